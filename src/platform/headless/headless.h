@@ -1,0 +1,80 @@
+// Control of the headless backend, for tests and tessaly-headless.
+//
+// The headless backend has a virtual clock that moves only when the game sleeps
+// or polls an empty queue (then by at most 1 ms, up to the next due timer or
+// scripted event), a queue of scripted input events, scripted answers for
+// message boxes, screen metrics that a script sets, and a copy of every
+// presented picture that can be written as PNG.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat::headless {
+
+// Back to the state of a fresh process: clock at 0 (ticks at `startTicks`),
+// no events, no timers, black page, default metrics 1024x768x32, no answers.
+void Reset(uint32_t startTicks = 0);
+
+// Script: one command per line, "TIME KIND ARGS..." with TIME in ms from the
+// start; '#' starts a comment. Kinds:
+//   move X Y | ldown X Y | lup X Y | rdown X Y | rup X Y
+//   click X Y | rclick X Y     (move, down, up at the same time)
+//   key VK [shift] [ctrl] [alt]   (down and up; VK decimal or 0x hex)
+//   keydown VK [mods...] | keyup VK [mods...]
+//   char BYTE | text "UTF-8 text" (Big5 bytes as character events)
+//   wheel NOTCHES [X Y]  | close | activate 0|1 | paint
+//   capture NAME      (write the current picture as NAME.png)
+//   screen W H BPP    (screen metrics, in effect from the start)
+//   answer ok|yes|no  (queued answer for the next message box)
+//   audio ok|fail     (whether the audio device opens)
+//   log TEXT          (a line in the run's log)
+// Returns false with the line number and reason of the first bad line; on
+// failure nothing of the script is applied.
+struct ScriptError {
+    int line = 0;
+    std::string reason;
+};
+bool LoadScript(const std::string& text, ScriptError* error);
+
+// Queue one event at a virtual time (ms from start).
+void PushEvent(const Event& ev, uint64_t atMs);
+void QueueAnswer(int answer);
+void SetScreenMetrics(const ScreenMetrics& m);
+void SetAudioFails(bool fails);
+bool AudioFails();
+
+// The virtual time in ms since Reset (not wrapped).
+uint64_t Now();
+// Advance the clock without polling (as a sleep would).
+void Advance(uint32_t ms);
+// Time budget: when the clock passes it, `onBudget` runs (default: exit(3)).
+void SetBudget(uint64_t maxMs, std::function<void()> onBudget = {});
+
+// Where `capture` writes its PNG files ("" = current folder).
+void SetCaptureDir(const std::string& dir);
+
+// The picture as presented so far (800x600 RGB555, row-major).
+const std::vector<uint16_t>& Frame();
+uint32_t PresentCount();
+Rect LastPresentedRect();
+// Writes an 800x600 RGB555 picture as a PNG file.
+bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height, int pitch);
+
+// Every message box shown, one UTF-8 line each: "CAPTION | TEXT -> ANSWER".
+const std::vector<std::string>& MessageBoxLog();
+// A log of notable things (captures, budget, unanswered boxes), UTF-8 lines.
+const std::vector<std::string>& RunLog();
+
+// Whether the frame window currently exists and whether it is full screen.
+bool WindowCreated();
+std::string WindowTitleUtf8();
+
+// True when no scripted event is left.
+bool ScriptDone();
+
+}  // namespace plat::headless

@@ -1,0 +1,186 @@
+// The platform layer: everything the game needs from the operating system.
+//
+// The game is one thread drawing 800x600 RGB555 pages in software. It sees the
+// operating system only through this header; two backends implement it:
+// src/platform/sdl (a real window) and src/platform/headless (virtual clock,
+// scripted input, frame capture). Code outside src/platform never includes an
+// SDL or POSIX header.
+//
+// Texts that cross this boundary from the game are Big5 (code page 950) bytes;
+// the backend converts them for the system. Paths are native (UTF-8, '/').
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// ---------------------------------------------------------------- events
+
+enum class EventKind : uint8_t {
+    None,
+    Close,         // the user asked to close the frame window
+    Activate,      // the application gained (active = true) or lost focus
+    KeyDown,       // vk = Windows virtual-key code, mods = Mod* bits
+    KeyUp,         // vk, mods
+    Char,          // ch = one byte of text (Big5 arrives as two events)
+    MouseMove,     // x, y in 800x600 page coordinates, -1/-1 outside
+    LButtonDown,
+    LButtonUp,
+    RButtonDown,
+    RButtonUp,
+    Wheel,         // wheel = signed distance, 120 per notch, positive away from the user
+    Timer,         // timerId = id given to SetTimer
+    Paint,         // the window needs its picture again
+};
+
+enum : uint32_t { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
+
+struct Event {
+    EventKind kind = EventKind::None;
+    int32_t x = -1, y = -1;    // mouse position for mouse events
+    uint32_t vk = 0;           // virtual-key code for key events
+    uint32_t mods = 0;         // Mod* bits held during the event
+    uint8_t ch = 0;            // for Char
+    int32_t wheel = 0;         // for Wheel
+    uint32_t timerId = 0;      // for Timer
+    bool active = false;       // for Activate
+    uint32_t time = 0;         // tick count when the event was taken
+};
+
+// Takes at most one pending event without blocking. When nothing is pending the
+// backend may idle up to 1 ms (the real clock sleeps; the virtual clock moves on
+// to the next due event) and returns false.
+bool PollEvent(Event& out);
+
+// --------------------------------------------------------------- clock
+
+// Milliseconds since an arbitrary start; wraps at 2^32. Use unsigned differences.
+uint32_t GetTicks();
+void Sleep(uint32_t ms);
+
+// A periodic window timer; each period posts one Timer event (not queued up).
+void SetTimer(uint32_t id, uint32_t periodMs);
+void KillTimer(uint32_t id);
+
+// ------------------------------------------------------------- display
+
+constexpr int kPageWidth = 800;
+constexpr int kPageHeight = 600;
+
+struct ScreenMetrics {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+};
+ScreenMetrics GetScreenMetrics();
+
+// The frame window: an 800x600 client area, full screen (a desktop full-screen
+// window scaled to the display, never a mode switch) or windowed.
+bool CreateFrameWindow(bool fullScreen);
+void ShowFrameWindow();
+void SetWindowTitle(const std::string& big5);
+bool SetFullScreen(bool fullScreen);
+bool IsFullScreen();
+bool HasFrameWindow();
+void DestroyFrameWindow();
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+};
+
+// Shows the rectangle `dirty` of an 800x600 RGB555 page (pitch in pixels).
+void Present(const uint16_t* page, int pitchPixels, const Rect& dirty);
+
+// ------------------------------------------------------------ message box
+
+enum class MsgButtons : uint8_t { Ok, YesNo };
+enum class MsgIcon : uint8_t { None, Information, Exclamation, Error, Question };
+enum MsgAnswer : int { AnswerOk = 1, AnswerYes = 6, AnswerNo = 7 };  // IDOK, IDYES, IDNO
+
+// Shows a modal box and returns the answer. Text and caption are Big5.
+int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons,
+               MsgIcon icon);
+
+// ------------------------------------------------------------- instance
+
+// Takes the machine-wide lock of this name; false when another process holds it.
+bool AcquireSingleInstance(const std::string& name);
+void ReleaseSingleInstance();
+
+// --------------------------------------------------------------- folders
+
+std::string ExecutableDir();   // folder of the running program, no trailing '/'
+std::string DocumentsDir();    // the user's documents folder; empty when there is none
+std::string ConfigDir();       // where the settings store lives (XDG config)
+
+// -------------------------------------------------------------- settings
+
+// Named 32-bit values that survive the process (the registry's stand-in).
+bool ReadSetting(const std::string& name, uint32_t& value);
+bool WriteSetting(const std::string& name, uint32_t value);
+
+// ---------------------------------------------------------------- paths
+
+// Resolves a data path relative to `base`, written with '\' or '/', matching
+// each component case-insensitively. Returns the native path of an existing
+// entry, or `base` + the path with '/' separators when nothing matches.
+std::string ResolvePath(const std::string& base, const std::string& relative);
+
+struct DirEntry {
+    std::string name;
+    bool isDirectory = false;
+    uint64_t size = 0;
+};
+// Lists the entries of `dir` whose names match `pattern` ('?' one character,
+// '*' any run, case-insensitive), sorted by case-folded name.
+std::vector<DirEntry> ListDirectory(const std::string& dir, const std::string& pattern);
+bool MatchWildcard(const std::string& pattern, const std::string& name);
+
+bool PathExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool MakeDirectory(const std::string& path);  // true when it exists afterwards
+bool RemoveFile(const std::string& path);
+bool RenameFile(const std::string& from, const std::string& to);  // replaces `to`
+
+// ---------------------------------------------------------------- files
+
+enum class OpenMode : uint8_t { Read, Write, ReadWrite };  // Write creates or truncates
+enum class SeekFrom : uint8_t { Begin, Current, End };
+
+struct File;  // opaque
+
+File* OpenFile(const std::string& path, OpenMode mode);
+void CloseFile(File* f);
+// Read and Write return the byte count done (short at end of file or on error).
+size_t ReadFile(File* f, void* buffer, size_t bytes);
+size_t WriteFile(File* f, const void* buffer, size_t bytes);
+// Returns the new position, or -1 on failure.
+int64_t SeekFile(File* f, int64_t offset, SeekFrom from);
+int64_t FileSize(File* f);
+bool FlushFile(File* f);
+// Last write time in seconds since 1970, 0 when unknown.
+int64_t FileWriteTime(const std::string& path);
+
+// ------------------------------------------------------------ text codec
+
+// UTF-8 <-> Big5 (code page 950). Bad sequences become a visible replacement
+// ('?' in Big5, U+FFFD in UTF-8); never fails.
+std::string Utf8ToBig5(const std::string& utf8);
+std::string Big5ToUtf8(const std::string& big5);
+
+// ------------------------------------------------------------- diagnostics
+
+// A line for the developer (stderr on both backends).
+void DebugLog(const std::string& line);
+
+// Which backend runs: "sdl" or "headless".
+const char* BackendName();
+
+}  // namespace plat
+
+// The game's entry, defined by the game (src/app); the backend's main() calls it
+// after the platform is up and returns its result as the process exit code.
+int GameEntry();
