@@ -391,6 +391,7 @@ bool Startup(std::string* error) {
 void Shutdown() {
     State& s = S();
     if (!s.started) return;
+    CloseAudioDevice();
     DestroyFrameWindow();
     SDL_StopTextInput();
     SDL_Quit();
