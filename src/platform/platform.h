@@ -179,6 +179,37 @@ void DebugLog(const std::string& line);
 // Which backend runs: "sdl" or "headless".
 const char* BackendName();
 
+// ---------------------------------------------------------------- audio
+
+// The sound output device. While it is open it plays continuously (silence
+// between sounds), so that a sound starts without the device spinning up.
+enum class AudioResult : uint8_t { Ok, Failed, Lost };
+// Opens the device in the format given (the game asks for 44,100 Hz, 2
+// channels, 16 bits per sample). Failed when there is no usable device.
+AudioResult OpenAudioDevice(int samplesPerSecond, int channels, int bitsPerSample);
+// Starts the open device's output. Lost when the device went away since it was
+// opened: the caller may wait and try again.
+AudioResult StartAudioDevice();
+void CloseAudioDevice();
+bool IsAudioDeviceOpen();
+
+// The music stream: one music file at a time, streamed while it plays. Its
+// format is recognised by the file's content (Ogg Vorbis or WAV), whatever its
+// name. Volumes run from 0 (silent) to 1 (full).
+constexpr uint32_t MusicStatusPlaying = 1, MusicStatusPaused = 8;
+// Starts the file at `path` (native path), repeating it when `loop` is set; a
+// volume below 0 keeps the stream's volume. False when the device is closed or
+// the file is missing or not music.
+bool PlayMusic(const std::string& path, bool loop, float volume);
+// Stops the music, fading out over fadeMs (0: at once); MusicStatusPlaying
+// stays set until the fade is over.
+void StopMusic(uint32_t fadeMs);
+void PauseMusic(bool pause);
+void SetMusicVolume(float volume);
+float GetMusicVolume();
+// MusicStatus* bits.
+uint32_t MusicStatus();
+
 }  // namespace plat
 
 // The game's entry, defined by the game (src/app); the backend's main() calls it

@@ -47,6 +47,8 @@ void QueueAnswer(int answer);
 void SetScreenMetrics(const ScreenMetrics& m);
 void SetAudioFails(bool fails);
 bool AudioFails();
+// The next `count` starts of the audio device report the device as lost.
+void SetAudioLostStarts(int count);
 
 // The virtual time in ms since Reset (not wrapped).
 uint64_t Now();

@@ -213,10 +213,13 @@ const char* BackendName() { return "headless"; }
 
 namespace headless {
 
+void ResetAudio();  // headless_audio.cpp
+
 void Reset(uint32_t startTicks) {
     State& s = S();
     s = State{};
     s.startTicks = startTicks;
+    ResetAudio();
 }
 
 namespace {
