@@ -2,6 +2,7 @@
 // keeps the count and the sum of those bytes for the save header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

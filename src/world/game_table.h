@@ -69,3 +69,36 @@ public:
     virtual int GetObjectKind() const = 0;
     virtual int nGetIndex() const = 0;
 };
+
+// A table whose saved part is one block of rows that one scenario chunk of
+// the same size fills (or that no chunk fills: kChunk -1). Tables whose rules
+// are not written yet keep their rows this way, at their place in the save body.
+template <int kTableId, size_t kBytes, int kChunk>
+class CRowBlockTable : public CGameTable {
+public:
+    static constexpr size_t SAVED_SIZE = kBytes;
+
+    void Reset() override {}
+    int InitFromScenario(CScenarioFile* file) override;
+    int nGetTableId() const override { return kTableId; }
+    void DailyUpdate() override {}
+    void AppendSavedBlocks(SavedBlockList& out) override { out.push_back({m_rows, kBytes}); }
+
+    uint8_t* Rows() { return m_rows; }
+    const uint8_t* Rows() const { return m_rows; }
+
+protected:
+    uint8_t m_rows[kBytes] = {};
+};
+
+int bReadScenarioChunk(CScenarioFile* file, void* destination, size_t size, int chunk);
+
+template <int kTableId, size_t kBytes, int kChunk>
+int CRowBlockTable<kTableId, kBytes, kChunk>::InitFromScenario(CScenarioFile* file) {
+    if constexpr (kChunk < 0) {
+        for (uint8_t& b : m_rows) b = 0;
+        return 1;
+    } else {
+        return bReadScenarioChunk(file, m_rows, kBytes, kChunk);
+    }
+}

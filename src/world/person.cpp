@@ -1,5 +1,7 @@
 #include "world/person.h"
 
+#include "engine/base.h"
+
 #include "world/calendar.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
@@ -29,14 +31,9 @@ bool g_invalidWritesFatal = false;
 bool g_invalidWritesFatal = true;
 #endif
 
-template <class W>
-int Field(W word, uint32_t mask) {
-    return static_cast<int>((word & mask) >> __builtin_ctz(mask));
-}
-template <class W>
-void SetField(W& word, uint32_t mask, uint32_t value) {
-    word = static_cast<W>((word & ~mask) | ((value << __builtin_ctz(mask)) & mask));
-}
+int Field(uint32_t word, uint32_t mask) { return static_cast<int>(GetBits32(word, mask)); }
+void SetField(uint32_t& word, uint32_t mask, uint32_t value) { SetBits32(word, value, mask); }
+void SetField(uint16_t& word, uint32_t mask, uint32_t value) { SetBits16(word, value, static_cast<uint16_t>(mask)); }
 
 int Cap(int v, int cap) { return v > cap ? cap : v; }
 int Floor0(int v) { return v < 0 ? 0 : v; }
@@ -484,8 +481,6 @@ int AddMeritWithShare(CPerson& person, int n, int depth, int (CPerson::*get)() c
     (person.*set)(Cap((person.*get)() + keep, MERIT_CAP));
     return (person.*get)();
 }
-
-int AddOwnMeritAt(CPerson& p, int n, int depth);
 
 int AddMerchantMeritAt(CPerson& p, int n, int depth) {
     return AddMeritWithShare(p, n, depth, &CPerson::GetMerchantMerit, &CPerson::SetMerchantMerit, AddMerchantMeritAt);

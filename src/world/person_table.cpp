@@ -1,5 +1,6 @@
 #include "world/person_table.h"
 
+#include "engine/base.h"
 #include "shell/scenario_file.h"
 #include "sim/random_alt.h"
 #include "world/calendar.h"
