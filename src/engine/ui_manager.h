@@ -1,0 +1,94 @@
+// The UI manager: the one object through which input reaches the windows.
+//
+// The window procedure only records what the platform reports (keys and
+// characters in two small queues, buttons and the wheel in the mouse state);
+// nothing is delivered from inside it. Waits and modal loops read it back here.
+//
+// This holds the input queues and the mouse state with their operations. The
+// screen buffer, the keyboard focus, the hover window, the screen layers and
+// the poll that delivers events to the windows join this class with the window
+// model; keep the fields in their order (queues, mouse state, then those).
+#pragma once
+
+#include "engine/geometry.h"
+
+#include <cstdint>
+
+// A queue of 16 key codes or characters; a full queue drops what comes.
+struct CInputQueue {
+    static constexpr int32_t kSize = 16;
+
+    int32_t count = 0;
+    int32_t writeIndex = 0;
+    int32_t readIndex = 0;
+    uint16_t entries[kSize] = {};
+
+    void Push(uint16_t value);
+    // The oldest entry, or 0 when empty.
+    uint16_t Pop();
+    void Clear();
+};
+
+struct CMouseState {
+    CPoint mouseOrigin;       // absolute position of the window being served
+    uint32_t leftDown = 0;    // set by the button-down message, cleared by the up message
+    uint32_t rightDown = 0;   // and by ResetButtons
+    uint32_t wheelMoved = 0;  // set by a wheel message, cleared by the click dispatch
+    int16_t wheelDelta = 0;   // the last delta as the message gives it (120 a notch)
+    uint32_t leftHeld = 0;    // like the down flags, but ResetButtons leaves them
+    uint32_t rightHeld = 0;
+};
+
+// The cursor in client coordinates of a width x height client area. Outside it
+// gives -1, -1 and forgets both down flags, the wheel and both held flags, so
+// nothing is clicked by a button pressed or released outside the window.
+void ReadCursor(CMouseState& mouse, int32_t width, int32_t height, int32_t& x, int32_t& y);
+
+// Key codes: the virtual-key code plus these modifier bits.
+constexpr uint32_t KEY_SHIFT = 0x100;
+constexpr uint32_t KEY_CTRL = 0x200;
+constexpr uint32_t KEY_ALT = 0x400;
+
+class CUiManager {
+public:
+    CInputQueue keyQueue;
+    CInputQueue charQueue;
+    CMouseState mouse;
+    // (the screen buffer, focus, tick time, hover and layers come here)
+    CSize screenSize{};
+
+    CUiManager() = default;
+    // Stores the size and clears both queues and the whole mouse state.
+    void Init(CSize size);
+
+    // ---- queues
+    void PushKey(uint16_t code) { keyQueue.Push(code); }
+    void PushChar(uint16_t ch) { charQueue.Push(ch); }
+    // Pumps one message, then takes the oldest key code (0 when none).
+    uint16_t PopKey();
+    // Pumps two messages and takes one key code; true when it was not 0.
+    bool bPopKey();
+    // Takes the oldest character; false and a 0 character when none waits.
+    bool PopChar(uint8_t& ch);
+    void FlushInput();
+
+    // ---- mouse: each pumps one message and reads the cursor first
+    bool bIsLeftButtonDown();
+    bool bIsRightButtonDown();
+    bool bIsLeftButtonHeld();
+    bool bIsRightButtonHeld();
+    // Client coordinates, -1, -1 outside.
+    CPoint GetMousePos();
+    void GetMouseState(CPoint& pos, bool& left, bool& right);
+    // The cursor minus the mouse origin.
+    CPoint GetMouseInWindow();
+    // So that a button still pressed does not click again until pressed anew
+    // (the held flags stay).
+    void ResetButtons();
+
+private:
+    CPoint ReadCursorAfterPump();
+};
+
+// True when every modifier named by the code's bits and the key itself are held.
+bool IsKeyComboDown(uint32_t code);

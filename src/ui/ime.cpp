@@ -1,0 +1,3 @@
+#include "ui/ime.h"
+
+int IsImeOpen(WindowHandle) { return 0; }
