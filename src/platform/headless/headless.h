@@ -57,7 +57,9 @@ void Advance(uint32_t ms);
 // Time budget: when the clock passes it, `onBudget` runs (default: exit(3)).
 void SetBudget(uint64_t maxMs, std::function<void()> onBudget = {});
 
-// Where `capture` writes its PNG files ("" = current folder).
+// Where `capture` writes its PNG files ("" = current folder). A non-empty
+// folder also gets messagebox.log: the message box log, one line per box,
+// started empty here and appended as each box is shown.
 void SetCaptureDir(const std::string& dir);
 
 // The picture as presented so far (800x600 RGB555, row-major).

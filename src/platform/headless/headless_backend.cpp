@@ -1,11 +1,12 @@
 // The headless backend: virtual clock, scripted input, captured pictures.
 #include "platform/headless/headless.h"
 
+#include "platform/common/window_timers.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <map>
 #include <sstream>
 
 namespace plat {
@@ -19,12 +20,6 @@ struct Timed {
     std::string action;  // "capture NAME" / "log TEXT" / empty for an input event
 };
 
-struct TimerState {
-    uint32_t period;
-    uint64_t next;
-    bool posted;  // a tick is waiting in the queue: ticks do not pile up
-};
-
 struct State {
     uint64_t now = 0;
     uint32_t startTicks = 0;
@@ -32,7 +27,8 @@ struct State {
     std::vector<Timed> script;  // sorted by (at, seq)
     size_t scriptPos = 0;
     std::deque<Event> ready;
-    std::map<uint32_t, TimerState> timers;
+    WindowTimers timers;
+    std::vector<uint32_t> dueTimers;
     std::deque<int> answers;
     ScreenMetrics metrics{1024, 768, 32};
     bool audioFails = false;
@@ -54,6 +50,8 @@ State& S() {
     static State s;
     return s;
 }
+
+std::string BoxLogPath() { return S().captureDir + "/messagebox.log"; }
 
 void CheckBudget() {
     State& s = S();
@@ -93,24 +91,21 @@ void Collect() {
             continue;
         }
         Event ev = t.ev;
-        if (ev.kind >= EventKind::MouseMove && ev.kind <= EventKind::Wheel && ev.x == -2) {
-            ev.x = s.mouseX;
-            ev.y = s.mouseY;
+        if (ev.x == -2) {
+            // -2 marks "where the mouse is"; only mouse events carry a position.
+            bool mouse = ev.kind >= EventKind::MouseMove && ev.kind <= EventKind::Wheel;
+            ev.x = mouse ? s.mouseX : -1;
+            ev.y = mouse ? s.mouseY : -1;
         }
         s.ready.push_back(ev);
     }
-    for (auto& [id, tm] : s.timers) {
-        if (tm.next <= s.now) {
-            if (!tm.posted) {
-                Event ev;
-                ev.kind = EventKind::Timer;
-                ev.timerId = id;
-                s.ready.push_back(ev);
-                tm.posted = true;
-            }
-            uint64_t behind = (s.now - tm.next) / tm.period + 1;
-            tm.next += behind * tm.period;
-        }
+    s.dueTimers.clear();
+    s.timers.CollectDue(s.now, s.dueTimers);
+    for (uint32_t id : s.dueTimers) {
+        Event ev;
+        ev.kind = EventKind::Timer;
+        ev.timerId = id;
+        s.ready.push_back(ev);
     }
 }
 
@@ -128,11 +123,7 @@ bool PollEvent(Event& out) {
     out = s.ready.front();
     s.ready.pop_front();
     out.time = GetTicks();
-    if (out.kind == EventKind::Timer) {
-        auto it = s.timers.find(out.timerId);
-        if (it == s.timers.end()) return false;  // killed while queued
-        it->second.posted = false;
-    }
+    if (out.kind == EventKind::Timer && !s.timers.TakeTick(out.timerId)) return false;  // killed while queued
     if (out.kind >= EventKind::MouseMove && out.kind <= EventKind::RButtonUp) {
         s.mouseX = out.x;
         s.mouseY = out.y;
@@ -147,12 +138,9 @@ void Sleep(uint32_t ms) {
     CheckBudget();
 }
 
-void SetTimer(uint32_t id, uint32_t periodMs) {
-    if (periodMs == 0) periodMs = 1;
-    S().timers[id] = TimerState{periodMs, S().now + periodMs, false};
-}
+void SetTimer(uint32_t id, uint32_t periodMs) { S().timers.Set(id, periodMs, S().now); }
 
-void KillTimer(uint32_t id) { S().timers.erase(id); }
+void KillTimer(uint32_t id) { S().timers.Kill(id); }
 
 ScreenMetrics GetScreenMetrics() { return S().metrics; }
 
@@ -206,6 +194,13 @@ int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgB
     if (defaulted && buttons == MsgButtons::YesNo) line += " (no answer queued)";
     s.boxLog.push_back(line);
     std::fprintf(stderr, "message box: %s\n", line.c_str());
+    if (!s.captureDir.empty()) {
+        // Appended at once, so the log survives a run that ends by exit().
+        if (FILE* fp = std::fopen(BoxLogPath().c_str(), "a")) {
+            std::fprintf(fp, "%s\n", line.c_str());
+            std::fclose(fp);
+        }
+    }
     return answer;
 }
 
@@ -423,7 +418,12 @@ void SetBudget(uint64_t maxMs, std::function<void()> onBudget) {
     S().budget = maxMs;
     S().onBudget = std::move(onBudget);
 }
-void SetCaptureDir(const std::string& dir) { S().captureDir = dir; }
+void SetCaptureDir(const std::string& dir) {
+    S().captureDir = dir;
+    if (dir.empty()) return;
+    // A fresh, empty log: a run that shows no box leaves an empty file.
+    if (FILE* fp = std::fopen(BoxLogPath().c_str(), "w")) std::fclose(fp);
+}
 const std::vector<uint16_t>& Frame() { return S().frame; }
 uint32_t PresentCount() { return S().presents; }
 Rect LastPresentedRect() { return S().lastRect; }

@@ -1,0 +1,6 @@
+#include "events/trigger.h"
+
+int FireTrigger(const CTriggerContext& context) {
+    (void)context;
+    return 0;
+}

@@ -1,0 +1,435 @@
+// The SDL2 backend: the frame window and its picture, input, the clock, window
+// timers and message boxes.
+#include "platform/sdl/sdl_backend.h"
+
+#include "platform/common/window_timers.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_keymap.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace plat {
+
+namespace {
+
+struct State {
+    bool started = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool fullScreen = false;
+    std::string titleUtf8 = "Orvane Tessaly";
+    std::deque<Event> ready;  // translated events not yet taken
+    WindowTimers timers;
+    std::vector<uint32_t> dueTimers;
+    int32_t mouseX = -1, mouseY = -1;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+bool OurWindow(uint32_t windowId) {
+    return S().window && SDL_GetWindowID(S().window) == windowId;
+}
+
+// Shows the whole texture, scaled to the window with the aspect kept (the
+// renderer's logical size), on black bars.
+void Redraw() {
+    State& s = S();
+    if (!s.renderer || !s.texture) return;
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    SDL_RenderPresent(s.renderer);
+}
+
+bool CreateTexture() {
+    State& s = S();
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
+                                  kPageHeight);
+    if (!s.texture) return false;
+    std::vector<uint16_t> black(static_cast<size_t>(kPageWidth) * kPageHeight, 0);
+    SDL_UpdateTexture(s.texture, nullptr, black.data(), kPageWidth * 2);
+    return true;
+}
+
+// Mouse events arrive in page coordinates already (the renderer's logical
+// size maps them); anything off the picture, on the bars or outside the
+// window, is -1, -1. (SDL rounds toward zero, so when the picture is scaled
+// up, a window pixel less than one page pixel left of or above the picture
+// still counts as column or row 0.)
+void SetMouse(int x, int y) {
+    State& s = S();
+    bool inside = s.renderer && x >= 0 && y >= 0 && x < kPageWidth && y < kPageHeight;
+    s.mouseX = inside ? x : -1;
+    s.mouseY = inside ? y : -1;
+}
+
+void PostMouse(EventKind kind) {
+    Event ev;
+    ev.kind = kind;
+    ev.x = S().mouseX;
+    ev.y = S().mouseY;
+    ev.mods = sdl::ModBits(static_cast<uint16_t>(SDL_GetModState()));
+    S().ready.push_back(ev);
+}
+
+void PostSimple(EventKind kind, bool active = false) {
+    Event ev;
+    ev.kind = kind;
+    ev.active = active;
+    S().ready.push_back(ev);
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& w) {
+    if (!OurWindow(w.windowID)) return;
+    switch (w.event) {
+    case SDL_WINDOWEVENT_CLOSE: PostSimple(EventKind::Close); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: PostSimple(EventKind::Activate, true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: PostSimple(EventKind::Activate, false); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // The texture still holds the whole page, so the window is right at
+        // once; the game hears of it as Windows would tell it.
+        Redraw();
+        PostSimple(EventKind::Paint);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: Redraw(); break;
+    case SDL_WINDOWEVENT_LEAVE:
+        if (S().mouseX != -1 || S().mouseY != -1) {
+            SetMouse(-1, -1);
+            PostMouse(EventKind::MouseMove);
+        }
+        break;
+    default: break;
+    }
+}
+
+void TranslateKey(const SDL_KeyboardEvent& k) {
+    uint32_t vk = sdl::VirtualKey(k.keysym.sym, k.keysym.scancode, k.keysym.mod);
+    if (vk == 0) return;
+    Event ev;
+    ev.kind = k.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+    ev.vk = vk;
+    ev.mods = sdl::ModBits(k.keysym.mod);
+    S().ready.push_back(ev);
+    if (k.type == SDL_KEYDOWN) {
+        if (uint8_t ch = sdl::ControlChar(vk, k.keysym.mod)) {
+            ev.kind = EventKind::Char;
+            ev.ch = ch;
+            S().ready.push_back(ev);
+        }
+    }
+}
+
+void TranslateText(const char* utf8) {
+    for (unsigned char c : Utf8ToBig5(utf8)) {
+        Event ev;
+        ev.kind = EventKind::Char;
+        ev.ch = c;
+        ev.mods = sdl::ModBits(static_cast<uint16_t>(SDL_GetModState()));
+        S().ready.push_back(ev);
+    }
+}
+
+void TranslateWheel(const SDL_MouseWheelEvent& w) {
+    // Fine-grained wheels give fractions of a notch, as on Windows.
+    float notches = w.preciseY;
+    if (w.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+    auto delta = static_cast<int32_t>(std::lround(notches * 120.0f));
+    if (delta == 0) return;
+    Event ev;
+    ev.kind = EventKind::Wheel;
+    ev.x = S().mouseX;
+    ev.y = S().mouseY;
+    ev.wheel = delta;
+    ev.mods = sdl::ModBits(static_cast<uint16_t>(SDL_GetModState()));
+    S().ready.push_back(ev);
+}
+
+void Translate(const SDL_Event& e) {
+    State& s = S();
+    switch (e.type) {
+    case SDL_QUIT: PostSimple(EventKind::Close); break;  // a signal; closing the window comes below
+    case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (OurWindow(e.key.windowID)) TranslateKey(e.key);
+        break;
+    case SDL_TEXTINPUT:
+        if (OurWindow(e.text.windowID)) TranslateText(e.text.text);
+        break;
+    case SDL_MOUSEMOTION:
+        if (!OurWindow(e.motion.windowID)) break;
+        SetMouse(e.motion.x, e.motion.y);
+        PostMouse(EventKind::MouseMove);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (!OurWindow(e.button.windowID)) break;
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        SetMouse(e.button.x, e.button.y);
+        if (e.button.button == SDL_BUTTON_LEFT) PostMouse(down ? EventKind::LButtonDown : EventKind::LButtonUp);
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+            PostMouse(down ? EventKind::RButtonDown : EventKind::RButtonUp);
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        if (OurWindow(e.wheel.windowID)) TranslateWheel(e.wheel);
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // The texture is gone with the device: start black and ask for the page.
+        if (s.renderer && CreateTexture()) {
+            Redraw();
+            PostSimple(EventKind::Paint);
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET: PostSimple(EventKind::Paint); break;
+    default: break;
+    }
+}
+
+void CollectTimers() {
+    State& s = S();
+    s.dueTimers.clear();
+    s.timers.CollectDue(SDL_GetTicks64(), s.dueTimers);
+    for (uint32_t id : s.dueTimers) {
+        Event ev;
+        ev.kind = EventKind::Timer;
+        ev.timerId = id;
+        s.ready.push_back(ev);
+    }
+}
+
+void ApplyWindowedPlacement() {
+    State& s = S();
+    SDL_SetWindowSize(s.window, kPageWidth, kPageHeight);
+    SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+}  // namespace
+
+bool PollEvent(Event& out) {
+    State& s = S();
+    if (s.ready.empty()) {
+        CollectTimers();
+        SDL_Event e;
+        while (s.ready.empty() && SDL_PollEvent(&e)) Translate(e);
+        // Nothing pending: idle for at most 1 ms, so waiting loops that pump
+        // do not hold a core.
+        if (s.ready.empty() && SDL_WaitEventTimeout(&e, 1)) Translate(e);
+        if (s.ready.empty()) CollectTimers();
+    }
+    while (!s.ready.empty()) {
+        out = s.ready.front();
+        s.ready.pop_front();
+        if (out.kind == EventKind::Timer && !s.timers.TakeTick(out.timerId)) continue;  // killed meanwhile
+        out.time = GetTicks();
+        return true;
+    }
+    return false;
+}
+
+uint32_t GetTicks() { return SDL_GetTicks(); }
+
+void Sleep(uint32_t ms) { SDL_Delay(ms); }
+
+void SetTimer(uint32_t id, uint32_t periodMs) { S().timers.Set(id, periodMs, SDL_GetTicks64()); }
+
+void KillTimer(uint32_t id) { S().timers.Kill(id); }
+
+ScreenMetrics GetScreenMetrics() {
+    State& s = S();
+    int display = s.window ? SDL_GetWindowDisplayIndex(s.window) : 0;
+    if (display < 0) display = 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return {};
+    return ScreenMetrics{mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format))};
+}
+
+bool CreateFrameWindow(bool fullScreen) {
+    State& s = S();
+    if (s.window) return SetFullScreen(fullScreen);
+    Uint32 flags = SDL_WINDOW_SHOWN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    s.window = SDL_CreateWindow(s.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageWidth,
+                                kPageHeight, flags);
+    if (!s.window) {
+        DebugLog(std::string("cannot create the frame window: ") + SDL_GetError());
+        return false;
+    }
+    s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer || SDL_RenderSetLogicalSize(s.renderer, kPageWidth, kPageHeight) != 0 || !CreateTexture()) {
+        DebugLog(std::string("cannot set up drawing in the frame window: ") + SDL_GetError());
+        DestroyFrameWindow();
+        return false;
+    }
+    s.fullScreen = fullScreen;
+    Redraw();
+    return true;
+}
+
+void ShowFrameWindow() {
+    State& s = S();
+    if (!s.window) return;
+    if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(s.window);
+    SDL_ShowWindow(s.window);
+    SDL_RaiseWindow(s.window);
+    Redraw();
+}
+
+void SetWindowTitle(const std::string& big5) {
+    State& s = S();
+    s.titleUtf8 = Big5ToUtf8(big5);
+    if (s.window) SDL_SetWindowTitle(s.window, s.titleUtf8.c_str());
+}
+
+bool SetFullScreen(bool fullScreen) {
+    State& s = S();
+    if (!s.window) return false;
+    if (SDL_SetWindowFullscreen(s.window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        DebugLog(std::string("cannot change the full-screen state: ") + SDL_GetError());
+        return false;
+    }
+    if (!fullScreen) ApplyWindowedPlacement();
+    s.fullScreen = fullScreen;
+    Redraw();
+    return true;
+}
+
+bool IsFullScreen() { return S().window && S().fullScreen; }
+
+bool HasFrameWindow() { return S().window != nullptr; }
+
+void DestroyFrameWindow() {
+    State& s = S();
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.texture = nullptr;
+    s.renderer = nullptr;
+    s.window = nullptr;
+    s.fullScreen = false;
+    s.mouseX = s.mouseY = -1;
+}
+
+void Present(const uint16_t* page, int pitchPixels, const Rect& dirty) {
+    State& s = S();
+    if (!s.texture || !page) return;
+    SDL_Rect r;
+    r.x = std::max(dirty.left, 0);
+    r.y = std::max(dirty.top, 0);
+    r.w = std::min(dirty.right, kPageWidth) - r.x;
+    r.h = std::min(dirty.bottom, kPageHeight) - r.y;
+    if (r.w <= 0 || r.h <= 0) return;
+    SDL_UpdateTexture(s.texture, &r, page + static_cast<size_t>(r.y) * pitchPixels + r.x, pitchPixels * 2);
+    Redraw();
+}
+
+int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons, MsgIcon icon) {
+    State& s = S();
+    std::string text = Big5ToUtf8(textBig5);
+    std::string caption = Big5ToUtf8(captionBig5);
+    // The labels a Traditional Chinese system gives these buttons.
+    SDL_MessageBoxButtonData okButton[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, AnswerOk, "確定"}};
+    // A Yes/No box has no Cancel: Esc does nothing there, and closing it counts as No.
+    SDL_MessageBoxButtonData yesNoButtons[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, AnswerYes, "是"},
+                                               {0, AnswerNo, "否"}};
+    Uint32 flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    switch (icon) {
+    case MsgIcon::Information:
+    case MsgIcon::Question: flags |= SDL_MESSAGEBOX_INFORMATION; break;
+    case MsgIcon::Exclamation: flags |= SDL_MESSAGEBOX_WARNING; break;
+    case MsgIcon::Error: flags |= SDL_MESSAGEBOX_ERROR; break;
+    case MsgIcon::None: break;
+    }
+    bool yesNo = buttons == MsgButtons::YesNo;
+    SDL_MessageBoxData data{};
+    data.flags = flags;
+    data.window = s.window;
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = yesNo ? 2 : 1;
+    data.buttons = yesNo ? yesNoButtons : okButton;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        DebugLog("message box (could not be shown: " + std::string(SDL_GetError()) + "): " + caption + " | " + text);
+        pressed = -1;
+    }
+    if (!yesNo) return AnswerOk;
+    return pressed == AnswerYes ? AnswerYes : AnswerNo;
+}
+
+const char* BackendName() { return "sdl"; }
+
+namespace sdl {
+
+bool Startup(std::string* error) {
+    State& s = S();
+    if (s.started) return true;
+    // Closing the window is a close request to the game, not the end of SDL.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The click that activates the window also counts, as it does on Windows.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    SDL_StartTextInput();
+    s.started = true;
+    return true;
+}
+
+void Shutdown() {
+    State& s = S();
+    if (!s.started) return;
+    CloseAudioDevice();
+    DestroyFrameWindow();
+    SDL_StopTextInput();
+    SDL_Quit();
+    s = State{};
+}
+
+SDL_Window* FrameWindow() { return S().window; }
+
+bool WindowPixelSize(int& width, int& height) {
+    State& s = S();
+    return s.renderer && SDL_GetRendererOutputSize(s.renderer, &width, &height) == 0;
+}
+
+bool ReadBackPicture(std::vector<uint32_t>& argb, int& width, int& height) {
+    State& s = S();
+    int outW = 0, outH = 0;
+    if (!s.texture || !WindowPixelSize(outW, outH)) return false;
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    // With no rectangle the read covers the viewport: the scaled page.
+    SDL_Rect view;
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(s.renderer, &view);
+    SDL_RenderGetScale(s.renderer, &sx, &sy);
+    width = std::min(outW, static_cast<int>(std::lround(view.w * sx)));
+    height = std::min(outH, static_cast<int>(std::lround(view.h * sy)));
+    argb.assign(static_cast<size_t>(outW) * outH, 0);
+    bool ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), outW * 4) == 0;
+    SDL_RenderPresent(s.renderer);
+    if (!ok) return false;
+    // Rows were written `outW` apart; pack them to `width`.
+    for (int y = 1; y < height; ++y)
+        std::copy_n(argb.begin() + static_cast<ptrdiff_t>(y) * outW, width,
+                    argb.begin() + static_cast<ptrdiff_t>(y) * width);
+    argb.resize(static_cast<size_t>(width) * height);
+    return true;
+}
+
+}  // namespace sdl
+}  // namespace plat

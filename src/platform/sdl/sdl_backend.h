@@ -1,0 +1,30 @@
+// The SDL2 backend's own control: start-up and shut-down for its main() and
+// for the backend's test, and a read-back of the shown picture for that test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace plat::sdl {
+
+// Initialises SDL's video and events and starts text input. False (with the
+// reason in `error`) when no display can be opened.
+bool Startup(std::string* error);
+// Destroys the frame window and shuts SDL down.
+void Shutdown();
+
+// Test hook: renders the current picture again and reads back the area it
+// covers in the window (the 800x600 page scaled to the window's size) as
+// 0xAARRGGBB pixels. False when there is no frame window.
+bool ReadBackPicture(std::vector<uint32_t>& argb, int& width, int& height);
+
+// Test hook: the frame window, or null.
+SDL_Window* FrameWindow();
+
+// Test hook: the size of the window's drawable area in pixels.
+bool WindowPixelSize(int& width, int& height);
+
+}  // namespace plat::sdl

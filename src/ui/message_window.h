@@ -1,0 +1,19 @@
+// The talk window as the world uses it. Until the toolkit has its windows the
+// world's notices are shown nowhere and never wait.
+#pragma once
+
+#include <cstdint>
+
+class CMessageWindow {
+public:
+    // Closes the talk window; safe when it is not open.
+    void End() {}
+    // Shows message `id` spoken by `speaker` to `listener`; with wait set it
+    // waits for a click.
+    void ShowMessage(int32_t speaker, int32_t id, int32_t listener, int wait) {}
+};
+
+extern CMessageWindow g_MessageWindow;
+
+// Set to end the running modal loop with result -1.
+extern uint32_t g_ModalClose;

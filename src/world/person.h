@@ -1,0 +1,322 @@
+// Person handles: one fixed object per person id that points at the person's
+// rows in the person table. Four classes by id range hold more or fewer rows:
+//   CPerson       1060..1099  base row
+//   CTownsperson  1000..1059  + core and extra rows
+//   CEventPerson   840..999   + status, job and tactic rows
+//   COfficer         0..839   + officer row (800..839 also a registered-officer row)
+#pragma once
+
+#include "world/game_table.h"
+#include "world/ids.h"
+#include "world/person_records.h"
+
+#include <cstdint>
+#include <string>
+
+// The seven row pointers a handle is wired with, in this order.
+struct PersonRecordDescriptor {
+    OfficerRecord* officer = nullptr;
+    PersonStatusRecord* status = nullptr;
+    PersonJobRecord* job = nullptr;
+    PersonTacticRecord* tactic = nullptr;
+    PersonCoreRecord* core = nullptr;
+    PersonExtraRecord* extra = nullptr;
+    PersonBaseRecord* base = nullptr;
+};
+
+enum PersonHandleKind : int {
+    HANDLE_GENERIC_OPPONENT = 0,
+    HANDLE_TOWNSPERSON = 1,
+    HANDLE_OFFICER = 2,
+    HANDLE_EVENT_PERSON = 3,
+};
+
+class CPerson : public CGameRecord {
+public:
+    CPerson() = default;
+    CPerson(const CPerson&) = delete;
+    CPerson& operator=(const CPerson&) = delete;
+
+    // ------------------------------------------------ operations by class
+    int GetObjectKind() const override { return OBJECT_PERSON; }
+    int nGetIndex() const override { return GetId(); }
+    virtual int bExists() const { return 1; }
+    virtual int GetHandleKind() const { return HANDLE_GENERIC_OPPONENT; }
+    virtual int HasOfficerRecord() const { return 0; }
+    virtual int HasStatusRecord() const { return 0; }
+    virtual int HasCoreRecord() const { return 0; }
+    virtual void SetAcquainted(int flag) {}
+    virtual int IsAcquainted() const { return 1; }
+    virtual int IsAbsent() const { return 0; }
+    virtual void MeetProtagonist() {}
+    virtual int GetIntimacy() const { return 0; }
+    virtual void AddIntimacy(int n) {}
+    virtual void ReduceIntimacy(int n) {}
+    // The operations below exist only for the classes with the rows they
+    // need; a generic opponent answers the none values and changes nothing.
+    virtual int GetForceIndex() const { return FORCE_NONE; }
+    virtual void SetHomePlace(int place) {}
+    virtual int GetDeathYear() const { return 0; }
+    virtual int IsBeforeDeathYear() const { return 0; }
+    virtual void SetOwnMerit(int n);
+    virtual int GetOwnMerit() const;
+    virtual int nAddOwnMerit(int n);
+    virtual void SubOwnMerit(int n);
+    virtual void SetWarriorMerit(int n) {}
+    virtual int GetWarriorMerit() const { return 0; }
+    virtual int nAddWarriorMerit(int n) { return 0; }
+    virtual void SubWarriorMerit(int n) {}
+    virtual int GetSchool() const { return SECT_NONE; }
+    virtual int GetSwordMaster() const { return PERSON_NONE; }
+    virtual void SetPost(int post) {}
+    virtual int GetPost() const { return POST_NONE; }
+
+    virtual void AttachRecords(const PersonRecordDescriptor& rows) { m_base = rows.base; }
+
+    // A handle given out for an id outside its lookup's range reads the
+    // fallback person's rows and writes nothing.
+    void MarkReadOnly() { m_readOnly = true; }
+    bool bIsReadOnly() const { return m_readOnly; }
+
+    int GetId() const;
+    int IsProtagonist() const;
+
+    // ------------------------------------------------------- base row
+    std::string GetFamilyName() const;
+    std::string GetGivenName() const;
+    std::string GetFullName() const;
+    // At most 8 bytes of each name, never cutting a Big5 character, then a NUL.
+    void SetNames(const char* family, const char* given);
+    void SaveNamesToScratch() const;
+    void RestoreNamesFromScratch();
+    int GetClass() const;
+    void SetClassBits(int cls);
+    int bIsWoman() const;
+    int GetBaseBits7To8() const;
+    int GetFaceNumberRaw() const;
+    int GetSecondFaceNumber() const;
+    int GetFaceImageId() const;
+    int GetLargeFaceImageId() const;
+
+    // ---------------------------------------------------------- classes
+    int HasNoClass() const;
+    int IsClassPastFirstStep() const;
+    int IsClassInLowerFour() const;
+    int IsClassInLowerFive() const;
+    int IsClassInUpperSet() const;
+    int IsClassInTopSet() const;
+    int GetClassGrade() const;
+    int GetBaseClass() const;
+
+    // ---------------------------------------------- core flag word
+    int bIsIll() const { return CoreFlag(CORE_ILL); }
+    void SetIll(int flag) { SetCoreFlag(CORE_ILL, flag); }
+    int bIsDead() const { return CoreFlag(CORE_DEAD); }
+    void SetDead(int flag) { SetCoreFlag(CORE_DEAD, flag); }
+    void SetAbsent(int flag) { SetCoreFlag(CORE_ABSENT, flag); }
+    int bIsInvincible() const { return CoreFlag(CORE_INVINCIBLE); }
+    void SetInvincible(int flag) { SetCoreFlag(CORE_INVINCIBLE, flag); }
+    int bIsPreferenceKnown() const { return CoreFlag(CORE_PREFERENCE_KNOWN); }
+    void SetPreferenceKnown(int flag) { SetCoreFlag(CORE_PREFERENCE_KNOWN, flag); }
+    int TestFlagBit5() const { return CoreFlag(CORE_MONTHLY_INTERACTION); }
+    void SetAcquaintedFlag(int flag) { SetCoreFlag(CORE_ACQUAINTED, flag); }
+    int bHasDebuted() const { return CoreFlag(CORE_DEBUTED); }
+    void SetDebuted(int flag);
+    int GetHomePlaceId() const;
+    void SetHomePlaceBits(int place);
+    int bHasTeaParty() const { return CoreFlag(CORE_TEA_PARTY); }
+    void SetTeaParty(int flag) { SetCoreFlag(CORE_TEA_PARTY, flag); }
+    int bHasAttackExperience() const { return CoreFlag(CORE_ATTACK_EXPERIENCE); }
+    void SetAttackExperience(int flag) { SetCoreFlag(CORE_ATTACK_EXPERIENCE, flag); }
+    int bIsConfined() const { return CoreFlag(CORE_CONFINED); }
+    int bIsMissing() const { return CoreFlag(CORE_MISSING); }
+    void SetMissing(int flag) { SetCoreFlag(CORE_MISSING, flag); }
+    int HasAppeared() const { return CoreFlag(CORE_APPEARED); }
+    int TestFlagBit28() const { return CoreFlag(CORE_UNDER_TREATMENT); }
+    void ClearMonthlyFlags();
+
+    // --------------------------------------------------- other core row
+    int GetSkillLevel(int skill) const;
+    int GetRawSkillLevel(int skill) const;
+    void SetSkillLevel(int skill, int level);
+    void RaiseSkillLevel(int skill, int n);
+    int GetAge() const;
+    int GetBirthYearCode() const;
+    void SetBirthYearCode(int code);
+    int GetDebutYear() const;
+    void SetIntimacy(int v);
+
+    // -------------------------------------------------- extra and tactics
+    void SetKnowsTechnique(int n, int flag);
+    int KnowsTechnique(int n) const;
+    void SetHoldsTitle(int n, int flag);
+    int HoldsTitle(int n) const;
+    void SetTactic(int n, int flag);
+    int HasTactic(int n) const;
+    int HasCatalogueEntry(int id) const;
+    // Codes 0..13 fighting techniques (below 70), 14..16 titles (below 63).
+    void ApplySkillArtCodes(const uint16_t codes[17]);
+    // The scenario start of a person 0..999: his technique and title codes,
+    // the appeared flag, no job, and his tactic codes (below 61).
+    void ApplyStartCodes(const uint16_t tacticCodes[15], const uint16_t artCodes[17]);
+    const PersonExtraRecord* GetExtraRecord() const { return m_extra; }
+
+    // ------------------------------------------------------- status row
+    int GetTrait0() const;
+    int GetPreference() const;
+    int GetGreed() const;
+    int GetTemperament() const;
+    int GetDuty() const;
+    int GetSpirit() const;
+    int GetPrinciple() const;
+    int GetTrait16() const;
+    int GetServiceInclination() const;
+    int GetKind() const;
+    int GetFormerRelationFlag() const;
+    void SetFormerRelationFlag(int v);
+    int GetOrigin() const;
+    int GetVassalStatus() const;
+    int bIsQualified() const;
+    int bIsInArmy() const;
+    int GetJobStatus() const;
+    int bHasJobStatus() const { return GetJobStatus() != 0; }
+    int bIsJobDone() const { return GetJobStatus() == 3; }
+    void SetJobStatus(int n);
+    void ClearJobStatus();
+    void SetDeathSentence(int flag);
+    int bHasDeathSentence() const;
+    void SetReleased(int flag);
+    int bIsReleased() const;
+    int GetFormerVassalFlag() const;
+    void SetFormerVassalFlag(int v);
+    int GetWeapon() const;
+    void SetWeapon(int w);
+    int HasCertificateFlag() const;
+    int IsStatusFlag26Set() const;
+    int GetTemperBase() const;
+    void SetTemperBase(int v);
+    int GetTemperValue() const;
+    void SetTemperValue(int v);
+    int GetFame() const;
+    void SetFame(int v);
+    int nAddFame(int n);
+    int nSubFame(int n);
+    int GetNotoriety() const;
+    void SetNotoriety(int v);
+    int nAddNotoriety(int n);
+    int nSubNotoriety(int n);
+    int GetBaseAbility(int i) const;
+    void SetBaseAbility(int i, int v);
+    void AddBaseAbility(int i, int n);
+    void SubBaseAbility(int i, int n);
+    int GetMerchantMerit() const;
+    void SetMerchantMerit(int n);
+    int GetBandMerit() const;
+    void SetBandMerit(int n);
+    int GetNavyMerit() const;
+    void SetNavyMerit(int n);
+    int GetFactionId() const;
+    int GetFactionKind() const;
+    int GetMerchantHouseIndex() const;
+    int GetMountainBandIndex() const;
+    int GetWaterBandIndex() const;
+    int GetStoredSuperior() const;
+    int GetLoyalty() const;
+    void SetLoyalty(int v);
+    int nAddLoyalty(int n);
+    int nSubLoyalty(int n);
+    int GetAmbition() const;
+    void SetAmbition(int v);
+    int GetStipendValue() const;
+    void SetStipendValue(int n);
+
+    // ---------------------------------------------------------- job row
+    int GetJobType() const;
+    int GetJobDaysLeft() const;
+    void SetJobDaysLeft(int n, int force);
+    void CountDownJobDays();
+    int GetJobResult() const;
+    void SetJobResult(int n);
+    int nAddJobResult(int n);
+    int nSubJobResult(int n);
+    int nSubJobFunds(int n);
+    void ClearJob();
+
+protected:
+    int CoreFlag(uint32_t mask) const;
+    void SetCoreFlag(uint32_t mask, int flag);
+    // Rows to write, or null (with a report) when this handle may not write.
+    template <class Row>
+    Row* Writable(Row* row) const;
+
+    PersonBaseRecord* m_base = nullptr;
+    PersonCoreRecord* m_core = nullptr;
+    PersonExtraRecord* m_extra = nullptr;
+    PersonStatusRecord* m_status = nullptr;
+    PersonJobRecord* m_job = nullptr;
+    PersonTacticRecord* m_tactic = nullptr;
+    OfficerRecord* m_officer = nullptr;
+    bool m_readOnly = false;
+};
+
+class CTownsperson : public CPerson {
+public:
+    int bExists() const override;
+    int GetHandleKind() const override { return HANDLE_TOWNSPERSON; }
+    int HasCoreRecord() const override { return 1; }
+    void SetAcquainted(int flag) override { SetAcquaintedFlag(flag); }
+    int IsAcquainted() const override { return CoreFlag(CORE_ACQUAINTED); }
+    int IsAbsent() const override { return CoreFlag(CORE_ABSENT); }
+    void MeetProtagonist() override;
+    int GetIntimacy() const override;
+    void AddIntimacy(int n) override;
+    void ReduceIntimacy(int n) override;
+    void SetHomePlace(int place) override { SetHomePlaceBits(place); }
+    void AttachRecords(const PersonRecordDescriptor& rows) override;
+};
+
+class CEventPerson : public CTownsperson {
+public:
+    int GetObjectKind() const override { return OBJECT_EVENT_PERSON; }
+    int GetHandleKind() const override { return HANDLE_EVENT_PERSON; }
+    int HasStatusRecord() const override { return 1; }
+    void SetAcquainted(int flag) override;
+    int GetForceIndex() const override;
+    void AttachRecords(const PersonRecordDescriptor& rows) override;
+};
+
+class COfficer : public CEventPerson {
+public:
+    int GetObjectKind() const override { return OBJECT_OFFICER; }
+    int GetHandleKind() const override { return HANDLE_OFFICER; }
+    int HasOfficerRecord() const override { return 1; }
+    void SetHomePlace(int place) override;
+    int GetDeathYear() const override;
+    int IsBeforeDeathYear() const override;
+    void SetOwnMerit(int n) override;
+    int GetOwnMerit() const override;
+    int nAddOwnMerit(int n) override;
+    void SubOwnMerit(int n) override;
+    void SetWarriorMerit(int n) override;
+    int GetWarriorMerit() const override;
+    int nAddWarriorMerit(int n) override;
+    void SubWarriorMerit(int n) override;
+    int GetSchool() const override;
+    int GetSwordMaster() const override;
+    void SetPost(int post) override;
+    int GetPost() const override;
+    void AttachRecords(const PersonRecordDescriptor& rows) override;
+
+    void SetSchool(int school);
+    void SetSwordMaster(int id);
+    void SetSpouse(int id);
+    int GetSpouseId() const;
+    void MoveSpouseToHome();
+};
+
+// Writes through a handle that may not write (an invalid id's fallback, or a
+// row its class lacks) are dropped; debug builds stop on them unless a test
+// has asked to count them instead.
+void ReportInvalidWorldWrite();
+int nGetInvalidWorldWrites();
+void SetInvalidWorldWritesFatal(bool fatal);

@@ -1,0 +1,65 @@
+#include "world/traveller_table.h"
+
+#include <cstring>
+
+namespace {
+void PutU16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+}  // namespace
+
+void CTravellerTable::AppendSavedBlocks(SavedBlockList& out) {
+    out.push_back({m_travellers, sizeof m_travellers});
+    out.push_back({m_visitors, sizeof m_visitors});
+}
+
+void CTravellerTable::Reset() {
+    for (int i = 0; i < TRAVELLER_COUNT; ++i) {
+        uint8_t* own = m_travellers + i * TRAVELLER_SAVED_SIZE + MAP_MOVER_SAVED_SIZE;
+        own[6] = 205;
+        own[7] = 205;
+    }
+    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i) std::memset(m_visitors + i * VISITOR_RECORD_SIZE + 3, 205, 12);
+}
+
+int CTravellerTable::InitFromScenario(CScenarioFile*) {
+    EndAllJourneys();
+    ClearVisitors();
+    return 1;
+}
+
+void CTravellerTable::EndAllJourneys() {
+    for (int i = 0; i < TRAVELLER_COUNT; ++i)
+        PutU16(m_travellers + i * TRAVELLER_SAVED_SIZE + MAP_MOVER_SAVED_SIZE, PERSON_NONE);
+}
+
+void CTravellerTable::ClearVisitors() {
+    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i) {
+        uint8_t* v = m_visitors + i * VISITOR_RECORD_SIZE;
+        PutU16(v, PERSON_NONE);
+        v[2] = static_cast<uint8_t>((v[2] & 0x80) | VISITOR_NO_SCENE);
+    }
+}
+
+void CTimedEntryTable::Reset() {
+    for (int i = 0; i < TIMED_ENTRY_COUNT; ++i) {
+        uint8_t* s = m_states + 4 * i;
+        s[0] = 255;
+        s[1] = 255;
+        s[2] = 0;
+        s[3] = 0;
+    }
+}
+
+int CTimedEntryTable::InitFromScenario(CScenarioFile*) {
+    Reset();
+    return 1;
+}
+
+void CTimedEntryTable::DailyUpdate() {
+    for (int i = 0; i < TIMED_ENTRY_COUNT; ++i) {
+        uint8_t& countdown = m_states[4 * i];
+        if (countdown < 255 && countdown > 0) --countdown;
+    }
+}
