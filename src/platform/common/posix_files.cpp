@@ -90,7 +90,6 @@ std::vector<DirEntry> ListDirectory(const std::string& dir, const std::string& p
 
 std::string ResolvePath(const std::string& base, const std::string& relative) {
     std::string current = base.empty() ? std::string(".") : base;
-    std::string literal = current;
     bool matching = true;
     size_t i = 0;
     while (i <= relative.size()) {
@@ -99,7 +98,6 @@ std::string ResolvePath(const std::string& base, const std::string& relative) {
         std::string part = relative.substr(i, j - i);
         i = j + 1;
         if (part.empty() || part == ".") continue;
-        literal += "/" + part;
         if (matching) {
             std::string exact = current + "/" + part;
             struct stat st {};

@@ -54,9 +54,12 @@ bool WriteSetting(const std::string& name, uint32_t value) {
     if (name.empty() || name.find_first_of("=\r\n") != std::string::npos) return false;
     std::string path = SettingsPath();
     if (path.empty()) return false;
-    std::string cfg = ConfigDir();
-    MakeDirectory(cfg);
-    MakeDirectory(cfg + "/OrvaneTessaly");
+    // Like the registry creating the key, writing creates the folders on the
+    // way (XDG_CONFIG_HOME may name one that does not exist yet).
+    std::string dir = ConfigDir() + "/OrvaneTessaly";
+    for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
+        MakeDirectory(dir.substr(0, slash));
+    if (!MakeDirectory(dir)) return false;
     auto values = Load();
     values[name] = value;
     std::string tmp = path + ".tmp";

@@ -91,9 +91,11 @@ void Collect() {
             continue;
         }
         Event ev = t.ev;
-        if (ev.kind >= EventKind::MouseMove && ev.kind <= EventKind::Wheel && ev.x == -2) {
-            ev.x = s.mouseX;
-            ev.y = s.mouseY;
+        if (ev.x == -2) {
+            // -2 marks "where the mouse is"; only mouse events carry a position.
+            bool mouse = ev.kind >= EventKind::MouseMove && ev.kind <= EventKind::Wheel;
+            ev.x = mouse ? s.mouseX : -1;
+            ev.y = mouse ? s.mouseY : -1;
         }
         s.ready.push_back(ev);
     }
