@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-int GameEntry() { return 0; }  // the backend's main() is not part of this test
 
 namespace {
 
