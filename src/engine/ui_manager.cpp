@@ -24,12 +24,17 @@ uint16_t CInputQueue::Pop() {
 
 void CInputQueue::Clear() { *this = CInputQueue{}; }
 
-void CUiManager::Init(CSize size) {
+bool CUiManager::Init(CSize size) {
     screenSize = size;
     keyQueue.Clear();
     charQueue.Clear();
     mouse = CMouseState{};
+    return screenBuffer.CreatePages(size) != 0;
 }
+
+CUiManager* GetUiManager() { return g_App.g_pUiManager; }
+
+CScreenBuffer* GetScreenBuffer() { return g_App.g_pUiManager ? &g_App.g_pUiManager->screenBuffer : nullptr; }
 
 uint16_t CUiManager::PopKey() {
     g_App.bPumpMessage();
@@ -133,6 +138,7 @@ bool CApplication::CreateUiManager(int32_t width, int32_t height) {
 
 bool CApplication::DestroyUiManager() {
     if (!g_pUiManager) return false;
+    g_pUiManager->screenBuffer.Destroy();
     delete g_pUiManager;
     g_pUiManager = nullptr;
     userWord = 0;
@@ -161,8 +167,11 @@ intptr_t CApplication::WindowProcTail(const WinMsg& msg) {
         Exit();
         return 0;
     case WM_SETFOCUS:
+        // The whole client area is painted again from the current page.
+        if (g_pUiManager) g_pUiManager->screenBuffer.BlitAllToWindow();
+        return 0;
     case WM_PAINT:
-        // Repainting from the screen buffer comes with the screen buffer.
+        if (g_pUiManager) g_pUiManager->screenBuffer.BlitAllToWindow();
         return 0;
     case WM_ERASEBKGND:
     case WM_QUERYNEWPALETTE:

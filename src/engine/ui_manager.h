@@ -11,8 +11,12 @@
 #pragma once
 
 #include "engine/geometry.h"
+#include "engine/screen_buffer.h"
 
 #include <cstdint>
+
+class CContainer;
+class CWindow;
 
 // A queue of 16 key codes or characters; a full queue drops what comes.
 struct CInputQueue {
@@ -54,12 +58,17 @@ public:
     CInputQueue keyQueue;
     CInputQueue charQueue;
     CMouseState mouse;
-    // (the screen buffer, focus, tick time, hover and layers come here)
+    CScreenBuffer screenBuffer;
+    CContainer* focusWindow = nullptr;  // the keyboard focus holder
+    uint32_t nextTickTime = 0;          // earliest tick count of the next timer tick
+    CWindow* hoverWindow = nullptr;     // the window under the mouse at the last hover update
+    uint32_t hoverEnabled = 1;          // 0 while a tree is attached or detached
     CSize screenSize{};
 
     CUiManager() = default;
-    // Stores the size and clears both queues and the whole mouse state.
-    void Init(CSize size);
+    // Stores the size, clears both queues and the whole mouse state and
+    // creates the screen pages; false when they cannot be made.
+    bool Init(CSize size);
 
     // ---- queues
     void PushKey(uint16_t code) { keyQueue.Push(code); }
@@ -89,6 +98,9 @@ public:
 private:
     CPoint ReadCursorAfterPump();
 };
+
+// The UI manager of g_App; null before CApplication::bInit.
+CUiManager* GetUiManager();
 
 // True when every modifier named by the code's bits and the key itself are held.
 bool IsKeyComboDown(uint32_t code);

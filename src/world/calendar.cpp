@@ -1,6 +1,7 @@
 #include "world/calendar.h"
 
 #include "engine/base.h"
+#include "engine/app.h"
 #include "engine/big5.h"
 #include "shell/game_shell.h"
 #include "ui/message_window.h"
@@ -23,7 +24,7 @@ const std::string& EmptyText() {
     return empty;
 }
 
-void PumpOneMessage();
+void PumpOneMessage() { g_App.bPumpMessage(); }
 
 }  // namespace
 
@@ -227,7 +228,3 @@ void CWorldData::CancelAllJobs() {
         p.ClearJob();
     }
 }
-
-namespace {
-void PumpOneMessage() {}
-}  // namespace

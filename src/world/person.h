@@ -72,6 +72,10 @@ public:
     virtual int GetPost() const { return POST_NONE; }
 
     virtual void AttachRecords(const PersonRecordDescriptor& rows) { m_base = rows.base; }
+    // The rows this handle was wired to (null where its class holds none).
+    PersonRecordDescriptor GetAttachedRows() const {
+        return {m_officer, m_status, m_job, m_tactic, m_core, m_extra, m_base};
+    }
 
     // A handle given out for an id outside its lookup's range reads the
     // fallback person's rows and writes nothing.

@@ -1,0 +1,379 @@
+// The pixel loops are specialised by source format, colour key and
+// destination so that no per-pixel test remains but the key comparison.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
+#include "engine/blit.h"
+
+#include "engine/surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+bool CutBlitRects(const CSurface& dst, CRect& d, const CSurface& src, CRect& s) {
+    if (d.w != s.w || d.h != s.h || d.w <= 0 || d.h <= 0 || !dst.pixels || !src.pixels) return false;
+    int left = std::max({0, -d.x, -s.x});
+    int top = std::max({0, -d.y, -s.y});
+    int w = std::min({d.w, dst.width - d.x, src.width - s.x}) - left;
+    int h = std::min({d.h, dst.height - d.y, src.height - s.y}) - top;
+    if (w <= 0 || h <= 0) return false;
+    d = CRect(d.x + left, d.y + top, w, h);
+    s = CRect(s.x + left, s.y + top, w, h);
+    return true;
+}
+
+namespace {
+
+// ------------------------------------------------------------ source readers
+// Each gives the RGB555 colour of a pixel and the value its colour key is
+// compared with.
+
+struct Read555 {
+    const uint16_t* row;
+    uint16_t Colour(int x) const { return row[x]; }
+    uint32_t KeyValue(int x) const { return row[x]; }
+};
+
+struct Read8 {
+    const uint8_t* row;
+    const uint16_t* palette;
+    uint16_t Colour(int x) const { return palette[row[x]]; }
+    uint32_t KeyValue(int x) const { return row[x]; }
+};
+
+struct Read24 {
+    const uint8_t* row;
+    uint16_t Colour(int x) const { return Pixel24To555(row + 3 * x); }
+    uint32_t KeyValue(int x) const {
+        const uint8_t* p = row + 3 * x;
+        return p[0] | (p[1] << 8) | (p[2] << 16);
+    }
+};
+
+template <class Reader>
+Reader RowReader(const CSurface& s, int y, int x);
+template <>
+Read555 RowReader<Read555>(const CSurface& s, int y, int x) {
+    return {s.Row16(y) + x};
+}
+template <>
+Read8 RowReader<Read8>(const CSurface& s, int y, int x) {
+    return {s.Row8(y) + x, s.palette};
+}
+template <>
+Read24 RowReader<Read24>(const CSurface& s, int y, int x) {
+    return {s.Row8(y) + 3 * x};
+}
+
+// Runs `op(out, reader)` for each row of an equal-sized pair onto RGB555.
+template <class Reader, class Op>
+void ForRows555(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, Op op) {
+    for (int y = 0; y < d.h; ++y) op(dst.Row16(d.y + y) + d.x, RowReader<Reader>(src, s.y + y, s.x), y);
+}
+
+// ------------------------------------------------------------- keyed copies
+
+template <class Reader, bool Keyed>
+void Copy555(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s) {
+    const uint32_t key = src.colourKey;
+    const int w = d.w;
+    ForRows555<Reader>(dst, d, src, s, [&](uint16_t* out, const Reader& in, int) {
+        for (int x = 0; x < w; ++x) {
+            if constexpr (Keyed) {
+                uint16_t c = in.Colour(x);
+                out[x] = in.KeyValue(x) == key ? out[x] : c;
+            } else {
+                out[x] = in.Colour(x);
+            }
+        }
+    });
+}
+
+void CopyRows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s) {
+    size_t bpp = static_cast<size_t>(dst.BytesPerPixel());
+    for (int y = 0; y < d.h; ++y)
+        std::memcpy(dst.Row8(d.y + y) + d.x * bpp, src.Row8(s.y + y) + s.x * bpp, d.w * bpp);
+}
+
+void Copy8Keyed(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s) {
+    const uint8_t key = static_cast<uint8_t>(src.colourKey);
+    for (int y = 0; y < d.h; ++y) {
+        const uint8_t* in = src.Row8(s.y + y) + s.x;
+        uint8_t* out = dst.Row8(d.y + y) + d.x;
+        for (int x = 0; x < d.w; ++x) out[x] = in[x] == key ? out[x] : in[x];
+    }
+}
+
+// A scaled copy onto RGB555: each destination pixel takes the average of the
+// source pixels its area covers (`smooth`), or the one at its centre. Source
+// pixels outside the source surface take no part.
+void Stretch(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, bool smooth) {
+    if (d.w <= 0 || d.h <= 0 || s.w <= 0 || s.h <= 0 || !dst.pixels || !src.pixels) return;
+    if (src.Format() == kFormat8 && !src.palette) return;
+    CRect cut = IntersectRects(d, dst.GetBounds());
+    for (int y = cut.y; y < cut.y + cut.h; ++y) {
+        int64_t ry = y - d.y;
+        int y0 = s.y + static_cast<int>(ry * s.h / d.h);
+        int y1 = std::max(y0 + 1, s.y + static_cast<int>((ry + 1) * s.h / d.h));
+        if (!smooth) y0 = s.y + static_cast<int>((2 * ry + 1) * s.h / (2 * d.h)), y1 = y0 + 1;
+        y0 = std::max(y0, 0);
+        y1 = std::min(y1, src.height);
+        uint16_t* out = dst.Row16(y);
+        for (int x = cut.x; x < cut.x + cut.w; ++x) {
+            int64_t rx = x - d.x;
+            int x0 = s.x + static_cast<int>(rx * s.w / d.w);
+            int x1 = std::max(x0 + 1, s.x + static_cast<int>((rx + 1) * s.w / d.w));
+            if (!smooth) x0 = s.x + static_cast<int>((2 * rx + 1) * s.w / (2 * d.w)), x1 = x0 + 1;
+            x0 = std::max(x0, 0);
+            x1 = std::min(x1, src.width);
+            uint32_t r = 0, g = 0, b = 0, n = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    CPoint p{sx, sy};
+                    uint16_t c = src.GetPixel16(p);
+                    r += (c >> 10) & 0x1F;
+                    g += (c >> 5) & 0x1F;
+                    b += c & 0x1F;
+                    ++n;
+                }
+            if (n) out[x] = static_cast<uint16_t>(((r / n) << 10) | ((g / n) << 5) | (b / n));
+        }
+    }
+}
+
+// ------------------------------------------------------------ opacity blends
+
+template <class Reader, bool Keyed>
+void Blend555Rows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, uint32_t a) {
+    const uint32_t key = src.colourKey;
+    const int w = d.w;
+    ForRows555<Reader>(dst, d, src, s, [&](uint16_t* out, const Reader& in, int) {
+        for (int x = 0; x < w; ++x) {
+            uint16_t b = Blend555(out[x], in.Colour(x), a);
+            if constexpr (Keyed)
+                out[x] = in.KeyValue(x) == key ? out[x] : b;
+            else
+                out[x] = b;
+        }
+    });
+}
+
+// ---------------------------------------------------------------- mask blends
+
+template <class Reader, bool Keyed>
+void MaskRows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, const CSurface& mask,
+              const CRect& m, uint32_t a) {
+    const uint32_t key = src.colourKey;
+    const int w = d.w;
+    ForRows555<Reader>(dst, d, src, s, [&](uint16_t* out, const Reader& in, int y) {
+        const uint8_t* weights = mask.Row8(m.y + y) + m.x;
+        for (int x = 0; x < w; ++x) {
+            if (Keyed && in.KeyValue(x) == key) continue;
+            uint32_t wt = (a * OpacityWeight(weights[x])) >> 8;
+            out[x] = Blend555(out[x], in.Colour(x), wt);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- alpha blits
+
+enum class DstKeyMode { None, Empty, TakeSource };
+
+inline uint16_t AddLight(uint32_t d, uint32_t c, uint32_t w) {
+    uint32_t r = std::min<uint32_t>((d & 0x7C00) + ((((c & 0x7C00) * w) >> 8) & 0x7C00), 0x7C00);
+    uint32_t g = std::min<uint32_t>((d & 0x03E0) + ((((c & 0x03E0) * w) >> 8) & 0x03E0), 0x03E0);
+    uint32_t b = std::min<uint32_t>((d & 0x001F) + ((((c & 0x001F) * w) >> 8) & 0x001F), 0x001F);
+    return static_cast<uint16_t>(r | g | b);
+}
+
+// One alpha loop: `Reader` gives colours, `alphaOf(x, y)` the source alpha;
+// the template flags pick the key handling, the destination alpha update and
+// the additive mode.
+template <class Reader, bool SrcKey, DstKeyMode DstKey, bool AddAlpha, bool Additive, class AlphaOf>
+void AlphaRows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, uint32_t a, AlphaOf alphaOf) {
+    const uint32_t srcKey = src.colourKey;
+    const uint32_t dstKey = dst.colourKey;
+    const int w = d.w;
+    ForRows555<Reader>(dst, d, src, s, [&](uint16_t* out, const Reader& in, int y) {
+        uint8_t* dstAlpha = AddAlpha ? dst.alphaPlane + static_cast<size_t>(d.y + y) * dst.width + d.x : nullptr;
+        for (int x = 0; x < w; ++x) {
+            if (SrcKey && in.KeyValue(x) == srcKey) continue;
+            uint32_t al = alphaOf(in, x, y);
+            uint32_t wt = (a * (al ? al + 1 : 0)) >> 8;
+            uint16_t c = in.Colour(x);
+            if constexpr (Additive) {
+                out[x] = AddLight(out[x], c, wt);
+            } else if (DstKey != DstKeyMode::None && out[x] == dstKey) {
+                out[x] = DstKey == DstKeyMode::TakeSource ? c : Blend555(0, c, wt);
+            } else {
+                out[x] = Blend555(out[x], c, wt);
+            }
+            if constexpr (AddAlpha) dstAlpha[x] = static_cast<uint8_t>(std::min<uint32_t>(dstAlpha[x] + al, 255));
+        }
+    });
+}
+
+template <class Reader, bool SrcKey, DstKeyMode DstKey, bool AddAlpha, class AlphaOf>
+void AlphaMode(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, uint32_t a, AlphaOf alphaOf) {
+    if (src.flags & kSurfaceAdditive)
+        AlphaRows<Reader, SrcKey, DstKeyMode::None, AddAlpha, true>(dst, d, src, s, a, alphaOf);
+    else
+        AlphaRows<Reader, SrcKey, DstKey, AddAlpha, false>(dst, d, src, s, a, alphaOf);
+}
+
+template <class Reader, class AlphaOf>
+void AlphaDispatch(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, uint32_t a,
+                   bool paletted, AlphaOf alphaOf) {
+    bool srcKey = src.HasKey(), dstKey = dst.HasKey(), dstAlpha = dst.HasAlpha();
+    if (paletted) {
+        // 8-bit sources: destination key pixels count as empty; alpha is added
+        // whenever the destination has a plane.
+        constexpr auto E = DstKeyMode::Empty;
+        constexpr auto N = DstKeyMode::None;
+        if (dstKey && srcKey) {
+            dstAlpha ? AlphaMode<Reader, true, E, true>(dst, d, src, s, a, alphaOf)
+                     : AlphaMode<Reader, true, E, false>(dst, d, src, s, a, alphaOf);
+        } else if (dstKey) {
+            dstAlpha ? AlphaMode<Reader, false, E, true>(dst, d, src, s, a, alphaOf)
+                     : AlphaMode<Reader, false, E, false>(dst, d, src, s, a, alphaOf);
+        } else if (srcKey) {
+            dstAlpha ? AlphaMode<Reader, true, N, true>(dst, d, src, s, a, alphaOf)
+                     : AlphaMode<Reader, true, N, false>(dst, d, src, s, a, alphaOf);
+        } else {
+            dstAlpha ? AlphaMode<Reader, false, N, true>(dst, d, src, s, a, alphaOf)
+                     : AlphaMode<Reader, false, N, false>(dst, d, src, s, a, alphaOf);
+        }
+        return;
+    }
+    // Word sources: destination key pixels take the source colour; with a
+    // source key the destination's alpha plane is left alone.
+    constexpr auto T = DstKeyMode::TakeSource;
+    constexpr auto N = DstKeyMode::None;
+    if (dstKey && srcKey)
+        AlphaMode<Reader, true, T, false>(dst, d, src, s, a, alphaOf);
+    else if (dstKey)
+        dstAlpha ? AlphaMode<Reader, false, T, true>(dst, d, src, s, a, alphaOf)
+                 : AlphaMode<Reader, false, T, false>(dst, d, src, s, a, alphaOf);
+    else if (srcKey)
+        AlphaMode<Reader, true, N, false>(dst, d, src, s, a, alphaOf);
+    else
+        dstAlpha ? AlphaMode<Reader, false, N, true>(dst, d, src, s, a, alphaOf)
+                 : AlphaMode<Reader, false, N, false>(dst, d, src, s, a, alphaOf);
+}
+
+}  // namespace
+
+void BlitKeyedCopy(CSurface* dst, const CRect& destRect, const CSurface* src, const CRect& sourceRect,
+                   bool smooth) {
+    if (!dst || !src || !dst->pixels || !src->pixels) return;
+    int df = dst->Format(), sf = src->Format();
+    if (destRect.w != sourceRect.w || destRect.h != sourceRect.h) {
+        if (df == kFormat555) Stretch(*dst, destRect, *src, sourceRect, smooth);
+        return;
+    }
+    CRect d = destRect, s = sourceRect;
+    if (!CutBlitRects(*dst, d, *src, s)) return;
+    bool key = src->HasKey();
+    if (df == kFormat555) {
+        switch (sf) {
+        case kFormat555: key ? Copy555<Read555, true>(*dst, d, *src, s) : CopyRows(*dst, d, *src, s); break;
+        case kFormat8:
+            if (!src->palette) break;
+            key ? Copy555<Read8, true>(*dst, d, *src, s) : Copy555<Read8, false>(*dst, d, *src, s);
+            break;
+        case kFormat24:
+            key ? Copy555<Read24, true>(*dst, d, *src, s) : Copy555<Read24, false>(*dst, d, *src, s);
+            break;
+        default: break;
+        }
+    } else if (df == kFormat8 && sf == kFormat8) {
+        key ? Copy8Keyed(*dst, d, *src, s) : CopyRows(*dst, d, *src, s);
+    }
+}
+
+void BlitBlendCopy(CSurface* dst, const CRect& destRect, const CSurface* src, const CRect& sourceRect,
+                   uint8_t opacity) {
+    if (!dst || !src) return;
+    CRect d = destRect, s = sourceRect;
+    if (!CutBlitRects(*dst, d, *src, s)) return;
+    int df = dst->Format(), sf = src->Format();
+    bool key = src->HasKey();
+    uint32_t a = OpacityWeight(opacity);
+    if (df == kFormat555) {
+        switch (sf) {
+        case kFormat555:
+            key ? Blend555Rows<Read555, true>(*dst, d, *src, s, a) : Blend555Rows<Read555, false>(*dst, d, *src, s, a);
+            break;
+        case kFormat8:
+            if (!src->palette) break;
+            key ? Blend555Rows<Read8, true>(*dst, d, *src, s, a) : Blend555Rows<Read8, false>(*dst, d, *src, s, a);
+            break;
+        case kFormat24:
+            key ? Blend555Rows<Read24, true>(*dst, d, *src, s, a) : Blend555Rows<Read24, false>(*dst, d, *src, s, a);
+            break;
+        default: break;
+        }
+    } else if (df == kFormat8 && sf == kFormat8) {
+        // No blending on 8-bit destinations: the indices are copied.
+        key ? Copy8Keyed(*dst, d, *src, s) : CopyRows(*dst, d, *src, s);
+    }
+}
+
+void BlitMaskBlend(CSurface* dst, const CRect& destRect, const CSurface* src, const CRect& sourceRect,
+                   const CSurface* mask, const CRect& maskRect, uint8_t level) {
+    if (!dst || !src || !mask || !mask->pixels || mask->Format() != kFormat8) return;
+    if (dst->Format() != kFormat555) return;
+    if (destRect.w != maskRect.w || destRect.h != maskRect.h) return;
+    CRect d = destRect, s = sourceRect, m = maskRect;
+    if (!CutBlitRects(*dst, d, *src, s)) return;
+    // Cut the mask too, and the other two with it.
+    m = CRect(m.x + d.x - destRect.x, m.y + d.y - destRect.y, d.w, d.h);
+    CRect d2 = d;
+    if (!CutBlitRects(*mask, m, *dst, d2)) return;
+    s = CRect(s.x + d2.x - d.x, s.y + d2.y - d.y, d2.w, d2.h);
+    d = d2;
+    bool key = src->HasKey();
+    uint32_t a = OpacityWeight(level);
+    switch (src->Format()) {
+    case kFormat555:
+        key ? MaskRows<Read555, true>(*dst, d, *src, s, *mask, m, a) : MaskRows<Read555, false>(*dst, d, *src, s, *mask, m, a);
+        break;
+    case kFormat8:
+        if (!src->palette) break;
+        key ? MaskRows<Read8, true>(*dst, d, *src, s, *mask, m, a) : MaskRows<Read8, false>(*dst, d, *src, s, *mask, m, a);
+        break;
+    case kFormat24:
+        key ? MaskRows<Read24, true>(*dst, d, *src, s, *mask, m, a) : MaskRows<Read24, false>(*dst, d, *src, s, *mask, m, a);
+        break;
+    default: break;
+    }
+}
+
+void BlitAlpha(CSurface* dst, const CRect& destRect, const CSurface* src, const CRect& sourceRect,
+               uint8_t opacity) {
+    if (!dst || !src || !src->HasAlpha() || dst->Format() != kFormat555) return;
+    CRect d = destRect, s = sourceRect;
+    if (!CutBlitRects(*dst, d, *src, s)) return;
+    uint32_t a = OpacityWeight(opacity);
+    const uint8_t* plane = src->alphaPlane;
+    const int sw = src->width;
+    switch (src->Format()) {
+    case kFormat8:
+        if (!src->palette) break;
+        AlphaDispatch<Read8>(*dst, d, *src, s, a, true,
+                             [plane](const Read8& in, int x, int) -> uint32_t { return plane[in.row[x]]; });
+        break;
+    case kFormat555:
+        AlphaDispatch<Read555>(*dst, d, *src, s, a, false, [plane, sw, s](const Read555&, int x, int y) -> uint32_t {
+            return plane[static_cast<size_t>(s.y + y) * sw + s.x + x];
+        });
+        break;
+    case kFormat24:
+        AlphaDispatch<Read24>(*dst, d, *src, s, a, false, [plane, sw, s](const Read24&, int x, int y) -> uint32_t {
+            return plane[static_cast<size_t>(s.y + y) * sw + s.x + x];
+        });
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,48 @@
+// The blitters: the pixel loops that move a rectangle of one surface onto a
+// rectangle of another, chosen by the formats, colour keys and alpha planes
+// of the two surfaces.
+//
+// Each loop works on rects of equal size, cut first to both surfaces so that
+// nothing outside either is read or written. Opacities and levels o weigh
+// with a = o + 1 (0 for o = 0): (d x (256 - a) + c x a) >> 8 per RGB555 field.
+#pragma once
+
+#include "engine/geometry.h"
+
+#include <cstdint>
+
+class CSurface;
+
+// The copy at full opacity. Rects of different sizes stretch the source onto
+// an RGB555 destination (averaging when `smooth`, else nearest pixel).
+void BlitKeyedCopy(CSurface* dest, const CRect& destRect, const CSurface* source, const CRect& sourceRect,
+                   bool smooth);
+// The copy at an opacity 0..254.
+void BlitBlendCopy(CSurface* dest, const CRect& destRect, const CSurface* source, const CRect& sourceRect,
+                   uint8_t opacity);
+// Weighted per pixel by the bytes of an 8-bit mask surface and the level.
+void BlitMaskBlend(CSurface* dest, const CRect& destRect, const CSurface* source, const CRect& sourceRect,
+                   const CSurface* mask, const CRect& maskRect, uint8_t level);
+// Weighted per pixel by the source's alpha plane and the opacity.
+void BlitAlpha(CSurface* dest, const CRect& destRect, const CSurface* source, const CRect& sourceRect,
+               uint8_t opacity);
+
+// Cuts a pair of equal-sized rects to their two surfaces, keeping them in
+// step. False when the sizes differ or nothing is left.
+bool CutBlitRects(const CSurface& dest, CRect& destRect, const CSurface& source, CRect& sourceRect);
+
+// a = o + 1, or 0 for o = 0.
+inline uint32_t OpacityWeight(uint8_t o) { return o ? o + 1u : 0u; }
+
+// The blend of colour c over d with weight a (0..256), field by field.
+inline uint16_t Blend555(uint32_t d, uint32_t c, uint32_t a) {
+    uint32_t ia = 256 - a;
+    return static_cast<uint16_t>(((((d & 0x7C00) * ia + (c & 0x7C00) * a) >> 8) & 0x7C00) |
+                                 ((((d & 0x03E0) * ia + (c & 0x03E0) * a) >> 8) & 0x03E0) |
+                                 ((((d & 0x001F) * ia + (c & 0x001F) * a) >> 8) & 0x001F));
+}
+
+// The RGB555 colour of a 24-bit pixel stored as red, green, blue bytes.
+inline uint16_t Pixel24To555(const uint8_t* p) {
+    return static_cast<uint16_t>(((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3));
+}

@@ -1,0 +1,76 @@
+#include "engine/font.h"
+
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fl = font_layout;
+
+const uint8_t kGlyphLevels[16] = {0, 15, 39, 47, 63, 79, 95, 111, 127, 151, 167, 191, 207, 231, 255, 255};
+
+namespace {
+
+// The whole font file, read once.
+uint8_t g_FontData[fl::kFileBytes];
+
+uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+
+}  // namespace
+
+CFont::~CFont() { Release(); }
+
+const uint8_t* CFont::Data() const { return g_FontData; }
+
+void CFont::Load() {
+    std::memset(g_FontData, 0, sizeof g_FontData);
+    std::string path = plat::ResolvePath(plat::ExecutableDir(), "TW\\F_FONTT.qzr");
+    if (plat::File* f = plat::OpenFile(path, plat::OpenMode::Read)) {
+        plat::ReadFile(f, g_FontData, sizeof g_FontData);
+        plat::CloseFile(f);
+    }
+    // The count is bounded by the room of the code table and glyph areas.
+    charCount = std::min(ReadU32(g_FontData + fl::kCountOffset), fl::kMaxChars);
+    codeTable = g_FontData + fl::kCodeTableOffset;
+    dc = &dcStorage;
+    dcStorage = CFontDc{};
+    SetGlyphSize(CSize{8, 16});
+}
+
+void CFont::SetGlyphSize(const CSize& size) {
+    glyphSize = size;
+    sizeIndex = size.h == 24 ? 0 : size.h == 12 ? 2 : 1;
+    halfArea = g_FontData + fl::kAreas[sizeIndex].half;
+    fullArea = g_FontData + fl::kAreas[sizeIndex].full;
+}
+
+int CFont::FindCode(uint16_t big5) const {
+    if (!codeTable) return -1;
+    uint8_t lo = static_cast<uint8_t>(big5), hi = static_cast<uint8_t>(big5 >> 8);
+    for (uint32_t i = 0; i < charCount; ++i)
+        if (codeTable[2 * i] == lo && codeTable[2 * i + 1] == hi) return static_cast<int>(i);
+    return -1;
+}
+
+const uint8_t* CFont::GetGlyph(uint32_t code, int* cells) const {
+    if (!halfArea) {
+        if (cells) *cells = 1;
+        return nullptr;
+    }
+    int s = fl::kSizes[sizeIndex];
+    uint8_t first = static_cast<uint8_t>(code), second = static_cast<uint8_t>(code >> 8);
+    if (first < 0xA1 || first > 0xF9) {
+        if (cells) *cells = 1;
+        return halfArea + first * fl::HalfGlyphBytes(s);
+    }
+    if (cells) *cells = 2;
+    int index = FindCode(static_cast<uint16_t>(first << 8 | second));
+    uint32_t glyph = index < 0 ? fl::kMissingGlyph : static_cast<uint32_t>(index);
+    return fullArea + glyph * fl::FullGlyphBytes(s);
+}
+
+void CFont::Release() {
+    bitmap = nullptr;
+    previousObject = nullptr;
+    dc = nullptr;
+}

@@ -1,0 +1,249 @@
+// The screen buffer: update brackets, the dirty rectangle, presenting through
+// the platform, layers with snapshots; and captures of composed screens.
+#include "engine/screen_buffer.h"
+#include "engine/window.h"
+#include "tests/engine/ui_fixture.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using plat::headless::LastPresentedRect;
+using plat::headless::PresentCount;
+
+class ScreenBufferTest : public UiTest {
+protected:
+    std::unique_ptr<CSurface> Make(int format, int w, int h, bool alpha = false) {
+        auto s = std::make_unique<CSurface>();
+        EXPECT_EQ(s->bCreate(format, CSize{w, h}, nullptr, nullptr, alpha, nullptr, 0), 1);
+        return s;
+    }
+    // A vertical gradient from `top` to `bottom` colours with a chequer of
+    // lighter squares, so that blending over it shows.
+    std::unique_ptr<CSurface> Backdrop() {
+        auto s = Make(kFormat555, 800, 600);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                int v = y * 255 / 599;
+                bool light = ((x / 40) + (y / 40)) % 2 == 0;
+                s->SetPixel(x, y, Rgb(light ? 255 - v / 2 : 40, light ? 200 : 60 + v / 3, light ? v : 120));
+            }
+        return s;
+    }
+    std::unique_ptr<CSurface> Disc(int d, uint16_t colour, uint16_t keyColour) {
+        auto s = Make(kFormat555, d, d);
+        s->FillRect(nullptr, keyColour);
+        s->DrawPie(0, 0, d, d, d, d / 2, d, d / 2, colour);
+        s->DrawLineXY(d / 4, d / 2, 3 * d / 4, d / 2, 0x7FFF, 5);
+        s->SetColourKey16(keyColour);
+        return s;
+    }
+    void ShowWindow(CWindow& win, uint32_t z, CRect rect, CSurface* surface, uint8_t opacity) {
+        win.Init(z, rect, nullptr, opacity);
+        win.SetSurface(surface, nullptr);
+        win.Attach();
+    }
+};
+
+TEST_F(ScreenBufferTest, NestedUpdatesPresentOnceOnlyTheDirtyRect) {
+    auto red = Make(kFormat555, 50, 40);
+    red->FillRect(nullptr, 0x7C00);
+    CWindow a, b;
+    uint32_t before = PresentCount();
+    sb->BeginUpdate();
+    ShowWindow(a, 1, {100, 100, 50, 40}, red.get(), 255);
+    sb->BeginUpdate();
+    ShowWindow(b, 2, {300, 200, 50, 40}, red.get(), 255);
+    sb->EndUpdate();
+    EXPECT_EQ(PresentCount(), before) << "an inner EndUpdate presents nothing";
+    sb->EndUpdate();
+    EXPECT_EQ(PresentCount(), before + 1);
+    plat::Rect r = LastPresentedRect();
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right, 350);
+    EXPECT_EQ(r.bottom, 240);
+    EXPECT_EQ(Shown(349, 239), 0x7C00);
+    EXPECT_EQ(sb->dirtyRect.w, 0);
+    // Without a bracket EndUpdate presents at once.
+    a.SetPosXY(0, 0);
+    sb->EndUpdate();
+    EXPECT_EQ(PresentCount(), before + 2);
+    EXPECT_EQ(sb->updateDepth, 0u);
+}
+
+TEST_F(ScreenBufferTest, DirtyRectGrowsAndStaysOnTheScreen) {
+    sb->dirtyRect = CRect();
+    sb->AddDirtyRect({0, 0, 0, 0});
+    EXPECT_EQ(sb->dirtyRect, CRect());
+    sb->AddDirtyRect({-20, 590, 40, 40});
+    EXPECT_EQ(sb->dirtyRect, CRect(0, 590, 20, 10));
+    sb->AddDirtyRect({790, 0, 100, 5});
+    EXPECT_EQ(sb->dirtyRect, CRect(0, 0, 800, 600));
+}
+
+TEST_F(ScreenBufferTest, ChangedSurfacesAreRepaintedWhereTheirWindowsAre) {
+    auto pic = Make(kFormat555, 20, 20);
+    CWindow win;
+    ShowWindow(win, 1, {40, 40, 20, 20}, pic.get(), 255);
+    sb->Present();
+    pic->SetPixel(5, 5, 0x03E0);
+    sb->Present();
+    EXPECT_EQ(Shown(45, 45), 0x03E0);
+    plat::Rect r = LastPresentedRect();
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.right, 60);
+    EXPECT_EQ(g_DirtySurfaces.count, 0);
+}
+
+TEST_F(ScreenBufferTest, LayersSnapshotAndPop) {
+    auto white = Make(kFormat555, 800, 600);
+    white->FillRect(nullptr, 0x7FFF);
+    CWindow back;
+    ShowWindow(back, 1, {0, 0, 800, 600}, white.get(), 255);
+    sb->Present();
+    ASSERT_EQ(Shown(10, 10), 0x7FFF);
+
+    CLayerDesc dim;
+    dim.snapshotOpacity = 127;
+    sb->PushLayer(&dim);
+    EXPECT_FALSE(back.bIsInCurrentLayer());
+    sb->Present();
+    EXPECT_EQ(Red5(Shown(10, 10)), 15) << "the snapshot shows at half brightness";
+
+    sb->PushLayer(nullptr);  // no snapshot: the page keeps its picture
+    EXPECT_EQ(sb->CurrentLayer()->backgroundWindow, nullptr);
+    sb->Present();
+    EXPECT_EQ(Red5(Shown(10, 10)), 15);
+
+    CLayerDesc fill;
+    fill.fill = 1;
+    fill.fillColour = 0x001F;
+    sb->PushLayer(&fill);
+    sb->Present();
+    EXPECT_EQ(Shown(10, 10), 0x001F);
+    EXPECT_EQ(sb->LayerCount(), 4);
+
+    sb->PopLayer();
+    sb->PopLayer();
+    sb->PopLayer();
+    EXPECT_EQ(sb->dirtyRect, CRect(0, 0, 800, 600)) << "popping marks the whole screen";
+    EXPECT_TRUE(back.bIsInCurrentLayer());
+    sb->Present();
+    EXPECT_EQ(Shown(10, 10), 0x7FFF);
+    sb->PopLayer();  // the base layer stays
+    EXPECT_EQ(sb->LayerCount(), 1);
+    EXPECT_TRUE(back.bIsAttached());
+}
+
+TEST_F(ScreenBufferTest, PoppedLayerDetachesItsWindows) {
+    sb->PushLayer(nullptr);
+    auto red = Make(kFormat555, 10, 10);
+    CWindow win;
+    ShowWindow(win, 1, {0, 0, 10, 10}, red.get(), 255);
+    EXPECT_EQ(sb->FindLayerOf(&win), sb->CurrentLayer());
+    sb->PopLayer();
+    EXPECT_FALSE(win.bIsAttached());
+    EXPECT_EQ(sb->FindLayerOf(&win), sb->CurrentLayer());
+}
+
+TEST_F(ScreenBufferTest, CaptureWindowsAtZOrdersAndOpacities) {
+    auto back = Backdrop();
+    CWindow bg;
+    ShowWindow(bg, 0, {0, 0, 800, 600}, back.get(), 255);
+    // Three panels overlapping, from the bottom: opaque, half, invisible.
+    auto red = Make(kFormat555, 300, 200), green = Make(kFormat555, 300, 200), blue = Make(kFormat555, 300, 200);
+    red->FillRect(nullptr, Rgb(230, 40, 40));
+    green->FillRect(nullptr, Rgb(40, 220, 60));
+    blue->FillRect(nullptr, Rgb(40, 60, 240));
+    for (auto* s : {red.get(), green.get(), blue.get()}) s->FrameRect(nullptr, 0x7FFF, 4);
+    CWindow w255, w128, w0;
+    sb->BeginUpdate();
+    ShowWindow(w255, 10, {80, 80, 300, 200}, red.get(), 255);
+    ShowWindow(w0, 30, {420, 160, 300, 200}, blue.get(), 0);
+    ShowWindow(w128, 20, {250, 180, 300, 200}, green.get(), 128);
+    sb->EndUpdate();
+    // Opaque red where only it lies; green at about half over red and over the backdrop.
+    EXPECT_EQ(Shown(150, 150), Rgb(230, 40, 40));
+    uint16_t mixed = Shown(300, 250);
+    EXPECT_NEAR(Red5(mixed), (28 + 5) / 2, 1);
+    EXPECT_NEAR(Green5(mixed), (5 + 27) / 2, 1);
+    // The window at opacity 0 is not drawn: the backdrop shows through.
+    EXPECT_EQ(Shown(650, 300), back->GetPixel16({650, 300}));
+    Capture("windows_z_opacity");
+}
+
+TEST_F(ScreenBufferTest, CaptureKeyedAndAlphaPicturesOverPages) {
+    auto back = Backdrop();
+    CWindow bg;
+    ShowWindow(bg, 0, {0, 0, 800, 600}, back.get(), 255);
+    // A colour-keyed disc: the magenta corners are holes.
+    auto disc = Disc(160, Rgb(250, 200, 40), 0x7C1F);
+    // An RGB555 picture whose alpha plane fades from left to right.
+    auto fade = Make(kFormat555, 256, 160, true);
+    fade->FillRect(nullptr, Rgb(30, 30, 200));
+    fade->FrameRect(nullptr, 0x7FFF, 3);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 256; ++x) fade->alphaPlane[y * 256 + x] = static_cast<uint8_t>(x);
+    // An 8-bit picture with soft edges: the alpha by palette index, index 0 keyed.
+    auto soft = Make(kFormat8, 160, 160, true);
+    uint16_t palette[256];
+    for (int i = 0; i < 256; ++i) {
+        palette[i] = Rgb(255, 255 - i / 2, 80);
+        soft->alphaPlane[i] = static_cast<uint8_t>(i);
+    }
+    soft->SetPalette(palette);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 160; ++x) {
+            int dx = x - 80, dy = y - 80, r2 = dx * dx + dy * dy;
+            soft->SetPixel(x, y, static_cast<uint16_t>(r2 >= 80 * 80 ? 0 : 255 - r2 * 255 / (80 * 80)));
+        }
+    soft->SetColourKey8(0);
+    CWindow keyed, alpha, paletted;
+    sb->BeginUpdate();
+    ShowWindow(keyed, 1, {60, 60, 160, 160}, disc.get(), 255);
+    ShowWindow(alpha, 2, {300, 60, 256, 160}, fade.get(), 255);
+    ShowWindow(paletted, 3, {300, 300, 160, 160}, soft.get(), 255);
+    sb->EndUpdate();
+    EXPECT_EQ(Shown(61, 61), back->GetPixel16({61, 61})) << "key pixels are holes";
+    EXPECT_EQ(Shown(140, 100), Rgb(250, 200, 40));
+    EXPECT_EQ(Shown(302, 100), back->GetPixel16({302, 100})) << "alpha 2 leaves the page nearly as it was";
+    EXPECT_EQ(Shown(300 + 255, 61), 0x7FFF) << "alpha 255 is exact";
+    EXPECT_EQ(Shown(380, 380), palette[255]);
+    EXPECT_EQ(Shown(301, 301), back->GetPixel16({301, 301}));
+    Capture("keyed_and_alpha");
+}
+
+TEST_F(ScreenBufferTest, CaptureModalLayerOverDimmedSnapshot) {
+    auto back = Backdrop();
+    auto disc = Disc(200, Rgb(250, 200, 40), 0x7C1F);
+    CWindow bg, sun;
+    ShowWindow(bg, 0, {0, 0, 800, 600}, back.get(), 255);
+    ShowWindow(sun, 1, {500, 60, 200, 200}, disc.get(), 255);
+    sb->Present();
+    uint16_t before = Shown(600, 160);
+
+    CLayerDesc dim;
+    dim.snapshotOpacity = 96;
+    sb->BeginUpdate();
+    sb->PushLayer(&dim);
+    auto dialog = Make(kFormat555, 360, 200);
+    dialog->FillRect(nullptr, Rgb(200, 190, 160));
+    dialog->FrameRect(nullptr, Rgb(90, 50, 20), 6);
+    CRect bar(6, 6, 348, 30);
+    dialog->FillRect(&bar, Rgb(120, 30, 30));
+    CWindow box;
+    ShowWindow(box, 100, {220, 200, 360, 200}, dialog.get(), 255);
+    sb->EndUpdate();
+    EXPECT_FALSE(sun.bIsInCurrentLayer());
+    uint16_t dimmed = Shown(600, 160);
+    EXPECT_EQ(Red5(dimmed), Red5(before) * 97 >> 8);
+    EXPECT_EQ(Shown(300, 300), Rgb(200, 190, 160));
+    Capture("modal_layer_dimmed");
+    sb->PopLayer();
+    sb->Present();
+    EXPECT_EQ(Shown(600, 160), before);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// A UI manager with its screen buffer on the headless backend, and captures
+// of the presented picture into the build tree.
+#pragma once
+
+#include "engine/app.h"
+#include "engine/screen_buffer.h"
+#include "engine/surface.h"
+#include "engine/ui_manager.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::headless::Reset();
+        g_App.ResetInputState();
+        ASSERT_TRUE(plat::CreateFrameWindow(false));
+        ASSERT_TRUE(g_App.bInit(800, 600, 0));
+        ui = g_App.g_pUiManager;
+        sb = &ui->screenBuffer;
+        // The first present shows the whole screen and leaves the changed
+        // pictures listed; the second repaints them, so tests start clean.
+        sb->Present();
+        sb->Present();
+    }
+    void TearDown() override {
+        g_App.DestroyUiManager();
+        plat::DestroyFrameWindow();
+    }
+
+    // The presented pixel at (x, y).
+    static uint16_t Shown(int x, int y) { return plat::headless::Frame()[static_cast<size_t>(y) * 800 + x]; }
+
+    // Writes the presented picture as captures/NAME.png in the build tree and
+    // returns the path.
+    static std::string Capture(const std::string& name) {
+        std::string dir = std::string(TESSALY_BIN_DIR) + "/../captures";
+        plat::MakeDirectory(dir);
+        std::string path = dir + "/" + name + ".png";
+        EXPECT_TRUE(plat::headless::WritePng(path, plat::headless::Frame().data(), 800, 600, 800));
+        return path;
+    }
+
+    CUiManager* ui = nullptr;
+    CScreenBuffer* sb = nullptr;
+};
+
+// RGB555 from 8-bit channels.
+constexpr uint16_t Rgb(int r, int g, int b) {
+    return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+constexpr int Red5(uint16_t c) { return (c >> 10) & 0x1F; }
+constexpr int Green5(uint16_t c) { return (c >> 5) & 0x1F; }
+constexpr int Blue5(uint16_t c) { return c & 0x1F; }
