@@ -1,5 +1,7 @@
 // Whole runs of tessaly-headless: a scripted run with captures, and the exit
 // codes of a bad script and of a run out of time.
+#include "tests/platform/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -48,9 +50,7 @@ std::string Slurp(const fs::path& p) {
 class HeadlessRun : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               ("tessaly-e2e-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = testdir::Fresh("e2e");
         fs::create_directories(dir_ / "home");
     }
     void TearDown() override { fs::remove_all(dir_); }
