@@ -4,7 +4,10 @@
 #include "tools/kit.h"
 #include "tools/scramble_writer.h"
 #include "world/person_records.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -225,6 +228,43 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
     return true;
 }
 
+bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out, std::string& error) {
+    std::ifstream persons(sourceDir + "/persons.csv");
+    if (!persons) {
+        error = "no persons.csv";
+        return false;
+    }
+    std::vector<PersonStaticRecord> rows(HISTORICAL_PERSON_COUNT);
+    std::memset(rows.data(), 0, rows.size() * sizeof(PersonStaticRecord));
+    std::vector<std::pair<std::string, int>> readings;
+    std::string line;
+    bool first = true;
+    while (std::getline(persons, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (first) {
+            first = false;
+            continue;
+        }
+        std::vector<std::string> c = SplitCsv(line);
+        int id = c.size() >= 5 ? std::atoi(c[0].c_str()) : -1;
+        if (id < 0 || id >= HISTORICAL_PERSON_COUNT) continue;
+        CopyText(rows[id].name, sizeof rows[id].name, c[1] + c[2]);
+        readings.push_back({c[3] + " " + c[4], id});
+    }
+    std::sort(readings.begin(), readings.end());
+    for (size_t i = 0; i < readings.size(); ++i) rows[readings[i].second].readingOrder = static_cast<uint16_t>(i);
+    const uint32_t dataAt = 12 + 16;
+    out.assign(dataAt + rows.size() * sizeof(PersonStaticRecord), 0);
+    std::memcpy(out.data(), "TSWCONST", 8);
+    PutU32(out, 8, 1);
+    PutU32(out, 12, WORLD_CONSTANTS_SECTION_PERSONS);
+    PutU32(out, 16, sizeof(PersonStaticRecord));
+    PutU32(out, 20, static_cast<uint32_t>(rows.size()));
+    PutU32(out, 24, dataAt);
+    std::memcpy(out.data() + dataAt, rows.data(), rows.size() * sizeof(PersonStaticRecord));
+    return true;
+}
+
 bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir, std::string& error) {
     CompiledWorld world;
     if (!CompileWorldSources(sourceDir, world, error)) return false;
@@ -232,7 +272,10 @@ bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir
         error = "cannot create " + outDir + "/TW";
         return false;
     }
+    std::vector<uint8_t> constants;
+    if (!BuildWorldConstants(sourceDir, constants, error)) return false;
     if (!WriteWholeFile(outDir + "/TW/Snr1_TW.QZR", BuildScenarioFile(1, world.chunks)) ||
+        !WriteWholeFile(outDir + "/TW/WorldCon.qzr", constants) ||
         !WriteWholeFile(outDir + "/" + TACTIC_START_FILE, world.tacticStartData) ||
         !WriteWholeFile(outDir + "/" + ART_START_FILE, world.artStartData)) {
         error = "cannot write into " + outDir;

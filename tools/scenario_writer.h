@@ -32,7 +32,10 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
 // A world with empty rows in every chunk (every person absent).
 CompiledWorld EmptyWorld();
 
-// Writes "TW/Snr1_TW.QZR", "SbCdInit.qzr" and "SpCdInit.qzr" into outDir.
+// The constants file "TW\WorldCon.qzr" of the persons of persons.csv.
+bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out, std::string& error);
+
+// Writes "TW/Snr1_TW.QZR", "TW/WorldCon.qzr",, "SbCdInit.qzr" and "SpCdInit.qzr" into outDir.
 bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir, std::string& error);
 
 }  // namespace kit

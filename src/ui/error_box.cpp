@@ -3,14 +3,8 @@
 #include "app/string_table.h"
 #include "platform/platform.h"
 
-#include <cstdarg>
-#include <cstdio>
-
-void ShowErrorBox(const char* format, ...) {
+void ShowErrorBoxArgs(const char* format, const FormatArg* args, size_t count) {
     char text[128];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
+    FormatString(text, sizeof text, format, args, count);
     plat::MessageBox(text, LoadResString(IDS_ERROR_CAPTION), plat::MsgButtons::Ok, plat::MsgIcon::Exclamation);
 }

@@ -5,7 +5,10 @@
 CGameSound g_GameSound;
 
 CGameSound::CGameSound() = default;
-CGameSound::~CGameSound() = default;
+// The teardown closes the sound engine (Terminate). An engine still open here
+// belongs to a process that ended without it, when the platform may already be
+// gone: it is left to the system.
+CGameSound::~CGameSound() { (void)m_engine.release(); }
 
 int CGameSound::Initialize(WindowHandle) {
     m_soundOn = m_musicOn = m_effectsOn = 1;

@@ -161,13 +161,10 @@ int CWorldData::LoadScenarioPersons(int n) {
 
 int CWorldData::bSave(CSaveFile* file) {
     if (!file) return 0;
+    // Each table's own save: the whole-world one would call itself again.
     int ok = 1;
-    for (CGameTable* t : Tables()) {
-        SavedBlockList blocks;
-        t->AppendSavedBlocks(blocks);
-        for (const SavedBlock& b : blocks)
-            if (!file->bWrite(b.data, static_cast<uint32_t>(b.size))) ok = 0;
-    }
+    for (CGameTable* t : Tables())
+        if (!t->CGameTable::bSave(file)) ok = 0;
     return ok;
 }
 
