@@ -3,6 +3,8 @@
 // parallel do not meet), and reading of the captures they write.
 #pragma once
 
+#include "tests/platform/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -51,10 +53,8 @@ inline std::string Slurp(const fs::path& p) {
 class HeadlessRun : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               ("tessaly-e2e-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-                "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        dir_ = testdir::Fresh("e2e-" +
+                              std::string(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
         fs::create_directories(dir_ / "home");
     }
     void TearDown() override { fs::remove_all(dir_); }
