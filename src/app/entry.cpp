@@ -1,53 +1,90 @@
-// The program's entry on either backend.
-//
-// Until the application frame takes over, the entry shows a test pattern in
-// the frame window and waits for two clicks (or a close request).
-#include "platform/platform.h"
+// The program's entry on either backend: the application frame's start-up,
+// the attract loop, the shell loop and the end.
+#include "app/frame.h"
 
-#include <vector>
+#include "engine/screen_buffer.h"
+#include "engine/surface.h"
+#include "engine/transitions.h"
+#include "engine/window.h"
+#include "platform/platform.h"
+#include "shell/game_shell.h"
+#include "ui/cursor_set.h"
+#include "ui/game_sound.h"
+#include "ui/movie_player.h"
+
+#include <memory>
 
 namespace {
 
-uint16_t Rgb555(int r, int g, int b) {
-    return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+// Fade to black, the logo and opening movies over a black page, then the
+// title screen; again while the title screen times out.
+void RunAttractLoop() {
+    for (;;) {
+        FrameTrace("attract loop");
+        FadeOutToColour(0);
+        CScreenBuffer* sb = GetScreenBuffer();
+        auto surface = std::make_unique<CSurface>();
+        auto black = std::make_unique<CWindow>();
+        sb->BeginUpdate();
+        surface->bCreate(kFormat555, CSize{800, 600}, nullptr, nullptr, 1, nullptr, 0);
+        surface->SetColourKey16(0);
+        surface->Clear(nullptr);
+        black->Init(2, CRect{0, 0, 800, 600}, nullptr, 255);
+        black->SetSurface(surface.get(), nullptr);
+        black->Attach();
+        sb->EndUpdate();
+        FadeInFromColour(0);
+        g_GameSound.PlayMovie(0, 0, 0, 0, 1);
+        g_GameSound.PlayMovie(1, 0, 1, 0, 0);
+        black->Detach();
+        black->Reset();
+        black.reset();
+        surface->Free();
+        FrameTrace("title screen");
+        if (g_Shell.nRunTitleScreen() == 0) return;
+    }
 }
 
-std::vector<uint16_t> Pattern(int marks) {
-    std::vector<uint16_t> page(plat::kPageWidth * plat::kPageHeight);
-    for (int y = 0; y < plat::kPageHeight; ++y)
-        for (int x = 0; x < plat::kPageWidth; ++x) {
-            int band = x / 100;  // eight colour bars
-            int r = (band & 1) ? 255 : 0, g = (band & 2) ? 255 : 0, b = (band & 4) ? 255 : 0;
-            int shade = 255 - y * 255 / plat::kPageHeight;
-            uint16_t c = Rgb555(r * shade / 255, g * shade / 255, b * shade / 255);
-            if ((x / 20 + y / 20) % 2 == 0 && y >= 500) c = Rgb555(128, 128, 128);
-            if (marks > 0 && x >= 350 && x < 450 && y >= 250 && y < 350) c = Rgb555(255, 255, 255);
-            page[static_cast<size_t>(y) * plat::kPageWidth + x] = c;
-        }
-    return page;
+// The end of every run that got past the start-up checks.
+int EndProcess() {
+    FrameTrace("end");
+    g_App.exiting = 1;
+    g_App.closeCallback = nullptr;
+    plat::DestroyFrameWindow();
+    plat::ReleaseSingleInstance();
+    return 1;
 }
 
 }  // namespace
 
 int GameEntry() {
-    if (!plat::CreateFrameWindow(false)) return 1;
-    plat::SetWindowTitle(plat::Utf8ToBig5("Orvane Tessaly"));
-    plat::ShowFrameWindow();
-    int clicks = 0;
-    auto page = Pattern(clicks);
-    plat::Present(page.data(), plat::kPageWidth, {0, 0, plat::kPageWidth, plat::kPageHeight});
-    while (clicks < 2) {
-        plat::Event ev;
-        if (!plat::PollEvent(ev)) continue;
-        if (ev.kind == plat::EventKind::Close) break;
-        if (ev.kind == plat::EventKind::Paint)
-            plat::Present(page.data(), plat::kPageWidth, {0, 0, plat::kPageWidth, plat::kPageHeight});
-        if (ev.kind == plat::EventKind::LButtonUp) {
-            ++clicks;
-            page = Pattern(clicks);
-            plat::Present(page.data(), plat::kPageWidth, {0, 0, plat::kPageWidth, plat::kPageHeight});
+    g_App.frameWindowProc = FrameWindowProc;
+    if (!bStartApplication()) return 1;
+    g_App.closeCallback = OnCloseWindow;
+    try {
+        if (!bInitGame()) {
+            ExitGame();
+            return EndProcess();
         }
+        ReadMovieModeIni();
+        g_bStartupDone = 1;
+        g_CursorSet.ResetCursor();
+        RunAttractLoop();
+        FrameTrace("shell loop");
+        g_Shell.Run();
+        ExitGame();
+    } catch (const FrameClosing&) {
+        FrameTrace("closing");
+        // Unwound from whatever loop pumped the confirmed close request. A
+        // screen update or a transition may have been cut off on the way: the
+        // farewell starts from a closed bracket on the first page.
+        if (CScreenBuffer* sb = GetScreenBuffer()) {
+            sb->updateDepth = 0;
+            sb->SelectPage(0);
+        }
+        ShowFarewellScreen(1);
+        ShutdownGame();
+        RestoreDisplayMode();
     }
-    plat::DestroyFrameWindow();
-    return 0;
+    return EndProcess();
 }

@@ -1,5 +1,7 @@
 #include "shell/game_shell.h"
 
+#include "engine/waits.h"
+
 CGameShell g_Shell;
 
 void CGameShell::RequestGameOver(uint32_t kind, int32_t id, uint32_t style) {
@@ -14,3 +16,5 @@ void CGameShell::RequestEnding(uint32_t kind, int32_t id) {
     m_requestKind = kind;
     m_requestId = id;
 }
+
+int CGameShell::nRunTitleScreen() { return bWaitTenthsUnlessInput(6000) ? 1 : 0; }

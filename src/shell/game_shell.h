@@ -21,6 +21,14 @@ constexpr uint8_t OPTION_FULL_REPORT = 0x4;
 
 class CGameShell {
 public:
+    // The title screen: waits up to 60 s for a click or key; 1 on time-out,
+    // 0 when input came. Until the title pictures exist it waits on the page
+    // as it is (black after the attract loop's fade).
+    int nRunTitleScreen();
+    // The shell loop (title menu and game loop); returns when the player quits.
+    // Until the title menu exists it returns at once.
+    void Run() {}
+
     // Posts the game-over request (kind 2: the calendar ran out).
     void RequestGameOver(uint32_t kind, int32_t id, uint32_t style);
     // Posts an ending; after kinds 4 and 7 play goes on.

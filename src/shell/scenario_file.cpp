@@ -23,8 +23,12 @@ constexpr uint32_t MAX_SCENARIO_FILE = 16u << 20;
 
 int CMemoryFile::bLoadWhole(const std::string& name) {
     Free();
-    std::vector<uint8_t> image;
-    if (!ReadProgramFile(name, MAX_SCENARIO_FILE, image)) return 0;
+    if (!bOpen(name.c_str(), 0, FOLDER_PROGRAM)) return 0;
+    uint32_t size = GetSize();
+    std::vector<uint8_t> image(size);
+    bool read = size <= MAX_SCENARIO_FILE && (size == 0 || bReadAll(image.data(), size));
+    CFile::Close();
+    if (!read) return 0;
     return bTakeImage(std::move(image));
 }
 
@@ -104,7 +108,7 @@ int CScenarioFile::bDecodeLoaded() {
     if (!bReadBytes(tag, TAG_SIZE)) return 0;
     std::string expected = TagFor(m_scenario);
     uint8_t want[TAG_SIZE] = {};
-    std::memcpy(want, expected.data(), expected.size() < TAG_SIZE ? expected.size() : TAG_SIZE - 1);
+    std::memcpy(want, expected.data(), expected.size() < TAG_SIZE ? expected.size() : TAG_SIZE);
     if (std::memcmp(tag, want, TAG_SIZE) != 0) return 0;
 
     DataHeaderRecord header;
@@ -158,6 +162,7 @@ void CScenarioFile::Close() {
     m_offsets.clear();
     m_chunkCount = 0;
     Free();
+    CFile::Close();
 }
 
 int ReadScenarioHeader(int scenario, void* destination, uint32_t size) {

@@ -1,22 +1,20 @@
 // Scenario files "TW\Snr%d_TW.QZR": a tagged, scrambled container whose
 // numbered chunks fill the world tables of a new game.
 //
-// Layout as stored: a 16-byte tag "QZRSCENARIO%05d", a 42-byte header window
+// Layout as stored: the 16-byte tag "QZRSCENARIO%05d", a 42-byte header window
 // (scrambled), an 8-byte chunk table head (a word not read, then the chunk
 // count N), N + 1 u32 chunk offsets from the start of the file, then the
 // chunks. Everything from offset 16 on is scrambled.
 #pragma once
 
+#include "engine/file.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CMemoryFile {
+class CMemoryFile : public CFile {
 public:
-    CMemoryFile() = default;
-    virtual ~CMemoryFile() = default;
-    CMemoryFile(const CMemoryFile&) = delete;
-    CMemoryFile& operator=(const CMemoryFile&) = delete;
 
     // Reads the whole file of the program folder into memory and checks it.
     int bLoadWhole(const std::string& name);

@@ -6,6 +6,10 @@
 
 class CMessageWindow {
 public:
+    // Builds the talk window's parts and pictures once at start-up.
+    void Build() {}
+    // Frees them at shut-down.
+    void Destroy() {}
     // Closes the talk window; safe when it is not open.
     void End() {}
     // Shows message `id` spoken by `speaker` to `listener`; with wait set it

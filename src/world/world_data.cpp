@@ -1,7 +1,7 @@
 #include "world/world_data.h"
 
 #include "events/trigger.h"
-#include "platform/platform.h"
+#include "engine/file.h"
 #include "shell/save_file.h"
 #include "shell/scenario_file.h"
 #include "world/calendar.h"
@@ -161,13 +161,10 @@ int CWorldData::LoadScenarioPersons(int n) {
 
 int CWorldData::bSave(CSaveFile* file) {
     if (!file) return 0;
+    // Each table's own save: the whole-world one would call itself again.
     int ok = 1;
-    for (CGameTable* t : Tables()) {
-        SavedBlockList blocks;
-        t->AppendSavedBlocks(blocks);
-        for (const SavedBlock& b : blocks)
-            if (!file->bWrite(b.data, static_cast<uint32_t>(b.size))) ok = 0;
-    }
+    for (CGameTable* t : Tables())
+        if (!t->CGameTable::bSave(file)) ok = 0;
     return ok;
 }
 
@@ -293,16 +290,14 @@ CRegionTable& GetRegionTable() { return g_World; }
 CTradeRouteTable& GetTradeRouteTable() { return g_World; }
 CWarTable& GetWarTable() { return g_World; }
 
-// Until the engine's file object is there, program files are read straight
-// through the platform.
 bool ReadProgramFile(const std::string& name, uint32_t maxSize, std::vector<uint8_t>& out) {
     out.clear();
-    std::string path = plat::ResolvePath(plat::ExecutableDir(), name);
-    plat::File* f = plat::OpenFile(path, plat::OpenMode::Read);
-    if (!f) return false;
-    out.resize(maxSize);
-    size_t got = plat::ReadFile(f, out.data(), maxSize);
-    plat::CloseFile(f);
+    CFile file;
+    if (!file.bOpen(name.c_str(), 0, FOLDER_PROGRAM)) return false;
+    uint32_t size = file.GetSize();
+    out.resize(size < maxSize ? size : maxSize);
+    uint32_t got = 0;
+    if (!out.empty() && !file.Read(out.data(), static_cast<uint32_t>(out.size()), &got)) got = 0;
     out.resize(got);
     return true;
 }

@@ -1,6 +1,8 @@
 // Files, folders, wildcard listing and case-insensitive paths on a temporary tree.
 #include "platform/platform.h"
 
+#include "tests/platform/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,10 +19,7 @@ namespace fs = std::filesystem;
 class TempTree : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(testing::TempDir()) /
-                ("tessaly-files-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        ASSERT_TRUE(plat::MakeDirectory(root_.string()));
+        root_ = testdir::Fresh("files");
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -177,7 +176,7 @@ TEST(Folders, ExecutableDirIsTheFolderOfTheRunningProgram) {
 
 TEST(Instance, SecondHolderIsRefusedUntilTheFirstReleases) {
     // Another process tries the same lock file with flock(1).
-    const std::string name = "tessaly_test_lock";
+    const std::string name = "tessaly_test_lock_" + std::to_string(getpid());
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string dir = runtime && *runtime == '/' ? runtime : "/tmp";
     std::string probe = "flock -n " + dir + "/" + name + "-" + std::to_string(getuid()) + ".lock true";

@@ -3,6 +3,8 @@
 #include "platform/common/window_timers.h"
 #include "platform/headless/headless.h"
 
+#include "tests/platform/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -251,10 +253,7 @@ TEST(HeadlessScript, ScreenMetricsAndAnswersComeFromTheScript) {
 class CaptureDir : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               ("tessaly-capture-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = testdir::Fresh("capture");
     }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;

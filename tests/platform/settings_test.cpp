@@ -2,6 +2,8 @@
 // pointed at a temporary folder.
 #include "platform/platform.h"
 
+#include "tests/platform/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,10 +26,7 @@ protected:
             const char* old = std::getenv(v);
             saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
         }
-        home_ = fs::path(testing::TempDir()) /
-                ("tessaly-home-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(home_);
-        fs::create_directories(home_);
+        home_ = testdir::Fresh("home");
         setenv("HOME", home_.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_DOCUMENTS_DIR");

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-int GameEntry() { return 0; }  // the backend's main() is not part of this test
 
 namespace {
 
@@ -39,10 +38,17 @@ bool Shows(uint32_t argb, uint16_t c) {
     return true;
 }
 
-// Lets the window system catch up (X11 answers resizes asynchronously).
-void Settle() {
+// Lets the window system catch up (X11 answers resizes asynchronously): pumps
+// until the window's drawable area has the size wanted, for a few seconds at
+// most on a busy machine.
+bool SettleAt(int width, int height) {
     plat::Event ev;
-    for (int i = 0; i < 100; ++i) plat::PollEvent(ev);
+    int w = 0, h = 0;
+    for (int i = 0; i < 5000; ++i) {
+        if (plat::sdl::WindowPixelSize(w, h) && w == width && h == height && i >= 20) return true;
+        plat::PollEvent(ev);
+    }
+    return false;
 }
 
 std::vector<plat::Event> Drain() {
@@ -69,7 +75,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(plat::CreateFrameWindow(false));
         plat::ShowFrameWindow();
-        Settle();
+        ASSERT_TRUE(SettleAt(W, H));
         Drain();
         window_ = plat::sdl::FrameWindow();
         ASSERT_NE(window_, nullptr);
@@ -149,12 +155,9 @@ TEST_F(SdlBackend, FullScreenIsTheDesktopSizeWithTheSameAspect) {
     plat::Present(page.data(), W, {0, 0, W, H});
 
     ASSERT_TRUE(plat::SetFullScreen(true));
-    Settle();
+    EXPECT_TRUE(SettleAt(screen.width, screen.height));
     EXPECT_TRUE(plat::IsFullScreen());
     int w = 0, h = 0;
-    ASSERT_TRUE(plat::sdl::WindowPixelSize(w, h));
-    EXPECT_EQ(w, screen.width);
-    EXPECT_EQ(h, screen.height);
     // The display mode is left alone.
     EXPECT_EQ(plat::GetScreenMetrics().width, screen.width);
     std::vector<uint32_t> shown;
@@ -163,11 +166,8 @@ TEST_F(SdlBackend, FullScreenIsTheDesktopSizeWithTheSameAspect) {
     EXPECT_TRUE(w == screen.width || h == screen.height);
 
     ASSERT_TRUE(plat::SetFullScreen(false));
-    Settle();
+    EXPECT_TRUE(SettleAt(W, H));
     EXPECT_FALSE(plat::IsFullScreen());
-    ASSERT_TRUE(plat::sdl::WindowPixelSize(w, h));
-    EXPECT_EQ(w, W);
-    EXPECT_EQ(h, H);
 }
 
 TEST_F(SdlBackend, MousePositionsComeBackInPageCoordinates) {
@@ -185,10 +185,7 @@ TEST_F(SdlBackend, MousePositionsComeBackInPageCoordinates) {
     }
     // A wider window puts bars left and right of the picture.
     SDL_SetWindowSize(window_, 1200, 600);
-    Settle();
-    int w, h;
-    ASSERT_TRUE(plat::sdl::WindowPixelSize(w, h));
-    ASSERT_EQ(w, 1200);
+    ASSERT_TRUE(SettleAt(1200, 600));
     for (Case c : {Case{150, 300, -1, -1}, Case{199, 300, -1, -1}, Case{200, 300, 0, 300}, Case{999, 0, 799, 0},
                    Case{1000, 300, -1, -1}}) {
         PushMotion(c.winX, c.winY);

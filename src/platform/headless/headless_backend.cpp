@@ -65,6 +65,8 @@ void CheckBudget() {
     }
     std::fprintf(stderr, "tessaly-headless: the script's time budget of %llu ms ran out\n",
                  static_cast<unsigned long long>(s.budget));
+    // Whatever sleeps while the process ends must not end it a second time.
+    s.budget = UINT64_MAX;
     std::exit(3);
 }
 

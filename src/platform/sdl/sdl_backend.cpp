@@ -221,10 +221,13 @@ bool PollEvent(Event& out) {
         CollectTimers();
         SDL_Event e;
         while (s.ready.empty() && SDL_PollEvent(&e)) Translate(e);
-        // Nothing pending: idle for at most 1 ms, so waiting loops that pump
-        // do not hold a core.
-        if (s.ready.empty() && SDL_WaitEventTimeout(&e, 1)) Translate(e);
-        if (s.ready.empty()) CollectTimers();
+        if (s.ready.empty()) {
+            // Nothing pending: idle for 1 ms, so waiting loops that pump do
+            // not hold a core. (One pump and one plain sleep cost less than
+            // SDL_WaitEventTimeout, which pumps twice; the next call pumps.)
+            SDL_Delay(1);
+            CollectTimers();
+        }
     }
     while (!s.ready.empty()) {
         out = s.ready.front();

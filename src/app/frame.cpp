@@ -1,0 +1,298 @@
+#include "app/frame.h"
+
+#include "app/settings.h"
+#include "app/string_table.h"
+#include "engine/descrambler.h"
+#include "engine/screen_buffer.h"
+#include "engine/surface.h"
+#include "engine/transitions.h"
+#include "engine/ui_manager.h"
+#include "engine/waits.h"
+#include "engine/window.h"
+#include "events/event_manager.h"
+#include "platform/platform.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "shell/support_log.h"
+#include "shell/system_file.h"
+#include "ui/animation_timers.h"
+#include "ui/caret_edit.h"
+#include "ui/cursor_set.h"
+#include "ui/error_box.h"
+#include "ui/game_sound.h"
+#include "ui/image_library.h"
+#include "ui/ime.h"
+#include "ui/input_hooks.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "ui/movie_player.h"
+#include "ui/picture_window.h"
+#include "world/land_map.h"
+#include "world/world_data.h"
+#include "worldmap/status_panel.h"
+#include "worldmap/world_map_scene.h"
+
+#include <memory>
+
+uint32_t g_nStartColourDepth = 0;
+uint32_t g_bFullScreen = 0;
+uint32_t g_bStartupDone = 0;
+uint32_t g_bClosing = 0;
+
+namespace {
+
+constexpr int kScreenW = 800, kScreenH = 600;
+
+// The display switch stands for a change of display mode: it is tried three
+// times, after waits of 500 ms and then 1,000 ms; a last failure is ignored.
+bool SwitchFullScreen(bool fullScreen) {
+    if (plat::SetFullScreen(fullScreen)) return true;
+    WaitTenths(50);
+    if (plat::SetFullScreen(fullScreen)) return true;
+    WaitTenths(100);
+    return plat::SetFullScreen(fullScreen);
+}
+
+}  // namespace
+
+void FrameTrace(const char* step) {
+    plat::DebugLog(std::string("frame: ") + step + " (t=" + std::to_string(plat::GetTicks()) + ")");
+}
+
+namespace {
+void Trace(const char* step) { FrameTrace(step); }
+}  // namespace
+
+// ------------------------------------------------------------------ start-up
+
+bool bCheckColourDepth() {
+    const plat::ScreenMetrics m = plat::GetScreenMetrics();
+    g_nStartColourDepth = static_cast<uint32_t>(m.bitsPerPixel > 0 ? m.bitsPerPixel : 0);
+    if (m.bitsPerPixel < 16) {
+        ShowErrorBox(LoadResString(IDS_DEPTH_TOO_LOW).c_str());
+        return false;
+    }
+    return true;
+}
+
+int nCheckScreenSize() {
+    const plat::ScreenMetrics m = plat::GetScreenMetrics();
+    if (m.width < kScreenW || m.height < kScreenH) {
+        ShowErrorBox(LoadResString(IDS_SCREEN_TOO_SMALL).c_str());
+        return 0;
+    }
+    if (m.height >= 630) return 1;
+    const int answer = plat::MessageBox(LoadResString(IDS_ASK_FULL_SCREEN), LoadResString(IDS_TITLE),
+                                        plat::MsgButtons::YesNo, plat::MsgIcon::None);
+    return answer == plat::AnswerYes ? 2 : 0;
+}
+
+bool bCreateFrameWindow(bool fullScreen) {
+    if (!plat::CreateFrameWindow(fullScreen)) return false;
+    plat::SetWindowTitle(LoadResString(IDS_TITLE));
+    plat::ShowFrameWindow();
+    return true;
+}
+
+void ApplyWindowStyle(bool fullScreen) { g_bFullScreen = fullScreen ? 1 : 0; }
+
+bool bEnterFullScreenMode() { return g_bFullScreen && SwitchFullScreen(true); }
+
+void RestoreDisplayMode() {
+    if (g_bFullScreen) SwitchFullScreen(false);
+}
+
+void SetDisplayMode(bool fullScreen) {
+    Trace(fullScreen ? "full screen" : "windowed");
+    ApplyWindowStyle(fullScreen);
+    if (fullScreen) {
+        bEnterFullScreenMode();
+    } else {
+        SwitchFullScreen(false);
+        WaitTenths(100);
+    }
+    // The platform keeps the 800x600 picture fitted and centred itself.
+    plat::ShowFrameWindow();
+}
+
+bool bStartApplication() {
+    if (!plat::AcquireSingleInstance(kFrameName)) return false;
+    if (!bCheckColourDepth()) return false;
+    const int fit = nCheckScreenSize();
+    if (fit == 0) return false;
+    const bool fullScreen = fit == 2 || bGetScreenModeSetting();
+    if (!bCreateFrameWindow(fullScreen)) return false;
+    SetDisplayMode(fullScreen);
+    return g_App.bInit(kScreenW, kScreenH, 0);
+}
+
+// ------------------------------------------------------------ window procedure
+
+bool bAskQuit() {
+    return plat::MessageBox(LoadResString(IDS_ASK_QUIT), LoadResString(IDS_TITLE), plat::MsgButtons::YesNo,
+                            plat::MsgIcon::Question) == plat::AnswerYes;
+}
+
+void OnActivateApp(bool active) {
+    // The desktop's display mode is never changed (full screen is a desktop
+    // full-screen window), so losing the focus leaves nothing to restore;
+    // coming back puts the window full screen again if it was taken out.
+    if (!g_bFullScreen || !active) return;
+    if (!plat::IsFullScreen()) bEnterFullScreenMode();
+    plat::ShowFrameWindow();
+}
+
+intptr_t FrameWindowProc(const WinMsg& msg) {
+    if (!HandleMovieMessage(msg)) return 0;
+    switch (msg.message) {
+    case WM_ACTIVATEAPP:
+        if (!g_bMovieStarting) OnActivateApp((msg.wParam & 0xFFFF) != 0);
+        break;
+    case WM_KEYDOWN:
+        if (IsImeOpen(msg.window) && g_CaretEdit.active)
+            g_CaretEdit.OnKeyDown(msg.window, static_cast<uint32_t>(msg.wParam));
+        break;
+    case WM_CHAR:
+        if (IsImeOpen(msg.window) && g_CaretEdit.active)
+            g_CaretEdit.OnChar(msg.window, static_cast<uint32_t>(msg.wParam));
+        break;
+    case WM_CLOSE:
+        // The platform's close request is the window's close command: the
+        // player confirms it first. While closing, nothing more is asked.
+        if (g_bClosing) return 0;
+        {
+            const bool yes = bAskQuit();
+            plat::ShowFrameWindow();
+            if (!yes) return 0;
+        }
+        break;
+    case WM_TIMER:
+        TickAnimationTimers();
+        RunInputHooks();
+        break;
+    case WM_MOUSEMOVE:
+        if (!g_bMoviePlaying) g_CursorSet.ApplyIfInScreen(GetXLParam(msg.lParam), GetYLParam(msg.lParam));
+        break;
+    default:
+        break;
+    }
+    return g_App.WindowProcTail(msg);
+}
+
+// ------------------------------------------------------- initialisation, end
+
+bool bInitGame() {
+    // The user folders come first: the support log is written into them.
+    Trace("user folders");
+    if (!bCreateUserFolders()) return false;
+    CSupportLog supportLog;
+    Trace("support log");
+    supportLog.bWrite();
+    Trace("cursors");
+    g_CursorSet.LoadCursors();
+    g_CursorSet.PushCursor(3);
+    Trace("image library");
+    if (!g_ImageLibrary.Initialize()) return false;
+    Trace("descrambler");
+    const DataCoderConfig config{kDataCoderConfigTag, 0};
+    DataCoderConfigure(&config);
+    Trace("message files");
+    g_MessageText.Init();
+    Trace("talk window");
+    g_MessageWindow.Build();
+    Trace("event manager");
+    GetEventManager()->Init();
+    Trace("land grids");
+    g_LandMap.LoadMainMap();
+    g_SubLandMap.LoadSubMap();
+    Trace("system file and world reset");
+    if (g_SystemFile.bLoad()) g_SystemFile.CopySettingsToShell();
+    g_World.Reset();
+    Trace("navigator surfaces");
+    g_Navigator.CreateSurfaces();
+    Trace("animation timers");
+    CreateAnimationTimers();
+    Trace("input hooks");
+    ResetInputHooks();
+    Trace("world-map resources");
+    g_WorldMapScene.CreateResources();
+    if (bGetSoundModeSetting()) {
+        Trace("sound");
+        if (!g_GameSound.Initialize(kFrameWindow)) ShowErrorBox(LoadResString(IDS_NO_SOUND).c_str());
+    }
+    Trace("movie switch");
+    g_GameSound.movieSwitch = bGetMovieModeSetting() ? 1 : 0;
+    return true;
+}
+
+void ShutdownGame() {
+    Trace("teardown");
+    g_bClosing = 1;
+    HideStatusPanel();
+    g_MessageWindow.Destroy();
+    DestroyAnimationTimers();
+    g_App.DestroyUiManager();
+    GetEventManager()->Shutdown();
+    g_LandMap.FreeCells();
+    g_SubLandMap.FreeCells();
+    ClearInputHooks();
+    g_GameSound.Terminate();
+    g_MessageText.FreeMessageFiles();
+    g_WorldMapScene.ReleaseResources();
+    g_Navigator.ReleaseSurfaces();
+    g_ImageLibrary.CloseAll();
+    g_CursorSet.ApplySystemArrow();
+    DataCoderReset();
+    if (IsImeOpen(kFrameWindow)) {
+        HideEditCaret();
+        DestroyEditCaret();
+    }
+    Trace("teardown done");
+}
+
+void ShowFarewellScreen(uint32_t force) {
+    if (!g_bStartupDone) return;
+    CScreenBuffer* sb = GetScreenBuffer();
+    if (!sb) return;
+    Trace("farewell");
+    if (IsImeOpen(kFrameWindow)) {
+        HideEditCaret();
+        DestroyEditCaret();
+    }
+    g_GameSound.StopAllSE(0);
+    g_GameSound.StopBGM(0);
+    sb->BeginUpdate();
+    sb->PushLayer(nullptr);
+    auto* picture = new CPictureWindow;
+    if (!picture->LoadImage(CPoint{0, 0}, 1, 1, nullptr, 0)) {
+        // Until the image archives exist the farewell is a black page.
+        picture->Picture().bCreate(kFormat555, CSize{kScreenW, kScreenH}, nullptr, nullptr, 0, nullptr, 0);
+        picture->Init(1, CRect{0, 0, kScreenW, kScreenH}, nullptr, 255);
+        picture->SetSurface(&picture->Picture(), nullptr);
+    }
+    picture->Attach();
+    TransDissolve(force);
+    sb->EndUpdate();
+    WaitTenths(200);
+    bWaitTenthsUnlessInput(400);
+    sb->BeginUpdate();
+    picture->Reset();
+    delete static_cast<CListElement*>(picture);
+    sb->PopLayer();
+}
+
+void ExitGame() {
+    // Closing starts here: a close request during the farewell does nothing.
+    g_bClosing = 1;
+    ShowFarewellScreen(1);
+    ShutdownGame();
+    RestoreDisplayMode();
+    DataCoderReset();
+}
+
+void OnCloseWindow() {
+    if (g_bClosing) return;
+    g_bClosing = 1;
+    CloseMoviePlayer(kFrameWindow);
+    throw FrameClosing{};
+}

@@ -1,0 +1,566 @@
+#include "engine/transitions.h"
+
+#include "engine/app.h"
+#include "engine/base.h"
+#include "engine/screen_buffer.h"
+#include "engine/surface.h"
+#include "engine/transition_kernels.h"
+#include "engine/transition_tables.h"
+#include "engine/waits.h"
+#include "platform/platform.h"
+#include "shell/game_shell.h"
+#include "ui/image_library.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+uint32_t g_DissolveSeed = 1;
+
+namespace {
+
+using namespace trans;
+
+constexpr CRect kWhole{0, 0, kW, kH};
+constexpr size_t kPageBytes = static_cast<size_t>(kW) * kH * 2;
+constexpr int kIrisRadii[13] = {16, 32, 48, 64, 96, 128, 160, 192, 240, 288, 336, 400, 464};
+
+bool EffectsOn(uint32_t force) { return force != 0 || GetBits8(g_Shell.nGetOptions(), OPTION_EFFECTS) != 0; }
+
+// The current page c (the one shown) and the work page n after it.
+struct Pages {
+    CScreenBuffer* sb = GetScreenBuffer();
+    uint32_t c = sb ? sb->currentPage : 0;
+    uint32_t n = (c + 1) % 3;
+
+    bool Ok() const { return sb && c < 3 && sb->pages[c] && sb->pages[n]; }
+    uint16_t* P(uint32_t i) const { return sb->pages[i]->Row16(0); }
+    uint16_t* C() const { return P(c); }
+    uint16_t* N() const { return P(n); }
+    void Show(uint32_t i) const { sb->SelectPage(i); }
+    void Blit(const CRect& r) const { sb->BlitRectToWindow(r); }
+    void BlitAll() const { sb->BlitAllToWindow(); }
+    void DirtyAll() const { sb->dirtyRect = kWhole; }
+};
+
+// Frame pacing: a frame lasts at least its minimum, but once a button or a
+// key has hurried one, the remaining frames are drawn without waiting.
+class Pacer {
+public:
+    void Start() { start_ = plat::GetTicks(); }
+    void End(uint32_t ms) {
+        if (hurried_) {
+            g_App.bPumpMessage();
+            return;
+        }
+        if (WaitFrameUnlessInput(start_, ms) < ms) hurried_ = true;
+    }
+
+private:
+    uint32_t start_ = 0;
+    bool hurried_ = false;
+};
+
+// Steps 1 of every transition to a new picture: compose the new picture into
+// page n while page c stays on screen.
+void ComposeNext(const Pages& p) {
+    p.DirtyAll();
+    p.Show(p.n);
+    p.sb->Compose();
+    p.Show(p.c);
+}
+
+// The end of every transition to a new picture: page c holds the whole new
+// picture and is shown.
+void FinishNext(const Pages& p, bool drain) {
+    CopyRect(p.C(), p.N(), kWhole);
+    p.Show(p.c);
+    p.BlitAll();
+    p.DirtyAll();
+    if (drain) WaitInputReleased();
+}
+
+// The end of every transition to a colour.
+void FinishColour(const Pages& p) {
+    p.Show(p.c);
+    p.BlitAll();
+    p.DirtyAll();
+}
+
+// The old page, for the transitions that move it around: the image library's
+// work buffer when it has room, else a buffer of our own.
+class OldPageCopy {
+public:
+    explicit OldPageCopy(const uint16_t* page) {
+        uint16_t* work = nullptr;
+        if (g_ImageLibrary.WorkBuffer().GetSize() >= kPageBytes)
+            work = reinterpret_cast<uint16_t*>(g_ImageLibrary.WorkBuffer().GetPtrAt(0));
+        if (!work) {
+            own_.resize(kPageBytes / 2);
+            work = own_.data();
+        }
+        std::memcpy(work, page, kPageBytes);
+        data_ = work;
+    }
+    const uint16_t* Data() const { return data_; }
+
+private:
+    std::vector<uint16_t> own_;
+    const uint16_t* data_ = nullptr;
+};
+
+// Copies (or, with `from` null, fills with the colour) every dissolve block of
+// page c in the shared block order; the blocks changed since the last pause
+// are shown at each pause, every 75 blocks.
+void DissolveBlocks(const Pages& p, const uint16_t* from, uint16_t colour) {
+    Pacer pacer;
+    CRect changed;
+    for (uint32_t i = 0; i < kDissolveBlocks; ++i) {
+        const CRect block = DissolveBlockRect(NextDissolveBlock(g_DissolveSeed));
+        if (from) CopyRect(p.C(), from, block);
+        else FillRect(p.C(), block, colour);
+        changed.Union(block);
+        if (i % 75 == 74) {
+            p.Blit(changed);
+            changed = CRect{};
+            pacer.Start();
+            pacer.End(1);
+        }
+    }
+}
+
+// Both outward columns of the curtain pattern from the centre in frame k.
+void OutwardColumns(int k, int& left, int& right) {
+    left = std::max(392 - 16 * k, 0);
+    right = std::min(392 + 16 * k, kW - 16);
+}
+
+// One iris frame inside the bounding square of radius r: `inside` shows within
+// the circle and `outside` (or the colour when null) around it. Either source
+// may be page c itself, whose pixels are then left as they are.
+void IrisFrame(const Pages& p, int index, const uint16_t* inside, const uint16_t* outside, uint16_t colour) {
+    const int r = kIrisRadii[index];
+    const CRect& sq = g_IrisRects[index];
+    uint16_t* c = p.C();
+    for (int y = sq.y; y < sq.y + sq.h; ++y) {
+        const int hw = IrisHalfWidth(r, y - kCentreY);
+        const int in0 = hw < 0 ? sq.x : kCentreX - hw, in1 = hw < 0 ? sq.x : kCentreX + hw;
+        if (inside != c) CopyRowSpan(c, inside, y, in0, in1);
+        if (outside == c) continue;
+        if (outside) {
+            CopyRowSpan(c, outside, y, sq.x, in0);
+            CopyRowSpan(c, outside, y, in1, sq.x + sq.w);
+        } else {
+            FillRowSpan(c, y, sq.x, in0, colour);
+            FillRowSpan(c, y, in1, sq.x + sq.w, colour);
+        }
+    }
+    p.Blit(sq);
+}
+
+}  // namespace
+
+// --------------------------------------------------------------------- fades
+
+void FadeBetweenColour(uint16_t colour, uint32_t direction) {
+    Pages p;
+    if (!p.Ok()) return;
+    p.Show(p.n);
+    Pacer pacer;
+    for (uint32_t k = 0; k < 32; ++k) {
+        pacer.Start();
+        const uint32_t level = direction == 0 ? 8 * k + 7 : 256 - (8 * k + 7);
+        // The whole page blends in about a millisecond here, so one pump per
+        // frame (in its wait) keeps the window as responsive as a pump per row.
+        BlendRectToColour(level, p.N(), p.C(), kWhole, colour);
+        p.BlitAll();
+        pacer.End(20);
+    }
+    if (direction == 0) CopyRect(p.C(), p.N(), kWhole);
+    FinishColour(p);
+}
+
+void FadeOutToColour(uint16_t colour) { FadeBetweenColour(colour, 0); }
+
+void FadeInFromColour(uint16_t colour) {
+    Pages p;
+    if (!p.Ok()) return;
+    p.DirtyAll();
+    p.sb->Compose();
+    FadeBetweenColour(colour, 1);
+}
+
+// ----------------------------------------------------------------- dissolves
+
+void TransDissolveToColour(uint16_t colour, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    DissolveBlocks(p, nullptr, colour);
+    FinishColour(p);
+}
+
+void TransDissolveFromColour(uint16_t colour, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    ComposeNext(p);
+    FillRect(p.C(), kWhole, colour);
+    p.BlitAll();
+    DissolveBlocks(p, p.N(), 0);
+    FinishNext(p, true);
+}
+
+void TransDissolve(uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    ComposeNext(p);
+    DissolveBlocks(p, p.N(), 0);
+    FinishNext(p, true);
+}
+
+// -------------------------------------------------------------------- mosaic
+
+uint16_t TransMosaicOut(uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return 0;
+    CopyRect(p.N(), p.C(), kWhole);
+    p.Show(p.n);
+    Pacer pacer;
+    for (uint32_t level = 4; level <= 11; ++level) {
+        pacer.Start();
+        Pixelate(p.N(), p.N(), level);
+        p.BlitAll();
+        pacer.End(50);
+    }
+    p.Show(p.c);
+    p.DirtyAll();
+    return p.N()[0];
+}
+
+void TransMosaicIn(uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    p.DirtyAll();
+    p.sb->Compose();
+    p.Show(p.n);
+    Pacer pacer;
+    for (uint32_t level = 11; level >= 4; --level) {
+        pacer.Start();
+        Pixelate(p.N(), p.C(), level);
+        p.BlitAll();
+        pacer.End(50);
+    }
+    p.Show(p.c);
+    p.BlitAll();
+    p.DirtyAll();
+    WaitInputReleased();
+}
+
+// ------------------------------------------------------- bands and curtains
+
+void TransBandsCloseVert(uint16_t colour, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    Pacer pacer;
+    for (int k = 0; k < 25; ++k) {
+        pacer.Start();
+        const CRect l{16 * k, 0, 16, kH}, r{784 - 16 * k, 0, 16, kH};
+        FillRect(p.C(), l, colour);
+        FillRect(p.C(), r, colour);
+        p.Blit(l);
+        p.Blit(r);
+        pacer.End(9);
+    }
+    FinishColour(p);
+}
+
+void TransBandsOpenVert(uint16_t colour, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    // The new picture goes into page c; page n shows the colour and then the
+    // columns of the new picture.
+    p.DirtyAll();
+    p.sb->Compose();
+    p.Show(p.n);
+    FillRect(p.N(), kWhole, colour);
+    p.BlitAll();
+    Pacer pacer;
+    for (int k = 0; k < 26; ++k) {
+        pacer.Start();
+        int left, right;
+        OutwardColumns(k, left, right);
+        const CRect l{left, 0, 16, kH}, r{right, 0, 16, kH};
+        CopyRect(p.N(), p.C(), l);
+        CopyRect(p.N(), p.C(), r);
+        p.Blit(l);
+        p.Blit(r);
+        pacer.End(9);
+    }
+    p.Show(p.c);
+    p.BlitAll();
+    p.DirtyAll();
+    WaitInputReleased();
+}
+
+void TransCurtainVert(uint32_t open, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    ComposeNext(p);
+    Pacer pacer;
+    for (int k = 0; k < (open ? 26 : 25); ++k) {
+        pacer.Start();
+        int left, right;
+        if (open) OutwardColumns(k, left, right);
+        else left = 16 * k, right = 784 - 16 * k;
+        const CRect l{left, 0, 16, kH}, r{right, 0, 16, kH};
+        CopyRect(p.C(), p.N(), l);
+        CopyRect(p.C(), p.N(), r);
+        p.Blit(l);
+        p.Blit(r);
+        pacer.End(9);
+    }
+    FinishNext(p, true);
+}
+
+// -------------------------------------------------------------------- irises
+
+void TransIrisCloseToColour(uint16_t colour, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    Pacer pacer;
+    for (int i = 12; i >= 0; --i) {
+        pacer.Start();
+        IrisFrame(p, i, p.C(), nullptr, colour);
+        pacer.End(50);
+    }
+    FillRect(p.C(), kWhole, colour);
+    FinishColour(p);
+}
+
+void TransIrisOpenFromColour(uint16_t colour, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    ComposeNext(p);
+    FillRect(p.C(), kWhole, colour);
+    p.BlitAll();
+    Pacer pacer;
+    for (int i = 0; i < 13; ++i) {
+        pacer.Start();
+        IrisFrame(p, i, p.N(), nullptr, colour);
+        pacer.End(50);
+    }
+    FinishNext(p, true);
+}
+
+void TransIris(uint32_t open, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    ComposeNext(p);
+    Pacer pacer;
+    for (int f = 0; f < 13; ++f) {
+        pacer.Start();
+        if (open) IrisFrame(p, f, p.N(), p.C(), 0);
+        else IrisFrame(p, 12 - f, p.C(), p.N(), 0);
+        pacer.End(50);
+    }
+    FinishNext(p, true);
+}
+
+// ------------------------------------------------------------ sweeps, wipes
+
+void TransSlantSweep(uint32_t direction, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    ComposeNext(p);
+    Pacer pacer;
+    for (int k = 0; k < 18; ++k) {
+        pacer.Start();
+        for (int y = 0; y < kH; ++y) {
+            const bool top = y < kCentreY;
+            // The top half takes the right of the line and the bottom half its
+            // left (the other way round for a non-zero direction); the last
+            // frame's line is horizontal: whole rows.
+            const int x = k == 17 ? (top ? 0 : kW) : SweepColumn(k, y);
+            if (top == (direction == 0)) CopyRowSpan(p.C(), p.N(), y, x, kW);
+            else CopyRowSpan(p.C(), p.N(), y, 0, k == 17 ? kW : x);
+        }
+        p.BlitAll();
+        pacer.End(40);
+    }
+    FinishNext(p, true);
+}
+
+void TransSlantWipe(uint32_t direction, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    ComposeNext(p);
+    Pacer pacer;
+    for (int f = 0; f < 20; ++f) {
+        pacer.Start();
+        const int k = direction == 0 ? f + 1 : 19 - f;
+        int x0 = kW, x1 = 0;
+        for (int y = 0; y < kH; ++y) {
+            const int left = kW - 70 * k + y;
+            CopyRowSpan(p.C(), p.N(), y, left, left + 70);
+            x0 = std::min(x0, std::max(left, 0));
+            x1 = std::max(x1, std::min(left + 70, kW));
+        }
+        if (x0 < x1) p.Blit(CRect{x0, 0, x1 - x0, kH});
+        pacer.End(15);
+    }
+    FinishNext(p, true);
+}
+
+void TransBlinds(uint32_t order, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    ComposeNext(p);
+    Pacer pacer;
+    for (int f = 0; f < 16; ++f) {
+        pacer.Start();
+        const int rem = order == 0 ? (f + 1) % 16 : 15 - f;
+        for (int y = rem; y < kH; y += 16) CopyRowSpan(p.C(), p.N(), y, 0, kW);
+        p.BlitAll();
+        pacer.End(30);
+    }
+    FinishNext(p, true);
+}
+
+void TransDiagonalWipe(uint32_t /*direction: makes no difference*/, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    ComposeNext(p);
+    Pacer pacer;
+    for (int k = 1; k <= 45; ++k) {
+        pacer.Start();
+        const int d = 20 * k;
+        for (int y = 0; y < kH; ++y) {
+            const int h = DiagonalHalfWidth(y, d), hp = DiagonalHalfWidth(y, d - 20);
+            CopyRowSpan(p.C(), p.N(), y, kCentreX - h, kCentreX - hp);
+            CopyRowSpan(p.C(), p.N(), y, kCentreX + hp, kCentreX + h);
+        }
+        p.BlitAll();
+        pacer.End(15);
+    }
+    FinishNext(p, true);
+}
+
+// ------------------------------------------------------ splits and interlace
+
+// Frame of a split: the two halves of `moving` pushed apart by `shift` (top and
+// bottom, or left and right), `still` showing in the gap.
+static void SplitFrame(const Pages& p, const uint16_t* moving, const uint16_t* still, bool vertical, int shift) {
+    uint16_t* c = p.C();
+    if (vertical) {
+        for (int y = 0; y < kH; ++y) {
+            const int src = y < kCentreY ? y + shift : y - shift;
+            const bool fromMoving = y < kCentreY ? src < kCentreY : src >= kCentreY;
+            if (fromMoving && src >= 0 && src < kH) std::memcpy(c + y * kW, moving + src * kW, kW * 2);
+            else std::memcpy(c + y * kW, still + y * kW, kW * 2);
+        }
+    } else {
+        const int half = kW / 2;
+        for (int y = 0; y < kH; ++y) {
+            uint16_t* row = c + y * kW;
+            const uint16_t* m = moving + y * kW;
+            std::memcpy(row, still + y * kW, kW * 2);
+            const int n = std::max(half - shift, 0);
+            std::memcpy(row, m + (half - n), static_cast<size_t>(n) * 2);         // the left half's right part
+            std::memcpy(row + kW - n, m + half, static_cast<size_t>(n) * 2);      // the right half's left part
+        }
+    }
+    p.BlitAll();
+}
+
+void TransSplitVert(uint32_t open, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    const OldPageCopy old(p.C());
+    ComposeNext(p);
+    Pacer pacer;
+    for (int f = 0; f < 15; ++f) {
+        pacer.Start();
+        // Open: the old halves move apart over the new picture; closed: the new
+        // halves come together over the old one.
+        if (open) SplitFrame(p, old.Data(), p.N(), true, 20 * (f + 1));
+        else SplitFrame(p, p.N(), old.Data(), true, 20 * (14 - f));
+        pacer.End(15);
+    }
+    FinishNext(p, true);
+}
+
+void TransSplitHoriz(uint32_t open, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    const OldPageCopy old(p.C());
+    ComposeNext(p);
+    Pacer pacer;
+    for (int f = 0; f < 16; ++f) {
+        pacer.Start();
+        if (open) SplitFrame(p, old.Data(), p.N(), false, 25 * f);
+        else SplitFrame(p, p.N(), old.Data(), false, 25 * (15 - f));
+        pacer.End(15);
+    }
+    FinishNext(p, true);
+}
+
+void TransInterlace(uint32_t direction, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    const OldPageCopy old(p.C());
+    ComposeNext(p);
+    Pacer pacer;
+    for (int f = 0; f < 40; ++f) {
+        pacer.Start();
+        // Direction 0: the new picture's rows slide in (even rows from the
+        // right, odd rows from the left); otherwise the old picture's rows
+        // slide out the same ways over the new one.
+        const int k = direction == 0 ? f : 39 - f;
+        const int offset = kW - 20 * k;
+        const uint16_t* moving = direction == 0 ? p.N() : old.Data();
+        const uint16_t* still = direction == 0 ? old.Data() : p.N();
+        for (int y = 0; y < kH; ++y) {
+            uint16_t* row = p.C() + y * kW;
+            std::memcpy(row, still + y * kW, kW * 2);
+            const int n = kW - offset;
+            if (n <= 0) continue;
+            if ((y & 1) == 0) std::memcpy(row + offset, moving + y * kW, static_cast<size_t>(n) * 2);
+            else std::memcpy(row, moving + y * kW + offset, static_cast<size_t>(n) * 2);
+        }
+        p.BlitAll();
+        pacer.End(15);
+    }
+    FinishNext(p, true);
+}
+
+// ---------------------------------------------------------------------- zoom
+
+void TransZoom(uint32_t grow, uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    ComposeNext(p);
+    Pacer pacer;
+    for (int f = 0; f < 13; ++f) {
+        pacer.Start();
+        if (grow) {
+            const CRect& r = g_ZoomRects[f + 1];
+            CopyRect(p.C(), p.N(), r);
+            p.Blit(r);
+        } else {
+            // The ring between the next larger and the next smaller rectangle.
+            const int i = 12 - f;
+            const CRect& outer = g_ZoomRects[i + 1];
+            const CRect& inner = g_ZoomRects[i];
+            for (int y = outer.y; y < outer.y + outer.h; ++y) {
+                if (y < inner.y || y >= inner.y + inner.h || inner.w == 0) {
+                    CopyRowSpan(p.C(), p.N(), y, outer.x, outer.x + outer.w);
+                } else {
+                    CopyRowSpan(p.C(), p.N(), y, outer.x, inner.x);
+                    CopyRowSpan(p.C(), p.N(), y, inner.x + inner.w, outer.x + outer.w);
+                }
+            }
+            p.Blit(outer);
+        }
+        pacer.End(50);
+    }
+    FinishNext(p, true);
+}

@@ -1,0 +1,25 @@
+// The event manager: the event system's one object. Its start-up and shut-down
+// are virtual; the event-script files are not read yet.
+#pragma once
+
+#include "engine/file.h"
+
+class EventManager {
+public:
+    virtual ~EventManager() = default;
+    // Initialises the event system at start-up.
+    virtual void Init() { m_initialised = true; }
+    // Releases the script player, the reader and the event data at shut-down;
+    // safe when never initialised.
+    virtual void Shutdown() { m_initialised = false; }
+    bool IsInitialised() const { return m_initialised; }
+
+private:
+    bool m_initialised = false;
+};
+
+extern EventManager g_EventManager;
+EventManager* GetEventManager();
+
+// The event trace log; closed until tracing is switched on.
+extern CFile g_EventTraceFile;

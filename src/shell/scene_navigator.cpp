@@ -1,0 +1,3 @@
+#include "shell/scene_navigator.h"
+
+CSceneNavigator g_Navigator;

@@ -1,0 +1,20 @@
+// The scene navigator: which scene runs next. Its screen surfaces live for the
+// whole run.
+#pragma once
+
+class CSceneNavigator {
+public:
+    CSceneNavigator() { Reset(); }
+    // Resets the navigator's kinds and positions.
+    void Reset() {}
+    // Creates the two screen-sized surfaces and the full-screen picture window.
+    void CreateSurfaces() { m_surfaces = true; }
+    // Frees them; safe when never created.
+    void ReleaseSurfaces() { m_surfaces = false; }
+    bool HasSurfaces() const { return m_surfaces; }
+
+private:
+    bool m_surfaces = false;
+};
+
+extern CSceneNavigator g_Navigator;

@@ -1,0 +1,3 @@
+#include "shell/system_file.h"
+
+CSystemFile g_SystemFile;

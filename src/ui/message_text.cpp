@@ -1,0 +1,3 @@
+#include "ui/message_text.h"
+
+CMessageText g_MessageText;

@@ -1,0 +1,4 @@
+#include "world/land_map.h"
+
+CLandMap g_LandMap;
+CLandMap g_SubLandMap;

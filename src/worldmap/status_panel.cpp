@@ -1,0 +1,3 @@
+#include "worldmap/status_panel.h"
+
+CStatusPanel g_StatusPanel;

@@ -1,0 +1,3 @@
+#include "worldmap/world_map_scene.h"
+
+CWorldMapScene g_WorldMapScene;

@@ -1,0 +1,187 @@
+// The program's start and end as the player sees them, run by tessaly-headless:
+// the start-up in the game's order, the display checks, the attract loop, the
+// quit question, a silent start without sound, a second instance, and the
+// farewell picture with its pauses.
+#include "tests/e2e/run_fixture.h"
+
+#include <regex>
+
+namespace {
+
+using e2e::HeadlessRun;
+namespace fs = std::filesystem;
+
+class FrameRun : public HeadlessRun {
+protected:
+    // The frame's trace lines in order: step name and tick count.
+    struct Step {
+        std::string name;
+        long t;
+    };
+    std::vector<Step> Steps() const {
+        std::vector<Step> steps;
+        static const std::regex line(R"(frame: (.+) \(t=(\d+)\))");
+        std::istringstream in(errors_);
+        for (std::string l; std::getline(in, l);) {
+            std::smatch m;
+            if (std::regex_match(l, m, line)) steps.push_back({m[1], std::stol(m[2])});
+        }
+        return steps;
+    }
+    std::vector<std::string> StepNames() const {
+        std::vector<std::string> names;
+        for (const auto& s : Steps()) names.push_back(s.name);
+        return names;
+    }
+    long TimeOf(const std::string& name, int nth = 0) const {
+        for (const auto& s : Steps())
+            if (s.name == name && nth-- == 0) return s.t;
+        return -1;
+    }
+    int Count(const std::string& name) const {
+        int n = 0;
+        for (const auto& s : Steps()) n += s.name == name;
+        return n;
+    }
+    std::string Boxes() const { return e2e::Slurp(dir_ / "shots/messagebox.log"); }
+    std::string Shots() const { return "--capture-dir '" + (dir_ / "shots").string() + "'"; }
+    bool AllBlack(const std::string& capture) const {
+        e2e::Picture p;
+        if (!e2e::ReadPng(dir_ / "shots" / (capture + ".png"), p)) return false;
+        for (int y = 0; y < p.height; y += 5)
+            for (int x = 0; x < p.width; x += 5)
+                if (p.At(x, y) != 0) return false;
+        return true;
+    }
+};
+
+// The start-up takes a windowed second; the attract loop's fades take 1.3 s,
+// so the title screen waits from about 2.3 s.
+constexpr const char* kClickOnTitle = "3000 ldown 400 300\n3100 lup 400 300\n";
+
+TEST_F(FrameRun, NormalStartRunsEveryStepInOrderAndEndsWithTheFarewell) {
+    ASSERT_EQ(Run(std::string(kClickOnTitle) + "2500 capture title\n5000 capture farewell\n", Shots()), 1)
+        << errors_;
+    const std::vector<std::string> expected = {
+        "windowed", "user folders", "support log", "cursors", "image library", "descrambler", "message files",
+        "talk window", "event manager", "land grids", "system file and world reset", "navigator surfaces",
+        "animation timers", "input hooks", "world-map resources", "sound", "movie switch", "attract loop",
+        "title screen", "shell loop", "farewell", "teardown", "teardown done", "end"};
+    EXPECT_EQ(StepNames(), expected) << errors_;
+    // The windowed start waits a second; the two fades take 32 frames of 20 ms each.
+    EXPECT_GE(TimeOf("user folders"), 1000);
+    EXPECT_GE(TimeOf("title screen") - TimeOf("attract loop"), 2 * 32 * 20);
+    // The farewell: its dissolve, 2 s, then 4 s without input.
+    const long farewell = TimeOf("teardown") - TimeOf("farewell");
+    EXPECT_GE(farewell, 6000);
+    EXPECT_LT(farewell, 6000 + 1000);
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_TRUE(AllBlack("title"));
+    EXPECT_TRUE(AllBlack("farewell"));  // black until the image archives exist
+    // The user folders came before the support log.
+    EXPECT_TRUE(fs::exists(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SUPPORT.LOG"));
+}
+
+TEST_F(FrameRun, AClickAfterTwoSecondsEndsTheFarewell) {
+    ASSERT_EQ(Run(std::string(kClickOnTitle) + "6000 ldown 10 10\n6100 lup 10 10\n"), 1) << errors_;
+    const long farewell = TimeOf("teardown") - TimeOf("farewell");
+    EXPECT_GE(farewell, 2000);
+    EXPECT_LT(farewell, 3200);
+}
+
+TEST_F(FrameRun, TheTitleTimesOutAfterSixtySecondsAndTheAttractLoopRunsAgain) {
+    ASSERT_EQ(Run("64500 ldown 400 300\n64600 lup 400 300\n"), 1) << errors_;
+    EXPECT_EQ(Count("attract loop"), 2);
+    EXPECT_EQ(Count("title screen"), 2);
+    EXPECT_GE(TimeOf("attract loop", 1) - TimeOf("title screen", 0), 60000);
+    EXPECT_EQ(Count("shell loop"), 1);
+}
+
+struct ScreenCase {
+    const char* screen;
+    const char* answer;  // for the full-screen question, or ""
+    int screenModeSetting;
+    const char* box;     // the box expected in the log, or ""
+    bool starts;
+    bool fullScreen;
+};
+
+TEST_F(FrameRun, ScreenChecks) {
+    const ScreenCase cases[] = {
+        {"800 630 32", "", 0, "", true, false},
+        {"800 630 32", "", 1, "", true, true},
+        {"800 629 32", "yes", 0,
+         "Orvane Tessaly | 為了要啟動Orvane Tessaly，畫面將成為全畫面模式。\n您同意嗎？ -> yes", true, true},
+        {"800 600 16", "no", 1,
+         "Orvane Tessaly | 為了要啟動Orvane Tessaly，畫面將成為全畫面模式。\n您同意嗎？ -> no", false, false},
+        {"799 1024 32", "", 0,
+         "Orvane Tessaly 執行錯誤 | 為了要啟動Orvane Tessaly，需要有800×600以上的顯示能力。 -> ok", false, false},
+        {"1024 768 15", "", 0, "Orvane Tessaly 執行錯誤 | 請使用高彩以上的螢幕驅動程式。 -> ok", false, false},
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " answer " + c.answer + " setting " + std::to_string(c.screenModeSetting));
+        fs::remove_all(dir_ / "home");
+        fs::remove_all(dir_ / "shots");
+        fs::create_directories(dir_ / "home");
+        SetSetting("ScreenMode", static_cast<uint32_t>(c.screenModeSetting));
+        std::string script = std::string("0 screen ") + c.screen + "\n" + kClickOnTitle;
+        if (*c.answer) script += std::string("0 answer ") + c.answer + "\n";
+        EXPECT_EQ(Run(script, Shots()), 1) << errors_;
+        EXPECT_EQ(Boxes(), *c.box ? std::string(c.box) + "\n" : "");
+        EXPECT_EQ(Count("shell loop"), c.starts ? 1 : 0);
+        EXPECT_EQ(Count("full screen"), c.starts && c.fullScreen ? 1 : 0);
+        EXPECT_EQ(Count("windowed"), c.starts && !c.fullScreen ? 1 : 0);
+    }
+}
+
+TEST_F(FrameRun, CloseRequestAsksTheQuitQuestion) {
+    // No: play goes on until the title is clicked.
+    ASSERT_EQ(Run("2500 close\n0 answer no\n" + std::string(kClickOnTitle), Shots()), 1) << errors_;
+    EXPECT_EQ(Boxes(), "Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> no\n");
+    EXPECT_EQ(Count("shell loop"), 1);
+    EXPECT_EQ(Count("closing"), 0);
+
+    // Yes: the farewell, the teardown in order and exit code 1; a second close
+    // request while closing asks nothing.
+    ASSERT_EQ(Run("2500 close\n0 answer yes\n4000 close\n", Shots()), 1) << errors_;
+    EXPECT_EQ(Boxes(), "Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> yes\n");
+    const std::vector<std::string> tail = {"closing", "farewell", "teardown", "teardown done", "end"};
+    const auto names = StepNames();
+    ASSERT_GE(names.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<long>(tail.size()), names.end()), tail);
+    EXPECT_EQ(Count("shell loop"), 0);
+    EXPECT_GE(TimeOf("teardown") - TimeOf("farewell"), 6000);
+}
+
+TEST_F(FrameRun, WithoutAnAudioDeviceTheGameGoesOnSilent) {
+    ASSERT_EQ(Run("0 audio fail\n" + std::string(kClickOnTitle), Shots()), 1) << errors_;
+    EXPECT_EQ(Boxes(),
+              "Orvane Tessaly 執行錯誤 | 依現在的環境，雖然音效或ＢＧＭ無法生效，\n但是遊戲依然可以遊玩。 -> ok\n");
+    EXPECT_EQ(Count("shell loop"), 1);
+}
+
+TEST_F(FrameRun, SoundModeOneStartsWithoutSound) {
+    SetSetting("SoundMode", 1);
+    ASSERT_EQ(Run("0 audio fail\n" + std::string(kClickOnTitle), Shots()), 1) << errors_;
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Count("sound"), 0);
+}
+
+TEST_F(FrameRun, WithoutADocumentsFolderTheStartUpEndsWithoutTheFarewell) {
+    extraEnv_ = "HOME=";
+    ASSERT_EQ(Run(kClickOnTitle, Shots()), 1) << errors_;
+    const std::vector<std::string> expected = {"windowed", "user folders", "teardown", "teardown done", "end"};
+    EXPECT_EQ(StepNames(), expected);
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(FrameRun, ASecondInstanceEndsAtOnceWithResultOne) {
+    // flock holds the lock file that a running instance would hold.
+    fs::create_directories(dir_ / "runtime");
+    const std::string lock = (dir_ / "runtime").string() + "/VOLN_KESTRAL_FRAMEWINDOW-$(id -u).lock";
+    ASSERT_EQ(Run(kClickOnTitle, Shots(), "flock \"" + lock + "\""), 1) << errors_;
+    EXPECT_TRUE(Steps().empty()) << errors_;
+    EXPECT_EQ(Boxes(), "");
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Whole runs of tessaly-headless with a home, config and runtime folder of
+// their own (the runtime folder holds the single-instance lock, so runs in
+// parallel do not meet), and reading of the captures they write.
+#pragma once
+
+#include "tests/platform/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t At(int x, int y) const {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+    }
+};
+
+inline bool ReadPng(const fs::path& file, Picture& out) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, file.c_str())) return false;
+    img.format = PNG_FORMAT_RGB;
+    out.rgb.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr)) return false;
+    out.width = static_cast<int>(img.width);
+    out.height = static_cast<int>(img.height);
+    return true;
+}
+
+inline std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HeadlessRun : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testdir::Fresh("e2e-" +
+                              std::string(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
+        fs::create_directories(dir_ / "home");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the program on `script` with a home, config and runtime folder of
+    // its own; returns the exit code and keeps what it wrote to stderr in
+    // `errors_`. `prefix` goes in front of the command (a lock holder).
+    int Run(const std::string& script, const std::string& options = "", const std::string& prefix = "") {
+        std::ofstream(dir_ / "run.script") << script;
+        fs::create_directories(dir_ / "runtime");
+        std::string cmd = prefix + " env HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " +
+                          "XDG_RUNTIME_DIR='" + (dir_ / "runtime").string() + "' " + extraEnv_ + " '" +
+                          std::string(TESSALY_BIN_DIR) +
+                          "/tessaly-headless' --script '" + (dir_ / "run.script").string() + "' " + options +
+                          " 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
+        int status = std::system(cmd.c_str());
+        errors_ = Slurp(dir_ / "stderr");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // A value of the settings store (the registry's stand-in) before the run.
+    void SetSetting(const std::string& name, uint32_t value) {
+        fs::create_directories(dir_ / "home/.config/OrvaneTessaly");
+        std::ofstream(dir_ / "home/.config/OrvaneTessaly/settings.ini", std::ios::app)
+            << name << "=" << value << "\n";
+    }
+
+    fs::path dir_;
+    std::string errors_;
+    std::string extraEnv_;  // further NAME=VALUE words for the run's environment
+};
+
+}  // namespace e2e

@@ -1,0 +1,159 @@
+#include "engine/descrambler.h"
+#include "shell/save_file.h"
+#include "shell/scenario_file.h"
+#include "tools/scenario_writer.h"
+#include "tools/scramble_writer.h"
+#include "world/calendar.h"
+#include "world/world_data.h"
+
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+std::vector<uint8_t> WorldBody() {
+    CSaveMemoryStream stream;
+    stream.OpenForWrite();
+    g_World.bSave(&stream);
+    return stream.Bytes();
+}
+
+class ScenarioFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataCoderConfig config{kDataCoderConfigTag, 0};
+        DataCoderConfigure(&config);
+        g_World.Reset();
+    }
+};
+
+TEST_F(ScenarioFile, TheSampleScenarioLoadsThroughTheContainer) {
+    CScenarioFile file;
+    ASSERT_EQ(file.bOpenScenario(1), 1);
+    EXPECT_EQ(file.nGetScenario(), 1);
+    EXPECT_EQ(file.nGetChunkCount(), 24u);
+    EXPECT_EQ(file.nGetChunkSize(16), 26400u);
+    file.Close();
+    EXPECT_EQ(file.nGetChunkCount(), 0u);
+    EXPECT_EQ(file.nGetChunkSize(16), 0u);
+
+    ASSERT_EQ(g_World.LoadScenario(1), 1);
+    EXPECT_EQ(GetYear(), 135);
+    EXPECT_EQ(GetMonth(), 0);
+    EXPECT_EQ(g_World.CWorldHeader::Record().warBanEndDay, 60);
+    EXPECT_EQ(g_World.CWorldHeader::Record().councilCountdown, 5);
+    EXPECT_EQ(g_World.CWorldHeader::GetPresentPerson(0), PERSON_NONE);
+    EXPECT_EQ(plat::Big5ToUtf8(GetPerson(0).GetFullName()), "林子龍");
+    EXPECT_EQ(plat::Big5ToUtf8(GetPersonOrTownspersonById(1001).GetFullName()), "秦二娘");
+    EXPECT_EQ(GetPerson(0).GetClass(), 8);
+    EXPECT_EQ(GetPerson(0).GetFactionId(), 0);
+    EXPECT_EQ(GetPerson(3).GetAge(), 135 - 113 + 1);
+    // Start codes: tactics from "SbCdInit.qzr", techniques from "SpCdInit.qzr".
+    EXPECT_EQ(GetPerson(1).HasTactic(3), 1);
+    EXPECT_EQ(GetPerson(1).KnowsTechnique(5), 1);
+    EXPECT_EQ(GetPerson(1).GetJobType(), JOB_NONE);
+    EXPECT_EQ(GetPersonOrTownspersonById(1002).KnowsTechnique(14), 1);
+    EXPECT_EQ(GetPersonOrTownspersonById(1003).bHasDebuted(), 1);
+    EXPECT_EQ(GetPersonOrTownspersonById(1005).bHasDebuted(), 0);  // debuts in year index 3
+    int home = GetPersonOrTownspersonById(1054).GetHomePlaceId();
+    EXPECT_TRUE(home >= 229 && home <= 232) << home;
+    EXPECT_EQ(WorldBody().size(), WORLD_SAVED_SIZE);
+}
+
+// A scenario image of the empty world with one chunk changed.
+std::vector<uint8_t> Image(int taggedAs, int changedChunk = -1, int sizeChange = 0) {
+    kit::CompiledWorld world = kit::EmptyWorld();
+    if (changedChunk >= 0) world.chunks[changedChunk].resize(world.chunks[changedChunk].size() + sizeChange);
+    return kit::BuildScenarioFile(taggedAs, world.chunks);
+}
+
+TEST_F(ScenarioFile, AWrongTagOrAShortChunkIsRefusedAndTheWorldKept) {
+    ASSERT_EQ(g_World.LoadScenario(1), 1);
+    std::vector<uint8_t> before = WorldBody();
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> image;
+        bool opens;
+    } cases[] = {
+        {"another scenario's tag", Image(2), false},
+        {"a short person chunk", Image(1, 14, -1), true},
+        {"a long item chunk", Image(1, 18, 4), true},
+        {"a header chunk of 4 bytes", Image(1, 0, -1), true},
+        {"a header chunk beyond the work area", Image(1, 0, 600), true},
+        {"too many emblems", Image(1, 7, 1), true},
+    };
+    for (auto& c : cases) {
+        CScenarioFile file;
+        ASSERT_EQ(file.bOpenImage(1, c.image), c.opens ? 1 : 0) << c.what;
+        if (!c.opens) {
+            EXPECT_EQ(file.nGetScenario(), CScenarioFile::NO_SCENARIO);
+            continue;
+        }
+        EXPECT_EQ(g_World.LoadScenarioFrom(file), 0) << c.what;
+        EXPECT_EQ(WorldBody(), before) << c.what;
+    }
+    CScenarioFile good;
+    ASSERT_EQ(good.bOpenImage(1, Image(1)), 1);
+    EXPECT_EQ(g_World.LoadScenarioFrom(good), 1);
+}
+
+TEST_F(ScenarioFile, DamagedContainersAreRefused) {
+    std::vector<uint8_t> image = Image(1);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"cut inside the chunk table", std::vector<uint8_t>(image.begin(), image.begin() + 80)},
+        {"cut before the window ends", std::vector<uint8_t>(image.begin(), image.begin() + 40)},
+        {"empty", {}},
+    };
+    for (auto& c : cases) {
+        CScenarioFile file;
+        EXPECT_EQ(file.bOpenImage(1, c.bytes), 0) << c.what;
+    }
+    // A chunk table that promises more chunks than the file holds.
+    std::vector<uint8_t> plain = kit::BuildPlainScenarioFile(1, kit::EmptyWorld().chunks);
+    plain[62] = 0xFF;
+    plain[63] = 0xFF;
+    plain[64] = 0xFF;
+    CScenarioFile file;
+    std::vector<uint8_t> scrambled = plain;
+    kit::ScrambleDataBlock(scrambled, 16, kit::kScenarioFirstText, kit::kScenarioSecondText);
+    EXPECT_EQ(file.bOpenImage(1, scrambled), 0);
+}
+
+TEST_F(ScenarioFile, ChunksAreCopiedOnlyAtTheirExactSize) {
+    CScenarioFile file;
+    ASSERT_EQ(file.bOpenImage(1, Image(1)), 1);
+    std::vector<uint8_t> last(13, 0xAA);
+    EXPECT_EQ(file.bReadChunk(last.data(), 13, 23), 1);
+    EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](uint8_t b) { return b == 0; }));
+    std::vector<uint8_t> big(14, 0xAA);
+    EXPECT_EQ(file.bReadChunk(big.data(), 14, 23), 0);
+    EXPECT_EQ(big[0], 0xAA);
+    EXPECT_EQ(file.bReadChunk(big.data(), 13, 24), 0);
+    EXPECT_EQ(file.bReadChunk(big.data(), 13, -1), 0);
+}
+
+TEST_F(ScenarioFile, AnUnconfiguredDescramblerRefusesTheFile) {
+    DataCoderReset();
+    CScenarioFile file;
+    EXPECT_EQ(file.bOpenScenario(1), 0);
+    EXPECT_EQ(file.nGetScenario(), CScenarioFile::NO_SCENARIO);
+    EXPECT_EQ(g_World.LoadScenario(1), 0);
+}
+
+TEST_F(ScenarioFile, AMissingFileIsRefused) {
+    CScenarioFile file;
+    EXPECT_EQ(file.bOpenScenario(7), 0);
+    EXPECT_EQ(file.nGetScenario(), CScenarioFile::NO_SCENARIO);
+    uint8_t header[528];
+    EXPECT_EQ(ReadScenarioHeader(7, header, sizeof header), 0);
+    EXPECT_EQ(ReadScenarioHeader(1, header, sizeof header), 1);
+    EXPECT_EQ(header[2], 0);
+}
+
+}  // namespace

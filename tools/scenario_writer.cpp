@@ -1,0 +1,287 @@
+#include "tools/scenario_writer.h"
+
+#include "platform/platform.h"
+#include "tools/kit.h"
+#include "tools/scramble_writer.h"
+#include "world/person_records.h"
+#include "world/world_constants.h"
+#include "world/world_data.h"
+
+#include <algorithm>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace kit {
+
+const char* const kScenarioFirstText = "Orvane Tessaly";
+const char* const kScenarioSecondText = "scenario";
+
+namespace {
+
+void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+template <class Row>
+void PutRow(std::vector<uint8_t>& chunk, int index, const Row& row) {
+    std::memcpy(chunk.data() + index * sizeof(Row), &row, sizeof(Row));
+}
+
+std::vector<std::string> SplitCsv(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream in(line);
+    while (std::getline(in, cell, ',')) cells.push_back(cell);
+    if (!line.empty() && line.back() == ',') cells.emplace_back();
+    return cells;
+}
+
+std::vector<int> Codes(const std::string& cell) {
+    std::vector<int> codes;
+    std::istringstream in(cell);
+    int v;
+    while (in >> v) codes.push_back(v);
+    return codes;
+}
+
+void CopyText(char* dst, size_t room, const std::string& utf8) {
+    std::string big5 = plat::Utf8ToBig5(utf8);
+    std::memset(dst, 0, room);
+    std::memcpy(dst, big5.data(), big5.size() < room - 1 ? big5.size() : room - 1);
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildPlainScenarioFile(int scenario, const std::vector<std::vector<uint8_t>>& chunks) {
+    const size_t tableAt = 66;
+    size_t at = tableAt + 4 * (chunks.size() + 1);
+    size_t total = at;
+    for (const auto& c : chunks) total += c.size();
+    std::vector<uint8_t> file(total, 0);
+    char tag[32];
+    std::snprintf(tag, sizeof tag, "QZRSCENARIO%05d", scenario);
+    std::memcpy(file.data(), tag, std::strlen(tag));
+    PutU32(file, 62, static_cast<uint32_t>(chunks.size()));
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        PutU32(file, tableAt + 4 * i, static_cast<uint32_t>(at));
+        if (!chunks[i].empty()) std::memcpy(file.data() + at, chunks[i].data(), chunks[i].size());
+        at += chunks[i].size();
+    }
+    PutU32(file, tableAt + 4 * chunks.size(), static_cast<uint32_t>(at));
+    return file;
+}
+
+std::vector<uint8_t> BuildScenarioFile(int scenario, const std::vector<std::vector<uint8_t>>& chunks) {
+    std::vector<uint8_t> file = BuildPlainScenarioFile(scenario, chunks);
+    ScrambleDataBlock(file, 16, kScenarioFirstText, kScenarioSecondText);
+    return file;
+}
+
+CompiledWorld EmptyWorld() {
+    CompiledWorld w;
+    w.chunks.resize(SCENARIO_CHUNK_COUNT);
+    for (int i = 0; i < SCENARIO_CHUNK_COUNT; ++i) w.chunks[i].assign(kScenarioChunkSizes[i].min, 0);
+    w.chunks[7].assign(120, 0);
+    // Everybody starts without faction, home, superior, kin, post or master.
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+        PersonStatusRecord s = {};
+        s.faction = FACTION_NONE;
+        s.superior = PERSON_NONE;
+        s.jobClientFaction = FACTION_NONE;
+        PutRow(w.chunks[14], id, s);
+    }
+    for (int id = 0; id < CORE_PERSON_COUNT; ++id) {
+        PersonCoreRecord c = {};
+        c.flags = static_cast<uint32_t>(PLACE_NONE) << 8;
+        c.firstParent = PERSON_NONE;
+        c.secondParent = PERSON_NONE;
+        c.debutYear = 255;
+        PutRow(w.chunks[15], id, c);
+    }
+    for (int id = 0; id < OFFICER_COUNT; ++id) {
+        OfficerRecord o = {};
+        o.deathYear = 255;
+        o.post = POST_NONE;
+        o.school = SECT_NONE;
+        o.swordMaster = PERSON_NONE;
+        o.spouse = PERSON_NONE;
+        PutRow(w.chunks[13], id, o);
+    }
+    std::vector<uint8_t>& posts = w.chunks[17];
+    for (int i = 0; i < POST_COUNT; ++i) {
+        posts[2 * i] = PERSON_NONE & 0xFF;
+        posts[2 * i + 1] = PERSON_NONE >> 8;
+    }
+    w.tacticStartData.assign(TACTIC_START_FILE_SIZE, 0xFF);
+    w.artStartData.assign(ART_START_FILE_SIZE, 0xFF);
+    return w;
+}
+
+bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::string& error) {
+    out = EmptyWorld();
+    std::ifstream calendar(sourceDir + "/calendar.txt");
+    if (!calendar) {
+        error = "no calendar.txt";
+        return false;
+    }
+    int warBan = 0, year = 0, month = 0, day = 0;
+    std::string line;
+    while (std::getline(calendar, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = line.substr(0, eq);
+        int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "war_ban_end_day") warBan = value;
+        else if (key == "year_index") year = value;
+        else if (key == "month") month = value;
+        else if (key == "day") day = value;
+    }
+    if (year < 0 || year > 120 || month < 0 || month > 11 || day < 0 || day > 29) {
+        error = "calendar.txt: date out of range";
+        return false;
+    }
+    std::vector<uint8_t>& header = out.chunks[0];
+    header.assign(32, 0);
+    header[0] = static_cast<uint8_t>(warBan);
+    header[1] = static_cast<uint8_t>(warBan >> 8);
+    header[2] = static_cast<uint8_t>(year);
+    header[3] = static_cast<uint8_t>(month);
+    header[4] = static_cast<uint8_t>(day);
+
+    std::ifstream persons(sourceDir + "/persons.csv");
+    if (!persons) {
+        error = "no persons.csv";
+        return false;
+    }
+    int lineNo = 0;
+    bool first = true;
+    while (std::getline(persons, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        if (first) {  // the column names
+            first = false;
+            continue;
+        }
+        std::vector<std::string> c = SplitCsv(line);
+        if (c.size() < 22) {
+            error = "persons.csv line " + std::to_string(lineNo) + ": 22 columns expected";
+            return false;
+        }
+        int id = std::atoi(c[0].c_str());
+        if (id < 0 || id >= CORE_PERSON_COUNT) {
+            error = "persons.csv line " + std::to_string(lineNo) + ": id out of range";
+            return false;
+        }
+        PersonBaseRecord b = {};
+        CopyText(b.familyName, sizeof b.familyName, c[1]);
+        CopyText(b.givenName, sizeof b.givenName, c[2]);
+        b.classWord = static_cast<uint16_t>((std::atoi(c[5].c_str()) & 0x3F) | (c[6] == "f" ? BASE_WOMAN : 0));
+        b.faceNumber = static_cast<uint16_t>(std::atoi(c[7].c_str()));
+        b.secondFaceNumber = b.faceNumber;
+        PutRow(out.chunks[16], id, b);
+
+        PersonCoreRecord core;
+        std::memcpy(&core, out.chunks[15].data() + id * sizeof core, sizeof core);
+        CopyText(core.familyReading, sizeof core.familyReading, c[3]);
+        CopyText(core.givenReading, sizeof core.givenReading, c[4]);
+        int birth = std::atoi(c[8].c_str());
+        core.birthCode = static_cast<uint8_t>(birth - 85);
+        core.debutYear = static_cast<uint8_t>(std::atoi(c[9].c_str()));
+        int home = c[12].empty() ? PLACE_NONE : std::atoi(c[12].c_str());
+        core.flags = (static_cast<uint32_t>(home) << 8) & CORE_HOME_PLACE_MASK;
+        if (core.debutYear <= year) core.flags |= CORE_DEBUTED | CORE_APPEARED;
+        PutRow(out.chunks[15], id, core);
+
+        if (id < STATUS_PERSON_COUNT) {
+            PersonStatusRecord s;
+            std::memcpy(&s, out.chunks[14].data() + id * sizeof s, sizeof s);
+            s.faction = static_cast<uint8_t>(c[11].empty() ? FACTION_NONE : std::atoi(c[11].c_str()));
+            for (int a = 0; a < 5; ++a) s.abilities[a] = static_cast<uint8_t>(std::atoi(c[13 + a].c_str()));
+            s.fame = static_cast<uint8_t>(std::atoi(c[18].c_str()));
+            s.loyalty = static_cast<uint8_t>(std::atoi(c[19].c_str()));
+            s.temperBase = s.temperValue = static_cast<uint8_t>(id * 37 % 100);
+            uint32_t standing = s.faction == FACTION_NONE ? 4 : 1;
+            s.status = standing << 8;
+            PutRow(out.chunks[14], id, s);
+            std::vector<int> tactics = Codes(c[20]);
+            for (size_t i = 0; i < tactics.size() && i < TACTIC_START_CODES; ++i) {
+                out.tacticStartData[(id * TACTIC_START_CODES + i) * 2] = static_cast<uint8_t>(tactics[i]);
+                out.tacticStartData[(id * TACTIC_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(tactics[i] >> 8);
+            }
+        }
+        if (id < OFFICER_COUNT) {
+            OfficerRecord o;
+            std::memcpy(&o, out.chunks[13].data() + id * sizeof o, sizeof o);
+            o.deathYear = static_cast<uint8_t>(std::atoi(c[10].c_str()));
+            PutRow(out.chunks[13], id, o);
+        }
+        std::vector<int> arts = Codes(c[21]);
+        for (size_t i = 0; i < arts.size() && i < ART_START_CODES; ++i) {
+            out.artStartData[(id * ART_START_CODES + i) * 2] = static_cast<uint8_t>(arts[i]);
+            out.artStartData[(id * ART_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(arts[i] >> 8);
+        }
+    }
+    return true;
+}
+
+bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out, std::string& error) {
+    std::ifstream persons(sourceDir + "/persons.csv");
+    if (!persons) {
+        error = "no persons.csv";
+        return false;
+    }
+    std::vector<PersonStaticRecord> rows(HISTORICAL_PERSON_COUNT);
+    std::memset(rows.data(), 0, rows.size() * sizeof(PersonStaticRecord));
+    std::vector<std::pair<std::string, int>> readings;
+    std::string line;
+    bool first = true;
+    while (std::getline(persons, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (first) {
+            first = false;
+            continue;
+        }
+        std::vector<std::string> c = SplitCsv(line);
+        int id = c.size() >= 5 ? std::atoi(c[0].c_str()) : -1;
+        if (id < 0 || id >= HISTORICAL_PERSON_COUNT) continue;
+        CopyText(rows[id].name, sizeof rows[id].name, c[1] + c[2]);
+        readings.push_back({c[3] + " " + c[4], id});
+    }
+    std::sort(readings.begin(), readings.end());
+    for (size_t i = 0; i < readings.size(); ++i) rows[readings[i].second].readingOrder = static_cast<uint16_t>(i);
+    const uint32_t dataAt = 12 + 16;
+    out.assign(dataAt + rows.size() * sizeof(PersonStaticRecord), 0);
+    std::memcpy(out.data(), "TSWCONST", 8);
+    PutU32(out, 8, 1);
+    PutU32(out, 12, WORLD_CONSTANTS_SECTION_PERSONS);
+    PutU32(out, 16, sizeof(PersonStaticRecord));
+    PutU32(out, 20, static_cast<uint32_t>(rows.size()));
+    PutU32(out, 24, dataAt);
+    std::memcpy(out.data() + dataAt, rows.data(), rows.size() * sizeof(PersonStaticRecord));
+    return true;
+}
+
+bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir, std::string& error) {
+    CompiledWorld world;
+    if (!CompileWorldSources(sourceDir, world, error)) return false;
+    if (!plat::MakeDirectory(outDir + "/TW")) {
+        error = "cannot create " + outDir + "/TW";
+        return false;
+    }
+    std::vector<uint8_t> constants;
+    if (!BuildWorldConstants(sourceDir, constants, error)) return false;
+    if (!WriteWholeFile(outDir + "/TW/Snr1_TW.QZR", BuildScenarioFile(1, world.chunks)) ||
+        !WriteWholeFile(outDir + "/TW/WorldCon.qzr", constants) ||
+        !WriteWholeFile(outDir + "/" + TACTIC_START_FILE, world.tacticStartData) ||
+        !WriteWholeFile(outDir + "/" + ART_START_FILE, world.artStartData)) {
+        error = "cannot write into " + outDir;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kit
