@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 const uint16_t kEscapeColours[8] = {0x0000, 0x001F, 0x7C00, 0x7C1F, 0x03E0, 0x431F, 0x7FE0, 0x7FFF};
 
@@ -210,6 +212,37 @@ const char* CTextPrinter::PrintAtXY(int x, int y, const char* text) {
 const char* CTextPrinter::PrintCentred(const char* text) {
     if (text) cursor.x = rect.x + (rect.w - static_cast<int>(std::strlen(text)) * cellSize.w) / 2;
     return Print(text);
+}
+
+namespace {
+// The shared format buffers of the printers (printing is not re-entrant).
+char g_PrintBuffer[1024];
+char g_AlignedBuffer[1024];
+}  // namespace
+
+const char* CTextPrinter::VPrintf(size_t bufferSize, const char* format, const FormatArg* args, size_t count) {
+    if (bufferSize > sizeof g_PrintBuffer) {
+        std::unique_ptr<char[]> heap(new (std::nothrow) char[bufferSize]);
+        if (!heap) return nullptr;
+        FormatString(heap.get(), bufferSize, format, args, count);
+        Print(heap.get());
+        return nullptr;  // the heap text is gone once printed
+    }
+    FormatString(g_PrintBuffer, sizeof g_PrintBuffer, format, args, count);
+    return Print(g_PrintBuffer);
+}
+
+const char* CTextPrinter::VPrintfAligned(int alignment, int x, int y, const char* format, const FormatArg* args,
+                                         size_t count) {
+    FormatString(g_AlignedBuffer, sizeof g_AlignedBuffer, format, args, count);
+    int width = static_cast<int>(std::strlen(g_AlignedBuffer)) * (cellSize.w + spacingX);
+    switch (alignment) {
+    case 0: cursor = CPoint{rect.x + x, rect.y + y}; break;
+    case 1: cursor = CPoint{rect.x + x - width, rect.y + y}; break;
+    case 2: cursor = CPoint{rect.x + x - width / 2, rect.y + y}; break;
+    default: break;
+    }
+    return Print(g_AlignedBuffer);
 }
 
 // ----------------------------------------------------------------- glyphs

@@ -3,8 +3,10 @@
 // (ESC 'C' digit) and optional outline, shadow and bold strokes.
 #pragma once
 
+#include "engine/format.h"
 #include "engine/geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CFont;
@@ -75,6 +77,29 @@ public:
     const char* PrintAtXY(int x, int y, const char* text);
     const char* PrintCentred(const char* text);
     void NewLine();
+
+    // Formatted printing (FormatString) at the cursor, or at x, y of the rect.
+    template <typename... A>
+    const char* Printf(const char* format, const A&... args) {
+        const FormatArg list[sizeof...(A) + 1] = {FormatArg(args)...};
+        return VPrintf(0, format, list, sizeof...(A));
+    }
+    template <typename... A>
+    const char* PrintfAt(int x, int y, const char* format, const A&... args) {
+        cursor = CPoint{rect.x + x, rect.y + y};
+        return Printf(format, args...);
+    }
+    // Formats into the shared 1,024-byte buffer, or a heap buffer of
+    // `bufferSize` bytes when that is larger, and prints at the cursor.
+    const char* VPrintf(size_t bufferSize, const char* format, const FormatArg* args, size_t count);
+    // Alignment 0 starts at x, 1 ends at x, 2 centres on x (relative to the
+    // rect); any other value prints at the cursor.
+    template <typename... A>
+    const char* PrintfAligned(int alignment, int x, int y, const char* format, const A&... args) {
+        const FormatArg list[sizeof...(A) + 1] = {FormatArg(args)...};
+        return VPrintfAligned(alignment, x, y, format, list, sizeof...(A));
+    }
+    const char* VPrintfAligned(int alignment, int x, int y, const char* format, const FormatArg* args, size_t count);
 
 private:
     CFont* Font() const;

@@ -187,6 +187,23 @@ TEST_F(TextTest, CentringAndVerticalWriting) {
     EXPECT_EQ(v.cursor, CPoint(122, 16));
 }
 
+TEST_F(TextTest, FormattedAndAlignedPrinting) {
+    UseBlocks();
+    CTextPrinter tp(surface.get());
+    tp.SetColour(kWhite);
+    tp.PrintfAligned(1, 100, 0, "%d%s", 12345, "abcde");  // 10 bytes end at x = 100
+    EXPECT_EQ(Count({20, 0, 80, 16}, kWhite), 80 * 16);
+    EXPECT_EQ(Count({0, 0, 20, 16}, kWhite), 0);
+    tp.PrintfAligned(2, 100, 20, "%s", "AB");
+    EXPECT_EQ(Count({92, 20, 16, 16}, kWhite), 16 * 16);
+    tp.PrintfAt(0, 40, "%d", 7);
+    EXPECT_EQ(tp.cursor, CPoint(8, 40));
+    std::string big(1500, 'A');
+    tp.SetRect(0, 60, 200, 40);
+    tp.VPrintf(2000, "%s", std::vector<FormatArg>{FormatArg(big)}.data(), 1);
+    EXPECT_EQ(Count({0, 60, 200, 32}, kWhite), 200 * 32) << "a large buffer prints whole";
+}
+
 TEST_F(TextTest, MeasuredBoxes) {
     EXPECT_EQ(MeasureTextBox(nullptr, {8, 16}, {1, 2}, 0, 0), CSize(0, 0));
     EXPECT_EQ(MeasureTextBox("ab\ncde", {8, 16}, {1, 2}, 0, 0), CSize(27, 36));
