@@ -1,5 +1,6 @@
 #include "engine/font.h"
 
+#include "engine/file.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -24,12 +25,23 @@ const uint8_t* CFont::Data() const { return g_FontData; }
 
 void CFont::Load() {
     std::memset(g_FontData, 0, sizeof g_FontData);
-    std::string path = plat::ResolvePath(plat::ExecutableDir(), "TW\\F_FONTT.qzr");
-    if (plat::File* f = plat::OpenFile(path, plat::OpenMode::Read)) {
+    // Read without pumping messages (unlike CFile): the font is read while the
+    // UI manager is still being created, and no message may reach it then.
+    std::string path = ResolveFolderPath("TW\\F_FONTT.qzr", FOLDER_PROGRAM);
+    if (plat::File* f = path.empty() ? nullptr : plat::OpenFile(path, plat::OpenMode::Read)) {
         plat::ReadFile(f, g_FontData, sizeof g_FontData);
         plat::CloseFile(f);
     }
-    // The count is bounded by the room of the code table and glyph areas.
+    Prepare();
+}
+
+void CFont::UseData(const uint8_t* data, size_t bytes) {
+    std::memset(g_FontData, 0, sizeof g_FontData);
+    if (data) std::memcpy(g_FontData, data, std::min(bytes, sizeof g_FontData));
+    Prepare();
+}
+
+void CFont::Prepare() {    // The count is bounded by the room of the code table and glyph areas.
     charCount = std::min(ReadU32(g_FontData + fl::kCountOffset), fl::kMaxChars);
     codeTable = g_FontData + fl::kCodeTableOffset;
     dc = &dcStorage;

@@ -5,6 +5,7 @@
 #include "engine/font_layout.h"
 #include "engine/geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The font's drawing context: the text state the printers set while they
@@ -25,6 +26,8 @@ public:
     // leaves the rest of the buffer zero), creates the context and selects
     // size 16.
     void Load();
+    // The same from font bytes in memory (a short block leaves the rest zero).
+    void UseData(const uint8_t* data, size_t bytes);
     // Selects the size by height: 24 and 12 choose those sizes, any other 16.
     void SetGlyphSize(const CSize& size);
     // The glyph of a character: `code` holds the first byte in bits 0..7 and
@@ -51,6 +54,7 @@ public:
     int sizeIndex = 1;
 
 private:
+    void Prepare();
     CFontDc dcStorage;
 };
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 uint32_t g_DissolveSeed = 1;
@@ -158,6 +159,40 @@ void IrisFrame(const Pages& p, int index, const uint16_t* inside, const uint16_t
     p.Blit(sq);
 }
 
+// Runs `frames` paced frames of at least `ms` each.
+template <typename Frame>
+void RunFrames(int frames, uint32_t ms, Frame frame) {
+    Pacer pacer;
+    for (int f = 0; f < frames; ++f) {
+        pacer.Start();
+        frame(f);
+        pacer.End(ms);
+    }
+}
+
+// The frame of every transition to a new picture: the new picture composed
+// into page n (after `prepare`, which may show a colour first), then the
+// frames, then page c holding the new picture and the input drain. With
+// `keepOld` the old page is kept aside for the frames.
+template <typename Prepare, typename Frame>
+void RunToNewPicture(uint32_t force, bool keepOld, int frames, uint32_t ms, Prepare prepare, Frame frame) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    std::optional<OldPageCopy> old;
+    if (keepOld) old.emplace(p.C());
+    ComposeNext(p);
+    prepare(p);
+    const uint16_t* oldPage = old ? old->Data() : nullptr;
+    RunFrames(frames, ms, [&](int f) { frame(p, oldPage, f); });
+    FinishNext(p, true);
+}
+
+template <typename Frame>
+void RunToNewPicture(uint32_t force, bool keepOld, int frames, uint32_t ms, Frame frame) {
+    RunToNewPicture(force, keepOld, frames, ms, [](const Pages&) {}, frame);
+}
+
+
 }  // namespace
 
 // --------------------------------------------------------------------- fades
@@ -166,16 +201,13 @@ void FadeBetweenColour(uint16_t colour, uint32_t direction) {
     Pages p;
     if (!p.Ok()) return;
     p.Show(p.n);
-    Pacer pacer;
-    for (uint32_t k = 0; k < 32; ++k) {
-        pacer.Start();
+    RunFrames(32, 20, [&](int k) {
         const uint32_t level = direction == 0 ? 8 * k + 7 : 256 - (8 * k + 7);
         // The whole page blends in about a millisecond here, so one pump per
         // frame (in its wait) keeps the window as responsive as a pump per row.
         BlendRectToColour(level, p.N(), p.C(), kWhole, colour);
         p.BlitAll();
-        pacer.End(20);
-    }
+    });
     if (direction == 0) CopyRect(p.C(), p.N(), kWhole);
     FinishColour(p);
 }
@@ -200,21 +232,17 @@ void TransDissolveToColour(uint16_t colour, uint32_t force) {
 }
 
 void TransDissolveFromColour(uint16_t colour, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    ComposeNext(p);
-    FillRect(p.C(), kWhole, colour);
-    p.BlitAll();
-    DissolveBlocks(p, p.N(), 0);
-    FinishNext(p, true);
+    RunToNewPicture(
+        force, false, 1, 0,
+        [&](const Pages& p) {
+            FillRect(p.C(), kWhole, colour);
+            p.BlitAll();
+        },
+        [](const Pages& p, const uint16_t*, int) { DissolveBlocks(p, p.N(), 0); });
 }
 
 void TransDissolve(uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    ComposeNext(p);
-    DissolveBlocks(p, p.N(), 0);
-    FinishNext(p, true);
+    RunToNewPicture(force, false, 1, 0, [](const Pages& p, const uint16_t*, int) { DissolveBlocks(p, p.N(), 0); });
 }
 
 // -------------------------------------------------------------------- mosaic
@@ -224,101 +252,88 @@ uint16_t TransMosaicOut(uint32_t force) {
     if (!EffectsOn(force) || !p.Ok()) return 0;
     CopyRect(p.N(), p.C(), kWhole);
     p.Show(p.n);
-    Pacer pacer;
-    for (uint32_t level = 4; level <= 11; ++level) {
-        pacer.Start();
-        Pixelate(p.N(), p.N(), level);
+    RunFrames(8, 50, [&](int f) {
+        Pixelate(p.N(), p.N(), 4 + f);
         p.BlitAll();
-        pacer.End(50);
-    }
+    });
     p.Show(p.c);
     p.DirtyAll();
     return p.N()[0];
 }
 
-void TransMosaicIn(uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
+// Composes the new picture into page c and shows page n (after `prepare`),
+// where the frames bring the new picture in; then shows page c.
+template <typename Prepare, typename Frame>
+void RunOnWorkPage(const Pages& p, int frames, uint32_t ms, Prepare prepare, Frame frame) {
     p.DirtyAll();
     p.sb->Compose();
     p.Show(p.n);
-    Pacer pacer;
-    for (uint32_t level = 11; level >= 4; --level) {
-        pacer.Start();
-        Pixelate(p.N(), p.C(), level);
-        p.BlitAll();
-        pacer.End(50);
-    }
+    prepare();
+    RunFrames(frames, ms, frame);
     p.Show(p.c);
     p.BlitAll();
     p.DirtyAll();
     WaitInputReleased();
 }
 
+void TransMosaicIn(uint32_t force) {
+    Pages p;
+    if (!EffectsOn(force) || !p.Ok()) return;
+    RunOnWorkPage(p, 8, 50, [] {}, [&](int f) {
+        Pixelate(p.N(), p.C(), 11 - f);
+        p.BlitAll();
+    });
+}
+
 // ------------------------------------------------------- bands and curtains
+
+namespace {
+
+void CopyColumns(const Pages& p, uint16_t* dst, const uint16_t* src, int left, int right) {
+    const CRect l{left, 0, 16, kH}, r{right, 0, 16, kH};
+    CopyRect(dst, src, l);
+    CopyRect(dst, src, r);
+    p.Blit(l);
+    p.Blit(r);
+}
+
+}  // namespace
 
 void TransBandsCloseVert(uint16_t colour, uint32_t force) {
     Pages p;
     if (!EffectsOn(force) || !p.Ok()) return;
-    Pacer pacer;
-    for (int k = 0; k < 25; ++k) {
-        pacer.Start();
+    RunFrames(25, 9, [&](int k) {
         const CRect l{16 * k, 0, 16, kH}, r{784 - 16 * k, 0, 16, kH};
         FillRect(p.C(), l, colour);
         FillRect(p.C(), r, colour);
         p.Blit(l);
         p.Blit(r);
-        pacer.End(9);
-    }
+    });
     FinishColour(p);
 }
 
 void TransBandsOpenVert(uint16_t colour, uint32_t force) {
     Pages p;
     if (!EffectsOn(force) || !p.Ok()) return;
-    // The new picture goes into page c; page n shows the colour and then the
-    // columns of the new picture.
-    p.DirtyAll();
-    p.sb->Compose();
-    p.Show(p.n);
-    FillRect(p.N(), kWhole, colour);
-    p.BlitAll();
-    Pacer pacer;
-    for (int k = 0; k < 26; ++k) {
-        pacer.Start();
+    // Page n shows the colour and then the columns of the new picture.
+    const auto showColour = [&] {
+        FillRect(p.N(), kWhole, colour);
+        p.BlitAll();
+    };
+    RunOnWorkPage(p, 26, 9, showColour, [&](int k) {
         int left, right;
         OutwardColumns(k, left, right);
-        const CRect l{left, 0, 16, kH}, r{right, 0, 16, kH};
-        CopyRect(p.N(), p.C(), l);
-        CopyRect(p.N(), p.C(), r);
-        p.Blit(l);
-        p.Blit(r);
-        pacer.End(9);
-    }
-    p.Show(p.c);
-    p.BlitAll();
-    p.DirtyAll();
-    WaitInputReleased();
+        CopyColumns(p, p.N(), p.C(), left, right);
+    });
 }
 
 void TransCurtainVert(uint32_t open, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    ComposeNext(p);
-    Pacer pacer;
-    for (int k = 0; k < (open ? 26 : 25); ++k) {
-        pacer.Start();
+    RunToNewPicture(force, false, open ? 26 : 25, 9, [&](const Pages& p, const uint16_t*, int k) {
         int left, right;
         if (open) OutwardColumns(k, left, right);
         else left = 16 * k, right = 784 - 16 * k;
-        const CRect l{left, 0, 16, kH}, r{right, 0, 16, kH};
-        CopyRect(p.C(), p.N(), l);
-        CopyRect(p.C(), p.N(), r);
-        p.Blit(l);
-        p.Blit(r);
-        pacer.End(9);
-    }
-    FinishNext(p, true);
+        CopyColumns(p, p.C(), p.N(), left, right);
+    });
 }
 
 // -------------------------------------------------------------------- irises
@@ -326,54 +341,32 @@ void TransCurtainVert(uint32_t open, uint32_t force) {
 void TransIrisCloseToColour(uint16_t colour, uint32_t force) {
     Pages p;
     if (!EffectsOn(force) || !p.Ok()) return;
-    Pacer pacer;
-    for (int i = 12; i >= 0; --i) {
-        pacer.Start();
-        IrisFrame(p, i, p.C(), nullptr, colour);
-        pacer.End(50);
-    }
+    RunFrames(13, 50, [&](int f) { IrisFrame(p, 12 - f, p.C(), nullptr, colour); });
     FillRect(p.C(), kWhole, colour);
     FinishColour(p);
 }
 
 void TransIrisOpenFromColour(uint16_t colour, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    ComposeNext(p);
-    FillRect(p.C(), kWhole, colour);
-    p.BlitAll();
-    Pacer pacer;
-    for (int i = 0; i < 13; ++i) {
-        pacer.Start();
-        IrisFrame(p, i, p.N(), nullptr, colour);
-        pacer.End(50);
-    }
-    FinishNext(p, true);
+    RunToNewPicture(
+        force, false, 13, 50,
+        [&](const Pages& p) {
+            FillRect(p.C(), kWhole, colour);
+            p.BlitAll();
+        },
+        [&](const Pages& p, const uint16_t*, int f) { IrisFrame(p, f, p.N(), nullptr, colour); });
 }
 
 void TransIris(uint32_t open, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    ComposeNext(p);
-    Pacer pacer;
-    for (int f = 0; f < 13; ++f) {
-        pacer.Start();
+    RunToNewPicture(force, false, 13, 50, [&](const Pages& p, const uint16_t*, int f) {
         if (open) IrisFrame(p, f, p.N(), p.C(), 0);
         else IrisFrame(p, 12 - f, p.C(), p.N(), 0);
-        pacer.End(50);
-    }
-    FinishNext(p, true);
+    });
 }
 
 // ------------------------------------------------------------ sweeps, wipes
 
 void TransSlantSweep(uint32_t direction, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    ComposeNext(p);
-    Pacer pacer;
-    for (int k = 0; k < 18; ++k) {
-        pacer.Start();
+    RunToNewPicture(force, false, 18, 40, [&](const Pages& p, const uint16_t*, int k) {
         for (int y = 0; y < kH; ++y) {
             const bool top = y < kCentreY;
             // The top half takes the right of the line and the bottom half its
@@ -384,18 +377,11 @@ void TransSlantSweep(uint32_t direction, uint32_t force) {
             else CopyRowSpan(p.C(), p.N(), y, 0, k == 17 ? kW : x);
         }
         p.BlitAll();
-        pacer.End(40);
-    }
-    FinishNext(p, true);
+    });
 }
 
 void TransSlantWipe(uint32_t direction, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    ComposeNext(p);
-    Pacer pacer;
-    for (int f = 0; f < 20; ++f) {
-        pacer.Start();
+    RunToNewPicture(force, false, 20, 15, [&](const Pages& p, const uint16_t*, int f) {
         const int k = direction == 0 ? f + 1 : 19 - f;
         int x0 = kW, x1 = 0;
         for (int y = 0; y < kH; ++y) {
@@ -405,50 +391,36 @@ void TransSlantWipe(uint32_t direction, uint32_t force) {
             x1 = std::max(x1, std::min(left + 70, kW));
         }
         if (x0 < x1) p.Blit(CRect{x0, 0, x1 - x0, kH});
-        pacer.End(15);
-    }
-    FinishNext(p, true);
+    });
 }
 
 void TransBlinds(uint32_t order, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    ComposeNext(p);
-    Pacer pacer;
-    for (int f = 0; f < 16; ++f) {
-        pacer.Start();
+    RunToNewPicture(force, false, 16, 30, [&](const Pages& p, const uint16_t*, int f) {
         const int rem = order == 0 ? (f + 1) % 16 : 15 - f;
         for (int y = rem; y < kH; y += 16) CopyRowSpan(p.C(), p.N(), y, 0, kW);
         p.BlitAll();
-        pacer.End(30);
-    }
-    FinishNext(p, true);
+    });
 }
 
 void TransDiagonalWipe(uint32_t /*direction: makes no difference*/, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    ComposeNext(p);
-    Pacer pacer;
-    for (int k = 1; k <= 45; ++k) {
-        pacer.Start();
-        const int d = 20 * k;
+    RunToNewPicture(force, false, 45, 15, [](const Pages& p, const uint16_t*, int f) {
+        const int d = 20 * (f + 1);
         for (int y = 0; y < kH; ++y) {
             const int h = DiagonalHalfWidth(y, d), hp = DiagonalHalfWidth(y, d - 20);
             CopyRowSpan(p.C(), p.N(), y, kCentreX - h, kCentreX - hp);
             CopyRowSpan(p.C(), p.N(), y, kCentreX + hp, kCentreX + h);
         }
         p.BlitAll();
-        pacer.End(15);
-    }
-    FinishNext(p, true);
+    });
 }
 
 // ------------------------------------------------------ splits and interlace
 
+namespace {
+
 // Frame of a split: the two halves of `moving` pushed apart by `shift` (top and
 // bottom, or left and right), `still` showing in the gap.
-static void SplitFrame(const Pages& p, const uint16_t* moving, const uint16_t* still, bool vertical, int shift) {
+void SplitFrame(const Pages& p, const uint16_t* moving, const uint16_t* still, bool vertical, int shift) {
     uint16_t* c = p.C();
     if (vertical) {
         for (int y = 0; y < kH; ++y) {
@@ -459,108 +431,79 @@ static void SplitFrame(const Pages& p, const uint16_t* moving, const uint16_t* s
         }
     } else {
         const int half = kW / 2;
+        const int n = std::max(half - shift, 0);
         for (int y = 0; y < kH; ++y) {
             uint16_t* row = c + y * kW;
             const uint16_t* m = moving + y * kW;
             std::memcpy(row, still + y * kW, kW * 2);
-            const int n = std::max(half - shift, 0);
-            std::memcpy(row, m + (half - n), static_cast<size_t>(n) * 2);         // the left half's right part
-            std::memcpy(row + kW - n, m + half, static_cast<size_t>(n) * 2);      // the right half's left part
+            std::memcpy(row, m + (half - n), static_cast<size_t>(n) * 2);     // the left half's right part
+            std::memcpy(row + kW - n, m + half, static_cast<size_t>(n) * 2);  // the right half's left part
         }
     }
     p.BlitAll();
 }
 
+}  // namespace
+
 void TransSplitVert(uint32_t open, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    const OldPageCopy old(p.C());
-    ComposeNext(p);
-    Pacer pacer;
-    for (int f = 0; f < 15; ++f) {
-        pacer.Start();
+    RunToNewPicture(force, true, 15, 15, [&](const Pages& p, const uint16_t* old, int f) {
         // Open: the old halves move apart over the new picture; closed: the new
         // halves come together over the old one.
-        if (open) SplitFrame(p, old.Data(), p.N(), true, 20 * (f + 1));
-        else SplitFrame(p, p.N(), old.Data(), true, 20 * (14 - f));
-        pacer.End(15);
-    }
-    FinishNext(p, true);
+        if (open) SplitFrame(p, old, p.N(), true, 20 * (f + 1));
+        else SplitFrame(p, p.N(), old, true, 20 * (14 - f));
+    });
 }
 
 void TransSplitHoriz(uint32_t open, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    const OldPageCopy old(p.C());
-    ComposeNext(p);
-    Pacer pacer;
-    for (int f = 0; f < 16; ++f) {
-        pacer.Start();
-        if (open) SplitFrame(p, old.Data(), p.N(), false, 25 * f);
-        else SplitFrame(p, p.N(), old.Data(), false, 25 * (15 - f));
-        pacer.End(15);
-    }
-    FinishNext(p, true);
+    RunToNewPicture(force, true, 16, 15, [&](const Pages& p, const uint16_t* old, int f) {
+        if (open) SplitFrame(p, old, p.N(), false, 25 * f);
+        else SplitFrame(p, p.N(), old, false, 25 * (15 - f));
+    });
 }
 
 void TransInterlace(uint32_t direction, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    const OldPageCopy old(p.C());
-    ComposeNext(p);
-    Pacer pacer;
-    for (int f = 0; f < 40; ++f) {
-        pacer.Start();
+    RunToNewPicture(force, true, 40, 15, [&](const Pages& p, const uint16_t* old, int f) {
         // Direction 0: the new picture's rows slide in (even rows from the
         // right, odd rows from the left); otherwise the old picture's rows
         // slide out the same ways over the new one.
         const int k = direction == 0 ? f : 39 - f;
         const int offset = kW - 20 * k;
-        const uint16_t* moving = direction == 0 ? p.N() : old.Data();
-        const uint16_t* still = direction == 0 ? old.Data() : p.N();
+        const int n = kW - offset;
+        const uint16_t* moving = direction == 0 ? p.N() : old;
+        const uint16_t* still = direction == 0 ? old : p.N();
         for (int y = 0; y < kH; ++y) {
             uint16_t* row = p.C() + y * kW;
             std::memcpy(row, still + y * kW, kW * 2);
-            const int n = kW - offset;
             if (n <= 0) continue;
             if ((y & 1) == 0) std::memcpy(row + offset, moving + y * kW, static_cast<size_t>(n) * 2);
             else std::memcpy(row, moving + y * kW + offset, static_cast<size_t>(n) * 2);
         }
         p.BlitAll();
-        pacer.End(15);
-    }
-    FinishNext(p, true);
+    });
 }
 
 // ---------------------------------------------------------------------- zoom
 
 void TransZoom(uint32_t grow, uint32_t force) {
-    Pages p;
-    if (!EffectsOn(force) || !p.Ok()) return;
-    ComposeNext(p);
-    Pacer pacer;
-    for (int f = 0; f < 13; ++f) {
-        pacer.Start();
+    RunToNewPicture(force, false, 13, 50, [&](const Pages& p, const uint16_t*, int f) {
         if (grow) {
             const CRect& r = g_ZoomRects[f + 1];
             CopyRect(p.C(), p.N(), r);
             p.Blit(r);
-        } else {
-            // The ring between the next larger and the next smaller rectangle.
-            const int i = 12 - f;
-            const CRect& outer = g_ZoomRects[i + 1];
-            const CRect& inner = g_ZoomRects[i];
-            for (int y = outer.y; y < outer.y + outer.h; ++y) {
-                if (y < inner.y || y >= inner.y + inner.h || inner.w == 0) {
-                    CopyRowSpan(p.C(), p.N(), y, outer.x, outer.x + outer.w);
-                } else {
-                    CopyRowSpan(p.C(), p.N(), y, outer.x, inner.x);
-                    CopyRowSpan(p.C(), p.N(), y, inner.x + inner.w, outer.x + outer.w);
-                }
-            }
-            p.Blit(outer);
+            return;
         }
-        pacer.End(50);
-    }
-    FinishNext(p, true);
+        // The ring between the next larger and the next smaller rectangle.
+        const int i = 12 - f;
+        const CRect& outer = g_ZoomRects[i + 1];
+        const CRect& inner = g_ZoomRects[i];
+        for (int y = outer.y; y < outer.y + outer.h; ++y) {
+            if (y < inner.y || y >= inner.y + inner.h || inner.w == 0) {
+                CopyRowSpan(p.C(), p.N(), y, outer.x, outer.x + outer.w);
+            } else {
+                CopyRowSpan(p.C(), p.N(), y, outer.x, inner.x);
+                CopyRowSpan(p.C(), p.N(), y, inner.x + inner.w, outer.x + outer.w);
+            }
+        }
+        p.Blit(outer);
+    });
 }

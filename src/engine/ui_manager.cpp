@@ -1,9 +1,13 @@
 #include "engine/ui_manager.h"
 
 #include "engine/app.h"
+#include "engine/base.h"
+#include "engine/controls.h"
 #include "platform/platform.h"
+#include "ui/sprite_button.h"
 
 #include <cstdlib>
+#include <vector>
 
 // ------------------------------------------------------------------ queues
 
@@ -110,7 +114,363 @@ void CUiManager::GetMouseState(CPoint& pos, bool& left, bool& right) {
 
 CPoint CUiManager::GetMouseInWindow() { return ReadCursorAfterPump() - mouse.mouseOrigin; }
 
+void CUiManager::GetMouseStateInWindow(CPoint& pos, bool& left, bool& right) {
+    pos = GetMouseInWindow();
+    left = mouse.leftDown != 0;
+    right = mouse.rightDown != 0;
+}
+
 void CUiManager::ResetButtons() { mouse.leftDown = mouse.rightDown = 0; }
+
+// ------------------------------------------------- focus, layers and trees
+
+namespace {
+
+CContainer* AsContainer(CWindow* win) { return win && win->IsContainer() ? static_cast<CContainer*>(win) : nullptr; }
+
+// The container that receives a window's enter and leave events: itself when
+// it is a container, else its parent container.
+CContainer* ReceiverOf(CWindow* win) {
+    if (CContainer* c = AsContainer(win)) return c;
+    auto* p = dynamic_cast<CWindow*>(win->parent);
+    return AsContainer(p);
+}
+
+// The windows of a layer from the topmost down. Handlers may attach, detach or
+// delete windows while the walk runs, so it walks a copy and offers only what
+// is still in the layer.
+std::vector<CWindow*> TopDown(const CScreenLayer* layer) {
+    std::vector<CWindow*> out;
+    if (layer)
+        for (CListElement* e = layer->last; e; e = e->prev) out.push_back(CWindowList::WindowOf(e));
+    return out;
+}
+
+bool StillIn(const CScreenLayer* layer, const CWindow* win) {
+    for (CListElement* e = layer->first; e; e = e->next)
+        if (CWindowList::WindowOf(e) == win) return true;
+    return false;
+}
+
+}  // namespace
+
+void CUiManager::SetFocus(CContainer* container) {
+    if (focusWindow == container) return;
+    CPoint saved = mouse.mouseOrigin;
+    UiEventRecord ev;
+    if (CContainer* old = focusWindow) {
+        old->flags &= ~kWinFocus;
+        ev.code = kEventFocusLost;
+        old->DeliverEvent(ev);
+    }
+    focusWindow = container;
+    if (container) {
+        container->flags |= kWinFocus;
+        ev = UiEventRecord{};
+        ev.code = kEventFocusGained;
+        container->DeliverEvent(ev);
+        container->Refresh();
+    }
+    mouse.mouseOrigin = saved;
+}
+
+void CUiManager::FocusOnShow(CContainer* container) {
+    if (CContainer* old = focusWindow) {
+        old->flags &= ~kWinFocus;
+        UiEventRecord lost;
+        lost.code = kEventFocusLost;
+        old->DeliverEvent(lost);
+    }
+    focusWindow = container;
+    hoverEnabled = 0;
+    AttachTree(container);
+    hoverEnabled = 1;
+    container->flags |= kWinFocus;
+    UiEventRecord gained;
+    gained.code = kEventFocusGained;
+    container->DeliverEvent(gained);
+    container->Refresh();
+    UpdateHover();
+}
+
+void CUiManager::FocusOnHide(CContainer* container) {
+    if (focusWindow == container) {
+        container->flags &= ~kWinFocus;
+        UiEventRecord lost;
+        lost.code = kEventFocusLost;
+        container->DeliverEvent(lost);
+        focusWindow = nullptr;
+    }
+    hoverEnabled = 0;
+    DetachTree(container);
+    hoverEnabled = 1;
+    if (!focusWindow) {
+        if (CContainer* top = TopEnabledContainer()) {
+            focusWindow = top;
+            top->flags |= kWinFocus;
+            UiEventRecord gained;
+            gained.code = kEventFocusGained;
+            top->DeliverEvent(gained);
+        }
+    }
+    UpdateHover();
+}
+
+void CUiManager::AttachTree(CContainer* container) {
+    if (!container) return;
+    uint32_t was = hoverEnabled;
+    hoverEnabled = 0;
+    container->Attach();
+    for (CControl* c = container->firstChild; c; c = c->nextSibling) {
+        if (c->IsContainer())
+            AttachTree(static_cast<CContainer*>(c));
+        else
+            c->Attach();
+    }
+    hoverEnabled = was;
+}
+
+void CUiManager::DetachTree(CContainer* container) {
+    if (!container) return;
+    uint32_t was = hoverEnabled;
+    hoverEnabled = 0;
+    for (CControl* c = container->lastChild; c; c = c->prevSibling) {
+        if (c->IsContainer())
+            DetachTree(static_cast<CContainer*>(c));
+        else
+            c->Detach();
+    }
+    container->Detach();
+    hoverEnabled = was;
+}
+
+void CUiManager::PushLayer(const CLayerDesc* description) {
+    SetFocus(nullptr);
+    screenBuffer.PushLayer(description);
+    UpdateHover();
+}
+
+void CUiManager::PopLayer() {
+    SetFocus(nullptr);
+    screenBuffer.PopLayer();
+    SetFocus(TopEnabledContainer());
+    UpdateHover();
+}
+
+CContainer* CUiManager::TopEnabledContainer() const {
+    CScreenLayer* layer = screenBuffer.CurrentLayer();
+    for (CListElement* e = layer ? layer->last : nullptr; e; e = e->prev) {
+        CContainer* c = AsContainer(CWindowList::WindowOf(e));
+        if (c && c->bIsEnabled()) return c;
+    }
+    return nullptr;
+}
+
+void CUiManager::ForgetWindow(const CWindow* window) {
+    if (hoverWindow == window) hoverWindow = nullptr;
+    if (focusWindow == window) focusWindow = nullptr;
+}
+
+// ------------------------------------------------------------------ polling
+
+CWindow* CUiManager::FindWindowAt(CContainer* container) {
+    CPoint saved = mouse.mouseOrigin;
+    container->SetAsMouseOrigin();
+    CPoint p = GetMouseInWindow();
+    CWindow* found = nullptr;
+    if (container->HitTest(p)) {
+        for (CControl* c = container->lastChild; c && !found; c = c->prevSibling) {
+            if (!c->bIsInCurrentLayer() || !c->bIsEnabled()) continue;
+            if (c->IsContainer()) {
+                found = FindWindowAt(static_cast<CContainer*>(c));
+                container->SetAsMouseOrigin();
+            } else if (c->HitTest(p)) {
+                found = c;
+            }
+        }
+        if (!found) found = container;
+    }
+    mouse.mouseOrigin = saved;
+    return found;
+}
+
+int CUiManager::UpdateHover() {
+    if (!hoverEnabled) return 0;
+    UiEventRecord ev;
+    ev.result = kNoResult;
+    CScreenLayer* layer = screenBuffer.CurrentLayer();
+    CPoint cursor;
+    ReadCursor(mouse, screenSize.w, screenSize.h, cursor.x, cursor.y);
+    CWindow* found = nullptr;
+    if (cursor.x >= 0 && layer) {
+        for (CWindow* win : TopDown(layer)) {
+            if (!StillIn(layer, win)) continue;
+            CContainer* c = AsContainer(win);
+            if (!c || !c->bIsEnabled()) continue;
+            found = FindWindowAt(c);
+            if (found || (c->flags & kWinModal)) break;
+        }
+    }
+    if (found == hoverWindow) return 0;
+    auto offer = [&](CWindow* win, uint32_t code) {
+        CContainer* receiver = ReceiverOf(win);
+        UiEventRecord e;
+        e.code = code;
+        e.result = kNoResult;
+        e.time = plat::GetTicks();
+        CPoint origin = receiver ? receiver->GetAbsolutePos() : CPoint{};
+        e.x = cursor.x - origin.x;
+        e.y = cursor.y - origin.y;
+        auto* control = static_cast<CControl*>(win);
+        int took = code == kEventMouseEnter ? control->OnMouseEnter(e) : control->OnMouseLeave(e);
+        if (took && receiver) receiver->DeliverEvent(e);
+    };
+    CWindow* old = hoverWindow;
+    hoverWindow = found;
+    if (old) offer(old, kEventMouseLeave);
+    if (found) offer(found, kEventMouseEnter);
+    return 1;
+}
+
+void CUiManager::LeaveHover() {
+    if (!hoverEnabled || !hoverWindow) return;
+    CWindow* old = hoverWindow;
+    hoverWindow = nullptr;
+    CContainer* receiver = ReceiverOf(old);
+    UiEventRecord e;
+    e.code = kEventMouseLeave;
+    CPoint cursor;
+    ReadCursor(mouse, screenSize.w, screenSize.h, cursor.x, cursor.y);
+    CPoint origin = receiver ? receiver->GetAbsolutePos() : CPoint{};
+    e.x = cursor.x - origin.x;
+    e.y = cursor.y - origin.y;
+    if (static_cast<CControl*>(old)->OnMouseLeave(e) && receiver) receiver->DeliverEvent(e);
+}
+
+int CUiManager::PollInput(UiEventRecord& ev) {
+    ev.code = kEventNone;
+    if (IsRandomPerPoll()) NextRandom();
+    int hoverChanged = UpdateHover();
+
+    CScreenLayer* layer = screenBuffer.CurrentLayer();
+    uint32_t now = plat::GetTicks();
+    int ticked = 0;
+    if (static_cast<int32_t>(now - nextTickTime) >= 0) {
+        nextTickTime = now + 50;
+        ev.code = kEventTimer;
+        ev.time = now;
+        for (CWindow* win : TopDown(layer)) {
+            if (!StillIn(layer, win) || (win->flags & kWinNoTimer)) continue;
+            if (win->bSetParentMouseOrigin()) win->OnTimer();
+        }
+        ticked = 1;
+    } else {
+        plat::Sleep(1);
+    }
+
+    int delivered = 0;
+    ev.result = kNoResult;
+    CPoint cursor;
+    ReadCursor(mouse, screenSize.w, screenSize.h, cursor.x, cursor.y);
+    if (layer && (mouse.leftDown || mouse.rightDown || mouse.wheelMoved)) {
+        for (CWindow* win : TopDown(layer)) {
+            if (!StillIn(layer, win)) continue;
+            CContainer* c = AsContainer(win);
+            if (!c || !c->bIsEnabled()) continue;
+            c->SetAsMouseOrigin();
+            ev.x = cursor.x;
+            ev.y = cursor.y;
+            ev.time = now;
+            int took = 0;
+            if (mouse.leftDown) {
+                ev.code = kEventLeftClick;
+                took = c->OnLeftClick(ev);
+            }
+            if (!took && mouse.rightDown) {
+                ev.code = kEventRightClick;
+                took = c->OnRightClick(ev);
+            }
+            if (!took && mouse.wheelMoved) {
+                ev.code = kEventWheel;
+                ev.wheelSteps = static_cast<int16_t>(mouse.wheelDelta / 120);
+                took = c->OnWheel(ev);
+            }
+            if (took) {
+                c->DeliverEvent(ev);
+                delivered = 1;
+                break;
+            }
+            if (c->flags & kWinModal) break;
+        }
+        mouse.wheelMoved = 0;
+    }
+
+    if (!delivered) {
+        uint16_t key = PopKey();
+        layer = screenBuffer.CurrentLayer();
+        if (key && layer) {
+            ev.code = kEventKey;
+            ev.result = key;
+            ev.time = now;
+            for (CWindow* win : TopDown(layer)) {
+                if (!StillIn(layer, win)) continue;
+                CContainer* c = AsContainer(win);
+                if (!c || !c->bIsEnabled()) continue;
+                c->SetAsMouseOrigin();
+                if (c->OnKey(ev)) {
+                    c->DeliverEvent(ev);
+                    delivered = 1;
+                    break;
+                }
+                if (c->flags & kWinModal) break;
+            }
+        }
+    }
+    if (delivered) return 1;
+    return ticked || hoverChanged ? 1 : 0;
+}
+
+int CUiManager::PollInputKeepOrigin(UiEventRecord& ev) {
+    CPoint saved = mouse.mouseOrigin;
+    int r = PollInput(ev);
+    mouse.mouseOrigin = saved;
+    return r;
+}
+
+int TrackButtonPress(CSpriteButton* button, UiEventRecord& ev) {
+    CUiManager* ui = GetUiManager();
+    if (!ui || !button) return 0;
+    if (!button->bIsInCurrentLayer() || !button->CWindow::bIsEnabled() || !button->bIsAttached() ||
+        !button->bIsVisible())
+        return 0;
+    const CPoint origin = ui->mouse.mouseOrigin;  // the parent container's position
+    CPoint at{ev.x, ev.y};
+    if (!button->HitTest(at) || button->bIsCoveredAt(at + origin)) return 0;
+    auto* owner = dynamic_cast<CWindow*>(button->parent);
+    while (ui->bIsLeftButtonDown() && !(button->buttonFlags & CSpriteButton::kStopTracking)) {
+        if ((button->buttonFlags & CSpriteButton::kParentTimer) && owner) {
+            uint32_t now = plat::GetTicks();
+            if (static_cast<int32_t>(now - ui->nextTickTime) >= 0) {
+                ui->nextTickTime = now + 50;
+                owner->OnTimer();
+            }
+        }
+        ui->mouse.mouseOrigin = origin;
+        CPoint p = ui->GetMouseInWindow();
+        bool inside = button->HitTest(p) && !button->bIsCoveredAt(p + origin);
+        bool pressed = (button->buttonFlags & CSpriteButton::kPressed) != 0;
+        if (inside != pressed) {
+            button->buttonFlags ^= CSpriteButton::kPressed;
+            button->UpdateFace(inside ? 1 : 0);
+        }
+    }
+    ui->mouse.mouseOrigin = origin;
+    if (!(button->buttonFlags & CSpriteButton::kPressed)) return 0;
+    button->buttonFlags &= ~CSpriteButton::kPressed;
+    button->UpdateFace(0);
+    ev.result = static_cast<int32_t>(button->commandId);
+    return 1;
+}
 
 bool IsKeyComboDown(uint32_t code) {
     if ((code & KEY_SHIFT) && !g_App.IsVirtualKeyHeld(VK_SHIFT)) return false;

@@ -16,7 +16,10 @@
 #include <cstdint>
 
 class CContainer;
+class CControl;
+class CSpriteButton;
 class CWindow;
+struct UiEventRecord;
 
 // A queue of 16 key codes or characters; a full queue drops what comes.
 struct CInputQueue {
@@ -91,13 +94,43 @@ public:
     void GetMouseState(CPoint& pos, bool& left, bool& right);
     // The cursor minus the mouse origin.
     CPoint GetMouseInWindow();
+    CPoint StoreMouseInWindow() { return GetMouseInWindow(); }
+    void GetMouseStateInWindow(CPoint& pos, bool& left, bool& right);
     // So that a button still pressed does not click again until pressed anew
     // (the held flags stay).
     void ResetButtons();
 
+    // ---- focus, layers and trees
+    void SetFocus(CContainer* container);
+    void FocusOnShow(CContainer* container);
+    void FocusOnHide(CContainer* container);
+    void AttachTree(CContainer* container);
+    void DetachTree(CContainer* container);
+    void PushLayer(const CLayerDesc* description);
+    void PopLayer();
+    // The topmost enabled container of the current layer, or null.
+    CContainer* TopEnabledContainer() const;
+
+    // ---- polling
+    // One poll: hover, the 50 ms timer tick, a click or wheel step, a key.
+    // 1 when something was delivered, a tick given or the hover changed.
+    int PollInput(UiEventRecord& ev);
+    int PollInputKeepOrigin(UiEventRecord& ev);
+    int UpdateHover();
+    void LeaveHover();
+    // The window under the mouse inside `container`, or null.
+    CWindow* FindWindowAt(CContainer* container);
+    // Forgets a window that is going away.
+    void ForgetWindow(const CWindow* window);
+
 private:
     CPoint ReadCursorAfterPump();
 };
+
+// The click handling of the push buttons: tracks the pressed button while the
+// left button is down; 1 with the button's command id in the event when it
+// was released over the button.
+int TrackButtonPress(CSpriteButton* button, UiEventRecord& ev);
 
 // The UI manager of g_App; null before CApplication::bInit.
 CUiManager* GetUiManager();

@@ -1,0 +1,401 @@
+// Input through the UI manager's poll: routing of clicks, keys and the wheel
+// through containers, modal containers, focus, hover, the timer tick, the key
+// queue, button tracking and the order of one poll.
+#include "engine/controls.h"
+#include "tests/engine/ui_fixture.h"
+#include "ui/sprite_button.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A container that writes what it receives into a shared log.
+struct Logged : CContainer {
+    Logged(Log& l, std::string n) : log(l), name(std::move(n)) {}
+    void OnEvent(UiEventRecord& ev) override {
+        std::string what = name + ":" + std::to_string(ev.code);
+        if (ev.code == kEventLeftClick || ev.code == kEventRightClick || ev.code == kEventWheel ||
+            ev.code == kEventKey || ev.code == kEventMouseEnter || ev.code == kEventMouseLeave)
+            what += "=" + std::to_string(ev.result);
+        if (ev.code == kEventWheel) what += "/" + std::to_string(ev.wheelSteps);
+        log.push_back(what);
+        last = ev;
+    }
+    void OnTimer() override { log.push_back(name + ":tick"); }
+    Log& log;
+    std::string name;
+    UiEventRecord last;
+};
+
+struct Button : CSpriteButton {
+    void UpdateFace(int pressed) override { faces.push_back(pressed); }
+    std::vector<int> faces;
+};
+
+// The entries of the log for clicks, wheel steps and keys only.
+Log Input(const Log& log) {
+    Log out;
+    for (const std::string& e : log)
+        for (const char* code : {":1=", ":2=", ":3=", ":4="})
+            if (e.find(code) != std::string::npos) out.push_back(e);
+    return out;
+}
+
+class InputTest : public UiTest {
+protected:
+    void Script(const std::string& text) {
+        plat::headless::ScriptError err;
+        ASSERT_TRUE(plat::headless::LoadScript(text, &err)) << err.line << ": " << err.reason;
+    }
+    void PumpUntil(uint64_t ms) {
+        while (plat::headless::Now() < ms) g_App.bPumpMessage();
+    }
+    // Polls once with the clock past the next tick or not.
+    int Poll() { return ui->PollInputKeepOrigin(ev); }
+    // A container with `id`, shown on the current layer.
+    std::unique_ptr<Logged> Box(const char* name, uint32_t id, uint32_t z, CRect r, int modal = 0) {
+        auto c = std::make_unique<Logged>(log, name);
+        c->Create(id, z, r, nullptr, modal);
+        return c;
+    }
+    Log log;
+    UiEventRecord ev;
+};
+
+TEST_F(InputTest, NestedContainersRouteClicksToTheChildUnderTheCursor) {
+    auto top = Box("top", 1, 10, {100, 100, 300, 200});
+    auto inner = std::make_unique<Logged>(log, "inner");
+    inner->Create(2, 5, {50, 40, 100, 100}, nullptr, 0);
+    CControl a(11, 1, {10, 10, 30, 30}, nullptr), b(12, 1, {60, 10, 30, 30}, nullptr), side(13, 1, {200, 10, 40, 40}, nullptr);
+    inner->AddChild(&a);
+    inner->AddChild(&b);
+    top->AddChild(inner.get());
+    top->AddChild(&side);
+    top->Show();
+    log.clear();
+    ui->nextTickTime = 1000000;  // no ticks in this test
+    struct Case {
+        int x, y;
+        std::vector<std::string> want;
+    } cases[] = {
+        {100 + 50 + 15, 100 + 40 + 15, {"inner:1=11", "top:1=11"}},
+        {100 + 50 + 75, 100 + 40 + 15, {"inner:1=12", "top:1=12"}},
+        {100 + 50 + 5, 100 + 40 + 90, {"inner:1=2", "top:1=2"}},   // inside inner, on no control
+        {100 + 210, 100 + 20, {"top:1=13"}},
+        {100 + 290, 100 + 190, {"top:1=1"}},                        // the top container's own id
+        {20, 20, {}},                                               // outside everything
+    };
+    uint64_t t = plat::headless::Now() + 10;
+    for (const Case& c : cases) {
+        Script(std::to_string(t) + " click " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n");
+        log.clear();
+        PumpUntil(t + 1);
+        g_App.bPumpMessage();
+        ui->mouse.leftDown = 1;  // the press as the poll sees it while held
+        Poll();
+        ui->ResetButtons();
+        EXPECT_EQ(Input(log), c.want) << c.x << "," << c.y;
+        if (c.x == 390) {
+            EXPECT_EQ(top->last.x, 290) << "the top container sees the point in its own coordinates";
+        }
+        t += 20;
+    }
+}
+
+TEST_F(InputTest, NestedContainerAboveItsParentIsOfferedFirst) {
+    auto top = Box("top", 1, 10, {0, 0, 400, 300});
+    auto inner = std::make_unique<Logged>(log, "inner");
+    inner->Create(2, 20, {50, 50, 100, 100}, nullptr, 0);
+    CControl a(11, 1, {10, 10, 30, 30}, nullptr);
+    inner->AddChild(&a);
+    top->AddChild(inner.get());
+    top->Show();
+    ui->nextTickTime = 1000000;
+    ui->mouse.leftDown = 1;
+    g_App.ResetInputState();
+    Script("5 move 65 65\n");
+    PumpUntil(6);
+    log.clear();
+    Poll();
+    EXPECT_EQ(Input(log), (Log{"inner:1=11"})) << "only the nested container's OnEvent sees it";
+}
+
+TEST_F(InputTest, ModalContainerStopsInputBelowIt) {
+    auto below = Box("below", 1, 1, {0, 0, 800, 600});
+    auto modal = Box("modal", 2, 5, {600, 400, 100, 100}, 1);
+    below->Show();
+    modal->Show();
+    ui->nextTickTime = 1000000;
+    Script("5 move 100 100\n5 keydown 65\n");
+    PumpUntil(6);
+    log.clear();
+    ui->mouse.leftDown = 1;
+    Poll();
+    // The click below the modal container reaches nobody, so the key is
+    // offered in the same poll, and the modal container takes it.
+    EXPECT_EQ(Input(log), (Log{"modal:4=65"}));
+    modal->flags &= ~kWinModal;
+    log.clear();
+    Poll();
+    EXPECT_EQ(Input(log), (Log{"below:1=1"}));
+}
+
+TEST_F(InputTest, SeventeenthQueuedKeyIsLost) {
+    auto box = Box("box", 1, 1, {0, 0, 800, 600});
+    box->Show();
+    ui->nextTickTime = 1000000;
+    std::string script;
+    for (int i = 0; i < 17; ++i) script += "1 key " + std::to_string(0x41 + i) + "\n";
+    Script(script);
+    PumpUntil(10);
+    EXPECT_EQ(ui->keyQueue.count, 16);
+    log.clear();
+    for (int i = 0; i < 20; ++i) Poll();
+    ASSERT_EQ(log.size(), 16u);
+    EXPECT_EQ(log.front(), "box:4=65");
+    EXPECT_EQ(log.back(), "box:4=80") << "the 17th key (81) never arrives";
+}
+
+TEST_F(InputTest, ReleaseOutsideThePressedButtonGivesNoClick) {
+    auto box = Box("box", 1, 1, {100, 100, 300, 200});
+    Button button;
+    button.Create(42, 2, {20, 20, 60, 30}, nullptr);
+    box->AddChild(&button);
+    box->Show();
+    ui->nextTickTime = 1000000;
+    // Pressed on the button, moved off, released: no click.
+    Script("10 move 130 130\n11 ldown 130 130\n20 move 300 250\n30 lup 300 250\n"
+           "40 move 130 130\n41 ldown 130 130\n50 move 300 250\n60 move 135 135\n70 lup 135 135\n");
+    PumpUntil(12);
+    log.clear();
+    Poll();
+    EXPECT_EQ(Input(log), (Log{"box:1=1"})) << "the button reports nothing; the container its own id";
+    EXPECT_EQ(button.faces, (std::vector<int>{1, 0}));
+    // Pressed, moved off and back on, released: the click.
+    PumpUntil(42);
+    log.clear();
+    button.faces.clear();
+    Poll();
+    EXPECT_EQ(Input(log), (Log{"box:1=42"}));
+    EXPECT_EQ(button.faces, (std::vector<int>{1, 0, 1, 0}));
+    EXPECT_EQ(button.buttonFlags & CSpriteButton::kPressed, 0);
+}
+
+TEST_F(InputTest, HoverEnterAndLeaveEvents) {
+    auto box = Box("box", 1, 1, {100, 100, 300, 200});
+    CControl a(21, 1, {10, 10, 40, 40}, nullptr), b(22, 1, {100, 10, 40, 40}, nullptr), off(23, 1, {200, 10, 40, 40}, nullptr);
+    off.flags &= ~kWinEnabled;
+    box->AddChild(&a);
+    box->AddChild(&b);
+    box->AddChild(&off);
+    Script("10 move 20 20\n20 move 120 120\n30 move 215 125\n40 move 310 120\n50 move 10 10\n60 move -1 -1\n");
+    PumpUntil(11);
+    box->Show();  // the cursor is outside: no hover yet
+    ui->nextTickTime = 1000000;
+    struct Step {
+        uint64_t until;
+        Log want;
+    } steps[] = {
+        {21, {"box:8=21"}},
+        {31, {"box:9=21", "box:8=22"}},
+        {41, {"box:9=22", "box:8=1"}},  // the disabled control is passed over: the container itself
+        {51, {"box:9=1"}},
+        {61, {}},
+    };
+    for (const Step& s : steps) {
+        PumpUntil(s.until);
+        log.clear();
+        Poll();
+        EXPECT_EQ(log, s.want) << s.until;
+    }
+    EXPECT_EQ(ui->hoverWindow, nullptr);
+}
+
+TEST_F(InputTest, OnePollTakesHoverThenTickThenClickWheelThenKey) {
+    auto box = Box("box", 7, 1, {0, 0, 400, 400});
+    CControl a(31, 1, {10, 10, 100, 100}, nullptr);
+    box->AddChild(&a);
+    box->Show();
+    Script("100 move 50 50\n100 wheel -1 50 50\n100 key 65\n");
+    PumpUntil(105);
+    log.clear();
+    ui->nextTickTime = 0;
+    Poll();
+    // Hover first, then the tick, then the wheel; the key waits for the next poll.
+    EXPECT_EQ(log, (Log{"box:8=31", "box:tick", "box:3=31/-1"}));
+    EXPECT_EQ(ui->keyQueue.count, 1);
+    log.clear();
+    Poll();
+    EXPECT_EQ(log, (Log{"box:4=65"})) << "no tick before 50 ms have passed";
+    // A held button is offered again on every poll, ahead of a waiting key.
+    ui->mouse.leftDown = 1;
+    ui->PushKey(66);
+    log.clear();
+    Poll();
+    Poll();
+    EXPECT_EQ(log, (Log{"box:1=31", "box:1=31"}));
+    ui->ResetButtons();
+    log.clear();
+    Poll();
+    EXPECT_EQ(log, (Log{"box:4=66"}));
+    // The tick comes again once 50 ms have passed.
+    plat::headless::Advance(60);
+    log.clear();
+    EXPECT_EQ(Poll(), 1);
+    EXPECT_EQ(log, (Log{"box:tick"}));
+    EXPECT_EQ(Poll(), 0) << "nothing happened";
+}
+
+TEST_F(InputTest, WheelStepsTruncateTowardZero) {
+    auto box = Box("box", 7, 1, {0, 0, 400, 400});
+    box->Show();
+    ui->nextTickTime = 1000000;
+    g_App.ResetInputState();
+    Script("5 move 10 10\n");
+    PumpUntil(6);
+    for (int delta : {-120, 60, 240}) {
+        ui->mouse.wheelMoved = 1;
+        ui->mouse.wheelDelta = static_cast<int16_t>(delta);
+        log.clear();
+        Poll();
+        ASSERT_EQ(Input(log).size(), 1u);
+        EXPECT_EQ(box->last.code, kEventWheel);
+        EXPECT_EQ(box->last.wheelSteps, delta / 120);
+        EXPECT_EQ(ui->mouse.wheelMoved, 0u);
+    }
+}
+
+TEST_F(InputTest, HiddenControlsStillTakeClicksDisabledOnesNever) {
+    auto box = Box("box", 1, 1, {0, 0, 400, 400});
+    CControl hidden(51, 1, {0, 0, 50, 50}, nullptr), disabled(52, 2, {0, 0, 50, 50}, nullptr);
+    box->AddChild(&hidden);
+    box->AddChild(&disabled);
+    box->Show();
+    hidden.SetVisible(0);
+    disabled.flags &= ~kWinEnabled;
+    UiEventRecord e;
+    e.x = 10;
+    e.y = 10;
+    ui->mouse.mouseOrigin = CPoint{};
+    ASSERT_EQ(box->OnLeftClick(e), 1);
+    EXPECT_EQ(e.result, 51);
+}
+
+TEST_F(InputTest, EqualZChildrenLaterAddedIsOfferedFirst) {
+    auto box = Box("box", 1, 1, {0, 0, 400, 400});
+    CControl first(61, 3, {0, 0, 50, 50}, nullptr), second(62, 3, {0, 0, 50, 50}, nullptr), low(63, 1, {0, 0, 50, 50}, nullptr);
+    box->AddChild(&first);
+    box->AddChild(&second);
+    box->AddChild(&low);
+    EXPECT_EQ(box->firstChild, &low);
+    EXPECT_EQ(box->lastChild, &second);
+    box->Show();
+    UiEventRecord e;
+    e.x = e.y = 5;
+    box->OnLeftClick(e);
+    EXPECT_EQ(e.result, 62);
+    box->RemoveChild(&second);
+    box->RemoveChild(&second);  // no longer a child: nothing
+    e.result = kNoResult;
+    box->OnLeftClick(e);
+    EXPECT_EQ(e.result, 61);
+    EXPECT_EQ(second.parent, nullptr);
+}
+
+TEST_F(InputTest, SolidPixelHitTests) {
+    auto box = Box("box", 1, 1, {0, 0, 400, 400});
+    CSurface keyed, alpha, plain;
+    ASSERT_EQ(keyed.bCreate(kFormat555, CSize{4, 1}, nullptr, nullptr, 0, nullptr, 0), 1);
+    keyed.SetPixel(1, 0, 0x7C1F);
+    keyed.SetColourKey16(0x7C1F);
+    ASSERT_EQ(alpha.bCreate(kFormat555, CSize{4, 1}, nullptr, nullptr, 1, nullptr, 0), 1);
+    alpha.FillAlpha(nullptr, 255);
+    alpha.alphaPlane[2] = 0;
+    ASSERT_EQ(plain.bCreate(kFormat555, CSize{4, 1}, nullptr, nullptr, 0, nullptr, 0), 1);
+    struct Case {
+        CSurface* s;
+        int hole;
+    } cases[] = {{&keyed, 1}, {&alpha, 2}, {&plain, -1}};
+    for (const Case& c : cases) {
+        CControl ctl(1, 1, {10, 10, 4, 1}, nullptr);
+        ctl.SetSurface(c.s, nullptr);
+        ctl.flags |= kWinSolidHit;
+        for (int px = 0; px < 4; ++px) EXPECT_EQ(ctl.HitTest({10 + px, 10}), px == c.hole ? 0 : 1) << px;
+        EXPECT_EQ(ctl.HitTest({14, 10}), 0);
+    }
+}
+
+TEST_F(InputTest, FocusMovesWithShowHideAndLayers) {
+    auto a = Box("a", 1, 1, {0, 0, 100, 100});
+    auto b = Box("b", 2, 2, {200, 0, 100, 100});
+    a->Show();
+    EXPECT_EQ(ui->focusWindow, a.get());
+    log.clear();
+    b->Show();
+    EXPECT_EQ(log, (Log{"a:6", "b:5"}));
+    EXPECT_EQ(ui->focusWindow, b.get());
+    EXPECT_TRUE(b->flags & kWinFocus);
+    EXPECT_FALSE(a->flags & kWinFocus);
+    log.clear();
+    a->Show();  // already shown: only the focus moves
+    EXPECT_EQ(log, (Log{"b:6", "a:5"}));
+    log.clear();
+    a->Hide();
+    EXPECT_EQ(log, (Log{"a:6", "b:5"}));
+    EXPECT_FALSE(a->bIsAttached());
+    EXPECT_FALSE(a->bIsEnabled());
+    EXPECT_EQ(ui->focusWindow, b.get());
+
+    ui->PushLayer(nullptr);
+    EXPECT_EQ(ui->focusWindow, nullptr);
+    auto c = Box("c", 3, 1, {0, 0, 100, 100});
+    c->Show();
+    EXPECT_EQ(ui->focusWindow, c.get());
+    ui->PopLayer();
+    EXPECT_FALSE(c->bIsAttached());
+    EXPECT_EQ(ui->focusWindow, b.get()) << "the uncovered layer's topmost enabled container";
+}
+
+TEST_F(InputTest, AKeyAlwaysReachesTheTopmostEnabledContainer) {
+    auto back = Box("back", 1, 1, {0, 0, 800, 600});
+    auto front = Box("front", 2, 5, {10, 10, 50, 50});
+    auto inner = std::make_unique<Logged>(log, "inner");
+    inner->Create(3, 1, {0, 0, 10, 10}, nullptr, 0);
+    front->AddChild(inner.get());
+    back->Show();
+    front->Show();
+    ui->nextTickTime = 1000000;
+    ui->PushKey(0x41 | 0x100);
+    log.clear();
+    Poll();
+    EXPECT_EQ(log, (Log{"inner:4=321", "front:4=321"}));
+    front->flags &= ~kWinEnabled;
+    inner->flags &= ~kWinEnabled;
+    ui->PushKey(0x42);
+    log.clear();
+    Poll();
+    EXPECT_EQ(log, (Log{"back:4=66"}));
+}
+
+TEST_F(InputTest, DestroyedWindowsLeaveListsAndTheUiManager) {
+    auto box = Box("box", 1, 1, {0, 0, 400, 400});
+    auto* ctl = new CControl(71, 1, {0, 0, 50, 50}, nullptr);
+    CControl other(72, 1, {60, 0, 50, 50}, nullptr);
+    box->AddChild(ctl);
+    box->AddChild(&other);
+    box->Show();
+    ui->hoverWindow = ctl;
+    delete static_cast<CListElement*>(ctl);
+    EXPECT_EQ(box->firstChild, &other);
+    EXPECT_EQ(box->lastChild, &other);
+    EXPECT_EQ(ui->hoverWindow, nullptr);
+    box.reset();
+    EXPECT_EQ(ui->focusWindow, nullptr);
+    EXPECT_EQ(other.prevSibling, nullptr);
+}
+
+}  // namespace
