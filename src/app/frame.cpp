@@ -261,8 +261,9 @@ void ShowFarewellScreen(uint32_t force) {
     }
     g_GameSound.StopAllSE(0);
     g_GameSound.StopBGM(0);
+    CUiManager* ui = g_App.g_pUiManager;
     sb->BeginUpdate();
-    sb->PushLayer(nullptr);
+    ui->PushLayer(nullptr);
     auto* picture = new CPictureWindow;
     if (!picture->LoadImage(CPoint{0, 0}, 1, 1, nullptr, 0)) {
         // Until the image archives exist the farewell is a black page.
@@ -278,7 +279,7 @@ void ShowFarewellScreen(uint32_t force) {
     sb->BeginUpdate();
     picture->Reset();
     delete static_cast<CListElement*>(picture);
-    sb->PopLayer();
+    ui->PopLayer();
 }
 
 void ExitGame() {
