@@ -156,7 +156,7 @@ void TranslateWheel(const SDL_MouseWheelEvent& w) {
 void Translate(const SDL_Event& e) {
     State& s = S();
     switch (e.type) {
-    case SDL_QUIT: PostSimple(EventKind::Close); break;  // a signal; closing the window comes below
+    case SDL_QUIT: PostSimple(EventKind::Close); break;  // the system asks the program to end
     case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -379,6 +379,9 @@ bool Startup(std::string* error) {
     if (s.started) return true;
     // Closing the window is a close request to the game, not the end of SDL.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A signal ends the process as usual; it is no close request (which the
+    // game answers with a question box).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // The click that activates the window also counts, as it does on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
