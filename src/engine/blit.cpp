@@ -204,6 +204,20 @@ void Copy8Keyed(CSurface& dst, const CRect& d, const CSurface& src, const CRect&
     }
 }
 
+// The source span [first, end) that destination offset `i` of `n` covers in
+// a source span of `m` from `origin`, cut to 0..limit.
+void SourceSpan(int64_t i, int n, int origin, int m, int limit, bool smooth, int& first, int& end) {
+    if (smooth) {
+        first = origin + static_cast<int>(i * m / n);
+        end = std::max(first + 1, origin + static_cast<int>((i + 1) * m / n));
+    } else {
+        first = origin + static_cast<int>((2 * i + 1) * m / (2 * n));
+        end = first + 1;
+    }
+    first = std::max(first, 0);
+    end = std::min(end, limit);
+}
+
 // A scaled copy onto RGB555: each destination pixel takes the average of the
 // source pixels its area covers (`smooth`), or the one at its centre. Source
 // pixels outside the source surface take no part.
@@ -212,20 +226,12 @@ void Stretch(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s,
     if (src.Format() == kFormat8 && !src.palette) return;
     CRect cut = IntersectRects(d, dst.GetBounds());
     for (int y = cut.y; y < cut.y + cut.h; ++y) {
-        int64_t ry = y - d.y;
-        int y0 = s.y + static_cast<int>(ry * s.h / d.h);
-        int y1 = std::max(y0 + 1, s.y + static_cast<int>((ry + 1) * s.h / d.h));
-        if (!smooth) y0 = s.y + static_cast<int>((2 * ry + 1) * s.h / (2 * d.h)), y1 = y0 + 1;
-        y0 = std::max(y0, 0);
-        y1 = std::min(y1, src.height);
+        int y0, y1;
+        SourceSpan(y - d.y, d.h, s.y, s.h, src.height, smooth, y0, y1);
         uint16_t* out = dst.Row16(y);
         for (int x = cut.x; x < cut.x + cut.w; ++x) {
-            int64_t rx = x - d.x;
-            int x0 = s.x + static_cast<int>(rx * s.w / d.w);
-            int x1 = std::max(x0 + 1, s.x + static_cast<int>((rx + 1) * s.w / d.w));
-            if (!smooth) x0 = s.x + static_cast<int>((2 * rx + 1) * s.w / (2 * d.w)), x1 = x0 + 1;
-            x0 = std::max(x0, 0);
-            x1 = std::min(x1, src.width);
+            int x0, x1;
+            SourceSpan(x - d.x, d.w, s.x, s.w, src.width, smooth, x0, x1);
             uint32_t r = 0, g = 0, b = 0, n = 0;
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx) {

@@ -12,11 +12,7 @@ namespace {
 
 constexpr uint16_t kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F, kWhite = 0x7FFF;
 
-std::unique_ptr<CSurface> Make(int format, int w, int h, bool alpha = false) {
-    auto s = std::make_unique<CSurface>();
-    EXPECT_EQ(s->bCreate(format, CSize{w, h}, nullptr, nullptr, alpha, nullptr, 0), 1);
-    return s;
-}
+std::unique_ptr<CSurface> Make(int format, int w, int h, bool alpha = false) { return MakeSurface(format, w, h, alpha); }
 
 // A 2x1 source of the given format whose pixel 0 is red and pixel 1 the key
 // (green), keyed when asked.
