@@ -4,6 +4,7 @@
 #include "engine/base.h"
 #include "engine/controls.h"
 #include "platform/platform.h"
+#include "ui/movie_player.h"
 #include "ui/sprite_button.h"
 
 #include <cstdlib>
@@ -521,6 +522,7 @@ intptr_t CApplication::WindowProcTail(const WinMsg& msg) {
         return 0;
     case WM_PAINT:
         if (g_pUiManager) g_pUiManager->screenBuffer.BlitAllToWindow();
+        RepaintMovie();
         return 0;
     case WM_ERASEBKGND:
     case WM_QUERYNEWPALETTE:

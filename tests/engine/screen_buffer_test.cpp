@@ -71,6 +71,18 @@ TEST_F(ScreenBufferTest, NestedUpdatesPresentOnceOnlyTheDirtyRect) {
     EXPECT_EQ(sb->updateDepth, 0u);
 }
 
+TEST_F(ScreenBufferTest, PaintMessageShowsTheWholePageAgain) {
+    uint32_t before = PresentCount();
+    plat::headless::ScriptError err;
+    ASSERT_TRUE(plat::headless::LoadScript("5 paint\n", &err));
+    while (plat::headless::Now() < 6) g_App.bPumpMessage();
+    EXPECT_EQ(PresentCount(), before + 1);
+    plat::Rect r = LastPresentedRect();
+    EXPECT_EQ(r.right - r.left, 800);
+    EXPECT_EQ(r.bottom - r.top, 600);
+    EXPECT_EQ(sb->dirtyRect.w, 0) << "the dirty rectangle is left alone";
+}
+
 TEST_F(ScreenBufferTest, DirtyRectGrowsAndStaysOnTheScreen) {
     sb->dirtyRect = CRect();
     sb->AddDirtyRect({0, 0, 0, 0});
