@@ -28,6 +28,7 @@
 #include "ui/movie_player.h"
 #include "ui/picture_window.h"
 #include "world/land_map.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
 #include "worldmap/status_panel.h"
 #include "worldmap/world_map_scene.h"
@@ -207,6 +208,9 @@ bool bInitGame() {
     g_SubLandMap.LoadSubMap();
     Trace("system file and world reset");
     if (g_SystemFile.bLoad()) g_SystemFile.CopySettingsToShell();
+    // The world's constant rows come from the program folder; without the file
+    // their tables stay empty and play goes on.
+    if (!LoadWorldConstants()) Trace("world constants missing");
     g_World.Reset();
     Trace("navigator surfaces");
     g_Navigator.CreateSurfaces();

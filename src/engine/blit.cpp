@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 bool CutBlitRects(const CSurface& dst, CRect& d, const CSurface& src, CRect& s) {
     if (d.w != s.w || d.h != s.h || d.w <= 0 || d.h <= 0 || !dst.pixels || !src.pixels) return false;
@@ -25,27 +26,118 @@ bool CutBlitRects(const CSurface& dst, CRect& d, const CSurface& src, CRect& s) 
 
 namespace {
 
+// ------------------------------------------------------------------ wide spans
+// The commonest loops (RGB555 onto RGB555) over 16 pixels at a time in vector
+// registers, built twice on x86-64 (AVX2 and the baseline) and chosen when
+// the program starts. Each returns how many pixels it did (a multiple of 16);
+// the caller's loop does the rest. Same results as the per-pixel code.
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TESSALY_WIDE __attribute__((target_clones("avx2", "default")))
+#pragma GCC diagnostic ignored "-Wpsabi"
+#else
+#define TESSALY_WIDE
+#endif
+
+#if defined(__GNUC__)
+typedef uint16_t Wide16 __attribute__((vector_size(32)));
+typedef uint8_t Wide8 __attribute__((vector_size(16)));
+
+#define WIDE_LOAD(v, p) std::memcpy(&(v), (p), sizeof(v))
+#define WIDE_STORE(p, v) std::memcpy((p), &(v), sizeof(v))
+typedef int16_t WideS16 __attribute__((vector_size(32)));
+// Per field f at bit p: d + floor((c_f - d_f) x a / 256) << p, in wrapping
+// 16-bit lanes (|c_f - d_f| x a <= 7936), which is the blend's
+// (d_f x (256 - a) + c_f x a) >> 8 exactly; bit 15 is dropped as there.
+#define WIDE_BLEND(out, dv, cv, av)                                                              \
+    do {                                                                                         \
+        WideS16 d_ = (WideS16)(dv), c_ = (WideS16)(cv), a_ = (WideS16)(av);                       \
+        WideS16 tr_ = (((c_ & 0x7C00) - (d_ & 0x7C00)) >> 10) * a_;                              \
+        WideS16 tg_ = (((c_ & 0x03E0) - (d_ & 0x03E0)) >> 5) * a_;                               \
+        WideS16 tb_ = ((c_ & 0x001F) - (d_ & 0x001F)) * a_;                                      \
+        (out) = (Wide16)((d_ + ((tr_ << 2) & (int16_t)0xFC00) + ((tg_ >> 3) & (int16_t)0xFFE0) + \
+                          (tb_ >> 8)) &                                                          \
+                         0x7FFF);                                                                \
+    } while (0)
+
+TESSALY_WIDE int KeyedSpan(uint16_t* out, const uint16_t* in, int n, uint16_t key) {
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        Wide16 c, d;
+        WIDE_LOAD(c, in + x);
+        WIDE_LOAD(d, out + x);
+        Wide16 m = (Wide16)(c == key);
+        Wide16 o = (d & m) | (c & ~m);
+        WIDE_STORE(out + x, o);
+    }
+    return x;
+}
+
+TESSALY_WIDE int BlendSpan(uint16_t* out, const uint16_t* in, int n, uint16_t a, bool keyed, uint16_t key) {
+    Wide16 av = {};
+    av += a;
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        Wide16 c, d, o;
+        WIDE_LOAD(c, in + x);
+        WIDE_LOAD(d, out + x);
+        WIDE_BLEND(o, d, c, av);
+        if (keyed) {
+            Wide16 m = (Wide16)(c == key);
+            o = (d & m) | (o & ~m);
+        }
+        WIDE_STORE(out + x, o);
+    }
+    return x;
+}
+
+// The plain alpha loop: weight (a x (al + 1)) >> 8, 0 for al = 0 (al + 1 at a = 256).
+TESSALY_WIDE int AlphaSpan(uint16_t* out, const uint16_t* in, const uint8_t* alpha, int n, uint16_t a) {
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        Wide16 c, d, o;
+        Wide8 al8;
+        WIDE_LOAD(c, in + x);
+        WIDE_LOAD(d, out + x);
+        WIDE_LOAD(al8, alpha + x);
+        Wide16 al = __builtin_convertvector(al8, Wide16);
+        Wide16 nz = (Wide16)(al != 0);
+        Wide16 w = a == 256 ? al - nz : (((al + 1) * a) >> 8) & nz;
+        WIDE_BLEND(o, d, c, w);
+        WIDE_STORE(out + x, o);
+    }
+    return x;
+}
+#else
+int KeyedSpan(uint16_t*, const uint16_t*, int, uint16_t) { return 0; }
+int BlendSpan(uint16_t*, const uint16_t*, int, uint16_t, bool, uint16_t) { return 0; }
+int AlphaSpan(uint16_t*, const uint16_t*, const uint8_t*, int, uint16_t) { return 0; }
+#endif
+
 // ------------------------------------------------------------ source readers
 // Each gives the RGB555 colour of a pixel and the value its colour key is
 // compared with.
 
 struct Read555 {
+    using Key = uint16_t;
     const uint16_t* row;
     uint16_t Colour(int x) const { return row[x]; }
-    uint32_t KeyValue(int x) const { return row[x]; }
+    Key KeyValue(int x) const { return row[x]; }
 };
 
 struct Read8 {
+    using Key = uint8_t;
     const uint8_t* row;
     const uint16_t* palette;
     uint16_t Colour(int x) const { return palette[row[x]]; }
-    uint32_t KeyValue(int x) const { return row[x]; }
+    Key KeyValue(int x) const { return row[x]; }
 };
 
 struct Read24 {
+    using Key = uint32_t;
     const uint8_t* row;
     uint16_t Colour(int x) const { return Pixel24To555(row + 3 * x); }
-    uint32_t KeyValue(int x) const {
+    Key KeyValue(int x) const {
         const uint8_t* p = row + 3 * x;
         return p[0] | (p[1] << 8) | (p[2] << 16);
     }
@@ -76,10 +168,12 @@ void ForRows555(CSurface& dst, const CRect& d, const CSurface& src, const CRect&
 
 template <class Reader, bool Keyed>
 void Copy555(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s) {
-    const uint32_t key = src.colourKey;
+    const auto key = static_cast<typename Reader::Key>(src.colourKey);
     const int w = d.w;
     ForRows555<Reader>(dst, d, src, s, [&](uint16_t* out, const Reader& in, int) {
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+        if constexpr (Keyed && std::is_same_v<Reader, Read555>) x = KeyedSpan(out, in.row, w, key);
+        for (; x < w; ++x) {
             if constexpr (Keyed) {
                 uint16_t c = in.Colour(x);
                 out[x] = in.KeyValue(x) == key ? out[x] : c;
@@ -92,6 +186,11 @@ void Copy555(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s)
 
 void CopyRows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s) {
     size_t bpp = static_cast<size_t>(dst.BytesPerPixel());
+    if (d.x == 0 && s.x == 0 && d.w == dst.width && s.w == src.width && dst.width == src.width) {
+        // Whole rows of equal width lie back to back: one copy.
+        std::memcpy(dst.Row8(d.y), src.Row8(s.y), static_cast<size_t>(d.h) * d.w * bpp);
+        return;
+    }
     for (int y = 0; y < d.h; ++y)
         std::memcpy(dst.Row8(d.y + y) + d.x * bpp, src.Row8(s.y + y) + s.x * bpp, d.w * bpp);
 }
@@ -105,6 +204,20 @@ void Copy8Keyed(CSurface& dst, const CRect& d, const CSurface& src, const CRect&
     }
 }
 
+// The source span [first, end) that destination offset `i` of `n` covers in
+// a source span of `m` from `origin`, cut to 0..limit.
+void SourceSpan(int64_t i, int n, int origin, int m, int limit, bool smooth, int& first, int& end) {
+    if (smooth) {
+        first = origin + static_cast<int>(i * m / n);
+        end = std::max(first + 1, origin + static_cast<int>((i + 1) * m / n));
+    } else {
+        first = origin + static_cast<int>((2 * i + 1) * m / (2 * n));
+        end = first + 1;
+    }
+    first = std::max(first, 0);
+    end = std::min(end, limit);
+}
+
 // A scaled copy onto RGB555: each destination pixel takes the average of the
 // source pixels its area covers (`smooth`), or the one at its centre. Source
 // pixels outside the source surface take no part.
@@ -113,20 +226,12 @@ void Stretch(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s,
     if (src.Format() == kFormat8 && !src.palette) return;
     CRect cut = IntersectRects(d, dst.GetBounds());
     for (int y = cut.y; y < cut.y + cut.h; ++y) {
-        int64_t ry = y - d.y;
-        int y0 = s.y + static_cast<int>(ry * s.h / d.h);
-        int y1 = std::max(y0 + 1, s.y + static_cast<int>((ry + 1) * s.h / d.h));
-        if (!smooth) y0 = s.y + static_cast<int>((2 * ry + 1) * s.h / (2 * d.h)), y1 = y0 + 1;
-        y0 = std::max(y0, 0);
-        y1 = std::min(y1, src.height);
+        int y0, y1;
+        SourceSpan(y - d.y, d.h, s.y, s.h, src.height, smooth, y0, y1);
         uint16_t* out = dst.Row16(y);
         for (int x = cut.x; x < cut.x + cut.w; ++x) {
-            int64_t rx = x - d.x;
-            int x0 = s.x + static_cast<int>(rx * s.w / d.w);
-            int x1 = std::max(x0 + 1, s.x + static_cast<int>((rx + 1) * s.w / d.w));
-            if (!smooth) x0 = s.x + static_cast<int>((2 * rx + 1) * s.w / (2 * d.w)), x1 = x0 + 1;
-            x0 = std::max(x0, 0);
-            x1 = std::min(x1, src.width);
+            int x0, x1;
+            SourceSpan(x - d.x, d.w, s.x, s.w, src.width, smooth, x0, x1);
             uint32_t r = 0, g = 0, b = 0, n = 0;
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx) {
@@ -145,11 +250,14 @@ void Stretch(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s,
 // ------------------------------------------------------------ opacity blends
 
 template <class Reader, bool Keyed>
-void Blend555Rows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, uint32_t a) {
-    const uint32_t key = src.colourKey;
+void Blend555Rows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, uint32_t weight) {
+    const auto key = static_cast<typename Reader::Key>(src.colourKey);
+    const auto a = static_cast<uint16_t>(weight);
     const int w = d.w;
     ForRows555<Reader>(dst, d, src, s, [&](uint16_t* out, const Reader& in, int) {
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+        if constexpr (std::is_same_v<Reader, Read555>) x = BlendSpan(out, in.row, w, a, Keyed, key);
+        for (; x < w; ++x) {
             uint16_t b = Blend555(out[x], in.Colour(x), a);
             if constexpr (Keyed)
                 out[x] = in.KeyValue(x) == key ? out[x] : b;
@@ -164,7 +272,7 @@ void Blend555Rows(CSurface& dst, const CRect& d, const CSurface& src, const CRec
 template <class Reader, bool Keyed>
 void MaskRows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, const CSurface& mask,
               const CRect& m, uint32_t a) {
-    const uint32_t key = src.colourKey;
+    const auto key = static_cast<typename Reader::Key>(src.colourKey);
     const int w = d.w;
     ForRows555<Reader>(dst, d, src, s, [&](uint16_t* out, const Reader& in, int y) {
         const uint8_t* weights = mask.Row8(m.y + y) + m.x;
@@ -187,39 +295,65 @@ inline uint16_t AddLight(uint32_t d, uint32_t c, uint32_t w) {
     return static_cast<uint16_t>(r | g | b);
 }
 
+// The weight of a pixel of alpha `al` at opacity weight a: (a x (al + 1)) >> 8,
+// 0 for al = 0. At full opacity (a = 256) it is al + 1; below it the product
+// fits 16 bits.
+template <bool Full>
+inline uint16_t AlphaWeight(uint16_t a, uint16_t al) {
+    if constexpr (Full) return static_cast<uint16_t>(al + (al != 0));
+    uint16_t wt = static_cast<uint16_t>(static_cast<uint16_t>(a * static_cast<uint16_t>(al + 1)) >> 8);
+    return al ? wt : 0;
+}
+
 // One alpha loop: `Reader` gives colours, `alphaOf(x, y)` the source alpha;
-// the template flags pick the key handling, the destination alpha update and
-// the additive mode.
-template <class Reader, bool SrcKey, DstKeyMode DstKey, bool AddAlpha, bool Additive, class AlphaOf>
-void AlphaRows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, uint32_t a, AlphaOf alphaOf) {
-    const uint32_t srcKey = src.colourKey;
-    const uint32_t dstKey = dst.colourKey;
+// the template flags pick the key handling, the destination alpha update, the
+// additive mode and whether the opacity is full.
+template <class Reader, bool SrcKey, DstKeyMode DstKey, bool AddAlpha, bool Additive, bool Full, class AlphaOf>
+void AlphaRows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, uint32_t weight, AlphaOf alphaOf) {
+    const auto srcKey = static_cast<typename Reader::Key>(src.colourKey);
+    const auto dstKey = static_cast<uint16_t>(dst.colourKey);
+    const auto a = static_cast<uint16_t>(weight);
     const int w = d.w;
     ForRows555<Reader>(dst, d, src, s, [&](uint16_t* out, const Reader& in, int y) {
         uint8_t* dstAlpha = AddAlpha ? dst.alphaPlane + static_cast<size_t>(d.y + y) * dst.width + d.x : nullptr;
-        for (int x = 0; x < w; ++x) {
-            if (SrcKey && in.KeyValue(x) == srcKey) continue;
-            uint32_t al = alphaOf(in, x, y);
-            uint32_t wt = (a * (al ? al + 1 : 0)) >> 8;
-            uint16_t c = in.Colour(x);
-            if constexpr (Additive) {
-                out[x] = AddLight(out[x], c, wt);
-            } else if (DstKey != DstKeyMode::None && out[x] == dstKey) {
-                out[x] = DstKey == DstKeyMode::TakeSource ? c : Blend555(0, c, wt);
-            } else {
-                out[x] = Blend555(out[x], c, wt);
+        int x = 0;
+        if constexpr (std::is_same_v<Reader, Read555> && !SrcKey && DstKey == DstKeyMode::None && !AddAlpha &&
+                      !Additive)
+            x = AlphaSpan(out, in.row, src.alphaPlane + static_cast<size_t>(s.y + y) * src.width + s.x, w, a);
+        for (; x < w; ++x) {
+            const bool skip = SrcKey && in.KeyValue(x) == srcKey;
+            const uint16_t al = alphaOf(in, x, y);
+            const uint16_t wt = AlphaWeight<Full>(a, al);
+            const uint16_t c = in.Colour(x);
+            const uint16_t old = out[x];
+            uint16_t v;
+            if constexpr (Additive)
+                v = AddLight(old, c, wt);
+            else if constexpr (DstKey == DstKeyMode::None)
+                v = Blend555(old, c, wt);
+            else if constexpr (DstKey == DstKeyMode::TakeSource)
+                v = old == dstKey ? c : Blend555(old, c, wt);
+            else
+                v = Blend555(old == dstKey ? 0 : old, c, wt);
+            out[x] = skip ? old : v;
+            if constexpr (AddAlpha) {
+                uint16_t sum = static_cast<uint16_t>(dstAlpha[x] + al);
+                dstAlpha[x] = skip ? dstAlpha[x] : static_cast<uint8_t>(sum > 255 ? 255 : sum);
             }
-            if constexpr (AddAlpha) dstAlpha[x] = static_cast<uint8_t>(std::min<uint32_t>(dstAlpha[x] + al, 255));
         }
     });
 }
 
 template <class Reader, bool SrcKey, DstKeyMode DstKey, bool AddAlpha, class AlphaOf>
 void AlphaMode(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, uint32_t a, AlphaOf alphaOf) {
-    if (src.flags & kSurfaceAdditive)
-        AlphaRows<Reader, SrcKey, DstKeyMode::None, AddAlpha, true>(dst, d, src, s, a, alphaOf);
-    else
-        AlphaRows<Reader, SrcKey, DstKey, AddAlpha, false>(dst, d, src, s, a, alphaOf);
+    const bool full = a == 256;
+    if (src.flags & kSurfaceAdditive) {
+        full ? AlphaRows<Reader, SrcKey, DstKeyMode::None, AddAlpha, true, true>(dst, d, src, s, a, alphaOf)
+             : AlphaRows<Reader, SrcKey, DstKeyMode::None, AddAlpha, true, false>(dst, d, src, s, a, alphaOf);
+    } else {
+        full ? AlphaRows<Reader, SrcKey, DstKey, AddAlpha, false, true>(dst, d, src, s, a, alphaOf)
+             : AlphaRows<Reader, SrcKey, DstKey, AddAlpha, false, false>(dst, d, src, s, a, alphaOf);
+    }
 }
 
 template <class Reader, class AlphaOf>

@@ -34,12 +34,17 @@ bool CutBlitRects(const CSurface& dest, CRect& destRect, const CSurface& source,
 // a = o + 1, or 0 for o = 0.
 inline uint32_t OpacityWeight(uint8_t o) { return o ? o + 1u : 0u; }
 
-// The blend of colour c over d with weight a (0..256), field by field.
-inline uint16_t Blend555(uint32_t d, uint32_t c, uint32_t a) {
-    uint32_t ia = 256 - a;
-    return static_cast<uint16_t>(((((d & 0x7C00) * ia + (c & 0x7C00) * a) >> 8) & 0x7C00) |
-                                 ((((d & 0x03E0) * ia + (c & 0x03E0) * a) >> 8) & 0x03E0) |
-                                 ((((d & 0x001F) * ia + (c & 0x001F) * a) >> 8) & 0x001F));
+// The blend of colour c over d with weight a (0..256), field by field:
+// ((d_field x (256 - a) + c_field x a) >> 8) & field. Worked on the 5-bit
+// values, whose weighted sums fit 16 bits, so that the loops run 16-bit lanes.
+inline uint16_t Blend555(uint16_t d, uint16_t c, uint16_t a) {
+    const uint16_t ia = static_cast<uint16_t>(256 - a);
+    const uint16_t r = static_cast<uint16_t>(static_cast<uint16_t>(((d >> 10) & 31) * ia) +
+                                             static_cast<uint16_t>(((c >> 10) & 31) * a));
+    const uint16_t g = static_cast<uint16_t>(static_cast<uint16_t>(((d >> 5) & 31) * ia) +
+                                             static_cast<uint16_t>(((c >> 5) & 31) * a));
+    const uint16_t b = static_cast<uint16_t>(static_cast<uint16_t>((d & 31) * ia) + static_cast<uint16_t>((c & 31) * a));
+    return static_cast<uint16_t>(((r >> 8) << 10) | ((g >> 8) << 5) | (b >> 8));
 }
 
 // The RGB555 colour of a 24-bit pixel stored as red, green, blue bytes.

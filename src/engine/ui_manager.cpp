@@ -146,6 +146,17 @@ std::vector<CWindow*> TopDown(const CScreenLayer* layer) {
     return out;
 }
 
+// Sets or clears a container's focus flag and delivers the matching event.
+void SendFocus(CContainer* container, bool gained) {
+    if (gained)
+        container->flags |= kWinFocus;
+    else
+        container->flags &= ~kWinFocus;
+    UiEventRecord ev;
+    ev.code = gained ? kEventFocusGained : kEventFocusLost;
+    container->DeliverEvent(ev);
+}
+
 bool StillIn(const CScreenLayer* layer, const CWindow* win) {
     for (CListElement* e = layer->first; e; e = e->next)
         if (CWindowList::WindowOf(e) == win) return true;
@@ -157,48 +168,29 @@ bool StillIn(const CScreenLayer* layer, const CWindow* win) {
 void CUiManager::SetFocus(CContainer* container) {
     if (focusWindow == container) return;
     CPoint saved = mouse.mouseOrigin;
-    UiEventRecord ev;
-    if (CContainer* old = focusWindow) {
-        old->flags &= ~kWinFocus;
-        ev.code = kEventFocusLost;
-        old->DeliverEvent(ev);
-    }
+    if (CContainer* old = focusWindow) SendFocus(old, false);
     focusWindow = container;
     if (container) {
-        container->flags |= kWinFocus;
-        ev = UiEventRecord{};
-        ev.code = kEventFocusGained;
-        container->DeliverEvent(ev);
+        SendFocus(container, true);
         container->Refresh();
     }
     mouse.mouseOrigin = saved;
 }
 
 void CUiManager::FocusOnShow(CContainer* container) {
-    if (CContainer* old = focusWindow) {
-        old->flags &= ~kWinFocus;
-        UiEventRecord lost;
-        lost.code = kEventFocusLost;
-        old->DeliverEvent(lost);
-    }
+    if (CContainer* old = focusWindow) SendFocus(old, false);
     focusWindow = container;
     hoverEnabled = 0;
     AttachTree(container);
     hoverEnabled = 1;
-    container->flags |= kWinFocus;
-    UiEventRecord gained;
-    gained.code = kEventFocusGained;
-    container->DeliverEvent(gained);
+    SendFocus(container, true);
     container->Refresh();
     UpdateHover();
 }
 
 void CUiManager::FocusOnHide(CContainer* container) {
     if (focusWindow == container) {
-        container->flags &= ~kWinFocus;
-        UiEventRecord lost;
-        lost.code = kEventFocusLost;
-        container->DeliverEvent(lost);
+        SendFocus(container, false);
         focusWindow = nullptr;
     }
     hoverEnabled = 0;
@@ -207,10 +199,7 @@ void CUiManager::FocusOnHide(CContainer* container) {
     if (!focusWindow) {
         if (CContainer* top = TopEnabledContainer()) {
             focusWindow = top;
-            top->flags |= kWinFocus;
-            UiEventRecord gained;
-            gained.code = kEventFocusGained;
-            top->DeliverEvent(gained);
+            SendFocus(top, true);
         }
     }
     UpdateHover();

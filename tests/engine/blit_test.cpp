@@ -12,11 +12,7 @@ namespace {
 
 constexpr uint16_t kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F, kWhite = 0x7FFF;
 
-std::unique_ptr<CSurface> Make(int format, int w, int h, bool alpha = false) {
-    auto s = std::make_unique<CSurface>();
-    EXPECT_EQ(s->bCreate(format, CSize{w, h}, nullptr, nullptr, alpha, nullptr, 0), 1);
-    return s;
-}
+std::unique_ptr<CSurface> Make(int format, int w, int h, bool alpha = false) { return MakeSurface(format, w, h, alpha); }
 
 // A 2x1 source of the given format whose pixel 0 is red and pixel 1 the key
 // (green), keyed when asked.
@@ -202,6 +198,55 @@ TEST_F(BlitTest, MaskBlendWeighsByMaskBytes) {
     BlitMaskBlend(dst.get(), r, src.get(), r, mask.get(), CRect(1, 0, 2, 1), 255);
     EXPECT_EQ(dst->GetPixel16({0, 0}), kWhite);
     EXPECT_EQ(dst->GetPixel16({1, 0}), 0);
+}
+
+// The field formula as written: ((d & F) x (256 - a) + (c & F) x a) >> 8 & F.
+uint16_t FieldBlend(uint32_t d, uint32_t c, uint32_t a) {
+    uint32_t out = 0;
+    for (uint32_t f : {0x7C00u, 0x03E0u, 0x001Fu}) out |= (((d & f) * (256 - a) + (c & f) * a) >> 8) & f;
+    return static_cast<uint16_t>(out);
+}
+
+TEST_F(BlitTest, WideRowsGiveThePerPixelResults) {
+    // 37 pixels a row: two runs of 16 in vector registers and a tail of 5.
+    auto src = Make(kFormat555, 37, 3, true);
+    auto base = Make(kFormat555, 37, 3);
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    for (int i = 0; i < 37 * 3; ++i) {
+        reinterpret_cast<uint16_t*>(src->pixels)[i] = static_cast<uint16_t>(next() & 0x7FFF);
+        reinterpret_cast<uint16_t*>(base->pixels)[i] = static_cast<uint16_t>(next() | 0x8000 * (i % 7 == 0));
+        src->alphaPlane[i] = static_cast<uint8_t>(i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : next());
+    }
+    const uint16_t key = reinterpret_cast<uint16_t*>(src->pixels)[20];
+    const CRect r(0, 0, 37, 3);
+    auto at = [](const CSurface& s, int i) { return reinterpret_cast<const uint16_t*>(s.pixels)[i]; };
+    for (uint8_t opacity : {0, 1, 100, 128, 254, 255})
+        for (bool keyed : {false, true}) {
+            auto dst = Make(kFormat555, 37, 3);
+            dst->SetPixels(base->pixels);
+            src->flags &= ~kSurfaceAlpha;
+            keyed ? src->SetColourKey16(key) : src->ClearColourKey();
+            if (opacity == 255)
+                BlitKeyedCopy(dst.get(), r, src.get(), r, true);
+            else
+                BlitBlendCopy(dst.get(), r, src.get(), r, opacity);
+            for (int i = 0; i < 37 * 3; ++i) {
+                uint16_t c = at(*src, i), d = at(*base, i);
+                uint16_t want = keyed && c == key ? d : opacity == 255 ? c : FieldBlend(d, c, OpacityWeight(opacity));
+                ASSERT_EQ(at(*dst, i), want) << int(opacity) << keyed << " pixel " << i;
+            }
+            // The alpha blit, plain.
+            src->flags |= kSurfaceAlpha;
+            src->ClearColourKey();
+            dst->SetPixels(base->pixels);
+            BlitAlpha(dst.get(), r, src.get(), r, opacity);
+            for (int i = 0; i < 37 * 3; ++i) {
+                uint32_t al = src->alphaPlane[i];
+                uint32_t wt = (OpacityWeight(opacity) * (al ? al + 1 : 0)) >> 8;
+                ASSERT_EQ(at(*dst, i), FieldBlend(at(*base, i), at(*src, i), wt)) << int(opacity) << " alpha pixel " << i;
+            }
+        }
 }
 
 TEST_F(BlitTest, CutKeepsThePairInStep) {

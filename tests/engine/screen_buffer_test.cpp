@@ -14,10 +14,8 @@ using plat::headless::PresentCount;
 
 class ScreenBufferTest : public UiTest {
 protected:
-    std::unique_ptr<CSurface> Make(int format, int w, int h, bool alpha = false) {
-        auto s = std::make_unique<CSurface>();
-        EXPECT_EQ(s->bCreate(format, CSize{w, h}, nullptr, nullptr, alpha, nullptr, 0), 1);
-        return s;
+    static std::unique_ptr<CSurface> Make(int format, int w, int h, bool alpha = false) {
+        return MakeSurface(format, w, h, alpha);
     }
     // A vertical gradient from `top` to `bottom` colours with a chequer of
     // lighter squares, so that blending over it shows.

@@ -41,8 +41,7 @@ class TextTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        surface = std::make_unique<CSurface>();
-        ASSERT_EQ(surface->bCreate(kFormat555, CSize{200, 100}, nullptr, nullptr, 0, nullptr, 0), 1);
+        surface = MakeSurface(kFormat555, 200, 100);
     }
     void UseBlocks() {
         auto bytes = BlockFont();
@@ -77,6 +76,9 @@ TEST_F(TextTest, SampleFontHoldsEveryBig5Character) {
 
 TEST_F(TextTest, CountIsBoundedAndMissingCodesGiveGlyph216) {
     auto bytes = BlockFont(0xFFFFFFFFu);
+    ASSERT_EQ(bytes.size(), fl::kFileBytes);
+    EXPECT_EQ(bytes[fl::kCodeTableOffset], 0x40) << "codes are stored with the trail byte first";
+    EXPECT_EQ(bytes[fl::kCodeTableOffset + 1], 0xA4);
     sb->font.UseData(bytes.data(), bytes.size());
     EXPECT_EQ(sb->font.charCount, fl::kMaxChars);
     auto small = BlockFont();
@@ -254,8 +256,7 @@ TEST_F(TextTest, AlphaSurfacesTakeTheGlyphIntoTheirAlphaPlane) {
 }
 
 TEST_F(TextTest, CaptureTextInThreeSizes) {
-    auto page = std::make_unique<CSurface>();
-    ASSERT_EQ(page->bCreate(kFormat555, CSize{800, 600}, nullptr, nullptr, 0, nullptr, 0), 1);
+    auto page = MakeSurface(kFormat555, 800, 600);
     page->FillRect(nullptr, Rgb(24, 28, 48));
     CRect paper(20, 20, 560, 560);
     page->FillRect(&paper, Rgb(236, 228, 206));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 class UiTest : public ::testing::Test {
@@ -48,6 +49,13 @@ protected:
     CUiManager* ui = nullptr;
     CScreenBuffer* sb = nullptr;
 };
+
+// A zeroed surface of the format and size (with an alpha plane when asked).
+inline std::unique_ptr<CSurface> MakeSurface(int format, int w, int h, bool alpha = false) {
+    auto s = std::make_unique<CSurface>();
+    EXPECT_EQ(s->bCreate(format, CSize{w, h}, nullptr, nullptr, alpha ? 1 : 0, nullptr, 0), 1);
+    return s;
+}
 
 // RGB555 from 8-bit channels.
 constexpr uint16_t Rgb(int r, int g, int b) {

@@ -11,8 +11,7 @@ namespace {
 class WindowTest : public UiTest {
 protected:
     std::unique_ptr<CSurface> Solid(int w, int h, uint16_t colour) {
-        auto s = std::make_unique<CSurface>();
-        EXPECT_EQ(s->bCreate(kFormat555, CSize{w, h}, nullptr, nullptr, 0, nullptr, 0), 1);
+        auto s = MakeSurface(kFormat555, w, h);
         s->FillRect(nullptr, colour);
         return s;
     }

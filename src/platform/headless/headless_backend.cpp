@@ -169,6 +169,10 @@ void Present(const uint16_t* page, int pitchPixels, const Rect& dirty) {
     r.right = std::min(r.right, kPageWidth);
     r.bottom = std::min(r.bottom, kPageHeight);
     if (!page || r.left >= r.right || r.top >= r.bottom) return;
+    if (r.left == 0 && r.right == kPageWidth && pitchPixels == kPageWidth)  // whole rows: one block
+        std::copy(page + static_cast<size_t>(r.top) * kPageWidth, page + static_cast<size_t>(r.bottom) * kPageWidth,
+                  s.frame.begin() + static_cast<ptrdiff_t>(r.top) * kPageWidth);
+    else
     for (int y = r.top; y < r.bottom; ++y)
         std::copy(page + static_cast<size_t>(y) * pitchPixels + r.left,
                   page + static_cast<size_t>(y) * pitchPixels + r.right,

@@ -1,0 +1,131 @@
+// Composing and presenting a full-screen window stack on the headless backend:
+// one opaque window, one colour-keyed, one at opacity 128, one with an alpha
+// plane. Each is printed as a ratio to a memcpy of a page's bytes measured in
+// the same run.
+#include "engine/app.h"
+#include "engine/screen_buffer.h"
+#include "engine/surface.h"
+#include "engine/ui_manager.h"
+#include "engine/window.h"
+#include "platform/headless/headless.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+constexpr size_t kPageBytes = static_cast<size_t>(kW) * kH * 2;
+
+// A picture with some variety: gradients, with every fourth pixel on the key
+// colour of the keyed case.
+std::unique_ptr<CSurface> Picture(bool alpha) {
+    auto s = std::make_unique<CSurface>();
+    s->bCreate(kFormat555, CSize{kW, kH}, nullptr, nullptr, alpha ? 1 : 0, nullptr, 0);
+    for (int y = 0; y < kH; ++y) {
+        uint16_t* row = s->Row16(y);
+        for (int x = 0; x < kW; ++x)
+            row[x] = ((x + y) & 3) == 0 ? 0x7C1F : static_cast<uint16_t>(((x >> 5) << 10) | ((y >> 5) << 5) | ((x ^ y) & 31));
+        if (alpha)
+            for (int x = 0; x < kW; ++x) s->alphaPlane[static_cast<size_t>(y) * kW + x] = static_cast<uint8_t>(x * 255 / (kW - 1));
+    }
+    return s;
+}
+
+// The UI manager on the headless backend with one window on a layer of its
+// own (no snapshot), so that a compose draws exactly that window.
+class Stack {
+public:
+    Stack(bool keyed, uint8_t opacity, bool alpha) {
+        plat::headless::Reset();
+        plat::CreateFrameWindow(false);
+        g_App.bInit(kW, kH, 0);
+        sb_ = &g_App.g_pUiManager->screenBuffer;
+        sb_->PushLayer(nullptr);
+        picture_ = Picture(alpha);
+        if (keyed) picture_->SetColourKey16(0x7C1F);
+        window_.Init(1, CRect(0, 0, kW, kH), nullptr, opacity);
+        window_.SetSurface(picture_.get(), nullptr);
+        window_.Attach();
+        sb_->Present();
+    }
+    ~Stack() {
+        window_.Reset();
+        g_App.DestroyUiManager();
+        plat::DestroyFrameWindow();
+    }
+    void ComposeAndPresent() {
+        sb_->AddDirtyRect(CRect(0, 0, kW, kH));
+        sb_->Present();
+    }
+
+private:
+    CScreenBuffer* sb_ = nullptr;
+    std::unique_ptr<CSurface> picture_;
+    CWindow window_;
+};
+
+void BM_Memcpy(benchmark::State& state) {
+    std::vector<uint8_t> src(kPageBytes, 7), dst(kPageBytes);
+    for (size_t i = 0; i < kPageBytes; ++i) src[i] = static_cast<uint8_t>(i * 131);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), kPageBytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void RunStack(benchmark::State& state, bool keyed, uint8_t opacity, bool alpha) {
+    Stack stack(keyed, opacity, alpha);
+    for (auto _ : state) {
+        stack.ComposeAndPresent();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Opaque(benchmark::State& state) { RunStack(state, false, 255, false); }
+void BM_ColourKeyed(benchmark::State& state) { RunStack(state, true, 255, false); }
+void BM_Opacity128(benchmark::State& state) { RunStack(state, false, 128, false); }
+void BM_AlphaPlane(benchmark::State& state) { RunStack(state, false, 255, true); }
+
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Opaque)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColourKeyed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Opacity128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AlphaPlane)->Unit(benchmark::kMicrosecond);
+
+// Remembers each benchmark's time per iteration for the closing ratios.
+class TimeReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double reference = reporter.times["BM_Memcpy"];
+    if (reference > 0) {
+        for (const char* name : {"BM_Opaque", "BM_ColourKeyed", "BM_Opacity128", "BM_AlphaPlane"}) {
+            auto it = reporter.times.find(name);
+            if (it != reporter.times.end())
+                std::printf("%-16s compose + present / memcpy of a page: %.2f\n", name + 3, it->second / reference);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
