@@ -38,6 +38,11 @@ protected:
         }
         fs::remove_all(home_);
     }
+    static std::optional<uint32_t> Setting(const char* name) {
+        uint32_t v = 0;
+        if (!plat::ReadSetting(name, v)) return std::nullopt;
+        return v;
+    }
     static std::string Slurp(const fs::path& p) {
         std::ifstream in(p);
         std::stringstream s;
@@ -62,14 +67,10 @@ TEST_F(UserHome, WrittenValuesSurviveAndKeepEachOther) {
     ASSERT_TRUE(plat::WriteSetting("MovieMode", 1));
     ASSERT_TRUE(plat::WriteSetting("ScreenMode", 0xFFFFFFFFu));
     ASSERT_TRUE(plat::WriteSetting("MovieMode", 2));  // replaces
-    uint32_t v = 0;
-    ASSERT_TRUE(plat::ReadSetting("SoundMode", v));
-    EXPECT_EQ(v, 0u);
-    ASSERT_TRUE(plat::ReadSetting("MovieMode", v));
-    EXPECT_EQ(v, 2u);
-    ASSERT_TRUE(plat::ReadSetting("ScreenMode", v));
-    EXPECT_EQ(v, 0xFFFFFFFFu);
-    EXPECT_FALSE(plat::ReadSetting("screenmode", v));  // names are exact
+    EXPECT_EQ(Setting("SoundMode"), 0u);
+    EXPECT_EQ(Setting("MovieMode"), 2u);
+    EXPECT_EQ(Setting("ScreenMode"), 0xFFFFFFFFu);
+    EXPECT_EQ(Setting("screenmode"), std::nullopt);  // names are exact
     std::string text = Slurp(home_ / ".config/OrvaneTessaly/settings.ini");
     EXPECT_NE(text.find("MovieMode=2\n"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(home_ / ".config/OrvaneTessaly/settings.ini.tmp"));
@@ -77,8 +78,7 @@ TEST_F(UserHome, WrittenValuesSurviveAndKeepEachOther) {
 
 TEST_F(UserHome, NamesThatCannotBeStoredAreRefused) {
     for (const char* bad : {"", "A=B", "A\nB"}) EXPECT_FALSE(plat::WriteSetting(bad, 1)) << bad;
-    uint32_t v;
-    EXPECT_FALSE(plat::ReadSetting("A", v));
+    EXPECT_EQ(Setting("A"), std::nullopt);
 }
 
 TEST_F(UserHome, XdgConfigHomeIsUsedAndCreatedWhenMissing) {
@@ -95,13 +95,10 @@ TEST_F(UserHome, HandEditedFilesAreRead) {
     fs::create_directories(home_ / ".config/OrvaneTessaly");
     std::ofstream(home_ / ".config/OrvaneTessaly/settings.ini")
         << "; comment\r\n[Settings]\r\nScreenMode=1\r\nSoundMode=0x10\r\nBroken\r\nMovieMode=\r\n";
-    uint32_t v = 0;
-    ASSERT_TRUE(plat::ReadSetting("ScreenMode", v));
-    EXPECT_EQ(v, 1u);
-    ASSERT_TRUE(plat::ReadSetting("SoundMode", v));
-    EXPECT_EQ(v, 16u);
-    EXPECT_FALSE(plat::ReadSetting("MovieMode", v));
-    EXPECT_FALSE(plat::ReadSetting("Broken", v));
+    EXPECT_EQ(Setting("ScreenMode"), 1u);
+    EXPECT_EQ(Setting("SoundMode"), 16u);
+    EXPECT_EQ(Setting("MovieMode"), std::nullopt);
+    EXPECT_EQ(Setting("Broken"), std::nullopt);
 }
 
 TEST_F(UserHome, DocumentsFolderFollowsTheXdgUserDirs) {
