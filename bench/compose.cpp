@@ -9,6 +9,8 @@
 #include "engine/window.h"
 #include "platform/headless/headless.h"
 
+#include "bench/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -100,32 +102,14 @@ BENCHMARK(BM_ColourKeyed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Opacity128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AlphaPlane)->Unit(benchmark::kMicrosecond);
 
-// Remembers each benchmark's time per iteration for the closing ratios.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double reference = reporter.times["BM_Memcpy"];
-    if (reference > 0) {
-        for (const char* name : {"BM_Opaque", "BM_ColourKeyed", "BM_Opacity128", "BM_AlphaPlane"}) {
-            auto it = reporter.times.find(name);
-            if (it != reporter.times.end())
-                std::printf("%-16s compose + present / memcpy of a page: %.2f\n", name + 3, it->second / reference);
-        }
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, [](const RatioReporter& r) {
+        double reference = r.Time("BM_Memcpy");
+        if (reference <= 0) return;
+        for (const char* name : {"BM_Opaque", "BM_ColourKeyed", "BM_Opacity128", "BM_AlphaPlane"})
+            if (double t = r.Time(name); t > 0)
+                std::printf("%-16s compose + present / memcpy of a page: %.2f\n", name + 3, t / reference);
+    });
 }

@@ -4,6 +4,8 @@
 #include "engine/lz.h"
 #include "tools/lz_writer.h"
 
+#include "bench/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -69,33 +71,13 @@ void BM_Inflate(benchmark::State& state) {
 BENCHMARK(BM_LzDecode)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_Inflate)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Remembers each benchmark's output rate for the closing ratio.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            auto it = r.counters.find("bytes_per_second");
-            if (it != r.counters.end() && r.run_type == Run::RT_Iteration) rates[r.benchmark_name()] = it->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto rate = [&](const std::string& prefix) {
-        for (auto& [name, r] : reporter.rates)
-            if (name.rfind(prefix, 0) == 0) return r;
-        return 0.0;
-    };
-    double lz = rate("BM_LzDecode"), zl = rate("BM_Inflate");
-    if (lz <= 0 || zl <= 0) return 0;  // filtered out or failed: no ratio to print
-    std::printf("LZ decode output rate / inflate output rate: %.2f\n", lz / zl);
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, [](const RatioReporter& r) {
+        double lz = r.Counter("BM_LzDecode", "bytes_per_second");
+        double zl = r.Counter("BM_Inflate", "bytes_per_second");
+        if (lz <= 0 || zl <= 0) return;  // filtered out or failed: no ratio to print
+        std::printf("LZ decode output rate / inflate output rate: %.2f\n", lz / zl);
+    });
 }

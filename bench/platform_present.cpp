@@ -2,6 +2,8 @@
 // against a plain memcpy of the same bytes in the same run.
 #include "platform/headless/headless.h"
 
+#include "bench/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -43,34 +45,13 @@ void BM_HeadlessPresentFullPage(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessPresentFullPage);
 
-// Prints each benchmark's time as a ratio to the memcpy of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        auto ref = times_.find("BM_MemcpyFrame");
-        if (ref == times_.end() || ref->second <= 0) return;
-        for (const auto& [name, t] : times_)
-            if (name != ref->first) std::printf("ratio %s / BM_MemcpyFrame: %.2f\n", name.c_str(), t / ref->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, [](const RatioReporter& r) {
+        double reference = r.Time("BM_MemcpyFrame");
+        if (reference <= 0) return;
+        for (const auto& [name, t] : r.Times())
+            if (name != "BM_MemcpyFrame") std::printf("ratio %s / BM_MemcpyFrame: %.2f\n", name.c_str(), t / reference);
+    });
 }

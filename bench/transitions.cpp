@@ -9,6 +9,8 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
+#include "bench/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -70,24 +72,6 @@ void BM_Iris(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        auto ref = times_.find("BM_Present32FullPages");
-        if (ref == times_.end() || ref->second <= 0) return;
-        for (const auto& [name, t] : times_)
-            if (name != ref->first)
-                std::printf("%s: %.2f x the time of 32 full-page presents\n", name.c_str(), t / ref->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 BENCHMARK(BM_Present32FullPages)->Unit(benchmark::kMillisecond);
@@ -95,10 +79,11 @@ BENCHMARK(BM_Dissolve)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Iris)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, [](const RatioReporter& r) {
+        double reference = r.Time("BM_Present32FullPages");
+        if (reference <= 0) return;
+        for (const auto& [name, t] : r.Times())
+            if (name != "BM_Present32FullPages")
+                std::printf("%s: %.2f x the time of 32 full-page presents\n", name.c_str(), t / reference);
+    });
 }

@@ -4,6 +4,7 @@
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
 #include "platform/headless/headless.h"
+#include "tests/engine/ui_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,12 @@ namespace {
 
 using plat::headless::Now;
 
-class PumpTest : public ::testing::Test {
+class PumpTest : public UiTest {
 protected:
-    void SetUp() override {
-        plat::headless::Reset();
-        g_App.ResetInputState();
-        ASSERT_TRUE(plat::CreateFrameWindow(false));
-        ASSERT_TRUE(g_App.bInit(800, 600, 0));
-        ui = g_App.g_pUiManager;
-    }
     void TearDown() override {
-        g_App.DestroyUiManager();
         g_App.frameWindowProc = DefaultFrameWindowProc;
         g_App.closeCallback = nullptr;
-        plat::DestroyFrameWindow();
+        UiTest::TearDown();
     }
     void Script(const std::string& text) {
         plat::headless::ScriptError err;
@@ -37,7 +30,6 @@ protected:
     void PumpUntil(uint64_t ms) {
         while (Now() < ms) g_App.bPumpMessage();
     }
-    CUiManager* ui = nullptr;
 };
 
 std::vector<WinMsg> g_seen;
