@@ -667,7 +667,26 @@ int COfficer::GetSchool() const { return OFFICER_ROW.school; }
 int COfficer::GetSwordMaster() const { return OFFICER_ROW.swordMaster; }
 int COfficer::GetPost() const { return OFFICER_ROW.post; }
 void COfficer::SetPost(int post) {
-    if (OfficerRecord* o = Writable(m_officer)) o->post = static_cast<uint8_t>(post);
+    OfficerRecord* o = Writable(m_officer);
+    if (!o) return;
+    int old = o->post;
+    o->post = static_cast<uint8_t>(post);
+    int id = GetId();
+    if (bIsValidPostId(old)) {
+        int force = GetForceIndex();
+        if (!bIsForceIdInRange(force))
+            GetPostById(old).SetHolder(PERSON_NONE);
+        else if (GetClass() != 8)
+            GetForceByIndex(force).GrantPost(old);
+        // A lord keeps holding the post he leaves.
+    }
+    if (bIsValidPostId(post)) {
+        GetPostById(post).SetHolder(id);
+        return;
+    }
+    CPostTable& posts = GetPostTable();
+    for (int i = 0; i < POST_COUNT; ++i)
+        if (posts.GetHolder(i) == id) posts.GetPost(i).SetHolder(PERSON_NONE);
 }
 void COfficer::SetSchool(int school) {
     if (OfficerRecord* o = Writable(m_officer)) o->school = static_cast<uint8_t>(school);
