@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -219,6 +220,117 @@ TEST_F(PersonAccessors, ClassSets) {
         EXPECT_EQ(p.GetClassGrade(), c.grade) << c.cls;
         EXPECT_EQ(p.GetBaseClass(), c.base) << c.cls;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PersonAccessors, AnEditorRecordFillsTheRowsOfARegisteredOfficer) {
+    std::vector<uint8_t> rec(REGISTERED_OFFICER_EDITOR_SIZE, 0);
+    for (size_t i = 0; i < 412; ++i) rec[i] = static_cast<uint8_t>(i * 7);
+    rec[144] = 'H';
+    rec[145] = 'i';
+    rec[146] = 0;
+    std::memcpy(&rec[412], "\xB1\x69", 2);             // family name
+    rec[412 + 18] = 4;                                 // class 4
+    rec[436 + 38] = 33;                                // intimacy
+    const uint8_t traits[4] = {0x0C, 0, 0, 0};         // preference 3
+    std::memcpy(&rec[480], traits, 4);
+    const uint8_t abilities[5] = {11, 22, 33, 44, 55};
+    std::memcpy(&rec[484], abilities, 5);
+    rec[489] = 90;
+    rec[490] = 66;
+    rec[491] = 0x20;  // origin 2
+    rec[492] = 0x43;  // weapon 3, death cause
+    rec[493] = 77;
+    int id = 805;
+    GetPersonTable().SetRegisteredOfficer(id, rec.data());
+    COfficer& p = GetOfficerById(id);
+    EXPECT_EQ(std::memcmp(T().RegisteredRows()[5].faceParts, rec.data(), 412), 0);
+    EXPECT_EQ(p.GetFamilyName(), "\xB1\x69");
+    EXPECT_EQ(p.GetClass(), 4);
+    EXPECT_EQ(p.GetIntimacy(), 33);
+    EXPECT_EQ(p.GetPreference(), 3);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(p.GetBaseAbility(i), abilities[i]);
+    EXPECT_EQ(p.GetDeathYear(), 90);
+    EXPECT_EQ(p.GetAmbition(), 66);
+    EXPECT_EQ(p.GetOrigin(), 2);
+    EXPECT_EQ(p.GetWeapon(), 3);
+    EXPECT_NE(T().StatusRows()[id].status & STATUS_DEATH_CAUSE, 0u);
+    EXPECT_EQ(p.GetTemperValue(), 77);
+    EXPECT_EQ(GetPersonTable().GetRegisteredProfileText(id), "Hi");
+    EXPECT_EQ(GetPersonTable().GetRegisteredProfileText(799), "");
+
+    // Other ids change nothing.
+    std::vector<uint8_t> before(PERSON_TABLE_SAVED_SIZE), after(PERSON_TABLE_SAVED_SIZE);
+    T().CopyRowsTo(before.data());
+    GetPersonTable().SetRegisteredOfficer(799, rec.data());
+    GetPersonTable().SetRegisteredOfficer(840, rec.data());
+    T().CopyRowsTo(after.data());
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(PersonAccessors, FacePartsAreSortedStablyByTheirLayerKey) {
+    uint8_t parts[144] = {};
+    const int keys[18] = {5, 1, 5, 0, 9, 1, 2, 2, 2, 7, 3, 3, 8, 0, 4, 6, 6, 5};
+    for (int i = 0; i < 18; ++i) {
+        parts[i * 8] = static_cast<uint8_t>(i);  // part number: the entry's first place
+        parts[i * 8 + 4] = static_cast<uint8_t>(keys[i]);
+    }
+    GetPersonTable().SetRegisteredFaceParts(839, parts);
+    uint8_t out[144];
+    GetPersonTable().GetRegisteredFaceParts(839, out);
+    int lastKey = -1, lastPart = -1;
+    for (int i = 0; i < 18; ++i) {
+        int key = out[i * 8 + 4], part = out[i * 8];
+        EXPECT_GE(key, lastKey);
+        if (key == lastKey) EXPECT_GT(part, lastPart);  // equal keys keep their order
+        lastKey = key;
+        lastPart = part;
+    }
+    EXPECT_EQ(GetPersonTable().bHasFacePartKind4To7(839), 1);  // parts 4..7 are among them
+    std::memset(parts, 0, sizeof parts);
+    parts[0] = 8;
+    GetPersonTable().SetRegisteredFaceParts(839, parts);
+    EXPECT_EQ(GetPersonTable().bHasFacePartKind4To7(839), 0);
+    EXPECT_EQ(GetPersonTable().bHasFacePartKind4To7(5), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> Codes(std::initializer_list<uint16_t> codes) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t c : codes) {
+        bytes.push_back(static_cast<uint8_t>(c));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return bytes;
+}
+
+TEST_F(PersonAccessors, StartDataGivesCodesAndAShortFileGivesNoMore) {
+    // Person 0's row of each file, and nothing after it.
+    std::vector<uint8_t> tactics = Codes({60, 61, 65535, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    std::vector<uint8_t> arts = Codes({69, 70, 65535, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 62, 63, 65535});
+    // Person 1's rows say something, but the files end inside them.
+    tactics.push_back(9);
+    arts.push_back(9);
+    GetPersonTable().ApplyStartData(tactics.data(), static_cast<uint32_t>(tactics.size()), arts.data(),
+                                    static_cast<uint32_t>(arts.size()));
+    CPerson& p = GetPerson(0);
+    EXPECT_EQ(p.HasTactic(60), 1);
+    EXPECT_EQ(p.HasTactic(2), 1);
+    EXPECT_EQ(p.HasTactic(0), 1);
+    EXPECT_EQ(p.KnowsTechnique(69), 1);
+    EXPECT_EQ(p.KnowsTechnique(1), 1);
+    EXPECT_EQ(p.HoldsTitle(62), 1);
+    for (int id : {1, 2, 999}) {
+        for (int b = 0; b < 8; ++b) EXPECT_EQ(T().TacticRows()[id].bits[b], 0) << id;
+        for (int b = 0; b < 9; ++b) EXPECT_EQ(T().ExtraRows()[id].techniques[b], 0) << id;
+    }
+    EXPECT_EQ(GetPersonOrTownspersonById(1059).KnowsTechnique(9), 0);
 }
 
 }  // namespace
