@@ -75,4 +75,11 @@ public:
         if (!bIsValidSectIndex(sect)) return PERSON_NONE;
         return m_rows[8 * sect] | (m_rows[8 * sect + 1] << 8);
     }
+    // The sect's mastery-scroll bit (bit 0 of its word at byte 4); 0 outside 0..29.
+    int bHasMasteryScroll(int sect) const { return bIsValidSectIndex(sect) ? m_rows[8 * sect + 4] & 1 : 0; }
+    void SetMasteryScroll(int sect, int flag) {
+        if (!bIsValidSectIndex(sect)) return;
+        uint8_t& b = m_rows[8 * sect + 4];
+        b = static_cast<uint8_t>(flag ? (b | 1) : (b & ~1));
+    }
 };
