@@ -123,11 +123,12 @@ int32_t StrToInt(const char* text) {
     }
     uint32_t result = 0;
     for (; *text; ++text) {
-        uint32_t c = static_cast<uint8_t>(*text);
-        uint32_t d = c - '0';
+        // Signed: a byte below '0' gives a negative digit and is added as such.
+        int32_t c = static_cast<uint8_t>(*text);
+        int32_t d = c - '0';
         if (d > 9) d = c - 'A' + 10;
         if (d >= 16) d = c - 'a' + 10;
-        result = result * base + d;  // wraps like the 32-bit original
+        result = result * base + static_cast<uint32_t>(d);  // wraps like the 32-bit original
     }
     return static_cast<int32_t>(negative ? 0u - result : result);
 }
