@@ -123,11 +123,12 @@ int32_t StrToInt(const char* text) {
     }
     uint32_t result = 0;
     for (; *text; ++text) {
-        uint32_t c = static_cast<uint8_t>(*text);
-        uint32_t d = c - '0';
+        // Signed: a byte below '0' gives a negative digit and is added as such.
+        int32_t c = static_cast<uint8_t>(*text);
+        int32_t d = c - '0';
         if (d > 9) d = c - 'A' + 10;
         if (d >= 16) d = c - 'a' + 10;
-        result = result * base + d;  // wraps like the 32-bit original
+        result = result * base + static_cast<uint32_t>(d);  // wraps like the 32-bit original
     }
     return static_cast<int32_t>(negative ? 0u - result : result);
 }
@@ -178,13 +179,17 @@ char* StrCat(char* dest, size_t capacity, const char* src) {
 char* StrCopyN(char* dest, const char* src, size_t n) {
     size_t i = 0;
     while (i < n && src[i]) {
-        if (IsBig5LeadByte(static_cast<uint8_t>(src[i])) && src[i + 1]) {
+        if (IsBig5LeadByte(static_cast<uint8_t>(src[i]))) {
             if (n - i < 2) break;
             dest[i] = src[i];
+            // A lead byte at the very end of the text is copied alone.
+            if (!src[i + 1]) {
+                ++i;
+                break;
+            }
             dest[i + 1] = src[i + 1];
             i += 2;
         } else {
-            // A lead byte at the very end of the text is copied alone.
             dest[i] = src[i];
             ++i;
         }

@@ -504,6 +504,7 @@ void BlitAlpha(CSurface* dst, const CRect& destRect, const CSurface* src, const 
         });
         break;
     case kFormat24:
+        // Read by its three bytes like every other 24-bit path, not as words.
         AlphaDispatch<Read24>(*dst, d, *src, s, a, false, [plane, sw, s](const Read24&, int x, int y) -> uint32_t {
             return plane[static_cast<size_t>(s.y + y) * sw + s.x + x];
         });

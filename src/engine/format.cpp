@@ -155,8 +155,9 @@ void Integer(Out& out, Spec s, char conv, uint32_t word) {
         }
     } else if (conv == 'u') {
         s.flags &= ~FMT_ALT;
-    } else {
-        s.flags &= ~(FMT_PLUS | FMT_SPACE);  // o, x, X
+    } else if (conv != 'X') {
+        // o and x drop '+' and ' '; X keeps them as the decimal forms do.
+        s.flags &= ~(FMT_PLUS | FMT_SPACE);
     }
     char sign = 0;
     if (s.flags & FMT_PLUS) sign = '+';

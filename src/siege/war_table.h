@@ -5,7 +5,17 @@
 
 #include "world/game_table.h"
 
+#include <cstdint>
+
 constexpr size_t WAR_RECORD_SAVED_SIZE = 660;
+
+// Bits 10..15 of the u16 at byte 6 of a siege unit's row = v; bits 0..9 kept.
+inline void SetSiegeUnitBits10To15(uint8_t* row, uint32_t v) {
+    uint16_t word = static_cast<uint16_t>(row[6] | (row[7] << 8));
+    word = static_cast<uint16_t>((word & 0x03FF) | ((v & 0x3F) << 10));
+    row[6] = static_cast<uint8_t>(word);
+    row[7] = static_cast<uint8_t>(word >> 8);
+}
 
 class CWarTable : public CRowBlockTable<19, 30 * WAR_RECORD_SAVED_SIZE, -1> {
 public:

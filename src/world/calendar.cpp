@@ -215,6 +215,19 @@ void CWorldData::DailyCheck(int previous) {
             }
         }
     }
+    if (CProtagonist::bHasJob()) {
+        int days = CProtagonist::GetWorkDaysLeft();
+        if (days == 11) {
+            CProtagonist::SetWorkDaysLeft(10);
+            RedrawStatusPanel();
+            ShowMessagePausingMap(id, 10015, id);
+            CProtagonist::SetWorkDaysLeft(11);
+        } else if (days == 1) {
+            CProtagonist::SetWorkDaysLeft(0);
+            RedrawStatusPanel();
+            ShowMessagePausingMap(id, 10016, id);
+        }
+    }
 }
 
 void CWorldData::CancelAllJobs() {

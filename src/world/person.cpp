@@ -1,6 +1,7 @@
 #include "world/person.h"
 
 #include "engine/base.h"
+#include "engine/big5.h"
 
 #include "world/calendar.h"
 #include "world/person_table.h"
@@ -136,8 +137,63 @@ int FaceImage(int set, int face) {
     return set + face;
 }
 }  // namespace
-int CPerson::GetFaceImageId() const { return FaceImage(0x50000, GetFaceNumberRaw()); }
-int CPerson::GetLargeFaceImageId() const { return FaceImage(0x60000, GetFaceNumberRaw()); }
+int CPerson::GetFaceImageId() const { return FaceImage(0x50000, GetFaceNumber()); }
+int CPerson::GetLargeFaceImageId() const { return FaceImage(0x60000, GetFaceNumber()); }
+
+int GetClassFaceOffset(int cls, int variants) {
+    if (cls < 1 || cls > 23) return 0;
+    if (variants == 2) return InSet(cls, {5, 6, 7, 8, 12, 13, 17, 18, 22, 23}) ? 1 : 0;
+    if (InSet(cls, {4, 5, 10, 11, 15, 16, 20, 21})) return 1;
+    if (InSet(cls, {6, 7, 12, 17, 22})) return 2;
+    if (InSet(cls, {8, 13, 18, 23})) return 3;
+    return 0;
+}
+
+namespace {
+constexpr int FACE_PERSON_A = 516;
+constexpr int FACE_PERSON_B = 517;
+}  // namespace
+
+int CPerson::GetFaceNumber() const {
+    int id = GetId();
+    int c = GetClass();
+    if (IsProtagonist()) {
+        const CProtagonist& state = GetProtagonistTable();
+        if (id == FACE_PERSON_A) {
+            if (c == 8) return state.GetFaceSlot(3);
+            if (c >= 5 && c <= 7) return state.GetFaceSlot(2);
+            if (c >= 1) return state.GetFaceSlot(1);
+            return state.GetFaceSlot(0);
+        }
+        return state.GetFaceSlot(GetClassFaceOffset(c, id == FACE_PERSON_B ? 4 : 2));
+    }
+    int f = GetFaceNumberRaw();
+    int g = GetSecondFaceNumber();
+    if (g == f) return f;
+    if (id == FACE_PERSON_A) {
+        if (c == 8) return g + 2;
+        if (c >= 5 && c <= 7) return g + 1;
+        if (c >= 1) return g;
+        return f;
+    }
+    int k = GetClassFaceOffset(c, id == FACE_PERSON_B ? 4 : 2);
+    if (id == 1017 || id == 1018) {
+        COfficer& officer = GetOfficerById(FACE_PERSON_B);
+        int grade = officer.GetClassGrade();
+        return officer.bExists() && (grade == 3 || grade == 4) ? g : f;
+    }
+    return k != 0 ? g + k - 1 : f;
+}
+
+void CPerson::InitProtagonistFaces() const {
+    CProtagonist& state = GetProtagonistTable();
+    int f = GetFaceNumberRaw();
+    int g = GetSecondFaceNumber();
+    state.SetFaceSlot(0, f);
+    int id = GetId();
+    bool steps = g != f && (id == FACE_PERSON_A || id == FACE_PERSON_B);
+    for (int i = 1; i < 4; ++i) state.SetFaceSlot(i, g == f ? f : (steps ? g + i - 1 : g));
+}
 
 // ------------------------------------------------------------------- classes
 
@@ -237,6 +293,7 @@ int CPerson::GetBirthYearCode() const { return (m_core ? *m_core : kNoCore).birt
 void CPerson::SetBirthYearCode(int code) {
     if (PersonCoreRecord* c = Writable(m_core)) c->birthCode = static_cast<uint8_t>(code);
 }
+void CPerson::SetBirthCodeFromValue(int v) { SetBirthYearCode(static_cast<uint8_t>(GetYear() - 1459 - v)); }
 int CPerson::GetDebutYear() const { return (m_core ? *m_core : kNoCore).debutYear; }
 
 void CPerson::SetIntimacy(int v) {
@@ -363,6 +420,21 @@ void CPerson::SetWeapon(int w) {
     if (PersonStatusRecord* s = Writable(m_status)) SetField(s->status, STATUS_WEAPON_MASK, static_cast<uint32_t>(w));
 }
 int CPerson::HasCertificateFlag() const { return Field(STATUS_ROW.status, STATUS_CERTIFIED); }
+void CPerson::SetCertified(int flag) {
+    if (IsProtagonist()) {
+        int school = GetSchool();
+        if (bIsValidSectIndex(school)) GetMartialSectTable().SetMasteryScroll(school, flag);
+    }
+    if (PersonStatusRecord* s = Writable(m_status)) PutFlag(s->status, STATUS_CERTIFIED, flag);
+}
+int CPerson::IsCertified() const {
+    if (IsProtagonist()) return GetMartialSectTable().bHasMasteryScroll(GetSchool());
+    return HasCertificateFlag();
+}
+const std::string& CPerson::GetPreferenceName() const {
+    static const std::string* names[4] = {&Big5("武具"), &Big5("藝術品"), &Big5("書物"), &Big5("西域物")};
+    return *names[GetPreference()];
+}
 int CPerson::IsStatusFlag26Set() const { return Field(STATUS_ROW.status, STATUS_FLAG_26); }
 
 int CPerson::GetTemperBase() const { return STATUS_ROW.temperBase; }
@@ -398,6 +470,10 @@ int CPerson::nAddNotoriety(int n) {
 int CPerson::nSubNotoriety(int n) {
     SetNotoriety(Floor0(GetNotoriety() - n));
     return GetNotoriety();
+}
+int CPerson::nGetHealth() const {
+    int health = IsProtagonist() ? GetProtagonistTable().GetHealth() : 100;
+    return bIsIll() && health > 80 ? 80 : health;
 }
 int CPerson::GetBaseAbility(int i) const { return i >= 0 && i < 5 ? STATUS_ROW.abilities[i] : 0; }
 void CPerson::SetBaseAbility(int i, int v) {
@@ -520,10 +596,58 @@ int CPerson::nAddOwnMerit(int n) {
 }
 void CPerson::SubOwnMerit(int n) { SetOwnMerit(Floor0(GetOwnMerit() - n)); }
 
+int CPerson::nAddMerchantMerit(int n) { return AddMerchantMeritAt(*this, n, 0); }
+int CPerson::nAddBanditMerit(int n) { return AddBandMeritAt(*this, n, 0); }
+int CPerson::nAddNavyMerit(int n) { return AddNavyMeritAt(*this, n, 0); }
+void CPerson::SubMerchantMerit(int n) { SetMerchantMerit(Floor0(GetMerchantMerit() - n)); }
+void CPerson::SubBanditMerit(int n) { SetBandMerit(Floor0(GetBandMerit() - n)); }
+void CPerson::SubNavyMerit(int n) { SetNavyMerit(Floor0(GetNavyMerit() - n)); }
+
+void CPerson::SetMeritOfKind(int kind, int n) {
+    switch (kind) {
+        case 0: SetWarriorMerit(n); break;
+        case 1: SetMerchantMerit(n); break;
+        case 2: SetBandMerit(n); break;
+        case 3: SetNavyMerit(n); break;
+        default: break;
+    }
+}
+int CPerson::GetMeritOfKind(int kind) const {
+    switch (kind) {
+        case 0: return GetWarriorMerit();
+        case 1: return GetMerchantMerit();
+        case 2: return GetBandMerit();
+        case 3: return GetNavyMerit();
+        default: return 0;
+    }
+}
+void CPerson::AddMeritOfKind(int kind, int n) {
+    switch (kind) {
+        case 0: nAddWarriorMerit(n); break;
+        case 1: nAddMerchantMerit(n); break;
+        case 2: nAddBanditMerit(n); break;
+        case 3: nAddNavyMerit(n); break;
+        default: break;
+    }
+}
+void CPerson::SubMeritOfKind(int kind, int n) {
+    switch (kind) {
+        case 0: SubWarriorMerit(n); break;
+        case 1: SubMerchantMerit(n); break;
+        case 2: SubBanditMerit(n); break;
+        case 3: SubNavyMerit(n); break;
+        default: break;
+    }
+}
+
 // ------------------------------------------------------------------- job row
 
 #define JOB_ROW (m_job ? *m_job : kNoJob)
 
+int CPerson::HasJob(int type) const {
+    int status = GetJobStatus();
+    return (status == 1 || status == 2) && GetJobType() == type ? 1 : 0;
+}
 int CPerson::GetJobType() const { return m_job ? m_job->jobType : JOB_NONE; }
 int CPerson::GetJobDaysLeft() const { return m_job ? m_job->daysLeft : 255; }
 void CPerson::SetJobDaysLeft(int n, int force) {
@@ -667,7 +791,26 @@ int COfficer::GetSchool() const { return OFFICER_ROW.school; }
 int COfficer::GetSwordMaster() const { return OFFICER_ROW.swordMaster; }
 int COfficer::GetPost() const { return OFFICER_ROW.post; }
 void COfficer::SetPost(int post) {
-    if (OfficerRecord* o = Writable(m_officer)) o->post = static_cast<uint8_t>(post);
+    OfficerRecord* o = Writable(m_officer);
+    if (!o) return;
+    int old = o->post;
+    o->post = static_cast<uint8_t>(post);
+    int id = GetId();
+    if (bIsValidPostId(old)) {
+        int force = GetForceIndex();
+        if (!bIsForceIdInRange(force))
+            GetPostById(old).SetHolder(PERSON_NONE);
+        else if (GetClass() != 8)
+            GetForceByIndex(force).GrantPost(old);
+        // A lord keeps holding the post he leaves.
+    }
+    if (bIsValidPostId(post)) {
+        GetPostById(post).SetHolder(id);
+        return;
+    }
+    CPostTable& posts = GetPostTable();
+    for (int i = 0; i < POST_COUNT; ++i)
+        if (posts.GetHolder(i) == id) posts.GetPost(i).SetHolder(PERSON_NONE);
 }
 void COfficer::SetSchool(int school) {
     if (OfficerRecord* o = Writable(m_officer)) o->school = static_cast<uint8_t>(school);
@@ -688,6 +831,11 @@ int COfficer::GetSpouseId() const {
     if (GetPersonTable().GetPersonOrTownsperson(spouse).bIsDead()) return PERSON_NONE;
     return spouse;
 }
+int COfficer::bIsSectMaster() const {
+    int school = GetSchool();
+    return bIsValidSectIndex(school) && GetMartialSectTable().GetMasterId(school) == GetId() ? 1 : 0;
+}
+
 void COfficer::MoveSpouseToHome() {
     int spouse = OFFICER_ROW.spouse;
     if (spouse >= FIRST_GENERIC_OPPONENT || spouse == GetId()) return;

@@ -99,8 +99,13 @@ public:
     int GetBaseBits7To8() const;
     int GetFaceNumberRaw() const;
     int GetSecondFaceNumber() const;
+    // The portrait number shown for his class (for the protagonist from the
+    // face slots of his state).
+    int GetFaceNumber() const;
     int GetFaceImageId() const;
     int GetLargeFaceImageId() const;
+    // The protagonist's four face slots at the start of a game.
+    void InitProtagonistFaces() const;
 
     // ---------------------------------------------------------- classes
     int HasNoClass() const;
@@ -147,6 +152,8 @@ public:
     int GetAge() const;
     int GetBirthYearCode() const;
     void SetBirthYearCode(int code);
+    // The scripts' form: (current year - 1459 - v) modulo 256.
+    void SetBirthCodeFromValue(int v);
     int GetDebutYear() const;
     void SetIntimacy(int v);
 
@@ -185,6 +192,8 @@ public:
     int GetJobStatus() const;
     int bHasJobStatus() const { return GetJobStatus() != 0; }
     int bIsJobDone() const { return GetJobStatus() == 3; }
+    // Status 1 or 2 with that job type.
+    int HasJob(int type) const;
     void SetJobStatus(int n);
     void ClearJobStatus();
     void SetDeathSentence(int flag);
@@ -196,6 +205,9 @@ public:
     int GetWeapon() const;
     void SetWeapon(int w);
     int HasCertificateFlag() const;
+    void SetCertified(int flag);
+    int IsCertified() const;
+    const std::string& GetPreferenceName() const;
     int IsStatusFlag26Set() const;
     int GetTemperBase() const;
     void SetTemperBase(int v);
@@ -209,6 +221,7 @@ public:
     void SetNotoriety(int v);
     int nAddNotoriety(int n);
     int nSubNotoriety(int n);
+    int nGetHealth() const;
     int GetBaseAbility(int i) const;
     void SetBaseAbility(int i, int v);
     void AddBaseAbility(int i, int n);
@@ -219,6 +232,19 @@ public:
     void SetBandMerit(int n);
     int GetNavyMerit() const;
     void SetNavyMerit(int n);
+    // Adders give a sub-vassal's superior two tenths first (up the chain).
+    int nAddMerchantMerit(int n);
+    int nAddBanditMerit(int n);
+    int nAddNavyMerit(int n);
+    void SubMerchantMerit(int n);
+    void SubBanditMerit(int n);
+    void SubNavyMerit(int n);
+    // Kind 0 warrior, 1 merchant, 2 band, 3 navy merit; another kind does
+    // nothing and reads 0.
+    void SetMeritOfKind(int kind, int n);
+    int GetMeritOfKind(int kind) const;
+    void AddMeritOfKind(int kind, int n);
+    void SubMeritOfKind(int kind, int n);
     int GetFactionId() const;
     int GetFactionKind() const;
     int GetMerchantHouseIndex() const;
@@ -316,7 +342,13 @@ public:
     void SetSpouse(int id);
     int GetSpouseId() const;
     void MoveSpouseToHome();
+    // The master of the sect of his school.
+    int bIsSectMaster() const;
 };
+
+// 0 outside classes 1..23; with 2 variants 1 for the upper classes; with 4
+// variants 1, 2 or 3 by the class's step on its line.
+int GetClassFaceOffset(int cls, int variants);
 
 // Writes through a handle that may not write (an invalid id's fallback, or a
 // row its class lacks) are dropped; debug builds stop on them unless a test

@@ -183,6 +183,63 @@ bool CPersonTable::bIsSavedBlockValid(const uint8_t* bytes) const {
     return true;
 }
 
+// ------------------------------------------------------- registered officers
+
+void CPersonTable::SetRegisteredOfficer(int id, const uint8_t* record) {
+    if (!bIsRegisteredOfficerId(id) || !record) return;
+    std::memcpy(&m_registeredRows[id - FIRST_REGISTERED_OFFICER], record, sizeof(RegisteredOfficerRecord));
+    std::memcpy(&m_baseRows[id], record + 412, sizeof(PersonBaseRecord));
+    std::memcpy(&m_coreRows[id], record + 436, sizeof(PersonCoreRecord));
+    PersonStatusRecord& s = m_statusRows[id];
+    std::memcpy(&s.traits, record + 480, 4);
+    std::memcpy(s.abilities, record + 484, 4);
+    s.abilities[4] = record[488];
+    m_officerRows[id].deathYear = record[489];
+    s.ambition = record[490];
+    SetBits32(s.status, record[491] >> 4, STATUS_ORIGIN_MASK);
+    SetBits32(s.status, record[492] & 0x3F, STATUS_WEAPON_MASK);
+    SetBits32(s.status, (record[492] >> 6) & 1, STATUS_DEATH_CAUSE);
+    s.temperValue = record[493];
+}
+
+void CPersonTable::GetRegisteredFaceParts(int id, uint8_t* out) const {
+    if (!bIsRegisteredOfficerId(id) || !out) return;
+    std::memcpy(out, m_registeredRows[id - FIRST_REGISTERED_OFFICER].faceParts, FACE_PART_ENTRIES * FACE_PART_ENTRY_SIZE);
+}
+
+void CPersonTable::SetRegisteredFaceParts(int id, const uint8_t* parts) {
+    if (!bIsRegisteredOfficerId(id) || !parts) return;
+    uint8_t* entries = m_registeredRows[id - FIRST_REGISTERED_OFFICER].faceParts;
+    std::memcpy(entries, parts, FACE_PART_ENTRIES * FACE_PART_ENTRY_SIZE);
+    auto key = [](const uint8_t* e) { return e[4] | (e[5] << 8); };
+    // Insertion sort: stable, and the list is short.
+    for (int i = 1; i < FACE_PART_ENTRIES; ++i) {
+        uint8_t entry[FACE_PART_ENTRY_SIZE];
+        std::memcpy(entry, entries + i * FACE_PART_ENTRY_SIZE, FACE_PART_ENTRY_SIZE);
+        int j = i;
+        for (; j > 0 && key(entries + (j - 1) * FACE_PART_ENTRY_SIZE) > key(entry); --j)
+            std::memcpy(entries + j * FACE_PART_ENTRY_SIZE, entries + (j - 1) * FACE_PART_ENTRY_SIZE, FACE_PART_ENTRY_SIZE);
+        std::memcpy(entries + j * FACE_PART_ENTRY_SIZE, entry, FACE_PART_ENTRY_SIZE);
+    }
+}
+
+int CPersonTable::bHasFacePartKind4To7(int id) const {
+    if (!bIsRegisteredOfficerId(id)) return 0;
+    const uint8_t* entries = m_registeredRows[id - FIRST_REGISTERED_OFFICER].faceParts;
+    for (int i = 0; i < FACE_PART_ENTRIES; ++i) {
+        int part = entries[i * FACE_PART_ENTRY_SIZE] | (entries[i * FACE_PART_ENTRY_SIZE + 1] << 8);
+        if (part >= 4 && part <= 7) return 1;
+    }
+    return 0;
+}
+
+std::string CPersonTable::GetRegisteredProfileText(int id) const {
+    if (!bIsRegisteredOfficerId(id)) return std::string();
+    const RegisteredOfficerRecord& r = m_registeredRows[id - FIRST_REGISTERED_OFFICER];
+    const char* text = reinterpret_cast<const char*>(r.rest);
+    return std::string(text, strnlen(text, sizeof r.rest));
+}
+
 void CPersonTable::CopyRowsTo(uint8_t* buffer) const {
     if (!buffer) return;
     SavedBlockList blocks;

@@ -8,6 +8,7 @@
 #include "world/person_records.h"
 
 #include <cstdint>
+#include <string>
 
 // Person start data files of the program folder (u16 codes, rows in id order).
 constexpr const char* TACTIC_START_FILE = "SbCdInit.qzr";
@@ -18,6 +19,9 @@ constexpr uint32_t TACTIC_START_FILE_SIZE = STATUS_PERSON_COUNT * TACTIC_START_C
 constexpr uint32_t ART_START_FILE_SIZE = CORE_PERSON_COUNT * ART_START_CODES * 2;         // 36,040
 
 constexpr uint32_t PERSON_TABLE_SAVED_SIZE = 177620;
+constexpr uint32_t REGISTERED_OFFICER_EDITOR_SIZE = 494;
+constexpr uint32_t FACE_PART_ENTRY_SIZE = 8;
+constexpr int FACE_PART_ENTRIES = 18;
 
 class CPersonTable : public CGameTable {
 public:
@@ -40,6 +44,19 @@ public:
     CPerson& GetAnyPerson(int id);                // 0..1099; negative person 0, above person 1060
     CEventPerson& GetPerson(int id);              // 0..999, else person 0
     int GetIdOfHandle(const CPerson* handle) const;
+
+    // Registered officers 800..839 (made in the officer editor); other ids do
+    // nothing, read nothing or answer 0.
+    // Takes an editor record of REGISTERED_OFFICER_EDITOR_SIZE bytes.
+    void SetRegisteredOfficer(int id, const uint8_t* editorRecord);
+    // Copies the 144 bytes of the 18 face-part entries out, or in (then sorts
+    // the entries stably by their layer key).
+    void GetRegisteredFaceParts(int id, uint8_t* out) const;
+    void SetRegisteredFaceParts(int id, const uint8_t* parts);
+    int bHasFacePartKind4To7(int id) const;
+    // The profile text stored from byte 144; an unterminated text ends with
+    // the record.
+    std::string GetRegisteredProfileText(int id) const;
 
     void CopyRowsTo(uint8_t* buffer) const;
     void CopyRowsFrom(const uint8_t* buffer);

@@ -11,3 +11,16 @@ int CProtagonist::InitFromScenario(CScenarioFile* file) {
 }
 
 int GetProtagonistId() { return g_Shell.nGetProtagonistId(); }
+
+int CProtagonist::GetFaceSlot(int i) const {
+    if (i < 0 || i >= 4) return 0;
+    const uint8_t* p = m_record + FACE_SLOTS_OFFSET + 2 * i;
+    return p[0] | (p[1] << 8);
+}
+
+void CProtagonist::SetFaceSlot(int i, int face) {
+    if (i < 0 || i >= 4) return;
+    uint8_t* p = m_record + FACE_SLOTS_OFFSET + 2 * i;
+    p[0] = static_cast<uint8_t>(face);
+    p[1] = static_cast<uint8_t>(face >> 8);
+}

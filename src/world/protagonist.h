@@ -28,6 +28,21 @@ public:
 
     uint8_t* Record() { return m_record; }
 
+    // The fields of the record that the person and calendar rules read.
+    int GetHealth() const { return m_record[HEALTH_OFFSET]; }
+    int GetFaceSlot(int i) const;
+    void SetFaceSlot(int i, int face);
+    int GetWorkDaysLeft() const { return m_record[WORK_DAYS_LEFT_OFFSET]; }
+    void SetWorkDaysLeft(int days) { m_record[WORK_DAYS_LEFT_OFFSET] = static_cast<uint8_t>(days); }
+    // 1 while a piece of work is under way (work status, bits 0..1 of the
+    // status word, not 0).
+    int bHasJob() const { return (m_record[STATUS_WORD_OFFSET] & 3) != 0 ? 1 : 0; }
+
+    static constexpr size_t WORK_DAYS_LEFT_OFFSET = 22;
+    static constexpr size_t HEALTH_OFFSET = 30;
+    static constexpr size_t FACE_SLOTS_OFFSET = 436;  // 4 u16
+    static constexpr size_t STATUS_WORD_OFFSET = 862;
+
 private:
     uint8_t m_record[PROTAGONIST_RECORD_SIZE] = {};
 };

@@ -14,6 +14,19 @@ void CTravellerTable::AppendSavedBlocks(SavedBlockList& out) {
     out.push_back({m_visitors, sizeof m_visitors});
 }
 
+bool CTravellerTable::bIsSavedBlockValid(const uint8_t* bytes) const {
+    for (int i = 0; i < TRAVELLER_COUNT; ++i) {
+        const uint8_t* slot = bytes + i * TRAVELLER_SAVED_SIZE;
+        if (!bIsMapMoverBlockValid(slot)) return false;
+        const uint8_t* own = slot + MAP_MOVER_SAVED_SIZE;
+        int person = own[0] | (own[1] << 8);
+        int next = own[2] | (own[3] << 8);
+        if (!bIsAnyPersonId(person) && person != PERSON_NONE) return false;
+        if (next > PLACE_NONE) return false;
+    }
+    return true;
+}
+
 void CTravellerTable::Reset() {
     for (int i = 0; i < TRAVELLER_COUNT; ++i) {
         uint8_t* own = m_travellers + i * TRAVELLER_SAVED_SIZE + MAP_MOVER_SAVED_SIZE;

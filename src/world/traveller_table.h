@@ -20,6 +20,9 @@ public:
     int nGetTableId() const override { return 10; }
     void DailyUpdate() override {}
     void AppendSavedBlocks(SavedBlockList& out) override;
+    // Every slot's mover can be walked and names a person (or none) and a
+    // next destination (or none).
+    bool bIsSavedBlockValid(const uint8_t* bytes) const override;
 
     void EndAllJourneys();
     void ClearVisitors();

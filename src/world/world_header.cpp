@@ -91,7 +91,8 @@ void CWorldHeader::AdvanceMoveTick() {
 }
 
 int CWorldHeader::SetCouncilCountdown(int n) {
-    m_header.councilCountdown = static_cast<uint8_t>(n < 0 ? 5 : (n + 5 > 255 ? 255 : n + 5));
+    int v = n + 5;
+    m_header.councilCountdown = static_cast<uint8_t>(v > 255 ? 255 : (v < 0 ? 0 : v));
     return m_header.councilCountdown;
 }
 

@@ -127,7 +127,10 @@ TEST(Text, StrToInt) {
     const struct {
         const char* text;
         int32_t want;
-    } cases[] = {{"0x1F", 31}, {"017", 15}, {"-12", -12}, {"+7", 7}, {"", 0}, {"0", 0}, {"0XfF", 255}};
+    } cases[] = {{"0x1F", 31}, {"017", 15}, {"-12", -12}, {"+7", 7}, {"", 0}, {"0", 0}, {"0XfF", 255},
+                 // No byte stops the scan: one below '0' is a negative digit,
+                 // one between '9' and 'A' counts from 'A'.
+                 {"1 ", 10 - 16}, {"12.", 120 - 2}, {"1:", 10 + 3}, {"1g", 10 + 16}};
     for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.want) << c.text;
 }
 
@@ -158,6 +161,9 @@ TEST(Text, StrCopyNKeepsDoubleByteCharactersWhole) {
     const char dangling[] = {'a', '\xA4', 0, 'z', 'z', 0};
     StrCopyN(out, dangling, 6);
     EXPECT_STREQ(out, "a\xA4");
+    // With one byte left a lead byte is not copied, whatever follows it.
+    StrCopyN(out, dangling, 2);
+    EXPECT_STREQ(out, "a");
 }
 
 TEST(Text, BoundedCopyAndAppendCutOnCharacterBoundaries) {

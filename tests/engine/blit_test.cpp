@@ -164,6 +164,29 @@ TEST_F(BlitTest, DestinationKeyUnderAlphaBlit) {
     EXPECT_EQ(dst->GetPixel16({0, 0}), kWhite);
 }
 
+TEST_F(BlitTest, TwentyFourBitSourcesKeepTheirChannelsUnderEveryBlitter) {
+    // (200, 10, 10) is a red: every reader converts the three bytes, none
+    // takes the first byte as a grey or the bytes as an RGB555 word.
+    const uint16_t want = (25 << 10) | (1 << 5) | 1;
+    const uint8_t px[] = {200, 10, 10};
+    const CRect r(0, 0, 1, 1);
+    auto src = Make(kFormat24, 1, 1, true);
+    src->SetPixels(px);
+    src->alphaPlane[0] = 255;
+    auto mask = Make(kFormat8, 1, 1);
+    const uint8_t full[] = {255};
+    mask->SetPixels(full);
+    auto dst = Make(kFormat555, 1, 1);
+    BlitKeyedCopy(dst.get(), r, src.get(), r, true);
+    EXPECT_EQ(dst->GetPixel16({0, 0}), want);
+    dst->FillRect(nullptr, 0);
+    BlitAlpha(dst.get(), r, src.get(), r, 255);
+    EXPECT_EQ(dst->GetPixel16({0, 0}), want) << "alpha blit";
+    dst->FillRect(nullptr, 0);
+    BlitMaskBlend(dst.get(), r, src.get(), r, mask.get(), r, 255);
+    EXPECT_EQ(dst->GetPixel16({0, 0}), want) << "mask blend";
+}
+
 TEST_F(BlitTest, AdditiveModeSaturatesEachField) {
     auto src = Make(kFormat555, 1, 1, true);
     src->FillRect(nullptr, (20 << 10) | (20 << 5) | 4);

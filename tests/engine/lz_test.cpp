@@ -1,5 +1,7 @@
+#include "engine/app.h"
 #include "engine/file.h"
 #include "engine/lz.h"
+#include "platform/headless/headless.h"
 #include "tools/kit.h"
 #include "tools/lz_writer.h"
 
@@ -189,33 +191,37 @@ int RunKit(const kit::Args& args) {
 TEST_F(LzFileTest, KitPacksAFileThatDecodesFromTheFile) {
     // Big enough for many 4,096-byte chunks, behind a header so the decode
     // starts at an offset as in an archive.
-    std::vector<uint8_t> picture = kit::PictureLikeBytes(400, 300, 5);
-    ASSERT_TRUE(kit::WriteWholeFile(Path("pic.raw"), picture));
-    ASSERT_EQ(RunKit({"--make-table", Path("pic.raw"), Path("pic.tbl")}), 0);
-    ASSERT_EQ(RunKit({Path("pic.raw"), Path("pic.lz"), Path("pic.tbl")}), 0);
-    std::vector<uint8_t> table, packed;
-    ASSERT_TRUE(kit::ReadWholeFile(Path("pic.tbl"), table));
-    ASSERT_TRUE(kit::ReadWholeFile(Path("pic.lz"), packed));
-    ASSERT_EQ(table.size(), 256u);
-    ASSERT_GT(packed.size(), 3 * kLzChunkSize);
-    std::vector<uint8_t> archive(10 + packed.size(), 0);
-    std::memcpy(archive.data(), "HEADER", 6);
-    std::memcpy(archive.data() + 10, packed.data(), packed.size());
-    ASSERT_TRUE(kit::WriteWholeFile(Path("pic.arc"), archive));
+    const Sample cases[] = {{"picture", kit::PictureLikeBytes(400, 300, 5)},
+                            {"random bytes", RandomBytes(40000, 9, 256)}};
+    for (const Sample& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kit::WriteWholeFile(Path("in.raw"), c.data));
+        ASSERT_EQ(RunKit({"--make-table", Path("in.raw"), Path("in.tbl")}), 0);
+        ASSERT_EQ(RunKit({Path("in.raw"), Path("in.lz"), Path("in.tbl")}), 0);
+        std::vector<uint8_t> table, packed;
+        ASSERT_TRUE(kit::ReadWholeFile(Path("in.tbl"), table));
+        ASSERT_TRUE(kit::ReadWholeFile(Path("in.lz"), packed));
+        ASSERT_EQ(table.size(), 256u);
+        ASSERT_GT(packed.size(), 3 * kLzChunkSize);
+        std::vector<uint8_t> archive(10 + packed.size(), 0);
+        std::memcpy(archive.data(), "HEADER", 6);
+        std::memcpy(archive.data() + 10, packed.data(), packed.size());
+        ASSERT_TRUE(kit::WriteWholeFile(Path("in.arc"), archive));
 
-    CFile f;
-    ASSERT_TRUE(f.bOpen(Path("pic.arc").c_str(), 0, FOLDER_AS_GIVEN));
-    ASSERT_EQ(f.Seek(10), 10u);
-    std::vector<uint8_t> out(picture.size(), 0xEE);
-    auto r = std::make_unique<CLzBitReader>();
-    EXPECT_TRUE(LzDecodeFromFile(*r, f, table.data(), out.data(), static_cast<uint32_t>(out.size())));
-    EXPECT_EQ(out, picture);
+        CFile f;
+        ASSERT_TRUE(f.bOpen(Path("in.arc").c_str(), 0, FOLDER_AS_GIVEN));
+        ASSERT_EQ(f.Seek(10), 10u);
+        std::vector<uint8_t> out(c.data.size(), 0xEE);
+        auto r = std::make_unique<CLzBitReader>();
+        EXPECT_TRUE(LzDecodeFromFile(*r, f, table.data(), out.data(), static_cast<uint32_t>(out.size())));
+        EXPECT_EQ(out, c.data);
 
-    // The same bytes from memory.
-    std::fill(out.begin(), out.end(), 0xEE);
-    EXPECT_TRUE(LzDecodeFromMemory(*r, packed.data(), static_cast<uint32_t>(packed.size()), table.data(),
-                                   out.data(), static_cast<uint32_t>(out.size())));
-    EXPECT_EQ(out, picture);
+        // The same bytes from memory.
+        std::fill(out.begin(), out.end(), 0xEE);
+        EXPECT_TRUE(LzDecodeFromMemory(*r, packed.data(), static_cast<uint32_t>(packed.size()), table.data(),
+                                       out.data(), static_cast<uint32_t>(out.size())));
+        EXPECT_EQ(out, c.data);
+    }
 }
 
 TEST_F(LzFileTest, TruncatedFileFailsAndZeroes) {
@@ -235,6 +241,72 @@ TEST_F(LzFileTest, TruncatedFileFailsAndZeroes) {
     CFile closed;
     EXPECT_FALSE(LzDecodeFromFile(r, closed, table.data(), out.data(), 10));
     EXPECT_EQ(out[0], 0);
+}
+
+// The window procedure runs inside the pumps of every chunk read, and what it
+// runs may decode another file: each decode has its own chunk buffer, so the
+// outer one is not disturbed.
+struct NestedDecode {
+    std::string path;
+    std::vector<uint8_t> table;
+    std::vector<uint8_t> out;
+    int runs = 0;
+    bool ok = false;
+};
+NestedDecode* g_nested = nullptr;
+
+intptr_t DecodeInsideThePump(const WinMsg& msg) {
+    if (msg.message == WM_PAINT && g_nested && g_nested->runs == 0) {
+        ++g_nested->runs;
+        CFile f;
+        CLzBitReader r;
+        g_nested->ok = f.bOpen(g_nested->path.c_str(), 0, FOLDER_AS_GIVEN) &&
+                       LzDecodeFromFile(r, f, g_nested->table.data(), g_nested->out.data(),
+                                        static_cast<uint32_t>(g_nested->out.size()));
+    }
+    return DefaultFrameWindowProc(msg);
+}
+
+TEST_F(LzFileTest, ADecodeInsideThePumpsOfAnotherLeavesItWhole) {
+    struct Packed {
+        std::vector<uint8_t> raw, packed;
+        kit::LzTable table;
+    } outer, inner;
+    outer.raw = kit::PictureLikeBytes(320, 240, 11);
+    inner.raw = RandomBytes(30000, 12, 256);
+    for (Packed* p : {&outer, &inner}) {
+        p->table = kit::LzFrequencyTable(p->raw.data(), p->raw.size());
+        ASSERT_TRUE(kit::LzEncode(p->raw.data(), p->raw.size(), p->table, p->packed));
+    }
+    ASSERT_GT(outer.packed.size(), 2 * kLzChunkSize);
+    ASSERT_TRUE(kit::WriteWholeFile(Path("outer.lz"), outer.packed));
+    ASSERT_TRUE(kit::WriteWholeFile(Path("inner.lz"), inner.packed));
+
+    NestedDecode nested;
+    nested.path = Path("inner.lz");
+    nested.table.assign(inner.table.begin(), inner.table.end());
+    nested.out.assign(inner.raw.size(), 0xEE);
+    g_nested = &nested;
+    g_App.frameWindowProc = DecodeInsideThePump;
+    plat::headless::Reset();
+    // Past the first chunk read of the outer decode (each read pumps twice).
+    plat::Event paint;
+    paint.kind = plat::EventKind::Paint;
+    plat::headless::PushEvent(paint, 3);
+
+    CFile f;
+    ASSERT_TRUE(f.bOpen(Path("outer.lz").c_str(), 0, FOLDER_AS_GIVEN));
+    std::vector<uint8_t> out(outer.raw.size(), 0xEE);
+    CLzBitReader r;
+    bool ok = LzDecodeFromFile(r, f, outer.table.data(), out.data(), static_cast<uint32_t>(out.size()));
+    g_App.frameWindowProc = DefaultFrameWindowProc;
+    g_nested = nullptr;
+
+    EXPECT_EQ(nested.runs, 1);
+    EXPECT_TRUE(nested.ok);
+    EXPECT_EQ(nested.out, inner.raw);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(out, outer.raw);
 }
 
 // Every cut and many single-bit flips of a valid stream: the decoder stays

@@ -2,12 +2,14 @@
 // printing with escapes, wrapping and vertical writing, the strokes; and a
 // capture of real text from the sample font.
 #include "engine/big5.h"
+#include "engine/blit.h"
 #include "engine/font.h"
 #include "engine/text_printer.h"
 #include "engine/window.h"
 #include "tests/engine/ui_fixture.h"
 #include "tools/font_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -237,6 +239,106 @@ TEST_F(TextTest, OutlineShadowAndBoldStrokes) {
     EXPECT_EQ(surface->GetPixel16({7, 0}), kWhite);
     EXPECT_EQ(surface->GetPixel16({9, 16}), kRed) << "the bold shadow reaches two columns right";
     EXPECT_EQ(surface->GetPixel16({0, 16}), 0);
+}
+
+// The glyph drawing as first designed: a coverage mask the size of the whole
+// target, merged at each stroke position and blended over that position's
+// glyph rect; the printer works on the glyph's rect only and must agree.
+void WholeSurfaceMaskGlyph(CSurface& s, const std::vector<uint8_t>& cov, int gw, int gh, int x, int y,
+                           bool outline, bool shadow, bool bold, uint16_t colour, uint16_t outlineColour,
+                           uint16_t shadowColour) {
+    if (outline) ++x, ++y;
+    std::vector<uint8_t> mask(static_cast<size_t>(s.width) * s.height, 0);
+    auto merge = [&](int ox, int oy) {
+        for (int gy = 0; gy < gh; ++gy)
+            for (int gx = 0; gx < gw; ++gx) {
+                int px = x + ox + gx, py = y + oy + gy;
+                if (px < 0 || py < 0 || px >= s.width || py >= s.height) continue;
+                uint8_t& m = mask[static_cast<size_t>(py) * s.width + px];
+                m = std::max(m, kGlyphLevels[cov[static_cast<size_t>(gy) * gw + gx]]);
+            }
+    };
+    auto blend = [&](int ox, int oy, uint16_t c) {
+        for (int gy = 0; gy < gh; ++gy)
+            for (int gx = 0; gx < gw; ++gx) {
+                int px = x + ox + gx, py = y + oy + gy;
+                if (px < 0 || py < 0 || px >= s.width || py >= s.height) continue;
+                uint32_t a = OpacityWeight(mask[static_cast<size_t>(py) * s.width + px]);
+                uint16_t& d = s.Row16(py)[px];
+                uint32_t out = 0;
+                for (uint32_t f : {0x7C00u, 0x03E0u, 0x001Fu}) out |= (((d & f) * (256 - a) + (c & f) * a) >> 8) & f;
+                d = static_cast<uint16_t>(out);
+            }
+    };
+    if (outline) {
+        for (int dx = -1; dx <= (bold ? 2 : 1); ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dy == 0 && (dx == 0 || (bold && dx == 1))) continue;
+                merge(dx, dy);
+                blend(dx, dy, outlineColour);
+            }
+    } else if (shadow) {
+        merge(1, 1);
+        blend(1, 1, shadowColour);
+        if (bold) {
+            merge(2, 1);
+            blend(2, 1, shadowColour);
+        }
+    }
+    std::fill(mask.begin(), mask.end(), 0);
+    if (bold) merge(1, 0);
+    merge(0, 0);
+    blend(0, 0, colour);
+}
+
+TEST_F(TextTest, GlyphRectDrawingMatchesTheWholeSurfaceMask) {
+    // Random coverage for 'A' and for the full-width 0xA440 in every size.
+    uint32_t seed = 2024;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    kit::FontFileBuilder b;
+    std::vector<uint8_t> half[fl::kSizeCount], full[fl::kSizeCount];
+    for (int k = 0; k < fl::kSizeCount; ++k) {
+        int sz = fl::kSizes[k];
+        half[k].resize(static_cast<size_t>(sz) * sz / 2);
+        full[k].resize(static_cast<size_t>(sz) * sz);
+        for (auto& v : half[k]) v = static_cast<uint8_t>(next() % 3 == 0 ? 0 : next() % 16);
+        for (auto& v : full[k]) v = static_cast<uint8_t>(next() % 3 == 0 ? 0 : next() % 16);
+        b.SetHalfGlyph(k, 'A', half[k].data());
+        b.SetFullGlyph(k, 0, full[k].data());
+    }
+    b.AddCode(0xA440);
+    sb->font.UseData(b.Bytes().data(), b.Bytes().size());
+
+    auto target = MakeSurface(kFormat555, 40, 30);
+    auto want = MakeSurface(kFormat555, 40, 30);
+    std::vector<uint16_t> background(40 * 30);
+    for (auto& v : background) v = static_cast<uint16_t>(next());
+    const CPoint places[] = {{5, 3}, {-3, -2}, {30, 20}, {-30, 5}, {38, 28}};
+    for (int k = 0; k < fl::kSizeCount; ++k)
+        for (bool wide : {false, true})
+            for (int strokes = 0; strokes < 6; ++strokes)
+                for (CPoint at : places) {
+                    bool outline = strokes / 2 == 1, shadow = strokes / 2 == 2, bold = strokes % 2 == 1;
+                    int sz = fl::kSizes[k];
+                    target->SetPixels(background.data());
+                    want->SetPixels(background.data());
+                    CTextPrinter tp(target.get());
+                    tp.SetGlyphSize(CSize{sz / 2, sz});
+                    tp.SetColour(0x7FFF);
+                    tp.outline = outline;
+                    tp.shadow = shadow;
+                    tp.bold = bold;
+                    tp.outlineColour = 0x7C00;
+                    tp.shadowColour = 0x0210;
+                    tp.BeginDc();
+                    tp.DrawGlyph(at, wide ? "\xA4\x40" : "A");
+                    tp.EndDc();
+                    WholeSurfaceMaskGlyph(*want, wide ? full[k] : half[k], wide ? sz : sz / 2, sz, at.x, at.y,
+                                          outline, shadow, bold, 0x7FFF, 0x7C00, 0x0210);
+                    ASSERT_EQ(std::memcmp(target->pixels, want->pixels, 40 * 30 * 2), 0)
+                        << "size " << sz << " wide " << wide << " strokes " << strokes << " at " << at.x << ","
+                        << at.y;
+                }
 }
 
 TEST_F(TextTest, AlphaSurfacesTakeTheGlyphIntoTheirAlphaPlane) {

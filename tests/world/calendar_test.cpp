@@ -159,6 +159,7 @@ TEST_F(Calendar, CountdownsFallOnceADayAndStopAtZeroOrOff) {
     }
     EXPECT_EQ(g_World.CWorldHeader::SetCouncilCountdown(300), 255);
     EXPECT_EQ(g_World.CWorldHeader::SetCouncilCountdown(20), 25);
+    EXPECT_EQ(g_World.CWorldHeader::SetCouncilCountdown(-3), 2);
     EXPECT_EQ(g_World.CWorldHeader::nSubCouncilCountdown(30), 0);
     Header().councilCountdown = 3;
     EXPECT_EQ(HasServiceCountdownRunning(), 1);
@@ -184,6 +185,27 @@ TEST_F(Calendar, TheCouncilFallingDueCancelsTheJobsOfOthers) {
     EXPECT_EQ(GetPerson(7).GetJobType(), JOB_NONE);
     EXPECT_EQ(GetPerson(8).GetJobStatus(), 2);   // a special job stays
     EXPECT_EQ(GetPerson(0).GetJobStatus(), 2);   // the protagonist's own stays
+}
+
+TEST_F(Calendar, TheProtagonistsOwnWorkIsCountedDownByItsNotices) {
+    uint8_t* state = g_World.CProtagonist::Record();
+    struct Case {
+        int status, days, expected;
+    } cases[] = {{1, 11, 11}, {1, 1, 0}, {3, 1, 0}, {0, 1, 1}, {1, 5, 5}};
+    for (const Case& c : cases) {
+        state[CProtagonist::STATUS_WORD_OFFSET] = static_cast<uint8_t>(c.status);
+        state[CProtagonist::WORK_DAYS_LEFT_OFFSET] = static_cast<uint8_t>(c.days);
+        g_World.DailyCheck(0);
+        EXPECT_EQ(g_World.CProtagonist::GetWorkDaysLeft(), c.expected) << c.status << "/" << c.days;
+    }
+    // Not while he is in an army.
+    SetBits32(GetPersonTable().StatusRows()[0].status, 1, STATUS_IN_ARMY);
+    state[CProtagonist::STATUS_WORD_OFFSET] = 1;
+    state[CProtagonist::WORK_DAYS_LEFT_OFFSET] = 1;
+    g_World.DailyCheck(0);
+    EXPECT_EQ(g_World.CProtagonist::GetWorkDaysLeft(), 1);
+    state[CProtagonist::STATUS_WORD_OFFSET] = 0;
+    state[CProtagonist::WORK_DAYS_LEFT_OFFSET] = 0;
 }
 
 TEST_F(Calendar, PresentPersonsKeepTheirOrder) {

@@ -64,3 +64,46 @@ TEST(Ids, KindsByRange) {
 }
 
 }  // namespace
+
+#include "engine/base.h"
+#include "siege/war_table.h"
+#include "world/id_lists.h"
+
+#include <algorithm>
+
+namespace {
+
+TEST(IdLists, CompactKeepsTheOrderAndFillsWithTheNoneValue) {
+    uint16_t a[] = {3, 9, 3, 5};
+    EXPECT_EQ(CompactIdList<uint16_t>(a, 3, 4), 2);
+    const uint16_t expected[] = {9, 5, 3, 3};
+    EXPECT_TRUE(std::equal(a, a + 4, expected));
+    int none[] = {7, 7};
+    EXPECT_EQ(CompactIdList(none, 7, 2), 0);
+}
+
+TEST(IdLists, PairsClampsAndShuffles) {
+    const uint16_t p[] = {4, 9}, q[] = {4, 9}, r[] = {9, 4};
+    EXPECT_EQ(bSameIdPair(p, q), 1);
+    EXPECT_EQ(bSameIdPair(p, r), 0);
+    EXPECT_EQ(ClampToRangeUnsigned(5, 3, 10), 5u);
+    EXPECT_EQ(ClampToRangeUnsigned(5, 7, 10), 7u);
+    EXPECT_EQ(ClampToRangeUnsigned(5, 12, 10), 10u);
+    EXPECT_EQ(ClampToRangeUnsigned(5, 0xFFFFFFFFu, 10), 10u);  // unsigned: -1 is large
+
+    uint32_t a[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ShuffleU32Array(a, 8);
+    std::sort(a, a + 8);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(a[i], i + 1);
+    uint32_t one[] = {42};
+    ShuffleU32Array(one, 1);
+    EXPECT_EQ(one[0], 42u);
+}
+
+TEST(IdLists, SiegeUnitBits10To15KeepTheLowBits) {
+    uint8_t row[8] = {0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    SetSiegeUnitBits10To15(row, 5);
+    EXPECT_EQ(row[6] | (row[7] << 8), (5 << 10) | 0x3FF);
+}
+
+}  // namespace

@@ -169,3 +169,87 @@ TEST_F(PersonHandles, SubVassalShareClimbsTheChainAndStopsOnALoop) {
 }
 
 }  // namespace
+
+namespace {
+
+class OfficerPosts : public PersonHandles {
+protected:
+    static constexpr int kLord = 30, kOfficer = 40, kForce = 2;
+    void SetUp() override {
+        PersonHandles::SetUp();
+        ForceRecord* forces = reinterpret_cast<ForceRecord*>(GetForceTable().Rows());
+        for (int f = 0; f < FORCE_COUNT; ++f) forces[f].lord = PERSON_NONE;
+        forces[kForce].lord = kLord;
+        CPersonTable& t = GetPersonTable();
+        for (int id : {kLord, kOfficer}) {
+            t.StatusRows()[id].faction = kForce;
+            t.OfficerRows()[id].post = POST_NONE;
+        }
+        SetBits16(t.BaseRows()[kLord].classWord, 8, BASE_CLASS_MASK);
+        SetBits16(t.BaseRows()[kOfficer].classWord, 3, BASE_CLASS_MASK);
+        for (int i = 0; i < POST_COUNT; ++i) GetPostById(i).SetHolder(PERSON_NONE);
+    }
+    static void Hold(int id, int post) {
+        GetPersonTable().OfficerRows()[id].post = static_cast<uint8_t>(post);
+        GetPostById(post).SetHolder(id);
+    }
+};
+
+TEST_F(OfficerPosts, TheOldPostGoesToTheLordOfTheForce) {
+    struct Case {
+        const char* what;
+        int lordPost;          // the lord's post before
+        int expectLordPost;    // and after
+        int expectOldHolder;   // holder of post 10 after
+    } cases[] = {
+        {"a lord without post takes it as his own", POST_NONE, 10, kLord},
+        {"a lord of a lower post takes it as his own", 5, 10, kLord},
+        {"a lord of a post not below only holds it", 50, 50, kLord},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.lordPost != POST_NONE) Hold(kLord, c.lordPost);
+        Hold(kOfficer, 10);
+        GetOfficerById(kOfficer).SetPost(20);
+        EXPECT_EQ(GetOfficerById(kOfficer).GetPost(), 20) << c.what;
+        EXPECT_EQ(GetPostById(20).GetHolderId(), kOfficer) << c.what;
+        EXPECT_EQ(GetOfficerById(kLord).GetPost(), c.expectLordPost) << c.what;
+        EXPECT_EQ(GetPostById(10).GetHolderId(), c.expectOldHolder) << c.what;
+    }
+}
+
+TEST_F(OfficerPosts, WithoutForceTheOldPostFallsEmptyAndALordKeepsHis) {
+    GetPersonTable().StatusRows()[kOfficer].faction = FACTION_NONE;
+    Hold(kOfficer, 10);
+    GetOfficerById(kOfficer).SetPost(20);
+    EXPECT_EQ(GetPostById(10).GetHolderId(), PERSON_NONE);
+
+    Hold(kLord, 50);
+    GetOfficerById(kLord).SetPost(3);
+    EXPECT_EQ(GetOfficerById(kLord).GetPost(), 3);
+    EXPECT_EQ(GetPostById(3).GetHolderId(), kLord);
+    EXPECT_EQ(GetPostById(50).GetHolderId(), kLord);
+}
+
+TEST_F(OfficerPosts, PostNoneClearsHimFromEveryPost) {
+    Hold(kLord, 50);
+    GetPostById(7).SetHolder(kLord);
+    GetPostById(8).SetHolder(kOfficer);
+    GetOfficerById(kLord).SetPost(POST_NONE);
+    EXPECT_EQ(GetOfficerById(kLord).GetPost(), POST_NONE);
+    EXPECT_EQ(GetPostById(50).GetHolderId(), PERSON_NONE);
+    EXPECT_EQ(GetPostById(7).GetHolderId(), PERSON_NONE);
+    EXPECT_EQ(GetPostById(8).GetHolderId(), kOfficer);
+}
+
+TEST_F(OfficerPosts, AnInvalidPostIdWritesNothing) {
+    Hold(kOfficer, 0);
+    int writes = nGetInvalidWorldWrites();
+    GetPostById(150).SetHolder(kLord);
+    GetPostById(-1).SetHolder(kLord);
+    EXPECT_EQ(GetPostById(0).GetHolderId(), kOfficer);
+    EXPECT_EQ(GetPostById(150).GetHolderId(), kOfficer);  // reads post 0
+    EXPECT_EQ(nGetInvalidWorldWrites(), writes + 2);
+}
+
+}  // namespace

@@ -85,12 +85,15 @@ struct Damage {
     const char* what;
     size_t offset;
     uint16_t value;  // stored little-endian over two bytes when above 255
+    size_t offset2 = 0;  // a second change, when not 0
+    uint16_t value2 = 0;
 };
 
 TEST_F(WorldSave, DamagedBodyIsRefusedAndTheWorldIsUnchanged) {
     GetPerson(5).SetLoyalty(40);
     std::vector<uint8_t> good = SaveWorld();
     const size_t status = 956 + 10080 + 16480;
+    const size_t armies = 213572, travellers = 298556;
     const Damage cases[] = {
         {"month 12", 1, 12},
         {"quarter 4", 3, 4},
@@ -98,17 +101,39 @@ TEST_F(WorldSave, DamagedBodyIsRefusedAndTheWorldIsUnchanged) {
         {"faction byte 122", status + 7 * 36 + 19, 122},
         {"job type 150", status + 36000 + 3 * 16 + 12, 150},
         {"post holder 4000", 283796, 4000},
+        {"army step list of 252", armies + 5 * 702 + 4, 252},
+        {"army route chain of 274", armies + 99 * 702 + 628, 274},
+        {"army chain through route 489", armies + 82, 489, armies + 628, 1},
+        {"traveller step list of 255", travellers + 4, 255},
+        {"traveller route chain of 300", travellers + 29 * 638 + 628, 300},
+        {"traveller person 1100", travellers + 3 * 638 + 630, 1100},
+        {"traveller bound for place 276", travellers + 632, 276},
     };
     for (const Damage& d : cases) {
         std::vector<uint8_t> bad = good;
         bad[d.offset] = static_cast<uint8_t>(d.value);
         if (d.value > 255) bad[d.offset + 1] = static_cast<uint8_t>(d.value >> 8);
+        if (d.offset2) {
+            bad[d.offset2] = static_cast<uint8_t>(d.value2);
+            bad[d.offset2 + 1] = static_cast<uint8_t>(d.value2 >> 8);
+        }
         GetPerson(5).SetLoyalty(90);
         EXPECT_EQ(LoadWorld(bad), 0) << d.what;
         EXPECT_EQ(GetPerson(5).GetLoyalty(), 90) << d.what;
         GetPerson(5).SetLoyalty(40);
         EXPECT_EQ(SaveWorld(), good) << d.what;
     }
+}
+
+TEST_F(WorldSave, FullStepListsAndRouteChainsLoad) {
+    std::vector<uint8_t> body = SaveWorld();
+    const size_t mover = 213572 + 7 * 702;
+    body[mover + 4] = 251;
+    for (int i = 0; i < 273; ++i) body[mover + 82 + 2 * i] = static_cast<uint8_t>(i);
+    body[mover + 628] = 273 & 0xFF;
+    body[mover + 629] = 273 >> 8;
+    ASSERT_EQ(LoadWorld(body), 1);
+    EXPECT_EQ(SaveWorld(), body);
 }
 
 TEST_F(WorldSave, TruncatedBodyIsRefusedAndTheWorldIsUnchanged) {

@@ -80,8 +80,8 @@ uint32_t ChooseTextureFormat(sdl::Rgb32Layout& layout, bool& widen) {
     return SDL_PIXELFORMAT_RGB555;
 }
 
-// Puts the rectangle `r` of a page into the texture.
-void Upload(const uint16_t* page, int pitchPixels, const SDL_Rect& r) {
+// Puts the rectangle `r` (within the page) of a page into the texture.
+void UploadRect(const uint16_t* page, int pitchPixels, const SDL_Rect& r) {
     State& s = S();
     const uint16_t* src = page + static_cast<size_t>(r.y) * pitchPixels + r.x;
     if (!s.widen) {
@@ -104,7 +104,7 @@ bool CreateTexture() {
     // The page is opaque; an alpha byte must not make the copy blend.
     SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
     std::vector<uint16_t> black(static_cast<size_t>(kPageWidth) * kPageHeight, 0);
-    Upload(black.data(), kPageWidth, SDL_Rect{0, 0, kPageWidth, kPageHeight});
+    UploadRect(black.data(), kPageWidth, SDL_Rect{0, 0, kPageWidth, kPageHeight});
     return true;
 }
 
@@ -370,17 +370,33 @@ void DestroyFrameWindow() {
     s.mouseX = s.mouseY = -1;
 }
 
-void Present(const uint16_t* page, int pitchPixels, const Rect& dirty) {
+namespace {
+
+// Uploads the rectangle of the page, clipped, into the texture; false when
+// nothing of it is left.
+bool Upload(const uint16_t* page, int pitchPixels, const Rect& dirty) {
     State& s = S();
-    if (!s.texture || !page) return;
+    if (!s.texture || !page) return false;
     SDL_Rect r;
     r.x = std::max(dirty.left, 0);
     r.y = std::max(dirty.top, 0);
     r.w = std::min(dirty.right, kPageWidth) - r.x;
     r.h = std::min(dirty.bottom, kPageHeight) - r.y;
-    if (r.w <= 0 || r.h <= 0) return;
-    Upload(page, pitchPixels, r);
-    Redraw();
+    if (r.w <= 0 || r.h <= 0) return false;
+    UploadRect(page, pitchPixels, r);
+    return true;
+}
+
+}  // namespace
+
+void Present(const uint16_t* page, int pitchPixels, const Rect& dirty) {
+    if (Upload(page, pitchPixels, dirty)) Redraw();
+}
+
+void PresentRects(const uint16_t* page, int pitchPixels, const Rect* rects, int count) {
+    bool any = false;
+    for (int i = 0; i < count; ++i) any = Upload(page, pitchPixels, rects[i]) || any;
+    if (any) Redraw();
 }
 
 int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons, MsgIcon icon) {
