@@ -111,19 +111,22 @@ private:
 };
 
 // Copies (or, with `from` null, fills with the colour) every dissolve block of
-// page c in the shared block order; the blocks changed since the last pause
-// are shown at each pause, every 75 blocks.
+// page c in the shared block order. Nothing else changes the window between
+// two pauses, so the blocks of each run of 75 are shown together at its pause,
+// in one update of the window: just those blocks, not the rectangle around
+// them, which spans nearly the whole page.
 void DissolveBlocks(const Pages& p, const uint16_t* from, uint16_t colour) {
+    constexpr uint32_t kRun = 75;
     Pacer pacer;
-    CRect changed;
+    plat::Rect changed[kRun];
+    uint16_t* c = p.C();
     for (uint32_t i = 0; i < kDissolveBlocks; ++i) {
-        const CRect block = DissolveBlockRect(NextDissolveBlock(g_DissolveSeed));
-        if (from) CopyRect(p.C(), from, block);
-        else FillRect(p.C(), block, colour);
-        changed.Union(block);
-        if (i % 75 == 74) {
-            p.Blit(changed);
-            changed = CRect{};
+        const CRect r = DissolveBlockRect(NextDissolveBlock(g_DissolveSeed));
+        if (from) CopyRect(c, from, r);
+        else FillRect(c, r, colour);
+        changed[i % kRun] = plat::Rect{r.x, r.y, r.x + r.w, r.y + r.h};
+        if (i % kRun == kRun - 1) {
+            plat::PresentRects(c, kW, changed, kRun);
             pacer.Start();
             pacer.End(1);
         }

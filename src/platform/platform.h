@@ -93,6 +93,9 @@ struct Rect {
 
 // Shows the rectangle `dirty` of an 800x600 RGB555 page (pitch in pixels).
 void Present(const uint16_t* page, int pitchPixels, const Rect& dirty);
+// Shows several rectangles of the page in one update of the window, for
+// pictures that change in many small scattered places at once.
+void PresentRects(const uint16_t* page, int pitchPixels, const Rect* rects, int count);
 
 // ------------------------------------------------------------ message box
 

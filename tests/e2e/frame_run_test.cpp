@@ -112,6 +112,8 @@ TEST_F(FrameRun, ScreenChecks) {
         {"800 630 32", "", 1, "", true, true},
         {"800 629 32", "yes", 0,
          "Orvane Tessaly | 為了要啟動Orvane Tessaly，畫面將成為全畫面模式。\n您同意嗎？ -> yes", true, true},
+        {"800 629 32", "no", 0,
+         "Orvane Tessaly | 為了要啟動Orvane Tessaly，畫面將成為全畫面模式。\n您同意嗎？ -> no", false, false},
         {"800 600 16", "no", 1,
          "Orvane Tessaly | 為了要啟動Orvane Tessaly，畫面將成為全畫面模式。\n您同意嗎？ -> no", false, false},
         {"799 1024 32", "", 0,

@@ -3,6 +3,7 @@
 // click that hurries a transition.
 #include "engine/transitions.h"
 #include "engine/transition_kernels.h"
+#include "engine/waits.h"
 #include "engine/window.h"
 #include "shell/game_shell.h"
 #include "tests/engine/ui_fixture.h"
@@ -237,6 +238,91 @@ TEST_F(TransitionTest, WithTheEffectsOptionOffOnlyForcedTransitionsRun) {
     TransIris(0, 1);  // forced
     EXPECT_GT(hl::Now(), start + 12 * 50);
     sb->EndUpdate();
+}
+
+// Each transition's frames and per-frame minimum, and whether it ends by
+// waiting for the buttons to come up. Undisturbed, it takes exactly its frames,
+// each as long as one paced frame wait of its minimum, plus the drain's check;
+// with a button held from the start, its frames run without waiting and only
+// the transitions with the input drain wait for the release.
+TEST_F(TransitionTest, FramesPacingAndInputDrainOfEveryTransition) {
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        int frames;  // the dissolves: a 1 ms pause after every 75 of the 7,500 blocks
+        uint32_t ms;
+        bool drain;
+    };
+    const Case cases[] = {
+        {"fade out", [] { FadeOutToColour(0); }, 32, 20, false},
+        {"fade in", [] { FadeInFromColour(0); }, 32, 20, false},
+        {"dissolve to colour", [] { TransDissolveToColour(0, 1); }, 100, 1, false},
+        {"dissolve from colour", [] { TransDissolveFromColour(0, 1); }, 100, 1, true},
+        {"dissolve", [] { TransDissolve(1); }, 100, 1, true},
+        {"mosaic out", [] { TransMosaicOut(1); }, 8, 50, false},
+        {"mosaic in", [] { TransMosaicIn(1); }, 8, 50, true},
+        {"bands close", [] { TransBandsCloseVert(0, 1); }, 25, 9, false},
+        {"bands open", [] { TransBandsOpenVert(0, 1); }, 26, 9, true},
+        {"curtain open", [] { TransCurtainVert(1, 1); }, 26, 9, true},
+        {"curtain close", [] { TransCurtainVert(0, 1); }, 25, 9, true},
+        {"iris close to colour", [] { TransIrisCloseToColour(0, 1); }, 13, 50, false},
+        {"iris open from colour", [] { TransIrisOpenFromColour(0, 1); }, 13, 50, true},
+        {"iris", [] { TransIris(1, 1); }, 13, 50, true},
+        {"sweep", [] { TransSlantSweep(0, 1); }, 18, 40, true},
+        {"slant wipe", [] { TransSlantWipe(0, 1); }, 20, 15, true},
+        {"blinds", [] { TransBlinds(0, 1); }, 16, 30, true},
+        {"diagonal wipe", [] { TransDiagonalWipe(0, 1); }, 45, 15, true},
+        {"split vertical", [] { TransSplitVert(1, 1); }, 15, 15, true},
+        {"split horizontal", [] { TransSplitHoriz(1, 1); }, 16, 15, true},
+        {"interlace", [] { TransInterlace(0, 1); }, 40, 15, true},
+        {"zoom", [] { TransZoom(1, 1); }, 13, 50, true},
+    };
+    // How long one paced frame and the drain's check take on the virtual
+    // clock (every input check pumps, and an idle pump moves the clock).
+    const auto timed = [](const std::function<void()>& f) {
+        const uint64_t t0 = hl::Now();
+        f();
+        return hl::Now() - t0;
+    };
+    const auto frameOf = [&](uint32_t ms) { return timed([ms] { WaitFrameUnlessInput(plat::GetTicks(), ms); }); };
+    const uint64_t drainCheck = timed([] { WaitInputReleased(); });
+    constexpr uint64_t kRelease = 5000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t undisturbed = c.frames * frameOf(c.ms) + (c.drain ? drainCheck : 0);
+        ASSERT_GE(undisturbed, uint64_t{c.frames} * c.ms);
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(held ? "button held" : "undisturbed");
+            sb->BeginUpdate();
+            ShowNewPicture();
+            const uint64_t start = hl::Now();
+            if (held) {
+                plat::Event ev;
+                ev.kind = plat::EventKind::LButtonDown;
+                ev.x = ev.y = 10;
+                hl::PushEvent(ev, start);
+                ev.kind = plat::EventKind::LButtonUp;
+                hl::PushEvent(ev, start + kRelease);
+                g_App.bPumpMessage();  // the button is down before the transition starts
+            }
+            const uint64_t took = timed(c.run);
+            if (!held) EXPECT_EQ(took, undisturbed);
+            else if (c.drain) EXPECT_GE(hl::Now(), start + kRelease);
+            else EXPECT_LT(took, undisturbed / 2);
+            sb->EndUpdate();
+            window_->Detach();
+            window_.reset();
+            // What is left of the click goes, and the old picture comes back.
+            while (hl::Now() < start + kRelease + 10) g_App.bPumpMessage();
+            ui->FlushInput();
+            ui->ResetButtons();
+            uint16_t* page = sb->CurrentPage()->Row16(0);
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x) page[y * 800 + x] = OldAt(x, y);
+            sb->BlitAllToWindow();
+            sb->dirtyRect = CRect();
+        }
+    }
 }
 
 TEST_F(TransitionTest, AClickHurriesTheRestAndTheDrainWaitsForTheRelease) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 
@@ -142,6 +143,17 @@ TEST_F(SdlBackend, PresentsOnlyTheDirtyRectangleOfAPage) {
     ASSERT_EQ(w, W);
     for (auto [x, y] : {std::pair{699, 499}, {700, 500}, {799, 599}, {100, 550}, {750, 100}, {750, 550}}) {
         bool inside = x >= 700 && y >= 500;
+        uint16_t want = (inside ? second : first)[static_cast<size_t>(y) * W + x];
+        EXPECT_TRUE(Shows(shown[static_cast<size_t>(y) * W + x], want)) << x << "," << y;
+    }
+
+    // Several scattered rectangles in one update.
+    plat::Present(first.data(), W, {0, 0, W, H});
+    const plat::Rect blocks[] = {{8, 16, 16, 24}, {400, 296, 408, 304}, {792, 592, 808, 608}};
+    plat::PresentRects(second.data(), W, blocks, 3);
+    ASSERT_TRUE(plat::sdl::ReadBackPicture(shown, w, h));
+    for (auto [x, y, inside] : {std::tuple{8, 16, true}, {15, 23, true}, {16, 23, false}, {404, 300, true},
+                                {399, 300, false}, {799, 599, true}, {791, 599, false}, {100, 100, false}}) {
         uint16_t want = (inside ? second : first)[static_cast<size_t>(y) * W + x];
         EXPECT_TRUE(Shows(shown[static_cast<size_t>(y) * W + x], want)) << x << "," << y;
     }

@@ -45,6 +45,8 @@ bool LoadScript(const std::string& text, ScriptError* error);
 void PushEvent(const Event& ev, uint64_t atMs);
 void QueueAnswer(int answer);
 void SetScreenMetrics(const ScreenMetrics& m);
+// The next `count` switches between full screen and windowed fail.
+void SetFullScreenFailures(int count);
 void SetAudioFails(bool fails);
 bool AudioFails();
 // The next `count` starts of the audio device report the device as lost.

@@ -42,6 +42,7 @@ struct State {
     std::function<void()> onBudget;
     bool window = false;
     bool fullScreen = false;
+    int fullScreenFailures = 0;  // the next switches that fail
     std::string title;
     int32_t mouseX = -1, mouseY = -1;
 };
@@ -154,21 +155,29 @@ bool CreateFrameWindow(bool fullScreen) {
 void ShowFrameWindow() {}
 void SetWindowTitle(const std::string& big5) { S().title = big5; }
 bool SetFullScreen(bool fullScreen) {
-    S().fullScreen = fullScreen;
+    State& s = S();
+    if (s.fullScreenFailures > 0) {
+        --s.fullScreenFailures;
+        return false;
+    }
+    s.fullScreen = fullScreen;
     return true;
 }
 bool IsFullScreen() { return S().fullScreen; }
 bool HasFrameWindow() { return S().window; }
 void DestroyFrameWindow() { S().window = false; }
 
-void Present(const uint16_t* page, int pitchPixels, const Rect& dirty) {
-    State& s = S();
-    Rect r = dirty;
+namespace {
+
+// Copies the rectangle of the page, clipped, into the presented picture; false
+// when nothing of it is left.
+bool CopyToFrame(State& s, const uint16_t* page, int pitchPixels, const Rect& dirty, Rect& r) {
+    r = dirty;
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, kPageWidth);
     r.bottom = std::min(r.bottom, kPageHeight);
-    if (!page || r.left >= r.right || r.top >= r.bottom) return;
+    if (!page || r.left >= r.right || r.top >= r.bottom) return false;
     if (r.left == 0 && r.right == kPageWidth && pitchPixels == kPageWidth)  // whole rows: one block
         std::copy(page + static_cast<size_t>(r.top) * kPageWidth, page + static_cast<size_t>(r.bottom) * kPageWidth,
                   s.frame.begin() + static_cast<ptrdiff_t>(r.top) * kPageWidth);
@@ -177,8 +186,30 @@ void Present(const uint16_t* page, int pitchPixels, const Rect& dirty) {
         std::copy(page + static_cast<size_t>(y) * pitchPixels + r.left,
                   page + static_cast<size_t>(y) * pitchPixels + r.right,
                   s.frame.begin() + static_cast<ptrdiff_t>(y) * kPageWidth + r.left);
+    return true;
+}
+
+}  // namespace
+
+void Present(const uint16_t* page, int pitchPixels, const Rect& dirty) {
+    State& s = S();
+    Rect r;
+    if (!CopyToFrame(s, page, pitchPixels, dirty, r)) return;
     ++s.presents;
     s.lastRect = r;
+}
+
+void PresentRects(const uint16_t* page, int pitchPixels, const Rect* rects, int count) {
+    State& s = S();
+    Rect all{kPageWidth, kPageHeight, 0, 0}, r;
+    for (int i = 0; i < count; ++i) {
+        if (!CopyToFrame(s, page, pitchPixels, rects[i], r)) continue;
+        all = Rect{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                   std::max(all.bottom, r.bottom)};
+    }
+    if (all.left >= all.right) return;
+    ++s.presents;
+    s.lastRect = all;
 }
 
 int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons,
@@ -416,6 +447,7 @@ void PushEvent(const Event& ev, uint64_t atMs) {
 
 void QueueAnswer(int answer) { S().answers.push_back(answer); }
 void SetScreenMetrics(const ScreenMetrics& m) { S().metrics = m; }
+void SetFullScreenFailures(int count) { S().fullScreenFailures = std::max(count, 0); }
 void SetAudioFails(bool fails) { S().audioFails = fails; }
 bool AudioFails() { return S().audioFails; }
 uint64_t Now() { return S().now; }

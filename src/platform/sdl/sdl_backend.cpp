@@ -322,17 +322,33 @@ void DestroyFrameWindow() {
     s.mouseX = s.mouseY = -1;
 }
 
-void Present(const uint16_t* page, int pitchPixels, const Rect& dirty) {
+namespace {
+
+// Uploads the rectangle of the page, clipped, into the texture; false when
+// nothing of it is left.
+bool Upload(const uint16_t* page, int pitchPixels, const Rect& dirty) {
     State& s = S();
-    if (!s.texture || !page) return;
+    if (!s.texture || !page) return false;
     SDL_Rect r;
     r.x = std::max(dirty.left, 0);
     r.y = std::max(dirty.top, 0);
     r.w = std::min(dirty.right, kPageWidth) - r.x;
     r.h = std::min(dirty.bottom, kPageHeight) - r.y;
-    if (r.w <= 0 || r.h <= 0) return;
+    if (r.w <= 0 || r.h <= 0) return false;
     SDL_UpdateTexture(s.texture, &r, page + static_cast<size_t>(r.y) * pitchPixels + r.x, pitchPixels * 2);
-    Redraw();
+    return true;
+}
+
+}  // namespace
+
+void Present(const uint16_t* page, int pitchPixels, const Rect& dirty) {
+    if (Upload(page, pitchPixels, dirty)) Redraw();
+}
+
+void PresentRects(const uint16_t* page, int pitchPixels, const Rect* rects, int count) {
+    bool any = false;
+    for (int i = 0; i < count; ++i) any = Upload(page, pitchPixels, rects[i]) || any;
+    if (any) Redraw();
 }
 
 int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons, MsgIcon icon) {
