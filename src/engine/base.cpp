@@ -179,13 +179,17 @@ char* StrCat(char* dest, size_t capacity, const char* src) {
 char* StrCopyN(char* dest, const char* src, size_t n) {
     size_t i = 0;
     while (i < n && src[i]) {
-        if (IsBig5LeadByte(static_cast<uint8_t>(src[i])) && src[i + 1]) {
+        if (IsBig5LeadByte(static_cast<uint8_t>(src[i]))) {
             if (n - i < 2) break;
             dest[i] = src[i];
+            // A lead byte at the very end of the text is copied alone.
+            if (!src[i + 1]) {
+                ++i;
+                break;
+            }
             dest[i + 1] = src[i + 1];
             i += 2;
         } else {
-            // A lead byte at the very end of the text is copied alone.
             dest[i] = src[i];
             ++i;
         }

@@ -161,6 +161,9 @@ TEST(Text, StrCopyNKeepsDoubleByteCharactersWhole) {
     const char dangling[] = {'a', '\xA4', 0, 'z', 'z', 0};
     StrCopyN(out, dangling, 6);
     EXPECT_STREQ(out, "a\xA4");
+    // With one byte left a lead byte is not copied, whatever follows it.
+    StrCopyN(out, dangling, 2);
+    EXPECT_STREQ(out, "a");
 }
 
 TEST(Text, BoundedCopyAndAppendCutOnCharacterBoundaries) {

@@ -191,33 +191,37 @@ int RunKit(const kit::Args& args) {
 TEST_F(LzFileTest, KitPacksAFileThatDecodesFromTheFile) {
     // Big enough for many 4,096-byte chunks, behind a header so the decode
     // starts at an offset as in an archive.
-    std::vector<uint8_t> picture = kit::PictureLikeBytes(400, 300, 5);
-    ASSERT_TRUE(kit::WriteWholeFile(Path("pic.raw"), picture));
-    ASSERT_EQ(RunKit({"--make-table", Path("pic.raw"), Path("pic.tbl")}), 0);
-    ASSERT_EQ(RunKit({Path("pic.raw"), Path("pic.lz"), Path("pic.tbl")}), 0);
-    std::vector<uint8_t> table, packed;
-    ASSERT_TRUE(kit::ReadWholeFile(Path("pic.tbl"), table));
-    ASSERT_TRUE(kit::ReadWholeFile(Path("pic.lz"), packed));
-    ASSERT_EQ(table.size(), 256u);
-    ASSERT_GT(packed.size(), 3 * kLzChunkSize);
-    std::vector<uint8_t> archive(10 + packed.size(), 0);
-    std::memcpy(archive.data(), "HEADER", 6);
-    std::memcpy(archive.data() + 10, packed.data(), packed.size());
-    ASSERT_TRUE(kit::WriteWholeFile(Path("pic.arc"), archive));
+    const Sample cases[] = {{"picture", kit::PictureLikeBytes(400, 300, 5)},
+                            {"random bytes", RandomBytes(40000, 9, 256)}};
+    for (const Sample& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kit::WriteWholeFile(Path("in.raw"), c.data));
+        ASSERT_EQ(RunKit({"--make-table", Path("in.raw"), Path("in.tbl")}), 0);
+        ASSERT_EQ(RunKit({Path("in.raw"), Path("in.lz"), Path("in.tbl")}), 0);
+        std::vector<uint8_t> table, packed;
+        ASSERT_TRUE(kit::ReadWholeFile(Path("in.tbl"), table));
+        ASSERT_TRUE(kit::ReadWholeFile(Path("in.lz"), packed));
+        ASSERT_EQ(table.size(), 256u);
+        ASSERT_GT(packed.size(), 3 * kLzChunkSize);
+        std::vector<uint8_t> archive(10 + packed.size(), 0);
+        std::memcpy(archive.data(), "HEADER", 6);
+        std::memcpy(archive.data() + 10, packed.data(), packed.size());
+        ASSERT_TRUE(kit::WriteWholeFile(Path("in.arc"), archive));
 
-    CFile f;
-    ASSERT_TRUE(f.bOpen(Path("pic.arc").c_str(), 0, FOLDER_AS_GIVEN));
-    ASSERT_EQ(f.Seek(10), 10u);
-    std::vector<uint8_t> out(picture.size(), 0xEE);
-    auto r = std::make_unique<CLzBitReader>();
-    EXPECT_TRUE(LzDecodeFromFile(*r, f, table.data(), out.data(), static_cast<uint32_t>(out.size())));
-    EXPECT_EQ(out, picture);
+        CFile f;
+        ASSERT_TRUE(f.bOpen(Path("in.arc").c_str(), 0, FOLDER_AS_GIVEN));
+        ASSERT_EQ(f.Seek(10), 10u);
+        std::vector<uint8_t> out(c.data.size(), 0xEE);
+        auto r = std::make_unique<CLzBitReader>();
+        EXPECT_TRUE(LzDecodeFromFile(*r, f, table.data(), out.data(), static_cast<uint32_t>(out.size())));
+        EXPECT_EQ(out, c.data);
 
-    // The same bytes from memory.
-    std::fill(out.begin(), out.end(), 0xEE);
-    EXPECT_TRUE(LzDecodeFromMemory(*r, packed.data(), static_cast<uint32_t>(packed.size()), table.data(),
-                                   out.data(), static_cast<uint32_t>(out.size())));
-    EXPECT_EQ(out, picture);
+        // The same bytes from memory.
+        std::fill(out.begin(), out.end(), 0xEE);
+        EXPECT_TRUE(LzDecodeFromMemory(*r, packed.data(), static_cast<uint32_t>(packed.size()), table.data(),
+                                       out.data(), static_cast<uint32_t>(out.size())));
+        EXPECT_EQ(out, c.data);
+    }
 }
 
 TEST_F(LzFileTest, TruncatedFileFailsAndZeroes) {
