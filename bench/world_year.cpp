@@ -6,8 +6,11 @@
 #include "shell/save_file.h"
 #include "world/world_data.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -33,12 +36,17 @@ void BM_WorldYear(benchmark::State& state) {
         g_World.CWorldHeader::Record().quarter = 0;
         g_Shell.ClearRequest();
         state.ResumeTiming();
+        uint32_t before = g_World.CWorldHeader::Record().daysElapsed;
         for (int i = 0; i < kStepsPerYear; ++i) g_World.StepTime();
+        if (g_World.CWorldHeader::Record().daysElapsed != before + 360) {
+            state.SkipWithError("the year did not pass");
+            return;
+        }
     }
     state.counters["days_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 360, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WorldYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldYear)->Unit(benchmark::kMicrosecond);
 
 // Reference: copying the world's save body once.
 void BM_CopySaveBody(benchmark::State& state) {
@@ -63,4 +71,11 @@ BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](const RatioReporter& r) {
+        double year = r.Time("BM_WorldYear"), copy = r.Time("BM_CopySaveBody");
+        if (year <= 0 || copy <= 0) return;
+        std::printf("simulated days per second: %.0f\n", r.Counter("BM_WorldYear", "days_per_second"));
+        std::printf("one year / copy of one save body: %.1f\n", year / copy);
+    });
+}

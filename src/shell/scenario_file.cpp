@@ -144,7 +144,7 @@ const uint8_t* CScenarioFile::GetChunkData(int id) const {
     return m_data.data() + from;
 }
 
-uint32_t CScenarioFile::nGetChunkSize(int id) const {
+uint32_t CScenarioFile::GetChunkSize(int id) const {
     if (id < 0 || static_cast<uint32_t>(id) >= m_chunkCount) return 0;
     uint32_t from = m_offsets[id], to = m_offsets[id + 1];
     return to >= from ? to - from : 0;
@@ -152,7 +152,7 @@ uint32_t CScenarioFile::nGetChunkSize(int id) const {
 
 int CScenarioFile::bReadChunk(void* destination, uint32_t size, int id) {
     const uint8_t* data = GetChunkData(id);
-    if (!data || !destination || nGetChunkSize(id) != size) return 0;
+    if (!data || !destination || GetChunkSize(id) != size) return 0;
     std::memcpy(destination, data, size);
     m_cursor = m_offsets[id + 1];
     return 1;
@@ -173,7 +173,7 @@ int ReadScenarioHeader(int scenario, void* destination, uint32_t size) {
         plat::DebugLog(line);
         return 0;
     }
-    uint32_t chunk = file.nGetChunkSize(0);
+    uint32_t chunk = file.GetChunkSize(0);
     if (chunk > size || !file.bReadChunk(destination, chunk, 0)) {
         char line[64];
         std::snprintf(line, sizeof line, "シナリオヘッダエラー(%d)", scenario);

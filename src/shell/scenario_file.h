@@ -58,7 +58,7 @@ public:
     // `size` bytes long and lies inside the data; 0 otherwise.
     int bReadChunk(void* destination, uint32_t size, int id);
     // The chunk's length; 0 without a table or for an id outside it.
-    uint32_t nGetChunkSize(int id) const;
+    uint32_t GetChunkSize(int id) const;
     // The chunk's bytes inside the open image, or null.
     const uint8_t* GetChunkData(int id) const;
     uint32_t nGetChunkCount() const { return m_chunkCount; }

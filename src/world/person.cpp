@@ -248,6 +248,15 @@ void CPerson::SetDebuted(int flag) {
     if (flag) SetCoreFlag(CORE_APPEARED, 1);
 }
 
+void CPerson::SetConfined(int flag) {
+    SetCoreFlag(CORE_CONFINED, flag);
+    if (!flag || m_readOnly) return;
+    CTravellerTable& travellers = GetTravellerTable();
+    int id = GetId();
+    travellers.EndJourney(travellers.FindTravellerOfPerson(id));
+    travellers.ClearVisitor(travellers.FindVisitorIndex(id));
+}
+
 int CPerson::GetHomePlaceId() const { return Field((m_core ? *m_core : kNoCore).flags, CORE_HOME_PLACE_MASK); }
 void CPerson::SetHomePlaceBits(int place) {
     if (PersonCoreRecord* c = Writable(m_core)) SetField(c->flags, CORE_HOME_PLACE_MASK, static_cast<uint32_t>(place));

@@ -128,6 +128,7 @@ public:
     int bIsPreferenceKnown() const { return CoreFlag(CORE_PREFERENCE_KNOWN); }
     void SetPreferenceKnown(int flag) { SetCoreFlag(CORE_PREFERENCE_KNOWN, flag); }
     int TestFlagBit5() const { return CoreFlag(CORE_MONTHLY_INTERACTION); }
+    void ClearCoreFlagBit5() { SetCoreFlag(CORE_MONTHLY_INTERACTION, 0); }
     void SetAcquaintedFlag(int flag) { SetCoreFlag(CORE_ACQUAINTED, flag); }
     int bHasDebuted() const { return CoreFlag(CORE_DEBUTED); }
     void SetDebuted(int flag);
@@ -138,6 +139,8 @@ public:
     int bHasAttackExperience() const { return CoreFlag(CORE_ATTACK_EXPERIENCE); }
     void SetAttackExperience(int flag) { SetCoreFlag(CORE_ATTACK_EXPERIENCE, flag); }
     int bIsConfined() const { return CoreFlag(CORE_CONFINED); }
+    // Setting also ends his journey and frees a visitor record he holds.
+    void SetConfined(int flag);
     int bIsMissing() const { return CoreFlag(CORE_MISSING); }
     void SetMissing(int flag) { SetCoreFlag(CORE_MISSING, flag); }
     int HasAppeared() const { return CoreFlag(CORE_APPEARED); }

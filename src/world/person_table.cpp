@@ -6,6 +6,7 @@
 #include "world/calendar.h"
 #include "world/world_data.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -116,30 +117,32 @@ CPerson& CPersonTable::GetAnyPerson(int id) {
     return m_fallbackGeneric;
 }
 
+namespace {
+// The position of a handle in an array of handles of one class, or -1: the id
+// follows from the address alone, without a search.
+template <class Handle, size_t N>
+int PositionIn(const Handle (&array)[N], const CPerson* handle) {
+    uintptr_t base = reinterpret_cast<uintptr_t>(static_cast<const CPerson*>(&array[0]));
+    uintptr_t at = reinterpret_cast<uintptr_t>(handle);
+    if (at < base) return -1;
+    uintptr_t offset = at - base;
+    if (offset % sizeof(Handle) != 0 || offset / sizeof(Handle) >= N) return -1;
+    return static_cast<int>(offset / sizeof(Handle));
+}
+}  // namespace
+
 int CPersonTable::GetIdOfHandle(const CPerson* handle) const {
     if (!handle) return PERSON_NONE;
-    auto in = [handle](const auto& array, int first) -> int {
-        const auto* begin = &array[0];
-        const auto* end = begin + std::size(array);
-        const auto* h = static_cast<const void*>(handle);
-        for (const auto* p = begin; p != end; ++p)
-            if (static_cast<const void*>(p) == h) return first + static_cast<int>(p - begin);
-        return -1;
-    };
-    // Handles of one class lie in one array, so the id is the position in it.
-    if (const auto* o = dynamic_cast<const COfficer*>(handle)) {
-        if (o >= m_officers && o < m_officers + OFFICER_COUNT) return static_cast<int>(o - m_officers);
-        if (o == &m_fallbackOfficer) return 0;
-    }
+    int i = PositionIn(m_officers, handle);
+    if (i >= 0) return i;
+    if ((i = PositionIn(m_eventPersons, handle)) >= 0) return FIRST_EVENT_PERSON + i;
+    if ((i = PositionIn(m_townspeople, handle)) >= 0) return FIRST_TOWNSPERSON + i;
+    if ((i = PositionIn(m_genericOpponents, handle)) >= 0) return FIRST_GENERIC_OPPONENT + i;
+    if (handle == &m_fallbackOfficer) return 0;
     if (handle == &m_fallbackEvent) return FIRST_EVENT_PERSON;
     if (handle == &m_fallbackTown) return FIRST_TOWNSPERSON;
     if (handle == &m_fallbackGeneric) return FIRST_GENERIC_OPPONENT;
-    int id = in(m_eventPersons, FIRST_EVENT_PERSON);
-    if (id >= 0) return id;
-    id = in(m_townspeople, FIRST_TOWNSPERSON);
-    if (id >= 0) return id;
-    id = in(m_genericOpponents, FIRST_GENERIC_OPPONENT);
-    return id >= 0 ? id : PERSON_NONE;
+    return PERSON_NONE;
 }
 
 CEventPerson& GetPerson(int id) { return GetPersonTable().GetPerson(id); }

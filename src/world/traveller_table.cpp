@@ -1,5 +1,7 @@
 #include "world/traveller_table.h"
 
+#include "world/world_data.h"
+
 #include <cstring>
 
 namespace {
@@ -7,6 +9,7 @@ void PutU16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
+int U16At(const uint8_t* p) { return p[0] | (p[1] << 8); }
 }  // namespace
 
 void CTravellerTable::AppendSavedBlocks(SavedBlockList& out) {
@@ -75,4 +78,40 @@ void CTimedEntryTable::DailyUpdate() {
         uint8_t& countdown = m_states[4 * i];
         if (countdown < 255 && countdown > 0) --countdown;
     }
+}
+
+int CTravellerTable::FindTravellerOfPerson(int person) const {
+    if (!bIsPersonOrTownspersonId(person)) return -1;
+    for (int i = 0; i < TRAVELLER_COUNT; ++i)
+        if (U16At(m_travellers + i * TRAVELLER_SAVED_SIZE + MAP_MOVER_SAVED_SIZE) == person) return i;
+    return -1;
+}
+
+void CTravellerTable::EndJourney(int slot) {
+    if (slot < 0 || slot >= TRAVELLER_COUNT) return;
+    uint8_t* own = m_travellers + slot * TRAVELLER_SAVED_SIZE + MAP_MOVER_SAVED_SIZE;
+    int person = U16At(own);
+    if (person == PERSON_NONE) return;
+    CPerson& p = GetPersonTable().GetPersonOrTownsperson(person);
+    if (bIsPersonOrTownspersonId(person)) {
+        p.SetAbsent(0);
+        if (person == 1058 || person == 1059) p.ClearCoreFlagBit5();
+    }
+    PutU16(own, PERSON_NONE);
+    PutU16(own + 2, PLACE_NONE);
+}
+
+int CTravellerTable::FindVisitorIndex(int person) const {
+    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i)
+        if (U16At(m_visitors + i * VISITOR_RECORD_SIZE) == person) return i;
+    return VISITOR_RECORD_COUNT;
+}
+
+void CTravellerTable::ClearVisitor(int index) {
+    if (index < 0 || index >= VISITOR_RECORD_COUNT) return;
+    uint8_t* v = m_visitors + index * VISITOR_RECORD_SIZE;
+    int person = U16At(v);
+    if (bIsPersonId(person)) GetPerson(person).SetAbsent(0);
+    PutU16(v, PERSON_NONE);
+    v[2] = static_cast<uint8_t>((v[2] & 0x80) | VISITOR_NO_SCENE);
 }

@@ -27,6 +27,15 @@ public:
     void EndAllJourneys();
     void ClearVisitors();
 
+    // The slot 0..29 whose traveller is the person (ids 0..1059), or -1.
+    int FindTravellerOfPerson(int person) const;
+    // Ends slot i's journey: its person is present again and the slot free.
+    void EndJourney(int slot);
+    // The visitor record 0..3 that holds the person, or 4.
+    int FindVisitorIndex(int person) const;
+    // Empties visitor record i: its person is present again (below 1000).
+    void ClearVisitor(int index);
+
 private:
     uint8_t m_travellers[TRAVELLER_COUNT * TRAVELLER_SAVED_SIZE] = {};
     uint8_t m_visitors[VISITOR_RECORD_COUNT * VISITOR_RECORD_SIZE] = {};

@@ -131,7 +131,7 @@ int CWorldData::InitFromScenario(CScenarioFile* file) {
 int CWorldData::LoadScenarioFrom(CScenarioFile& file) {
     if (file.nGetChunkCount() < SCENARIO_CHUNK_COUNT) return 0;
     for (int i = 0; i < SCENARIO_CHUNK_COUNT; ++i) {
-        uint32_t size = file.nGetChunkSize(i);
+        uint32_t size = file.GetChunkSize(i);
         if (size < kScenarioChunkSizes[i].min || size > kScenarioChunkSizes[i].max || !file.GetChunkData(i))
             return 0;
     }

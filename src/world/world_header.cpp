@@ -19,7 +19,7 @@ void CWorldHeader::Reset() { std::memset(m_header.reserved, 205, sizeof m_header
 
 int CWorldHeader::InitFromScenario(CScenarioFile* file) {
     if (!file) return 0;
-    uint32_t size = file->nGetChunkSize(0);
+    uint32_t size = file->GetChunkSize(0);
     // The fields used lie in the first five bytes; the work area holds 528.
     if (size < 5 || size > CHUNK0_WORK_AREA) return 0;
     uint8_t work[CHUNK0_WORK_AREA] = {};

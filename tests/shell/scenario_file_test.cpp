@@ -35,10 +35,10 @@ TEST_F(ScenarioFile, TheSampleScenarioLoadsThroughTheContainer) {
     ASSERT_EQ(file.bOpenScenario(1), 1);
     EXPECT_EQ(file.nGetScenario(), 1);
     EXPECT_EQ(file.nGetChunkCount(), 24u);
-    EXPECT_EQ(file.nGetChunkSize(16), 26400u);
+    EXPECT_EQ(file.GetChunkSize(16), 26400u);
     file.Close();
     EXPECT_EQ(file.nGetChunkCount(), 0u);
-    EXPECT_EQ(file.nGetChunkSize(16), 0u);
+    EXPECT_EQ(file.GetChunkSize(16), 0u);
 
     ASSERT_EQ(g_World.LoadScenario(1), 1);
     EXPECT_EQ(GetYear(), 135);

@@ -334,3 +334,48 @@ TEST_F(PersonAccessors, StartDataGivesCodesAndAShortFileGivesNoMore) {
 }
 
 }  // namespace
+
+#include "shell/save_file.h"
+
+namespace {
+
+TEST_F(PersonAccessors, ConfiningAPersonEndsHisJourneyAndHisVisit) {
+    const size_t travellers = 298556, visitors = travellers + 30 * 638;
+    CSaveMemoryStream out;
+    out.OpenForWrite();
+    ASSERT_EQ(g_World.bSave(&out), 1);
+    std::vector<uint8_t> body = out.Bytes();
+    auto put = [&](size_t at, int v) {
+        body[at] = static_cast<uint8_t>(v);
+        body[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    for (int i = 0; i < 30; ++i) put(travellers + i * 638 + 630, PERSON_NONE);
+    put(travellers + 3 * 638 + 630, 45);
+    put(travellers + 3 * 638 + 632, 200);
+    for (int i = 0; i < 4; ++i) put(visitors + i * 16, PERSON_NONE);
+    put(visitors + 2 * 16, 45);
+    body[visitors + 2 * 16 + 2] = 12;
+    CSaveMemoryStream in;
+    in.OpenForRead(body);
+    ASSERT_EQ(g_World.bLoad(&in), 1);
+    GetPerson(45).SetAbsent(1);
+
+    EXPECT_EQ(GetTravellerTable().FindTravellerOfPerson(45), 3);
+    EXPECT_EQ(GetTravellerTable().FindVisitorIndex(45), 2);
+    GetPerson(45).SetConfined(0);
+    EXPECT_EQ(GetTravellerTable().FindTravellerOfPerson(45), 3);  // clearing leaves the journey
+    GetPerson(45).SetConfined(1);
+    EXPECT_EQ(GetPerson(45).bIsConfined(), 1);
+    EXPECT_EQ(GetPerson(45).IsAbsent(), 0);
+    EXPECT_EQ(GetTravellerTable().FindTravellerOfPerson(45), -1);
+    EXPECT_EQ(GetTravellerTable().FindVisitorIndex(45), 4);
+
+    CSaveMemoryStream again;
+    again.OpenForWrite();
+    g_World.bSave(&again);
+    const std::vector<uint8_t>& after = again.Bytes();
+    EXPECT_EQ(after[travellers + 3 * 638 + 632] | (after[travellers + 3 * 638 + 633] << 8), PLACE_NONE);
+    EXPECT_EQ(after[visitors + 2 * 16 + 2], 47);
+}
+
+}  // namespace
