@@ -55,9 +55,12 @@ void Redraw() {
 // The texture's pixel format. RGB555 when the renderer samples it as it is.
 // Otherwise a 32-bit format the renderer takes natively, into which Present
 // widens the dirty rectangle itself: SDL would convert a streaming RGB555
-// texture on every update, several times slower. (The software renderer lists
-// RGB555, but then converts the whole texture to the window's format on every
-// copy, so it gets the window's format when it takes that.)
+// texture on every update, several times slower. A renderer on the graphics
+// card gets the bytes in R, G, B, A order when it takes them, the order
+// OpenGL stores without reordering (Mesa's software rasteriser reorders any
+// other on every upload). The software renderer lists RGB555 too, but then
+// converts the whole texture to the window's format on every copy, so it
+// gets the window's format when it takes that.
 uint32_t ChooseTextureFormat(sdl::Rgb32Layout& layout, bool& widen) {
     State& s = S();
     widen = false;
@@ -65,12 +68,13 @@ uint32_t ChooseTextureFormat(sdl::Rgb32Layout& layout, bool& widen) {
     if (SDL_GetRendererInfo(s.renderer, &info) != 0) return SDL_PIXELFORMAT_RGB555;
     const uint32_t* formats = info.texture_formats;
     const uint32_t* end = formats + info.num_texture_formats;
+    auto listed = [&](uint32_t f) { return std::find(formats, end, f) != end; };
     bool accelerated = info.flags & SDL_RENDERER_ACCELERATED;
-    if (accelerated && std::find(formats, end, SDL_PIXELFORMAT_RGB555) != end) return SDL_PIXELFORMAT_RGB555;
-    uint32_t windowFormat = SDL_GetWindowPixelFormat(s.window);
-    if (!accelerated && std::find(formats, end, windowFormat) != end && sdl::Rgb32LayoutOf(windowFormat, layout)) {
+    if (accelerated && listed(SDL_PIXELFORMAT_RGB555)) return SDL_PIXELFORMAT_RGB555;
+    uint32_t preferred = accelerated ? static_cast<uint32_t>(SDL_PIXELFORMAT_RGBA32) : SDL_GetWindowPixelFormat(s.window);
+    if (listed(preferred) && sdl::Rgb32LayoutOf(preferred, layout)) {
         widen = true;
-        return windowFormat;
+        return preferred;
     }
     for (const uint32_t* f = formats; f != end; ++f)
         if (sdl::Rgb32LayoutOf(*f, layout)) {
