@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need, when missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build ccache pkg-config clang
-          libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev libfreetype-dev fonts-arphic-uming
+          libsdl2-dev libsdl2-mixer-dev libx11-dev libpng-dev zlib1g-dev libfreetype-dev fonts-arphic-uming
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do

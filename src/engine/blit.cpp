@@ -11,6 +11,15 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TESSALY_WIDE_X86 1
+#include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+#endif
 
 bool CutBlitRects(const CSurface& dst, CRect& d, const CSurface& src, CRect& s) {
     if (d.w != s.w || d.h != s.h || d.w <= 0 || d.h <= 0 || !dst.pixels || !src.pixels) return false;
@@ -27,92 +36,198 @@ bool CutBlitRects(const CSurface& dst, CRect& d, const CSurface& src, CRect& s) 
 namespace {
 
 // ------------------------------------------------------------------ wide spans
-// The commonest loops (RGB555 onto RGB555) over 16 pixels at a time in vector
-// registers, built twice on x86-64 (AVX2 and the baseline) and chosen when
-// the program starts. Each returns how many pixels it did (a multiple of 16);
-// the caller's loop does the rest. Same results as the per-pixel code.
+// The commonest loops (RGB555 onto RGB555) several pixels at a time in vector
+// registers: on x86-64 32 with AVX-512BW, 16 with AVX2 and 8 with the SSE2
+// that every x86-64 has; the widest the processor offers is chosen on first
+// use. The loops themselves are in blit_wide.inc; each returns how many
+// pixels it did and the caller's per-pixel loop does the rest, with the same
+// results.
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define TESSALY_WIDE __attribute__((target_clones("avx2", "default")))
-#pragma GCC diagnostic ignored "-Wpsabi"
-#else
-#define TESSALY_WIDE
+struct WideSpans {
+    int lanes;
+    int (*keyed)(uint16_t* out, const uint16_t* in, int n, uint16_t key);
+    int (*blend)(uint16_t* out, const uint16_t* in, int n, uint16_t a, bool keyed, uint16_t key);
+    int (*alpha)(uint16_t* out, const uint16_t* in, const uint8_t* alpha, int n, uint16_t a);
+};
+
+#if TESSALY_WIDE_X86
+namespace wide512 {
+#define WIDE_TARGET __attribute__((target("avx512bw"), always_inline)) inline
+using Vec = __m512i;
+constexpr int kLanes = 32;
+WIDE_TARGET Vec Load(const uint16_t* p) { return _mm512_loadu_si512(p); }
+WIDE_TARGET void Store(uint16_t* p, Vec v) { _mm512_storeu_si512(p, v); }
+WIDE_TARGET Vec Splat(int16_t v) { return _mm512_set1_epi16(v); }
+WIDE_TARGET Vec WidenBytes(const uint8_t* p) {
+    return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+WIDE_TARGET Vec And(Vec a, Vec b) { return _mm512_and_si512(a, b); }
+WIDE_TARGET Vec Or(Vec a, Vec b) { return _mm512_or_si512(a, b); }
+WIDE_TARGET Vec Add(Vec a, Vec b) { return _mm512_add_epi16(a, b); }
+WIDE_TARGET Vec Sub(Vec a, Vec b) { return _mm512_sub_epi16(a, b); }
+WIDE_TARGET Vec MulLo(Vec a, Vec b) { return _mm512_mullo_epi16(a, b); }
+WIDE_TARGET Vec MulHi(Vec a, Vec b) { return _mm512_mulhi_epi16(a, b); }
+WIDE_TARGET Vec MinSigned(Vec a, Vec b) { return _mm512_min_epi16(a, b); }
+template <int N>
+WIDE_TARGET Vec Shl(Vec a) { return _mm512_slli_epi16(a, N); }
+template <int N>
+WIDE_TARGET Vec ShrArith(Vec a) { return _mm512_srai_epi16(a, N); }
+template <int N>
+WIDE_TARGET Vec ShrLogical(Vec a) { return _mm512_srli_epi16(a, N); }
+WIDE_TARGET Vec ZeroWhereZero(Vec v, Vec test) { return _mm512_maskz_mov_epi16(_mm512_test_epi16_mask(test, test), v); }
+WIDE_TARGET Vec KeepWhereEqual(Vec a, Vec b, Vec ifEqual, Vec otherwise) {
+    return _mm512_mask_blend_epi16(_mm512_cmpeq_epi16_mask(a, b), otherwise, ifEqual);
+}
+WIDE_TARGET void StoreUnlessEqual(uint16_t* p, Vec v, Vec key) {
+    _mm512_mask_storeu_epi16(p, _mm512_cmpneq_epi16_mask(v, key), v);
+}
+#undef WIDE_TARGET
+#define WIDE_TARGET __attribute__((target("avx512bw")))
+#include "engine/blit_wide.inc"
+#undef WIDE_TARGET
+}  // namespace wide512
+
+namespace wide256 {
+#define WIDE_TARGET __attribute__((target("avx2"), always_inline)) inline
+using Vec = __m256i;
+constexpr int kLanes = 16;
+WIDE_TARGET Vec Load(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+WIDE_TARGET void Store(uint16_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+WIDE_TARGET Vec Splat(int16_t v) { return _mm256_set1_epi16(v); }
+WIDE_TARGET Vec WidenBytes(const uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+WIDE_TARGET Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
+WIDE_TARGET Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+WIDE_TARGET Vec Add(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
+WIDE_TARGET Vec Sub(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
+WIDE_TARGET Vec MulLo(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
+WIDE_TARGET Vec MulHi(Vec a, Vec b) { return _mm256_mulhi_epi16(a, b); }
+WIDE_TARGET Vec MinSigned(Vec a, Vec b) { return _mm256_min_epi16(a, b); }
+template <int N>
+WIDE_TARGET Vec Shl(Vec a) { return _mm256_slli_epi16(a, N); }
+template <int N>
+WIDE_TARGET Vec ShrArith(Vec a) { return _mm256_srai_epi16(a, N); }
+template <int N>
+WIDE_TARGET Vec ShrLogical(Vec a) { return _mm256_srli_epi16(a, N); }
+WIDE_TARGET Vec ZeroWhereZero(Vec v, Vec test) {
+    return _mm256_andnot_si256(_mm256_cmpeq_epi16(test, _mm256_setzero_si256()), v);
+}
+WIDE_TARGET Vec KeepWhereEqual(Vec a, Vec b, Vec ifEqual, Vec otherwise) {
+    return _mm256_blendv_epi8(otherwise, ifEqual, _mm256_cmpeq_epi16(a, b));
+}
+WIDE_TARGET void StoreUnlessEqual(uint16_t* p, Vec v, Vec key) { Store(p, KeepWhereEqual(v, key, Load(p), v)); }
+#undef WIDE_TARGET
+#define WIDE_TARGET __attribute__((target("avx2")))
+#include "engine/blit_wide.inc"
+#undef WIDE_TARGET
+}  // namespace wide256
+
+namespace wide128 {
+#define WIDE_TARGET __attribute__((always_inline)) inline
+using Vec = __m128i;
+constexpr int kLanes = 8;
+WIDE_TARGET Vec Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+WIDE_TARGET void Store(uint16_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+WIDE_TARGET Vec Splat(int16_t v) { return _mm_set1_epi16(v); }
+WIDE_TARGET Vec WidenBytes(const uint8_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+WIDE_TARGET Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
+WIDE_TARGET Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+WIDE_TARGET Vec Add(Vec a, Vec b) { return _mm_add_epi16(a, b); }
+WIDE_TARGET Vec Sub(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
+WIDE_TARGET Vec MulLo(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
+WIDE_TARGET Vec MulHi(Vec a, Vec b) { return _mm_mulhi_epi16(a, b); }
+WIDE_TARGET Vec MinSigned(Vec a, Vec b) { return _mm_min_epi16(a, b); }
+template <int N>
+WIDE_TARGET Vec Shl(Vec a) { return _mm_slli_epi16(a, N); }
+template <int N>
+WIDE_TARGET Vec ShrArith(Vec a) { return _mm_srai_epi16(a, N); }
+template <int N>
+WIDE_TARGET Vec ShrLogical(Vec a) { return _mm_srli_epi16(a, N); }
+WIDE_TARGET Vec ZeroWhereZero(Vec v, Vec test) { return _mm_andnot_si128(_mm_cmpeq_epi16(test, _mm_setzero_si128()), v); }
+WIDE_TARGET Vec KeepWhereEqual(Vec a, Vec b, Vec ifEqual, Vec otherwise) {
+    const Vec m = _mm_cmpeq_epi16(a, b);
+    return _mm_or_si128(_mm_and_si128(m, ifEqual), _mm_andnot_si128(m, otherwise));
+}
+WIDE_TARGET void StoreUnlessEqual(uint16_t* p, Vec v, Vec key) { Store(p, KeepWhereEqual(v, key, Load(p), v)); }
+#undef WIDE_TARGET
+#define WIDE_TARGET
+#include "engine/blit_wide.inc"
+#undef WIDE_TARGET
+}  // namespace wide128
+
+constexpr WideSpans kWide[] = {
+    {32, wide512::KeyedSpan, wide512::BlendSpan, wide512::AlphaSpan},
+    {16, wide256::KeyedSpan, wide256::BlendSpan, wide256::AlphaSpan},
+    {8, wide128::KeyedSpan, wide128::BlendSpan, wide128::AlphaSpan},
+};
+
+bool Supported(const WideSpans& spans) {
+    __builtin_cpu_init();
+    if (spans.lanes == 32) return __builtin_cpu_supports("avx512bw");
+    if (spans.lanes == 16) return __builtin_cpu_supports("avx2");
+    return true;
+}
 #endif
 
-#if defined(__GNUC__)
-typedef uint16_t Wide16 __attribute__((vector_size(32)));
-typedef uint8_t Wide8 __attribute__((vector_size(16)));
+int NoKeyedSpan(uint16_t*, const uint16_t*, int, uint16_t) { return 0; }
+int NoBlendSpan(uint16_t*, const uint16_t*, int, uint16_t, bool, uint16_t) { return 0; }
+int NoAlphaSpan(uint16_t*, const uint16_t*, const uint8_t*, int, uint16_t) { return 0; }
+constexpr WideSpans kPerPixel = {1, NoKeyedSpan, NoBlendSpan, NoAlphaSpan};
 
-#define WIDE_LOAD(v, p) std::memcpy(&(v), (p), sizeof(v))
-#define WIDE_STORE(p, v) std::memcpy((p), &(v), sizeof(v))
-typedef int16_t WideS16 __attribute__((vector_size(32)));
-// Per field f at bit p: d + floor((c_f - d_f) x a / 256) << p, in wrapping
-// 16-bit lanes (|c_f - d_f| x a <= 7936), which is the blend's
-// (d_f x (256 - a) + c_f x a) >> 8 exactly; bit 15 is dropped as there.
-#define WIDE_BLEND(out, dv, cv, av)                                                              \
-    do {                                                                                         \
-        WideS16 d_ = (WideS16)(dv), c_ = (WideS16)(cv), a_ = (WideS16)(av);                       \
-        WideS16 tr_ = (((c_ & 0x7C00) - (d_ & 0x7C00)) >> 10) * a_;                              \
-        WideS16 tg_ = (((c_ & 0x03E0) - (d_ & 0x03E0)) >> 5) * a_;                               \
-        WideS16 tb_ = ((c_ & 0x001F) - (d_ & 0x001F)) * a_;                                      \
-        (out) = (Wide16)((d_ + ((tr_ << 2) & (int16_t)0xFC00) + ((tg_ >> 3) & (int16_t)0xFFE0) + \
-                          (tb_ >> 8)) &                                                          \
-                         0x7FFF);                                                                \
-    } while (0)
-
-TESSALY_WIDE int KeyedSpan(uint16_t* out, const uint16_t* in, int n, uint16_t key) {
-    int x = 0;
-    for (; x + 16 <= n; x += 16) {
-        Wide16 c, d;
-        WIDE_LOAD(c, in + x);
-        WIDE_LOAD(d, out + x);
-        Wide16 m = (Wide16)(c == key);
-        Wide16 o = (d & m) | (c & ~m);
-        WIDE_STORE(out + x, o);
-    }
-    return x;
+// The widest loops the processor runs.
+const WideSpans* WidestSpans() {
+#if TESSALY_WIDE_X86
+    for (const WideSpans& spans : kWide)
+        if (Supported(spans)) return &spans;
+#endif
+    return &kPerPixel;
 }
 
-TESSALY_WIDE int BlendSpan(uint16_t* out, const uint16_t* in, int n, uint16_t a, bool keyed, uint16_t key) {
-    Wide16 av = {};
-    av += a;
-    int x = 0;
-    for (; x + 16 <= n; x += 16) {
-        Wide16 c, d, o;
-        WIDE_LOAD(c, in + x);
-        WIDE_LOAD(d, out + x);
-        WIDE_BLEND(o, d, c, av);
-        if (keyed) {
-            Wide16 m = (Wide16)(c == key);
-            o = (d & m) | (o & ~m);
+// Chosen on first use (a blit during another file's start-up finds it too).
+const WideSpans* g_Spans = nullptr;
+
+const WideSpans& Spans() {
+    if (!g_Spans) g_Spans = WidestSpans();
+    return *g_Spans;
+}
+
+int KeyedSpan(uint16_t* out, const uint16_t* in, int n, uint16_t key) { return Spans().keyed(out, in, n, key); }
+int BlendSpan(uint16_t* out, const uint16_t* in, int n, uint16_t a, bool keyed, uint16_t key) {
+    return Spans().blend(out, in, n, a, keyed, key);
+}
+int AlphaSpan(uint16_t* out, const uint16_t* in, const uint8_t* alpha, int n, uint16_t a) {
+    return Spans().alpha(out, in, alpha, n, a);
+}
+
+}  // namespace
+
+std::vector<int> WideSpanWidths() {
+    std::vector<int> widths;
+#if TESSALY_WIDE_X86
+    for (const WideSpans& spans : kWide)
+        if (Supported(spans)) widths.push_back(spans.lanes);
+#endif
+    return widths;
+}
+
+int UseWideSpanWidth(int pixels) {
+    const WideSpans* chosen = &kPerPixel;
+#if TESSALY_WIDE_X86
+    for (const WideSpans& spans : kWide)
+        if (spans.lanes <= pixels && Supported(spans)) {
+            chosen = &spans;
+            break;
         }
-        WIDE_STORE(out + x, o);
-    }
-    return x;
+#endif
+    int previous = Spans().lanes;
+    g_Spans = chosen;
+    return previous;
 }
 
-// The plain alpha loop: weight (a x (al + 1)) >> 8, 0 for al = 0 (al + 1 at a = 256).
-TESSALY_WIDE int AlphaSpan(uint16_t* out, const uint16_t* in, const uint8_t* alpha, int n, uint16_t a) {
-    int x = 0;
-    for (; x + 16 <= n; x += 16) {
-        Wide16 c, d, o;
-        Wide8 al8;
-        WIDE_LOAD(c, in + x);
-        WIDE_LOAD(d, out + x);
-        WIDE_LOAD(al8, alpha + x);
-        Wide16 al = __builtin_convertvector(al8, Wide16);
-        Wide16 nz = (Wide16)(al != 0);
-        Wide16 w = a == 256 ? al - nz : (((al + 1) * a) >> 8) & nz;
-        WIDE_BLEND(o, d, c, w);
-        WIDE_STORE(out + x, o);
-    }
-    return x;
-}
-#else
-int KeyedSpan(uint16_t*, const uint16_t*, int, uint16_t) { return 0; }
-int BlendSpan(uint16_t*, const uint16_t*, int, uint16_t, bool, uint16_t) { return 0; }
-int AlphaSpan(uint16_t*, const uint16_t*, const uint8_t*, int, uint16_t) { return 0; }
-#endif
+namespace {
 
 // ------------------------------------------------------------ source readers
 // Each gives the RGB555 colour of a pixel and the value its colour key is

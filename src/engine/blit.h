@@ -10,6 +10,7 @@
 #include "engine/geometry.h"
 
 #include <cstdint>
+#include <vector>
 
 class CSurface;
 
@@ -30,6 +31,14 @@ void BlitAlpha(CSurface* dest, const CRect& destRect, const CSurface* source, co
 // Cuts a pair of equal-sized rects to their two surfaces, keeping them in
 // step. False when the sizes differ or nothing is left.
 bool CutBlitRects(const CSurface& dest, CRect& destRect, const CSurface& source, CRect& sourceRect);
+
+// The vector widths (pixels a step) at which the commonest loops can run on
+// this processor, widest first; the widest is used. UseWideSpanWidth makes
+// them run at the widest width up to `pixels` (below the narrowest: pixel
+// by pixel) and returns the width in use before; tests use it to hold every
+// width to the per-pixel results.
+std::vector<int> WideSpanWidths();
+int UseWideSpanWidth(int pixels);
 
 // a = o + 1, or 0 for o = 0.
 inline uint32_t OpacityWeight(uint8_t o) { return o ? o + 1u : 0u; }

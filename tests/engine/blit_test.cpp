@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -231,45 +232,56 @@ uint16_t FieldBlend(uint32_t d, uint32_t c, uint32_t a) {
 }
 
 TEST_F(BlitTest, WideRowsGiveThePerPixelResults) {
-    // 37 pixels a row: two runs of 16 in vector registers and a tail of 5.
-    auto src = Make(kFormat555, 37, 3, true);
-    auto base = Make(kFormat555, 37, 3);
+    // Random rows of 77 pixels: whole vectors of every width the processor
+    // offers and a tail; each width, and the per-pixel loops, must give the
+    // field formula's results.
+    constexpr int kW = 77, kH = 3, kN = kW * kH;
+    auto src = Make(kFormat555, kW, kH, true);
+    auto base = Make(kFormat555, kW, kH);
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
-    for (int i = 0; i < 37 * 3; ++i) {
-        reinterpret_cast<uint16_t*>(src->pixels)[i] = static_cast<uint16_t>(next() & 0x7FFF);
+    for (int i = 0; i < kN; ++i) {
+        reinterpret_cast<uint16_t*>(src->pixels)[i] = static_cast<uint16_t>(next() & (i % 11 == 0 ? 0xFFFF : 0x7FFF));
         reinterpret_cast<uint16_t*>(base->pixels)[i] = static_cast<uint16_t>(next() | 0x8000 * (i % 7 == 0));
         src->alphaPlane[i] = static_cast<uint8_t>(i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : next());
     }
     const uint16_t key = reinterpret_cast<uint16_t*>(src->pixels)[20];
-    const CRect r(0, 0, 37, 3);
+    const CRect r(0, 0, kW, kH);
     auto at = [](const CSurface& s, int i) { return reinterpret_cast<const uint16_t*>(s.pixels)[i]; };
-    for (uint8_t opacity : {0, 1, 100, 128, 254, 255})
-        for (bool keyed : {false, true}) {
-            auto dst = Make(kFormat555, 37, 3);
-            dst->SetPixels(base->pixels);
-            src->flags &= ~kSurfaceAlpha;
-            keyed ? src->SetColourKey16(key) : src->ClearColourKey();
-            if (opacity == 255)
-                BlitKeyedCopy(dst.get(), r, src.get(), r, true);
-            else
-                BlitBlendCopy(dst.get(), r, src.get(), r, opacity);
-            for (int i = 0; i < 37 * 3; ++i) {
-                uint16_t c = at(*src, i), d = at(*base, i);
-                uint16_t want = keyed && c == key ? d : opacity == 255 ? c : FieldBlend(d, c, OpacityWeight(opacity));
-                ASSERT_EQ(at(*dst, i), want) << int(opacity) << keyed << " pixel " << i;
+    std::vector<int> widths = WideSpanWidths();
+    widths.push_back(0);
+    const int widest = UseWideSpanWidth(0);
+    for (int width : widths) {
+        UseWideSpanWidth(width);
+        for (uint8_t opacity : {0, 1, 2, 100, 127, 128, 200, 254, 255})
+            for (bool keyed : {false, true}) {
+                auto dst = Make(kFormat555, kW, kH);
+                dst->SetPixels(base->pixels);
+                src->flags &= ~kSurfaceAlpha;
+                keyed ? src->SetColourKey16(key) : src->ClearColourKey();
+                if (opacity == 255)
+                    BlitKeyedCopy(dst.get(), r, src.get(), r, true);
+                else
+                    BlitBlendCopy(dst.get(), r, src.get(), r, opacity);
+                for (int i = 0; i < kN; ++i) {
+                    uint16_t c = at(*src, i), d = at(*base, i);
+                    uint16_t want = keyed && c == key ? d : opacity == 255 ? c : FieldBlend(d, c, OpacityWeight(opacity));
+                    ASSERT_EQ(at(*dst, i), want) << width << " " << int(opacity) << keyed << " pixel " << i;
+                }
+                // The alpha blit, plain.
+                src->flags |= kSurfaceAlpha;
+                src->ClearColourKey();
+                dst->SetPixels(base->pixels);
+                BlitAlpha(dst.get(), r, src.get(), r, opacity);
+                for (int i = 0; i < kN; ++i) {
+                    uint32_t al = src->alphaPlane[i];
+                    uint32_t wt = (OpacityWeight(opacity) * (al ? al + 1 : 0)) >> 8;
+                    ASSERT_EQ(at(*dst, i), FieldBlend(at(*base, i), at(*src, i), wt))
+                        << width << " " << int(opacity) << " alpha pixel " << i;
+                }
             }
-            // The alpha blit, plain.
-            src->flags |= kSurfaceAlpha;
-            src->ClearColourKey();
-            dst->SetPixels(base->pixels);
-            BlitAlpha(dst.get(), r, src.get(), r, opacity);
-            for (int i = 0; i < 37 * 3; ++i) {
-                uint32_t al = src->alphaPlane[i];
-                uint32_t wt = (OpacityWeight(opacity) * (al ? al + 1 : 0)) >> 8;
-                ASSERT_EQ(at(*dst, i), FieldBlend(at(*base, i), at(*src, i), wt)) << int(opacity) << " alpha pixel " << i;
-            }
-        }
+    }
+    UseWideSpanWidth(widest);
 }
 
 TEST_F(BlitTest, CutKeepsThePairInStep) {
