@@ -1,5 +1,5 @@
 // The data kit's command registry. Each format's writer registers its command
-// with a static KitCommand object in its own source file.
+// with a static kit::Register object in its own source file.
 #pragma once
 
 #include <string>

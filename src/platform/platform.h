@@ -150,7 +150,8 @@ bool RenameFile(const std::string& from, const std::string& to);  // replaces `t
 
 // ---------------------------------------------------------------- files
 
-enum class OpenMode : uint8_t { Read, Write, ReadWrite };  // Write creates or truncates
+// Read and ReadWrite open an existing file only; Write creates or truncates.
+enum class OpenMode : uint8_t { Read, Write, ReadWrite };
 enum class SeekFrom : uint8_t { Begin, Current, End };
 
 struct File;  // opaque

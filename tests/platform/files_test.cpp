@@ -120,7 +120,9 @@ TEST_F(TempTree, ResolvingPrefersTheExactNameAmongCaseTwins) {
 
 TEST_F(TempTree, FilePrimitivesReadWriteSeekAndReportTheirSize) {
     const std::string path = Path("save.bin");
-    EXPECT_EQ(plat::OpenFile(path, plat::OpenMode::Read), nullptr);  // read never creates
+    EXPECT_EQ(plat::OpenFile(path, plat::OpenMode::Read), nullptr);  // neither read nor update creates
+    EXPECT_EQ(plat::OpenFile(path, plat::OpenMode::ReadWrite), nullptr);
+    EXPECT_FALSE(plat::PathExists(path));
     Write("save.bin", "0123456789");
     plat::File* f = plat::OpenFile(path, plat::OpenMode::ReadWrite);
     ASSERT_NE(f, nullptr);

@@ -183,9 +183,15 @@ TEST(HeadlessScript, EachKindGivesItsEvents) {
             EXPECT_EQ(e.vk, w.vk);
             EXPECT_EQ(e.mods, w.mods);
         }
-        if (w.kind == K::Char) EXPECT_EQ(e.ch, w.ch);
-        if (w.kind == K::Wheel) EXPECT_EQ(e.wheel, w.wheel);
-        if (w.kind == K::Activate) EXPECT_FALSE(e.active);
+        if (w.kind == K::Char) {
+            EXPECT_EQ(e.ch, w.ch);
+        }
+        if (w.kind == K::Wheel) {
+            EXPECT_EQ(e.wheel, w.wheel);
+        }
+        if (w.kind == K::Activate) {
+            EXPECT_FALSE(e.active);
+        }
     }
     EXPECT_TRUE(plat::headless::ScriptDone());
 }

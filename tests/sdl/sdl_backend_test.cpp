@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
@@ -126,6 +127,22 @@ TEST_F(SdlBackend, OpensAnEightHundredBySixHundredWindowAndShowsThePresentedPage
             ADD_FAILURE() << "pixel " << i % W << "," << i / W << ": " << std::hex << shown[i] << " for "
                           << page[i];
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SdlBackend, ThePictureIsKeptInATextureFormatTheRendererTakesAsItIs) {
+    // So that SDL converts nothing on a present: RGB555 where the renderer
+    // samples it, else a 32-bit format of its own list that Present fills.
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(window_), &info), 0) << SDL_GetError();
+    uint32_t format = plat::sdl::TextureFormat();
+    const uint32_t* begin = info.texture_formats;
+    const uint32_t* end = begin + info.num_texture_formats;
+    EXPECT_NE(std::find(begin, end, format), end) << SDL_GetPixelFormatName(format);
+    if (format == SDL_PIXELFORMAT_RGB555) {
+        EXPECT_TRUE(info.flags & SDL_RENDERER_ACCELERATED) << info.name;
+    } else {
+        EXPECT_EQ(SDL_BYTESPERPIXEL(format), 4) << SDL_GetPixelFormatName(format);
+    }
 }
 
 TEST_F(SdlBackend, PresentsOnlyTheDirtyRectangleOfAPage) {

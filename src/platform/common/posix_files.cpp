@@ -152,7 +152,7 @@ bool RenameFile(const std::string& from, const std::string& to) {
 File* OpenFile(const std::string& path, OpenMode mode) {
     int flags = O_RDONLY;
     if (mode == OpenMode::Write) flags = O_WRONLY | O_CREAT | O_TRUNC;
-    if (mode == OpenMode::ReadWrite) flags = O_RDWR | O_CREAT;
+    if (mode == OpenMode::ReadWrite) flags = O_RDWR;
     int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0) return nullptr;
     struct stat st {};

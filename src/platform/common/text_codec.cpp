@@ -10,7 +10,7 @@ namespace plat {
 namespace {
 
 // Converts with iconv, replacing each unconvertible or invalid input sequence
-// by `replacement` and skipping `skip` bytes of input (at least one).
+// by `replacement`.
 std::string Convert(const char* to, const char* from, const std::string& in,
                     const std::string& replacement, bool big5Input) {
     iconv_t cd = iconv_open(to, from);
@@ -31,8 +31,13 @@ std::string Convert(const char* to, const char* from, const std::string& in,
             out += replacement;
             size_t skip = 1;
             if (big5Input) {
-                unsigned char lead = static_cast<unsigned char>(*src);
-                if (lead >= 0x81 && lead <= 0xFE && srcLeft >= 2) skip = 2;
+                // A pair that has no character goes as one; a lead byte
+                // whose next byte cannot follow it goes alone, so that
+                // byte (a line break, say) is still read as itself.
+                unsigned char lead = static_cast<unsigned char>(src[0]);
+                unsigned char trail = srcLeft >= 2 ? static_cast<unsigned char>(src[1]) : 0;
+                bool pair = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+                if (lead >= 0x81 && lead <= 0xFE && pair) skip = 2;
             } else {
                 unsigned char lead = static_cast<unsigned char>(*src);
                 size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;

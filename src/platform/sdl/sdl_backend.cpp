@@ -5,6 +5,7 @@
 #include "platform/common/window_timers.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_pixels.h"
 
 #include <SDL.h>
 
@@ -21,6 +22,8 @@ struct State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    bool widen = false;        // the texture is 32-bit; Present widens the page itself
+    sdl::Rgb32Layout layout;  // the texture's channels when `widen` is set
     bool fullScreen = false;
     std::string titleUtf8 = "Orvane Tessaly";
     std::deque<Event> ready;  // translated events not yet taken
@@ -49,14 +52,59 @@ void Redraw() {
     SDL_RenderPresent(s.renderer);
 }
 
+// The texture's pixel format. RGB555 when the renderer samples it as it is.
+// Otherwise a 32-bit format the renderer takes natively, into which Present
+// widens the dirty rectangle itself: SDL would convert a streaming RGB555
+// texture on every update, several times slower. (The software renderer lists
+// RGB555, but then converts the whole texture to the window's format on every
+// copy, so it gets the window's format when it takes that.)
+uint32_t ChooseTextureFormat(sdl::Rgb32Layout& layout, bool& widen) {
+    State& s = S();
+    widen = false;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(s.renderer, &info) != 0) return SDL_PIXELFORMAT_RGB555;
+    const uint32_t* formats = info.texture_formats;
+    const uint32_t* end = formats + info.num_texture_formats;
+    bool accelerated = info.flags & SDL_RENDERER_ACCELERATED;
+    if (accelerated && std::find(formats, end, SDL_PIXELFORMAT_RGB555) != end) return SDL_PIXELFORMAT_RGB555;
+    uint32_t windowFormat = SDL_GetWindowPixelFormat(s.window);
+    if (!accelerated && std::find(formats, end, windowFormat) != end && sdl::Rgb32LayoutOf(windowFormat, layout)) {
+        widen = true;
+        return windowFormat;
+    }
+    for (const uint32_t* f = formats; f != end; ++f)
+        if (sdl::Rgb32LayoutOf(*f, layout)) {
+            widen = true;
+            return *f;
+        }
+    return SDL_PIXELFORMAT_RGB555;
+}
+
+// Puts the rectangle `r` (within the page) of a page into the texture.
+void UploadRect(const uint16_t* page, int pitchPixels, const SDL_Rect& r) {
+    State& s = S();
+    const uint16_t* src = page + static_cast<size_t>(r.y) * pitchPixels + r.x;
+    if (!s.widen) {
+        SDL_UpdateTexture(s.texture, &r, src, pitchPixels * 2);
+        return;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(s.texture, &r, &pixels, &pitch) != 0) return;
+    sdl::WidenRgb555(src, pitchPixels, pixels, pitch, r.w, r.h, s.layout);
+    SDL_UnlockTexture(s.texture);
+}
+
 bool CreateTexture() {
     State& s = S();
     if (s.texture) SDL_DestroyTexture(s.texture);
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
-                                  kPageHeight);
+    uint32_t format = ChooseTextureFormat(s.layout, s.widen);
+    s.texture = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_STREAMING, kPageWidth, kPageHeight);
     if (!s.texture) return false;
+    // The page is opaque; an alpha byte must not make the copy blend.
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
     std::vector<uint16_t> black(static_cast<size_t>(kPageWidth) * kPageHeight, 0);
-    SDL_UpdateTexture(s.texture, nullptr, black.data(), kPageWidth * 2);
+    UploadRect(black.data(), kPageWidth, SDL_Rect{0, 0, kPageWidth, kPageHeight});
     return true;
 }
 
@@ -335,7 +383,7 @@ bool Upload(const uint16_t* page, int pitchPixels, const Rect& dirty) {
     r.w = std::min(dirty.right, kPageWidth) - r.x;
     r.h = std::min(dirty.bottom, kPageHeight) - r.y;
     if (r.w <= 0 || r.h <= 0) return false;
-    SDL_UpdateTexture(s.texture, &r, page + static_cast<size_t>(r.y) * pitchPixels + r.x, pitchPixels * 2);
+    UploadRect(page, pitchPixels, r);
     return true;
 }
 
@@ -421,6 +469,12 @@ void Shutdown() {
 }
 
 SDL_Window* FrameWindow() { return S().window; }
+
+uint32_t TextureFormat() {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (S().texture) SDL_QueryTexture(S().texture, &format, nullptr, nullptr, nullptr);
+    return format;
+}
 
 bool WindowPixelSize(int& width, int& height) {
     State& s = S();

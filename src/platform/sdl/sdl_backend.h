@@ -24,6 +24,9 @@ bool ReadBackPicture(std::vector<uint32_t>& argb, int& width, int& height);
 // Test hook: the frame window, or null.
 SDL_Window* FrameWindow();
 
+// Test hook: the SDL pixel format of the texture that holds the picture.
+uint32_t TextureFormat();
+
 // Test hook: the size of the window's drawable area in pixels.
 bool WindowPixelSize(int& width, int& height);
 
