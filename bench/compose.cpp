@@ -1,7 +1,8 @@
 // Composing and presenting a full-screen window stack on the headless backend:
 // one opaque window, one colour-keyed, one at opacity 128, one with an alpha
-// plane. Each is printed as a ratio to a memcpy of a page's bytes measured in
-// the same run.
+// plane, and one opaque window over a layer's dimmed snapshot (as a dialog's
+// layer stands). Each is printed as a ratio to a memcpy of a page's bytes
+// measured in the same run.
 #include "engine/app.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
@@ -41,15 +42,18 @@ std::unique_ptr<CSurface> Picture(bool alpha) {
 }
 
 // The UI manager on the headless backend with one window on a layer of its
-// own (no snapshot), so that a compose draws exactly that window.
+// own: without a snapshot a compose draws exactly that window; with one, the
+// window stands over the layer's snapshot window.
 class Stack {
 public:
-    Stack(bool keyed, uint8_t opacity, bool alpha) {
+    Stack(bool keyed, uint8_t opacity, bool alpha, bool snapshot = false) {
         plat::headless::Reset();
         plat::CreateFrameWindow(false);
         g_App.bInit(kW, kH, 0);
         sb_ = &g_App.g_pUiManager->screenBuffer;
-        sb_->PushLayer(nullptr);
+        CLayerDesc dimmed;
+        dimmed.snapshotOpacity = 128;
+        sb_->PushLayer(snapshot ? &dimmed : nullptr);
         picture_ = Picture(alpha);
         if (keyed) picture_->SetColourKey16(0x7C1F);
         window_.Init(1, CRect(0, 0, kW, kH), nullptr, opacity);
@@ -83,8 +87,8 @@ void BM_Memcpy(benchmark::State& state) {
     }
 }
 
-void RunStack(benchmark::State& state, bool keyed, uint8_t opacity, bool alpha) {
-    Stack stack(keyed, opacity, alpha);
+void RunStack(benchmark::State& state, bool keyed, uint8_t opacity, bool alpha, bool snapshot = false) {
+    Stack stack(keyed, opacity, alpha, snapshot);
     for (auto _ : state) {
         stack.ComposeAndPresent();
         benchmark::ClobberMemory();
@@ -95,12 +99,14 @@ void BM_Opaque(benchmark::State& state) { RunStack(state, false, 255, false); }
 void BM_ColourKeyed(benchmark::State& state) { RunStack(state, true, 255, false); }
 void BM_Opacity128(benchmark::State& state) { RunStack(state, false, 128, false); }
 void BM_AlphaPlane(benchmark::State& state) { RunStack(state, false, 255, true); }
+void BM_OverSnapshot(benchmark::State& state) { RunStack(state, false, 255, false, true); }
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Opaque)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColourKeyed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Opacity128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AlphaPlane)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverSnapshot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -108,7 +114,7 @@ int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
         double reference = r.Time("BM_Memcpy");
         if (reference <= 0) return;
-        for (const char* name : {"BM_Opaque", "BM_ColourKeyed", "BM_Opacity128", "BM_AlphaPlane"})
+        for (const char* name : {"BM_Opaque", "BM_ColourKeyed", "BM_Opacity128", "BM_AlphaPlane", "BM_OverSnapshot"})
             if (double t = r.Time(name); t > 0)
                 std::printf("%-16s compose + present / memcpy of a page: %.2f\n", name + 3, t / reference);
     });

@@ -118,8 +118,40 @@ void CScreenBuffer::Compose() {
     CScreenLayer* layer = CurrentLayer();
     if (dirtyRect.w != screenSize.w || dirtyRect.h != screenSize.h) RefreshDirtySurfaces(layer);
     if (dirtyRect.w < 1 || !layer) return;
-    if (layer->desc.fill) FillPage(&dirtyRect, layer->desc.fillColour);
+    // What lies under an opaque window that covers the whole dirty rectangle
+    // is painted over anyway: the fill and the pictures of the windows below
+    // it are left off the page (their Draw still runs for anything else it
+    // does).
+    pendingCover = TopCover(*layer);
+    if (layer->desc.fill) {
+        if (pendingCover)
+            CurrentPage()->SetDirty(1);
+        else
+            FillPage(&dirtyRect, layer->desc.fillColour);
+    }
     layer->DrawAll();
+    if (pendingCover) {
+        // The covering window went away before it was drawn: draw it all.
+        pendingCover = nullptr;
+        if (layer->desc.fill) FillPage(&dirtyRect, layer->desc.fillColour);
+        layer->DrawAll();
+    }
+}
+
+CWindow* CScreenBuffer::TopCover(CScreenLayer& layer) const {
+    if (!CurrentPage()) return nullptr;
+    for (CListElement* e = layer.last; e; e = e->prev) {
+        CWindow* win = CWindowList::WindowOf(e);
+        if (win->bCoversOpaquely(dirtyRect)) return win;
+    }
+    return nullptr;
+}
+
+bool CScreenBuffer::bIsHiddenByCover(const CWindow* window) {
+    if (!pendingCover) return false;
+    if (window != pendingCover) return true;
+    pendingCover = nullptr;
+    return false;
 }
 
 void CScreenBuffer::BlitAllToWindow() {

@@ -74,6 +74,10 @@ public:
     void FillPage(const CRect* rect, uint16_t colour);
     void CopyFromPage(CSurface* surface, const CRect& sourceRect, uint8_t opacity);
     int bCurrentPageIsDib() const;
+    // While a compose draws the windows under the one that covers the whole
+    // dirty rectangle, their pictures need not go on the page: true for them.
+    // The covering window's own Draw ends that.
+    bool bIsHiddenByCover(const CWindow* window);
     CSurface* CurrentPage() const { return currentPage < 3 ? pages[currentPage] : nullptr; }
     // Makes page `index` current (the screen transitions compose into the next one).
     void SelectPage(uint32_t index);
@@ -94,6 +98,9 @@ public:
 
 private:
     void PopTop();
+    CWindow* TopCover(CScreenLayer& layer) const;
+
+    CWindow* pendingCover = nullptr;
 };
 
 // The UI manager's screen buffer; null while there is no UI manager.

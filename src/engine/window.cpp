@@ -1,10 +1,12 @@
 #include "engine/window.h"
 
+#include "engine/controls.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
 #include "engine/ui_manager.h"
 
 #include <new>
+#include <typeinfo>
 
 // ---------------------------------------------------------------------- CNode
 
@@ -188,21 +190,45 @@ int CWindow::Detach() {
 
 void CWindow::OnTimer() {}
 
+bool CWindow::bDrawRects(const CRect& dirty, CRect& dest, CRect& src) const {
+    CRect abs = GetAbsoluteRect();
+    dest = IntersectRects(abs, dirty);
+    if (dest.w <= 0 || dest.h <= 0) return false;
+    if (clipNode) dest.Intersect(GetAbsoluteClipRect());
+    if (!AdjustSourceRectToClip(abs, dest, sourceRect, src)) return false;
+    return dest.w >= 1 && dest.h >= 1;
+}
+
 void CWindow::Draw() {
     if (!surface || opacity == 0) return;
     CScreenBuffer* sb = GetScreenBuffer();
-    if (!sb) return;
-    CRect abs = GetAbsoluteRect();
-    CRect dest = IntersectRects(abs, sb->dirtyRect);
-    if (dest.w <= 0 || dest.h <= 0) return;
-    if (clipNode) dest.Intersect(GetAbsoluteClipRect());
-    CRect src;
-    if (!AdjustSourceRectToClip(abs, dest, sourceRect, src)) return;
-    if (dest.w < 1 || dest.h < 1) return;
+    if (!sb || sb->bIsHiddenByCover(this)) return;
+    CRect dest, src;
+    if (!bDrawRects(sb->dirtyRect, dest, src)) return;
     const uint16_t* ownPalette = surface->palette;
     if (paletteOverride) surface->palette = const_cast<uint16_t*>(paletteOverride);
     sb->DrawWindowSurface(surface, dest, src, opacity);
     surface->palette = const_cast<uint16_t*>(ownPalette);
+}
+
+bool CWindow::bCoversOpaquely(const CRect& rect) const {
+    // Classes derived further may draw otherwise.
+    const std::type_info& type = typeid(*this);
+    if (type != typeid(CWindow) && type != typeid(CControl) && type != typeid(CContainer)) return false;
+    if (!layerList || !(flags & kWinVisible) || !surface || !surface->pixels || opacity != 255) return false;
+    if (surface->HasAlpha() || surface->HasKey()) return false;
+    switch (surface->Format()) {
+    case kFormat555:
+    case kFormat24: break;
+    case kFormat8:
+        if (!paletteOverride && !surface->palette) return false;
+        break;
+    default: return false;
+    }
+    // Every pixel of the rect copied one to one from inside the picture.
+    CRect dest, src;
+    if (!bDrawRects(rect, dest, src) || dest != rect || src.w != dest.w || src.h != dest.h) return false;
+    return src.x >= 0 && src.y >= 0 && src.x + src.w <= surface->width && src.y + src.h <= surface->height;
 }
 
 void CWindow::SetOpacity(uint8_t value) {

@@ -124,6 +124,14 @@ public:
     int bSetParentMouseOrigin();
     int bHitTestAbsolute(const CPoint& absolute);
 
+    // The part of the page the window's picture takes inside `dirty`, and the
+    // part of the picture that goes there; false when nothing is drawn.
+    bool bDrawRects(const CRect& dirty, CRect& dest, CRect& src) const;
+    // True when drawing the window puts an opaque pixel of its picture on
+    // every pixel of `rect` (attached, visible, opaque, neither keyed nor
+    // with an alpha plane, the rect copied one to one from inside the picture).
+    bool bCoversOpaquely(const CRect& rect) const;
+
     void InvalidateArea();
     void InvalidateIfShown();
     void InvalidateTree();

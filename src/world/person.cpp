@@ -294,6 +294,8 @@ void CPerson::RaiseSkillLevel(int skill, int n) {
     int cap = IsProtagonist() ? 5 : 4;
     int level = GetRawSkillLevel(skill);
     int raised = level + n;
+    // A level already above the cap (a former protagonist's) is kept: a raise
+    // never lowers it.
     if (raised > cap) raised = level > cap ? level : cap;
     SetSkillLevel(skill, raised);
 }

@@ -128,13 +128,22 @@ int CWorldData::InitFromScenario(CScenarioFile* file) {
     return 1;
 }
 
-int CWorldData::LoadScenarioFrom(CScenarioFile& file) {
-    if (file.nGetChunkCount() < SCENARIO_CHUNK_COUNT) return 0;
-    for (int i = 0; i < SCENARIO_CHUNK_COUNT; ++i) {
+namespace {
+// Whether chunks first..last of the file have their tables' sizes: a file
+// with one wrong chunk is refused before any table takes a byte of it.
+bool bChunksFit(const CScenarioFile& file, int first, int last) {
+    if (file.nGetChunkCount() < SCENARIO_CHUNK_COUNT) return false;
+    for (int i = first; i <= last; ++i) {
         uint32_t size = file.GetChunkSize(i);
         if (size < kScenarioChunkSizes[i].min || size > kScenarioChunkSizes[i].max || !file.GetChunkData(i))
-            return 0;
+            return false;
     }
+    return true;
+}
+}  // namespace
+
+int CWorldData::LoadScenarioFrom(CScenarioFile& file) {
+    if (!bChunksFit(file, 0, SCENARIO_CHUNK_COUNT - 1)) return 0;
     InitFromScenario(&file);
     // Every person's standing and each force's dominance follow from the
     // factions, which come with their own rules.
@@ -153,10 +162,14 @@ int CWorldData::LoadScenario(int n) {
 int CWorldData::LoadScenarioPersons(int n) {
     CScenarioFile file;
     if (!file.bOpenScenario(n)) return 0;
-    int ok = 0;
-    if (file.nGetChunkCount() >= SCENARIO_CHUNK_COUNT) ok = CPersonTable::InitFromScenario(&file);
+    int ok = LoadScenarioPersonsFrom(file);
     file.Close();
     return ok;
+}
+
+int CWorldData::LoadScenarioPersonsFrom(CScenarioFile& file) {
+    if (!bChunksFit(file, SCENARIO_PERSON_CHUNK_FIRST, SCENARIO_PERSON_CHUNK_LAST)) return 0;
+    return CPersonTable::InitFromScenario(&file);
 }
 
 int CWorldData::bSave(CSaveFile* file) {

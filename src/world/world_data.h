@@ -20,6 +20,8 @@
 
 constexpr uint32_t WORLD_SAVED_SIZE = 390576;
 constexpr int SCENARIO_CHUNK_COUNT = 24;
+constexpr int SCENARIO_PERSON_CHUNK_FIRST = 13;
+constexpr int SCENARIO_PERSON_CHUNK_LAST = 16;
 
 class CWorldData : public CWorldHeader,
                    public CProtagonist,
@@ -59,6 +61,7 @@ public:
     int LoadScenarioPersons(int n);
     // The same from a scenario file already open.
     int LoadScenarioFrom(CScenarioFile& file);
+    int LoadScenarioPersonsFrom(CScenarioFile& file);
 
     void StepTime();
     void StepDay();

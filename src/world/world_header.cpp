@@ -138,7 +138,10 @@ void CWorldHeader::SetBandCountdown(int n) {
 
 void CWorldHeader::SetWeather(int w) { SetBits32(m_header.weather, static_cast<uint32_t>(w), WEATHER_MASK); }
 
-void CWorldHeader::SetWarBanEndDay(int n) { m_header.warBanEndDay = static_cast<uint16_t>(n); }
+void CWorldHeader::SetWarBanEndDay(int n) {
+    int64_t day = static_cast<int64_t>(m_header.daysElapsed) + n;
+    m_header.warBanEndDay = static_cast<uint16_t>(day > 65535 ? 65535 : (day < 0 ? 0 : day));
+}
 
 int CWorldHeader::GetPresentPerson(int i) const {
     return i >= 0 && i < PRESENT_PERSON_SLOTS ? m_header.presentPersons[i] : PERSON_NONE;

@@ -62,6 +62,7 @@ public:
     void AddPresentPerson(int id);
     void RemovePresentPerson(int id);
     void ClearPresentPersons();
+    // War stays forbidden for n more days (the day count is capped at 65535).
     void SetWarBanEndDay(int n);
 
     WorldHeaderRecord& Record() { return m_header; }

@@ -2,9 +2,8 @@
 // the start-up in the game's order, the display checks, the attract loop, the
 // quit question, a silent start without sound, a second instance, and the
 // farewell picture with its pauses.
+#include "tests/e2e/frame_trace.h"
 #include "tests/e2e/run_fixture.h"
-
-#include <regex>
 
 namespace {
 
@@ -13,31 +12,9 @@ namespace fs = std::filesystem;
 
 class FrameRun : public HeadlessRun {
 protected:
-    // The frame's trace lines in order: step name and tick count.
-    struct Step {
-        std::string name;
-        long t;
-    };
-    std::vector<Step> Steps() const {
-        std::vector<Step> steps;
-        static const std::regex line(R"(frame: (.+) \(t=(\d+)\))");
-        std::istringstream in(errors_);
-        for (std::string l; std::getline(in, l);) {
-            std::smatch m;
-            if (std::regex_match(l, m, line)) steps.push_back({m[1], std::stol(m[2])});
-        }
-        return steps;
-    }
-    std::vector<std::string> StepNames() const {
-        std::vector<std::string> names;
-        for (const auto& s : Steps()) names.push_back(s.name);
-        return names;
-    }
-    long TimeOf(const std::string& name, int nth = 0) const {
-        for (const auto& s : Steps())
-            if (s.name == name && nth-- == 0) return s.t;
-        return -1;
-    }
+    std::vector<e2e::FrameStep> Steps() const { return e2e::FrameSteps(errors_); }
+    std::vector<std::string> StepNames() const { return e2e::FrameStepNames(Steps()); }
+    long TimeOf(const std::string& name, int nth = 0) const { return e2e::FrameStepTime(Steps(), name, nth); }
     int Count(const std::string& name) const {
         int n = 0;
         for (const auto& s : Steps()) n += s.name == name;

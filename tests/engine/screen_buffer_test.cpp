@@ -4,6 +4,8 @@
 #include "engine/window.h"
 #include "tests/engine/ui_fixture.h"
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -156,6 +158,123 @@ TEST_F(ScreenBufferTest, PoppedLayerDetachesItsWindows) {
     sb->PopLayer();
     EXPECT_FALSE(win.bIsAttached());
     EXPECT_EQ(sb->FindLayerOf(&win), sb->CurrentLayer());
+}
+
+// A window that counts its Draw calls and notes whether its picture was
+// left off the page under a covering window; it draws as usual.
+class CountingWindow : public CWindow {
+public:
+    void Draw() override {
+        ++draws;
+        hidden += GetScreenBuffer()->bIsHiddenByCover(this);
+        CWindow::Draw();
+    }
+    int draws = 0, hidden = 0;
+};
+
+TEST_F(ScreenBufferTest, OpaqueCoverLeavesWhatItHidesOffThePage) {
+    auto green = Make(kFormat555, 800, 600), red = Make(kFormat555, 100, 100);
+    green->FillRect(nullptr, 0x03E0);
+    red->FillRect(nullptr, 0x7C00);
+    CLayerDesc fill;
+    fill.fill = 1;
+    fill.fillColour = 0x001F;
+    sb->PushLayer(&fill);
+    CountingWindow below;
+    CWindow cover, top;
+    ShowWindow(below, 1, {0, 0, 100, 100}, red.get(), 255);
+    ShowWindow(cover, 2, {0, 0, 800, 600}, green.get(), 255);
+    ShowWindow(top, 3, {10, 10, 20, 20}, red.get(), 255);
+    sb->Present();
+    EXPECT_EQ(below.draws, 1) << "the hidden window's Draw still runs";
+    EXPECT_EQ(below.hidden, 1);
+    EXPECT_EQ(Shown(50, 50), 0x03E0);
+    EXPECT_EQ(Shown(15, 15), 0x7C00) << "windows above the cover are drawn";
+    // A keyed, blended, alpha-planed, clipped or stretched window covers nothing.
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"keyed", [&] { green->SetColourKey16(0x7FFF); }, [&] { green->ClearColourKey(); }},
+        {"opacity", [&] { cover.SetOpacity(254); }, [&] { cover.SetOpacity(255); }},
+        {"clip", [&] { cover.SetClip({0, 0, 799, 600}, nullptr); }, [&] { cover.ClearClip(); }},
+        {"stretch", [&] { cover.SetSourceRect({0, 0, 400, 300}); }, [&] { cover.SetSourceRect({0, 0, 800, 600}); }},
+        {"past the right", [&] { cover.SetSourceRect({1, 0, 800, 600}); }, [&] { cover.SetSourceRect({0, 0, 800, 600}); }},
+        {"before the top", [&] { cover.SetSourceRect({0, -1, 800, 600}); }, [&] { cover.SetSourceRect({0, 0, 800, 600}); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        below.hidden = 0;
+        sb->AddDirtyRect({0, 0, 800, 600});
+        sb->Present();
+        EXPECT_EQ(below.hidden, 0) << c.name;
+        c.undo();
+    }
+    sb->PopLayer();
+}
+
+TEST_F(ScreenBufferTest, ComposeWithCoversEqualsDrawingEveryWindow) {
+    // Random stacks of windows of every kind, composed for random dirty
+    // rectangles (and rectangles that windows cover exactly), must give the
+    // page that drawing the fill and every window gives.
+    uint32_t seed = 99;
+    auto next = [&](uint32_t n) { return seed = seed * 1103515245u + 12345u, ((seed >> 8) & 0xFFFFFF) % n; };
+    CLayerDesc fill;
+    fill.fill = 1;
+    fill.fillColour = 0x1234;
+    fill.snapshot = 1;
+    fill.snapshotOpacity = 255;
+    sb->PushLayer(&fill);
+    std::vector<std::unique_ptr<CSurface>> pictures;
+    std::vector<std::unique_ptr<CWindow>> windows;
+    uint16_t palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint16_t>(i * 97);
+    for (int i = 0; i < 24; ++i) {
+        int kind = static_cast<int>(next(6));
+        int w = 20 + static_cast<int>(next(500)), h = 20 + static_cast<int>(next(400));
+        auto pic = Make(kind == 3 ? kFormat8 : kind == 4 ? kFormat24 : kFormat555, w, h, kind == 5);
+        for (uint32_t b = 0; b < pic->GetPixelBytes(); ++b) pic->pixels[b] = static_cast<uint8_t>(next(256));
+        if (kind == 3) pic->SetPalette(palette);
+        if (kind == 5)
+            for (int a = 0; a < w * h; ++a) pic->alphaPlane[a] = static_cast<uint8_t>(next(256));
+        if (kind == 1) pic->SetColourKey16(pic->GetPixel16({0, 0}));
+        auto win = std::make_unique<CWindow>();
+        uint8_t opacity = kind == 2 ? static_cast<uint8_t>(next(255)) : 255;
+        win->Init(static_cast<uint32_t>(next(5)), {static_cast<int>(next(700)) - 50, static_cast<int>(next(500)) - 50, w, h},
+                  nullptr, opacity);
+        win->SetSurface(pic.get(), nullptr);
+        if (next(4) == 0) win->SetClip({static_cast<int>(next(w)), static_cast<int>(next(h)), w, h}, win.get());
+        if (next(4) == 0) win->SetSourceRect({static_cast<int>(next(9)) - 4, static_cast<int>(next(9)) - 4, w, h});
+        win->Attach();
+        pictures.push_back(std::move(pic));
+        windows.push_back(std::move(win));
+    }
+    std::vector<CRect> rects = {{0, 0, 800, 600}};
+    for (auto& win : windows) rects.push_back(IntersectRects(win->GetAbsoluteRect(), {0, 0, 800, 600}));
+    for (int i = 0; i < 40; ++i) {
+        int x = static_cast<int>(next(790)), y = static_cast<int>(next(590));
+        rects.push_back({x, y, 1 + static_cast<int>(next(800 - x)), 1 + static_cast<int>(next(600 - y))});
+    }
+    CSurface* page = sb->CurrentPage();
+    const size_t bytes = page->GetPixelBytes();
+    std::vector<uint8_t> start(bytes), want(bytes);
+    for (size_t b = 0; b < bytes; ++b) start[b] = static_cast<uint8_t>(next(256));
+    for (const CRect& r : rects) {
+        if (r.w < 1 || r.h < 1) continue;
+        ClearDirtySurfaces();
+        std::memcpy(page->pixels, start.data(), bytes);
+        sb->dirtyRect = r;
+        sb->FillPage(&r, fill.fillColour);
+        sb->CurrentLayer()->DrawAll();
+        std::memcpy(want.data(), page->pixels, bytes);
+        std::memcpy(page->pixels, start.data(), bytes);
+        sb->dirtyRect = r;
+        sb->Compose();
+        ASSERT_EQ(std::memcmp(page->pixels, want.data(), bytes), 0) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+    sb->dirtyRect = CRect();
+    for (auto& win : windows) win->Reset();
+    sb->PopLayer();
 }
 
 TEST_F(ScreenBufferTest, CaptureWindowsAtZOrdersAndOpacities) {

@@ -25,12 +25,7 @@ protected:
         UiTest::SetUp();
         savedOptions_ = g_Shell.nGetOptions();
         g_Shell.SetOptions(OPTION_EFFECTS);
-        // The old picture: red stripes straight on the current page.
-        uint16_t* page = sb->CurrentPage()->Row16(0);
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) page[y * 800 + x] = ((x / 50) % 2) ? kOldA : kOldB;
-        sb->BlitAllToWindow();
-        sb->dirtyRect = CRect();
+        ShowOldPicture();
         // The new picture: a window of blue and yellow checks over the screen.
         surface_ = std::make_unique<CSurface>();
         ASSERT_EQ(surface_->bCreate(kFormat555, CSize{800, 600}, nullptr, nullptr, 0, nullptr, 0), 1);
@@ -42,6 +37,14 @@ protected:
         window_.reset();
         g_Shell.SetOptions(savedOptions_);
         UiTest::TearDown();
+    }
+    // The old picture: red stripes straight on the current page, shown.
+    void ShowOldPicture() {
+        uint16_t* page = sb->CurrentPage()->Row16(0);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) page[y * 800 + x] = OldAt(x, y);
+        sb->BlitAllToWindow();
+        sb->dirtyRect = CRect();
     }
     void ShowNewPicture() {
         window_ = std::make_unique<CWindow>();
@@ -189,11 +192,7 @@ TEST_F(TransitionTest, EveryTransitionEndsOnTheNewPicture) {
         EXPECT_TRUE(ShowsNewPicture());
         // Back to the old picture for the next case.
         window_->Detach();
-        uint16_t* page = sb->CurrentPage()->Row16(0);
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) page[y * 800 + x] = OldAt(x, y);
-        sb->BlitAllToWindow();
-        sb->dirtyRect = CRect();
+        ShowOldPicture();
     }
 }
 
@@ -316,11 +315,7 @@ TEST_F(TransitionTest, FramesPacingAndInputDrainOfEveryTransition) {
             while (hl::Now() < start + kRelease + 10) g_App.bPumpMessage();
             ui->FlushInput();
             ui->ResetButtons();
-            uint16_t* page = sb->CurrentPage()->Row16(0);
-            for (int y = 0; y < 600; ++y)
-                for (int x = 0; x < 800; ++x) page[y * 800 + x] = OldAt(x, y);
-            sb->BlitAllToWindow();
-            sb->dirtyRect = CRect();
+            ShowOldPicture();
         }
     }
 }

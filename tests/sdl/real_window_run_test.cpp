@@ -1,6 +1,8 @@
 // `tessaly` itself in a real window: it opens its 800x600 window, runs the
 // attract loop's fades, and ends with exit code 1 after a close request from
 // the window system whose quit question is answered Yes.
+#include "tests/e2e/frame_trace.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,26 +47,8 @@ std::string Slurp(const fs::path& p) {
     return s.str();
 }
 
-// The frame's trace lines of the run: step name and tick count, in order.
-struct Step {
-    std::string name;
-    long t;
-};
-std::vector<Step> Steps(const std::string& log) {
-    std::vector<Step> steps;
-    static const std::regex line(R"(frame: (.+) \(t=(\d+)\))");
-    std::istringstream in(log);
-    for (std::string l; std::getline(in, l);) {
-        std::smatch m;
-        if (std::regex_match(l, m, line)) steps.push_back({m[1], std::stol(m[2])});
-    }
-    return steps;
-}
-long TimeOf(const std::vector<Step>& steps, const std::string& name) {
-    for (const Step& s : steps)
-        if (s.name == name) return s.t;
-    return -1;
-}
+using e2e::FrameSteps;
+using e2e::FrameStepTime;
 
 // The shown top-level windows with the game's title (the frame window), or,
 // given an owner, those that belong to it (a message box carries its title
@@ -194,9 +177,9 @@ TEST_F(RealWindowRun, OpensItsWindowFadesAndEndsOnAConfirmedClose) {
     Start();
     ASSERT_GT(pid_, 0);
     // The attract loop's two fades run before the title screen waits.
-    ASSERT_TRUE(WaitFor([&] { return TimeOf(Steps(Log()), "title screen") >= 0; }, 30)) << Log();
-    const auto steps = Steps(Log());
-    EXPECT_GE(TimeOf(steps, "title screen") - TimeOf(steps, "attract loop"), 2 * 32 * 20);
+    ASSERT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(Log()), "title screen") >= 0; }, 30)) << Log();
+    const auto steps = FrameSteps(Log());
+    EXPECT_GE(FrameStepTime(steps, "title screen") - FrameStepTime(steps, "attract loop"), 2 * 32 * 20);
 
     // The window as it is now (the backend may have made it again on the
     // switch to windowed).
@@ -229,14 +212,13 @@ TEST_F(RealWindowRun, OpensItsWindowFadesAndEndsOnAConfirmedClose) {
     int code = -1;
     ASSERT_TRUE(WaitFor([&] { return Exited(code); }, 60)) << Log();
     EXPECT_EQ(code, 1) << Log();
-    std::vector<std::string> tail;
-    for (const Step& s : Steps(Log())) tail.push_back(s.name);
+    const std::vector<std::string> tail = e2e::FrameStepNames(FrameSteps(Log()));
     const std::vector<std::string> ending = {"closing", "farewell", "teardown", "teardown done", "end"};
     ASSERT_GE(tail.size(), ending.size()) << Log();
     EXPECT_EQ(std::vector<std::string>(tail.end() - static_cast<long>(ending.size()), tail.end()), ending) << Log();
-    const auto all = Steps(Log());
-    EXPECT_GE(TimeOf(all, "teardown") - TimeOf(all, "farewell"), 6000);  // 2 s, then 4 s without input
-    EXPECT_EQ(TimeOf(all, "shell loop"), -1);
+    const auto all = FrameSteps(Log());
+    EXPECT_GE(FrameStepTime(all, "teardown") - FrameStepTime(all, "farewell"), 6000);  // 2 s, then 4 s without input
+    EXPECT_EQ(FrameStepTime(all, "shell loop"), -1);
 }
 
 }  // namespace

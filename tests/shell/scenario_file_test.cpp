@@ -100,6 +100,22 @@ TEST_F(ScenarioFile, AWrongTagOrAShortChunkIsRefusedAndTheWorldKept) {
     EXPECT_EQ(g_World.LoadScenarioFrom(good), 1);
 }
 
+TEST_F(ScenarioFile, OnlyThePersonsOfAFittingFileAreLoadedAlone) {
+    ASSERT_EQ(g_World.LoadScenario(1), 1);
+    std::vector<uint8_t> before = WorldBody();
+    for (int chunk : {13, 14, 15, 16}) {
+        CScenarioFile file;
+        ASSERT_EQ(file.bOpenImage(1, Image(1, chunk, 2)), 1);
+        EXPECT_EQ(g_World.LoadScenarioPersonsFrom(file), 0) << chunk;
+        EXPECT_EQ(WorldBody(), before) << chunk;
+    }
+    // Chunks of other tables do not matter here.
+    CScenarioFile other;
+    ASSERT_EQ(other.bOpenImage(1, Image(1, 18, 4)), 1);
+    EXPECT_EQ(g_World.LoadScenarioPersonsFrom(other), 1);
+    EXPECT_EQ(GetPerson(0).GetFamilyName(), "");
+}
+
 TEST_F(ScenarioFile, DamagedContainersAreRefused) {
     std::vector<uint8_t> image = Image(1);
     struct Case {

@@ -160,6 +160,12 @@ TEST_F(Calendar, CountdownsFallOnceADayAndStopAtZeroOrOff) {
     EXPECT_EQ(g_World.CWorldHeader::SetCouncilCountdown(300), 255);
     EXPECT_EQ(g_World.CWorldHeader::SetCouncilCountdown(20), 25);
     EXPECT_EQ(g_World.CWorldHeader::SetCouncilCountdown(-3), 2);
+    Header().daysElapsed = 100;
+    g_World.CWorldHeader::SetWarBanEndDay(30);
+    EXPECT_EQ(Header().warBanEndDay, 130);
+    Header().daysElapsed = 65500;
+    g_World.CWorldHeader::SetWarBanEndDay(90);
+    EXPECT_EQ(Header().warBanEndDay, 65535);
     EXPECT_EQ(g_World.CWorldHeader::nSubCouncilCountdown(30), 0);
     Header().councilCountdown = 3;
     EXPECT_EQ(HasServiceCountdownRunning(), 1);

@@ -37,6 +37,8 @@ TEST_F(PersonAccessors, WritersKeepTheirFieldsWithinTheirCaps) {
     const CapCase cases[] = {
         {"skill 7 stores 5", [](CPerson& p) { p.SetSkillLevel(4, 7); }, [](const CPerson& p) { return p.GetRawSkillLevel(4); }, 5},
         {"raise stops at 4", [](CPerson& p) { p.SetSkillLevel(9, 3); p.RaiseSkillLevel(9, 3); }, [](const CPerson& p) { return p.GetRawSkillLevel(9); }, 4},
+        {"the protagonist's raise stops at 5", [](CPerson& p) { g_Shell.SetProtagonistId(12); p.SetSkillLevel(9, 4); p.RaiseSkillLevel(9, 3); }, [](const CPerson& p) { return p.GetRawSkillLevel(9); }, 5},
+        {"raise never lowers a level of 5", [](CPerson& p) { p.SetSkillLevel(9, 5); p.RaiseSkillLevel(9, 1); }, [](const CPerson& p) { return p.GetRawSkillLevel(9); }, 5},
         {"ill level 3 reads 2", [](CPerson& p) { p.SetSkillLevel(2, 3); p.SetIll(1); }, [](const CPerson& p) { return p.GetSkillLevel(2); }, 2},
         {"ill level 0 reads 0", [](CPerson& p) { p.SetIll(1); }, [](const CPerson& p) { return p.GetSkillLevel(2); }, 0},
         {"intimacy 0 stays 0", [](CPerson& p) { p.ReduceIntimacy(3); }, [](const CPerson& p) { return p.GetIntimacy(); }, 0},
