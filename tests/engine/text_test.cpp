@@ -188,7 +188,7 @@ TEST_F(TextTest, CentringAndVerticalWriting) {
     v.Print("AAAA");  // 3 a column, the fourth in the next column to the left
     EXPECT_EQ(Count({130, 0, 8, 48}, kWhite), 8 * 48);
     EXPECT_EQ(Count({122, 0, 8, 16}, kWhite), 8 * 16);
-    EXPECT_EQ(v.cursor, CPoint(122, 16));
+    EXPECT_EQ(v.cursor, (CPoint{122, 16}));
 }
 
 TEST_F(TextTest, FormattedAndAlignedPrinting) {
@@ -201,7 +201,7 @@ TEST_F(TextTest, FormattedAndAlignedPrinting) {
     tp.PrintfAligned(2, 100, 20, "%s", "AB");
     EXPECT_EQ(Count({92, 20, 16, 16}, kWhite), 16 * 16);
     tp.PrintfAt(0, 40, "%d", 7);
-    EXPECT_EQ(tp.cursor, CPoint(8, 40));
+    EXPECT_EQ(tp.cursor, (CPoint{8, 40}));
     std::string big(1500, 'A');
     tp.SetRect(0, 60, 200, 40);
     tp.VPrintf(2000, "%s", std::vector<FormatArg>{FormatArg(big)}.data(), 1);
@@ -209,10 +209,10 @@ TEST_F(TextTest, FormattedAndAlignedPrinting) {
 }
 
 TEST_F(TextTest, MeasuredBoxes) {
-    EXPECT_EQ(MeasureTextBox(nullptr, {8, 16}, {1, 2}, 0, 0), CSize(0, 0));
-    EXPECT_EQ(MeasureTextBox("ab\ncde", {8, 16}, {1, 2}, 0, 0), CSize(27, 36));
-    EXPECT_EQ(MeasureTextBox("ab\ncde", {8, 16}, {1, 2}, 1, 0), CSize(26, 34));
-    EXPECT_EQ(MeasureTextBox("", {8, 16}, {0, 0}, 0, 0), CSize(8, 16));
+    EXPECT_EQ(MeasureTextBox(nullptr, {8, 16}, {1, 2}, 0, 0), (CSize{0, 0}));
+    EXPECT_EQ(MeasureTextBox("ab\ncde", {8, 16}, {1, 2}, 0, 0), (CSize{27, 36}));
+    EXPECT_EQ(MeasureTextBox("ab\ncde", {8, 16}, {1, 2}, 1, 0), (CSize{26, 34}));
+    EXPECT_EQ(MeasureTextBox("", {8, 16}, {0, 0}, 0, 0), (CSize{8, 16}));
 }
 
 TEST_F(TextTest, OutlineShadowAndBoldStrokes) {

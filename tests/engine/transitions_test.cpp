@@ -289,7 +289,7 @@ TEST_F(TransitionTest, FramesPacingAndInputDrainOfEveryTransition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const uint64_t undisturbed = c.frames * frameOf(c.ms) + (c.drain ? drainCheck : 0);
-        ASSERT_GE(undisturbed, uint64_t{c.frames} * c.ms);
+        ASSERT_GE(undisturbed, static_cast<uint64_t>(c.frames) * c.ms);
         for (const bool held : {false, true}) {
             SCOPED_TRACE(held ? "button held" : "undisturbed");
             sb->BeginUpdate();
