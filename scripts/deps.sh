@@ -4,7 +4,7 @@ set -euo pipefail
 # (clang, for the libFuzzer targets only, is not among them; see the README.)
 packages=(build-essential cmake ninja-build ccache pkg-config
           libsdl2-dev libsdl2-mixer-dev libx11-dev libpng-dev zlib1g-dev libfreetype-dev fonts-arphic-uming
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb)
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb libxtst-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
