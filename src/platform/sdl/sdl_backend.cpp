@@ -363,9 +363,10 @@ ScreenMetrics GetScreenMetrics() {
 bool CreateFrameWindow(bool fullScreen) {
     State& s = S();
     if (s.window) return SetFullScreen(fullScreen);
-    Uint32 flags = SDL_WINDOW_SHOWN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Made windowed and switched once shown: a window made full screen before it
+    // is shown stays at its size where no window manager takes the request.
     s.window = SDL_CreateWindow(s.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageWidth,
-                                kPageHeight, flags);
+                                kPageHeight, SDL_WINDOW_SHOWN);
     if (!s.window) {
         DebugLog(std::string("cannot create the frame window: ") + SDL_GetError());
         return false;
@@ -377,7 +378,8 @@ bool CreateFrameWindow(bool fullScreen) {
         DestroyFrameWindow();
         return false;
     }
-    s.fullScreen = fullScreen;
+    s.fullScreen = false;
+    if (fullScreen && SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) s.fullScreen = true;
     Redraw();
     return true;
 }
