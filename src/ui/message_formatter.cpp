@@ -129,6 +129,14 @@ void CMessageFormatter::SelectFile(int32_t number) {
 }
 
 void CMessageFormatter::NoteMissing(MessageId id, const char* why) {
+    // Enough lines to find a wrong id; a text that asks again and again
+    // should not bury the rest of the log.
+    static int lines = 0;
+    if (lines >= 100) return;
+    if (++lines == 100) {
+        plat::DebugLog("further missing messages are not logged");
+        return;
+    }
     plat::DebugLog("message " + std::to_string(id) + ": " + why);
 }
 
