@@ -204,8 +204,9 @@ bool bInitGame() {
     Trace("event manager");
     GetEventManager()->Init();
     Trace("land grids");
-    g_LandMap.LoadMainMap();
-    g_SubLandMap.LoadSubMap();
+    // A missing or short grid is played as empty ground, but noted for support.
+    if (!g_LandMap.LoadMainMap()) Trace("land grid MapLand_j.QZR missing or short");
+    if (!g_SubLandMap.LoadSubMap()) Trace("land grid MapLand_n.QZR missing or short");
     Trace("system file and world reset");
     if (g_SystemFile.bLoad()) g_SystemFile.CopySettingsToShell();
     // The world's constant rows come from the program folder; without the file
