@@ -343,20 +343,23 @@ void PaintPortraits(const std::vector<std::string>& w, const AddPicture& add) {
 
 void PaintWeather(const std::vector<std::string>& w, const AddPicture& add) {
     if (w.size() < 3) throw std::runtime_error("weather RAIN SNOW");
-    Canvas rain(3, 28);
+    // Each alpha level has its own shade, so that the palette keeps the levels apart.
+    Canvas rain(2, 40);
     for (uint32_t y = 0; y < rain.h; ++y)
         for (uint32_t x = 0; x < rain.w; ++x) {
-            double t = y / 27.0;
-            uint8_t a = static_cast<uint8_t>((x == 1 ? 200 : 70) * t);
-            rain.At(x, y) = Rgba{200, 215, 235, a};
+            int level = static_cast<int>(y) * 6 + (x == 1 ? 0 : 1);
+            uint8_t a = static_cast<uint8_t>(std::min(230, level * 230 / 234 + (x == 1 ? 0 : -40) + 40));
+            rain.At(x, y) = Rgba{static_cast<uint8_t>(150 + y), static_cast<uint8_t>(170 + y), static_cast<uint8_t>(200 + y / 2),
+                                 static_cast<uint8_t>(std::max<int>(0, a))};
         }
     add(Id(w[1]), rain, 2, true);
     Canvas snow(8, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             double d = std::hypot(x - 3.5, y - 3.5) / 4.0;
-            uint8_t a = static_cast<uint8_t>(std::clamp(1.0 - d, 0.0, 1.0) * 255);
-            snow.At(x, y) = Rgba{250, 250, 255, a};
+            uint8_t a = static_cast<uint8_t>(std::clamp(1.2 - d, 0.0, 1.0) * 255);
+            uint8_t shade = static_cast<uint8_t>(255 - static_cast<int>(d * 20));
+            snow.At(x, y) = Rgba{shade, shade, 255, a};
         }
     add(Id(w[2]), snow, 2, true);
 }
