@@ -299,6 +299,7 @@ void ApplyWindowedPlacement() {
 
 bool PollEvent(Event& out) {
     State& s = S();
+    sdl::StepCursorAnimation();
     if (s.ready.empty()) {
         CollectTimers();
         SDL_Event e;
@@ -557,6 +558,7 @@ void Shutdown() {
     State& s = S();
     if (!s.started) return;
     CloseAudioDevice();
+    DestroyAllCursors();
     DestroyFrameWindow();
     SDL_StopTextInput();
     g_raiseEvent.store(0);
