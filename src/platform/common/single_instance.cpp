@@ -35,12 +35,12 @@ Holder& H() {
     return h;
 }
 
-// A folder only this user can enter: an existing one must be a real folder
-// (not a link) of ours that nobody else can read or write.
+// A folder where nobody else can put or replace a file: a real folder (not a
+// link) of ours that no one else may write to.
 bool PrivateFolder(const std::string& dir) {
     struct stat st {};
     if (lstat(dir.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 022) == 0;
 }
 
 bool FillAddress(const std::string& path, sockaddr_un& addr) {

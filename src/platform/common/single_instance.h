@@ -2,7 +2,8 @@
 // which the running copy hears a second start asking it to come forward.
 //
 // The files live in XDG_RUNTIME_DIR, or else in a folder of the user's own
-// under /tmp (tessaly-UID, mode 0700). The lock is an flock on the file, so it
+// under /tmp (tessaly-UID, mode 0700); a folder that others may write to is
+// never used. The lock is an flock on the file, so it
 // dies with its process; a socket file left by a process that died is
 // replaced by the next holder. Requests are taken only from processes of the
 // same user.
