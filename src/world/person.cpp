@@ -870,3 +870,10 @@ void CPerson::SetForceByIndex(int force) {
     if (PersonStatusRecord* s = Writable(m_status))
         s->faction = static_cast<uint8_t>(bIsForceIdInRange(force) ? force : FACTION_NONE);
 }
+
+void CPerson::SetStandingBits(int standing, int superior) {
+    if (PersonStatusRecord* s = Writable(m_status)) {
+        SetField(s->status, STATUS_STANDING_MASK, static_cast<uint32_t>(standing));
+        s->superior = static_cast<uint16_t>(superior);
+    }
+}
