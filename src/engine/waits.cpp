@@ -37,14 +37,28 @@ void FlushAndReset() {
 
 uint32_t Elapsed(uint32_t start) { return plat::GetTicks() - start; }
 
+// What a pass of a waiting loop may have changed: the events taken from the
+// platform and the keys taken from the UI manager's queue.
+struct InputMark {
+    uint64_t events = 0;
+    int32_t keys = 0;
+    static InputMark Now() {
+        InputMark m;
+        m.events = g_App.EventsTaken();
+        if (CUiManager* ui = g_App.g_pUiManager) m.keys = ui->keyQueue.count;
+        return m;
+    }
+    bool operator==(const InputMark&) const = default;
+};
+
 // A waiting loop that costs nothing while nothing happens. Each pass pumps
-// and tests as the waits always have; a pass that took no event ends by
-// blocking in the platform until input comes, a window timer falls due, or
-// (for a timed wait) the tick count reaches the wait's deadline. Its own
-// pumps meanwhile skip the idle millisecond of an empty poll.
+// and tests as the waits always have; a pass that neither took an event nor
+// a waiting key ends by blocking in the platform until input comes, a window
+// timer falls due, or (for a timed wait) the tick count reaches the wait's
+// deadline. Its own pumps meanwhile skip the idle millisecond of an empty poll.
 class IdleWait {
 public:
-    IdleWait() : idle_(plat::SetPollIdle(false)), mark_(g_App.EventsTaken()) {}
+    IdleWait() : idle_(plat::SetPollIdle(false)), mark_(InputMark::Now()) {}
     // `deadline` is the first tick count at which the loop ends by time;
     // spans beyond the tick counter's half range wait untimed.
     IdleWait(uint32_t start, uint64_t span) : IdleWait() {
@@ -56,7 +70,7 @@ public:
     IdleWait& operator=(const IdleWait&) = delete;
 
     void EndPass() {
-        if (g_App.EventsTaken() == mark_) {
+        if (InputMark::Now() == mark_) {
             uint32_t ms = plat::kWaitForever;
             if (timed_) {
                 const auto left = static_cast<int32_t>(deadline_ - plat::GetTicks());
@@ -64,12 +78,12 @@ public:
             }
             plat::WaitForEvent(ms);
         }
-        mark_ = g_App.EventsTaken();
+        mark_ = InputMark::Now();
     }
 
 private:
     bool idle_;
-    uint64_t mark_;
+    InputMark mark_;
     bool timed_ = false;
     uint32_t deadline_ = 0;
 };

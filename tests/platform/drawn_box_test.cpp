@@ -248,33 +248,17 @@ TEST_F(HeadlessDrawnBox, WithoutAWindowTheBoxIsOnlyLogged) {
 
 // ----------------------------------------------------------------- waiting
 
-TEST(HeadlessWait, TheClockMovesStraightToWhatComesFirst) {
-    plat::headless::Reset();
-    plat::SetTimer(1, 100);
-    plat::WaitForEvent(30);
-    EXPECT_EQ(plat::headless::Now(), 30u);  // the wait's own end
-    plat::WaitForEvent(plat::kWaitForever);
-    EXPECT_EQ(plat::headless::Now(), 100u);  // the timer
-    plat::Event ev;
-    ASSERT_TRUE(plat::PollEvent(ev));
-    EXPECT_EQ(ev.kind, EventKind::Timer);
-    plat::headless::ScriptError err;
-    ASSERT_TRUE(plat::headless::LoadScript("150 key 65\n", &err));
-    plat::WaitForEvent(plat::kWaitForever);
-    EXPECT_EQ(plat::headless::Now(), 150u);  // the scripted key
-    plat::WaitForEvent(plat::kWaitForever);
-    EXPECT_EQ(plat::headless::Now(), 150u);  // it waits: no time passes
-    plat::KillTimer(1);
-}
-
-TEST(HeadlessWait, AnEmptyPollIdlesOnlyWhileIdlingIsOn) {
+TEST(HeadlessWait, TheVirtualClockMovesOnlyWithEmptyPollsAndSleeps) {
     plat::headless::Reset();
     plat::Event ev;
     EXPECT_FALSE(plat::PollEvent(ev));
     EXPECT_EQ(plat::headless::Now(), 1u);
+    // A wait that blocks by itself changes nothing of that.
     EXPECT_TRUE(plat::SetPollIdle(false));
     EXPECT_FALSE(plat::PollEvent(ev));
-    EXPECT_EQ(plat::headless::Now(), 1u);
+    EXPECT_EQ(plat::headless::Now(), 2u);
+    plat::WaitForEvent(50);
+    EXPECT_EQ(plat::headless::Now(), 2u);
     EXPECT_FALSE(plat::SetPollIdle(true));
 }
 

@@ -47,7 +47,7 @@ struct State {
     int fullScreenFailures = 0;  // the next switches that fail
     std::string title;
     int32_t mouseX = -1, mouseY = -1;
-    bool pollIdle = true;  // an empty poll moves the clock by 1 ms
+    bool pollIdle = true;  // recorded only: an empty poll always moves the clock by 1 ms
     uint32_t boxes = 0;    // message boxes shown so far
 };
 
@@ -124,10 +124,8 @@ bool PollEvent(Event& out) {
     Collect();
     if (s.ready.empty()) {
         // Idle: the clock moves by 1 ms (whatever falls due lies in the future).
-        if (s.pollIdle) {
-            s.now += 1;
-            CheckBudget();
-        }
+        s.now += 1;
+        CheckBudget();
         return false;
     }
     out = s.ready.front();
@@ -147,21 +145,10 @@ bool SetPollIdle(bool idle) {
     return was;
 }
 
-void WaitForEvent(uint32_t maxMs) {
-    State& s = S();
-    Collect();
-    if (!s.ready.empty()) return;
-    // The clock moves straight on to whatever comes first: the end of the
-    // wait, a timer, the next scripted item, or the end of the time budget.
-    uint64_t until = maxMs == kWaitForever ? UINT64_MAX : s.now + maxMs;
-    uint64_t due = 0;
-    if (s.timers.NextDue(due)) until = std::min(until, due);
-    if (s.scriptPos < s.script.size()) until = std::min(until, s.script[s.scriptPos].at);
-    if (s.budget != UINT64_MAX) until = std::min(until, s.budget + 1);
-    if (until == UINT64_MAX) until = s.now + 1000;  // nothing will ever come: time goes on
-    s.now = std::max(until, s.now + 1);
-    CheckBudget();
-}
+// The virtual clock keeps its one rule: every empty poll moves it by 1 ms,
+// whether or not the caller waits by itself, so a run's timings do not depend
+// on how its waits block. A wait therefore has nothing left to do here.
+void WaitForEvent(uint32_t maxMs) { (void)maxMs; }
 
 uint32_t GetTicks() { return static_cast<uint32_t>(S().startTicks + S().now); }
 
