@@ -466,7 +466,116 @@ void CProtagonist::SetOwnFactionId(int id) {
     if (id == FACTION_NONE || bIsValidFactionId(id)) m_state.ownFaction = static_cast<uint8_t>(id);
 }
 
+// ---------------------------------------------------- projects and agents
+
+namespace {
+bool Project(int i) { return i >= 0 && i < 3; }
+bool Agent(int i) { return i >= 0 && i < 4; }
+uint16_t Capped(int n, int cap) { return static_cast<uint16_t>(std::clamp(n, 0, cap)); }
+}  // namespace
+
+int CProtagonist::GetProjectFaction(int i) const { return Project(i) ? m_state.projectFactions[i] : FACTION_NONE; }
+void CProtagonist::SetProjectFaction(int i, int faction) {
+    if (Project(i) && (faction == FACTION_NONE || bIsValidFactionId(faction)))
+        m_state.projectFactions[i] = static_cast<uint8_t>(faction);
+}
+int CProtagonist::GetProjectPlace(int i) const { return Project(i) ? m_state.projectPlaces[i] : PLACE_NONE; }
+void CProtagonist::SetProjectPlace(int i, int place) {
+    if (Project(i) && (place == PLACE_NONE || bIsValidPlaceId(place))) m_state.projectPlaces[i] = static_cast<uint16_t>(place);
+}
+int CProtagonist::GetProjectAmount(int i) const { return Project(i) ? m_state.projectAmounts[i] : 0; }
+void CProtagonist::SetProjectAmount(int i, int n) {
+    if (Project(i)) m_state.projectAmounts[i] = Capped(n, 10000);
+}
+int CProtagonist::nAddProjectAmount(int i, int n) {
+    SetProjectAmount(i, GetProjectAmount(i) + std::max(n, 0));
+    return GetProjectAmount(i);
+}
+int CProtagonist::nSubProjectAmount(int i, int n) {
+    SetProjectAmount(i, GetProjectAmount(i) - std::max(n, 0));
+    return GetProjectAmount(i);
+}
+int CProtagonist::GetProjectValue(int i) const { return Project(i) ? m_state.projectValues[i] : 0; }
+void CProtagonist::SetProjectValue(int i, int v) {
+    if (Project(i)) m_state.projectValues[i] = static_cast<uint16_t>(v);
+}
+int CProtagonist::GetProjectKind(int i) const { return Project(i) ? m_state.projectKinds[i] : 6; }
+void CProtagonist::SetProjectKind(int i, int kind) {
+    if (Project(i)) m_state.projectKinds[i] = static_cast<uint8_t>(kind);
+}
+int CProtagonist::nCountProjects() const {
+    int n = 0;
+    for (uint8_t f : m_state.projectFactions) n += f < FACTION_COUNT;
+    return n;
+}
+
+int CProtagonist::GetAgentPerson(int i) const { return Agent(i) ? m_state.agentPersons[i] : PERSON_NONE; }
+void CProtagonist::SetAgentPerson(int i, int id) {
+    if (Agent(i)) m_state.agentPersons[i] = static_cast<uint16_t>(id);
+}
+int CProtagonist::GetAgentJob(int i) const { return Agent(i) ? m_state.agentJobs[i] : JOB_NONE; }
+void CProtagonist::SetAgentJob(int i, int job) {
+    if (Agent(i)) m_state.agentJobs[i] = static_cast<uint8_t>(job);
+}
+int CProtagonist::GetAgentValue(int i) const { return Agent(i) ? m_state.agentValues[i] : 0; }
+void CProtagonist::SetAgentValue(int i, int v) {
+    if (Agent(i)) m_state.agentValues[i] = Capped(v, 3000);
+}
+int CProtagonist::nAddAgentValue(int i, int n) {
+    SetAgentValue(i, GetAgentValue(i) + std::max(n, 0));
+    return GetAgentValue(i);
+}
+int CProtagonist::nSubAgentValue(int i, int n) {
+    SetAgentValue(i, GetAgentValue(i) - std::max(n, 0));
+    return GetAgentValue(i);
+}
+
+void CProtagonist::SetInvestedAmount(int n) { m_state.investedAmount = Capped(n, 10000); }
+int CProtagonist::nAddInvestedAmount(int n) {
+    SetInvestedAmount(m_state.investedAmount + std::max(n, 0));
+    return m_state.investedAmount;
+}
+int CProtagonist::nSubInvestedAmount(int n) {
+    SetInvestedAmount(m_state.investedAmount - std::max(n, 0));
+    return m_state.investedAmount;
+}
+
 // ---------------------------------------------------------- house members
+
+int CProtagonist::GetHouseMemberKey(int i) const { return i >= 0 && i < 5 ? m_state.memberKeys[i] : 65535; }
+void CProtagonist::SetHouseMemberKey(int i, int key) {
+    if (i >= 0 && i < 5) m_state.memberKeys[i] = static_cast<uint16_t>(key);
+}
+int CProtagonist::AddHouseMemberKey(int key) {
+    for (uint16_t& k : m_state.memberKeys)
+        if (k == 65535) {
+            k = static_cast<uint16_t>(key);
+            return 1;
+        }
+    return 0;
+}
+int CProtagonist::HasHouseMemberKey(int key) const {
+    for (uint16_t k : m_state.memberKeys)
+        if (k == key && k != 65535) return 1;
+    return 0;
+}
+int CProtagonist::nCountHouseMemberKeys() const {
+    int n = 0;
+    for (uint16_t k : m_state.memberKeys) n += k != 65535;
+    return n;
+}
+
+void CProtagonist::SetHouseFlags12(int v) {
+    m_state.houseFlags = static_cast<uint8_t>((m_state.houseFlags & ~0x06) | ((v & 3) << 1));
+}
+
+void CProtagonist::SetMarchCounter() {
+    int id = GetProtagonistId();
+    uint32_t luck = bIsPersonId(id) ? (GetPersonTable().StatusRows()[id].status & STATUS_LUCK_MASK) >> 12 : 0;
+    int day = GetWorld().CWorldHeader::Record().day;
+    m_state.counterBytes[9] = static_cast<uint8_t>((static_cast<int>(luck) + (day & 1)) / 2 + 2);
+}
+
 
 int CProtagonist::GetHouseMember(int i) const { return i >= 0 && i < 5 ? m_state.members[i] : PERSON_NONE; }
 void CProtagonist::SetHouseMember(int i, int id) {
