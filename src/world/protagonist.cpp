@@ -1,6 +1,7 @@
 #include "world/protagonist.h"
 
 #include "engine/base.h"
+#include "sim/random_alt.h"
 #include "persons/house_services.h"
 #include "ui/message_window.h"
 #include "shell/game_shell.h"
@@ -711,16 +712,71 @@ void CProtagonist::MonthlyFinances() {
     bool upper = me.IsClassInUpperSet() != 0;
     if (!upper) AddToProtagonistDeposit(me.nGetStipend() * 10);
     int pay = nSumPaidStipends(id);
-    if (pay <= 0) return;
-    int home = me.GetHomePlaceId();
-    bool inHouse = IsProtagonistInMerchantHouse() != 0;
-    // The houses' branch funds come with the houses: a house member pays from none yet.
-    int funds = upper ? (inHouse ? 0 : GetPlaceById(home).GetWarFunds()) : GetProtagonistDeposit() / 10;
-    int paid = std::min(funds, pay);
-    if (upper && !inHouse)
-        GetPlaceById(home).SubWarFunds(paid);
-    else if (!upper)
-        TakeFromProtagonistDeposit(paid * 10);
+    if (pay > 0) {
+        int home = me.GetHomePlaceId();
+        bool inHouse = IsProtagonistInMerchantHouse() != 0;
+        // The houses' branch funds come with the houses: a house member pays from none yet.
+        int funds = upper ? (inHouse ? 0 : GetPlaceById(home).GetWarFunds()) : GetProtagonistDeposit() / 10;
+        int paid = std::min(funds, pay);
+        if (upper && !inHouse)
+            GetPlaceById(home).SubWarFunds(paid);
+        else if (!upper)
+            TakeFromProtagonistDeposit(paid * 10);
+    }
+    if (m_state.calling == 1) HallMonth(me);
+}
+
+void CProtagonist::HallMonth(COfficer& me) {
+    ProtagonistRecord& s = m_state;
+    // Every full thousand of the hall's income builds the hall one size larger.
+    while (s.hallIncome >= 1000 && s.hallSize < 30) {
+        s.hallIncome = static_cast<uint16_t>(s.hallIncome - 1000);
+        ++s.hallSize;
+    }
+    int standing = GetProtagonistHallStanding();
+    std::vector<int> teachers = HallTeachersAtHome();
+    if (standing >= 0)
+        AddToProtagonistDeposit(standing);
+    else if (GetProtagonistDeposit() >= -standing)
+        TakeFromProtagonistDeposit(-standing);
+    else
+        CheckProtagonistVassalLoyalty(teachers);
+    // Disciples leave faster when they outnumber what the teachers can teach.
+    int ability = me.GetBaseAbility(1);
+    for (int t : teachers) ability += GetPerson(t).GetBaseAbility(1);
+    int leaving = static_cast<int>(Percent(s.disciples, s.disciples > 20 * ability ? 10 : 2));
+    nSubDisciples(leaving);
+    int newcomers = 0;
+    for (int entry : {1091, 1092})
+        if (ProtagonistOwnsCatalogueEntry(entry)) newcomers += 1 + Rand(100);
+    newcomers += 1 + Rand(static_cast<uint16_t>(s.hallSize * 5));
+    if (bIsValidFactionId(s.instructedFaction))
+        newcomers += 1 + Rand(static_cast<uint16_t>(GetFactionById(s.instructedFaction).GetFunds() / 100));
+    newcomers += 1 + static_cast<int>(RandAlt(me.GetFame()));
+    int room = s.hallSize * 2000 - s.disciples;
+    if (room >= 0) newcomers = std::min(newcomers, room);
+    nAddDisciples(newcomers);
+    if (s.instructorMonths) {
+        s.instructorMonths = static_cast<uint8_t>(std::max(s.instructorMonths - 2, 0));
+        if (s.instructorMonths == 0) {
+            int head = GetInstructedFactionLeader();
+            if (bIsPersonId(head)) WorldNotice(10035);
+            s.instructedFaction = FACTION_NONE;
+            if (bIsPersonId(head)) {
+                CEventPerson& h = GetPerson(head);
+                int intimacy = h.GetIntimacy();
+                if (intimacy >= 2) h.SetIntimacy(std::min(intimacy / 2, 30));
+            }
+        }
+    }
+}
+
+void CProtagonist::CheckProtagonistVassalLoyalty(const std::vector<int>& persons) {
+    // Each unpaid man's loyalty drops by his want of duty; whether he then
+    // leaves is weighed by his compatibility with the protagonist, which
+    // comes with the persons' rules.
+    for (int p : persons)
+        if (bIsPersonId(p)) GetPerson(p).nSubLoyalty(3 * (4 - GetPerson(p).GetDuty()));
 }
 
 void CProtagonist::CallBandCouncil() {

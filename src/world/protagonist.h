@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class COfficer;
 
 #pragma pack(push, 1)
 struct ProtagonistRecord {
@@ -308,6 +311,10 @@ public:
     void YearlyBranchAccounts() {}
     void PayForceDues() {}
     void WaterBandDailyPart();
+    // The hall master's month: the hall grows, pays or costs, and its
+    // disciples come and go.
+    void HallMonth(COfficer& me);
+    void CheckProtagonistVassalLoyalty(const std::vector<int>& persons);
     // A band member with nothing to do is called to his band's council now
     // and then.
     void CallBandCouncil();

@@ -268,6 +268,33 @@ TEST_F(Protagonist, HouseProjectsAgentsAndMembersKeepTheirCaps) {
     EXPECT_EQ(p.State().houseFlags & 0x06, 0x06);
 }
 
+TEST_F(Protagonist, AHallMastersMonth) {
+    ProtagonistRecord& s = State().State();
+    s.calling = 1;
+    s.hallIncome = 2500;
+    s.hallSize = 3;
+    s.disciples = 1000;
+    s.instructorMonths = 2;
+    s.instructedFaction = 0;
+    GetPersonTable().CoreRows()[0].intimacy = 50;
+    Me().SetBaseAbility(1, 40);
+    SetProtagonistDeposit(0);
+    StartDay(5, 0);
+    State().DailyUpdate();
+    EXPECT_EQ(s.hallSize, 5);
+    EXPECT_EQ(s.hallIncome, 500);
+    // No teachers: the standing is the disciples, paid into the deposit.
+    EXPECT_EQ(GetProtagonistDeposit(), 1000);
+    // 1,000 disciples are more than 20 x 40: a tenth leave, then newcomers
+    // come up to the hall's room.
+    EXPECT_GE(s.disciples, 900 + 3);
+    EXPECT_LE(s.disciples, 900 + 1 + 25 + 1 + 100);
+    EXPECT_EQ(s.instructorMonths, 0);
+    EXPECT_EQ(s.instructedFaction, FACTION_NONE);
+    EXPECT_TRUE(Told(NOTICE_NOTICE, 10035));
+    EXPECT_EQ(GetPersonTable().CoreRows()[0].intimacy, 25);
+}
+
 TEST_F(Protagonist, MoneyTexts) {
     EXPECT_EQ(FormatMoneyText(5), "      ");
     EXPECT_EQ(FormatMoneyText(120), "  12" + plat::Utf8ToBig5("貫") + "  0" + plat::Utf8ToBig5("文"));
