@@ -263,6 +263,12 @@ public:
     int GetAmbition() const;
     void SetAmbition(int v);
     int GetStipendValue() const;
+    // Classes 6..8: the produce of the castle at his home place / 100;
+    // otherwise the stored stipend.
+    int nGetStipend() const;
+    // Joins the force (71: no faction). What leaving an army, ending a job and
+    // the protagonist's rival ask of a change of faction comes with careers.
+    void SetForceByIndex(int force);
     void SetStipendValue(int n);
 
     // ---------------------------------------------------------- job row
