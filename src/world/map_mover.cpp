@@ -18,6 +18,8 @@ constexpr int NEAR_COLUMNS = 42, NEAR_ROWS = 30;
 constexpr int JOB_UNDER_WAY = 2;
 constexpr size_t TRADE_ROUTE_ROW = 20;
 
+}  // namespace
+
 // The two towns of a trade route, the smaller id first; 275 for others.
 void GetTradeRouteEnds(int route, int& a, int& b) {
     a = b = PLACE_NONE;
@@ -28,12 +30,9 @@ void GetTradeRouteEnds(int route, int& a, int& b) {
     b = std::max(x, y);
 }
 
-}  // namespace
 
-CMapMover::CMapMover() {
-    m_plan.legPlace = PLACE_NONE;
-    for (uint16_t& r : m_plan.routes) r = MAP_ROUTE_NONE;
-}
+// A mover that never walked saves zeros, as a new game's table does.
+CMapMover::CMapMover() = default;
 
 int CMapMover::GetMode() const { return GetMovementMode(IsProtagonistParty(), GetFactionId(), IsUnrestricted()); }
 

@@ -35,9 +35,14 @@ static_assert(sizeof(MapMoverState) == 76);
 static_assert(sizeof(MapMoverPlan) == 554);
 
 constexpr int FACING_LEFT = 1, FACING_RIGHT = 2;
+// Movement units the time step gives every mover in a quarter day.
+constexpr int MOVER_TICKS_PER_STEP = 6;
 // The shuttle of the protagonist's trade route, and the jobs he serves.
 constexpr int TRADE_SHUTTLE_PERSON = 1059;
 constexpr int JOB_TRADE_ROUTE = 41, JOB_HOUSE_TRADE_ROUTE = 68;
+
+// The two towns of a trade route, the smaller id first; 275 for others.
+void GetTradeRouteEnds(int route, int& a, int& b);
 
 class CMapMover {
 public:

@@ -870,3 +870,7 @@ void CPerson::SetForceByIndex(int force) {
     if (PersonStatusRecord* s = Writable(m_status))
         s->faction = static_cast<uint8_t>(bIsForceIdInRange(force) ? force : FACTION_NONE);
 }
+
+void CPerson::SetInArmy(int flag) {
+    if (PersonStatusRecord* s = Writable(m_status)) PutFlag(s->status, STATUS_IN_ARMY, flag);
+}
