@@ -232,6 +232,8 @@ void SampleLine(SampleArchive& a, const std::vector<std::string>& w, const std::
                 PaintPlatePiece(c, pw * f, pw, part == 0, part == 2, colour, static_cast<int>(f));
             Add(a, first + part, c, 2, lz);
         }
+    } else if (auto it = ManifestDirectives().find(what); it != ManifestDirectives().end()) {
+        it->second(w, [&](uint32_t id, const Canvas& c, int format, bool alpha) { Add(a, id, c, format, lz, alpha); });
     } else {
         throw std::runtime_error("unknown directive " + what);
     }

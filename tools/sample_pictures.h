@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,5 +53,15 @@ void PaintFramePiece(Canvas& c, PieceSides sides, int band, Rgba colour, bool fi
 // A plate face (a rounded bar) piece: `state` 0 normal, 1 pressed, 2 hover,
 // 3 disabled; caps round their outer end.
 void PaintPlatePiece(Canvas& c, uint32_t x0, uint32_t width, bool leftEnd, bool rightEnd, Rgba colour, int state);
+
+// Directives of the manifest whose painters live beside the widgets that use
+// them: each takes the words of its line and adds its pictures through `add`
+// (id, canvas, archive format, with an alpha plane).
+using AddPicture = std::function<void(uint32_t id, const Canvas& canvas, int format, bool alpha)>;
+using ManifestDirective = void (*)(const std::vector<std::string>& words, const AddPicture& add);
+std::map<std::string, ManifestDirective>& ManifestDirectives();
+struct RegisterDirective {
+    RegisterDirective(const char* name, ManifestDirective run) { ManifestDirectives()[name] = run; }
+};
 
 }  // namespace kit

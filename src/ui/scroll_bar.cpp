@@ -4,6 +4,7 @@
 #include "engine/surface.h"
 #include "engine/ui_manager.h"
 #include "platform/platform.h"
+#include "ui/cursor_set.h"
 #include "ui/image_library.h"
 
 #include <algorithm>
@@ -418,9 +419,15 @@ int CScrollBar::OnLeftClick(UiEventRecord& ev) {
     return 0;
 }
 
-int CScrollBar::OnMouseEnter(UiEventRecord& ev) { return CControl::OnMouseEnter(ev); }
+int CScrollBar::OnMouseEnter(UiEventRecord& ev) {
+    g_CursorSet.PushCursor(2);
+    return CControl::OnMouseEnter(ev);
+}
 
-int CScrollBar::OnMouseLeave(UiEventRecord& ev) { return CControl::OnMouseLeave(ev); }
+int CScrollBar::OnMouseLeave(UiEventRecord& ev) {
+    g_CursorSet.PopCursor();
+    return CControl::OnMouseLeave(ev);
+}
 
 // ------------------------------------------------------ the two orientations
 
