@@ -115,6 +115,53 @@ void CForce::SetFlag6(int flag) {
 
 void CForce::Think() { ThinkForce(*this); }
 
+void CForce::FoundUnderHead(int head) {
+    ForceRecord* r = WritableRecord();
+    if (!r) return;
+    int self = GetId();
+    int former = bIsPersonId(head) ? GetPerson(head).GetForceIndex() : FORCE_NONE;
+    r->lord = static_cast<uint16_t>(head);
+    if (bIsPersonId(head)) {
+        CEventPerson& lord = GetPerson(head);
+        lord.SetForceByIndex(self);
+        // The class change with its notices comes with the careers; the
+        // class itself is the lord's.
+        lord.SetClassBits(8);
+        lord.SetStandingBits(0, PERSON_NONE);
+        lord.ClearJob();
+    }
+    ChooseEmblem();
+    SetLordType(0);
+    SetPolicy(1);
+    SetStrategy(0);
+    SetGrandPolicy(0);
+    if (bIsOfficerId(head) && bIsCastleId(GetLordPlaceId()))
+        SetGrandPolicyTarget(GetCastleById(GetLordPlaceId()).GetCountryId());
+    SetCourtContribution(0);
+    SetFlag6(0);
+    SetStateTimer(0);
+    SetStateMode(0);
+    SetFunds(0);
+    for (int s = 0; s < MERCHANT_SLOT_COUNT; ++s) {
+        r->merchantSlots[s] = FACTION_NONE;
+        r->slotStanding[s] = 0;
+    }
+    r->neglectCounter = 0;
+    for (int z = 0; z < FACTION_COUNT; ++z) {
+        if (z == self) continue;
+        ChangeRelation(z, RELATION_NONE);
+        if (bIsForceIdInRange(former)) {
+            int friendship = z == former ? 0 : std::min(FRIENDSHIP_MAX - GetForceByIndex(former).GetFriendship(z), 12);
+            SetFriendship(z, friendship);
+        } else {
+            SetFriendshipLevel(z, 3);
+        }
+        // Pacts and pretexts are kept only where their kind rules allow.
+        SetAllianceTermBoth(z, 0);
+        SetHostilityBoth(z, 0);
+    }
+}
+
 void CForce::SetLord(int person) {
     ForceRecord* r = WritableRecord();
     if (!r) return;

@@ -59,6 +59,9 @@ public:
     void SetPolicyTarget(int place) override;
     int GetSupportedForce() const override { return FACTION_NONE; }
     int GetCalcType() const override;
+    // Sets the force up under a new lord: his emblem, fresh policies, no
+    // houses, and relations that start from where he came from.
+    void FoundUnderHead(int head) override;
     void Think() override;
 
     ForceRecord* SetRecordPointer(ForceRecord* record) { return m_record = record; }

@@ -1,6 +1,8 @@
 #include "world/protagonist.h"
 
 #include "engine/base.h"
+#include "persons/house_services.h"
+#include "ui/message_window.h"
 #include "shell/game_shell.h"
 #include "world/careers.h"
 #include "world/faction.h"
@@ -30,6 +32,8 @@ void SetBit(uint8_t* bits, int i, int on) {
 
 constexpr uint8_t COUNTDOWN_NONE = 255;
 constexpr uint32_t DEST_ROUTE_TRAVEL = 41;
+constexpr uint32_t DEST_PLACE_VIEW = 39;
+constexpr uint32_t DEST_MOUNTAIN_BAND_HALL = 22;
 constexpr int GOODS_COUNT_CAP = 600;
 
 }  // namespace
@@ -549,6 +553,18 @@ void CProtagonist::DailyUpdate() {
     const WorldHeaderRecord& h = GetWorld().CWorldHeader::Record();
     if (h.quarter != 0) return;
     if (h.fastForward == 1 && !IsDoingWork(7)) ReduceProtagonistHealth(1);
+    if (HasOwnFaction() && (s.houseFlags & 0x08)) {
+        // The period is settled away from the place view and the facilities.
+        if (s.houseDaysLeft == 0) {
+            if (g_Shell.nGetDestinationCode() > DEST_PLACE_VIEW) {
+                SettleProtagonistHousePeriod();
+                EndProtagonistHousePeriod();
+            }
+        } else {
+            RunProtagonistHouseDay();
+        }
+        if (s.houseDaysLeft) --s.houseDaysLeft;
+    }
     // The escort ends when its countdown runs out.
     if (s.counterBytes[3] < COUNTDOWN_NONE && --s.counterBytes[3] == 0) {
         WorldTalk(1082, 10024, GetProtagonistId());
@@ -561,6 +577,7 @@ void CProtagonist::DailyUpdate() {
     if (s.counterBytes[7]) --s.counterBytes[7];
     if (s.counterBytes[9]) --s.counterBytes[9];
     if (s.counterBytes[8] && --s.counterBytes[8] == 0) WaterBandDailyPart();
+    CallBandCouncil();
     if (h.day != 0) return;
     MonthlyFinances();
     CheckTakeOverFaction();
@@ -597,11 +614,52 @@ void CProtagonist::MonthlyFinances() {
         TakeFromProtagonistDeposit(paid * 10);
 }
 
+void CProtagonist::CallBandCouncil() {
+    int id = GetProtagonistId();
+    if (!bIsPersonId(id)) return;
+    CEventPerson& me = GetPerson(id);
+    int kind = me.GetFactionKind();
+    bool water = kind == FACTION_KIND_WATER_BAND;
+    if (!water && kind != FACTION_KIND_MOUNTAIN_BAND) return;
+    if (me.bIsInArmy() || !me.IsClassInLowerFive() || me.GetJobStatus() != 0) return;
+    CWorldHeader& header = GetWorld();
+    if (header.Record().bandCountdown != 0 || header.Record().councilCountdown != COUNTDOWN_OFF) return;
+    header.SetBandCountdown(55 + Rand(21));
+    if (!water && g_Shell.nGetDestinationCode() == DEST_MOUNTAIN_BAND_HALL) return;
+    header.SetCouncilCountdown(water ? 30 : 25);
+    WorldSound(126);
+    WorldTalk(1079, water ? 10013 : 10014, id);
+    g_MessageWindow.End();
+    RefreshStatusPanelOrders();
+}
+
 void CProtagonist::WaterBandDailyPart() {
     ProtagonistRecord& s = m_state;
     if (!bIsValidFactionId(s.hiredBand)) return;
-    int head = GetFactionById(s.hiredBand).GetHeadId();
+    CFaction& band = GetFactionById(s.hiredBand);
+    int head = band.GetHeadId();
     if (!bIsPersonId(head) || !bIsValidBandIndex(GetPerson(head).GetWaterBandIndex())) return;
+    int me = GetProtagonistId();
+    if (bIsOfficerId(me) && GetPerson(me).GetClass() == 8) {
+        CEventPerson& leader = GetPerson(head);
+        band.ReduceFriendship(GetProtagonistFactionId(), 2);
+        CPlace& fort = GetSeaFortById(leader.GetHomePlaceId());
+        fort.SubLargeShips(std::min(fort.GetLargeShips() / 2, 10));
+        leader.ReduceIntimacy(20);
+        int base = 0;
+        switch (s.voyageDestination) {
+        case 242: base = 80000; break;
+        case 243: base = 100000; break;
+        case 244: base = 50000; break;
+        case 245: base = 150000; break;
+        default: break;
+        }
+        int skills = leader.GetSkillLevel(11) + leader.GetSkillLevel(3);
+        int amount = static_cast<int>(Percent(static_cast<uint32_t>(base),
+                                              static_cast<uint32_t>(leader.GetIntimacy() + 8 * skills)));
+        GetCastleById(GetPerson(me).GetHomePlaceId()).AddWarFunds(amount + 100000);
+        WorldText(10338);
+    }
     GetPerson(head).SetAbsent(0);
     GetPerson(head).SetConfined(0);
     s.voyageDestination = PLACE_NONE;

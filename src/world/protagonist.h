@@ -271,6 +271,9 @@ public:
     void YearlyBranchAccounts() {}
     void PayForceDues() {}
     void WaterBandDailyPart();
+    // A band member with nothing to do is called to his band's council now
+    // and then.
+    void CallBandCouncil();
 
     static constexpr size_t WORK_DAYS_LEFT_OFFSET = offsetof(ProtagonistRecord, workDaysLeft);
     static constexpr size_t HEALTH_OFFSET = offsetof(ProtagonistRecord, health);

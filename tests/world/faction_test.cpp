@@ -299,6 +299,35 @@ TEST_F(Factions, ALordChangeOfAConqueringForceCalmsItsPolicy) {
     EXPECT_EQ(GetPerson(11).GetFactionId(), 1);
 }
 
+TEST_F(Factions, AForceFoundedByAnOfficerOfAnotherStartsFromHisOldTies) {
+    F(0).SetFriendship(2, 17);
+    F(0).SetAllianceTermBoth(1, 9);
+    CForce& force = GetForceByIndex(10);
+    force.FoundUnderHead(3);
+    EXPECT_EQ(force.IsActive(), 1);
+    EXPECT_EQ(force.GetHeadId(), 3);
+    EXPECT_EQ(GetPerson(3).GetFactionId(), 10);
+    EXPECT_EQ(GetPerson(3).GetClass(), 8);
+    EXPECT_EQ(GetPerson(3).GetVassalStatus(), 0);
+    EXPECT_EQ(force.GetGrandPolicy(), 0);
+    EXPECT_EQ(force.GetPolicy(), 1);
+    EXPECT_EQ(force.GetGrandPolicyTarget(), GetCastleById(1).GetCountryId());
+    EXPECT_EQ(force.nCountMerchantSlots(), 0);
+    EXPECT_FALSE(IsForceEmblemUsed(force.GetEmblemIndex(), 10));
+    // Friendship 0 with the force he left, 20 less that force's elsewhere (at most 12).
+    EXPECT_EQ(force.GetFriendship(0), 0);
+    EXPECT_EQ(force.GetFriendship(2), 3);
+    EXPECT_EQ(force.GetFriendship(1), 5);
+    EXPECT_EQ(force.GetFriendship(5), 10);
+    for (int z = 0; z < FACTION_COUNT; ++z) EXPECT_EQ(force.GetRelationStatus(z), 0) << z;
+    // An unaffiliated founder starts at level 3 with everyone.
+    GetPersonTable().StatusRows()[842].faction = FACTION_NONE;
+    CForce& other = GetForceByIndex(11);
+    other.FoundUnderHead(842);
+    EXPECT_EQ(other.GetFriendshipLevel(0), 3);
+    EXPECT_EQ(other.GetFriendship(95), 9);
+}
+
 TEST_F(Factions, TheStrongestForceTakesTheLeadWhenAllWait) {
     for (int f = 0; f < 3; ++f) GetForceByIndex(f).SetGrandPolicy(1);
     GetForceTable().CacheDominance();

@@ -211,6 +211,39 @@ TEST_F(Protagonist, RecordOperationsAtTheirEdges) {
     EXPECT_EQ(State().nCountItems(), 99);
 }
 
+TEST_F(Protagonist, AnIdleBandMemberIsCalledToTheCouncil) {
+    struct Case {
+        int faction, cls, job;
+        bool called;
+        int countdown, message;
+    } cases[] = {
+        {95, 15, 0, true, 25 + 5, 10014},
+        {110, 20, 0, true, 30 + 5, 10013},
+        {110, 22, 0, false, 255, 0},   // an upper class is not called
+        {95, 15, 1, false, 255, 0},    // nor one with a job
+        {0, 3, 0, false, 255, 0},      // nor a lord's man
+    };
+    WorldHeaderRecord& h = g_World.CWorldHeader::Record();
+    for (const Case& c : cases) {
+        GetPersonTable().StatusRows()[kMe].faction = static_cast<uint8_t>(c.faction);
+        SetBits16(GetPersonTable().BaseRows()[kMe].classWord, static_cast<uint32_t>(c.cls), 0x3F);
+        Me().SetJobStatus(c.job);
+        h.bandCountdown = 0;
+        h.councilCountdown = 255;
+        g_notices.clear();
+        StartDay(2, 3);
+        State().DailyUpdate();
+        EXPECT_EQ(h.councilCountdown, c.countdown) << c.faction << "/" << c.cls;
+        EXPECT_EQ(h.bandCountdown != 0, c.called);
+        if (c.called) {
+            EXPECT_GE(h.bandCountdown, 55);
+            EXPECT_LE(h.bandCountdown, 75);
+            EXPECT_TRUE(Told(NOTICE_TALK, c.message));
+            EXPECT_TRUE(Told(NOTICE_SOUND, 126));
+        }
+    }
+}
+
 TEST_F(Protagonist, MoneyTexts) {
     EXPECT_EQ(FormatMoneyText(5), "      ");
     EXPECT_EQ(FormatMoneyText(120), "  12" + plat::Utf8ToBig5("貫") + "  0" + plat::Utf8ToBig5("文"));
