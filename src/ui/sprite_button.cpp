@@ -78,7 +78,7 @@ void CSpriteButton::Create(uint32_t id, uint32_t z, const CRect& rect, uint32_t 
 
 void CSpriteButton::CreateSkinned(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
                                   uint8_t layout, CNode* parent) {
-    CControl::Create(id, z, rect, parent);
+    CControlCreate(id, z, rect, parent);
     if (faceSurface) {
         faceSurface->Free();
         delete faceSurface;

@@ -278,7 +278,7 @@ void DrawPlainButton(CSurface* surface, uint16_t faceColour, const char* text, u
 CTextLabel* CTextLabel::CTextLabelCreate(uint32_t id, uint32_t z, const CRect& rect, const char* caption,
                                          CNode* parent, int centredFlag, int alpha) {
     auto* label = new CTextLabel;
-    label->CControl::Create(id, z, rect, parent);
+    label->CControlCreate(id, z, rect, parent);
     if (caption) StrCopyN(label->text, caption, sizeof label->text - 1);
     label->centred = centredFlag;
     label->enabled = 1;
