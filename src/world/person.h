@@ -263,6 +263,15 @@ public:
     int GetAmbition() const;
     void SetAmbition(int v);
     int GetStipendValue() const;
+    // Classes 6..8: the produce of the castle at his home place / 100;
+    // otherwise the stored stipend.
+    int nGetStipend() const;
+    // Joins the force (71: no faction). What leaving an army, ending a job and
+    // the protagonist's rival ask of a change of faction comes with careers.
+    void SetForceByIndex(int force);
+    // Stores his standing 0..4 and superior as they are; the rules of a
+    // change of standing come with careers.
+    void SetStandingBits(int standing, int superior);
     void SetStipendValue(int n);
 
     // ---------------------------------------------------------- job row
