@@ -48,6 +48,17 @@ void CopyText(char* dst, size_t room, const std::string& utf8) {
     std::memcpy(dst, big5.data(), big5.size() < room - 1 ? big5.size() : room - 1);
 }
 
+// Rows of a place kind: zero but for what `init` sets, the reserved tail 0xCD.
+template <class Row, class Init>
+void FillRows(std::vector<uint8_t>& chunk, int count, Init init) {
+    for (int i = 0; i < count; ++i) {
+        Row r = {};
+        init(r);
+        std::memset(r.reserved, RESERVED_TAIL_BYTE, sizeof r.reserved);
+        PutRow(chunk, i, r);
+    }
+}
+
 }  // namespace
 
 std::vector<uint8_t> BuildPlainScenarioFile(int scenario, const std::vector<std::vector<uint8_t>>& chunks) {
@@ -117,32 +128,14 @@ CompiledWorld EmptyWorld() {
         std::memset(r.merchantSlots, FACTION_NONE, sizeof r.merchantSlots);
         PutRow(w.chunks[1], f, r);
     }
-    for (int c = 0; c < CASTLE_COUNT; ++c) {
-        CastleRecord r = {};
-        r.castellan = PERSON_NONE;
-        std::memset(r.reserved, RESERVED_TAIL_BYTE, sizeof r.reserved);
-        PutRow(w.chunks[9], c, r);
-    }
-    for (int t = 0; t < TOWN_COUNT; ++t) {
-        TownRecord r = {};
+    FillRows<CastleRecord>(w.chunks[9], CASTLE_COUNT, [](CastleRecord& r) { r.castellan = PERSON_NONE; });
+    FillRows<TownRecord>(w.chunks[10], TOWN_COUNT, [](TownRecord& r) {
         for (uint16_t& owner : r.facilityOwner) owner = PERSON_NONE;
         std::memset(r.soldGoods, GOODS_NONE, sizeof r.soldGoods);
         std::memset(r.specialty, GOODS_NONE, sizeof r.specialty);
-        std::memset(r.reserved, RESERVED_TAIL_BYTE, sizeof r.reserved);
-        PutRow(w.chunks[10], t, r);
-    }
-    for (int f = 0; f < MOUNTAIN_FORT_COUNT; ++f) {
-        MountainFortRecord r = {};
-        r.master = PERSON_NONE;
-        std::memset(r.reserved, RESERVED_TAIL_BYTE, sizeof r.reserved);
-        PutRow(w.chunks[11], f, r);
-    }
-    for (int f = 0; f < SEA_FORT_COUNT; ++f) {
-        SeaFortRecord r = {};
-        r.master = PERSON_NONE;
-        std::memset(r.reserved, RESERVED_TAIL_BYTE, sizeof r.reserved);
-        PutRow(w.chunks[12], f, r);
-    }
+    });
+    FillRows<MountainFortRecord>(w.chunks[11], MOUNTAIN_FORT_COUNT, [](MountainFortRecord& r) { r.master = PERSON_NONE; });
+    FillRows<SeaFortRecord>(w.chunks[12], SEA_FORT_COUNT, [](SeaFortRecord& r) { r.master = PERSON_NONE; });
     for (int i = 0; i < PLACE_COUNT; ++i) {
         PlaceStateRecord r = {};
         r.nameId = static_cast<uint16_t>(i);

@@ -36,13 +36,7 @@ int MirrorStatus(int status) {
 
 int CFaction::GetId() const { return GetFactionTable().GetIdOfFaction(this); }
 
-FactionRelationRecord* CFaction::WritableRow() const {
-    if (m_readOnly || !m_relations) {
-        ReportInvalidWorldWrite();
-        return nullptr;
-    }
-    return m_relations;
-}
+FactionRelationRecord* CFaction::WritableRelations() const { return ::WritableRow(m_readOnly, m_relations); }
 
 // ---------------------------------------------------------------- reading
 
@@ -134,11 +128,11 @@ int CFaction::IsUnfriendlyTowards(int x) const {
 // ---------------------------------------------------------------- writing
 
 void CFaction::StoreRelationStatus(int x, int status) {
-    if (FactionRelationRecord* row = WritableRow()) SetBits8(row->relation[x], static_cast<uint32_t>(status), STATUS_MASK);
+    if (FactionRelationRecord* row = WritableRelations()) SetBits8(row->relation[x], static_cast<uint32_t>(status), STATUS_MASK);
 }
 
 void CFaction::StoreFriendship(int x, int v) {
-    if (FactionRelationRecord* row = WritableRow()) SetBits8(row->relation[x], static_cast<uint32_t>(v), FRIENDSHIP_MASK);
+    if (FactionRelationRecord* row = WritableRelations()) SetBits8(row->relation[x], static_cast<uint32_t>(v), FRIENDSHIP_MASK);
 }
 
 void CFaction::SetRelationStatus(int x, int status) {
@@ -254,7 +248,7 @@ void CFaction::SetFriendshipLevel(int x, int level) {
 
 void CFaction::SetAllianceTerm(int x, int months) {
     if (!bIsValidFactionId(x) || !SameKindPact(GetId(), x)) return;
-    if (FactionRelationRecord* row = WritableRow()) row->pactMonths[x] = static_cast<uint8_t>(std::clamp(months, 0, 255));
+    if (FactionRelationRecord* row = WritableRelations()) row->pactMonths[x] = static_cast<uint8_t>(std::clamp(months, 0, 255));
 }
 
 void CFaction::SetAllianceTermBoth(int x, int months) {
@@ -270,7 +264,7 @@ void CFaction::DecrementAllianceTermBoth(int x) {
 
 void CFaction::SetHostilityMonths(int x, int v) {
     if (!BothForces(GetId(), x) || v < 0 || v > HOSTILITY_MAX) return;
-    if (FactionRelationRecord* row = WritableRow()) row->pretext[x] = static_cast<uint8_t>(v);
+    if (FactionRelationRecord* row = WritableRelations()) row->pretext[x] = static_cast<uint8_t>(v);
 }
 
 void CFaction::SetHostilityBoth(int x, int v) {
@@ -290,11 +284,11 @@ void CFaction::DecrementHostility(int x) {
 
 int CFaction::GetStateMode() const { return GetBits16((m_relations ? *m_relations : kNoRow).stateWord, STATE_MODE_MASK); }
 void CFaction::SetStateMode(int mode) {
-    if (FactionRelationRecord* row = WritableRow()) SetBits16(row->stateWord, static_cast<uint32_t>(mode), STATE_MODE_MASK);
+    if (FactionRelationRecord* row = WritableRelations()) SetBits16(row->stateWord, static_cast<uint32_t>(mode), STATE_MODE_MASK);
 }
 int CFaction::GetStateTimer() const { return GetBits16((m_relations ? *m_relations : kNoRow).stateWord, STATE_TIMER_MASK); }
 void CFaction::SetStateTimer(int n) {
-    if (FactionRelationRecord* row = WritableRow()) SetBits16(row->stateWord, static_cast<uint32_t>(n), STATE_TIMER_MASK);
+    if (FactionRelationRecord* row = WritableRelations()) SetBits16(row->stateWord, static_cast<uint32_t>(n), STATE_TIMER_MASK);
 }
 int CFaction::IsStateIdle() const {
     int mode = GetStateMode();
@@ -308,11 +302,11 @@ void CFaction::TickStateTimer() {
 
 int CFaction::GetEmblemIndex() const { return (m_relations ? *m_relations : kNoRow).emblem; }
 void CFaction::SetEmblemIndex(int n) {
-    if (FactionRelationRecord* row = WritableRow()) row->emblem = static_cast<uint8_t>(n);
+    if (FactionRelationRecord* row = WritableRelations()) row->emblem = static_cast<uint8_t>(n);
 }
 int CFaction::GetFunds() const { return (m_relations ? *m_relations : kNoRow).funds; }
 void CFaction::SetFunds(int n) {
-    if (FactionRelationRecord* row = WritableRow()) row->funds = static_cast<uint16_t>(std::clamp(n, 0, FACTION_FUNDS_MAX));
+    if (FactionRelationRecord* row = WritableRelations()) row->funds = static_cast<uint16_t>(std::clamp(n, 0, FACTION_FUNDS_MAX));
 }
 
 void CFaction::ResetRelations() {
@@ -327,7 +321,7 @@ void CFaction::ResetRelations() {
         if (SameKindPact(self, x)) SetAllianceTermBoth(x, 0);
         if (BothForces(self, x)) SetHostilityMonths(x, 0);
     }
-    if (FactionRelationRecord* row = WritableRow()) {
+    if (FactionRelationRecord* row = WritableRelations()) {
         row->stateWord = 0;
         row->funds = 0;
     }

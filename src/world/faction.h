@@ -129,7 +129,7 @@ public:
 
 protected:
     // The row to write, or null (with a report) when this handle may not write.
-    FactionRelationRecord* WritableRow() const;
+    FactionRelationRecord* WritableRelations() const;
     void StoreRelationStatus(int x, int status);
     void StoreFriendship(int x, int v);
 

@@ -26,13 +26,7 @@ bool IsValidHouse(int house) { return bIsValidMerchantHouseIndex(house); }
 
 // ------------------------------------------------------------------- CForce
 
-ForceRecord* CForce::WritableRecord() const {
-    if (m_readOnly || !m_record) {
-        ReportInvalidWorldWrite();
-        return nullptr;
-    }
-    return m_record;
-}
+ForceRecord* CForce::WritableRecord() const { return WritableRow(m_readOnly, m_record); }
 
 int CForce::nGetIndex() const { return GetForceTable().GetForceIndex(this); }
 

@@ -83,11 +83,7 @@ void SetInvalidWorldWritesFatal(bool fatal) { g_invalidWritesFatal = fatal; }
 
 template <class Row>
 Row* CPerson::Writable(Row* row) const {
-    if (m_readOnly || !row) {
-        ReportInvalidWorldWrite();
-        return nullptr;
-    }
-    return row;
+    return WritableRow(m_readOnly, row);
 }
 
 int CPerson::GetId() const { return GetPersonTable().GetIdOfHandle(this); }

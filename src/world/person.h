@@ -364,9 +364,4 @@ public:
 // variants 1, 2 or 3 by the class's step on its line.
 int GetClassFaceOffset(int cls, int variants);
 
-// Writes through a handle that may not write (an invalid id's fallback, or a
-// row its class lacks) are dropped; debug builds stop on them unless a test
-// has asked to count them instead.
-void ReportInvalidWorldWrite();
-int nGetInvalidWorldWrites();
-void SetInvalidWorldWritesFatal(bool fatal);
+

@@ -35,11 +35,7 @@ uint8_t IntelDetailMask(int n) { return n >= 0 && n < 3 ? static_cast<uint8_t>(3
 
 template <class Row>
 Row* CPlace::Writable(Row* row) const {
-    if (m_readOnly || !row) {
-        ReportInvalidWorldWrite();
-        return nullptr;
-    }
-    return row;
+    return WritableRow(m_readOnly, row);
 }
 
 // ------------------------------------------------------------------ CPlace

@@ -400,6 +400,3 @@ CSeaFort& GetSeaFortById(int id);
 int GetPlaceImageIndex(int id);
 // The display pattern of a name entry's kind around its base name.
 std::string FormatPlaceName(int nameId);
-
-// Writes through a handle that may not write are counted with the persons'.
-void ReportInvalidWorldWrite();

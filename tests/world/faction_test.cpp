@@ -1,4 +1,3 @@
-#include "engine/descrambler.h"
 #include "shell/game_shell.h"
 #include "shell/scenario_file.h"
 #include "tools/scenario_writer.h"
@@ -7,6 +6,7 @@
 #include "world/person.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
+#include "tests/world/sample_world.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +15,8 @@
 
 namespace {
 
-class Factions : public ::testing::Test {
+class Factions : public worldtest::SampleWorldTest {
 protected:
-    void SetUp() override {
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        SetInvalidWorldWritesFatal(false);
-        ASSERT_TRUE(LoadWorldConstants());
-        g_World.Reset();
-        ASSERT_EQ(g_World.LoadScenario(1), 1);
-        g_Shell.SetProtagonistId(PERSON_NONE);
-        g_Shell.ClearRequest();
-    }
-    void TearDown() override {
-        SetInvalidWorldWritesFatal(true);
-        SetDailyStepObserver(nullptr);
-        g_Shell.ClearRequest();
-    }
     // Gives an empty force a lord (any person) so that it is active.
     static CForce& Activate(int force, int lord) {
         GetForceTable().Records()[force].lord = static_cast<uint16_t>(lord);

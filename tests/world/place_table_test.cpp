@@ -1,12 +1,11 @@
-#include "engine/descrambler.h"
 #include "platform/platform.h"
 #include "shell/game_shell.h"
-#include "shell/save_file.h"
 #include "tools/map_route_writer.h"
 #include "world/person.h"
 #include "world/place.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
+#include "tests/world/sample_world.h"
 
 #include <gtest/gtest.h>
 
@@ -15,35 +14,11 @@
 
 namespace {
 
-std::vector<uint8_t> SaveWorld() {
-    CSaveMemoryStream stream;
-    stream.OpenForWrite();
-    EXPECT_EQ(g_World.bSave(&stream), 1);
-    return stream.Bytes();
-}
+using worldtest::LoadWorld;
+using worldtest::SaveWorld;
 
-int LoadWorld(std::vector<uint8_t> bytes) {
-    CSaveMemoryStream stream;
-    stream.OpenForRead(std::move(bytes));
-    return g_World.bLoad(&stream);
-}
-
-class SampleWorld : public ::testing::Test {
+class SampleWorld : public worldtest::SampleWorldTest {
 protected:
-    void SetUp() override {
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        SetInvalidWorldWritesFatal(false);
-        ASSERT_TRUE(LoadWorldConstants());
-        g_World.Reset();
-        ASSERT_EQ(g_World.LoadScenario(1), 1);
-        g_Shell.SetProtagonistId(PERSON_NONE);
-    }
-    void TearDown() override {
-        SetInvalidWorldWritesFatal(true);
-        LoadWorldConstants();
-        g_World.Reset();
-    }
     static CPlaceTable& Places() { return GetPlaceTable(); }
 };
 

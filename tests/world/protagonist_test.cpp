@@ -1,5 +1,4 @@
 #include "engine/base.h"
-#include "engine/descrambler.h"
 #include "platform/platform.h"
 #include "shell/game_shell.h"
 #include "shell/system_file.h"
@@ -8,6 +7,7 @@
 #include "world/world_constants.h"
 #include "world/world_data.h"
 #include "world/world_notices.h"
+#include "tests/world/sample_world.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +18,21 @@ namespace {
 
 std::vector<std::tuple<int, int, int, int>> g_notices;
 
-class Protagonist : public ::testing::Test {
+class Protagonist : public worldtest::SampleWorldTest {
 protected:
     static constexpr int kMe = 1;  // a class-3 officer of force 0
 
     void SetUp() override {
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        ASSERT_TRUE(LoadWorldConstants());
-        g_World.Reset();
-        ASSERT_EQ(g_World.LoadScenario(1), 1);
+        SampleWorldTest::SetUp();
         g_Shell.SetProtagonistId(kMe);
-        g_Shell.ClearRequest();
         g_SystemFile.MakeDefaults();
         g_notices.clear();
         SetWorldNoticeObserver([](int kind, int a, int b, int c) { g_notices.emplace_back(kind, a, b, c); });
     }
     void TearDown() override {
         SetWorldNoticeObserver(nullptr);
-        g_Shell.SetProtagonistId(PERSON_NONE);
         g_SystemFile.MakeDefaults();
+        SampleWorldTest::TearDown();
     }
     static CProtagonist& State() { return GetProtagonistTable(); }
     static COfficer& Me() { return GetOfficerById(kMe); }
