@@ -105,6 +105,9 @@ private:
 
 // The UI manager's screen buffer; null while there is no UI manager.
 CScreenBuffer* GetScreenBuffer();
+// BeginUpdate and EndUpdate of that screen buffer; nothing without one.
+void BeginScreenUpdate();
+void EndScreenUpdate();
 
 // (surface width - min(surface width, span)) x bytes per pixel.
 int RowSkipBytes(const CSurface& surface, int span);
