@@ -42,6 +42,10 @@ public:
 
     int32_t nGetProtagonistId() const { return m_protagonistId; }
     void SetProtagonistId(int32_t id) { m_protagonistId = id; }
+    // The place where the protagonist stands in a place view or facility
+    // scene; 275 in every other scene.
+    int32_t GetCurrentPlace() const { return m_currentPlace; }
+    void SetCurrentPlace(int32_t place) { m_currentPlace = place; }
     uint32_t nGetDestinationCode() const { return m_destinationCode; }
     void SetDestinationCode(uint32_t code) { m_destinationCode = code; }
     uint8_t nGetOptions() const { return m_options; }
@@ -56,6 +60,7 @@ private:
     int32_t m_requestId = 0;
     uint32_t m_requestStyle = 0;
     uint32_t m_destinationCode = 0;
+    int32_t m_currentPlace = 275;
     uint8_t m_options = OPTION_EFFECTS;
     int m_scenario = 0;
 };

@@ -2,6 +2,8 @@
 // whole run.
 #pragma once
 
+#include "world/land_map.h"
+
 class CSceneNavigator {
 public:
     CSceneNavigator() { Reset(); }
@@ -12,9 +14,13 @@ public:
     // Frees them; safe when never created.
     void ReleaseSurfaces() { m_surfaces = false; }
     bool HasSurfaces() const { return m_surfaces; }
+    // The protagonist's position on the world map.
+    void GetMapPosition(MapPoint& out) const { out = m_mapPosition; }
+    void SetMapPosition(MapPoint p) { m_mapPosition = p; }
 
 private:
     bool m_surfaces = false;
+    MapPoint m_mapPosition{};
 };
 
 extern CSceneNavigator g_Navigator;
