@@ -36,6 +36,7 @@ struct State {
     std::vector<uint32_t> dueTimers;
     int32_t mouseX = -1, mouseY = -1;
     bool pollIdle = true;            // an empty poll idles up to 1 ms
+    uint64_t lastPump = UINT64_MAX;  // when the window system was last read
     std::vector<uint16_t> shown;     // the page as the window shows it (for drawn boxes)
 };
 
@@ -303,7 +304,15 @@ bool PollEvent(Event& out) {
     if (s.ready.empty()) {
         CollectTimers();
         SDL_Event e;
-        while (s.ready.empty() && SDL_PollEvent(&e)) Translate(e);
+        // While a wait blocks by itself (its blocking reads the window
+        // system's connection), that connection is read at most once a
+        // millisecond here: a wait's pass pumps several times in a row.
+        const uint64_t now = SDL_GetTicks64();
+        if (s.pollIdle || now != s.lastPump) {
+            SDL_PumpEvents();
+            s.lastPump = now;
+        }
+        while (s.ready.empty() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
         if (s.ready.empty() && s.pollIdle) {
             // Nothing pending: idle for 1 ms, so loops that only pump do not
             // hold a core. (One pump and one plain sleep cost less than
