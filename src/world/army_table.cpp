@@ -588,17 +588,25 @@ CArmy* CArmyTable::FindFreeArmy(int from, int to) {
     return nullptr;
 }
 
+// An idle slot does nothing, so the shell's request is asked once at the start
+// of a pass and after each army that acted: the same armies act before a
+// request stops the pass as when it is asked after every slot.
 void CArmyTable::Advance(int n) {
-    for (int pass = 0; pass < n; ++pass)
+    for (int pass = 0; pass < n; ++pass) {
+        if (!CheckNoShellRequest()) return;
         for (CArmy& a : m_armies) {
-            if (a.IsActive()) a.Tick();
+            if (!a.CArmy::IsActive()) continue;
+            a.Tick();
             if (!CheckNoShellRequest()) return;
         }
+    }
 }
 
 void CArmyTable::DailyUpdate() {
+    if (!CheckNoShellRequest()) return;
     for (CArmy& a : m_armies) {
-        if (a.IsActive()) a.DailyUpdate();
+        if (!a.CArmy::IsActive()) continue;
+        a.DailyUpdate();
         if (!CheckNoShellRequest()) return;
     }
 }
