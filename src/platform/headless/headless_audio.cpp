@@ -1,6 +1,7 @@
 // The headless backend's audio: a silent device that a test can make fail, and
 // a music stream that keeps its status on the virtual clock. A stream that is
 // not looped ends after the length its file states.
+#include "platform/common/wav_info.h"
 #include "platform/headless/headless.h"
 
 #include <algorithm>
@@ -41,19 +42,6 @@ std::vector<uint8_t> ReadRange(File* f, int64_t from, size_t n) {
     return buf;
 }
 
-// Length of a PCM WAV file: its data chunk over its byte rate.
-uint64_t WavLengthMs(const std::vector<uint8_t>& head) {
-    uint32_t byteRate = 0;
-    for (size_t p = 12; p + 8 <= head.size();) {
-        uint32_t size = Le32(&head[p + 4]);
-        if (std::memcmp(&head[p], "fmt ", 4) == 0 && p + 8 + 12 <= head.size()) byteRate = Le32(&head[p + 16]);
-        if (std::memcmp(&head[p], "data", 4) == 0)
-            return byteRate ? uint64_t{size} * 1000 / byteRate : 0;
-        p += 8 + size + (size & 1);
-    }
-    return 0;
-}
-
 // Length of an Ogg Vorbis file: the last page's granule position over the rate
 // of the identification header.
 uint64_t OggLengthMs(const std::vector<uint8_t>& head, const std::vector<uint8_t>& tail) {
@@ -78,7 +66,8 @@ uint64_t MusicLengthMs(const std::string& path) {
     auto head = ReadRange(f, 0, 65536);
     uint64_t length = 0;
     if (head.size() >= 12 && std::memcmp(&head[0], "RIFF", 4) == 0 && std::memcmp(&head[8], "WAVE", 4) == 0) {
-        length = WavLengthMs(head);
+        WavInfo info;
+        if (ParseWavHeader(head.data(), head.size(), info)) length = WavLengthMs(info);
     } else if (head.size() >= 4 && std::memcmp(&head[0], "OggS", 4) == 0) {
         int64_t from = std::max<int64_t>(0, size - 65536);
         length = OggLengthMs(head, ReadRange(f, from, 65536));
