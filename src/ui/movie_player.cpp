@@ -118,6 +118,7 @@ int RunMoviePlayer(const std::string& path, uint32_t repeat, uint32_t skippable,
         return 0;
     }
     g_bMoviePlaying = 1;
+    plat::DebugLog("movie: started " + path + " (t=" + std::to_string(plat::GetTicks()) + ")");
 
     // The wait ends with the clip, on a decode error, on input where allowed,
     // and in any case once the clip's length and a grace time have passed.
@@ -134,6 +135,7 @@ int RunMoviePlayer(const std::string& path, uint32_t repeat, uint32_t skippable,
         if (input && lateSkip && plat::GetTicks() - start >= kMovieLateSkipMs) break;
     }
     if (g_player.movie) CloseMovie();
+    plat::DebugLog("movie: ended " + path + " (t=" + std::to_string(plat::GetTicks()) + ")");
     g_player.active = 0;
     g_player.paused = 0;
     RepaintPage();

@@ -23,6 +23,7 @@ struct Music {
 
 struct AudioState {
     bool open = false;
+    bool musicIgnoresStop = false;
     int lostStarts = 0;
     float volume = 1.0f;
     Music music;
@@ -82,6 +83,7 @@ void Update() {
     if (!m.active) return;
     if (!m.paused) m.positionMs += now - m.lastUpdate;
     m.lastUpdate = now;
+    if (A().musicIgnoresStop) return;
     if ((m.fadeEnd && now >= m.fadeEnd) || (!m.loop && m.positionMs >= m.lengthMs)) m = Music{};
 }
 
@@ -129,7 +131,7 @@ bool PlayMusic(const std::string& path, bool loop, float volume) {
 void StopMusic(uint32_t fadeMs) {
     Update();
     Music& m = A().music;
-    if (!m.active) return;
+    if (!m.active || A().musicIgnoresStop) return;
     if (fadeMs == 0) m = Music{};
     else if (!m.fadeEnd) m.fadeEnd = headless::Now() + fadeMs;
 }
@@ -151,6 +153,7 @@ uint32_t MusicStatus() {
 
 namespace headless {
 void SetAudioLostStarts(int count) { A().lostStarts = std::max(count, 0); }
+void SetMusicIgnoresStop(bool ignores) { A().musicIgnoresStop = ignores; }
 void ResetAudio() { A() = AudioState{}; }
 }  // namespace headless
 
