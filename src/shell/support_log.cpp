@@ -7,7 +7,7 @@
 namespace {
 
 // The program's own version, where the system keeps no version resource.
-constexpr plat::LibraryVersion kProgramVersion{"tessaly", true, {1, 0, 0, 0}};
+plat::LibraryVersion ProgramVersion() { return {"tessaly", true, {1, 0, 0, 0}}; }
 
 std::string Format(const char* format, auto... args) {
     char line[512];
@@ -72,7 +72,7 @@ void CSupportLog::WriteIntroLines() {
 }
 
 void CSupportLog::WriteGameFiles(const plat::SystemInfo& info) {
-    WriteFileVersion(kProgramVersion);
+    WriteFileVersion(ProgramVersion());
     for (const plat::LibraryVersion& v : info.gameLibraries) WriteFileVersion(v);
 }
 

@@ -19,7 +19,6 @@ struct PlayerState {
     uint32_t closing = 0;
     uint32_t paused = 0;
     uint32_t clicked = 0;
-    uint32_t skipAllowed = 0;
     uint32_t pausedAt = 0;
     uint32_t pausedTotal = 0;  // ms spent paused during this movie
     plat::Movie* movie = nullptr;
@@ -91,7 +90,6 @@ int RunMoviePlayer(const std::string& path, uint32_t repeat, uint32_t skippable,
     }
     RepaintPage();
     g_player.clicked = 0;
-    g_player.skipAllowed = skippable;
     g_player.paused = 0;
     g_player.pausedTotal = 0;
     const uint32_t start = plat::GetTicks();
@@ -166,7 +164,9 @@ int HandleMovieMessage(const WinMsg& msg) {
         }
         break;
     case WM_LBUTTONDOWN:
-        if (g_bMoviePlaying && g_player.skipAllowed) g_player.clicked = 1;
+        // A click on the picture counts once, in the next pass of the wait:
+        // one too early for a late skip is not kept for later.
+        if (g_bMoviePlaying) g_player.clicked = 1;
         break;
     default:
         break;

@@ -221,4 +221,35 @@ TEST_F(RealWindowRun, OpensItsWindowFadesAndEndsOnAConfirmedClose) {
     EXPECT_EQ(FrameStepTime(all, "shell loop"), -1);
 }
 
+// The logo and the opening play in the window (SDL's dummy sound) before the
+// title screen waits; a picture of the window during the logo shows its frame.
+TEST_F(RealWindowRun, PlaysTheLogoAndTheOpeningBeforeTheTitle) {
+    Start();
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(WaitFor([&] { return Log().find("movie: started") != std::string::npos; }, 30)) << Log();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Window frame = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto w = ShownWindows(dpy_);
+            if (w.size() == 1) frame = w[0];
+            return frame != 0;
+        },
+        10));
+    XImage* image = XGetImage(dpy_, frame, 0, 0, 800, 600, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int lit = 0;
+    for (int y = 200; y < 400; y += 20)
+        for (int x = 260; x < 540; x += 20) lit += (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+    const unsigned long corner = XGetPixel(image, 50, 50) & 0xFFFFFF;
+    XDestroyImage(image);
+    EXPECT_EQ(lit, 10 * 14) << Log();
+    EXPECT_EQ(corner, 0u);
+    EXPECT_NE(Log().find("VOLNLOGO.mpg"), std::string::npos);
+    ASSERT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(Log()), "title screen") >= 0; }, 40)) << Log();
+    const std::string log = Log();
+    EXPECT_NE(log.find("movie: ended"), std::string::npos) << log;
+    EXPECT_LT(log.find("QZROP_TW.mpg"), log.find("frame: title screen")) << log;
+}
+
 }  // namespace
