@@ -172,7 +172,7 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
             return false;
         }
         int id = std::atoi(c[0].c_str());
-        if (id < 0 || id >= CORE_PERSON_COUNT) {
+        if (id < 0 || id >= PERSON_COUNT) {
             error = "persons.csv line " + std::to_string(lineNo) + ": id out of range";
             return false;
         }
@@ -183,6 +183,8 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
         b.faceNumber = static_cast<uint16_t>(std::atoi(c[7].c_str()));
         b.secondFaceNumber = b.faceNumber;
         PutRow(out.chunks[16], id, b);
+        // Generic persons (1060 and above) have their base row only.
+        if (id >= CORE_PERSON_COUNT) continue;
 
         PersonCoreRecord core;
         std::memcpy(&core, out.chunks[15].data() + id * sizeof core, sizeof core);

@@ -204,8 +204,9 @@ bool bInitGame() {
     Trace("event manager");
     GetEventManager()->Init();
     Trace("land grids");
-    g_LandMap.LoadMainMap();
-    g_SubLandMap.LoadSubMap();
+    // A missing or short grid is played as empty ground, but noted for support.
+    if (!g_LandMap.LoadMainMap()) Trace("land grid MapLand_j.QZR missing or short");
+    if (!g_SubLandMap.LoadSubMap()) Trace("land grid MapLand_n.QZR missing or short");
     Trace("system file and world reset");
     if (g_SystemFile.bLoad()) g_SystemFile.CopySettingsToShell();
     // The world's constant rows come from the program folder; without the file
@@ -269,12 +270,10 @@ void ShowFarewellScreen(uint32_t force) {
     sb->BeginUpdate();
     ui->PushLayer(nullptr);
     auto* picture = new CPictureWindow;
-    if (!picture->LoadImage(CPoint{0, 0}, 1, 1, nullptr, 0)) {
-        // Until the image archives exist the farewell is a black page.
-        picture->Picture().bCreate(kFormat555, CSize{kScreenW, kScreenH}, nullptr, nullptr, 0, nullptr, 0);
-        picture->Init(1, CRect{0, 0, kScreenW, kScreenH}, nullptr, 255);
-        picture->SetSurface(&picture->Picture(), nullptr);
-    }
+    // Image 1 is the farewell picture; without it the page is black.
+    if (!picture->LoadImage(CPoint{0, 0}, 1, 1, nullptr, 0))
+        picture->CreateSurface(CPoint{0, 0}, 1, kFormat555, CSize{kScreenW, kScreenH}, nullptr, nullptr, nullptr,
+                               nullptr, 0, 0);
     picture->Attach();
     TransDissolve(force);
     sb->EndUpdate();

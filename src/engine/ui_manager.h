@@ -67,6 +67,7 @@ public:
     CWindow* hoverWindow = nullptr;     // the window under the mouse at the last hover update
     uint32_t hoverEnabled = 1;          // 0 while a tree is attached or detached
     CSize screenSize{};
+    uint32_t animationTicksSuspended = 0;  // while set the animation timers skip their ticks
 
     CUiManager() = default;
     // Stores the size, clears both queues and the whole mouse state and

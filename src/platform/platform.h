@@ -308,6 +308,31 @@ struct SystemInfo {
 };
 SystemInfo GetSystemInfo();
 
+// --------------------------------------------------------------- cursors
+
+// One picture of a mouse cursor: width x height pixels of 8-bit R, G, B, A
+// (rows from the top), the hotspot, and how long it shows in an animation.
+struct CursorFrame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    int hotX = 0, hotY = 0;
+    uint32_t durationMs = 0;
+};
+// A cursor: one frame, or the frames of an animated cursor shown in turn.
+struct CursorImage {
+    std::vector<CursorFrame> frames;
+};
+using CursorHandle = uint32_t;  // 0 = none
+// Makes a cursor from decoded frames; `name` is how logs name it. 0 when it
+// cannot be made.
+CursorHandle CreateCursor(const CursorImage& image, const std::string& name);
+// The system's arrow.
+CursorHandle SystemArrowCursor();
+// Shows the cursor over the frame window (an animated one steps its frames
+// while the game pumps); 0 shows nothing new.
+void ShowCursor(CursorHandle cursor);
+void DestroyCursor(CursorHandle cursor);
+
 }  // namespace plat
 
 // The game's entry, defined by the game (src/app); the backend's main() calls it

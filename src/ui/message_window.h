@@ -2,6 +2,8 @@
 // world's notices are shown nowhere and never wait.
 #pragma once
 
+#include "ui/modal_loop.h"
+
 #include <cstdint>
 
 class CMessageWindow {
@@ -18,6 +20,3 @@ public:
 };
 
 extern CMessageWindow g_MessageWindow;
-
-// Set to end the running modal loop with result -1.
-extern uint32_t g_ModalClose;

@@ -94,7 +94,7 @@ int RunMoviePlayer(const std::string& path, uint32_t repeat, uint32_t skippable,
     g_player.pausedTotal = 0;
     const uint32_t start = plat::GetTicks();
 
-    g_CursorSet.ApplySystemArrow();
+    g_CursorSet.UseSystemCursor();
     CSize size{info.width, info.height};
     if (g_bMovieAltPlayer) size = CSize{640, 480};
     CPoint at{(800 - size.w) / 2, (600 - size.h) / 2};

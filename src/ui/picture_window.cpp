@@ -5,12 +5,55 @@
 CPictureWindow::~CPictureWindow() {
     // Off the screen before the picture it shows goes.
     CWindow::Reset();
-    m_picture.Free();
+    FreeOwnedSurface();
+}
+
+void CPictureWindow::FreeOwnedSurface() {
+    if (!m_owned) return;
+    m_owned->Free();
+    delete m_owned;
+    m_owned = nullptr;
+}
+
+void CPictureWindow::Reset() {
+    if (surface == m_owned) surface = nullptr;
+    FreeOwnedSurface();
+    CWindow::Reset();
+}
+
+CSurface* CPictureWindow::ReplaceOwnedSurface() {
+    const bool shown = m_owned && surface == m_owned;
+    FreeOwnedSurface();
+    m_owned = new CSurface;
+    // Never leave the window pointing at the freed picture.
+    if (shown) SetSurface(m_owned, nullptr);
+    return m_owned;
 }
 
 int CPictureWindow::LoadImage(const CPoint& pos, uint32_t z, uint32_t id, CNode* parent, uint32_t loadFlags) {
-    if (!LoadArchiveImage(&m_picture, id, loadFlags)) return 0;
-    Init(z, CRect{pos.x, pos.y, m_picture.width, m_picture.height}, parent, 255);
-    SetSurface(&m_picture, nullptr);
+    CSurface* picture = ReplaceOwnedSurface();
+    if (!LoadArchiveImage(picture, id, loadFlags)) return 0;
+    Init(z, CRect{pos.x, pos.y, picture->width, picture->height}, parent, 255);
+    SetSurface(picture, nullptr);
     return 1;
+}
+
+int CPictureWindow::CreateSurface(const CPoint& pos, uint32_t z, int format, const CSize& size, CNode* parent,
+                                  const void* pixelSource, const uint16_t* paletteSource,
+                                  const uint8_t* alphaSource, int alphaPlane, int clearAlpha) {
+    CSurface* picture = ReplaceOwnedSurface();
+    if (!picture->bCreate(format, size, pixelSource, paletteSource, alphaPlane, alphaSource, clearAlpha)) return 0;
+    Init(z, CRect{pos.x, pos.y, size.w, size.h}, parent, 255);
+    SetSurface(picture, nullptr);
+    return 1;
+}
+
+int CCanvasWindow::CreateCanvas(const CPoint& pos, uint32_t z, const CSize& size, CNode* parent) {
+    CSurface* canvas = ReplaceOwnedSurface();
+    if (!canvas->bCreate(kFormat555, size, nullptr, nullptr, 1, nullptr, 1)) return 0;
+    Init(z, CRect{pos.x, pos.y, size.w, size.h}, parent, 255);
+    canvas->SetColourKey16(0x8000);
+    canvas->Clear(nullptr);
+    SetSurface(canvas, nullptr);
+    return 0;
 }

@@ -124,7 +124,7 @@ int CPerson::GetClass() const { return Field((m_base ? *m_base : kNoBase).classW
 void CPerson::SetClassBits(int cls) {
     if (PersonBaseRecord* b = Writable(m_base)) SetField(b->classWord, BASE_CLASS_MASK, static_cast<uint32_t>(cls));
 }
-int CPerson::bIsWoman() const { return Field((m_base ? *m_base : kNoBase).classWord, BASE_WOMAN); }
+int CPerson::GetBaseBit6() const { return Field((m_base ? *m_base : kNoBase).classWord, BASE_WOMAN); }
 int CPerson::GetBaseBits7To8() const {
     return Field((m_base ? *m_base : kNoBase).classWord, BASE_DISPOSITION_MASK);
 }

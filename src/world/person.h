@@ -95,7 +95,9 @@ public:
     void RestoreNamesFromScratch();
     int GetClass() const;
     void SetClassBits(int cls);
-    int bIsWoman() const;
+    // Bit 6 of the class word, the sex flag that message texts read.
+    int GetBaseBit6() const;
+    int bIsWoman() const { return GetBaseBit6(); }
     int GetBaseBits7To8() const;
     int GetFaceNumberRaw() const;
     int GetSecondFaceNumber() const;

@@ -6,6 +6,7 @@
 #include "world/ids.h"
 
 #include <cstdint>
+#include <string>
 
 // One official post: a handle on its holder slot. The handle given out for an
 // id outside 0..149 reads post 0 and writes nothing.
@@ -15,6 +16,9 @@ public:
     int nGetIndex() const override { return m_index; }
 
     int GetHolderId() const { return m_holder ? *m_holder : PERSON_NONE; }
+    // The name of the court rank of the post; empty until the world keeps the
+    // rank rows of the posts.
+    std::string GetCourtRankName() const { return std::string(); }
     void SetHolder(int id);
 
     void Wire(int index, uint16_t* holder, bool readOnly) {

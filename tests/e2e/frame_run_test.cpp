@@ -2,8 +2,10 @@
 // the start-up in the game's order, the display checks, the attract loop, the
 // quit question, a silent start without sound, a second instance, and the
 // farewell picture with its pauses.
+#include "engine/surface.h"
 #include "tests/e2e/frame_trace.h"
 #include "tests/e2e/run_fixture.h"
+#include "ui/image_library.h"
 
 namespace {
 
@@ -19,6 +21,23 @@ protected:
         int n = 0;
         for (const auto& s : Steps()) n += s.name == name;
         return n;
+    }
+    // The capture is archive image `id` of the sample set, pixel for pixel.
+    bool ShowsImage(const std::string& capture, uint32_t id) const {
+        e2e::Picture p;
+        if (!e2e::ReadPng(dir_ / "shots" / (capture + ".png"), p)) return false;
+        CSurface image;
+        bool same = g_ImageLibrary.Initialize() && LoadArchiveImage(&image, id, 0) && image.width == p.width &&
+                    image.height == p.height;
+        for (int y = 0; same && y < p.height; ++y)
+            for (int x = 0; same && x < p.width; ++x) {
+                const uint32_t rgb = p.At(x, y);
+                const uint16_t c = static_cast<uint16_t>(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 |
+                                                         ((rgb >> 3) & 31));
+                same = c == image.GetPixel16(CPoint{x, y});
+            }
+        g_ImageLibrary.CloseAll();
+        return same;
     }
     std::string Boxes() const { return e2e::Slurp(dir_ / "shots/messagebox.log"); }
     std::string Shots() const { return "--capture-dir '" + (dir_ / "shots").string() + "'"; }
@@ -54,7 +73,7 @@ TEST_F(FrameRun, NormalStartRunsEveryStepInOrderAndEndsWithTheFarewell) {
     EXPECT_LT(farewell, 6000 + 1000);
     EXPECT_EQ(Boxes(), "");
     EXPECT_TRUE(AllBlack("title"));
-    EXPECT_TRUE(AllBlack("farewell"));  // black until the image archives exist
+    EXPECT_TRUE(ShowsImage("farewell", 1));  // the kit's farewell picture
     // The user folders came before the support log.
     EXPECT_TRUE(fs::exists(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SUPPORT.LOG"));
 }

@@ -83,6 +83,13 @@ const std::vector<std::string>& RunLog();
 bool WindowCreated();
 std::string WindowTitleUtf8();
 
+// The cursor shown last: its name ("system arrow" for the system's) and the
+// frame an animated one shows now; "" before any. Each change of the cursor
+// is one line of CursorLog ("NAME") and of the run log ("cursor NAME").
+std::string ShownCursor();
+uint32_t ShownCursorFrame();
+const std::vector<std::string>& CursorLog();
+
 // True when no scripted event is left.
 bool ScriptDone();
 

@@ -245,14 +245,18 @@ const char* BackendName() { return "headless"; }
 
 namespace headless {
 
-void ResetAudio();  // headless_audio.cpp
+void ResetAudio();    // headless_audio.cpp
+void ResetCursors();  // headless_cursor.cpp
 
 void Reset(uint32_t startTicks) {
     State& s = S();
     s = State{};
     s.startTicks = startTicks;
     ResetAudio();
+    ResetCursors();
 }
+
+void AppendRunLog(const std::string& line) { S().runLog.push_back(line); }
 
 namespace {
 

@@ -269,6 +269,7 @@ void ApplyWindowedPlacement() {
 
 bool PollEvent(Event& out) {
     State& s = S();
+    sdl::StepCursorAnimation();
     if (s.ready.empty()) {
         CollectTimers();
         SDL_Event e;
@@ -466,6 +467,7 @@ void Shutdown() {
     State& s = S();
     if (!s.started) return;
     CloseAudioDevice();
+    DestroyAllCursors();
     DestroyFrameWindow();
     SDL_StopTextInput();
     SDL_Quit();

@@ -27,6 +27,12 @@ SDL_Window* FrameWindow();
 // Test hook: the SDL pixel format of the texture that holds the picture.
 uint32_t TextureFormat();
 
+// Shows the next frame of an animated cursor when its time has come; the
+// event pump calls it (sdl_cursor.cpp).
+void StepCursorAnimation();
+// Frees every cursor made (at shut-down).
+void DestroyAllCursors();
+
 // Test hook: the size of the window's drawable area in pixels.
 bool WindowPixelSize(int& width, int& height);
 

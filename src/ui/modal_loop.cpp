@@ -1,0 +1,92 @@
+#include "ui/modal_loop.h"
+
+#include "engine/app.h"
+#include "engine/controls.h"
+#include "engine/ui_manager.h"
+#include "engine/waits.h"
+
+#include <algorithm>
+#include <vector>
+
+int32_t g_ModalResult = -1;
+uint32_t g_ModalClose = 0;
+uint32_t g_ModalWaitRelease = 1;
+uint32_t g_ModalDepth = 0;
+
+namespace {
+
+struct SavedLevel {
+    uint32_t close = 0;
+    int32_t result = 0;
+};
+
+// One saved pair per outer level. It grows with the nesting, so a deep level
+// never loses the state of the one it returns to.
+std::vector<SavedLevel>& SavedLevels() {
+    static std::vector<SavedLevel> levels(10);
+    return levels;
+}
+
+}  // namespace
+
+int32_t RunModal() {
+    std::vector<SavedLevel>& saved = SavedLevels();
+    if (g_ModalDepth >= saved.size()) saved.resize(saved.size() * 2);
+    saved[g_ModalDepth] = SavedLevel{g_ModalClose, g_ModalResult};
+    ++g_ModalDepth;
+
+    g_ModalClose = 0;
+    g_ModalResult = -1;
+    CUiManager* ui = GetUiManager();
+    if (ui) ui->FlushInput();
+    g_ModalWaitRelease = 1;
+    for (;;) {
+        if (g_ModalResult != -1) break;
+        g_App.bPumpMessage();
+        g_App.bPumpMessage();
+        if (ui) {
+            UiEventRecord ev;
+            ui->PollInputKeepOrigin(ev);
+        }
+        if (g_ModalClose) break;
+    }
+    if (g_ModalWaitRelease) WaitInputReleased();
+    const int32_t result = g_ModalResult;
+    if (g_ModalDepth > 0) {
+        --g_ModalDepth;
+        g_ModalClose = saved[g_ModalDepth].close;
+        g_ModalResult = saved[g_ModalDepth].result;
+    }
+    return result;
+}
+
+int RequestModalClose(UiEventRecord&) {
+    g_ModalClose = 1;
+    return 1;
+}
+
+int DragWindowWithMouse(CWindow* window) {
+    CUiManager* ui = GetUiManager();
+    if (!window || !ui) return 0;
+    const CPoint grab = ui->StoreMouseInWindow();
+    const CSize screen = ui->screenSize;
+    CPoint pos;
+    bool left = false, right = false;
+    for (;;) {
+        ui->GetMouseState(pos, left, right);
+        if (!left) break;
+        // A window wider than the screen keeps its right edge on the screen's.
+        const int x = std::min(std::max(pos.x - grab.x, 0), screen.w - window->w);
+        const int y = std::min(std::max(pos.y - grab.y, 0), screen.h - window->h);
+        if (x != window->x || y != window->y) {
+            window->SetPos(CPoint{x, y});
+            ui->screenBuffer.Present();
+        }
+    }
+    return 0;
+}
+
+void DragIfOwnCommand(CControl* window, UiEventRecord& ev) {
+    if (window && ev.code == kEventLeftClick && ev.result == static_cast<int32_t>(window->commandId))
+        DragWindowWithMouse(window);
+}

@@ -1,0 +1,32 @@
+// The modal loop: every screen, dialog, menu and question waits for its
+// answer in RunModal. Loops nest; each level keeps its own result and close
+// request, and the outer level's pair comes back when the inner one returns.
+#pragma once
+
+#include <cstdint>
+
+class CControl;
+class CWindow;
+struct UiEventRecord;
+
+// The innermost level's result; -1 while none has been chosen.
+extern int32_t g_ModalResult;
+// The innermost level's close request.
+extern uint32_t g_ModalClose;
+// While set as a level ends, it waits for the input to be released first.
+extern uint32_t g_ModalWaitRelease;
+// Outer levels saved.
+extern uint32_t g_ModalDepth;
+
+// Runs one level over the current screen layer until a result other than -1
+// is written or the close flag is raised; returns the result (-1 when closed
+// without one).
+int32_t RunModal();
+// Raises the close flag; the right-click operation of cancellable dialogs.
+int RequestModalClose(UiEventRecord& ev);
+// Moves the window with the mouse while the left button is held, kept on the
+// screen; returns the last left-button state (0).
+int DragWindowWithMouse(CWindow* window);
+// Drags the window when the event is a left click on its own background
+// (the event's result is the window's own command id).
+void DragIfOwnCommand(CControl* window, UiEventRecord& ev);

@@ -1,0 +1,22 @@
+#include "world/person_portrait.h"
+
+#include "engine/surface.h"
+#include "ui/image_library.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+
+int DrawPersonPortraitSurface(CSurface* surface, int person, const CPoint* point) {
+    if (!surface || !surface->bIsCreated()) return 0;
+    surface->SetColourKey16(0x8000);
+    surface->Clear(nullptr);
+    if (!bIsAnyPersonId(person)) return 0;
+    CSurface face;
+    if (!LoadArchiveImage(&face, static_cast<uint32_t>(GetAnyPersonById(person).GetLargeFaceImageId()), 0)) return 0;
+    // The portraits stand on a transparent ground.
+    if (face.Format() == kFormat555 && !face.HasKey()) face.SetColourKey16(0x8000);
+    CPoint at = point ? *point : CPoint{0, 0};
+    CRect dest(at.x, at.y, face.width, face.height);
+    surface->Blit(&face, &dest, nullptr, 255);
+    return 1;
+}

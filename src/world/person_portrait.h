@@ -1,0 +1,12 @@
+// The large portraits of persons (304 x 400) as the talk window and the
+// person screens show them.
+#pragma once
+
+#include "engine/geometry.h"
+
+class CSurface;
+
+// Draws the person's portrait into the surface (at the point, or at the
+// origin): the person's large face image; the surface keeps its size.
+// 1 when the picture was found.
+int DrawPersonPortraitSurface(CSurface* surface, int person, const CPoint* point);

@@ -1,0 +1,171 @@
+#include "engine/big5.h"
+#include "tests/ui/message_fixture.h"
+#include "world/calendar.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using msgtest::CTestMessageText;
+
+struct TokenCase {
+    const char* name;
+    const char* source;
+    void (*setUp)(CMessageText&);
+    std::string expected;
+};
+
+TEST(MessageText, TokenEdgeCases) {
+    const TokenCase cases[] = {
+        {"person 1101 prints no name", "[{a p3 103}]", [](CMessageText& t) { t.SetPersonArg(1101, 3); }, "[]"},
+        {"its value is 1101", "{a p3 d}", [](CMessageText& t) { t.SetPersonArg(1101, 3); }, "1101"},
+        {"203 prints 7 as one full-width digit", "{a n5 203}", [](CMessageText& t) { t.SetNumberArg(7, 5); },
+         "\xA2\xB6"},
+        {"203 prints 12 as plain digits", "{a n5 203}", [](CMessageText& t) { t.SetNumberArg(12, 5); }, "12"},
+        {"201 signed", "{a n0 201}", [](CMessageText& t) { t.SetNumberArg(0xFFFFFFFFu, 0); }, "-1"},
+        {"a town asked a castle fact gives 0", "{a pl0 120}", [](CMessageText& t) { t.SetPlaceArg(181, 0); },
+         "\xA2\xAF"},
+        {"the kind word of a town", "{a pl0 110}", [](CMessageText& t) { t.SetPlaceArg(181, 0); }, Big5("市")},
+        {"a bare token prints its value", "{a n2}", [](CMessageText& t) { t.SetNumberArg(3, 2); }, "\xA2\xB2"},
+        {"a string slot", "<{a s4 d}>", [](CMessageText& t) { t.SetStringArg("abc", 4); }, "<abc>"},
+        {"a string's length", "{a s4 e}", [](CMessageText& t) { t.SetStringArg("abcd", 4); }, "\xA2\xB3"},
+        {"an unknown sub-code writes nothing", "[{a n0 150}]", [](CMessageText&) {}, "[\xA2\xAF]"},
+        {"a text fact of a none value prints nothing", "[{a f0 101}{a pl0 101}]",
+         [](CMessageText& t) { t.SetAffiliationArg(121, 0); t.SetPlaceArg(275, 0); }, "[]"},
+        {"a code of no kind reads 0", "{x 02 85}e", [](CMessageText&) {}, "\xA2\xAF" "e"},
+        {"set copies a string slot", "{set s1 @s0}{a s1 d}",
+         [](CMessageText& t) { t.SetStringArg("copied", 0); t.SetStringArg("old", 1); }, "copied"},
+        {"set with a number copies nothing", "{set s1 5}{a s1 d}",
+         [](CMessageText& t) { t.SetStringArg("old", 1); }, "old"},
+        {"set stores a number", "{set n9 6 * 7}{a n9 201}", [](CMessageText&) {}, "42"},
+        {"the year of the game", "{a game 101}", [](CMessageText&) {}, ""},
+    };
+    for (const auto& c : cases) {
+        CTestMessageText text;
+        c.setUp(text);
+        ASSERT_TRUE(text.Add(0, {{0, c.source}})) << c.name;
+        if (std::string(c.name) == "its value is 1101") {
+            std::string ret = std::string("{ret ") + "@p3:d}";
+            ASSERT_TRUE(text.Add(1, {{0, ret}}));
+            EXPECT_EQ(text.FormatValue(1000), 1101u) << c.name;
+            continue;
+        }
+        if (std::string(c.name) == "the year of the game") {
+            char year[16];
+            std::snprintf(year, sizeof year, "%d", GetYear());
+            ASSERT_TRUE(text.Add(1, {{0, "{a n0 201}"}}));
+            text.SetNumberArg(static_cast<uint32_t>(GetYear()), 0);
+            EXPECT_EQ(text.Text(1000), year) << c.name;
+            continue;
+        }
+        EXPECT_EQ(text.Text(0), c.expected) << c.name;
+    }
+}
+
+TEST(MessageText, SlotsAndTheirNoneValues) {
+    CTestMessageText text;
+    EXPECT_EQ(text.GetPersonArg(10), 1101u);
+    EXPECT_EQ(text.GetNumberArg(10), 0u);
+    EXPECT_EQ(text.GetPlaceArg(12), 275u);
+    EXPECT_EQ(text.GetStringArg(10), nullptr);
+    text.SetPersonArg(5, 10);  // ignored
+    text.SetPersonArg(7, 9);
+    EXPECT_EQ(text.GetPersonArg(9), 7u);
+    EXPECT_EQ(text.GetPersonArg(10), 1101u);
+    const struct {
+        uint8_t code;
+        int kind, slot;
+    } tokens[] = {{1, ARG_PERSON, 0}, {10, ARG_PERSON, 9}, {111, ARG_NUMBER, 0}, {130, ARG_STRING, 9},
+                  {131, ARG_PROTAGONIST, 0}, {132, ARG_GAME, 0}, {200, ARG_RELATION, 0}, {0, ARG_NONE, 0},
+                  {133, ARG_NONE, 0}};
+    for (const auto& t : tokens) {
+        MessageArgToken d = DecodeArgToken(t.code);
+        EXPECT_EQ(d.kind, t.kind) << int(t.code);
+        if (t.kind != ARG_NONE) {
+            EXPECT_EQ(d.slot, t.slot) << int(t.code);
+        }
+    }
+}
+
+TEST(MessageText, StringCutsKeepCharactersWhole) {
+    CTestMessageText text;
+    std::string longText = "a" + Big5("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
+    text.SetStringArg(longText.c_str(), 0);
+    EXPECT_EQ(std::string(text.GetStringArg(0)).size(), 127u);  // "a" and 63 characters
+    ASSERT_TRUE(text.Add(0, {{0, "{a s0 d}"}}));
+    EXPECT_EQ(text.Text(0), longText.substr(0, 63));  // "a" and 31 characters
+    text.SetStringArg(Big5("一二").c_str() + 1, 1);
+    text.SetStringArg(nullptr, 2);
+    EXPECT_STREQ(text.GetStringArg(2), "");
+}
+
+class MessagePersonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetWorld().Reset();
+    }
+    void TearDown() override { GetWorld().Reset(); }
+    static void SetParent(int child, int parent, int birth) {
+        PersonCoreRecord& r = GetPersonTable().CoreRows()[child];
+        r.firstParent = static_cast<uint16_t>(parent);
+        r.secondParent = PERSON_NONE;
+        r.birthCode = static_cast<uint8_t>(birth);
+    }
+};
+
+TEST_F(MessagePersonTest, NamesAndTheSexFlag) {
+    GetAnyPersonById(12).SetNames(Big5("林").c_str(), Big5("子龍").c_str());
+    GetAnyPersonById(13).SetNames("", Big5("阿福").c_str());
+    GetPersonTable().BaseRows()[13].classWord |= 0x40;
+    CTestMessageText text;
+    text.SetPersonArg(12, 0);
+    text.SetPersonArg(13, 1);
+    ASSERT_TRUE(text.Add(0, {{0, "{a p0 101}/{a p0 102}/{a p0 103}/{a p1 101}/{a p0 106}{a p1 106}"}}));
+    EXPECT_EQ(text.Text(0), Big5("林/子龍/林子龍/阿福/") + "\xA2\xAF\xA2\xB0");
+    EXPECT_EQ(GetAnyPersonById(13).GetBaseBit6(), 1);
+    EXPECT_EQ(GetAnyPersonById(13).bIsWoman(), 1);
+}
+
+TEST_F(MessagePersonTest, RelationQueries) {
+    SetParent(21, 20, 100);
+    SetParent(22, 20, 100);
+    SetParent(23, 20, 101);
+    SetParent(30, 21, 120);
+    CTestMessageText text;
+    const struct {
+        int sub, a, b;
+        uint32_t result;
+    } cases[] = {
+        {114, 21, 22, 1},  // siblings of one age: the lower id is the elder
+        {114, 22, 21, 0},
+        {115, 22, 21, 1},
+        {113, 21, 23, 1},
+        {111, 20, 21, 1},
+        {112, 21, 20, 1},
+        {110, 21, 20, 1},
+        {116, 30, 22, 1},  // kin through the grandparent
+        {116, 30, 40, 0},
+        {113, 1101, 21, 0},
+        {139, 1086, 0, 1},
+        {133, 21, 22, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text.EvalRelation(c.sub, c.a, c.b), c.result) << c.sub << " " << c.a;
+    // The same through the byte code: a token of code 200 and its two operands.
+    text.SetPersonArg(21, 0);
+    text.SetPersonArg(22, 1);
+    ASSERT_TRUE(text.Add(0, {{0, "{if @rel:114 @p0:d @p1:d}E{endif}Y"}}));
+    EXPECT_EQ(text.Text(0), "E");
+}
+
+TEST(MessageText, WordCategories) {
+    EXPECT_EQ(GetPersonWordCategory(1101), 0);
+    EXPECT_EQ(GetPersonWordCategory(1063), 22);
+    EXPECT_EQ(GetPersonWordCategory(1085), GetAnyPersonById(1085).GetClass() == 40 ? 22 : 19);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "ui/picture_window.h"
+
+#include "tests/engine/ui_fixture.h"
+#include "ui/image_library.h"
+
+namespace {
+
+class PictureWindow : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_EQ(g_ImageLibrary.Initialize(), 1);  // the sample set
+    }
+    void TearDown() override {
+        g_ImageLibrary.CloseAll();
+        UiTest::TearDown();
+    }
+};
+
+TEST_F(PictureWindow, LoadingAgainReplacesAndResizes) {
+    CPictureWindow w;
+    ASSERT_EQ(w.LoadImage(CPoint{10, 20}, 3, 0x10030, nullptr, 0), 1);
+    EXPECT_EQ(w.w, 120);
+    EXPECT_EQ(w.h, 56);
+    EXPECT_EQ(w.surface, w.OwnedSurface());
+    ASSERT_EQ(w.LoadImage(CPoint{0, 0}, 4, 0x10031, nullptr, 0), 1);
+    EXPECT_EQ(w.w, 64);
+    EXPECT_EQ(w.h, 66);
+    EXPECT_EQ(w.zOrder, 4u);
+}
+
+// The window never keeps showing a freed picture.
+TEST_F(PictureWindow, AFailedLoadShowsTheNewEmptySurface) {
+    CPictureWindow w;
+    ASSERT_EQ(w.LoadImage(CPoint{10, 20}, 3, 0x10030, nullptr, 0), 1);
+    w.Attach();
+    EXPECT_EQ(w.LoadImage(CPoint{0, 0}, 9, 0x7FFFFFF0, nullptr, 0), 0);
+    EXPECT_EQ(w.x, 10);
+    EXPECT_EQ(w.zOrder, 3u);
+    ASSERT_NE(w.OwnedSurface(), nullptr);
+    EXPECT_EQ(w.surface, w.OwnedSurface());
+    EXPECT_EQ(w.OwnedSurface()->pixels, nullptr);
+    sb->Present();  // draws nothing from the freed picture
+    w.Reset();
+    EXPECT_EQ(w.OwnedSurface(), nullptr);
+}
+
+TEST_F(PictureWindow, BlankSurfacesAndCanvases) {
+    CPictureWindow w;
+    EXPECT_EQ(w.CreateSurface(CPoint{0, 0}, 1, kFormatNone, CSize{10, 10}, nullptr, nullptr, nullptr, nullptr, 0, 0),
+              0);
+    EXPECT_EQ(w.CreateSurface(CPoint{0, 0}, 1, kFormat555, CSize{0, 10}, nullptr, nullptr, nullptr, nullptr, 0, 0), 0);
+    ASSERT_EQ(w.CreateSurface(CPoint{5, 6}, 1, kFormat8, CSize{10, 4}, nullptr, nullptr, nullptr, nullptr, 1, 1), 1);
+    EXPECT_TRUE(w.OwnedSurface()->HasAlpha());
+    EXPECT_EQ(w.OwnedSurface()->Format(), kFormat8);
+    CCanvasWindow canvas;
+    EXPECT_EQ(canvas.CreateCanvas(CPoint{100, 100}, 2, CSize{50, 40}, nullptr), 0);
+    CSurface* s = canvas.OwnedSurface();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Format(), kFormat555);
+    EXPECT_TRUE(s->HasAlpha());
+    EXPECT_TRUE(s->bIsKeyPixel(CPoint{0, 0}));
+    EXPECT_TRUE(s->bIsKeyPixel(CPoint{49, 39}));
+    EXPECT_EQ(canvas.w, 50);
+}
+
+}  // namespace

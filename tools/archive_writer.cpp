@@ -1,0 +1,188 @@
+#include "tools/archive_writer.h"
+
+#include "tools/kit.h"
+#include "tools/lz_writer.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <map>
+
+namespace kit {
+
+namespace {
+
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint16_t To555(uint8_t r, uint8_t g, uint8_t b) {
+    return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+
+}  // namespace
+
+std::vector<uint8_t> ArchiveImage::Unpacked() const {
+    std::vector<uint8_t> data(pixels);
+    for (uint16_t w : palette) {
+        data.push_back(static_cast<uint8_t>(w));
+        data.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    data.insert(data.end(), alpha.begin(), alpha.end());
+    return data;
+}
+
+uint32_t ArchiveImage::Flags() const {
+    if (!stored) return 0;
+    uint32_t flags = static_cast<uint32_t>(format) | 0x10;
+    if (format == 2) flags |= 0x20;
+    if (!alpha.empty()) flags |= 0x40;
+    return flags;
+}
+
+bool BuildArchive(const ArchiveSpec& spec, std::vector<uint8_t>& out, std::string* error) {
+    const size_t n = spec.images.size();
+    std::vector<std::vector<uint8_t>> unpacked(n);
+    std::vector<uint8_t> toPack;
+    for (size_t i = 0; i < n; ++i) {
+        const ArchiveImage& im = spec.images[i];
+        if (!im.stored) continue;
+        const size_t area = size_t{im.width} * im.height;
+        const size_t bpp = im.format == 0 ? 3 : im.format == 1 ? 2 : 1;
+        bool ok = im.format >= 0 && im.format <= 2 && area > 0 && im.pixels.size() == area * bpp &&
+                  im.palette.size() == (im.format == 2 ? 256u : 0u) &&
+                  (im.alpha.empty() || im.alpha.size() == (im.format == 2 ? 256u : area));
+        if (!ok) {
+            if (error) *error = "image " + std::to_string(spec.firstId + i) + " does not match its size and format";
+            return false;
+        }
+        unpacked[i] = im.Unpacked();
+        if (im.packed) toPack.insert(toPack.end(), unpacked[i].begin(), unpacked[i].end());
+    }
+    // One literal table serves every packed image of the archive.
+    const LzTable table = LzFrequencyTable(toPack.data(), toPack.size());
+    const size_t dataStart = 272 + 24 * n;
+    out.assign(dataStart, 0);
+    std::memcpy(out.data(), "QZAR", 4);
+    Put32(out, 4, spec.firstId);
+    Put32(out, 8, static_cast<uint32_t>(n));
+    Put32(out, 12, spec.inMemory ? 2u : 0u);
+    std::memcpy(out.data() + 16, table.data(), 256);
+    for (size_t i = 0; i < n; ++i) {
+        const ArchiveImage& im = spec.images[i];
+        const size_t entry = 272 + 24 * i;
+        if (!im.stored) continue;
+        std::vector<uint8_t> stored = unpacked[i];
+        if (im.packed) {
+            std::vector<uint8_t> code;
+            // The reader tells packed data by a size that differs from the
+            // unpacked one, so code no smaller than the data is not used.
+            if (LzEncode(unpacked[i].data(), unpacked[i].size(), table, code) && code.size() < stored.size())
+                stored.swap(code);
+        }
+        Put32(out, entry + 0, im.width);
+        Put32(out, entry + 4, im.height);
+        Put32(out, entry + 8, static_cast<uint32_t>(unpacked[i].size()));
+        Put32(out, entry + 12, static_cast<uint32_t>(stored.size()));
+        Put32(out, entry + 16, static_cast<uint32_t>(out.size()));
+        Put32(out, entry + 20, im.Flags());
+        out.insert(out.end(), stored.begin(), stored.end());
+    }
+    return true;
+}
+
+bool WriteArchive(const std::string& path, const ArchiveSpec& spec, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!BuildArchive(spec, bytes, error)) return false;
+    if (!WriteWholeFile(path, bytes)) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool ReadPngRgba(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba,
+                 std::string* error) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
+        if (error) *error = "cannot decode " + path;
+        png_image_free(&img);
+        return false;
+    }
+    width = img.width;
+    height = img.height;
+    return true;
+}
+
+ArchiveImage ImageFromRgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba, int format,
+                           bool withAlpha, bool packed) {
+    ArchiveImage im;
+    im.width = width;
+    im.height = height;
+    im.format = format;
+    im.packed = packed;
+    const size_t area = size_t{width} * height;
+    if (format == 2) {
+        im.palette.assign(256, 0);
+        im.pixels.resize(area);
+        std::map<uint16_t, uint8_t> index;
+        for (size_t i = 0; i < area; ++i) {
+            const uint8_t* p = &rgba[i * 4];
+            if (p[3] < 128) {
+                im.pixels[i] = 0;
+                continue;
+            }
+            uint16_t c = To555(p[0], p[1], p[2]);
+            auto it = index.find(c);
+            if (it == index.end()) {
+                // Past 255 colours the nearest earlier colour stands in.
+                if (index.size() < 255) {
+                    it = index.emplace(c, static_cast<uint8_t>(index.size() + 1)).first;
+                    im.palette[it->second] = c;
+                } else {
+                    int best = 1 << 30;
+                    for (auto e = index.begin(); e != index.end(); ++e) {
+                        int dr = ((e->first >> 10) & 31) - ((c >> 10) & 31);
+                        int dg = ((e->first >> 5) & 31) - ((c >> 5) & 31);
+                        int db = (e->first & 31) - (c & 31);
+                        int d = dr * dr + dg * dg + db * db;
+                        if (d < best) best = d, it = e;
+                    }
+                }
+            }
+            im.pixels[i] = it->second;
+        }
+        if (withAlpha) {
+            im.alpha.assign(256, 255);
+            im.alpha[0] = 0;
+        }
+        return im;
+    }
+    const size_t bpp = format == 0 ? 3 : 2;
+    im.pixels.resize(area * bpp);
+    if (withAlpha) im.alpha.resize(area);
+    for (size_t i = 0; i < area; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        if (format == 0) {
+            im.pixels[i * 3] = p[0];
+            im.pixels[i * 3 + 1] = p[1];
+            im.pixels[i * 3 + 2] = p[2];
+        } else {
+            uint16_t c = To555(p[0], p[1], p[2]);
+            if (!withAlpha && p[3] < 128) c = 0x8000;
+            im.pixels[i * 2] = static_cast<uint8_t>(c);
+            im.pixels[i * 2 + 1] = static_cast<uint8_t>(c >> 8);
+        }
+        if (withAlpha) im.alpha[i] = p[3];
+    }
+    return im;
+}
+
+}  // namespace kit

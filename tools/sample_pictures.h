@@ -1,0 +1,67 @@
+// The pictures of the sample data set, drawn by the kit: textures from noise,
+// painted scenes, frame and plate pieces, button skins, and brush-script
+// titles through FreeType (AR PL UKai).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+class Canvas {
+public:
+    Canvas(uint32_t width, uint32_t height) : w(width), h(height), px(size_t{width} * height) {}
+    Rgba& At(uint32_t x, uint32_t y) { return px[size_t{y} * w + x]; }
+    // 8-bit RGBA rows, as the archive writer takes them.
+    std::vector<uint8_t> Bytes() const;
+    uint32_t w, h;
+    std::vector<Rgba> px;
+};
+
+// Value noise in 0..1, repeating every `period` pixels on both axes (0: not
+// repeating), summed over octaves.
+double Noise(double x, double y, uint32_t seed, uint32_t period = 0, int octaves = 4);
+
+Rgba ParseColour(const std::string& hex);
+
+// Paper, wood, silk or lacquer of the colour over the whole canvas; with a
+// period the texture tiles seamlessly.
+void PaintTexture(Canvas& c, const std::string& kind, Rgba base, uint32_t seed, uint32_t period);
+// The farewell picture: mountains in the evening mist on paper, a seal and
+// the title in brush script down the right side.
+void PaintFarewell(Canvas& c, const std::string& titleUtf8);
+// A full-screen panel that dialogs cut their corner backgrounds from.
+void PaintPanel(Canvas& c, Rgba base, uint32_t seed, const std::string& titleUtf8);
+// Brush-script text (UTF-8) in the colour, one character under the other
+// from (x, y) when vertical; false when the brush font is missing.
+bool DrawBrushText(Canvas& c, const std::string& utf8, int x, int y, int size, Rgba colour, bool vertical);
+
+// The piece of a frame that sits where the flags say: which outer edges of the
+// whole frame the piece touches. The band of the frame is `band` pixels wide;
+// inside it the centre texture (or nothing for open frames).
+struct PieceSides {
+    bool top = false, bottom = false, left = false, right = false;
+};
+void PaintFramePiece(Canvas& c, PieceSides sides, int band, Rgba colour, bool filledCentre, uint32_t seed);
+// A plate face (a rounded bar) piece: `state` 0 normal, 1 pressed, 2 hover,
+// 3 disabled; caps round their outer end.
+void PaintPlatePiece(Canvas& c, uint32_t x0, uint32_t width, bool leftEnd, bool rightEnd, Rgba colour, int state);
+
+// Directives of the manifest whose painters live beside the widgets that use
+// them: each takes the words of its line and adds its pictures through `add`
+// (id, canvas, archive format, with an alpha plane).
+using AddPicture = std::function<void(uint32_t id, const Canvas& canvas, int format, bool alpha)>;
+using ManifestDirective = void (*)(const std::vector<std::string>& words, const AddPicture& add);
+std::map<std::string, ManifestDirective>& ManifestDirectives();
+struct RegisterDirective {
+    RegisterDirective(const char* name, ManifestDirective run) { ManifestDirectives()[name] = run; }
+};
+
+}  // namespace kit
