@@ -174,10 +174,7 @@ void CSoundManager::StopAllChannels(uint32_t fade) {
     for (int c = 0; c < kChannels; ++c) StopChannel(c, fade);
 }
 
-int CSoundManager::IsChannelPlaying(int channel) {
-    if (!IsDirectSoundOpen() || !ValidChannel(channel) || !m_buffers[channel]) return 0;
-    return plat::IsSoundPlaying(m_buffers[channel]) ? 1 : 0;
-}
+int CSoundManager::IsChannelPlaying(int channel) { return plat::IsSoundPlaying(Buffer(channel)) ? 1 : 0; }
 
 int CSoundManager::SetSEVolume(int32_t volume) {
     if (!IsDirectSoundOpen()) return 0;
@@ -186,54 +183,49 @@ int CSoundManager::SetSEVolume(int32_t volume) {
     return 1;
 }
 
+// The channel's sound, null when the voices are closed, the channel is out of
+// range or it has none: every forwarder then answers 0.
+plat::Sound* CSoundManager::Buffer(int channel) const {
+    return IsDirectSoundOpen() && ValidChannel(channel) ? m_buffers[channel] : nullptr;
+}
+
 int32_t CSoundManager::GetChannelVolume(int channel) {
-    if (!IsDirectSoundOpen() || !ValidChannel(channel) || !m_buffers[channel]) return 0;
-    return plat::GetSoundVolume(m_buffers[channel]);
+    plat::Sound* s = Buffer(channel);
+    return s ? plat::GetSoundVolume(s) : 0;
 }
 
 int CSoundManager::SetChannelVolume(int channel, int32_t volume) {
-    if (!IsDirectSoundOpen() || !ValidChannel(channel) || !m_buffers[channel]) return 0;
-    plat::SetSoundVolume(m_buffers[channel], volume);
-    return 1;
+    plat::Sound* s = Buffer(channel);
+    if (s) plat::SetSoundVolume(s, volume);
+    return s ? 1 : 0;
 }
 
 int32_t CSoundManager::GetChannelPan(int channel) {
-    if (!IsDirectSoundOpen() || !ValidChannel(channel) || !m_buffers[channel]) return 0;
-    return plat::GetSoundPan(m_buffers[channel]);
+    plat::Sound* s = Buffer(channel);
+    return s ? plat::GetSoundPan(s) : 0;
 }
 
 int CSoundManager::SetChannelPan(int channel, int32_t pan) {
-    if (!IsDirectSoundOpen() || !ValidChannel(channel) || !m_buffers[channel]) return 0;
-    plat::SetSoundPan(m_buffers[channel], pan);
-    return 1;
+    plat::Sound* s = Buffer(channel);
+    if (s) plat::SetSoundPan(s, pan);
+    return s ? 1 : 0;
 }
 
 int CSoundManager::PauseChannel(int channel) {
-    if (!IsDirectSoundOpen() || !ValidChannel(channel) || !m_buffers[channel]) return 0;
-    plat::PauseSound(m_buffers[channel], true);
-    return 1;
+    plat::Sound* s = Buffer(channel);
+    if (s) plat::PauseSound(s, true);
+    return s ? 1 : 0;
 }
 
 int CSoundManager::ResumeChannel(int channel) {
-    if (!IsDirectSoundOpen() || !ValidChannel(channel) || !m_buffers[channel]) return 0;
-    plat::PauseSound(m_buffers[channel], false);
-    return 1;
+    plat::Sound* s = Buffer(channel);
+    if (s) plat::PauseSound(s, false);
+    return s ? 1 : 0;
 }
 
-int CSoundManager::IsChannelPausing(int channel) {
-    if (!IsDirectSoundOpen() || !ValidChannel(channel) || !m_buffers[channel]) return 0;
-    return plat::IsSoundPaused(m_buffers[channel]) ? 1 : 0;
-}
-
-int CSoundManager::IsChannelLooping(int channel) {
-    if (!IsDirectSoundOpen() || !ValidChannel(channel) || !m_buffers[channel]) return 0;
-    return plat::IsSoundLooping(m_buffers[channel]) ? 1 : 0;
-}
-
-uint32_t CSoundManager::ChannelLengthMs(int channel) {
-    if (!IsDirectSoundOpen() || !ValidChannel(channel) || !m_buffers[channel]) return 0;
-    return plat::SoundLengthMs(m_buffers[channel]);
-}
+int CSoundManager::IsChannelPausing(int channel) { return plat::IsSoundPaused(Buffer(channel)) ? 1 : 0; }
+int CSoundManager::IsChannelLooping(int channel) { return plat::IsSoundLooping(Buffer(channel)) ? 1 : 0; }
+uint32_t CSoundManager::ChannelLengthMs(int channel) { return plat::SoundLengthMs(Buffer(channel)); }
 
 int32_t CSoundManager::ChannelEffect(int channel) const { return ValidChannel(channel) ? m_effectIds[channel] : -1; }
 

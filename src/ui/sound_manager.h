@@ -94,6 +94,7 @@ public:
 
 private:
     plat::Sound* OpenEffect(int32_t id);
+    plat::Sound* Buffer(int channel) const;
 
     WindowHandle m_window = kNoWindow;
     CPrimarySoundBuffer m_device;

@@ -86,6 +86,19 @@ bool WaitFor(Pred pred, int seconds) {
     return false;
 }
 
+// The one shown frame window once there is one; 0 when none came in time.
+Window WaitForFrameWindow(Display* dpy, int seconds) {
+    Window frame = 0;
+    WaitFor(
+        [&] {
+            const auto w = ShownWindows(dpy);
+            if (w.size() == 1) frame = w[0];
+            return frame != 0;
+        },
+        seconds);
+    return frame;
+}
+
 class RealWindowRun : public testing::Test {
 protected:
     void SetUp() override {
@@ -183,15 +196,8 @@ TEST_F(RealWindowRun, OpensItsWindowFadesAndEndsOnAConfirmedClose) {
 
     // The window as it is now (the backend may have made it again on the
     // switch to windowed).
-    Window frame = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const auto w = ShownWindows(dpy_);
-            if (w.size() == 1) frame = w[0];
-            return frame != 0;
-        },
-        30))
-        << Log();
+    const Window frame = WaitForFrameWindow(dpy_, 30);
+    ASSERT_NE(frame, 0u) << Log();
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(dpy_, frame, &a));
     EXPECT_EQ(a.width, 800);
@@ -228,14 +234,8 @@ TEST_F(RealWindowRun, PlaysTheLogoAndTheOpeningBeforeTheTitle) {
     ASSERT_GT(pid_, 0);
     ASSERT_TRUE(WaitFor([&] { return Log().find("movie: started") != std::string::npos; }, 30)) << Log();
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    Window frame = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const auto w = ShownWindows(dpy_);
-            if (w.size() == 1) frame = w[0];
-            return frame != 0;
-        },
-        10));
+    const Window frame = WaitForFrameWindow(dpy_, 10);
+    ASSERT_NE(frame, 0u);
     XImage* image = XGetImage(dpy_, frame, 0, 0, 800, 600, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     int lit = 0;
