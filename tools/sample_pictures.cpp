@@ -248,11 +248,12 @@ void PaintFramePiece(Canvas& c, PieceSides sides, int band, Rgba colour, bool fi
 }
 
 void PaintPlatePiece(Canvas& c, uint32_t x0, uint32_t width, bool leftEnd, bool rightEnd, Rgba colour, int state) {
-    Rgba body = colour;
-    if (state == 1) body = Shade(colour, 0.78);
-    if (state == 2) body = Shade(colour, 1.22);
+    // Plates are light, so that the dark captions read on them.
+    Rgba body = Mix(colour, Rgba{238, 226, 198, 255}, 0.45);
+    if (state == 1) body = Shade(body, 0.8);
+    if (state == 2) body = Shade(body, 1.12);
     if (state == 3) {
-        const uint8_t g = static_cast<uint8_t>((colour.r + colour.g + colour.b) / 3);
+        const uint8_t g = static_cast<uint8_t>((body.r + body.g + body.b) / 3);
         body = Rgba{g, g, g, 255};
     }
     const Rgba dark = Shade(body, 0.45), light = Shade(body, 1.4);

@@ -3,6 +3,10 @@
 #include "platform/platform.h"
 #include "tools/kit.h"
 #include "tools/scramble_writer.h"
+#include "tools/world_sources.h"
+#include "world/faction.h"
+#include "world/force.h"
+#include "world/place_records.h"
 #include "world/person_records.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
@@ -30,15 +34,6 @@ void PutRow(std::vector<uint8_t>& chunk, int index, const Row& row) {
     std::memcpy(chunk.data() + index * sizeof(Row), &row, sizeof(Row));
 }
 
-std::vector<std::string> SplitCsv(const std::string& line) {
-    std::vector<std::string> cells;
-    std::string cell;
-    std::istringstream in(line);
-    while (std::getline(in, cell, ',')) cells.push_back(cell);
-    if (!line.empty() && line.back() == ',') cells.emplace_back();
-    return cells;
-}
-
 std::vector<int> Codes(const std::string& cell) {
     std::vector<int> codes;
     std::istringstream in(cell);
@@ -51,6 +46,17 @@ void CopyText(char* dst, size_t room, const std::string& utf8) {
     std::string big5 = plat::Utf8ToBig5(utf8);
     std::memset(dst, 0, room);
     std::memcpy(dst, big5.data(), big5.size() < room - 1 ? big5.size() : room - 1);
+}
+
+// Rows of a place kind: zero but for what `init` sets, the reserved tail 0xCD.
+template <class Row, class Init>
+void FillRows(std::vector<uint8_t>& chunk, int count, Init init) {
+    for (int i = 0; i < count; ++i) {
+        Row r = {};
+        init(r);
+        std::memset(r.reserved, RESERVED_TAIL_BYTE, sizeof r.reserved);
+        PutRow(chunk, i, r);
+    }
 }
 
 }  // namespace
@@ -115,10 +121,133 @@ CompiledWorld EmptyWorld() {
         posts[2 * i] = PERSON_NONE & 0xFF;
         posts[2 * i + 1] = PERSON_NONE >> 8;
     }
+    // Nobody leads a force or holds a place; no region has a ruler or a guild.
+    for (int f = 0; f < FORCE_COUNT; ++f) {
+        ForceRecord r = {};
+        r.lord = PERSON_NONE;
+        std::memset(r.merchantSlots, FACTION_NONE, sizeof r.merchantSlots);
+        PutRow(w.chunks[1], f, r);
+    }
+    FillRows<CastleRecord>(w.chunks[9], CASTLE_COUNT, [](CastleRecord& r) { r.castellan = PERSON_NONE; });
+    FillRows<TownRecord>(w.chunks[10], TOWN_COUNT, [](TownRecord& r) {
+        for (uint16_t& owner : r.facilityOwner) owner = PERSON_NONE;
+        std::memset(r.soldGoods, GOODS_NONE, sizeof r.soldGoods);
+        std::memset(r.specialty, GOODS_NONE, sizeof r.specialty);
+    });
+    FillRows<MountainFortRecord>(w.chunks[11], MOUNTAIN_FORT_COUNT, [](MountainFortRecord& r) { r.master = PERSON_NONE; });
+    FillRows<SeaFortRecord>(w.chunks[12], SEA_FORT_COUNT, [](SeaFortRecord& r) { r.master = PERSON_NONE; });
+    for (int i = 0; i < PLACE_COUNT; ++i) {
+        PlaceStateRecord r = {};
+        r.nameId = static_cast<uint16_t>(i);
+        PutRow(w.chunks[8], i, r);
+    }
+    std::memset(w.chunks[21].data(), FACTION_NONE, w.chunks[21].size());
+    for (int r = 0; r < REGION_COUNT; ++r) w.chunks[21][4 * r + 2] = w.chunks[21][4 * r + 3] = 0;
     w.tacticStartData.assign(TACTIC_START_FILE_SIZE, 0xFF);
     w.artStartData.assign(ART_START_FILE_SIZE, 0xFF);
     return w;
 }
+
+namespace {
+
+template <class Row>
+Row GetRow(const std::vector<uint8_t>& chunk, int index) {
+    Row row;
+    std::memcpy(&row, chunk.data() + index * sizeof(Row), sizeof(Row));
+    return row;
+}
+
+uint32_t Value(int v) { return v < 0 ? 0u : static_cast<uint32_t>(v); }
+
+// Chunks 8 to 12 from places.csv: the state of every place and the rows of
+// its kind.
+void CompilePlaces(const WorldSources& sources, CompiledWorld& out) {
+    for (const PlaceSource& p : sources.places) {
+        PlaceStateRecord state = {};
+        state.flags = static_cast<uint8_t>(p.foothold & 3);
+        state.scale = static_cast<uint8_t>(p.scale);
+        state.nameId = static_cast<uint16_t>(p.id);
+        PutRow(out.chunks[8], p.id, state);
+        if (p.kind == PLACE_KIND_CASTLE) {
+            CastleRecord c = GetRow<CastleRecord>(out.chunks[9], p.id);
+            c.castellan = static_cast<uint16_t>(p.holder < 0 ? PERSON_NONE : p.holder);
+            c.soldiers = static_cast<uint16_t>(Value(p.soldiers));
+            c.provisions = Value(p.provisions);
+            c.warFunds = Value(p.warFunds);
+            c.morale = static_cast<uint8_t>(Value(p.morale));
+            c.training = static_cast<uint8_t>(Value(p.training));
+            c.farming = static_cast<uint16_t>(Value(p.farming));
+            c.yieldFactor = static_cast<uint8_t>(Value(p.yieldFactor));
+            c.population = static_cast<uint8_t>(Value(p.population));
+            c.mining = static_cast<uint8_t>(Value(p.mining));
+            c.mineMaximum = static_cast<uint8_t>(Value(p.mineMax));
+            c.defence = static_cast<uint8_t>(Value(p.defence));
+            c.control = static_cast<uint8_t>(Value(p.control));
+            c.flags = static_cast<uint16_t>((Value(p.picture) & 31) << 10);
+            PutRow(out.chunks[9], p.id, c);
+        } else if (p.kind == PLACE_KIND_TOWN) {
+            int t = p.id - FIRST_TOWN;
+            TownRecord r = GetRow<TownRecord>(out.chunks[10], t);
+            r.investment = Value(p.investment);
+            r.word4 = (Value(p.picture) & 63) << 9;
+            r.ricePrice = static_cast<uint8_t>(Value(p.ricePrice));
+            r.riceStock = static_cast<uint8_t>(Value(p.riceStock));
+            r.horsePrice = static_cast<uint8_t>(Value(p.horsePrice));
+            r.horseStock = static_cast<uint8_t>(Value(p.horseStock));
+            std::memset(r.supply, 100, sizeof r.supply);
+            PutRow(out.chunks[10], t, r);
+        } else if (p.kind == PLACE_KIND_MOUNTAIN_FORT) {
+            int f = p.id - FIRST_MOUNTAIN_FORT;
+            MountainFortRecord r = GetRow<MountainFortRecord>(out.chunks[11], f);
+            r.investment = Value(p.investment);
+            r.warFunds = Value(p.warFunds);
+            r.provisions = Value(p.provisions);
+            r.master = static_cast<uint16_t>(p.holder < 0 ? PERSON_NONE : p.holder);
+            r.soldiers = static_cast<uint16_t>(Value(p.soldiers));
+            r.morale = static_cast<uint8_t>(Value(p.morale));
+            r.defence = static_cast<uint8_t>(Value(p.defence));
+            r.training = static_cast<uint8_t>(Value(p.training));
+            PutRow(out.chunks[11], f, r);
+        } else {
+            int f = p.id - FIRST_SEA_FORT;
+            SeaFortRecord r = GetRow<SeaFortRecord>(out.chunks[12], f);
+            r.investment = Value(p.investment);
+            r.warFunds = Value(p.warFunds);
+            r.provisions = Value(p.provisions);
+            r.master = static_cast<uint16_t>(p.holder < 0 ? PERSON_NONE : p.holder);
+            r.shipsRaw = static_cast<uint16_t>(Value(p.soldiers) * 10);
+            r.morale = static_cast<uint8_t>(Value(p.morale));
+            r.defence = static_cast<uint8_t>(Value(p.defence));
+            r.training = static_cast<uint8_t>(Value(p.training));
+            PutRow(out.chunks[12], f, r);
+        }
+    }
+}
+
+// Chunk 1 from factions.csv, chunks 5 and 6 from relations.csv, chunk 7 the
+// emblems of the forces.
+void CompileFactions(const WorldSources& sources, CompiledWorld& out) {
+    for (const ForceSource& f : sources.forces) {
+        ForceRecord r = GetRow<ForceRecord>(out.chunks[1], f.id);
+        r.lord = static_cast<uint16_t>(f.lord);
+        r.word0 = static_cast<uint16_t>((Value(f.lordType) & 3) | (Value(f.policy) & 3) << 2 |
+                                        (Value(f.grandPolicy) & 3) << 4 | (Value(f.strategy) & 15) << 8);
+        r.policyTarget = PLACE_NONE;
+        r.strategyTarget = 65535;
+        PutRow(out.chunks[1], f.id, r);
+        out.chunks[7][f.id] = static_cast<uint8_t>(f.emblem);
+    }
+    out.chunks[5].clear();
+    out.chunks[6].clear();
+    for (const RelationSource& r : sources.relations) {
+        std::vector<uint8_t>& chunk = out.chunks[r.friendship ? 6 : 5];
+        chunk.push_back(static_cast<uint8_t>(r.a));
+        chunk.push_back(static_cast<uint8_t>(r.b));
+        chunk.push_back(static_cast<uint8_t>(r.value));
+    }
+}
+
+}  // namespace
 
 bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::string& error) {
     out = EmptyWorld();
@@ -227,6 +356,10 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
             out.artStartData[(id * ART_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(arts[i] >> 8);
         }
     }
+    WorldSources sources;
+    if (!ReadWorldSources(sourceDir, sources, error)) return false;
+    CompilePlaces(sources, out);
+    CompileFactions(sources, out);
     return true;
 }
 
@@ -255,15 +388,83 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
     }
     std::sort(readings.begin(), readings.end());
     for (size_t i = 0; i < readings.size(); ++i) rows[readings[i].second].readingOrder = static_cast<uint16_t>(i);
-    const uint32_t dataAt = 12 + 16;
-    out.assign(dataAt + rows.size() * sizeof(PersonStaticRecord), 0);
+    WorldSources sources;
+    if (!ReadWorldSources(sourceDir, sources, error)) return false;
+
+    std::vector<PlaceNameRecord> names(307);
+    std::memset(names.data(), 0, names.size() * sizeof(PlaceNameRecord));
+    static const uint8_t kNameKinds[4] = {0, 3, 4, 5};
+    for (const PlaceSource& p : sources.places) {
+        names[p.id].kind = kNameKinds[p.kind];
+        CopyText(names[p.id].baseName, sizeof names[p.id].baseName, p.name);
+    }
+    for (const SpareNameSource& n : sources.spareNames) {
+        names[n.nameId].kind = static_cast<uint8_t>(n.kind);
+        CopyText(names[n.nameId].baseName, sizeof names[n.nameId].baseName, n.name);
+    }
+    std::vector<PlaceStaticRecord> statics(PLACE_COUNT);
+    for (const PlaceSource& p : sources.places) {
+        PlaceStaticRecord& r = statics[p.id];
+        r.country = static_cast<uint16_t>(p.country);
+        r.x = static_cast<uint16_t>(p.x);
+        r.y = static_cast<uint16_t>(p.y);
+        // The second position is the place on the small map (25 x 33 cells).
+        r.secondX = p.kind == PLACE_KIND_CASTLE ? 65535 : static_cast<uint16_t>(p.x * 25 / 440);
+        r.secondY = p.kind == PLACE_KIND_CASTLE ? 65535 : static_cast<uint16_t>(p.y * 33 / 280);
+        r.waterway = static_cast<uint16_t>(p.waterway);
+    }
+    std::vector<TownStaticRecord> towns(TOWN_COUNT);
+    std::memset(towns.data(), 0, towns.size() * sizeof(TownStaticRecord));
+    for (const PlaceSource& p : sources.places)
+        if (p.kind == PLACE_KIND_TOWN) {
+            TownStaticRecord& t = towns[p.id - FIRST_TOWN];
+            t.region = static_cast<uint8_t>(p.region);
+            t.ownGoods = GOODS_NONE;
+        }
+    std::vector<RouteRecord> routes(MAP_ROUTE_COUNT);
+    for (const RouteSource& r : sources.routes) {
+        routes[r.id].placeA = static_cast<uint16_t>(r.a);
+        routes[r.id].placeB = static_cast<uint16_t>(r.b);
+        routes[r.id].lengthWord = r.sea ? ROUTE_SEA_LANE : 0;
+    }
+    std::vector<CountryRecord> countries(COUNTRY_COUNT);
+    std::memset(countries.data(), 0, countries.size() * sizeof(CountryRecord));
+    for (const CountrySource& c : sources.countries) {
+        CountryRecord& r = countries[c.id];
+        CopyText(r.name, sizeof r.name, c.name);
+        r.seatCastle = static_cast<uint8_t>(c.seat);
+        r.word = static_cast<uint16_t>((c.quality & 15) | (1 << 4) | (c.province & 15) << 6);
+    }
+
+    struct Section {
+        uint32_t id;
+        const void* rows;
+        uint32_t rowSize;
+        uint32_t count;
+    };
+    const Section sections[] = {
+        {WORLD_CONSTANTS_SECTION_PERSONS, rows.data(), sizeof(PersonStaticRecord), static_cast<uint32_t>(rows.size())},
+        {WORLD_CONSTANTS_SECTION_PLACE_NAMES, names.data(), sizeof(PlaceNameRecord), static_cast<uint32_t>(names.size())},
+        {WORLD_CONSTANTS_SECTION_PLACES, statics.data(), sizeof(PlaceStaticRecord), static_cast<uint32_t>(statics.size())},
+        {WORLD_CONSTANTS_SECTION_TOWNS, towns.data(), sizeof(TownStaticRecord), static_cast<uint32_t>(towns.size())},
+        {WORLD_CONSTANTS_SECTION_ROUTES, routes.data(), sizeof(RouteRecord), static_cast<uint32_t>(routes.size())},
+        {WORLD_CONSTANTS_SECTION_COUNTRIES, countries.data(), sizeof(CountryRecord), static_cast<uint32_t>(countries.size())},
+    };
+    const uint32_t count = sizeof sections / sizeof sections[0];
+    uint32_t at = 12 + 16 * count;
+    out.assign(at, 0);
     std::memcpy(out.data(), "TSWCONST", 8);
-    PutU32(out, 8, 1);
-    PutU32(out, 12, WORLD_CONSTANTS_SECTION_PERSONS);
-    PutU32(out, 16, sizeof(PersonStaticRecord));
-    PutU32(out, 20, static_cast<uint32_t>(rows.size()));
-    PutU32(out, 24, dataAt);
-    std::memcpy(out.data() + dataAt, rows.data(), rows.size() * sizeof(PersonStaticRecord));
+    PutU32(out, 8, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const Section& sec = sections[i];
+        PutU32(out, 12 + 16 * i, sec.id);
+        PutU32(out, 16 + 16 * i, sec.rowSize);
+        PutU32(out, 20 + 16 * i, sec.count);
+        PutU32(out, 24 + 16 * i, at);
+        const uint8_t* bytes = static_cast<const uint8_t*>(sec.rows);
+        out.insert(out.end(), bytes, bytes + sec.rowSize * sec.count);
+        at += sec.rowSize * sec.count;
+    }
     return true;
 }
 

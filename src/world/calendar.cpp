@@ -6,6 +6,8 @@
 #include "shell/game_shell.h"
 #include "ui/message_window.h"
 #include "worldmap/status_panel.h"
+#include "world/job_progress.h"
+#include "world/place.h"
 #include "world/world_data.h"
 
 namespace {
@@ -183,9 +185,13 @@ void CWorldData::DailyCheck(int previous) {
         } else if (days == 1) {
             p.CountDownJobDays();
             RedrawStatusPanel();
-            // A home place in battle closes the job at once; the battle flag
-            // comes with the places.
-            ShowMessagePausingMap(1073, 10001, id);
+            // A home place in battle closes the job at once, with its report.
+            if (GetPlaceById(p.GetHomePlaceId()).GetBattleFlag()) {
+                ShowMessagePausingMap(1073, 10002, id);
+                CloseProtagonistJob(1);
+            } else {
+                ShowMessagePausingMap(1073, 10001, id);
+            }
         }
     }
     if (p.IsClassInLowerFive()) {

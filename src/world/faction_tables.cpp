@@ -1,22 +1,9 @@
 #include "world/faction_tables.h"
 
-#include "world/person_table.h"
 #include "world/world_data.h"
 
-void CForceTable::Reset() {
-    for (int i = 0; i < FORCE_COUNT; ++i)
-        m_forces[i].SetRecordPointer(reinterpret_cast<ForceRecord*>(m_rows) + i);
-}
+int CMerchantHouse::nGetIndex() const { return GetMerchantHouseTable().GetHouseIndex(this); }
+int CMountainBand::nGetIndex() const { return GetMountainBandTable().GetBandIndex(this); }
+int CWaterBand::nGetIndex() const { return GetWaterBandTable().GetBandIndex(this); }
 
-CForce& GetForceByIndex(int index) { return GetForceTable().GetForce(index); }
-
-void CForce::GrantPost(int post) {
-    int lord = GetHeadId();
-    if (!bIsOfficerId(lord)) return;
-    COfficer& officer = GetOfficerById(lord);
-    int current = officer.GetPost();
-    if (bIsValidPostId(current) && current >= post)
-        GetPostById(post).SetHolder(lord);
-    else
-        officer.SetPost(post);
-}
+int bIsShopTown(int town) { return GetMerchantHouseTable().bHasShopInTown(town); }

@@ -1,71 +1,98 @@
-// The faction tables of the world: lords' forces, merchant houses, water and
-// mountain bands, the faction relation rows, martial sects and waterway
-// zones. Their rules come with the factions; here each keeps its saved rows
-// at its place in the save body, and a force answers what the posts of its
-// officers need of it.
+// The faction tables of the world besides the forces and the relations:
+// merchant houses, water and mountain bands, martial sects and waterway zones.
+// Their rules come with their own work; here each keeps its saved rows at its
+// place in the save body, and the houses and bands have their handles, which
+// answer as factions of their kind.
 #pragma once
 
+#include "world/faction.h"
+#include "world/force.h"
 #include "world/game_table.h"
 #include "world/ids.h"
 
 #include <cstdint>
 
-#pragma pack(push, 1)
-struct ForceRecord {
-    uint16_t word0;             // lord type, policy, grand policy, flag, strategy
-    uint16_t lord;              // PersonId; 1100 or more: the force does not exist
-    uint8_t courtContribution;
-    uint8_t grandPolicyTarget;
-    uint16_t policyTarget;
-    uint16_t strategyTarget;
-    uint8_t merchantSlots[3];
-    uint8_t slotStanding[3];
-    uint8_t neglectCounter;
-    uint8_t unused[3];
-};
-#pragma pack(pop)
-static_assert(sizeof(ForceRecord) == 20);
-
-class CForce {
-public:
-    int GetHeadId() const { return m_record ? m_record->lord : PERSON_NONE; }
-    // Gives post n to the lord (when he is an officer): beside a current post
-    // not below n he only becomes its holder; otherwise n becomes his post.
-    void GrantPost(int post);
-
-    ForceRecord* SetRecordPointer(ForceRecord* record) { return m_record = record; }
-
-private:
-    ForceRecord* m_record = nullptr;
-};
-
-class CForceTable : public CRowBlockTable<4, FORCE_COUNT * sizeof(ForceRecord), 1> {
-public:
-    CForceTable() { Reset(); }
-
-    void Reset() override;
-    // Force 0 for an index outside 0..69.
-    CForce& GetForce(int index) { return m_forces[bIsForceIdInRange(index) ? index : 0]; }
-
-    // Caches the dominance of every active force (after a scenario or a load).
-    void CacheDominance() {}
-
-private:
-    CForce m_forces[FORCE_COUNT];
-};
-
-CForce& GetForceByIndex(int index);
-
 class CWaterwayTable : public CRowBlockTable<11, 80, 19> {};
-class CMerchantHouseTable : public CRowBlockTable<12, 4160, 2> {};
-class CWaterBandTable : public CRowBlockTable<13, 180, 4> {};
-class CMountainBandTable : public CRowBlockTable<14, 180, 3> {};
 
-// 120 relation rows of 366 bytes, filled from the lists of chunks 5 to 7.
-class CFactionTable : public CRowBlockTable<15, 43920, -1> {
+class CMerchantHouse : public CFaction {
 public:
-    int InitFromScenario(CScenarioFile* file) override { return 1; }
+    int GetObjectKind() const override { return OBJECT_MERCHANT_HOUSE; }
+    int nGetIndex() const override;
+    int IsMerchantHouse() const override { return 1; }
 };
+
+class CMountainBand : public CFaction {
+public:
+    int GetObjectKind() const override { return OBJECT_MOUNTAIN_BAND; }
+    int nGetIndex() const override;
+    int IsMountainBand() const override { return 1; }
+};
+
+class CWaterBand : public CFaction {
+public:
+    int GetObjectKind() const override { return OBJECT_WATER_BAND; }
+    int nGetIndex() const override;
+    int IsWaterBand() const override { return 1; }
+};
+
+// Handles of a faction kind over a row block: index outside the kind's range
+// gives handle 0.
+template <class Handle, int kCount>
+class CFactionHandles {
+public:
+    Handle& Get(int i) { return m_handles[i >= 0 && i < kCount ? i : 0]; }
+    int IndexOf(const CFaction* f) const {
+        for (int i = 0; i < kCount; ++i)
+            if (f == &m_handles[i]) return i;
+        return -1;
+    }
+
+private:
+    Handle m_handles[kCount];
+};
+
+class CMerchantHouseTable : public CRowBlockTable<12, 4160, 2> {
+public:
+    CMerchantHouse& GetHouse(int i) { return m_houses.Get(i); }
+    // 21 for a handle of no house.
+    int GetHouseIndex(const CFaction* f) const {
+        int i = m_houses.IndexOf(f);
+        return i < 0 ? MERCHANT_HOUSE_NONE : i;
+    }
+    // Whether some active house keeps its main branch in the town, or the
+    // protagonist's house a branch there: the town then has its shop. The
+    // houses keep no branches yet.
+    int bHasShopInTown(int town) const { return 0; }
+
+private:
+    CFactionHandles<CMerchantHouse, MERCHANT_HOUSE_COUNT> m_houses;
+};
+
+class CWaterBandTable : public CRowBlockTable<13, 180, 4> {
+public:
+    CWaterBand& GetBand(int i) { return m_bands.Get(i); }
+    int GetBandIndex(const CFaction* f) const {
+        int i = m_bands.IndexOf(f);
+        return i < 0 ? BAND_NONE : i;
+    }
+
+private:
+    CFactionHandles<CWaterBand, BAND_COUNT> m_bands;
+};
+
+class CMountainBandTable : public CRowBlockTable<14, 180, 3> {
+public:
+    CMountainBand& GetBand(int i) { return m_bands.Get(i); }
+    int GetBandIndex(const CFaction* f) const {
+        int i = m_bands.IndexOf(f);
+        return i < 0 ? BAND_NONE : i;
+    }
+
+private:
+    CFactionHandles<CMountainBand, BAND_COUNT> m_bands;
+};
+
+int bIsShopTown(int town);
 
 class CMartialSectTable : public CRowBlockTable<16, 240, 20> {
 public:

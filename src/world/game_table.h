@@ -63,6 +63,23 @@ public:
     size_t nGetSavedSize();
 };
 
+// Writes through a handle that may not write (an invalid id's fallback, or a
+// row its class lacks) are dropped; debug builds stop on them unless a test
+// has asked to count them instead.
+void ReportInvalidWorldWrite();
+int nGetInvalidWorldWrites();
+void SetInvalidWorldWritesFatal(bool fatal);
+
+// The row a handle may write, or null (with a report) when it may not.
+template <class Row>
+Row* WritableRow(bool readOnly, Row* row) {
+    if (readOnly || !row) {
+        ReportInvalidWorldWrite();
+        return nullptr;
+    }
+    return row;
+}
+
 class CGameRecord {
 public:
     virtual ~CGameRecord() = default;

@@ -5,6 +5,7 @@
 
 #include "world/calendar.h"
 #include "world/person_table.h"
+#include "world/place.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
 
@@ -82,11 +83,7 @@ void SetInvalidWorldWritesFatal(bool fatal) { g_invalidWritesFatal = fatal; }
 
 template <class Row>
 Row* CPerson::Writable(Row* row) const {
-    if (m_readOnly || !row) {
-        ReportInvalidWorldWrite();
-        return nullptr;
-    }
-    return row;
+    return WritableRow(m_readOnly, row);
 }
 
 int CPerson::GetId() const { return GetPersonTable().GetIdOfHandle(this); }
@@ -854,4 +851,25 @@ void COfficer::MoveSpouseToHome() {
     if (s.bIsDead()) return;
     // The spouse's own move must not bring this officer back in turn.
     s.SetHomePlaceBits(GetHomePlaceId());
+}
+
+int CPerson::nGetStipend() const {
+    int cls = GetClass();
+    if (cls >= 6 && cls <= 8) {
+        int home = GetHomePlaceId();
+        return bIsCastleId(home) ? GetCastleById(home).nGetProduce() / 100 : 0;
+    }
+    return GetStipendValue();
+}
+
+void CPerson::SetForceByIndex(int force) {
+    if (PersonStatusRecord* s = Writable(m_status))
+        s->faction = static_cast<uint8_t>(bIsForceIdInRange(force) ? force : FACTION_NONE);
+}
+
+void CPerson::SetStandingBits(int standing, int superior) {
+    if (PersonStatusRecord* s = Writable(m_status)) {
+        SetField(s->status, STATUS_STANDING_MASK, static_cast<uint32_t>(standing));
+        s->superior = static_cast<uint16_t>(superior);
+    }
 }

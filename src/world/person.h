@@ -263,6 +263,15 @@ public:
     int GetAmbition() const;
     void SetAmbition(int v);
     int GetStipendValue() const;
+    // Classes 6..8: the produce of the castle at his home place / 100;
+    // otherwise the stored stipend.
+    int nGetStipend() const;
+    // Joins the force (71: no faction). What leaving an army, ending a job and
+    // the protagonist's rival ask of a change of faction comes with careers.
+    void SetForceByIndex(int force);
+    // Stores his standing 0..4 and superior as they are; the rules of a
+    // change of standing come with careers.
+    void SetStandingBits(int standing, int superior);
     void SetStipendValue(int n);
 
     // ---------------------------------------------------------- job row
@@ -355,9 +364,4 @@ public:
 // variants 1, 2 or 3 by the class's step on its line.
 int GetClassFaceOffset(int cls, int variants);
 
-// Writes through a handle that may not write (an invalid id's fallback, or a
-// row its class lacks) are dropped; debug builds stop on them unless a test
-// has asked to count them instead.
-void ReportInvalidWorldWrite();
-int nGetInvalidWorldWrites();
-void SetInvalidWorldWritesFatal(bool fatal);
+

@@ -1,5 +1,154 @@
 #include "world/place_table.h"
 
+#include "platform/platform.h"
+#include "world/world_constants.h"
+#include "world/world_data.h"
+
+#include <cstring>
+
+namespace {
+
+// The specialty-job bits of the twelve mountain forts: none has any.
+const uint8_t kMountainFortSpecialtyJobs[MOUNTAIN_FORT_COUNT] = {};
+
+template <size_t N>
+void FillTail(uint8_t (&tail)[N]) {
+    std::memset(tail, RESERVED_TAIL_BYTE, N);
+}
+
+}  // namespace
+
+CPlaceTable::CPlaceTable() {
+    m_fallbackCastle.MarkReadOnly();
+    m_fallbackTown.MarkReadOnly();
+    m_fallbackMountainFort.MarkReadOnly();
+    m_fallbackSeaFort.MarkReadOnly();
+    BuildRouteSlots();
+    WireHandles();
+}
+
+void CPlaceTable::Reset() {
+    BuildRouteSlots();
+    WireHandles();
+    ReadRouteFile();
+}
+
+void CPlaceTable::BuildRouteSlots() {
+    for (auto& slots : m_routeSlots)
+        for (uint16_t& s : slots) s = MAP_ROUTE_NONE;
+    for (int r = 0; r < MAP_ROUTE_COUNT; ++r) {
+        RouteRecord route = GetConstantRouteRecord(r);
+        // The lengths come from the route file; the constant rows hold none.
+        route.lengthWord &= static_cast<uint16_t>(~ROUTE_LENGTH_MASK);
+        route.lengthWord |= m_routes[r].lengthWord & ROUTE_LENGTH_MASK;
+        if (route.placeA >= route.placeB) std::swap(route.placeA, route.placeB);
+        m_routes[r] = route;
+        for (int end : {route.placeA, route.placeB}) {
+            if (!bIsValidPlaceId(end)) continue;
+            for (uint16_t& s : m_routeSlots[end])
+                if (s == MAP_ROUTE_NONE) {
+                    s = static_cast<uint16_t>(r);
+                    break;
+                }
+        }
+    }
+}
+
+void CPlaceTable::WireHandles() {
+    auto common = [this](CPlace& place, int id) {
+        place.WireCommon(&GetPlaceStaticRecord(id), &m_stateRows[id], m_routeSlots[id]);
+    };
+    for (int i = 0; i < CASTLE_COUNT; ++i) {
+        FillTail(m_castleRows[i].reserved);
+        common(m_castles[i], i);
+        m_castles[i].Wire(&m_castleRows[i]);
+    }
+    for (int t = 0; t < TOWN_COUNT; ++t) {
+        FillTail(m_townRows[t].reserved);
+        common(m_towns[t], FIRST_TOWN + t);
+        m_towns[t].Wire(&GetTownStaticRecord(t), &m_townRows[t], &m_townTradeRows[t]);
+    }
+    for (int f = 0; f < MOUNTAIN_FORT_COUNT; ++f) {
+        FillTail(m_mountainFortRows[f].reserved);
+        common(m_mountainForts[f], FIRST_MOUNTAIN_FORT + f);
+        m_mountainForts[f].Wire(&kMountainFortSpecialtyJobs[f], &m_mountainFortRows[f], &m_mountainFortJobRows[f]);
+    }
+    for (int s = 0; s < SEA_FORT_COUNT; ++s) {
+        FillTail(m_seaFortRows[s].reserved);
+        common(m_seaForts[s], FIRST_SEA_FORT + s);
+        m_seaForts[s].Wire(&m_seaFortRows[s], &m_seaFortJobRows[s]);
+    }
+    common(m_fallbackCastle, 0);
+    m_fallbackCastle.Wire(&m_castleRows[0]);
+    common(m_fallbackTown, FIRST_TOWN);
+    m_fallbackTown.Wire(&GetTownStaticRecord(0), &m_townRows[0], &m_townTradeRows[0]);
+    common(m_fallbackMountainFort, FIRST_MOUNTAIN_FORT);
+    m_fallbackMountainFort.Wire(&kMountainFortSpecialtyJobs[0], &m_mountainFortRows[0], &m_mountainFortJobRows[0]);
+    common(m_fallbackSeaFort, FIRST_SEA_FORT);
+    m_fallbackSeaFort.Wire(&m_seaFortRows[0], &m_seaFortJobRows[0]);
+}
+
+void CPlaceTable::ClearRouteLengths() {
+    for (RouteRecord& r : m_routes) r.lengthWord &= static_cast<uint16_t>(~ROUTE_LENGTH_MASK);
+    std::memset(m_routePaths, 0, sizeof m_routePaths);
+}
+
+bool CPlaceTable::bTakeRouteFile(const std::vector<uint8_t>& image) {
+    bool ok = image.size() == MAP_ROUTE_FILE_SIZE;
+    const uint8_t* paths = image.data() + MAP_ROUTE_COUNT * 2;
+    for (int r = 0; ok && r < MAP_ROUTE_COUNT; ++r)
+        if (paths[r * MAP_ROUTE_PATH_SIZE] > STEP_LIST_MAX) ok = false;
+    if (!ok) {
+        ClearRouteLengths();
+        return false;
+    }
+    for (int r = 0; r < MAP_ROUTE_COUNT; ++r) {
+        uint16_t length = static_cast<uint16_t>(image[2 * r] | (image[2 * r + 1] << 8));
+        m_routes[r].lengthWord =
+            static_cast<uint16_t>((m_routes[r].lengthWord & ~ROUTE_LENGTH_MASK) | (length & ROUTE_LENGTH_MASK));
+    }
+    std::memcpy(m_routePaths, paths, sizeof m_routePaths);
+    return true;
+}
+
+void CPlaceTable::ReadRouteFile() {
+    // A missing or damaged route file would leave routes the search cannot
+    // walk: every route is then of length 0, and the start-up trace says why.
+    std::vector<uint8_t> image;
+    if (!ReadProgramFile(MAP_ROUTE_FILE, MAP_ROUTE_FILE_SIZE + 1, image)) {
+        ClearRouteLengths();
+        plat::DebugLog("world: route file MapRoute.qzr missing; every route has length 0");
+        return;
+    }
+    if (!bTakeRouteFile(image))
+        plat::DebugLog("world: route file MapRoute.qzr damaged (not 32274 bytes or a path over 251 steps); "
+                       "every route has length 0");
+}
+
+void CPlaceTable::SetTownTradeDefaults(TownTradeRecord& row) {
+    row.crossbowStock = 0;
+    row.siegeEngineStock = 0;
+    row.countdown = 255;
+    row.zero = 0;
+    std::memset(row.pricePercent, 100, sizeof row.pricePercent);
+    for (auto& job : row.guildJobs) job[0] = JOB_KIND_NONE;
+}
+
+int CPlaceTable::InitFromScenario(CScenarioFile* file) {
+    if (!bReadScenarioChunk(file, m_stateRows, sizeof m_stateRows, 8)) return 0;
+    if (!bReadScenarioChunk(file, m_castleRows, sizeof m_castleRows, 9)) return 0;
+    if (!bReadScenarioChunk(file, m_townRows, sizeof m_townRows, 10)) return 0;
+    if (!bReadScenarioChunk(file, m_mountainFortRows, sizeof m_mountainFortRows, 11)) return 0;
+    if (!bReadScenarioChunk(file, m_seaFortRows, sizeof m_seaFortRows, 12)) return 0;
+    for (CastleRecord& c : m_castleRows) c.newCastellan = 0;
+    for (TownTradeRecord& t : m_townTradeRows) SetTownTradeDefaults(t);
+    for (FortJobRecord& j : m_mountainFortJobRows)
+        for (uint32_t& s : j.slots) s = JOB_KIND_NONE;
+    for (FortJobRecord& j : m_seaFortJobRows)
+        for (uint32_t& s : j.slots) s = JOB_KIND_NONE;
+    return 1;
+}
+
 void CPlaceTable::AppendSavedBlocks(SavedBlockList& out) {
     out.push_back({m_stateRows, sizeof m_stateRows});
     out.push_back({m_castleRows, sizeof m_castleRows});
@@ -11,12 +160,77 @@ void CPlaceTable::AppendSavedBlocks(SavedBlockList& out) {
     out.push_back({m_seaFortJobRows, sizeof m_seaFortJobRows});
 }
 
-int CPlaceTable::InitFromScenario(CScenarioFile* file) {
-    if (!bReadScenarioChunk(file, m_stateRows, sizeof m_stateRows, 8)) return 0;
-    if (!bReadScenarioChunk(file, m_castleRows, sizeof m_castleRows, 9)) return 0;
-    if (!bReadScenarioChunk(file, m_townRows, sizeof m_townRows, 10)) return 0;
-    if (!bReadScenarioChunk(file, m_mountainFortRows, sizeof m_mountainFortRows, 11)) return 0;
-    if (!bReadScenarioChunk(file, m_seaFortRows, sizeof m_seaFortRows, 12)) return 0;
-    for (int c = 0; c < CASTLE_COUNT; ++c) m_castleRows[c * CASTLE_ROW + CASTLE_NEW_HOLDER_BYTE] = 0;
-    return 1;
+bool CPlaceTable::bIsSavedBlockValid(const uint8_t* bytes) const {
+    // A name id beyond the name table would name a place after nothing.
+    for (int p = 0; p < PLACE_COUNT; ++p) {
+        PlaceStateRecord state;
+        std::memcpy(&state, bytes + p * sizeof state, sizeof state);
+        if (state.nameId >= PLACE_NAME_COUNT) return false;
+    }
+    return true;
+}
+
+CPlace& CPlaceTable::GetPlace(int id) {
+    switch (::GetPlaceKind(id)) {
+    case PLACE_KIND_CASTLE: return m_castles[id];
+    case PLACE_KIND_TOWN: return m_towns[id - FIRST_TOWN];
+    case PLACE_KIND_MOUNTAIN_FORT: return m_mountainForts[id - FIRST_MOUNTAIN_FORT];
+    case PLACE_KIND_SEA_FORT: return m_seaForts[id - FIRST_SEA_FORT];
+    default: return m_fallbackCastle;
+    }
+}
+
+CCastle& CPlaceTable::GetCastle(int id) { return bIsCastleId(id) ? m_castles[id] : m_fallbackCastle; }
+CTown& CPlaceTable::GetTown(int id) { return bIsTownId(id) ? m_towns[id - FIRST_TOWN] : m_fallbackTown; }
+CMountainFort& CPlaceTable::GetMountainFort(int id) {
+    return bIsMountainFortId(id) ? m_mountainForts[id - FIRST_MOUNTAIN_FORT] : m_fallbackMountainFort;
+}
+CSeaFort& CPlaceTable::GetSeaFort(int id) {
+    return bIsSeaFortId(id) ? m_seaForts[id - FIRST_SEA_FORT] : m_fallbackSeaFort;
+}
+
+int CPlaceTable::nGetPlaceId(const CPlace* place) const {
+    if (!place) return PLACE_NONE;
+    // The read-only stand-ins answer the id of the place whose rows they read.
+    if (place == &m_fallbackCastle) return 0;
+    if (place == &m_fallbackTown) return FIRST_TOWN;
+    if (place == &m_fallbackMountainFort) return FIRST_MOUNTAIN_FORT;
+    if (place == &m_fallbackSeaFort) return FIRST_SEA_FORT;
+    auto index = [place](const auto& array, int count) -> int {
+        for (int i = 0; i < count; ++i)
+            if (place == &array[i]) return i;
+        return -1;
+    };
+    int i = -1;
+    switch (place->GetPlaceKind()) {
+    case PLACE_KIND_CASTLE: i = index(m_castles, CASTLE_COUNT); return i < 0 ? PLACE_NONE : i;
+    case PLACE_KIND_TOWN: i = index(m_towns, TOWN_COUNT); return i < 0 ? PLACE_NONE : FIRST_TOWN + i;
+    case PLACE_KIND_MOUNTAIN_FORT:
+        i = index(m_mountainForts, MOUNTAIN_FORT_COUNT);
+        return i < 0 ? PLACE_NONE : FIRST_MOUNTAIN_FORT + i;
+    case PLACE_KIND_SEA_FORT:
+        i = index(m_seaForts, SEA_FORT_COUNT);
+        return i < 0 ? PLACE_NONE : FIRST_SEA_FORT + i;
+    default: return PLACE_NONE;
+    }
+}
+
+void CPlaceTable::CopyRecordsOut(uint8_t* castles, uint8_t* mountainForts, uint8_t* seaForts) const {
+    if (castles) std::memcpy(castles, m_castleRows, sizeof m_castleRows);
+    if (mountainForts) std::memcpy(mountainForts, m_mountainFortRows, sizeof m_mountainFortRows);
+    if (seaForts) std::memcpy(seaForts, m_seaFortRows, sizeof m_seaFortRows);
+}
+
+void CPlaceTable::CopyRecordsIn(const uint8_t* castles, const uint8_t* mountainForts, const uint8_t* seaForts) {
+    if (castles) std::memcpy(m_castleRows, castles, sizeof m_castleRows);
+    if (mountainForts) std::memcpy(m_mountainFortRows, mountainForts, sizeof m_mountainFortRows);
+    if (seaForts) std::memcpy(m_seaFortRows, seaForts, sizeof m_seaFortRows);
+}
+
+const RouteRecord& CPlaceTable::GetRoute(int route) const {
+    return m_routes[route >= 0 && route < MAP_ROUTE_COUNT ? route : 0];
+}
+
+const uint8_t* CPlaceTable::GetRoutePath(int route) const {
+    return m_routePaths[route >= 0 && route < MAP_ROUTE_COUNT ? route : 0];
 }

@@ -1,50 +1,287 @@
-// The protagonist state, table 1 of the world: what only the player's person
-// has. Its rules come with the protagonist's own work; here it keeps its
-// 892-byte record at its place in the save body.
+// The protagonist state, table 1 of the world: everything that only the
+// player's person has (money and deposit, his current piece of work, goods
+// and carried items, skill experience and counters, his house, agents and
+// hall), its per-step health and its daily, monthly and yearly parts.
 #pragma once
 
 #include "world/game_table.h"
+#include "world/ids.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
-constexpr size_t PROTAGONIST_RECORD_SIZE = 892;
-constexpr size_t PROTAGONIST_GOODS_SEEN_OFFSET = 685;
+#pragma pack(push, 1)
+struct ProtagonistRecord {
+    uint32_t gold;               // 0..1,000,000
+    uint32_t deposit;            // 0..9,999,999
+    uint8_t workKind;            // 19 none
+    uint8_t workClient;          // force index, 71 none
+    uint16_t workPlace;          // 275 none
+    uint16_t workBudget;
+    uint16_t workTarget;
+    uint16_t workGoal;
+    uint16_t workReward;
+    uint16_t workResult;
+    uint8_t workDaysLeft;
+    uint8_t byte23;
+    int32_t jobBalance;          // -100,000..100,000
+    uint8_t lastTrainedSkill;
+    uint8_t trainingCount;
+    uint8_t health;              // 1..100, at most 80 while ill
+    uint8_t byte31;
+    uint16_t rival;
+    uint16_t jobPerson;
+    uint16_t weapon;
+    uint16_t armour;
+    char familyName[9];
+    char givenName[9];
+    uint16_t goods[100];         // at most 600 each
+    uint8_t skillExperience[16];
+    uint8_t bytes274[2];
+    uint32_t counters[19];
+    uint8_t houseName[18];
+    uint8_t waterBandName[18];
+    uint8_t mountainBandName[22];
+    uint8_t sectName[22];
+    uint16_t companions[2];
+    uint16_t faceSlots[4];
+    uint16_t meditationExperience;
+    uint16_t hallIncome;
+    uint8_t sites[9];            // flags A: catalogue 863 + i
+    uint8_t secretArts[7];       // flags B: catalogue 1064 + i
+    uint8_t weaponWins[6];
+    uint16_t items[100];         // 600 empty
+    char workText[14];
+    uint8_t byte684;
+    uint8_t goodsSeen[13];       // scenario chunk 23
+    uint16_t agentPersons[4];
+    uint16_t agentValues[4];
+    uint16_t projectPlaces[3];
+    uint16_t projectAmounts[3];
+    uint16_t projectValues[3];
+    uint16_t investedAmount;
+    uint16_t memberKeys[5];      // 65535 empty
+    uint16_t members[5];
+    uint8_t agentJobs[4];
+    uint8_t projectFactions[3];
+    uint8_t projectKinds[3];
+    uint8_t ownFaction;          // 121 none
+    uint8_t houseDaysLeft;
+    uint8_t houseFlags;
+    uint8_t bytes767[3];
+    uint16_t craftExperience[4];
+    uint8_t factionSlots[15];    // 121 empty
+    uint8_t byte793;
+    uint16_t personListA[15];
+    uint16_t personListB[15];
+    uint16_t values[2];
+    uint16_t disciples;
+    uint16_t storyFlags;
+    uint16_t statusWord;         // PROTAGONIST_*
+    uint16_t carrierPerson;
+    uint16_t voyageDestination;  // 275 none
+    uint8_t monthlyValues[2];    // at most 250
+    uint8_t counterBytes[11];
+    uint8_t hallSize;            // 0..30
+    uint8_t instructorMonths;
+    uint8_t instructedFaction;
+    uint8_t calling;             // 0..5
+    uint8_t byte885;
+    uint8_t hiredBand;           // 121 none
+    uint8_t yearState;           // 0..4
+    uint8_t reserved[3];         // 205 after a reset
+    uint8_t byte891;
+};
+#pragma pack(pop)
+static_assert(sizeof(ProtagonistRecord) == 892);
+static_assert(offsetof(ProtagonistRecord, goodsSeen) == 685);
+static_assert(offsetof(ProtagonistRecord, statusWord) == 862);
+static_assert(offsetof(ProtagonistRecord, reserved) == 888);
+
+constexpr size_t PROTAGONIST_RECORD_SIZE = sizeof(ProtagonistRecord);
+constexpr size_t PROTAGONIST_GOODS_SEEN_OFFSET = offsetof(ProtagonistRecord, goodsSeen);
 constexpr size_t PROTAGONIST_GOODS_SEEN_SIZE = 13;  // scenario chunk 23
-constexpr size_t PROTAGONIST_RESERVED_OFFSET = 888;
+constexpr size_t PROTAGONIST_RESERVED_OFFSET = offsetof(ProtagonistRecord, reserved);
+
+constexpr uint16_t PROTAGONIST_WORK_STATUS_MASK = 0x0003;
+constexpr uint16_t PROTAGONIST_ESCORT_KIND_MASK = 0x001C;
+constexpr uint16_t PROTAGONIST_KINSHIP_MASK = 0x0060;
+constexpr uint16_t PROTAGONIST_BATTLE_FORBIDDEN = 0x0080;
+constexpr uint32_t PROTAGONIST_GOLD_CAP = 1000000;
+constexpr uint32_t PROTAGONIST_DEPOSIT_CAP = 9999999;
+constexpr int PROTAGONIST_COUNTER_COUNT = 19;
+constexpr int PROTAGONIST_ITEM_SLOTS = 100;
 
 class CProtagonist : public CGameTable, public CGameRecord {
 public:
     void Reset() override;
     int InitFromScenario(CScenarioFile* file) override;
     int nGetTableId() const override { return 1; }
-    void DailyUpdate() override {}
-    void AppendSavedBlocks(SavedBlockList& out) override { out.push_back({m_record, sizeof m_record}); }
+    void DailyUpdate() override;
+    void AppendSavedBlocks(SavedBlockList& out) override { out.push_back({&m_state, sizeof m_state}); }
 
     int GetObjectKind() const override { return OBJECT_PROTAGONIST; }
     int nGetIndex() const override { return 0; }
 
+    uint8_t* Record() { return reinterpret_cast<uint8_t*>(&m_state); }
+    ProtagonistRecord& State() { return m_state; }
+    const ProtagonistRecord& State() const { return m_state; }
+
     // The per-step health update of each quarter day.
-    void StepHealth() {}
+    void StepHealth();
 
-    uint8_t* Record() { return m_record; }
+    // ------------------------------------------------------------ health
+    int GetHealth() const { return m_state.health; }
+    void SetHealth(int n);
+    int nAddHealth(int n);
+    int nSubHealth(int n);
 
-    // The fields of the record that the person and calendar rules read.
-    int GetHealth() const { return m_record[HEALTH_OFFSET]; }
+    // --------------------------------------------------- persons and names
+    int GetRivalPerson() const { return m_state.rival; }
+    void SetRivalPerson(int id);
+    int GetJobPerson() const { return m_state.jobPerson; }
+    void SetJobPerson(int id);
+    int GetEquippedWeapon() const { return m_state.weapon; }
+    int GetEquippedArmour() const { return m_state.armour; }
+    void SetEquippedWeapon(int id);
+    void SetEquippedArmour(int id);
+    std::string GetFullName() const;
+    void SetStoryFlag(int i, int on);
+    int IsStoryFlagSet(int i) const;
+
+    // -------------------------------------------------------------- goods
+    void SetGoodsSeen(int i, int on);
+    int IsGoodsSeen(int i) const;
+    int GetGoodsCount(int i) const;
+    void SetGoodsCount(int i, int n);
+    void AddGoodsCount(int i, int n);
+    void SubGoodsCount(int i, int n);
+    void ClearGoods();
+    void HalveGoods();
+    void ReduceGoodsPercent(int p);
+    int nGetMaxCarriedWeight() const;
+
+    // ----------------------------------------------------------- counters
+    uint32_t GetCounter(int i) const;
+    void SetCounter(int i, uint32_t v);
+    uint32_t nAddCounter(int i, uint32_t n);
+    uint32_t nSubCounter(int i, uint32_t n);
+    int GetWeaponWins(int i) const;
+    void SetWeaponWins(int i, int n);
+    int nAddWeaponWins(int i, int n);
+    int GetEncounterCounter(int i) const;
+    void SetEncounterCounter(int i, int n);
+    int nSubEncounterCounter(int i, int n);
+    int nAddEncounterCounter(int i, int n);
+
+    // ------------------------------------------------------------- skills
+    int GetSkillExperience(int i) const;
+    int GainSkillExperience(int i, int n, int allowTop);
+    void RecordTrainingStep(int i);
+
+    // -------------------------------------------------- items, companions
+    int GetItem(int i) const;
+    int nCountItems() const;
+    int AddItem(int id);
+    int RemoveItem(int id);
+    int GetCompanion(int i) const;
+    void SetCompanion(int i, int id);
+    void ClearCompanions();
+    int IsCompanion(int id) const;
+    int nCountCompanions() const;
+
+    // --------------------------------------------------------------- hall
+    int nAddHallSize(int n);
+    int GetHallGrade() const;
+    int GetMaxDisciples() const;
+    void SetDisciples(int n);
+    int nAddDisciples(int n);
+    int nSubDisciples(int n);
+    int nGetDisciples() const { return m_state.disciples; }
+    int nSubHallIncome(int n);
+    void SetMeditationExperience(int n) { m_state.meditationExperience = static_cast<uint16_t>(n); }
+
+    // --------------------------------------------------- catalogue flags
+    void SetFlag70(int i, int on);
+    int IsFlag70Set(int i) const;
+    void SetFlag54(int i, int on);
+    int IsFlag54Set(int i) const;
+
+    // --------------------------------------------- trading slots and lists
+    void SetFactionSlot(int i, int force);
+    int GetFactionSlotId(int i) const;
+    int GetFactionSlotRaw(int i) const;
+    int nFindOrAddFactionSlot(int force);
+    int nFindFactionSlot(int id) const;
+    int GetPersonListA(int i) const;
+    void SetPersonListA(int i, int v);
+    int GetValueWord(int i) const { return i >= 0 && i < 2 ? m_state.values[i] : 0; }
+    int GetCarrierPerson() const { return m_state.carrierPerson; }
+    void SetCarrierPerson(int id) { m_state.carrierPerson = static_cast<uint16_t>(id); }
+    int GetVoyageDestination() const { return m_state.voyageDestination; }
+    void SetVoyageDestination(int place) { m_state.voyageDestination = static_cast<uint16_t>(place); }
+    int GetMonthlyValue(int i) const { return i >= 0 && i < 2 ? m_state.monthlyValues[i] : 0; }
+    void SetMonthlyValue(int i, int n);
+    int nAddMonthlyValue(int i, int n);
+    int nSubMonthlyValue(int i, int n);
+    int GetHiredBand() const { return m_state.hiredBand; }
+    void SetHiredBand(int id) { m_state.hiredBand = static_cast<uint8_t>(id); }
+    int GetYearState() const { return m_state.yearState; }
+    void SetYearState(int n);
+    int GetInstructedFactionLeader() const;
+    void SetInstructedFaction(int id) { m_state.instructedFaction = static_cast<uint8_t>(id); }
+    int GetOwnFactionId() const { return m_state.ownFaction; }
+    int HasOwnFaction() const { return m_state.ownFaction < FACTION_COUNT ? 1 : 0; }
+    void SetOwnFactionId(int id);
+
+    // ---------------------------------------------------- house members
+    int GetHouseMember(int i) const;
+    void SetHouseMember(int i, int id);
+    int IsHouseMember(int id) const;
+    int AddHouseMember(int id);
+    int GetLastHouseMember() const;
+    int nCountHouseMembers() const;
+    int GetHouseDaysLeft() const { return m_state.houseDaysLeft; }
+    void SetHouseDaysLeft(int n) { m_state.houseDaysLeft = static_cast<uint8_t>(n); }
+    void ResetHouse();
+
+    // -------------------------------------------------------------- work
+    void ClearWork();
+    int GetWorkStatus() const { return m_state.statusWord & PROTAGONIST_WORK_STATUS_MASK; }
+    void SetWorkStatus(int status);
+    int IsDoingWork(int kind) const;
+    int IsWorkDone(int kind) const;
+    // 1 while a piece of work is under way (work status not 0).
+    int bHasJob() const { return GetWorkStatus() != 0 ? 1 : 0; }
+    int GetWorkDaysLeft() const { return m_state.workDaysLeft; }
+    void SetWorkDaysLeft(int days) { m_state.workDaysLeft = static_cast<uint8_t>(days); }
+    int nAddJobBalance(int n);
+    int nSubJobBalance(int n);
+
+    // ------------------------------------------------------------ portrait
     int GetFaceSlot(int i) const;
     void SetFaceSlot(int i, int face);
-    int GetWorkDaysLeft() const { return m_record[WORK_DAYS_LEFT_OFFSET]; }
-    void SetWorkDaysLeft(int days) { m_record[WORK_DAYS_LEFT_OFFSET] = static_cast<uint8_t>(days); }
-    // 1 while a piece of work is under way (work status, bits 0..1 of the
-    // status word, not 0).
-    int bHasJob() const { return (m_record[STATUS_WORD_OFFSET] & 3) != 0 ? 1 : 0; }
 
-    static constexpr size_t WORK_DAYS_LEFT_OFFSET = 22;
-    static constexpr size_t HEALTH_OFFSET = 30;
-    static constexpr size_t FACE_SLOTS_OFFSET = 436;  // 4 u16
-    static constexpr size_t STATUS_WORD_OFFSET = 862;
+    // ------------------------------------------- monthly and yearly parts
+    void MonthlyFinances();
+    void CheckTakeOverFaction() {}
+    void CheckTopMeritNotice() {}
+    void ReportTradeRoutes() {}
+    void YearlyBranchAccounts() {}
+    void PayForceDues() {}
+    void WaterBandDailyPart();
+    // A band member with nothing to do is called to his band's council now
+    // and then.
+    void CallBandCouncil();
+
+    static constexpr size_t WORK_DAYS_LEFT_OFFSET = offsetof(ProtagonistRecord, workDaysLeft);
+    static constexpr size_t HEALTH_OFFSET = offsetof(ProtagonistRecord, health);
+    static constexpr size_t FACE_SLOTS_OFFSET = offsetof(ProtagonistRecord, faceSlots);
+    static constexpr size_t STATUS_WORD_OFFSET = offsetof(ProtagonistRecord, statusWord);
 
 private:
-    uint8_t m_record[PROTAGONIST_RECORD_SIZE] = {};
+    ProtagonistRecord m_state = {};
 };
 
 // The person the player plays, kept by the game shell.

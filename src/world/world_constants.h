@@ -13,7 +13,20 @@
 //
 // Sections:
 //   1  static person records: 800 rows of 20 bytes (PersonStaticRecord)
+//   2  place names: 307 rows of 24 bytes (PlaceNameRecord): one per place and
+//      33 spares; the kind byte picks the pattern, the Big5 base name holds at
+//      most 8 bytes of text
+//   3  place static rows: 274 rows of 12 bytes (PlaceStaticRecord)
+//   4  town static rows: 66 rows of 104 bytes (TownStaticRecord): the region
+//      byte, own goods, the scale it sells them from, the base price bytes
+//   5  route ends: 489 rows of 6 bytes (RouteRecord) with length 0 and the
+//      sea-lane bit; the lengths come from "MapRoute.qzr"
+//   6  commanderies: 66 rows of 24 bytes (CountryRecord); seat 255 for the
+//      foreign countries 62..65
+// A section with fewer rows than its table fills only those rows.
 #pragma once
+
+#include "world/place_records.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +34,11 @@
 
 constexpr const char* WORLD_CONSTANTS_FILE = "TW\\WorldCon.qzr";
 constexpr uint32_t WORLD_CONSTANTS_SECTION_PERSONS = 1;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_PLACE_NAMES = 2;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_PLACES = 3;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_TOWNS = 4;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_ROUTES = 5;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_COUNTRIES = 6;
 
 #pragma pack(push, 1)
 struct PersonStaticRecord {
@@ -40,3 +58,13 @@ bool LoadWorldConstantsImage(const std::vector<uint8_t>& image);
 // Ids outside 0..799 read record 0.
 const PersonStaticRecord& GetStaticPersonRecord(int person);
 int GetPersonReadingOrder(int person);
+
+// A name id of 307 or more reads an empty entry.
+const PlaceNameRecord& GetPlaceNameRecord(int nameId);
+// Place ids outside 0..273 read place 0's row; town indices outside 0..65 town 0's.
+const PlaceStaticRecord& GetPlaceStaticRecord(int place);
+const TownStaticRecord& GetTownStaticRecord(int townIndex);
+// Routes outside 0..488 read route 0.
+const RouteRecord& GetConstantRouteRecord(int route);
+// Null outside 0..65.
+const CountryRecord* GetCountryRecord(int country);

@@ -28,6 +28,12 @@ void Fire(int kind) {
 
 void SetDailyStepObserver(DailyStepObserver observer) { g_dailyObserver = observer; }
 
+void ReportDailyStep(const char* step, int index) {
+    if (!g_dailyObserver) return;
+    std::string line = std::string(step) + " " + std::to_string(index);
+    g_dailyObserver(line.c_str());
+}
+
 const ScenarioChunkSize kScenarioChunkSizes[SCENARIO_CHUNK_COUNT] = {
     {5, CHUNK0_WORK_AREA},   // 0 header
     {1400, 1400},            // 1 forces
@@ -55,7 +61,11 @@ const ScenarioChunkSize kScenarioChunkSizes[SCENARIO_CHUNK_COUNT] = {
     {13, 13},                // 23 goods seen
 };
 
-CWorldData::CWorldData() { Reset(); }
+// The program's static start wires the tables; the route file is read by the
+// world reset of the game's initialisation.
+CWorldData::CWorldData() { ResetTables(false); }
+
+void CWorldData::Reset() { ResetTables(true); }
 
 std::vector<CGameTable*> CWorldData::Tables() {
     return {static_cast<CWorldHeader*>(this),      static_cast<CProtagonist*>(this),
@@ -80,11 +90,14 @@ std::vector<uint32_t> CWorldData::SavedOffsets() {
     return offsets;
 }
 
-void CWorldData::Reset() {
+void CWorldData::ResetTables(bool readFiles) {
     CWorldHeader::Reset();
     CProtagonist::Reset();
     CPersonTable::Reset();
-    CPlaceTable::Reset();
+    if (readFiles)
+        CPlaceTable::Reset();
+    else
+        CPlaceTable::ResetWiring();
     CForceTable::Reset();
     CArmyTable::Reset();
     CTimedEntryTable::Reset();
@@ -274,8 +287,11 @@ void CWorldData::DailyUpdate() {
         Step("trigger 23");
         Fire(TRIGGER_MONTH_END_ANY_MODE);
         if (header.month == 0) {
-            // The yearly step of every active force comes with the forces.
             Step("yearly force step");
+            for (int f = 0; f < FORCE_COUNT; ++f) {
+                CForce& force = CForceTable::GetForce(f);
+                if (force.IsActive()) force.TickStateTimer();
+            }
         }
     }
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "siege/war_table.h"
+#include "world/faction.h"
 #include "world/faction_tables.h"
+#include "world/force.h"
 #include "world/game_table.h"
 #include "world/item_table.h"
 #include "world/person_table.h"
@@ -64,6 +66,8 @@ public:
     int LoadScenarioPersonsFrom(CScenarioFile& file);
 
     void StepTime();
+    // Resets every table; the place table reads the route file only when asked.
+    void ResetTables(bool readFiles);
     void StepDay();
     void StepMapMovers();
     void DailyCheck(int previousCouncilCountdown);
@@ -113,3 +117,5 @@ bool ReadProgramFile(const std::string& name, uint32_t maxSize, std::vector<uint
 // the order they run (for tests and tools; none by default).
 using DailyStepObserver = void (*)(const char* step);
 void SetDailyStepObserver(DailyStepObserver observer);
+// Reports a step of one table's member ("think force 5") to the observer.
+void ReportDailyStep(const char* step, int index);

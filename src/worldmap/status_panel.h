@@ -19,3 +19,5 @@ extern CStatusPanel g_StatusPanel;
 inline void RedrawStatusPanel() {}
 inline void HideStatusPanel() { g_StatusPanel.Hide(); }
 inline int IsStatusPanelVisible() { return g_StatusPanel.IsVisible() ? 1 : 0; }
+// Refreshes the orders box (current order, days left, council dates).
+inline void RefreshStatusPanelOrders() {}

@@ -141,8 +141,9 @@ TEST_F(FrameRun, CloseRequestAsksTheQuitQuestion) {
 
     // Yes: the farewell, the teardown in order and exit code 1; a second close
     // request while closing asks nothing.
-    ASSERT_EQ(Run("2500 close\n0 answer yes\n4000 close\n", Shots()), 1) << errors_;
+    ASSERT_EQ(Run("2500 close\n0 answer yes\n4000 close\n6000 capture farewell\n", Shots()), 1) << errors_;
     EXPECT_EQ(Boxes(), "Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> yes\n");
+    EXPECT_TRUE(ShowsImage("farewell", 1));
     const std::vector<std::string> tail = {"closing", "farewell", "teardown", "teardown done", "end"};
     const auto names = StepNames();
     ASSERT_GE(names.size(), tail.size());
@@ -180,6 +181,32 @@ TEST_F(FrameRun, ASecondInstanceEndsAtOnceWithResultOne) {
     ASSERT_EQ(Run(kClickOnTitle, Shots(), "flock \"" + lock + "\""), 1) << errors_;
     EXPECT_TRUE(Steps().empty()) << errors_;
     EXPECT_EQ(Boxes(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Without a picture archive in "TW\" the start shows message 3 and ends.
+TEST_F(FrameRun, WithoutPictureArchivesTheStartShowsMessage3AndEnds) {
+    // A program folder of its own: the program and its data, less TW\*.QZG.
+    const fs::path prog = dir_ / "prog";
+    fs::create_directories(prog);
+    for (const auto& e : fs::directory_iterator(TESSALY_BIN_DIR)) {
+        const std::string name = e.path().filename().string();
+        if (name == "tessaly-headless" || e.is_directory())
+            fs::copy(e.path(), prog / name, fs::copy_options::recursive);
+    }
+    for (const auto& e : fs::directory_iterator(prog / "TW"))
+        if (e.path().extension() == ".QZG") fs::remove(e.path());
+    const std::string script = (dir_ / "run.script").string();
+    std::ofstream(script) << "0 answer ok\n";
+    const std::string cmd = "env HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " +
+                            "XDG_RUNTIME_DIR='" + dir_.string() + "' '" + (prog / "tessaly-headless").string() +
+                            "' --script '" + script + "' " + Shots() + " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(Boxes(), "Orvane Tessaly 執行錯誤 | 沒有能顯示圖像的檔案。 -> ok\n");
 }
 
 }  // namespace

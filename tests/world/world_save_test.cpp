@@ -1,5 +1,6 @@
 #include "shell/save_file.h"
 #include "world/world_data.h"
+#include "tests/world/sample_world.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,8 @@
 
 namespace {
 
-std::vector<uint8_t> SaveWorld() {
-    CSaveMemoryStream stream;
-    stream.OpenForWrite();
-    EXPECT_EQ(g_World.bSave(&stream), 1);
-    return stream.Bytes();
-}
-
-int LoadWorld(std::vector<uint8_t> bytes) {
-    CSaveMemoryStream stream;
-    stream.OpenForRead(std::move(bytes));
-    return g_World.bLoad(&stream);
-}
+using worldtest::LoadWorld;
+using worldtest::SaveWorld;
 
 class WorldSave : public ::testing::Test {
 protected:

@@ -1,0 +1,10 @@
+// What the person interactions answer to the protagonist's daily update: the
+// days of his own merchant house. The house's business comes with the
+// merchant-house scenes; until then its days pass without business.
+#pragma once
+
+// The daily work of his house while its 30-day period has days left.
+inline void RunProtagonistHouseDay() {}
+// The two steps of the settlement when the period has run out.
+inline void SettleProtagonistHousePeriod() {}
+inline void EndProtagonistHousePeriod() {}

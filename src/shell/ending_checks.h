@@ -1,0 +1,10 @@
+// The endings that world rules can reach: each check asks the game shell for
+// its ending when the protagonist's side has won the whole of something.
+#pragma once
+
+// When every castle with a holder belongs to the force or to a faction that
+// serves it, the game ends with ending 0 for the force's lord.
+void CheckUnificationEnding(int force);
+// The merchant career's ending check for a merchant house (faction 70..89);
+// it has nothing to check until the houses keep their accounts.
+inline void CheckMerchantEnding(int houseFaction) {}

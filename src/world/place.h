@@ -1,0 +1,402 @@
+// Place handles: one fixed object per place id that points at the place's
+// rows in the place table. Every place answers the same ordered set of
+// operations; each kind answers them from its own rows:
+//   CCastle        0..179   castle row
+//   CTown        180..245   town static, town and trade rows
+//   CMountainFort 246..257  fort and job rows
+//   CSeaFort      258..273  fort and job rows
+#pragma once
+
+#include "world/game_table.h"
+#include "world/ids.h"
+#include "world/place_records.h"
+
+#include <cstdint>
+#include <string>
+
+constexpr uint32_t PLACE_IMAGE_BASE = 0x10012000;
+constexpr uint32_t PLACE_SECOND_IMAGE_BASE = 0x01008000;
+constexpr uint32_t PLACE_AMOUNT_CAP = 9999999;
+constexpr int PLACE_MAX_SCALE = 30;
+constexpr int FORT_MAX_SCALE = 22;
+
+class CPlace : public CGameRecord {
+public:
+    CPlace() = default;
+    CPlace(const CPlace&) = delete;
+    CPlace& operator=(const CPlace&) = delete;
+
+    // ------------------------------------------------ operations by kind
+    int nGetIndex() const override { return GetPlaceId(); }
+    virtual int GetPlaceKind() const { return 5; }
+    virtual int GetPlaceId() const;
+    virtual int GetOwnerFactionId() const { return FACTION_NONE; }
+    virtual int IsHeld() const { return 0; }
+    virtual int GetHolderId() const { return PERSON_NONE; }
+    virtual void SetHolderId(int person) {}
+    virtual int IsSeatOfFactionHead() const { return 0; }
+    virtual int IsHeldByCastellan() const { return 0; }
+    virtual int IsHolderResident() const { return 0; }
+    virtual int HasFacility(int code) const { return 0; }
+    virtual uint32_t GetImageId() const { return 0; }
+    virtual uint32_t GetSecondImageId() const { return 0; }
+    virtual int nGetUpkeep() const { return 0; }
+    virtual void SetSoldiers(int n) {}
+    virtual int GetSoldiers() const { return 0; }
+    virtual void AddSoldiers(int n) {}
+    virtual void SubSoldiers(int n) {}
+    virtual int GetTraining() const { return 0; }
+    virtual void AddTraining(int n) {}
+    virtual void SetTraining(int n) {}
+    virtual int GetMorale() const { return 0; }
+    virtual void AddMorale(int n) {}
+    virtual void SetMorale(int n) {}
+    virtual void SetProvisions(int n) {}
+    virtual int GetProvisions() const { return 0; }
+    virtual void AddProvisions(int n) {}
+    virtual void SubProvisions(int n) {}
+    virtual int GetCrossbows() const { return 0; }
+    virtual void AddCrossbows(int n) {}
+    virtual void SubCrossbows(int n) {}
+    virtual int GetWarHorses() const { return 0; }
+    virtual void AddWarHorses(int n) {}
+    virtual void SubWarHorses(int n) {}
+    virtual int GetSiegeEngines() const { return 0; }
+    virtual void AddSiegeEngines(int n) {}
+    virtual void SubSiegeEngines(int n) {}
+    virtual int GetShips() const { return 0; }
+    virtual void AddShips(int n) {}
+    virtual void SubShips(int n) {}
+    virtual int GetLargeShips() const { return 0; }
+    virtual void AddLargeShips(int n) {}
+    virtual void SubLargeShips(int n) {}
+    virtual void SetWarFunds(int n) {}
+    virtual int GetWarFunds() const { return 0; }
+    virtual void AddWarFunds(int n) {}
+    virtual void SubWarFunds(int n) {}
+    virtual int GetInvestment() const { return 0; }
+    virtual void AddInvestment(int n) {}
+    virtual void SetArmyFlag(int flag) {}
+    virtual int GetArmyFlag() const { return 1; }
+    virtual void SetScale(int n);
+    virtual void RaiseScale(int n);
+    virtual int nGetMaxScale() const { return PLACE_MAX_SCALE; }
+    virtual int nGetFootholdRank() const { return 0; }
+    virtual void SetDefence(int n) {}
+    virtual int GetDefence() const { return 0; }
+    virtual void AddDefence(int n) {}
+    virtual void SubDefence(int n) {}
+    virtual void SubDefenceFloored(int n) {}
+    virtual int nGetMaxDefence() const { return 0; }
+    virtual int nGetMinDefence() const { return 0; }
+    virtual void SetIntelFull() {}
+    virtual void SetBattleFlag(int flag) {}
+    virtual int GetBattleFlag() const { return 0; }
+    virtual int GetIntelDetail(int n) const { return 2; }
+    virtual void AddIntelDetail(int n, int v) {}
+    virtual int GetIntelLevel() const { return 0; }
+    virtual void NoOperation(int) {}
+
+    // ------------------------------------------------- common operations
+    int GetScale() const;
+    // 0 for scale 0..7, 1 for 8..14, 2 for 15..22, 3 for 23..30, 0 above.
+    int GetScaleClass() const;
+    int GetFoothold() const;
+    int bIsVisited() const;
+    void SetVisited(int flag);
+    void SetNameId(int nameId);
+    int GetNameId() const;
+    // The i-th route id; 490 for an empty slot or i outside 0..7.
+    int GetRouteSlot(int i) const;
+    int GetNameSuffixKind() const;
+    std::string GetBaseName() const;
+    std::string GetName() const;
+    int GetCountryId() const;
+    int GetProvince() const;
+    int bIsOwnedByProtagonistFaction() const;
+    int GetOwnerHeadId() const;
+    int bIsHeldByResidentProtagonist() const;
+    int GetHolderMountainBandIndex() const;
+    int GetHolderWaterBandIndex() const;
+    int GetOwnerSupportedForceId() const;
+    // Morale - n, at least 1, through the kind's morale setter.
+    void ReduceMorale(int n);
+    // The intelligence byte's parts (castles and forts; others do nothing).
+    void SetIntelLevel(int level);
+    void SetIntelDetail(int n, int v);
+    void DecayIntel(int n);
+
+    // ------------------------------------------------------------ wiring
+    void WireCommon(const PlaceStaticRecord* staticRow, PlaceStateRecord* state, const uint16_t* routeSlots) {
+        m_static = staticRow;
+        m_state = state;
+        m_routeSlots = routeSlots;
+    }
+    // A handle given out for an id outside its lookup's range reads the
+    // fallback place's rows and writes nothing.
+    void MarkReadOnly() { m_readOnly = true; }
+    bool bIsReadOnly() const { return m_readOnly; }
+
+protected:
+    // Rows to write, or null (with a report) when this handle may not write.
+    template <class Row>
+    Row* Writable(Row* row) const;
+    // The castle's and forts' intelligence byte; null for other kinds.
+    virtual uint8_t* IntelByte() const { return nullptr; }
+
+    const PlaceStaticRecord* m_static = nullptr;
+    PlaceStateRecord* m_state = nullptr;
+    const uint16_t* m_routeSlots = nullptr;
+    bool m_readOnly = false;
+};
+
+// What castles and forts share: a holder living there, a garrison with its
+// provisions and war funds, defence, morale, training and intelligence.
+class CGarrisonPlace : public CPlace {
+public:
+    int GetOwnerFactionId() const override;
+    int IsHeld() const override;
+    int GetHolderId() const override;
+    int IsHolderResident() const override;
+    int GetTraining() const override;
+    void AddTraining(int n) override;
+    void SetTraining(int n) override;
+    int GetMorale() const override;
+    void AddMorale(int n) override;
+    // Forts store the value as it is; castles at least 1.
+    void SetMorale(int n) override;
+    void SetProvisions(int n) override;
+    int GetProvisions() const override;
+    void AddProvisions(int n) override;
+    void SubProvisions(int n) override;
+    void SetWarFunds(int n) override;
+    int GetWarFunds() const override;
+    void AddWarFunds(int n) override;
+    void SubWarFunds(int n) override;
+    void SetDefence(int n) override;
+    int GetDefence() const override;
+    void AddDefence(int n) override;
+    void SubDefence(int n) override;
+    void SubDefenceFloored(int n) override;
+    int nGetMaxDefence() const override;
+    int nGetMinDefence() const override;
+    void SetIntelFull() override;
+    int GetIntelDetail(int n) const override;
+    void AddIntelDetail(int n, int v) override;
+    int GetIntelLevel() const override;
+
+    // The fields of the kind's row that these operations work on.
+    struct Fields {
+        uint16_t* holder = nullptr;
+        uint32_t* provisions = nullptr;
+        uint32_t* warFunds = nullptr;
+        uint8_t* morale = nullptr;
+        uint8_t* training = nullptr;
+        uint8_t* defence = nullptr;
+        uint8_t* intel = nullptr;
+    };
+
+protected:
+    uint8_t* IntelByte() const override { return m_fields.intel; }
+    // The highest person id that counts as this kind's holder.
+    virtual int nGetHolderBound() const { return PERSON_COUNT; }
+    virtual int nGetMoraleFloor() const { return 0; }
+
+    Fields m_fields;
+};
+
+class CCastle : public CGarrisonPlace {
+public:
+    int GetObjectKind() const override { return OBJECT_CASTLE; }
+    int GetPlaceKind() const override { return PLACE_KIND_CASTLE; }
+    void SetHolderId(int person) override;
+    int IsSeatOfFactionHead() const override { return bIsLordsSeat(); }
+    int IsHeldByCastellan() const override;
+    int HasFacility(int code) const override { return code >= 0 && code <= 2; }
+    uint32_t GetImageId() const override { return PLACE_IMAGE_BASE + GetPictureIndex(); }
+    uint32_t GetSecondImageId() const override { return PLACE_SECOND_IMAGE_BASE + GetPictureIndex(); }
+    int nGetUpkeep() const override;
+    void SetSoldiers(int n) override;
+    int GetSoldiers() const override;
+    void AddSoldiers(int n) override;
+    void SubSoldiers(int n) override;
+    int GetCrossbows() const override;
+    void AddCrossbows(int n) override;
+    void SubCrossbows(int n) override;
+    int GetWarHorses() const override;
+    void AddWarHorses(int n) override;
+    void SubWarHorses(int n) override;
+    int GetSiegeEngines() const override;
+    void AddSiegeEngines(int n) override;
+    void SubSiegeEngines(int n) override;
+    void SetArmyFlag(int flag) override;
+    int GetArmyFlag() const override;
+    void SetScale(int n) override;
+    void RaiseScale(int n) override;
+    int nGetFootholdRank() const override { return GetFoothold() == 2 ? 2 : 3; }
+    void SetBattleFlag(int flag) override;
+    int GetBattleFlag() const override;
+
+    int bIsLordsSeat() const;
+    int GetPictureIndex() const;
+    // ((mining / 2 + farming) x (control + 1) / 2) + population x 2, halved in battle.
+    int nGetProduce() const;
+    int GetOwnerForceIndex() const;
+    // control x farming / 250, plus 1000 for castle 105, 500 for the seat
+    // castle of its commandery, else 150.
+    int nGetWorth() const;
+    const CastleRecord* Row() const { return m_row; }
+    void Wire(CastleRecord* row) {
+        m_row = row;
+        m_fields = {&row->castellan, &row->provisions, &row->warFunds, &row->morale,
+                    &row->training, &row->defence, &row->intel};
+    }
+
+protected:
+    int nGetMoraleFloor() const override { return 1; }
+
+private:
+    CastleRecord* m_row = nullptr;
+};
+
+class CTown : public CPlace {
+public:
+    int GetObjectKind() const override { return OBJECT_TOWN; }
+    int GetPlaceKind() const override { return PLACE_KIND_TOWN; }
+    int GetOwnerFactionId() const override;
+    int IsHeld() const override { return 1; }
+    int HasFacility(int code) const override;
+    uint32_t GetImageId() const override { return PLACE_IMAGE_BASE + GetPictureIndex(); }
+    uint32_t GetSecondImageId() const override { return PLACE_SECOND_IMAGE_BASE + GetPictureIndex(); }
+    int GetCrossbows() const override;
+    void AddCrossbows(int n) override;
+    void SubCrossbows(int n) override;
+    int GetWarHorses() const override;
+    void AddWarHorses(int n) override;
+    void SubWarHorses(int n) override;
+    int GetSiegeEngines() const override;
+    void AddSiegeEngines(int n) override;
+    void SubSiegeEngines(int n) override;
+    int GetInvestment() const override;
+    void AddInvestment(int n) override;
+    void SetScale(int n) override;
+    void RaiseScale(int n) override;
+
+    int GetPictureIndex() const;
+    int GetRegion() const;
+    int GetFacilityOwner(int code) const;
+    void SetFacilityOwner(int code, int person);
+    const TownRecord* Row() const { return m_row; }
+    const TownTradeRecord* TradeRow() const { return m_trade; }
+    void Wire(const TownStaticRecord* staticRow, TownRecord* row, TownTradeRecord* trade) {
+        m_townStatic = staticRow;
+        m_row = row;
+        m_trade = trade;
+    }
+
+private:
+    const TownStaticRecord* m_townStatic = nullptr;
+    TownRecord* m_row = nullptr;
+    TownTradeRecord* m_trade = nullptr;
+};
+
+// The forts answer the scale operations with the base rules up to 22.
+class CFortPlace : public CGarrisonPlace {
+public:
+    int IsSeatOfFactionHead() const override;
+    int IsHolderResident() const override;
+    int nGetUpkeep() const override;
+    void SetArmyFlag(int flag) override;
+    int GetArmyFlag() const override;
+    int nGetMaxScale() const override { return FORT_MAX_SCALE; }
+    int nGetFootholdRank() const override { return 2; }
+    void SetBattleFlag(int flag) override;
+    int GetBattleFlag() const override;
+
+protected:
+    void SetFlagsByte(uint8_t* flags) { m_flags = flags; }
+    uint8_t* m_flags = nullptr;
+};
+
+class CMountainFort : public CFortPlace {
+public:
+    int GetObjectKind() const override { return OBJECT_MOUNTAIN_FORT; }
+    int GetPlaceKind() const override { return PLACE_KIND_MOUNTAIN_FORT; }
+    int HasFacility(int code) const override { return code >= 22 && code <= 25; }
+    uint32_t GetImageId() const override;
+    uint32_t GetSecondImageId() const override;
+    void SetSoldiers(int n) override;
+    int GetSoldiers() const override;
+    void AddSoldiers(int n) override;
+    void SubSoldiers(int n) override;
+    int GetInvestment() const override;
+    void AddInvestment(int n) override;
+
+    int GetSpecialtyJobBits() const { return m_specialtyJobs ? *m_specialtyJobs : 0; }
+    const MountainFortRecord* Row() const { return m_row; }
+    const FortJobRecord* JobRow() const { return m_jobs; }
+    void Wire(const uint8_t* specialtyJobs, MountainFortRecord* row, FortJobRecord* jobs) {
+        m_specialtyJobs = specialtyJobs;
+        m_row = row;
+        m_jobs = jobs;
+        m_fields = {&row->master, &row->provisions, &row->warFunds, &row->morale,
+                    &row->training, &row->defence, &row->intel};
+        SetFlagsByte(&row->flags);
+    }
+
+private:
+    const uint8_t* m_specialtyJobs = nullptr;
+    MountainFortRecord* m_row = nullptr;
+    FortJobRecord* m_jobs = nullptr;
+};
+
+class CSeaFort : public CFortPlace {
+public:
+    int GetObjectKind() const override { return OBJECT_SEA_FORT; }
+    int GetPlaceKind() const override { return PLACE_KIND_SEA_FORT; }
+    int HasFacility(int code) const override { return code >= 26 && code <= 30; }
+    uint32_t GetImageId() const override;
+    uint32_t GetSecondImageId() const override;
+    // Its soldiers are its ships: the sum of the three raw ship words.
+    int GetSoldiers() const override;
+    int GetShips() const override;
+    void AddShips(int n) override;
+    void SubShips(int n) override;
+    int GetLargeShips() const override;
+    void AddLargeShips(int n) override;
+    void SubLargeShips(int n) override;
+    int GetInvestment() const override;
+    void AddInvestment(int n) override;
+
+    void SetShips(int n);
+    void SetLargeShips(int n);
+    void SetIronclads(int n);
+    int GetIronclads() const;
+    const SeaFortRecord* Row() const { return m_row; }
+    const FortJobRecord* JobRow() const { return m_jobs; }
+    void Wire(SeaFortRecord* row, FortJobRecord* jobs) {
+        m_row = row;
+        m_jobs = jobs;
+        m_fields = {&row->master, &row->provisions, &row->warFunds, &row->morale,
+                    &row->training, &row->defence, &row->intel};
+        SetFlagsByte(&row->flags);
+    }
+
+protected:
+    int nGetHolderBound() const override { return STATUS_PERSON_COUNT; }
+
+private:
+    SeaFortRecord* m_row = nullptr;
+    FortJobRecord* m_jobs = nullptr;
+};
+
+// The world's places (ids outside a kind's range give that kind's first
+// place, read-only).
+CPlace& GetPlaceById(int id);
+CCastle& GetCastleById(int id);
+CTown& GetTownById(int id);
+CMountainFort& GetMountainFortById(int id);
+CSeaFort& GetSeaFortById(int id);
+int GetPlaceImageIndex(int id);
+// The display pattern of a name entry's kind around its base name.
+std::string FormatPlaceName(int nameId);

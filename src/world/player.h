@@ -1,0 +1,95 @@
+// The player facade: one set of free functions through which every part of
+// the game asks about the player's person and changes it, combining his
+// person handle with the protagonist state and announcing the changes.
+#pragma once
+
+#include "world/ids.h"
+
+#include <cstdint>
+#include <string>
+
+class COfficer;
+
+// ---------------------------------------------------- identity, affiliation
+COfficer& GetProtagonist();
+int IsProtagonistId(int id);
+int GetProtagonistFactionId();
+int GetProtagonistFactionKind();
+int GetProtagonistLordForce();
+int GetProtagonistMerchantHouse();
+int GetProtagonistWaterBand();
+int GetProtagonistMountainBand();
+int IsProtagonistUnaffiliated();
+int IsProtagonistInMerchantHouse();
+int HasSameSuperiorAsProtagonist(int person);
+int CountProtagonistSwordPupils();
+int IsProtagonistHomeInTown();
+int GetProtagonistSwordMaster();
+int IsInProtagonistPersonListA(int id);
+int GetProtagonistFunds();
+void SpendProtagonistFunds(int n);
+int SetProtagonistHouseModeOne();
+int DoesProtagonistHouseHaveBranchInRegion(int region);
+int DoesForceTradeWithProtagonistHouse(int force);
+int IsHouseInProtagonistForceSlots(int house);
+
+// ------------------------------------------------------------------- money
+int GetProtagonistGold();
+void SetProtagonistGold(int n);
+void ReceiveGold(int n);
+void PayGold(int n);
+void PayFromDepositFirst(int n);
+int GetProtagonistDeposit();
+void SetProtagonistDeposit(int n);
+// n rounded down to tens; capped at 9,999,999; not below 0.
+void AddToProtagonistDeposit(int n);
+void TakeFromProtagonistDeposit(int n);
+int GetProtagonistWealth();
+
+// ------------------------------------- health, merit, abilities, counters
+void SetProtagonistHealth(int n);
+void AddProtagonistHealth(int n);
+void ReduceProtagonistHealth(int n);
+void ChangeProtagonistHealth(int d);
+void AnnounceProtagonistChange(int sound, int d);
+void ChangeProtagonistMerit(int d, int closeTalk);
+void ChangeProtagonistAbility(int i, int d, int closeTalk);
+int GetProtagonistSkillExperience(int i);
+int AddProtagonistSkillExperience(int i, int n, int allowTop);
+void NoteProtagonistSkillWork(int i);
+uint32_t GetProtagonistCounter(int i);
+void SetProtagonistCounter(int i, uint32_t v);
+void ReduceProtagonistCounter(int i, uint32_t n);
+void AddProtagonistCounter(int i, uint32_t n);
+void GrantSkillSixTitles();
+void ClearProtagonistServiceState();
+
+// ------------------------------------------------------ equipment, goods
+int IsProtagonistEquippedWeapon(int id);
+int IsProtagonistEquippedArmour(int id);
+int AreAllGoodsFull();
+
+// ------------------------------------------------ catalogue, titles, marks
+int ProtagonistOwnsCatalogueEntry(int x);
+void SetProtagonistCatalogueBit(int category, int x, int on);
+int GetCatalogueCategory(int x);
+void GrantCatalogueEntry(int x, int show);
+void ShowCatalogueAcquiredWindow(int x);
+void RaiseFameForTitle(int x);
+int IsNotorietyTitle(int x);
+int GetProtagonistDisplayTitle();
+int GetProtagonistDisplayClass();
+int GetProtagonistCalling();
+int OwnsAllSpecialArts();
+int OwnsAllSiteEntries();
+int OwnsTitles848To852();
+void MarkPersonMet(int id);
+void ClearPersonMet(int id);
+int IsPersonMet(int id);
+void CheckFacePartUnlocks();
+void SaveSettingsToSystemFile();
+int LoadSettingsFromSystemFile();
+
+// ------------------------------------------------------------ formatting
+// "%4d貫" of v / 10, then "  0文" or "%d00文" of v % 10; six blanks below 10.
+std::string FormatMoneyText(int v);

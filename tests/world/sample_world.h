@@ -1,0 +1,51 @@
+// The sample world as the world tests start from it: the constants file, a
+// reset (with the route file) and scenario 1 of the program folder, with no
+// protagonist and no pending shell request; and the save body in memory.
+#pragma once
+
+#include "engine/descrambler.h"
+#include "shell/game_shell.h"
+#include "shell/save_file.h"
+#include "world/world_constants.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace worldtest {
+
+inline std::vector<uint8_t> SaveWorld() {
+    CSaveMemoryStream stream;
+    stream.OpenForWrite();
+    EXPECT_EQ(g_World.bSave(&stream), 1);
+    return stream.Bytes();
+}
+
+inline int LoadWorld(std::vector<uint8_t> bytes) {
+    CSaveMemoryStream stream;
+    stream.OpenForRead(std::move(bytes));
+    return g_World.bLoad(&stream);
+}
+
+class SampleWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataCoderConfig config{kDataCoderConfigTag, 0};
+        DataCoderConfigure(&config);
+        SetInvalidWorldWritesFatal(false);
+        ASSERT_TRUE(LoadWorldConstants());
+        g_World.Reset();
+        ASSERT_EQ(g_World.LoadScenario(1), 1);
+        g_Shell.SetProtagonistId(PERSON_NONE);
+        g_Shell.ClearRequest();
+    }
+    void TearDown() override {
+        SetInvalidWorldWritesFatal(true);
+        SetDailyStepObserver(nullptr);
+        g_Shell.SetProtagonistId(PERSON_NONE);
+        g_Shell.ClearRequest();
+    }
+};
+
+}  // namespace worldtest

@@ -1,0 +1,61 @@
+// The readable sources of the sample world's places, commanderies, routes
+// and factions (data/sample/world), read into plain rows for the writers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// One line of places.csv; a value that the place's kind does not keep is -1.
+struct PlaceSource {
+    int id = 0;
+    int kind = 0;  // 0 castle, 1 town, 2 mountain fort, 3 sea fort
+    std::string name;
+    int country = 0, x = 0, y = 0, foothold = 0, scale = 0, waterway = 21;
+    int holder = -1, soldiers = -1, provisions = -1, warFunds = -1, morale = -1, training = -1, defence = -1;
+    int farming = -1, yieldFactor = -1, population = -1, mining = -1, mineMax = -1, control = -1, picture = -1;
+    int investment = -1, region = -1, ricePrice = -1, riceStock = -1, horsePrice = -1, horseStock = -1;
+};
+
+struct CountrySource {
+    int id = 0;
+    std::string name;
+    int seat = 255, province = 0, quality = 0;
+};
+
+struct RouteSource {
+    int id = 0, a = 0, b = 0, sea = 0;
+};
+
+struct SpareNameSource {
+    int nameId = 0, kind = 0;
+    std::string name;
+};
+
+struct ForceSource {
+    int id = 0, lord = 0, lordType = 0, policy = 0, grandPolicy = 0, strategy = 0, emblem = 0;
+};
+
+struct RelationSource {
+    bool friendship = false;  // else a status
+    int a = 0, b = 0, value = 0;
+};
+
+struct WorldSources {
+    std::vector<PlaceSource> places;        // 274, in id order
+    std::vector<CountrySource> countries;   // 66, in id order
+    std::vector<RouteSource> routes;        // 489, in id order
+    std::vector<SpareNameSource> spareNames;
+    std::vector<ForceSource> forces;
+    std::vector<RelationSource> relations;
+};
+
+// Reads places.csv, countries.csv, routes.csv, place_names.csv, factions.csv
+// and relations.csv of `dir`; false with a reason when one is missing or wrong.
+bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& error);
+
+// Comma-separated cells of a line (an empty last cell is kept).
+std::vector<std::string> SplitCsv(const std::string& line);
+
+}  // namespace kit
