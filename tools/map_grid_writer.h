@@ -50,9 +50,22 @@ namespace kit {
 bool PaintMapGridFromLayers(const std::string& terrainPath, const std::string& areaPath, int scale,
                             MapGridCanvas& grid, std::string& error);
 
-// Paints both sample grids from the layers of `worldDir` (map_terrain.txt,
-// map_area.txt, submap_terrain.txt, submap_area.txt).
-bool PaintSampleGrids(const std::string& worldDir, MapGridCanvas& mainGrid, MapGridCanvas& subGrid,
-                      std::string& error);
+struct WorldSources;
+struct RoutePath;
+
+// Paints the sample world: both grids from the layers of `worldDir`
+// (map_terrain.txt and map_area.txt at 2 x 2 cells a character,
+// submap_terrain.txt and submap_area.txt at a cell a character), every place
+// on its own cell (province 9 on the small map, with its country as high
+// field), and the ground under the routes: each route (of main-map places
+// only) gets the cheapest walk of at most 251 steps from B's cell to A's over
+// cells an army may enter (open land, hills and places; water for a sea
+// lane), and where there is none the kit lays land or water along a
+// staircase. Fills the 489 routes' steps (popped from the end they walk from
+// B to A) and lengths (the sum of the army's costs along the walk).
+bool PaintSampleWorld(const WorldSources& sources, const std::string& worldDir, MapGridCanvas& mainGrid,
+                      MapGridCanvas& subGrid, std::vector<RoutePath>& routes, std::string& error);
+// The cost an army pays to enter a painted cell (65535 where it may not).
+int ArmyCellCost(uint16_t cell);
 
 }  // namespace kit

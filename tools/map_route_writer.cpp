@@ -1,8 +1,9 @@
-// `tessaly-kit maproute SRC OUT`: draws the map routes of the world sources
-// in SRC into OUT/MapRoute.qzr.
+// `tessaly-kit maproute SRC OUT`: paints the land grids of the world sources
+// in SRC and draws the map routes on them into OUT/MapRoute.qzr.
 #include "tools/map_route_writer.h"
 
 #include "tools/kit.h"
+#include "tools/map_grid_writer.h"
 #include "world/army_table.h"
 #include "world/ids.h"
 #include "world/place_table.h"
@@ -42,30 +43,18 @@ std::vector<uint8_t> StaircasePath(int x0, int y0, int x1, int y1) {
     return steps;
 }
 
-bool BuildSampleMapRoutes(const WorldSources& sources, std::vector<uint8_t>& out, std::string& error) {
-    std::vector<RoutePath> routes(MAP_ROUTE_COUNT);
-    for (const RouteSource& r : sources.routes) {
-        const PlaceSource& a = sources.places[std::min(r.a, r.b)];
-        const PlaceSource& b = sources.places[std::max(r.a, r.b)];
-        RoutePath& path = routes[r.id];
-        path.steps = StaircasePath(a.x, a.y, b.x, b.y);
-        if (path.steps.size() > static_cast<size_t>(STEP_LIST_MAX)) {
-            error = "route " + std::to_string(r.id) + " needs " + std::to_string(path.steps.size()) + " steps";
-            return false;
-        }
-        path.length = static_cast<uint16_t>(path.steps.size() * (r.sea ? 3 : 4));
-    }
-    out = BuildMapRouteImage(routes);
-    return true;
-}
-
 bool WriteSampleMapRoutes(const std::string& outDir, const std::string& sourceDir, std::string& error) {
     WorldSources sources;
     if (!ReadWorldSources(sourceDir, sources, error)) return false;
-    std::vector<uint8_t> image;
-    if (!BuildSampleMapRoutes(sources, image, error)) return false;
-    if (!WriteWholeFile(outDir + "/" + MAP_ROUTE_FILE, image)) {
-        error = "cannot write " + outDir + "/" + MAP_ROUTE_FILE;
+    // The routes are drawn on the painted land, so both grids come with them.
+    MapGridCanvas mainGrid(440, 280, MapCell(11, 86));
+    MapGridCanvas subGrid(25, 33, MapCell(11, 86));
+    std::vector<RoutePath> routes;
+    if (!PaintSampleWorld(sources, sourceDir, mainGrid, subGrid, routes, error)) return false;
+    if (!WriteWholeFile(outDir + "/" + MAP_ROUTE_FILE, BuildMapRouteImage(routes)) ||
+        !WriteWholeFile(outDir + "/MapLand_j.QZR", mainGrid.Bytes()) ||
+        !WriteWholeFile(outDir + "/MapLand_n.QZR", subGrid.Bytes())) {
+        error = "cannot write the route file and land grids into " + outDir;
         return false;
     }
     return true;

@@ -24,12 +24,8 @@ std::vector<uint8_t> BuildMapRouteImage(const std::vector<RoutePath>& routes);
 // straight line, horizontal and vertical steps interleaved.
 std::vector<uint8_t> StaircasePath(int x0, int y0, int x1, int y1);
 
-// Draws each route of the sources from its lower place to its higher one
-// (the order the place table keeps): 4 cost units a step over land, 3 on a
-// sea lane. False when a route would need more than 251 steps.
-bool BuildSampleMapRoutes(const WorldSources& sources, std::vector<uint8_t>& out, std::string& error);
-
-// Reads the sources of `sourceDir` and writes "MapRoute.qzr" into outDir.
+// Reads the sources of `sourceDir`, paints the land grids (PaintSampleWorld)
+// and writes "MapRoute.qzr", "MapLand_j.QZR" and "MapLand_n.QZR" into outDir.
 bool WriteSampleMapRoutes(const std::string& outDir, const std::string& sourceDir, std::string& error);
 
 }  // namespace kit

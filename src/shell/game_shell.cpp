@@ -86,7 +86,7 @@ void CGameShell::RequestSceneJump(uint32_t destination) {
 
 // ------------------------------------------------------------------ places
 
-uint32_t CGameShell::GetCurrentPlace() const {
+int32_t CGameShell::GetCurrentPlace() const {
     const uint32_t kind = g_Navigator.sceneKind;
     return kind == SCENE_PLACE_VIEW || kind == SCENE_FACILITY ? m_block.currentPlace : kPlaceNone;
 }

@@ -97,9 +97,9 @@ public:
     void SetDestinationCode(uint32_t code) { m_block.facility = static_cast<uint8_t>(code); }
     // The place where the protagonist stands, as stored.
     uint32_t nGetStoredPlace() const { return m_block.currentPlace; }
-    void SetCurrentPlace(uint32_t place) { m_block.currentPlace = static_cast<uint16_t>(place); }
+    void SetCurrentPlace(int32_t place) { m_block.currentPlace = static_cast<uint16_t>(place); }
     // The current place while a place view or facility scene runs; 275 else.
-    uint32_t GetCurrentPlace() const;
+    int32_t GetCurrentPlace() const;
     int nGetScenario() const { return m_block.scenario; }
     // Stores the scenario number and fills the world from its file.
     void SetScenario(uint8_t n);

@@ -2,6 +2,8 @@
 // whole run.
 #pragma once
 
+#include "world/land_map.h"
+
 #include <cstdint>
 
 // Scene kinds: 0 place view, 1 world map, 2 route travel, 3 facility scene,
@@ -24,12 +26,16 @@ public:
     // Frees them; safe when never created.
     void ReleaseSurfaces() { m_surfaces = false; }
     bool HasSurfaces() const { return m_surfaces; }
+    // The protagonist's position on the world map.
+    void GetMapPosition(MapPoint& out) const { out = m_mapPosition; }
+    void SetMapPosition(MapPoint p) { m_mapPosition = p; }
 
     // The kind of the scene that runs now.
     uint32_t sceneKind = SCENE_NONE;
 
 private:
     bool m_surfaces = false;
+    MapPoint m_mapPosition{};
 };
 
 extern CSceneNavigator g_Navigator;

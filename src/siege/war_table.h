@@ -17,8 +17,21 @@ inline void SetSiegeUnitBits10To15(uint8_t* row, uint32_t v) {
     row[7] = static_cast<uint8_t>(word >> 8);
 }
 
+// One siege record. Its sides come with the siege battle.
+class CWarRecord {
+public:
+    // Takes the army out of the sides of the siege.
+    void RemoveArmySide(int army) {}
+};
+
 class CWarTable : public CRowBlockTable<19, 30 * WAR_RECORD_SAVED_SIZE, -1> {
 public:
     // The day's siege stages; no siege runs until the siege battle exists.
     void DailyUpdate() override {}
+    // The record whose sides hold the army; none while no siege runs.
+    CWarRecord* GetRecordByArmy(int army) { return nullptr; }
 };
+
+// An army starts the siege of a place; no siege runs until the siege battle
+// exists.
+inline void StartSiegeSwapped(int army, int place) {}

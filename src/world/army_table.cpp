@@ -1,10 +1,69 @@
 #include "world/army_table.h"
 
-#include "world/ids.h"
+#include "engine/base.h"
+#include "engine/big5.h"
+#include "events/trigger.h"
+#include "fieldbattle/field_battle.h"
+#include "shell/game_shell.h"
+#include "siege/war_table.h"
+#include "ui/message_window.h"
+#include "world/calendar.h"
+#include "world/faction.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/route_search.h"
+#include "world/world_data.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
+
 int U16At(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+constexpr uint32_t AMOUNT_CAP = 9999999;
+constexpr int MAX_MORALE = 200;
+constexpr int MAX_ATTRITION = 7;
+constexpr uint16_t CLEARED_ENTRY_0 = 1100, CLEARED_ENTRY_1 = 51987;
+constexpr int STATE_WORD_CLEARED = 6;  // place kind "none"
+constexpr int FACTION_SIDE_A = 122, FACTION_SIDE_B = 123;
+constexpr int MSG_ARMY_GIVES_UP = 11111;
+constexpr int MSG_ARMY_STARVING = 11112;
+constexpr int PROTAGONIST_STORY_NO_ARMIES = 1;
+
+int SameKind(int a, int b) { return GetFactionKind(a) == GetFactionKind(b); }
+
+int Status(int a, int b) { return GetFactionById(a).GetRelationStatus(b); }
+
+int IsCastleOrFort(int place) { return bIsCastleId(place) || bIsMountainFortId(place) || bIsSeaFortId(place); }
+
+int EntryPlace(const ArmyTargetEntry& e) { return (e.word0 >> 2) & 0x1FF; }
+int EntryKind(const ArmyTargetEntry& e) { return (e.word0 >> 13) & 7; }
+int EntryArmy(const ArmyTargetEntry& e) { return (e.word1 >> 9) & 0x7F; }
+
+uint32_t CapAmount(int64_t n) { return static_cast<uint32_t>(std::clamp<int64_t>(n, 0, AMOUNT_CAP)); }
+
 }  // namespace
+
+int GetOrderKindClass(int kind) {
+    switch (kind) {
+    case ORDER_ATTACK_PLACE:
+    case ORDER_MOVE_TO_PLACE:
+    case ORDER_GO_HOME:
+    case ORDER_BESIEGE:
+        return 1;
+    case ORDER_ATTACK_ARMY:
+    case ORDER_JOIN_ARMY:
+        return 0;
+    case ORDER_WALK_TO_POINT:
+    case ORDER_FREE:
+        return 2;
+    default:
+        return 4;
+    }
+}
 
 bool bIsMapMoverBlockValid(const uint8_t* mover) {
     if (mover[MAP_MOVER_STEP_COUNT_OFFSET] > STEP_LIST_MAX) return false;
@@ -15,8 +74,879 @@ bool bIsMapMoverBlockValid(const uint8_t* mover) {
     return true;
 }
 
+// ------------------------------------------------------------------ record
+
+int CArmy::nGetIndex() const { return GetArmyTable().GetArmyIndex(this); }
+
+void CArmy::Clear() {
+    std::memset(&m_record, 0, sizeof m_record);
+    for (uint16_t& o : m_record.troops.officers) o = PERSON_NONE;
+    m_record.order = {ORDER_NONE, ARMY_NONE, 65535};
+    m_record.state.word = STATE_WORD_CLEARED;
+    m_record.state.place = PLACE_NONE;
+    m_record.state.targetArmy = ARMY_NONE;
+    m_record.state.targetPlace = PLACE_NONE;
+    m_record.state.owner = FACTION_NONE;
+    for (ArmyTargetEntry& e : m_record.state.entries) e = {CLEARED_ENTRY_0, CLEARED_ENTRY_1};
+    m_record.state.lastPosition = MAP_POINT_NONE;
+}
+
+void CArmy::SetProvisions(int n) {
+    m_record.troops.provisions = CapAmount(n);
+    if (IsStationed()) GetPlaceById(m_record.state.place).SetProvisions(static_cast<int>(m_record.troops.provisions));
+}
+int CArmy::nAddProvisions(int n) {
+    SetProvisions(static_cast<int>(CapAmount(static_cast<int64_t>(m_record.troops.provisions) + n)));
+    return GetProvisions();
+}
+int CArmy::nSubProvisions(int n) {
+    SetProvisions(static_cast<int>(CapAmount(static_cast<int64_t>(m_record.troops.provisions) - n)));
+    return GetProvisions();
+}
+void CArmy::SetWarFunds(int n) {
+    m_record.troops.warFunds = CapAmount(n);
+    if (IsStationed()) GetPlaceById(m_record.state.place).SetWarFunds(static_cast<int>(m_record.troops.warFunds));
+}
+int CArmy::nAddWarFunds(int n) {
+    SetWarFunds(static_cast<int>(CapAmount(static_cast<int64_t>(m_record.troops.warFunds) + n)));
+    return GetWarFunds();
+}
+int CArmy::nSubWarFunds(int n) {
+    SetWarFunds(static_cast<int>(CapAmount(static_cast<int64_t>(m_record.troops.warFunds) - n)));
+    return GetWarFunds();
+}
+void CArmy::SetSoldiers(int n) { m_record.troops.soldiers = static_cast<uint32_t>(std::clamp(n, 0, 150000)); }
+void CArmy::SetGuns(int n) { m_record.troops.guns = static_cast<uint16_t>(std::clamp(n, 0, 60000)); }
+void CArmy::SetHorses(int n) { m_record.troops.horses = static_cast<uint16_t>(std::clamp(n, 0, 60000)); }
+void CArmy::SetCannons(int n) { m_record.troops.cannons = static_cast<uint16_t>(std::clamp(n, 0, 6000)); }
+void CArmy::SetSmallShips(int n) { m_record.troops.smallShips = static_cast<uint16_t>(std::clamp(n, 0, 5000)); }
+void CArmy::SetLargeShips(int n) { m_record.troops.largeShips = static_cast<uint16_t>(std::clamp(n, 0, 500)); }
+void CArmy::SetIronclads(int n) { m_record.troops.ironclads = static_cast<uint16_t>(std::clamp(n, 0, 500)); }
+void CArmy::SetMorale(int n) { m_record.troops.morale = static_cast<uint8_t>(std::clamp(n, 0, MAX_MORALE)); }
+
+int CArmy::GetOwnerFactionId(int followLink) const {
+    if (followLink && bIsValidArmyIndex(m_record.order.link)) {
+        const CArmy& linked = GetArmyByIndex(m_record.order.link);
+        if (linked.IsActive()) return linked.m_record.state.owner;
+    }
+    return m_record.state.owner;
+}
+
+int CArmy::GetCurrentPlaceId() const {
+    const int commander = GetCommander();
+    if (IsUnrestricted() || !bIsPersonId(commander)) return m_record.state.place;
+    return GetPerson(commander).GetHomePlaceId();
+}
+
+int CArmy::GetMoveTarget() const {
+    switch (GetMoveTargetKind()) {
+    case MOVE_TARGET_ARMY: return m_record.state.targetArmy;
+    case MOVE_TARGET_PLACE: return m_record.state.targetPlace;
+    default: return 65535;
+    }
+}
+
+int CArmy::GetTargetPlaceId() const {
+    return GetOrderKindClass(m_record.order.kind) == 1 ? m_record.order.target : PLACE_NONE;
+}
+
+int CArmy::GetTargetArmyIndex() const {
+    return GetOrderKindClass(m_record.order.kind) == 0 ? m_record.order.target : ARMY_NONE;
+}
+
+void CArmy::SetResult(int r) {
+    if (GetResult() == ARMY_RESULT_LOST) return;
+    m_record.state.word = static_cast<uint16_t>((m_record.state.word & ~0x38) | ((r & 7) << 3));
+}
+
+int CArmy::nAddAttrition(int n) {
+    static constexpr int kFactor[8] = {10, 9, 9, 8, 7, 6, 5, 5};
+    const int count = std::min(GetAttrition() + n, MAX_ATTRITION);
+    m_record.state.flags = static_cast<uint8_t>((m_record.state.flags & ~7) | count);
+    int morale = m_record.troops.morale * kFactor[count] / 10;
+    morale = std::clamp(morale, 1, MAX_MORALE);
+    m_record.troops.morale = static_cast<uint8_t>(morale);
+    return morale;
+}
+
+void CArmy::SetAttackTarget(int place, int flag) {
+    SetMoveTargetBits(MOVE_TARGET_PLACE);
+    m_record.state.targetPlace = static_cast<uint16_t>(place);
+    m_record.state.word = static_cast<uint16_t>((m_record.state.word | ARMY_ATTACKING) & ~ARMY_ATTACK_FLAG);
+    if (flag) m_record.state.word |= ARMY_ATTACK_FLAG;
+    if (GetResult() != ARMY_RESULT_LOST) SetResult(0);
+    m_record.order.kind = ORDER_ATTACK_PLACE;
+    m_record.order.target = static_cast<uint16_t>(place);
+}
+
+void CArmy::SetPlaceTargetKind7(int place, int flag) {
+    SetAttackTarget(place, flag);
+    m_record.state.word &= static_cast<uint16_t>(~ARMY_ATTACKING);
+    m_record.order.kind = ORDER_BESIEGE;
+}
+
+void CArmy::SetArmyTarget(int army, int attacking, int flag) {
+    SetMoveTargetBits(MOVE_TARGET_ARMY);
+    m_record.state.targetArmy = static_cast<uint16_t>(army);
+    m_record.state.word = static_cast<uint16_t>(m_record.state.word & ~(ARMY_ATTACKING | ARMY_ATTACK_FLAG));
+    if (attacking) m_record.state.word |= ARMY_ATTACKING;
+    if (flag) m_record.state.word |= ARMY_ATTACK_FLAG;
+    if (GetResult() != ARMY_RESULT_LOST) SetResult(0);
+}
+
+void CArmy::ClearMoveTarget(int noAttrition) {
+    if (GetMoveTargetKind() == MOVE_TARGET_NONE) return;
+    m_record.state.targetArmy = ARMY_NONE;
+    m_record.state.targetPlace = PLACE_NONE;
+    m_record.state.word &= static_cast<uint16_t>(~0x3C0);
+    if (!noAttrition) nAddAttrition(1);
+}
+
+int CArmy::FindFreeTargetEntry(int place) const {
+    for (const ArmyTargetEntry& e : m_record.state.entries)
+        if (EntryPlace(e) < PLACE_EMPTY && EntryPlace(e) == place) return 4;
+    for (int i = 0; i < 3; ++i)
+        if (EntryPlace(m_record.state.entries[i]) >= PLACE_EMPTY) return i;
+    return 4;
+}
+
+int CArmy::GetOwnerForceIndex() const {
+    return bIsForceFactionId(m_record.state.owner) ? m_record.state.owner : FORCE_NONE;
+}
+
+int CArmy::GetSpokesman() const {
+    for (int slot = 1; slot < 5; ++slot)
+        if (m_record.troops.officers[slot] < FIRST_TOWNSPERSON) return m_record.troops.officers[slot];
+    return GetFactionSpeaker(m_record.state.owner);
+}
+
+int CArmy::IsHostileTo(int faction) const {
+    const int owner = GetOwnerFactionId(1);
+    if (owner == faction) return 0;
+    if (!bIsValidFactionId(owner) || !bIsValidFactionId(faction)) return 1;
+    if (SameKind(owner, faction)) return Status(owner, faction) == 0 ? 1 : 0;
+    return 0;
+}
+
+// ------------------------------------------------------------------ orders
+
+int CArmy::bIsOrderValidFor(const CArmy& army, const ArmyOrder& order) {
+    const int owner = army.m_record.state.owner;
+    switch (order.kind) {
+    case ORDER_ATTACK_PLACE:
+        return IsCastleOrFort(order.target) && GetPlaceById(order.target).GetOwnerFactionId() != owner;
+    case ORDER_MOVE_TO_PLACE:
+        return bIsValidPlaceId(order.target);
+    case ORDER_ATTACK_ARMY:
+        return bIsValidArmyIndex(order.target) && GetArmyByIndex(order.target).IsActive() &&
+               GetArmyByIndex(order.target).m_record.state.owner != owner;
+    case ORDER_JOIN_ARMY:
+        return bIsValidArmyIndex(order.target) && GetArmyByIndex(order.target).IsActive();
+    case ORDER_GO_HOME:
+        return army.IsUnrestricted() ||
+               (bIsValidPlaceId(order.target) && GetPlaceById(order.target).GetOwnerFactionId() == owner);
+    case ORDER_BESIEGE:
+    case ORDER_HOLD:
+    case ORDER_NONE:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int CArmy::Create(int unrestricted, int place, const ArmyTroopRecord& troops, const ArmyOrder& order, int destination) {
+    if (GetProtagonistTable().IsStoryFlagSet(PROTAGONIST_STORY_NO_ARMIES)) return 0;
+    Clear();
+    m_record.troops = troops;
+    m_record.state.place = static_cast<uint16_t>(place);
+    if (unrestricted) m_record.state.word |= ARMY_SCRIPTED | ARMY_UNRESTRICTED;
+    m_record.state.owner = static_cast<uint8_t>(GetPlaceById(place).GetOwnerFactionId());
+    m_record.state.word = static_cast<uint16_t>((m_record.state.word & ~6) | (GetFortKindOfPlace(place) << 1));
+    if (!bIsOrderValidFor(*this, order)) {
+        Clear();
+        return 0;
+    }
+    m_record.state.word |= ARMY_ACTIVE;
+    const int at = bIsValidPlaceId(destination) ? destination : place;
+    PlaceAtPlace(at, GetPlaceProvince(at) == 9 ? 1 : 0);
+    bApplyOrder(order);
+    if (order.kind == ORDER_BESIEGE) m_record.state.flags |= ARMY_STATIONED;
+    m_record.state.lastPosition = GetPosition();
+    for (uint16_t officer : m_record.troops.officers)
+        if (officer < FIRST_TOWNSPERSON) {
+            GetPerson(officer).SetAbsent(1);
+            GetPerson(officer).SetInArmy(1);
+        }
+    if (unrestricted) {
+        GetPlaceById(place).SetArmyFlag(1);
+    } else if (!IsStationed()) {
+        DrawTroopsFromPlace();
+        if (nGetIndex() == 0 && (order.kind == ORDER_ATTACK_PLACE || order.kind == ORDER_ATTACK_ARMY))
+            m_record.state.word |= ARMY_DRAWN_TO_ATTACK;
+    }
+    const int protagonistFaction = GetProtagonistFactionId();
+    if ((bIsValidFactionId(protagonistFaction) && m_record.state.owner == protagonistFaction) || unrestricted)
+        m_record.state.word |= ARMY_NOTICE_GIVEN;
+    if (nGetIndex() == 0) {
+        g_World.CWorldHeader::SetCouncilCountdown(COUNTDOWN_OFF);
+        m_record.state.word |= ARMY_PROTAGONISTS;
+    }
+    MeetOfficers();
+    return 1;
+}
+
+void CArmy::MeetOfficers() {
+    if (nGetIndex() != 0) return;
+    const int protagonist = GetProtagonistId();
+    for (uint16_t officer : m_record.troops.officers)
+        if (officer < FIRST_TOWNSPERSON && officer != protagonist) GetPerson(officer).MeetProtagonist();
+}
+
+int CArmy::bApplyOrder(const ArmyOrder& order) {
+    switch (GetOrderKindClass(order.kind)) {
+    case 0: {
+        if (!bIsValidArmyIndex(order.target) || !GetArmyByIndex(order.target).IsActive()) {
+            ReturnHome();
+            return 0;
+        }
+        bPlanRouteToPoint(GetArmyByIndex(order.target).GetPosition(), 0);
+        break;
+    }
+    case 1:
+        if (!bPlanRouteToPlace(order.target)) {
+            ReturnHome();
+            return 0;
+        }
+        break;
+    case 2:
+        m_record.state.word |= ARMY_DEPARTED;
+        break;
+    default:
+        break;
+    }
+    ClearPlaceMarks();
+    m_record.order = order;
+    if (IsUnrestricted() && (order.kind <= ORDER_MOVE_TO_PLACE || order.kind == ORDER_GO_HOME || order.kind == ORDER_BESIEGE) &&
+        bIsValidPlaceId(order.target) && !bIsTownId(order.target))
+        GetPlaceById(order.target).SetArmyFlag(1);
+    return 1;
+}
+
+namespace {
+
+// Clears a place's army flag unless an active unrestricted army still has it
+// as its own place or its order's target.
+void ReleasePlaceArmyMark(int place) {
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        const CArmy& a = GetArmyByIndex(i);
+        if (!a.IsActive() || !a.IsUnrestricted()) continue;
+        if (a.Record().state.place == place || a.GetTargetPlaceId() == place) return;
+    }
+    GetPlaceById(place).SetArmyFlag(0);
+}
+
+}  // namespace
+
+void CArmy::ClearPlaceMarks() {
+    if (!IsUnrestricted()) return;
+    const int kind = m_record.order.kind;
+    if (kind != ORDER_ATTACK_PLACE && kind != ORDER_MOVE_TO_PLACE && kind != ORDER_GO_HOME && kind != ORDER_BESIEGE) return;
+    const int target = m_record.order.target;
+    if (!bIsValidPlaceId(target) || target == m_record.state.place) return;
+    m_record.order.target = 65535;  // this army no longer holds the mark
+    ReleasePlaceArmyMark(target);
+    m_record.order.target = static_cast<uint16_t>(target);
+}
+
+void CArmy::MoveTo(int place) {
+    if (place == m_record.state.place) m_record.order.kind = ORDER_GO_HOME;
+    else m_record.order.kind = bCanAttackPlace(place) ? ORDER_ATTACK_PLACE : ORDER_MOVE_TO_PLACE;
+    m_record.order.target = static_cast<uint16_t>(place);
+    bPlanRouteToPlace(place);
+}
+
+void CArmy::SetOrderKind4(MapPoint point) {
+    m_record.order.kind = ORDER_WALK_TO_POINT;
+    m_record.order.target = 65535;
+    bPlanRouteToPoint(point, 0);
+}
+
+void CArmy::SetOrderKind8() {
+    ClearPlaceMarks();
+    m_record.order.kind = ORDER_HOLD;
+    StopRoute();
+}
+
+void CArmy::ReturnHome() {
+    const int home = GetCurrentPlaceId();
+    if (!bIsValidPlaceId(home)) {
+        Disband();
+        return;
+    }
+    ClearPlaceMarks();
+    if (bIsValidArmyIndex(m_record.order.link)) {
+        m_record.state.entries[0] = {static_cast<uint16_t>((home << 2) | (4 << 13)),
+                                     static_cast<uint16_t>(m_record.order.link << 9)};
+        m_record.order.link = ARMY_NONE;
+    }
+    m_record.order.kind = ORDER_GO_HOME;
+    m_record.order.target = static_cast<uint16_t>(home);
+    bPlanRouteToPlace(home);
+}
+
+int CArmy::bCanAttackPlace(int place) const {
+    if (!IsActive() || !IsCastleOrFort(place)) return 0;
+    CPlace& p = GetPlaceById(place);
+    if (!p.IsHeld()) return 0;
+    const int owner = m_record.state.owner, other = p.GetOwnerFactionId();
+    if (!bIsValidFactionId(owner) || !bIsValidFactionId(other) || owner == other || Status(owner, other) != 0) return 0;
+    if (p.GetArmyFlag() && !IsUnrestricted()) return 0;
+    if (SameKind(owner, other) || bIsValidArmyIndex(m_record.order.link)) return 1;
+    switch (GetFactionKind(owner)) {
+    case FACTION_KIND_FORCE: return bIsCastleId(place);
+    case FACTION_KIND_MOUNTAIN_BAND: return bIsCastleId(place) || bIsMountainFortId(place);
+    case FACTION_KIND_WATER_BAND: return bIsCastleId(place) || bIsSeaFortId(place);
+    default: return 0;
+    }
+}
+
+int CArmy::bCanAttackArmy(int targetIndex) const {
+    if (!bIsValidArmyIndex(targetIndex)) return 0;
+    const CArmy& t = GetArmyByIndex(targetIndex);
+    if (!IsActive() || !t.IsActive() || m_record.troops.soldiers == 0 || m_record.troops.morale == 0 || !t.bIsFit()) return 0;
+    const int owner = m_record.state.owner, other = t.m_record.state.owner;
+    if (!bIsValidFactionId(owner)) return 0;
+    if (other == FACTION_SIDE_A || other == FACTION_SIDE_B) return 1;
+    if (owner == other || !bIsValidFactionId(other) || Status(owner, other) != 0) return 0;
+    if (GetTargetArmyIndex() == targetIndex) return 1;
+    if (t.m_record.order.kind == ORDER_ATTACK_PLACE && bIsValidPlaceId(t.m_record.order.target) &&
+        GetPlaceById(t.m_record.order.target).GetOwnerFactionId() == owner)
+        return 1;
+    if (bIsValidArmyIndex(m_record.order.link) && m_record.order.link == t.m_record.order.link) return 0;
+    const ArmyTargetEntry& mine = m_record.state.entries[0];
+    const ArmyTargetEntry& theirs = t.m_record.state.entries[0];
+    if (EntryPlace(mine) < PLACE_EMPTY && EntryPlace(theirs) < PLACE_EMPTY && EntryKind(mine) == 4 &&
+        EntryKind(theirs) == 4 && EntryArmy(mine) == EntryArmy(theirs))
+        return 0;
+    return SameKind(owner, other);
+}
+
+void CArmy::DrawTroopsFromPlace() {
+    const int place = m_record.state.place;
+    if (!IsCastleOrFort(place)) return;
+    CPlace& p = GetPlaceById(place);
+    const ArmyTroopRecord& t = m_record.troops;
+    p.SubProvisions(static_cast<int>(t.provisions));
+    p.SubProvisions(t.transported);
+    p.SubWarFunds(static_cast<int>(t.warFunds));
+    if (bIsCastleId(place) || bIsMountainFortId(place)) p.SubSoldiers(static_cast<int>(t.soldiers));
+    if (bIsCastleId(place)) {
+        p.SubCrossbows(t.guns);
+        p.SubWarHorses(t.horses);
+        p.SubSiegeEngines(t.cannons);
+    }
+    if (bIsSeaFortId(place)) {
+        p.SubShips(t.smallShips);
+        p.SubLargeShips(t.largeShips);
+        CSeaFort& fort = GetSeaFortById(place);
+        fort.SetIronclads(std::max(0, fort.GetIronclads() - t.ironclads));
+    }
+}
+
+void CArmy::GiveTroopsToPlace() {
+    const int place = GetCurrentPlaceId();
+    if (!IsCastleOrFort(place)) return;
+    CPlace& p = GetPlaceById(place);
+    if (p.GetOwnerFactionId() != m_record.state.owner) return;
+    const ArmyTroopRecord& t = m_record.troops;
+    uint32_t placeWeight, armyWeight;
+    if (bIsSeaFortId(place)) {
+        CSeaFort& fort = GetSeaFortById(place);
+        placeWeight = static_cast<uint32_t>(nComputeShipTotal(p.GetShips(), p.GetLargeShips(), fort.GetIronclads()));
+        armyWeight = static_cast<uint32_t>(nComputeShipTotal(t.smallShips, t.largeShips, t.ironclads));
+    } else {
+        placeWeight = static_cast<uint32_t>(p.GetSoldiers());
+        armyWeight = t.soldiers;
+    }
+    const uint64_t sum = static_cast<uint64_t>(placeWeight) + armyWeight;
+    int morale = 0, training = 0;
+    if (sum != 0) {
+        morale = static_cast<int>((static_cast<uint64_t>(p.GetMorale()) * placeWeight + static_cast<uint64_t>(t.morale) * armyWeight) / sum);
+        training = static_cast<int>((static_cast<uint64_t>(p.GetTraining()) * placeWeight + static_cast<uint64_t>(t.training) * armyWeight) / sum);
+        morale = std::clamp(morale, 20, 100);
+        training = std::min(training, 100);
+    }
+    p.SetMorale(morale);
+    p.SetTraining(training);
+    p.AddProvisions(static_cast<int>(t.provisions));
+    p.AddWarFunds(static_cast<int>(t.warFunds));
+    if (bIsCastleId(place) || bIsMountainFortId(place)) p.AddSoldiers(static_cast<int>(t.soldiers));
+    if (bIsCastleId(place)) {
+        p.AddWarHorses(t.horses);
+        p.AddCrossbows(t.guns);
+        p.AddSiegeEngines(t.cannons);
+    }
+    if (bIsSeaFortId(place)) {
+        p.AddShips(t.smallShips);
+        p.AddLargeShips(t.largeShips);
+        CSeaFort& fort = GetSeaFortById(place);
+        fort.SetIronclads(fort.GetIronclads() + t.ironclads);
+    }
+}
+
+void CArmy::Dissolve() {
+    if (!IsActive()) return;
+    if (!IsUnrestricted() && !IsStationed()) GiveTroopsToPlace();
+    for (uint16_t officer : m_record.troops.officers)
+        if (officer < FIRST_TOWNSPERSON) {
+            GetPerson(officer).SetAbsent(0);
+            GetPerson(officer).SetInArmy(0);
+        }
+    ClearPlaceMarks();
+    const int ownPlace = m_record.state.place;
+    const bool unrestricted = IsUnrestricted();
+    const int index = nGetIndex();
+    m_record.state.word &= static_cast<uint16_t>(~ARMY_ACTIVE);
+    if (unrestricted && bIsValidPlaceId(ownPlace)) ReleasePlaceArmyMark(ownPlace);
+    Clear();
+    StopRoute();
+    if (index == 0) {
+        const int protagonist = GetProtagonistId();
+        if (bIsPersonId(protagonist) && GetPerson(protagonist).IsClassInLowerFive())
+            g_World.CWorldHeader::nRestartCouncilCountdown();
+    }
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        CArmy& other = GetArmyByIndex(i);
+        if (!other.IsActive()) continue;
+        for (ArmyTargetEntry& e : other.m_record.state.entries)
+            if (EntryPlace(e) < PLACE_EMPTY && EntryArmy(e) == index) e = {CLEARED_ENTRY_0, CLEARED_ENTRY_1};
+    }
+}
+
+void CArmy::Disband() {
+    if (IsActive() && GetMoveTargetKind() == MOVE_TARGET_PLACE) {
+        if (CWarRecord* record = GetWarTable().GetRecordByArmy(nGetIndex())) record->RemoveArmySide(nGetIndex());
+    }
+    Dissolve();
+}
+
+void CArmy::Deactivate() {
+    Clear();
+    StopRoute();
+}
+
+int CArmy::Restore(const uint8_t* block) {
+    if (IsActive()) return 0;
+    std::memcpy(&m_record, block, sizeof m_record);
+    m_record.state.word |= ARMY_ACTIVE;
+    m_record.state.flags |= ARMY_RESTORED;
+    MeetOfficers();
+    return 1;
+}
+
+// ------------------------------------------------------------------- table
+
+CArmyTable::CArmyTable() {
+    for (CArmy& a : m_armies) a.Clear();
+}
+
+int CArmyTable::InitFromScenario(CScenarioFile*) {
+    for (CArmy& a : m_armies) {
+        a.Clear();
+        a.State() = MapMoverState{};
+        a.Plan() = MapMoverPlan{};
+    }
+    return 1;
+}
+
+void CArmyTable::AppendSavedBlocks(SavedBlockList& out) {
+    for (CArmy& a : m_armies) {
+        out.push_back({&a.State(), sizeof(MapMoverState)});
+        out.push_back({&a.Plan(), sizeof(MapMoverPlan)});
+        out.push_back({&a.Record(), sizeof(ArmyRecord)});
+    }
+}
+
 bool CArmyTable::bIsSavedBlockValid(const uint8_t* bytes) const {
     for (int i = 0; i < ARMY_COUNT; ++i)
         if (!bIsMapMoverBlockValid(bytes + i * ARMY_SAVED_SIZE)) return false;
     return true;
+}
+
+CArmy& CArmyTable::GetArmy(int i) { return m_armies[bIsValidArmyIndex(i) ? i : ARMY_COUNT - 1]; }
+
+int CArmyTable::GetArmyIndex(const CArmy* army) const {
+    if (!army || army < m_armies || army >= m_armies + ARMY_COUNT) return ARMY_NONE;
+    return static_cast<int>(army - m_armies);
+}
+
+CArmy* CArmyTable::FindFreeArmy(int from, int to) {
+    for (int i = std::max(from, 0); i < std::min(to, ARMY_COUNT); ++i)
+        if (!m_armies[i].IsActive()) return &m_armies[i];
+    return nullptr;
+}
+
+void CArmyTable::Advance(int n) {
+    for (int pass = 0; pass < n; ++pass)
+        for (CArmy& a : m_armies) {
+            if (a.IsActive()) a.Tick();
+            if (!CheckNoShellRequest()) return;
+        }
+}
+
+void CArmyTable::DailyUpdate() {
+    for (CArmy& a : m_armies) {
+        if (a.IsActive()) a.DailyUpdate();
+        if (!CheckNoShellRequest()) return;
+    }
+}
+
+CArmy& GetArmyByIndex(int i) { return GetArmyTable().GetArmy(i); }
+
+// ------------------------------------------------------------------ labels
+
+const char* GetTroopTypeName(int type, int withSuffix) {
+    static constexpr const char* kNames[9] = {"步兵", "騎兵", "弩兵", "車砲", "突騎兵", "山賊", "走舸", "樓船", "鬥艦"};
+    static constexpr const char* kWithSuffix[9] = {"步兵隊", "騎兵隊", "弩兵隊", "車砲隊", "突騎兵隊",
+                                                   "山賊隊", "走舸隊", "樓船隊", "鬥艦隊"};
+    if (type < 0 || type > 8) return withSuffix ? Big5C("隊") : "";
+    return Big5C(withSuffix ? kWithSuffix[type] : kNames[type]);
+}
+
+const char* GetArmySlotLabel(int slot) {
+    static constexpr const char* kLabels[5] = {"軍團長", "二備隊", "三備隊", "四備隊", "五備隊"};
+    return slot >= 0 && slot < 5 ? Big5C(kLabels[slot]) : "";
+}
+
+int GetPersonTroopLimit(int person) {
+    if (!bIsAnyPersonId(person)) return 0;
+    int cls;
+    if (person == 1073) cls = 14;
+    else if (person == 1091 || person == 1098) cls = 19;
+    else if (person == 1084) cls = 1;
+    else if (person >= FIRST_TOWNSPERSON) cls = 48;
+    else cls = GetPerson(person).GetClass();
+    switch (cls) {
+    case 1: return 1500;
+    case 2: case 15: case 20: return 2000;
+    case 3: return 2500;
+    case 4: case 16: case 21: return 3000;
+    case 5: case 6: case 7: case 8: case 17: case 18: case 22: case 23: return 4000;
+    default: return 1000;
+    }
+}
+
+int nComputeShipTotal(int small, int large, int ironclads) { return (small + (large + ironclads) * 10) * 10; }
+
+int GetFactionSpeaker(int faction) {
+    if (bIsMountainBandFactionId(faction)) return 1073;
+    if (bIsWaterBandFactionId(faction)) return 1098;
+    if (faction == FACTION_SIDE_A) return 1091;
+    if (faction == FACTION_SIDE_B) return 1098;
+    return 1084;
+}
+
+int GetPlaceKindSpeaker(int place) {
+    if (bIsMountainFortId(place)) return 1073;
+    if (bIsSeaFortId(place)) return 1098;
+    return 1084;
+}
+
+int GetFortKindOfPlace(int place) {
+    if (bIsMountainFortId(place)) return 1;
+    if (bIsSeaFortId(place)) return 2;
+    return 0;
+}
+
+int bAreFactionArmiesLinked(int a, int b) {
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        const CArmy& x = GetArmyByIndex(i);
+        if (!x.IsActive() || x.Record().state.owner != a || !bIsValidArmyIndex(x.Record().order.link)) continue;
+        const CArmy& y = GetArmyByIndex(x.Record().order.link);
+        if (y.IsActive() && y.Record().state.owner == b) return 1;
+    }
+    return 0;
+}
+
+int bIsPlaceTargetedByArmy(int place, int skipEngaged) {
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        const CArmy& a = GetArmyByIndex(i);
+        if (!a.IsActive() || a.GetTargetPlaceId() != place) continue;
+        if (skipEngaged && a.GetMoveTargetKind() == MOVE_TARGET_PLACE) continue;
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- the march
+
+void CArmy::Tick() {
+    if (!CheckNoShellRequest() || !IsActive() || GetMoveTargetKind() != MOVE_TARGET_NONE) return;
+    if (!(m_record.state.word & ARMY_DEPARTED)) {
+        CTriggerContext context;
+        context.InitKind(9);
+        if (FireTrigger(context) && !IsActive()) return;
+        m_record.state.word |= ARMY_DEPARTED;
+    }
+    UpdateChase();
+    if (!IsActive()) return;
+    if (GetMoveTargetKind() == MOVE_TARGET_NONE) {
+        const MapPoint before = GetPosition();
+        StepAlongRoute();
+        if (!(GetPosition() == before)) m_record.state.lastPosition = before;
+    }
+    AfterStep();
+}
+
+void CArmy::UpdateChase() {
+    const int kind = m_record.order.kind;
+    if (kind != ORDER_ATTACK_ARMY && kind != ORDER_JOIN_ARMY) return;
+    const int t = m_record.order.target;
+    if (!bIsValidArmyIndex(t) || !GetArmyByIndex(t).IsActive()) {
+        ReturnHome();
+        return;
+    }
+    const CArmy& target = GetArmyByIndex(t);
+    if (IsOnSameCell(target)) {
+        StopRoute();
+        return;
+    }
+    if (g_World.CWorldHeader::Record().moveTick != 0) return;
+    const int place = g_LandMap.GetPlaceIdAtPoint(target.GetPosition());
+    if (bIsValidPlaceId(place)) {
+        if (!(GetPlaceMapPoint(place) == GetDestination())) bPlanRouteToPlace(place);
+    } else if (!(target.GetPosition() == GetDestination())) {
+        bPlanRouteToPoint(target.GetPosition(), 0);
+    }
+}
+
+int CArmy::AfterStep() {
+    if (GetMoveTargetKind() != MOVE_TARGET_NONE || !IsActive()) return 0;
+    const int kind = m_record.order.kind;
+    if (GetOrderKindClass(kind) == 0 && bIsValidArmyIndex(m_record.order.target)) {
+        const CArmy& t = GetArmyByIndex(m_record.order.target);
+        if (t.IsActive() && IsOnSameCell(t)) StopRoute();
+    }
+    if (g_World.CWorldHeader::Record().fastForward == 1) return 0;
+    if (IsIdle() && kind != ORDER_HOLD && (kind != ORDER_JOIN_ARMY || IsUnrestricted())) {
+        CTriggerContext context;
+        context.InitKind(10);
+        if (FireTrigger(context) && (!IsActive() || !IsIdle())) return 1;
+    }
+    // The protagonist's army work at a place (his own scenes) answers 0 here.
+    if (IsIdle() && kind == ORDER_ATTACK_ARMY && MeetTargetArmy()) return 1;
+    if (!CheckNoShellRequest()) return 0;
+    if (!(m_record.state.word & ARMY_SCRIPTED) && MeetEnemyOnCell()) return 1;
+    if (!CheckNoShellRequest()) return 0;
+    if (IsIdle() && ArriveAtTarget()) return 1;
+    if (!CheckNoShellRequest()) return 0;
+    if (!(m_record.state.word & ARMY_SCRIPTED) && IsActive()) return StopAtPlaceOnWay();
+    return 0;
+}
+
+int CArmy::MeetTargetArmy() {
+    const int t = m_record.order.target;
+    if (!bIsValidArmyIndex(t)) return 0;
+    CArmy& target = GetArmyByIndex(t);
+    if (!target.IsActive()) {
+        ReturnHome();
+        return 1;
+    }
+    if (!IsOnSameCell(target)) return 0;
+    if (IsUnrestricted() && bIsValidArmyIndex(m_record.order.link)) return 0;
+    StopRoute();
+    const bool marching = target.GetMoveTargetKind() == MOVE_TARGET_PLACE && (target.m_record.state.word & ARMY_ATTACKING);
+    if (bCanAttackArmy(t) && (target.GetMoveTargetKind() == MOVE_TARGET_NONE || marching)) {
+        Battle(nGetIndex(), t);
+        return 1;
+    }
+    if (m_record.state.word & (ARMY_SCRIPTED | ARMY_UNRESTRICTED)) return 0;
+    if (nGetIndex() == 0) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_GIVES_UP, GetCommander(), 0);
+    ReturnHome();
+    return 1;
+}
+
+int CArmy::MeetEnemyOnCell() {
+    const int self = nGetIndex();
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        if (i == self) continue;
+        CArmy& other = GetArmyByIndex(i);
+        if (!other.IsActive() || (other.m_record.state.word & (ARMY_SCRIPTED | ARMY_UNRESTRICTED))) continue;
+        if (!IsOnSameCell(other) || !bCanAttackArmy(i)) continue;
+        if (other.GetMoveTargetKind() == MOVE_TARGET_NONE) {
+            Battle(self, i);
+            return 1;
+        }
+        if (other.GetMoveTargetKind() == MOVE_TARGET_PLACE && (other.m_record.state.word & ARMY_ATTACKING) &&
+            other.m_record.state.targetPlace == GetTargetPlaceId() && m_record.order.kind == ORDER_GO_HOME &&
+            !(other.m_record.state.word & ARMY_ATTACK_FLAG)) {
+            Battle(self, i);
+            return 1;
+        }
+        if (!CheckNoShellRequest()) return 0;
+    }
+    return 0;
+}
+
+int CArmy::ArriveAtTarget() {
+    switch (m_record.order.kind) {
+    case ORDER_ATTACK_PLACE: {
+        const int target = m_record.order.target;
+        switch (DecideAtTarget(target)) {
+        case 0:
+            if (bCanAttackPlace(target)) StartSiegeSwapped(nGetIndex(), target);
+            return 1;
+        case 1:
+            if (nGetIndex() == 0) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_GIVES_UP, GetCommander(), 0);
+            ReturnHome();
+            return 1;
+        default:
+            return 0;
+        }
+    }
+    case ORDER_MOVE_TO_PLACE:
+        ClearPlaceMarks();
+        m_record.order.kind = ORDER_HOLD;
+        StopRoute();
+        return 1;
+    case ORDER_GO_HOME:
+        if (nGetIndex() != 0) {
+            Disband();
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int CArmy::DecideAtTarget(int place) {
+    if (!IsCastleOrFort(place) || !bCanAttackPlace(place)) return 1;
+    const int battle = GetPlaceById(place).GetBattleFlag();
+    const int link = m_record.order.link;
+    if (!bIsValidArmyIndex(link)) {
+        if (battle) return IsUnrestricted() ? 2 : 1;
+        return 0;
+    }
+    const CArmy& l = GetArmyByIndex(link);
+    const bool fails = !l.IsActive() || l.GetTargetPlaceId() != place ||
+                       (l.GetMoveTargetKind() == MOVE_TARGET_PLACE && l.m_record.state.targetPlace != place) ||
+                       (l.m_record.state.owner != m_record.state.owner &&
+                        Status(m_record.state.owner, l.m_record.state.owner) == 0);
+    if (fails) return 1;
+    return battle ? 0 : 2;
+}
+
+int CArmy::StopAtPlaceOnWay() {
+    const int place = GetMapGrid(IsOnSubMap()).GetPlaceIdAtPoint(GetPosition());
+    if (!IsCastleOrFort(place)) return 0;
+    CPlace& p = GetPlaceById(place);
+    const int owner = m_record.state.owner, other = p.GetOwnerFactionId();
+    if (!p.IsHeld() || other == owner || !bIsValidFactionId(other) || !bIsValidFactionId(owner)) return 0;
+    if (!SameKind(owner, other) || Status(owner, other) != 0) return 0;
+    if (bIsSeaFortId(place) && GetFortKindOfPlace(m_record.state.place) == 2) return 0;
+    if (!bCanAttackPlace(place)) return 0;
+    switch (ChooseActionAtPlace(place)) {
+    case 0: StartSiegeSwapped(nGetIndex(), place); return 1;
+    case 1: ReturnHome(); return 1;
+    case 3: Disband(); return 1;
+    default: return 0;
+    }
+}
+
+int CArmy::ChooseActionAtPlace(int place) {
+    if (!bIsValidPlaceId(place) || bIsTownId(place)) return 1;
+    const int index = nGetIndex();
+    const int other = GetPlaceById(place).GetOwnerFactionId();
+    const bool allied = SameKind(m_record.state.owner, other) && GetFactionById(m_record.state.owner).GetAllianceTerm(other) > 0;
+    int choice;
+    if (index >= 64 && index <= 98) choice = 3;
+    else if (!allied && !GetPlaceById(place).GetBattleFlag() && !bIsValidArmyIndex(m_record.order.link)) choice = 0;
+    else choice = m_record.order.kind == ORDER_GO_HOME ? 3 : 1;
+    g_MessageWindow.End();
+    return choice;
+}
+
+void CArmy::DailyUpdate() {
+    if (!IsActive() || !CheckNoShellRequest()) return;
+    if (GetMoveTargetKind() == MOVE_TARGET_NONE) DailySupply();
+    if (!IsActive()) return;
+    if (g_World.CWorldHeader::Record().fastForward == 1 || (m_record.state.word & ARMY_NOTICE_GIVEN)) return;
+    // The notice to the player of armies marching on him comes with the talk
+    // window's notices; the bit records that it was due.
+    m_record.state.word |= ARMY_NOTICE_GIVEN;
+}
+
+void CArmy::DailySupply() {
+    if (m_record.troops.provisions == 0) {
+        SetMorale(std::max(0, GetMorale() - 2));
+        if (m_record.order.kind != ORDER_GO_HOME) {
+            if (nGetIndex() == 0) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_STARVING, GetCommander(), 0);
+            ReturnHome();
+        }
+        return;
+    }
+    nSubProvisions(static_cast<int>(m_record.troops.soldiers / 30));
+}
+
+void CArmy::Battle(int a, int b) {
+    CArmy& attacker = GetArmyByIndex(a);
+    CArmy& defender = GetArmyByIndex(b);
+    CTriggerContext context;
+    context.InitKind(11);
+    if (FireTrigger(context) && (g_Shell.nGetRequestCode() == 1 || g_Shell.nGetRequestCode() == 2)) return;
+    const bool siege = defender.GetMoveTargetKind() != MOVE_TARGET_NONE;
+    // Sides: the two armies, and in an open battle with an unrestricted
+    // army every army bound to one of them.
+    bool sideA[ARMY_COUNT] = {}, sideB[ARMY_COUNT] = {};
+    sideA[a] = true;
+    sideB[b] = true;
+    const bool joined = !siege && (attacker.IsUnrestricted() || defender.IsUnrestricted());
+    if (joined)
+        for (int i = 0; i < ARMY_COUNT; ++i) {
+            CArmy& x = GetArmyByIndex(i);
+            if (i == a || i == b || !x.IsActive()) continue;
+            const int target = x.GetTargetArmyIndex(), link = x.m_record.order.link;
+            if ((x.m_record.order.kind == ORDER_ATTACK_ARMY && target == b) || link == a) {
+                sideA[i] = true;
+                x.ResetAt(attacker.GetPosition(), attacker.IsOnSubMap());
+            } else if ((x.m_record.order.kind == ORDER_ATTACK_ARMY && target == a) || link == b) {
+                sideB[i] = true;
+                x.ResetAt(defender.GetPosition(), defender.IsOnSubMap());
+            }
+        }
+    const bool protagonistIn = sideA[0] || sideB[0];
+    if (!protagonistIn)
+        for (int i = 0; i < ARMY_COUNT; ++i) {
+            if (sideA[i]) GetArmyByIndex(i).SetBattleRole(i == a ? 2 : 4);
+            if (sideB[i]) GetArmyByIndex(i).SetBattleRole(i == b ? 1 : 3);
+        }
+    CFieldBattle battle;
+    battle.Setup(siege ? 0 : joined ? 9 : 1, a, b);
+    const int outcome = battle.nRun();
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        CArmy& x = GetArmyByIndex(i);
+        if (sideA[i]) x.SetResult(outcome == 0 ? ARMY_RESULT_WON : outcome == 1 ? ARMY_RESULT_LOST : ARMY_RESULT_DRAWN);
+        if (sideB[i]) x.SetResult(outcome == 1 ? ARMY_RESULT_WON : outcome == 0 ? ARMY_RESULT_LOST : ARMY_RESULT_DRAWN);
+        if (sideA[i] || sideB[i]) x.SetBattleRole(0);
+    }
+    context.InitKind(12);
+    if (FireTrigger(context) && (g_Shell.nGetRequestCode() == 1 || g_Shell.nGetRequestCode() == 2)) return;
+    if (siege) return;  // the siege's own sides are settled with the siege
+    // The winners who were sent against the beaten army go home; the beaten
+    // side is dissolved. A draw counts against the attacker.
+    const bool* winners = outcome == 0 ? sideA : sideB;
+    const bool* losers = outcome == 0 ? sideB : sideA;
+    const int beaten = outcome == 0 ? b : a;
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        CArmy& x = GetArmyByIndex(i);
+        if (winners[i] && x.IsActive() && x.GetTargetArmyIndex() == beaten) x.ReturnHome();
+    }
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        CArmy& x = GetArmyByIndex(i);
+        if (!losers[i] || !x.IsActive()) continue;
+        if (x.GetMoveTargetKind() == MOVE_TARGET_PLACE)
+            if (CWarRecord* record = GetWarTable().GetRecordByArmy(i)) record->RemoveArmySide(i);
+        x.Dissolve();
+    }
 }

@@ -153,8 +153,8 @@ void CWorldData::StepTime() {
     }
     // The world-map scene moves the travellers and armies itself.
     if (g_Shell.nGetDestinationCode() != DEST_WORLD_MAP) {
-        // Travellers, then armies, advance by 6 movement units here once
-        // their movers exist.
+        CTravellerTable::Advance(MOVER_TICKS_PER_STEP);
+        CArmyTable::Advance(MOVER_TICKS_PER_STEP);
     }
     g_MessageWindow.End();
 }
@@ -165,8 +165,8 @@ void CWorldData::StepDay() {
 
 void CWorldData::StepMapMovers() {
     if (g_Shell.nGetDestinationCode() == DEST_WORLD_MAP && CWorldHeader::Record().moveTick % 2 == 0) {
-        // Travellers, then armies, advance by one movement unit once their
-        // movers exist.
+        CTravellerTable::Advance(1);
+        CArmyTable::Advance(1);
     }
     g_MessageWindow.End();
 }

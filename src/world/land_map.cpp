@@ -3,6 +3,8 @@
 #include "engine/file.h"
 #include "world/ids.h"
 #include "world/person_table.h"
+#include "world/place.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -20,17 +22,9 @@ constexpr int FIRST_ZONE_FIELD = 66;
 constexpr int NO_AREA_FIELD = 86;
 constexpr int OUTSIDE_HIGH_FIELD = 65535;
 
-// The protagonist's flags B (secret arts) lie at byte 457 of his record, one
-// bit each; flag 0 eases water, 3 opens water and rough ground, 14 eases land.
-constexpr size_t PROTAGONIST_FLAGS_B_OFFSET = 457;
-constexpr int FLAGS_B_COUNT = 54;
 constexpr int TITLE_PATHFINDER = 54;
 
-int ProtagonistFlagB(int i) {
-    if (i < 0 || i >= FLAGS_B_COUNT) return 0;
-    const uint8_t* record = GetProtagonistTable().Record();
-    return (record[PROTAGONIST_FLAGS_B_OFFSET + i / 8] >> (i % 8)) & 1;
-}
+int ProtagonistFlagB(int i) { return GetProtagonistTable().IsFlag54Set(i) ? 1 : 0; }
 
 // The easy-going of the protagonist's party on land: flag 14 or title 54.
 int ProtagonistWalksLight() {
@@ -40,9 +34,12 @@ int ProtagonistWalksLight() {
     return GetPerson(id).HoldsTitle(TITLE_PATHFINDER) ? 1 : 0;
 }
 
-// The province of a commandery and of a waterway zone come with their rows;
-// until those tables are read no cell has one.
-int GetCountryProvince(int) { return PROVINCE_ANY; }
+int GetCountryProvinceId(int country) {
+    const CountryRecord* row = GetCountryRecord(country);
+    return row ? (row->word >> 6) & 0xF : PROVINCE_ANY;
+}
+// The province of a waterway zone comes with the zones' constant rows; until
+// they are read no water cell has one.
 int GetWaterwayProvince(int) { return PROVINCE_ANY; }
 
 int MoveCostOfKind(int kind, int mode) {
@@ -144,7 +141,7 @@ int CMapGrid::GetPlaceIdAt(int x, int y) const {
 
 int CMapGrid::GetProvinceAtPoint(MapPoint p) const {
     int country = GetCountryIdAtPoint(p);
-    if (bIsValidCountryId(country)) return GetCountryProvince(country);
+    if (bIsValidCountryId(country)) return GetCountryProvinceId(country);
     int zone = GetWaterwayAtPoint(p);
     if (bIsValidWaterwayIndex(zone)) return GetWaterwayProvince(zone);
     return PROVINCE_ANY;
@@ -279,6 +276,13 @@ void RotatePointAround(CPoint& out, CPoint point, CPoint centre, int angle) {
 
 // ------------------------------------------------------------------ places
 
-// The places' map positions come with the place table's constant rows.
-MapPoint GetPlaceMapPoint(int) { return MAP_POINT_NONE; }
-int GetPlaceProvince(int) { return PROVINCE_ANY; }
+MapPoint GetPlaceMapPoint(int place) {
+    if (!bIsValidPlaceId(place)) return MAP_POINT_NONE;
+    const PlaceStaticRecord& row = GetPlaceStaticRecord(place);
+    return {row.x, row.y};
+}
+
+int GetPlaceProvince(int place) {
+    if (!bIsValidPlaceId(place)) return PROVINCE_ANY;
+    return GetPlaceById(place).GetProvince();
+}

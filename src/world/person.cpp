@@ -867,6 +867,10 @@ void CPerson::SetForceByIndex(int force) {
         s->faction = static_cast<uint8_t>(bIsForceIdInRange(force) ? force : FACTION_NONE);
 }
 
+void CPerson::SetInArmy(int flag) {
+    if (PersonStatusRecord* s = Writable(m_status)) PutFlag(s->status, STATUS_IN_ARMY, flag);
+}
+
 void CPerson::SetStandingBits(int standing, int superior) {
     if (PersonStatusRecord* s = Writable(m_status)) {
         SetField(s->status, STATUS_STANDING_MASK, static_cast<uint32_t>(standing));

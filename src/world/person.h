@@ -194,6 +194,8 @@ public:
     int GetVassalStatus() const;
     int bIsQualified() const;
     int bIsInArmy() const;
+    // Marks the person as serving in a campaign army (status word bit 14).
+    void SetInArmy(int flag);
     int GetJobStatus() const;
     int bHasJobStatus() const { return GetJobStatus() != 0; }
     int bIsJobDone() const { return GetJobStatus() == 3; }

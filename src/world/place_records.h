@@ -47,6 +47,17 @@ struct RouteRecord {
     uint16_t placeA;
     uint16_t placeB;
     uint16_t lengthWord;  // bits 0..13 length; bit 14 a flag; bit 15 sea lane
+
+    // B seen from A, A from B; 275 from any other place.
+    int GetOtherEnd(int place) const {
+        if (place < 0 || place >= 274) return 275;
+        if (place == placeA) return placeB;
+        if (place == placeB) return placeA;
+        return 275;
+    }
+    int GetLength() const { return lengthWord & 0x3FFF; }
+    void SetLength(int n) { lengthWord = static_cast<uint16_t>((lengthWord & 0xC000) | (n & 0x3FFF)); }
+    int IsSeaLane() const { return (lengthWord & 0x8000) ? 1 : 0; }
 };
 static_assert(sizeof(RouteRecord) == 6);
 

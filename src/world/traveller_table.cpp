@@ -1,19 +1,176 @@
 #include "world/traveller_table.h"
 
+#include "engine/base.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "world/calendar.h"
+#include "world/person.h"
+#include "world/place.h"
+#include "world/protagonist.h"
 #include "world/world_data.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
+
 void PutU16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 int U16At(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+constexpr int TRADE_SHUTTLE = 1059;
+constexpr int WANDERER = 296, PEDLAR = 534;
+constexpr int WANDERER_SLOT = 0, PEDLAR_SLOT = 1, FIRST_FREE_SLOT = 2;
+constexpr int CLASS_NEVER_TRAVELS = 40;
+constexpr int WAVE_DAY = 24;
+constexpr int INTIMATE = 80;
+constexpr int JOB_ESCORT = 37, JOB_HOUSE_ESCORT = 66;
+constexpr int JOB_UNDER_WAY = 2;
+// A random town is drawn again while it lies overseas; the draws are bounded
+// so that a world of overseas towns sends nobody.
+constexpr int MAX_TOWN_DRAWS = 200;
+constexpr int kTimedEntryKeys[TIMED_ENTRY_COUNT] = {1001, 1002, 1003, 284, 739, 383};
+
+CPerson& PersonOf(int id) { return GetPersonOrTownspersonById(id); }
+
+int ProtagonistJobTargetPerson() {
+    const int id = GetProtagonistId();
+    if (!bIsPersonId(id)) return PERSON_NONE;
+    CPerson& p = GetPerson(id);
+    if ((!p.HasJob(JOB_ESCORT) && !p.HasJob(JOB_HOUSE_ESCORT)) || p.GetJobStatus() != JOB_UNDER_WAY) return PERSON_NONE;
+    return GetPersonTable().JobRows()[id].target;
+}
+
+// A random town of the main map (not province 9); PLACE_NONE when the draws
+// run out.
+int RandomTown(int notThis) {
+    for (int i = 0; i < MAX_TOWN_DRAWS; ++i) {
+        const int town = Rand(TOWN_COUNT) + FIRST_TOWN;
+        if (GetPlaceProvince(town) < 9 && town != notThis) return town;
+    }
+    return PLACE_NONE;
+}
+
+// Up to `take` of the candidates, picked at random without repetition.
+std::vector<int> PickSome(std::vector<int> candidates, int take) {
+    std::vector<int> out;
+    while (take-- > 0 && !candidates.empty()) {
+        const int i = Rand(static_cast<uint16_t>(candidates.size()));
+        out.push_back(candidates[i]);
+        candidates.erase(candidates.begin() + i);
+    }
+    return out;
+}
+
+MapPoint ProtagonistMapPosition() {
+    MapPoint p;
+    g_Navigator.GetMapPosition(p);
+    return p;
+}
+
 }  // namespace
 
+// ------------------------------------------------------------------ slots
+
+int CTraveller::nGetIndex() const { return GetTravellerTable().GetTravellerIndex(this); }
+
+int CTraveller::bCanTravel(int person) {
+    if (!bIsPersonOrTownspersonId(person)) return 0;
+    CPerson& p = PersonOf(person);
+    if (p.GetClass() == CLASS_NEVER_TRAVELS) return 0;
+    if (bIsPersonId(person) && (p.bIsInArmy() || p.IsClassInUpperSet() || p.GetFactionKind() == FACTION_KIND_MOUNTAIN_BAND))
+        return 0;
+    if (!p.bExists() || p.IsAbsent() || p.bIsIll() || p.bIsConfined() || p.IsProtagonist()) return 0;
+    if (p.GetHomePlaceId() == g_Shell.GetCurrentPlace()) return 0;
+    if (ProtagonistJobTargetPerson() == person) return 0;
+    return GetTravellerTable().FindTravellerOfPerson(person) < 0 ? 1 : 0;
+}
+
+int CTraveller::StartJourney(int person, int place, int returnHome, int argument) {
+    if (!bCanTravel(person)) return 0;
+    m_record.person = static_cast<uint16_t>(person);
+    m_record.argument = static_cast<uint16_t>(argument);
+    CPerson& p = PersonOf(person);
+    if (bIsValidPlaceId(place)) {
+        const int home = p.GetHomePlaceId();
+        if (!bIsValidPlaceId(home)) return 0;
+        PlaceAtPlace(home, 0);
+        if (!bPlanRouteToPlace(place)) return 0;
+        m_record.nextPlace = static_cast<uint16_t>(returnHome ? home : PLACE_NONE);
+        p.SetAbsent(1);
+        return 1;
+    }
+    // The band's messenger comes to the protagonist across the open land.
+    if (GetArmyByIndex(0).IsActive()) return 0;
+    const MapPoint target = ProtagonistMapPosition();
+    const int r = Rand(4);
+    const int dx = 5 + Rand(5);
+    const int dy = 5 + Rand(5);
+    MapPoint start = target;
+    start.x = static_cast<uint16_t>(r & 1 ? start.x - dx : start.x + dx);
+    start.y = static_cast<uint16_t>(r > 1 ? start.y - dy : start.y + dy);
+    const int kind = g_LandMap.GetEffectiveTerrainAtPoint(start, IsProtagonistParty(), GetFactionId());
+    if (kind < 0 || kind > 8) return 0;
+    ResetAt(start, 0);
+    bPlanRouteToPoint(target, 0);
+    p.SetAbsent(1);
+    return 1;
+}
+
+void CTraveller::EndJourney() {
+    const int person = m_record.person;
+    if (person == PERSON_NONE) return;
+    if (bIsPersonOrTownspersonId(person)) {
+        CPerson& p = PersonOf(person);
+        p.SetAbsent(0);
+        if (person == BAND_MESSENGER || person == TRADE_SHUTTLE) p.ClearCoreFlagBit5();
+    }
+    m_record.person = PERSON_NONE;
+    m_record.nextPlace = PLACE_NONE;
+}
+
+void CTraveller::CallToProtagonist() { bPlanRouteToPoint(ProtagonistMapPosition(), 0); }
+
+void CTraveller::Tick(int n) {
+    for (int i = 0; i < n && IsActive(); ++i) {
+        StepAlongRoute();
+        if (!IsIdle()) continue;
+        if (m_record.person == BAND_MESSENGER && !GetArmyByIndex(0).IsActive()) {
+            CallToProtagonist();
+            continue;
+        }
+        const int next = m_record.nextPlace;
+        m_record.nextPlace = PLACE_NONE;
+        if (!bIsValidPlaceId(next) || !bPlanRouteToPlace(next)) {
+            EndJourney();
+            return;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ table
+
+int CTravellerTable::GetTravellerIndex(const CTraveller* slot) const {
+    if (!slot || slot < m_travellers || slot >= m_travellers + TRAVELLER_COUNT) return -1;
+    return static_cast<int>(slot - m_travellers);
+}
+
+CTraveller* CTravellerTable::FindFreeTraveller(int& from) {
+    from = std::max(from, FIRST_FREE_SLOT);
+    for (; from < TRAVELLER_COUNT; ++from)
+        if (!m_travellers[from].IsActive()) return &m_travellers[from++];
+    return nullptr;
+}
+
 void CTravellerTable::AppendSavedBlocks(SavedBlockList& out) {
-    out.push_back({m_travellers, sizeof m_travellers});
+    for (CTraveller& t : m_travellers) {
+        out.push_back({&t.State(), sizeof(MapMoverState)});
+        out.push_back({&t.Plan(), sizeof(MapMoverPlan)});
+        out.push_back({&t.Record(), sizeof(TravellerRecord)});
+    }
     out.push_back({m_visitors, sizeof m_visitors});
 }
 
@@ -31,11 +188,7 @@ bool CTravellerTable::bIsSavedBlockValid(const uint8_t* bytes) const {
 }
 
 void CTravellerTable::Reset() {
-    for (int i = 0; i < TRAVELLER_COUNT; ++i) {
-        uint8_t* own = m_travellers + i * TRAVELLER_SAVED_SIZE + MAP_MOVER_SAVED_SIZE;
-        own[6] = 205;
-        own[7] = 205;
-    }
+    for (CTraveller& t : m_travellers) t.Record().spare = 52685;
     for (int i = 0; i < VISITOR_RECORD_COUNT; ++i) std::memset(m_visitors + i * VISITOR_RECORD_SIZE + 3, 205, 12);
 }
 
@@ -46,26 +199,164 @@ int CTravellerTable::InitFromScenario(CScenarioFile*) {
 }
 
 void CTravellerTable::EndAllJourneys() {
-    for (int i = 0; i < TRAVELLER_COUNT; ++i)
-        PutU16(m_travellers + i * TRAVELLER_SAVED_SIZE + MAP_MOVER_SAVED_SIZE, PERSON_NONE);
+    for (CTraveller& t : m_travellers) t.EndJourney();
 }
 
 void CTravellerTable::ClearVisitors() {
-    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i) {
-        uint8_t* v = m_visitors + i * VISITOR_RECORD_SIZE;
-        PutU16(v, PERSON_NONE);
-        v[2] = static_cast<uint8_t>((v[2] & 0x80) | VISITOR_NO_SCENE);
-    }
+    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i) ClearVisitor(i);
 }
 
-void CTimedEntryTable::Reset() {
-    for (int i = 0; i < TIMED_ENTRY_COUNT; ++i) {
-        uint8_t* s = m_states + 4 * i;
-        s[0] = 255;
-        s[1] = 255;
-        s[2] = 0;
-        s[3] = 0;
+void CTravellerTable::Advance(int n) {
+    for (CTraveller& t : m_travellers)
+        if (t.IsActive()) t.Tick(n);
+}
+
+void CTravellerTable::DailyUpdate() {
+    const bool armyOut = GetArmyByIndex(0).IsActive();
+    for (CTraveller& t : m_travellers) {
+        if (!t.IsActive() || t.GetPersonIdOfSlot() != BAND_MESSENGER) continue;
+        if (armyOut) t.EndJourney();
+        else t.CallToProtagonist();
     }
+    if (GetDay() == WAVE_DAY && g_World.CWorldHeader::Record().quarter == 0 && g_Shell.nGetDestinationCode() == DEST_WORLD_MAP)
+        SendOutTravellers();
+}
+
+int CTravellerTable::SendToTowns(const int* persons, int count, int take, int& from) {
+    std::vector<int> chosen = PickSome(std::vector<int>(persons, persons + count), take);
+    for (int person : chosen) {
+        CTraveller* slot = FindFreeTraveller(from);
+        if (!slot) return 0;
+        if (!slot->StartJourney(person, RandomTown(PLACE_NONE), 1, JOURNEY_ARGUMENT)) slot->EndJourney();
+    }
+    return 1;
+}
+
+void CTravellerTable::SendOutTravellers() {
+    const int here = g_Shell.GetCurrentPlace();
+    // 1, 2: the two travellers with their own slots.
+    CTraveller& wanderer = m_travellers[WANDERER_SLOT];
+    if (!wanderer.IsActive() && CTraveller::bCanTravel(WANDERER) &&
+        (PersonOf(WANDERER).GetClass() == 34 || (here != 189 && Chance(10)))) {
+        const int town = RandomTown(PersonOf(WANDERER).GetHomePlaceId());
+        if (!wanderer.StartJourney(WANDERER, town, 1, JOURNEY_ARGUMENT)) wanderer.EndJourney();
+    }
+    CTraveller& pedlar = m_travellers[PEDLAR_SLOT];
+    if (!pedlar.IsActive() && CTraveller::bCanTravel(PEDLAR) && here != 201 && Chance(10)) {
+        std::vector<int> towns;
+        for (int town = FIRST_TOWN; town < FIRST_MOUNTAIN_FORT; ++town) {
+            const int owner = GetTownById(town).GetFacilityOwner(9);
+            if (owner < PERSON_BOUND && owner != PEDLAR) towns.push_back(town);
+        }
+        if (!towns.empty() && !pedlar.StartJourney(PEDLAR, towns[Rand(static_cast<uint16_t>(towns.size()))], 1, JOURNEY_ARGUMENT))
+            pedlar.EndJourney();
+    }
+    int from = FIRST_FREE_SLOT;
+    // 3: the band's messenger comes with the bands' moods; no band sends him
+    // until the bands think.
+    // 4: the trade shuttle.
+    if (CTraveller::bCanTravel(TRADE_SHUTTLE)) {
+        CTraveller* slot = FindFreeTraveller(from);
+        if (!slot) return;
+        int start = PLACE_NONE, goal = PLACE_NONE;
+        int route = TRADE_ROUTE_NONE;
+        const int id = GetProtagonistId();
+        if (bIsPersonId(id)) {
+            CPerson& p = GetPerson(id);
+            if ((p.HasJob(JOB_TRADE_ROUTE) || p.HasJob(JOB_HOUSE_TRADE_ROUTE)) && p.GetJobStatus() == JOB_UNDER_WAY &&
+                p.GetJobDaysLeft() > 0)
+                route = GetPersonTable().JobRows()[id].target;
+        }
+        if (bIsValidTradeRouteId(route)) {
+            GetTradeRouteEnds(route, start, goal);
+        } else {
+            int towns[4] = {235, 215, 193, 182};
+            int pick = Rand(4);
+            if (towns[pick] == here) pick = (pick + 1) % 4;
+            start = towns[pick];
+            if (pick != 3) towns[pick] = 182;
+            goal = towns[Rand(3)];
+        }
+        PersonOf(TRADE_SHUTTLE).SetHomePlace(start);
+        if (!slot->StartJourney(TRADE_SHUTTLE, goal, 1, JOURNEY_ARGUMENT)) slot->EndJourney();
+    }
+    // 5: two or three ordinary persons to castles.
+    {
+        std::vector<int> plain;
+        for (int person = 0; person < STATUS_PERSON_COUNT; ++person)
+            if (GetPerson(person).GetClass() == 0 && CTraveller::bCanTravel(person)) plain.push_back(person);
+        for (int person : PickSome(plain, Rand(2) + 2)) {
+            CTraveller* slot = FindFreeTraveller(from);
+            if (!slot) return;
+            if (!slot->StartJourney(person, Rand(CASTLE_COUNT), 1, JOURNEY_ARGUMENT)) slot->EndJourney();
+        }
+    }
+    // 6: an idle craftsman.
+    {
+        std::vector<int> idle;
+        for (int i = 0; i < TIMED_ENTRY_COUNT; ++i) {
+            const int key = kTimedEntryKeys[i];
+            if (key >= FIRST_TOWNSPERSON && key < CORE_PERSON_COUNT && GetTimedEntryTable().State(i)[0] == 255 &&
+                CTraveller::bCanTravel(key))
+                idle.push_back(key);
+        }
+        if (!SendToTowns(idle.data(), static_cast<int>(idle.size()), 1, from)) return;
+    }
+    // 7..9: persons close to the protagonist, and groups by class.
+    const int protagonist = GetProtagonistId();
+    const int protagonistFaction = bIsPersonId(protagonist) ? GetPerson(protagonist).GetFactionId() : FACTION_NONE;
+    std::vector<int> close, officers, others;
+    for (int person = 0; person < STATUS_PERSON_COUNT; ++person) {
+        if (person == protagonist || !CTraveller::bCanTravel(person)) continue;
+        CPerson& p = GetPerson(person);
+        if (p.GetFactionId() == protagonistFaction && bIsValidFactionId(protagonistFaction)) continue;
+        const int cls = p.GetClass();
+        if (p.GetIntimacy() >= INTIMATE) close.push_back(person);
+        if (cls >= 1 && cls <= 5) officers.push_back(person);
+        if ((cls >= 9 && cls <= 11) || (cls >= 19 && cls <= 21)) others.push_back(person);
+    }
+    if (!SendToTowns(close.data(), static_cast<int>(close.size()), Rand(6), from)) return;
+    if (!SendToTowns(officers.data(), static_cast<int>(officers.size()), Rand(11), from)) return;
+    SendToTowns(others.data(), static_cast<int>(others.size()), Rand(6), from);
+}
+
+int CTravellerTable::FindTravellerOfPerson(int person) const {
+    if (!bIsPersonOrTownspersonId(person)) return -1;
+    for (int i = 0; i < TRAVELLER_COUNT; ++i)
+        if (m_travellers[i].GetPersonIdOfSlot() == person) return i;
+    return -1;
+}
+
+void CTravellerTable::EndJourney(int slot) {
+    if (slot < 0 || slot >= TRAVELLER_COUNT) return;
+    m_travellers[slot].EndJourney();
+}
+
+int CTravellerTable::FindVisitorIndex(int person) const {
+    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i)
+        if (U16At(m_visitors + i * VISITOR_RECORD_SIZE) == person) return i;
+    return VISITOR_RECORD_COUNT;
+}
+
+int CTravellerTable::FindFreeVisitorRecord() const {
+    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i)
+        if (U16At(m_visitors + i * VISITOR_RECORD_SIZE) >= PERSON_BOUND) return i;
+    return VISITOR_RECORD_COUNT;
+}
+
+void CTravellerTable::ClearVisitor(int index) {
+    if (index < 0 || index >= VISITOR_RECORD_COUNT) return;
+    uint8_t* v = m_visitors + index * VISITOR_RECORD_SIZE;
+    int person = U16At(v);
+    if (bIsPersonId(person)) GetPerson(person).SetAbsent(0);
+    PutU16(v, PERSON_NONE);
+    v[2] = static_cast<uint8_t>((v[2] & 0x80) | VISITOR_NO_SCENE);
+}
+
+// ----------------------------------------------------------- timed entries
+
+void CTimedEntryTable::Reset() {
+    for (int i = 0; i < TIMED_ENTRY_COUNT; ++i) Clear(i);
 }
 
 int CTimedEntryTable::InitFromScenario(CScenarioFile*) {
@@ -80,38 +371,26 @@ void CTimedEntryTable::DailyUpdate() {
     }
 }
 
-int CTravellerTable::FindTravellerOfPerson(int person) const {
-    if (!bIsPersonOrTownspersonId(person)) return -1;
-    for (int i = 0; i < TRAVELLER_COUNT; ++i)
-        if (U16At(m_travellers + i * TRAVELLER_SAVED_SIZE + MAP_MOVER_SAVED_SIZE) == person) return i;
-    return -1;
+int CTimedEntryTable::FindEntryByKey(int key) {
+    for (int i = 0; i < TIMED_ENTRY_COUNT; ++i)
+        if (kTimedEntryKeys[i] == key) return i;
+    return 7;
 }
 
-void CTravellerTable::EndJourney(int slot) {
-    if (slot < 0 || slot >= TRAVELLER_COUNT) return;
-    uint8_t* own = m_travellers + slot * TRAVELLER_SAVED_SIZE + MAP_MOVER_SAVED_SIZE;
-    int person = U16At(own);
-    if (person == PERSON_NONE) return;
-    CPerson& p = GetPersonTable().GetPersonOrTownsperson(person);
-    if (bIsPersonOrTownspersonId(person)) {
-        p.SetAbsent(0);
-        if (person == 1058 || person == 1059) p.ClearCoreFlagBit5();
-    }
-    PutU16(own, PERSON_NONE);
-    PutU16(own + 2, PLACE_NONE);
+int CTimedEntryTable::GetKey(int i) { return kTimedEntryKeys[i >= 0 && i < TIMED_ENTRY_COUNT ? i : 0]; }
+
+void CTimedEntryTable::SetState(int i, int value1, int value2, int days) {
+    if (i < 0 || i >= TIMED_ENTRY_COUNT) i = 0;
+    uint8_t* s = m_states + 4 * i;
+    s[0] = static_cast<uint8_t>(std::clamp(days, 0, 254));
+    s[1] = static_cast<uint8_t>(std::clamp(value1, 0, 255));
+    s[2] = static_cast<uint8_t>(std::clamp(value2, 0, 255));
 }
 
-int CTravellerTable::FindVisitorIndex(int person) const {
-    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i)
-        if (U16At(m_visitors + i * VISITOR_RECORD_SIZE) == person) return i;
-    return VISITOR_RECORD_COUNT;
-}
-
-void CTravellerTable::ClearVisitor(int index) {
-    if (index < 0 || index >= VISITOR_RECORD_COUNT) return;
-    uint8_t* v = m_visitors + index * VISITOR_RECORD_SIZE;
-    int person = U16At(v);
-    if (bIsPersonId(person)) GetPerson(person).SetAbsent(0);
-    PutU16(v, PERSON_NONE);
-    v[2] = static_cast<uint8_t>((v[2] & 0x80) | VISITOR_NO_SCENE);
+void CTimedEntryTable::Clear(int i) {
+    uint8_t* s = m_states + 4 * i;
+    s[0] = 255;
+    s[1] = 255;
+    s[2] = 0;
+    s[3] = 0;
 }

@@ -1,15 +1,57 @@
 // Travellers (table 10) and timed entries (table 6) of the world.
+//
+// Thirty traveller slots walk persons across the world map and home again
+// (slots 0 and 1 belong to persons 296 and 534); four visitor records keep the
+// persons waiting to see the protagonist. Six timed entries count down the
+// days until pieces of work ordered from six craftsmen are ready.
 #pragma once
 
 #include "world/army_table.h"
 #include "world/game_table.h"
 #include "world/ids.h"
+#include "world/map_mover.h"
 
 #include <cstdint>
 
-constexpr size_t TRAVELLER_SAVED_SIZE = MAP_MOVER_SAVED_SIZE + 8;
+#pragma pack(push, 1)
+struct TravellerRecord {
+    uint16_t person;       // 1101: free slot
+    uint16_t nextPlace;    // where to go after arriving; 275 none
+    uint16_t argument;     // 16, or the band index of the band's messenger
+    uint16_t spare;
+};
+#pragma pack(pop)
+static_assert(sizeof(TravellerRecord) == 8);
+
+constexpr size_t TRAVELLER_SAVED_SIZE = MAP_MOVER_SAVED_SIZE + sizeof(TravellerRecord);
 constexpr size_t VISITOR_RECORD_SIZE = 16;
 constexpr uint8_t VISITOR_NO_SCENE = 47;
+constexpr int BAND_MESSENGER = 1058;
+constexpr int JOURNEY_ARGUMENT = 16;
+
+class CTraveller : public CGameRecord, public CMapMover {
+public:
+    int GetObjectKind() const override { return OBJECT_TRAVELLER; }
+    int nGetIndex() const override;
+    int IsProtagonistParty() const override { return m_record.person == BAND_MESSENGER ? 1 : 0; }
+    int IsActive() const override { return m_record.person != PERSON_NONE ? 1 : 0; }
+    int GetPersonId() const override { return m_record.person; }
+
+    TravellerRecord& Record() { return m_record; }
+    int GetPersonIdOfSlot() const { return m_record.person; }
+    int GetNextPlace() const { return m_record.nextPlace; }
+    // Whether the person may set out now.
+    static int bCanTravel(int person);
+    // 1 when the journey started; a caller that gets 0 ends it.
+    int StartJourney(int person, int place, int returnHome, int argument);
+    void EndJourney();
+    void Tick(int n);
+    // Plans the messenger's way toward the protagonist on the world map.
+    void CallToProtagonist();
+
+private:
+    TravellerRecord m_record{PERSON_NONE, PLACE_NONE, 0, 52685};
+};
 
 class CTravellerTable : public CGameTable {
 public:
@@ -18,14 +60,23 @@ public:
     // A new game starts with no journeys and no visitors.
     int InitFromScenario(CScenarioFile* file) override;
     int nGetTableId() const override { return 10; }
-    void DailyUpdate() override {}
+    void DailyUpdate() override;
     void AppendSavedBlocks(SavedBlockList& out) override;
     // Every slot's mover can be walked and names a person (or none) and a
     // next destination (or none).
     bool bIsSavedBlockValid(const uint8_t* bytes) const override;
 
+    CTraveller& GetTraveller(int i) { return m_travellers[i >= 0 && i < TRAVELLER_COUNT ? i : 0]; }
+    int GetTravellerIndex(const CTraveller* slot) const;
+    // From slot `from` (2..29) upward the first free slot, advancing `from`.
+    CTraveller* FindFreeTraveller(int& from);
+
     void EndAllJourneys();
     void ClearVisitors();
+    // Every active slot ticks n times.
+    void Advance(int n);
+    // The monthly wave of new travellers.
+    void SendOutTravellers();
 
     // The slot 0..29 whose traveller is the person (ids 0..1059), or -1.
     int FindTravellerOfPerson(int person) const;
@@ -33,11 +84,15 @@ public:
     void EndJourney(int slot);
     // The visitor record 0..3 that holds the person, or 4.
     int FindVisitorIndex(int person) const;
+    // The first free visitor record, or 4.
+    int FindFreeVisitorRecord() const;
     // Empties visitor record i: its person is present again (below 1000).
     void ClearVisitor(int index);
 
 private:
-    uint8_t m_travellers[TRAVELLER_COUNT * TRAVELLER_SAVED_SIZE] = {};
+    int SendToTowns(const int* persons, int count, int take, int& from);
+
+    CTraveller m_travellers[TRAVELLER_COUNT];
     uint8_t m_visitors[VISITOR_RECORD_COUNT * VISITOR_RECORD_SIZE] = {};
 };
 
@@ -50,7 +105,13 @@ public:
     void DailyUpdate() override;
     void AppendSavedBlocks(SavedBlockList& out) override { out.push_back({m_states, sizeof m_states}); }
 
-    const uint8_t* State(int i) const { return m_states + 4 * i; }
+    const uint8_t* State(int i) const { return m_states + 4 * (i >= 0 && i < TIMED_ENTRY_COUNT ? i : 0); }
+    // The entry whose key person is `key`; 7 when none.
+    static int FindEntryByKey(int key);
+    static int GetKey(int i);
+    // Countdown min(days, 254), the two values capped at 255.
+    void SetState(int i, int value1, int value2, int days);
+    void Clear(int i);
 
 private:
     uint8_t m_states[TIMED_ENTRY_COUNT * 4] = {};

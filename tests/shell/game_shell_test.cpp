@@ -118,7 +118,8 @@ TEST_F(GameShell, TheCurrentPlaceCountsOnlyInThePlaceViewAndFacilityScenes) {
     g_Shell.SetCurrentPlace(190);
     EXPECT_EQ(g_Navigator.sceneKind, static_cast<uint32_t>(SCENE_NONE));
     const struct {
-        uint32_t kind, place;
+        uint32_t kind;
+        int32_t place;
     } cases[] = {{SCENE_PLACE_VIEW, 190}, {SCENE_WORLD_MAP, 275}, {SCENE_ROUTE_TRAVEL, 275},
                  {SCENE_FACILITY, 190},   {SCENE_NONE, 275}};
     for (const auto& c : cases) {

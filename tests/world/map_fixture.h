@@ -32,5 +32,5 @@ protected:
     }
     // Land of one terrain over a rectangle of the main map.
     void Land(int x, int y, int w, int h, int terrain = 2) { main.Fill(x, y, w, h, kit::MapCell(terrain, kCountry)); }
-    static void SetProtagonistFlagB(int i) { GetProtagonistTable().Record()[457 + i / 8] |= static_cast<uint8_t>(1 << (i % 8)); }
+    static void SetProtagonistFlagB(int i) { GetProtagonistTable().SetFlag54(i, 1); }
 };

@@ -23,8 +23,10 @@ protected:
 };
 
 // Follows a step path from one cell; the cell it ends on.
+// A route path is a stack of steps: popped from its end it walks from place B
+// to place A.
 std::pair<int, int> Walk(const uint8_t* path, int x, int y) {
-    for (int i = 0; i < path[0]; ++i) {
+    for (int i = path[0] - 1; i >= 0; --i) {
         int d = (path[1 + i / 4] >> (2 * (i % 4))) & 3;
         x += d == 1 ? -1 : d == 2 ? 1 : 0;
         y += d == 0 ? -1 : d == 3 ? 1 : 0;
@@ -43,7 +45,7 @@ TEST_F(SampleWorld, EveryRouteRunsFromItsLowerPlaceToItsHigherOne) {
         const PlaceStaticRecord& b = GetPlaceStaticRecord(route.placeB);
         const uint8_t* path = Places().GetRoutePath(r);
         EXPECT_LE(path[0], STEP_LIST_MAX);
-        EXPECT_EQ(Walk(path, a.x, a.y), (std::pair<int, int>(b.x, b.y))) << "route " << r;
+        EXPECT_EQ(Walk(path, b.x, b.y), (std::pair<int, int>(a.x, a.y))) << "route " << r;
         EXPECT_GT(Places().nGetRouteLength(r), 0) << "route " << r;
     }
     int withRoutes = 0;

@@ -1,0 +1,54 @@
+// The yes/no popup ("是" above "否") shown next to the mouse, or at the place
+// where the last one was left when the player has chosen so, and the hint
+// popup that can stand centred on the screen while the question is open.
+#pragma once
+
+#include "engine/controls.h"
+
+#include <cstdint>
+
+class CTextButton;
+class CSurface;
+
+constexpr uint32_t kYesNoPicture = 0x1002D;
+
+class CYesNoPopup : public CContainer {
+public:
+    CYesNoPopup();
+    ~CYesNoPopup() override;
+    int OnRightClick(UiEventRecord& ev) override;
+    int OnKey(UiEventRecord& ev) override;
+    int OnWheel(UiEventRecord& ev) override;
+    void Hide() override;  // stores the position in the anchor, then tears down
+    void OnEvent(UiEventRecord& ev) override;
+
+    void Build(int32_t x, int32_t y);
+
+private:
+    void TearDown();
+    CSurface* m_picture = nullptr;
+    CTextButton* m_yes = nullptr;
+    CTextButton* m_no = nullptr;
+};
+
+class CPopupHint : public CContainer {
+public:
+    CPopupHint();
+    ~CPopupHint() override;
+    int OnRightClick(UiEventRecord& ev) override;
+    int OnKey(UiEventRecord& ev) override;
+    void Hide() override;
+    void OnEvent(UiEventRecord& ev) override;
+
+    void Build(int32_t x, int32_t y, const char* text, int withButton);
+    bool bHasButton() const { return m_hasButton; }
+
+private:
+    void TearDown();
+    CSurface* m_picture = nullptr;
+    CTextButton* m_button = nullptr;
+    bool m_hasButton = false;
+};
+
+// Asks yes or no (with an optional hint text): 1 for yes, 0 for no.
+int AskYesNoPopup(const char* hint);

@@ -1,0 +1,136 @@
+#include "engine/big5.h"
+#include "tests/engine/ui_fixture.h"
+#include "ui/image_library.h"
+#include "ui/modal_loop.h"
+#include "ui/popup_menu.h"
+#include "ui/popup_place.h"
+#include "ui/text_button.h"
+#include "ui/yes_no_popup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PopupTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
+        for (int i = 0; i < 20; ++i) names.push_back("item" + std::to_string(i));
+        for (const auto& n : names) texts.push_back(n.c_str());
+    }
+    void TearDown() override {
+        g_ImageLibrary.CloseAll();
+        UiTest::TearDown();
+    }
+    void Script(const std::string& lines) {
+        plat::headless::ScriptError error;
+        ASSERT_TRUE(plat::headless::LoadScript(lines, &error)) << error.line << ": " << error.reason;
+    }
+    std::string At(uint64_t ms) const { return std::to_string(plat::headless::Now() + ms) + " "; }
+    // A press and a release 30 ms apart (a poll sees the button down).
+    std::string Click(uint64_t ms, int x, int y, const char* button = "l") const {
+        std::string xy = std::to_string(x) + " " + std::to_string(y) + "\n";
+        return At(ms) + "move " + xy + At(ms) + button + "down " + xy + At(ms + 30) + button + "up " + xy;
+    }
+    std::vector<std::string> names;
+    std::vector<const char*> texts;
+};
+
+TEST_F(PopupTest, HiddenEntriesAreLeftOut) {
+    const uint32_t shown[5] = {1, 0, 1, 0, 1};
+    const int32_t values[5] = {10, 11, 12, 13, 14};
+    MenuDesc desc;
+    InitMenuDesc(&desc, texts.data(), 5, 0, nullptr, shown, nullptr, values, nullptr, nullptr, nullptr, 13);
+    CPopupMenu menu;
+    ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
+    EXPECT_EQ(menu.ShownCount(), 3u);
+    EXPECT_EQ(menu.ValueOfRow(1), 12);
+    // The second row, by a click in its middle.
+    const CPoint row{menu.x + 20, menu.y + 14 + 32 + 16};
+    menu.Destroy();
+    Script(Click(200, row.x, row.y));
+    EXPECT_EQ(RunPopupMenu(&desc, 0, nullptr), 12);
+}
+
+TEST_F(PopupTest, TwentyEntriesScrollAndTopRowFifteenShowsSevenToNineteen) {
+    MenuDesc desc;
+    InitMenuDesc(&desc, texts.data(), 20, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+    CPopupMenu menu;
+    ASSERT_EQ(menu.Build(&desc, 1, 15, nullptr), 1);
+    EXPECT_TRUE(menu.bHasScrollBar());
+    EXPECT_EQ(menu.FirstVisibleRow(), 7u);
+    EXPECT_EQ(menu.VisibleRows(), 13u);
+    EXPECT_FALSE(menu.RowButton(6)->bIsVisible());
+    EXPECT_TRUE(menu.RowButton(7)->bIsVisible());
+    EXPECT_TRUE(menu.RowButton(19)->bIsVisible());
+    menu.Destroy();
+}
+
+TEST_F(PopupTest, AnOutsideClickEndsACancellableMenuAtOnce) {
+    MenuDesc desc;
+    InitMenuDesc(&desc, texts.data(), 3, MENU_CANCELLABLE | MENU_OUTSIDE_CANCELS, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, 13);
+    // The button goes down outside and stays down.
+    Script(At(200) + "move 5 5\n" + At(200) + "ldown 5 5\n" + At(5000) + "lup 5 5\n");
+    uint64_t start = plat::headless::Now();
+    EXPECT_EQ(RunPopupMenu(&desc, 0, nullptr), -1);
+    EXPECT_LT(plat::headless::Now() - start, 1000u);
+}
+
+TEST_F(PopupTest, RightClicksCancelOnlyCancellableMenus) {
+    MenuDesc desc;
+    InitMenuDesc(&desc, texts.data(), 3, MENU_CANCELLABLE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, 13);
+    Script(Click(200, 400, 300, "r"));
+    EXPECT_EQ(RunPopupMenu(&desc, 0, nullptr), -1);
+    MenuDesc none;
+    EXPECT_EQ(RunPopupMenu(&none, 0, nullptr), -1);  // no texts: nothing to run
+}
+
+TEST_F(PopupTest, ASubmenuAtTheRightEdgeOpensLeft) {
+    MenuDesc sub;
+    InitMenuDesc(&sub, texts.data() + 5, 3, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+    MenuDesc* subs[3] = {&sub, nullptr, nullptr};
+    MenuDesc desc;
+    const CPoint at{700, 100};
+    InitMenuDesc(&desc, texts.data(), 3, 0, &at, nullptr, nullptr, nullptr, nullptr, subs, nullptr, 13);
+    CPopupMenu menu;
+    ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
+    ASSERT_GT(menu.x, 600);
+    Script(At(10) + "move " + std::to_string(menu.x + 20) + " " + std::to_string(menu.y + 14 + 10) + "\n");
+    plat::headless::Advance(20);
+    while (!menu.OpenSubmenu() && plat::headless::Now() < 2000) {
+        g_App.bPumpMessage();
+        menu.OnTimer();
+    }
+    ASSERT_NE(menu.OpenSubmenu(), nullptr);
+    EXPECT_LT(menu.OpenSubmenu()->x, menu.x);
+    EXPECT_EQ(menu.OpenSubmenu()->x, menu.x - menu.OpenSubmenu()->w + 6);
+    menu.Destroy();
+}
+
+TEST_F(PopupTest, YesNoAnswers) {
+    const struct {
+        const char* input;
+        int answer;
+    } cases[] = {{"key 13", 1}, {"key 27", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        Script(*c.input ? At(300) + c.input + "\n" : Click(300, 400, 300, "r"));
+        EXPECT_EQ(AskYesNoPopup(nullptr), c.answer) << c.input;
+    }
+    // The asking click, still held when the popup opens, does not answer.
+    Script(At(0) + "move 400 300\n" + At(0) + "ldown 400 300\n" + At(400) + "lup 400 300\n" + At(600) + "key 13\n");
+    while (!ui->bIsLeftButtonDown()) {
+    }
+    uint64_t start = plat::headless::Now();
+    EXPECT_EQ(AskYesNoPopup(nullptr), 1);
+    EXPECT_GE(plat::headless::Now() - start, 300u);
+    // Where it was left is remembered.
+    EXPECT_NE(GetPopupAnchor(), (CPoint{-1, -1}));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "engine/descrambler.h"
+#include "shell/game_shell.h"
+#include "tools/map_route_writer.h"
+#include "world/fort_network.h"
+#include "world/route_search.h"
+#include "world/world_constants.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// The sample world as the scenario starts it: forces 0, 1, 2 hold castles
+// 0..2, 3..5 and 6..8; force 0 is allied with force 1, force 2 serves force 1,
+// forces 0 and 2 have no relation.
+class RouteWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataCoderConfig config{kDataCoderConfigTag, 0};
+        DataCoderConfigure(&config);
+        SetInvalidWorldWritesFatal(false);
+        ASSERT_TRUE(LoadWorldConstants());
+        g_World.Reset();
+        ASSERT_EQ(g_World.LoadScenario(1), 1);
+        g_Shell.SetProtagonistId(PERSON_NONE);
+    }
+    void TearDown() override {
+        SetInvalidWorldWritesFatal(true);
+        LoadWorldConstants();
+        g_World.Reset();
+    }
+
+    struct Route {
+        int a, b, length, sea;
+    };
+    // Replaces the map routes by the given ones (the rest join nothing) and
+    // keeps the scenario's holders.
+    static void UseRoutes(const std::vector<Route>& routes) {
+        std::vector<uint8_t> image(12 + 16 + MAP_ROUTE_COUNT * sizeof(RouteRecord), 0);
+        std::memcpy(image.data(), "TSWCONST", 8);
+        auto put = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        put(8, 1);
+        put(12, WORLD_CONSTANTS_SECTION_ROUTES);
+        put(16, sizeof(RouteRecord));
+        put(20, MAP_ROUTE_COUNT);
+        put(24, 28);
+        std::vector<kit::RoutePath> paths(MAP_ROUTE_COUNT);
+        for (int r = 0; r < MAP_ROUTE_COUNT; ++r) {
+            RouteRecord row{PLACE_NONE, PLACE_NONE, 0};
+            if (r < static_cast<int>(routes.size())) {
+                row = {static_cast<uint16_t>(routes[r].a), static_cast<uint16_t>(routes[r].b),
+                       static_cast<uint16_t>(routes[r].sea ? ROUTE_SEA_LANE : 0)};
+                paths[r].length = static_cast<uint16_t>(routes[r].length);
+            }
+            std::memcpy(image.data() + 28 + r * sizeof row, &row, sizeof row);
+        }
+        ASSERT_TRUE(LoadWorldConstantsImage(image));
+        GetPlaceTable().ResetWiring();
+        ASSERT_TRUE(GetPlaceTable().bTakeRouteFile(kit::BuildMapRouteImage(paths)));
+    }
+};
+
+TEST_F(RouteWorld, RouteDaysAreZeroToItselfAndTheMostWhenUnreachable) {
+    UseRoutes({{6, 0, 30, 0}, {0, 190, 20, 0}});
+    EXPECT_EQ(nGetRouteCost(6, 190), 50u);
+    EXPECT_EQ(nGetRouteDays(6, 190), 3u);
+    EXPECT_EQ(nGetRouteDays(6, 6), 0u);
+    EXPECT_EQ(nGetRouteCost(6, 100), 65535u);
+    EXPECT_EQ(nGetRouteDays(6, 100), 2731u);
+    EXPECT_EQ(nGetRouteDays(6, 300), 2731u);
+}
+
+TEST_F(RouteWorld, ACastleOfNoRelationCostsMoreToEnterUnlessItIsTheExemptTarget) {
+    // Force 2 (castle 6) passes castle 0 of force 0 and castle 3 of force 1.
+    UseRoutes({{6, 0, 10, 0}, {0, 190, 10, 0}, {6, 3, 10, 0}, {3, 191, 10, 0}});
+    CRouteSearch homeward(2, ROUTE_OWN_ALLIED | ROUTE_OWN_SERVED | ROUTE_OWN_SERVING, 0, 1);
+    homeward.ResetNodes();
+    homeward.SetStart(6, 0);
+    EXPECT_EQ(homeward.nGetCostTo(190), 10u + 1024u + 10u);
+    EXPECT_EQ(homeward.nGetCostTo(191), 20u);
+    EXPECT_EQ(homeward.nGetCostTo(0), 1034u);
+    // As a travel cost the castle is the exempt target; beyond it the held
+    // castle of no relation bars the way.
+    EXPECT_EQ(nGetTravelCost(6, 0), 10u);
+    EXPECT_EQ(nGetTravelCost(6, 190), 65535u);
+    EXPECT_EQ(nGetTravelCost(6, 191), 20u);
+    EXPECT_EQ(nGetTravelCost(190, 6), 65535u);  // towns have no travel cost
+    // Nobody pays with the no-penalty word.
+    CRouteSearch free(2, 7, 1, 0);
+    free.ResetNodes();
+    free.SetStart(6, 0);
+    EXPECT_EQ(free.nGetCostTo(190), 20u);
+}
+
+TEST_F(RouteWorld, AWaterBandTakesLandRoutesOnlyWithTheNoPenaltyWordAtFiveTimesTheirLength) {
+    UseRoutes({{258, 259, 40, 1}, {259, 190, 10, 0}});
+    CRouteSearchBase bound(110, 0);
+    bound.ResetNodes();
+    bound.SetNodeCost(258, 0);
+    EXPECT_EQ(bound.nGetNodeCost(259), 40u);
+    EXPECT_EQ(bound.UsesSeaLaneTo(259), 1);
+    EXPECT_EQ(bound.nGetNodeCost(190), 65535u);
+    CRouteSearchBase ashore(110, 1);
+    ashore.ResetNodes();
+    ashore.SetNodeCost(258, 0);
+    EXPECT_EQ(ashore.nGetNodeCost(190), 40u + 50u);
+    // A force pays a sea lane's length ten times again in its second cost.
+    CRouteSearchBase force(3, 0);
+    force.ResetNodes();
+    force.SetNodeCost(258, 0);
+    EXPECT_EQ(force.nGetNodeCost(190), 50u);
+    EXPECT_EQ(force.nGetNodeSecondCost(190), 50u + 400u);
+}
+
+TEST_F(RouteWorld, TheRouteChainListsTheLastRouteFirstAndEqualWaysKeepTheFirstFound) {
+    // Two ways of 30 from 180 to 183: over 181 (routes 0, 1) and over 182
+    // (routes 2, 3); 181 is settled first.
+    UseRoutes({{180, 181, 10, 0}, {181, 183, 20, 0}, {180, 182, 20, 0}, {182, 183, 10, 0}});
+    CRouteSearchBase search(FACTION_NONE, 0);
+    search.ResetNodes();
+    search.SetNodeCost(180, 0);
+    uint16_t chain[ROUTE_CHAIN_LENGTH];
+    int count = -1;
+    EXPECT_EQ(search.nGetRouteChain(183, count, chain), 180);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(chain[0], 1);
+    EXPECT_EQ(chain[1], 0);
+    EXPECT_EQ(chain[2], MAP_ROUTE_NONE);
+    EXPECT_EQ(search.nGetRouteChain(200, count, chain), PLACE_NONE);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(RouteWorld, CollectorsAndTheFrontierTest) {
+    // Castle 6 (force 2) beside castles 7 (own), 3 (force 1, served) and 0
+    // (force 0, no relation); castle 1 (force 0) lies beyond castle 0.
+    UseRoutes({{6, 7, 5, 0}, {6, 3, 5, 0}, {6, 0, 5, 0}, {0, 1, 5, 0}, {7, 190, 5, 0}});
+    uint32_t out[PLACE_COUNT] = {};
+    EXPECT_EQ(nListReachableCastles(6, ROUTE_OWN_SERVED, out, 10), 1);
+    EXPECT_EQ(out[0], 0u);
+    EXPECT_EQ(nListReachableCastles(6, 0, out, 10), 2);
+    EXPECT_EQ(nListReachableCastles(6, 0, out, 1), 1);
+    // Towns and ids of no place reach nothing.
+    EXPECT_EQ(nListReachableCastles(190, 0, out, 10), 0);
+    EXPECT_EQ(nListReachableCastles(400, 0, out, 10), 0);
+    uint32_t factions[FACTION_COUNT] = {};
+    EXPECT_EQ(nListReachableFactions(factions, 2, ROUTE_OWN_SERVED | ROUTE_KIND_CASTLE), 1);
+    EXPECT_EQ(factions[0], 0u);
+    EXPECT_EQ(nListOwnCastlesReachable(6, out, 2, 7, 100), 2);
+    EXPECT_EQ(nListOwnCastlesReachable(6, out, 2, 7, 0), 0);
+    // The first ring of castles around castle 6 holds an own-side castle
+    // (7) and a foreign one (0).
+    EXPECT_EQ(TestFrontierCastles(6, 0, 1), 0u);
+    EXPECT_EQ(TestFrontierCastles(6, 0, 0), 1u);
+    EXPECT_EQ(TestFrontierCastles(190, 0, 0), 275u);
+}
+
+// Puts a master into a mountain fort's row.
+void SetFortMaster(int fort, int person) {
+    GetPlaceTable().MountainFortRows()[fort - FIRST_MOUNTAIN_FORT].master = static_cast<uint16_t>(person);
+}
+
+TEST_F(RouteWorld, TheMountainFortSearchListsTheFirstRingOfForeignForts) {
+    // Fort 257 of force 0, fort 255 of force 2 (no relation between them).
+    SetFortMaster(257, 0);
+    SetFortMaster(255, 20);
+    uint32_t out[MOUNTAIN_FORT_COUNT] = {};
+    EXPECT_EQ(nListMountainFortsFrom(out, 257, 0, 12), 1);
+    EXPECT_EQ(out[0], 255u);
+    EXPECT_EQ(nListReachableMountainForts(257, 0, out, 12), 1);
+    // An unheld fort is passed, never listed.
+    SetFortMaster(255, PERSON_NONE);
+    EXPECT_EQ(nListMountainFortsFrom(out, 257, 0, 12), 0);
+    EXPECT_EQ(HasForeignMountainFortNeighbour(257, 0), 0);
+    SetFortMaster(255, 20);
+    EXPECT_EQ(HasForeignMountainFortNeighbour(257, 0), 1);
+    // 256's row does not list 254.
+    SetFortMaster(256, 0);
+    SetFortMaster(254, 20);
+    SetFortMaster(255, PERSON_NONE);
+    EXPECT_EQ(HasForeignMountainFortNeighbour(256, 0), 0);
+    // A base that is no fort of the network lists nothing.
+    EXPECT_EQ(nListMountainFortsFrom(out, PLACE_NONE, 0, 12), 0);
+    EXPECT_EQ(nListMountainBandReach(out, 3, 0), 0);
+    EXPECT_EQ(GetMountainFortNeighbour(250, 3), 251);
+    EXPECT_EQ(AreMountainFortsNeighbours(250, 252), 1);
+    EXPECT_EQ(AreMountainFortsNeighbours(252, 250), 0);
+}
+
+}  // namespace
