@@ -14,17 +14,8 @@ namespace kit {
 
 namespace {
 
-void Put16(std::vector<uint8_t>& o, uint32_t v) {
-    o.push_back(static_cast<uint8_t>(v));
-    o.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& o, uint32_t v) {
-    Put16(o, v & 0xFFFF);
-    Put16(o, v >> 16);
-}
-void PutId(std::vector<uint8_t>& o, const char* id) { o.insert(o.end(), id, id + 4); }
 void PutChunk(std::vector<uint8_t>& o, const char* id, const std::vector<uint8_t>& body) {
-    PutId(o, id);
+    PutTag(o, id);
     Put32(o, static_cast<uint32_t>(body.size()));
     o.insert(o.end(), body.begin(), body.end());
     if (body.size() & 1) o.push_back(0);
@@ -86,15 +77,15 @@ std::vector<uint8_t> AniBytes(const std::vector<CursorPicture>& frames, uint32_t
     std::vector<uint8_t> rate;
     for (uint32_t i = 0; i < n; ++i) Put32(rate, jiffies);
     std::vector<uint8_t> list;
-    PutId(list, "fram");
+    PutTag(list, "fram");
     for (const CursorPicture& f : frames) PutChunk(list, "icon", CurBytes(f));
     std::vector<uint8_t> body;
-    PutId(body, "ACON");
+    PutTag(body, "ACON");
     PutChunk(body, "anih", header);
     PutChunk(body, "rate", rate);
     PutChunk(body, "LIST", list);
     std::vector<uint8_t> o;
-    PutId(o, "RIFF");
+    PutTag(o, "RIFF");
     Put32(o, static_cast<uint32_t>(body.size()));
     o.insert(o.end(), body.begin(), body.end());
     return o;

@@ -2,6 +2,7 @@
 // with a static kit::Register object in its own source file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ struct Register {
         Commands().push_back({name, summary, run});
     }
 };
+
+// Little-endian numbers and four-letter tags appended to a file image.
+inline void Put16(std::vector<unsigned char>& v, uint32_t x) {
+    v.push_back(static_cast<unsigned char>(x));
+    v.push_back(static_cast<unsigned char>(x >> 8));
+}
+inline void Put32(std::vector<unsigned char>& v, uint32_t x) {
+    Put16(v, x & 0xFFFF);
+    Put16(v, x >> 16);
+}
+inline void PutTag(std::vector<unsigned char>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
 
 // Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out);

@@ -33,6 +33,29 @@ void StripComment(std::string& line) {
         }
 }
 
+// Calls `each` with the words of every line that has any (and the line
+// without its comment); false, with the line's number and the reason printed
+// after `who`, when a line is refused (`each` throws).
+template <typename Each>
+bool ForEachManifestLine(std::istream& in, const std::string& who, Each&& each) {
+    std::string line;
+    int lineNo = 0;
+    try {
+        while (std::getline(in, line)) {
+            ++lineNo;
+            StripComment(line);
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string word; words >> word;) w.push_back(word);
+            if (!w.empty()) each(w, line);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s line %d: %s\n", who.c_str(), lineNo, e.what());
+        return false;
+    }
+    return true;
+}
+
 uint32_t ParseId(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }
 
 int FormatNumber(const std::string& s) {
@@ -72,45 +95,33 @@ int RunArchive(const Args& args) {
     uint32_t first = 0;
     bool memory = false, haveFirst = false;
     std::map<uint32_t, ArchiveImage> images;
-    std::string line;
-    int lineNo = 0;
-    try {
-        while (std::getline(in, line)) {
-            ++lineNo;
-            StripComment(line);
-            std::istringstream words(line);
-            std::vector<std::string> w;
-            for (std::string s; words >> s;) w.push_back(s);
-            if (w.empty()) continue;
-            if (w[0] == "first" && w.size() == 2) {
-                first = ParseId(w[1]);
-                haveFirst = true;
-                continue;
-            }
-            if (w[0] == "memory" && w.size() == 1) {
-                memory = true;
-                continue;
-            }
-            if (w.size() < 3 || FormatNumber(w[2]) < 0) throw std::runtime_error("bad line");
-            const uint32_t id = ParseId(w[0]);
-            bool alpha = false, lz = false;
-            for (size_t i = 3; i < w.size(); ++i) {
-                if (w[i] == "alpha") alpha = true;
-                else if (w[i] == "lz") lz = true;
-                else throw std::runtime_error("unknown word " + w[i]);
-            }
-            uint32_t width = 0, height = 0;
-            std::vector<uint8_t> rgba;
-            std::string error;
-            if (!ReadPngRgba(DirOf(args[1]) + "/" + w[1], width, height, rgba, &error))
-                throw std::runtime_error(error);
-            if (!haveFirst || id < first || images.count(id)) throw std::runtime_error("id out of order or repeated");
-            images[id] = ImageFromRgba(width, height, rgba, FormatNumber(w[2]), alpha, lz);
+    const bool read = ForEachManifestLine(in, "tessaly-kit archive: " + args[1], [&](const std::vector<std::string>& w,
+                                                                                   const std::string&) {
+        if (w[0] == "first" && w.size() == 2) {
+            first = ParseId(w[1]);
+            haveFirst = true;
+            return;
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tessaly-kit archive: %s line %d: %s\n", args[1].c_str(), lineNo, e.what());
-        return 1;
-    }
+        if (w[0] == "memory" && w.size() == 1) {
+            memory = true;
+            return;
+        }
+        if (w.size() < 3 || FormatNumber(w[2]) < 0) throw std::runtime_error("bad line");
+        const uint32_t id = ParseId(w[0]);
+        bool alpha = false, lz = false;
+        for (size_t i = 3; i < w.size(); ++i) {
+            if (w[i] == "alpha") alpha = true;
+            else if (w[i] == "lz") lz = true;
+            else throw std::runtime_error("unknown word " + w[i]);
+        }
+        uint32_t width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        std::string error;
+        if (!ReadPngRgba(DirOf(args[1]) + "/" + w[1], width, height, rgba, &error)) throw std::runtime_error(error);
+        if (!haveFirst || id < first || images.count(id)) throw std::runtime_error("id out of order or repeated");
+        images[id] = ImageFromRgba(width, height, rgba, FormatNumber(w[2]), alpha, lz);
+    });
+    if (!read) return 1;
     std::string error;
     if (!WriteArchive(args[0], SpecFrom(first, memory, images), &error)) {
         std::fprintf(stderr, "tessaly-kit archive: %s\n", error.c_str());
@@ -250,31 +261,20 @@ bool SamplePictures(const std::string& outDir, const std::string& sourceDir) {
     const int64_t newest = std::max(plat::FileWriteTime(plat::ExecutableDir() + "/tessaly-kit"),
                                     plat::FileWriteTime(manifest));
     std::vector<SampleArchive> archives;
-    std::string line;
-    int lineNo = 0;
-    try {
-        while (std::getline(in, line)) {
-            ++lineNo;
-            StripComment(line);
-            std::istringstream words(line);
-            std::vector<std::string> w;
-            for (std::string s; words >> s;) w.push_back(s);
-            if (w.empty()) continue;
-            if (w[0] == "archive") {
-                SampleArchive a;
-                a.path = w[1];
-                a.first = ParseId(w[2]);
-                a.memory = w.size() > 3 && w[3] == "memory";
-                archives.push_back(a);
-                continue;
-            }
-            if (archives.empty()) throw std::runtime_error("a picture before any archive");
-            archives.back().lines.emplace_back(w, line);
+    const bool read = ForEachManifestLine(in, "tessaly-kit sample: " + manifest, [&](const std::vector<std::string>& w,
+                                                                                   const std::string& line) {
+        if (w[0] == "archive") {
+            SampleArchive a;
+            a.path = w.at(1);
+            a.first = ParseId(w.at(2));
+            a.memory = w.size() > 3 && w[3] == "memory";
+            archives.push_back(a);
+            return;
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tessaly-kit sample: %s line %d: %s\n", manifest.c_str(), lineNo, e.what());
-        return false;
-    }
+        if (archives.empty()) throw std::runtime_error("a picture before any archive");
+        archives.back().lines.emplace_back(w, line);
+    });
+    if (!read) return false;
     for (SampleArchive& a : archives) {
         std::string path = a.path;
         for (char& ch : path)

@@ -1,22 +1,11 @@
 #include "tools/wav_writer.h"
 
+#include "tools/kit.h"
+
 #include <cmath>
 
 namespace kit {
 
-namespace {
-
-void Put16(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(static_cast<uint8_t>(x));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
-void PutTag(std::vector<uint8_t>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
-
-}  // namespace
 
 std::vector<uint8_t> MakeWav16(uint32_t samplesPerSecond, uint16_t channels, const std::vector<int16_t>& samples) {
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);

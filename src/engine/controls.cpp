@@ -74,6 +74,11 @@ int CControl::HitTestIn(const CRect& rect, const CPoint& p, const CPoint& origin
     return surface->bIsAlphaZeroAt(px) ? 0 : 1;
 }
 
+void CControl::CControlCreate(uint32_t id, uint32_t z, const CRect& rect, CNode* parent) {
+    CWindow::Reset();
+    Create(id, z, rect, parent);
+}
+
 int CControl::HitTest(const CPoint& p) { return HitTestIn(GetRect(), p, CPoint{x, y}); }
 
 int CControl::TakeIfHit(UiEventRecord& ev) {

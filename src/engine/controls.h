@@ -58,6 +58,8 @@ public:
     virtual void Refresh();                            // 25
 
     void Create(uint32_t id, uint32_t z, const CRect& rect, CNode* parent);
+    // The control made afresh in place (its window fields reset) and created.
+    void CControlCreate(uint32_t id, uint32_t z, const CRect& rect, CNode* parent);
 
     uint32_t commandId = 0;
     CControl* prevSibling = nullptr;  // links in the parent container's child list

@@ -106,5 +106,17 @@ private:
 // The UI manager's screen buffer; null while there is no UI manager.
 CScreenBuffer* GetScreenBuffer();
 
+// One screen update for the length of a scope (nothing without a screen).
+struct CUpdateScope {
+    CUpdateScope() {
+        if (CScreenBuffer* sb = GetScreenBuffer()) sb->BeginUpdate();
+    }
+    ~CUpdateScope() {
+        if (CScreenBuffer* sb = GetScreenBuffer()) sb->EndUpdate();
+    }
+    CUpdateScope(const CUpdateScope&) = delete;
+    CUpdateScope& operator=(const CUpdateScope&) = delete;
+};
+
 // (surface width - min(surface width, span)) x bytes per pixel.
 int RowSkipBytes(const CSurface& surface, int span);

@@ -9,17 +9,6 @@
 
 namespace {
 
-CScreenBuffer* Screen() { return GetScreenBuffer(); }
-
-// An update batch for the length of a scope (nothing without a screen).
-struct UpdateScope {
-    UpdateScope() {
-        if (CScreenBuffer* sb = Screen()) sb->BeginUpdate();
-    }
-    ~UpdateScope() {
-        if (CScreenBuffer* sb = Screen()) sb->EndUpdate();
-    }
-};
 
 }  // namespace
 
@@ -78,7 +67,7 @@ void CSpriteButton::Create(uint32_t id, uint32_t z, const CRect& rect, uint32_t 
 
 void CSpriteButton::CreateSkinned(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
                                   uint8_t layout, CNode* parent) {
-    CControl::Create(id, z, rect, parent);
+    CControlCreate(id, z, rect, parent);
     if (faceSurface) {
         faceSurface->Free();
         delete faceSurface;
@@ -162,7 +151,7 @@ void CSpriteButton::ShowStateFace() {
 }
 
 void CSpriteButton::BuildFaces(uint8_t layout) {
-    UpdateScope batch;
+    CUpdateScope batch;
     LayoutFaceRects(layout);
     DeleteOverlay();
     if (!faceSurface) {
@@ -183,23 +172,26 @@ void CSpriteButton::BuildFaces(uint8_t layout) {
     hoverOverlay = overlay;
     overlay->SetVisible(0);
     overlay->Attach();
-    CSurface* s = overlay->OwnedSurface();
+    CopyFaceInto(overlay->OwnedSurface(), normal);
+}
+
+void CSpriteButton::CopyFaceInto(CSurface* s, const CRect& face) const {
     // The key is the low byte of the face sheet's (0x8000 becomes 0).
     if (s->Format() == kFormat8)
         s->SetColourKey8(static_cast<uint8_t>(faceSurface->colourKey));
     else
         s->SetColourKey16(static_cast<uint16_t>(faceSurface->colourKey & 0xFF));
     s->Clear(nullptr);
-    if (alpha) s->FillAlpha(nullptr, 0);
+    if (faceSurface->HasAlpha()) s->FillAlpha(nullptr, 0);
     if (s->Format() == kFormat8)
-        s->Blit(faceSurface, nullptr, &normal, 255);
+        s->Blit(faceSurface, nullptr, &face, 255);
     else
-        s->BlitWithAlpha(faceSurface, nullptr, &normal, 255);
+        s->BlitWithAlpha(faceSurface, nullptr, &face, 255);
 }
 
 void CSpriteButton::UpdateFace(int pressed) {
     if (!faceSurface) return;
-    UpdateScope batch;
+    CUpdateScope batch;
     if (bIsEnabled() && !bIsInteractive() && HasFace(kFaceHover) && RectsEqual(sourceRect, faceRects[kFaceHover]))
         return;
     int face = kFaceNormal;
@@ -226,17 +218,7 @@ int CSpriteButton::CopyFaceToWindow(CPictureWindow* window, int state) {
     if (!window->CreateSurface(CPoint{x, y}, zOrder + 1, faceSurface->Format(), CSize{face.w, face.h}, parent,
                                nullptr, faceSurface->palette, nullptr, alpha ? 1 : 0, 0))
         return 0;
-    CSurface* s = window->OwnedSurface();
-    if (s->Format() == kFormat8)
-        s->SetColourKey8(static_cast<uint8_t>(faceSurface->colourKey));
-    else
-        s->SetColourKey16(static_cast<uint16_t>(faceSurface->colourKey & 0xFF));
-    s->Clear(nullptr);
-    if (alpha) s->FillAlpha(nullptr, 0);
-    if (s->Format() == kFormat8)
-        s->Blit(faceSurface, nullptr, &face, 255);
-    else
-        s->BlitWithAlpha(faceSurface, nullptr, &face, 255);
+    CopyFaceInto(window->OwnedSurface(), face);
     return 1;
 }
 
@@ -249,7 +231,7 @@ uint32_t CSpriteButton::GetRepeatInterval() { return 100; }
 int CSpriteButton::OnMouseEnter(UiEventRecord& ev) {
     if (bIsEnabled() && bIsInteractive() && CWindow::bIsEnabled()) {
         if (faceSurface && HasFace(kFaceHover)) {
-            UpdateScope batch;
+            CUpdateScope batch;
             SetSourceRect(faceRects[kFaceHover]);
             pulseCounter = 0;
         }

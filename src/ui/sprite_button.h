@@ -94,6 +94,8 @@ protected:
     // `start`; false when the button was released or the loop stopped.
     bool HoldFor(uint32_t start, uint32_t ms, uint32_t& nextTick);
     void DeleteOverlay();
+    // A copy of one face, keyed like the sheet, for the overlay or a veil.
+    void CopyFaceInto(CSurface* target, const CRect& face) const;
 };
 
 // A new surface holding archive image `id`, or null for -1 or an unknown id.

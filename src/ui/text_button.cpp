@@ -60,14 +60,6 @@ void MakeKeyedSurface(CSurface*& s, const CSize& size) {
     s->Clear(nullptr);
 }
 
-struct UpdateScope {
-    UpdateScope() {
-        if (CScreenBuffer* sb = GetScreenBuffer()) sb->BeginUpdate();
-    }
-    ~UpdateScope() {
-        if (CScreenBuffer* sb = GetScreenBuffer()) sb->EndUpdate();
-    }
-};
 
 }  // namespace
 
@@ -97,7 +89,7 @@ int CTextButton::CreateStyled(uint32_t id, uint32_t z, const CRect& rect, uint32
     MakeKeyedSurface(faceSurface, CSize{rect.w * faces, rect.h});
     BuildSkin(rect, style);
     {
-        UpdateScope batch;
+        CUpdateScope batch;
         DrawLabel(style, normal, highlight, text);
     }
     BuildFaces(LayoutOf(faces));
@@ -124,7 +116,7 @@ void CTextButton::CreateFromImage(uint32_t id, uint32_t z, const CRect& rect, ui
     MakeKeyedSurface(faceSurface, CSize{rect.w * 4, rect.h});
     BuildSkinFromImage(faceImageId, rect);
     {
-        UpdateScope batch;
+        CUpdateScope batch;
         DrawLabelAt(normal, highlight, text, textX, textY, textW, largeFont);
     }
     BuildFaces(15);
@@ -241,13 +233,13 @@ void CTextButton::DrawLabelAt(uint16_t normal, uint16_t highlight, const char* t
 }
 
 void CTextButton::Redraw(const char* text) {
-    UpdateScope batch;
+    CUpdateScope batch;
     DrawLabel(style, normalColour, highlightColour, text);
 }
 
 void CTextButton::RedrawCustom(uint16_t normal, uint16_t highlight, uint16_t outlineColour, int outline,
                                const char* text, int textX, int textY, int textW, int, int largeFont) {
-    UpdateScope batch;
+    CUpdateScope batch;
     CopyPlates();
     PrintCaptions(4, 0, normal, highlight, text, false, textX, textY, textW, largeFont, outlineColour, outline);
 }
@@ -278,7 +270,7 @@ void DrawPlainButton(CSurface* surface, uint16_t faceColour, const char* text, u
 CTextLabel* CTextLabel::CTextLabelCreate(uint32_t id, uint32_t z, const CRect& rect, const char* caption,
                                          CNode* parent, int centredFlag, int alpha) {
     auto* label = new CTextLabel;
-    label->CControl::Create(id, z, rect, parent);
+    label->CControlCreate(id, z, rect, parent);
     if (caption) StrCopyN(label->text, caption, sizeof label->text - 1);
     label->centred = centredFlag;
     label->enabled = 1;
@@ -300,7 +292,7 @@ void CTextLabel::Refresh() { UpdateFace(buttonFlags & kPressed); }
 
 void CTextLabel::UpdateFace(int pressed) {
     if (!labelSurface) return;
-    UpdateScope batch;
+    CUpdateScope batch;
     DrawPlainButton(labelSurface, pressed ? pressedFaceColour : faceColour, text,
                     pressed ? pressedTextColour : textColour, pressed ? 1 : 0, static_cast<int>(centred));
     // Greyed out: every pixel whose x and y have the same parity goes black.

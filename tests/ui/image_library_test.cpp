@@ -5,11 +5,14 @@
 #include "tests/platform/temp_dir.h"
 #include "tools/archive_writer.h"
 #include "tools/kit.h"
+#include "ui/cursor_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -324,6 +327,55 @@ TEST(ImageLibraryStart, TheSampleSetStartsAndShowsItsFarewellPicture) {
     g_ImageLibrary.CloseAll();
     EXPECT_EQ(g_ImageLibrary.WorkBuffer().GetPtrAt(0), nullptr);
     g_ImageLibrary.CloseAll();
+}
+
+}  // namespace
+
+namespace {
+
+// The kit's commands: an archive from PNG pictures and a manifest, and the
+// cursor files from PNG frames.
+TEST_F(ImageLibraryTest, TheKitWritesArchivesAndCursorsFromPictures) {
+    std::vector<uint16_t> pixels(6 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint16_t>(i * 1111 & 0x7FFF);
+    const fs::path src = dir_ / "src";
+    fs::create_directories(src);
+    ASSERT_TRUE(plat::headless::WritePng((src / "a.png").string(), pixels.data(), 6, 4, 6));
+    std::ofstream(src / "pictures.txt") << "first 10\nmemory\n10 a.png rgb555 lz  # packed\n12 a.png pal8\n";
+    const std::string kit = std::string(TESSALY_BIN_DIR) + "/tessaly-kit";
+    ASSERT_EQ(std::system((kit + " archive '" + Tw("K.QZG").string() + "' '" + (src / "pictures.txt").string() +
+                           "' 2>/dev/null")
+                              .c_str()),
+              0);
+    ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
+    EXPECT_TRUE(g_ImageLibrary.Archive(0)->bInMemory());
+    EXPECT_EQ(g_ImageLibrary.FindArchive(11)->Entry(11)->flags, 0u);  // a gap
+    CSurface s;
+    ASSERT_EQ(LoadArchiveImage(&s, 10, 0), 1);
+    EXPECT_EQ(std::memcmp(s.pixels, pixels.data(), pixels.size() * 2), 0);
+    ASSERT_EQ(LoadArchiveImage(&s, 12, 0), 1);
+    ASSERT_EQ(s.Format(), kFormat8);
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(s.palette[s.pixels[i]], pixels[i]) << i;
+    // A bad manifest line is refused.
+    std::ofstream(src / "bad.txt") << "first 10\n10 a.png rgb16\n";
+    EXPECT_NE(std::system((kit + " archive '" + (dir_ / "x.QZG").string() + "' '" + (src / "bad.txt").string() +
+                           "' 2>/dev/null")
+                              .c_str()),
+              0);
+    const std::string cur = (dir_ / "c.cur").string(), ani = (dir_ / "w.ani").string();
+    const std::string png = (src / "a.png").string();
+    ASSERT_EQ(std::system((kit + " cursor '" + cur + "' '" + png + "' 2 3").c_str()), 0);
+    ASSERT_EQ(std::system((kit + " cursor '" + ani + "' 1 1 12 '" + png + "' '" + png + "'").c_str()), 0);
+    std::vector<uint8_t> bytes;
+    plat::CursorImage image;
+    ASSERT_TRUE(kit::ReadWholeFile(cur, bytes));
+    ASSERT_TRUE(DecodeCursorFile(bytes.data(), bytes.size(), image));
+    EXPECT_EQ(image.frames[0].hotX, 2);
+    EXPECT_EQ(image.frames[0].width, 6);
+    ASSERT_TRUE(kit::ReadWholeFile(ani, bytes));
+    ASSERT_TRUE(DecodeCursorFile(bytes.data(), bytes.size(), image));
+    ASSERT_EQ(image.frames.size(), 2u);
+    EXPECT_EQ(image.frames[1].durationMs, 200u);
 }
 
 }  // namespace

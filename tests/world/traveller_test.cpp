@@ -1,0 +1,113 @@
+#include "sample_world.h"
+#include "shell/scene_navigator.h"
+#include "world/army_table.h"
+#include "world/calendar.h"
+#include "world/traveller_table.h"
+
+namespace {
+
+class Travellers : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+        g_Shell.SetCurrentPlace(PLACE_NONE);
+        g_Shell.SetDestinationCode(0);
+    }
+    void TearDown() override {
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        g_World.CTravellerTable::InitFromScenario(nullptr);
+        g_Shell.SetDestinationCode(0);
+        g_LandMap.FreeCells();
+        SampleWorldTest::TearDown();
+    }
+    static int ActiveTravellers() {
+        int n = 0;
+        for (int i = 0; i < TRAVELLER_COUNT; ++i) n += GetTravellerTable().GetTraveller(i).IsActive();
+        return n;
+    }
+    static void SetDate(int day, int quarter) {
+        WorldHeaderRecord& h = g_World.CWorldHeader::Record();
+        h.day = static_cast<uint8_t>(day);
+        h.quarter = static_cast<uint8_t>(quarter);
+    }
+};
+
+TEST_F(Travellers, AnOrderedEntryCountsDownToZeroAndAnIdleOneStays) {
+    CTimedEntryTable& entries = GetTimedEntryTable();
+    entries.CTimedEntryTable::Reset();
+    entries.SetState(3, 300, 7, 3);
+    EXPECT_EQ(entries.State(3)[1], 255);
+    for (int day = 0; day < 3; ++day) entries.CTimedEntryTable::DailyUpdate();
+    EXPECT_EQ(entries.State(3)[0], 0);
+    entries.CTimedEntryTable::DailyUpdate();
+    EXPECT_EQ(entries.State(3)[0], 0);
+    EXPECT_EQ(entries.State(0)[0], 255);
+    EXPECT_EQ(CTimedEntryTable::FindEntryByKey(284), 3);
+    EXPECT_EQ(CTimedEntryTable::FindEntryByKey(383), 5);
+    EXPECT_EQ(CTimedEntryTable::FindEntryByKey(999), 7);
+    entries.SetState(1, 1, 1, 999);
+    EXPECT_EQ(entries.State(1)[0], 254);
+}
+
+TEST_F(Travellers, TheWaveGoesOutOnlyOnDay24InTheFirstQuarterWithTheWorldMapOpen) {
+    struct Case {
+        int day, quarter;
+        uint32_t destination;
+        bool wave;
+    };
+    const Case cases[] = {{24, 0, DEST_WORLD_MAP, true},
+                          {23, 0, DEST_WORLD_MAP, false},
+                          {24, 1, DEST_WORLD_MAP, false},
+                          {24, 0, 39, false}};
+    for (const Case& c : cases) {
+        g_World.CTravellerTable::InitFromScenario(nullptr);
+        SetDate(c.day, c.quarter);
+        g_Shell.SetDestinationCode(c.destination);
+        g_World.CTravellerTable::DailyUpdate();
+        EXPECT_EQ(ActiveTravellers() > 0, c.wave) << c.day << " " << c.quarter << " " << c.destination;
+    }
+}
+
+TEST_F(Travellers, AJourneyGoesThereAndBackAndTheHomeOfTheCurrentPlaceStays) {
+    CTraveller& slot = GetTravellerTable().GetTraveller(5);
+    const int home = GetPerson(1).GetHomePlaceId();
+    ASSERT_TRUE(bIsValidPlaceId(home));
+    g_Shell.SetCurrentPlace(home);
+    EXPECT_EQ(CTraveller::bCanTravel(1), 0);
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+    ASSERT_EQ(slot.StartJourney(1, 190, 1, JOURNEY_ARGUMENT), 1);
+    EXPECT_EQ(GetPerson(1).IsAbsent(), 1);
+    EXPECT_EQ(GetTravellerTable().FindTravellerOfPerson(1), 5);
+    EXPECT_EQ(CTraveller::bCanTravel(1), 0);
+    bool arrived = false;
+    for (int tick = 0; tick < 20000 && slot.IsActive(); ++tick) {
+        slot.Tick(1);
+        arrived = arrived || slot.GetPosition() == GetPlaceMapPoint(190);
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_FALSE(slot.IsActive());
+    EXPECT_EQ(GetPerson(1).IsAbsent(), 0);
+}
+
+TEST_F(Travellers, NoMessengerWhileArmyZeroIsInTheFieldAndATravellingOneIsCalledOff) {
+    g_Navigator.SetMapPosition(GetPlaceMapPoint(3));
+    CTraveller& slot = GetTravellerTable().GetTraveller(7);
+    GetArmyByIndex(0).Record().state.word |= ARMY_ACTIVE;
+    EXPECT_EQ(slot.StartJourney(BAND_MESSENGER, PLACE_NONE, 0, 2), 0);
+    slot.EndJourney();
+    GetArmyByIndex(0).Record().state.word &= static_cast<uint16_t>(~ARMY_ACTIVE);
+    int started = 0;
+    for (int attempt = 0; attempt < 20 && !started; ++attempt) {
+        started = slot.StartJourney(BAND_MESSENGER, PLACE_NONE, 0, 2);
+        if (!started) slot.EndJourney();
+    }
+    ASSERT_EQ(started, 1);
+    EXPECT_EQ(slot.GetDestination(), GetPlaceMapPoint(3));
+    GetArmyByIndex(0).Record().state.word |= ARMY_ACTIVE;
+    g_World.CTravellerTable::DailyUpdate();
+    EXPECT_FALSE(slot.IsActive());
+    GetArmyByIndex(0).Record().state.word &= static_cast<uint16_t>(~ARMY_ACTIVE);
+}
+
+}  // namespace
