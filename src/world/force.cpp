@@ -7,6 +7,9 @@
 #include "shell/ending_checks.h"
 #include "shell/scenario_file.h"
 #include "sim/faction_think.h"
+#include "ui/message_window.h"
+#include "world/careers.h"
+#include "world/world_notices.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/player.h"
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -194,6 +198,103 @@ void CForce::GrantPost(int post) {
         GetPostById(post).SetHolder(lord);
     else
         officer.SetPost(post);
+}
+
+int WillFollowNewHead(int a, int q) {
+    if (!bIsPersonId(q)) return 0;
+    CEventPerson& person = GetPerson(q);
+    int protagonist = GetProtagonistId();
+    if (a == protagonist) {
+        int head = bIsValidFactionId(person.GetFactionId()) ? GetFactionById(person.GetFactionId()).GetHeadId() : PERSON_NONE;
+        return GetInnateCompatibility(protagonist, q) < GetInnateCompatibility(q, head) + person.GetIntimacy() / 10;
+    }
+    if (bIsPersonId(protagonist) && GetPerson(protagonist).GetStoredSuperior() == a)
+        return GetInnateCompatibility(a, q) < 15;
+    return person.GetLoyalty() >= 80;
+}
+
+void MoveProtagonistClientHouse(int person) {
+    if (GetProtagonistFactionKind() != FACTION_KIND_MERCHANT_HOUSE || !bIsPersonId(person)) return;
+    CProtagonist& state = GetProtagonistTable();
+    for (int i = 0; i < 15; ++i) {
+        if (state.GetPersonListA(i) != person) continue;
+        int recorded = state.GetFactionSlotRaw(i);
+        int present = GetPerson(person).GetFactionId();
+        if (recorded == present) return;
+        WorldNotice(10200);
+        int house = GetProtagonistMerchantHouse();
+        // A faction that is no force is stood in for by force 0.
+        GetForceByIndex(bIsForceFactionId(recorded) ? recorded : 0).DropMerchantHouse(house);
+        CForce& taker = GetForceByIndex(bIsForceFactionId(present) ? present : 0);
+        taker.AddMerchantHouse(house);
+        taker.ChangeRelation(MerchantHouseIndexToFactionId(house), RELATION_MASTER_OF);
+        taker.SetFriendshipLevel(MerchantHouseIndexToFactionId(house), 3);
+        state.SetFactionSlot(i, taker.GetId());
+        return;
+    }
+}
+
+void CForce::InstallHead(int person, int askFollowers, int notify, int keep) {
+    if (!bIsPersonId(person) || m_readOnly) return;
+    int self = GetId();
+    int protagonist = GetProtagonistId();
+    CEventPerson& head = GetPerson(person);
+    int old = head.GetFactionId();
+    bool hadFaction = bIsValidFactionId(old);
+    int oldSeat = hadFaction ? GetFactionById(old).GetHomePlaceId() : PLACE_NONE;
+    bool protagonistLedOld = hadFaction && GetFactionById(old).GetHeadId() == protagonist;
+    if (protagonistLedOld) {
+        head.SetFormerVassalFlag(1);
+        head.SetFormerRelationFlag(keep ? 2 : 0);
+    }
+    if (!keep) head.nAddNotoriety(25);
+    FoundUnderHead(person);
+    MoveProtagonistClientHouse(person);
+    if (!hadFaction) return;
+    std::vector<int> stayed;
+    for (int q = 0; q < STATUS_PERSON_COUNT; ++q) {
+        if (q == person) continue;
+        CEventPerson& follower = GetPerson(q);
+        if (!follower.bExists() || follower.bIsDead() || !bIsValidFactionId(follower.GetFactionId()) ||
+            follower.GetStoredSuperior() != person)
+            continue;
+        follower.ClearJob();
+        if (follower.GetVassalStatus() == 3) {
+            bool follows = askFollowers && WillFollowNewHead(person, q);
+            if (askFollowers && person == protagonist) {
+                if (!follows) stayed.push_back(q);
+            } else if (askFollowers && notify && bIsPersonId(protagonist) &&
+                       GetPerson(protagonist).GetStoredSuperior() == person) {
+                WorldText(follows ? 6520 : 6521);
+            }
+            if (!follows) {
+                follower.SetStandingBits(1, PERSON_NONE);
+                follower.SetHomePlace(oldSeat);
+                if (person == protagonist) {
+                    follower.SetFormerVassalFlag(1);
+                    follower.SetFormerRelationFlag(0);
+                }
+                continue;
+            }
+        }
+        if (protagonistLedOld) {
+            follower.SetFormerVassalFlag(1);
+            follower.SetFormerRelationFlag(keep ? 2 : 0);
+        }
+        if (!keep) follower.nAddNotoriety(10);
+        follower.SetStandingBits(1, PERSON_NONE);
+        follower.SetForceByIndex(self);
+        MoveProtagonistClientHouse(q);
+    }
+    if (person == protagonist && notify) {
+        if (stayed.empty()) {
+            WorldText(15043);
+        } else {
+            WorldText(15044);
+            g_MessageWindow.End();
+            // The list of those who stayed comes with the information screens.
+        }
+    }
 }
 
 // ----------------------------------------------------------- merchant slots

@@ -62,6 +62,9 @@ public:
     // Sets the force up under a new lord: his emblem, fresh policies, no
     // houses, and relations that start from where he came from.
     void FoundUnderHead(int head) override;
+    // Makes a person lord of this force and takes over his followers from
+    // the faction he leaves.
+    void InstallHead(int person, int askFollowers, int notify, int keep) override;
     void Think() override;
 
     ForceRecord* SetRecordPointer(ForceRecord* record) { return m_record = record; }
@@ -155,5 +158,11 @@ private:
 };
 
 CForce& GetForceByIndex(int index);
+// Whether q follows a to a new force (see the force's InstallHead).
+int WillFollowNewHead(int a, int q);
+// While the protagonist heads a merchant house: when the person is the
+// contact of one of his trading slots and has changed force, the house moves
+// from the recorded force to the present one.
+void MoveProtagonistClientHouse(int person);
 int IsForceEmblemUsed(int emblem, int exceptForce);
 int PickFreeForceEmblem();

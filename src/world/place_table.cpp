@@ -160,7 +160,9 @@ void CPlaceTable::AppendSavedBlocks(SavedBlockList& out) {
     out.push_back({m_seaFortJobRows, sizeof m_seaFortJobRows});
 }
 
-bool CPlaceTable::bIsSavedBlockValid(const uint8_t* bytes) const {
+bool CPlaceTable::bIsSavedBlockValid(const uint8_t* bytes) const { return bAreStateRowsValid(bytes); }
+
+bool CPlaceTable::bAreStateRowsValid(const uint8_t* bytes) {
     // A name id beyond the name table would name a place after nothing.
     for (int p = 0; p < PLACE_COUNT; ++p) {
         PlaceStateRecord state;

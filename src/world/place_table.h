@@ -37,6 +37,9 @@ public:
     void DailyUpdate() override {}
     void AppendSavedBlocks(SavedBlockList& out) override;
     bool bIsSavedBlockValid(const uint8_t* bytes) const override;
+    // Whether 274 state rows (as saved and as scenario chunk 8 holds them)
+    // name their places after entries of the name table.
+    static bool bAreStateRowsValid(const uint8_t* bytes);
 
     // Never null: another id gives the kind's first place, read-only.
     CPlace& GetPlace(int id);

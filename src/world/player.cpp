@@ -525,6 +525,31 @@ int LoadSettingsFromSystemFile() {
     return 1;
 }
 
+// ------------------------------------------------------------------ school
+
+int IsSameSchoolAsProtagonist(int person) {
+    if (!bIsOfficerId(person)) return 0;
+    int school = GetProtagonist().GetSchool();
+    return school < SECT_NONE && GetOfficerById(person).GetSchool() == school ? 1 : 0;
+}
+
+std::vector<int> HallTeachersAtHome() {
+    std::vector<int> teachers;
+    int me = GetProtagonistId();
+    int home = GetProtagonist().GetHomePlaceId();
+    for (int id = 0; id < OFFICER_COUNT; ++id) {
+        if (id == me) continue;
+        COfficer& p = GetOfficerById(id);
+        if (p.GetClass() == 33 && p.GetHomePlaceId() == home && IsSameSchoolAsProtagonist(id)) teachers.push_back(id);
+    }
+    return teachers;
+}
+
+int GetProtagonistHallStanding() {
+    long standing = static_cast<long>(GetProtagonistTable().nGetDisciples()) - 100L * static_cast<long>(HallTeachersAtHome().size());
+    return static_cast<int>(std::clamp(standing, -1000000L, 1000000L));
+}
+
 // -------------------------------------------------------------- formatting
 
 std::string FormatMoneyText(int v) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class COfficer;
 
@@ -89,6 +90,13 @@ int IsPersonMet(int id);
 void CheckFacePartUnlocks();
 void SaveSettingsToSystemFile();
 int LoadSettingsFromSystemFile();
+
+// ------------------------------------------------------------------ school
+int IsSameSchoolAsProtagonist(int person);
+// The persons of class 33 of his school living at his home place.
+std::vector<int> HallTeachersAtHome();
+// Disciples minus 100 for each of those teachers, within -1,000,000..1,000,000.
+int GetProtagonistHallStanding();
 
 // ------------------------------------------------------------ formatting
 // "%4d貫" of v / 10, then "  0文" or "%d00文" of v % 10; six blanks below 10.

@@ -1,6 +1,7 @@
 #include "world/protagonist.h"
 
 #include "engine/base.h"
+#include "sim/random_alt.h"
 #include "persons/house_services.h"
 #include "ui/message_window.h"
 #include "shell/game_shell.h"
@@ -466,7 +467,116 @@ void CProtagonist::SetOwnFactionId(int id) {
     if (id == FACTION_NONE || bIsValidFactionId(id)) m_state.ownFaction = static_cast<uint8_t>(id);
 }
 
+// ---------------------------------------------------- projects and agents
+
+namespace {
+bool Project(int i) { return i >= 0 && i < 3; }
+bool Agent(int i) { return i >= 0 && i < 4; }
+uint16_t Capped(int n, int cap) { return static_cast<uint16_t>(std::clamp(n, 0, cap)); }
+}  // namespace
+
+int CProtagonist::GetProjectFaction(int i) const { return Project(i) ? m_state.projectFactions[i] : FACTION_NONE; }
+void CProtagonist::SetProjectFaction(int i, int faction) {
+    if (Project(i) && (faction == FACTION_NONE || bIsValidFactionId(faction)))
+        m_state.projectFactions[i] = static_cast<uint8_t>(faction);
+}
+int CProtagonist::GetProjectPlace(int i) const { return Project(i) ? m_state.projectPlaces[i] : PLACE_NONE; }
+void CProtagonist::SetProjectPlace(int i, int place) {
+    if (Project(i) && (place == PLACE_NONE || bIsValidPlaceId(place))) m_state.projectPlaces[i] = static_cast<uint16_t>(place);
+}
+int CProtagonist::GetProjectAmount(int i) const { return Project(i) ? m_state.projectAmounts[i] : 0; }
+void CProtagonist::SetProjectAmount(int i, int n) {
+    if (Project(i)) m_state.projectAmounts[i] = Capped(n, 10000);
+}
+int CProtagonist::nAddProjectAmount(int i, int n) {
+    SetProjectAmount(i, GetProjectAmount(i) + std::max(n, 0));
+    return GetProjectAmount(i);
+}
+int CProtagonist::nSubProjectAmount(int i, int n) {
+    SetProjectAmount(i, GetProjectAmount(i) - std::max(n, 0));
+    return GetProjectAmount(i);
+}
+int CProtagonist::GetProjectValue(int i) const { return Project(i) ? m_state.projectValues[i] : 0; }
+void CProtagonist::SetProjectValue(int i, int v) {
+    if (Project(i)) m_state.projectValues[i] = static_cast<uint16_t>(v);
+}
+int CProtagonist::GetProjectKind(int i) const { return Project(i) ? m_state.projectKinds[i] : 6; }
+void CProtagonist::SetProjectKind(int i, int kind) {
+    if (Project(i)) m_state.projectKinds[i] = static_cast<uint8_t>(kind);
+}
+int CProtagonist::nCountProjects() const {
+    int n = 0;
+    for (uint8_t f : m_state.projectFactions) n += f < FACTION_COUNT;
+    return n;
+}
+
+int CProtagonist::GetAgentPerson(int i) const { return Agent(i) ? m_state.agentPersons[i] : PERSON_NONE; }
+void CProtagonist::SetAgentPerson(int i, int id) {
+    if (Agent(i)) m_state.agentPersons[i] = static_cast<uint16_t>(id);
+}
+int CProtagonist::GetAgentJob(int i) const { return Agent(i) ? m_state.agentJobs[i] : JOB_NONE; }
+void CProtagonist::SetAgentJob(int i, int job) {
+    if (Agent(i)) m_state.agentJobs[i] = static_cast<uint8_t>(job);
+}
+int CProtagonist::GetAgentValue(int i) const { return Agent(i) ? m_state.agentValues[i] : 0; }
+void CProtagonist::SetAgentValue(int i, int v) {
+    if (Agent(i)) m_state.agentValues[i] = Capped(v, 3000);
+}
+int CProtagonist::nAddAgentValue(int i, int n) {
+    SetAgentValue(i, GetAgentValue(i) + std::max(n, 0));
+    return GetAgentValue(i);
+}
+int CProtagonist::nSubAgentValue(int i, int n) {
+    SetAgentValue(i, GetAgentValue(i) - std::max(n, 0));
+    return GetAgentValue(i);
+}
+
+void CProtagonist::SetInvestedAmount(int n) { m_state.investedAmount = Capped(n, 10000); }
+int CProtagonist::nAddInvestedAmount(int n) {
+    SetInvestedAmount(m_state.investedAmount + std::max(n, 0));
+    return m_state.investedAmount;
+}
+int CProtagonist::nSubInvestedAmount(int n) {
+    SetInvestedAmount(m_state.investedAmount - std::max(n, 0));
+    return m_state.investedAmount;
+}
+
 // ---------------------------------------------------------- house members
+
+int CProtagonist::GetHouseMemberKey(int i) const { return i >= 0 && i < 5 ? m_state.memberKeys[i] : 65535; }
+void CProtagonist::SetHouseMemberKey(int i, int key) {
+    if (i >= 0 && i < 5) m_state.memberKeys[i] = static_cast<uint16_t>(key);
+}
+int CProtagonist::AddHouseMemberKey(int key) {
+    for (uint16_t& k : m_state.memberKeys)
+        if (k == 65535) {
+            k = static_cast<uint16_t>(key);
+            return 1;
+        }
+    return 0;
+}
+int CProtagonist::HasHouseMemberKey(int key) const {
+    for (uint16_t k : m_state.memberKeys)
+        if (k == key && k != 65535) return 1;
+    return 0;
+}
+int CProtagonist::nCountHouseMemberKeys() const {
+    int n = 0;
+    for (uint16_t k : m_state.memberKeys) n += k != 65535;
+    return n;
+}
+
+void CProtagonist::SetHouseFlags12(int v) {
+    m_state.houseFlags = static_cast<uint8_t>((m_state.houseFlags & ~0x06) | ((v & 3) << 1));
+}
+
+void CProtagonist::SetMarchCounter() {
+    int id = GetProtagonistId();
+    uint32_t luck = bIsPersonId(id) ? (GetPersonTable().StatusRows()[id].status & STATUS_LUCK_MASK) >> 12 : 0;
+    int day = GetWorld().CWorldHeader::Record().day;
+    m_state.counterBytes[9] = static_cast<uint8_t>((static_cast<int>(luck) + (day & 1)) / 2 + 2);
+}
+
 
 int CProtagonist::GetHouseMember(int i) const { return i >= 0 && i < 5 ? m_state.members[i] : PERSON_NONE; }
 void CProtagonist::SetHouseMember(int i, int id) {
@@ -602,16 +712,71 @@ void CProtagonist::MonthlyFinances() {
     bool upper = me.IsClassInUpperSet() != 0;
     if (!upper) AddToProtagonistDeposit(me.nGetStipend() * 10);
     int pay = nSumPaidStipends(id);
-    if (pay <= 0) return;
-    int home = me.GetHomePlaceId();
-    bool inHouse = IsProtagonistInMerchantHouse() != 0;
-    // The houses' branch funds come with the houses: a house member pays from none yet.
-    int funds = upper ? (inHouse ? 0 : GetPlaceById(home).GetWarFunds()) : GetProtagonistDeposit() / 10;
-    int paid = std::min(funds, pay);
-    if (upper && !inHouse)
-        GetPlaceById(home).SubWarFunds(paid);
-    else if (!upper)
-        TakeFromProtagonistDeposit(paid * 10);
+    if (pay > 0) {
+        int home = me.GetHomePlaceId();
+        bool inHouse = IsProtagonistInMerchantHouse() != 0;
+        // The houses' branch funds come with the houses: a house member pays from none yet.
+        int funds = upper ? (inHouse ? 0 : GetPlaceById(home).GetWarFunds()) : GetProtagonistDeposit() / 10;
+        int paid = std::min(funds, pay);
+        if (upper && !inHouse)
+            GetPlaceById(home).SubWarFunds(paid);
+        else if (!upper)
+            TakeFromProtagonistDeposit(paid * 10);
+    }
+    if (m_state.calling == 1) HallMonth(me);
+}
+
+void CProtagonist::HallMonth(COfficer& me) {
+    ProtagonistRecord& s = m_state;
+    // Every full thousand of the hall's income builds the hall one size larger.
+    while (s.hallIncome >= 1000 && s.hallSize < 30) {
+        s.hallIncome = static_cast<uint16_t>(s.hallIncome - 1000);
+        ++s.hallSize;
+    }
+    int standing = GetProtagonistHallStanding();
+    std::vector<int> teachers = HallTeachersAtHome();
+    if (standing >= 0)
+        AddToProtagonistDeposit(standing);
+    else if (GetProtagonistDeposit() >= -standing)
+        TakeFromProtagonistDeposit(-standing);
+    else
+        CheckProtagonistVassalLoyalty(teachers);
+    // Disciples leave faster when they outnumber what the teachers can teach.
+    int ability = me.GetBaseAbility(1);
+    for (int t : teachers) ability += GetPerson(t).GetBaseAbility(1);
+    int leaving = static_cast<int>(Percent(s.disciples, s.disciples > 20 * ability ? 10 : 2));
+    nSubDisciples(leaving);
+    int newcomers = 0;
+    for (int entry : {1091, 1092})
+        if (ProtagonistOwnsCatalogueEntry(entry)) newcomers += 1 + Rand(100);
+    newcomers += 1 + Rand(static_cast<uint16_t>(s.hallSize * 5));
+    if (bIsValidFactionId(s.instructedFaction))
+        newcomers += 1 + Rand(static_cast<uint16_t>(GetFactionById(s.instructedFaction).GetFunds() / 100));
+    newcomers += 1 + static_cast<int>(RandAlt(me.GetFame()));
+    int room = s.hallSize * 2000 - s.disciples;
+    if (room >= 0) newcomers = std::min(newcomers, room);
+    nAddDisciples(newcomers);
+    if (s.instructorMonths) {
+        s.instructorMonths = static_cast<uint8_t>(std::max(s.instructorMonths - 2, 0));
+        if (s.instructorMonths == 0) {
+            int head = GetInstructedFactionLeader();
+            if (bIsPersonId(head)) WorldNotice(10035);
+            s.instructedFaction = FACTION_NONE;
+            if (bIsPersonId(head)) {
+                CEventPerson& h = GetPerson(head);
+                int intimacy = h.GetIntimacy();
+                if (intimacy >= 2) h.SetIntimacy(std::min(intimacy / 2, 30));
+            }
+        }
+    }
+}
+
+void CProtagonist::CheckProtagonistVassalLoyalty(const std::vector<int>& persons) {
+    // Each unpaid man's loyalty drops by his want of duty; whether he then
+    // leaves is weighed by his compatibility with the protagonist, which
+    // comes with the persons' rules.
+    for (int p : persons)
+        if (bIsPersonId(p)) GetPerson(p).nSubLoyalty(3 * (4 - GetPerson(p).GetDuty()));
 }
 
 void CProtagonist::CallBandCouncil() {

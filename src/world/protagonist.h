@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class COfficer;
 
 #pragma pack(push, 1)
 struct ProtagonistRecord {
@@ -235,6 +238,34 @@ public:
     int HasOwnFaction() const { return m_state.ownFaction < FACTION_COUNT ? 1 : 0; }
     void SetOwnFactionId(int id);
 
+    // --------------------------------------------- projects and agents
+    // Projects i 0..2, agents i 0..3; other indices read none and set nothing.
+    int GetProjectFaction(int i) const;
+    void SetProjectFaction(int i, int faction);
+    int GetProjectPlace(int i) const;
+    void SetProjectPlace(int i, int place);
+    int GetProjectAmount(int i) const;
+    void SetProjectAmount(int i, int n);
+    int nAddProjectAmount(int i, int n);
+    int nSubProjectAmount(int i, int n);
+    int GetProjectValue(int i) const;
+    void SetProjectValue(int i, int v);
+    int GetProjectKind(int i) const;
+    void SetProjectKind(int i, int kind);
+    int nCountProjects() const;
+    int GetAgentPerson(int i) const;
+    void SetAgentPerson(int i, int id);
+    int GetAgentJob(int i) const;
+    void SetAgentJob(int i, int job);
+    int GetAgentValue(int i) const;
+    void SetAgentValue(int i, int v);
+    int nAddAgentValue(int i, int n);
+    int nSubAgentValue(int i, int n);
+    int GetInvestedAmount() const { return m_state.investedAmount; }
+    void SetInvestedAmount(int n);
+    int nAddInvestedAmount(int n);
+    int nSubInvestedAmount(int n);
+
     // ---------------------------------------------------- house members
     int GetHouseMember(int i) const;
     void SetHouseMember(int i, int id);
@@ -242,7 +273,16 @@ public:
     int AddHouseMember(int id);
     int GetLastHouseMember() const;
     int nCountHouseMembers() const;
+    int GetHouseMemberKey(int i) const;
+    void SetHouseMemberKey(int i, int key);
+    int AddHouseMemberKey(int key);
+    int HasHouseMemberKey(int key) const;
+    int nCountHouseMemberKeys() const;
     int GetHouseDaysLeft() const { return m_state.houseDaysLeft; }
+    // Bits 1..2 of the house flags.
+    void SetHouseFlags12(int v);
+    // Counter byte 9: (his luck bits + day parity) / 2 + 2 days of march.
+    void SetMarchCounter();
     void SetHouseDaysLeft(int n) { m_state.houseDaysLeft = static_cast<uint8_t>(n); }
     void ResetHouse();
 
@@ -271,6 +311,10 @@ public:
     void YearlyBranchAccounts() {}
     void PayForceDues() {}
     void WaterBandDailyPart();
+    // The hall master's month: the hall grows, pays or costs, and its
+    // disciples come and go.
+    void HallMonth(COfficer& me);
+    void CheckProtagonistVassalLoyalty(const std::vector<int>& persons);
     // A band member with nothing to do is called to his band's council now
     // and then.
     void CallBandCouncil();

@@ -157,6 +157,7 @@ bool bChunksFit(const CScenarioFile& file, int first, int last) {
 
 int CWorldData::LoadScenarioFrom(CScenarioFile& file) {
     if (!bChunksFit(file, 0, SCENARIO_CHUNK_COUNT - 1)) return 0;
+    if (!CPlaceTable::bAreStateRowsValid(file.GetChunkData(8))) return 0;
     InitFromScenario(&file);
     // Every person's standing and each force's dominance follow from the
     // factions, which come with their own rules.

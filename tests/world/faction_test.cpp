@@ -1,7 +1,9 @@
 #include "shell/game_shell.h"
 #include "shell/scenario_file.h"
 #include "tools/scenario_writer.h"
+#include "engine/base.h"
 #include "world/faction.h"
+#include "world/person_table.h"
 #include "world/force.h"
 #include "world/person.h"
 #include "world/world_constants.h"
@@ -311,6 +313,52 @@ TEST_F(Factions, AForceFoundedByAnOfficerOfAnotherStartsFromHisOldTies) {
     other.FoundUnderHead(842);
     EXPECT_EQ(other.GetFriendshipLevel(0), 3);
     EXPECT_EQ(other.GetFriendship(95), 9);
+}
+
+TEST_F(Factions, ANewLordTakesHisMenAndTheLoyalOfHisRetainers) {
+    CPersonTable& t = GetPersonTable();
+    struct Follower {
+        int id, standing, loyalty;
+        bool follows;
+    } followers[] = {{4, 1, 10, true}, {5, 3, 90, true}, {7, 3, 50, false}};
+    for (const Follower& f : followers) {
+        t.StatusRows()[f.id].superior = 3;
+        SetBits32(t.StatusRows()[f.id].status, static_cast<uint32_t>(f.standing), STATUS_STANDING_MASK);
+        t.StatusRows()[f.id].loyalty = static_cast<uint8_t>(f.loyalty);
+    }
+    int notoriety = GetPerson(3).GetNotoriety();
+    int followerNotoriety = GetPerson(4).GetNotoriety();
+    GetForceByIndex(10).InstallHead(3, 1, 1, 0);
+    EXPECT_EQ(GetForceByIndex(10).GetHeadId(), 3);
+    EXPECT_EQ(GetPerson(3).GetFactionId(), 10);
+    EXPECT_EQ(GetPerson(3).GetNotoriety(), std::min(notoriety + 25, 100));
+    for (const Follower& f : followers) {
+        SCOPED_TRACE(f.id);
+        EXPECT_EQ(GetPerson(f.id).GetFactionId(), f.follows ? 10 : 0);
+        EXPECT_EQ(GetPerson(f.id).GetVassalStatus(), 1);
+        EXPECT_EQ(GetPerson(f.id).GetStoredSuperior(), PERSON_NONE);
+    }
+    EXPECT_EQ(GetPerson(4).GetNotoriety(), std::min(followerNotoriety + 10, 100));
+    EXPECT_EQ(GetPerson(7).GetHomePlaceId(), GetForceByIndex(0).GetHomePlaceId());
+}
+
+TEST_F(Factions, AContactWhoChangedForceTakesTheHouseAlong) {
+    GetPersonTable().StatusRows()[1].faction = MerchantHouseIndexToFactionId(7);
+    g_Shell.SetProtagonistId(1);
+    CProtagonist& state = GetProtagonistTable();
+    state.SetPersonListA(0, 12);
+    state.SetFactionSlot(0, 0);
+    GetForceByIndex(0).AddMerchantHouse(7);
+    MoveProtagonistClientHouse(12);
+    EXPECT_EQ(GetForceByIndex(0).bTradesWithHouse(7), 0);
+    EXPECT_EQ(GetForceByIndex(1).bTradesWithHouse(7), 1);
+    EXPECT_EQ(GetForceByIndex(1).GetRelationStatus(77), RELATION_MASTER_OF);
+    EXPECT_EQ(GetFactionById(77).GetRelationStatus(1), RELATION_SERVES);
+    EXPECT_EQ(GetForceByIndex(1).GetFriendshipLevel(77), 3);
+    EXPECT_EQ(state.GetFactionSlotRaw(0), 1);
+    // Once recorded, nothing moves again.
+    MoveProtagonistClientHouse(12);
+    EXPECT_EQ(GetForceByIndex(1).bTradesWithHouse(7), 1);
 }
 
 TEST_F(Factions, TheStrongestForceTakesTheLeadWhenAllWait) {

@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 #include "shell/game_shell.h"
+#include "shell/scenario_file.h"
 #include "tools/map_route_writer.h"
+#include "tools/scenario_writer.h"
 #include "world/person.h"
 #include "world/place.h"
 #include "world/world_constants.h"
@@ -268,6 +270,17 @@ TEST_F(SampleWorld, ABodyWithANameIdBeyondTheNameTableIsRefused) {
     bad[state + 2] = 306 & 0xFF;
     bad[state + 3] = 306 >> 8;
     EXPECT_EQ(LoadWorld(bad), 1);
+}
+
+TEST_F(SampleWorld, AScenarioNamingAPlaceBeyondTheNameTableIsRefused) {
+    std::vector<uint8_t> body = SaveWorld();
+    kit::CompiledWorld world = kit::EmptyWorld();
+    world.chunks[8][5 * sizeof(PlaceStateRecord) + 2] = 307 & 0xFF;
+    world.chunks[8][5 * sizeof(PlaceStateRecord) + 3] = 307 >> 8;
+    CScenarioFile file;
+    ASSERT_EQ(file.bOpenImage(1, kit::BuildScenarioFile(1, world.chunks)), 1);
+    EXPECT_EQ(g_World.LoadScenarioFrom(file), 0);
+    EXPECT_EQ(SaveWorld(), body);
 }
 
 TEST_F(SampleWorld, ADamagedRouteFileLeavesEveryRouteWithoutLength) {

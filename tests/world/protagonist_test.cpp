@@ -239,6 +239,62 @@ TEST_F(Protagonist, AnIdleBandMemberIsCalledToTheCouncil) {
     }
 }
 
+TEST_F(Protagonist, HouseProjectsAgentsAndMembersKeepTheirCaps) {
+    CProtagonist& p = State();
+    p.ResetHouse();
+    EXPECT_EQ(p.GetProjectKind(0), 6);
+    EXPECT_EQ(p.GetAgentJob(3), JOB_NONE);
+    EXPECT_EQ(p.nAddProjectAmount(1, 12000), 10000);
+    EXPECT_EQ(p.nSubProjectAmount(1, 20000), 0);
+    EXPECT_EQ(p.nAddAgentValue(2, 5000), 3000);
+    EXPECT_EQ(p.nAddInvestedAmount(10001), 10000);
+    p.SetProjectFaction(0, 75);
+    p.SetProjectFaction(1, 130);
+    EXPECT_EQ(p.nCountProjects(), 1);
+    p.SetProjectPlace(2, 274);
+    EXPECT_EQ(p.GetProjectPlace(2), PLACE_NONE);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(p.AddHouseMemberKey(100 + i), 1);
+    EXPECT_EQ(p.AddHouseMemberKey(200), 0);
+    EXPECT_EQ(p.HasHouseMemberKey(103), 1);
+    EXPECT_EQ(p.HasHouseMemberKey(65535), 0);
+    EXPECT_EQ(p.nCountHouseMemberKeys(), 5);
+    EXPECT_EQ(p.AddHouseMember(30), 1);
+    EXPECT_EQ(p.GetLastHouseMember(), 30);
+    // Indices outside their lists read the none values and change nothing.
+    p.SetAgentPerson(4, 12);
+    EXPECT_EQ(p.GetAgentPerson(4), PERSON_NONE);
+    EXPECT_EQ(p.GetProjectAmount(3), 0);
+    p.SetHouseFlags12(3);
+    EXPECT_EQ(p.State().houseFlags & 0x06, 0x06);
+}
+
+TEST_F(Protagonist, AHallMastersMonth) {
+    ProtagonistRecord& s = State().State();
+    s.calling = 1;
+    s.hallIncome = 2500;
+    s.hallSize = 3;
+    s.disciples = 1000;
+    s.instructorMonths = 2;
+    s.instructedFaction = 0;
+    GetPersonTable().CoreRows()[0].intimacy = 50;
+    Me().SetBaseAbility(1, 40);
+    SetProtagonistDeposit(0);
+    StartDay(5, 0);
+    State().DailyUpdate();
+    EXPECT_EQ(s.hallSize, 5);
+    EXPECT_EQ(s.hallIncome, 500);
+    // No teachers: the standing is the disciples, paid into the deposit.
+    EXPECT_EQ(GetProtagonistDeposit(), 1000);
+    // 1,000 disciples are more than 20 x 40: a tenth leave, then newcomers
+    // come up to the hall's room.
+    EXPECT_GE(s.disciples, 900 + 3);
+    EXPECT_LE(s.disciples, 900 + 1 + 25 + 1 + 100);
+    EXPECT_EQ(s.instructorMonths, 0);
+    EXPECT_EQ(s.instructedFaction, FACTION_NONE);
+    EXPECT_TRUE(Told(NOTICE_NOTICE, 10035));
+    EXPECT_EQ(GetPersonTable().CoreRows()[0].intimacy, 25);
+}
+
 TEST_F(Protagonist, MoneyTexts) {
     EXPECT_EQ(FormatMoneyText(5), "      ");
     EXPECT_EQ(FormatMoneyText(120), "  12" + plat::Utf8ToBig5("貫") + "  0" + plat::Utf8ToBig5("文"));
