@@ -550,6 +550,33 @@ int GetProtagonistHallStanding() {
     return static_cast<int>(std::clamp(standing, -1000000L, 1000000L));
 }
 
+int IsProtagonistSectLeader() {
+    int me = GetProtagonistId();
+    for (int sect = 0; sect < SECT_COUNT; ++sect)
+        if (GetMartialSectTable().GetMasterId(sect) == me) return 1;
+    return 0;
+}
+
+int IsSectMasterOfCertifiedSect(int person) {
+    if (!bIsOfficerId(person) || !GetOfficerById(person).IsCertified()) return 0;
+    int sect = GetOfficerById(person).GetSchool();
+    return SectHasMasteryScroll(sect);
+}
+
+int SectHasMasteryScroll(int sect) { return GetMartialSectTable().bHasMasteryScroll(sect); }
+
+int AnySectHasMasteryScroll() {
+    for (int sect = 0; sect < SECT_COUNT; ++sect)
+        if (SectHasMasteryScroll(sect)) return 1;
+    return 0;
+}
+
+int CountProtagonistTechniques() {
+    int n = 0;
+    for (int t = 0; t < TECHNIQUE_COUNT; ++t) n += GetProtagonist().KnowsTechnique(t);
+    return n;
+}
+
 // -------------------------------------------------------------- formatting
 
 std::string FormatMoneyText(int v) {

@@ -97,6 +97,12 @@ int IsSameSchoolAsProtagonist(int person);
 std::vector<int> HallTeachersAtHome();
 // Disciples minus 100 for each of those teachers, within -1,000,000..1,000,000.
 int GetProtagonistHallStanding();
+int IsProtagonistSectLeader();
+int IsSectMasterOfCertifiedSect(int person);
+int SectHasMasteryScroll(int sect);
+int AnySectHasMasteryScroll();
+// The fighting techniques 0..69 that he knows.
+int CountProtagonistTechniques();
 
 // ------------------------------------------------------------ formatting
 // "%4d貫" of v / 10, then "  0文" or "%d00文" of v % 10; six blanks below 10.

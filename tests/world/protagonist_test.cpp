@@ -295,6 +295,23 @@ TEST_F(Protagonist, AHallMastersMonth) {
     EXPECT_EQ(GetPersonTable().CoreRows()[0].intimacy, 25);
 }
 
+TEST_F(Protagonist, SectsAndTechniques) {
+    int known = CountProtagonistTechniques();
+    int fresh = 0;
+    while (Me().KnowsTechnique(fresh)) ++fresh;
+    Me().SetKnowsTechnique(fresh, 1);
+    EXPECT_EQ(CountProtagonistTechniques(), known + 1);
+    EXPECT_EQ(AnySectHasMasteryScroll(), 0);
+    GetMartialSectTable().SetMasteryScroll(4, 1);
+    EXPECT_EQ(AnySectHasMasteryScroll(), 1);
+    EXPECT_EQ(SectHasMasteryScroll(4), 1);
+    EXPECT_EQ(SectHasMasteryScroll(30), 0);
+    uint8_t* sect = GetMartialSectTable().Rows() + 8 * 4;
+    sect[0] = kMe;
+    sect[1] = 0;
+    EXPECT_EQ(IsProtagonistSectLeader(), 1);
+}
+
 TEST_F(Protagonist, MoneyTexts) {
     EXPECT_EQ(FormatMoneyText(5), "      ");
     EXPECT_EQ(FormatMoneyText(120), "  12" + plat::Utf8ToBig5("貫") + "  0" + plat::Utf8ToBig5("文"));
