@@ -256,3 +256,11 @@ int RowSkipBytes(const CSurface& surface, int span) {
     if (surface.Format() == kFormatNone) return 0;
     return (surface.width - std::min(surface.width, span)) * surface.BytesPerPixel();
 }
+
+void BeginScreenUpdate() {
+    if (CScreenBuffer* sb = GetScreenBuffer()) sb->BeginUpdate();
+}
+
+void EndScreenUpdate() {
+    if (CScreenBuffer* sb = GetScreenBuffer()) sb->EndUpdate();
+}

@@ -105,6 +105,9 @@ private:
 
 // The UI manager's screen buffer; null while there is no UI manager.
 CScreenBuffer* GetScreenBuffer();
+// BeginUpdate and EndUpdate of that screen buffer; nothing without one.
+void BeginScreenUpdate();
+void EndScreenUpdate();
 
 // One screen update for the length of a scope (nothing without a screen).
 struct CUpdateScope {

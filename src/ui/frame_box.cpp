@@ -19,13 +19,6 @@ constexpr uint32_t kWrapColumns = 80;
 
 int Opposite(int direction) { return (direction + 2) & 3; }
 
-void BeginUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->BeginUpdate();
-}
-void EndUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->EndUpdate();
-}
-
 bool Overlaps(const CRect& a, const CRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -165,12 +158,12 @@ int CFrameBox::Create(int32_t contentWidth, int32_t contentHeight, const CRect& 
     printer.SetRect(margin.w, margin.h + 1, contentWidth, contentHeight);
     DrawText(printer);
     DrawContent(printer);
-    BeginUpdate();
+    BeginScreenUpdate();
     Init(z, CRect(pos.x, pos.y, box.w, box.h), parent, 255);
     SetSurface(m_own, nullptr);
     if (!bIsAttached()) Attach();
     SetVisible(1);
-    EndUpdate();
+    EndScreenUpdate();
     return 1;
 }
 
@@ -194,9 +187,9 @@ int CFrameBox::CreateSized(int32_t contentWidth, int32_t contentHeight, const CR
 }
 
 void CFrameBox::Destroy() {
-    BeginUpdate();
+    BeginScreenUpdate();
     SetVisible(0);
-    EndUpdate();
+    EndScreenUpdate();
     CWindow::Reset();
     FreeSurfaces();
 }

@@ -6,15 +6,19 @@
 #include "engine/waits.h"
 #include "platform/platform.h"
 #include "world/calendar.h"
+#include "world/faction.h"
 #include "world/faction_tables.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/place.h"
 #include "world/post_table.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <string>
 
 CMessageText g_MessageText;
@@ -293,6 +297,10 @@ uint32_t CMessageText::WritePerson(uint32_t value, int sub, char* text) {
             case 126: return core->secondParent;
             case 127: return static_cast<uint32_t>(person.GetIntimacy());
             case 128: return static_cast<uint32_t>(person.GetHomePlaceId());
+            case 129: {
+                int home = person.GetHomePlaceId();
+                return bIsValidPlaceId(home) ? PutText(text, GetPlaceById(home).GetName()) : 0;
+            }
             case 130: return static_cast<uint32_t>(person.bIsIll());
             case 131: return static_cast<uint32_t>(person.bIsDead());
             case 132: return static_cast<uint32_t>(person.IsAbsent());
@@ -360,6 +368,7 @@ uint32_t CMessageText::WritePerson(uint32_t value, int sub, char* text) {
             int superior = SuperiorOf(p);
             return bIsPersonOrTownspersonId(superior) ? static_cast<uint32_t>(ParentOf(superior)) : PERSON_NONE;
         }
+        case 236: return bIsValidFactionId(faction) && faction < 120 ? PutText(text, GetFactionById(faction).GetNameText()) : 0;
         case 237: return static_cast<uint32_t>(s.GetWeapon());
         case 238: return static_cast<uint32_t>(s.GetFormerVassalFlag());
         case 239: return static_cast<uint32_t>(s.GetFormerRelationFlag());
@@ -371,6 +380,14 @@ uint32_t CMessageText::WriteAffiliation(uint32_t f, int sub, char* text) {
     int id = static_cast<int>(f);
     if (!bIsValidFactionId(id) || id >= 120) return 0;
     int kind = GetFactionKind(id);
+    CFaction& faction = GetFactionById(id);
+    const int nameSub = 111 + 20 * (kind == FACTION_KIND_MERCHANT_HOUSE ? 1 : kind == FACTION_KIND_WATER_BAND ? 2 : kind == FACTION_KIND_MOUNTAIN_BAND ? 3 : 0);
+    if (sub == 101 || sub == nameSub) return PutText(text, faction.GetNameText());
+    if (sub == nameSub + 1) return static_cast<uint32_t>(faction.GetHeadId());
+    if (sub == 102) {
+        int head = faction.GetHeadId();
+        return bIsPersonId(head) ? static_cast<uint32_t>(GetPerson(head).GetHomePlaceId()) : PLACE_NONE;
+    }
     switch (sub) {
         case 103: return Flag(kind == FACTION_KIND_FORCE);
         case 104: return Flag(kind == FACTION_KIND_MERCHANT_HOUSE);
@@ -378,7 +395,6 @@ uint32_t CMessageText::WriteAffiliation(uint32_t f, int sub, char* text) {
         case 106: return Flag(kind == FACTION_KIND_WATER_BAND);
         case 107: return static_cast<uint32_t>(kind);
         case 110: return kind == FACTION_KIND_FORCE ? static_cast<uint32_t>(id) : 0;
-        case 112: return kind == FACTION_KIND_FORCE ? static_cast<uint32_t>(GetForceByIndex(id).GetHeadId()) : 0;
         case 130: return kind == FACTION_KIND_MERCHANT_HOUSE ? FactionIdToMerchantHouseIndex(id) : 0;
         case 150: return kind == FACTION_KIND_WATER_BAND ? FactionIdToWaterBandIndex(id) : 0;
         case 170: return kind == FACTION_KIND_MOUNTAIN_BAND ? FactionIdToMountainBandIndex(id) : 0;
@@ -389,7 +405,41 @@ uint32_t CMessageText::WriteAffiliation(uint32_t f, int sub, char* text) {
 uint32_t CMessageText::WritePlace(uint32_t value, int sub, char* text) {
     int p = static_cast<int>(value);
     if (!bIsValidPlaceId(p)) return 0;
+    CPlace& place = GetPlaceById(p);
+    auto u = [](int v) { return static_cast<uint32_t>(v); };
+    // The facts of one kind of place; another kind gives 0.
+    const int kind = bIsCastleId(p) ? 0 : bIsMountainFortId(p) ? 2 : bIsSeaFortId(p) ? 3 : 1;
+    struct KindFact {
+        int castle, mountain, sea;
+    };
+    const std::pair<KindFact, std::function<uint32_t()>> kindFacts[] = {
+        {{120, 161, 181}, [&] { return u(place.GetHolderId()); }},
+        {{121, 164, -1}, [&] { return u(place.GetSoldiers()); }},
+        {{122, 165, 187}, [&] { return u(place.GetTraining()); }},
+        {{123, 166, 188}, [&] { return u(place.GetMorale()); }},
+        {{124, 163, 183}, [&] { return u(place.GetProvisions()); }},
+        {{125, 162, 182}, [&] { return u(place.GetWarFunds()); }},
+        {{126, -1, -1}, [&] { return u(place.GetCrossbows()); }},
+        {{127, -1, -1}, [&] { return u(place.GetWarHorses()); }},
+        {{128, -1, -1}, [&] { return u(place.GetSiegeEngines()); }},
+        {{131, 167, 189}, [&] { return u(place.GetDefence()); }},
+        {{133, 168, 190}, [&] { return u(place.GetIntelDetail(0)); }},
+        {{134, 169, 191}, [&] { return u(place.GetIntelDetail(1)); }},
+        {{135, 170, 192}, [&] { return u(place.GetIntelDetail(2)); }},
+        {{-1, 160, 180}, [&] { return u(kind == 2 ? place.GetHolderMountainBandIndex() : place.GetHolderWaterBandIndex()); }},
+        {{-1, -1, 184}, [&] { return u(place.GetShips() / 10); }},
+        {{-1, -1, 185}, [&] { return u(place.GetLargeShips() / 100); }},
+    };
+    for (const auto& [fact, read] : kindFacts) {
+        if ((kind == 0 && sub == fact.castle) || (kind == 2 && sub == fact.mountain) || (kind == 3 && sub == fact.sea))
+            return read();
+    }
     switch (sub) {
+        case 101: return PutText(text, place.GetName());
+        case 102: return PutText(text, place.GetBaseName());
+        case 103: return u(place.GetCountryId());
+        case 104: return u(place.GetOwnerFactionId());
+        case 109: return u(place.GetScale());
         case 105: return Flag(bIsCastleId(p));
         case 106: return Flag(bIsTownId(p));
         case 107: return Flag(bIsMountainFortId(p));

@@ -37,13 +37,6 @@ constexpr uint32_t kWrapCells = 40;
 
 bool IsTalkPerson(int32_t id) { return id >= 0 && id < PERSON_COUNT; }
 
-void BeginUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->BeginUpdate();
-}
-void EndUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->EndUpdate();
-}
-
 // Loads an archive image into a work surface as RGB555 (a missing image gives
 // an empty surface).
 bool LoadPiece(CSurface& piece, uint32_t id) {
@@ -176,12 +169,12 @@ void CMessageWindow::Begin(uint32_t z) {
         w->SetVisible(0);
     if (CSurface* s = m_text.OwnedSurface()) s->Clear(nullptr);
     if (CSurface* s = m_nameCanvas.OwnedSurface()) s->Clear(nullptr);
-    BeginUpdate();
+    BeginScreenUpdate();
     if (!bIsAttached()) Attach();
     CContainer::Show();
     if (zOrder != z) SetZOrderAll(z);
     flags &= ~kWinEnabled;
-    EndUpdate();
+    EndScreenUpdate();
 }
 
 void CMessageWindow::End() {
@@ -189,7 +182,7 @@ void CMessageWindow::End() {
         m_open = 0;
         return;
     }
-    BeginUpdate();
+    BeginScreenUpdate();
     if (!bIsAttached()) CContainer::Attach();
     SetVisible(1);
     flags |= kWinEnabled;
@@ -199,7 +192,7 @@ void CMessageWindow::End() {
     CContainer::Hide();
     m_containerOnly = false;
     m_open = 0;
-    EndUpdate();
+    EndScreenUpdate();
 }
 
 void CMessageWindow::PlaceWindow(const CRect& rect, int32_t speaker) {
@@ -396,7 +389,7 @@ void CMessageWindow::LayoutText(const char* text) {
         if (!stopped || !*stopped || stopped == rest) break;
         // The page is full: show it, wait for a click, and go on from the top.
         m_marker.SetVisible(1);
-        EndUpdate();
+        EndScreenUpdate();
         WaitForClick(&m_marker);
         canvas->Clear(&m_textRect);
         m_text.InvalidateIfShown();
@@ -439,23 +432,23 @@ void CMessageWindow::SetListener(int32_t listener) {
 void CMessageWindow::FinishShow(int wait) {
     if (wait) {
         m_marker.SetVisible(1);
-        EndUpdate();
+        EndScreenUpdate();
         WaitForClick(&m_marker);
     } else {
-        EndUpdate();
+        EndScreenUpdate();
     }
     CloseSteps();
 }
 
 int32_t CMessageWindow::FinishMenu(MenuDesc* menu) {
-    EndUpdate();
+    EndScreenUpdate();
     int32_t r = RunPopupMenu(menu, 0, nullptr);
     CloseSteps();
     return r;
 }
 
 int CMessageWindow::FinishYesNo() {
-    EndUpdate();
+    EndScreenUpdate();
     int r = AskYesNoPopup(nullptr);
     CloseSteps();
     return r;
@@ -470,7 +463,7 @@ void CMessageWindow::ShowMessage(int32_t speaker, MessageId id, int32_t listener
         g_MessageText.GetText(id);
         return;
     }
-    BeginUpdate();
+    BeginScreenUpdate();
     SetSpeaker(speaker);
     LayoutText(g_MessageText.GetText(id));
     FinishShow(wait);
@@ -478,7 +471,7 @@ void CMessageWindow::ShowMessage(int32_t speaker, MessageId id, int32_t listener
 
 void CMessageWindow::ShowSpeakerText(int32_t speaker, const char* text, int wait) {
     if (!bCanShow()) return;
-    BeginUpdate();
+    BeginScreenUpdate();
     SetSpeaker(speaker);
     LayoutText(text);
     FinishShow(wait);
@@ -486,7 +479,7 @@ void CMessageWindow::ShowSpeakerText(int32_t speaker, const char* text, int wait
 
 void CMessageWindow::ShowText(const char* text, const CPoint* point, int wait) {
     if (!bCanShow()) return;
-    BeginUpdate();
+    BeginScreenUpdate();
     PlaceForText(text, point);
     LayoutText(text);
     FinishShow(wait);
@@ -494,7 +487,7 @@ void CMessageWindow::ShowText(const char* text, const CPoint* point, int wait) {
 
 void CMessageWindow::ShowTextInRect(const char* text, const CRect& rect) {
     if (!bCanShow()) return;
-    BeginUpdate();
+    BeginScreenUpdate();
     PlaceTextBox(rect);
     LayoutText(text);
     FinishShow(1);
@@ -503,7 +496,7 @@ void CMessageWindow::ShowTextInRect(const char* text, const CRect& rect) {
 int32_t CMessageWindow::AskMenu(MenuDesc* menu, int32_t speaker, MessageId id, int32_t listener) {
     SetListener(listener);
     if (!bCanShow()) return -1;
-    BeginUpdate();
+    BeginScreenUpdate();
     SetSpeaker(speaker);
     LayoutText(g_MessageText.GetText(id));
     return FinishMenu(menu);
@@ -511,7 +504,7 @@ int32_t CMessageWindow::AskMenu(MenuDesc* menu, int32_t speaker, MessageId id, i
 
 int32_t CMessageWindow::AskMenuSpeakerText(MenuDesc* menu, int32_t speaker, const char* text) {
     if (!bCanShow()) return -1;
-    BeginUpdate();
+    BeginScreenUpdate();
     SetSpeaker(speaker);
     LayoutText(text);
     return FinishMenu(menu);
@@ -519,7 +512,7 @@ int32_t CMessageWindow::AskMenuSpeakerText(MenuDesc* menu, int32_t speaker, cons
 
 int32_t CMessageWindow::AskMenuText(MenuDesc* menu, const char* text, const CPoint* point) {
     if (!bCanShow()) return -1;
-    BeginUpdate();
+    BeginScreenUpdate();
     PlaceForText(text, point);
     LayoutText(text);
     return FinishMenu(menu);
@@ -528,7 +521,7 @@ int32_t CMessageWindow::AskMenuText(MenuDesc* menu, const char* text, const CPoi
 int CMessageWindow::AskYesNo(int32_t speaker, MessageId id, int32_t listener) {
     SetListener(listener);
     if (!bCanShow()) return 0;
-    BeginUpdate();
+    BeginScreenUpdate();
     SetSpeaker(speaker);
     LayoutText(g_MessageText.GetText(id));
     return FinishYesNo();
@@ -536,7 +529,7 @@ int CMessageWindow::AskYesNo(int32_t speaker, MessageId id, int32_t listener) {
 
 int CMessageWindow::AskYesNoSpeakerText(int32_t speaker, const char* text) {
     if (!bCanShow()) return 0;
-    BeginUpdate();
+    BeginScreenUpdate();
     SetSpeaker(speaker);
     LayoutText(text);
     return FinishYesNo();
@@ -544,7 +537,7 @@ int CMessageWindow::AskYesNoSpeakerText(int32_t speaker, const char* text) {
 
 int CMessageWindow::AskYesNoText(const char* text, const CPoint* point) {
     if (!bCanShow()) return 0;
-    BeginUpdate();
+    BeginScreenUpdate();
     PlaceForText(text, point);
     LayoutText(text);
     return FinishYesNo();
@@ -727,13 +720,13 @@ void ShowClickMarkerAndWait(const CPoint& point, uint32_t z) {
         marker->SetTrack(&sheet, kMarkerSize, 0, nullptr);
         marker->PrimaryTrack()->flags = SpriteTrackRecord::kHeld | SpriteTrackRecord::kLoop;
     }
-    BeginUpdate();
+    BeginScreenUpdate();
     marker->AttachAnimated(0);
     marker->SetVisible(1);
-    EndUpdate();
+    EndScreenUpdate();
     g_MessageWindow.WaitForClick(marker);
-    BeginUpdate();
+    BeginScreenUpdate();
     marker->Reset();
-    EndUpdate();
+    EndScreenUpdate();
     delete marker;
 }

@@ -22,13 +22,6 @@ namespace {
 constexpr uint8_t kVeilOpacity = 102;
 constexpr uint32_t kTooltipZ = 0xFFFFFFFCu;  // -4: above everything
 
-void BeginUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->BeginUpdate();
-}
-void EndUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->EndUpdate();
-}
-
 bool IsScrollCommand(int32_t c) {
     return c == static_cast<int32_t>(SCROLL_UP) || c == static_cast<int32_t>(SCROLL_DOWN) ||
            c == static_cast<int32_t>(SCROLL_THUMB_V) || c == static_cast<int32_t>(SCROLL_PAGE_UP) ||
@@ -197,7 +190,7 @@ int CPopupMenu::Build(const MenuDesc* desc, int modal, uint32_t topRow, CPopupMe
             sub->zOrder = desc->zOrder + 10;
         }
     }
-    BeginUpdate();
+    BeginScreenUpdate();
     Attach();
     if (m_cancelRow) {
         m_cancelRow->Attach();
@@ -213,14 +206,14 @@ int CPopupMenu::Build(const MenuDesc* desc, int modal, uint32_t topRow, CPopupMe
     }
     Show();
     LayoutRows();
-    EndUpdate();
+    EndScreenUpdate();
     m_built = true;
     return 1;
 }
 
 void CPopupMenu::LayoutRows() {
     const int32_t rowsTop = m_marginTop + ((m_flags & MENU_CANCELLABLE) ? m_rowHeight : 0);
-    BeginUpdate();
+    BeginScreenUpdate();
     for (uint32_t i = 0; i < ShownCount(); ++i) {
         Row& r = m_rows[i];
         CTextButton* b = r.button.get();
@@ -239,7 +232,7 @@ void CPopupMenu::LayoutRows() {
         b->SetEnabled(r.enabled ? 1 : 0);
         b->UpdateFace(static_cast<int32_t>(i) == m_highlight ? 1 : 0);
     }
-    EndUpdate();
+    EndScreenUpdate();
 }
 
 int32_t CPopupMenu::RowAt(const CPoint& p) const {
@@ -257,7 +250,7 @@ int32_t CPopupMenu::RowAt(const CPoint& p) const {
 void CPopupMenu::Destroy() {
     if (!m_built) return;
     CloseSubmenu();
-    BeginUpdate();
+    BeginScreenUpdate();
     if (m_tooltip) {
         m_tooltip->Destroy();
         m_tooltip.reset();
@@ -285,7 +278,7 @@ void CPopupMenu::Destroy() {
     if (surface == m_frame) surface = nullptr;
     delete m_frame;
     m_frame = nullptr;
-    EndUpdate();
+    EndScreenUpdate();
     m_highlight = m_tipRow = -1;
     m_built = false;
 }
@@ -320,11 +313,11 @@ void CPopupMenu::Scroll(int32_t rows) {
     int32_t first = std::clamp(static_cast<int32_t>(m_firstRow) + rows, 0, std::max(0, top));
     if (first == static_cast<int32_t>(m_firstRow)) return;
     m_firstRow = static_cast<uint32_t>(first);
-    BeginUpdate();
+    BeginScreenUpdate();
     m_scroll->position = m_firstRow;
     LayoutRows();
     m_scroll->Refresh();
-    EndUpdate();
+    EndScreenUpdate();
 }
 
 int CPopupMenu::OnWheel(UiEventRecord& ev) {
@@ -396,14 +389,14 @@ void CPopupMenu::DragMenu() {
     DragWindowWithMouse(this);
     CPoint delta{x - before.x, y - before.y};
     if (m_submenu) {
-        BeginUpdate();
+        BeginScreenUpdate();
         m_submenu->SetPosXY(m_submenu->x + delta.x, m_submenu->y + delta.y);
-        EndUpdate();
+        EndScreenUpdate();
     }
     if (m_tooltip) {
-        BeginUpdate();
+        BeginScreenUpdate();
         m_tooltip->SetPosXY(m_tooltip->x + delta.x, m_tooltip->y + delta.y);
-        EndUpdate();
+        EndScreenUpdate();
     }
     if (m_desc && m_desc->submenus) {
         for (uint32_t i = 0; i < ShownCount(); ++i)
@@ -440,9 +433,9 @@ void CPopupMenu::OpenSubmenuFor(int32_t row) {
     }
     // A submenu that would cover this menu opens on its left side.
     if (m_submenu->x < x + w - 6) {
-        BeginUpdate();
+        BeginScreenUpdate();
         m_submenu->SetPosXY(std::max(0, x - m_submenu->w + 6), m_submenu->y);
-        EndUpdate();
+        EndScreenUpdate();
     }
 }
 
@@ -478,7 +471,7 @@ void CPopupMenu::OnTimer() {
         if (m.x > s.x && m.y > s.y && m.x < s.x + s.w - 1 && m.y < s.y + s.h - 1) return;
     }
     if (row < 0) return;
-    BeginUpdate();
+    BeginScreenUpdate();
     if (m_parentMenu) m_parentMenu->ShowVeils(true);
     ShowVeils(false);
     if (row != m_highlight) {
@@ -488,5 +481,5 @@ void CPopupMenu::OnTimer() {
         OpenSubmenuFor(row);
     }
     if (m_submenu) m_submenu->ShowVeils(true);
-    EndUpdate();
+    EndScreenUpdate();
 }

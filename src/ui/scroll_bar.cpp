@@ -11,13 +11,6 @@
 
 namespace {
 
-void BeginUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->BeginUpdate();
-}
-void EndUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->EndUpdate();
-}
-
 CSurface* LoadPicture(uint32_t id) {
     auto* s = new CSurface;
     LoadArchiveImage(s, id, 0);
@@ -358,13 +351,13 @@ void CScrollBar::Layout(int32_t bx, int32_t by, int32_t length) {
 
 void CScrollBar::Refresh() {
     if (!bIsActive()) return;
-    BeginUpdate();
+    BeginScreenUpdate();
     Layout(x, y, bIsVertical() ? h : w);
     first.Redraw();
     second.Redraw();
     track.Redraw();
     thumb.Redraw();
-    EndUpdate();
+    EndScreenUpdate();
 }
 
 int CScrollBar::Report(UiEventRecord& ev) {

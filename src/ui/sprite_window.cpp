@@ -7,17 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-void BeginUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->BeginUpdate();
-}
-void EndUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->EndUpdate();
-}
-
-}  // namespace
-
 // ------------------------------------------------------------------ tracks
 
 void SpriteTrackRecord::Init(const CSize& sheet, const CSize& frame, uint32_t count, const uint8_t* sequenceBytes) {
@@ -184,9 +173,9 @@ void CSpriteWindow::StepFrames() {
     for (SpriteTrackRecord* t : {m_primary, m_maskTrack})
         if (t && (t->flags & SpriteTrackRecord::kHeld)) changed |= t->Advance();
     if (!changed) return;
-    BeginUpdate();
+    BeginScreenUpdate();
     RefreshFrame();
-    EndUpdate();
+    EndScreenUpdate();
 }
 
 void CSpriteWindow::RefreshFrame() {
@@ -204,9 +193,9 @@ int CSpriteWindow::OnAnimationTick() {
         }
     }
     if (changed) {
-        BeginUpdate();
+        BeginScreenUpdate();
         RefreshFrame();
-        EndUpdate();
+        EndScreenUpdate();
     }
     return changed;
 }
@@ -308,10 +297,10 @@ void CPictureSet::Build(int kind, const CRect& area, uint32_t z, CNode* parent, 
 void CPictureSet::SetShown(int flag) {
     if ((flag != 0) == (shown != 0)) return;
     CAnimationTimer* timer = FindAnimationTimer(timerId);
-    BeginUpdate();
+    BeginScreenUpdate();
     for (uint32_t i = 0; i < count; ++i)
         if (sprites[i]) sprites[i]->SetVisible(flag);
-    EndUpdate();
+    EndScreenUpdate();
     if (timer) {
         if (flag)
             timer->Start(50);

@@ -28,13 +28,6 @@ constexpr int32_t kEnter = 13, kEscape = 27;
 constexpr CSize kFallbackSize{120, 92};
 constexpr uint8_t kFixedYesNoOption = 0x8;  // the yes/no popup opens where the last one was left
 
-void BeginUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->BeginUpdate();
-}
-void EndUpdate() {
-    if (CScreenBuffer* sb = GetScreenBuffer()) sb->EndUpdate();
-}
-
 void ReleaseButton(CTextButton*& button) {
     if (!button) return;
     button->Detach();
@@ -83,20 +76,20 @@ void CYesNoPopup::Build(int32_t px, int32_t py) {
     AddChild(m_no);
     // The click that asked the question must not answer it.
     WaitButtonsReleased();
-    BeginUpdate();
+    BeginScreenUpdate();
     Attach();
     ShowChild(m_yes);
     ShowChild(m_no);
     Show();
-    EndUpdate();
+    EndScreenUpdate();
 }
 
 void CYesNoPopup::Hide() {
     SetPopupAnchor(x, y);
-    BeginUpdate();
+    BeginScreenUpdate();
     CContainer::Hide();
     TearDown();
-    EndUpdate();
+    EndScreenUpdate();
 }
 
 int CYesNoPopup::OnRightClick(UiEventRecord& ev) {
@@ -126,9 +119,9 @@ int CYesNoPopup::OnWheel(UiEventRecord& ev) {
     int32_t step = lines < 0 ? 2 : lines;
     CSize screen = GetScreenSize();
     int32_t ny = std::clamp(y - ev.wheelSteps * step, 0, std::max(0, screen.h - h));
-    BeginUpdate();
+    BeginScreenUpdate();
     SetPosXY(x, ny);
-    EndUpdate();
+    EndScreenUpdate();
     ev.result = kNoResult;
     return 1;
 }
@@ -187,18 +180,18 @@ void CPopupHint::Build(int32_t px, int32_t py, const char* text, int withButton)
                                                   1, Big5C("確認"), this);
         AddChild(m_button);
     }
-    BeginUpdate();
+    BeginScreenUpdate();
     Attach();
     ShowChild(m_button);
     Show();
-    EndUpdate();
+    EndScreenUpdate();
 }
 
 void CPopupHint::Hide() {
-    BeginUpdate();
+    BeginScreenUpdate();
     CContainer::Hide();
     TearDown();
-    EndUpdate();
+    EndScreenUpdate();
 }
 
 int CPopupHint::OnRightClick(UiEventRecord& ev) { return RequestModalClose(ev); }

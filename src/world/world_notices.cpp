@@ -23,10 +23,10 @@ void WorldTalk(int speaker, int message, int listener) {
 
 void WorldText(int message) {
     Tell(NOTICE_TEXT, 0, message, 0);
-    g_MessageWindow.ShowMessage(PERSON_NONE, message, PERSON_NONE, 1);
+    g_MessageWindow.ShowTextById(static_cast<MessageId>(message), nullptr, 1);
 }
 
 void WorldNotice(int message) {
     Tell(NOTICE_NOTICE, 0, message, 0);
-    g_MessageWindow.ShowMessage(PERSON_NONE, message, PERSON_NONE, 1);
+    g_MessageWindow.ShowNoticeToPlayer(static_cast<MessageId>(message));
 }

@@ -1,6 +1,8 @@
 #include "engine/big5.h"
 #include "tests/ui/message_fixture.h"
+#include "engine/descrambler.h"
 #include "world/calendar.h"
+#include "world/place.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/world_data.h"
@@ -160,6 +162,24 @@ TEST_F(MessagePersonTest, RelationQueries) {
     text.SetPersonArg(22, 1);
     ASSERT_TRUE(text.Add(0, {{0, "{if @rel:114 @p0:d @p1:d}E{endif}Y"}}));
     EXPECT_EQ(text.Text(0), "E");
+}
+
+TEST_F(MessagePersonTest, PlaceNamesAndKindFactsFromTheSampleWorld) {
+    DataCoderConfig config{kDataCoderConfigTag, 0};
+    DataCoderConfigure(&config);
+    ASSERT_EQ(GetWorld().LoadScenario(1), 1);
+    CTestMessageText text;
+    text.SetPlaceArg(0, 0);
+    text.SetPlaceArg(181, 1);
+    ASSERT_TRUE(text.Add(0, {{0, "{a pl0 101}"}, {1, "{a pl0 120}"}, {2, "{a pl1 120}"}, {3, "{a pl1 101}"}}));
+    EXPECT_EQ(text.Text(0), GetPlaceById(0).GetName());
+    EXPECT_FALSE(text.Text(0).empty());
+    EXPECT_EQ(text.FormatValue(1), 0u);
+    EXPECT_EQ(text.Text(3), GetPlaceById(181).GetName());
+    // A castle's holder, a town asked the same castle fact: 0.
+    text.Add(1, {{0, "{ret @pl0:120}"}, {1, "{ret @pl1:120}"}});
+    EXPECT_EQ(text.FormatValue(1000), static_cast<uint32_t>(GetPlaceById(0).GetHolderId()));
+    EXPECT_EQ(text.FormatValue(1001), 0u);
 }
 
 TEST(MessageText, WordCategories) {
