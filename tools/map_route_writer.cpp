@@ -7,10 +7,12 @@
 #include "world/army_table.h"
 #include "world/ids.h"
 #include "world/place_table.h"
+#include "world/world_constants.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace kit {
 
@@ -25,6 +27,24 @@ std::vector<uint8_t> BuildMapRouteImage(const std::vector<RoutePath>& routes) {
         for (size_t i = 0; i < n; ++i) path[1 + i / 4] |= static_cast<uint8_t>((routes[r].steps[i] & 3) << (2 * (i % 4)));
     }
     return file;
+}
+
+std::vector<uint8_t> BuildRouteConstantsImage(const std::vector<RouteRecord>& rows) {
+    std::vector<uint8_t> image(12 + 16 + MAP_ROUTE_COUNT * sizeof(RouteRecord), 0);
+    std::memcpy(image.data(), "TSWCONST", 8);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put(8, 1);
+    put(12, WORLD_CONSTANTS_SECTION_ROUTES);
+    put(16, sizeof(RouteRecord));
+    put(20, MAP_ROUTE_COUNT);
+    put(24, 28);
+    for (int r = 0; r < MAP_ROUTE_COUNT; ++r) {
+        const RouteRecord row = r < static_cast<int>(rows.size()) ? rows[r] : RouteRecord{PLACE_NONE, PLACE_NONE, 0};
+        std::memcpy(image.data() + 28 + r * sizeof row, &row, sizeof row);
+    }
+    return image;
 }
 
 std::vector<uint8_t> StaircasePath(int x0, int y0, int x1, int y1) {

@@ -5,6 +5,8 @@
 
 #include "tools/world_sources.h"
 
+#include "world/place_records.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +21,9 @@ struct RoutePath {
 // Lays out the file from 489 routes; a path of more than 252 steps is cut
 // there (fixtures may ask for 252 to show a damaged file).
 std::vector<uint8_t> BuildMapRouteImage(const std::vector<RoutePath>& routes);
+// A constants file ("TW\\WorldCon.qzr") holding only the route ends: 489 rows
+// of place A, place B and the sea-lane word (missing rows join no place).
+std::vector<uint8_t> BuildRouteConstantsImage(const std::vector<RouteRecord>& rows);
 
 // The step path between two map cells: a staircase that keeps close to the
 // straight line, horizontal and vertical steps interleaved.

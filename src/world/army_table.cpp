@@ -6,7 +6,9 @@
 #include "fieldbattle/field_battle.h"
 #include "shell/game_shell.h"
 #include "siege/war_table.h"
+#include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/popup_menu.h"
 #include "world/calendar.h"
 #include "world/faction.h"
 #include "world/person.h"
@@ -79,7 +81,7 @@ bool bIsMapMoverBlockValid(const uint8_t* mover) {
 int CArmy::nGetIndex() const { return GetArmyTable().GetArmyIndex(this); }
 
 void CArmy::Clear() {
-    std::memset(&m_record, 0, sizeof m_record);
+    m_record = ArmyRecord{};
     for (uint16_t& o : m_record.troops.officers) o = PERSON_NONE;
     m_record.order = {ORDER_NONE, ARMY_NONE, 65535};
     m_record.state.word = STATE_WORD_CLEARED;
@@ -857,12 +859,59 @@ int CArmy::StopAtPlaceOnWay() {
 int CArmy::ChooseActionAtPlace(int place) {
     if (!bIsValidPlaceId(place) || bIsTownId(place)) return 1;
     const int index = nGetIndex();
+    const int commander = GetCommander();
     const int other = GetPlaceById(place).GetOwnerFactionId();
-    const bool allied = SameKind(m_record.state.owner, other) && GetFactionById(m_record.state.owner).GetAllianceTerm(other) > 0;
+    const int owner = m_record.state.owner;
+    const bool allied = SameKind(owner, other) && GetFactionById(owner).GetAllianceTerm(other) > 0;
+    const bool hostile = bIsForceFactionId(owner) && bIsForceFactionId(other) ? GetFactionById(owner).HasHostility(other) != 0 : true;
+    const bool goingHome = m_record.order.kind == ORDER_GO_HOME;
+    if (index == 0) {
+        const int target = GetTargetPlaceId();
+        if (goingHome) {
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(target), 0);
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 1);
+            g_MessageWindow.ShowMessage(commander, 11113, commander, 0);
+        } else if (!bIsValidPlaceId(target)) {
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
+            g_MessageWindow.ShowMessage(commander, 11115, commander, 0);
+        } else {
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(target), 0);
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 1);
+            g_MessageWindow.ShowMessage(commander, 11114, commander, 0);
+        }
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(other), 0);
+        if (allied) g_MessageWindow.ShowMessage(GetSpokesman(), 11116, commander, 0);
+        else if (!hostile) g_MessageWindow.ShowMessage(GetSpokesman(), 11117, commander, 0);
+    }
     int choice;
-    if (index >= 64 && index <= 98) choice = 3;
-    else if (!allied && !GetPlaceById(place).GetBattleFlag() && !bIsValidArmyIndex(m_record.order.link)) choice = 0;
-    else choice = m_record.order.kind == ORDER_GO_HOME ? 3 : 1;
+    if (index == 0 && commander == GetProtagonistId()) {
+        // Attack, go home, disband, the place's and the factions' information.
+        static const char* const kItems[5] = {"攻陷", "返回本據地", "解散軍團", "據點情報", "勢力情報"};
+        const char* texts[5];
+        for (int i = 0; i < 5; ++i) texts[i] = Big5C(kItems[i]);
+        const uint32_t shown[5] = {GetPlaceById(place).GetBattleFlag() ? 0u : 1u, goingHome ? 0u : 1u, 1, 1, 1};
+        const int32_t values[5] = {0, 1, 2, 3, 4};
+        MenuDesc menu;
+        InitMenuDesc(&menu, texts, 5, 0, nullptr, shown, nullptr, values, nullptr, nullptr, nullptr, 13);
+        choice = -1;
+        while (choice < 0) {
+            const int32_t picked = RunPopupMenu(&menu, 0, nullptr);
+            // A pending request closes every menu: the army goes home.
+            if (!CheckNoShellRequest()) choice = picked == 2 ? 3 : 1;
+            else if (picked == 0) choice = 0;
+            else if (picked == 1) choice = 1;
+            else if (picked == 2) choice = 3;
+            // The information windows come with the information screens.
+            else g_MessageWindow.End();
+        }
+    } else if (index >= 64 && index <= 98) {
+        choice = 3;
+    } else if (!allied && !GetPlaceById(place).GetBattleFlag() && !bIsValidArmyIndex(m_record.order.link)) {
+        choice = 0;
+    } else {
+        choice = goingHome ? 3 : 1;
+    }
+    if (index == 0) g_MessageWindow.ShowMessage(commander, choice == 0 ? 11118 : choice == 1 ? 11119 : 11120, commander, 0);
     g_MessageWindow.End();
     return choice;
 }
@@ -872,8 +921,34 @@ void CArmy::DailyUpdate() {
     if (GetMoveTargetKind() == MOVE_TARGET_NONE) DailySupply();
     if (!IsActive()) return;
     if (g_World.CWorldHeader::Record().fastForward == 1 || (m_record.state.word & ARMY_NOTICE_GIVEN)) return;
-    // The notice to the player of armies marching on him comes with the talk
-    // window's notices; the bit records that it was due.
+    // The player hears once of an army that marches on his place or his army.
+    const int protagonistFaction = GetProtagonistFactionId();
+    const int owner = m_record.state.owner;
+    if (bIsValidFactionId(protagonistFaction) && bIsValidFactionId(owner)) {
+        int notice = 0, place = PLACE_NONE;
+        const int target = m_record.order.target;
+        if (m_record.order.kind == ORDER_ATTACK_PLACE && bIsValidPlaceId(target)) {
+            const int protagonist = GetProtagonistId();
+            const bool his = GetPlaceById(target).GetHolderId() == protagonist ||
+                             (bIsPersonId(protagonist) && GetPerson(protagonist).GetHomePlaceId() == target);
+            if (his) {
+                notice = GetPlaceById(target).GetBattleFlag() ? 10019 : 10018;
+                place = target;
+            }
+        } else if (m_record.order.kind == ORDER_ATTACK_ARMY && bIsValidArmyIndex(target)) {
+            const CArmy& t = GetArmyByIndex(target);
+            if (t.IsActive() && t.GetMoveTargetKind() == MOVE_TARGET_PLACE && (t.m_record.state.word & ARMY_ATTACKING) &&
+                target == 0) {
+                notice = 10019;
+                place = t.m_record.state.targetPlace;
+            }
+        }
+        if (notice) {
+            g_MessageText.SetAffiliationArg(static_cast<uint32_t>(owner), 2);
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 3);
+            g_MessageWindow.ShowNoticeToPlayer(notice);
+        }
+    }
     m_record.state.word |= ARMY_NOTICE_GIVEN;
 }
 

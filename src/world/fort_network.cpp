@@ -169,38 +169,35 @@ void CFortNetworkSearch::Run(bool sea) {
 
 namespace {
 
+// One search over a network from a fort: the factions listed when `factions`
+// is given, else the forts.
+int ListFrom(bool sea, int fort, uint32_t* places, uint32_t* factions, uint32_t flags, uint32_t limit) {
+    CFortNetworkSearch search;
+    if (sea) search.InitSea(places, factions, flags, limit);
+    else search.InitMountain(places, factions, flags, limit);
+    search.SetStart(fort, 0);
+    if (sea) search.RunSea();
+    else search.RunMountain();
+    return static_cast<int>(factions ? search.FactionCount() : search.PlaceCount());
+}
+
+// A band's base: its leader's home place.
 int BandBase(int faction) { return GetFactionById(faction).GetHomePlaceId(); }
 
 }  // namespace
 
 int nListMountainBandReach(uint32_t* out, int bandIndex, uint32_t flags) {
-    CFortNetworkSearch search;
-    search.InitMountain(nullptr, out, flags, ~0u);
-    search.SetStart(BandBase(MountainBandIndexToFactionId(bandIndex)), 0);
-    search.RunMountain();
-    return static_cast<int>(search.FactionCount());
+    return ListFrom(false, BandBase(MountainBandIndexToFactionId(bandIndex)), nullptr, out, flags, ~0u);
 }
 
 int nListMountainFortsFrom(uint32_t* out, int fort, uint32_t flags, uint32_t limit) {
-    CFortNetworkSearch search;
-    search.InitMountain(out, nullptr, flags, limit);
-    search.SetStart(fort, 0);
-    search.RunMountain();
-    return static_cast<int>(search.PlaceCount());
+    return ListFrom(false, fort, out, nullptr, flags, limit);
 }
 
 int nListWaterBandReach(uint32_t* out, int bandIndex, uint32_t flags) {
-    CFortNetworkSearch search;
-    search.InitSea(nullptr, out, flags, ~0u);
-    search.SetStart(BandBase(WaterBandIndexToFactionId(bandIndex)), 0);
-    search.RunSea();
-    return static_cast<int>(search.FactionCount());
+    return ListFrom(true, BandBase(WaterBandIndexToFactionId(bandIndex)), nullptr, out, flags, ~0u);
 }
 
 int nListSeaFortsFrom(uint32_t* out, int fort, uint32_t flags, uint32_t limit) {
-    CFortNetworkSearch search;
-    search.InitSea(out, nullptr, flags, limit);
-    search.SetStart(fort, 0);
-    search.RunSea();
-    return static_cast<int>(search.PlaceCount());
+    return ListFrom(true, fort, out, nullptr, flags, limit);
 }

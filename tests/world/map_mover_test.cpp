@@ -1,6 +1,5 @@
-#include "engine/descrambler.h"
 #include "map_fixture.h"
-#include "shell/game_shell.h"
+#include "sample_world.h"
 #include "world/map_mover.h"
 #include "world/route_search.h"
 #include "world/world_constants.h"
@@ -106,23 +105,15 @@ TEST_F(MapMover, OnlyAnUnrestrictedMoverTakesTheNearShortcut) {
 }
 
 // The sample world with its painted grids.
-class SampleMover : public ::testing::Test {
+class SampleMover : public worldtest::SampleWorldTest {
 protected:
     void SetUp() override {
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        SetInvalidWorldWritesFatal(false);
-        ASSERT_TRUE(LoadWorldConstants());
-        g_World.Reset();
-        ASSERT_EQ(g_World.LoadScenario(1), 1);
-        g_Shell.SetProtagonistId(PERSON_NONE);
+        SampleWorldTest::SetUp();
         ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
     }
     void TearDown() override {
         g_LandMap.FreeCells();
-        SetInvalidWorldWritesFatal(true);
-        LoadWorldConstants();
-        g_World.Reset();
+        SampleWorldTest::TearDown();
     }
 };
 

@@ -322,20 +322,9 @@ TEST_F(SampleWorld, ADamagedRouteFileLeavesEveryRouteWithoutLength) {
 
 TEST(PlaceRoutes, AnEighthRouteOfAPlaceStillFitsAndANinthIsDropped) {
     // A constants image whose routes all start at place 5.
-    std::vector<uint8_t> image(12 + 16 + MAP_ROUTE_COUNT * sizeof(RouteRecord), 0);
-    std::memcpy(image.data(), "TSWCONST", 8);
-    auto put = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    put(8, 1);
-    put(12, WORLD_CONSTANTS_SECTION_ROUTES);
-    put(16, sizeof(RouteRecord));
-    put(20, MAP_ROUTE_COUNT);
-    put(24, 28);
-    for (int r = 0; r < MAP_ROUTE_COUNT; ++r) {
-        RouteRecord row{static_cast<uint16_t>(r < 9 ? 20 + r : 300), 5, 0};
-        std::memcpy(image.data() + 28 + r * sizeof row, &row, sizeof row);
-    }
+    std::vector<RouteRecord> rows(MAP_ROUTE_COUNT);
+    for (int r = 0; r < MAP_ROUTE_COUNT; ++r) rows[r] = {static_cast<uint16_t>(r < 9 ? 20 + r : 300), 5, 0};
+    std::vector<uint8_t> image = kit::BuildRouteConstantsImage(rows);
     ASSERT_TRUE(LoadWorldConstantsImage(image));
     g_World.Reset();
     CPlace& p = GetPlaceById(5);

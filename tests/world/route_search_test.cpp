@@ -1,5 +1,4 @@
-#include "engine/descrambler.h"
-#include "shell/game_shell.h"
+#include "sample_world.h"
 #include "tools/map_route_writer.h"
 #include "world/fort_network.h"
 #include "world/route_search.h"
@@ -15,21 +14,12 @@ namespace {
 // The sample world as the scenario starts it: forces 0, 1, 2 hold castles
 // 0..2, 3..5 and 6..8; force 0 is allied with force 1, force 2 serves force 1,
 // forces 0 and 2 have no relation.
-class RouteWorld : public ::testing::Test {
+class RouteWorld : public worldtest::SampleWorldTest {
 protected:
-    void SetUp() override {
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        SetInvalidWorldWritesFatal(false);
-        ASSERT_TRUE(LoadWorldConstants());
-        g_World.Reset();
-        ASSERT_EQ(g_World.LoadScenario(1), 1);
-        g_Shell.SetProtagonistId(PERSON_NONE);
-    }
     void TearDown() override {
-        SetInvalidWorldWritesFatal(true);
         LoadWorldConstants();
         g_World.Reset();
+        SampleWorldTest::TearDown();
     }
 
     struct Route {
@@ -38,26 +28,14 @@ protected:
     // Replaces the map routes by the given ones (the rest join nothing) and
     // keeps the scenario's holders.
     static void UseRoutes(const std::vector<Route>& routes) {
-        std::vector<uint8_t> image(12 + 16 + MAP_ROUTE_COUNT * sizeof(RouteRecord), 0);
-        std::memcpy(image.data(), "TSWCONST", 8);
-        auto put = [&](size_t at, uint32_t v) {
-            for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(v >> (8 * i));
-        };
-        put(8, 1);
-        put(12, WORLD_CONSTANTS_SECTION_ROUTES);
-        put(16, sizeof(RouteRecord));
-        put(20, MAP_ROUTE_COUNT);
-        put(24, 28);
+        std::vector<RouteRecord> rows;
         std::vector<kit::RoutePath> paths(MAP_ROUTE_COUNT);
-        for (int r = 0; r < MAP_ROUTE_COUNT; ++r) {
-            RouteRecord row{PLACE_NONE, PLACE_NONE, 0};
-            if (r < static_cast<int>(routes.size())) {
-                row = {static_cast<uint16_t>(routes[r].a), static_cast<uint16_t>(routes[r].b),
-                       static_cast<uint16_t>(routes[r].sea ? ROUTE_SEA_LANE : 0)};
-                paths[r].length = static_cast<uint16_t>(routes[r].length);
-            }
-            std::memcpy(image.data() + 28 + r * sizeof row, &row, sizeof row);
+        for (size_t r = 0; r < routes.size(); ++r) {
+            rows.push_back({static_cast<uint16_t>(routes[r].a), static_cast<uint16_t>(routes[r].b),
+                            static_cast<uint16_t>(routes[r].sea ? ROUTE_SEA_LANE : 0)});
+            paths[r].length = static_cast<uint16_t>(routes[r].length);
         }
+        std::vector<uint8_t> image = kit::BuildRouteConstantsImage(rows);
         ASSERT_TRUE(LoadWorldConstantsImage(image));
         GetPlaceTable().ResetWiring();
         ASSERT_TRUE(GetPlaceTable().bTakeRouteFile(kit::BuildMapRouteImage(paths)));

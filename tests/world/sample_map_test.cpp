@@ -1,5 +1,4 @@
-#include "engine/descrambler.h"
-#include "shell/game_shell.h"
+#include "sample_world.h"
 #include "world/grid_path.h"
 #include "world/route_search.h"
 #include "world/world_constants.h"
@@ -10,25 +9,17 @@
 namespace {
 
 // The sample world with the kit's painted grids.
-class SampleMap : public ::testing::Test {
+class SampleMap : public worldtest::SampleWorldTest {
 protected:
     void SetUp() override {
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        SetInvalidWorldWritesFatal(false);
-        ASSERT_TRUE(LoadWorldConstants());
-        g_World.Reset();
-        ASSERT_EQ(g_World.LoadScenario(1), 1);
-        g_Shell.SetProtagonistId(PERSON_NONE);
+        SampleWorldTest::SetUp();
         ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
         ASSERT_EQ(g_SubLandMap.LoadSubMap(), 1);
     }
     void TearDown() override {
         g_LandMap.FreeCells();
         g_SubLandMap.FreeCells();
-        SetInvalidWorldWritesFatal(true);
-        LoadWorldConstants();
-        g_World.Reset();
+        SampleWorldTest::TearDown();
     }
 };
 
