@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command inside its own Xvfb display (for tests of the real window).
 # Xvfb picks a free display number itself (-displayfd), so several runs at
-# once never share or steal a display.
+# once never share or steal a display. The display is as bare as a user's can
+# be: no X core fonts beyond the server's built-in ones (-fp built-ins) and no
+# window manager, so nothing the game shows may depend on either.
 set -euo pipefail
 if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed" >&2
@@ -17,7 +19,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >"$tmp/log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -fp built-ins 3>"$tmp/display" >"$tmp/log" 2>&1 &
 xvfb_pid=$!
 # The display number is written once the server accepts connections.
 for _ in $(seq 1 300); do

@@ -14,11 +14,18 @@ intptr_t CApplication::bPumpMessage() {
     // the program's busy waits do not hold a core.
     plat::Event ev;
     if (!plat::PollEvent(ev)) return 0;
+    ++m_eventsTaken;
     TrackEvent(ev);
     WinMsg msg;
     if (!TranslateEvent(ev, msg)) return 0;
     // No accelerator table is ever set, so nothing is translated here.
     if (msg.message == WM_TIMER && msg.window != kFrameWindow && !IsImeOpen(kFrameWindow)) return 0;
+    // A wait that blocks by itself lets its own pumps skip the idle
+    // millisecond; whatever loop the window procedure runs idles as usual.
+    struct IdleWhileDispatching {
+        bool was = plat::SetPollIdle(true);
+        ~IdleWhileDispatching() { plat::SetPollIdle(was); }
+    } idle;
     return frameWindowProc(msg);
 }
 

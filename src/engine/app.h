@@ -95,6 +95,9 @@ public:
     // Takes at most one event and dispatches it. 0 when nothing was pending or
     // the message was dropped; otherwise the window procedure's result.
     intptr_t bPumpMessage();
+    // How many events the pump has taken so far: a waiting loop whose pass
+    // took none may block until something happens.
+    uint64_t EventsTaken() const { return m_eventsTaken; }
 
     // ---- the input side of the window procedure (with the UI manager)
     // Creates the UI manager for a screen of width x height; false when there is
@@ -128,6 +131,7 @@ public:
 private:
     void TrackEvent(const plat::Event& ev);
 
+    uint64_t m_eventsTaken = 0;
     CPoint m_cursor{-1, -1};
     uint32_t m_mods = 0;  // plat::Mod* bits
     bool m_leftHeld = false, m_rightHeld = false;

@@ -3,6 +3,7 @@
 #include "engine/app.h"
 #include "engine/base.h"
 #include "engine/controls.h"
+#include "engine/message_box_painter.h"
 #include "platform/platform.h"
 #include "ui/movie_player.h"
 #include "ui/sprite_button.h"
@@ -483,11 +484,14 @@ bool CApplication::bInit(int32_t width, int32_t height, uint32_t word) {
 bool CApplication::CreateUiManager(int32_t width, int32_t height) {
     if (!g_pUiManager) g_pUiManager = new CUiManager();
     g_pUiManager->Init({width, height});
+    // From here on the game draws its message boxes itself, with its font.
+    RegisterMessageBoxPainter();
     return true;
 }
 
 bool CApplication::DestroyUiManager() {
     if (!g_pUiManager) return false;
+    UnregisterMessageBoxPainter();
     g_pUiManager->screenBuffer.Destroy();
     delete g_pUiManager;
     g_pUiManager = nullptr;

@@ -37,11 +37,63 @@ void FlushAndReset() {
 
 uint32_t Elapsed(uint32_t start) { return plat::GetTicks() - start; }
 
+// What a pass of a waiting loop may have changed: the events taken from the
+// platform and the keys taken from the UI manager's queue.
+struct InputMark {
+    uint64_t events = 0;
+    int32_t keys = 0;
+    static InputMark Now() {
+        InputMark m;
+        m.events = g_App.EventsTaken();
+        if (CUiManager* ui = g_App.g_pUiManager) m.keys = ui->keyQueue.count;
+        return m;
+    }
+    bool operator==(const InputMark&) const = default;
+};
+
+// A waiting loop that costs nothing while nothing happens. Each pass pumps
+// and tests as the waits always have; a pass that neither took an event nor
+// a waiting key ends by blocking in the platform until input comes, a window
+// timer falls due, or (for a timed wait) the tick count reaches the wait's
+// deadline. Its own pumps meanwhile skip the idle millisecond of an empty poll.
+class IdleWait {
+public:
+    IdleWait() : idle_(plat::SetPollIdle(false)), mark_(InputMark::Now()) {}
+    // `deadline` is the first tick count at which the loop ends by time;
+    // spans beyond the tick counter's half range wait untimed.
+    IdleWait(uint32_t start, uint64_t span) : IdleWait() {
+        timed_ = span < 0x80000000u;
+        deadline_ = start + static_cast<uint32_t>(span);
+    }
+    ~IdleWait() { plat::SetPollIdle(idle_); }
+    IdleWait(const IdleWait&) = delete;
+    IdleWait& operator=(const IdleWait&) = delete;
+
+    void EndPass() {
+        if (InputMark::Now() == mark_) {
+            uint32_t ms = plat::kWaitForever;
+            if (timed_) {
+                const auto left = static_cast<int32_t>(deadline_ - plat::GetTicks());
+                ms = left > 0 ? static_cast<uint32_t>(left) : 0;
+            }
+            plat::WaitForEvent(ms);
+        }
+        mark_ = InputMark::Now();
+    }
+
+private:
+    bool idle_;
+    InputMark mark_;
+    bool timed_ = false;
+    uint32_t deadline_ = 0;
+};
+
 void WaitOneFrame() {
     uint32_t start = plat::GetTicks();
+    IdleWait wait(start, kFrameMs);
     while (Elapsed(start) < kFrameMs) {
         g_App.bPumpMessage();
-        plat::Sleep(1);
+        wait.EndPass();
     }
 }
 
@@ -64,9 +116,11 @@ bool IsAnyInputNow() {
         FlushAndReset();
         return key;
     }
+    IdleWait wait;
     while (left != right) {
         left = LeftDown();
         right = RightDown();
+        wait.EndPass();
     }
     PopKey();
     FlushAndReset();
@@ -74,13 +128,13 @@ bool IsAnyInputNow() {
 }
 
 void WaitButtonsReleased() {
-    while (LeftDown() || RightDown()) {
-    }
+    IdleWait wait;
+    while (LeftDown() || RightDown()) wait.EndPass();
 }
 
 void WaitInputReleased() {
-    while (LeftDown() || RightDown() || PopKey()) {
-    }
+    IdleWait wait;
+    while (LeftDown() || RightDown() || PopKey()) wait.EndPass();
 }
 
 void WaitForClick() {
@@ -104,38 +158,46 @@ void WaitForClick() {
 uint32_t WaitTenths(uint32_t n) {
     uint32_t start = plat::GetTicks();
     uint64_t limit = uint64_t{n} * 10;
+    IdleWait wait(start, limit + 1);
     for (;;) {
         uint32_t elapsed = Elapsed(start);
         if (elapsed > limit) return elapsed;
         g_App.bPumpMessage();
+        wait.EndPass();
     }
 }
 
 bool bWaitTenthsUnlessInput(uint32_t n) {
     uint32_t start = plat::GetTicks();
     uint64_t limit = uint64_t{n} * 10;
+    IdleWait wait(start, limit + 1);
     for (;;) {
         if (Elapsed(start) > limit) return true;
         if (LeftDown() || RightDown() || PopKey()) return false;
         g_App.bPumpMessage();
+        wait.EndPass();
     }
 }
 
 uint32_t WaitInputOrTime(uint32_t start, uint32_t duration) {
+    IdleWait wait(start, duration);
     for (;;) {
         g_App.bPumpMessage();
         if (LeftDown() || RightDown() || PopKey()) return 1;
         uint32_t elapsed = Elapsed(start);
         if (elapsed >= duration) return elapsed;
+        wait.EndPass();
     }
 }
 
 uint32_t WaitFrameUnlessInput(uint32_t start, uint32_t ms) {
+    IdleWait wait(start, ms);
     for (;;) {
         uint32_t elapsed = Elapsed(start);
         if (elapsed >= ms) return elapsed;
         if (LeftDown() || RightDown() || PopKey()) return 1;
         g_App.bPumpMessage();
+        wait.EndPass();
     }
 }
 

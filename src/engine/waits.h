@@ -3,6 +3,10 @@
 // every wait pumps messages, so window-procedure work (timers, input, the close
 // callback) may have run when it returns. The input they consume is the UI
 // manager's (g_App.g_pUiManager).
+//
+// While nothing happens a wait does not spin: once a pass of its loop finds
+// the queue empty, it blocks in the platform until input, a window timer, or
+// its own deadline (it wakes within the millisecond), then tests again.
 #pragma once
 
 #include "engine/geometry.h"

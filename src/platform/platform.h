@@ -55,6 +55,22 @@ struct Event {
 // to the next due event) and returns false.
 bool PollEvent(Event& out);
 
+// ------------------------------------------------------------- waiting
+//
+// A wait that knows what it waits for (a time, input, a window timer) blocks
+// in WaitForEvent instead of letting every empty poll idle a millisecond, so
+// a game waiting at its title costs next to nothing.
+
+// Whether a poll of an empty queue idles (up to 1 ms; the default). A wait that
+// blocks by itself turns idling off while it runs. Returns the previous setting.
+bool SetPollIdle(bool idle);
+
+constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
+// Blocks until an event is pending, a window timer falls due, or maxMs ms have
+// passed (the real clock wakes within the millisecond; the virtual clock
+// moves straight to the first of these). Returns at once when an event waits.
+void WaitForEvent(uint32_t maxMs);
+
 // --------------------------------------------------------------- clock
 
 // Milliseconds since an arbitrary start; wraps at 2^32. Use unsigned differences.
@@ -103,13 +119,48 @@ enum class MsgButtons : uint8_t { Ok, YesNo };
 enum class MsgIcon : uint8_t { None, Information, Exclamation, Error, Question };
 enum MsgAnswer : int { AnswerOk = 1, AnswerYes = 6, AnswerNo = 7 };  // IDOK, IDYES, IDNO
 
-// Shows a modal box and returns the answer. Text and caption are Big5.
+// Shows a modal box and returns the answer. Text and caption are Big5. While a
+// painter is registered and the frame window exists, the box is drawn by the
+// game inside its window; before that it is the system's box, and where even
+// that cannot be shown, a line on stderr and the default button's answer.
 int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons,
                MsgIcon icon);
 
+// ------------------------------------------------- drawn message boxes
+//
+// The game draws its message boxes itself, with its own font, over the page in
+// its window. The platform runs the box (centring, keyboard, mouse, the
+// picture underneath) and asks the painter for the pictures.
+
+struct MessageBoxLayout {
+    int width = 0, height = 0;  // the box in page pixels
+    int buttonCount = 0;        // 1 (OK) or 2 (Yes, No), left to right
+    Rect buttons[2];            // the buttons within the box
+};
+
+class MessageBoxPainter {
+public:
+    virtual ~MessageBoxPainter() = default;
+    // Lays a box out for its text, caption, buttons and icon (Big5). False when
+    // it cannot be drawn; the system's box is shown then.
+    virtual bool Layout(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons,
+                        MsgIcon icon, MessageBoxLayout& layout) = 0;
+    // Draws the box laid out last into `pixels` (RGB555, layout.width wide and
+    // high, rows layout.width apart): `focus` is the button that Enter presses,
+    // `pressed` the button held down under the mouse, -1 none.
+    virtual void Paint(int focus, int pressed, uint16_t* pixels) = 0;
+};
+
+// Registers the game's painter (null: back to the system's box). The caller
+// keeps it alive while it is registered.
+void SetMessageBoxPainter(MessageBoxPainter* painter);
+
 // ------------------------------------------------------------- instance
 
-// Takes the machine-wide lock of this name; false when another process holds it.
+// Takes the lock of this name for the user; false when another running
+// process holds it, which is then asked to bring its window forward (restored
+// and raised). A lock or socket left by a process that died never blocks. The
+// headless backend keeps locks of its own, apart from the real window's.
 bool AcquireSingleInstance(const std::string& name);
 void ReleaseSingleInstance();
 

@@ -177,7 +177,7 @@ TEST_F(FrameRun, WithoutADocumentsFolderTheStartUpEndsWithoutTheFarewell) {
 TEST_F(FrameRun, ASecondInstanceEndsAtOnceWithResultOne) {
     // flock holds the lock file that a running instance would hold.
     fs::create_directories(dir_ / "runtime");
-    const std::string lock = (dir_ / "runtime").string() + "/VOLN_KESTRAL_FRAMEWINDOW-$(id -u).lock";
+    const std::string lock = (dir_ / "runtime").string() + "/VOLN_KESTRAL_FRAMEWINDOW-headless-$(id -u).lock";
     ASSERT_EQ(Run(kClickOnTitle, Shots(), "flock \"" + lock + "\""), 1) << errors_;
     EXPECT_TRUE(Steps().empty()) << errors_;
     EXPECT_EQ(Boxes(), "");
@@ -186,6 +186,53 @@ TEST_F(FrameRun, ASecondInstanceEndsAtOnceWithResultOne) {
 }  // namespace
 
 namespace {
+
+// The quit question as the player answers it in the drawn box: keys, in the
+// order a script gives them; whether the game then closes.
+struct QuitKeys {
+    const char* keys;  // script lines after the close request at 2500
+    bool closes;
+};
+
+TEST_F(FrameRun, TheDrawnQuitQuestionIsAnsweredWithTheKeyboard) {
+    const QuitKeys cases[] = {
+        {"2600 key 27\n", false},             // Esc: No
+        {"2600 key 78\n", false},             // N
+        {"2600 key 9\n2700 key 13\n", false}, // Tab to No, Enter
+        {"2600 key 39\n2700 key 32\n", false},// right arrow to No, Space
+        {"2600 key 13\n", true},              // Enter: the default Yes
+        {"2600 key 89\n", true},              // Y
+    };
+    for (const QuitKeys& c : cases) {
+        SCOPED_TRACE(c.keys);
+        fs::remove_all(dir_ / "shots");
+        std::string script = "2500 close\n0 answer input\n2550 capture question\n" + std::string(c.keys);
+        if (!c.closes) script += kClickOnTitle;
+        ASSERT_EQ(Run(script, Shots()), 1) << errors_;
+        EXPECT_EQ(Boxes(), std::string("Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> ") + (c.closes ? "yes" : "no") + "\n");
+        EXPECT_EQ(Count("closing"), c.closes ? 1 : 0);
+        EXPECT_EQ(Count("shell loop"), c.closes ? 0 : 1);
+        // The box was on the page while the question waited.
+        EXPECT_FALSE(AllBlack("question"));
+    }
+}
+
+TEST_F(FrameRun, AnAnsweredQuitQuestionLeavesACaptureOfTheDrawnBox) {
+    ASSERT_EQ(Run("2500 close\n0 answer no\n2600 capture after\n" + std::string(kClickOnTitle), Shots()), 1)
+        << errors_;
+    e2e::Picture box;
+    ASSERT_TRUE(e2e::ReadPng(dir_ / "shots/messagebox-1.png", box));
+    // Centred on the page: the middle is the box's grey face, the corners black.
+    EXPECT_EQ(box.At(400, 300) & 0xF8F8F8, 0xC0C0C0u & 0xF8F8F8);
+    EXPECT_EQ(box.At(5, 5), 0u);
+    EXPECT_EQ(box.At(795, 595), 0u);
+    // Left and right of the middle, the box's edges lie the same distance away.
+    int left = 400, right = 400;
+    while (left > 0 && box.At(left - 1, 300) != 0) --left;
+    while (right < 799 && box.At(right + 1, 300) != 0) ++right;
+    EXPECT_NEAR(left + right, 800, 2);
+    EXPECT_TRUE(AllBlack("after"));  // the picture underneath is back
+}
 
 // Without a picture archive in "TW\" the start shows message 3 and ends.
 TEST_F(FrameRun, WithoutPictureArchivesTheStartShowsMessage3AndEnds) {

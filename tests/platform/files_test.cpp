@@ -1,4 +1,5 @@
 // Files, folders, wildcard listing and case-insensitive paths on a temporary tree.
+#include "platform/common/single_instance.h"
 #include "platform/platform.h"
 
 #include "tests/platform/temp_dir.h"
@@ -179,9 +180,9 @@ TEST(Folders, ExecutableDirIsTheFolderOfTheRunningProgram) {
 TEST(Instance, SecondHolderIsRefusedUntilTheFirstReleases) {
     // Another process tries the same lock file with flock(1).
     const std::string name = "tessaly_test_lock_" + std::to_string(getpid());
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir = runtime && *runtime == '/' ? runtime : "/tmp";
-    std::string probe = "flock -n " + dir + "/" + name + "-" + std::to_string(getuid()) + ".lock true";
+    // The headless backend's locks are its own, apart from the real window's.
+    std::string probe =
+        "flock -n " + plat::instance::Folder() + "/" + name + "-headless-" + std::to_string(getuid()) + ".lock true";
     ASSERT_TRUE(plat::AcquireSingleInstance(name));
     EXPECT_TRUE(plat::AcquireSingleInstance(name));  // the holder asking again
     EXPECT_NE(std::system(probe.c_str()), 0);

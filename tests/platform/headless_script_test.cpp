@@ -218,7 +218,7 @@ TEST(HeadlessScript, BadLinesAreRefusedWithTheirNumberAndNothingApplies) {
         {"10 capture ../x", "path"},
         {"10 capture", "NAME"},
         {"10 screen 0 600 16", "WIDTH"},
-        {"10 answer maybe", "ok, yes or no"},
+        {"10 answer maybe", "ok, yes, no or input"},
         {"10 audio loud", "ok or fail"},
         {"10 close now", "no arguments"},
         {"10 fly 1 2", "unknown command 'fly'"},

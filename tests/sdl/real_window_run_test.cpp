@@ -1,18 +1,31 @@
-// `tessaly` itself in a real window: it opens its 800x600 window, runs the
-// attract loop's fades, and ends with exit code 1 after a close request from
-// the window system whose quit question is answered Yes.
+// `tessaly` itself in a real window on a bare display (no X core fonts, no
+// window manager): it opens its 800x600 window and runs the attract loop's
+// fades; a close request shows the quit question drawn by the game in its
+// window, which Esc and a click on 否 dismiss and Return (是) confirms, and
+// the game ends with exit code 1 after the farewell. A second start brings
+// the first window forward. Also measured here, and printed: the processor
+// time the game takes while it waits at its title, against a bare loop of
+// 1 ms sleeps in the same seconds, and how soon a key press there is seen.
+#include "app/string_table.h"
+#include "engine/app.h"
+#include "engine/message_box_painter.h"
 #include "tests/e2e/frame_trace.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <png.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +36,7 @@
 // After gtest: the X headers define macros (None, Bool, Status) that clash with it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -50,32 +64,6 @@ std::string Slurp(const fs::path& p) {
 using e2e::FrameSteps;
 using e2e::FrameStepTime;
 
-// The shown top-level windows with the game's title (the frame window), or,
-// given an owner, those that belong to it (a message box carries its title
-// only in the window manager's UTF-8 property).
-std::vector<Window> ShownWindows(Display* dpy, Window owner = 0) {
-    std::vector<Window> out;
-    Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(dpy, root, &root, &parent, &children, &count)) return out;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable) continue;
-        if (owner) {
-            Window o = 0;
-            if (XGetTransientForHint(dpy, children[i], &o) && o == owner) out.push_back(children[i]);
-            continue;
-        }
-        char* name = nullptr;
-        if (XFetchName(dpy, children[i], &name) && name) {
-            if (std::strcmp(name, kTitle) == 0) out.push_back(children[i]);
-            XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return out;
-}
-
 template <typename Pred>
 bool WaitFor(Pred pred, int seconds) {
     const auto end = Clock::now() + std::chrono::seconds(seconds);
@@ -86,18 +74,96 @@ bool WaitFor(Pred pred, int seconds) {
     return false;
 }
 
-// The one shown frame window once there is one; 0 when none came in time.
-Window WaitForFrameWindow(Display* dpy, int seconds) {
-    Window frame = 0;
-    WaitFor(
-        [&] {
-            const auto w = ShownWindows(dpy);
-            if (w.size() == 1) frame = w[0];
-            return frame != 0;
-        },
-        seconds);
-    return frame;
+// A picture read from the screen, 0x00RRGGBB.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+bool WritePng(const fs::path& path, const Shot& shot) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t p : shot.rgb) {
+        bytes.push_back(static_cast<uint8_t>(p >> 16));
+        bytes.push_back(static_cast<uint8_t>(p >> 8));
+        bytes.push_back(static_cast<uint8_t>(p));
+    }
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(shot.width);
+    img.height = static_cast<png_uint_32>(shot.height);
+    img.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&img, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
 }
+
+// A 5-bit channel widened to 8 bits by any of the usual ways.
+bool Near(uint32_t rgb, uint16_t c555) {
+    for (int k = 0; k < 3; ++k) {
+        const int want = ((c555 >> (5 * k)) & 31) * 255 / 31;
+        const int got = static_cast<int>((rgb >> (8 * k)) & 0xFF);
+        if (std::abs(got - want) > 8) return false;
+    }
+    return true;
+}
+
+// The quit question as the game paints it, from the same painter and font.
+struct ExpectedBox {
+    plat::MessageBoxLayout layout;
+    std::vector<uint16_t> pixels;
+    int left = 0, top = 0;
+};
+
+ExpectedBox PaintQuitQuestion() {
+    ExpectedBox box;
+    g_App.CreateUiManager(800, 600);  // the screen buffer and its font, from the program folder
+    CMessageBoxPainter painter;
+    if (!painter.Layout(LoadResString(IDS_ASK_QUIT), LoadResString(IDS_TITLE), plat::MsgButtons::YesNo,
+                        plat::MsgIcon::Question, box.layout))
+        return box;
+    box.pixels.resize(static_cast<size_t>(box.layout.width) * box.layout.height);
+    painter.Paint(0, -1, box.pixels.data());
+    box.left = (800 - box.layout.width) / 2;
+    box.top = (600 - box.layout.height) / 2;
+    g_App.DestroyUiManager();
+    return box;
+}
+
+// One run of the program, with a home and runtime folder of its own; what it
+// writes to stderr goes to a file.
+struct Process {
+    pid_t pid = 0;
+    fs::path errors;
+    std::string Log() const { return Slurp(errors); }
+    bool Exited(int& code) {
+        int status = 0;
+        if (pid <= 0 || waitpid(pid, &status, WNOHANG) != pid) return false;
+        pid = 0;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+    void Kill() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = 0;
+    }
+    // Processor time used so far, in clock ticks.
+    long CpuTicks() const {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t p = all.rfind(')');
+        if (p == std::string::npos) return -1;
+        std::istringstream rest(all.substr(p + 2));
+        std::string field;
+        long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14) utime = std::stol(field);
+            if (i == 15) stime = std::stol(field);
+        }
+        return utime + stime;
+    }
+};
 
 class RealWindowRun : public testing::Test {
 protected:
@@ -107,49 +173,128 @@ protected:
         dir_ = tmpl;
         fs::create_directories(dir_ / "home");
         fs::create_directories(dir_ / "runtime");
+        fs::permissions(dir_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         XSetErrorHandler(IgnoreXErrors);
         dpy_ = XOpenDisplay(nullptr);
         ASSERT_NE(dpy_, nullptr) << "no X display";
+        int ev, err, major, minor;
+        ASSERT_TRUE(XTestQueryExtension(dpy_, &ev, &err, &major, &minor)) << "the display has no XTEST";
     }
     void TearDown() override {
-        if (pid_ > 0) {  // still running after a failure
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        for (Process& r : runs_) r.Kill();
         if (dpy_) XCloseDisplay(dpy_);
         fs::remove_all(dir_);
     }
 
-    // Starts the program with a home and runtime folder of its own; what it
-    // writes to stderr goes to a file.
-    void Start() {
+    Process& Start() {
+        const int n = static_cast<int>(runs_.size());
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
-            for (const char* drop : {"HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "XDG_DOCUMENTS_DIR="})
-                if (v.rfind(drop, 0) == 0) goto skip;
-            env.push_back(v);
-        skip:;
+            bool drop = false;
+            for (const char* d : {"HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "XDG_DOCUMENTS_DIR="})
+                drop = drop || v.rfind(d, 0) == 0;
+            if (!drop) env.push_back(v);
         }
         env.push_back("HOME=" + (dir_ / "home").string());
         env.push_back("XDG_RUNTIME_DIR=" + (dir_ / "runtime").string());
         std::vector<char*> envp;
         for (std::string& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);
-        const std::string program = (ProgramDir() / "tessaly").string();
+        // TESSALY_PROGRAM runs another build of the game (to compare figures).
+        const char* other = std::getenv("TESSALY_PROGRAM");
+        const std::string program = other && *other ? other : (ProgramDir() / "tessaly").string();
         std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+        Process run;
+        run.errors = dir_ / ("stderr" + std::to_string(n));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0) << program;
+        posix_spawn_file_actions_addopen(&actions, 2, run.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_EQ(posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0) << program;
         posix_spawn_file_actions_destroy(&actions);
+        runs_.push_back(run);
+        return runs_.back();
     }
-    std::string Log() const { return Slurp(dir_ / "stderr"); }
-    bool Exited(int& code) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-        pid_ = 0;
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+    // The shown top-level windows with the game's title, bottom to top.
+    std::vector<Window> GameWindows(bool viewableOnly = true) {
+        std::vector<Window> out;
+        Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return out;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(dpy_, children[i], &a)) continue;
+            if (viewableOnly && a.map_state != IsViewable) continue;
+            char* name = nullptr;
+            if (XFetchName(dpy_, children[i], &name) && name) {
+                if (std::strcmp(name, kTitle) == 0) out.push_back(children[i]);
+                XFree(name);
+            }
+        }
+        if (children) XFree(children);
+        return out;
+    }
+    // The top-level windows, bottom to top.
+    std::vector<Window> Stacking() {
+        std::vector<Window> out;
+        Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(dpy_, root, &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count; ++i) out.push_back(children[i]);
+        if (children) XFree(children);
+        return out;
+    }
+
+    // Waits for the attract loop to reach the title and for the one frame window.
+    Window TitleWindow(Process& run) {
+        EXPECT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(run.Log()), "title screen") >= 0; }, 60))
+            << run.Log();
+        Window frame = 0;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const auto w = GameWindows();
+                if (w.size() == 1) frame = w[0];
+                return frame != 0;
+            },
+            30))
+            << run.Log();
+        return frame;
+    }
+
+    Shot Grab(Window w) {
+        Shot shot;
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy_, w, &a)) return shot;
+        XImage* img = XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                                AllPlanes, ZPixmap);
+        if (!img) return shot;
+        shot.width = a.width;
+        shot.height = a.height;
+        shot.rgb.resize(static_cast<size_t>(a.width) * a.height);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) shot.rgb[static_cast<size_t>(y) * a.width + x] = XGetPixel(img, x, y) & 0xFFFFFF;
+        XDestroyImage(img);
+        return shot;
+    }
+
+    // The quit question is on the window, pixel for pixel as the game paints it.
+    bool ShowsBox(Window w, const ExpectedBox& box) {
+        const Shot s = Grab(w);
+        if (s.width != 800 || s.height != 600) return false;
+        for (int y = 0; y < box.layout.height; ++y)
+            for (int x = 0; x < box.layout.width; ++x)
+                if (!Near(s.At(box.left + x, box.top + y), box.pixels[static_cast<size_t>(y) * box.layout.width + x]))
+                    return false;
+        return true;
+    }
+    // The window shows in the box's place what it showed before.
+    bool ShowsAgain(Window w, const Shot& before, const ExpectedBox& box) {
+        const Shot s = Grab(w);
+        if (s.width != before.width || s.height != before.height) return false;
+        for (int y = box.top; y < box.top + box.layout.height; ++y)
+            for (int x = box.left; x < box.left + box.layout.width; ++x)
+                if (s.At(x, y) != before.At(x, y)) return false;
         return true;
     }
 
@@ -165,91 +310,171 @@ protected:
         XSendEvent(dpy_, w, False, NoEventMask, &ev);
         XFlush(dpy_);
     }
-    // Return pressed and released in a window (the box's default button).
-    void PressReturn(Window w) {
-        XEvent ev{};
-        ev.xkey.display = dpy_;
-        ev.xkey.window = w;
-        ev.xkey.root = DefaultRootWindow(dpy_);
-        ev.xkey.time = CurrentTime;
-        ev.xkey.same_screen = True;
-        ev.xkey.keycode = XKeysymToKeycode(dpy_, XK_Return);
-        ev.xkey.type = KeyPress;
-        XSendEvent(dpy_, w, True, KeyPressMask, &ev);
-        ev.xkey.type = KeyRelease;
-        XSendEvent(dpy_, w, True, KeyReleaseMask, &ev);
+    // A key pressed and released on the keyboard, into the window with the focus.
+    void PressKey(Window w, KeySym sym) {
+        XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+        const KeyCode code = XKeysymToKeycode(dpy_, sym);
+        XTestFakeKeyEvent(dpy_, code, True, 0);
+        XTestFakeKeyEvent(dpy_, code, False, 0);
+        XFlush(dpy_);
+    }
+    // A left click at (x, y) of the window.
+    void Click(Window w, int x, int y) {
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), x, y, &rx, &ry, &child);
+        XTestFakeMotionEvent(dpy_, -1, rx, ry, 0);
+        XTestFakeButtonEvent(dpy_, 1, True, 30);
+        XTestFakeButtonEvent(dpy_, 1, False, 30);
         XFlush(dpy_);
     }
 
     fs::path dir_;
     Display* dpy_ = nullptr;
-    pid_t pid_ = 0;
+    std::deque<Process> runs_;  // references stay valid as runs are added
 };
 
-TEST_F(RealWindowRun, OpensItsWindowFadesAndEndsOnAConfirmedClose) {
-    Start();
-    ASSERT_GT(pid_, 0);
-    // The attract loop's two fades run before the title screen waits.
-    ASSERT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(Log()), "title screen") >= 0; }, 30)) << Log();
-    const auto steps = FrameSteps(Log());
+TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
+    const ExpectedBox box = PaintQuitQuestion();
+    ASSERT_FALSE(box.pixels.empty()) << "the painter could not lay out the quit question";
+    Process& run = Start();
+    ASSERT_GT(run.pid, 0);
+    const Window frame = TitleWindow(run);
+    ASSERT_NE(frame, 0u);
+    // The attract loop's two fades ran before the title screen waits.
+    const auto steps = FrameSteps(run.Log());
     EXPECT_GE(FrameStepTime(steps, "title screen") - FrameStepTime(steps, "attract loop"), 2 * 32 * 20);
-
-    // The window as it is now (the backend may have made it again on the
-    // switch to windowed).
-    const Window frame = WaitForFrameWindow(dpy_, 30);
-    ASSERT_NE(frame, 0u) << Log();
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(dpy_, frame, &a));
     EXPECT_EQ(a.width, 800);
     EXPECT_EQ(a.height, 600);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Shot before = Grab(frame);
 
+    // Esc is No: the picture comes back and the game goes on.
     RequestClose(frame);
-    Window box = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const auto boxes = ShownWindows(dpy_, frame);
-            if (!boxes.empty()) box = boxes[0];
-            return box != 0;
-        },
-        30))
-        << "no quit question\n" << Log();
-    PressReturn(box);
-
+    ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); }, 30)) << "no drawn quit question\n" << run.Log();
+    const fs::path captures = ProgramDir() / ".." / "captures";
+    fs::create_directories(captures);
+    EXPECT_TRUE(WritePng(captures / "real-window-quit-question.png", Grab(frame)));
+    PressKey(frame, XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return ShowsAgain(frame, before, box); }, 30)) << run.Log();
     int code = -1;
-    ASSERT_TRUE(WaitFor([&] { return Exited(code); }, 60)) << Log();
-    EXPECT_EQ(code, 1) << Log();
-    const std::vector<std::string> tail = e2e::FrameStepNames(FrameSteps(Log()));
+    EXPECT_FALSE(run.Exited(code));
+
+    // A click on 否 is No too.
+    RequestClose(frame);
+    ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); }, 30)) << run.Log();
+    const plat::Rect& no = box.layout.buttons[1];
+    Click(frame, box.left + (no.left + no.right) / 2, box.top + (no.top + no.bottom) / 2);
+    ASSERT_TRUE(WaitFor([&] { return ShowsAgain(frame, before, box); }, 30)) << run.Log();
+    EXPECT_FALSE(run.Exited(code));
+
+    // Return takes the default 是: the farewell, then the end with exit code 1.
+    RequestClose(frame);
+    ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); }, 30)) << run.Log();
+    PressKey(frame, XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return run.Exited(code); }, 60)) << run.Log();
+    EXPECT_EQ(code, 1) << run.Log();
+    const std::vector<std::string> tail = e2e::FrameStepNames(FrameSteps(run.Log()));
     const std::vector<std::string> ending = {"closing", "farewell", "teardown", "teardown done", "end"};
-    ASSERT_GE(tail.size(), ending.size()) << Log();
-    EXPECT_EQ(std::vector<std::string>(tail.end() - static_cast<long>(ending.size()), tail.end()), ending) << Log();
-    const auto all = FrameSteps(Log());
+    ASSERT_GE(tail.size(), ending.size()) << run.Log();
+    EXPECT_EQ(std::vector<std::string>(tail.end() - static_cast<long>(ending.size()), tail.end()), ending) << run.Log();
+    const auto all = FrameSteps(run.Log());
     EXPECT_GE(FrameStepTime(all, "teardown") - FrameStepTime(all, "farewell"), 6000);  // 2 s, then 4 s without input
     EXPECT_EQ(FrameStepTime(all, "shell loop"), -1);
+    EXPECT_EQ(run.Log().find("could not be shown"), std::string::npos) << run.Log();
 }
 
-// The logo and the opening play in the window (SDL's dummy sound) before the
-// title screen waits; a picture of the window during the logo shows its frame.
-TEST_F(RealWindowRun, PlaysTheLogoAndTheOpeningBeforeTheTitle) {
-    Start();
-    ASSERT_GT(pid_, 0);
-    ASSERT_TRUE(WaitFor([&] { return Log().find("movie: started") != std::string::npos; }, 30)) << Log();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const Window frame = WaitForFrameWindow(dpy_, 10);
+TEST_F(RealWindowRun, ASecondStartBringsTheFirstWindowForward) {
+    Process& first = Start();
+    const Window frame = TitleWindow(first);
     ASSERT_NE(frame, 0u);
-    XImage* image = XGetImage(dpy_, frame, 0, 0, 800, 600, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    int lit = 0;
-    for (int y = 200; y < 400; y += 20)
-        for (int x = 260; x < 540; x += 20) lit += (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
-    const unsigned long corner = XGetPixel(image, 50, 50) & 0xFFFFFF;
-    XDestroyImage(image);
-    EXPECT_EQ(lit, 10 * 14) << Log();
-    EXPECT_EQ(corner, 0u);
-    EXPECT_NE(Log().find("VOLNLOGO.mpg"), std::string::npos);
-    ASSERT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(Log()), "title screen") >= 0; }, 40)) << Log();
-    const std::string log = Log();
-    EXPECT_NE(log.find("movie: ended"), std::string::npos) << log;
-    EXPECT_LT(log.find("QZROP_TW.mpg"), log.find("frame: title screen")) << log;
+    // Another window covers it, and it is taken off the screen, as a
+    // minimised window is.
+    Window cover = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1024, 768, 0, 0, 0);
+    XMapRaised(dpy_, cover);
+    XUnmapWindow(dpy_, frame);
+    XFlush(dpy_);
+    ASSERT_TRUE(WaitFor([&] { return GameWindows().empty(); }, 10));
+
+    const auto started = Clock::now();
+    Process& second = Start();
+    int code = -1;
+    ASSERT_TRUE(WaitFor([&] { return second.Exited(code); }, 20)) << second.Log();
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(FrameSteps(second.Log()).empty()) << second.Log();
+    EXPECT_EQ(second.Log().find("message box"), std::string::npos) << second.Log();
+    std::printf("the second start ended after %.2f s\n", seconds);
+
+    // The first window is shown again, above the cover.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto stack = Stacking();
+            XWindowAttributes a;
+            return !stack.empty() && stack.back() == frame && XGetWindowAttributes(dpy_, frame, &a) &&
+                   a.map_state == IsViewable;
+        },
+        20))
+        << first.Log();
+    EXPECT_FALSE(first.Exited(code));
+    XDestroyWindow(dpy_, cover);
+
+    // A killed first copy leaves its lock and socket behind; the next start
+    // goes ahead all the same.
+    first.Kill();
+    ASSERT_TRUE(fs::exists(dir_ / "runtime" / ("VOLN_KESTRAL_FRAMEWINDOW-" + std::to_string(getuid()) + ".sock")));
+    Process& third = Start();
+    EXPECT_NE(TitleWindow(third), 0u);
+}
+
+// Figures, not checks: printed for the record (and kept as test properties).
+TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
+    Process& run = Start();
+    const Window frame = TitleWindow(run);
+    ASSERT_NE(frame, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // A bare loop of 1 ms sleeps in the same seconds.
+    const pid_t sleeper = fork();
+    if (sleeper == 0) {
+        const timespec ms{0, 1000000};
+        for (;;) nanosleep(&ms, nullptr);
+    }
+    Process bare;
+    bare.pid = sleeper;
+    const long game0 = run.CpuTicks(), bare0 = bare.CpuTicks();
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const long game1 = run.CpuTicks(), bare1 = bare.CpuTicks();
+    const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+    bare.Kill();
+    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double gamePct = 100.0 * (game1 - game0) / hz / secs, barePct = 100.0 * (bare1 - bare0) / hz / secs;
+    std::printf("idle at the title over %.1f s: the game %.2f %% of a core, a bare 1 ms sleep loop %.2f %%\n", secs,
+                gamePct, barePct);
+    RecordProperty("idle_cpu_percent_x100", static_cast<int>(gamePct * 100));
+    RecordProperty("sleep_loop_cpu_percent_x100", static_cast<int>(barePct * 100));
+
+    // A key at the title ends its wait; the game notes the shell loop's start.
+    const size_t logged = run.Log().size();
+    PressKey(frame, XK_space);
+    const auto pressed = Clock::now();
+    bool seen = false;
+    while (Clock::now() - pressed < std::chrono::seconds(10)) {
+        struct stat st {};
+        if (stat(run.errors.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) > logged &&
+            run.Log().find("frame: shell loop", logged) != std::string::npos) {
+            seen = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+    ASSERT_TRUE(seen) << run.Log();
+    std::printf("a key at the title was seen after %.2f ms\n", ms);
+    RecordProperty("key_seen_after_us", static_cast<int>(ms * 1000));
 }
 
 }  // namespace

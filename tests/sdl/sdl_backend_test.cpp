@@ -421,3 +421,70 @@ TEST(SdlClock, TicksFollowTheSystemClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box of 200 x 100, flat blue with its buttons in green; on its second
+// paint (after the first key) it reads back the window, which then shows the
+// box as first painted.
+class ReadingPainter : public plat::MessageBoxPainter {
+public:
+    bool Layout(const std::string&, const std::string&, plat::MsgButtons buttons, plat::MsgIcon,
+                plat::MessageBoxLayout& layout) override {
+        layout = plat::MessageBoxLayout{};
+        layout.width = 200;
+        layout.height = 100;
+        layout.buttonCount = buttons == plat::MsgButtons::YesNo ? 2 : 1;
+        for (int i = 0; i < layout.buttonCount; ++i) layout.buttons[i] = plat::Rect{50 + 60 * i, 70, 90 + 60 * i, 90};
+        return true;
+    }
+    void Paint(int, int, uint16_t* pixels) override {
+        if (++paints == 2) plat::sdl::ReadBackPicture(shown, w, h);
+        std::fill_n(pixels, 200 * 100, static_cast<uint16_t>(0x001F));
+    }
+    int paints = 0, w = 0, h = 0;
+    std::vector<uint32_t> shown;
+};
+
+}  // namespace
+
+TEST_F(SdlBackend, ADrawnBoxIsCentredOnThePageAndScaledWithItWindowedAndFullScreen) {
+    plat::ScreenMetrics screen = plat::GetScreenMetrics();
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full screen" : "windowed");
+        if (full) {
+            ASSERT_TRUE(plat::SetFullScreen(true));
+            ASSERT_TRUE(SettleAt(screen.width, screen.height));
+        }
+        Drain();
+        auto page = Pattern(5);
+        plat::Present(page.data(), W, {0, 0, W, H});
+        ReadingPainter painter;
+        plat::SetMessageBoxPainter(&painter);
+        // Tab moves the focus (the second paint), Esc is No.
+        PushKey(SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB, 0);
+        PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0);
+        EXPECT_EQ(plat::MessageBox("t", "c", plat::MsgButtons::YesNo, plat::MsgIcon::None), plat::AnswerNo);
+        plat::SetMessageBoxPainter(nullptr);
+        ASSERT_EQ(painter.paints, 2);
+        ASSERT_GT(painter.w, 0);
+        // The box covers page (300..500) x (250..350), scaled with the page.
+        const double s = painter.w / double(W);
+        EXPECT_NEAR(painter.h / double(H), s, 0.01);
+        auto at = [&](double px, double py) {
+            return painter.shown[static_cast<size_t>(py * s) * painter.w + static_cast<size_t>(px * s)];
+        };
+        EXPECT_TRUE(Shows(at(400, 300), 0x001F));
+        EXPECT_TRUE(Shows(at(302, 252), 0x001F));
+        EXPECT_TRUE(Shows(at(497, 347), 0x001F));
+        // Just outside it, the page (smoothed where it is scaled).
+        EXPECT_FALSE(Shows(at(292, 300), 0x001F));
+        EXPECT_FALSE(Shows(at(400, 358), 0x001F));
+        // The picture underneath is back.
+        std::vector<uint32_t> after;
+        int w = 0, h = 0;
+        ASSERT_TRUE(plat::sdl::ReadBackPicture(after, w, h));
+        EXPECT_FALSE(Shows(after[static_cast<size_t>(300 * s) * w + static_cast<size_t>(400 * s)], 0x001F));
+    }
+    ASSERT_TRUE(plat::SetFullScreen(false));
+}

@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,8 +52,6 @@ bool MatchFrom(const char* p, const char* n) {
     while (*p == '*') ++p;
     return *p == 0;
 }
-
-int g_lockFd = -1;
 
 }  // namespace
 
@@ -269,31 +266,6 @@ std::string DocumentsDir() {
     if (!fromFile.empty()) return fromFile;
     std::string home = HomeDir();
     return home.empty() ? std::string() : home + "/Documents";
-}
-
-bool AcquireSingleInstance(const std::string& name) {
-    if (g_lockFd >= 0) return true;
-    std::string dir;
-    if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r == '/') dir = r;
-    else dir = "/tmp";
-    std::string safe;
-    for (char c : name) safe += std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? c : '_';
-    std::string path = dir + "/" + safe + "-" + std::to_string(getuid()) + ".lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return false;
-    }
-    g_lockFd = fd;
-    return true;
-}
-
-void ReleaseSingleInstance() {
-    if (g_lockFd < 0) return;
-    flock(g_lockFd, LOCK_UN);
-    close(g_lockFd);
-    g_lockFd = -1;
 }
 
 void DebugLog(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }

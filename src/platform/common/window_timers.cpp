@@ -21,6 +21,15 @@ void WindowTimers::CollectDue(uint64_t now, std::vector<uint32_t>& ids) {
     }
 }
 
+bool WindowTimers::NextDue(uint64_t& at) const {
+    bool any = false;
+    for (const auto& [id, t] : timers_) {
+        if (!any || t.next < at) at = t.next;
+        any = true;
+    }
+    return any;
+}
+
 bool WindowTimers::TakeTick(uint32_t id) {
     auto it = timers_.find(id);
     if (it == timers_.end()) return false;

@@ -20,6 +20,9 @@ public:
     // waiting, and moves every passed deadline past `now`.
     void CollectDue(uint64_t now, std::vector<uint32_t>& ids);
 
+    // The earliest deadline of any timer; false when no timer runs.
+    bool NextDue(uint64_t& at) const;
+
     // The waiting tick of `id` was taken. False when the timer was killed
     // (or never set) meanwhile, so the tick must be dropped.
     bool TakeTick(uint32_t id);

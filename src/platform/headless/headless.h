@@ -31,6 +31,8 @@ void Reset(uint32_t startTicks = 0);
 //   capture NAME      (write the current picture as NAME.png)
 //   screen W H BPP    (screen metrics, in effect from the start)
 //   answer ok|yes|no  (queued answer for the next message box)
+//   answer input      (the next message box takes its answer from the scripted
+//                      keys and clicks, as a player would give it)
 //   audio ok|fail     (whether the audio device opens)
 //   log TEXT          (a line in the run's log)
 // Returns false with the line number and reason of the first bad line; on
@@ -43,6 +45,8 @@ bool LoadScript(const std::string& text, ScriptError* error);
 
 // Queue one event at a virtual time (ms from start).
 void PushEvent(const Event& ev, uint64_t atMs);
+// A queued answer that leaves the next box to the scripted input.
+constexpr int kAnswerFromInput = -1;
 void QueueAnswer(int answer);
 void SetScreenMetrics(const ScreenMetrics& m);
 // The next `count` switches between full screen and windowed fail.
@@ -64,7 +68,9 @@ void SetBudget(uint64_t maxMs, std::function<void()> onBudget = {});
 
 // Where `capture` writes its PNG files ("" = current folder). A non-empty
 // folder also gets messagebox.log: the message box log, one line per box,
-// started empty here and appended as each box is shown.
+// started empty here and appended as each box is shown; and, once the game
+// draws its boxes, messagebox-N.png: the picture with the Nth box on it, for
+// each box answered by a queued (or no) answer.
 void SetCaptureDir(const std::string& dir);
 
 // The picture as presented so far (800x600 RGB555, row-major).

@@ -1,6 +1,8 @@
 // The headless backend: virtual clock, scripted input, captured pictures.
 #include "platform/headless/headless.h"
 
+#include "platform/common/drawn_box.h"
+#include "platform/common/single_instance.h"
 #include "platform/common/window_timers.h"
 
 #include <algorithm>
@@ -45,7 +47,10 @@ struct State {
     int fullScreenFailures = 0;  // the next switches that fail
     std::string title;
     int32_t mouseX = -1, mouseY = -1;
+    bool pollIdle = true;  // recorded only: an empty poll always moves the clock by 1 ms
+    uint32_t boxes = 0;    // message boxes shown so far
 };
+
 
 State& S() {
     static State s;
@@ -134,6 +139,17 @@ bool PollEvent(Event& out) {
     return true;
 }
 
+bool SetPollIdle(bool idle) {
+    bool was = S().pollIdle;
+    S().pollIdle = idle;
+    return was;
+}
+
+// The virtual clock keeps its one rule: every empty poll moves it by 1 ms,
+// whether or not the caller waits by itself, so a run's timings do not depend
+// on how its waits block. A wait therefore has nothing left to do here.
+void WaitForEvent(uint32_t maxMs) { (void)maxMs; }
+
 uint32_t GetTicks() { return static_cast<uint32_t>(S().startTicks + S().now); }
 
 void Sleep(uint32_t ms) {
@@ -214,7 +230,6 @@ void PresentRects(const uint16_t* page, int pitchPixels, const Rect* rects, int 
 
 int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons,
                MsgIcon icon) {
-    (void)icon;
     State& s = S();
     int answer;
     bool defaulted = s.answers.empty();
@@ -223,6 +238,29 @@ int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgB
         s.answers.pop_front();
     } else {
         answer = buttons == MsgButtons::Ok ? AnswerOk : AnswerNo;
+    }
+    ++s.boxes;
+    // With the game's painter the box is drawn into the picture: a scripted
+    // answer leaves it there for one capture (messagebox-N.png); "answer
+    // input" runs it on the scripted input, whose captures show it.
+    DrawnBox box;
+    MessageBoxPainter* painter = RegisteredPainter();
+    bool drawn = painter && s.window && box.Open(*painter, s.frame.data(), textBig5, captionBig5, buttons, icon);
+    if (answer == headless::kAnswerFromInput && drawn) {
+        answer = RunDrawnBox(box);
+    } else {
+        if (answer == headless::kAnswerFromInput) defaulted = true;
+        if (drawn) {
+            Present(box.Page(), kPageWidth, box.Area());
+            if (!s.captureDir.empty()) {
+                std::string path = s.captureDir + "/messagebox-" + std::to_string(s.boxes) + ".png";
+                bool ok = headless::WritePng(path, s.frame.data(), kPageWidth, kPageHeight, kPageWidth);
+                s.runLog.push_back((ok ? "captured " : "could not write ") + path);
+            }
+            box.Close();
+            Present(box.Page(), kPageWidth, box.Area());
+        }
+        if (defaulted) answer = buttons == MsgButtons::Ok ? AnswerOk : AnswerNo;
     }
     if (buttons == MsgButtons::Ok) answer = AnswerOk;
     else if (answer != AnswerYes && answer != AnswerNo) answer = AnswerNo;
@@ -240,6 +278,14 @@ int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgB
     }
     return answer;
 }
+
+// The headless runs keep a lock of their own, so that tests run while the
+// game is open; a second start's request is only noted.
+bool AcquireSingleInstance(const std::string& name) {
+    return instance::Acquire(name + "-headless", [] { std::fprintf(stderr, "asked to come forward\n"); });
+}
+
+void ReleaseSingleInstance() { instance::Release(); }
 
 const char* BackendName() { return "headless"; }
 
@@ -414,11 +460,12 @@ bool LoadScript(const std::string& text, ScriptError* error) {
                 return fail("screen needs WIDTH HEIGHT BITS");
             metrics = ScreenMetrics{static_cast<int>(W), static_cast<int>(H), static_cast<int>(B)};
         } else if (kind == "answer") {
-            if (!argCount(1, 1)) return fail("answer needs ok, yes or no");
+            if (!argCount(1, 1)) return fail("answer needs ok, yes, no or input");
             if (w[2] == "ok") answers.push_back(AnswerOk);
             else if (w[2] == "yes") answers.push_back(AnswerYes);
             else if (w[2] == "no") answers.push_back(AnswerNo);
-            else return fail("answer needs ok, yes or no");
+            else if (w[2] == "input") answers.push_back(headless::kAnswerFromInput);
+            else return fail("answer needs ok, yes, no or input");
         } else if (kind == "audio") {
             if (!argCount(1, 1) || (w[2] != "ok" && w[2] != "fail")) return fail("audio needs ok or fail");
             audioFails = w[2] == "fail";

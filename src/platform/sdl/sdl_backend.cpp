@@ -2,6 +2,8 @@
 // timers and message boxes.
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/common/drawn_box.h"
+#include "platform/common/single_instance.h"
 #include "platform/common/window_timers.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_keymap.h"
@@ -10,7 +12,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 
 namespace plat {
@@ -30,7 +35,14 @@ struct State {
     WindowTimers timers;
     std::vector<uint32_t> dueTimers;
     int32_t mouseX = -1, mouseY = -1;
+    bool pollIdle = true;            // an empty poll idles up to 1 ms
+    uint64_t lastPump = UINT64_MAX;  // when the window system was last read
+    std::vector<uint16_t> shown;     // the page as the window shows it (for drawn boxes)
 };
+
+// The SDL event that a second start's request to come forward becomes; 0
+// while SDL is not started. Written by the start-up, read by the listener.
+std::atomic<uint32_t> g_raiseEvent{0};
 
 State& S() {
     static State s;
@@ -88,6 +100,10 @@ uint32_t ChooseTextureFormat(sdl::Rgb32Layout& layout, bool& widen) {
 void UploadRect(const uint16_t* page, int pitchPixels, const SDL_Rect& r) {
     State& s = S();
     const uint16_t* src = page + static_cast<size_t>(r.y) * pitchPixels + r.x;
+    s.shown.resize(static_cast<size_t>(kPageWidth) * kPageHeight);
+    for (int y = 0; y < r.h; ++y)
+        std::copy_n(src + static_cast<size_t>(y) * pitchPixels, r.w,
+                    s.shown.begin() + static_cast<ptrdiff_t>(r.y + y) * kPageWidth + r.x);
     if (!s.widen) {
         SDL_UpdateTexture(s.texture, &r, src, pitchPixels * 2);
         return;
@@ -205,8 +221,23 @@ void TranslateWheel(const SDL_MouseWheelEvent& w) {
     S().ready.push_back(ev);
 }
 
+// A second start asked for the window: shown again if it was hidden,
+// restored if minimised, and raised above the others.
+void BringForward() {
+    SDL_Window* w = S().window;
+    if (!w) return;
+    Uint32 flags = SDL_GetWindowFlags(w);
+    if (!(flags & SDL_WINDOW_SHOWN) || (flags & SDL_WINDOW_HIDDEN)) SDL_ShowWindow(w);
+    if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);
+    SDL_RaiseWindow(w);
+}
+
 void Translate(const SDL_Event& e) {
     State& s = S();
+    if (e.type != 0 && e.type == g_raiseEvent.load()) {
+        BringForward();
+        return;
+    }
     switch (e.type) {
     case SDL_QUIT: PostSimple(EventKind::Close); break;  // the system asks the program to end
     case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
@@ -273,10 +304,18 @@ bool PollEvent(Event& out) {
     if (s.ready.empty()) {
         CollectTimers();
         SDL_Event e;
-        while (s.ready.empty() && SDL_PollEvent(&e)) Translate(e);
-        if (s.ready.empty()) {
-            // Nothing pending: idle for 1 ms, so waiting loops that pump do
-            // not hold a core. (One pump and one plain sleep cost less than
+        // While a wait blocks by itself (its blocking reads the window
+        // system's connection), that connection is read at most once a
+        // millisecond here: a wait's pass pumps several times in a row.
+        const uint64_t now = SDL_GetTicks64();
+        if (s.pollIdle || now != s.lastPump) {
+            SDL_PumpEvents();
+            s.lastPump = now;
+        }
+        while (s.ready.empty() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
+        if (s.ready.empty() && s.pollIdle) {
+            // Nothing pending: idle for 1 ms, so loops that only pump do not
+            // hold a core. (One pump and one plain sleep cost less than
             // SDL_WaitEventTimeout, which pumps twice; the next call pumps.)
             SDL_Delay(1);
             CollectTimers();
@@ -290,6 +329,28 @@ bool PollEvent(Event& out) {
         return true;
     }
     return false;
+}
+
+bool SetPollIdle(bool idle) {
+    bool was = S().pollIdle;
+    S().pollIdle = idle;
+    return was;
+}
+
+void WaitForEvent(uint32_t maxMs) {
+    State& s = S();
+    if (!s.ready.empty()) return;
+    CollectTimers();
+    if (!s.ready.empty()) return;
+    const uint64_t now = SDL_GetTicks64();
+    uint64_t until = maxMs == kWaitForever ? UINT64_MAX : now + maxMs;
+    uint64_t due = 0;
+    if (s.timers.NextDue(due)) until = std::min(until, due);
+    if (until <= now) return;
+    // Blocks in the window system's connection until input comes or the time
+    // is up; the event stays queued for the next poll.
+    const uint64_t span = until - now;
+    SDL_WaitEventTimeout(nullptr, span > INT_MAX ? INT_MAX : static_cast<int>(span));
 }
 
 uint32_t GetTicks() { return SDL_GetTicks(); }
@@ -312,9 +373,10 @@ ScreenMetrics GetScreenMetrics() {
 bool CreateFrameWindow(bool fullScreen) {
     State& s = S();
     if (s.window) return SetFullScreen(fullScreen);
-    Uint32 flags = SDL_WINDOW_SHOWN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Made windowed and switched once shown: a window made full screen before it
+    // is shown stays at its size where no window manager takes the request.
     s.window = SDL_CreateWindow(s.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageWidth,
-                                kPageHeight, flags);
+                                kPageHeight, SDL_WINDOW_SHOWN);
     if (!s.window) {
         DebugLog(std::string("cannot create the frame window: ") + SDL_GetError());
         return false;
@@ -326,7 +388,8 @@ bool CreateFrameWindow(bool fullScreen) {
         DestroyFrameWindow();
         return false;
     }
-    s.fullScreen = fullScreen;
+    s.fullScreen = false;
+    if (fullScreen && SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) s.fullScreen = true;
     Redraw();
     return true;
 }
@@ -404,16 +467,17 @@ void PresentRects(const uint16_t* page, int pitchPixels, const Rect* rects, int 
     if (any) Redraw();
 }
 
-int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons, MsgIcon icon) {
-    State& s = S();
-    std::string text = Big5ToUtf8(textBig5);
-    std::string caption = Big5ToUtf8(captionBig5);
+namespace {
+
+// The system's box, for the display checks before the window exists; -1 when
+// it cannot be shown either.
+int SystemMessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
     // The labels a Traditional Chinese system gives these buttons.
     SDL_MessageBoxButtonData okButton[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, AnswerOk, "確定"}};
-    // A Yes/No box has no Cancel: Esc does nothing there, and closing it counts as No.
+    // A Yes/No box has no Cancel: Esc is its No.
     SDL_MessageBoxButtonData yesNoButtons[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, AnswerYes, "是"},
-                                               {0, AnswerNo, "否"}};
+                                               {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, AnswerNo, "否"}};
     Uint32 flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     switch (icon) {
     case MsgIcon::Information:
@@ -425,19 +489,54 @@ int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgB
     bool yesNo = buttons == MsgButtons::YesNo;
     SDL_MessageBoxData data{};
     data.flags = flags;
-    data.window = s.window;
+    data.window = S().window;
     data.title = caption.c_str();
     data.message = text.c_str();
     data.numbuttons = yesNo ? 2 : 1;
     data.buttons = yesNo ? yesNoButtons : okButton;
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        DebugLog("message box (could not be shown: " + std::string(SDL_GetError()) + "): " + caption + " | " + text);
-        pressed = -1;
+        DebugLog("message box (could not be shown: " + std::string(SDL_GetError()) + ")");
+        return -1;
     }
     if (!yesNo) return AnswerOk;
-    return pressed == AnswerYes ? AnswerYes : AnswerNo;
+    return pressed == AnswerYes ? AnswerYes : AnswerNo;  // closing the box counts as No
 }
+
+}  // namespace
+
+int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons, MsgIcon icon) {
+    State& s = S();
+    if (MessageBoxPainter* painter = RegisteredPainter(); painter && s.window) {
+        s.shown.resize(static_cast<size_t>(kPageWidth) * kPageHeight);
+        DrawnBox box;
+        if (box.Open(*painter, s.shown.data(), textBig5, captionBig5, buttons, icon)) return RunDrawnBox(box);
+    }
+    std::string text = Big5ToUtf8(textBig5);
+    std::string caption = Big5ToUtf8(captionBig5);
+    int answer = SystemMessageBox(text, caption, buttons, icon);
+    if (answer > 0) return answer;
+    // Nowhere to ask: the box's text goes to the log and its default button answers.
+    answer = buttons == MsgButtons::YesNo ? AnswerYes : AnswerOk;
+    std::fprintf(stderr, "message box: %s | %s -> %s\n", caption.c_str(), text.c_str(),
+                 answer == AnswerYes ? "yes" : "ok");
+    return answer;
+}
+
+// ------------------------------------------------------------- instance
+
+bool AcquireSingleInstance(const std::string& name) {
+    return instance::Acquire(name, [] {
+        // From the listener's thread: SDL queues the request for the game's thread.
+        if (uint32_t type = g_raiseEvent.load()) {
+            SDL_Event e{};
+            e.type = type;
+            SDL_PushEvent(&e);
+        }
+    });
+}
+
+void ReleaseSingleInstance() { instance::Release(); }
 
 const char* BackendName() { return "sdl"; }
 
@@ -459,6 +558,7 @@ bool Startup(std::string* error) {
         return false;
     }
     SDL_StartTextInput();
+    if (uint32_t type = SDL_RegisterEvents(1); type != static_cast<uint32_t>(-1)) g_raiseEvent.store(type);
     s.started = true;
     return true;
 }
@@ -470,6 +570,7 @@ void Shutdown() {
     DestroyAllCursors();
     DestroyFrameWindow();
     SDL_StopTextInput();
+    g_raiseEvent.store(0);
     SDL_Quit();
     s = State{};
 }
