@@ -4,6 +4,8 @@ set -euo pipefail
 # (clang, for the libFuzzer targets only, is not among them; see the README.)
 packages=(build-essential cmake ninja-build ccache pkg-config
           libsdl2-dev libsdl2-mixer-dev libx11-dev libpng-dev zlib1g-dev libfreetype-dev fonts-arphic-uming fonts-arphic-ukai
+          libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+          libfluidsynth-dev timgm6mb-soundfont libvorbis-dev libogg-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb libxtst-dev)
 missing=()
 for p in "${packages[@]}"; do

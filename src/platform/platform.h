@@ -265,6 +265,100 @@ float GetMusicVolume();
 // MusicStatus* bits.
 uint32_t MusicStatus();
 
+// ------------------------------------------------------- effect channels
+
+// A sound effect ready to play: the whole sound held in memory. Its format is
+// recognised by the content (WAV). Each sound plays on a voice of its own, so
+// up to the 17 effect channels and the loop sound sound together.
+struct Sound;  // opaque
+// From the file at `path` (native path); null when it is missing or not a sound.
+Sound* OpenSound(const std::string& path);
+// From a copy of the bytes of a whole sound file; null when they are not a sound.
+Sound* OpenSoundMemory(const void* data, size_t bytes);
+// Stops the sound and frees it; null does nothing.
+void CloseSound(Sound* s);
+// Starts the sound from its beginning, once or repeated; false when the device
+// is closed or no voice is free.
+bool PlaySound(Sound* s, bool loop);
+// Stops it, fading out over fadeMs (0: at once); the sound stays loaded.
+void StopSound(Sound* s, uint32_t fadeMs);
+void PauseSound(Sound* s, bool pause);
+// Volume in hundredths of a decibel, -10000 (silent) .. 0 (full), applied as
+// the gain 10^(v/2000); pan likewise -10000 (left only) .. 10000 (right only).
+// Values outside are limited; both are kept by the sound for later plays.
+void SetSoundVolume(Sound* s, int32_t centiDb);
+int32_t GetSoundVolume(const Sound* s);
+void SetSoundPan(Sound* s, int32_t pan);
+int32_t GetSoundPan(const Sound* s);
+bool IsSoundPlaying(Sound* s);   // started and not yet ended or stopped (paused counts)
+bool IsSoundPaused(Sound* s);
+bool IsSoundLooping(const Sound* s);
+// How long one pass of the sound plays.
+uint32_t SoundLengthMs(const Sound* s);
+
+// ------------------------------------------------------------------ movies
+
+// A movie clip (MPEG program stream: MPEG-1 video, MP2 sound) played over the
+// frame window's picture. The caller pumps events while it plays and calls
+// UpdateMovie in every pass; the backend shows each frame when it falls due
+// (the headless backend on its virtual clock, without sound).
+struct Movie;  // opaque
+struct MovieInfo {
+    int width = 0, height = 0;  // the clip's own size
+    uint32_t lengthMs = 0;      // 0 when the stream does not say
+};
+// Opens the clip at `path` (native path); null when it cannot be read.
+Movie* OpenMovie(const std::string& path, MovieInfo* info);
+// Starts playing it from the beginning into `where` (page coordinates; the
+// frames are scaled to that size). False when it cannot start.
+bool StartMovie(Movie* m, const Rect& where);
+enum class MovieState : uint8_t { Playing, Ended, Failed };
+// Decodes and shows what has fallen due; Ended after the last frame, Failed on
+// a decode error.
+MovieState UpdateMovie(Movie* m);
+void PauseMovie(Movie* m, bool pause);
+// Shows the last frame again (after the page was painted over it).
+void RepaintMovie(Movie* m);
+void CloseMovie(Movie* m);
+
+// The folder that stands for the game disc: "DISC" in the program folder (a
+// mounted disc may be linked there). Empty when it does not exist.
+std::string DiscDir();
+
+// ------------------------------------------------------ system information
+
+// What the support log tells about the machine. The headless backend gives
+// fixed values, so that its log is the same on every machine.
+struct DisplayMode {
+    int width = 0, height = 0, bitsPerPixel = 0;
+};
+struct LibraryVersion {
+    std::string name;
+    bool known = false;
+    uint16_t part[4] = {0, 0, 0, 0};
+};
+struct CpuInfo {
+    uint32_t processorType = 0;  // 386, 486, 586 for x86 of those families; 8664 x86-64; 0 other
+    bool hasCpuid = false;       // the identification below is known
+    std::string vendor;          // twelve characters
+    uint32_t maxLeaf = 0;
+    uint32_t signature = 0;      // family, model and stepping as CPUID leaf 1 gives them in EAX
+    uint32_t brandId = 0;        // EBX bits 0..7 of leaf 1
+    bool mmx = false, simd = false, tsc = false;
+    uint32_t clockKHz = 0;       // the system's figure; 0 when unknown
+};
+struct SystemInfo {
+    std::string os;                    // one line naming the system and its version
+    uint64_t memoryBytes = 0;          // total physical memory
+    CpuInfo cpu;
+    std::vector<std::string> devices;  // "driver : device" lines, sound then video
+    std::vector<DisplayMode> modes;    // the display's modes
+    DisplayMode current;               // the mode in use
+    std::vector<LibraryVersion> gameLibraries;    // the sound and movie libraries
+    std::vector<LibraryVersion> systemLibraries;  // the system's own libraries
+};
+SystemInfo GetSystemInfo();
+
 // --------------------------------------------------------------- cursors
 
 // One picture of a mouse cursor: width x height pixels of 8-bit R, G, B, A

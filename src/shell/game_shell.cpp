@@ -1,12 +1,64 @@
 #include "shell/game_shell.h"
 
+#include "engine/big5.h"
 #include "engine/waits.h"
+#include "platform/platform.h"
+#include "shell/save_file.h"
+#include "shell/scene_navigator.h"
+#include "ui/cursor_set.h"
+#include "ui/game_sound.h"
+#include "world/world_data.h"
+
+#include <cstring>
+#include <string_view>
 
 CGameShell g_Shell;
 
+namespace {
+
+constexpr uint16_t kPersonNone = 1101;
+constexpr uint16_t kPlaceNone = 275;
+constexpr uint16_t kFirstEmptyPlace = 274;
+
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+}  // namespace
+
+// Constructed with no scenario and no load slot, and with the settings that
+// the system file holds before the player changed any (the start-up copies
+// the file's settings over them, and the movies apply them again).
+CGameShell::CGameShell() {
+    m_block.protagonist = kPersonNone;
+    m_block.currentPlace = kPlaceNone;
+    m_block.scenario = 8;
+    m_bgmVolume = 8;
+    m_seVolume = 10;
+}
+
+void CGameShell::Reset() {
+    m_block.protagonist = kPersonNone;
+    m_block.currentPlace = kPlaceNone;
+    std::memset(m_block.reserved, 0, sizeof m_block.reserved);
+    m_options = 0;
+    SetScreenEffects(1);
+    SetDetailedNinjaReports(0);
+    SetFixedYesNoPosition(0);
+    SetSkipMiniGameHelp(0);
+    SetBgmVolume(8);
+    SetSeVolume(10);
+    for (uint32_t k = 0; k < SHELL_MINIGAME_COUNT; ++k) SetMiniGamePlayed(k, 1);
+    m_block.playSeconds = 0;
+    m_clockStart = plat::GetTicks();
+    std::memset(m_block.reservedBytes, 0xCD, sizeof m_block.reservedBytes);
+}
+
+int CGameShell::nRunTitleScreen() { return bWaitTenthsUnlessInput(6000) ? 1 : 0; }
+
+// ---------------------------------------------------------------- requests
+
 void CGameShell::RequestGameOver(uint32_t kind, int32_t id, uint32_t style) {
-    m_requestCode = REQUEST_GAME_OVER;
     m_requestKind = kind;
+    m_requestCode = REQUEST_GAME_OVER;
     m_requestId = id;
     m_requestStyle = style;
 }
@@ -17,4 +69,149 @@ void CGameShell::RequestEnding(uint32_t kind, int32_t id) {
     m_requestId = id;
 }
 
-int CGameShell::nRunTitleScreen() { return bWaitTenthsUnlessInput(6000) ? 1 : 0; }
+void CGameShell::RequestLoad(uint32_t slot) {
+    m_requestCode = REQUEST_LOAD;
+    m_loadSlot = slot;
+}
+
+void CGameShell::RequestLeave(uint32_t kind) {
+    m_requestCode = REQUEST_LEAVE;
+    m_requestKind = kind;
+}
+
+void CGameShell::RequestSceneJump(uint32_t destination) {
+    m_requestCode = REQUEST_SCENE_JUMP;
+    m_requestId = static_cast<int32_t>(destination);
+}
+
+// ------------------------------------------------------------------ places
+
+int32_t CGameShell::GetCurrentPlace() const {
+    const uint32_t kind = g_Navigator.sceneKind;
+    return kind == SCENE_PLACE_VIEW || kind == SCENE_FACILITY ? m_block.currentPlace : kPlaceNone;
+}
+
+void CGameShell::SetScenario(uint8_t n) {
+    m_block.scenario = n;
+    g_World.LoadScenario(n);
+}
+
+uint32_t CGameShell::GetRecentPlace(int i) const {
+    return i >= 0 && i < SHELL_RECENT_PLACES ? m_block.recentPlaces[i] : kPlaceNone;
+}
+
+int CGameShell::CountRecentPlaces() const {
+    int n = 0;
+    while (n < SHELL_RECENT_PLACES && m_block.recentPlaces[n] < kFirstEmptyPlace) ++n;
+    return n;
+}
+
+void CGameShell::AddRecentPlace(uint32_t place) {
+    uint16_t* list = m_block.recentPlaces;
+    int i = 0;
+    while (i < SHELL_RECENT_PLACES - 1 && list[i] < kFirstEmptyPlace && list[i] != place) ++i;
+    // i is the first empty entry or the place itself; else the oldest falls out.
+    std::memmove(list + 1, list, static_cast<size_t>(i) * sizeof list[0]);
+    list[0] = static_cast<uint16_t>(place);
+}
+
+uint32_t CGameShell::GetMarkedPlace(int i) const {
+    return i >= 0 && i < SHELL_MARKED_PLACES ? m_block.markedPlaces[i] : kPlaceNone;
+}
+
+void CGameShell::SetMarkedPlace(int i, uint32_t place) {
+    if (i >= 0 && i < SHELL_MARKED_PLACES) m_block.markedPlaces[i] = static_cast<uint16_t>(place);
+}
+
+// -------------------------------------------------------------- play clock
+
+uint32_t CGameShell::nGetPlayTime() const {
+    const uint32_t now = plat::GetTicks();
+    const uint32_t elapsed = now >= m_clockStart ? now - m_clockStart : (0xFFFFFFFFu - m_clockStart) + now;
+    return m_block.playSeconds + elapsed / 1000;
+}
+
+// ---------------------------------------------------------------- settings
+
+void CGameShell::SetBgmVolume(uint32_t v) {
+    m_bgmVolume = static_cast<uint8_t>(v > 10 ? 10 : v);
+    if (m_bgmVolume == 0) {
+        g_GameSound.SetBGMEnabled(0);
+    } else {
+        g_GameSound.SetBGMEnabled(1);
+        g_GameSound.SetBGMVolume(m_bgmVolume);
+    }
+}
+
+void CGameShell::SetSeVolume(uint32_t v) {
+    m_seVolume = static_cast<uint8_t>(v > 10 ? 10 : v);
+    if (m_seVolume == 0) {
+        g_GameSound.SetSEEnabled(0);
+    } else {
+        g_GameSound.SetSEEnabled(1);
+        g_GameSound.SetSEVolumeOffset((static_cast<int32_t>(m_seVolume) - 10) * 500);
+    }
+}
+
+void CGameShell::SetMiniGamePlayed(uint32_t k, uint32_t play) {
+    if (k >= 32) return;
+    if (play) m_skipMask &= ~(1u << k);
+    else m_skipMask |= 1u << k;
+}
+
+int CGameShell::bIsMiniGamePlayed(uint32_t k) const { return k < 32 && !(m_skipMask & (1u << k)) ? 1 : 0; }
+
+void CGameShell::SaveSettingsToSystemFile(uint8_t out[8]) const {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(m_skipMask >> (8 * i));
+    out[4] = m_options;
+    out[5] = m_bgmVolume;
+    out[6] = m_seVolume;
+    out[7] = m_further;
+}
+
+void CGameShell::LoadSettingsFromSystemFile(const uint8_t in[8]) {
+    m_skipMask = Le32(in);
+    m_options = in[4];
+    m_bgmVolume = in[5];
+    m_seVolume = in[6];
+    m_further = in[7];
+}
+
+// ---------------------------------------------------------------- save game
+
+int CGameShell::bSave(CSaveFile& file) { return file.bWrite(&m_block, sizeof m_block); }
+
+int CGameShell::bLoad(CSaveFile& file) {
+    ShellSaveRecord block;
+    if (!file.bRead(&block, sizeof block)) return 0;
+    m_block = block;
+    return 1;
+}
+
+void CGameShell::InitCursors() {
+    g_CursorSet.LoadCursors();
+    g_CursorSet.PushCursor(3);
+}
+
+void CGameShell::ApplySystemArrow() { g_CursorSet.ApplySystemArrow(); }
+
+// -------------------------------------------------------------- facilities
+
+const char* GetFacilityShortName(uint32_t facility) {
+    static constexpr std::string_view kNames[31] = {
+        "城",     "武將宅", "校兵場", "米鋪",   "馬廄",   "酒肆",     "客棧",   "民宅",
+        "商鋪",   "醫師宅", "樂師宅", "塾",     "鐵匠鋪", "職人宅",   "農渠",   "西域商館",
+        "公家宅", "皇宮",   "市",     "武館",   "長屋",   "交易所",   "聚義堂", "校兵場",
+        "練武場", "長屋",   "海賊屋敷", "校兵場", "練武場", "造船場", "長屋"};
+    return facility < 31 ? Big5C(kNames[facility]) : "";
+}
+
+uint32_t GetCastleFacilityIndex(uint32_t facility) { return facility <= 2 ? facility : 0x7fffffffu; }
+
+uint32_t GetMountainFortFacilityIndex(uint32_t facility) {
+    return facility >= 22 && facility <= 25 ? facility - 22 : 0x7fffffffu;
+}
+
+uint32_t GetSeaFortFacilityIndex(uint32_t facility) {
+    return facility >= 26 && facility <= 30 ? facility - 26 : 0x7fffffffu;
+}

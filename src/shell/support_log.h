@@ -1,15 +1,38 @@
-// The support log "SUPPORT.LOG" in the save folder: what a player sends along
-// with a problem report. Lives on its writer's stack; the destructor closes it.
+// The support log "SUPPORT.LOG": written anew into the save folder at every
+// start, describing the program's files and the machine, for the player to
+// send along with a problem report. Never read back; every failure inside it
+// is silent. Lives on its writer's stack; the destructor closes the file.
 #pragma once
 
 #include "engine/file.h"
+#include "platform/platform.h"
+
+#include <string>
 
 class CSupportLog {
 public:
-    // Creates the log and writes the game and system information; false when
-    // the file cannot be written.
+    CSupportLog() = default;
+    virtual ~CSupportLog() = default;
+
+    virtual const char* GetFileName() const { return "SUPPORT.LOG"; }
+    // Creates the log and writes it whole; false when it cannot be created.
     bool bWrite();
+    // Writes the whole log for this machine description (tests give a fixed one).
+    bool bWrite(const plat::SystemInfo& info);
+
+protected:
+    virtual void WriteIntro();
+    virtual void WriteGameFiles(const plat::SystemInfo& info);
+    void WriteIntroLines();
+    void WriteSystemInfo(const plat::SystemInfo& info);
+    void WriteFileVersion(const plat::LibraryVersion& version);
+    // Writes the text (Big5) and a line feed when the file is open.
+    void WriteLine(const std::string& text);
 
 private:
+    void WriteCpu(const plat::CpuInfo& cpu);
+    void WriteScreenModes(const plat::SystemInfo& info);
+
     CFile m_file;
+    bool m_open = false;
 };

@@ -63,6 +63,9 @@ protected:
     // its own; returns the exit code and keeps what it wrote to stderr in
     // `errors_`. `prefix` goes in front of the command (a lock holder).
     int Run(const std::string& script, const std::string& options = "", const std::string& prefix = "") {
+        // Runs that are not about the movies skip them (the setting's "no movies").
+        if (!moviesOn_ && Slurp(dir_ / "home/.config/OrvaneTessaly/settings.ini").find("MovieMode=") == std::string::npos)
+            SetSetting("MovieMode", 1);
         std::ofstream(dir_ / "run.script") << script;
         fs::create_directories(dir_ / "runtime");
         std::string cmd = prefix + " env HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " +
@@ -85,6 +88,7 @@ protected:
     fs::path dir_;
     std::string errors_;
     std::string extraEnv_;  // further NAME=VALUE words for the run's environment
+    bool moviesOn_ = false;  // the logo and opening movies play
 };
 
 }  // namespace e2e

@@ -73,9 +73,12 @@ TEST_F(Travellers, AJourneyGoesThereAndBackAndTheHomeOfTheCurrentPlaceStays) {
     CTraveller& slot = GetTravellerTable().GetTraveller(5);
     const int home = GetPerson(1).GetHomePlaceId();
     ASSERT_TRUE(bIsValidPlaceId(home));
+    // The protagonist stands in the person's home place (its place view).
+    g_Navigator.sceneKind = SCENE_PLACE_VIEW;
     g_Shell.SetCurrentPlace(home);
     EXPECT_EQ(CTraveller::bCanTravel(1), 0);
     g_Shell.SetCurrentPlace(PLACE_NONE);
+    g_Navigator.Reset();
     ASSERT_EQ(slot.StartJourney(1, 190, 1, JOURNEY_ARGUMENT), 1);
     EXPECT_EQ(GetPerson(1).IsAbsent(), 1);
     EXPECT_EQ(GetTravellerTable().FindTravellerOfPerson(1), 5);

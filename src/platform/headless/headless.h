@@ -55,6 +55,9 @@ void SetAudioFails(bool fails);
 bool AudioFails();
 // The next `count` starts of the audio device report the device as lost.
 void SetAudioLostStarts(int count);
+// A music stream that keeps reporting that it plays, whatever stops it (a
+// stream that hangs).
+void SetMusicIgnoresStop(bool ignores);
 
 // The virtual time in ms since Reset (not wrapped).
 uint64_t Now();

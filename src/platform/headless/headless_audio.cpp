@@ -1,6 +1,7 @@
 // The headless backend's audio: a silent device that a test can make fail, and
 // a music stream that keeps its status on the virtual clock. A stream that is
 // not looped ends after the length its file states.
+#include "platform/common/wav_info.h"
 #include "platform/headless/headless.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ struct Music {
 
 struct AudioState {
     bool open = false;
+    bool musicIgnoresStop = false;
     int lostStarts = 0;
     float volume = 1.0f;
     Music music;
@@ -39,19 +41,6 @@ std::vector<uint8_t> ReadRange(File* f, int64_t from, size_t n) {
     if (SeekFile(f, from, SeekFrom::Begin) < 0) return {};
     buf.resize(ReadFile(f, buf.data(), n));
     return buf;
-}
-
-// Length of a PCM WAV file: its data chunk over its byte rate.
-uint64_t WavLengthMs(const std::vector<uint8_t>& head) {
-    uint32_t byteRate = 0;
-    for (size_t p = 12; p + 8 <= head.size();) {
-        uint32_t size = Le32(&head[p + 4]);
-        if (std::memcmp(&head[p], "fmt ", 4) == 0 && p + 8 + 12 <= head.size()) byteRate = Le32(&head[p + 16]);
-        if (std::memcmp(&head[p], "data", 4) == 0)
-            return byteRate ? uint64_t{size} * 1000 / byteRate : 0;
-        p += 8 + size + (size & 1);
-    }
-    return 0;
 }
 
 // Length of an Ogg Vorbis file: the last page's granule position over the rate
@@ -78,7 +67,8 @@ uint64_t MusicLengthMs(const std::string& path) {
     auto head = ReadRange(f, 0, 65536);
     uint64_t length = 0;
     if (head.size() >= 12 && std::memcmp(&head[0], "RIFF", 4) == 0 && std::memcmp(&head[8], "WAVE", 4) == 0) {
-        length = WavLengthMs(head);
+        WavInfo info;
+        if (ParseWavHeader(head.data(), head.size(), info)) length = WavLengthMs(info);
     } else if (head.size() >= 4 && std::memcmp(&head[0], "OggS", 4) == 0) {
         int64_t from = std::max<int64_t>(0, size - 65536);
         length = OggLengthMs(head, ReadRange(f, from, 65536));
@@ -93,6 +83,7 @@ void Update() {
     if (!m.active) return;
     if (!m.paused) m.positionMs += now - m.lastUpdate;
     m.lastUpdate = now;
+    if (A().musicIgnoresStop) return;
     if ((m.fadeEnd && now >= m.fadeEnd) || (!m.loop && m.positionMs >= m.lengthMs)) m = Music{};
 }
 
@@ -140,7 +131,7 @@ bool PlayMusic(const std::string& path, bool loop, float volume) {
 void StopMusic(uint32_t fadeMs) {
     Update();
     Music& m = A().music;
-    if (!m.active) return;
+    if (!m.active || A().musicIgnoresStop) return;
     if (fadeMs == 0) m = Music{};
     else if (!m.fadeEnd) m.fadeEnd = headless::Now() + fadeMs;
 }
@@ -162,6 +153,7 @@ uint32_t MusicStatus() {
 
 namespace headless {
 void SetAudioLostStarts(int count) { A().lostStarts = std::max(count, 0); }
+void SetMusicIgnoresStop(bool ignores) { A().musicIgnoresStop = ignores; }
 void ResetAudio() { A() = AudioState{}; }
 }  // namespace headless
 
