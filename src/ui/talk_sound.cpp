@@ -1,6 +1,7 @@
 #include "ui/talk_sound.h"
 
-// The sound front has no effect channels yet: the talk window's effects (the
-// notice's 126 on channel 6, the popups' 118 to 120 on channel 1) are silent
-// until it does.
-void PlayTalkEffect(int32_t, int32_t) {}
+#include "ui/game_sound.h"
+
+// The talk window's effects (the notice's 126 on channel 6, the popups' 118
+// to 120 on channel 1) play once at the channel's own volume.
+void PlayTalkEffect(int32_t id, int32_t channel) { g_GameSound.PlaySE(id, 0, channel, 0); }

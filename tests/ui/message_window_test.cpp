@@ -108,8 +108,10 @@ TEST_F(TalkWindowTest, BeginTwiceEndOnceLeavesNoneOpen) {
 
 TEST_F(TalkWindowTest, ANoticePlaysItsSoundAndShowsTheMessenger) {
     Script(At(400) + "capture talk_speaker_notice\n" + Click(600, 400, 300));
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     g_MessageWindow.Begin(kTalkZOrder);
     g_MessageWindow.ShowNoticeToPlayer(10003);
+    EXPECT_EQ(g_GameSound.GetChannelSE(6), 126);
     EXPECT_EQ(g_MessageWindow.GetSpeaker(), kNoticeSpeaker);
     EXPECT_TRUE(g_MessageWindow.Portrait().bIsVisible());
     EXPECT_TRUE(g_MessageWindow.NamePlate().bIsVisible());
@@ -120,6 +122,7 @@ TEST_F(TalkWindowTest, ANoticePlaysItsSoundAndShowsTheMessenger) {
     g_MessageWindow.End();
     // The portrait's pixels are on the screen (not all the backdrop's).
     EXPECT_NE(Shown(630, 250), backdrop.OwnedSurface()->GetPixel16(CPoint{630, 250}));
+    g_GameSound.Terminate();
 }
 
 TEST_F(TalkWindowTest, NarrationCapture) {
