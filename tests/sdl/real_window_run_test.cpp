@@ -334,6 +334,40 @@ protected:
     std::deque<Process> runs_;  // references stay valid as runs are added
 };
 
+TEST_F(RealWindowRun, PlaysTheLogoAndTheOpeningBeforeTheTitle) {
+    Process& run = Start();
+    ASSERT_GT(run.pid, 0);
+    ASSERT_TRUE(WaitFor([&] { return run.Log().find("movie: started") != std::string::npos; }, 30)) << run.Log();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Window frame = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto w = GameWindows();
+            if (w.size() == 1) frame = w[0];
+            return frame != 0;
+        },
+        10))
+        << run.Log();
+    // The logo's frame fills the middle of the page; the margin stays black.
+    const Shot shot = Grab(frame);
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(shot.height, 600);
+    int lit = 0;
+    for (int y = 200; y < 400; y += 20)
+        for (int x = 260; x < 540; x += 20) lit += shot.At(x, y) != 0;
+    EXPECT_EQ(lit, 10 * 14) << run.Log();
+    EXPECT_EQ(shot.At(50, 50), 0u);
+    const fs::path captures = ProgramDir() / ".." / "captures";
+    fs::create_directories(captures);
+    EXPECT_TRUE(WritePng(captures / "real-window-logo.png", shot));
+    EXPECT_NE(run.Log().find("VOLNLOGO.mpg"), std::string::npos);
+    ASSERT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(run.Log()), "title screen") >= 0; }, 40))
+        << run.Log();
+    const std::string log = run.Log();
+    EXPECT_NE(log.find("movie: ended"), std::string::npos) << log;
+    EXPECT_LT(log.find("QZROP_TW.mpg"), log.find("frame: title screen")) << log;
+}
+
 TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
     const ExpectedBox box = PaintQuitQuestion();
     ASSERT_FALSE(box.pixels.empty()) << "the painter could not lay out the quit question";
