@@ -46,6 +46,19 @@ protected:
         return path;
     }
 
+    // Loads script lines for the headless input (see At and Click).
+    void Script(const std::string& lines) {
+        plat::headless::ScriptError error;
+        ASSERT_TRUE(plat::headless::LoadScript(lines, &error)) << error.line << ": " << error.reason;
+    }
+    // The script's time stamp `ms` milliseconds from now on the virtual clock.
+    static std::string At(uint64_t ms) { return std::to_string(plat::headless::Now() + ms) + " "; }
+    // A press and a release 30 ms apart (a poll sees the button down).
+    static std::string Click(uint64_t ms, int x, int y, const char* button = "l") {
+        std::string xy = std::to_string(x) + " " + std::to_string(y) + "\n";
+        return At(ms) + "move " + xy + At(ms) + button + "down " + xy + At(ms + 30) + button + "up " + xy;
+    }
+
     CUiManager* ui = nullptr;
     CScreenBuffer* sb = nullptr;
 };

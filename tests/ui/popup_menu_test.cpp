@@ -26,16 +26,6 @@ protected:
         g_ImageLibrary.CloseAll();
         UiTest::TearDown();
     }
-    void Script(const std::string& lines) {
-        plat::headless::ScriptError error;
-        ASSERT_TRUE(plat::headless::LoadScript(lines, &error)) << error.line << ": " << error.reason;
-    }
-    std::string At(uint64_t ms) const { return std::to_string(plat::headless::Now() + ms) + " "; }
-    // A press and a release 30 ms apart (a poll sees the button down).
-    std::string Click(uint64_t ms, int x, int y, const char* button = "l") const {
-        std::string xy = std::to_string(x) + " " + std::to_string(y) + "\n";
-        return At(ms) + "move " + xy + At(ms) + button + "down " + xy + At(ms + 30) + button + "up " + xy;
-    }
     std::vector<std::string> names;
     std::vector<const char*> texts;
 };
