@@ -1,9 +1,20 @@
 #include "world/world_constants.h"
 
+#include "world/catalogue_records.h"
 #include "world/ids.h"
+#include "world/item_records.h"
 #include "world/world_data.h"
 
 #include <cstring>
+
+// The item and catalogue rows live with their tables (item_table.cpp, catalogue.cpp).
+extern ItemStaticRecord g_itemStatics[CONSTANT_ITEM_COUNT];
+extern uint32_t g_catalogueWords[CATALOGUE_COUNT];
+extern TitleRecord g_titles[TITLE_COUNT];
+extern ScenicSiteRecord g_scenicSites[SCENIC_SITE_COUNT];
+extern TechniqueRecord g_techniques[TECHNIQUE_COUNT];
+extern TacticRecord g_tactics[TACTIC_COUNT];
+extern SecretArtRecord g_secretArts[SECRET_ART_COUNT];
 
 namespace {
 
@@ -30,10 +41,30 @@ const SectionTable kSections[] = {
     {WORLD_CONSTANTS_SECTION_TOWNS, g_townStatics, sizeof(TownStaticRecord), TOWN_COUNT},
     {WORLD_CONSTANTS_SECTION_ROUTES, g_routes, sizeof(RouteRecord), MAP_ROUTE_COUNT},
     {WORLD_CONSTANTS_SECTION_COUNTRIES, g_countries, sizeof(CountryRecord), COUNTRY_COUNT},
+    {WORLD_CONSTANTS_SECTION_ITEMS, g_itemStatics, sizeof(ItemStaticRecord), CONSTANT_ITEM_COUNT},
+    {WORLD_CONSTANTS_SECTION_CATALOGUE, g_catalogueWords, sizeof(uint32_t), CATALOGUE_COUNT},
+    {WORLD_CONSTANTS_SECTION_TITLES, g_titles, sizeof(TitleRecord), TITLE_COUNT},
+    {WORLD_CONSTANTS_SECTION_SCENIC_SITES, g_scenicSites, sizeof(ScenicSiteRecord), SCENIC_SITE_COUNT},
+    {WORLD_CONSTANTS_SECTION_TECHNIQUES, g_techniques, sizeof(TechniqueRecord), TECHNIQUE_COUNT},
+    {WORLD_CONSTANTS_SECTION_TACTICS, g_tactics, sizeof(TacticRecord), TACTIC_COUNT},
+    {WORLD_CONSTANTS_SECTION_SECRET_ARTS, g_secretArts, sizeof(SecretArtRecord), SECRET_ART_COUNT},
 };
 
 void ClearTables() {
     for (const SectionTable& t : kSections) std::memset(t.rows, 0, static_cast<size_t>(t.rowSize) * t.count);
+}
+
+// The names of the items and of the catalogue's records.
+void TerminateItemAndCatalogueTexts() {
+    for (ItemStaticRecord& r : g_itemStatics) {
+        r.name[sizeof r.name - 1] = 0;
+        r.secondText[sizeof r.secondText - 1] = 0;
+    }
+    for (TitleRecord& r : g_titles) r.name[sizeof r.name - 1] = 0;
+    for (ScenicSiteRecord& r : g_scenicSites) r.name[sizeof r.name - 1] = 0;
+    for (TechniqueRecord& r : g_techniques) r.name[sizeof r.name - 1] = 0;
+    for (TacticRecord& r : g_tactics) r.name[sizeof r.name - 1] = 0;
+    for (SecretArtRecord& r : g_secretArts) r.name[sizeof r.name - 1] = 0;
 }
 
 // Every text of the tables ends inside its field, whatever the file held.
@@ -44,6 +75,7 @@ void TerminateTexts() {
         r.secondText[sizeof r.secondText - 1] = 0;
     }
     for (CountryRecord& r : g_countries) r.name[sizeof r.name - 1] = 0;
+    TerminateItemAndCatalogueTexts();
 }
 
 uint32_t U32(const uint8_t* p) {
