@@ -23,6 +23,9 @@
 //      sea-lane bit; the lengths come from "MapRoute.qzr"
 //   6  commanderies: 66 rows of 24 bytes (CountryRecord); seat 255 for the
 //      foreign countries 62..65
+//   7  goods: 100 rows of 26 bytes (GoodsRecord)
+//   8  trade rules: 95 rows of 12 bytes (TradeRuleRecord): two ingredient
+//      goods and the result
 //  20  fixed items: 300 rows of 40 bytes (ItemStaticRecord): kinds 0..32 and
 //      grades 0..7; items 123..131 are the nine travel passes (kind 25, grade 6)
 //  21  catalogue descriptors: 1118 u32, persons 0..799, titles 800..862,
@@ -38,6 +41,7 @@
 // A section with fewer rows than its table fills only those rows.
 #pragma once
 
+#include "world/goods.h"
 #include "world/place_records.h"
 
 #include <cstdint>
@@ -51,6 +55,8 @@ constexpr uint32_t WORLD_CONSTANTS_SECTION_PLACES = 3;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_TOWNS = 4;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_ROUTES = 5;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_COUNTRIES = 6;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_GOODS = 7;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_TRADE_RULES = 8;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_ITEMS = 20;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_CATALOGUE = 21;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_TITLES = 22;
@@ -87,3 +93,4 @@ const TownStaticRecord& GetTownStaticRecord(int townIndex);
 const RouteRecord& GetConstantRouteRecord(int route);
 // Null outside 0..65.
 const CountryRecord* GetCountryRecord(int country);
+// The goods records and trade rules are read through goods.h.
