@@ -143,8 +143,8 @@ bool BuildItemStateChunk(const std::string& sourceDir, std::vector<uint8_t>& chu
         s.stateWord = static_cast<uint16_t>((count < 0 ? 0 : count > ITEM_STOCK_CAP ? ITEM_STOCK_CAP : count) |
                                             (Int(c[10]) ? ITEM_STATE_OUT_OF_PLAY : 0));
     }
-    chunk.resize(states.size() * sizeof(ItemStateRecord));
-    std::memcpy(chunk.data(), states.data(), chunk.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(states.data());
+    chunk.assign(bytes, bytes + states.size() * sizeof(ItemStateRecord));
     return true;
 }
 

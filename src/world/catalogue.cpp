@@ -165,8 +165,9 @@ int DrawCatalogueCard(int id, CSurface* target, int showName, int constant) {
         int length = static_cast<int>(std::strlen(name));
         int gap = length / 2 - 1 < 0 ? 0 : length / 2 - 1;
         int x = (static_cast<int>(CARD_WIDTH) - 8 * length - gap) / 2;
-        CTextPrinter printer(target);
-        printer.SetGlyphSize(CSize{16, 16});
+        CTextPrinter printer(target);  // 8 x 16 cells: a Big5 character is two
+        printer.spacingX = 1;           // one pixel between characters
+        printer.wrap = 0;
         printer.SetColour(kWhite);
         printer.FitToSurface();
         printer.PrintAtXY(x, person ? 158 : 162, name);

@@ -238,6 +238,7 @@ int IsItemGiftable(const CItem* item) {
 namespace {
 
 bool OwnsOneOf(int person, const int (&items)[3]) {
+    if (!bIsAnyPersonId(person)) return false;  // nobody: the empty owner of free items
     for (int id : items)
         if (GetItemById(id).GetOwner() == person) return true;
     return false;

@@ -5,6 +5,8 @@
 #include "ui/format_ring.h"
 #include "world/faction.h"
 #include "world/force.h"
+#include "world/goods.h"
+#include "world/job_types.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -225,6 +227,20 @@ const char* GetSkillMaskLabel(uint32_t mask) {
     if (n == 1) return GetSkillLabel(skills[0]);
     if (n == 2) return g_FormatRing.Format("%s%s%s", GetSkillLabel(skills[0]), Big5C("‧"), GetSkillLabel(skills[1]));
     return LabelAt<kJobSkillRequirements>(7);
+}
+
+const char* GetJobSkillsLabel(int jobType) {
+    return GetSkillMaskLabel(GetJobTypeRecord(jobType).skills);
+}
+
+const char* GetGoodsNameById(int goods) {
+    const GoodsRecord* record = GetGoodsRecord(goods);
+    return record ? record->name : Big5C("無");
+}
+
+const char* GetCommissionKindName(int kind) {
+    const CommissionKindRecord* record = GetCommissionKindRecord(kind);
+    return record ? record->name : LabelAt<kMaterials>(-1);
 }
 
 uint16_t GetClassTextColour(int person) {

@@ -75,6 +75,12 @@ const char* GetRelationLabel(int a, int b);
 // The skills of a mask (bit n = skill n): none, one, two joined by "‧" (the
 // lower first) or "軍事系技能" for three and more.
 const char* GetSkillMaskLabel(uint32_t mask);
+// The skills the job type asks for, as GetSkillMaskLabel words them.
+const char* GetJobSkillsLabel(int jobType);
+// The goods' name for 0..99, else "無".
+const char* GetGoodsNameById(int goods);
+// The name of commission kind 0..17; empty otherwise.
+const char* GetCommissionKindName(int kind);
 // The RGB555 text colour of a person's class.
 uint16_t GetClassTextColour(int person);
 uint16_t GetComparisonColour(int n);

@@ -2,6 +2,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "sample_world.h"
+#include "tests/engine/ui_fixture.h"
 #include "ui/image_library.h"
 #include "world/catalogue.h"
 #include "world/person_table.h"
@@ -38,7 +39,9 @@ TEST_F(SampleWorldTest, CatalogueDescriptorsSplitTheEntriesByCategory) {
         uint32_t frame = GetCatalogueFrameImageId(c.id) - CATALOGUE_FRAME_IMAGE_BASE;
         EXPECT_GE(frame, static_cast<uint32_t>(c.frameLow)) << c.id;
         EXPECT_LE(frame, static_cast<uint32_t>(c.frameHigh)) << c.id;
-        if (c.subKind >= 0) EXPECT_EQ(GetCatalogueEntrySubKind(c.id), c.subKind) << c.id;
+        if (c.subKind >= 0) {
+            EXPECT_EQ(GetCatalogueEntrySubKind(c.id), c.subKind) << c.id;
+        }
     }
     // Past the catalogue: entry 0's descriptor.
     EXPECT_EQ(GetCatalogueEntryWord(1118), GetCatalogueEntryWord(0));
@@ -91,30 +94,38 @@ TEST_F(SampleWorldTest, EntryNamesComeFromTheirRecords) {
 }
 
 // The card's pictures come from the program folder's archives.
-class CatalogueCardTest : public SampleWorldTest {
+// The name is printed in the screen buffer's font: a UI manager is up.
+class CatalogueCardTest : public UiTest {
 protected:
     void SetUp() override {
-        SampleWorldTest::SetUp();
+        UiTest::SetUp();
+        world_.SetUp();
         ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
     }
     void TearDown() override {
         g_ImageLibrary.CloseAll();
-        SampleWorldTest::TearDown();
+        world_.TearDown();
+        UiTest::TearDown();
     }
+    struct World : SampleWorldTest {
+        void TestBody() override {}
+        using SampleWorldTest::SetUp;
+        using SampleWorldTest::TearDown;
+    } world_;
     static void Capture(const CSurface& s, const char* name) {
-        WritePng(std::string(TESSALY_BIN_DIR) + "/" + name, reinterpret_cast<const uint16_t*>(s.pixels),
-                 s.width, s.height, s.width * 2);
+        plat::headless::WritePng(std::string(TESSALY_BIN_DIR) + "/" + name, reinterpret_cast<const uint16_t*>(s.pixels),
+                 s.width, s.height, s.width);
     }
-    // The columns of white pixels on row band [y, y + 16).
-    static void WhiteSpan(const CSurface& s, int y, int& left, int& right) {
-        left = 1000;
-        right = -1;
-        for (int yy = y; yy < y + 16; ++yy)
-            for (int x = 0; x < s.width; ++x)
-                if (s.GetPixel16(CPoint{x, yy}) == 0x7FFF) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
+    // The box of the pixels where two cards differ.
+    static CRect Difference(const CSurface& a, const CSurface& b) {
+        int left = 1000, right = -1, top = 1000, bottom = -1;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (a.GetPixel16(CPoint{x, y}) != b.GetPixel16(CPoint{x, y})) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
                 }
+        return CRect(left, top, right - left + 1, bottom - top + 1);
     }
 };
 
@@ -132,17 +143,23 @@ TEST_F(CatalogueCardTest, ACardShowsItsPictureAndItsNameCentredInWhite) {
         ASSERT_EQ(card.height, 192);
         EXPECT_TRUE(card.HasKey());
         Capture(card, c.capture);
-        int left, right;
-        WhiteSpan(card, c.nameY, left, right);
+        CSurface bare;
+        DrawCatalogueCard(c.id, &bare, 0, 1);
+        // The name is all that differs: on its line, centred, starting where
+        // the card's rule puts it, and drawn in white.
+        CRect name = Difference(card, bare);
         int length = static_cast<int>(std::strlen(GetCatalogueEntryName(c.id, 1)));
         int x = (120 - 8 * length - std::max(length / 2 - 1, 0)) / 2;
-        EXPECT_GE(left, x) << c.id;
-        EXPECT_LE(left, x + 3) << c.id;
-        EXPECT_LE(right, 120 - x + 3) << c.id;
-        // Nothing of the name above its line.
-        int l2, r2;
-        WhiteSpan(card, c.nameY - 16, l2, r2);
-        EXPECT_EQ(r2, -1) << c.id;
+        EXPECT_GE(name.y, c.nameY) << c.id;
+        EXPECT_LE(name.y + name.h, c.nameY + 16) << c.id;
+        EXPECT_GE(name.x, x) << c.id;
+        EXPECT_LE(name.x, x + 3) << c.id;
+        EXPECT_LE(std::abs(name.x - (120 - name.x - name.w)), 4) << c.id;
+        int whitest = 0;
+        for (int yy = name.y; yy < name.y + name.h; ++yy)
+            for (int xx = name.x; xx < name.x + name.w; ++xx)
+                whitest = std::max(whitest, card.GetPixel16(CPoint{xx, yy}) & 31);
+        EXPECT_GE(whitest, 28) << c.id;
     }
     EXPECT_EQ(DrawCatalogueCard(3, nullptr, 1, 1), 0);
 }

@@ -3,6 +3,7 @@
 #include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "shell/scenario_file.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,9 @@ TEST_F(ItemTest, CustomItemsComeAndGoAndKeepTheHighestWeaponValue) {
 
 TEST_F(ItemTest, AMissingChunkKeepsTheCustomRowsAndAScenarioEmptiesThem) {
     CItem& item = MakeCustom(1, 3);
-    EXPECT_EQ(GetItemTable().InitFromScenario(nullptr), 0);
+    // The table's own fill (the world's would run every table).
+    CScenarioFile noFile;
+    EXPECT_EQ(GetItemTable().CItemTable::InitFromScenario(&noFile), 0);
     EXPECT_TRUE(item.IsUsed());
     ASSERT_EQ(g_World.LoadScenario(1), 1);
     EXPECT_FALSE(item.IsUsed());
