@@ -11,3 +11,8 @@ inline int nSumPaidStipends(int person) { return 0; }
 // compatibility rules come with their status rules; until then every pair
 // is at distance 0.
 inline int GetInnateCompatibility(int a, int b) { return 0; }
+
+// A person is lost to the world (taken in battle and not come back): his
+// posts, jobs and following pass on. The loss of persons comes with the
+// succession rules; until then nothing passes on.
+inline void OnPersonLost(int person) {}
