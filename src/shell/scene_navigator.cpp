@@ -300,6 +300,7 @@ void CSceneNavigator::SceneScriptCommand(int n) {
     if (m_scene) m_scene->OnScriptCommand(n);
 }
 void CSceneNavigator::SceneRefresh() {
+    ++m_refreshes;
     if (m_scene) m_scene->RefreshScene();
 }
 void CSceneNavigator::SceneOptionsChanged() {

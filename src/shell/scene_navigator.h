@@ -104,7 +104,9 @@ public:
     // ---- calls forwarded to the running scene
     void SceneShowMarkers(int flag);
     void SceneScriptCommand(int n);
+    // Redraws the running scene after the world changed; counted for tests.
     void SceneRefresh();
+    uint32_t nGetRefreshCount() const { return m_refreshes; }
     void SceneOptionsChanged();
     void SceneRedrawPlaceIcons(int value);
     void SceneRemovePerson(int person);
@@ -161,6 +163,7 @@ private:
     bool bJumpPending() const;
 
     CSceneBase* m_scene = nullptr;
+    uint32_t m_refreshes = 0;
     CSurface* m_backdrop = nullptr;
     CSurface* m_cachedPicture = nullptr;
 };
