@@ -7,7 +7,7 @@
 // pays anyone.
 inline int nSumPaidStipends(int person) { return 0; }
 
-// The innate compatibility distance of two persons (0 best). The persons'
-// compatibility rules come with their status rules; until then every pair
-// is at distance 0.
-inline int GetInnateCompatibility(int a, int b) { return 0; }
+// A person is lost to the world (taken in battle and not come back): his
+// posts, jobs and following pass on. The loss of persons comes with the
+// succession rules; until then nothing passes on.
+inline void OnPersonLost(int person) {}
