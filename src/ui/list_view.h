@@ -8,13 +8,13 @@
 #pragma once
 
 #include "engine/controls.h"
+#include "ui/list_header.h"
 #include "ui/picture_window.h"
 #include "ui/scroll_bar.h"
 
 #include <cstdint>
 #include <memory>
 
-class CListHeader;
 class CListModel;
 class CSurface;
 class CTextButton;
