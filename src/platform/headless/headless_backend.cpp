@@ -2,6 +2,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/common/drawn_box.h"
+#include "platform/common/event_queue.h"
 #include "platform/common/single_instance.h"
 #include "platform/common/window_timers.h"
 
@@ -157,15 +158,8 @@ bool PollEvent(Event& out) {
 bool TakeCharEvent(Event& out) {
     State& s = S();
     Collect();
-    for (auto it = s.ready.begin(); it != s.ready.end(); ++it) {
-        if (it->kind != EventKind::Char) continue;
-        if (s.composing) return false;
-        out = *it;
-        s.ready.erase(it);
-        out.time = GetTicks();
-        return true;
-    }
-    return false;
+    // A character typed into a composition belongs to the input method.
+    return !s.composing && TakeFirstChar(s.ready, out);
 }
 
 void StartTextInput() {

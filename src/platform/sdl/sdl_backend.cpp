@@ -2,6 +2,7 @@
 // timers and message boxes.
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/common/event_queue.h"
 #include "platform/common/drawn_box.h"
 #include "platform/common/single_instance.h"
 #include "platform/common/window_timers.h"
@@ -366,14 +367,7 @@ bool TakeCharEvent(Event& out) {
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
-    for (auto it = s.ready.begin(); it != s.ready.end(); ++it) {
-        if (it->kind != EventKind::Char) continue;
-        out = *it;
-        s.ready.erase(it);
-        out.time = GetTicks();
-        return true;
-    }
-    return false;
+    return TakeFirstChar(s.ready, out);
 }
 
 void StartTextInput() {
