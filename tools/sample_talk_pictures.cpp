@@ -270,6 +270,8 @@ bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
     return dx * dx + dy * dy <= 1.0;
 }
 
+}  // namespace
+
 void PaintPortrait(Canvas& c, uint32_t face) {
     const uint32_t h = Hash(face * 2654435761u + 17);
     const Rgba robes[6] = {{120, 40, 40, 255}, {40, 70, 120, 255}, {50, 100, 60, 255},
@@ -323,6 +325,8 @@ void PaintPortrait(Canvas& c, uint32_t face) {
             c.At(x, y) = p;
         }
 }
+
+namespace {
 
 void PaintPortraits(const std::vector<std::string>& w, const AddPicture& add) {
     if (w.size() < 3) throw std::runtime_error("portraits BASE A-B ...");

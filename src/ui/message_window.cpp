@@ -374,6 +374,7 @@ void CMessageWindow::DrawFrameForSize(const CSize& size) {
 void CMessageWindow::LayoutText(const char* text) {
     CSurface* canvas = m_text.OwnedSurface();
     m_pages = 0;
+    m_lastText = text ? text : "";
     if (!canvas || !text) return;
     canvas->Clear(nullptr);
     CTextPrinter printer(canvas);
