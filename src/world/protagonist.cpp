@@ -3,9 +3,12 @@
 #include "engine/base.h"
 #include "sim/random_alt.h"
 #include "persons/house_services.h"
+#include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "shell/game_shell.h"
 #include "world/careers.h"
+#include "world/goods.h"
+#include "world/person_services.h"
 #include "world/faction.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -772,11 +775,53 @@ void CProtagonist::HallMonth(COfficer& me) {
 }
 
 void CProtagonist::CheckProtagonistVassalLoyalty(const std::vector<int>& persons) {
-    // Each unpaid man's loyalty drops by his want of duty; whether he then
-    // leaves is weighed by his compatibility with the protagonist, which
-    // comes with the persons' rules.
-    for (int p : persons)
-        if (bIsPersonId(p)) GetPerson(p).nSubLoyalty(3 * (4 - GetPerson(p).GetDuty()));
+    // Each unpaid man's loyalty drops by his want of duty; one whose loyalty
+    // falls below his liking for the protagonist leaves him, one close to it
+    // is heard grumbling.
+    const int protagonist = GetProtagonistId();
+    for (int p : persons) {
+        if (!bIsPersonId(p)) continue;
+        CPerson& man = GetPerson(p);
+        man.nSubLoyalty(3 * (4 - man.GetDuty()));
+        if (man.bIsInArmy()) continue;
+        const int kind = man.GetFactionKind();
+        if (kind != FACTION_KIND_FORCE && kind != FACTION_KIND_NONE && man.IsClassInUpperSet()) continue;
+        const int compatibility = GetCompatibility(p, protagonist);
+        if (man.GetLoyalty() < compatibility) {
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(p), 2);
+            WorldNotice(10029);
+            WorldTalk(1073, 10030, protagonist);
+            WorldTalk(1073, 10031, protagonist);
+            WorldTalk(protagonist, 10032, 1073);
+            int followers = 0;
+            for (int q = 0; q < STATUS_PERSON_COUNT; ++q)
+                if (q != p && GetPerson(q).bExists() && GetPerson(q).GetStoredSuperior() == p) ++followers;
+            g_MessageText.SetNumberArg(static_cast<uint32_t>(followers), 0);
+            WorldText(10033);
+            g_MessageWindow.End();
+            ReleaseProtagonistVassal(p);
+        } else if (man.GetLoyalty() < compatibility + 10) {
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(p), 2);
+            WorldNotice(10034);
+            g_MessageWindow.End();
+        }
+    }
+}
+
+void ReleaseProtagonistVassal(int person) {
+    if (!bIsPersonId(person)) return;
+    ReleasePersonFromService(person, 0);
+    CPerson& man = GetPerson(person);
+    man.SetFormerVassalFlag(1);
+    man.SetFormerRelationFlag(3);
+    man.ReduceIntimacy(man.GetIntimacy() / 2);
+}
+
+int CProtagonist::nGetCarriedWeight() const {
+    int weight = 0;
+    for (int i = 0; i < GOODS_COUNT; ++i)
+        if (const GoodsRecord* row = GetGoodsRecord(i)) weight += m_state.goods[i] * row->weight * 10;
+    return weight;
 }
 
 void CProtagonist::CallBandCouncil() {

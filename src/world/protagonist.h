@@ -164,6 +164,8 @@ public:
     void HalveGoods();
     void ReduceGoodsPercent(int p);
     int nGetMaxCarriedWeight() const;
+    // Count × weight byte × 10 over the 100 goods.
+    int nGetCarriedWeight() const;
 
     // ----------------------------------------------------------- counters
     uint32_t GetCounter(int i) const;
@@ -330,3 +332,6 @@ private:
 
 // The person the player plays, kept by the game shell.
 int GetProtagonistId();
+// A vassal leaves the protagonist's service: once his man, he likes him half
+// as well as before.
+void ReleaseProtagonistVassal(int person);
