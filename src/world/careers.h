@@ -16,3 +16,7 @@ inline void OnPersonLost(int person) {}
 // handed on. The fall of factions comes with the succession rules; until
 // then the faction stands.
 inline void CollapseFaction(int head, int notify, int heir, int taker) {}
+
+// The item passes to the person. Items' owners come with the items' rows;
+// until then the item stays where it was.
+inline void GiveItemToPerson(int item, int person, int notify) {}

@@ -8,7 +8,9 @@
 #include "shell/game_shell.h"
 #include "shell/system_file.h"
 #include "ui/game_sound.h"
+#include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "world/careers.h"
 #include "world/faction.h"
 #include "world/faction_tables.h"
 #include "world/force.h"
@@ -404,6 +406,37 @@ void ShowCatalogueAcquiredWindow(int x) {
     // The acquisition card comes with the catalogue's pictures: until then the
     // player hears the grant and reads its text, with no empty window.
     WorldText(x == 1117 ? 4055 : 1);
+}
+
+// The cards themselves come with the catalogue's pictures: until then the
+// player hears the card and reads its text, with no empty window.
+int ShowOwnedCatalogueCard(int x) {
+    if (!ProtagonistOwnsCatalogueEntry(x)) return 0;
+    WorldSound(121);
+    g_MessageText.SetFaceArg(static_cast<uint32_t>(x), 0);
+    WorldText(1321);
+    return 1;
+}
+
+int ShowOwnedCatalogueCards(const int* list, int n, int message) {
+    int owned = 0;
+    for (int i = 0; i < n; ++i) owned += ProtagonistOwnsCatalogueEntry(list[i]) ? 1 : 0;
+    if (!owned) return 0;
+    WorldSound(121);
+    WorldText(message);
+    return 1;
+}
+
+void ShowItemGained(int item) {
+    WorldSound(121);
+    g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
+    WorldText(6);
+    GiveItemToPerson(item, GetProtagonistId(), 1);
+}
+
+void ShowCarriedItemGained(int item) {
+    WorldSound(121);
+    GetProtagonistTable().AddItem(item);
 }
 
 void RaiseFameForTitle(int x) {

@@ -89,6 +89,13 @@ void SetProtagonistCatalogueBit(int category, int x, int on);
 int GetCatalogueCategory(int x);
 void GrantCatalogueEntry(int x, int show);
 void ShowCatalogueAcquiredWindow(int x);
+// The card of an owned entry (1), or nothing (0); the cards of the owned
+// entries of a list with a message (0 when he owns none).
+int ShowOwnedCatalogueCard(int x);
+int ShowOwnedCatalogueCards(const int* list, int n, int message);
+// An item given to him, or put among the items he carries.
+void ShowItemGained(int item);
+void ShowCarriedItemGained(int item);
 // The weapon class of a fighting technique 0..69 (0 the bare hand).
 int GetTechniqueWeaponClass(int technique);
 // He knows the four bare-hand foundations and nobody alive knows a bare-hand

@@ -8,6 +8,7 @@
 #include "shell/game_shell.h"
 #include "world/careers.h"
 #include "world/goods.h"
+#include "world/job_types.h"
 #include "world/person_services.h"
 #include "world/faction.h"
 #include "world/person_table.h"
@@ -640,6 +641,61 @@ void CProtagonist::ClearWork() {
     m_state.workKind = JOB_KIND_NONE;
     m_state.workClient = FORCE_NONE;
     m_state.workPlace = PLACE_NONE;
+}
+
+namespace {
+
+void StartWork(ProtagonistRecord& s, const JobOfferRecord& offer, int place, int client, int budget, int goal,
+               int reward, int days) {
+    s.workKind = offer.kind;
+    s.workClient = static_cast<uint8_t>(client);
+    s.workPlace = static_cast<uint16_t>(place);
+    s.workBudget = static_cast<uint16_t>(budget);
+    s.workTarget = offer.target;
+    s.workGoal = static_cast<uint16_t>(goal);
+    s.workReward = static_cast<uint16_t>(reward);
+    s.workResult = 0;
+    s.workDaysLeft = static_cast<uint8_t>(days);
+}
+
+constexpr int WORK_DAYS = 60;
+
+}  // namespace
+
+void CProtagonist::SetWorkFromRecord(const JobOfferRecord& offer, int place) {
+    SetWorkStatus(1);
+    StartWork(m_state, offer, place, FORCE_NONE, offer.value, offer.count, offer.reward, WORK_DAYS);
+}
+
+void CProtagonist::SetWorkFromOrder(const JobOfferRecord& offer, int place) {
+    SetWorkStatus(1);
+    StartWork(m_state, offer, place, FORCE_NONE, 0, offer.count, offer.reward, offer.value & 0xFF);
+}
+
+void CProtagonist::SetWorkFromRequest(const JobOfferRecord& offer, int place, int reward) {
+    SetWorkStatus(1);
+    StartWork(m_state, offer, place, offer.reserved, 0, 1, reward, WORK_DAYS);
+}
+
+void CProtagonist::UpdateJobText() {
+    std::memset(m_state.workText, 0, sizeof m_state.workText);
+    const int id = GetProtagonistId();
+    if (!bIsPersonId(id)) return;
+    const CPerson& me = GetPerson(id);
+    const int type = me.GetJobType();
+    if (type < 0 || type >= JOB_TYPE_COUNT) return;
+    const JobTypeRecord& row = GetJobTypeRecord(type);
+    if (GetJobTypeTargetKind(row) != 3) return;
+    std::string text = GetJobTargetName(type, me.GetJobTarget(), me.GetJobSecondTarget());
+    text.append(row.name, strnlen(row.name, sizeof row.name));
+    // At most 13 bytes, never half a character.
+    size_t n = 0;
+    while (n < text.size()) {
+        const size_t width = IsBig5LeadByte(static_cast<uint8_t>(text[n])) ? 2 : 1;
+        if (n + width > sizeof m_state.workText - 1) break;
+        n += width;
+    }
+    std::memcpy(m_state.workText, text.data(), n);
 }
 
 int CProtagonist::IsDoingWork(int kind) const { return GetWorkStatus() != 0 && m_state.workKind == kind ? 1 : 0; }

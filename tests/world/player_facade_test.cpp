@@ -4,7 +4,9 @@
 #include "world/faction_tables.h"
 #include "world/force.h"
 #include "world/goods.h"
+#include "world/job_types.h"
 #include "world/person.h"
+#include "world/person_table.h"
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
@@ -151,6 +153,63 @@ TEST_F(PlayerFacade, AnAbsorbedForcesOfficersComeOverBelowItsLordWithTheirCastle
     for (auto [c, holder] : castles) EXPECT_EQ(GetPlaceById(c).GetHolderId(), holder) << c;
     EXPECT_EQ(GetClassMeritThreshold(6), 6000);
     EXPECT_EQ(GetClassMeritThreshold(24), 0);
+}
+
+TEST_F(PlayerFacade, WorkStartsFromAnOfferAnOrderOrARequest) {
+    CProtagonist& p = GetProtagonistTable();
+    const JobOfferRecord offer{3, 12, 45, 7, 0x1E2D, 500};
+    struct Case {
+        int how;  // 0 market offer, 1 tavern order, 2 request
+        int client, budget, goal, reward, days;
+    };
+    const Case cases[] = {{0, 71, 0x1E2D, 7, 500, 60}, {1, 71, 0, 7, 500, 0x2D}, {2, 12, 0, 1, 900, 60}};
+    for (const Case& c : cases) {
+        p.ClearWork();
+        if (c.how == 0) p.SetWorkFromRecord(offer, 190);
+        else if (c.how == 1) p.SetWorkFromOrder(offer, 190);
+        else p.SetWorkFromRequest(offer, 190, 900);
+        const ProtagonistRecord& s = p.State();
+        EXPECT_EQ(p.GetWorkStatus(), 1) << c.how;
+        EXPECT_EQ(s.workKind, 3) << c.how;
+        EXPECT_EQ(s.workPlace, 190) << c.how;
+        EXPECT_EQ(s.workClient, c.client) << c.how;
+        EXPECT_EQ(s.workBudget, c.budget) << c.how;
+        EXPECT_EQ(s.workTarget, 45) << c.how;
+        EXPECT_EQ(s.workGoal, c.goal) << c.how;
+        EXPECT_EQ(s.workReward, c.reward) << c.how;
+        EXPECT_EQ(s.workResult, 0) << c.how;
+        EXPECT_EQ(s.workDaysLeft, c.days) << c.how;
+    }
+}
+
+TEST_F(PlayerFacade, TheWorkTextNamesAJobAimedAtAPlaceGroupTarget) {
+    CProtagonist& p = GetProtagonistTable();
+    int type = -1;
+    for (int t = 0; t < JOB_TYPE_COUNT && type < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 3 && GetJobTypeRecord(t).name[0]) type = t;
+    GetPersonTable().JobRows()[kMe].jobType = JOB_NONE;
+    p.UpdateJobText();
+    EXPECT_EQ(p.GetWorkText()[0], 0);
+    if (type < 0) GTEST_SKIP() << "no job type of target group 3 in the sample";
+    GetPersonTable().JobRows()[kMe].jobType = static_cast<uint8_t>(type);
+    p.UpdateJobText();
+    EXPECT_NE(p.GetWorkText()[0], 0);
+    EXPECT_EQ(p.GetWorkText()[13], 0);
+}
+
+TEST_F(PlayerFacade, CardsAreHeardAndToldOnlyForOwnedEntries) {
+    GetOfficerById(kMe).SetKnowsTechnique(7, 0);
+    EXPECT_EQ(ShowOwnedCatalogueCard(933 + 7), 0);
+    EXPECT_TRUE(g_told.empty());
+    GetOfficerById(kMe).SetKnowsTechnique(7, 1);
+    EXPECT_EQ(ShowOwnedCatalogueCard(933 + 7), 1);
+    EXPECT_TRUE(Told(NOTICE_TEXT, 1321));
+    const int list[2] = {933 + 8, 933 + 7};
+    EXPECT_EQ(ShowOwnedCatalogueCards(list, 1, 777), 0);
+    EXPECT_EQ(ShowOwnedCatalogueCards(list, 2, 777), 1);
+    EXPECT_TRUE(Told(NOTICE_TEXT, 777));
+    ShowCarriedItemGained(12);
+    EXPECT_EQ(GetProtagonistTable().State().items[0], 12);
 }
 
 }  // namespace
