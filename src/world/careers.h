@@ -11,3 +11,12 @@ inline int nSumPaidStipends(int person) { return 0; }
 // posts, jobs and following pass on. The loss of persons comes with the
 // succession rules; until then nothing passes on.
 inline void OnPersonLost(int person) {}
+
+// A faction falls with its head: its places, persons and relations are
+// handed on. The fall of factions comes with the succession rules; until
+// then the faction stands.
+inline void CollapseFaction(int head, int notify, int heir, int taker) {}
+
+// The item passes to the person. Items' owners come with the items' rows;
+// until then the item stays where it was.
+inline void GiveItemToPerson(int item, int person, int notify) {}

@@ -195,6 +195,7 @@ public:
     int GetOrigin() const;
     int GetVassalStatus() const;
     int bIsQualified() const;
+    void SetQualified(int flag);
     int bIsInArmy() const;
     // Marks the person as serving in a campaign army (status word bit 14).
     void SetInArmy(int flag);
