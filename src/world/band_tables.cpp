@@ -87,6 +87,21 @@ bool IsThinkingDay(int index, int step, const CFaction& band) {
 
 }  // namespace
 
+int PickNewMountainBandName(const int* names, int n, int current) {
+    // A name of 12 or more, drawn among the free names; should the free list
+    // hold none such, any free name, and with none the name stays.
+    int high = 0;
+    for (int i = 0; i < n; ++i)
+        if (names[i] >= 12) ++high;
+    if (high > 0) {
+        int pick;
+        do pick = names[Rand(static_cast<uint16_t>(n))];
+        while (pick < 12);
+        return pick;
+    }
+    return n > 0 ? names[Rand(static_cast<uint16_t>(n))] : current;
+}
+
 int PreferredWaterBandName(int place) {
     return bIsSeaFortId(place) ? kPreferredWaterNames[place - FIRST_SEA_FORT] : BAND_NAME_OWN + 1;
 }
@@ -205,19 +220,7 @@ void CMountainBand::FoundUnderHead(int head) {
     } else {
         int names[BAND_NAME_COUNT];
         int n = GetMountainBandTable().nListFreeNames(names, nGetIndex());
-        // A name of 12 or more, drawn among the free names; should the free
-        // list hold none such, any free name, and with none the name stays.
-        int high = 0;
-        for (int i = 0; i < n; ++i)
-            if (names[i] >= 12) ++high;
-        if (high > 0) {
-            int pick;
-            do pick = names[Rand(static_cast<uint16_t>(n))];
-            while (pick < 12);
-            SetNameIndex(pick);
-        } else if (n > 0) {
-            SetNameIndex(names[Rand(static_cast<uint16_t>(n))]);
-        }
+        SetNameIndex(PickNewMountainBandName(names, n, GetNameIndex()));
     }
     int formerFaction = MountainBandIndexToFactionId(former);
     ResetRelationsOfNewHead(*this, formerFaction == GetId() ? FACTION_NONE : formerFaction);

@@ -196,6 +196,9 @@ int IsMountainBandEmblemUsed(int emblem, int exceptBand);
 int IsWaterBandEmblemUsed(int emblem, int exceptBand);
 int PickFreeMountainBandEmblem();
 int PickFreeWaterBandEmblem();
+// The name of a new mountain band from the free names: one of 12 or more
+// drawn at random; with none such any free name; with none the current.
+int PickNewMountainBandName(const int* names, int n, int current);
 // The name a new water band takes for its head's home sea fort (258..273);
 // BAND_NAME_OWN + 1 when the place is no sea fort.
 int PreferredWaterBandName(int place);
