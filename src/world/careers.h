@@ -6,11 +6,6 @@
 
 #include <cstdint>
 
-// The innate compatibility distance of two persons (0 best). The persons'
-// compatibility rules come with their status rules; until then every pair
-// is at distance 0.
-inline int GetInnateCompatibility(int a, int b) { return 0; }
-
 // ------------------------------------------------------------ class tables
 int GetClassStipend(int cls);
 int GetClassMeritThreshold(int cls);

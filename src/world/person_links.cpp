@@ -1,7 +1,6 @@
 #include "world/person_links.h"
 
 #include "engine/base.h"
-#include "world/careers.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/player.h"
@@ -14,23 +13,15 @@ PersonStatusRecord* StatusRow(int person) {
 }  // namespace
 
 void SetPersonFaction(int person, int faction) {
-    PersonStatusRecord* s = StatusRow(person);
-    if (!s) return;
-    RemovePersonFromArmies(person);
-    if (!bIsValidFactionId(faction)) faction = FACTION_NONE;
-    if (s->faction == faction) return;
-    CEventPerson& p = GetPerson(person);
-    if (p.GetJobType() != JOB_SPECIAL) p.ClearJob();
-    s->faction = static_cast<uint8_t>(faction);
-    if (GetProtagonistTable().GetRivalPerson() == person) GetProtagonistTable().SetRivalPerson(PERSON_NONE);
+    if (bIsPersonId(person)) GetPerson(person).SetFaction(bIsValidFactionId(faction) ? faction : FACTION_NONE);
 }
 
 void SetPersonStanding(int person, int standing, int superior) {
-    if (bIsPersonId(person)) GetPerson(person).SetStandingBits(standing & 7, superior);
+    if (bIsPersonId(person)) GetPerson(person).SetStanding(standing & 7, superior);
 }
 
 void SetPersonClass(int person, int cls) {
-    if (bIsAnyPersonId(person)) GetAnyPersonById(person).SetClassBits(cls & 0x3F);
+    if (bIsAnyPersonId(person)) GetAnyPersonById(person).SetClass(cls, 1, 1);
 }
 
 int GetPersonFactionHead(int person) {
@@ -39,22 +30,10 @@ int GetPersonFactionHead(int person) {
     return bIsValidFactionId(f) ? GetFactionById(f).GetHeadId() : PERSON_NONE;
 }
 
-int GetPersonSuperior(int person) {
-    if (!bIsPersonId(person)) return PERSON_NONE;
-    CEventPerson& p = GetPerson(person);
-    if (!bIsValidFactionId(p.GetFactionId())) return p.GetStoredSuperior();
-    switch (p.GetVassalStatus()) {
-    case 0:
-    case 4: return PERSON_NONE;
-    case 1: return GetPersonFactionHead(person);
-    default: return p.GetStoredSuperior();
-    }
-}
+int GetPersonSuperior(int person) { return bIsPersonId(person) ? GetPerson(person).GetSuperiorId() : PERSON_NONE; }
 
 void InitPersonLoyalty(int person, int lord) {
-    if (!bIsPersonId(person)) return;
-    int v = 84 + Rand(16) - GetInnateCompatibility(person, lord);
-    GetPerson(person).SetLoyalty(v < 0 ? 0 : (v > 100 ? 100 : v));
+    if (bIsPersonId(person)) GetPerson(person).InitLoyalty(lord);
 }
 
 void SetPersonQualified(int person, int flag) {

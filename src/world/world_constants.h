@@ -23,6 +23,9 @@
 //      sea-lane bit; the lengths come from "MapRoute.qzr"
 //   6  commanderies: 66 rows of 24 bytes (CountryRecord); seat 255 for the
 //      foreign countries 62..65
+//   7  goods: 100 rows of 26 bytes (GoodsRecord)
+//   8  trade rules: 95 rows of 12 bytes (TradeRuleRecord): two ingredient
+//      goods and the result
 //   20 mountain-band names: 30 rows of 22 bytes (Big5 name at 0, second text at 9)
 //   21 water-band names: 30 rows of 18 bytes (name at 0, second text at 7)
 //   22 waterway zones: 20 rows of 28 bytes (name at 0; neighbouring zones at
@@ -37,6 +40,7 @@
 // A section with fewer rows than its table fills only those rows.
 #pragma once
 
+#include "world/goods.h"
 #include "world/place_records.h"
 
 #include <cstdint>
@@ -50,6 +54,8 @@ constexpr uint32_t WORLD_CONSTANTS_SECTION_PLACES = 3;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_TOWNS = 4;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_ROUTES = 5;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_COUNTRIES = 6;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_GOODS = 7;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_TRADE_RULES = 8;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_MOUNTAIN_BAND_NAMES = 20;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_WATER_BAND_NAMES = 21;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_WATERWAY_ZONES = 22;
@@ -85,3 +91,4 @@ const TownStaticRecord& GetTownStaticRecord(int townIndex);
 const RouteRecord& GetConstantRouteRecord(int route);
 // Null outside 0..65.
 const CountryRecord* GetCountryRecord(int country);
+// The goods records and trade rules are read through goods.h.
