@@ -26,3 +26,5 @@ int nSumPaidStipends(int person, int* count, uint32_t* ids) {
     if (count) *count = 0;
     return 0;
 }
+
+void OnPersonLost(int person) {}

@@ -49,3 +49,7 @@ void FollowersFollow(int person);
 // count and the ids (room for 1000) go to the outputs when given.
 int nSumPaidStipends(int person, int* count = nullptr, uint32_t* ids = nullptr);
 int GetNetStipend(int person);
+
+// A person is lost to the world (taken in battle and not come back): his
+// posts, jobs and following pass on.
+void OnPersonLost(int person);
