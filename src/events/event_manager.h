@@ -4,6 +4,8 @@
 
 #include "engine/file.h"
 
+class CSaveFile;
+
 class EventManager {
 public:
     virtual ~EventManager() = default;
@@ -13,6 +15,11 @@ public:
     // safe when never initialised.
     virtual void Shutdown() { m_initialised = false; }
     bool IsInitialised() const { return m_initialised; }
+    // The event manager's body in a save game, after the navigator's block.
+    // Until the event database exists it is a fixed block with its marker.
+    virtual int bSave(CSaveFile* file);
+    // 0 (nothing taken) when the block is short or its marker is wrong.
+    virtual int bLoad(CSaveFile* file);
 
 private:
     bool m_initialised = false;
