@@ -9,6 +9,7 @@
 #include "sim/faction_think.h"
 #include "ui/message_window.h"
 #include "world/careers.h"
+#include "world/succession.h"
 #include "world/sorted_id_lists.h"
 #include "world/world_notices.h"
 #include "world/person_table.h"
