@@ -715,9 +715,3 @@ void CForce::AbsorbForce(int o) {
     for (const auto& [castle, holder] : castles) GetPlaceById(castle).SetHolderId(holder);
     CheckUnificationEnding(self);
 }
-
-int GetClassMeritThreshold(int cls) {
-    static constexpr int kThreshold[24] = {0, 0,   200,  600,  1400, 3000, 6000, 10000, 60000, 0,   300,  1500,
-                                           6000, 60000, 0, 300, 1500, 6000, 60000, 0, 300, 1500, 6000, 60000};
-    return cls >= 0 && cls < 24 ? kThreshold[cls] : 0;
-}

@@ -163,7 +163,6 @@ private:
 
 CForce& GetForceByIndex(int index);
 // The merit a person of the class 0..23 starts from (0 for others).
-int GetClassMeritThreshold(int cls);
 // Whether q follows a to a new force (see the force's InstallHead).
 int WillFollowNewHead(int a, int q);
 // While the protagonist heads a merchant house: when the person is the

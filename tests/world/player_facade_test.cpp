@@ -1,6 +1,7 @@
 #include "shell/game_shell.h"
 #include "shell/system_file.h"
 #include "tests/world/sample_world.h"
+#include "world/careers.h"
 #include "world/faction_tables.h"
 #include "world/force.h"
 #include "world/goods.h"
