@@ -8,3 +8,10 @@ void CheckUnificationEnding(int force);
 // The merchant career's ending check for a merchant house (faction 70..89);
 // it has nothing to check until the houses keep their accounts.
 inline void CheckMerchantEnding(int houseFaction) {}
+// When the protagonist's merchant house holds the guild seat of every region
+// 0..14, the game ends with ending 3; `faction` is the house that took a seat.
+void CheckGuildSeatsEnding(int faction);
+// The band endings: when the protagonist's band owns every fort of its kind.
+// `faction` is the new master's faction.
+void CheckMountainFortsEnding(int faction);
+void CheckSeaFortsEnding(int faction);

@@ -6,8 +6,3 @@
 // careers' stipend rules come with service and standing; until then nobody
 // pays anyone.
 inline int nSumPaidStipends(int person) { return 0; }
-
-// The innate compatibility distance of two persons (0 best). The persons'
-// compatibility rules come with their status rules; until then every pair
-// is at distance 0.
-inline int GetInnateCompatibility(int a, int b) { return 0; }

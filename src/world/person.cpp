@@ -81,10 +81,6 @@ void ReportInvalidWorldWrite() {
 int nGetInvalidWorldWrites() { return g_invalidWrites; }
 void SetInvalidWorldWritesFatal(bool fatal) { g_invalidWritesFatal = fatal; }
 
-template <class Row>
-Row* CPerson::Writable(Row* row) const {
-    return WritableRow(m_readOnly, row);
-}
 
 int CPerson::GetId() const { return GetPersonTable().GetIdOfHandle(this); }
 int CPerson::IsProtagonist() const { return GetId() == GetProtagonistId() ? 1 : 0; }
@@ -217,8 +213,7 @@ int CPerson::GetClassGrade() const {
     if (InSet(c, {8, 13, 18, 23})) return 4;
     return 0;
 }
-int CPerson::GetBaseClass() const {
-    int c = GetClass();
+int GetBaseClassOf(int c) {
     if (c == 1 || c == 3 || c == 7) return c;
     if (InSet(c, {2, 9, 14, 19})) return 2;
     if (InSet(c, {4, 10, 15, 20})) return 4;
@@ -227,6 +222,7 @@ int CPerson::GetBaseClass() const {
     if (InSet(c, {8, 13, 18, 23})) return 8;
     return 0;
 }
+int CPerson::GetBaseClass() const { return GetBaseClassOf(GetClass()); }
 
 // ------------------------------------------------------------ core flag word
 
@@ -684,16 +680,20 @@ int CPerson::nSubJobFunds(int n) {
     if (PersonJobRecord* j = Writable(m_job)) j->fundsLeft = static_cast<uint16_t>(Floor0(j->fundsLeft - n));
     return JOB_ROW.fundsLeft;
 }
-void CPerson::ClearJob() {
-    PersonJobRecord* j = Writable(m_job);
-    if (!j) return;
-    std::memset(j, 0, sizeof *j);
-    j->jobType = JOB_NONE;
-    j->client = PERSON_NONE;
-    ClearJobStatus();
-    if (PersonStatusRecord* s = Writable(m_status)) s->jobClientFaction = FACTION_NONE;
-    if (!IsProtagonist()) SetAbsent(0);
+int CPerson::GetJobFundsLeft() const { return JOB_ROW.fundsLeft; }
+int CPerson::GetJobFundsAtStart() const { return JOB_ROW.fundsAtStart; }
+int CPerson::GetJobClient() const { return m_job ? m_job->client : PERSON_NONE; }
+int CPerson::GetJobTarget() const { return JOB_ROW.target; }
+int CPerson::GetJobSecondTarget() const { return JOB_ROW.secondTarget; }
+void CPerson::SetJobTarget(int target) {
+    if (PersonJobRecord* j = Writable(m_job)) j->target = static_cast<uint16_t>(target);
 }
+int CPerson::GetJobTermByte() const { return JOB_ROW.term; }
+void CPerson::SetJobTermByte(int days) {
+    if (PersonJobRecord* j = Writable(m_job)) j->term = static_cast<uint8_t>(days);
+}
+int CPerson::IsJobLeader() const { return JOB_ROW.leaderBits & 1; }
+int CPerson::GetJobClientFaction() const { return m_status ? m_status->jobClientFaction : FACTION_NONE; }
 
 // --------------------------------------------------------------- townsperson
 
@@ -723,7 +723,7 @@ void CTownsperson::AttachRecords(const PersonRecordDescriptor& rows) {
 
 // -------------------------------------------------------------- event person
 
-void CEventPerson::SetAcquainted(int flag) { SetAcquaintedFlag(flag); }
+
 int CEventPerson::GetForceIndex() const {
     int f = GetFactionId();
     return bIsForceFactionId(f) ? f : FORCE_NONE;
@@ -862,10 +862,6 @@ int CPerson::nGetStipend() const {
     return GetStipendValue();
 }
 
-void CPerson::SetForceByIndex(int force) {
-    if (PersonStatusRecord* s = Writable(m_status))
-        s->faction = static_cast<uint8_t>(bIsForceIdInRange(force) ? force : FACTION_NONE);
-}
 
 void CPerson::SetInArmy(int flag) {
     if (PersonStatusRecord* s = Writable(m_status)) PutFlag(s->status, STATUS_IN_ARMY, flag);

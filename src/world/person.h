@@ -268,8 +268,7 @@ public:
     // Classes 6..8: the produce of the castle at his home place / 100;
     // otherwise the stored stipend.
     int nGetStipend() const;
-    // Joins the force (71: no faction). What leaving an army, ending a job and
-    // the protagonist's rival ask of a change of faction comes with careers.
+    // Joins the force (71: no faction) through SetFaction.
     void SetForceByIndex(int force);
     // Stores his standing 0..4 and superior as they are; the rules of a
     // change of standing come with careers.
@@ -286,7 +285,56 @@ public:
     int nAddJobResult(int n);
     int nSubJobResult(int n);
     int nSubJobFunds(int n);
+    int GetJobFundsLeft() const;
+    int GetJobFundsAtStart() const;
+    int GetJobClient() const;
+    int GetJobTarget() const;
+    int GetJobSecondTarget() const;
+    void SetJobTarget(int target);
+    int GetJobTermByte() const;
+    void SetJobTermByte(int days);
+    int IsJobLeader() const;
+    int GetJobClientFaction() const;
+
+    // ------------------------------------------------------------ jobs
+    // Stores a job and charges its funds to the side that orders it.
+    void AssignJob(int type, int client, int days, int funds, int target, int secondTarget, int clientFaction,
+                   int leader);
+    void StartJob(int type, int client, int target, int secondTarget, int clientFaction, int leader);
+    void StartJobFromProtagonist(int type, int target, int secondTarget, int clientFaction, int leader, int funds);
+    void StartOpenJobForPerson(int type, int client, int target);
+    void StartJobFromFaction(int type, int faction, int target, int secondTarget, int leader, int funds);
+    void StartJobWithTermOf(int type, int faction, int target, int secondTarget, int leader);
+    void StartOpenJob(int type, int client, int days, int funds, int target);
+    void StartSpecialJob142(int client, int days, int funds);
     void ClearJob();
+    // Leaves the special jobs (142, and 143 and above) alone.
+    void ClearJobUnlessSpecial();
+    // The monthly end of a job whose term has run out.
+    void CheckJobEnd();
+
+    // ------------------------------------------------- standing and rules
+    void SetClass(int cls, int redraw, int notify);
+    void SetStanding(int standing, int superior);
+    void UpdateStanding();
+    // By standing: head and no faction 1101, a vassal the head, others the
+    // stored superior; without faction the stored superior.
+    int GetSuperiorId() const;
+    void InitLoyalty(int lord);
+    void UpdateLoyaltyMonthly();
+    void SetFaction(int faction);
+    void SetMerchantHouseByIndex(int house);
+    void SetWaterBandByIndex(int band);
+    void SetMountainBandByIndex(int band);
+    void InitIntimacyWithProtagonist(int notify);
+    void DriftIntimacy();
+    void DailyJobStep();
+    void UpdateIllness();
+    void DecayFameAndNotoriety();
+    void SettleOnDebut();
+    // The event persons' daily work, with their monthly step and renewal.
+    virtual void DailyUpdate();
+    virtual void MonthlyUpdate();
 
 protected:
     int CoreFlag(uint32_t mask) const;
@@ -304,6 +352,11 @@ protected:
     OfficerRecord* m_officer = nullptr;
     bool m_readOnly = false;
 };
+
+template <class Row>
+Row* CPerson::Writable(Row* row) const {
+    return WritableRow(m_readOnly, row);
+}
 
 class CTownsperson : public CPerson {
 public:
@@ -360,7 +413,22 @@ public:
     void MoveSpouseToHome();
     // The master of the sect of his school.
     int bIsSectMaster() const;
+
+    // The officers' daily work: his daily step when he exists, then on the
+    // first of a month his monthly step.
+    void DailyUpdate() override;
+    void DailyStep() { DailyJobStep(); }
+    void MonthlyUpdate() override;
+    int CanDieNow();
 };
+
+// The base class of a class (1..8 on the lords' line): 0 for a class
+// outside 1..23.
+int GetBaseClassOf(int cls);
+// The distance of the two persons' temper values (innate: their temper
+// bases) on a ring of 100: 0..50, 0 best.
+int GetCompatibility(int a, int b);
+int GetInnateCompatibility(int a, int b);
 
 // 0 outside classes 1..23; with 2 variants 1 for the upper classes; with 4
 // variants 1, 2 or 3 by the class's step on its line.

@@ -311,8 +311,8 @@ void CPersonTable::PlaceWanderingTownspeople() {
 // ----------------------------------------------------------------- the day
 
 void CPersonTable::DailyUpdate() {
-    // The persons' own daily and monthly rules come with their status rules;
-    // what the table itself does each month is below.
+    for (int id = 0; id < OFFICER_COUNT; ++id) m_officers[id].DailyUpdate();
+    for (int id = FIRST_EVENT_PERSON; id < STATUS_PERSON_COUNT; ++id) m_eventPersons[id - FIRST_EVENT_PERSON].DailyUpdate();
     if (GetDay() != 0) return;
     int yearIndex = GetYearIndex();
     for (int i = 0; i < FIRST_GENERIC_OPPONENT - FIRST_TOWNSPERSON; ++i) {

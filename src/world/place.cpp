@@ -33,10 +33,6 @@ uint8_t IntelDetailMask(int n) { return n >= 0 && n < 3 ? static_cast<uint8_t>(3
 
 }  // namespace
 
-template <class Row>
-Row* CPlace::Writable(Row* row) const {
-    return WritableRow(m_readOnly, row);
-}
 
 // ------------------------------------------------------------------ CPlace
 

@@ -150,6 +150,11 @@ protected:
     bool m_readOnly = false;
 };
 
+template <class Row>
+Row* CPlace::Writable(Row* row) const {
+    return WritableRow(m_readOnly, row);
+}
+
 // What castles and forts share: a holder living there, a garrison with its
 // provisions and war funds, defence, morale, training and intelligence.
 class CGarrisonPlace : public CPlace {
@@ -245,6 +250,46 @@ public:
     // control x farming / 250, plus 1000 for castle 105, 500 for the seat
     // castle of its commandery, else 150.
     int nGetWorth() const;
+
+    // ------------------------------------- the castle's own operations
+    int GetControl() const { return m_row ? m_row->control : 0; }
+    void SetControl(int n);
+    int nAddControl(int n);
+    int nSubControl(int n);
+    int GetPopulation() const { return m_row ? m_row->population : 0; }
+    void SetPopulation(int n);
+    int nAddPopulation(int n);
+    int nSubPopulation(int n);
+    int GetFarming() const { return m_row ? m_row->farming : 0; }
+    void SetFarming(int n);
+    int nAddFarming(int n);
+    void SubFarming(int n);
+    int GetMining() const { return m_row ? m_row->mining : 0; }
+    void SetMining(int n);
+    int nAddMining(int n);
+    void SubMining(int n);
+    void SetCrossbows(int n);
+    void SetWarHorses(int n);
+    void SetSiegeEngines(int n);
+    void SetRiot(int flag);
+    int bIsRioting() const { return m_row && (m_row->flags & CASTLE_RIOT) ? 1 : 0; }
+    // (scale class + 1) x yield factor x 10.
+    int GetBaseYield() const;
+    int IsInShortage() const;
+    int IsOwnerFriendlyToProtagonist() const;
+    // The day's work: decisions on their days; produce, upkeep, recruiting,
+    // popular control, riots, harvest and population on the first of a month.
+    void DailyWork();
+    void MonthlyWork();
+    // The monthly popular control and riots.
+    void UpdateControlAndRiots();
+    // Pays the month's upkeep from the war funds, the shortage from the
+    // provisions at five halves, with the losses of an empty store.
+    void PayUpkeep(int cost);
+    // The chance in percent that a castle whose control stands at k riots.
+    static int nGetRiotChance(int k) { return k <= 44 ? (45 - k) * 2 : 0; }
+    // The month the castles of a province harvest; -1 for one that never does.
+    static int GetHarvestMonth(int province);
     const CastleRecord* Row() const { return m_row; }
     void Wire(CastleRecord* row) {
         m_row = row;
@@ -284,8 +329,77 @@ public:
 
     int GetPictureIndex() const;
     int GetRegion() const;
+    // Facility codes 3..21 only: any other code reads 1101 and writes nothing.
     int GetFacilityOwner(int code) const;
     void SetFacilityOwner(int code, int person);
+    void SetDojoOwner(int person) { SetFacilityOwner(19, person); }
+    void SetDojo2Owner(int person) { SetFacilityOwner(8, person); }
+    // The hall's owner while he is a valid person; else 1090 (1101 for the
+    // second hall).
+    int GetDojoOwner() const;
+    int GetDojo2Owner() const;
+
+    // ---------------------------------------------- sold goods, slots 0..9
+    // A slot outside 0..9 reads as empty and is never written.
+    int GetSoldGoods(int slot) const;
+    void SetSoldGoods(int slot, int goods);
+    int GetSoldGoodsByte(int slot) const;
+    void SetSoldGoodsByte(int slot, int v);
+    int GetProductionLevel(int slot) const;
+    int SellsGoods(int goods) const;
+    int IsSoldGoods(int goods) const { return SellsGoods(goods); }
+    int nFindSoldGoods(int goods) const;
+    int nFindFreeSoldGoods() const;
+    int nCountSoldGoods() const;
+    int AreSoldGoodsOutOfSupply() const;
+    void AddSoldGoods(int goods);
+    void UpgradeSoldGoods(int goods);
+    int CanAddOwnGoods() const;
+
+    // ------------------------------------------- supply and prices, 0..99
+    void SetGoodsSupply(int goods, int n);
+    int GetGoodsSupply(int goods) const;
+    void AddGoodsSupply(int goods, int n);
+    void SubGoodsSupply(int goods, int n);
+    void SetGoodsPricePercent(int goods, int n);
+    int GetGoodsPricePercent(int goods) const;
+    void SubGoodsPricePercent(int goods, int n);
+    int nGetGoodsBasePrice(int goods) const;
+    int nGetGoodsPrice(int goods) const;
+
+    // ------------------------------------------------ specialties, 0..2
+    int GetSpecialty(int i) const;
+    void SetSpecialty(int i, int goods);
+    int IsSpecialty(int goods) const;
+    int nFindFreeSpecialty() const;
+    int GetSpecialtyLevel(int i) const;
+    void SetSpecialtyLevel(int i, int v);
+
+    // ------------------------------------------ scale, investment, stocks
+    int nGetScaleCost() const;
+    int IsLevel21To24() const;
+    uint32_t GetLevelCode() const { return PLACE_IMAGE_BASE + GetPictureIndex(); }
+    int nAddInvestment(int n);
+    void SetInvestment(int n);
+    int nCountTradeRoutes() const;
+    int GetRiceStock() const { return m_row ? m_row->riceStock : 0; }
+    int GetRicePrice() const { return m_row ? m_row->ricePrice : 0; }
+    int GetHorsePrice() const { return m_row ? m_row->horsePrice : 0; }
+    void SetRiceStock(int n);
+    void SetHorseStock(int n);
+    void ResetRicePriceCounter();
+
+    // --------------------------------------------------- the town's work
+    void DailyWork();
+    void MonthlyWork();
+    void RiceMarket();
+    void HorseMarket();
+    void DevelopSpecialty();
+    void SpendInvestment();
+    void EconomyStep();
+    void RollArmsStock();
+    // Step 5 of the economy: prices follow supply.
+    void UpdatePrices();
     const TownRecord* Row() const { return m_row; }
     const TownTradeRecord* TradeRow() const { return m_trade; }
     void Wire(const TownStaticRecord* staticRow, TownRecord* row, TownTradeRecord* trade) {
@@ -313,8 +427,25 @@ public:
     void SetBattleFlag(int flag) override;
     int GetBattleFlag() const override;
 
+    void SubInvestment(int n);
+    void SetInvestment(int n);
+    int IsOwnerFriendlyToProtagonist() const;
+    // The day's work of a mountain or sea fort.
+    void DailyWork();
+
 protected:
     void SetFlagsByte(uint8_t* flags) { m_flags = flags; }
+    virtual uint32_t* InvestmentField() const = 0;
+    // The decision entries and the kind's share of the monthly work.
+    virtual void Think() = 0;
+    virtual void MonthlyThink() = 0;
+    virtual void JobReport() = 0;
+    virtual void StrategyAction() = 0;
+    virtual int GetMasterClass() const = 0;
+    // Returns false when the month's work ends after the fort's own step.
+    virtual bool MonthlyKindStep() { return true; }
+    virtual void Recruit() = 0;
+    virtual void CollectTolls() {}
     uint8_t* m_flags = nullptr;
 };
 
@@ -333,6 +464,7 @@ public:
     void AddInvestment(int n) override;
 
     int GetSpecialtyJobBits() const { return m_specialtyJobs ? *m_specialtyJobs : 0; }
+    void SetHolderId(int person) override;
     const MountainFortRecord* Row() const { return m_row; }
     const FortJobRecord* JobRow() const { return m_jobs; }
     void Wire(const uint8_t* specialtyJobs, MountainFortRecord* row, FortJobRecord* jobs) {
@@ -343,6 +475,16 @@ public:
                     &row->training, &row->defence, &row->intel};
         SetFlagsByte(&row->flags);
     }
+
+protected:
+    uint32_t* InvestmentField() const override { return m_row ? &m_row->investment : nullptr; }
+    void Think() override;
+    void MonthlyThink() override;
+    void JobReport() override;
+    void StrategyAction() override;
+    int GetMasterClass() const override { return 17; }
+    bool MonthlyKindStep() override;
+    void Recruit() override;
 
 private:
     const uint8_t* m_specialtyJobs = nullptr;
@@ -372,6 +514,14 @@ public:
     void SetLargeShips(int n);
     void SetIronclads(int n);
     int GetIronclads() const;
+    int nAddIronclads(int n);
+    int nSubIronclads(int n);
+    int GetShipsRaw() const { return m_row ? m_row->shipsRaw : 0; }
+    int GetLargeShipsRaw() const { return m_row ? m_row->largeShipsRaw : 0; }
+    int GetIroncladsRaw() const { return m_row ? m_row->ironcladsRaw : 0; }
+    int nAddIroncladsRaw(int n);
+    int nAddLargeShipsRaw(int n);
+    void SetHolderId(int person) override;
     const SeaFortRecord* Row() const { return m_row; }
     const FortJobRecord* JobRow() const { return m_jobs; }
     void Wire(SeaFortRecord* row, FortJobRecord* jobs) {
@@ -384,6 +534,14 @@ public:
 
 protected:
     int nGetHolderBound() const override { return STATUS_PERSON_COUNT; }
+    uint32_t* InvestmentField() const override { return m_row ? &m_row->investment : nullptr; }
+    void Think() override;
+    void MonthlyThink() override;
+    void JobReport() override;
+    void StrategyAction() override;
+    int GetMasterClass() const override { return 22; }
+    void Recruit() override;
+    void CollectTolls() override;
 
 private:
     SeaFortRecord* m_row = nullptr;

@@ -236,3 +236,10 @@ const RouteRecord& CPlaceTable::GetRoute(int route) const {
 const uint8_t* CPlaceTable::GetRoutePath(int route) const {
     return m_routePaths[route >= 0 && route < MAP_ROUTE_COUNT ? route : 0];
 }
+
+void CPlaceTable::DailyUpdate() {
+    for (CCastle& c : m_castles) c.DailyWork();
+    for (CMountainFort& f : m_mountainForts) f.DailyWork();
+    for (CSeaFort& f : m_seaForts) f.DailyWork();
+    for (CTown& t : m_towns) t.DailyWork();
+}

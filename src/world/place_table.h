@@ -32,9 +32,8 @@ public:
     }
     int InitFromScenario(CScenarioFile* file) override;
     int nGetTableId() const override { return 3; }
-    // Castles, then mountain forts, sea forts and towns do their daily work;
-    // the kinds' rules come with the kinds.
-    void DailyUpdate() override {}
+    // Castles, then mountain forts, sea forts and towns do their daily work.
+    void DailyUpdate() override;
     void AppendSavedBlocks(SavedBlockList& out) override;
     bool bIsSavedBlockValid(const uint8_t* bytes) const override;
     // Whether 274 state rows (as saved and as scenario chunk 8 holds them)

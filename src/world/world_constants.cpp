@@ -13,6 +13,8 @@ PlaceStaticRecord g_placeStatics[PLACE_COUNT];
 TownStaticRecord g_townStatics[TOWN_COUNT];
 RouteRecord g_routes[MAP_ROUTE_COUNT];
 CountryRecord g_countries[COUNTRY_COUNT];
+GoodsRecord g_goods[GOODS_COUNT];
+TradeRuleRecord g_tradeRules[TRADE_RULE_COUNT];
 const PlaceNameRecord kNoName = {};
 
 // The tables a section fills: its id, its row size, its rows and their count.
@@ -30,6 +32,8 @@ const SectionTable kSections[] = {
     {WORLD_CONSTANTS_SECTION_TOWNS, g_townStatics, sizeof(TownStaticRecord), TOWN_COUNT},
     {WORLD_CONSTANTS_SECTION_ROUTES, g_routes, sizeof(RouteRecord), MAP_ROUTE_COUNT},
     {WORLD_CONSTANTS_SECTION_COUNTRIES, g_countries, sizeof(CountryRecord), COUNTRY_COUNT},
+    {WORLD_CONSTANTS_SECTION_GOODS, g_goods, sizeof(GoodsRecord), GOODS_COUNT},
+    {WORLD_CONSTANTS_SECTION_TRADE_RULES, g_tradeRules, sizeof(TradeRuleRecord), TRADE_RULE_COUNT},
 };
 
 void ClearTables() {
@@ -44,6 +48,7 @@ void TerminateTexts() {
         r.secondText[sizeof r.secondText - 1] = 0;
     }
     for (CountryRecord& r : g_countries) r.name[sizeof r.name - 1] = 0;
+    for (GoodsRecord& r : g_goods) r.name[sizeof r.name - 1] = 0;
 }
 
 uint32_t U32(const uint8_t* p) {
@@ -108,4 +113,10 @@ const RouteRecord& GetConstantRouteRecord(int route) {
 
 const CountryRecord* GetCountryRecord(int country) {
     return bIsValidCountryId(country) ? &g_countries[country] : nullptr;
+}
+
+const GoodsRecord* GetGoodsRecord(int goods) { return goods >= 0 && goods < GOODS_COUNT ? &g_goods[goods] : nullptr; }
+
+const TradeRuleRecord& GetTradeRule(int rule) {
+    return g_tradeRules[rule >= 0 && rule < TRADE_RULE_COUNT ? rule : 0];
 }

@@ -23,9 +23,13 @@
 //      sea-lane bit; the lengths come from "MapRoute.qzr"
 //   6  commanderies: 66 rows of 24 bytes (CountryRecord); seat 255 for the
 //      foreign countries 62..65
+//   7  goods: 100 rows of 26 bytes (GoodsRecord)
+//   8  trade rules: 95 rows of 12 bytes (TradeRuleRecord): two ingredient
+//      goods and the result
 // A section with fewer rows than its table fills only those rows.
 #pragma once
 
+#include "world/goods.h"
 #include "world/place_records.h"
 
 #include <cstdint>
@@ -39,6 +43,8 @@ constexpr uint32_t WORLD_CONSTANTS_SECTION_PLACES = 3;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_TOWNS = 4;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_ROUTES = 5;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_COUNTRIES = 6;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_GOODS = 7;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_TRADE_RULES = 8;
 
 #pragma pack(push, 1)
 struct PersonStaticRecord {
@@ -68,3 +74,4 @@ const TownStaticRecord& GetTownStaticRecord(int townIndex);
 const RouteRecord& GetConstantRouteRecord(int route);
 // Null outside 0..65.
 const CountryRecord* GetCountryRecord(int country);
+// The goods records and trade rules are read through goods.h.

@@ -1,7 +1,9 @@
 // The real backend's audio through SDL2 and SDL2_mixer (CTest runs it with
 // SDL's dummy audio driver).
 #include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A second of quiet 16-bit stereo PCM as a WAV file.
-std::vector<uint8_t> Wav() {
+// A second of 16-bit stereo PCM as a WAV file: silence, or a steady hum.
+std::vector<uint8_t> Wav(uint8_t level = 0) {
     const uint32_t rate = 22050, bytes = rate * 4;
     std::vector<uint8_t> v;
     auto put = [&v](uint32_t x, int n) {
@@ -36,7 +38,7 @@ std::vector<uint8_t> Wav() {
     put(16, 2);
     tag("data");
     put(bytes, 4);
-    v.resize(v.size() + bytes, 0);
+    v.resize(v.size() + bytes, level);
     return v;
 }
 
@@ -84,6 +86,62 @@ TEST_F(SdlAudio, OpensTheDeviceAndStreamsMusicRecognisedByContent) {
     plat::CloseAudioDevice();
     EXPECT_FALSE(plat::IsAudioDeviceOpen());
     EXPECT_FALSE(plat::PlayMusic((dir_ / "title.qvz").string(), false, -1.0f));
+}
+
+// After three seconds of silence the device rests (its thread no longer wakes
+// to mix nothing); the next music or sound opens it again.
+TEST_F(SdlAudio, TheDeviceRestsWhenQuietAndWakesForTheNextSound) {
+    ASSERT_EQ(plat::OpenAudioDevice(44100, 2, 16), plat::AudioResult::Ok);
+    plat::Sound* click = plat::OpenSound(Write("click.wav", Wav(0x20)));
+    ASSERT_NE(click, nullptr);
+    const uint32_t lengthMs = plat::SoundLengthMs(click);
+    // The game's silent loop, playing all run long, is not heard.
+    plat::Sound* keepAwake = plat::OpenSound(Write("quiet.wav", Wav()));
+    ASSERT_NE(keepAwake, nullptr);
+    ASSERT_TRUE(plat::PlaySound(keepAwake, true));
+
+    EXPECT_EQ(plat::sdl::RestAudioWhenQuiet(10000), 3000u);
+    EXPECT_EQ(plat::sdl::RestAudioWhenQuiet(12999), 1u);
+    EXPECT_FALSE(plat::sdl::IsAudioResting());
+    EXPECT_EQ(plat::sdl::RestAudioWhenQuiet(13000), UINT32_MAX);
+    EXPECT_TRUE(plat::sdl::IsAudioResting());
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
+    // To the game the device is still there, with its format.
+    EXPECT_TRUE(plat::IsAudioDeviceOpen());
+    EXPECT_EQ(plat::StartAudioDevice(), plat::AudioResult::Ok);
+    EXPECT_EQ(plat::SoundLengthMs(click), lengthMs);
+    EXPECT_TRUE(plat::IsSoundPlaying(keepAwake));
+
+    ASSERT_TRUE(plat::PlaySound(click, false));
+    EXPECT_TRUE(plat::IsSoundPlaying(keepAwake));
+    EXPECT_FALSE(plat::IsSoundPaused(keepAwake));
+    EXPECT_FALSE(plat::sdl::IsAudioResting());
+    EXPECT_TRUE(plat::IsSoundPlaying(click));
+    // Nothing rests while something sounds, however long.
+    EXPECT_EQ(plat::sdl::RestAudioWhenQuiet(20000), UINT32_MAX);
+    EXPECT_EQ(plat::sdl::RestAudioWhenQuiet(90000), UINT32_MAX);
+    EXPECT_FALSE(plat::sdl::IsAudioResting());
+    plat::StopSound(click, 0);
+
+    EXPECT_EQ(plat::sdl::RestAudioWhenQuiet(100000), 3000u);
+    EXPECT_EQ(plat::sdl::RestAudioWhenQuiet(103000), UINT32_MAX);
+    ASSERT_TRUE(plat::sdl::IsAudioResting());
+    ASSERT_TRUE(plat::PlayMusic(Write("title.qvz", Wav()), true, 0.5f));
+    EXPECT_FALSE(plat::sdl::IsAudioResting());
+    EXPECT_EQ(plat::MusicStatus(), plat::MusicStatusPlaying);
+    plat::StopMusic(0);
+    plat::CloseSound(click);
+
+    // Stopped while held over, it stays stopped when the device wakes.
+    EXPECT_EQ(plat::sdl::RestAudioWhenQuiet(200000), 3000u);
+    EXPECT_EQ(plat::sdl::RestAudioWhenQuiet(203000), UINT32_MAX);
+    ASSERT_TRUE(plat::sdl::IsAudioResting());
+    plat::StopSound(keepAwake, 0);
+    EXPECT_FALSE(plat::IsSoundPlaying(keepAwake));
+    ASSERT_TRUE(plat::PlayMusic((dir_ / "title.qvz").string(), false, -1.0f));
+    EXPECT_FALSE(plat::IsSoundPlaying(keepAwake));
+    plat::StopMusic(0);
+    plat::CloseSound(keepAwake);
 }
 
 }  // namespace

@@ -346,6 +346,9 @@ void WaitForEvent(uint32_t maxMs) {
     uint64_t until = maxMs == kWaitForever ? UINT64_MAX : now + maxMs;
     uint64_t due = 0;
     if (s.timers.NextDue(due)) until = std::min(until, due);
+    // Wake in time to let a quiet audio device rest.
+    const uint32_t toRest = sdl::RestAudioWhenQuiet(now);
+    if (toRest != UINT32_MAX) until = std::min(until, now + toRest);
     if (until <= now) return;
     // Blocks in the window system's connection until input comes or the time
     // is up; the event stays queued for the next poll.

@@ -36,4 +36,25 @@ void DestroyAllCursors();
 // Test hook: the size of the window's drawable area in pixels.
 bool WindowPixelSize(int& width, int& height);
 
+// The audio device's rest (sdl_audio.cpp). WakeAudio opens a resting device
+// again before something plays; false when the game has no device or it
+// cannot be opened. RestAudioWhenQuiet, called before the event wait blocks,
+// closes the device once nothing has played for a while, and answers how
+// many milliseconds of quiet are still missing (UINT32_MAX: nothing to wait
+// for), so that a wait can end in time.
+bool WakeAudio();
+uint32_t RestAudioWhenQuiet(uint64_t nowMs);
+// Test hook: the game's device is open but resting.
+bool IsAudioResting();
+// The format the device was opened with (kept while it rests).
+bool AudioSpec(int& rate, uint16_t& format, int& channels);
+// Sounds on the mixer's channels (sdl_effects.cpp): whether one that is not
+// all silence plays; holding the silent loops over while the device rests and
+// starting them again when it wakes.
+bool AudibleSoundPlaying();
+void HoldSilentLoops();
+void ResumeSilentLoops();
+// A movie's sound is hooked into the mixer (sdl_movie_audio.cpp).
+bool IsMovieSoundOpen();
+
 }  // namespace plat::sdl

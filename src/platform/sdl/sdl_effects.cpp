@@ -1,6 +1,7 @@
 // The real backend's effect channels: each sound is an SDL2_mixer chunk that
 // plays on a mixer channel of its own while it sounds.
 #include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -17,6 +18,8 @@ struct Sound {
     bool loop = false;
     int32_t volume = 0;
     int32_t pan = 0;
+    bool silent = false;   // every sample is silence
+    bool resting = false;  // a silent loop held over while the device rests
 };
 
 namespace {
@@ -26,7 +29,24 @@ constexpr int kVoices = 32;
 std::array<Sound*, kVoices> g_owner{};
 
 bool Owns(const Sound* s) {
-    return s && s->channel >= 0 && g_owner[static_cast<size_t>(s->channel)] == s && Mix_Playing(s->channel);
+    return s && s->channel >= 0 && g_owner[static_cast<size_t>(s->channel)] == s && (s->resting || Mix_Playing(s->channel));
+}
+
+// A held-over silent loop ends without the mixer, which is closed.
+bool EndResting(Sound* s) {
+    if (!s || !s->resting) return false;
+    s->resting = false;
+    g_owner[static_cast<size_t>(s->channel)] = nullptr;
+    return true;
+}
+
+bool IsSilence(const Mix_Chunk* chunk) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!sdl::AudioSpec(rate, format, channels)) return false;
+    const Uint8 quiet = (format == AUDIO_U8) ? 0x80 : 0x00;
+    if (format != AUDIO_U8 && format != AUDIO_S16SYS) return false;
+    return std::all_of(chunk->abuf, chunk->abuf + chunk->alen, [quiet](Uint8 b) { return b == quiet; });
 }
 
 // Hundredths of a decibel to the mixer's 0..128.
@@ -43,7 +63,7 @@ void Apply(const Sound* s) {
 }
 
 Sound* FromRw(SDL_RWops* rw) {
-    if (!rw || !IsAudioDeviceOpen()) {
+    if (!rw || !sdl::WakeAudio()) {
         if (rw) SDL_RWclose(rw);
         return nullptr;
     }
@@ -54,6 +74,7 @@ Sound* FromRw(SDL_RWops* rw) {
     }
     auto* s = new Sound;
     s->chunk = chunk;
+    s->silent = IsSilence(chunk);
     return s;
 }
 
@@ -68,7 +89,7 @@ Sound* OpenSoundMemory(const void* data, size_t bytes) {
 
 void CloseSound(Sound* s) {
     if (!s) return;
-    if (Owns(s)) Mix_HaltChannel(s->channel);
+    if (!EndResting(s) && Owns(s)) Mix_HaltChannel(s->channel);
     if (s->channel >= 0 && g_owner[static_cast<size_t>(s->channel)] == s) g_owner[static_cast<size_t>(s->channel)] = nullptr;
     // Safe after the device closed too: the mixer then has no channel left.
     Mix_FreeChunk(s->chunk);
@@ -76,7 +97,8 @@ void CloseSound(Sound* s) {
 }
 
 bool PlaySound(Sound* s, bool loop) {
-    if (!s || !IsAudioDeviceOpen()) return false;
+    if (!s || !sdl::WakeAudio()) return false;
+    EndResting(s);
     // A device opened again starts with the mixer's few default channels.
     if (Mix_AllocateChannels(-1) < kVoices) {
         Mix_AllocateChannels(kVoices);
@@ -99,14 +121,14 @@ bool PlaySound(Sound* s, bool loop) {
 }
 
 void StopSound(Sound* s, uint32_t fadeMs) {
-    if (!Owns(s)) return;
+    if (EndResting(s) || !Owns(s)) return;
     if (fadeMs == 0 || Mix_Paused(s->channel)) Mix_HaltChannel(s->channel);
     else if (Mix_FadingChannel(s->channel) != MIX_FADING_OUT)
         Mix_FadeOutChannel(s->channel, static_cast<int>(std::min<uint32_t>(fadeMs, 600000)));
 }
 
 void PauseSound(Sound* s, bool pause) {
-    if (!Owns(s)) return;
+    if (!Owns(s) || s->resting) return;
     if (pause) Mix_Pause(s->channel);
     else Mix_Resume(s->channel);
 }
@@ -114,27 +136,54 @@ void PauseSound(Sound* s, bool pause) {
 void SetSoundVolume(Sound* s, int32_t centiDb) {
     if (!s) return;
     s->volume = std::clamp(centiDb, -10000, 0);
-    if (Owns(s)) Apply(s);
+    if (Owns(s) && !s->resting) Apply(s);
 }
 int32_t GetSoundVolume(const Sound* s) { return s ? s->volume : 0; }
 
 void SetSoundPan(Sound* s, int32_t pan) {
     if (!s) return;
     s->pan = std::clamp(pan, -10000, 10000);
-    if (Owns(s)) Apply(s);
+    if (Owns(s) && !s->resting) Apply(s);
 }
 int32_t GetSoundPan(const Sound* s) { return s ? s->pan : 0; }
 
 bool IsSoundPlaying(Sound* s) { return Owns(s); }
-bool IsSoundPaused(Sound* s) { return Owns(s) && Mix_Paused(s->channel); }
+bool IsSoundPaused(Sound* s) { return Owns(s) && !s->resting && Mix_Paused(s->channel); }
 bool IsSoundLooping(const Sound* s) { return s && s->loop; }
 
 uint32_t SoundLengthMs(const Sound* s) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!s || !Mix_QuerySpec(&rate, &format, &channels) || rate <= 0 || channels <= 0) return 0;
+    if (!s || !sdl::AudioSpec(rate, format, channels) || rate <= 0 || channels <= 0) return 0;
     const uint32_t frameBytes = static_cast<uint32_t>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
     return frameBytes ? static_cast<uint32_t>(uint64_t{s->chunk->alen} / frameBytes * 1000 / static_cast<uint32_t>(rate)) : 0;
 }
+
+namespace sdl {
+
+bool AudibleSoundPlaying() {
+    for (int c = 0; c < kVoices; ++c) {
+        const Sound* s = g_owner[static_cast<size_t>(c)];
+        if (Mix_Playing(c) && !(s && s->channel == c && s->silent)) return true;
+    }
+    return false;
+}
+
+void HoldSilentLoops() {
+    for (Sound* s : g_owner)
+        if (s && Mix_Playing(s->channel)) s->resting = true;
+}
+
+void ResumeSilentLoops() {
+    if (Mix_AllocateChannels(-1) < kVoices) Mix_AllocateChannels(kVoices);
+    for (Sound* s : g_owner) {
+        if (!s || !s->resting) continue;
+        s->resting = false;
+        Apply(s);
+        if (Mix_PlayChannel(s->channel, s->chunk, s->loop ? -1 : 0) < 0) g_owner[static_cast<size_t>(s->channel)] = nullptr;
+    }
+}
+
+}  // namespace sdl
 
 }  // namespace plat

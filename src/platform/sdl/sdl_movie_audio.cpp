@@ -2,6 +2,7 @@
 // queued by the decoder (the music stream is stopped while a movie plays).
 #include "platform/common/movie_audio.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -43,7 +44,7 @@ void Feed(void*, Uint8* stream, int len) {
 
 bool Open(int& rate, int& channels) {
     Uint16 format = 0;
-    if (!IsAudioDeviceOpen() || !Mix_QuerySpec(&rate, &format, &channels)) return false;
+    if (!sdl::WakeAudio() || !sdl::AudioSpec(rate, format, channels)) return false;
     if (format != AUDIO_S16SYS || channels < 1 || channels > 2) return false;
     {
         std::lock_guard<std::mutex> guard(Q().lock);
@@ -58,7 +59,7 @@ bool Open(int& rate, int& channels) {
 void Push(const int16_t* samples, size_t frames) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!Q().hooked || !Mix_QuerySpec(&rate, &format, &channels)) return;
+    if (!Q().hooked || !sdl::AudioSpec(rate, format, channels)) return;
     std::lock_guard<std::mutex> guard(Q().lock);
     Q().samples.insert(Q().samples.end(), samples, samples + frames * static_cast<size_t>(channels));
 }
@@ -79,3 +80,9 @@ void Close() {
 }
 
 }  // namespace plat::movie_audio
+
+namespace plat::sdl {
+
+bool IsMovieSoundOpen() { return movie_audio::Q().hooked; }
+
+}  // namespace plat::sdl

@@ -1,0 +1,8 @@
+#include "events/person_death.h"
+
+#include "world/person_table.h"
+#include "world/world_data.h"
+
+void RunPersonDeath(int person) {
+    if (bIsPersonOrTownspersonId(person)) GetPersonOrTownspersonById(person).SetDead(1);
+}

@@ -1,0 +1,64 @@
+#include "world/person_services.h"
+
+#include "world/army_table.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+namespace {
+const int kClassStipends[24] = {0, 5, 10, 20, 50, 100, 0, 0, 0, 10, 50, 100,
+                                0, 0, 10, 50, 100, 0,  0, 10, 50, 100, 0, 0};
+}  // namespace
+
+int GetClassStipend(int cls) { return cls >= 0 && cls < 24 ? kClassStipends[cls] : 0; }
+
+int RemovePersonFromArmies(int person) {
+    if (!bIsPersonId(person) || !GetPerson(person).bIsInArmy()) return 0;
+    // The armies' own freeing of an officer's slot comes with the careers;
+    // the person at least no longer counts as serving.
+    GetPerson(person).SetInArmy(0);
+    return 1;
+}
+
+void ReleasePersonFromService(int person, int toOwnCountry) {
+    if (!bIsPersonId(person)) return;
+    CPerson& p = GetPerson(person);
+    if (!p.bHasDebuted()) return;
+    p.SetFaction(FACTION_NONE);
+    p.SetStanding(4, PERSON_NONE);
+    p.SetClass(0, 1, 0);
+}
+
+int bAreRelatives(int a, int b) {
+    if (!bIsPersonOrTownspersonId(a) || !bIsPersonOrTownspersonId(b)) return 0;
+    const PersonCoreRecord& x = GetPersonTable().CoreRows()[a];
+    const PersonCoreRecord& y = GetPersonTable().CoreRows()[b];
+    if (x.firstParent == b || x.secondParent == b || y.firstParent == a || y.secondParent == a) return 1;
+    if (x.firstParent != PERSON_NONE && (x.firstParent == y.secondParent || x.firstParent == y.firstParent)) return 1;
+    if (x.secondParent != PERSON_NONE && (x.secondParent == y.firstParent || x.secondParent == y.secondParent))
+        return 1;
+    return 0;
+}
+
+int GenerateEventPerson(int person) { return 0; }
+
+int GetProtagonistRival() {
+    int rival = GetProtagonistTable().GetRivalPerson();
+    return bIsOfficerId(rival) ? rival : PERSON_NONE;
+}
+
+int GetCountryPopulation(int country) {
+    if (!bIsValidCountryId(country)) return 0;
+    int sum = 0;
+    for (int c = 0; c < CASTLE_COUNT; ++c) {
+        CCastle& castle = GetCastleById(c);
+        if (castle.GetCountryId() == country) sum += castle.Row()->population;
+    }
+    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t) {
+        CTown& town = GetTownById(t);
+        if (town.GetCountryId() == country) sum += 4 * town.GetScale() + 40;
+    }
+    return sum;
+}
