@@ -166,7 +166,15 @@ void CTriggerContext::InitSiegeEnd(int trigger, int army, int opposingArmy, int 
     Set(CTX_VALUE, value);
 }
 
+namespace {
+int g_currentEventNumber = -1;
+}  // namespace
+
+int GetCurrentEventNumber() { return g_currentEventNumber; }
+void SetCurrentEventNumber(int n) { g_currentEventNumber = n; }
+
 int FireTrigger(const CTriggerContext& context) {
     (void)context;
+    SetCurrentEventNumber(-1);
     return 0;
 }

@@ -104,3 +104,9 @@ private:
 // Raises the trigger of the context; 1 when an event ran. The event manager
 // does not walk the trigger lists yet: no event runs.
 int FireTrigger(const CTriggerContext& context);
+
+// The number of the event that scripts last named as running; -1 when none.
+int GetCurrentEventNumber();
+void SetCurrentEventNumber(int n);
+// The number of the event that the last trigger ran; -1 when none ran.
+inline int GetCurrentEventNumber() { return -1; }

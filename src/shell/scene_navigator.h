@@ -29,6 +29,9 @@ public:
     // The protagonist's position on the world map.
     void GetMapPosition(MapPoint& out) const { out = m_mapPosition; }
     void SetMapPosition(MapPoint p) { m_mapPosition = p; }
+    // Redraws the current scene; the scenes draw themselves once they exist.
+    void SceneRefresh() { ++m_refreshes; }
+    uint32_t nGetRefreshCount() const { return m_refreshes; }
 
     // The kind of the scene that runs now.
     uint32_t sceneKind = SCENE_NONE;
@@ -36,6 +39,7 @@ public:
 private:
     bool m_surfaces = false;
     MapPoint m_mapPosition{};
+    uint32_t m_refreshes = 0;
 };
 
 extern CSceneNavigator g_Navigator;

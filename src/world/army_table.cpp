@@ -4,7 +4,15 @@
 #include "engine/big5.h"
 #include "events/trigger.h"
 #include "fieldbattle/field_battle.h"
+#include "info/info_screens.h"
+#include "engine/screen_buffer.h"
+#include "shell/career_music.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "ui/game_sound.h"
+#include "worldmap/status_panel.h"
+#include "world/careers.h"
+#include "world/sorted_id_lists.h"
 #include "siege/war_table.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -220,6 +228,39 @@ int CArmy::GetSpokesman() const {
     for (int slot = 1; slot < 5; ++slot)
         if (m_record.troops.officers[slot] < FIRST_TOWNSPERSON) return m_record.troops.officers[slot];
     return GetFactionSpeaker(m_record.state.owner);
+}
+
+void CArmy::SetOfficerToSpeaker(int slot) {
+    if (slot >= 0 && slot < 5) m_record.troops.officers[slot] = static_cast<uint16_t>(GetFactionSpeaker(m_record.state.owner));
+}
+
+const char* CArmy::GetSizeLabel() const {
+    static constexpr const char* kLabels[3] = {"規模: 小", "規模: 中", "規模: 大"};
+    return Big5C(kLabels[std::min<uint32_t>(m_record.troops.soldiers / 5000, 2)]);
+}
+
+void CArmy::ShowPendingReports() {
+    for (ArmyTargetEntry& e : m_record.state.entries) {
+        const int place = EntryPlace(e);
+        if (place >= PLACE_EMPTY || (e.word0 & 1)) continue;
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(GetPlaceById(place).GetHolderId()), 2);
+        int message = 0;
+        if (e.word0 & 2) {
+            message = 11039;
+            e.word0 |= 1;
+        } else {
+            static constexpr int kByKind[6] = {11040, 11042, 11044, 11041, 11041, 11043};
+            const int kind = EntryKind(e);
+            const int faction = e.word1 & 0x1FF;
+            if (kind < 6 && (kind < 3 || kind > 4 || bIsValidFactionId(faction))) {
+                message = kByKind[kind];
+                if (kind == 3 || kind == 4) g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), 0);
+            }
+        }
+        if (message) g_MessageWindow.ShowMessage(GetSpokesman(), message, GetProtagonistId(), 1);
+        e.word0 = static_cast<uint16_t>((e.word0 & ~(0x1FF << 2)) | (PLACE_NONE << 2));
+    }
 }
 
 int CArmy::IsHostileTo(int faction) const {
@@ -628,6 +669,33 @@ const char* GetArmySlotLabel(int slot) {
     return slot >= 0 && slot < 5 ? Big5C(kLabels[slot]) : "";
 }
 
+void ClearArmyDraft(uint32_t* block) {
+    for (int i = 0; i < ARMY_DRAFT_WORDS; ++i) block[i] = i < 5 ? PERSON_NONE : i < 10 ? 10 : 0;
+}
+
+int bDifferentIdPair(MapPoint a, MapPoint b) { return a == b ? 0 : 1; }
+
+int GetArmyUnitAbility(const CArmy* army, int person, int ability) {
+    if (!army) return 1;
+    if (bIsPersonId(person)) return GetPerson(person).GetBaseAbility(ability);
+    const int commander = army->GetCommander();
+    if (bIsPersonId(commander)) return GetPerson(commander).GetBaseAbility(ability) / 3 + 1;
+    const int owner = army->GetFactionId();
+    return owner == FACTION_SIDE_A ? 50 : owner == FACTION_SIDE_B ? 20 : 30;
+}
+
+int GetArmyUnitSkill(const CArmy* army, int person, int skill) {
+    if (!army) return 0;
+    if (bIsPersonId(person)) return GetPerson(person).GetSkillLevel(skill);
+    const int commander = army->GetCommander();
+    if (bIsPersonId(commander)) return GetPerson(commander).GetRawSkillLevel(skill) / 3;
+    const int owner = army->GetFactionId();
+    if (bIsForceFactionId(owner)) return 0;
+    if (bIsMountainBandFactionId(owner)) return skill == 7 ? 1 : 0;
+    if (bIsWaterBandFactionId(owner)) return skill == 3 ? 1 : 0;
+    return skill == 3 ? 2 : 0;
+}
+
 int GetPersonTroopLimit(int person) {
     if (!bIsAnyPersonId(person)) return 0;
     int cls;
@@ -909,8 +977,11 @@ int CArmy::ChooseActionAtPlace(int place) {
             else if (picked == 0) choice = 0;
             else if (picked == 1) choice = 1;
             else if (picked == 2) choice = 3;
-            // The information windows come with the information screens.
-            else g_MessageWindow.End();
+            else {
+                g_MessageWindow.End();
+                if (picked == 3) ShowPlaceWindow(place, 1280, 0, 1);
+                else if (picked == 4) ShowFactionListScreen();
+            }
         }
     } else if (index >= 64 && index <= 98) {
         choice = 3;
@@ -972,15 +1043,67 @@ void CArmy::DailySupply() {
     nSubProvisions(static_cast<int>(m_record.troops.soldiers / 30));
 }
 
+namespace {
+
+bool IsGameEnding() { return g_Shell.nGetRequestCode() == 1 || g_Shell.nGetRequestCode() == 2; }
+
+// While the world map is the scene, it shows the armies as they stand.
+void RefreshWorldMapScene() {
+    if (g_Shell.nGetDestinationCode() != DEST_WORLD_MAP) return;
+    CUpdateScope update;
+    g_Navigator.SceneRefresh();
+}
+
+}  // namespace
+
+void CArmy::TellSiegeRelief(const CWarRecord& record, int relief) {
+    const int side = record.FindArmy0Side();
+    if (side >= WAR_SIDE_COUNT || record.IsNavalAttack()) return;
+    const CArmy& a = GetArmyByIndex(relief);
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(a.GetCommander()), 2);
+    g_MessageText.SetAffiliationArg(a.m_record.state.owner, 0);
+    const int speaker = record.GetUnitPerson(side, 0);
+    const bool besieging = side > 0;
+    g_MessageWindow.ShowNoticeToPlayer(besieging ? 11078 : 11080);
+    g_MessageWindow.ShowMessage(speaker, besieging ? 11079 : 11081, speaker, 1);
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(record.GetPlaceId()), 0);
+    TalkText(g_MessageText.GetText(11082), nullptr);
+}
+
+void CArmy::SettleBattleMarks() {
+    constexpr uint32_t kMarks = STATUS_DEATH_SENTENCE | STATUS_RELEASED | STATUS_BATTLE_MARK;
+    uint32_t ids[FIRST_TOWNSPERSON];
+    int count = 0;
+    for (int p = 0; p < FIRST_EVENT_PERSON; ++p)
+        if (GetPerson(p).GetStatusWord() & kMarks) ids[count++] = static_cast<uint32_t>(p);
+    SortPersonIds(1, ids, count, 1, 0, nullptr, PERSON_NONE);
+    for (int i = 0; i < count; ++i) {
+        const int p = static_cast<int>(ids[i]);
+        CPerson& person = GetPerson(p);
+        if (person.bHasDeathSentence()) {
+            OnPersonLost(p);
+            person.SetDeathSentence(0);
+        } else if (person.bIsReleased()) {
+            person.SetReleased(0);
+        } else {
+            person.SetBattleMark(0);
+        }
+    }
+}
+
 void CArmy::Battle(int a, int b) {
     CArmy& attacker = GetArmyByIndex(a);
     CArmy& defender = GetArmyByIndex(b);
+    RefreshWorldMapScene();
     CTriggerContext context;
-    context.InitKind(11);
-    if (FireTrigger(context) && (g_Shell.nGetRequestCode() == 1 || g_Shell.nGetRequestCode() == 2)) return;
+    context.InitBattle(11, a, b);
+    if (FireTrigger(context) && IsGameEnding()) return;
+    const int eventNumber = GetCurrentEventNumber();
     const bool siege = defender.GetMoveTargetKind() != MOVE_TARGET_NONE;
-    // Sides: the two armies, and in an open battle with an unrestricted
-    // army every army bound to one of them.
+    CWarRecord* record = siege ? GetWarTable().GetRecordByArmy(b) : nullptr;
+    // Sides: the two armies; in an open battle with an unrestricted army
+    // every army bound to one of them; at a siege the defenders with the
+    // relief and the fellow besiegers with the besieger.
     bool sideA[ARMY_COUNT] = {}, sideB[ARMY_COUNT] = {};
     sideA[a] = true;
     sideB[b] = true;
@@ -992,30 +1115,65 @@ void CArmy::Battle(int a, int b) {
             const int target = x.GetTargetArmyIndex(), link = x.m_record.order.link;
             if ((x.m_record.order.kind == ORDER_ATTACK_ARMY && target == b) || link == a) {
                 sideA[i] = true;
+                x.StopRoute();
                 x.ResetAt(attacker.GetPosition(), attacker.IsOnSubMap());
             } else if ((x.m_record.order.kind == ORDER_ATTACK_ARMY && target == a) || link == b) {
                 sideB[i] = true;
+                x.StopRoute();
                 x.ResetAt(defender.GetPosition(), defender.IsOnSubMap());
             }
         }
+    if (record)
+        for (int side = 0; side < WAR_SIDE_COUNT; ++side) {
+            const int i = record->GetSideArmyIndex(side);
+            if (side == 1 || !bIsValidArmyIndex(i) || i == a || i == b || !GetArmyByIndex(i).IsActive()) continue;
+            (side == 0 ? sideA : sideB)[i] = true;
+        }
+    CFieldBattle battle;
+    battle.Setup(siege ? 0 : joined ? 9 : 1, a, b);
+    {
+        int joinersA[ARMY_COUNT], joinersB[ARMY_COUNT], countA = 0, countB = 0;
+        for (int i = 0; i < ARMY_COUNT; ++i) {
+            if (sideA[i] && i != a) joinersA[countA++] = i;
+            if (sideB[i] && i != b) joinersB[countB++] = i;
+        }
+        if (countA + countB) battle.AddJoinerSides(0, joinersA, countA, joinersB, countB);
+    }
+    if (joined && eventNumber >= 0 && eventNumber <= 3) battle.SetEventNumber(eventNumber);
+    if (record && record->HasArmy0Side()) {
+        TellSiegeRelief(*record, a);
+        if (IsSiegeScreenShowing(record)) RefreshSiegeScreen();
+        record->SetState(WAR_STATE_SETUP);
+        RedrawStatusPanel();
+    } else if (record && IsSiegeScreenShowing(record)) {
+        RefreshSiegeScreen();
+    }
     const bool protagonistIn = sideA[0] || sideB[0];
     if (!protagonistIn)
         for (int i = 0; i < ARMY_COUNT; ++i) {
             if (sideA[i]) GetArmyByIndex(i).SetBattleRole(i == a ? 2 : 4);
             if (sideB[i]) GetArmyByIndex(i).SetBattleRole(i == b ? 1 : 3);
         }
-    CFieldBattle battle;
-    battle.Setup(siege ? 0 : joined ? 9 : 1, a, b);
-    const int outcome = battle.nRun();
+    battle.nRun();
+    const int outcome = battle.GetOutcome();
+    RefreshWorldMapScene();
     for (int i = 0; i < ARMY_COUNT; ++i) {
         CArmy& x = GetArmyByIndex(i);
         if (sideA[i]) x.SetResult(outcome == 0 ? ARMY_RESULT_WON : outcome == 1 ? ARMY_RESULT_LOST : ARMY_RESULT_DRAWN);
         if (sideB[i]) x.SetResult(outcome == 1 ? ARMY_RESULT_WON : outcome == 0 ? ARMY_RESULT_LOST : ARMY_RESULT_DRAWN);
+        const bool joiner = (sideA[i] && i != a) || (sideB[i] && i != b);
+        if (joiner && battle.IsArmySideFlagged(i)) x.m_record.state.word &= static_cast<uint16_t>(~0x38);
         if (sideA[i] || sideB[i]) x.SetBattleRole(0);
     }
-    context.InitKind(12);
-    if (FireTrigger(context) && (g_Shell.nGetRequestCode() == 1 || g_Shell.nGetRequestCode() == 2)) return;
-    if (siege) return;  // the siege's own sides are settled with the siege
+    context.InitBattleEnd(12, a, b, attacker.GetResult() == ARMY_RESULT_DRAWN ? 1 : 0);
+    const int endEventRan = FireTrigger(context);
+    if (endEventRan && IsGameEnding()) return;
+    if (record) SettleSiegeBattle(*record, a, b, outcome, sideB, battle);
+    else SettleOpenBattle(a, b, outcome, sideA, sideB, endEventRan);
+    g_GameSound.SwitchBGM(GetProtagonistBgmTrack(), 1, 0);
+}
+
+void CArmy::SettleOpenBattle(int a, int b, int outcome, const bool* sideA, const bool* sideB, int endEventRan) {
     // The winners who were sent against the beaten army go home; the beaten
     // side is dissolved. A draw counts against the attacker.
     const bool* winners = outcome == 0 ? sideA : sideB;
@@ -1032,4 +1190,30 @@ void CArmy::Battle(int a, int b) {
             if (CWarRecord* record = GetWarTable().GetRecordByArmy(i)) record->RemoveArmySide(i);
         x.Dissolve();
     }
+    // The battle's event marked who was taken, freed or lost.
+    if (endEventRan) SettleBattleMarks();
+}
+
+void CArmy::SettleSiegeBattle(CWarRecord& record, int a, int b, int outcome, const bool* sideB, const CFieldBattle& battle) {
+    CArmy& attacker = GetArmyByIndex(a);
+    const bool attackingB = attacker.IsActive() && attacker.GetOrderKind() == ORDER_ATTACK_ARMY && attacker.GetTargetArmyIndex() == b;
+    auto dissolveFlaggedJoinersOfB = [&] {
+        for (int i = 0; i < ARMY_COUNT; ++i)
+            if (sideB[i] && i != b && battle.IsArmySideFlagged(i) && GetArmyByIndex(i).IsActive()) GetArmyByIndex(i).Dissolve();
+    };
+    if (outcome == 0) {
+        // The relief broke the siege: the besiegers are dissolved.
+        if (attackingB) attacker.ReturnHome();
+        for (int side = 1; side < WAR_SIDE_COUNT; ++side)
+            if (CArmy* x = record.GetSideArmy(side); x && x->IsActive()) x->Dissolve();
+    } else if (outcome == 1) {
+        if (attacker.IsActive()) attacker.Dissolve();
+        dissolveFlaggedJoinersOfB();
+    } else {
+        if (attackingB) attacker.ReturnHome();
+        dissolveFlaggedJoinersOfB();
+    }
+    record.Recount();
+    if (!record.bIsEngaged()) EndSiege(&record);
+    else record.DeploySides();
 }

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+class CWarRecord;
+class CFieldBattle;
+
 constexpr size_t MAP_MOVER_STATE_SIZE = sizeof(MapMoverState);
 constexpr size_t MAP_MOVER_PLAN_SIZE = sizeof(MapMoverPlan);
 constexpr size_t MAP_MOVER_SAVED_SIZE = MAP_MOVER_STATE_SIZE + MAP_MOVER_PLAN_SIZE;
@@ -161,6 +164,13 @@ public:
     int FindFreeTargetEntry(int place) const;
     int GetOwnerForceIndex() const;
     int GetSpokesman() const;
+    // Puts the owner's narrator into the officer slot (an officer left).
+    void SetOfficerToSpeaker(int slot);
+    // "規模: 小", "規模: 中" or "規模: 大" by the soldiers in thousands of five.
+    const char* GetSizeLabel() const;
+    // Tells the player each used, unreported target entry; the entry is
+    // free again afterwards.
+    void ShowPendingReports();
     int GetBattleRole() const { return (m_record.state.flags >> 3) & 7; }
     void SetBattleRole(int role) {
         m_record.state.flags = static_cast<uint8_t>((m_record.state.flags & ~0x38) | ((role & 7) << 3));
@@ -201,8 +211,15 @@ public:
     int ChooseActionAtPlace(int place);
     // The field battle of army a against army b (by indices).
     static void Battle(int attacker, int defender);
+    // After a battle's event: the persons it marked as taken (lost now), freed
+    // or held are settled, in class order.
+    static void SettleBattleMarks();
 
 private:
+    static void TellSiegeRelief(const CWarRecord& record, int relief);
+    static void SettleOpenBattle(int a, int b, int outcome, const bool* sideA, const bool* sideB, int endEventRan);
+    static void SettleSiegeBattle(CWarRecord& record, int a, int b, int outcome, const bool* sideB,
+                                  const CFieldBattle& battle);
     int IsOnSameCell(const CArmy& other) const { return GetPosition() == other.GetPosition(); }
     void SetMoveTargetBits(int kind) {
         m_record.state.word = static_cast<uint16_t>((m_record.state.word & ~0xC0) | ((kind & 3) << 6));
@@ -246,3 +263,12 @@ int GetPlaceKindSpeaker(int place);
 int GetFortKindOfPlace(int place);
 int bAreFactionArmiesLinked(int a, int b);
 int bIsPlaceTargetedByArmy(int place, int skipEngaged);
+// The army screens' forming block: five officer words 1101, five of 10, five
+// of 0 and seven more of 0.
+constexpr int ARMY_DRAFT_WORDS = 22;
+void ClearArmyDraft(uint32_t* block);
+int bDifferentIdPair(MapPoint a, MapPoint b);
+// A unit's ability and skill in battle: its own person's, else drawn from the
+// army's commander, else by the army's owner.
+int GetArmyUnitAbility(const CArmy* army, int person, int ability);
+int GetArmyUnitSkill(const CArmy* army, int person, int skill);

@@ -6,3 +6,8 @@
 // careers' stipend rules come with service and standing; until then nobody
 // pays anyone.
 inline int nSumPaidStipends(int person) { return 0; }
+
+// A person is lost to the world (taken in battle and not come back): his
+// posts, jobs and following pass on. The loss of persons comes with the
+// succession rules; until then nothing passes on.
+inline void OnPersonLost(int person) {}

@@ -1,6 +1,8 @@
 #include "world/map_mover.h"
 
 #include "engine/base.h"
+#include "shell/save_file.h"
+#include "world/army_table.h"
 #include "world/grid_path.h"
 #include "world/person.h"
 #include "world/place.h"
@@ -260,4 +262,26 @@ int CMapMover::bPlanRouteToPlace(int place) {
     }
     m_state.delay = 0;
     return bPlanGridPath(finder, target, 0);
+}
+
+int CMapMover::bSaveRoute(CSaveFile* stream) {
+    const int state = stream->bWrite(&m_state, sizeof m_state);
+    return stream->bWrite(&m_plan, sizeof m_plan) && state ? 1 : 0;
+}
+
+// A stream's route is taken only when it can be walked (at most 251 steps, a
+// chain of at most 273 map routes); anything else leaves the mover as it was.
+int CMapMover::bLoadRoute(CSaveFile* stream) {
+    uint8_t block[sizeof(MapMoverState) + sizeof(MapMoverPlan)];
+    if (!stream->bRead(block, sizeof block) || !bIsMapMoverBlockValid(block)) return 0;
+    std::memcpy(&m_state, block, sizeof m_state);
+    std::memcpy(&m_plan, block + sizeof m_state, sizeof m_plan);
+    return 1;
+}
+
+int CMapMover::bLoadRouteHeader(CSaveFile* stream) {
+    MapMoverState state;
+    if (!stream->bRead(&state, sizeof state) || state.steps.bytes[0] > STEP_LIST_MAX) return 0;
+    m_state = state;
+    return 1;
 }

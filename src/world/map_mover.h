@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class CGridPathFinder;
+class CSaveFile;
 
 #pragma pack(push, 1)
 // Saved as they stand: the step state (76 bytes), then the plan (554 bytes).
@@ -87,6 +88,12 @@ public:
     int IsOnSubMap() const { return m_state.smallMap; }
     const StepList& GetSteps() const { return m_state.steps; }
     void SetDelay(int ticks) { m_state.delay = static_cast<uint16_t>(ticks); }
+    // The step state (76 bytes) then the plan (554 bytes) through the save
+    // stream; 1 only when both moved whole.
+    int bSaveRoute(CSaveFile* stream);
+    int bLoadRoute(CSaveFile* stream);
+    // The step state alone.
+    int bLoadRouteHeader(CSaveFile* stream);
     // The saved blocks, in save order.
     MapMoverState& State() { return m_state; }
     MapMoverPlan& Plan() { return m_plan; }

@@ -414,6 +414,11 @@ void CPerson::SetReleased(int flag) {
     if (PersonStatusRecord* s = Writable(m_status)) PutFlag(s->status, STATUS_RELEASED, flag);
 }
 int CPerson::bIsReleased() const { return Field(STATUS_ROW.status, STATUS_RELEASED); }
+void CPerson::SetBattleMark(int flag) {
+    if (PersonStatusRecord* s = Writable(m_status)) PutFlag(s->status, STATUS_BATTLE_MARK, flag);
+}
+int CPerson::bHasBattleMark() const { return Field(STATUS_ROW.status, STATUS_BATTLE_MARK); }
+uint32_t CPerson::GetStatusWord() const { return STATUS_ROW.status; }
 int CPerson::GetFormerVassalFlag() const { return Field(STATUS_ROW.status, STATUS_FORMER_VASSAL_MASK); }
 void CPerson::SetFormerVassalFlag(int v) {
     if (PersonStatusRecord* s = Writable(m_status))

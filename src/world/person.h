@@ -207,6 +207,9 @@ public:
     int bHasDeathSentence() const;
     void SetReleased(int flag);
     int bIsReleased() const;
+    void SetBattleMark(int flag);
+    int bHasBattleMark() const;
+    uint32_t GetStatusWord() const;
     int GetFormerVassalFlag() const;
     void SetFormerVassalFlag(int v);
     int GetWeapon() const;

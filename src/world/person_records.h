@@ -137,6 +137,7 @@ enum StatusBit : uint32_t {
     STATUS_JOB_STATUS_MASK = 0x18000,
     STATUS_DEATH_SENTENCE = 0x40000,
     STATUS_RELEASED = 0x80000,
+    STATUS_BATTLE_MARK = 0x200000,  // held after a battle; settled after the released mark
     STATUS_FORMER_VASSAL_MASK = 0xC00000,
     STATUS_DEATH_CAUSE = 0x2000000,
     STATUS_FLAG_26 = 0x4000000,

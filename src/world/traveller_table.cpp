@@ -2,6 +2,7 @@
 
 #include "engine/base.h"
 #include "shell/game_shell.h"
+#include "shell/save_file.h"
 #include "shell/scene_navigator.h"
 #include "world/calendar.h"
 #include "world/person.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-void PutU16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-int U16At(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
 constexpr int TRADE_SHUTTLE = 1059;
 constexpr int WANDERER = 296, PEDLAR = 534;
@@ -171,7 +167,7 @@ void CTravellerTable::AppendSavedBlocks(SavedBlockList& out) {
         out.push_back({&t.Plan(), sizeof(MapMoverPlan)});
         out.push_back({&t.Record(), sizeof(TravellerRecord)});
     }
-    out.push_back({m_visitors, sizeof m_visitors});
+    for (CVisitorRecord& v : m_visitors) out.push_back({&v.Data(), sizeof(VisitorRecordData)});
 }
 
 bool CTravellerTable::bIsSavedBlockValid(const uint8_t* bytes) const {
@@ -189,7 +185,7 @@ bool CTravellerTable::bIsSavedBlockValid(const uint8_t* bytes) const {
 
 void CTravellerTable::Reset() {
     for (CTraveller& t : m_travellers) t.Record().spare = 52685;
-    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i) std::memset(m_visitors + i * VISITOR_RECORD_SIZE + 3, 205, 12);
+    for (CVisitorRecord& v : m_visitors) v.ResetSpare();
 }
 
 int CTravellerTable::InitFromScenario(CScenarioFile*) {
@@ -334,24 +330,46 @@ void CTravellerTable::EndJourney(int slot) {
 
 int CTravellerTable::FindVisitorIndex(int person) const {
     for (int i = 0; i < VISITOR_RECORD_COUNT; ++i)
-        if (U16At(m_visitors + i * VISITOR_RECORD_SIZE) == person) return i;
+        if (m_visitors[i].GetPersonId() == person) return i;
     return VISITOR_RECORD_COUNT;
 }
 
 int CTravellerTable::FindFreeVisitorRecord() const {
     for (int i = 0; i < VISITOR_RECORD_COUNT; ++i)
-        if (U16At(m_visitors + i * VISITOR_RECORD_SIZE) >= PERSON_BOUND) return i;
+        if (m_visitors[i].IsFree()) return i;
     return VISITOR_RECORD_COUNT;
+}
+
+int CTravellerTable::GetVisitorIndex(const CVisitorRecord* record) const {
+    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i)
+        if (record == &m_visitors[i]) return i;
+    return -1;
 }
 
 void CTravellerTable::ClearVisitor(int index) {
     if (index < 0 || index >= VISITOR_RECORD_COUNT) return;
-    uint8_t* v = m_visitors + index * VISITOR_RECORD_SIZE;
-    int person = U16At(v);
-    if (bIsPersonId(person)) GetPerson(person).SetAbsent(0);
-    PutU16(v, PERSON_NONE);
-    v[2] = static_cast<uint8_t>((v[2] & 0x80) | VISITOR_NO_SCENE);
+    m_visitors[index].Clear();
 }
+
+// ---------------------------------------------------------- visitor records
+
+int CVisitorRecord::nGetIndex() const { return GetTravellerTable().GetVisitorIndex(this); }
+
+int CVisitorRecord::bSave(CSaveFile* file) { return file->bWrite(&m_data, sizeof m_data); }
+int CVisitorRecord::bLoad(CSaveFile* file) { return file->bRead(&m_data, sizeof m_data); }
+
+void CVisitorRecord::Set(int person, int scene) {
+    m_data.person = static_cast<uint16_t>(person);
+    m_data.scene = static_cast<uint8_t>((m_data.scene & 0x80) | (scene & 0x7F));
+}
+
+void CVisitorRecord::Clear() {
+    if (bIsPersonId(m_data.person)) GetPerson(m_data.person).SetAbsent(0);
+    m_data.person = PERSON_NONE;
+    m_data.scene = static_cast<uint8_t>((m_data.scene & 0x80) | VISITOR_NO_SCENE);
+}
+
+void CVisitorRecord::ResetSpare() { std::memset(m_data.spare, 205, 12); }
 
 // ----------------------------------------------------------- timed entries
 

@@ -20,8 +20,15 @@ struct TravellerRecord {
     uint16_t argument;     // 16, or the band index of the band's messenger
     uint16_t spare;
 };
+// A person waiting to see the protagonist in a scene of his current place.
+struct VisitorRecordData {
+    uint16_t person;   // 1100 and above: free
+    uint8_t scene;     // bits 0..6 the destination code of the scene (39 place view, 47 none)
+    uint8_t spare[13];
+};
 #pragma pack(pop)
 static_assert(sizeof(TravellerRecord) == 8);
+static_assert(sizeof(VisitorRecordData) == 16);
 
 constexpr size_t TRAVELLER_SAVED_SIZE = MAP_MOVER_SAVED_SIZE + sizeof(TravellerRecord);
 constexpr size_t VISITOR_RECORD_SIZE = 16;
@@ -53,6 +60,31 @@ private:
     TravellerRecord m_record{PERSON_NONE, PLACE_NONE, 0, 52685};
 };
 
+class CSaveFile;
+
+class CVisitorRecord : public CGameRecord {
+public:
+    int GetObjectKind() const override { return OBJECT_VISITOR_RECORD; }
+    int nGetIndex() const override;
+    // Moves exactly the 16 saved bytes.
+    int bSave(CSaveFile* file);
+    int bLoad(CSaveFile* file);
+
+    VisitorRecordData& Data() { return m_data; }
+    int GetPersonId() const { return m_data.person; }
+    int IsFree() const { return m_data.person >= PERSON_BOUND ? 1 : 0; }
+    int GetSceneCode() const { return m_data.scene & 0x7F; }
+    // The person waits in the scene of that destination code.
+    void Set(int person, int scene);
+    // The person is present again (below 1000); the record is free.
+    void Clear();
+    // The twelve spare bytes after the scene code read 205.
+    void ResetSpare();
+
+private:
+    VisitorRecordData m_data{PERSON_NONE, VISITOR_NO_SCENE, {}};
+};
+
 class CTravellerTable : public CGameTable {
 public:
     // The spare bytes of every slot and visitor record read 205.
@@ -82,6 +114,12 @@ public:
     int FindTravellerOfPerson(int person) const;
     // Ends slot i's journey: its person is present again and the slot free.
     void EndJourney(int slot);
+    // Record i of 0..3 (record 0 for others); its index (-1 for null).
+    CVisitorRecord& GetVisitorRecord(int i) { return m_visitors[i >= 0 && i < VISITOR_RECORD_COUNT ? i : 0]; }
+    int GetVisitorIndex(const CVisitorRecord* record) const;
+    int HasVisitor(int person) const { return FindVisitorIndex(person) < VISITOR_RECORD_COUNT ? 1 : 0; }
+    // The record holding the person; record 0 when none.
+    CVisitorRecord& GetVisitorRecordOf(int person) { return GetVisitorRecord(FindVisitorIndex(person)); }
     // The visitor record 0..3 that holds the person, or 4.
     int FindVisitorIndex(int person) const;
     // The first free visitor record, or 4.
@@ -93,7 +131,7 @@ private:
     int SendToTowns(const int* persons, int count, int take, int& from);
 
     CTraveller m_travellers[TRAVELLER_COUNT];
-    uint8_t m_visitors[VISITOR_RECORD_COUNT * VISITOR_RECORD_SIZE] = {};
+    CVisitorRecord m_visitors[VISITOR_RECORD_COUNT];
 };
 
 class CTimedEntryTable : public CGameTable {

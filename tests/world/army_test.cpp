@@ -3,7 +3,10 @@
 #include "sample_world.h"
 #include "world/army_table.h"
 #include "world/place.h"
+#include "world/person.h"
 #include "world/traveller_table.h"
+
+#include <bitset>
 
 namespace {
 
@@ -20,6 +23,8 @@ protected:
         g_World.CArmyTable::InitFromScenario(nullptr);
         g_World.CTravellerTable::InitFromScenario(nullptr);
         CFieldBattle::SetFixedOutcome(0);
+        CFieldBattle::SetFixedFlaggedArmies({});
+        GetWarTable().InitFromScenario(nullptr);
         g_LandMap.FreeCells();
         SampleWorldTest::TearDown();
     }
@@ -155,6 +160,174 @@ TEST_F(Armies, LabelsAndLimits) {
     EXPECT_EQ(nComputeShipTotal(3, 2, 1), 330);
     EXPECT_EQ(GetArmyTable().GetArmyIndex(&GetArmyByIndex(150)), 99);
     EXPECT_EQ(GetArmyTable().GetArmyIndex(nullptr), ARMY_NONE);
+}
+
+// A siege of castle 6 (force 2's): army 3 defends it (side 0), army 2 opened
+// it (side 1) and army 4 came to help (side 2); army 1 of force 0 comes to
+// relieve the castle by attacking army 2.
+class SiegeRelief : public Armies {
+protected:
+    void SetUp() override {
+        Armies::SetUp();
+        const MapPoint castle = GetPlaceMapPoint(6);
+        Field(3, 2, 6, castle).SetPlaceTargetKind7(6, 0);
+        Field(2, 0, 0, castle).SetAttackTarget(6, 0);
+        Field(4, 0, 0, castle).SetAttackTarget(6, 0);
+        Field(1, 2, 6, castle).Record().order = {ORDER_ATTACK_ARMY, ARMY_NONE, 2};
+        record = GetWarTable().FindFreeRecord();
+        ASSERT_NE(record, nullptr);
+        record->SetPlaceId(6);
+        record->SetState(WAR_STATE_UNDER_WAY);
+        record->SetSideFromArmy(0, 3);
+        record->SetSideFromArmy(1, 2);
+        record->SetSideFromArmy(2, 4);
+    }
+    CWarRecord* record = nullptr;
+};
+
+TEST_F(SiegeRelief, AWonReliefDissolvesTheBesiegersAndEndsTheSiege) {
+    CFieldBattle::SetFixedOutcome(0);
+    CArmy::Battle(1, 2);
+    EXPECT_FALSE(GetArmyByIndex(2).IsActive());
+    EXPECT_FALSE(GetArmyByIndex(4).IsActive());
+    EXPECT_EQ(GetArmyByIndex(1).GetOrderKind(), ORDER_GO_HOME);
+    EXPECT_EQ(GetArmyByIndex(1).GetResult(), ARMY_RESULT_WON);
+    // The defenders fought on the relief's side and stand down from the siege.
+    EXPECT_EQ(GetArmyByIndex(3).GetResult(), ARMY_RESULT_WON);
+    EXPECT_EQ(GetArmyByIndex(3).GetMoveTargetKind(), MOVE_TARGET_NONE);
+    EXPECT_FALSE(record->bIsInUse());
+    EXPECT_EQ(GetWarTable().GetRecordByArmy(3), nullptr);
+}
+
+TEST_F(SiegeRelief, ABeatenReliefIsDissolvedAndTheSiegeGoesOnWithoutTheFlaggedHelper) {
+    CFieldBattle::SetFixedOutcome(1);
+    std::bitset<100> flagged;
+    flagged.set(4);
+    CFieldBattle::SetFixedFlaggedArmies(flagged);
+    CArmy::Battle(1, 2);
+    EXPECT_FALSE(GetArmyByIndex(1).IsActive());
+    EXPECT_FALSE(GetArmyByIndex(4).IsActive());
+    ASSERT_TRUE(GetArmyByIndex(2).IsActive());
+    // The siege is deployed again: its sides fight on with their results cleared.
+    EXPECT_TRUE(record->bIsInUse());
+    EXPECT_EQ(record->GetState(), WAR_STATE_UNDER_WAY);
+    EXPECT_EQ(record->GetSideArmyIndex(1), 2);
+    EXPECT_EQ(record->GetSideArmyIndex(2), ARMY_NONE);
+    EXPECT_EQ(GetArmyByIndex(2).GetResult(), 0);
+    EXPECT_EQ(GetArmyByIndex(2).GetMoveTargetKind(), MOVE_TARGET_PLACE);
+}
+
+TEST_F(SiegeRelief, ADrawSendsTheReliefHomeAndKeepsTheSiege) {
+    CFieldBattle::SetFixedOutcome(2);
+    CArmy::Battle(1, 2);
+    EXPECT_EQ(GetArmyByIndex(1).GetOrderKind(), ORDER_GO_HOME);
+    EXPECT_TRUE(GetArmyByIndex(2).IsActive());
+    EXPECT_TRUE(GetArmyByIndex(4).IsActive());
+    EXPECT_EQ(record->GetState(), WAR_STATE_UNDER_WAY);
+    EXPECT_EQ(record->GetSideArmyIndex(2), 4);
+}
+
+TEST_F(SiegeRelief, ThePlayersSiegeIsSetUpAgainAfterTheRelief) {
+    // Army 0 defends: after the relief's defeat the siege stands anew.
+    GetWarTable().InitFromScenario(nullptr);
+    Field(0, 2, 6, GetPlaceMapPoint(6)).SetPlaceTargetKind7(6, 0);
+    record = GetWarTable().FindFreeRecord();
+    record->SetPlaceId(6);
+    record->SetState(WAR_STATE_UNDER_WAY);
+    record->SetSideFromArmy(0, 0);
+    record->SetSideFromArmy(1, 2);
+    EXPECT_EQ(record->FindArmy0Side(), 0);
+    CFieldBattle::SetFixedOutcome(1);
+    CArmy::Battle(1, 2);
+    EXPECT_FALSE(GetArmyByIndex(1).IsActive());
+    EXPECT_TRUE(GetArmyByIndex(0).IsActive());
+    EXPECT_EQ(record->GetState(), WAR_STATE_UNDER_WAY);
+}
+
+TEST_F(Armies, SiegeRecordsStartFreeAndClampTheirIndex) {
+    CWarTable& table = GetWarTable();
+    for (int i = 0; i < 30; ++i) EXPECT_FALSE(table.GetRecordClamped(i).bIsInUse());
+    EXPECT_EQ(&table.GetRecordClamped(-1), &table.GetRecordClamped(29));
+    EXPECT_EQ(&table.GetRecordClamped(30), &table.GetRecordClamped(29));
+    CWarRecord& r = table.GetRecordClamped(3);
+    EXPECT_EQ(r.bIsSideActive(5), 0);
+    EXPECT_EQ(r.GetSideArmy(5), nullptr);
+    EXPECT_EQ(r.GetUnitPerson(0, 0), PERSON_NONE);
+    EXPECT_EQ(r.Row()[160 + 6] | (r.Row()[160 + 7] << 8), 983);
+    EXPECT_EQ(table.GetRecordByArmy(0), nullptr);
+}
+
+TEST_F(Armies, TheBattlesEventSettlesItsMarkedPersons) {
+    GetPerson(30).SetDeathSentence(1);
+    GetPerson(30).SetReleased(1);
+    GetPerson(31).SetReleased(1);
+    GetPerson(31).SetBattleMark(1);
+    GetPerson(32).SetBattleMark(1);
+    CArmy::SettleBattleMarks();
+    // The taken is lost and loses that mark only; the others lose their first.
+    EXPECT_EQ(GetPerson(30).bHasDeathSentence(), 0);
+    EXPECT_EQ(GetPerson(30).bIsReleased(), 1);
+    EXPECT_EQ(GetPerson(31).bIsReleased(), 0);
+    EXPECT_EQ(GetPerson(31).bHasBattleMark(), 1);
+    EXPECT_EQ(GetPerson(32).bHasBattleMark(), 0);
+}
+
+TEST_F(Armies, ReportsAreToldOnceAndFreeTheirEntries) {
+    CArmy& a = Field(5, 0, 0, {20, 34});
+    ArmyTargetEntry* e = a.Record().state.entries;
+    e[0] = {static_cast<uint16_t>((6 << 2) | 2), 0};                          // the general report
+    e[1] = {static_cast<uint16_t>((7 << 2) | (3 << 13)), static_cast<uint16_t>(2)};  // a faction's
+    e[2] = {static_cast<uint16_t>((8 << 2) | 1), 0};                           // told already
+    a.ShowPendingReports();
+    EXPECT_EQ(e[0].word0 & 1, 1);
+    EXPECT_EQ((e[0].word0 >> 2) & 0x1FF, PLACE_NONE);
+    EXPECT_EQ((e[1].word0 >> 2) & 0x1FF, PLACE_NONE);
+    EXPECT_EQ((e[2].word0 >> 2) & 0x1FF, 8);
+    EXPECT_EQ(a.FindFreeTargetEntry(9), 0);
+}
+
+TEST_F(Armies, UnitAbilitiesAndSkillsComeFromThePersonTheCommanderOrTheOwner) {
+    CArmy& a = Field(5, 0, 0, {20, 34});
+    GetPerson(20).SetBaseAbility(1, 61);
+    a.Record().troops.officers[0] = 20;
+    EXPECT_EQ(GetArmyUnitAbility(&a, 20, 1), 61);
+    EXPECT_EQ(GetArmyUnitAbility(&a, 1084, 1), 21);
+    EXPECT_EQ(GetArmyUnitAbility(nullptr, 20, 1), 1);
+    a.Record().troops.officers[0] = 1084;
+    struct Case {
+        int owner, ability, skill3, skill7;
+    };
+    const Case cases[] = {{0, 30, 0, 0}, {95, 30, 0, 1}, {110, 30, 1, 0}, {75, 30, 2, 0}, {122, 50, 2, 0}, {123, 20, 2, 0}};
+    for (const Case& c : cases) {
+        a.Record().state.owner = static_cast<uint8_t>(c.owner);
+        EXPECT_EQ(GetArmyUnitAbility(&a, 1090, 1), c.ability) << c.owner;
+        EXPECT_EQ(GetArmyUnitSkill(&a, 1090, 3), c.skill3) << c.owner;
+        EXPECT_EQ(GetArmyUnitSkill(&a, 1090, 7), c.skill7) << c.owner;
+    }
+}
+
+TEST_F(Armies, SizeSpeakerAndDraft) {
+    CArmy& a = Field(5, 95, 0, {20, 34}, 4999);
+    EXPECT_STREQ(a.GetSizeLabel(), Big5C("規模: 小"));
+    a.SetSoldiers(5000);
+    EXPECT_STREQ(a.GetSizeLabel(), Big5C("規模: 中"));
+    a.SetSoldiers(150000);
+    EXPECT_STREQ(a.GetSizeLabel(), Big5C("規模: 大"));
+    a.SetOfficerToSpeaker(2);
+    EXPECT_EQ(a.GetOfficer(2), 1073);
+    a.SetOfficerToSpeaker(5);
+    uint32_t draft[ARMY_DRAFT_WORDS + 1];
+    draft[ARMY_DRAFT_WORDS] = 77;
+    ClearArmyDraft(draft);
+    EXPECT_EQ(draft[0], 1101u);
+    EXPECT_EQ(draft[4], 1101u);
+    EXPECT_EQ(draft[5], 10u);
+    EXPECT_EQ(draft[9], 10u);
+    EXPECT_EQ(draft[10], 0u);
+    EXPECT_EQ(draft[21], 0u);
+    EXPECT_EQ(draft[22], 77u);
+    EXPECT_EQ(bDifferentIdPair({1, 2}, {1, 2}), 0);
+    EXPECT_EQ(bDifferentIdPair({1, 2}, {2, 1}), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "map_fixture.h"
 #include "sample_world.h"
+#include "shell/save_file.h"
 #include "world/map_mover.h"
 #include "world/route_search.h"
 #include "world/world_constants.h"
@@ -153,6 +154,42 @@ TEST_F(SampleMover, AFarUnrestrictedMoverPlansThroughTheRouteNetwork) {
     EXPECT_EQ(mover.GetDestination(), GetPlaceMapPoint(to));
     EXPECT_EQ(static_cast<uint32_t>(TicksUntilIdle(mover, 20000)), nGetRouteCost(from, to));
     EXPECT_EQ(mover.GetPosition(), GetPlaceMapPoint(to));
+}
+
+TEST_F(MapMover, ARouteMovesThroughTheSaveStreamAndABadOneIsRefused) {
+    Land(0, 0, 20, 20);
+    Apply();
+    TestMover mover;
+    mover.ResetAt({5, 5}, 0);
+    mover.SetSingleStepCode(DIR_RIGHT);
+    mover.SetDelay(7);
+    mover.Plan().legPlace = 12;
+    CSaveMemoryStream out;
+    out.OpenForWrite();
+    ASSERT_EQ(mover.bSaveRoute(&out), 1);
+    EXPECT_EQ(out.nGetByteCount(), 630u);
+    std::vector<uint8_t> bytes = out.Bytes();
+
+    TestMover copy;
+    CSaveMemoryStream in;
+    in.OpenForRead(bytes);
+    ASSERT_EQ(copy.bLoadRoute(&in), 1);
+    EXPECT_EQ(copy.GetPosition(), (MapPoint{5, 5}));
+    EXPECT_EQ(copy.GetDelay(), 7);
+    EXPECT_EQ(copy.GetLegPlace(), 12);
+    EXPECT_EQ(copy.GetStepCount(), 1);
+    // The header alone, then a body with 252 steps: the mover keeps what it had.
+    TestMover header;
+    in.OpenForRead(bytes);
+    ASSERT_EQ(header.bLoadRouteHeader(&in), 1);
+    EXPECT_EQ(header.GetDelay(), 7);
+    EXPECT_EQ(header.GetLegPlace(), 0);
+    bytes[4] = 252;
+    in.OpenForRead(bytes);
+    EXPECT_EQ(copy.bLoadRoute(&in), 0);
+    in.OpenForRead(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
+    EXPECT_EQ(copy.bLoadRoute(&in), 0);
+    EXPECT_EQ(copy.GetStepCount(), 1);
 }
 
 }  // namespace

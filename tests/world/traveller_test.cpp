@@ -1,4 +1,6 @@
 #include "sample_world.h"
+#include "shell/save_file.h"
+#include "world/person.h"
 #include "shell/scene_navigator.h"
 #include "world/army_table.h"
 #include "world/calendar.h"
@@ -111,6 +113,36 @@ TEST_F(Travellers, NoMessengerWhileArmyZeroIsInTheFieldAndATravellingOneIsCalled
     g_World.CTravellerTable::DailyUpdate();
     EXPECT_FALSE(slot.IsActive());
     GetArmyByIndex(0).Record().state.word &= static_cast<uint16_t>(~ARMY_ACTIVE);
+}
+
+TEST_F(Travellers, VisitorRecordsAreHandlesOverTheirSavedBytes) {
+    CTravellerTable& table = GetTravellerTable();
+    EXPECT_EQ(table.FindFreeVisitorRecord(), 0);
+    CVisitorRecord& v = table.GetVisitorRecord(2);
+    EXPECT_EQ(v.GetObjectKind(), 22);
+    EXPECT_EQ(v.nGetIndex(), 2);
+    EXPECT_EQ(&table.GetVisitorRecord(9), &table.GetVisitorRecord(0));
+    EXPECT_EQ(table.GetVisitorIndex(nullptr), -1);
+    GetPerson(45).SetAbsent(1);
+    v.Set(45, 12);
+    EXPECT_EQ(table.HasVisitor(45), 1);
+    EXPECT_EQ(&table.GetVisitorRecordOf(45), &v);
+    EXPECT_EQ(table.FindVisitorIndex(45), 2);
+    EXPECT_EQ(v.GetSceneCode(), 12);
+    // Its 16 bytes go out and come back as they are.
+    CSaveMemoryStream out;
+    out.OpenForWrite();
+    ASSERT_EQ(v.bSave(&out), 1);
+    ASSERT_EQ(out.Bytes().size(), 16u);
+    EXPECT_EQ(out.Bytes()[3], 205);
+    v.Clear();
+    EXPECT_EQ(GetPerson(45).IsAbsent(), 0);
+    EXPECT_EQ(table.HasVisitor(45), 0);
+    EXPECT_EQ(v.GetSceneCode(), 47);
+    CSaveMemoryStream in;
+    in.OpenForRead(out.Bytes());
+    ASSERT_EQ(v.bLoad(&in), 1);
+    EXPECT_EQ(table.FindVisitorIndex(45), 2);
 }
 
 }  // namespace
