@@ -108,5 +108,3 @@ int FireTrigger(const CTriggerContext& context);
 // The number of the event that scripts last named as running; -1 when none.
 int GetCurrentEventNumber();
 void SetCurrentEventNumber(int n);
-// The number of the event that the last trigger ran; -1 when none ran.
-inline int GetCurrentEventNumber() { return -1; }
