@@ -2,6 +2,7 @@
 
 #include "engine/descrambler.h"
 #include "events/operands.h"
+#include "events/trigger_conditions.h"
 #include "platform/platform.h"
 #include "tools/scramble_writer.h"
 
@@ -45,16 +46,7 @@ std::vector<uint32_t> DefaultClaims(const EventSourceFile& file) {
 
 }  // namespace
 
-int EventConditionWordCount(int trigger) {
-    switch (trigger) {
-    case 0: case 17: case 18: case 22: case 23:
-        return 0;
-    case 9: case 10:
-        return 2;
-    default:
-        return trigger >= 0 && trigger < EVENT_TRIGGER_COUNT ? 1 : 0;
-    }
-}
+int EventConditionWordCount(int trigger) { return GetTriggerConditionWordCount(trigger); }
 
 // ------------------------------------------------------------------ images
 

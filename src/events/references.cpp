@@ -128,7 +128,7 @@ int ResolveForceRef(int r) {
     if (r >= 0 && r < FORCE_COUNT) return r;
     int out;
     if (FromBank(r, 870, 42, out)) return out;
-    if (r >= 70 && r < 70 + OFFICER_COUNT) {
+    if (r >= 70 && r < 870) {
         const int faction = FactionHeadedBy(r - 70);
         return bIsForceFactionId(faction) ? faction : FORCE_NONE;
     }
@@ -139,7 +139,7 @@ int ResolveForceRef(int r) {
 int ResolveFactionRef(int r) {
     if (r >= 0 && r < FACTION_COUNT) return r;
     int out;
-    if (r >= 120 && r < 120 + OFFICER_COUNT) return FactionHeadedBy(r - 120);
+    if (r >= 120 && r < 920) return FactionHeadedBy(r - 120);
     if (r >= 920 && r < 950) return r - 920 < MERCHANT_HOUSE_COUNT ? MerchantHouseIndexToFactionId(r - 920) : FACTION_NONE;
     if (r >= 950 && r < 965) return MountainBandIndexToFactionId(r - 950);
     if (r >= 965 && r < 980) return WaterBandIndexToFactionId(r - 965);
