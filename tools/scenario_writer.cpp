@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "tools/kit.h"
+#include "tools/market_sources.h"
 #include "tools/scramble_writer.h"
 #include "tools/world_sources.h"
 #include "world/faction.h"
@@ -360,6 +361,14 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
     if (!ReadWorldSources(sourceDir, sources, error)) return false;
     CompilePlaces(sources, out);
     CompileFactions(sources, out);
+    MarketSources markets;
+    if (!ReadMarketSources(sourceDir, markets, error)) return false;
+    for (int t = 0; t < TOWN_COUNT; ++t) {
+        TownRecord r = GetRow<TownRecord>(out.chunks[10], t);
+        FillTownMarket(markets, t, r);
+        PutRow(out.chunks[10], t, r);
+    }
+    out.chunks[22] = BuildTradeRouteChunk(markets);
     return true;
 }
 
@@ -413,14 +422,12 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         r.secondY = p.kind == PLACE_KIND_CASTLE ? 65535 : static_cast<uint16_t>(p.y * 33 / 280);
         r.waterway = static_cast<uint16_t>(p.waterway);
     }
+    MarketSources markets;
+    if (!ReadMarketSources(sourceDir, markets, error)) return false;
     std::vector<TownStaticRecord> towns(TOWN_COUNT);
     std::memset(towns.data(), 0, towns.size() * sizeof(TownStaticRecord));
     for (const PlaceSource& p : sources.places)
-        if (p.kind == PLACE_KIND_TOWN) {
-            TownStaticRecord& t = towns[p.id - FIRST_TOWN];
-            t.region = static_cast<uint8_t>(p.region);
-            t.ownGoods = GOODS_NONE;
-        }
+        if (p.kind == PLACE_KIND_TOWN) FillTownStatic(markets, p.id - FIRST_TOWN, p.region, towns[p.id - FIRST_TOWN]);
     std::vector<RouteRecord> routes(MAP_ROUTE_COUNT);
     for (const RouteSource& r : sources.routes) {
         routes[r.id].placeA = static_cast<uint16_t>(r.a);
@@ -449,6 +456,8 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         {WORLD_CONSTANTS_SECTION_TOWNS, towns.data(), sizeof(TownStaticRecord), static_cast<uint32_t>(towns.size())},
         {WORLD_CONSTANTS_SECTION_ROUTES, routes.data(), sizeof(RouteRecord), static_cast<uint32_t>(routes.size())},
         {WORLD_CONSTANTS_SECTION_COUNTRIES, countries.data(), sizeof(CountryRecord), static_cast<uint32_t>(countries.size())},
+        {WORLD_CONSTANTS_SECTION_GOODS, markets.goods.data(), sizeof(GoodsRecord), static_cast<uint32_t>(markets.goods.size())},
+        {WORLD_CONSTANTS_SECTION_TRADE_RULES, markets.rules.data(), sizeof(TradeRuleRecord), static_cast<uint32_t>(markets.rules.size())},
     };
     const uint32_t count = sizeof sections / sizeof sections[0];
     uint32_t at = 12 + 16 * count;

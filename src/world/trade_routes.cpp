@@ -76,8 +76,7 @@ int TradeValue(int x, int y, int house, bool apply) {
             GetForceByIndex(force).bTradesWithHouse(house))
             fee = HoldsGuildSeat(house, x) ? 75 : 80;
     }
-    int d = foreign ? 7 : std::abs(x - y) / 11;
-    int selling = 90 + 4 * d;
+    int selling = GetTradeSellingFactor(x, y);
     int branch = HasActiveBranchInRegionOf(house, y) ? 11 : 10;
     SupplyView supply(y);
     int total = 0;
@@ -190,10 +189,19 @@ void CTradeRoute::ComputeCost(int keep) {
         days = static_cast<uint32_t>(ForeignVoyageDays(IsForeignTown(a) ? a : b));
     }
     if (!keep) SetBits16(r->flags, sea ? 1 : 0, TRADE_ROUTE_SEA);
-    uint32_t cost = days * (bIsValidFactionId(GetTollFaction()) ? 50u : 30u);
+    r->cost = static_cast<uint16_t>(nGetTradeRouteCost(days, GetTollFaction()));
+}
+
+int GetTradeSellingFactor(int from, int to) {
+    int d = IsForeignTown(from) || IsForeignTown(to) ? 7 : std::abs(from - to) / 11;
+    return 90 + 4 * d;
+}
+
+int nGetTradeRouteCost(uint32_t days, int tollFaction) {
+    uint64_t cost = static_cast<uint64_t>(days) * (bIsValidFactionId(tollFaction) ? 50u : 30u);
     // Towns the roads cannot join cost the most a route can, not a wrapped
     // remainder of it.
-    r->cost = static_cast<uint16_t>(std::min<uint32_t>(cost, 65535));
+    return static_cast<int>(std::min<uint64_t>(cost, 65535));
 }
 
 int CTradeRoute::HasTradeRule() const {

@@ -130,3 +130,9 @@ private:
 
 // The goods a town gets from its partner's ingredients by the trade rules.
 void RunRuleProduction(int town, int partner);
+// The percentage a town's goods sell for at the other end: 90 + 4 for each
+// 11 ids between the towns, 118 with a foreign end.
+int GetTradeSellingFactor(int from, int to);
+// The monthly cost of a route of that many travel days: 30 a day, 50 with a
+// toll faction; at most 65,535.
+int nGetTradeRouteCost(uint32_t days, int tollFaction);

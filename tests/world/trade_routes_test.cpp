@@ -1,0 +1,133 @@
+#include "engine/base.h"
+#include "shell/game_shell.h"
+#include "world/goods.h"
+#include "world/place.h"
+#include "world/trade_routes.h"
+#include "world/world_data.h"
+
+#include "sample_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class TradeRoutes : public worldtest::SampleWorldTest {
+protected:
+    static TradeRouteRecord& Row(int slot) { return GetTradeRouteTable().Records()[slot]; }
+};
+
+TEST_F(TradeRoutes, TheSampleRoutesRunAndTheOtherSlotsAreFree) {
+    CTradeRouteTable& table = GetTradeRouteTable();
+    int running = 0;
+    for (int i = 0; i < TRADE_ROUTE_COUNT; ++i) {
+        CTradeRoute& r = table.GetRoute(i);
+        if (r.LinksTwoTowns()) {
+            ++running;
+            EXPECT_TRUE(bIsMerchantHouseFactionId(r.GetTraderFaction())) << i;
+        } else {
+            EXPECT_EQ(r.GetTownA(), PLACE_NONE);
+            EXPECT_EQ(r.GetTrader(), PERSON_NONE);
+        }
+    }
+    EXPECT_EQ(running, 4);
+    EXPECT_EQ(table.FindFreeRoute(), 208);
+    EXPECT_EQ(table.GetRouteTraderBetween(181, 180), 40);
+    EXPECT_EQ(table.GetRouteTraderBetween(180, 182), PERSON_NONE);
+    EXPECT_EQ(table.GetRoute(0).HasTradeRule(), 1);
+}
+
+TEST_F(TradeRoutes, SellingFactorsByDistance) {
+    EXPECT_EQ(GetTradeSellingFactor(180, 202), 98);
+    EXPECT_EQ(GetTradeSellingFactor(202, 180), 98);
+    EXPECT_EQ(GetTradeSellingFactor(180, 190), 90);
+    EXPECT_EQ(GetTradeSellingFactor(185, 242), 118);
+    EXPECT_EQ(GetTradeSellingFactor(245, 241), 118);
+}
+
+TEST_F(TradeRoutes, CostsByDaysAndToll) {
+    EXPECT_EQ(nGetTradeRouteCost(10, FACTION_NONE), 300);
+    EXPECT_EQ(nGetTradeRouteCost(10, 1), 500);
+    // An unreachable pair: 65,535 cost units are 2,731 days.
+    EXPECT_EQ(nGetTradeRouteCost(2731, FACTION_NONE), 65535);
+    EXPECT_EQ(nGetTradeRouteCost(2731, 1), 65535);
+    CTradeRoute& r = GetTradeRouteTable().GetRoute(100);
+    r.Open(40, FACTION_NONE, 180, 243, 1);
+    EXPECT_EQ(r.GetCost(), 150 * 30);
+    EXPECT_EQ(r.IsSeaRoute(), 1);
+    r.Open(40, 1, 181, 180, 1);
+    EXPECT_EQ(r.GetCost() % 50, 0);
+    EXPECT_EQ(r.GetState(), 1);
+    r.Clear();
+    EXPECT_EQ(r.LinksTwoTowns(), 0);
+    EXPECT_EQ(r.GetState(), 2);
+}
+
+TEST_F(TradeRoutes, AHeldUpRouteLosesItsCost) {
+    CTradeRoute& r = GetTradeRouteTable().GetRoute(1);  // toll faction 1
+    r.SetCost(500);
+    r.SetHeldUp(1);
+    int toll = GetFactionById(1).GetHomePlaceId();
+    int funds = GetPlaceById(toll).GetWarFunds();
+    r.MonthlyUpdate();
+    EXPECT_EQ(r.GetResult(), -500);
+    EXPECT_EQ(r.IsHeldUp(), 0);
+    EXPECT_EQ(GetPlaceById(toll).GetWarFunds(), funds + 500);
+}
+
+TEST_F(TradeRoutes, AResultIsStoredWithinSixtyThousand) {
+    // Town 200 full of goods made at the highest level, sold dear at 201.
+    TownRecord& x = GetPlaceTable().TownRows()[200 - FIRST_TOWN];
+    TownRecord& y = GetPlaceTable().TownRows()[201 - FIRST_TOWN];
+    std::memset(y.soldGoods, GOODS_NONE, sizeof y.soldGoods);
+    for (int s = 0; s < 10; ++s) {
+        x.soldGoods[s] = static_cast<uint8_t>(60 + s);
+        x.productionLevel[s] = 7;
+        GetTownById(201).SetGoodsPricePercent(60 + s, 255);
+    }
+    GetPlaceById(200).SetScale(30);
+    CTradeRoute& r = GetTradeRouteTable().GetRoute(50);
+    r.Open(40, FACTION_NONE, 200, 201, 1);
+    ASSERT_GT(r.GetProfit(), 60000);
+    r.MonthlyUpdate();
+    EXPECT_EQ(r.GetResult(), 60000);
+}
+
+TEST_F(TradeRoutes, AskingTheProfitChangesNothing) {
+    std::vector<uint8_t> before = worldtest::SaveWorld();
+    uint32_t seed = GetRandomSeed();
+    for (int i = 0; i < 4; ++i) GetTradeRouteTable().GetRoute(i).GetProfit();
+    EXPECT_EQ(GetRandomSeed(), seed);
+    EXPECT_EQ(worldtest::SaveWorld(), before);
+    // The month's trading itself does carry goods.
+    int supply = GetTownById(181).GetGoodsSupply(21);
+    GetTradeRouteTable().GetRoute(0).TradeMonth();
+    EXPECT_GT(GetTownById(181).GetGoodsSupply(21), supply);
+}
+
+TEST_F(TradeRoutes, TheRulesMakeGoodsWhereTheResultIsSold) {
+    // 180 sells 21 and its result 22, 181 sells 29.
+    CTown& a = GetTownById(180);
+    a.SetGoodsSupply(21, 90);
+    a.SetGoodsSupply(29, 60);
+    a.SetGoodsSupply(22, 10);
+    RunRuleProduction(180, 181);
+    EXPECT_EQ(a.GetGoodsSupply(22), 10 + 40);
+    EXPECT_EQ(a.GetGoodsSupply(21), 50);
+}
+
+TEST_F(TradeRoutes, BadIndicesReadRouteZeroAndWriteNothing) {
+    std::vector<uint8_t> before(GetTradeRouteTable().Rows(), GetTradeRouteTable().Rows() + TRADE_ROUTE_TABLE_SAVED_SIZE);
+    for (int i : {-1, 209, 1000}) {
+        CTradeRoute& r = GetTradeRouteTable().GetRoute(i);
+        EXPECT_EQ(r.GetTownA(), GetTradeRouteTable().GetRoute(0).GetTownA());
+        r.Clear();
+        r.SetCost(7);
+        r.SetTrader(3);
+        r.Open(3, 1, 200, 201, 0);
+    }
+    EXPECT_EQ(std::memcmp(before.data(), GetTradeRouteTable().Rows(), before.size()), 0);
+}
+
+}  // namespace

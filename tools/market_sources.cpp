@@ -1,0 +1,183 @@
+#include "tools/market_sources.h"
+
+#include "platform/platform.h"
+#include "tools/world_sources.h"
+#include "world/ids.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace kit {
+
+namespace {
+
+// The data lines of a CSV file: comments and the column names skipped.
+bool ReadRows(const std::string& path, size_t columns, std::vector<std::vector<std::string>>& rows,
+              std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "no " + path;
+        return false;
+    }
+    std::string line;
+    bool header = true;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        std::vector<std::string> cells = SplitCsv(line);
+        if (cells.size() < columns) {
+            error = path + " line " + std::to_string(number) + ": " + std::to_string(columns) + " columns expected";
+            return false;
+        }
+        rows.push_back(cells);
+    }
+    return true;
+}
+
+int Int(const std::string& s) { return std::atoi(s.c_str()); }
+
+// "a:b c:d" into pairs.
+std::vector<std::pair<int, int>> Pairs(const std::string& cell) {
+    std::vector<std::pair<int, int>> out;
+    std::istringstream in(cell);
+    std::string item;
+    while (in >> item) {
+        size_t colon = item.find(':');
+        if (colon == std::string::npos) continue;
+        out.push_back({Int(item.substr(0, colon)), Int(item.substr(colon + 1))});
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ReadMarketSources(const std::string& dir, MarketSources& out, std::string& error) {
+    std::vector<std::vector<std::string>> rows;
+    if (!ReadRows(dir + "/goods.csv", 7, rows, error)) return false;
+    if (rows.size() != GOODS_COUNT) {
+        error = "goods.csv: 100 goods expected";
+        return false;
+    }
+    out.goods.assign(GOODS_COUNT, GoodsRecord{});
+    out.basePriceBytes.assign(GOODS_COUNT, 1);
+    for (const auto& c : rows) {
+        int id = Int(c[0]);
+        if (id < 0 || id >= GOODS_COUNT) {
+            error = "goods.csv: goods id out of range";
+            return false;
+        }
+        GoodsRecord& g = out.goods[id];
+        std::string big5 = plat::Utf8ToBig5(c[1]);
+        std::memcpy(g.name, big5.data(), big5.size() < sizeof g.name - 1 ? big5.size() : sizeof g.name - 1);
+        g.season = static_cast<uint8_t>(Int(c[2]));
+        std::istringstream groups(c[3]);
+        int bit;
+        while (groups >> bit)
+            if (bit >= 0 && bit < 15) g.groups = static_cast<uint16_t>(g.groups | (1u << bit));
+        g.weight = static_cast<uint8_t>(Int(c[4]));
+        g.picture = static_cast<uint8_t>(Int(c[5]));
+        out.basePriceBytes[id] = Int(c[6]);
+    }
+    rows.clear();
+    if (!ReadRows(dir + "/trade_rules.csv", 3, rows, error)) return false;
+    if (rows.size() != TRADE_RULE_COUNT) {
+        error = "trade_rules.csv: 95 rules expected";
+        return false;
+    }
+    for (const auto& c : rows)
+        out.rules.push_back({static_cast<uint32_t>(Int(c[0])), static_cast<uint32_t>(Int(c[1])),
+                             static_cast<uint32_t>(Int(c[2]))});
+    rows.clear();
+    if (!ReadRows(dir + "/towns.csv", 6, rows, error)) return false;
+    out.towns.assign(TOWN_COUNT, MarketSources::Town{});
+    for (const auto& c : rows) {
+        int id = Int(c[0]);
+        if (!bIsTownId(id)) {
+            error = "towns.csv: town id out of range";
+            return false;
+        }
+        MarketSources::Town& t = out.towns[id - FIRST_TOWN];
+        t.id = id;
+        t.ownGoods = Int(c[1]);
+        t.ownScale = Int(c[2]);
+        t.sold = Pairs(c[3]);
+        t.specialties = Pairs(c[4]);
+        t.soldSupply = Int(c[5]);
+        if (t.sold.size() > 10 || t.specialties.size() > 3) {
+            error = "towns.csv: at most 10 goods and 3 specialties a town";
+            return false;
+        }
+    }
+    rows.clear();
+    if (!ReadRows(dir + "/trade_routes.csv", 9, rows, error)) return false;
+    for (const auto& c : rows) {
+        int slot = Int(c[0]);
+        if (!bIsValidTradeRouteId(slot)) {
+            error = "trade_routes.csv: slot out of range";
+            return false;
+        }
+        TradeRouteRecord r = {};
+        r.trader = static_cast<uint16_t>(Int(c[1]));
+        r.tollFaction = static_cast<uint8_t>(Int(c[2]));
+        r.townA = static_cast<uint16_t>(Int(c[3]));
+        r.townB = static_cast<uint16_t>(Int(c[4]));
+        r.flags = static_cast<uint16_t>(Int(c[5]) & TRADE_ROUTE_STATE_MASK);
+        if (Int(c[8])) r.flags |= TRADE_ROUTE_SEA;
+        r.countdown = static_cast<uint8_t>(Int(c[6]));
+        r.cost = static_cast<uint16_t>(Int(c[7]));
+        out.routes.push_back(r);
+        out.routeSlots.push_back(slot);
+    }
+    return true;
+}
+
+void FillTownStatic(const MarketSources& m, int t, int region, TownStaticRecord& row) {
+    std::memset(&row, 0, sizeof row);
+    row.region = static_cast<uint8_t>(region);
+    const MarketSources::Town& town = m.towns[t];
+    row.ownGoods = static_cast<uint8_t>(town.ownGoods);
+    row.ownGoodsScale = static_cast<uint8_t>(town.ownGoods < GOODS_COUNT ? town.ownScale : 0);
+    for (int g = 0; g < GOODS_COUNT; ++g) {
+        // Goods are dearer far from where they are made: a spread of -10 %
+        // to +10 % by town.
+        int spread = 90 + (t * 7 + g * 13) % 21;
+        int byte = m.basePriceBytes[g] * spread / 100;
+        row.basePrice[g] = static_cast<uint8_t>(byte < 1 ? 1 : byte > 255 ? 255 : byte);
+    }
+}
+
+void FillTownMarket(const MarketSources& m, int t, TownRecord& row) {
+    const MarketSources::Town& town = m.towns[t];
+    for (size_t s = 0; s < town.sold.size(); ++s) {
+        row.soldGoods[s] = static_cast<uint8_t>(town.sold[s].first);
+        row.productionLevel[s] = static_cast<uint8_t>(town.sold[s].second);
+        if (town.sold[s].first < GOODS_COUNT) row.supply[town.sold[s].first] = static_cast<uint8_t>(town.soldSupply);
+    }
+    for (size_t i = 0; i < town.specialties.size(); ++i) {
+        row.specialty[i] = static_cast<uint8_t>(town.specialties[i].first);
+        row.specialtyLevel[i] = static_cast<uint8_t>(town.specialties[i].second);
+    }
+}
+
+std::vector<uint8_t> BuildTradeRouteChunk(const MarketSources& m) {
+    std::vector<TradeRouteRecord> slots(TRADE_ROUTE_COUNT);
+    for (TradeRouteRecord& r : slots) {
+        r = {};
+        r.townA = r.townB = PLACE_NONE;
+        r.trader = PERSON_NONE;
+        r.tollFaction = FACTION_NONE;
+        r.flags = 2;
+    }
+    for (size_t i = 0; i < m.routes.size(); ++i) slots[m.routeSlots[i]] = m.routes[i];
+    std::vector<uint8_t> chunk(slots.size() * sizeof(TradeRouteRecord));
+    std::memcpy(chunk.data(), slots.data(), chunk.size());
+    return chunk;
+}
+
+}  // namespace kit
