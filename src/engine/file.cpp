@@ -53,10 +53,47 @@ bool CFile::bCreate(const char* name, uint32_t, uint32_t kind) { return OpenPath
 bool CFile::bOpen(const char* name, uint32_t, uint32_t kind) { return OpenPath(name, kind, kRead); }
 bool CFile::bOpenReadWrite(const char* name, uint32_t, uint32_t kind) { return OpenPath(name, kind, kReadWrite); }
 
+bool CFile::bCreateReplacing(const char* name, uint32_t kind) {
+    Close();
+    std::string target = ResolveFolderPath(name, kind);
+    if (target.empty()) return false;
+    std::string temp = target + ".tmp";
+    m_handle = plat::OpenFile(temp, plat::OpenMode::Write);
+    if (!m_handle) return false;
+    m_path = temp;
+    m_replaceTarget = target;
+    m_writeFailed = false;
+    return true;
+}
+
+bool CFile::bFlush() { return m_handle && plat::FlushFile(m_handle); }
+
+bool CFile::bCommitReplace() {
+    if (!m_handle || m_replaceTarget.empty()) return false;
+    bool ok = !m_writeFailed && plat::FlushFile(m_handle);
+    plat::CloseFile(m_handle);
+    m_handle = nullptr;
+    std::string temp = m_path, target = m_replaceTarget;
+    m_path.clear();
+    m_replaceTarget.clear();
+    ok = ok && plat::RenameFile(temp, target);
+    if (!ok) {
+        plat::RemoveFile(temp);
+        return false;
+    }
+    const size_t slash = target.rfind('/');
+    plat::SyncDirectory(slash == std::string::npos ? std::string(".") : target.substr(0, slash));
+    return true;
+}
+
 void CFile::Close() {
     if (!m_handle) return;
     plat::CloseFile(m_handle);
     m_handle = nullptr;
+    if (!m_replaceTarget.empty()) {
+        plat::RemoveFile(m_path);
+        m_replaceTarget.clear();
+    }
     m_path.clear();
 }
 
@@ -75,6 +112,7 @@ bool CFile::Write(const void* buffer, uint32_t count, uint32_t* done) {
     size_t n = plat::WriteFile(m_handle, buffer, count);
     g_App.bPumpMessage();
     if (done) *done = static_cast<uint32_t>(n);
+    if (n != count) m_writeFailed = true;
     return n == count;
 }
 

@@ -40,6 +40,18 @@ public:
     bool bOpen(const char* name, uint32_t unused, uint32_t kind);
     // Opens an existing file for reading and writing.
     bool bOpenReadWrite(const char* name, uint32_t unused, uint32_t kind);
+    // Creates a temporary file beside the named one and writes there: the named
+    // file is replaced only by bCommitReplace, so a write cut off by a full disc,
+    // a size limit or a crash never harms the file that was there.
+    bool bCreateReplacing(const char* name, uint32_t kind);
+    // Flushes the temporary file to the disc, closes it, renames it over the
+    // named file and syncs the folder. false when any of that or any write
+    // since bCreateReplacing failed: the old file is kept and the temporary
+    // file removed.
+    bool bCommitReplace();
+    // Forces what was written out to the disc.
+    bool bFlush();
+    // Closes; a replacing write that was not committed is thrown away.
     void Close();
     bool IsOpen() const { return m_handle != nullptr; }
 
@@ -69,4 +81,6 @@ private:
 
     plat::File* m_handle = nullptr;
     std::string m_path;
+    std::string m_replaceTarget;  // the file a replacing write will replace
+    bool m_writeFailed = false;
 };

@@ -198,6 +198,9 @@ bool IsDirectory(const std::string& path);
 bool MakeDirectory(const std::string& path);  // true when it exists afterwards
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);  // replaces `to`
+// Makes a rename or a new entry in `dir` last through a power cut; false when
+// the folder cannot be opened or synced.
+bool SyncDirectory(const std::string& dir);
 
 // ---------------------------------------------------------------- files
 

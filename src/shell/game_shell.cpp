@@ -1,6 +1,21 @@
 #include "shell/game_shell.h"
 
 #include "engine/big5.h"
+#include "engine/screen_buffer.h"
+#include "engine/transitions.h"
+#include "events/event_manager.h"
+#include "events/trigger.h"
+#include "shell/background_layer.h"
+#include "shell/save_slots.h"
+#include "shell/shell_menus.h"
+#include "shell/system_file.h"
+#include "ui/animation_timers.h"
+#include "ui/message_window.h"
+#include "ui/picture_window.h"
+#include "world/calendar.h"
+#include "world/player.h"
+#include "world/place.h"
+#include "worldmap/world_map_view.h"
 #include "engine/waits.h"
 #include "platform/platform.h"
 #include "shell/save_file.h"
@@ -181,6 +196,19 @@ void CGameShell::LoadSettingsFromSystemFile(const uint8_t in[8]) {
 
 int CGameShell::bSave(CSaveFile& file) { return file.bWrite(&m_block, sizeof m_block); }
 
+int CGameShell::ReadFromSave(CSaveFile& file) {
+    Reset();
+    ::LoadSettingsFromSystemFile();
+    if (!bLoad(file)) return 0;
+    const SaveHeader& header = file.Header();
+    m_block.protagonist = header.protagonist;
+    m_block.playSeconds = header.playSeconds;
+    m_block.scenario = header.scenario;
+    SetBgmVolume(m_bgmVolume);
+    SetSeVolume(m_seVolume);
+    return 1;
+}
+
 int CGameShell::bLoad(CSaveFile& file) {
     ShellSaveRecord block;
     if (!file.bRead(&block, sizeof block)) return 0;
@@ -214,4 +242,184 @@ uint32_t GetMountainFortFacilityIndex(uint32_t facility) {
 
 uint32_t GetSeaFortFacilityIndex(uint32_t facility) {
     return facility >= 26 && facility <= 30 ? facility - 26 : 0x7fffffffu;
+}
+
+// ------------------------------------------------------------------ loops
+
+namespace {
+
+constexpr int kTriggerGameOver = 1;
+constexpr int kTriggerEnding = 2;
+constexpr uint32_t kTitleBackdrop = 529673;
+constexpr int kNewGameProtagonist = 0;
+constexpr int kNewGameTown = 180;
+
+ShellTriggerObserver g_TriggerObserver = nullptr;
+
+void FireShellTrigger(int trigger, uint32_t kind) {
+    if (g_TriggerObserver) g_TriggerObserver(trigger, kind);
+    CTriggerContext context;
+    context.InitKind(trigger);
+    FireTrigger(context);
+}
+
+}  // namespace
+
+void SetShellTriggerObserver(ShellTriggerObserver observer) { g_TriggerObserver = observer; }
+
+void CGameShell::InitGameState() {
+    if (g_SystemFile.bLoad()) g_SystemFile.CopySettingsToShell();
+    g_World.Reset();
+}
+
+int CGameShell::Run() {
+    PushBackground(kTitleBackdrop, "", nullptr, 0, 1, 0);
+    do {
+        if (!(m_bgmVolume != 0 && g_GameSound.GetBGMNum() == 28)) {
+            SetBgmVolume(8);
+            SetSeVolume(10);
+            g_GameSound.StopBGM(0);
+            WaitTenths(2);
+            g_GameSound.PlayBGM(28, 1);
+        }
+        m_block.protagonist = kPersonNone;
+        g_MessageWindow.ResetSpeaker();
+        SetUiTimer(1);
+        m_requestCode = REQUEST_NONE;
+        int newGame = 0;
+        if (!nRunTitleMenu(newGame)) break;
+        RunGameLoop(newGame);
+        ::LoadSettingsFromSystemFile();
+    } while (m_requestKind != 1);
+    PopBackground();
+    return 1;
+}
+
+int CGameShell::nRunTitleMenu(int& newGame) {
+    newGame = 0;
+    for (;;) {
+        switch (RunTitleMenuChoice(CountSaveFiles() > 0)) {
+        case 0:
+            if (bStartNewGame()) {
+                newGame = 1;
+                return 1;
+            }
+            break;
+        case 1: {
+            const int slot = nChooseSaveSlot(1);
+            if (slot < 0 || slot >= SAVE_SLOT_COUNT) break;
+            m_loadSlot = static_cast<uint32_t>(slot);
+            if (bLoadGame()) return 1;
+            break;
+        }
+        default: return 0;
+        }
+    }
+}
+
+int CGameShell::bStartNewGame() {
+    Reset();
+    g_World.Reset();
+    if (!g_World.LoadScenario(1)) return 0;
+    m_block.scenario = 1;
+    g_Navigator.Reset();
+    m_block.protagonist = kNewGameProtagonist;
+    for (uint16_t& p : m_block.recentPlaces) p = kPlaceNone;
+    for (uint16_t& p : m_block.markedPlaces) p = kPlaceNone;
+    const int home = GetPersonTable().GetAnyPerson(kNewGameProtagonist).GetHomePlaceId();
+    const int town = GetPlaceKind(home) == PLACE_KIND_TOWN ? home : kNewGameTown;
+    g_Navigator.GoToPlace(town);
+    return 1;
+}
+
+void CGameShell::RunGameLoop(int newGame) {
+    RebuildWorldMapLabels();
+    uint32_t mode = newGame ? RUN_NEW_GAME : RUN_AFTER_LOAD;
+    for (;;) {
+        m_lastRunMode = mode;
+        g_Navigator.RunScene(mode);
+        if (g_Navigator.nextKind != SCENE_NONE) g_Navigator.AdvanceKind();
+        switch (m_requestCode) {
+        case REQUEST_NONE: mode = RUN_NORMAL; continue;
+        case REQUEST_GAME_OVER: RunGameOver(); return;
+        case REQUEST_ENDING:
+            RunEnding();
+            if (m_requestKind == 4 || m_requestKind == 7) {
+                m_requestCode = REQUEST_NONE;
+                mode = RUN_NORMAL;
+                continue;
+            }
+            return;
+        case REQUEST_LEAVE: RunQuitRequest(); return;
+        case REQUEST_LOAD:
+            if (bLoadGame()) {
+                g_MessageWindow.ResetSpeaker();
+                RebuildWorldMapLabels();
+                m_requestCode = REQUEST_NONE;
+                mode = RUN_AFTER_LOAD;
+            } else {
+                m_requestCode = REQUEST_NONE;
+                mode = RUN_NORMAL;
+            }
+            continue;
+        case REQUEST_SCENE_JUMP:
+            m_requestCode = REQUEST_NONE;
+            mode = RUN_AFTER_JUMP;
+            continue;
+        default: return;
+        }
+    }
+}
+
+void CGameShell::RunGameOver() {
+    m_requestCode = REQUEST_NONE;
+    FireShellTrigger(kTriggerGameOver, m_requestKind);
+    g_GameSound.SwitchBGM(29, 0, 1000);
+    m_requestStyle = 0;
+    PlayCredits();
+}
+
+void CGameShell::RunEnding() {
+    m_requestCode = REQUEST_NONE;
+    FireShellTrigger(kTriggerEnding, m_requestKind);
+    if (m_requestKind != 4 && m_requestKind != 7) {
+        if (m_requestKind != 8) g_SystemFile.SetEndingSeen(1);
+        ::SaveSettingsToSystemFile();
+        PlayCredits();
+    }
+    m_requestStyle = 0;
+}
+
+void CGameShell::RunQuitRequest() {
+    if (m_requestKind == 2) {
+        m_requestCode = REQUEST_NONE;
+        g_GameSound.SwitchBGM(29, 0, 1000);
+        m_requestStyle = 0;
+        PlayCredits();
+    } else if (m_requestKind == 3) {
+        m_requestCode = REQUEST_NONE;
+        ::SaveSettingsToSystemFile();
+        m_requestStyle = 0;
+        PlayCredits();
+    }
+}
+
+void PlayCredits() {
+    auto* window = new CPictureWindow;
+    {
+        CUpdateScope update;
+        window->LoadImage(CPoint{0, 0}, 1, 1, nullptr, 0);
+        window->Attach();
+        TransDissolve(0);
+    }
+    WaitTenths(200);
+    bWaitTenthsUnlessInput(400);
+    const int32_t music = g_GameSound.GetBGMNum();
+    if (music >= 29 && music <= 31)
+        while (g_GameSound.IsBGMPlaying())
+            if (!bWaitTenthsUnlessInput(100)) break;
+    CUpdateScope update;
+    window->Detach();
+    window->Reset();
+    delete window;
 }

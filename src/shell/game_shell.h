@@ -72,9 +72,26 @@ public:
     // 0 when input came. Until the title pictures exist it waits on the page
     // as it is (black after the attract loop's fade).
     int nRunTitleScreen();
-    // The shell loop (title menu and game loop); returns when the player quits.
-    // Until the title menu exists it returns at once.
-    void Run() {}
+    // The shell loop (title menu and game loop); returns 1 when the player quits.
+    int Run();
+    // The title menu: 1 to start playing (the flag set for a new game), 0 to quit.
+    int nRunTitleMenu(int& newGame);
+    // Sets up a new game on scenario 1 with a fixed protagonist standing in
+    // his home town; 0 when the scenario cannot be read.
+    int bStartNewGame();
+    // One scene per pass until a request ends the game.
+    void RunGameLoop(int newGame);
+    void RunGameOver();
+    void RunEnding();
+    void RunQuitRequest();
+    // Start-up: the system file's settings, then a reset of the world.
+    void InitGameState();
+    // The shell's part of a load: reset, the system file's settings, the
+    // 72-byte block, then the protagonist, play time and scenario of the
+    // header; the volumes applied again. 0 when the block cannot be read.
+    int ReadFromSave(CSaveFile& file);
+    // The run mode of the last pass of the game loop (for tests).
+    uint32_t nGetLastRunMode() const { return m_lastRunMode; }
 
     // ---- requests
     void RequestGameOver(uint32_t kind, int32_t id, uint32_t style);
@@ -84,6 +101,7 @@ public:
     void RequestSceneJump(uint32_t destination);
     void ClearRequest() { m_requestCode = REQUEST_NONE; }
     void SetRequestKind(uint32_t kind) { m_requestKind = kind; }
+    void SetRequestStyle(uint32_t style) { m_requestStyle = style; }
     uint32_t nGetRequestCode() const { return m_requestCode; }
     uint32_t nGetRequestKind() const { return m_requestKind; }
     int32_t nGetRequestId() const { return m_requestId; }
@@ -165,7 +183,15 @@ private:
     uint32_t m_requestKind = 0;
     int32_t m_requestId = 0;
     uint32_t m_requestStyle = 0;
+    uint32_t m_lastRunMode = 0;
 };
+
+// The credits: picture 1 dissolved in, at least 2 seconds, up to 4 more
+// unless a button or key, then as long as an ending's music plays.
+void PlayCredits();
+// What the game-over and ending sequences fire (tests watch it).
+using ShellTriggerObserver = void (*)(int trigger, uint32_t kind);
+void SetShellTriggerObserver(ShellTriggerObserver observer);
 
 extern CGameShell g_Shell;
 

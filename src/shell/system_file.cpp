@@ -1,7 +1,21 @@
 #include "shell/system_file.h"
 
+#include "engine/big5.h"
+#include "engine/file.h"
+#include "shell/game_shell.h"
+#include "shell/save_file.h"
+#include "ui/game_sound.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "world/calendar.h"
+#include "world/person_table.h"
+#include "world/world_data.h"
+#include "world/player.h"
+
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 CSystemFile g_SystemFile;
 
@@ -14,7 +28,7 @@ int GetPersonMark(int id) {
 
 void CSystemFile::MakeDefaults() {
     std::memset(m_image, 0, sizeof m_image);
-    std::memcpy(m_image + SIGNATURE, "KESTRALWIN     ", 16);
+    std::memcpy(m_image + SIGNATURE, kSaveSignature, 16);
     m_image[MUSIC_VOLUME] = 8;
     m_image[EFFECT_VOLUME] = 10;
     m_image[OPTIONS] = 0x02;
@@ -89,5 +103,129 @@ void CSystemFile::GetSettings(uint32_t& skipMask, uint32_t& optionWord) const {
 int CountSeenPersons() {
     int n = 0;
     for (int id = 0; id < SYSTEM_FILE_SEEN_LIMIT; ++id) n += g_SystemFile.bIsPersonSeen(id);
+    return n;
+}
+
+// ------------------------------------------------------------ the file
+
+namespace {
+
+constexpr char kSystemFileName[] = "savedata.qzr";
+
+}  // namespace
+
+int CSystemFile::bLoad() {
+    MakeDefaults();
+    CFile file;
+    if (!file.bOpen(kSystemFileName, 0, FOLDER_SAVE)) {
+        bSave();
+        return 0;
+    }
+    std::vector<uint8_t> buffer(SYSTEM_FILE_SIZE + 1);
+    uint32_t done = 0;
+    const bool read = file.Read(buffer.data(), SYSTEM_FILE_SIZE + 1, &done);
+    file.Close();
+    // Exactly the file's size: a longer file is as foreign as a shorter one.
+    if (!read || done != SYSTEM_FILE_SIZE || !MemEqual(buffer.data(), kSaveSignature, 16)) return 0;
+    std::memcpy(m_image, buffer.data(), SYSTEM_FILE_SIZE);
+    return 1;
+}
+
+int CSystemFile::bSave() {
+    CFile file;
+    if (!file.bCreateReplacing(kSystemFileName, FOLDER_SAVE)) {
+        std::fprintf(stderr, "system file: cannot create %s\n", kSystemFileName);
+        return 0;
+    }
+    if (!file.bWriteAll(m_image, SYSTEM_FILE_SIZE) || !file.bCommitReplace()) {
+        file.Close();
+        std::fprintf(stderr, "system file: %s not written; the old file is kept\n", kSystemFileName);
+        return 0;
+    }
+    return 1;
+}
+
+void CSystemFile::CopySettingsToShell() { g_Shell.LoadSettingsFromSystemFile(m_image + SKIP_MASK); }
+
+void CSystemFile::CopySettingsFromShell() { g_Shell.SaveSettingsToSystemFile(m_image + SKIP_MASK); }
+
+const char* GetWriteFailedText() { return Big5C("無法寫入儲存資料，原有的資料保持不變。"); }
+
+namespace {
+
+void TalkMilestone(MessageId message) {
+    g_GameSound.PlaySE(129, 0, 1, 0);
+    TalkText(g_MessageText.GetText(message), nullptr);
+}
+
+MilestoneNotice g_MilestoneNotice = TalkMilestone;
+
+}  // namespace
+
+void SetMilestoneNotice(MilestoneNotice notice) { g_MilestoneNotice = notice ? notice : TalkMilestone; }
+
+int CheckSeenMilestones() {
+    static constexpr struct {
+        int persons;
+        MessageId message;
+    } kMilestones[8] = {{50, 21052},  {100, 21053}, {200, 21054}, {300, 21055},
+                        {400, 21056}, {500, 21057}, {800, 21058}, {1080, 21059}};
+    const int seen = CountSeenPersons();
+    int added = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        if (seen < kMilestones[bit].persons || g_SystemFile.bGetMilestone(bit)) continue;
+        g_MilestoneNotice(kMilestones[bit].message);
+        g_SystemFile.SetMilestone(bit, 1);
+        ++added;
+    }
+    if (added) SaveSettingsToSystemFile();
+    return added;
+}
+
+// ---------------------------------------------------- registered officers
+
+RegisteredOfficerSlot* GetRegisteredSlot(int i) {
+    if (i < 0 || i >= REGISTERED_SLOT_COUNT) return nullptr;
+    return reinterpret_cast<RegisteredOfficerSlot*>(g_SystemFile.Image() + CSystemFile::REGISTERED_OFFICERS +
+                                                    REGISTERED_SLOT_SIZE * static_cast<size_t>(i));
+}
+
+int bIsRegisteredSlotInUse(const RegisteredOfficerSlot& slot) { return (slot.weaponBits & 0x80) ? 1 : 0; }
+
+int GetRegisteredBirthByte(const RegisteredOfficerSlot& slot) { return slot.core[36]; }
+
+int GetRegisteredLifespan(const RegisteredOfficerSlot& slot) {
+    return (slot.lifespan - GetRegisteredBirthByte(slot) + 40) & 0xFF;
+}
+
+int ListRegisteredOfficers(int* ids, int ageFilter) {
+    const int year = GetYear();
+    int n = 0;
+    for (int i = 0; i < REGISTERED_SLOT_COUNT; ++i) {
+        const RegisteredOfficerSlot& slot = *GetRegisteredSlot(i);
+        if (!bIsRegisteredSlotInUse(slot)) continue;
+        if (ageFilter) {
+            const int born = GetRegisteredBirthByte(slot) + 85;
+            if (born + 11 > year || year >= born + GetRegisteredLifespan(slot)) continue;
+        }
+        if (ids) ids[n] = 800 + i;
+        ++n;
+    }
+    return n;
+}
+
+int ImportRegisteredOfficers() {
+    int n = 0;
+    for (int i = 0; i < REGISTERED_SLOT_COUNT; ++i) {
+        const RegisteredOfficerSlot* slot = GetRegisteredSlot(i);
+        if (!bIsRegisteredSlotInUse(*slot)) continue;
+        const int id = 800 + i;
+        GetPersonTable().SetRegisteredOfficer(id, reinterpret_cast<const uint8_t*>(slot));
+        COfficer& officer = GetPersonTable().GetOfficer(id);
+        officer.SetDebuted(1);
+        officer.SetFame(1);
+        officer.SetNotoriety(1);
+        ++n;
+    }
     return n;
 }

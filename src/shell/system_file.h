@@ -1,8 +1,8 @@
 // The system file "savedata.qzr": what belongs to the player rather than to
 // one game (the settings, everything he has seen, face-part states, whether an
 // ending was reached, milestones and the registered officers), held whole in
-// memory as its 24,576-byte image. Reading and writing the file come with the
-// shell's saving; until then the image holds the defaults of a first start.
+// memory as its 24,576-byte image, read once at start-up and written back
+// after each change of note.
 #pragma once
 
 #include <cstddef>
@@ -32,10 +32,19 @@ public:
 
     CSystemFile() { MakeDefaults(); }
 
-    // Reads the file; 0 while the file is not read (the image keeps its defaults).
-    int bLoad() { return 0; }
-    // Copies the image's two settings words into the game shell.
-    void CopySettingsToShell() {}
+    // Puts the defaults in memory, then reads "savedata.qzr" of the save
+    // folder: 1 when it gave exactly 24,576 bytes starting with the signature.
+    // A missing file is written with the defaults; a short or foreign one is
+    // left alone (the defaults stay in memory) until the next write.
+    int bLoad();
+    // Writes the image to a temporary file beside "savedata.qzr" and renames it
+    // over the old file only when every byte reached the disc; 0 (the old file
+    // kept) otherwise.
+    int bSave();
+    // Copies the image's two settings words into the game shell, or the
+    // shell's into the image.
+    void CopySettingsToShell();
+    void CopySettingsFromShell();
 
     // The signature, then zeros, except: persons 517, 279, 740, 587 and 549
     // seen; music volume 8, effect volume 10, option bit 2 set.
@@ -73,3 +82,53 @@ extern CSystemFile g_SystemFile;
 int GetPersonMark(int id);
 // The number of ids 0..1117 seen.
 int CountSeenPersons();
+// For each threshold of persons seen (50, 100, 200, 300, 400, 500, 800,
+// 1080) reached for the first time: sound 129, its message in the talk
+// window and its bit; the system file is written when any bit was set.
+// Returns the number of new milestones.
+int CheckSeenMilestones();
+// How a new milestone is told (sound 129 and its message in the talk window
+// by default; tests watch it). Null restores the default.
+using MilestoneNotice = void (*)(uint32_t message);
+void SetMilestoneNotice(MilestoneNotice notice);
+// What the talk window says when the system file or a save game could not be
+// written (the old file is kept).
+const char* GetWriteFailedText();
+
+// ---- registered officers (persons 800..839, slot i for person 800 + i)
+constexpr int REGISTERED_SLOT_COUNT = 40;
+constexpr size_t REGISTERED_SLOT_SIZE = 496;
+
+#pragma pack(push, 1)
+struct RegisteredOfficerSlot {
+    uint8_t faceParts[144];
+    char profile[268];
+    uint8_t base[24];
+    uint8_t core[44];
+    uint32_t traits;
+    uint8_t abilities[5];
+    uint8_t lifespan;   // byte 489
+    uint8_t ambition;
+    uint8_t statusHigh;
+    uint8_t weaponBits;  // bit 7: the slot is in use
+    uint8_t temper;
+    uint8_t unused[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(RegisteredOfficerSlot) == REGISTERED_SLOT_SIZE, "a registered officer's slot is 496 bytes");
+
+RegisteredOfficerSlot* GetRegisteredSlot(int i);
+int bIsRegisteredSlotInUse(const RegisteredOfficerSlot& slot);
+// The birth byte of the slot's core data (birth year = byte + 85).
+int GetRegisteredBirthByte(const RegisteredOfficerSlot& slot);
+// The officer's lifespan in years as the officer editor reads byte 489:
+// byte 489 - birth byte + 40, modulo 256. The debut list's age filter reads
+// it the same way, so an officer lives as long as the editor showed.
+int GetRegisteredLifespan(const RegisteredOfficerSlot& slot);
+// Lists person 800 + i for every slot in use, in slot order; with the age
+// filter only officers at least 11 years past their birth year whose
+// lifespan has not run out. Returns the count (ids may be null).
+int ListRegisteredOfficers(int* ids, int ageFilter);
+// Copies every slot in use into the world's person rows, debuted, fame 1,
+// notoriety 1; returns the number copied.
+int ImportRegisteredOfficers();

@@ -513,10 +513,9 @@ void CheckFacePartUnlocks() {
     }
 }
 
-void SaveSettingsToSystemFile() {
-    // The shell's eight settings bytes go into the image; the file is written
-    // with the shell's saving.
-    g_SystemFile.StoreSettings(0, g_Shell.nGetOptions());
+int SaveSettingsToSystemFile() {
+    g_SystemFile.CopySettingsFromShell();
+    return g_SystemFile.bSave();
 }
 
 int LoadSettingsFromSystemFile() {

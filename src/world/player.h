@@ -88,7 +88,9 @@ void MarkPersonMet(int id);
 void ClearPersonMet(int id);
 int IsPersonMet(int id);
 void CheckFacePartUnlocks();
-void SaveSettingsToSystemFile();
+// Copies the shell's settings into the system file and writes it; 0 when the
+// file could not be written (the old one is kept).
+int SaveSettingsToSystemFile();
 int LoadSettingsFromSystemFile();
 
 // ------------------------------------------------------------------ school

@@ -52,8 +52,9 @@ protected:
 };
 
 // The start-up takes a windowed second; the attract loop's fades take 1.3 s,
-// so the title screen waits from about 2.3 s.
-constexpr const char* kClickOnTitle = "3000 ldown 400 300\n3100 lup 400 300\n";
+// so the title screen waits from about 2.3 s. Then the title menu's last row
+// ends the game.
+constexpr const char* kClickOnTitle = "3000 ldown 400 300\n3100 lup 400 300\n" TITLE_MENU_QUIT(3600, 3700);
 
 TEST_F(FrameRun, NormalStartRunsEveryStepInOrderAndEndsWithTheFarewell) {
     ASSERT_EQ(Run(std::string(kClickOnTitle) + "2500 capture title\n5000 capture farewell\n", Shots()), 1)
@@ -79,14 +80,14 @@ TEST_F(FrameRun, NormalStartRunsEveryStepInOrderAndEndsWithTheFarewell) {
 }
 
 TEST_F(FrameRun, AClickAfterTwoSecondsEndsTheFarewell) {
-    ASSERT_EQ(Run(std::string(kClickOnTitle) + "6000 ldown 10 10\n6100 lup 10 10\n"), 1) << errors_;
+    ASSERT_EQ(Run(std::string(kClickOnTitle) + "6400 ldown 10 10\n6500 lup 10 10\n"), 1) << errors_;
     const long farewell = TimeOf("teardown") - TimeOf("farewell");
     EXPECT_GE(farewell, 2000);
     EXPECT_LT(farewell, 3200);
 }
 
 TEST_F(FrameRun, TheTitleTimesOutAfterSixtySecondsAndTheAttractLoopRunsAgain) {
-    ASSERT_EQ(Run("64500 ldown 400 300\n64600 lup 400 300\n"), 1) << errors_;
+    ASSERT_EQ(Run("64500 ldown 400 300\n64600 lup 400 300\n" TITLE_MENU_QUIT(65200, 65300)), 1) << errors_;
     EXPECT_EQ(Count("attract loop"), 2);
     EXPECT_EQ(Count("title screen"), 2);
     EXPECT_GE(TimeOf("attract loop", 1) - TimeOf("title screen", 0), 60000);

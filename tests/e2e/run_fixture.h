@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// The click on the title menu's last row ("結束遊戲") at a time in ms.
+#define TITLE_MENU_QUIT(down, up) #down " ldown 376 392\n" #up " lup 376 392\n"
+
 namespace e2e {
 
 namespace fs = std::filesystem;

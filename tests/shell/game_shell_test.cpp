@@ -116,7 +116,8 @@ TEST_F(GameShell, RecentPlacesMoveToTheFrontWithoutDuplicatesAndTheOldestFallsOu
 
 TEST_F(GameShell, TheCurrentPlaceCountsOnlyInThePlaceViewAndFacilityScenes) {
     g_Shell.SetCurrentPlace(190);
-    EXPECT_EQ(g_Navigator.sceneKind, static_cast<uint32_t>(SCENE_NONE));
+    // A new game's first scene is the place view.
+    EXPECT_EQ(g_Navigator.sceneKind, static_cast<uint32_t>(SCENE_PLACE_VIEW));
     const struct {
         uint32_t kind;
         int32_t place;

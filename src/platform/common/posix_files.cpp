@@ -146,6 +146,14 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool SyncDirectory(const std::string& dir) {
+    int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
 File* OpenFile(const std::string& path, OpenMode mode) {
     int flags = O_RDONLY;
     if (mode == OpenMode::Write) flags = O_WRONLY | O_CREAT | O_TRUNC;

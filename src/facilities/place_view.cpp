@@ -1,0 +1,101 @@
+#include "facilities/place_view.h"
+
+#include "engine/big5.h"
+#include "facilities/facility_scene.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "ui/modal_loop.h"
+#include "ui/picture_window.h"
+#include "ui/place_pictures.h"
+#include "ui/text_button.h"
+#include "world/calendar.h"
+#include "world/ids.h"
+#include "world/place.h"
+
+namespace {
+
+constexpr uint32_t kViewZ = 256;
+
+}  // namespace
+
+std::vector<uint32_t> CPlaceView::FacilitiesOfKind(int placeKind) {
+    std::vector<uint32_t> out;
+    for (uint32_t f = 0; f <= 30; ++f)
+        if (bPlaceKindHasFacilityScene(placeKind, f)) out.push_back(f);
+    return out;
+}
+
+CPlaceView::CPlaceView(int place) : m_place(place) {}
+
+CPlaceView::~CPlaceView() { Hide(); }
+
+void CPlaceView::Show() {
+    if (!m_backdrop) {
+        Create(0x3FFF, kViewZ, CRect{0, 0, 800, 600}, nullptr, 0);
+        g_Navigator.DrawPlaceBackdrop(m_place);
+        m_backdrop = new CPictureWindow;
+        CSurface* backdrop = g_Navigator.Backdrop();
+        m_backdrop->CreateSurface(CPoint{0, 0}, kViewZ, kFormat555, CSize{800, 600}, nullptr,
+                                  backdrop ? backdrop->pixels : nullptr, nullptr, nullptr, 0, 0);
+        const std::vector<uint32_t> facilities = FacilitiesOfKind(GetPlaceById(m_place).GetPlaceKind());
+        int i = 0;
+        for (uint32_t f : facilities) {
+            const CRect rect(520 + 140 * (i / 10), 80 + 44 * (i % 10), 132, 40);
+            CTextButton* b = CTextButton::CTextButtonCreate(kFacilityCommand + f, kViewZ + 2, rect, 15,
+                                                            GetFacilityLabel(f), this);
+            AddChild(b);
+            m_buttons.push_back(b);
+            ++i;
+        }
+        CTextButton* map = CTextButton::CTextButtonCreate(kMapCommand, kViewZ + 2, CRect(656, 540, 132, 40), 15,
+                                                          Big5C("出城"), this);
+        AddChild(map);
+        m_buttons.push_back(map);
+    }
+    Attach();
+    m_backdrop->Attach();
+    for (CTextButton* b : m_buttons) b->Attach();
+}
+
+void CPlaceView::Hide() {
+    if (!m_backdrop) return;
+    for (CTextButton* b : m_buttons) {
+        RemoveChild(b);
+        b->Detach();
+        b->Reset();
+        delete b;
+    }
+    m_buttons.clear();
+    m_backdrop->Detach();
+    m_backdrop->Reset();
+    delete m_backdrop;
+    m_backdrop = nullptr;
+    Detach();
+}
+
+void CPlaceView::ShowControls(int flag) {
+    for (CTextButton* b : m_buttons) b->SetVisible(flag);
+}
+
+void CPlaceView::EnableControls(int flag) {
+    for (CTextButton* b : m_buttons) b->SetEnabled(flag);
+}
+
+void CPlaceView::OnEvent(UiEventRecord& ev) {
+    if (ev.code != kEventLeftClick) return;
+    const uint32_t command = static_cast<uint32_t>(ev.result);
+    if (command == kMapCommand || (command >= kFacilityCommand && command <= kFacilityCommand + DEST_FACILITY_LAST))
+        g_ModalResult = static_cast<int32_t>(command);
+}
+
+void CPlaceView::Run(int, uint32_t runMode) {
+    BeginScene(this, runMode, 0);
+    while (bStillHere()) {
+        const int32_t result = RunModal();
+        if (result == static_cast<int32_t>(kMapCommand)) g_Navigator.GoTo(DEST_WORLD_MAP_CODE);
+        else if (result >= static_cast<int32_t>(kFacilityCommand))
+            g_Navigator.GoToFacility(static_cast<uint32_t>(result) - kFacilityCommand);
+        if (!CheckNoShellRequest()) break;
+    }
+    EndScene(this);
+}

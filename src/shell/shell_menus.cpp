@@ -1,0 +1,63 @@
+#include "shell/shell_menus.h"
+
+#include "engine/big5.h"
+#include "engine/geometry.h"
+#include "shell/game_shell.h"
+#include "shell/save_slots.h"
+#include "shell/system_file.h"
+#include "ui/game_sound.h"
+#include "ui/message_window.h"
+#include "ui/popup_menu.h"
+#include "world/calendar.h"
+#include "world/player.h"
+
+const char* ShellText(const char* utf8) { return Big5C(utf8); }
+
+namespace {
+
+int32_t RunPlainMenu(const char* const* texts, uint32_t count, const CPoint* at) {
+    MenuDesc desc;
+    InitMenuDesc(&desc, texts, count, MENU_CANCELLABLE, at, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 count);
+    return RunPopupMenu(&desc, 0, nullptr);
+}
+
+}  // namespace
+
+void RunSystemMenu(int) {
+    const char* texts[3] = {ShellText("儲存"), ShellText("載入"), ShellText("結束")};
+    const CPoint at{600, 80};
+    switch (RunPlainMenu(texts, 3, &at)) {
+    case 0:
+        // The system file goes first, so a save that follows finds the
+        // settings the player has now.
+        if (!SaveSettingsToSystemFile()) TalkText(GetWriteFailedText(), nullptr);
+        bSaveGame();
+        break;
+    case 1: {
+        const int slot = nChooseSaveSlot(0);
+        if (slot >= 0 && slot < SAVE_SLOT_COUNT) {
+            g_GameSound.StopBGM(0);
+            g_Shell.RequestLoad(static_cast<uint32_t>(slot));
+            CheckNoShellRequest();
+        }
+        break;
+    }
+    case 2:
+        g_Shell.RequestLeave(1);
+        CheckNoShellRequest();
+        break;
+    default: break;
+    }
+}
+
+void RunInfoMenu() { TalkText(ShellText("情報尚未開放。"), nullptr); }
+
+int32_t RunTitleMenuChoice(int canLoad) {
+    const char* texts[3] = {ShellText("新遊戲"), ShellText("接下去玩"), ShellText("結束遊戲")};
+    MenuDesc desc;
+    const uint32_t enabled[3] = {1, canLoad ? 1u : 0u, 1};
+    const CPoint at{330, 300};
+    InitMenuDesc(&desc, texts, 3, 0, &at, nullptr, enabled, nullptr, nullptr, nullptr, nullptr, 3);
+    return RunPopupMenu(&desc, 0, nullptr);
+}

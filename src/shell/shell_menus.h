@@ -1,0 +1,14 @@
+// The shell's menus in their plain form: the title menu (new game, load,
+// quit), the system menu (save, load, quit) and the information menu.
+#pragma once
+
+#include <cstdint>
+
+// The system menu; `fromScene` is 1 when a scene's status panel opened it.
+void RunSystemMenu(int fromScene);
+// The information menu: its screens come with the information subsystem.
+void RunInfoMenu();
+// The title menu's choice: 0 new game, 1 load, 2 quit (-1 never).
+int32_t RunTitleMenuChoice(int canLoad);
+// A text the shell itself shows (UTF-8 in the source, Big5 here).
+const char* ShellText(const char* utf8);

@@ -1,0 +1,214 @@
+// Save games on disc: the header, the write that never spoils the old file,
+// and the load that takes nothing from a damaged file.
+#include "app/settings.h"
+#include "events/event_manager.h"
+#include "platform/headless/headless.h"
+#include "shell/save_slots.h"
+#include "shell/scene_navigator.h"
+#include "shell/system_file.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/world/sample_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+class SaveGame : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        worldtest::SampleWorldTest::SetUp();
+        plat::headless::Reset();
+        root_ = testdir::Fresh("savegame");
+        setenv("HOME", (root_ / "home").c_str(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        fs::create_directories(root_ / "home/Documents");
+        ASSERT_TRUE(bCreateUserFolders());
+        saveDir_ = ResolveFolderPath("", FOLDER_SAVE);
+        shell_ = g_Shell;
+        g_Navigator.Reset();
+        g_Shell.SetProtagonistId(0);
+        g_Shell.SetCurrentPlace(180);
+        g_Navigator.GoToPlace(180);
+    }
+    void TearDown() override {
+        g_Shell = shell_;
+        g_Navigator.Reset();
+        fs::remove_all(root_);
+        worldtest::SampleWorldTest::TearDown();
+    }
+    fs::path Slot(int i) const { return fs::path(saveDir_) / SaveSlotFileName(i); }
+
+    fs::path root_;
+    std::string saveDir_;
+    CGameShell shell_;
+};
+
+uint32_t EventBlockSize() {
+    CSaveMemoryStream s;
+    s.OpenForWrite();
+    GetEventManager()->bSave(&s);
+    return static_cast<uint32_t>(s.Bytes().size());
+}
+
+TEST_F(SaveGame, TheHeaderCarriesSignatureVersionSizeAndTheSumOfTheBody) {
+    ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+    const std::vector<uint8_t> file = ReadAll(Slot(0));
+    const uint8_t signature[16] = {'K', 'E', 'S', 'T', 'R', 'A', 'L', 'W', 'I', 'N', ' ', ' ', ' ', ' ', ' ', 0};
+    ASSERT_GE(file.size(), 512u);
+    EXPECT_EQ(std::memcmp(file.data(), signature, 16), 0);
+    EXPECT_EQ(Le32(file, 16), 4u);
+    EXPECT_EQ(file.size(), 512u + 390576u + 15u + EventBlockSize() + 72u);
+    EXPECT_EQ(Le32(file, 20), file.size());
+    uint32_t sum = 0;
+    for (size_t i = 512; i < file.size(); ++i) sum += file[i];
+    EXPECT_EQ(Le32(file, 24), sum);
+    // Not a registered officer: no face parts in the header.
+    for (size_t i = 36; i < 180; ++i) EXPECT_EQ(file[i], 0) << i;
+    EXPECT_FALSE(fs::exists(Slot(0).string() + ".tmp"));
+}
+
+TEST_F(SaveGame, ASavedGameLoadsBackAndSavesTheSameBytes) {
+    ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+    g_Navigator.GoToFacility(3);
+    g_Shell.SetCurrentPlace(181);
+    ASSERT_EQ(bReadSaveGame("SaveDat0.QZR", 1), 1);
+    EXPECT_EQ(g_Shell.nGetStoredPlace(), 180u);
+    EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
+    ASSERT_EQ(bWriteSaveGame("SaveDat1.QZR"), 1);
+    std::vector<uint8_t> a = ReadAll(Slot(0)), b = ReadAll(Slot(1));
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        const bool clock = (i >= 24 && i < 32) || (i >= a.size() - 72 && i < a.size() - 68);
+        if (!clock) EXPECT_EQ(a[i], b[i]) << "offset " << i;
+    }
+}
+
+// A cut or damaged file is refused before anything is taken.
+TEST_F(SaveGame, ACutOrChangedFileIsRefusedAndTheGameStaysAsItWas) {
+    ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+    const std::vector<uint8_t> good = ReadAll(Slot(0));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> cut(good.begin(), good.begin() + 100000);
+    std::vector<uint8_t> changed = good;
+    changed[512 + 5000] ^= 0x01;
+    std::vector<uint8_t> version = good;
+    version[16] = 3;
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    const Case cases[] = {{"cut to 100,000 bytes", cut},
+                          {"one body byte changed", changed},
+                          {"version 3", version},
+                          {"a byte more", longer}};
+    g_Navigator.GoToFacility(5);
+    const std::vector<uint8_t> world = worldtest::SaveWorld();
+    for (const Case& c : cases) {
+        WriteAll(Slot(2), c.bytes);
+        EXPECT_EQ(bReadSaveGame("SaveDat2.QZR", 1), 0) << c.what;
+        EXPECT_EQ(bIsSaveFileLoadable("SaveDat2.QZR", 1), 0) << c.what;
+        EXPECT_EQ(g_Navigator.destination, 5u) << c.what;
+        EXPECT_EQ(worldtest::SaveWorld(), world) << c.what;
+    }
+}
+
+// Bytes of the navigator's and the shell's blocks that the game cannot run
+// from: the file is refused although its sum is right.
+TEST_F(SaveGame, NavigatorAndShellValuesOutOfRangeAreRefused) {
+    ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+    const std::vector<uint8_t> good = ReadAll(Slot(0));
+    const size_t nav = 512 + 390576, shell = good.size() - 72;
+    const struct {
+        size_t offset;
+        uint8_t value;
+        bool loads;
+    } cases[] = {
+        {nav + 0, 4, false},      {nav + 0, 5, true},       {nav + 1, 6, false},   {nav + 3, 42, false},
+        {nav + 3, 47, true},      {nav + 4, 41, true},      {nav + 9, 39, false},  {nav + 10, 0x12, true},
+        {nav + 11, 2, false},     {nav + 14, 3, false},     {nav + 14, 2, true},   {shell + 58, 20, true},
+        {shell + 59, 1, false},   {shell + 60, 46, false},  {shell + 60, 45, true}, {shell + 61, 9, false},
+        {shell + 44, 20, true},   {shell + 45, 2, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        const uint8_t old = bytes[c.offset];
+        bytes[c.offset] = c.value;
+        uint32_t sum = Le32(bytes, 24) - old + c.value;
+        std::memcpy(bytes.data() + 24, &sum, 4);
+        EXPECT_EQ(bIsSaveGameLoadable(bytes.data(), bytes.size()), c.loads ? 1 : 0) << c.offset << "=" << int(c.value);
+    }
+}
+
+// A write that cannot finish keeps the old save game.
+TEST_F(SaveGame, AFailedWriteKeepsTheOldFile) {
+    ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+    const std::vector<uint8_t> before = ReadAll(Slot(0));
+    // The temporary file's name is taken by a folder: nothing can be written.
+    fs::create_directories(Slot(0).string() + ".tmp");
+    g_Shell.SetCurrentPlace(181);
+    EXPECT_EQ(bWriteSaveGame("SaveDat0.QZR"), 0);
+    EXPECT_EQ(ReadAll(Slot(0)), before);
+}
+
+TEST_F(SaveGame, HeaderNamesAreCutToTheirFieldsAndEndWithANul) {
+    char field[12];
+    std::memset(field, 'x', sizeof field);
+    CopyHeaderText(field, sizeof field, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(std::string(field), "ABCDEFGHIJK");
+    // A double-byte character that would not fit whole is left out.
+    CopyHeaderText(field, sizeof field, "ABCDEFGHIJ\xA4\x40");
+    EXPECT_EQ(std::string(field), "ABCDEFGHIJ");
+    char full[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_EQ(HeaderText(full, sizeof full), "abcd");
+    char shorter[4] = {'a', 0, 'c', 'd'};
+    EXPECT_EQ(HeaderText(shorter, sizeof shorter), "a");
+}
+
+TEST_F(SaveGame, CountSaveFilesCountsRightSignaturesOnly) {
+    EXPECT_EQ(CountSaveFiles(), 0);
+    ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+    ASSERT_EQ(bWriteSaveGame("SaveDat4.QZR"), 1);
+    WriteAll(Slot(7), std::vector<uint8_t>(600, 0));
+    EXPECT_EQ(CountSaveFiles(), 2);
+}
+
+TEST(SlotPanelTexts, PlayTimeAndYear) {
+    EXPECT_EQ(CSlotPanel::PlayTimeText(59 * 60 + 59), std::string("59") + "\xA4\xC0");
+    EXPECT_EQ(CSlotPanel::PlayTimeText(60 * 60), "       1:00");
+    EXPECT_EQ(CSlotPanel::PlayTimeText(0), std::string(" 0") + "\xA4\xC0");
+    SaveHeader h{};
+    h.yearIndex = 0;
+    EXPECT_EQ(CSlotPanel::PanelYear(h), 129);
+    EXPECT_EQ(CSlotScreen::PanelOrigin(0).x, 12);
+    EXPECT_EQ(CSlotScreen::PanelOrigin(4).x, 272);
+    EXPECT_EQ(CSlotScreen::PanelOrigin(4).y, 224);
+    EXPECT_EQ(CSlotScreen::PanelOrigin(8).x, 532);
+    EXPECT_EQ(CSlotScreen::PanelOrigin(8).y, 384);
+}
+
+}  // namespace
