@@ -114,6 +114,11 @@ constexpr char kSystemFileName[] = "savedata.qzr";
 
 }  // namespace
 
+int bIsSystemFileImageSound(const uint8_t* bytes, size_t length) {
+    // Exactly the file's size: a longer file is as foreign as a shorter one.
+    return bytes && length == SYSTEM_FILE_SIZE && MemEqual(bytes, kSaveSignature, 16) ? 1 : 0;
+}
+
 int CSystemFile::bLoad() {
     MakeDefaults();
     CFile file;
@@ -125,8 +130,7 @@ int CSystemFile::bLoad() {
     uint32_t done = 0;
     const bool read = file.Read(buffer.data(), SYSTEM_FILE_SIZE + 1, &done);
     file.Close();
-    // Exactly the file's size: a longer file is as foreign as a shorter one.
-    if (!read || done != SYSTEM_FILE_SIZE || !MemEqual(buffer.data(), kSaveSignature, 16)) return 0;
+    if (!read || !bIsSystemFileImageSound(buffer.data(), done)) return 0;
     std::memcpy(m_image, buffer.data(), SYSTEM_FILE_SIZE);
     return 1;
 }

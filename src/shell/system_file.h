@@ -77,6 +77,9 @@ private:
 
 extern CSystemFile g_SystemFile;
 
+// 1 for exactly 24,576 bytes that start with the signature.
+int bIsSystemFileImageSound(const uint8_t* bytes, size_t length);
+
 // A person's mark, 1..255, the same at every run: what the met byte of a
 // person 0..799 holds once he is met or seen.
 int GetPersonMark(int id);
