@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the reader of the constants file "TW\WorldCon.qzr",
 // then reads every row of every table through its lookups and resets the
-// world on what was read (route ends of any value, names of any bytes).
+// world on what was read (route ends of any value, names of any bytes), and
+// lets the towns trade and price their goods by the goods and rules read.
+#include "world/goods.h"
 #include "world/place.h"
+#include "world/trade_routes.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
 
@@ -25,5 +28,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         n += place.GetName().size() + place.GetProvince() + place.GetRouteSlot(0);
     }
     for (int r = 0; r < MAP_ROUTE_COUNT; ++r) n += GetPlaceTable().GetRoute(r).placeA;
+    for (int g = -1; g <= GOODS_COUNT; ++g) {
+        const GoodsRecord* row = GetGoodsRecord(g);
+        if (!row) continue;
+        n += std::strlen(GetGoodsSecondText(*row)) + GetGoodsPictureId(*row) + IsGoodsOutOfSeason(*row);
+    }
+    for (int i = -1; i <= TRADE_RULE_COUNT; ++i) {
+        const TradeRuleRecord& rule = GetTradeRule(i);
+        n += static_cast<size_t>(GetTradeRuleResult(static_cast<int>(rule.first), static_cast<int>(rule.second)));
+        n += static_cast<size_t>(GetLocalTradeGoods(static_cast<int>(rule.result), 212));
+    }
+    RouteGoodsEntry entries[TRADE_RULE_COUNT];
+    n += static_cast<size_t>(ListTradeRouteGoods(entries, 180, 181));
+    for (int t : {180, 212, 242}) {
+        CTown& town = GetTownById(t);
+        town.AddSoldGoods(static_cast<int>(GetTradeRule(0).first % GOODS_COUNT));
+        town.UpgradeSoldGoods(static_cast<int>(GetTownStaticRecord(t - FIRST_TOWN).ownGoods));
+        town.EconomyStep();
+        town.DevelopSpecialty();
+        RunRuleProduction(t, 181);
+        n += static_cast<size_t>(town.nGetGoodsPrice(7));
+    }
     return n == 0 ? 0 : 0;
 }

@@ -702,7 +702,10 @@ int CPerson::GetJobClientFaction() const { return m_status ? m_status->jobClient
 
 // --------------------------------------------------------------- townsperson
 
-int CTownsperson::bExists() const { return bHasDebuted() && !bIsDead() && !bIsMissing(); }
+int CTownsperson::bExists() const {
+    uint32_t flags = (m_core ? *m_core : kNoCore).flags;
+    return (flags & CORE_DEBUTED) && !(flags & (CORE_DEAD | CORE_MISSING)) ? 1 : 0;
+}
 void CTownsperson::MeetProtagonist() {
     if (IsAcquainted()) return;
     SetAcquainted(1);

@@ -5,6 +5,7 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
 
 namespace {
@@ -52,13 +53,11 @@ int GetProtagonistRival() {
 int GetCountryPopulation(int country) {
     if (!bIsValidCountryId(country)) return 0;
     int sum = 0;
-    for (int c = 0; c < CASTLE_COUNT; ++c) {
-        CCastle& castle = GetCastleById(c);
-        if (castle.GetCountryId() == country) sum += castle.Row()->population;
-    }
-    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t) {
-        CTown& town = GetTownById(t);
-        if (town.GetCountryId() == country) sum += 4 * town.GetScale() + 40;
-    }
+    const CastleRecord* castles = GetPlaceTable().CastleRows();
+    for (int c = 0; c < CASTLE_COUNT; ++c)
+        if (GetPlaceStaticRecord(c).country == country) sum += castles[c].population;
+    const PlaceStateRecord* states = GetPlaceTable().StateRows();
+    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t)
+        if (GetPlaceStaticRecord(t).country == country) sum += 4 * states[t].scale + 40;
     return sum;
 }

@@ -311,8 +311,14 @@ void CPersonTable::PlaceWanderingTownspeople() {
 // ----------------------------------------------------------------- the day
 
 void CPersonTable::DailyUpdate() {
-    for (int id = 0; id < OFFICER_COUNT; ++id) m_officers[id].DailyUpdate();
-    for (int id = FIRST_EVENT_PERSON; id < STATUS_PERSON_COUNT; ++id) m_eventPersons[id - FIRST_EVENT_PERSON].DailyUpdate();
+    // Most rows of a scenario hold nobody yet: the officers' daily step is
+    // asked only of those who exist, the monthly one of everybody.
+    const bool firstOfMonth = GetDay() == 0 && GetQuarter() == 0;
+    for (COfficer& o : m_officers) {
+        if (o.bExists()) o.DailyStep();
+        if (firstOfMonth) o.MonthlyUpdate();
+    }
+    for (CEventPerson& p : m_eventPersons) p.DailyUpdate();
     if (GetDay() != 0) return;
     int yearIndex = GetYearIndex();
     for (int i = 0; i < FIRST_GENERIC_OPPONENT - FIRST_TOWNSPERSON; ++i) {

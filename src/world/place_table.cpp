@@ -198,10 +198,15 @@ int CPlaceTable::nGetPlaceId(const CPlace* place) const {
     if (place == &m_fallbackTown) return FIRST_TOWN;
     if (place == &m_fallbackMountainFort) return FIRST_MOUNTAIN_FORT;
     if (place == &m_fallbackSeaFort) return FIRST_SEA_FORT;
+    // The id follows from the handle's address in its kind's array.
     auto index = [place](const auto& array, int count) -> int {
-        for (int i = 0; i < count; ++i)
-            if (place == &array[i]) return i;
-        return -1;
+        uintptr_t first = reinterpret_cast<uintptr_t>(static_cast<const CPlace*>(&array[0]));
+        uintptr_t at = reinterpret_cast<uintptr_t>(place);
+        if (at < first) return -1;
+        uintptr_t offset = at - first;
+        size_t size = sizeof array[0];
+        if (offset % size != 0 || offset / size >= static_cast<uintptr_t>(count)) return -1;
+        return static_cast<int>(offset / size);
     };
     int i = -1;
     switch (place->GetPlaceKind()) {

@@ -307,7 +307,8 @@ public:
     void MonthlyFinances();
     void CheckTakeOverFaction() {}
     void CheckTopMeritNotice() {}
-    void ReportTradeRoutes() {}
+    // A merchant master hears how his trade routes did this month.
+    void ReportTradeRoutes();
     void YearlyBranchAccounts() {}
     void PayForceDues() {}
     void WaterBandDailyPart();

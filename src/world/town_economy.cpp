@@ -402,14 +402,17 @@ void CTown::EconomyStep() {
     const int k = GetCountryPopulation(GetCountryId());
     const bool foreign = id >= FIRST_FOREIGN_TOWN;
     const int foothold = GetFoothold();
-    const bool sellsPastry = SellsGoods(31) || SellsGoods(4) || SellsGoods(36) || SellsGoods(56);
+    bool sold[GOODS_COUNT] = {};
+    for (int s = 0; s < SOLD_SLOTS; ++s)
+        if (IsGoods(r->soldGoods[s])) sold[r->soldGoods[s]] = true;
+    const bool sellsPastry = sold[31] || sold[4] || sold[36] || sold[56];
     for (int g = 0; g < GOODS_COUNT; ++g) {
-        if (SellsGoods(g)) continue;
+        if (sold[g]) continue;
         if (foothold == 0 && g == 2) continue;
         if (foothold == 2 && (g == 72 || g == 73)) continue;
         if (g == 3 && sellsPastry) continue;
-        if (g == 34 && SellsGoods(0)) continue;
-        if (g == 0 && SellsGoods(34)) continue;
+        if (g == 34 && sold[0]) continue;
+        if (g == 0 && sold[34]) continue;
         SubGoodsSupply(g, foreign ? static_cast<int>(RandAlt(10)) + 130 : k / 6);
     }
     UpdatePrices();

@@ -4,6 +4,7 @@
 #include "world/place.h"
 #include "world/trade_routes.h"
 #include "world/world_data.h"
+#include "world/world_notices.h"
 
 #include "sample_world.h"
 
@@ -128,6 +129,35 @@ TEST_F(TradeRoutes, BadIndicesReadRouteZeroAndWriteNothing) {
         r.Open(3, 1, 200, 201, 0);
     }
     EXPECT_EQ(std::memcmp(before.data(), GetTradeRouteTable().Rows(), before.size()), 0);
+}
+
+std::vector<int> g_talks;
+void RecordTalk(int kind, int a, int b, int c) {
+    if (kind == NOTICE_TALK) g_talks.push_back(b);
+}
+
+TEST_F(TradeRoutes, AMerchantMasterHearsHowHisRoutesDid) {
+    g_Shell.SetProtagonistId(40);
+    SetWorldNoticeObserver(RecordTalk);
+    struct Case {
+        int cls, result, message, merit;
+    } cases[] = {{12, 5000, 10217, 100}, {12, 2000, 10217, 0}, {12, -5, 10218, 0}, {12, 20000, 10217, 300},
+                 {13, 0, 10219, 0},      {13, -40, 10220, 0}};
+    for (const Case& c : cases) {
+        g_talks.clear();
+        SetBits16(GetPersonTable().BaseRows()[40].classWord, static_cast<uint32_t>(c.cls), BASE_CLASS_MASK);
+        GetPerson(40).SetMerchantMerit(0);
+        Row(0).result = c.result;
+        GetProtagonistTable().ReportTradeRoutes();
+        ASSERT_EQ(g_talks.size(), 1u) << c.result;
+        EXPECT_EQ(g_talks[0], c.message);
+        EXPECT_EQ(GetPerson(40).GetMerchantMerit(), c.merit) << c.result;
+    }
+    g_talks.clear();
+    GetTradeRouteTable().GetRoute(0).SetTrader(41);
+    GetProtagonistTable().ReportTradeRoutes();
+    EXPECT_TRUE(g_talks.empty()) << "no report without a route of his own";
+    SetWorldNoticeObserver(nullptr);
 }
 
 }  // namespace
