@@ -30,12 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // there, so no trigger list is built).
         const std::vector<uint8_t> after = Save(*db);
         if (after.size() > size || std::vector<uint8_t>(data, data + after.size()) != after) {
-            // Ids beyond the count are written as -1 whatever the block held.
+            // Ids beyond the count are written as -1 whatever the block held,
+            // and the job's three texts always end with a NUL in their fields.
             const uint32_t count = after.size() >= 8 ? after[4] | after[5] << 8 | after[6] << 16 | after[7] << 24 : 0;
-            bool onlyUnusedIds = after.size() <= size;
-            for (size_t i = 0; i < after.size() && onlyUnusedIds; ++i)
-                if (after[i] != data[i] && !(i >= 8 + 4 * size_t{count} && i < 8 + 4 * 64)) onlyUnusedIds = false;
-            if (!onlyUnusedIds) std::abort();
+            const size_t end = after.size();
+            bool allowed = after.size() <= size;
+            for (size_t i = 0; i < after.size() && allowed; ++i) {
+                const bool unusedId = i >= 8 + 4 * size_t{count} && i < 8 + 4 * 64;
+                const bool textEnd = i == end - 43 || i == end - 30 || i == end - 5;
+                if (after[i] != data[i] && !unusedId && !(textEnd && after[i] == 0)) allowed = false;
+            }
+            if (!allowed) std::abort();
         }
     } else if (Save(*db) != before) {
         std::abort();
