@@ -18,7 +18,11 @@ int HeadOfFaction(int faction) {
 
 }  // namespace
 
-CTriggerContext::CTriggerContext() { Reset(); }
+// Only the defaults: the event system's own contexts are made before the
+// shell exists, so the current place is read when a walk starts (Reset).
+CTriggerContext::CTriggerContext() {
+    for (int i = 0; i < CTX_WORD_COUNT; ++i) m_words[i] = kDefaults[i];
+}
 
 void CTriggerContext::Reset() {
     for (int i = 0; i < CTX_WORD_COUNT; ++i) m_words[i] = kDefaults[i];
