@@ -185,7 +185,7 @@ void EventDatabase::BuildTriggerLists(uint32_t maxima[5]) {
                 list.ids[list.filled + taken] = file->GetOpenId();
                 at += length;
             }
-            std::memcpy(list.headers.data() + list.writePos, data.data() + from, size);
+            if (size) std::memcpy(list.headers.data() + list.writePos, data.data() + from, size);
             list.filled += taken;
             list.writePos += size;
         }
