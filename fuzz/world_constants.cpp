@@ -3,6 +3,8 @@
 // world on what was read (route ends of any value, names of any bytes), and
 // lets the towns trade and price their goods by the goods and rules read.
 #include "world/goods.h"
+#include "world/faction_tables.h"
+#include "world/organisation_records.h"
 #include "world/place.h"
 #include "world/trade_routes.h"
 #include "world/world_constants.h"
@@ -28,6 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         n += place.GetName().size() + place.GetProvince() + place.GetRouteSlot(0);
     }
     for (int r = 0; r < MAP_ROUTE_COUNT; ++r) n += GetPlaceTable().GetRoute(r).placeA;
+    // The organisations' rows, through the handles that read them.
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        n += GetMountainBandTable().GetBand(b).GetNameText().size() + GetMountainBandTable().GetBand(b).GetNameReading().size();
+        n += GetWaterBandTable().GetBand(b).GetNameText().size() + GetWaterBandTable().GetBand(b).GetNameReading().size();
+    }
+    for (int z = -1; z <= WATERWAY_COUNT; ++z) {
+        CWaterwayZone& zone = GetWaterwayTable().GetZone(z);
+        n += zone.GetName().size() + zone.GetPortOwner() + zone.GetProvince() + GetWaterwayProvince(z);
+        for (int k = 0; k < 4; ++k) n += zone.GetNeighbour(k) + GetWaterwayNeighbourZone(z, k);
+        n += GetWaterwayTable().FindZoneByPort(FIRST_SEA_FORT + (z & 15));
+    }
+    for (int s = 0; s < SECT_COUNT; ++s) n += GetMartialSectTable().GetSect(s).GetName().size();
+    for (int h = 0; h < MERCHANT_HOUSE_COUNT; ++h) n += GetMerchantHouseTable().GetHouse(h).GetNameText().size();
+    for (int i = -1; i <= RENEWAL_NAME_COUNT; ++i) n += std::strlen(GetRenewalNameRow(i).givenName);
     for (int g = -1; g <= GOODS_COUNT; ++g) {
         const GoodsRecord* row = GetGoodsRecord(g);
         if (!row) continue;

@@ -54,6 +54,9 @@ void PaintFramePiece(Canvas& c, PieceSides sides, int band, Rgba colour, bool fi
 // 3 disabled; caps round their outer end.
 void PaintPlatePiece(Canvas& c, uint32_t x0, uint32_t width, bool leftEnd, bool rightEnd, Rgba colour, int state);
 
+// A 304 x 400 portrait of the face number (transparent around the figure).
+void PaintPortrait(Canvas& c, uint32_t face);
+
 // Directives of the manifest whose painters live beside the widgets that use
 // them: each takes the words of its line and adds its pictures through `add`
 // (id, canvas, archive format, with an alpha plane).

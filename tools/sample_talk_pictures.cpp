@@ -270,6 +270,8 @@ bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
     return dx * dx + dy * dy <= 1.0;
 }
 
+}  // namespace
+
 void PaintPortrait(Canvas& c, uint32_t face) {
     const uint32_t h = Hash(face * 2654435761u + 17);
     const Rgba robes[6] = {{120, 40, 40, 255}, {40, 70, 120, 255}, {50, 100, 60, 255},
@@ -324,38 +326,19 @@ void PaintPortrait(Canvas& c, uint32_t face) {
         }
 }
 
-// The small face (80 x 80): the head of the full figure, 160 x 160 pixels
-// from (72, 92), each 2 x 2 block averaged; transparent pixels stay so.
-Canvas SmallFace(const Canvas& figure) {
-    Canvas small(80, 80);
-    for (uint32_t y = 0; y < 80; ++y)
-        for (uint32_t x = 0; x < 80; ++x) {
-            uint32_t r = 0, g = 0, b = 0, n = 0;
-            for (uint32_t dy = 0; dy < 2; ++dy)
-                for (uint32_t dx = 0; dx < 2; ++dx) {
-                    const Rgba& p = figure.px[size_t{92 + 2 * y + dy} * figure.w + 72 + 2 * x + dx];
-                    if (p.a == 0) continue;
-                    r += p.r, g += p.g, b += p.b, ++n;
-                }
-            if (n) small.At(x, y) = Rgba{static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n), static_cast<uint8_t>(b / n), 255};
-        }
-    return small;
-}
-
-// portraits BASE [small] A-B ...: full figures (304 x 400), or small faces.
+// portraits BASE A-B ...: the full figures (304 x 400).
+namespace {
 void PaintPortraits(const std::vector<std::string>& w, const AddPicture& add) {
-    if (w.size() < 3) throw std::runtime_error("portraits BASE [small] A-B ...");
+    if (w.size() < 3) throw std::runtime_error("portraits BASE A-B ...");
     const uint32_t base = Id(w[1]);
-    const bool small = w[2] == "small";
-    for (size_t i = small ? 3 : 2; i < w.size(); ++i) {
+    for (size_t i = 2; i < w.size(); ++i) {
         if (w[i] == "lz") continue;
         size_t dash = w[i].find('-');
         uint32_t a = Id(w[i].substr(0, dash)), b = dash == std::string::npos ? a : Id(w[i].substr(dash + 1));
         for (uint32_t face = a; face <= b; ++face) {
             Canvas c(304, 400);
             PaintPortrait(c, face);
-            if (small) add(base + face, SmallFace(c), 1, false);
-            else add(base + face, c, 1, false);
+            add(base + face, c, 1, false);
         }
     }
 }

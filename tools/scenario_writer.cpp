@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "tools/item_catalogue_writer.h"
 #include "tools/kit.h"
+#include "tools/organisation_sources.h"
 #include "tools/market_sources.h"
 #include "tools/scramble_writer.h"
 #include "tools/world_sources.h"
@@ -149,6 +150,7 @@ CompiledWorld EmptyWorld() {
     }
     std::memset(w.chunks[21].data(), FACTION_NONE, w.chunks[21].size());
     for (int r = 0; r < REGION_COUNT; ++r) w.chunks[21][4 * r + 2] = w.chunks[21][4 * r + 3] = 0;
+    EmptyOrganisations(w);
     w.tacticStartData.assign(TACTIC_START_FILE_SIZE, 0xFF);
     w.artStartData.assign(ART_START_FILE_SIZE, 0xFF);
     return w;
@@ -374,7 +376,8 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
         PutRow(out.chunks[10], t, r);
     }
     out.chunks[22] = BuildTradeRouteChunk(markets);
-    return BuildItemStateChunk(sourceDir, out.chunks[18], error);
+    if (!BuildItemStateChunk(sourceDir, out.chunks[18], error)) return false;
+    return CompileOrganisations(sourceDir, out, error);
 }
 
 bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out, std::string& error) {
@@ -454,7 +457,9 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         uint32_t rowSize;
         uint32_t count;
     };
-    const Section sections[] = {
+    std::vector<ConstantSection> organisations;
+    if (!BuildOrganisationSections(sourceDir, organisations, error)) return false;
+    std::vector<Section> sections = {
         {WORLD_CONSTANTS_SECTION_PERSONS, rows.data(), sizeof(PersonStaticRecord), static_cast<uint32_t>(rows.size())},
         {WORLD_CONSTANTS_SECTION_PLACE_NAMES, names.data(), sizeof(PlaceNameRecord), static_cast<uint32_t>(names.size())},
         {WORLD_CONSTANTS_SECTION_PLACES, statics.data(), sizeof(PlaceStaticRecord), static_cast<uint32_t>(statics.size())},
@@ -464,7 +469,8 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         {WORLD_CONSTANTS_SECTION_GOODS, markets.goods.data(), sizeof(GoodsRecord), static_cast<uint32_t>(markets.goods.size())},
         {WORLD_CONSTANTS_SECTION_TRADE_RULES, markets.rules.data(), sizeof(TradeRuleRecord), static_cast<uint32_t>(markets.rules.size())},
     };
-    const uint32_t count = sizeof sections / sizeof sections[0];
+    for (const ConstantSection& o : organisations) sections.push_back({o.id, o.rows.data(), o.rowSize, o.count});
+    const uint32_t count = static_cast<uint32_t>(sections.size());
     uint32_t at = 12 + 16 * count;
     out.assign(at, 0);
     std::memcpy(out.data(), "TSWCONST", 8);

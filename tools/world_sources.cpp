@@ -19,13 +19,7 @@ std::vector<std::string> SplitCsv(const std::string& line) {
     return cells;
 }
 
-namespace {
-
-// Reads a table with a header line of column names; each row is handed over
-// as a column-name lookup. An empty cell reads -1.
-bool ReadTable(const std::string& path, const std::function<bool(const std::function<std::string(const char*)>&,
-                                                                 std::string&)>& row,
-               std::string& error) {
+bool ReadTable(const std::string& path, const TableRowReader& row, std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = "no " + path;
@@ -60,6 +54,8 @@ bool ReadTable(const std::string& path, const std::function<bool(const std::func
     }
     return true;
 }
+
+namespace {
 
 int Num(const std::string& cell) { return cell.empty() ? -1 : std::atoi(cell.c_str()); }
 

@@ -2,6 +2,7 @@
 // and factions (data/sample/world), read into plain rows for the writers.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ struct WorldSources {
 // Reads places.csv, countries.csv, routes.csv, place_names.csv, factions.csv
 // and relations.csv of `dir`; false with a reason when one is missing or wrong.
 bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& error);
+
+// Reads a table with a header line of column names; each row is handed over
+// as a column-name lookup (a missing column reads empty); the row reader
+// answers false with a reason to refuse the file.
+using TableCell = std::function<std::string(const char*)>;
+using TableRowReader = std::function<bool(const TableCell&, std::string&)>;
+bool ReadTable(const std::string& path, const TableRowReader& row, std::string& error);
 
 // Comma-separated cells of a line (an empty last cell is kept).
 std::vector<std::string> SplitCsv(const std::string& line);

@@ -157,6 +157,10 @@ intptr_t FrameWindowProc(const WinMsg& msg) {
         if (IsImeOpen(msg.window) && g_CaretEdit.active)
             g_CaretEdit.OnChar(msg.window, static_cast<uint32_t>(msg.wParam));
         break;
+    case WM_IME_COMPOSITION:
+        if (IsImeOpen(msg.window) && g_CaretEdit.active)
+            g_CaretEdit.OnComposition(reinterpret_cast<const char*>(msg.lParam), static_cast<int32_t>(msg.wParam));
+        break;
     case WM_CLOSE:
         // The platform's close request is the window's close command: the
         // player confirms it first. While closing, nothing more is asked.
@@ -168,6 +172,10 @@ intptr_t FrameWindowProc(const WinMsg& msg) {
         }
         break;
     case WM_TIMER:
+        if (msg.wParam == kCaretBlinkTimer) {
+            g_CaretEdit.Blink();
+            break;
+        }
         TickAnimationTimers();
         RunInputHooks();
         break;

@@ -1,7 +1,6 @@
 #include "engine/app.h"
 
 #include "platform/platform.h"
-#include "ui/ime.h"
 
 #include <cstring>
 
@@ -19,7 +18,7 @@ intptr_t CApplication::bPumpMessage() {
     WinMsg msg;
     if (!TranslateEvent(ev, msg)) return 0;
     // No accelerator table is ever set, so nothing is translated here.
-    if (msg.message == WM_TIMER && msg.window != kFrameWindow && !IsImeOpen(kFrameWindow)) return 0;
+    if (msg.message == WM_TIMER && msg.window != kFrameWindow && !plat::IsTextInputActive()) return 0;
     // A wait that blocks by itself lets its own pumps skip the idle
     // millisecond; whatever loop the window procedure runs idles as usual.
     struct IdleWhileDispatching {
@@ -135,12 +134,30 @@ bool CApplication::TranslateEvent(const plat::Event& ev, WinMsg& msg) {
     case EventKind::Paint:
         msg.message = WM_PAINT;
         return true;
+    case EventKind::Composition:
+        std::memcpy(m_composition, ev.text, sizeof m_composition);
+        m_composition[sizeof m_composition - 1] = 0;
+        msg.message = WM_IME_COMPOSITION;
+        msg.wParam = static_cast<uintptr_t>(ev.cursor < 0 ? 0 : ev.cursor);
+        msg.lParam = reinterpret_cast<intptr_t>(m_composition);
+        return true;
     default:
         return false;
     }
     msg.wParam = mk;
     msg.lParam = MakeLParam(ev.x, ev.y);
     return true;
+}
+
+bool CApplication::bTakeNextChar(uint8_t& ch, int tries) {
+    plat::Event ev;
+    for (int i = 0; i < tries; ++i) {
+        if (!plat::TakeCharEvent(ev)) continue;
+        ++m_eventsTaken;
+        ch = ev.ch;
+        return true;
+    }
+    return false;
 }
 
 bool CApplication::IsVirtualKeyHeld(uint32_t vk) const {

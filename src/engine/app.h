@@ -27,6 +27,7 @@ constexpr uint32_t WM_ACTIVATEAPP = 0x001C;     // wParam: 1 active, 0 inactive
 constexpr uint32_t WM_KEYDOWN = 0x0100;         // wParam: virtual key; lParam: repeat 1
 constexpr uint32_t WM_KEYUP = 0x0101;
 constexpr uint32_t WM_CHAR = 0x0102;            // wParam: the character byte
+constexpr uint32_t WM_IME_COMPOSITION = 0x010F;  // wParam: cursor byte; lParam: the Big5 text (NUL-ended)
 constexpr uint32_t WM_SYSKEYDOWN = 0x0104;      // a key pressed with Alt held
 constexpr uint32_t WM_SYSKEYUP = 0x0105;
 constexpr uint32_t WM_TIMER = 0x0113;           // 275; wParam: timer id
@@ -125,6 +126,11 @@ public:
     // Forgets held keys and the cursor (a fresh process; for tests).
     void ResetInputState();
 
+    // Takes the next character waiting in the queue (a Big5 trail byte that
+    // follows its lead byte), trying up to `tries` times without waiting;
+    // the other waiting events keep their order.
+    bool bTakeNextChar(uint8_t& ch, int tries = 10);
+
     // Turns a platform event into its window message; false for none.
     bool TranslateEvent(const plat::Event& ev, WinMsg& msg);
 
@@ -136,6 +142,7 @@ private:
     uint32_t m_mods = 0;  // plat::Mod* bits
     bool m_leftHeld = false, m_rightHeld = false;
     uint8_t m_keys[256] = {};
+    char m_composition[64] = {};  // the text of the last composition message
 };
 
 extern CApplication g_App;

@@ -1,32 +1,51 @@
-// The event manager: the event system's one object. Its start-up and shut-down
-// are virtual; the event-script files are not read yet.
+// The event manager: the event system's one object. It holds the event
+// database and the script player and reads the script files; the game shell
+// calls it at start-up, for a new game, inside every saved game and at exit.
 #pragma once
 
 #include "engine/file.h"
+#include "events/event_database.h"
+#include "events/event_files.h"
+#include "events/script_player.h"
+
+#include <memory>
 
 class CSaveFile;
 
-class EventManager {
+class EventManager : public EventDatabase, public EventScriptPlayer {
 public:
-    virtual ~EventManager() = default;
-    // Initialises the event system at start-up.
-    virtual void Init() { m_initialised = true; }
-    // Releases the script player, the reader and the event data at shut-down;
-    // safe when never initialised.
-    virtual void Shutdown() { m_initialised = false; }
+    EventManager() = default;
+    ~EventManager() override;
+
+    // Creates the script reader (closed) at start-up.
+    virtual void Init();
+    // Sets the database up for a new game of the protagonist.
+    virtual void StartGame(int protagonist, int scenario);
+    // The database's block inside a saved game; 1 when it went whole.
+    int bSave(CSaveFile* stream) override;
+    // Reads the block; 0 (the game as it was) when it is not whole and sound.
+    int bLoad(CSaveFile* stream) override;
+    // Closes and frees the reader and clears the database; safe when never
+    // initialised.
+    virtual void Shutdown();
     bool IsInitialised() const { return m_initialised; }
-    // The event manager's body in a save game, after the navigator's block.
-    // Until the event database exists it is a fixed block with its marker.
-    virtual int bSave(CSaveFile* file);
-    // 0 (nothing taken) when the block is short or its marker is wrong.
-    virtual int bLoad(CSaveFile* file);
+
+    CEventScriptFile* GetScriptFile() { return m_scriptFile.get(); }
+    // The owner of the done bits for the protagonist: his lord, his house's
+    // or band's index, or 1101.
+    static int FindDoneBitOwner(int protagonist);
 
 private:
     bool m_initialised = false;
+    std::unique_ptr<CEventScriptFile> m_scriptFile;
+    uint32_t m_closingDeferred = 0;
+    uint32_t m_firing = 0;
 };
 
 extern EventManager g_EventManager;
 EventManager* GetEventManager();
+EventDatabase* GetEventDatabase();
+EventScriptPlayer* GetEventScriptPlayer();
 
 // The event trace log; closed until tracing is switched on.
 extern CFile g_EventTraceFile;

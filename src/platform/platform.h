@@ -17,6 +17,10 @@
 
 namespace plat {
 
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+};
+
 // ---------------------------------------------------------------- events
 
 enum class EventKind : uint8_t {
@@ -34,6 +38,8 @@ enum class EventKind : uint8_t {
     Wheel,         // wheel = signed distance, 120 per notch, positive away from the user
     Timer,         // timerId = id given to SetTimer
     Paint,         // the window needs its picture again
+    Composition,   // text = what the input method is composing (Big5, NUL-ended; empty: it
+                   // ended), cursor = the byte in it where its cursor stands
 };
 
 enum : uint32_t { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
@@ -48,12 +54,32 @@ struct Event {
     uint32_t timerId = 0;      // for Timer
     bool active = false;       // for Activate
     uint32_t time = 0;         // tick count when the event was taken
+    char text[64] = {};        // for Composition
+    int32_t cursor = 0;        // for Composition
 };
 
 // Takes at most one pending event without blocking. When nothing is pending the
 // backend may idle up to 1 ms (the real clock sleeps; the virtual clock moves on
 // to the next due event) and returns false.
 bool PollEvent(Event& out);
+
+// ------------------------------------------------------------ text input
+//
+// Text input (the system's input method) is off at start-up, so that keys
+// stay keys; a text field turns it on while it takes text. While it is on,
+// typed text arrives as Char events (Big5 bytes; a character with no Big5 code
+// is left out) and the input method's composition as Composition events;
+// keys the input method takes while it composes are not reported.
+
+void StartTextInput();
+void StopTextInput();
+bool IsTextInputActive();
+// Where the text goes, in page coordinates: the input method shows its
+// candidates next to it.
+void SetTextInputRect(const Rect& rect);
+// Takes the first pending Char event, leaving the other events in their
+// order; false when none is pending.
+bool TakeCharEvent(Event& out);
 
 // ------------------------------------------------------------- waiting
 //
@@ -103,9 +129,6 @@ bool IsFullScreen();
 bool HasFrameWindow();
 void DestroyFrameWindow();
 
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
-};
 
 // Shows the rectangle `dirty` of an 800x600 RGB555 page (pitch in pixels).
 void Present(const uint16_t* page, int pitchPixels, const Rect& dirty);
@@ -227,6 +250,8 @@ int64_t FileWriteTime(const std::string& path);
 // UTF-8 <-> Big5 (code page 950). Bad sequences become a visible replacement
 // ('?' in Big5, U+FFFD in UTF-8); never fails.
 std::string Utf8ToBig5(const std::string& utf8);
+// The same, but a character with no Big5 code is left out (typed text).
+std::string Utf8ToBig5Typed(const std::string& utf8);
 std::string Big5ToUtf8(const std::string& big5);
 
 // ------------------------------------------------------------- diagnostics

@@ -1,8 +1,4 @@
-// The input method editor of the program's one text field.
+// The input method of the program's one text field: see ui/caret_edit.h.
 #pragma once
 
-#include "engine/app.h"
-
-// 1 while the window's input method editor is open, else 0. No editor is
-// opened on this platform until the caret text field takes text input.
-int IsImeOpen(WindowHandle window);
+#include "ui/caret_edit.h"

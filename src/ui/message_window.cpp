@@ -216,11 +216,8 @@ void CMessageWindow::PlaceWindow(const CRect& rect, int32_t speaker) {
     Attach();
     m_text.SetPos(CPoint{rect.x, rect.y});
     if (m_text.w != rect.w || m_text.h != rect.h) {
-        // Re-created off the layer: an attached window resets (and frees its
-        // picture) when it is initialised again.
-        m_text.Detach();
         m_text.CreateCanvas(CPoint{rect.x, rect.y}, zOrder, CSize{rect.w, rect.h}, nullptr);
-        m_text.Attach();
+        if (!m_text.bIsAttached()) m_text.Attach();
     }
     m_text.SetVisible(1);
     m_frame.SetPos(CPoint{rect.x, rect.y});
@@ -231,13 +228,9 @@ void CMessageWindow::PlaceWindow(const CRect& rect, int32_t speaker) {
 void CMessageWindow::ApplySpeakerFrame() {
     CSurface* s = m_frame.OwnedSurface();
     if (!s) return;
-    if (s->width != kMaxBox.w || s->height != kMaxBox.h) {
-        bool attached = m_frame.bIsAttached();
-        m_frame.Detach();
+    if (s->width != kMaxBox.w || s->height != kMaxBox.h)
         m_frame.CreateSurface(CPoint{m_frame.x, m_frame.y}, m_frame.zOrder, kFormat555, kMaxBox, nullptr, nullptr,
                               nullptr, nullptr, 0, 0);
-        if (attached) m_frame.Attach();
-    }
     s = m_frame.OwnedSurface();
     s->SetColourKey16(0x8000);
     s->Clear(nullptr);
@@ -332,10 +325,9 @@ void CMessageWindow::PlaceTextBox(const CRect& rect) {
 }
 
 void CMessageWindow::DrawFrameForSize(const CSize& size) {
-    m_frame.Detach();
     m_frame.CreateSurface(CPoint{m_frame.x, m_frame.y}, m_frame.zOrder, kFormat555, size, nullptr, nullptr, nullptr,
                           nullptr, 0, 0);
-    m_frame.Attach();
+    if (!m_frame.bIsAttached()) m_frame.Attach();
     // The text and the marker stay over the frame (equal z-orders keep the
     // order of attaching).
     m_text.Detach();
@@ -374,6 +366,7 @@ void CMessageWindow::DrawFrameForSize(const CSize& size) {
 void CMessageWindow::LayoutText(const char* text) {
     CSurface* canvas = m_text.OwnedSurface();
     m_pages = 0;
+    m_lastText = text ? text : "";
     if (!canvas || !text) return;
     canvas->Clear(nullptr);
     CTextPrinter printer(canvas);

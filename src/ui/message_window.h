@@ -18,6 +18,7 @@
 #include "ui/sprite_window.h"
 
 #include <cstdint>
+#include <string>
 
 class CPerson;
 struct MenuDesc;
@@ -98,6 +99,8 @@ public:
     CRect GetBoxRect() const { return CRect(x, y, w, h); }
     uint32_t GetPageCount() const { return m_pages; }
     uint32_t GetPortraitDraws() const { return m_portraitDraws; }
+    // The text shown last (Big5), as it was laid out.
+    const std::string& GetLastText() const { return m_lastText; }
     CPictureWindow& Portrait() { return m_portrait; }
     CPictureWindow& NamePlate() { return m_plate; }
     CCanvasWindow& TextCanvas() { return m_text; }
@@ -131,6 +134,7 @@ private:
     uint16_t m_textColour = kTalkTextColour;
     uint32_t m_pages = 0;
     uint32_t m_portraitDraws = 0;
+    std::string m_lastText;
 
     CPictureWindow m_frame;
     CCanvasWindow m_text;

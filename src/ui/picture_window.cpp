@@ -30,11 +30,23 @@ CSurface* CPictureWindow::ReplaceOwnedSurface() {
     return m_owned;
 }
 
+void CPictureWindow::PlaceOver(CSurface* picture, uint32_t z, const CRect& rect, CNode* parent) {
+    // A window on a layer keeps its place there: initialising it on the layer
+    // would reset it, and the reset frees the picture just made.
+    CWindowList* layer = layerList;
+    if (layer) CWindow::Reset();
+    Init(z, rect, parent, 255);
+    SetSurface(picture, nullptr);
+    if (layer) {
+        layer->InsertSorted(this);
+        InvalidateIfShown();
+    }
+}
+
 int CPictureWindow::LoadImage(const CPoint& pos, uint32_t z, uint32_t id, CNode* parent, uint32_t loadFlags) {
     CSurface* picture = ReplaceOwnedSurface();
     if (!LoadArchiveImage(picture, id, loadFlags)) return 0;
-    Init(z, CRect{pos.x, pos.y, picture->width, picture->height}, parent, 255);
-    SetSurface(picture, nullptr);
+    PlaceOver(picture, z, CRect{pos.x, pos.y, picture->width, picture->height}, parent);
     return 1;
 }
 
@@ -43,17 +55,15 @@ int CPictureWindow::CreateSurface(const CPoint& pos, uint32_t z, int format, con
                                   const uint8_t* alphaSource, int alphaPlane, int clearAlpha) {
     CSurface* picture = ReplaceOwnedSurface();
     if (!picture->bCreate(format, size, pixelSource, paletteSource, alphaPlane, alphaSource, clearAlpha)) return 0;
-    Init(z, CRect{pos.x, pos.y, size.w, size.h}, parent, 255);
-    SetSurface(picture, nullptr);
+    PlaceOver(picture, z, CRect{pos.x, pos.y, size.w, size.h}, parent);
     return 1;
 }
 
 int CCanvasWindow::CreateCanvas(const CPoint& pos, uint32_t z, const CSize& size, CNode* parent) {
     CSurface* canvas = ReplaceOwnedSurface();
     if (!canvas->bCreate(kFormat555, size, nullptr, nullptr, 1, nullptr, 1)) return 0;
-    Init(z, CRect{pos.x, pos.y, size.w, size.h}, parent, 255);
     canvas->SetColourKey16(0x8000);
     canvas->Clear(nullptr);
-    SetSurface(canvas, nullptr);
+    PlaceOver(canvas, z, CRect{pos.x, pos.y, size.w, size.h}, parent);
     return 0;
 }

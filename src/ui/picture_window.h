@@ -33,6 +33,8 @@ protected:
     // a window that showed the old one shows the new one.
     CSurface* ReplaceOwnedSurface();
     void FreeOwnedSurface();
+    // Initialises the window over its new owned picture.
+    void PlaceOver(CSurface* picture, uint32_t z, const CRect& rect, CNode* parent);
 
     CSurface* m_owned = nullptr;
 };

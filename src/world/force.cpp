@@ -9,6 +9,8 @@
 #include "sim/faction_think.h"
 #include "ui/message_window.h"
 #include "world/careers.h"
+#include "world/succession.h"
+#include "world/sorted_id_lists.h"
 #include "world/world_notices.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -661,3 +663,55 @@ void CForceTable::DailyUpdate() {
 }
 
 CForce& GetForceByIndex(int index) { return GetForceTable().GetForce(index); }
+
+// ------------------------------------------------------------ absorbing
+
+void CForce::AbsorbForce(int o) {
+    const int self = nGetIndex();
+    if (!bIsForceFactionId(o) || o == self || !IsActive()) return;
+    const int lord = GetForceByIndex(o).GetHeadId();
+    std::vector<std::pair<int, int>> castles;
+    for (int c = 0; c < CASTLE_COUNT; ++c)
+        if (GetPlaceById(c).GetOwnerFactionId() == o) castles.push_back({c, GetPlaceById(c).GetHolderId()});
+    uint32_t officers[OFFICER_COUNT];
+    int count = 0;
+    for (int p = 0; p < OFFICER_COUNT; ++p)
+        if (GetPerson(p).bExists() && GetPerson(p).GetForceIndex() == o) officers[count++] = static_cast<uint32_t>(p);
+    SortPersonIds(1, officers, count, 1, 0, nullptr, PERSON_NONE);
+    const int lordHome = bIsOfficerId(lord) ? GetPerson(lord).GetHomePlaceId() : PLACE_NONE;
+    for (int i = 0; i < count; ++i) {
+        const int id = static_cast<int>(officers[i]);
+        CPerson& m = GetPerson(id);
+        if (bIsValidPostId(m.GetPost())) m.SetPost(POST_NONE);
+        m.SetQualified(0);
+        if (id == lord) {
+            // The fallen lord serves as the first of the new lord's vassals.
+            const int cls = castles.size() > 1 ? 7 : 6;
+            m.SetStanding(1, PERSON_NONE);
+            m.SetClass(cls, 0, 0);
+            m.SetOwnMerit(GetClassMeritThreshold(cls));
+            m.ClearJob();
+            continue;
+        }
+        if (m.GetClass() <= 5) {
+            const int standing = m.GetVassalStatus();
+            const int superior = m.GetStoredSuperior();
+            if (standing == 1 || (standing == 2 && bIsPersonId(superior) && GetPerson(superior).GetClass() <= 5)) {
+                m.SetStanding(2, lord);
+            } else if (standing == 3) {
+                m.SetStanding(2, lord);
+                m.SetHomePlace(lordHome);
+            }
+            if (m.GetClass() == 5) m.SetClass(4, 0, 0);
+        }
+        m.SetForceByIndex(self);
+    }
+    for (int f = 0; f < FACTION_COUNT; ++f) {
+        if (f == o || bIsMerchantHouseFactionId(f)) continue;
+        if (GetFactionById(f).GetRelationStatus(o) == 2) GetFactionById(f).ChangeRelation(self, 2);
+    }
+    CollapseFaction(lord, 1, PERSON_NONE, PERSON_NONE);
+    if (bIsPersonId(lord)) GetPerson(lord).SetForceByIndex(self);
+    for (const auto& [castle, holder] : castles) GetPlaceById(castle).SetHolderId(holder);
+    CheckUnificationEnding(self);
+}

@@ -115,6 +115,10 @@ public:
     void ChooseEmblem();
 
     void DailyStep();
+    // Force o gives itself up to this force: its officers come over below
+    // its lord, the factions serving it serve this one, and its castles pass
+    // over with their castellans.
+    void AbsorbForce(int o);
 
 private:
     ForceRecord* WritableRecord() const;
@@ -158,6 +162,7 @@ private:
 };
 
 CForce& GetForceByIndex(int index);
+// The merit a person of the class 0..23 starts from (0 for others).
 // Whether q follows a to a new force (see the force's InstallHead).
 int WillFollowNewHead(int a, int q);
 // While the protagonist heads a merchant house: when the person is the

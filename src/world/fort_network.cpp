@@ -1,5 +1,7 @@
 #include "world/fort_network.h"
 
+#include "world/band_tables.h"
+
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/place.h"
@@ -21,16 +23,8 @@ constexpr uint16_t kMountainNeighbours[MOUNTAIN_FORT_COUNT][4] = {
     {253, 251, 256, 275}, {254, 256, 257, 275}, {253, 255, 275, 275}, {255, 275, 275, 275},
 };
 
-// The zones beside a waterway zone come with the zones' constant rows; until
-// they are read no zone has a neighbour.
-int GetWaterwayNeighbourZone(int, int) { return WATERWAY_NONE; }
-
-// The port of a zone: the sea fort lying in it.
-int GetWaterwayPortPlace(int zone) {
-    for (int fort = FIRST_SEA_FORT; fort < PLACE_COUNT; ++fort)
-        if (GetPlaceStaticRecord(fort).waterway == zone) return fort;
-    return PLACE_NONE;
-}
+// The port of a zone, as its constant row names it.
+int GetWaterwayPortPlace(int zone) { return GetWaterwayZoneRow(zone).port; }
 
 int SeaFortZone(int fort) { return bIsSeaFortId(fort) ? GetPlaceStaticRecord(fort).waterway & 0xFF : WATERWAY_NONE; }
 

@@ -1,5 +1,7 @@
 #include "world/land_map.h"
 
+#include "world/band_tables.h"
+
 #include "engine/file.h"
 #include "world/ids.h"
 #include "world/person_table.h"
@@ -38,9 +40,6 @@ int GetCountryProvinceId(int country) {
     const CountryRecord* row = GetCountryRecord(country);
     return row ? (row->word >> 6) & 0xF : PROVINCE_ANY;
 }
-// The province of a waterway zone comes with the zones' constant rows; until
-// they are read no water cell has one.
-int GetWaterwayProvince(int) { return PROVINCE_ANY; }
 
 int MoveCostOfKind(int kind, int mode) {
     switch (kind) {

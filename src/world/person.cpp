@@ -414,6 +414,9 @@ void CPerson::SetReleased(int flag) {
     if (PersonStatusRecord* s = Writable(m_status)) PutFlag(s->status, STATUS_RELEASED, flag);
 }
 int CPerson::bIsReleased() const { return Field(STATUS_ROW.status, STATUS_RELEASED); }
+void CPerson::SetQualified(int flag) {
+    if (PersonStatusRecord* s = Writable(m_status)) PutFlag(s->status, STATUS_QUALIFIED, flag);
+}
 void CPerson::SetBattleMark(int flag) {
     if (PersonStatusRecord* s = Writable(m_status)) PutFlag(s->status, STATUS_BATTLE_MARK, flag);
 }

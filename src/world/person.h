@@ -47,6 +47,8 @@ public:
     virtual int HasCoreRecord() const { return 0; }
     virtual void SetAcquainted(int flag) {}
     virtual int IsAcquainted() const { return 1; }
+    // The person has met the protagonist.
+    int bIsAcquainted() const { return IsAcquainted(); }
     virtual int IsAbsent() const { return 0; }
     virtual void MeetProtagonist() {}
     virtual int GetIntimacy() const { return 0; }
@@ -193,6 +195,7 @@ public:
     int GetOrigin() const;
     int GetVassalStatus() const;
     int bIsQualified() const;
+    void SetQualified(int flag);
     int bIsInArmy() const;
     // Marks the person as serving in a campaign army (status word bit 14).
     void SetInArmy(int flag);

@@ -20,3 +20,12 @@ int DrawPersonPortraitSurface(CSurface* surface, int person, const CPoint* point
     surface->Blit(&face, &dest, nullptr, 255);
     return 1;
 }
+
+int DrawPersonPortrait(CSurface* surface, int person, int) {
+    if (!surface) return 0;
+    if (!bIsAnyPersonId(person)) {
+        if (surface->bIsCreated()) surface->Clear(nullptr);
+        return 0;
+    }
+    return LoadArchiveImage(surface, static_cast<uint32_t>(GetAnyPersonById(person).GetLargeFaceImageId()), 0);
+}

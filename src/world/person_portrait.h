@@ -11,3 +11,7 @@ class CSurface;
 // origin): the person's full-figure image; the surface keeps its size.
 // 1 when the picture was found.
 int DrawPersonPortraitSurface(CSurface* surface, int person, const CPoint* point);
+// Gives the surface the person's small face image (80 x 80, at the origin;
+// the surface takes the image's size and format). 1 when it was found; a
+// person id outside the persons leaves the surface cleared.
+int DrawPersonPortrait(CSurface* surface, int person, int flags);

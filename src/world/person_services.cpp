@@ -8,29 +8,6 @@
 #include "world/world_constants.h"
 #include "world/world_data.h"
 
-namespace {
-const int kClassStipends[24] = {0, 5, 10, 20, 50, 100, 0, 0, 0, 10, 50, 100,
-                                0, 0, 10, 50, 100, 0,  0, 10, 50, 100, 0, 0};
-}  // namespace
-
-int GetClassStipend(int cls) { return cls >= 0 && cls < 24 ? kClassStipends[cls] : 0; }
-
-int RemovePersonFromArmies(int person) {
-    if (!bIsPersonId(person) || !GetPerson(person).bIsInArmy()) return 0;
-    // The armies' own freeing of an officer's slot comes with the careers;
-    // the person at least no longer counts as serving.
-    GetPerson(person).SetInArmy(0);
-    return 1;
-}
-
-void ReleasePersonFromService(int person, int toOwnCountry) {
-    if (!bIsPersonId(person)) return;
-    CPerson& p = GetPerson(person);
-    if (!p.bHasDebuted()) return;
-    p.SetFaction(FACTION_NONE);
-    p.SetStanding(4, PERSON_NONE);
-    p.SetClass(0, 1, 0);
-}
 
 int bAreRelatives(int a, int b) {
     if (!bIsPersonOrTownspersonId(a) || !bIsPersonOrTownspersonId(b)) return 0;
@@ -42,8 +19,6 @@ int bAreRelatives(int a, int b) {
         return 1;
     return 0;
 }
-
-int GenerateEventPerson(int person) { return 0; }
 
 int GetProtagonistRival() {
     int rival = GetProtagonistTable().GetRivalPerson();

@@ -3,6 +3,9 @@
 // own work brings the whole of each.
 #pragma once
 
+#include "world/careers.h"
+#include "world/succession.h"
+
 // The stipend of a class 0..23 (0 for any other).
 int GetClassStipend(int cls);
 // Takes the person out of the army he serves in: 1 when he served in one.

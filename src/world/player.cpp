@@ -4,12 +4,17 @@
 #include "engine/big5.h"
 #include "engine/format.h"
 #include "persons/catalogue_services.h"
+#include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/system_file.h"
+#include "ui/game_sound.h"
+#include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "world/careers.h"
 #include "world/faction.h"
 #include "world/faction_tables.h"
 #include "world/force.h"
+#include "world/goods.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/protagonist.h"
@@ -19,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -285,6 +291,38 @@ void ClearProtagonistServiceState() {
     GetWorld().CWorldHeader::SetCouncilCountdown(COUNTDOWN_OFF);
 }
 
+// ------------------------------------------------------------ band modes
+
+int AnyMountainBandActive() {
+    for (int i = 0; i < BAND_COUNT; ++i)
+        if (GetMountainBandTable().GetBand(i).GetStateMode() != 0) return 1;
+    return 0;
+}
+
+int IsMountainBandInMode2(int i) {
+    return bIsValidBandIndex(i) && GetMountainBandTable().GetBand(i).GetStateMode() == 2 ? 1 : 0;
+}
+
+int IsMountainBandActiveForProtagonist() {
+    const int faction = GetProtagonistFactionId();
+    if (bIsMountainBandFactionId(faction)) return 1;
+    return AnyMountainBandActive();
+}
+
+int PickRandomMountainBandInMode2() {
+    const int faction = GetProtagonistFactionId();
+    const bool servesForce = bIsForceFactionId(faction);
+    int bands[BAND_COUNT];
+    int count = 0;
+    for (int i = 0; i < BAND_COUNT; ++i) {
+        CMountainBand& band = GetMountainBandTable().GetBand(i);
+        if (!band.IsActive() || band.GetStateMode() != 2) continue;
+        if (servesForce && band.GetRelationStatus(faction) == 3) continue;
+        bands[count++] = i;
+    }
+    return count ? bands[Rand(static_cast<uint16_t>(count))] : BAND_COUNT + 1;
+}
+
 // ---------------------------------------------------------- equipment, goods
 
 int IsProtagonistEquippedWeapon(int id) {
@@ -297,6 +335,31 @@ int IsProtagonistEquippedArmour(int id) {
 int AreAllGoodsFull() {
     for (uint16_t n : State().goods)
         if (n < 600) return 0;
+    return 1;
+}
+
+int IsProtagonistBelowWeightLimit() {
+    const CProtagonist& p = GetProtagonistTable();
+    return p.nGetCarriedWeight() < p.nGetMaxCarriedWeight() ? 1 : 0;
+}
+
+int DropGoodsToWeightLimit() {
+    CProtagonist& p = GetProtagonistTable();
+    if (IsProtagonistBelowWeightLimit()) return 0;
+    // Provisions and the like that a traveller keeps to the last.
+    static constexpr int kKept[6] = {73, 69, 66, 64, 93, 95};
+    std::vector<int> order;
+    for (int i = 0; i < GOODS_COUNT; ++i)
+        if (p.GetGoodsCount(i) > 0 && std::find(std::begin(kKept), std::end(kKept), i) == std::end(kKept))
+            order.push_back(i);
+    auto weight = [](int goods) {
+        const GoodsRecord* row = GetGoodsRecord(goods);
+        return row ? row->weight : 0;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return weight(a) > weight(b); });
+    order.insert(order.end(), std::begin(kKept), std::end(kKept));
+    for (int goods : order)
+        while (p.GetGoodsCount(goods) > 0 && !IsProtagonistBelowWeightLimit()) p.SubGoodsCount(goods, 1);
     return 1;
 }
 
@@ -345,6 +408,37 @@ void ShowCatalogueAcquiredWindow(int x) {
     WorldText(x == 1117 ? 4055 : 1);
 }
 
+// The cards themselves come with the catalogue's pictures: until then the
+// player hears the card and reads its text, with no empty window.
+int ShowOwnedCatalogueCard(int x) {
+    if (!ProtagonistOwnsCatalogueEntry(x)) return 0;
+    WorldSound(121);
+    g_MessageText.SetFaceArg(static_cast<uint32_t>(x), 0);
+    WorldText(1321);
+    return 1;
+}
+
+int ShowOwnedCatalogueCards(const int* list, int n, int message) {
+    int owned = 0;
+    for (int i = 0; i < n; ++i) owned += ProtagonistOwnsCatalogueEntry(list[i]) ? 1 : 0;
+    if (!owned) return 0;
+    WorldSound(121);
+    WorldText(message);
+    return 1;
+}
+
+void ShowItemGained(int item) {
+    WorldSound(121);
+    g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
+    WorldText(6);
+    GiveItemToPerson(item, GetProtagonistId(), 1);
+}
+
+void ShowCarriedItemGained(int item) {
+    WorldSound(121);
+    GetProtagonistTable().AddItem(item);
+}
+
 void RaiseFameForTitle(int x) {
     if (x < 800 || x > 847) return;
     static const int kFame[4] = {50, 35, 20, 0};
@@ -379,7 +473,10 @@ void GrantCatalogueEntry(int x, int show) {
     if (ProtagonistOwnsCatalogueEntry(x)) return;
     if (show) {
         WorldSound(123);
+        const int track = GetProtagonistBgmTrack();
         ShowCatalogueAcquiredWindow(x);
+        // The window may have changed where he belongs, and so his music.
+        if (GetProtagonistBgmTrack() != track) g_GameSound.SwitchBGM(GetProtagonistBgmTrack(), 1, 1000);
     }
     g_SystemFile.SetPersonSeen(x, 1);
     SetProtagonistCatalogueBit(category, x, 1);
@@ -388,6 +485,28 @@ void GrantCatalogueEntry(int x, int show) {
     if (category == 2) GrantFollowUpTitle(58, [] { return OwnsAllSiteEntries() != 0; }, show);
     GrantFollowUpTitle(53, [] { return OwnsTitles848To852() != 0; }, show);
     CheckFacePartUnlocks();
+    if (category == 3 && GetTechniqueWeaponClass(x - 933) == 0) CheckBareHandMasteryEnding();
+}
+
+int GetTechniqueWeaponClass(int technique) {
+    // The techniques' records come with the catalogue; until then every
+    // technique counts as one of the bare hand.
+    return 0;
+}
+
+void CheckBareHandMasteryEnding() {
+    COfficer& me = GetProtagonist();
+    for (int t : {0, 1, 43, 5})
+        if (!me.KnowsTechnique(t)) return;
+    // Every bare-hand technique he lacks must be lost with its last master.
+    static constexpr int kOthers[] = {2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 30, 31, 32, 42, 44, 45, 46, 47, 50, 51, 53};
+    const int self = GetProtagonistId();
+    for (int t : kOthers) {
+        if (me.KnowsTechnique(t)) continue;
+        for (int p = 0; p < FIRST_EVENT_PERSON; ++p)
+            if (p != self && GetPerson(p).bExists() && GetPerson(p).KnowsTechnique(t)) return;
+    }
+    g_Shell.RequestEnding(7, self);
 }
 
 int GetProtagonistDisplayTitle() {

@@ -20,6 +20,14 @@ int GetProtagonistLordForce();
 int GetProtagonistMerchantHouse();
 int GetProtagonistWaterBand();
 int GetProtagonistMountainBand();
+// Some mountain band's state mode is non-zero; band i's mode is 2.
+int AnyMountainBandActive();
+int IsMountainBandInMode2(int i);
+// 1 for a mountain-band member, else whether any band is active.
+int IsMountainBandActiveForProtagonist();
+// A random band in use in mode 2 (not one that serves his lord's force);
+// 16 when none.
+int PickRandomMountainBandInMode2();
 int IsProtagonistUnaffiliated();
 int IsProtagonistInMerchantHouse();
 int HasSameSuperiorAsProtagonist(int person);
@@ -69,6 +77,11 @@ void ClearProtagonistServiceState();
 int IsProtagonistEquippedWeapon(int id);
 int IsProtagonistEquippedArmour(int id);
 int AreAllGoodsFull();
+// Carried weight below what he may carry.
+int IsProtagonistBelowWeightLimit();
+// Drops goods, heaviest first and the six kept goods last, one unit at a
+// time until he is below his limit; 1 when anything had to go.
+int DropGoodsToWeightLimit();
 
 // ------------------------------------------------ catalogue, titles, marks
 int ProtagonistOwnsCatalogueEntry(int x);
@@ -76,6 +89,18 @@ void SetProtagonistCatalogueBit(int category, int x, int on);
 int GetCatalogueCategory(int x);
 void GrantCatalogueEntry(int x, int show);
 void ShowCatalogueAcquiredWindow(int x);
+// The card of an owned entry (1), or nothing (0); the cards of the owned
+// entries of a list with a message (0 when he owns none).
+int ShowOwnedCatalogueCard(int x);
+int ShowOwnedCatalogueCards(const int* list, int n, int message);
+// An item given to him, or put among the items he carries.
+void ShowItemGained(int item);
+void ShowCarriedItemGained(int item);
+// The weapon class of a fighting technique 0..69 (0 the bare hand).
+int GetTechniqueWeaponClass(int technique);
+// He knows the four bare-hand foundations and nobody alive knows a bare-hand
+// technique that he lacks: the ending of the bare-hand master (play goes on).
+void CheckBareHandMasteryEnding();
 void RaiseFameForTitle(int x);
 int IsNotorietyTitle(int x);
 int GetProtagonistDisplayTitle();

@@ -3,9 +3,13 @@
 #include "engine/base.h"
 #include "sim/random_alt.h"
 #include "persons/house_services.h"
+#include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "shell/game_shell.h"
 #include "world/careers.h"
+#include "world/goods.h"
+#include "world/job_types.h"
+#include "world/person_services.h"
 #include "world/faction.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -639,6 +643,61 @@ void CProtagonist::ClearWork() {
     m_state.workPlace = PLACE_NONE;
 }
 
+namespace {
+
+void StartWork(ProtagonistRecord& s, const JobOfferRecord& offer, int place, int client, int budget, int goal,
+               int reward, int days) {
+    s.workKind = offer.kind;
+    s.workClient = static_cast<uint8_t>(client);
+    s.workPlace = static_cast<uint16_t>(place);
+    s.workBudget = static_cast<uint16_t>(budget);
+    s.workTarget = offer.target;
+    s.workGoal = static_cast<uint16_t>(goal);
+    s.workReward = static_cast<uint16_t>(reward);
+    s.workResult = 0;
+    s.workDaysLeft = static_cast<uint8_t>(days);
+}
+
+constexpr int WORK_DAYS = 60;
+
+}  // namespace
+
+void CProtagonist::SetWorkFromRecord(const JobOfferRecord& offer, int place) {
+    SetWorkStatus(1);
+    StartWork(m_state, offer, place, FORCE_NONE, offer.value, offer.count, offer.reward, WORK_DAYS);
+}
+
+void CProtagonist::SetWorkFromOrder(const JobOfferRecord& offer, int place) {
+    SetWorkStatus(1);
+    StartWork(m_state, offer, place, FORCE_NONE, 0, offer.count, offer.reward, offer.value & 0xFF);
+}
+
+void CProtagonist::SetWorkFromRequest(const JobOfferRecord& offer, int place, int reward) {
+    SetWorkStatus(1);
+    StartWork(m_state, offer, place, offer.reserved, 0, 1, reward, WORK_DAYS);
+}
+
+void CProtagonist::UpdateJobText() {
+    std::memset(m_state.workText, 0, sizeof m_state.workText);
+    const int id = GetProtagonistId();
+    if (!bIsPersonId(id)) return;
+    const CPerson& me = GetPerson(id);
+    const int type = me.GetJobType();
+    if (type < 0 || type >= JOB_TYPE_COUNT) return;
+    const JobTypeRecord& row = GetJobTypeRecord(type);
+    if (GetJobTypeTargetKind(row) != 3) return;
+    std::string text = GetJobTargetName(type, me.GetJobTarget(), me.GetJobSecondTarget());
+    text.append(row.name, strnlen(row.name, sizeof row.name));
+    // At most 13 bytes, never half a character.
+    size_t n = 0;
+    while (n < text.size()) {
+        const size_t width = IsBig5LeadByte(static_cast<uint8_t>(text[n])) ? 2 : 1;
+        if (n + width > sizeof m_state.workText - 1) break;
+        n += width;
+    }
+    std::memcpy(m_state.workText, text.data(), n);
+}
+
 int CProtagonist::IsDoingWork(int kind) const { return GetWorkStatus() != 0 && m_state.workKind == kind ? 1 : 0; }
 int CProtagonist::IsWorkDone(int kind) const { return GetWorkStatus() == 2 && m_state.workKind == kind ? 1 : 0; }
 
@@ -772,11 +831,53 @@ void CProtagonist::HallMonth(COfficer& me) {
 }
 
 void CProtagonist::CheckProtagonistVassalLoyalty(const std::vector<int>& persons) {
-    // Each unpaid man's loyalty drops by his want of duty; whether he then
-    // leaves is weighed by his compatibility with the protagonist, which
-    // comes with the persons' rules.
-    for (int p : persons)
-        if (bIsPersonId(p)) GetPerson(p).nSubLoyalty(3 * (4 - GetPerson(p).GetDuty()));
+    // Each unpaid man's loyalty drops by his want of duty; one whose loyalty
+    // falls below his liking for the protagonist leaves him, one close to it
+    // is heard grumbling.
+    const int protagonist = GetProtagonistId();
+    for (int p : persons) {
+        if (!bIsPersonId(p)) continue;
+        CPerson& man = GetPerson(p);
+        man.nSubLoyalty(3 * (4 - man.GetDuty()));
+        if (man.bIsInArmy()) continue;
+        const int kind = man.GetFactionKind();
+        if (kind != FACTION_KIND_FORCE && kind != FACTION_KIND_NONE && man.IsClassInUpperSet()) continue;
+        const int compatibility = GetCompatibility(p, protagonist);
+        if (man.GetLoyalty() < compatibility) {
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(p), 2);
+            WorldNotice(10029);
+            WorldTalk(1073, 10030, protagonist);
+            WorldTalk(1073, 10031, protagonist);
+            WorldTalk(protagonist, 10032, 1073);
+            int followers = 0;
+            for (int q = 0; q < STATUS_PERSON_COUNT; ++q)
+                if (q != p && GetPerson(q).bExists() && GetPerson(q).GetStoredSuperior() == p) ++followers;
+            g_MessageText.SetNumberArg(static_cast<uint32_t>(followers), 0);
+            WorldText(10033);
+            g_MessageWindow.End();
+            ReleaseProtagonistVassal(p);
+        } else if (man.GetLoyalty() < compatibility + 10) {
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(p), 2);
+            WorldNotice(10034);
+            g_MessageWindow.End();
+        }
+    }
+}
+
+void ReleaseProtagonistVassal(int person) {
+    if (!bIsPersonId(person)) return;
+    ReleasePersonFromService(person, 0);
+    CPerson& man = GetPerson(person);
+    man.SetFormerVassalFlag(1);
+    man.SetFormerRelationFlag(3);
+    man.ReduceIntimacy(man.GetIntimacy() / 2);
+}
+
+int CProtagonist::nGetCarriedWeight() const {
+    int weight = 0;
+    for (int i = 0; i < GOODS_COUNT; ++i)
+        if (const GoodsRecord* row = GetGoodsRecord(i)) weight += m_state.goods[i] * row->weight * 10;
+    return weight;
 }
 
 void CProtagonist::CallBandCouncil() {

@@ -98,6 +98,22 @@ struct ProtagonistRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(ProtagonistRecord) == 892);
+
+// A commission offered in a town (three kept by its market and three by its
+// tavern): kind (19 an empty slot), a byte the market and tavern leave
+// unused, the target, the count, a word of the offer's kind (the market's
+// budget, the tavern's days allowed) and the reward in gold.
+#pragma pack(push, 1)
+struct JobOfferRecord {
+    uint8_t kind;
+    uint8_t reserved;
+    uint16_t target;
+    uint16_t count;
+    uint16_t value;
+    uint16_t reward;
+};
+#pragma pack(pop)
+static_assert(sizeof(JobOfferRecord) == 10);
 static_assert(offsetof(ProtagonistRecord, goodsSeen) == 685);
 static_assert(offsetof(ProtagonistRecord, statusWord) == 862);
 static_assert(offsetof(ProtagonistRecord, reserved) == 888);
@@ -164,6 +180,8 @@ public:
     void HalveGoods();
     void ReduceGoodsPercent(int p);
     int nGetMaxCarriedWeight() const;
+    // Count × weight byte × 10 over the 100 goods.
+    int nGetCarriedWeight() const;
 
     // ----------------------------------------------------------- counters
     uint32_t GetCounter(int i) const;
@@ -288,6 +306,17 @@ public:
 
     // -------------------------------------------------------------- work
     void ClearWork();
+    // Starts a piece of work taken at the place: from a market offer (its
+    // budget, 60 days), a tavern's order (no budget, its days allowed) or a
+    // person's request (its client in the offer's spare byte, goal 1 and the
+    // reward agreed, 60 days).
+    void SetWorkFromRecord(const JobOfferRecord& offer, int place);
+    void SetWorkFromOrder(const JobOfferRecord& offer, int place);
+    void SetWorkFromRequest(const JobOfferRecord& offer, int place, int reward);
+    // The work text: the job's target and name while his job aims at a
+    // target of group 3; else empty.
+    void UpdateJobText();
+    const char* GetWorkText() const { return m_state.workText; }
     int GetWorkStatus() const { return m_state.statusWord & PROTAGONIST_WORK_STATUS_MASK; }
     void SetWorkStatus(int status);
     int IsDoingWork(int kind) const;
@@ -331,3 +360,6 @@ private:
 
 // The person the player plays, kept by the game shell.
 int GetProtagonistId();
+// A vassal leaves the protagonist's service: once his man, he likes him half
+// as well as before.
+void ReleaseProtagonistVassal(int person);

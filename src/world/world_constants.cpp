@@ -2,6 +2,7 @@
 
 #include "world/catalogue_records.h"
 #include "world/ids.h"
+#include "world/organisation_records.h"
 #include "world/item_records.h"
 #include "world/world_data.h"
 
@@ -27,6 +28,12 @@ CountryRecord g_countries[COUNTRY_COUNT];
 GoodsRecord g_goods[GOODS_COUNT];
 TradeRuleRecord g_tradeRules[TRADE_RULE_COUNT];
 const PlaceNameRecord kNoName = {};
+MountainBandNameRecord g_mountainBandNames[BAND_NAME_COUNT];
+WaterBandNameRecord g_waterBandNames[BAND_NAME_COUNT];
+WaterwayZoneStaticRecord g_waterwayZones[WATERWAY_COUNT];
+SectNameRecord g_sectNames[SECT_NAME_COUNT];
+HouseNameRecord g_houseNames[HOUSE_NAME_COUNT];
+RenewalNameRecord g_renewalNames[RENEWAL_NAME_COUNT];
 
 // The tables a section fills: its id, its row size, its rows and their count.
 struct SectionTable {
@@ -45,6 +52,12 @@ const SectionTable kSections[] = {
     {WORLD_CONSTANTS_SECTION_COUNTRIES, g_countries, sizeof(CountryRecord), COUNTRY_COUNT},
     {WORLD_CONSTANTS_SECTION_GOODS, g_goods, sizeof(GoodsRecord), GOODS_COUNT},
     {WORLD_CONSTANTS_SECTION_TRADE_RULES, g_tradeRules, sizeof(TradeRuleRecord), TRADE_RULE_COUNT},
+    {WORLD_CONSTANTS_SECTION_MOUNTAIN_BAND_NAMES, g_mountainBandNames, sizeof(MountainBandNameRecord), BAND_NAME_COUNT},
+    {WORLD_CONSTANTS_SECTION_WATER_BAND_NAMES, g_waterBandNames, sizeof(WaterBandNameRecord), BAND_NAME_COUNT},
+    {WORLD_CONSTANTS_SECTION_WATERWAY_ZONES, g_waterwayZones, sizeof(WaterwayZoneStaticRecord), WATERWAY_COUNT},
+    {WORLD_CONSTANTS_SECTION_SECT_NAMES, g_sectNames, sizeof(SectNameRecord), SECT_NAME_COUNT},
+    {WORLD_CONSTANTS_SECTION_HOUSE_NAMES, g_houseNames, sizeof(HouseNameRecord), HOUSE_NAME_COUNT},
+    {WORLD_CONSTANTS_SECTION_RENEWAL_NAMES, g_renewalNames, sizeof(RenewalNameRecord), RENEWAL_NAME_COUNT},
     {WORLD_CONSTANTS_SECTION_ITEMS, g_itemStatics, sizeof(ItemStaticRecord), CONSTANT_ITEM_COUNT},
     {WORLD_CONSTANTS_SECTION_CATALOGUE, g_catalogueWords, sizeof(uint32_t), CATALOGUE_COUNT},
     {WORLD_CONSTANTS_SECTION_TITLES, g_titles, sizeof(TitleRecord), TITLE_COUNT},
@@ -56,6 +69,11 @@ const SectionTable kSections[] = {
 
 void ClearTables() {
     for (const SectionTable& t : kSections) std::memset(t.rows, 0, static_cast<size_t>(t.rowSize) * t.count);
+    // A zone without its row has no neighbour and no port.
+    for (WaterwayZoneStaticRecord& z : g_waterwayZones) {
+        std::memset(z.neighbours, 0xFF, sizeof z.neighbours);
+        z.port = PLACE_NONE;
+    }
 }
 
 // The names of the items and of the catalogue's records.
@@ -80,6 +98,12 @@ void TerminateTexts() {
     }
     for (CountryRecord& r : g_countries) r.name[sizeof r.name - 1] = 0;
     for (GoodsRecord& r : g_goods) r.name[sizeof r.name - 1] = 0;
+    for (MountainBandNameRecord& r : g_mountainBandNames) r.name[sizeof r.name - 1] = r.second[sizeof r.second - 1] = 0;
+    for (WaterBandNameRecord& r : g_waterBandNames) r.name[sizeof r.name - 1] = r.second[sizeof r.second - 1] = 0;
+    for (WaterwayZoneStaticRecord& r : g_waterwayZones) r.name[sizeof r.name - 1] = 0;
+    for (SectNameRecord& r : g_sectNames) r.name[sizeof r.name - 1] = r.second[sizeof r.second - 1] = 0;
+    for (HouseNameRecord& r : g_houseNames) r.name[sizeof r.name - 1] = r.reading[sizeof r.reading - 1] = 0;
+    for (RenewalNameRecord& r : g_renewalNames) r.givenName[sizeof r.givenName - 1] = r.reading[sizeof r.reading - 1] = 0;
     TerminateItemAndCatalogueTexts();
 }
 
@@ -151,4 +175,30 @@ const GoodsRecord* GetGoodsRecord(int goods) { return goods >= 0 && goods < GOOD
 
 const TradeRuleRecord& GetTradeRule(int rule) {
     return g_tradeRules[rule >= 0 && rule < TRADE_RULE_COUNT ? rule : 0];
+}
+
+// ------------------------------------------------------- organisation rows
+
+namespace {
+const MountainBandNameRecord kNoMountainBandName = {};
+const WaterBandNameRecord kNoWaterBandName = {};
+const WaterwayZoneStaticRecord kNoWaterwayZone = {{}, {0xFF, 0xFF, 0xFF}, PLACE_NONE, 0};
+const SectNameRecord kNoSectName = {};
+const HouseNameRecord kNoHouseName = {};
+const RenewalNameRecord kNoRenewalName = {};
+}  // namespace
+
+const MountainBandNameRecord& GetMountainBandNameRow(int i) {
+    return i >= 0 && i < BAND_NAME_COUNT ? g_mountainBandNames[i] : kNoMountainBandName;
+}
+const WaterBandNameRecord& GetWaterBandNameRow(int i) {
+    return i >= 0 && i < BAND_NAME_COUNT ? g_waterBandNames[i] : kNoWaterBandName;
+}
+const WaterwayZoneStaticRecord& GetWaterwayZoneRow(int zone) {
+    return bIsValidWaterwayIndex(zone) ? g_waterwayZones[zone] : kNoWaterwayZone;
+}
+const SectNameRecord& GetSectNameRow(int i) { return i >= 0 && i < SECT_NAME_COUNT ? g_sectNames[i] : kNoSectName; }
+const HouseNameRecord& GetHouseNameRow(int i) { return i >= 0 && i < HOUSE_NAME_COUNT ? g_houseNames[i] : kNoHouseName; }
+const RenewalNameRecord& GetRenewalNameRow(int i) {
+    return i >= 0 && i < RENEWAL_NAME_COUNT ? g_renewalNames[i] : kNoRenewalName;
 }

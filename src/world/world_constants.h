@@ -26,6 +26,17 @@
 //   7  goods: 100 rows of 26 bytes (GoodsRecord)
 //   8  trade rules: 95 rows of 12 bytes (TradeRuleRecord): two ingredient
 //      goods and the result
+//   20 mountain-band names: 30 rows of 22 bytes (Big5 name at 0, second text at 9)
+//   21 water-band names: 30 rows of 18 bytes (name at 0, second text at 7)
+//   22 waterway zones: 20 rows of 28 bytes (name at 0; neighbouring zones at
+//      21..23, 20 or more none; u16 port place at 24; u16 at 26 with the
+//      province in bits 2..5)
+//   23 martial-sect names: 30 rows of 22 bytes (name at 0, second text at 9)
+//   24 merchant-house names: 31 rows of 18 bytes (name at 0, reading at 7)
+//   25 renewal names: 200 rows of 19 bytes (given name 0..8, reading 9..17,
+//      category 0..5 at 18: 2 x line + sex, line 0 mountain band, 1 force,
+//      water band or none, 2 merchant house)
+//      (organisation_records.h holds the rows of sections 20..25.)
 //  30  fixed items: 300 rows of 40 bytes (ItemStaticRecord): kinds 0..32 and
 //      grades 0..7; items 123..131 are the nine travel passes (kind 25, grade 6)
 //  31  catalogue descriptors: 1118 u32, persons 0..799, titles 800..862,
@@ -57,6 +68,12 @@ constexpr uint32_t WORLD_CONSTANTS_SECTION_ROUTES = 5;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_COUNTRIES = 6;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_GOODS = 7;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_TRADE_RULES = 8;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_MOUNTAIN_BAND_NAMES = 20;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_WATER_BAND_NAMES = 21;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_WATERWAY_ZONES = 22;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_SECT_NAMES = 23;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_HOUSE_NAMES = 24;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_RENEWAL_NAMES = 25;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_ITEMS = 30;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_CATALOGUE = 31;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_TITLES = 32;

@@ -244,10 +244,14 @@ void CWorldData::DailyUpdate() {
         CWaterwayTable::DailyUpdate();
     }
     if (header.day == 0 && CheckNoShellRequest()) {
-        // The ranking board's new-year announcement (month 0) and second-month
-        // settlement (month 1) come with the board's rules.
-        if (header.month == 0) Step("ranking announcement");
-        if (header.month == 1) Step("ranking settlement");
+        if (header.month == 0) {
+            Step("ranking announcement");
+            AnnounceRankingBoard();
+        }
+        if (header.month == 1) {
+            Step("ranking settlement");
+            SettleRankingBoard();
+        }
     }
     Step("persons");
     CPersonTable::DailyUpdate();

@@ -64,4 +64,31 @@ TEST_F(PictureWindow, BlankSurfacesAndCanvases) {
     EXPECT_EQ(canvas.w, 50);
 }
 
+// Making a new picture for a window on a layer keeps the picture and the
+// window's place on the layer.
+TEST_F(PictureWindow, ANewPictureForAnAttachedWindowStaysShown) {
+    CPictureWindow w;
+    ASSERT_EQ(w.CreateSurface(CPoint{10, 20}, 3, kFormat555, CSize{40, 30}, nullptr, nullptr, nullptr, nullptr, 0, 0), 1);
+    ASSERT_EQ(w.Attach(), 1);
+    ASSERT_EQ(w.CreateSurface(CPoint{50, 60}, 3, kFormat555, CSize{80, 70}, nullptr, nullptr, nullptr, nullptr, 0, 0), 1);
+    EXPECT_TRUE(w.bIsAttached());
+    ASSERT_NE(w.OwnedSurface(), nullptr);
+    EXPECT_EQ(w.surface, w.OwnedSurface());
+    EXPECT_EQ(w.OwnedSurface()->width, 80);
+    EXPECT_EQ(w.OwnedSurface()->height, 70);
+    EXPECT_EQ(w.x, 50);
+    EXPECT_EQ(w.w, 80);
+
+    CCanvasWindow c;
+    c.CreateCanvas(CPoint{0, 0}, 5, CSize{20, 20}, nullptr);
+    ASSERT_EQ(c.Attach(), 1);
+    c.CreateCanvas(CPoint{5, 5}, 5, CSize{64, 32}, nullptr);
+    EXPECT_TRUE(c.bIsAttached());
+    ASSERT_NE(c.OwnedSurface(), nullptr);
+    EXPECT_EQ(c.surface, c.OwnedSurface());
+    EXPECT_EQ(c.OwnedSurface()->width, 64);
+    // The canvas stays above the picture, as it was attached after it.
+    EXPECT_EQ(ui->screenBuffer.CurrentLayer()->Last(), &c);
+}
+
 }  // namespace

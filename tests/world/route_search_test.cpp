@@ -142,7 +142,9 @@ void SetFortMaster(int fort, int person) {
 }
 
 TEST_F(RouteWorld, TheMountainFortSearchListsTheFirstRingOfForeignForts) {
-    // Fort 257 of force 0, fort 255 of force 2 (no relation between them).
+    // Fort 257 of force 0, fort 255 of force 2 (no relation between them),
+    // the bands' forts unheld.
+    for (int f = FIRST_MOUNTAIN_FORT; f < FIRST_SEA_FORT; ++f) SetFortMaster(f, PERSON_NONE);
     SetFortMaster(257, 0);
     SetFortMaster(255, 20);
     uint32_t out[MOUNTAIN_FORT_COUNT] = {};

@@ -63,6 +63,8 @@ std::string Utf8ToBig5(const std::string& utf8) {
     return Convert("CP950", "UTF-8", utf8, "?", false);
 }
 
+std::string Utf8ToBig5Typed(const std::string& utf8) { return Convert("CP950", "UTF-8", utf8, "", false); }
+
 std::string Big5ToUtf8(const std::string& big5) {
     return Convert("UTF-8", "CP950", big5, "\xEF\xBF\xBD", true);
 }

@@ -27,6 +27,9 @@ void Reset(uint32_t startTicks = 0);
 //   key VK [shift] [ctrl] [alt]   (down and up; VK decimal or 0x hex)
 //   keydown VK [mods...] | keyup VK [mods...]
 //   char BYTE | text "UTF-8 text" (Big5 bytes as character events)
+//   compose "UTF-8 text"   (the input method's composition, "" ends it; only
+//                      while text input is on; keys and characters that come
+//                      while it composes are the input method's)
 //   wheel NOTCHES [X Y]  | close | activate 0|1 | paint
 //   capture NAME      (write the current picture as NAME.png)
 //   screen W H BPP    (screen metrics, in effect from the start)
@@ -77,6 +80,9 @@ void SetCaptureDir(const std::string& dir);
 const std::vector<uint16_t>& Frame();
 uint32_t PresentCount();
 Rect LastPresentedRect();
+// The text input rectangle set last. The run log notes "text input on",
+// "text input off" and each new "text input rect L T R B".
+Rect TextInputRect();
 // Writes an 800x600 RGB555 picture as a PNG file.
 bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height, int pitch);
 

@@ -2,6 +2,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/common/drawn_box.h"
+#include "platform/common/event_queue.h"
 #include "platform/common/single_instance.h"
 #include "platform/common/window_timers.h"
 
@@ -49,6 +50,9 @@ struct State {
     int32_t mouseX = -1, mouseY = -1;
     bool pollIdle = true;  // recorded only: an empty poll always moves the clock by 1 ms
     uint32_t boxes = 0;    // message boxes shown so far
+    bool textInput = false;   // the input method is on
+    bool composing = false;   // it holds a composition: it takes the keys
+    Rect textRect{};
 };
 
 
@@ -117,26 +121,70 @@ void Collect() {
     }
 }
 
+// What the input method does with an event: a composition reaches the game
+// only while text input is on, and keys typed into a composition are its own.
+bool TakenByInputMethod(State& s, const Event& ev) {
+    if (ev.kind == EventKind::Composition) {
+        if (!s.textInput) return true;
+        s.composing = ev.text[0] != 0;
+        return false;
+    }
+    return s.composing && (ev.kind == EventKind::KeyDown || ev.kind == EventKind::KeyUp || ev.kind == EventKind::Char);
+}
+
 }  // namespace
 
 bool PollEvent(Event& out) {
     State& s = S();
     Collect();
-    if (s.ready.empty()) {
-        // Idle: the clock moves by 1 ms (whatever falls due lies in the future).
-        s.now += 1;
-        CheckBudget();
-        return false;
+    while (!s.ready.empty()) {
+        out = s.ready.front();
+        s.ready.pop_front();
+        out.time = GetTicks();
+        if (out.kind == EventKind::Timer && !s.timers.TakeTick(out.timerId)) continue;  // killed while queued
+        if (TakenByInputMethod(s, out)) continue;
+        if (out.kind >= EventKind::MouseMove && out.kind <= EventKind::RButtonUp) {
+            s.mouseX = out.x;
+            s.mouseY = out.y;
+        }
+        return true;
     }
-    out = s.ready.front();
-    s.ready.pop_front();
-    out.time = GetTicks();
-    if (out.kind == EventKind::Timer && !s.timers.TakeTick(out.timerId)) return false;  // killed while queued
-    if (out.kind >= EventKind::MouseMove && out.kind <= EventKind::RButtonUp) {
-        s.mouseX = out.x;
-        s.mouseY = out.y;
-    }
-    return true;
+    // Idle: the clock moves by 1 ms (whatever falls due lies in the future).
+    s.now += 1;
+    CheckBudget();
+    return false;
+}
+
+bool TakeCharEvent(Event& out) {
+    State& s = S();
+    Collect();
+    // A character typed into a composition belongs to the input method.
+    return !s.composing && TakeFirstChar(s.ready, out);
+}
+
+void StartTextInput() {
+    State& s = S();
+    if (!s.textInput) s.runLog.push_back("text input on");
+    s.textInput = true;
+}
+
+void StopTextInput() {
+    State& s = S();
+    if (s.textInput) s.runLog.push_back("text input off");
+    s.textInput = false;
+    s.composing = false;
+}
+
+bool IsTextInputActive() { return S().textInput; }
+
+void SetTextInputRect(const Rect& r) {
+    State& s = S();
+    if (r.left == s.textRect.left && r.top == s.textRect.top && r.right == s.textRect.right &&
+        r.bottom == s.textRect.bottom)
+        return;
+    s.textRect = r;
+    s.runLog.push_back("text input rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                       std::to_string(r.right) + " " + std::to_string(r.bottom));
 }
 
 bool SetPollIdle(bool idle) {
@@ -424,6 +472,14 @@ bool LoadScript(const std::string& text, ScriptError* error) {
             if (q1 == std::string::npos || q2 == q1) return fail("text needs a quoted text");
             std::string big5 = Utf8ToBig5(line.substr(q1 + 1, q2 - q1 - 1));
             for (unsigned char c : big5) push(EventKind::Char, -2, -2)->ch = c;
+        } else if (kind == "compose") {
+            size_t q1 = line.find('"'), q2 = line.rfind('"');
+            if (q1 == std::string::npos || q2 == q1) return fail("compose needs a quoted text (\"\" ends it)");
+            std::string big5 = Utf8ToBig5Typed(line.substr(q1 + 1, q2 - q1 - 1));
+            Event* e = push(EventKind::Composition, -2, -2);
+            if (big5.size() >= sizeof e->text) return fail("compose takes at most 63 bytes of Big5");
+            std::copy(big5.begin(), big5.end(), e->text);
+            e->cursor = static_cast<int32_t>(big5.size());
         } else if (kind == "wheel") {
             int64_t n, x = -2, y = -2;
             if (!(argCount(1, 1) || argCount(3, 3)) || !ParseInt(w[2], n) || n == 0 || n < -100 || n > 100)
@@ -516,6 +572,7 @@ void SetCaptureDir(const std::string& dir) {
 const std::vector<uint16_t>& Frame() { return S().frame; }
 uint32_t PresentCount() { return S().presents; }
 Rect LastPresentedRect() { return S().lastRect; }
+Rect TextInputRect() { return S().textRect; }
 const std::vector<std::string>& MessageBoxLog() { return S().boxLog; }
 const std::vector<std::string>& RunLog() { return S().runLog; }
 bool WindowCreated() { return S().window; }

@@ -2,6 +2,7 @@
 // timers and message boxes.
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/common/event_queue.h"
 #include "platform/common/drawn_box.h"
 #include "platform/common/single_instance.h"
 #include "platform/common/window_timers.h"
@@ -38,6 +39,8 @@ struct State {
     bool pollIdle = true;            // an empty poll idles up to 1 ms
     uint64_t lastPump = UINT64_MAX;  // when the window system was last read
     std::vector<uint16_t> shown;     // the page as the window shows it (for drawn boxes)
+    bool textInput = false;          // the input method is on
+    bool composing = false;          // it holds a composition: it takes the keys
 };
 
 // The SDL event that a second start's request to come forward becomes; 0
@@ -180,6 +183,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& w) {
 }
 
 void TranslateKey(const SDL_KeyboardEvent& k) {
+    // Keys typed into a composition belong to the input method.
+    if (S().composing) return;
     uint32_t vk = sdl::VirtualKey(k.keysym.sym, k.keysym.scancode, k.keysym.mod);
     if (vk == 0) return;
     Event ev;
@@ -197,13 +202,36 @@ void TranslateKey(const SDL_KeyboardEvent& k) {
 }
 
 void TranslateText(const char* utf8) {
-    for (unsigned char c : Utf8ToBig5(utf8)) {
+    S().composing = false;
+    for (unsigned char c : Utf8ToBig5Typed(utf8)) {
         Event ev;
         ev.kind = EventKind::Char;
         ev.ch = c;
         ev.mods = sdl::ModBits(static_cast<uint16_t>(SDL_GetModState()));
         S().ready.push_back(ev);
     }
+}
+
+// The composition in Big5 with its cursor counted in Big5 bytes.
+void TranslateEditing(const SDL_TextEditingEvent& e) {
+    State& s = S();
+    if (!s.textInput) return;
+    Event ev;
+    ev.kind = EventKind::Composition;
+    const std::string big5 = Utf8ToBig5Typed(e.text);
+    const size_t n = std::min(big5.size(), sizeof ev.text - 1);
+    std::copy_n(big5.data(), n, ev.text);
+    // The cursor stands after `start` characters of the UTF-8 text.
+    std::string before;
+    int chars = 0;
+    for (const char* p = e.text; *p && chars < e.start; ++chars) {
+        const auto lead = static_cast<unsigned char>(*p);
+        const int len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        for (int i = 0; i < len && *p; ++i) before += *p++;
+    }
+    ev.cursor = static_cast<int32_t>(std::min(Utf8ToBig5Typed(before).size(), n));
+    s.composing = n > 0;
+    s.ready.push_back(ev);
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& w) {
@@ -247,6 +275,9 @@ void Translate(const SDL_Event& e) {
         break;
     case SDL_TEXTINPUT:
         if (OurWindow(e.text.windowID)) TranslateText(e.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        if (OurWindow(e.edit.windowID)) TranslateEditing(e.edit);
         break;
     case SDL_MOUSEMOTION:
         if (!OurWindow(e.motion.windowID)) break;
@@ -329,6 +360,44 @@ bool PollEvent(Event& out) {
         return true;
     }
     return false;
+}
+
+bool TakeCharEvent(Event& out) {
+    State& s = S();
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
+    return TakeFirstChar(s.ready, out);
+}
+
+void StartTextInput() {
+    State& s = S();
+    s.textInput = true;
+    s.composing = false;
+    SDL_StartTextInput();
+}
+
+void StopTextInput() {
+    State& s = S();
+    s.textInput = false;
+    s.composing = false;
+    SDL_StopTextInput();
+}
+
+bool IsTextInputActive() { return S().textInput; }
+
+void SetTextInputRect(const Rect& rect) {
+    State& s = S();
+    SDL_Rect r{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    if (s.renderer) {
+        // Page coordinates through the picture's scaling to the window's.
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        SDL_RenderLogicalToWindow(s.renderer, static_cast<float>(rect.left), static_cast<float>(rect.top), &x0, &y0);
+        SDL_RenderLogicalToWindow(s.renderer, static_cast<float>(rect.right), static_cast<float>(rect.bottom), &x1,
+                                  &y1);
+        r = SDL_Rect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    }
+    SDL_SetTextInputRect(&r);
 }
 
 bool SetPollIdle(bool idle) {
@@ -560,7 +629,8 @@ bool Startup(std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    SDL_StartTextInput();
+    // Off until a text field asks for it: outside one, keys stay keys.
+    SDL_StopTextInput();
     if (uint32_t type = SDL_RegisterEvents(1); type != static_cast<uint32_t>(-1)) g_raiseEvent.store(type);
     s.started = true;
     return true;

@@ -10,7 +10,7 @@ struct SDL_Window;
 
 namespace plat::sdl {
 
-// Initialises SDL's video and events and starts text input. False (with the
+// Initialises SDL's video and events, with text input off. False (with the
 // reason in `error`) when no display can be opened.
 bool Startup(std::string* error);
 // Destroys the frame window and shuts SDL down.

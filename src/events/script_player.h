@@ -1,0 +1,80 @@
+// The script player's working state while a trigger's events run: 128
+// variables, six text registers, a timer, the two id lists, the candidate
+// persons of the references and the copy of the trigger context.
+#pragma once
+
+#include "events/trigger.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr int SCRIPT_VARIABLE_COUNT = 128;
+constexpr int SCRIPT_STRING_REGISTER_COUNT = 6;
+constexpr int SCRIPT_STRING_REGISTER_SIZE = 256;
+constexpr int SCRIPT_ID_LIST_CAPACITY = 1536;
+
+// Special variables.
+enum : int {
+    VAR_ZERO = 0,
+    VAR_RANDOM_16 = 1,
+    VAR_RANDOM_100 = 2,
+    VAR_LIST_COUNT = 3,
+    VAR_LIST_CURSOR = 4,
+    VAR_TIMER_TENTHS = 117,
+};
+
+// An id list of the scripts: up to 1,536 ids and a cursor (-1 none).
+struct CScriptIdList {
+    std::vector<uint32_t> ids;
+    int32_t cursor = -1;
+
+    uint32_t nGetCount() const { return static_cast<uint32_t>(ids.size()); }
+    void Clear() {
+        ids.clear();
+        cursor = -1;
+    }
+};
+
+class EventScriptPlayer {
+public:
+    EventScriptPlayer();
+    virtual ~EventScriptPlayer() = default;
+    // The copy of the trigger context that the running events read.
+    virtual CTriggerContext& GetContext() { return m_context; }
+
+    int32_t GetVariable(int n);
+    void SetVariable(int n, int32_t value);
+    const char* GetStringRegister(int i) const;
+    void SetStringRegister(int i, const char* text);
+    uint32_t RestartTimer();
+    // Empties the main list and the registers and restarts the timer; the
+    // variables and the second list stay.
+    void ResetScriptState();
+    void ClearCandidates() { m_candidatesBuilt = 0; }
+    // Hands the variable banks to the message arguments.
+    void PublishVariablesToMessage();
+
+    // The candidate persons of references 2039..2044, built on first use in
+    // an event run.
+    int GetCandidatePerson(int group, int entry);
+    // The facility code of the running scene (the keeper reference).
+    int GetSceneCode() const { return m_sceneCode; }
+    void SetSceneCode(int code) { m_sceneCode = code; }
+    void SetContext(const CTriggerContext& context) { m_context = context; }
+
+    CScriptIdList& GetMainList() { return m_mainList; }
+    CScriptIdList& GetSecondList() { return m_secondList; }
+
+private:
+    void BuildCandidates();
+
+    int32_t m_variables[SCRIPT_VARIABLE_COUNT] = {};
+    char m_registers[SCRIPT_STRING_REGISTER_COUNT][SCRIPT_STRING_REGISTER_SIZE] = {};
+    uint32_t m_timerStart = 0;
+    CScriptIdList m_mainList;
+    CScriptIdList m_secondList;
+    uint32_t m_candidatesBuilt = 0;
+    uint32_t m_candidates[2][3] = {};
+    CTriggerContext m_context;
+    int m_sceneCode = 47;
+};

@@ -1,3 +1,0 @@
-#include "ui/ime.h"
-
-int IsImeOpen(WindowHandle) { return 0; }

@@ -1,0 +1,410 @@
+#include "world/house_tables.h"
+
+#include "engine/base.h"
+#include "engine/big5.h"
+#include "shell/scenario_file.h"
+#include "sim/organisation_think.h"
+#include "world/band_tables.h"
+#include "world/force.h"
+#include "world/organisation_heads.h"
+#include "world/person.h"
+#include "world/person_links.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/world_data.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+bool ValidBranch(int i) { return i >= 0 && i < BRANCH_COUNT; }
+
+int TownRegion(int place) { return bIsTownId(place) ? GetTownById(place).GetRegion() : REGION_NONE; }
+
+const HouseNameRecord& ProtagonistHouseName() {
+    return *reinterpret_cast<const HouseNameRecord*>(GetProtagonistTable().State().houseName);
+}
+const SectNameRecord& ProtagonistSectName() {
+    return *reinterpret_cast<const SectNameRecord*>(GetProtagonistTable().State().sectName);
+}
+}  // namespace
+
+// ------------------------------------------------------------------- houses
+
+int CMerchantHouse::nGetIndex() const { return GetMerchantHouseTable().GetHouseIndex(this); }
+
+const HouseNameRecord& CMerchantHouse::GetNameRecord() const {
+    int n = GetNameIndex();
+    return n == HOUSE_NAME_OWN ? ProtagonistHouseName() : GetHouseNameRow(n);
+}
+std::string CMerchantHouse::GetNameText() const {
+    return FixedText(GetNameRecord().name, sizeof GetNameRecord().name) + Big5("號");
+}
+std::string CMerchantHouse::GetNameRecordText() const {
+    return FixedText(GetNameRecord().reading, sizeof GetNameRecord().reading);
+}
+CPerson* CMerchantHouse::GetHeadPerson() const {
+    int head = GetHeadId();
+    return bIsPersonId(head) ? &GetPerson(head) : nullptr;
+}
+int CMerchantHouse::GetGrandPolicy() const { return m_record ? GetGrandPolicyBits(m_record->policyByte) : 0; }
+void CMerchantHouse::SetGrandPolicy(int policy) {
+    if (MerchantHouseRecord* r = Writable()) PutGrandPolicyBits(r->policyByte, policy);
+}
+int CMerchantHouse::GetStrategy() const { return m_record ? GetStrategyBits(m_record->policyByte) : 0; }
+void CMerchantHouse::SetStrategy(int strategy) {
+    if (MerchantHouseRecord* r = Writable()) PutStrategyBits(r->policyByte, strategy);
+}
+void CMerchantHouse::SetStrategyTarget(int target) {
+    if (MerchantHouseRecord* r = Writable()) r->strategyTarget = static_cast<uint16_t>(target);
+}
+int CMerchantHouse::GetPolicy() const { return m_record ? GetPolicyBits(m_record->policyByte) : 0; }
+void CMerchantHouse::SetPolicy(int policy) {
+    if (MerchantHouseRecord* r = Writable()) PutPolicyBits(r->policyByte, policy);
+}
+void CMerchantHouse::SetPolicyTarget(int target) {
+    if (MerchantHouseRecord* r = Writable()) r->policyTarget = static_cast<uint16_t>(target);
+}
+void CMerchantHouse::SetGrandPolicyTarget(int target) {
+    if (MerchantHouseRecord* r = Writable()) r->grandPolicyTarget = static_cast<uint8_t>(target);
+}
+void CMerchantHouse::SetCalcType(int n) {
+    if (MerchantHouseRecord* r = Writable()) r->word90 = static_cast<uint16_t>((r->word90 & ~0x300) | ((n & 3) << 8));
+}
+void CMerchantHouse::SetNameIndex(int n) {
+    if (n < 0 || n > 31) return;
+    if (MerchantHouseRecord* r = Writable()) r->word90 = static_cast<uint16_t>((r->word90 & 0x7FF) | (n << 11));
+}
+void CMerchantHouse::Think() { ThinkMerchantHouse(*this); }
+
+int CMerchantHouse::GetBranchFunds(int i) const { return m_record && ValidBranch(i) ? static_cast<int>(m_record->funds[i]) : 0; }
+void CMerchantHouse::SetBranchFunds(int i, int v) {
+    if (!ValidBranch(i)) return;
+    if (MerchantHouseRecord* r = Writable())
+        r->funds[i] = std::min<uint32_t>(static_cast<uint32_t>(std::max(v, 0)), BRANCH_FUNDS_MAX);
+}
+void CMerchantHouse::AddBranchFunds(int i, int n) {
+    SetBranchFunds(i, static_cast<int>(std::min<int64_t>(int64_t{GetBranchFunds(i)} + n, BRANCH_FUNDS_MAX)));
+}
+void CMerchantHouse::SubBranchFunds(int i, int n) { SetBranchFunds(i, std::max(GetBranchFunds(i) - n, 0)); }
+int CMerchantHouse::nGetTotalFunds() const {
+    int64_t sum = 0;
+    for (int i = 0; i < BRANCH_COUNT; ++i)
+        if (HasBranch(i)) sum += GetBranchFunds(i);
+    return static_cast<int>(std::min<int64_t>(sum, INT32_MAX));
+}
+int CMerchantHouse::GetBranchAmount2(int i) const { return m_record && ValidBranch(i) ? static_cast<int>(m_record->guns[i]) : 0; }
+void CMerchantHouse::SetBranchAmount2(int i, int v) {
+    if (!ValidBranch(i)) return;
+    if (MerchantHouseRecord* r = Writable())
+        r->guns[i] = std::min<uint32_t>(static_cast<uint32_t>(std::max(v, 0)), BRANCH_GUNS_MAX);
+}
+void CMerchantHouse::AddBranchAmount2(int i, int n) {
+    SetBranchAmount2(i, static_cast<int>(std::min<int64_t>(int64_t{GetBranchAmount2(i)} + n, BRANCH_GUNS_MAX)));
+}
+void CMerchantHouse::SubBranchAmount2(int i, int n) { SetBranchAmount2(i, std::max(GetBranchAmount2(i) - n, 0)); }
+int CMerchantHouse::nGetTotalAmount2() const {
+    int sum = 0;
+    for (int i = 0; i < BRANCH_COUNT; ++i)
+        if (HasBranch(i)) sum += GetBranchAmount2(i);
+    return sum;
+}
+int CMerchantHouse::GetBranchPlace(int i) const { return m_record && ValidBranch(i) ? m_record->place[i] : PLACE_NONE; }
+void CMerchantHouse::SetBranchPlace(int i, int place) {
+    if (!ValidBranch(i)) return;
+    if (MerchantHouseRecord* r = Writable()) r->place[i] = static_cast<uint16_t>(place);
+}
+int CMerchantHouse::GetBranchManager(int i) const {
+    return m_record && ValidBranch(i) ? m_record->manager[i] : PERSON_NONE;
+}
+void CMerchantHouse::SetBranchManager(int i, int person) {
+    if (!ValidBranch(i)) return;
+    if (MerchantHouseRecord* r = Writable()) r->manager[i] = static_cast<uint16_t>(person);
+}
+int CMerchantHouse::GetBranchByte(int i) const { return m_record && ValidBranch(i) ? m_record->counter[i] : 0; }
+void CMerchantHouse::SetBranchByte(int i, int v) {
+    if (!ValidBranch(i)) return;
+    if (MerchantHouseRecord* r = Writable()) r->counter[i] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+int CMerchantHouse::nSubBranchByte(int i, int n) {
+    SetBranchByte(i, std::max(GetBranchByte(i) - n, 0));
+    return GetBranchByte(i);
+}
+void CMerchantHouse::SetMainBranch(int i) {
+    if (!ValidBranch(i)) return;
+    if (MerchantHouseRecord* r = Writable()) r->mainBranch = static_cast<uint8_t>(i);
+}
+void CMerchantHouse::SetMainBranchManager(int person) {
+    SetBranchManager(GetMainBranch(), person);
+    CProtagonist& state = GetProtagonistTable();
+    if (bIsPersonId(person) && (person == GetProtagonistId() || person == state.GetRivalPerson()))
+        state.SetRivalPerson(PERSON_NONE);
+}
+int CMerchantHouse::GetMainBranchPlace() const { return GetBranchPlace(GetMainBranch()); }
+
+int CMerchantHouse::HasBranchAt(int place) const { return nFindBranchOfTown(place) < BRANCH_NONE && IsInUse() ? 1 : 0; }
+int CMerchantHouse::GetBranchManagerAt(int place) const {
+    if (!IsInUse()) return PERSON_NONE;
+    for (int i = 0; i < BRANCH_COUNT; ++i)
+        if (HasBranch(i) && GetBranchPlace(i) == place) return GetBranchManager(i);
+    return PERSON_NONE;
+}
+int CMerchantHouse::nFindBranchOfManager(int person) const {
+    if (!bIsPersonId(person)) return BRANCH_NONE;
+    for (int i = 0; i < BRANCH_COUNT; ++i)
+        if (HasBranch(i) && GetBranchManager(i) == person) return i;
+    return BRANCH_NONE;
+}
+int CMerchantHouse::nFindBranchOfTown(int town) const {
+    if (!bIsTownId(town)) return BRANCH_NONE;
+    for (int i = 0; i < BRANCH_COUNT; ++i)
+        if (GetBranchPlace(i) == town) return i;
+    return BRANCH_NONE;
+}
+int CMerchantHouse::nFindFreeBranch() const {
+    if (!IsInUse()) return BRANCH_NONE;
+    for (int i = 0; i < BRANCH_COUNT; ++i)
+        if (!HasBranch(i)) return i;
+    return BRANCH_NONE;
+}
+int CMerchantHouse::HasBranchInRegion(int region) const {
+    if (!bIsValidRegionIndex(region)) return 0;
+    for (int i = 0; i < BRANCH_COUNT; ++i)
+        if (bIsTownId(GetBranchPlace(i)) && TownRegion(GetBranchPlace(i)) == region) return 1;
+    return 0;
+}
+int CMerchantHouse::nFindBranchInRegionOf(int place) const {
+    if (!IsInUse() || !bIsTownId(place)) return BRANCH_NONE;
+    int region = TownRegion(place);
+    for (int i = 0; i < BRANCH_COUNT; ++i)
+        if (bIsTownId(GetBranchPlace(i)) && TownRegion(GetBranchPlace(i)) == region) return i;
+    return BRANCH_NONE;
+}
+int CMerchantHouse::HasBranchInRegionOf(int place) const { return nFindBranchInRegionOf(place) < BRANCH_NONE ? 1 : 0; }
+int CMerchantHouse::HasActiveBranchInRegionOf(int place) const {
+    int b = nFindBranchInRegionOf(place);
+    return b < BRANCH_NONE && GetBranchByte(b) != 0 ? 1 : 0;
+}
+int CMerchantHouse::nCountBranches() const {
+    int n = 0;
+    for (int i = 0; i < BRANCH_COUNT; ++i) n += HasBranch(i);
+    return n;
+}
+int CMerchantHouse::nCountManagedBranches() const {
+    int n = 0;
+    for (int i = 0; i < BRANCH_COUNT; ++i)
+        if (HasBranch(i) && bIsPersonId(GetBranchManager(i))) ++n;
+    return n;
+}
+
+int CMerchantHouse::nListClientForces(uint32_t* out) const {
+    int house = nGetIndex(), n = 0;
+    for (int f = 0; f < FORCE_COUNT; ++f)
+        if (GetForceByIndex(f).bTradesWithHouse(house)) {
+            if (out) out[n] = static_cast<uint32_t>(f);
+            ++n;
+        }
+    return n;
+}
+int CMerchantHouse::nListCommerceZones(uint32_t* out) const {
+    int self = GetId(), n = 0;
+    for (int r = 0; r < 15; ++r)
+        if (GetRegionTable().GetGuildFactionId(r) == self) {
+            if (out) out[n] = static_cast<uint32_t>(r);
+            ++n;
+        }
+    return n;
+}
+
+int IsMerchantHouseEmblemUsed(int emblem, int exceptHouse) {
+    for (int h = 0; h < MERCHANT_HOUSE_COUNT; ++h) {
+        CMerchantHouse& house = GetMerchantHouseTable().GetHouse(h);
+        if (h != exceptHouse && house.IsInUse() && house.GetEmblemIndex() == emblem) return 1;
+    }
+    return 0;
+}
+int PickFreeMerchantHouseEmblem() {
+    int free[20], n = 0;
+    for (int e = 0; e < 20; ++e)
+        if (!IsMerchantHouseEmblemUsed(e, MERCHANT_HOUSE_NONE)) free[n++] = e;
+    return n ? free[Rand(static_cast<uint16_t>(n))] : 0;
+}
+void CMerchantHouse::ChooseEmblem() {
+    int head = GetHeadId();
+    int e = bIsPersonId(head) ? GetPersonTable().StatusRows()[head].unused30 : 255;
+    SetEmblemIndex(e < 20 && !IsMerchantHouseEmblemUsed(e, nGetIndex()) ? e : PickFreeMerchantHouseEmblem());
+}
+
+void CMerchantHouse::FoundUnderHead(int head) {
+    MerchantHouseRecord* r = Writable();
+    if (!r) return;
+    SetMainBranchManager(head);
+    TakeHeadIntoFaction(head, GetId(), 13);
+    ChooseEmblem();
+    SetCalcType(head == GetProtagonistId() ? 1 : 0);
+    SetPolicy(1);
+    SetStrategy(0);
+    SetGrandPolicy(0);
+    r->mainBranch = 0;
+    for (int i = 0; i < BRANCH_COUNT; ++i) {
+        r->place[i] = PLACE_NONE;
+        r->funds[i] = 0;
+        r->manager[i] = PERSON_NONE;
+        r->counter[i] = 0;
+    }
+    r->place[0] = static_cast<uint16_t>(bIsPersonId(head) ? GetPerson(head).GetHomePlaceId() : PLACE_NONE);
+    r->manager[0] = static_cast<uint16_t>(head);
+    if (head == GetProtagonistId()) SetNameIndex(HOUSE_NAME_OWN);
+    SetGrandPolicyTarget(TownRegion(r->place[0]));
+    ResetRelationsOfNewHead(*this, FACTION_NONE);
+}
+
+void CMerchantHouse::InstallHead(int person, int askFollowers, int notify, int keep) {
+    InstallOrganisationHead(*this, person, askFollowers, notify, keep, 0, 0);
+}
+
+int CMerchantHouse::nGetProtagonistVisitBranch() const {
+    const WorldHeaderRecord& h = GetWorld().CWorldHeader::Record();
+    int head = GetHeadId();
+    if (!bIsPersonId(head) || head != GetProtagonistId()) return BRANCH_NONE;
+    int b = ((h.month % 2) * 30 + h.day) / 4;
+    return b < BRANCH_COUNT && HasBranch(b) && b != GetMainBranch() ? b : BRANCH_NONE;
+}
+
+void CMerchantHouse::DailyUpdate() {
+    const WorldHeaderRecord& h = GetWorld().CWorldHeader::Record();
+    if (h.day == 0)
+        for (int i = 0; i < BRANCH_COUNT; ++i) nSubBranchByte(i, 1);
+    int head = GetHeadId();
+    int cycleDay = (h.month % 2) * 30 + h.day;
+    int b = nGetProtagonistVisitBranch();
+    if (b < BRANCH_COUNT) VisitProtagonistBranch(*this, b);
+    if (cycleDay != (nGetIndex() * 3 + 2) % 60) return;
+    if (!bIsPersonId(head) || head == GetProtagonistId()) return;
+    CPerson& p = GetPerson(head);
+    if (p.IsAbsent() || p.bIsInArmy()) return;
+    ReportDailyStep("think merchant house", nGetIndex());
+    Think();
+}
+
+// ------------------------------------------------------------ house table
+
+void CMerchantHouseTable::Reset() {
+    for (int i = 0; i < MERCHANT_HOUSE_COUNT; ++i) m_houses[i].Wire(&m_records[i]);
+}
+int CMerchantHouseTable::InitFromScenario(CScenarioFile* file) {
+    return bReadScenarioChunk(file, m_records, sizeof m_records, 2);
+}
+int CMerchantHouseTable::GetHouseIndex(const CFaction* f) const {
+    for (int i = 0; i < MERCHANT_HOUSE_COUNT; ++i)
+        if (f == &m_houses[i]) return i;
+    return MERCHANT_HOUSE_NONE;
+}
+int CMerchantHouseTable::nFindFreeHouse(int skipOne) const {
+    int me = GetProtagonistId();
+    if (bIsPersonId(me) && GetPerson(me).IsClassInTopSet()) skipOne = 0;
+    for (int i = MERCHANT_HOUSE_COUNT - 1; i >= 0; --i) {
+        if (m_houses[i].IsInUse()) continue;
+        if (skipOne) {
+            skipOne = 0;
+            continue;
+        }
+        return i;
+    }
+    return MERCHANT_HOUSE_NONE;
+}
+int CMerchantHouseTable::nFindByNameIndex(int n) const {
+    for (int i = MERCHANT_HOUSE_COUNT - 1; i >= 0; --i)
+        if (m_houses[i].GetNameIndex() == n) return i;
+    return MERCHANT_HOUSE_NONE;
+}
+void CMerchantHouseTable::CopyRowsTo(uint8_t* buffer) const {
+    if (buffer) std::memcpy(buffer, m_records, sizeof m_records);
+}
+void CMerchantHouseTable::CopyRowsFrom(const uint8_t* buffer) {
+    if (buffer) std::memcpy(m_records, buffer, sizeof m_records);
+}
+int CMerchantHouseTable::bHasShopInTown(int town) const {
+    for (const CMerchantHouse& h : m_houses)
+        if (h.HasBranchAt(town)) return 1;
+    return 0;
+}
+void CMerchantHouseTable::DailyUpdate() {
+    for (CMerchantHouse& h : m_houses)
+        if (h.IsInUse()) h.DailyUpdate();
+    if (GetWorld().CWorldHeader::Record().day == 0) MonthlyRouteClosing();
+}
+
+int bIsShopTown(int town) { return GetMerchantHouseTable().bHasShopInTown(town); }
+
+// ------------------------------------------------------------------- sects
+
+void CMartialSect::SetMasterId(int person) {
+    if (!m_record || !(person < PERSON_BOUND || person == PERSON_NONE)) return;
+    m_record->master = static_cast<uint16_t>(person);
+}
+void CMartialSect::SetTrainingValue(int v) {
+    if (m_record && v >= 0 && v < 65535) m_record->training = static_cast<uint16_t>(v);
+}
+int CMartialSect::nAddTrainingValue(int n) {
+    SetTrainingValue(static_cast<int>(std::clamp<int64_t>(int64_t{GetTrainingValue()} + n, 0, 65534)));
+    return GetTrainingValue();
+}
+void CMartialSect::SetChallengeClosedMonths(int n) {
+    if (m_record) m_record->closedMonths = static_cast<uint8_t>(std::clamp(n, 0, 255));
+}
+void CMartialSect::SetStaticIndex(int n) {
+    if (m_record && n >= 0 && n <= 31) m_record->word4 = static_cast<uint16_t>((m_record->word4 & ~0x3E) | (n << 1));
+}
+std::string CMartialSect::GetName() const {
+    int n = GetNameIndex();
+    const SectNameRecord& row = n == SECT_OWN ? ProtagonistSectName() : GetSectNameRow(n);
+    return FixedText(row.name, sizeof row.name);
+}
+std::string CMartialSect::GetSecondNameText() const {
+    int n = GetNameIndex();
+    const SectNameRecord& row = n == SECT_OWN ? ProtagonistSectName() : GetSectNameRow(n);
+    return FixedText(row.second, sizeof row.second);
+}
+void CMartialSect::SetMasteryScroll(int flag) {
+    if (m_record) m_record->word4 = static_cast<uint16_t>(flag ? (m_record->word4 | 1) : (m_record->word4 & ~1));
+}
+
+void CMartialSectTable::Reset() {
+    for (int i = 0; i < SECT_COUNT; ++i) m_sects[i].Wire(&m_records[i]);
+}
+int CMartialSectTable::InitFromScenario(CScenarioFile* file) {
+    return bReadScenarioChunk(file, m_records, sizeof m_records, 20);
+}
+void CMartialSectTable::MonthlyUpdate() {
+    const WorldHeaderRecord& h = GetWorld().CWorldHeader::Record();
+    if (h.day != 0 || h.quarter != 0) return;
+    for (MartialSectRecord& r : m_records)
+        if (r.closedMonths) --r.closedMonths;
+}
+int CMartialSectTable::nGetSectIndex(const CMartialSect* sect) const {
+    for (int i = 0; i < SECT_COUNT; ++i)
+        if (sect == &m_sects[i]) return i;
+    return SECT_NONE;
+}
+int CMartialSectTable::nFindFreeSect() const {
+    for (int i = SECT_COUNT - 1; i >= 0; --i)
+        if (m_records[i].master >= PERSON_BOUND) return i;
+    return SECT_NONE;
+}
+int CMartialSectTable::nFindSectByNameIndex(int n) const {
+    for (int i = 0; i < SECT_COUNT; ++i)
+        if (m_sects[i].GetNameIndex() == n) return i;
+    return SECT_NONE;
+}
+
+int IsProtagonistSectMaster() {
+    int me = GetProtagonistId();
+    if (!bIsPersonId(me)) return 0;
+    for (int i = 0; i < SECT_COUNT; ++i)
+        if (GetMartialSectTable().GetMasterId(i) == me) return 1;
+    return 0;
+}
+
+const SectNameRecord* GetSectNameRecord(int i) { return i >= 0 && i < SECT_NAME_COUNT ? &GetSectNameRow(i) : nullptr; }

@@ -1,0 +1,93 @@
+#include "world/organisation_heads.h"
+
+#include "ui/message_window.h"
+#include "world/faction.h"
+#include "world/force.h"
+#include "world/person.h"
+#include "world/person_links.h"
+#include "world/person_table.h"
+#include "world/player.h"
+#include "world/world_data.h"
+#include "world/world_notices.h"
+
+#include <algorithm>
+
+void TakeHeadIntoFaction(int head, int faction, int cls) {
+    if (!bIsPersonId(head)) return;
+    SetPersonFaction(head, faction);
+    SetPersonClass(head, cls);
+    SetPersonStanding(head, 0, PERSON_NONE);
+    GetPerson(head).ClearJob();
+}
+
+void ResetRelationsOfNewHead(CFaction& faction, int former) {
+    if (faction.bIsReadOnly()) return;
+    int self = faction.GetId();
+    faction.SetStateTimer(0);
+    faction.SetStateMode(0);
+    faction.SetFunds(0);
+    bool fromKind = bIsValidFactionId(former) && GetFactionKind(former) == GetFactionKind(self) &&
+                    !faction.IsMerchantHouse();
+    for (int z = 0; z < FACTION_COUNT; ++z) {
+        if (z == self) continue;
+        faction.ChangeRelation(z, RELATION_NONE);
+        if (fromKind)
+            faction.SetFriendship(z, z == former ? 0 : std::min(FRIENDSHIP_MAX - GetFactionById(former).GetFriendship(z), 12));
+        else
+            faction.SetFriendshipLevel(z, 3);
+        if (!faction.IsMerchantHouse()) faction.SetAllianceTermBoth(z, 0);
+    }
+}
+
+void InstallOrganisationHead(CFaction& faction, int person, int askFollowers, int notify, int keep, int headNotoriety,
+                             int followerNotoriety) {
+    if (!bIsPersonId(person) || faction.bIsReadOnly()) return;
+    int self = faction.GetId();
+    int protagonist = GetProtagonistId();
+    CEventPerson& head = GetPerson(person);
+    int old = head.GetFactionId();
+    bool hadFaction = bIsValidFactionId(old);
+    int oldSeat = hadFaction ? GetFactionById(old).GetHomePlaceId() : PLACE_NONE;
+    bool protagonistLedOld = hadFaction && GetFactionById(old).GetHeadId() == protagonist;
+    if (protagonistLedOld) {
+        head.SetFormerVassalFlag(1);
+        head.SetFormerRelationFlag(2);
+    }
+    if (headNotoriety) head.nAddNotoriety(headNotoriety);
+    faction.FoundUnderHead(person);
+    if (!hadFaction) return;
+    int stayed = 0;
+    for (int q = 0; q < STATUS_PERSON_COUNT; ++q) {
+        if (q == person) continue;
+        CEventPerson& follower = GetPerson(q);
+        if (!follower.bExists() || follower.bIsDead() || follower.GetFactionId() != old ||
+            follower.GetStoredSuperior() != person)
+            continue;
+        follower.ClearJob();
+        if (follower.GetVassalStatus() == 3) {
+            bool follows = askFollowers && WillFollowNewHead(person, q);
+            if (askFollowers && person == protagonist) {
+                if (!follows) ++stayed;
+            } else if (askFollowers && notify && bIsPersonId(protagonist) &&
+                       GetPerson(protagonist).GetStoredSuperior() == person) {
+                WorldText(follows ? 6520 : 6521);
+            }
+            if (!follows) {
+                SetPersonStanding(q, 1, PERSON_NONE);
+                follower.SetHomePlace(oldSeat);
+                continue;
+            }
+        }
+        if (protagonistLedOld) {
+            follower.SetFormerVassalFlag(1);
+            follower.SetFormerRelationFlag(2);
+        }
+        if (followerNotoriety) follower.nAddNotoriety(followerNotoriety);
+        SetPersonStanding(q, 1, PERSON_NONE);
+        SetPersonFaction(q, self);
+    }
+    if (person == protagonist && notify) {
+        WorldText(stayed ? 15044 : 15043);
+        if (stayed) g_MessageWindow.End();
+    }
+}

@@ -1,0 +1,98 @@
+// World queries: every list of persons, places and factions that satisfy
+// given conditions, and the best of them. A query scans its id range upward,
+// applies its fixed tests and the filter selected by the mask bits, scores the
+// candidate through the optional callback (score 0 drops it), writes the kept
+// ids to the caller's array (null: count only), returns their count and
+// leaves the best id in the best-of slot of its kind; ties go to the later
+// candidate on a coin flip of the shared generator.
+#pragma once
+
+#include <cstdint>
+
+class CPerson;
+class CPlace;
+
+using PersonScore = uint32_t (*)(CPerson& candidate);
+using SubordinateScore = uint32_t (*)(CPerson& candidate, int reference);
+using PlaceScore = uint32_t (*)(CPlace& place);
+using FactionScore = uint32_t (*)(int candidate, int reference);
+using PostScore = uint32_t (*)(int post);
+
+// ----------------------------------------------------------- best-of slots
+int GetPersonQueryBest();
+int GetSubordinateQueryBest();
+int GetPlaceQueryBest();
+int GetFactionQueryBest();
+int GetForceQueryBest();
+int GetPostQueryBest();
+int GetItemQueryBest();
+int GetGoodsQueryBest();
+int GetArmyQueryBest();
+int GetTradeRouteQueryBest();
+
+// ----------------------------------------------------------------- persons
+// Mask bits of the person filter (the officer filter has the subset marked).
+enum PersonQueryBit : uint32_t {
+    QP_PROTAGONIST_PASSES = 1u << 31,
+    QP_DROP_PROTAGONIST = 1u << 30,
+    QP_KEEP_DEAD = 1u << 27,
+    QP_KEEP_NOT_DEBUTED = 1u << 26,
+    QP_KEEP_MISSING = 1u << 25,
+    QP_DROP_RIVAL = 1u << 24,          // officer filter: keep only liking known
+    QP_ONLY_ACQUAINTED = 1u << 23,
+    QP_DROP_ACQUAINTED = 1u << 22,
+    QP_DROP_FLAG26 = 1u << 21,
+    QP_ONLY_PREFERENCE_KNOWN = 1u << 20,
+    QP_ONLY_CLASS33 = 1u << 17,
+    QP_ONLY_CLASS12_13 = 1u << 16,
+    QP_DROP_ABSENT = 1u << 15,
+    QP_DROP_ILL = 1u << 14,
+    QP_DROP_IN_ARMY = 1u << 13,
+    QP_DROP_WITH_JOB = 1u << 12,
+    QP_DROP_CLASS0 = 1u << 11,
+    QP_ONLY_CLASS0 = 1u << 10,
+    QP_DROP_INVINCIBLE = 1u << 9,
+    QP_DROP_QUALIFIED = 1u << 8,
+    QP_FACTION_DIFFERS = 1u << 7,
+    QP_DROP_TOP_CLASS = 1u << 6,
+    QP_DROP_CONFINED = 1u << 5,
+};
+
+int PassesPersonFilter(CPerson& person, uint32_t mask);
+int PassesOfficerFilter(CPerson& person, uint32_t mask);
+
+int QueryPersons(uint32_t* out, uint32_t mask, PersonScore score, int faction, int place);
+int QueryOfficers(uint32_t* out, uint32_t mask, PersonScore score, int faction, int place);
+int QueryOfficersByForce(uint32_t* out, uint32_t mask, PersonScore score, int force, int place);
+// standingBits: bit 0 standing 1 ... bit 3 standing 4.
+int QuerySubordinates(int person, uint32_t* out, uint32_t mask, SubordinateScore score, int place, int standingBits);
+int QueryOfficerSubordinates(int person, uint32_t* out, uint32_t mask, SubordinateScore score, int place,
+                             int standingBits);
+
+// ------------------------------------------------------------------ places
+int IsPlaceInFactionArea(int place, int faction, int country, int province, uint32_t mask);
+int IsCastleInForceArea(int castle, int force, int country, int province, uint32_t mask);
+int IsTownInArea(int town, int faction, int country, int province, int region);
+
+int QueryPlaces(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province);
+int QueryPlacesOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province);
+int QueryCastles(uint32_t* out, uint32_t mask, PlaceScore score, int force, int country, int province);
+int QueryCastlesOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province);
+int QueryMountainForts(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province);
+int QuerySeaForts(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province);
+int QueryMountainFortsOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province);
+int QuerySeaFortsOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province);
+int QueryTowns(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province, int region);
+int ListCastlesOfCountry(uint32_t* out, int force, int country, int owned);
+int ListCastlesOfProvince(uint32_t* out, int force, int province, int owned);
+
+// ---------------------------------------------------------------- factions
+int PassesFactionFilter(int reference, int candidate, uint32_t mask);
+int PassesForceFilter(int reference, int candidate, uint32_t mask);
+int QueryFactions(int faction, uint32_t* out, uint32_t mask, FactionScore score);
+int QueryForces(int force, uint32_t* out, uint32_t mask, FactionScore score);
+int QueryForcesInCountry(int country, int force, uint32_t* out, uint32_t mask, FactionScore score);
+int QueryForcesInProvince(int province, int force, uint32_t* out, uint32_t mask, FactionScore score);
+
+// ------------------------------------------------------------------- other
+int QueryPostsOfPerson(int person, uint32_t* out, uint32_t mask, PostScore score);

@@ -1,0 +1,26 @@
+// Sorted id lists: a family of sorters that turn an id list into keys by a
+// numbered key, sort the ids (and a companion) in place with the stable merge
+// sorter, and answer 1 when the order changed (0 also for an empty list, a
+// single id or an unsupported key). Ids without a value go last in either
+// direction.
+#pragma once
+
+#include <cstdint>
+
+int SortPersonIds(int ascending, uint32_t* ids, int count, int key, int pinFlag, uint32_t* companion, int pinnedId);
+int SortPlaceIds(int ascending, uint32_t* ids, int count, int key);
+int SortCastleIds(int ascending, uint32_t* ids, int count, int key);
+int SortForceIds(int ascending, uint32_t* ids, int count, int key, uint32_t* keyBuffer);
+int SortSectIds(int ascending, uint32_t* ids, int count, int key);
+// Technique ids by technique name, the byte array moving along.
+int SortIdsByByteKeys(int ascending, uint32_t* ids, int count, uint8_t* bytes);
+// Tactic ids: key 0 by 61 - id, 1 and 3 by name (direction reversed), 2 by
+// the byte of each position (0 for all without bytes).
+int SortIdsWithBytes(int ascending, uint32_t* ids, uint8_t* bytes, int count, int key);
+
+// Moves the first occurrence of value to index 0 (the companion's entry
+// with it); 0 when value is absent or count is 0.
+int MoveIdToFront(uint32_t* ids, int count, uint32_t* companion, uint32_t value);
+// Removes the first occurrence of value, closing the gap; the freed last
+// slot receives value and the count falls by 1.
+void RemoveIdFromList(uint32_t value, uint32_t* ids, int& count);

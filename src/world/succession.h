@@ -1,0 +1,33 @@
+// Succession, the fall of a faction and the loss of a person: when a person
+// is lost every link that pointed at him closes; a faction head needs an heir
+// or his faction falls; a dead generated person is later renewed.
+#pragma once
+
+int ChooseHeir(int person);
+void SucceedFactionHead(int person);
+void LoseLordInBattle(int person, int a, int b);
+void SucceedLostLord(int person, int a, int b);
+
+void CollapseFaction(int head, int notify, int a, int b);
+void RecallArmiesOfFallen(int faction);
+void ResetStrategiesAgainst(int faction);
+void EndAttacksOnFaction(int faction);
+// A fallen faction's castles (forts) go to the lord (holder) of the nearest
+// reachable one of another faction; with none reachable to nobody (1101).
+void HandOverForceCastles(int faction, int a, int b);
+void HandOverMountainForts(int faction, int a, int b);
+void HandOverSeaForts(int faction, int a, int b);
+void EndJobsFromClient(int head);
+void ReleaseFactionMembers(int faction, int head);
+
+void RemoveLostPerson(int person);
+void RemoveLostEventPerson(int person);
+void EndProtagonistJobsOn(int person);
+void PassItemsToEldestChild(int person);
+void MoveTradeRoutesToTrader(int oldTrader, int newTrader);
+void TransferItemsOfOwner(int oldOwner, int newOwner);
+
+int bAreSiblings(int a, int b);
+// A new person in the place of a dead event person: 1 when one was made
+// (a free given name of his category was found).
+int GenerateEventPerson(int person);

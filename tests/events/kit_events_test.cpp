@@ -1,0 +1,244 @@
+#include "events/event_files.h"
+#include "events/operands.h"
+#include "tests/events/event_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace evtest;
+
+namespace {
+
+// Every form of the language: a source compiled, stored, read back and dumped
+// gives the same dump again, and the same words.
+const char* const kEverything = R"(# a source that uses every form
+file: EPF12A03
+maxima: 40 8 9 10 11
+claims: 7 40
+
+event
+  trigger: 3
+  record: 1
+  flags: quiet
+  done: 7
+  chapter: 2
+  place: context place
+  facility: any
+  when
+    test person.23(protagonist) >= 50
+    any
+      test flag(3)
+      test done(40) == 0
+    end
+  end
+end
+
+event
+  trigger: 9
+  record: 0
+  flags: 12
+  done: 40
+  chapter: 0
+  faction: protagonist faction
+  person: context person
+  order: 2
+  target: context army
+end
+
+event
+  trigger: 20
+  record: 0
+  done: none
+  chapter: 0
+  faction: any
+  target kind: 0
+  target: variable 62
+end
+
+event
+  trigger: 11
+  record: 1
+  done: none
+  chapter: 0
+  words: 0xFFFFFFFF
+end
+
+record 0
+  block
+    nop
+    break any
+  end
+  loop
+    set 10 = var(10) + 1
+    if var(10) > 3
+      break 1
+    end
+  end
+  all
+    test castle.8(context place; place(variable 62)) != 0
+  end
+  case 0
+    nop
+  end
+  else any
+    nop
+  end
+  select protagonist
+    who protagonist
+      nop
+    end
+    who any
+      nop
+    end
+  end
+  select-off days(2)
+    otherwise
+      nop
+    end
+  end
+  while var(7) < -524288
+    set 7 = var(7) op13 word(0xF8000000)
+  end
+  let force.11(head keeper) = var 12
+  let faction.5(context faction; town.13(variable 63; goods(variable 102))) = 524287
+  let recno(3) = country.1(12; 5)
+  let chapter(2) = kind99.3~5(17)
+  set 3 = 0
+  say ask (spouse) (candidate 1 2) "要一起走嗎？"
+  think nowait "「好」"
+  narrate wait "夜深了。\n\"月\"很亮。"
+  raw 0x7F 0x10203
+end
+
+record 1
+  test truth(1) == situation(4)
+  noend
+end
+)";
+
+TEST(KitEvents, SourceStoredReadAndDumpedComesBackTheSame) {
+    kit::EventSourceFile compiled;
+    std::string error;
+    ASSERT_TRUE(kit::CompileEventSource(kEverything, compiled, error)) << error;
+    std::vector<uint8_t> qze, qzs;
+    ASSERT_TRUE(kit::BuildEventFiles(compiled, qze, qzs, error)) << error;
+    kit::EventSourceFile read;
+    ASSERT_TRUE(kit::ReadEventFiles(qze, qzs, read, error)) << error;
+    EXPECT_EQ(read.records, compiled.records);
+    ASSERT_EQ(read.events.size(), compiled.events.size());
+    const std::string dump = kit::DumpEventSource(read);
+    kit::EventSourceFile again;
+    ASSERT_TRUE(kit::CompileEventSource(dump, again, error)) << error << "\n" << dump;
+    EXPECT_EQ(again.records, compiled.records);
+    std::vector<uint8_t> qze2, qzs2;
+    ASSERT_TRUE(kit::BuildEventFiles(again, qze2, qzs2, error));
+    EXPECT_EQ(qze2, qze);
+    EXPECT_EQ(qzs2, qzs);
+    EXPECT_EQ(kit::DumpEventSource(again), dump);
+    // Words that no command spells stay words.
+    EXPECT_NE(dump.find("raw 0x7F 0x10203"), std::string::npos);
+    EXPECT_NE(dump.find("words: 0xFFFFFFFF"), std::string::npos);
+}
+
+TEST(KitEvents, OperandsAreAssembledByKindAttributeAndReference) {
+    struct Case {
+        const char* text;
+        std::vector<uint32_t> words;
+    };
+    const Case cases[] = {
+        {"-1", {0x7FFFF80u}},
+        {"524287", {MakeConstantOperand(524287)}},
+        {"done(40)", {MakeIndexOperand(25, 40)}},
+        {"var(117)", {MakeOperand(1, 0, 0, 117)}},
+        {"person(protagonist)", {MakeOperand(3, 0, 0, 2046)}},
+        {"person.10(variable 33)", {MakeOperand(3, 10, 0, 2033)}},
+        {"place(context place)", {MakeOperand(4, 0, 0, 475)}},
+        {"force(head protagonist)", {MakeOperand(17, 0, 1, 2046)}},
+        {"force(protagonist lord)", {MakeOperand(17, 0, 0, 875)}},
+        {"faction.4(house 3; 5)", {MakeOperand(19, 4, 0, 923), MakeConstantOperand(5)}},
+        {"card(variable 98)", {MakeOperand(30, 0, 0, 4082)}},
+        {"army(context attacking army)", {MakeOperand(16, 0, 0, 126)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<uint32_t> words;
+        std::string error;
+        ASSERT_TRUE(kit::AssembleOperand(c.text, words, error)) << error;
+        EXPECT_EQ(words, c.words);
+    }
+    const char* const bad[] = {"524288", "person(nobody)", "castle.8(1)", "person(variable 62)", "done(-1)", "pers(1)",
+                               "place(9000)"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        std::vector<uint32_t> words;
+        std::string error;
+        EXPECT_FALSE(kit::AssembleOperand(text, words, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(KitEvents, SourceFaultsAreReportedWithTheirLine) {
+    struct Case {
+        const char* source;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"record 0\n  nop\nend\n", "line 1"},
+        {"file: EXF00000\n", "line 1"},
+        {"file: ECF00000\nevent\n  record: 0\nend\n", "line 2"},
+        {"file: ECF00000\nrecord 0\n  jump 3\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  case 3000\n  end\nend\n", "line 3"},
+        {"file: ECF00000\nevent\n  trigger: 4\n  place: 3\nend\n", "line 2"},
+        {"file: ECF00000\nrecord 0\n  block\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  say wait (x) (y) \"a\"\nend\n", "line 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        kit::EventSourceFile file;
+        std::string error;
+        EXPECT_FALSE(kit::CompileEventSource(c.source, file, error));
+        EXPECT_EQ(error.rfind(c.line, 0), 0u) << error;
+    }
+    // An event that names a record the file lacks.
+    kit::EventSourceFile file;
+    std::string error;
+    ASSERT_TRUE(kit::CompileEventSource("file: ECF00000\nevent\n  trigger: 0\n  record: 2\nend\n", file, error));
+    std::vector<uint8_t> qze, qzs;
+    EXPECT_FALSE(kit::BuildEventFiles(file, qze, qzs, error));
+}
+
+class KitSample : public EventFolderTest {};
+
+TEST_F(KitSample, TheGameReadsTheSampleBaseFileThroughItsDescrambler) {
+    // The build wrote the sample pair into the program folder.
+    const EventFileId id = ParseEventFileId("ECF00000");
+    CEventDefFile file;
+    ASSERT_EQ(file.bOpen(id), 1);
+    EXPECT_EQ(file.nGetTriggerEventCount(0), 1u);
+    EXPECT_EQ(file.nGetTriggerEventCount(4), 1u);
+    EXPECT_EQ(file.nGetTriggerEventCount(5), 1u);
+    EXPECT_EQ(file.GetClaims(), (std::vector<uint32_t>{1, 2, 3}));
+    CEventScriptFile scripts;
+    ASSERT_EQ(scripts.bOpen(id, 0), 1);
+    EXPECT_EQ(EventWordAt(scripts.GetRecord()) & 0xFF, 19u);  // the opening narration
+    const std::string text(reinterpret_cast<const char*>(scripts.GetRecord() + 4));
+    EXPECT_EQ(text.rfind(Big5("天下紛亂"), 0), 0u);
+
+    // And the source it came from is what the dump gives back.
+    std::vector<uint8_t> qze, qzs, source;
+    ASSERT_TRUE(kit::ReadWholeFile(GetProgramFolderPath("event_tw\\ECF00000.QZE"), qze));
+    ASSERT_TRUE(kit::ReadWholeFile(GetProgramFolderPath("event_tw\\ECF00000.QZS"), qzs));
+    ASSERT_TRUE(kit::ReadWholeFile(std::string(TESSALY_SOURCE_DIR) + "/data/sample/events/ECF00000.txt", source));
+    kit::EventSourceFile read, compiled;
+    std::string error;
+    ASSERT_TRUE(kit::ReadEventFiles(qze, qzs, read, error)) << error;
+    ASSERT_TRUE(kit::CompileEventSource(std::string(source.begin(), source.end()), compiled, error)) << error;
+    EXPECT_EQ(read.records, compiled.records);
+    kit::EventSourceFile dumped;
+    ASSERT_TRUE(kit::CompileEventSource(kit::DumpEventSource(read), dumped, error)) << error;
+    std::vector<uint8_t> qze2, qzs2;
+    ASSERT_TRUE(kit::BuildEventFiles(dumped, qze2, qzs2, error));
+    EXPECT_EQ(qze2, qze);
+    EXPECT_EQ(qzs2, qzs);
+}
+
+}  // namespace

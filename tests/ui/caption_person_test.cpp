@@ -1,0 +1,237 @@
+#include "engine/big5.h"
+#include "engine/descrambler.h"
+#include "shell/game_shell.h"
+#include "tests/engine/ui_fixture.h"
+#include "ui/fading_caption.h"
+#include "ui/image_library.h"
+#include "ui/person_button.h"
+#include "ui/picture_window.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ScreenTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
+        backdrop.LoadImage(CPoint{0, 0}, 1, 69735, nullptr, 0);
+        backdrop.Attach();
+        backdrop.SetVisible(1);
+        sb->AddDirtyRect(CRect(0, 0, 800, 600));
+        sb->Present();
+    }
+    void TearDown() override {
+        backdrop.Reset();
+        g_ImageLibrary.CloseAll();
+        UiTest::TearDown();
+    }
+    CPictureWindow backdrop;
+};
+
+// ------------------------------------------------------------------ caption
+
+using CaptionTest = ScreenTest;
+
+TEST_F(CaptionTest, EightStepsATransition) {
+    CFadingCaption caption;
+    caption.Create(500);
+    caption.Show();
+    caption.SetText(Big5C("前往洛陽"), 0, 0);
+    EXPECT_EQ(caption.state, kCaptionFirstIn);
+    std::vector<int> opacity;
+    for (int i = 0; i < 8; ++i) {
+        caption.Step();
+        opacity.push_back(caption.background.opacity);
+        EXPECT_EQ(caption.textWindow.opacity, caption.background.opacity);
+    }
+    EXPECT_EQ(opacity, (std::vector<int>{32, 64, 96, 128, 160, 192, 224, 255}));
+    EXPECT_EQ(caption.state, kCaptionShown);
+    EXPECT_STREQ(caption.shownText, Big5C("前往洛陽"));
+    // The same text again does nothing; another fades the text only.
+    caption.SetText(Big5C("前往洛陽"), 0, 0);
+    EXPECT_EQ(caption.state, kCaptionShown);
+    caption.SetText(Big5C("抵達長安"), 0, 0);
+    EXPECT_EQ(caption.state, kCaptionChanging);
+    int steps = 0;
+    while (caption.state != kCaptionShown && steps < 40) {
+        caption.Step();
+        EXPECT_EQ(caption.background.opacity, 255);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 16);
+    EXPECT_STREQ(caption.shownText, Big5C("抵達長安"));
+    caption.FadeOut(0, 0);
+    for (int i = 0; i < 8; ++i) caption.Step();
+    EXPECT_EQ(caption.state, kCaptionHidden);
+    EXPECT_EQ(caption.background.opacity, 0);
+    EXPECT_STREQ(caption.shownText, "");
+    // Fading out a hidden caption does nothing.
+    caption.FadeOut(1, 0);
+    EXPECT_EQ(caption.state, kCaptionHidden);
+    caption.Destroy();
+}
+
+TEST_F(CaptionTest, AWaitWithoutAnimationPresentsOnceFullyShown) {
+    CFadingCaption caption;
+    caption.Create(500);
+    caption.Show();
+    const uint32_t before = plat::headless::PresentCount();
+    caption.SetText(Big5C("前往洛陽"), 1, 0);
+    EXPECT_EQ(plat::headless::PresentCount() - before, 1u);
+    EXPECT_EQ(caption.state, kCaptionShown);
+    EXPECT_EQ(caption.background.opacity, 255);
+    // With animation each step is presented on its own.
+    const uint32_t start = plat::headless::PresentCount();
+    caption.FadeOut(1, 1);
+    EXPECT_EQ(caption.state, kCaptionHidden);
+    EXPECT_EQ(plat::headless::PresentCount() - start, 8u);
+    caption.Destroy();
+}
+
+TEST_F(CaptionTest, LongTextsAreCutOnACharacterWithinTheHundredBytes) {
+    const struct {
+        std::string text;
+        size_t kept;
+    } cases[] = {
+        {std::string(510, 'a'), 99},
+        {"a" + [] { std::string s; for (int i = 0; i < 255; ++i) s += Big5("字"); return s; }(), 99},
+        {[] { std::string s; for (int i = 0; i < 255; ++i) s += Big5("字"); return s; }(), 98},
+        {Big5("短句"), 4},
+    };
+    for (const auto& c : cases) {
+        CFadingCaption caption;
+        caption.Create(500);
+        caption.SetText(c.text.c_str(), 0, 0);
+        EXPECT_EQ(std::strlen(caption.pendingText), c.kept);
+        EXPECT_EQ(std::string(caption.pendingText), c.text.substr(0, c.kept));
+        caption.Destroy();
+    }
+}
+
+TEST_F(CaptionTest, CaptureMidFade) {
+    CFadingCaption caption;
+    caption.Create(500);
+    caption.Show();
+    caption.SetText(Big5C("前往洛陽，路途遙遠，請小心盜賊。"), 1, 0);
+    caption.SetText(Big5C("抵達長安城"), 0, 0);
+    for (int i = 0; i < 12; ++i) caption.Step();
+    sb->Present();
+    EXPECT_EQ(caption.background.opacity, 255);
+    EXPECT_EQ(caption.textWindow.opacity, 128);
+    Capture("caption_mid_fade");
+    caption.Destroy();
+}
+
+// ------------------------------------------------------------ person buttons
+
+class PersonButtonTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        DataCoderConfig config{kDataCoderConfigTag, 0};
+        DataCoderConfigure(&config);
+        g_World.Reset();
+        ASSERT_EQ(g_World.LoadScenario(1), 1);
+        g_Shell.SetProtagonistId(PERSON_NONE);
+    }
+    void TearDown() override {
+        g_Shell.SetProtagonistId(PERSON_NONE);
+        ScreenTest::TearDown();
+    }
+    // A sample person with a face, acquainted or not.
+    static int FindPerson(bool acquainted) {
+        for (int id = 0; id < 100; ++id) {
+            CPerson& p = GetAnyPersonById(id);
+            if (!p.GetFullName().empty() && (p.bIsAcquainted() != 0) == acquainted && g_ImageLibrary.HasImage(
+                    static_cast<uint32_t>(p.GetLargeFaceImageId())))
+                return id;
+        }
+        return -1;
+    }
+};
+
+TEST_F(PersonButtonTest, PlateWidths) {
+    const struct {
+        const char* utf8;
+        int width;
+    } cases[] = {{"張飛", 56}, {"諸葛亮", 72}, {"司馬懿達", 88}, {"abcde", 56}, {"", 56}};
+    for (const auto& c : cases) EXPECT_EQ(CalcLabelWidth(Big5C(c.utf8)), c.width) << c.utf8;
+}
+
+TEST_F(PersonButtonTest, StrangersAreQuestionMarksWhenHidden) {
+    const int stranger = FindPerson(false);
+    ASSERT_GE(stranger, 0);
+    EXPECT_EQ(GetPersonNameOrUnknown(stranger, 1), Big5("？？？"));
+    EXPECT_EQ(GetPersonNameOrUnknown(stranger, 0), GetAnyPersonById(stranger).GetFullName());
+    GetAnyPersonById(stranger).MeetProtagonist();
+    EXPECT_EQ(GetPersonNameOrUnknown(stranger, 1), GetAnyPersonById(stranger).GetFullName());
+}
+
+TEST_F(PersonButtonTest, ThePressedFaceShowsThePortraitMovedByTwo) {
+    const int who = FindPerson(false);
+    ASSERT_GE(who, 0);
+    CPortraitButton b;
+    b.Create(who, 40, 100, CPoint{10, 10}, nullptr, 0);
+    ASSERT_NE(b.faceSurface, nullptr);
+    EXPECT_EQ(b.faceSurface->width, 96 * 4);
+    int same = 0;
+    for (int y = 0; y < 80; y += 7)
+        for (int x = 0; x < 80; x += 7)
+            same += b.faceSurface->GetPixel16(CPoint{6 + x, 5 + y}) == b.faceSurface->GetPixel16(CPoint{104 + x, 7 + y});
+    EXPECT_EQ(same, 12 * 12);
+    // A person outside the ids leaves an empty frame.
+    CPortraitButton empty;
+    empty.Create(PERSON_NONE, 41, 100, CPoint{200, 10}, nullptr, 1);
+    EXPECT_EQ(empty.person, static_cast<uint32_t>(PERSON_NONE));
+    empty.DestroyParts();
+    b.DestroyParts();
+}
+
+TEST_F(PersonButtonTest, ThePlateStaysOnTheScreenAtTheLeftEdge) {
+    const int who = FindPerson(false);
+    CPersonButton b;
+    b.Create(who, 40, 100, CRect(-20, 100, 96, 94), nullptr, 0, 0, 1);
+    ASSERT_NE(b.namePlate, nullptr);
+    EXPECT_EQ(b.namePlate->x, 20);
+    EXPECT_EQ(b.namePlate->y, 94);
+    b.DestroyParts();
+}
+
+TEST_F(PersonButtonTest, CaptureOfPersonButtons) {
+    const int met = FindPerson(false);
+    ASSERT_GE(met, 0);
+    GetAnyPersonById(met).MeetProtagonist();
+    const int stranger = FindPerson(false);
+    std::vector<int> persons{met, stranger};
+    for (int id = met + 1; id < 100 && persons.size() < 4; ++id)
+        if (!GetAnyPersonById(id).GetFullName().empty() && id != stranger) persons.push_back(id);
+    g_Shell.SetProtagonistId(persons.back());
+    std::vector<std::unique_ptr<CPersonButton>> buttons;
+    sb->BeginUpdate();
+    for (size_t i = 0; i < persons.size(); ++i) {
+        auto b = std::make_unique<CPersonButton>();
+        b->Create(persons[i], 100 + static_cast<uint32_t>(i), 500, CRect(120 + 150 * static_cast<int>(i), 200, 96, 94),
+                  nullptr, 0, 1, 1);
+        b->Attach();
+        b->SetShown(1);
+        buttons.push_back(std::move(b));
+    }
+    // The second button's pressed face.
+    buttons[1]->SelectFaceRect(1);
+    sb->EndUpdate();
+    sb->Present();
+    Capture("person_buttons");
+    for (auto& b : buttons) b->DestroyParts();
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// Careers, succession, the fall of a faction and renewed persons on the
+// sample world.
+#include "engine/base.h"
+#include "sample_world.h"
+#include "world/careers.h"
+#include "world/faction_tables.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/region_table.h"
+#include "world/succession.h"
+#include "world/trade_routes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using worldtest::SampleWorldTest;
+
+class Careers : public SampleWorldTest {};
+
+TEST_F(Careers, AClassTwoVassalRecruiterOffersClassOne) {
+    GetPerson(1).SetClass(2, 0, 0);
+    GetOfficerById(8).SetWarriorMerit(5000);
+    EXPECT_EQ(GetPerson(1).GetVassalStatus(), 1);
+    EXPECT_EQ(GetServiceOfferClass(8, 1), 1);
+    // The head offers up to class 5 by merit.
+    EXPECT_EQ(GetServiceOfferClass(8, 0), 5);
+    GetOfficerById(8).SetWarriorMerit(700);
+    EXPECT_EQ(GetServiceOfferClass(8, 0), 3);
+}
+
+TEST_F(Careers, ASubVassalOfClassFourIsNeverDueForPromotion) {
+    CEventPerson& p = GetPerson(4);
+    p.SetClass(4, 0, 0);
+    p.SetStanding(2, 3);
+    GetOfficerById(4).SetWarriorMerit(60000);
+    EXPECT_EQ(bIsPromotionDue(4), 0);
+    p.SetStanding(1, PERSON_NONE);
+    EXPECT_EQ(bIsPromotionDue(4), 1);
+    PromotePerson(4);
+    EXPECT_EQ(p.GetClass(), 5);
+    PromotePerson(4);  // 6 is of the upper set: no promotion there
+    EXPECT_EQ(p.GetClass(), 5);
+}
+
+TEST_F(Careers, AReleasedVassalsSubVassalsEndInTheFirstTownOfTheirHomeCountry) {
+    // Person 3 (class 5 at castle 1) keeps person 7 as his sub-vassal at castle 2.
+    CEventPerson& sub = GetPerson(7);
+    sub.SetStanding(2, 3);
+    sub.SetHomePlace(2);
+    int country = GetPlaceById(2).GetCountryId();
+    int firstTown = FIRST_TOWN;
+    while (GetTownById(firstTown).GetCountryId() != country) ++firstTown;
+    SetRandomSeed(3);
+    ReleasePersonFromService(3, 0);
+    EXPECT_EQ(GetPerson(3).GetFactionId(), FACTION_NONE);
+    EXPECT_EQ(GetPerson(3).GetClass(), 0);
+    EXPECT_TRUE(bIsTownId(GetPerson(3).GetHomePlaceId()));
+    EXPECT_EQ(sub.GetFactionId(), FACTION_NONE);
+    EXPECT_EQ(sub.GetVassalStatus(), 4);
+    EXPECT_EQ(sub.GetHomePlaceId(), firstTown);
+    // His castle went to the lord.
+    EXPECT_EQ(GetPlaceById(1).GetHolderId(), 0);
+}
+
+TEST_F(Careers, ACycleOfSuperiorsEndsTheRelease) {
+    GetPerson(4).SetClass(3, 0, 0);
+    GetPerson(4).SetStandingBits(2, 5);
+    GetPerson(5).SetStandingBits(2, 4);
+    ReleasePersonFromService(4, 1);
+    EXPECT_EQ(GetPerson(4).GetFactionId(), FACTION_NONE);
+    EXPECT_EQ(GetPerson(5).GetFactionId(), FACTION_NONE);
+}
+
+TEST_F(Careers, EnteringServiceByMeritGivesTheHighestReachedClass) {
+    int p = 284;
+    GetOfficerById(p).SetWarriorMerit(1500);
+    EnterService(CLASS_BY_MERIT, p, 1, 0, 0, 0);
+    EXPECT_EQ(GetPerson(p).GetFactionId(), 0);
+    EXPECT_EQ(GetPerson(p).GetClass(), 4);
+    EXPECT_EQ(GetPerson(p).GetVassalStatus(), 1);
+    EXPECT_EQ(GetPerson(p).GetOwnMerit(), 1400);
+    EXPECT_EQ(GetClassStipend(5), 100);
+    EXPECT_EQ(GetClassMeritThreshold(12), 6000);
+    EXPECT_EQ(GetSkillLessonWait(9), 30);
+}
+
+TEST_F(Careers, TheQualifiedSonSucceedsBeforeTheOlderBrother) {
+    ASSERT_EQ(GetPersonTable().CoreRows()[2].firstParent, 0);
+    ASSERT_GT(GetPerson(1).GetAge(), GetPerson(2).GetAge());
+    EXPECT_EQ(ChooseHeir(0), 2);
+    OnPersonLost(0);
+    EXPECT_EQ(GetForceByIndex(0).GetHeadId(), 2);
+    EXPECT_EQ(GetPerson(2).GetClass(), 8);
+    EXPECT_EQ(GetPerson(2).GetVassalStatus(), 0);
+    EXPECT_EQ(GetPerson(0).bIsDead(), 1);
+    EXPECT_EQ(GetPerson(0).GetFactionId(), FACTION_NONE);
+    EXPECT_EQ(GetPlaceById(0).GetHolderId(), 2);
+}
+
+TEST_F(Careers, ALordWithoutAnHeirTakesHisForceDown) {
+    const int lord = 20, force = 2;
+    for (int q = 0; q < STATUS_PERSON_COUNT; ++q)
+        if (q != lord && GetPerson(q).GetFactionId() == force) GetPerson(q).SetInArmy(1);
+    GetFactionById(force).ChangeRelation(1, RELATION_ALLIED);
+    GetRegionTable().GetRegion(3).SetRulerFactionId(force);
+    GetTradeRouteTable().GetRoute(0).SetTollFaction(force);
+    OnPersonLost(lord);
+    EXPECT_EQ(GetForceByIndex(force).GetHeadId(), PERSON_NONE);
+    EXPECT_EQ(GetForceByIndex(force).IsActive(), 0);
+    EXPECT_EQ(GetFactionById(1).GetRelationStatus(force), RELATION_NONE);
+    EXPECT_EQ(GetRegionTable().GetRulerFactionId(3), FACTION_NONE);
+    EXPECT_EQ(GetTradeRouteTable().GetRoute(0).GetTollFaction(), FACTION_NONE);
+    for (int q = 21; q < 30; ++q) {
+        CEventPerson& o = GetPerson(q);
+        EXPECT_EQ(o.GetFactionId(), FACTION_NONE) << q;
+        EXPECT_TRUE(bIsTownId(o.GetHomePlaceId())) << q;
+    }
+    // Its castles went to the lords of the nearest other castles (or nobody).
+    for (int c = 6; c < 9; ++c) {
+        int h = GetPlaceById(c).GetHolderId();
+        EXPECT_TRUE(h == PERSON_NONE || (bIsPersonId(h) && GetPerson(h).GetClass() == 8)) << c << " " << h;
+        EXPECT_NE(GetPlaceById(c).GetOwnerFactionId(), force);
+    }
+}
+
+TEST_F(Careers, AHouseMasterWithoutAnHeirLeavesTheHouseStanding) {
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(3);
+    int master = house.GetHeadId();
+    for (int q : {master + 1, master + 2}) GetPerson(q).SetFaction(FACTION_NONE);
+    OnPersonLost(master);
+    EXPECT_EQ(house.IsInUse(), 1);
+    EXPECT_EQ(house.GetHeadId(), master);
+    EXPECT_EQ(house.nCountBranches(), 3);
+}
+
+TEST_F(Careers, TwoRenewalsOfOneCategoryTakeDifferentNames) {
+    GetPerson(840).SetDead(1);
+    GetPerson(841).SetDead(1);
+    ASSERT_EQ(GenerateEventPerson(840), 1);
+    ASSERT_EQ(GenerateEventPerson(841), 1);
+    std::string a = GetPerson(840).GetGivenName(), b = GetPerson(841).GetGivenName();
+    EXPECT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    // The reading is the list's nine bytes and an end.
+    const PersonCoreRecord& core = GetPersonTable().CoreRows()[840];
+    EXPECT_EQ(core.givenReading[9], 0);
+    EXPECT_EQ(GetPerson(840).GetLoyalty(), 85);
+    EXPECT_EQ(GenerateEventPerson(10), 0);
+}
+
+TEST_F(Careers, StipendsAHeadPays) {
+    int count = 0;
+    uint32_t ids[STATUS_PERSON_COUNT];
+    int sum = nSumPaidStipends(0, &count, ids);
+    int expect = 0, n = 0;
+    for (int q = 1; q < 10; ++q)
+        if (GetPerson(q).GetHomePlaceId() == 0 && !GetPerson(q).IsClassInUpperSet()) expect += GetPerson(q).nGetStipend(), ++n;
+    EXPECT_EQ(count, n);
+    EXPECT_EQ(sum, expect);
+    EXPECT_EQ(nSumPaidStipends(5), 0);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// Bands, waterway zones, martial sects and merchant houses on the sample
+// world: their records, names, founding and their part of the days.
+#include "engine/base.h"
+#include "engine/big5.h"
+#include "sample_world.h"
+#include "world/faction_tables.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using worldtest::SampleWorldTest;
+
+class Organisations : public SampleWorldTest {};
+
+WorldHeaderRecord& Header() { return GetWorld().CWorldHeader::Record(); }
+
+// A seed whose next draw passes (or fails) Chance(p).
+uint32_t SeedFor(uint32_t p, bool pass) {
+    for (uint32_t seed = 1;; ++seed) {
+        SetRandomSeed(seed);
+        if (Chance(p) == pass) return seed;
+    }
+}
+
+TEST_F(Organisations, SampleBandsHeadTheirForts) {
+    for (int b = 0; b < 4; ++b) {
+        CMountainBand& m = GetMountainBandTable().GetBand(b);
+        EXPECT_EQ(m.IsActive(), 1);
+        EXPECT_EQ(GetPerson(m.GetHeadId()).GetClass(), 18);
+        EXPECT_EQ(m.nGetIndex(), b);
+        EXPECT_EQ(m.GetObjectKind(), OBJECT_MOUNTAIN_BAND);
+        CWaterBand& w = GetWaterBandTable().GetBand(b);
+        EXPECT_EQ(w.IsActive(), 1);
+        EXPECT_EQ(GetPerson(w.GetHeadId()).GetClass(), 23);
+        EXPECT_EQ(w.GetHomePlaceId(), w.GetLeaderPlaceId());
+    }
+    EXPECT_EQ(GetMountainBandTable().GetBand(0).nGetDominance(), 2);
+    EXPECT_EQ(GetMountainBandTable().GetBand(2).nGetDominance(), 1);
+    EXPECT_EQ(GetWaterBandTable().GetBand(3).nGetDominance(), 2);
+    EXPECT_EQ(GetMountainBandTable().GetBand(4).IsActive(), 0);
+    // Names: the row's name with the kind's word after it; the reading is the second text.
+    EXPECT_EQ(GetMountainBandTable().GetBand(0).GetNameText(), Big5("翠屏寨"));
+    EXPECT_EQ(GetWaterBandTable().GetBand(0).GetNameText(), Big5("舟山水軍"));
+    EXPECT_EQ(GetMountainBandTable().GetBand(0).GetNameReading(), Big5("翠屏山"));
+    EXPECT_EQ(GetFactionById(FIRST_MOUNTAIN_BAND_FACTION).GetHeadId(), 600);
+    EXPECT_EQ(GetPlaceById(246).GetOwnerFactionId(), FIRST_MOUNTAIN_BAND_FACTION);
+    EXPECT_EQ(GetPlaceById(265).GetOwnerFactionId(), FIRST_WATER_BAND_FACTION + 3);
+}
+
+TEST_F(Organisations, FreeSlotsAndNamesAreFoundFromTheTop) {
+    EXPECT_EQ(GetMountainBandTable().FindFreeBand(0), 14);
+    EXPECT_EQ(GetMountainBandTable().FindFreeBand(1), 13);
+    EXPECT_EQ(GetWaterBandTable().nFindFreeBand(0), 14);
+    EXPECT_EQ(GetWaterBandTable().nFindByNameIndex(14), 0);
+    EXPECT_EQ(GetMerchantHouseTable().nFindFreeHouse(0), 19);
+    EXPECT_EQ(GetMartialSectTable().nFindFreeSect(), 29);
+    int names[BAND_NAME_COUNT];
+    int n = GetWaterBandTable().nListFreeNames(names, BAND_NONE);
+    EXPECT_EQ(n, 26);
+    n = GetWaterBandTable().nListFreeNames(names, 0);
+    EXPECT_EQ(n, 27);
+}
+
+TEST_F(Organisations, WaterBandFoundedFromSeaFort268IsNamedSeven) {
+    int head = 284;
+    GetPerson(head).SetHomePlace(268);
+    int slot = GetWaterBandTable().nFindFreeBand(0);
+    CWaterBand& band = GetWaterBandTable().GetBand(slot);
+    band.FoundUnderHead(head);
+    EXPECT_EQ(band.GetNameIndex(), 7);
+    EXPECT_EQ(band.GetHeadId(), head);
+    EXPECT_EQ(GetPerson(head).GetFactionId(), FIRST_WATER_BAND_FACTION + slot);
+    EXPECT_EQ(GetPerson(head).GetClass(), 23);
+    EXPECT_EQ(GetPerson(head).GetVassalStatus(), 0);
+    EXPECT_EQ(band.GetPolicy(), 1);
+    EXPECT_EQ(band.CanBuildLargeShips(), 0);
+    // With 7 taken, the next band from 268 takes 28 or 29.
+    int other = 296;
+    GetPerson(other).SetHomePlace(268);
+    CWaterBand& second = GetWaterBandTable().GetBand(GetWaterBandTable().nFindFreeBand(0));
+    second.FoundUnderHead(other);
+    EXPECT_TRUE(second.GetNameIndex() == 28 || second.GetNameIndex() == 29) << second.GetNameIndex();
+}
+
+TEST_F(Organisations, MountainBandNamesPreferTwelveAndUpAndNeverLoop) {
+    const int high[] = {3, 12, 5, 29};
+    for (int i = 0; i < 20; ++i) {
+        int pick = PickNewMountainBandName(high, 4, 0);
+        EXPECT_TRUE(pick == 12 || pick == 29) << pick;
+    }
+    const int low[] = {2, 7};
+    for (int i = 0; i < 20; ++i) {
+        int pick = PickNewMountainBandName(low, 2, 0);
+        EXPECT_TRUE(pick == 2 || pick == 7) << pick;
+    }
+    EXPECT_EQ(PickNewMountainBandName(nullptr, 0, 9), 9);
+    // A founded band takes a free name of 12 or more.
+    CMountainBand& band = GetMountainBandTable().GetBand(GetMountainBandTable().FindFreeBand(0));
+    band.FoundUnderHead(383);
+    EXPECT_GE(band.GetNameIndex(), 12);
+    EXPECT_EQ(GetPerson(383).GetClass(), 18);
+    EXPECT_EQ(band.GetAssassinCounter(), 0);
+}
+
+TEST_F(Organisations, WaterwayRiskDriftsOnTheFirstOfAMonth) {
+    struct Case {
+        int risk;
+        uint32_t chance;
+        bool pass;
+        int expect;
+    };
+    const Case cases[] = {
+        {75, 25, true, 70}, {75, 25, false, 75}, {20, 30, true, 25}, {20, 30, false, 20}, {99, 49, true, 94},
+    };
+    CWaterwayZone& zone = GetWaterwayTable().GetZone(4);
+    for (const Case& c : cases) {
+        zone.SetRisk(c.risk);
+        zone.SetCountdown(0);
+        SetRandomSeed(SeedFor(c.chance, c.pass));
+        zone.MonthStep();
+        EXPECT_EQ(zone.GetRisk(), c.expect) << c.risk << " " << c.pass;
+    }
+    zone.SetRisk(50);
+    zone.MonthStep();
+    EXPECT_GE(zone.GetRisk(), 45);
+    EXPECT_LE(zone.GetRisk(), 55);
+    zone.SetRisk(250);
+    EXPECT_EQ(zone.GetRisk(), 99);
+    zone.ReduceRisk(200);
+    EXPECT_EQ(zone.GetRisk(), 0);
+}
+
+TEST_F(Organisations, AZoneWhosePortTheProtagonistsFactionHoldsKeepsItsCountdown) {
+    // Person 613 of water band 0 holds sea fort 258, the port of zone 0.
+    g_Shell.SetProtagonistId(613);
+    GetPlaceTable().SeaFortRows()[0].master = 613;
+    CWaterwayZone& zone = GetWaterwayTable().GetZone(0);
+    zone.SetRisk(75);
+    zone.SetCountdown(0);
+    GetPerson(613).SetBaseAbility(0, 30);
+    GetPerson(613).SetHomePlace(258);
+    zone.MonthStep();
+    EXPECT_EQ(zone.GetCountdown(), 2);
+    EXPECT_EQ(zone.GetRisk(), 81);  // 8 - 30 / 15, no drift
+    EXPECT_EQ(GetWaterwayTable().HasZoneOfFaction(FIRST_WATER_BAND_FACTION), 1);
+}
+
+TEST_F(Organisations, ZonesKnowTheirPortsAndNeighbours) {
+    for (int z = 0; z < 16; ++z) {
+        EXPECT_EQ(GetWaterwayTable().GetZone(z).GetPort(), FIRST_SEA_FORT + z);
+        EXPECT_EQ(GetWaterwayTable().FindZoneByPort(FIRST_SEA_FORT + z), z);
+    }
+    CWaterwayZone& zone = GetWaterwayTable().GetZone(0);
+    EXPECT_EQ(zone.GetNeighbour(0), 1);
+    EXPECT_EQ(zone.GetNeighbour(3), WATERWAY_NONE);
+    EXPECT_EQ(GetWaterwayTable().GetZone(1).GetNeighbour(2), WATERWAY_NONE);
+    EXPECT_EQ(zone.GetPortOwner(), FIRST_WATER_BAND_FACTION);
+    EXPECT_EQ(GetWaterwayTable().GetZone(16).GetPortOwner(), FACTION_NONE);
+    EXPECT_EQ(GetWaterwayTable().FindZoneByPort(0), WATERWAY_NONE);
+    EXPECT_EQ(&GetWaterwayTable().GetZone(40), &GetWaterwayTable().GetZone(0));
+    EXPECT_EQ(GetWaterwayTable().GetZoneIndex(&zone), 0);
+    EXPECT_EQ(GetWaterwayTable().GetZoneIndex(nullptr), WATERWAY_NONE);
+}
+
+TEST_F(Organisations, SectTrainingCapsAndClosedMonths) {
+    CMartialSect& sect = GetMartialSectTable().GetSect(3);
+    sect.SetTrainingValue(65530);
+    EXPECT_EQ(sect.nAddTrainingValue(10), 65534);
+    sect.SetTrainingValue(65535);
+    EXPECT_EQ(sect.GetTrainingValue(), 65534);
+    sect.SetChallengeClosedMonths(2);
+    Header().day = 0;
+    Header().quarter = 0;
+    GetMartialSectTable().MonthlyUpdate();
+    EXPECT_EQ(sect.IsOpenToChallenge(), 0);
+    GetMartialSectTable().MonthlyUpdate();
+    EXPECT_EQ(sect.IsOpenToChallenge(), 1);
+    sect.SetMasterId(1100);
+    EXPECT_EQ(sect.GetMasterId(), 627);
+    sect.SetMasterId(PERSON_NONE);
+    EXPECT_EQ(sect.IsFree(), 1);
+}
+
+TEST_F(Organisations, SectNameIndicesWithoutARowReadEmptyTexts) {
+    CMartialSect& sect = GetMartialSectTable().GetSect(5);
+    EXPECT_EQ(sect.GetName(), Big5("恆山派"));
+    sect.SetStaticIndex(31);
+    EXPECT_EQ(sect.GetNameIndex(), 31);
+    EXPECT_EQ(sect.GetName(), "");
+    EXPECT_EQ(sect.GetSecondNameText(), "");
+    // Index 30 is the protagonist's own sect: his texts.
+    std::memcpy(GetProtagonistTable().State().sectName, Big5("自得門").c_str(), Big5("自得門").size());
+    sect.SetStaticIndex(30);
+    EXPECT_EQ(sect.GetName(), Big5("自得門"));
+    EXPECT_EQ(GetSectNameRecord(30), nullptr);
+    EXPECT_EQ(GetMartialSectTable().nFindSectByNameIndex(30), 5);
+}
+
+TEST_F(Organisations, BranchFundsAndGunsAreCapped) {
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
+    house.SetBranchFunds(1, 1999000);
+    house.AddBranchFunds(1, 5000);
+    EXPECT_EQ(house.GetBranchFunds(1), 2000000);
+    house.SetBranchAmount2(1, 1500000);
+    EXPECT_EQ(house.GetBranchAmount2(1), 1000000);
+    house.SubBranchFunds(1, 3000000);
+    EXPECT_EQ(house.GetBranchFunds(1), 0);
+    house.SetBranchFunds(15, 7);
+    EXPECT_EQ(house.GetBranchFunds(15), 0);
+    EXPECT_EQ(house.nCountBranches(), 3);
+    EXPECT_EQ(house.GetHeadId(), 632);
+    EXPECT_EQ(house.GetHomePlaceId(), 180);
+    EXPECT_EQ(house.HasBranchAt(184), 1);
+    EXPECT_EQ(house.GetBranchManagerAt(188), 634);
+    EXPECT_EQ(house.nFindBranchOfManager(633), 1);
+    EXPECT_EQ(house.nFindFreeBranch(), 3);
+    EXPECT_EQ(house.GetNameText(), Big5("萬利號"));
+    uint32_t forces[FORCE_COUNT];
+    EXPECT_EQ(house.nListClientForces(forces), 1);
+    EXPECT_EQ(forces[0], 0u);
+    EXPECT_EQ(GetMerchantHouseTable().GetHouse(2).nListClientForces(forces), 2);
+    EXPECT_EQ(forces[1], 1u);
+    EXPECT_EQ(bIsShopTown(184), 1);
+    EXPECT_EQ(bIsShopTown(181), 0);
+}
+
+TEST_F(Organisations, TheProtagonistsHouseVisitsABranchEveryFourDays) {
+    int me = 632;
+    g_Shell.SetProtagonistId(me);
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
+    for (int b = 0; b < BRANCH_COUNT; ++b) house.SetBranchPlace(b, 180 + b);
+    struct Case {
+        int month, day, branch;
+    };
+    const Case cases[] = {{0, 28, 7}, {2, 28, 7}, {1, 26, 14}, {0, 0, BRANCH_NONE}, {0, 3, BRANCH_NONE}, {0, 4, 1}};
+    for (const Case& c : cases) {
+        Header().month = static_cast<uint8_t>(c.month);
+        Header().day = static_cast<uint8_t>(c.day);
+        EXPECT_EQ(house.nGetProtagonistVisitBranch(), c.branch) << c.month << "/" << c.day;
+    }
+    house.SetMainBranch(7);
+    Header().month = 0;
+    Header().day = 28;
+    EXPECT_EQ(house.nGetProtagonistVisitBranch(), BRANCH_NONE);
+}
+
+TEST_F(Organisations, FoundingAHouseStartsItsMainBranchAtTheHeadsHome) {
+    int head = 739;
+    GetPerson(head).SetHomePlace(200);
+    int slot = GetMerchantHouseTable().nFindFreeHouse(0);
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(slot);
+    house.FoundUnderHead(head);
+    EXPECT_EQ(house.IsInUse(), 1);
+    EXPECT_EQ(house.GetMainBranch(), 0);
+    EXPECT_EQ(house.GetBranchPlace(0), 200);
+    EXPECT_EQ(house.GetBranchPlace(1), PLACE_NONE);
+    EXPECT_EQ(house.GetGrandPolicyTarget(), GetTownById(200).GetRegion());
+    EXPECT_EQ(GetPerson(head).GetClass(), 13);
+    EXPECT_EQ(GetPerson(head).GetFactionId(), FIRST_MERCHANT_HOUSE_FACTION + slot);
+    EXPECT_EQ(house.GetFriendshipLevel(0), 3);
+}
+
+TEST_F(Organisations, SavedRowsComeBackAfterALoad) {
+    GetWaterwayTable().GetZone(7).SetRisk(42);
+    GetMerchantHouseTable().GetHouse(2).SetBranchFunds(1, 12345);
+    GetMartialSectTable().GetSect(2).SetChallengeClosedMonths(9);
+    std::vector<uint8_t> body = worldtest::SaveWorld();
+    GetWaterwayTable().GetZone(7).SetRisk(1);
+    GetMerchantHouseTable().GetHouse(2).SetBranchFunds(1, 0);
+    GetMartialSectTable().GetSect(2).SetChallengeClosedMonths(0);
+    ASSERT_EQ(worldtest::LoadWorld(body), 1);
+    EXPECT_EQ(GetWaterwayTable().GetZone(7).GetRisk(), 42);
+    EXPECT_EQ(GetMerchantHouseTable().GetHouse(2).GetBranchFunds(1), 12345);
+    EXPECT_EQ(GetMartialSectTable().GetSect(2).GetChallengeClosedMonths(), 9);
+    EXPECT_EQ(GetMountainBandTable().GetBand(0).GetNameText(), Big5("翠屏寨"));
+    EXPECT_EQ(worldtest::SaveWorld(), body);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include "shell/game_shell.h"
+#include "shell/system_file.h"
+#include "tests/world/sample_world.h"
+#include "world/careers.h"
+#include "world/faction_tables.h"
+#include "world/force.h"
+#include "world/goods.h"
+#include "world/job_types.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+#include "world/world_notices.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+std::vector<std::tuple<int, int, int, int>> g_told;
+
+// The sample world with person 1 (a class-3 officer of force 0) as the player.
+class PlayerFacade : public worldtest::SampleWorldTest {
+protected:
+    static constexpr int kMe = 1;
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        g_Shell.SetProtagonistId(kMe);
+        g_SystemFile.MakeDefaults();
+        g_told.clear();
+        SetWorldNoticeObserver([](int kind, int a, int b, int c) { g_told.emplace_back(kind, a, b, c); });
+    }
+    void TearDown() override {
+        SetWorldNoticeObserver(nullptr);
+        g_SystemFile.MakeDefaults();
+        SampleWorldTest::TearDown();
+    }
+    static bool Told(int kind, int message) {
+        for (auto& [k, a, b, c] : g_told)
+            if (k == kind && b == message) return true;
+        return false;
+    }
+};
+
+TEST_F(PlayerFacade, GoodsAreDroppedHeaviestFirstAndTheKeptOnesLast) {
+    // Weights of the goods rows (the constants file is read anew by every test).
+    auto setWeight = [](int goods, int w) { const_cast<GoodsRecord*>(GetGoodsRecord(goods))->weight = static_cast<uint8_t>(w); };
+    const int rice = 73, heavy = 10, light = 11;
+    setWeight(rice, 5);
+    setWeight(heavy, 10);
+    setWeight(light, 4);
+    CProtagonist& p = GetProtagonistTable();
+    ASSERT_EQ(p.nGetMaxCarriedWeight(), 6000);
+    EXPECT_EQ(DropGoodsToWeightLimit(), 0);
+    p.SetGoodsCount(rice, 50);
+    p.SetGoodsCount(light, 20);
+    p.SetGoodsCount(heavy, 30);
+    EXPECT_EQ(p.nGetCarriedWeight(), 2500 + 800 + 3000);
+    EXPECT_EQ(IsProtagonistBelowWeightLimit(), 0);
+    EXPECT_EQ(DropGoodsToWeightLimit(), 1);
+    // Four of the heaviest go (the weight at the limit is still too much).
+    EXPECT_EQ(p.GetGoodsCount(heavy), 26);
+    EXPECT_EQ(p.GetGoodsCount(light), 20);
+    EXPECT_EQ(p.GetGoodsCount(rice), 50);
+    EXPECT_EQ(p.nGetCarriedWeight(), 5900);
+    // Rice goes only when nothing else is left.
+    p.SetGoodsCount(heavy, 0);
+    p.SetGoodsCount(light, 0);
+    p.SetGoodsCount(rice, 130);
+    EXPECT_EQ(DropGoodsToWeightLimit(), 1);
+    EXPECT_EQ(p.GetGoodsCount(rice), 119);
+}
+
+TEST_F(PlayerFacade, AnUnpaidManLeavesWhenHisLoyaltyFallsBelowHisLikingAndGrumblesNearIt) {
+    int man = -1;
+    for (int p = 2; p < 840 && man < 0; ++p)
+        if (GetPerson(p).bExists() && GetPerson(p).bHasDebuted() && GetPerson(p).GetForceIndex() == 0 &&
+            !GetPerson(p).bIsInArmy() && GetCompatibility(p, kMe) > 0)
+            man = p;
+    ASSERT_GE(man, 0);
+    CPerson& m = GetPerson(man);
+    const int compatibility = GetCompatibility(man, kMe);
+    const int drop = 3 * (4 - m.GetDuty());
+    m.SetLoyalty(compatibility + drop + 5);
+    GetProtagonistTable().CheckProtagonistVassalLoyalty({man});
+    EXPECT_TRUE(Told(NOTICE_NOTICE, 10034));
+    EXPECT_EQ(m.GetForceIndex(), 0);
+    g_told.clear();
+    m.SetLoyalty(compatibility + drop - 1);
+    GetProtagonistTable().CheckProtagonistVassalLoyalty({man});
+    EXPECT_TRUE(Told(NOTICE_NOTICE, 10029));
+    EXPECT_TRUE(Told(NOTICE_TEXT, 10033));
+    EXPECT_EQ(m.GetFactionId(), FACTION_NONE);
+    EXPECT_EQ(m.GetFormerVassalFlag(), 1);
+    EXPECT_EQ(m.GetFormerRelationFlag(), 3);
+}
+
+TEST_F(PlayerFacade, TheLastBareHandTechniqueEndsTheGameAsItsMasterWhenNobodyElseKnowsOne) {
+    COfficer& me = GetOfficerById(kMe);
+    for (int t : {0, 1, 43}) me.SetKnowsTechnique(t, 1);
+    // Somebody else still knows technique 2: no ending yet.
+    for (int p = 0; p < 840; ++p)
+        for (int t = 0; t < 70; ++t)
+            if (p != kMe) GetPerson(p).SetKnowsTechnique(t, 0);
+    GetPerson(40).SetKnowsTechnique(2, 1);
+    GrantCatalogueEntry(933 + 5, 0);
+    EXPECT_EQ(g_Shell.nGetRequestCode(), 0u);
+    GetPerson(40).SetKnowsTechnique(2, 0);
+    me.SetKnowsTechnique(5, 0);
+    GrantCatalogueEntry(933 + 5, 0);
+    EXPECT_EQ(g_Shell.nGetRequestCode(), 2u);
+}
+
+TEST_F(PlayerFacade, MountainBandModes) {
+    CMountainBandTable& bands = GetMountainBandTable();
+    for (int i = 0; i < BAND_COUNT; ++i) bands.GetBand(i).SetStateMode(0);
+    EXPECT_EQ(AnyMountainBandActive(), 0);
+    EXPECT_EQ(IsMountainBandActiveForProtagonist(), 0);
+    EXPECT_EQ(PickRandomMountainBandInMode2(), 16);
+    bands.GetBand(3).SetStateMode(2);
+    EXPECT_EQ(AnyMountainBandActive(), 1);
+    EXPECT_EQ(IsMountainBandInMode2(3), 1);
+    EXPECT_EQ(IsMountainBandInMode2(15), 0);
+    if (bands.GetBand(3).IsActive()) EXPECT_EQ(PickRandomMountainBandInMode2(), 3);
+    else EXPECT_EQ(PickRandomMountainBandInMode2(), 16);
+}
+
+TEST_F(PlayerFacade, AnAbsorbedForcesOfficersComeOverBelowItsLordWithTheirCastles) {
+    CForce& taker = GetForceByIndex(0);
+    const int lord = GetForceByIndex(2).GetHeadId();
+    ASSERT_EQ(lord, 20);
+    std::vector<std::pair<int, int>> castles;
+    std::vector<int> officers;
+    for (int c = 0; c < 180; ++c)
+        if (GetPlaceById(c).GetOwnerFactionId() == 2) castles.push_back({c, GetPlaceById(c).GetHolderId()});
+    for (int p = 0; p < 840; ++p)
+        if (p != lord && GetPerson(p).bExists() && GetPerson(p).GetForceIndex() == 2) officers.push_back(p);
+    ASSERT_GT(castles.size(), 1u);
+    ASSERT_FALSE(officers.empty());
+    taker.AbsorbForce(2);
+    for (int p : officers) {
+        EXPECT_EQ(GetPerson(p).GetForceIndex(), 0) << p;
+        EXPECT_EQ(GetPerson(p).bIsQualified(), 0) << p;
+        EXPECT_LE(GetPerson(p).GetClass() == 5 ? 1 : 0, 0) << p;
+    }
+    EXPECT_EQ(GetPerson(lord).GetForceIndex(), 0);
+    EXPECT_EQ(GetPerson(lord).GetClass(), 7);
+    EXPECT_EQ(GetPerson(lord).GetOwnMerit(), 10000);
+    EXPECT_EQ(GetPerson(lord).GetVassalStatus(), 1);
+    for (auto [c, holder] : castles) EXPECT_EQ(GetPlaceById(c).GetHolderId(), holder) << c;
+    EXPECT_EQ(GetClassMeritThreshold(6), 6000);
+    EXPECT_EQ(GetClassMeritThreshold(24), 0);
+}
+
+TEST_F(PlayerFacade, WorkStartsFromAnOfferAnOrderOrARequest) {
+    CProtagonist& p = GetProtagonistTable();
+    const JobOfferRecord offer{3, 12, 45, 7, 0x1E2D, 500};
+    struct Case {
+        int how;  // 0 market offer, 1 tavern order, 2 request
+        int client, budget, goal, reward, days;
+    };
+    const Case cases[] = {{0, 71, 0x1E2D, 7, 500, 60}, {1, 71, 0, 7, 500, 0x2D}, {2, 12, 0, 1, 900, 60}};
+    for (const Case& c : cases) {
+        p.ClearWork();
+        if (c.how == 0) p.SetWorkFromRecord(offer, 190);
+        else if (c.how == 1) p.SetWorkFromOrder(offer, 190);
+        else p.SetWorkFromRequest(offer, 190, 900);
+        const ProtagonistRecord& s = p.State();
+        EXPECT_EQ(p.GetWorkStatus(), 1) << c.how;
+        EXPECT_EQ(s.workKind, 3) << c.how;
+        EXPECT_EQ(s.workPlace, 190) << c.how;
+        EXPECT_EQ(s.workClient, c.client) << c.how;
+        EXPECT_EQ(s.workBudget, c.budget) << c.how;
+        EXPECT_EQ(s.workTarget, 45) << c.how;
+        EXPECT_EQ(s.workGoal, c.goal) << c.how;
+        EXPECT_EQ(s.workReward, c.reward) << c.how;
+        EXPECT_EQ(s.workResult, 0) << c.how;
+        EXPECT_EQ(s.workDaysLeft, c.days) << c.how;
+    }
+}
+
+TEST_F(PlayerFacade, TheWorkTextNamesAJobAimedAtAPlaceGroupTarget) {
+    CProtagonist& p = GetProtagonistTable();
+    int type = -1;
+    for (int t = 0; t < JOB_TYPE_COUNT && type < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 3 && GetJobTypeRecord(t).name[0]) type = t;
+    GetPersonTable().JobRows()[kMe].jobType = JOB_NONE;
+    p.UpdateJobText();
+    EXPECT_EQ(p.GetWorkText()[0], 0);
+    if (type < 0) GTEST_SKIP() << "no job type of target group 3 in the sample";
+    GetPersonTable().JobRows()[kMe].jobType = static_cast<uint8_t>(type);
+    p.UpdateJobText();
+    EXPECT_NE(p.GetWorkText()[0], 0);
+    EXPECT_EQ(p.GetWorkText()[13], 0);
+}
+
+TEST_F(PlayerFacade, CardsAreHeardAndToldOnlyForOwnedEntries) {
+    GetOfficerById(kMe).SetKnowsTechnique(7, 0);
+    EXPECT_EQ(ShowOwnedCatalogueCard(933 + 7), 0);
+    EXPECT_TRUE(g_told.empty());
+    GetOfficerById(kMe).SetKnowsTechnique(7, 1);
+    EXPECT_EQ(ShowOwnedCatalogueCard(933 + 7), 1);
+    EXPECT_TRUE(Told(NOTICE_TEXT, 1321));
+    const int list[2] = {933 + 8, 933 + 7};
+    EXPECT_EQ(ShowOwnedCatalogueCards(list, 1, 777), 0);
+    EXPECT_EQ(ShowOwnedCatalogueCards(list, 2, 777), 1);
+    EXPECT_TRUE(Told(NOTICE_TEXT, 777));
+    ShowCarriedItemGained(12);
+    EXPECT_EQ(GetProtagonistTable().State().items[0], 12);
+}
+
+}  // namespace

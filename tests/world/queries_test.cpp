@@ -1,0 +1,232 @@
+// World queries, name orderings, sorted id lists and the ranking board on
+// the sample world.
+#include "engine/base.h"
+#include "engine/big5.h"
+#include "sample_world.h"
+#include "world/faction_tables.h"
+#include "world/name_orderings.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/post_table.h"
+#include "world/queries.h"
+#include "world/sorted_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using worldtest::SampleWorldTest;
+
+class Queries : public SampleWorldTest {};
+
+constexpr uint32_t KEEP_ALL = QP_KEEP_DEAD | QP_KEEP_NOT_DEBUTED | QP_KEEP_MISSING;
+
+int CountLiving() {
+    int n = 0;
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+        CPerson& p = GetPerson(id);
+        if (!p.bIsDead() && p.bHasDebuted() && !p.bIsMissing()) ++n;
+    }
+    return n;
+}
+
+TEST_F(Queries, PersonMaskZeroKeepsTheLivingDebutedAndPresent) {
+    GetPerson(5).SetDead(1);
+    GetPerson(6).SetMissing(1);
+    GetPerson(7).SetDebuted(0);
+    uint32_t out[STATUS_PERSON_COUNT];
+    int n = QueryPersons(out, 0, nullptr, FACTION_NONE, PLACE_NONE);
+    EXPECT_EQ(n, CountLiving());
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(out[i] != 5 && out[i] != 6 && out[i] != 7);
+    EXPECT_EQ(QueryPersons(nullptr, KEEP_ALL, nullptr, FACTION_NONE, PLACE_NONE), STATUS_PERSON_COUNT);
+    // Bit 31 keeps the protagonist even dead.
+    g_Shell.SetProtagonistId(5);
+    n = QueryPersons(out, QP_PROTAGONIST_PASSES, nullptr, 0, PLACE_NONE);
+    EXPECT_TRUE(std::find(out, out + n, 5u) != out + n);
+    EXPECT_EQ(QueryPersons(nullptr, 0, nullptr, 0, PLACE_NONE) + 1, n);
+}
+
+uint32_t ScoreThree(CPerson& p) {
+    switch (p.GetId()) {
+    case 1: return 5;
+    case 2: return 9;
+    case 3: return 9;
+    default: return 0;
+    }
+}
+
+TEST_F(Queries, TheBestOfTiedScoresIsOneOfTheLaterCandidates) {
+    std::set<int> bests;
+    for (uint32_t seed = 1; seed < 40; ++seed) {
+        SetRandomSeed(seed);
+        EXPECT_EQ(QueryPersons(nullptr, 0, ScoreThree, FACTION_NONE, PLACE_NONE), 3);
+        bests.insert(GetPersonQueryBest());
+    }
+    EXPECT_EQ(bests, (std::set<int>{2, 3}));
+}
+
+TEST_F(Queries, WithoutAScoreEveryKeptCandidateTiesAndTheBestMayStayNone) {
+    std::set<int> bests;
+    for (uint32_t seed = 1; seed < 60; ++seed) {
+        SetRandomSeed(seed);
+        EXPECT_EQ(QueryPersons(nullptr, 0, nullptr, FIRST_MOUNTAIN_BAND_FACTION, PLACE_NONE), 3);
+        bests.insert(GetPersonQueryBest());
+    }
+    EXPECT_TRUE(bests.count(PERSON_NONE));
+    EXPECT_TRUE(bests.count(602));
+    // Bit 7: every person of another faction (121 keeps everybody with one).
+    int withFaction = QueryPersons(nullptr, QP_FACTION_DIFFERS, nullptr, FACTION_NONE, PLACE_NONE);
+    EXPECT_GT(withFaction, 40);
+}
+
+TEST_F(Queries, TownsAbroadNeedTheirBit) {
+    uint32_t out[TOWN_COUNT];
+    int n = QueryTowns(out, 0, nullptr, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY, REGION_NONE);
+    EXPECT_EQ(n, 62);
+    for (int i = 0; i < n; ++i) EXPECT_LT(out[i], 242u);
+    EXPECT_EQ(QueryTowns(out, 1u << 26, nullptr, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY, REGION_NONE), 66);
+    // A house lets only the towns of its branches pass; a force none.
+    EXPECT_EQ(QueryTowns(out, 0, nullptr, FIRST_MERCHANT_HOUSE_FACTION, COUNTRY_NONE, PROVINCE_ANY, REGION_NONE), 3);
+    EXPECT_EQ(QueryTowns(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY, REGION_NONE), 0);
+}
+
+TEST_F(Queries, AForceWithThreeCastlesInACountryIsListedOnce) {
+    uint32_t out[FORCE_COUNT];
+    EXPECT_EQ(QueryForcesInCountry(0, FORCE_NONE, out, 0, nullptr), 1);
+    EXPECT_EQ(out[0], 0u);
+    EXPECT_EQ(QueryForcesInCountry(0, 0, out, 0, nullptr), 0);
+    EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 3);
+    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 6);
+    EXPECT_EQ(QueryMountainForts(nullptr, 0, nullptr, FIRST_MOUNTAIN_BAND_FACTION, COUNTRY_NONE, PROVINCE_ANY), 2);
+    EXPECT_EQ(QuerySeaForts(nullptr, 0, nullptr, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY), 8);
+}
+
+TEST_F(Queries, FactionQueriesByKind) {
+    EXPECT_EQ(QueryFactions(FACTION_NONE, nullptr, 1u << 21, nullptr), 4);
+    EXPECT_EQ(QueryFactions(FACTION_NONE, nullptr, 1u << 20, nullptr), 4);
+    EXPECT_EQ(QueryFactions(FACTION_NONE, nullptr, 1u << 22, nullptr), 5);
+    EXPECT_EQ(QueryFactions(FIRST_MERCHANT_HOUSE_FACTION, nullptr, 1u << 22, nullptr), 4);
+}
+
+TEST_F(Queries, SubordinatesOfTheLordAndPostsOfAPerson) {
+    uint32_t out[STATUS_PERSON_COUNT];
+    int n = QuerySubordinates(0, out, 0, nullptr, PLACE_NONE, 1);
+    EXPECT_EQ(n, 9);
+    EXPECT_EQ(QuerySubordinates(5000, out, 0, nullptr, PLACE_NONE, 15), 0);
+    EXPECT_EQ(QueryPostsOfPerson(0, out, 0, nullptr), 2);
+    EXPECT_EQ(GetPostQueryBest(), 110);
+    EXPECT_EQ(QueryPostsOfPerson(0, out, 1u << 31, nullptr), 1);
+    EXPECT_EQ(out[0], 0u);
+}
+
+TEST_F(Queries, NameOrderingsPutIdsOutOfRangeLast) {
+    uint32_t ids[] = {PERSON_NONE, 5, 3};
+    SortPersonIdsByName(1, ids, 3, nullptr, 0);
+    EXPECT_EQ(ids[2], static_cast<uint32_t>(PERSON_NONE));
+    uint32_t down[] = {PERSON_NONE, 5, 3};
+    SortPersonIdsByName(0, down, 3, nullptr, 0);
+    EXPECT_EQ(down[2], static_cast<uint32_t>(PERSON_NONE));
+    EXPECT_EQ(ComparePersonNames(1, 5, 5), 0u);
+    EXPECT_EQ(CompareNameTexts("ab", "abc"), -1);
+    EXPECT_EQ(CompareNameTexts("\xA4\x40", "\x41"), 1);
+}
+
+TEST_F(Queries, FactionKindKeysPutTheProtagonistsKindFirst) {
+    uint32_t keys[5];
+    FillFactionKindSortKeys(keys);
+    EXPECT_EQ(std::vector<uint32_t>(keys, keys + 5), (std::vector<uint32_t>{0, 100, 200, 300, 400}));
+    g_Shell.SetProtagonistId(613);  // of water band 0
+    FillFactionKindSortKeys(keys);
+    EXPECT_EQ(std::vector<uint32_t>(keys, keys + 5), (std::vector<uint32_t>{100, 200, 300, 0, 400}));
+}
+
+TEST_F(Queries, KeyFourGroupsTheProtagonistsKindFirstInFactionNameOrder) {
+    g_Shell.SetProtagonistId(613);
+    uint32_t ids[] = {0, 600, 632, 613, 10, 640, 616, 284};
+    EXPECT_EQ(SortPersonIds(1, ids, 8, 4, 0, nullptr, PERSON_NONE), 1);
+    std::vector<int> kinds;
+    for (uint32_t id : ids) kinds.push_back(GetPerson(static_cast<int>(id)).GetFactionKind());
+    EXPECT_EQ(kinds, (std::vector<int>{3, 3, 0, 0, 1, 1, 2, 4}));
+    // Within a kind by the names of the factions' heads.
+    for (int i = 0; i + 1 < 8; ++i)
+        if (kinds[i] == kinds[i + 1] && kinds[i] != 4) {
+            int fa = GetPerson(static_cast<int>(ids[i])).GetFactionId();
+            int fb = GetPerson(static_cast<int>(ids[i + 1])).GetFactionId();
+            EXPECT_EQ(CompareFactionNames(1, static_cast<uint32_t>(fa), static_cast<uint32_t>(fb)), 0u);
+        }
+}
+
+TEST_F(Queries, PersonKeysPutPersonsWithoutAValueLast) {
+    for (int ascending = 0; ascending < 2; ++ascending) {
+        uint32_t ids[] = {1000, 0, 10};
+        SortPersonIds(ascending, ids, 3, 6, 0, nullptr, PERSON_NONE);
+        EXPECT_EQ(ids[2], 1000u) << ascending;
+    }
+    uint32_t ids[] = {0, 10, 20, 3};
+    uint32_t companion[] = {100, 110, 120, 103};
+    SortPersonIds(1, ids, 4, 0, 1, companion, 20);
+    EXPECT_EQ(ids[0], 20u);
+    EXPECT_EQ(companion[0], 120u);
+    EXPECT_EQ(SortPersonIds(1, ids, 4, 99, 0, nullptr, PERSON_NONE), 0);
+}
+
+TEST_F(Queries, SortersByTheirKeys) {
+    uint32_t tactics[] = {3, 10, 7};
+    EXPECT_EQ(SortIdsWithBytes(1, tactics, nullptr, 3, 0), 1);
+    EXPECT_EQ(std::vector<uint32_t>(tactics, tactics + 3), (std::vector<uint32_t>{10, 7, 3}));
+    uint8_t bytes[] = {5, 1, 3};
+    uint32_t withBytes[] = {3, 10, 7};
+    SortIdsWithBytes(1, withBytes, bytes, 3, 2);
+    EXPECT_EQ(std::vector<uint32_t>(withBytes, withBytes + 3), (std::vector<uint32_t>{10, 7, 3}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 3), (std::vector<uint8_t>{1, 3, 5}));
+    uint32_t castles[] = {5, 2, 9};
+    EXPECT_EQ(SortCastleIds(1, castles, 3, 17), 0);
+    EXPECT_EQ(std::vector<uint32_t>(castles, castles + 3), (std::vector<uint32_t>{5, 2, 9}));
+    // A force key other than 0..3 sorts nothing.
+    uint32_t forces[] = {2, 0, 1};
+    EXPECT_EQ(SortForceIds(1, forces, 3, 7, nullptr), 0);
+    EXPECT_EQ(std::vector<uint32_t>(forces, forces + 3), (std::vector<uint32_t>{2, 0, 1}));
+    EXPECT_EQ(SortForceIds(0, forces, 3, 3, nullptr), 0);  // three castles each
+    uint32_t buffer[3];
+    EXPECT_EQ(SortForceIds(0, forces, 3, 0, buffer), 1);
+    EXPECT_EQ(std::vector<uint32_t>(forces, forces + 3), (std::vector<uint32_t>{2, 1, 0}));
+    uint32_t sects[] = {4, 1, 2};
+    EXPECT_EQ(SortSectIds(1, sects, 3, 0), 1);
+    EXPECT_EQ(sects[0], 1u);
+}
+
+TEST_F(Queries, TheRankingBoardFillsFromFourCandidatesAndEmptiesWithThree) {
+    g_Shell.SetProtagonistId(9);
+    GetPerson(9).SetClassBits(6);
+    for (int p : {1, 2, 4, 5}) GetPerson(p).SetClassBits(7);
+    CRankingBoard& board = GetRankingBoard();
+    EXPECT_EQ(board.Rebuild(), 1);
+    EXPECT_EQ(board.GetEntry(0).GetPersonId(), 9);
+    std::set<int> rivals;
+    for (int i = 1; i < 5; ++i) rivals.insert(board.GetEntry(i).GetPersonId());
+    EXPECT_EQ(rivals, (std::set<int>{1, 2, 4, 5}));
+    EXPECT_EQ(board.nFindPerson(2) < 5, true);
+    EXPECT_EQ(board.nFindPerson(900), 6);
+    GetPerson(5).SetClassBits(3);
+    EXPECT_EQ(board.Rebuild(), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(board.GetEntry(i).GetPersonId(), PERSON_NONE);
+}
+
+TEST_F(Queries, PostsAndCourtRanks) {
+    EXPECT_EQ(&GetPostTable().GetPost(150), &GetPostTable().GetPost(-1));
+    EXPECT_EQ(GetPostTable().GetPost(150).nGetIndex(), 0);
+    EXPECT_EQ(GetPostById(0).GetCourtRank(), 4);
+    EXPECT_EQ(GetPostById(14).GetCourtRank(), 5);
+    EXPECT_EQ(GetPostById(149).GetCourtRank(), 14);
+    EXPECT_EQ(GetPostById(20).GetName(), Big5("建忠將軍") + "\r\n");
+    EXPECT_EQ(GetPostById(149).GetCourtRankName(), Big5("輔皇治政"));
+    EXPECT_EQ(GetCourtRankNameText(3), "");
+    EXPECT_EQ(GetCourtRankName(15).name[0], 0);
+}
+
+}  // namespace
