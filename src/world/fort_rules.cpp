@@ -8,6 +8,7 @@
 #include "sim/job_system.h"
 #include "sim/random_alt.h"
 #include "ui/message_text.h"
+#include "world/band_tables.h"
 #include "world/calendar.h"
 #include "world/faction.h"
 #include "world/force.h"
@@ -21,12 +22,12 @@
 namespace {
 
 constexpr int TOLL_MESSAGE = 10037;
+constexpr int LARGE_SHIPS_LEARNT_MESSAGE = 10036;
 constexpr int TOLL_SPEAKER = 1098;
 constexpr int SHIP_RAW_CAP = 50000;
 
-// The risk of a waterway zone; the zones' weather comes with the bands'
-// waterways, so every zone is calm.
-int GetWaterwayRisk(int zone) { return 0; }
+// The danger of the fort's waterway zone (none outside the zones).
+int GetWaterwayRisk(int zone) { return bIsValidWaterwayIndex(zone) ? GetWaterwayTable().GetZone(zone).GetRisk() : 0; }
 
 bool IsProtagonistSuperior(int person) {
     int protagonist = GetProtagonistId();
@@ -162,9 +163,22 @@ void CSeaFort::SetHolderId(int person) {
 }
 
 void CSeaFort::Recruit() {
-    // A band whose fort grows past 19 learns to build large ships; the bands'
-    // shipbuilding comes with the bands.
     int scale = GetScale();
+    // A water band whose fort grows past 19 learns to build large ships.
+    int master = GetHolderId();
+    if (scale > 19 && bIsPersonId(master)) {
+        int faction = GetPerson(master).GetFactionId();
+        if (bIsWaterBandFactionId(faction)) {
+            CWaterBand& band = GetWaterBandTable().GetBand(faction - FIRST_WATER_BAND_FACTION);
+            if (!band.CanBuildLargeShips()) {
+                band.SetCanBuildLargeShips(1);
+                if (faction == GetProtagonistFactionId()) {
+                    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), 0);
+                    WorldText(LARGE_SHIPS_LEARNT_MESSAGE);
+                }
+            }
+        }
+    }
     if (GetShips() <= (scale / 10 + 1) * 100) AddShips(scale * 4 + 4);
 }
 

@@ -1,3 +1,4 @@
+#include "engine/base.h"
 #include "engine/big5.h"
 #include "tests/ui/message_fixture.h"
 #include "engine/descrambler.h"
@@ -138,6 +139,8 @@ TEST_F(MessagePersonTest, RelationQueries) {
     SetParent(22, 20, 100);
     SetParent(23, 20, 101);
     SetParent(30, 21, 120);
+    // Two persons of one class share their word category.
+    for (int id : {21, 22}) SetBits16(GetPersonTable().BaseRows()[id].classWord, 1, BASE_CLASS_MASK);
     CTestMessageText text;
     const struct {
         int sub, a, b;

@@ -1,10 +1,13 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "shell/game_shell.h"
+#include "world/band_tables.h"
 #include "world/commandery.h"
 #include "world/goods.h"
 #include "world/place.h"
+#include "world/player.h"
 #include "world/world_data.h"
+#include "world/world_notices.h"
 
 #include "sample_world.h"
 
@@ -361,6 +364,45 @@ TEST_F(Forts, ASeaFortCollectsTolls) {
     EXPECT_GE(gained, 3800 + 5 * 80);
     EXPECT_LE(gained, 3800 + 5 * 80 + 9 * 30);
     EXPECT_EQ(fort.GetInvestment(), 0) << "an owner supporting no force gives nothing in month 11";
+}
+
+std::vector<int> g_textsShown;
+
+// A water band whose sea fort grows past scale 19 learns to build large
+// ships, once; its own member hears of it.
+TEST_F(Forts, AWaterBandLearnsLargeShipsWhenItsFortPassesScaleNineteen) {
+    SetWorldNoticeObserver([](int kind, int, int b, int) {
+        if (kind == NOTICE_TEXT) g_textsShown.push_back(b);
+    });
+    g_Shell.SetProtagonistId(0);
+    const int protagonist = 0, other = 1;
+    struct Case {
+        int master, scale, learnt;
+        bool told;
+    } cases[] = {{other, 19, 0, false}, {other, 20, 1, false}, {protagonist, 20, 1, true}};
+    auto monthStart = [](CSeaFort& fort) {
+        fort.SetBattleFlag(0);
+        fort.SetInvestment(0);
+        g_World.CWorldHeader::SetDate(0, 3, 0);
+        fort.DailyWork();
+    };
+    for (const Case& c : cases) {
+        g_textsShown.clear();
+        CWaterBand& band = GetWaterBandTable().GetBand(0);
+        band.SetCanBuildLargeShips(0);
+        GetPerson(c.master).SetFaction(FIRST_WATER_BAND_FACTION);
+        ASSERT_EQ(GetPerson(c.master).GetFactionId(), FIRST_WATER_BAND_FACTION);
+        CSeaFort& fort = GetSeaFortById(258);
+        fort.SetHolderId(c.master);
+        fort.SetScale(c.scale);
+        monthStart(fort);
+        EXPECT_EQ(band.CanBuildLargeShips(), c.learnt) << c.master << " " << c.scale;
+        EXPECT_EQ(g_textsShown == std::vector<int>{10036}, c.told) << c.master << " " << c.scale;
+        monthStart(fort);  // a band that can already build them hears nothing more
+        EXPECT_EQ(band.CanBuildLargeShips(), c.learnt);
+        EXPECT_LE(g_textsShown.size(), 1u);
+    }
+    SetWorldNoticeObserver(nullptr);
 }
 
 // ------------------------------------------------------------------ regions

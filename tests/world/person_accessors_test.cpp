@@ -149,7 +149,8 @@ TEST_F(PersonAccessors, TheProtagonistsCertificateIsHisSectsScroll) {
     GetMartialSectTable().SetMasteryScroll(4, 0);
     EXPECT_EQ(GetPerson(50).IsCertified(), 0);
 
-    GetMartialSectTable().Rows()[8 * 4] = 51;
+    GetMartialSectTable().Rows()[8 * 4] = 51;  // the master word of sect 4
+    GetMartialSectTable().Rows()[8 * 4 + 1] = 0;
     EXPECT_EQ(GetOfficerById(51).bIsSectMaster(), 1);
     EXPECT_EQ(GetOfficerById(50).bIsSectMaster(), 0);
 }
