@@ -71,11 +71,12 @@ void DrawPicturePart(CSurface* surface, const CSurface& picture, const CRect& fr
 CPanelFrame::~CPanelFrame() { Destroy(); }
 
 int CPanelFrame::bCreate(const CRect& rect, uint32_t za, uint32_t zb, uint32_t zc, CNode* parent) {
-    if (!MakeLayer(back, rect, za, parent) || !MakeLayer(middle, rect, zb, parent)) {
+    if (!MakeLayer(windows[0], rect, za, parent) || !MakeLayer(windows[1], rect, zb, parent)) {
         Destroy();
         return 0;
     }
-    top = new CCanvasWindow;
+    auto* top = new CCanvasWindow;
+    windows[2] = top;
     top->CreateCanvas(CPoint{rect.x, rect.y}, zc, CSize{rect.w, rect.h}, parent);
     top->Attach();
     return 1;
@@ -86,55 +87,47 @@ int CPanelFrame::bCreateSequential(const CRect& rect, uint32_t z, CNode* parent)
 }
 
 void CPanelFrame::Destroy() {
-    DeleteLayer(back);
-    DeleteLayer(middle);
-    DeleteLayer(top);
+    for (CPictureWindow*& w : windows) DeleteLayer(w);
 }
 
 void CPanelFrame::MoveTo(int x, int y) {
     if (!bIsCreated()) return;
-    back->SetPosXY(x, y);
-    middle->SetPosXY(x, y);
-    top->SetPosXY(x, y);
+    for (CPictureWindow* w : windows) w->SetPosXY(x, y);
 }
 
 void CPanelFrame::Show(int flag) {
     if (!bIsCreated()) return;
-    back->SetVisible(flag);
-    middle->SetVisible(flag);
-    top->SetVisible(flag);
+    for (CPictureWindow* w : windows) w->SetVisible(flag);
 }
 
-void CPanelFrame::ClearTop() { ClearLayer(top); }
-void CPanelFrame::ClearMiddle() { ClearLayer(middle); }
+void CPanelFrame::ClearTop() { ClearLayer(Top()); }
+void CPanelFrame::ClearMiddle() { ClearLayer(Middle()); }
 
 void CPanelFrame::ClearText() {
-    ClearLayer(back);
-    ClearLayer(middle);
-    ClearLayer(top);
+    for (CPictureWindow* w : windows) ClearLayer(w);
 }
 
-CSurface* CPanelFrame::BackSurface() const { return back ? back->OwnedSurface() : nullptr; }
-CSurface* CPanelFrame::MiddleSurface() const { return middle ? middle->OwnedSurface() : nullptr; }
-CSurface* CPanelFrame::TopSurface() const { return top ? top->OwnedSurface() : nullptr; }
+CSurface* CPanelFrame::BackSurface() const { return Back() ? Back()->OwnedSurface() : nullptr; }
+CSurface* CPanelFrame::MiddleSurface() const { return Middle() ? Middle()->OwnedSurface() : nullptr; }
+CSurface* CPanelFrame::TopSurface() const { return Top() ? Top()->OwnedSurface() : nullptr; }
 
 void CPanelFrame::DrawBackDecoration(int kind, const CRect* rect) {
     if (!BackSurface()) return;
     DrawDecoration(BackSurface(), kind, rect, 0);
-    back->InvalidateIfShown();
+    Back()->InvalidateIfShown();
 }
 
 void CPanelFrame::DrawPictureBack(uint32_t picture, const CRect& rect) {
     if (!BackSurface()) return;
     CSurface s;
     if (LoadArchiveImage(&s, picture, 0)) BackSurface()->Draw(&s, &rect, nullptr, s.HasAlpha() ? 1 : 0);
-    back->InvalidateIfShown();
+    Back()->InvalidateIfShown();
 }
 
 void CPanelFrame::DrawMiddleDecoration(int kind, const CRect* rect) {
     if (!MiddleSurface()) return;
     DrawDecoration(MiddleSurface(), kind, rect, 0);
-    middle->InvalidateIfShown();
+    Middle()->InvalidateIfShown();
 }
 
 void DrawFramedPortrait(CSurface* surface, const CPoint& point, int person) {

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-class CCanvasWindow;
 class CNode;
 class CPictureWindow;
 class CSurface;
@@ -27,7 +26,7 @@ public:
     int bCreateSequential(const CRect& rect, uint32_t z, CNode* parent);
     // Harmless on a frame that is not created.
     void Destroy();
-    bool bIsCreated() const { return back && middle && top; }
+    bool bIsCreated() const { return windows[0] && windows[1] && windows[2]; }
 
     void MoveTo(int x, int y);
     void Show(int flag);
@@ -41,10 +40,13 @@ public:
     CSurface* BackSurface() const;
     CSurface* MiddleSurface() const;
     CSurface* TopSurface() const;
+    CPictureWindow* Back() const { return windows[0]; }
+    CPictureWindow* Middle() const { return windows[1]; }
+    // The top layer is a canvas window.
+    CPictureWindow* Top() const { return windows[2]; }
 
-    CPictureWindow* back = nullptr;
-    CPictureWindow* middle = nullptr;
-    CCanvasWindow* top = nullptr;
+    // The back, middle and top layers.
+    CPictureWindow* windows[3] = {};
 };
 
 // The portrait frame picture at the point, the person's portrait inside it

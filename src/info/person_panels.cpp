@@ -12,6 +12,7 @@
 #include "world/faction.h"
 #include "world/house_tables.h"
 #include "world/ids.h"
+#include "world/item_table.h"
 #include "world/labels.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -88,9 +89,7 @@ std::string PlaceNameOr(int place, const char* none) {
     return place >= 0 && place < 274 ? GetPlaceById(place).GetName() : Big5(none);
 }
 
-// The items' names come with the item rows; until then an equipped item is
-// named by nothing but its presence.
-std::string ItemNameOr(int item) { return bIsValidItemId(item) ? std::string() : Big5("無"); }
+std::string ItemNameOr(int item) { return bIsValidItemId(item) ? std::string(GetItemById(item).GetName()) : Big5("無"); }
 
 bool bHasNoStipend(const CPerson& p) {
     const int c = p.GetClass();
@@ -371,7 +370,7 @@ void CPersonWindow::RedrawAbilities() {
         printer.SetColour(kInfoValueColour);
         printer.PrintfAt(240, 146, "%3u", total);
     }
-    details.top->InvalidateIfShown();
+    details.Top()->InvalidateIfShown();
 }
 
 void CPersonWindow::RedrawSkills() {
@@ -385,5 +384,5 @@ void CPersonWindow::RedrawSkills() {
         const int x = k < 8 ? (edited ? 64 : 56) : (edited ? 192 : 172);
         DrawSkillLevelPips(current, CPoint{x, y + 24 * (k % 8)}, details.TopSurface(), k, mode != kPersonView ? 1 : 0);
     }
-    details.top->InvalidateIfShown();
+    details.Top()->InvalidateIfShown();
 }

@@ -25,10 +25,10 @@ TEST_F(PanelFrameTest, SequentialLayersAndASecondDestroy) {
     EXPECT_FALSE(frame.bIsCreated());
     frame.Destroy();
     ASSERT_EQ(frame.bCreateSequential(CRect(12, 51, 384, 356), 1280, nullptr), 1);
-    EXPECT_EQ(frame.back->zOrder, 1280u);
-    EXPECT_EQ(frame.middle->zOrder, 1281u);
-    EXPECT_EQ(frame.top->zOrder, 1282u);
-    for (CPictureWindow* layer : {frame.back, frame.middle, static_cast<CPictureWindow*>(frame.top)}) {
+    EXPECT_EQ(frame.Back()->zOrder, 1280u);
+    EXPECT_EQ(frame.Middle()->zOrder, 1281u);
+    EXPECT_EQ(frame.Top()->zOrder, 1282u);
+    for (CPictureWindow* layer : {frame.Back(), frame.Middle(), frame.Top()}) {
         EXPECT_EQ(layer->GetRect(), CRect(12, 51, 384, 356));
         EXPECT_TRUE(layer->bIsAttached());
     }
@@ -40,11 +40,11 @@ TEST_F(PanelFrameTest, SequentialLayersAndASecondDestroy) {
     EXPECT_TRUE(frame.TopSurface()->bIsKeyPixel(CPoint{20, 20}));
     EXPECT_FALSE(frame.MiddleSurface()->bIsKeyPixel(CPoint{40, 20}));
     frame.MoveTo(100, 90);
-    EXPECT_EQ(frame.top->x, 100);
-    EXPECT_EQ(frame.middle->y, 90);
+    EXPECT_EQ(frame.Top()->x, 100);
+    EXPECT_EQ(frame.Middle()->y, 90);
     frame.Destroy();
     EXPECT_FALSE(frame.bIsCreated());
-    EXPECT_EQ(frame.back, nullptr);
+    EXPECT_EQ(frame.Back(), nullptr);
     frame.Destroy();
 }
 
@@ -201,9 +201,9 @@ TEST_F(PersonWindowTest, TheProtagonistsButtonsStackUpwards) {
     EXPECT_EQ(w.previousButton, nullptr);
     EXPECT_EQ(w.acceptButton, nullptr);
     EXPECT_EQ(w.hallButton, nullptr);
-    EXPECT_EQ(w.header.back->x, 32);
-    EXPECT_EQ(w.details.back->GetRect(), CRect(432, 20, 312, 552));
-    EXPECT_TRUE(w.details.back->bIsVisible());
+    EXPECT_EQ(w.header.Back()->x, 32);
+    EXPECT_EQ(w.details.Back()->GetRect(), CRect(432, 20, 312, 552));
+    EXPECT_TRUE(w.details.Back()->bIsVisible());
     Shoot("person_window");
     w.Hide();
 }
@@ -212,10 +212,10 @@ TEST_F(PersonWindowTest, ATownspersonSitsFurtherRightWithoutDetails) {
     uint32_t id = 1001, index = 0;
     CPersonWindow w(&id, &index, 1, 0, nullptr, kPersonView, 0, 1);
     w.Create(1280);
-    EXPECT_EQ(w.header.back->GetRect(), CRect(208, 12, 384, 80));
-    EXPECT_EQ(w.profile.back->GetRect(), CRect(208, 404, 384, 172));
+    EXPECT_EQ(w.header.Back()->GetRect(), CRect(208, 12, 384, 80));
+    EXPECT_EQ(w.profile.Back()->GetRect(), CRect(208, 404, 384, 172));
     EXPECT_EQ(w.portrait->x, 248);
-    EXPECT_FALSE(w.details.back->bIsVisible());
+    EXPECT_FALSE(w.details.Back()->bIsVisible());
     EXPECT_EQ(w.valuablesButton, nullptr);
     Shoot("person_window_townsperson");
     w.Hide();
@@ -230,8 +230,8 @@ TEST_F(PersonWindowTest, PagingWrapsAround) {
     ASSERT_NE(w.previousButton, nullptr);
     EXPECT_EQ(PosOf(w.nextButton), (CPoint{702, 494}));
     EXPECT_EQ(PosOf(w.previousButton), (CPoint{702, 450}));
-    EXPECT_EQ(w.details.back->y, 40);
-    EXPECT_EQ(w.details.back->h, 460);
+    EXPECT_EQ(w.details.Back()->y, 40);
+    EXPECT_EQ(w.details.Back()->h, 460);
     UiEventRecord ev;
     ev.code = kEventLeftClick;
     ev.result = kCmdNext;
