@@ -29,6 +29,9 @@ constexpr uint32_t kEventLayerZ = 256;
 constexpr int kAmbientChannel = 7;
 constexpr int kEventLoopChannel = 5;
 constexpr int kFade = 1000;
+constexpr int kPlaceView = static_cast<int>(DEST_PLACE_VIEW);
+constexpr int kWorldMap = static_cast<int>(DEST_WORLD_MAP_CODE);
+constexpr int kNoScene = static_cast<int>(DEST_NONE);
 
 bool RequestPending() { return g_Shell.nGetRequestCode() != 0; }
 bool IsFacility(int code) { return code >= 0 && code <= 38; }
@@ -127,7 +130,7 @@ void EventScriptPlayer::ChangeScene(int code) {
         CUpdateScope update;
         m_run.markers = code == m_run.startCode;
         g_Navigator.SceneShowMarkers(static_cast<int>(m_run.markers));
-        if (code == DEST_PLACE_VIEW) g_Navigator.DrawPlaceBackdrop(place);
+        if (code == kPlaceView) g_Navigator.DrawPlaceBackdrop(place);
         else g_Navigator.DrawFacilityBackdrop(static_cast<uint32_t>(code), place, BackdropKeeper(*this, code));
     }
     m_run.sceneChanged = 1;
@@ -159,7 +162,7 @@ void EventScriptPlayer::EndRun(int ran) {
     if (!ran) {
         int d = m_run.currentCode;
         if (trigger == TRIGGER_FACILITY_CHOSEN) d = m_context.Get(CTX_FACILITY);
-        if (trigger == TRIGGER_TRAVEL_CHOSEN) d = DEST_WORLD_MAP_CODE;
+        if (trigger == TRIGGER_TRAVEL_CHOSEN) d = kWorldMap;
         SetScene(d, 1);
         return;
     }
@@ -173,30 +176,30 @@ void EventScriptPlayer::EndRun(int ran) {
     int d = m_run.currentCode;
     int r = m_run.startCode;
     if (!m_run.sceneChanged && (trigger == TRIGGER_FACILITY_CHOSEN || trigger == TRIGGER_TRAVEL_CHOSEN)) {
-        d = r = trigger == TRIGGER_FACILITY_CHOSEN ? m_context.Get(CTX_FACILITY) : DEST_WORLD_MAP_CODE;
+        d = r = trigger == TRIGGER_FACILITY_CHOSEN ? m_context.Get(CTX_FACILITY) : kWorldMap;
     }
     bool decided = false;
-    if (m_run.forcedDestination != DEST_NONE) {
+    if (m_run.forcedDestination != kNoScene) {
         d = m_run.forcedDestination;
     } else if (d == m_run.startCode && IsFacility(d) && m_run.stop) {
-        d = DEST_PLACE_VIEW;
+        d = kPlaceView;
         decided = true;
     }
     if (!decided && (d == 1 || d == 7)) {
         if (d != m_run.startCode && m_run.sceneChanged) {
-            d = DEST_PLACE_VIEW;
-            if (m_run.currentCode != DEST_PLACE_VIEW) ChangeScene(DEST_PLACE_VIEW);
+            d = kPlaceView;
+            if (m_run.currentCode != kPlaceView) ChangeScene(kPlaceView);
             decided = true;
         } else if (trigger == TRIGGER_ROOM_SHOWN || trigger == TRIGGER_FACILITY_CHOSEN) {
             const int person = m_context.Get(CTX_PERSON);
             if (person == PERSON_NONE || !bIsAnyPersonId(person) || !GetAnyPersonById(person).bExists()) {
-                d = DEST_PLACE_VIEW;
+                d = kPlaceView;
                 decided = true;
             }
         }
     }
-    if (!decided && d == 33 && g_Shell.GetCurrentPlace() != GetProtagonist().GetHomePlaceId()) d = DEST_PLACE_VIEW;
-    if (GetArmyByIndex(0).IsActive() && d >= 0 && d <= DEST_PLACE_VIEW) d = DEST_WORLD_MAP_CODE;
+    if (!decided && d == 33 && g_Shell.GetCurrentPlace() != GetProtagonist().GetHomePlaceId()) d = kPlaceView;
+    if (GetArmyByIndex(0).IsActive() && d >= 0 && d <= kPlaceView) d = kWorldMap;
     if (d == m_run.startCode) {
         if (m_run.currentCode != d) GoToScene(d);
         g_Navigator.arrivalFlag = 1;

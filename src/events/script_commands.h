@@ -30,6 +30,11 @@ public:
     // The chosen entry 0..n - 1, or -1 when cancelled.
     virtual int Menu(const char* const* texts, int count);
     virtual void ShowMessage(int speaker, uint32_t id, int listener);
+    // A message by id without a speaker.
+    virtual void ShowTextMessage(uint32_t id);
+    // A question by message id answered from a menu of texts: the entry, or
+    // -1 when cancelled.
+    virtual int AskMenuMessage(const char* const* texts, int count, int speaker, uint32_t id);
 };
 CEventTalk& GetEventTalk();
 // nullptr gives the talk window back.

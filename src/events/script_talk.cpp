@@ -43,6 +43,14 @@ void CEventTalk::ShowMessage(int speaker, uint32_t id, int listener) {
     g_MessageWindow.ShowMessage(speaker, static_cast<MessageId>(id), listener, 1);
 }
 
+void CEventTalk::ShowTextMessage(uint32_t id) { g_MessageWindow.ShowTextById(static_cast<MessageId>(id), nullptr, 1); }
+int CEventTalk::AskMenuMessage(const char* const* texts, int count, int speaker, uint32_t id) {
+    MenuDesc desc;
+    InitMenuDesc(&desc, texts, static_cast<uint32_t>(count), 88, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, 13);
+    return g_MessageWindow.AskMenu(&desc, speaker, static_cast<MessageId>(id), PERSON_NONE);
+}
+
 namespace {
 
 CEventTalk g_defaultTalk;
