@@ -95,6 +95,7 @@ void CGameShell::RequestLeave(uint32_t kind) {
 }
 
 void CGameShell::RequestSceneJump(uint32_t destination) {
+    g_Navigator.GoTo(destination);
     m_requestCode = REQUEST_SCENE_JUMP;
     m_requestId = static_cast<int32_t>(destination);
 }
@@ -256,10 +257,13 @@ constexpr int kNewGameTown = 180;
 
 ShellTriggerObserver g_TriggerObserver = nullptr;
 
-void FireShellTrigger(int trigger, uint32_t kind) {
+void FireShellTrigger(int trigger, uint32_t kind, int32_t id, uint32_t style) {
     if (g_TriggerObserver) g_TriggerObserver(trigger, kind);
     CTriggerContext context;
-    context.InitKind(trigger);
+    if (trigger == kTriggerGameOver)
+        context.InitGameOver(trigger, static_cast<int>(kind), id, static_cast<int>(style));
+    else
+        context.InitEnding(trigger, static_cast<int>(kind), id);
     FireTrigger(context);
 }
 
@@ -373,7 +377,7 @@ void CGameShell::RunGameLoop(int newGame) {
 
 void CGameShell::RunGameOver() {
     m_requestCode = REQUEST_NONE;
-    FireShellTrigger(kTriggerGameOver, m_requestKind);
+    FireShellTrigger(kTriggerGameOver, m_requestKind, m_requestId, m_requestStyle);
     g_GameSound.SwitchBGM(29, 0, 1000);
     m_requestStyle = 0;
     PlayCredits();
@@ -381,7 +385,7 @@ void CGameShell::RunGameOver() {
 
 void CGameShell::RunEnding() {
     m_requestCode = REQUEST_NONE;
-    FireShellTrigger(kTriggerEnding, m_requestKind);
+    FireShellTrigger(kTriggerEnding, m_requestKind, m_requestId, 0);
     if (m_requestKind != 4 && m_requestKind != 7) {
         if (m_requestKind != 8) g_SystemFile.SetEndingSeen(1);
         ::SaveSettingsToSystemFile();
