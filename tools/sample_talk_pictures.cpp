@@ -326,8 +326,8 @@ void PaintPortrait(Canvas& c, uint32_t face) {
         }
 }
 
+// portraits BASE A-B ...: the full figures (304 x 400).
 namespace {
-
 void PaintPortraits(const std::vector<std::string>& w, const AddPicture& add) {
     if (w.size() < 3) throw std::runtime_error("portraits BASE A-B ...");
     const uint32_t base = Id(w[1]);

@@ -1,6 +1,7 @@
 #include "tools/scenario_writer.h"
 
 #include "platform/platform.h"
+#include "tools/item_catalogue_writer.h"
 #include "tools/kit.h"
 #include "tools/organisation_sources.h"
 #include "tools/market_sources.h"
@@ -142,6 +143,10 @@ CompiledWorld EmptyWorld() {
         PlaceStateRecord r = {};
         r.nameId = static_cast<uint16_t>(i);
         PutRow(w.chunks[8], i, r);
+    }
+    for (int i = 0; i < CONSTANT_ITEM_COUNT; ++i) {  // no fixed item has an owner
+        w.chunks[18][4 * i] = PERSON_NONE & 0xFF;
+        w.chunks[18][4 * i + 1] = PERSON_NONE >> 8;
     }
     std::memset(w.chunks[21].data(), FACTION_NONE, w.chunks[21].size());
     for (int r = 0; r < REGION_COUNT; ++r) w.chunks[21][4 * r + 2] = w.chunks[21][4 * r + 3] = 0;
@@ -371,6 +376,7 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
         PutRow(out.chunks[10], t, r);
     }
     out.chunks[22] = BuildTradeRouteChunk(markets);
+    if (!BuildItemStateChunk(sourceDir, out.chunks[18], error)) return false;
     return CompileOrganisations(sourceDir, out, error);
 }
 
@@ -479,7 +485,7 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         out.insert(out.end(), bytes, bytes + sec.rowSize * sec.count);
         at += sec.rowSize * sec.count;
     }
-    return true;
+    return AppendItemAndCatalogueSections(sourceDir, out, error);
 }
 
 bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir, std::string& error) {

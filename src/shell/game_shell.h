@@ -143,6 +143,8 @@ public:
     int bIsWindowed() const { return (m_options & OPTION_WINDOWED) ? 1 : 0; }
     void SetScreenEffects(uint32_t v) { SetOption(OPTION_EFFECTS, v); }
     int bHasScreenEffects() const { return (m_options & OPTION_EFFECTS) ? 1 : 0; }
+    // The option's mask itself (2 or 0), as the settings window reads it.
+    int IsScreenEffectsOn() const { return m_options & OPTION_EFFECTS; }
     void SetDetailedNinjaReports(uint32_t v) { SetOption(OPTION_FULL_REPORT, v); }
     void SetFixedYesNoPosition(uint32_t v) { SetOption(OPTION_FIXED_YES_NO, v); }
     void SetSkipMiniGameHelp(uint32_t v) { SetOption(OPTION_NO_MINIGAME_HELP, v); }

@@ -12,7 +12,7 @@ int DrawPersonPortraitSurface(CSurface* surface, int person, const CPoint* point
     surface->Clear(nullptr);
     if (!bIsAnyPersonId(person)) return 0;
     CSurface face;
-    if (!LoadArchiveImage(&face, static_cast<uint32_t>(GetAnyPersonById(person).GetLargeFaceImageId()), 0)) return 0;
+    if (!LoadArchiveImage(&face, static_cast<uint32_t>(GetAnyPersonById(person).GetFaceImageId()), 0)) return 0;
     // The portraits stand on a transparent ground.
     if (face.Format() == kFormat555 && !face.HasKey()) face.SetColourKey16(0x8000);
     CPoint at = point ? *point : CPoint{0, 0};
@@ -27,5 +27,5 @@ int DrawPersonPortrait(CSurface* surface, int person, int) {
         if (surface->bIsCreated()) surface->Clear(nullptr);
         return 0;
     }
-    return LoadArchiveImage(surface, static_cast<uint32_t>(GetAnyPersonById(person).GetFaceImageId()), 0);
+    return LoadArchiveImage(surface, static_cast<uint32_t>(GetAnyPersonById(person).GetLargeFaceImageId()), 0);
 }

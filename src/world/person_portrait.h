@@ -1,5 +1,6 @@
 // The large portraits of persons (304 x 400) as the talk window and the
-// person screens show them.
+// person screens show them (the full figures; the small faces are the
+// catalogue's, catalogue.h).
 #pragma once
 
 #include "engine/geometry.h"
@@ -7,7 +8,7 @@
 class CSurface;
 
 // Draws the person's portrait into the surface (at the point, or at the
-// origin): the person's large face image; the surface keeps its size.
+// origin): the person's full-figure image; the surface keeps its size.
 // 1 when the picture was found.
 int DrawPersonPortraitSurface(CSurface* surface, int person, const CPoint* point);
 // Gives the surface the person's small face image (80 x 80, at the origin;

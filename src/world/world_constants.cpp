@@ -1,10 +1,21 @@
 #include "world/world_constants.h"
 
+#include "world/catalogue_records.h"
 #include "world/ids.h"
 #include "world/organisation_records.h"
+#include "world/item_records.h"
 #include "world/world_data.h"
 
 #include <cstring>
+
+// The item and catalogue rows live with their tables (item_table.cpp, catalogue.cpp).
+extern ItemStaticRecord g_itemStatics[CONSTANT_ITEM_COUNT];
+extern uint32_t g_catalogueWords[CATALOGUE_COUNT];
+extern TitleRecord g_titles[TITLE_COUNT];
+extern ScenicSiteRecord g_scenicSites[SCENIC_SITE_COUNT];
+extern TechniqueRecord g_techniques[TECHNIQUE_COUNT];
+extern TacticRecord g_tactics[TACTIC_COUNT];
+extern SecretArtRecord g_secretArts[SECRET_ART_COUNT];
 
 namespace {
 
@@ -47,6 +58,13 @@ const SectionTable kSections[] = {
     {WORLD_CONSTANTS_SECTION_SECT_NAMES, g_sectNames, sizeof(SectNameRecord), SECT_NAME_COUNT},
     {WORLD_CONSTANTS_SECTION_HOUSE_NAMES, g_houseNames, sizeof(HouseNameRecord), HOUSE_NAME_COUNT},
     {WORLD_CONSTANTS_SECTION_RENEWAL_NAMES, g_renewalNames, sizeof(RenewalNameRecord), RENEWAL_NAME_COUNT},
+    {WORLD_CONSTANTS_SECTION_ITEMS, g_itemStatics, sizeof(ItemStaticRecord), CONSTANT_ITEM_COUNT},
+    {WORLD_CONSTANTS_SECTION_CATALOGUE, g_catalogueWords, sizeof(uint32_t), CATALOGUE_COUNT},
+    {WORLD_CONSTANTS_SECTION_TITLES, g_titles, sizeof(TitleRecord), TITLE_COUNT},
+    {WORLD_CONSTANTS_SECTION_SCENIC_SITES, g_scenicSites, sizeof(ScenicSiteRecord), SCENIC_SITE_COUNT},
+    {WORLD_CONSTANTS_SECTION_TECHNIQUES, g_techniques, sizeof(TechniqueRecord), TECHNIQUE_COUNT},
+    {WORLD_CONSTANTS_SECTION_TACTICS, g_tactics, sizeof(TacticRecord), TACTIC_COUNT},
+    {WORLD_CONSTANTS_SECTION_SECRET_ARTS, g_secretArts, sizeof(SecretArtRecord), SECRET_ART_COUNT},
 };
 
 void ClearTables() {
@@ -58,6 +76,18 @@ void ClearTables() {
     }
 }
 
+// The names of the items and of the catalogue's records.
+void TerminateItemAndCatalogueTexts() {
+    for (ItemStaticRecord& r : g_itemStatics) {
+        r.name[sizeof r.name - 1] = 0;
+        r.secondText[sizeof r.secondText - 1] = 0;
+    }
+    for (TitleRecord& r : g_titles) r.name[sizeof r.name - 1] = 0;
+    for (ScenicSiteRecord& r : g_scenicSites) r.name[sizeof r.name - 1] = 0;
+    for (TechniqueRecord& r : g_techniques) r.name[sizeof r.name - 1] = 0;
+    for (TacticRecord& r : g_tactics) r.name[sizeof r.name - 1] = 0;
+    for (SecretArtRecord& r : g_secretArts) r.name[sizeof r.name - 1] = 0;
+}
 
 // Every text of the tables ends inside its field, whatever the file held.
 void TerminateTexts() {
@@ -74,6 +104,7 @@ void TerminateTexts() {
     for (SectNameRecord& r : g_sectNames) r.name[sizeof r.name - 1] = r.second[sizeof r.second - 1] = 0;
     for (HouseNameRecord& r : g_houseNames) r.name[sizeof r.name - 1] = r.reading[sizeof r.reading - 1] = 0;
     for (RenewalNameRecord& r : g_renewalNames) r.givenName[sizeof r.givenName - 1] = r.reading[sizeof r.reading - 1] = 0;
+    TerminateItemAndCatalogueTexts();
 }
 
 uint32_t U32(const uint8_t* p) {

@@ -36,7 +36,19 @@
 //   25 renewal names: 200 rows of 19 bytes (given name 0..8, reading 9..17,
 //      category 0..5 at 18: 2 x line + sex, line 0 mountain band, 1 force,
 //      water band or none, 2 merchant house)
-// (organisation_records.h holds the rows of sections 20..25.)
+//      (organisation_records.h holds the rows of sections 20..25.)
+//  30  fixed items: 300 rows of 40 bytes (ItemStaticRecord): kinds 0..32 and
+//      grades 0..7; items 123..131 are the nine travel passes (kind 25, grade 6)
+//  31  catalogue descriptors: 1118 u32, persons 0..799, titles 800..862,
+//      scenic sites 863..932, techniques 933..1002, tactics 1003..1063, secret
+//      arts 1064..1117; frames 0..2 persons, 3..5 titles, 6 techniques, 7
+//      tactics, 8 sites, 9 arts; bit 19 on all but the scenic sites 32..69
+//  32  titles: 63 rows of 16 bytes (TitleRecord)
+//  33  scenic sites: 70 rows of 28 bytes (ScenicSiteRecord): map cell, name,
+//      place, flag word (kind 0..6, bit 3 on the sites 32..69), commandery
+//  34  fighting techniques: 70 rows of 40 bytes (TechniqueRecord)
+//  35  battle tactics: 61 rows of 34 bytes (TacticRecord)
+//  36  secret arts: 54 rows of 16 bytes (SecretArtRecord)
 // A section with fewer rows than its table fills only those rows.
 #pragma once
 
@@ -62,6 +74,13 @@ constexpr uint32_t WORLD_CONSTANTS_SECTION_WATERWAY_ZONES = 22;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_SECT_NAMES = 23;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_HOUSE_NAMES = 24;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_RENEWAL_NAMES = 25;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_ITEMS = 30;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_CATALOGUE = 31;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_TITLES = 32;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_SCENIC_SITES = 33;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_TECHNIQUES = 34;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_TACTICS = 35;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_SECRET_ARTS = 36;
 
 #pragma pack(push, 1)
 struct PersonStaticRecord {

@@ -153,7 +153,7 @@ protected:
         for (int id = 0; id < 100; ++id) {
             CPerson& p = GetAnyPersonById(id);
             if (!p.GetFullName().empty() && (p.bIsAcquainted() != 0) == acquainted && g_ImageLibrary.HasImage(
-                    static_cast<uint32_t>(p.GetFaceImageId())))
+                    static_cast<uint32_t>(p.GetLargeFaceImageId())))
                 return id;
         }
         return -1;
