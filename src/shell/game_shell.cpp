@@ -14,6 +14,7 @@
 #include "ui/picture_window.h"
 #include "world/calendar.h"
 #include "world/player.h"
+#include "world/protagonist.h"
 #include "world/place.h"
 #include "worldmap/world_map_view.h"
 #include "engine/waits.h"
@@ -330,7 +331,10 @@ int CGameShell::bStartNewGame() {
     m_block.protagonist = kNewGameProtagonist;
     for (uint16_t& p : m_block.recentPlaces) p = kPlaceNone;
     for (uint16_t& p : m_block.markedPlaces) p = kPlaceNone;
-    const int home = GetPersonTable().GetAnyPerson(kNewGameProtagonist).GetHomePlaceId();
+    CPerson& hero = GetPersonTable().GetAnyPerson(kNewGameProtagonist);
+    // He keeps his own face whatever class he rises to.
+    for (int k = 0; k < 4; ++k) GetProtagonistTable().SetFaceSlot(k, hero.GetFaceNumberRaw());
+    const int home = hero.GetHomePlaceId();
     const int town = GetPlaceKind(home) == PLACE_KIND_TOWN ? home : kNewGameTown;
     g_Navigator.GoToPlace(town);
     return 1;

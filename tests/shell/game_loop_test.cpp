@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "engine/app.h"
 #include "shell/game_shell.h"
+#include "shell/save_slots.h"
 #include "shell/scene_base.h"
 #include "shell/scene_navigator.h"
 #include "shell/system_file.h"
@@ -17,6 +18,8 @@
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "ui/place_pictures.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -216,6 +219,33 @@ TEST_F(GameLoop, GameOverPostedThreeDialogsDeepEndsThePlayWithCredits) {
     // The farewell picture with its seal under the title, and music 29.
     EXPECT_TRUE(creditsCaptured);
     EXPECT_EQ(bgmDuringCredits, 29);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameLoop, TheSlotScreenShowsEachSavedGameWithItsFaceAndClass) {
+    for (int k = 0; k < 4; ++k) GetProtagonistTable().SetFaceSlot(k, 5);
+    ASSERT_EQ(bWriteSaveGame(SaveSlotFileName(0).c_str()), 1);
+    ASSERT_EQ(bWriteSaveGame(SaveSlotFileName(4).c_str()), 1);
+    bool captured = false;
+    int differing = 0;
+    watcher_.tick = [&] {
+        if (g_ModalDepth != 1 || captured) return;
+        sb->Present();
+        Capture("slot-screen-load");
+        captured = true;
+        // The face of slot 0 stands where the empty slot 1 shows its bare panel.
+        const CPoint full = CSlotScreen::PanelOrigin(0), empty = CSlotScreen::PanelOrigin(1);
+        for (int y = 64; y < 144; y += 4)
+            for (int x = 8; x < 88; x += 4) differing += Shown(full.x + x, full.y + y) != Shown(empty.x + x, empty.y + y);
+        g_ModalClose = 1;
+    };
+    EXPECT_EQ(nChooseSaveSlot(0), -1);
+    watcher_.tick = nullptr;
+    ASSERT_TRUE(captured);
+    EXPECT_GT(differing, 100);
 }
 
 }  // namespace
