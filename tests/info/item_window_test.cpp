@@ -1,0 +1,74 @@
+#include "engine/big5.h"
+#include "engine/surface.h"
+#include "info/item_window.h"
+#include "info/person_window.h"
+#include "tests/info/info_fixture.h"
+#include "world/item_table.h"
+#include "world/protagonist.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class ItemWindowTest : public InfoTest {
+protected:
+    // An item whose name has `bytes` bytes.
+    static int ItemWithNameOf(size_t bytes) {
+        for (int id = 0; id < 300; ++id)
+            if (std::strlen(GetItemById(id).GetName()) == bytes) return id;
+        return -1;
+    }
+};
+
+TEST_F(ItemWindowTest, TheEquippedWeaponsMarkFollowsTheName) {
+    const int sword = ItemWithNameOf(8);
+    ASSERT_GE(sword, 0);
+    GetProtagonistTable().SetEquippedWeapon(sword);
+    CItemPanel panel;
+    panel.Create(CPoint{0, 0}, 1280, nullptr);
+    panel.SetItem(sword, 50, 0);
+    CSurface mark;
+    ASSERT_TRUE(LoadArchiveImage(&mark, kEquippedWeaponMark, 0));
+    // The mark's centre pixel at (136 + 8, 15 + 8).
+    const uint16_t centre = mark.palette[mark.Row8(8)[8]];
+    EXPECT_EQ(panel.OwnedSurface()->GetPixel16(CPoint{144, 23}), centre);
+    // A bad id leaves the panel as it was.
+    const uint16_t before = panel.OwnedSurface()->GetPixel16(CPoint{144, 23});
+    panel.SetItem(600, 0, 1);
+    EXPECT_EQ(panel.item, sword);
+    EXPECT_EQ(panel.OwnedSurface()->GetPixel16(CPoint{144, 23}), before);
+    panel.Reset();
+}
+
+TEST_F(ItemWindowTest, AnUnappraisedItemShowsItsCategoryOnly) {
+    const int item = 9;
+    CItemPanel known, unknown;
+    known.Create(CPoint{0, 0}, 1280, nullptr);
+    unknown.Create(CPoint{400, 0}, 1280, nullptr);
+    known.SetItem(item, 10, 0);
+    unknown.SetItem(item, 10, 1);
+    // The category plate alike; the count line only when appraised.
+    int same = 0;
+    for (int x = 120; x < 200; x += 3) same += known.OwnedSurface()->GetPixel16(CPoint{x, 84}) ==
+                                               unknown.OwnedSurface()->GetPixel16(CPoint{x, 84});
+    EXPECT_EQ(same, 27);
+    int differ = 0;
+    for (int y = 170; y < 194; ++y)
+        for (int x = 120; x < 280; ++x)
+            differ += known.OwnedSurface()->GetPixel16(CPoint{x, y}) != unknown.OwnedSurface()->GetPixel16(CPoint{x, y});
+    EXPECT_GT(differ, 160 * 24 / 2);
+    known.Reset();
+    unknown.Reset();
+}
+
+TEST_F(ItemWindowTest, TheItemWindowClosesWithItsButton) {
+    Script(At(200) + "capture item_window\n" + Click(400, 208 + 296 + 36, 140 + 264 + 20));
+    ShowItemWindow(0, 0, 1280);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    // An id outside the items opens nothing.
+    ShowItemWindow(600, 0, 1280);
+}
+
+}  // namespace
