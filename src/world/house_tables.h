@@ -128,9 +128,10 @@ public:
     int nFindByNameIndex(int n) const;
     void CopyRowsTo(uint8_t* buffer) const;
     void CopyRowsFrom(const uint8_t* buffer);
-    // The monthly closing of the houses' routes (trade routes come with their
-    // own rules; until then there is nothing to close).
-    void MonthlyRouteClosing() {}
+    // At a month's start a lord's man of high class, master of whole
+    // countries, may close the best route of a house that deals only with
+    // strangers to his force at one of their seat towns.
+    void MonthlyRouteClosing();
     // Whether some house in use keeps a branch in the town: the town then
     // has its shop.
     int bHasShopInTown(int town) const;
@@ -144,6 +145,9 @@ private:
 };
 
 int bIsShopTown(int town);
+// A staple goods of the town `from` that `to` lacks and no open route to
+// `to` brings (the last of several on coin flips); 101 when none.
+int PickTradeGoods(int from, int to);
 
 // ------------------------------------------------------------ martial sects
 
