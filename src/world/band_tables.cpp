@@ -227,7 +227,7 @@ void CMountainBand::FoundUnderHead(int head) {
 }
 
 void CMountainBand::InstallHead(int person, int askFollowers, int notify, int keep) {
-    InstallOrganisationHead(*this, person, askFollowers, notify, keep, 25, 10);
+    InstallHeadWithFollowers(*this, person, askFollowers, notify, {25, 10, 2, false});
 }
 
 // --------------------------------------------------------------- water bands
@@ -329,7 +329,7 @@ void CWaterBand::FoundUnderHead(int head) {
 }
 
 void CWaterBand::InstallHead(int person, int askFollowers, int notify, int keep) {
-    InstallOrganisationHead(*this, person, askFollowers, notify, keep, 25, 10);
+    InstallHeadWithFollowers(*this, person, askFollowers, notify, {25, 10, 2, false});
 }
 
 // -------------------------------------------------------------------- tables

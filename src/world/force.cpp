@@ -9,6 +9,7 @@
 #include "sim/faction_think.h"
 #include "ui/message_window.h"
 #include "world/careers.h"
+#include "world/organisation_heads.h"
 #include "world/succession.h"
 #include "world/sorted_lists.h"
 #include "world/world_notices.h"
@@ -237,66 +238,10 @@ void MoveProtagonistClientHouse(int person) {
 }
 
 void CForce::InstallHead(int person, int askFollowers, int notify, int keep) {
-    if (!bIsPersonId(person) || m_readOnly) return;
-    int self = GetId();
-    int protagonist = GetProtagonistId();
-    CEventPerson& head = GetPerson(person);
-    int old = head.GetFactionId();
-    bool hadFaction = bIsValidFactionId(old);
-    int oldSeat = hadFaction ? GetFactionById(old).GetHomePlaceId() : PLACE_NONE;
-    bool protagonistLedOld = hadFaction && GetFactionById(old).GetHeadId() == protagonist;
-    if (protagonistLedOld) {
-        head.SetFormerVassalFlag(1);
-        head.SetFormerRelationFlag(keep ? 2 : 0);
-    }
-    if (!keep) head.nAddNotoriety(25);
-    FoundUnderHead(person);
-    MoveProtagonistClientHouse(person);
-    if (!hadFaction) return;
-    std::vector<int> stayed;
-    for (int q = 0; q < STATUS_PERSON_COUNT; ++q) {
-        if (q == person) continue;
-        CEventPerson& follower = GetPerson(q);
-        if (!follower.bExists() || follower.bIsDead() || !bIsValidFactionId(follower.GetFactionId()) ||
-            follower.GetStoredSuperior() != person)
-            continue;
-        follower.ClearJob();
-        if (follower.GetVassalStatus() == 3) {
-            bool follows = askFollowers && WillFollowNewHead(person, q);
-            if (askFollowers && person == protagonist) {
-                if (!follows) stayed.push_back(q);
-            } else if (askFollowers && notify && bIsPersonId(protagonist) &&
-                       GetPerson(protagonist).GetStoredSuperior() == person) {
-                WorldText(follows ? 6520 : 6521);
-            }
-            if (!follows) {
-                follower.SetStandingBits(1, PERSON_NONE);
-                follower.SetHomePlace(oldSeat);
-                if (person == protagonist) {
-                    follower.SetFormerVassalFlag(1);
-                    follower.SetFormerRelationFlag(0);
-                }
-                continue;
-            }
-        }
-        if (protagonistLedOld) {
-            follower.SetFormerVassalFlag(1);
-            follower.SetFormerRelationFlag(keep ? 2 : 0);
-        }
-        if (!keep) follower.nAddNotoriety(10);
-        follower.SetStandingBits(1, PERSON_NONE);
-        follower.SetForceByIndex(self);
-        MoveProtagonistClientHouse(q);
-    }
-    if (person == protagonist && notify) {
-        if (stayed.empty()) {
-            WorldText(15043);
-        } else {
-            WorldText(15044);
-            g_MessageWindow.End();
-            // The list of those who stayed comes with the information screens.
-        }
-    }
+    if (m_readOnly) return;
+    // Taking a force by force (without keep) makes the new lord and his men notorious.
+    HeadInstallRules rules{keep ? 0 : 25, keep ? 0 : 10, keep ? 2 : 0, true};
+    InstallHeadWithFollowers(*this, person, askFollowers, notify, rules);
 }
 
 // ----------------------------------------------------------- merchant slots

@@ -266,7 +266,7 @@ void CMerchantHouse::FoundUnderHead(int head) {
 }
 
 void CMerchantHouse::InstallHead(int person, int askFollowers, int notify, int keep) {
-    InstallOrganisationHead(*this, person, askFollowers, notify, keep, 0, 0);
+    InstallHeadWithFollowers(*this, person, askFollowers, notify, {0, 0, 2, false});
 }
 
 int CMerchantHouse::nGetProtagonistVisitBranch() const {
