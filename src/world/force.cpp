@@ -33,8 +33,6 @@ bool IsValidHouse(int house) { return bIsValidMerchantHouseIndex(house); }
 
 // ------------------------------------------------------------------- CForce
 
-ForceRecord* CForce::WritableRecord() const { return WritableRow(m_readOnly, m_record); }
-
 int CForce::nGetIndex() const { return GetForceTable().GetForceIndex(this); }
 
 std::string CForce::GetNameText() const {
@@ -81,43 +79,34 @@ int CForce::nGetDominance() const {
 
 int CForce::GetGrandPolicy() const { return GetBits16((m_record ? *m_record : kNoRecord).word0, FORCE_GRAND_POLICY_MASK); }
 void CForce::SetGrandPolicy(int policy) {
-    if (ForceRecord* r = WritableRecord()) SetBits16(r->word0, static_cast<uint32_t>(policy), FORCE_GRAND_POLICY_MASK);
+    if (ForceRecord* r = Writable()) SetBits16(r->word0, static_cast<uint32_t>(policy), FORCE_GRAND_POLICY_MASK);
 }
 int CForce::GetStrategy() const { return GetBits16((m_record ? *m_record : kNoRecord).word0, FORCE_STRATEGY_MASK); }
 void CForce::SetStrategy(int strategy) {
-    if (ForceRecord* r = WritableRecord()) SetBits16(r->word0, static_cast<uint32_t>(strategy), FORCE_STRATEGY_MASK);
-}
-void CForce::SetStrategyTarget(int target) {
-    if (ForceRecord* r = WritableRecord()) r->strategyTarget = static_cast<uint16_t>(std::clamp(target, 0, 65535));
+    if (ForceRecord* r = Writable()) SetBits16(r->word0, static_cast<uint32_t>(strategy), FORCE_STRATEGY_MASK);
 }
 int CForce::GetPolicy() const { return GetBits16((m_record ? *m_record : kNoRecord).word0, FORCE_POLICY_MASK); }
 void CForce::SetPolicy(int policy) {
-    if (ForceRecord* r = WritableRecord()) SetBits16(r->word0, static_cast<uint32_t>(policy), FORCE_POLICY_MASK);
-}
-void CForce::SetPolicyTarget(int place) {
-    if (ForceRecord* r = WritableRecord()) r->policyTarget = static_cast<uint16_t>(place);
+    if (ForceRecord* r = Writable()) SetBits16(r->word0, static_cast<uint32_t>(policy), FORCE_POLICY_MASK);
 }
 int CForce::GetCalcType() const { return GetBits16((m_record ? *m_record : kNoRecord).word0, FORCE_LORD_TYPE_MASK); }
 void CForce::SetLordType(int type) {
-    if (ForceRecord* r = WritableRecord()) SetBits16(r->word0, static_cast<uint32_t>(type), FORCE_LORD_TYPE_MASK);
-}
-void CForce::SetGrandPolicyTarget(int target) {
-    if (ForceRecord* r = WritableRecord()) r->grandPolicyTarget = static_cast<uint8_t>(std::clamp(target, 0, 255));
+    if (ForceRecord* r = Writable()) SetBits16(r->word0, static_cast<uint32_t>(type), FORCE_LORD_TYPE_MASK);
 }
 void CForce::SetCourtContribution(int n) {
-    if (ForceRecord* r = WritableRecord()) r->courtContribution = static_cast<uint8_t>(std::clamp(n, 0, 255));
+    if (ForceRecord* r = Writable()) r->courtContribution = static_cast<uint8_t>(std::clamp(n, 0, 255));
 }
 void CForce::SetNeglectCounter(int n) {
-    if (ForceRecord* r = WritableRecord()) r->neglectCounter = static_cast<uint8_t>(std::clamp(n, 0, 255));
+    if (ForceRecord* r = Writable()) r->neglectCounter = static_cast<uint8_t>(std::clamp(n, 0, 255));
 }
 void CForce::SetFlag6(int flag) {
-    if (ForceRecord* r = WritableRecord()) SetBits16(r->word0, flag ? 1 : 0, FORCE_FLAG6);
+    if (ForceRecord* r = Writable()) SetBits16(r->word0, flag ? 1 : 0, FORCE_FLAG6);
 }
 
 void CForce::Think() { ThinkForce(*this); }
 
 void CForce::FoundUnderHead(int head) {
-    ForceRecord* r = WritableRecord();
+    ForceRecord* r = Writable();
     if (!r) return;
     int self = GetId();
     int former = bIsPersonId(head) ? GetPerson(head).GetForceIndex() : FORCE_NONE;
@@ -164,7 +153,7 @@ void CForce::FoundUnderHead(int head) {
 }
 
 void CForce::SetLord(int person) {
-    ForceRecord* r = WritableRecord();
+    ForceRecord* r = Writable();
     if (!r) return;
     int old = r->lord;
     if (bIsOfficerId(person)) {
@@ -258,7 +247,7 @@ int CForce::GetMerchantSlotHouse(int slot) const {
 
 void CForce::SetMerchantSlot(int slot, int house) {
     if (slot < 0 || slot >= MERCHANT_SLOT_COUNT) return;
-    ForceRecord* r = WritableRecord();
+    ForceRecord* r = Writable();
     if (!r) return;
     r->merchantSlots[slot] = static_cast<uint8_t>(IsValidHouse(house) ? MerchantHouseIndexToFactionId(house) : FACTION_NONE);
     if (IsValidHouse(house)) CheckMerchantEnding(MerchantHouseIndexToFactionId(house));
@@ -271,7 +260,7 @@ int CForce::GetSlotStanding(int slot) const {
 
 void CForce::SetHouseStanding(int slot, int standing) {
     if (slot < 0 || slot >= MERCHANT_SLOT_COUNT) return;
-    ForceRecord* r = WritableRecord();
+    ForceRecord* r = Writable();
     if (!r) return;
     r->slotStanding[slot] = static_cast<uint8_t>(std::clamp(standing, 0, 255));
     int house = GetMerchantSlotHouse(slot);

@@ -53,27 +53,6 @@ CPerson* CMerchantHouse::GetHeadPerson() const {
     int head = GetHeadId();
     return bIsPersonId(head) ? &GetPerson(head) : nullptr;
 }
-int CMerchantHouse::GetGrandPolicy() const { return m_record ? GetGrandPolicyBits(m_record->policyByte) : 0; }
-void CMerchantHouse::SetGrandPolicy(int policy) {
-    if (MerchantHouseRecord* r = Writable()) PutGrandPolicyBits(r->policyByte, policy);
-}
-int CMerchantHouse::GetStrategy() const { return m_record ? GetStrategyBits(m_record->policyByte) : 0; }
-void CMerchantHouse::SetStrategy(int strategy) {
-    if (MerchantHouseRecord* r = Writable()) PutStrategyBits(r->policyByte, strategy);
-}
-void CMerchantHouse::SetStrategyTarget(int target) {
-    if (MerchantHouseRecord* r = Writable()) r->strategyTarget = static_cast<uint16_t>(target);
-}
-int CMerchantHouse::GetPolicy() const { return m_record ? GetPolicyBits(m_record->policyByte) : 0; }
-void CMerchantHouse::SetPolicy(int policy) {
-    if (MerchantHouseRecord* r = Writable()) PutPolicyBits(r->policyByte, policy);
-}
-void CMerchantHouse::SetPolicyTarget(int target) {
-    if (MerchantHouseRecord* r = Writable()) r->policyTarget = static_cast<uint16_t>(target);
-}
-void CMerchantHouse::SetGrandPolicyTarget(int target) {
-    if (MerchantHouseRecord* r = Writable()) r->grandPolicyTarget = static_cast<uint8_t>(target);
-}
 void CMerchantHouse::SetCalcType(int n) {
     if (MerchantHouseRecord* r = Writable()) r->word90 = static_cast<uint16_t>((r->word90 & ~0x300) | ((n & 3) << 8));
 }
