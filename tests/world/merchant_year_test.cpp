@@ -143,16 +143,19 @@ TEST_F(MerchantYear, AMemberWithTheMostMeritTakesAHouseFromAGeneratedHead) {
     SetPersonClass(head, 13);
     g_Shell.SetProtagonistId(kManager);
     CEventPerson& me = GetPerson(kManager);
+    // The head's death runs: the head of his own house is announced as dying.
+    auto dying = [&] { return h.bIsDead() || GetProtagonistTable().IsStoryFlagSet(1); };
     me.SetOwnMerit(9999);
     GetProtagonistTable().CheckTakeOverFaction();
-    EXPECT_FALSE(h.bIsDead());
+    EXPECT_FALSE(dying());
     me.SetOwnMerit(12000);
     GetPerson(634).SetOwnMerit(13000);
     GetProtagonistTable().CheckTakeOverFaction();
-    EXPECT_FALSE(h.bIsDead()) << "a fellow has more merit";
+    EXPECT_FALSE(dying()) << "a fellow has more merit";
     GetPerson(634).SetOwnMerit(100);
     GetProtagonistTable().CheckTakeOverFaction();
-    EXPECT_TRUE(h.bIsDead());
+    EXPECT_TRUE(dying());
+    g_Shell.ClearRequest();
 }
 
 TEST_F(MerchantYear, AStapleThatNoOpenRouteBringsIsCutOff) {
