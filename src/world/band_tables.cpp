@@ -124,27 +124,6 @@ std::string CMountainBand::GetNameReading() const {
 CPerson* CMountainBand::GetHeadPerson() const { return HeadPerson(GetHeadId()); }
 int CMountainBand::nGetDominance() const { return CountFortsOwnedBy(FIRST_MOUNTAIN_FORT, MOUNTAIN_FORT_COUNT, GetId()); }
 int CMountainBand::GetHomePlaceId() const { return HeadHome(GetHeadId()); }
-int CMountainBand::GetGrandPolicy() const { return m_record ? GetGrandPolicyBits(m_record->policyByte) : 0; }
-void CMountainBand::SetGrandPolicy(int policy) {
-    if (MountainBandRecord* r = Writable()) PutGrandPolicyBits(r->policyByte, policy);
-}
-int CMountainBand::GetStrategy() const { return m_record ? GetStrategyBits(m_record->policyByte) : 0; }
-void CMountainBand::SetStrategy(int strategy) {
-    if (MountainBandRecord* r = Writable()) PutStrategyBits(r->policyByte, strategy);
-}
-void CMountainBand::SetStrategyTarget(int target) {
-    if (MountainBandRecord* r = Writable()) r->strategyTarget = static_cast<uint16_t>(target);
-}
-int CMountainBand::GetPolicy() const { return m_record ? GetPolicyBits(m_record->policyByte) : 0; }
-void CMountainBand::SetPolicy(int policy) {
-    if (MountainBandRecord* r = Writable()) PutPolicyBits(r->policyByte, policy);
-}
-void CMountainBand::SetPolicyTarget(int target) {
-    if (MountainBandRecord* r = Writable()) r->policyTarget = static_cast<uint16_t>(target);
-}
-void CMountainBand::SetGrandPolicyTarget(int target) {
-    if (MountainBandRecord* r = Writable()) r->grandPolicyTarget = static_cast<uint8_t>(target);
-}
 int CMountainBand::GetSupportedForce() const { return FirstSupportedForce(*this); }
 int CMountainBand::GetCalcType() const { return m_record ? (m_record->word2 >> 3) & 3 : 0; }
 void CMountainBand::Think() { ThinkMountainBand(*this); }
@@ -227,7 +206,7 @@ void CMountainBand::FoundUnderHead(int head) {
 }
 
 void CMountainBand::InstallHead(int person, int askFollowers, int notify, int keep) {
-    InstallOrganisationHead(*this, person, askFollowers, notify, keep, 25, 10);
+    InstallHeadWithFollowers(*this, person, askFollowers, notify, {25, 10, 2, false});
 }
 
 // --------------------------------------------------------------- water bands
@@ -247,27 +226,6 @@ std::string CWaterBand::GetNameReading() const {
 CPerson* CWaterBand::GetHeadPerson() const { return HeadPerson(GetHeadId()); }
 int CWaterBand::nGetDominance() const { return CountFortsOwnedBy(FIRST_SEA_FORT, SEA_FORT_COUNT, GetId()); }
 int CWaterBand::GetLeaderPlaceId() const { return HeadHome(GetHeadId()); }
-int CWaterBand::GetGrandPolicy() const { return m_record ? GetGrandPolicyBits(m_record->policyByte) : 0; }
-void CWaterBand::SetGrandPolicy(int policy) {
-    if (WaterBandRecord* r = Writable()) PutGrandPolicyBits(r->policyByte, policy);
-}
-int CWaterBand::GetStrategy() const { return m_record ? GetStrategyBits(m_record->policyByte) : 0; }
-void CWaterBand::SetStrategy(int strategy) {
-    if (WaterBandRecord* r = Writable()) PutStrategyBits(r->policyByte, strategy);
-}
-void CWaterBand::SetStrategyTarget(int target) {
-    if (WaterBandRecord* r = Writable()) r->strategyTarget = static_cast<uint16_t>(target);
-}
-int CWaterBand::GetPolicy() const { return m_record ? GetPolicyBits(m_record->policyByte) : 0; }
-void CWaterBand::SetPolicy(int policy) {
-    if (WaterBandRecord* r = Writable()) PutPolicyBits(r->policyByte, policy);
-}
-void CWaterBand::SetPolicyTarget(int target) {
-    if (WaterBandRecord* r = Writable()) r->policyTarget = static_cast<uint16_t>(target);
-}
-void CWaterBand::SetGrandPolicyTarget(int target) {
-    if (WaterBandRecord* r = Writable()) r->grandPolicyTarget = static_cast<uint8_t>(target);
-}
 int CWaterBand::GetSupportedForce() const { return FirstSupportedForce(*this); }
 void CWaterBand::Think() { ThinkWaterBand(*this); }
 
@@ -329,7 +287,7 @@ void CWaterBand::FoundUnderHead(int head) {
 }
 
 void CWaterBand::InstallHead(int person, int askFollowers, int notify, int keep) {
-    InstallOrganisationHead(*this, person, askFollowers, notify, keep, 25, 10);
+    InstallHeadWithFollowers(*this, person, askFollowers, notify, {25, 10, 2, false});
 }
 
 // -------------------------------------------------------------------- tables

@@ -3,7 +3,7 @@
 // waterway zones (table 11) whose risk drifts from month to month.
 #pragma once
 
-#include "world/faction.h"
+#include "world/faction_record.h"
 #include "world/game_table.h"
 #include "world/ids.h"
 #include "world/organisation_records.h"
@@ -11,18 +11,10 @@
 #include <cstdint>
 #include <string>
 
-// Shared field readers of the bands' and houses' policy byte: bits 0..1
-// policy, 2..5 strategy, 6..7 grand policy.
-int GetPolicyBits(uint8_t byte);
-int GetStrategyBits(uint8_t byte);
-int GetGrandPolicyBits(uint8_t byte);
-void PutPolicyBits(uint8_t& byte, int policy);
-void PutStrategyBits(uint8_t& byte, int strategy);
-void PutGrandPolicyBits(uint8_t& byte, int policy);
 // A NUL-terminated text of at most n bytes.
 std::string FixedText(const char* text, size_t n);
 
-class CMountainBand : public CFaction {
+class CMountainBand : public COrganisationWithRow<MountainBandRecord> {
 public:
     int GetObjectKind() const override { return OBJECT_MOUNTAIN_BAND; }
     int nGetIndex() const override;
@@ -34,24 +26,12 @@ public:
     int nGetDominance() const override;
     std::string GetNameReading() const override;
     int GetHomePlaceId() const override;
-    int GetGrandPolicy() const override;
-    void SetGrandPolicy(int policy) override;
-    int GetGrandPolicyTarget() const override { return m_record ? m_record->grandPolicyTarget : 0; }
-    int GetStrategy() const override;
-    void SetStrategy(int strategy) override;
-    int GetStrategyTarget() const override { return m_record ? m_record->strategyTarget : 0; }
-    void SetStrategyTarget(int target) override;
-    int GetPolicy() const override;
-    void SetPolicy(int policy) override;
-    int GetPolicyTarget() const override { return m_record ? m_record->policyTarget : 0; }
-    void SetPolicyTarget(int target) override;
     int GetSupportedForce() const override;
     void FoundUnderHead(int head) override;
     void InstallHead(int person, int askFollowers, int notify, int keep) override;
     int GetCalcType() const override;
     void Think() override;
 
-    void SetGrandPolicyTarget(int target);
     void SetHeadId(int person);
     int GetNameIndex() const { return m_record ? (m_record->word2 >> 5) & 31 : 0; }
     void SetNameIndex(int n);
@@ -62,15 +42,11 @@ public:
     int nIncAssassinCounter();
     void ChooseEmblem();
 
-    void Wire(MountainBandRecord* record) { m_record = record; }
-    const MountainBandRecord* Record() const { return m_record; }
 
 private:
-    MountainBandRecord* Writable() const { return ::WritableRow(m_readOnly, m_record); }
-    MountainBandRecord* m_record = nullptr;
 };
 
-class CWaterBand : public CFaction {
+class CWaterBand : public COrganisationWithRow<WaterBandRecord> {
 public:
     int GetObjectKind() const override { return OBJECT_WATER_BAND; }
     int nGetIndex() const override;
@@ -82,24 +58,12 @@ public:
     int nGetDominance() const override;
     std::string GetNameReading() const override;
     int GetHomePlaceId() const override { return GetLeaderPlaceId(); }
-    int GetGrandPolicy() const override;
-    void SetGrandPolicy(int policy) override;
-    int GetGrandPolicyTarget() const override { return m_record ? m_record->grandPolicyTarget : 0; }
-    int GetStrategy() const override;
-    void SetStrategy(int strategy) override;
-    int GetStrategyTarget() const override { return m_record ? m_record->strategyTarget : 0; }
-    void SetStrategyTarget(int target) override;
-    int GetPolicy() const override;
-    void SetPolicy(int policy) override;
-    int GetPolicyTarget() const override { return m_record ? m_record->policyTarget : 0; }
-    void SetPolicyTarget(int target) override;
     int GetSupportedForce() const override;
     void FoundUnderHead(int head) override;
     void InstallHead(int person, int askFollowers, int notify, int keep) override;
     int GetCalcType() const override { return m_record ? m_record->word0 & 3 : 0; }
     void Think() override;
 
-    void SetGrandPolicyTarget(int target);
     void SetHeadId(int person);
     int GetNameIndex() const { return m_record ? (m_record->word0 >> 12) & 31 : 0; }
     void SetNameIndex(int n);
@@ -115,13 +79,9 @@ public:
     int GetLeaderPlaceId() const;
     void ChooseEmblem();
 
-    void Wire(WaterBandRecord* record) { m_record = record; }
-    const WaterBandRecord* Record() const { return m_record; }
 
 private:
-    WaterBandRecord* Writable() const { return ::WritableRow(m_readOnly, m_record); }
     void PutWord0(uint32_t mask, int shift, int value);
-    WaterBandRecord* m_record = nullptr;
 };
 
 // Handles of a faction kind over its rows: index outside the kind's range

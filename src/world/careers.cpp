@@ -612,3 +612,78 @@ int GetNetStipend(int person) {
     if (!bIsOfficerId(person)) return 0;
     return std::max(GetPerson(person).nGetStipend() - nSumPaidStipends(person), 0);
 }
+
+// ------------------------------------------------------- rising, defecting
+
+namespace {
+// Farming first, then population; 0 for a castle that is not a lord's
+// other castle.
+uint32_t ScoreLordCastle(CPlace& place) {
+    CCastle& castle = GetCastleById(place.GetPlaceId());
+    int holder = castle.GetHolderId();
+    if (!bIsPersonId(holder) || GetPerson(holder).GetClass() != 8 || castle.bIsLordsSeat()) return 0;
+    return ((static_cast<uint32_t>(castle.GetFarming()) << 8) | static_cast<uint32_t>(castle.GetPopulation())) + 1;
+}
+int g_castleExcepted = PLACE_NONE;
+uint32_t ScoreLordCastleExcept(CPlace& place) {
+    return place.GetPlaceId() == g_castleExcepted ? 0 : ScoreLordCastle(place);
+}
+}  // namespace
+
+int PickLordCastleExcept(int force, int castle) {
+    if (!bIsForceIdInRange(force)) return PLACE_NONE;
+    g_castleExcepted = castle;
+    int n = QueryCastles(nullptr, 0, ScoreLordCastleExcept, force, COUNTRY_NONE, PROVINCE_ANY);
+    g_castleExcepted = PLACE_NONE;
+    return n > 0 ? GetPlaceQueryBest() : PLACE_NONE;
+}
+
+int DefectToRebel(int rebel, int force, int mode) {
+    if (mode == 2 || !bIsOfficerId(rebel) || !bIsForceIdInRange(force)) return PERSON_NONE;
+    int lord = GetForceByIndex(force).GetHeadId();
+    int faction = GetPerson(rebel).GetFactionId();
+    int seat = bIsValidFactionId(faction) ? GetFactionById(faction).GetHomePlaceId() : PLACE_NONE;
+    int best = PERSON_NONE, bestClass = -1;
+    for (int q = 0; q < OFFICER_COUNT; ++q) {
+        COfficer& o = GetOfficerById(q);
+        if (q == rebel || q == GetProtagonistId() || !o.bExists() || o.GetForceIndex() != force) continue;
+        int standing = o.GetVassalStatus(), cls = o.GetClass();
+        if (cls == 8 || standing == 2 || (standing == 3 && o.GetStoredSuperior() != rebel)) continue;
+        int pull = (GetCompatibility(q, lord) - GetCompatibility(q, rebel)) * 2 + 100 - o.GetLoyalty();
+        if (pull <= 60) continue;
+        o.SetFaction(faction);
+        if (cls < 6) o.SetHomePlace(seat);
+        if (standing == 3)
+            o.SetStanding(1, PERSON_NONE);
+        else if (standing < 2)
+            FollowersFollow(q);
+        if (cls > bestClass) bestClass = cls, best = q;
+    }
+    return best;
+}
+
+int RiseAgainstLord(int person, int mode, int* defector, int keep) {
+    if (!bIsOfficerId(person)) return 0;
+    int freeForce = GetForceTable().FindFreeForce(person != GetProtagonistId());
+    if (!bIsForceIdInRange(freeForce)) return 0;
+    COfficer& p = GetOfficerById(person);
+    int old = p.GetForceIndex();
+    int oldClass = p.GetClass();
+    int home = p.GetHomePlaceId();
+    GetForceByIndex(freeForce).InstallHead(person, 0, mode == 0, keep);
+    if (!bIsForceIdInRange(old)) return 1;
+    if (mode == 0 && oldClass == 6 && bIsCastleId(home)) {
+        // The castles of his country that the old lord holds from afar go with him.
+        int oldLord = GetForceByIndex(old).GetHeadId();
+        int country = GetCastleById(home).GetCountryId();
+        for (int c = 0; c < CASTLE_COUNT; ++c) {
+            CCastle& castle = GetCastleById(c);
+            if (castle.GetCountryId() != country || castle.GetHolderId() != oldLord) continue;
+            if (bIsPersonId(oldLord) && GetPerson(oldLord).GetHomePlaceId() == c) continue;
+            castle.SetHolderId(person);
+        }
+    }
+    int best = DefectToRebel(person, old, mode);
+    if (defector) *defector = best;
+    return 1;
+}

@@ -44,6 +44,16 @@ void MoveCastleResidents(int from, int to);
 int RemovePersonFromArmies(int person);
 
 void FollowersFollow(int person);
+// The person rises against his lord and founds a force of his own (0 when
+// no force is free); his old lord's officers may defect to him, the one of
+// the highest class going to the output.
+int RiseAgainstLord(int person, int mode, int* defector, int keep);
+// The officers of the force who are drawn to the rebel more than to their
+// lord join him; the defector of the highest class, 1101 when none.
+int DefectToRebel(int rebel, int force, int mode);
+// The best castle (farming, then population) of the force held by a lord
+// away from his seat, other than the given one; 275 when none.
+int PickLordCastleExcept(int force, int castle);
 
 // The stipends that a head or vassal pays to the members he keeps; the
 // count and the ids (room for 1000) go to the outputs when given.

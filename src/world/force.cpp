@@ -9,6 +9,7 @@
 #include "sim/faction_think.h"
 #include "ui/message_window.h"
 #include "world/careers.h"
+#include "world/organisation_heads.h"
 #include "world/succession.h"
 #include "world/sorted_lists.h"
 #include "world/world_notices.h"
@@ -31,8 +32,6 @@ bool IsValidHouse(int house) { return bIsValidMerchantHouseIndex(house); }
 }  // namespace
 
 // ------------------------------------------------------------------- CForce
-
-ForceRecord* CForce::WritableRecord() const { return WritableRow(m_readOnly, m_record); }
 
 int CForce::nGetIndex() const { return GetForceTable().GetForceIndex(this); }
 
@@ -80,43 +79,34 @@ int CForce::nGetDominance() const {
 
 int CForce::GetGrandPolicy() const { return GetBits16((m_record ? *m_record : kNoRecord).word0, FORCE_GRAND_POLICY_MASK); }
 void CForce::SetGrandPolicy(int policy) {
-    if (ForceRecord* r = WritableRecord()) SetBits16(r->word0, static_cast<uint32_t>(policy), FORCE_GRAND_POLICY_MASK);
+    if (ForceRecord* r = Writable()) SetBits16(r->word0, static_cast<uint32_t>(policy), FORCE_GRAND_POLICY_MASK);
 }
 int CForce::GetStrategy() const { return GetBits16((m_record ? *m_record : kNoRecord).word0, FORCE_STRATEGY_MASK); }
 void CForce::SetStrategy(int strategy) {
-    if (ForceRecord* r = WritableRecord()) SetBits16(r->word0, static_cast<uint32_t>(strategy), FORCE_STRATEGY_MASK);
-}
-void CForce::SetStrategyTarget(int target) {
-    if (ForceRecord* r = WritableRecord()) r->strategyTarget = static_cast<uint16_t>(std::clamp(target, 0, 65535));
+    if (ForceRecord* r = Writable()) SetBits16(r->word0, static_cast<uint32_t>(strategy), FORCE_STRATEGY_MASK);
 }
 int CForce::GetPolicy() const { return GetBits16((m_record ? *m_record : kNoRecord).word0, FORCE_POLICY_MASK); }
 void CForce::SetPolicy(int policy) {
-    if (ForceRecord* r = WritableRecord()) SetBits16(r->word0, static_cast<uint32_t>(policy), FORCE_POLICY_MASK);
-}
-void CForce::SetPolicyTarget(int place) {
-    if (ForceRecord* r = WritableRecord()) r->policyTarget = static_cast<uint16_t>(place);
+    if (ForceRecord* r = Writable()) SetBits16(r->word0, static_cast<uint32_t>(policy), FORCE_POLICY_MASK);
 }
 int CForce::GetCalcType() const { return GetBits16((m_record ? *m_record : kNoRecord).word0, FORCE_LORD_TYPE_MASK); }
 void CForce::SetLordType(int type) {
-    if (ForceRecord* r = WritableRecord()) SetBits16(r->word0, static_cast<uint32_t>(type), FORCE_LORD_TYPE_MASK);
-}
-void CForce::SetGrandPolicyTarget(int target) {
-    if (ForceRecord* r = WritableRecord()) r->grandPolicyTarget = static_cast<uint8_t>(std::clamp(target, 0, 255));
+    if (ForceRecord* r = Writable()) SetBits16(r->word0, static_cast<uint32_t>(type), FORCE_LORD_TYPE_MASK);
 }
 void CForce::SetCourtContribution(int n) {
-    if (ForceRecord* r = WritableRecord()) r->courtContribution = static_cast<uint8_t>(std::clamp(n, 0, 255));
+    if (ForceRecord* r = Writable()) r->courtContribution = static_cast<uint8_t>(std::clamp(n, 0, 255));
 }
 void CForce::SetNeglectCounter(int n) {
-    if (ForceRecord* r = WritableRecord()) r->neglectCounter = static_cast<uint8_t>(std::clamp(n, 0, 255));
+    if (ForceRecord* r = Writable()) r->neglectCounter = static_cast<uint8_t>(std::clamp(n, 0, 255));
 }
 void CForce::SetFlag6(int flag) {
-    if (ForceRecord* r = WritableRecord()) SetBits16(r->word0, flag ? 1 : 0, FORCE_FLAG6);
+    if (ForceRecord* r = Writable()) SetBits16(r->word0, flag ? 1 : 0, FORCE_FLAG6);
 }
 
 void CForce::Think() { ThinkForce(*this); }
 
 void CForce::FoundUnderHead(int head) {
-    ForceRecord* r = WritableRecord();
+    ForceRecord* r = Writable();
     if (!r) return;
     int self = GetId();
     int former = bIsPersonId(head) ? GetPerson(head).GetForceIndex() : FORCE_NONE;
@@ -163,7 +153,7 @@ void CForce::FoundUnderHead(int head) {
 }
 
 void CForce::SetLord(int person) {
-    ForceRecord* r = WritableRecord();
+    ForceRecord* r = Writable();
     if (!r) return;
     int old = r->lord;
     if (bIsOfficerId(person)) {
@@ -237,66 +227,10 @@ void MoveProtagonistClientHouse(int person) {
 }
 
 void CForce::InstallHead(int person, int askFollowers, int notify, int keep) {
-    if (!bIsPersonId(person) || m_readOnly) return;
-    int self = GetId();
-    int protagonist = GetProtagonistId();
-    CEventPerson& head = GetPerson(person);
-    int old = head.GetFactionId();
-    bool hadFaction = bIsValidFactionId(old);
-    int oldSeat = hadFaction ? GetFactionById(old).GetHomePlaceId() : PLACE_NONE;
-    bool protagonistLedOld = hadFaction && GetFactionById(old).GetHeadId() == protagonist;
-    if (protagonistLedOld) {
-        head.SetFormerVassalFlag(1);
-        head.SetFormerRelationFlag(keep ? 2 : 0);
-    }
-    if (!keep) head.nAddNotoriety(25);
-    FoundUnderHead(person);
-    MoveProtagonistClientHouse(person);
-    if (!hadFaction) return;
-    std::vector<int> stayed;
-    for (int q = 0; q < STATUS_PERSON_COUNT; ++q) {
-        if (q == person) continue;
-        CEventPerson& follower = GetPerson(q);
-        if (!follower.bExists() || follower.bIsDead() || !bIsValidFactionId(follower.GetFactionId()) ||
-            follower.GetStoredSuperior() != person)
-            continue;
-        follower.ClearJob();
-        if (follower.GetVassalStatus() == 3) {
-            bool follows = askFollowers && WillFollowNewHead(person, q);
-            if (askFollowers && person == protagonist) {
-                if (!follows) stayed.push_back(q);
-            } else if (askFollowers && notify && bIsPersonId(protagonist) &&
-                       GetPerson(protagonist).GetStoredSuperior() == person) {
-                WorldText(follows ? 6520 : 6521);
-            }
-            if (!follows) {
-                follower.SetStandingBits(1, PERSON_NONE);
-                follower.SetHomePlace(oldSeat);
-                if (person == protagonist) {
-                    follower.SetFormerVassalFlag(1);
-                    follower.SetFormerRelationFlag(0);
-                }
-                continue;
-            }
-        }
-        if (protagonistLedOld) {
-            follower.SetFormerVassalFlag(1);
-            follower.SetFormerRelationFlag(keep ? 2 : 0);
-        }
-        if (!keep) follower.nAddNotoriety(10);
-        follower.SetStandingBits(1, PERSON_NONE);
-        follower.SetForceByIndex(self);
-        MoveProtagonistClientHouse(q);
-    }
-    if (person == protagonist && notify) {
-        if (stayed.empty()) {
-            WorldText(15043);
-        } else {
-            WorldText(15044);
-            g_MessageWindow.End();
-            // The list of those who stayed comes with the information screens.
-        }
-    }
+    if (m_readOnly) return;
+    // Taking a force by force (without keep) makes the new lord and his men notorious.
+    HeadInstallRules rules{keep ? 0 : 25, keep ? 0 : 10, keep ? 2 : 0, true};
+    InstallHeadWithFollowers(*this, person, askFollowers, notify, rules);
 }
 
 // ----------------------------------------------------------- merchant slots
@@ -313,7 +247,7 @@ int CForce::GetMerchantSlotHouse(int slot) const {
 
 void CForce::SetMerchantSlot(int slot, int house) {
     if (slot < 0 || slot >= MERCHANT_SLOT_COUNT) return;
-    ForceRecord* r = WritableRecord();
+    ForceRecord* r = Writable();
     if (!r) return;
     r->merchantSlots[slot] = static_cast<uint8_t>(IsValidHouse(house) ? MerchantHouseIndexToFactionId(house) : FACTION_NONE);
     if (IsValidHouse(house)) CheckMerchantEnding(MerchantHouseIndexToFactionId(house));
@@ -326,7 +260,7 @@ int CForce::GetSlotStanding(int slot) const {
 
 void CForce::SetHouseStanding(int slot, int standing) {
     if (slot < 0 || slot >= MERCHANT_SLOT_COUNT) return;
-    ForceRecord* r = WritableRecord();
+    ForceRecord* r = Writable();
     if (!r) return;
     r->slotStanding[slot] = static_cast<uint8_t>(std::clamp(standing, 0, 255));
     int house = GetMerchantSlotHouse(slot);

@@ -3,7 +3,7 @@
 // share of the daily update that starts their thinking.
 #pragma once
 
-#include "world/faction.h"
+#include "world/faction_record.h"
 #include "world/game_table.h"
 #include "world/ids.h"
 
@@ -34,7 +34,7 @@ constexpr int MERCHANT_SLOT_COUNT = 3;
 constexpr int HOUSE_STANDING_TOTAL = 15;
 constexpr int FORCE_EMBLEM_COUNT = 200;
 
-class CForce : public CFaction {
+class CForce : public CFactionWithRow<ForceRecord> {
 public:
     int GetObjectKind() const override { return OBJECT_FORCE; }
     int nGetIndex() const override;
@@ -48,15 +48,10 @@ public:
     int GetHomePlaceId() const override { return GetLordPlaceId(); }
     int GetGrandPolicy() const override;
     void SetGrandPolicy(int policy) override;
-    int GetGrandPolicyTarget() const override { return m_record ? m_record->grandPolicyTarget : 0; }
     int GetStrategy() const override;
     void SetStrategy(int strategy) override;
-    int GetStrategyTarget() const override { return m_record ? m_record->strategyTarget : 0; }
-    void SetStrategyTarget(int target) override;
     int GetPolicy() const override;
     void SetPolicy(int policy) override;
-    int GetPolicyTarget() const override { return m_record ? m_record->policyTarget : PLACE_NONE; }
-    void SetPolicyTarget(int place) override;
     int GetSupportedForce() const override { return FACTION_NONE; }
     int GetCalcType() const override;
     // Sets the force up under a new lord: his emblem, fresh policies, no
@@ -67,13 +62,14 @@ public:
     void InstallHead(int person, int askFollowers, int notify, int keep) override;
     void Think() override;
 
-    ForceRecord* SetRecordPointer(ForceRecord* record) { return m_record = record; }
-    const ForceRecord* Record() const { return m_record; }
+    ForceRecord* SetRecordPointer(ForceRecord* record) {
+        Wire(record);
+        return record;
+    }
 
     int GetLordPlaceId() const;
     void SetLord(int person);
     void SetLordType(int type);
-    void SetGrandPolicyTarget(int target);
     // Gives post n to the lord (when he is an officer): beside a current post
     // not below n he only becomes its holder; otherwise n becomes his post.
     void GrantPost(int post);
@@ -121,12 +117,10 @@ public:
     void AbsorbForce(int o);
 
 private:
-    ForceRecord* WritableRecord() const;
     int nFindHouseSlot(int house) const;
     // The search of GetPurveyor and GetBestSlot: the slot of highest standing.
     int nFindBestSlot() const;
 
-    ForceRecord* m_record = nullptr;
     uint32_t m_cachedDominance = 0;
 };
 

@@ -4,7 +4,12 @@
 #include "engine/big5.h"
 #include "shell/scenario_file.h"
 #include "sim/organisation_think.h"
+#include "ui/message_text.h"
 #include "world/band_tables.h"
+#include "world/commandery.h"
+#include "world/goods.h"
+#include "world/trade_routes.h"
+#include "world/world_notices.h"
 #include "world/force.h"
 #include "world/organisation_heads.h"
 #include "world/person.h"
@@ -47,27 +52,6 @@ std::string CMerchantHouse::GetNameRecordText() const {
 CPerson* CMerchantHouse::GetHeadPerson() const {
     int head = GetHeadId();
     return bIsPersonId(head) ? &GetPerson(head) : nullptr;
-}
-int CMerchantHouse::GetGrandPolicy() const { return m_record ? GetGrandPolicyBits(m_record->policyByte) : 0; }
-void CMerchantHouse::SetGrandPolicy(int policy) {
-    if (MerchantHouseRecord* r = Writable()) PutGrandPolicyBits(r->policyByte, policy);
-}
-int CMerchantHouse::GetStrategy() const { return m_record ? GetStrategyBits(m_record->policyByte) : 0; }
-void CMerchantHouse::SetStrategy(int strategy) {
-    if (MerchantHouseRecord* r = Writable()) PutStrategyBits(r->policyByte, strategy);
-}
-void CMerchantHouse::SetStrategyTarget(int target) {
-    if (MerchantHouseRecord* r = Writable()) r->strategyTarget = static_cast<uint16_t>(target);
-}
-int CMerchantHouse::GetPolicy() const { return m_record ? GetPolicyBits(m_record->policyByte) : 0; }
-void CMerchantHouse::SetPolicy(int policy) {
-    if (MerchantHouseRecord* r = Writable()) PutPolicyBits(r->policyByte, policy);
-}
-void CMerchantHouse::SetPolicyTarget(int target) {
-    if (MerchantHouseRecord* r = Writable()) r->policyTarget = static_cast<uint16_t>(target);
-}
-void CMerchantHouse::SetGrandPolicyTarget(int target) {
-    if (MerchantHouseRecord* r = Writable()) r->grandPolicyTarget = static_cast<uint8_t>(target);
 }
 void CMerchantHouse::SetCalcType(int n) {
     if (MerchantHouseRecord* r = Writable()) r->word90 = static_cast<uint16_t>((r->word90 & ~0x300) | ((n & 3) << 8));
@@ -261,7 +245,7 @@ void CMerchantHouse::FoundUnderHead(int head) {
 }
 
 void CMerchantHouse::InstallHead(int person, int askFollowers, int notify, int keep) {
-    InstallOrganisationHead(*this, person, askFollowers, notify, keep, 0, 0);
+    InstallHeadWithFollowers(*this, person, askFollowers, notify, {0, 0, 2, false});
 }
 
 int CMerchantHouse::nGetProtagonistVisitBranch() const {
@@ -408,3 +392,126 @@ int IsProtagonistSectMaster() {
 }
 
 const SectNameRecord* GetSectNameRecord(int i) { return i >= 0 && i < SECT_NAME_COUNT ? &GetSectNameRow(i) : nullptr; }
+
+// ------------------------------------------------ the month's route closing
+
+namespace {
+
+// Countries 62..65 lie overseas and have no seat town.
+constexpr int HOME_COUNTRY_COUNT = 62;
+
+// The towns the goods could still come from: the other ends of the open
+// routes (start countdown 0) that end at the town.
+template <class F>
+void ForEachOpenRouteTo(int town, F f) {
+    CTradeRouteTable& routes = GetTradeRouteTable();
+    for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
+        CTradeRoute& route = routes.GetRoute(r);
+        if (!route.LinksTwoTowns() || route.GetCountdown() != 0) continue;
+        if (route.GetTownA() == town) f(route.GetTownB());
+        else if (route.GetTownB() == town) f(route.GetTownA());
+    }
+}
+
+// Every castle of the country with a holder is the protagonist's (a country
+// without one counts as his).
+bool HeldWhollyByProtagonist(int country, int me) {
+    for (int c = 0; c < CASTLE_COUNT; ++c) {
+        CCastle& castle = GetCastleById(c);
+        if (castle.GetCountryId() != country) continue;
+        int holder = castle.GetHolderId();
+        if (holder < PERSON_BOUND && holder != me) return false;
+    }
+    return true;
+}
+
+// The route at the seat town whose house deals only with forces that have
+// nothing to do with the protagonist's force; 210 when none (or when one of
+// the town's routes is closed already).
+int PickRouteToClose(int town, CForce& mine) {
+    CTradeRouteTable& routes = GetTradeRouteTable();
+    int best = TRADE_ROUTE_NONE, bestResult = 0;
+    for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
+        CTradeRoute& route = routes.GetRoute(r);
+        if (route.LinksTwoTowns() && (route.GetTownA() == town || route.GetTownB() == town) && route.GetCountdown() != 0)
+            return TRADE_ROUTE_NONE;
+    }
+    for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
+        CTradeRoute& route = routes.GetRoute(r);
+        if (!route.LinksTwoTowns() || (route.GetTownA() != town && route.GetTownB() != town)) continue;
+        int house = FactionIdToMerchantHouseIndex(route.GetTraderFaction());
+        if (!bIsValidMerchantHouseIndex(house) || mine.bTradesWithHouse(house)) continue;
+        uint32_t clients[FORCE_COUNT];
+        int n = GetMerchantHouseTable().GetHouse(house).nListClientForces(clients);
+        bool tied = n == 0;
+        for (int i = 0; i < n && !tied; ++i) {
+            int c = static_cast<int>(clients[i]);
+            tied = c == mine.GetId() || mine.GetRelationStatus(c) != RELATION_NONE;
+        }
+        if (tied) continue;
+        int result = static_cast<int16_t>(route.GetResult());
+        if (best == TRADE_ROUTE_NONE || result > bestResult) best = r, bestResult = result;
+    }
+    return best;
+}
+
+}  // namespace
+
+int PickTradeGoods(int from, int to) {
+    if (!bIsTownId(from) || !bIsTownId(to)) return GOODS_NONE;
+    CTown& source = GetTownById(from);
+    CTown& target = GetTownById(to);
+    int picked = GOODS_NONE;
+    for (int slot = 0; slot < 10; ++slot) {
+        int g = source.GetSoldGoods(slot);
+        if (!(g >= 0 && g < GOODS_COUNT) || !HasGoodsGroup(g, GOODS_GROUP_STAPLE) || target.SellsGoods(g)) continue;
+        bool elsewhere = false;
+        ForEachOpenRouteTo(to, [&](int other) { elsewhere = elsewhere || GetTownById(other).SellsGoods(g); });
+        if (elsewhere) continue;
+        if (picked == GOODS_NONE || Rand(2) != 0) picked = g;
+    }
+    return picked;
+}
+
+void CMerchantHouseTable::MonthlyRouteClosing() {
+    int me = GetProtagonistId();
+    if (GetProtagonistFactionKind() != FACTION_KIND_FORCE || !bIsPersonId(me) || !GetPerson(me).IsClassInUpperSet())
+        return;
+    int countries[COUNTRY_COUNT];
+    int n = 0;
+    for (int country = 0; country < HOME_COUNTRY_COUNT; ++country)
+        if (HeldWhollyByProtagonist(country, me)) countries[n++] = country;
+    if (n == 0) return;
+    for (int i = n - 1; i > 0; --i) std::swap(countries[i], countries[Rand(i + 1)]);
+    CForce& mine = GetForceByIndex(GetProtagonistLordForce());
+    int route = TRADE_ROUTE_NONE, town = PLACE_NONE;
+    for (int i = 0; i < n && route == TRADE_ROUTE_NONE; ++i) {
+        town = CountryToTownId(countries[i]);
+        if (bIsTownId(town)) route = PickRouteToClose(town, mine);
+    }
+    if (route == TRADE_ROUTE_NONE) return;
+    CTradeRoute& r = GetTradeRouteTable().GetRoute(route);
+    int houseFaction = r.GetTraderFaction();
+    uint32_t clients[FORCE_COUNT];
+    int count = GetHouse(FactionIdToMerchantHouseIndex(houseFaction)).nListClientForces(clients);
+    int client = static_cast<int>(clients[0]);
+    int friendship = mine.GetFriendship(client);
+    for (int i = 1; i < count; ++i) {
+        int f = mine.GetFriendship(static_cast<int>(clients[i]));
+        if (f < friendship) friendship = f, client = static_cast<int>(clients[i]);
+    }
+    if (!Chance(85 - 4 * friendship)) return;
+    r.SetCountdown(Rand((20 - friendship) / 4) + 3);
+    mine.ReduceFriendship(houseFaction, 1);
+    mine.ReduceFriendship(client, 1);
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(r.GetTownA()), 0);
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(r.GetTownB()), 1);
+    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(houseFaction), 0);
+    WorldNotice(10339);
+    int other = r.GetTownA() == town ? r.GetTownB() : r.GetTownA();
+    int goods = PickTradeGoods(other, town);
+    if (!(goods >= 0 && goods < GOODS_COUNT)) return;
+    g_MessageText.SetGoodsArg(static_cast<uint32_t>(goods), 0);
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(town), 0);
+    WorldNotice(10340);
+}

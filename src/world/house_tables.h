@@ -3,7 +3,7 @@
 // factions.
 #pragma once
 
-#include "world/faction.h"
+#include "world/faction_record.h"
 #include "world/game_table.h"
 #include "world/ids.h"
 #include "world/organisation_records.h"
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-class CMerchantHouse : public CFaction {
+class CMerchantHouse : public COrganisationWithRow<MerchantHouseRecord> {
 public:
     int GetObjectKind() const override { return OBJECT_MERCHANT_HOUSE; }
     int nGetIndex() const override;
@@ -23,17 +23,6 @@ public:
     int nGetDominance() const override { return nCountCommerceZones(); }
     std::string GetNameReading() const override { return GetNameRecordText(); }
     int GetHomePlaceId() const override { return GetMainBranchPlace(); }
-    int GetGrandPolicy() const override;
-    void SetGrandPolicy(int policy) override;
-    int GetGrandPolicyTarget() const override { return m_record ? m_record->grandPolicyTarget : 0; }
-    int GetStrategy() const override;
-    void SetStrategy(int strategy) override;
-    int GetStrategyTarget() const override { return m_record ? m_record->strategyTarget : 0; }
-    void SetStrategyTarget(int target) override;
-    int GetPolicy() const override;
-    void SetPolicy(int policy) override;
-    int GetPolicyTarget() const override { return m_record ? m_record->policyTarget : 0; }
-    void SetPolicyTarget(int target) override;
     int GetSupportedForce() const override { return FACTION_NONE; }
     void FoundUnderHead(int head) override;
     void InstallHead(int person, int askFollowers, int notify, int keep) override;
@@ -41,7 +30,6 @@ public:
     void Think() override;
 
     int IsInUse() const { return GetMainBranchManager() < PERSON_BOUND ? 1 : 0; }
-    void SetGrandPolicyTarget(int target);
     void SetCalcType(int n);
 
     // ------------------------------------------------------------ branches
@@ -101,12 +89,8 @@ public:
     int nGetProtagonistVisitBranch() const;
     void DailyUpdate();
 
-    void Wire(MerchantHouseRecord* record) { m_record = record; }
-    const MerchantHouseRecord* Record() const { return m_record; }
 
 private:
-    MerchantHouseRecord* Writable() const { return ::WritableRow(m_readOnly, m_record); }
-    MerchantHouseRecord* m_record = nullptr;
 };
 
 int IsMerchantHouseEmblemUsed(int emblem, int exceptHouse);
@@ -128,9 +112,10 @@ public:
     int nFindByNameIndex(int n) const;
     void CopyRowsTo(uint8_t* buffer) const;
     void CopyRowsFrom(const uint8_t* buffer);
-    // The monthly closing of the houses' routes (trade routes come with their
-    // own rules; until then there is nothing to close).
-    void MonthlyRouteClosing() {}
+    // At a month's start a lord's man of high class, master of whole
+    // countries, may close the best route of a house that deals only with
+    // strangers to his force at one of their seat towns.
+    void MonthlyRouteClosing();
     // Whether some house in use keeps a branch in the town: the town then
     // has its shop.
     int bHasShopInTown(int town) const;
@@ -144,6 +129,9 @@ private:
 };
 
 int bIsShopTown(int town);
+// A staple goods of the town `from` that `to` lacks and no open route to
+// `to` brings (the last of several on coin flips); 101 when none.
+int PickTradeGoods(int from, int to);
 
 // ------------------------------------------------------------ martial sects
 

@@ -11,6 +11,7 @@
 #include "world/world_notices.h"
 
 #include <algorithm>
+#include <vector>
 
 void TakeHeadIntoFaction(int head, int faction, int cls) {
     if (!bIsPersonId(head)) return;
@@ -39,8 +40,8 @@ void ResetRelationsOfNewHead(CFaction& faction, int former) {
     }
 }
 
-void InstallOrganisationHead(CFaction& faction, int person, int askFollowers, int notify, int keep, int headNotoriety,
-                             int followerNotoriety) {
+void InstallHeadWithFollowers(CFaction& faction, int person, int askFollowers, int notify,
+                              const HeadInstallRules& rules) {
     if (!bIsPersonId(person) || faction.bIsReadOnly()) return;
     int self = faction.GetId();
     int protagonist = GetProtagonistId();
@@ -51,43 +52,55 @@ void InstallOrganisationHead(CFaction& faction, int person, int askFollowers, in
     bool protagonistLedOld = hadFaction && GetFactionById(old).GetHeadId() == protagonist;
     if (protagonistLedOld) {
         head.SetFormerVassalFlag(1);
-        head.SetFormerRelationFlag(2);
+        head.SetFormerRelationFlag(rules.formerRelation);
     }
-    if (headNotoriety) head.nAddNotoriety(headNotoriety);
+    if (rules.headNotoriety) head.nAddNotoriety(rules.headNotoriety);
     faction.FoundUnderHead(person);
+    if (rules.clientCheck) MoveProtagonistClientHouse(person);
     if (!hadFaction) return;
-    int stayed = 0;
+    std::vector<int> stayed;
     for (int q = 0; q < STATUS_PERSON_COUNT; ++q) {
         if (q == person) continue;
         CEventPerson& follower = GetPerson(q);
-        if (!follower.bExists() || follower.bIsDead() || follower.GetFactionId() != old ||
+        if (!follower.bExists() || follower.bIsDead() || !bIsValidFactionId(follower.GetFactionId()) ||
             follower.GetStoredSuperior() != person)
             continue;
         follower.ClearJob();
         if (follower.GetVassalStatus() == 3) {
             bool follows = askFollowers && WillFollowNewHead(person, q);
             if (askFollowers && person == protagonist) {
-                if (!follows) ++stayed;
+                if (!follows) stayed.push_back(q);
             } else if (askFollowers && notify && bIsPersonId(protagonist) &&
                        GetPerson(protagonist).GetStoredSuperior() == person) {
                 WorldText(follows ? 6520 : 6521);
             }
             if (!follows) {
-                SetPersonStanding(q, 1, PERSON_NONE);
+                // He stays with the faction he served, as a vassal at its seat.
+                follower.SetStandingBits(1, PERSON_NONE);
                 follower.SetHomePlace(oldSeat);
+                if (person == protagonist) {
+                    follower.SetFormerVassalFlag(1);
+                    follower.SetFormerRelationFlag(0);
+                }
                 continue;
             }
         }
         if (protagonistLedOld) {
             follower.SetFormerVassalFlag(1);
-            follower.SetFormerRelationFlag(2);
+            follower.SetFormerRelationFlag(rules.formerRelation);
         }
-        if (followerNotoriety) follower.nAddNotoriety(followerNotoriety);
-        SetPersonStanding(q, 1, PERSON_NONE);
+        if (rules.followerNotoriety) follower.nAddNotoriety(rules.followerNotoriety);
+        follower.SetStandingBits(1, PERSON_NONE);
         SetPersonFaction(q, self);
+        if (rules.clientCheck) MoveProtagonistClientHouse(q);
     }
     if (person == protagonist && notify) {
-        WorldText(stayed ? 15044 : 15043);
-        if (stayed) g_MessageWindow.End();
+        if (stayed.empty()) {
+            WorldText(15043);
+        } else {
+            WorldText(15044);
+            g_MessageWindow.End();
+            // The list of those who stayed comes with the information screens.
+        }
     }
 }

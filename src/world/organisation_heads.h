@@ -1,4 +1,4 @@
-// What founding a band or a merchant house and installing its new head share:
+// What founding a faction and installing its new head share across the kinds:
 // the head taken into the faction, the relations it starts from, and the
 // followers who come along from the faction he leaves.
 #pragma once
@@ -13,7 +13,18 @@ void TakeHeadIntoFaction(int head, int faction, int cls);
 // former faction of the same kind, 0 towards it and min(20 - its friendship
 // towards z, 12) towards every other z; else level 3. Pacts end both ways.
 void ResetRelationsOfNewHead(CFaction& faction, int former);
-// Installs the person as the new head of a band or house (its founding), and
-// takes along the followers who were his own men in the faction he left.
-void InstallOrganisationHead(CFaction& faction, int person, int askFollowers, int notify, int keep,
-                             int headNotoriety, int followerNotoriety);
+// How the kinds differ when a new head is installed: the notoriety he and
+// each follower who joins gain, the former-relation flag they get when the
+// protagonist led the faction they leave, and whether the protagonist's
+// client check runs (forces only).
+struct HeadInstallRules {
+    int headNotoriety;
+    int followerNotoriety;
+    int formerRelation;
+    bool clientCheck;
+};
+// Installs the person as the new head of the faction (its founding) and
+// takes along his own men from the faction he leaves: an attached retainer
+// only when asked and willing, else he stays there as a vassal at its seat.
+void InstallHeadWithFollowers(CFaction& faction, int person, int askFollowers, int notify,
+                              const HeadInstallRules& rules);

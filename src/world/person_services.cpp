@@ -20,11 +20,6 @@ int bAreRelatives(int a, int b) {
     return 0;
 }
 
-int GetProtagonistRival() {
-    int rival = GetProtagonistTable().GetRivalPerson();
-    return bIsOfficerId(rival) ? rival : PERSON_NONE;
-}
-
 int GetCountryPopulation(int country) {
     if (!bIsValidCountryId(country)) return 0;
     int sum = 0;

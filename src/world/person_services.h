@@ -4,6 +4,7 @@
 #pragma once
 
 #include "world/careers.h"
+#include "world/player.h"
 #include "world/succession.h"
 
 // The stipend of a class 0..23 (0 for any other).
@@ -16,8 +17,6 @@ void ReleasePersonFromService(int person, int toOwnCountry);
 int bAreRelatives(int a, int b);
 // A new person in the place of a dead event person: 1 when one was made.
 int GenerateEventPerson(int person);
-// The protagonist's rival while he still is one; 1101 when none.
-int GetProtagonistRival();
 // The population bytes of the country's castles, plus 4 x scale + 40 for
 // each of its towns.
 int GetCountryPopulation(int country);

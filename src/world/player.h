@@ -76,6 +76,10 @@ void ClearProtagonistServiceState();
 // ------------------------------------------------------ equipment, goods
 int IsProtagonistEquippedWeapon(int id);
 int IsProtagonistEquippedArmour(int id);
+// The larger grade of his weapon and armour (0 with neither); the kind 0..5
+// of his weapon (7 with none).
+int GetProtagonistEquipmentGrade();
+int GetProtagonistWeaponKind();
 int AreAllGoodsFull();
 // Carried weight below what he may carry.
 int IsProtagonistBelowWeightLimit();
@@ -117,6 +121,24 @@ void CheckFacePartUnlocks();
 // file could not be written (the old one is kept).
 int SaveSettingsToSystemFile();
 int LoadSettingsFromSystemFile();
+
+// ------------------------------------------------------ attack jobs, rival
+// His attack job is done when its target now belongs to the faction; with
+// rank, the worth of the faction's castles goes to his ranking place.
+void CheckProtagonistAttackJob(int faction, int rank);
+// The attack jobs of the upper set (not the heads) whose targets now belong
+// to the taker's faction or a faction tied to it are done.
+void EndFulfilledAttackJobs(int taker);
+// His job's bookkeeping for a castle taken, and its lord's castles' worth on
+// the ranking board.
+void AddConquestToRanking(int castle);
+// The compatibility distance of a person who may be his rival; 0 for one who
+// may not.
+int IsRivalCandidate(int person);
+// Picks his rival among his fellows at his home place; 1101 when none.
+int ChooseProtagonistRival();
+// His rival while still of his faction, place and superior, else a new one.
+int GetProtagonistRival();
 
 // ------------------------------------------------------------------ school
 int IsSameSchoolAsProtagonist(int person);

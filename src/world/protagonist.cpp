@@ -8,6 +8,7 @@
 #include "shell/game_shell.h"
 #include "world/careers.h"
 #include "world/goods.h"
+#include "world/house_tables.h"
 #include "world/job_types.h"
 #include "world/person_services.h"
 #include "world/faction.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -770,17 +772,33 @@ void CProtagonist::MonthlyFinances() {
     COfficer& me = GetOfficerById(id);
     bool upper = me.IsClassInUpperSet() != 0;
     if (!upper) AddToProtagonistDeposit(me.nGetStipend() * 10);
-    int pay = nSumPaidStipends(id);
+    int count = 0;
+    std::vector<uint32_t> paidPersons(STATUS_PERSON_COUNT);
+    int pay = nSumPaidStipends(id, &count, paidPersons.data());
     if (pay > 0) {
         int home = me.GetHomePlaceId();
-        bool inHouse = IsProtagonistInMerchantHouse() != 0;
-        // The houses' branch funds come with the houses: a house member pays from none yet.
-        int funds = upper ? (inHouse ? 0 : GetPlaceById(home).GetWarFunds()) : GetProtagonistDeposit() / 10;
+        // A house's master pays from the main branch, its managers from the
+        // branch in their home town.
+        CMerchantHouse* house = nullptr;
+        int branch = BRANCH_COUNT;
+        if (upper && IsProtagonistInMerchantHouse()) {
+            house = &GetMerchantHouseTable().GetHouse(GetProtagonistMerchantHouse());
+            branch = me.IsClassInTopSet() ? house->GetMainBranch() : house->nFindBranchOfTown(home);
+        }
+        int funds = !upper ? GetProtagonistDeposit() / 10
+                    : house ? house->GetBranchFunds(branch)
+                            : GetPlaceById(home).GetWarFunds();
         int paid = std::min(funds, pay);
-        if (upper && !inHouse)
-            GetPlaceById(home).SubWarFunds(paid);
-        else if (!upper)
+        if (!upper)
             TakeFromProtagonistDeposit(paid * 10);
+        else if (house)
+            house->SubBranchFunds(branch, paid);
+        else
+            GetPlaceById(home).SubWarFunds(paid);
+        if (funds < pay) {
+            std::vector<int> persons(paidPersons.begin(), paidPersons.begin() + count);
+            CheckProtagonistVassalLoyalty(persons);
+        }
     }
     if (m_state.calling == 1) HallMonth(me);
 }

@@ -339,12 +339,19 @@ public:
 
     // ------------------------------------------- monthly and yearly parts
     void MonthlyFinances();
-    void CheckTakeOverFaction() {}
-    void CheckTopMeritNotice() {}
+    // A house or band member with 10,000 merit and more than any fellow
+    // takes it over from a generated head (the head's death runs).
+    void CheckTakeOverFaction();
+    // The best merchant (class 12) of a house hears that he could found his
+    // own house.
+    void CheckTopMeritNotice();
     // A merchant master hears how his trade routes did this month.
     void ReportTradeRoutes();
-    void YearlyBranchAccounts() {}
-    void PayForceDues() {}
+    // The new year of a merchant: the head gathers the branches' funds, a
+    // branch manager sends his share or gives the branch up; the head pays
+    // each force his house deals with its due, or loses its custom.
+    void YearlyBranchAccounts();
+    void PayForceDues();
     void WaterBandDailyPart();
     // The hall master's month: the hall grows, pays or costs, and its
     // disciples come and go.

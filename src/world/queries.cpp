@@ -2,7 +2,13 @@
 
 #include "engine/base.h"
 #include "world/faction.h"
+#include "world/army_table.h"
+#include "world/catalogue.h"
 #include "world/force.h"
+#include "world/goods.h"
+#include "world/item_table.h"
+#include "world/protagonist.h"
+#include "world/trade_routes.h"
 #include "world/house_tables.h"
 #include "world/person.h"
 #include "world/person_links.h"
@@ -96,10 +102,6 @@ int GetForceQueryBest() { return static_cast<int>(g_forceBest); }
 int GetPostQueryBest() { return static_cast<int>(g_postBest); }
 // Items, goods, armies and trade routes are asked for with their own tables'
 // queries; their slots hold the none values until then.
-int GetItemQueryBest() { return ITEM_NONE; }
-int GetGoodsQueryBest() { return GOODS_NONE; }
-int GetArmyQueryBest() { return ARMY_NONE; }
-int GetTradeRouteQueryBest() { return TRADE_ROUTE_NONE; }
 
 int PassesPersonFilter(CPerson& p, uint32_t mask) {
     bool decided;
@@ -464,4 +466,306 @@ int QueryPostsOfPerson(int person, uint32_t* out, uint32_t mask, PostScore score
         ++n;
     }
     return n;
+}
+
+// ------------------------------------------------------------------ items
+
+namespace {
+uint32_t g_itemBest = ITEM_NONE;
+uint32_t g_goodsBest = GOODS_NONE;
+uint32_t g_armyBest = ARMY_NONE;
+uint32_t g_techniqueBest = TECHNIQUE_COUNT;
+uint32_t g_techniqueWorst = TECHNIQUE_COUNT;
+uint32_t g_tacticBest = TACTIC_COUNT;
+uint32_t g_catalogueBest = CATALOGUE_NONE;
+uint32_t g_tradeRouteBest = TRADE_ROUTE_NONE;
+
+// Kind k is bit 47 - k of the two masks taken as one 64-bit value (high word
+// above low word); masks that select no kind select them all.
+bool ItemKindSelected(int kind, uint32_t low, uint32_t high) {
+    if ((low & 0xFFFF8000u) == 0 && (high & 0x0000FFFFu) == 0) return true;
+    uint64_t masks = (static_cast<uint64_t>(high) << 32) | low;
+    int bit = 47 - kind;
+    return bit >= 0 && bit < 64 && ((masks >> bit) & 1);
+}
+
+bool PassesItemOptions(CItem& item, uint32_t high) {
+    if (Has(high, 19) && item.GetKind() == 25) return false;
+    if (Has(high, 18) && item.GetCategory() == 7) return false;
+    if (Has(high, 26) && !item.IsInPlay() && !(item.GetGrade() < 5 && item.GetCount() != 0)) return false;
+    if (Has(high, 25) && item.IsInPlay()) return false;
+    if (Has(high, 22) && item.GetGrade() < 5) return false;
+    if (Has(high, 21) && item.GetGrade() >= 5) return false;
+    return true;
+}
+
+bool IsCarriedByProtagonist(int id) {
+    const CProtagonist& me = GetProtagonistTable();
+    for (int i = 0; i < PROTAGONIST_ITEM_SLOTS; ++i)
+        if (me.GetItem(i) == id) return true;
+    return false;
+}
+
+bool PassesItemOwnerFilter(int ownerArg, CItem& item, uint32_t high) {
+    bool anyOwner = ownerArg < 0 || ownerArg >= PERSON_BOUND;
+    if (anyOwner && (high & 0xF8000000u) == 0) high |= 0xF8000000u;
+    int me = GetProtagonistId();
+    int id = item.GetId();
+    int owner = item.GetOwner();
+    if (Has(high, 31) || ownerArg == me) {
+        bool drop = false;
+        if (Has(high, 20) && (GetProtagonistTable().GetEquippedWeapon() == id ||
+                              GetProtagonistTable().GetEquippedArmour() == id) &&
+            (item.GetCount() == 1 || owner == me))
+            drop = true;
+        if (Has(high, 19) && item.GetKind() == 25) drop = true;
+        if (Has(high, 18) && item.GetCategory() == 7) drop = true;
+        if (!drop) {
+            if (owner == me || item.GetCount() != 0) return true;
+            if (!item.IsInPlay() && (Has(high, 24) || Has(high, 25)) && IsCarriedByProtagonist(id)) return true;
+        }
+    }
+    if (!anyOwner) return owner == ownerArg;
+    if (Has(high, 30) && ((bIsOfficerId(owner) && owner != me) || bIsEventPersonId(owner))) return true;
+    if (Has(high, 28) && (owner >= FIRST_TOWNSPERSON && owner < CORE_PERSON_COUNT)) return true;
+    if (Has(high, 27) && (owner < 0 || owner >= PERSON_BOUND)) return true;
+    return false;
+}
+}  // namespace
+
+int GetItemQueryBest() { return static_cast<int>(g_itemBest); }
+int GetGoodsQueryBest() { return static_cast<int>(g_goodsBest); }
+int GetArmyQueryBest() { return static_cast<int>(g_armyBest); }
+int GetTechniqueQueryBest() { return static_cast<int>(g_techniqueBest); }
+int GetTechniqueQueryWorst() { return static_cast<int>(g_techniqueWorst); }
+int GetTacticQueryBest() { return static_cast<int>(g_tacticBest); }
+int GetCatalogueQueryBest() { return static_cast<int>(g_catalogueBest); }
+int GetTradeRouteQueryBest() { return static_cast<int>(g_tradeRouteBest); }
+
+int QueryCarriedItems(uint32_t* out, uint32_t kindLow, uint32_t kindHigh, ItemScore score) {
+    // The in-play options do not apply to what he carries.
+    kindHigh &= ~((1u << 31) | (1u << 26) | (1u << 25) | (1u << 24));
+    Scan scan(out, g_itemBest, ITEM_NONE);
+    const CProtagonist& me = GetProtagonistTable();
+    for (int slot = 0; slot < PROTAGONIST_ITEM_SLOTS; ++slot) {
+        int id = me.GetItem(slot);
+        if (!bIsValidItemId(id)) continue;
+        CItem& item = GetItemById(id);
+        if (!ItemKindSelected(item.GetKind(), kindLow, kindHigh) || !PassesItemOptions(item, kindHigh)) continue;
+        scan.Keep(static_cast<uint32_t>(id), score != nullptr, [&] { return score(item); });
+    }
+    return scan.Count();
+}
+
+int QueryItems(uint32_t* out, uint32_t kindLow, uint32_t kindHigh, ItemScore score, int owner) {
+    Scan scan(out, g_itemBest, ITEM_NONE);
+    int end = Has(kindLow, 14) ? CONSTANT_ITEM_COUNT : ITEM_COUNT;
+    for (int id = 0; id < end; ++id) {
+        CItem& item = GetItemById(id);
+        if (item.IsCustom() && !item.IsUsed()) continue;
+        if (!PassesItemOwnerFilter(owner, item, kindHigh)) continue;
+        if (!ItemKindSelected(item.GetKind(), kindLow, kindHigh) || !PassesItemOptions(item, kindHigh)) continue;
+        scan.Keep(static_cast<uint32_t>(id), score != nullptr, [&] { return score(item); });
+    }
+    return scan.Count();
+}
+
+// ------------------------------------------------------------------ goods
+
+int PassesGoodsFilter(int goods, uint32_t mask) {
+    if (Has(mask, 31) && GetProtagonistTable().GetGoodsCount(goods) == 0) return 0;
+    bool staple = HasGoodsGroup(goods, GOODS_GROUP_STAPLE) != 0;
+    if (Has(mask, 29) && staple) return 0;
+    if (Has(mask, 30) && !staple) return 0;
+    return 1;
+}
+
+int QueryGoods(uint32_t* out, uint32_t mask, GoodsScore score) {
+    Scan scan(out, g_goodsBest, GOODS_NONE);
+    for (int g = 0; g < GOODS_COUNT; ++g) {
+        if (!PassesGoodsFilter(g, mask)) continue;
+        scan.Keep(static_cast<uint32_t>(g), score != nullptr, [&] { return score(*GetGoodsRecord(g)); });
+    }
+    return scan.Count();
+}
+
+// ----------------------------------------------------------------- armies
+
+int PassesArmyFilter(CArmy& army, uint32_t mask) {
+    if (!army.IsActive()) return 0;
+    int kind = army.GetMoveTargetKind();
+    bool attacking = (army.Record().state.word & ARMY_ATTACKING) != 0;
+    if (Has(mask, 31) && kind != MOVE_TARGET_NONE) return 0;
+    if (Has(mask, 30) && kind != MOVE_TARGET_ARMY) return 0;
+    if (Has(mask, 29) && !(kind == MOVE_TARGET_PLACE && attacking)) return 0;
+    if (Has(mask, 28) && !(kind == MOVE_TARGET_PLACE && !attacking)) return 0;
+    int target = army.GetTargetPlaceId();
+    int mine = GetProtagonistFactionId();
+    if (Has(mask, 27) && !(bIsValidPlaceId(target) && GetPlaceById(target).GetOwnerFactionId() == mine)) return 0;
+    if (Has(mask, 26)) {
+        if (!bIsValidPlaceId(target) || !bIsValidFactionId(mine)) return 0;
+        if (GetFactionById(mine).GetRelationStatus(GetPlaceById(target).GetOwnerFactionId()) == RELATION_NONE)
+            return 0;
+    }
+    if (Has(mask, 25) && army.GetOrderKind() != 0) return 0;
+    if (Has(mask, 24) && army.GetOrderKind() != 2) return 0;
+    if (Has(mask, 23)) {
+        int owner = army.GetOwnerFactionId(0);
+        if (!bIsValidFactionId(owner) || GetFactionById(owner).GetRelationWithProtagonist() == 0) return 0;
+    }
+    return 1;
+}
+
+int QueryArmies(uint32_t* out, uint32_t mask, ArmyScore score, int faction) {
+    Scan scan(out, g_armyBest, ARMY_NONE);
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        CArmy& army = GetArmyByIndex(i);
+        if (bIsValidFactionId(faction) && army.GetOwnerFactionId(0) != faction) continue;
+        if (!PassesArmyFilter(army, mask)) continue;
+        scan.Keep(static_cast<uint32_t>(i), score != nullptr, [&] { return score(army); });
+    }
+    return scan.Count();
+}
+
+// ------------------------------------------------ techniques and tactics
+
+int PassesTechniqueFilter(int technique, uint32_t mask) {
+    if ((mask & 0x7E) == 0 || Has(mask, 7)) return 1;
+    int w = static_cast<int>((GetTechniqueRecord(technique).word >> 16) & 15);
+    if (w == 6 && !Has(mask, 0)) return 1;
+    return w <= 6 && Has(mask, 6 - w) ? 1 : 0;
+}
+
+int QueryTechniquesOfPerson(int person, uint32_t* out, uint32_t mask, TechniqueScore score) {
+    g_techniqueBest = g_techniqueWorst = TECHNIQUE_COUNT;
+    if (!bIsPersonOrTownspersonId(person)) return 0;
+    CPerson& p = GetPersonOrTownspersonById(person);
+    uint32_t best = 0, worst = 0xFFFFFFFFu;
+    int n = 0;
+    for (int t = 0; t < TECHNIQUE_COUNT; ++t) {
+        if ((p.KnowsTechnique(t) != 0) == Has(mask, 31) || !PassesTechniqueFilter(t, mask)) continue;
+        uint32_t s = 0;
+        if (score) {
+            s = score(t);
+            if (s == 0) continue;
+        }
+        if (s > best || (s == best && Chance(50))) best = s, g_techniqueBest = static_cast<uint32_t>(t);
+        if (s < worst || (s == worst && Chance(50))) worst = s, g_techniqueWorst = static_cast<uint32_t>(t);
+        if (out) out[n] = static_cast<uint32_t>(t);
+        ++n;
+    }
+    return n;
+}
+
+int PassesTacticFilter(const TacticRecord& tactic, uint32_t mask) {
+    for (int i = 0; i < 3; ++i)
+        if (Has(mask, 27 - i) && !tactic.bHasRequirementBit(i)) return 0;
+    for (int t = 0; t < 9; ++t)
+        if (Has(mask, 24 - t) && !tactic.bAllowsTroopType(t)) return 0;
+    return 1;
+}
+
+int QueryTacticsOfPerson(int person, uint32_t* out, uint32_t mask, TacticScore score) {
+    g_tacticBest = TACTIC_COUNT;
+    if (!bIsPersonId(person)) return 0;
+    Scan scan(out, g_tacticBest, TACTIC_COUNT);
+    CEventPerson& p = GetPerson(person);
+    for (int t = 0; t < TACTIC_COUNT; ++t) {
+        if (!Has(mask, 30) && (p.HasTactic(t) != 0) == Has(mask, 31)) continue;
+        const TacticRecord& row = GetTacticRecord(t);
+        if (!PassesTacticFilter(row, mask)) continue;
+        scan.Keep(static_cast<uint32_t>(t), score != nullptr, [&] { return score(row); });
+    }
+    return scan.Count();
+}
+
+// -------------------------------------------------------------- catalogue
+
+namespace {
+bool OwnsCatalogueEntryByMask(int person, int entry) {
+    bool me = person == GetProtagonistId();
+    switch (GetCatalogueCategory(entry)) {
+        case 0: return me && IsPersonMet(entry);
+        case 1: return bIsPersonOrTownspersonId(person) &&
+                       GetPersonOrTownspersonById(person).HoldsTitle(entry - CATALOGUE_FIRST_TITLE);
+        case 2: return me && GetProtagonistTable().IsFlag70Set(entry - CATALOGUE_FIRST_SITE);
+        case 3: return bIsPersonOrTownspersonId(person) &&
+                       GetPersonOrTownspersonById(person).KnowsTechnique(entry - CATALOGUE_FIRST_TECHNIQUE);
+        case 4: return bIsPersonId(person) && GetPerson(person).HasTactic(entry - CATALOGUE_FIRST_TACTIC);
+        case 5: return me && GetProtagonistTable().IsFlag54Set(entry - CATALOGUE_FIRST_SECRET_ART);
+        default: return false;
+    }
+}
+
+constexpr uint32_t CATALOGUE_CATEGORY_BITS = (1u << 31) | (1u << 30) | (1u << 29) | (1u << 28) | (1u << 27) | (1u << 25);
+constexpr uint32_t CATALOGUE_KIND_BITS = 0x003FFFE0u;  // bits 5..21
+}  // namespace
+
+int PassesCatalogueCategoryFilter(int entry, uint32_t mask) {
+    if ((mask & CATALOGUE_CATEGORY_BITS) == CATALOGUE_CATEGORY_BITS) return 1;
+    static const int bits[6] = {31, 28, 30, 29, 27, 25};
+    int category = GetCatalogueCategory(entry);
+    return category >= 0 && category < 6 && Has(mask, bits[category]) ? 1 : 0;
+}
+
+int PassesCatalogueKindFilter(int entry, uint32_t mask) {
+    if ((mask & CATALOGUE_KIND_BITS) == CATALOGUE_KIND_BITS) return 1;
+    int kind = GetCatalogueEntrySubKind(entry);
+    if (kind == 22) return Has(mask, 21);
+    if (kind == 0) return Has(mask, 20);
+    return kind >= 1 && kind <= 15 && Has(mask, 20 - kind) ? 1 : 0;
+}
+
+int QueryCatalogueEntries(int person, uint32_t* out, uint32_t mask, CatalogueScore score) {
+    if ((mask & CATALOGUE_CATEGORY_BITS) == 0) mask |= CATALOGUE_CATEGORY_BITS;
+    if ((mask & CATALOGUE_KIND_BITS) == 0) mask |= CATALOGUE_KIND_BITS;
+    int first = Has(mask, 31) ? 0 : CATALOGUE_FIRST_TITLE;
+    Scan scan(out, g_catalogueBest, CATALOGUE_NONE);
+    for (int entry = first; entry < CATALOGUE_COUNT; ++entry) {
+        if (person >= 0 && person < PERSON_BOUND && OwnsCatalogueEntryByMask(person, entry) == Has(mask, 23)) continue;
+        if (Has(mask, 22) && !bIsCatalogueEntryListed(entry)) continue;
+        if (Has(mask, 4) && !GetCatalogueEntryFlag13(entry)) continue;
+        if (!PassesCatalogueCategoryFilter(entry, mask) || !PassesCatalogueKindFilter(entry, mask)) continue;
+        if (!Has(mask, 3) && (GetCatalogueEntryWord(entry) >> 24) == 255) continue;
+        scan.Keep(static_cast<uint32_t>(entry), score != nullptr, [&] { return score(entry); });
+    }
+    return scan.Count();
+}
+
+// ---------------------------------------------------------- trade routes
+
+int PassesTradeRouteFilter(CTradeRoute& route, uint32_t mask) {
+    int result = static_cast<int16_t>(route.GetResult());
+    if (Has(mask, 31) && result < 0) return 0;
+    if (Has(mask, 30) && result >= 0) return 0;
+    if (Has(mask, 29) && route.IsSeaRoute()) return 0;
+    if (Has(mask, 28) && !route.IsSeaRoute()) return 0;
+    if (Has(mask, 27) && route.GetCountdown() == 0) return 0;
+    if (Has(mask, 26) && route.GetCountdown() != 0) return 0;
+    return 1;
+}
+
+int IsTradeRouteInArea(CTradeRoute& route, int traderFaction, int trader, int tollFaction, int region, int town) {
+    if (bIsValidFactionId(traderFaction) && route.GetTraderFaction() != traderFaction) return 0;
+    if (trader >= 0 && trader < PERSON_BOUND && route.GetTrader() != trader) return 0;
+    if (bIsValidFactionId(tollFaction) && route.GetTollFaction() != tollFaction) return 0;
+    int a = route.GetTownA(), b = route.GetTownB();
+    if (bIsValidRegionIndex(region) && (GetTownById(a).GetRegion() != region || GetTownById(b).GetRegion() != region))
+        return 0;
+    if (bIsTownId(town) && a != town && b != town) return 0;
+    return 1;
+}
+
+int QueryTradeRoutes(uint32_t* out, uint32_t mask, TradeRouteScore score, int traderFaction, int trader,
+                     int tollFaction, int region, int town) {
+    Scan scan(out, g_tradeRouteBest, TRADE_ROUTE_NONE);
+    CTradeRouteTable& routes = GetTradeRouteTable();
+    for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
+        CTradeRoute& route = routes.GetRoute(r);
+        if (!route.LinksTwoTowns() || !IsTradeRouteInArea(route, traderFaction, trader, tollFaction, region, town) ||
+            !PassesTradeRouteFilter(route, mask))
+            continue;
+        scan.Keep(static_cast<uint32_t>(r), score != nullptr, [&] { return score(route); });
+    }
+    return scan.Count();
 }

@@ -9,14 +9,26 @@
 
 #include <cstdint>
 
+class CArmy;
+class CItem;
 class CPerson;
 class CPlace;
+class CTradeRoute;
+struct GoodsRecord;
+struct TacticRecord;
 
 using PersonScore = uint32_t (*)(CPerson& candidate);
 using SubordinateScore = uint32_t (*)(CPerson& candidate, int reference);
 using PlaceScore = uint32_t (*)(CPlace& place);
 using FactionScore = uint32_t (*)(int candidate, int reference);
 using PostScore = uint32_t (*)(int post);
+using ItemScore = uint32_t (*)(CItem& item);
+using GoodsScore = uint32_t (*)(const GoodsRecord& goods);
+using ArmyScore = uint32_t (*)(CArmy& army);
+using TechniqueScore = uint32_t (*)(int technique);
+using TacticScore = uint32_t (*)(const TacticRecord& tactic);
+using CatalogueScore = uint32_t (*)(int entry);
+using TradeRouteScore = uint32_t (*)(CTradeRoute& route);
 
 // ----------------------------------------------------------- best-of slots
 int GetPersonQueryBest();
@@ -29,6 +41,10 @@ int GetItemQueryBest();
 int GetGoodsQueryBest();
 int GetArmyQueryBest();
 int GetTradeRouteQueryBest();
+int GetTechniqueQueryBest();
+int GetTechniqueQueryWorst();
+int GetTacticQueryBest();
+int GetCatalogueQueryBest();
 
 // ----------------------------------------------------------------- persons
 // Mask bits of the person filter (the officer filter has the subset marked).
@@ -96,3 +112,38 @@ int QueryForcesInProvince(int province, int force, uint32_t* out, uint32_t mask,
 
 // ------------------------------------------------------------------- other
 int QueryPostsOfPerson(int person, uint32_t* out, uint32_t mask, PostScore score);
+
+// ------------------------------------------------------------------ items
+// The two kind masks are one 64-bit value, high word above low word: kind k
+// is bit 47 - k; masks without kind bits select every kind. The high word
+// also holds the owner bits 31..27 and the options (see the sources).
+int QueryCarriedItems(uint32_t* out, uint32_t kindLow, uint32_t kindHigh, ItemScore score);
+// Owner 0..1099 keeps that person's items; any other value the owner bits.
+int QueryItems(uint32_t* out, uint32_t kindLow, uint32_t kindHigh, ItemScore score, int owner);
+
+// ---------------------------------------------------------- goods, armies
+// Bit 31 keeps what the protagonist carries; 29 drops staples, 30 the others.
+int PassesGoodsFilter(int goods, uint32_t mask);
+int QueryGoods(uint32_t* out, uint32_t mask, GoodsScore score);
+int PassesArmyFilter(CArmy& army, uint32_t mask);
+int QueryArmies(uint32_t* out, uint32_t mask, ArmyScore score, int faction);
+
+// -------------------------------------- techniques, tactics, the catalogue
+// Techniques the person 0..1059 knows (bit 31: does not), keeping both the
+// best and the worst scored.
+int PassesTechniqueFilter(int technique, uint32_t mask);
+int QueryTechniquesOfPerson(int person, uint32_t* out, uint32_t mask, TechniqueScore score);
+// Tactics the person 0..999 has (bit 31: has not; bit 30: all).
+int PassesTacticFilter(const TacticRecord& tactic, uint32_t mask);
+int QueryTacticsOfPerson(int person, uint32_t* out, uint32_t mask, TacticScore score);
+// Entries 800..1117 (0..1117 with bit 31); with a person 0..1099 only those
+// he owns (bit 23: does not own).
+int PassesCatalogueCategoryFilter(int entry, uint32_t mask);
+int PassesCatalogueKindFilter(int entry, uint32_t mask);
+int QueryCatalogueEntries(int person, uint32_t* out, uint32_t mask, CatalogueScore score);
+
+// ----------------------------------------------------------- trade routes
+int PassesTradeRouteFilter(CTradeRoute& route, uint32_t mask);
+int IsTradeRouteInArea(CTradeRoute& route, int traderFaction, int trader, int tollFaction, int region, int town);
+int QueryTradeRoutes(uint32_t* out, uint32_t mask, TradeRouteScore score, int traderFaction, int trader,
+                     int tollFaction, int region, int town);

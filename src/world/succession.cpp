@@ -9,6 +9,10 @@
 #include "world/careers.h"
 #include "world/faction_tables.h"
 #include "world/force.h"
+#include "world/house_tables.h"
+#include "world/person_links.h"
+#include "world/item_table.h"
+#include "world/job_progress.h"
 #include "world/person.h"
 #include "world/person_services.h"
 #include "world/person_table.h"
@@ -204,9 +208,13 @@ void ResetStrategiesAgainst(int faction) {
 }
 
 void EndAttacksOnFaction(int faction) {
-    // Attack jobs end through the job ends of their own rules; no attack job
-    // is under way here until those rules run.
-    (void)faction;
+    for (int q = 0; q < STATUS_PERSON_COUNT; ++q) {
+        CEventPerson& p = GetPerson(q);
+        if (!p.bExists() || !p.bHasJobStatus() || p.GetClassGrade() < 3) continue;
+        int type = p.GetJobType();
+        if ((type != 30 && type != 62 && type != 93) || p.GetJobTarget() != faction) continue;
+        EndAttackJob(q, p.GetJobResult() != 0);
+    }
 }
 
 namespace {
@@ -343,6 +351,21 @@ void CollapseFaction(int head, int notify, int a, int b) {
     }
 }
 
+int bIsRelatedThroughSuperior(int person, int other) {
+    if (!bIsPersonId(person)) return 0;
+    if (bAreRelatives(other, GetPersonSuperior(person)) || bAreRelatives(other, GetPersonFactionHead(person))) return 1;
+    CEventPerson& p = GetPerson(person);
+    int home = p.GetHomePlaceId();
+    int faction = p.GetFactionId();
+    if (GetFactionKind(faction) == 1) {
+        CMerchantHouse& house = GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(faction));
+        return house.HasBranchAt(home) && bAreRelatives(house.GetBranchManagerAt(home), other) ? 1 : 0;
+    }
+    if (!bIsValidPlaceId(home)) return 0;
+    int holder = GetPlaceById(home).GetHolderId();
+    return bIsPersonId(holder) && bAreRelatives(holder, other) ? 1 : 0;
+}
+
 // ------------------------------------------------------- losing a person
 
 void MoveTradeRoutesToTrader(int oldTrader, int newTrader) {
@@ -352,10 +375,15 @@ void MoveTradeRoutesToTrader(int oldTrader, int newTrader) {
 }
 
 void TransferItemsOfOwner(int oldOwner, int newOwner) {
-    // Unique items keep their owners with the item table's own rules; the
-    // world keeps no owned items until then.
-    (void)oldOwner;
-    (void)newOwner;
+    if (oldOwner < 0 || oldOwner >= PERSON_BOUND) return;
+    for (int i = 0; i < ITEM_COUNT; ++i) {
+        CItem& item = GetItemById(i);
+        if (!item.IsUsed() || !item.IsUnique() || item.GetOwner() != oldOwner) continue;
+        if (bIsOfficerId(newOwner))
+            item.SetOwner(newOwner);
+        else
+            item.ClearOwner();
+    }
 }
 
 void PassItemsToEldestChild(int person) {

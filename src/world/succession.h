@@ -28,6 +28,10 @@ void MoveTradeRoutesToTrader(int oldTrader, int newTrader);
 void TransferItemsOfOwner(int oldOwner, int newOwner);
 
 int bAreSiblings(int a, int b);
+// The other person is a relative of the person's superior or faction head,
+// or of the manager of his house's branch (the holder of his place) where
+// he lives.
+int bIsRelatedThroughSuperior(int person, int other);
 // A new person in the place of a dead event person: 1 when one was made
 // (a free given name of his category was found).
 int GenerateEventPerson(int person);

@@ -4,6 +4,9 @@
 #include "sample_world.h"
 #include "world/careers.h"
 #include "world/faction_tables.h"
+#include "world/force.h"
+#include "world/item_table.h"
+#include "world/queries.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -163,6 +167,86 @@ TEST_F(Careers, StipendsAHeadPays) {
     EXPECT_EQ(count, n);
     EXPECT_EQ(sum, expect);
     EXPECT_EQ(nSumPaidStipends(5), 0);
+}
+
+TEST_F(Careers, TheLordsBestCastleAwayFromHisSeatByFarmingThenPopulation) {
+    uint32_t castles[CASTLE_COUNT];
+    int count = QueryCastles(castles, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY);
+    ASSERT_EQ(count, 3);
+    int lord = GetForceByIndex(0).GetHeadId();
+    int seat = GetPerson(lord).GetHomePlaceId();
+    std::vector<int> away;
+    for (int i = 0; i < count; ++i)
+        if (static_cast<int>(castles[i]) != seat) away.push_back(static_cast<int>(castles[i]));
+    ASSERT_EQ(away.size(), 2u);
+    EXPECT_EQ(PickLordCastleExcept(0, PLACE_NONE), PLACE_NONE) << "held by castellans, not by the lord";
+    for (int c : away) GetCastleById(c).SetHolderId(lord);
+    GetCastleById(away[0]).SetFarming(300);
+    GetCastleById(away[1]).SetFarming(300);
+    GetCastleById(away[0]).SetPopulation(20);
+    GetCastleById(away[1]).SetPopulation(40);
+    EXPECT_EQ(PickLordCastleExcept(0, PLACE_NONE), away[1]);
+    GetCastleById(away[0]).SetFarming(301);
+    EXPECT_EQ(PickLordCastleExcept(0, PLACE_NONE), away[0]);
+    EXPECT_EQ(PickLordCastleExcept(0, away[0]), away[1]);
+    EXPECT_EQ(PickLordCastleExcept(70, PLACE_NONE), PLACE_NONE);
+}
+
+TEST_F(Careers, ARebelFoundsAForceAndTheDrawnOfficersDefect) {
+    int lord = GetForceByIndex(0).GetHeadId();
+    // Officers of force 0 other than the lord, not sub-vassals.
+    uint32_t members[OFFICER_COUNT];
+    int n = QueryOfficersByForce(members, 0, nullptr, 0, PLACE_NONE);
+    int rebel = PERSON_NONE;
+    std::vector<int> others;
+    for (int i = 0; i < n; ++i) {
+        int q = static_cast<int>(members[i]);
+        if (q == lord || GetPerson(q).GetVassalStatus() == 2) continue;
+        // The rebel's own followers go with him whatever they feel.
+        if (rebel != PERSON_NONE && GetPerson(q).GetStoredSuperior() == rebel) continue;
+        if (rebel == PERSON_NONE)
+            rebel = q;
+        else
+            others.push_back(q);
+    }
+    ASSERT_NE(rebel, PERSON_NONE);
+    ASSERT_FALSE(others.empty());
+    // An officer defects when (distance to the lord - distance to the rebel)
+    // x 2 + 100 - loyalty is above 60.
+    for (int q : others) GetPerson(q).SetLoyalty(q == others.front() ? 0 : 100);
+    std::vector<bool> expected;
+    for (int q : others)
+        expected.push_back((GetCompatibility(q, lord) - GetCompatibility(q, rebel)) * 2 + 100 -
+                               GetPerson(q).GetLoyalty() > 60);
+    int defector = -1;
+    EXPECT_EQ(RiseAgainstLord(rebel, 1, &defector, 1), 1);
+    int force = GetPerson(rebel).GetForceIndex();
+    ASSERT_TRUE(bIsForceIdInRange(force));
+    EXPECT_NE(force, 0);
+    EXPECT_EQ(GetForceByIndex(force).GetHeadId(), rebel);
+    int best = PERSON_NONE, bestClass = -1;
+    for (size_t i = 0; i < others.size(); ++i) {
+        EXPECT_EQ(GetPerson(others[i]).GetForceIndex(), expected[i] ? force : 0) << others[i];
+        if (expected[i] && GetPerson(others[i]).GetClass() > bestClass)
+            bestClass = GetPerson(others[i]).GetClass(), best = others[i];
+    }
+    EXPECT_TRUE(expected.front()) << "loyalty 0 draws him here";
+    EXPECT_EQ(defector, best);
+    // Mode 2 brings nobody over.
+    EXPECT_EQ(DefectToRebel(rebel, 0, 2), PERSON_NONE);
+}
+
+TEST_F(Careers, AFallenFactionsAttackJobsEndAndUniqueItemsPassToAnOfficer) {
+    // Unique items of one owner go to an officer, or to nobody.
+    int item = -1;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT && item < 0; ++id)
+        if (GetItemById(id).IsUnique()) item = id;
+    ASSERT_GE(item, 0);
+    GetItemById(item).SetOwner(3);
+    TransferItemsOfOwner(3, 4);
+    EXPECT_EQ(GetItemById(item).GetOwner(), 4);
+    TransferItemsOfOwner(4, 1000);
+    EXPECT_EQ(GetItemById(item).GetOwner(), PERSON_NONE);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 #include "shell/system_file.h"
 #include "tests/world/sample_world.h"
 #include "world/careers.h"
+#include "world/person_links.h"
+#include "world/person_services.h"
+#include "world/succession.h"
 #include "world/faction_tables.h"
 #include "world/force.h"
+#include "world/item_table.h"
 #include "world/goods.h"
 #include "world/job_types.h"
 #include "world/person.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -211,6 +216,64 @@ TEST_F(PlayerFacade, CardsAreHeardAndToldOnlyForOwnedEntries) {
     EXPECT_TRUE(Told(NOTICE_TEXT, 777));
     ShowCarriedItemGained(12);
     EXPECT_EQ(GetProtagonistTable().State().items[0], 12);
+}
+
+TEST_F(PlayerFacade, EquipmentGradeAndWeaponKind) {
+    CProtagonist& me = GetProtagonistTable();
+    me.SetEquippedWeapon(ITEM_NONE);
+    me.SetEquippedArmour(ITEM_NONE);
+    EXPECT_EQ(GetProtagonistEquipmentGrade(), 0);
+    EXPECT_EQ(GetProtagonistWeaponKind(), 7);
+    int spear = -1, armour = -1;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
+        if (spear < 0 && GetItemById(id).GetKind() == 1) spear = id;
+        if (armour < 0 && GetItemById(id).GetKind() == 6) armour = id;
+    }
+    ASSERT_GE(spear, 0);
+    ASSERT_GE(armour, 0);
+    me.SetEquippedWeapon(spear);
+    me.SetEquippedArmour(armour);
+    EXPECT_EQ(GetProtagonistWeaponKind(), 1);
+    EXPECT_EQ(GetProtagonistEquipmentGrade(),
+              std::max(GetItemById(spear).GetGrade(), GetItemById(armour).GetGrade()));
+}
+
+TEST_F(PlayerFacade, AStrongholdAttackJobIsDoneWhenItsCastleFallsToTheFaction) {
+    CEventPerson& me = GetPerson(kMe);
+    int castle = 100;
+    me.AssignJob(28, 0, 30, 0, castle, PERSON_NONE, 0, 0);
+    me.SetJobStatus(1);
+    int owner = GetPlaceById(castle).GetOwnerFactionId();
+    CheckProtagonistAttackJob(owner == 0 ? 1 : 0, 0);
+    EXPECT_EQ(me.GetJobStatus(), 1);
+    CheckProtagonistAttackJob(owner, 0);
+    EXPECT_EQ(me.GetJobStatus(), 3);
+    EXPECT_EQ(me.GetJobResult(), 1);
+}
+
+TEST_F(PlayerFacade, ARivalIsOfHisClassOrTheNextAndNoKin) {
+    CEventPerson& me = GetPerson(kMe);
+    int cls = me.GetClass();
+    int other = -1;
+    for (int q = 2; q < OFFICER_COUNT && other < 0; ++q)
+        if (GetPerson(q).GetFactionId() == me.GetFactionId() && GetPerson(q).GetClass() == cls &&
+            !bIsRelatedThroughSuperior(kMe, q) && !bAreRelatives(kMe, q))
+            other = q;
+    ASSERT_GE(other, 0);
+    // Kin of his lord is never his rival.
+    for (int q = 2; q < OFFICER_COUNT; ++q)
+        if (bIsRelatedThroughSuperior(kMe, q)) EXPECT_EQ(IsRivalCandidate(q), 0) << q;
+    int distance = GetCompatibility(kMe, other);
+    EXPECT_EQ(IsRivalCandidate(other), distance);
+    GetPerson(other).SetClassBits(cls + 2);
+    EXPECT_EQ(IsRivalCandidate(other), 0);
+    GetPerson(other).SetClassBits(8);
+    EXPECT_EQ(IsRivalCandidate(other), 0);
+    EXPECT_EQ(IsRivalCandidate(kMe), 0);
+    // A stored rival who moved away is no longer his rival.
+    GetProtagonistTable().SetRivalPerson(other);
+    GetPerson(other).SetHomePlace(me.GetHomePlaceId() == 200 ? 201 : 200);
+    EXPECT_NE(GetProtagonistRival(), other);
 }
 
 }  // namespace

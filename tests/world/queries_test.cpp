@@ -4,6 +4,10 @@
 #include "engine/big5.h"
 #include "sample_world.h"
 #include "world/faction_tables.h"
+#include "world/goods.h"
+#include "world/item_table.h"
+#include "world/protagonist.h"
+#include "world/trade_routes.h"
 #include "world/name_orderings.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -227,6 +231,117 @@ TEST_F(Queries, PostsAndCourtRanks) {
     EXPECT_EQ(GetPostById(149).GetCourtRankName(), Big5("輔皇治政"));
     EXPECT_EQ(GetCourtRankNameText(3), "");
     EXPECT_EQ(GetCourtRankName(15).name[0], 0);
+}
+
+// ------------------------------------------------------ the other kinds
+
+TEST_F(Queries, ItemsWithoutKindMasksListEveryExistingItemThatPassesTheOwnerRules) {
+    g_Shell.SetProtagonistId(1);
+    uint32_t all[ITEM_COUNT];
+    int n = QueryItems(all, 0, 0, nullptr, PERSON_NONE);
+    int expected = 0;
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        if (item.IsCustom() && !item.IsUsed()) continue;
+        int owner = item.GetOwner();
+        // Bits 31..27 all set: the protagonist's and the counted items, and
+        // those of persons, townspeople or nobody.
+        bool passes = owner == 1 || item.GetCount() != 0 || (owner >= 0 && owner < 1000 && owner != 1) ||
+                      (owner >= 1000 && owner < 1060) || owner >= PERSON_BOUND;
+        if (passes) ++expected;
+    }
+    EXPECT_EQ(n, expected);
+    for (int i = 0; i < n; ++i) EXPECT_NE(GetItemById(static_cast<int>(all[i])).GetValue(), 65535);
+    // Kind k is bit 47 - k: kind 0 is high bit 15, kind 32 low bit 15.
+    n = QueryItems(all, 0, 1u << 15, nullptr, PERSON_NONE);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(GetItemById(static_cast<int>(all[i])).GetKind(), 0);
+    n = QueryItems(all, 1u << 15, 0, nullptr, PERSON_NONE);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(GetItemById(static_cast<int>(all[i])).GetKind(), 32);
+    // Low bit 14: the fixed items only.
+    n = QueryItems(all, 1u << 14, 0, nullptr, PERSON_NONE);
+    for (int i = 0; i < n; ++i) EXPECT_LT(all[i], 300u);
+    // An owner given keeps his items only.
+    int owned = -1;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT && owned < 0; ++id)
+        if (bIsOfficerId(GetItemById(id).GetOwner()) && GetItemById(id).GetOwner() != 1) owned = id;
+    ASSERT_GE(owned, 0);
+    int owner = GetItemById(owned).GetOwner();
+    n = QueryItems(all, 0, 0, nullptr, owner);
+    EXPECT_GE(n, 1);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(GetItemById(static_cast<int>(all[i])).GetOwner(), owner);
+}
+
+TEST_F(Queries, GoodsByStapleAndCarriedBits) {
+    g_Shell.SetProtagonistId(1);
+    int staples = 0;
+    for (int g = 0; g < GOODS_COUNT; ++g) staples += HasGoodsGroup(g, GOODS_GROUP_STAPLE) ? 1 : 0;
+    EXPECT_EQ(QueryGoods(nullptr, 0, nullptr), GOODS_COUNT);
+    EXPECT_EQ(QueryGoods(nullptr, 1u << 29, nullptr), GOODS_COUNT - staples);
+    EXPECT_EQ(QueryGoods(nullptr, 1u << 30, nullptr), staples);
+    for (int g = 0; g < GOODS_COUNT; ++g) GetProtagonistTable().SetGoodsCount(g, 0);
+    GetProtagonistTable().SetGoodsCount(7, 3);
+    uint32_t out[GOODS_COUNT];
+    ASSERT_EQ(QueryGoods(out, 1u << 31, nullptr), 1);
+    EXPECT_EQ(out[0], 7u);
+    EXPECT_EQ(GetGoodsQueryBest() == 7 || GetGoodsQueryBest() == GOODS_NONE, true);
+}
+
+TEST_F(Queries, ArmiesNeedToBeActive) {
+    EXPECT_EQ(QueryArmies(nullptr, 0, nullptr, FACTION_NONE), 0);
+    EXPECT_EQ(GetArmyQueryBest(), ARMY_NONE);
+}
+
+TEST_F(Queries, TradeRoutesByTraderTownAndCountdown) {
+    uint32_t out[TRADE_ROUTE_COUNT];
+    int all = QueryTradeRoutes(out, 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE);
+    EXPECT_EQ(all, 7);
+    EXPECT_EQ(QueryTradeRoutes(out, 0, nullptr, FACTION_NONE, 40, FACTION_NONE, -1, PLACE_NONE), 1);
+    EXPECT_EQ(out[0], 0u);
+    EXPECT_EQ(QueryTradeRoutes(out, 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, 184), 1);
+    EXPECT_EQ(QueryTradeRoutes(nullptr, 0, nullptr, FACTION_NONE, PERSON_NONE, 1, -1, PLACE_NONE), 1);
+    GetTradeRouteTable().GetRoute(3).SetCountdown(2);
+    EXPECT_EQ(QueryTradeRoutes(out, 1u << 27, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE), 1);
+    EXPECT_EQ(out[0], 3u);
+    EXPECT_EQ(QueryTradeRoutes(nullptr, 1u << 26, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE),
+              all - 1);
+    int sea = QueryTradeRoutes(nullptr, 1u << 28, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE);
+    EXPECT_EQ(sea + QueryTradeRoutes(nullptr, 1u << 29, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1,
+                                     PLACE_NONE),
+              all);
+}
+
+TEST_F(Queries, CatalogueEntriesByCategoryAndOwner) {
+    g_Shell.SetProtagonistId(1);
+    // No category bit: every category, scanned from entry 0.
+    int all = QueryCatalogueEntries(PERSON_NONE, nullptr, 1u << 3, nullptr);
+    EXPECT_EQ(all, CATALOGUE_COUNT);
+    uint32_t out[CATALOGUE_COUNT];
+    int titles = QueryCatalogueEntries(PERSON_NONE, out, (1u << 28) | (1u << 3), nullptr);
+    EXPECT_EQ(titles, 63);
+    EXPECT_EQ(out[0], 800u);
+    // Titles a person holds, and those he does not.
+    GetPerson(1).SetHoldsTitle(5, 1);
+    EXPECT_EQ(QueryCatalogueEntries(1, out, (1u << 28) | (1u << 3), nullptr), 1 + [] {
+        int n = 0;
+        for (int t = 0; t < 63; ++t) n += (t != 5 && GetPerson(1).HoldsTitle(t)) ? 1 : 0;
+        return n;
+    }());
+    int held = QueryCatalogueEntries(1, nullptr, (1u << 28) | (1u << 3), nullptr);
+    EXPECT_EQ(QueryCatalogueEntries(1, nullptr, (1u << 28) | (1u << 23) | (1u << 3), nullptr), 63 - held);
+}
+
+TEST_F(Queries, TechniquesKeepTheBestAndTheWorst) {
+    CPerson& p = GetPerson(3);
+    for (int t = 0; t < TECHNIQUE_COUNT; ++t) p.SetKnowsTechnique(t, t == 4 || t == 9 || t == 20);
+    uint32_t out[TECHNIQUE_COUNT];
+    ASSERT_EQ(QueryTechniquesOfPerson(3, out, 0, [](int t) { return static_cast<uint32_t>(t); }), 3);
+    EXPECT_EQ(GetTechniqueQueryBest(), 20);
+    EXPECT_EQ(GetTechniqueQueryWorst(), 4);
+    EXPECT_EQ(QueryTechniquesOfPerson(3, nullptr, 1u << 31, nullptr), TECHNIQUE_COUNT - 3);
+    EXPECT_EQ(QueryTechniquesOfPerson(1060, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(GetTechniqueQueryBest(), TECHNIQUE_COUNT);
+    EXPECT_EQ(QueryTacticsOfPerson(3, nullptr, 1u << 30, nullptr), TACTIC_COUNT);
+    EXPECT_EQ(QueryTacticsOfPerson(1000, nullptr, 1u << 30, nullptr), 0);
 }
 
 }  // namespace
