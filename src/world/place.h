@@ -104,6 +104,10 @@ public:
     int GetFoothold() const;
     int bIsVisited() const;
     void SetVisited(int flag);
+    // Marks of the protagonist's own work in the state byte: bit 2 a fashion
+    // spread here, bit 5 the bandits dealt with.
+    int GetStateBits(int mask) const;
+    void SetStateBits(int mask, int on);
     void SetNameId(int nameId);
     int GetNameId() const;
     // The i-th route id; 490 for an empty slot or i outside 0..7.
