@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kPlaceBanditsDealtWith = 0x20;
-constexpr int kResultCap = 60000;
 constexpr int kEscortCounter = 3;
 constexpr int kNoEscort = 255;
 constexpr int kBanditPayment = 200;
@@ -38,8 +37,8 @@ ProtagonistRecord& Work() { return GetProtagonistTable().State(); }
 CProtagonist& Me() { return GetProtagonistTable(); }
 int MeId() { return GetProtagonistId(); }
 
-void SetResult(int n) { Work().workResult = static_cast<uint16_t>(std::clamp(n, 0, kResultCap)); }
-void AddResult(int n) { SetResult(Work().workResult + n); }
+void SetResult(int n) { GetProtagonistTable().SetJobResult(n); }
+void AddResult(int n) { GetProtagonistTable().nAddJobResult(n); }
 void FinishCommission() { Me().SetWorkStatus(2); }
 
 // The protagonist says the message to the listener.

@@ -392,6 +392,12 @@ public:
     void SetRiceStock(int n);
     void SetHorseStock(int n);
     void ResetRicePriceCounter();
+    int GetRicePriceCounter() const;
+    void ResetHorsePriceCounter();
+    int GetHorsePriceCounter() const;
+    // The 3-bit counter of bits 16..18 of the town's word.
+    int GetCounter16() const;
+    void SetCasinoFunds(int n);
 
     // --------------------------------------------------- the town's work
     void DailyWork();
