@@ -333,6 +333,13 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
         int home = c[12].empty() ? PLACE_NONE : std::atoi(c[12].c_str());
         core.flags = (static_cast<uint32_t>(home) << 8) & CORE_HOME_PLACE_MASK;
         if (core.debutYear <= year) core.flags |= CORE_DEBUTED | CORE_APPEARED;
+        // The sample persons' skills: a spread of levels 0..5 that differs
+        // from person to person, three bits a skill.
+        core.skillsLow = core.skillsHigh = 0;
+        for (int k = 0; k < 16; ++k) {
+            const uint32_t level = static_cast<uint32_t>((id * 7 + k * 5 + id / 3 * k) % 6);
+            (k < 8 ? core.skillsLow : core.skillsHigh) |= level << (3 * (k & 7));
+        }
         PutRow(out.chunks[15], id, core);
 
         if (id < STATUS_PERSON_COUNT) {

@@ -324,6 +324,7 @@ int CGameShell::bStartNewGame() {
     m_block.scenario = 1;
     g_Navigator.Reset();
     m_block.protagonist = kNewGameProtagonist;
+    GetPersonTable().GetAnyPerson(kNewGameProtagonist).InitProtagonistFaces();
     for (uint16_t& p : m_block.recentPlaces) p = kPlaceNone;
     for (uint16_t& p : m_block.markedPlaces) p = kPlaceNone;
     const int home = GetPersonTable().GetAnyPerson(kNewGameProtagonist).GetHomePlaceId();

@@ -2,18 +2,26 @@
 
 #include "engine/big5.h"
 #include "engine/geometry.h"
+#include "info/hall_window.h"
+#include "info/person_window.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "shell/save_slots.h"
 #include "shell/system_file.h"
 #include "ui/game_sound.h"
 #include "ui/message_window.h"
+#include "ui/modal_loop.h"
 #include "ui/popup_menu.h"
 #include "world/calendar.h"
 #include "world/player.h"
+#include "world/protagonist.h"
 
 const char* ShellText(const char* utf8) { return Big5C(utf8); }
 
 namespace {
+
+// The information pages open above the scene and its panels.
+constexpr uint32_t kInfoPageZ = 1280;
 
 int32_t RunPlainMenu(const char* const* texts, uint32_t count, const CPoint* at) {
     MenuDesc desc;
@@ -51,7 +59,24 @@ void RunSystemMenu(int) {
     }
 }
 
-void RunInfoMenu() { TalkText(ShellText("情報尚未開放。"), nullptr); }
+int32_t RunInfoMenu() {
+    // The protagonist's pages; the list screens join them as they are built.
+    static CPoint at{553, 43};
+    for (;;) {
+        const int hall = GetProtagonistCalling() == 1;
+        const char* texts[2] = {ShellText("人物情報"), ShellText("武館")};
+        const int32_t entry = RunPlainMenu(texts, hall ? 2 : 1, &at);
+        switch (entry) {
+        case 0: ShowPersonWindow(GetProtagonistId(), kInfoPageZ); break;
+        case 1: ShowSectWindow(kInfoPageZ); break;
+        default: return -1;
+        }
+        if (g_Navigator.bHasMarkedCell()) {
+            g_ModalClose = 1;
+            return entry;
+        }
+    }
+}
 
 int32_t RunTitleMenuChoice(int canLoad) {
     const char* texts[3] = {ShellText("新遊戲"), ShellText("接下去玩"), ShellText("結束遊戲")};

@@ -6,8 +6,9 @@
 
 // The system menu; `fromScene` is 1 when a scene's status panel opened it.
 void RunSystemMenu(int fromScene);
-// The information menu: its screens come with the information subsystem.
-void RunInfoMenu();
+// The information menu: its pages open again until cancelled; -1 then, or the
+// entry after which a place was marked on the map.
+int32_t RunInfoMenu();
 // The title menu's choice: 0 new game, 1 load, 2 quit (-1 never).
 int32_t RunTitleMenuChoice(int canLoad);
 // A text the shell itself shows (UTF-8 in the source, Big5 here).

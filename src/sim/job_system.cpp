@@ -2,9 +2,9 @@
 
 #include "world/person_table.h"
 #include "world/route_search.h"
+#include "world/sorted_lists.h"
 #include "world/world_data.h"
 
-#include <algorithm>
 
 void CompleteJob(int person) {
     if (bIsPersonId(person)) GetPerson(person).ClearJob();
@@ -28,10 +28,12 @@ int GatherJobPartners(int person, int* out, int max, int jobType) {
     if (n != max) {
         for (int i = 0; i < n; ++i)
             if (bIsPersonId(out[i])) GetPerson(out[i]).ClearJob();
-    } else {
-        // The crew in the persons' own order; the sort keys of the lists
-        // come with them.
-        std::sort(out + 1, out + n);
+    } else if (n > 2) {
+        // The partners after the leader, best seamen first.
+        uint32_t partners[STATUS_PERSON_COUNT];
+        for (int i = 1; i < n; ++i) partners[i - 1] = static_cast<uint32_t>(out[i]);
+        SortPersonIds(0, partners, n - 1, 15, 0, nullptr, PERSON_NONE);
+        for (int i = 1; i < n; ++i) out[i] = static_cast<int>(partners[i - 1]);
     }
     return n;
 }

@@ -12,7 +12,7 @@
 #include "ui/game_sound.h"
 #include "worldmap/status_panel.h"
 #include "world/careers.h"
-#include "world/sorted_id_lists.h"
+#include "world/sorted_lists.h"
 #include "siege/war_table.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"

@@ -10,7 +10,7 @@
 #include "ui/message_window.h"
 #include "world/careers.h"
 #include "world/succession.h"
-#include "world/sorted_id_lists.h"
+#include "world/sorted_lists.h"
 #include "world/world_notices.h"
 #include "world/person_table.h"
 #include "world/place.h"

@@ -91,6 +91,10 @@ public:
     std::string GetFamilyName() const;
     std::string GetGivenName() const;
     std::string GetFullName() const;
+    // The sheet text of the person: its first line is the heading.
+    std::string GetProfileText() const;
+    // The title of his class (the protagonist's as he is shown).
+    const char* GetClassLabel() const;
     // At most 8 bytes of each name, never cutting a Big5 character, then a NUL.
     void SetNames(const char* family, const char* given);
     void SaveNamesToScratch() const;
@@ -249,6 +253,8 @@ public:
     int nSubNotoriety(int n);
     int nGetHealth() const;
     int GetBaseAbility(int i) const;
+    // Ability i as it counts: the base halved while ill, plus his bonus.
+    int nGetAbility(int i) const;
     void SetBaseAbility(int i, int v);
     void AddBaseAbility(int i, int n);
     void SubBaseAbility(int i, int n);

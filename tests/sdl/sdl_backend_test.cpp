@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keymap.h"
+#include "tests/sdl/sdl_window_fixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -53,12 +54,7 @@ bool SettleAt(int width, int height) {
     return false;
 }
 
-std::vector<plat::Event> Drain() {
-    std::vector<plat::Event> out;
-    plat::Event ev;
-    while (plat::PollEvent(ev)) out.push_back(ev);
-    return out;
-}
+using sdltest::Drain;
 
 std::vector<plat::Event> DrainOf(plat::EventKind kind) {
     std::vector<plat::Event> out;
@@ -67,24 +63,15 @@ std::vector<plat::Event> DrainOf(plat::EventKind kind) {
     return out;
 }
 
-class SdlBackend : public testing::Test {
+class SdlBackend : public sdltest::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        ASSERT_TRUE(plat::sdl::Startup(&error)) << error;
-    }
-    static void TearDownTestSuite() { plat::sdl::Shutdown(); }
     void SetUp() override {
-        ASSERT_TRUE(plat::CreateFrameWindow(false));
-        plat::ShowFrameWindow();
+        OpenWindow();
         ASSERT_TRUE(SettleAt(W, H));
         Drain();
-        window_ = plat::sdl::FrameWindow();
-        ASSERT_NE(window_, nullptr);
     }
     void TearDown() override { plat::DestroyFrameWindow(); }
 
-    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     void PushMotion(int x, int y) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
@@ -93,18 +80,6 @@ protected:
         e.motion.y = y;
         Push(e);
     }
-    void PushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode sc, Uint16 mod) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.windowID = SDL_GetWindowID(window_);
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = sc;
-        e.key.keysym.mod = mod;
-        Push(e);
-    }
-
-    SDL_Window* window_ = nullptr;
 };
 
 TEST_F(SdlBackend, OpensAnEightHundredBySixHundredWindowAndShowsThePresentedPage) {
@@ -323,11 +298,11 @@ TEST(SdlKeyTable, GivesTheVirtualKeysOfAPcKeyboard) {
 }
 
 TEST_F(SdlBackend, KeysGiveKeyEventsWithModifiersAndCharacters) {
-    PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT | KMOD_RCTRL);
-    PushKey(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, KMOD_LALT);
-    PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, 0);
-    PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0);
-    PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);  // Alt+Enter: no character
+    PushKey(SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT | KMOD_RCTRL, SDL_KEYDOWN);
+    PushKey(SDLK_a, SDL_SCANCODE_A, KMOD_LALT, SDL_KEYUP);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, 0, SDL_KEYDOWN);
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, SDL_KEYDOWN);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, SDL_KEYDOWN);  // Alt+Enter: no character
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     text.text.windowID = SDL_GetWindowID(window_);
@@ -462,8 +437,8 @@ TEST_F(SdlBackend, ADrawnBoxIsCentredOnThePageAndScaledWithItWindowedAndFullScre
         ReadingPainter painter;
         plat::SetMessageBoxPainter(&painter);
         // Tab moves the focus (the second paint), Esc is No.
-        PushKey(SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB, 0);
-        PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0);
+        PushKey(SDLK_TAB, SDL_SCANCODE_TAB, 0, SDL_KEYDOWN);
+        PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, SDL_KEYDOWN);
         EXPECT_EQ(plat::MessageBox("t", "c", plat::MsgButtons::YesNo, plat::MsgIcon::None), plat::AnswerNo);
         plat::SetMessageBoxPainter(nullptr);
         ASSERT_EQ(painter.paints, 2);

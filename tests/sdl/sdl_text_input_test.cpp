@@ -6,6 +6,7 @@
 #include "engine/ui_manager.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+#include "tests/sdl/sdl_window_fixture.h"
 #include "ui/name_entry.h"
 
 #include <SDL.h>
@@ -17,33 +18,18 @@
 
 namespace {
 
-std::vector<plat::Event> Drain() {
-    std::vector<plat::Event> out;
-    plat::Event ev;
-    for (int i = 0; i < 50; ++i)
-        while (plat::PollEvent(ev)) out.push_back(ev);
-    return out;
-}
+std::vector<plat::Event> Drain() { return sdltest::Drain(50); }
 
-class SdlTextInput : public testing::Test {
+class SdlTextInput : public sdltest::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        ASSERT_TRUE(plat::sdl::Startup(&error)) << error;
-    }
-    static void TearDownTestSuite() { plat::sdl::Shutdown(); }
     void SetUp() override {
-        ASSERT_TRUE(plat::CreateFrameWindow(false));
-        plat::ShowFrameWindow();
+        OpenWindow();
         Drain();
-        window_ = plat::sdl::FrameWindow();
-        ASSERT_NE(window_, nullptr);
     }
     void TearDown() override {
         plat::StopTextInput();
         plat::DestroyFrameWindow();
     }
-    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     void PushText(const char* utf8) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
@@ -59,16 +45,6 @@ protected:
         e.edit.start = start;
         Push(e);
     }
-    void PushKey(SDL_Keycode sym, SDL_Scancode sc) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(window_);
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = sc;
-        Push(e);
-    }
-    SDL_Window* window_ = nullptr;
 };
 
 TEST_F(SdlTextInput, OffAtStartUpAndOnOnlyWhenAsked) {

@@ -207,6 +207,36 @@ TEST_F(PersonButtonTest, ThePlateStaysOnTheScreenAtTheLeftEdge) {
     b.DestroyParts();
 }
 
+TEST_F(PersonButtonTest, AClickOnTheNamePlateAloneDoesNothing) {
+    const int who = FindPerson(false);
+    ASSERT_GE(who, 0);
+    CPersonButton b;
+    b.Create(who, 40, 100, CRect(200, 200, 96, 94), nullptr, 0, 0, 1);
+    b.buttonFlags2 |= CSpriteButton::kReportDeclined;
+    b.Attach();
+    b.SetShown(1);
+    ASSERT_NE(b.namePlate, nullptr);
+    // The plate hangs below the frame, 32 pixels high.
+    const CRect plate = b.namePlate->GetAbsoluteRect();
+    const CPoint onPlate{plate.x + plate.w / 2, plate.y + 16};
+    EXPECT_FALSE(b.HitTest(onPlate));
+    EXPECT_EQ(b.HitTestParts(onPlate), 1);
+    UiEventRecord ev;
+    ev.code = kEventLeftClick;
+    ev.x = onPlate.x;
+    ev.y = onPlate.y;
+    EXPECT_EQ(b.OnLeftClick(ev), 0);
+    EXPECT_EQ(ev.result, kNoResult);
+    // A disabled button lets even a click on its portrait pass.
+    b.buttonFlags2 = static_cast<uint8_t>(b.buttonFlags2 & ~CSpriteButton::kEnabled);
+    ev.x = 248;
+    ev.y = 247;
+    EXPECT_EQ(b.OnLeftClick(ev), 0);
+    EXPECT_EQ(ev.result, kNoResult);
+    b.Detach();
+    b.DestroyParts();
+}
+
 TEST_F(PersonButtonTest, CaptureOfPersonButtons) {
     const int met = FindPerson(false);
     ASSERT_GE(met, 0);

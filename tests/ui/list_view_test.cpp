@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,121 @@ TEST_F(ListTest, NoRowsNoModel) {
     EXPECT_FALSE(bare.hbar);
     bare.RedrawRows();
     bare.Destroy();
+}
+
+// A toggle list that marks and unmarks the rows it is clicked on.
+class ToggleList : public CListWindow {
+public:
+    using CListWindow::CListWindow;
+    void OnToggleRow(uint32_t row) override {
+        toggled.push_back(row);
+        if (!marked.erase(row)) marked.insert(row);
+    }
+    int IsRowMarked(uint32_t row) override { return marked.count(row) ? 1 : 0; }
+    std::set<uint32_t> marked;
+    std::vector<uint32_t> toggled;
+};
+
+// Whether the marks layer carries a band anywhere along visible row i.
+bool BandOnRow(const CListView& list, int i) {
+    for (int x = 0; x < list.rowRect.w; x += 5)
+        if (list.marksLayer->marks->GetPixelIndex(CPoint{x, 20 * i + 10}) != 0) return true;
+    return false;
+}
+
+TEST_F(ListTest, ToggleRowsAreMarkedAndTheLoopGoesOn) {
+    NumberedModel model;
+    ToggleList list(&model);
+    Build(list, 50, kListToggle);
+    // Rows 2 and 5 marked, row 2 unmarked again; only the right click ends the loop.
+    Script(Click(100, RowPoint(2).x, RowPoint(2).y) + Click(300, RowPoint(5).x, RowPoint(5).y) +
+           Click(500, RowPoint(2).x, RowPoint(2).y) + Click(700, RowPoint(7).x, RowPoint(7).y) +
+           Click(900, RowPoint(3).x, RowPoint(3).y, "r"));
+    EXPECT_EQ(RunModal(), -1);
+    EXPECT_EQ(list.toggled, (std::vector<uint32_t>{2, 5, 2, 7}));
+    EXPECT_EQ(list.marked, (std::set<uint32_t>{5, 7}));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(BandOnRow(list, i), i == 5 || i == 7) << i;
+    // Scrolled by a notch, the bands follow their rows.
+    Script(At(100) + "wheel -1 " + Xy(RowPoint(1)) + Click(300, RowPoint(3).x, RowPoint(3).y, "r"));
+    RunModal();
+    ASSERT_EQ(list.topRow, 3u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(BandOnRow(list, i), i == 2 || i == 4) << i;
+    list.Destroy();
+}
+
+TEST_F(ListTest, SetActiveHidesAndBringsBackTheVisibleParts) {
+    NumberedModel model;
+    CListWindow list(&model);
+    Build(list, 50, kListPickDecide);
+    ASSERT_TRUE(list.bIsVisible());
+    ASSERT_TRUE(list.vbar->bIsVisible());
+    ASSERT_TRUE(list.decideButton->bIsVisible());
+    EXPECT_FALSE(list.rowsArea->hoverBar->bIsVisible());
+    list.SetActive(0);
+    EXPECT_FALSE(list.bIsVisible());
+    EXPECT_FALSE(list.rowsArea->bIsVisible());
+    EXPECT_FALSE(list.marksLayer->bIsVisible());
+    EXPECT_FALSE(list.vbar->bIsVisible());
+    EXPECT_FALSE(list.decideButton->bIsVisible());
+    EXPECT_FALSE(list.closeButton->bIsVisible());
+    EXPECT_EQ(list.rowsArea->hoverEnabled, 0u);
+    // While inactive the mouse over a row lights nothing.
+    Script(At(10) + "move " + Xy(RowPoint(3)));
+    for (const uint64_t until = plat::headless::Now() + 200; plat::headless::Now() < until;) {
+        UiEventRecord ev;
+        ui->PollInput(ev);
+        list.OnTimer();
+    }
+    EXPECT_FALSE(list.rowsArea->hoverBar->bIsVisible());
+    list.SetActive(1);
+    EXPECT_TRUE(list.bIsVisible());
+    EXPECT_TRUE(list.rowsArea->bIsVisible());
+    EXPECT_TRUE(list.vbar->bIsVisible());
+    EXPECT_TRUE(list.decideButton->bIsVisible());
+    EXPECT_TRUE(list.closeButton->bIsVisible());
+    EXPECT_EQ(list.rowsArea->hoverEnabled, 1u);
+    // The hover bar was hidden and comes back only under the mouse.
+    EXPECT_FALSE(list.rowsArea->hoverBar->bIsVisible());
+    list.OnTimer();
+    EXPECT_TRUE(list.rowsArea->hoverBar->bIsVisible());
+    list.Destroy();
+    // A display list stays without hover when activated.
+    CListWindow shown(&model);
+    Build(shown, 50, kListDisplay);
+    shown.SetActive(0);
+    shown.SetActive(1);
+    EXPECT_EQ(shown.rowsArea->hoverEnabled, 0u);
+    shown.Destroy();
+}
+
+TEST_F(ListTest, TheBackgroundDragsTheWindowButNotThroughATransparentPixel) {
+    NumberedModel model;
+    // The backdrop covers only the upper part: below it the background is clear.
+    const CRect panel{0, 0, 500, 290};
+    const struct {
+        const char* what;
+        CPoint from;  // relative to the list window
+        int moved;
+    } cases[] = {
+        {"panel", {8, 8}, 1},
+        {"clear", {8, 340}, 0},
+    };
+    for (const auto& c : cases) {
+        CListWindow list(&model);
+        ListViewParams params;
+        InitListViewParams(&params, 50, 0, 0, 0, 20, 0);
+        list.Create(kOuter, kRows, params, 1000, kListPick, &panel, 1, 0);
+        ASSERT_EQ(list.background->bIsKeyPixel(c.from), c.moved == 0) << c.what;
+        const CPoint from{kOuter.x + c.from.x, kOuter.y + c.from.y};
+        const CPoint to{from.x + 30, from.y + 20};
+        const CPoint cancel{RowPoint(3).x + 30 * c.moved, RowPoint(3).y + 20 * c.moved};
+        Script(At(50) + "move " + Xy(from) + At(60) + "ldown " + Xy(from) + At(150) + "move " + Xy(to) + At(250) +
+               "lup " + Xy(to) + Click(500, cancel.x, cancel.y, "r"));
+        EXPECT_EQ(RunModal(), -1) << c.what;
+        EXPECT_EQ(list.x, kOuter.x + 30 * c.moved) << c.what;
+        EXPECT_EQ(list.y, kOuter.y + 20 * c.moved) << c.what;
+        list.Destroy();
+    }
 }
 
 // The sample persons by name, class and age.

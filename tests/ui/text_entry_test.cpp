@@ -317,6 +317,46 @@ TEST_F(NameDialogTest, TabAlternatesBetweenTheTwoFieldsAndRightClicksDoNothing) 
     dialog.Close();
 }
 
+TEST_F(NameDialogTest, TheBiographyPanelTakesEmptyTextsAndUpTo253Bytes) {
+    auto BioDecide = [](uint64_t ms) { return Click(ms, 160 + 392 + 36, 160 + 132 + 20); };
+    char bio[254];
+    // Nothing typed: "決定" is taken at once; a right click before it does nothing.
+    bio[0] = 0;
+    {
+        CNameEditPanel panel;
+        panel.Create(bio, sizeof bio, 1792);
+        EXPECT_TRUE(plat::IsTextInputActive());
+        Script(Click(200, 300, 250, "r") + Key(400, 27) + BioDecide(600));
+        EXPECT_EQ(RunModal(), 0);
+        EXPECT_TRUE(plat::headless::ScriptDone());
+        panel.Close();
+    }
+    EXPECT_FALSE(plat::IsTextInputActive());
+    EXPECT_EQ(std::string(bio), "");
+    // 126 characters fill 252 bytes: a 127th does not fit, a half-width letter does.
+    std::string chars;
+    for (int i = 0; i < 127; ++i) chars += "傳";
+    {
+        CNameEditPanel panel;
+        panel.Create(bio, sizeof bio, 1792);
+        Script(Text(200, chars.c_str()) + Text(800, "z") + Text(900, "y") + BioDecide(1200));
+        EXPECT_EQ(RunModal(), 0);
+        panel.Close();
+    }
+    std::string want;
+    for (int i = 0; i < 126; ++i) want += B("傳");
+    EXPECT_EQ(std::string(bio), want + "z");
+    // Opened again on its text, the panel keeps it.
+    {
+        CNameEditPanel panel;
+        panel.Create(bio, sizeof bio, 1792);
+        Script(BioDecide(200));
+        RunModal();
+        panel.Close();
+    }
+    EXPECT_EQ(std::string(bio), want + "z");
+}
+
 TEST_F(NameDialogTest, CaptureOfANameDialogComposing) {
     char family[9] = {}, given[9] = {};
     Script(Click(200, Field(0).x, Field(0).y) + Text(400, "諸葛") + Key(600, 9) + At(800) + "compose \"ㄌㄧㄤˊ\"\n" +

@@ -440,3 +440,34 @@ TEST_F(JobRules, AMarchTargetMustLieBeyondTheGivenDays) {
 }
 
 }  // namespace
+
+// A crew: the leader first, then his partners of the same faction and home,
+// best seamen first; a crew short of its size ends everyone's job.
+TEST_F(JobRules, ACrewIsGatheredBehindItsLeaderBestSeamenFirstOrEndedWhenShort) {
+    int crew[3] = {-1, -1, -1};
+    int found = 0;
+    for (int id = 0; id < 800 && found < 3; ++id) {
+        CPerson& p = GetPerson(id);
+        if (!p.bExists() || p.GetClass() == 0) continue;
+        if (found > 0 && (p.GetFactionId() != GetPerson(crew[0]).GetFactionId() ||
+                          p.GetHomePlaceId() != GetPerson(crew[0]).GetHomePlaceId()))
+            continue;
+        crew[found++] = id;
+    }
+    ASSERT_EQ(found, 3) << "the sample has three officers at one home";
+    const int leader = crew[0];
+    for (int i = 0; i < 3; ++i) GetPerson(crew[i]).AssignJob(69, 0, 10, 0, 258, leader, FACTION_NONE, PERSON_NONE);
+    GetPerson(crew[1]).SetNavyMerit(100);
+    GetPerson(crew[2]).SetNavyMerit(900);
+
+    int out[5] = {};
+    ASSERT_EQ(GatherJobPartners(crew[1], out, 3, 69), 3);
+    EXPECT_EQ(out[0], leader);
+    EXPECT_EQ(out[1], crew[2]);
+    EXPECT_EQ(out[2], crew[1]);
+    for (int id : crew) EXPECT_EQ(GetPerson(id).GetJobType(), 69);
+
+    // One partner short of a crew of four: every gathered job ends.
+    EXPECT_EQ(GatherJobPartners(leader, out, 4, 69), 3);
+    for (int id : crew) EXPECT_FALSE(GetPerson(id).bHasJobStatus()) << id;
+}

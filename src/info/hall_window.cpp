@@ -1,0 +1,3 @@
+#include "info/hall_window.h"
+
+void ShowSectWindow(uint32_t) {}

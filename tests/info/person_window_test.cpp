@@ -1,0 +1,331 @@
+#include "engine/big5.h"
+#include "engine/surface.h"
+#include "info/panel_frame.h"
+#include "info/person_window.h"
+#include "tests/info/info_fixture.h"
+#include "ui/modal_loop.h"
+#include "ui/picture_window.h"
+#include "ui/text_button.h"
+#include "world/person.h"
+#include "world/person_portrait.h"
+#include "world/person_table.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// ------------------------------------------------------------- panel frame
+
+using PanelFrameTest = InfoTest;
+
+TEST_F(PanelFrameTest, SequentialLayersAndASecondDestroy) {
+    CPanelFrame frame;
+    EXPECT_FALSE(frame.bIsCreated());
+    frame.Destroy();
+    ASSERT_EQ(frame.bCreateSequential(CRect(12, 51, 384, 356), 1280, nullptr), 1);
+    EXPECT_EQ(frame.Back()->zOrder, 1280u);
+    EXPECT_EQ(frame.Middle()->zOrder, 1281u);
+    EXPECT_EQ(frame.Top()->zOrder, 1282u);
+    for (CPictureWindow* layer : {frame.Back(), frame.Middle(), frame.Top()}) {
+        EXPECT_EQ(layer->GetRect(), CRect(12, 51, 384, 356));
+        EXPECT_TRUE(layer->bIsAttached());
+    }
+    // Clearing the top leaves the plates on the middle layer.
+    const CRect plate(8, 8, 96, 24);
+    frame.DrawMiddleDecoration(15, &plate);
+    frame.TopSurface()->FillRect(nullptr, 0x1F);
+    frame.ClearTop();
+    EXPECT_TRUE(frame.TopSurface()->bIsKeyPixel(CPoint{20, 20}));
+    EXPECT_FALSE(frame.MiddleSurface()->bIsKeyPixel(CPoint{40, 20}));
+    frame.MoveTo(100, 90);
+    EXPECT_EQ(frame.Top()->x, 100);
+    EXPECT_EQ(frame.Middle()->y, 90);
+    frame.Destroy();
+    EXPECT_FALSE(frame.bIsCreated());
+    EXPECT_EQ(frame.Back(), nullptr);
+    frame.Destroy();
+}
+
+TEST_F(PanelFrameTest, AFramedPortraitSitsFivePixelsIn) {
+    auto target = MakeSurface(kFormat555, 200, 200);
+    target->SetColourKey16(0x8000);
+    target->Clear(nullptr);
+    DrawFramedPortrait(target.get(), CPoint{24, 76}, 1);
+    CSurface face;
+    ASSERT_TRUE(DrawPersonPortrait(&face, 1, 0));
+    // The face's pixels from (29, 81), the frame's corner at (24, 76).
+    int same = 0;
+    for (int y = 0; y < 80; y += 9)
+        for (int x = 0; x < 80; x += 9)
+            same += target->GetPixel16(CPoint{29 + x, 81 + y}) == face.GetPixel16(CPoint{x, y});
+    EXPECT_EQ(same, 81);
+    EXPECT_FALSE(target->bIsKeyPixel(CPoint{24, 76}));
+    EXPECT_TRUE(target->bIsKeyPixel(CPoint{23, 75}));
+}
+
+// ---------------------------------------------------------- value widgets
+
+// The whole picture drawn at (0, 0) of a fresh surface, to read its rows.
+std::unique_ptr<CSurface> Reference(uint32_t picture) {
+    CSurface s;
+    EXPECT_TRUE(LoadArchiveImage(&s, picture, 0));
+    auto ref = MakeSurface(kFormat555, s.width, s.height);
+    ref->SetColourKey16(0x8000);
+    ref->Clear(nullptr);
+    if (s.Format() == kFormat8) s.SetColourKey8(0);
+    const CRect to(0, 0, s.width, s.height);
+    ref->Draw(&s, &to, nullptr, 1);
+    return ref;
+}
+
+TEST_F(InfoTest, AnAbilityAboveAHundredWithABonus) {
+    auto s = MakeSurface(kFormat555, 200, 16);
+    s->SetColourKey16(0x8000);
+    s->Clear(nullptr);
+    DrawAbilityBarValues(s.get(), CPoint{0, 0}, 120, 30, 0);
+    auto bar = Reference(kAbilityBarPicture);
+    const int y = 8;
+    // 90 pixels of the base part from row 48, then 10 of the bonus from row 64.
+    for (int x = 1; x <= 90; ++x) ASSERT_EQ(s->GetPixel16(CPoint{x, y}), bar->GetPixel16(CPoint{x, 48 + y})) << x;
+    for (int x = 91; x <= 100; ++x) ASSERT_EQ(s->GetPixel16(CPoint{x, y}), bar->GetPixel16(CPoint{x, 64 + y})) << x;
+    EXPECT_EQ(s->GetPixel16(CPoint{102, y}), bar->GetPixel16(CPoint{102, y}));
+    // The value and its bonus printed at +112 and +136.
+    auto inked = [&](int x0, int x1) {
+        for (int x = x0; x < x1; ++x)
+            for (int yy = 0; yy < 16; ++yy)
+                if (!s->bIsKeyPixel(CPoint{x, yy})) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(112, 136));
+    EXPECT_TRUE(inked(136, 176));
+    // Without a bonus nothing is printed after the value.
+    s->Clear(nullptr);
+    DrawAbilityBarValues(s.get(), CPoint{0, 0}, 60, 0, 0);
+    EXPECT_FALSE(inked(136, 176));
+    EXPECT_EQ(s->GetPixel16(CPoint{30, y}), bar->GetPixel16(CPoint{30, 16 + y}));
+    EXPECT_EQ(s->GetPixel16(CPoint{70, y}), bar->GetPixel16(CPoint{70, y}));
+}
+
+TEST_F(InfoTest, IntimacyIcons) {
+    const struct {
+        int intimacy;
+        uint32_t icons[3];
+    } cases[] = {
+        {0, {69703, 69703, 69703}},  {20, {69704, 69703, 69703}}, {21, {69705, 69703, 69703}},
+        {61, {69705, 69705, 69703}}, {90, {69705, 69705, 69704}}, {91, {69705, 69705, 69705}},
+    };
+    CPerson& p = GetAnyPersonById(5);
+    for (const auto& c : cases) {
+        p.SetIntimacy(c.intimacy);
+        ASSERT_EQ(p.GetIntimacy(), c.intimacy);
+        auto s = MakeSurface(kFormat555, 64, 16);
+        s->SetColourKey16(0x8000);
+        s->Clear(nullptr);
+        DrawIntimacyIcons(5, 0, 0, s.get());
+        for (int i = 0; i < 3; ++i) {
+            auto icon = Reference(c.icons[i]);
+            int same = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    same += s->GetPixel16(CPoint{16 * i + x, y}) == icon->GetPixel16(CPoint{x, y});
+            EXPECT_EQ(same, 256) << c.intimacy << " icon " << i;
+        }
+    }
+}
+
+TEST_F(InfoTest, SkillPipsAndRenown) {
+    CPerson& p = GetAnyPersonById(5);
+    auto pips = Reference(GetSkillPipPicture(3));
+    auto cellOf = [&](const CSurface& s, int i) {
+        for (int cell = 0; cell <= 96; cell += 16) {
+            bool same = true;
+            for (int y = 0; y < 16 && same; ++y)
+                for (int x = 0; x < 16 && same; ++x)
+                    same = s.GetPixel16(CPoint{16 * i + x, y}) == pips->GetPixel16(CPoint{cell + x, y});
+            if (same) return cell;
+        }
+        return -1;
+    };
+    const struct {
+        int level, ill, raw;
+        int cells[4];
+    } cases[] = {
+        {5, 0, 1, {64, 64, 64, 64}},
+        {3, 0, 0, {0, 16, 32, 80}},
+        {3, 1, 0, {96, 96, 80, 80}},  // ill: one lower, ill pips
+        {3, 1, 1, {0, 16, 32, 80}},   // raw levels ignore the illness
+        {0, 0, 1, {80, 80, 80, 80}},
+    };
+    for (const auto& c : cases) {
+        p.SetSkillLevel(3, c.level);
+        p.SetIll(c.ill);
+        auto s = MakeSurface(kFormat555, 64, 16);
+        s->SetColourKey16(0x8000);
+        s->Clear(nullptr);
+        DrawSkillLevelPips(5, CPoint{0, 0}, s.get(), 3, c.raw);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(cellOf(*s, i), c.cells[i]) << c.level << " " << c.ill << " pip " << i;
+    }
+    p.SetIll(0);
+    auto fame = Reference(kFamePicture);
+    for (const int value : {9, 55, 100}) {
+        p.SetFame(value);
+        auto s = MakeSurface(kFormat555, 80, 16);
+        DrawRenownBar(5, CPoint{0, 0}, s.get(), 1);
+        int lit = 0;
+        for (int i = 0; i < 10; ++i) lit += s->GetPixel16(CPoint{8 * i + 3, 8}) == fame->GetPixel16(CPoint{11, 8});
+        EXPECT_EQ(lit, value / 10) << value;
+    }
+}
+
+// ----------------------------------------------------------- person window
+
+class PersonWindowTest : public InfoTest {
+protected:
+    static CPoint PosOf(const CTextButton* b) { return CPoint{b->x, b->y}; }
+};
+
+TEST_F(PersonWindowTest, TheProtagonistsButtonsStackUpwards) {
+    uint32_t id = 0, index = 0;
+    CPersonWindow w(&id, &index, 1, 0, nullptr, kPersonView, 0, 1);
+    w.Create(1280);
+    ASSERT_EQ(w.protagonist, 1);
+    ASSERT_NE(w.closeButton, nullptr);
+    ASSERT_NE(w.cardsButton, nullptr);
+    ASSERT_NE(w.valuablesButton, nullptr);
+    EXPECT_EQ(PosOf(w.closeButton), (CPoint{702, 538}));
+    EXPECT_EQ(PosOf(w.cardsButton), (CPoint{702, 494}));
+    EXPECT_EQ(PosOf(w.valuablesButton), (CPoint{702, 450}));
+    EXPECT_EQ(w.nextButton, nullptr);
+    EXPECT_EQ(w.previousButton, nullptr);
+    EXPECT_EQ(w.acceptButton, nullptr);
+    EXPECT_EQ(w.hallButton, nullptr);
+    EXPECT_EQ(w.header.Back()->x, 32);
+    EXPECT_EQ(w.details.Back()->GetRect(), CRect(432, 20, 312, 552));
+    EXPECT_TRUE(w.details.Back()->bIsVisible());
+    Shoot("person_window");
+    w.Hide();
+}
+
+TEST_F(PersonWindowTest, ATownspersonSitsFurtherRightWithoutDetails) {
+    uint32_t id = 1001, index = 0;
+    CPersonWindow w(&id, &index, 1, 0, nullptr, kPersonView, 0, 1);
+    w.Create(1280);
+    EXPECT_EQ(w.header.Back()->GetRect(), CRect(208, 12, 384, 80));
+    EXPECT_EQ(w.profile.Back()->GetRect(), CRect(208, 404, 384, 172));
+    EXPECT_EQ(w.portrait->x, 248);
+    EXPECT_FALSE(w.details.Back()->bIsVisible());
+    EXPECT_EQ(w.valuablesButton, nullptr);
+    Shoot("person_window_townsperson");
+    w.Hide();
+}
+
+TEST_F(PersonWindowTest, PagingWrapsAround) {
+    uint32_t ids[3] = {1, 2, 3};
+    uint32_t index = 2;
+    CPersonWindow w(ids, &index, 3, 0, nullptr, kPersonChoice, 0, 0);
+    w.Create(1280);
+    ASSERT_NE(w.nextButton, nullptr);
+    ASSERT_NE(w.previousButton, nullptr);
+    EXPECT_EQ(PosOf(w.nextButton), (CPoint{702, 494}));
+    EXPECT_EQ(PosOf(w.previousButton), (CPoint{702, 450}));
+    EXPECT_EQ(w.details.Back()->y, 40);
+    EXPECT_EQ(w.details.Back()->h, 460);
+    UiEventRecord ev;
+    ev.code = kEventLeftClick;
+    ev.result = kCmdNext;
+    w.OnEvent(ev);
+    EXPECT_EQ(index, 0u);
+    EXPECT_EQ(w.current, 1);
+    ev.result = kCmdPrevious;
+    w.OnEvent(ev);
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(w.current, 3);
+    w.Hide();
+}
+
+TEST_F(PersonWindowTest, GoingUpAfterARerollRestoresTheValues) {
+    uint32_t ids[2] = {4, 7};
+    uint32_t index = 0;
+    CPerson& p = GetAnyPersonById(4);
+    const int before[5] = {p.GetBaseAbility(0), p.GetBaseAbility(1), p.GetBaseAbility(2), p.GetBaseAbility(3),
+                           p.GetBaseAbility(4)};
+    CPersonWindow w(ids, &index, 2, 1, nullptr, kPersonRolled, 0, 0);
+    w.Create(1280);
+    ASSERT_NE(w.rerollButton, nullptr);
+    ASSERT_NE(w.acceptButton, nullptr);
+    UiEventRecord ev;
+    ev.code = kEventLeftClick;
+    bool changed = false;
+    for (int i = 0; i < 8 && !changed; ++i) {
+        ev.result = kCmdReroll;
+        w.OnEvent(ev);
+        for (int k = 0; k < 5; ++k) changed |= p.GetBaseAbility(k) != before[k];
+    }
+    ASSERT_TRUE(changed);
+    for (int k = 0; k < 5; ++k) EXPECT_LE(std::abs(p.GetBaseAbility(k) - before[k]), 5);
+    ev.result = kCmdPrevious;
+    w.OnEvent(ev);
+    EXPECT_EQ(index, 1u);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(p.GetBaseAbility(k), before[k]) << k;
+    w.Hide();
+}
+
+TEST_F(PersonWindowTest, EditedSkillsCycleAndACancelledAbilityStays) {
+    uint32_t id = 800, index = 0;
+    CPerson& p = GetAnyPersonById(800);
+    p.SetSkillLevel(2, 5);
+    p.SetBaseAbility(1, 40);
+    CPersonWindow w(&id, &index, 1, 1, nullptr, kPersonEdited, 0, 0);
+    w.Create(1280);
+    ASSERT_NE(w.editButtons[0], nullptr);
+    EXPECT_EQ(PosOf(w.editButtons[1]), (CPoint{476, 232}));
+    EXPECT_EQ(PosOf(w.editButtons[5 + 9]), (CPoint{576, 366}));
+    UiEventRecord ev;
+    ev.code = kEventLeftClick;
+    ev.result = kCmdFirstSkill + 2;
+    w.OnEvent(ev);
+    EXPECT_EQ(p.GetRawSkillLevel(2), 0);
+    w.OnEvent(ev);
+    EXPECT_EQ(p.GetRawSkillLevel(2), 1);
+    // The number dialog closed with Esc changes nothing.
+    Script(At(300) + "key 27\n");
+    ev.result = kCmdFirstAbility + 1;
+    w.OnEvent(ev);
+    EXPECT_EQ(p.GetBaseAbility(1), 40);
+    w.Hide();
+}
+
+TEST_F(PersonWindowTest, ShowPersonWindowClosesOnARightClick) {
+    Script(At(200) + "capture person_window_run\n" + Click(400, 300, 300, "r"));
+    EXPECT_EQ(ShowPersonWindow(0, 1280), 0);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    // A list that names nobody shows nothing.
+    uint32_t index = 1, id = 0;
+    EXPECT_EQ(RunPersonWindow(&id, &index, 1, 1280, 0, nullptr, 0, 0, 1), 0);
+    EXPECT_EQ(RunPersonWindow(nullptr, &index, 1, 1280, 0, nullptr, 0, 0, 1), 0);
+}
+
+TEST_F(PersonWindowTest, DecideAsksTheCallback) {
+    static int asked = -1;
+    static int answer = 0;
+    uint32_t ids[2] = {2, 3};
+    uint32_t index = 1;
+    // Refused first: the window stays; accepted the second time.
+    const CPoint decide{702 + 48, 494 + 20};
+    Script(Click(200, decide.x, decide.y) + At(600) + "capture person_window_choice\n" + Click(800, decide.x, decide.y));
+    answer = 0;
+    // Refuses once, then accepts.
+    struct Flip {
+        static int Accept(int person) {
+            asked = person;
+            return answer++;
+        }
+    };
+    EXPECT_EQ(RunPersonWindow(ids, &index, 2, 1280, 1, &Flip::Accept, kPersonChoice, 0, 0), 1);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(index, 1u);
+}
+
+}  // namespace

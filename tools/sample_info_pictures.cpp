@@ -1,0 +1,160 @@
+// Directives of the sample manifest for the information screens:
+//   skillpips FIRST COUNT         strips of 112 x 16: four lit pips, the
+//                                 level-5 pip, an unlit one and an ill one
+//   abilitybar ID                 104 x 112: the bar's frame, then the rows of
+//                                 the base and bonus parts (up to 100, above
+//                                 100, while ill)
+//   renown ID COLOUR              16 x 16: an unlit and a lit segment
+//   intimacy FIRST                five 16 x 16 icons: not met, met, and the
+//                                 empty, half and full hearts
+//   seal ID SIZE COLOUR           a round seal mark (illness, certificate)
+#include "tools/sample_pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace kit {
+namespace {
+
+uint32_t Id(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }
+
+void Need(const std::vector<std::string>& w, size_t n, const char* usage) {
+    if (w.size() < n) throw std::runtime_error(usage);
+}
+
+Rgba Shade(Rgba c, double f) {
+    auto ch = [f](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * f, 0.0, 255.0)); };
+    return Rgba{ch(c.r), ch(c.g), ch(c.b), 255};
+}
+
+// A round gem of radius r at (cx, cy), lit from the upper left.
+void Gem(Canvas& c, double cx, double cy, double r, Rgba colour) {
+    for (uint32_t y = 0; y < c.h; ++y)
+        for (uint32_t x = 0; x < c.w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d > r) continue;
+            const double light = 1.25 - 0.5 * (d / r) - 0.15 * (dx + dy) / r;
+            c.At(x, y) = d > r - 1.2 ? Shade(colour, 0.45) : Shade(colour, light);
+        }
+}
+
+Rgba Hue(double h) {
+    const double r = 0.5 + 0.5 * std::cos(h), g = 0.5 + 0.5 * std::cos(h - 2.1), b = 0.5 + 0.5 * std::cos(h + 2.1);
+    return Rgba{static_cast<uint8_t>(70 + 150 * r), static_cast<uint8_t>(70 + 150 * g),
+                static_cast<uint8_t>(70 + 150 * b), 255};
+}
+
+void PaintSkillPips(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 3, "skillpips FIRST COUNT");
+    const uint32_t first = Id(w[1]), count = Id(w[2]);
+    for (uint32_t k = 0; k < count; ++k) {
+        const Rgba colour = Hue(k * 0.39);
+        Canvas c(112, 16);
+        for (int cell = 0; cell < 7; ++cell) {
+            Canvas pip(16, 16);
+            Rgba p = colour;
+            if (cell < 4) p = Shade(colour, 0.8 + 0.1 * cell);
+            if (cell == 4) p = Rgba{236, 190, 60, 255};
+            if (cell == 5) p = Rgba{150, 140, 128, 255};
+            if (cell == 6) p = Rgba{128, 96, 150, 255};
+            Gem(pip, 8, 8, cell == 5 ? 4.5 : 6.5, p);
+            for (uint32_t y = 0; y < 16; ++y)
+                for (uint32_t x = 0; x < 16; ++x) c.At(16 * cell + x, y) = pip.At(x, y);
+        }
+        add(first + k, c, 2, false);
+    }
+}
+
+void PaintAbilityBar(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 2, "abilitybar ID");
+    Canvas c(104, 112);
+    // Row 0: a dark groove with a light rim, open where the bar goes.
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 104; ++x) {
+            const bool rim = y == 0 || y == 15 || x == 0 || x >= 102;
+            if (rim) c.At(x, y) = Rgba{96, 72, 48, 255};
+            else if (y == 1 || y == 14) c.At(x, y) = Rgba{160, 136, 104, 255};
+        }
+    const Rgba rows[6] = {{60, 110, 190, 255}, {80, 170, 90, 255},  {200, 150, 40, 255},
+                          {220, 200, 80, 255}, {130, 120, 130, 255}, {170, 150, 170, 255}};
+    for (int r = 0; r < 6; ++r)
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 104; ++x) {
+                if (y < 3 || y > 12) continue;
+                const double light = 1.2 - 0.06 * std::abs(static_cast<int>(y) - 6);
+                c.At(x, 16 * (r + 1) + y) = Shade(rows[r], light);
+            }
+    add(Id(w[1]), c, 2, false);
+}
+
+void PaintRenown(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 3, "renown ID COLOUR");
+    const Rgba lit = ParseColour(w[2]);
+    Canvas c(16, 16);
+    for (uint32_t y = 2; y < 14; ++y)
+        for (uint32_t x = 0; x < 16; ++x) {
+            if (x % 8 == 7) continue;
+            const bool edge = y == 2 || y == 13 || x % 8 == 0 || x % 8 == 6;
+            const Rgba body = x < 8 ? Rgba{200, 190, 170, 255} : lit;
+            c.At(x, y) = edge ? Shade(body, 0.55) : body;
+        }
+    add(Id(w[1]), c, 2, false);
+}
+
+void PaintIntimacy(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 2, "intimacy FIRST");
+    const uint32_t first = Id(w[1]);
+    // Not met and met: a closed and an open eye-like ring.
+    for (int met = 0; met < 2; ++met) {
+        Canvas c(16, 16);
+        Gem(c, 8, 8, 6.5, met ? Rgba{70, 150, 120, 255} : Rgba{150, 150, 150, 255});
+        if (!met)
+            for (uint32_t x = 4; x < 12; ++x) c.At(x, 8) = Rgba{80, 80, 80, 255};
+        add(first + met, c, 2, false);
+    }
+    // Hearts: empty, half and full.
+    for (int fill = 0; fill < 3; ++fill) {
+        Canvas c(16, 16);
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 16; ++x) {
+                const double u = (x + 0.5 - 8) / 6.5, v = (7 - (y + 0.5)) / 6.5;
+                const double a = u * u + v * v - 1;
+                const double f = a * a * a - u * u * v * v * v;
+                if (f > 0) continue;
+                const bool rim = f > -0.06;
+                const bool filled = fill == 2 || (fill == 1 && x < 8);
+                if (rim) c.At(x, y) = Rgba{120, 30, 40, 255};
+                else c.At(x, y) = filled ? Rgba{214, 52, 70, 255} : Rgba{236, 224, 214, 255};
+            }
+        add(first + 2 + fill, c, 2, false);
+    }
+}
+
+void PaintSeal(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 4, "seal ID SIZE COLOUR");
+    const uint32_t size = Id(w[2]);
+    const Rgba colour = ParseColour(w[3]);
+    Canvas c(size, size);
+    const double r = size / 2.0 - 0.5;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d > r) continue;
+            // A ring and a cross of the seal's carving.
+            const bool cut = (d < r - 2.5 && d > r - 4) || std::abs(dx) < size / 12.0 || std::abs(dy) < size / 12.0;
+            c.At(x, y) = cut ? Rgba{246, 236, 220, 255} : colour;
+        }
+    add(Id(w[1]), c, 2, false);
+}
+
+RegisterDirective skillpips("skillpips", PaintSkillPips);
+RegisterDirective abilitybar("abilitybar", PaintAbilityBar);
+RegisterDirective renown("renown", PaintRenown);
+RegisterDirective intimacy("intimacy", PaintIntimacy);
+RegisterDirective seal("seal", PaintSeal);
+
+}  // namespace
+}  // namespace kit
