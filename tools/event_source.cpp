@@ -408,6 +408,20 @@ bool ReadText(const std::vector<uint32_t>& words, size_t at, size_t end, std::st
     return false;
 }
 
+// The quoted texts of a line, each with its quotes ("a" "b\"c").
+std::vector<std::string> QuotedTexts(const std::string& s) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while ((i = s.find('"', i)) != std::string::npos) {
+        size_t j = i + 1;
+        while (j < s.size() && s[j] != '"') j += s[j] == '\\' ? 2 : 1;
+        if (j >= s.size()) break;
+        out.push_back(s.substr(i, j - i + 1));
+        i = j + 1;
+    }
+    return out;
+}
+
 // --------------------------------------------------------------- operators
 
 const char* const kOperators[] = {"+", "-", "*", "/", "%", "==", "!=", ">", "<", ">=", "<=",
@@ -647,6 +661,49 @@ public:
             }
             out.push_back(w0);
             if (!AppendText(rest.substr(quote), out, error)) return Fail(error);
+            ++m_at;
+            return true;
+        }
+        if (line == "endtalk") {
+            out.push_back(20);
+            ++m_at;
+            return true;
+        }
+        if (word == "menu") {
+            // menu "a" "b" ...: the chosen entry becomes the selector.
+            std::vector<uint32_t> texts;
+            uint32_t n = 0;
+            for (const std::string& t : QuotedTexts(rest)) {
+                if (!AppendText(t, texts, error)) return Fail(error);
+                ++n;
+            }
+            if (n == 0 || n > 255) return Fail("menu takes 1..255 quoted texts");
+            out.push_back(21 | n << 8);
+            out.insert(out.end(), texts.begin(), texts.end());
+            ++m_at;
+            return true;
+        }
+        if (word == "register") {
+            long long n;
+            const size_t quote = rest.find('"');
+            if (quote == std::string::npos || !ParseNumber(Trim(rest.substr(0, quote)), n) || n < 0 || n > 255)
+                return Fail("register N \"text\"");
+            out.push_back(30 | static_cast<uint32_t>(n) << 8);
+            if (!AppendText(rest.substr(quote), out, error)) return Fail(error);
+            ++m_at;
+            return true;
+        }
+        if (word == "gameend") {
+            if (rest != "lost" && rest != "over") return Fail("gameend lost|over");
+            out.push_back(rest == "lost" ? 31 : 31 | 1u << 8);
+            ++m_at;
+            return true;
+        }
+        if (word == "message" || word == "eventno") {
+            long long n;
+            if (!ParseNumber(rest, n) || n < 0 || n > 0xFFFFFFFFll) return Fail(word + " takes a number");
+            out.push_back(word == "message" ? 77 : 91);
+            out.push_back(static_cast<uint32_t>(n));
             ++m_at;
             return true;
         }
@@ -1044,6 +1101,41 @@ public:
             Put(indent, line + text);
             return 1 + used;
         }
+        case 20:
+            if (w0 != 20) return 0;
+            Put(indent, "endtalk");
+            return 1;
+        case 21: {
+            const uint32_t n = (w0 >> 8) & 0xFF;
+            if (n == 0 || (w0 >> 16) != 0) return 0;
+            std::string line = "menu";
+            size_t length = 1;
+            for (uint32_t k = 0; k < n; ++k) {
+                std::string text;
+                size_t used = 0;
+                if (!ReadText(w, at + length, to, text, used)) return 0;
+                line += " " + text;
+                length += used;
+            }
+            Put(indent, line);
+            return length;
+        }
+        case 30: {
+            if ((w0 >> 16) != 0) return 0;
+            std::string text;
+            size_t used = 0;
+            if (!ReadText(w, at + 1, to, text, used)) return 0;
+            Put(indent, "register " + std::to_string((w0 >> 8) & 0xFF) + " " + text);
+            return 1 + used;
+        }
+        case 31:
+            if ((w0 & ~0x100u) != 31) return 0;
+            Put(indent, w0 & 0x100 ? "gameend over" : "gameend lost");
+            return 1;
+        case 77: case 91:
+            if (w0 != static_cast<uint32_t>(op) || at + 2 > to) return 0;
+            Put(indent, std::string(op == 77 ? "message " : "eventno ") + std::to_string(w[at + 1]));
+            return 2;
         case 32:
             if (w0 != 32) return 0;
             Put(indent, "nop");

@@ -30,6 +30,26 @@ public:
     virtual void Shutdown();
     bool IsInitialised() const { return m_initialised; }
 
+    // ---- triggers
+    // Walks the trigger's events and runs those whose conditions hold; 1 when
+    // one ran. Nothing runs while the shell has a request pending.
+    int bFireTrigger(const CTriggerContext& context);
+    // One pass over the trigger's list.
+    int RunTriggerEvents(const CTriggerContext& context);
+    // Tests one event (done bit, owner, chapter, conditions) and runs it;
+    // `conditions` given skips the trigger-condition test.
+    int TryEvent(const uint8_t* header, uint32_t size, EventFileId id, const uint8_t* conditions);
+    // Loads the event's record and runs it on its own screen layer; 0 when the
+    // record cannot be loaded.
+    int RunEvent(EventFileId id, uint32_t record);
+    // The chapter-closing pass: the freeze events of the active chapters,
+    // the done-bit owners afresh, then the active chapters frozen.
+    void CloseChapters();
+    // Runs the closing pass now, or after the running event when a script
+    // block is running.
+    void RequestChapterClose();
+    int IsFiring() const { return m_firing != 0 ? 1 : 0; }
+
     CEventScriptFile* GetScriptFile() { return m_scriptFile.get(); }
     // The owner of the done bits for the protagonist: his lord, his house's
     // or band's index, or 1101.

@@ -1,6 +1,6 @@
 // What the world asks of the running event script.
 #pragma once
 
-// Asks the running event script to end: at once when no script block runs,
-// else at the end of the running block. Nothing runs scripts yet.
-inline void RequestEventEnd() {}
+// The protagonist changed faction or his lord changed: the chapter-closing
+// pass runs now, or after the running event when a script block is running.
+void RequestEventEnd();

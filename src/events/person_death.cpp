@@ -1,11 +1,305 @@
 #include "events/person_death.h"
 
+#include "engine/base.h"
+#include "events/script_commands.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "ui/game_sound.h"
+#include "ui/message_text.h"
+#include "ui/modal_loop.h"
+#include "engine/big5.h"
+#include "world/commandery.h"
+#include "world/army_table.h"
 #include "world/careers.h"
+#include "world/faction.h"
+#include "world/force.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_services.h"
 #include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/queries.h"
+#include "world/succession.h"
 #include "world/world_data.h"
+#include "world/world_header.h"
+#include "worldmap/status_panel.h"
 
-void RunPersonDeath(int person) {
-    if (!bIsPersonOrTownspersonId(person)) return;
-    GetPersonOrTownspersonById(person).SetDead(1);
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kNoticeSpeaker = 1073;
+constexpr uint32_t kStoryLordDying = 1;
+
+int Me() { return GetProtagonistId(); }
+CEventTalk& Talk() { return GetEventTalk(); }
+
+void Notice(uint32_t id) { Talk().ShowMessage(kNoticeSpeaker, id, Me()); }
+void ProtagonistSays(uint32_t id, int listener) { Talk().ShowMessage(Me(), id, listener); }
+void Says(int speaker, uint32_t id, int listener) { Talk().ShowMessage(speaker, id, listener); }
+
+int FactionOf(int person) { return bIsPersonId(person) ? GetPerson(person).GetFactionId() : FACTION_NONE; }
+
+int HeadOf(int faction) { return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE; }
+
+int HomeOf(int person) { return bIsPersonId(person) ? GetPerson(person).GetHomePlaceId() : PLACE_NONE; }
+
+void EndProtagonistJob() { GetPerson(Me()).ClearJob(); }
+
+}  // namespace
+
+int IsCloseToProtagonist(int person) {
+    const int me = Me();
+    if (!bIsPersonId(person) || !bIsPersonId(me) || person == me) return 0;
+    CProtagonist& p = GetProtagonistTable();
+    if (bIsOfficerId(me) && GetOfficerById(me).GetSpouseId() == person) return 1;
+    if (p.GetCompanion(0) == person || p.GetCompanion(1) == person) return 1;
+    return bAreRelatives(me, person) ? 1 : 0;
+}
+
+void AnnounceLordDying(int lord) {
+    CProtagonist& story = GetProtagonistTable();
+    if (story.IsStoryFlagSet(kStoryLordDying) || GetPerson(Me()).bIsInArmy()) return;
+    const int faction = FactionOf(Me());
+    const int place = HomeOf(HeadOf(faction));
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(lord), 2);
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 2);
+    Notice(10055);
+    ProtagonistSays(10056, kNoticeSpeaker);
+    for (int a = 1; a < ARMY_COUNT; ++a)
+        if (GetArmyByIndex(a).IsActive()) GetArmyByIndex(a).Disband();
+    std::vector<uint32_t> subordinates(STATUS_PERSON_COUNT);
+    const int n = QuerySubordinates(lord, subordinates.data(), 0, nullptr, PLACE_NONE, 7);
+    for (int i = 0; i < n; ++i) GetPerson(static_cast<int>(subordinates[static_cast<size_t>(i)])).ClearJob();
+    story.SetStoryFlag(kStoryLordDying, 1);
+    if (g_Shell.GetCurrentPlace() == place) {
+        g_Shell.RequestSceneJump(39);
+        g_Navigator.targetMode = 4;
+    } else {
+        g_GameSound.SwitchBGM(26, 1, 1000);
+        g_Navigator.RequestWorldMapTo(place, 0);
+    }
+    g_ModalClose = 1;
+}
+
+void ProtagonistLosesSuperior(int deceased) {
+    const int me = Me();
+    const int faction = FactionOf(me);
+    CEventPerson& p = GetPerson(me);
+    const std::string stay = Big5("停留在") + (bIsValidFactionId(faction) ? GetFactionById(faction).GetNameText() : "");
+    const std::string ronin = Big5("成為浪人");
+    const char* entries[2] = {stay.c_str(), ronin.c_str()};
+    const int choice = Talk().AskMenuMessage(entries, 2, me, 10043);
+    // A cancelled menu keeps him where he is, as the first entry does.
+    if (choice != 1) {
+        p.SetStanding(1, PERSON_NONE);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(deceased), 2);
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), 0);
+        ProtagonistSays(10044, kNoticeSpeaker);
+        Talk().ShowTextMessage(10045);
+        const int head = HeadOf(faction);
+        if (p.GetHomePlaceId() != HomeOf(deceased)) {
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(head), 0);
+            Talk().ShowTextMessage(10046);
+        }
+        Talk().End();
+        g_Navigator.ShowSceneControls(1);
+        EndProtagonistJob();
+        if (bIsPersonId(head)) p.SetHomePlace(HomeOf(head));
+        RedrawStatusPanel();
+        return;
+    }
+    ProtagonistSays(10047, kNoticeSpeaker);
+    const int town = CountryToTownId(GetPlaceById(p.GetHomePlaceId()).GetCountryId());
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(town), 0);
+    Talk().ShowTextMessage(10048);
+    const int head = HeadOf(faction);
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+        CEventPerson& q = GetPerson(id);
+        if (id == me || q.GetFactionId() != faction || !bIsValidFactionId(faction)) continue;
+        q.SetFormerVassalFlag(id == head ? 2 : 3);
+        q.SetFormerRelationFlag(0);
+    }
+    ReleasePersonFromService(me, 0);
+    p.SetHomePlace(town);
+}
+
+int AnnouncePersonDeath(int person) {
+    CEventPerson& p = GetPerson(person);
+    const int me = Me();
+    const bool close = IsCloseToProtagonist(person) != 0;
+    if (!close) {
+        if (p.GetFactionId() != FactionOf(me) && !p.IsClassInTopSet()) return 0;
+        if (!(g_Shell.nGetOptions() & 4) && !(p.bIsAcquainted() && p.GetIntimacy() >= 50)) return 0;
+    }
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2);
+    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(p.GetFactionId()), 2);
+    Notice(10038);
+    if (close && GetPerson(me).GetStoredSuperior() == person) {
+        EndProtagonistJob();
+        ProtagonistLosesSuperior(person);
+        return 1;
+    }
+    ProtagonistSays(close ? 10042 : 10040, kNoticeSpeaker);
+    return 1;
+}
+
+void HandlePersonDeath(int person) {
+    if (!bIsPersonId(person)) {
+        // Townspeople die without a word.
+        if (bIsPersonOrTownspersonId(person)) {
+            GetPersonOrTownspersonById(person).SetDead(1);
+            OnPersonLost(person);
+        }
+        return;
+    }
+    CEventPerson& p = GetPerson(person);
+    int successor = PERSON_NONE;
+    if (p.IsClassInTopSet()) {
+        if (p.GetFactionId() == FactionOf(Me())) {
+            AnnounceLordDying(person);
+            return;
+        }
+        successor = ChooseHeir(person);
+        if (successor >= 0 && successor < STATUS_PERSON_COUNT) {
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2);
+            g_MessageText.SetAffiliationArg(static_cast<uint32_t>(p.GetFactionId()), 0);
+            Notice(10051);
+            ProtagonistSays(IsCloseToProtagonist(person) ? 10041 : 10040, kNoticeSpeaker);
+        } else {
+            successor = PERSON_NONE;
+        }
+    } else {
+        AnnouncePersonDeath(person);
+    }
+    p.SetDead(1);
     OnPersonLost(person);
+    if (successor != PERSON_NONE) {
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(successor), 2);
+        Notice(10052);
+        if (IsCloseToProtagonist(successor)) ProtagonistSays(10053, kNoticeSpeaker);
+        else if (GetPerson(successor).GetIntimacy() >= 80) ProtagonistSays(10054, kNoticeSpeaker);
+    }
+}
+
+// ------------------------------------------------------------ succession
+
+uint32_t ComputeHeirKey(int candidate, int deceased) {
+    CEventPerson& c = GetPerson(candidate);
+    uint32_t key = 0;
+    if (c.bIsQualified()) key |= 1u << 31;
+    if (GetPersonTable().CoreRows()[candidate].firstParent == deceased) key |= 1u << 30;
+    if (bAreSiblings(candidate, deceased)) key |= 1u << 29;
+    const uint32_t age = static_cast<uint32_t>(c.GetAge());
+    const uint32_t merit = static_cast<uint32_t>(c.GetOwnMerit());
+    if (bAreRelatives(candidate, deceased))
+        key |= (age << 16 & 0x1FFF0000u) | (merit & 0xFFFF);
+    else
+        key |= (merit << 8 & 0x1FFFFF00u) | (age & 0xFF);
+    return key;
+}
+
+LordSuccession::LordSuccession()
+    : heir(PERSON_NONE), runnerUp(PERSON_NONE), deceased(PERSON_NONE), faction(GetProtagonistFactionId()) {
+    deceased = static_cast<uint32_t>(HeadOf(faction));
+}
+
+void LordSuccession::ChooseHeirs() {
+    std::vector<std::pair<uint32_t, int>> candidates;
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+        CEventPerson& q = GetPerson(id);
+        if (!q.bExists() || q.GetFactionId() != faction || id == static_cast<int>(deceased)) continue;
+        candidates.push_back({ComputeHeirKey(id, static_cast<int>(deceased)), id});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (!candidates.empty()) heir = static_cast<uint32_t>(candidates[0].second);
+    if (candidates.size() >= 2) runnerUp = static_cast<uint32_t>(candidates[1].second);
+}
+
+void LordSuccession::ShowFuneral() {
+    const int me = Me(), d = static_cast<int>(deceased), h = static_cast<int>(heir);
+    g_GameSound.SwitchBGM(22, 1, 1000);
+    Says(me, 10058, d);
+    Says(d, 10059, me);
+    Says(d, 10060, me);
+    Says(d, 10061, h);
+    Says(h, 10062, d);
+    Says(d, 10063, me);
+    Says(me, 10064, d);
+    g_MessageText.SetPersonArg(deceased, 0);
+    Talk().ShowTextMessage(10065);
+    g_MessageText.SetPersonArg(heir, 1);
+    Talk().ShowTextMessage(10066);
+    Talk().End();
+    g_GameSound.SwitchBGM(12, 1, 1000);
+    Talk().Begin();
+}
+
+int LordSuccession::bRunnerUpBreaksAway() {
+    if (GetFactionKind(faction) != FACTION_KIND_FORCE) return 0;
+    if (!bIsForceIdInRange(GetForceTable().FindFreeForce(0))) return 0;
+    const int r = static_cast<int>(runnerUp);
+    if (!bIsOfficerId(r) || r == Me()) return 0;
+    // Castles held for the lord by men of the lord's class, other than his seat.
+    int held = 0;
+    const int seat = HomeOf(static_cast<int>(deceased));
+    for (int c = 0; c < CASTLE_COUNT; ++c) {
+        CPlace& castle = GetPlaceById(c);
+        if (castle.GetOwnerFactionId() != faction || c == seat) continue;
+        const int holder = castle.GetHolderId();
+        if (bIsPersonId(holder) && GetPerson(holder).GetClass() == 8) ++held;
+    }
+    if (held < 2) return 0;
+    if (QueryPersons(nullptr, 0, nullptr, faction, PLACE_NONE) < 6) return 0;
+    if (GetPerson(r).GetAmbition() < 60) return 0;
+    if (GetCompatibility(static_cast<int>(heir), r) < 20) return 0;
+    return bAreRelatives(r, static_cast<int>(deceased)) ? 1 : 0;
+}
+
+void LordSuccession::RunnerUpBreaksAway() {
+    // A new lord's house for the runner-up needs the world's founding of
+    // forces; until it comes, he stays.
+}
+
+void LordSuccession::ProtagonistChoosesSide() {}
+
+void LordSuccession::ProtagonistFollowsRunnerUp(int promote) { (void)promote; }
+
+void LordSuccession::Finish() {
+    CProtagonist& story = GetProtagonistTable();
+    const int d = static_cast<int>(deceased);
+    if (story.GetCompanion(0) == d || story.GetCompanion(1) == d) {
+        story.SetCompanion(0, PERSON_NONE);
+        story.SetCompanion(1, PERSON_NONE);
+    }
+    if (bIsPersonId(d)) {
+        CEventPerson& p = GetPerson(d);
+        p.SetPost(POST_NONE);
+        p.SetDead(1);
+        if (d < 840 || d > 999) p.SetFaction(FACTION_NONE);
+    }
+    if (GetPerson(Me()).IsClassInLowerFive()) g_World.nRestartCouncilCountdown();
+    else g_World.SetCouncilCountdown(255);
+    story.SetStoryFlag(1, 0);
+    story.SetStoryFlag(14, 0);
+    g_World.CWorldHeader::Record().fastForward = 0;
+    TransferItemsOfOwner(d, static_cast<int>(heir) == Me() ? PERSON_NONE : static_cast<int>(heir));
+}
+
+void LordSuccession::Run(int allowSplit, int showScene) {
+    show = static_cast<uint32_t>(showScene);
+    ChooseHeirs();
+    if (show) ShowFuneral();
+    if (bIsPersonId(static_cast<int>(heir))) InstallFactionHead(static_cast<int>(heir), 0, 0);
+    g_MessageText.SetPersonArg(heir, 2);
+    ProtagonistSays(10067, kNoticeSpeaker);
+    if (allowSplit && bRunnerUpBreaksAway()) {
+        RunnerUpBreaksAway();
+        ProtagonistChoosesSide();
+    }
+    Finish();
+    g_Navigator.targetMode = 4;
 }

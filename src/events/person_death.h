@@ -1,6 +1,44 @@
-// The death of a person who dies naturally, as the world's monthly person
-// update hands it to the event scripts: his heir and the announcements come
-// with the scripts' death processing; until then he is marked dead.
+// Death of persons and the succession of the protagonist's lord: a death is
+// announced for what it means to the protagonist; the head of his own faction
+// is marked as dying and the protagonist is brought to him, and the
+// succession then chooses the heir, installs him and may see a disappointed
+// relative break away.
 #pragma once
 
-void RunPersonDeath(int person);
+#include <cstdint>
+
+// The death follow-up of one person, as the world's monthly person update
+// hands it over.
+void HandlePersonDeath(int person);
+// The world's name for the same entry.
+inline void RunPersonDeath(int person) { HandlePersonDeath(person); }
+
+void AnnounceLordDying(int lord);
+// 1 when something was said.
+int AnnouncePersonDeath(int person);
+void ProtagonistLosesSuperior(int deceased);
+// Whether the person is one the protagonist holds dear: his spouse, a
+// companion or a relative.
+int IsCloseToProtagonist(int person);
+
+// The heir's key, compared unsigned, largest first.
+uint32_t ComputeHeirKey(int candidate, int deceased);
+
+class LordSuccession {
+public:
+    LordSuccession();
+    void Run(int allowSplit, int show);
+    void ChooseHeirs();
+    void ShowFuneral();
+    int bRunnerUpBreaksAway();
+    void RunnerUpBreaksAway();
+    void ProtagonistChoosesSide();
+    void ProtagonistFollowsRunnerUp(int promote);
+    void Finish();
+
+    uint32_t heir;
+    uint32_t runnerUp;
+    uint32_t deceased;
+    int faction;
+    uint32_t show = 0;
+};

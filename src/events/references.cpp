@@ -4,7 +4,9 @@
 #include "events/script_player.h"
 #include "shell/game_shell.h"
 #include "world/faction.h"
+#include "world/band_tables.h"
 #include "world/force.h"
+#include "world/house_tables.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -158,7 +160,7 @@ int ResolveMerchantHouseRef(int r) {
     int out;
     if (FromBank(r, 121, 47, out)) return out;
     if (r == 126) return GetProtagonistMerchantHouse();
-    // The houses' name indexes (50..79) are not kept by the world yet.
+    if (r >= 50 && r < 80) return GetMerchantHouseTable().nFindByNameIndex(r - 50);
     return MERCHANT_HOUSE_NONE;
 }
 
@@ -167,6 +169,7 @@ int ResolveMountainBandRef(int r) {
     int out;
     if (FromBank(r, 121, 52, out)) return out;
     if (r == 126) return GetProtagonistMountainBand();
+    if (r >= 50 && r < 65) return GetMountainBandTable().nFindByNameIndex(r - 50);
     return BAND_NONE;
 }
 
@@ -175,6 +178,7 @@ int ResolveWaterBandRef(int r) {
     int out;
     if (FromBank(r, 121, 57, out)) return out;
     if (r == 126) return GetProtagonistWaterBand();
+    if (r >= 50 && r < 65) return GetWaterBandTable().nFindByNameIndex(r - 50);
     return BAND_NONE;
 }
 
@@ -183,6 +187,7 @@ int ResolveSectRef(int r) {
     int out;
     if (FromBank(r, 61, 123, out)) return out;
     if (r == 126) return GetProtagonist().GetSchool();
+    if (r >= 30 && r <= 60) return GetMartialSectTable().nFindSectByNameIndex(r - 30);
     return SECT_NONE;
 }
 
@@ -231,7 +236,7 @@ int GetFacilityKeeper(int place, int facility) {
     case 32: case 33: case 34: case 35: case 36: case 37: case 38: return GetProtagonistId();
     default: break;
     }
-    if (facility == 19 && bIsTownId(place)) return GetTownById(place).GetFacilityOwner(19);
+    if (facility == 19) return GetTownById(place).GetDojoOwner();
     if (facility >= 0 && facility <= 30 && place == ContextWord(CTX_PLACE) && facility == ContextWord(CTX_FACILITY)) {
         const int present = g_World.GetPresentPerson(0);
         if (present < PERSON_BOUND) return present;

@@ -8,6 +8,8 @@
 #include "world/person_table.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
+#include "world/sorted_lists.h"
 
 #include <algorithm>
 #include <cstring>
@@ -91,6 +93,36 @@ int EventScriptPlayer::GetCandidatePerson(int group, int entry) {
     return static_cast<int>(m_candidates[group][entry]);
 }
 
+// The candidate table being built, for the query filters (plain callbacks).
+namespace {
+const uint32_t (*g_buildingCandidates)[3] = nullptr;
+
+// Heads of factions never stand as candidates, nor anyone already taken.
+uint32_t IsCandidateEligiblePerson(CPerson& person) {
+    if (person.IsClassInTopSet()) return 0;
+    if (g_buildingCandidates)
+        for (int g = 0; g < 2; ++g)
+            for (int e = 0; e < 3; ++e)
+                if (g_buildingCandidates[g][e] == static_cast<uint32_t>(person.GetId())) return 0;
+    return 1;
+}
+uint32_t IsCandidateEligible(CPerson& person, int) { return IsCandidateEligiblePerson(person); }
+
+// The first of the list after a stable sort by merit in the person's own
+// faction, largest first (one who does not exist counts 0); ties keep the
+// order the query found them in.
+void SortPersonsByMerit(uint32_t* ids, int count) {
+    std::vector<std::pair<int, uint32_t>> keyed;
+    keyed.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        CEventPerson& q = GetPerson(static_cast<int>(ids[i]));
+        keyed.push_back({q.bExists() ? q.GetOwnMerit() : 0, ids[i]});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int i = 0; i < count; ++i) ids[i] = keyed[static_cast<size_t>(i)].second;
+}
+}  // namespace
+
 void EventScriptPlayer::BuildCandidates() {
     const int protagonist = GetProtagonistId();
     CEventPerson& p = GetPerson(protagonist);
@@ -101,36 +133,29 @@ void EventScriptPlayer::BuildCandidates() {
     m_candidatesBuilt = 1;
     if (kind >= FACTION_KIND_NONE) return;
     const int home = p.GetHomePlaceId();
-    auto chosen = [this](int id) {
-        for (auto& group : m_candidates)
-            for (uint32_t c : group)
-                if (static_cast<int>(c) == id) return true;
-        return false;
-    };
+    g_buildingCandidates = m_candidates;
+    std::vector<uint32_t> found(STATUS_PERSON_COUNT);
     for (int group = 0; group < 2; ++group) {
-        if (group == 0 && p.GetClassGrade() == 4) continue;
-        // The members at his home place: his own subordinates, or anyone of
-        // his faction; never a head of a faction nor one already taken.
-        std::vector<int> found;
-        for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
-            if (id == protagonist) continue;
-            CEventPerson& q = GetPerson(id);
-            if (!q.bExists() || q.GetFactionId() != faction || q.GetHomePlaceId() != home) continue;
-            if (group == 0 && q.GetStoredSuperior() != protagonist) continue;
-            if (q.IsClassInTopSet() || chosen(id)) continue;
-            found.push_back(id);
+        int n = 0;
+        if (group == 0) {
+            // His own people at his home place; a head of a faction has no
+            // superior's table to fill.
+            if (p.GetClassGrade() == 4) continue;
+            n = QuerySubordinates(protagonist, found.data(), 0xF000, IsCandidateEligible, home, 15);
+        } else {
+            n = QueryPersons(found.data(), 0xF000, IsCandidateEligiblePerson, faction, home);
         }
-        if (found.empty()) continue;
-        // The largest first; equals keep the order they were found in.
-        auto best = [&found](auto key) {
-            std::stable_sort(found.begin(), found.end(), [&](int a, int b) { return key(a) > key(b); });
-            const int id = found.front();
-            found.erase(found.begin());
-            return id;
-        };
-        m_candidates[group][0] = static_cast<uint32_t>(
-            best([](int id) { return GetPerson(id).bExists() ? GetPerson(id).GetOwnMerit() : 0; }));
-        if (!found.empty()) m_candidates[group][1] = static_cast<uint32_t>(best([](int id) { return GetPerson(id).GetBaseAbility(2); }));
-        if (!found.empty()) m_candidates[group][2] = static_cast<uint32_t>(best([](int id) { return GetPerson(id).GetBaseAbility(1); }));
+        if (n < 1) continue;
+        SortPersonsByMerit(found.data(), n);
+        m_candidates[group][0] = found[0];
+        if (n >= 2) {
+            SortPersonIds(0, found.data() + 1, n - 1, 29, 0, nullptr, 0);
+            m_candidates[group][1] = found[1];
+        }
+        if (n >= 3) {
+            SortPersonIds(0, found.data() + 2, n - 2, 28, 0, nullptr, 0);
+            m_candidates[group][2] = found[2];
+        }
     }
+    g_buildingCandidates = nullptr;
 }

@@ -58,12 +58,67 @@ public:
     // an event run.
     int GetCandidatePerson(int group, int entry);
     // The facility code of the running scene (the keeper reference).
-    int GetSceneCode() const { return m_sceneCode; }
-    void SetSceneCode(int code) { m_sceneCode = code; }
+    int GetSceneCode() const { return m_run.currentCode; }
+    void SetSceneCode(int code) { m_run.currentCode = code; }
     void SetContext(const CTriggerContext& context) { m_context = context; }
 
     CScriptIdList& GetMainList() { return m_mainList; }
     CScriptIdList& GetSecondList() { return m_secondList; }
+
+    // ---- the run state of a trigger walk
+    // The walk begins in scene `code` with the music to restore and the
+    // context's ambient sound.
+    void BeginRun(int code, int music, int ambient);
+    // Puts the screen and sound back in order, or leaves the player where
+    // the events sent him.
+    void EndRun(int ran);
+    // Records the scene in the player and the shell, restoring the music and
+    // the ambient sound when asked.
+    void SetScene(int code, int restore);
+    // Redraws the backdrop for another scene.
+    void ChangeScene(int code);
+    // Changes the scene when it differs (0 counts as 33 for a ruler at home).
+    void GoToScene(int code);
+    void ReleasePictures();
+    void ReleaseWindows();
+    int GetSceneMusic() const;
+    void RedrawStatusPanel();
+    void RefreshScene();
+
+    // The text of a script as shown: the variables and the two persons go to
+    // the message arguments, then the escapes are expanded.
+    const char* PrepareText(const char* text, int speaker, int listener);
+
+    void SetShowedSomething() { m_run.showedSomething = 1; }
+    int bShowedSomething() const { return m_run.showedSomething != 0; }
+    void SetStopRequested() { m_run.stop = 1; }
+    int bStopRequested() const { return m_run.stop != 0; }
+    void ClearWalkFlags() {
+        m_run.showedSomething = 0;
+        m_run.stop = 0;
+    }
+    int GetStartSceneCode() const { return m_run.startCode; }
+    int GetCurrentSceneCode() const { return m_run.currentCode; }
+    void SetForcedDestination(int code) { m_run.forcedDestination = code; }
+    int bIsPictureShown() const { return m_run.pictureShown != 0; }
+
+    // What a nested trigger walk keeps of the outer one.
+    struct RunState {
+        uint32_t showedSomething = 0;
+        uint32_t stop = 0;
+        uint32_t sceneChanged = 0;
+        int32_t startCode = 47;
+        int32_t currentCode = 47;
+        int32_t forcedDestination = 47;
+        int32_t musicToRestore = -1;
+        uint32_t markers = 1;
+        uint32_t pictureShown = 0;
+        int32_t contextAmbient = -1;
+        int32_t channel5Sound = -1;
+        int32_t pausedChannel7Sound = -1;
+    };
+    const RunState& GetRunState() const { return m_run; }
+    void SetRunState(const RunState& state) { m_run = state; }
 
 private:
     void BuildCandidates();
@@ -76,5 +131,8 @@ private:
     uint32_t m_candidatesBuilt = 0;
     uint32_t m_candidates[2][3] = {};
     CTriggerContext m_context;
-    int m_sceneCode = 47;
+    std::vector<char> m_prepared;
+
+protected:
+    RunState m_run;
 };

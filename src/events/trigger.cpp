@@ -177,8 +177,4 @@ int g_currentEventNumber = -1;
 int GetCurrentEventNumber() { return g_currentEventNumber; }
 void SetCurrentEventNumber(int n) { g_currentEventNumber = n; }
 
-int FireTrigger(const CTriggerContext& context) {
-    (void)context;
-    SetCurrentEventNumber(-1);
-    return 0;
-}
+

@@ -101,9 +101,16 @@ private:
     uint32_t m_words[CTX_WORD_COUNT];
 };
 
-// Raises the trigger of the context; 1 when an event ran. The event manager
-// does not walk the trigger lists yet: no event runs.
+// Raises the trigger of the context; 1 when an event ran.
 int FireTrigger(const CTriggerContext& context);
+// 1 while any trigger walk runs.
+int IsEventFiring();
+// Only whether the class is 0 matters: after an event of a trigger of any
+// other class has moved the player, no further event of that trigger is tried.
+int GetTriggerClass(int trigger);
+// Asks for the chapter-closing pass (when the protagonist changes faction or
+// his lord changes): now, or after the running event.
+void RequestChapterClose();
 
 // The number of the event that scripts last named as running; -1 when none.
 int GetCurrentEventNumber();

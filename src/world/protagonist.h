@@ -318,6 +318,11 @@ public:
     void UpdateJobText();
     const char* GetWorkText() const { return m_state.workText; }
     int GetWorkStatus() const { return m_state.statusWord & PROTAGONIST_WORK_STATUS_MASK; }
+    int bIsBattleForbidden() const { return (m_state.statusWord & PROTAGONIST_BATTLE_FORBIDDEN) ? 1 : 0; }
+    void SetBattleForbidden(int on) {
+        m_state.statusWord = static_cast<uint16_t>(on ? m_state.statusWord | PROTAGONIST_BATTLE_FORBIDDEN
+                                                      : m_state.statusWord & ~PROTAGONIST_BATTLE_FORBIDDEN);
+    }
     void SetWorkStatus(int status);
     int IsDoingWork(int kind) const;
     int IsWorkDone(int kind) const;

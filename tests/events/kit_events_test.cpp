@@ -213,10 +213,9 @@ TEST_F(KitSample, TheGameReadsTheSampleBaseFileThroughItsDescrambler) {
     const EventFileId id = ParseEventFileId("ECF00000");
     CEventDefFile file;
     ASSERT_EQ(file.bOpen(id), 1);
-    EXPECT_EQ(file.nGetTriggerEventCount(0), 1u);
-    EXPECT_EQ(file.nGetTriggerEventCount(4), 1u);
-    EXPECT_EQ(file.nGetTriggerEventCount(5), 1u);
-    EXPECT_EQ(file.GetClaims(), (std::vector<uint32_t>{1, 2, 3}));
+    // Every trigger has its event.
+    for (int t = 0; t < EVENT_TRIGGER_COUNT; ++t) EXPECT_EQ(file.nGetTriggerEventCount(t), 1u) << t;
+    EXPECT_EQ(file.GetClaims().size(), 20u);
     CEventScriptFile scripts;
     ASSERT_EQ(scripts.bOpen(id, 0), 1);
     EXPECT_EQ(EventWordAt(scripts.GetRecord()) & 0xFF, 19u);  // the opening narration

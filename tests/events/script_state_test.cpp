@@ -10,6 +10,10 @@
 #include "platform/headless/headless.h"
 #include "tests/world/sample_world.h"
 #include "world/army_table.h"
+#include "world/band_tables.h"
+#include "world/house_tables.h"
+#include "world/place.h"
+#include "world/world_data.h"
 #include "world/person_table.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +300,92 @@ TEST_F(ScriptState, WithoutAFactionNoLordAndGenericCandidates) {
     EXPECT_EQ(ResolvePersonRef(2045), 1101);
     g_EventManager.ClearCandidates();
     for (int r = 2039; r <= 2044; ++r) EXPECT_EQ(ResolvePersonRef(r), 1084) << r;
+}
+
+TEST_F(ScriptState, HousesBandsAndSectsByTheirNameIndex) {
+    // Every slot first takes a name no reference reaches, then one slot each
+    // the name the scripts ask for.
+    for (int i = 0; i < MERCHANT_HOUSE_COUNT; ++i) GetMerchantHouseTable().GetHouse(i).SetNameIndex(31);
+    for (int i = 0; i < BAND_COUNT; ++i) {
+        GetMountainBandTable().GetBand(i).SetNameIndex(31);
+        GetWaterBandTable().GetBand(i).SetNameIndex(31);
+    }
+    for (int i = 0; i < SECT_COUNT; ++i) GetMartialSectTable().GetSect(i).SetStaticIndex(31);
+    GetMerchantHouseTable().GetHouse(6).SetNameIndex(29);
+    GetMountainBandTable().GetBand(3).SetNameIndex(7);
+    GetWaterBandTable().GetBand(12).SetNameIndex(14);
+    GetMartialSectTable().GetSect(4).SetStaticIndex(9);
+    struct Case {
+        const char* what;
+        int (*resolve)(int);
+        int reference;
+        int id;
+    };
+    const Case cases[] = {
+        {"house of name 29", ResolveMerchantHouseRef, 79, 6},
+        {"house of a name nobody has", ResolveMerchantHouseRef, 50, 21},
+        {"house past the names", ResolveMerchantHouseRef, 80, 21},
+        {"mountain band of name 7", ResolveMountainBandRef, 57, 3},
+        {"mountain band of a name nobody has", ResolveMountainBandRef, 64, 16},
+        {"mountain band past the names", ResolveMountainBandRef, 65, 16},
+        {"water band of name 14", ResolveWaterBandRef, 64, 12},
+        {"water band of name 7", ResolveWaterBandRef, 57, 16},
+        {"sect of name 9", ResolveSectRef, 39, 4},
+        {"sect of a name nobody has", ResolveSectRef, 60, 31},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(k.resolve(k.reference), k.id);
+    }
+}
+
+TEST_F(ScriptState, TheHallKeeperIsItsOwnerOrTheGenericMaster) {
+    CTown& town = GetTownById(190);
+    town.SetDojoOwner(PERSON_NONE);
+    EXPECT_EQ(GetFacilityKeeper(190, 19), 1090);
+    town.SetDojoOwner(12);
+    EXPECT_EQ(GetFacilityKeeper(190, 19), 12);
+}
+
+TEST_F(ScriptState, CandidatesAreTheBestByMeritThenByAbility) {
+    CEventPerson& me = GetPerson(11);
+    const int home = me.GetHomePlaceId();
+    const int elsewhere = home == 0 ? 1 : 0;
+    // Only the chosen persons of his force live at his home place.
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
+        if (id != 10 && id != 11 && GetPerson(id).GetFactionId() == 1 && GetPerson(id).GetHomePlaceId() == home)
+            GetPerson(id).SetHomePlace(elsewhere);
+    struct Member {
+        int id, merit, ability2, ability1, standing;
+    };
+    const Member members[] = {
+        {20, 100, 10, 90, 1}, {21, 500, 10, 10, 1}, {22, 100, 80, 10, 1}, {23, 50, 10, 10, 2},
+    };
+    for (const Member& m : members) {
+        CEventPerson& q = GetPerson(m.id);
+        q.SetFaction(1);
+        q.SetClass(2, 0, 0);
+        q.SetStanding(m.standing, m.standing == 2 ? 11 : PERSON_NONE);
+        q.SetHomePlace(home);
+        q.SetWarriorMerit(m.merit);
+        q.SetBaseAbility(2, m.ability2);
+        q.SetBaseAbility(1, m.ability1);
+    }
+    // He is of his faction at his home place too, but the weakest there.
+    me.SetStanding(1, PERSON_NONE);
+    me.SetWarriorMerit(0);
+    me.SetBaseAbility(2, 1);
+    me.SetBaseAbility(1, 1);
+    g_EventManager.ClearCandidates();
+    // His own man first; then among the others the best merit, then ability
+    // 2, then ability 1; the empty entries keep the generic person.
+    const int expected[6] = {23, 1084, 1084, 21, 22, 20};
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(ResolvePersonRef(2039 + r), expected[r]) << r;
+    // Within one event the table stays as it was built.
+    GetPerson(20).SetWarriorMerit(9000);
+    EXPECT_EQ(ResolvePersonRef(2042), 21);
+    g_EventManager.ClearCandidates();
+    EXPECT_EQ(ResolvePersonRef(2042), 20);
 }
 
 TEST_F(ScriptState, OperandsOfEveryForm) {

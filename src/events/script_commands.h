@@ -1,0 +1,41 @@
+// The commands of the script interpreter beyond flow control, by group. Each
+// runner answers whether the opcode is one of its group; `length` then holds
+// the command's length in bytes (0 when the command cannot be run safely: the
+// event ends).
+#pragma once
+
+#include <cstdint>
+
+class ScriptBlockContext;
+
+// Talk, texts, menus, id lists and the end of the game.
+bool bRunTalkCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
+// Persons, houses and places.
+bool bRunPersonPlaceCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end,
+                            uint32_t& length);
+
+// How the scripts speak to the player: the talk window and its menus. Tests
+// put a recorder in its place.
+class CEventTalk {
+public:
+    virtual ~CEventTalk() = default;
+    virtual void Begin();
+    virtual void End();
+    virtual bool bIsOpen();
+    virtual void ShowPortraitPart(int flag);
+    virtual void Say(int speaker, const char* text, int wait);
+    virtual int AskYesNo(int speaker, const char* text);
+    virtual void Narrate(const char* text, int wait);
+    virtual int AskYesNoNarrated(const char* text);
+    // The chosen entry 0..n - 1, or -1 when cancelled.
+    virtual int Menu(const char* const* texts, int count);
+    virtual void ShowMessage(int speaker, uint32_t id, int listener);
+    // A message by id without a speaker.
+    virtual void ShowTextMessage(uint32_t id);
+    // A question by message id answered from a menu of texts: the entry, or
+    // -1 when cancelled.
+    virtual int AskMenuMessage(const char* const* texts, int count, int speaker, uint32_t id);
+};
+CEventTalk& GetEventTalk();
+// nullptr gives the talk window back.
+void SetEventTalk(CEventTalk* talk);

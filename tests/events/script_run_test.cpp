@@ -1,0 +1,535 @@
+// Scripts that run: command blocks, the trigger walk with its done bits and
+// chapters, talks and menus (answered by a recorder in place of the talk
+// window), text escapes and id lists; on the sample world with kit-built
+// event files.
+#include "app/settings.h"
+#include "engine/big5.h"
+#include "engine/descrambler.h"
+#include "platform/platform.h"
+#include "events/event_manager.h"
+#include "events/operands.h"
+#include "events/person_death.h"
+#include "events/script_blocks.h"
+#include "events/script_commands.h"
+#include "events/script_id_lists.h"
+#include "events/script_text.h"
+#include "events/trigger.h"
+#include "tests/events/event_fixture.h"
+#include "tests/world/sample_world.h"
+#include "tools/event_writer.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/faction.h"
+#include "world/person_records.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes down every line and answers questions and menus from a queue.
+class RecordingTalk : public CEventTalk {
+public:
+    void Begin() override { open = true; }
+    void End() override { open = false; }
+    bool bIsOpen() override { return open; }
+    void ShowPortraitPart(int) override {}
+    void Say(int speaker, const char* text, int) override {
+        lines.push_back("say " + std::to_string(speaker) + " " + Utf8(text));
+        if (onSay) onSay();
+    }
+    int AskYesNo(int speaker, const char* text) override {
+        lines.push_back("ask " + std::to_string(speaker) + " " + Utf8(text));
+        return Next();
+    }
+    void Narrate(const char* text, int) override { lines.push_back("narrate " + Utf8(text)); }
+    int AskYesNoNarrated(const char* text) override {
+        lines.push_back("narrate-ask " + Utf8(text));
+        return Next();
+    }
+    int Menu(const char* const* texts, int count) override {
+        std::string line = "menu";
+        for (int i = 0; i < count; ++i) line += " " + Utf8(texts[i]);
+        lines.push_back(line);
+        return Next();
+    }
+    void ShowMessage(int speaker, uint32_t id, int) override {
+        lines.push_back("message " + std::to_string(speaker) + " " + std::to_string(id));
+    }
+
+    static std::string Utf8(const char* big5) { return plat::Big5ToUtf8(big5 ? big5 : ""); }
+    int Next() {
+        if (answers.empty()) return 0;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+
+    bool open = false;
+    std::vector<std::string> lines;
+    std::deque<int> answers;
+    std::function<void()> onSay;
+};
+
+class ScriptRun : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        docs_ = testdir::Fresh("script_run") / "docs";
+        fs::create_directories(docs_);
+        setenv("XDG_DOCUMENTS_DIR", docs_.c_str(), 1);
+        ASSERT_TRUE(bCreateUserFolders());
+        g_Shell.SetProtagonistId(11);  // an officer of force 1, whose lord is person 10
+        SetEventTalk(&talk_);
+        g_EventManager.Init();
+        // A quarter-day spent by an event does not begin a new day.
+        g_World.CWorldHeader::Record().quarter = 0;
+    }
+    void TearDown() override {
+        SetEventTalk(nullptr);
+        g_EventManager.Clear();
+        g_EventManager.SetContext(CTriggerContext());
+        unsetenv("XDG_DOCUMENTS_DIR");
+        fs::remove_all(docs_.parent_path());
+        SampleWorldTest::TearDown();
+    }
+
+    // Compiles a source into the user's event folder and builds the
+    // database from it alone.
+    void Load(const std::string& source) {
+        kit::EventSourceFile file;
+        std::string error;
+        ASSERT_TRUE(kit::CompileEventSource(source, file, error)) << error;
+        std::vector<uint8_t> qze, qzs;
+        ASSERT_TRUE(kit::BuildEventFiles(file, qze, qzs, error)) << error;
+        const fs::path folder = GetUserFolderPath("EVENT_TW");
+        evtest::WriteBytes(folder / (evtest::NameOf(file.id) + ".QZE"), qze);
+        evtest::WriteBytes(folder / (evtest::NameOf(file.id) + ".QZS"), qzs);
+        if (g_EventManager.GetScriptFile()) g_EventManager.GetScriptFile()->Close();
+        g_EventManager.BuildFromFiles({file.id}, EventManager::FindDoneBitOwner(11), g_Shell.nGetScenario());
+    }
+
+    static int Fire(int trigger) {
+        CTriggerContext c;
+        c.InitKind(trigger);
+        return FireTrigger(c);
+    }
+
+    // Runs the first record of a source as a plain block.
+    static std::vector<uint32_t> Record(const std::string& body) {
+        kit::EventSourceFile file;
+        std::string error;
+        EXPECT_TRUE(kit::CompileEventSource("file: ECF00001\nrecord 0\n" + body + "end\n", file, error)) << error;
+        return file.records.empty() ? std::vector<uint32_t>{0} : file.records[0];
+    }
+    static void Run(const std::vector<uint32_t>& words) {
+        ClearScriptEventEnd();
+        ScriptBlockContext block;
+        const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
+        RunScriptBlock(block, begin, begin + 4 * words.size());
+    }
+    static int32_t Var(int n) { return g_EventManager.GetVariable(n); }
+
+    fs::path docs_;
+    RecordingTalk talk_;
+};
+
+const char* const kYesNoFile = R"(file: ECF00001
+maxima: 63 63 15 3 3
+event
+  trigger: 17
+  record: 0
+  done: 5
+  when
+    test flag(3) == 0
+  end
+end
+event
+  trigger: 17
+  record: 1
+  done: 6
+  flags: repeatable
+end
+event
+  trigger: 17
+  record: 2
+end
+record 0
+  say ask (protagonist) (faction head) "要去嗎？"
+  case 1
+    narrate wait "那就走吧。"
+  end
+  else any
+    let flag(2) = 1
+  end
+end
+record 1
+  set 20 = var(20) + 1
+end
+record 2
+  set 21 = var(21) + 1
+end
+)";
+
+TEST_F(ScriptRun, AQuestionAnsweredNoRunsTheElseCaseOnceAndRepeatablesRunAgain) {
+    Load(kYesNoFile);
+    talk_.answers = {0};
+    EXPECT_EQ(Fire(TRIGGER_DAY_START), 1);
+    EXPECT_EQ(talk_.lines, (std::vector<std::string>{"ask 11 要去嗎？"}));
+    EXPECT_EQ(g_EventManager.GetEventFlag(2), 1);
+    EXPECT_EQ(g_EventManager.GetDoneBit(5), 1);
+    EXPECT_EQ(Var(20), 1);
+    EXPECT_EQ(Var(21), 1);
+
+    talk_.lines.clear();
+    EXPECT_EQ(Fire(TRIGGER_DAY_START), 1);
+    EXPECT_TRUE(talk_.lines.empty());  // the question has its done bit
+    EXPECT_EQ(g_EventManager.GetDoneBit(6), 0);
+    EXPECT_EQ(Var(20), 2);
+    EXPECT_EQ(Var(21), 2);
+}
+
+TEST_F(ScriptRun, NothingRunsWhileTheShellHasARequest) {
+    Load(kYesNoFile);
+    g_Shell.RequestLeave(3);
+    EXPECT_EQ(Fire(TRIGGER_DAY_START), 0);
+    EXPECT_TRUE(talk_.lines.empty());
+    g_Shell.ClearRequest();
+}
+
+TEST_F(ScriptRun, ChaptersBecomeActiveAndTheClosingPassFreezesThem) {
+    Load(R"(file: ECF00001
+maxima: 63 63 15 3 3
+event
+  trigger: 17
+  record: 0
+  chapter: 2
+  flags: repeatable
+end
+event
+  trigger: 22
+  record: 1
+  chapter: 2
+  flags: repeatable
+end
+record 0
+  set 30 = var(30) + 1
+end
+record 1
+  let flag(4) = 1
+end
+)");
+    EXPECT_EQ(g_EventManager.GetChapterState(2), CHAPTER_NOT_BEGUN);
+    Fire(TRIGGER_DAY_START);
+    EXPECT_EQ(g_EventManager.GetChapterState(2), CHAPTER_ACTIVE);
+    g_EventManager.RequestChapterClose();
+    EXPECT_EQ(g_EventManager.GetEventFlag(4), 1);
+    EXPECT_EQ(g_EventManager.GetChapterState(2), CHAPTER_FROZEN);
+    EXPECT_EQ(Fire(TRIGGER_DAY_START), 0);  // a frozen chapter's events never run
+    EXPECT_EQ(Var(30), 1);
+}
+
+TEST_F(ScriptRun, AClosingPassAskedInsideABlockRunsAfterTheEvent) {
+    Load(R"(file: ECF00001
+maxima: 63 63 15 3 3
+event
+  trigger: 17
+  record: 0
+  chapter: 1
+  flags: repeatable
+end
+event
+  trigger: 22
+  record: 1
+  chapter: 1
+  flags: repeatable
+end
+record 0
+  say wait (protagonist) (faction head) "好。"
+  set 31 = flag(5)
+end
+record 1
+  let flag(5) = 1
+end
+)");
+    g_EventManager.SetChapterState(1, CHAPTER_ACTIVE);
+    g_EventManager.SetChapterState(3, CHAPTER_ACTIVE);
+    talk_.onSay = [] { RequestChapterClose(); };
+    Fire(TRIGGER_DAY_START);
+    EXPECT_EQ(Var(31), 0);  // the pass had not run inside the event
+    EXPECT_EQ(g_EventManager.GetEventFlag(5), 1);
+    EXPECT_EQ(g_EventManager.GetChapterState(3), CHAPTER_FROZEN);
+}
+
+TEST_F(ScriptRun, AMoveToAnotherSceneEndsTheWalkExceptForTheGameStart) {
+    const std::string events = R"(
+event
+  trigger: TRIGGER
+  record: 0
+  flags: repeatable
+end
+event
+  trigger: TRIGGER
+  record: 1
+  flags: repeatable
+end
+record 0
+  say wait (protagonist) (faction head) "走吧。"
+end
+record 1
+  set 40 = var(40) + 1
+end
+)";
+    for (int trigger : {TRIGGER_DAY_START, TRIGGER_GAME_START}) {
+        SCOPED_TRACE(trigger);
+        std::string source = "file: ECF00001\nmaxima: 63 63 15 3 3\n" + events;
+        source.replace(source.find("TRIGGER"), 7, std::to_string(trigger));
+        source.replace(source.find("TRIGGER"), 7, std::to_string(trigger));
+        Load(source);
+        g_Shell.SetDestinationCode(39);
+        g_EventManager.SetVariable(40, 0);
+        bool moved = false;
+        talk_.onSay = [&moved] {
+            if (!moved) GetEventScriptPlayer()->SetSceneCode(12);
+            moved = true;
+        };
+        Fire(trigger);
+        EXPECT_EQ(Var(40), trigger == TRIGGER_GAME_START ? 1 : 0);
+    }
+}
+
+TEST_F(ScriptRun, ARoomGivesEachPresentPersonATalkTrigger) {
+    Load(R"(file: ECF00001
+maxima: 63 63 15 3 3
+event
+  trigger: 4
+  record: 0
+  flags: repeatable
+  person: any
+end
+record 0
+  say wait (context person) (protagonist) "你好。"
+end
+)");
+    g_World.ClearPresentPersons();
+    g_World.AddPresentPerson(20);
+    g_World.AddPresentPerson(1063);
+    struct Case {
+        int scene;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {{12, {"say 20 你好。", "say 1063 你好。"}}, {5, {"say 1063 你好。"}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.scene);
+        talk_.lines.clear();
+        g_Shell.SetDestinationCode(static_cast<uint32_t>(k.scene));
+        CTriggerContext room;
+        room.InitFacility(TRIGGER_ROOM_SHOWN, g_Shell.GetCurrentPlace(), k.scene, PERSON_NONE);
+        EXPECT_EQ(FireTrigger(room), 1);
+        EXPECT_EQ(talk_.lines, k.lines);
+    }
+}
+
+TEST_F(ScriptRun, BlocksAndTheirFlow) {
+    struct Case {
+        const char* what;
+        std::string body;
+        std::deque<int> answers;
+        int variable;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"division by 0 gives 0", "set 50 = 7 / 0\n", {}, 50, 0},
+        {"remainder by 0 gives 0", "set 50 = 7 % 0\n", {}, 50, 0},
+        {"two conditions act as and", "test 1 == 2\ntest 1 == 1\ncase 1\nset 50 = 5\nend\n", {}, 50, 99},
+        {"condition then case", "test 1 == 1\ncase 1\nset 50 = 5\nend\nelse any\nset 50 = 6\nend\n", {}, 50, 5},
+        {"condition then else-case", "test 1 == 2\ncase 1\nset 50 = 5\nend\nelse any\nset 50 = 6\nend\n", {}, 50, 6},
+        {"a select runs its first match", "select 3\nis 3\nset 50 = 1\nend\nis 3\nset 50 = 2\nend\nend\n", {}, 50, 1},
+        {"a select's otherwise", "select 4\nis 3\nset 50 = 1\nend\notherwise\nset 50 = 2\nend\nend\n", {}, 50, 2},
+        {"break ends a loop", "set 50 = 0\nloop\nset 50 = var(50) + 1\ntest var(50) >= 3\nbreak 1\nend\n", {}, 50, 3},
+        {"break ends a while", "set 50 = 0\nwhile var(50) < 100\nset 50 = var(50) + 1\nbreak any\nend\n", {}, 50, 1},
+        {"menu entry 2 runs the third case",
+         "menu \"甲\" \"乙\" \"丙\"\ncase 0\nset 50 = 10\nend\ncase 1\nset 50 = 11\nend\ncase 2\nset 50 = 12\nend\n", {2},
+         50, 12},
+        {"a cancelled menu runs only case any",
+         "menu \"甲\" \"乙\"\ncase 0\nset 50 = 10\nend\ncase any\nset 51 = 1\nend\n", {-1}, 50, 99},
+        {"all of a group", "all\ntest 1 == 1\ntest 2 == 2\nend\ncase 1\nset 50 = 7\nend\n", {}, 50, 7},
+        {"any of a group", "any\ntest 1 == 2\ntest 2 == 2\nend\ncase 1\nset 50 = 8\nend\n", {}, 50, 8},
+        {"a failed group", "all\ntest 1 == 1\ntest 2 == 3\nend\ncase 1\nset 50 = 7\nend\n", {}, 50, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_EventManager.SetVariable(50, 99);
+        g_EventManager.SetVariable(51, 0);
+        talk_.answers = c.answers;
+        Run(Record(c.body));
+        EXPECT_FALSE(bIsScriptEventEnded());
+        EXPECT_EQ(Var(c.variable), c.value);
+    }
+    g_EventManager.SetVariable(51, 0);
+    talk_.answers = {-1};
+    Run(Record("menu \"甲\" \"乙\"\ncase 0\nset 50 = 10\nend\ncase any\nset 51 = 1\nend\n"));
+    EXPECT_EQ(Var(51), 1);
+}
+
+TEST_F(ScriptRun, DamagedRecordsEndTheEvent) {
+    std::vector<uint32_t> deep;
+    for (int i = 0; i < 300; ++i) deep.push_back(1 | static_cast<uint32_t>(2 * (300 - i)) << 8);
+    deep.insert(deep.end(), 300, 0);
+    deep.push_back(0);
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> words;
+    };
+    const Case cases[] = {
+        {"a group longer than the record", {1 | 9u << 8, 0, 0}},
+        {"a group of length 0", {1, 0}},
+        {"a condition without operands", {10 | 1u << 19, 0}},
+        {"no end marker", {32, 32}},
+        {"nesting past the limit", deep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run(c.words);
+        EXPECT_TRUE(bIsScriptEventEnded());
+        EXPECT_EQ(GetScriptBlockDepth(), 0);
+    }
+}
+
+TEST_F(ScriptRun, TextEscapes) {
+    g_EventManager.SetStringRegister(0, Big5C("阿部"));
+    CPerson& first = GetAnyPersonById(0);
+    struct Case {
+        const char* text;
+        int var5;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"<\\$000>", 0, "<" + plat::Big5ToUtf8(Big5C("阿部")) + ">"},
+        {"<\\$006>", 0, "<>"},
+        {"<\\#0800>", 0, "<" + plat::Big5ToUtf8(first.GetGivenName()) + ">"},
+        {"<\\#1000>", 0, "<" + plat::Big5ToUtf8(first.GetFamilyName()) + ">"},
+        {"<\\#1800>", 0, "<>"},
+        {"<\\1005>", 7, "<７>"},
+        {"<\\1005>", 12, "<12>"},
+        {"<\\x>", 0, "<x>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        g_EventManager.SetVariable(5, c.var5);
+        EXPECT_EQ(plat::Big5ToUtf8(ExpandScriptText(g_EventManager, c.text)), c.out);
+    }
+    // A backslash that is the second byte of a Big5 character stays.
+    const std::string big5 = Big5C("功");  // A5 5C
+    ASSERT_EQ(static_cast<uint8_t>(big5[1]), 0x5C);
+    EXPECT_EQ(ExpandScriptText(g_EventManager, (big5 + "$000").c_str()), big5 + "$000");
+}
+
+TEST_F(ScriptRun, IdLists) {
+    CScriptIdList list;
+    const uint32_t fillTowns[] = {22 | 6u << 8 | 7u << 15, 2, 0};
+    FillIdListByKind(list, reinterpret_cast<const uint8_t*>(fillTowns), reinterpret_cast<const uint8_t*>(fillTowns + 2));
+    ASSERT_EQ(list.nGetCount(), 66u);
+    EXPECT_EQ(list.ids.front(), 180u);
+    EXPECT_EQ(list.cursor, 0);
+
+    list.ids = {1, 2, 3, 4, 5};
+    SelectInIdList(list, 3, 1);
+    EXPECT_EQ(list.ids, (std::vector<uint32_t>{2, 4}));
+    EXPECT_EQ(list.cursor, 0);
+    list.ids = {1, 2, 3, 4};
+    SelectInIdList(list, 1, 10);
+    EXPECT_EQ(list.nGetCount(), 4u);
+    list.cursor = -1;
+    SelectInIdList(list, 0, 1);
+    EXPECT_EQ(list.nGetCount(), 0u);
+
+    // Sorted by an attribute equal to the id, largest first; equal keys keep
+    // their order.
+    list.ids = {5, 9, 7};
+    const uint32_t sortById[] = {28 | 2u << 11, MakeOperand(OPERAND_PERSON, 0, 0, 0)};
+    ArrangeIdList(list, reinterpret_cast<const uint8_t*>(sortById), reinterpret_cast<const uint8_t*>(sortById + 2));
+    EXPECT_EQ(list.ids, (std::vector<uint32_t>{9, 7, 5}));
+
+    list.ids = {1, 2, 3};
+    list.cursor = 3;
+    EXPECT_EQ(PickFromIdList(list, 2), 65535);
+    EXPECT_EQ(PickFromIdList(list, 1), 3);
+    list.ids.clear();
+    EXPECT_EQ(PickFromIdList(list, 0), 65535);
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptDeath : public ScriptRun {};
+
+TEST_F(ScriptDeath, TheProtagonistsDeathEndsTheGame) {
+    Run(Record("raw " + std::to_string(48 | 2046u << 8) + "\n"));
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_GAME_OVER));
+    EXPECT_EQ(g_Shell.nGetRequestKind(), 4u);
+    EXPECT_EQ(g_Shell.nGetRequestId(), PERSON_NONE);
+    EXPECT_EQ(g_Shell.nGetRequestStyle(), 3u);
+    g_Shell.ClearRequest();
+}
+
+TEST_F(ScriptDeath, AHeadWithNobodyUnderHimLives) {
+    // The head of another faction, alone in it.
+    int head = PERSON_NONE;
+    for (int f = 0; f < FACTION_NO && head == PERSON_NONE; ++f)
+        if (f != GetPerson(11).GetFactionId() && bIsPersonId(GetFactionById(f).GetHeadId()) &&
+            GetPerson(GetFactionById(f).GetHeadId()).GetClassGrade() == 4)
+            head = GetFactionById(f).GetHeadId();
+    ASSERT_NE(head, PERSON_NONE);
+    const int faction = GetPerson(head).GetFactionId();
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
+        if (id != head && GetPerson(id).GetFactionId() == faction) GetPerson(id).SetFaction(FACTION_NONE);
+    Run(Record("raw " + std::to_string(48 | static_cast<uint32_t>(head) << 8) + "\n"));
+    EXPECT_FALSE(GetPerson(head).bIsDead());
+}
+
+TEST_F(ScriptDeath, HeirsByQualificationThenChildThenSibling) {
+    const int deceased = 10;
+    PersonCoreRecord* rows = GetPersonTable().CoreRows();
+    rows[deceased].firstParent = 700;
+    GetPerson(20).SetQualified(1);
+    rows[21].firstParent = static_cast<uint16_t>(deceased);
+    rows[22].firstParent = 700;  // a brother
+    const uint32_t qualified = ComputeHeirKey(20, deceased), child = ComputeHeirKey(21, deceased),
+                   sibling = ComputeHeirKey(22, deceased), other = ComputeHeirKey(23, deceased);
+    EXPECT_GT(qualified, child);
+    EXPECT_GT(child, sibling);
+    EXPECT_GT(sibling, other);
+}
+
+TEST_F(ScriptDeath, TheScriptedDeathOfHisLordShowsOnlyTheHeirsMessage) {
+    const int faction = GetPerson(11).GetFactionId();
+    ASSERT_EQ(GetFactionById(faction).GetHeadId(), 10);
+    GetPerson(11).SetQualified(0);
+    GetPerson(20).SetFaction(faction);
+    GetPerson(20).SetQualified(1);
+    Run(Record("raw " + std::to_string(48 | 10u << 8) + "\n"));
+    EXPECT_EQ(talk_.lines, (std::vector<std::string>{"message 11 10067"}));
+    EXPECT_TRUE(GetPerson(10).bIsDead());
+    const int heir = GetFactionById(faction).GetHeadId();
+    EXPECT_NE(heir, 10);
+    EXPECT_TRUE(GetPerson(heir).bIsQualified());
+}
+
+TEST_F(ScriptDeath, ARunnerUpOfAmbition59NeverBreaksAway) {
+    LordSuccession succession;
+    succession.ChooseHeirs();
+    ASSERT_NE(succession.runnerUp, static_cast<uint32_t>(PERSON_NONE));
+    GetPerson(static_cast<int>(succession.runnerUp)).SetAmbition(59);
+    EXPECT_EQ(succession.bRunnerUpBreaksAway(), 0);
+}
+
+}  // namespace
