@@ -340,7 +340,6 @@ public:
     void SetDeposit(int n);
     int GetJobStatus() const { return GetWorkStatus(); }
     void SetJobStatus(int n) { SetWorkStatus(n & PROTAGONIST_WORK_STATUS_MASK); }
-    int bIsBattleForbidden() const { return (m_state.statusWord & PROTAGONIST_BATTLE_FORBIDDEN) ? 1 : 0; }
     void SetJobBudget(int n);
     void SetJobResult(int n);
     int nAddJobResult(int n);
