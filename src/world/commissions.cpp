@@ -47,6 +47,13 @@ void Tell(int speaker, int message) { WorldTalk(speaker, message, MeId()); }
 
 bool bEscortAlong() { return Me().GetEncounterCounter(kEscortCounter) != kNoEscort; }
 
+// The last bandits of the commission are dealt with.
+void AnnounceBanditsDone() {
+    if (Work().workResult != Work().workGoal) return;
+    Say(16021, PERSON_NONE);
+    if (bEscortAlong()) Tell(1082, 16022);
+}
+
 int32_t AskMenu(const char* const* utf8, int n, int speaker, int message, int listener) {
     const char* texts[3];
     int32_t values[3];
@@ -106,10 +113,7 @@ void BanditScene(int place) {
             g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
             WorldText(16029);
             AddResult(1);
-            if (Work().workResult == Work().workGoal) {
-                Say(16021, PERSON_NONE);
-                if (bEscortAlong()) Tell(1082, 16022);
-            }
+            AnnounceBanditsDone();
             return;
         } else {
             WorldTalk(1083, 16026, MeId());
@@ -157,10 +161,7 @@ void FightCommissionBandits(int place) {
         WorldText(16020);
         AddResult(1);
     }
-    if (Work().workResult == Work().workGoal) {
-        Say(16021, PERSON_NONE);
-        if (bEscortAlong()) Tell(1082, 16022);
-    }
+    AnnounceBanditsDone();
 }
 
 void CheckProtagonistCommissionOnArrival(int place) {

@@ -28,6 +28,13 @@ constexpr int kSkillEloquence = 13;
 constexpr int kFirstSecretArt = 1064;
 
 int MeId() { return GetProtagonistId(); }
+
+// Sabotage, rumours and arson, for whichever line gave the job.
+bool bIsCovertJob(int type) {
+    for (int t : {16, 50, 83, 17, 51, 18, 52, 84})
+        if (type == t) return true;
+    return false;
+}
 CPerson& Me() { return GetPerson(MeId()); }
 
 // The card of the secret art is shown first when he has it.
@@ -310,8 +317,7 @@ int DoJobInPerson(int jobType, int placeId, int* fundsUsed, int show) {
     if (show) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(Me().GetJobClient()), 2);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(std::max(score, 0)), 0);
-        bool covert = jobType == 16 || jobType == 50 || jobType == 83 || jobType == 17 || jobType == 51 ||
-                      jobType == 18 || jobType == 52 || jobType == 84;
+        bool covert = bIsCovertJob(jobType);
         if (jobType == 13) {
             WorldTalk(MeId(), 15424, MeId());
         } else {
@@ -360,7 +366,5 @@ int OfferJobInPerson(int placeId) {
     me.SetJobStatus(3);
     PayGold(used * 10);
     PassDaysWithRequestCheck(20, 1);
-    bool covert = type == 16 || type == 50 || type == 83 || type == 17 || type == 51 || type == 18 || type == 52 ||
-                  type == 84;
-    return covert ? 1 : 0;
+    return bIsCovertJob(type) ? 1 : 0;
 }

@@ -1,11 +1,9 @@
-// The protagonist's own job moves when he goes somewhere and acts: the checks
-// run when he arrives at a place with a job under way, and the work he does in
-// person at the job's target place (raising popular control, developing
+// The protagonist's own job moves when he goes somewhere and acts: the work
+// he does in person at the job's target place (raising popular control, developing
 // fields and mines, repairs and building, sabotage, rumours and arson), each
 // played as a mini-game or a fight.
 #pragma once
 
-void CheckProtagonistJobOnArrival(int place);
 // Offers to do the accepted job himself; 1 after a covert job, else 0.
 int OfferJobInPerson(int place);
 // Does the work of the job type at the place; the amount achieved, or -1 when
@@ -15,7 +13,6 @@ int DoJobInPerson(int jobType, int place, int* fundsUsed, int show);
 // which: 0 sabotage, 1 rumours, 2 arson.
 int DoCovertJob(int which, int place, int show);
 int RaiseControlInPerson(int castle, int* score, int* fundsUsed);
-void SpreadFashionAt(int place);
 
 // The yield of a mini-game score for field development, with the two arts
 // that raise it (47 and 37) held or not.
