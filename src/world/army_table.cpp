@@ -1217,3 +1217,5 @@ void CArmy::SettleSiegeBattle(CWarRecord& record, int a, int b, int outcome, con
     if (!record.bIsEngaged()) EndSiege(&record);
     else record.DeploySides();
 }
+
+int CArmy::GetStayCoordinates() const { return GetMapGrid(IsOnSubMap()).GetPlaceIdAtPoint(GetPosition()); }

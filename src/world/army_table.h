@@ -148,6 +148,8 @@ public:
     int IsStationed() const { return (m_record.state.flags & ARMY_STATIONED) ? 1 : 0; }
     int GetOrderKind() const { return m_record.order.kind; }
     int GetOwnerFactionId(int followLink) const;
+    // The place the army stands on, on the grid of the map it is on.
+    int GetStayCoordinates() const;
     int GetCurrentPlaceId() const;
     int GetMoveTargetKind() const { return (m_record.state.word >> 6) & 3; }
     int GetMoveTarget() const;

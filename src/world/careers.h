@@ -64,6 +64,3 @@ int GetNetStipend(int person);
 // posts, jobs and following pass on.
 void OnPersonLost(int person);
 
-// The item passes to the person. Items' owners come with the items' rows;
-// until then the item stays where it was.
-inline void GiveItemToPerson(int item, int person, int notify) {}

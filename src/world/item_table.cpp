@@ -284,3 +284,73 @@ int FindHolderOfItemSetC(int person) {
     static const int kSet[3] = {129, 130, 131};
     return FindHolderOfItemSet(person, kSet);
 }
+
+// ------------------------------------------------------- passing items on
+
+namespace {
+
+// The item of the same equipment kind that the protagonist is to wear next:
+// the highest grade he owns, else the lowest grade of the stock.
+int PickReplacementEquipment(int kind, int protagonist) {
+    int owned = ITEM_NONE, stock = ITEM_NONE;
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        CItem& it = GetItemById(id);
+        if (!it.IsUsed() || it.GetKind() != kind) continue;
+        if (it.IsUnique()) {
+            if (it.GetOwner() == protagonist && it.GetCount() > 0 &&
+                (owned == ITEM_NONE || it.GetGrade() > GetItemById(owned).GetGrade()))
+                owned = id;
+        } else if (it.GetCount() > 0) {
+            if (owned == ITEM_NONE && (stock == ITEM_NONE || it.GetGrade() < GetItemById(stock).GetGrade()))
+                stock = id;
+        }
+    }
+    return owned != ITEM_NONE ? owned : stock;
+}
+
+}  // namespace
+
+void GiveItemToPerson(int item, int person, int count) {
+    if (!bIsValidItemId(item) || !bIsAnyPersonId(person)) return;
+    CItem& it = GetItemById(item);
+    if (it.IsUnique()) {
+        bool keeps = person < FIRST_TOWNSPERSON;
+        if (person >= FIRST_TOWNSPERSON && person < CORE_PERSON_COUNT) {
+            int cls = GetAnyPersonById(person).GetClass();
+            keeps = cls != 25 && cls != 45;
+        }
+        if (keeps)
+            it.SetOwner(person);
+        else
+            it.ClearOwner();
+        return;
+    }
+    if (person == GetProtagonistId()) it.AddCount(count);
+}
+
+int TakeItemFromPerson(int item, int person, int count, int reEquip) {
+    if (!bIsValidItemId(item) || count == 0) return ITEM_NONE;
+    CItem& it = GetItemById(item);
+    int protagonist = GetProtagonistId();
+    if (it.IsUnique()) {
+        if (it.GetOwner() != person) return ITEM_NONE;
+        it.ClearOwner();
+    } else {
+        if (person != protagonist) return ITEM_NONE;
+        it.ReduceCount(count);
+    }
+    if (person != protagonist || !reEquip || it.GetCount() != 0) return ITEM_NONE;
+    CProtagonist& me = GetProtagonistTable();
+    bool weapon = me.GetEquippedWeapon() == item, armour = me.GetEquippedArmour() == item;
+    int kind = it.GetKind();
+    if ((!weapon && !armour) || kind > 6) return ITEM_NONE;
+    int next = PickReplacementEquipment(kind, protagonist);
+    if (next == ITEM_NONE) return ITEM_NONE;
+    CItem& replacement = GetItemById(next);
+    if (!replacement.IsUnique() || replacement.GetOwner() != protagonist) GiveItemToPerson(next, protagonist, 1);
+    if (weapon)
+        me.SetEquippedWeapon(next);
+    else
+        me.SetEquippedArmour(next);
+    return next;
+}

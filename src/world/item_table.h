@@ -116,3 +116,14 @@ int IsItemGiftable(const CItem* item);
 int FindHolderOfItemSetA(int person);
 int FindHolderOfItemSetB(int person);
 int FindHolderOfItemSetC(int person);
+
+// The item passes to the person: a unique item becomes his (a townsperson of
+// classes 25 and 45, and the persons from 1060 on, keep none: it is left
+// without owner); count pieces of a stock item go to the protagonist's stock,
+// nothing for anybody else.
+void GiveItemToPerson(int item, int person, int count);
+// The person loses the item: a unique item its owner, a stock item count
+// pieces of the protagonist's stock. When the protagonist loses the last of
+// what he wore and re-equip is set, the best of that kind that he owns (else
+// a piece of the stock) is worn instead; answers that item, or 600.
+int TakeItemFromPerson(int item, int person, int count, int reEquip);

@@ -379,6 +379,29 @@ int CPerson::GetTrait16() const { return Field(STATUS_ROW.traits, TRAIT_PRUDENCE
 int CPerson::GetServiceInclination() const { return Field(STATUS_ROW.traits, TRAIT_SERVICE_MASK); }
 int CPerson::GetKind() const { return Field(STATUS_ROW.traits, TRAIT_KIND_MASK); }
 
+int CPerson::GetDrinking() const { return Field(STATUS_ROW.traits, TRAIT_DRINKING_MASK); }
+
+// The scripts' trait setters: the argument's low bits, as the field allows.
+void CPerson::SetTrait(uint32_t mask, int v) {
+    if (PersonStatusRecord* s = Writable(m_status)) SetField(s->traits, mask, static_cast<uint32_t>(v));
+}
+void CPerson::SetPreference(int v) { SetTrait(TRAIT_PREFERENCE_MASK, v); }
+void CPerson::SetGreed(int v) { SetTrait(TRAIT_GREED_MASK, v); }
+void CPerson::SetDrinking(int v) { SetTrait(TRAIT_DRINKING_MASK, v); }
+void CPerson::SetTemperament(int v) { SetTrait(TRAIT_TEMPERAMENT_MASK, v); }
+void CPerson::SetDuty(int v) { SetTrait(TRAIT_DUTY_MASK, v); }
+void CPerson::SetSpirit(int v) { SetTrait(TRAIT_SPIRIT_MASK, v); }
+void CPerson::SetPrinciple(int v) { SetTrait(TRAIT_PRINCIPLE_MASK, v); }
+void CPerson::SetServiceInclination(int v) { SetTrait(TRAIT_SERVICE_MASK, v); }
+void CPerson::SetKind(int v) { SetTrait(TRAIT_KIND_MASK, v); }
+void CPerson::SetOrigin(int v) {
+    if (PersonStatusRecord* s = Writable(m_status)) SetField(s->status, STATUS_ORIGIN_MASK, static_cast<uint32_t>(v));
+}
+void CPerson::SetLuck(int v) {
+    if (PersonStatusRecord* s = Writable(m_status)) SetField(s->status, STATUS_LUCK_MASK, static_cast<uint32_t>(v));
+}
+int CPerson::GetDeathCauseBit() const { return Field(STATUS_ROW.status, STATUS_DEATH_CAUSE); }
+
 int CPerson::GetFormerRelationFlag() const { return Field(STATUS_ROW.status, STATUS_FORMER_RELATION_MASK); }
 void CPerson::SetFormerRelationFlag(int v) {
     if (PersonStatusRecord* s = Writable(m_status))

@@ -194,6 +194,19 @@ public:
     int GetTrait16() const;
     int GetServiceInclination() const;
     int GetKind() const;
+    int GetDrinking() const;
+    void SetPreference(int v);
+    void SetGreed(int v);
+    void SetDrinking(int v);
+    void SetTemperament(int v);
+    void SetDuty(int v);
+    void SetSpirit(int v);
+    void SetPrinciple(int v);
+    void SetServiceInclination(int v);
+    void SetKind(int v);
+    void SetOrigin(int v);
+    void SetLuck(int v);
+    int GetDeathCauseBit() const;
     int GetFormerRelationFlag() const;
     void SetFormerRelationFlag(int v);
     int GetOrigin() const;
@@ -350,6 +363,7 @@ public:
 
 protected:
     int CoreFlag(uint32_t mask) const;
+    void SetTrait(uint32_t mask, int v);
     void SetCoreFlag(uint32_t mask, int flag);
     // Rows to write, or null (with a report) when this handle may not write.
     template <class Row>

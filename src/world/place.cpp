@@ -69,6 +69,13 @@ void CPlace::SetVisited(int flag) {
         s->flags = static_cast<uint8_t>(flag ? (s->flags | 0x80) : (s->flags & ~0x80));
 }
 
+int CPlace::GetStateBits(int mask) const { return ((m_state ? *m_state : kNoState).flags & mask) ? 1 : 0; }
+
+void CPlace::SetStateBits(int mask, int on) {
+    if (PlaceStateRecord* s = Writable(m_state))
+        s->flags = static_cast<uint8_t>(on ? (s->flags | mask) : (s->flags & ~mask));
+}
+
 void CPlace::SetNameId(int nameId) {
     if (PlaceStateRecord* s = Writable(m_state)) {
         s->nameId = static_cast<uint16_t>(nameId);

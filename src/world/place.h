@@ -104,6 +104,10 @@ public:
     int GetFoothold() const;
     int bIsVisited() const;
     void SetVisited(int flag);
+    // Marks of the protagonist's own work in the state byte: bit 2 a fashion
+    // spread here, bit 5 the bandits dealt with.
+    int GetStateBits(int mask) const;
+    void SetStateBits(int mask, int on);
     void SetNameId(int nameId);
     int GetNameId() const;
     // The i-th route id; 490 for an empty slot or i outside 0..7.
@@ -388,6 +392,12 @@ public:
     void SetRiceStock(int n);
     void SetHorseStock(int n);
     void ResetRicePriceCounter();
+    int GetRicePriceCounter() const;
+    void ResetHorsePriceCounter();
+    int GetHorsePriceCounter() const;
+    // The 3-bit counter of bits 16..18 of the town's word.
+    int GetCounter16() const;
+    void SetCasinoFunds(int n);
 
     // --------------------------------------------------- the town's work
     void DailyWork();

@@ -15,6 +15,7 @@
 #include "world/faction_tables.h"
 #include "world/force.h"
 #include "world/goods.h"
+#include "world/item_table.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/protagonist.h"

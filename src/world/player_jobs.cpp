@@ -2,7 +2,7 @@
 // on the ranking board and his rival.
 #include "world/player.h"
 
-#include "sim/place_control.h"
+#include "sim/friendly_places.h"
 #include "world/item_table.h"
 #include "world/job_progress.h"
 #include "world/job_types.h"

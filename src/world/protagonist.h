@@ -333,6 +333,24 @@ public:
     int nAddJobBalance(int n);
     int nSubJobBalance(int n);
 
+    // ---------------------------------------- the event scripts' fields
+    // Plain stores with their caps; the gold store leaves the status panel
+    // as it is (SetProtagonistGold is the full operation).
+    void SetGold(int n);
+    void SetDeposit(int n);
+    int GetJobStatus() const { return GetWorkStatus(); }
+    void SetJobStatus(int n) { SetWorkStatus(n & PROTAGONIST_WORK_STATUS_MASK); }
+    void SetJobBudget(int n);
+    void SetJobResult(int n);
+    int nAddJobResult(int n);
+    // The four crafts: gunpowder, iron, blades and crossbows.
+    void SetGunpowderExperience(int n) { SetCraftExperience(0, n); }
+    void SetIronworkExperience(int n) { SetCraftExperience(1, n); }
+    void SetBladeCraftExperience(int n) { SetCraftExperience(2, n); }
+    void SetCrossbowCraftExperience(int n) { SetCraftExperience(3, n); }
+    int GetCraftExperience(int i) const { return i >= 0 && i < 4 ? m_state.craftExperience[i] : 0; }
+    void SetCraftExperience(int i, int n);
+
     // ------------------------------------------------------------ portrait
     int GetFaceSlot(int i) const;
     void SetFaceSlot(int i, int face);

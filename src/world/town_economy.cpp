@@ -251,6 +251,22 @@ void CTown::ResetRicePriceCounter() {
     if (TownRecord* r = Writable(m_row)) SetBits32(r->word4, 3, TOWN_RICE_COUNTER_MASK);
 }
 
+int CTown::GetRicePriceCounter() const { return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_RICE_COUNTER_MASK)) : 0; }
+
+void CTown::ResetHorsePriceCounter() {
+    if (TownRecord* r = Writable(m_row)) SetBits32(r->word4, 3, TOWN_HORSE_COUNTER_MASK);
+}
+
+int CTown::GetHorsePriceCounter() const {
+    return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_HORSE_COUNTER_MASK)) : 0;
+}
+
+int CTown::GetCounter16() const { return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_PRESENCE_MASK)) : 0; }
+
+void CTown::SetCasinoFunds(int n) {
+    if (TownRecord* r = Writable(m_row)) r->casinoFunds = static_cast<uint16_t>(std::clamp(n, 0, 60000));
+}
+
 // ------------------------------------------------------------- the month
 
 void CTown::DailyWork() {

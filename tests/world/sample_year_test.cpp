@@ -64,4 +64,14 @@ TEST_F(SampleYear, TwoRunsFromOneSeedGiveTheSameWorld) {
     EXPECT_EQ(first, second);
 }
 
+TEST_F(SampleYear, FiveYearsRunThroughAndTheWorldSavesLoadsAndSavesAlike) {
+    SetRandomSeed(5);
+    constexpr int kFiveYears = 5 * 12 * 30 * 4;
+    for (int i = 0; i < kFiveYears; ++i) g_World.StepTime();
+    EXPECT_EQ(GetYearIndex(), 5);
+    std::vector<uint8_t> saved = worldtest::SaveWorld();
+    ASSERT_EQ(worldtest::LoadWorld(saved), 1);
+    EXPECT_EQ(worldtest::SaveWorld(), saved);
+}
+
 }  // namespace

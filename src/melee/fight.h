@@ -1,0 +1,15 @@
+// The real-time melee fight, as the rest of the game starts it. The fight
+// itself comes with the melee screens; until then the protagonist wins every
+// fight (a test may fix the other outcome).
+#pragma once
+
+// Runs the fight of the encounter type (0..108) with its parameter and the
+// party (null: his own); 1 when the protagonist won.
+int bRunFight(int encounter, int parameter, const void* party);
+
+// The outcome every fight answers from now on (1 won, 0 lost), and the health
+// the protagonist is left with after it (-1: unchanged).
+void SetFixedFightOutcome(int won, int healthAfter = -1);
+// The encounter types of the fights run since the last call (for tests).
+int nTakeFightCount();
+int GetLastFightEncounter();

@@ -1,0 +1,73 @@
+#include "minigames/mini_games.h"
+#include "sample_world.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist_job_steps.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using worldtest::SampleWorldTest;
+
+TEST(JobStepGains, FieldsGrowByATenthPerArtAndByTwentyOneHundredthsWithBoth) {
+    struct Case {
+        int score, art47, art37, expect;
+    } cases[] = {{100, 0, 0, 25}, {100, 1, 0, 27}, {100, 0, 1, 27}, {100, 1, 1, 30}, {60, 1, 1, 10}, {0, 1, 1, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FieldDevelopmentGain(c.score, c.art47, c.art37), c.expect) << c.score << c.art47 << c.art37;
+}
+
+TEST(JobStepGains, AdvertisingNeverGainsMoreThanTwelve) {
+    struct Case {
+        int drawn, m, value, scale, expect;
+    } cases[] = {{0, 3000, 0, 0, 0}, {2999, 3000, 3, 0, 3}, {9999, 10000, 30, 0, 12}, {0, 10000, 200, 30, 12}};
+    for (const Case& c : cases) EXPECT_EQ(AdvertisingGain(c.drawn, c.m, c.value, c.scale), c.expect) << c.m;
+}
+
+class JobStepWork : public SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        g_Shell.SetProtagonistId(1);
+        SetFixedMiniGameScore(100);
+    }
+    void TearDown() override {
+        SetFixedMiniGameScore(50);
+        SampleWorldTest::TearDown();
+    }
+};
+
+TEST_F(JobStepWork, FieldWorkAddsTheFullGainAndAFullPlaceRefuses) {
+    CCastle& c = GetCastleById(0);
+    c.SetFarming(0);
+    int funds = 0;
+    EXPECT_EQ(DoJobInPerson(4, 0, &funds, 0), 25);
+    EXPECT_EQ(c.GetFarming(), std::min(25, 60000));
+    c.SetFarming(c.GetBaseYield());
+    EXPECT_EQ(DoJobInPerson(4, 0, &funds, 0), -1);
+}
+
+TEST_F(JobStepWork, SabotageKeepsTheDefenceAtItsMinimum) {
+    CPlace& p = GetPlaceById(0);
+    p.SetDefence(p.nGetMinDefence() + 3);
+    int notoriety = GetPerson(1).GetNotoriety();
+    EXPECT_EQ(DoCovertJob(0, 0, 0), 20);
+    EXPECT_EQ(p.GetDefence(), p.nGetMinDefence());
+    EXPECT_EQ(GetPerson(1).GetNotoriety(), std::min(notoriety + 3, 100));
+}
+
+TEST_F(JobStepWork, ArsonTakesTheWholeDrawFromASmallGarrison) {
+    CPlace& p = GetPlaceById(0);
+    p.SetSoldiers(300);
+    DoCovertJob(2, 0, 0);
+    EXPECT_LT(p.GetSoldiers(), 300);
+    EXPECT_GE(p.GetSoldiers(), 0);
+    p.SetSoldiers(1200);
+    DoCovertJob(2, 0, 0);
+    EXPECT_GE(p.GetSoldiers(), 1000);
+}
+
+}  // namespace
