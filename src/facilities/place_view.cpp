@@ -1,6 +1,7 @@
 #include "facilities/place_view.h"
 
 #include "engine/big5.h"
+#include "events/trigger.h"
 #include "facilities/facility_scene.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -90,6 +91,18 @@ void CPlaceView::OnEvent(UiEventRecord& ev) {
 
 void CPlaceView::Run(int, uint32_t runMode) {
     BeginScene(this, runMode, 0);
+    // The story's events of the moment: the opening of a new game, then the
+    // arrival at the place.
+    if (runMode == RUN_NEW_GAME) {
+        CTriggerContext start;
+        start.InitKind(TRIGGER_GAME_START);
+        FireTrigger(start);
+    }
+    if (CheckNoShellRequest()) {
+        CTriggerContext arrival;
+        arrival.InitPlace(TRIGGER_PLACE_SHOWN, m_place);
+        FireTrigger(arrival);
+    }
     while (bStillHere()) {
         const int32_t result = RunModal();
         if (result == static_cast<int32_t>(kMapCommand)) g_Navigator.GoTo(DEST_WORLD_MAP_CODE);

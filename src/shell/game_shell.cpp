@@ -325,6 +325,7 @@ int CGameShell::bStartNewGame() {
     g_Navigator.Reset();
     m_block.protagonist = kNewGameProtagonist;
     GetPersonTable().GetAnyPerson(kNewGameProtagonist).InitProtagonistFaces();
+    GetEventManager()->StartGame(kNewGameProtagonist, 1);
     for (uint16_t& p : m_block.recentPlaces) p = kPlaceNone;
     for (uint16_t& p : m_block.markedPlaces) p = kPlaceNone;
     const int home = GetPersonTable().GetAnyPerson(kNewGameProtagonist).GetHomePlaceId();
