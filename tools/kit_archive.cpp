@@ -250,7 +250,17 @@ void SampleLine(SampleArchive& a, const std::vector<std::string>& w, const std::
     }
 }
 
+}  // namespace
+
+std::string& ManifestSourceDir() {
+    static std::string dir = "data/sample";
+    return dir;
+}
+
+namespace {
+
 bool SamplePictures(const std::string& outDir, const std::string& sourceDir) {
+    ManifestSourceDir() = sourceDir;
     const std::string manifest = sourceDir + "/pictures.manifest";
     std::ifstream in(manifest);
     if (!in) {

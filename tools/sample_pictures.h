@@ -60,6 +60,9 @@ void PaintPortrait(Canvas& c, uint32_t face);
 // Directives of the manifest whose painters live beside the widgets that use
 // them: each takes the words of its line and adds its pictures through `add`
 // (id, canvas, archive format, with an alpha plane).
+// The sample sources' folder of the manifest being drawn (for directives that
+// paint from the world's layers).
+std::string& ManifestSourceDir();
 using AddPicture = std::function<void(uint32_t id, const Canvas& canvas, int format, bool alpha)>;
 using ManifestDirective = void (*)(const std::vector<std::string>& words, const AddPicture& add);
 std::map<std::string, ManifestDirective>& ManifestDirectives();

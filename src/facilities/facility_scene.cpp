@@ -1,6 +1,11 @@
 #include "facilities/facility_scene.h"
 
 #include "engine/big5.h"
+#include "events/trigger.h"
+#include "shell/career_music.h"
+#include "ui/game_sound.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
 #include "engine/screen_buffer.h"
 #include "events/references.h"
 #include "events/trigger.h"
@@ -17,6 +22,7 @@
 namespace {
 
 constexpr uint32_t kSceneZ = 256;
+constexpr int kPersonNone = 1101;
 
 // Facilities made by every kind of place: the council hall, the command
 // room, the home and the player's own establishments.
@@ -108,11 +114,28 @@ void CScene::EnableControls(int flag) {
     if (m_leave) m_leave->SetEnabled(flag);
 }
 
-void CScene::OnArrive(uint32_t) {
-    const int steps = QuarterDaysOnArrival(m_facility, g_Navigator.previousDestination);
-    if (steps) AdvanceTimeSteps(steps);
+void CScene::OnArrive(uint32_t runMode) {
+    // Only a step of play costs time: a load or a jump puts the player here.
+    if (runMode == RUN_NORMAL) {
+        const int steps = QuarterDaysOnArrival(m_facility, g_Navigator.previousDestination);
+        if (steps) AdvanceTimeSteps(steps);
+    }
     m_arrivalFlag = g_Navigator.arrivalFlag;
     g_Navigator.arrivalFlag = 1;
+    const int track = GetProtagonistBgmTrack();
+    const CProtagonist& hero = GetProtagonistTable();
+    if (hero.IsStoryFlagSet(1) || hero.IsStoryFlagSet(14) || runMode == RUN_AFTER_LOAD || runMode == RUN_AFTER_JUMP) {
+        g_GameSound.SwitchBGM(track, 1, 1000);
+        return;
+    }
+    // The indoor screen is shown: its events may greet the player or send
+    // him elsewhere.
+    CTriggerContext context;
+    context.InitFacility(TRIGGER_ROOM_SHOWN, m_place, static_cast<int>(m_facility), kPersonNone);
+    context.Set(CTX_MUSIC, track);
+    if (!FireTrigger(context)) return;
+    const uint32_t code = g_Shell.nGetDestinationCode();
+    if (code != m_facility) g_Navigator.GoTo(code);
 }
 
 void CScene::OnEvent(UiEventRecord& ev) {

@@ -3,8 +3,10 @@
 #include "engine/big5.h"
 #include "events/trigger.h"
 #include "facilities/facility_scene.h"
+#include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/game_sound.h"
 #include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
@@ -12,6 +14,8 @@
 #include "world/calendar.h"
 #include "world/ids.h"
 #include "world/place.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
 
 namespace {
 
@@ -87,6 +91,36 @@ void CPlaceView::OnEvent(UiEventRecord& ev) {
     const uint32_t command = static_cast<uint32_t>(ev.result);
     if (command == kMapCommand || (command >= kFacilityCommand && command <= kFacilityCommand + DEST_FACILITY_LAST))
         g_ModalResult = static_cast<int32_t>(command);
+}
+
+void CPlaceView::OnArrive(uint32_t runMode) {
+    g_Shell.SetDestinationCode(DEST_PLACE_VIEW);
+    const int track = GetProtagonistBgmTrack();
+    // A new game starts with its opening events; one may move the player.
+    if (runMode == RUN_NEW_GAME) {
+        CTriggerContext start;
+        start.InitKind(TRIGGER_GAME_START);
+        start.Set(CTX_MUSIC, track);
+        if (FireTrigger(start) && g_Shell.nGetDestinationCode() != DEST_PLACE_VIEW) {
+            g_Navigator.GoTo(g_Shell.nGetDestinationCode());
+            return;
+        }
+    }
+    const CProtagonist& hero = GetProtagonistTable();
+    if (hero.IsStoryFlagSet(1)) {
+        g_GameSound.SwitchBGM(26, 1, 1000);
+        return;
+    }
+    if (hero.IsStoryFlagSet(14)) return;
+    if (runMode == RUN_AFTER_LOAD) {
+        g_GameSound.SwitchBGM(track, 1, 1000);
+        return;
+    }
+    CTriggerContext shown;
+    shown.InitPlace(TRIGGER_PLACE_SHOWN, m_place);
+    shown.Set(CTX_MUSIC, track);
+    if (FireTrigger(shown) && g_Shell.nGetDestinationCode() != DEST_PLACE_VIEW)
+        g_Navigator.GoTo(g_Shell.nGetDestinationCode());
 }
 
 void CPlaceView::Run(int, uint32_t runMode) {

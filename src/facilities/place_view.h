@@ -19,7 +19,9 @@ public:
     ~CPlaceView() override;
 
     void Run(int one, uint32_t runMode) override;
-    void OnArrive(uint32_t runMode) override {}
+    // Fires the opening events of a new game, else the place's own; either
+    // may send the player elsewhere.
+    void OnArrive(uint32_t runMode) override;
     void Show() override;
     void Hide() override;
     void OnEvent(UiEventRecord& ev) override;

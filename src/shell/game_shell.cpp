@@ -14,6 +14,7 @@
 #include "ui/picture_window.h"
 #include "world/calendar.h"
 #include "world/player.h"
+#include "world/protagonist.h"
 #include "world/place.h"
 #include "worldmap/world_map_view.h"
 #include "engine/waits.h"
@@ -95,6 +96,7 @@ void CGameShell::RequestLeave(uint32_t kind) {
 }
 
 void CGameShell::RequestSceneJump(uint32_t destination) {
+    g_Navigator.GoTo(destination);
     m_requestCode = REQUEST_SCENE_JUMP;
     m_requestId = static_cast<int32_t>(destination);
 }
@@ -256,10 +258,13 @@ constexpr int kNewGameTown = 180;
 
 ShellTriggerObserver g_TriggerObserver = nullptr;
 
-void FireShellTrigger(int trigger, uint32_t kind) {
+void FireShellTrigger(int trigger, uint32_t kind, int32_t id, uint32_t style) {
     if (g_TriggerObserver) g_TriggerObserver(trigger, kind);
     CTriggerContext context;
-    context.InitKind(trigger);
+    if (trigger == kTriggerGameOver)
+        context.InitGameOver(trigger, static_cast<int>(kind), id, static_cast<int>(style));
+    else
+        context.InitEnding(trigger, static_cast<int>(kind), id);
     FireTrigger(context);
 }
 
@@ -328,7 +333,10 @@ int CGameShell::bStartNewGame() {
     GetEventManager()->StartGame(kNewGameProtagonist, 1);
     for (uint16_t& p : m_block.recentPlaces) p = kPlaceNone;
     for (uint16_t& p : m_block.markedPlaces) p = kPlaceNone;
-    const int home = GetPersonTable().GetAnyPerson(kNewGameProtagonist).GetHomePlaceId();
+    CPerson& hero = GetPersonTable().GetAnyPerson(kNewGameProtagonist);
+    // He keeps his own face whatever class he rises to.
+    for (int k = 0; k < 4; ++k) GetProtagonistTable().SetFaceSlot(k, hero.GetFaceNumberRaw());
+    const int home = hero.GetHomePlaceId();
     const int town = GetPlaceKind(home) == PLACE_KIND_TOWN ? home : kNewGameTown;
     g_Navigator.GoToPlace(town);
     return 1;
@@ -375,7 +383,7 @@ void CGameShell::RunGameLoop(int newGame) {
 
 void CGameShell::RunGameOver() {
     m_requestCode = REQUEST_NONE;
-    FireShellTrigger(kTriggerGameOver, m_requestKind);
+    FireShellTrigger(kTriggerGameOver, m_requestKind, m_requestId, m_requestStyle);
     g_GameSound.SwitchBGM(29, 0, 1000);
     m_requestStyle = 0;
     PlayCredits();
@@ -383,7 +391,7 @@ void CGameShell::RunGameOver() {
 
 void CGameShell::RunEnding() {
     m_requestCode = REQUEST_NONE;
-    FireShellTrigger(kTriggerEnding, m_requestKind);
+    FireShellTrigger(kTriggerEnding, m_requestKind, m_requestId, 0);
     if (m_requestKind != 4 && m_requestKind != 7) {
         if (m_requestKind != 8) g_SystemFile.SetEndingSeen(1);
         ::SaveSettingsToSystemFile();

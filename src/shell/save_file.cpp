@@ -105,13 +105,13 @@ uint32_t CSaveFile::nGet(void* buffer, uint32_t n) {
     return take;
 }
 
-int CSaveFile::bCreate(const char* name) {
+int CSaveFile::bCreate(const char* name, uint32_t folder) {
     Close();
     std::memset(&m_header, 0, sizeof m_header);
     std::memcpy(m_header.signature, kSaveSignature, sizeof m_header.signature);
     m_header.version = SAVE_VERSION;
     StartCounting(MODE_CLOSED);
-    if (!m_file.bCreateReplacing(name, FOLDER_SAVE)) return 0;
+    if (!m_file.bCreateReplacing(name, folder)) return 0;
     // The header is written last, over these bytes.
     static const uint8_t kBlank[HEADER_SIZE] = {};
     if (!m_file.bWriteAll(kBlank, HEADER_SIZE)) {

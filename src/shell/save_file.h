@@ -71,7 +71,8 @@ public:
     // Starts a save game in the save folder. The bytes go to a temporary file
     // beside it; the save game itself is replaced only when CloseAfterSave
     // finds every write done, so a cut-off save never spoils the one before.
-    int bCreate(const char* name);
+    // In the save folder, or in the folder given (FOLDER_AS_GIVEN: a path).
+    int bCreate(const char* name, uint32_t folder = FOLDER_SAVE);
     // Fills the header's summary (play time to army line) from the running game.
     void WriteSummary();
     // Writes the size and the sum into the header, the header at offset 0,

@@ -19,6 +19,8 @@
 #include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 #include "ui/text_button.h"
+#include "world/labels.h"
+#include "world/person.h"
 #include "world/player.h"
 #include "world/world_data.h"
 #include "worldmap/world_map_view.h"
@@ -92,9 +94,9 @@ int bIsSaveFileLoadable(const char* name, int saveFolder) {
     return bIsSaveGameLoadable(whole.data(), whole.size());
 }
 
-int bWriteSaveGame(const char* name) {
+int bWriteSaveGame(const char* name, uint32_t folder) {
     CSaveFile file;
-    if (!file.bCreate(name)) return 0;
+    if (!file.bCreate(name, folder)) return 0;
     file.WriteSummary();
     int ok = g_World.bSave(&file);
     ok = g_Navigator.Save(&file) && ok;
@@ -266,6 +268,17 @@ void CSlotPanel::DrawFace(CSurface* s, int face) {
                              HeaderText(m_header.givenName, sizeof m_header.givenName);
     printer.PrintAtXY(96, 84, name.c_str());
     printer.PrintAtXY(96, 104, HeaderText(m_header.factionName, sizeof m_header.factionName).c_str());
+    // The class title ends at x 248.
+    const char* title = GetClassTitle(m_header.displayClass);
+    printer.PrintAtXY(248 - 8 * static_cast<int>(std::strlen(title)), 104, title);
+    // The protagonist's face as the header keeps it: the file may be from
+    // another game than the one running.
+    CSurface portrait;
+    if (LoadArchiveImage(&portrait, static_cast<uint32_t>(GetSmallFaceImageId(m_header.faceNumber)), 0)) {
+        if (portrait.Format() == kFormat8) portrait.SetColourKey8(0);
+        const CRect to{dx + 8, dy + 64, portrait.width, portrait.height};
+        s->Blit(&portrait, &to, nullptr, 255);
+    }
     if (!armyLine.empty()) {
         printer.SetColour(disabled ? kDisabledColour : kArmyLineColour);
         printer.PrintAtXY(96, 124, armyLine.c_str());

@@ -18,7 +18,7 @@ std::string SaveSlotFileName(int slot);
 // Writes the running game to the named file of the save folder: the summary
 // and the four bodies. 1 only when every byte was written and the file put in
 // place; the file that was there before is kept otherwise.
-int bWriteSaveGame(const char* name);
+int bWriteSaveGame(const char* name, uint32_t folder = FOLDER_SAVE);
 // Loads the named save game (save folder or program folder). The file's size
 // and byte sum and the navigator's and the shell's values are checked before
 // anything is taken; a file that fails any check, or whose bodies do not

@@ -281,6 +281,7 @@ void CSceneNavigator::RunScene(uint32_t runMode) {
         return;
     }
     m_scene = scene;
+    ++m_scenesRun;
     CSceneBase::RunVirtual(scene, runMode);
     m_scene = nullptr;
     delete scene;

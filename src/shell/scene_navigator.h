@@ -100,6 +100,8 @@ public:
     // or null.
     CSceneBase* CreateFacilityScene();
     CSceneBase* CurrentScene() const { return m_scene; }
+    // Scenes run so far (a pass that made no scene does not count).
+    uint32_t nGetScenesRun() const { return m_scenesRun; }
 
     // ---- calls forwarded to the running scene
     void SceneShowMarkers(int flag);
@@ -164,6 +166,7 @@ private:
 
     CSceneBase* m_scene = nullptr;
     uint32_t m_refreshes = 0;
+    uint32_t m_scenesRun = 0;
     CSurface* m_backdrop = nullptr;
     CSurface* m_cachedPicture = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "engine/controls.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
+#include "world/calendar.h"
 
 #include <algorithm>
 #include <vector>
@@ -48,6 +49,9 @@ int32_t RunModal() {
             UiEventRecord ev;
             ui->PollInputKeepOrigin(ev);
         }
+        // A request of the game shell (game over, a load, a scene jump)
+        // closes every open level in turn, back to the game loop.
+        if (!CheckNoShellRequest()) break;
         if (g_ModalClose) break;
     }
     if (g_ModalWaitRelease) WaitInputReleased();

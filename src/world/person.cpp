@@ -130,8 +130,9 @@ int FaceImage(int set, int face) {
     return set + face;
 }
 }  // namespace
+int GetSmallFaceImageId(int faceNumber) { return FaceImage(0x60000, faceNumber); }
 int CPerson::GetFaceImageId() const { return FaceImage(0x50000, GetFaceNumber()); }
-int CPerson::GetLargeFaceImageId() const { return FaceImage(0x60000, GetFaceNumber()); }
+int CPerson::GetLargeFaceImageId() const { return GetSmallFaceImageId(GetFaceNumber()); }
 
 int GetClassFaceOffset(int cls, int variants) {
     if (cls < 1 || cls > 23) return 0;

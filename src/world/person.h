@@ -445,5 +445,7 @@ int GetInnateCompatibility(int a, int b);
 // 0 outside classes 1..23; with 2 variants 1 for the upper classes; with 4
 // variants 1, 2 or 3 by the class's step on its line.
 int GetClassFaceOffset(int cls, int variants);
+// The small face (80 x 80) shown for a face number.
+int GetSmallFaceImageId(int faceNumber);
 
 

@@ -1,0 +1,251 @@
+// The game loop on the sample world and pictures: scene changes with their
+// transitions, a scene jump, and requests posted deep inside open dialogs.
+#include "app/frame.h"
+#include "app/settings.h"
+#include "engine/app.h"
+#include "shell/game_shell.h"
+#include "shell/save_slots.h"
+#include "shell/scene_base.h"
+#include "shell/scene_navigator.h"
+#include "shell/system_file.h"
+#include "tests/engine/ui_fixture.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/world/sample_world.h"
+#include "ui/animation_timers.h"
+#include "ui/game_sound.h"
+#include "ui/image_library.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "ui/modal_loop.h"
+#include "ui/place_pictures.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs on every tick of the window timer, which every modal loop's pump
+// delivers whatever screen layer is on top.
+struct Watcher {
+    std::function<void()> tick;
+} g_watcher;
+
+intptr_t WatchingWindowProc(const WinMsg& msg) {
+    if (msg.message == WM_TIMER && g_watcher.tick) {
+        auto run = g_watcher.tick;
+        run();
+    }
+    return FrameWindowProc(msg);
+}
+
+struct SeenTrigger {
+    int trigger;
+    uint32_t kind;
+};
+std::vector<SeenTrigger> g_seen;
+void Seen(int trigger, uint32_t kind) { g_seen.push_back({trigger, kind}); }
+
+class GameLoop : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        root_ = testdir::Fresh("gameloop");
+        setenv("HOME", (root_ / "home").c_str(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        fs::create_directories(root_ / "home/Documents");
+        ASSERT_TRUE(bCreateUserFolders());
+        world_.Up();
+        ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
+        g_MessageText.Init();
+        g_MessageWindow.Build();
+        g_GameSound.Initialize(kFrameWindow);
+        shell_ = g_Shell;
+        g_App.frameWindowProc = WatchingWindowProc;
+        CreateAnimationTimers();
+        g_seen.clear();
+        SetShellTriggerObserver(Seen);
+        g_Navigator.Reset();
+        g_Navigator.CreateSurfaces();
+        g_Shell.SetProtagonistId(0);
+        g_Shell.SetCurrentPlace(180);
+        g_Navigator.GoToPlace(180);
+        g_Navigator.AdvanceKind();
+    }
+    void TearDown() override {
+        SetShellTriggerObserver(nullptr);
+        g_watcher.tick = nullptr;
+        DestroyAnimationTimers();
+        g_Navigator.ReleaseSurfaces();
+        g_Navigator.Reset();
+        g_App.frameWindowProc = DefaultFrameWindowProc;
+        g_GameSound.Terminate();
+        g_MessageWindow.Destroy();
+        g_MessageText.FreeMessageFiles();
+        g_ImageLibrary.CloseAll();
+        g_SystemFile.MakeDefaults();
+        g_Shell = shell_;
+        world_.Down();
+        fs::remove_all(root_);
+        UiTest::TearDown();
+    }
+    // Each pass of the loop: the kind, destination and run mode the scene started with.
+    struct Pass {
+        uint32_t kind, destination, mode;
+        int transition;
+    };
+    // Runs the loop; `step(n)` runs on the first tick of the n-th scene.
+    std::vector<Pass> RunLoop(const std::function<void(size_t)>& step) {
+        std::vector<Pass> passes;
+        uint32_t last = g_Navigator.nGetScenesRun();
+        watcher_.tick = [&] {
+            if (!g_Navigator.CurrentScene() || g_Navigator.nGetScenesRun() == last) return;
+            last = g_Navigator.nGetScenesRun();
+            const uint32_t mode = g_Shell.nGetLastRunMode();
+            passes.push_back({g_Navigator.sceneKind, g_Navigator.destination, mode, CSceneBase::TransitionFor(mode)});
+            if (passes.size() > 8) g_Shell.RequestLeave(1);  // never loop for ever
+            else step(passes.size() - 1);
+            g_ModalClose = 1;
+        };
+        g_Shell.RunGameLoop(1);
+        watcher_.tick = nullptr;
+        return passes;
+    }
+
+    struct World : worldtest::SampleWorldTest {
+        void TestBody() override {}
+        void Up() { SetUp(); }
+        void Down() { TearDown(); }
+    } world_;
+    fs::path root_;
+    CGameShell shell_;
+    Watcher& watcher_ = g_watcher;
+};
+
+enum { kNone = 0, kDissolve = 1, kCurtain = 2, kIris = 3 };
+
+TEST_F(GameLoop, AFacilityOpensBehindTheCurtainAndLeavesToThePlaceView) {
+    const auto passes = RunLoop([](size_t n) {
+        if (n == 0) g_Navigator.GoToFacility(3);
+        else if (n == 1) g_Navigator.GoTo(DEST_PLACE_VIEW);
+        else g_Shell.RequestLeave(1);
+    });
+    ASSERT_EQ(passes.size(), 3u);
+    EXPECT_EQ(passes[0].kind, static_cast<uint32_t>(SCENE_PLACE_VIEW));
+    EXPECT_EQ(passes[0].mode, static_cast<uint32_t>(RUN_NEW_GAME));
+    EXPECT_EQ(passes[1].kind, static_cast<uint32_t>(SCENE_FACILITY));
+    EXPECT_EQ(passes[1].destination, 3u);
+    EXPECT_EQ(passes[1].mode, static_cast<uint32_t>(RUN_NORMAL));
+    EXPECT_EQ(passes[1].transition, kCurtain);
+    EXPECT_EQ(passes[2].kind, static_cast<uint32_t>(SCENE_PLACE_VIEW));
+    EXPECT_EQ(passes[2].destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
+    EXPECT_EQ(passes[2].transition, kCurtain);
+}
+
+TEST_F(GameLoop, ASceneJumpArrivesInRunModeThree) {
+    const auto passes = RunLoop([](size_t n) {
+        if (n == 0) g_Shell.RequestSceneJump(DEST_WORLD_MAP_CODE);
+        else g_Shell.RequestLeave(1);
+    });
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[1].kind, static_cast<uint32_t>(SCENE_WORLD_MAP));
+    EXPECT_EQ(passes[1].destination, static_cast<uint32_t>(DEST_WORLD_MAP_CODE));
+    EXPECT_EQ(passes[1].mode, static_cast<uint32_t>(RUN_AFTER_JUMP));
+    EXPECT_EQ(passes[1].transition, kIris);
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_LEAVE));
+}
+
+TEST_F(GameLoop, EndingsFourAndSevenPlayOnWithoutCredits) {
+    for (uint32_t kind : {4u, 7u}) {
+        g_seen.clear();
+        g_SystemFile.SetEndingSeen(0);
+        g_Navigator.Reset();
+        g_Shell.SetCurrentPlace(180);
+        g_Navigator.GoToPlace(180);
+        g_Navigator.AdvanceKind();
+        g_Shell.ClearRequest();
+        const auto passes = RunLoop([kind](size_t n) {
+            if (n == 0) g_Shell.RequestEnding(kind, PERSON_NONE);
+            else g_Shell.RequestLeave(1);
+        });
+        ASSERT_EQ(passes.size(), 2u) << kind;
+        EXPECT_EQ(passes[1].mode, static_cast<uint32_t>(RUN_NORMAL)) << kind;
+        ASSERT_EQ(g_seen.size(), 1u);
+        EXPECT_EQ(g_seen[0].trigger, 2);
+        EXPECT_EQ(g_seen[0].kind, kind);
+        EXPECT_EQ(g_SystemFile.GetEndingSeen(), 0) << kind;
+    }
+}
+
+// The system button, its save row, a slot and its question: three modal
+// loops open when the game is over.
+TEST_F(GameLoop, GameOverPostedThreeDialogsDeepEndsThePlayWithCredits) {
+    uint32_t depthAtPost = 0;
+    bool creditsCaptured = false;
+    uint16_t creditsPixel = 0;
+    int32_t bgmDuringCredits = -1;
+    bool scripted = false;
+    watcher_.tick = [&] {
+        if (!scripted && g_Navigator.CurrentScene()) {
+            scripted = true;
+            Script(Click(300, 622, 44) + Click(1500, 630, 140) + Click(3000, 140, 140));
+        }
+        if (!depthAtPost && g_ModalDepth >= 3) {
+            depthAtPost = g_ModalDepth;
+            g_Shell.RequestGameOver(0, PERSON_NONE, 0);
+        }
+        // The credits come after the trigger, while the music switches.
+        if (depthAtPost && !g_seen.empty() && !creditsCaptured) {
+            bgmDuringCredits = g_GameSound.GetBGMNum();
+            creditsPixel = Shown(678, 553);
+            if (creditsPixel == Rgb(168, 32, 28)) {
+                Capture("game-over-credits");
+                creditsCaptured = true;
+            }
+        }
+    };
+    g_Shell.RunGameLoop(1);
+    watcher_.tick = nullptr;
+    EXPECT_EQ(depthAtPost, 3u);
+    EXPECT_EQ(g_ModalDepth, 0u);
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].trigger, 1);
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+    // The farewell picture with its seal under the title, and music 29.
+    EXPECT_TRUE(creditsCaptured);
+    EXPECT_EQ(bgmDuringCredits, 29);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameLoop, TheSlotScreenShowsEachSavedGameWithItsFaceAndClass) {
+    for (int k = 0; k < 4; ++k) GetProtagonistTable().SetFaceSlot(k, 5);
+    ASSERT_EQ(bWriteSaveGame(SaveSlotFileName(0).c_str()), 1);
+    ASSERT_EQ(bWriteSaveGame(SaveSlotFileName(4).c_str()), 1);
+    bool captured = false;
+    int differing = 0;
+    watcher_.tick = [&] {
+        if (g_ModalDepth != 1 || captured) return;
+        sb->Present();
+        Capture("slot-screen-load");
+        captured = true;
+        // The face of slot 0 stands where the empty slot 1 shows its bare panel.
+        const CPoint full = CSlotScreen::PanelOrigin(0), empty = CSlotScreen::PanelOrigin(1);
+        for (int y = 64; y < 144; y += 4)
+            for (int x = 8; x < 88; x += 4) differing += Shown(full.x + x, full.y + y) != Shown(empty.x + x, empty.y + y);
+        g_ModalClose = 1;
+    };
+    EXPECT_EQ(nChooseSaveSlot(0), -1);
+    watcher_.tick = nullptr;
+    ASSERT_TRUE(captured);
+    EXPECT_GT(differing, 100);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The title screens' moving pictures, the background layer's title plate and
+// a facility backdrop with its name plate, on the sample pictures.
+#include "engine/big5.h"
+#include "engine/surface.h"
+#include "shell/background_layer.h"
+#include "shell/title_sprites.h"
+#include "tests/engine/ui_fixture.h"
+#include "tests/world/sample_world.h"
+#include "ui/animation_timers.h"
+#include "ui/image_library.h"
+#include "ui/picture_window.h"
+#include "ui/place_pictures.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/world_data.h"
+#include "world/place.h"
+
+namespace {
+
+class ShellPictures : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
+        CreateAnimationTimers();
+        timer = FindAnimationTimer(AddAnimationTimer());
+    }
+    void TearDown() override {
+        DestroyAnimationTimers();
+        g_ImageLibrary.CloseAll();
+        UiTest::TearDown();
+    }
+    CAnimationTimer* timer = nullptr;
+};
+
+TEST_F(ShellPictures, ScrollBandsWrapToTheFarSideInTheSameTick) {
+    const struct {
+        int kind, from, after;
+    } cases[] = {{1, 798, -1024}, {1, 796, 799}, {1, 797, 800}, {0, -1023, 800}, {0, -1021, -1024}, {0, 0, -3}};
+    for (const auto& c : cases) {
+        CTitleScrollBand band;
+        band.CreateBand(c.kind, timer);
+        EXPECT_EQ(band.y, c.kind ? 486 : 7);
+        EXPECT_GT(band.w, 800) << "the sample band is wider than the screen";
+        band.SetPosXY(c.from, band.y);
+        band.Step();
+        EXPECT_EQ(band.x, c.after) << c.kind << " from " << c.from;
+        band.Detach();
+        band.Reset();
+    }
+}
+
+TEST_F(ShellPictures, ThePromptPulsesFromFullToHalfAndBackIn24Ticks) {
+    EXPECT_EQ(CTitlePulseSprite::OpacityAt(0), 255);
+    EXPECT_EQ(CTitlePulseSprite::OpacityAt(12), 127);
+    EXPECT_EQ(CTitlePulseSprite::OpacityAt(6), 191);
+    CTitlePulseSprite pulse;
+    pulse.CreatePulse(timer);
+    EXPECT_EQ(pulse.y, 471);
+    EXPECT_EQ(pulse.opacity, 255);  // the first step ran at creation
+    for (int i = 0; i < 12; ++i) pulse.Step();
+    EXPECT_EQ(pulse.opacity, 127);
+    for (int i = 0; i < 11; ++i) pulse.Step();
+    EXPECT_EQ(pulse.Tick(), 0u);
+    pulse.Detach();
+    pulse.Reset();
+}
+
+TEST_F(ShellPictures, AFallingPictureRespawnsOnlyOnceBelowItsArea) {
+    const int speeds[4] = {8, 6, 4, 2};
+    for (int kind = 0; kind < 4; ++kind) {
+        CTitleFallingSprite s;
+        s.CreateFalling(kind, 0, 188, 800, 228, timer);
+        EXPECT_EQ(s.SpeedX(), speeds[kind]);
+        EXPECT_EQ(s.SpeedY(), speeds[kind]);
+        EXPECT_GT(s.h, 1) << "the sample petal of kind " << kind;
+        // Exactly at the bottom edge it keeps falling one more tick.
+        s.SetPosXY(100, 188 + 228 - speeds[kind]);
+        s.Step();
+        EXPECT_EQ(s.y, 188 + 228);
+        EXPECT_EQ(s.x, 100 + speeds[kind]);
+        s.Step();
+        EXPECT_EQ(s.y, 188 - s.h) << "respawned just above the area";
+        EXPECT_GE(s.x, 0);
+        EXPECT_LT(s.x, 800);
+        s.Detach();
+        s.Reset();
+    }
+}
+
+TEST_F(ShellPictures, AShortTitleGetsAShortPlate) {
+    const struct {
+        const char* title;
+        int width;
+    } cases[] = {{"一二三四五六七", 288}, {"一二三四五六七八", 312}, {"", 120}};
+    for (const auto& c : cases) {
+        PushBackground(529673, Big5C(c.title), nullptr, 0, 1, 0);
+        ASSERT_NE(g_BackgroundLayer, nullptr);
+        EXPECT_EQ(g_BackgroundLayer->Plate()->w, c.width) << c.title;
+        EXPECT_EQ(g_BackgroundLayer->Plate()->h, 48);
+        PopBackground();
+    }
+    EXPECT_EQ(g_BackgroundLayer, nullptr);
+    EXPECT_EQ(g_BackgroundUsers, 0u);
+    // The capture of the short title: the plate ends 24 pixels short.
+    PushBackground(529673, Big5C("一二三四五六七"), nullptr, 0, 1, 0);
+    sb->Present();
+    Capture("background-title-14-bytes");
+    EXPECT_NE(Shown(280, 24), Shown(300, 24)) << "the plate stops before x 288";
+    PopBackground();
+}
+
+class FacilityBackdrops : public ShellPictures {
+protected:
+    void SetUp() override {
+        ShellPictures::SetUp();
+        world.SetUpWorld();
+    }
+    void TearDown() override {
+        world.TearDownWorld();
+        ShellPictures::TearDown();
+    }
+    struct World : worldtest::SampleWorldTest {
+        void TestBody() override {}
+        void SetUpWorld() { SetUp(); }
+        void TearDownWorld() { TearDown(); }
+    } world;
+};
+
+TEST_F(FacilityBackdrops, AHomeOfAClassTwelvePersonShowsTheShopWithItsPlate) {
+    int person = -1;
+    for (int id = 0; id < 1100 && person < 0; ++id)
+        if (GetPersonTable().GetAnyPerson(id).GetClass() == 12) person = id;
+    if (person < 0) {
+        person = 1;
+        GetPersonTable().GetAnyPerson(person).SetClassBits(12);
+    }
+    EXPECT_EQ(GetFacilityPictureId(7, 180, person), 0x10015006u);
+    uint32_t labelKind = 0;
+    EXPECT_EQ(GetFacilityPlateId(7, 0x10015006, &labelKind), 0x10011030u);
+    EXPECT_EQ(labelKind, 8u);
+    EXPECT_EQ(GetFacilityPictureId(7, 180, PERSON_NONE), 0x10015004u);
+
+    auto page = MakeSurface(kFormat555, 800, 600);
+    DrawFacilityPicture(page.get(), 7, 180, person, 128);
+    CPictureWindow window;
+    window.CreateSurface(CPoint{0, 0}, 10, kFormat555, CSize{800, 600}, nullptr, page->pixels, nullptr, nullptr, 0, 0);
+    window.Attach();
+    sb->Present();
+    Capture("facility-kind7-class12");
+    // The plate sits at (10, 432); the paper strip behind the name at x 49.
+    EXPECT_NE(Shown(30, 500), Shown(30, 300));
+    window.Detach();
+    window.Reset();
+}
+
+}  // namespace
