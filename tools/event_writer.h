@@ -39,8 +39,17 @@
 //   let TARGET = N | var N | OPERAND (16)
 //   say wait|nowait|ask (SPEAKER) (LISTENER) "text"   (17)
 //   think wait|nowait|ask "text" / narrate wait|nowait|ask "text" (18, 19)
+//   endtalk                          (20)
+//   menu "a" "b" ...                 (21: the chosen entry becomes the selector)
+//   register N "text"                (30)
+//   gameend lost|over                (31)
+//   message ID                       (77: a message by id, variables 32 and 33
+//                                     speaking)
+//   eventno N                        (91)
 //   nop                              (32)
-//   raw 0x... ...                    words as they stand
+//   raw 0x... ...                    words as they stand (any other command)
+// Texts take "\\" for the backslash of the game's escapes ("\\$000" the
+// string register 0, "\\#0800" the given name of person 0).
 // Operators: + - * / % == != > < >= <= op11..op14.
 // Operands: a number (constant), done(N) flag(N) days(N) recno(N) chapter(N),
 // var(N), KIND[.ATTR](REF[; ARG...]) with KIND person place castle town

@@ -42,11 +42,15 @@ int32_t RunSubBlock(ScriptBlockContext& context, const uint8_t* begin, const uin
 // Lets the window procedure run once per pass of a loop, so that a loop whose
 // body never waits still answers the window (a quit posts the request that
 // ends it).
-void PumpLoopPass() { g_App.bPumpMessage(); }
+void PumpWindow() { g_App.bPumpMessage(); }
+void (*g_loopPump)() = PumpWindow;
+void PumpLoopPass() { g_loopPump(); }
 
 bool LoopMustStop() { return RequestPending() || bIsScriptEventEnded(); }
 
 }  // namespace
+
+void SetScriptLoopPump(void (*pump)()) { g_loopPump = pump ? pump : PumpWindow; }
 
 uint32_t GetLastConditionResult() { return g_lastCondition; }
 void SetLastConditionResult(uint32_t result) { g_lastCondition = result; }

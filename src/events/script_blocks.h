@@ -69,6 +69,10 @@ bool bIsScriptEventEnded();
 void EndScriptEvent();
 void ClearScriptEventEnd();
 
+// What a loop's pass does to keep the window answering (the window pump; a
+// harness without a window may count passes instead). nullptr restores it.
+void SetScriptLoopPump(void (*pump)());
+
 // Whether an opcode shows or asks something (the walk then counts as having
 // shown something).
 bool bIsShowingOpcode(int opcode);

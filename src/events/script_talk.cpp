@@ -77,7 +77,9 @@ void SpeakLine(ScriptBlockContext& context, int mode, int speaker, int listener,
     g_Navigator.ShowSceneControls(0);
     talk.Begin();
     const std::string line = Player().PrepareText(text, speaker, listener);
-    talk.ShowPortraitPart(Player().bIsPictureShown() ? 0 : 1);
+    // A framed picture of the event hides the portrait part; otherwise the
+    // talk window shows its speaker as it always does.
+    if (Player().bIsPictureShown()) talk.ShowPortraitPart(0);
     if (mode == 2) SetAnswer(context, talk.AskYesNo(speaker, line.c_str()) ? 1 : 0);
     else talk.Say(speaker, line.c_str(), mode != 1);
     if (meet) Meet(speaker, listener);

@@ -7,6 +7,8 @@
 #include "world/protagonist.h"
 #include "world/world_data.h"
 #include "engine/screen_buffer.h"
+#include "events/references.h"
+#include "events/trigger.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "ui/modal_loop.h"
@@ -142,6 +144,13 @@ void CScene::OnEvent(UiEventRecord& ev) {
 
 void CScene::Run(int, uint32_t runMode) {
     BeginScene(this, runMode, 0);
+    // The room's events, then a talk with each person present.
+    if (CheckNoShellRequest()) {
+        CTriggerContext room;
+        room.InitFacility(TRIGGER_ROOM_SHOWN, m_place, static_cast<int>(m_facility),
+                          GetFacilityKeeper(m_place, static_cast<int>(m_facility)));
+        FireTrigger(room);
+    }
     while (bStillHere()) {
         const int32_t result = RunModal();
         if (result == static_cast<int32_t>(kLeaveCommand)) g_Navigator.GoTo(DEST_PLACE_VIEW);

@@ -2,13 +2,11 @@
 
 #include "engine/big5.h"
 #include "events/trigger.h"
-#include "shell/career_music.h"
-#include "ui/game_sound.h"
-#include "world/protagonist.h"
-#include "world/world_data.h"
 #include "facilities/facility_scene.h"
+#include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/game_sound.h"
 #include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
@@ -16,6 +14,8 @@
 #include "world/calendar.h"
 #include "world/ids.h"
 #include "world/place.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
 
 namespace {
 
@@ -125,6 +125,18 @@ void CPlaceView::OnArrive(uint32_t runMode) {
 
 void CPlaceView::Run(int, uint32_t runMode) {
     BeginScene(this, runMode, 0);
+    // The story's events of the moment: the opening of a new game, then the
+    // arrival at the place.
+    if (runMode == RUN_NEW_GAME) {
+        CTriggerContext start;
+        start.InitKind(TRIGGER_GAME_START);
+        FireTrigger(start);
+    }
+    if (CheckNoShellRequest()) {
+        CTriggerContext arrival;
+        arrival.InitPlace(TRIGGER_PLACE_SHOWN, m_place);
+        FireTrigger(arrival);
+    }
     while (bStillHere()) {
         const int32_t result = RunModal();
         if (result == static_cast<int32_t>(kMapCommand)) g_Navigator.GoTo(DEST_WORLD_MAP_CODE);

@@ -330,6 +330,7 @@ int CGameShell::bStartNewGame() {
     g_Navigator.Reset();
     m_block.protagonist = kNewGameProtagonist;
     GetPersonTable().GetAnyPerson(kNewGameProtagonist).InitProtagonistFaces();
+    GetEventManager()->StartGame(kNewGameProtagonist, 1);
     for (uint16_t& p : m_block.recentPlaces) p = kPlaceNone;
     for (uint16_t& p : m_block.markedPlaces) p = kPlaceNone;
     CPerson& hero = GetPersonTable().GetAnyPerson(kNewGameProtagonist);

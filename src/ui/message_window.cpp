@@ -225,12 +225,26 @@ void CMessageWindow::PlaceWindow(const CRect& rect, int32_t speaker) {
     m_marker.SetVisible(0);
 }
 
+void CMessageWindow::KeepTextOverFrame() {
+    // The text and the marker stay over the frame (equal z-orders keep the
+    // order of attaching).
+    m_text.Detach();
+    m_text.Attach();
+    if (m_marker.bIsAttached()) {
+        m_marker.Detach();
+        m_marker.AttachAnimated(0);
+    }
+}
+
 void CMessageWindow::ApplySpeakerFrame() {
     CSurface* s = m_frame.OwnedSurface();
     if (!s) return;
-    if (s->width != kMaxBox.w || s->height != kMaxBox.h)
+    if (s->width != kMaxBox.w || s->height != kMaxBox.h) {
+        // Back from a narration box: the new frame must not cover the text.
         m_frame.CreateSurface(CPoint{m_frame.x, m_frame.y}, m_frame.zOrder, kFormat555, kMaxBox, nullptr, nullptr,
                               nullptr, nullptr, 0, 0);
+        KeepTextOverFrame();
+    }
     s = m_frame.OwnedSurface();
     s->SetColourKey16(0x8000);
     s->Clear(nullptr);
@@ -328,14 +342,7 @@ void CMessageWindow::DrawFrameForSize(const CSize& size) {
     m_frame.CreateSurface(CPoint{m_frame.x, m_frame.y}, m_frame.zOrder, kFormat555, size, nullptr, nullptr, nullptr,
                           nullptr, 0, 0);
     if (!m_frame.bIsAttached()) m_frame.Attach();
-    // The text and the marker stay over the frame (equal z-orders keep the
-    // order of attaching).
-    m_text.Detach();
-    m_text.Attach();
-    if (m_marker.bIsAttached()) {
-        m_marker.Detach();
-        m_marker.AttachAnimated(0);
-    }
+    KeepTextOverFrame();
     CSurface* s = m_frame.OwnedSurface();
     if (!s) return;
     s->SetColourKey16(0x8000);

@@ -112,6 +112,7 @@ private:
     void SetSpeaker(int32_t speaker);
     void ShowSpeakerParts(int32_t speaker);
     void ApplySpeakerFrame();
+    void KeepTextOverFrame();
     void PlaceForText(const char* text, const CPoint* point);
     void PlaceTextBox(const CRect& rect);
     void DrawFrameForSize(const CSize& size);

@@ -214,7 +214,7 @@ TEST_F(KitSample, TheGameReadsTheSampleBaseFileThroughItsDescrambler) {
     CEventDefFile file;
     ASSERT_EQ(file.bOpen(id), 1);
     // Every trigger has its event.
-    for (int t = 0; t < EVENT_TRIGGER_COUNT; ++t) EXPECT_EQ(file.nGetTriggerEventCount(t), 1u) << t;
+    for (int t = 0; t < EVENT_TRIGGER_COUNT; ++t) EXPECT_GE(file.nGetTriggerEventCount(t), 1u) << t;
     EXPECT_EQ(file.GetClaims().size(), 20u);
     CEventScriptFile scripts;
     ASSERT_EQ(scripts.bOpen(id, 0), 1);

@@ -1,0 +1,60 @@
+// A new sample game with its events: the opening narration and question, the
+// greeting where the game sets the protagonist down, a keeper's welcome in a
+// facility, the news of the second day; saved and loaded, the greeting does
+// not come again.
+#include "tests/e2e/run_fixture.h"
+
+namespace {
+
+class EventRun : public e2e::HeadlessRun {
+protected:
+    std::string Shots() const { return "--capture-dir '" + (dir_ / "shots").string() + "'"; }
+    // Whether the talk window's paper is at (x, y) of a capture.
+    bool Paper(const std::string& capture, int x, int y) const {
+        e2e::Picture p;
+        if (!e2e::ReadPng(dir_ / "shots" / (capture + ".png"), p)) return false;
+        const uint32_t c = p.At(x, y);
+        return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170;
+    }
+};
+
+// Clicks at a time (ms) on a point.
+std::string Click(int at, int x, int y) {
+    return std::to_string(at) + " ldown " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(at + 100) + " lup " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+std::string Capture(int at, const std::string& name) { return std::to_string(at) + " capture " + name + "\n"; }
+
+TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
+    std::string play = Click(3000, 400, 300) + Click(3600, 376, 328);  // the title, then "new game"
+    play += Capture(6000, "opening") + Click(6500, 300, 300);
+    play += Capture(8000, "question") + "8500 key 13\n";              // yes: the land's story
+    play += Click(10000, 300, 300) + Click(12000, 300, 300);
+    play += Capture(14000, "greeting") + Click(14500, 300, 300);
+    play += Click(16500, 586, 100);                                   // the first facility
+    play += Capture(19000, "facility-talk") + Click(19500, 300, 300);
+    // Out and in again until a day has passed (a quarter-day each time in).
+    play += Click(21000, 720, 560) + Click(23000, 586, 100) + Click(25000, 720, 560) + Click(27000, 586, 100) +
+            Click(29000, 720, 560) + Click(31000, 586, 100);
+    play += Capture(33000, "day-event") + Click(33500, 300, 300);
+    // Back to the place view; saved to slot 0 through the system button.
+    play += Click(35500, 720, 560) + Click(37500, 622, 44) + Click(39000, 630, 140) + Click(40500, 140, 140);
+    play += "42000 key 13\n" + Click(44000, 400, 300) + Click(45500, 622, 44) + Click(46500, 630, 204);
+    Run(play, Shots());
+    EXPECT_TRUE(Paper("opening", 400, 450)) << errors_;
+    EXPECT_TRUE(Paper("question", 400, 450));
+    EXPECT_TRUE(Paper("greeting", 450, 578));
+    EXPECT_TRUE(Paper("facility-talk", 450, 578));
+    EXPECT_TRUE(Paper("day-event", 400, 450));
+    ASSERT_TRUE(e2e::fs::exists(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SaveDat0.QZR"));
+
+    // Slot 0 loaded from the title menu: the place view without a greeting.
+    std::string load = Click(3000, 400, 300) + Click(3600, 376, 360) + Click(5500, 140, 140) + Click(6500, 138, 138);
+    load += Capture(9000, "loaded") + Capture(14000, "loaded-later") + Click(14500, 622, 44) + Click(15500, 630, 204);
+    Run(load, Shots());
+    EXPECT_FALSE(Paper("loaded", 450, 578)) << errors_;
+    EXPECT_FALSE(Paper("loaded-later", 450, 578));
+    EXPECT_FALSE(Paper("loaded-later", 400, 450));
+}
+
+}  // namespace
