@@ -9,24 +9,28 @@ using e2e::HeadlessRun;
 TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
     const std::string captures = std::string(TESSALY_BIN_DIR) + "/../captures";
     std::filesystem::create_directories(captures);
-    // Title, "新遊戲", then "情報" of the status panel and the menu's "人物情報"
-    // (below its stop row); a right click closes the sheet.
+    // Title, "新遊戲", the opening's narration, question (yes) and greeting;
+    // then "情報" of the status panel and the menu's "人物情報" (below its stop
+    // row); a right click closes the sheet.
     const std::string script =
         "3000 ldown 400 300\n3100 lup 400 300\n"
         "3600 move 376 328\n3650 ldown 376 328\n3750 lup 376 328\n"
-        "8100 move 738 44\n8200 ldown 738 44\n8300 lup 738 44\n"
-        "9000 move 600 103\n9050 ldown 600 103\n9150 lup 600 103\n"
-        "10000 capture e2e_info_person\n"
-        "10100 rdown 300 300\n10200 rup 300 300\n"
-        "11000 capture e2e_info_closed\n";
+        "6500 ldown 300 300\n6600 lup 300 300\n8500 key 13\n"
+        "10000 ldown 300 300\n10100 lup 300 300\n12000 ldown 300 300\n12100 lup 300 300\n"
+        "14500 ldown 300 300\n14600 lup 300 300\n"
+        "16100 move 738 44\n16200 ldown 738 44\n16300 lup 738 44\n"
+        "17000 move 600 103\n17050 ldown 600 103\n17150 lup 600 103\n"
+        "18000 capture e2e_info_person\n"
+        "18100 rdown 300 300\n18200 rup 300 300\n"
+        "19000 capture e2e_info_closed\n";
     Run(script, "--capture-dir '" + captures + "'");
     e2e::Picture shown, closed;
     ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_info_person.png", shown)) << errors_;
     ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_info_closed.png", closed)) << errors_;
-    // The sheet covers the place view: the portrait, the details panel and
-    // the close button differ from the view after it closed.
+    // The sheet covers the place view: the header, the portrait, the
+    // biography and the details panel differ from the view after it closed.
     int differ = 0;
-    for (const auto& p : {std::pair{200, 200}, std::pair{600, 300}, std::pair{750, 558}, std::pair{100, 30}})
+    for (const auto& p : {std::pair{100, 30}, std::pair{200, 200}, std::pair{200, 450}, std::pair{480, 150}})
         differ += shown.At(p.first, p.second) != closed.At(p.first, p.second);
     EXPECT_EQ(differ, 4);
 }
