@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kHallCommand = 256, kHallCloseCommand = 512;
+constexpr uint32_t kHallCommand = 256;
 constexpr CSize kSmall{8, 16}, kLarge{12, 24};
 
 }  // namespace
@@ -66,13 +66,7 @@ void CHallWindow::Create(uint32_t z) {
     hallSurface->SetColourKey16(0x8000);
     hallSurface->Clear(nullptr);
     SetSurface(hallSurface, nullptr);
-    closeButton = CTextButton::CTextButtonCreate(kHallCloseCommand, z + 1, CRect(208, 252, 72, 40), 0,
-                                                 Big5C("關閉"), this);
-    if (closeButton) {
-        AddChild(closeButton);
-        closeButton->Attach();
-        closeButton->SetVisible(1);
-    }
+    AddCloseButton(CRect(208, 252, 72, 40), z);
     m_built = true;
     DrawSheet();
     Attach();
@@ -129,19 +123,6 @@ void CHallWindow::DrawSheet() {
     printer.PrintfAt(64, 272, "%16s", FormatHallBalance(balance).c_str());
 }
 
-int CHallWindow::OnRightClick(UiEventRecord& ev) {
-    PlayInterfaceEffect(119);
-    RequestModalClose(ev);
-    return 1;
-}
-
-void CHallWindow::OnEvent(UiEventRecord& ev) {
-    if (ev.code == kEventLeftClick && ev.result == static_cast<int32_t>(kHallCloseCommand)) {
-        PlayInterfaceEffect(119);
-        RequestModalClose(ev);
-    }
-}
-
 void CHallWindow::Hide() {
     if (!m_built) return;
     m_built = false;
@@ -154,12 +135,7 @@ void CHallWindow::Hide() {
         delete hallSurface;
         hallSurface = nullptr;
     }
-    if (closeButton) {
-        RemoveChild(closeButton);
-        closeButton->Detach();
-        delete closeButton;
-        closeButton = nullptr;
-    }
+    RemoveCloseButton();
 }
 
 void ShowSectWindow(uint32_t z) {

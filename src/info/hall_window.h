@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/controls.h"
+#include "info/closable_sheet.h"
 
 #include <cstdint>
 #include <string>
@@ -12,20 +13,17 @@
 class CSurface;
 class CTextButton;
 
-class CHallWindow : public CContainer {
+class CHallWindow : public CClosableSheet {
 public:
     ~CHallWindow() override;
 
-    int OnRightClick(UiEventRecord& ev) override;
     void Hide() override;
-    void OnEvent(UiEventRecord& ev) override;
 
     void Create(uint32_t z);
     // Draws the sheet on the window's own surface.
     void DrawSheet();
 
     CSurface* hallSurface = nullptr;
-    CTextButton* closeButton = nullptr;
 
 private:
     bool m_built = false;

@@ -26,7 +26,7 @@
 namespace {
 
 constexpr CSize kSmall{8, 16}, kLarge{12, 24};
-constexpr uint32_t kItemDialogCommand = 16, kItemCloseCommand = 0x200;
+constexpr uint32_t kItemDialogCommand = 16;
 
 // The description of an item: the constant items' own texts, the made
 // weapons' and instruments' texts by kind; other made items have none.
@@ -145,29 +145,10 @@ void CItemDialog::Create(uint32_t, const CPoint& point, uint32_t z, int item, in
     panel->Create(CPoint{0, 0}, z, this);
     panel->SetVisible(1);
     panel->SetItem(item, price, unidentified);
-    closeButton = CTextButton::CTextButtonCreate(kItemCloseCommand, z + 1, CRect(296, 264, 72, 40), 0,
-                                                 Big5C("關閉"), this);
-    if (closeButton) {
-        AddChild(closeButton);
-        closeButton->Attach();
-        closeButton->SetVisible(1);
-    }
+    AddCloseButton(CRect(296, 264, 72, 40), z);
     m_built = true;
     Attach();
     CContainer::Show();
-}
-
-int CItemDialog::OnRightClick(UiEventRecord& ev) {
-    PlayInterfaceEffect(119);
-    RequestModalClose(ev);
-    return 1;
-}
-
-void CItemDialog::OnEvent(UiEventRecord& ev) {
-    if (ev.code == kEventLeftClick && ev.result == static_cast<int32_t>(kItemCloseCommand)) {
-        PlayInterfaceEffect(119);
-        RequestModalClose(ev);
-    }
 }
 
 void CItemDialog::Hide() {
@@ -176,12 +157,7 @@ void CItemDialog::Hide() {
     CUpdateScope batch;
     CContainer::Hide();
     if (bIsAttached()) CContainer::Detach();
-    if (closeButton) {
-        RemoveChild(closeButton);
-        closeButton->Detach();
-        delete closeButton;
-        closeButton = nullptr;
-    }
+    RemoveCloseButton();
     if (panel) {
         panel->Reset();
         delete static_cast<CListElement*>(panel);

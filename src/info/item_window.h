@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/controls.h"
+#include "info/closable_sheet.h"
 #include "ui/picture_window.h"
 
 #include <cstdint>
@@ -27,17 +28,14 @@ public:
 };
 
 // The modal sheet of one item: its panel at (0, 0) and a close button.
-class CItemDialog : public CContainer {
+class CItemDialog : public CClosableSheet {
 public:
     ~CItemDialog() override;
-    int OnRightClick(UiEventRecord& ev) override;
     void Hide() override;
-    void OnEvent(UiEventRecord& ev) override;
 
     void Create(uint32_t flags, const CPoint& point, uint32_t z, int item, int price, int unidentified, int modal);
 
     CItemPanel* panel = nullptr;
-    CTextButton* closeButton = nullptr;
 
 private:
     bool m_built = false;

@@ -1,0 +1,42 @@
+#include "info/closable_sheet.h"
+
+#include "engine/big5.h"
+#include "ui/modal_loop.h"
+#include "ui/talk_sound.h"
+#include "ui/text_button.h"
+
+namespace {
+
+constexpr uint32_t kCloseCommand = 512;
+constexpr int32_t kCloseSound = 119;
+
+}  // namespace
+
+int CClosableSheet::OnRightClick(UiEventRecord& ev) {
+    PlayInterfaceEffect(kCloseSound);
+    RequestModalClose(ev);
+    return 1;
+}
+
+void CClosableSheet::OnEvent(UiEventRecord& ev) {
+    if (ev.code == kEventLeftClick && ev.result == static_cast<int32_t>(kCloseCommand)) {
+        PlayInterfaceEffect(kCloseSound);
+        RequestModalClose(ev);
+    }
+}
+
+void CClosableSheet::AddCloseButton(const CRect& rect, uint32_t z) {
+    closeButton = CTextButton::CTextButtonCreate(kCloseCommand, z + 1, rect, 0, Big5C("關閉"), this);
+    if (!closeButton) return;
+    AddChild(closeButton);
+    closeButton->Attach();
+    closeButton->SetVisible(1);
+}
+
+void CClosableSheet::RemoveCloseButton() {
+    if (!closeButton) return;
+    RemoveChild(closeButton);
+    closeButton->Detach();
+    delete closeButton;
+    closeButton = nullptr;
+}
