@@ -1,12 +1,12 @@
 // The decision entries of the world simulation that the world's daily update
 // starts: the periodic thinking of the forces and what the protagonist's own
-// force does. Until the lords' thinking is written they decide nothing.
+// force does.
 #pragma once
 
 class CForce;
 
 // The periodic decisions of a lord's force, once in its 60-day cycle.
-inline void ThinkForce(CForce& force) {}
+void ThinkForce(CForce& force);
 // The step of the protagonist's force on day 4 of every month.
 inline void ThinkForceDay4(CForce& force) {}
 // The daily step of the protagonist's force while he is its lord.

@@ -1,13 +1,91 @@
 #include "sim/job_system.h"
 
+#include "engine/base.h"
+#include "world/job_types.h"
+#include "world/person.h"
 #include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
 #include "world/route_search.h"
 #include "world/sorted_lists.h"
 #include "world/world_data.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int JOB_STATUS_DONE = 3;
+constexpr int JOB_RESULT_FAILED = 65535;
+constexpr int TARGET_KIND_PLACE = 2;
+constexpr int FIRST_UNRULED_JOB = 119;
+
+PersonJobRecord& JobRow(int person) { return GetPersonTable().JobRows()[person]; }
+
+// The worker hired by the protagonist from outside his faction is let go once
+// his job is settled.
+bool bIsHiredByProtagonist(CPerson& p) {
+    return p.GetJobClient() == GetProtagonistId() && p.GetFactionId() != GetProtagonistFactionId();
+}
+
+// What each job type changes in the world when it is carried out. The rules
+// of the job kinds are given their effects type by type; until a type has
+// one it completes without changing the world.
+void RunCompletionRule(int person, int type) {
+    (void)person;
+    (void)type;
+}
+
+}  // namespace
+
+int ComputeJobOutput(int person) {
+    (void)person;
+    return 0;
+}
+
+int DrawCouncilJobTerm() {
+    const bool longer = Rand(2) != 0;
+    const int days = Rand(10);
+    return longer ? 30 + days : 30 - days;
+}
+
+void StartCouncilJob(int person, int type, int client, int funds, int target, int secondTarget, int clientFaction,
+                     int leader) {
+    if (!bIsPersonId(person) || person == GetProtagonistId()) return;
+    CPerson& p = GetPerson(person);
+    const int term = DrawCouncilJobTerm();
+    p.AssignJob(type, client, term, funds, target, secondTarget, clientFaction, leader);
+    p.SetJobTermByte(term);
+    JobRow(person).result = static_cast<uint16_t>(std::clamp(ComputeJobOutput(person), 0, 60000));
+}
 
 void CompleteJob(int person) {
-    if (bIsPersonId(person)) GetPerson(person).ClearJob();
+    if (!bIsPersonId(person)) return;
+    CPerson& p = GetPerson(person);
+    if (p.IsProtagonist()) return;
+    const int type = p.GetJobType();
+    if (type >= FIRST_UNRULED_JOB) return;
+    PersonJobRecord& job = JobRow(person);
+    if (GetJobTypeTargetKind(GetJobTypeRecord(type)) == TARGET_KIND_PLACE && bIsValidPlaceId(job.target) &&
+        GetPlaceById(job.target).GetBattleFlag()) {
+        job.result = JOB_RESULT_FAILED;
+        p.SetJobStatus(JOB_STATUS_DONE);
+    }
+    if (p.GetJobStatus() == JOB_STATUS_DONE || job.result == JOB_RESULT_FAILED) {
+        p.SetAbsent(0);
+        if (bIsHiredByProtagonist(p)) p.ClearJob();
+        return;
+    }
+    RunCompletionRule(person, type);
+    // A rule that ended the job leaves an empty record: it stays without a
+    // job rather than being marked done with nothing left to review.
+    if (p.GetJobType() != JOB_NONE) {
+        p.SetJobStatus(JOB_STATUS_DONE);
+        p.SetJobDaysLeft(0, 0);
+        if (job.result != JOB_RESULT_FAILED) job.fundsLeft = 0;
+    }
+    p.SetAbsent(0);
 }
 
 int GatherJobPartners(int person, int* out, int max, int jobType) {
@@ -38,16 +116,22 @@ int GatherJobPartners(int person, int* out, int max, int jobType) {
     return n;
 }
 
-int PickNearestCastleBeyond(int from, int days, const int* candidates, int count) {
+int FindNearestPlaceBeyondDays(int from, int days, const uint32_t* places, int count) {
     int best = PLACE_NONE;
-    uint32_t bestCost = 0;
+    uint32_t bestCost = ROUTE_COST_UNREACHED;
     for (int i = 0; i < count; ++i) {
-        uint32_t cost = nGetTravelCost(from, candidates[i]);
-        if (best == PLACE_NONE || cost < bestCost) {
-            best = candidates[i];
+        const uint32_t cost = nGetTravelCost(from, static_cast<int>(places[i]));
+        if (cost < bestCost) {
+            best = static_cast<int>(places[i]);
             bestCost = cost;
         }
     }
     if (!bIsCastleId(best)) return PLACE_NONE;
     return static_cast<int>((bestCost + 23) / 24) > days ? best : PLACE_NONE;
+}
+
+int PickNearestCastleBeyond(int from, int days, const int* candidates, int count) {
+    if (count <= 0 || !candidates) return PLACE_NONE;
+    std::vector<uint32_t> places(candidates, candidates + count);
+    return FindNearestPlaceBeyondDays(from, days, places.data(), count);
 }

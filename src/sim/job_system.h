@@ -5,28 +5,45 @@
 // lords' decisions; until then the entries decide nothing.
 #pragma once
 
+#include <cstdint>
+
 class CCastle;
 class CMountainFort;
 class CSeaFort;
 
-// Completes the person's current job by its type and ends it. What each type
-// does at its end comes with the job system; the job ends.
+// Completes the person's current job on its last day: a job whose place is
+// in battle fails; otherwise its type's rule runs and the job is marked done
+// for its client to review (funds spent unless it failed).
 void CompleteJob(int person);
+// The output a job is expected to give, worked out when it starts.
+int ComputeJobOutput(int person);
+// The term a lord's council gives a job: 30 days give or take up to 9.
+int DrawCouncilJobTerm();
+// A lord's council hands the job to a person other than the protagonist:
+// the record is filled, the term drawn and the expected output stored.
+void StartCouncilJob(int person, int type, int client, int funds, int target, int secondTarget, int clientFaction,
+                     int leader);
 // out[0] := the person's crew leader; then the persons of his faction at his
 // home place whose job is of the same type under the same leader. When the
 // count differs from max, every listed person's job is cleared. The count.
 int GatherJobPartners(int person, int* out, int max, int jobType);
-// The candidate of lowest travel cost from the place (ties keep the earlier),
-// when it is a castle more than `days` days away; else 275.
+// The listed place of least travel cost from the place (ties keep the
+// earlier; unreachable places never win), when it is a castle more than
+// `days` travel days away; else 275.
+int FindNearestPlaceBeyondDays(int from, int days, const uint32_t* places, int count);
 int PickNearestCastleBeyond(int from, int days, const int* candidates, int count);
 // Raises one of the person's skills by his aptitude: comes with the job
 // system's training rules.
 inline void RaiseSkillByAptitude(int person) {}
 
-inline void CastleThink(CCastle& castle) {}
-inline void CastleMonthlyThink(CCastle& castle) {}
-inline void DispatchCastleStrategy(CCastle& castle) {}
-inline void ProtagonistJobReport(CCastle& castle) {}
+// The castle's monthly decision on its own day, and its spending of war
+// funds on the first of the month.
+void CastleThink(CCastle& castle);
+void CastleMonthlyThink(CCastle& castle);
+// A governor or viceroy takes up his force's strategy; the protagonist as
+// castellan hears about his attack job.
+void DispatchCastleStrategy(CCastle& castle);
+void ProtagonistJobReport(CCastle& castle);
 inline void MountainFortThink(CMountainFort& fort) {}
 inline void MountainFortMonthlyThink(CMountainFort& fort) {}
 inline void MountainFortJobReport(CMountainFort& fort) {}

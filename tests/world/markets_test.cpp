@@ -299,6 +299,11 @@ TEST_F(Castles, ATownOfAProvinceWithoutHomeTownsDrawsNone) {
 
 TEST_F(Castles, ProduceAndUpkeepOfAMonth) {
     CCastle& castle = GetCastleById(0);
+    // Nothing left for the castellan to buy: his spending of the month stays
+    // out of the sum.
+    castle.SetMorale(90);
+    castle.SetTraining(90);
+    castle.SetDefence(castle.nGetMaxDefence());
     int produce = castle.nGetProduce();
     int upkeep = castle.nGetUpkeep();
     int funds = castle.GetWarFunds();

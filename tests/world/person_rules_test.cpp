@@ -173,7 +173,10 @@ TEST_F(PersonRules, APersonsJobCompletesWithOneDayLeft) {
     EXPECT_EQ(p.GetJobDaysLeft(), 1);
     EXPECT_EQ(p.GetJobType(), 3);
     p.DailyJobStep();
-    EXPECT_EQ(p.GetJobType(), JOB_NONE);
+    // Done, and kept for the client to review.
+    EXPECT_EQ(p.GetJobStatus(), 3);
+    EXPECT_EQ(p.GetJobDaysLeft(), 0);
+    EXPECT_EQ(p.GetJobType(), 3);
 }
 
 TEST_F(PersonRules, PersonsDebutInTheFirstMonthOfTheirYear) {

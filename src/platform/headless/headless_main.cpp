@@ -9,10 +9,15 @@
 #include <sstream>
 #include <string>
 
+// The world simulation's command: runs the sample world without screens.
+int RunSimulateCommand(int argc, char** argv);
+
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: tessaly-headless --script FILE [--capture-dir DIR] [--max-ms N]\n");
+    std::fprintf(stderr,
+                 "usage: tessaly-headless --script FILE [--capture-dir DIR] [--max-ms N]\n"
+                 "       tessaly-headless simulate YEARS [--seed S] [--transcript]\n");
     return 2;
 }
 
@@ -21,6 +26,10 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string script, captureDir;
     uint64_t maxMs = 600000;
+    if (argc >= 2 && std::strcmp(argv[1], "simulate") == 0) {
+        plat::headless::Reset();
+        return RunSimulateCommand(argc - 1, argv + 1);
+    }
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return Usage();

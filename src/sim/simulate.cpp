@@ -1,0 +1,122 @@
+#include "sim/simulate.h"
+
+#include "engine/base.h"
+#include "engine/descrambler.h"
+#include "shell/game_shell.h"
+#include "shell/save_file.h"
+#include "world/army_table.h"
+#include "world/world_constants.h"
+#include "world/world_data.h"
+#include "world/world_notices.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+SimulationReport* g_report = nullptr;
+int g_thinking = 1;
+
+void Transcribe(int kind, int a, int b, int c) {
+    if (!g_report) return;
+    static const char* const kKinds[] = {"sound", "talk", "text", "notice"};
+    char line[96];
+    std::snprintf(line, sizeof line, "day %u %s %d %d %d", GetWorld().CWorldHeader::Record().daysElapsed,
+                  kind >= 0 && kind < 4 ? kKinds[kind] : "?", a, b, c);
+    g_report->transcript.emplace_back(line);
+}
+
+}  // namespace
+
+void SetWorldThinking(int on) { g_thinking = on ? 1 : 0; }
+int bIsWorldThinking() { return g_thinking; }
+
+uint64_t HashBytes(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint8_t b : bytes) {
+        h ^= b;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+SimulationReport RunWorldSimulation(int years, uint32_t seed) {
+    SimulationReport report;
+    DataCoderConfig config{kDataCoderConfigTag, 0};
+    DataCoderConfigure(&config);
+    if (!LoadWorldConstants()) return report;
+    g_World.Reset();
+    if (g_World.LoadScenario(1) != 1) return report;
+    g_Shell.SetProtagonistId(PERSON_NONE);
+    g_Shell.ClearRequest();
+    SetRandomSeed(seed);
+
+    g_report = &report;
+    SetWorldNoticeObserver(Transcribe);
+    bool wasActive[ARMY_COUNT];
+    for (int i = 0; i < ARMY_COUNT; ++i) wasActive[i] = GetArmyByIndex(i).IsActive() != 0;
+    const uint32_t start = GetWorld().CWorldHeader::Record().daysElapsed;
+    const auto begin = std::chrono::steady_clock::now();
+    const int steps = years * 12 * 30 * 4;
+    for (int i = 0; i < steps; ++i) {
+        g_World.StepTime();
+        g_Shell.ClearRequest();
+        for (int a = 0; a < ARMY_COUNT; ++a) {
+            const bool active = GetArmyByIndex(a).IsActive() != 0;
+            if (active && !wasActive[a]) ++report.armiesRaised;
+            wasActive[a] = active;
+        }
+    }
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    SetWorldNoticeObserver(nullptr);
+    g_report = nullptr;
+    report.days = GetWorld().CWorldHeader::Record().daysElapsed - start;
+
+    CSaveMemoryStream stream;
+    stream.OpenForWrite();
+    if (g_World.bSave(&stream) != 1) return report;
+    report.save = stream.Bytes();
+    report.saveHash = HashBytes(report.save);
+    report.ok = 1;
+    return report;
+}
+
+int RunSimulateCommand(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: simulate YEARS [--seed S] [--transcript]\n");
+        return 2;
+    }
+    char* end = nullptr;
+    const long years = std::strtol(argv[1], &end, 10);
+    if (*end || years < 1 || years > 120) {
+        std::fprintf(stderr, "simulate: YEARS must be 1..120\n");
+        return 2;
+    }
+    uint32_t seed = 1;
+    bool transcript = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            seed = static_cast<uint32_t>(std::strtoul(argv[++i], &end, 10));
+            if (*end) return 2;
+        } else if (std::strcmp(argv[i], "--transcript") == 0) {
+            transcript = true;
+        } else {
+            std::fprintf(stderr, "simulate: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    SimulationReport r = RunWorldSimulation(static_cast<int>(years), seed);
+    if (!r.ok) {
+        std::fprintf(stderr, "simulate: the sample scenario did not load\n");
+        return 1;
+    }
+    if (transcript)
+        for (const std::string& line : r.transcript) std::printf("%s\n", line.c_str());
+    std::printf("simulated days: %u\n", r.days);
+    std::printf("armies raised: %d\n", r.armiesRaised);
+    std::printf("simulated days per second: %.0f\n", r.seconds > 0 ? r.days / r.seconds : 0.0);
+    std::printf("save hash: %016llx\n", static_cast<unsigned long long>(r.saveHash));
+    return 0;
+}

@@ -1,0 +1,139 @@
+// The lords' forces: the strategy they keep, the course they choose and the
+// place they attack.
+#include "sim/attack_target.h"
+#include "sim/force_think.h"
+#include "sim/library.h"
+#include "sim/posts.h"
+#include "sim_fixture.h"
+#include "world/route_search.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using simtest::SeedForRand;
+using simtest::SimWorld;
+
+class Forces : public SimWorld {};
+
+TEST_F(Forces, ACapitalMarchSkipsFriendlyCountriesAndEndsAtTheCapital) {
+    CForce& force = GetForceByIndex(0);
+    force.SetLord(119);
+    // The countries of the march hold no castle of anyone: all friendly.
+    EXPECT_EQ(bFollowCapitalMarchRoute(0), 1);
+    EXPECT_EQ(force.GetStrategy(), 4);
+    EXPECT_EQ(force.GetStrategyTarget(), 32);
+    // A castle of a force without ties in the second country stops it there.
+    GetCastleById(41).SetHolderId(21);
+    ASSERT_EQ(GetPlaceById(41).GetOwnerFactionId(), 2);
+    EXPECT_EQ(bFollowCapitalMarchRoute(0), 1);
+    EXPECT_EQ(force.GetStrategyTarget(), 15);
+    // Any other lord has no march.
+    force.SetLord(0);
+    EXPECT_EQ(bFollowCapitalMarchRoute(0), 0);
+}
+
+TEST_F(Forces, UnifyingTheRealmNeedsAmbitionOfSixty) {
+    CForce& force = GetForceByIndex(0);
+    force.SetGrandPolicy(2);
+    GetPerson(force.GetHeadId()).SetAmbition(59);
+    for (uint32_t seed = 1; seed < 30; ++seed) {
+        SetRandomSeed(seed);
+        force.SetStrategy(1);
+        force.SetStrategyTarget(65535);
+        bChooseWarStrategy(force);
+        EXPECT_NE(force.GetStrategy(), 8);
+    }
+}
+
+TEST_F(Forces, DevelopingWithoutAPretextAlwaysTurnsToDomesticAffairs) {
+    CForce& force = GetForceByIndex(0);
+    for (uint32_t seed = 1; seed < 30; ++seed) {
+        SetRandomSeed(seed);
+        force.SetStrategy(0);
+        force.SetPolicy(0);
+        ChooseCourse(force);
+        EXPECT_EQ(force.GetPolicy(), 3);
+    }
+}
+
+TEST_F(Forces, ATemperament2LordReadsTheCautiousRow) {
+    CForce& force = GetForceByIndex(0);
+    CPerson& lord = GetPerson(force.GetHeadId());
+    lord.SetAmbition(95);
+    // A draw of 50 is armament in the cautious row and war in the others.
+    lord.SetTemperament(2);
+    SeedForRand(100, 50);
+    ChooseCourseByTemper(force);
+    EXPECT_EQ(force.GetPolicy(), 1);
+    struct RowCase {
+        int draw, course;
+    };
+    const RowCase cautious[] = {{60, 2}, {74, 2}, {75, 3}, {44, -1}};
+    for (const RowCase& c : cautious) {
+        force.SetPolicy(1);
+        SeedForRand(100, static_cast<uint16_t>(c.draw));
+        ChooseCourseByTemper(force);
+        if (c.course >= 0) EXPECT_EQ(force.GetPolicy(), c.course) << c.draw;
+    }
+}
+
+TEST_F(Forces, WarCandidatesFollowTheStrategy) {
+    CForce& force = GetForceByIndex(0);
+    uint32_t out[CASTLE_COUNT];
+    force.SetStrategy(4);
+    force.SetStrategyTarget(1);  // the country of force 1's castles 3..5
+    EXPECT_EQ(ListWarCandidateCastles(0, out), 3);
+    force.SetStrategy(2);
+    force.SetStrategyTarget(6);
+    EXPECT_EQ(ListWarCandidateCastles(0, out), 1);
+    EXPECT_EQ(out[0], 6u);
+    force.SetStrategyTarget(1);  // its own castle
+    EXPECT_EQ(ListWarCandidateCastles(0, out), 0);
+    force.SetStrategy(0);
+    EXPECT_EQ(ListWarCandidateCastles(0, out), 0);
+    EXPECT_EQ(IsWarStrategy(8), 1);
+    EXPECT_EQ(IsWarStrategy(5), 0);
+}
+
+TEST_F(Forces, ACandidateElevenDaysFromACastleIsNeverChosen) {
+    // A castle of another force far away: every castle whose way from castle
+    // 0 is longer than 1,024 + 10 x 24 is refused in both passes.
+    GetCastleById(100).SetHolderId(21);
+    GetCastleById(100).SetSoldiers(100);
+    Garrison(0, 30000, 500000, 500000);
+    const uint32_t far[] = {100};
+    const uint32_t cost = nGetTravelCost(0, 100);
+    if (cost != ROUTE_COST_UNREACHED && (cost > 1024 ? (cost - 1024 + 23) / 24 : 0) >= 11)
+        EXPECT_EQ(ChooseAttackTarget(0, 0, far, 1), PLACE_NONE);
+    const uint32_t none[] = {0};
+    EXPECT_EQ(ChooseAttackTarget(0, 0, none, 0), PLACE_NONE);
+}
+
+TEST_F(Forces, NewPlaceLordsTakeTheirClassFromMerit) {
+    struct MeritCase {
+        int merit, cls;
+    };
+    for (const MeritCase& c : {MeritCase{9999, 6}, MeritCase{10000, 7}}) {
+        GetPerson(3).SetWarriorMerit(c.merit);
+        EXPECT_EQ(GetNewPlaceLordClass(0, 3), c.cls) << c.merit;
+    }
+    EXPECT_EQ(GetNewPlaceLordClass(FIRST_MERCHANT_HOUSE_FACTION, 40), 12);
+    EXPECT_EQ(GetNewPlaceLordClass(FIRST_MOUNTAIN_BAND_FACTION, 40), 17);
+    EXPECT_EQ(GetNewPlaceLordClass(FIRST_WATER_BAND_FACTION, 40), 22);
+}
+
+TEST_F(Forces, CourtPostsNeedDominanceAndContribution) {
+    CForce& force = GetForceByIndex(0);
+    force.SetCourtContribution(3);
+    EXPECT_EQ(PickFreePostOfRank(0, 1), POST_NONE);
+    force.SetCourtContribution(255);
+    if (!bIsRankPowerTooLow(force.nGetDominance(), 2)) {
+        const int post = PickFreePostOfRank(0, 1);
+        if (post != POST_NONE) EXPECT_EQ(GetPostById(post).GetCourtRank(), 1);
+    } else {
+        EXPECT_EQ(PickFreePostOfRank(0, 1), POST_NONE);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The sample world as the simulation tests start from it, with the helpers
+// that set a castle up for one case.
+#pragma once
+
+#include "../world/sample_world.h"
+#include "engine/base.h"
+#include "world/army_table.h"
+#include "world/faction.h"
+#include "world/force.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/world_data.h"
+
+namespace simtest {
+
+class SimWorld : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        worldtest::SampleWorldTest::SetUp();
+        GetWorld().CWorldHeader::Record().warBanEndDay = 0;
+        SetRandomSeed(12345);
+    }
+
+    static void Garrison(int place, int soldiers, int rice, int gold) {
+        CPlace& p = GetPlaceById(place);
+        p.SetSoldiers(soldiers);
+        p.SetProvisions(rice);
+        p.SetWarFunds(gold);
+    }
+
+    static int CountActiveArmies() {
+        int n = 0;
+        for (int i = 0; i < ARMY_COUNT; ++i) n += GetArmyByIndex(i).IsActive() ? 1 : 0;
+        return n;
+    }
+};
+
+// A seed whose next Rand(n) gives r.
+inline uint32_t SeedForRand(uint16_t n, uint16_t r) {
+    for (uint32_t seed = 1;; ++seed) {
+        SetRandomSeed(seed);
+        if (Rand(n) == r) {
+            SetRandomSeed(seed);
+            return seed;
+        }
+    }
+}
+
+}  // namespace simtest
