@@ -134,15 +134,29 @@ int bIsFrontierPlace(int place) {
 
 int bIsFrontierOutpostOf(int place, int person) { return bIsOutpostOf(place, person) && bIsFrontierPlace(place); }
 
-void GatherTroopsAtHome(int faction) {
+namespace {
+
+// The head's places of the faction's kind, in id order, that the test keeps;
+// none for a merchant house.
+template <class Keep>
+int ListOutposts(int faction, int* out, Keep keep) {
     int first = 0, end = 0;
-    if (!KindRange(faction, first, end)) return;
-    CFaction& f = GetFactionById(faction);
-    const int head = f.GetHeadId();
-    int candidates[PLACE_COUNT];
+    if (!KindRange(faction, first, end)) return 0;
+    const int head = GetFactionById(faction).GetHeadId();
     int n = 0;
     for (int id = first; id < end; ++id)
-        if (bIsOutpostOf(id, head) && GetPlaceById(id).GetSoldiers() >= 3000) candidates[n++] = id;
+        if (keep(id, head)) out[n++] = id;
+    return n;
+}
+
+}  // namespace
+
+void GatherTroopsAtHome(int faction) {
+    CFaction& f = GetFactionById(faction);
+    int candidates[PLACE_COUNT];
+    const int n = ListOutposts(faction, candidates, [](int id, int head) {
+        return bIsOutpostOf(id, head) && GetPlaceById(id).GetSoldiers() >= 3000;
+    });
     if (n == 0) return;
     const int homeId = f.GetHomePlaceId();
     if (!bIsValidPlaceId(homeId)) return;
@@ -159,14 +173,11 @@ void GatherTroopsAtHome(int faction) {
 }
 
 void ReinforceFrontier(int faction) {
-    int first = 0, end = 0;
-    if (!KindRange(faction, first, end)) return;
     CFaction& f = GetFactionById(faction);
-    const int head = f.GetHeadId();
     int candidates[PLACE_COUNT];
-    int n = 0;
-    for (int id = first; id < end; ++id)
-        if (bIsFrontierOutpostOf(id, head) && GetPlaceById(id).GetSoldiers() < 4000) candidates[n++] = id;
+    const int n = ListOutposts(faction, candidates, [](int id, int head) {
+        return bIsFrontierOutpostOf(id, head) && GetPlaceById(id).GetSoldiers() < 4000;
+    });
     const int homeId = f.GetHomePlaceId();
     if (n == 0 || !bIsValidPlaceId(homeId)) return;
     CPlace& home = GetPlaceById(homeId);
