@@ -169,6 +169,9 @@ int CSaveFile::CloseAfterSave() {
 int CSaveFile::bOpenForLoad(const char* name, int saveFolder) {
     Close();
     StartCounting(MODE_CLOSED);
+    // A save killed before it was complete left its temporary file beside
+    // the slot; the slot itself is whole, and the leftover goes now.
+    if (saveFolder) CFile::ClearStaleReplacement(name, FOLDER_SAVE);
     if (!m_file.bOpen(name, 0, saveFolder ? FOLDER_SAVE : FOLDER_PROGRAM)) return 0;
     const uint32_t size = m_file.GetSize();
     if (size < HEADER_SIZE || size > kMaxSaveFileSize) {

@@ -175,6 +175,42 @@ TEST_F(SaveGame, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(Slot(0)), before);
 }
 
+// A save killed before its rename leaves "SaveDatN.QZR.tmp"; the next save or
+// load of that slot clears it, and the slot's own file is untouched by it.
+TEST_F(SaveGame, AStaleTemporaryFileGoesAtTheNextSaveOrLoadOfItsSlot) {
+    ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+    const std::vector<uint8_t> saved = ReadAll(Slot(0));
+    const fs::path stale = Slot(0).string() + ".tmp";
+    const std::vector<uint8_t> halfWritten(200 * 1024, 0x5A);
+    const std::vector<uint8_t> longer(saved.size() + 4096, 0x11);
+    struct Case {
+        const char* what;
+        bool load;
+        std::vector<uint8_t> leftover;
+    };
+    const Case cases[] = {{"load after a cut save", true, halfWritten},
+                          {"save after a cut save", false, halfWritten},
+                          {"save over a longer leftover", false, longer}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(stale, c.leftover);
+        ASSERT_TRUE(fs::exists(stale));
+        if (c.load) {
+            EXPECT_EQ(bReadSaveGame("SaveDat0.QZR", 1), 1);
+        } else {
+            EXPECT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+        }
+        EXPECT_FALSE(fs::exists(stale));
+        EXPECT_EQ(ReadAll(Slot(0)).size(), saved.size());
+        EXPECT_EQ(bReadSaveGame("SaveDat0.QZR", 1), 1);
+    }
+    // Another slot's leftover is not this slot's business.
+    const fs::path other = Slot(1).string() + ".tmp";
+    WriteAll(other, halfWritten);
+    EXPECT_EQ(bReadSaveGame("SaveDat0.QZR", 1), 1);
+    EXPECT_TRUE(fs::exists(other));
+}
+
 TEST_F(SaveGame, HeaderNamesAreCutToTheirFieldsAndEndWithANul) {
     char field[12];
     std::memset(field, 'x', sizeof field);
