@@ -58,12 +58,22 @@ bool CFile::bCreateReplacing(const char* name, uint32_t kind) {
     std::string target = ResolveFolderPath(name, kind);
     if (target.empty()) return false;
     std::string temp = target + ".tmp";
+    // A temporary file killed half-written goes first, so that its space is
+    // free for this write.
+    if (plat::PathExists(temp)) plat::RemoveFile(temp);
     m_handle = plat::OpenFile(temp, plat::OpenMode::Write);
     if (!m_handle) return false;
     m_path = temp;
     m_replaceTarget = target;
     m_writeFailed = false;
     return true;
+}
+
+void CFile::ClearStaleReplacement(const char* name, uint32_t kind) {
+    const std::string target = ResolveFolderPath(name, kind);
+    if (target.empty()) return;
+    const std::string temp = target + ".tmp";
+    if (plat::PathExists(temp)) plat::RemoveFile(temp);
 }
 
 bool CFile::bFlush() { return m_handle && plat::FlushFile(m_handle); }

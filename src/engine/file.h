@@ -44,6 +44,9 @@ public:
     // file is replaced only by bCommitReplace, so a write cut off by a full disc,
     // a size limit or a crash never harms the file that was there.
     bool bCreateReplacing(const char* name, uint32_t kind);
+    // Removes the temporary file that a replacing write of (name, kind) left
+    // behind when the program was killed before it committed.
+    static void ClearStaleReplacement(const char* name, uint32_t kind);
     // Flushes the temporary file to the disc, closes it, renames it over the
     // named file and syncs the folder. false when any of that or any write
     // since bCreateReplacing failed: the old file is kept and the temporary

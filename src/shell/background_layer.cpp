@@ -1,4 +1,5 @@
 #include "shell/background_layer.h"
+#include "ui/fading_caption.h"
 
 #include "engine/screen_buffer.h"
 #include "engine/text_printer.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr uint32_t kTopBand = 529666, kBottomBand = 529665;
 constexpr uint32_t kTitlePlate = 529696;
-constexpr uint32_t kCaptionPicture = 65571;
 
 template <class W>
 void Drop(W*& w) {
@@ -219,10 +219,13 @@ void AnimateBackground(int on) {
 
 void CCaptionLabel::Create(const CPoint& point, uint32_t z) {
     m_picture = new CPictureWindow;
-    m_picture->LoadImage(point, z + 1, kCaptionPicture, nullptr, 0);
+    m_picture->LoadImage(point, z + 1, kCaptionBarImage, nullptr, 0);
+    // The bar's rounded ends let the page show through.
+    if (CSurface* s = m_picture->OwnedSurface(); s && s->Format() == kFormat8) s->SetColourKey8(0);
     m_picture->Attach();
     m_canvas = new CCanvasWindow;
-    const CSize size{m_picture->w > 0 ? m_picture->w : 800, m_picture->h > 0 ? m_picture->h : 25};
+    const CSize size{m_picture->w > 0 ? m_picture->w : kCaptionBarWidth,
+                     m_picture->h > 0 ? m_picture->h : kCaptionBarHeight};
     m_canvas->CreateCanvas(point, z + 2, size, nullptr);
     m_canvas->Attach();
 }

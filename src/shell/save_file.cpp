@@ -1,8 +1,10 @@
 #include "shell/save_file.h"
 
 #include "engine/base.h"
+#include "engine/big5.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "world/army_table.h"
 #include "world/calendar.h"
 #include "world/faction.h"
 #include "world/ids.h"
@@ -143,10 +145,18 @@ void CSaveFile::WriteSummary() {
     CopyHeaderText(h.locationName, sizeof h.locationName, g_Navigator.GetLocationName().c_str());
     const std::string factionName = h.faction < 120 ? GetFactionById(faction).GetNameText() : std::string();
     CopyHeaderText(h.factionName, sizeof h.factionName, factionName.c_str());
-    // The army line names a siege the protagonist's army is engaged in; the
-    // army's siege state is not kept by the world yet, so the line stays empty
-    // and the panel shows the location.
-    CopyHeaderText(h.armyLine, sizeof h.armyLine, "");
+    CopyHeaderText(h.armyLine, sizeof h.armyLine, SaveArmyLine().c_str());
+}
+
+std::string SaveArmyLine() {
+    // Army 0 is the one the protagonist leads; the line tells the slot panel
+    // which place it attacks or holds, and stays empty when it is not set
+    // against a place.
+    const CArmy& army = GetArmyByIndex(0);
+    if (!army.IsActive() || army.GetMoveTargetKind() != MOVE_TARGET_PLACE) return std::string();
+    const int place = army.GetMoveTarget();
+    if (!bIsValidPlaceId(place)) return std::string();
+    return GetPlaceById(place).GetName() + Big5((army.Record().state.word & ARMY_ATTACKING) ? "攻略中" : "守備中");
 }
 
 int CSaveFile::CloseAfterSave() {
@@ -169,6 +179,9 @@ int CSaveFile::CloseAfterSave() {
 int CSaveFile::bOpenForLoad(const char* name, int saveFolder) {
     Close();
     StartCounting(MODE_CLOSED);
+    // A save killed before it was complete left its temporary file beside
+    // the slot; the slot itself is whole, and the leftover goes now.
+    if (saveFolder) CFile::ClearStaleReplacement(name, FOLDER_SAVE);
     if (!m_file.bOpen(name, 0, saveFolder ? FOLDER_SAVE : FOLDER_PROGRAM)) return 0;
     const uint32_t size = m_file.GetSize();
     if (size < HEADER_SIZE || size > kMaxSaveFileSize) {

@@ -50,6 +50,9 @@ void CopyHeaderText(char* field, size_t size, const char* text);
 // The text of a header field as it was read from a file: at most the field's
 // size, ending at the first NUL.
 std::string HeaderText(const char* field, size_t size);
+// The save header's army line: the place army 0 is set against, with "攻略中"
+// when it attacks and "守備中" when it holds; empty otherwise.
+std::string SaveArmyLine();
 
 class CSaveFile {
 public:

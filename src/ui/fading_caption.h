@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+// One picture serves the fading caption's bar and the shell's caption line
+// at the foot of the page: a full line of the page, 25 rows high.
 constexpr uint32_t kCaptionBarImage = 0x10023;
+constexpr int32_t kCaptionBarWidth = 800, kCaptionBarHeight = 25;
 constexpr int32_t kCaptionTextWidth = 708;
 constexpr uint32_t kCaptionTextBytes = 100;
 constexpr int32_t kCaptionDefaultY = 0x7FFFFFFF;

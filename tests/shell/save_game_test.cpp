@@ -1,6 +1,11 @@
 // Save games on disc: the header, the write that never spoils the old file,
 // and the load that takes nothing from a damaged file.
 #include "app/settings.h"
+#include "world/world_data.h"
+#include "world/place.h"
+#include "world/army_table.h"
+#include "shell/save_file.h"
+#include "engine/big5.h"
 #include "events/event_manager.h"
 #include "platform/headless/headless.h"
 #include "shell/save_slots.h"
@@ -173,6 +178,70 @@ TEST_F(SaveGame, AFailedWriteKeepsTheOldFile) {
     g_Shell.SetCurrentPlace(181);
     EXPECT_EQ(bWriteSaveGame("SaveDat0.QZR"), 0);
     EXPECT_EQ(ReadAll(Slot(0)), before);
+}
+
+// A save killed before its rename leaves "SaveDatN.QZR.tmp"; the next save or
+// load of that slot clears it, and the slot's own file is untouched by it.
+TEST_F(SaveGame, AStaleTemporaryFileGoesAtTheNextSaveOrLoadOfItsSlot) {
+    ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+    const std::vector<uint8_t> saved = ReadAll(Slot(0));
+    const fs::path stale = Slot(0).string() + ".tmp";
+    const std::vector<uint8_t> halfWritten(200 * 1024, 0x5A);
+    const std::vector<uint8_t> longer(saved.size() + 4096, 0x11);
+    struct Case {
+        const char* what;
+        bool load;
+        std::vector<uint8_t> leftover;
+    };
+    const Case cases[] = {{"load after a cut save", true, halfWritten},
+                          {"save after a cut save", false, halfWritten},
+                          {"save over a longer leftover", false, longer}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(stale, c.leftover);
+        ASSERT_TRUE(fs::exists(stale));
+        if (c.load) {
+            EXPECT_EQ(bReadSaveGame("SaveDat0.QZR", 1), 1);
+        } else {
+            EXPECT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+        }
+        EXPECT_FALSE(fs::exists(stale));
+        EXPECT_EQ(ReadAll(Slot(0)).size(), saved.size());
+        EXPECT_EQ(bReadSaveGame("SaveDat0.QZR", 1), 1);
+    }
+    // Another slot's leftover is not this slot's business.
+    const fs::path other = Slot(1).string() + ".tmp";
+    WriteAll(other, halfWritten);
+    EXPECT_EQ(bReadSaveGame("SaveDat0.QZR", 1), 1);
+    EXPECT_TRUE(fs::exists(other));
+}
+
+// The army line of the header follows army 0: set against a place it names
+// the place and whether it attacks or holds; otherwise it is empty.
+TEST_F(SaveGame, TheArmyLineNamesThePlaceArmyZeroAttacksOrHolds) {
+    CArmy& army = GetArmyByIndex(0);
+    const ArmyRecord kept = army.Record();
+    const std::string place = GetPlaceById(180).GetName();
+    const struct {
+        uint16_t word;
+        uint16_t targetPlace;
+        std::string line;
+    } cases[] = {
+        {ARMY_ACTIVE | 2 << 6 | ARMY_ATTACKING, 180, place + Big5("攻略中")},
+        {ARMY_ACTIVE | 2 << 6, 180, place + Big5("守備中")},
+        {2 << 6 | ARMY_ATTACKING, 180, ""},             // not in use
+        {ARMY_ACTIVE | 1 << 6 | ARMY_ATTACKING, 180, ""},  // aimed at an army
+        {ARMY_ACTIVE | 2 << 6, 275, ""},                 // no place
+    };
+    for (const auto& c : cases) {
+        army.Record().state.word = c.word;
+        army.Record().state.targetPlace = c.targetPlace;
+        EXPECT_EQ(SaveArmyLine(), c.line) << c.word;
+        ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+        const std::vector<uint8_t> file = ReadAll(Slot(0));
+        EXPECT_EQ(HeaderText(reinterpret_cast<const char*>(file.data()) + 238, 274), c.line) << c.word;
+    }
+    army.Record() = kept;
 }
 
 TEST_F(SaveGame, HeaderNamesAreCutToTheirFieldsAndEndWithANul) {

@@ -7,6 +7,7 @@
 #include "tests/engine/ui_fixture.h"
 #include "tests/world/sample_world.h"
 #include "ui/animation_timers.h"
+#include "ui/fading_caption.h"
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
@@ -108,6 +109,29 @@ TEST_F(ShellPictures, AShortTitleGetsAShortPlate) {
     Capture("background-title-14-bytes");
     EXPECT_NE(Shown(280, 24), Shown(300, 24)) << "the plate stops before x 288";
     PopBackground();
+}
+
+// The shell's caption line and the fading caption show one picture: a full
+// line of the page, so the line sits flush on the page's foot.
+TEST_F(ShellPictures, TheCaptionLineFillsThePagesLastRowsWithTheSharedBar) {
+    CSurface bar;
+    ASSERT_TRUE(LoadArchiveImage(&bar, kCaptionBarImage, 0));
+    EXPECT_EQ(bar.width, kCaptionBarWidth);
+    EXPECT_EQ(bar.height, kCaptionBarHeight);
+    ShowCaption(10);
+    ASSERT_NE(g_CaptionLabel, nullptr);
+    const CCanvasWindow* canvas = g_CaptionLabel->Canvas();
+    EXPECT_EQ(canvas->x, 0);
+    EXPECT_EQ(canvas->y + canvas->h, 600);
+    EXPECT_EQ(canvas->w, 800);
+    SetCaptionText(Big5C("儲存"));
+    sb->Present();
+    Capture("caption-line");
+    // The bar's rounded ends are keyed: the page shows in the corner.
+    EXPECT_EQ(Shown(0, 575), Shown(0, 560));
+    EXPECT_NE(Shown(400, 598), Shown(400, 560));
+    ReleaseCaption();
+    EXPECT_EQ(g_CaptionLabel, nullptr);
 }
 
 class FacilityBackdrops : public ShellPictures {
