@@ -109,6 +109,12 @@ bool ReadMarketSources(const std::string& dir, MarketSources& out, std::string& 
         t.sold = Pairs(c[3]);
         t.specialties = Pairs(c[4]);
         t.soldSupply = Int(c[5]);
+        if (c.size() > 6) t.facilities = Pairs(c[6]);
+        for (const auto& [code, owner] : t.facilities)
+            if (code < 3 || code > 21 || !bIsAnyPersonId(owner)) {
+                error = "towns.csv: a facility is code:owner with a code 3..21 and a person";
+                return false;
+            }
         if (t.sold.size() > 10 || t.specialties.size() > 3) {
             error = "towns.csv: at most 10 goods and 3 specialties a town";
             return false;
@@ -163,6 +169,7 @@ void FillTownMarket(const MarketSources& m, int t, TownRecord& row) {
         row.specialty[i] = static_cast<uint8_t>(town.specialties[i].first);
         row.specialtyLevel[i] = static_cast<uint8_t>(town.specialties[i].second);
     }
+    for (const auto& [code, owner] : town.facilities) row.facilityOwner[code - 3] = static_cast<uint16_t>(owner);
 }
 
 std::vector<uint8_t> BuildTradeRouteChunk(const MarketSources& m) {
