@@ -7,6 +7,8 @@
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
+#include "world/sorted_lists.h"
 #include "world/world_data.h"
 
 #include <cstring>
@@ -326,6 +328,17 @@ void GiveItemToPerson(int item, int person, int count) {
         return;
     }
     if (person == GetProtagonistId()) it.AddCount(count);
+}
+
+int FindItemOfSameKind(int id) {
+    if (!bIsValidItemId(id)) return ITEM_NONE;
+    int kind = GetItemById(id).GetKind();
+    uint32_t kindHigh = (kind >= 0 && kind <= 6 ? 0x8000u >> kind : 0u) | (1u << 26);
+    uint32_t items[ITEM_COUNT];
+    int n = QueryItems(items, 0, kindHigh, nullptr, PERSON_NONE);
+    if (n == 0) return ITEM_NONE;
+    SortItemIds(1, items, n, 2);
+    return static_cast<int>(items[0]);
 }
 
 int TakeItemFromPerson(int item, int person, int count, int reEquip) {

@@ -111,6 +111,10 @@ const ItemStaticRecord& GetItemStaticRecord(int id);
 int nGetHighestCustomWeaponValue();
 // 1 for a null handle; 0 for travel passes (kind 25) and medicines; else 1.
 int IsItemGiftable(const CItem* item);
+// The lowest-grade item in play (or a stock item with pieces left) of the
+// item's equipment kind (0..6; any kind for the others); 600 when none or for
+// an id outside 0..599.
+int FindItemOfSameKind(int id);
 // Who holds one of the three travel passes of a set (see the rules in the
 // table's source); 1101 when nobody does that counts.
 int FindHolderOfItemSetA(int person);

@@ -5,9 +5,12 @@
 #include "world/faction.h"
 #include "world/force.h"
 #include "world/goods.h"
+#include "world/house_tables.h"
 #include "world/person_services.h"
 #include "world/person_table.h"
 #include "world/place.h"
+#include "world/protagonist.h"
+#include "world/region_table.h"
 #include "world/route_search.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
@@ -21,6 +24,9 @@ namespace {
 const TradeRouteRecord kNoRoute = {0, PLACE_NONE, PLACE_NONE, 0, PERSON_NONE, 2, FACTION_NONE, 0, {}};
 
 constexpr int FIRST_FOREIGN_TOWN = 242;
+// The secret art that frees the protagonist's own trading of the guild tax.
+constexpr int GUILD_TAX_PRIVILEGE = 42;
+
 bool IsForeignTown(int town) { return town >= FIRST_FOREIGN_TOWN && town < FIRST_MOUNTAIN_FORT; }
 
 int ForeignVoyageDays(int town) {
@@ -39,11 +45,41 @@ bool HoldsGuildSeat(int house, int town) {
     return bIsValidFactionId(faction) && GetRegionTable().GetGuildFactionId(GetTownById(town).GetRegion()) == faction;
 }
 
-// The houses keep no branches yet: no house has a branch in any region, so
-// the branch factor is the plain one, every branch share goes nowhere and a
-// house may run four routes.
-int HasActiveBranchInRegionOf(int house, int town) { return 0; }
-int nCountHouseBranches(int house) { return 0; }
+// Whether the house has a branch in the town's region that is running.
+int HasActiveBranchInRegionOf(int house, int town) {
+    return bIsValidMerchantHouseIndex(house) && GetMerchantHouseTable().GetHouse(house).HasActiveBranchInRegionOf(town);
+}
+int nCountHouseBranches(int house) {
+    return bIsValidMerchantHouseIndex(house) ? GetMerchantHouseTable().GetHouse(house).nCountBranches() : 0;
+}
+
+// The house's active branch in the town's region; 15 when it has none
+// there, and a gain or loss for none goes nowhere.
+int ActiveBranchInRegionOf(int house, int town) {
+    if (!bIsValidMerchantHouseIndex(house) || !bIsTownId(town)) return BRANCH_NONE;
+    CMerchantHouse& h = GetMerchantHouseTable().GetHouse(house);
+    int b = h.nFindBranchInRegionOf(town);
+    return b < BRANCH_NONE && h.GetBranchByte(b) != 0 ? b : BRANCH_NONE;
+}
+void AddToBranch(int house, int branch, int n) {
+    if (!bIsValidMerchantHouseIndex(house) || !(branch >= 0 && branch < BRANCH_NONE)) return;
+    CMerchantHouse& h = GetMerchantHouseTable().GetHouse(house);
+    if (n >= 0)
+        h.AddBranchFunds(branch, n);
+    else
+        h.SubBranchFunds(branch, -n);
+}
+
+// The guild tax of a sale in the town goes to the branch of the guild-seat
+// house in the town's region, or to its main branch when it has none there.
+void PayGuildTax(int town, int tax) {
+    int house = FactionIdToMerchantHouseIndex(GetRegionTable().GetGuildFactionId(GetTownById(town).GetRegion()));
+    if (!bIsValidMerchantHouseIndex(house) || tax <= 0) return;
+    CMerchantHouse& h = GetMerchantHouseTable().GetHouse(house);
+    if (!h.IsInUse()) return;
+    int b = h.nFindBranchInRegionOf(town);
+    h.AddBranchFunds(b < BRANCH_NONE ? b : h.GetMainBranch(), tax);
+}
 
 // The town's supply levels as one trade computation sees them: a copy, put
 // back into the town only when the month's trading is done for real.
@@ -63,7 +99,7 @@ int TradeSupplyAmount(int x, int y, int g, int level, const SupplyView& ySupply)
 }
 
 // The value of one direction of a route for house h, from X to Y.
-int TradeValue(int x, int y, int house, bool apply) {
+int TradeValue(int x, int y, int house, bool untaxed, bool apply) {
     CTown& from = GetTownById(x);
     CTown& to = GetTownById(y);
     bool foreign = IsForeignTown(x) || IsForeignTown(y);
@@ -87,9 +123,9 @@ int TradeValue(int x, int y, int house, bool apply) {
         supply.supply[g] = static_cast<uint8_t>(std::min(supply.supply[g] + a, 250));
         int value = to.nGetGoodsPrice(g) * a * branch / 100 * selling / 100;
         // The guild of the destination's region takes a tenth, except from
-        // its own house and across the sea. The seat's branch funds are not
-        // kept yet.
-        int tax = HoldsGuildSeat(house, y) || foreign ? 0 : value / 10;
+        // its own house, from a trader it exempts and across the sea.
+        int tax = HoldsGuildSeat(house, y) || untaxed || foreign ? 0 : value / 10;
+        if (apply) PayGuildTax(y, tax);
         total += value - tax - from.nGetGoodsPrice(g) * a / 10 * fee / 100;
     }
     if (apply)
@@ -223,7 +259,9 @@ int CTradeRoute::ComputeProfit(bool apply) const {
     GetEnds(lo, hi);
     int trader = GetTrader();
     int house = bIsPersonId(trader) ? GetPerson(trader).GetMerchantHouseIndex() : MERCHANT_HOUSE_NONE;
-    return TradeValue(lo, hi, house, apply) + TradeValue(hi, lo, house, apply) - GetCost();
+    // The protagonist trading under the guilds' privilege pays no guild tax.
+    bool untaxed = trader == GetProtagonistId() && GetProtagonistTable().IsFlag54Set(GUILD_TAX_PRIVILEGE);
+    return TradeValue(lo, hi, house, untaxed, apply) + TradeValue(hi, lo, house, untaxed, apply) - GetCost();
 }
 
 int CTradeRoute::GetProfit() const {
@@ -244,6 +282,11 @@ void CTradeRoute::MonthlyUpdate() {
     GetEnds(lo, hi);
     int trader = GetTrader();
     int house = bIsPersonId(trader) ? GetPerson(trader).GetMerchantHouseIndex() : MERCHANT_HOUSE_NONE;
+    // The branches that share the month: the one of the trader's home region
+    // and those of the two ends' regions (the other end's for a foreign one).
+    int homeBranch = ActiveBranchInRegionOf(house, bIsPersonId(trader) ? GetPerson(trader).GetHomePlaceId() : PLACE_NONE);
+    int lowBranch = ActiveBranchInRegionOf(house, IsForeignTown(lo) ? hi : lo);
+    int highBranch = ActiveBranchInRegionOf(house, IsForeignTown(hi) ? lo : hi);
     int toll = GetTollFaction();
     CPlace* tollPlace = nullptr;
     if (bIsValidFactionId(toll)) {
@@ -254,13 +297,15 @@ void CTradeRoute::MonthlyUpdate() {
         if (!IsHeldUp()) {
             int p = std::clamp(TradeMonth(), -TRADE_ROUTE_RESULT_LIMIT, TRADE_ROUTE_RESULT_LIMIT);
             r->result = p;
-            // The end branches' shares (p / 2 each) are not kept yet.
+            AddToBranch(house, lowBranch, p <= 0 ? -(-p / 2) : p / 2);
+            AddToBranch(house, highBranch, p <= 0 ? -(-p / 2) : p / 2);
             if (tollPlace) tollPlace->AddWarFunds(GetCost());
             int houseFaction = HouseFaction(house);
             if (bIsValidFactionId(toll) && bIsValidFactionId(houseFaction) &&
                 GetFactionById(houseFaction).GetFriendshipLevel(toll) == 3)
                 GetFactionById(houseFaction).AddFriendship(toll, 1);
         } else {
+            AddToBranch(house, homeBranch, -GetCost());
             if (tollPlace) tollPlace->AddWarFunds(GetCost());
             r->result = -GetCost();
         }

@@ -254,3 +254,40 @@ TEST_F(ItemTest, TravelPassHoldersAreFoundByTheirSets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemTest, TheSameKindGivesTheLowestGradeInPlay) {
+    const int kind = 3;
+    int any = ITEM_NONE;
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        CItem& it = GetItemById(id);
+        if (!it.IsUsed() || it.GetKind() != kind) continue;
+        any = id;
+        it.SetInPlay(0);
+        if (!it.IsUnique()) it.SetCount(0);
+    }
+    ASSERT_NE(any, ITEM_NONE);
+    // Nothing of the kind is about any more.
+    EXPECT_EQ(FindItemOfSameKind(any), ITEM_NONE);
+    CItem& high = MakeCustom(7, kind);
+    high.SetInPlay(1);
+    CItem& low = MakeCustom(5, kind);
+    low.SetInPlay(1);
+    CItem& other = MakeCustom(5, kind + 1);
+    other.SetInPlay(1);
+    int lowId = low.nGetIndex();
+    EXPECT_EQ(FindItemOfSameKind(any), lowId);
+    EXPECT_EQ(FindItemOfSameKind(high.nGetIndex()), lowId);
+    // A stock piece left of a lower grade comes first.
+    int stock = ITEM_NONE;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT && stock == ITEM_NONE; ++id)
+        if (GetItemById(id).GetKind() == kind && GetItemById(id).GetGrade() < 5) stock = id;
+    ASSERT_NE(stock, ITEM_NONE);
+    GetItemById(stock).SetCount(1);
+    EXPECT_EQ(FindItemOfSameKind(any), stock);
+    EXPECT_EQ(FindItemOfSameKind(ITEM_COUNT), ITEM_NONE);
+    EXPECT_EQ(FindItemOfSameKind(-1), ITEM_NONE);
+}
+
+}  // namespace

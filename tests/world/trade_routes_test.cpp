@@ -1,6 +1,9 @@
 #include "engine/base.h"
 #include "shell/game_shell.h"
 #include "world/goods.h"
+#include "world/house_tables.h"
+#include "world/person.h"
+#include "world/person_table.h"
 #include "world/place.h"
 #include "world/trade_routes.h"
 #include "world/world_data.h"
@@ -158,6 +161,51 @@ TEST_F(TradeRoutes, AMerchantMasterHearsHowHisRoutesDid) {
     GetProtagonistTable().ReportTradeRoutes();
     EXPECT_TRUE(g_talks.empty()) << "no report without a route of his own";
     SetWorldNoticeObserver(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A house with running branches in the regions of both ends takes half the
+// stored result into each; a held-up route costs the trader's home branch.
+TEST_F(TradeRoutes, TheEndBranchesShareTheResultAndTheHomeBranchPaysAHoldUp) {
+    TownRecord& x = GetPlaceTable().TownRows()[200 - FIRST_TOWN];
+    TownRecord& y = GetPlaceTable().TownRows()[201 - FIRST_TOWN];
+    std::memset(y.soldGoods, GOODS_NONE, sizeof y.soldGoods);
+    for (int s = 0; s < 10; ++s) {
+        x.soldGoods[s] = static_cast<uint8_t>(60 + s);
+        x.productionLevel[s] = 7;
+        GetTownById(201).SetGoodsPricePercent(60 + s, 255);
+    }
+    GetPlaceById(200).SetScale(30);
+    const int house = 12, trader = 40;
+    CMerchantHouse& h = GetMerchantHouseTable().GetHouse(house);
+    const int towns[2] = {200, 201};
+    for (int b = 0; b < 2; ++b) {
+        h.SetBranchPlace(b, towns[b]);
+        h.SetBranchManager(b, 41 + b);
+        h.SetBranchByte(b, 1);
+        h.SetBranchFunds(b, 1000);
+    }
+    h.SetMainBranch(0);
+    ASSERT_EQ(h.IsInUse(), 1);
+    ASSERT_NE(GetTownById(200).GetRegion(), GetTownById(201).GetRegion());
+    GetPersonTable().StatusRows()[trader].faction = static_cast<uint8_t>(MerchantHouseIndexToFactionId(house));
+    GetPerson(trader).SetHomePlace(201);
+    ASSERT_EQ(GetPerson(trader).GetMerchantHouseIndex(), house);
+    CTradeRoute& r = GetTradeRouteTable().GetRoute(50);
+    r.Open(trader, FACTION_NONE, 200, 201, 1);
+    r.MonthlyUpdate();
+    ASSERT_EQ(r.GetResult(), 60000);
+    EXPECT_EQ(h.GetBranchFunds(0), 31000);
+    EXPECT_EQ(h.GetBranchFunds(1), 31000);
+    r.SetCost(500);
+    r.SetHeldUp(1);
+    r.MonthlyUpdate();
+    EXPECT_EQ(r.GetResult(), -500);
+    EXPECT_EQ(h.GetBranchFunds(0), 31000);
+    EXPECT_EQ(h.GetBranchFunds(1), 30500);
 }
 
 }  // namespace
