@@ -11,6 +11,7 @@
 #include "engine/waits.h"
 #include "info/panel_frame.h"
 #include "info/person_window.h"
+#include "info/window_parts.h"
 #include "platform/platform.h"
 #include "shell/background_layer.h"
 #include "shell/scene_navigator.h"
@@ -102,15 +103,6 @@ constexpr PersonTraitField kTraits[10] = {
 const char* const kDeathCauses[2] = {"戰死", "病死"};
 const char* const kOrigins[4] = {"皇室", "庶族", "士族", "異族"};
 const char* const kWeapons[6] = {"刀劍", "槍", "苦無", "大刀", "弩", "弓"};
-
-template <class T>
-void DeleteWindow(T*& w) {
-    if (!w) return;
-    w->Detach();
-    w->Reset();
-    delete static_cast<CListElement*>(w);
-    w = nullptr;
-}
 
 PersonBaseRecord* BaseRow(int person) { return GetAnyPersonById(person).GetAttachedRows().base; }
 PersonStatusRecord* StatusRow(int person) { return GetAnyPersonById(person).GetAttachedRows().status; }
@@ -276,14 +268,8 @@ void CPersonEditor::Create(uint32_t z, int id) {
     const auto& specs = Buttons();
     for (size_t i = 0; i < specs.size(); ++i) {
         const uint32_t style = i == 39 ? 1 : i == 40 ? 0 : 20;
-        CTextButton* b = CTextButton::CTextButtonCreate(kEditorCommand + static_cast<uint32_t>(i), z + 11,
-                                                        specs[i].rect, style, Big5C(specs[i].label), this);
-        if (b) {
-            AddChild(b);
-            b->Attach();
-            b->SetVisible(1);
-        }
-        buttons[i] = b;
+        buttons[i] = AddTextButton(*this, kEditorCommand + static_cast<uint32_t>(i), style, Big5C(specs[i].label),
+                                   specs[i].rect, z + 11);
     }
     m_built = true;
     const int birth = GetAnyPersonById(person).GetBirthYearCode();
@@ -522,17 +508,11 @@ void CPersonEditor::Hide() {
     if (bIsAttached()) CContainer::Detach();
     PopBackground();
     ReleaseCaption();
-    DeleteWindow(face);
-    for (CTextButton*& b : buttons) {
-        if (!b) continue;
-        RemoveChild(b);
-        b->Detach();
-        delete b;
-        b = nullptr;
-    }
-    DeleteWindow(info);
-    for (CCanvasWindow*& v : values) DeleteWindow(v);
-    DeleteWindow(backdrop);
+    DeleteOwnedWindow(face);
+    for (CTextButton*& b : buttons) RemoveTextButton(*this, b);
+    DeleteOwnedWindow(info);
+    for (CCanvasWindow*& v : values) DeleteOwnedWindow(v);
+    DeleteOwnedWindow(backdrop);
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();
 }
 
