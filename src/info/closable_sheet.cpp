@@ -1,6 +1,7 @@
 #include "info/closable_sheet.h"
 
 #include "engine/big5.h"
+#include "info/window_parts.h"
 #include "ui/modal_loop.h"
 #include "ui/talk_sound.h"
 #include "ui/text_button.h"
@@ -26,17 +27,9 @@ void CClosableSheet::OnEvent(UiEventRecord& ev) {
 }
 
 void CClosableSheet::AddCloseButton(const CRect& rect, uint32_t z) {
-    closeButton = CTextButton::CTextButtonCreate(kCloseCommand, z + 1, rect, 0, Big5C("關閉"), this);
-    if (!closeButton) return;
-    AddChild(closeButton);
-    closeButton->Attach();
-    closeButton->SetVisible(1);
+    closeButton = AddTextButton(*this, kCloseCommand, 0, Big5C("關閉"), rect, z + 1);
 }
 
 void CClosableSheet::RemoveCloseButton() {
-    if (!closeButton) return;
-    RemoveChild(closeButton);
-    closeButton->Detach();
-    delete closeButton;
-    closeButton = nullptr;
+    RemoveTextButton(*this, closeButton);
 }

@@ -7,6 +7,7 @@
 #include "engine/text_printer.h"
 #include "info/info_panel.h"
 #include "info/person_window.h"
+#include "info/window_parts.h"
 #include "ui/decorations.h"
 #include "ui/modal_loop.h"
 #include "ui/talk_sound.h"
@@ -33,20 +34,7 @@ constexpr CSize kSmall{8, 16}, kLarge{12, 24};
 constexpr int kWidth = 424, kHeight = 308;
 
 CTextButton* AddButton(CContainer& window, uint32_t command, uint32_t style, const char* label, int y, uint32_t z) {
-    CTextButton* b = CTextButton::CTextButtonCreate(command, z, CRect(kWidth - 88, y, 72, 40), style, label, &window);
-    if (!b) return nullptr;
-    window.AddChild(b);
-    b->Attach();
-    b->SetVisible(1);
-    return b;
-}
-
-void RemoveButton(CContainer& window, CTextButton*& b) {
-    if (!b) return;
-    window.RemoveChild(b);
-    b->Detach();
-    delete b;
-    b = nullptr;
+    return AddTextButton(window, command, style, label, CRect(kWidth - 88, y, 72, 40), z);
 }
 
 std::string PlaceNameOf(int place) {
@@ -273,13 +261,9 @@ void CFactionWindow::Hide() {
         CContainer::Hide();
     }
     if (bIsAttached()) CContainer::Detach();
-    RemoveButton(*this, shopButton);
-    RemoveButton(*this, diplomacyButton);
-    RemoveButton(*this, closeButton);
-    RemoveButton(*this, acceptButton);
-    if (view) {
-        view->Reset();
-        delete static_cast<CListElement*>(view);
-        view = nullptr;
-    }
+    RemoveTextButton(*this, shopButton);
+    RemoveTextButton(*this, diplomacyButton);
+    RemoveTextButton(*this, closeButton);
+    RemoveTextButton(*this, acceptButton);
+    DeleteOwnedWindow(view);
 }

@@ -2,21 +2,13 @@
 
 #include "engine/surface.h"
 #include "engine/ui_manager.h"
+#include "info/window_parts.h"
 #include "ui/decorations.h"
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
 #include "world/person_portrait.h"
 
 namespace {
-
-template <typename T>
-void DeleteLayer(T*& w) {
-    if (!w) return;
-    w->Detach();
-    w->Reset();
-    delete static_cast<CListElement*>(w);
-    w = nullptr;
-}
 
 bool MakeLayer(CPictureWindow*& layer, const CRect& rect, uint32_t z, CNode* parent) {
     layer = new CPictureWindow;
@@ -87,7 +79,7 @@ int CPanelFrame::bCreateSequential(const CRect& rect, uint32_t z, CNode* parent)
 }
 
 void CPanelFrame::Destroy() {
-    for (CPictureWindow*& w : windows) DeleteLayer(w);
+    for (CPictureWindow*& w : windows) DeleteOwnedWindow(w);
 }
 
 void CPanelFrame::MoveTo(int x, int y) {

@@ -6,6 +6,7 @@
 #include "engine/surface.h"
 #include "info/hall_window.h"
 #include "shell/scene_navigator.h"
+#include "info/window_parts.h"
 #include "ui/decorations.h"
 #include "ui/image_library.h"
 #include "ui/list_view.h"
@@ -29,14 +30,6 @@ namespace {
 constexpr uint32_t kPersonWindowCommand = 16;
 constexpr int kButtonX = 702, kButtonW = 96, kButtonH = 40, kButtonStep = 44, kFirstButtonY = 538;
 
-template <typename T>
-void DeleteWindow(T*& w) {
-    if (!w) return;
-    w->Detach();
-    w->Reset();
-    delete static_cast<CListElement*>(w);
-    w = nullptr;
-}
 
 bool bIsShownPerson(int id) { return id >= 0 && id < 1060; }
 
@@ -160,12 +153,7 @@ void CPersonWindow::ShowCurrent() {
 
 CTextButton* CPersonWindow::AddButton(uint32_t command, uint32_t style, const char* label, const CRect& rect,
                                       uint32_t z) {
-    CTextButton* b = CTextButton::CTextButtonCreate(command, z, rect, style, label, this);
-    if (!b) return nullptr;
-    AddChild(b);
-    b->Attach();
-    b->SetVisible(1);
-    return b;
+    return AddTextButton(*this, command, style, label, rect, z);
 }
 
 void CPersonWindow::CreateButtons(uint32_t z) {
@@ -205,13 +193,7 @@ void CPersonWindow::CreateButtons(uint32_t z) {
 void CPersonWindow::RemoveButtons() {
     CTextButton** all[] = {&acceptButton, &closeButton, &nextButton,  &previousButton,
                            &hallButton,   &cardsButton, &valuablesButton, &rerollButton};
-    auto drop = [this](CTextButton*& b) {
-        if (!b) return;
-        RemoveChild(b);
-        b->Detach();
-        delete b;
-        b = nullptr;
-    };
+    auto drop = [this](CTextButton*& b) { RemoveTextButton(*this, b); };
     for (CTextButton** b : all) drop(*b);
     for (CTextButton*& b : editButtons) drop(b);
 }
@@ -300,8 +282,8 @@ void CPersonWindow::Hide() {
     header.Destroy();
     profile.Destroy();
     details.Destroy();
-    DeleteWindow(portrait);
-    DeleteWindow(backdrop);
+    DeleteOwnedWindow(portrait);
+    DeleteOwnedWindow(backdrop);
 }
 
 int RunPersonWindow(uint32_t* ids, uint32_t* index, uint32_t count, uint32_t z, int choice, PersonAcceptFn accept,

@@ -3,6 +3,7 @@
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "info/info_screens.h"
+#include "info/window_parts.h"
 #include "ui/list_view.h"
 #include "ui/modal_loop.h"
 #include "ui/talk_sound.h"
@@ -18,24 +19,6 @@ namespace {
 enum : uint32_t { kWindowCommand = 256, kCloseCommand = 257, kMapCommand = 258, kShopCommand = 259 };
 constexpr int32_t kCloseSound = 119, kButtonSound = 120;
 constexpr int kButtonW = 72, kButtonH = 40, kButtonStep = 44;
-
-CTextButton* AddButton(CContainer& window, uint32_t command, uint32_t style, const char* label, const CRect& rect,
-                       uint32_t z) {
-    CTextButton* b = CTextButton::CTextButtonCreate(command, z, rect, style, label, &window);
-    if (!b) return nullptr;
-    window.AddChild(b);
-    b->Attach();
-    b->SetVisible(1);
-    return b;
-}
-
-void RemoveButton(CContainer& window, CTextButton*& b) {
-    if (!b) return;
-    window.RemoveChild(b);
-    b->Detach();
-    delete b;
-    b = nullptr;
-}
 
 template <class Panel>
 void DeletePanel(Panel*& panel) {
@@ -105,7 +88,7 @@ void CPlaceWindow::CreateButtons(uint32_t z, int mapFlag, int closeFlag, uint32_
     const CRect r = GetPlaceWindowRect(place);
     int y = r.h - 56;
     auto next = [&](uint32_t command, uint32_t style, const char* label) {
-        CTextButton* b = AddButton(*this, command, style, label, CRect(r.w - 88, y, kButtonW, kButtonH), z + 1);
+        CTextButton* b = AddTextButton(*this, command, style, label, CRect(r.w - 88, y, kButtonW, kButtonH), z + 1);
         y -= kButtonStep;
         return b;
     };
@@ -154,9 +137,9 @@ void CPlaceWindow::Hide() {
     CUpdateScope batch;
     CContainer::Hide();
     if (bIsAttached()) CContainer::Detach();
-    RemoveButton(*this, closeButton);
-    RemoveButton(*this, mapButton);
-    RemoveButton(*this, shopButton);
+    RemoveTextButton(*this, closeButton);
+    RemoveTextButton(*this, mapButton);
+    RemoveTextButton(*this, shopButton);
     DeletePanel(panel);
 }
 
@@ -184,9 +167,9 @@ void CBranchWindow::Create(int house, int branch, uint32_t z, uint32_t closeLabe
 }
 
 void CBranchWindow::CreateButtons(uint32_t z, uint32_t closeLabelKind) {
-    closeButton = AddButton(*this, kCloseCommand, 0, GetCloseButtonLabel(closeLabelKind),
+    closeButton = AddTextButton(*this, kCloseCommand, 0, GetCloseButtonLabel(closeLabelKind),
                             CRect(296, 300, kButtonW, kButtonH), z + 1);
-    mapButton = AddButton(*this, kMapCommand, 3, Big5C("地圖"), CRect(296, 300 - kButtonStep, kButtonW, kButtonH),
+    mapButton = AddTextButton(*this, kMapCommand, 3, Big5C("地圖"), CRect(296, 300 - kButtonStep, kButtonW, kButtonH),
                           z + 1);
 }
 
@@ -213,8 +196,8 @@ void CBranchWindow::Hide() {
     CUpdateScope batch;
     CContainer::Hide();
     if (bIsAttached()) CContainer::Detach();
-    RemoveButton(*this, closeButton);
-    RemoveButton(*this, mapButton);
+    RemoveTextButton(*this, closeButton);
+    RemoveTextButton(*this, mapButton);
     DeletePanel(panel);
 }
 

@@ -1,0 +1,21 @@
+#include "info/window_parts.h"
+
+#include "ui/text_button.h"
+
+CTextButton* AddTextButton(CContainer& window, uint32_t command, uint32_t style, const char* label, const CRect& rect,
+                           uint32_t z) {
+    CTextButton* b = CTextButton::CTextButtonCreate(command, z, rect, style, label, &window);
+    if (!b) return nullptr;
+    window.AddChild(b);
+    b->Attach();
+    b->SetVisible(1);
+    return b;
+}
+
+void RemoveTextButton(CContainer& window, CTextButton*& button) {
+    if (!button) return;
+    window.RemoveChild(button);
+    button->Detach();
+    delete button;
+    button = nullptr;
+}

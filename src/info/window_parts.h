@@ -1,0 +1,27 @@
+// What the information windows share in building and tearing down their
+// parts: owned picture windows and the text buttons of a container.
+#pragma once
+
+#include "engine/controls.h"
+#include "engine/geometry.h"
+#include "engine/list.h"
+
+#include <cstdint>
+
+class CTextButton;
+
+// Detaches, resets and deletes an owned window; harmless on null.
+template <typename T>
+void DeleteOwnedWindow(T*& w) {
+    if (!w) return;
+    w->Detach();
+    w->Reset();
+    delete static_cast<CListElement*>(w);
+    w = nullptr;
+}
+
+// A shown text button of the container (null when it cannot be made).
+CTextButton* AddTextButton(CContainer& window, uint32_t command, uint32_t style, const char* label, const CRect& rect,
+                           uint32_t z);
+// Unlinks and deletes the button; harmless on null.
+void RemoveTextButton(CContainer& window, CTextButton*& button);
