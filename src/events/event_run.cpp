@@ -211,7 +211,12 @@ void EventScriptPlayer::EndRun(int ran) {
         g_Navigator.arrivalFlag = 1;
     }
     SetScene(d, d == r);
-    if (!IsFacility(d) && GetEventTalk().bIsOpen()) GetEventTalk().End();
+    if (!IsFacility(d)) {
+        // Only a facility keeps its keeper's last words on screen; any other
+        // scene comes back clear of the talk, even when it kept its layer.
+        if (GetEventTalk().bIsOpen()) GetEventTalk().End();
+        GetEventTalk().HidePictures();
+    }
     if (m_run.currentCode == m_run.startCode && m_run.showedSomething) {
         g_Navigator.SceneShowMarkers(1);
         g_Navigator.ShowSceneControls(1);

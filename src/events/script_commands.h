@@ -40,6 +40,8 @@ public:
     virtual void Begin();
     virtual void End();
     virtual bool bIsOpen();
+    // Takes the last words off the screen after the talk has ended.
+    virtual void HidePictures();
     virtual void ShowPortraitPart(int flag);
     virtual void Say(int speaker, const char* text, int wait);
     virtual int AskYesNo(int speaker, const char* text);

@@ -28,6 +28,7 @@
 void CEventTalk::Begin() { g_MessageWindow.Begin(kTalkZOrder); }
 void CEventTalk::End() { g_MessageWindow.End(); }
 bool CEventTalk::bIsOpen() { return g_MessageWindow.bIsOpen(); }
+void CEventTalk::HidePictures() { g_MessageWindow.HidePictures(); }
 void CEventTalk::ShowPortraitPart(int flag) { g_MessageWindow.ShowPortraitPart(flag); }
 void CEventTalk::Say(int speaker, const char* text, int wait) { g_MessageWindow.ShowSpeakerText(speaker, text, wait); }
 int CEventTalk::AskYesNo(int speaker, const char* text) { return g_MessageWindow.AskYesNoSpeakerText(speaker, text); }

@@ -144,13 +144,6 @@ void CScene::OnEvent(UiEventRecord& ev) {
 
 void CScene::Run(int, uint32_t runMode) {
     BeginScene(this, runMode, 0);
-    // The room's events, then a talk with each person present.
-    if (CheckNoShellRequest()) {
-        CTriggerContext room;
-        room.InitFacility(TRIGGER_ROOM_SHOWN, m_place, static_cast<int>(m_facility),
-                          GetFacilityKeeper(m_place, static_cast<int>(m_facility)));
-        FireTrigger(room);
-    }
     while (bStillHere()) {
         const int32_t result = RunModal();
         if (result == static_cast<int32_t>(kLeaveCommand)) g_Navigator.GoTo(DEST_PLACE_VIEW);

@@ -125,18 +125,6 @@ void CPlaceView::OnArrive(uint32_t runMode) {
 
 void CPlaceView::Run(int, uint32_t runMode) {
     BeginScene(this, runMode, 0);
-    // The story's events of the moment: the opening of a new game, then the
-    // arrival at the place.
-    if (runMode == RUN_NEW_GAME) {
-        CTriggerContext start;
-        start.InitKind(TRIGGER_GAME_START);
-        FireTrigger(start);
-    }
-    if (CheckNoShellRequest()) {
-        CTriggerContext arrival;
-        arrival.InitPlace(TRIGGER_PLACE_SHOWN, m_place);
-        FireTrigger(arrival);
-    }
     while (bStillHere()) {
         const int32_t result = RunModal();
         if (result == static_cast<int32_t>(kMapCommand)) g_Navigator.GoTo(DEST_WORLD_MAP_CODE);

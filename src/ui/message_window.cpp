@@ -195,6 +195,15 @@ void CMessageWindow::End() {
     EndScreenUpdate();
 }
 
+void CMessageWindow::HidePictures() {
+    if (!bCanShow()) return;
+    BeginScreenUpdate();
+    for (CWindow* w : std::initializer_list<CWindow*>{&m_text, &m_frame, &m_portrait, &m_plate, &m_nameCanvas, &m_backdrop,
+                                                      &m_marker})
+        w->SetVisible(0);
+    EndScreenUpdate();
+}
+
 void CMessageWindow::PlaceWindow(const CRect& rect, int32_t speaker) {
     if (!m_text.bIsInCurrentLayer()) End();
     if (!m_open) Begin(kTalkZOrder);

@@ -46,6 +46,10 @@ public:
     void Begin(uint32_t z);
     void End();
     bool bIsOpen() const { return m_open != 0; }
+    // Takes the last message's pictures off the screen. A scene that keeps
+    // its layer after a conversation (an event run that returns to the view
+    // it started from) would otherwise show the old words over its buttons.
+    void HidePictures();
 
     // ---- the members
     void ShowMessage(int32_t speaker, MessageId id, int32_t listener, int wait);

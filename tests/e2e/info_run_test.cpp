@@ -33,6 +33,13 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
     for (const auto& p : {std::pair{100, 30}, std::pair{200, 200}, std::pair{200, 450}, std::pair{480, 150}})
         differ += shown.At(p.first, p.second) != closed.At(p.first, p.second);
     EXPECT_EQ(differ, 4);
+    // The opening's last words are gone once the events ended: where the
+    // talk box and its name plate stood, the place view's bluish wall shows
+    // (the box's paper is warm, red above blue).
+    for (const auto& p : {std::pair{450, 530}, std::pair{600, 560}, std::pair{700, 485}}) {
+        const uint32_t c = closed.At(p.first, p.second);
+        EXPECT_GE(c & 0xff, c >> 16 & 0xff) << p.first << "," << p.second;
+    }
 }
 
 }  // namespace
