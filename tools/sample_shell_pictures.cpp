@@ -9,6 +9,8 @@
 //   titleprompt ID TEXT            the title screen's pulsing prompt
 //   titleband ID WxH COLOUR        a band that scrolls along the title screen
 //   petal ID SIZE COLOUR           a falling petal of the title screens
+//   titlescene ID WxH              the title screen's band of hills over the sea
+//   titlepicture ID TITLE          the title screen's frame around that band
 #include "tools/sample_pictures.h"
 
 #include <algorithm>
@@ -377,6 +379,53 @@ void PaintPetal(const std::vector<std::string>& w, const AddPicture& add) {
     add(Id(w[1]), c, 2, false);
 }
 
+void PaintTitleScene(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 3, "titlescene ID WxH");
+    uint32_t width = 0, height = 0;
+    Size(w[2], width, height);
+    Canvas c(width, height);
+    const Rgba skyTop{236, 200, 170, 255}, skyLow{250, 232, 206, 255}, sea{70, 110, 140, 255};
+    const uint32_t shore = height * 3 / 4;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const double n = Noise(x / 8.0, y / 8.0, 41, 0, 3);
+            c.At(x, y) = y < shore ? Shade(Mix(skyTop, skyLow, y / static_cast<double>(shore)), 0.96 + 0.06 * n)
+                                   : Shade(sea, 0.85 + 0.25 * n + 0.1 * std::sin(x / 9.0 + y));
+        }
+    // Three ranges of hills, far and pale to near and dark.
+    for (int layer = 0; layer < 3; ++layer)
+        for (uint32_t x = 0; x < width; ++x) {
+            const double ridge = shore - (90 - layer * 22) * Noise(x / 110.0 + layer * 7, layer * 2.0, 60 + layer, 0, 5);
+            for (uint32_t y = static_cast<uint32_t>(std::max(0.0, ridge)); y < shore; ++y)
+                c.At(x, y) = Mix(c.At(x, y), Rgba{60, 70, 76, 255}, 0.3 + 0.22 * layer);
+        }
+    DitherToPalette(c);
+    add(Id(w[1]), c, 2, false);
+}
+
+// Dark lacquer above and below the band, the title in brush script above.
+void PaintTitlePicture(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 3, "titlepicture ID TITLE");
+    Canvas c(800, 600);
+    const Rgba lacquer{44, 26, 22, 255};
+    for (uint32_t y = 0; y < 600; ++y)
+        for (uint32_t x = 0; x < 800; ++x) {
+            if (y >= 208 && y < 408) continue;  // the band shows through
+            const double n = Noise(x / 30.0, y / 30.0, 91, 0, 3);
+            Rgba p = Shade(lacquer, 0.8 + 0.4 * n);
+            if (y == 204 || y == 205 || y == 410 || y == 411) p = Rgba{190, 150, 70, 255};
+            c.At(x, y) = p;
+        }
+    std::string text = w[2];
+    std::replace(text.begin(), text.end(), '_', ' ');  // a manifest word has no spaces
+    const int n = static_cast<int>(text.size());
+    DrawBrushText(c, text, 400 - n * 17, 70, 72, Rgba{232, 196, 120, 255}, false);
+    DitherToPalette(c);
+    add(Id(w[1]), c, 2, false);
+}
+
+RegisterDirective titlescene("titlescene", PaintTitleScene);
+RegisterDirective titlepicture("titlepicture", PaintTitlePicture);
 RegisterDirective facility("facility", PaintFacilities);
 RegisterDirective banner("banner", PaintBanner);
 RegisterDirective nameplates("nameplates", PaintNamePlates);

@@ -68,7 +68,6 @@ void CGameShell::Reset() {
     std::memset(m_block.reservedBytes, 0xCD, sizeof m_block.reservedBytes);
 }
 
-int CGameShell::nRunTitleScreen() { return bWaitTenthsUnlessInput(6000) ? 1 : 0; }
 
 // ---------------------------------------------------------------- requests
 

@@ -73,6 +73,7 @@ void CTitlePulseSprite::CreatePulse(CAnimationTimer* timer) {
     LoadArchiveImage(m_picture, 0, 0);
     // The prompt blends over the screen; it must not add its light.
     m_picture->flags = static_cast<uint16_t>(m_picture->flags & ~kSurfaceAdditive);
+    if (m_picture->Format() == kFormat8) m_picture->SetColourKey8(0);
     const CSize size{m_picture->width, m_picture->height};
     Create(CRect(0, 471, size.w, size.h), 256, timer, nullptr);
     AttachAnimated(1);

@@ -26,20 +26,20 @@ std::string Click(int at, int x, int y) {
 std::string Capture(int at, const std::string& name) { return std::to_string(at) + " capture " + name + "\n"; }
 
 TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
-    std::string play = Click(3000, 400, 300) + Click(3600, 376, 328);  // the title, then "new game"
-    play += Capture(6000, "opening") + Click(6500, 300, 300);
-    play += Capture(8000, "question") + "8500 key 13\n";              // yes: the land's story
-    play += Click(10000, 300, 300) + Click(12000, 300, 300);
-    play += Capture(14000, "greeting") + Click(14500, 300, 300);
-    play += Click(16500, 586, 100);                                   // the first facility
-    play += Capture(19000, "facility-talk") + Click(19500, 300, 300);
+    std::string play = Click(4000, 400, 300) + Click(4600, 376, 328);  // the title, then "new game"
+    play += Capture(7000, "opening") + Click(7500, 300, 300);
+    play += Capture(9000, "question") + "9500 key 13\n";              // yes: the land's story
+    play += Click(11000, 300, 300) + Click(13000, 300, 300);
+    play += Capture(15000, "greeting") + Click(15500, 300, 300);
+    play += Click(17500, 586, 100);                                   // the first facility
+    play += Capture(20000, "facility-talk") + Click(20500, 300, 300);
     // Out and in again until a day has passed (a quarter-day each time in).
-    play += Click(21000, 720, 560) + Click(23000, 586, 100) + Click(25000, 720, 560) + Click(27000, 586, 100) +
-            Click(29000, 720, 560) + Click(31000, 586, 100);
-    play += Capture(33000, "day-event") + Click(33500, 300, 300);
+    play += Click(22000, 720, 560) + Click(24000, 586, 100) + Click(26000, 720, 560) + Click(28000, 586, 100) +
+            Click(30000, 720, 560) + Click(32000, 586, 100);
+    play += Capture(34000, "day-event") + Click(34500, 300, 300);
     // Back to the place view; saved to slot 0 through the system button.
-    play += Click(35500, 720, 560) + Click(37500, 622, 44) + Click(39000, 630, 140) + Click(40500, 140, 140);
-    play += "42000 key 13\n" + Click(44000, 400, 300) + Click(45500, 622, 44) + Click(46500, 630, 204);
+    play += Click(36500, 720, 560) + Click(38500, 622, 44) + Click(40000, 630, 140) + Click(41500, 140, 140);
+    play += "43000 key 13\n" + Click(45000, 400, 300) + Click(46500, 622, 44) + Click(47500, 630, 204);
     Run(play, Shots());
     EXPECT_TRUE(Paper("opening", 400, 450)) << errors_;
     EXPECT_TRUE(Paper("question", 400, 450));
@@ -49,8 +49,8 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
     ASSERT_TRUE(e2e::fs::exists(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SaveDat0.QZR"));
 
     // Slot 0 loaded from the title menu: the place view without a greeting.
-    std::string load = Click(3000, 400, 300) + Click(3600, 376, 360) + Click(5500, 140, 140) + Click(6500, 138, 138);
-    load += Capture(9000, "loaded") + Capture(14000, "loaded-later") + Click(14500, 622, 44) + Click(15500, 630, 204);
+    std::string load = Click(4000, 400, 300) + Click(4600, 376, 360) + Click(6500, 140, 140) + Click(7500, 138, 138);
+    load += Capture(10000, "loaded") + Capture(15000, "loaded-later") + Click(15500, 622, 44) + Click(16500, 630, 204);
     Run(load, Shots());
     EXPECT_FALSE(Paper("loaded", 450, 578)) << errors_;
     EXPECT_FALSE(Paper("loaded-later", 450, 578));

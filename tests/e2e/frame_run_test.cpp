@@ -52,12 +52,12 @@ protected:
 };
 
 // The start-up takes a windowed second; the attract loop's fades take 1.3 s,
-// so the title screen waits from about 2.3 s. Then the title menu's last row
-// ends the game.
-constexpr const char* kClickOnTitle = "3000 ldown 400 300\n3100 lup 400 300\n" TITLE_MENU_QUIT(3600, 3700);
+// and the title screen's sweep has its picture in place by about 3.6 s. Then
+// the title menu's last row ends the game.
+constexpr const char* kClickOnTitle = "4000 ldown 400 300\n4100 lup 400 300\n" TITLE_MENU_QUIT(4600, 4700);
 
 TEST_F(FrameRun, NormalStartRunsEveryStepInOrderAndEndsWithTheFarewell) {
-    ASSERT_EQ(Run(std::string(kClickOnTitle) + "2500 capture title\n5000 capture farewell\n", Shots()), 1)
+    ASSERT_EQ(Run(std::string(kClickOnTitle) + "2500 capture title\n6000 capture farewell\n", Shots()), 1)
         << errors_;
     const std::vector<std::string> expected = {
         "windowed", "user folders", "support log", "cursors", "image library", "descrambler", "message files",
@@ -80,14 +80,14 @@ TEST_F(FrameRun, NormalStartRunsEveryStepInOrderAndEndsWithTheFarewell) {
 }
 
 TEST_F(FrameRun, AClickAfterTwoSecondsEndsTheFarewell) {
-    ASSERT_EQ(Run(std::string(kClickOnTitle) + "6400 ldown 10 10\n6500 lup 10 10\n"), 1) << errors_;
+    ASSERT_EQ(Run(std::string(kClickOnTitle) + "7400 ldown 10 10\n7500 lup 10 10\n"), 1) << errors_;
     const long farewell = TimeOf("teardown") - TimeOf("farewell");
     EXPECT_GE(farewell, 2000);
     EXPECT_LT(farewell, 3200);
 }
 
 TEST_F(FrameRun, TheTitleTimesOutAfterSixtySecondsAndTheAttractLoopRunsAgain) {
-    ASSERT_EQ(Run("64500 ldown 400 300\n64600 lup 400 300\n" TITLE_MENU_QUIT(65200, 65300)), 1) << errors_;
+    ASSERT_EQ(Run("67000 ldown 400 300\n67100 lup 400 300\n" TITLE_MENU_QUIT(67600, 67700)), 1) << errors_;
     EXPECT_EQ(Count("attract loop"), 2);
     EXPECT_EQ(Count("title screen"), 2);
     EXPECT_GE(TimeOf("attract loop", 1) - TimeOf("title screen", 0), 60000);

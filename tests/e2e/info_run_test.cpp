@@ -13,16 +13,16 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
     // then "情報" of the status panel and the menu's "人物情報" (below its stop
     // row); a right click closes the sheet.
     const std::string script =
-        "3000 ldown 400 300\n3100 lup 400 300\n"
-        "3600 move 376 328\n3650 ldown 376 328\n3750 lup 376 328\n"
-        "6500 ldown 300 300\n6600 lup 300 300\n8500 key 13\n"
-        "10000 ldown 300 300\n10100 lup 300 300\n12000 ldown 300 300\n12100 lup 300 300\n"
-        "14500 ldown 300 300\n14600 lup 300 300\n"
-        "16100 move 738 44\n16200 ldown 738 44\n16300 lup 738 44\n"
-        "17000 move 600 103\n17050 ldown 600 103\n17150 lup 600 103\n"
-        "18000 capture e2e_info_person\n"
-        "18100 rdown 300 300\n18200 rup 300 300\n"
-        "19000 capture e2e_info_closed\n";
+        "4000 ldown 400 300\n4100 lup 400 300\n"
+        "4600 move 376 328\n4650 ldown 376 328\n4750 lup 376 328\n"
+        "7500 ldown 300 300\n7600 lup 300 300\n9500 key 13\n"
+        "11000 ldown 300 300\n11100 lup 300 300\n13000 ldown 300 300\n13100 lup 300 300\n"
+        "15500 ldown 300 300\n15600 lup 300 300\n"
+        "17100 move 738 44\n17200 ldown 738 44\n17300 lup 738 44\n"
+        "18000 move 600 103\n18050 ldown 600 103\n18150 lup 600 103\n"
+        "19000 capture e2e_info_person\n"
+        "19100 rdown 300 300\n19200 rup 300 300\n"
+        "20000 capture e2e_info_closed\n";
     Run(script, "--capture-dir '" + captures + "'");
     e2e::Picture shown, closed;
     ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_info_person.png", shown)) << errors_;

@@ -81,7 +81,7 @@ TEST_F(MovieRun, WithMoviesSwitchedOffTheAttractLoopGoesStraightToTheTitle) {
 }
 
 TEST_F(HeadlessRun, EveryStartWritesTheSupportLogIntoTheSaveFolder) {
-    ASSERT_EQ(Run("3000 key 13\n" TITLE_MENU_QUIT(3600, 3700)), 1) << errors_;
+    ASSERT_EQ(Run("4000 key 13\n" TITLE_MENU_QUIT(4600, 4700)), 1) << errors_;
     const std::string log = e2e::Slurp(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SUPPORT.LOG");
     const std::string golden = e2e::Slurp(std::string(TESSALY_SOURCE_DIR) + "/tests/e2e/golden/SUPPORT.LOG");
     ASSERT_FALSE(golden.empty());

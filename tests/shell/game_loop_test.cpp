@@ -249,3 +249,27 @@ TEST_F(GameLoop, TheSlotScreenShowsEachSavedGameWithItsFaceAndClass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameLoop, TheTitleScreenWaitsAMinuteOrEndsOnAClickWithItsSound) {
+    bool captured = false;
+    const uint64_t start = plat::headless::Now();
+    watcher_.tick = [&] {
+        if (captured || plat::headless::Now() - start < 3000) return;
+        sb->Present();
+        Capture("title-screen");
+        captured = true;
+    };
+    Script(Click(5000, 400, 300));
+    EXPECT_EQ(g_Shell.nRunTitleScreen(), 0);
+    EXPECT_EQ(g_GameSound.GetChannelSE(1), 128);
+    EXPECT_EQ(g_GameSound.GetBGMNum(), 28);
+    EXPECT_TRUE(captured);
+    watcher_.tick = nullptr;
+    const uint64_t quiet = plat::headless::Now();
+    EXPECT_EQ(g_Shell.nRunTitleScreen(), 1);
+    EXPECT_GE(plat::headless::Now() - quiet, 60000u);
+}
+
+}  // namespace
