@@ -61,9 +61,9 @@ int CForce::GetLordPlaceId() const {
 int CForce::nGetDominance() const {
     int self = GetId();
     int lord = GetHeadId();
-    // The court rank of the lord's post comes with the posts' constant rows.
-    int rank = 0;
-    (void)lord;
+    // A lord who is an officer weighs with the court rank of his post (the
+    // first post's rank when he holds none); any other lord has no rank.
+    int rank = bIsOfficerId(lord) ? GetPostRecord(GetOfficerById(lord).GetPost()).rank : 0;
     int vassalCastles = 0, worth = 0;
     for (int c = 0; c < CASTLE_COUNT; ++c) {
         CCastle& castle = GetCastleById(c);

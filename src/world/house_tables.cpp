@@ -20,6 +20,7 @@
 #include "world/world_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -413,32 +414,43 @@ void ForEachOpenRouteTo(int town, F f) {
     }
 }
 
-// Every castle of the country with a holder is the protagonist's (a country
-// without one counts as his).
-bool HeldWhollyByProtagonist(int country, int me) {
+// For every home country whether each castle of it with a holder is the
+// protagonist's (a country without one counts as his): one pass over the
+// castles rather than one per country.
+void MarkCountriesHeldWhollyByProtagonist(int me, bool held[HOME_COUNTRY_COUNT]) {
+    std::fill(held, held + HOME_COUNTRY_COUNT, true);
     for (int c = 0; c < CASTLE_COUNT; ++c) {
         CCastle& castle = GetCastleById(c);
-        if (castle.GetCountryId() != country) continue;
+        int country = castle.GetCountryId();
+        if (country < 0 || country >= HOME_COUNTRY_COUNT) continue;
         int holder = castle.GetHolderId();
-        if (holder < PERSON_BOUND && holder != me) return false;
+        if (holder < PERSON_BOUND && holder != me) held[country] = false;
     }
-    return true;
+}
+
+// The routes between two towns that end at each town, in route order.
+using RoutesByTown = std::array<std::vector<int>, TOWN_COUNT>;
+void ListRoutesByTown(RoutesByTown& out) {
+    CTradeRouteTable& routes = GetTradeRouteTable();
+    for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
+        CTradeRoute& route = routes.GetRoute(r);
+        if (!route.LinksTwoTowns()) continue;
+        int a = route.GetTownA(), b = route.GetTownB();
+        out[a - FIRST_TOWN].push_back(r);
+        if (b != a) out[b - FIRST_TOWN].push_back(r);
+    }
 }
 
 // The route at the seat town whose house deals only with forces that have
 // nothing to do with the protagonist's force; 210 when none (or when one of
 // the town's routes is closed already).
-int PickRouteToClose(int town, CForce& mine) {
+int PickRouteToClose(const std::vector<int>& atTown, CForce& mine) {
     CTradeRouteTable& routes = GetTradeRouteTable();
     int best = TRADE_ROUTE_NONE, bestResult = 0;
-    for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
+    for (int r : atTown)
+        if (routes.GetRoute(r).GetCountdown() != 0) return TRADE_ROUTE_NONE;
+    for (int r : atTown) {
         CTradeRoute& route = routes.GetRoute(r);
-        if (route.LinksTwoTowns() && (route.GetTownA() == town || route.GetTownB() == town) && route.GetCountdown() != 0)
-            return TRADE_ROUTE_NONE;
-    }
-    for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
-        CTradeRoute& route = routes.GetRoute(r);
-        if (!route.LinksTwoTowns() || (route.GetTownA() != town && route.GetTownB() != town)) continue;
         int house = FactionIdToMerchantHouseIndex(route.GetTraderFaction());
         if (!bIsValidMerchantHouseIndex(house) || mine.bTradesWithHouse(house)) continue;
         uint32_t clients[FORCE_COUNT];
@@ -477,17 +489,21 @@ void CMerchantHouseTable::MonthlyRouteClosing() {
     int me = GetProtagonistId();
     if (GetProtagonistFactionKind() != FACTION_KIND_FORCE || !bIsPersonId(me) || !GetPerson(me).IsClassInUpperSet())
         return;
+    bool held[HOME_COUNTRY_COUNT];
+    MarkCountriesHeldWhollyByProtagonist(me, held);
     int countries[COUNTRY_COUNT];
     int n = 0;
     for (int country = 0; country < HOME_COUNTRY_COUNT; ++country)
-        if (HeldWhollyByProtagonist(country, me)) countries[n++] = country;
+        if (held[country]) countries[n++] = country;
     if (n == 0) return;
     for (int i = n - 1; i > 0; --i) std::swap(countries[i], countries[Rand(i + 1)]);
     CForce& mine = GetForceByIndex(GetProtagonistLordForce());
+    RoutesByTown routesByTown;
+    ListRoutesByTown(routesByTown);
     int route = TRADE_ROUTE_NONE, town = PLACE_NONE;
     for (int i = 0; i < n && route == TRADE_ROUTE_NONE; ++i) {
         town = CountryToTownId(countries[i]);
-        if (bIsTownId(town)) route = PickRouteToClose(town, mine);
+        if (bIsTownId(town)) route = PickRouteToClose(routesByTown[town - FIRST_TOWN], mine);
     }
     if (route == TRADE_ROUTE_NONE) return;
     CTradeRoute& r = GetTradeRouteTable().GetRoute(route);

@@ -19,6 +19,7 @@
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/protagonist.h"
+#include "world/sorted_lists.h"
 #include "world/world_data.h"
 #include "world/world_notices.h"
 #include "worldmap/status_panel.h"
@@ -349,18 +350,17 @@ int DropGoodsToWeightLimit() {
     if (IsProtagonistBelowWeightLimit()) return 0;
     // Provisions and the like that a traveller keeps to the last.
     static constexpr int kKept[6] = {73, 69, 66, 64, 93, 95};
-    std::vector<int> order;
+    std::vector<uint32_t> order;
     for (int i = 0; i < GOODS_COUNT; ++i)
         if (p.GetGoodsCount(i) > 0 && std::find(std::begin(kKept), std::end(kKept), i) == std::end(kKept))
-            order.push_back(i);
-    auto weight = [](int goods) {
-        const GoodsRecord* row = GetGoodsRecord(goods);
-        return row ? row->weight : 0;
-    };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return weight(a) > weight(b); });
+            order.push_back(static_cast<uint32_t>(i));
+    // The heaviest go first.
+    SortGoodsIds(0, order.data(), static_cast<int>(order.size()), 1, FIRST_TOWN);
     order.insert(order.end(), std::begin(kKept), std::end(kKept));
-    for (int goods : order)
+    for (uint32_t u : order) {
+        int goods = static_cast<int>(u);
         while (p.GetGoodsCount(goods) > 0 && !IsProtagonistBelowWeightLimit()) p.SubGoodsCount(goods, 1);
+    }
     return 1;
 }
 

@@ -3,6 +3,8 @@
 #include "engine/sort.h"
 #include "world/army_table.h"
 #include "world/force.h"
+#include "world/goods.h"
+#include "world/item_table.h"
 #include "world/house_tables.h"
 #include "world/name_orderings.h"
 #include "world/person.h"
@@ -261,6 +263,43 @@ int SortSectIds(int ascending, uint32_t* ids, int count, int key) {
     }
     SortCompareFn compare = key == 1 ? CompareSectNames : key == 2 ? ComparePersonNames : CompareSignedForSort;
     return SortKeys(ascending, keys.data(), ids, count, compare) ? 1 : 0;
+}
+
+int SortItemIds(int ascending, uint32_t* ids, int count, int key) {
+    if (count < 2 || !ids || key < 0 || key > 4) return 0;
+    std::vector<uint32_t> keys(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        int id = static_cast<int>(ids[i]);
+        if (!bIsValidItemId(id)) {
+            keys[i] = Last(ascending);
+            continue;
+        }
+        CItem& item = GetItemById(id);
+        switch (key) {
+        case 0: keys[i] = U(id); break;
+        case 1: keys[i] = U(item.GetKind()); break;
+        case 2: keys[i] = U(item.GetGrade()); break;
+        case 3: keys[i] = U(item.GetValue()); break;
+        default: keys[i] = U(item.GetCount()); break;
+        }
+    }
+    return SortKeys(ascending, keys.data(), ids, count, CompareSignedForSort) ? 1 : 0;
+}
+
+int SortGoodsIds(int ascending, uint32_t* ids, int count, int key, int town) {
+    if (count < 2 || !ids || key < 0 || key > 1) return 0;
+    std::vector<uint32_t> keys(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        int goods = static_cast<int>(ids[i]);
+        const GoodsRecord* row = GetGoodsRecord(goods);
+        if (!row)
+            keys[i] = Last(ascending);
+        else if (key == 0)
+            keys[i] = U(GetTownById(town).nGetGoodsPrice(goods));
+        else
+            keys[i] = U(row->weight * 10);
+    }
+    return SortKeys(ascending, keys.data(), ids, count, CompareSignedForSort) ? 1 : 0;
 }
 
 int SortIdsByByteKeys(int ascending, uint32_t* ids, int count, uint8_t* bytes) {

@@ -11,6 +11,10 @@ int SortPersonIds(int ascending, uint32_t* ids, int count, int key, int pinFlag,
 int SortPlaceIds(int ascending, uint32_t* ids, int count, int key);
 int SortCastleIds(int ascending, uint32_t* ids, int count, int key);
 int SortForceIds(int ascending, uint32_t* ids, int count, int key, uint32_t* keyBuffer);
+// Items by key 0 id, 1 kind, 2 grade, 3 value, 4 count.
+int SortItemIds(int ascending, uint32_t* ids, int count, int key);
+// Goods by key 0 their price in the town, 1 ten times their unit weight.
+int SortGoodsIds(int ascending, uint32_t* ids, int count, int key, int town);
 int SortSectIds(int ascending, uint32_t* ids, int count, int key);
 // Technique ids by technique name, the byte array moving along.
 int SortIdsByByteKeys(int ascending, uint32_t* ids, int count, uint8_t* bytes);

@@ -6,6 +6,7 @@
 #include "world/person_table.h"
 #include "world/force.h"
 #include "world/person.h"
+#include "world/post_table.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
 #include "tests/world/sample_world.h"
@@ -372,6 +373,31 @@ TEST_F(Factions, TheStrongestForceTakesTheLeadWhenAllWait) {
     for (int f = 0; f < 3; ++f) EXPECT_EQ(GetForceByIndex(f).GetGrandPolicy(), f == strongest ? 2 : 1) << f;
     // Force 2 serves force 1: force 1 counts its castles in its dominance.
     EXPECT_GE(GetForceByIndex(1).nGetDominance(), 20 * 5 * 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A lord's court rank weighs 20 × rank² in his force's dominance; a lord with
+// no post counts the first post's rank, a lord who is no officer none.
+TEST_F(Factions, TheLordsCourtRankWeighsInDominance) {
+    CForce& force = GetForceByIndex(0);
+    COfficer& lord = GetOfficerById(force.GetHeadId());
+    lord.SetPost(POST_NONE);
+    int noPost = force.nGetDominance();
+    const int rankOfNoPost = GetPostRecord(0).rank;
+    struct Case { int post, rank; };
+    for (Case c : {Case{0, 4}, Case{14, 5}, Case{110, 6}, Case{147, 14}}) {
+        SCOPED_TRACE(c.post);
+        lord.SetPost(c.post);
+        ASSERT_EQ(GetPostRecord(c.post).rank, c.rank);
+        EXPECT_EQ(force.nGetDominance() - noPost, 20 * (c.rank * c.rank - rankOfNoPost * rankOfNoPost));
+    }
+    lord.SetPost(POST_NONE);
+    // A force led by someone outside the officers has no rank at all.
+    GetForceTable().Records()[0].lord = static_cast<uint16_t>(OFFICER_COUNT);
+    EXPECT_EQ(force.nGetDominance(), noPost - 20 * rankOfNoPost * rankOfNoPost);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/post_table.h"
+#include "world/queries.h"
+#include "world/succession.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,106 @@ TEST_F(JobProgressTest, AFactionsOwnCountryIsFriendlyAndAStrangersIsNot) {
     if (allOwn) EXPECT_EQ(bAllCountryPlacesFriendly(owner, country, 7), 1);
     if (GetFactionById(other).GetRelationStatus(owner) == 0)
         EXPECT_EQ(bAllCountryPlacesFriendly(other, country, 7), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The taker's sweep: upper-set persons below the top set whose attack target
+// is now the taker's faction's or a related faction's mark the job done.
+TEST_F(JobProgressTest, TheTakersSweepMarksTheJobsOfItsUpperClassesDone) {
+    int taker = PersonWithAttackJob(living[3], owner, 6, 28, PLACE_NONE);
+    GetPerson(taker).ClearJob();
+    struct Case {
+        int cls, type, target;
+        int status;  // after the sweep
+    } cases[] = {
+        {6, 28, kCastle, 3},   // the taker's own castle
+        {12, 28, kCastle, 3},  // upper set of a house
+        {8, 28, kCastle, 1},   // the top set is left alone
+        {4, 28, kCastle, 1},   // below the upper set
+        {6, 30, owner, 3},     // the taker's own faction
+        {6, 30, other, 1},     // a faction unrelated to it
+        {6, 14, kCastle, 1},   // no attack job
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "class " << c.cls << " type " << c.type << " target " << c.target);
+        int id = PersonWithAttackJob(living[4], other, c.cls, c.type, c.target);
+        EndFulfilledAttackJobs(taker);
+        EXPECT_EQ(GetPerson(id).GetJobStatus(), c.status);
+        EXPECT_EQ(GetPerson(id).GetJobType(), c.type);
+    }
+    // A castle of a faction allied to the taker's counts as taken.
+    int castleOfOther = PLACE_NONE;
+    for (int c = 0; c < CASTLE_COUNT && castleOfOther == PLACE_NONE; ++c)
+        if (GetPlaceById(c).GetOwnerFactionId() == other) castleOfOther = c;
+    ASSERT_NE(castleOfOther, PLACE_NONE);
+    int id = PersonWithAttackJob(living[4], other, 6, 28, castleOfOther);
+    EndFulfilledAttackJobs(taker);
+    EXPECT_EQ(GetPerson(id).GetJobStatus(), 1);
+    GetFactionById(owner).ChangeRelation(other, 1);
+    EndFulfilledAttackJobs(taker);
+    EXPECT_EQ(GetPerson(id).GetJobStatus(), 3);
+}
+
+TEST_F(JobProgressTest, AttacksOnAFallenFactionEndWithMeritForAResult) {
+    struct Case {
+        int cls, type;
+        int result;
+        bool ended, merit;
+    } cases[] = {
+        {6, 30, 2, true, true},
+        {6, 62, 0, true, false},
+        {8, 93, 1, true, true},
+        {4, 30, 2, false, false},  // class grade 2
+        {6, 28, 2, false, false},  // a stronghold job
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "class " << c.cls << " type " << c.type);
+        int target = c.type == 28 ? kCastle : other;
+        int id = PersonWithAttackJob(living[5], owner, c.cls, c.type, target);
+        if (c.result) GetPerson(id).nAddJobResult(c.result);
+        int merit = GetPerson(id).GetOwnMerit();
+        EndAttacksOnFaction(other);
+        EXPECT_EQ(GetPerson(id).GetJobType() == JOB_NONE, c.ended);
+        EXPECT_EQ(GetPerson(id).GetOwnMerit() > merit, c.merit);
+    }
+    // Jobs aimed at another faction stay.
+    int id = PersonWithAttackJob(living[5], owner, 6, 30, other);
+    EndAttacksOnFaction(owner);
+    EXPECT_EQ(GetPerson(id).GetJobType(), 30);
+}
+
+TEST_F(JobProgressTest, AConquestAddsTheLordsCastleWorthToTheProtagonistsPlace) {
+    int me = living[6];
+    GetPerson(me).SetForceByIndex(owner);
+    GetPerson(me).SetClassBits(6);
+    g_Shell.SetProtagonistId(me);
+    CRankingBoard& board = GetRankingBoard();
+    board.GetEntry(0).SetPersonId(me);
+    ASSERT_EQ(board.GetEntry(0).IsValid(), 1);
+    int lord = GetPlaceById(kCastle).GetHolderId();
+    uint32_t castles[CASTLE_COUNT];
+    int n = QueryCastlesOfLord(lord, castles, 0, nullptr, COUNTRY_NONE, PROVINCE_ANY);
+    ASSERT_GT(n, 0);
+    int sum = 0;
+    for (int i = 0; i < n; ++i) sum += GetCastleById(static_cast<int>(castles[i])).nGetWorth();
+    board.GetEntry(0).SetValue(100);
+    AddConquestToRanking(kCastle);
+    EXPECT_EQ(board.GetEntry(0).GetValue(), 100 + sum);
+    board.GetEntry(0).SetValue(59990);
+    AddConquestToRanking(kCastle);
+    EXPECT_EQ(board.GetEntry(0).GetValue(), 60000);
+    // Not a castle: nothing.
+    AddConquestToRanking(FIRST_TOWN);
+    EXPECT_EQ(board.GetEntry(0).GetValue(), 60000);
+    // Without a place on the board nothing is added.
+    board.GetEntry(0).SetPersonId(living[7]);
+    board.GetEntry(1).SetPersonId(living[7]);
+    int before = board.GetEntry(0).GetValue();
+    AddConquestToRanking(kCastle);
+    EXPECT_EQ(board.GetEntry(0).GetValue(), before);
 }
 
 }  // namespace

@@ -8,10 +8,16 @@
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/player.h"
+#include "world/commandery.h"
+#include "world/force.h"
+#include "world/house_tables.h"
+#include "world/trade_routes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -281,6 +287,87 @@ TEST_F(Organisations, SavedRowsComeBackAfterALoad) {
     EXPECT_EQ(GetMartialSectTable().GetSect(2).GetChallengeClosedMonths(), 9);
     EXPECT_EQ(GetMountainBandTable().GetBand(0).GetNameText(), Big5("翠屏寨"));
     EXPECT_EQ(worldtest::SaveWorld(), body);
+}
+
+}  // namespace
+
+namespace {
+
+using worldtest::SampleWorldTest;
+
+// The protagonist, lord of force 0, holds one country wholly; its seat town
+// has one running route, traded by a house whose only client is a force with
+// no ties to his.
+class RouteClosing : public SampleWorldTest {
+protected:
+    static constexpr int kHouse = 10, kClient = 5;
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        me = GetForceByIndex(0).GetHeadId();
+        g_Shell.SetProtagonistId(me);
+        ASSERT_EQ(GetPerson(me).IsClassInUpperSet(), 1);
+        country = GetCastleById(0).GetCountryId();
+        for (int c = 0; c < CASTLE_COUNT; ++c)
+            GetCastleById(c).SetHolderId(GetCastleById(c).GetCountryId() == country ? me : 1);
+        for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) GetTradeRouteTable().GetRoute(r).ClearEnds();
+        town = CountryToTownId(country);
+        GetTradeRouteTable().GetRoute(0).SetEnds(town, town == 200 ? 201 : 200);
+        GetPersonTable().StatusRows()[trader].faction = static_cast<uint8_t>(MerchantHouseIndexToFactionId(kHouse));
+        GetTradeRouteTable().GetRoute(0).SetTrader(trader);
+        GetForceTable().Records()[kClient].lord = 30;
+        GetFactionById(kClient).ResetRelations();
+        GetForceByIndex(kClient).AddMerchantHouse(kHouse);
+        ASSERT_EQ(GetForceByIndex(kClient).bTradesWithHouse(kHouse), 1);
+        ASSERT_EQ(GetForceByIndex(0).bTradesWithHouse(kHouse), 0);
+    }
+    // Runs the closing once per seed with friendship f; the countdowns set.
+    std::vector<int> Run(int f, int seeds) {
+        std::vector<int> set;
+        CForce& mine = GetForceByIndex(0);
+        CTradeRoute& route = GetTradeRouteTable().GetRoute(0);
+        for (int seed = 1; seed <= seeds; ++seed) {
+            route.SetCountdown(0);
+            mine.SetFriendship(kClient, f);
+            mine.SetFriendship(MerchantHouseIndexToFactionId(kHouse), f);
+            SetRandomSeed(static_cast<uint32_t>(seed));
+            GetMerchantHouseTable().MonthlyRouteClosing();
+            if (route.GetCountdown() == 0) continue;
+            set.push_back(route.GetCountdown());
+            EXPECT_EQ(mine.GetFriendship(kClient), std::max(f - 1, 0));
+            EXPECT_EQ(mine.GetFriendship(MerchantHouseIndexToFactionId(kHouse)), std::max(f - 1, 0));
+        }
+        return set;
+    }
+    int me = 0, country = 0, town = 0, trader = 40;
+};
+
+TEST_F(RouteClosing, AtFullFriendshipOneMonthInTwentyClosesForThreeMonths) {
+    std::vector<int> set = Run(20, 2000);
+    // 85 - 4 x 20 = 5 percent.
+    EXPECT_GT(set.size(), 60u);
+    EXPECT_LT(set.size(), 140u);
+    for (int months : set) EXPECT_EQ(months, 3);
+}
+
+TEST_F(RouteClosing, AtNoFriendshipMostMonthsCloseForThreeToSevenMonths) {
+    std::vector<int> set = Run(0, 400);
+    EXPECT_GT(set.size(), 300u);  // 85 percent
+    EXPECT_LT(set.size(), 380u);
+    EXPECT_EQ(*std::min_element(set.begin(), set.end()), 3);
+    EXPECT_EQ(*std::max_element(set.begin(), set.end()), 7);
+}
+
+TEST_F(RouteClosing, NothingClosesWhereTheClientIsTiedToTheProtagonistsForce) {
+    GetFactionById(0).ChangeRelation(kClient, RELATION_ALLIED);
+    EXPECT_TRUE(Run(0, 50).empty());
+    GetFactionById(0).ChangeRelation(kClient, RELATION_NONE);
+    // Nor when a castle of the country is held by another.
+    for (int c = 0; c < CASTLE_COUNT; ++c)
+        if (GetCastleById(c).GetCountryId() == country) {
+            GetCastleById(c).SetHolderId(1);
+            break;
+        }
+    EXPECT_TRUE(Run(0, 50).empty());
 }
 
 }  // namespace

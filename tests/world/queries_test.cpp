@@ -345,3 +345,65 @@ TEST_F(Queries, TechniquesKeepTheBestAndTheWorst) {
 }
 
 }  // namespace
+
+namespace {
+
+using worldtest::SampleWorldTest;
+
+class ItemAndGoodsSorts : public SampleWorldTest {};
+
+TEST_F(ItemAndGoodsSorts, ItemsGoByTheirKeyAndUnknownIdsLast) {
+    std::vector<uint32_t> sample;
+    for (int id = 0; id < ITEM_COUNT && sample.size() < 40; id += 7)
+        if (GetItemById(id).IsUsed()) sample.push_back(static_cast<uint32_t>(id));
+    ASSERT_GE(sample.size(), 10u);
+    std::reverse(sample.begin(), sample.end());
+    sample.insert(sample.begin() + 3, 700);  // no item
+    auto value = [](uint32_t id, int key) {
+        CItem& it = GetItemById(static_cast<int>(id));
+        const int v[5] = {static_cast<int>(id), it.GetKind(), it.GetGrade(), it.GetValue(), it.GetCount()};
+        return v[key];
+    };
+    for (int ascending : {1, 0})
+        for (int key = 0; key <= 4; ++key) {
+            SCOPED_TRACE(testing::Message() << "key " << key << " ascending " << ascending);
+            std::vector<uint32_t> ids = sample;
+            SortItemIds(ascending, ids.data(), static_cast<int>(ids.size()), key);
+            EXPECT_EQ(ids.back(), 700u);
+            for (size_t i = 1; i + 1 < ids.size(); ++i) {
+                int a = value(ids[i - 1], key), b = value(ids[i], key);
+                EXPECT_TRUE(ascending ? a <= b : a >= b) << ids[i - 1] << " before " << ids[i];
+            }
+        }
+    std::vector<uint32_t> ids = sample;
+    EXPECT_EQ(SortItemIds(1, ids.data(), static_cast<int>(ids.size()), 5), 0);
+    EXPECT_EQ(ids, sample);
+}
+
+TEST_F(ItemAndGoodsSorts, GoodsGoByPriceInTheTownOrByWeight) {
+    const int town = FIRST_TOWN;
+    CTown& t = GetTownById(town);
+    uint32_t goods[12];
+    for (int i = 0; i < 11; ++i) {
+        goods[i] = static_cast<uint32_t>(90 - 8 * i);
+        t.SetGoodsPricePercent(static_cast<int>(goods[i]), 40 + 20 * i);
+    }
+    goods[11] = goods[0];
+    goods[0] = 200;  // no goods
+    EXPECT_EQ(SortGoodsIds(1, goods, 12, 0, town), 1);
+    EXPECT_EQ(goods[11], 200u);
+    for (int i = 1; i < 11; ++i)
+        EXPECT_LE(t.nGetGoodsPrice(static_cast<int>(goods[i - 1])), t.nGetGoodsPrice(static_cast<int>(goods[i])));
+    // Heaviest first: ten times the unit weight, unknown goods last.
+    uint32_t all[GOODS_COUNT + 1];
+    for (int i = 0; i < GOODS_COUNT; ++i) all[i] = static_cast<uint32_t>(GOODS_COUNT - 1 - i);
+    all[GOODS_COUNT] = 150;
+    std::swap(all[0], all[GOODS_COUNT]);  // the unknown id first
+    SortGoodsIds(0, all, GOODS_COUNT + 1, 1, town);
+    EXPECT_EQ(all[GOODS_COUNT], 150u);
+    for (int i = 1; i < GOODS_COUNT; ++i)
+        EXPECT_GE(GetGoodsRecord(static_cast<int>(all[i - 1]))->weight, GetGoodsRecord(static_cast<int>(all[i]))->weight);
+    EXPECT_EQ(SortGoodsIds(1, goods, 12, 2, town), 0);
+}
+
+}  // namespace
