@@ -41,29 +41,6 @@ void PutText(char* dst, size_t room, const std::string& utf8) {
     std::memcpy(dst, big5.data(), n);
 }
 
-// The data rows of a csv source (comments and blank lines skipped).
-bool ReadCsvRows(const std::string& path, size_t columns, std::vector<std::vector<std::string>>& rows,
-                 std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "no " + path;
-        return false;
-    }
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> c = SplitCsv(line);
-        if (c.size() < columns) {
-            error = path + " line " + std::to_string(lineNo) + ": " + std::to_string(columns) + " columns expected";
-            return false;
-        }
-        rows.push_back(c);
-    }
-    return true;
-}
-
 int Int(const std::string& s) { return std::atoi(s.c_str()); }
 
 template <class Row>
@@ -110,7 +87,7 @@ bool AddWorldConstantsSections(std::vector<uint8_t>& file, const std::vector<Con
 // count, out of play.
 bool BuildItemSection(const std::string& sourceDir, ConstantsSection& out, std::string& error) {
     std::vector<std::vector<std::string>> rows;
-    if (!ReadCsvRows(sourceDir + "/items.csv", 11, rows, error)) return false;
+    if (!ReadCsvRows(sourceDir + "/items.csv", 11, false, rows, error)) return false;
     std::vector<ItemStaticRecord> items(CONSTANT_ITEM_COUNT);
     std::memset(items.data(), 0, items.size() * sizeof(ItemStaticRecord));
     for (const auto& c : rows) {
@@ -132,7 +109,7 @@ bool BuildItemSection(const std::string& sourceDir, ConstantsSection& out, std::
 
 bool BuildItemStateChunk(const std::string& sourceDir, std::vector<uint8_t>& chunk, std::string& error) {
     std::vector<std::vector<std::string>> rows;
-    if (!ReadCsvRows(sourceDir + "/items.csv", 11, rows, error)) return false;
+    if (!ReadCsvRows(sourceDir + "/items.csv", 11, false, rows, error)) return false;
     std::vector<ItemStateRecord> states(CONSTANT_ITEM_COUNT, ItemStateRecord{PERSON_NONE, 0});
     for (const auto& c : rows) {
         int id = Int(c[0]);
@@ -174,7 +151,7 @@ uint32_t Descriptor(int frame, int subKind, int grade, bool listed, int category
 // descriptors from their ids: frames 0..2, sub-kind 7, listed.
 bool BuildCatalogueSections(const std::string& sourceDir, std::vector<ConstantsSection>& out, std::string& error) {
     std::vector<std::vector<std::string>> rows;
-    if (!ReadCsvRows(sourceDir + "/catalogue.csv", 6, rows, error)) return false;
+    if (!ReadCsvRows(sourceDir + "/catalogue.csv", 6, false, rows, error)) return false;
     std::vector<uint32_t> words(CATALOGUE_COUNT, 0);
     for (int id = 0; id < HISTORICAL_PERSON_COUNT; ++id) words[id] = Descriptor(id % 3, 7, 0, true, 0, 0);
     std::vector<TitleRecord> titles(TITLE_COUNT);

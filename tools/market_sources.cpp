@@ -12,34 +12,6 @@ namespace kit {
 
 namespace {
 
-// The data lines of a CSV file: comments and the column names skipped.
-bool ReadRows(const std::string& path, size_t columns, std::vector<std::vector<std::string>>& rows,
-              std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "no " + path;
-        return false;
-    }
-    std::string line;
-    bool header = true;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> cells = SplitCsv(line);
-        if (cells.size() < columns) {
-            error = path + " line " + std::to_string(number) + ": " + std::to_string(columns) + " columns expected";
-            return false;
-        }
-        rows.push_back(cells);
-    }
-    return true;
-}
-
 int Int(const std::string& s) { return std::atoi(s.c_str()); }
 
 // "a:b c:d" into pairs.
@@ -59,7 +31,7 @@ std::vector<std::pair<int, int>> Pairs(const std::string& cell) {
 
 bool ReadMarketSources(const std::string& dir, MarketSources& out, std::string& error) {
     std::vector<std::vector<std::string>> rows;
-    if (!ReadRows(dir + "/goods.csv", 7, rows, error)) return false;
+    if (!ReadCsvRows(dir + "/goods.csv", 7, true, rows, error)) return false;
     if (rows.size() != GOODS_COUNT) {
         error = "goods.csv: 100 goods expected";
         return false;
@@ -85,7 +57,7 @@ bool ReadMarketSources(const std::string& dir, MarketSources& out, std::string& 
         out.basePriceBytes[id] = Int(c[6]);
     }
     rows.clear();
-    if (!ReadRows(dir + "/trade_rules.csv", 3, rows, error)) return false;
+    if (!ReadCsvRows(dir + "/trade_rules.csv", 3, true, rows, error)) return false;
     if (rows.size() != TRADE_RULE_COUNT) {
         error = "trade_rules.csv: 95 rules expected";
         return false;
@@ -94,7 +66,7 @@ bool ReadMarketSources(const std::string& dir, MarketSources& out, std::string& 
         out.rules.push_back({static_cast<uint32_t>(Int(c[0])), static_cast<uint32_t>(Int(c[1])),
                              static_cast<uint32_t>(Int(c[2]))});
     rows.clear();
-    if (!ReadRows(dir + "/towns.csv", 6, rows, error)) return false;
+    if (!ReadCsvRows(dir + "/towns.csv", 6, true, rows, error)) return false;
     out.towns.assign(TOWN_COUNT, MarketSources::Town{});
     for (const auto& c : rows) {
         int id = Int(c[0]);
@@ -109,13 +81,19 @@ bool ReadMarketSources(const std::string& dir, MarketSources& out, std::string& 
         t.sold = Pairs(c[3]);
         t.specialties = Pairs(c[4]);
         t.soldSupply = Int(c[5]);
+        if (c.size() > 6) t.facilities = Pairs(c[6]);
+        for (const auto& [code, owner] : t.facilities)
+            if (code < 3 || code > 21 || !bIsAnyPersonId(owner)) {
+                error = "towns.csv: a facility is code:owner with a code 3..21 and a person";
+                return false;
+            }
         if (t.sold.size() > 10 || t.specialties.size() > 3) {
             error = "towns.csv: at most 10 goods and 3 specialties a town";
             return false;
         }
     }
     rows.clear();
-    if (!ReadRows(dir + "/trade_routes.csv", 9, rows, error)) return false;
+    if (!ReadCsvRows(dir + "/trade_routes.csv", 9, true, rows, error)) return false;
     for (const auto& c : rows) {
         int slot = Int(c[0]);
         if (!bIsValidTradeRouteId(slot)) {
@@ -163,6 +141,7 @@ void FillTownMarket(const MarketSources& m, int t, TownRecord& row) {
         row.specialty[i] = static_cast<uint8_t>(town.specialties[i].first);
         row.specialtyLevel[i] = static_cast<uint8_t>(town.specialties[i].second);
     }
+    for (const auto& [code, owner] : town.facilities) row.facilityOwner[code - 3] = static_cast<uint16_t>(owner);
 }
 
 std::vector<uint8_t> BuildTradeRouteChunk(const MarketSources& m) {

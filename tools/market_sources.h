@@ -21,6 +21,7 @@ struct MarketSources {
         int id = 0, ownGoods = GOODS_NONE, ownScale = 0, soldSupply = 100;
         std::vector<std::pair<int, int>> sold;        // goods, production level
         std::vector<std::pair<int, int>> specialties; // goods, months left
+        std::vector<std::pair<int, int>> facilities;  // facility code 3..21, owner
     };
     std::vector<Town> towns;                 // 66, in id order
     std::vector<TradeRouteRecord> routes;    // the running ones, by slot

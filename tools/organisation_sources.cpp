@@ -131,6 +131,8 @@ bool ReadSects(const std::string& dir, CompiledWorld& out, std::string& error) {
 }
 
 bool ReadHouses(const std::string& dir, CompiledWorld& out, std::string& error) {
+    // The house's mark on a branch that has no manager of its own.
+    constexpr int kNoManagerMark = 1094;
     return ReadTable(dir + "/houses.csv", [&](const TableCell& cell, std::string& why) {
         int slot = Num(cell("slot")), name = Num(cell("name"));
         if (!bIsValidMerchantHouseIndex(slot) || name < 0 || name > 31) {
@@ -149,7 +151,7 @@ bool ReadHouses(const std::string& dir, CompiledWorld& out, std::string& error) 
         while (branches >> b && i < BRANCH_COUNT) {
             int town = 0, manager = 0, funds = 0, guns = 0;
             if (std::sscanf(b.c_str(), "%d:%d:%d:%d", &town, &manager, &funds, &guns) != 4 || !bIsTownId(town) ||
-                !bIsPersonId(manager) || funds < 0 || funds > 2000000 || guns < 0 || guns > 1000000) {
+                (!bIsPersonId(manager) && manager != kNoManagerMark) || funds < 0 || funds > 2000000 || guns < 0 || guns > 1000000) {
                 why = "a branch is town:manager:funds:guns";
                 return false;
             }
@@ -158,6 +160,10 @@ bool ReadHouses(const std::string& dir, CompiledWorld& out, std::string& error) 
             r->funds[i] = static_cast<uint32_t>(funds);
             r->guns[i] = static_cast<uint32_t>(guns);
             r->counter[i] = static_cast<uint8_t>(i);
+            if (manager == kNoManagerMark) {
+                ++i;
+                continue;
+            }
             PersonStatusRecord* s = RowAt<PersonStatusRecord>(out.chunks[14], manager);
             s->faction = static_cast<uint8_t>(FIRST_MERCHANT_HOUSE_FACTION + slot);
             s->status = (s->status & ~0x700u) | (i == 0 ? 0u : 1u) << 8;

@@ -8,6 +8,8 @@
 //   intimacy FIRST                five 16 x 16 icons: not met, met, and the
 //                                 empty, half and full hearts
 //   seal ID SIZE COLOUR           a round seal mark (illness, certificate)
+//   emblems FIRST COUNT           16 x 16 faction crests: a ring around one of
+//                                 six carved figures, each in its own colour
 #include "tools/sample_pictures.h"
 
 #include <algorithm>
@@ -150,11 +152,38 @@ void PaintSeal(const std::vector<std::string>& w, const AddPicture& add) {
     add(Id(w[1]), c, 2, false);
 }
 
+void PaintEmblems(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 3, "emblems FIRST COUNT");
+    const uint32_t first = Id(w[1]), count = Id(w[2]);
+    for (uint32_t k = 0; k < count; ++k) {
+        const Rgba ink = Shade(Hue(k * 0.83), 0.75), paper{244, 236, 220, 255};
+        const int figure = static_cast<int>(k % 6);
+        Canvas c(16, 16);
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 16; ++x) {
+                const double dx = x + 0.5 - 8, dy = y + 0.5 - 8, d = std::sqrt(dx * dx + dy * dy);
+                if (d > 7.6) continue;
+                bool cut = false;
+                switch (figure) {
+                    case 0: cut = d < 3.2; break;                                         // a disc
+                    case 1: cut = std::abs(dx) < 1.3 || std::abs(dy) < 1.3; break;        // a cross
+                    case 2: cut = std::abs(dx) + std::abs(dy) < 4.5; break;               // a lozenge
+                    case 3: cut = std::abs(dx - dy) < 1.4 || std::abs(dx + dy) < 1.4; break;  // a saltire
+                    case 4: cut = std::abs(dy) < 1.1 || std::abs(dy - 3.5) < 1.0 || std::abs(dy + 3.5) < 1.0; break;
+                    default: cut = (d < 4.8 && d > 3.0) || d < 1.2; break;               // rings
+                }
+                c.At(x, y) = d > 6.3 ? ink : (cut ? ink : paper);
+            }
+        add(first + k, c, 2, false);
+    }
+}
+
 RegisterDirective skillpips("skillpips", PaintSkillPips);
 RegisterDirective abilitybar("abilitybar", PaintAbilityBar);
 RegisterDirective renown("renown", PaintRenown);
 RegisterDirective intimacy("intimacy", PaintIntimacy);
 RegisterDirective seal("seal", PaintSeal);
+RegisterDirective emblems("emblems", PaintEmblems);
 
 }  // namespace
 }  // namespace kit

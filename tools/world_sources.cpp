@@ -19,6 +19,34 @@ std::vector<std::string> SplitCsv(const std::string& line) {
     return cells;
 }
 
+bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, std::vector<std::vector<std::string>>& rows,
+                 std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "no " + path;
+        return false;
+    }
+    std::string line;
+    bool header = namesFirst;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        std::vector<std::string> cells = SplitCsv(line);
+        if (cells.size() < columns) {
+            error = path + " line " + std::to_string(lineNo) + ": " + std::to_string(columns) + " columns expected";
+            return false;
+        }
+        rows.push_back(std::move(cells));
+    }
+    return true;
+}
+
 bool ReadTable(const std::string& path, const TableRowReader& row, std::string& error) {
     std::ifstream in(path);
     if (!in) {

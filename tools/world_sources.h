@@ -63,6 +63,11 @@ using TableCell = std::function<std::string(const char*)>;
 using TableRowReader = std::function<bool(const TableCell&, std::string&)>;
 bool ReadTable(const std::string& path, const TableRowReader& row, std::string& error);
 
+// The data rows of a CSV source, each of at least `columns` cells: comments
+// and blank lines skipped, and the first line too when it names the columns.
+bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, std::vector<std::vector<std::string>>& rows,
+                 std::string& error);
+
 // Comma-separated cells of a line (an empty last cell is kept).
 std::vector<std::string> SplitCsv(const std::string& line);
 

@@ -1,9 +1,15 @@
-// The information screens that world rules open for the player. The detail
-// windows and list screens come with the information screens; until then
-// opening one shows nothing and returns at once.
+// The information screens that world rules, maps, scenes and lists open for
+// the player.
 #pragma once
 
-// The modal detail window of a place.
-inline void ShowPlaceWindow(int place, int z, int flag, int modal) {}
+// The modal detail window of a place 0..273 (nothing for other ids), with
+// "地圖" when the map flag is set; the close label kind picks "停止", "關閉"
+// or "返回".
+void ShowPlaceWindow(int place, int z, int mapFlag, int closeLabelKind);
+// The modal window of a merchant house's branch (nothing for houses outside 0..19).
+void ShowBranchWindow(int house, int branch, int z, int closeLabelKind);
+// The place shown on the map. The map's place view comes with the list
+// dialogs; until then it shows nothing and returns at once.
+inline void ShowPlaceMap(int place) {}
 // The modal list of factions.
 inline void ShowFactionListScreen() {}

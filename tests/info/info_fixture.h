@@ -2,54 +2,28 @@
 // message files and the talk window, as the information screens need them.
 #pragma once
 
-#include "app/frame.h"
-#include "engine/descrambler.h"
 #include "shell/game_shell.h"
-#include "tests/engine/ui_fixture.h"
-#include "ui/animation_timers.h"
-#include "ui/image_library.h"
-#include "ui/message_text.h"
-#include "ui/message_window.h"
+#include "tests/ui/sample_screen_fixture.h"
 #include "world/person.h"
 #include "world/person_table.h"
-#include "world/world_constants.h"
-#include "world/world_data.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-class InfoTest : public UiTest {
+// With person 0 as the protagonist, his faces made.
+class InfoTest : public SampleScreenTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        g_App.frameWindowProc = FrameWindowProc;
-        plat::MakeDirectory(CaptureDir());
-        plat::headless::SetCaptureDir(CaptureDir());
-        ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
-        CreateAnimationTimers();
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        ASSERT_TRUE(LoadWorldConstants());
-        g_World.Reset();
-        ASSERT_EQ(g_World.LoadScenario(1), 1);
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
         g_Shell.SetProtagonistId(0);
         GetAnyPersonById(0).InitProtagonistFaces();
-        g_MessageText.FreeMessageFiles();
-        ASSERT_EQ(g_MessageText.LoadMessageFilesFrom(std::string(TESSALY_BIN_DIR) + "/TW"), 1);
-        g_MessageWindow.Build();
     }
     void TearDown() override {
-        g_MessageWindow.End();
-        g_MessageWindow.Destroy();
-        g_MessageText.FreeMessageFiles();
-        DestroyAnimationTimers();
-        g_ImageLibrary.CloseAll();
         g_Shell.SetProtagonistId(1101);
-        g_App.frameWindowProc = DefaultFrameWindowProc;
-        UiTest::TearDown();
+        SampleScreenTest::TearDown();
     }
-    static std::string CaptureDir() { return std::string(TESSALY_BIN_DIR) + "/../captures"; }
     // Presents what the batch left and writes it as captures/NAME.png.
     std::string Shoot(const std::string& name) {
         sb->Present();

@@ -3,6 +3,7 @@
 #include "engine/descrambler.h"
 #include "shell/game_shell.h"
 #include "tests/engine/ui_fixture.h"
+#include "tests/ui/sample_screen_fixture.h"
 #include "ui/animation_timers.h"
 #include "ui/caret_edit.h"
 #include "ui/image_library.h"
@@ -188,33 +189,8 @@ TEST_F(CaretTest, ACompositionShowsAtTheCaretOutsideTheBuffer) {
 
 // ------------------------------------------------------------ name dialogs
 
-class NameDialogTest : public UiTest {
+class NameDialogTest : public SampleScreenTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        g_App.frameWindowProc = FrameWindowProc;
-        plat::MakeDirectory(CaptureDir());
-        plat::headless::SetCaptureDir(CaptureDir());
-        ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
-        CreateAnimationTimers();
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        g_World.Reset();
-        ASSERT_EQ(g_World.LoadScenario(1), 1);
-        g_MessageText.FreeMessageFiles();
-        ASSERT_EQ(g_MessageText.LoadMessageFilesFrom(std::string(TESSALY_BIN_DIR) + "/TW"), 1);
-        g_MessageWindow.Build();
-    }
-    void TearDown() override {
-        g_MessageWindow.End();
-        g_MessageWindow.Destroy();
-        g_MessageText.FreeMessageFiles();
-        DestroyAnimationTimers();
-        g_ImageLibrary.CloseAll();
-        g_App.frameWindowProc = DefaultFrameWindowProc;
-        UiTest::TearDown();
-    }
-    static std::string CaptureDir() { return std::string(TESSALY_BIN_DIR) + "/../captures"; }
     // Field i of a dialog at (160, 220) whose labels are one character.
     static CPoint Field(int i) { return CPoint{160 + 76 + 10, 220 + 32 * i + 16 + 4 + 8}; }
     static std::string Decide(uint64_t ms) { return Click(ms, 160 + 392 + 36, 220 + 104 + 20); }
