@@ -422,6 +422,121 @@ std::vector<std::string> QuotedTexts(const std::string& s) {
     return out;
 }
 
+// ---------------------------------------------------- fixed-field commands
+
+// Commands whose fields are bit ranges of one or two words: written as
+// "NAME (FIELD) (FIELD) ...", each field a number or a reference name.
+struct CommandField {
+    int word;
+    int shift;
+    int bits;
+    RefKind ref;
+};
+struct FixedCommand {
+    const char* name;
+    int op;
+    int words;
+    std::vector<CommandField> fields;
+};
+const std::vector<FixedCommand>& FixedCommands() {
+    static const std::vector<FixedCommand> table = {
+        {"listselect", 26, 1, {{0, 8, 2, REF_NUMBER}, {0, 10, 22, REF_NUMBER}}},
+        {"listcopy", 27, 1, {{0, 8, 2, REF_NUMBER}}},
+        {"pick", 29, 1, {{0, 8, 7, REF_NUMBER}, {0, 15, 4, REF_NUMBER}}},
+        {"goto", 46, 1, {{0, 8, 6, REF_NUMBER}}},
+        {"leave", 47, 1, {}},
+        {"death", 48, 1, {{0, 8, 11, REF_PERSON}}},
+        {"takeover", 49, 1, {{0, 8, 11, REF_FORCE}, {0, 19, 11, REF_FORCE}}},
+        {"holder", 53, 1, {{0, 8, 11, REF_PERSON}, {0, 19, 9, REF_PLACE}, {0, 28, 4, REF_NUMBER}}},
+        {"hire", 54, 2, {{0, 8, 11, REF_PERSON}, {0, 19, 4, REF_NUMBER}, {1, 0, 11, REF_PERSON}}},
+        {"release", 55, 1, {{0, 8, 11, REF_PERSON}, {0, 19, 9, REF_PLACE}, {0, 28, 1, REF_NUMBER}}},
+        {"governor", 56, 2, {{0, 8, 11, REF_PERSON}, {0, 19, 7, REF_COUNTRY}, {1, 0, 9, REF_PLACE}}},
+        {"demote", 57, 1, {{0, 8, 11, REF_PERSON}}},
+        {"castlelord", 58, 1, {{0, 8, 11, REF_PERSON}, {0, 19, 9, REF_PLACE}}},
+        {"unhold", 59, 1, {{0, 8, 9, REF_PLACE}}},
+        {"placevalue", 61, 1, {{0, 8, 9, REF_PLACE}, {0, 17, 8, REF_NUMBER}}},
+        {"seat", 63, 1, {{0, 8, 11, REF_FORCE}, {0, 19, 9, REF_PLACE}}},
+        {"appoint", 64, 2, {{0, 8, 11, REF_PERSON}, {0, 19, 4, REF_NUMBER}, {1, 0, 11, REF_PERSON}}},
+        {"headship", 78, 1, {{0, 8, 11, REF_PERSON}, {0, 19, 11, REF_PERSON}}},
+        {"destination", 79, 1, {{0, 8, 6, REF_NUMBER}}},
+        {"stepout", 80, 1, {}},
+        {"restarttimer", 82, 1, {}},
+        {"stop", 83, 1, {}},
+        {"sect", 86, 1, {{0, 8, 7, REF_SECT}, {0, 15, 11, REF_PERSON}}},
+        {"client", 88, 1, {{0, 8, 11, REF_HOUSE}, {0, 19, 11, REF_FORCE}}},
+        {"widow", 89, 1, {{0, 8, 11, REF_PERSON}}},
+    };
+    return table;
+}
+
+const FixedCommand* FindFixedCommand(const std::string& name) {
+    for (const FixedCommand& c : FixedCommands())
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+const FixedCommand* FindFixedCommand(int op) {
+    for (const FixedCommand& c : FixedCommands())
+        if (op == c.op) return &c;
+    return nullptr;
+}
+
+// The "(a) (b)" fields of a line, without their brackets.
+bool BracketFields(const std::string& s, std::vector<std::string>& out) {
+    size_t i = 0;
+    while ((i = s.find_first_not_of(" \t", i)) != std::string::npos) {
+        if (s[i] != '(') return false;
+        const size_t j = s.find(')', i);
+        if (j == std::string::npos) return false;
+        out.push_back(s.substr(i + 1, j - i - 1));
+        i = j + 1;
+    }
+    return true;
+}
+
+bool AssembleFixedCommand(const FixedCommand& c, const std::string& rest, std::vector<uint32_t>& out,
+                          std::string& error) {
+    std::vector<std::string> args;
+    if (!BracketFields(rest, args) || args.size() != c.fields.size()) {
+        error = std::string(c.name) + " takes " + std::to_string(c.fields.size()) + " bracketed fields";
+        return false;
+    }
+    std::vector<uint32_t> words(static_cast<size_t>(c.words), 0);
+    words[0] = static_cast<uint32_t>(c.op);
+    for (size_t k = 0; k < args.size(); ++k) {
+        const CommandField& f = c.fields[k];
+        int v = 0;
+        if (!ParseRef(f.ref, args[k], v, error)) return false;
+        const uint64_t limit = 1ull << f.bits;
+        if (v < 0 || static_cast<uint64_t>(v) >= limit) {
+            error = "field " + std::to_string(k + 1) + " of " + c.name + " does not fit its " +
+                    std::to_string(f.bits) + " bits";
+            return false;
+        }
+        words[static_cast<size_t>(f.word)] |= static_cast<uint32_t>(v) << f.shift;
+    }
+    out.insert(out.end(), words.begin(), words.end());
+    return true;
+}
+
+// The line of a fixed-field command, or empty when its words carry bits
+// that no field names (then it stays raw).
+std::string FixedCommandText(const FixedCommand& c, const std::vector<uint32_t>& w, size_t at, size_t to) {
+    if (at + static_cast<size_t>(c.words) > to) return std::string();
+    std::vector<uint32_t> rebuilt(static_cast<size_t>(c.words), 0);
+    rebuilt[0] = static_cast<uint32_t>(c.op);
+    std::string line = c.name;
+    for (const CommandField& f : c.fields) {
+        const uint32_t mask = f.bits >= 32 ? 0xFFFFFFFFu : (1u << f.bits) - 1;
+        const uint32_t v = (w[at + static_cast<size_t>(f.word)] >> f.shift) & mask;
+        rebuilt[static_cast<size_t>(f.word)] |= v << f.shift;
+        line += " (" + RefText(f.ref, static_cast<int>(v)) + ")";
+    }
+    for (size_t k = 0; k < rebuilt.size(); ++k)
+        if (rebuilt[k] != w[at + k]) return std::string();
+    return line;
+}
+
 // --------------------------------------------------------------- operators
 
 const char* const kOperators[] = {"+", "-", "*", "/", "%", "==", "!=", ">", "<", ">=", "<=",
@@ -704,6 +819,43 @@ public:
             if (!ParseNumber(rest, n) || n < 0 || n > 0xFFFFFFFFll) return Fail(word + " takes a number");
             out.push_back(word == "message" ? 77 : 91);
             out.push_back(static_cast<uint32_t>(n));
+            ++m_at;
+            return true;
+        }
+        if (word == "rename" || word == "disguise") {
+            // rename (OFFICER) "surname" "given" "reading" "reading"
+            // disguise MODE (SPEAKER) (LISTENER) "surname" "given" "line"
+            const size_t quote = rest.find('"');
+            if (quote == std::string::npos) return Fail(word + " needs quoted texts");
+            std::string head = Trim(rest.substr(0, quote));
+            uint32_t w0 = word == "rename" ? 60u : 90u;
+            std::vector<std::string> fields;
+            if (word == "disguise") {
+                const size_t space = head.find(' ');
+                const std::string mode = head.substr(0, space);
+                const uint32_t m = mode == "wait" ? 0 : mode == "nowait" ? 1 : mode == "ask" ? 2 : 3;
+                if (m == 3 || space == std::string::npos) return Fail("the mode is wait, nowait or ask");
+                w0 |= m << 8;
+                head = head.substr(space + 1);
+            }
+            if (!BracketFields(head, fields) || fields.size() != (word == "rename" ? 1u : 2u))
+                return Fail(word == "rename" ? "rename (OFFICER) and four texts" : "disguise MODE (SPEAKER) (LISTENER) and three texts");
+            for (size_t k = 0; k < fields.size(); ++k) {
+                int ref;
+                if (!ParseRef(REF_PERSON, fields[k], ref, error)) return Fail(error);
+                if (ref < 0 || ref > 2047) return Fail("a person reference is 0..2047");
+                w0 |= static_cast<uint32_t>(ref) << (word == "rename" ? 8 : k == 0 ? 10 : 21);
+            }
+            const std::vector<std::string> texts = QuotedTexts(rest.substr(quote));
+            if (texts.size() != (word == "rename" ? 4u : 3u)) return Fail(word + " takes " + (word == "rename" ? "four" : "three") + " texts");
+            out.push_back(w0);
+            for (const std::string& t : texts)
+                if (!AppendText(t, out, error)) return Fail(error);
+            ++m_at;
+            return true;
+        }
+        if (const FixedCommand* fixed = FindFixedCommand(word)) {
+            if (!AssembleFixedCommand(*fixed, rest, out, error)) return Fail(error);
             ++m_at;
             return true;
         }
@@ -1140,7 +1292,36 @@ public:
             if (w0 != 32) return 0;
             Put(indent, "nop");
             return 1;
+        case 60: case 90: {
+            if (op == 60 && (w0 >> 19) != 0) return 0;
+            if (op == 90 && ((w0 >> 8) & 3) == 3) return 0;
+            std::string line;
+            if (op == 60) {
+                line = "rename (" + RefText(REF_PERSON, static_cast<int>((w0 >> 8) & 0x7FF)) + ")";
+            } else {
+                const char* modes[] = {"wait", "nowait", "ask"};
+                line = std::string("disguise ") + modes[(w0 >> 8) & 3] + " (" +
+                       RefText(REF_PERSON, static_cast<int>((w0 >> 10) & 0x7FF)) + ") (" +
+                       RefText(REF_PERSON, static_cast<int>(w0 >> 21)) + ")";
+            }
+            size_t length = 1;
+            for (int k = 0; k < (op == 60 ? 4 : 3); ++k) {
+                std::string text;
+                size_t used = 0;
+                if (!ReadText(w, at + length, to, text, used)) return 0;
+                line += " " + text;
+                length += used;
+            }
+            Put(indent, line);
+            return length;
+        }
         default:
+            if (const FixedCommand* fixed = FindFixedCommand(op)) {
+                const std::string line = FixedCommandText(*fixed, w, at, to);
+                if (line.empty()) return 0;
+                Put(indent, line);
+                return static_cast<size_t>(fixed->words);
+            }
             return 0;
         }
     }

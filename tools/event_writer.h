@@ -46,6 +46,18 @@
 //   message ID                       (77: a message by id, variables 32 and 33
 //                                     speaking)
 //   eventno N                        (91)
+//   rename (OFFICER) "surname" "given" "reading" "reading"          (60)
+//   disguise wait|nowait|ask (SPEAKER) (LISTENER) "surname" "given" "line" (90)
+//   fixed-field commands, each field a number or a reference in brackets:
+//     listselect (MODE) (P) 26, listcopy (0|1) 27, pick (VAR) (MODE) 29,
+//     goto (SCENE) 46, leave 47, death (PERSON) 48, takeover (FORCE) (FORCE) 49,
+//     holder (OFFICER) (PLACE) (VALUE) 53, hire (PERSON) (STANDING) (RECRUITER) 54,
+//     release (PERSON) (TOWN) (DEBUT) 55, governor (OFFICER) (COUNTRY) (CASTLE) 56,
+//     demote (OFFICER) 57, castlelord (OFFICER) (CASTLE) 58, unhold (PLACE) 59,
+//     placevalue (PLACE) (N) 61, seat (FORCE) (CASTLE) 63,
+//     appoint (OFFICER) (STANDING) (OFFICER) 64, headship (A) (B) 78,
+//     destination (SCENE) 79, stepout 80, restarttimer 82, stop 83,
+//     sect (SECT) (PERSON) 86, client (HOUSE) (FORCE) 88, widow (OFFICER) 89
 //   nop                              (32)
 //   raw 0x... ...                    words as they stand (any other command)
 // Texts take "\\" for the backslash of the game's escapes ("\\$000" the

@@ -138,7 +138,11 @@ void EventScriptPlayer::ChangeScene(int code) {
 
 void EventScriptPlayer::GoToScene(int code) {
     code = MapHomeFacility(code);
-    if (code != m_run.currentCode) ChangeScene(code);
+    if (code == m_run.currentCode) return;
+    ChangeScene(code);
+    // The player now stands in that scene: the walk and the end of the run
+    // measure from here.
+    SetScene(code, 0);
 }
 
 void EventScriptPlayer::ReleasePictures() { m_run.pictureShown = 0; }

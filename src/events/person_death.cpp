@@ -22,11 +22,13 @@
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/succession.h"
+#include "world/labels.h"
 #include "world/world_data.h"
 #include "world/world_header.h"
 #include "worldmap/status_panel.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -259,14 +261,112 @@ int LordSuccession::bRunnerUpBreaksAway() {
     return bAreRelatives(r, static_cast<int>(deceased)) ? 1 : 0;
 }
 
-void LordSuccession::RunnerUpBreaksAway() {
-    // A new lord's house for the runner-up needs the world's founding of
-    // forces; until it comes, he stays.
+int FoundNewForce(int person, int mode, int* follower, int keep) {
+    if (follower) *follower = PERSON_NONE;
+    return RiseAgainstLord(person, mode, follower, keep);
 }
 
-void LordSuccession::ProtagonistChoosesSide() {}
+int FindCastleForNewHolder(int force, int except) { return PickLordCastleExcept(force, except); }
 
-void LordSuccession::ProtagonistFollowsRunnerUp(int promote) { (void)promote; }
+void LordSuccession::RunnerUpBreaksAway() {
+    const int r = static_cast<int>(runnerUp);
+    CEventPerson& p = GetPerson(r);
+    if (p.GetClass() < 6) {
+        const int castle = FindCastleForNewHolder(p.GetForceIndex(), PLACE_NONE);
+        if (bIsCastleId(castle)) {
+            GetPlaceById(castle).SetHolderId(r);
+            p.SetHomePlace(castle);
+        }
+    }
+    if (show) {
+        g_MessageText.SetPersonArg(heir, 2);
+        Says(r, 10068, Me());
+        g_MessageText.SetPersonArg(runnerUp, 0);
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(p.GetHomePlaceId()), 0);
+        Talk().ShowTextMessage(10069);
+    }
+    int follower = PERSON_NONE;
+    if (FoundNewForce(r, 0, &follower, 0) && bIsOfficerId(follower) && show) {
+        g_MessageText.SetPersonArg(runnerUp, 0);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(follower), 1);
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(p.GetFactionId()), 0);
+        Talk().ShowTextMessage(10070);
+    }
+}
+
+void LordSuccession::ProtagonistChoosesSide() {
+    const int me = Me(), r = static_cast<int>(runnerUp);
+    if (me == static_cast<int>(heir) || !bIsPersonId(r)) return;
+    CEventPerson& p = GetPerson(me);
+    if (bAreRelatives(me, r)) {
+        ProtagonistFollowsRunnerUp(0);
+        return;
+    }
+    if (p.GetSuperiorId() == r) {
+        p.SetStanding(1, PERSON_NONE);
+        ProtagonistFollowsRunnerUp(0);
+        return;
+    }
+    if (p.GetVassalStatus() == 2) {
+        // A sub-vassal goes where his own superior's force goes.
+        const int superior = p.GetSuperiorId();
+        if (bIsPersonId(superior) && GetPerson(superior).GetForceIndex() == p.GetForceIndex())
+            ProtagonistFollowsRunnerUp(0);
+        return;
+    }
+    const int cls = p.GetClass();
+    const int offered = cls < 5 ? cls + 1 : cls;
+    if (!show) return;
+    g_MessageText.SetStringArg(GetClassTitle(offered), 0);
+    Says(r, 10071, me);
+    const std::string stay = Big5("在此停留");
+    const std::string follow = Big5("跟隨") + GetPerson(r).GetFullName();
+    const char* entries[2] = {stay.c_str(), follow.c_str()};
+    // A cancelled menu keeps him where he is, as the first entry does.
+    if (Talk().Menu(entries, 2) != 1) {
+        const int superior = p.GetSuperiorId();
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(superior), 2);
+        Says(me, 10072, r);
+        Says(r, 10073, me);
+        const int faction = FactionOf(superior);
+        for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+            CEventPerson& q = GetPerson(id);
+            if (id == me || !bIsValidFactionId(faction) || q.GetFactionId() != faction || !q.bExists()) continue;
+            q.SetFormerVassalFlag(id == superior ? 2 : 3);
+            q.SetFormerRelationFlag(1);
+        }
+        CProtagonist& story = GetProtagonistTable();
+        if (story.GetInstructedFactionLeader() != PERSON_NONE && FactionOf(story.GetInstructedFactionLeader()) == faction)
+            story.SetInstructedFaction(FACTION_NONE);
+        return;
+    }
+    Says(me, 10074, r);
+    Says(r, 10075, me);
+    ProtagonistFollowsRunnerUp(1);
+    const int faction = FactionOf(me);
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+        CEventPerson& q = GetPerson(id);
+        if (id == me || !bIsValidFactionId(faction) || q.GetFactionId() != faction || !q.bExists()) continue;
+        q.SetFormerVassalFlag(0);
+        q.SetFormerRelationFlag(0);
+    }
+}
+
+void LordSuccession::ProtagonistFollowsRunnerUp(int promote) {
+    const int me = Me(), r = static_cast<int>(runnerUp);
+    CEventPerson& p = GetPerson(me);
+    if (promote && p.GetClass() < 5) p.SetClass(p.GetClass() + 1, 1, 1);
+    const int faction = FactionOf(r);
+    p.SetFaction(faction);
+    if (p.GetClass() < 6) p.SetHomePlace(HomeOf(r));
+    FollowersFollow(me);
+    if (show) {
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 0);
+        g_MessageText.SetPersonArg(runnerUp, 2);
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), 0);
+        Talk().ShowTextMessage(10076);
+    }
+}
 
 void LordSuccession::Finish() {
     CProtagonist& story = GetProtagonistTable();

@@ -21,6 +21,12 @@ void ProtagonistLosesSuperior(int deceased);
 // companion or a relative.
 int IsCloseToProtagonist(int person);
 
+// The person founds a lord's house of his own in a free force; 1 when he
+// did, with the officer who came over with him (1101 when none).
+int FoundNewForce(int person, int mode, int* follower, int keep);
+// A castle of the force for a new holder, other than the one given.
+int FindCastleForNewHolder(int force, int except);
+
 // The heir's key, compared unsigned, largest first.
 uint32_t ComputeHeirKey(int candidate, int deceased);
 

@@ -14,6 +14,24 @@ bool bRunTalkCommand(ScriptBlockContext& context, const uint8_t* command, const 
 bool bRunPersonPlaceCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end,
                             uint32_t& length);
 
+// Holders of castles and forts, governors, seats, take-overs, place names,
+// martial sects and merchant clients.
+bool bRunHoldingCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
+// Scene changes, the walk's destination and the stop flag.
+bool bRunSceneCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
+
+// Hiring by a script: 1 when the person entered the recruiter's faction.
+int HireScriptPerson(int person, int standing, int recruiter);
+// A castle lord or governor steps down to retainer of his lord's seat.
+void DemoteCastleLord(int officer);
+// The force's lord moves his seat to one of its castles, which shares the
+// old seat's stores.
+void MoveForceSeat(int force, int castle);
+// Force a gives itself up to force b.
+void TakeOverForce(int a, int b);
+// The officer becomes holder of a castle or fort and lives there.
+void MakePlaceHolder(int officer, int place, int appointment);
+
 // How the scripts speak to the player: the talk window and its menus. Tests
 // put a recorder in its place.
 class CEventTalk {

@@ -62,7 +62,9 @@ void RestartCouncilCountdown() {
     if (GetPerson(GetProtagonistId()).IsClassInLowerFive()) g_World.nRestartCouncilCountdown();
 }
 
-int HirePerson(int person, int standing, int recruiter) {
+}  // namespace
+
+int HireScriptPerson(int person, int standing, int recruiter) {
     if (!IsStatusPerson(person) || !IsStatusPerson(recruiter) || standing < 0 || standing > 4) return 0;
     if (!bIsValidFactionId(GetPerson(recruiter).GetFactionId())) return 0;
     const bool protagonist = person == GetProtagonistId();
@@ -85,6 +87,8 @@ int HirePerson(int person, int standing, int recruiter) {
     if (protagonist) RestartCouncilCountdown();
     return 1;
 }
+
+namespace {
 
 // 55: released and sent to a town.
 void Release(uint32_t w) {
@@ -123,7 +127,7 @@ void HandOverHeadship(int a, int b) {
     CEventPerson& pa = GetPerson(a);
     CEventPerson& pb = GetPerson(b);
     const int faction = pa.GetFactionId();
-    if (pb.GetFactionId() != faction && !HirePerson(b, 1, a)) pb.SetFaction(faction);
+    if (pb.GetFactionId() != faction && !HireScriptPerson(b, 1, a)) pb.SetFaction(faction);
     const int cls = pa.GetClass();
     pb.SetClass(cls, 1, 1);
     InstallFactionHead(b, 0, 0);
@@ -153,10 +157,10 @@ bool bRunPersonPlaceCommand(ScriptBlockContext& context, const uint8_t* c, const
     (void)context;
     const uint32_t w = Word(c);
     const int op = static_cast<int>(w & 0xFF);
-    const bool twoWords = op == 54 || op == 56 || op == 64;
+    const bool twoWords = op == 54 || op == 64;
     switch (op) {
-    case 48: case 49: case 53: case 54: case 55: case 56: case 57: case 58: case 59: case 60: case 61: case 63:
-    case 64: case 78: case 86: case 88: case 89: break;
+    case 48: case 54: case 55: case 60:
+    case 64: case 78: case 89: break;
     default: return false;
     }
     if (twoWords && end - c < 8) {
@@ -166,7 +170,7 @@ bool bRunPersonPlaceCommand(ScriptBlockContext& context, const uint8_t* c, const
     length = twoWords ? 8 : 4;
     switch (op) {
     case 48: Death(Person(w >> 8)); break;
-    case 54: HirePerson(Person(w >> 8), static_cast<int>((w >> 19) & 0xF), Person(Word(c + 4))); break;
+    case 54: HireScriptPerson(Person(w >> 8), static_cast<int>((w >> 19) & 0xF), Person(Word(c + 4))); break;
     case 55: Release(w); break;
     case 60: length = Rename(c, end); break;
     case 64: {
@@ -179,7 +183,7 @@ bool bRunPersonPlaceCommand(ScriptBlockContext& context, const uint8_t* c, const
             pa.SetHomePlace(GetPerson(b).GetHomePlaceId());
             pa.ClearJob();
         } else {
-            HirePerson(a, s, b);
+            HireScriptPerson(a, s, b);
         }
         break;
     }

@@ -22,9 +22,16 @@
 #include "world/post_table.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
+#include "world/army_table.h"
+#include "world/catalogue.h"
+#include "world/item_table.h"
+#include "world/labels.h"
+#include "world/organisation_records.h"
+#include "world/trade_routes.h"
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -85,6 +92,35 @@ std::string Situation(EventScriptPlayer& player, int n) {
 
 std::string FactionName(int faction) {
     return bIsValidFactionId(faction) ? GetFactionById(faction).GetNameText() : std::string();
+}
+
+// The texts that text reference n names: a trade route's two ends, a
+// waterway zone, a region, or nothing at all.
+std::string TextRef(EventScriptPlayer& player, int n) {
+    switch (n) {
+    case 2042: {
+        const int route = player.GetVariable(112);
+        if (!bIsValidTradeRouteId(route)) return std::string();
+        int a = 0, b = 0;
+        GetTradeRouteTable().GetRoute(route).GetEnds(a, b);
+        if (a > b) std::swap(a, b);
+        return PlaceName(a, false) + Big5("～") + PlaceName(b, false);
+    }
+    case 2043: {
+        const int zone = player.GetVariable(113);
+        if (zone < 0 || zone >= 20) return std::string();
+        const WaterwayZoneStaticRecord& row = GetWaterwayZoneRow(zone);
+        return std::string(row.name, strnlen(row.name, sizeof row.name));
+    }
+    case 2044: return GetRegionName(player.GetVariable(114));
+    case 2047: return Big5("無");
+    default: return std::string();
+    }
+}
+
+std::string ArmyName(int army) {
+    if (army < 0 || army >= ARMY_COUNT) return std::string();
+    return PersonName(GetArmyByIndex(army).GetCommander(), 0) + Big5("軍");
 }
 
 }  // namespace
@@ -155,6 +191,20 @@ std::string ExpandScriptText(EventScriptPlayer& player, const char* text) {
             if (bIsValidCountryId(country)) out += GetCountryNameText(GetCountryRecord(country));
             break;
         }
+        case '>': {
+            const int item = ResolveItemRef(n);
+            if (bIsValidItemId(item)) {
+                const char* name = GetItemById(item).GetName();
+                if (name) out += std::string(name, strnlen(name, ITEM_NAME_SIZE));
+            }
+            break;
+        }
+        case '?': {
+            const int goods = ResolveGoodsRef(n);
+            if (goods >= 0 && goods < GOODS_COUNT) out += GetGoodsNameById(goods);
+            break;
+        }
+        case '@': out += ArmyName(ResolveArmyRef(n)); break;
         case 'A': {
             const int force = ResolveForceRef(n);
             if (bIsForceIdInRange(force)) out += GetForceByIndex(force).GetNameText();
@@ -197,6 +247,17 @@ std::string ExpandScriptText(EventScriptPlayer& player, const char* text) {
             break;
         }
         case 'M': out += Situation(player, n); break;
+        case 'N': {
+            const char* name = GetCatalogueEntryName(ResolveCardRef(n), 0);
+            if (name) out += name;
+            break;
+        }
+        case 'Q': {
+            const char* title = GetClassTitle(ResolveClassRef(n));
+            if (title) out += title;
+            break;
+        }
+        case 'e': out += TextRef(player, n); break;
         default: break;  // escapes without an entry insert nothing
         }
     }

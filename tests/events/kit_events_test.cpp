@@ -106,6 +106,33 @@ record 0
   say ask (spouse) (candidate 1 2) "要一起走嗎？"
   think nowait "「好」"
   narrate wait "夜深了。\n\"月\"很亮。"
+  death (protagonist)
+  takeover (lord 3) (protagonist lord)
+  holder (12) (context place) (2)
+  hire (20) (1) (faction head)
+  release (21) (190) (1)
+  governor (22) (variable 82) (head home)
+  demote (23)
+  castlelord (24) (5)
+  unhold (6)
+  placevalue (46) (200)
+  seat (variable 42) (7)
+  appoint (25) (3) (10)
+  headship (10) (11)
+  sect (name 4) (protagonist)
+  client (name 2) (protagonist lord)
+  widow (26)
+  listselect (3) (1)
+  listcopy (1)
+  pick (40) (2)
+  goto (14)
+  leave
+  destination (39)
+  stepout
+  restarttimer
+  stop
+  rename (27) "林" "子龍" "LIN" "ZILONG"
+  disguise ask (28) (protagonist) "謎" "客" "你是誰？"
   raw 0x7F 0x10203
 end
 
@@ -190,6 +217,9 @@ TEST(KitEvents, SourceFaultsAreReportedWithTheirLine) {
         {"file: ECF00000\nevent\n  trigger: 4\n  place: 3\nend\n", "line 2"},
         {"file: ECF00000\nrecord 0\n  block\n", "line 3"},
         {"file: ECF00000\nrecord 0\n  say wait (x) (y) \"a\"\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  death (1) (2)\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  placevalue (46) (256)\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  rename (27) \"a\"\nend\n", "line 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

@@ -22,6 +22,17 @@
 #include "world/faction.h"
 #include "world/person_records.h"
 #include "world/world_data.h"
+#include "world/army_table.h"
+#include "world/careers.h"
+#include "world/catalogue.h"
+#include "world/force.h"
+#include "world/goods.h"
+#include "world/house_tables.h"
+#include "world/item_table.h"
+#include "world/labels.h"
+#include "world/place.h"
+#include "world/succession.h"
+#include "world/person_services.h"
 
 #include <gtest/gtest.h>
 
@@ -530,6 +541,227 @@ TEST_F(ScriptDeath, ARunnerUpOfAmbition59NeverBreaksAway) {
     ASSERT_NE(succession.runnerUp, static_cast<uint32_t>(PERSON_NONE));
     GetPerson(static_cast<int>(succession.runnerUp)).SetAmbition(59);
     EXPECT_EQ(succession.bRunnerUpBreaksAway(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the end of a walk
+
+TEST_F(ScriptRun, TheWalkEndsWhereTheEventsLeaveThePlayer) {
+    struct Case {
+        const char* name;
+        int trigger;
+        const char* conditions;
+        const char* body;
+        bool army;
+        int destination;
+        int quarters;
+    };
+    const Case cases[] = {
+        {"quiet", TRIGGER_DAY_START, "", "  set 40 = 1\n", false, 12, 0},
+        {"talk to another facility", TRIGGER_DAY_START, "", "  say wait (protagonist) (faction head) \"走吧。\"\n  goto (14)\n",
+         false, 14, 1},
+        {"battle talk costs no time", TRIGGER_FIELD_BATTLE_START, "  side a: any\n  side b: any\n",
+         "  say wait (protagonist) (faction head) \"走吧。\"\n  goto (14)\n", false, 14, 0},
+        {"army on the move", TRIGGER_DAY_START, "", "  set 40 = 1\n", true, 40, 0},
+        {"stop in a room", TRIGGER_ROOM_SHOWN, "  place: context place\n  facility: any\n",
+         "  say wait (protagonist) (faction head) \"告辭。\"\n  stop\n", false, 39, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Load(std::string("file: ECF00001\nmaxima: 63 63 15 3 3\nevent\n  trigger: ") + std::to_string(k.trigger) +
+             "\n  record: 0\n  flags: repeatable\n" + k.conditions + "end\nrecord 0\n" + k.body + "end\n");
+        g_World.CWorldHeader::Record().quarter = 0;
+        CArmy& army = GetArmyByIndex(0);
+        const uint16_t state = army.Record().state.word;
+        if (k.army) army.Record().state.word |= ARMY_ACTIVE;
+        g_Shell.SetDestinationCode(12);
+        CTriggerContext c;
+        if (k.trigger == TRIGGER_ROOM_SHOWN) c.InitFacility(TRIGGER_ROOM_SHOWN, g_Shell.GetCurrentPlace(), 12, PERSON_NONE);
+        else c.InitKind(k.trigger);
+        EXPECT_EQ(FireTrigger(c), 1);
+        army.Record().state.word = state;
+        EXPECT_EQ(static_cast<int>(g_Shell.nGetDestinationCode()), k.destination);
+        EXPECT_EQ(static_cast<int>(g_World.CWorldHeader::Record().quarter), k.quarters);
+    }
+}
+
+// ---------------------------------------------------------------- text escapes of names
+
+TEST_F(ScriptRun, TextEscapesOfItemsGoodsArmiesCardsAndClasses) {
+    const int commander = GetArmyByIndex(0).GetCommander();
+    g_EventManager.SetVariable(114, 3);
+    struct Case {
+        const char* text;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"<\\>000>", std::string("<") + plat::Big5ToUtf8(GetItemById(0).GetName()) + ">"},
+        {"<\\?000>", std::string("<") + plat::Big5ToUtf8(GetGoodsNameById(0)) + ">"},
+        {"<\\@000>", "<" + plat::Big5ToUtf8(bIsAnyPersonId(commander) ? GetAnyPersonById(commander).GetFullName()
+                                                                      : GetAnyPersonById(1060).GetFullName()) +
+                         "軍>"},
+        {"<\\N000>", std::string("<") + plat::Big5ToUtf8(GetCatalogueEntryName(0, 0)) + ">"},
+        {"<\\Q008>", "<" + plat::Big5ToUtf8(GetClassTitle(8)) + ">"},
+        {"<\\e7FC>", "<" + plat::Big5ToUtf8(GetRegionName(3)) + ">"},
+        {"<\\e7FF>", "<無>"},
+        {"<\\e000>", "<>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(plat::Big5ToUtf8(ExpandScriptText(g_EventManager, c.text)), c.out);
+    }
+    EXPECT_FALSE(plat::Big5ToUtf8(GetClassTitle(8)).empty());
+}
+
+// ---------------------------------------------------------------- holdings
+
+class ScriptHoldings : public ScriptRun {
+protected:
+    // A castle of the protagonist's force other than his lord's seat, and
+    // an officer of the force below the lord's class.
+    void SetUp() override {
+        ScriptRun::SetUp();
+        force_ = GetPerson(11).GetForceIndex();
+        ASSERT_TRUE(bIsForceIdInRange(force_));
+        lord_ = GetForceByIndex(force_).GetHeadId();
+        seat_ = GetPerson(lord_).GetHomePlaceId();
+        for (int c = 0; c < CASTLE_COUNT && castle_ == PLACE_NONE; ++c)
+            if (c != seat_ && GetCastleById(c).GetOwnerForceIndex() == force_) castle_ = c;
+    }
+    int force_ = FORCE_NONE, lord_ = PERSON_NONE, seat_ = PLACE_NONE, castle_ = PLACE_NONE;
+};
+
+TEST_F(ScriptHoldings, ACastleLordIsMadeAndDemoted) {
+    ASSERT_NE(castle_, PLACE_NONE);
+    const int officer = 11;
+    GetPerson(officer).SetClass(3, 0, 0);
+    Run(Record("castlelord (" + std::to_string(officer) + ") (" + std::to_string(castle_) + ")\n"));
+    EXPECT_EQ(GetCastleById(castle_).GetHolderId(), officer);
+    EXPECT_EQ(GetPerson(officer).GetHomePlaceId(), castle_);
+    EXPECT_EQ(GetPerson(officer).GetClass(), 6);
+    EXPECT_GE(GetPerson(officer).GetOwnMerit(), GetClassMeritThreshold(6));
+
+    Run(Record("demote (" + std::to_string(officer) + ")\n"));
+    EXPECT_EQ(GetCastleById(castle_).GetHolderId(), lord_);
+    EXPECT_EQ(GetPerson(officer).GetClass(), 5);
+    EXPECT_EQ(GetPerson(officer).GetHomePlaceId(), seat_);
+}
+
+TEST_F(ScriptHoldings, AnOfficerOfAnotherForceIsNoCastleLord) {
+    ASSERT_NE(castle_, PLACE_NONE);
+    int stranger = PERSON_NONE;
+    for (int id = 0; id < OFFICER_COUNT && stranger == PERSON_NONE; ++id)
+        if (GetPerson(id).bExists() && bIsForceIdInRange(GetPerson(id).GetForceIndex()) &&
+            GetPerson(id).GetForceIndex() != force_ && GetPerson(id).GetClass() < 6)
+            stranger = id;
+    ASSERT_NE(stranger, PERSON_NONE);
+    const int holder = GetCastleById(castle_).GetHolderId();
+    Run(Record("castlelord (" + std::to_string(stranger) + ") (" + std::to_string(castle_) + ")\n"));
+    EXPECT_EQ(GetCastleById(castle_).GetHolderId(), holder);
+}
+
+TEST_F(ScriptHoldings, TheSeatMovesAndTheCastlesShareTheirStores) {
+    ASSERT_NE(castle_, PLACE_NONE);
+    ASSERT_TRUE(bIsCastleId(seat_));
+    GetCastleById(seat_).SetSoldiers(3000);
+    GetCastleById(castle_).SetSoldiers(1000);
+    Run(Record("seat (" + std::to_string(force_) + ") (" + std::to_string(castle_) + ")\n"));
+    EXPECT_EQ(GetCastleById(castle_).GetHolderId(), lord_);
+    EXPECT_EQ(GetPerson(lord_).GetHomePlaceId(), castle_);
+    EXPECT_EQ(GetCastleById(seat_).GetSoldiers(), 2000);
+    EXPECT_EQ(GetCastleById(castle_).GetSoldiers(), 2000);
+}
+
+TEST_F(ScriptHoldings, AForceTakenOverHandsItsCastlesToTheOtherLord) {
+    int other = FORCE_NONE;
+    for (int f = 0; f < FORCE_COUNT && other == FORCE_NONE; ++f)
+        if (f != force_ && GetForceByIndex(f).IsActive()) other = f;
+    ASSERT_NE(other, FORCE_NONE);
+    std::vector<int> castles;
+    for (int c = 0; c < CASTLE_COUNT; ++c)
+        if (GetCastleById(c).GetOwnerForceIndex() == other) castles.push_back(c);
+    ASSERT_FALSE(castles.empty());
+    const int otherLord = GetForceByIndex(other).GetHeadId();
+    Run(Record("takeover (" + std::to_string(other) + ") (" + std::to_string(force_) + ")\n"));
+    for (int c : castles) EXPECT_EQ(GetCastleById(c).GetOwnerForceIndex(), force_) << c;
+    EXPECT_NE(GetPerson(otherLord).GetForceIndex(), other);
+}
+
+TEST_F(ScriptHoldings, ASectIsFoundedOnceByItsName) {
+    CMartialSectTable& sects = GetMartialSectTable();
+    int name = -1;
+    for (int n = 0; n < 30 && name < 0; ++n) {
+        const int i = sects.nFindSectByNameIndex(n);
+        if (!bIsValidSectIndex(i) || sects.GetSect(i).IsFree()) name = n;
+    }
+    ASSERT_GE(name, 0);
+    const int free = sects.nFindFreeSect();
+    ASSERT_TRUE(bIsValidSectIndex(free));
+    const std::string line = "sect (name " + std::to_string(name) + ") (20)\n";
+    Run(Record(line));
+    EXPECT_EQ(sects.GetSect(free).GetMasterId(), 20);
+    EXPECT_EQ(sects.GetSect(free).GetNameIndex(), name);
+    const int again = sects.nFindFreeSect();
+    Run(Record("sect (name " + std::to_string(name) + ") (21)\n"));
+    EXPECT_EQ(sects.nFindFreeSect(), again);
+}
+
+TEST_F(ScriptHoldings, AHouseBecomesAClientOfAForceOnce) {
+    int house = -1;
+    for (int h = 0; h < MERCHANT_HOUSE_COUNT && house < 0; ++h)
+        if (!GetForceByIndex(force_).bTradesWithHouse(h)) house = h;
+    ASSERT_GE(house, 0);
+    Run(Record("client (" + std::to_string(house) + ") (" + std::to_string(force_) + ")\n"));
+    EXPECT_TRUE(GetForceByIndex(force_).bTradesWithHouse(house));
+    const int slots = GetForceByIndex(force_).nCountMerchantSlots();
+    Run(Record("client (" + std::to_string(house) + ") (" + std::to_string(force_) + ")\n"));
+    EXPECT_EQ(GetForceByIndex(force_).nCountMerchantSlots(), slots);
+}
+
+TEST_F(ScriptHoldings, APlaceTakesAnotherNameEntry) {
+    const int place = 46;
+    Run(Record("placevalue (46) (200)\n"));
+    EXPECT_EQ(GetPlaceById(place).GetName(), FormatPlaceName(200));
+    EXPECT_EQ(GetCastleById(place).GetPictureIndex(), 13);
+}
+
+// ---------------------------------------------------------------- break-away
+
+TEST_F(ScriptDeath, ARelativeOfAmbition60BreaksAwayWithAForceOfHisOwn) {
+    LordSuccession succession;
+    succession.ChooseHeirs();
+    const int r = static_cast<int>(succession.runnerUp);
+    ASSERT_TRUE(bIsOfficerId(r));
+    if (r == GetProtagonistId()) GTEST_SKIP() << "the protagonist is the runner-up of the sample";
+    const int oldForce = GetPerson(r).GetForceIndex();
+    succession.RunnerUpBreaksAway();
+    EXPECT_TRUE(bIsForceIdInRange(GetPerson(r).GetForceIndex()));
+    EXPECT_NE(GetPerson(r).GetForceIndex(), oldForce);
+    EXPECT_EQ(GetForceByIndex(GetPerson(r).GetForceIndex()).GetHeadId(), r);
+}
+
+TEST_F(ScriptDeath, ACancelledSideMenuKeepsTheProtagonistWhereHeIs) {
+    LordSuccession succession;
+    succession.ChooseHeirs();
+    int r = PERSON_NONE;
+    const int faction = GetPerson(11).GetFactionId();
+    for (int id = 0; id < OFFICER_COUNT && r == PERSON_NONE; ++id)
+        if (id != 11 && id != static_cast<int>(succession.heir) && GetPerson(id).GetFactionId() == faction &&
+            !bAreRelatives(id, 11) && GetPerson(11).GetSuperiorId() != id)
+            r = id;
+    ASSERT_NE(r, PERSON_NONE);
+    succession.runnerUp = static_cast<uint32_t>(r);
+    succession.show = 1;
+    GetPerson(11).SetStanding(1, PERSON_NONE);
+    talk_.answers = {-1};
+    succession.ProtagonistChoosesSide();
+    EXPECT_EQ(GetPerson(11).GetFactionId(), faction);
+    ASSERT_GE(talk_.lines.size(), 2u);
+    EXPECT_EQ(talk_.lines[0], "message " + std::to_string(r) + " 10071");
+    EXPECT_EQ(talk_.lines.back(), "message " + std::to_string(r) + " 10073");
 }
 
 }  // namespace

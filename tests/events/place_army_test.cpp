@@ -1,0 +1,72 @@
+// The officers and troops an army takes from a place when a script or a
+// lord's thinking raises one there.
+#include "tests/world/sample_world.h"
+#include "world/army_table.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "worldmap/place_army.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PlaceArmy : public worldtest::SampleWorldTest {
+protected:
+    // A castle whose holder lives there.
+    int HeldCastle() {
+        for (int c = 0; c < CASTLE_COUNT; ++c) {
+            const int h = GetCastleById(c).GetHolderId();
+            if (bIsPersonId(h) && GetPerson(h).GetHomePlaceId() == c) return c;
+        }
+        return PLACE_NONE;
+    }
+};
+
+TEST_F(PlaceArmy, EmptySlotsHoldThePlaceKindsNarrator) {
+    struct Case {
+        int place;
+        uint16_t narrator;
+    };
+    // Places without a resident holder field the narrator alone.
+    const Case cases[] = {{FIRST_MOUNTAIN_FORT, 1073}, {FIRST_SEA_FORT, 1098}, {FIRST_TOWN, 1084}, {PLACE_NONE, 1084}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.place);
+        if (bIsValidPlaceId(k.place) && bIsPersonId(GetPlaceById(k.place).GetHolderId()))
+            GetPlaceById(k.place).SetHolderId(PERSON_NONE);
+        uint16_t out[5] = {};
+        FillPlaceArmyOfficers(out, k.place);
+        for (uint16_t id : out) EXPECT_EQ(id, k.narrator);
+    }
+}
+
+TEST_F(PlaceArmy, AnArmyTakesTwoThirdsOfTheGarrisonUnderTheHolder) {
+    const int castle = HeldCastle();
+    ASSERT_NE(castle, PLACE_NONE);
+    CCastle& c = GetCastleById(castle);
+    c.SetSoldiers(9000);
+    c.SetProvisions(100000);
+    c.SetWarFunds(50000);
+    ArmyTroopRecord troops{};
+    ASSERT_EQ(bRaiseArmyAtPlace(castle, &troops, nullptr, 0), 1);
+    EXPECT_EQ(troops.officers[0], c.GetHolderId());
+    EXPECT_EQ(troops.soldiers, 6000u);
+    EXPECT_EQ(troops.provisions, 3600u);
+    EXPECT_EQ(troops.warFunds, 1200u);
+    EXPECT_EQ(c.GetSoldiers(), 3000);
+    EXPECT_EQ(c.GetProvisions(), 100000 - 3600);
+}
+
+TEST_F(PlaceArmy, NoCommanderNoArmy) {
+    const int castle = HeldCastle();
+    ASSERT_NE(castle, PLACE_NONE);
+    CCastle& c = GetCastleById(castle);
+    c.SetSoldiers(9000);
+    GetPerson(c.GetHolderId()).SetHomePlace(castle == 0 ? 1 : 0);
+    ArmyTroopRecord troops{};
+    EXPECT_EQ(bRaiseArmyAtPlace(castle, &troops, nullptr, 0), 0);
+    EXPECT_EQ(c.GetSoldiers(), 9000);
+}
+
+}  // namespace
