@@ -1,12 +1,12 @@
 // The officers and troops an army takes from a place when a script or a
 // lord's thinking raises one there.
+#include "sim/library.h"
 #include "tests/world/sample_world.h"
 #include "world/army_table.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
-#include "worldmap/place_army.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,12 @@ protected:
         }
         return PLACE_NONE;
     }
+    // Sends everybody who lives at the place elsewhere.
+    static void EmptyPlace(int place) {
+        for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
+            if (GetPerson(id).bExists() && GetPerson(id).GetHomePlaceId() == place)
+                GetPerson(id).SetHomePlace(place == 0 ? 1 : 0);
+    }
 };
 
 TEST_F(PlaceArmy, EmptySlotsHoldThePlaceKindsNarrator) {
@@ -29,12 +35,13 @@ TEST_F(PlaceArmy, EmptySlotsHoldThePlaceKindsNarrator) {
         int place;
         uint16_t narrator;
     };
-    // Places without a resident holder field the narrator alone.
+    // Places without a resident holder or officers field the narrator alone.
     const Case cases[] = {{FIRST_MOUNTAIN_FORT, 1073}, {FIRST_SEA_FORT, 1098}, {FIRST_TOWN, 1084}, {PLACE_NONE, 1084}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.place);
         if (bIsValidPlaceId(k.place) && bIsPersonId(GetPlaceById(k.place).GetHolderId()))
             GetPlaceById(k.place).SetHolderId(PERSON_NONE);
+        if (bIsValidPlaceId(k.place)) EmptyPlace(k.place);
         uint16_t out[5] = {};
         FillPlaceArmyOfficers(out, k.place);
         for (uint16_t id : out) EXPECT_EQ(id, k.narrator);
@@ -49,13 +56,14 @@ TEST_F(PlaceArmy, AnArmyTakesTwoThirdsOfTheGarrisonUnderTheHolder) {
     c.SetProvisions(100000);
     c.SetWarFunds(50000);
     ArmyTroopRecord troops{};
-    ASSERT_EQ(bRaiseArmyAtPlace(castle, &troops, nullptr, 0), 1);
+    ASSERT_EQ(bRaiseArmyAtPlace(castle, troops, ArmyOrder{}, 0), 1);
     EXPECT_EQ(troops.officers[0], c.GetHolderId());
     EXPECT_EQ(troops.soldiers, 6000u);
     EXPECT_EQ(troops.provisions, 3600u);
     EXPECT_EQ(troops.warFunds, 1200u);
-    EXPECT_EQ(c.GetSoldiers(), 3000);
-    EXPECT_EQ(c.GetProvisions(), 100000 - 3600);
+    // The place gives its troops when the army is created, not before.
+    EXPECT_EQ(c.GetSoldiers(), 9000);
+    EXPECT_EQ(c.GetProvisions(), 100000);
 }
 
 TEST_F(PlaceArmy, NoCommanderNoArmy) {
@@ -63,9 +71,9 @@ TEST_F(PlaceArmy, NoCommanderNoArmy) {
     ASSERT_NE(castle, PLACE_NONE);
     CCastle& c = GetCastleById(castle);
     c.SetSoldiers(9000);
-    GetPerson(c.GetHolderId()).SetHomePlace(castle == 0 ? 1 : 0);
+    EmptyPlace(castle);
     ArmyTroopRecord troops{};
-    EXPECT_EQ(bRaiseArmyAtPlace(castle, &troops, nullptr, 0), 0);
+    EXPECT_EQ(bRaiseArmyAtPlace(castle, troops, ArmyOrder{}, 0), 0);
     EXPECT_EQ(c.GetSoldiers(), 9000);
 }
 
