@@ -158,6 +158,45 @@ TEST_F(MerchantYear, AMemberWithTheMostMeritTakesAHouseFromAGeneratedHead) {
     g_Shell.ClearRequest();
 }
 
+TEST_F(MerchantYear, TheHousesFirstMerchantIsToldHeMightFoundHisOwn) {
+    // Manager 633 of house 0, a merchant of class 12 with the most merchant
+    // merit, away from the master's town.
+    g_Shell.SetProtagonistId(kManager);
+    CEventPerson& me = GetPerson(kManager);
+    struct Case {
+        const char* what;
+        int cls, merit, place, parent;
+        bool told;
+    } cases[] = {
+        {"told", 12, 12000, 184, PERSON_NONE, true},
+        {"too little merit", 12, 9999, 184, PERSON_NONE, false},
+        {"not a merchant of class 12", 11, 12000, 184, PERSON_NONE, false},
+        {"at the master's own town", 12, 12000, 180, PERSON_NONE, false},
+        {"the master is his parent", 12, 12000, 184, kMaster, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_told.clear();
+        GetProtagonistTable().SetStoryFlag(14, 0);
+        SetPersonClass(kManager, c.cls);
+        me.SetOwnMerit(c.merit);  // a merchant's own merit is his merchant merit
+        g_Shell.SetCurrentPlace(c.place);
+        GetPersonTable().CoreRows()[kManager].firstParent = static_cast<uint16_t>(c.parent);
+        GetProtagonistTable().CheckTopMeritNotice();
+        EXPECT_EQ(GetProtagonistTable().IsStoryFlagSet(14) != 0, c.told);
+        EXPECT_EQ(Messages(), c.told ? (std::vector<int>{10080, 10081}) : std::vector<int>{});
+    }
+    // Another member with more merchant merit comes first.
+    GetPerson(634).SetMerchantMerit(13000);
+    SetPersonClass(kManager, 12);
+    me.SetOwnMerit(12000);
+    g_Shell.SetCurrentPlace(184);
+    GetPersonTable().CoreRows()[kManager].firstParent = PERSON_NONE;
+    GetProtagonistTable().SetStoryFlag(14, 0);
+    GetProtagonistTable().CheckTopMeritNotice();
+    EXPECT_FALSE(GetProtagonistTable().IsStoryFlagSet(14));
+}
+
 TEST_F(MerchantYear, AStapleThatNoOpenRouteBringsIsCutOff) {
     // Town 212 sells the staple; 180 lacks it and has no open route bringing it.
     int staple = -1;
