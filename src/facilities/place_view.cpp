@@ -15,6 +15,7 @@
 #include "world/ids.h"
 #include "world/place.h"
 #include "world/protagonist.h"
+#include "world/protagonist_job_steps.h"
 #include "world/world_data.h"
 
 namespace {
@@ -119,8 +120,13 @@ void CPlaceView::OnArrive(uint32_t runMode) {
     CTriggerContext shown;
     shown.InitPlace(TRIGGER_PLACE_SHOWN, m_place);
     shown.Set(CTX_MUSIC, track);
-    if (FireTrigger(shown) && g_Shell.nGetDestinationCode() != DEST_PLACE_VIEW)
+    if (FireTrigger(shown) && g_Shell.nGetDestinationCode() != DEST_PLACE_VIEW) {
         g_Navigator.GoTo(g_Shell.nGetDestinationCode());
+        return;
+    }
+    // His job may have a step to take here (an escort arriving, a fashion to
+    // spread); it may send him on to the world map.
+    CheckProtagonistJobOnArrival(m_place);
 }
 
 void CPlaceView::Run(int, uint32_t runMode) {

@@ -720,6 +720,9 @@ int CPerson::GetJobSecondTarget() const { return JOB_ROW.secondTarget; }
 void CPerson::SetJobTarget(int target) {
     if (PersonJobRecord* j = Writable(m_job)) j->target = static_cast<uint16_t>(target);
 }
+void CPerson::SetJobSecondTarget(int target) {
+    if (PersonJobRecord* j = Writable(m_job)) j->secondTarget = static_cast<uint16_t>(target);
+}
 int CPerson::GetJobTermByte() const { return JOB_ROW.term; }
 void CPerson::SetJobTermByte(int days) {
     if (PersonJobRecord* j = Writable(m_job)) j->term = static_cast<uint8_t>(days);

@@ -316,6 +316,7 @@ public:
     int GetJobTarget() const;
     int GetJobSecondTarget() const;
     void SetJobTarget(int target);
+    void SetJobSecondTarget(int target);
     int GetJobTermByte() const;
     void SetJobTermByte(int days);
     int IsJobLeader() const;

@@ -2,23 +2,34 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "engine/transitions.h"
 #include "melee/fight.h"
 #include "minigames/mini_games.h"
+#include "persons/traitor_raid.h"
+#include "shell/scene_navigator.h"
+#include "sim/job_system.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/number_entry.h"
 #include "ui/popup_menu.h"
 #include "world/band_tables.h"
 #include "world/calendar.h"
+#include "world/commandery.h"
+#include "world/faction.h"
+#include "world/house_tables.h"
 #include "world/job_types.h"
+#include "world/map_mover.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/route_search.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
 #include "world/world_notices.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -367,4 +378,371 @@ int OfferJobInPerson(int placeId) {
     PayGold(used * 10);
     PassDaysWithRequestCheck(20, 1);
     return bIsCovertJob(type) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- arrival
+
+namespace {
+
+constexpr int kSkillArithmetic = 11;
+constexpr int kNotifier = 1069;
+
+bool bYes(int speaker, int message, int listener) {
+    return g_MessageWindow.AskYesNo(speaker, message, listener) != 0;
+}
+
+// The person he escorts has arrived, or the route's far end is reached: in
+// time it counts as done, too late as nothing.
+void EndEscort(int speaker) {
+    CPerson& me = Me();
+    if (me.GetJobDaysLeft() == 0) {
+        WorldTalk(speaker, 4187, MeId());
+    } else {
+        WorldTalk(speaker, 4186, MeId());
+        me.SetJobResult(1);
+    }
+    me.SetJobStatus(3);
+}
+
+void RecruitInTown(int town) {
+    CPerson& me = Me();
+    int fort = me.GetJobTarget();
+    if (!bIsValidPlaceId(fort)) return;
+    int funds = GetJobTypeRecord(45).funds;
+    if (GetProtagonistGold() / 10 < funds) {
+        g_MessageText.SetNumberArg(static_cast<uint32_t>(funds * 10), 0);
+        WorldTalk(MeId(), 15415, PERSON_NONE);
+        return;
+    }
+    CPlace& place = GetPlaceById(town);
+    int country = place.GetCountryId();
+    const CountryRecord* row = GetCountryRecord(country);
+    int quality = row ? row->word & 15 : 0;
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(town), 0);
+    g_MessageText.SetCountryArg(static_cast<uint32_t>(country), 0);
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(quality), 0);
+    if (!bYes(kGamePartner, 7072, MeId()) || !bYes(kGamePartner, 7075, MeId())) return;
+    WorldTalk(MeId(), 7076, kGamePartner);
+    WorldTalk(kGamePartner, 7077, MeId());
+    PayGold(funds * 10);
+    PassDaysWithRequestCheck(20, 1);
+    int a = Me().GetSkillLevel(kSkillStratagem);
+    int recruits = Rand(100) + (place.GetScale() + 5 + 4 * a) * 50;
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(recruits), 0);
+    WorldTalk(kGamePartner, 7078, MeId());
+    int gain = std::min((a + 10) * recruits / 20, 2000);
+    CPlace& target = GetPlaceById(fort);
+    int taken = std::max(0, std::min(gain, 50000 - target.GetSoldiers()));
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(taken), 0);
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(gain), 1);
+    WorldTalk(kGamePartner, 7079, MeId());
+    WorldTalk(kGamePartner, 7081, MeId());
+    target.AddSoldiers(taken);
+    // The newcomers bring the fort's drill and spirit towards their own.
+    int soldiers = std::max(target.GetSoldiers(), 1);
+    int fresh = (5 * quality + 25) * taken / 2;
+    target.SetTraining((target.GetTraining() * soldiers + fresh) / soldiers);
+    target.SetMorale((target.GetMorale() * soldiers + fresh) / soldiers);
+    me.nSubJobFunds(funds);
+    me.nAddJobResult(gain);
+    me.SetJobStatus(3);
+}
+
+void Advertise(int placeId) {
+    CPerson& me = Me();
+    constexpr int kShopkeeper = 1094;
+    if (!g_MessageWindow.AskYesNoToPlayer(kShopkeeper, 9471)) return;
+    if (GetProtagonistGold() / 10 < 3000) {
+        g_MessageText.SetNumberArg(30000, 0);
+        WorldTalk(MeId(), 15415, PERSON_NONE);
+        return;
+    }
+    int client = me.GetJobSecondTarget();
+    bool hasClient = client < PERSON_NONE - 1;
+    if (hasClient) {
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(client), 2);
+        WorldTalk(kShopkeeper, 9472, MeId());
+    } else if (!g_MessageWindow.AskYesNoToPlayer(kShopkeeper, 9473)) {
+        return;
+    }
+    int most = std::max(GetProtagonistGold() / 10, 3000);
+    int32_t m = AskNumber(3000, static_cast<uint32_t>(most), 3000, nullptr, Big5C("要用多少錢？\n(%d-%d)"), nullptr, 1);
+    if (m < 3000) {
+        g_MessageText.SetStringArg(GetJobTypeRecord(114).name, 0);
+        if (bYes(MeId(), 15416, PERSON_NONE)) WorldTalk(MeId(), 6687, kShopkeeper);
+        return;
+    }
+    int value = 0;
+    if (hasClient && client < 1060) {
+        CPerson& c = GetPerson(client);
+        value = std::max((c.GetFame() - c.GetNotoriety() / 2) / 10, 0);
+    }
+    int skills = Me().GetSkillLevel(kSkillEloquence) + Me().GetSkillLevel(kSkillArithmetic);
+    CPlace& place = GetPlaceById(placeId);
+    int gain = AdvertisingGain(Rand(static_cast<uint16_t>(std::min(m, 65535))), m, value + skills, place.GetScale());
+    PayGold(m * 10);
+    PassDaysWithRequestCheck(5, 1);
+    static const int kFirst[3] = {1076, 1070, 1096}, kSecond[3] = {1067, 1090, 1075};
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(gain), 0);
+    WorldTalk(kFirst[Rand(3)], hasClient ? 9474 : 9476, PERSON_NONE);
+    WorldTalk(kSecond[Rand(3)], hasClient ? 9475 : 9477, PERSON_NONE);
+    WorldTalk(kShopkeeper, 9478, MeId());
+    int experience = gain < 6 ? 3 : 5;
+    AddProtagonistSkillExperience(kSkillArithmetic, experience, 0);
+    AddProtagonistSkillExperience(kSkillEloquence, experience, 0);
+    me.nSubJobFunds(m);
+    me.SetJobResult(gain);
+    int house = GetProtagonistMerchantHouse();
+    if (bIsValidMerchantHouseIndex(house)) {
+        CMerchantHouse& h = GetMerchantHouseTable().GetHouse(house);
+        int branch = h.nFindBranchInRegionOf(placeId);
+        if (branch >= 0) h.SetBranchByte(branch, gain);
+    }
+    me.SetJobStatus(3);
+}
+
+void SpyOnFaction(int placeId) {
+    if (!bYes(MeId(), 9479, MeId())) {
+        WorldTalk(MeId(), 9481, PERSON_NONE);
+        return;
+    }
+    constexpr int kInformer = 1060;
+    int a = Me().GetSkillLevel(kSkillStratagem);
+    int r = Rand(static_cast<uint16_t>(a + 2 + (bHasArt(13) ? 2 : 0)));
+    if (r + a > GetPlaceById(placeId).GetScale() / 6) {
+        WorldTalk(kInformer, 9482, MeId());
+        WorldTalk(MeId(), 9483, kInformer);
+        g_Navigator.GoToFacility(0);
+    } else {
+        WorldTalk(kInformer, 9484, MeId());
+        WorldTalk(MeId(), 9485, kInformer);
+    }
+}
+
+void SeizeShips(int placeId) {
+    CPerson& me = Me();
+    int crew[3] = {PERSON_NONE, PERSON_NONE, PERSON_NONE};
+    if (GatherJobPartners(MeId(), crew, 3, 69) != 3) return;
+    int leader = crew[0];
+    if (!bIsPersonId(leader)) return;
+    if (me.GetJobStatus() == 1) {
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(me.GetJobTarget()), 0);
+        WorldTalk(leader, 4214, PERSON_NONE);
+        int second = leader == MeId() ? crew[1 + Rand(2)] : MeId();
+        WorldTalk(second, 4215, leader);
+        me.SetJobStatus(2);
+        g_Navigator.RequestWorldMapTo(me.GetJobTarget(), 0);
+    } else if (placeId == me.GetJobTarget()) {
+        WorldTalk(leader, 4241, PERSON_NONE);
+        g_Navigator.GoToFacility(29);
+    }
+}
+
+void EscortRoute(int placeId) {
+    CPerson& me = Me();
+    int a = 0, b = 0;
+    GetTradeRouteEnds(me.GetJobTarget(), a, b);
+    if (me.GetJobStatus() == 1) {
+        if (placeId != a && placeId != b) {
+            if (nGetRouteCost(placeId, b) < nGetRouteCost(placeId, a)) std::swap(a, b);
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(a), 0);
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(b), 1);
+            WorldTalk(MeId(), 4196, MeId());
+            return;
+        }
+        int other = placeId == a ? b : a;
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(placeId), 0);
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(other), 1);
+        WorldTalk(kNotifier, 4197, MeId());
+        me.SetJobSecondTarget(other);
+        g_Navigator.RequestWorldMapTo(other, 1);
+        me.SetJobStatus(2);
+    } else if (placeId == me.GetJobSecondTarget()) {
+        EndEscort(kNotifier);
+    }
+}
+
+}  // namespace
+
+int CountFashionPlaces(int country) {
+    int n = 0;
+    for (int id = 0; id < PLACE_COUNT; ++id)
+        if (GetPlaceKind(id) != PLACE_KIND_MOUNTAIN_FORT && GetPlaceById(id).GetCountryId() == country) ++n;
+    return n;
+}
+
+void CheckProtagonistJobOnArrival(int placeId) {
+    if (!bIsValidPlaceId(placeId)) return;
+    CPerson& me = Me();
+    int status = me.GetJobStatus();
+    if (status != 1 && status != 2) return;
+    const int target = me.GetJobTarget();
+    switch (me.GetJobType()) {
+        case 34: case 65: {
+            int escorted = me.GetJobSecondTarget();
+            if (status == 1) {
+                if (escorted < 0 || escorted >= PERSON_NONE) return;
+                GetPerson(escorted).MeetProtagonist();
+                WorldTalk(escorted, 4185, MeId());
+                me.SetJobStatus(2);
+                g_Navigator.RequestWorldMapTo(target, 1);
+                g_Navigator.GoToWorldMap();
+            } else if (placeId == target) {
+                EndEscort(escorted);
+                GetProtagonistTable().SetJobPerson(PERSON_NONE);
+            }
+            break;
+        }
+        case 35: {
+            if (!bIsValidPlaceId(target)) return;
+            int country = GetPlaceById(target).GetCountryId();
+            if (status == 1) {
+                GetProtagonistTable().State().trainingCount = static_cast<uint8_t>(CountFashionPlaces(country));
+                me.SetJobStatus(2);
+            } else if (GetPlaceKind(placeId) != PLACE_KIND_MOUNTAIN_FORT &&
+                       GetPlaceById(placeId).GetCountryId() == country) {
+                SpreadFashionAt(placeId);
+            }
+            break;
+        }
+        case 36: case 117:
+            if (status == 1 && placeId == me.GetHomePlaceId()) {
+                g_MessageText.SetItemArg(static_cast<uint32_t>(me.GetJobType() == 36 ? me.GetJobSecondTarget() : target), 0);
+                WorldTalk(MeId(), me.GetJobType() == 36 ? 4282 : 4289, PERSON_NONE);
+                me.SetJobStatus(2);
+            }
+            break;
+        case 40: case 67: EscortRoute(placeId); break;
+        case 41: case 68:
+            if (status == 1) {
+                int a = 0, b = 0;
+                GetTradeRouteEnds(target, a, b);
+                g_MessageText.SetPlaceArg(static_cast<uint32_t>(a), 0);
+                g_MessageText.SetPlaceArg(static_cast<uint32_t>(b), 1);
+                WorldTalk(MeId(), 4205, PERSON_NONE);
+                g_Navigator.GoToWorldMap();
+                me.SetJobStatus(2);
+            }
+            break;
+        case 43:
+            if (bIsPersonId(target) && placeId == GetPerson(target).GetHomePlaceId()) RunTraitorRaidApproach(target);
+            break;
+        case 45:
+            if (GetPlaceKind(placeId) == PLACE_KIND_TOWN) RecruitInTown(placeId);
+            break;
+        case 60:
+            if (placeId == GetFactionById(target).GetHomePlaceId()) SpyOnFaction(placeId);
+            break;
+        case 69: SeizeShips(placeId); break;
+        case 114:
+            if (placeId == target) Advertise(placeId);
+            break;
+        default: break;
+    }
+}
+
+// ---------------------------------------------------------------- fashion
+
+void GetFashionTrio(int placeKind, int out[3]) {
+    static const int kCastle[3] = {1097, 1084, 1081}, kTown[3] = {1067, 1068, 1080}, kSea[3] = {1098, 1098, 1098};
+    const int* trio = placeKind == PLACE_KIND_CASTLE ? kCastle : placeKind == PLACE_KIND_TOWN ? kTown : kSea;
+    std::copy(trio, trio + 3, out);
+}
+
+void PickFashionSpeakers(const int trio[3], int choice, int holder, int r, int second, int out[3]) {
+    if (choice != 0 && r > 90) {
+        out[0] = holder;
+        out[1] = trio[(second + 1) % 3];
+        out[2] = trio[(second + 2) % 3];
+        return;
+    }
+    int c = choice == 0 ? (r <= 33 ? 0 : r <= 66 ? 1 : 2) : (r <= 30 ? 0 : r <= 60 ? 1 : 2);
+    for (int k = 0; k < 3; ++k) out[k] = trio[(c + k) % 3];
+}
+
+bool bFashionTakes(int choice, int a, int b, int h) {
+    static const int kStratagemBar[3] = {1, 2, 3}, kEloquenceBar[3] = {2, 1, 0}, kHistoricalBar[3] = {0, 1, 10};
+    if (choice < 0 || choice > 2) return false;
+    bool wits = Rand(static_cast<uint16_t>(a + 3)) + a > kStratagemBar[choice] + kHistoricalBar[choice] * h;
+    bool words = Rand(static_cast<uint16_t>(b + 3)) + b > kEloquenceBar[choice];
+    return wits && words;
+}
+
+void SpreadFashionAt(int placeId) {
+    if (!bIsValidPlaceId(placeId)) return;
+    CPlace& place = GetPlaceById(placeId);
+    ProtagonistRecord& state = GetProtagonistTable().State();
+    const int goods = Me().GetJobSecondTarget();
+    constexpr int kFashionBit = 4;
+    if (place.GetStateBits(kFashionBit)) {
+        g_MessageText.SetNumberArg(state.lastTrainedSkill, 0);
+        g_MessageText.SetNumberArg(state.trainingCount, 1);
+        WorldTalk(MeId(), 9470, PERSON_NONE);
+        return;
+    }
+    if (GetProtagonistTable().GetGoodsCount(goods) <= 0) {
+        WorldTalk(MeId(), 9442, PERSON_NONE);
+        return;
+    }
+    g_MessageText.SetGoodsArg(static_cast<uint32_t>(goods), 0);
+    if (!bYes(MeId(), 9443, MeId())) return;
+    int holder = place.GetHolderId();
+    if (place.GetPlaceKind() == PLACE_KIND_TOWN) {
+        const CountryRecord* row = GetCountryRecord(place.GetCountryId());
+        if (row && bIsValidPlaceId(row->seatCastle)) holder = GetPlaceById(row->seatCastle).GetHolderId();
+    }
+    const bool art16 = bHasArt(16);
+    std::string names[2] = {GetPerson(1075).GetFullName(), GetPerson(kNotifier).GetFullName()};
+    const char* texts[3] = {names[0].c_str(), names[1].c_str(), Big5C("據點主")};
+    int32_t values[3] = {0, 1, 2};
+    uint32_t enabled[3] = {1, 1, art16 ? 1u : 0u};
+    MenuDesc desc;
+    InitMenuDesc(&desc, texts, 3, MENU_CANCELLABLE, nullptr, nullptr, enabled, values, nullptr, nullptr, nullptr, 13);
+    WorldTalk(MeId(), 9444, MeId());
+    int32_t choice = RunPopupMenu(&desc, 0, nullptr);
+    if (choice < 0 || choice > 2) return;
+    const char* chosen = choice == 2 ? texts[2] : texts[choice];
+    g_MessageText.SetStringArg(chosen, 0);
+    WorldTalk(MeId(), 9448, PERSON_NONE);
+    TransMosaicOut(0);
+    TransMosaicIn(0);
+
+    int trio[3];
+    GetFashionTrio(place.GetPlaceKind(), trio);
+    for (int i = 3; i >= 2; --i) std::swap(trio[i - 1], trio[Rand(static_cast<uint16_t>(i))]);
+    int r = Rand(100);
+    int second = choice != 0 && r > 90 ? Rand(3) : 0;
+    int speakers[3];
+    PickFashionSpeakers(trio, choice, holder, r, second, speakers);
+    g_MessageText.SetStringArg(chosen, 0);
+    WorldTalk(speakers[0], 9449, MeId());
+    WorldTalk(speakers[0], 9450, MeId());
+
+    static const int kAsk[3][2] = {{9451, 9452}, {9463, 9464}, {9466, 9467}};
+    WorldTalk(speakers[0], kAsk[choice][0], MeId());
+    WorldTalk(MeId(), kAsk[choice][1], speakers[0]);
+    int a = Me().GetSkillLevel(kSkillStratagem) + (art16 ? 1 : 0);
+    int b = Me().GetSkillLevel(kSkillEloquence);
+    int h = bIsPersonId(speakers[0]) ? 1 : 0;
+    if (bFashionTakes(choice, a, b, h)) {
+        WorldTalk(speakers[0], 9453, MeId());
+        WorldTalk(speakers[1], 9454, MeId());
+        WorldTalk(speakers[2], 9455, MeId());
+        TransMosaicOut(0);
+        TransMosaicIn(0);
+        if (state.lastTrainedSkill < 255) ++state.lastTrainedSkill;
+        g_MessageText.SetNumberArg(state.lastTrainedSkill, 0);
+        g_MessageText.SetNumberArg(state.trainingCount, 1);
+        WorldTalk(MeId(), 9456, PERSON_NONE);
+        AddProtagonistSkillExperience(kSkillStratagem, 2 + choice, 0);
+        place.SetStateBits(kFashionBit, 1);
+        GetProtagonistTable().SubGoodsCount(goods, 1);
+    } else {
+        WorldTalk(speakers[0], choice == 2 ? 9468 : 9457, MeId());
+        WorldTalk(speakers[1], 9458, MeId());
+        WorldTalk(speakers[2], 9459, MeId());
+        TransMosaicOut(0);
+        TransMosaicIn(0);
+        WorldTalk(speakers[0], choice == 2 ? 9461 : 9460, MeId());
+    }
 }

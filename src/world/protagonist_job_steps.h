@@ -19,3 +19,24 @@ int RaiseControlInPerson(int castle, int* score, int* fundsUsed);
 int FieldDevelopmentGain(int score, int art47, int art37);
 // The advertising gain of an amount m spent: never above 12.
 int AdvertisingGain(int drawn, int m, int value, int scale);
+
+// The step of his job when he arrives at a place (escorts, fashion, treasure
+// and trade-route jobs, hunting a traitor, recruiting, spying, seizing ships,
+// shop advertising); only while the job is accepted or under way.
+void CheckProtagonistJobOnArrival(int place);
+// One place of the fashion job: he talks the place into the goods of the job.
+void SpreadFashionAt(int place);
+
+// The places of a country the fashion job must reach: every place but the
+// mountain forts.
+int CountFashionPlaces(int country);
+// The three townsfolk who talk a fashion up at a place of the kind.
+void GetFashionTrio(int placeKind, int out[3]);
+// The order in which the (shuffled) trio speaks for the way chosen (0 person
+// 1075, 1 person 1069, 2 the holder), by the draw r (0..99); above 90 the
+// ways 1 and 2 put the holder first and the draw `second` (0..2) picks the
+// two who follow.
+void PickFashionSpeakers(const int trio[3], int choice, int holder, int r, int second, int out[3]);
+// Whether the way chosen wins the place over: a stratagem level, b
+// eloquence level, h 1 when the first speaker is a historical person.
+bool bFashionTakes(int choice, int a, int b, int h);

@@ -1,0 +1,3 @@
+#include "persons/traitor_raid.h"
+
+void RunTraitorRaidApproach(int) {}
