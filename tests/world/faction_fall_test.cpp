@@ -1,3 +1,4 @@
+#include "field_army.h"
 #include "sample_world.h"
 #include "world/army_table.h"
 #include "world/careers.h"
@@ -33,16 +34,8 @@ protected:
     }
     static int Holder(int place) { return GetPlaceById(place).GetHolderId(); }
     static CArmy& Field(int index, int owner, int home, ArmyOrder order) {
-        CArmy& a = GetArmyByIndex(index);
-        a.Clear();
-        ArmyRecord& r = a.Record();
-        r.state.word |= ARMY_ACTIVE;
-        r.state.owner = static_cast<uint8_t>(owner);
-        r.state.place = static_cast<uint16_t>(home);
-        r.troops.soldiers = 1000;
-        r.troops.morale = 100;
-        r.order = order;
-        a.ResetAt(GetPlaceMapPoint(home), 0);
+        CArmy& a = worldtest::FieldArmy(index, owner, home, GetPlaceMapPoint(home));
+        a.Record().order = order;
         return a;
     }
 };
