@@ -1,5 +1,6 @@
 #include "engine/big5.h"
 #include "fieldbattle/field_battle.h"
+#include "field_army.h"
 #include "sample_world.h"
 #include "world/army_table.h"
 #include "world/place.h"
@@ -30,17 +31,7 @@ protected:
     }
     // An army of the faction in the field at a cell, holding there.
     static CArmy& Field(int index, int owner, int place, MapPoint at, int soldiers = 1000) {
-        CArmy& a = GetArmyByIndex(index);
-        a.Clear();
-        ArmyRecord& r = a.Record();
-        r.state.word |= ARMY_ACTIVE;
-        r.state.owner = static_cast<uint8_t>(owner);
-        r.state.place = static_cast<uint16_t>(place);
-        r.troops.soldiers = static_cast<uint32_t>(soldiers);
-        r.troops.morale = 100;
-        r.order = {ORDER_HOLD, ARMY_NONE, 65535};
-        a.ResetAt(at, 0);
-        return a;
+        return worldtest::FieldArmy(index, owner, place, at, soldiers);
     }
 };
 
