@@ -542,36 +542,148 @@ std::string FixedCommandText(const FixedCommand& c, const std::vector<uint32_t>&
 const char* const kOperators[] = {"+", "-", "*", "/", "%", "==", "!=", ">", "<", ">=", "<=",
                                   "op11", "op12", "op13", "op14"};
 
-// "A [OP B]" into (op, operand words); op 15 when there is no B.
-bool AssembleExpression(const std::string& text, int& op, std::vector<uint32_t>& words, std::string& error) {
-    // Find an operator token at the top level, between spaces.
+// Splits "A OP B" at the first top-level token that is one of `names`
+// (null entries name nothing); false when there is none.
+bool SplitAtOperator(const std::string& text, const char* const* names, int count, int& op, std::string& a,
+                     std::string& b) {
     std::vector<std::string> tokens;
-    {
-        int depth = 0;
-        std::string current;
-        for (char c : text) {
-            if (c == '(') ++depth;
-            if (c == ')') --depth;
-            if (depth == 0 && c == ' ') {
-                if (!current.empty()) tokens.push_back(current);
-                current.clear();
-            } else {
-                current += c;
-            }
+    int depth = 0;
+    std::string current;
+    for (char c : text) {
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (depth == 0 && c == ' ') {
+            if (!current.empty()) tokens.push_back(current);
+            current.clear();
+        } else {
+            current += c;
         }
-        if (!current.empty()) tokens.push_back(current);
     }
+    if (!current.empty()) tokens.push_back(current);
     for (size_t i = 1; i + 1 < tokens.size(); ++i)
-        for (int o = 0; o < 15; ++o)
-            if (tokens[i] == kOperators[o]) {
-                std::string a, b;
+        for (int o = 0; o < count; ++o)
+            if (names[o] && tokens[i] == names[o]) {
+                a.clear();
+                b.clear();
                 for (size_t k = 0; k < i; ++k) a += tokens[k] + " ";
                 for (size_t k = i + 1; k < tokens.size(); ++k) b += tokens[k] + " ";
                 op = o;
-                return AssembleOperandAt(a, words, error, 0) && AssembleOperandAt(b, words, error, 0);
+                return true;
             }
+    return false;
+}
+
+// "A [OP B]" into (op, operand words); op 15 when there is no B.
+bool AssembleExpression(const std::string& text, int& op, std::vector<uint32_t>& words, std::string& error) {
+    std::string a, b;
+    if (SplitAtOperator(text, kOperators, 15, op, a, b))
+        return AssembleOperandAt(a, words, error, 0) && AssembleOperandAt(b, words, error, 0);
     op = 15;
     return AssembleOperandAt(text, words, error, 0);
+}
+
+// ------------------------------------------------------ id-list commands
+
+// The comparisons of the list filters, by their number in the command word;
+// 7 compares nothing, and numbers that no filter understands keep a name so
+// that a file holding them still reads back.
+const char* const kListComparisons[16] = {"==", "!=", "<", "<=", ">=", ">", "cmp6", nullptr,
+                                          "cmp8", "cmp9", "cmp10", "cmp11", "cmp12", "cmp13", "cmp14", "cmp15"};
+constexpr uint32_t kNoComparison = 7;
+
+// The commands that fill or narrow the main list by an attribute test:
+// "fill KIND [where ATTRIBUTE CMP VALUE]", "filter|filterout|find ATTRIBUTE
+// CMP VALUE". Word 1 holds the command's length in words; the value operand
+// comes before the attribute operand.
+struct ListTestCommand {
+    const char* name;
+    int op;
+    bool takesKind;
+};
+const ListTestCommand kListTestCommands[] = {
+    {"fill", 22, true}, {"filter", 23, false}, {"filterout", 24, false}, {"find", 25, false},
+};
+
+const ListTestCommand* FindListTestCommand(const std::string& name) {
+    for (const ListTestCommand& c : kListTestCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+const ListTestCommand* FindListTestCommand(int op) {
+    for (const ListTestCommand& c : kListTestCommands)
+        if (op == c.op) return &c;
+    return nullptr;
+}
+
+bool AssembleListTest(const ListTestCommand& c, const std::string& rest, std::vector<uint32_t>& out,
+                      std::string& error) {
+    uint32_t w0 = static_cast<uint32_t>(c.op);
+    std::string test = rest;
+    if (c.takesKind) {
+        const size_t space = rest.find(' ');
+        const std::string kindName = rest.substr(0, space);
+        const int kind = KindOfName(kindName);
+        if (kindName.empty() || kind < 0) {
+            error = "fill takes an object kind (person, castle, town, ...)";
+            return false;
+        }
+        w0 |= static_cast<uint32_t>(kind) << 8;
+        test = space == std::string::npos ? std::string() : Trim(rest.substr(space + 1));
+        if (test.empty()) {
+            out.push_back(w0 | kNoComparison << 15);
+            out.push_back(2);
+            return true;
+        }
+        if (test.rfind("where ", 0) != 0) {
+            error = "fill KIND [where ATTRIBUTE CMP VALUE]";
+            return false;
+        }
+        test = Trim(test.substr(6));
+    }
+    int comparison = 0;
+    std::string attribute, value;
+    if (!SplitAtOperator(test, kListComparisons, 16, comparison, attribute, value)) {
+        error = std::string(c.name) + " tests ATTRIBUTE CMP VALUE with CMP one of == != < <= >= >";
+        return false;
+    }
+    std::vector<uint32_t> operands;
+    if (!AssembleOperandAt(value, operands, error, 0) || !AssembleOperandAt(attribute, operands, error, 0))
+        return false;
+    if (2 + operands.size() > 0xFFFF) {
+        error = std::string(c.name) + " is too long";
+        return false;
+    }
+    out.push_back(w0 | static_cast<uint32_t>(comparison) << 15);
+    out.push_back(static_cast<uint32_t>(2 + operands.size()));
+    out.insert(out.end(), operands.begin(), operands.end());
+    return true;
+}
+
+// The arrangements of the main list (command 28): by mode in bits 8..9,
+// direction in bit 10, length in words from bit 11.
+const char* const kArrangeNames[] = {"sort", "shuffle", "reverse"};
+
+bool AssembleArrange(int mode, const std::string& rest, std::vector<uint32_t>& out, std::string& error) {
+    if (mode != 0) {
+        if (!rest.empty()) {
+            error = std::string(kArrangeNames[mode]) + " takes nothing";
+            return false;
+        }
+        out.push_back(28 | static_cast<uint32_t>(mode) << 8 | 1u << 11);
+        return true;
+    }
+    const size_t space = rest.find(' ');
+    const std::string direction = rest.substr(0, space);
+    if ((direction != "largest" && direction != "smallest") || space == std::string::npos) {
+        error = "sort largest|smallest ATTRIBUTE";
+        return false;
+    }
+    std::vector<uint32_t> attribute;
+    if (!AssembleOperandAt(rest.substr(space + 1), attribute, error, 0)) return false;
+    out.push_back(28 | (direction == "smallest" ? 1u << 10 : 0u) | static_cast<uint32_t>(1 + attribute.size()) << 11);
+    out.insert(out.end(), attribute.begin(), attribute.end());
+    return true;
 }
 
 // ----------------------------------------------------------------- compiler
@@ -854,6 +966,17 @@ public:
             ++m_at;
             return true;
         }
+        if (const ListTestCommand* test = FindListTestCommand(word)) {
+            if (!AssembleListTest(*test, rest, out, error)) return Fail(error);
+            ++m_at;
+            return true;
+        }
+        for (int mode = 0; mode < 3; ++mode)
+            if (word == kArrangeNames[mode]) {
+                if (!AssembleArrange(mode, rest, out, error)) return Fail(error);
+                ++m_at;
+                return true;
+            }
         if (const FixedCommand* fixed = FindFixedCommand(word)) {
             if (!AssembleFixedCommand(*fixed, rest, out, error)) return Fail(error);
             ++m_at;
@@ -1313,6 +1436,42 @@ public:
                 length += used;
             }
             Put(indent, line);
+            return length;
+        }
+        case 22: case 23: case 24: case 25: {
+            const ListTestCommand& c = *FindListTestCommand(op);
+            if (at + 2 > to || (w[at + 1] >> 16) != 0 || (w0 >> 19) != 0) return 0;
+            const size_t length = w[at + 1];
+            const uint32_t kind = (w0 >> 8) & 0x7F, comparison = (w0 >> 15) & 0xF;
+            if (length < 2 || at + length > to || (!c.takesKind && kind != 0)) return 0;
+            std::string line = c.name;
+            if (c.takesKind) line += " " + NameOfKind(static_cast<int>(kind));
+            if (comparison == kNoComparison) {
+                // Only a fill without a test reads back the same.
+                if (!c.takesKind || length != 2) return 0;
+                Put(indent, line);
+                return length;
+            }
+            const size_t value = OperandWords(w, at + 2, at + length);
+            const size_t attribute = value == 0 ? 0 : OperandWords(w, at + 2 + value, at + length);
+            if (attribute == 0 || 2 + value + attribute != length) return 0;
+            if (c.takesKind) line += " where";
+            Put(indent, line + " " + OperandText(w, at + 2 + value) + " " + kListComparisons[comparison] + " " +
+                            OperandText(w, at + 2));
+            return length;
+        }
+        case 28: {
+            const size_t length = w0 >> 11;
+            const uint32_t mode = (w0 >> 8) & 3;
+            if (length < 1 || at + length > to || mode == 3) return 0;
+            if (mode != 0) {
+                if (length != 1 || (w0 & 0x400) != 0) return 0;
+                Put(indent, kArrangeNames[mode]);
+                return 1;
+            }
+            const size_t attribute = OperandWords(w, at + 1, at + length);
+            if (attribute == 0 || 1 + attribute != length) return 0;
+            Put(indent, std::string("sort ") + (w0 & 0x400 ? "smallest " : "largest ") + OperandText(w, at + 1));
             return length;
         }
         default:

@@ -48,6 +48,12 @@
 //   eventno N                        (91)
 //   rename (OFFICER) "surname" "given" "reading" "reading"          (60)
 //   disguise wait|nowait|ask (SPEAKER) (LISTENER) "surname" "given" "line" (90)
+//   fill KIND [where ATTRIBUTE CMP VALUE]  (22: the main id list gets every
+//     id of the kind, then keeps those whose attribute passes the test)
+//   filter ATTRIBUTE CMP VALUE (23), filterout ATTRIBUTE CMP VALUE (24: keeps
+//     those that fail), find ATTRIBUTE CMP VALUE (25: the cursor goes to the
+//     first whose attribute equals VALUE); CMP is == != < <= >= > (or cmpN)
+//   sort largest|smallest ATTRIBUTE, shuffle, reverse   (28)
 //   fixed-field commands, each field a number or a reference in brackets:
 //     listselect (MODE) (P) 26, listcopy (0|1) 27, pick (VAR) (MODE) 29,
 //     goto (SCENE) 46, leave 47, death (PERSON) 48, takeover (FORCE) (FORCE) 49,

@@ -2,6 +2,7 @@
 
 #include "engine/base.h"
 #include "events/script_commands.h"
+#include "persons/house_services.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
@@ -396,6 +397,8 @@ void LordSuccession::Run(int allowSplit, int showScene) {
     if (bIsPersonId(static_cast<int>(heir))) InstallFactionHead(static_cast<int>(heir), 0, 0);
     g_MessageText.SetPersonArg(heir, 2);
     ProtagonistSays(10067, kNoticeSpeaker);
+    // A merchant's contacts may have served the dead lord.
+    if (GetPerson(Me()).GetClass() == 13) ProcessAssignedOfficers();
     if (allowSplit && bRunnerUpBreaksAway()) {
         RunnerUpBreaksAway();
         ProtagonistChoosesSide();

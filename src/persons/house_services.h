@@ -8,3 +8,9 @@ inline void RunProtagonistHouseDay() {}
 // The two steps of the settlement when the period has run out.
 inline void SettleProtagonistHousePeriod() {}
 inline void EndProtagonistHousePeriod() {}
+
+// Keeps valid the contact officers of the lords' forces his house deals
+// with, after a force's officers may have changed (a lord's death and
+// succession among them). The contacts come with the merchant-house
+// dealings; until then there is no contact to keep.
+inline void ProcessAssignedOfficers() {}

@@ -45,7 +45,7 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
     EXPECT_TRUE(Paper("question", 400, 450));
     EXPECT_TRUE(Paper("greeting", 450, 578));
     EXPECT_TRUE(Paper("facility-talk", 450, 578));
-    EXPECT_TRUE(Paper("day-event", 400, 450));
+    EXPECT_TRUE(Paper("day-event", 292, 450));  // the margin beside the lines
     ASSERT_TRUE(e2e::fs::exists(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SaveDat0.QZR"));
 
     // Slot 0 loaded from the title menu: the place view without a greeting.

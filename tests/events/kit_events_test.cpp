@@ -123,6 +123,16 @@ record 0
   client (name 2) (protagonist lord)
   widow (26)
   listselect (3) (1)
+  fill town
+  fill castle where castle.10(0) < 100
+  filter person.23(0) >= var(5)
+  filterout castle.10(0) != 0
+  find person.10(0) == 12
+  filter person.23(0) cmp9 1
+  sort largest person.23(0)
+  sort smallest castle.10(0)
+  shuffle
+  reverse
   listcopy (1)
   pick (40) (2)
   goto (14)
@@ -203,6 +213,62 @@ TEST(KitEvents, OperandsAreAssembledByKindAttributeAndReference) {
     }
 }
 
+// The id-list commands: each form gives the words the script player reads,
+// and words that no form spells exactly stay words when dumped.
+TEST(KitEvents, IdListCommandsHaveFormsThatReadBack) {
+    struct Case {
+        const char* line;
+        std::vector<uint32_t> words;
+    };
+    const uint32_t soldiers = MakeOperand(5, 10, 0, 0), ambition = MakeOperand(3, 23, 0, 0);
+    const Case cases[] = {
+        {"fill town", {22 | 6u << 8 | 7u << 15, 2}},
+        {"fill castle where castle.10(0) < 100", {22 | 5u << 8 | 2u << 15, 4, MakeConstantOperand(100), soldiers}},
+        {"filter person.23(0) >= 50", {23 | 4u << 15, 4, MakeConstantOperand(50), ambition}},
+        {"filterout castle.10(0) != 0", {24 | 1u << 15, 4, MakeConstantOperand(0), soldiers}},
+        {"find person.23(0) == 12", {25, 4, MakeConstantOperand(12), ambition}},
+        {"sort largest person.23(0)", {28 | 2u << 11, ambition}},
+        {"sort smallest castle.10(0)", {28 | 1u << 10 | 2u << 11, soldiers}},
+        {"shuffle", {28 | 1u << 8 | 1u << 11}},
+        {"reverse", {28 | 2u << 8 | 1u << 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        kit::EventSourceFile file;
+        std::string error;
+        ASSERT_TRUE(kit::CompileEventSource(std::string("file: ECF00000\nrecord 0\n  ") + c.line + "\nend\n", file,
+                                            error))
+            << error;
+        std::vector<uint32_t> expected = c.words;
+        expected.push_back(0);
+        EXPECT_EQ(file.records.at(0), expected);
+        EXPECT_NE(kit::DumpEventSource(file).find(std::string("\n  ") + c.line + "\n"), std::string::npos);
+    }
+    const std::vector<std::vector<uint32_t>> unspelled = {
+        {23 | 3u << 8 | 4u << 15, 4, MakeConstantOperand(50), ambition},  // a kind on a filter
+        {23 | 7u << 15, 2},                                                // a filter that tests nothing
+        {22 | 6u << 8 | 7u << 15, 4, MakeConstantOperand(50), ambition},   // operands nobody reads
+        {22 | 6u << 8 | 2u << 15, 5, MakeConstantOperand(50), ambition, 0x7F},
+        {25, 0x10004, MakeConstantOperand(12), ambition},                   // high bits in the length word
+        {28 | 3u << 8 | 1u << 11},                                          // the arrangement that does nothing
+        {28 | 1u << 8 | 1u << 10 | 1u << 11},                               // a shuffle with a direction
+        {28 | 3u << 11, ambition},                                           // a sort with a word to spare
+    };
+    for (const std::vector<uint32_t>& words : unspelled) {
+        kit::EventSourceFile file;
+        file.id = ParseEventFileId("ECF00000");
+        file.records.push_back(words);
+        file.records.back().push_back(0);
+        const std::string dump = kit::DumpEventSource(file);
+        SCOPED_TRACE(dump);
+        EXPECT_NE(dump.find("raw"), std::string::npos);
+        kit::EventSourceFile again;
+        std::string error;
+        ASSERT_TRUE(kit::CompileEventSource(dump, again, error)) << error;
+        EXPECT_EQ(again.records, file.records);
+    }
+}
+
 TEST(KitEvents, SourceFaultsAreReportedWithTheirLine) {
     struct Case {
         const char* source;
@@ -220,6 +286,14 @@ TEST(KitEvents, SourceFaultsAreReportedWithTheirLine) {
         {"file: ECF00000\nrecord 0\n  death (1) (2)\nend\n", "line 3"},
         {"file: ECF00000\nrecord 0\n  placevalue (46) (256)\nend\n", "line 3"},
         {"file: ECF00000\nrecord 0\n  rename (27) \"a\"\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  fill nothing\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  fill town castle.10(0) < 1\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  filter person.23(0)\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  find person.23(0) = 3\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  filterout person.23(nobody) > 3\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  sort upward person.23(0)\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  sort largest\nend\n", "line 3"},
+        {"file: ECF00000\nrecord 0\n  shuffle 3\nend\n", "line 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
