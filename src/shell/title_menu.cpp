@@ -8,6 +8,7 @@
 #include "engine/transitions.h"
 #include "engine/ui_manager.h"
 #include "platform/platform.h"
+#include "shell/drop_window.h"
 #include "shell/save_slots.h"
 #include "shell/system_file.h"
 #include "shell/title_sprites.h"
@@ -69,15 +70,6 @@ constexpr uint32_t kSmallPlate[3] = {529809, 529810, 529811};
 
 // Seen ids that unlock items 4, 5, 6 and 7.
 constexpr int kBonusSeen = 300, kMusicSeen = 500, kMiniGameSeen = 400, kEditorSeen = 50;
-
-template <class W>
-void Drop(W*& w) {
-    if (!w) return;
-    w->Detach();
-    w->Reset();
-    delete w;
-    w = nullptr;
-}
 
 }  // namespace
 
@@ -290,14 +282,14 @@ void CTitleMenuWindow::Hide() {
     CContainer::Hide();
     if (CAnimationTimer* timer = FindAnimationTimer(m_timerId)) timer->Stop();
     // The petals leave the timer's list before the timer goes.
-    for (CTitleFallingSprite*& p : m_petals) Drop(p);
+    for (CTitleFallingSprite*& p : m_petals) DropWindow(p);
     RemoveAnimationTimer(m_timerId);
     m_timerId = 0;
-    for (CPictureWindow*& d : m_decorations) Drop(d);
+    for (CPictureWindow*& d : m_decorations) DropWindow(d);
     for (int i = 0; i < kTitleMenuItems; ++i) {
-        Drop(m_items[i]);
-        Drop(m_plates[i]);
-        Drop(m_ornaments[i]);
+        DropWindow(m_items[i]);
+        DropWindow(m_plates[i]);
+        DropWindow(m_ornaments[i]);
     }
     Detach();
     SetSurface(nullptr, nullptr);
