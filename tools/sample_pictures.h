@@ -31,6 +31,10 @@ double Noise(double x, double y, uint32_t seed, uint32_t period = 0, int octaves
 
 Rgba ParseColour(const std::string& hex);
 
+// Snaps every opaque pixel to a fixed palette with an ordered dither, so a
+// large painted picture fits an 8-bit archive image quickly.
+void DitherToPalette(Canvas& c);
+
 // Paper, wood, silk or lacquer of the colour over the whole canvas; with a
 // period the texture tiles seamlessly.
 void PaintTexture(Canvas& c, const std::string& kind, Rgba base, uint32_t seed, uint32_t period);

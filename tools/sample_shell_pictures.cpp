@@ -19,6 +19,24 @@
 #include <stdexcept>
 
 namespace kit {
+
+// A fixed palette of 6 x 7 x 6 levels: no palette search.
+void DitherToPalette(Canvas& c) {
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    auto snap = [](uint8_t v, int levels, double t) {
+        const double step = 255.0 / (levels - 1);
+        const double q = std::floor(v / step + t);
+        return static_cast<uint8_t>(std::clamp(std::min<double>(levels - 1, q) * step, 0.0, 255.0));
+    };
+    for (uint32_t y = 0; y < c.h; ++y)
+        for (uint32_t x = 0; x < c.w; ++x) {
+            Rgba& p = c.At(x, y);
+            if (p.a < 128) continue;
+            const double t = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
+            p = Rgba{snap(p.r, 6, t), snap(p.g, 7, t), snap(p.b, 6, t), 255};
+        }
+}
+
 namespace {
 
 uint32_t Id(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }
@@ -40,24 +58,6 @@ Rgba Mix(Rgba a, Rgba b, double t) {
     return Rgba{C8(a.r + (b.r - a.r) * t), C8(a.g + (b.g - a.g) * t), C8(a.b + (b.b - a.b) * t), a.a};
 }
 
-// Snaps every opaque pixel to a fixed palette of 6 x 7 x 6 levels with an
-// ordered dither, so that a large painted picture fits an 8-bit archive
-// image without a slow palette search.
-void DitherToPalette(Canvas& c) {
-    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    auto snap = [](uint8_t v, int levels, double t) {
-        const double step = 255.0 / (levels - 1);
-        const double q = std::floor(v / step + t);
-        return C8(std::min<double>(levels - 1, q) * step);
-    };
-    for (uint32_t y = 0; y < c.h; ++y)
-        for (uint32_t x = 0; x < c.w; ++x) {
-            Rgba& p = c.At(x, y);
-            if (p.a < 128) continue;
-            const double t = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
-            p = Rgba{snap(p.r, 6, t), snap(p.g, 7, t), snap(p.b, 6, t), 255};
-        }
-}
 
 void Fill(Canvas& c, int x0, int y0, int w, int h, Rgba colour) {
     for (int y = std::max(0, y0); y < std::min<int>(c.h, y0 + h); ++y)

@@ -3,6 +3,7 @@
 
 #include "engine/screen_buffer.h"
 #include "engine/text_printer.h"
+#include "shell/drop_window.h"
 #include "ui/animation_timers.h"
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
@@ -18,15 +19,6 @@ namespace {
 
 constexpr uint32_t kTopBand = 529666, kBottomBand = 529665;
 constexpr uint32_t kTitlePlate = 529696;
-
-template <class W>
-void Drop(W*& w) {
-    if (!w) return;
-    w->Detach();
-    w->Reset();
-    delete w;
-    w = nullptr;
-}
 
 }  // namespace
 
@@ -165,11 +157,11 @@ void CBackgroundLayer::Destroy() {
         m_timerId = 0;
     }
     Detach();
-    Drop(m_title);
-    Drop(m_plate);
-    Drop(m_backdrop);
-    Drop(m_bands[0]);
-    Drop(m_bands[1]);
+    DropWindow(m_title);
+    DropWindow(m_plate);
+    DropWindow(m_backdrop);
+    DropWindow(m_bands[0]);
+    DropWindow(m_bands[1]);
 }
 
 void PushBackground(uint32_t pictureId, const char* title, CNode* parent, int animate, int visible, uint32_t z) {
@@ -256,8 +248,8 @@ void CCaptionLabel::SetVisible(int flag) {
 }
 
 void CCaptionLabel::Destroy() {
-    Drop(m_canvas);
-    Drop(m_picture);
+    DropWindow(m_canvas);
+    DropWindow(m_picture);
 }
 
 void ShowCaption(uint32_t z) {

@@ -9,6 +9,7 @@
 #include "shell/save_slots.h"
 #include "shell/shell_menus.h"
 #include "shell/system_file.h"
+#include "shell/title_menu.h"
 #include "ui/animation_timers.h"
 #include "ui/message_window.h"
 #include "ui/picture_window.h"
@@ -302,21 +303,26 @@ int CGameShell::Run() {
 int CGameShell::nRunTitleMenu(int& newGame) {
     newGame = 0;
     for (;;) {
-        switch (RunTitleMenuChoice(CountSaveFiles() > 0)) {
-        case 0:
+        switch (RunTitleMenuWindow()) {
+        case TITLE_NEW_GAME:
             if (bStartNewGame()) {
                 newGame = 1;
                 return 1;
             }
             break;
-        case 1: {
+        case TITLE_LOAD: {
             const int slot = nChooseSaveSlot(1);
             if (slot < 0 || slot >= SAVE_SLOT_COUNT) break;
             m_loadSlot = static_cast<uint32_t>(slot);
             if (bLoadGame()) return 1;
             break;
         }
-        default: return 0;
+        case TITLE_QUIT:
+        case -1: return 0;
+        default:
+            // The extras and the guided start are not in this build yet.
+            TalkText(ShellText("這個項目目前還不能使用。"), nullptr);
+            break;
         }
     }
 }

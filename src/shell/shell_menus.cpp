@@ -77,12 +77,3 @@ int32_t RunInfoMenu() {
         }
     }
 }
-
-int32_t RunTitleMenuChoice(int canLoad) {
-    const char* texts[3] = {ShellText("新遊戲"), ShellText("接下去玩"), ShellText("結束遊戲")};
-    MenuDesc desc;
-    const uint32_t enabled[3] = {1, canLoad ? 1u : 0u, 1};
-    const CPoint at{330, 300};
-    InitMenuDesc(&desc, texts, 3, 0, &at, nullptr, enabled, nullptr, nullptr, nullptr, nullptr, 3);
-    return RunPopupMenu(&desc, 0, nullptr);
-}

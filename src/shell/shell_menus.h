@@ -1,5 +1,5 @@
-// The shell's menus in their plain form: the title menu (new game, load,
-// quit), the system menu (save, load, quit) and the information menu.
+// The shell's menus in their plain form: the system menu (save, load, quit)
+// and the information menu.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,5 @@ void RunSystemMenu(int fromScene);
 // The information menu: its pages open again until cancelled; -1 then, or the
 // entry after which a place was marked on the map.
 int32_t RunInfoMenu();
-// The title menu's choice: 0 new game, 1 load, 2 quit (-1 never).
-int32_t RunTitleMenuChoice(int canLoad);
 // A text the shell itself shows (UTF-8 in the source, Big5 here).
 const char* ShellText(const char* utf8);

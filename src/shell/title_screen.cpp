@@ -5,6 +5,7 @@
 #include "engine/screen_buffer.h"
 #include "engine/transitions.h"
 #include "engine/waits.h"
+#include "shell/drop_window.h"
 #include "shell/game_shell.h"
 #include "shell/title_sprites.h"
 #include "ui/animation_timers.h"
@@ -21,13 +22,6 @@ constexpr uint32_t kTitleBand = 4, kTitlePicture = 9;
 constexpr int kFallingSprites = 10;
 constexpr uint32_t kTitleWaitTenths = 6000;
 constexpr int kStartSound = 128;
-
-template <class W>
-void Drop(W* w) {
-    w->Detach();
-    w->Reset();
-    delete w;
-}
 
 }  // namespace
 
@@ -71,11 +65,11 @@ int CGameShell::nRunTitleScreen() {
     if (!timedOut) g_GameSound.PlaySE(kStartSound, 0, 1, 0);
     if (CAnimationTimer* timer = FindAnimationTimer(timerId)) timer->Stop();
     // The sprites leave the timer's list before the timer goes.
-    for (CTitleFallingSprite* p : petals) Drop(p);
-    for (CTitleScrollBand* b : bands) Drop(b);
-    Drop(prompt);
+    for (CTitleFallingSprite*& p : petals) DropWindow(p);
+    for (CTitleScrollBand*& b : bands) DropWindow(b);
+    DropWindow(prompt);
     RemoveAnimationTimer(timerId);
-    Drop(title);
-    Drop(band);
+    DropWindow(title);
+    DropWindow(band);
     return timedOut ? 1 : 0;
 }

@@ -26,7 +26,7 @@ std::string Click(int at, int x, int y) {
 std::string Capture(int at, const std::string& name) { return std::to_string(at) + " capture " + name + "\n"; }
 
 TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
-    std::string play = Click(4000, 400, 300) + Click(4600, 376, 328);  // the title, then "new game"
+    std::string play = Click(4000, 400, 300) + Click(5000, 113, 186);  // the title, then "new game"
     play += Capture(7000, "opening") + Click(7500, 300, 300);
     play += Capture(9000, "question") + "9500 key 13\n";              // yes: the land's story
     play += Click(11000, 300, 300) + Click(13000, 300, 300);
@@ -49,7 +49,7 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
     ASSERT_TRUE(e2e::fs::exists(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SaveDat0.QZR"));
 
     // Slot 0 loaded from the title menu: the place view without a greeting.
-    std::string load = Click(4000, 400, 300) + Click(4600, 376, 360) + Click(6500, 140, 140) + Click(7500, 138, 138);
+    std::string load = Click(4000, 400, 300) + Click(5000, 403, 303) + Click(6500, 140, 140) + Click(7500, 138, 138);
     load += Capture(10000, "loaded") + Capture(15000, "loaded-later") + Click(15500, 622, 44) + Click(16500, 630, 204);
     Run(load, Shots());
     EXPECT_FALSE(Paper("loaded", 450, 578)) << errors_;

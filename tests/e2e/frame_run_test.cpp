@@ -54,7 +54,9 @@ protected:
 // The start-up takes a windowed second; the attract loop's fades take 1.3 s,
 // and the title screen's sweep has its picture in place by about 3.6 s. Then
 // the title menu's last row ends the game.
-constexpr const char* kClickOnTitle = "4000 ldown 400 300\n4100 lup 400 300\n" TITLE_MENU_QUIT(4600, 4700);
+constexpr const char* kClickOnTitle = "4000 ldown 400 300\n4100 lup 400 300\n" TITLE_MENU_QUIT(5000, 5100);
+// The title menu's quit item asks the quit question; the script answers Yes.
+constexpr const char* kMenuQuitBox = "Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> yes\n";
 
 TEST_F(FrameRun, NormalStartRunsEveryStepInOrderAndEndsWithTheFarewell) {
     ASSERT_EQ(Run(std::string(kClickOnTitle) + "2500 capture title\n6000 capture farewell\n", Shots()), 1)
@@ -72,7 +74,7 @@ TEST_F(FrameRun, NormalStartRunsEveryStepInOrderAndEndsWithTheFarewell) {
     const long farewell = TimeOf("teardown") - TimeOf("farewell");
     EXPECT_GE(farewell, 6000);
     EXPECT_LT(farewell, 6000 + 1000);
-    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Boxes(), kMenuQuitBox);
     EXPECT_TRUE(AllBlack("title"));
     EXPECT_TRUE(ShowsImage("farewell", 1));  // the kit's farewell picture
     // The user folders came before the support log.
@@ -80,14 +82,14 @@ TEST_F(FrameRun, NormalStartRunsEveryStepInOrderAndEndsWithTheFarewell) {
 }
 
 TEST_F(FrameRun, AClickAfterTwoSecondsEndsTheFarewell) {
-    ASSERT_EQ(Run(std::string(kClickOnTitle) + "7400 ldown 10 10\n7500 lup 10 10\n"), 1) << errors_;
+    ASSERT_EQ(Run(std::string(kClickOnTitle) + "7800 ldown 10 10\n7900 lup 10 10\n"), 1) << errors_;
     const long farewell = TimeOf("teardown") - TimeOf("farewell");
     EXPECT_GE(farewell, 2000);
     EXPECT_LT(farewell, 3200);
 }
 
 TEST_F(FrameRun, TheTitleTimesOutAfterSixtySecondsAndTheAttractLoopRunsAgain) {
-    ASSERT_EQ(Run("67000 ldown 400 300\n67100 lup 400 300\n" TITLE_MENU_QUIT(67600, 67700)), 1) << errors_;
+    ASSERT_EQ(Run("67000 ldown 400 300\n67100 lup 400 300\n" TITLE_MENU_QUIT(68000, 68100)), 1) << errors_;
     EXPECT_EQ(Count("attract loop"), 2);
     EXPECT_EQ(Count("title screen"), 2);
     EXPECT_GE(TimeOf("attract loop", 1) - TimeOf("title screen", 0), 60000);
@@ -123,10 +125,12 @@ TEST_F(FrameRun, ScreenChecks) {
         fs::remove_all(dir_ / "shots");
         fs::create_directories(dir_ / "home");
         SetSetting("ScreenMode", static_cast<uint32_t>(c.screenModeSetting));
-        std::string script = std::string("0 screen ") + c.screen + "\n" + kClickOnTitle;
+        // The start's question comes before the title menu's.
+        std::string script = std::string("0 screen ") + c.screen + "\n";
         if (*c.answer) script += std::string("0 answer ") + c.answer + "\n";
+        script += kClickOnTitle;
         EXPECT_EQ(Run(script, Shots()), 1) << errors_;
-        EXPECT_EQ(Boxes(), *c.box ? std::string(c.box) + "\n" : "");
+        EXPECT_EQ(Boxes(), (*c.box ? std::string(c.box) + "\n" : "") + (c.starts ? kMenuQuitBox : ""));
         EXPECT_EQ(Count("shell loop"), c.starts ? 1 : 0);
         EXPECT_EQ(Count("full screen"), c.starts && c.fullScreen ? 1 : 0);
         EXPECT_EQ(Count("windowed"), c.starts && !c.fullScreen ? 1 : 0);
@@ -136,7 +140,7 @@ TEST_F(FrameRun, ScreenChecks) {
 TEST_F(FrameRun, CloseRequestAsksTheQuitQuestion) {
     // No: play goes on until the title is clicked.
     ASSERT_EQ(Run("2500 close\n0 answer no\n" + std::string(kClickOnTitle), Shots()), 1) << errors_;
-    EXPECT_EQ(Boxes(), "Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> no\n");
+    EXPECT_EQ(Boxes(), "Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> no\n" + std::string(kMenuQuitBox));
     EXPECT_EQ(Count("shell loop"), 1);
     EXPECT_EQ(Count("closing"), 0);
 
@@ -154,16 +158,17 @@ TEST_F(FrameRun, CloseRequestAsksTheQuitQuestion) {
 }
 
 TEST_F(FrameRun, WithoutAnAudioDeviceTheGameGoesOnSilent) {
-    ASSERT_EQ(Run("0 audio fail\n" + std::string(kClickOnTitle), Shots()), 1) << errors_;
+    ASSERT_EQ(Run("0 audio fail\n0 answer ok\n" + std::string(kClickOnTitle), Shots()), 1) << errors_;
     EXPECT_EQ(Boxes(),
-              "Orvane Tessaly 執行錯誤 | 依現在的環境，雖然音效或ＢＧＭ無法生效，\n但是遊戲依然可以遊玩。 -> ok\n");
+              "Orvane Tessaly 執行錯誤 | 依現在的環境，雖然音效或ＢＧＭ無法生效，\n但是遊戲依然可以遊玩。 -> ok\n" +
+                  std::string(kMenuQuitBox));
     EXPECT_EQ(Count("shell loop"), 1);
 }
 
 TEST_F(FrameRun, SoundModeOneStartsWithoutSound) {
     SetSetting("SoundMode", 1);
     ASSERT_EQ(Run("0 audio fail\n" + std::string(kClickOnTitle), Shots()), 1) << errors_;
-    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Boxes(), kMenuQuitBox);
     EXPECT_EQ(Count("sound"), 0);
 }
 
@@ -210,7 +215,8 @@ TEST_F(FrameRun, TheDrawnQuitQuestionIsAnsweredWithTheKeyboard) {
         std::string script = "2500 close\n0 answer input\n2550 capture question\n" + std::string(c.keys);
         if (!c.closes) script += kClickOnTitle;
         ASSERT_EQ(Run(script, Shots()), 1) << errors_;
-        EXPECT_EQ(Boxes(), std::string("Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> ") + (c.closes ? "yes" : "no") + "\n");
+        EXPECT_EQ(Boxes(), std::string("Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> ") + (c.closes ? "yes" : "no") + "\n" +
+                               (c.closes ? "" : kMenuQuitBox));
         EXPECT_EQ(Count("closing"), c.closes ? 1 : 0);
         EXPECT_EQ(Count("shell loop"), c.closes ? 0 : 1);
         // The box was on the page while the question waited.

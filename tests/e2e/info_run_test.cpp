@@ -14,7 +14,7 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
     // row); a right click closes the sheet.
     const std::string script =
         "4000 ldown 400 300\n4100 lup 400 300\n"
-        "4600 move 376 328\n4650 ldown 376 328\n4750 lup 376 328\n"
+        "5000 move 113 186\n5050 ldown 113 186\n5150 lup 113 186\n"
         "7500 ldown 300 300\n7600 lup 300 300\n9500 key 13\n"
         "11000 ldown 300 300\n11100 lup 300 300\n13000 ldown 300 300\n13100 lup 300 300\n"
         "15500 ldown 300 300\n15600 lup 300 300\n"

@@ -29,7 +29,7 @@ protected:
     }
     std::string Shots() const { return "--capture-dir '" + (dir_ / "shots").string() + "'"; }
     // Input that ends the title screen long after both movies.
-    static constexpr const char* kLateKey = "40000 key 13\n" TITLE_MENU_QUIT(41000, 41100);
+    static constexpr const char* kLateKey = "40000 key 13\n" TITLE_MENU_QUIT(41400, 41500);
 };
 
 TEST_F(MovieRun, TheLogoIgnoresInputForItsFirstFiveAndAHalfSeconds) {
@@ -81,7 +81,7 @@ TEST_F(MovieRun, WithMoviesSwitchedOffTheAttractLoopGoesStraightToTheTitle) {
 }
 
 TEST_F(HeadlessRun, EveryStartWritesTheSupportLogIntoTheSaveFolder) {
-    ASSERT_EQ(Run("4000 key 13\n" TITLE_MENU_QUIT(4600, 4700)), 1) << errors_;
+    ASSERT_EQ(Run("4000 key 13\n" TITLE_MENU_QUIT(5000, 5100)), 1) << errors_;
     const std::string log = e2e::Slurp(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SUPPORT.LOG");
     const std::string golden = e2e::Slurp(std::string(TESSALY_SOURCE_DIR) + "/tests/e2e/golden/SUPPORT.LOG");
     ASSERT_FALSE(golden.empty());

@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-// The click on the title menu's last row ("結束遊戲") at a time in ms.
-#define TITLE_MENU_QUIT(down, up) #down " ldown 376 392\n" #up " lup 376 392\n"
+// The click on the title menu's quit item ("結束") at a time in ms, and Yes to
+// its question.
+#define TITLE_MENU_QUIT(down, up) #down " move 724 533\n" #down " ldown 724 533\n" #up " lup 724 533\n0 answer yes\n"
 
 namespace e2e {
 
