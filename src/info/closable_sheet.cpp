@@ -9,21 +9,16 @@
 namespace {
 
 constexpr uint32_t kCloseCommand = 512;
-constexpr int32_t kCloseSound = 119;
 
 }  // namespace
 
 int CClosableSheet::OnRightClick(UiEventRecord& ev) {
-    PlayInterfaceEffect(kCloseSound);
-    RequestModalClose(ev);
+    CloseSheetWithSound(ev);
     return 1;
 }
 
 void CClosableSheet::OnEvent(UiEventRecord& ev) {
-    if (ev.code == kEventLeftClick && ev.result == static_cast<int32_t>(kCloseCommand)) {
-        PlayInterfaceEffect(kCloseSound);
-        RequestModalClose(ev);
-    }
+    if (ev.code == kEventLeftClick && ev.result == static_cast<int32_t>(kCloseCommand)) CloseSheetWithSound(ev);
 }
 
 void CClosableSheet::AddCloseButton(const CRect& rect, uint32_t z) {

@@ -228,8 +228,7 @@ void CFactionWindow::SetShown(int flag) {
 }
 
 int CFactionWindow::OnRightClick(UiEventRecord& ev) {
-    PlayInterfaceEffect(119);
-    RequestModalClose(ev);
+    CloseSheetWithSound(ev);
     return 1;
 }
 
@@ -246,8 +245,7 @@ void CFactionWindow::OnEvent(UiEventRecord& ev) {
             g_ModalResult = ev.result;
             break;
         case kFactionClose:
-            PlayInterfaceEffect(119);
-            RequestModalClose(ev);
+            CloseSheetWithSound(ev);
             break;
         default: break;
     }

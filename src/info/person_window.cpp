@@ -199,8 +199,7 @@ void CPersonWindow::RemoveButtons() {
 }
 
 int CPersonWindow::OnRightClick(UiEventRecord& ev) {
-    PlayInterfaceEffect(119);
-    RequestModalClose(ev);
+    CloseSheetWithSound(ev);
     RestoreEditedValues();
     return 1;
 }
@@ -242,8 +241,7 @@ void CPersonWindow::OnEvent(UiEventRecord& ev) {
         if (!accept || accept(current)) g_ModalResult = static_cast<int32_t>(kCmdAccept);
         break;
     case kCmdClose:
-        PlayInterfaceEffect(119);
-        RequestModalClose(ev);
+        CloseSheetWithSound(ev);
         RestoreEditedValues();
         break;
     case kCmdNothing: break;

@@ -17,7 +17,7 @@
 namespace {
 
 enum : uint32_t { kWindowCommand = 256, kCloseCommand = 257, kMapCommand = 258, kShopCommand = 259 };
-constexpr int32_t kCloseSound = 119, kButtonSound = 120;
+constexpr int32_t kButtonSound = 120;
 constexpr int kButtonW = 72, kButtonH = 40, kButtonStep = 44;
 
 template <class Panel>
@@ -100,8 +100,7 @@ void CPlaceWindow::CreateButtons(uint32_t z, int mapFlag, int closeFlag, uint32_
 }
 
 int CPlaceWindow::OnRightClick(UiEventRecord& ev) {
-    PlayInterfaceEffect(kCloseSound);
-    RequestModalClose(ev);
+    CloseSheetWithSound(ev);
     return 1;
 }
 
@@ -109,8 +108,7 @@ void CPlaceWindow::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick) return;
     switch (ev.result) {
         case kCloseCommand:
-            PlayInterfaceEffect(kCloseSound);
-            RequestModalClose(ev);
+            CloseSheetWithSound(ev);
             break;
         case kMapCommand:
             PlayInterfaceEffect(kButtonSound);
@@ -174,16 +172,14 @@ void CBranchWindow::CreateButtons(uint32_t z, uint32_t closeLabelKind) {
 }
 
 int CBranchWindow::OnRightClick(UiEventRecord& ev) {
-    PlayInterfaceEffect(kCloseSound);
-    RequestModalClose(ev);
+    CloseSheetWithSound(ev);
     return 1;
 }
 
 void CBranchWindow::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick) return;
     if (ev.result == kCloseCommand) {
-        PlayInterfaceEffect(kCloseSound);
-        RequestModalClose(ev);
+        CloseSheetWithSound(ev);
     } else if (ev.result == kMapCommand && panel) {
         PlayInterfaceEffect(kButtonSound);
         ShowPlaceMap(GetMerchantHouseTable().GetHouse(panel->house).GetBranchPlace(panel->branch));

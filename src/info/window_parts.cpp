@@ -1,6 +1,17 @@
 #include "info/window_parts.h"
 
+#include "ui/modal_loop.h"
+#include "ui/talk_sound.h"
 #include "ui/text_button.h"
+
+namespace {
+constexpr int32_t kCloseSound = 119;
+}  // namespace
+
+void CloseSheetWithSound(UiEventRecord& ev) {
+    PlayInterfaceEffect(kCloseSound);
+    RequestModalClose(ev);
+}
 
 CTextButton* AddTextButton(CContainer& window, uint32_t command, uint32_t style, const char* label, const CRect& rect,
                            uint32_t z) {

@@ -25,3 +25,7 @@ CTextButton* AddTextButton(CContainer& window, uint32_t command, uint32_t style,
                            uint32_t z);
 // Unlinks and deletes the button; harmless on null.
 void RemoveTextButton(CContainer& window, CTextButton*& button);
+
+// Closes the modal sheet the event came to, with the interface's closing
+// sound (its close button or a right click).
+void CloseSheetWithSound(UiEventRecord& ev);
