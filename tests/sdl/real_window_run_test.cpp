@@ -289,6 +289,20 @@ protected:
         return true;
     }
     // The window shows in the box's place what it showed before.
+    // The window's picture once two grabs 300 ms apart agree (at most 20 s).
+    Shot SettledShot(Window w) {
+        Shot last = Grab(w);
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Shot next = Grab(w);
+            const bool same = next.width == last.width && next.height == last.height && next.rgb == last.rgb;
+            last = std::move(next);
+            if (same) break;
+        }
+        return last;
+    }
+
     bool ShowsAgain(Window w, const Shot& before, const ExpectedBox& box) {
         const Shot s = Grab(w);
         if (s.width != before.width || s.height != before.height) return false;
@@ -382,8 +396,9 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
     ASSERT_TRUE(XGetWindowAttributes(dpy_, frame, &a));
     EXPECT_EQ(a.width, 800);
     EXPECT_EQ(a.height, 600);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const Shot before = Grab(frame);
+    // The title fades in; on a busy machine that can take seconds, so the
+    // picture to come back to is the one that has stopped changing.
+    const Shot before = SettledShot(frame);
 
     // Esc is No: the picture comes back and the game goes on.
     RequestClose(frame);
