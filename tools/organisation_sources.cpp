@@ -149,17 +149,20 @@ bool ReadHouses(const std::string& dir, CompiledWorld& out, std::string& error) 
         std::string b;
         int i = 0;
         while (branches >> b && i < BRANCH_COUNT) {
-            int town = 0, manager = 0, funds = 0, guns = 0;
-            if (std::sscanf(b.c_str(), "%d:%d:%d:%d", &town, &manager, &funds, &guns) != 4 || !bIsTownId(town) ||
-                (!bIsPersonId(manager) && manager != kNoManagerMark) || funds < 0 || funds > 2000000 || guns < 0 || guns > 1000000) {
-                why = "a branch is town:manager:funds:guns";
+            // The months a branch stays active may follow; without them the
+            // branch counts its slot number.
+            int town = 0, manager = 0, funds = 0, guns = 0, months = i;
+            int fields = std::sscanf(b.c_str(), "%d:%d:%d:%d:%d", &town, &manager, &funds, &guns, &months);
+            if ((fields != 4 && fields != 5) || !bIsTownId(town) || (!bIsPersonId(manager) && manager != kNoManagerMark) ||
+                funds < 0 || funds > 2000000 || guns < 0 || guns > 1000000 || months < 0 || months > 255) {
+                why = "a branch is town:manager:funds:guns[:months active]";
                 return false;
             }
             r->place[i] = static_cast<uint16_t>(town);
             r->manager[i] = static_cast<uint16_t>(manager);
             r->funds[i] = static_cast<uint32_t>(funds);
             r->guns[i] = static_cast<uint32_t>(guns);
-            r->counter[i] = static_cast<uint8_t>(i);
+            r->counter[i] = static_cast<uint8_t>(months);
             if (manager == kNoManagerMark) {
                 ++i;
                 continue;

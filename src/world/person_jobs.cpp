@@ -5,6 +5,8 @@
 #include "sim/job_system.h"
 #include "sim/random_alt.h"
 #include "world/faction.h"
+#include "world/house_tables.h"
+#include "world/item_table.h"
 #include "world/job_types.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -20,6 +22,8 @@ constexpr int NO_TERM = 255;
 constexpr int MAX_TERM = 254;
 constexpr int MAX_FUNDS = 65535;
 constexpr int MAX_CREW = 8;
+// The townsman who keeps a treasure hunt's find until it is brought home.
+constexpr int kTreasureKeeperId = 1014;
 
 bool IsSpecialJob(int type) { return type >= JOB_SPECIAL; }
 
@@ -31,11 +35,22 @@ bool InBand(const CPerson& p) {
 // The days a lord's order runs: to the end of the next month.
 int DaysToNextCouncil(const CPerson& p) { return InBand(p) ? 60 : 60 - GetWorld().CWorldHeader::Record().day; }
 
+// The branch of his house in the region of his home place: a house member's
+// own jobs are paid from there. BRANCH_NONE when he has none there.
+int OwnRegionBranch(const CPerson& p) {
+    int house = p.GetMerchantHouseIndex();
+    if (!bIsValidMerchantHouseIndex(house)) return BRANCH_NONE;
+    return GetMerchantHouseTable().GetHouse(house).nFindBranchInRegionOf(p.GetHomePlaceId());
+}
+
 // A house member's own funds come from his house's branch in the region of
-// his home place. The houses keep no branch funds yet, so such a charge
-// changes nothing; what matters here is that his home place is not charged.
+// his home place; anybody else's from the war funds of his home place.
 void ChargeOwnSide(CPerson& p, int funds) {
-    if (p.GetMerchantHouseIndex() != MERCHANT_HOUSE_NONE) return;
+    int house = p.GetMerchantHouseIndex();
+    if (bIsValidMerchantHouseIndex(house)) {
+        GetMerchantHouseTable().GetHouse(house).SubBranchFunds(OwnRegionBranch(p), funds);
+        return;
+    }
     int home = p.GetHomePlaceId();
     if (bIsValidPlaceId(home)) GetPlaceById(home).SubWarFunds(funds);
 }
@@ -88,13 +103,20 @@ void CPerson::AssignJob(int type, int client, int days, int funds, int target, i
             int seat = GetFactionById(clientFaction).GetHomePlaceId();
             if (bIsValidPlaceId(seat)) GetPlaceById(seat).SubProvisions(funds * 1000);
         }
-    } else if (type == 99 || type == 115) {
-        // A house member's crossbows for sale come from his house's branch,
-        // and a pedlar's wares from what the protagonist carries; neither is
-        // kept yet.
+    } else if (type == 99) {
+        // The crossbows a house member sells come from his branch's stock.
+        int house = GetMerchantHouseIndex();
+        if (bIsValidMerchantHouseIndex(house))
+            GetMerchantHouseTable().GetHouse(house).SubBranchAmount2(OwnRegionBranch(*this), funds);
+    } else if (type == 115) {
+        // A pedlar's wares are what the protagonist hands him.
+        if (bIsPersonId(client) && client == GetProtagonistId()) TakeItemFromPerson(target, client, funds, 1);
     } else if (!bIsValidFactionId(clientFaction) || clientFaction == GetFactionId()) {
         ChargeOwnSide(*this, funds);
-    } else if (!GetFactionById(clientFaction).IsMerchantHouse()) {
+    } else if (GetFactionById(clientFaction).IsMerchantHouse()) {
+        CMerchantHouse& house = GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(clientFaction));
+        house.SubBranchFunds(house.GetMainBranch(), funds);
+    } else {
         int seat = GetFactionById(clientFaction).GetHomePlaceId();
         if (bIsValidPlaceId(seat)) GetPlaceById(seat).SubWarFunds(funds);
     }
@@ -106,9 +128,16 @@ void CPerson::AssignJob(int type, int client, int days, int funds, int target, i
     case 2: case 28: case 29: case 30: case 31: case 61: case 62: case 92: case 93: SetJobStatus(2); break;
     default: break;
     }
+    // What the job hands him to begin with.
     if (type == 111)
         GetProtagonistTable().AddGoodsCount(secondTarget, funds);
-    else if (type != 36 && type != 118 && type != 115 && type != 1 && type != 95 && type != 99)
+    else if (type == 36)
+        GiveItemToPerson(secondTarget, kTreasureKeeperId, 1);
+    else if (type == 118)
+        GiveItemToPerson(secondTarget, me, 1);
+    else if (type == 115)
+        GiveItemToPerson(target, me, 10);
+    else if (type != 1 && type != 95 && type != 99)
         ReceiveGold(funds * 10);
     j->term = 0;
     ProtagonistRecord& state = GetProtagonistTable().State();

@@ -15,7 +15,9 @@
 #include "world/faction_tables.h"
 #include "world/force.h"
 #include "world/goods.h"
+#include "world/house_tables.h"
 #include "world/item_table.h"
+#include "world/job_types.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/protagonist.h"
@@ -32,9 +34,26 @@ namespace {
 
 ProtagonistRecord& State() { return GetProtagonistTable().State(); }
 
-// Whether the protagonist's job books its money: a job under way whose type
-// counts money. The job types come with the jobs; none counts money yet.
-bool JobCountsMoney() { return false; }
+// Whether the protagonist's job books its money: an ordinary job under way
+// whose type keeps a money book.
+bool JobCountsMoney() {
+    int id = GetProtagonistId();
+    if (!bIsPersonId(id)) return false;
+    const CPerson& me = GetPerson(id);
+    int status = me.GetJobStatus(), type = me.GetJobType();
+    return (status == 1 || status == 2) && type < JOB_SPECIAL &&
+           (GetJobTypeRecord(type).flags & JOB_FLAG_MONEY_BOOK) != 0;
+}
+
+// The branch of the protagonist's house in his home town, with its house;
+// null when he is in no house or it keeps no branch there.
+CMerchantHouse* ProtagonistHomeBranch(int& branch) {
+    int house = GetProtagonistMerchantHouse();
+    if (!bIsValidMerchantHouseIndex(house)) return nullptr;
+    CMerchantHouse& h = GetMerchantHouseTable().GetHouse(house);
+    branch = h.nFindBranchOfTown(GetProtagonist().GetHomePlaceId());
+    return branch < BRANCH_NONE ? &h : nullptr;
+}
 
 void BookJobMoney(int tens) {
     if (JobCountsMoney()) GetProtagonistTable().nAddJobBalance(tens);
@@ -102,14 +121,17 @@ int IsInProtagonistPersonListA(int id) {
     return 0;
 }
 
-// A merchant-house member pays from his house's branch in his home town;
-// the houses keep no branch funds yet, so he has none there.
+// A merchant-house member pays from his house's branch in his home town.
 int GetProtagonistFunds() {
+    int branch = BRANCH_NONE;
+    if (CMerchantHouse* h = ProtagonistHomeBranch(branch)) return h->GetBranchFunds(branch);
     if (IsProtagonistInMerchantHouse()) return 0;
     return GetPlaceById(GetProtagonist().GetHomePlaceId()).GetWarFunds();
 }
 
 void SpendProtagonistFunds(int n) {
+    int branch = BRANCH_NONE;
+    if (CMerchantHouse* h = ProtagonistHomeBranch(branch)) h->SubBranchFunds(branch, n);
     int home = GetProtagonist().GetHomePlaceId();
     if (bIsValidPlaceId(home)) GetPlaceById(home).SubWarFunds(n);
 }
@@ -121,7 +143,10 @@ int SetProtagonistHouseModeOne() {
     return house;
 }
 
-int DoesProtagonistHouseHaveBranchInRegion(int region) { return 0; }
+int DoesProtagonistHouseHaveBranchInRegion(int region) {
+    int house = GetProtagonistMerchantHouse();
+    return bIsValidMerchantHouseIndex(house) ? GetMerchantHouseTable().GetHouse(house).HasBranchInRegion(region) : 0;
+}
 
 int DoesForceTradeWithProtagonistHouse(int force) {
     int house = GetProtagonistMerchantHouse();

@@ -9,6 +9,7 @@
 #include "world/calendar.h"
 #include "world/commandery.h"
 #include "world/goods.h"
+#include "world/house_tables.h"
 #include "world/person_services.h"
 #include "world/person_table.h"
 #include "world/player.h"
@@ -460,6 +461,11 @@ void CTown::RollArmsStock() {
         t->crossbowStock = static_cast<uint8_t>(std::min(Rand(150) + 50, STOCK_CAP));
         t->siegeEngineStock = static_cast<uint8_t>(Rand(30) + 5);
     }
-    // The protagonist's house's share from a merchant town comes with the
-    // houses' branches.
+    // A great merchant draws his share of a merchant town's arms trade into
+    // the stock of his house's main branch.
+    if (GetProtagonist().GetClass() != 13 || !m_row || !(m_row->word4 & TOWN_MERCHANT_FLAG)) return;
+    int house = GetProtagonistMerchantHouse();
+    if (!bIsValidMerchantHouseIndex(house)) return;
+    CMerchantHouse& h = GetMerchantHouseTable().GetHouse(house);
+    h.AddBranchAmount2(h.GetMainBranch(), Rand(80) + GetScale() * 4);
 }

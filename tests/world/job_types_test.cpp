@@ -2,7 +2,10 @@
 #include "engine/big5.h"
 #include "shell/game_shell.h"
 #include "sim/job_system.h"
+#include "world/house_tables.h"
+#include "world/item_table.h"
 #include "world/job_types.h"
+#include "world/player.h"
 #include "world/route_search.h"
 #include "world/world_data.h"
 
@@ -338,6 +341,63 @@ TEST_F(JobRules, TheHomePlacePaysItsOwnJobsAndTheSeatAnothersOrder) {
     EXPECT_EQ(p.GetJobType(), JOB_NONE);
     EXPECT_EQ(p.GetJobClient(), PERSON_NONE);
     EXPECT_EQ(p.GetJobClientFaction(), FACTION_NONE);
+}
+
+TEST_F(JobRules, AHouseMemberPaysFromHisRegionsBranchAndAHousesOrderFromItsMainBranch) {
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
+    CPerson& member = GetPerson(633);
+    const int b = house.nFindBranchInRegionOf(member.GetHomePlaceId());
+    ASSERT_LT(b, BRANCH_NONE);
+    house.SetBranchFunds(b, 5000);
+    house.SetBranchAmount2(b, 700);
+    member.AssignJob(3, 632, 30, 3000, 0, 0, member.GetFactionId(), PERSON_NONE);
+    EXPECT_EQ(house.GetBranchFunds(b), 2000);
+    // The crossbows he is sent to sell come from the branch's stock.
+    member.AssignJob(99, 632, 30, 300, 0, 0, member.GetFactionId(), PERSON_NONE);
+    EXPECT_EQ(house.GetBranchAmount2(b), 400);
+    EXPECT_EQ(house.GetBranchFunds(b), 2000);
+    member.StartSpecialJob142(632, 20, 2500);
+    EXPECT_EQ(house.GetBranchFunds(b), 0) << "never below nothing";
+
+    // A lord's man ordered by the house is paid from its main branch, and
+    // his own side pays nothing.
+    CPerson& p = GetPerson(1);
+    CPlace& home = GetPlaceById(p.GetHomePlaceId());
+    home.SetWarFunds(5000);
+    const int main = house.GetMainBranch();
+    house.SetBranchFunds(main, 9000);
+    p.AssignJob(3, 632, 30, 4000, 0, 0, MerchantHouseIndexToFactionId(0), PERSON_NONE);
+    EXPECT_EQ(house.GetBranchFunds(main), 5000);
+    EXPECT_EQ(home.GetWarFunds(), 5000);
+}
+
+// What the protagonist's job hands him when it is given: a treasure hunt's
+// find waits with its keeper, a delivery's piece and a pedlar's ten pieces
+// come to him (the pedlar's funds are pieces he hands over first), any other
+// job pays its funds in gold.
+TEST_F(JobRules, TheProtagonistsJobHandsOverItsItemsOrPaysHisFunds) {
+    const int me = 1;
+    g_Shell.SetProtagonistId(me);
+    constexpr int kUnique = 124, kStock = 9;
+    struct Case {
+        int type, target, second, funds;
+        int owner, stock, gold;
+    } cases[] = {
+        {36, 0, kUnique, 5, 1014, 5, 0},
+        {118, 0, kUnique, 5, me, 5, 0},
+        {115, kStock, 255, 3, PERSON_NONE, 5 - 3 + 10, 0},
+        {3, 0, 0, 20, PERSON_NONE, 5, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        GetItemById(kUnique).ClearOwner();
+        GetItemById(kStock).SetCount(5);
+        SetProtagonistGold(1000);
+        GetPerson(me).AssignJob(c.type, me, 30, c.funds, c.target, c.second, GetPerson(me).GetFactionId(), PERSON_NONE);
+        EXPECT_EQ(GetItemById(kUnique).GetOwner(), c.owner);
+        EXPECT_EQ(GetItemById(kStock).GetCount(), c.stock);
+        EXPECT_EQ(GetProtagonistGold(), 1000 + c.gold);
+    }
 }
 
 TEST_F(JobRules, SpecialJobsOutliveTheOrdinaryEnd) {

@@ -4,6 +4,7 @@
 #include "world/band_tables.h"
 #include "world/commandery.h"
 #include "world/goods.h"
+#include "world/house_tables.h"
 #include "world/place.h"
 #include "world/player.h"
 #include "world/world_data.h"
@@ -152,6 +153,38 @@ TEST_F(Markets, SlotsOutsideTheirRangesWriteNothing) {
     EXPECT_EQ(TownRow(200).facilityOwner[18], 7) << "code 21 is the word at offset 46";
 }
 
+// A great merchant (class 13) draws a share of a merchant town's arms trade
+// into his house's main branch; nobody else does, and no other town pays it.
+TEST_F(Markets, AGreatMerchantTakesHisShareOfAMerchantTownsArms) {
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
+    const int main = house.GetMainBranch();
+    CTown& town = GetTownById(200);
+    town.SetScale(20);
+    struct Case {
+        int protagonist;
+        bool merchantTown, share;
+    } cases[] = {{632, true, true}, {632, false, false}, {633, true, false}, {PERSON_NONE, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.protagonist << " " << c.merchantTown);
+        g_Shell.SetProtagonistId(c.protagonist);
+        uint32_t& word = TownRow(200).word4;
+        word = c.merchantTown ? word | TOWN_MERCHANT_FLAG : word & ~TOWN_MERCHANT_FLAG;
+        for (int seed = 0; seed < 20; ++seed) {
+            SetRandomSeed(static_cast<uint32_t>(seed));
+            house.SetBranchAmount2(main, 1000);
+            town.RollArmsStock();
+            const int gain = house.GetBranchAmount2(main) - 1000;
+            if (c.share) {
+                EXPECT_GE(gain, 20 * 4);
+                EXPECT_LT(gain, 20 * 4 + 80);
+            } else {
+                EXPECT_EQ(gain, 0);
+            }
+            EXPECT_LE(town.TradeRow()->crossbowStock, 250);
+        }
+    }
+}
+
 TEST_F(Markets, AFullTownTakesNoMoreGoods) {
     CTown& town = GetTownById(200);
     ClearSold(200);
@@ -291,7 +324,7 @@ TEST_F(Castles, SettersAndThePicture) {
 }
 
 TEST_F(Castles, ATownOfAProvinceWithoutHomeTownsDrawsNone) {
-    EXPECT_EQ(PickRandomTownInProvince(242), PLACE_NONE);
+    for (int overseas = 242; overseas <= 245; ++overseas) EXPECT_EQ(PickRandomTownInProvince(overseas), PLACE_NONE);
     int town = PickRandomTownInProvince(180);
     EXPECT_TRUE(town >= 181 && town <= 241);
     EXPECT_EQ(GetPlaceById(town).GetProvince(), GetPlaceById(180).GetProvince());

@@ -9,6 +9,7 @@
 #include "world/force.h"
 #include "world/item_table.h"
 #include "world/goods.h"
+#include "world/house_tables.h"
 #include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -274,6 +275,36 @@ TEST_F(PlayerFacade, ARivalIsOfHisClassOrTheNextAndNoKin) {
     GetProtagonistTable().SetRivalPerson(other);
     GetPerson(other).SetHomePlace(me.GetHomePlaceId() == 200 ? 201 : 200);
     EXPECT_NE(GetProtagonistRival(), other);
+}
+
+}  // namespace
+
+namespace {
+
+// Gold that passes while a money-book job is under way is booked in tens;
+// other jobs book nothing. A house member's funds are his home branch's.
+TEST_F(PlayerFacade, AMoneyBookJobBooksHisGoldAndAHouseMemberSpendsFromHisHomeBranch) {
+    struct Case {
+        int type, balance;
+    } cases[] = {{2, 50 - 20}, {3, 0}};
+    for (const Case& c : cases) {
+        SetProtagonistGold(1000);
+        GetPerson(kMe).AssignJob(c.type, kMe, 30, 0, 0, 0, GetPerson(kMe).GetFactionId(), PERSON_NONE);
+        ReceiveGold(500);
+        PayGold(200);
+        EXPECT_EQ(GetProtagonistTable().State().jobBalance, c.balance) << c.type;
+    }
+
+    g_Shell.SetProtagonistId(633);  // manager of house 0's branch in his home town 184
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
+    const int branch = house.nFindBranchOfTown(184);
+    EXPECT_EQ(GetProtagonistFunds(), 27000);
+    SpendProtagonistFunds(7000);
+    EXPECT_EQ(house.GetBranchFunds(branch), 20000);
+    EXPECT_EQ(DoesProtagonistHouseHaveBranchInRegion(GetTownById(188).GetRegion()), 1);
+    EXPECT_EQ(DoesProtagonistHouseHaveBranchInRegion(GetTownById(192).GetRegion()), 0);
+    g_Shell.SetProtagonistId(kMe);
+    EXPECT_EQ(DoesProtagonistHouseHaveBranchInRegion(GetTownById(180).GetRegion()), 0);
 }
 
 }  // namespace

@@ -151,6 +151,19 @@ TEST_F(RouteWorld, TheMountainFortSearchListsTheFirstRingOfForeignForts) {
     EXPECT_EQ(nListMountainFortsFrom(out, 257, 0, 12), 1);
     EXPECT_EQ(out[0], 255u);
     EXPECT_EQ(nListReachableMountainForts(257, 0, out, 12), 1);
+    // The foreign forts behind 255 are never reached; once 255 is the band's
+    // own, the search goes on to its neighbours and lists them in id order.
+    SetFortMaster(254, 20);
+    SetFortMaster(256, 20);
+    EXPECT_EQ(nListMountainFortsFrom(out, 257, 0, 12), 1);
+    EXPECT_EQ(out[0], 255u);
+    SetFortMaster(255, 0);
+    ASSERT_EQ(nListMountainFortsFrom(out, 257, 0, 12), 2);
+    EXPECT_EQ(out[0], 254u);
+    EXPECT_EQ(out[1], 256u);
+    SetFortMaster(254, PERSON_NONE);
+    SetFortMaster(256, PERSON_NONE);
+    SetFortMaster(255, 20);
     // An unheld fort is passed, never listed.
     SetFortMaster(255, PERSON_NONE);
     EXPECT_EQ(nListMountainFortsFrom(out, 257, 0, 12), 0);

@@ -46,10 +46,12 @@ TEST_F(SampleMap, EveryPlaceStandsOnItsOwnCellOfItsMap) {
 }
 
 TEST_F(SampleMap, EveryRouteWalksFromBToAWithItsStoredLength) {
+    static_assert(MAP_ROUTE_COUNT == 489);
     for (int r = 0; r < MAP_ROUTE_COUNT; ++r) {
         const RouteRecord& route = *GetRouteRecord(r);
         StepList steps = *GetRoutePath(r);
         ASSERT_GT(steps.Count(), 0) << r;
+        EXPECT_LE(steps.Count(), 251) << r;
         MapPoint at = GetPlaceMapPoint(route.placeB);
         uint32_t cost = 0;
         while (steps.Count() > 0) {

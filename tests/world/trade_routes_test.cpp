@@ -1,5 +1,6 @@
 #include "engine/base.h"
 #include "shell/game_shell.h"
+#include "world/calendar.h"
 #include "world/goods.h"
 #include "world/house_tables.h"
 #include "world/person.h"
@@ -208,4 +209,31 @@ TEST_F(TradeRoutes, TheEndBranchesShareTheResultAndTheHomeBranchPaysAHoldUp) {
     EXPECT_EQ(h.GetBranchFunds(1), 30500);
 }
 
+}  // namespace
+
+namespace {
+// House 2's sample route between 204 and 208, whose end branches stay
+// active through the first year, earns month after month: each first of a
+// month it stores a profit and both end branches take half of it.
+TEST_F(TradeRoutes, ASampleRouteEarnsForItsEndBranchesMonthAfterMonth) {
+    CTradeRoute& r = GetTradeRouteTable().GetRoute(4);
+    ASSERT_EQ(r.GetTownA(), 204);
+    ASSERT_EQ(r.GetTownB(), 208);
+    CMerchantHouse& h = GetMerchantHouseTable().GetHouse(2);
+    SetRandomSeed(11);
+    int earned = 0;
+    for (int month = 1; month <= 4; ++month) {
+        while (!(GetDay() == 29 && GetQuarter() == 3)) g_World.StepTime();
+        const int lo = h.GetBranchFunds(0), hi = h.GetBranchFunds(1);
+        g_World.StepTime();
+        ASSERT_EQ(GetMonth(), month);
+        const int p = r.GetResult();
+        EXPECT_EQ(h.GetBranchFunds(0) - lo, p / 2) << month;
+        EXPECT_EQ(h.GetBranchFunds(1) - hi, p / 2) << month;
+        // The first month opens the market; from then on the route pays.
+        if (month > 1) EXPECT_GT(p, 0) << month;
+        earned += p;
+    }
+    EXPECT_GT(earned, 0);
+}
 }  // namespace
