@@ -125,8 +125,8 @@ void DemoteWeakCastellans(CForce& force) {
         if (h < 0 || h >= PERSON_BOUND) continue;
         CPerson& holder = GetAnyPersonById(h);
         if (!holder.IsClassInUpperSet() || holder.IsClassInTopSet()) continue;
-        for (int c = 0; c < PLACE_COUNT; ++c)
-            if (!bIsTownId(c) && GetPlaceById(c).GetHolderId() == h) GetPlaceById(c).SetHolderId(lord);
+        for (int c = 0; c < CASTLE_COUNT; ++c)
+            if (GetPlaceById(c).GetHolderId() == h) GetPlaceById(c).SetHolderId(lord);
         holder.SetClass(5, 1, 1);
         holder.SetHomePlace(lordHome);
         holder.ClearJob();

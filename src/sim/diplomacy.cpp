@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -36,6 +37,25 @@ void PersonArg(int person, int slot) { g_MessageText.SetPersonArg(static_cast<ui
 // A line of the protagonist's talk with an envoy: the speaker says it to the
 // listener and the player clicks it away.
 void Say(int speaker, int message, int listener) { WorldTalk(speaker, message, listener); }
+
+// Who speaks a line of a visit: person 1081 opening it, the envoy to the
+// protagonist, the protagonist to the envoy, or the protagonist to himself.
+enum Voice : int { OPENER, ENVOY, HOST, ASIDE };
+struct Line {
+    Voice voice;
+    int message;
+};
+void Converse(int envoy, std::initializer_list<Line> lines) {
+    const int me = GetProtagonistId();
+    for (const Line& l : lines) {
+        switch (l.voice) {
+        case OPENER: Say(VISIT_OPENER, l.message, me); break;
+        case ENVOY: Say(envoy, l.message, me); break;
+        case HOST: Say(me, l.message, envoy); break;
+        default: Say(me, l.message, PERSON_NONE); break;
+        }
+    }
+}
 
 int Skill(int person, int s) { return Person(person).GetSkillLevel(s); }
 int Ability(int person, int a) { return Person(person).nGetAbility(a); }
@@ -238,28 +258,20 @@ int bAskProtagonistToYield(int e, int absorb) {
     if (!bProtagonistHeadsFaction()) {
         WorldNotice(l.notice);
         PersonArg(Head(fe), 2);
-        Say(me, l.aside, PERSON_NONE);
+        Converse(e, {{ASIDE, l.aside}});
         refusalText();
         return 0;
     }
     PersonArg(e, 2);
-    Say(VISIT_OPENER, l.opening, me);
-    Say(e, l.envoy1, me);
-    Say(e, l.envoy2, me);
-    Say(me, l.answer, e);
-    Say(e, l.envoy3, me);
-    Say(me, l.answer2, e);
+    Converse(e, {{OPENER, l.opening}, {ENVOY, l.envoy1}, {ENVOY, l.envoy2}, {HOST, l.answer}, {ENVOY, l.envoy3},
+                 {HOST, l.answer2}});
     if (!WorldAskYesNo(l.question)) {
-        Say(me, l.refuse1, e);
-        Say(me, l.refuse2, e);
-        Say(e, l.refuseEnvoy, me);
-        Say(me, l.refuseAside, PERSON_NONE);
+        Converse(e, {{HOST, l.refuse1}, {HOST, l.refuse2}, {ENVOY, l.refuseEnvoy}, {ASIDE, l.refuseAside}});
         refusalText();
         return 0;
     }
     PersonArg(me, 2);
-    Say(me, l.consent, e);
-    Say(e, l.consentEnvoy, me);
+    Converse(e, {{HOST, l.consent}, {ENVOY, l.consentEnvoy}});
     Affiliation(pf, 0);
     Affiliation(fe, 1);
     PersonArg(me, 0);
@@ -292,22 +304,13 @@ int bAskProtagonistToAlly(int e) {
         return 0;
     }
     PersonArg(e, 2);
-    Say(VISIT_OPENER, 10147, me);
-    Say(me, 10148, e);
-    Say(e, 10149, me);
-    Say(e, 10150, me);
-    Say(me, 10151, e);
-    Say(e, 10152, me);
-    Say(me, 10153, e);
-    Say(e, 10154, me);
+    Converse(e, {{OPENER, 10147}, {HOST, 10148}, {ENVOY, 10149}, {ENVOY, 10150}, {HOST, 10151}, {ENVOY, 10152},
+                 {HOST, 10153}, {ENVOY, 10154}});
     if (!WorldAskYesNo(10155)) {
-        Say(me, 6570, e);
-        Say(e, 10156, me);
-        Say(me, 10157, e);
+        Converse(e, {{HOST, 6570}, {ENVOY, 10156}, {HOST, 10157}});
         return 0;
     }
-    Say(me, 6569, e);
-    Say(e, 10158, me);
+    Converse(e, {{HOST, 6569}, {ENVOY, 10158}});
     Affiliation(GetProtagonistFactionId(), 0);
     Affiliation(fe, 1);
     PersonArg(me, 0);
@@ -343,21 +346,14 @@ int bAskProtagonistToProtect(int e, int b) {
     Affiliation(FactionOf(e), 0);
     Affiliation(b, 1);
     PersonArg(e, 2);
-    Say(VISIT_OPENER, 10234, me);
-    Say(me, 10235, e);
-    Say(e, 10236, me);
-    Say(e, 10237, me);
-    Say(me, 10238, e);
-    Say(e, 10239, me);
-    Say(me, 10240, e);
+    Converse(e, {{OPENER, 10234}, {HOST, 10235}, {ENVOY, 10236}, {ENVOY, 10237}, {HOST, 10238}, {ENVOY, 10239},
+                 {HOST, 10240}});
     if (!WorldAskYesNo(10241)) {
-        Say(me, 10242, e);
-        Say(e, 10243, me);
+        Converse(e, {{HOST, 10242}, {ENVOY, 10243}});
         WorldText(10244);
         return 0;
     }
-    Say(me, 10245, e);
-    Say(e, 10246, me);
+    Converse(e, {{HOST, 10245}, {ENVOY, 10246}});
     WorldText(10247);
     return 1;
 }
