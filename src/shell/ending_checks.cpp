@@ -2,6 +2,9 @@
 
 #include "shell/game_shell.h"
 #include "world/faction.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/post_table.h"
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
@@ -17,6 +20,15 @@ void CheckUnificationEnding(int force) {
         if (owner != force && f.GetRelationStatus(owner) != RELATION_MASTER_OF) return;
     }
     g_Shell.RequestEnding(0, f.GetHeadId());
+}
+
+void CheckCourtEnding(int force) {
+    if (!bIsForceFactionId(force)) return;
+    const int lord = GetFactionById(force).GetHeadId();
+    if (!bIsPersonId(lord) || lord == 29 || lord == 31) return;
+    const int post = GetPerson(lord).GetPost();
+    if (!bIsValidPostId(post) || GetPostById(post).GetCourtRank() != 14) return;
+    g_Shell.RequestEnding(0, lord);
 }
 
 void CheckGuildSeatsEnding(int faction) {

@@ -5,6 +5,9 @@
 // When every castle with a holder belongs to the force or to a faction that
 // serves it, the game ends with ending 0 for the force's lord.
 void CheckUnificationEnding(int force);
+// When the force's lord holds a post of the highest court rank (14), the game
+// ends with ending 0 for him; persons 29 and 31 never reach it this way.
+void CheckCourtEnding(int force);
 // The merchant career's ending check for a merchant house (faction 70..89);
 // it has nothing to check until the houses keep their accounts.
 inline void CheckMerchantEnding(int houseFaction) {}

@@ -48,12 +48,6 @@ void CastleThink(CCastle& castle) {
 void CastleMonthlyThink(CCastle& castle) {
     if (bIsWorldThinking()) SpendMonthlyFunds(castle);
 }
-void DispatchCastleStrategy(CCastle&) {}
-void ProtagonistJobReport(CCastle&) {}
-void CastellanWork(CCastle&) {}
-void RunViceroySteps(CCastle&) {}
-void PromoteGovernorToViceroy(CCastle&) {}
-void CheckRebellion(CCastle&) {}
 
 void SpendMonthlyFunds(CCastle& castle) {
     const int castellan = castle.GetHolderId();

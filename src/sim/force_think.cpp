@@ -102,10 +102,6 @@ void RunSupplies(CForce& force) {
 void ThinkForce(CForce& force) {
     if (bIsWorldThinking()) ForceThink(force);
 }
-void PromoteMembers(CForce&) {}
-void DemoteWeakCastellans(CForce&) {}
-int bPayCourtTribute(CForce&) { return 0; }
-void RunStratagemCourse(CForce&) {}
 
 int IsWarStrategy(int strategy) {
     return strategy == 2 || strategy == 3 || strategy == 4 || strategy == 6 || strategy == 8 ? 1 : 0;

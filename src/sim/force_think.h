@@ -18,10 +18,7 @@ void TopUpFrontierCastles(int faction);
 void RunForceLogistics(CForce& force);
 int IsWarStrategy(int strategy);
 
-// The court and personnel steps of a force's thinking.
-void PromoteMembers(CForce& force);
-void DemoteWeakCastellans(CForce& force);
-int bPayCourtTribute(CForce& force);
+#include "sim/court.h"
 
 // ---------------------------------------------------------------- strategy
 void UpdateStrategy(CForce& force);

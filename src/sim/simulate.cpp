@@ -21,10 +21,10 @@ int g_thinking = 1;
 
 void Transcribe(int kind, int a, int b, int c) {
     if (!g_report) return;
-    static const char* const kKinds[] = {"sound", "talk", "text", "notice"};
+    static const char* const kKinds[] = {"sound", "talk", "text", "notice", "question"};
     char line[96];
     std::snprintf(line, sizeof line, "day %u %s %d %d %d", GetWorld().CWorldHeader::Record().daysElapsed,
-                  kind >= 0 && kind < 4 ? kKinds[kind] : "?", a, b, c);
+                  kind >= 0 && kind < 5 ? kKinds[kind] : "?", a, b, c);
     g_report->transcript.emplace_back(line);
 }
 

@@ -1,10 +1,12 @@
 #include "world/world_notices.h"
 
+#include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "world/ids.h"
 
 namespace {
 WorldNoticeObserver g_observer = nullptr;
+WorldAnswerSource g_answers = nullptr;
 
 void Tell(int kind, int a, int b, int c) {
     if (g_observer) g_observer(kind, a, b, c);
@@ -12,6 +14,7 @@ void Tell(int kind, int a, int b, int c) {
 }  // namespace
 
 void SetWorldNoticeObserver(WorldNoticeObserver observer) { g_observer = observer; }
+void SetWorldAnswerSource(WorldAnswerSource source) { g_answers = source; }
 
 // The sound front has no effect channels yet: the effect is only reported.
 void WorldSound(int effect) { Tell(NOTICE_SOUND, effect, 0, 0); }
@@ -29,4 +32,11 @@ void WorldText(int message) {
 void WorldNotice(int message) {
     Tell(NOTICE_NOTICE, 0, message, 0);
     g_MessageWindow.ShowNoticeToPlayer(static_cast<MessageId>(message));
+}
+
+int WorldAskYesNo(int message) {
+    const int yes = g_answers ? (g_answers(message) != 0 ? 1 : 0)
+                              : (TalkAskYesNoText(g_MessageText.GetText(static_cast<MessageId>(message)), nullptr) != 0 ? 1 : 0);
+    Tell(NOTICE_QUESTION, 0, message, yes);
+    return yes;
 }

@@ -8,12 +8,20 @@ enum WorldNoticeKind : int {
     NOTICE_TALK = 1,    // a: speaker, b: message, c: listener
     NOTICE_TEXT = 2,    // b: the message shown as text
     NOTICE_NOTICE = 3,  // b: the message shown as a notice to the player
+    NOTICE_QUESTION = 4,  // b: the message put to the player as a yes/no question; c: the answer
 };
 
 void WorldSound(int effect);
 void WorldTalk(int speaker, int message, int listener);
 void WorldText(int message);
 void WorldNotice(int message);
+// Puts the text of the message to the player as a yes/no question; 1 yes.
+int WorldAskYesNo(int message);
+
+// Answers the world's yes/no questions in place of the player (tests and
+// runs without a screen); null gives the question to the talk window.
+using WorldAnswerSource = int (*)(int message);
+void SetWorldAnswerSource(WorldAnswerSource source);
 
 // Receives every notice, in order (for tests; none by default).
 using WorldNoticeObserver = void (*)(int kind, int a, int b, int c);

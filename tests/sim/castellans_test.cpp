@@ -1,0 +1,178 @@
+// Castellans who rebel, defect or are raised to viceroy, and the orders and
+// rewards that a master force gives the protagonist's vassal force.
+#include "sim/castellans.h"
+#include "sim/faction_think.h"
+#include "sim/vassal_orders.h"
+#include "sim_fixture.h"
+#include "world/world_notices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using simtest::SimWorld;
+
+std::vector<int> g_notices;
+void Record(int kind, int, int message, int) {
+    if (kind == NOTICE_NOTICE) g_notices.push_back(message);
+}
+
+class Castellans : public SimWorld {
+protected:
+    void SetUp() override {
+        SimWorld::SetUp();
+        g_notices.clear();
+        SetWorldNoticeObserver(Record);
+    }
+    void TearDown() override {
+        SetWorldNoticeObserver(nullptr);
+        SimWorld::TearDown();
+    }
+    static int CastleOf(int faction) {
+        for (int c = 0; c < CASTLE_COUNT; ++c)
+            if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == faction) return c;
+        return -1;
+    }
+};
+
+TEST_F(Castellans, LoyalDutifulOrModestCastellansNeverRebel) {
+    struct Case {
+        const char* name;
+        int ambition, loyalty, duty;
+    };
+    const Case cases[] = {
+        {"loyalty 40 + ambition / 2", 100, 90, 0},
+        {"loyalty 40 + ambition / 2, odd ambition", 99, 89, 0},
+        {"a duty trait", 100, 0, 1},
+        {"ambition below 60", 59, 0, 0},
+    };
+    CPerson& c = GetPerson(3);
+    c.SetClass(6, 0, 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.SetAmbition(k.ambition);
+        c.SetLoyalty(k.loyalty);
+        c.SetDuty(k.duty);
+        for (uint32_t seed = 1; seed < 200; ++seed) {
+            SetRandomSeed(seed);
+            ASSERT_EQ(bCastellanRebels(3), 0);
+        }
+    }
+}
+
+TEST_F(Castellans, ARebelNeverDefectsToTheProtagonistsForce) {
+    // Force 0 breaks with force 1, whose lord the protagonist is: force 1 is
+    // the best side for a rebel of force 0, yet he stays.
+    g_Shell.SetProtagonistId(10);
+    GetFactionById(0).ChangeRelation(1, RELATION_NONE);
+    const uint32_t list[] = {2, 1};
+    ASSERT_EQ(GetFactionById(2).GetMasterForce(), 1);
+    EXPECT_EQ(ChooseForceToDefectTo(3, list, 2), 1) << "a force that serves another is passed over";
+    CastellanTryDefect(3);
+    EXPECT_EQ(GetPerson(3).GetFactionId(), 0);
+    EXPECT_TRUE(g_notices.empty());
+}
+
+TEST_F(Castellans, LoyalRetainersFollowADefectorAndTheRestGoHome) {
+    CPerson& rebel = GetPerson(3);
+    ASSERT_EQ(rebel.GetFactionId(), 0);
+    struct Case {
+        int person, loyalty, faction, standing;
+    };
+    const Case cases[] = {{4, 80, 1, 2}, {5, 79, 0, 1}};
+    for (const Case& k : cases) {
+        GetPerson(k.person).SetStanding(3, 3);
+        GetPerson(k.person).SetLoyalty(k.loyalty);
+    }
+    MoveDefectorsFollowers(3, 0, 1);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.person);
+        EXPECT_EQ(GetPerson(k.person).GetFactionId(), k.faction);
+        EXPECT_EQ(GetPerson(k.person).GetVassalStatus(), k.standing);
+    }
+    EXPECT_EQ(GetPerson(5).GetHomePlaceId(), GetPerson(0).GetHomePlaceId());
+}
+
+TEST_F(Castellans, OneViceroyToACountry) {
+    CPerson& g = GetPerson(3);
+    g.SetClass(6, 0, 0);
+    g.SetWarriorMerit(14000);
+    // A viceroy of the force already lives in the governor's country.
+    CPerson& v = GetPerson(6);
+    v.SetClass(7, 0, 0);
+    v.SetHomePlace(g.GetHomePlaceId());
+    PromoteGovernor(3);
+    EXPECT_EQ(g.GetClass(), 6);
+    v.SetClass(5, 0, 0);
+    PromoteGovernor(3);
+    EXPECT_EQ(g.GetClass(), 7);
+}
+
+// ------------------------------------------------------------ vassal orders
+
+TEST_F(Castellans, TheMasterOrdersItsVassalOnlyWithoutAPretextAgainstAnyForce) {
+    // Person 20 leads force 2, which serves force 1.
+    g_Shell.SetProtagonistId(20);
+    ASSERT_EQ(GetFactionById(2).GetMasterForce(), 1);
+    GetFactionById(1).ChangeRelation(0, RELATION_NONE);
+    GetForceByIndex(1).SetStrategy(8);
+    GetForceByIndex(1).SetStrategyTarget(65535);
+    GetFactionById(2).SetHostilityMonths(0, 1);
+    ThinkForceDay4(GetForceByIndex(2));
+    EXPECT_EQ(GetPerson(20).GetJobStatus(), 0);
+    EXPECT_TRUE(g_notices.empty());
+
+    GetFactionById(2).SetHostilityMonths(0, 0);
+    ThinkForceDay4(GetForceByIndex(2));
+    ASSERT_NE(GetPerson(20).GetJobStatus(), 0);
+    EXPECT_EQ(GetPerson(20).GetJobType(), 29);
+    EXPECT_EQ(g_notices, (std::vector<int>{10221, 10223}));
+    // Every owner of a castle it may march on in that country is now an enemy.
+    const int country = GetPerson(20).GetJobTarget();
+    for (int c = 0; c < CASTLE_COUNT; ++c) {
+        CPlace& p = GetPlaceById(c);
+        const int owner = p.GetOwnerFactionId();
+        if (!p.IsHeld() || p.GetCountryId() != country || owner == 2 || owner == 1 || !bIsForceFactionId(owner))
+            continue;
+        if (GetFactionById(1).GetRelationStatus(owner) != RELATION_NONE) continue;
+        EXPECT_EQ(GetFactionById(2).GetHostilityMonths(owner), 60) << "owner " << owner;
+    }
+}
+
+TEST_F(Castellans, AFinishedAttackJobIsReportedAndPaid) {
+    struct Case {
+        int result;
+        std::vector<int> notices;
+        int paid;
+    };
+    const int target = CastleOf(0);
+    ASSERT_GE(target, 0);
+    const int reward = (GetPlaceById(target).GetScaleClass() + 1) * 500;
+    const Case cases[] = {{1, {10226, 10227, 10228}, reward}, {0, {10226, 10229}, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.result);
+        SetUp();
+        g_Shell.SetProtagonistId(20);
+        CPerson& me = GetPerson(20);
+        me.StartJobFromFaction(28, 1, target, 65535, PERSON_NONE, 0);
+        me.SetJobStatus(3);
+        me.SetJobResult(k.result);
+        const int home = GetForceByIndex(2).GetLordPlaceId();
+        const int payer = GetForceByIndex(1).GetLordPlaceId();
+        GetPlaceById(home).SetWarFunds(1000);
+        GetPlaceById(payer).SetWarFunds(100);
+        ThinkProtagonistForce(GetForceByIndex(2));
+        EXPECT_EQ(g_notices, k.notices);
+        EXPECT_EQ(GetPlaceById(home).GetWarFunds(), 1000 + k.paid);
+        // The master pays what it has; its funds stop at 0.
+        EXPECT_EQ(GetPlaceById(payer).GetWarFunds(), k.paid ? 0 : 100);
+        EXPECT_EQ(me.GetJobStatus(), 0);
+        TearDown();
+    }
+    SetUp();
+}
+
+}  // namespace
