@@ -34,7 +34,8 @@ CMerchantHouse* GetWorkerHouse(CPerson& worker) {
 }
 
 void FailJob(CPerson& worker) {
-    worker.SetJobResult(JOB_FAILED);
+    // The failure mark lies above the outputs' cap: it is written as it is.
+    GetPersonTable().JobRows()[worker.GetId()].result = JOB_FAILED;
     worker.SetJobStatus(3);
 }
 
