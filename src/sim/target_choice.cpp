@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t TARGET_NONE = 65535;
 
-enum Kind { PLACE, FACTION, PERSON, ZONE, REGION };
+enum Kind { PLACE, FACTION, PERSON, ZONE, REGION, ROUTE, ITEM };
 
 bool bIsValid(Kind kind, int id) {
     switch (kind) {
@@ -22,6 +22,8 @@ bool bIsValid(Kind kind, int id) {
     case PERSON: return bIsAnyPersonId(id);
     case ZONE: return id >= 0 && id < 16;
     case REGION: return bIsValidRegionIndex(id);
+    case ROUTE: return bIsValidTradeRouteId(id);
+    case ITEM: return bIsValidItemId(id);
     }
     return false;
 }
@@ -85,7 +87,13 @@ int ChooseCommissionTargets(int type, int client, uint32_t* first, uint32_t* sec
     case 50: return out.Id(PLACE, CheckSabotageTarget(client, head, f, course));
     case 51: return out.Id(PLACE, CheckRumourTarget(client, head, f, course));
     case 52: return out.Id(PLACE, CheckArsonTarget(client, head, f, course));
+    case 37: case 66: return PickValuables(client, first, second);
+    case 39: return out.Id(PERSON, PickAssaultVictim(client));
+    case 40: case 67: return out.Id(ROUTE, PickRouteToEscort(client));
+    case 41: case 68: return out.Id(ROUTE, PickRouteToRaid(client));
     case 60: return out.Id(FACTION, PickFactionToWatch(client));
+    case 74: return out.Id(PLACE, PickPortToGuard(client));
+    case 101: return out.Id(PLACE, PickRiceCastle(client, f));
     case 95: return Answer::YesNo(CanSellRice(head));
     case 96: return Answer::YesNo(CanBuyRice(head, f));
     case 97: return Answer::YesNo(CanBuyWarHorses(head, f));
@@ -145,7 +153,9 @@ int ChooseOrderTargets(int type, int lord, uint32_t* first, uint32_t* second, in
     case 27: case 59: case 91: case 113: return out.Id(PERSON, PickRecruit());
     case 28: case 29: case 30: case 31:
         return AttackTarget(out, type, PickAttackCastle(a, bIsValidFactionId(a) ? GetFactionById(a).GetHeadId() : PERSON_NONE));
+    case 37: case 66: return PickValuables(a, first, second);
     case 38: return Answer::YesNo(NeedsProvisions(lord));
+    case 42: case 73: return PickRouteToNegotiate(a, first, second);
     case 43: return out.Id(PERSON, PickTraitor());
     case 60: return out.Id(FACTION, PickFactionToWatch(a));
     case 61: case 62: return AttackTarget(out, type, PickMountainFortToAttack(lord));
@@ -157,10 +167,14 @@ int ChooseOrderTargets(int type, int lord, uint32_t* first, uint32_t* second, in
     case 78: return out.Id(PLACE, PickIroncladYard(lord, f));
     case 98: return Answer::YesNo(CanBranchBuyCrossbows(lord, f));
     case 99: return Answer::YesNo(CanBranchSellCrossbows(lord));
+    case 102: return out.Id(FACTION, PickFundsRecipient(lord, f));
+    case 105: return out.Id(PLACE, PickInvestmentTown(lord, f));
     case 107: return out.Id(FACTION, PickLordToLeave(lord));
     case 108: return Answer::YesNo(CanLend(lord, f));
     case 109: return Answer::YesNo(HasDebtorToCollect(lord));
     case 110: return out.Id(REGION, PickSurveyRegion(lord));
+    case 114: return out.Id(PLACE, PickPromotionBranch(lord, f));
+    case 117: return out.Id(ITEM, PickTreasureToBuy(lord, f));
     default: return 0;
     }
 }

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
+
+class CMerchantHouse;
 
 // ------------------------------------------- domain, provisioning, merchants
 int PickControlSite(int lord, int funds);
@@ -47,6 +50,21 @@ int PickRecruit();
 int PickTraitor();
 int PickShipsToSeize(int lord);
 int PickPirateZone(int lord);
+int PickPortToGuard(int a);
+
+// ---------------------------------------------------- roads and markets
+int PickRouteToEscort(int a);
+int PickRouteToRaid(int a);
+// Writes the trader's faction and the route; 1 or 0.
+int PickRouteToNegotiate(int a, uint32_t* faction, uint32_t* route);
+int PickRiceCastle(int a, int funds);
+// Writes the owner and the item; 1 or 0.
+int PickValuables(int a, uint32_t* owner, uint32_t* item);
+int PickAssaultVictim(int a);
+int PickFundsRecipient(int lord, int funds);
+int PickInvestmentTown(int lord, int funds);
+int PickPromotionBranch(int lord, int funds);
+int PickTreasureToBuy(int lord, int funds);
 
 // ------------------------------------------ diplomacy and strategy survey
 int PickAllyForce(int a, int lord);
@@ -78,3 +96,7 @@ std::vector<int> Neighbours(int place, NeighbourKind kind);
 int nListLordBasePlaces(int a, int lord, uint32_t* out);
 int bIsHeadAvailable(int faction);
 int bHasFundsAtHome(int lord, int funds);
+// The merchant house of the lord's faction, or null.
+CMerchantHouse* GetLordHouse(int lord);
+// The protagonist is busy with one of these kinds of work.
+int bIsProtagonistWorkKindIn(std::initializer_list<int> kinds);

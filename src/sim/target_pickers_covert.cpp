@@ -29,11 +29,6 @@ constexpr int RICE_FULL = 9979999;
 
 CFaction& F(int id) { return GetFactionById(id); }
 
-int WorkKind() { return GetProtagonistTable().State().workKind; }
-bool bWorkKindIn(std::initializer_list<int> kinds) {
-    return std::find(kinds.begin(), kinds.end(), WorkKind()) != kinds.end();
-}
-
 // x has no relation with the owner and likes it less than the bound; a
 // faction that is none counts as unfriendly.
 bool bUnfriendly(int x, int owner, int bound) {
@@ -103,7 +98,7 @@ bool bHomeFortReady(int lord) {
 }  // namespace
 
 int HasTalentToFind() {
-    if (bWorkKindIn({3, 4, 11})) return 0;
+    if (bIsProtagonistWorkKindIn({3, 4, 11})) return 0;
     const uint32_t mask = QP_ONLY_CLASS0 | QP_DROP_WITH_JOB | QP_DROP_IN_ARMY | QP_DROP_ILL | QP_DROP_ABSENT |
                           QP_DROP_ACQUAINTED;
     for (int id = 0; id < OFFICER_COUNT; ++id) {
@@ -191,7 +186,7 @@ int NeedsProvisions(int lord) {
 }
 
 int PickRecruit() {
-    if (bWorkKindIn({3, 4, 11})) return PERSON_NONE;
+    if (bIsProtagonistWorkKindIn({3, 4, 11})) return PERSON_NONE;
     const int mine = GetProtagonistFactionId();
     int skill = -1;
     if (bIsMerchantHouseFactionId(mine)) skill = 11;
@@ -211,7 +206,7 @@ int PickRecruit() {
 
 int PickTraitor() {
     if (Chance(70)) return PERSON_NONE;
-    if (bWorkKindIn({3, 4, 11})) return PERSON_NONE;
+    if (bIsProtagonistWorkKindIn({3, 4, 11})) return PERSON_NONE;
     std::vector<int> found;
     for (int id = FIRST_EVENT_PERSON; id < STATUS_PERSON_COUNT; ++id) {
         CPerson& q = GetPerson(id);
@@ -225,7 +220,7 @@ int PickTraitor() {
 }
 
 int PickShipsToSeize(int lord) {
-    if (bWorkKindIn({3, 4, 11}) || !bIsAnyPersonId(lord)) return PLACE_NONE;
+    if (bIsProtagonistWorkKindIn({3, 4, 11}) || !bIsAnyPersonId(lord)) return PLACE_NONE;
     CPerson& l = GetAnyPersonById(lord);
     const int own = l.GetFactionId();
     if (ShipsOf(l.GetHomePlaceId()) >= 4900 || !bIsValidFactionId(own)) return PLACE_NONE;

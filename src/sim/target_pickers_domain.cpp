@@ -93,21 +93,26 @@ CWaterBand* WaterBandOf(int lord) {
     return bIsWaterBandFactionId(f) ? &GetWaterBandTable().GetBand(FactionIdToWaterBandIndex(f)) : nullptr;
 }
 
-CMerchantHouse* HouseOf(int lord) {
-    const int f = FactionOf(lord);
-    return bIsMerchantHouseFactionId(f) ? &GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(f)) : nullptr;
-}
-
 int BranchOf(int lord) {
-    CMerchantHouse* house = HouseOf(lord);
+    CMerchantHouse* house = GetLordHouse(lord);
     return house ? house->nFindBranchOfManager(lord) : BRANCH_NONE;
 }
 
 bool bHeadIsHomeAndSafe(int faction) { return bIsHeadAvailable(faction) != 0; }
 
-int WorkKind() { return GetProtagonistTable().State().workKind; }
-
 }  // namespace
+
+CMerchantHouse* GetLordHouse(int lord) {
+    const int f = FactionOf(lord);
+    return bIsMerchantHouseFactionId(f) ? &GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(f)) : nullptr;
+}
+
+int bIsProtagonistWorkKindIn(std::initializer_list<int> kinds) {
+    const int kind = GetProtagonistTable().State().workKind;
+    for (int k : kinds)
+        if (k == kind) return 1;
+    return 0;
+}
 
 int PickControlSite(int lord, int funds) {
     return PickSite(
@@ -236,21 +241,21 @@ int CanBuyCrossbows(int lord, int funds) { return CanBuyArms(lord, funds, &CPlac
 int CanBuySiegeEngines(int lord, int funds) { return CanBuyArms(lord, funds, &CPlace::GetSiegeEngines, ENGINES_FULL); }
 
 int CanBranchBuyCrossbows(int lord, int funds) {
-    CMerchantHouse* house = HouseOf(lord);
+    CMerchantHouse* house = GetLordHouse(lord);
     if (!house) return 0;
     const int main = house->GetMainBranch();
     return house->GetBranchFunds(main) >= funds && house->GetBranchAmount2(main) != 1000000 ? 1 : 0;
 }
 
 int CanBranchSellCrossbows(int lord) {
-    CMerchantHouse* house = HouseOf(lord);
+    CMerchantHouse* house = GetLordHouse(lord);
     const int branch = BranchOf(lord);
     if (!house || branch >= BRANCH_COUNT) return 0;
     return house->GetBranchFunds(branch) < 1997000 && house->GetBranchAmount2(branch) > 49 ? 1 : 0;
 }
 
 int CanLend(int lord, int funds) {
-    CMerchantHouse* house = HouseOf(lord);
+    CMerchantHouse* house = GetLordHouse(lord);
     const int branch = BranchOf(lord);
     if (!house || branch >= BRANCH_COUNT || house->GetBranchFunds(branch) < funds) return 0;
     for (int f = 0; f < FORCE_COUNT; ++f) {
@@ -271,7 +276,7 @@ int HasDebtorToCollect(int lord) {
 }
 
 int PickLordToLeave(int lord) {
-    CMerchantHouse* house = HouseOf(lord);
+    CMerchantHouse* house = GetLordHouse(lord);
     if (!house) return FACTION_NONE;
     const int houseIndex = FactionIdToMerchantHouseIndex(FactionOf(lord));
     const int houseFaction = FactionOf(lord);
@@ -286,8 +291,8 @@ int PickLordToLeave(int lord) {
 }
 
 int PickSurveyRegion(int lord) {
-    CMerchantHouse* house = HouseOf(lord);
-    if (WorkKind() == 5) return 20;
+    CMerchantHouse* house = GetLordHouse(lord);
+    if (bIsProtagonistWorkKindIn({5})) return 20;
     std::vector<int> found;
     for (int r = 0; r < 15; ++r) {
         if (house && house->HasBranchInRegion(r)) continue;

@@ -241,7 +241,9 @@ TEST_F(JobCompletion, DiplomacyDecidesByTheRelationAlreadyHeld) {
         fa.SetFriendship(t, c.friendship);
         Complete(c.type, 0, t, 65535, a, 0);
         EXPECT_EQ(GetPersonTable().JobRows()[kWorker].result, c.result) << c.type << " " << c.relation;
-        if (c.type == 23) EXPECT_EQ(fa.GetFriendshipLevel(t), 0);
+        if (c.type == 23) {
+            EXPECT_EQ(fa.GetFriendshipLevel(t), 0);
+        }
     }
     // A merchant house is never dominated.
     fa.SetRelationStatus(FIRST_MERCHANT_HOUSE_FACTION, RELATION_NONE);

@@ -137,7 +137,9 @@ TEST_F(Training, KindFiveGrowsOnlyInStratagem) {
         SetRandomSeed(seed);
         RaiseSkillByAptitude(kWorker);
         for (int s = 0; s < 16; ++s)
-            if (s != 7) EXPECT_EQ(Worker().GetRawSkillLevel(s), 0) << s;
+            if (s != 7) {
+                EXPECT_EQ(Worker().GetRawSkillLevel(s), 0) << s;
+            }
         raised += Worker().GetRawSkillLevel(7);
         Worker().SetSkillLevel(7, 0);
     }

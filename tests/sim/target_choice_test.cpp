@@ -111,7 +111,9 @@ TEST_F(TargetChoice, TheTraitorHuntFindsNobodySevenTimesInTen) {
         const bool away = Chance(70);
         SetRandomSeed(seed);
         const int found = PickTraitor();
-        if (away) EXPECT_EQ(found, PERSON_NONE) << seed;
+        if (away) {
+            EXPECT_EQ(found, PERSON_NONE) << seed;
+        }
         none += found == PERSON_NONE ? 1 : 0;
     }
     EXPECT_GE(none, tries * 62 / 100);
@@ -171,6 +173,19 @@ TEST_F(TargetChoice, TheCourtTownIsOfferedUntilTheContributionIsFull) {
     for (const Case& c : cases) {
         GetForceByIndex(f).SetCourtContribution(c.contribution);
         EXPECT_EQ(PickCourtTown(lord, c.funds), c.town) << c.contribution << " " << c.funds;
+    }
+}
+
+TEST_F(TargetChoice, ALordsManEscortsAndRaidsNoRoute) {
+    const int f = ForceWithPlaces(1);
+    ASSERT_NE(f, FACTION_NONE);
+    g_Shell.SetProtagonistId(GetFactionById(f).GetHeadId());
+    for (int a = 0; a < FACTION_COUNT; a += 7) {
+        EXPECT_EQ(PickRouteToEscort(a), 210) << a;
+        EXPECT_EQ(PickRouteToRaid(a), 210) << a;
+        uint32_t first = 65535, second = 65535;
+        EXPECT_EQ(PickRouteToNegotiate(a, &first, &second), 0) << a;
+        EXPECT_EQ(first, 65535u);
     }
 }
 
