@@ -342,7 +342,6 @@ int bWouldDefect(int a, int b) {
 
 int bAskProtagonistToProtect(int e, int b) {
     if (b != GetProtagonistFactionId() || !bProtagonistHeadsFaction()) return 1;
-    const int me = GetProtagonistId();
     Affiliation(FactionOf(e), 0);
     Affiliation(b, 1);
     PersonArg(e, 2);

@@ -1,4 +1,6 @@
 #include "sim/job_system.h"
+#include "sim/job_rules.h"
+#include "sim/training.h"
 
 #include "engine/base.h"
 #include "world/job_types.h"
@@ -23,26 +25,23 @@ constexpr int FIRST_UNRULED_JOB = 119;
 
 PersonJobRecord& JobRow(int person) { return GetPersonTable().JobRows()[person]; }
 
-// The worker hired by the protagonist from outside his faction is let go once
-// his job is settled.
-bool bIsHiredByProtagonist(CPerson& p) {
-    return p.GetJobClient() == GetProtagonistId() && p.GetFactionId() != GetProtagonistFactionId();
-}
-
-// What each job type changes in the world when it is carried out. The rules
-// of the job kinds are given their effects type by type; until a type has
-// one it completes without changing the world.
+// What each job type changes in the world when it is carried out; the
+// attack jobs, the carrying of trade goods and the treasure dealings have no
+// rule of their own and are only closed.
 void RunCompletionRule(int person, int type) {
-    (void)person;
-    (void)type;
+    switch (type) {
+    case 0: case 32: case 63: case 94:
+        CompleteTraining(person);
+        return;
+    default:
+        break;
+    }
+    if (CompleteEconomyJob(person, type)) return;
+    if (CompleteCovertJob(person, type)) return;
+    CompleteDiplomacyJob(person, type);
 }
 
 }  // namespace
-
-int ComputeJobOutput(int person) {
-    (void)person;
-    return 0;
-}
 
 int DrawCouncilJobTerm() {
     const bool longer = Rand(2) != 0;

@@ -32,9 +32,19 @@ int GatherJobPartners(int person, int* out, int max, int jobType);
 // `days` travel days away; else 275.
 int FindNearestPlaceBeyondDays(int from, int days, const uint32_t* places, int count);
 int PickNearestCastleBeyond(int from, int days, const int* candidates, int count);
-// Raises one of the person's skills by his aptitude: comes with the job
-// system's training rules.
-inline void RaiseSkillByAptitude(int person) {}
+// The town of most rice, which a mountain fort's raiders seize from (equal
+// stocks replace the best on an even draw).
+int PickRichestRiceTown(int fort);
+// A sea fort's team job is settled by its leader, unless the protagonist
+// rides with the team and his own job is still under way.
+int IsTeamCompletionDue(int person);
+// The soldiers of the faction's held strongholds of its own kind.
+int nSumFactionSoldiers(int faction);
+// A band's strength by the number and size of its forts (1 for a faction
+// that is no band, 0 for a band without a fort).
+int nGetBandStrength(int faction);
+// The monthly growth of a person's skills (the training rules).
+void RaiseSkillByAptitude(int person);
 
 // The castle's monthly decision on its own day, and its spending of war
 // funds on the first of the month.

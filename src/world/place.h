@@ -397,6 +397,8 @@ public:
     int GetHorsePriceCounter() const;
     // The 3-bit counter of bits 16..18 of the town's word.
     int GetCounter16() const;
+    // The specialty survey's months still to run (the same 3-bit counter).
+    void SetSurveyCounter(int months);
     void SetCasinoFunds(int n);
 
     // --------------------------------------------------- the town's work

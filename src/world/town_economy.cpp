@@ -263,6 +263,10 @@ int CTown::GetHorsePriceCounter() const {
 }
 
 int CTown::GetCounter16() const { return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_PRESENCE_MASK)) : 0; }
+void CTown::SetSurveyCounter(int months) {
+    if (TownRecord* r = WritableRow(bIsReadOnly(), m_row))
+        SetBits32(r->word4, static_cast<uint32_t>(std::clamp(months, 0, 7)), TOWN_PRESENCE_MASK);
+}
 
 void CTown::SetCasinoFunds(int n) {
     if (TownRecord* r = Writable(m_row)) r->casinoFunds = static_cast<uint16_t>(std::clamp(n, 0, 60000));
