@@ -20,6 +20,15 @@ bool bRunHoldingCommand(ScriptBlockContext& context, const uint8_t* command, con
 // Scene changes, the walk's destination and the stop flag.
 bool bRunSceneCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
 
+// Fights, mini-games, armies, jobs, gold, catalogue entries and weapons.
+bool bRunMaterialCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
+
+// The protagonist's ownership of a catalogue entry, by the entry's category
+// (a person card is marked seen in the system file).
+void SetCatalogueEntryOwned(int entry, int flag);
+// The council countdown starts again for a protagonist of the lower classes.
+void RestartCouncilCountdown();
+
 // Hiring by a script: 1 when the person entered the recruiter's faction.
 int HireScriptPerson(int person, int standing, int recruiter);
 // A castle lord or governor steps down to retainer of his lord's seat.
@@ -55,6 +64,9 @@ public:
     // A question by message id answered from a menu of texts: the entry, or
     // -1 when cancelled.
     virtual int AskMenuMessage(const char* const* texts, int count, int speaker, uint32_t id);
+    // A number between the bounds; -1 when cancelled.
+    virtual int32_t AskNumber(int32_t minimum, int32_t maximum, int32_t initial, const char* caption,
+                              const char* prompt);
 };
 CEventTalk& GetEventTalk();
 // nullptr gives the talk window back.

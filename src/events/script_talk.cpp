@@ -13,6 +13,7 @@
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "ui/message_window.h"
+#include "ui/number_entry.h"
 #include "ui/popup_menu.h"
 #include "world/ids.h"
 #include "world/person.h"
@@ -50,6 +51,11 @@ int CEventTalk::AskMenuMessage(const char* const* texts, int count, int speaker,
     InitMenuDesc(&desc, texts, static_cast<uint32_t>(count), 88, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                  nullptr, 13);
     return g_MessageWindow.AskMenu(&desc, speaker, static_cast<MessageId>(id), PERSON_NONE);
+}
+int32_t CEventTalk::AskNumber(int32_t minimum, int32_t maximum, int32_t initial, const char* caption,
+                              const char* prompt) {
+    return ::AskNumber(static_cast<uint32_t>(minimum), static_cast<uint32_t>(maximum), static_cast<uint32_t>(initial),
+                       caption, prompt, nullptr, 1);
 }
 
 namespace {
