@@ -118,6 +118,100 @@ void OrderArmy(uint32_t w, uint32_t w1) {
     a.bApplyOrder(order);
 }
 
+// 50, 51, 52: an army formed at a castle, a sea fort or a mountain fort
+// (the forts by the numbers the commands have always used: 246..257 for 51,
+// 258..273 for 52).
+constexpr int kEmptySlot = 1084;
+constexpr int kGenericFighter = 1073;
+
+bool bPlaceFitsCommand(int op, int place) {
+    if (op == 50) return place >= 0 && place < CASTLE_COUNT;
+    if (op == 51) return place >= FIRST_MOUNTAIN_FORT && place < FIRST_MOUNTAIN_FORT + MOUNTAIN_FORT_COUNT;
+    return place >= FIRST_SEA_FORT && place < FIRST_SEA_FORT + SEA_FORT_COUNT;
+}
+
+// The place's stock of the store that a word of the command fills.
+int PlaceStock(CPlace& place, int word) {
+    switch (word) {
+    case 5: return place.GetWarFunds();
+    case 6: return place.GetProvisions();
+    case 7: return place.GetCrossbows();
+    case 8: return place.GetWarHorses();
+    case 9: return place.GetSiegeEngines();
+    default: return place.GetSoldiers();
+    }
+}
+
+void FormArmy(int op, const uint8_t* c) {
+    uint32_t w[12];
+    for (int i = 0; i < 12; ++i) w[i] = Word(c + 4 * i);
+    const int army = ResolveArmyRef(static_cast<int>((w[0] >> 9) & 0x7F));
+    const int place = ResolvePlaceRef(static_cast<int>((w[0] >> 16) & 0x1FF));
+    int kind = static_cast<int>((w[0] >> 25) & 0xF);
+    if (kind == 15) kind = 11;
+    const int linkRef = static_cast<int>((w[1] >> 9) & 0x7F);
+    const int link = linkRef == ARMY_NONE ? ARMY_NONE : ResolveArmyRef(linkRef);
+    const int destination = ResolvePlaceRef(static_cast<int>((w[1] >> 16) & 0x1FF));
+    if (army < 0 || army >= ARMY_COUNT || !bPlaceFitsCommand(op, place) || kind > 9) return;
+    if (link != ARMY_NONE && (link < 0 || link >= ARMY_COUNT)) return;
+    if (!bIsValidPlaceId(destination)) return;
+    CPlace& at = GetPlaceById(place);
+
+    int officers[5];
+    const uint32_t refs[5] = {w[2], w[2] >> 11, w[3], w[3] >> 11, w[4]};
+    for (int i = 0; i < 5; ++i) {
+        const int p = Person(refs[i]);
+        officers[i] = bIsOfficerId(p) ? p : kEmptySlot;
+    }
+    if (w[0] & 1u << 8) {
+        // The commander's own men fill the empty slots.
+        static uint32_t found[PERSON_COUNT];
+        const int n = QueryPersons(found, 0x40002000, nullptr, at.GetOwnerFactionId(), place);
+        for (int k = 0; k < n; ++k) {
+            const int p = static_cast<int>(found[k]);
+            if (GetAnyPersonById(p).GetSuperiorId() != officers[0]) continue;
+            if (std::find(officers, officers + 5, p) != officers + 5) continue;
+            int* slot = std::find(officers, officers + 5, kEmptySlot);
+            if (slot == officers + 5) break;
+            *slot = p;
+        }
+    }
+    if (op != 50)
+        for (int& o : officers)
+            if (o == kEmptySlot) o = kGenericFighter;
+
+    // The store amounts: as written, or with their flag half the place's
+    // stock (128) or a variable's value.
+    static const int kFlagWords[6] = {5, 6, 10, 8, 7, 9};
+    int amounts[12] = {};
+    for (int word = 5; word <= 10; ++word) amounts[word] = static_cast<int>(w[word] & 0xFFFFF);
+    for (int bit = 0; bit < 6; ++bit) {
+        if (!(w[4] & 1u << (11 + bit))) continue;
+        const int word = kFlagWords[bit];
+        amounts[word] = amounts[word] == 128 ? PlaceStock(at, word) / 2 : Player().GetVariable(amounts[word]);
+    }
+    ArmyTroopRecord troops{};
+    for (int i = 0; i < 5; ++i) troops.officers[i] = static_cast<uint16_t>(officers[i]);
+    troops.warFunds = static_cast<uint32_t>(std::max(amounts[5], 0));
+    troops.provisions = static_cast<uint32_t>(std::max(amounts[6], 0));
+    troops.guns = static_cast<uint16_t>(std::clamp(amounts[7], 0, 65535));
+    troops.horses = static_cast<uint16_t>(std::clamp(amounts[8], 0, 65535));
+    troops.cannons = static_cast<uint16_t>(std::clamp(amounts[9], 0, 65535));
+    troops.soldiers = static_cast<uint32_t>(std::max(amounts[10], 0));
+    troops.morale = static_cast<uint8_t>(std::clamp(at.GetMorale(), 0, 255));
+    troops.training = static_cast<uint8_t>(std::clamp(at.GetTraining(), 0, 255));
+
+    ArmyOrder order{};
+    order.kind = static_cast<uint8_t>(kind);
+    order.link = static_cast<uint8_t>(link);
+    int target = OrderTarget(kind, static_cast<int>(w[1] & 0x1FF));
+    if (kind == 6 && !bIsValidPlaceId(target)) target = place;
+    order.target = static_cast<uint16_t>(target);
+    CArmy& a = GetArmyByIndex(army);
+    if (a.IsActive()) a.Disband();
+    a.Create(1, place, troops, order, destination);
+}
+
 // 71: gold given or taken.
 void Gold(uint32_t w) {
     const int n = static_cast<int32_t>(w) >> 8;
@@ -266,6 +360,7 @@ bool bRunMaterialCommand(ScriptBlockContext& context, const uint8_t* c, const ui
     switch (op) {
     case 67: case 68: case 70: case 71: case 75: case 76: case 85: case 87: fixed = 4; break;
     case 73: fixed = 8; break;
+    case 50: case 51: case 52: fixed = 48; break;
     case 65: case 69: fixed = 12; break;
     case 66: case 72: case 74: fixed = 0; break;  // with texts
     default: return false;
@@ -276,6 +371,7 @@ bool bRunMaterialCommand(ScriptBlockContext& context, const uint8_t* c, const ui
     }
     length = fixed;
     switch (op) {
+    case 50: case 51: case 52: FormArmy(op, c); break;
     case 65: OpenJob(c); break;
     case 66: length = DefineAndGiveEventJob(c, end); break;
     case 67: {

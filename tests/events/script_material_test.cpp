@@ -12,6 +12,8 @@
 #include "tools/event_writer.h"
 #include "world/army_table.h"
 #include "world/item_table.h"
+#include "world/person_table.h"
+#include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
@@ -171,6 +173,33 @@ TEST_F(ScriptMaterial, GoldNumbersOrdersAndWeapons) {
     EXPECT_EQ(GetItemById(first).GetKind(), 1);
     Run("weapon (1)\n");
     EXPECT_EQ(GetProtagonistTable().GetEquippedWeapon(), first);
+}
+
+TEST_F(ScriptMaterial, AnArmyFormsWithHalfTheCastlesStockWhereItsFlagSaysSo) {
+    const int castle = GetPerson(10).GetHomePlaceId();
+    ASSERT_TRUE(castle >= 0 && castle < CASTLE_COUNT);
+    GetCastleById(castle).SetProvisions(9000);
+    GetCastleById(castle).SetWarFunds(5000);
+    std::vector<uint32_t> words(12, 0);
+    words[0] = 50u | 5u << 9 | static_cast<uint32_t>(castle) << 16 | 6u << 25;  // army 5 goes home
+    words[1] = 275u | 101u << 9 | static_cast<uint32_t>(castle) << 16;
+    words[2] = 10u | 1101u << 11;
+    words[3] = 1101u | 1101u << 11;
+    words[4] = 1101u | 1u << 12;  // the provisions' flag
+    words[5] = 128;               // war funds as written
+    words[6] = 128;               // provisions: half the castle's
+    words[10] = 3000;
+    ClearScriptEventEnd();
+    ScriptBlockContext block;
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
+    RunScriptBlock(block, begin, begin + 4 * words.size());
+    CArmy& army = GetArmyByIndex(5);
+    ASSERT_TRUE(army.IsActive());
+    EXPECT_EQ(army.GetProvisions(), 4500);
+    EXPECT_EQ(army.GetWarFunds(), 128);
+    EXPECT_EQ(army.GetSoldiers(), 3000);
+    EXPECT_EQ(army.GetCommander(), 10);
+    EXPECT_EQ(army.GetOfficer(1), 1084);  // an empty slot
 }
 
 TEST_F(ScriptMaterial, TheEventJobIsDefinedAndGiven) {
