@@ -28,6 +28,9 @@ public:
     void ShowMessage(int, uint32_t, int) override {}
     void ShowTextMessage(uint32_t) override {}
     int AskMenuMessage(const char* const*, int count, int, uint32_t) override { return count ? 0 : -1; }
+    int32_t AskNumber(int32_t minimum, int32_t, int32_t, const char*, const char*) override {
+        return answer & 2 ? -1 : minimum;
+    }
     bool open = false;
     uint8_t answer = 0;
 };

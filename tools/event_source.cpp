@@ -1,6 +1,7 @@
 // The readable source of event files: its compiler (text to words) and its
 // dump (words back to text). See event_writer.h for the language.
 #include "tools/event_writer.h"
+#include "tools/event_vocabulary.h"
 
 #include "events/operands.h"
 #include "platform/platform.h"
@@ -266,18 +267,28 @@ bool AssembleOperandAt(const std::string& source, std::vector<uint32_t>& words, 
     }
     int attribute = 0;
     const size_t dot = head.find('.');
-    if (dot != std::string::npos) {
-        if (!ParseNumber(head.substr(dot + 1), n) || n < 0 || n > 255) {
-            error = "bad attribute in \"" + head + "\"";
-            return false;
-        }
-        attribute = static_cast<int>(n);
-        head = head.substr(0, dot);
-    }
+    const std::string attributeText = dot != std::string::npos ? head.substr(dot + 1) : std::string();
+    if (dot != std::string::npos) head = head.substr(0, dot);
     const int kind = KindOfName(head);
     if (kind < 0) {
         error = "unknown operand kind \"" + head + "\"";
         return false;
+    }
+    if (dot != std::string::npos) {
+        // By number, or by the vocabulary's name of the kind's attribute.
+        if (ParseNumber(attributeText, n)) {
+            if (n < 0 || n > 255) {
+                error = "bad attribute in \"" + text + "\"";
+                return false;
+            }
+            attribute = static_cast<int>(n);
+        } else {
+            attribute = FindAttributeByLabel(kind, attributeText);
+            if (attribute < 0) {
+                error = "unknown attribute \"" + attributeText + "\" of " + head;
+                return false;
+            }
+        }
     }
     std::vector<std::string> parts = SplitTop(inner, ';');
     std::string refText = Trim(parts[0]);
