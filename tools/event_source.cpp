@@ -501,6 +501,14 @@ const std::vector<FixedCommand>& FixedCommands() {
         {"sell", 76, 1, {{0, 8, 9, REF_PLACE}, {0, 17, 7, REF_GOODS}, {0, 24, 8, REF_NUMBER}}},
         {"disband", 85, 1, {{0, 8, 7, REF_ARMY}}},
         {"weapon", 87, 1, {{0, 8, 4, REF_NUMBER}}},
+        {"music", 33, 1, {{0, 8, 6, REF_NUMBER}}},
+        {"effect", 34, 1, {{0, 8, 9, REF_NUMBER}}},
+        {"loop", 35, 1, {{0, 8, 9, REF_NUMBER}}},
+        {"stoploop", 36, 1, {{0, 8, 9, REF_NUMBER}}},
+        {"screen", 62, 1, {{0, 8, 5, REF_NUMBER}}},
+        {"travel", 81, 1, {{0, 8, 9, REF_PLACE}, {0, 17, 1, REF_NUMBER}}},
+        {"removeperson", 84, 1, {{0, 8, 11, REF_PERSON}}},
+        {"controls", 92, 1, {{0, 8, 1, REF_NUMBER}}},
     };
     return table;
 }
@@ -1030,10 +1038,10 @@ public:
             ++m_at;
             return true;
         }
-        if (word == "gold") {
+        if (word == "gold" || word == "wait") {
             long long n;
-            if (!ParseNumber(Trim(rest), n) || n < -8388608 || n > 8388607) return Fail("gold takes an amount -8388608..8388607");
-            out.push_back(71u | (static_cast<uint32_t>(n) & 0xFFFFFFu) << 8);
+            if (!ParseNumber(Trim(rest), n) || n < -8388608 || n > 8388607) return Fail(word + " takes a number -8388608..8388607");
+            out.push_back((word == "gold" ? 71u : 37u) | (static_cast<uint32_t>(n) & 0xFFFFFFu) << 8);
             ++m_at;
             return true;
         }
@@ -1466,8 +1474,8 @@ public:
             if (w0 != static_cast<uint32_t>(op) || at + 2 > to) return 0;
             Put(indent, std::string(op == 77 ? "message " : "eventno ") + std::to_string(w[at + 1]));
             return 2;
-        case 71:
-            Put(indent, "gold " + std::to_string(static_cast<int32_t>(w0) >> 8));
+        case 71: case 37:
+            Put(indent, std::string(op == 71 ? "gold " : "wait ") + std::to_string(static_cast<int32_t>(w0) >> 8));
             return 1;
         case 32:
             if (w0 != 32) return 0;

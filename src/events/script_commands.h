@@ -20,6 +20,8 @@ bool bRunHoldingCommand(ScriptBlockContext& context, const uint8_t* command, con
 // Scene changes, the walk's destination and the stop flag.
 bool bRunSceneCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
 
+// Music, effects, waits, travel, the scene's controls and game screens.
+bool bRunStagingCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
 // Fights, mini-games, armies, jobs, gold, catalogue entries and weapons.
 bool bRunMaterialCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
 

@@ -8,6 +8,7 @@
 #include "melee/fight_party.h"
 #include "minigames/mini_games.h"
 #include "minigames/skill_games.h"
+#include "platform/platform.h"
 #include "tests/world/sample_world.h"
 #include "tools/event_writer.h"
 #include "world/army_table.h"
@@ -209,6 +210,19 @@ TEST_F(ScriptMaterial, TheEventJobIsDefinedAndGiven) {
     EXPECT_EQ(db.GetEventJobParam1(), 3);
     EXPECT_EQ(db.GetEventJobParam2(), 4660);
     EXPECT_EQ(GetPerson(11).GetJobType(), 142);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptMaterial, ANegativeWaitGivesUpAfterAboutASecond) {
+    // A negative wait gives up after -n times six frames without input.
+    const uint32_t start = plat::GetTicks();
+    Run("wait -10\n");
+    const uint32_t waited = plat::GetTicks() - start;
+    EXPECT_GE(waited, 900u);
+    EXPECT_LE(waited, 1100u);
 }
 
 }  // namespace
