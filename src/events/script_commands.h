@@ -66,6 +66,11 @@ public:
     // A question by message id answered from a menu of texts: the entry, or
     // -1 when cancelled.
     virtual int AskMenuMessage(const char* const* texts, int count, int speaker, uint32_t id);
+    // A script's pause: 0 until a click or key, n below 0 at most -n x 96 ms
+    // unless the player acts first, n above 0 n tenths of a second.
+    virtual void Wait(int n);
+    // A catalogue entry granted to the protagonist, with its announcement.
+    virtual void GrantEntry(int entry);
     // A number between the bounds; -1 when cancelled.
     virtual int32_t AskNumber(int32_t minimum, int32_t maximum, int32_t initial, const char* caption,
                               const char* prompt);

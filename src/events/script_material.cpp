@@ -332,7 +332,7 @@ void GrantEntry(uint32_t w) {
         entry = ResolveCardRef(static_cast<int>((w >> 9) & 0x1FFF));
     }
     if (entry < 0 || entry >= CATALOGUE_COUNT) return;
-    GrantCatalogueEntry(entry, 1);
+    GetEventTalk().GrantEntry(entry);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The staging commands that set the mood of a scene: its music, effects and
 // ambient loops, waits for the player, the scene's controls and persons,
 // travel and the game screens a script opens.
-#include "engine/waits.h"
 #include "events/event_files.h"
 #include "events/event_manager.h"
 #include "events/references.h"
@@ -39,12 +38,6 @@ void Music(int n) {
     else if (n == 63) g_GameSound.StopBGM(kFade);
 }
 
-void Wait(int n) {
-    if (n == 0) WaitForClick();
-    else if (n < 0) bWaitTenthsUnlessInput(static_cast<uint32_t>(-static_cast<int64_t>(n) * 96 / 10));  // 6 frames of 16 ms each
-    else WaitTenths(static_cast<uint32_t>(n) * 10);
-}
-
 // 62: the game screens a script opens. The screens of the scenes (2..17)
 // open from the scenes themselves; a script asks only for the fight.
 void OpenScreen(int n) {
@@ -77,7 +70,7 @@ bool bRunStagingCommand(ScriptBlockContext& context, const uint8_t* c, const uin
     case 36:
         if (((w >> 8) & 0x1FF) != kResumeAmbient) g_GameSound.StopSE(kLoopChannel, 20);
         break;
-    case 37: Wait(static_cast<int32_t>(w) >> 8); break;
+    case 37: GetEventTalk().Wait(static_cast<int32_t>(w) >> 8); break;
     case 62: OpenScreen(static_cast<int32_t>(w) >> 8); break;
     case 81: {
         const int place = ResolvePlaceRef(static_cast<int>((w >> 8) & 0x1FF));
