@@ -7,6 +7,7 @@
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
 #include "shell/game_shell.h"
+#include "world/player.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,11 @@ public:
     void ShowMessage(int, uint32_t, int) override {}
     void ShowTextMessage(uint32_t) override {}
     int AskMenuMessage(const char* const*, int count, int, uint32_t) override { return count ? 0 : -1; }
+    void Wait(int) override {}
+    void GrantEntry(int entry) override { GrantCatalogueEntry(entry, 0); }
+    int32_t AskNumber(int32_t minimum, int32_t, int32_t, const char*, const char*) override {
+        return answer & 2 ? -1 : minimum;
+    }
     bool open = false;
     uint8_t answer = 0;
 };

@@ -1,6 +1,7 @@
 // The readable source of event files: its compiler (text to words) and its
 // dump (words back to text). See event_writer.h for the language.
 #include "tools/event_writer.h"
+#include "tools/event_vocabulary.h"
 
 #include "events/operands.h"
 #include "platform/platform.h"
@@ -266,18 +267,28 @@ bool AssembleOperandAt(const std::string& source, std::vector<uint32_t>& words, 
     }
     int attribute = 0;
     const size_t dot = head.find('.');
-    if (dot != std::string::npos) {
-        if (!ParseNumber(head.substr(dot + 1), n) || n < 0 || n > 255) {
-            error = "bad attribute in \"" + head + "\"";
-            return false;
-        }
-        attribute = static_cast<int>(n);
-        head = head.substr(0, dot);
-    }
+    const std::string attributeText = dot != std::string::npos ? head.substr(dot + 1) : std::string();
+    if (dot != std::string::npos) head = head.substr(0, dot);
     const int kind = KindOfName(head);
     if (kind < 0) {
         error = "unknown operand kind \"" + head + "\"";
         return false;
+    }
+    if (dot != std::string::npos) {
+        // By number, or by the vocabulary's name of the kind's attribute.
+        if (ParseNumber(attributeText, n)) {
+            if (n < 0 || n > 255) {
+                error = "bad attribute in \"" + text + "\"";
+                return false;
+            }
+            attribute = static_cast<int>(n);
+        } else {
+            attribute = FindAttributeByLabel(kind, attributeText);
+            if (attribute < 0) {
+                error = "unknown attribute \"" + attributeText + "\" of " + head;
+                return false;
+            }
+        }
     }
     std::vector<std::string> parts = SplitTop(inner, ';');
     std::string refText = Trim(parts[0]);
@@ -437,6 +448,7 @@ struct FixedCommand {
     int op;
     int words;
     std::vector<CommandField> fields;
+    int texts = 0;  // quoted texts behind the fields
 };
 const std::vector<FixedCommand>& FixedCommands() {
     static const std::vector<FixedCommand> table = {
@@ -465,6 +477,38 @@ const std::vector<FixedCommand>& FixedCommands() {
         {"sect", 86, 1, {{0, 8, 7, REF_SECT}, {0, 15, 11, REF_PERSON}}},
         {"client", 88, 1, {{0, 8, 11, REF_HOUSE}, {0, 19, 11, REF_FORCE}}},
         {"widow", 89, 1, {{0, 8, 11, REF_PERSON}}},
+        {"openjob", 65, 3,
+         {{0, 8, 11, REF_PERSON}, {0, 19, 11, REF_PERSON}, {1, 0, 8, REF_NUMBER}, {1, 8, 16, REF_NUMBER},
+          {1, 24, 8, REF_NUMBER}, {2, 0, 16, REF_NUMBER}}},
+        {"eventjob", 66, 3,
+         {{0, 8, 11, REF_PERSON}, {0, 19, 11, REF_PERSON}, {1, 0, 16, REF_NUMBER}, {1, 16, 8, REF_NUMBER},
+          {2, 0, 16, REF_NUMBER}},
+         1},
+        {"endjob", 67, 1, {{0, 8, 11, REF_PERSON}}},
+        {"grant", 68, 1, {{0, 8, 1, REF_NUMBER}, {0, 9, 13, REF_NUMBER}}},
+        {"fight", 69, 3,
+         {{0, 8, 1, REF_NUMBER}, {0, 9, 1, REF_NUMBER}, {0, 10, 11, REF_PERSON}, {0, 21, 11, REF_PERSON},
+          {1, 0, 11, REF_PERSON}, {1, 11, 11, REF_PERSON}, {2, 0, 11, REF_PERSON}, {2, 11, 11, REF_PERSON},
+          {2, 22, 4, REF_NUMBER}, {2, 26, 1, REF_NUMBER}, {2, 27, 1, REF_NUMBER}}},
+        {"game", 70, 1, {{0, 8, 8, REF_NUMBER}, {0, 16, 11, REF_PERSON}, {0, 27, 3, REF_NUMBER}}},
+        {"asknumber", 72, 4,
+         {{0, 8, 7, REF_NUMBER}, {0, 15, 3, REF_NUMBER}, {1, 0, 31, REF_NUMBER}, {2, 0, 31, REF_NUMBER},
+          {3, 0, 31, REF_NUMBER}},
+         2},
+        {"order", 73, 2, {{0, 8, 7, REF_ARMY}, {0, 15, 4, REF_NUMBER}, {0, 19, 9, REF_NUMBER}, {1, 0, 7, REF_NUMBER}}},
+        {"jobtext", 74, 1, {{0, 8, 2, REF_NUMBER}}, 1},
+        {"jobparams", 75, 1, {{0, 8, 4, REF_NUMBER}, {0, 12, 16, REF_NUMBER}}},
+        {"sell", 76, 1, {{0, 8, 9, REF_PLACE}, {0, 17, 7, REF_GOODS}, {0, 24, 8, REF_NUMBER}}},
+        {"disband", 85, 1, {{0, 8, 7, REF_ARMY}}},
+        {"weapon", 87, 1, {{0, 8, 4, REF_NUMBER}}},
+        {"music", 33, 1, {{0, 8, 6, REF_NUMBER}}},
+        {"effect", 34, 1, {{0, 8, 9, REF_NUMBER}}},
+        {"loop", 35, 1, {{0, 8, 9, REF_NUMBER}}},
+        {"stoploop", 36, 1, {{0, 8, 9, REF_NUMBER}}},
+        {"screen", 62, 1, {{0, 8, 5, REF_NUMBER}}},
+        {"travel", 81, 1, {{0, 8, 9, REF_PLACE}, {0, 17, 1, REF_NUMBER}}},
+        {"removeperson", 84, 1, {{0, 8, 11, REF_PERSON}}},
+        {"controls", 92, 1, {{0, 8, 1, REF_NUMBER}}},
     };
     return table;
 }
@@ -494,9 +538,19 @@ bool BracketFields(const std::string& s, std::vector<std::string>& out) {
     return true;
 }
 
-bool AssembleFixedCommand(const FixedCommand& c, const std::string& rest, std::vector<uint32_t>& out,
+bool AssembleFixedCommand(const FixedCommand& c, const std::string& line, std::vector<uint32_t>& out,
                           std::string& error) {
     std::vector<std::string> args;
+    const size_t quote = c.texts > 0 ? line.find('"') : std::string::npos;
+    const std::string rest = line.substr(0, quote);
+    std::vector<std::string> texts;
+    if (c.texts > 0) {
+        if (quote != std::string::npos) texts = QuotedTexts(line.substr(quote));
+        if (static_cast<int>(texts.size()) != c.texts) {
+            error = std::string(c.name) + " takes " + std::to_string(c.texts) + " quoted text(s)";
+            return false;
+        }
+    }
     if (!BracketFields(rest, args) || args.size() != c.fields.size()) {
         error = std::string(c.name) + " takes " + std::to_string(c.fields.size()) + " bracketed fields";
         return false;
@@ -516,6 +570,8 @@ bool AssembleFixedCommand(const FixedCommand& c, const std::string& rest, std::v
         words[static_cast<size_t>(f.word)] |= static_cast<uint32_t>(v) << f.shift;
     }
     out.insert(out.end(), words.begin(), words.end());
+    for (const std::string& t : texts)
+        if (!AppendText(t, out, error)) return false;
     return true;
 }
 
@@ -982,6 +1038,13 @@ public:
             ++m_at;
             return true;
         }
+        if (word == "gold" || word == "wait") {
+            long long n;
+            if (!ParseNumber(Trim(rest), n) || n < -8388608 || n > 8388607) return Fail(word + " takes a number -8388608..8388607");
+            out.push_back((word == "gold" ? 71u : 37u) | (static_cast<uint32_t>(n) & 0xFFFFFFu) << 8);
+            ++m_at;
+            return true;
+        }
         if (word == "raw") {
             std::istringstream in(rest);
             std::string token;
@@ -1411,6 +1474,9 @@ public:
             if (w0 != static_cast<uint32_t>(op) || at + 2 > to) return 0;
             Put(indent, std::string(op == 77 ? "message " : "eventno ") + std::to_string(w[at + 1]));
             return 2;
+        case 71: case 37:
+            Put(indent, std::string(op == 71 ? "gold " : "wait ") + std::to_string(static_cast<int32_t>(w0) >> 8));
+            return 1;
         case 32:
             if (w0 != 32) return 0;
             Put(indent, "nop");
@@ -1476,10 +1542,18 @@ public:
         }
         default:
             if (const FixedCommand* fixed = FindFixedCommand(op)) {
-                const std::string line = FixedCommandText(*fixed, w, at, to);
+                std::string line = FixedCommandText(*fixed, w, at, to);
                 if (line.empty()) return 0;
+                size_t length = static_cast<size_t>(fixed->words);
+                for (int k = 0; k < fixed->texts; ++k) {
+                    std::string text;
+                    size_t used = 0;
+                    if (!ReadText(w, at + length, to, text, used)) return 0;
+                    line += " " + text;
+                    length += used;
+                }
                 Put(indent, line);
-                return static_cast<size_t>(fixed->words);
+                return length;
             }
             return 0;
         }

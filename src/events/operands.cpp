@@ -1,5 +1,7 @@
 #include "events/operands.h"
 
+#include "events/operand_attributes.h"
+
 #include "events/event_files.h"
 #include "events/event_manager.h"
 #include "events/references.h"
@@ -205,9 +207,16 @@ uint32_t EvaluateObjectOperand(OperandContext& context, const uint8_t* operand, 
     }
     int id = 0;
     if (ResolveObject(kind, OperandModeOf(w), reference, id)) {
-        // Attribute 0 is the object itself. The attribute tables of the kinds
-        // are not there yet: their attributes read 0 and write nothing.
-        if (get) context.value = attribute == 0 ? id : 0;
+        // Attribute 0 is the object itself; the others go to the kind's table.
+        if (attribute == 0) {
+            if (get) context.value = id;
+        } else {
+            EvaluateObjectAttribute(context, kind, id, attribute, values);
+        }
+        return length;
+    }
+    if (kind == OPERAND_SITUATION) {
+        EvaluateSituation(context, reference);
         return length;
     }
     // Typed literals: the (resolved) reference; a set does nothing.
@@ -215,7 +224,6 @@ uint32_t EvaluateObjectOperand(OperandContext& context, const uint8_t* operand, 
     switch (kind) {
     case OPERAND_SCENE: context.value = ResolveSceneRef(reference); break;
     case OPERAND_ARMY_POLICY: context.value = ResolveArmyPolicyRef(reference); break;
-    case OPERAND_SITUATION: context.value = 0; break;  // the situation items come with their table
     default: context.value = reference; break;
     }
     return length;

@@ -81,6 +81,7 @@ void AnnounceLordDying(int lord) {
     if (g_Shell.GetCurrentPlace() == place) {
         g_Shell.RequestSceneJump(39);
         g_Navigator.targetMode = 4;
+        g_Navigator.targetPlace = 65535;
     } else {
         g_GameSound.SwitchBGM(26, 1, 1000);
         g_Navigator.RequestWorldMapTo(place, 0);
@@ -405,4 +406,5 @@ void LordSuccession::Run(int allowSplit, int showScene) {
     }
     Finish();
     g_Navigator.targetMode = 4;
+    g_Navigator.targetPlace = 65535;
 }

@@ -377,6 +377,8 @@ uint32_t ExecuteScriptCommand(ScriptBlockContext& context, const uint8_t* c, con
     if (bRunPersonPlaceCommand(context, c, end, length)) return length;
     if (bRunHoldingCommand(context, c, end, length)) return length;
     if (bRunSceneCommand(context, c, end, length)) return length;
+    if (bRunMaterialCommand(context, c, end, length)) return length;
+    if (bRunStagingCommand(context, c, end, length)) return length;
     // 0, 7, 9 and 32 outside their blocks, and opcodes without a command,
     // take their word and do nothing.
     return 4;

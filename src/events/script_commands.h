@@ -20,6 +20,17 @@ bool bRunHoldingCommand(ScriptBlockContext& context, const uint8_t* command, con
 // Scene changes, the walk's destination and the stop flag.
 bool bRunSceneCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
 
+// Music, effects, waits, travel, the scene's controls and game screens.
+bool bRunStagingCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
+// Fights, mini-games, armies, jobs, gold, catalogue entries and weapons.
+bool bRunMaterialCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
+
+// The protagonist's ownership of a catalogue entry, by the entry's category
+// (a person card is marked seen in the system file).
+void SetCatalogueEntryOwned(int entry, int flag);
+// The council countdown starts again for a protagonist of the lower classes.
+void RestartCouncilCountdown();
+
 // Hiring by a script: 1 when the person entered the recruiter's faction.
 int HireScriptPerson(int person, int standing, int recruiter);
 // A castle lord or governor steps down to retainer of his lord's seat.
@@ -55,6 +66,14 @@ public:
     // A question by message id answered from a menu of texts: the entry, or
     // -1 when cancelled.
     virtual int AskMenuMessage(const char* const* texts, int count, int speaker, uint32_t id);
+    // A script's pause: 0 until a click or key, n below 0 at most -n x 96 ms
+    // unless the player acts first, n above 0 n tenths of a second.
+    virtual void Wait(int n);
+    // A catalogue entry granted to the protagonist, with its announcement.
+    virtual void GrantEntry(int entry);
+    // A number between the bounds; -1 when cancelled.
+    virtual int32_t AskNumber(int32_t minimum, int32_t maximum, int32_t initial, const char* caption,
+                              const char* prompt);
 };
 CEventTalk& GetEventTalk();
 // nullptr gives the talk window back.

@@ -57,12 +57,11 @@ void Death(int person) {
     OnPersonLost(person);
 }
 
-// The council countdown starts again for a protagonist of the lower classes.
+}  // namespace
+
 void RestartCouncilCountdown() {
     if (GetPerson(GetProtagonistId()).IsClassInLowerFive()) g_World.nRestartCouncilCountdown();
 }
-
-}  // namespace
 
 int HireScriptPerson(int person, int standing, int recruiter) {
     if (!IsStatusPerson(person) || !IsStatusPerson(recruiter) || standing < 0 || standing > 4) return 0;

@@ -3,6 +3,7 @@
 // a menu; the answer becomes the block's selector for the cases behind it.
 #include "engine/big5.h"
 #include "engine/geometry.h"
+#include "engine/waits.h"
 #include "events/event_files.h"
 #include "events/event_manager.h"
 #include "events/references.h"
@@ -13,6 +14,7 @@
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "ui/message_window.h"
+#include "ui/number_entry.h"
 #include "ui/popup_menu.h"
 #include "world/ids.h"
 #include "world/person.h"
@@ -50,6 +52,17 @@ int CEventTalk::AskMenuMessage(const char* const* texts, int count, int speaker,
     InitMenuDesc(&desc, texts, static_cast<uint32_t>(count), 88, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                  nullptr, 13);
     return g_MessageWindow.AskMenu(&desc, speaker, static_cast<MessageId>(id), PERSON_NONE);
+}
+void CEventTalk::GrantEntry(int entry) { GrantCatalogueEntry(entry, 1); }
+void CEventTalk::Wait(int n) {
+    if (n == 0) WaitForClick();
+    else if (n < 0) bWaitTenthsUnlessInput(static_cast<uint32_t>(-static_cast<int64_t>(n) * 96 / 10));  // 6 frames of 16 ms
+    else WaitTenths(static_cast<uint32_t>(n) * 10);
+}
+int32_t CEventTalk::AskNumber(int32_t minimum, int32_t maximum, int32_t initial, const char* caption,
+                              const char* prompt) {
+    return ::AskNumber(static_cast<uint32_t>(minimum), static_cast<uint32_t>(maximum), static_cast<uint32_t>(initial),
+                       caption, prompt, nullptr, 1);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "events/script_id_lists.h"
 #include "events/script_text.h"
 #include "events/trigger.h"
+#include "shell/scene_navigator.h"
 #include "tests/events/event_fixture.h"
 #include "tests/world/sample_world.h"
 #include "tools/event_writer.h"
@@ -527,8 +528,10 @@ TEST_F(ScriptDeath, TheScriptedDeathOfHisLordShowsOnlyTheHeirsMessage) {
     GetPerson(11).SetQualified(0);
     GetPerson(20).SetFaction(faction);
     GetPerson(20).SetQualified(1);
+    g_Navigator.targetPlace = 12;
     Run(Record("raw " + std::to_string(48 | 10u << 8) + "\n"));
     EXPECT_EQ(talk_.lines, (std::vector<std::string>{"message 11 10067"}));
+    EXPECT_EQ(g_Navigator.targetPlace, 65535);  // the map has no destination left
     EXPECT_TRUE(GetPerson(10).bIsDead());
     const int heir = GetFactionById(faction).GetHeadId();
     EXPECT_NE(heir, 10);

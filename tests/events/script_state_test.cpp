@@ -402,7 +402,7 @@ TEST_F(ScriptState, OperandsOfEveryForm) {
         {"the smallest constant", {MakeConstantOperand(-524288)}, -524288, 4},
         {"a chapter", {MakeIndexOperand(46, 77)}, 77, 4},
         {"a person itself", {MakeOperand(3, 0, 0, 2046)}, 11, 4},
-        {"an attribute yet without table", {MakeOperand(3, 23, 0, 2046)}, 0, 4},
+        {"an attribute of a person", {MakeOperand(3, 13, 0, 2046)}, 0, 4},
         {"a lord's house by a head", {MakeOperand(17, 0, 1, 10)}, 1, 4},
         {"a lord's house by one who is no head", {MakeOperand(17, 0, 1, 11)}, 71, 4},
         {"a faction by its head", {MakeOperand(19, 0, 1, 10)}, 1, 4},

@@ -1,0 +1,27 @@
+// The fourteen skill mini-games by number, as scripts start them. Until the
+// mini-game screens come, each ends with the fixed score of the mini-game
+// stand-ins.
+#pragma once
+
+// Runs game g (0..13) for the person at the mode (4..9 force level mode - 4,
+// 10 the normal game); the score 0..100; a number above 13 plays nothing and
+// answers 0.
+int PlaySkillGame(int game, int person, int mode);
+
+int PlaySearchGame(int person, int mode, int extra);
+int PlayMemoryGame(int person, int mode, int extra);
+int PlayMedicineGame(int person, int mode, int extra);
+int PlayTilePairGame(int person, int mode, int extra);
+int PlayShootingGame(int person, int mode, int extra);
+int PlayArcheryGame(int person, int mode, int extra);
+int PlayArithmeticGame(int person, int mode, int extra);
+int PlayColourGridGame(int person, int mode, int extra);
+int PlayTimedGoalGame(int person, int mode, int extra);
+
+// The last game started, its person and mode (for tests); -1 before any.
+struct SkillGamePlay {
+    int game = -1;
+    int person = -1;
+    int mode = -1;
+};
+SkillGamePlay GetLastSkillGame();

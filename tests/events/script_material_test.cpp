@@ -1,0 +1,228 @@
+// Scripted fights and mini-games, armies, gold, numbers asked of the player
+// and weapons, run from kit-built records on the sample world.
+#include "events/event_manager.h"
+#include "events/script_blocks.h"
+#include "events/script_commands.h"
+#include "events/trigger.h"
+#include "melee/fight.h"
+#include "melee/fight_party.h"
+#include "minigames/mini_games.h"
+#include "minigames/skill_games.h"
+#include "platform/platform.h"
+#include "tests/world/sample_world.h"
+#include "tools/event_writer.h"
+#include "world/army_table.h"
+#include "world/item_table.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NumberTalk : public CEventTalk {
+public:
+    void Begin() override { open = true; }
+    void End() override { open = false; }
+    bool bIsOpen() override { return open; }
+    int32_t AskNumber(int32_t minimum, int32_t maximum, int32_t initial, const char*, const char*) override {
+        asked.push_back({minimum, maximum, initial});
+        return answer;
+    }
+    bool open = false;
+    int32_t answer = -1;
+    std::vector<std::vector<int32_t>> asked;
+};
+
+class ScriptMaterial : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        g_Shell.SetProtagonistId(11);
+        SetEventTalk(&talk_);
+        g_EventManager.BuildFromFiles({ParseEventFileId("ECF00000")}, PERSON_NONE, 1);
+        g_EventManager.SetContext(CTriggerContext());
+    }
+    void TearDown() override {
+        SetEventTalk(nullptr);
+        SetFixedPartyFightResult(-1);
+        SetFixedFightOutcome(1);
+        SetFixedMiniGameScore(50);
+        g_EventManager.Clear();
+        SampleWorldTest::TearDown();
+    }
+    static std::vector<uint32_t> Record(const std::string& body) {
+        kit::EventSourceFile file;
+        std::string error;
+        EXPECT_TRUE(kit::CompileEventSource("file: ECF00001\nrecord 0\n" + body + "end\n", file, error)) << error;
+        return file.records.empty() ? std::vector<uint32_t>{0} : file.records[0];
+    }
+    static void Run(const std::string& body) {
+        const std::vector<uint32_t> words = Record(body);
+        ClearScriptEventEnd();
+        ScriptBlockContext block;
+        const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
+        RunScriptBlock(block, begin, begin + 4 * words.size());
+        EXPECT_FALSE(bIsScriptEventEnded());
+    }
+    static int32_t Var(int n) { return g_EventManager.GetVariable(n); }
+
+    NumberTalk talk_;
+};
+
+TEST_F(ScriptMaterial, FightsSetVariable5AndTheSelector) {
+    struct Case {
+        const char* what;
+        std::string fighters;  // the five fighter fields
+        int result;            // the fight's result code; -1 no fight expected
+        int variable5;
+        int caseRan;
+    };
+    const Case cases[] = {
+        // The selector stays as the block began it (1).
+        {"nobody to fight", "(1101) (1101) (1101) (1101) (1101)", -1, 77, 1},
+        {"a won fight runs case 1", "(12) (1101) (1101) (1101) (1101)", 0, 1, 1},
+        {"a drawn fight runs case 1 too", "(12) (13) (1101) (1101) (1101)", 3, 3, 1},
+        {"a lost fight", "(1101) (1101) (1101) (1101) (14)", 2, 2, 0},
+        {"another code", "(12) (1101) (1101) (1101) (1101)", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_EventManager.SetVariable(5, 77);
+        g_EventManager.SetVariable(50, 0);
+        SetFixedPartyFightResult(c.result < 0 ? 0 : c.result);
+        nTakeFightCount();
+        Run("fight (0) (0) (protagonist) " + c.fighters + " (2) (0) (0)\ncase 1\nset 50 = 1\nend\n");
+        EXPECT_EQ(nTakeFightCount(), c.result < 0 ? 0 : 1);
+        EXPECT_EQ(Var(5), c.variable5);
+        EXPECT_EQ(Var(50), c.caseRan);
+    }
+}
+
+TEST_F(ScriptMaterial, MiniGamesByLevelCodeAndPerson) {
+    CTriggerContext context;
+    context.InitPerson(TRIGGER_DAY_START, 25);
+    g_EventManager.SetContext(context);
+    SetFixedMiniGameScore(64);
+    struct Case {
+        const char* what;
+        std::string fields;
+        int game, person, mode;
+    };
+    const Case cases[] = {
+        {"code 6 is the normal game", "(5) (12) (6)", 5, 12, 10},
+        {"code 0 forces level 0", "(5) (12) (0)", 5, 12, 4},
+        {"code 7 plays as the normal game", "(9) (12) (7)", 9, 12, 10},
+        {"nobody named plays with the trigger's person", "(3) (1101) (2)", 3, 25, 6},
+        {"the debate is always the normal game", "(4) (12) (1)", 4, 12, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_EventManager.SetVariable(5, 0);
+        Run("game " + c.fields + "\n");
+        const SkillGamePlay play = GetLastSkillGame();
+        EXPECT_EQ(play.game, c.game);
+        EXPECT_EQ(play.person, c.person);
+        EXPECT_EQ(play.mode, c.mode);
+        EXPECT_EQ(Var(5), 64);
+    }
+    Run("game (20) (12) (6)\n");
+    EXPECT_EQ(Var(5), 0);
+}
+
+TEST_F(ScriptMaterial, GoldNumbersOrdersAndWeapons) {
+    // Gold: more taken than he holds leaves 0.
+    GetProtagonistTable().SetGold(300);
+    Run("gold -500\n");
+    EXPECT_EQ(GetProtagonistGold(), 0);
+    Run("gold 250\n");
+    EXPECT_EQ(GetProtagonistGold(), 250);
+
+    // A cancelled number leaves the variable and puts 0 in the selector.
+    g_EventManager.SetVariable(60, 42);
+    g_EventManager.SetVariable(61, 900);
+    g_EventManager.SetVariable(62, 100);
+    g_EventManager.SetVariable(50, 0);
+    talk_.answer = -1;
+    Run("asknumber (60) (7) (61) (60) (62) \"多少？\" \"貫\"\ncase 0\nset 50 = 1\nend\n");
+    EXPECT_EQ(Var(60), 42);
+    EXPECT_EQ(Var(50), 1);
+    ASSERT_EQ(talk_.asked.size(), 1u);
+    EXPECT_EQ(talk_.asked[0], (std::vector<int32_t>{100, 900, 100}));  // the bounds put in order, 42 held to them
+    talk_.answer = 300;
+    Run("asknumber (60) (0) (1) (5) (900) \"多少？\" \"貫\"\n");
+    EXPECT_EQ(Var(60), 300);
+
+    // An order of kind 15 reads as 11, which is no order: the army keeps its own.
+    CArmy& army = GetArmyByIndex(4);
+    army.Record().state.word = static_cast<uint16_t>(ARMY_ACTIVE);
+    army.Record().order.kind = 1;
+    Run("order (4) (15) (3) (101)\n");
+    EXPECT_EQ(army.GetOrderKind(), 1);
+
+    // A weapon of a kind: the second of the same kind keeps the first.
+    Run("weapon (1)\n");
+    const int first = GetProtagonistTable().GetEquippedWeapon();
+    ASSERT_TRUE(bIsValidItemId(first));
+    EXPECT_EQ(GetItemById(first).GetKind(), 1);
+    Run("weapon (1)\n");
+    EXPECT_EQ(GetProtagonistTable().GetEquippedWeapon(), first);
+}
+
+TEST_F(ScriptMaterial, AnArmyFormsWithHalfTheCastlesStockWhereItsFlagSaysSo) {
+    const int castle = GetPerson(10).GetHomePlaceId();
+    ASSERT_TRUE(castle >= 0 && castle < CASTLE_COUNT);
+    GetCastleById(castle).SetProvisions(9000);
+    GetCastleById(castle).SetWarFunds(5000);
+    std::vector<uint32_t> words(12, 0);
+    words[0] = 50u | 5u << 9 | static_cast<uint32_t>(castle) << 16 | 6u << 25;  // army 5 goes home
+    words[1] = 275u | 101u << 9 | static_cast<uint32_t>(castle) << 16;
+    words[2] = 10u | 1101u << 11;
+    words[3] = 1101u | 1101u << 11;
+    words[4] = 1101u | 1u << 12;  // the provisions' flag
+    words[5] = 128;               // war funds as written
+    words[6] = 128;               // provisions: half the castle's
+    words[10] = 3000;
+    ClearScriptEventEnd();
+    ScriptBlockContext block;
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
+    RunScriptBlock(block, begin, begin + 4 * words.size());
+    CArmy& army = GetArmyByIndex(5);
+    ASSERT_TRUE(army.IsActive());
+    EXPECT_EQ(army.GetProvisions(), 4500);
+    EXPECT_EQ(army.GetWarFunds(), 128);
+    EXPECT_EQ(army.GetSoldiers(), 3000);
+    EXPECT_EQ(army.GetCommander(), 10);
+    EXPECT_EQ(army.GetOfficer(1), 1084);  // an empty slot
+}
+
+TEST_F(ScriptMaterial, TheEventJobIsDefinedAndGiven) {
+    Run("eventjob (10) (11) (7) (30) (500) \"護送商隊\"\njobtext (1) \"平安抵達\"\njobparams (3) (4660)\n");
+    EventDatabase& db = *GetEventDatabase();
+    EXPECT_EQ(db.nGetEventJobId(), 7u);
+    EXPECT_EQ(db.GetEventJobParam1(), 3);
+    EXPECT_EQ(db.GetEventJobParam2(), 4660);
+    EXPECT_EQ(GetPerson(11).GetJobType(), 142);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptMaterial, ANegativeWaitGivesUpAfterAboutASecond) {
+    // A negative wait gives up after -n times six frames without input.
+    const uint32_t start = plat::GetTicks();
+    Run("wait -10\n");
+    const uint32_t waited = plat::GetTicks() - start;
+    EXPECT_GE(waited, 900u);
+    EXPECT_LE(waited, 1100u);
+}
+
+}  // namespace
