@@ -108,6 +108,19 @@ void PaintCardFrames(const std::vector<std::string>& w, const AddPicture& add) {
     }
 }
 
+// The card of no entry: a frame of dark lacquer around a paper window with a
+// red seal, and an empty name plate.
+void PaintBlankCard(const std::vector<std::string>& w, const AddPicture& add) {
+    if (w.size() < 2) throw std::runtime_error("cardblank ID");
+    Canvas c(120, 192);
+    PaintCardFrame(c, 7);
+    for (uint32_t y = 60; y < 110; ++y)
+        for (uint32_t x = 35; x < 85; ++x)
+            if (x < 38 || x >= 82 || y < 63 || y >= 107) c.At(x, y) = Rgba{168, 40, 32, 255};
+    DrawBrushText(c, "卡", 40, 64, 40, Rgba{168, 40, 32, 255}, false);
+    add(Id(w[1]), c, 1, false);
+}
+
 void PaintEntryPictures(const std::vector<std::string>& w, const AddPicture& add) {
     if (w.size() < 3) throw std::runtime_error("entrypictures FIRST COUNT");
     for (uint32_t i = 0; i < Id(w[2]); ++i) {
@@ -126,6 +139,7 @@ void PaintItemPictures(const std::vector<std::string>& w, const AddPicture& add)
     }
 }
 
+RegisterDirective cardblank("cardblank", PaintBlankCard);
 RegisterDirective cardframes("cardframes", PaintCardFrames);
 RegisterDirective entrypictures("entrypictures", PaintEntryPictures);
 RegisterDirective itempictures("itempictures", PaintItemPictures);

@@ -119,8 +119,9 @@ std::string Reading(const PersonCoreRecord& core) {
            std::string(core.givenReading, strnlen(core.givenReading, sizeof core.givenReading));
 }
 
-// Another person already has the full name or the reading.
-bool bNameTaken(int person, const std::string& fullName, const std::string& reading) {
+}  // namespace
+
+bool bIsPersonNameTaken(int person, const std::string& fullName, const std::string& reading) {
     for (int id = 0; id < PERSON_COUNT; ++id) {
         if (id == person) continue;
         if (GetAnyPersonById(id).GetFullName() == fullName) return true;
@@ -129,8 +130,6 @@ bool bNameTaken(int person, const std::string& fullName, const std::string& read
     }
     return false;
 }
-
-}  // namespace
 
 const PersonTraitField& GetEditorTrait(int index) { return kTraits[std::clamp(index, 0, 9)]; }
 
@@ -242,10 +241,19 @@ void CPersonEditor::Create(uint32_t z, int id) {
         }
     }
     backdrop->Attach();
+    // The value texts and the bars are keyed pictures without an alpha
+    // plane: what is printed into them shows, the rest lets the plates through.
+    auto keyedPicture = [z](CPictureWindow* w, const CPoint& at, const CSize& size) {
+        w->CreateSurface(at, z + 11, kFormat555, size, nullptr, nullptr, nullptr, nullptr, 0, 0);
+        if (CSurface* s = w->OwnedSurface()) {
+            s->SetColourKey16(0x8000);
+            s->Clear(nullptr);
+        }
+        w->Attach();
+    };
     for (int i = 0; i < 24; ++i) {
-        values[i] = new CCanvasWindow;
-        values[i]->CreateCanvas(CPoint{kPlates[i].x + 8, kPlates[i].y + 2}, z + 11, CSize{160, 18}, nullptr);
-        values[i]->Attach();
+        values[i] = new CPictureWindow;
+        keyedPicture(values[i], CPoint{kPlates[i].x + 8, kPlates[i].y + 2}, CSize{160, 18});
     }
     face = new CPictureWindow;
     face->CreateSurface(CPoint{19, 63}, z + 11, kFormat555, CSize{304, 316}, nullptr, nullptr, nullptr, nullptr, 0, 0);
@@ -260,9 +268,8 @@ void CPersonEditor::Create(uint32_t z, int id) {
         }
     }
     face->Attach();
-    info = new CCanvasWindow;
-    static_cast<CCanvasWindow*>(info)->CreateCanvas(kInfoCorner, z + 11, CSize{452, 264}, nullptr);
-    info->Attach();
+    info = new CPictureWindow;
+    keyedPicture(info, kInfoCorner, CSize{452, 264});
 
     CContainer::Create(kEditorCommand, z, CRect(0, 0, 800, 600), nullptr, 1);
     const auto& specs = Buttons();
@@ -325,10 +332,7 @@ void CPersonEditor::DrawTraitFields() {
         const int v = std::min(GetPersonTraitBits(person, t.shift), t.count - 1);
         DrawFieldText(7 + i, Big5C(t.labels[v]));
     }
-    if (CTextButton* wife = buttons[kEditWife - kEditorCommand]) {
-        if (woman) wife->flags |= kWinEnabled;
-        else wife->flags &= ~kWinEnabled;
-    }
+    if (CTextButton* wife = buttons[kEditWife - kEditorCommand]) wife->SetEnabled(woman ? 1 : 0);
 }
 
 void CPersonEditor::DrawRenownAndAbilities() {
@@ -382,7 +386,7 @@ void CPersonEditor::EditName() {
         if (!AskPersonName(family, given, familyReading, givenReading, 9, 9, 10, 10, 0)) return;
         const std::string reading = std::string(familyReading, strnlen(familyReading, 10)) +
                                     std::string(givenReading, strnlen(givenReading, 10));
-        if (!bNameTaken(person, std::string(family) + given, reading)) break;
+        if (!bIsPersonNameTaken(person, std::string(family) + given, reading)) break;
         g_MessageWindow.ShowTextById(14463, nullptr, 1);
     }
     PlayInterfaceEffect(123);
@@ -511,7 +515,7 @@ void CPersonEditor::Hide() {
     DeleteOwnedWindow(face);
     for (CTextButton*& b : buttons) RemoveTextButton(*this, b);
     DeleteOwnedWindow(info);
-    for (CCanvasWindow*& v : values) DeleteOwnedWindow(v);
+    for (CPictureWindow*& v : values) DeleteOwnedWindow(v);
     DeleteOwnedWindow(backdrop);
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();
 }

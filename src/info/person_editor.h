@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class CCanvasWindow;
 class CPictureWindow;
@@ -25,6 +26,9 @@ struct PersonEditRows {
     OfficerRecord officer{};
 };
 void SavePersonRecords(int person, PersonEditRows& rows);
+// Another person than `person` already has the full name (persons 0..1099)
+// or the reading (persons 0..1059).
+bool bIsPersonNameTaken(int person, const std::string& fullName, const std::string& reading);
 void RestorePersonRecords(int person, const PersonEditRows& rows);
 
 enum PersonEditorCommand : uint32_t {
@@ -71,7 +75,7 @@ public:
     int lifespan = 40;
     CCanvasWindow* backdrop = nullptr;
     CPictureWindow* face = nullptr;
-    std::array<CCanvasWindow*, 24> values{};
+    std::array<CPictureWindow*, 24> values{};
     CPictureWindow* info = nullptr;
     std::array<CTextButton*, 41> buttons{};
 

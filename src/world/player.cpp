@@ -3,10 +3,12 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/format.h"
+#include "engine/screen_buffer.h"
 #include "persons/catalogue_services.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/system_file.h"
+#include "ui/card_window.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -434,13 +436,16 @@ void ShowCatalogueAcquiredWindow(int x) {
     WorldText(x == 1117 ? 4055 : 1);
 }
 
-// The cards themselves come with the catalogue's pictures: until then the
-// player hears the card and reads its text, with no empty window.
+// The card stands in the middle of the screen while the talk window speaks of it.
 int ShowOwnedCatalogueCard(int x) {
     if (!ProtagonistOwnsCatalogueEntry(x)) return 0;
+    CPortraitWindow card;
+    card.ShowPortraitCentred(x);
     WorldSound(121);
     g_MessageText.SetFaceArg(static_cast<uint32_t>(x), 0);
     WorldText(1321);
+    CUpdateScope batch;
+    card.Reset();
     return 1;
 }
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 class PersonEditorTest : public InfoTest {
@@ -66,6 +69,12 @@ TEST_F(PersonEditorTest, StopPutsThePersonBack) {
     SetPersonTraitBits(id, 4, (greed + 1) % 3);
     GetAnyPersonById(id).GetAttachedRows().officer->deathYear += 3;
     p.SetBaseAbility(1, ability == 90 ? 10 : 90);
+    PersonBaseRecord* base = p.GetAttachedRows().base;
+    PersonCoreRecord* core = p.GetAttachedRows().core;
+    const uint16_t classWord = base->classWord;
+    const PersonCoreRecord coreBefore = *core;
+    base->classWord ^= 3u << 7;
+    core->familyReading[0] ^= 1;
     Press(editor, kEditStop);
     EXPECT_EQ(editor.done, 1);
     editor.Hide();
@@ -73,6 +82,8 @@ TEST_F(PersonEditorTest, StopPutsThePersonBack) {
     EXPECT_EQ(GetPersonTraitBits(id, 12), spirit);
     EXPECT_EQ(GetPersonTraitBits(id, 4), greed);
     EXPECT_EQ(p.GetBaseAbility(1), ability);
+    EXPECT_EQ(base->classWord, classWord);
+    EXPECT_EQ(std::memcmp(core, &coreBefore, sizeof coreBefore), 0);
     EXPECT_EQ(40 - p.GetBirthYearCode() + GetAnyPersonById(id).GetAttachedRows().officer->deathYear, lifespanBefore);
 }
 
@@ -89,6 +100,104 @@ TEST_F(PersonEditorTest, TheLifespanKeepsTheDeathYearAByte) {
         EXPECT_EQ(editor.nGetMinLifespan(), c.least) << c.birth;
         EXPECT_EQ(editor.nGetMaxLifespan(), c.most) << c.birth;
     }
+}
+
+// Every value stands on its plate: the text printed into a value window is
+// what the screen shows there.
+TEST_F(PersonEditorTest, TheValuePlatesShowTheirTexts) {
+    const int id = Officer();
+    ASSERT_GE(id, 0);
+    CPersonEditor editor;
+    editor.Create(768, id);
+    sb->Present();
+    Capture("person_editor_values");
+    struct Case {
+        int field;
+        CPoint at;  // the plate's corner moved by (8, 2)
+    } cases[] = {{0, {79, 408}}, {2, {404, 72}}, {3, {404, 96}}, {4, {404, 120}},
+                 {5, {404, 144}}, {6, {520, 222}}, {7, {520, 198}}, {14, {404, 198}}};
+    for (const Case& c : cases) {
+        CPictureWindow* value = editor.values[static_cast<size_t>(c.field)];
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->x, c.at.x) << c.field;
+        EXPECT_EQ(value->y, c.at.y) << c.field;
+        const CSurface* s = value->OwnedSurface();
+        int printed = 0, shown = 0;
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x) {
+                const uint16_t pixel = s->GetPixel16(CPoint{x, y});
+                if (pixel == 0x8000) continue;
+                ++printed;
+                shown += Shown(c.at.x + x, c.at.y + y) == pixel;
+            }
+        EXPECT_GT(printed, 0) << c.field;
+        EXPECT_EQ(shown, printed) << c.field;
+    }
+    // The ability figures beside the bars show too.
+    const CSurface* info = editor.info->OwnedSurface();
+    int figures = 0;
+    for (int y = 346 - 308; y < 346 - 308 + 18; ++y)
+        for (int x = 392 - 336 + 12 + 108; x < 392 - 336 + 12 + 136; ++x)
+            if (info->GetPixel16(CPoint{x, y}) != 0x8000) {
+                ++figures;
+                EXPECT_EQ(Shown(336 + x, 308 + y), info->GetPixel16(CPoint{x, y}));
+            }
+    EXPECT_GT(figures, 0);
+    editor.done = 1;
+    editor.Hide();
+}
+
+// The wife's character is a woman's: a man's field is empty and its button
+// does nothing when clicked.
+TEST_F(PersonEditorTest, OnlyAWomanHasAWifesCharacter) {
+    const int id = Officer();
+    ASSERT_GE(id, 0);
+    PersonBaseRecord* base = GetAnyPersonById(id).GetAttachedRows().base;
+    const uint16_t classWord = base->classWord;
+    for (int woman : {0, 1}) {
+        base->classWord = static_cast<uint16_t>(woman ? classWord | 1u << 6 : classWord & ~(1u << 6));
+        CPersonEditor editor;
+        editor.Create(768, id);
+        CTextButton* wife = editor.buttons[kEditWife - kEditName];
+        ASSERT_NE(wife, nullptr);
+        EXPECT_EQ(wife->bIsEnabled(), woman);
+        const CSurface* field = editor.values[16]->OwnedSurface();
+        int printed = 0;
+        for (int y = 0; y < field->height; ++y)
+            for (int x = 0; x < field->width; ++x) printed += field->GetPixel16(CPoint{x, y}) != 0x8000;
+        EXPECT_EQ(printed > 0, woman == 1);
+        if (!woman) {
+            // A click on the disabled button opens no menu; "停止" then ends.
+            const uint16_t before = base->classWord;
+            Script(Click(100, 604 + 28, 243 + 11) + Click(600, 716 + 36, 552 + 20));
+            editor.WaitClosed();
+            EXPECT_TRUE(plat::headless::ScriptDone());
+            EXPECT_EQ(base->classWord, before);
+        }
+        editor.done = 1;
+        editor.Hide();
+    }
+    base->classWord = classWord;
+}
+
+TEST_F(PersonEditorTest, ANameOrReadingOfAnotherPersonIsTaken) {
+    const int id = Officer();
+    ASSERT_GE(id, 0);
+    const PersonCoreRecord& other = *GetAnyPersonById(0).GetAttachedRows().core;
+    const std::string otherReading = std::string(other.familyReading, strnlen(other.familyReading, 10)) +
+                                     std::string(other.givenReading, strnlen(other.givenReading, 10));
+    const std::string own = GetAnyPersonById(id).GetFullName();
+    const PersonCoreRecord& mine = *GetAnyPersonById(id).GetAttachedRows().core;
+    const std::string ownReading = std::string(mine.familyReading, strnlen(mine.familyReading, 10)) +
+                                   std::string(mine.givenReading, strnlen(mine.givenReading, 10));
+    struct Case {
+        std::string name, reading;
+        bool taken;
+    } cases[] = {{GetAnyPersonById(0).GetFullName(), "zzzz", true},
+                 {Big5("無名氏甲"), otherReading, !otherReading.empty()},
+                 {own, ownReading, false},  // his own name stays his
+                 {Big5("無名氏甲"), "zzzz", false}};
+    for (const Case& c : cases) EXPECT_EQ(bIsPersonNameTaken(id, c.name, c.reading), c.taken) << c.reading;
 }
 
 }  // namespace
