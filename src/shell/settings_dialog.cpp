@@ -316,7 +316,7 @@ CMiniGameDialog::~CMiniGameDialog() { Hide(); }
 void CMiniGameDialog::Create() {
     CUpdateScope batch;
     const CRect rect((800 - kMiniGameSize.w) / 2, (600 - kMiniGameSize.h) / 2, kMiniGameSize.w, kMiniGameSize.h);
-    CContainer::Create(kSettingsWindowCommand, 1536, rect, nullptr, 1);
+    CContainer::Create(kSettingsWindowCommand, 1296, rect, nullptr, 1);
     background = MakeDialogSurface(*this, kMiniGameSize);
     m_built = true;
     DrawBackground();
