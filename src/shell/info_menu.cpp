@@ -1,5 +1,6 @@
 #include "engine/big5.h"
 #include "engine/geometry.h"
+#include "engine/waits.h"
 #include "info/hall_window.h"
 #include "info/info_screens.h"
 #include "info/name_list.h"
@@ -262,6 +263,7 @@ int32_t RunInfoMenu() {
     InitMenuDesc(&subs[6], others, 3, kSubMenuFlags, nullptr, nullptr, nullptr, otherValues, nullptr, nullptr, nullptr,
                  13);
     MenuDesc* const submenus[7] = {&subs[0], nullptr, &subs[2], nullptr, &subs[4], &subs[5], &subs[6]};
+    WaitButtonsReleased();
     for (;;) {
         MenuDesc top;
         InitMenuDesc(&top, groups.data(), 7, kTopMenuFlags, &g_infoMenuPoint, nullptr, nullptr, topValues, nullptr,

@@ -53,6 +53,8 @@ TEST_F(SystemMenus, CancelPutsBothVolumesBack) {
 }
 
 TEST_F(SystemMenus, OptionsReachTheShellOnlyOnDecide) {
+    // The window takes the display from the settings store first.
+    g_Shell.SetWindowed(bGetScreenModeSetting() ? 0 : 1);
     const uint8_t before = g_Shell.nGetOptions();
     struct Case {
         int row, value;
