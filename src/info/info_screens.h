@@ -2,6 +2,9 @@
 // the player.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 // The modal detail window of a place 0..273 (nothing for other ids), with
 // "地圖" when the map flag is set; the close label kind picks "停止", "關閉"
 // or "返回".
@@ -11,5 +14,8 @@ void ShowBranchWindow(int house, int branch, int z, int closeLabelKind);
 // The place shown on the map. The map's place view comes with the list
 // dialogs; until then it shows nothing and returns at once.
 inline void ShowPlaceMap(int place) {}
-// The modal list of factions.
-inline void ShowFactionListScreen() {}
+// The factions that exist, listed by name with the faction window beside the
+// list showing the one picked.
+void ShowFactionListScreen();
+// The list of the factions `ids` with the faction window, at z.
+void ShowFactionListDialog(const std::vector<int>& ids, uint32_t z);

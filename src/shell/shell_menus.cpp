@@ -2,78 +2,101 @@
 
 #include "engine/big5.h"
 #include "engine/geometry.h"
-#include "info/hall_window.h"
-#include "info/person_window.h"
+#include "engine/transitions.h"
+#include "engine/ui_manager.h"
+#include "engine/waits.h"
+#include "info/person_editor.h"
 #include "shell/game_shell.h"
-#include "shell/scene_navigator.h"
 #include "shell/save_slots.h"
+#include "shell/scene_navigator.h"
+#include "shell/settings_dialog.h"
 #include "shell/system_file.h"
 #include "ui/game_sound.h"
+#include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "ui/popup_menu.h"
 #include "world/calendar.h"
 #include "world/player.h"
-#include "world/protagonist.h"
 
 const char* ShellText(const char* utf8) { return Big5C(utf8); }
 
+const char* GetNotAvailableText() { return ShellText("這個項目目前還不能使用。"); }
+
 namespace {
 
-// The information pages open above the scene and its panels.
-constexpr uint32_t kInfoPageZ = 1280;
+enum SystemItem : int32_t { kSysSave, kSysLoad, kSysSettings, kSysCards, kSysPersons, kSysLeave, kSysItems };
 
-int32_t RunPlainMenu(const char* const* texts, uint32_t count, const CPoint* at) {
-    MenuDesc desc;
-    InitMenuDesc(&desc, texts, count, MENU_CANCELLABLE, at, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                 count);
-    return RunPopupMenu(&desc, 0, nullptr);
-}
+// The milestone of 1080 persons seen opens the person editor.
+constexpr int kPersonEditorMilestone = 7;
+constexpr uint32_t kMenuFlagsSaving = 91;
+constexpr uint32_t kMenuFlagsNoSaving = 89;
+constexpr MessageId kQuitQuestion = 4042;
+constexpr MessageId kTitleQuestion = 4043;
+
+// Where the system menu opens: where the player last left it.
+CPoint g_systemMenuPoint{603, 43};
 
 }  // namespace
 
-void RunSystemMenu(int) {
-    const char* texts[3] = {ShellText("儲存"), ShellText("載入"), ShellText("結束")};
-    const CPoint at{600, 80};
-    switch (RunPlainMenu(texts, 3, &at)) {
-    case 0:
-        // The system file goes first, so a save that follows finds the
-        // settings the player has now.
-        if (!SaveSettingsToSystemFile()) TalkText(GetWriteFailedText(), nullptr);
-        bSaveGame();
-        break;
-    case 1: {
-        const int slot = nChooseSaveSlot(0);
-        if (slot >= 0 && slot < SAVE_SLOT_COUNT) {
+int RunQuitMenu() {
+    const char* texts[2] = {ShellText("返回初始畫面"), ShellText("結束Orvane Tessaly")};
+    // The sub-menu opens where the player clicked.
+    CPoint at{-1, -1};
+    bool left = false, right = false;
+    if (CUiManager* ui = GetUiManager()) ui->GetMouseState(at, left, right);
+    MenuDesc desc;
+    InitMenuDesc(&desc, texts, 2, kMenuFlagsSaving, &at, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+    const int32_t item = RunPopupMenu(&desc, 0, nullptr);
+    if (item != 0 && item != 1) return 0;
+    if (TalkAskYesNoText(g_MessageText.GetText(item == 0 ? kTitleQuestion : kQuitQuestion), nullptr) != 1) return 0;
+    g_Shell.RequestLeave(static_cast<uint32_t>(item));
+    g_Navigator.SetNextKind(SCENE_NONE);
+    g_ModalClose = 1;
+    return 1;
+}
+
+void RunSystemMenu(int savingAllowed) {
+    const char* texts[kSysItems] = {ShellText("儲存"),   ShellText("載入"),     ShellText("環境設定"),
+                                    ShellText("卡一覽"), ShellText("編輯武將"), ShellText("結束")};
+    const uint32_t styles[kSysItems] = {6, 6, 6, 6, 6, 5};
+    uint32_t shown[kSysItems] = {1, 1, 1, 1, 1, 1};
+    shown[kSysSave] = shown[kSysLoad] = savingAllowed ? 1 : 0;
+    shown[kSysPersons] = g_SystemFile.bGetMilestone(kPersonEditorMilestone) ? 1 : 0;
+    WaitButtonsReleased();
+    // A request posted from inside an item (a game over, an ending) closes
+    // the menu with everything else above the game loop.
+    while (CheckNoShellRequest()) {
+        MenuDesc desc;
+        InitMenuDesc(&desc, texts, kSysItems, savingAllowed ? kMenuFlagsSaving : kMenuFlagsNoSaving,
+                     &g_systemMenuPoint, shown, nullptr, nullptr, nullptr, nullptr, styles, 13);
+        switch (RunPopupMenu(&desc, 0, &g_systemMenuPoint)) {
+        case kSysSave:
+            // The system file goes first, so a save that follows finds the
+            // settings the player has now.
+            if (!SaveSettingsToSystemFile()) TalkText(GetWriteFailedText(), nullptr);
+            bSaveGame();
+            break;
+        case kSysLoad: {
+            const int slot = nChooseSaveSlot(0);
+            if (slot < 0 || slot >= SAVE_SLOT_COUNT) break;
             g_GameSound.StopBGM(0);
             g_Shell.RequestLoad(static_cast<uint32_t>(slot));
             CheckNoShellRequest();
+            return;
         }
-        break;
-    }
-    case 2:
-        g_Shell.RequestLeave(1);
-        CheckNoShellRequest();
-        break;
-    default: break;
-    }
-}
-
-int32_t RunInfoMenu() {
-    // The protagonist's pages; the list screens join them as they are built.
-    static CPoint at{553, 43};
-    for (;;) {
-        const int hall = GetProtagonistCalling() == 1;
-        const char* texts[2] = {ShellText("人物情報"), ShellText("武館")};
-        const int32_t entry = RunPlainMenu(texts, hall ? 2 : 1, &at);
-        switch (entry) {
-        case 0: ShowPersonWindow(GetProtagonistId(), kInfoPageZ); break;
-        case 1: ShowSectWindow(kInfoPageZ); break;
-        default: return -1;
-        }
-        if (g_Navigator.bHasMarkedCell()) {
-            g_ModalClose = 1;
-            return entry;
+        case kSysSettings: RunSettingsDialog(0); break;
+        case kSysCards: TalkText(GetNotAvailableText(), nullptr); break;
+        case kSysPersons:
+            // The editor's screens present themselves while it runs; the
+            // scene comes back through the wipe.
+            RunPersonEditor();
+            TransSlantWipe(0, 0);
+            break;
+        case kSysLeave:
+            if (RunQuitMenu()) return;
+            break;
+        default: return;
         }
     }
 }

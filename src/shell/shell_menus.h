@@ -1,13 +1,20 @@
-// The shell's menus in their plain form: the system menu (save, load, quit)
-// and the information menu.
+// The shell's menus in play: the system menu (save, load, settings, the card
+// catalogue, the person editor and leaving) with its leave sub-menu, and the
+// information menu, the player's index of the world's pages.
 #pragma once
 
 #include <cstdint>
 
-// The system menu; `fromScene` is 1 when a scene's status panel opened it.
-void RunSystemMenu(int fromScene);
+// The system menu; `savingAllowed` is 1 where the game can be saved (the
+// scenes' status panel, the siege), 0 in field battles and fights.
+void RunSystemMenu(int savingAllowed);
+// The leave sub-menu: back to the title or quit, each after its question;
+// 1 when a leave request was posted.
+int RunQuitMenu();
 // The information menu: its pages open again until cancelled; -1 then, or the
 // entry after which a place was marked on the map.
 int32_t RunInfoMenu();
 // A text the shell itself shows (UTF-8 in the source, Big5 here).
 const char* ShellText(const char* utf8);
+// What the talk window says for a page that this build does not have yet.
+const char* GetNotAvailableText();

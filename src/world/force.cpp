@@ -250,7 +250,7 @@ void CForce::SetMerchantSlot(int slot, int house) {
     ForceRecord* r = Writable();
     if (!r) return;
     r->merchantSlots[slot] = static_cast<uint8_t>(IsValidHouse(house) ? MerchantHouseIndexToFactionId(house) : FACTION_NONE);
-    if (IsValidHouse(house)) CheckMerchantEnding(MerchantHouseIndexToFactionId(house));
+    if (IsValidHouse(house)) CheckPurveyorEnding(MerchantHouseIndexToFactionId(house));
 }
 
 int CForce::GetSlotStanding(int slot) const {
@@ -264,7 +264,7 @@ void CForce::SetHouseStanding(int slot, int standing) {
     if (!r) return;
     r->slotStanding[slot] = static_cast<uint8_t>(std::clamp(standing, 0, 255));
     int house = GetMerchantSlotHouse(slot);
-    if (IsValidHouse(house)) CheckMerchantEnding(MerchantHouseIndexToFactionId(house));
+    if (IsValidHouse(house)) CheckPurveyorEnding(MerchantHouseIndexToFactionId(house));
 }
 
 int CForce::nFindHouseSlot(int house) const {

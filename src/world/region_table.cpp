@@ -20,7 +20,7 @@ void CRegion::SetGuildFactionId(int faction) {
     RegionStateRecord* s = WritableRow(m_readOnly, m_state);
     if (!s) return;
     s->guild = static_cast<uint8_t>(faction);
-    CheckGuildSeatsEnding(faction);
+    CheckMerchantGuildEnding(faction);
 }
 
 std::string CRegion::GetName() const { return GetRegionName(nGetIndex()); }

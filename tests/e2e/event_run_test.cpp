@@ -38,8 +38,10 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
             Click(30000, 720, 560) + Click(32000, 586, 100);
     play += Capture(34000, "day-event") + Click(34500, 300, 300);
     // Back to the place view; saved to slot 0 through the system button.
-    play += Click(36500, 720, 560) + Click(38500, 622, 44) + Click(40000, 630, 140) + Click(41500, 140, 140);
-    play += "43000 key 13\n" + Click(45000, 400, 300) + Click(46500, 622, 44) + Click(47500, 630, 204);
+    play += Click(36500, 720, 560) + Click(38500, 622, 44) + Click(40000, 640, 117) + Click(41500, 140, 140);
+    // Then "結束", "結束Orvane Tessaly" in the leave menu and yes.
+    play += "43000 key 13\n" + Click(45000, 400, 300) + Click(46500, 622, 44) + Click(47500, 640, 317);
+    play += Click(49000, 640, 431) + "50500 key 13\n";
     Run(play, Shots());
     EXPECT_TRUE(Paper("opening", 400, 450)) << errors_;
     EXPECT_TRUE(Paper("question", 400, 450));
@@ -50,7 +52,8 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
 
     // Slot 0 loaded from the title menu: the place view without a greeting.
     std::string load = Click(4000, 400, 300) + Click(5000, 403, 303) + Click(6500, 140, 140) + Click(7500, 138, 138);
-    load += Capture(10000, "loaded") + Capture(15000, "loaded-later") + Click(15500, 622, 44) + Click(16500, 630, 204);
+    load += Capture(10000, "loaded") + Capture(15000, "loaded-later") + Click(15500, 622, 44) + Click(16500, 640, 317);
+    load += Click(18000, 640, 431) + "19500 key 13\n";
     Run(load, Shots());
     EXPECT_FALSE(Paper("loaded", 450, 578)) << errors_;
     EXPECT_FALSE(Paper("loaded-later", 450, 578));

@@ -10,8 +10,8 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
     const std::string captures = std::string(TESSALY_BIN_DIR) + "/../captures";
     std::filesystem::create_directories(captures);
     // Title, "新遊戲", the opening's narration, question (yes) and greeting;
-    // then "情報" of the status panel and the menu's "人物情報" (below its stop
-    // row); a right click closes the sheet.
+    // then "情報" of the status panel, the menu's "主角" and its "人物情報";
+    // a right click closes the sheet.
     const std::string script =
         "4000 ldown 400 300\n4100 lup 400 300\n"
         "5000 move 113 186\n5050 ldown 113 186\n5150 lup 113 186\n"
@@ -19,10 +19,10 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
         "11000 ldown 300 300\n11100 lup 300 300\n13000 ldown 300 300\n13100 lup 300 300\n"
         "15500 ldown 300 300\n15600 lup 300 300\n"
         "17100 move 738 44\n17200 ldown 738 44\n17300 lup 738 44\n"
-        "18000 move 600 103\n18050 ldown 600 103\n18150 lup 600 103\n"
-        "19000 capture e2e_info_person\n"
-        "19100 rdown 300 300\n19200 rup 300 300\n"
-        "20000 capture e2e_info_closed\n";
+        "18000 move 580 117\n18300 move 590 117\n19000 move 700 117\n19400 ldown 700 117\n19500 lup 700 117\n"
+        "20000 capture e2e_info_person\n"
+        "20100 rdown 300 300\n20200 rup 300 300\n"
+        "21000 capture e2e_info_closed\n";
     Run(script, "--capture-dir '" + captures + "'");
     e2e::Picture shown, closed;
     ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_info_person.png", shown)) << errors_;

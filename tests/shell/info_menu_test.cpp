@@ -1,0 +1,58 @@
+#include "shell/shell_menus.h"
+#include "tests/info/info_fixture.h"
+#include "ui/modal_loop.h"
+#include "world/protagonist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The menu opens at (553, 43): "停止", then the groups 40 pixels apart from
+// y 97; a group's sub-menu opens beside it at x 655.
+class InfoMenu : public InfoTest {
+protected:
+    void TearDown() override {
+        GetProtagonistTable().State().calling = 0;
+        InfoTest::TearDown();
+    }
+    static std::string Group(uint64_t ms, int row) { return At(ms) + "move 580 " + std::to_string(117 + 40 * row) + "\n"; }
+    // A sub-menu entry: along the group's row first, then down.
+    static std::string Entry(uint64_t ms, int group, int row) {
+        const int y = 117 + 40 * group;
+        return Group(ms, group) + At(ms + 400) + "move 700 " + std::to_string(y) + "\n" +
+               Click(ms + 800, 700, y + 40 * row);
+    }
+    static std::string Cancel(uint64_t ms) { return Click(ms, 700, 560, "r"); }
+};
+
+TEST_F(InfoMenu, TheProtagonistsWindowAndTheMenuAgainWhereItWasLeft) {
+    Script(Entry(100, 0, 0) + At(1500) + "capture info-menu-person\n" + Click(1600, 400, 300, "r") + At(2600) +
+           "capture info-menu-again\n" + Cancel(2700));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+TEST_F(InfoMenu, TheHallEntryIsThereOnlyForItsCalling) {
+    // With calling 1 the second row of "主角" is "武館"; its window closes
+    // with a right click. Without it the row is "貴重品".
+    for (int calling : {1, 0}) {
+        GetProtagonistTable().State().calling = static_cast<uint8_t>(calling);
+        const std::string name = calling ? "info-menu-hall" : "info-menu-valuables";
+        Script(Entry(100, 0, 1) + At(1500) + "capture " + name + "\n" + Click(1600, 400, 300, "r") + At(2600) +
+               "capture " + name + "-after\n" + Cancel(3000));
+        EXPECT_EQ(RunInfoMenu(), -1) << calling;
+        EXPECT_TRUE(plat::headless::ScriptDone()) << calling;
+    }
+}
+
+TEST_F(InfoMenu, TheFactionsListBesideTheFactionWindow) {
+    // "勢力" is an entry of its own; the second faction picked, then closed.
+    Script(Click(100, 600, 117 + 40 * 3) + Click(1200, 100, 48 + 64 + 30) + At(1800) + "capture info-menu-factions\n" +
+           Click(2000, 200, 300, "r") + Cancel(3000));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+}  // namespace
