@@ -350,6 +350,9 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
             s.fame = static_cast<uint8_t>(std::atoi(c[18].c_str()));
             s.loyalty = static_cast<uint8_t>(std::atoi(c[19].c_str()));
             s.temperBase = s.temperValue = static_cast<uint8_t>(id * 37 % 100);
+            // An optional last column gives the person's ambition (0..100);
+            // without it he starts with none.
+            if (c.size() > 22 && !c[22].empty()) s.ambition = static_cast<uint8_t>(std::clamp(std::atoi(c[22].c_str()), 0, 100));
             uint32_t standing = s.faction == FACTION_NONE ? 4 : 1;
             s.status = standing << 8;
             PutRow(out.chunks[14], id, s);

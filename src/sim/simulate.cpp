@@ -47,11 +47,14 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     DataCoderConfig config{kDataCoderConfigTag, 0};
     DataCoderConfigure(&config);
     if (!LoadWorldConstants()) return report;
+    // The seed comes before the scenario: loading it already draws (the
+    // wandering townspeople pick their towns), so a run that seeded only
+    // afterwards would start from whatever the previous run left behind.
+    SetRandomSeed(seed);
     g_World.Reset();
     if (g_World.LoadScenario(1) != 1) return report;
     g_Shell.SetProtagonistId(PERSON_NONE);
     g_Shell.ClearRequest();
-    SetRandomSeed(seed);
 
     g_report = &report;
     SetWorldNoticeObserver(Transcribe);

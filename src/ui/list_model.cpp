@@ -59,6 +59,20 @@ void CListModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell,
     printer.PrintAtXY(at, y, text);
 }
 
+const ListRowRecord* CListModel::GetRow(uint32_t) { return nullptr; }
+
+uint32_t CListModel::GetRowValue(uint32_t row) {
+    const ListRowRecord* r = GetRow(row);
+    return r ? r->value : 0;
+}
+
+uint32_t CListModel::GetRowHeightUnits(uint32_t row) {
+    const ListRowRecord* r = GetRow(row);
+    return r ? r->height : 0;
+}
+
+int CListModel::AnswerRowQuery(uint32_t, uint32_t) { return 0; }
+
 uint32_t CListModel::GetTotalWidth() {
     uint32_t sum = 0;
     for (uint32_t c = 0, n = GetColumnCount(); c < n; ++c) sum += GetColumnWidth(c);

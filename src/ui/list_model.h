@@ -26,6 +26,13 @@ constexpr uint16_t kRowTextColour = 0x1084;
 constexpr uint16_t kRowPressedColour = 0x0474;
 constexpr uint16_t kNoCellColour = 0xFFFF;  // a cell that brings no colour of its own
 
+// The record a model keeps for a row: what the row stands for (field 1) and
+// its height in 8-pixel units (field 2).
+struct ListRowRecord {
+    uint32_t value = 0;
+    uint32_t height = 0;
+};
+
 class CListModel {
 public:
     virtual ~CListModel() = default;
@@ -44,6 +51,16 @@ public:
     virtual void DrawRow(uint32_t row, uint32_t firstColumn, uint32_t count, CSurface* surface, const CRect& rowRect,
                          uint32_t state);
     virtual void DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell, CTextPrinter& printer, int x, int y);
+
+    // The row's record, or null for a model that keeps none.
+    virtual const ListRowRecord* GetRow(uint32_t row);
+    // Field 1 and field 2 (the height in 8-pixel units) of the row's record;
+    // 0 for a row without one.
+    virtual uint32_t GetRowValue(uint32_t row);
+    virtual uint32_t GetRowHeightUnits(uint32_t row);
+    // The operation after the cell text: a model that does not answer it
+    // says 0 whatever it is asked.
+    virtual int AnswerRowQuery(uint32_t first, uint32_t second);
 
     // The width of all columns in pixels.
     uint32_t GetTotalWidth();

@@ -11,20 +11,43 @@ using simtest::SimWorld;
 
 class Simulation : public SimWorld {};
 
-TEST_F(Simulation, TwoYearsRaiseArmiesAndOneSeedGivesOneWorld) {
-    // The fixture has loaded and stepped nothing yet; the first run of a
-    // program sets up the townspeople's readings once, so two runs are set
-    // side by side after it, as two runs of the command are.
-    SimulationReport first = RunWorldSimulation(2, 7);
-    ASSERT_EQ(first.ok, 1);
-    EXPECT_EQ(first.days, 720u);
-    SimulationReport second = RunWorldSimulation(2, 7);
-    SimulationReport third = RunWorldSimulation(2, 7);
-    ASSERT_EQ(third.ok, 1);
-    EXPECT_EQ(second.saveHash, third.saveHash);
-    EXPECT_EQ(second.save, third.save);
-    EXPECT_EQ(second.transcript, third.transcript);
-    EXPECT_EQ(second.armiesRaised, first.armiesRaised);
+TEST_F(Simulation, TwoYearsRaiseArmiesAgainstCastlesTheyDoNotHold) {
+    SimulationReport run = RunWorldSimulation(2, 7);
+    ASSERT_EQ(run.ok, 1);
+    EXPECT_EQ(run.days, 720u);
+    EXPECT_GT(run.armiesRaised, 0);
+    // The armies still in the field at the end march on places of others.
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        CArmy& army = GetArmyByIndex(i);
+        if (!army.IsActive() || army.GetOrderKind() != ORDER_ATTACK_PLACE) continue;
+        const int target = army.GetTargetPlaceId();
+        if (!bIsValidPlaceId(target)) continue;
+        EXPECT_NE(GetPlaceById(target).GetOwnerFactionId(), army.GetFactionId()) << "army " << i;
+    }
+}
+
+TEST_F(Simulation, OneSeedGivesOneWorldWhateverRanBefore) {
+    // Loading the scenario draws already (the wandering townspeople choose
+    // their towns): a run must not start from what an earlier run or any
+    // other draw left in the generator.
+    struct Case {
+        uint32_t before;  // the generator as the run finds it
+        int otherSeed;    // a run of another seed in between, or 0
+    };
+    const Case cases[] = {{1, 0}, {0xdeadbeef, 0}, {77, 8}};
+    SetRandomSeed(5);
+    const SimulationReport reference = RunWorldSimulation(1, 7);
+    ASSERT_EQ(reference.ok, 1);
+    for (const Case& c : cases) {
+        SetRandomSeed(c.before);
+        if (c.otherSeed) ASSERT_EQ(RunWorldSimulation(1, static_cast<uint32_t>(c.otherSeed)).ok, 1);
+        const SimulationReport again = RunWorldSimulation(1, 7);
+        ASSERT_EQ(again.ok, 1);
+        EXPECT_EQ(again.saveHash, reference.saveHash) << c.before;
+        EXPECT_EQ(again.save, reference.save) << c.before;
+        EXPECT_EQ(again.transcript, reference.transcript) << c.before;
+        EXPECT_EQ(again.armiesRaised, reference.armiesRaised) << c.before;
+    }
 }
 
 TEST_F(Simulation, TheBareWorldThinksNothing) {
@@ -39,3 +62,4 @@ TEST_F(Simulation, TheBareWorldThinksNothing) {
 }
 
 }  // namespace
+

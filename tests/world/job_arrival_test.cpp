@@ -244,4 +244,20 @@ TEST_F(JobArrivalTest, NoStepIsTakenWithoutAJobUnderWay) {
     EXPECT_EQ(Me().GetJobStatus(), 2);
 }
 
+TEST_F(JobArrivalTest, HuntingATraitorWaitsAtHisHomeForTheRaid) {
+    // The raid itself is not played yet: arriving at the traitor's home, or
+    // anywhere else, leaves the hunt as it was and says nothing.
+    const int traitor = 3;
+    const int home = GetPerson(traitor).GetHomePlaceId();
+    ASSERT_TRUE(bIsValidPlaceId(home));
+    for (int status : {1, 2})
+        for (int place : {home, home == 0 ? 1 : 0}) {
+            Give(43, traitor, PERSON_NONE, status);
+            CheckProtagonistJobOnArrival(place);
+            EXPECT_EQ(Me().GetJobStatus(), status) << place;
+            EXPECT_EQ(Me().GetJobResult(), 0) << place;
+        }
+    EXPECT_TRUE(g_talks.empty());
+}
+
 }  // namespace
