@@ -12,17 +12,28 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
     // Title, "新遊戲", the opening's narration, question (yes) and greeting;
     // then "情報" of the status panel and the menu's "人物情報" (below its stop
     // row); a right click closes the sheet.
-    const std::string script =
-        "4000 ldown 400 300\n4100 lup 400 300\n"
-        "5000 move 113 186\n5050 ldown 113 186\n5150 lup 113 186\n"
-        "7500 ldown 300 300\n7600 lup 300 300\n9500 key 13\n"
-        "11000 ldown 300 300\n11100 lup 300 300\n13000 ldown 300 300\n13100 lup 300 300\n"
-        "15500 ldown 300 300\n15600 lup 300 300\n"
-        "17100 move 738 44\n17200 ldown 738 44\n17300 lup 738 44\n"
-        "18000 move 600 103\n18050 ldown 600 103\n18150 lup 600 103\n"
-        "19000 capture e2e_info_person\n"
-        "19100 rdown 300 300\n19200 rup 300 300\n"
-        "20000 capture e2e_info_closed\n";
+    int at = 0;
+    std::string script = e2e::NewGameScript(at, false);
+    const int shift = at - 2500 - 5000;
+    script += std::to_string(7500 + shift) + " ldown 300 300\n";
+    script += std::to_string(7600 + shift) + " lup 300 300\n";
+    script += std::to_string(9500 + shift) + " key 13\n";
+    script += std::to_string(11000 + shift) + " ldown 300 300\n";
+    script += std::to_string(11100 + shift) + " lup 300 300\n";
+    script += std::to_string(13000 + shift) + " ldown 300 300\n";
+    script += std::to_string(13100 + shift) + " lup 300 300\n";
+    script += std::to_string(15500 + shift) + " ldown 300 300\n";
+    script += std::to_string(15600 + shift) + " lup 300 300\n";
+    script += std::to_string(17100 + shift) + " move 738 44\n";
+    script += std::to_string(17200 + shift) + " ldown 738 44\n";
+    script += std::to_string(17300 + shift) + " lup 738 44\n";
+    script += std::to_string(18000 + shift) + " move 600 103\n";
+    script += std::to_string(18050 + shift) + " ldown 600 103\n";
+    script += std::to_string(18150 + shift) + " lup 600 103\n";
+    script += std::to_string(19000 + shift) + " capture e2e_info_person\n";
+    script += std::to_string(19100 + shift) + " rdown 300 300\n";
+    script += std::to_string(19200 + shift) + " rup 300 300\n";
+    script += std::to_string(20000 + shift) + " capture e2e_info_closed\n";
     Run(script, "--capture-dir '" + captures + "'");
     e2e::Picture shown, closed;
     ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_info_person.png", shown)) << errors_;
