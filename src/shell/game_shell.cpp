@@ -348,7 +348,6 @@ struct KeptValues {
     }
 };
 
-constexpr uint32_t kNewGameStartMessage = 21030;
 
 }  // namespace
 
@@ -422,7 +421,6 @@ int CGameShell::bStartNewGame() {
         g_CursorSet.PushCursor(3);
         StartChosenGame();
         g_CursorSet.PopCursor();
-        TalkText(g_MessageText.GetText(kNewGameStartMessage), nullptr);
         PopBackground();
     }
     ClearWorldMapMarkers();

@@ -33,8 +33,7 @@ inline std::string ClickAt(int at, int x, int y) {
 
 // From the title to the first pass of a new sample game: a click on the
 // title, "重新開始", scenario 1 of the list, the first story's panel and its
-// "決定", the abilities' "決定", the settings' "決定" and the greeting of
-// the new life in the talk window. With `shots` each
+// "決定", the abilities' "決定" and the settings' "決定". With `shots` each
 // screen is captured under its name. Returns the script; `at` becomes the
 // time after the last click.
 inline std::string NewGameScript(int& at, bool shots) {
@@ -45,7 +44,7 @@ inline std::string NewGameScript(int& at, bool shots) {
     static constexpr Step kSteps[] = {
         {400, 300, "title"},          {113, 186, "title-menu"},  {626, 106, "scenario-list"},
         {400, 110, "recommended"},    {750, 514, "story-person"}, {750, 514, "abilities"},
-        {632, 436, "settings"},       {300, 300, "start-message"},
+        {632, 436, "settings"},
     };
     std::string script;
     at = 4000;
