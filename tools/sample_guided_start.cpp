@@ -13,7 +13,10 @@
 #include "shell/save_slots.h"
 #include "shell/scene_navigator.h"
 #include "tools/kit.h"
+#include "world/person.h"
+#include "world/person_table.h"
 #include "world/world_constants.h"
+#include "world/world_data.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +30,8 @@ bool SameFolder(const std::string& a, const std::string& b) {
     return !ec1 && !ec2 && ca == cb;
 }
 
+constexpr int kGuidedProtagonist = 517;
+
 bool SampleGuidedStart(const std::string& outDir, const std::string&) {
     if (!SameFolder(outDir, plat::ExecutableDir())) {
         std::fprintf(stderr, "guided start: left out (the sample set is not beside the kit)\n");
@@ -39,10 +44,14 @@ bool SampleGuidedStart(const std::string& outDir, const std::string&) {
         return false;
     }
     GetEventManager()->Init();
-    if (!g_Shell.bStartNewGame()) {
+    if (!g_Shell.bLoadNewGameScenario(1)) {
         std::fprintf(stderr, "guided start: scenario 1 does not load\n");
         return false;
     }
+    // The guided start follows the warrior's story.
+    g_Shell.SetProtagonistId(kGuidedProtagonist);
+    GetPersonTable().GetAnyPerson(kGuidedProtagonist).InitProtagonistFaces();
+    g_Shell.StartChosenGame();
     g_Navigator.AdvanceKind();
     const std::string path = outDir + "/TW/CWTDAT.QZR";
     if (!bWriteSaveGame(path.c_str(), FOLDER_AS_GIVEN)) {

@@ -257,14 +257,15 @@ void CompileFactions(const WorldSources& sources, CompiledWorld& out) {
 
 }  // namespace
 
-bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::string& error) {
-    out = EmptyWorld();
-    std::ifstream calendar(sourceDir + "/calendar.txt");
+bool BuildScenarioHeader(const std::string& calendarFile, std::vector<uint8_t>& header, int& yearIndex,
+                         std::string& error) {
+    std::ifstream calendar(calendarFile);
     if (!calendar) {
-        error = "no calendar.txt";
+        error = "no " + calendarFile;
         return false;
     }
     int warBan = 0, year = 0, month = 0, day = 0;
+    std::string title, description;
     std::string line;
     while (std::getline(calendar, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -276,18 +277,42 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
         else if (key == "year_index") year = value;
         else if (key == "month") month = value;
         else if (key == "day") day = value;
+        else if (key == "title") title = plat::Utf8ToBig5(line.substr(eq + 1));
+        else if (key == "description") {
+            // "\n" in the source breaks the line.
+            std::string text = line.substr(eq + 1);
+            for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at))
+                text.replace(at, 2, "\n");
+            description = plat::Utf8ToBig5(text);
+        }
     }
     if (year < 0 || year > 120 || month < 0 || month > 11 || day < 0 || day > 29) {
-        error = "calendar.txt: date out of range";
+        error = calendarFile + ": date out of range";
         return false;
     }
-    std::vector<uint8_t>& header = out.chunks[0];
-    header.assign(32, 0);
+    // The title fills bytes 5..21 (NUL-ended), the description runs from
+    // byte 22; the whole header fits the 528 bytes the scenario list reads.
+    if (title.size() > kScenarioTitleRoom - 1 || 22 + description.size() + 1 > kScenarioHeaderRoom) {
+        error = calendarFile + ": title or description too long";
+        return false;
+    }
+    header.assign(description.empty() ? 32 : 22 + description.size() + 1, 0);
     header[0] = static_cast<uint8_t>(warBan);
     header[1] = static_cast<uint8_t>(warBan >> 8);
     header[2] = static_cast<uint8_t>(year);
     header[3] = static_cast<uint8_t>(month);
     header[4] = static_cast<uint8_t>(day);
+    std::memcpy(header.data() + 5, title.data(), title.size());
+    std::memcpy(header.data() + 22, description.data(), description.size());
+    yearIndex = year;
+    return true;
+}
+
+bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::string& error) {
+    out = EmptyWorld();
+    int year = 0;
+    if (!BuildScenarioHeader(sourceDir + "/calendar.txt", out.chunks[0], year, error)) return false;
+    std::string line;
 
     std::ifstream persons(sourceDir + "/persons.csv");
     if (!persons) {
@@ -507,7 +532,13 @@ bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir
     }
     std::vector<uint8_t> constants;
     if (!BuildWorldConstants(sourceDir, constants, error)) return false;
+    // Scenario 2 starts the same world at a later date with a header of its
+    // own, so that the scenario list's unlock rules have something to show.
+    CompiledWorld second = world;
+    int year = 0;
+    if (!BuildScenarioHeader(sourceDir + "/calendar2.txt", second.chunks[0], year, error)) return false;
     if (!WriteWholeFile(outDir + "/TW/Snr1_TW.QZR", BuildScenarioFile(1, world.chunks)) ||
+        !WriteWholeFile(outDir + "/TW/Snr2_TW.QZR", BuildScenarioFile(2, second.chunks)) ||
         !WriteWholeFile(outDir + "/TW/WorldCon.qzr", constants) ||
         !WriteWholeFile(outDir + "/" + TACTIC_START_FILE, world.tacticStartData) ||
         !WriteWholeFile(outDir + "/" + ART_START_FILE, world.artStartData)) {

@@ -26,6 +26,13 @@ struct CompiledWorld {
     std::vector<uint8_t> artStartData;     // "SpCdInit.qzr"
 };
 
+// The header (chunk 0) of a scenario from a calendar source: war ban, start
+// date, "title=" and "description=" (UTF-8, stored as Big5).
+constexpr size_t kScenarioTitleRoom = 17;
+constexpr size_t kScenarioHeaderRoom = 528;
+bool BuildScenarioHeader(const std::string& calendarFile, std::vector<uint8_t>& header, int& yearIndex,
+                         std::string& error);
+
 // Reads "calendar.txt" and "persons.csv" of `sourceDir`; false with a reason
 // when a source is missing or wrong.
 bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::string& error);

@@ -6,16 +6,21 @@
 #include "events/event_manager.h"
 #include "events/trigger.h"
 #include "shell/background_layer.h"
+#include "shell/new_game.h"
+#include "shell/new_game_setup.h"
+#include "shell/settings_dialog.h"
 #include "shell/save_slots.h"
 #include "shell/shell_menus.h"
 #include "shell/system_file.h"
 #include "shell/title_menu.h"
 #include "ui/animation_timers.h"
+#include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/picture_window.h"
 #include "world/calendar.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/person_table.h"
 #include "world/place.h"
 #include "worldmap/world_map_view.h"
 #include "engine/waits.h"
@@ -253,7 +258,6 @@ namespace {
 constexpr int kTriggerGameOver = 1;
 constexpr int kTriggerEnding = 2;
 constexpr uint32_t kTitleBackdrop = 529673;
-constexpr int kNewGameProtagonist = 0;
 constexpr int kNewGameTown = 180;
 
 ShellTriggerObserver g_TriggerObserver = nullptr;
@@ -327,24 +331,100 @@ int CGameShell::nRunTitleMenu(int& newGame) {
     }
 }
 
-int CGameShell::bStartNewGame() {
+namespace {
+
+// The five abilities and sixteen skill levels the protagonist had before the
+// player first set them, so a repeated confirmation starts from the same.
+struct KeptValues {
+    int abilities[5] = {};
+    int skills[16] = {};
+    void Take(CPerson& p) {
+        for (int a = 0; a < 5; ++a) abilities[a] = p.GetBaseAbility(a);
+        for (int k = 0; k < 16; ++k) skills[k] = p.GetRawSkillLevel(k);
+    }
+    void Give(CPerson& p) const {
+        for (int a = 0; a < 5; ++a) p.SetBaseAbility(a, abilities[a]);
+        for (int k = 0; k < 16; ++k) p.SetSkillLevel(k, skills[k]);
+    }
+};
+
+
+}  // namespace
+
+int CGameShell::bLoadNewGameScenario(int scenario) {
     Reset();
-    g_World.Reset();
-    if (!g_World.LoadScenario(1)) return 0;
-    m_block.scenario = 1;
     g_Navigator.Reset();
-    m_block.protagonist = kNewGameProtagonist;
-    GetPersonTable().GetAnyPerson(kNewGameProtagonist).InitProtagonistFaces();
-    GetEventManager()->StartGame(kNewGameProtagonist, 1);
+    m_block.scenario = static_cast<uint8_t>(scenario);
+    if (!g_World.LoadScenario(scenario)) return 0;
     for (uint16_t& p : m_block.recentPlaces) p = kPlaceNone;
     for (uint16_t& p : m_block.markedPlaces) p = kPlaceNone;
-    CPerson& hero = GetPersonTable().GetAnyPerson(kNewGameProtagonist);
-    // He keeps his own face whatever class he rises to.
-    for (int k = 0; k < 4; ++k) GetProtagonistTable().SetFaceSlot(k, hero.GetFaceNumberRaw());
-    const int home = hero.GetHomePlaceId();
-    const int town = GetPlaceKind(home) == PLACE_KIND_TOWN ? home : kNewGameTown;
-    g_Navigator.GoToPlace(town);
     return 1;
+}
+
+void CGameShell::StartChosenGame() {
+    const int me = m_block.protagonist;
+    SetUpNewGameWorld();
+    GetEventManager()->StartGame(me, m_block.scenario);
+    const int home = GetPersonTable().GetAnyPerson(me).GetHomePlaceId();
+    g_Navigator.GoToPlace(home < kFirstEmptyPlace ? home : kNewGameTown);
+}
+
+int CGameShell::bStartNewGame() {
+    ShowCaption(1280);
+    int started = 0;
+    while (!started) {
+        int year = 0, month = 0, day = 0, recommended = 0;
+        const int scenario = RunScenarioChoice(&year, &month, &day, &recommended, 1);
+        if (scenario < 0 || scenario >= kScenarioListSize) break;
+        if (!bLoadNewGameScenario(scenario)) continue;
+        g_World.SetDate(year, month, day);
+        if (!RunOfficerDebut()) continue;
+        PushBackground(kNewGameBackdrop, Big5C("選擇主角"), nullptr, 1, 1, 1);
+        while (!started) {
+            SetCaptionText(Big5C("請選擇主角"));
+            const int chosen = recommended ? ChooseRecommendedProtagonist() : ChooseProtagonist();
+            if (chosen < 0 || chosen >= PERSON_BOUND) break;
+            m_block.protagonist = static_cast<uint16_t>(chosen);
+            CPerson& hero = GetPersonTable().GetAnyPerson(chosen);
+            hero.InitProtagonistFaces();
+            KeptValues kept;
+            kept.Take(hero);
+            for (;;) {
+                kept.Give(hero);
+                if (!RunProtagonistAbilities()) break;
+                {
+                    CUpdateScope update;
+                    PushBackground(kNewGameBackdrop, Big5C("設定環境"), nullptr, 0, 1, 1);
+                    SetCaptionText(Big5C("請設定環境"));
+                    TransSlantWipe(0, 1);
+                }
+                AnimateBackground(1);
+                const int confirmed = RunSettingsDialog(1);
+                PopBackground();
+                if (confirmed) {
+                    started = 1;
+                    break;
+                }
+            }
+        }
+        PopBackground();
+    }
+    ReleaseCaption();
+    const int me = m_block.protagonist;
+    if (started && me < OFFICER_COUNT) {
+        {
+            CUpdateScope update;
+            PushBackground(kNewGameBackdrop, Big5C("重新開始"), nullptr, 0, 1, 1);
+            TransSlantWipe(0, 0);
+        }
+        AnimateBackground(1);
+        g_CursorSet.PushCursor(3);
+        StartChosenGame();
+        g_CursorSet.PopCursor();
+        PopBackground();
+    }
+    ClearWorldMapMarkers();
+    return started;
 }
 
 void CGameShell::RunGameLoop(int newGame) {

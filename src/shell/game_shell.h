@@ -76,9 +76,15 @@ public:
     int Run();
     // The title menu: 1 to start playing (the flag set for a new game), 0 to quit.
     int nRunTitleMenu(int& newGame);
-    // Sets up a new game on scenario 1 with a fixed protagonist standing in
-    // his home town; 0 when the scenario cannot be read.
+    // The new game: scenario, protagonist, abilities and settings, then the
+    // world fitted to him; 0 when the player backed out of the scenario list.
     int bStartNewGame();
+    // The shell, the navigator and the world reset to the scenario's start,
+    // no recent or marked places; 0 when the scenario cannot be read.
+    int bLoadNewGameScenario(int scenario);
+    // The world fitted to the chosen protagonist, the events started and the
+    // navigator sent to his home place.
+    void StartChosenGame();
     // One scene per pass until a request ends the game.
     void RunGameLoop(int newGame);
     void RunGameOver();

@@ -26,22 +26,28 @@ std::string Click(int at, int x, int y) {
 std::string Capture(int at, const std::string& name) { return std::to_string(at) + " capture " + name + "\n"; }
 
 TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
-    std::string play = Click(4000, 400, 300) + Click(5000, 113, 186);  // the title, then "new game"
-    play += Capture(7000, "opening") + Click(7500, 300, 300);
-    play += Capture(9000, "question") + "9500 key 13\n";              // yes: the land's story
-    play += Click(11000, 300, 300) + Click(13000, 300, 300);
-    play += Capture(15000, "greeting") + Click(15500, 300, 300);
-    play += Click(17500, 586, 100);                                   // the first facility
-    play += Capture(20000, "facility-talk") + Click(20500, 300, 300);
+    // The new game's screens, then the times of the run as they were when
+    // "new game" went straight to the opening (its click at 5 s).
+    int at = 0;
+    std::string play = e2e::NewGameScript(at, false);
+    const int shift = at - 2500 - 5000;
+    auto T = [shift](int t) { return t + shift; };
+    play += Capture(T(7000), "opening") + Click(T(7500), 300, 300);
+    play += Capture(T(9000), "question") + std::to_string(T(9500)) + " key 13\n";              // yes: the land's story
+    play += Click(T(11000), 300, 300) + Click(T(13000), 300, 300);
+    play += Capture(T(15000), "greeting") + Click(T(15500), 300, 300);
+    play += Click(T(17500), 586, 100);                                   // the first facility
+    play += Capture(T(20000), "facility-talk") + Click(T(20500), 300, 300);
     // Out and in again until a day has passed (a quarter-day each time in).
-    play += Click(22000, 720, 560) + Click(24000, 586, 100) + Click(26000, 720, 560) + Click(28000, 586, 100) +
-            Click(30000, 720, 560) + Click(32000, 586, 100);
-    play += Capture(34000, "day-event") + Click(34500, 300, 300);
+    play += Click(T(22000), 720, 560) + Click(T(24000), 586, 100) + Click(T(26000), 720, 560) + Click(T(28000), 586, 100) +
+            Click(T(30000), 720, 560) + Click(T(32000), 586, 100);
+    play += Capture(T(34000), "day-event") + Click(T(34500), 300, 300);
     // Back to the place view; saved to slot 0 through the system button.
-    play += Click(36500, 720, 560) + Click(38500, 622, 44) + Click(40000, 640, 117) + Click(41500, 140, 140);
+    play += Click(T(36500), 720, 560) + Click(T(38500), 622, 44) + Click(T(40000), 640, 117) + Click(T(41500), 140, 140);
     // Then "結束", "結束Orvane Tessaly" in the leave menu and yes.
-    play += "43000 key 13\n" + Click(45000, 400, 300) + Click(46500, 622, 44) + Click(47500, 640, 317);
-    play += Click(49000, 640, 431) + "50500 key 13\n";
+    play += std::to_string(T(43000)) + " key 13\n" + Click(T(45000), 400, 300) + Click(T(46500), 622, 44) +
+            Click(T(47500), 640, 317);
+    play += Click(T(49000), 640, 431) + std::to_string(T(50500)) + " key 13\n";
     Run(play, Shots());
     EXPECT_TRUE(Paper("opening", 400, 450)) << errors_;
     EXPECT_TRUE(Paper("question", 400, 450));

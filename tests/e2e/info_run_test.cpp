@@ -12,17 +12,31 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
     // Title, "新遊戲", the opening's narration, question (yes) and greeting;
     // then "情報" of the status panel, the menu's "主角" and its "人物情報";
     // a right click closes the sheet.
-    const std::string script =
-        "4000 ldown 400 300\n4100 lup 400 300\n"
-        "5000 move 113 186\n5050 ldown 113 186\n5150 lup 113 186\n"
-        "7500 ldown 300 300\n7600 lup 300 300\n9500 key 13\n"
-        "11000 ldown 300 300\n11100 lup 300 300\n13000 ldown 300 300\n13100 lup 300 300\n"
-        "15500 ldown 300 300\n15600 lup 300 300\n"
-        "17100 move 738 44\n17200 ldown 738 44\n17300 lup 738 44\n"
-        "18000 move 580 117\n18300 move 590 117\n19000 move 700 117\n19400 ldown 700 117\n19500 lup 700 117\n"
-        "20000 capture e2e_info_person\n"
-        "20100 rdown 300 300\n20200 rup 300 300\n"
-        "21000 capture e2e_info_closed\n";
+    int at = 0;
+    std::string script = e2e::NewGameScript(at, false);
+    const int shift = at - 2500 - 5000;
+    auto Line = [&](int t, const std::string& what) { script += std::to_string(t + shift) + " " + what + "\n"; };
+    Line(7500, "ldown 300 300");
+    Line(7600, "lup 300 300");
+    Line(9500, "key 13");
+    Line(11000, "ldown 300 300");
+    Line(11100, "lup 300 300");
+    Line(13000, "ldown 300 300");
+    Line(13100, "lup 300 300");
+    Line(15500, "ldown 300 300");
+    Line(15600, "lup 300 300");
+    Line(17100, "move 738 44");
+    Line(17200, "ldown 738 44");
+    Line(17300, "lup 738 44");
+    Line(18000, "move 580 117");
+    Line(18300, "move 590 117");
+    Line(19000, "move 700 117");
+    Line(19400, "ldown 700 117");
+    Line(19500, "lup 700 117");
+    Line(20000, "capture e2e_info_person");
+    Line(20100, "rdown 300 300");
+    Line(20200, "rup 300 300");
+    Line(21000, "capture e2e_info_closed");
     Run(script, "--capture-dir '" + captures + "'");
     e2e::Picture shown, closed;
     ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_info_person.png", shown)) << errors_;

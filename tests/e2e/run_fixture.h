@@ -24,6 +24,38 @@
 
 namespace e2e {
 
+// Clicks at a time (ms) on a point, with the mouse moved there first.
+inline std::string ClickAt(int at, int x, int y) {
+    const std::string p = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(at) + " move" + p + std::to_string(at + 50) + " ldown" + p + std::to_string(at + 150) +
+           " lup" + p;
+}
+
+// From the title to the first pass of a new sample game: a click on the
+// title, "重新開始", scenario 1 of the list, the first story's panel and its
+// "決定", the abilities' "決定" and the settings' "決定". With `shots` each
+// screen is captured under its name. Returns the script; `at` becomes the
+// time after the last click.
+inline std::string NewGameScript(int& at, bool shots) {
+    struct Step {
+        int x, y;
+        const char* shot;
+    };
+    static constexpr Step kSteps[] = {
+        {400, 300, "title"},          {113, 186, "title-menu"},  {626, 106, "scenario-list"},
+        {400, 110, "recommended"},    {750, 514, "story-person"}, {750, 514, "abilities"},
+        {632, 436, "settings"},
+    };
+    std::string script;
+    at = 4000;
+    for (const Step& s : kSteps) {
+        if (shots) script += std::to_string(at - 200) + " capture " + s.shot + "\n";
+        script += ClickAt(at, s.x, s.y);
+        at += 2500;
+    }
+    return script;
+}
+
 namespace fs = std::filesystem;
 
 struct Picture {

@@ -289,7 +289,7 @@ TEST_F(SaveGame, TheGuidedStartBesideTheProgramLoadsAsANewGameAtHome) {
     g_Shell.SetProtagonistId(7);
     g_Shell.SetCurrentPlace(3);
     ASSERT_EQ(bLoadGuidedStart(), 1);
-    EXPECT_EQ(g_Shell.nGetProtagonistId(), 0);
+    EXPECT_EQ(g_Shell.nGetProtagonistId(), 517);
     EXPECT_EQ(g_Navigator.sceneKind, static_cast<uint32_t>(SCENE_PLACE_VIEW));
     EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
     EXPECT_LT(g_Shell.nGetStoredPlace(), 274u);

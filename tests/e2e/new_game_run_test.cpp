@@ -1,0 +1,61 @@
+// A new sample game through its real screens: the title, the title menu,
+// the scenario list, the five recommended stories, the person's sheet, the
+// abilities and the settings, then the first pass at home; saved, quit,
+// loaded again and saved once more.
+#include "tests/e2e/run_fixture.h"
+
+namespace {
+
+class NewGameRun : public e2e::HeadlessRun {
+protected:
+    std::string Captures() const { return std::string(TESSALY_BIN_DIR) + "/../captures/new-game"; }
+    bool Shot(const std::string& name, e2e::Picture& p) const {
+        return e2e::ReadPng(Captures() + "/" + name + ".png", p);
+    }
+    e2e::fs::path Save(int slot) const {
+        return dir_ / ("home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SaveDat" + std::to_string(slot) + ".QZR");
+    }
+};
+
+// Whether most of a rectangle differs between two pictures.
+int CountDiffering(const e2e::Picture& a, const e2e::Picture& b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; y += 4)
+        for (int x = x0; x < x0 + w; x += 4) n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+TEST_F(NewGameRun, TheNewGameScreensLeadToTheFirstSceneAtHome) {
+    e2e::fs::create_directories(Captures());
+    int at = 0;
+    std::string script = e2e::NewGameScript(at, true);
+    // The opening's narration, its question (yes) and the greeting at home.
+    script += e2e::ClickAt(at, 300, 300) + std::to_string(at + 2000) + " key 13\n";
+    at += 4000;
+    for (int i = 0; i < 4; ++i, at += 2000) script += e2e::ClickAt(at, 300, 300);
+    script += std::to_string(at) + " capture home\n";
+    // Saved to slot 0 through the status panel's system button, then quit.
+    at += 500;
+    script += e2e::ClickAt(at, 622, 44) + e2e::ClickAt(at + 1500, 630, 140) + e2e::ClickAt(at + 3000, 140, 140);
+    script += std::to_string(at + 4500) + " key 13\n" + e2e::ClickAt(at + 6500, 400, 300);
+    script += e2e::ClickAt(at + 8000, 622, 44) + e2e::ClickAt(at + 9000, 630, 204);
+    Run(script, "--capture-dir '" + Captures() + "'");
+
+    e2e::Picture title, menu, list, stories, settings, home;
+    ASSERT_TRUE(Shot("title", title)) << errors_;
+    ASSERT_TRUE(Shot("title-menu", menu));
+    ASSERT_TRUE(Shot("scenario-list", list));
+    ASSERT_TRUE(Shot("recommended", stories));
+    ASSERT_TRUE(Shot("settings", settings));
+    ASSERT_TRUE(Shot("home", home));
+    // Each screen is a new picture: the list's preview, the five story
+    // panels, the settings sheet and the scene at home differ from the screen
+    // before them.
+    EXPECT_GT(CountDiffering(menu, list, 40, 100, 400, 300), 300);
+    for (int k = 0; k < 5; ++k) EXPECT_GT(CountDiffering(list, stories, 64, 64 + 94 * k, 672, 92), 400) << k;
+    EXPECT_GT(CountDiffering(stories, settings, 120, 80, 560, 440), 1000);
+    EXPECT_GT(CountDiffering(settings, home, 0, 100, 800, 400), 1000);
+    EXPECT_TRUE(e2e::fs::exists(Save(0)));
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The world set-up of a new game on the sample world: starting gold by
+// class, the title ladders, the skill grants and the generated persons.
+#include "engine/base.h"
+#include "shell/game_shell.h"
+#include "shell/new_game_setup.h"
+#include "shell/persons_start.h"
+#include "tests/world/sample_world.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NewGameSetUp : public worldtest::SampleWorldTest {
+protected:
+    static void SetClassOf(int id, int cls) {
+        SetBits16(GetPersonTable().BaseRows()[id].classWord, static_cast<uint32_t>(cls), BASE_CLASS_MASK);
+    }
+    static void ClearSkillsAndGrants(int id) {
+        CPerson& p = GetPersonTable().GetAnyPerson(id);
+        for (int k = 0; k < 16; ++k) p.SetSkillLevel(k, 0);
+        for (int t = 0; t < 61; ++t) p.SetTactic(t, 0);
+        for (int k = 0; k < 70; ++k) p.SetKnowsTechnique(k, 0);
+        for (int t = 0; t < 63; ++t) p.SetHoldsTitle(t, 0);
+    }
+};
+
+TEST_F(NewGameSetUp, StartingGoldFollowsTheProtagonistsClass) {
+    struct Case {
+        int cls, gold;
+    } cases[] = {{0, 200}, {8, 1600}, {5, 1000}, {13, 1600}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(g_World.LoadScenario(1), 1);
+        SetClassOf(0, c.cls);
+        g_Shell.SetProtagonistId(0);
+        SetUpNewGameWorld();
+        EXPECT_EQ(GetProtagonistTable().State().gold, static_cast<uint32_t>(c.gold)) << "class " << c.cls;
+        EXPECT_EQ(GetProtagonistTable().State().deposit, 0u);
+        EXPECT_EQ(GetProtagonistTable().GetHealth(), 100);
+    }
+    // Classes past the table start as class 0.
+    EXPECT_EQ(GetStartingGold(31), 200);
+    EXPECT_EQ(GetStartingGold(-1), 200);
+}
+
+TEST_F(NewGameSetUp, OnlyTheHighestTitleOfALadderCountsAndGrantsTheOnesBelow) {
+    struct Case {
+        std::vector<int> held;
+        int kind, wins;
+        std::vector<int> granted;
+    } cases[] = {
+        {{1, 2}, 0, 50, {1, 2, 3}},
+        {{20}, 5, 100, {20, 21, 22, 23}},
+        {{7}, 1, 10, {7}},
+    };
+    g_Shell.SetProtagonistId(0);
+    for (const Case& c : cases) {
+        ClearSkillsAndGrants(0);
+        for (int k = 0; k < 6; ++k) GetProtagonistTable().SetWeaponWins(k, 0);
+        for (int t : c.held) GetPerson(0).SetHoldsTitle(t, 1);
+        ApplyTitleLadderBonuses();
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(GetProtagonistTable().GetWeaponWins(k), k == c.kind ? c.wins : 0) << "kind " << k;
+        for (int t = 0; t < 24; ++t) {
+            const bool expected = std::find(c.granted.begin(), c.granted.end(), t) != c.granted.end();
+            EXPECT_EQ(GetPerson(0).HoldsTitle(t), expected ? 1 : 0) << "title " << t;
+        }
+    }
+}
+
+TEST_F(NewGameSetUp, SkillLevelsGrantTacticsAndTechniquesUpToTheirLevel) {
+    struct Case {
+        int skill, level;
+        std::vector<int> tactics, techniques;
+    } cases[] = {
+        {2, 3, {3, 4}, {22}},
+        {2, 4, {3, 4, 5}, {22}},
+        {0, 2, {33}, {}},
+        {5, 3, {}, {0, 17, 52, 1, 49}},
+        {11, 4, {31, 32}, {65, 67}},
+        {9, 4, {}, {}},
+    };
+    for (const Case& c : cases) {
+        ClearSkillsAndGrants(5);
+        GetPerson(5).SetSkillLevel(c.skill, c.level);
+        GrantSkillTechniques(5);
+        for (int t = 0; t < 61; ++t) {
+            const bool expected = std::find(c.tactics.begin(), c.tactics.end(), t) != c.tactics.end();
+            EXPECT_EQ(GetPerson(5).HasTactic(t), expected ? 1 : 0) << c.skill << "/" << c.level << " tactic " << t;
+        }
+        for (int k = 0; k < 70; ++k) {
+            const bool expected = std::find(c.techniques.begin(), c.techniques.end(), k) != c.techniques.end();
+            EXPECT_EQ(GetPerson(5).KnowsTechnique(k), expected ? 1 : 0) << c.skill << "/" << c.level << " tech " << k;
+        }
+    }
+    // Ids past the persons with rows change nothing (and do not fail).
+    GrantSkillTechniques(1000);
+    GrantSkillTechniques(-1);
+}
+
+TEST_F(NewGameSetUp, GeneratedPersonsAreRolledFromTheirClassTemplate) {
+    g_Shell.SetProtagonistId(0);
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SetClassOf(840, 14);
+        SetClassOf(841, 3);
+        SetRandomSeed(seed);
+        SetUpPersonsForNewGame();
+        CPerson& knife = GetPersonTable().GetAnyPerson(840);
+        CPerson& plain = GetPersonTable().GetAnyPerson(841);
+        // The prodigy may be rolled again from template 0; the others keep
+        // their class's template.
+        EXPECT_EQ(knife.GetWeapon(), 2);
+        EXPECT_EQ(knife.GetFame(), 0);
+        EXPECT_EQ(knife.GetNotoriety(), 0);
+        if (knife.GetBaseAbility(0) < 90) {
+            EXPECT_EQ(knife.GetLoyalty(), 95) << seed;
+            EXPECT_GE(knife.GetBaseAbility(0), 40);
+            EXPECT_LT(knife.GetBaseAbility(0), 70);
+        }
+        if (plain.GetBaseAbility(0) < 90) {
+            for (int a = 0; a < 5; ++a) {
+                EXPECT_GE(plain.GetBaseAbility(a), 15);
+                EXPECT_LE(plain.GetBaseAbility(a), 34);
+            }
+            for (int k = 0; k < 16; ++k) EXPECT_TRUE(plain.GetSkillLevel(k) == 2 || plain.GetSkillLevel(k) == 3);
+        }
+    }
+}
+
+TEST_F(NewGameSetUp, TemplateZeroMakesAProdigy) {
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SetRandomSeed(seed);
+        RollPersonFromTemplate(0, 842);
+        CPerson& p = GetPersonTable().GetAnyPerson(842);
+        for (int a = 0; a < 5; ++a) {
+            EXPECT_GE(p.GetBaseAbility(a), 90);
+            EXPECT_LE(p.GetBaseAbility(a), 99);
+        }
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_GE(p.GetRawSkillLevel(k), 1);
+            EXPECT_LE(p.GetRawSkillLevel(k), 3);
+        }
+        EXPECT_EQ(p.GetLoyalty(), 95);
+    }
+}
+
+TEST_F(NewGameSetUp, ThePairedProtagonistsPartnerStartsAtFullIntimacy) {
+    EXPECT_EQ(GetProtagonistPartner(517), 659);
+    EXPECT_EQ(GetProtagonistPartner(659), 517);
+    EXPECT_EQ(GetProtagonistPartner(0), PERSON_NONE);
+}
+
+}  // namespace
