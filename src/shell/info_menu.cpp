@@ -7,6 +7,7 @@
 #include "info/person_window.h"
 #include "shell/scene_navigator.h"
 #include "shell/shell_menus.h"
+#include "ui/collection_list.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
@@ -215,6 +216,7 @@ void RunEntry(int32_t entry) {
     case kEntryValuables: ShowItemListScreen(); break;
     case kEntryGoods: ShowGoodsListScreen(); break;
     case kEntryCards: ShowOwnItemListScreen(); break;
+    case kEntryCollection: ShowCollectionListScreen(); break;
     case kEntryPersons: ShowRolePersonListScreen(); break;
     case kEntryPlaceList: ShowPlaceListScreen(); break;
     case kEntryPlaceMap: ShowPlaceMapScreen(); break;
@@ -224,8 +226,7 @@ void RunEntry(int32_t entry) {
     case kEntryGoodsPrices: ShowTownPriceListScreen(); break;
     case kEntryPosts: ShowPostListScreen(); break;
     case kEntrySects: ShowSectListScreen(); break;
-    // The collection, the price tables and the trade routes come with their
-    // list screens.
+    // The price tables and the trade routes come with their list screens.
     default: TalkText(GetNotAvailableText(), nullptr); break;
     }
 }

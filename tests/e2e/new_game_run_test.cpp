@@ -36,9 +36,11 @@ TEST_F(NewGameRun, TheNewGameScreensLeadToTheFirstSceneAtHome) {
     script += std::to_string(at) + " capture home\n";
     // Saved to slot 0 through the status panel's system button, then quit.
     at += 500;
-    script += e2e::ClickAt(at, 622, 44) + e2e::ClickAt(at + 1500, 630, 140) + e2e::ClickAt(at + 3000, 140, 140);
+    script += e2e::ClickAt(at, 622, 44) + e2e::ClickAt(at + 1500, 640, 117) + e2e::ClickAt(at + 3000, 140, 140);
     script += std::to_string(at + 4500) + " key 13\n" + e2e::ClickAt(at + 6500, 400, 300);
-    script += e2e::ClickAt(at + 8000, 622, 44) + e2e::ClickAt(at + 9000, 630, 204);
+    // "結束", then "結束Orvane Tessaly" in the leave menu and yes.
+    script += e2e::ClickAt(at + 8000, 622, 44) + e2e::ClickAt(at + 9000, 640, 317);
+    script += e2e::ClickAt(at + 10500, 640, 431) + std::to_string(at + 12000) + " key 13\n";
     Run(script, "--capture-dir '" + Captures() + "'");
 
     e2e::Picture title, menu, list, stories, settings, home;

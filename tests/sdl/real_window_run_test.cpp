@@ -288,23 +288,25 @@ protected:
                     return false;
         return true;
     }
-    // The window shows in the box's place what it showed before.
-    // The window's picture once two grabs 300 ms apart agree (at most 20 s).
-    Shot SettledShot(Window w) {
+    // The window's picture once two grabs 300 ms apart agree where the box
+    // will stand (at most 20 s): the title's petals drift across the page, and
+    // one caught there would never come back to the same place.
+    Shot SettledShot(Window w, const ExpectedBox& box) {
         Shot last = Grab(w);
         const auto end = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             Shot next = Grab(w);
-            const bool same = next.width == last.width && next.height == last.height && next.rgb == last.rgb;
+            const bool same = ShowsAgain(next, last, box);
             last = std::move(next);
             if (same) break;
         }
         return last;
     }
 
-    bool ShowsAgain(Window w, const Shot& before, const ExpectedBox& box) {
-        const Shot s = Grab(w);
+    // The window shows in the box's place what it showed before.
+    bool ShowsAgain(Window w, const Shot& before, const ExpectedBox& box) { return ShowsAgain(Grab(w), before, box); }
+    static bool ShowsAgain(const Shot& s, const Shot& before, const ExpectedBox& box) {
         if (s.width != before.width || s.height != before.height) return false;
         for (int y = box.top; y < box.top + box.layout.height; ++y)
             for (int x = box.left; x < box.left + box.layout.width; ++x)
@@ -398,7 +400,7 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
     EXPECT_EQ(a.height, 600);
     // The title fades in; on a busy machine that can take seconds, so the
     // picture to come back to is the one that has stopped changing.
-    const Shot before = SettledShot(frame);
+    const Shot before = SettledShot(frame, box);
 
     // Esc is No: the picture comes back and the game goes on.
     RequestClose(frame);
