@@ -1,7 +1,7 @@
 // A held repeating button delivers only while the cursor is over it: off it
 // the button shows released and says nothing; back on it, it starts again
 // as at the press.
-#include "tests/engine/ui_fixture.h"
+#include "tests/ui/cursor_fixture.h"
 #include "ui/cursor_set.h"
 #include "ui/image_library.h"
 #include "ui/modal_loop.h"
@@ -20,19 +20,7 @@ struct Receiver : CContainer {
     std::vector<uint32_t> times;
 };
 
-class RepeatButton : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
-        g_CursorSet.LoadCursors();
-    }
-    void TearDown() override {
-        g_CursorSet.FreeCursors();
-        g_ImageLibrary.CloseAll();
-        UiTest::TearDown();
-    }
-};
+using RepeatButton = CursorUiTest;
 
 TEST_F(RepeatButton, NothingIsDeliveredWhileTheCursorIsOffTheButton) {
     struct Case {

@@ -1,7 +1,7 @@
 // Buttons, decorations and the modal loop on a test screen of the sample set.
 #include "engine/big5.h"
 #include "engine/text_printer.h"
-#include "tests/engine/ui_fixture.h"
+#include "tests/ui/cursor_fixture.h"
 #include "ui/cursor_set.h"
 #include "ui/decorations.h"
 #include "ui/image_library.h"
@@ -30,18 +30,8 @@ struct Dialog : CContainer {
     bool endOnCommand = true;
 };
 
-class Widgets : public UiTest {
+class Widgets : public CursorUiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
-        g_CursorSet.LoadCursors();
-    }
-    void TearDown() override {
-        g_CursorSet.FreeCursors();
-        g_ImageLibrary.CloseAll();
-        UiTest::TearDown();
-    }
     void Script(const std::string& text) {
         plat::headless::ScriptError err;
         ASSERT_TRUE(plat::headless::LoadScript(text, &err)) << err.line << ": " << err.reason;
