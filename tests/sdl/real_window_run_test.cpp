@@ -288,31 +288,32 @@ protected:
                     return false;
         return true;
     }
-    // The window's picture once two grabs 300 ms apart agree where the box
-    // will stand (at most 20 s): the title's petals drift across the page, and
-    // one caught there would never come back to the same place.
+    // The title keeps moving (petals drift through the band behind the box),
+    // so "the same picture" means the box's place differs in under 8 % of
+    // its pixels; the box itself covers all of it.
+    static bool Alike(const Shot& s, const Shot& before, const ExpectedBox& box) {
+        if (s.width != before.width || s.height != before.height) return false;
+        long differ = 0;
+        for (int y = box.top; y < box.top + box.layout.height; ++y)
+            for (int x = box.left; x < box.left + box.layout.width; ++x) differ += s.At(x, y) != before.At(x, y);
+        return differ * 100 < 8L * box.layout.width * box.layout.height;
+    }
+    // The window's picture once the title's opening sweep is over: three
+    // grabs 300 ms apart alike in the box's place (at most 20 s).
     Shot SettledShot(Window w, const ExpectedBox& box) {
         Shot last = Grab(w);
+        int alike = 0;
         const auto end = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < end) {
+        while (alike < 2 && Clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             Shot next = Grab(w);
-            const bool same = ShowsAgain(next, last, box);
+            alike = Alike(next, last, box) ? alike + 1 : 0;
             last = std::move(next);
-            if (same) break;
         }
         return last;
     }
-
     // The window shows in the box's place what it showed before.
-    bool ShowsAgain(Window w, const Shot& before, const ExpectedBox& box) { return ShowsAgain(Grab(w), before, box); }
-    static bool ShowsAgain(const Shot& s, const Shot& before, const ExpectedBox& box) {
-        if (s.width != before.width || s.height != before.height) return false;
-        for (int y = box.top; y < box.top + box.layout.height; ++y)
-            for (int x = box.left; x < box.left + box.layout.width; ++x)
-                if (s.At(x, y) != before.At(x, y)) return false;
-        return true;
-    }
+    bool ShowsAgain(Window w, const Shot& before, const ExpectedBox& box) { return Alike(Grab(w), before, box); }
 
     // What the window system sends when the window's close button is pressed.
     void RequestClose(Window w) {
@@ -409,7 +410,12 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
     fs::create_directories(captures);
     EXPECT_TRUE(WritePng(captures / "real-window-quit-question.png", Grab(frame)));
     PressKey(frame, XK_Escape);
-    ASSERT_TRUE(WaitFor([&] { return ShowsAgain(frame, before, box); }, 30)) << run.Log();
+    const bool back = WaitFor([&] { return ShowsAgain(frame, before, box); }, 30);
+    if (!back) {
+        WritePng(captures / "real-window-before.png", before);
+        WritePng(captures / "real-window-after-no.png", Grab(frame));
+    }
+    ASSERT_TRUE(back) << run.Log();
     int code = -1;
     EXPECT_FALSE(run.Exited(code));
 
