@@ -1,6 +1,8 @@
 // Castellans who rebel, defect or are raised to viceroy, and the orders and
 // rewards that a master force gives the protagonist's vassal force.
 #include "sim/castellans.h"
+#include "sim/library.h"
+#include "world/route_search.h"
 #include "shell/game_shell.h"
 #include "sim/faction_think.h"
 #include "sim/vassal_orders.h"
@@ -185,10 +187,15 @@ namespace {
 class CastellanWork : public simtest::SimWorld {
 protected:
     // Castellan 3 of force 0 is ordered to take a castle of force 2, a
-    // neighbour with no ties to force 0.
+    // neighbour with no ties to force 0; his castle is rich in men and gold.
     static void OrderSiege(int target) {
         GetFactionById(0).ChangeRelation(2, RELATION_NONE);
         GetPerson(3).StartOpenJobForPerson(28, GetFactionById(0).GetHeadId(), target);
+    }
+    // What buying arms raises: walls, horses, crossbows, drill.
+    static int Arms(int castle) {
+        CPlace& p = GetPlaceById(castle);
+        return p.GetDefence() + p.GetWarHorses() + p.GetCrossbows() + p.GetTraining();
     }
     static int FirstCastleOf(int faction) {
         for (int c = 0; c < CASTLE_COUNT; ++c)
@@ -197,17 +204,17 @@ protected:
     }
 };
 
-TEST_F(CastellanWork, DISABLED_AnAttackHeIsKeptFromTurnsToDevelopmentOrArms) {
+TEST_F(CastellanWork, AnAttackHeIsKeptFromTurnsToDevelopmentOrArms) {
     struct Case {
         const char* name;
         bool protagonistOwnsTarget, fastForward, warBan;
         int attacksLow, attacksHigh;  // of 400 tries
-        int armsLow, armsHigh;        // of the tries that sent no army
+        int armsLow, armsHigh;        // the rest develop the castle
     };
     const Case cases[] = {
         {"a free attack", false, false, false, 400, 400, 0, 0},
         {"no army can be raised", false, false, true, 0, 0, 200, 280},
-        {"the protagonist's castle", true, false, false, 160, 240, 0, 400},
+        {"the protagonist's castle", true, false, false, 160, 240, 80, 160},
         {"the protagonist's castle, fast-forward", true, true, false, 0, 0, 200, 280},
     };
     for (const Case& k : cases) {
@@ -221,16 +228,19 @@ TEST_F(CastellanWork, DISABLED_AnAttackHeIsKeptFromTurnsToDevelopmentOrArms) {
             ASSERT_EQ(GetPlaceById(home).GetHolderId(), 3);
             Garrison(home, 20000, 100000, 100000);
             OrderSiege(target);
+            GetPerson(3).SetAbsent(0);
             if (k.protagonistOwnsTarget) g_Shell.SetProtagonistId(GetFactionById(2).GetHeadId());
             GetWorld().CWorldHeader::Record().fastForward = k.fastForward ? 1 : 0;
             if (k.warBan) GetWorld().CWorldHeader::Record().warBanEndDay = 0xFFFF;
             ASSERT_EQ(GetCastellanAttackTarget(3), target);
-            const int before = GetPlaceById(home).GetCrossbows() + GetPlaceById(home).GetWarHorses();
+            ASSERT_EQ(bCanRaiseArmyAt(home), k.warBan ? 0 : 1);
+            ASSERT_LE(nGetTravelCost(home, target), 240u);
+            const int before = Arms(home);
             const int armies = CountActiveArmies();
             SetRandomSeed(seed);
             CastellanTryAttack(3);
             if (CountActiveArmies() > armies) ++attacks;
-            else if (GetPlaceById(home).GetCrossbows() + GetPlaceById(home).GetWarHorses() > before) ++arms;
+            else if (Arms(home) > before) ++arms;
             GetWorld().CWorldHeader::Record().fastForward = 0;
             TearDown();
         }
