@@ -34,11 +34,6 @@ protected:
         SetWorldNoticeObserver(nullptr);
         SimWorld::TearDown();
     }
-    static int CastleOf(int faction) {
-        for (int c = 0; c < CASTLE_COUNT; ++c)
-            if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == faction) return c;
-        return -1;
-    }
 };
 
 TEST_F(Castellans, LoyalDutifulOrModestCastellansNeverRebel) {
@@ -197,11 +192,6 @@ protected:
         CPlace& p = GetPlaceById(castle);
         return p.GetDefence() + p.GetWarHorses() + p.GetCrossbows() + p.GetTraining();
     }
-    static int FirstCastleOf(int faction) {
-        for (int c = 0; c < CASTLE_COUNT; ++c)
-            if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == faction) return c;
-        return -1;
-    }
 };
 
 TEST_F(CastellanWork, AnAttackHeIsKeptFromTurnsToDevelopmentOrArms) {
@@ -223,7 +213,7 @@ TEST_F(CastellanWork, AnAttackHeIsKeptFromTurnsToDevelopmentOrArms) {
         for (uint32_t seed = 1; seed <= 400; ++seed) {
             SetUp();
             const int home = GetPerson(3).GetHomePlaceId();
-            const int target = FirstCastleOf(2);
+            const int target = CastleOf(2);
             ASSERT_TRUE(bIsCastleId(home));
             ASSERT_EQ(GetPlaceById(home).GetHolderId(), 3);
             Garrison(home, 20000, 100000, 100000);

@@ -32,11 +32,6 @@ protected:
         SetWorldNoticeObserver(nullptr);
         SimWorld::TearDown();
     }
-    static int CastleOf(int faction) {
-        for (int c = 0; c < CASTLE_COUNT; ++c)
-            if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == faction) return c;
-        return -1;
-    }
     // An army of the force in the field, marching on a castle of the target.
     static void MarchOn(int force, int target) {
         for (int a = 0; a < ARMY_COUNT; ++a) {
