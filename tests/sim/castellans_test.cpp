@@ -1,6 +1,9 @@
 // Castellans who rebel, defect or are raised to viceroy, and the orders and
 // rewards that a master force gives the protagonist's vassal force.
 #include "sim/castellans.h"
+#include "sim/library.h"
+#include "world/route_search.h"
+#include "shell/game_shell.h"
 #include "sim/faction_think.h"
 #include "sim/vassal_orders.h"
 #include "sim_fixture.h"
@@ -30,11 +33,6 @@ protected:
     void TearDown() override {
         SetWorldNoticeObserver(nullptr);
         SimWorld::TearDown();
-    }
-    static int CastleOf(int faction) {
-        for (int c = 0; c < CASTLE_COUNT; ++c)
-            if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == faction) return c;
-        return -1;
     }
 };
 
@@ -173,6 +171,123 @@ TEST_F(Castellans, AFinishedAttackJobIsReportedAndPaid) {
         TearDown();
     }
     SetUp();
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------ castellan work
+
+class CastellanWork : public simtest::SimWorld {
+protected:
+    // Castellan 3 of force 0 is ordered to take a castle of force 2, a
+    // neighbour with no ties to force 0; his castle is rich in men and gold.
+    static void OrderSiege(int target) {
+        GetFactionById(0).ChangeRelation(2, RELATION_NONE);
+        GetPerson(3).StartOpenJobForPerson(28, GetFactionById(0).GetHeadId(), target);
+    }
+    // What buying arms raises: walls, horses, crossbows, drill.
+    static int Arms(int castle) {
+        CPlace& p = GetPlaceById(castle);
+        return p.GetDefence() + p.GetWarHorses() + p.GetCrossbows() + p.GetTraining();
+    }
+};
+
+TEST_F(CastellanWork, AnAttackHeIsKeptFromTurnsToDevelopmentOrArms) {
+    struct Case {
+        const char* name;
+        bool protagonistOwnsTarget, fastForward, warBan;
+        int attacksLow, attacksHigh;  // of 400 tries
+        int armsLow, armsHigh;        // the rest develop the castle
+    };
+    const Case cases[] = {
+        {"a free attack", false, false, false, 400, 400, 0, 0},
+        {"no army can be raised", false, false, true, 0, 0, 200, 280},
+        {"the protagonist's castle", true, false, false, 160, 240, 80, 160},
+        {"the protagonist's castle, fast-forward", true, true, false, 0, 0, 200, 280},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        int attacks = 0, arms = 0;
+        for (uint32_t seed = 1; seed <= 400; ++seed) {
+            SetUp();
+            const int home = GetPerson(3).GetHomePlaceId();
+            const int target = CastleOf(2);
+            ASSERT_TRUE(bIsCastleId(home));
+            ASSERT_EQ(GetPlaceById(home).GetHolderId(), 3);
+            Garrison(home, 20000, 100000, 100000);
+            OrderSiege(target);
+            GetPerson(3).SetAbsent(0);
+            if (k.protagonistOwnsTarget) g_Shell.SetProtagonistId(GetFactionById(2).GetHeadId());
+            GetWorld().CWorldHeader::Record().fastForward = k.fastForward ? 1 : 0;
+            if (k.warBan) GetWorld().CWorldHeader::Record().warBanEndDay = 0xFFFF;
+            ASSERT_EQ(GetCastellanAttackTarget(3), target);
+            ASSERT_EQ(bCanRaiseArmyAt(home), k.warBan ? 0 : 1);
+            ASSERT_LE(nGetTravelCost(home, target), 240u);
+            const int before = Arms(home);
+            const int armies = CountActiveArmies();
+            SetRandomSeed(seed);
+            CastellanTryAttack(3);
+            if (CountActiveArmies() > armies) ++attacks;
+            else if (Arms(home) > before) ++arms;
+            GetWorld().CWorldHeader::Record().fastForward = 0;
+            TearDown();
+        }
+        EXPECT_GE(attacks, k.attacksLow);
+        EXPECT_LE(attacks, k.attacksHigh);
+        EXPECT_GE(arms, k.armsLow);
+        EXPECT_LE(arms, k.armsHigh);
+    }
+    SetUp();
+}
+
+TEST_F(CastellanWork, AtMostEightViceroysServeAForce) {
+    // A governor of great merit is raised unless the force already has eight
+    // viceroys, all seated in another country.
+    CPerson& g = GetPerson(3);
+    const int country = GetPlaceById(g.GetHomePlaceId()).GetCountryId();
+    int elsewhere = -1;
+    for (int c = 0; c < CASTLE_COUNT && elsewhere < 0; ++c)
+        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetCountryId() != country) elsewhere = c;
+    ASSERT_GE(elsewhere, 0);
+    std::vector<int> others;
+    for (int p = 0; p < STATUS_PERSON_COUNT && others.size() < 8; ++p)
+        if (p != 3 && bIsPersonId(p) && GetPerson(p).GetForceIndex() == 0 && p != GetFactionById(0).GetHeadId())
+            others.push_back(p);
+    ASSERT_EQ(others.size(), 8u);
+    for (size_t viceroys : {size_t{8}, size_t{7}}) {
+        SCOPED_TRACE(viceroys);
+        for (size_t k = 0; k < others.size(); ++k) {
+            GetPerson(others[k]).SetClass(k < viceroys ? 7 : 5, 0, 0);
+            GetPerson(others[k]).SetHomePlace(elsewhere);
+        }
+        g.SetClass(6, 0, 0);
+        g.SetWarriorMerit(14000);
+        PromoteGovernor(3);
+        EXPECT_EQ(g.GetClass(), viceroys < 8 ? 7 : 6);
+    }
+}
+
+TEST_F(CastellanWork, StrategiesWithoutATargetGiveNoOrders) {
+    const int castle = GetPerson(3).GetHomePlaceId();
+    for (int strategy : {0, 1, 5, 7}) {
+        SCOPED_TRACE(strategy);
+        SetUp();
+        CForce& force = GetForceByIndex(0);
+        GetFactionById(0).ChangeRelation(1, RELATION_NONE);
+        force.SetStrategy(strategy);
+        FollowForceStrategy(GetCastleById(castle));
+        ASSERT_EQ(force.GetStrategy(), strategy);
+        EXPECT_EQ(GetPerson(3).GetJobStatus(), 0);
+        TearDown();
+    }
+    SetUp();
+    // The same castellan under a strategy of conquest takes an order.
+    GetFactionById(0).ChangeRelation(1, RELATION_NONE);
+    GetForceByIndex(0).SetStrategy(8);
+    FollowForceStrategy(GetCastleById(castle));
+    EXPECT_NE(GetPerson(3).GetJobStatus(), 0);
 }
 
 }  // namespace

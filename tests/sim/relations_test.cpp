@@ -333,3 +333,32 @@ TEST_F(Relations, OnlyTheFirstGovernorOfACountryBecomesViceroy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Relations, WithNobodyAtItsSeatABandSendsItsHeadAsAgent) {
+    const int head = GetFactionById(90).GetHeadId();
+    const int seat = GetFactionById(90).GetHomePlaceId();
+    std::vector<int> members;
+    for (int p = 0; p < STATUS_PERSON_COUNT; ++p)
+        if (p != head && bIsPersonId(p) && GetPerson(p).GetFactionId() == 90) members.push_back(p);
+    ASSERT_FALSE(members.empty());
+    int elsewhere = 0;
+    while (elsewhere == seat || !GetPlaceById(elsewhere).IsHeld()) ++elsewhere;
+    struct Case {
+        const char* name;
+        bool membersAtSeat;
+        bool headActs;
+    };
+    const Case cases[] = {{"members at the seat", true, false}, {"every member away", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int p : members) GetPerson(p).SetHomePlace(c.membersAtSeat ? seat : elsewhere);
+        const int agent = PickAgent(90);
+        ASSERT_TRUE(bIsPersonId(agent));
+        EXPECT_EQ(agent == head, c.headActs) << "agent " << agent;
+        if (!c.headActs) EXPECT_EQ(GetPerson(agent).GetFactionId(), 90);
+    }
+}
+
+}  // namespace

@@ -29,6 +29,13 @@ protected:
         p.SetWarFunds(gold);
     }
 
+    // The first castle the faction holds; -1 when none.
+    static int CastleOf(int faction) {
+        for (int c = 0; c < CASTLE_COUNT; ++c)
+            if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == faction) return c;
+        return -1;
+    }
+
     static int CountActiveArmies() {
         int n = 0;
         for (int i = 0; i < ARMY_COUNT; ++i) n += GetArmyByIndex(i).IsActive() ? 1 : 0;
