@@ -7,6 +7,7 @@
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
 #include "events/script_player.h"
+#include "info/order_window.h"
 #include "melee/fight.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -39,9 +40,11 @@ void Music(int n) {
 }
 
 // 62: the game screens a script opens. The screens of the scenes (2..17)
-// open from the scenes themselves; a script asks only for the fight.
+// open from the scenes themselves; a script asks for the fight and for the
+// window of the order it has just given.
 void OpenScreen(int n) {
     if (n == 0) bRunFight(108, 0, nullptr);
+    else if (n == 20) ShowCurrentOrderWindow();
 }
 
 }  // namespace

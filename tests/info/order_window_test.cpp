@@ -1,0 +1,192 @@
+#include "engine/big5.h"
+#include "engine/surface.h"
+#include "engine/text_printer.h"
+#include "info/commission_window.h"
+#include "info/order_window.h"
+#include "info/person_window.h"
+#include "tests/info/info_fixture.h"
+#include "ui/message_text.h"
+#include "ui/text_button.h"
+#include "world/ids.h"
+#include "world/job_types.h"
+#include "world/labels.h"
+#include "world/person.h"
+#include "world/person_records.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// The first job type below the merchant houses' that the test asks for.
+int FindJobType(bool (*fits)(const JobTypeRecord&)) {
+    for (int type = 0; type < 119; ++type)
+        if (fits(GetJobTypeRecord(type))) return type;
+    return -1;
+}
+
+bool HasColour(const CSurface& s, const CRect& r, uint16_t colour) {
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+            if (s.GetPixel16(CPoint{x, y}) == colour) return true;
+    return false;
+}
+
+class OrderWindowTest : public InfoTest {
+protected:
+    void SetUp() override {
+        InfoTest::SetUp();
+        if (HasFatalFailure()) return;
+        GetProtagonist().SetJobStatus(0);
+        GetProtagonistTable().SetWorkStatus(0);
+    }
+    // Gives the protagonist an order of the type.
+    static PersonJobRecord& GiveOrder(int type, int target, int days) {
+        COfficer& me = GetProtagonist();
+        PersonJobRecord& job = *me.GetAttachedRows().job;
+        job = PersonJobRecord{};
+        job.jobType = static_cast<uint8_t>(type);
+        job.target = static_cast<uint16_t>(target);
+        job.daysLeft = static_cast<uint8_t>(days);
+        me.SetJobStatus(1);
+        return job;
+    }
+    static void GiveWork(int kind, int target, int asked, int result, int status) {
+        ProtagonistRecord& w = GetProtagonistTable().State();
+        w.workKind = static_cast<uint8_t>(kind);
+        w.workPlace = FIRST_TOWN;
+        w.workTarget = static_cast<uint16_t>(target);
+        w.workGoal = static_cast<uint16_t>(asked);
+        w.workResult = static_cast<uint16_t>(result);
+        w.workReward = 120;
+        w.workDaysLeft = 255;
+        GetProtagonistTable().SetWorkStatus(status);
+    }
+};
+
+TEST_F(OrderWindowTest, ResultsAndDeadlinesOfAnOrder) {
+    const int money = FindJobType([](const JobTypeRecord& r) { return (r.flags & JOB_FLAG_MONEY_BOOK) != 0; });
+    ASSERT_GE(money, 0);
+    const struct {
+        int balance;
+        const char* utf8;
+        bool loss;
+    } balances[] = {{-3, "收支 －3貫", true}, {0, "收支 ±0貫", false}, {25, "收支 ＋25貫", false}};
+    for (const auto& c : balances) {
+        GiveOrder(money, 0, 30);
+        GetProtagonistTable().State().jobBalance = c.balance;
+        bool loss = !c.loss;
+        EXPECT_EQ(GetOrderResultText(&loss), Big5(c.utf8)) << c.balance;
+        EXPECT_EQ(loss, c.loss) << c.balance;
+    }
+    GetProtagonistTable().State().jobBalance = 0;
+
+    // A commandery that holds no castle is conquered already.
+    int empty = 0;
+    for (bool taken = true; taken; ++empty) {
+        taken = false;
+        for (int c = 0; c < CASTLE_COUNT && !taken; ++c) taken = GetPlaceById(c).GetCountryId() == empty;
+        if (!taken) break;
+    }
+    GiveOrder(29, empty, 30);
+    EXPECT_EQ(GetOrderResultText(nullptr), Big5("攻略結束了"));
+    GiveOrder(29, empty, 30).result = 65535;
+    EXPECT_EQ(GetOrderResultText(nullptr), Big5("無法達成"));
+
+    const struct {
+        int days;
+        const char* utf8;
+    } deadlines[] = {{0, "到期"}, {1, "期限日"}, {255, "無限期"}, {17, "剩下17"}};
+    for (const auto& c : deadlines) EXPECT_EQ(FormatDaysLeft(c.days), Big5(c.utf8)) << c.days;
+}
+
+TEST_F(OrderWindowTest, ValuesEndAtTheRightOfTheirPlates) {
+    // A 20-byte text on row 2 starts 20 glyphs of 8 px before x = 320.
+    CSurface s;
+    ASSERT_EQ(s.bCreate(kFormat555, CSize{424, 176}, nullptr, nullptr, 0, nullptr, 0), 1);
+    s.Clear(nullptr);
+    CTextPrinter printer(&s);
+    printer.SetGlyphSize(CSize{8, 16});
+    printer.SetColour(kInfoValueColour);
+    PrintSheetValue(printer, 44, Big5("一二三四五六七八九十"));
+    int left = 424, right = 0;
+    for (int y = 44; y < 60; ++y)
+        for (int x = 0; x < 424; ++x)
+            if (s.GetPixel16(CPoint{x, y}) != 0) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_GE(left, 160);
+    EXPECT_LT(left, 168);
+    EXPECT_LT(right, 320);
+}
+
+TEST_F(OrderWindowTest, TheOrderSheetWithALossInRed) {
+    const int money = FindJobType([](const JobTypeRecord& r) { return (r.flags & JOB_FLAG_MONEY_BOOK) != 0; });
+    ASSERT_GE(money, 0);
+    GiveOrder(money, FIRST_TOWN, 255);
+    GetProtagonistTable().State().jobBalance = -3;
+    COrderWindow w;
+    w.Create();
+    ASSERT_NE(w.sheetSurface, nullptr);
+    EXPECT_EQ(w.GetRect(), CRect(212, 212, 424, 176));
+    ASSERT_NE(w.closeButton, nullptr);
+    EXPECT_EQ(w.closeButton->GetRect(), CRect(336, 120, 72, 40));
+    EXPECT_TRUE(HasColour(*w.sheetSurface, CRect(160, 92, 160, 16), kInfoAlertColour));
+    EXPECT_FALSE(HasColour(*w.sheetSurface, CRect(160, 116, 160, 16), kInfoAlertColour));
+    Shoot("order_window");
+    w.Hide();
+    GetProtagonistTable().State().jobBalance = 0;
+}
+
+TEST_F(OrderWindowTest, TheNotesWithoutAnOrderOrWork) {
+    EXPECT_EQ(std::string(g_MessageText.GetText(4045)), Big5("目前沒有接受任何主命。"));
+    EXPECT_EQ(std::string(g_MessageText.GetText(4046)), Big5("目前沒有接受任何工作。"));
+}
+
+TEST_F(OrderWindowTest, CommissionResults) {
+    const std::string goods = GetGoodsNameById(3);
+    const std::string item = GetItemById(0).GetName();
+    const struct {
+        int kind, target, asked, result, status;
+        std::string expected;
+    } cases[] = {
+        {0, 3, 5, 3, 1, Big5("買進了") + goods + Big5("３")},
+        {0, 3, 1, 1, 2, Big5("買進") + goods + Big5("了")},
+        {1, 0, 2, 2, 2, Big5("買進了") + item + Big5("２")},
+        {4, 0, 1, 30, 2, Big5("要回了欠款30貫")},
+        {9, 0, 3, 3, 2, Big5("將山賊一掃而空了")},
+        {9, 0, 3, 2, 2, Big5("掃平了2個地方的山賊")},
+        // Unfinished without a result, whatever the kind.
+        {0, 3, 5, 0, 1, Big5("無成果")},
+        {7, 0, 1, 0, 1, Big5("無成果")},
+        {15, 0, 1, 0, 1, Big5("無成果")},
+    };
+    for (const auto& c : cases) {
+        GiveWork(c.kind, c.target, c.asked, c.result, c.status);
+        EXPECT_EQ(GetCommissionResultText(), c.expected) << c.kind << " " << c.result;
+    }
+    GiveWork(0, 3, 5, 3, 1);
+    EXPECT_EQ(GetCommissionTargetText(), goods + Big5("  數量：５"));
+    GiveWork(0, 3, 1, 3, 1);
+    EXPECT_EQ(GetCommissionTargetText(), goods);
+}
+
+TEST_F(OrderWindowTest, TheCommissionSheet) {
+    GiveWork(0, 3, 5, 3, 1);
+    CCommissionWindow w;
+    w.Create();
+    ASSERT_NE(w.sheetSurface, nullptr);
+    EXPECT_EQ(w.GetRect(), CRect(200, 200, 424, 200));
+    ASSERT_NE(w.closeButton, nullptr);
+    EXPECT_EQ(w.closeButton->GetRect(), CRect(336, 144, 72, 40));
+    // The result and the time left are written in the value colour.
+    EXPECT_TRUE(HasColour(*w.sheetSurface, CRect(96, 140, 224, 16), kInfoValueColour));
+    EXPECT_TRUE(HasColour(*w.sheetSurface, CRect(96, 164, 224, 16), kInfoValueColour));
+    Shoot("commission_window");
+    w.Hide();
+}
+
+}  // namespace
