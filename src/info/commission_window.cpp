@@ -1,4 +1,5 @@
 #include "info/commission_window.h"
+#include "info/sheet_text.h"
 
 #include "engine/big5.h"
 #include "engine/format.h"
@@ -32,18 +33,11 @@ constexpr CSize kGlyph{8, 16};
 
 const ProtagonistRecord& Work() { return GetProtagonistTable().State(); }
 
-std::string Fmt(const char* format) { return Big5(format); }
+using sheet_text::Fmt;
+using sheet_text::ItemName;
+using sheet_text::PersonName;
+using sheet_text::PlaceName;
 
-template <typename... A>
-std::string Fmt(const char* format, const A&... args) {
-    char text[256];
-    SPrintf(text, Big5C(format), args...);
-    return text;
-}
-
-std::string PlaceName(int id) { return bIsValidPlaceId(id) ? GetPlaceById(id).GetName() : std::string(); }
-std::string PersonName(int id) { return bIsAnyPersonId(id) ? GetAnyPersonById(id).GetFullName() : std::string(); }
-std::string ItemName(int id) { return bIsValidItemId(id) ? std::string(GetItemById(id).GetName()) : std::string(); }
 
 int TargetKind(int kind) {
     const CommissionKindRecord* row = GetCommissionKindRecord(kind);

@@ -1,4 +1,5 @@
 #include "info/order_window.h"
+#include "info/sheet_text.h"
 
 #include "engine/big5.h"
 #include "engine/format.h"
@@ -46,17 +47,11 @@ constexpr int kEventOrder = 142;
 constexpr int kCannotAchieve = 65535;
 constexpr CSize kGlyph{8, 16};
 
-std::string Fmt(const char* format) { return Big5(format); }
+using sheet_text::Fmt;
+using sheet_text::ItemName;
+using sheet_text::PersonName;
+using sheet_text::PlaceName;
 
-template <typename... A>
-std::string Fmt(const char* format, const A&... args) {
-    char text[256];
-    SPrintf(text, Big5C(format), args...);
-    return text;
-}
-
-std::string PlaceName(int id) { return bIsValidPlaceId(id) ? GetPlaceById(id).GetName() : std::string(); }
-std::string PersonName(int id) { return bIsAnyPersonId(id) ? GetAnyPersonById(id).GetFullName() : std::string(); }
 
 // "home place‧full name" of a person.
 std::string PersonWithHome(int id) {
@@ -64,7 +59,6 @@ std::string PersonWithHome(int id) {
     return Fmt("%s‧%s", PlaceName(GetAnyPersonById(id).GetHomePlaceId()).c_str(), PersonName(id).c_str());
 }
 
-std::string ItemName(int id) { return bIsValidItemId(id) ? std::string(GetItemById(id).GetName()) : std::string(); }
 
 // A trade route by its two ends and the merchant house that holds it.
 std::string RouteText(int route) {
