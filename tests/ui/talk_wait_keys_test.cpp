@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -30,7 +32,7 @@ TEST_F(TalkWaitTest, ALineEndsAtTheFirstKeyOrClickAfterIt) {
         const uint64_t took = plat::headless::Now() - start;
         EXPECT_GE(took, c.at);
         EXPECT_LT(took, c.at + 250);
-        plat::headless::SetBudget(0, {});
+        plat::headless::SetBudget(UINT64_MAX, {});
     }
 }
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,7 +49,7 @@ protected:
         SetWorldNoticeObserver(RecordTalks);
     }
     void TearDown() override {
-        plat::headless::SetBudget(0, {});
+        plat::headless::SetBudget(UINT64_MAX, {});
         SetWorldNoticeObserver(nullptr);
         g_onTalk = nullptr;
         g_Navigator.Reset();
