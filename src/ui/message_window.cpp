@@ -416,7 +416,10 @@ void CMessageWindow::WaitForClick(CSpriteWindow* marker) {
     for (;;) {
         if (ui->bPopKey() || ui->bIsLeftButtonDown() || ui->bIsRightButtonDown()) break;
         if (marker) marker->StepFrames();
-        bWaitTenthsUnlessInput(20);
+        // A key that cuts the wait short has been taken from the queue by the
+        // wait itself: it is the player's answer all the same, or a key press
+        // would never move the talk on.
+        if (!bWaitTenthsUnlessInput(20)) break;
     }
     ui->FlushInput();
     ui->ResetButtons();
