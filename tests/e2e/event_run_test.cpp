@@ -30,8 +30,6 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
     // "new game" went straight to the opening (its click at 5 s).
     int at = 0;
     std::string play = e2e::NewGameScript(at, false);
-    play += Click(at + 500, 300, 300);  // the new life's greeting
-    at += 2500;
     const int shift = at - 2500 - 5000;
     auto T = [shift](int t) { return t + shift; };
     play += Capture(T(7000), "opening") + Click(T(7500), 300, 300);

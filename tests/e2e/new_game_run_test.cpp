@@ -35,10 +35,7 @@ TEST_F(NewGameRun, TheNewGameScreensLeadToTheFirstSceneAtHome) {
     e2e::fs::create_directories(Captures());
     int at = 0;
     std::string script = e2e::NewGameScript(at, true);
-    // The new life's greeting over the new game's backdrop, then the opening's
-    // narration, its question (yes) and the greeting at home.
-    script += std::to_string(at) + " capture new-life\n" + e2e::ClickAt(at + 500, 300, 300);
-    at += 2500;
+    // The opening's narration, its question (yes) and the greeting at home.
     script += std::to_string(at) + " capture opening\n";
     script += e2e::ClickAt(at + 500, 300, 300) + std::to_string(at + 2500) + " key 13\n";
     at += 4500;
