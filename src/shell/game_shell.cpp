@@ -259,6 +259,9 @@ constexpr int kTriggerGameOver = 1;
 constexpr int kTriggerEnding = 2;
 constexpr uint32_t kTitleBackdrop = 529673;
 constexpr int kNewGameTown = 180;
+// "A new life begins": the last word of the new game's screens, over its
+// backdrop, before the first scene at home.
+constexpr uint32_t kNewLifeGreeting = 21030;
 
 ShellTriggerObserver g_TriggerObserver = nullptr;
 
@@ -421,6 +424,7 @@ int CGameShell::bStartNewGame() {
         g_CursorSet.PushCursor(3);
         StartChosenGame();
         g_CursorSet.PopCursor();
+        TalkText(g_MessageText.GetText(kNewLifeGreeting), nullptr);
         PopBackground();
     }
     ClearWorldMapMarkers();

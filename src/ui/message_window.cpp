@@ -130,11 +130,13 @@ void CMessageWindow::Destroy() {
 int CMessageWindow::Attach() {
     int r = 1;
     if (!bIsAttached()) r = CContainer::Attach();
-    if (!m_backdrop.bIsAttached()) m_backdrop.Attach();
+    // Parts left in a layer under the current one (a talk before a scene
+    // opened its own) would be drawn under that scene: they move up too.
+    if (!m_backdrop.bIsInCurrentLayer()) m_backdrop.Attach();
     m_backdrop.SetVisible(0);
     for (CWindow* w : std::initializer_list<CWindow*>{&m_portrait, &m_frame, &m_plate, &m_nameCanvas, &m_text})
-        if (!w->bIsAttached()) w->Attach();
-    if (!m_marker.bIsAttached()) m_marker.AttachAnimated(0);
+        if (!w->bIsInCurrentLayer()) w->Attach();
+    if (!m_marker.bIsInCurrentLayer()) m_marker.AttachAnimated(0);
     m_marker.SetVisible(0);
     return r;
 }

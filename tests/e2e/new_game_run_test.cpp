@@ -17,6 +17,12 @@ protected:
     }
 };
 
+// Whether the talk window's paper is at (x, y) of a picture.
+bool Paper(const e2e::Picture& p, int x, int y) {
+    const uint32_t c = p.At(x, y);
+    return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170;
+}
+
 // Whether most of a rectangle differs between two pictures.
 int CountDiffering(const e2e::Picture& a, const e2e::Picture& b, int x0, int y0, int w, int h) {
     int n = 0;
@@ -30,26 +36,34 @@ TEST_F(NewGameRun, TheNewGameScreensLeadToTheFirstSceneAtHome) {
     int at = 0;
     std::string script = e2e::NewGameScript(at, true);
     // The opening's narration, its question (yes) and the greeting at home.
-    script += e2e::ClickAt(at, 300, 300) + std::to_string(at + 2000) + " key 13\n";
-    at += 4000;
+    script += std::to_string(at) + " capture opening\n";
+    script += e2e::ClickAt(at + 500, 300, 300) + std::to_string(at + 2500) + " key 13\n";
+    at += 4500;
     for (int i = 0; i < 4; ++i, at += 2000) script += e2e::ClickAt(at, 300, 300);
     script += std::to_string(at) + " capture home\n";
-    // Saved to slot 0 through the status panel's system button, then quit.
+    // Saved to slot 0 through the status panel's system button: "儲存", the
+    // slot, yes to the question and the word that it was saved.
     at += 500;
     script += e2e::ClickAt(at, 622, 44) + e2e::ClickAt(at + 1500, 640, 117) + e2e::ClickAt(at + 3000, 140, 140);
-    script += std::to_string(at + 4500) + " key 13\n" + e2e::ClickAt(at + 6500, 400, 300);
+    script += e2e::ClickAt(at + 6000, 138, 138) + e2e::ClickAt(at + 8000, 400, 450);
     // "結束", then "結束Orvane Tessaly" in the leave menu and yes.
-    script += e2e::ClickAt(at + 8000, 622, 44) + e2e::ClickAt(at + 9000, 640, 317);
-    script += e2e::ClickAt(at + 10500, 640, 431) + std::to_string(at + 12000) + " key 13\n";
-    Run(script, "--capture-dir '" + Captures() + "'");
+    script += e2e::ClickAt(at + 10000, 622, 44) + e2e::ClickAt(at + 11000, 664, 277);
+    script += e2e::ClickAt(at + 12500, 676, 390) + std::to_string(at + 14000) + " key 13\n";
+    EXPECT_EQ(Run(script, "--capture-dir '" + Captures() + "'"), 1) << errors_;
 
-    e2e::Picture title, menu, list, stories, settings, home;
+    e2e::Picture title, menu, list, stories, settings, newLife, opening, home;
     ASSERT_TRUE(Shot("title", title)) << errors_;
     ASSERT_TRUE(Shot("title-menu", menu));
     ASSERT_TRUE(Shot("scenario-list", list));
     ASSERT_TRUE(Shot("recommended", stories));
     ASSERT_TRUE(Shot("settings", settings));
+    ASSERT_TRUE(Shot("new-life", newLife));
+    ASSERT_TRUE(Shot("opening", opening));
     ASSERT_TRUE(Shot("home", home));
+    // The new life's greeting, and the scene's talk after it, each on the
+    // talk window's paper.
+    EXPECT_TRUE(Paper(newLife, 400, 450));
+    EXPECT_TRUE(Paper(opening, 400, 450));
     // Each screen is a new picture: the list's preview, the five story
     // panels, the settings sheet and the scene at home differ from the screen
     // before them.

@@ -33,7 +33,8 @@ inline std::string ClickAt(int at, int x, int y) {
 
 // From the title to the first pass of a new sample game: a click on the
 // title, "重新開始", scenario 1 of the list, the first story's panel and its
-// "決定", the abilities' "決定" and the settings' "決定". With `shots` each
+// "決定", the abilities' "決定", the settings' "決定" and the greeting that
+// follows them. With `shots` each
 // screen is captured under its name. Returns the script; `at` becomes the
 // time after the last click.
 inline std::string NewGameScript(int& at, bool shots) {
@@ -53,6 +54,10 @@ inline std::string NewGameScript(int& at, bool shots) {
         script += ClickAt(at, s.x, s.y);
         at += 2500;
     }
+    // The new life's greeting over the new game's backdrop, clicked away.
+    if (shots) script += std::to_string(at) + " capture new-life\n";
+    script += ClickAt(at + 500, 300, 300);
+    at += 2500;
     return script;
 }
 
