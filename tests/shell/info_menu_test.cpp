@@ -1,11 +1,17 @@
 #include "shell/shell_menus.h"
 #include "tests/info/info_fixture.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "ui/modal_loop.h"
+#include "world/ids.h"
+#include "world/item_table.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +59,30 @@ TEST_F(InfoMenu, TheFactionsListBesideTheFactionWindow) {
            Click(2000, 200, 300, "r") + Cancel(3000));
     EXPECT_EQ(RunInfoMenu(), -1);
     EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+TEST_F(InfoMenu, NoValuablesSaySoAndTheMenuComesBackWhereItWasLeft) {
+    // He owns no item, keeps no stock of one and carries none.
+    const int me = GetProtagonistId();
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        if (item.GetOwner() == me) item.ClearOwner();
+        item.SetCount(0);
+    }
+    CProtagonist& state = GetProtagonistTable();
+    for (int slot = PROTAGONIST_ITEM_SLOTS - 1; slot >= 0; --slot)
+        if (const int id = state.GetItem(slot); bIsValidItemId(id)) state.RemoveItem(id);
+    std::vector<uint32_t> buffer(ITEM_COUNT);
+    ASSERT_EQ(QueryItems(buffer.data(), 0, 0x84000000u, nullptr, PERSON_NONE), 0);
+    ASSERT_EQ(QueryCarriedItems(buffer.data(), 0, 0, nullptr), 0);
+    // "貴重品" is the second row without the hall; the talk window answers
+    // and a click closes it. The menu stands where it was left: the same
+    // moves reach the entry again before the menu is cancelled.
+    Script(Entry(100, 0, 1) + At(1500) + "capture info-menu-no-valuables\n" + Click(1600, 400, 300) + At(2600) +
+           "capture info-menu-no-valuables-after\n" + Entry(2700, 0, 1) + Click(4200, 400, 300) + Cancel(5000));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(21061));
 }
 
 }  // namespace
