@@ -18,23 +18,9 @@ namespace {
 
 using simtest::SimWorld;
 
-std::vector<int> g_notices;
-void Record(int kind, int, int message, int) {
-    if (kind == NOTICE_NOTICE) g_notices.push_back(message);
-}
+std::vector<int>& g_notices = simtest::NoticeWorld::Notices();
 
-class Castellans : public SimWorld {
-protected:
-    void SetUp() override {
-        SimWorld::SetUp();
-        g_notices.clear();
-        SetWorldNoticeObserver(Record);
-    }
-    void TearDown() override {
-        SetWorldNoticeObserver(nullptr);
-        SimWorld::TearDown();
-    }
-};
+using Castellans = simtest::NoticeWorld;
 
 TEST_F(Castellans, LoyalDutifulOrModestCastellansNeverRebel) {
     struct Case {

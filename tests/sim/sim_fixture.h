@@ -11,6 +11,9 @@
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/world_data.h"
+#include "world/world_notices.h"
+
+#include <vector>
 
 namespace simtest {
 
@@ -53,5 +56,30 @@ inline uint32_t SeedForRand(uint16_t n, uint16_t r) {
         }
     }
 }
+
+// The sample world with the notices it shows recorded by message id.
+class NoticeWorld : public SimWorld {
+public:
+    static std::vector<int>& Notices() {
+        static std::vector<int> notices;
+        return notices;
+    }
+
+protected:
+    void SetUp() override {
+        SimWorld::SetUp();
+        Notices().clear();
+        SetWorldNoticeObserver(Record);
+    }
+    void TearDown() override {
+        SetWorldNoticeObserver(nullptr);
+        SimWorld::TearDown();
+    }
+
+private:
+    static void Record(int kind, int, int message, int) {
+        if (kind == NOTICE_NOTICE) Notices().push_back(message);
+    }
+};
 
 }  // namespace simtest

@@ -11,27 +11,15 @@ namespace {
 
 using simtest::SimWorld;
 
-std::vector<int> g_notices;
-void Record(int kind, int, int message, int) {
-    if (kind == NOTICE_NOTICE) g_notices.push_back(message);
-}
+std::vector<int>& g_notices = simtest::NoticeWorld::Notices();
 bool Noticed(int id) {
     for (int n : g_notices)
         if (n == id) return true;
     return false;
 }
 
-class Stratagem : public SimWorld {
+class Stratagem : public simtest::NoticeWorld {
 protected:
-    void SetUp() override {
-        SimWorld::SetUp();
-        g_notices.clear();
-        SetWorldNoticeObserver(Record);
-    }
-    void TearDown() override {
-        SetWorldNoticeObserver(nullptr);
-        SimWorld::TearDown();
-    }
     // An army of the force in the field, marching on a castle of the target.
     static void MarchOn(int force, int target) {
         for (int a = 0; a < ARMY_COUNT; ++a) {
