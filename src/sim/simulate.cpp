@@ -28,6 +28,9 @@ void Transcribe(int kind, int a, int b, int c) {
     g_report->transcript.emplace_back(line);
 }
 
+// Nobody sits at the screen: every question the world puts is declined.
+int DeclineEveryQuestion(int) { return 0; }
+
 }  // namespace
 
 void SetWorldThinking(int on) { g_thinking = on ? 1 : 0; }
@@ -58,6 +61,7 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
 
     g_report = &report;
     SetWorldNoticeObserver(Transcribe);
+    SetWorldAnswerSource(DeclineEveryQuestion);
     bool wasActive[ARMY_COUNT];
     for (int i = 0; i < ARMY_COUNT; ++i) wasActive[i] = GetArmyByIndex(i).IsActive() != 0;
     const uint32_t start = GetWorld().CWorldHeader::Record().daysElapsed;
@@ -74,6 +78,7 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     }
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     SetWorldNoticeObserver(nullptr);
+    SetWorldAnswerSource(nullptr);
     g_report = nullptr;
     report.days = GetWorld().CWorldHeader::Record().daysElapsed - start;
 
