@@ -19,7 +19,7 @@ namespace {
 bool LoadSampleWorld() {
     DataCoderConfig config{kDataCoderConfigTag, 0};
     DataCoderConfigure(&config);
-    if (!LoadWorldConstants()) return false;
+    if (!LoadWorldConstants() || !LoadLandGrids()) return false;
     g_World.Reset();
     return g_World.LoadScenario(1) == 1;
 }

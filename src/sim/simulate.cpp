@@ -5,6 +5,7 @@
 #include "shell/game_shell.h"
 #include "shell/save_file.h"
 #include "world/army_table.h"
+#include "world/land_map.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
 #include "world/world_notices.h"
@@ -28,10 +29,19 @@ void Transcribe(int kind, int a, int b, int c) {
     g_report->transcript.emplace_back(line);
 }
 
+// Nobody sits at the screen: every question the world puts is declined.
+int DeclineEveryQuestion(int) { return 0; }
+
 }  // namespace
 
 void SetWorldThinking(int on) { g_thinking = on ? 1 : 0; }
 int bIsWorldThinking() { return g_thinking; }
+
+int LoadLandGrids() {
+    const int main = g_LandMap.LoadMainMap();
+    const int sub = g_SubLandMap.LoadSubMap();
+    return main && sub ? 1 : 0;
+}
 
 uint64_t HashBytes(const std::vector<uint8_t>& bytes) {
     uint64_t h = 14695981039346656037ull;
@@ -47,6 +57,9 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     DataCoderConfig config{kDataCoderConfigTag, 0};
     DataCoderConfigure(&config);
     if (!LoadWorldConstants()) return report;
+    // The armies walk the land grids; without them every cell is a wall and
+    // an army that has set out never reaches anything.
+    if (!LoadLandGrids()) return report;
     // The seed comes before the scenario: loading it already draws (the
     // wandering townspeople pick their towns), so a run that seeded only
     // afterwards would start from whatever the previous run left behind.
@@ -58,6 +71,7 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
 
     g_report = &report;
     SetWorldNoticeObserver(Transcribe);
+    SetWorldAnswerSource(DeclineEveryQuestion);
     bool wasActive[ARMY_COUNT];
     for (int i = 0; i < ARMY_COUNT; ++i) wasActive[i] = GetArmyByIndex(i).IsActive() != 0;
     const uint32_t start = GetWorld().CWorldHeader::Record().daysElapsed;
@@ -74,6 +88,7 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     }
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     SetWorldNoticeObserver(nullptr);
+    SetWorldAnswerSource(nullptr);
     g_report = nullptr;
     report.days = GetWorld().CWorldHeader::Record().daysElapsed - start;
 

@@ -24,6 +24,9 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed);
 // so that a measurement can set the bare world beside the thinking one.
 void SetWorldThinking(int on);
 int bIsWorldThinking();
+// Reads the two land grids of the program folder once (the armies walk
+// them); 0 when either is missing or short.
+int LoadLandGrids();
 // 64-bit FNV-1a of the bytes.
 uint64_t HashBytes(const std::vector<uint8_t>& bytes);
 // The command line form: simulate YEARS [--seed S] [--transcript]; prints

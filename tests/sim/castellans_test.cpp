@@ -173,6 +173,23 @@ protected:
         GetFactionById(0).ChangeRelation(2, RELATION_NONE);
         GetPerson(3).StartOpenJobForPerson(28, GetFactionById(0).GetHeadId(), target);
     }
+    // A castle more than ten travel days from the place, handed to a member
+    // of force 2; -1 when the map has none. The other lords' castles are let
+    // go first, so that nothing bars the long way.
+    static int FarCastleOf2(int from) {
+        int holder = PERSON_NONE;
+        for (int p = 0; p < STATUS_PERSON_COUNT && holder == PERSON_NONE; ++p)
+            if (bIsPersonId(p) && GetPerson(p).GetFactionId() == 2 && p != GetFactionById(2).GetHeadId()) holder = p;
+        for (int c = 0; c < CASTLE_COUNT; ++c)
+            if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() != 0) GetCastleById(c).SetHolderId(PERSON_NONE);
+        for (int c = 0; c < CASTLE_COUNT; ++c) {
+            const uint32_t cost = nGetTravelCost(from, c);
+            if (cost == ROUTE_COST_UNREACHED || cost <= 240u) continue;
+            GetPlaceById(c).SetHolderId(holder);
+            if (GetPlaceById(c).GetOwnerFactionId() == 2) return c;
+        }
+        return -1;
+    }
     // What buying arms raises: walls, horses, crossbows, drill.
     static int Arms(int castle) {
         CPlace& p = GetPlaceById(castle);
@@ -183,15 +200,16 @@ protected:
 TEST_F(CastellanWork, AnAttackHeIsKeptFromTurnsToDevelopmentOrArms) {
     struct Case {
         const char* name;
-        bool protagonistOwnsTarget, fastForward, warBan;
+        bool protagonistOwnsTarget, fastForward, warBan, far;
         int attacksLow, attacksHigh;  // of 400 tries
         int armsLow, armsHigh;        // the rest develop the castle
     };
     const Case cases[] = {
-        {"a free attack", false, false, false, 400, 400, 0, 0},
-        {"no army can be raised", false, false, true, 0, 0, 200, 280},
-        {"the protagonist's castle", true, false, false, 160, 240, 80, 160},
-        {"the protagonist's castle, fast-forward", true, true, false, 0, 0, 200, 280},
+        {"a free attack", false, false, false, false, 400, 400, 0, 0},
+        {"no army can be raised", false, false, true, false, 0, 0, 200, 280},
+        {"a target beyond ten days", false, false, false, true, 0, 0, 200, 280},
+        {"the protagonist's castle", true, false, false, false, 160, 240, 80, 160},
+        {"the protagonist's castle, fast-forward", true, true, false, false, 0, 0, 200, 280},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -199,8 +217,9 @@ TEST_F(CastellanWork, AnAttackHeIsKeptFromTurnsToDevelopmentOrArms) {
         for (uint32_t seed = 1; seed <= 400; ++seed) {
             SetUp();
             const int home = GetPerson(3).GetHomePlaceId();
-            const int target = CastleOf(2);
+            const int target = k.far ? FarCastleOf2(home) : CastleOf(2);
             ASSERT_TRUE(bIsCastleId(home));
+            ASSERT_TRUE(bIsCastleId(target));
             ASSERT_EQ(GetPlaceById(home).GetHolderId(), 3);
             Garrison(home, 20000, 100000, 100000);
             OrderSiege(target);
@@ -208,9 +227,15 @@ TEST_F(CastellanWork, AnAttackHeIsKeptFromTurnsToDevelopmentOrArms) {
             if (k.protagonistOwnsTarget) g_Shell.SetProtagonistId(GetFactionById(2).GetHeadId());
             GetWorld().CWorldHeader::Record().fastForward = k.fastForward ? 1 : 0;
             if (k.warBan) GetWorld().CWorldHeader::Record().warBanEndDay = 0xFFFF;
-            ASSERT_EQ(GetCastellanAttackTarget(3), target);
+            // A castle too far away is no target at all: the order lapses.
+            ASSERT_EQ(GetCastellanAttackTarget(3), k.far ? PLACE_NONE : target);
             ASSERT_EQ(bCanRaiseArmyAt(home), k.warBan ? 0 : 1);
-            ASSERT_LE(nGetTravelCost(home, target), 240u);
+            if (k.far) {
+                ASSERT_NE(nGetTravelCost(home, target), ROUTE_COST_UNREACHED);
+                ASSERT_GT(nGetTravelCost(home, target), 240u);
+            } else {
+                ASSERT_LE(nGetTravelCost(home, target), 240u);
+            }
             const int before = Arms(home);
             const int armies = CountActiveArmies();
             SetRandomSeed(seed);

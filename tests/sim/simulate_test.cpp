@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 using simtest::SimWorld;
@@ -59,6 +62,34 @@ TEST_F(Simulation, TheBareWorldThinksNothing) {
     ASSERT_EQ(thinking.ok, 1);
     EXPECT_EQ(bare.armiesRaised, 0);
     EXPECT_NE(bare.saveHash, thinking.saveHash);
+}
+
+
+std::map<std::string, int>& ThinkCounts() {
+    static std::map<std::string, int> counts;
+    return counts;
+}
+void CountThinking(const char* step) { ++ThinkCounts()[step]; }
+
+TEST_F(Simulation, ArmiesComeHomeAndTheirLordsGoOnThinking) {
+    // A lord who leads an army thinks again once it is back; an army that
+    // never arrived would keep him in the field for good.
+    ThinkCounts().clear();
+    SetDailyStepObserver(CountThinking);
+    SimulationReport run = RunWorldSimulation(2, 7);
+    SetDailyStepObserver(nullptr);
+    ASSERT_EQ(run.ok, 1);
+    EXPECT_GT(run.armiesRaised, 2);
+    for (const char* force : {"think force 0", "think force 1"}) {
+        SCOPED_TRACE(force);
+        // Twelve periods in two years.
+        EXPECT_GE(ThinkCounts()[force], 9);
+    }
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        CArmy& army = GetArmyByIndex(i);
+        if (army.IsActive() && army.GetOrderKind() == ORDER_GO_HOME)
+            EXPECT_NE(army.GetCurrentPlaceId(), army.GetTargetPlaceId()) << "army " << i << " stands at home";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A lord's stratagem course: what a pact does to the terms of an alliance.
 #include "sim/stratagem.h"
 #include "sim_fixture.h"
+#include "world/route_search.h"
 #include "world/world_notices.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,46 @@ TEST_F(Stratagem, APactTurnsAShortAllianceTermIntoTenAndLeavesALongerOne) {
         EXPECT_TRUE(Noticed(10160));
         EXPECT_EQ(GetFactionById(0).GetAllianceTerm(1), k.mineAfter);
         EXPECT_EQ(GetFactionById(1).GetAllianceTerm(0), k.theirsAfter);
+        TearDown();
+    }
+    SetUp();
+}
+
+
+TEST_F(Stratagem, TheLordsSpiritSetsHowManyRivalsComeBeforeAPact) {
+    // Force 1 in grand policy 0, cut loose from its ally and its vassal, has
+    // forces 0 and 2 as unfriendly neighbours within reach; a pact is tried
+    // once their number reaches spirit / 2 + 2.
+    struct Case {
+        int spirit;
+        bool pact;
+    };
+    const Case cases[] = {{0, true}, {1, true}, {2, false}, {3, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.spirit);
+        SetUp();
+        CForce& force = GetForceByIndex(1);
+        for (int x : {0, 2}) {
+            force.ChangeRelation(x, RELATION_NONE);
+            force.SetFriendship(x, 3);
+            force.SetAllianceTermBoth(x, 0);
+        }
+        force.SetGrandPolicy(0);
+        force.SetHostilityMonths(0, 0);
+        force.SetHostilityMonths(2, 5);  // force 0 is the first choice
+        GetPlaceById(force.GetLordPlaceId()).SetWarFunds(50000);
+        GetPerson(force.GetHeadId()).SetSpirit(k.spirit);
+        uint32_t listed[FACTION_COUNT];
+        const int n = nListReachableFactionsOfForce(listed, 1, 8);
+        int unfriendly = 0;
+        for (int i = 0; i < n; ++i) unfriendly += force.IsUnfriendlyTowards(static_cast<int>(listed[i])) ? 1 : 0;
+        ASSERT_EQ(unfriendly, 2);
+        MarchOn(1, 0);
+        RunStratagemCourse(force);
+        // Tried means either a pact's term of ten months or a refusal's four
+        // months of grievance.
+        const bool tried = force.GetAllianceTerm(0) == 10 || force.GetHostilityMonths(0) == 4;
+        EXPECT_EQ(tried, k.pact);
         TearDown();
     }
     SetUp();
