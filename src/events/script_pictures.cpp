@@ -54,9 +54,12 @@ constexpr uint8_t kEventPictureOpacity[70] = {
 
 EventScriptPlayer& Player() { return *GetEventScriptPlayer(); }
 
+// The talk window closes, and its last words leave the screen with it.
 void CloseTalk() {
     CEventTalk& talk = GetEventTalk();
-    if (talk.bIsOpen()) talk.End();
+    if (!talk.bIsOpen()) return;
+    talk.End();
+    talk.HidePictures();
 }
 
 CPictureWindow* NewSurfaceWindow(const CPoint& at, uint32_t z, const CSize& size) {
