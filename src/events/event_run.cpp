@@ -153,6 +153,7 @@ namespace {
 
 void CloseWindow(CPictureWindow*& window) {
     if (!window) return;
+    window->SetVisible(0);  // the screen under it is drawn again
     window->Reset();
     delete static_cast<CListElement*>(window);
     window = nullptr;

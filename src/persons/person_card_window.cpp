@@ -55,6 +55,7 @@ std::string FullName(int person) {
 void DeleteWindow(CPictureWindow*& window) {
     if (!window) return;
     CUpdateScope update;
+    window->SetVisible(0);  // the screen under it is drawn again
     window->Reset();
     delete static_cast<CListElement*>(window);
     window = nullptr;

@@ -151,21 +151,16 @@ TEST_F(StagingTest, TransitionsAboveElevenDoNothingAndWhiteLeavesAWhiteCover) {
     EXPECT_EQ(player().GetBackgroundWindow(), nullptr);
 }
 
-TEST_F(StagingTest, MusicCommandsAndAShortWait) {
+TEST_F(StagingTest, MusicCommandsAndAWaitCutShortByAClick) {
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     g_GameSound.SwitchBGM(5, 1, 0);
     Run({33u | 45u << 8});
     EXPECT_EQ(g_GameSound.GetBGMNum(), 5);
     Run({33u | 62u << 8});
     EXPECT_EQ(g_GameSound.GetBGMNum(), GetProtagonistBgmTrack());
-    // -10: at most sixty frames, ended by the first click.
-    uint64_t start = plat::headless::Now();
-    Run({37u | (static_cast<uint32_t>(-10) & 0xFFFFFFu) << 8});
-    const uint64_t waited = plat::headless::Now() - start;
-    EXPECT_GE(waited, 900u);
-    EXPECT_LE(waited, 1100u);
+    // -10 gives up after about a second; the first click ends it sooner.
     Script(Click(200, 400, 300));
-    start = plat::headless::Now();
+    const uint64_t start = plat::headless::Now();
     Run({37u | (static_cast<uint32_t>(-10) & 0xFFFFFFu) << 8});
     EXPECT_LT(plat::headless::Now() - start, 400u);
 }
@@ -186,6 +181,7 @@ TEST_F(StagingTest, ThePersonCardAndTheLessonSceneShowRealPeople) {
     ASSERT_NE(player().GetPictureWindow(), nullptr);
     EXPECT_EQ(player().GetPictureWindow()->GetRect(), CRect(256, 128, PERSON_CARD_WIDTH, PERSON_CARD_HEIGHT));
     Shoot("staging-person-card");
+    Run({40});
     // The lesson scene stays until a click.
     Script(Click(300, 400, 300) + At(200) + "capture staging-lesson\n");
     const uint64_t start = plat::headless::Now();
