@@ -141,14 +141,31 @@ TEST_F(StagingTest, DarkeningABackgroundAndBrighteningBringTheSceneBackWithoutAB
     scene.Detach();
 }
 
-TEST_F(StagingTest, TransitionsAboveElevenDoNothingAndWhiteLeavesAWhiteCover) {
-    Run({45u | 12u << 8});
-    EXPECT_EQ(player().GetBackgroundWindow(), nullptr);
-    Run({45u | 2u << 8});
-    ASSERT_NE(player().GetBackgroundWindow(), nullptr);
-    EXPECT_EQ(player().GetBackgroundWindow()->OwnedSurface()->GetPixel16(CPoint{10, 10}), 0xFFFF);
-    Run({45u | 3u << 8});
-    EXPECT_EQ(player().GetBackgroundWindow(), nullptr);
+TEST_F(StagingTest, TransitionsToAColourOrACaptureLeaveACoverAndTheOthersTakeItAway) {
+    // By transition: whether a cover stays, and its colour at (10, 10)
+    // (-1: a dimmed copy of the screen or the mosaic's last colour).
+    const struct {
+        int t;
+        bool cover;
+        int colour;
+    } cases[] = {{0, true, 0},      {1, false, 0}, {2, true, 0xFFFF}, {3, false, 0}, {4, true, -1},
+                 {5, false, 0},     {6, true, -1}, {7, false, 0},     {8, true, 0},  {9, false, 0},
+                 {10, true, 0},     {11, false, 0}, {12, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        player().ReleaseWindows();
+        Run({45u | static_cast<uint32_t>(c.t) << 8});
+        CPictureWindow* cover = player().GetBackgroundWindow();
+        ASSERT_EQ(cover != nullptr, c.cover);
+        if (cover && c.colour >= 0) EXPECT_EQ(cover->OwnedSurface()->GetPixel16(CPoint{10, 10}), c.colour);
+    }
+    // A picture goes with a cover, not without one.
+    player().ReleaseWindows();
+    Run({Picture(0, 0, 0), 0});
+    Run({45u | 7u << 8});
+    EXPECT_NE(player().GetPictureWindow(), nullptr);
+    Run({43});
+    EXPECT_EQ(player().GetPictureWindow(), nullptr);
 }
 
 TEST_F(StagingTest, MusicCommandsAndAWaitCutShortByAClick) {
