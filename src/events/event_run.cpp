@@ -9,9 +9,11 @@
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
 #include "events/script_text.h"
+#include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
+#include "ui/picture_window.h"
 #include "ui/message_text.h"
 #include "world/army_table.h"
 #include "world/calendar.h"
@@ -128,8 +130,10 @@ void EventScriptPlayer::ChangeScene(int code) {
     const int place = g_Shell.GetCurrentPlace();
     {
         CUpdateScope update;
+        if (code != m_run.startCode && m_run.background) g_Navigator.ShowSceneControls(0);
         m_run.markers = code == m_run.startCode;
-        g_Navigator.SceneShowMarkers(static_cast<int>(m_run.markers));
+        // A background over the scene keeps the markers hidden until it goes.
+        if (!m_run.background) g_Navigator.SceneShowMarkers(static_cast<int>(m_run.markers));
         if (code == kPlaceView) g_Navigator.DrawPlaceBackdrop(place);
         else g_Navigator.DrawFacilityBackdrop(static_cast<uint32_t>(code), place, BackdropKeeper(*this, code));
     }
@@ -145,11 +149,52 @@ void EventScriptPlayer::GoToScene(int code) {
     SetScene(code, 0);
 }
 
-void EventScriptPlayer::ReleasePictures() { m_run.pictureShown = 0; }
+namespace {
 
-void EventScriptPlayer::ReleaseWindows() { ReleasePictures(); }
+void CloseWindow(CPictureWindow*& window) {
+    if (!window) return;
+    window->SetVisible(0);  // the screen under it is drawn again
+    window->Reset();
+    delete static_cast<CListElement*>(window);
+    window = nullptr;
+}
 
-int EventScriptPlayer::GetSceneMusic() const { return g_GameSound.GetBGMNum(); }
+}  // namespace
+
+void EventScriptPlayer::ReleasePictures() {
+    m_run.pictureShown = 0;
+    if (!m_run.picture && !m_run.pictureFrame) return;
+    CUpdateScope update;
+    CloseWindow(m_run.picture);
+    CloseWindow(m_run.pictureFrame);
+}
+
+void EventScriptPlayer::ReleaseBackground() {
+    if (!m_run.background) return;
+    CUpdateScope update;
+    CloseWindow(m_run.background);
+}
+
+void EventScriptPlayer::ReleaseWindows() {
+    ReleasePictures();
+    ReleaseBackground();
+}
+
+void EventScriptPlayer::HoldPicture(CPictureWindow* picture, CPictureWindow* frame) {
+    CloseWindow(m_run.picture);
+    CloseWindow(m_run.pictureFrame);
+    m_run.picture = picture;
+    m_run.pictureFrame = frame;
+}
+
+void EventScriptPlayer::HoldBackground(CPictureWindow* background) {
+    CloseWindow(m_run.background);
+    m_run.background = background;
+}
+
+// The facility scenes and the place views both play the track of the
+// protagonist's career (the place may choose its own).
+int EventScriptPlayer::GetSceneMusic() const { return GetProtagonistBgmTrack(); }
 
 void EventScriptPlayer::RedrawStatusPanel() {
     CUpdateScope update;

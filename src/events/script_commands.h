@@ -40,6 +40,8 @@ void DemoteCastleLord(int officer);
 void MoveForceSeat(int force, int castle);
 // Force a gives itself up to force b.
 void TakeOverForce(int a, int b);
+// The force's appointment routine for an officer made holder of a place.
+void ApplyForceAppointment(int officer, int value, int a, int b);
 // The officer becomes holder of a castle or fort and lives there.
 void MakePlaceHolder(int officer, int place, int appointment);
 

@@ -155,8 +155,22 @@ void TakeOverForce(int a, int b) {
     CheckUnificationEnding(b);
 }
 
+// The force's appointment of a new holder: an officer of a lord's force
+// below the castle lords who now holds a castle takes the castle lord's
+// class, or the governor's when he holds more than one. Forts, the ruling
+// classes and the houses and bands keep their classes; the appointment
+// value picks no other post yet.
+void ApplyForceAppointment(int officer, int value, int, int) {
+    (void)value;
+    if (!bIsOfficerId(officer) || !bIsForceIdInRange(ForceOf(officer))) return;
+    CEventPerson& p = GetPerson(officer);
+    const int cls = p.GetClass();
+    const int held = nCountHeldCastles(officer);
+    if (cls < 1 || cls > 5 || held < 1) return;
+    p.SetClass(held == 1 ? 6 : 7, 1, 1);
+}
+
 void MakePlaceHolder(int officer, int place, int appointment) {
-    (void)appointment;  // the force's appointment rules decide nothing more yet
     if (!bIsOfficerId(officer)) return;
     const int force = ForceOf(officer);
     if (!bIsCastleId(place) && bIsForceIdInRange(force)) place = GetForceMainCastle(force);
@@ -171,6 +185,7 @@ void MakePlaceHolder(int officer, int place, int appointment) {
     p.SetHolderId(officer);
     GetPerson(officer).SetHomePlace(place);
     SubordinatesFollow(officer);
+    ApplyForceAppointment(officer, appointment, 0, 1);
     RaiseMeritToClass(officer);
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class CPictureWindow;
+
 constexpr int SCRIPT_VARIABLE_COUNT = 128;
 constexpr int SCRIPT_STRING_REGISTER_COUNT = 6;
 constexpr int SCRIPT_STRING_REGISTER_SIZE = 256;
@@ -79,8 +81,21 @@ public:
     void ChangeScene(int code);
     // Changes the scene when it differs (0 counts as 33 for a ruler at home).
     void GoToScene(int code);
+    // Closes the picture and its frame; the second also the background.
     void ReleasePictures();
     void ReleaseWindows();
+    void ReleaseBackground();
+    int bHasBackground() const { return m_run.background != nullptr; }
+    int bHasPicture() const { return m_run.picture != nullptr; }
+    // Hands the windows of a picture or a background to the walk, which
+    // closes them; the previous ones of the same part are closed first.
+    void HoldPicture(CPictureWindow* picture, CPictureWindow* frame);
+    void HoldBackground(CPictureWindow* background);
+    CPictureWindow* GetPictureWindow() const { return m_run.picture; }
+    CPictureWindow* GetPictureFrameWindow() const { return m_run.pictureFrame; }
+    CPictureWindow* GetBackgroundWindow() const { return m_run.background; }
+    int bMarkersOn() const { return m_run.markers != 0; }
+    void SetPictureShown(int flag) { m_run.pictureShown = static_cast<uint32_t>(flag != 0); }
     int GetSceneMusic() const;
     void RedrawStatusPanel();
     void RefreshScene();
@@ -116,6 +131,11 @@ public:
         int32_t contextAmbient = -1;
         int32_t channel5Sound = -1;
         int32_t pausedChannel7Sound = -1;
+        // The windows of the walk, owned while set: the picture and its
+        // frame, and the full-screen background.
+        CPictureWindow* picture = nullptr;
+        CPictureWindow* pictureFrame = nullptr;
+        CPictureWindow* background = nullptr;
     };
     const RunState& GetRunState() const { return m_run; }
     void SetRunState(const RunState& state) { m_run = state; }

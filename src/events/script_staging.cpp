@@ -6,7 +6,10 @@
 #include "events/references.h"
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
+#include "events/script_pictures.h"
 #include "events/script_player.h"
+#include "persons/person_card_window.h"
+#include "ui/animation_timers.h"
 #include "info/order_window.h"
 #include "melee/fight.h"
 #include "shell/game_shell.h"
@@ -43,8 +46,12 @@ void Music(int n) {
 // open from the scenes themselves; a script asks for the fight and for the
 // window of the order it has just given.
 void OpenScreen(int n) {
+    const int timer = IsUiTimerOn();
+    if (n == 0 || n == 1 || n == 22) SetUiTimer(1);
     if (n == 0) bRunFight(108, 0, nullptr);
     else if (n == 20) ShowCurrentOrderWindow();
+    else if (n == 22) RunLessonScene();
+    if ((n == 0 || n == 1 || n == 22) && !timer) SetUiTimer(0);
 }
 
 }  // namespace
@@ -74,6 +81,8 @@ bool bRunStagingCommand(ScriptBlockContext& context, const uint8_t* c, const uin
         if (((w >> 8) & 0x1FF) != kResumeAmbient) g_GameSound.StopSE(kLoopChannel, 20);
         break;
     case 37: GetEventTalk().Wait(static_cast<int32_t>(w) >> 8); break;
+    case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45:
+        return bRunPictureCommand(w, c, end, length);
     case 62: OpenScreen(static_cast<int32_t>(w) >> 8); break;
     case 81: {
         const int place = ResolvePlaceRef(static_cast<int>((w >> 8) & 0x1FF));

@@ -10,6 +10,7 @@
 #include "events/event_manager.h"
 #include "info/person_window.h"
 #include "info/window_parts.h"
+#include "persons/person_card_window.h"
 #include "ui/decorations.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -323,8 +324,14 @@ void ShowCurrentOrderWindow() {
     }
     const int type = me.GetJobType();
     // The merchant-house orders are followed in the agents' status window,
-    // which the house's own screens show.
-    if (type >= 119 && type <= 141) return;
+    // shown until the player clicks.
+    if (type >= 119 && type <= 141) {
+        CAgentStatusWindow agents;
+        agents.Create(6, 336, 100, kSheetZ);
+        WaitForMouseClick();
+        agents.Destroy();
+        return;
+    }
     COrderWindow window;
     window.Create();
     RunModal();

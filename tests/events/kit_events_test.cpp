@@ -269,6 +269,35 @@ TEST(KitEvents, IdListCommandsHaveFormsThatReadBack) {
     }
 }
 
+TEST(KitEvents, StagingCommandsAreAssembledAndReadBack) {
+    const struct {
+        const char* line;
+        std::vector<uint32_t> words;
+    } cases[] = {
+        {"movie (2)", {38 | 2u << 8}},
+        {"picture (0) (3) (32767) (32767) (1)", {39 | 3u << 12 | 1u << 28, 32767 | 32767u << 16}},
+        {"picture (2) (12) (40) (60) (3)", {39 | 2u << 8 | 12u << 12 | 3u << 28, 40 | 60u << 16}},
+        {"closepicture (1)", {40 | 1u << 8}},
+        {"background (2) (39) (0)", {41 | 2u << 8 | 39u << 12}},
+        {"closebackground (4)", {42 | 4u << 8}},
+        {"blackout", {43}},
+        {"blackin", {44}},
+        {"transition (10)", {45 | 10u << 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        kit::EventSourceFile file;
+        std::string error;
+        ASSERT_TRUE(kit::CompileEventSource(std::string("file: ECF00000\nrecord 0\n  ") + c.line + "\nend\n", file,
+                                            error))
+            << error;
+        std::vector<uint32_t> expected = c.words;
+        expected.push_back(0);
+        EXPECT_EQ(file.records.at(0), expected);
+        EXPECT_NE(kit::DumpEventSource(file).find(std::string("\n  ") + c.line + "\n"), std::string::npos);
+    }
+}
+
 TEST(KitEvents, SourceFaultsAreReportedWithTheirLine) {
     struct Case {
         const char* source;
@@ -319,7 +348,7 @@ TEST_F(KitSample, TheGameReadsTheSampleBaseFileThroughItsDescrambler) {
     ASSERT_EQ(file.bOpen(id), 1);
     // Every trigger has its event.
     for (int t = 0; t < EVENT_TRIGGER_COUNT; ++t) EXPECT_GE(file.nGetTriggerEventCount(t), 1u) << t;
-    EXPECT_EQ(file.GetClaims().size(), 20u);
+    EXPECT_EQ(file.GetClaims().size(), 23u);
     CEventScriptFile scripts;
     ASSERT_EQ(scripts.bOpen(id, 0), 1);
     EXPECT_EQ(EventWordAt(scripts.GetRecord()) & 0xFF, 19u);  // the opening narration

@@ -653,6 +653,24 @@ TEST_F(ScriptHoldings, ACastleLordIsMadeAndDemoted) {
     EXPECT_EQ(GetPerson(officer).GetHomePlaceId(), seat_);
 }
 
+TEST_F(ScriptHoldings, ANewHolderIsAppointedByHisForce) {
+    ASSERT_NE(castle_, PLACE_NONE);
+    // An officer below the castle lords takes the castle lord's class; a
+    // ruling class keeps its own.
+    const struct {
+        int officer, cls, want;
+    } cases[] = {{11, 3, 6}, {11, 7, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls);
+        GetPerson(c.officer).SetClass(c.cls, 0, 0);
+        Run(Record("holder (" + std::to_string(c.officer) + ") (" + std::to_string(castle_) + ") (0)\n"));
+        EXPECT_EQ(GetCastleById(castle_).GetHolderId(), c.officer);
+        EXPECT_EQ(GetPerson(c.officer).GetHomePlaceId(), castle_);
+        EXPECT_EQ(GetPerson(c.officer).GetClass(), c.want);
+        EXPECT_GE(GetPerson(c.officer).GetOwnMerit(), GetClassMeritThreshold(c.want));
+    }
+}
+
 TEST_F(ScriptHoldings, AnOfficerOfAnotherForceIsNoCastleLord) {
     ASSERT_NE(castle_, PLACE_NONE);
     int stranger = PERSON_NONE;

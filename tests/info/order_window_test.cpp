@@ -4,6 +4,10 @@
 #include "info/commission_window.h"
 #include "info/order_window.h"
 #include "info/person_window.h"
+#include "persons/person_card_window.h"
+#include "ui/picture_window.h"
+
+#include <filesystem>
 #include "tests/info/info_fixture.h"
 #include "ui/message_text.h"
 #include "ui/text_button.h"
@@ -187,6 +191,42 @@ TEST_F(OrderWindowTest, TheCommissionSheet) {
     EXPECT_TRUE(HasColour(*w.sheetSurface, CRect(96, 164, 224, 16), kInfoValueColour));
     Shoot("commission_window");
     w.Hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderWindowTest, AMerchantHouseOrderShowsTheAgentsUntilAClick) {
+    GiveOrder(119, FIRST_TOWN, 30);
+    CProtagonist& me = GetProtagonistTable();
+    me.SetAgentPerson(0, 1);
+    me.SetAgentJob(0, 119);
+    me.SetAgentValue(0, 250);
+    // The window comes up at (336, 100), is captured, and goes at the click.
+    Script(At(300) + "capture order_agents\n" + Click(600, 500, 400));
+    const uint64_t start = plat::headless::Now();
+    ShowCurrentOrderWindow();
+    EXPECT_GE(plat::headless::Now() - start, 600u);
+    sb->Present();
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/order_agents.png"));
+    me.SetAgentPerson(0, 1101);
+}
+
+TEST_F(OrderWindowTest, TheAgentWindowListsTheAgents) {
+    CProtagonist& me = GetProtagonistTable();
+    me.SetAgentPerson(1, 2);
+    me.SetAgentJob(1, 120);
+    me.SetAgentValue(1, 75);
+    CAgentStatusWindow agents;
+    agents.Create(6, 336, 100, 1280);
+    ASSERT_NE(agents.Window(), nullptr);
+    EXPECT_EQ(agents.Window()->GetRect().x, 336);
+    EXPECT_EQ(agents.Window()->GetRect().y, 100);
+    EXPECT_TRUE(HasColour(*agents.Window()->OwnedSurface(), CRect(16, 48, 392, 24), kInfoValueColour));
+    agents.Destroy();
+    EXPECT_EQ(agents.Window(), nullptr);
+    me.SetAgentPerson(1, 1101);
 }
 
 }  // namespace

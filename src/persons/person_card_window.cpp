@@ -1,0 +1,156 @@
+#include "persons/person_card_window.h"
+
+#include "engine/big5.h"
+#include "engine/screen_buffer.h"
+#include "engine/surface.h"
+#include "engine/text_printer.h"
+#include "engine/ui_manager.h"
+#include "engine/waits.h"
+#include "shell/game_shell.h"
+#include "ui/decorations.h"
+#include "ui/picture_window.h"
+#include "world/catalogue.h"
+#include "world/ids.h"
+#include "world/job_types.h"
+#include "world/labels.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint16_t kLabelColour = 0x0D40;
+constexpr uint16_t kValueColour = 0x1084;
+constexpr uint16_t kKey = 0x8000;
+constexpr CSize kGlyph{8, 16};
+constexpr uint32_t kLessonZ = 1280;
+constexpr int kFace = 80;
+
+// A framed, colour-keyed window surface of the size, attached and hidden.
+CPictureWindow* NewFramedWindow(const CPoint& at, const CSize& size, uint32_t z) {
+    auto* window = new CPictureWindow;
+    if (!window->CreateSurface(at, z, kFormat555, size, nullptr, nullptr, nullptr, nullptr, 0, 0)) {
+        delete static_cast<CListElement*>(window);
+        return nullptr;
+    }
+    CSurface* s = window->OwnedSurface();
+    s->SetColourKey16(kKey);
+    s->Clear(nullptr);
+    DrawDecoration(s, 2, nullptr, 0);
+    window->SetVisible(0);
+    window->Attach();
+    return window;
+}
+
+std::string FullName(int person) {
+    if (!bIsAnyPersonId(person)) return std::string();
+    return GetAnyPersonById(person).GetFullName();
+}
+
+void DeleteWindow(CPictureWindow*& window) {
+    if (!window) return;
+    CUpdateScope update;
+    window->SetVisible(0);  // the screen under it is drawn again
+    window->Reset();
+    delete static_cast<CListElement*>(window);
+    window = nullptr;
+}
+
+bool RequestPending() { return g_Shell.nGetRequestCode() != 0; }
+
+}  // namespace
+
+const int kLessonTeachers[10] = {706, 705, 15, 142, 726, 767, 218, 40, 276, 364};
+
+CPictureWindow* MakePersonCardWindow(int person, int offeredClass, uint32_t z) {
+    if (!bIsAnyPersonId(person)) return nullptr;
+    CPictureWindow* window = NewFramedWindow(CPoint{0, 0}, CSize{PERSON_CARD_WIDTH, PERSON_CARD_HEIGHT}, z);
+    if (!window) return nullptr;
+    CSurface* s = window->OwnedSurface();
+    const CPoint face{16, 16};
+    DrawPersonPortrait(s, person, &face);
+    const CRect plate(108, 20, 180, 24), plate2(108, 60, 180, 24);
+    DrawDecoration(s, 15, &plate, 0);
+    DrawDecoration(s, 15, &plate2, 0);
+    CTextPrinter printer(s);
+    printer.SetGlyphSize(kGlyph);
+    printer.SetColour(kValueColour);
+    printer.PrintAtXY(116, 24, FullName(person).c_str());
+    printer.SetColour(kLabelColour);
+    printer.PrintAtXY(116, 64, GetClassTitle(offeredClass));
+    return window;
+}
+
+void WaitForMouseClick() {
+    CUiManager* ui = GetUiManager();
+    if (!ui) return;
+    auto Down = [ui] { return ui->bIsLeftButtonDown() || ui->bIsRightButtonDown(); };
+    while (!Down() && !RequestPending()) WaitTenths(2);
+    while (Down() && !RequestPending()) WaitTenths(2);
+}
+
+void RunLessonScene() {
+    constexpr int kCols = 5, kCellW = 152, kCellH = 120;
+    const CSize size{kCols * kCellW + 16, 2 * kCellH + 24};
+    CPictureWindow* window = nullptr;
+    {
+        CUpdateScope update;
+        window = NewFramedWindow(CPoint{(800 - size.w) / 2, (600 - size.h) / 2}, size, kLessonZ);
+        if (!window) return;
+        CSurface* s = window->OwnedSurface();
+        CTextPrinter printer(s);
+        printer.SetGlyphSize(kGlyph);
+        for (int i = 0; i < 10; ++i) {
+            const int x = 8 + (i % kCols) * kCellW, y = 12 + (i / kCols) * kCellH;
+            const CPoint face{x + (kCellW - kFace) / 2, y};
+            DrawPersonPortrait(s, kLessonTeachers[i], &face);
+            const std::string name = FullName(kLessonTeachers[i]);
+            printer.SetColour(kValueColour);
+            printer.PrintAtXY(x + (kCellW - 8 * static_cast<int>(name.size())) / 2, y + kFace + 8, name.c_str());
+        }
+        s->SetDirty(1);
+        window->SetVisible(1);
+    }
+    WaitForMouseClick();
+    DeleteWindow(window);
+}
+
+CAgentStatusWindow::~CAgentStatusWindow() { Destroy(); }
+
+void CAgentStatusWindow::Create(uint32_t command, int x, int y, uint32_t z) {
+    (void)command;
+    Destroy();
+    CUpdateScope update;
+    m_window = NewFramedWindow(CPoint{x, y}, CSize{424, 152}, z);
+    if (!m_window) return;
+    CSurface* s = m_window->OwnedSurface();
+    CTextPrinter printer(s);
+    printer.SetGlyphSize(kGlyph);
+    CProtagonist& me = GetProtagonistTable();
+    for (int i = 0; i < 4; ++i) {
+        const CRect plate(16, 18 + 30 * i, 392, 24);
+        DrawDecoration(s, 15, &plate, 0);
+        const int agent = me.GetAgentPerson(i);
+        const int y = 22 + 30 * i;
+        printer.SetColour(kLabelColour);
+        printer.PrintAtXY(24, y, bIsAnyPersonId(agent) ? FullName(agent).c_str() : Big5C("無"));
+        if (!bIsAnyPersonId(agent)) continue;
+        printer.SetColour(kValueColour);
+        const int job = me.GetAgentJob(i);
+        if (job >= 0 && job < 144) {
+            const JobTypeRecord& record = GetJobTypeRecord(job);
+            printer.PrintAtXY(168, y, std::string(record.name, strnlen(record.name, sizeof record.name)).c_str());
+        }
+        const std::string value = std::to_string(me.GetAgentValue(i));
+        printer.PrintAtXY(400 - 8 * static_cast<int>(value.size()), y, value.c_str());
+    }
+    s->SetDirty(1);
+    m_window->SetVisible(1);
+}
+
+void CAgentStatusWindow::Destroy() { DeleteWindow(m_window); }

@@ -1,0 +1,209 @@
+// The staging commands on the headless screen with the sample pictures:
+// pictures placed and faded in, backgrounds and screen transitions, the
+// music and the waits, the person windows the scripts open.
+#include "events/event_manager.h"
+#include "events/script_blocks.h"
+#include "events/script_commands.h"
+#include "events/script_pictures.h"
+#include "events/script_player.h"
+#include "persons/person_card_window.h"
+#include "shell/career_music.h"
+#include "shell/game_shell.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "ui/game_sound.h"
+#include "ui/picture_window.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class StagingTest : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_Shell.SetProtagonistId(0);
+        player().BeginRun(39, -1, -1);
+    }
+    void TearDown() override {
+        player().ReleaseWindows();
+        g_Shell.SetProtagonistId(1101);
+        g_GameSound.Terminate();
+        SampleScreenTest::TearDown();
+    }
+    static EventScriptPlayer& player() { return *GetEventScriptPlayer(); }
+    // Runs one staging command; its length.
+    static uint32_t Run(std::vector<uint32_t> words) {
+        std::vector<uint8_t> bytes(words.size() * 4);
+        std::memcpy(bytes.data(), words.data(), bytes.size());
+        ScriptBlockContext block(BLOCK_PLAIN);
+        uint32_t length = 0;
+        EXPECT_TRUE(bRunStagingCommand(block, bytes.data(), bytes.data() + bytes.size(), length));
+        return length;
+    }
+    static uint32_t Picture(int kind, int id, int transition) {
+        return 39u | static_cast<uint32_t>(kind) << 8 | static_cast<uint32_t>(id) << 12 |
+               static_cast<uint32_t>(transition) << 28;
+    }
+    static uint32_t Background(int kind, int id, int transition) {
+        return 41u | static_cast<uint32_t>(kind) << 8 | static_cast<uint32_t>(id) << 12 |
+               static_cast<uint32_t>(transition) << 28;
+    }
+    std::string Shoot(const std::string& name) {
+        sb->Present();
+        return Capture(name);
+    }
+};
+
+TEST_F(StagingTest, ACentredEventPictureSitsAboveTheMiddleOverItsBlackFrame) {
+    EXPECT_EQ(Run({Picture(0, 0, 0), 32767u | 32767u << 16}), 8u);
+    CPictureWindow* picture = player().GetPictureWindow();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetRect(), CRect(200, 135, 400, 300));
+    EXPECT_EQ(picture->opacity, 200);
+    ASSERT_NE(player().GetPictureFrameWindow(), nullptr);
+    EXPECT_EQ(player().GetPictureFrameWindow()->GetRect(), CRect(200, 135, 400, 300));
+    EXPECT_TRUE(player().bIsPictureShown());
+    Shoot("staging-picture");
+    EXPECT_EQ(Run({40}), 4u);  // closed
+    EXPECT_EQ(player().GetPictureWindow(), nullptr);
+    EXPECT_FALSE(player().bIsPictureShown());
+    // A picture at a point of its own, and one the archives lack.
+    Run({Picture(0, 1, 0), 40u | 60u << 16});
+    ASSERT_NE(player().GetPictureWindow(), nullptr);
+    EXPECT_EQ(player().GetPictureWindow()->GetRect(), CRect(40, 60, 400, 300));
+    Run({Picture(0, 900, 0), 0});
+    EXPECT_EQ(player().GetPictureWindow(), nullptr);
+}
+
+TEST_F(StagingTest, PointsAndOpacities) {
+    struct Case {
+        int x, y, w, h, wantX, wantY;
+    } const points[] = {{32767, 32767, 400, 300, 200, 135}, {32767, 10, 800, 600, 0, 10}, {5, 32767, 120, 192, 5, 183}};
+    for (const Case& c : points)
+        EXPECT_EQ(PlaceScriptPicture(c.x, c.y, CSize{c.w, c.h}), (CPoint{c.wantX, c.wantY})) << c.x << "," << c.y;
+    // The table's values, and a full picture past its end.
+    const std::pair<int, int> opacities[] = {{0, 200}, {30, 255}, {35, 140}, {69, 230}, {70, 255}, {4000, 255}};
+    for (auto [id, want] : opacities) EXPECT_EQ(GetEventPictureOpacity(id), want) << id;
+}
+
+TEST_F(StagingTest, AnEventPictureFadesInUnderItsFrameAndAClickCutsTheWaiting) {
+    const uint64_t start = plat::headless::Now();
+    Run({Picture(0, 2, 1), 32767u | 32767u << 16});
+    EXPECT_GE(plat::headless::Now() - start, 400u);  // ten frames of 40 ms
+    ASSERT_NE(player().GetPictureWindow(), nullptr);
+    EXPECT_EQ(player().GetPictureWindow()->opacity, GetEventPictureOpacity(2));
+    EXPECT_EQ(player().GetPictureFrameWindow()->opacity, 255);
+    Shoot("staging-fade-in");
+    Script(Click(50, 400, 300));
+    const uint64_t clicked = plat::headless::Now();
+    Run({Picture(0, 3, 1), 32767u | 32767u << 16});
+    EXPECT_LT(plat::headless::Now() - clicked, 400u);
+    EXPECT_EQ(player().GetPictureWindow()->opacity, GetEventPictureOpacity(3));
+}
+
+TEST_F(StagingTest, DarkeningABackgroundAndBrighteningBringTheSceneBackWithoutABlackFrame) {
+    // The scene: a town's picture over the whole screen.
+    CPictureWindow scene;
+    ASSERT_EQ(scene.LoadImage(CPoint{0, 0}, 16, 0x10012005, nullptr, 0), 1);
+    scene.Attach();
+    scene.SetVisible(1);
+    sb->Present();
+    const uint16_t town = Shown(400, 300);
+    ASSERT_NE(town, 0);
+    Run({43});  // to black: a black cover stays up
+    ASSERT_NE(player().GetBackgroundWindow(), nullptr);
+    sb->Present();
+    EXPECT_EQ(Shown(400, 300), 0);
+    Run({Background(2, 39, 0)});  // the place view's picture over the dark
+    ASSERT_NE(player().GetBackgroundWindow(), nullptr);
+    Shoot("staging-background");
+    EXPECT_NE(Shown(400, 300), 0);
+    Run({44});  // from black: the cover is gone
+    EXPECT_EQ(player().GetBackgroundWindow(), nullptr);
+    sb->Present();
+    EXPECT_EQ(Shown(400, 300), town);
+    Shoot("staging-scene-back");
+    // Backgrounds of the other kinds draw their pictures; a missing one stays dim.
+    for (uint32_t w : {Background(3, 0, 0), Background(3, 3, 0), Background(3, 5, 0), Background(2, 44, 0),
+                       Background(2, 45, 0), Background(2, 42, 0)}) {
+        Run({w});
+        ASSERT_NE(player().GetBackgroundWindow(), nullptr) << w;
+    }
+    Run({42});
+    EXPECT_EQ(player().GetBackgroundWindow(), nullptr);
+    scene.Detach();
+}
+
+TEST_F(StagingTest, TransitionsToAColourOrACaptureLeaveACoverAndTheOthersTakeItAway) {
+    // By transition: whether a cover stays, and its colour at (10, 10)
+    // (-1: a dimmed copy of the screen or the mosaic's last colour).
+    const struct {
+        int t;
+        bool cover;
+        int colour;
+    } cases[] = {{0, true, 0},      {1, false, 0}, {2, true, 0xFFFF}, {3, false, 0}, {4, true, -1},
+                 {5, false, 0},     {6, true, -1}, {7, false, 0},     {8, true, 0},  {9, false, 0},
+                 {10, true, 0},     {11, false, 0}, {12, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        player().ReleaseWindows();
+        Run({45u | static_cast<uint32_t>(c.t) << 8});
+        CPictureWindow* cover = player().GetBackgroundWindow();
+        ASSERT_EQ(cover != nullptr, c.cover);
+        if (cover && c.colour >= 0) EXPECT_EQ(cover->OwnedSurface()->GetPixel16(CPoint{10, 10}), c.colour);
+    }
+    // A picture goes with a cover, not without one.
+    player().ReleaseWindows();
+    Run({Picture(0, 0, 0), 0});
+    Run({45u | 7u << 8});
+    EXPECT_NE(player().GetPictureWindow(), nullptr);
+    Run({43});
+    EXPECT_EQ(player().GetPictureWindow(), nullptr);
+}
+
+TEST_F(StagingTest, MusicCommandsAndAWaitCutShortByAClick) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    g_GameSound.SwitchBGM(5, 1, 0);
+    Run({33u | 45u << 8});
+    EXPECT_EQ(g_GameSound.GetBGMNum(), 5);
+    Run({33u | 62u << 8});
+    EXPECT_EQ(g_GameSound.GetBGMNum(), GetProtagonistBgmTrack());
+    // -10 gives up after about a second; the first click ends it sooner.
+    Script(Click(200, 400, 300));
+    const uint64_t start = plat::headless::Now();
+    Run({37u | (static_cast<uint32_t>(-10) & 0xFFFFFFu) << 8});
+    EXPECT_LT(plat::headless::Now() - start, 400u);
+}
+
+TEST_F(StagingTest, StepOutOnTheWorldMapDoesNothing) {
+    player().BeginRun(40, -1, -1);
+    ScriptBlockContext block(BLOCK_PLAIN);
+    const uint32_t w = 80;
+    uint32_t length = 0;
+    const uint8_t* c = reinterpret_cast<const uint8_t*>(&w);
+    EXPECT_TRUE(bRunSceneCommand(block, c, c + 4, length));
+    EXPECT_EQ(player().GetRunState().forcedDestination, 47);
+}
+
+TEST_F(StagingTest, ThePersonCardAndTheLessonSceneShowRealPeople) {
+    GetAnyPersonById(1).InitProtagonistFaces();
+    Run({Picture(5, 1, 0), 32767u | 32767u << 16});
+    ASSERT_NE(player().GetPictureWindow(), nullptr);
+    EXPECT_EQ(player().GetPictureWindow()->GetRect(), CRect(256, 128, PERSON_CARD_WIDTH, PERSON_CARD_HEIGHT));
+    Shoot("staging-person-card");
+    Run({40});
+    // The lesson scene stays until a click.
+    Script(Click(300, 400, 300) + At(200) + "capture staging-lesson\n");
+    const uint64_t start = plat::headless::Now();
+    Run({62u | 22u << 8});
+    EXPECT_GE(plat::headless::Now() - start, 300u);
+}
+
+}  // namespace
