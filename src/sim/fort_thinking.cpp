@@ -152,7 +152,8 @@ int bHolderRebels(int holder) {
 void DeclareIndependence(const FortKind& k, int holder, int bandIndex) {
     const int band = FactionOf(holder);
     const int mine = GetProtagonistFactionId();
-    const bool concerned = bIsKindBand(k, mine) || GetFactionById(band).GetMasterForce() == mine;
+    const bool concerned = bIsValidFactionId(mine) &&
+                           (bIsKindBand(k, mine) || GetFactionById(band).GetMasterForce() == mine);
     if (bShowsOthersAffairs() || concerned) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(holder), 2);
         g_MessageText.SetPlaceArg(static_cast<uint32_t>(Home(holder)), 2);

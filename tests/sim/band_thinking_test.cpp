@@ -142,8 +142,11 @@ TEST_F(BandThinking, FortsAreStrongByTrainingAndDefencePerScale) {
         {"no training at all is not tested", {{246, 10, 70, 0}, {247, 10, 70, 0}}, 1},
         // Scale 0 counts as 1: (18 - 10) / 1 = 8 and 6, average 7.
         {"a fort of scale 0", {{246, 0, 18, 80}, {247, 10, 70, 80}}, 1},
-        // Defence 5 at scale 0 adds nothing rather than -5 / 0.
-        {"scale 0 and defence 5", {{246, 0, 5, 80}, {247, 10, 90, 80}}, 1},
+        // Defence 5 at scale 0 adds nothing (rather than -5 / 0): (0 + 8) / 2.
+        {"scale 0 and defence 5", {{246, 0, 5, 80}, {247, 10, 90, 80}}, 0},
+        {"scale 0 and defence 5 beside strong forts",
+         {{246, 0, 5, 80}, {247, 1, 18, 80}, {248, 1, 18, 80}, {249, 1, 18, 80}},
+         1},
         // Defence 7 at scale 1 adds 0 (not -3): (0 + 8 + 8 + 8) / 4 = 6.
         {"defence below 10", {{246, 1, 7, 80}, {247, 1, 18, 80}, {248, 1, 18, 80}, {249, 1, 18, 80}}, 1},
     };
@@ -152,25 +155,32 @@ TEST_F(BandThinking, FortsAreStrongByTrainingAndDefencePerScale) {
         for (const Fort& f : c.forts) {
             CPlace& fort = GetPlaceById(f.id);
             if (fort.GetHolderId() != 600) static_cast<CMountainFort&>(fort).SetHolderId(600);
+            // A fort's defence may stand outside its scale's range when the
+            // scale has fallen: set it at the largest scale, then the scale.
+            fort.SetScale(30);
+            fort.SetDefence(250);
+            fort.SubDefence(250 - f.defence);
             fort.SetScale(f.scale);
-            fort.SetDefence(f.defence);
             fort.SetTraining(f.training);
             ASSERT_EQ(fort.GetDefence(), f.defence) << c.what;
         }
         EXPECT_EQ(bBandFortsStrong(MOUNTAIN0), c.strong) << c.what;
     }
     // A band without a fort is never strong.
+    SetUp();
     for (int f = 246; f <= 247; ++f) static_cast<CMountainFort&>(GetPlaceById(f)).SetHolderId(603);
     EXPECT_EQ(bBandFortsStrong(MOUNTAIN0), 0);
 }
 
 TEST_F(BandThinking, ABandServingNobodyTakesTheStratagemCourseAndSeeksALord) {
-    CFaction& band = Band(WATER0);
+    // Water band 108 at sea fort 264 shares its province with the lords.
+    constexpr int SEEKER = 108;
+    CFaction& band = Band(SEEKER);
     for (int f = 0; f < FORCE_COUNT; ++f) ASSERT_LT(band.GetRelationStatus(f), RELATION_SERVES);
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
         SetRandomSeed(seed);
         band.SetStrategy(static_cast<int>(seed % 4));
-        ChooseBandCourse(WATER0);
+        ChooseBandCourse(SEEKER);
         EXPECT_EQ(band.GetPolicy(), 2) << seed;
     }
     // The lords of its province whom it likes are asked for protection:
@@ -186,7 +196,8 @@ TEST_F(BandThinking, ABandServingNobodyTakesTheStratagemCourseAndSeeksALord) {
     }
     ASSERT_FALSE(lords.empty()) << "the sample has a lord in the band's province";
     band.SetStrategy(0);
-    RunBandStratagemCourse(WATER0);
+    GetPlaceById(band.GetHomePlaceId()).SetWarFunds(20000);
+    RunBandStratagemCourse(SEEKER);
     int changed = 0;
     for (int f : lords) changed += band.GetFriendship(f) != 18 || band.GetRelationStatus(f) == RELATION_SERVES;
     EXPECT_EQ(changed, 1);
