@@ -2,6 +2,7 @@
 // (ships for a sea fort), the orders along the band's strategy, the
 // protagonist's report, rebellion and independence.
 #include "sim/fort_thinking.h"
+#include "sim/simulate.h"
 #include "sim_fixture.h"
 #include "world/band_tables.h"
 #include "world/job_types.h"
@@ -231,6 +232,36 @@ TEST_F(FortThinking, TheProtagonistHolderHearsOfHisOrderAndItsEnd) {
     EXPECT_EQ(Notices()[0], 10272);
     EXPECT_TRUE(Notices()[1] == 10273 || Notices()[1] == 10196);
     EXPECT_FALSE(GetPerson(SEA_HOLDER).bHasJobStatus());
+}
+
+TEST_F(FortThinking, TenYearsKeepEveryFortWithinItsCapsAndGrowTheFleets) {
+    // The crews of the held sea forts after ten years, with the holders'
+    // spending and without.
+    auto fleets = [](int thinking) {
+        SetWorldThinking(thinking);
+        const SimulationReport run = RunWorldSimulation(10, 11);
+        SetWorldThinking(1);
+        EXPECT_EQ(run.ok, 1);
+        int crews = 0;
+        for (int id = FIRST_MOUNTAIN_FORT; id < PLACE_COUNT; ++id) {
+            CPlace& fort = GetPlaceById(id);
+            EXPECT_LE(fort.GetSoldiers(), bIsSeaFortId(id) ? 150000 : 50000) << id;
+            EXPECT_LE(fort.GetProvisions(), 9999999) << id;
+            EXPECT_LE(fort.GetWarFunds(), 9999999) << id;
+            EXPECT_LE(fort.GetMorale(), 100) << id;
+            EXPECT_LE(fort.GetTraining(), 100) << id;
+            if (!bIsSeaFortId(id)) continue;
+            CSeaFort& sea = static_cast<CSeaFort&>(fort);
+            EXPECT_LE(sea.GetShipsRaw(), 50000) << id;
+            EXPECT_LE(sea.GetLargeShipsRaw(), 50000) << id;
+            EXPECT_LE(sea.GetIroncladsRaw(), 50000) << id;
+            if (fort.IsHeld()) crews += fort.GetSoldiers();
+        }
+        return crews;
+    };
+    const int bare = fleets(0);
+    const int thinking = fleets(1);
+    EXPECT_GT(thinking, bare);
 }
 
 }  // namespace
