@@ -270,4 +270,58 @@ TEST_F(BandThinking, CovertActsSpareTownsAndFortsOfTheOtherKind) {
     }
 }
 
+TEST_F(BandThinking, AMountainBandAttacksTheOwnerOfAFortBesideItsBase) {
+    // Fort 246 lies beside 247 (the band's own) and 248 (band 91's).
+    struct TargetCase {
+        const char* what;
+        bool only248Own;
+        int grand;
+        int found, target;
+    };
+    const TargetCase cases[] = {
+        {"a foreign fort beside the base", false, 1, 1, MOUNTAIN1},
+        {"only its own forts beside the base", true, 1, 0, 65535},
+        {"holding its forts it seeks nobody", false, 0, 0, 65535},
+    };
+    for (const TargetCase& c : cases) {
+        SetUp();
+        CFaction& band = Band(MOUNTAIN0);
+        if (c.only248Own) static_cast<CMountainFort&>(GetPlaceById(248)).SetHolderId(600);
+        band.SetGrandPolicy(c.grand);
+        band.SetStrategy(1);
+        band.SetStrategyTarget(65535);
+        EXPECT_EQ(bChooseBandAttackTarget(MOUNTAIN0), c.found) << c.what;
+        EXPECT_EQ(band.GetStrategy(), c.found ? 2 : 1) << c.what;
+        EXPECT_EQ(band.GetStrategyTarget(), c.target) << c.what;
+    }
+}
+
+TEST_F(BandThinking, AnAllyUnderAttackIsDroppedOrCooledUnlessItServesTheSameLord) {
+    struct AllyCase {
+        const char* what;
+        int friendship;
+        bool sameLord;
+        int relationAfter, friendshipAfter;
+    };
+    const AllyCase cases[] = {
+        {"level 2: the alliance is broken", 6, false, RELATION_NONE, 1},
+        {"level 4: friendship falls by 2", 12, false, RELATION_ALLIED, 10},
+        {"both serve one lord: left alone", 6, true, RELATION_ALLIED, 6},
+    };
+    for (const AllyCase& c : cases) {
+        SetUp();
+        CFaction& band = Band(MOUNTAIN0);
+        band.ChangeRelation(MOUNTAIN1, RELATION_ALLIED);
+        band.SetFriendship(MOUNTAIN1, c.friendship);
+        // Band 91 serves force 0 in the sample.
+        if (c.sameLord) band.ChangeRelation(0, RELATION_SERVES);
+        band.SetGrandPolicy(2);
+        band.SetStrategy(2);
+        band.SetStrategyTarget(MOUNTAIN1);
+        RunBandStratagemCourse(MOUNTAIN0);
+        EXPECT_EQ(band.GetRelationStatus(MOUNTAIN1), c.relationAfter) << c.what;
+        EXPECT_EQ(band.GetFriendship(MOUNTAIN1), c.friendshipAfter) << c.what;
+    }
+}
+
 }  // namespace
