@@ -234,6 +234,20 @@ TEST_F(FortThinking, TheProtagonistHolderHearsOfHisOrderAndItsEnd) {
     EXPECT_FALSE(GetPerson(SEA_HOLDER).bHasJobStatus());
 }
 
+TEST_F(FortThinking, AnAttackJobWithNothingLeftToTakeCountsAsDone) {
+    // Water band 109 has no head and no fort: the holder gains the job's
+    // merit and is free again.
+    CPerson& holder = GetPerson(SEA_HOLDER);
+    holder.StartOpenJobForPerson(93, GetFactionById(WATER_BAND).GetHeadId(), 109);
+    const int merit = GetAttackJobMerit(SEA_HOLDER);
+    const int before = holder.GetOwnMerit();
+    EXPECT_EQ(GetSeaFortHolderAttackTarget(SEA_HOLDER), PLACE_NONE);
+    EXPECT_FALSE(holder.bHasJobStatus());
+    EXPECT_EQ(holder.GetOwnMerit(), before + merit);
+    // Without a job there is no target at all.
+    EXPECT_EQ(GetSeaFortHolderAttackTarget(SEA_HOLDER), PLACE_NONE);
+}
+
 TEST_F(FortThinking, TenYearsKeepEveryFortWithinItsCapsAndGrowTheFleets) {
     // The crews of the held sea forts after ten years, with the holders'
     // spending and without.
