@@ -9,7 +9,9 @@
 #include "world/place_records.h"
 #include "world/world_constants.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <sstream>
 
@@ -74,7 +76,19 @@ bool ReadBands(const std::string& dir, CompiledWorld& out, std::string& error) {
         out.chunks[7][faction] = static_cast<uint8_t>(Num(cell("emblem")) & 0xFF);
         std::vector<int> members = Numbers(cell("members"));
         members.insert(members.begin(), head);
-        std::vector<int> forts = Numbers(cell("forts"));
+        // A fort is given as its id, or as id:holder when a member other
+        // than the head holds it.
+        std::vector<std::pair<int, int>> forts;
+        {
+            std::istringstream in(cell("forts"));
+            std::string word;
+            while (in >> word) {
+                size_t colon = word.find(':');
+                int fort = std::atoi(word.c_str());
+                int holder = colon == std::string::npos ? head : std::atoi(word.c_str() + colon + 1);
+                forts.push_back({fort, holder});
+            }
+        }
         for (int person : members) {
             if (!bIsPersonId(person)) continue;
             PersonStatusRecord* s = RowAt<PersonStatusRecord>(out.chunks[14], person);
@@ -84,17 +98,37 @@ bool ReadBands(const std::string& dir, CompiledWorld& out, std::string& error) {
             s->superior = PERSON_NONE;
             if (mountain) s->bandMerit = 2000; else s->navyMerit = 2000;
         }
-        for (int fort : forts) {
+        for (auto [fort, holder] : forts) {
             bool ok = mountain ? bIsMountainFortId(fort) : bIsSeaFortId(fort);
             if (!ok) {
                 why = "a band holds forts of its kind";
                 return false;
             }
+            if (std::find(members.begin(), members.end(), holder) == members.end()) {
+                why = "a fort's holder is one of its band";
+                return false;
+            }
             if (mountain)
-                RowAt<MountainFortRecord>(out.chunks[11], fort - FIRST_MOUNTAIN_FORT)->master = static_cast<uint16_t>(head);
+                RowAt<MountainFortRecord>(out.chunks[11], fort - FIRST_MOUNTAIN_FORT)->master = static_cast<uint16_t>(holder);
             else
-                RowAt<SeaFortRecord>(out.chunks[12], fort - FIRST_SEA_FORT)->master = static_cast<uint16_t>(head);
+                RowAt<SeaFortRecord>(out.chunks[12], fort - FIRST_SEA_FORT)->master = static_cast<uint16_t>(holder);
         }
+        return true;
+    }, error);
+}
+
+// What the water bands' shipwrights can build (an optional table): large
+// ships and ironclads, 0..3 each.
+bool ReadShipyards(const std::string& dir, CompiledWorld& out, std::string& error) {
+    if (!std::ifstream(dir + "/shipyards.csv")) return true;
+    return ReadTable(dir + "/shipyards.csv", [&](const TableCell& cell, std::string& why) {
+        int slot = Num(cell("slot")), large = Num(cell("large")), ironclads = Num(cell("ironclads"));
+        if (slot < 0 || slot >= BAND_COUNT || large < 0 || large > 3 || ironclads < 0 || ironclads > 3) {
+            why = "a water band 0..14 with large ships and ironclads 0..3";
+            return false;
+        }
+        WaterBandRecord* r = RowAt<WaterBandRecord>(out.chunks[4], slot);
+        r->word0 = (r->word0 & ~0xF00u) | static_cast<uint32_t>(large) << 8 | static_cast<uint32_t>(ironclads) << 10;
         return true;
     }, error);
 }
@@ -241,8 +275,8 @@ void EmptyOrganisations(CompiledWorld& out) {
 }
 
 bool CompileOrganisations(const std::string& dir, CompiledWorld& out, std::string& error) {
-    return ReadBands(dir, out, error) && ReadWaterways(dir, out, error) && ReadSects(dir, out, error) &&
-           ReadHouses(dir, out, error) && ReadPostsAndCareers(dir, out, error);
+    return ReadBands(dir, out, error) && ReadShipyards(dir, out, error) && ReadWaterways(dir, out, error) &&
+           ReadSects(dir, out, error) && ReadHouses(dir, out, error) && ReadPostsAndCareers(dir, out, error);
 }
 
 bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSection>& out, std::string& error) {

@@ -16,7 +16,8 @@ struct CompiledWorld;
 void EmptyOrganisations(CompiledWorld& out);
 // Fills chunks 2, 3, 4, 17, 19 and 20 and the fort holders, the forces'
 // merchant slots and the persons' standing, superiors, parents, qualified
-// marks and posts from bands.csv, waterways.csv, sects.csv, houses.csv,
+// marks and posts from bands.csv, shipyards.csv (when present),
+// waterways.csv, sects.csv, houses.csv,
 // posts.csv and careers.csv; false with a reason when one is wrong.
 bool CompileOrganisations(const std::string& sourceDir, CompiledWorld& out, std::string& error);
 

@@ -54,11 +54,11 @@ void CastleMonthlyThink(CCastle& castle);
 // castellan hears about his attack job.
 void DispatchCastleStrategy(CCastle& castle);
 void ProtagonistJobReport(CCastle& castle);
-inline void MountainFortThink(CMountainFort& fort) {}
-inline void MountainFortMonthlyThink(CMountainFort& fort) {}
-inline void MountainFortJobReport(CMountainFort& fort) {}
-inline void MountainFortStrategyAction(CMountainFort& fort) {}
-inline void SeaFortThink(CSeaFort& fort) {}
-inline void SeaFortMonthlyThink(CSeaFort& fort) {}
-inline void SeaFortJobReport(CSeaFort& fort) {}
-inline void SeaFortStrategyAction(CSeaFort& fort) {}
+void MountainFortThink(CMountainFort& fort);
+void MountainFortMonthlyThink(CMountainFort& fort);
+void MountainFortJobReport(CMountainFort& fort);
+void MountainFortStrategyAction(CMountainFort& fort);
+void SeaFortThink(CSeaFort& fort);
+void SeaFortMonthlyThink(CSeaFort& fort);
+void SeaFortJobReport(CSeaFort& fort);
+void SeaFortStrategyAction(CSeaFort& fort);

@@ -8,8 +8,8 @@ class CWaterBand;
 class CMerchantHouse;
 
 // The periodic decisions of a band or a house, once in its 60-day cycle.
-inline void ThinkMountainBand(CMountainBand&) {}
-inline void ThinkWaterBand(CWaterBand&) {}
+void ThinkMountainBand(CMountainBand& band);
+void ThinkWaterBand(CWaterBand& band);
 inline void ThinkMerchantHouse(CMerchantHouse&) {}
 // A branch of the protagonist's own house comes up for his decisions.
 inline void VisitProtagonistBranch(CMerchantHouse&, int branch) {}

@@ -69,9 +69,9 @@ TEST_F(Organisations, FreeSlotsAndNamesAreFoundFromTheTop) {
     EXPECT_EQ(GetMartialSectTable().nFindFreeSect(), 29);
     int names[BAND_NAME_COUNT];
     int n = GetWaterBandTable().nListFreeNames(names, BAND_NONE);
-    EXPECT_EQ(n, 26);
+    EXPECT_EQ(n, 25);
     n = GetWaterBandTable().nListFreeNames(names, 0);
-    EXPECT_EQ(n, 27);
+    EXPECT_EQ(n, 26);
 }
 
 TEST_F(Organisations, WaterBandFoundedFromSeaFort268IsNamedSeven) {

@@ -89,9 +89,9 @@ TEST_F(SampleWorld, ThreeForcesHoldThreeCastlesEachWithResidentCastellans) {
     EXPECT_EQ(GetCastleById(0).IsSeatOfFactionHead(), 1);
     EXPECT_EQ(GetCastleById(1).IsSeatOfFactionHead(), 0);
     for (int c = 9; c < CASTLE_COUNT; ++c) EXPECT_EQ(GetCastleById(c).IsHeld(), 0) << c;
-    // The bands hold six of the mountain forts and eight of the sea forts.
+    // The bands hold eight of the mountain forts and ten of the sea forts.
     for (int f = FIRST_MOUNTAIN_FORT; f < PLACE_COUNT; ++f) {
-        bool held = (f >= FIRST_MOUNTAIN_FORT && f < FIRST_MOUNTAIN_FORT + 6) || (f >= FIRST_SEA_FORT && f < FIRST_SEA_FORT + 8);
+        bool held = (f >= FIRST_MOUNTAIN_FORT && f < FIRST_MOUNTAIN_FORT + 8) || (f >= FIRST_SEA_FORT && f < FIRST_SEA_FORT + 10);
         EXPECT_EQ(GetPlaceById(f).IsHeld(), held ? 1 : 0) << f;
     }
     // A town belongs to whoever holds its region's guild seat: nobody yet.

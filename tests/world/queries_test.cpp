@@ -107,12 +107,12 @@ TEST_F(Queries, AForceWithThreeCastlesInACountryIsListedOnce) {
     EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 3);
     EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 6);
     EXPECT_EQ(QueryMountainForts(nullptr, 0, nullptr, FIRST_MOUNTAIN_BAND_FACTION, COUNTRY_NONE, PROVINCE_ANY), 2);
-    EXPECT_EQ(QuerySeaForts(nullptr, 0, nullptr, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY), 8);
+    EXPECT_EQ(QuerySeaForts(nullptr, 0, nullptr, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY), 10);
 }
 
 TEST_F(Queries, FactionQueriesByKind) {
-    EXPECT_EQ(QueryFactions(FACTION_NONE, nullptr, 1u << 21, nullptr), 4);
-    EXPECT_EQ(QueryFactions(FACTION_NONE, nullptr, 1u << 20, nullptr), 4);
+    EXPECT_EQ(QueryFactions(FACTION_NONE, nullptr, 1u << 21, nullptr), 5);
+    EXPECT_EQ(QueryFactions(FACTION_NONE, nullptr, 1u << 20, nullptr), 5);
     EXPECT_EQ(QueryFactions(FACTION_NONE, nullptr, 1u << 22, nullptr), 5);
     EXPECT_EQ(QueryFactions(FIRST_MERCHANT_HOUSE_FACTION, nullptr, 1u << 22, nullptr), 4);
 }

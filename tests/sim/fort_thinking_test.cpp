@@ -1,0 +1,281 @@
+// Mountain forts and sea forts through their holders: the monthly spending
+// (ships for a sea fort), the orders along the band's strategy, the
+// protagonist's report, rebellion and independence.
+#include "sim/fort_thinking.h"
+#include "sim/simulate.h"
+#include "sim_fixture.h"
+#include "world/band_tables.h"
+#include "world/job_types.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using simtest::NoticeWorld;
+
+// Water band 10 (faction 115): head 762 at sea fort 266, member 763 holds
+// sea fort 267. Mountain band 8 (faction 98): head 760 at 252, member 761
+// holds 253.
+constexpr int WATER_BAND = 115;
+constexpr int SEA_FORT = 267;
+constexpr int SEA_HOLDER = 763;
+constexpr int MOUNTAIN_FORT = 253;
+constexpr int MOUNTAIN_HOLDER = 761;
+
+class FortThinking : public NoticeWorld {
+protected:
+    static CSeaFort& Sea(int id) { return static_cast<CSeaFort&>(GetPlaceById(id)); }
+    static CWaterBand& WaterBand() { return GetWaterBandTable().GetBand(WATER_BAND - FIRST_WATER_BAND_FACTION); }
+    static bool Saw(int message) {
+        return std::find(Notices().begin(), Notices().end(), message) != Notices().end();
+    }
+    // A sea fort with the crew and funds of a case; morale, training and
+    // defence high enough that only ships are bought.
+    static void Prepare(CSeaFort& fort, int scale, int ships, int funds) {
+        fort.SetScale(scale);
+        fort.SetShips(ships);
+        fort.SetLargeShips(0);
+        fort.SetIronclads(0);
+        fort.SetWarFunds(funds);
+        fort.SetMorale(90);
+        fort.SetTraining(90);
+        fort.SetDefence(8 * scale + 10);
+    }
+};
+
+TEST_F(FortThinking, TheSampleGivesTheBandsTheirFortsHoldersAndShipwrights) {
+    EXPECT_EQ(GetPlaceById(SEA_FORT).GetHolderId(), SEA_HOLDER);
+    EXPECT_EQ(GetPlaceById(SEA_FORT).GetOwnerFactionId(), WATER_BAND);
+    EXPECT_EQ(GetPlaceById(MOUNTAIN_FORT).GetHolderId(), MOUNTAIN_HOLDER);
+    EXPECT_EQ(GetPlaceById(MOUNTAIN_FORT).GetOwnerFactionId(), 98);
+    EXPECT_EQ(GetPerson(SEA_HOLDER).GetClass(), 22);
+    EXPECT_EQ(GetPerson(MOUNTAIN_HOLDER).GetClass(), 17);
+    EXPECT_TRUE(WaterBand().CanBuildLargeShips());
+    EXPECT_TRUE(WaterBand().CanBuildIronclads());
+}
+
+TEST_F(FortThinking, ASeaFortBuildsShipsWithWhatItSpends) {
+    // Fort 267: target (500 - 267 mod 12) x (scale + 10) = 497 x 20 = 9,940
+    // crew at scale 10; n = 3 x (target - crew), at most 10,000 and never
+    // leaving less than 9,000.
+    struct ShipCase {
+        const char* what;
+        int scale, ships, funds, large, ironclads;
+        int shipsAfter, largeAfter, fundsAfter;
+    };
+    const ShipCase cases[] = {
+        {"n = 150 builds 5 ships though ironclads can be built", 10, 989, 24000, 1, 1, 994, 0, 23850},
+        {"n = 270 builds 9 ships", 10, 985, 24000, 1, 1, 994, 0, 23730},
+        {"n = 30 builds one ship", 10, 993, 24000, 0, 0, 994, 0, 23970},
+        // 497 x 21 = 10,437: n = 3 x 7 = 21.
+        {"n = 21 buys nothing", 11, 1043, 24000, 1, 1, 1043, 0, 24000},
+        {"below 24,000 nothing is spent", 10, 0, 23999, 1, 1, 0, 0, 23999},
+        {"n = 10,000 without shipwrights: 333 ships", 10, 0, 100000, 0, 0, 333, 0, 90000},
+        {"n = 10,000 with large ships only: 33 large ships", 10, 0, 100000, 1, 0, 0, 33, 90000},
+    };
+    for (const ShipCase& c : cases) {
+        CSeaFort& fort = Sea(SEA_FORT);
+        Prepare(fort, c.scale, c.ships, c.funds);
+        WaterBand().SetCanBuildLargeShips(c.large);
+        WaterBand().SetCanBuildIronclads(c.ironclads);
+        FortSpendMonthlyFunds(fort);
+        EXPECT_EQ(fort.GetShips(), c.shipsAfter) << c.what;
+        EXPECT_EQ(fort.GetLargeShips(), c.largeAfter) << c.what;
+        EXPECT_EQ(fort.GetIronclads(), 0) << c.what;
+        EXPECT_EQ(fort.GetWarFunds(), c.fundsAfter) << c.what;
+    }
+}
+
+TEST_F(FortThinking, WithBothShipwrightsIroncladsComeSixTimesInTen) {
+    WaterBand().SetCanBuildLargeShips(1);
+    WaterBand().SetCanBuildIronclads(1);
+    int ironclads = 0, large = 0;
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        CSeaFort& fort = Sea(SEA_FORT);
+        Prepare(fort, 10, 0, 100000);
+        SetRandomSeed(seed);
+        FortSpendMonthlyFunds(fort);
+        ASSERT_EQ(fort.GetIronclads() + fort.GetLargeShips(), 33) << seed;
+        ASSERT_EQ(fort.GetShips(), 0) << seed;
+        ironclads += fort.GetIronclads() == 33;
+        large += fort.GetLargeShips() == 33;
+    }
+    EXPECT_EQ(ironclads + large, 400);
+    EXPECT_GT(ironclads, 200);
+    EXPECT_LT(ironclads, 280);
+}
+
+TEST_F(FortThinking, AMountainFortBuysSoldiersAsACastleDoes) {
+    // Fort 253: target (500 - 1) x (10 + 10) = 9,980.
+    CPlace& fort = GetPlaceById(MOUNTAIN_FORT);
+    fort.SetScale(10);
+    fort.SetSoldiers(9000);
+    fort.SetWarFunds(30000);
+    fort.SetMorale(90);
+    fort.SetTraining(90);
+    fort.SetDefence(90);
+    FortSpendMonthlyFunds(static_cast<CFortPlace&>(fort));
+    EXPECT_EQ(fort.GetSoldiers(), 9980);
+    EXPECT_EQ(fort.GetWarFunds(), 30000 - 2940);
+}
+
+TEST_F(FortThinking, AHolderRebelsOnlyWithoutDutyAndWithSpirit) {
+    struct RebelCase {
+        const char* what;
+        int duty, spirit;
+        bool ever;
+    };
+    const RebelCase cases[] = {
+        {"spirit 0 never", 0, 0, false},
+        {"duty 1 never", 1, 2, false},
+        {"duty 0 and spirit 1", 0, 1, true},
+        {"duty 0 and spirit 2", 0, 2, true},
+    };
+    for (const RebelCase& c : cases) {
+        CPerson& h = GetPerson(SEA_HOLDER);
+        h.SetDuty(c.duty);
+        h.SetSpirit(c.spirit);
+        h.SetAmbition(100);
+        h.SetLoyalty(0);
+        int yes = 0;
+        for (uint32_t seed = 1; seed <= 200; ++seed) {
+            SetRandomSeed(seed);
+            yes += bSeaFortHolderRebels(SEA_HOLDER);
+        }
+        // Rand(200) > 110: 89 draws in 200 say yes.
+        if (c.ever) {
+            EXPECT_GT(yes, 60) << c.what;
+            EXPECT_LT(yes, 120) << c.what;
+        } else {
+            EXPECT_EQ(yes, 0) << c.what;
+        }
+    }
+}
+
+TEST_F(FortThinking, IndependenceIsToldOnlyWhenItConcernsThePlayer) {
+    struct IndependenceCase {
+        const char* what;
+        bool sea;
+        int options, protagonist;
+        bool told;
+    };
+    // 615 heads water band 106; 600 heads mountain band 90.
+    const IndependenceCase cases[] = {
+        {"sea, nobody concerned", true, 0, PERSON_NONE, false},
+        {"sea, others' affairs asked for", true, 4, PERSON_NONE, true},
+        {"sea, the protagonist in a water band", true, 0, 615, true},
+        {"sea, the protagonist in a mountain band", true, 0, 600, false},
+        {"mountain, nobody concerned", false, 0, PERSON_NONE, false},
+        {"mountain, the protagonist in a mountain band", false, 0, 600, true},
+    };
+    for (const IndependenceCase& c : cases) {
+        SetUp();
+        const int holder = c.sea ? SEA_HOLDER : MOUNTAIN_HOLDER;
+        const uint8_t options = g_Shell.nGetOptions();
+        g_Shell.SetOptions(static_cast<uint8_t>(c.options));
+        g_Shell.SetProtagonistId(c.protagonist);
+        const int k = 14;
+        if (c.sea) SeaFortHolderDeclareIndependence(holder, k);
+        else MountainFortHolderDeclareIndependence(holder, k);
+        g_Shell.SetOptions(options);
+        EXPECT_EQ(Saw(c.sea ? 10271 : 10252), c.told) << c.what;
+        // The new band has its head either way.
+        CFaction& band = c.sea ? static_cast<CFaction&>(GetWaterBandTable().GetBand(k))
+                               : static_cast<CFaction&>(GetMountainBandTable().GetBand(k));
+        EXPECT_EQ(band.GetHeadId(), holder) << c.what;
+        EXPECT_EQ(GetPerson(holder).GetFactionId(), band.GetId()) << c.what;
+    }
+}
+
+TEST_F(FortThinking, TheBandsAttackStrategyGivesTheHolderAnOrder) {
+    struct OrderCase {
+        const char* what;
+        int strategy, target, relation;
+        bool ordered;
+    };
+    const OrderCase cases[] = {
+        {"attack band 105", 2, 105, RELATION_NONE, true},
+        {"an ally is spared", 2, 105, RELATION_ALLIED, false},
+        {"a mountain band is no target for a sea fort", 2, 90, RELATION_NONE, false},
+    };
+    for (const OrderCase& c : cases) {
+        SetUp();
+        CWaterBand& band = WaterBand();
+        band.SetStrategy(c.strategy);
+        band.SetStrategyTarget(c.target);
+        if (c.relation != RELATION_NONE) band.ChangeRelation(c.target, c.relation);
+        FortFollowBandStrategy(Sea(SEA_FORT));
+        CPerson& h = GetPerson(SEA_HOLDER);
+        EXPECT_EQ(h.bHasJobStatus() != 0, c.ordered) << c.what;
+        if (!c.ordered) continue;
+        EXPECT_EQ(h.GetJobType(), 93) << c.what;
+        EXPECT_EQ(h.GetJobTarget(), c.target) << c.what;
+        EXPECT_EQ(h.GetJobClient(), band.GetHeadId()) << c.what;
+    }
+}
+
+TEST_F(FortThinking, TheProtagonistHolderHearsOfHisOrderAndItsEnd) {
+    g_Shell.SetProtagonistId(SEA_HOLDER);
+    CWaterBand& band = WaterBand();
+    band.SetStrategy(2);
+    band.SetStrategyTarget(105);
+    SeaFortHolderAttackBand(SEA_HOLDER, 105);
+    EXPECT_EQ(Notices(), (std::vector<int>{10272, 10197}));
+    // The target band loses its head: the job ends with a report.
+    Notices().clear();
+    GetWaterBandTable().GetBand(0).SetHeadId(PERSON_NONE);
+    FortReportProtagonistAttackJob(Sea(SEA_FORT));
+    ASSERT_EQ(Notices().size(), 2u);
+    EXPECT_EQ(Notices()[0], 10272);
+    EXPECT_TRUE(Notices()[1] == 10273 || Notices()[1] == 10196);
+    EXPECT_FALSE(GetPerson(SEA_HOLDER).bHasJobStatus());
+}
+
+TEST_F(FortThinking, AnAttackJobWithNothingLeftToTakeCountsAsDone) {
+    // Water band 109 has no head and no fort: the holder gains the job's
+    // merit and is free again.
+    CPerson& holder = GetPerson(SEA_HOLDER);
+    holder.StartOpenJobForPerson(93, GetFactionById(WATER_BAND).GetHeadId(), 109);
+    const int merit = GetAttackJobMerit(SEA_HOLDER);
+    const int before = holder.GetOwnMerit();
+    EXPECT_EQ(GetSeaFortHolderAttackTarget(SEA_HOLDER), PLACE_NONE);
+    EXPECT_FALSE(holder.bHasJobStatus());
+    EXPECT_EQ(holder.GetOwnMerit(), before + merit);
+    // Without a job there is no target at all.
+    EXPECT_EQ(GetSeaFortHolderAttackTarget(SEA_HOLDER), PLACE_NONE);
+}
+
+TEST_F(FortThinking, TenYearsKeepEveryFortWithinItsCapsAndGrowTheFleets) {
+    // The crews of the held sea forts after ten years, with the holders'
+    // spending and without.
+    auto fleets = [](int thinking) {
+        SetWorldThinking(thinking);
+        const SimulationReport run = RunWorldSimulation(10, 11);
+        SetWorldThinking(1);
+        EXPECT_EQ(run.ok, 1);
+        int crews = 0;
+        for (int id = FIRST_MOUNTAIN_FORT; id < PLACE_COUNT; ++id) {
+            CPlace& fort = GetPlaceById(id);
+            EXPECT_LE(fort.GetSoldiers(), bIsSeaFortId(id) ? 150000 : 50000) << id;
+            EXPECT_LE(fort.GetProvisions(), 9999999) << id;
+            EXPECT_LE(fort.GetWarFunds(), 9999999) << id;
+            EXPECT_LE(fort.GetMorale(), 100) << id;
+            EXPECT_LE(fort.GetTraining(), 100) << id;
+            if (!bIsSeaFortId(id)) continue;
+            CSeaFort& sea = static_cast<CSeaFort&>(fort);
+            EXPECT_LE(sea.GetShipsRaw(), 50000) << id;
+            EXPECT_LE(sea.GetLargeShipsRaw(), 50000) << id;
+            EXPECT_LE(sea.GetIroncladsRaw(), 50000) << id;
+            if (fort.IsHeld()) crews += fort.GetSoldiers();
+        }
+        return crews;
+    };
+    const int bare = fleets(0);
+    const int thinking = fleets(1);
+    EXPECT_GT(thinking, bare);
+}
+
+}  // namespace
