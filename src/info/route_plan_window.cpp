@@ -36,7 +36,7 @@ void CTradeRoutePlanWindow::Create(int route, uint32_t z) {
     m_built = true;
     panel = new CTradeRoutePlanPanel;
     panel->Create(CPoint{0, 0}, z, this, route);
-    panel->Draw();
+    panel->DrawPanel();
     closeButton = AddTextButton(*this, kCloseCommand, 0, Big5C("關閉"), CRect(272, 368, 72, 40), z + 1);
     Attach();
     CContainer::Show();

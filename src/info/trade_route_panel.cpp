@@ -77,7 +77,7 @@ void CTradeRoutePanel::SetRoute(int index) {
     guard = r.GetTollFaction();
     cost = r.GetCost();
     if (m_owned) DrawDecoration(m_owned, 2, nullptr, 0);
-    CTradeRoutePanel::Draw();
+    CTradeRoutePanel::DrawPanel();
 }
 
 void CTradeRoutePanel::DrawTownGoodsList(CTextPrinter& printer, int town, int x) {
@@ -94,7 +94,7 @@ void CTradeRoutePanel::DrawTownGoodsList(CTextPrinter& printer, int town, int x)
     }
 }
 
-void CTradeRoutePanel::Draw() {
+void CTradeRoutePanel::DrawPanel() {
     CSurface* s = m_owned;
     if (!s) return;
     CTextPrinter printer(s);
@@ -150,10 +150,10 @@ void CTradeRoutePlanPanel::Create(const CPoint& point, uint32_t z, CNode* parent
 void CTradeRoutePlanPanel::SetRoute(int index) {
     route = index;
     if (m_owned) DrawDecoration(m_owned, 2, nullptr, 0);
-    Draw();
+    DrawPanel();
 }
 
-void CTradeRoutePlanPanel::Draw() {
+void CTradeRoutePlanPanel::DrawPanel() {
     CTradeRoutePanel::SetRoute(route);
     CSurface* s = m_owned;
     if (!s || !bIsValidTradeRouteId(route)) return;

@@ -19,7 +19,9 @@ public:
     void Create(const CPoint& point, uint32_t z, CNode* parent);
     // Takes the values of route 0..208 and draws them; other ids change nothing.
     void SetRoute(int route);
-    void Draw();
+    // Paints the route's values onto the panel's picture (the window's own
+    // Draw shows that picture on the screen).
+    void DrawPanel();
 
     int townA = 275;
     int townB = 275;
@@ -42,7 +44,7 @@ public:
     // A 360 x 424 panel at the point showing the route.
     void Create(const CPoint& point, uint32_t z, CNode* parent, int route);
     // The route's panel, then the forecast lines.
-    void Draw();
+    void DrawPanel();
     void SetRoute(int route);
 
     int route = 210;

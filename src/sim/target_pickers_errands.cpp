@@ -77,13 +77,13 @@ bool bBranchCanPay(int lord, int funds) {
     return branch < BRANCH_COUNT && house->GetBranchFunds(branch) >= funds;
 }
 
-// Goods the protagonist has seen and holds none of, other than the three
-// kept goods.
+// Goods the protagonist has seen and holds none of.
 bool bIsUnheldKnownGoods(int g) {
-    if (g == 66 || g == 69 || g == 73) return false;
     const CProtagonist& me = GetProtagonistTable();
     return me.IsGoodsSeen(g) && me.GetGoodsCount(g) == 0;
 }
+
+bool bIsKeptGoods(int g) { return g == 66 || g == 69 || g == 73; }
 
 // The protagonist's home sea fort is strong and stocked enough to send out
 // a fleet: over 999 ships, 9999 gold and 14999 rice.
@@ -193,7 +193,7 @@ int PickGoodsToCarry(int lord, uint32_t* town, uint32_t* goods) {
     const int room = me.nGetMaxCarriedWeight() - me.nGetCarriedWeight();
     std::vector<int> found;
     for (int g = 0; g < GOODS_COUNT; ++g) {
-        if (g == 66 || g == 69 || g == 73 || !chosen.SellsGoods(g)) continue;
+        if (bIsKeptGoods(g) || !chosen.SellsGoods(g)) continue;
         const GoodsRecord* row = GetGoodsRecord(g);
         if (!row || me.GetGoodsCount(g) >= GOODS_HELD_LIMIT || 100 * row->weight > room) continue;
         found.push_back(g);
@@ -223,7 +223,8 @@ int PickGoodsToBuy(int lord, int funds) {
     std::vector<int> known;
     for (int g = 0; g < GOODS_COUNT; ++g) {
         const GoodsRecord* row = GetGoodsRecord(g);
-        if (row && bIsUnheldKnownGoods(g) && (row->groups & GOODS_NOT_FOR_PURCHASE) == 0) known.push_back(g);
+        if (row && !bIsKeptGoods(g) && bIsUnheldKnownGoods(g) && (row->groups & GOODS_NOT_FOR_PURCHASE) == 0)
+            known.push_back(g);
     }
     // Of those the home town holds fewer than 250 of, only the scarcest.
     std::vector<int> scarce;

@@ -438,4 +438,37 @@ TEST_F(ErrandPickers, GoodsToCarryComeFromANeighbouringProvinceAndFitTheLoad) {
     EXPECT_EQ(town, 7u);
 }
 
+TEST_F(ErrandPickers, AFashionIsStartedWithNewLuxuryGoodsWhereTheClientTrades) {
+    const int head = HouseHead();
+    ASSERT_NE(head, PERSON_NONE);
+    const int client = GetAnyPersonById(head).GetFactionId();
+    CMerchantHouse* house = GetLordHouse(head);
+    ASSERT_NE(house, nullptr);
+    // Nothing seen yet: no fashion to start.
+    for (int g = 0; g < GOODS_COUNT; ++g) {
+        GetProtagonistTable().SetGoodsSeen(g, 0);
+        GetProtagonistTable().SetGoodsCount(g, 0);
+    }
+    uint32_t town = 7, goods = 7;
+    EXPECT_EQ(ChooseCommissionTargets(35, client, &town, &goods), 0);
+    EXPECT_EQ(town, 65535u);
+    // Every goods seen: only luxuries new to the chosen town.
+    for (int g = 0; g < GOODS_COUNT; ++g) GetProtagonistTable().SetGoodsSeen(g, 1);
+    int started = 0;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SetRandomSeed(seed);
+        if (!ChooseCommissionTargets(35, client, &town, &goods)) continue;
+        ++started;
+        CTown& t = GetTownById(static_cast<int>(town));
+        EXPECT_TRUE(house->HasBranchInRegion(t.GetRegion())) << town;
+        EXPECT_LT(t.nFindFreeSpecialty(), 3);
+        EXPECT_TRUE(HasGoodsGroup(static_cast<int>(goods), GOODS_GROUP_LUXURY)) << goods;
+        EXPECT_FALSE(t.SellsGoods(static_cast<int>(goods)));
+        EXPECT_FALSE(t.IsSpecialty(static_cast<int>(goods)));
+    }
+    EXPECT_GT(started, 0);
+    // A client that is no merchant house asks for none.
+    EXPECT_EQ(PickFashionGoods(0, &town, &goods), 0);
+}
+
 }  // namespace
