@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t TARGET_NONE = 65535;
 
-enum Kind { PLACE, FACTION, PERSON, ZONE, REGION, ROUTE, ITEM };
+enum Kind { PLACE, FACTION, PERSON, ZONE, REGION, ROUTE, ITEM, GOODS };
 
 bool bIsValid(Kind kind, int id) {
     switch (kind) {
@@ -24,6 +24,7 @@ bool bIsValid(Kind kind, int id) {
     case REGION: return bIsValidRegionIndex(id);
     case ROUTE: return bIsValidTradeRouteId(id);
     case ITEM: return bIsValidItemId(id);
+    case GOODS: return id >= 0 && id < 100;
     }
     return false;
 }
@@ -87,11 +88,16 @@ int ChooseCommissionTargets(int type, int client, uint32_t* first, uint32_t* sec
     case 50: return out.Id(PLACE, CheckSabotageTarget(client, head, f, course));
     case 51: return out.Id(PLACE, CheckRumourTarget(client, head, f, course));
     case 52: return out.Id(PLACE, CheckArsonTarget(client, head, f, course));
+    case 34: case 65: return PickEscortPerson(client, first, second);
+    case 35: return PickFashionGoods(client, first, second);
+    case 36: return PickTreasureSite(first, second);
     case 37: case 66: return PickValuables(client, first, second);
     case 39: return out.Id(PERSON, PickAssaultVictim(client));
     case 40: case 67: return out.Id(ROUTE, PickRouteToEscort(client));
     case 41: case 68: return out.Id(ROUTE, PickRouteToRaid(client));
     case 60: return out.Id(FACTION, PickFactionToWatch(client));
+    case 70: return out.Id(PLACE, PickPortToBlock(client));
+    case 72: return out.Id(PLACE, PickCoastToRaid(client));
     case 74: return out.Id(PLACE, PickPortToGuard(client));
     case 101: return out.Id(PLACE, PickRiceCastle(client, f));
     case 95: return Answer::YesNo(CanSellRice(head));
@@ -162,6 +168,7 @@ int ChooseOrderTargets(int type, int lord, uint32_t* first, uint32_t* second, in
     case 92: case 93: return AttackTarget(out, type, PickSeaFortToAttack(lord));
     case 69: return out.Id(PLACE, PickShipsToSeize(lord));
     case 71: return out.Id(ZONE, PickPirateZone(lord));
+    case 72: return out.Id(PLACE, PickCoastToRaid(a));
     case 76: return out.Id(PLACE, PickSmallBoatYard(lord, f));
     case 77: return out.Id(PLACE, PickLargeShipYard(lord, f));
     case 78: return out.Id(PLACE, PickIroncladYard(lord, f));
@@ -169,12 +176,17 @@ int ChooseOrderTargets(int type, int lord, uint32_t* first, uint32_t* second, in
     case 99: return Answer::YesNo(CanBranchSellCrossbows(lord));
     case 102: return out.Id(FACTION, PickFundsRecipient(lord, f));
     case 105: return out.Id(PLACE, PickInvestmentTown(lord, f));
+    case 106: return out.Id(PERSON, PickGiftRecipient(lord, f));
     case 107: return out.Id(FACTION, PickLordToLeave(lord));
     case 108: return Answer::YesNo(CanLend(lord, f));
     case 109: return Answer::YesNo(HasDebtorToCollect(lord));
     case 110: return out.Id(REGION, PickSurveyRegion(lord));
+    case 111: return PickGoodsToCarry(lord, first, second);
     case 114: return out.Id(PLACE, PickPromotionBranch(lord, f));
+    case 115: return out.Id(ITEM, PickPeddlingItem());
+    case 116: return out.Id(GOODS, PickGoodsToBuy(lord, f));
     case 117: return out.Id(ITEM, PickTreasureToBuy(lord, f));
+    case 118: return PickTreasureSale(lord, first, second);
     default: return 0;
     }
 }

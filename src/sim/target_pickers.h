@@ -66,6 +66,21 @@ int PickInvestmentTown(int lord, int funds);
 int PickPromotionBranch(int lord, int funds);
 int PickTreasureToBuy(int lord, int funds);
 
+// ---------------------------------------- errands with one or two answers
+// Those that write two outputs answer 1 or 0 and leave the outputs unset on
+// 0 (the escort picker resets the town it had already written).
+int PickEscortPerson(int a, uint32_t* town, uint32_t* person);
+int PickFashionGoods(int client, uint32_t* town, uint32_t* goods);
+// The site is given as its catalogue entry.
+int PickTreasureSite(uint32_t* site, uint32_t* item);
+int PickGiftRecipient(int lord, int funds);
+int PickGoodsToCarry(int lord, uint32_t* town, uint32_t* goods);
+int PickPeddlingItem();
+int PickGoodsToBuy(int lord, int funds);
+int PickTreasureSale(int lord, uint32_t* buyer, uint32_t* item);
+int PickPortToBlock(int a);
+int PickCoastToRaid(int a);
+
 // ------------------------------------------ diplomacy and strategy survey
 int PickAllyForce(int a, int lord);
 int PickAllyMountainBand(int a, int lord);
