@@ -404,6 +404,8 @@ int RunOfficerDebut() {
     int result = 1;
     if (TalkAskYesNoText(Big5C("要讓您製作的新武將在遊戲中登場嗎？"), nullptr) == 1) {
         SetCaptionText(Big5C("請選擇欲使其登場於遊戲的新武將"));
+        // The question's box would stay over the list.
+        g_MessageWindow.HidePictures();
         uint32_t ids[REGISTERED_OFFICER_COUNT], chosen[REGISTERED_OFFICER_COUNT];
         const int n = RunOfficerDebutList(ids, chosen, REGISTERED_OFFICER_COUNT);
         if (n < 0) {

@@ -219,9 +219,10 @@ TEST_F(PersonEditorTest, TheSystemMenuRunsTheEditorUntilTheListIsClosed) {
     // officer (0 and 1 here).
     auto Row = [](int r) { return 112 + 20 * r + 10; };
     Script(Click(200, 640, 277) + At(2500) + "capture person_editor_list\n" + Click(2600, 300, Row(other)) +
-           Click(4000, 372, 429) + At(4500) + "capture person_editor_other\n" + Click(4600, 752, 528) +
-           At(6000) + "key 13\n" + Click(8000, 300, Row(0)) + Click(9500, 372, 429) + Click(9800, 372, 429) +
-           Click(10100, 752, 572) + Click(12000, 400, 300, "r") + Click(14000, 400, 300, "r"));
+           Click(5000, 372, 429) + At(5500) + "capture person_editor_other\n" + Click(5600, 752, 528) +
+           Click(7000, 740, 525) + Click(9000, 300, Row(0)) + Click(12000, 372, 429) + Click(12500, 372, 429) +
+           At(13000) + "capture person_editor_own\n" + Click(13100, 752, 572) + Click(15000, 400, 300, "r") +
+           Click(17000, 400, 300, "r"));
     RunSystemMenu(1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(GetAnyPersonById(other).GetRawSkillLevel(0), 4);

@@ -2,6 +2,7 @@
 // the registered officers old enough to appear, its "全選擇" and "全解除",
 // and which officers enter the world.
 #include "engine/big5.h"
+#include "engine/waits.h"
 #include "info/person_multi_list.h"
 #include "shell/new_game.h"
 #include "shell/system_file.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@
 namespace {
 
 class OfficerDebut : public InfoTest {
-protected:
+public:
     void SetUp() override {
         InfoTest::SetUp();
         if (HasFatalFailure()) return;
@@ -46,6 +48,12 @@ protected:
         g_SystemFile.MakeDefaults();
         InfoTest::TearDown();
     }
+    // The question's "是" and "否" open under the mouse: it is put in the
+    // middle of the screen first.
+    void PointAtTheMiddle() {
+        Script(At(10) + "move 400 300\n");
+        while (!plat::headless::ScriptDone()) WaitFrames(1);
+    }
     static std::vector<int> Debuted() {
         std::vector<int> on;
         for (int id = 800; id < 840; ++id)
@@ -62,35 +70,69 @@ protected:
     static std::string Close(uint64_t ms) { return Click(ms, kX + 576 - 88 + 36, kY + 480 - 56 + 20); }
 };
 
+// Yes to the question, the first and the last row marked and "決定".
 TEST_F(OfficerDebut, TheChosenOfficersEnterTheWorld) {
-    struct Case {
-        const char* what;
-        std::string list;  // clicks on the list after yes
-        int result;
-        std::vector<int> debuted;
-    };
-    const Case cases[] = {
-        {"the first and the last row", Row(3000, 0) + Row(3300, 2) + At(3600) + "capture officer_debut_list\n" +
-                                           Decide(3700),
-         1, {800, 839}},
-        {"all, then the middle one unmarked", SelectAll(3000) + Row(3300, 1) + Decide(3600), 1, {800, 839}},
-        {"a row marked, then all cleared", Row(3000, 1) + ClearAll(3300) + Decide(3600), 1, {}},
-        {"a row marked twice", Row(3000, 1) + Row(3300, 1) + Row(3600, 2) + Decide(3900), 1, {839}},
-        {"the list closed", Row(3000, 0) + Close(3300), 0, {}},
-        {"the list cancelled with a right click", Row(3000, 0) + Click(3300, 400, 300, "r"), 0, {}},
-    };
-    for (const Case& c : cases) {
-        Script(At(1500) + "key 13\n" + c.list);
-        EXPECT_EQ(RunOfficerDebut(), c.result) << c.what;
-        EXPECT_TRUE(plat::headless::ScriptDone()) << c.what;
-        EXPECT_EQ(Debuted(), c.debuted) << c.what;
-        g_ModalClose = 0;
-    }
-    // No to the question: nobody, and the new game goes on.
-    Script(At(1500) + "key 27\n");
+    PointAtTheMiddle();
+    Script(Click(1500, 400, 300) + Row(3000, 0) + Row(3300, 2) + At(3600) + "capture officer_debut_list\n" +
+           Decide(3700));
+    EXPECT_EQ(RunOfficerDebut(), 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(Debuted(), (std::vector<int>{800, 839}));
+}
+
+// A closed list goes back to the scenario list, with nobody in the world.
+TEST_F(OfficerDebut, ACancelledListGoesBack) {
+    PointAtTheMiddle();
+    Script(Click(1500, 400, 300) + Row(3000, 0) + Close(3300));
+    EXPECT_EQ(RunOfficerDebut(), 0);
+    EXPECT_EQ(Debuted(), std::vector<int>{});
+}
+
+// No to the question: nobody, and the new game goes on.
+TEST_F(OfficerDebut, NoBringsNobody) {
+    PointAtTheMiddle();
+    Script(Click(1500, 400, 338));
     EXPECT_EQ(RunOfficerDebut(), 1);
     EXPECT_EQ(Debuted(), std::vector<int>{});
 }
+
+// The list's buttons and rows, one list per case.
+struct ListCase {
+    const char* what;
+    std::string (*clicks)();
+    int result;
+    std::vector<uint32_t> chosen;
+};
+
+class OfficerDebutList : public OfficerDebut, public testing::WithParamInterface<ListCase> {
+public:
+    static std::string AllThenOneUnmarked() {
+        return SelectAll(3000) + Row(3300, 1) + At(3500) + "capture officer_debut_all\n" + Decide(3600);
+    }
+    static std::string MarkedThenCleared() { return Row(3000, 1) + ClearAll(3300) + Decide(3600); }
+    static std::string MarkedTwice() { return Row(3000, 1) + Row(3300, 1) + Row(3600, 2) + Decide(3900); }
+    static std::string Closed() { return Row(3000, 0) + Close(3300); }
+    static std::string RightClicked() { return Row(3000, 0) + Click(3300, 400, 300, "r"); }
+};
+
+TEST_P(OfficerDebutList, ChoosesWhatWasMarked) {
+    const ListCase& c = GetParam();
+    uint32_t ids[40], chosen[40];
+    PointAtTheMiddle();
+    Script(c.clicks());
+    const int n = RunOfficerDebutList(ids, chosen, 40);
+    EXPECT_EQ(n, c.result) << c.what;
+    EXPECT_TRUE(plat::headless::ScriptDone()) << c.what;
+    EXPECT_EQ(std::vector<uint32_t>(chosen, chosen + std::max(n, 0)), c.chosen) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OfficerDebutList,
+    testing::Values(ListCase{"all, then the middle one unmarked", &OfficerDebutList::AllThenOneUnmarked, 2, {800, 839}},
+                    ListCase{"a row marked, then all cleared", &OfficerDebutList::MarkedThenCleared, 0, {}},
+                    ListCase{"a row marked twice", &OfficerDebutList::MarkedTwice, 1, {839}},
+                    ListCase{"the list closed", &OfficerDebutList::Closed, -1, {}},
+                    ListCase{"the list cancelled with a right click", &OfficerDebutList::RightClicked, -1, {}}));
 
 TEST_F(OfficerDebut, TheListShowsOnlyTheOfficersOldEnoughByName) {
     uint32_t ids[40], chosen[40];
