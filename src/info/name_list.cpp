@@ -41,3 +41,12 @@ void RunNameList(const char* title, const std::vector<std::string>& names, uint3
     }
     list.Destroy();
 }
+
+int ChooseFromNameList(const char* title, const std::vector<std::string>& names, uint32_t z) {
+    CNameListModel model(title, names);
+    CListWindow list(&model);
+    CreateNameList(list, title, names.size(), kNameListRect, z, 1);
+    const int32_t row = RunModal();
+    list.Destroy();
+    return row >= 0 && static_cast<size_t>(row) < names.size() ? row : -1;
+}

@@ -36,3 +36,7 @@ void CreateNameList(CListWindow& list, const char* title, size_t rows, const CRe
 // the row (when given) and the list stays open, until it is closed.
 void RunNameList(const char* title, const std::vector<std::string>& names, uint32_t z,
                  const std::function<void(int row)>& onPick);
+
+// Runs the list modally at z for one pick: answers the row the player picked,
+// or -1 when he closed the list.
+int ChooseFromNameList(const char* title, const std::vector<std::string>& names, uint32_t z);

@@ -9,6 +9,7 @@
 #include "engine/transitions.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
+#include "info/name_list.h"
 #include "info/panel_frame.h"
 #include "info/person_window.h"
 #include "info/window_parts.h"
@@ -383,11 +384,12 @@ void CPersonEditor::EditName() {
         std::memcpy(givenReading, core->givenReading, sizeof givenReading);
     }
     for (;;) {
-        if (!AskPersonName(family, given, familyReading, givenReading, 9, 9, 10, 10, 0)) return;
+        // The dialog ends only with a name it accepts.
+        AskPersonName(family, given, familyReading, givenReading, 9, 9, 10, 10, 0);
         const std::string reading = std::string(familyReading, strnlen(familyReading, 10)) +
                                     std::string(givenReading, strnlen(givenReading, 10));
         if (!bIsPersonNameTaken(person, std::string(family) + given, reading)) break;
-        g_MessageWindow.ShowTextById(14463, nullptr, 1);
+        TalkText(g_MessageText.GetText(14463), nullptr);
     }
     PlayInterfaceEffect(123);
     ProtagonistRecord& state = GetProtagonistTable().State();
@@ -426,7 +428,9 @@ void CPersonEditor::OnEvent(UiEventRecord& ev) {
     CPerson& p = GetAnyPersonById(person);
     if (command == kEditDecide) {
         PlayInterfaceEffect(118);
-        if (g_MessageWindow.AskYesNoById(11100, nullptr)) done = 1;
+        // A one-shot question: the editor runs outside any conversation, and
+        // the talk window must close again for the editor to take clicks.
+        if (TalkAskYesNoText(g_MessageText.GetText(11100), nullptr) == 1) done = 1;
         return;
     }
     if (command == kEditStop) {
@@ -527,17 +531,11 @@ int ChoosePersonToEdit(const int* ids, int count, int first) {
     if (first) TransSlantWipe(0, 0);
     AnimateBackground(1);
     // The person list dialog comes with the list screens; until then a plain
-    // list of names chooses.
+    // list of names chooses (a menu of every officer would not fit the screen).
     std::vector<std::string> names;
-    std::vector<const char*> texts;
-    names.reserve(static_cast<size_t>(count));
+    names.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) names.push_back(GetAnyPersonById(ids[i]).GetFullName());
-    for (const std::string& n : names) texts.push_back(n.c_str());
-    const CPoint point{300, 100};
-    MenuDesc desc;
-    InitMenuDesc(&desc, texts.data(), static_cast<uint32_t>(count), 0x6B, &point, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, nullptr, 13);
-    const int32_t chosen = count > 0 ? RunPopupMenu(&desc, 0, nullptr) : -1;
+    const int chosen = count > 0 ? ChooseFromNameList(Big5C("武將"), names, 776) : -1;
     PopBackground();
     return chosen >= 0 && chosen < count ? ids[chosen] : PERSON_NONE;
 }

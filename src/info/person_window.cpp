@@ -5,7 +5,9 @@
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
 #include "info/hall_window.h"
+#include "info/name_list.h"
 #include "shell/scene_navigator.h"
+#include "shell/shell_menus.h"
 #include "info/window_parts.h"
 #include "ui/decorations.h"
 #include "ui/image_library.h"
@@ -17,6 +19,7 @@
 #include "ui/picture_window.h"
 #include "ui/talk_sound.h"
 #include "ui/text_button.h"
+#include "world/catalogue.h"
 #include "world/ids.h"
 #include "world/labels.h"
 #include "world/person.h"
@@ -24,6 +27,10 @@
 #include "world/person_table.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -305,9 +312,21 @@ int BrowsePersonWindow(int person, uint32_t z, int choice, PersonAcceptFn accept
     return RunPersonWindow(&id, &index, 1, z, choice, accept, mode, hideControls, closeLabelKind);
 }
 
-void ShowPersonCards(int person, uint32_t) {
-    // The catalogue lists come with the list dialogs; until then nobody shows
-    // a card he owns.
-    if (bIsAnyPersonId(person) && GetAnyPersonById(person).IsProtagonist()) return;
-    TalkText(g_MessageText.GetText(21060), nullptr);
+void ShowPersonCards(int person, uint32_t z) {
+    if (!bIsAnyPersonId(person)) return;
+    if (GetAnyPersonById(person).IsProtagonist()) {
+        ShowOwnItemListScreen();
+        return;
+    }
+    std::vector<uint32_t> entries(CATALOGUE_COUNT);
+    const int n = QueryCatalogueEntries(person, entries.data(), 0x7a000000u, nullptr);
+    if (n <= 0) {
+        TalkText(g_MessageText.GetText(21060), nullptr);
+        return;
+    }
+    // The catalogue list dialog comes with the list screens; until then a
+    // plain list of the cards' names.
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) names.push_back(GetCatalogueEntryName(static_cast<int>(entries[static_cast<size_t>(i)]), 0));
+    RunNameList(Big5C("卡"), names, z, nullptr);
 }

@@ -6,6 +6,7 @@
 #include "engine/transitions.h"
 #include "engine/app.h"
 #include "engine/ui_manager.h"
+#include "info/person_multi_list.h"
 #include "info/person_window.h"
 #include "shell/background_layer.h"
 #include "shell/drop_window.h"
@@ -52,6 +53,7 @@ constexpr const char* kStoryTitles[kRecommendedCount] = {"武將型故事", "忍
                                                          "商人型故事"};
 constexpr uint32_t kStoryMessages[kRecommendedCount] = {21081, 21082, 21083, 21084, 21085};
 constexpr uint32_t kStoryBackCommand = 4097, kFirstStoryCommand = 4098;
+constexpr uint32_t kDebutListZ = 1330;
 
 void PlaySound(int id) { g_GameSound.PlaySE(id, 0, 1, 0); }
 
@@ -372,22 +374,53 @@ int RunScenarioChoice(int* yearIndex, int* month, int* day, int* recommended, in
 
 // ------------------------------------------------------------------ debut
 
+int RunOfficerDebutList(uint32_t* ids, uint32_t* chosen, int count) {
+    if (!ids || !chosen || count <= 0) return -1;
+    int listed[REGISTERED_OFFICER_COUNT];
+    const int n = std::min(ListRegisteredOfficers(listed, 1), count);
+    for (int i = 0; i < n; ++i) ids[i] = static_cast<uint32_t>(listed[i]);
+    // The list shows the officers from the person rows.
+    ImportRegisteredOfficers();
+    int result = -1;
+    {
+        COfficerDebutListWindow window(ids, n, Big5C("新武將"));
+        window.Create(kDebutListZ);
+        const int32_t picked = RunModal();
+        if (picked >= 0) {
+            result = std::min(window.SelectedCount(), count);
+            for (int i = 0; i < result; ++i) chosen[i] = window.Selection()[static_cast<size_t>(i)];
+        }
+        window.Destroy();
+    }
+    // Only the chosen ones enter the world afterwards.
+    for (int i = 0; i < REGISTERED_OFFICER_COUNT; ++i) GetPersonTable().GetAnyPerson(800 + i).SetDebuted(0);
+    return result;
+}
+
 int RunOfficerDebut() {
     if (ListRegisteredOfficers(nullptr, 1) == 0) return 1;
     SetCaptionText("");
     PushBackground(kNewGameBackdrop, Big5C("選擇登場新武將"), nullptr, 1, 1, 1);
-    const int yes = TalkAskYesNoText(Big5C("要讓您製作的新武將在遊戲中登場嗎？"), nullptr) == 1;
-    if (yes) {
-        // Every registered officer old enough enters the world.
+    int result = 1;
+    if (TalkAskYesNoText(Big5C("要讓您製作的新武將在遊戲中登場嗎？"), nullptr) == 1) {
         SetCaptionText(Big5C("請選擇欲使其登場於遊戲的新武將"));
-        int ids[REGISTERED_OFFICER_COUNT];
-        const int n = ListRegisteredOfficers(ids, 1);
-        ImportRegisteredOfficers();
-        for (int i = 0; i < REGISTERED_OFFICER_COUNT; ++i) GetPersonTable().GetAnyPerson(800 + i).SetDebuted(0);
-        for (int i = 0; i < n; ++i) GetPersonTable().GetAnyPerson(ids[i]).SetDebuted(1);
+        // The question's box would stay over the list.
+        g_MessageWindow.HidePictures();
+        uint32_t ids[REGISTERED_OFFICER_COUNT], chosen[REGISTERED_OFFICER_COUNT];
+        const int n = RunOfficerDebutList(ids, chosen, REGISTERED_OFFICER_COUNT);
+        if (n < 0) {
+            result = 0;
+        } else {
+            for (int i = 0; i < n; ++i) {
+                if (chosen[i] < 800 || chosen[i] >= 800 + REGISTERED_OFFICER_COUNT) continue;
+                const int id = static_cast<int>(chosen[i]);
+                GetPersonTable().SetRegisteredOfficer(id, reinterpret_cast<const uint8_t*>(GetRegisteredSlot(id - 800)));
+                GetPersonTable().GetOfficer(id).SetDebuted(1);
+            }
+        }
     }
     PopBackground();
-    return 1;
+    return result;
 }
 
 // ------------------------------------------------------------ protagonist

@@ -100,6 +100,11 @@ private:
 // Registered officers that may appear: asks whether they should; 1 to go
 // on, 0 to go back to the scenario list.
 int RunOfficerDebut();
+// The debut's multi-select list over the officers old enough to appear:
+// their ids go to `ids`, the chosen ones to `chosen` (room for `count`).
+// Answers how many were chosen, or -1 when the list was cancelled. Every
+// registered officer is marked not debuted afterwards.
+int RunOfficerDebutList(uint32_t* ids, uint32_t* chosen, int count);
 
 // The persons 0..839 that may be chosen (met, or registered officers);
 // class-0 persons are released from service on the way. Ids ascend.

@@ -18,3 +18,6 @@ int32_t RunInfoMenu();
 const char* ShellText(const char* utf8);
 // What the talk window says for a page that this build does not have yet.
 const char* GetNotAvailableText();
+// The protagonist's own catalogue cards: their list, or the talk window's
+// word that he has none.
+void ShowOwnItemListScreen();

@@ -51,11 +51,13 @@ TEST_F(NewGameRun, TheNewGameScreensLeadToTheFirstSceneAtHome) {
     script += e2e::ClickAt(at + 12500, 676, 390) + std::to_string(at + 14000) + " key 13\n";
     EXPECT_EQ(Run(script, "--capture-dir '" + Captures() + "'"), 1) << errors_;
 
-    e2e::Picture title, menu, list, stories, settings, newLife, opening, home;
+    e2e::Picture title, menu, list, stories, person, abilities, settings, newLife, opening, home;
     ASSERT_TRUE(Shot("title", title)) << errors_;
     ASSERT_TRUE(Shot("title-menu", menu));
     ASSERT_TRUE(Shot("scenario-list", list));
     ASSERT_TRUE(Shot("recommended", stories));
+    ASSERT_TRUE(Shot("story-person", person));
+    ASSERT_TRUE(Shot("abilities", abilities));
     ASSERT_TRUE(Shot("settings", settings));
     ASSERT_TRUE(Shot("new-life", newLife));
     ASSERT_TRUE(Shot("opening", opening));
@@ -70,8 +72,38 @@ TEST_F(NewGameRun, TheNewGameScreensLeadToTheFirstSceneAtHome) {
     EXPECT_GT(CountDiffering(menu, list, 40, 100, 400, 300), 300);
     for (int k = 0; k < 5; ++k) EXPECT_GT(CountDiffering(list, stories, 64, 64 + 94 * k, 672, 92), 400) << k;
     EXPECT_GT(CountDiffering(stories, settings, 120, 80, 560, 440), 1000);
+    // The chosen story's person shows in the person window: its header,
+    // portrait and details over the story panels, its "決定" at (702, 494).
+    EXPECT_GT(CountDiffering(stories, person, 32, 12, 700, 560), 2000);
+    EXPECT_GT(CountDiffering(stories, person, 702, 494, 96, 40), 100);
     EXPECT_GT(CountDiffering(settings, home, 0, 100, 800, 400), 1000);
-    EXPECT_TRUE(e2e::fs::exists(Save(0)));
+    ASSERT_TRUE(e2e::fs::exists(Save(0)));
+
+    // The second run: the title, "接下去玩", slot 0 and yes; the first scene
+    // of the loaded game; saved to slot 1 (the panel beside slot 0) and left.
+    std::string load = e2e::ClickAt(4000, 400, 300) + e2e::ClickAt(5500, 403, 303) + e2e::ClickAt(7000, 140, 140) +
+                       e2e::ClickAt(8000, 138, 138) + "12000 capture loaded\n";
+    load += e2e::ClickAt(12500, 622, 44) + e2e::ClickAt(14000, 640, 117) + e2e::ClickAt(15500, 400, 140);
+    load += e2e::ClickAt(18500, 398, 138) + e2e::ClickAt(20500, 400, 450);
+    load += e2e::ClickAt(22500, 622, 44) + e2e::ClickAt(23500, 664, 277);
+    load += e2e::ClickAt(25000, 676, 390) + "26500 key 13\n";
+    EXPECT_EQ(Run(load, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+    e2e::Picture loaded;
+    ASSERT_TRUE(Shot("loaded", loaded)) << errors_;
+    // The loaded game shows the scene the first run left: the place view
+    // as it was when it was saved.
+    EXPECT_EQ(CountDiffering(home, loaded, 0, 0, 800, 600), 0);
+    ASSERT_TRUE(e2e::fs::exists(Save(1))) << errors_;
+    // The two saves differ only in the header's sum and play time and in
+    // the shell's clock at the end.
+    const std::string a = e2e::Slurp(Save(0)), b = e2e::Slurp(Save(1));
+    ASSERT_EQ(a.size(), b.size());
+    std::vector<size_t> differing;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const bool clock = (i >= 24 && i < 32) || (i >= a.size() - 72 && i < a.size() - 68);
+        if (a[i] != b[i] && !clock) differing.push_back(i);
+    }
+    EXPECT_TRUE(differing.empty()) << differing.size() << " bytes differ, the first at " << (differing.empty() ? 0 : differing.front());
 }
 
 }  // namespace

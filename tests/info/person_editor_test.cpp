@@ -1,6 +1,11 @@
 #include "engine/big5.h"
 #include "engine/controls.h"
 #include "info/person_editor.h"
+#include "shell/shell_menus.h"
+#include "shell/system_file.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "ui/modal_loop.h"
 #include "tests/info/info_fixture.h"
 #include "ui/text_button.h"
 #include "world/person.h"
@@ -198,6 +203,55 @@ TEST_F(PersonEditorTest, ANameOrReadingOfAnotherPersonIsTaken) {
                  {own, ownReading, false},  // his own name stays his
                  {Big5("無名氏甲"), "zzzz", false}};
     for (const Case& c : cases) EXPECT_EQ(bIsPersonNameTaken(id, c.name, c.reading), c.taken) << c.reading;
+}
+
+// From the system menu: "編輯武將", a person picked from the list, his "步兵"
+// raised and kept with "決定" and yes; then the protagonist's raised twice
+// and put back with "停止"; the list closed and the menu left.
+TEST_F(PersonEditorTest, TheSystemMenuRunsTheEditorUntilTheListIsClosed) {
+    const int other = 1;
+    ASSERT_TRUE(GetAnyPersonById(other).bExists());
+    GetAnyPersonById(other).SetSkillLevel(0, 3);
+    GetAnyPersonById(0).SetSkillLevel(0, 2);
+    g_SystemFile.SetMilestone(7, 1);
+    g_ModalClose = 0;
+    // The list's rows are 20 px from y 112; row r holds the r-th living
+    // officer (0 and 1 here).
+    auto Row = [](int r) { return 112 + 20 * r + 10; };
+    Script(Click(200, 640, 277) + At(2500) + "capture person_editor_list\n" + Click(2600, 300, Row(other)) +
+           Click(5000, 372, 429) + At(5500) + "capture person_editor_other\n" + Click(5600, 752, 528) +
+           Click(7000, 740, 525) + Click(9000, 300, Row(0)) + Click(12000, 372, 429) + Click(12500, 372, 429) +
+           At(13000) + "capture person_editor_own\n" + Click(13100, 752, 572) + Click(15000, 400, 300, "r") +
+           Click(17000, 400, 300, "r"));
+    RunSystemMenu(1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(GetAnyPersonById(other).GetRawSkillLevel(0), 4);
+    EXPECT_EQ(GetAnyPersonById(0).GetRawSkillLevel(0), 2);
+    g_SystemFile.SetMilestone(7, 0);
+}
+
+// "姓名" with another person's full name: message 14463 and the dialog again;
+// the next name is taken into the rows.
+TEST_F(PersonEditorTest, ADuplicateNameIsAskedAgain) {
+    const int id = Officer();
+    ASSERT_GE(id, 0);
+    CPerson& p = GetAnyPersonById(id);
+    const std::string family = GetAnyPersonById(0).GetFamilyName(), given = GetAnyPersonById(0).GetGivenName();
+    p.SetNames(family.c_str(), given.c_str());
+    CPersonEditor editor;
+    editor.Create(768, id);
+    // The name dialog's given-name field and its "決定".
+    const CPoint field{160 + 76 + 10, 220 + 32 + 28}, decide{160 + 392 + 36, 220 + 104 + 20};
+    std::string s = Click(200, decide.x, decide.y) + Click(1000, 400, 300) + Click(1800, field.x, field.y);
+    for (int i = 0; i < 4; ++i) s += At(1900 + 100 * i) + "key 8\n";
+    s += At(2400) + "text \"子虎\"\n" + Click(2800, decide.x, decide.y);
+    Script(s);
+    Press(editor, kEditName);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(14463));
+    EXPECT_EQ(p.GetFullName(), family + Big5("子虎"));
+    editor.done = 1;
+    editor.Hide();
 }
 
 }  // namespace

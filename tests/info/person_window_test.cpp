@@ -3,14 +3,18 @@
 #include "info/panel_frame.h"
 #include "info/person_window.h"
 #include "tests/info/info_fixture.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 #include "ui/text_button.h"
 #include "world/person.h"
 #include "world/person_portrait.h"
 #include "world/person_table.h"
+#include "world/queries.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <vector>
 
@@ -326,6 +330,65 @@ TEST_F(PersonWindowTest, DecideAsksTheCallback) {
     EXPECT_EQ(RunPersonWindow(ids, &index, 2, 1280, 1, &Flip::Accept, kPersonChoice, 0, 0), 1);
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(index, 1u);
+}
+
+// A capture read back: its RGB bytes, or empty when it cannot be read.
+std::vector<uint8_t> ReadCapture(const std::string& path) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return {};
+    img.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) return {};
+    return rgb;
+}
+
+// "卡" lists the cards the person owns; without any the talk window says so.
+// The protagonist's list is his own list screen.
+TEST_F(PersonWindowTest, TheCardsButtonListsTheOwnedCards) {
+    GetAnyPersonById(0).SetHoldsTitle(1, 1);
+    std::vector<uint32_t> buffer(CATALOGUE_COUNT);
+    int without = -1;
+    for (int id = 1; id < 100 && without < 0; ++id)
+        if (GetAnyPersonById(id).bExists() && QueryCatalogueEntries(id, buffer.data(), 0x7a000000u, nullptr) == 0)
+            without = id;
+    ASSERT_GE(without, 0);
+    int with = -1;
+    for (int id = 1; id < 100 && with < 0; ++id)
+        if (GetAnyPersonById(id).bExists() && QueryCatalogueEntries(id, buffer.data(), 0x7a000000u, nullptr) > 0)
+            with = id;
+    if (with < 0) {
+        GetAnyPersonById(without == 1 ? 2 : 1).SetHoldsTitle(2, 1);
+        with = without == 1 ? 2 : 1;
+    }
+    const struct {
+        int person;
+        bool list;
+    } cases[] = {{0, true}, {with, true}, {without, false}};
+    const CPoint cards{702 + 48, 494 + 20};
+    for (const auto& c : cases) {
+        const std::string said = g_MessageWindow.GetLastText();
+        const std::string before = "person_window_cards_" + std::to_string(c.person) + "_before";
+        const std::string after = "person_window_cards_" + std::to_string(c.person);
+        // The list (or the talk box) goes with a right click, the window
+        // with the next one.
+        Script(At(300) + "capture " + before + "\n" + Click(400, cards.x, cards.y) + At(1400) + "capture " + after +
+               "\n" + Click(1500, 300, 300, "r") + Click(2500, 300, 300, "r"));
+        EXPECT_EQ(ShowPersonWindow(c.person, 1280), 0);
+        EXPECT_TRUE(plat::headless::ScriptDone()) << c.person;
+        const std::string dir = std::string(TESSALY_BIN_DIR) + "/../captures/";
+        const std::vector<uint8_t> a = ReadCapture(dir + before + ".png"), b = ReadCapture(dir + after + ".png");
+        ASSERT_EQ(a.size(), 800u * 600 * 3);
+        ASSERT_EQ(b.size(), a.size());
+        // The list's upper part, over the portrait and the header.
+        int changed = 0;
+        for (int y = 60; y < 300; y += 4)
+            for (int x = 230; x < 580; x += 4) changed += a[(y * 800 + x) * 3] != b[(y * 800 + x) * 3];
+        EXPECT_EQ(changed > 1000, c.list) << c.person << ": " << changed;
+        if (c.list) EXPECT_EQ(g_MessageWindow.GetLastText(), said) << c.person;
+        else EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(21060));
+    }
+    GetAnyPersonById(0).SetHoldsTitle(1, 0);
 }
 
 }  // namespace

@@ -142,6 +142,27 @@ TEST_F(SystemMenus, TheMiniGameWindowKeepsItsRowsOnlyOnDecide) {
     EXPECT_EQ(mask, 0x1FFFFu);
 }
 
+// The rows clicked through the modal run: each row's "有" or "無" as the
+// player presses them, the last press of a row counting, kept by "決定".
+TEST_F(SystemMenus, TheMiniGameRowsTakeTheirClickedButtons) {
+    const int left = (800 - 704) / 2, top = (600 - 448) / 2;
+    // Row k's "有" (v 0) or "無" (v 1).
+    auto Row = [&](uint64_t ms, int k, int v) {
+        return Click(ms, left + 160 + 294 * (k / 8) + 64 * v + 30, top + 52 + 48 * (k % 8) + 20);
+    };
+    uint32_t mask = 0x0FFFF;
+    Script(Row(400, 2, 1) + Row(700, 9, 1) + Row(1000, 0, 1) + Row(1300, 0, 0) + Row(1600, 15, 1) + At(1900) +
+           "capture minigame-rows\n" + At(1900) + "move 400 560\n" + Click(2200, left + 612 + 40, top + 340 + 20));
+    EXPECT_EQ(RunMiniGameDialog(&mask), 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(mask, 0x0FFFFu & ~(1u << 2) & ~(1u << 9) & ~(1u << 15));
+    // The same presses and "返回": the mask stays.
+    mask = 0x0FFFF;
+    Script(Row(400, 2, 1) + Row(700, 9, 1) + At(900) + "move 400 560\n" + Click(1200, left + 612 + 40, top + 388 + 20));
+    EXPECT_EQ(RunMiniGameDialog(&mask), 0);
+    EXPECT_EQ(mask, 0x0FFFFu);
+}
+
 TEST_F(SystemMenus, LeavingAsksFirstAndNoComesBackToTheMenu) {
     struct Case {
         int item;
