@@ -175,7 +175,7 @@ void PaintPieces(const std::vector<std::string>&, const AddPicture& add) {
     {
         Canvas left(56, 64), middle(16, 64), right(200, 64);
         for (Canvas* c : {&left, &middle, &right}) {
-            PaintTexture(*c, "wood", Rgba{110, 76, 44, 255}, 529790, 0);
+            PaintTexture(*c, "paper", Rgba{222, 206, 168, 255}, 529790, 0);
             for (uint32_t x = 0; x < c->w; ++x) c->At(x, 0) = c->At(x, 1) = Rgba{210, 176, 90, 255};
         }
         add(529790, left, 2, false);

@@ -61,7 +61,10 @@ int RunMiniGameEntry(int k) {
         }
         screen->Attach();
     }
-    WaitForClick();
+    // A press of either button, then its release, ends the screen.
+    WaitButtonsReleased();
+    while (!IsAnyButtonDown()) WaitTenths(1);
+    WaitButtonsReleased();
     {
         CUpdateScope update;
         screen->Detach();

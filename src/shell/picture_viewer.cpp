@@ -102,7 +102,8 @@ void CPictureViewer::Create(uint32_t z, int page) {
     if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
     PushBackground(kExtrasBackdrop, GetCaption(), this, 0, 1, 1);
     m_background = new CPictureWindow;
-    m_background->CreateSurface(CPoint{0, 71}, z, kFormat8, CSize{800, 460}, nullptr, nullptr, nullptr, nullptr, 0,
+    // Above the shared backdrop, which has the same z-order.
+    m_background->CreateSurface(CPoint{0, 71}, z + 1, kFormat8, CSize{800, 460}, nullptr, nullptr, nullptr, nullptr, 0,
                                 0);
     ComposePageBackground(m_background->OwnedSurface(), 5);
     m_full = new CPictureWindow;

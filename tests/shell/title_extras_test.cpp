@@ -3,6 +3,7 @@
 // mini-game practice, each captured with its sample pictures.
 #include "engine/big5.h"
 #include "engine/surface.h"
+#include "engine/waits.h"
 #include "minigames/mini_games.h"
 #include "shell/card_catalogue.h"
 #include "shell/game_shell.h"
@@ -171,17 +172,17 @@ TEST_F(TitleExtras, ACardPressedAndReleasedBesideItOpensNothing) {
     const int before = CCardCatalogueWindow::DetailsOpened();
     // Overview cell 0 opens the persons; a press on card 0 released on the
     // empty band below; then back to the overview and out.
-    std::string script = Click(400, 130, 150) + At(1200) + "move 140 200\n" + At(1250) + "ldown 140 200\n" +
-                         At(1300) + "move 140 560\n" + At(1400) + "lup 140 560\n" + At(1600) +
-                         "capture extras-catalogue-pressed-beside\n" + Click(1800, 400, 300, "r") +
-                         Click(2600, 400, 300, "r");
+    std::string script = Click(3400, 130, 150) + At(4200) + "move 140 200\n" + At(4250) + "ldown 140 200\n" +
+                         At(4300) + "move 140 560\n" + At(4400) + "lup 140 560\n" + At(4600) +
+                         "capture extras-catalogue-pressed-beside\n" + Click(4800, 400, 300, "r") +
+                         Click(5600, 400, 300, "r");
     Script(script);
     RunCardCatalogue(1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(CCardCatalogueWindow::DetailsOpened(), before);
     // Released on the card, it opens its detail (closed by a right click).
-    Script(Click(400, 130, 150) + Click(1200, 140, 200) + At(2000) + "capture extras-catalogue-detail\n" +
-           Click(2200, 400, 300, "r") + Click(2800, 400, 300, "r") + Click(3600, 400, 300, "r"));
+    Script(Click(3400, 130, 150) + Click(4200, 140, 200) + At(5000) + "capture extras-catalogue-detail\n" +
+           Click(5200, 400, 300, "r") + Click(5800, 400, 300, "r") + Click(6600, 400, 300, "r"));
     RunCardCatalogue(1);
     EXPECT_EQ(CCardCatalogueWindow::DetailsOpened(), before + 1);
 }
@@ -189,8 +190,8 @@ TEST_F(TitleExtras, ACardPressedAndReleasedBesideItOpensNothing) {
 TEST_F(TitleExtras, TheSystemMenuOpensTheCatalogue) {
     g_SystemFile.SetMilestone(7, 0);
     // Without saving the catalogue is the second row.
-    Script(Click(200, 640, 157) + At(1400) + "capture extras-catalogue-system-menu\n" + Click(1600, 400, 300, "r") +
-           Click(2600, 640, 400, "r"));
+    Script(Click(3200, 640, 157) + At(4400) + "capture extras-catalogue-system-menu\n" + Click(4600, 400, 300, "r") +
+           Click(5600, 640, 400, "r"));
     RunSystemMenu(0);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
@@ -248,8 +249,8 @@ TEST_F(TitleExtras, BonusPicturesAreAllOpenOnTwoPages) {
 TEST_F(TitleExtras, TheViewersRunFromTheirLoopUntilReturn) {
     g_SystemFile.SetExtraFlag(0, 1);
     // A click on cell 0 opens the picture, a click closes it, return leaves.
-    Script(Click(400, 160, 190) + At(1300) + "capture extras-event-loop-full\n" + Click(1500, 400, 300) +
-           Click(2400, 740, 570));
+    Script(Click(3400, 160, 190) + At(4300) + "capture extras-event-loop-full\n" + Click(4500, 400, 300) +
+           Click(5400, 740, 570));
     RunEventPictureViewer();
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
@@ -294,7 +295,7 @@ TEST_F(TitleExtras, LeavingTheMusicRoomRestoresTheMusicBefore) {
         else
             g_GameSound.StopBGM(0);
         // Play track 1, then return.
-        Script(Click(400, 590, 570) + At(1200) + "capture extras-music-room-playing\n" + Click(1400, 740, 570));
+        Script(Click(3400, 590, 570) + At(4200) + "capture extras-music-room-playing\n" + Click(4400, 740, 570));
         RunMusicRoom();
         EXPECT_TRUE(plat::headless::ScriptDone());
         EXPECT_EQ(g_GameSound.GetBGMNum(), c.before);
@@ -333,10 +334,8 @@ TEST_F(TitleExtras, PracticeMenuShowsEighteenGamesAndTheirDescriptions) {
     CMiniGameMenuWindow menu;
     menu.Create(2);
     Script(At(100) + "move 80 130\n");
-    for (int i = 0; i < 10; ++i) {
-        g_App.bPumpMessage();
-        menu.ShowDescription();
-    }
+    WaitTenths(30);
+    menu.ShowDescription();
     EXPECT_EQ(menu.ShownDescription(), 0);
     Shoot("extras-practice-menu");
     UiEventRecord game = Command(CMiniGameMenuWindow::kGameFirst + 3);
@@ -349,8 +348,8 @@ TEST_F(TitleExtras, PracticeGivesBackEverySkipBit) {
     const uint32_t mask = 0x15A5A;
     for (uint32_t k = 0; k < 17; ++k) g_Shell.SetMiniGamePlayed(k, (mask >> k) & 1 ? 0 : 1);
     // The person list: the first person; the menu: return; the list: cancel.
-    Script(At(600) + "capture extras-practice-person\n" + Click(800, 340, 118) + At(1600) +
-           "capture extras-practice-from-title\n" + Click(1800, 740, 570) + Click(2800, 400, 500, "r"));
+    Script(At(3600) + "capture extras-practice-person\n" + Click(3800, 340, 135) + At(4600) +
+           "capture extras-practice-from-title\n" + Click(4800, 740, 570) + Click(5800, 400, 500, "r"));
     RunMiniGamePractice();
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(g_Shell.nGetMiniGameSkipMask() & 0x1FFFF, mask);
