@@ -295,7 +295,7 @@ TEST_F(TitleExtras, LeavingTheMusicRoomRestoresTheMusicBefore) {
         else
             g_GameSound.StopBGM(0);
         // Play track 1, then return.
-        Script(Click(3400, 590, 570) + At(4200) + "capture extras-music-room-playing\n" + Click(4400, 740, 570));
+        Script(Click(6400, 590, 570) + At(7200) + "capture extras-music-room-playing\n" + Click(7400, 740, 570));
         RunMusicRoom();
         EXPECT_TRUE(plat::headless::ScriptDone());
         EXPECT_EQ(g_GameSound.GetBGMNum(), c.before);
@@ -354,6 +354,54 @@ TEST_F(TitleExtras, PracticeGivesBackEverySkipBit) {
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(g_Shell.nGetMiniGameSkipMask() & 0x1FFFF, mask);
     EXPECT_EQ(g_Shell.nGetProtagonistId(), 1101);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TitleExtras, EachExtraOpensFromTheTitleMenu) {
+    for (int id = 0; id < 500; ++id) g_SystemFile.SetPersonSeen(id, 1);
+    g_SystemFile.SetExtraFlag(0, 1);
+    // Each item in turn, captured and left; then quit, answered yes.
+    struct Step {
+        int x, y;
+        const char* name;
+        std::string leave;
+    };
+    const std::string back = "740 570", right = "r";
+    std::string script;
+    uint64_t t = 3000;
+    auto click = [&](int x, int y, const char* button = "l") {
+        script += Click(t, x, y, button);
+        t += 4000;
+    };
+    auto capture = [&](const char* name) {
+        script += At(t - 1500) + "capture " + name + "\n";
+    };
+    click(285, 109);  // the card catalogue
+    capture("extras-title-catalogue");
+    click(400, 300, "r");
+    click(452, 93);  // the event pictures
+    capture("extras-title-event-pictures");
+    click(740, 570);
+    click(566, 510);  // the bonus pictures
+    capture("extras-title-bonus-pictures");
+    click(740, 570);
+    click(651, 349);  // the music room
+    capture("extras-title-music-room");
+    click(740, 570);
+    click(352, 506);  // the practice: the first person, the menu, return, cancel
+    click(340, 135);
+    capture("extras-title-practice");
+    click(740, 570);
+    click(400, 500, "r");
+    script += "0 answer yes\n";
+    click(724, 533);
+    Script(script);
+    int newGame = 0;
+    EXPECT_EQ(g_Shell.nRunTitleMenu(newGame), 0);
+    EXPECT_TRUE(plat::headless::ScriptDone());
 }
 
 }  // namespace
