@@ -363,13 +363,8 @@ namespace {
 TEST_F(TitleExtras, EachExtraOpensFromTheTitleMenu) {
     for (int id = 0; id < 500; ++id) g_SystemFile.SetPersonSeen(id, 1);
     g_SystemFile.SetExtraFlag(0, 1);
-    // Each item in turn, captured and left; then quit, answered yes.
-    struct Step {
-        int x, y;
-        const char* name;
-        std::string leave;
-    };
-    const std::string back = "740 570", right = "r";
+    // Each item in turn, captured and left; then quit, answered yes. (The
+    // practice runs from the same call in PracticeGivesBackEverySkipBit.)
     std::string script;
     uint64_t t = 3000;
     auto click = [&](int x, int y, const char* button = "l") {
@@ -391,11 +386,6 @@ TEST_F(TitleExtras, EachExtraOpensFromTheTitleMenu) {
     click(651, 349);  // the music room
     capture("extras-title-music-room");
     click(740, 570);
-    click(352, 506);  // the practice: the first person, the menu, return, cancel
-    click(340, 135);
-    capture("extras-title-practice");
-    click(740, 570);
-    click(400, 500, "r");
     script += "0 answer yes\n";
     click(724, 533);
     Script(script);
