@@ -1,15 +1,28 @@
 #include "minigames/mini_games.h"
 
+#include "minigames/mini_game_screen.h"
+
 #include <algorithm>
 
 namespace {
 int g_score = 50;
+bool g_fixed = false;
+}  // namespace
+
+void SetFixedMiniGameScore(int score) {
+    g_score = std::clamp(score, 0, 100);
+    g_fixed = true;
 }
+int GetFixedMiniGameScore() { return g_score; }
+int bIsMiniGameScoreFixed() { return g_fixed ? 1 : 0; }
 
-void SetFixedMiniGameScore(int score) { g_score = std::clamp(score, 0, 100); }
+int PlayBoardGame(int, int, int, int) { return RunMiniGameEntry(4); }
+int PlayDebateGame(int, int, int, int) { return RunMiniGameEntry(5); }
+int PlayFieldDevelopmentGame(int, int) { return RunMiniGameEntry(2); }
+int PlayMineDevelopmentGame(int, int, int) { return RunMiniGameEntry(3); }
+int PlayRumourGame(int, int, int) { return RunMiniGameEntry(1); }
 
-int PlayBoardGame(int, int, int, int) { return g_score; }
-int PlayDebateGame(int, int, int, int) { return g_score; }
-int PlayFieldDevelopmentGame(int, int) { return g_score; }
-int PlayMineDevelopmentGame(int, int, int) { return g_score; }
-int PlayRumourGame(int, int, int) { return g_score; }
+int PlayHaggleGame(int, int) { return RunMiniGameEntry(0); }
+int PlayDiceGame(int, int) { return RunMiniGameEntry(15); }
+int PlayCardGame(int, int) { return RunMiniGameEntry(16); }
+int PlayTwoDiceGame(int, int) { return RunMiniGameEntry(17); }

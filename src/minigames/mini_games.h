@@ -1,6 +1,8 @@
-// The skill mini-games as the world's jobs play them. Each answers a score
-// 0..100; until the mini-game screens come every game ends with the same
-// score (50; a test may fix another).
+// The mini-games as the world's jobs, the scripts and the practice play
+// them. Each answers a score 0..100; until the mini-game screens come every
+// game shows its plain screen (icon and label) until a click and ends with
+// the same score (50; a test may fix another, and a fixed score answers at
+// once without a screen).
 #pragma once
 
 // Mini-game 3, played for the job type.
@@ -14,4 +16,14 @@ int PlayMineDevelopmentGame(int partner, int mode, int extra);
 // Mini-game 0: mode 0 sabotage, 1 arson, 2 rumours.
 int PlayRumourGame(int partner, int mode, int extra);
 
+// The haggling game (mode 2 opens with a talk on a facility backdrop).
+int PlayHaggleGame(int mode, int person);
+// The three gambling games.
+int PlayDiceGame(int param, int testFlag);
+int PlayCardGame(int param, int testFlag);
+int PlayTwoDiceGame(int param, int testFlag);
+
 void SetFixedMiniGameScore(int score);
+int GetFixedMiniGameScore();
+// 1 once a test has fixed the score.
+int bIsMiniGameScoreFixed();

@@ -1,25 +1,24 @@
 #include "minigames/skill_games.h"
 
+#include "minigames/mini_game_screen.h"
 #include "minigames/mini_games.h"
 
 namespace {
 
 SkillGamePlay g_last;
 
-// The stand-ins' fixed score, as the first five games answer it.
-int FixedScore(int person, int mode) { return PlayFieldDevelopmentGame(person, mode); }
-
 }  // namespace
 
-int PlaySearchGame(int person, int mode, int) { return FixedScore(person, mode); }
-int PlayMemoryGame(int person, int mode, int) { return FixedScore(person, mode); }
-int PlayMedicineGame(int person, int mode, int) { return FixedScore(person, mode); }
-int PlayTilePairGame(int person, int mode, int) { return FixedScore(person, mode); }
-int PlayShootingGame(int person, int mode, int) { return FixedScore(person, mode); }
-int PlayArcheryGame(int person, int mode, int) { return FixedScore(person, mode); }
-int PlayArithmeticGame(int person, int mode, int) { return FixedScore(person, mode); }
-int PlayColourGridGame(int person, int mode, int) { return FixedScore(person, mode); }
-int PlayTimedGoalGame(int person, int mode, int) { return FixedScore(person, mode); }
+// Skill game g is entry g + 1 of the mini-game screens.
+int PlaySearchGame(int, int, int) { return RunMiniGameEntry(6); }
+int PlayMemoryGame(int, int, int) { return RunMiniGameEntry(7); }
+int PlayMedicineGame(int, int, int) { return RunMiniGameEntry(8); }
+int PlayTilePairGame(int, int, int) { return RunMiniGameEntry(9); }
+int PlayShootingGame(int, int, int) { return RunMiniGameEntry(10); }
+int PlayArcheryGame(int, int, int) { return RunMiniGameEntry(11); }
+int PlayArithmeticGame(int, int, int) { return RunMiniGameEntry(12); }
+int PlayColourGridGame(int, int, int) { return RunMiniGameEntry(13); }
+int PlayTimedGoalGame(int, int, int) { return RunMiniGameEntry(14); }
 
 int PlaySkillGame(int game, int person, int mode) {
     constexpr int kNobody = 1101;

@@ -1,6 +1,6 @@
 // The fourteen skill mini-games by number, as scripts start them. Until the
-// mini-game screens come, each ends with the fixed score of the mini-game
-// stand-ins.
+// mini-game screens come, each shows its plain screen until a click and ends
+// with the fixed score of the mini-game stand-ins.
 #pragma once
 
 // Runs game g (0..13) for the person at the mode (4..9 force level mode - 4,

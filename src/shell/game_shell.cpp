@@ -5,6 +5,10 @@
 #include "engine/transitions.h"
 #include "events/event_manager.h"
 #include "events/trigger.h"
+#include "shell/card_catalogue.h"
+#include "shell/minigame_practice.h"
+#include "shell/music_room.h"
+#include "shell/picture_viewer.h"
 #include "shell/background_layer.h"
 #include "shell/new_game.h"
 #include "shell/new_game_setup.h"
@@ -324,6 +328,15 @@ int CGameShell::nRunTitleMenu(int& newGame) {
             if (bLoadGame()) return 1;
             break;
         }
+        case TITLE_CARDS:
+            // The catalogue and the practice run on scenario 1's world.
+            SetScenario(1);
+            RunCardCatalogue(1);
+            break;
+        case TITLE_EVENT_PICTURES: RunEventPictureViewer(); break;
+        case TITLE_BONUS_PICTURES: RunBonusPictureViewer(); break;
+        case TITLE_MUSIC_ROOM: RunMusicRoom(); break;
+        case TITLE_MINI_GAMES: RunMiniGamePractice(); break;
         case TITLE_QUIT:
         case -1: return 0;
         default:

@@ -368,6 +368,11 @@ void CMiniGameDialog::ShowPreview(int k) {
         DeleteOwnedWindow(preview);
         return;
     }
+    // The pictures are the practice's 120 x 90 icons; the frame shows their middle.
+    if (const CSurface* s = preview->OwnedSurface(); s && (s->width > 80 || s->height > 64)) {
+        preview->SetSize(CSize{80, 64});
+        preview->SetSourceRectPS(CPoint{(s->width - 80) / 2, (s->height - 64) / 2}, CSize{80, 64});
+    }
     preview->Attach();
     preview->SetVisible(1);
     previewShown = k;

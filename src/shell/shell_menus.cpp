@@ -6,6 +6,7 @@
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
 #include "info/person_editor.h"
+#include "shell/card_catalogue.h"
 #include "shell/game_shell.h"
 #include "shell/save_slots.h"
 #include "shell/scene_navigator.h"
@@ -86,7 +87,10 @@ void RunSystemMenu(int savingAllowed) {
             return;
         }
         case kSysSettings: RunSettingsDialog(0); break;
-        case kSysCards: TalkText(GetNotAvailableText(), nullptr); break;
+        case kSysCards:
+            RunCardCatalogue(0);
+            TransSlantWipe(0, 0);
+            break;
         case kSysPersons:
             // The editor's screens present themselves while it runs; the
             // scene comes back through the wipe.

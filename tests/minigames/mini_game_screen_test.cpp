@@ -1,0 +1,46 @@
+// The mini-games' plain screens: each entry shows its icon and label until a
+// click and ends with the score 50; the talk panel's time-up flag.
+#include "minigames/mini_game_screen.h"
+#include "minigames/mini_games.h"
+#include "minigames/skill_games.h"
+#include "tests/ui/sample_screen_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MiniGameScreens : public SampleScreenTest {};
+
+TEST_F(MiniGameScreens, EachEntryShowsItsScreenUntilAClick) {
+    struct Case {
+        int (*play)();
+        int entry;
+    };
+    const Case cases[] = {
+        {[] { return PlayHaggleGame(2, 1101); }, 0},
+        {[] { return PlayRumourGame(1073, 10, 1); }, 1},
+        {[] { return PlayBoardGame(635, 10, 1101, 144); }, 4},
+        {[] { return PlayTimedGoalGame(1062, 10, 1101); }, 14},
+        {[] { return PlayDiceGame(205, 1); }, 15},
+        {[] { return PlayTwoDiceGame(205, 1); }, 17},
+    };
+    for (const Case& c : cases) {
+        Script(At(300) + "capture minigame-entry-" + std::to_string(c.entry) + "\n" + Click(500, 400, 300));
+        EXPECT_EQ(c.play(), 50) << c.entry;
+        EXPECT_EQ(GetLastMiniGameEntryShown(), c.entry);
+        EXPECT_TRUE(plat::headless::ScriptDone()) << c.entry;
+    }
+    EXPECT_EQ(GetMiniGameIconId(14), 536598u);
+    EXPECT_EQ(GetMiniGameIconId(15), 536602u);
+    EXPECT_EQ(GetMiniGameIconId(18), 0u);
+}
+
+TEST(MiniGameTimeUp, FollowsThePanelsFlag) {
+    MiniGameTalkPanel panel;
+    EXPECT_EQ(bIsMiniGameTimeUp(&panel), 0);
+    panel.timeUp = 1;
+    EXPECT_EQ(bIsMiniGameTimeUp(&panel), 1);
+    EXPECT_EQ(bIsMiniGameTimeUp(nullptr), 0);
+}
+
+}  // namespace

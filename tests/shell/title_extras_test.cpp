@@ -1,0 +1,397 @@
+// The title menu's extras on the sample data: the card catalogue (also from
+// the system menu), the two picture viewers, the music room and the
+// mini-game practice, each captured with its sample pictures.
+#include "engine/big5.h"
+#include "engine/surface.h"
+#include "engine/waits.h"
+#include "minigames/mini_games.h"
+#include "shell/card_catalogue.h"
+#include "shell/game_shell.h"
+#include "shell/minigame_practice.h"
+#include "shell/music_room.h"
+#include "shell/picture_viewer.h"
+#include "shell/shell_menus.h"
+#include "shell/system_file.h"
+#include "shell/title_extras.h"
+#include "tests/info/info_fixture.h"
+#include "ui/game_sound.h"
+#include "ui/image_library.h"
+#include "ui/modal_loop.h"
+#include "ui/picture_window.h"
+#include "ui/sprite_button.h"
+#include "ui/text_button.h"
+#include "world/catalogue.h"
+#include "world/ids.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_constants.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TitleExtras : public InfoTest {
+protected:
+    void SetUp() override {
+        InfoTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_SystemFile.MakeDefaults();
+        g_Shell.ClearRequest();
+        g_ModalClose = 0;
+        g_ModalResult = -1;
+    }
+    static UiEventRecord Command(uint32_t command) {
+        UiEventRecord ev;
+        ev.code = kEventLeftClick;
+        ev.result = static_cast<int32_t>(command);
+        return ev;
+    }
+    static UiEventRecord RightClick() {
+        UiEventRecord ev;
+        ev.code = kEventRightClick;
+        return ev;
+    }
+};
+
+// ---------------------------------------------------------- shared parts
+
+TEST_F(TitleExtras, ExtraFlagsAreCountedOnlyBelowSeventy) {
+    EXPECT_EQ(CountExtraFlags(), 0);
+    g_SystemFile.SetExtraFlag(0, 1);
+    g_SystemFile.SetExtraFlag(69, 1);
+    g_SystemFile.SetExtraFlag(70, 1);
+    EXPECT_EQ(CountExtraFlags(), 2);
+}
+
+TEST_F(TitleExtras, PageBackgroundPiecesByStyle) {
+    uint32_t ids[5];
+    PageBackgroundPieces(5, ids);
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + 5), (std::vector<uint32_t>{529776, 529763, 529751, 529764, 529775}));
+    // Every style fills all 800 x 460 pixels; style 6 leaves the surface as it was.
+    for (int style : {0, 5}) {
+        CSurface s;
+        ASSERT_EQ(s.bCreate(kFormat8, CSize{800, 460}, nullptr, nullptr, 0, nullptr, 0), 1);
+        ComposePageBackground(&s, style);
+        int empty = 0;
+        for (int y = 0; y < 460; y += 5)
+            for (int x = 0; x < 800; x += 5)
+                if (s.GetPixelIndex(CPoint{x, y}) == 0) ++empty;
+        EXPECT_LT(empty, 20) << style;
+    }
+    CSurface s;
+    ASSERT_EQ(s.bCreate(kFormat8, CSize{800, 460}, nullptr, nullptr, 0, nullptr, 0), 1);
+    ComposePageBackground(&s, 6);
+    EXPECT_EQ(s.GetPixelIndex(CPoint{400, 200}), 0);
+}
+
+// -------------------------------------------------------------- catalogue
+
+TEST_F(TitleExtras, TheCatalogueListsItsEntriesAndRate) {
+    CardCatalogueLists lists;
+    BuildCardCatalogueLists(lists);
+    EXPECT_EQ(lists.Total(), 1080);
+    EXPECT_EQ(lists.TotalSeen(), 5);
+    EXPECT_EQ(lists.ids[0].size(), 800u);
+    // The seen persons first, by reading order; the rest in id order.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT(GetPersonReadingOrder(lists.ids[0][i]), GetPersonReadingOrder(lists.ids[0][i + 1]));
+    EXPECT_TRUE(std::is_sorted(lists.ids[0].begin() + 5, lists.ids[0].end()));
+    struct Case {
+        int seen;
+        uint32_t rate;
+        const char* text;
+    };
+    // The percent sign is the Big5 full-width one.
+    const Case cases[] = {{5, 4, "  0.4\xA2\x48"}, {1, 0, "  0.0\xA2\x48"}, {1080, 1000, "100.0\xA2\x48"}};
+    for (const Case& c : cases) {
+        CardCatalogueLists l = lists;
+        l.seen = {c.seen, 0, 0, 0, 0, 0};
+        EXPECT_EQ(CardCollectionRate(l), c.rate) << c.seen;
+        EXPECT_EQ(CardRateText(c.rate), std::string(Big5C("蒐集率")) + " " + c.text) << c.seen;
+    }
+    EXPECT_EQ(CardCollectionRate(CardCatalogueLists{}), 0u);
+}
+
+TEST_F(TitleExtras, PersonsPageShowsTheSeenInReadingOrder) {
+    CardCatalogueLists lists;
+    BuildCardCatalogueLists(lists);
+    CCardCatalogueWindow window(&lists, 1);
+    window.Create();
+    Shoot("extras-catalogue-overview");
+    // Every category cell can be clicked in the overview.
+    EXPECT_EQ(window.CellAt(CPoint{110, 110}), 0);
+    UiEventRecord open = Command(CCardCatalogueWindow::kCell + 0);
+    window.OnEvent(open);
+    ASSERT_EQ(window.View(), 1);
+    EXPECT_EQ(window.PageCount(), 1);
+    for (int k = 0; k < 5; ++k) {
+        const int id = lists.ids[0][static_cast<size_t>(k)];
+        EXPECT_EQ(window.Cell(k).shownId, id);
+        EXPECT_EQ(window.Cell(k).number, GetPersonReadingOrder(id) + 1);
+    }
+    EXPECT_EQ(window.Cell(5).shownId, kCardNoEntry);
+    Shoot("extras-catalogue-persons");
+    // One page: next and previous both stay on page 0.
+    for (uint32_t arrow : {CCardCatalogueWindow::kNext, CCardCatalogueWindow::kPrevious}) {
+        UiEventRecord ev = Command(arrow);
+        window.OnEvent(ev);
+        EXPECT_EQ(window.Page(), 0);
+    }
+    // The titles: card backs numbered 1, 2, 3 ..., which take no click.
+    UiEventRecord tab = Command(CCardCatalogueWindow::kTab + 1);
+    window.OnEvent(tab);
+    ASSERT_EQ(window.View(), 2);
+    EXPECT_EQ(window.PageCount(), 8);
+    EXPECT_EQ(window.Cell(0).number, 1);
+    EXPECT_EQ(window.Cell(7).number, 8);
+    EXPECT_EQ(window.CellAt(CPoint{110, 120}), -1);
+    Shoot("extras-catalogue-titles");
+    UiEventRecord previous = Command(CCardCatalogueWindow::kPrevious);
+    window.OnEvent(previous);
+    EXPECT_EQ(window.Page(), 7);
+    UiEventRecord next = Command(CCardCatalogueWindow::kNext);
+    window.OnEvent(next);
+    EXPECT_EQ(window.Page(), 0);
+    window.OnEvent(previous);
+    // Leaving the category and coming back keeps its page.
+    UiEventRecord back = RightClick();
+    window.OnEvent(back);
+    EXPECT_EQ(window.View(), 0);
+    window.OnEvent(tab = Command(CCardCatalogueWindow::kCell + 1));
+    EXPECT_EQ(window.Page(), 7);
+    EXPECT_EQ(window.Cell(7).shownId, kCardNoEntry);  // 63 titles: the last page holds 7
+    window.Hide();
+}
+
+TEST_F(TitleExtras, ACardPressedAndReleasedBesideItOpensNothing) {
+    const int before = CCardCatalogueWindow::DetailsOpened();
+    // Overview cell 0 opens the persons; a press on card 0 released on the
+    // empty band below; then back to the overview and out.
+    std::string script = Click(3400, 130, 150) + At(4200) + "move 140 200\n" + At(4250) + "ldown 140 200\n" +
+                         At(4300) + "move 140 560\n" + At(4400) + "lup 140 560\n" + At(4600) +
+                         "capture extras-catalogue-pressed-beside\n" + Click(4800, 400, 300, "r") +
+                         Click(5600, 400, 300, "r");
+    Script(script);
+    RunCardCatalogue(1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(CCardCatalogueWindow::DetailsOpened(), before);
+    // Released on the card, it opens its detail (closed by a right click).
+    Script(Click(3400, 130, 150) + Click(4200, 140, 200) + At(5000) + "capture extras-catalogue-detail\n" +
+           Click(5200, 400, 300, "r") + Click(5800, 400, 300, "r") + Click(6600, 400, 300, "r"));
+    RunCardCatalogue(1);
+    EXPECT_EQ(CCardCatalogueWindow::DetailsOpened(), before + 1);
+}
+
+TEST_F(TitleExtras, TheSystemMenuOpensTheCatalogue) {
+    g_SystemFile.SetMilestone(7, 0);
+    // Without saving the catalogue is the second row.
+    Script(Click(3200, 640, 157) + At(4400) + "capture extras-catalogue-system-menu\n" + Click(4600, 400, 300, "r") +
+           Click(5600, 640, 400, "r"));
+    RunSystemMenu(0);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+}
+
+// ---------------------------------------------------------------- viewers
+
+TEST_F(TitleExtras, EventPicturesOpenOnlyWhereTheirFlagIsSet) {
+    g_SystemFile.SetExtraFlag(5, 1);
+    CPictureViewer viewer;
+    viewer.Create(1, 0);
+    for (int k = 0; k < 5; ++k) EXPECT_FALSE(viewer.Cell(k)->bIsEnabled()) << k;
+    EXPECT_TRUE(viewer.Cell(5)->bIsEnabled());
+    Shoot("extras-event-pictures");
+    UiEventRecord open = Command(CPictureViewer::kCellFirst + 5);
+    viewer.OnEvent(open);
+    EXPECT_EQ(viewer.bIsFullView(), 1);
+    EXPECT_EQ(viewer.nGetPictureId(viewer.OpenedPicture()), 98310u);
+    Shoot("extras-event-picture-full");
+    // While the picture shows nothing else reacts; a right click closes it.
+    UiEventRecord next = Command(CPictureViewer::kNext);
+    viewer.OnEvent(next);
+    EXPECT_EQ(viewer.Page(), 0);
+    UiEventRecord right = RightClick();
+    viewer.OnEvent(right);
+    EXPECT_EQ(viewer.bIsFullView(), 0);
+    EXPECT_EQ(viewer.bIsClosed(), 0);
+    UiEventRecord previous = Command(CPictureViewer::kPrevious);
+    viewer.OnEvent(previous);
+    EXPECT_EQ(viewer.Page(), 11);
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(viewer.Cell(k)->bIsVisible()) << k;
+    EXPECT_FALSE(viewer.Cell(4)->bIsVisible());
+    EXPECT_FALSE(viewer.Cell(5)->bIsVisible());
+    viewer.OnEvent(next);
+    EXPECT_EQ(viewer.Page(), 0);
+    viewer.OnEvent(right);
+    EXPECT_EQ(viewer.bIsClosed(), 1);
+    viewer.Hide();
+}
+
+TEST_F(TitleExtras, BonusPicturesAreAllOpenOnTwoPages) {
+    CBonusPictureViewer viewer;
+    viewer.Create(1, 0);
+    for (int k = 0; k < 6; ++k) EXPECT_TRUE(viewer.Cell(k)->bIsEnabled()) << k;
+    UiEventRecord previous = Command(CPictureViewer::kPrevious);
+    viewer.OnEvent(previous);
+    EXPECT_EQ(viewer.Page(), 1);
+    EXPECT_FALSE(viewer.Cell(4)->bIsVisible());
+    Shoot("extras-bonus-pictures");
+    viewer.Hide();
+    EXPECT_EQ(viewer.nGetPictureId(9), 98384u);
+    EXPECT_EQ(viewer.nGetThumbnailId(9), 98639u);
+}
+
+TEST_F(TitleExtras, TheViewersRunFromTheirLoopUntilReturn) {
+    g_SystemFile.SetExtraFlag(0, 1);
+    // A click on cell 0 opens the picture, a click closes it, return leaves.
+    Script(Click(3400, 160, 190) + At(4300) + "capture extras-event-loop-full\n" + Click(4500, 400, 300) +
+           Click(5400, 740, 570));
+    RunEventPictureViewer();
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+// ------------------------------------------------------------- music room
+
+TEST_F(TitleExtras, TracksWrapAroundAndKeepPlaying) {
+    EXPECT_EQ(MusicTitleX(30), 11);
+    EXPECT_EQ(MusicTrackLabel(30), std::string("31.") + Big5C("然後成為天下第一"));
+    CMusicRoomWindow room;
+    room.Create(2);
+    EXPECT_EQ(room.Track(), 0);
+    UiEventRecord play = Command(CMusicRoomWindow::kPlay);
+    room.OnEvent(play);
+    EXPECT_EQ(room.bIsPlaying(), 1);
+    EXPECT_TRUE(room.Marker()->bIsVisible());
+    UiEventRecord previous = Command(CMusicRoomWindow::kPrevious);
+    room.OnEvent(previous);
+    EXPECT_EQ(room.Track(), 32);
+    UiEventRecord next = Command(CMusicRoomWindow::kNext);
+    room.OnEvent(next);
+    EXPECT_EQ(room.Track(), 0);
+    EXPECT_EQ(room.bIsPlaying(), 1);
+    room.OnEvent(previous);
+    Shoot("extras-music-room");
+    UiEventRecord stop = Command(CMusicRoomWindow::kStop);
+    room.OnEvent(stop);
+    EXPECT_EQ(room.bIsPlaying(), 0);
+    EXPECT_FALSE(room.Marker()->bIsVisible());
+    room.Hide();
+}
+
+TEST_F(TitleExtras, LeavingTheMusicRoomRestoresTheMusicBefore) {
+    g_GameSound.Initialize(kFrameWindow);
+    g_Shell.SetBgmVolume(8);
+    struct Case {
+        int before;
+    };
+    for (const Case c : {Case{3}, Case{-1}}) {
+        if (c.before >= 0)
+            g_GameSound.PlayBGM(c.before, 1);
+        else
+            g_GameSound.StopBGM(0);
+        // Play track 1, then return.
+        Script(Click(6400, 590, 570) + At(7200) + "capture extras-music-room-playing\n" + Click(7400, 740, 570));
+        RunMusicRoom();
+        EXPECT_TRUE(plat::headless::ScriptDone());
+        EXPECT_EQ(g_GameSound.GetBGMNum(), c.before);
+    }
+    g_GameSound.StopBGM(0);
+    g_GameSound.Terminate();
+}
+
+// --------------------------------------------------------------- practice
+
+TEST_F(TitleExtras, PracticePartners) {
+    struct Case {
+        int player, game, partner;
+    };
+    const Case cases[] = {{449, 3, 292}, {0, 3, 449}, {635, 4, 506}, {1, 4, 635}, {14, 5, 656},
+                          {0, 1, 1073},  {0, 14, 1062}, {0, 0, 1101}, {0, 15, 1101}, {0, 17, 1101}};
+    for (const Case& c : cases) EXPECT_EQ(GetPracticePartner(c.player, c.game), c.partner) << c.player << " " << c.game;
+    for (int i = 0; i < 20; ++i) {
+        const int p = GetPracticePartner(0, 8);
+        EXPECT_TRUE(p == 685 || p == 166 || p == 534) << p;
+        const int f = GetPracticePartner(0, 2);
+        EXPECT_TRUE(f == 1008 || f == 1009) << f;
+    }
+}
+
+TEST_F(TitleExtras, TheGamblingGamesStartWithTheSamePurse) {
+    SetFixedMiniGameScore(50);
+    for (int k : {15, 16, 17}) {
+        GetProtagonistTable().SetGold(7);
+        EXPECT_EQ(RunPracticeGame(k, 0), 50);
+        EXPECT_EQ(GetProtagonistGold(), kPracticeGold) << k;
+    }
+}
+
+TEST_F(TitleExtras, PracticeMenuShowsEighteenGamesAndTheirDescriptions) {
+    CMiniGameMenuWindow menu;
+    menu.Create(2);
+    Script(At(100) + "move 80 130\n");
+    WaitTenths(30);
+    menu.ShowDescription();
+    EXPECT_EQ(menu.ShownDescription(), 0);
+    Shoot("extras-practice-menu");
+    UiEventRecord game = Command(CMiniGameMenuWindow::kGameFirst + 3);
+    menu.OnEvent(game);
+    EXPECT_EQ(g_ModalResult, 3);
+    menu.Hide();
+}
+
+TEST_F(TitleExtras, PracticeGivesBackEverySkipBit) {
+    const uint32_t mask = 0x15A5A;
+    for (uint32_t k = 0; k < 17; ++k) g_Shell.SetMiniGamePlayed(k, (mask >> k) & 1 ? 0 : 1);
+    // The person list: the first person; the menu: return; the list: cancel.
+    Script(At(3600) + "capture extras-practice-person\n" + Click(3800, 340, 135) + At(4600) +
+           "capture extras-practice-from-title\n" + Click(4800, 740, 570) + Click(5800, 400, 500, "r"));
+    RunMiniGamePractice();
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(g_Shell.nGetMiniGameSkipMask() & 0x1FFFF, mask);
+    EXPECT_EQ(g_Shell.nGetProtagonistId(), 1101);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TitleExtras, EachExtraOpensFromTheTitleMenu) {
+    for (int id = 0; id < 500; ++id) g_SystemFile.SetPersonSeen(id, 1);
+    g_SystemFile.SetExtraFlag(0, 1);
+    // Each item in turn, captured and left; then quit, answered yes. (The
+    // practice runs from the same call in PracticeGivesBackEverySkipBit.)
+    std::string script;
+    uint64_t t = 3000;
+    auto click = [&](int x, int y, const char* button = "l") {
+        script += Click(t, x, y, button);
+        t += 4000;
+    };
+    auto capture = [&](const char* name) {
+        script += At(t - 1500) + "capture " + name + "\n";
+    };
+    click(285, 109);  // the card catalogue
+    capture("extras-title-catalogue");
+    click(400, 300, "r");
+    click(452, 93);  // the event pictures
+    capture("extras-title-event-pictures");
+    click(740, 570);
+    click(566, 510);  // the bonus pictures
+    capture("extras-title-bonus-pictures");
+    click(740, 570);
+    click(651, 349);  // the music room
+    capture("extras-title-music-room");
+    click(740, 570);
+    script += "0 answer yes\n";
+    click(724, 533);
+    Script(script);
+    int newGame = 0;
+    EXPECT_EQ(g_Shell.nRunTitleMenu(newGame), 0);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+}  // namespace
