@@ -62,11 +62,12 @@ protected:
 };
 
 TEST_F(StagingTest, ACentredEventPictureSitsAboveTheMiddleOverItsBlackFrame) {
-    EXPECT_EQ(Run({Picture(0, 0, 0), 32767u | 32767u << 16}), 8u);
+    // Event picture 80, the first past the viewers' full pictures, is 400 x 300.
+    EXPECT_EQ(Run({Picture(0, 80, 0), 32767u | 32767u << 16}), 8u);
     CPictureWindow* picture = player().GetPictureWindow();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetRect(), CRect(200, 135, 400, 300));
-    EXPECT_EQ(picture->opacity, 200);
+    EXPECT_EQ(picture->opacity, 255);
     ASSERT_NE(player().GetPictureFrameWindow(), nullptr);
     EXPECT_EQ(player().GetPictureFrameWindow()->GetRect(), CRect(200, 135, 400, 300));
     EXPECT_TRUE(player().bIsPictureShown());
@@ -75,7 +76,7 @@ TEST_F(StagingTest, ACentredEventPictureSitsAboveTheMiddleOverItsBlackFrame) {
     EXPECT_EQ(player().GetPictureWindow(), nullptr);
     EXPECT_FALSE(player().bIsPictureShown());
     // A picture at a point of its own, and one the archives lack.
-    Run({Picture(0, 1, 0), 40u | 60u << 16});
+    Run({Picture(0, 81, 0), 40u | 60u << 16});
     ASSERT_NE(player().GetPictureWindow(), nullptr);
     EXPECT_EQ(player().GetPictureWindow()->GetRect(), CRect(40, 60, 400, 300));
     Run({Picture(0, 900, 0), 0});
