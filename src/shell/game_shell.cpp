@@ -7,6 +7,7 @@
 #include "events/trigger.h"
 #include "shell/background_layer.h"
 #include "shell/new_game.h"
+#include "shell/officer_editor.h"
 #include "shell/new_game_setup.h"
 #include "shell/settings_dialog.h"
 #include "shell/save_slots.h"
@@ -324,6 +325,7 @@ int CGameShell::nRunTitleMenu(int& newGame) {
             if (bLoadGame()) return 1;
             break;
         }
+        case TITLE_OFFICER_EDITOR: RunOfficerEditor(); break;
         case TITLE_QUIT:
         case -1: return 0;
         default:
