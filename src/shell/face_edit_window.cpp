@@ -106,7 +106,7 @@ void CFaceEditWindow::DrawFace() {
     if (figure.bCreate(kFormat555, CSize{304, 400}, nullptr, nullptr, 0, nullptr, 0) == 1 &&
         DrawOfficerCompositeFace(&figure, FACE_SCRATCH_PERSON, nullptr)) {
         const CRect to(0, 0, 304, 400);
-        s->Blit(&figure, &to, nullptr, 255);
+        s->BlitWithAlpha(&figure, &to, nullptr, 255);
     }
     if (state.AnyNew()) {
         CTextPrinter printer(s);
@@ -126,7 +126,7 @@ void CFaceEditWindow::DrawCounters() {
     printer.SetGlyphSize(CSize{8, 16});
     if (groupTab) {
         printer.SetColour(0x0D40);
-        printer.PrintAtXY(16, 8, Big5C("請選擇容貌的類型"));
+        printer.PrintAtXY(220, 8, Big5C("請選擇容貌的類型"));
     } else {
         for (int r = 0; r < FACE_ROWS; ++r) {
             const int y = 180 + 40 * r + 4 - (kPanel.y + 8);

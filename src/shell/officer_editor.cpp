@@ -87,19 +87,18 @@ struct TraitMenu {
     int shift;
     int count;
     const char* labels[4];
-    int field;
 };
 const TraitMenu kTraitMenus[10] = {
-    {267, 10, 3, {"不重情義", "普通", "重視情義"}, 10},
-    {268, 2, 4, {"武具", "藝術品", "書物", "西域物"}, 11},
-    {269, 12, 3, {"膽小", "普通", "剛膽"}, 12},
-    {270, 4, 3, {"貪心", "普通", "無欲"}, 13},
-    {271, 14, 3, {"現實", "普通", "理想"}, 14},
-    {272, 6, 3, {"滴酒不沾", "普通", "嗜酒如命"}, 15},
-    {273, 16, 3, {"輕率", "普通", "慎重"}, 16},
-    {274, 8, 3, {"性急", "普通", "溫和"}, 17},
-    {275, 18, 4, {"只限武將", "全職種", "武將以外優先", "沒那個意思"}, 18},
-    {276, -1, 4, {"普通", "盛氣凌人", "小家碧玉", "活潑好動"}, 19},
+    {267, 10, 3, {"不重情義", "普通", "重視情義"}},
+    {268, 2, 4, {"武具", "藝術品", "書物", "西域物"}},
+    {269, 12, 3, {"膽小", "普通", "剛膽"}},
+    {270, 4, 3, {"貪心", "普通", "無欲"}},
+    {271, 14, 3, {"現實", "普通", "理想"}},
+    {272, 6, 3, {"滴酒不沾", "普通", "嗜酒如命"}},
+    {273, 16, 3, {"輕率", "普通", "慎重"}},
+    {274, 8, 3, {"性急", "普通", "溫和"}},
+    {275, 18, 4, {"只限武將", "全職種", "武將以外優先", "沒那個意思"}},
+    {276, -1, 4, {"普通", "盛氣凌人", "小家碧玉", "活潑好動"}},
 };
 
 struct ButtonSpec {
@@ -290,7 +289,7 @@ void COfficerEditWindow::Create(uint32_t z, RegisteredOfficerSlot* working) {
         printer.SetColour(0x0D40);
         for (int a = 0; a < 5; ++a) printer.PrintAtXY(352, 352 + 24 * a, Big5C(kAbilityNames[a]));
         printer.PrintAtXY(352, 352 + 24 * 5, Big5C("合計"));
-        for (int k = 0; k < 16; ++k) printer.PrintAtXY(536 + 88 * (k / 8), 352 + 20 * (k % 8) + 40 * 0, Big5C(kSkillNames[k]));
+        for (int k = 0; k < 16; ++k) printer.PrintAtXY(536 + 104 * (k / 8), 352 + 20 * (k % 8), Big5C(kSkillNames[k]));
     }
     backdrop->Attach();
     auto keyed = [z](CPictureWindow*& w, const CPoint& at, const CSize& size) {
@@ -354,7 +353,7 @@ void COfficerEditWindow::DrawFace() {
     if (figure.bCreate(kFormat555, CSize{304, 400}, nullptr, nullptr, 0, nullptr, 0) == 1 &&
         DrawOfficerCompositeFace(&figure, FACE_SCRATCH_PERSON, nullptr)) {
         const CRect to(0, 10, 304, 316), from(0, 74, 304, 316);
-        s->Blit(&figure, &to, &from, 255);
+        s->BlitWithAlpha(&figure, &to, &from, 255);
     }
     face->InvalidateIfShown();
 }
@@ -374,7 +373,7 @@ void COfficerEditWindow::DrawAbilitiesAndSkills() {
     printer.SetColour(kValueColour);
     printer.PrintfAt(108, 2 + 24 * 5, "%3d", total);
     for (int k = 0; k < 16; ++k)
-        DrawEditorSkillPips(CPoint{176 + 88 * (k / 8), 2 + 20 * (k % 8)}, s, k,
+        DrawEditorSkillPips(CPoint{176 + 104 * (k / 8), 2 + 20 * (k % 8)}, s, k,
                             GetSlotSkill(*record, k));
     info->InvalidateIfShown();
 }
@@ -398,7 +397,7 @@ void COfficerEditWindow::DrawAll() {
     DrawField(9, Big5C(kWeapons[std::min(GetSlotByte(r, WEAPON) & 0x3F, 5)]));
     SPrintf(text, "%d", GetSlotByte(r, AMBITION));
     DrawField(10, text);
-    for (const TraitMenu& t : kTraitMenus) DrawField(t.field, Big5C(t.labels[std::min(TraitBits(r, t.shift), t.count - 1)]));
+    for (const TraitMenu& t : kTraitMenus) DrawField(static_cast<int>(t.command - kEditCommand), Big5C(t.labels[std::min(TraitBits(r, t.shift), t.count - 1)]));
     DrawField(21, GetOfficerTypeLabel(TypeOf(r)));
     const size_t skip = std::min<size_t>(11, strnlen(r.profile, sizeof r.profile));
     DrawField(22, std::string(r.profile + skip, strnlen(r.profile + skip, sizeof r.profile - skip)).c_str());
@@ -684,9 +683,9 @@ public:
         count = n;
         selected = sel;
         surfaceOwned = new CSurface;
-        surfaceOwned->bCreate(kFormat555, CSize{760, 380}, nullptr, nullptr, 0, nullptr, 0);
+        surfaceOwned->bCreate(kFormat555, CSize{760, 440}, nullptr, nullptr, 1, nullptr, 1);
         surfaceOwned->SetColourKey16(0x8000);
-        CContainer::Create(0x1000, z, CRect(20, 56, 760, 400), nullptr, 1);
+        CContainer::Create(0x1000, z, CRect(20, 16, 760, 440), nullptr, 1);
         SetSurface(surfaceOwned, nullptr);
         for (int i = 0; i < n; ++i) {
             rows[i] = CNameFieldLabel::Create(static_cast<uint32_t>(kOfficerRow + i), z + 1, RowRect(i), "", this);
@@ -696,9 +695,9 @@ public:
             int32_t id;
             const char* label;
             CRect rect;
-        } specs[5] = {{kOfficerNew, "新增登錄", {300, 354, 120, 40}}, {kOfficerChange, "變更內容", {424, 354, 120, 40}},
-                      {kOfficerDelete, "刪除武將", {548, 354, 120, 40}}, {kOfficerLoad, "載入", {636, -40, 52, 32}},
-                      {kOfficerExport, "輸出", {692, -40, 52, 32}}};
+        } specs[5] = {{kOfficerNew, "新增登錄", {300, 394, 120, 40}}, {kOfficerChange, "變更內容", {424, 394, 120, 40}},
+                      {kOfficerDelete, "刪除武將", {548, 394, 120, 40}}, {kOfficerLoad, "載入", {636, 0, 52, 32}},
+                      {kOfficerExport, "輸出", {692, 0, 52, 32}}};
         for (int i = 0; i < 5; ++i) {
             buttons[i] = AddTextButton(*this, static_cast<uint32_t>(specs[i].id), 1, Big5C(specs[i].label), specs[i].rect, z + 1);
             const bool full = n >= REGISTERED_SLOT_COUNT, empty = n == 0;
@@ -719,16 +718,18 @@ public:
         built = true;
         DrawRows();
     }
-    static CRect RowRect(int i) { return CRect(24 + 244 * (i / 14), 40 + 22 * (i % 14), 236, 20); }
+    static CRect RowRect(int i) { return CRect(24 + 244 * (i / 14), 80 + 22 * (i % 14), 236, 20); }
     void DrawRows() {
         CUpdateScope batch;
         surfaceOwned->Clear(nullptr);
-        const CRect frame(0, 0, 760, 340);
+        surfaceOwned->FillAlpha(nullptr, 0);
+        const CRect frame(0, 40, 760, 340);
         DrawDecoration(surfaceOwned, 2, &frame, 0);
+        surfaceOwned->FillAlpha(&frame, 255);
         CTextPrinter printer(surfaceOwned);
         printer.SetGlyphSize(CSize{8, 16});
         printer.SetColour(0x0D40);
-        printer.PrintAtXY(24, 14, Big5C("新武將一覽"));
+        printer.PrintAtXY(24, 54, Big5C("新武將一覽"));
         for (int i = 0; i < count; ++i) {
             const RegisteredOfficerSlot& s = *GetRegisteredSlot(ids[i] - 800);
             const std::string line = std::string(i == selected ? "> " : "  ") + Text(s, FAMILY, 9) + Text(s, GIVEN, 9) + "  " +
