@@ -102,12 +102,8 @@ void CFaceEditWindow::DrawFace() {
     if (!s) return;
     s->SetColourKey16(0x8000);
     s->Clear(nullptr);
-    CSurface figure;
-    if (figure.bCreate(kFormat555, CSize{304, 400}, nullptr, nullptr, 0, nullptr, 0) == 1 &&
-        DrawOfficerCompositeFace(&figure, FACE_SCRATCH_PERSON, nullptr)) {
-        const CRect to(0, 0, 304, 400);
-        s->BlitWithAlpha(&figure, &to, nullptr, 255);
-    }
+    const CPoint at{0, 0};
+    DrawScratchFigure(s, at);
     if (state.AnyNew()) {
         CTextPrinter printer(s);
         printer.SetGlyphSize(CSize{8, 16});

@@ -1,6 +1,8 @@
 #include "shell/face_editor.h"
 
 #include "engine/big5.h"
+#include "engine/surface.h"
+#include "ui/image_library.h"
 #include "shell/system_file.h"
 #include "world/person_table.h"
 #include "world/world_data.h"
@@ -204,4 +206,27 @@ void CFaceEditState::ComposeOfficerFace() {
             PutPackEntry(parts, c + 9, m_lists.entries[at + 1]);
     }
     SetScratchFace(parts);
+}
+
+void DrawScratchFigure(CSurface* surface, const CPoint& at) {
+    if (!surface) return;
+    const CRect area(at.x, at.y, 304, 400);
+    surface->FillRect(&area, 0x56B2);
+    CSurface ground;
+    if (LoadArchiveImage(&ground, 0x1002F, 0))  // the silk behind portraits
+        for (int y = 0; y < 400; y += ground.height) {
+            const CRect to(at.x, at.y + y, std::min(304, ground.width), std::min(400 - y, ground.height));
+            const CRect from(0, 0, to.w, to.h);
+            surface->Blit(&ground, &to, &from, 255);
+        }
+    uint8_t parts[FACE_ENTRY_COUNT * FACE_ENTRY_BYTES];
+    GetScratchFace(parts);
+    for (int i = 0; i < FACE_ENTRY_COUNT; ++i) {
+        const uint16_t part = static_cast<uint16_t>(parts[FACE_ENTRY_BYTES * i] | (parts[FACE_ENTRY_BYTES * i + 1] << 8));
+        if (part == 65535) continue;
+        CSurface layer;
+        if (!LoadArchiveImage(&layer, FACE_PART_IMAGE_BASE + part, 0)) continue;
+        const CRect to(at.x, at.y, layer.width, layer.height);
+        surface->BlitWithAlpha(&layer, &to, nullptr, 255);
+    }
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 class CCanvasWindow;
+class CSurface;
+struct CPoint;
 class CPictureWindow;
 class CSpriteButton;
 class CTextButton;
@@ -87,6 +89,10 @@ void GetScratchFace(uint8_t* parts);
 void SetScratchFace(const uint8_t* parts);
 // 1 when a base part 4..7 (a female face) stands among the parts.
 int bIsFemaleFace(const uint8_t* parts);
+
+// Person 800's figure (304 x 400) with its top-left corner at `at`, composed
+// on an opaque silk ground so that the parts' soft edges blend with it.
+void DrawScratchFigure(CSurface* surface, const CPoint& at);
 
 // The whole editor: 1 when the player decided, 0 when he went back or there
 // were no parts; person 800's face is left as composed only on decide.

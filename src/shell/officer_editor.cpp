@@ -349,12 +349,9 @@ void COfficerEditWindow::DrawFace() {
     CSurface* s = face ? face->OwnedSurface() : nullptr;
     if (!s) return;
     s->Clear(nullptr);
-    CSurface figure;
-    if (figure.bCreate(kFormat555, CSize{304, 400}, nullptr, nullptr, 0, nullptr, 0) == 1 &&
-        DrawOfficerCompositeFace(&figure, FACE_SCRATCH_PERSON, nullptr)) {
-        const CRect to(0, 10, 304, 316), from(0, 74, 304, 316);
-        s->BlitWithAlpha(&figure, &to, &from, 255);
-    }
+    // The figure's upper part: the face and the shoulders.
+    const CPoint at{0, -64};
+    DrawScratchFigure(s, at);
     face->InvalidateIfShown();
 }
 
