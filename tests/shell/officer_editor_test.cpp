@@ -217,6 +217,22 @@ TEST_F(OfficerEditor, TheListScreenShowsTheOfficersAndAnswersItsButtons) {
     EXPECT_EQ(selected, 1);
 }
 
+TEST_F(OfficerEditor, GoingBackFromTheFaceEditorRestoresTheFace) {
+    std::vector<uint8_t> before(144);
+    SetDefaultFaceParts(before.data(), 0);
+    SetScratchFace(before.data());
+    GetScratchFace(before.data());
+    // The face, the group tab, group 5 (asked, yes), back; then stop (asked
+    // because the stored entries are in slot order, yes).
+    Script(Click(800, 67, 84) + Click(1800, 396, 103) + Click(2400, 452, 371) + Key(3000, 13) + Click(3800, 752, 572) +
+           Click(5000, 752, 572) + Key(5600, 13));
+    EXPECT_EQ(EditRegisteredOfficer(5), 0);
+    std::vector<uint8_t> after(144);
+    GetScratchFace(after.data());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(bIsRegisteredSlotInUse(Slot(5)), 0);
+}
+
 TEST_F(OfficerEditor, TheFaceEditorStepsAPartAndGoesBackOrDecides) {
     uint8_t parts[144];
     SetDefaultFaceParts(parts, 1);
