@@ -3,6 +3,7 @@
 // screens, its stop and its checks, and the face editor's screen.
 #include "app/frame.h"
 #include "app/settings.h"
+#include "engine/file.h"
 #include "engine/big5.h"
 #include "shell/edit_file_dialog.h"
 #include "shell/face_editor.h"
@@ -215,6 +216,14 @@ TEST_F(OfficerEditor, TheListScreenShowsTheOfficersAndAnswersItsButtons) {
     Script(Click(1000, 20 + 24 + 60, 56 + 40 + 22 + 8) + Click(1400, 20 + 300 + 60, 56 + 354 + 20));
     EXPECT_EQ(RunOfficerListScreen(ids, &selected, n, 1), kOfficerNew);
     EXPECT_EQ(selected, 1);
+}
+
+TEST_F(OfficerEditor, TheWholeEditorAddsNothingWhenStoppedAndSavesTheSystemFile) {
+    ShotAt(750, "officer-editor-title-entry");
+    Script(Click(800, 380, 430) + Click(2000, 752, 572) + Click(3200, 400, 300, "r"));
+    EXPECT_EQ(RunOfficerEditor(), 1);
+    EXPECT_EQ(ListRegisteredOfficers(nullptr, 0), 0);
+    EXPECT_TRUE(fs::exists(ResolveFolderPath("savedata.qzr", FOLDER_SAVE)));
 }
 
 TEST_F(OfficerEditor, GoingBackFromTheFaceEditorRestoresTheFace) {
