@@ -11,6 +11,7 @@
 #include "shell/picture_viewer.h"
 #include "shell/background_layer.h"
 #include "shell/new_game.h"
+#include "shell/officer_editor.h"
 #include "shell/new_game_setup.h"
 #include "shell/settings_dialog.h"
 #include "shell/save_slots.h"
@@ -337,6 +338,7 @@ int CGameShell::nRunTitleMenu(int& newGame) {
         case TITLE_BONUS_PICTURES: RunBonusPictureViewer(); break;
         case TITLE_MUSIC_ROOM: RunMusicRoom(); break;
         case TITLE_MINI_GAMES: RunMiniGamePractice(); break;
+        case TITLE_OFFICER_EDITOR: RunOfficerEditor(); break;
         case TITLE_QUIT:
         case -1: return 0;
         default:

@@ -1,0 +1,257 @@
+// The officer editor on the sample world and pictures: officers exported
+// through the in-game file list and imported into a free slot, the editor's
+// screens, its stop and its checks, and the face editor's screen.
+#include "app/frame.h"
+#include "app/settings.h"
+#include "engine/file.h"
+#include "engine/big5.h"
+#include "shell/edit_file_dialog.h"
+#include "shell/face_editor.h"
+#include "shell/officer_editor.h"
+#include "shell/officer_file.h"
+#include "shell/system_file.h"
+#include "tests/engine/ui_fixture.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/world/sample_world.h"
+#include "tools/face_pack_writer.h"
+#include "ui/animation_timers.h"
+#include "ui/game_sound.h"
+#include "ui/image_library.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "ui/modal_loop.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace officer_fields;
+
+struct Shot {
+    uint64_t at;
+    std::string name;
+    bool done = false;
+};
+std::vector<Shot> g_shots;
+
+intptr_t CapturingWindowProc(const WinMsg& msg) {
+    const intptr_t answer = FrameWindowProc(msg);
+    if (msg.message == WM_TIMER)
+        for (Shot& s : g_shots)
+            if (!s.done && plat::headless::Now() >= s.at) {
+                s.done = true;
+                const std::string dir = std::string(TESSALY_BIN_DIR) + "/../captures";
+                plat::MakeDirectory(dir);
+                plat::headless::WritePng(dir + "/" + s.name + ".png", plat::headless::Frame().data(), 800, 600, 800);
+            }
+    return answer;
+}
+
+class OfficerEditor : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        root_ = testdir::Fresh("officereditor");
+        setenv("HOME", (root_ / "home").c_str(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        fs::create_directories(root_ / "home/Documents");
+        ASSERT_TRUE(bCreateUserFolders());
+        world_.Up();
+        ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
+        g_MessageText.Init();
+        g_MessageWindow.Build();
+        g_App.frameWindowProc = CapturingWindowProc;
+        CreateAnimationTimers();
+        SetUiTimer(1);
+        g_SystemFile.MakeDefaults();
+        g_shots.clear();
+    }
+    void TearDown() override {
+        SetUiTimer(0);
+        DestroyAnimationTimers();
+        g_App.frameWindowProc = DefaultFrameWindowProc;
+        g_MessageWindow.Destroy();
+        g_MessageText.FreeMessageFiles();
+        g_ImageLibrary.CloseAll();
+        g_SystemFile.MakeDefaults();
+        world_.Down();
+        fs::remove_all(root_);
+        UiTest::TearDown();
+    }
+    void ShotAt(uint64_t ms, const std::string& name) { g_shots.push_back({plat::headless::Now() + ms, name}); }
+    RegisteredOfficerSlot& Slot(int i) { return *GetRegisteredSlot(i); }
+    void MakeOfficer(int slot, const char* family, const char* given) {
+        SetNewOfficerDefaults(Slot(slot));
+        std::memset(reinterpret_cast<char*>(&Slot(slot)) + FAMILY, 0, 18);
+        std::memcpy(reinterpret_cast<char*>(&Slot(slot)) + FAMILY, Big5C(family), std::strlen(Big5C(family)));
+        std::memcpy(reinterpret_cast<char*>(&Slot(slot)) + GIVEN, Big5C(given), std::strlen(Big5C(given)));
+        Slot(slot).weaponBits |= 0x80;
+    }
+    static constexpr int kRowX = kEditFileX + kEditFileRowX + 40, kRowY = kEditFileY + kEditFileRowY + 10;
+    static std::string Row(uint64_t ms, int row) { return Click(ms, kRowX, kRowY + kEditFileRowPitch * row); }
+    static std::string Decide(uint64_t ms) { return Click(ms, kEditFileX + 296 + 40, kEditFileY + 372 + 18); }
+    static std::string Cancel(uint64_t ms) { return Click(ms, kEditFileX + 384 + 40, kEditFileY + 372 + 18); }
+    static std::string Key(uint64_t ms, int vk) { return At(ms) + "key " + std::to_string(vk) + "\n"; }
+    // A click that closes the talk window's notice.
+    static std::string Answer(uint64_t ms) { return Click(ms, 400, 300); }
+
+    struct World : worldtest::SampleWorldTest {
+        void TestBody() override {}
+        void Up() { SetUp(); }
+        void Down() { TearDown(); }
+    } world_;
+    fs::path root_;
+};
+
+TEST_F(OfficerEditor, AnExportedOfficerImportedIntoAFreeSlotEqualsIt) {
+    MakeOfficer(0, "張", "三");
+    SetSlotByte(Slot(0), AMBITION, 77);
+    // Two other files so that the list has rows in their sorted order.
+    const std::vector<uint8_t> other = kit::MakeOfficerFile(kit::MakeSampleOfficerRecord("李", "四").data());
+    std::ofstream(fs::path(GetEditFolderPath()) / "Zeta.qzn", std::ios::binary).write(reinterpret_cast<const char*>(other.data()), 516);
+    std::ofstream(fs::path(GetEditFolderPath()) / "alpha.QZN", std::ios::binary).write(reinterpret_cast<const char*>(other.data()), 516);
+    ShotAt(200, "officer-file-save");
+    Script(Decide(400) + Answer(1200));
+    SaveOfficerFile(0);
+    const fs::path written = fs::path(GetEditFolderPath()) / "張三.qzn";
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_EQ(ListOfficerFiles(GetEditFolderPath()), (std::vector<std::string>{"alpha.QZN", "Zeta.qzn", "張三.qzn"}));
+    // Row 2 is the exported file.
+    ShotAt(500, "officer-file-open");
+    Script(Row(300, 2) + Decide(800) + Answer(1600));
+    ASSERT_EQ(bLoadOfficerFile(1), 1);
+    EXPECT_EQ(std::memcmp(&Slot(0), &Slot(1), sizeof(RegisteredOfficerSlot)), 0);
+}
+
+TEST_F(OfficerEditor, SavingOverAFileAsksAndCancellingAnswersNothing) {
+    MakeOfficer(0, "張", "三");
+    const fs::path target = fs::path(GetEditFolderPath()) / "張三.qzn";
+    std::ofstream(target) << "old";
+    // Asked and answered no: the dialog stays; then cancelled.
+    Script(Decide(300) + Key(900, 27) + Cancel(1500));
+    SaveOfficerFile(0);
+    std::ifstream in(target);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "old");
+    // Answered yes: replaced.
+    Script(Decide(300) + Key(900, 13) + Answer(1600));
+    SaveOfficerFile(0);
+    EXPECT_EQ(fs::file_size(target), 516u);
+    // Cancel and a right click answer 0.
+    std::string path;
+    Script(Cancel(300));
+    EXPECT_EQ(RunEditFileDialog(0, "", "", path), 0);
+    Script(Click(300, 400, 200, "r"));
+    EXPECT_EQ(RunEditFileDialog(1, "", "x.qzn", path), 0);
+    // Opening without choosing an existing file does nothing.
+    Script(Decide(300) + Cancel(900));
+    EXPECT_EQ(RunEditFileDialog(0, "", "", path), 0);
+}
+
+TEST_F(OfficerEditor, ATypedNameIsSavedWithTheExtension) {
+    MakeOfficer(0, "張", "三");
+    const int fieldX = kEditFileX + 96 + 8, fieldY = kEditFileY + 344;
+    std::string s = Click(300, fieldX, fieldY);
+    for (int i = 0; i < 8; ++i) s += Key(400 + 50 * i, 8);
+    s += At(900) + "text \"abc\"\n" + Decide(1300) + Answer(2000);
+    Script(s);
+    SaveOfficerFile(0);
+    EXPECT_TRUE(fs::exists(fs::path(GetEditFolderPath()) / "abc.qzn"));
+}
+
+TEST_F(OfficerEditor, ABrokenFileLeavesTheSlotAlone) {
+    std::vector<uint8_t> record = kit::MakeSampleOfficerRecord("李", "四");
+    record[ABILITIES] = 101;
+    const std::vector<uint8_t> bytes = kit::MakeOfficerFile(record.data());
+    std::ofstream(fs::path(GetEditFolderPath()) / "bad.qzn", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 516);
+    std::memset(&Slot(3), 0, sizeof(RegisteredOfficerSlot));
+    Script(Row(300, 0) + Decide(700) + Answer(1500));
+    EXPECT_EQ(bLoadOfficerFile(3), 0);
+    EXPECT_EQ(bIsRegisteredSlotInUse(Slot(3)), 0);
+    EXPECT_EQ(Slot(3).faceParts[0], 0);
+}
+
+TEST_F(OfficerEditor, ANewOfficerStoppedAtOnceLeavesTheSlotUnused) {
+    ShotAt(600, "officer-editor-edit");
+    Script(Click(1200, 752, 572));
+    EXPECT_EQ(EditRegisteredOfficer(2), 0);
+    EXPECT_EQ(bIsRegisteredSlotInUse(Slot(2)), 0);
+    EXPECT_EQ(ListRegisteredOfficers(nullptr, 0), 0);
+}
+
+TEST_F(OfficerEditor, DecidingStoresTheOfficerWithHisBirthYearInTheProfile) {
+    Script(Click(1200, 752, 528));
+    EXPECT_EQ(EditRegisteredOfficer(4), 1);
+    EXPECT_EQ(bIsRegisteredSlotInUse(Slot(4)), 1);
+    EXPECT_EQ(std::string(Slot(4).profile, 6), std::string(" 170") + Big5("～").substr(0, 2));
+}
+
+TEST_F(OfficerEditor, LifespansAndBirthYearsOutsideTheRangesAreRefused) {
+    RegisteredOfficerSlot r{};
+    SetNewOfficerDefaults(r);
+    const struct {
+        int lifespan, stored, death;
+    } cases[] = {{14, 0, 84}, {100, 0, 84}, {15, 1, 85 - 25}, {99, 1, 85 + 59}};
+    for (const auto& c : cases) {
+        SetNewOfficerDefaults(r);
+        EXPECT_EQ(SetOfficerLifespan(r, c.lifespan), c.stored) << c.lifespan;
+        EXPECT_EQ(GetSlotByte(r, DEATH), c.death) << c.lifespan;
+    }
+}
+
+TEST_F(OfficerEditor, TheListScreenShowsTheOfficersAndAnswersItsButtons) {
+    MakeOfficer(0, "張", "三");
+    MakeOfficer(1, "李", "四");
+    int ids[40];
+    const int n = ListRegisteredOfficers(ids, 0);
+    int selected = 0;
+    ShotAt(700, "officer-editor-list");
+    Script(Click(1000, 20 + 24 + 60, 56 + 40 + 22 + 8) + Click(1400, 20 + 300 + 60, 56 + 354 + 20));
+    EXPECT_EQ(RunOfficerListScreen(ids, &selected, n, 1), kOfficerNew);
+    EXPECT_EQ(selected, 1);
+}
+
+TEST_F(OfficerEditor, TheWholeEditorAddsNothingWhenStoppedAndSavesTheSystemFile) {
+    ShotAt(750, "officer-editor-title-entry");
+    Script(Click(800, 380, 430) + Click(2000, 752, 572) + Click(3200, 400, 300, "r"));
+    EXPECT_EQ(RunOfficerEditor(), 1);
+    EXPECT_EQ(ListRegisteredOfficers(nullptr, 0), 0);
+    EXPECT_TRUE(fs::exists(ResolveFolderPath("savedata.qzr", FOLDER_SAVE)));
+}
+
+TEST_F(OfficerEditor, GoingBackFromTheFaceEditorRestoresTheFace) {
+    std::vector<uint8_t> before(144);
+    SetDefaultFaceParts(before.data(), 0);
+    SetScratchFace(before.data());
+    GetScratchFace(before.data());
+    // The face, the group tab, group 5 (asked, yes), back; then stop (asked
+    // because the stored entries are in slot order, yes).
+    Script(Click(800, 67, 84) + Click(1800, 396, 103) + Click(2400, 452, 371) + Key(3000, 13) + Click(3800, 752, 572) +
+           Click(5000, 752, 572) + Key(5600, 13));
+    EXPECT_EQ(EditRegisteredOfficer(5), 0);
+    std::vector<uint8_t> after(144);
+    GetScratchFace(after.data());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(bIsRegisteredSlotInUse(Slot(5)), 0);
+}
+
+TEST_F(OfficerEditor, TheFaceEditorStepsAPartAndGoesBackOrDecides) {
+    uint8_t parts[144];
+    SetDefaultFaceParts(parts, 1);
+    SetScratchFace(parts);
+    ShotAt(900, "face-editor-parts");
+    Script(Click(600, 672, 192) + Click(1500, 752, 572));
+    EXPECT_EQ(RunFaceEditor(), 0);
+    ShotAt(900, "face-editor-groups");
+    Script(Click(500, 396, 103) + Click(1300, 752, 528));
+    EXPECT_EQ(RunFaceEditor(), 1);
+}
+
+}  // namespace
