@@ -1,5 +1,6 @@
 // The merchant houses' thinking: their days, the guild seats, the routes,
 // the dealings with the lords, the branches and the pooled funds.
+#include "sim/library.h"
 #include "sim/merchant_houses.h"
 #include "sim_fixture.h"
 #include "world/goods.h"
@@ -333,6 +334,18 @@ TEST_F(Houses, AWeakRouteClosesByTheManagersSkillOrRank) {
         CloseWeakTradeRoute(HOUSE0, c.manager);
         EXPECT_EQ(route.LinksTwoTowns() == 0, c.closes);
     }
+    // A route that would earn 100 a year or more stays, whatever its total.
+    for (int x = 180; x < 242; ++x)
+        for (int y = x + 1; y < 242; ++y) {
+            if (ListTradeRouteGoods(entries, x, y) > 0) continue;
+            route.Open(632, FACTION_NONE, x, y, 2);
+            if (route.GetProfit() < 100) continue;
+            GetTradeRouteTable().Records()[0].result = -500;
+            GetTradeRouteTable().Records()[0].countdown = 0;
+            CloseWeakTradeRoute(HOUSE0, 632);
+            EXPECT_TRUE(route.LinksTwoTowns()) << x << "-" << y;
+            return;
+        }
 }
 
 TEST_F(Houses, AGuardComesOnlyFromAFortNearTheTownsOfAFriendlyFaction) {
@@ -446,6 +459,7 @@ TEST_F(Houses, AComputerForceTakesAPurveyorByChance) {
         {"full, the protagonist's house weakest", true, true, 0, 0},
     };
     const int agent = 633;  // of house 0
+    ASSERT_LE(nGetPersuasionPower(agent) / 10, 80) << "the agent's words add nothing to the 80 %";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearSlots(0);
