@@ -34,10 +34,8 @@ int AskMenuRow(int message, const std::string* rows, int count, int listener) {
     const char* texts[4];
     for (int k = 0; k < count && k < 4; ++k) texts[k] = rows[k].c_str();
     MenuDesc menu;
-    menu.flags = 0x58;
-    menu.visibleRows = 13;
-    menu.count = static_cast<uint32_t>(count);
-    menu.texts = texts;
+    InitMenuDesc(&menu, texts, static_cast<uint32_t>(count), 0x58, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, 13);
     return g_MessageWindow.AskMenu(&menu, GetProtagonistId(), static_cast<MessageId>(message), listener);
 }
 
