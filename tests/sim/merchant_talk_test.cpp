@@ -7,6 +7,7 @@
 #include "world/faction.h"
 #include "world/force.h"
 #include "world/person.h"
+#include "world/region_table.h"
 #include "world/world_notices.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,19 @@ TEST_F(HouseTalk, TheProtagonistPicksThePurveyorToDropFromTheMenu) {
     EXPECT_EQ(bWouldTakePurveyor(633, 1), 1);
     EXPECT_EQ(GetForceByIndex(1).bTradesWithHouse(2), 0);
     EXPECT_EQ(GetForceByIndex(1).bTradesWithHouse(3), 1);
+}
+
+TEST_F(HouseTalk, TheHouseAsksTheProtagonistForTheGuildSeatOfARegion) {
+    RegionStateRecord* rows = reinterpret_cast<RegionStateRecord*>(GetRegionTable().Rows());
+    rows[0].ruler = 1;
+    rows[0].guild = FACTION_NONE;
+    // The third line names the region.
+    uint64_t t = 300;
+    std::string script = ClickLines(2, t);
+    script += At(t - 300) + "capture house_guild_seat_talk\n";
+    script += ClickLines(7, t);
+    Script(script);
+    EXPECT_EQ(AskProtagonistForGuildSeat(70, 0), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the dealings with the lords, the branches and the pooled funds.
 #include "sim/library.h"
 #include "sim/merchant_houses.h"
+#include "sim/simulate.h"
 #include "sim_fixture.h"
 #include "world/goods.h"
 #include "world/house_tables.h"
@@ -235,6 +236,7 @@ TEST_F(Houses, TheProtagonistDecidesTheSeatInATalk) {
         int fundsPaid;
     };
     const Case cases[] = {{0, FACTION_NONE, 5, 0}, {1, HOUSE0, 0, 10000}};
+    const int place = g_Shell.GetCurrentPlace();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         SetUp();
@@ -255,6 +257,7 @@ TEST_F(Houses, TheProtagonistDecidesTheSeatInATalk) {
         EXPECT_EQ(House(0).GetBranchFunds(0), funds - c.fundsPaid);
         TearDown();
     }
+    g_Shell.SetCurrentPlace(place);
     SetUp();
 }
 
@@ -710,6 +713,30 @@ TEST_F(Houses, AHouseThatMayNotActOnlyUpdatesItsGrandPolicy) {
     EXPECT_EQ(h.GetGrandPolicy(), 0);
     EXPECT_EQ(h.GetStrategy(), 2);
     EXPECT_EQ(h.GetStrategyTarget(), 99);
+}
+
+// ------------------------------------------------------- the world run
+
+TEST_F(Houses, TwoYearsOfThinkingHousesKeepEveryStoreWithinItsCap) {
+    int thoughts = 0;
+    static int* counter = nullptr;
+    counter = &thoughts;
+    SetDailyStepObserver([](const char* step) {
+        if (std::strncmp(step, "think merchant house", 20) == 0) ++*counter;
+    });
+    SimulationReport run = RunWorldSimulation(2, 7);
+    SetDailyStepObserver(nullptr);
+    ASSERT_EQ(run.ok, 1);
+    // Five houses in use, each on its day of every second month: twelve
+    // days each, of which a head away on business skips some.
+    EXPECT_GE(thoughts, 30);
+    for (int i = 0; i < MERCHANT_HOUSE_COUNT; ++i)
+        for (int b = 0; b < BRANCH_COUNT; ++b) {
+            EXPECT_LE(static_cast<uint32_t>(House(i).GetBranchFunds(b)), BRANCH_FUNDS_MAX);
+            EXPECT_LE(static_cast<uint32_t>(House(i).GetBranchAmount2(b)), BRANCH_GUNS_MAX);
+            EXPECT_LE(House(i).GetBranchByte(b), 255);
+        }
+    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t) EXPECT_LE(GetTownById(t).GetInvestment(), 9999999);
 }
 
 }  // namespace
