@@ -164,6 +164,22 @@ bool ReadSects(const std::string& dir, CompiledWorld& out, std::string& error) {
     }, error);
 }
 
+// The regions' rulers and guild seats at the start: region, ruling force
+// and the house holding the seat (121 none for either).
+bool ReadRegions(const std::string& dir, CompiledWorld& out, std::string& error) {
+    return ReadTable(dir + "/regions.csv", [&](const TableCell& cell, std::string& why) {
+        int region = Num(cell("region")), ruler = Num(cell("ruler")), guild = Num(cell("guild"));
+        if (!bIsValidRegionIndex(region) || !(bIsForceIdInRange(ruler) || ruler == FACTION_NONE) ||
+            !(bIsMerchantHouseFactionId(guild) || guild == FACTION_NONE)) {
+            why = "a region 0..18 with a force (or 121) and a house 70..89 (or 121)";
+            return false;
+        }
+        out.chunks[21][4 * region] = static_cast<uint8_t>(ruler);
+        out.chunks[21][4 * region + 1] = static_cast<uint8_t>(guild);
+        return true;
+    }, error);
+}
+
 bool ReadHouses(const std::string& dir, CompiledWorld& out, std::string& error) {
     // The house's mark on a branch that has no manager of its own.
     constexpr int kNoManagerMark = 1094;
@@ -219,7 +235,7 @@ bool ReadHouses(const std::string& dir, CompiledWorld& out, std::string& error) 
                 }
         }
         return true;
-    }, error);
+    }, error) && ReadRegions(dir, out, error);
 }
 
 bool ReadPostsAndCareers(const std::string& dir, CompiledWorld& out, std::string& error) {

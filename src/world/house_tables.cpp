@@ -4,6 +4,7 @@
 #include "engine/big5.h"
 #include "shell/scenario_file.h"
 #include "sim/organisation_think.h"
+#include "sim/simulate.h"
 #include "ui/message_text.h"
 #include "world/band_tables.h"
 #include "world/commandery.h"
@@ -61,7 +62,10 @@ void CMerchantHouse::SetNameIndex(int n) {
     if (n < 0 || n > 31) return;
     if (MerchantHouseRecord* r = Writable()) r->word90 = static_cast<uint16_t>((r->word90 & 0x7FF) | (n << 11));
 }
-void CMerchantHouse::Think() { ThinkMerchantHouse(*this); }
+// The houses think like the lords: only while the world's thinking is on.
+void CMerchantHouse::Think() {
+    if (bIsWorldThinking()) DecidePeriodically();
+}
 
 int CMerchantHouse::GetBranchFunds(int i) const { return m_record && ValidBranch(i) ? static_cast<int>(m_record->funds[i]) : 0; }
 void CMerchantHouse::SetBranchFunds(int i, int v) {
@@ -259,12 +263,12 @@ int CMerchantHouse::nGetProtagonistVisitBranch() const {
 
 void CMerchantHouse::DailyUpdate() {
     const WorldHeaderRecord& h = GetWorld().CWorldHeader::Record();
-    if (h.day == 0)
+    if (h.day == 0 && h.quarter == 0)
         for (int i = 0; i < BRANCH_COUNT; ++i) nSubBranchByte(i, 1);
     int head = GetHeadId();
     int cycleDay = (h.month % 2) * 30 + h.day;
     int b = nGetProtagonistVisitBranch();
-    if (b < BRANCH_COUNT) VisitProtagonistBranch(*this, b);
+    if (b < BRANCH_COUNT && bIsWorldThinking()) ManageProtagonistBranch(b);
     if (cycleDay != (nGetIndex() * 3 + 2) % 60) return;
     if (!bIsPersonId(head) || head == GetProtagonistId()) return;
     CPerson& p = GetPerson(head);

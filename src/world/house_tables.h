@@ -89,6 +89,28 @@ public:
     int nGetProtagonistVisitBranch() const;
     void DailyUpdate();
 
+    // ----------------------------------------------- the house's thinking
+    // The two-monthly decision through the head: grand policy, strategy,
+    // pooled funds, the course and its action.
+    void DecidePeriodically();
+    void UpdateStrategy();
+    void ReviewStableStrategy();
+    void ReviewDominateStrategy();
+    void ReviewOpenAreaStrategy();
+    void ReviewSupportStrategy();
+    void ChooseCourse();
+    void PoolDirectBranchFunds();
+    void ContestGuildSeat();
+    void StrengthenSales();
+    void CheckOtherHouses();
+    void SupportLords();
+    void TakeWorksCommission();
+    void InvestOrAdvertise();
+    void AdvertiseBranch(int branch, int person);
+    void CreateProduct(int branch);
+    // A branch of the protagonist's house worked without him.
+    void ManageProtagonistBranch(int branch);
+
 
 private:
 };

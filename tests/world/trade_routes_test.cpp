@@ -1,5 +1,6 @@
 #include "engine/base.h"
 #include "shell/game_shell.h"
+#include "sim/simulate.h"
 #include "world/calendar.h"
 #include "world/goods.h"
 #include "world/house_tables.h"
@@ -220,6 +221,12 @@ TEST_F(TradeRoutes, ASampleRouteEarnsForItsEndBranchesMonthAfterMonth) {
     ASSERT_EQ(r.GetTownA(), 204);
     ASSERT_EQ(r.GetTownB(), 208);
     CMerchantHouse& h = GetMerchantHouseTable().GetHouse(2);
+    // The houses' own decisions (campaigns, gifts, investment) would move
+    // the branch funds too: only the route's earnings are looked at here.
+    SetWorldThinking(0);
+    struct ThinkingBack {
+        ~ThinkingBack() { SetWorldThinking(1); }
+    } thinkingBack;
     SetRandomSeed(11);
     int earned = 0;
     for (int month = 1; month <= 4; ++month) {
