@@ -136,6 +136,59 @@ TEST_F(RouteWorld, CollectorsAndTheFrontierTest) {
     EXPECT_EQ(TestFrontierCastles(190, 0, 0), 275u);
 }
 
+// Records every place the search looks at as settled, with its level.
+class VisitLog : public CRouteSearchBase {
+public:
+    VisitLog() : CRouteSearchBase(FACTION_NONE, 0) {}
+    int IsGoal(int place) override {
+        visits.emplace_back(static_cast<int>(GetLevel()), place);
+        return 0;
+    }
+    std::vector<std::pair<int, int>> visits;
+};
+
+TEST_F(RouteWorld, PlacesAreSettledByLevelThenIdAndALevelAWayOfNoLengthReachesIsWalkedAgain) {
+    struct Case {
+        const char* name;
+        std::vector<Route> routes;
+        std::vector<int> targets;  // searched one after the other; 275 to the end
+        std::vector<std::pair<int, int>> visits;
+        std::vector<int> costs;  // of 180..185 afterwards
+    };
+    const std::vector<Case> cases = {
+        {"equal costs go by id, farther levels after",
+         {{180, 183, 7, 0}, {180, 181, 7, 0}, {181, 182, 1, 0}, {183, 184, 1, 0}},
+         {PLACE_NONE},
+         {{0, 180}, {7, 181}, {7, 183}, {8, 182}, {8, 184}},
+         {0, 7, 8, 7, 8, 65535}},
+        {"a way of no length to a later id: that place joins the walk, then the level is walked again",
+         {{180, 182, 10, 0}, {180, 181, 10, 0}, {181, 183, 0, 0}, {182, 184, 5, 0}, {183, 185, 3, 0}},
+         {PLACE_NONE},
+         {{0, 180}, {10, 181}, {10, 182}, {10, 183}, {10, 181}, {10, 182}, {10, 183}, {13, 185}, {15, 184}},
+         {0, 10, 10, 10, 15, 13}},
+        {"a way of no length to an earlier id: that place waits for the second walk",
+         {{180, 182, 10, 0}, {180, 181, 20, 0}, {182, 181, 0, 0}},
+         {PLACE_NONE},
+         {{0, 180}, {10, 182}, {10, 181}, {10, 182}},
+         {0, 10, 10, 65535, 65535, 65535}},
+        {"a search stopped at its target walks that level again from its first place",
+         {{180, 182, 10, 0}, {180, 181, 10, 0}, {181, 183, 0, 0}, {182, 184, 5, 0}, {183, 185, 3, 0}},
+         {182, 185, PLACE_NONE},
+         {{0, 180}, {10, 181}, {10, 182}, {10, 181}, {10, 182}, {10, 183}, {13, 185}, {13, 185}, {15, 184}},
+         {0, 10, 10, 10, 15, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseRoutes(c.routes);
+        VisitLog search;
+        search.ResetNodes();
+        search.SetNodeCost(180, 0);
+        for (int target : c.targets) search.bRunTo(target);
+        EXPECT_EQ(search.visits, c.visits);
+        for (int p = 180; p <= 185; ++p) EXPECT_EQ(search.Node(p).cost, c.costs[p - 180]) << "place " << p;
+    }
+}
+
 // Puts a master into a mountain fort's row.
 void SetFortMaster(int fort, int person) {
     GetPlaceTable().MountainFortRows()[fort - FIRST_MOUNTAIN_FORT].master = static_cast<uint16_t>(person);
