@@ -432,6 +432,48 @@ uint32_t nGetTravelCost(int from, int to) {
     return search.nGetCostTo(to);
 }
 
+// A travel cost search never charges entry into its target and stops there,
+// so up to the target it settles the other places as a search without a
+// target does. The cost of a target is therefore the cheapest of its settled
+// neighbours that may go on, plus the length of the way from there: one
+// search to the end answers every target.
+void ListTravelCosts(int from, const uint32_t* places, int count, uint32_t* out) {
+    if (count <= 0) return;
+    std::fill(out, out + count, ROUTE_COST_UNREACHED);
+    if (!IsHeldCastleOrFort(from)) return;
+    const int owner = GetPlaceById(from).GetOwnerFactionId();
+    if (!bIsValidFactionId(owner)) return;
+    // A water band's own way into the network runs over the grid.
+    if (bIsWaterBandFactionId(owner)) {
+        for (int i = 0; i < count; ++i) out[i] = nGetTravelCost(from, static_cast<int>(places[i]));
+        return;
+    }
+    CRouteSearch search(owner, ROUTE_OWN_ALLIED | ROUTE_OWN_SERVED | ROUTE_OWN_SERVING, 0, 0, 1);
+    search.ResetNodes();
+    search.SetStart(from, 0);
+    search.bRunTo(PLACE_NONE);
+    uint32_t best[PLACE_COUNT];
+    std::fill(best, best + PLACE_COUNT, ROUTE_COST_UNREACHED);
+    best[from] = 0;
+    for (int place = 0; place < PLACE_COUNT; ++place) {
+        const uint32_t cost = search.Node(place).cost;
+        if (cost >= NODE_UNREACHED) continue;
+        CPlace& here = GetPlaceById(place);
+        for (int slot = 0; slot < 8; ++slot) {
+            const int route = here.GetRouteSlot(slot);
+            const RouteRecord* r = GetRouteRecord(route);
+            if (!r) break;
+            if (!search.IsRouteUsable(place, route)) continue;
+            const int other = r->GetOtherEnd(place);
+            if (!bIsValidPlaceId(other) || other == from) continue;
+            const uint32_t via = cost + static_cast<uint32_t>(r->GetLength());
+            if (via < best[other]) best[other] = via;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if (bIsValidPlaceId(static_cast<int>(places[i]))) out[i] = best[places[i]];
+}
+
 int nListOwnCastlesReachable(int from, uint32_t* out, int forceIndex, uint32_t flags, uint32_t costLimit) {
     COwnCastleSearch search(ForceIndexToFactionId(forceIndex), flags, out, costLimit);
     search.ResetNodes();

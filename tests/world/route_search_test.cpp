@@ -189,6 +189,38 @@ TEST_F(RouteWorld, PlacesAreSettledByLevelThenIdAndALevelAWayOfNoLengthReachesIs
     }
 }
 
+TEST_F(RouteWorld, TravelCostsToManyPlacesMatchOneSearchPerPlace) {
+    // Castles of the three forces (no relation between forces 0 and 2, so
+    // castles 0..2 are charged for force 2 and bar its way), towns between,
+    // equal ways, a way of no length and places nothing reaches.
+    const std::vector<std::vector<Route>> networks = {
+        {{6, 0, 10, 0}, {0, 190, 10, 0}, {6, 3, 10, 0}, {3, 191, 10, 0}, {191, 0, 5, 0}, {190, 1, 7, 0}},
+        {{6, 7, 5, 0}, {7, 8, 5, 0}, {8, 192, 0, 0}, {192, 3, 12, 0}, {3, 0, 4, 0}, {0, 1, 4, 0},
+         {1, 193, 9, 1}, {6, 193, 40, 0}, {7, 194, 3, 0}, {194, 195, 3, 0}, {195, 3, 3, 0}},
+        {{0, 3, 20000, 0}, {3, 6, 20000, 0}, {6, 190, 20000, 0}, {190, 191, 20000, 0}},
+    };
+    std::vector<uint32_t> places;
+    for (uint32_t p = 0; p < PLACE_COUNT; ++p) places.push_back(p);
+    places.push_back(PLACE_COUNT + 25);
+    for (size_t n = 0; n < networks.size(); ++n) {
+        UseRoutes(networks[n]);
+        for (int from : {0, 3, 6, 7, 190, PLACE_COUNT + 25}) {
+            std::vector<uint32_t> costs(places.size(), 1);
+            ListTravelCosts(from, places.data(), static_cast<int>(places.size()), costs.data());
+            for (size_t i = 0; i < places.size(); ++i)
+                EXPECT_EQ(costs[i], nGetTravelCost(from, static_cast<int>(places[i])))
+                    << "network " << n << " from " << from << " to " << places[i];
+        }
+    }
+    UseRoutes(networks[0]);
+    const uint32_t some[] = {190, 1, 6};
+    uint32_t out[3] = {};
+    ListTravelCosts(6, some, 3, out);
+    EXPECT_EQ(out[0], 65535u);  // beyond castle 0, which bars force 2's way
+    EXPECT_EQ(out[1], 65535u);
+    EXPECT_EQ(out[2], 0u);
+}
+
 // Puts a master into a mountain fort's row.
 void SetFortMaster(int fort, int person) {
     GetPlaceTable().MountainFortRows()[fort - FIRST_MOUNTAIN_FORT].master = static_cast<uint16_t>(person);
