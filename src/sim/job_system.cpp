@@ -118,8 +118,10 @@ int GatherJobPartners(int person, int* out, int max, int jobType) {
 int FindNearestPlaceBeyondDays(int from, int days, const uint32_t* places, int count) {
     int best = PLACE_NONE;
     uint32_t bestCost = ROUTE_COST_UNREACHED;
+    std::vector<uint32_t> costs(static_cast<size_t>(std::max(count, 0)));
+    ListTravelCosts(from, places, count, costs.data());
     for (int i = 0; i < count; ++i) {
-        const uint32_t cost = nGetTravelCost(from, static_cast<int>(places[i]));
+        const uint32_t cost = costs[i];
         if (cost < bestCost) {
             best = static_cast<int>(places[i]);
             bestCost = cost;

@@ -7,6 +7,7 @@
 #include "world/world_data.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -67,6 +68,9 @@ int nGetPlaceEntryPenalty(uint32_t noPenalty, int place, int isTarget, int facti
 void CRouteSearchBase::ResetNodes() {
     m_nodes.assign(PLACE_COUNT, RouteNode{NODE_UNREACHED, NODE_UNREACHED, PLACE_NONE, MAP_ROUTE_NONE, 0});
     m_level = 0;
+    m_open.clear();
+    m_rescanLevel = false;
+    m_levelGrew = false;
 }
 
 void CRouteSearchBase::SetNodeCost(int place, uint32_t cost) {
@@ -74,6 +78,7 @@ void CRouteSearchBase::SetNodeCost(int place, uint32_t cost) {
     const uint16_t c = static_cast<uint16_t>(std::min<uint32_t>(cost, NODE_UNREACHED));
     m_nodes[place].cost = c;
     m_nodes[place].secondCost = c;
+    PushOpen(place, c);
 }
 
 int CRouteSearchBase::IsRouteUsable(int place, int route) {
@@ -92,49 +97,103 @@ void CRouteSearchBase::RelaxTie(int place, int from, int route, uint32_t cost, u
     node.seaLane = sea;
 }
 
+// The open list is a binary min-heap of (cost << 16 | place).
+void CRouteSearchBase::PushOpen(int place, uint32_t cost) {
+    if (cost >= NODE_UNREACHED) return;
+    m_open.push_back(cost << 16 | static_cast<uint32_t>(place));
+    std::push_heap(m_open.begin(), m_open.end(), std::greater<uint32_t>());
+}
+
+uint32_t CRouteSearchBase::PeekOpenCost() {
+    while (!m_open.empty()) {
+        const uint32_t top = m_open.front();
+        const uint32_t cost = top >> 16;
+        if (m_nodes[top & 0xFFFF].cost == cost && cost >= m_level) return cost;
+        std::pop_heap(m_open.begin(), m_open.end(), std::greater<uint32_t>());
+        m_open.pop_back();
+    }
+    return NODE_UNREACHED;
+}
+
+int CRouteSearchBase::bVisitPlace(int place, int target, bool waterBand, bool force) {
+    if (IsGoal(place)) return 1;
+    if (place == target) return 1;
+    CPlace& here = GetPlaceById(place);
+    for (int slot = 0; slot < 8; ++slot) {
+        const int route = here.GetRouteSlot(slot);
+        const RouteRecord* r = GetRouteRecord(route);
+        if (!r) break;
+        if (!IsRouteUsable(place, route)) continue;
+        const int other = r->GetOtherEnd(place);
+        if (!bIsValidPlaceId(other)) continue;
+        uint32_t length = static_cast<uint32_t>(r->GetLength());
+        if (waterBand && m_noPenalty && !r->IsSeaLane()) length *= WATER_BAND_LAND_FACTOR;
+        const uint32_t penalty = static_cast<uint32_t>(
+            nGetPlaceEntryPenalty(m_noPenalty, other, m_targetExempt && other == target, m_factionId));
+        const uint32_t cost = m_level + length + penalty;
+        uint32_t second = m_nodes[place].secondCost + length + penalty;
+        if (force && r->IsSeaLane()) second += FORCE_SEA_LANE_FACTOR * length;
+        const uint32_t sea = r->IsSeaLane() || m_nodes[place].seaLane ? 1 : 0;
+        RouteNode& o = m_nodes[other];
+        if (cost < o.cost) {
+            RelaxTie(other, place, route, cost, second, sea);
+            // A way of no length lands on the level being walked: the walk
+            // goes over the whole level once more.
+            if (cost == m_level) m_levelGrew = true;
+            PushOpen(other, cost);
+        } else if (cost == o.cost && o.route == MAP_ROUTE_NONE) {
+            RelaxTie(other, place, route, cost, second, sea);
+        }
+    }
+    return 0;
+}
+
+// Settles the places level by level, cheapest first; within a level the
+// places go by id. A level is walked by the open list; when it has to be
+// walked again from its first place (the search stopped inside it, or it
+// grew while being walked) every place is looked at once in id order.
 int CRouteSearchBase::bRunTo(int target) {
     if (m_nodes.empty()) return 0;
     if (bIsValidPlaceId(target) && m_nodes[target].cost != NODE_UNREACHED) return 1;
     const bool waterBand = bIsWaterBandFactionId(m_factionId);
     const bool force = bIsForceFactionId(m_factionId);
     while (m_level < NODE_UNREACHED) {
-        uint32_t next = NODE_UNREACHED;
-        for (int place = 0; place < PLACE_COUNT; ++place) {
-            const RouteNode& node = m_nodes[place];
-            if (node.cost == NODE_UNREACHED) continue;
-            if (node.cost > m_level) {
-                next = std::min<uint32_t>(next, node.cost);
-                continue;
+        m_levelGrew = false;
+        if (m_rescanLevel) {
+            m_rescanLevel = false;
+            for (int place = 0; place < PLACE_COUNT; ++place) {
+                if (m_nodes[place].cost != m_level) continue;
+                if (bVisitPlace(place, target, waterBand, force)) {
+                    m_rescanLevel = true;
+                    return 1;
+                }
             }
-            if (node.cost < m_level) continue;
-            if (IsGoal(place)) return 1;
-            if (place == target) return 1;
-            CPlace& here = GetPlaceById(place);
-            for (int slot = 0; slot < 8; ++slot) {
-                const int route = here.GetRouteSlot(slot);
-                const RouteRecord* r = GetRouteRecord(route);
-                if (!r) break;
-                if (!IsRouteUsable(place, route)) continue;
-                const int other = r->GetOtherEnd(place);
-                if (!bIsValidPlaceId(other)) continue;
-                uint32_t length = static_cast<uint32_t>(r->GetLength());
-                if (waterBand && m_noPenalty && !r->IsSeaLane()) length *= WATER_BAND_LAND_FACTOR;
-                const uint32_t penalty = static_cast<uint32_t>(
-                    nGetPlaceEntryPenalty(m_noPenalty, other, m_targetExempt && other == target, m_factionId));
-                const uint32_t cost = m_level + length + penalty;
-                uint32_t second = m_nodes[place].secondCost + length + penalty;
-                if (force && r->IsSeaLane()) second += FORCE_SEA_LANE_FACTOR * length;
-                const uint32_t sea = r->IsSeaLane() || m_nodes[place].seaLane ? 1 : 0;
-                RouteNode& o = m_nodes[other];
-                if (cost < o.cost) {
-                    RelaxTie(other, place, route, cost, second, sea);
-                    next = std::min(next, cost);
-                } else if (cost == o.cost && o.route == MAP_ROUTE_NONE) {
-                    RelaxTie(other, place, route, cost, second, sea);
+        } else {
+            uint32_t last = UINT32_MAX;
+            while (PeekOpenCost() == m_level) {
+                const uint32_t entry = m_open.front();
+                std::pop_heap(m_open.begin(), m_open.end(), std::greater<uint32_t>());
+                m_open.pop_back();
+                // Repeats, and places before the last one visited that this
+                // walk brought down to its level: the next walk takes those.
+                if (last != UINT32_MAX && entry <= last) continue;
+                last = entry;
+                if (bVisitPlace(static_cast<int>(entry & 0xFFFF), target, waterBand, force)) {
+                    m_rescanLevel = true;
+                    return 1;
                 }
             }
         }
-        m_level = next;
+        if (m_levelGrew) {
+            m_rescanLevel = true;
+            continue;
+        }
+        // Whatever still waits at this level was settled by the walk above.
+        while (PeekOpenCost() == m_level) {
+            std::pop_heap(m_open.begin(), m_open.end(), std::greater<uint32_t>());
+            m_open.pop_back();
+        }
+        m_level = PeekOpenCost();
     }
     return 0;
 }
@@ -371,6 +430,48 @@ uint32_t nGetTravelCost(int from, int to) {
     search.ResetNodes();
     search.SetStart(from, 0);
     return search.nGetCostTo(to);
+}
+
+// A travel cost search never charges entry into its target and stops there,
+// so up to the target it settles the other places as a search without a
+// target does. The cost of a target is therefore the cheapest of its settled
+// neighbours that may go on, plus the length of the way from there: one
+// search to the end answers every target.
+void ListTravelCosts(int from, const uint32_t* places, int count, uint32_t* out) {
+    if (count <= 0) return;
+    std::fill(out, out + count, ROUTE_COST_UNREACHED);
+    if (!IsHeldCastleOrFort(from)) return;
+    const int owner = GetPlaceById(from).GetOwnerFactionId();
+    if (!bIsValidFactionId(owner)) return;
+    // A water band's own way into the network runs over the grid.
+    if (bIsWaterBandFactionId(owner)) {
+        for (int i = 0; i < count; ++i) out[i] = nGetTravelCost(from, static_cast<int>(places[i]));
+        return;
+    }
+    CRouteSearch search(owner, ROUTE_OWN_ALLIED | ROUTE_OWN_SERVED | ROUTE_OWN_SERVING, 0, 0, 1);
+    search.ResetNodes();
+    search.SetStart(from, 0);
+    search.bRunTo(PLACE_NONE);
+    uint32_t best[PLACE_COUNT];
+    std::fill(best, best + PLACE_COUNT, ROUTE_COST_UNREACHED);
+    best[from] = 0;
+    for (int place = 0; place < PLACE_COUNT; ++place) {
+        const uint32_t cost = search.Node(place).cost;
+        if (cost >= NODE_UNREACHED) continue;
+        CPlace& here = GetPlaceById(place);
+        for (int slot = 0; slot < 8; ++slot) {
+            const int route = here.GetRouteSlot(slot);
+            const RouteRecord* r = GetRouteRecord(route);
+            if (!r) break;
+            if (!search.IsRouteUsable(place, route)) continue;
+            const int other = r->GetOtherEnd(place);
+            if (!bIsValidPlaceId(other) || other == from) continue;
+            const uint32_t via = cost + static_cast<uint32_t>(r->GetLength());
+            if (via < best[other]) best[other] = via;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if (bIsValidPlaceId(static_cast<int>(places[i]))) out[i] = best[places[i]];
 }
 
 int nListOwnCastlesReachable(int from, uint32_t* out, int forceIndex, uint32_t flags, uint32_t costLimit) {

@@ -71,6 +71,26 @@ protected:
 
     std::vector<RouteNode> m_nodes;
     uint32_t m_level = 0;
+
+private:
+    // One place settled at the current level: 1 when a goal or the target
+    // stops the search there.
+    int bVisitPlace(int place, int target, bool waterBand, bool force);
+    void PushOpen(int place, uint32_t cost);
+    // The cheapest waiting entry that still matches its place's cost; 65535
+    // when none waits.
+    uint32_t PeekOpenCost();
+
+    // Places in the order of (cost, place id), the order in which a level by
+    // level walk over all places settles them; entries a cheaper cost has
+    // overtaken are skipped when they come up.
+    std::vector<uint32_t> m_open;
+    // The level must be walked again over every place from the first: the
+    // search stopped inside it, or a way of no length reached this level.
+    bool m_rescanLevel = false;
+    bool m_levelGrew = false;
+
+protected:
     uint32_t m_noPenalty;
     int32_t m_factionId;
     uint32_t m_targetExempt;
@@ -186,6 +206,8 @@ uint32_t nGetRouteCost(int from, int to);
 // (route cost + 23) / 24: an unreachable pair gives 2731.
 uint32_t nGetRouteDays(int from, int to);
 uint32_t nGetTravelCost(int from, int to);
+// nGetTravelCost from one place to each of the places, into out[0..count).
+void ListTravelCosts(int from, const uint32_t* places, int count, uint32_t* out);
 int nListOwnCastlesReachable(int from, uint32_t* out, int forceIndex, uint32_t flags, uint32_t costLimit);
 int nListReachableFactions(uint32_t* out, int factionId, uint32_t flags);
 int nListReachableFactionsOfForce(uint32_t* out, int forceIndex, uint32_t flags);

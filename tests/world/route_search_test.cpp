@@ -136,6 +136,91 @@ TEST_F(RouteWorld, CollectorsAndTheFrontierTest) {
     EXPECT_EQ(TestFrontierCastles(190, 0, 0), 275u);
 }
 
+// Records every place the search looks at as settled, with its level.
+class VisitLog : public CRouteSearchBase {
+public:
+    VisitLog() : CRouteSearchBase(FACTION_NONE, 0) {}
+    int IsGoal(int place) override {
+        visits.emplace_back(static_cast<int>(GetLevel()), place);
+        return 0;
+    }
+    std::vector<std::pair<int, int>> visits;
+};
+
+TEST_F(RouteWorld, PlacesAreSettledByLevelThenIdAndALevelAWayOfNoLengthReachesIsWalkedAgain) {
+    struct Case {
+        const char* name;
+        std::vector<Route> routes;
+        std::vector<int> targets;  // searched one after the other; 275 to the end
+        std::vector<std::pair<int, int>> visits;
+        std::vector<int> costs;  // of 180..185 afterwards
+    };
+    const std::vector<Case> cases = {
+        {"equal costs go by id, farther levels after",
+         {{180, 183, 7, 0}, {180, 181, 7, 0}, {181, 182, 1, 0}, {183, 184, 1, 0}},
+         {PLACE_NONE},
+         {{0, 180}, {7, 181}, {7, 183}, {8, 182}, {8, 184}},
+         {0, 7, 8, 7, 8, 65535}},
+        {"a way of no length to a later id: that place joins the walk, then the level is walked again",
+         {{180, 182, 10, 0}, {180, 181, 10, 0}, {181, 183, 0, 0}, {182, 184, 5, 0}, {183, 185, 3, 0}},
+         {PLACE_NONE},
+         {{0, 180}, {10, 181}, {10, 182}, {10, 183}, {10, 181}, {10, 182}, {10, 183}, {13, 185}, {15, 184}},
+         {0, 10, 10, 10, 15, 13}},
+        {"a way of no length to an earlier id: that place waits for the second walk",
+         {{180, 182, 10, 0}, {180, 181, 20, 0}, {182, 181, 0, 0}},
+         {PLACE_NONE},
+         {{0, 180}, {10, 182}, {10, 181}, {10, 182}},
+         {0, 10, 10, 65535, 65535, 65535}},
+        {"a search stopped at its target walks that level again from its first place",
+         {{180, 182, 10, 0}, {180, 181, 10, 0}, {181, 183, 0, 0}, {182, 184, 5, 0}, {183, 185, 3, 0}},
+         {182, 185, PLACE_NONE},
+         {{0, 180}, {10, 181}, {10, 182}, {10, 181}, {10, 182}, {10, 183}, {13, 185}, {13, 185}, {15, 184}},
+         {0, 10, 10, 10, 15, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseRoutes(c.routes);
+        VisitLog search;
+        search.ResetNodes();
+        search.SetNodeCost(180, 0);
+        for (int target : c.targets) search.bRunTo(target);
+        EXPECT_EQ(search.visits, c.visits);
+        for (int p = 180; p <= 185; ++p) EXPECT_EQ(search.Node(p).cost, c.costs[p - 180]) << "place " << p;
+    }
+}
+
+TEST_F(RouteWorld, TravelCostsToManyPlacesMatchOneSearchPerPlace) {
+    // Castles of the three forces (no relation between forces 0 and 2, so
+    // castles 0..2 are charged for force 2 and bar its way), towns between,
+    // equal ways, a way of no length and places nothing reaches.
+    const std::vector<std::vector<Route>> networks = {
+        {{6, 0, 10, 0}, {0, 190, 10, 0}, {6, 3, 10, 0}, {3, 191, 10, 0}, {191, 0, 5, 0}, {190, 1, 7, 0}},
+        {{6, 7, 5, 0}, {7, 8, 5, 0}, {8, 192, 0, 0}, {192, 3, 12, 0}, {3, 0, 4, 0}, {0, 1, 4, 0},
+         {1, 193, 9, 1}, {6, 193, 40, 0}, {7, 194, 3, 0}, {194, 195, 3, 0}, {195, 3, 3, 0}},
+        {{0, 3, 20000, 0}, {3, 6, 20000, 0}, {6, 190, 20000, 0}, {190, 191, 20000, 0}},
+    };
+    std::vector<uint32_t> places;
+    for (uint32_t p = 0; p < PLACE_COUNT; ++p) places.push_back(p);
+    places.push_back(PLACE_COUNT + 25);
+    for (size_t n = 0; n < networks.size(); ++n) {
+        UseRoutes(networks[n]);
+        for (int from : {0, 3, 6, 7, 190, PLACE_COUNT + 25}) {
+            std::vector<uint32_t> costs(places.size(), 1);
+            ListTravelCosts(from, places.data(), static_cast<int>(places.size()), costs.data());
+            for (size_t i = 0; i < places.size(); ++i)
+                EXPECT_EQ(costs[i], nGetTravelCost(from, static_cast<int>(places[i])))
+                    << "network " << n << " from " << from << " to " << places[i];
+        }
+    }
+    UseRoutes(networks[0]);
+    const uint32_t some[] = {190, 1, 6};
+    uint32_t out[3] = {};
+    ListTravelCosts(6, some, 3, out);
+    EXPECT_EQ(out[0], 65535u);  // beyond castle 0, which bars force 2's way
+    EXPECT_EQ(out[1], 65535u);
+    EXPECT_EQ(out[2], 0u);
+}
+
 // Puts a master into a mountain fort's row.
 void SetFortMaster(int fort, int person) {
     GetPlaceTable().MountainFortRows()[fort - FIRST_MOUNTAIN_FORT].master = static_cast<uint16_t>(person);
