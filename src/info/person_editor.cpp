@@ -20,6 +20,7 @@
 #include "ui/image_library.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/modal_loop.h"
 #include "ui/name_entry.h"
 #include "ui/number_entry.h"
 #include "ui/picture_window.h"
@@ -497,15 +498,7 @@ void CPersonEditor::OnEvent(UiEventRecord& ev) {
 }
 
 void CPersonEditor::WaitClosed() {
-    CUiManager* ui = GetUiManager();
-    while (!done) {
-        const bool busy = g_App.bPumpMessage() | g_App.bPumpMessage();
-        UiEventRecord ev;
-        const bool input = ui && ui->PollInputKeepOrigin(ev);
-        // An idle pass blocks until input or the next frame, so waiting for
-        // the player does not hold a core.
-        if (!busy && !input && !done) plat::WaitForEvent(kFrameMs);
-    }
+    PumpUntilSet(done);
 }
 
 void CPersonEditor::Hide() {

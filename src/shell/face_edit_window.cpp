@@ -13,6 +13,7 @@
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
+#include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 #include "ui/sprite_button.h"
 #include "ui/talk_sound.h"
@@ -227,13 +228,7 @@ void CFaceEditWindow::OnEvent(UiEventRecord& ev) {
 }
 
 void CFaceEditWindow::WaitClosed() {
-    CUiManager* ui = GetUiManager();
-    while (!closed) {
-        const bool busy = g_App.bPumpMessage() | g_App.bPumpMessage();
-        UiEventRecord ev;
-        const bool input = ui && ui->PollInputKeepOrigin(ev);
-        if (!busy && !input && !closed) plat::WaitForEvent(kFrameMs);
-    }
+    PumpUntilSet(closed);
 }
 
 void CFaceEditWindow::Hide() {

@@ -577,13 +577,7 @@ void COfficerEditWindow::OnEvent(UiEventRecord& ev) {
 }
 
 void COfficerEditWindow::WaitClosed() {
-    CUiManager* ui = GetUiManager();
-    while (!closed) {
-        const bool busy = g_App.bPumpMessage() | g_App.bPumpMessage();
-        UiEventRecord ev;
-        const bool input = ui && ui->PollInputKeepOrigin(ev);
-        if (!busy && !input && !closed) plat::WaitForEvent(kFrameMs);
-    }
+    PumpUntilSet(closed);
 }
 
 void COfficerEditWindow::Hide() {

@@ -4,6 +4,7 @@
 #include "engine/controls.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
+#include "platform/platform.h"
 #include "world/calendar.h"
 
 #include <algorithm>
@@ -93,4 +94,17 @@ int DragWindowWithMouse(CWindow* window) {
 void DragIfOwnCommand(CControl* window, UiEventRecord& ev) {
     if (window && ev.code == kEventLeftClick && ev.result == static_cast<int32_t>(window->commandId))
         DragWindowWithMouse(window);
+}
+
+bool bPumpAndPoll() {
+    const bool busy = g_App.bPumpMessage() | g_App.bPumpMessage();
+    CUiManager* ui = GetUiManager();
+    UiEventRecord ev;
+    const bool input = ui && ui->PollInputKeepOrigin(ev);
+    return busy || input;
+}
+
+void PumpUntilSet(const int& flag) {
+    while (!flag)
+        if (!bPumpAndPoll() && !flag) plat::WaitForEvent(kFrameMs);
 }

@@ -22,6 +22,12 @@ extern uint32_t g_ModalDepth;
 // is written or the close flag is raised; returns the result (-1 when closed
 // without one).
 int32_t RunModal();
+// One pass of a screen's own input loop: two message pumps and one poll of
+// the input; true when any of them found something to do.
+bool bPumpAndPoll();
+// Passes until `flag` is set; an idle pass waits for input or the next
+// frame, so that waiting for the player holds no core.
+void PumpUntilSet(const int& flag);
 // Raises the close flag; the right-click operation of cancellable dialogs.
 int RequestModalClose(UiEventRecord& ev);
 // Moves the window with the mouse while the left button is held, kept on the

@@ -271,6 +271,9 @@ int CPersonTable::InitFromScenario(CScenarioFile* file) {
     if (!file->bReadChunk(m_statusRows, sizeof m_statusRows, 14)) return 0;
     if (!file->bReadChunk(m_coreRows, sizeof m_coreRows, 15)) return 0;
     if (!file->bReadChunk(m_baseRows, sizeof m_baseRows, 16)) return 0;
+    // The scenario holds no jobs: a new world starts with none, whatever the
+    // world played before it had under way.
+    std::memset(m_jobRows, 0, sizeof m_jobRows);
     std::memset(m_tacticRows, 0, sizeof m_tacticRows);
     std::memset(m_extraRows, 0, sizeof m_extraRows);
 

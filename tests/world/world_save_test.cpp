@@ -1,3 +1,4 @@
+#include "engine/base.h"
 #include "shell/save_file.h"
 #include "world/world_data.h"
 #include "tests/world/sample_world.h"
@@ -164,4 +165,23 @@ TEST_F(WorldSave, SaveFailsWhenAnyTableCouldNotWrite) {
     EXPECT_EQ(g_World.bSave(&enough), 1);
 }
 
+class ScenarioAfterAPlayedWorld : public worldtest::SampleWorldTest {};
+
+TEST_F(ScenarioAfterAPlayedWorld, StartsFromTheSameSaveAsAFreshOne) {
+    SetRandomSeed(7);
+    g_World.Reset();
+    ASSERT_EQ(g_World.LoadScenario(1), 1);
+    const std::vector<uint8_t> fresh = SaveWorld();
+    // A job under way in the world played before.
+    CPerson& p = GetPerson(600);
+    p.SetJobTarget(251);
+    p.SetJobSecondTarget(252);
+    p.SetJobResult(9);
+    SetRandomSeed(7);
+    g_World.Reset();
+    ASSERT_EQ(g_World.LoadScenario(1), 1);
+    EXPECT_EQ(SaveWorld(), fresh);
+}
+
 }  // namespace
+
