@@ -17,6 +17,9 @@
 
 namespace {
 
+// The lord of force 2, a vassal of force 1 in the sample scenario.
+constexpr int kSimulationLord = 20;
+
 SimulationReport* g_report = nullptr;
 int g_thinking = 1;
 
@@ -66,8 +69,17 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     SetRandomSeed(seed);
     g_World.Reset();
     if (g_World.LoadScenario(1) != 1) return report;
-    g_Shell.SetProtagonistId(PERSON_NONE);
+    // The run is played as the lord of the sample's vassal force: he heads a
+    // faction, so the world puts its questions to him (alliances, demands to
+    // yield) and his master sends him orders; nobody answers at the screen,
+    // so the fixed rule below declines every question. His force does no
+    // thinking of its own, as a player's force would not.
+    g_Shell.SetProtagonistId(kSimulationLord);
     g_Shell.ClearRequest();
+    // Nobody plays: the run reports every force's affairs as the full report
+    // option does, so that the transcript follows the whole world.
+    const uint8_t options = g_Shell.nGetOptions();
+    g_Shell.SetOptions(static_cast<uint8_t>(options | OPTION_FULL_REPORT));
 
     g_report = &report;
     SetWorldNoticeObserver(Transcribe);
@@ -89,6 +101,7 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     SetWorldNoticeObserver(nullptr);
     SetWorldAnswerSource(nullptr);
+    g_Shell.SetOptions(options);
     g_report = nullptr;
     report.days = GetWorld().CWorldHeader::Record().daysElapsed - start;
 

@@ -18,7 +18,9 @@ struct SimulationReport {
 };
 
 // Loads scenario 1 of the program folder and passes the years day by day
-// with the thinking on. Returns ok 0 when the scenario does not load.
+// with the thinking on, played as the lord of the sample's vassal force (his
+// questions are declined, every force's affairs reported). Returns ok 0 when
+// the scenario does not load.
 SimulationReport RunWorldSimulation(int years, uint32_t seed);
 // Turns the lords', castles' and jobs' thinking on (the game's way) or off,
 // so that a measurement can set the bare world beside the thinking one.

@@ -265,10 +265,26 @@ int bPursueStrategyWar(int i) {
     return 1;
 }
 
+namespace {
+
+// Whether one of t's castles lies on the routes from i's home. The target of
+// a demand is an ally or a vassal as often as not, so ties do not hide it
+// here (a search that counts allies and vassals as i's own side never lists
+// them, and no vassal could ever be absorbed).
+bool bCanReachFactionCastles(int i, int t) {
+    uint32_t listed[FACTION_COUNT];
+    const int n = nListReachableFactions(listed, i, 8);
+    for (int k = 0; k < n; ++k)
+        if (static_cast<int>(listed[k]) == t) return true;
+    return false;
+}
+
+}  // namespace
+
 int bCanSubdueForce(int i, int t) {
     const bool cannotAsk = t == GetProtagonistFactionId() && bProtagonistCannotAnswer(i);
     if (!cannotAsk && !bHasArmyInField(t)) {
-        if (Force(i).GetFriendshipLevel(t) > 5 && bIsFactionReachable(i, t)) return 1;
+        if (Force(i).GetFriendshipLevel(t) > 5 && bCanReachFactionCastles(i, t)) return 1;
         SendGoodwillMission(i);
         return 0;
     }

@@ -17,19 +17,20 @@ using simtest::SimWorld;
 class Forces : public SimWorld {};
 
 TEST_F(Forces, ACapitalMarchSkipsFriendlyCountriesAndEndsAtTheCapital) {
-    CForce& force = GetForceByIndex(0);
-    force.SetLord(119);
-    // The countries of the march hold no castle of anyone: all friendly.
-    EXPECT_EQ(bFollowCapitalMarchRoute(0), 1);
+    // Force 3's lord marches on the capital. His first country is his own
+    // and the others of the march hold no castle of anyone: all friendly.
+    CForce& force = GetForceByIndex(3);
+    ASSERT_EQ(force.GetHeadId(), 119);
+    ASSERT_EQ(GetPlaceById(38).GetOwnerFactionId(), 3);
+    EXPECT_EQ(bFollowCapitalMarchRoute(3), 1);
     EXPECT_EQ(force.GetStrategy(), 4);
     EXPECT_EQ(force.GetStrategyTarget(), 32);
     // A castle of a force without ties in the second country stops it there.
     GetCastleById(41).SetHolderId(21);
     ASSERT_EQ(GetPlaceById(41).GetOwnerFactionId(), 2);
-    EXPECT_EQ(bFollowCapitalMarchRoute(0), 1);
+    EXPECT_EQ(bFollowCapitalMarchRoute(3), 1);
     EXPECT_EQ(force.GetStrategyTarget(), 15);
     // Any other lord has no march.
-    force.SetLord(0);
     EXPECT_EQ(bFollowCapitalMarchRoute(0), 0);
 }
 

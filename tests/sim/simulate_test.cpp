@@ -92,5 +92,28 @@ TEST_F(Simulation, ArmiesComeHomeAndTheirLordsGoOnThinking) {
     }
 }
 
-}  // namespace
+bool HasNotice(const SimulationReport& run, int message) {
+    const std::string tail = " notice 0 " + std::to_string(message) + " 0";
+    for (const std::string& line : run.transcript)
+        if (line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) return true;
+    return false;
+}
 
+TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
+    // The run is played as the lord of force 2: his force leaves its thinking
+    // to him, the others think, and what happens anywhere is reported.
+    ThinkCounts().clear();
+    SetDailyStepObserver(CountThinking);
+    const SimulationReport run = RunWorldSimulation(5, 1);
+    SetDailyStepObserver(nullptr);
+    ASSERT_EQ(run.ok, 1);
+    EXPECT_EQ(ThinkCounts()["think force 2"], 0);
+    EXPECT_GT(ThinkCounts()["think force 3"], 0);
+    // Force 1's ambitious governor of low loyalty declares himself lord.
+    EXPECT_TRUE(HasNotice(run, 10201));
+    const SimulationReport again = RunWorldSimulation(5, 1);
+    EXPECT_EQ(again.transcript, run.transcript);
+    EXPECT_EQ(again.save, run.save);
+}
+
+}  // namespace

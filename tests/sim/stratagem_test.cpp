@@ -108,3 +108,26 @@ TEST_F(Stratagem, TheLordsSpiritSetsHowManyRivalsComeBeforeAPact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Stratagem, AnAllyOrAVassalCanBeToldToYield) {
+    // In the sample force 0 is allied with force 1 and force 2 serves it:
+    // the ties must not hide either from the demand. Without warm enough
+    // friendship a goodwill mission goes instead.
+    struct Case {
+        int target, level, expected;
+    };
+    const Case cases[] = {{2, 6, 1}, {0, 6, 1}, {2, 5, 0}, {0, 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target * 10 + c.level);
+        SetUp();
+        ASSERT_EQ(GetFactionById(1).GetRelationStatus(0), RELATION_ALLIED);
+        ASSERT_EQ(GetFactionById(1).GetRelationStatus(2), RELATION_MASTER_OF);
+        GetFactionById(1).SetFriendshipLevel(c.target, c.level);
+        GetFactionById(c.target).SetFriendshipLevel(1, c.level);
+        EXPECT_EQ(bCanSubdueForce(1, c.target), c.expected);
+    }
+}
+
+}  // namespace

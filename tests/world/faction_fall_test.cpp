@@ -57,7 +57,7 @@ TEST_F(FactionFall, AForceWithoutHeirsCastlesGoToTheLordsOfTheNearestReachableCa
 }
 
 TEST_F(FactionFall, CastlesWithNoHeldCastleInReachFallToNobody) {
-    for (int castle : {0, 1, 2, 3, 4, 5}) GetPlaceById(castle).SetHolderId(PERSON_NONE);
+    for (int castle : {0, 1, 2, 3, 4, 5, 16, 38, 39, 40}) GetPlaceById(castle).SetHolderId(PERSON_NONE);
     CollapseFaction(20, 0, PERSON_NONE, PERSON_NONE);
     for (int castle : {6, 7, 8}) {
         EXPECT_EQ(Holder(castle), PERSON_NONE) << castle;

@@ -43,11 +43,10 @@ TEST_F(Factions, TheSampleRelationsMirrorEachOther) {
             ASSERT_EQ(F(a).GetRelationStatus(b), mirror[F(b).GetRelationStatus(a)]) << a << "/" << b;
             ASSERT_EQ(F(a).GetFriendship(b), F(b).GetFriendship(a)) << a << "/" << b;
         }
-    // Three distinct emblems for the three forces.
-    EXPECT_NE(F(0).GetEmblemIndex(), F(1).GetEmblemIndex());
-    EXPECT_NE(F(1).GetEmblemIndex(), F(2).GetEmblemIndex());
-    EXPECT_NE(F(0).GetEmblemIndex(), F(2).GetEmblemIndex());
-    EXPECT_EQ(GetForceTable().nCountActiveForces(), 3);
+    // Four distinct emblems for the four forces.
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) EXPECT_NE(F(a).GetEmblemIndex(), F(b).GetEmblemIndex()) << a << "/" << b;
+    EXPECT_EQ(GetForceTable().nCountActiveForces(), 4);
 }
 
 TEST_F(Factions, AForceMadeVassalDropsItsTiesAndItsMasterTakesItsVassals) {
@@ -365,14 +364,14 @@ TEST_F(Factions, AContactWhoChangedForceTakesTheHouseAlong) {
 }
 
 TEST_F(Factions, TheStrongestForceTakesTheLeadWhenAllWait) {
-    for (int f = 0; f < 3; ++f) GetForceByIndex(f).SetGrandPolicy(1);
+    for (int f = 0; f < 4; ++f) GetForceByIndex(f).SetGrandPolicy(1);
     GetForceTable().CacheDominance();
     int strongest = 0;
-    for (int f = 1; f < 3; ++f)
+    for (int f = 1; f < 4; ++f)
         if (GetForceByIndex(f).GetCachedDominance() > GetForceByIndex(strongest).GetCachedDominance()) strongest = f;
     ASSERT_GT(GetForceByIndex(strongest).GetCachedDominance(), 0);
     GetForceTable().PromoteStrongestForce();
-    for (int f = 0; f < 3; ++f) EXPECT_EQ(GetForceByIndex(f).GetGrandPolicy(), f == strongest ? 2 : 1) << f;
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(GetForceByIndex(f).GetGrandPolicy(), f == strongest ? 2 : 1) << f;
     // Force 2 serves force 1: force 1 counts its castles in its dominance.
     EXPECT_GE(GetForceByIndex(1).nGetDominance(), 20 * 5 * 3);
 }

@@ -88,7 +88,13 @@ TEST_F(SampleWorld, ThreeForcesHoldThreeCastlesEachWithResidentCastellans) {
     }
     EXPECT_EQ(GetCastleById(0).IsSeatOfFactionHead(), 1);
     EXPECT_EQ(GetCastleById(1).IsSeatOfFactionHead(), 0);
-    for (int c = 9; c < CASTLE_COUNT; ++c) EXPECT_EQ(GetCastleById(c).IsHeld(), 0) << c;
+    // Force 1's governor sits at castle 16 of a country of his own, and the
+    // fourth force holds the three castles of country 14; no one else.
+    for (int c = 9; c < CASTLE_COUNT; ++c) {
+        const int owner = c == 16 ? 1 : c >= 38 && c <= 40 ? 3 : FACTION_NONE;
+        EXPECT_EQ(GetCastleById(c).IsHeld(), owner != FACTION_NONE ? 1 : 0) << c;
+        if (owner != FACTION_NONE) EXPECT_EQ(GetCastleById(c).GetOwnerFactionId(), owner) << c;
+    }
     // The bands hold eight of the mountain forts and ten of the sea forts.
     for (int f = FIRST_MOUNTAIN_FORT; f < PLACE_COUNT; ++f) {
         bool held = (f >= FIRST_MOUNTAIN_FORT && f < FIRST_MOUNTAIN_FORT + 8) || (f >= FIRST_SEA_FORT && f < FIRST_SEA_FORT + 10);

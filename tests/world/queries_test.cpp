@@ -105,7 +105,9 @@ TEST_F(Queries, AForceWithThreeCastlesInACountryIsListedOnce) {
     EXPECT_EQ(out[0], 0u);
     EXPECT_EQ(QueryForcesInCountry(0, 0, out, 0, nullptr), 0);
     EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 3);
-    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 6);
+    // Forces 1 and 2 hold three castles each, force 1 one more (16) and
+    // force 3 three.
+    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 10);
     EXPECT_EQ(QueryMountainForts(nullptr, 0, nullptr, FIRST_MOUNTAIN_BAND_FACTION, COUNTRY_NONE, PROVINCE_ANY), 2);
     EXPECT_EQ(QuerySeaForts(nullptr, 0, nullptr, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY), 10);
 }
@@ -195,7 +197,9 @@ TEST_F(Queries, SortersByTheirKeys) {
     uint32_t forces[] = {2, 0, 1};
     EXPECT_EQ(SortForceIds(1, forces, 3, 7, nullptr), 0);
     EXPECT_EQ(std::vector<uint32_t>(forces, forces + 3), (std::vector<uint32_t>{2, 0, 1}));
-    EXPECT_EQ(SortForceIds(0, forces, 3, 3, nullptr), 0);  // three castles each
+    // Force 1's governor leaves castle 16: three castles each.
+    GetPlaceById(16).SetHolderId(PERSON_NONE);
+    EXPECT_EQ(SortForceIds(0, forces, 3, 3, nullptr), 0);
     uint32_t buffer[3];
     EXPECT_EQ(SortForceIds(0, forces, 3, 0, buffer), 1);
     EXPECT_EQ(std::vector<uint32_t>(forces, forces + 3), (std::vector<uint32_t>{2, 1, 0}));
