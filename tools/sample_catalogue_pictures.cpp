@@ -10,11 +10,9 @@
 namespace kit {
 namespace {
 
-uint32_t Id(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }
-uint8_t C8(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0)); }
-Rgba Tone(Rgba c, double f) { return Rgba{C8(c.r * f), C8(c.g * f), C8(c.b * f), 255}; }
+Rgba Tone(Rgba c, double f) { return Rgba{Clamp8(c.r * f), Clamp8(c.g * f), Clamp8(c.b * f), 255}; }
 Rgba Blend(Rgba a, Rgba b, double t) {
-    return Rgba{C8(a.r + (b.r - a.r) * t), C8(a.g + (b.g - a.g) * t), C8(a.b + (b.b - a.b) * t), 255};
+    return Rgba{Clamp8(a.r + (b.r - a.r) * t), Clamp8(a.g + (b.g - a.g) * t), Clamp8(a.b + (b.b - a.b) * t), 255};
 }
 
 // The lacquer colour of each frame: persons 0..2, titles 3..5, techniques,

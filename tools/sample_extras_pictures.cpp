@@ -21,15 +21,8 @@
 namespace kit {
 namespace {
 
-uint8_t Byte(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0)); }
-Rgba Tint(Rgba c, double f) { return Rgba{Byte(c.r * f), Byte(c.g * f), Byte(c.b * f), 255}; }
 Rgba Mix(Rgba a, Rgba b, double t) {
-    return Rgba{Byte(a.r + (b.r - a.r) * t), Byte(a.g + (b.g - a.g) * t), Byte(a.b + (b.b - a.b) * t), 255};
-}
-
-void Fill(Canvas& c, int x0, int y0, int w, int h, Rgba colour) {
-    for (int y = std::max(0, y0); y < std::min<int>(c.h, y0 + h); ++y)
-        for (int x = std::max(0, x0); x < std::min<int>(c.w, x0 + w); ++x) c.At(x, y) = colour;
+    return Rgba{Clamp8(a.r + (b.r - a.r) * t), Clamp8(a.g + (b.g - a.g) * t), Clamp8(a.b + (b.b - a.b) * t), 255};
 }
 
 // A lacquered plate with a rim; `face` 0 normal, 1 pressed, 2 hover, 3 greyed.

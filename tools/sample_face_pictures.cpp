@@ -11,12 +11,6 @@
 namespace kit {
 namespace {
 
-uint32_t Id(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }
-
-Rgba Shade(Rgba c, double f) {
-    auto s = [f](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * f, 0.0, 255.0)); };
-    return Rgba{s(c.r), s(c.g), s(c.b), c.a};
-}
 
 bool In(double x, double y, double cx, double cy, double rx, double ry) {
     const double dx = (x - cx) / rx, dy = (y - cy) / ry;

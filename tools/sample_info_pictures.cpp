@@ -19,16 +19,6 @@
 namespace kit {
 namespace {
 
-uint32_t Id(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }
-
-void Need(const std::vector<std::string>& w, size_t n, const char* usage) {
-    if (w.size() < n) throw std::runtime_error(usage);
-}
-
-Rgba Shade(Rgba c, double f) {
-    auto ch = [f](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * f, 0.0, 255.0)); };
-    return Rgba{ch(c.r), ch(c.g), ch(c.b), 255};
-}
 
 // A round gem of radius r at (cx, cy), lit from the upper left.
 void Gem(Canvas& c, double cx, double cy, double r, Rgba colour) {
@@ -38,7 +28,7 @@ void Gem(Canvas& c, double cx, double cy, double r, Rgba colour) {
             const double d = std::sqrt(dx * dx + dy * dy);
             if (d > r) continue;
             const double light = 1.25 - 0.5 * (d / r) - 0.15 * (dx + dy) / r;
-            c.At(x, y) = d > r - 1.2 ? Shade(colour, 0.45) : Shade(colour, light);
+            c.At(x, y) = d > r - 1.2 ? Tint(colour, 0.45) : Tint(colour, light);
         }
 }
 
@@ -57,7 +47,7 @@ void PaintSkillPips(const std::vector<std::string>& w, const AddPicture& add) {
         for (int cell = 0; cell < 7; ++cell) {
             Canvas pip(16, 16);
             Rgba p = colour;
-            if (cell < 4) p = Shade(colour, 0.8 + 0.1 * cell);
+            if (cell < 4) p = Tint(colour, 0.8 + 0.1 * cell);
             if (cell == 4) p = Rgba{236, 190, 60, 255};
             if (cell == 5) p = Rgba{150, 140, 128, 255};
             if (cell == 6) p = Rgba{128, 96, 150, 255};
@@ -86,7 +76,7 @@ void PaintAbilityBar(const std::vector<std::string>& w, const AddPicture& add) {
             for (uint32_t x = 0; x < 104; ++x) {
                 if (y < 3 || y > 12) continue;
                 const double light = 1.2 - 0.06 * std::abs(static_cast<int>(y) - 6);
-                c.At(x, 16 * (r + 1) + y) = Shade(rows[r], light);
+                c.At(x, 16 * (r + 1) + y) = Tint(rows[r], light);
             }
     add(Id(w[1]), c, 2, false);
 }
@@ -100,7 +90,7 @@ void PaintRenown(const std::vector<std::string>& w, const AddPicture& add) {
             if (x % 8 == 7) continue;
             const bool edge = y == 2 || y == 13 || x % 8 == 0 || x % 8 == 6;
             const Rgba body = x < 8 ? Rgba{200, 190, 170, 255} : lit;
-            c.At(x, y) = edge ? Shade(body, 0.55) : body;
+            c.At(x, y) = edge ? Tint(body, 0.55) : body;
         }
     add(Id(w[1]), c, 2, false);
 }
@@ -156,7 +146,7 @@ void PaintEmblems(const std::vector<std::string>& w, const AddPicture& add) {
     Need(w, 3, "emblems FIRST COUNT");
     const uint32_t first = Id(w[1]), count = Id(w[2]);
     for (uint32_t k = 0; k < count; ++k) {
-        const Rgba ink = Shade(Hue(k * 0.83), 0.75), paper{244, 236, 220, 255};
+        const Rgba ink = Tint(Hue(k * 0.83), 0.75), paper{244, 236, 220, 255};
         const int figure = static_cast<int>(k % 6);
         Canvas c(16, 16);
         for (uint32_t y = 0; y < 16; ++y)

@@ -17,23 +17,6 @@
 namespace kit {
 namespace {
 
-uint32_t Id(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }
-
-Rgba Scale(Rgba c, double f) {
-    auto ch = [f](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * f, 0.0, 255.0)); };
-    return Rgba{ch(c.r), ch(c.g), ch(c.b), c.a};
-}
-
-void Size(const std::string& wxh, uint32_t& w, uint32_t& h) {
-    const size_t x = wxh.find('x');
-    if (x == std::string::npos) throw std::runtime_error("a size is WxH");
-    w = std::stoul(wxh.substr(0, x));
-    h = std::stoul(wxh.substr(x + 1));
-}
-
-void Need(const std::vector<std::string>& w, size_t n, const char* usage) {
-    if (w.size() < n) throw std::runtime_error(usage);
-}
 
 void PaintListMarker(const std::vector<std::string>& w, const AddPicture& add) {
     Need(w, 3, "listmarker ID COLOUR");
@@ -45,9 +28,9 @@ void PaintListMarker(const std::vector<std::string>& w, const AddPicture& add) {
             // A soft bar, lighter in the middle rows; the marked band is blue-grey.
             const double glow = 0.86 + 0.2 * std::sin(3.14159 * (y + 0.5) / 20.0);
             Rgba p = tile == 1 ? Rgba{150, 170, 200, 255} : base;
-            if (tile == 2) p = Scale(base, 0.78);
-            p = Scale(p, glow);
-            if (y == 0 || y == 19) p = Scale(p, 0.8);
+            if (tile == 2) p = Shade(base, 0.78);
+            p = Shade(p, glow);
+            if (y == 0 || y == 19) p = Shade(p, 0.8);
             p.a = 255;
             c.At(x, y) = p;
         }
@@ -60,8 +43,8 @@ void PaintStripe(const std::vector<std::string>& w, const AddPicture& add) {
     Canvas c(8, 20);
     for (uint32_t y = 0; y < 20; ++y)
         for (uint32_t x = 0; x < 8; ++x) {
-            Rgba p = Scale(base, 0.97 + 0.05 * Noise(x / 4.0, y / 4.0, Id(w[1]), 2, 2));
-            if (y == 19) p = Scale(base, 0.9);
+            Rgba p = Shade(base, 0.97 + 0.05 * Noise(x / 4.0, y / 4.0, Id(w[1]), 2, 2));
+            if (y == 19) p = Shade(base, 0.9);
             p.a = 255;
             c.At(x, y) = p;
         }
@@ -73,8 +56,8 @@ void PaintSeparator(const std::vector<std::string>& w, const AddPicture& add) {
     const Rgba base = ParseColour(w[2]);
     Canvas c(2, 20);
     for (uint32_t y = 0; y < 20; ++y) {
-        c.At(0, y) = Scale(base, 0.6);
-        c.At(1, y) = Scale(base, 1.3);
+        c.At(0, y) = Shade(base, 0.6);
+        c.At(1, y) = Shade(base, 1.3);
         c.At(0, y).a = c.At(1, y).a = 255;
     }
     add(Id(w[1]), c, 2, false);
@@ -86,8 +69,8 @@ void FillRect(Canvas& c, int x0, int y0, int w, int h, Rgba p) {
 }
 
 void Inset(Canvas& c, int x, int y, int w, int h, Rgba fill) {
-    FillRect(c, x - 2, y - 2, w + 4, h + 4, Scale(fill, 0.5));
-    FillRect(c, x, y, w + 2, h + 2, Scale(fill, 1.25));
+    FillRect(c, x - 2, y - 2, w + 4, h + 4, Shade(fill, 0.5));
+    FillRect(c, x, y, w + 2, h + 2, Shade(fill, 1.25));
     FillRect(c, x, y, w, h, fill);
 }
 
@@ -108,7 +91,7 @@ void PaintNumPad(const std::vector<std::string>& w, const AddPicture& add) {
                 c.At(x, y) = Rgba{};
                 continue;
             }
-            if (d < 6) c.At(x, y) = Scale(wood, d == 0 ? 0.45 : d == 1 ? 1.35 : 1.05);
+            if (d < 6) c.At(x, y) = Shade(wood, d == 0 ? 0.45 : d == 1 ? 1.35 : 1.05);
         }
     // The abacus frame, the value and unit displays.
     Inset(c, iw - 257, 70, 232, 56, Rgba{70, 40, 24, 255});
@@ -128,7 +111,7 @@ void PaintBeads(const std::vector<std::string>& w, const AddPicture& add) {
             const double dx = (static_cast<double>(x % 16) - 7.5) / 7.5, dy = (y - 3.5) / 3.5;
             if (dx * dx + dy * dy > 1.0) continue;
             Rgba p = x < 16 ? Rgba{150, 120, 90, 255} : counted;
-            p = Scale(p, 1.25 - 0.45 * (dy + 1) / 2);
+            p = Shade(p, 1.25 - 0.45 * (dy + 1) / 2);
             p.a = 255;
             c.At(x, y) = p;
         }
@@ -151,7 +134,7 @@ void PaintCaptionBar(const std::vector<std::string>& w, const AddPicture& add) {
                 c.At(x, y) = Rgba{};
                 continue;
             }
-            if (y == 1 || ex * ex + ey * ey > (r - 2) * (r - 2)) c.At(x, y) = Scale(base, 1.8);
+            if (y == 1 || ex * ex + ey * ey > (r - 2) * (r - 2)) c.At(x, y) = Shade(base, 1.8);
         }
     add(Id(w[1]), c, 2, false);
 }
@@ -163,8 +146,8 @@ void PaintPortraitFrame(const std::vector<std::string>& w, const AddPicture& add
     Canvas c(96 * faces, 94);
     for (uint32_t f = 0; f < faces; ++f) {
         Rgba body = wood;
-        if (f == 1) body = Scale(wood, 0.75);
-        if (f == 2) body = Scale(wood, 1.3);
+        if (f == 1) body = Shade(wood, 0.75);
+        if (f == 2) body = Shade(wood, 1.3);
         if (f == 3) {
             const uint8_t g = static_cast<uint8_t>((wood.r + wood.g + wood.b) / 3);
             body = Rgba{g, g, g, 255};
@@ -174,8 +157,8 @@ void PaintPortraitFrame(const std::vector<std::string>& w, const AddPicture& add
                 // The window for the face: 80 x 80 at (6, 5), left open.
                 if (x >= 6 && x < 86 && y >= 5 && y < 85) continue;
                 const int d = std::min(std::min(x, y), std::min(95 - x, 93 - y));
-                Rgba p = Scale(body, d == 0 ? 0.5 : d == 1 ? 1.4 : 0.95 + 0.1 * std::sin(x * 0.7 + y * 0.3));
-                if (y >= 85 && x > 20 && x < 76 && y < 91) p = Scale(body, 0.7);
+                Rgba p = Shade(body, d == 0 ? 0.5 : d == 1 ? 1.4 : 0.95 + 0.1 * std::sin(x * 0.7 + y * 0.3));
+                if (y >= 85 && x > 20 && x < 76 && y < 91) p = Shade(body, 0.7);
                 p.a = 255;
                 c.At(96 * f + x, y) = p;
             }

@@ -14,9 +14,6 @@
 namespace kit {
 namespace {
 
-uint8_t Byte(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0)); }
-Rgba Tint(Rgba c, double f) { return Rgba{Byte(c.r * f), Byte(c.g * f), Byte(c.b * f), 255}; }
-
 // A wooden frame band of `band` pixels around a clear window (or a filled
 // paper centre).
 void PaintBoard(Canvas& c, int band, Rgba wood, bool paperCentre, uint32_t seed) {

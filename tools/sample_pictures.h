@@ -58,6 +58,18 @@ void PaintFramePiece(Canvas& c, PieceSides sides, int band, Rgba colour, bool fi
 // 3 disabled; caps round their outer end.
 void PaintPlatePiece(Canvas& c, uint32_t x0, uint32_t width, bool leftEnd, bool rightEnd, Rgba colour, int state);
 
+// Shared helpers of the painters: a channel clamped to 0..255; a colour
+// scaled keeping its alpha, or made opaque; a rectangle filled (clipped to
+// the canvas); a manifest word read as an id (0x.. allowed), as WxH, and a
+// line's least number of words (std::runtime_error with the usage).
+uint8_t Clamp8(double v);
+Rgba Shade(Rgba c, double f);
+Rgba Tint(Rgba c, double f);
+void Fill(Canvas& c, int x0, int y0, int w, int h, Rgba colour);
+uint32_t Id(const std::string& s);
+void Size(const std::string& wxh, uint32_t& w, uint32_t& h);
+void Need(const std::vector<std::string>& w, size_t n, const char* usage);
+
 // A 304 x 400 portrait of the face number (transparent around the figure).
 void PaintPortrait(Canvas& c, uint32_t face);
 

@@ -16,9 +16,6 @@
 namespace kit {
 namespace {
 
-uint8_t Byte(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0)); }
-Rgba Tint(Rgba c, double f) { return Rgba{Byte(c.r * f), Byte(c.g * f), Byte(c.b * f), 255}; }
-
 // One face of an arrow: a lacquered plate with a golden triangle pointing
 // left (down) or right (up); pressed sits lower and darker, hover brighter,
 // disabled grey.

@@ -39,30 +39,10 @@ void DitherToPalette(Canvas& c) {
 
 namespace {
 
-uint32_t Id(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }
-
-void Size(const std::string& wxh, uint32_t& w, uint32_t& h) {
-    const size_t x = wxh.find('x');
-    if (x == std::string::npos) throw std::runtime_error("a size is WxH");
-    w = std::stoul(wxh.substr(0, x));
-    h = std::stoul(wxh.substr(x + 1));
-}
-
-void Need(const std::vector<std::string>& w, size_t n, const char* usage) {
-    if (w.size() < n) throw std::runtime_error(usage);
-}
-
-uint8_t C8(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0)); }
-Rgba Shade(Rgba c, double f) { return Rgba{C8(c.r * f), C8(c.g * f), C8(c.b * f), c.a}; }
 Rgba Mix(Rgba a, Rgba b, double t) {
-    return Rgba{C8(a.r + (b.r - a.r) * t), C8(a.g + (b.g - a.g) * t), C8(a.b + (b.b - a.b) * t), a.a};
+    return Rgba{Clamp8(a.r + (b.r - a.r) * t), Clamp8(a.g + (b.g - a.g) * t), Clamp8(a.b + (b.b - a.b) * t), a.a};
 }
 
-
-void Fill(Canvas& c, int x0, int y0, int w, int h, Rgba colour) {
-    for (int y = std::max(0, y0); y < std::min<int>(c.h, y0 + h); ++y)
-        for (int x = std::max(0, x0); x < std::min<int>(c.w, x0 + w); ++x) c.At(x, y) = colour;
-}
 
 // ------------------------------------------------------------- facilities
 

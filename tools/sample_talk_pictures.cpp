@@ -21,12 +21,6 @@ std::map<std::string, ManifestDirective>& ManifestDirectives() {
 
 namespace {
 
-uint32_t Id(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }
-
-Rgba Shade(Rgba c, double f) {
-    auto ch = [f](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * f, 0.0, 255.0)); };
-    return Rgba{ch(c.r), ch(c.g), ch(c.b), c.a};
-}
 
 Rgba Mix(Rgba a, Rgba b, double t) {
     auto ch = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };

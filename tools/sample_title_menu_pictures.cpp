@@ -14,13 +14,11 @@
 namespace kit {
 namespace {
 
-uint8_t Byte(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0)); }
-Rgba Tint(Rgba c, double f) { return Rgba{Byte(c.r * f), Byte(c.g * f), Byte(c.b * f), 255}; }
 Rgba Blend(Rgba a, Rgba b, double t) {
-    return Rgba{Byte(a.r + (b.r - a.r) * t), Byte(a.g + (b.g - a.g) * t), Byte(a.b + (b.b - a.b) * t), 255};
+    return Rgba{Clamp8(a.r + (b.r - a.r) * t), Clamp8(a.g + (b.g - a.g) * t), Clamp8(a.b + (b.b - a.b) * t), 255};
 }
 Rgba Grey(Rgba c) {
-    const uint8_t v = Byte((c.r * 0.3 + c.g * 0.59 + c.b * 0.11) * 0.75);
+    const uint8_t v = Clamp8((c.r * 0.3 + c.g * 0.59 + c.b * 0.11) * 0.75);
     return Rgba{v, v, v, 255};
 }
 
