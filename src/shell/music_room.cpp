@@ -66,16 +66,12 @@ CMusicRoomWindow::~CMusicRoomWindow() {
 
 int CMusicRoomWindow::Attach() {
     const int r = CContainer::Attach();
-    for (CWindow* w : {static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_marker),
-                       static_cast<CWindow*>(m_title)})
-        if (w) w->Attach();
+    AttachEach({static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_marker), static_cast<CWindow*>(m_title)});
     return r;
 }
 
 int CMusicRoomWindow::Detach() {
-    for (CWindow* w : {static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_marker),
-                       static_cast<CWindow*>(m_title)})
-        if (w) w->Detach();
+    DetachEach({static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_marker), static_cast<CWindow*>(m_title)});
     return CContainer::Detach();
 }
 

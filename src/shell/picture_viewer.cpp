@@ -84,16 +84,12 @@ CPictureViewer::~CPictureViewer() { Hide(); }
 
 int CPictureViewer::Attach() {
     const int r = CContainer::Attach();
-    for (CWindow* w : {static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_pageLabel),
-                       static_cast<CWindow*>(m_full)})
-        if (w) w->Attach();
+    AttachEach({static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_pageLabel), static_cast<CWindow*>(m_full)});
     return r;
 }
 
 int CPictureViewer::Detach() {
-    for (CWindow* w : {static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_pageLabel),
-                       static_cast<CWindow*>(m_full)})
-        if (w) w->Detach();
+    DetachEach({static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_pageLabel), static_cast<CWindow*>(m_full)});
     return CContainer::Detach();
 }
 

@@ -63,3 +63,13 @@ CSpriteButton* CreateExtrasArrow(uint32_t command, uint32_t z, int x, uint32_t f
     b->buttonFlags2 |= CSpriteButton::kAutoRepeat;
     return b;
 }
+
+void AttachEach(std::initializer_list<CWindow*> windows) {
+    for (CWindow* w : windows)
+        if (w) w->Attach();
+}
+
+void DetachEach(std::initializer_list<CWindow*> windows) {
+    for (CWindow* w : windows)
+        if (w) w->Detach();
+}

@@ -7,6 +7,7 @@
 #include "engine/geometry.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class CNode;
 class CSpriteButton;
@@ -36,6 +37,11 @@ void PageBackgroundPieces(int style, uint32_t ids[5]);
 
 // 1 when the window is on a window list and its visible flag is set.
 int bIsWindowShown(const CWindow* window);
+
+// Attaches or detaches the screen's own windows that live beside its
+// container (null ones are passed over).
+void AttachEach(std::initializer_list<CWindow*> windows);
+void DetachEach(std::initializer_list<CWindow*> windows);
 
 // The "返回" button at {696, 552, 96, 40}.
 CTextButton* CreateExtrasReturnButton(uint32_t command, uint32_t z, CNode* parent);
