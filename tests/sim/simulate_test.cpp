@@ -109,8 +109,18 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
     ASSERT_EQ(run.ok, 1);
     EXPECT_EQ(ThinkCounts()["think force 2"], 0);
     EXPECT_GT(ThinkCounts()["think force 3"], 0);
-    // Force 1's ambitious governor of low loyalty declares himself lord.
-    EXPECT_TRUE(HasNotice(run, 10201));
+    struct Affair {
+        const char* what;
+        int notices[2];
+    };
+    const Affair affairs[] = {
+        {"a governor of force 1, ambitious and of low loyalty, declares himself lord", {10201, 10201}},
+        {"an agent drives people out of or burns the stores of a castle of force 2", {10173, 10179}},
+        {"the master sends force 2 its order", {10221, 10221}},
+        {"force 2 is told to bring a force down", {10224, 10224}},
+    };
+    for (const Affair& a : affairs)
+        EXPECT_TRUE(HasNotice(run, a.notices[0]) || HasNotice(run, a.notices[1])) << a.what;
     const SimulationReport again = RunWorldSimulation(5, 1);
     EXPECT_EQ(again.transcript, run.transcript);
     EXPECT_EQ(again.save, run.save);
