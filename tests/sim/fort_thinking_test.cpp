@@ -6,6 +6,9 @@
 #include "sim_fixture.h"
 #include "world/band_tables.h"
 #include "world/job_types.h"
+#include "world/land_map.h"
+#include "sim/attack_target.h"
+#include "sim/library.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +279,62 @@ TEST_F(FortThinking, TenYearsKeepEveryFortWithinItsCapsAndGrowTheFleets) {
     const int bare = fleets(0);
     const int thinking = fleets(1);
     EXPECT_GT(thinking, bare);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample with its land map: a water band reaches other forts only over
+// sea lanes and the grid, so the map must be in.
+class SeaFortAttack : public FortThinking {
+protected:
+    void SetUp() override {
+        FortThinking::SetUp();
+        ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+    }
+    void TearDown() override {
+        g_LandMap.FreeCells();
+        FortThinking::TearDown();
+    }
+};
+
+// Water band 108 (head 621 at sea fort 264) reaches band 106's sea fort 260
+// over a sea lane.
+TEST_F(SeaFortAttack, AHolderOrderedAgainstAReachableBandGetsItsFort) {
+    constexpr int HOLDER = 621, FROM = 264, TARGET_BAND = 106, TARGET_FORT = 260;
+    ASSERT_EQ(GetPlaceById(FROM).GetHolderId(), HOLDER);
+    ASSERT_EQ(GetPlaceById(TARGET_FORT).GetOwnerFactionId(), TARGET_BAND);
+    EXPECT_EQ(ChooseTargetOfFaction(TARGET_BAND, FROM), TARGET_FORT);
+    SeaFortHolderAttackBand(HOLDER, TARGET_BAND);
+    CPerson& h = GetPerson(HOLDER);
+    ASSERT_TRUE(h.bHasJobStatus());
+    EXPECT_EQ(h.GetJobType(), 93);
+    EXPECT_EQ(GetSeaFortHolderAttackTarget(HOLDER), TARGET_FORT);
+    EXPECT_TRUE(h.bHasJobStatus()) << "a target was found, so the job goes on";
+    // With a crew to spare the holder sets sail against it.
+    Sea(FROM).SetShips(500);
+    Sea(FROM).SetProvisions(20000);
+    Sea(FROM).SetWarFunds(5000);
+    ASSERT_TRUE(bCanRaiseArmyAt(FROM));
+    const int before = CountActiveArmies();
+    SeaFortHolderTryAttack(HOLDER);
+    EXPECT_EQ(CountActiveArmies(), before + 1);
+    EXPECT_TRUE(IsPlaceTargetedByArmy(TARGET_FORT, FACTION_NONE));
+}
+
+TEST_F(SeaFortAttack, TargetsOutOfReachOrOfTheOwnBandGiveNone) {
+    struct Case {
+        const char* what;
+        int band, from;
+    };
+    const Case cases[] = {
+        {"the own band's forts are never a target", 108, 264},
+        {"the own band, from its other fort", 115, 267},
+        {"no sea lane leads from 261 to band 105", 105, 261},
+        {"a band without forts", 109, 264},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChooseTargetOfFaction(c.band, c.from), PLACE_NONE) << c.what;
 }
 
 }  // namespace
