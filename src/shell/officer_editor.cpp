@@ -803,8 +803,27 @@ int32_t RunOfficerListScreen(int* ids, int* selected, int count, int firstTime) 
     return command;
 }
 
+namespace {
+
+// The father list draws on the historical persons: everybody not already
+// present and alive is brought in as a debuted person of class 0 without a
+// place or a faction.
+void BringInHistoricalPersons() {
+    for (int id = 0; id < 800; ++id) {
+        COfficer& p = GetPersonTable().GetOfficer(id);
+        if (p.bHasDebuted() && !p.bIsDead()) continue;
+        p.SetDebuted(1);
+        p.SetClass(0, 1, 1);
+        p.SetHomePlace(PLACE_NONE);
+        p.SetFaction(FACTION_NONE);
+    }
+}
+
+}  // namespace
+
 int RunOfficerEditor() {
     g_Shell.SetScenario(1);
+    BringInHistoricalPersons();
     PushBackground(kEditorBackdrop, Big5C("登錄新武將"), nullptr, 0, 1, 768);
     int ids[REGISTERED_SLOT_COUNT] = {};
     int count = 0, selected = 0;

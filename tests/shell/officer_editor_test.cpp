@@ -7,6 +7,7 @@
 #include "engine/big5.h"
 #include "shell/edit_file_dialog.h"
 #include "shell/face_editor.h"
+#include "shell/game_shell.h"
 #include "shell/officer_editor.h"
 #include "shell/officer_file.h"
 #include "shell/system_file.h"
@@ -224,6 +225,37 @@ TEST_F(OfficerEditor, TheWholeEditorAddsNothingWhenStoppedAndSavesTheSystemFile)
     EXPECT_EQ(RunOfficerEditor(), 1);
     EXPECT_EQ(ListRegisteredOfficers(nullptr, 0), 0);
     EXPECT_TRUE(fs::exists(ResolveFolderPath("savedata.qzr", FOLDER_SAVE)));
+}
+
+TEST_F(OfficerEditor, TheEditorBringsInTheHistoricalPersonsForTheFatherList) {
+    // Scenario 1 as the editor loads it: find an absent person and one
+    // already present, and put the present one somewhere with a class.
+    g_Shell.SetScenario(1);
+    int absent = -1, present = -1;
+    for (int id = 0; id < 800 && (absent < 0 || present < 0); ++id) {
+        COfficer& p = GetPersonTable().GetOfficer(id);
+        if (!p.bHasDebuted() && !p.bIsDead() && absent < 0) absent = id;
+        if (p.bHasDebuted() && !p.bIsDead() && p.GetClass() != 0 && present < 0) present = id;
+    }
+    ASSERT_GE(absent, 0);
+    ASSERT_GE(present, 0);
+    const int presentClass = GetPersonTable().GetOfficer(present).GetClass();
+    const int presentHome = GetPersonTable().GetOfficer(present).GetHomePlaceId();
+    const int presentFaction = GetPersonTable().GetOfficer(present).GetFactionId();
+    Script(Click(800, 400, 300, "r"));
+    EXPECT_EQ(RunOfficerEditor(), 1);
+    COfficer& a = GetPersonTable().GetOfficer(absent);
+    EXPECT_EQ(a.bHasDebuted(), 1);
+    EXPECT_EQ(a.GetClass(), 0);
+    EXPECT_EQ(a.GetHomePlaceId(), PLACE_NONE);
+    EXPECT_EQ(a.GetFactionId(), FACTION_NONE);
+    COfficer& p = GetPersonTable().GetOfficer(present);
+    EXPECT_EQ(p.bHasDebuted(), 1);
+    EXPECT_EQ(p.GetClass(), presentClass);
+    EXPECT_EQ(p.GetHomePlaceId(), presentHome);
+    EXPECT_EQ(p.GetFactionId(), presentFaction);
+    // Every historical person is now present.
+    for (int id = 0; id < 800; ++id) EXPECT_EQ(GetPersonTable().GetOfficer(id).bHasDebuted(), 1) << id;
 }
 
 TEST_F(OfficerEditor, GoingBackFromTheFaceEditorRestoresTheFace) {
