@@ -73,6 +73,7 @@ void ReadCursor(CMouseState& mouse, int32_t width, int32_t height, int32_t& x, i
         mouse.wheelMoved = 0;
         mouse.wheelDelta = 0;
         mouse.leftHeld = mouse.rightHeld = 0;
+        mouse.leftPressPending = 0;
         return;
     }
     x = p.x;
@@ -86,9 +87,16 @@ CPoint CUiManager::ReadCursorAfterPump() {
     return p;
 }
 
+// Whoever sees the left button down has seen its press: it is no longer
+// pending for the next poll.
+static bool SeeLeftDown(CMouseState& mouse) {
+    if (mouse.leftDown) mouse.leftPressPending = 0;
+    return mouse.leftDown != 0;
+}
+
 bool CUiManager::bIsLeftButtonDown() {
     ReadCursorAfterPump();
-    return mouse.leftDown != 0;
+    return SeeLeftDown(mouse);
 }
 
 bool CUiManager::bIsRightButtonDown() {
@@ -98,6 +106,7 @@ bool CUiManager::bIsRightButtonDown() {
 
 bool CUiManager::bIsLeftButtonHeld() {
     ReadCursorAfterPump();
+    SeeLeftDown(mouse);
     return mouse.leftHeld != 0;
 }
 
@@ -110,7 +119,7 @@ CPoint CUiManager::GetMousePos() { return ReadCursorAfterPump(); }
 
 void CUiManager::GetMouseState(CPoint& pos, bool& left, bool& right) {
     pos = ReadCursorAfterPump();
-    left = mouse.leftDown != 0;
+    left = SeeLeftDown(mouse);
     right = mouse.rightDown != 0;
 }
 
@@ -118,11 +127,11 @@ CPoint CUiManager::GetMouseInWindow() { return ReadCursorAfterPump() - mouse.mou
 
 void CUiManager::GetMouseStateInWindow(CPoint& pos, bool& left, bool& right) {
     pos = GetMouseInWindow();
-    left = mouse.leftDown != 0;
+    left = SeeLeftDown(mouse);
     right = mouse.rightDown != 0;
 }
 
-void CUiManager::ResetButtons() { mouse.leftDown = mouse.rightDown = 0; }
+void CUiManager::ResetButtons() { mouse.leftDown = mouse.rightDown = mouse.leftPressPending = 0; }
 
 // ------------------------------------------------- focus, layers and trees
 
@@ -363,7 +372,9 @@ int CUiManager::PollInput(UiEventRecord& ev) {
     ev.result = kNoResult;
     CPoint cursor;
     ReadCursor(mouse, screenSize.w, screenSize.h, cursor.x, cursor.y);
-    if (layer && (mouse.leftDown || mouse.rightDown || mouse.wheelMoved)) {
+    // A press released before this poll still counts as a click.
+    const bool leftPressed = mouse.leftDown || mouse.leftPressPending;
+    if (layer && (leftPressed || mouse.rightDown || mouse.wheelMoved)) {
         for (CWindow* win : TopDown(layer)) {
             if (!StillIn(layer, win)) continue;
             CContainer* c = AsContainer(win);
@@ -373,7 +384,7 @@ int CUiManager::PollInput(UiEventRecord& ev) {
             ev.y = cursor.y;
             ev.time = now;
             int took = 0;
-            if (mouse.leftDown) {
+            if (leftPressed) {
                 ev.code = kEventLeftClick;
                 took = c->OnLeftClick(ev);
             }
@@ -395,6 +406,7 @@ int CUiManager::PollInput(UiEventRecord& ev) {
         }
         mouse.wheelMoved = 0;
     }
+    mouse.leftPressPending = 0;
 
     if (!delivered) {
         uint16_t key = PopKey();
@@ -438,6 +450,11 @@ int TrackButtonPress(CSpriteButton* button, UiEventRecord& ev) {
     CPoint at{ev.x, ev.y};
     if (!button->HitTest(at) || button->bIsCoveredAt(at + origin)) return 0;
     auto* owner = dynamic_cast<CWindow*>(button->parent);
+    // Pressed and already released on the button: a whole click.
+    if (!ui->bIsLeftButtonDown() && ui->mouse.leftPressPending &&
+        !(button->buttonFlags & CSpriteButton::kStopTracking)) {
+        button->buttonFlags |= CSpriteButton::kPressed;
+    }
     while (ui->bIsLeftButtonDown() && !(button->buttonFlags & CSpriteButton::kStopTracking)) {
         if ((button->buttonFlags & CSpriteButton::kParentTimer) && owner) {
             uint32_t now = plat::GetTicks();
@@ -553,6 +570,7 @@ intptr_t CApplication::HandleInputMessage(const WinMsg& msg) {
         break;
     case WM_LBUTTONDOWN:
         ui->mouse.leftDown = ui->mouse.leftHeld = 1;
+        ui->mouse.leftPressPending = 1;
         break;
     case WM_LBUTTONUP:
         ui->mouse.leftDown = ui->mouse.leftHeld = 0;

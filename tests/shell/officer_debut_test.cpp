@@ -4,6 +4,7 @@
 #include "engine/big5.h"
 #include "engine/waits.h"
 #include "info/person_multi_list.h"
+#include "platform/headless/headless.h"
 #include "shell/new_game.h"
 #include "shell/system_file.h"
 #include "tests/info/info_fixture.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,28 @@ TEST_F(OfficerDebut, TheListShowsOnlyTheOfficersOldEnoughByName) {
     // Without room for a choice there is no list.
     EXPECT_EQ(RunOfficerDebutList(ids, chosen, 0), -1);
     EXPECT_EQ(RunOfficerDebutList(nullptr, chosen, 40), -1);
+}
+
+// Lists opened one after the other in one run are each drawn in full: the
+// picture a second after opening is the same for both, and it is the list's.
+TEST_F(OfficerDebut, AListOpenedAfterAnotherIsDrawn) {
+    uint32_t ids[40], chosen[40];
+    PointAtTheMiddle();
+    std::vector<uint16_t> shown[3];
+    for (auto& picture : shown) {
+        plat::headless::SetBudget(plat::headless::Now() + 1000, [&picture] {
+            picture = plat::headless::Frame();
+            g_ModalClose = 1;
+        });
+        EXPECT_EQ(RunOfficerDebutList(ids, chosen, 40), -1);
+        g_ModalClose = 0;
+    }
+    std::set<uint16_t> colours;
+    for (int y = kY; y < kY + 480; ++y)
+        for (int x = kX; x < kX + 576; ++x) colours.insert(shown[0][static_cast<size_t>(y) * 800 + x]);
+    EXPECT_GT(colours.size(), 16u);
+    EXPECT_TRUE(shown[1] == shown[0]);
+    EXPECT_TRUE(shown[2] == shown[0]);
 }
 
 // The selection array: as long as the list, chosen ids first, the rest 1101.

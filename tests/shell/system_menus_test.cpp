@@ -152,13 +152,13 @@ TEST_F(SystemMenus, TheMiniGameRowsTakeTheirClickedButtons) {
     };
     uint32_t mask = 0x0FFFF;
     Script(Row(400, 2, 1) + Row(700, 9, 1) + Row(1000, 0, 1) + Row(1300, 0, 0) + Row(1600, 15, 1) + At(1900) +
-           "capture minigame-rows\n" + At(1900) + "move 400 560\n" + Click(2200, left + 612 + 40, top + 340 + 20));
+           "capture minigame-rows\n" + Click(2200, left + 612 + 40, top + 340 + 20));
     EXPECT_EQ(RunMiniGameDialog(&mask), 1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(mask, 0x0FFFFu & ~(1u << 2) & ~(1u << 9) & ~(1u << 15));
     // The same presses and "返回": the mask stays.
     mask = 0x0FFFF;
-    Script(Row(400, 2, 1) + Row(700, 9, 1) + At(900) + "move 400 560\n" + Click(1200, left + 612 + 40, top + 388 + 20));
+    Script(Row(400, 2, 1) + Row(700, 9, 1) + Click(1200, left + 612 + 40, top + 388 + 20));
     EXPECT_EQ(RunMiniGameDialog(&mask), 0);
     EXPECT_EQ(mask, 0x0FFFFu);
 }
