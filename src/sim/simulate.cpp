@@ -2,6 +2,8 @@
 
 #include "engine/base.h"
 #include "engine/descrambler.h"
+#include "events/event_manager.h"
+#include "events/script_commands.h"
 #include "shell/game_shell.h"
 #include "shell/save_file.h"
 #include "world/army_table.h"
@@ -34,6 +36,48 @@ void Transcribe(int kind, int a, int b, int c) {
 
 // Nobody sits at the screen: every question the world puts is declined.
 int DeclineEveryQuestion(int) { return 0; }
+
+void TranscribeLine(const char* kind, int speaker, const char* text) {
+    if (!g_report) return;
+    char head[64];
+    std::snprintf(head, sizeof head, "day %u %s %d ", GetWorld().CWorldHeader::Record().daysElapsed, kind, speaker);
+    g_report->transcript.emplace_back(std::string(head) + (text ? text : ""));
+}
+
+// The events' talk without a window: every line goes to the transcript as
+// the game's own text, nothing waits, every question is declined and every
+// menu or number cancelled.
+class TranscriptTalk : public CEventTalk {
+public:
+    void Begin() override { m_open = true; }
+    void End() override { m_open = false; }
+    bool bIsOpen() override { return m_open; }
+    void HidePictures() override {}
+    void ShowPortraitPart(int) override {}
+    void Say(int speaker, const char* text, int) override { TranscribeLine("say", speaker, text); }
+    int AskYesNo(int speaker, const char* text) override {
+        TranscribeLine("ask", speaker, text);
+        return 0;
+    }
+    void Narrate(const char* text, int) override { TranscribeLine("narrate", -1, text); }
+    int AskYesNoNarrated(const char* text) override {
+        TranscribeLine("ask", -1, text);
+        return 0;
+    }
+    int Menu(const char* const*, int) override { return -1; }
+    void ShowMessage(int speaker, uint32_t id, int listener) override { Transcribe(1, speaker, static_cast<int>(id), listener); }
+    void ShowTextMessage(uint32_t id) override { Transcribe(2, 0, static_cast<int>(id), 0); }
+    int AskMenuMessage(const char* const*, int, int speaker, uint32_t id) override {
+        Transcribe(4, speaker, static_cast<int>(id), -1);
+        return -1;
+    }
+    void Wait(int) override {}
+    void GrantEntry(int entry) override { Transcribe(3, entry, 0, 0); }
+    int32_t AskNumber(int32_t, int32_t, int32_t, const char*, const char*) override { return -1; }
+
+private:
+    bool m_open = false;
+};
 
 }  // namespace
 
@@ -76,6 +120,12 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     // thinking of its own, as a player's force would not.
     g_Shell.SetProtagonistId(kSimulationLord);
     g_Shell.ClearRequest();
+    // The events of the program folder run as in a game of this lord; their
+    // talk goes to the transcript.
+    const uint8_t scenario = static_cast<uint8_t>(g_Shell.nGetScenario());
+    g_Shell.SetScenario(1);
+    GetEventManager()->StartGame(kSimulationLord, 1);
+    TranscriptTalk talk;
     // Nobody plays: the run reports every force's affairs as the full report
     // option does, so that the transcript follows the whole world.
     const uint8_t options = g_Shell.nGetOptions();
@@ -84,6 +134,7 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     g_report = &report;
     SetWorldNoticeObserver(Transcribe);
     SetWorldAnswerSource(DeclineEveryQuestion);
+    SetEventTalk(&talk);
     bool wasActive[ARMY_COUNT];
     for (int i = 0; i < ARMY_COUNT; ++i) wasActive[i] = GetArmyByIndex(i).IsActive() != 0;
     const uint32_t start = GetWorld().CWorldHeader::Record().daysElapsed;
@@ -101,6 +152,10 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     SetWorldNoticeObserver(nullptr);
     SetWorldAnswerSource(nullptr);
+    SetEventTalk(nullptr);
+    // Whatever runs next starts without this run's events.
+    GetEventDatabase()->Clear();
+    g_Shell.SetScenario(scenario);
     g_Shell.SetOptions(options);
     g_report = nullptr;
     report.days = GetWorld().CWorldHeader::Record().daysElapsed - start;

@@ -761,8 +761,9 @@ int bIsPlaceTargetedByArmy(int place, int skipEngaged) {
 void CArmy::Tick() {
     if (!CheckNoShellRequest() || !IsActive() || GetMoveTargetKind() != MOVE_TARGET_NONE) return;
     if (!(m_record.state.word & ARMY_DEPARTED)) {
+        // The departure names the army: its leader, owner, order and target.
         CTriggerContext context;
-        context.InitKind(9);
+        context.InitArmyMove(TRIGGER_ARMY_MOVE_START, nGetIndex());
         if (FireTrigger(context) && !IsActive()) return;
         m_record.state.word |= ARMY_DEPARTED;
     }
@@ -808,7 +809,7 @@ int CArmy::AfterStep() {
     if (g_World.CWorldHeader::Record().fastForward == 1) return 0;
     if (IsIdle() && kind != ORDER_HOLD && (kind != ORDER_JOIN_ARMY || IsUnrestricted())) {
         CTriggerContext context;
-        context.InitKind(10);
+        context.InitArmyMove(TRIGGER_ARMY_MOVE_END, nGetIndex());
         if (FireTrigger(context) && (!IsActive() || !IsIdle())) return 1;
     }
     // The protagonist's army work at a place (his own scenes) answers 0 here.

@@ -2,6 +2,11 @@
 // against enemy castles, and one seed always gives one world.
 #include "sim/simulate.h"
 #include "sim_fixture.h"
+#include "engine/big5.h"
+#include "events/event_manager.h"
+#include "events/trigger.h"
+#include "world/house_tables.h"
+#include "world/organisation_records.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +129,76 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
     const SimulationReport again = RunWorldSimulation(5, 1);
     EXPECT_EQ(again.transcript, run.transcript);
     EXPECT_EQ(again.save, run.save);
+}
+
+}  // namespace
+
+namespace {
+
+// The stores' caps as the world keeps them.
+constexpr int kSoldierCap = 50000;     // a castle's or mountain fort's soldiers
+constexpr int kShipWordCap = 50000;    // each of a sea fort's three ship words
+constexpr int kMeritCap = 60000;       // every kind of merit
+
+TEST_F(Simulation, TenYearsKeepEveryStoreWithinItsCapAndRepeatForOneSeed) {
+    const SimulationReport run = RunWorldSimulation(10, 3);
+    ASSERT_EQ(run.ok, 1);
+    EXPECT_EQ(run.days, 3600u);
+    for (int id = 0; id < PLACE_COUNT; ++id) {
+        CPlace& p = GetPlaceById(id);
+        SCOPED_TRACE(id);
+        EXPECT_LE(static_cast<uint32_t>(p.GetProvisions()), PLACE_AMOUNT_CAP);
+        EXPECT_LE(static_cast<uint32_t>(p.GetWarFunds()), PLACE_AMOUNT_CAP);
+        if (bIsCastleId(id) || bIsMountainFortId(id)) EXPECT_LE(p.GetSoldiers(), kSoldierCap);
+        if (bIsSeaFortId(id)) {
+            auto* sea = dynamic_cast<CSeaFort*>(&p);
+            ASSERT_NE(sea, nullptr);
+            CSeaFort& fort = *sea;
+            EXPECT_LE(fort.GetShipsRaw(), kShipWordCap);
+            EXPECT_LE(fort.GetLargeShipsRaw(), kShipWordCap);
+            EXPECT_LE(fort.GetSoldiers() - fort.GetShipsRaw() - fort.GetLargeShipsRaw(), kShipWordCap);
+        }
+    }
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        SCOPED_TRACE(id);
+        for (int merit : {p.GetWarriorMerit(), p.GetMerchantMerit(), p.GetBandMerit(), p.GetNavyMerit()})
+            EXPECT_LE(merit, kMeritCap);
+    }
+    const MerchantHouseRecord* houses = GetMerchantHouseTable().Records();
+    for (int h = 0; h < MERCHANT_HOUSE_COUNT; ++h)
+        for (int b = 0; b < BRANCH_COUNT; ++b) EXPECT_LE(houses[h].funds[b], BRANCH_FUNDS_MAX) << h << " " << b;
+
+    const SimulationReport again = RunWorldSimulation(10, 3);
+    ASSERT_EQ(again.ok, 1);
+    EXPECT_EQ(again.save, run.save);
+    EXPECT_EQ(again.transcript, run.transcript);
+}
+
+}  // namespace
+
+namespace {
+
+int CountLines(const SimulationReport& run, const std::string& tail) {
+    int n = 0;
+    for (const std::string& line : run.transcript)
+        if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) ++n;
+    return n;
+}
+
+TEST_F(Simulation, ArmiesSettingOutRunTheirEventsWithoutAScreen) {
+    // Every army's departure runs the repeatable news event of any force; its
+    // narration lands in the transcript. The one of the protagonist's own
+    // faction stays silent: his force does no thinking and sends no army.
+    const SimulationReport run = RunWorldSimulation(2, 7);
+    ASSERT_EQ(run.ok, 1);
+    ASSERT_GT(run.armiesRaised, 0);
+    const int news = CountLines(run, std::string(" narrate -1 ") + Big5("遠方傳來消息：\n又有一支大軍出征了。"));
+    EXPECT_GT(news, 0);
+    EXPECT_LE(news, run.armiesRaised);
+    EXPECT_EQ(CountLines(run, std::string(" narrate -1 ") + Big5("大軍出發了。")), 0);
+    // The run leaves no events behind for whatever comes next.
+    EXPECT_EQ(GetEventDatabase()->nGetTriggerEventCount(TRIGGER_ARMY_MOVE_START), 0u);
 }
 
 }  // namespace
