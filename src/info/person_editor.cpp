@@ -505,10 +505,7 @@ void CPersonEditor::Hide() {
     if (!m_built) return;
     m_built = false;
     CUpdateScope batch;
-    CContainer::Hide();
-    if (bIsAttached()) CContainer::Detach();
-    PopBackground();
-    ReleaseCaption();
+    CloseCaptionedScreen(*this);
     DeleteOwnedWindow(face);
     for (CTextButton*& b : buttons) RemoveTextButton(*this, b);
     DeleteOwnedWindow(info);

@@ -1,6 +1,7 @@
 #include "shell/background_layer.h"
 #include "ui/fading_caption.h"
 
+#include "engine/controls.h"
 #include "engine/screen_buffer.h"
 #include "engine/text_printer.h"
 #include "shell/drop_window.h"
@@ -276,4 +277,11 @@ void ReleaseCaption() {
     g_CaptionLabel->Destroy();
     delete g_CaptionLabel;
     g_CaptionLabel = nullptr;
+}
+
+void CloseCaptionedScreen(CContainer& screen) {
+    screen.CContainer::Hide();
+    if (screen.bIsAttached()) screen.CContainer::Detach();
+    PopBackground();
+    ReleaseCaption();
 }

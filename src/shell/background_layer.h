@@ -91,3 +91,8 @@ void ShowCaption(uint32_t z);
 void SetCaptionText(const char* text);
 void HideCaption();
 void ReleaseCaption();
+
+class CContainer;
+// Takes down a full screen that showed the shared background and caption:
+// hides and detaches its container, then gives both back.
+void CloseCaptionedScreen(CContainer& screen);

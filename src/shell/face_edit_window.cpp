@@ -235,10 +235,7 @@ void CFaceEditWindow::Hide() {
     if (!m_built) return;
     m_built = false;
     CUpdateScope batch;
-    CContainer::Hide();
-    if (bIsAttached()) CContainer::Detach();
-    PopBackground();
-    ReleaseCaption();
+    CloseCaptionedScreen(*this);
     for (CTextButton*& b : buttons) RemoveTextButton(*this, b);
     for (CTextButton*& b : groupButtons) RemoveTextButton(*this, b);
     for (auto& row : arrows)

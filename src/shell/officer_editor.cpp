@@ -584,10 +584,7 @@ void COfficerEditWindow::Hide() {
     if (!m_built) return;
     m_built = false;
     CUpdateScope batch;
-    CContainer::Hide();
-    if (bIsAttached()) CContainer::Detach();
-    PopBackground();
-    ReleaseCaption();
+    CloseCaptionedScreen(*this);
     for (CTextButton*& b : buttons) RemoveTextButton(*this, b);
     DeleteOwnedWindow(face);
     DeleteOwnedWindow(info);
