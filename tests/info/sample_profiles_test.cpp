@@ -6,6 +6,7 @@
 #include "info/person_window.h"
 #include "tests/info/info_fixture.h"
 #include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "world/person.h"
 #include "world/person_table.h"
 
@@ -73,6 +74,31 @@ TEST_F(SampleProfilesTest, BandMemberAndItemScreensShowTheirTexts) {
     Script(At(200) + "capture item_window_named_blade\n" + Click(400, 208 + 296 + 36, 140 + 264 + 20));
     ShowItemWindow(174, 0, 1280);
     EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+TEST_F(SampleProfilesTest, TheSuccessionAndTheMerchantReportsRead) {
+    // Over the heir's sheet: the lord (person 119) has died and person 120
+    // heads the house; then the house's clerk reports the dues paid to two
+    // lords.
+    uint32_t id = 120, index = 0;
+    CPersonWindow sheet(&id, &index, 1, 0, nullptr, kPersonView, 0, 1);
+    sheet.Create(1280);
+    g_MessageText.SetPersonArg(120, 2);
+    g_MessageText.SetPersonArg(119, 3);
+    g_MessageWindow.Begin(kTalkZOrder);
+    Script(At(300) + "capture talk_succession_notice\n" + Click(500, 400, 300));
+    g_MessageWindow.ShowNoticeToPlayer(10211);
+    const std::string notice = g_MessageWindow.GetLastText();
+    EXPECT_NE(notice.find(GetAnyPersonById(120).GetGivenName()), std::string::npos);
+    EXPECT_NE(notice.find(GetAnyPersonById(119).GetGivenName()), std::string::npos);
+    g_MessageText.SetAffiliationArg(3, 0);
+    g_MessageText.SetNumberArg(2, 0);
+    g_MessageText.SetNumberArg(10000, 1);
+    Script(At(300) + "capture talk_house_dues\n" + Click(500, 400, 300));
+    g_MessageWindow.ShowMessage(1094, 10214, 0, 1);
+    EXPECT_NE(g_MessageWindow.GetLastText().find("10000"), std::string::npos);
+    g_MessageWindow.End();
+    sheet.Hide();
 }
 
 }  // namespace
