@@ -22,17 +22,23 @@ struct SampleText {
     const char* slots;  // argument tokens the text must hold, e.g. "p2 f2"
 };
 
-// The ids of the main notice and talk paths, with the arguments each call
-// sets before the text is shown (p0 and p1 are the speaker and listener).
+// The ids of the main notice and talk paths, with the arguments the game's
+// rules give each of them (p0 and p1 are the speaker and listener). The rows
+// marked "not yet set" name arguments their callers do not fill so far.
 constexpr SampleText kSampleTexts[] = {
-    // catalogue cards and the debt collection
+    // catalogue cards, items gained, covert deeds and the debt collection
     {1, ""},
+    {6, "i0"},
+    {521, "pl0 s0 n0"},
+    {522, "pl0 n0 n1"},
+    {527, "pl0"},
+    {1321, "fc0"},
     {2200, ""},
     {2201, ""},
     {4055, ""},
     // a lord who changes side takes his vassals with him or leaves them
-    {6520, "p0 f0"},
-    {6521, "p0 f0"},
+    {6520, "p0 f0"},  // not yet set
+    {6521, "p0 f0"},  // not yet set
     // illness
     {10020, ""},
     {10021, "p0"},
@@ -59,7 +65,7 @@ constexpr SampleText kSampleTexts[] = {
     {10104, "n0"},
     {10106, ""},
     {10107, "p0 pl0 pl1"},
-    {10200, "p2 f0 f1 f2"},
+    {10200, "p2 f0 f1 f2"},  // not yet set
     {10213, "f0 n0"},
     {10214, "f0 n0 n1"},
     {10215, "f0"},
@@ -68,7 +74,7 @@ constexpr SampleText kSampleTexts[] = {
     {10218, "n0"},
     {10219, "n0"},
     {10220, "n0"},
-    {10338, "pl0 pl1 f0 n0"},
+    {10338, "pl0 pl1 f0 n0"},  // not yet set
     {10339, "pl0 pl1 f0"},
     {10340, "pl0 g0"},
     // the succession of the protagonist's lord
@@ -93,13 +99,13 @@ constexpr SampleText kSampleTexts[] = {
     {11111, ""},
     {11112, ""},
     // the protagonist's men at his change of house
-    {15043, "p0"},
-    {15044, "p0"},
+    {15043, "p0"},  // not yet set
+    {15044, "p0"},  // not yet set
     // hiring across factions and the men who follow
-    {16515, "p0 f0 f1"},
-    {16516, "p0 f0 f1"},
-    {16525, "p0 f0"},
-    {16526, "p0 f0"},
+    {16515, "p0 f0 f1"},  // not yet set
+    {16516, "p0 f0 f1"},  // not yet set
+    {16525, "p0 f0"},  // not yet set
+    {16526, "p0 f0"},  // not yet set
 };
 
 // The source rows of the sample message files, by id.
