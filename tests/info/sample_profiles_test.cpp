@@ -9,6 +9,7 @@
 #include "ui/message_window.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/place.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,19 @@ TEST_F(SampleProfilesTest, EveryConstantItemHasADescription) {
     for (int id : items) {
         SCOPED_TRACE(id);
         const std::string text = g_MessageText.GetText(static_cast<MessageId>(22000 + id));
+        EXPECT_FALSE(text.empty());
+        EXPECT_FALSE(IsPlaceholder(text)) << text;
+    }
+}
+
+TEST_F(SampleProfilesTest, EveryTownNameHasADescription) {
+    // The towns' own names, then the spare names an event may give a town.
+    std::vector<int> names;
+    for (int town = 180; town <= 245; ++town) names.push_back(GetPlaceById(town).GetNameId());
+    for (int spare = 302; spare <= 306; ++spare) names.push_back(spare);
+    for (int name : names) {
+        SCOPED_TRACE(name);
+        const std::string text = g_MessageText.GetText(static_cast<MessageId>(22200 + name));
         EXPECT_FALSE(text.empty());
         EXPECT_FALSE(IsPlaceholder(text)) << text;
     }
