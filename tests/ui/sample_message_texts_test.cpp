@@ -26,8 +26,14 @@ struct SampleText {
 // rules give each of them (p0 and p1 are the speaker and listener). The rows
 // marked "not yet set" name arguments their callers do not fill so far.
 constexpr SampleText kSampleTexts[] = {
-    // catalogue cards, items gained, covert deeds and the debt collection
+    // catalogue cards, gains and losses, skills, items gained, covert deeds
+    // and the debt collection
+    {0, ""},
     {1, ""},
+    {3, "p2 n0"},  // not yet set
+    {4, "p2 n0"},  // not yet set
+    {7, "s0 n0"},  // not yet set
+    {529, "s0 n0"},  // not yet set
     {6, "i0"},
     {521, "pl0 s0 n0"},
     {522, "pl0 n0 n1"},
