@@ -1,0 +1,192 @@
+// The sample message files hold a text for every id the notice and talk
+// paths of the game show, and each text names the arguments its caller
+// fills. A path that gains an id without a sample text would otherwise show
+// an empty talk window and only leave a line in the log.
+#include "tests/ui/message_fixture.h"
+#include "engine/big5.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using msgtest::CTestMessageText;
+
+struct SampleText {
+    MessageId id;
+    const char* slots;  // argument tokens the text must hold, e.g. "p2 f2"
+};
+
+// The ids of the main notice and talk paths, with the arguments the game's
+// rules give each of them (p0 and p1 are the speaker and listener). The rows
+// marked "not yet set" name arguments their callers do not fill so far.
+constexpr SampleText kSampleTexts[] = {
+    // catalogue cards, gains and losses, skills, items gained, covert deeds
+    // and the debt collection
+    {0, ""},
+    {1, ""},
+    {3, "p2 n0"},  // not yet set
+    {4, "p2 n0"},  // not yet set
+    {7, "s0 n0"},  // not yet set
+    {529, "s0 n0"},  // not yet set
+    {6, "i0"},
+    {521, "pl0 s0 n0"},
+    {522, "pl0 n0 n1"},
+    {527, "pl0"},
+    {1321, "fc0"},
+    {2200, ""},
+    {2201, ""},
+    {4055, ""},
+    // a lord who changes side takes his vassals with him or leaves them
+    {6520, "p0 f0"},  // not yet set
+    {6521, "p0 f0"},  // not yet set
+    // illness
+    {10020, ""},
+    {10021, "p0"},
+    {10022, ""},
+    {10023, "p0"},
+    // castle unrest and a sea fort's toll
+    {10025, "pl0"},
+    {10026, "pl0"},
+    {10027, "pl0"},
+    {10037, "pl0 n0"},
+    // a vassal who leaves the protagonist
+    {10029, "p2"},
+    {10030, "p2"},
+    {10033, "p2 n0"},
+    {10034, "p2"},
+    // debuts and a lost post
+    {10098, "p2 f2"},
+    {10203, "p2"},
+    // the merchant house's year
+    {10099, "pl0"},
+    {10100, "n0 n1"},
+    {10101, "n0 n1"},
+    {10102, "pl0 p2"},
+    {10104, "n0"},
+    {10106, ""},
+    {10107, "p0 pl0 pl1"},
+    {10200, "p2 f0 f1 f2"},  // not yet set
+    {10213, "f0 n0"},
+    {10214, "f0 n0 n1"},
+    {10215, "f0"},
+    {10216, "f0 n0"},
+    {10217, "n0"},
+    {10218, "n0"},
+    {10219, "n0"},
+    {10220, "n0"},
+    {10338, "pl0 pl1 f0 n0"},  // not yet set
+    {10339, "pl0 pl1 f0"},
+    {10340, "pl0 g0"},
+    // the succession of the protagonist's lord
+    {10204, "p3"},
+    {10205, ""},
+    {10206, ""},
+    {10207, ""},
+    {10208, ""},
+    {10209, ""},
+    {10210, ""},
+    {10211, "p2 p3"},
+    // person cards
+    {10707, ""},
+    {10708, ""},
+    // an army's calls for help and its retreats
+    {11039, "pl0 p2"},
+    {11040, "pl0 p2"},
+    {11041, "pl0 p2 f0"},
+    {11042, "pl0 p2"},
+    {11043, "pl0 p2"},
+    {11044, "pl0 p2"},
+    {11111, ""},
+    {11112, ""},
+    // the protagonist's men at his change of house
+    {15043, "p0"},  // not yet set
+    {15044, "p0"},  // not yet set
+    // hiring across factions and the men who follow
+    {16515, "p0 f0 f1"},  // not yet set
+    {16516, "p0 f0 f1"},  // not yet set
+    {16525, "p0 f0"},  // not yet set
+    {16526, "p0 f0"},  // not yet set
+};
+
+// The source rows of the sample message files, by id.
+std::map<MessageId, std::string> ReadSampleSources() {
+    std::map<MessageId, std::string> rows;
+    for (int file = 0; file < 100; ++file) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/data/sample/messages/QZRMSG%02d.txt", file);
+        std::ifstream in(std::string(TESSALY_SOURCE_DIR) + name);
+        std::string line;
+        while (std::getline(in, line)) {
+            size_t tab = line.find('\t');
+            if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+            rows[static_cast<MessageId>(std::stoul(line.substr(0, tab)))] = line.substr(tab + 1);
+        }
+    }
+    return rows;
+}
+
+class SampleMessageTexts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sources = new std::map<MessageId, std::string>(ReadSampleSources());
+        text = new CTestMessageText();
+        ASSERT_EQ(text->LoadMessageFilesFrom(std::string(TESSALY_BIN_DIR) + "/TW"), 1);
+    }
+    static void TearDownTestSuite() {
+        delete text;
+        text = nullptr;
+        delete sources;
+        sources = nullptr;
+    }
+    static std::map<MessageId, std::string>* sources;
+    static CTestMessageText* text;
+};
+
+std::map<MessageId, std::string>* SampleMessageTexts::sources = nullptr;
+CTestMessageText* SampleMessageTexts::text = nullptr;
+
+TEST_F(SampleMessageTexts, EveryShownIdHasAText) {
+    const std::string placeholder = Big5("〔訊息");
+    for (const SampleText& row : kSampleTexts) {
+        SCOPED_TRACE(row.id);
+        ASSERT_TRUE(sources->count(row.id)) << "no source row";
+        const std::string shown = text->Text(row.id);
+        EXPECT_FALSE(text->bHasError());
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(shown.rfind(placeholder, 0), std::string::npos) << "only the placeholder was compiled";
+    }
+}
+
+TEST_F(SampleMessageTexts, EachTextNamesTheArgumentsItsCallerSets) {
+    for (const SampleText& row : kSampleTexts) {
+        SCOPED_TRACE(row.id);
+        auto found = sources->find(row.id);
+        ASSERT_NE(found, sources->end());
+        std::istringstream slots(row.slots);
+        std::string slot;
+        while (slots >> slot)
+            EXPECT_NE(found->second.find("{a " + slot + " "), std::string::npos) << slot << " in " << found->second;
+    }
+}
+
+// A slot the caller never fills shows whatever the last text left there: the
+// texts of the table use, beside the speaker and listener, only the slots of
+// their row.
+TEST_F(SampleMessageTexts, NoTextUsesASlotItsCallerLeavesEmpty) {
+    const std::regex token(R"(\{a ([a-z]+[0-9]) )");
+    for (const SampleText& row : kSampleTexts) {
+        SCOPED_TRACE(row.id);
+        const std::string& source = sources->at(row.id);
+        const std::string allowed = std::string(" p0 p1 ") + row.slots + " ";
+        for (std::sregex_iterator it(source.begin(), source.end(), token), end; it != end; ++it)
+            EXPECT_NE(allowed.find(" " + (*it)[1].str() + " "), std::string::npos) << (*it)[1] << " in " << source;
+    }
+}
+
+}  // namespace
