@@ -255,6 +255,42 @@ void CompileFactions(const WorldSources& sources, CompiledWorld& out) {
     }
 }
 
+// The traits and warrior merit of the persons that person_traits.csv names
+// (an optional file: without it everybody keeps traits 0 and no merit).
+bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::string& error) {
+    std::ifstream in(file);
+    if (!in) return true;
+    std::string line;
+    int lineNo = 0;
+    bool first = true;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        if (first) {  // the column names
+            first = false;
+            continue;
+        }
+        const std::vector<std::string> c = SplitCsv(line);
+        const int id = c.size() >= 6 ? std::atoi(c[0].c_str()) : -1;
+        if (id < 0 || id >= OFFICER_COUNT) {
+            error = file + " line " + std::to_string(lineNo) + ": an officer id and five values expected";
+            return false;
+        }
+        int trait[4];
+        for (int k = 0; k < 4; ++k) trait[k] = std::clamp(std::atoi(c[1 + k].c_str()), 0, 3);
+        PersonStatusRecord s = GetRow<PersonStatusRecord>(out.chunks[14], id);
+        s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_TEMPERAMENT_MASK | TRAIT_DUTY_MASK | TRAIT_SPIRIT_MASK |
+                                                       TRAIT_PRUDENCE_MASK)) |
+                   static_cast<uint32_t>(trait[0]) << 8 | static_cast<uint32_t>(trait[1]) << 10 |
+                   static_cast<uint32_t>(trait[2]) << 12 | static_cast<uint32_t>(trait[3]) << 16;
+        PutRow(out.chunks[14], id, s);
+        OfficerRecord o = GetRow<OfficerRecord>(out.chunks[13], id);
+        o.warriorMerit = static_cast<uint16_t>(std::clamp(std::atoi(c[5].c_str()), 0, 60000));
+        PutRow(out.chunks[13], id, o);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool BuildScenarioHeader(const std::string& calendarFile, std::vector<uint8_t>& header, int& yearIndex,
@@ -399,6 +435,7 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
             out.artStartData[(id * ART_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(arts[i] >> 8);
         }
     }
+    if (!CompilePersonTraits(sourceDir + "/person_traits.csv", out, error)) return false;
     WorldSources sources;
     if (!ReadWorldSources(sourceDir, sources, error)) return false;
     CompilePlaces(sources, out);

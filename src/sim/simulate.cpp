@@ -6,6 +6,7 @@
 #include "events/script_commands.h"
 #include "shell/game_shell.h"
 #include "shell/save_file.h"
+#include "ui/message_text.h"
 #include "world/army_table.h"
 #include "world/land_map.h"
 #include "world/world_constants.h"
@@ -25,14 +26,36 @@ constexpr int kSimulationLord = 20;
 SimulationReport* g_report = nullptr;
 int g_thinking = 1;
 
-void Transcribe(int kind, int a, int b, int c) {
+// The speaker who says a notice.
+constexpr int kNoticeSpeaker = 1073;
+
+// The text the talk window is about to show for a message, with the
+// arguments as they are set now. A text may draw random numbers; the draws
+// are put back, so that reading it here changes nothing in the world.
+std::string FormatForTranscript(int kind, int speaker, int message) {
+    const uint32_t seed = GetRandomSeed();
+    if (kind == NOTICE_TALK || kind == NOTICE_NOTICE)
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(kind == NOTICE_NOTICE ? kNoticeSpeaker : speaker), 0);
+    std::string text = g_MessageText.GetText(static_cast<MessageId>(message));
+    SetRandomSeed(seed);
+    for (char& ch : text)
+        if (ch == '\n' || ch == '\r') ch = ' ';
+    return text;
+}
+
+void TranscribeIds(int kind, int a, int b, int c, bool withText) {
     if (!g_report) return;
     static const char* const kKinds[] = {"sound", "talk", "text", "notice", "question"};
     char line[96];
     std::snprintf(line, sizeof line, "day %u %s %d %d %d", GetWorld().CWorldHeader::Record().daysElapsed,
                   kind >= 0 && kind < 5 ? kKinds[kind] : "?", a, b, c);
-    g_report->transcript.emplace_back(line);
+    std::string entry = line;
+    // What the player would read follows the ids, after a tab.
+    if (withText && (kind == NOTICE_TALK || kind == NOTICE_TEXT || kind == NOTICE_NOTICE)) entry += "\t" + FormatForTranscript(kind, a, b);
+    g_report->transcript.push_back(std::move(entry));
 }
+
+void Transcribe(int kind, int a, int b, int c) { TranscribeIds(kind, a, b, c, true); }
 
 // Nobody sits at the screen: every question the world puts is declined.
 int DeclineEveryQuestion(int) { return 0; }
@@ -72,7 +95,7 @@ public:
         return -1;
     }
     void Wait(int) override {}
-    void GrantEntry(int entry) override { Transcribe(3, entry, 0, 0); }
+    void GrantEntry(int entry) override { TranscribeIds(NOTICE_NOTICE, entry, 0, 0, false); }
     int32_t AskNumber(int32_t, int32_t, int32_t, const char*, const char*) override { return -1; }
 
 private:
@@ -130,6 +153,10 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     // option does, so that the transcript follows the whole world.
     const uint8_t options = g_Shell.nGetOptions();
     g_Shell.SetOptions(static_cast<uint8_t>(options | OPTION_FULL_REPORT));
+
+    // The notices name their texts by id; without the message files the
+    // transcript could not show what they say.
+    if (g_MessageText.GetLoadedFileCount() == 0) g_MessageText.Init();
 
     g_report = &report;
     SetWorldNoticeObserver(Transcribe);

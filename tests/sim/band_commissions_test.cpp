@@ -134,8 +134,8 @@ TEST_F(BandCommissions, AMasterForceSendsAMountainBandAgainstItsEnemysCastle) {
 }
 
 TEST_F(BandCommissions, AWaterBandTooFewForACoastalRaidStrikesAHarbourCastle) {
-    // Force 1 commissions the band against force 0, whose castle 2 is a
-    // harbour.
+    // Force 1 commissions the band against force 0, whose castles 2, 13 and
+    // 24 are harbours.
     ForceCommissions(kWaterBand, 1, 0);
     // Nobody but the head stays at the band's seat.
     for (int p : {613, 614}) GetPerson(p).SetHomePlace(0);
@@ -151,7 +151,7 @@ TEST_F(BandCommissions, AWaterBandTooFewForACoastalRaidStrikesAHarbourCastle) {
         ++started;
         EXPECT_TRUE(head.GetJobType() == 83 || head.GetJobType() == 84) << head.GetJobType();
         EXPECT_EQ(GetPlaceById(head.GetJobTarget()).GetFoothold(), 0);
-        EXPECT_EQ(head.GetJobTarget(), 2);
+        EXPECT_TRUE(head.GetJobTarget() == 2 || head.GetJobTarget() == 13 || head.GetJobTarget() == 24) << head.GetJobTarget();
     }
     EXPECT_EQ(started, 20);
 }

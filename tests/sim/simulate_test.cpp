@@ -7,11 +7,15 @@
 #include "events/trigger.h"
 #include "world/house_tables.h"
 #include "world/organisation_records.h"
+#include "world/route_search.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,10 +101,11 @@ TEST_F(Simulation, ArmiesComeHomeAndTheirLordsGoOnThinking) {
     }
 }
 
+// A notice line names the message and, after a tab, gives its text.
 bool HasNotice(const SimulationReport& run, int message) {
-    const std::string tail = " notice 0 " + std::to_string(message) + " 0";
+    const std::string ids = " notice 0 " + std::to_string(message) + " 0\t";
     for (const std::string& line : run.transcript)
-        if (line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) return true;
+        if (line.find(ids) != std::string::npos) return true;
     return false;
 }
 
@@ -123,6 +128,9 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
         {"an agent drives people out of or burns the stores of a castle of force 2", {10173, 10179}},
         {"the master sends force 2 its order", {10221, 10221}},
         {"force 2 is told to bring a force down", {10224, 10224}},
+        {"a force or a band comes to serve a lord", {10144, 10248}},
+        {"a lord receives a post of the court", {10163, 10163}},
+        {"a castellan rebels, going over or declaring himself lord", {10201, 10198}},
     };
     for (const Affair& a : affairs)
         EXPECT_TRUE(HasNotice(run, a.notices[0]) || HasNotice(run, a.notices[1])) << a.what;
@@ -199,6 +207,120 @@ TEST_F(Simulation, ArmiesSettingOutRunTheirEventsWithoutAScreen) {
     EXPECT_EQ(CountLines(run, std::string(" narrate -1 ") + Big5("大軍出發了。")), 0);
     // The run leaves no events behind for whatever comes next.
     EXPECT_EQ(GetEventDatabase()->nGetTriggerEventCount(TRIGGER_ARMY_MOVE_START), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The house of Lin (force 0) starts with fifteen months' pretext against its
+// eastern neighbour, the protagonist's force 2, and the house of Qin (force 3)
+// with a year's against the house of Lin, whose castles its routes reach.
+struct Pretext {
+    int holder, against, months;
+};
+constexpr Pretext kSamplePretexts[] = {{0, 2, 15}, {3, 0, 12}};
+
+struct PretextWatch {
+    bool seenStart = false;
+    int startMonths[2] = {};
+    bool neighbours = false;
+    int armiesOfZeroAgainstTwo = 0;  // sightings while the pretext held
+    int warCoursesOfZeroAgainstTwo = 0;
+};
+PretextWatch g_watch;
+
+void WatchPretexts(const char* step) {
+    if (std::strncmp(step, "think force", 11) != 0) return;
+    if (!g_watch.seenStart) {
+        g_watch.seenStart = true;
+        for (int k = 0; k < 2; ++k)
+            g_watch.startMonths[k] = GetForceByIndex(kSamplePretexts[k].holder).GetHostilityMonths(kSamplePretexts[k].against);
+        // Neighbours: one of them lies on the other's routes over castles.
+        for (int k = 0; k < 2; ++k) {
+            const int from = k == 0 ? 0 : 2, to = k == 0 ? 2 : 0;
+            uint32_t listed[FACTION_COUNT];
+            const int n = nListReachableFactionsOfForce(listed, from, 8);
+            for (int i = 0; i < n; ++i) g_watch.neighbours |= static_cast<int>(listed[i]) == to;
+        }
+    }
+    CForce& lin = GetForceByIndex(0);
+    if (!lin.HasHostility(2)) return;
+    const int course = lin.GetPolicyTarget();
+    if (lin.GetPolicy() == 0 && bIsValidPlaceId(course) && GetPlaceById(course).GetOwnerFactionId() == 2)
+        ++g_watch.warCoursesOfZeroAgainstTwo;
+    for (int a = 0; a < ARMY_COUNT; ++a) {
+        CArmy& army = GetArmyByIndex(a);
+        if (!army.IsActive() || army.GetFactionId() != 0 || army.GetOrderKind() != ORDER_ATTACK_PLACE) continue;
+        const int target = army.GetTargetPlaceId();
+        if (bIsValidPlaceId(target) && GetPlaceById(target).GetOwnerFactionId() == 2) ++g_watch.armiesOfZeroAgainstTwo;
+    }
+}
+
+TEST_F(Simulation, SamplePretextsSendAnArmyAgainstTheNeighbourAndRepeatForOneSeed) {
+    g_watch = PretextWatch{};
+    SetDailyStepObserver(WatchPretexts);
+    const SimulationReport run = RunWorldSimulation(2, 1);
+    SetDailyStepObserver(nullptr);
+    ASSERT_EQ(run.ok, 1);
+    ASSERT_TRUE(g_watch.seenStart);
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(g_watch.startMonths[k], kSamplePretexts[k].months) << k;
+    EXPECT_TRUE(g_watch.neighbours) << "force 2 lies on force 0's routes";
+    // While its pretext holds, force 0 marches on a castle of force 2 (or
+    // sets its war course, course 0, on one).
+    EXPECT_GT(g_watch.warCoursesOfZeroAgainstTwo + g_watch.armiesOfZeroAgainstTwo, 0);
+    // A pretext runs down month by month while the two houses are on
+    // speaking terms: two years later both are spent.
+    EXPECT_EQ(GetForceByIndex(0).GetHostilityMonths(2), 0);
+    EXPECT_EQ(GetForceByIndex(3).GetHostilityMonths(0), 0);
+
+    const SimulationReport again = RunWorldSimulation(2, 1);
+    EXPECT_EQ(again.save, run.save);
+    EXPECT_EQ(again.transcript, run.transcript);
+}
+
+TEST_F(Simulation, TheHouseOfLinNamesViceroysAtMostOnePerCountry) {
+    // Force 0 holds castles in five countries through its governors.
+    const auto viceroys = [] {
+        std::vector<int> ids;
+        for (int id = 0; id < OFFICER_COUNT; ++id) {
+            CPerson& p = GetAnyPersonById(id);
+            if (p.GetFactionId() == 0 && p.GetClass() == 7) ids.push_back(id);
+        }
+        return ids;
+    };
+    std::set<int> countries;
+    for (int c = 0; c < CASTLE_COUNT; ++c)
+        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == 0) countries.insert(GetPlaceById(c).GetCountryId());
+    EXPECT_GE(countries.size(), 4u);
+    EXPECT_TRUE(viceroys().empty());
+
+    const SimulationReport run = RunWorldSimulation(3, 1);
+    ASSERT_EQ(run.ok, 1);
+    const std::vector<int> named = viceroys();
+    EXPECT_GE(named.size(), 2u);
+    EXPECT_LE(named.size(), 8u);
+    std::set<int> homeCountries;
+    for (int id : named) {
+        const int home = GetAnyPersonById(id).GetHomePlaceId();
+        ASSERT_TRUE(bIsCastleId(home)) << id;
+        EXPECT_TRUE(homeCountries.insert(GetPlaceById(home).GetCountryId()).second) << "a second viceroy in the country of " << id;
+    }
+}
+
+TEST_F(Simulation, TheTranscriptGivesEachNoticeItsText) {
+    // The rebel of force 1 declares himself lord: the notice names him and
+    // his castle in the game's own words.
+    const SimulationReport run = RunWorldSimulation(1, 1);
+    ASSERT_EQ(run.ok, 1);
+    bool found = false;
+    for (const std::string& line : run.transcript) {
+        if (line.find(" notice 0 10201 0\t") == std::string::npos) continue;
+        found = true;
+        EXPECT_NE(line.find(Big5("洪仲威")), std::string::npos) << line;
+        EXPECT_NE(line.find(Big5("壽關")), std::string::npos) << line;
+    }
+    EXPECT_TRUE(found);
 }
 
 }  // namespace

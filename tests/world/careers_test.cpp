@@ -171,7 +171,8 @@ TEST_F(Careers, StipendsAHeadPays) {
 
 TEST_F(Careers, TheLordsBestCastleAwayFromHisSeatByFarmingThenPopulation) {
     uint32_t castles[CASTLE_COUNT];
-    int count = QueryCastles(castles, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY);
+    // The three castles of the lord's own country.
+    int count = QueryCastles(castles, 0, nullptr, 0, 0, PROVINCE_ANY);
     ASSERT_EQ(count, 3);
     int lord = GetForceByIndex(0).GetHeadId();
     int seat = GetPerson(lord).GetHomePlaceId();

@@ -254,7 +254,7 @@ TEST_F(Factions, EachForceThinksOnceInItsSixtyDayCycle) {
     SetDailyStepObserver([](const char* step) { steps.push_back(step); });
     // Lords who serve no sample force: an officer of one may be marching
     // with its army on his day, and a lord in the field does not think.
-    for (int f : {5, 35, 65}) Activate(f, f + 50);
+    for (int f : {5, 35, 65}) Activate(f, f + 80);
     WorldHeaderRecord& h = g_World.CWorldHeader::Record();
     std::vector<std::pair<int, int>> thought[70];
     for (int month = 0; month < 12; ++month)

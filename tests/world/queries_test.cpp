@@ -104,7 +104,9 @@ TEST_F(Queries, AForceWithThreeCastlesInACountryIsListedOnce) {
     EXPECT_EQ(QueryForcesInCountry(0, FORCE_NONE, out, 0, nullptr), 1);
     EXPECT_EQ(out[0], 0u);
     EXPECT_EQ(QueryForcesInCountry(0, 0, out, 0, nullptr), 0);
-    EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 3);
+    EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, 0, PROVINCE_ANY), 3);
+    // Beyond country 0 its governors hold thirteen more.
+    EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 16);
     // Forces 1 and 2 hold three castles each, force 1 one more (16) and
     // force 3 three.
     EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 10);
@@ -122,12 +124,17 @@ TEST_F(Queries, FactionQueriesByKind) {
 TEST_F(Queries, SubordinatesOfTheLordAndPostsOfAPerson) {
     uint32_t out[STATUS_PERSON_COUNT];
     int n = QuerySubordinates(0, out, 0, nullptr, PLACE_NONE, 1);
-    EXPECT_EQ(n, 9);
+    // Nine at his seat and nearby, six governors of the castles beyond.
+    EXPECT_EQ(n, 15);
     EXPECT_EQ(QuerySubordinates(5000, out, 0, nullptr, PLACE_NONE, 15), 0);
+    // The lord holds post 0; a second post in his name joins it.
+    EXPECT_EQ(QueryPostsOfPerson(0, out, 0, nullptr), 1);
+    EXPECT_EQ(GetPostQueryBest(), 0);
+    GetPostById(110).SetHolder(0);
     EXPECT_EQ(QueryPostsOfPerson(0, out, 0, nullptr), 2);
     EXPECT_EQ(GetPostQueryBest(), 110);
     EXPECT_EQ(QueryPostsOfPerson(0, out, 1u << 31, nullptr), 1);
-    EXPECT_EQ(out[0], 0u);
+    EXPECT_EQ(out[0], 110u);
 }
 
 TEST_F(Queries, NameOrderingsPutIdsOutOfRangeLast) {
@@ -197,8 +204,11 @@ TEST_F(Queries, SortersByTheirKeys) {
     uint32_t forces[] = {2, 0, 1};
     EXPECT_EQ(SortForceIds(1, forces, 3, 7, nullptr), 0);
     EXPECT_EQ(std::vector<uint32_t>(forces, forces + 3), (std::vector<uint32_t>{2, 0, 1}));
-    // Force 1's governor leaves castle 16: three castles each.
+    // Force 1's governor leaves castle 16 and force 0's governors their
+    // castles beyond country 0: three castles each.
     GetPlaceById(16).SetHolderId(PERSON_NONE);
+    for (int c = 9; c < CASTLE_COUNT; ++c)
+        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == 0) GetPlaceById(c).SetHolderId(PERSON_NONE);
     EXPECT_EQ(SortForceIds(0, forces, 3, 3, nullptr), 0);
     uint32_t buffer[3];
     EXPECT_EQ(SortForceIds(0, forces, 3, 0, buffer), 1);
@@ -209,6 +219,9 @@ TEST_F(Queries, SortersByTheirKeys) {
 }
 
 TEST_F(Queries, TheRankingBoardFillsFromFourCandidatesAndEmptiesWithThree) {
+    // The governors of force 0's outer castles step down to the junior
+    // ranks, so that the board has exactly the four candidates made here.
+    for (int p = 50; p <= 55; ++p) GetPerson(p).SetClassBits(3);
     g_Shell.SetProtagonistId(9);
     GetPerson(9).SetClassBits(6);
     for (int p : {1, 2, 4, 5}) GetPerson(p).SetClassBits(7);
