@@ -26,6 +26,7 @@ int CList::PushFront(CListElement* e) {
         last = e;
     first = e;
     e->owner = this;
+    ++changeCount;
     return 1;
 }
 
@@ -40,6 +41,7 @@ int CList::PushBack(CListElement* e) {
         first = e;
     last = e;
     e->owner = this;
+    ++changeCount;
     return 1;
 }
 
@@ -54,6 +56,7 @@ int CList::InsertBefore(CListElement* e, CListElement* position) {
         first = e;
     position->prev = e;
     e->owner = this;
+    ++changeCount;
     return 1;
 }
 
@@ -68,6 +71,7 @@ int CList::InsertAfter(CListElement* e, CListElement* position) {
         last = e;
     position->next = e;
     e->owner = this;
+    ++changeCount;
     return 1;
 }
 
@@ -83,6 +87,7 @@ int CList::Remove(CListElement* e) {
         last = e->prev;
     e->prev = e->next = nullptr;
     e->owner = nullptr;
+    ++changeCount;
     return 1;
 }
 

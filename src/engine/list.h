@@ -5,6 +5,8 @@
 // destroyed and so that a list never unlinks an element of another list.
 #pragma once
 
+#include <cstdint>
+
 class CList;
 
 class CListElement {
@@ -41,4 +43,7 @@ public:
 
     CListElement* first = nullptr;
     CListElement* last = nullptr;
+    // Moves on every insertion and removal, so that a walk over a copy of the
+    // elements can tell cheaply whether the copy may no longer match the list.
+    uint32_t changeCount = 0;
 };

@@ -8,7 +8,9 @@
 #include "ui/movie_player.h"
 #include "ui/sprite_button.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 // ------------------------------------------------------------------ queues
@@ -149,13 +151,39 @@ CContainer* ReceiverOf(CWindow* win) {
 
 // The windows of a layer from the topmost down. Handlers may attach, detach or
 // delete windows while the walk runs, so it walks a copy and offers only what
-// is still in the layer.
-std::vector<CWindow*> TopDown(const CScreenLayer* layer) {
-    std::vector<CWindow*> out;
-    if (layer)
-        for (CListElement* e = layer->last; e; e = e->prev) out.push_back(CWindowList::WindowOf(e));
-    return out;
-}
+// is still in the layer (a deleted window is never touched: it is looked up,
+// not asked). Asking stays cheap on long layers: while the layer's change
+// count stands where it stood when the copy was taken, every copied window is
+// still there; once it has moved, the windows now in the layer are gathered
+// once, and again only after the count moves again.
+class LayerWalk {
+public:
+    explicit LayerWalk(const CScreenLayer* layer) : layer_(layer) {
+        if (!layer) return;
+        for (CListElement* e = layer->last; e; e = e->prev) windows_.push_back(CWindowList::WindowOf(e));
+        copiedAt_ = layer->changeCount;
+    }
+    const std::vector<CWindow*>& Windows() const { return windows_; }
+    bool StillIn(const CWindow* win) {
+        if (layer_->changeCount == copiedAt_) return true;
+        if (!gathered_ || gatheredAt_ != layer_->changeCount) {
+            present_.clear();
+            for (CListElement* e = layer_->first; e; e = e->next) present_.push_back(CWindowList::WindowOf(e));
+            std::sort(present_.begin(), present_.end(), std::less<const CWindow*>());
+            gathered_ = true;
+            gatheredAt_ = layer_->changeCount;
+        }
+        return std::binary_search(present_.begin(), present_.end(), win, std::less<const CWindow*>());
+    }
+
+private:
+    const CScreenLayer* layer_;
+    std::vector<CWindow*> windows_;
+    uint32_t copiedAt_ = 0;
+    std::vector<const CWindow*> present_;
+    bool gathered_ = false;
+    uint32_t gatheredAt_ = 0;
+};
 
 // Sets or clears a container's focus flag and delivers the matching event.
 void SendFocus(CContainer* container, bool gained) {
@@ -166,12 +194,6 @@ void SendFocus(CContainer* container, bool gained) {
     UiEventRecord ev;
     ev.code = gained ? kEventFocusGained : kEventFocusLost;
     container->DeliverEvent(ev);
-}
-
-bool StillIn(const CScreenLayer* layer, const CWindow* win) {
-    for (CListElement* e = layer->first; e; e = e->next)
-        if (CWindowList::WindowOf(e) == win) return true;
-    return false;
 }
 
 }  // namespace
@@ -303,8 +325,9 @@ int CUiManager::UpdateHover() {
     ReadCursor(mouse, screenSize.w, screenSize.h, cursor.x, cursor.y);
     CWindow* found = nullptr;
     if (cursor.x >= 0 && layer) {
-        for (CWindow* win : TopDown(layer)) {
-            if (!StillIn(layer, win)) continue;
+        LayerWalk walk(layer);
+        for (CWindow* win : walk.Windows()) {
+            if (!walk.StillIn(win)) continue;
             CContainer* c = AsContainer(win);
             if (!c || !c->bIsEnabled()) continue;
             found = FindWindowAt(c);
@@ -359,8 +382,9 @@ int CUiManager::PollInput(UiEventRecord& ev) {
         nextTickTime = now + 50;
         ev.code = kEventTimer;
         ev.time = now;
-        for (CWindow* win : TopDown(layer)) {
-            if (!StillIn(layer, win) || (win->flags & kWinNoTimer)) continue;
+        LayerWalk walk(layer);
+        for (CWindow* win : walk.Windows()) {
+            if (!walk.StillIn(win) || (win->flags & kWinNoTimer)) continue;
             if (win->bSetParentMouseOrigin()) win->OnTimer();
         }
         ticked = 1;
@@ -375,8 +399,9 @@ int CUiManager::PollInput(UiEventRecord& ev) {
     // A press released before this poll still counts as a click.
     const bool leftPressed = mouse.leftDown || mouse.leftPressPending;
     if (layer && (leftPressed || mouse.rightDown || mouse.wheelMoved)) {
-        for (CWindow* win : TopDown(layer)) {
-            if (!StillIn(layer, win)) continue;
+        LayerWalk walk(layer);
+        for (CWindow* win : walk.Windows()) {
+            if (!walk.StillIn(win)) continue;
             CContainer* c = AsContainer(win);
             if (!c || !c->bIsEnabled()) continue;
             c->SetAsMouseOrigin();
@@ -415,8 +440,9 @@ int CUiManager::PollInput(UiEventRecord& ev) {
             ev.code = kEventKey;
             ev.result = key;
             ev.time = now;
-            for (CWindow* win : TopDown(layer)) {
-                if (!StillIn(layer, win)) continue;
+            LayerWalk walk(layer);
+            for (CWindow* win : walk.Windows()) {
+                if (!walk.StillIn(win)) continue;
                 CContainer* c = AsContainer(win);
                 if (!c || !c->bIsEnabled()) continue;
                 c->SetAsMouseOrigin();

@@ -248,10 +248,14 @@ int CSpriteButton::OnMouseEnter(UiEventRecord& ev) {
 
 void CSpriteButton::OnTimer() {
     if (buttonFlags2 & kNoOverlay) return;
-    CUiManager* ui = GetUiManager();
+    // The mouse is read (which takes a message) only for a button that can be
+    // hovered at all: a long list's many hidden rows would otherwise take as
+    // many messages on every tick, and a click could pass unseen between two polls.
+    const bool eligible = bIsVisible() && bIsEnabled() && bIsInteractive() && CWindow::bIsEnabled() &&
+                          bIsAttached() && bIsInCurrentLayer();
+    CUiManager* ui = eligible ? GetUiManager() : nullptr;
     const CPoint mouse = ui ? ui->GetMousePos() : CPoint{-1, -1};
-    const bool hovered = bIsVisible() && bIsEnabled() && bIsInteractive() && CWindow::bIsEnabled() && bIsAttached() &&
-                         bIsInCurrentLayer() && bHitTestAbsolute(mouse) && !bIsCoveredAt(mouse);
+    const bool hovered = eligible && bHitTestAbsolute(mouse) && !bIsCoveredAt(mouse);
     if (!hovered) {
         if (hoverOverlay && hoverOverlay->bIsVisible()) hoverOverlay->SetVisible(0);
         return;

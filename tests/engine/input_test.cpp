@@ -5,6 +5,7 @@
 #include "tests/engine/ui_fixture.h"
 #include "ui/sprite_button.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,107 @@ TEST_F(InputTest, ModalContainerStopsInputBelowIt) {
     log.clear();
     Poll();
     EXPECT_EQ(Input(log), (Log{"below:1=1"}));
+}
+
+// A container whose handlers run `act` and then pass the event on.
+struct Acting : Logged {
+    using Logged::Logged;
+    void OnTimer() override {
+        Logged::OnTimer();
+        if (act) act();
+    }
+    int OnLeftClick(UiEventRecord&) override {
+        if (act) act();
+        return 0;
+    }
+    int OnKey(UiEventRecord&) override {
+        if (act) act();
+        return 0;
+    }
+    std::function<void()> act;
+};
+
+TEST_F(InputTest, AHandlerRemovingLaterWindowsDuringADeliverySkipsThem) {
+    enum class How { Delete, Detach, DetachAndAttachAgain, AttachAnother };
+    enum class Delivery { Tick, Click, Key };
+    struct Case {
+        How how;
+        Delivery delivery;
+        Log expected;  // what the windows below the acting one receive
+    };
+    const Case cases[] = {
+        {How::Delete, Delivery::Tick, {"low:tick"}},
+        {How::Detach, Delivery::Tick, {"low:tick"}},
+        {How::DetachAndAttachAgain, Delivery::Tick, {"mid1:tick", "low:tick"}},
+        {How::AttachAnother, Delivery::Tick, {"mid1:tick", "mid2:tick", "low:tick"}},
+        {How::Delete, Delivery::Click, {"low:1=1"}},
+        {How::Detach, Delivery::Click, {"low:1=1"}},
+        {How::DetachAndAttachAgain, Delivery::Click, {"mid1:1=3"}},
+        {How::Delete, Delivery::Key, {"low:4=65"}},
+        {How::Detach, Delivery::Key, {"low:4=65"}},
+    };
+    Script("5 move 400 300\n");
+    PumpUntil(6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.how) * 10 + static_cast<int>(c.delivery));
+        // Four full-screen containers; the top one acts on the two in the middle.
+        auto low = Box("low", 1, 1, {0, 0, 800, 600});
+        auto mid2 = Box("mid2", 2, 2, {0, 0, 800, 600});
+        auto mid1 = Box("mid1", 3, 3, {0, 0, 800, 600});
+        auto top = std::make_unique<Acting>(log, "top");
+        top->Create(4, 4, {0, 0, 800, 600}, nullptr, 0);
+        for (CContainer* w : {static_cast<CContainer*>(low.get()), static_cast<CContainer*>(mid2.get()),
+                              static_cast<CContainer*>(mid1.get()), static_cast<CContainer*>(top.get())})
+            w->Show();
+        std::unique_ptr<Logged> another;
+        bool acted = false;
+        top->act = [&] {
+            if (acted) return;
+            acted = true;
+            switch (c.how) {
+            case How::Delete:
+                mid1.reset();
+                mid2.reset();
+                break;
+            case How::Detach:
+                mid1->Detach();
+                mid2->Detach();
+                break;
+            case How::DetachAndAttachAgain:
+                mid1->Detach();
+                mid2->Detach();
+                mid1->Attach();
+                break;
+            case How::AttachAnother:
+                // Attached during the walk: not offered this time.
+                another = Box("another", 5, 2, {0, 0, 800, 600});
+                another->Show();
+                break;
+            }
+        };
+        plat::headless::Advance(10);
+        PumpUntil(plat::headless::Now() + 1);
+        ui->hoverWindow = nullptr;
+        log.clear();
+        if (c.delivery == Delivery::Tick) {
+            ui->nextTickTime = 0;
+        } else {
+            ui->nextTickTime = plat::GetTicks() + 1000000;
+            if (c.delivery == Delivery::Click)
+                ui->mouse.leftDown = 1;
+            else
+                ui->PushKey(65);
+        }
+        Poll();
+        ui->ResetButtons();
+        Log below;
+        for (const std::string& e : log)
+            if (e.rfind("top:", 0) != 0 && (e.find(":tick") != std::string::npos || !Input({e}).empty()))
+                below.push_back(e);
+        EXPECT_EQ(below, c.expected);
+        EXPECT_TRUE(acted);
+        ui->FlushInput();
+    }
 }
 
 TEST_F(InputTest, SeventeenthQueuedKeyIsLost) {

@@ -98,6 +98,39 @@ TEST(List, PushingALinkedElementMovesIt) {
     EXPECT_EQ(Values(one), (std::vector<int>{2}));
 }
 
+TEST(List, TheChangeCountMovesOnEveryChangeAndOnlyThen) {
+    CList one, two;
+    Item a(1), b(2), c(3);
+    struct Step {
+        const char* what;
+        int (*run)(CList&, CList&, Item&, Item&, Item&);
+        uint32_t oneMoves, twoMoves;
+    };
+    const Step steps[] = {
+        {"push back", [](CList& o, CList&, Item& a, Item&, Item&) { return o.PushBack(&a); }, 1, 0},
+        {"push front", [](CList& o, CList&, Item&, Item& b, Item&) { return o.PushFront(&b); }, 1, 0},
+        {"insert before", [](CList& o, CList&, Item& a, Item&, Item& c) { return o.InsertBefore(&c, &a); }, 1, 0},
+        {"insert after", [](CList& o, CList&, Item& a, Item& b, Item&) { return o.InsertAfter(&b, &a); }, 2, 0},
+        {"remove a stranger", [](CList&, CList& t, Item& a, Item&, Item&) { return t.Remove(&a); }, 0, 0},
+        {"move to the other", [](CList&, CList& t, Item& a, Item&, Item&) { return t.PushBack(&a); }, 1, 1},
+        {"null", [](CList& o, CList&, Item&, Item&, Item&) { return o.PushBack(nullptr); }, 0, 0},
+        {"remove", [](CList& o, CList&, Item&, Item& b, Item&) { return o.Remove(&b); }, 1, 0},
+    };
+    for (const Step& s : steps) {
+        const uint32_t before1 = one.changeCount, before2 = two.changeCount;
+        s.run(one, two, a, b, c);
+        EXPECT_EQ(one.changeCount - before1, s.oneMoves) << s.what;
+        EXPECT_EQ(two.changeCount - before2, s.twoMoves) << s.what;
+    }
+    // An element destroyed while linked leaves through Remove.
+    const uint32_t before = one.changeCount;
+    {
+        Item d(4);
+        one.PushBack(&d);
+    }
+    EXPECT_EQ(one.changeCount - before, 2u);
+}
+
 TEST(List, DestroyedListLeavesElementsUnlinked) {
     Item a(1), b(2);
     {

@@ -13,6 +13,7 @@
 #include "shell/shell_menus.h"
 #include "shell/system_file.h"
 #include "shell/title_extras.h"
+#include "ui/popup_menu.h"
 #include "tests/info/info_fixture.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
@@ -30,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -392,6 +395,91 @@ TEST_F(TitleExtras, EachExtraOpensFromTheTitleMenu) {
     int newGame = 0;
     EXPECT_EQ(g_Shell.nRunTitleMenu(newGame), 0);
     EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+}  // namespace
+
+namespace {
+
+// The windows of the current layer that are of type T.
+template <class T>
+std::vector<T*> ShownOfType(CScreenBuffer* sb) {
+    std::vector<T*> out;
+    CScreenLayer* layer = sb->CurrentLayer();
+    for (CListElement* e = layer ? layer->first : nullptr; e; e = e->next)
+        if (auto* w = dynamic_cast<T*>(CWindowList::WindowOf(e))) out.push_back(w);
+    return out;
+}
+
+// How many colours the presented picture has inside the rect.
+size_t ColoursIn(const std::vector<uint16_t>& frame, const CRect& r) {
+    std::set<uint16_t> colours;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) colours.insert(frame[static_cast<size_t>(y) * 800 + x]);
+    return colours.size();
+}
+
+TEST_F(TitleExtras, PracticeOpensFromTheTitleMenuWithFiveHundredPersons) {
+    for (int id = 0; id < 500; ++id) g_SystemFile.SetPersonSeen(id, 1);
+    std::vector<int> seen;  // with the few the defaults mark seen beyond 499
+    for (int id = 0; id < 800; ++id)
+        if (g_SystemFile.bIsPersonSeen(id)) seen.push_back(id);
+    ASSERT_GE(seen.size(), 500u);
+    const uint32_t mask = 0x0A5C3;
+    for (uint32_t k = 0; k < 17; ++k) g_Shell.SetMiniGamePlayed(k, (mask >> k) & 1 ? 0 : 1);
+    // Practice on the title menu; the first person of the list; return in the
+    // game menu; the list cancelled by a right click; quit, answered yes.
+    const uint64_t start = plat::headless::Now();
+    constexpr uint64_t kEnd = 17000;
+    Script(Click(3000, 352, 506) + At(6500) + "capture extras-title-practice-person\n" + Click(7000, 340, 135) +
+           At(9500) + "capture extras-title-practice-menu\n" + Click(10000, 740, 570) +
+           Click(13000, 400, 500, "r") + "0 answer yes\n" + Click(kEnd, 724, 533));
+    // What shows is looked at while the game waits in its loops, just before
+    // each capture; past the script's end with a little time to spare the
+    // run has failed.
+    size_t listRows = 0, listColours = 0, menuButtons = 0, menuColours = 0;
+    int protagonist = -1;
+    uint32_t maskDuring = 0xFFFFFFFFu;
+    auto late = [] {
+        ADD_FAILURE() << "the practice did not end with the script";
+        std::exit(3);
+    };
+    auto atMenu = [&] {
+        const auto menus = ShownOfType<CMiniGameMenuWindow>(sb);
+        if (menus.size() == 1)
+            for (int k = 0; k < kPracticeGames; ++k)
+                if (menus[0]->GameButton(k) && menus[0]->GameButton(k)->bIsVisible()) ++menuButtons;
+        menuColours = ColoursIn(plat::headless::Frame(), CRect(17, 72, 766, 374));
+        protagonist = g_Shell.nGetProtagonistId();
+        maskDuring = g_Shell.nGetMiniGameSkipMask() & 0x1FFFF;
+        plat::headless::SetBudget(start + kEnd + 1000, late);
+    };
+    plat::headless::SetBudget(start + 6400, [&] {
+        const auto lists = ShownOfType<CPopupMenu>(sb);
+        if (lists.size() == 1) listRows = lists[0]->ShownCount();
+        listColours = ColoursIn(plat::headless::Frame(), CRect(300, 100, 90, 312));
+        plat::headless::SetBudget(start + 9400, atMenu);
+    });
+    int newGame = 0;
+    EXPECT_EQ(g_Shell.nRunTitleMenu(newGame), 0);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_LE(plat::headless::Now() - start, kEnd + 500);
+    // The list of all the seen persons, drawn; the menu of eighteen games for
+    // the first of them, no game resolved by itself meanwhile.
+    EXPECT_EQ(listRows, seen.size());
+    EXPECT_GT(listColours, 16u);
+    EXPECT_EQ(menuButtons, static_cast<size_t>(kPracticeGames));
+    EXPECT_GT(menuColours, 16u);
+    EXPECT_EQ(protagonist, 0);
+    EXPECT_EQ(maskDuring, 0u);
+    // Every listed person was made available; the player's settings are back.
+    for (int id : seen) {
+        const COfficer& p = GetOfficerById(id);
+        EXPECT_TRUE(p.bHasDebuted() && !p.bIsDead()) << id;
+    }
+    EXPECT_EQ(g_Shell.nGetMiniGameSkipMask() & 0x1FFFF, mask);
+    EXPECT_EQ(g_Shell.nGetProtagonistId(), 1101);
 }
 
 }  // namespace
