@@ -1,6 +1,7 @@
 #include "persons/catalogue_services.h"
 
 #include "shell/system_file.h"
+#include "ui/message_text.h"
 #include "world/ids.h"
 #include "world/world_notices.h"
 
@@ -13,7 +14,10 @@ void RegisterPersonSeen(int person) {
     g_SystemFile.SetPersonSeen(person, 1);
     int seen = 0;
     for (int id = 0; id < HISTORICAL_PERSON_COUNT; ++id) seen += g_SystemFile.bIsPersonSeen(id);
-    if (seen == 5) WorldText(10708);
+    if (seen == 5) {
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 0);
+        WorldText(10708);
+    }
 }
 
 int GetSkillArtCatalogueId(int skill, int step) {

@@ -2,6 +2,7 @@
 
 #include "engine/base.h"
 #include "sim/random_alt.h"
+#include "ui/message_text.h"
 #include "world/army_table.h"
 #include "world/faction_tables.h"
 #include "world/force.h"
@@ -153,8 +154,15 @@ void LeaveWithFollowers(int person, int newFaction, int newStanding, int newHome
         stayed = true;
     }
     if (!notify) return;
-    if (stayed) WorldText(16525);
-    if (followed) WorldText(16526);
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 0);
+    if (stayed) {
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(oldFaction), 0);
+        WorldText(16525);
+    }
+    if (followed) {
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(newFaction), 0);
+        WorldText(16526);
+    }
 }
 
 void StrainRelationsOnHiring(int recruiter, int person, int notify) {
@@ -178,7 +186,12 @@ void StrainRelationsOnHiring(int recruiter, int person, int notify) {
         CForce& force = GetForceByIndex(fp);
         if (force.GetNeglectCounter() < 6) force.SetNeglectCounter(6);
     }
-    if (notify) WorldText(bIsForceFactionId(fp) && bIsForceFactionId(fr) ? 16515 : 16516);
+    if (!notify) return;
+    // The recruiter's faction first, then the one that loses the man.
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 0);
+    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(fr), 0);
+    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(fp), 1);
+    WorldText(bIsForceFactionId(fp) && bIsForceFactionId(fr) ? 16515 : 16516);
 }
 
 void EnterService(int cls, int person, int standing, int home, int recruiter, int notify) {

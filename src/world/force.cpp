@@ -7,6 +7,7 @@
 #include "shell/ending_checks.h"
 #include "shell/scenario_file.h"
 #include "sim/faction_think.h"
+#include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "world/careers.h"
 #include "world/organisation_heads.h"
@@ -213,6 +214,10 @@ void MoveProtagonistClientHouse(int person) {
         int recorded = state.GetFactionSlotRaw(i);
         int present = GetPerson(person).GetFactionId();
         if (recorded == present) return;
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2);
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(GetProtagonistFactionId()), 0);
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(recorded), 1);
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(present), 2);
         WorldNotice(10200);
         int house = GetProtagonistMerchantHouse();
         // A faction that is no force is stood in for by force 0.

@@ -1,5 +1,6 @@
 #include "world/organisation_heads.h"
 
+#include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "world/faction.h"
 #include "world/force.h"
@@ -72,6 +73,9 @@ void InstallHeadWithFollowers(CFaction& faction, int person, int askFollowers, i
                 if (!follows) stayed.push_back(q);
             } else if (askFollowers && notify && bIsPersonId(protagonist) &&
                        GetPerson(protagonist).GetStoredSuperior() == person) {
+                // The faction named is the one he ends up in.
+                g_MessageText.SetPersonArg(static_cast<uint32_t>(q), 0);
+                g_MessageText.SetAffiliationArg(static_cast<uint32_t>(follows ? self : old), 0);
                 WorldText(follows ? 6520 : 6521);
             }
             if (!follows) {
@@ -96,8 +100,10 @@ void InstallHeadWithFollowers(CFaction& faction, int person, int askFollowers, i
     }
     if (person == protagonist && notify) {
         if (stayed.empty()) {
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(protagonist), 0);
             WorldText(15043);
         } else {
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(stayed.front()), 0);
             WorldText(15044);
             g_MessageWindow.End();
             // The list of those who stayed comes with the information screens.

@@ -248,6 +248,8 @@ void ChangeProtagonistHealth(int d) {
 void AnnounceProtagonistChange(int sound, int d) {
     if (d == 0) return;
     WorldSound(sound);
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 2);
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(d > 0 ? d : -d), 0);
     WorldText(d > 0 ? 3 : 4);
 }
 

@@ -5,6 +5,7 @@
 #include "persons/house_services.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "world/labels.h"
 #include "shell/game_shell.h"
 #include "world/careers.h"
 #include "world/goods.h"
@@ -314,6 +315,8 @@ int CProtagonist::GainSkillExperience(int i, int n, int allowTop) {
     me.RaiseSkillLevel(i, 1);
     m_state.skillExperience[i] = 0;
     WorldSound(123);
+    g_MessageText.SetStringArg(GetSkillLabel(i), 0);
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(level + 1), 0);
     WorldNotice(level + 1 == 5 ? 529 : 7);
     return 1;
 }
@@ -941,7 +944,12 @@ void CProtagonist::WaterBandDailyPart() {
         int skills = leader.GetSkillLevel(11) + leader.GetSkillLevel(3);
         int amount = static_cast<int>(Percent(static_cast<uint32_t>(base),
                                               static_cast<uint32_t>(leader.GetIntimacy() + 8 * skills)));
-        GetCastleById(GetPerson(me).GetHomePlaceId()).AddWarFunds(amount + 100000);
+        int home = GetPerson(me).GetHomePlaceId();
+        GetCastleById(home).AddWarFunds(amount + 100000);
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(s.voyageDestination), 0);
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(home), 1);
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(s.hiredBand), 0);
+        g_MessageText.SetNumberArg(static_cast<uint32_t>(amount + 100000) * 10, 0);
         WorldText(10338);
     }
     GetPerson(head).SetAbsent(0);

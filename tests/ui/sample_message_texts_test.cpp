@@ -23,17 +23,16 @@ struct SampleText {
 };
 
 // The ids of the main notice and talk paths, with the arguments the game's
-// rules give each of them (p0 and p1 are the speaker and listener). The rows
-// marked "not yet set" name arguments their callers do not fill so far.
+// rules give each of them (p0 and p1 are the speaker and listener).
 constexpr SampleText kSampleTexts[] = {
     // catalogue cards, gains and losses, skills, items gained, covert deeds
     // and the debt collection
     {0, ""},
     {1, ""},
-    {3, "p2 n0"},  // not yet set
-    {4, "p2 n0"},  // not yet set
-    {7, "s0 n0"},  // not yet set
-    {529, "s0 n0"},  // not yet set
+    {3, "p2 n0"},
+    {4, "p2 n0"},
+    {7, "s0 n0"},
+    {529, "s0 n0"},
     {6, "i0"},
     {521, "pl0 s0 n0"},
     {522, "pl0 n0 n1"},
@@ -43,8 +42,8 @@ constexpr SampleText kSampleTexts[] = {
     {2201, ""},
     {4055, ""},
     // a lord who changes side takes his vassals with him or leaves them
-    {6520, "p0 f0"},  // not yet set
-    {6521, "p0 f0"},  // not yet set
+    {6520, "p0 f0"},
+    {6521, "p0 f0"},
     // illness
     {10020, ""},
     {10021, "p0"},
@@ -68,10 +67,12 @@ constexpr SampleText kSampleTexts[] = {
     {10100, "n0 n1"},
     {10101, "n0 n1"},
     {10102, "pl0 p2"},
+    {10103, "n0"},
     {10104, "n0"},
+    {10105, "pl0 pl1"},
     {10106, ""},
     {10107, "p0 pl0 pl1"},
-    {10200, "p2 f0 f1 f2"},  // not yet set
+    {10200, "p2 f0 f1 f2"},
     {10213, "f0 n0"},
     {10214, "f0 n0 n1"},
     {10215, "f0"},
@@ -80,7 +81,7 @@ constexpr SampleText kSampleTexts[] = {
     {10218, "n0"},
     {10219, "n0"},
     {10220, "n0"},
-    {10338, "pl0 pl1 f0 n0"},  // not yet set
+    {10338, "pl0 pl1 f0 n0"},
     {10339, "pl0 pl1 f0"},
     {10340, "pl0 g0"},
     // the succession of the protagonist's lord
@@ -94,7 +95,7 @@ constexpr SampleText kSampleTexts[] = {
     {10211, "p2 p3"},
     // person cards
     {10707, ""},
-    {10708, ""},
+    {10708, "p0"},
     // an army's calls for help and its retreats
     {11039, "pl0 p2"},
     {11040, "pl0 p2"},
@@ -105,13 +106,13 @@ constexpr SampleText kSampleTexts[] = {
     {11111, ""},
     {11112, ""},
     // the protagonist's men at his change of house
-    {15043, "p0"},  // not yet set
-    {15044, "p0"},  // not yet set
+    {15043, "p0"},
+    {15044, "p0"},
     // hiring across factions and the men who follow
-    {16515, "p0 f0 f1"},  // not yet set
-    {16516, "p0 f0 f1"},  // not yet set
-    {16525, "p0 f0"},  // not yet set
-    {16526, "p0 f0"},  // not yet set
+    {16515, "p0 f0 f1"},
+    {16516, "p0 f0 f1"},
+    {16525, "p0 f0"},
+    {16526, "p0 f0"},
 };
 
 // The source rows of the sample message files, by id.
