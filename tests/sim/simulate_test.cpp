@@ -128,7 +128,8 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
         {"an agent drives people out of or burns the stores of a castle of force 2", {10173, 10179}},
         {"the master sends force 2 its order", {10221, 10221}},
         {"force 2 is told to bring a force down", {10224, 10224}},
-        {"a force or a band comes to serve a lord", {10144, 10248}},
+        {"a force becomes another's vassal", {10144, 10144}},
+        {"a band comes to serve a lord", {10248, 10248}},
         {"a lord receives a post of the court", {10163, 10163}},
         {"a castellan rebels, going over or declaring himself lord", {10201, 10198}},
     };

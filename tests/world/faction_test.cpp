@@ -36,6 +36,9 @@ TEST_F(Factions, TheSampleRelationsMirrorEachOther) {
     EXPECT_EQ(F(0).GetFriendshipLevel(1), 5);
     EXPECT_EQ(F(2).GetFriendshipLevel(1), 4);
     EXPECT_EQ(F(2).GetMasterForce(), 1);
+    EXPECT_EQ(F(4).GetRelationStatus(5), RELATION_ALLIED);
+    EXPECT_EQ(F(5).GetRelationStatus(4), RELATION_ALLIED);
+    EXPECT_EQ(F(5).GetFriendshipLevel(4), 6);
     const int mirror[4] = {0, 1, 3, 2};
     for (int a = 0; a < FACTION_COUNT; ++a)
         for (int b = 0; b < FACTION_COUNT; ++b) {
@@ -43,10 +46,10 @@ TEST_F(Factions, TheSampleRelationsMirrorEachOther) {
             ASSERT_EQ(F(a).GetRelationStatus(b), mirror[F(b).GetRelationStatus(a)]) << a << "/" << b;
             ASSERT_EQ(F(a).GetFriendship(b), F(b).GetFriendship(a)) << a << "/" << b;
         }
-    // Four distinct emblems for the four forces.
-    for (int a = 0; a < 4; ++a)
-        for (int b = a + 1; b < 4; ++b) EXPECT_NE(F(a).GetEmblemIndex(), F(b).GetEmblemIndex()) << a << "/" << b;
-    EXPECT_EQ(GetForceTable().nCountActiveForces(), 4);
+    // Seven distinct emblems for the seven forces.
+    for (int a = 0; a < 7; ++a)
+        for (int b = a + 1; b < 7; ++b) EXPECT_NE(F(a).GetEmblemIndex(), F(b).GetEmblemIndex()) << a << "/" << b;
+    EXPECT_EQ(GetForceTable().nCountActiveForces(), 7);
 }
 
 TEST_F(Factions, AForceMadeVassalDropsItsTiesAndItsMasterTakesItsVassals) {

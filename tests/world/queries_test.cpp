@@ -107,9 +107,9 @@ TEST_F(Queries, AForceWithThreeCastlesInACountryIsListedOnce) {
     EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, 0, PROVINCE_ANY), 3);
     // Beyond country 0 its governors hold thirteen more.
     EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 16);
-    // Forces 1 and 2 hold three castles each, force 1 one more (16) and
-    // force 3 three.
-    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 10);
+    // Forces 1 and 2 hold three castles each, force 1 one more (16), force 3
+    // three, force 4 six, forces 5 and 6 one each.
+    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 18);
     EXPECT_EQ(QueryMountainForts(nullptr, 0, nullptr, FIRST_MOUNTAIN_BAND_FACTION, COUNTRY_NONE, PROVINCE_ANY), 2);
     EXPECT_EQ(QuerySeaForts(nullptr, 0, nullptr, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY), 10);
 }
