@@ -248,10 +248,11 @@ int CSpriteButton::OnMouseEnter(UiEventRecord& ev) {
 
 void CSpriteButton::OnTimer() {
     if (buttonFlags2 & kNoOverlay) return;
-    CUiManager* ui = GetUiManager();
-    const CPoint mouse = ui ? ui->GetMousePos() : CPoint{-1, -1};
+    // The cursor is read without pumping: a timer pass over a screen of many
+    // buttons would otherwise take in a press and its release before the
+    // poll that follows looks for clicks, and the click would be lost.
     const bool hovered = bIsVisible() && bIsEnabled() && bIsInteractive() && CWindow::bIsEnabled() && bIsAttached() &&
-                         bIsInCurrentLayer() && bHitTestAbsolute(mouse) && !bIsCoveredAt(mouse);
+                         bIsInCurrentLayer() && MouseOver();
     if (!hovered) {
         if (hoverOverlay && hoverOverlay->bIsVisible()) hoverOverlay->SetVisible(0);
         return;
