@@ -60,6 +60,24 @@ TEST_F(PersonEditorTest, ASkillCyclesToTheTopLevelOfThePerson) {
     }
 }
 
+// A change shows as soon as its button is let go: the fourth pip of "步兵"
+// lights on the screen with no other drawing after it.
+TEST_F(PersonEditorTest, AChangeShowsAtOnce) {
+    const int other = Officer();
+    ASSERT_GE(other, 0);
+    GetAnyPersonById(other).SetSkillLevel(0, 3);
+    CPersonEditor editor;
+    editor.Create(768, other);
+    sb->Present();
+    const CPoint pip{400 + 48 + 8, 420 + 8};
+    const uint16_t unlit = Shown(pip.x, pip.y);
+    Press(editor, kEditFirstSkill);
+    EXPECT_EQ(GetAnyPersonById(other).GetRawSkillLevel(0), 4);
+    EXPECT_NE(Shown(pip.x, pip.y), unlit);
+    editor.done = 1;
+    editor.Hide();
+}
+
 TEST_F(PersonEditorTest, StopPutsThePersonBack) {
     const int id = Officer();
     CPerson& p = GetAnyPersonById(id);
