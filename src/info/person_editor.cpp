@@ -297,8 +297,11 @@ void CPersonEditor::Create(uint32_t z, int id) {
     AnimateBackground(1);
 }
 
+// Each drawing shows at once: a change made by a button is on the screen as
+// soon as the button has been let go.
 void CPersonEditor::DrawFieldText(int index, const char* text) {
     if (index < 0 || index >= 24 || !values[index]) return;
+    CUpdateScope batch;
     CSurface* s = values[index]->OwnedSurface();
     if (!s) return;
     s->Clear(nullptr);
@@ -310,6 +313,7 @@ void CPersonEditor::DrawFieldText(int index, const char* text) {
 }
 
 void CPersonEditor::DrawLifeFields() {
+    CUpdateScope batch;
     char text[32];
     SPrintf(text, "%d%s", lifespan, Big5C("歲"));
     DrawFieldText(2, text);
@@ -321,6 +325,7 @@ void CPersonEditor::DrawLifeFields() {
 }
 
 void CPersonEditor::DrawTraitFields() {
+    CUpdateScope batch;
     char text[16];
     SPrintf(text, "%d", GetAnyPersonById(person).GetAmbition());
     DrawFieldText(6, text);
@@ -340,6 +345,7 @@ void CPersonEditor::DrawTraitFields() {
 void CPersonEditor::DrawRenownAndAbilities() {
     CSurface* s = info ? info->OwnedSurface() : nullptr;
     if (!s) return;
+    CUpdateScope batch;
     auto at = [](int plate, int dx) {
         return CPoint{kPlates[plate].x - kInfoCorner.x + dx, kPlates[plate].y - kInfoCorner.y + 2};
     };
@@ -352,6 +358,7 @@ void CPersonEditor::DrawRenownAndAbilities() {
 void CPersonEditor::DrawSkills() {
     CSurface* s = info ? info->OwnedSurface() : nullptr;
     if (!s) return;
+    CUpdateScope batch;
     for (int sk = 0; sk < 16; ++sk) {
         const int c = sk < 6 ? 0 : sk < 11 ? 1 : 2;
         const int r = sk < 6 ? sk : sk < 11 ? sk - 6 : sk - 11;

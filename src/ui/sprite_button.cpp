@@ -248,14 +248,11 @@ int CSpriteButton::OnMouseEnter(UiEventRecord& ev) {
 
 void CSpriteButton::OnTimer() {
     if (buttonFlags2 & kNoOverlay) return;
-    // The mouse is read (which takes a message) only for a button that can be
-    // hovered at all: a long list's many hidden rows would otherwise take as
-    // many messages on every tick, and a click could pass unseen between two polls.
-    const bool eligible = bIsVisible() && bIsEnabled() && bIsInteractive() && CWindow::bIsEnabled() &&
-                          bIsAttached() && bIsInCurrentLayer();
-    CUiManager* ui = eligible ? GetUiManager() : nullptr;
-    const CPoint mouse = ui ? ui->GetMousePos() : CPoint{-1, -1};
-    const bool hovered = eligible && bHitTestAbsolute(mouse) && !bIsCoveredAt(mouse);
+    // The cursor is read without pumping: a timer pass over a screen of many
+    // buttons would otherwise take in a press and its release before the
+    // poll that follows looks for clicks, and the click would be lost.
+    const bool hovered = bIsVisible() && bIsEnabled() && bIsInteractive() && CWindow::bIsEnabled() && bIsAttached() &&
+                         bIsInCurrentLayer() && MouseOver();
     if (!hovered) {
         if (hoverOverlay && hoverOverlay->bIsVisible()) hoverOverlay->SetVisible(0);
         return;

@@ -60,6 +60,24 @@ TEST_F(PersonEditorTest, ASkillCyclesToTheTopLevelOfThePerson) {
     }
 }
 
+// A change shows as soon as its button is let go: the fourth pip of "步兵"
+// lights on the screen with no other drawing after it.
+TEST_F(PersonEditorTest, AChangeShowsAtOnce) {
+    const int other = Officer();
+    ASSERT_GE(other, 0);
+    GetAnyPersonById(other).SetSkillLevel(0, 3);
+    CPersonEditor editor;
+    editor.Create(768, other);
+    sb->Present();
+    const CPoint pip{400 + 48 + 8, 420 + 8};
+    const uint16_t unlit = Shown(pip.x, pip.y);
+    Press(editor, kEditFirstSkill);
+    EXPECT_EQ(GetAnyPersonById(other).GetRawSkillLevel(0), 4);
+    EXPECT_NE(Shown(pip.x, pip.y), unlit);
+    editor.done = 1;
+    editor.Hide();
+}
+
 TEST_F(PersonEditorTest, StopPutsThePersonBack) {
     const int id = Officer();
     CPerson& p = GetAnyPersonById(id);
@@ -218,11 +236,12 @@ TEST_F(PersonEditorTest, TheSystemMenuRunsTheEditorUntilTheListIsClosed) {
     // The list's rows are 20 px from y 112; row r holds the r-th living
     // officer (0 and 1 here).
     auto Row = [](int r) { return 112 + 20 * r + 10; };
-    Script(Click(200, 640, 277) + At(2500) + "capture person_editor_list\n" + Click(2600, 300, Row(other)) +
-           Click(5000, 372, 429) + At(5500) + "capture person_editor_other\n" + Click(5600, 752, 528) +
-           Click(7000, 740, 525) + Click(9000, 300, Row(0)) + Click(12000, 372, 429) + Click(12500, 372, 429) +
-           At(13000) + "capture person_editor_own\n" + Click(13100, 752, 572) + Click(15000, 400, 300, "r") +
-           Click(17000, 400, 300, "r"));
+    // Each click comes about a tenth of a second after its screen is up.
+    Script(Click(200, 640, 277) + At(1000) + "capture person_editor_list\n" + Click(1050, 300, Row(other)) +
+           Click(1250, 372, 429) + At(1350) + "capture person_editor_other\n" + Click(1400, 752, 528) +
+           Click(1550, 740, 525) + Click(1750, 300, Row(0)) + Click(1950, 372, 429) + Click(2050, 372, 429) +
+           At(2150) + "capture person_editor_own\n" + Click(2200, 752, 572) + Click(2400, 400, 300, "r") +
+           Click(2900, 400, 300, "r"));
     RunSystemMenu(1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(GetAnyPersonById(other).GetRawSkillLevel(0), 4);

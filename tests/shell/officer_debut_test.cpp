@@ -173,6 +173,36 @@ TEST_F(OfficerDebut, AListOpenedAfterAnotherIsDrawn) {
     EXPECT_TRUE(shown[2] == shown[0]);
 }
 
+// The question answered with Enter in one run after another: each time the
+// list comes up with its rows and takes its clicks. Each round's script is
+// timed from that round's own start: times taken once for every round would
+// put the later rounds' clicks before their question.
+TEST_F(OfficerDebut, EnterOpensTheListEachTime) {
+    std::vector<uint16_t> shown[2];
+    for (int round = 0; round < 2; ++round) {
+        auto& picture = shown[round];
+        plat::headless::SetBudget(plat::headless::Now() + 2900, [&picture] { picture = plat::headless::Frame(); });
+        Script(At(1500) + "key 13\n" + At(2900) + "capture officer_debut_enter_" + std::to_string(round) + "\n" +
+               Row(3000, 0) + Row(3300, 2) + Decide(3700));
+        EXPECT_EQ(RunOfficerDebut(), 1) << round;
+        EXPECT_TRUE(plat::headless::ScriptDone()) << round;
+        EXPECT_EQ(Debuted(), (std::vector<int>{800, 839})) << round;
+        for (int id : {800, 839}) GetPersonTable().GetAnyPerson(id).SetDebuted(0);
+    }
+    // The rows with the names, the same both times.
+    std::set<uint16_t> colours;
+    bool same = true;
+    for (int y = kY + 64; y < kY + 64 + 280; ++y)
+        for (int x = kX + 24; x < kX + 24 + 528; ++x) {
+            const size_t at = static_cast<size_t>(y) * 800 + x;
+            ASSERT_LT(at, shown[1].size());
+            colours.insert(shown[1][at]);
+            same = same && shown[1][at] == shown[0][at];
+        }
+    EXPECT_GT(colours.size(), 8u);
+    EXPECT_TRUE(same);
+}
+
 // The selection array: as long as the list, chosen ids first, the rest 1101.
 TEST_F(OfficerDebut, TheSelectionKeepsTheChosenIdsTogether) {
     const uint32_t ids[] = {0, 1, 2, 3};

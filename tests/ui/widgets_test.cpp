@@ -84,6 +84,35 @@ TEST_F(Widgets, HoveringAButtonPushesTheFocusCursorAndLeavingPopsIt) {
     dialog.Hide();
 }
 
+// The hover pulse of a timer pass reads the cursor as it stands: it takes no
+// input and no time, so a press and its release that wait in the queue are
+// still there for the poll's click, however many buttons the screen holds.
+TEST_F(Widgets, ATimerPassOverButtonsTakesNoInput) {
+    Dialog dialog;
+    dialog.Create(1, 10, CRect{0, 0, 800, 600}, nullptr, 0);
+    std::vector<std::unique_ptr<CTextButton>> buttons;
+    for (int i = 0; i < 40; ++i) {
+        buttons.emplace_back(CTextButton::CTextButtonCreate(100 + i, 11, CRect{20 + 150 * (i % 5), 20 + 48 * (i / 5), 120, 40},
+                                                            1, "A", &dialog));
+        dialog.AddChild(buttons.back().get());
+    }
+    dialog.Show();
+    // Hovering the first button, its overlay shows.
+    const uint64_t moved = plat::headless::Now() + 5;
+    Script(At(5) + "move 60 40\n");
+    UiEventRecord ev;
+    while (plat::headless::Now() < moved + 20) ui->PollInputKeepOrigin(ev);
+    for (int i = 0; i < 12; ++i) buttons[0]->OnTimer();
+    EXPECT_TRUE(buttons[0]->hoverOverlay->bIsVisible());
+    Script(At(0) + "ldown 60 40\n" + At(0) + "lup 60 40\n");
+    const uint64_t events = g_App.EventsTaken(), now = plat::headless::Now();
+    for (auto& b : buttons) b->OnTimer();
+    EXPECT_EQ(g_App.EventsTaken(), events);
+    EXPECT_EQ(plat::headless::Now(), now);
+    EXPECT_FALSE(plat::headless::ScriptDone());
+    dialog.Hide();
+}
+
 TEST(HoverPulse, OpacityRisesAndFallsOverThirtyTwoTicks) {
     const struct {
         uint32_t count;
