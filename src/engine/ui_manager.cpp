@@ -75,7 +75,7 @@ void ReadCursor(CMouseState& mouse, int32_t width, int32_t height, int32_t& x, i
         mouse.wheelMoved = 0;
         mouse.wheelDelta = 0;
         mouse.leftHeld = mouse.rightHeld = 0;
-        mouse.leftPressPending = 0;
+        mouse.leftPressPending = mouse.rightPressPending = 0;
         return;
     }
     x = p.x;
@@ -89,11 +89,16 @@ CPoint CUiManager::ReadCursorAfterPump() {
     return p;
 }
 
-// Whoever sees the left button down has seen its press: it is no longer
-// pending for the next poll.
+// Whoever sees a button down has seen its press: it is no longer pending
+// for the next poll.
 static bool SeeLeftDown(CMouseState& mouse) {
     if (mouse.leftDown) mouse.leftPressPending = 0;
     return mouse.leftDown != 0;
+}
+
+static bool SeeRightDown(CMouseState& mouse) {
+    if (mouse.rightDown) mouse.rightPressPending = 0;
+    return mouse.rightDown != 0;
 }
 
 bool CUiManager::bIsLeftButtonDown() {
@@ -103,7 +108,7 @@ bool CUiManager::bIsLeftButtonDown() {
 
 bool CUiManager::bIsRightButtonDown() {
     ReadCursorAfterPump();
-    return mouse.rightDown != 0;
+    return SeeRightDown(mouse);
 }
 
 bool CUiManager::bIsLeftButtonHeld() {
@@ -114,6 +119,7 @@ bool CUiManager::bIsLeftButtonHeld() {
 
 bool CUiManager::bIsRightButtonHeld() {
     ReadCursorAfterPump();
+    SeeRightDown(mouse);
     return mouse.rightHeld != 0;
 }
 
@@ -122,7 +128,7 @@ CPoint CUiManager::GetMousePos() { return ReadCursorAfterPump(); }
 void CUiManager::GetMouseState(CPoint& pos, bool& left, bool& right) {
     pos = ReadCursorAfterPump();
     left = SeeLeftDown(mouse);
-    right = mouse.rightDown != 0;
+    right = SeeRightDown(mouse);
 }
 
 CPoint CUiManager::GetMouseInWindow() { return ReadCursorAfterPump() - mouse.mouseOrigin; }
@@ -130,10 +136,12 @@ CPoint CUiManager::GetMouseInWindow() { return ReadCursorAfterPump() - mouse.mou
 void CUiManager::GetMouseStateInWindow(CPoint& pos, bool& left, bool& right) {
     pos = GetMouseInWindow();
     left = SeeLeftDown(mouse);
-    right = mouse.rightDown != 0;
+    right = SeeRightDown(mouse);
 }
 
-void CUiManager::ResetButtons() { mouse.leftDown = mouse.rightDown = mouse.leftPressPending = 0; }
+void CUiManager::ResetButtons() {
+    mouse.leftDown = mouse.rightDown = mouse.leftPressPending = mouse.rightPressPending = 0;
+}
 
 // ------------------------------------------------- focus, layers and trees
 
@@ -398,7 +406,8 @@ int CUiManager::PollInput(UiEventRecord& ev) {
     ReadCursor(mouse, screenSize.w, screenSize.h, cursor.x, cursor.y);
     // A press released before this poll still counts as a click.
     const bool leftPressed = mouse.leftDown || mouse.leftPressPending;
-    if (layer && (leftPressed || mouse.rightDown || mouse.wheelMoved)) {
+    const bool rightPressed = mouse.rightDown || mouse.rightPressPending;
+    if (layer && (leftPressed || rightPressed || mouse.wheelMoved)) {
         LayerWalk walk(layer);
         for (CWindow* win : walk.Windows()) {
             if (!walk.StillIn(win)) continue;
@@ -413,7 +422,7 @@ int CUiManager::PollInput(UiEventRecord& ev) {
                 ev.code = kEventLeftClick;
                 took = c->OnLeftClick(ev);
             }
-            if (!took && mouse.rightDown) {
+            if (!took && rightPressed) {
                 ev.code = kEventRightClick;
                 took = c->OnRightClick(ev);
             }
@@ -431,7 +440,7 @@ int CUiManager::PollInput(UiEventRecord& ev) {
         }
         mouse.wheelMoved = 0;
     }
-    mouse.leftPressPending = 0;
+    mouse.leftPressPending = mouse.rightPressPending = 0;
 
     if (!delivered) {
         uint16_t key = PopKey();
@@ -603,6 +612,7 @@ intptr_t CApplication::HandleInputMessage(const WinMsg& msg) {
         break;
     case WM_RBUTTONDOWN:
         ui->mouse.rightDown = ui->mouse.rightHeld = 1;
+        ui->mouse.rightPressPending = 1;
         break;
     case WM_RBUTTONUP:
         ui->mouse.rightDown = ui->mouse.rightHeld = 0;

@@ -44,11 +44,12 @@ struct CMouseState {
     int16_t wheelDelta = 0;   // the last delta as the message gives it (120 a notch)
     uint32_t leftHeld = 0;    // like the down flags, but ResetButtons leaves them
     uint32_t rightHeld = 0;
-    // Set by the left button-down message and kept through the up message
-    // until a poll has served the press, so that a click whose press and
-    // release both arrive while the game is busy (say, redrawing on a hover
-    // change) is still delivered.
+    // Set by a button-down message and kept through the up message until a
+    // poll has served the press, so that a click whose press and release both
+    // arrive while the game is busy (say, redrawing on a hover change) is
+    // still delivered.
     uint32_t leftPressPending = 0;
+    uint32_t rightPressPending = 0;
 };
 
 // The cursor in client coordinates of a width x height client area. Outside it

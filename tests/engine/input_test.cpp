@@ -501,4 +501,32 @@ TEST_F(InputTest, DestroyedWindowsLeaveListsAndTheUiManager) {
     EXPECT_EQ(other.prevSibling, nullptr);
 }
 
+TEST_F(InputTest, APressReleasedBeforeThePollIsStillAClick) {
+    // Both messages of a quick click arrive while the game is busy: the poll
+    // that follows still delivers it, once, for either button.
+    struct Case {
+        const char* click;
+        const char* entry;
+    };
+    const Case cases[] = {{"click", "box:1=31"}, {"rclick", "box:2=31"}};
+    auto box = Box("box", 7, 1, {0, 0, 400, 400});
+    CControl a(31, 1, {10, 10, 100, 100}, nullptr);
+    box->AddChild(&a);
+    box->Show();
+    uint64_t at = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.click);
+        Script(std::to_string(at + 100) + " " + k.click + " 50 50\n");
+        at += 1000;
+        PumpUntil(at);
+        ASSERT_FALSE(ui->mouse.leftDown || ui->mouse.rightDown) << "both messages are in";
+        log.clear();
+        Poll();
+        EXPECT_EQ(Input(log), (Log{k.entry}));
+        log.clear();
+        Poll();
+        EXPECT_EQ(Input(log), Log{}) << "delivered once";
+    }
+}
+
 }  // namespace
