@@ -11,13 +11,15 @@ void RegisterPersonSeen(int person) {
     // and its text are given now.
     WorldSound(129);
     WorldText(10707);
-    g_SystemFile.SetPersonSeen(person, 1);
-    int seen = 0;
-    for (int id = 0; id < HISTORICAL_PERSON_COUNT; ++id) seen += g_SystemFile.bIsPersonSeen(id);
-    if (seen == 5) {
+    // The five persons a new system file starts with are followed by the
+    // first one the player meets himself: he gets a word more.
+    int seenBefore = 0;
+    for (int id = 0; id < HISTORICAL_PERSON_COUNT; ++id) seenBefore += g_SystemFile.bIsPersonSeen(id);
+    if (seenBefore == 5) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 0);
         WorldText(10708);
     }
+    g_SystemFile.SetPersonSeen(person, 1);
 }
 
 int GetSkillArtCatalogueId(int skill, int step) {
