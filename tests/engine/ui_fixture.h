@@ -14,6 +14,13 @@
 #include <memory>
 #include <string>
 
+// The path of captures/NAME.png in the build tree; the folder is made.
+inline std::string CapturePath(const std::string& name) {
+    const std::string dir = std::string(TESSALY_BIN_DIR) + "/../captures";
+    plat::MakeDirectory(dir);
+    return dir + "/" + name + ".png";
+}
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,9 +46,7 @@ protected:
     // Writes the presented picture as captures/NAME.png in the build tree and
     // returns the path.
     static std::string Capture(const std::string& name) {
-        std::string dir = std::string(TESSALY_BIN_DIR) + "/../captures";
-        plat::MakeDirectory(dir);
-        std::string path = dir + "/" + name + ".png";
+        const std::string path = CapturePath(name);
         EXPECT_TRUE(plat::headless::WritePng(path, plat::headless::Frame().data(), 800, 600, 800));
         return path;
     }

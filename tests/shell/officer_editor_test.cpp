@@ -47,9 +47,7 @@ intptr_t CapturingWindowProc(const WinMsg& msg) {
         for (Shot& s : g_shots)
             if (!s.done && plat::headless::Now() >= s.at) {
                 s.done = true;
-                const std::string dir = std::string(TESSALY_BIN_DIR) + "/../captures";
-                plat::MakeDirectory(dir);
-                plat::headless::WritePng(dir + "/" + s.name + ".png", plat::headless::Frame().data(), 800, 600, 800);
+                plat::headless::WritePng(CapturePath(s.name), plat::headless::Frame().data(), 800, 600, 800);
             }
     return answer;
 }
