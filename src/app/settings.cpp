@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "engine/file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -78,3 +79,9 @@ std::string GetProgramFolderPath(const std::string& name) {
     if (dir.size() + 1 + name.size() > kMaxPathBytes) return {};
     return Bounded(plat::ResolvePath(dir, name));
 }
+
+// Files are named by folder kind from before the program's first line on: the
+// build makes every program with the game link this registration.
+extern "C" const bool g_TessalyFolderPathsRegistered;
+const bool g_TessalyFolderPathsRegistered =
+    (RegisterFolderPaths({GetProgramFolderPath, GetSaveFolderPath, GetPartsFolderPath, GetUserFolderPath}), true);

@@ -1,6 +1,5 @@
 #include "engine/file.h"
 
-#include "app/settings.h"
 #include "engine/app.h"
 #include "platform/platform.h"
 
@@ -8,20 +7,28 @@ namespace {
 
 enum Mode { kCreate, kRead, kReadWrite };
 
+FolderPaths g_folderPaths;
+
+std::string InFolder(std::string (*path)(const std::string&), const std::string& name) {
+    return path ? path(name) : std::string();
+}
+
 }  // namespace
+
+void RegisterFolderPaths(const FolderPaths& paths) { g_folderPaths = paths; }
 
 std::string ResolveFolderPath(const char* name, uint32_t kind) {
     if (!name) return {};
     std::string n(name);
     switch (kind) {
     case FOLDER_PROGRAM:
-        return GetProgramFolderPath(n);
+        return InFolder(g_folderPaths.program, n);
     case FOLDER_SAVE:
-        return GetSaveFolderPath(n);
+        return InFolder(g_folderPaths.save, n);
     case FOLDER_PARTS:
-        return GetPartsFolderPath(n);
+        return InFolder(g_folderPaths.parts, n);
     case FOLDER_USER:
-        return GetUserFolderPath(n);
+        return InFolder(g_folderPaths.user, n);
     default:
         if (n.empty()) return {};
         if (n[0] == '/') return n;

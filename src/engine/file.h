@@ -22,6 +22,17 @@ enum FolderKind : uint32_t {
     FOLDER_USER = 4,     // the user folder
 };
 
+// Where the folder kinds lead: each gives the native path of a name below its
+// folder, empty when none can be formed. The application registers them
+// before its first file is opened; a kind with none names no file.
+struct FolderPaths {
+    std::string (*program)(const std::string& name) = nullptr;
+    std::string (*save)(const std::string& name) = nullptr;
+    std::string (*parts)(const std::string& name) = nullptr;
+    std::string (*user)(const std::string& name) = nullptr;
+};
+void RegisterFolderPaths(const FolderPaths& paths);
+
 // The native path of (name, kind); empty when it cannot be formed.
 std::string ResolveFolderPath(const char* name, uint32_t kind);
 

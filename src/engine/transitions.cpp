@@ -8,8 +8,6 @@
 #include "engine/transition_tables.h"
 #include "engine/waits.h"
 #include "platform/platform.h"
-#include "shell/game_shell.h"
-#include "ui/image_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,7 +24,10 @@ constexpr CRect kWhole{0, 0, kW, kH};
 constexpr size_t kPageBytes = static_cast<size_t>(kW) * kH * 2;
 constexpr int kIrisRadii[13] = {16, 32, 48, 64, 96, 128, 160, 192, 240, 288, 336, 400, 464};
 
-bool EffectsOn(uint32_t force) { return force != 0 || GetBits8(g_Shell.nGetOptions(), OPTION_EFFECTS) != 0; }
+bool (*g_screenEffectsOn)() = nullptr;
+const CHeapBuffer* g_transitionWork = nullptr;
+
+bool EffectsOn(uint32_t force) { return force != 0 || !g_screenEffectsOn || g_screenEffectsOn(); }
 
 // The current page c (the one shown) and the work page n after it.
 struct Pages {
@@ -94,8 +95,8 @@ class OldPageCopy {
 public:
     explicit OldPageCopy(const uint16_t* page) {
         uint16_t* work = nullptr;
-        if (g_ImageLibrary.WorkBuffer().GetSize() >= kPageBytes)
-            work = reinterpret_cast<uint16_t*>(g_ImageLibrary.WorkBuffer().GetPtrAt(0));
+        if (g_transitionWork && g_transitionWork->GetSize() >= kPageBytes)
+            work = reinterpret_cast<uint16_t*>(g_transitionWork->GetPtrAt(0));
         if (!work) {
             own_.resize(kPageBytes / 2);
             work = own_.data();
@@ -197,6 +198,10 @@ void RunToNewPicture(uint32_t force, bool keepOld, int frames, uint32_t ms, Fram
 
 
 }  // namespace
+
+void RegisterScreenEffectsQuery(bool (*effectsOn)()) { g_screenEffectsOn = effectsOn; }
+
+void SetTransitionWorkBuffer(const CHeapBuffer* buffer) { g_transitionWork = buffer; }
 
 // --------------------------------------------------------------------- fades
 

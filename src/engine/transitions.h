@@ -13,6 +13,16 @@
 
 #include <cstdint>
 
+class CHeapBuffer;
+
+// Whether the screen effects are switched on: the game shell registers its
+// option when it is made; until then they are on.
+void RegisterScreenEffectsQuery(bool (*effectsOn)());
+// The buffer the transitions copy the old page into when it has room for a
+// page (the image library hands over its work buffer when it starts); null,
+// or too small: a buffer of their own.
+void SetTransitionWorkBuffer(const CHeapBuffer* buffer);
+
 // The block order of the dissolves; it carries on from one dissolve to the next.
 extern uint32_t g_DissolveSeed;
 

@@ -5,8 +5,6 @@
 #include "engine/controls.h"
 #include "engine/message_box_painter.h"
 #include "platform/platform.h"
-#include "ui/movie_player.h"
-#include "ui/sprite_button.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -475,46 +473,6 @@ int CUiManager::PollInputKeepOrigin(UiEventRecord& ev) {
     return r;
 }
 
-int TrackButtonPress(CSpriteButton* button, UiEventRecord& ev) {
-    CUiManager* ui = GetUiManager();
-    if (!ui || !button) return 0;
-    if (!button->bIsInCurrentLayer() || !button->CWindow::bIsEnabled() || !button->bIsAttached() ||
-        !button->bIsVisible())
-        return 0;
-    const CPoint origin = ui->mouse.mouseOrigin;  // the parent container's position
-    CPoint at{ev.x, ev.y};
-    if (!button->HitTest(at) || button->bIsCoveredAt(at + origin)) return 0;
-    auto* owner = dynamic_cast<CWindow*>(button->parent);
-    // Pressed and already released on the button: a whole click.
-    if (!ui->bIsLeftButtonDown() && ui->mouse.leftPressPending &&
-        !(button->buttonFlags & CSpriteButton::kStopTracking)) {
-        button->buttonFlags |= CSpriteButton::kPressed;
-    }
-    while (ui->bIsLeftButtonDown() && !(button->buttonFlags & CSpriteButton::kStopTracking)) {
-        if ((button->buttonFlags & CSpriteButton::kParentTimer) && owner) {
-            uint32_t now = plat::GetTicks();
-            if (static_cast<int32_t>(now - ui->nextTickTime) >= 0) {
-                ui->nextTickTime = now + 50;
-                owner->OnTimer();
-            }
-        }
-        ui->mouse.mouseOrigin = origin;
-        CPoint p = ui->GetMouseInWindow();
-        bool inside = button->HitTest(p) && !button->bIsCoveredAt(p + origin);
-        bool pressed = (button->buttonFlags & CSpriteButton::kPressed) != 0;
-        if (inside != pressed) {
-            button->buttonFlags ^= CSpriteButton::kPressed;
-            button->UpdateFace(inside ? 1 : 0);
-        }
-    }
-    ui->mouse.mouseOrigin = origin;
-    if (!(button->buttonFlags & CSpriteButton::kPressed)) return 0;
-    button->buttonFlags &= ~CSpriteButton::kPressed;
-    button->UpdateFace(0);
-    ev.result = static_cast<int32_t>(button->commandId);
-    return 1;
-}
-
 bool IsKeyComboDown(uint32_t code) {
     if ((code & KEY_SHIFT) && !g_App.IsVirtualKeyHeld(VK_SHIFT)) return false;
     if ((code & KEY_CTRL) && !g_App.IsVirtualKeyHeld(VK_CONTROL)) return false;
@@ -523,6 +481,14 @@ bool IsKeyComboDown(uint32_t code) {
 }
 
 // ------------------------------------------- the window procedure's input side
+
+namespace {
+
+void (*g_movieRepaint)() = nullptr;
+
+}  // namespace
+
+void RegisterMovieRepaint(void (*repaint)()) { g_movieRepaint = repaint; }
 
 bool CApplication::bInit(int32_t width, int32_t height, uint32_t word) {
     userWord = word;
@@ -578,7 +544,7 @@ intptr_t CApplication::WindowProcTail(const WinMsg& msg) {
         return 0;
     case WM_PAINT:
         if (g_pUiManager) g_pUiManager->screenBuffer.BlitAllToWindow();
-        RepaintMovie();
+        if (g_movieRepaint) g_movieRepaint();
         return 0;
     case WM_ERASEBKGND:
     case WM_QUERYNEWPALETTE:

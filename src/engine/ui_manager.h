@@ -17,7 +17,6 @@
 
 class CContainer;
 class CControl;
-class CSpriteButton;
 class CWindow;
 struct UiEventRecord;
 
@@ -134,10 +133,10 @@ private:
     CPoint ReadCursorAfterPump();
 };
 
-// The click handling of the push buttons: tracks the pressed button while the
-// left button is down; 1 with the button's command id in the event when it
-// was released over the button.
-int TrackButtonPress(CSpriteButton* button, UiEventRecord& ev);
+// What the window procedure calls after painting the page again, so that a
+// playing movie shows over it: the movie player registers it when it opens
+// a movie.
+void RegisterMovieRepaint(void (*repaint)());
 
 // The UI manager of g_App; null before CApplication::bInit.
 CUiManager* GetUiManager();

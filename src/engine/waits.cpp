@@ -3,9 +3,11 @@
 #include "engine/app.h"
 #include "engine/ui_manager.h"
 #include "platform/platform.h"
-#include "ui/game_sound.h"
 
 namespace {
+
+int (*g_effectChannelPlaying)(int32_t channel) = nullptr;
+void (*g_effectChannelStop)(int32_t channel) = nullptr;
 
 // Before the UI manager exists (and after it is gone) there is no input: the
 // predicates still pump, so the waits behave as waits.
@@ -205,11 +207,16 @@ int WaitInputOrSoundEnd(int32_t channel) {
     for (;;) {
         g_App.bPumpMessage();
         if (LeftDown() || RightDown() || PopKey()) {
-            g_GameSound.StopSE(channel, 0);
+            if (g_effectChannelStop) g_effectChannelStop(channel);
             return 1;
         }
-        if (!g_GameSound.IsSEPlaying(channel)) return 0;
+        if (!g_effectChannelPlaying || !g_effectChannelPlaying(channel)) return 0;
     }
+}
+
+void RegisterSoundEffectChannels(int (*isPlaying)(int32_t channel), void (*stop)(int32_t channel)) {
+    g_effectChannelPlaying = isPlaying;
+    g_effectChannelStop = stop;
 }
 
 void WaitFrames(uint32_t n) {

@@ -42,6 +42,9 @@ uint32_t WaitFrameUnlessInput(uint32_t start, uint32_t ms);
 // Until input (then stops the channel; returns 1) or until the channel has
 // stopped (returns 0).
 int WaitInputOrSoundEnd(int32_t channel);
+// The effect channels the waits watch and stop: the game's sound front
+// registers them when it starts; until then no channel plays.
+void RegisterSoundEffectChannels(int (*isPlaying)(int32_t channel), void (*stop)(int32_t channel));
 // n frames of 16 ms.
 void WaitFrames(uint32_t n);
 // Up to 6 x n frames; true as soon as IsAnyInputNow reports input.

@@ -60,6 +60,8 @@ CGameShell::CGameShell() {
     m_block.scenario = 8;
     m_bgmVolume = 8;
     m_seVolume = 10;
+    // The screen transitions follow the program's effects option.
+    RegisterScreenEffectsQuery([] { return g_Shell.IsScreenEffectsOn() != 0; });
 }
 
 void CGameShell::Reset() {

@@ -75,6 +75,9 @@ CGameSound::CGameSound() { std::fill(std::begin(m_channels), std::end(m_channels
 CGameSound::~CGameSound() { (void)m_engine.release(); }
 
 int CGameSound::Initialize(WindowHandle window) {
+    // The waits watch and stop the program's effect channels.
+    RegisterSoundEffectChannels([](int32_t channel) { return g_GameSound.IsSEPlaying(channel); },
+                                [](int32_t channel) { g_GameSound.StopSE(channel, 0); });
     movieSwitch = 1;
     m_soundOn = m_musicOn = m_effectsOn = 1;
     m_currentBgm = -1;

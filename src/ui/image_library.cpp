@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "engine/big5.h"
 #include "engine/surface.h"
+#include "engine/transitions.h"
 #include "platform/platform.h"
 #include "ui/error_box.h"
 
@@ -48,6 +49,8 @@ int CImageLibrary::Initialize() {
         ShowErrorBox(Big5C("無法確保為執行遊戲所必需的工作用記憶體領域。"));
         return 0;
     }
+    // The screen transitions keep the old page in the program's work buffer.
+    if (this == &g_ImageLibrary) SetTransitionWorkBuffer(&m_workBuffer);
     m_poolBytesHeld = m_poolBytes;
     m_freeBytes = m_poolBytes;
     if (!OpenArchives()) {

@@ -81,6 +81,8 @@ int RunMoviePlayer(const std::string& path, uint32_t repeat, uint32_t skippable,
     (void)endWait;
     if (g_player.active) return 0;
     g_player.active = 1;
+    // The window procedure shows the playing movie again over a repainted page.
+    RegisterMovieRepaint(RepaintMovie);
     if (g_player.movie) CloseMovie();
     plat::MovieInfo info;
     for (int attempt = 0; attempt < 5 && !g_player.movie; ++attempt) g_player.movie = plat::OpenMovie(path, &info);

@@ -408,3 +408,43 @@ int CSpriteButton::OnLeftClick(UiEventRecord& ev) {
     }
     return 0;
 }
+
+int TrackButtonPress(CSpriteButton* button, UiEventRecord& ev) {
+    CUiManager* ui = GetUiManager();
+    if (!ui || !button) return 0;
+    if (!button->bIsInCurrentLayer() || !button->CWindow::bIsEnabled() || !button->bIsAttached() ||
+        !button->bIsVisible())
+        return 0;
+    const CPoint origin = ui->mouse.mouseOrigin;  // the parent container's position
+    CPoint at{ev.x, ev.y};
+    if (!button->HitTest(at) || button->bIsCoveredAt(at + origin)) return 0;
+    auto* owner = dynamic_cast<CWindow*>(button->parent);
+    // Pressed and already released on the button: a whole click.
+    if (!ui->bIsLeftButtonDown() && ui->mouse.leftPressPending &&
+        !(button->buttonFlags & CSpriteButton::kStopTracking)) {
+        button->buttonFlags |= CSpriteButton::kPressed;
+    }
+    while (ui->bIsLeftButtonDown() && !(button->buttonFlags & CSpriteButton::kStopTracking)) {
+        if ((button->buttonFlags & CSpriteButton::kParentTimer) && owner) {
+            uint32_t now = plat::GetTicks();
+            if (static_cast<int32_t>(now - ui->nextTickTime) >= 0) {
+                ui->nextTickTime = now + 50;
+                owner->OnTimer();
+            }
+        }
+        ui->mouse.mouseOrigin = origin;
+        CPoint p = ui->GetMouseInWindow();
+        bool inside = button->HitTest(p) && !button->bIsCoveredAt(p + origin);
+        bool pressed = (button->buttonFlags & CSpriteButton::kPressed) != 0;
+        if (inside != pressed) {
+            button->buttonFlags ^= CSpriteButton::kPressed;
+            button->UpdateFace(inside ? 1 : 0);
+        }
+    }
+    ui->mouse.mouseOrigin = origin;
+    if (!(button->buttonFlags & CSpriteButton::kPressed)) return 0;
+    button->buttonFlags &= ~CSpriteButton::kPressed;
+    button->UpdateFace(0);
+    ev.result = static_cast<int32_t>(button->commandId);
+    return 1;
+}

@@ -98,6 +98,11 @@ protected:
     void CopyFaceInto(CSurface* target, const CRect& face) const;
 };
 
+// The click handling of the push buttons: tracks the pressed button while the
+// left button is down; 1 with the button's command id in the event when it
+// was released over the button.
+int TrackButtonPress(CSpriteButton* button, UiEventRecord& ev);
+
 // A new surface holding archive image `id`, or null for -1 or an unknown id.
 CSurface* LoadFaceImage(uint32_t id);
 // The hover overlay's opacity at pulse count `counter`.

@@ -1,11 +1,13 @@
 // The three switches and the user folders, against a temporary home.
 #include "app/settings.h"
+#include "engine/file.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -101,6 +103,40 @@ TEST_F(SettingsTest, NoDocumentsFolder) {
     // Without a store, reads fall back to their defaults.
     EXPECT_FALSE(bGetScreenModeSetting());
     EXPECT_TRUE(bGetSoundModeSetting());
+}
+
+// The files of the program are named by folder kind through these folders.
+TEST_F(SettingsTest, FolderKindsLeadToTheUserFoldersAndTheProgramFolder) {
+    ASSERT_TRUE(bCreateUserFolders());
+    const fs::path game = Docs() / "VOLN" / "Orvane Tessaly";
+    const struct {
+        uint32_t kind;
+        fs::path where;
+    } cases[] = {{FOLDER_SAVE, game / "SAVEDATA" / "f.dat"},
+                 {FOLDER_PARTS, game / "PARTS" / "f.dat"},
+                 {FOLDER_USER, game / "f.dat"}};
+    for (const auto& c : cases) {
+        CFile f;
+        ASSERT_TRUE(f.bCreate("f.dat", 0, c.kind)) << c.kind;
+        EXPECT_TRUE(f.bWriteAll("k", 1));
+        f.Close();
+        EXPECT_TRUE(fs::exists(c.where)) << c.where;
+    }
+    // The program folder: data names resolve case-insensitively below it.
+    EXPECT_EQ(ResolveFolderPath("x\\y.qzr", FOLDER_PROGRAM), GetProgramFolderPath("x\\y.qzr"));
+    // Names given with backslashes reach the file whatever the case.
+    std::ofstream(game / "EVENT_TW" / "Ev1.dat", std::ios::binary) << "e";
+    CFile h;
+    EXPECT_TRUE(h.bOpen("EVENT_TW\\EV1.DAT", 0, FOLDER_USER));
+}
+
+TEST_F(SettingsTest, NoDocumentsFolderMeansUserKindsNameNoFile) {
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    CFile f;
+    EXPECT_FALSE(f.bCreate("x", 0, FOLDER_SAVE));
+    EXPECT_FALSE(f.bOpen("x", 0, FOLDER_USER));
 }
 
 TEST_F(SettingsTest, ProgramFolderPathIgnoresTheWorkingFolder) {

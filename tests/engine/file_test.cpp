@@ -1,6 +1,6 @@
-#include "app/settings.h"
 #include "engine/file.h"
 #include "platform/headless/headless.h"
+#include "tests/engine/program_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,10 @@ protected:
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", (root_ / "docs").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override {
+        RegisterTestProgramFolder();
+        fs::remove_all(root_);
+    }
     std::string P(const char* name) const { return (root_ / name).string(); }
     static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -111,42 +114,39 @@ TEST_F(FileTest, ReadWriteOpensOnlyExistingFiles) {
     EXPECT_EQ(std::string(buf, 5), "hELlo");
 }
 
-TEST_F(FileTest, FolderKinds) {
-    ASSERT_TRUE(bCreateUserFolders());
-    const fs::path game = root_ / "docs" / "VOLN" / "Orvane Tessaly";
+// The folder kinds lead where the registered folders say; a kind with no
+// folder registered names no file.
+std::string InSave(const std::string& name) { return "/saves/" + name; }
+std::string InParts(const std::string& name) { return "/parts/" + name; }
+std::string InUser(const std::string& name) { return "/user/" + name; }
+std::string InProgram(const std::string& name) { return "/program/" + name; }
+
+TEST_F(FileTest, FolderKindsLeadToTheRegisteredFolders) {
+    RegisterFolderPaths({InProgram, InSave, InParts, nullptr});
     const struct {
         uint32_t kind;
-        fs::path where;
-    } cases[] = {{FOLDER_SAVE, game / "SAVEDATA" / "f.dat"},
-                 {FOLDER_PARTS, game / "PARTS" / "f.dat"},
-                 {FOLDER_USER, game / "f.dat"}};
-    for (const auto& c : cases) {
-        CFile f;
-        ASSERT_TRUE(f.bCreate("f.dat", 0, c.kind)) << c.kind;
-        EXPECT_TRUE(f.bWriteAll("k", 1));
-        f.Close();
-        EXPECT_TRUE(fs::exists(c.where)) << c.where;
-    }
-    // Kind 2 (and any other unknown kind) takes the name as given.
-    CFile g;
-    EXPECT_TRUE(g.bCreate(P("given.dat").c_str(), 0, 2));
-    EXPECT_TRUE(g.bCreate(P("given7.dat").c_str(), 0, 7));
-    EXPECT_TRUE(fs::exists(P("given.dat")));
-    // The program folder: data names resolve case-insensitively below it.
-    EXPECT_EQ(ResolveFolderPath("x\\y.qzr", FOLDER_PROGRAM), GetProgramFolderPath("x\\y.qzr"));
-    // Names given with backslashes reach the file whatever the case.
-    Put((game / "EVENT_TW" / "Ev1.dat").string(), "e");
-    CFile h;
-    EXPECT_TRUE(h.bOpen("EVENT_TW\\EV1.DAT", 0, FOLDER_USER));
+        const char* path;
+    } cases[] = {{FOLDER_PROGRAM, "/program/a\\b.qzr"},
+                 {FOLDER_SAVE, "/saves/a\\b.qzr"},
+                 {FOLDER_PARTS, "/parts/a\\b.qzr"},
+                 {FOLDER_USER, ""}};
+    for (const auto& c : cases) EXPECT_EQ(ResolveFolderPath("a\\b.qzr", c.kind), c.path) << c.kind;
+    CFile f;
+    EXPECT_FALSE(f.bCreate(P("none.dat").c_str(), 0, FOLDER_USER));
+    RegisterFolderPaths({InProgram, InSave, InParts, InUser});
+    EXPECT_EQ(ResolveFolderPath("x", FOLDER_USER), "/user/x");
+    RegisterFolderPaths({});
+    EXPECT_EQ(ResolveFolderPath("x", FOLDER_SAVE), "");
 }
 
-TEST_F(FileTest, NoDocumentsFolderMeansUserKindsFail) {
-    unsetenv("HOME");
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DOCUMENTS_DIR");
-    CFile f;
-    EXPECT_FALSE(f.bCreate("x", 0, FOLDER_SAVE));
-    EXPECT_FALSE(f.bOpen("x", 0, FOLDER_USER));
+TEST_F(FileTest, AnyOtherKindTakesTheNameAsGiven) {
+    RegisterFolderPaths({});
+    for (uint32_t kind : {uint32_t{FOLDER_AS_GIVEN}, 7u}) {
+        const std::string path = P(("given" + std::to_string(kind) + ".dat").c_str());
+        CFile g;
+        EXPECT_TRUE(g.bCreate(path.c_str(), 0, kind)) << kind;
+        EXPECT_TRUE(fs::exists(path)) << kind;
+    }
 }
 
 }  // namespace

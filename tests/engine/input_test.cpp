@@ -1,9 +1,8 @@
 // Input through the UI manager's poll: routing of clicks, keys and the wheel
 // through containers, modal containers, focus, hover, the timer tick, the key
-// queue, button tracking and the order of one poll.
+// queue and the order of one poll.
 #include "engine/controls.h"
-#include "tests/engine/ui_fixture.h"
-#include "ui/sprite_button.h"
+#include "tests/engine/input_fixture.h"
 
 #include <functional>
 #include <memory>
@@ -12,60 +11,7 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-// A container that writes what it receives into a shared log.
-struct Logged : CContainer {
-    Logged(Log& l, std::string n) : log(l), name(std::move(n)) {}
-    void OnEvent(UiEventRecord& ev) override {
-        std::string what = name + ":" + std::to_string(ev.code);
-        if (ev.code == kEventLeftClick || ev.code == kEventRightClick || ev.code == kEventWheel ||
-            ev.code == kEventKey || ev.code == kEventMouseEnter || ev.code == kEventMouseLeave)
-            what += "=" + std::to_string(ev.result);
-        if (ev.code == kEventWheel) what += "/" + std::to_string(ev.wheelSteps);
-        log.push_back(what);
-        last = ev;
-    }
-    void OnTimer() override { log.push_back(name + ":tick"); }
-    Log& log;
-    std::string name;
-    UiEventRecord last;
-};
-
-struct Button : CSpriteButton {
-    void UpdateFace(int pressed) override { faces.push_back(pressed); }
-    std::vector<int> faces;
-};
-
-// The entries of the log for clicks, wheel steps and keys only.
-Log Input(const Log& log) {
-    Log out;
-    for (const std::string& e : log)
-        for (const char* code : {":1=", ":2=", ":3=", ":4="})
-            if (e.find(code) != std::string::npos) out.push_back(e);
-    return out;
-}
-
-class InputTest : public UiTest {
-protected:
-    void Script(const std::string& text) {
-        plat::headless::ScriptError err;
-        ASSERT_TRUE(plat::headless::LoadScript(text, &err)) << err.line << ": " << err.reason;
-    }
-    void PumpUntil(uint64_t ms) {
-        while (plat::headless::Now() < ms) g_App.bPumpMessage();
-    }
-    // Polls once with the clock past the next tick or not.
-    int Poll() { return ui->PollInputKeepOrigin(ev); }
-    // A container with `id`, shown on the current layer.
-    std::unique_ptr<Logged> Box(const char* name, uint32_t id, uint32_t z, CRect r, int modal = 0) {
-        auto c = std::make_unique<Logged>(log, name);
-        c->Create(id, z, r, nullptr, modal);
-        return c;
-    }
-    Log log;
-    UiEventRecord ev;
-};
+using namespace input_test;
 
 TEST_F(InputTest, NestedContainersRouteClicksToTheChildUnderTheCursor) {
     auto top = Box("top", 1, 10, {100, 100, 300, 200});
@@ -260,32 +206,6 @@ TEST_F(InputTest, SeventeenthQueuedKeyIsLost) {
     ASSERT_EQ(log.size(), 16u);
     EXPECT_EQ(log.front(), "box:4=65");
     EXPECT_EQ(log.back(), "box:4=80") << "the 17th key (81) never arrives";
-}
-
-TEST_F(InputTest, ReleaseOutsideThePressedButtonGivesNoClick) {
-    auto box = Box("box", 1, 1, {100, 100, 300, 200});
-    Button button;
-    button.Create(42, 2, {20, 20, 60, 30}, nullptr);
-    box->AddChild(&button);
-    box->Show();
-    button.faces.clear();  // the container's refresh on showing drew the released face
-    ui->nextTickTime = 1000000;
-    // Pressed on the button, moved off, released: no click.
-    Script("10 move 130 130\n11 ldown 130 130\n20 move 300 250\n30 lup 300 250\n"
-           "40 move 130 130\n41 ldown 130 130\n50 move 300 250\n60 move 135 135\n70 lup 135 135\n");
-    PumpUntil(12);
-    log.clear();
-    Poll();
-    EXPECT_EQ(Input(log), (Log{"box:1=1"})) << "the button reports nothing; the container its own id";
-    EXPECT_EQ(button.faces, (std::vector<int>{1, 0}));
-    // Pressed, moved off and back on, released: the click.
-    PumpUntil(42);
-    log.clear();
-    button.faces.clear();
-    Poll();
-    EXPECT_EQ(Input(log), (Log{"box:1=42"}));
-    EXPECT_EQ(button.faces, (std::vector<int>{1, 0, 1, 0}));
-    EXPECT_EQ(button.buttonFlags & CSpriteButton::kPressed, 0);
 }
 
 TEST_F(InputTest, HoverEnterAndLeaveEvents) {

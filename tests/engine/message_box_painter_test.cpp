@@ -1,7 +1,6 @@
 // The game's own message boxes: the text cut into lines, the box laid out
 // for its text, and every character written with the game's bitmap font; the
 // box in the presented picture, centred, and the picture given back.
-#include "app/string_table.h"
 #include "engine/big5.h"
 #include "engine/message_box_painter.h"
 #include "tests/engine/ui_fixture.h"
@@ -15,6 +14,10 @@
 namespace {
 
 constexpr uint16_t kFace = 0x6318;
+
+// The quit question and the program's title, as the game asks it.
+const std::string& AskQuit() { return Big5("要結束Orvane Tessaly嗎？"); }
+const std::string& Title() { return Big5("Orvane Tessaly"); }
 
 struct WrapCase {
     const char* utf8;
@@ -47,10 +50,10 @@ class MessageBoxPainting : public UiTest {};
 TEST_F(MessageBoxPainting, TheQuitQuestionIsLaidOutForItsTextAndTwoButtons) {
     CMessageBoxPainter painter;
     plat::MessageBoxLayout layout;
-    ASSERT_TRUE(painter.Layout(LoadResString(IDS_ASK_QUIT), LoadResString(IDS_TITLE), plat::MsgButtons::YesNo,
+    ASSERT_TRUE(painter.Layout(AskQuit(), Title(), plat::MsgButtons::YesNo,
                                plat::MsgIcon::Question, layout));
     EXPECT_EQ(layout.buttonCount, 2);
-    const int textW = static_cast<int>(LoadResString(IDS_ASK_QUIT).size()) * 8;
+    const int textW = static_cast<int>(AskQuit().size()) * 8;
     EXPECT_GE(layout.width, painter.TextOrigin().x + textW);
     EXPECT_LE(layout.width, 800);
     // The buttons side by side below the text, inside the box.
@@ -73,8 +76,8 @@ TEST_F(MessageBoxPainting, TheQuitQuestionIsLaidOutForItsTextAndTwoButtons) {
 TEST_F(MessageBoxPainting, EveryCharacterIsWrittenWithItsGlyphFromTheGamesFont) {
     CMessageBoxPainter painter;
     plat::MessageBoxLayout layout;
-    const std::string& text = LoadResString(IDS_ASK_QUIT);
-    ASSERT_TRUE(painter.Layout(text, LoadResString(IDS_TITLE), plat::MsgButtons::YesNo, plat::MsgIcon::Question,
+    const std::string& text = AskQuit();
+    ASSERT_TRUE(painter.Layout(text, Title(), plat::MsgButtons::YesNo, plat::MsgIcon::Question,
                                layout));
     std::vector<uint16_t> box(static_cast<size_t>(layout.width) * layout.height);
     painter.Paint(0, -1, box.data());
@@ -120,7 +123,7 @@ TEST_F(MessageBoxPainting, TheBoxShowsCentredInThePictureAndGoesAgain) {
     // The player looks at the question, then presses Esc: No.
     ASSERT_TRUE(plat::headless::LoadScript("0 answer input\n10 capture quit-question\n20 key 27\n", &err));
     const uint64_t start = plat::headless::Now();
-    EXPECT_EQ(plat::MessageBox(LoadResString(IDS_ASK_QUIT), LoadResString(IDS_TITLE), plat::MsgButtons::YesNo,
+    EXPECT_EQ(plat::MessageBox(AskQuit(), Title(), plat::MsgButtons::YesNo,
                                plat::MsgIcon::Question),
               plat::AnswerNo);
     EXPECT_EQ(plat::headless::Now() - start, 20u);
@@ -129,7 +132,7 @@ TEST_F(MessageBoxPainting, TheBoxShowsCentredInThePictureAndGoesAgain) {
 
     // The same box once more, with a queued answer, is captured by itself.
     plat::headless::QueueAnswer(plat::AnswerYes);
-    EXPECT_EQ(plat::MessageBox(LoadResString(IDS_ASK_QUIT), LoadResString(IDS_TITLE), plat::MsgButtons::YesNo,
+    EXPECT_EQ(plat::MessageBox(AskQuit(), Title(), plat::MsgButtons::YesNo,
                                plat::MsgIcon::Question),
               plat::AnswerYes);
     EXPECT_TRUE(std::filesystem::exists(dir + "/messagebox-2.png"));

@@ -208,6 +208,57 @@ TEST_F(PumpTest, SoundWaitOnASilentChannelReturnsAfterOnePass) {
     EXPECT_LE(Now(), 5u);
 }
 
+// The effect channels as the sound front registers them: channel 3 plays
+// until the clock reaches g_playsUntil.
+uint64_t g_playsUntil = 0;
+std::vector<int32_t> g_stopped;
+int PlaysOnChannel3(int32_t channel) { return channel == 3 && Now() < g_playsUntil; }
+void RecordStop(int32_t channel) { g_stopped.push_back(channel); }
+
+TEST_F(PumpTest, SoundWaitWatchesAndStopsTheRegisteredChannels) {
+    const struct {
+        int clickAfter;  // ms, 0 for none
+        int result;
+        std::vector<int32_t> stopped;
+    } cases[] = {
+        {0, 0, {}},    // played out
+        {20, 1, {3}},  // cut short by a click, and stopped
+    };
+    RegisterSoundEffectChannels(PlaysOnChannel3, RecordStop);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clickAfter);
+        const uint64_t start = Now();
+        g_playsUntil = start + 50;
+        g_stopped.clear();
+        if (c.clickAfter)
+            Script(std::to_string(start + c.clickAfter) + " ldown 5 5\n" + std::to_string(start + c.clickAfter + 5) +
+                   " lup 5 5\n");
+        EXPECT_EQ(WaitInputOrSoundEnd(3), c.result);
+        EXPECT_EQ(g_stopped, c.stopped);
+        EXPECT_EQ(Now() >= g_playsUntil, c.clickAfter == 0);
+        PumpUntil(g_playsUntil + 10);
+        ui->FlushInput();
+        ui->ResetButtons();
+    }
+    RegisterSoundEffectChannels(nullptr, nullptr);
+}
+
+int g_movieRepaints = 0;
+
+TEST_F(PumpTest, APaintShowsTheRegisteredMovieAgainOverThePage) {
+    g_movieRepaints = 0;
+    RegisterMovieRepaint([] { ++g_movieRepaints; });
+    Script("5 paint\n");
+    PumpUntil(6);
+    g_App.bPumpMessage();
+    EXPECT_EQ(g_movieRepaints, 1);
+    RegisterMovieRepaint(nullptr);
+    Script("10 paint\n");
+    PumpUntil(11);
+    g_App.bPumpMessage();
+    EXPECT_EQ(g_movieRepaints, 1) << "with none registered the page alone is painted";
+}
+
 TEST_F(PumpTest, InputOrTimeEndsOnInput) {
     Script("25 rdown 5 5\n90 rup 5 5\n");
     EXPECT_EQ(WaitInputOrTime(plat::GetTicks(), 1000), 1u);

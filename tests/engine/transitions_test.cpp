@@ -2,12 +2,13 @@
 // through (written as captures), the end states, the effects option, and a
 // click that hurries a transition.
 #include "engine/transitions.h"
+#include "engine/base.h"
 #include "engine/transition_kernels.h"
 #include "engine/waits.h"
 #include "engine/window.h"
-#include "shell/game_shell.h"
 #include "tests/engine/ui_fixture.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,12 +20,15 @@ namespace hl = plat::headless;
 constexpr uint16_t kOldA = Rgb(200, 40, 40), kOldB = Rgb(120, 20, 20);
 constexpr uint16_t kNewA = Rgb(40, 80, 220), kNewB = Rgb(230, 230, 90);
 
+// The effects option as the tests set it.
+bool g_effectsOn = true;
+
 class TransitionTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        savedOptions_ = g_Shell.nGetOptions();
-        g_Shell.SetOptions(OPTION_EFFECTS);
+        g_effectsOn = true;
+        RegisterScreenEffectsQuery([] { return g_effectsOn; });
         ShowOldPicture();
         // The new picture: a window of blue and yellow checks over the screen.
         surface_ = std::make_unique<CSurface>();
@@ -35,7 +39,8 @@ protected:
     void TearDown() override {
         if (window_) window_->Detach();
         window_.reset();
-        g_Shell.SetOptions(savedOptions_);
+        RegisterScreenEffectsQuery(nullptr);
+        SetTransitionWorkBuffer(nullptr);
         UiTest::TearDown();
     }
     // The old picture: red stripes straight on the current page, shown.
@@ -80,7 +85,6 @@ protected:
     std::unique_ptr<CSurface> surface_;
     std::unique_ptr<CWindow> window_;
     std::vector<uint16_t> snap_;
-    uint8_t savedOptions_ = 0;
 };
 
 TEST_F(TransitionTest, FadeOutLeavesABlackPageAndFadeInStartsFromIt) {
@@ -216,7 +220,7 @@ TEST_F(TransitionTest, MosaicOutOfOneColourReturnsThatColour) {
 }
 
 TEST_F(TransitionTest, WithTheEffectsOptionOffOnlyForcedTransitionsRun) {
-    g_Shell.SetOptions(0);
+    g_effectsOn = false;
     sb->BeginUpdate();
     ShowNewPicture();
     const uint64_t start = hl::Now();
@@ -237,6 +241,44 @@ TEST_F(TransitionTest, WithTheEffectsOptionOffOnlyForcedTransitionsRun) {
     TransIris(0, 1);  // forced
     EXPECT_GT(hl::Now(), start + 12 * 50);
     sb->EndUpdate();
+}
+
+TEST_F(TransitionTest, WithNoEffectsQueryRegisteredTheEffectsAreOn) {
+    RegisterScreenEffectsQuery(nullptr);
+    sb->BeginUpdate();
+    ShowNewPicture();
+    const uint64_t start = hl::Now();
+    TransIris(1, 0);
+    EXPECT_GT(hl::Now(), start + 12 * 50);
+    EXPECT_TRUE(ShowsNewPicture());
+    sb->EndUpdate();
+}
+
+// The transitions that move the old picture keep it in the work buffer they
+// were handed when it holds a page, and in a buffer of their own otherwise.
+TEST_F(TransitionTest, TheOldPageIsKeptInTheHandedWorkBufferWhenItHoldsAPage) {
+    const struct {
+        uint32_t bytes;
+        bool used;
+    } cases[] = {{800 * 600 * 2, true}, {800 * 600 * 2 - 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ShowOldPicture();
+        CHeapBuffer work;
+        ASSERT_TRUE(work.bAlloc(c.bytes));
+        std::memset(work.GetPtrAt(0), 0, c.bytes);
+        SetTransitionWorkBuffer(&work);
+        sb->BeginUpdate();
+        ShowNewPicture();
+        TransSplitVert(1, 0);
+        sb->EndUpdate();
+        EXPECT_TRUE(ShowsNewPicture());
+        const uint16_t* kept = reinterpret_cast<const uint16_t*>(work.GetPtrAt(0));
+        const bool holdsOld = kept[0] == OldAt(0, 0) && kept[599 * 800 + 799] == OldAt(799, 599);
+        EXPECT_EQ(holdsOld, c.used);
+        SetTransitionWorkBuffer(nullptr);
+        window_->Detach();
+    }
 }
 
 // Each transition's frames and per-frame minimum, and whether it ends by
