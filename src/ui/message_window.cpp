@@ -474,7 +474,9 @@ int32_t CMessageWindow::FinishMenu(MenuDesc* menu) {
 
 int CMessageWindow::FinishYesNo() {
     EndScreenUpdate();
-    int r = AskYesNoPopup(nullptr);
+    // The answers stand beside the question, never over its text.
+    const CRect box = GetBoxRect();
+    int r = AskYesNoPopup(nullptr, &box);
     CloseSteps();
     return r;
 }
