@@ -560,6 +560,31 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
     return AppendItemAndCatalogueSections(sourceDir, out, error);
 }
 
+namespace {
+
+// "holdings_percent=N" of a calendar source: the castles' soldiers, provisions
+// and war funds of that scenario, in percent of the sample world's (100 when
+// the source does not say).
+int HoldingsPercent(const std::string& calendarFile) {
+    std::ifstream calendar(calendarFile);
+    const std::string key = "holdings_percent=";
+    for (std::string line; std::getline(calendar, line);)
+        if (line.rfind(key, 0) == 0) return std::clamp(std::atoi(line.c_str() + key.size()), 0, 1000);
+    return 100;
+}
+
+void ScaleHoldings(CompiledWorld& world, int percent) {
+    for (int i = 0; i < CASTLE_COUNT; ++i) {
+        CastleRecord c = GetRow<CastleRecord>(world.chunks[9], i);
+        c.soldiers = static_cast<uint16_t>(std::min<int64_t>(int64_t{c.soldiers} * percent / 100, 50000));
+        c.provisions = static_cast<uint32_t>(std::min<int64_t>(int64_t{c.provisions} * percent / 100, PLACE_AMOUNT_CAP));
+        c.warFunds = static_cast<uint32_t>(std::min<int64_t>(int64_t{c.warFunds} * percent / 100, PLACE_AMOUNT_CAP));
+        PutRow(world.chunks[9], i, c);
+    }
+}
+
+}  // namespace
+
 bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir, std::string& error) {
     CompiledWorld world;
     if (!CompileWorldSources(sourceDir, world, error)) return false;
@@ -569,14 +594,26 @@ bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir
     }
     std::vector<uint8_t> constants;
     if (!BuildWorldConstants(sourceDir, constants, error)) return false;
-    // Scenario 2 starts the same world at a later date with a header of its
-    // own, so that the scenario list's unlock rules have something to show.
-    CompiledWorld second = world;
-    int year = 0;
-    if (!BuildScenarioHeader(sourceDir + "/calendar2.txt", second.chunks[0], year, error)) return false;
-    if (!WriteWholeFile(outDir + "/TW/Snr1_TW.QZR", BuildScenarioFile(1, world.chunks)) ||
-        !WriteWholeFile(outDir + "/TW/Snr2_TW.QZR", BuildScenarioFile(2, second.chunks)) ||
-        !WriteWholeFile(outDir + "/TW/WorldCon.qzr", constants) ||
+    if (!WriteWholeFile(outDir + "/TW/Snr1_TW.QZR", BuildScenarioFile(1, world.chunks))) {
+        error = "cannot write into " + outDir;
+        return false;
+    }
+    // The other scenarios the new game's list reads start the same world at
+    // dates of their own, with headers and castle stores of their own, so
+    // that every row of the list and of the cards has something to show.
+    for (const int n : kSampleScenarios) {
+        if (n == 1) continue;
+        const std::string calendar = sourceDir + "/calendar" + std::to_string(n) + ".txt";
+        CompiledWorld other = world;
+        int year = 0;
+        if (!BuildScenarioHeader(calendar, other.chunks[0], year, error)) return false;
+        ScaleHoldings(other, HoldingsPercent(calendar));
+        if (!WriteWholeFile(outDir + "/TW/Snr" + std::to_string(n) + "_TW.QZR", BuildScenarioFile(n, other.chunks))) {
+            error = "cannot write into " + outDir;
+            return false;
+        }
+    }
+    if (!WriteWholeFile(outDir + "/TW/WorldCon.qzr", constants) ||
         !WriteWholeFile(outDir + "/" + TACTIC_START_FILE, world.tacticStartData) ||
         !WriteWholeFile(outDir + "/" + ART_START_FILE, world.artStartData)) {
         error = "cannot write into " + outDir;
