@@ -14,6 +14,7 @@
 #include "shell/scenario_file.h"
 #include "shell/support_log.h"
 #include "shell/system_file.h"
+#include "ui/card_window.h"
 #include "ui/cursor_set.h"
 #include "ui/error_box.h"
 #include "ui/game_sound.h"
@@ -28,6 +29,7 @@
 #include "world/person_portrait.h"
 #include "world/person_table.h"
 #include "world/player.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -122,6 +124,15 @@ int EnumerateScenarios() {
         e.scenario = static_cast<uint32_t>(n);
         ++count;
     }
+    // The person cards show the same list, with each person's own words.
+    static CardScenarioEntry cards[kScenarioListSize];
+    static std::string titles[kScenarioListSize];
+    for (int i = 0; i < count; ++i) {
+        titles[i] = ScenarioTitle(g_ScenarioList[i]);
+        cards[i] = {static_cast<int>(g_ScenarioList[i].scenario), g_ScenarioList[i].header[2], titles[i].c_str()};
+    }
+    SetCardScenarioList(cards, static_cast<size_t>(count));
+    SetPersonScenarioTextSource(GetPersonScenarioText);
     return count;
 }
 

@@ -6,6 +6,7 @@
 #include "tools/scenario_writer.h"
 #include "tools/scramble_writer.h"
 #include "world/calendar.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
 
 #include "platform/platform.h"
@@ -232,6 +233,25 @@ TEST_F(ScenarioFile, EverySampleScenarioLoadsWithItsOwnDateAndStores) {
             EXPECT_NE(WorldBody(), first);
         }
     }
+}
+
+// The cards' column of scenarios: who takes part in which sample scenario,
+// with his words for it; a person dead by a scenario's start is not in it.
+TEST_F(ScenarioFile, EveryScenarioHasItsPersonsWithTheirWords) {
+    ASSERT_TRUE(LoadWorldConstants());
+    for (const int n : kit::kSampleScenarios) {
+        int taking = 0;
+        for (int p = 0; p < HISTORICAL_PERSON_COUNT; ++p) taking += GetPersonScenarioText(p, n) != nullptr;
+        EXPECT_GT(taking, 20) << n;
+    }
+    // Person 0, the lord of force 0 (born 110, his life runs out in year index
+    // 40): 26 in scenario 1, gone by scenario 6.
+    ASSERT_NE(GetPersonScenarioText(0, 1), nullptr);
+    EXPECT_EQ(plat::Big5ToUtf8(GetPersonScenarioText(0, 1)), "26歲 林家當主");
+    EXPECT_EQ(GetPersonScenarioText(0, 6), nullptr);
+    EXPECT_EQ(GetPersonScenarioText(0, 7), nullptr);
+    EXPECT_EQ(GetPersonScenarioText(800, 1), nullptr);
+    EXPECT_EQ(GetPersonScenarioText(-1, 1), nullptr);
 }
 
 }  // namespace
