@@ -168,10 +168,12 @@ void PaintFacilities(const std::vector<std::string>& w, const AddPicture& add) {
             PaintYard(c, look.tone, id, look.name == std::string("城") || look.name == std::string("皇宮"));
         else
             PaintRoom(c, look.tone, id);
-        // The name down the right side and a seal under it.
-        DrawBrushText(c, look.name, 704, 40, 64, Rgba{30, 24, 20, 255}, true);
+        // The name down the left side and a seal under it: clear of the
+        // command buttons in the top right corner, of the speaker's portrait
+        // on the right and of the name plate in the lower left corner.
+        DrawBrushText(c, look.name, 40, 72, 64, Rgba{30, 24, 20, 255}, true);
         const int n = static_cast<int>(std::string(look.name).size() / 3);
-        Fill(c, 716, 56 + n * 72, 40, 40, Rgba{170, 36, 30, 255});
+        Fill(c, 52, 88 + n * 72, 40, 40, Rgba{170, 36, 30, 255});
         DitherToPalette(c);
         add(id, c, 2, false);
     }

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace kit {
@@ -452,6 +453,47 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
     return CompileOrganisations(sourceDir, out, error);
 }
 
+namespace {
+
+std::string CalendarFile(const std::string& sourceDir, int scenario) {
+    return sourceDir + (scenario == 1 ? "/calendar.txt" : "/calendar" + std::to_string(scenario) + ".txt");
+}
+
+// Who takes part in which sample scenario, and his words on the cards: a
+// person alive and at least fifteen at the scenario's start takes part, with
+// his age then and his standing ("林家當主", "林家家臣", "在野").
+bool BuildPersonScenarios(const std::string& sourceDir, const std::vector<std::vector<std::string>>& persons,
+                          const WorldSources& sources, std::vector<PersonScenarioRecord>& out, std::string& error) {
+    out.assign(HISTORICAL_PERSON_COUNT, PersonScenarioRecord{});
+    std::map<int, std::string> families;
+    for (const auto& c : persons) families[std::atoi(c[0].c_str())] = c[1];
+    std::map<int, int> lords;  // faction -> lord
+    for (const ForceSource& f : sources.forces) lords[f.id] = f.lord;
+    for (const int n : kSampleScenarios) {
+        std::vector<uint8_t> header;
+        int year = 0;
+        if (!BuildScenarioHeader(CalendarFile(sourceDir, n), header, year, error)) return false;
+        const int shownYear = year + FIRST_SHOWN_YEAR;
+        for (const auto& c : persons) {
+            const int id = std::atoi(c[0].c_str());
+            if (c.size() < 12) continue;
+            const int born = std::atoi(c[8].c_str()), death = std::atoi(c[10].c_str());
+            const int age = shownYear - born + 1;
+            if (age < 15 || (death > 0 && year >= death)) continue;
+            const int faction = c[11].empty() ? FACTION_NONE : std::atoi(c[11].c_str());
+            std::string standing = "在野";
+            if (auto lord = lords.find(faction); lord != lords.end() && families.count(lord->second))
+                standing = families[lord->second] + (lord->second == id ? "家當主" : "家家臣");
+            PersonScenarioRecord& r = out[static_cast<size_t>(id)];
+            r.mask = static_cast<uint16_t>(r.mask | 1u << n);
+            CopyText(r.texts[n], sizeof r.texts[n], std::to_string(age) + "歲 " + standing);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out, std::string& error) {
     std::ifstream persons(sourceDir + "/persons.csv");
     if (!persons) {
@@ -461,6 +503,7 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
     std::vector<PersonStaticRecord> rows(HISTORICAL_PERSON_COUNT);
     std::memset(rows.data(), 0, rows.size() * sizeof(PersonStaticRecord));
     std::vector<std::pair<std::string, int>> readings;
+    std::vector<std::vector<std::string>> personRows;
     std::string line;
     bool first = true;
     while (std::getline(persons, line)) {
@@ -474,11 +517,14 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         if (id < 0 || id >= HISTORICAL_PERSON_COUNT) continue;
         CopyText(rows[id].name, sizeof rows[id].name, c[1] + c[2]);
         readings.push_back({c[3] + " " + c[4], id});
+        personRows.push_back(c);
     }
     std::sort(readings.begin(), readings.end());
     for (size_t i = 0; i < readings.size(); ++i) rows[readings[i].second].readingOrder = static_cast<uint16_t>(i);
     WorldSources sources;
     if (!ReadWorldSources(sourceDir, sources, error)) return false;
+    std::vector<PersonScenarioRecord> scenarios;
+    if (!BuildPersonScenarios(sourceDir, personRows, sources, scenarios, error)) return false;
 
     std::vector<PlaceNameRecord> names(307);
     std::memset(names.data(), 0, names.size() * sizeof(PlaceNameRecord));
@@ -540,6 +586,7 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         {WORLD_CONSTANTS_SECTION_COUNTRIES, countries.data(), sizeof(CountryRecord), static_cast<uint32_t>(countries.size())},
         {WORLD_CONSTANTS_SECTION_GOODS, markets.goods.data(), sizeof(GoodsRecord), static_cast<uint32_t>(markets.goods.size())},
         {WORLD_CONSTANTS_SECTION_TRADE_RULES, markets.rules.data(), sizeof(TradeRuleRecord), static_cast<uint32_t>(markets.rules.size())},
+        {WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS, scenarios.data(), sizeof(PersonScenarioRecord), static_cast<uint32_t>(scenarios.size())},
     };
     for (const ConstantSection& o : organisations) sections.push_back({o.id, o.rows.data(), o.rowSize, o.count});
     const uint32_t count = static_cast<uint32_t>(sections.size());
@@ -560,6 +607,31 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
     return AppendItemAndCatalogueSections(sourceDir, out, error);
 }
 
+namespace {
+
+// "holdings_percent=N" of a calendar source: the castles' soldiers, provisions
+// and war funds of that scenario, in percent of the sample world's (100 when
+// the source does not say).
+int HoldingsPercent(const std::string& calendarFile) {
+    std::ifstream calendar(calendarFile);
+    const std::string key = "holdings_percent=";
+    for (std::string line; std::getline(calendar, line);)
+        if (line.rfind(key, 0) == 0) return std::clamp(std::atoi(line.c_str() + key.size()), 0, 1000);
+    return 100;
+}
+
+void ScaleHoldings(CompiledWorld& world, int percent) {
+    for (int i = 0; i < CASTLE_COUNT; ++i) {
+        CastleRecord c = GetRow<CastleRecord>(world.chunks[9], i);
+        c.soldiers = static_cast<uint16_t>(std::min<int64_t>(int64_t{c.soldiers} * percent / 100, 50000));
+        c.provisions = static_cast<uint32_t>(std::min<int64_t>(int64_t{c.provisions} * percent / 100, PLACE_AMOUNT_CAP));
+        c.warFunds = static_cast<uint32_t>(std::min<int64_t>(int64_t{c.warFunds} * percent / 100, PLACE_AMOUNT_CAP));
+        PutRow(world.chunks[9], i, c);
+    }
+}
+
+}  // namespace
+
 bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir, std::string& error) {
     CompiledWorld world;
     if (!CompileWorldSources(sourceDir, world, error)) return false;
@@ -569,14 +641,26 @@ bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir
     }
     std::vector<uint8_t> constants;
     if (!BuildWorldConstants(sourceDir, constants, error)) return false;
-    // Scenario 2 starts the same world at a later date with a header of its
-    // own, so that the scenario list's unlock rules have something to show.
-    CompiledWorld second = world;
-    int year = 0;
-    if (!BuildScenarioHeader(sourceDir + "/calendar2.txt", second.chunks[0], year, error)) return false;
-    if (!WriteWholeFile(outDir + "/TW/Snr1_TW.QZR", BuildScenarioFile(1, world.chunks)) ||
-        !WriteWholeFile(outDir + "/TW/Snr2_TW.QZR", BuildScenarioFile(2, second.chunks)) ||
-        !WriteWholeFile(outDir + "/TW/WorldCon.qzr", constants) ||
+    if (!WriteWholeFile(outDir + "/TW/Snr1_TW.QZR", BuildScenarioFile(1, world.chunks))) {
+        error = "cannot write into " + outDir;
+        return false;
+    }
+    // The other scenarios the new game's list reads start the same world at
+    // dates of their own, with headers and castle stores of their own, so
+    // that every row of the list and of the cards has something to show.
+    for (const int n : kSampleScenarios) {
+        if (n == 1) continue;
+        const std::string calendar = CalendarFile(sourceDir, n);
+        CompiledWorld other = world;
+        int year = 0;
+        if (!BuildScenarioHeader(calendar, other.chunks[0], year, error)) return false;
+        ScaleHoldings(other, HoldingsPercent(calendar));
+        if (!WriteWholeFile(outDir + "/TW/Snr" + std::to_string(n) + "_TW.QZR", BuildScenarioFile(n, other.chunks))) {
+            error = "cannot write into " + outDir;
+            return false;
+        }
+    }
+    if (!WriteWholeFile(outDir + "/TW/WorldCon.qzr", constants) ||
         !WriteWholeFile(outDir + "/" + TACTIC_START_FILE, world.tacticStartData) ||
         !WriteWholeFile(outDir + "/" + ART_START_FILE, world.artStartData)) {
         error = "cannot write into " + outDir;

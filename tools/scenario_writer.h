@@ -42,7 +42,11 @@ CompiledWorld EmptyWorld();
 // The constants file "TW\WorldCon.qzr" of the persons of persons.csv.
 bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out, std::string& error);
 
-// Writes "TW/Snr1_TW.QZR", "TW/WorldCon.qzr",, "SbCdInit.qzr" and "SpCdInit.qzr" into outDir.
+// The scenarios of the sample: scenario 1 from "calendar.txt", each other one
+// from "calendarN.txt" over the same world.
+constexpr int kSampleScenarios[] = {0, 1, 2, 3, 4, 5, 6};
+// Writes the sample scenarios "TW/SnrN_TW.QZR", "TW/WorldCon.qzr",
+// "SbCdInit.qzr" and "SpCdInit.qzr" into outDir.
 bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir, std::string& error);
 
 }  // namespace kit

@@ -11,6 +11,7 @@
 #include "events/trigger.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
@@ -133,7 +134,11 @@ void CScene::OnArrive(uint32_t runMode) {
     CTriggerContext context;
     context.InitFacility(TRIGGER_ROOM_SHOWN, m_place, static_cast<int>(m_facility), kPersonNone);
     context.Set(CTX_MUSIC, track);
-    if (!FireTrigger(context)) return;
+    const int fired = FireTrigger(context);
+    // The keeper's words would stay for his menu; this room has none yet, so
+    // the talk ends with the greeting and the room is clear again.
+    g_MessageWindow.End();
+    if (!fired) return;
     const uint32_t code = g_Shell.nGetDestinationCode();
     if (code != m_facility) g_Navigator.GoTo(code);
 }

@@ -396,7 +396,10 @@ int CGameShell::bStartNewGame() {
         int year = 0, month = 0, day = 0, recommended = 0;
         const int scenario = RunScenarioChoice(&year, &month, &day, &recommended, 1);
         if (scenario < 0 || scenario >= kScenarioListSize) break;
-        if (!bLoadNewGameScenario(scenario)) continue;
+        if (!bLoadNewGameScenario(scenario)) {
+            ReportUnreadableScenario(scenario);
+            continue;
+        }
         g_World.SetDate(year, month, day);
         if (!RunOfficerDebut()) continue;
         PushBackground(kNewGameBackdrop, Big5C("選擇主角"), nullptr, 1, 1, 1);

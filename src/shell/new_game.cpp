@@ -12,8 +12,11 @@
 #include "shell/drop_window.h"
 #include "shell/game_shell.h"
 #include "shell/scenario_file.h"
+#include "shell/support_log.h"
 #include "shell/system_file.h"
+#include "ui/card_window.h"
 #include "ui/cursor_set.h"
+#include "ui/error_box.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_text.h"
@@ -26,6 +29,7 @@
 #include "world/person_portrait.h"
 #include "world/person_table.h"
 #include "world/player.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -44,8 +48,6 @@ constexpr uint32_t kPreviewFrame = 529695, kDescriptionPlate = 529692;
 constexpr uint32_t kBackButtonPicture = 529674, kRecommendPicture = 529693, kScenarioButtonPicture = 529694;
 constexpr uint32_t kBackCommand = 256, kRecommendCommand = 258;
 constexpr uint16_t kButtonText = 0x1084, kButtonHighlight = 0x4520;
-// Shown instead of the list when not even the first scenario can be read.
-constexpr const char* kNoScenarioText = "找不到劇本資料，無法開始新遊戲。";
 
 constexpr uint32_t kStoryPanels[kRecommendedCount] = {529686, 529687, 529689, 529688, 529690};
 constexpr uint16_t kStoryColours[kRecommendedCount] = {389, 11471, 10595, 238, 15649};
@@ -122,6 +124,15 @@ int EnumerateScenarios() {
         e.scenario = static_cast<uint32_t>(n);
         ++count;
     }
+    // The person cards show the same list, with each person's own words.
+    static CardScenarioEntry cards[kScenarioListSize];
+    static std::string titles[kScenarioListSize];
+    for (int i = 0; i < count; ++i) {
+        titles[i] = ScenarioTitle(g_ScenarioList[i]);
+        cards[i] = {static_cast<int>(g_ScenarioList[i].scenario), g_ScenarioList[i].header[2], titles[i].c_str()};
+    }
+    SetCardScenarioList(cards, static_cast<size_t>(count));
+    SetPersonScenarioTextSource(GetPersonScenarioText);
     return count;
 }
 
@@ -355,7 +366,8 @@ int RunScenarioChoice(int* yearIndex, int* month, int* day, int* recommended, in
     SetCaptionText(Big5C("請選擇劇本"));
     const int count = EnumerateScenarios();
     if (count == 0) {
-        TalkText(Big5C(kNoScenarioText), nullptr);
+        // Not even the first scenario's header can be read.
+        ReportUnreadableScenario(1);
         return CScenarioFile::NO_SCENARIO;
     }
     CScenarioListWindow window(count);
@@ -370,6 +382,13 @@ int RunScenarioChoice(int* yearIndex, int* month, int* day, int* recommended, in
     *day = e.header[4];
     *recommended = used;
     return static_cast<int>(e.scenario);
+}
+
+void ReportUnreadableScenario(int scenario) {
+    char name[32];
+    std::snprintf(name, sizeof name, "TW\\Snr%d_TW.QZR", scenario);
+    AppendSupportLogLine(Big5("劇本檔案") + " " + name + " " + Big5("無法讀取（檔案遺失、不完整或已損壞）"));
+    ShowErrorBox(Big5C("劇本檔案 %s 無法讀取，無法開始新遊戲。"), name);
 }
 
 // ------------------------------------------------------------------ debut

@@ -36,6 +36,9 @@ const char* ScenarioDescription(const ScenarioListEntry& e);
 // The scenario chosen 0..6 with its start date, or 8 when cancelled; the
 // recommended flag says whether "推薦" was used.
 int RunScenarioChoice(int* yearIndex, int* month, int* day, int* recommended, int transition);
+// A scenario file that cannot be read (missing, cut short, damaged): the
+// player is told in the error box, and the reason goes into the support log.
+void ReportUnreadableScenario(int scenario);
 
 // The preview: the scenario's picture in its frame over the description.
 class CScenarioPreview : public CPictureWindow {

@@ -5,6 +5,7 @@
 
 #include "shell/save_file.h"
 #include "ui/sprite_button.h"
+#include "world/ids.h"
 
 #include <cstdint>
 #include <string>
@@ -61,7 +62,8 @@ public:
     const SaveHeader& Header() const { return m_header; }
     // The texts of a panel, as they are drawn (for tests).
     static std::string PlayTimeText(uint32_t seconds);
-    static int PanelYear(const SaveHeader& header) { return header.yearIndex + 129; }
+    // The year as the calendar shows it everywhere else.
+    static int PanelYear(const SaveHeader& header) { return header.yearIndex + FIRST_SHOWN_YEAR; }
 
 private:
     void DrawFaces();

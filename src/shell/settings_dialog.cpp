@@ -16,6 +16,8 @@
 #include "ui/sprite_button.h"
 #include "ui/text_button.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t kSettingsWindowCommand = 0x300;
@@ -39,6 +41,21 @@ constexpr uint8_t kOptionBits[kOptionCount] = {OPTION_FULL_REPORT, OPTION_FIXED_
 const char* const kRowLabels[7] = {"音樂", "音效", "忍者報告", "可否位置", "畫面顯示", "畫面效果", "迷你遊戲說明"};
 const char* const kOptionLabels[kOptionCount][2] = {
     {"簡易", "詳細"}, {"可動", "固定"}, {"全畫面", "視窗"}, {"簡易", "標準"}, {"有", "無"}};
+
+// A row label on its plate of `plateWidth` pixels: in the large glyphs when
+// it fits with 8 pixels on either side, else in the 8 x 16 glyphs, centred
+// on the plate's height, so that it never runs off its plate.
+void PrintRowLabel(CTextPrinter& printer, int x, int y, const char* text, int plateWidth) {
+    const int bytes = static_cast<int>(std::strlen(text));
+    if (bytes * kLabelGlyph.w <= plateWidth - 16) {
+        printer.SetGlyphSize(kLabelGlyph);
+        printer.PrintAtXY(x, y, text);
+    } else {
+        printer.SetGlyphSize(CSize{8, 16});
+        printer.PrintAtXY(x, y + 4, text);
+    }
+    printer.SetGlyphSize(kLabelGlyph);
+}
 
 CSurface* MakeDialogSurface(CContainer& window, const CSize& size) {
     auto* s = new CSurface;
@@ -144,7 +161,7 @@ void CSettingsDialog::DrawVolumes() {
     printer.SetColour(kTitleColour);
     printer.PrintAtXY(kEnvironmentSettingsTitleRect.x + 12, kEnvironmentSettingsTitleRect.y + 4, Big5C("環境設定"));
     printer.SetColour(kLabelColour);
-    for (int row = 1; row <= 7; ++row) printer.PrintAtXY(32, RowTop(row) + 13, Big5C(kRowLabels[row - 1]));
+    for (int row = 1; row <= 7; ++row) PrintRowLabel(printer, 32, RowTop(row) + 13, Big5C(kRowLabels[row - 1]), 128);
     // Each volume a bar over its row picture, one step per level.
     for (int row = 1; row <= 2; ++row) {
         const int v = row == 1 ? music : effects;
@@ -326,7 +343,7 @@ void CMiniGameDialog::Create() {
     printer.PrintAtXY(kMiniGameSettingsTitleRect.x + 12, kMiniGameSettingsTitleRect.y + 4, Big5C("迷你遊戲設定"));
     printer.SetColour(kLabelColour);
     for (int k = 0; k < kToggles; ++k)
-        printer.PrintAtXY(33 + 294 * (k / 8), 62 + kRowStep * (k % 8), Big5C(kMiniGameLabels[k]));
+        PrintRowLabel(printer, 33 + 294 * (k / 8), 62 + kRowStep * (k % 8), Big5C(kMiniGameLabels[k]), 112);
     const CRect frame(kPreviewAt.x - 4, kPreviewAt.y - 4, 88, 72);
     DrawDecoration(background, 18, &frame, 0);
     BuildButtons();

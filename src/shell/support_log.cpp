@@ -35,6 +35,17 @@ const char* BrandName(uint32_t brandId, uint32_t signature) {
 
 bool CSupportLog::bWrite() { return bWrite(plat::GetSystemInfo()); }
 
+bool AppendSupportLogLine(const std::string& text) {
+    const char* name = CSupportLog().GetFileName();
+    CFile file;
+    if (!file.bOpenReadWrite(name, 0, FOLDER_SAVE) && !file.bCreate(name, 0, FOLDER_SAVE)) return false;
+    const uint32_t end = file.GetSize();
+    bool ok = file.Seek(end) == end;
+    ok = ok && file.bWriteAll(text.data(), static_cast<uint32_t>(text.size())) && file.bWriteAll("\n", 1);
+    file.Close();
+    return ok;
+}
+
 bool CSupportLog::bWrite(const plat::SystemInfo& info) {
     if (!m_file.bCreate(GetFileName(), 0, FOLDER_SAVE)) return false;
     m_open = true;

@@ -36,3 +36,8 @@ private:
     CFile m_file;
     bool m_open = false;
 };
+
+// Adds one line (Big5) at the end of the support log of this start (a fresh
+// log when there is none), for a failure the player met while playing: the
+// reason travels with his problem report. False when it cannot be written.
+bool AppendSupportLogLine(const std::string& text);

@@ -188,11 +188,15 @@ void CMessageWindow::End() {
     if (!bIsAttached()) CContainer::Attach();
     SetVisible(1);
     flags |= kWinEnabled;
-    // Hiding takes the container out of its layer; the pictures of the last
-    // message stay until the next conversation begins.
+    // Hiding takes the container out of its layer; a closed conversation
+    // takes its pictures along, so that what was under the box shows again
+    // (and no later screen takes the box into its backdrop).
     m_containerOnly = true;
     CContainer::Hide();
     m_containerOnly = false;
+    for (CWindow* w : std::initializer_list<CWindow*>{&m_marker, &m_text, &m_nameCanvas, &m_plate, &m_frame,
+                                                      &m_portrait, &m_backdrop})
+        if (w->bIsAttached()) w->Detach();
     m_open = 0;
     EndScreenUpdate();
 }
@@ -237,8 +241,13 @@ void CMessageWindow::PlaceWindow(const CRect& rect, int32_t speaker) {
 }
 
 void CMessageWindow::KeepTextOverFrame() {
-    // The text and the marker stay over the frame (equal z-orders keep the
-    // order of attaching).
+    // The name plate, the text and the marker stay over the frame (equal
+    // z-orders keep the order of attaching).
+    for (CWindow* w : std::initializer_list<CWindow*>{&m_plate, &m_nameCanvas})
+        if (w->bIsAttached()) {
+            w->Detach();
+            w->Attach();
+        }
     m_text.Detach();
     m_text.Attach();
     if (m_marker.bIsAttached()) {
@@ -448,6 +457,8 @@ void CMessageWindow::FinishShow(int wait) {
         m_marker.SetVisible(1);
         EndScreenUpdate();
         WaitForClick(&m_marker);
+        // The marker asks for the click; once given, it goes.
+        m_marker.SetVisible(0);
     } else {
         EndScreenUpdate();
     }
@@ -463,7 +474,9 @@ int32_t CMessageWindow::FinishMenu(MenuDesc* menu) {
 
 int CMessageWindow::FinishYesNo() {
     EndScreenUpdate();
-    int r = AskYesNoPopup(nullptr);
+    // The answers stand beside the question, never over its text.
+    const CRect box = GetBoxRect();
+    int r = AskYesNoPopup(nullptr, &box);
     CloseSteps();
     return r;
 }

@@ -58,16 +58,42 @@ void CYesNoPopup::TearDown() {
     m_picture = nullptr;
 }
 
-void CYesNoPopup::Build(int32_t px, int32_t py) {
+CPoint PlaceYesNoPopup(CPoint at, const CSize& size, const CRect* keepClear, const CSize& screen) {
+    if (at.x == -1) at.x = (screen.w - size.w) / 2;
+    if (at.y == -1) at.y = (screen.h - size.h) / 2;
+    auto onScreen = [&](CPoint p) {
+        return CPoint{std::clamp(p.x, 0, std::max(0, screen.w - size.w)), std::clamp(p.y, 0, std::max(0, screen.h - size.h))};
+    };
+    at = onScreen(at);
+    if (!keepClear || keepClear->w <= 0 || keepClear->h <= 0) return at;
+    const CRect& k = *keepClear;
+    auto clear = [&](CPoint p) {
+        return p.x >= k.x + k.w || p.x + size.w <= k.x || p.y >= k.y + k.h || p.y + size.h <= k.y;
+    };
+    if (clear(at)) return at;
+    // Beside the question (right, then left), else below or above it, always
+    // whole on the page.
+    constexpr int32_t kGap = 8;
+    const int32_t besideY = k.y + (k.h - size.h) / 2;
+    const CPoint tries[4] = {{k.x + k.w + kGap, besideY},
+                             {k.x - kGap - size.w, besideY},
+                             {at.x, k.y + k.h + kGap},
+                             {at.x, k.y - kGap - size.h}};
+    for (const CPoint& t : tries) {
+        const CPoint p = onScreen(t);
+        if (clear(p)) return p;
+    }
+    return at;
+}
+
+void CYesNoPopup::Build(int32_t px, int32_t py, const CRect* keepClear) {
     m_picture = new CSurface;
     CSize size = kFallbackSize;
     if (LoadArchiveImage(m_picture, kYesNoPicture, 0)) size = CSize{m_picture->width, m_picture->height};
     if (m_picture->Format() == kFormat8) m_picture->SetColourKey8(0);
-    CSize screen = GetScreenSize();
-    if (px == -1) px = (screen.w - size.w) / 2;
-    if (py == -1) py = (screen.h - size.h) / 2;
-    px = std::clamp(px, 0, std::max(0, screen.w - size.w));
-    py = std::clamp(py, 0, std::max(0, screen.h - size.h));
+    const CPoint placed = PlaceYesNoPopup(CPoint{px, py}, size, keepClear, GetScreenSize());
+    px = placed.x;
+    py = placed.y;
     Create(kYesNoCommand, kPopupZ, CRect(px, py, size.w, size.h), nullptr, 1);
     if (m_picture->bIsCreated()) SetSurface(m_picture, nullptr);
     m_yes = CTextButton::CTextButtonCreate(kYes, kPopupZ + 1, CRect(14, 6, 92, 40), 8, Big5C("是"), this);
@@ -214,7 +240,7 @@ void CPopupHint::OnEvent(UiEventRecord& ev) {
 
 // ---------------------------------------------------------------- the question
 
-int AskYesNoPopup(const char* hint) {
+int AskYesNoPopup(const char* hint, const CRect* keepClear) {
     CPoint at;
     if (g_Shell.nGetOptions() & kFixedYesNoOption) {
         at = GetPopupAnchor();
@@ -229,7 +255,7 @@ int AskYesNoPopup(const char* hint) {
     CPopupHint hintPopup;
     if (hint) hintPopup.Build(-1, -1, hint, 0);
     CYesNoPopup popup;
-    popup.Build(at.x, at.y);
+    popup.Build(at.x, at.y, keepClear);
     int32_t result = RunModal();
     PlayTalkEffect(result != -1 ? 118 : 119, 1);
     popup.Hide();

@@ -22,7 +22,9 @@ public:
     void Hide() override;  // stores the position in the anchor, then tears down
     void OnEvent(UiEventRecord& ev) override;
 
-    void Build(int32_t x, int32_t y);
+    // At (x, y) (-1 centres), kept on the screen and, with `keepClear`, off
+    // that rectangle.
+    void Build(int32_t x, int32_t y, const CRect* keepClear = nullptr);
 
 private:
     void TearDown();
@@ -50,5 +52,11 @@ private:
     bool m_hasButton = false;
 };
 
-// Asks yes or no (with an optional hint text): 1 for yes, 0 for no.
-int AskYesNoPopup(const char* hint);
+// Asks yes or no (with an optional hint text): 1 for yes, 0 for no. With
+// `keepClear` (the question's box) the popup never covers that rectangle.
+int AskYesNoPopup(const char* hint, const CRect* keepClear = nullptr);
+
+// Where a popup of `size` opens for the corner `at`: on the screen, and when
+// it would cover `keepClear`, beside that rectangle (right, then left), else
+// below or above it.
+CPoint PlaceYesNoPopup(CPoint at, const CSize& size, const CRect* keepClear, const CSize& screen);

@@ -463,4 +463,9 @@ int GetClassFaceOffset(int cls, int variants);
 // The small face (80 x 80) shown for a face number.
 int GetSmallFaceImageId(int faceNumber);
 
+// What a person 0..1059 gains on ability 0..4: the largest bonus of the
+// titles he holds for it, and of the items he owns for it (0 when none).
+int GetTitleAbilityBonus(int person, int ability);
+int GetItemAbilityBonus(int person, int ability);
+
 

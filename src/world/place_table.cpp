@@ -94,8 +94,10 @@ void CPlaceTable::ClearRouteLengths() {
 }
 
 bool CPlaceTable::bTakeRouteFile(const std::vector<uint8_t>& image) {
+    // A file of another size (an empty one has no bytes at all) is refused
+    // before any of its paths is looked at.
     bool ok = image.size() == MAP_ROUTE_FILE_SIZE;
-    const uint8_t* paths = image.data() + MAP_ROUTE_COUNT * 2;
+    const uint8_t* paths = ok ? image.data() + MAP_ROUTE_COUNT * 2 : nullptr;
     for (int r = 0; ok && r < MAP_ROUTE_COUNT; ++r)
         if (paths[r * MAP_ROUTE_PATH_SIZE] > STEP_LIST_MAX) ok = false;
     if (!ok) {

@@ -20,6 +20,7 @@ extern SecretArtRecord g_secretArts[SECRET_ART_COUNT];
 namespace {
 
 PersonStaticRecord g_staticPersons[HISTORICAL_PERSON_COUNT];
+PersonScenarioRecord g_personScenarios[HISTORICAL_PERSON_COUNT];
 PlaceNameRecord g_placeNames[PLACE_NAME_COUNT];
 PlaceStaticRecord g_placeStatics[PLACE_COUNT];
 TownStaticRecord g_townStatics[TOWN_COUNT];
@@ -65,6 +66,7 @@ const SectionTable kSections[] = {
     {WORLD_CONSTANTS_SECTION_TECHNIQUES, g_techniques, sizeof(TechniqueRecord), TECHNIQUE_COUNT},
     {WORLD_CONSTANTS_SECTION_TACTICS, g_tactics, sizeof(TacticRecord), TACTIC_COUNT},
     {WORLD_CONSTANTS_SECTION_SECRET_ARTS, g_secretArts, sizeof(SecretArtRecord), SECRET_ART_COUNT},
+    {WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS, g_personScenarios, sizeof(PersonScenarioRecord), HISTORICAL_PERSON_COUNT},
 };
 
 void ClearTables() {
@@ -92,6 +94,8 @@ void TerminateItemAndCatalogueTexts() {
 // Every text of the tables ends inside its field, whatever the file held.
 void TerminateTexts() {
     for (PersonStaticRecord& r : g_staticPersons) r.name[sizeof r.name - 1] = 0;
+    for (PersonScenarioRecord& r : g_personScenarios)
+        for (char* text : r.texts) text[sizeof r.texts[0] - 1] = 0;
     for (PlaceNameRecord& r : g_placeNames) {
         r.baseName[sizeof r.baseName - 1] = 0;
         r.secondText[sizeof r.secondText - 1] = 0;
@@ -150,6 +154,12 @@ const PersonStaticRecord& GetStaticPersonRecord(int person) {
 }
 
 int GetPersonReadingOrder(int person) { return GetStaticPersonRecord(person).readingOrder; }
+
+const char* GetPersonScenarioText(int person, int scenario) {
+    if (person < 0 || person >= HISTORICAL_PERSON_COUNT || scenario < 0 || scenario >= SCENARIO_FILE_COUNT) return nullptr;
+    const PersonScenarioRecord& r = g_personScenarios[person];
+    return (r.mask >> scenario & 1) ? r.texts[scenario] : nullptr;
+}
 
 const PlaceNameRecord& GetPlaceNameRecord(int nameId) {
     return nameId >= 0 && nameId < PLACE_NAME_COUNT ? g_placeNames[nameId] : kNoName;

@@ -49,6 +49,9 @@
 //  34  fighting techniques: 70 rows of 40 bytes (TechniqueRecord)
 //  35  battle tactics: 61 rows of 34 bytes (TacticRecord)
 //  36  secret arts: 54 rows of 16 bytes (SecretArtRecord)
+//  37  persons' scenarios: 800 rows of 138 bytes (PersonScenarioRecord): a
+//      u16 mask (bit n: the person takes part in scenario n), then his
+//      17-byte Big5 text for each of the scenarios 0..7
 // A section with fewer rows than its table fills only those rows.
 #pragma once
 
@@ -81,6 +84,8 @@ constexpr uint32_t WORLD_CONSTANTS_SECTION_SCENIC_SITES = 33;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_TECHNIQUES = 34;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_TACTICS = 35;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_SECRET_ARTS = 36;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS = 37;
+constexpr int SCENARIO_FILE_COUNT = 8;
 
 #pragma pack(push, 1)
 struct PersonStaticRecord {
@@ -91,6 +96,12 @@ struct PersonStaticRecord {
 #pragma pack(pop)
 static_assert(sizeof(PersonStaticRecord) == 20);
 
+struct PersonScenarioRecord {
+    uint16_t mask;                          // bit n: he takes part in scenario n
+    char texts[SCENARIO_FILE_COUNT][17];    // Big5, NUL-terminated
+};
+static_assert(sizeof(PersonScenarioRecord) == 138);
+
 // Reads the file of the program folder; false when it does not open or its tag
 // is wrong (the tables then hold zero rows).
 bool LoadWorldConstants();
@@ -100,6 +111,9 @@ bool LoadWorldConstantsImage(const std::vector<uint8_t>& image);
 // Ids outside 0..799 read record 0.
 const PersonStaticRecord& GetStaticPersonRecord(int person);
 int GetPersonReadingOrder(int person);
+// The person's own text for scenario 0..7 (Big5), or null when he does not
+// take part in it (and for persons outside 0..799).
+const char* GetPersonScenarioText(int person, int scenario);
 
 // A name id of 307 or more reads an empty entry.
 const PlaceNameRecord& GetPlaceNameRecord(int nameId);

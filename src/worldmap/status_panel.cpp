@@ -24,10 +24,12 @@ void CStatusPanel::Build() {
     Create(0x5100, kPanelZ, kPanelRect, nullptr, 0);
     m_date = new CCanvasWindow;
     m_date->CreateCanvas(CPoint{0, 0}, kPanelZ + 1, CSize{240, 28}, this);
-    m_system = CTextButton::CTextButtonCreate(kSystemCommand, kPanelZ + 2, CRect(8, 26, 108, 36), 15,
-                                              Big5C("系統"), this);
-    m_info = CTextButton::CTextButtonCreate(kInfoCommand, kPanelZ + 2, CRect(124, 26, 108, 36), 15,
+    // The command bar's two buttons: "情報" at x 623 and "功能" at x 705 of
+    // the screen, under the date.
+    m_info = CTextButton::CTextButtonCreate(kInfoCommand, kPanelZ + 2, CRect(623 - kPanelRect.x, 24, 72, 40), 2,
                                             Big5C("情報"), this);
+    m_system = CTextButton::CTextButtonCreate(kSystemCommand, kPanelZ + 2, CRect(705 - kPanelRect.x, 24, 72, 40), 2,
+                                              Big5C("功能"), this);
     AddChild(m_system);
     AddChild(m_info);
 }

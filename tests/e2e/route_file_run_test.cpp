@@ -7,34 +7,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RouteFileRun : public e2e::HeadlessRun {
-protected:
-    // A program folder with the program and the sample data, less the route file.
-    fs::path CopyProgramFolderWithout(const std::string& missing) {
-        fs::path folder = dir_ / "program";
-        fs::create_directories(folder);
-        for (const auto& entry : fs::directory_iterator(TESSALY_BIN_DIR)) {
-            std::string name = entry.path().filename().string();
-            bool program = name == "tessaly-headless";
-            bool data = name.find('.') != std::string::npos || entry.is_directory() || name == "SAMPLE_DATA";
-            if (name == missing || !(program || data)) continue;
-            fs::copy(entry.path(), folder / name, fs::copy_options::recursive);
-        }
-        return folder;
-    }
-
-    int RunFrom(const fs::path& folder, const std::string& script) {
-        std::ofstream(dir_ / "run.script") << script;
-        fs::create_directories(dir_ / "runtime");
-        std::string cmd = "env HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " +
-                          "XDG_RUNTIME_DIR='" + (dir_ / "runtime").string() + "' '" +
-                          (folder / "tessaly-headless").string() + "' --script '" + (dir_ / "run.script").string() +
-                          "' 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
-        int status = std::system(cmd.c_str());
-        errors_ = e2e::Slurp(dir_ / "stderr");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-};
+using RouteFileRun = e2e::HeadlessRun;
 
 constexpr const char* kQuit = "2500 close\n0 answer yes\n";
 constexpr const char* kTrace = "route file MapRoute.qzr missing";

@@ -119,6 +119,34 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // A program folder of this test with the program and the sample data,
+    // less the file `missing` ("" for none).
+    fs::path CopyProgramFolderWithout(const std::string& missing) {
+        fs::path folder = dir_ / "program";
+        fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(TESSALY_BIN_DIR)) {
+            std::string name = entry.path().filename().string();
+            bool program = name == "tessaly-headless";
+            bool data = name.find('.') != std::string::npos || entry.is_directory() || name == "SAMPLE_DATA";
+            if (name == missing || !(program || data)) continue;
+            fs::copy(entry.path(), folder / name, fs::copy_options::recursive);
+        }
+        return folder;
+    }
+
+    // Runs the program of such a folder on `script`, as Run does.
+    int RunFrom(const fs::path& folder, const std::string& script, const std::string& options = "") {
+        std::ofstream(dir_ / "run.script") << script;
+        fs::create_directories(dir_ / "runtime");
+        std::string cmd = "env HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " +
+                          "XDG_RUNTIME_DIR='" + (dir_ / "runtime").string() + "' '" +
+                          (folder / "tessaly-headless").string() + "' --script '" + (dir_ / "run.script").string() +
+                          "' " + options + " 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
+        int status = std::system(cmd.c_str());
+        errors_ = Slurp(dir_ / "stderr");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     // A value of the settings store (the registry's stand-in) before the run.
     void SetSetting(const std::string& name, uint32_t value) {
         fs::create_directories(dir_ / "home/.config/OrvaneTessaly");

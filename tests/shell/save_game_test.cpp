@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -270,9 +271,12 @@ TEST(SlotPanelTexts, PlayTimeAndYear) {
     EXPECT_EQ(CSlotPanel::PlayTimeText(59 * 60 + 59), std::string("59") + "\xA4\xC0");
     EXPECT_EQ(CSlotPanel::PlayTimeText(60 * 60), "       1:00");
     EXPECT_EQ(CSlotPanel::PlayTimeText(0), std::string(" 0") + "\xA4\xC0");
+    // The panel's year is the calendar's: year index + 135.
     SaveHeader h{};
-    h.yearIndex = 0;
-    EXPECT_EQ(CSlotPanel::PanelYear(h), 129);
+    for (const auto& [index, year] : {std::pair{0, 135}, std::pair{6, 141}, std::pair{255, 390}}) {
+        h.yearIndex = static_cast<uint8_t>(index);
+        EXPECT_EQ(CSlotPanel::PanelYear(h), year) << index;
+    }
     EXPECT_EQ(CSlotScreen::PanelOrigin(0).x, 12);
     EXPECT_EQ(CSlotScreen::PanelOrigin(4).x, 272);
     EXPECT_EQ(CSlotScreen::PanelOrigin(4).y, 224);

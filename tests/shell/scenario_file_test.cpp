@@ -1,9 +1,12 @@
 #include "engine/descrambler.h"
 #include "shell/save_file.h"
+#include "shell/new_game.h"
 #include "shell/scenario_file.h"
+#include "shell/system_file.h"
 #include "tools/scenario_writer.h"
 #include "tools/scramble_writer.h"
 #include "world/calendar.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
 
 #include "platform/platform.h"
@@ -170,6 +173,85 @@ TEST_F(ScenarioFile, AMissingFileIsRefused) {
     EXPECT_EQ(ReadScenarioHeader(7, header, sizeof header), 0);
     EXPECT_EQ(ReadScenarioHeader(1, header, sizeof header), 1);
     EXPECT_EQ(header[2], 0);
+}
+
+// Every scenario the new game's list reads is in the sample, each with a
+// start date and a title of its own; what the system file has seen decides
+// which of them the list shows.
+TEST_F(ScenarioFile, TheListShowsTheSampleScenariosThatAreUnlocked) {
+    const struct {
+        const char* what;
+        bool ending;
+        std::vector<int> milestones;
+        std::vector<uint32_t> listed;
+    } cases[] = {
+        {"a first game", false, {}, {1}},
+        {"an ending seen", true, {}, {0, 1}},
+        {"100 persons seen", false, {1}, {1, 2, 3}},
+        {"200 persons seen", false, {1, 2}, {1, 2, 3, 4, 5}},
+        {"everything seen", true, {1, 2, 7}, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    const CSystemFile saved = g_SystemFile;
+    for (const auto& c : cases) {
+        g_SystemFile.MakeDefaults();
+        g_SystemFile.SetEndingSeen(c.ending);
+        for (int m : c.milestones) g_SystemFile.SetMilestone(m, 1);
+        ASSERT_EQ(EnumerateScenarios(), static_cast<int>(c.listed.size())) << c.what;
+        std::vector<uint32_t> numbers;
+        std::vector<std::string> titles;
+        std::vector<int> dates;
+        for (size_t i = 0; i < c.listed.size(); ++i) {
+            const ScenarioListEntry& e = g_ScenarioList[i];
+            numbers.push_back(e.scenario);
+            titles.push_back(ScenarioTitle(e));
+            dates.push_back(e.header[2] * 400 + e.header[3] * 32 + e.header[4]);
+            EXPECT_FALSE(titles.back().empty()) << c.what << " " << e.scenario;
+            EXPECT_FALSE(std::string(ScenarioDescription(e)).empty()) << c.what << " " << e.scenario;
+        }
+        EXPECT_EQ(numbers, c.listed) << c.what;
+        std::sort(titles.begin(), titles.end());
+        std::sort(dates.begin(), dates.end());
+        EXPECT_EQ(std::unique(titles.begin(), titles.end()), titles.end()) << c.what;
+        EXPECT_EQ(std::unique(dates.begin(), dates.end()), dates.end()) << c.what;
+    }
+    g_SystemFile = saved;
+}
+
+// Each sample scenario loads a whole world, its date as its header says; the
+// castles' stores differ from scenario 1's.
+TEST_F(ScenarioFile, EverySampleScenarioLoadsWithItsOwnDateAndStores) {
+    ASSERT_EQ(g_World.LoadScenario(1), 1);
+    const std::vector<uint8_t> first = WorldBody();
+    for (const int n : kit::kSampleScenarios) {
+        SCOPED_TRACE(n);
+        uint8_t header[kScenarioHeaderSize] = {};
+        ASSERT_EQ(ReadScenarioHeader(n, header, sizeof header), 1);
+        g_World.Reset();
+        ASSERT_EQ(g_World.LoadScenario(n), 1);
+        EXPECT_EQ(GetYearIndex(), header[2]);
+        if (n != 1) {
+            EXPECT_NE(WorldBody(), first);
+        }
+    }
+}
+
+// The cards' column of scenarios: who takes part in which sample scenario,
+// with his words for it; a person dead by a scenario's start is not in it.
+TEST_F(ScenarioFile, EveryScenarioHasItsPersonsWithTheirWords) {
+    ASSERT_TRUE(LoadWorldConstants());
+    for (const int n : kit::kSampleScenarios) {
+        int taking = 0;
+        for (int p = 0; p < HISTORICAL_PERSON_COUNT; ++p) taking += GetPersonScenarioText(p, n) != nullptr;
+        EXPECT_GT(taking, 20) << n;
+    }
+    // Person 0, the lord of force 0 (born 110, his life runs out in year index
+    // 40): 26 in scenario 1, gone by scenario 6.
+    ASSERT_NE(GetPersonScenarioText(0, 1), nullptr);
+    EXPECT_EQ(plat::Big5ToUtf8(GetPersonScenarioText(0, 1)), "26歲 林家當主");
+    EXPECT_EQ(GetPersonScenarioText(0, 6), nullptr);
+    EXPECT_EQ(GetPersonScenarioText(0, 7), nullptr);
+    EXPECT_EQ(GetPersonScenarioText(800, 1), nullptr);
+    EXPECT_EQ(GetPersonScenarioText(-1, 1), nullptr);
 }
 
 }  // namespace

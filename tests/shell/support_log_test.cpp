@@ -94,6 +94,30 @@ TEST_F(SupportLog, TheSectionsInOrderWithLineFeedsOnly) {
     EXPECT_TRUE(Has("#DeviveName"));
 }
 
+// A failure met in play goes at the end of the log of this start, or into a
+// log of its own when the start wrote none; never without the save folder.
+TEST_F(SupportLog, AFailureLineGoesAtTheEndOfTheLog) {
+    EXPECT_FALSE(AppendSupportLogLine(plat::Utf8ToBig5("劇本")));
+    fs::create_directories(saveDir_);
+    for (const bool written : {true, false}) {
+        fs::remove(saveDir_ / "SUPPORT.LOG");
+        if (written) {
+            CSupportLog log;
+            ASSERT_TRUE(log.bWrite(Machine()));
+        }
+        const size_t before = written ? Lines().size() : 0;
+        ASSERT_TRUE(AppendSupportLogLine(plat::Utf8ToBig5("劇本檔案 一")));
+        ASSERT_TRUE(AppendSupportLogLine(plat::Utf8ToBig5("劇本檔案 二")));
+        const auto lines = Lines();
+        ASSERT_EQ(lines.size(), before + 2) << written;
+        EXPECT_EQ(lines[before], "劇本檔案 一") << written;
+        EXPECT_EQ(lines[before + 1], "劇本檔案 二") << written;
+        if (written) {
+            EXPECT_EQ(lines[0], "感謝您惠購『Orvane Tessaly』。");
+        }
+    }
+}
+
 TEST_F(SupportLog, ProcessorLinesByWhatTheProcessorTells) {
     fs::create_directories(saveDir_);
     struct Case {

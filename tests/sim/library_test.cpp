@@ -5,6 +5,8 @@
 #include "sim/moves.h"
 #include "sim/random_alt.h"
 #include "sim/spending.h"
+#include "world/item_table.h"
+#include "world/person.h"
 #include "sim_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,13 @@ TEST_F(Library, AlternateDrawReadsTheUpperBitsSigned) {
 }
 
 TEST_F(Library, PersonMeasuresHaveTheirFloors) {
+    // Person 1 without the titles and items of the sample, which would
+    // raise his abilities above their floors.
     CPerson& p = GetPerson(1);
+    for (int t = 0; t < TITLE_COUNT; ++t) p.SetHoldsTitle(t, 0);
+    for (int id = 0; id < ITEM_COUNT; ++id)
+        if (GetItemById(id).GetOwner() == 1) GetItemById(id).ClearOwner();
+    ASSERT_EQ(GetItemAbilityBonus(1, 1) + GetItemAbilityBonus(1, 3), 0);
     p.SetBaseAbility(3, 1);
     p.SetBaseAbility(1, 2);
     p.SetSkillLevel(7, 0);

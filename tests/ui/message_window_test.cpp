@@ -108,9 +108,12 @@ TEST_F(TalkWindowTest, ANoticePlaysItsSoundAndShowsTheMessenger) {
     uint32_t draws = g_MessageWindow.GetPortraitDraws();
     g_MessageWindow.ShowMessage(kNoticeSpeaker, 10001, 0, 0);
     EXPECT_EQ(g_MessageWindow.GetPortraitDraws(), draws);
-    g_MessageWindow.End();
-    // The portrait's pixels are on the screen (not all the backdrop's).
+    // The portrait's pixels are on the screen (not all the backdrop's) while
+    // the conversation is open; closing it restores the backdrop under it.
     EXPECT_NE(Shown(630, 250), backdrop.OwnedSurface()->GetPixel16(CPoint{630, 250}));
+    g_MessageWindow.End();
+    EXPECT_EQ(Shown(630, 250), backdrop.OwnedSurface()->GetPixel16(CPoint{630, 250}));
+    EXPECT_EQ(Shown(500, 540), backdrop.OwnedSurface()->GetPixel16(CPoint{500, 540}));
     g_GameSound.Terminate();
 }
 

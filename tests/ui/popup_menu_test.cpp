@@ -123,4 +123,36 @@ TEST_F(PopupTest, YesNoAnswers) {
     EXPECT_NE(GetPopupAnchor(), (CPoint{-1, -1}));
 }
 
+// The answers of a question never cover the question's box: a corner that
+// would put the popup over it moves beside it (right, then left), else below
+// or above it, and stays on the screen.
+TEST(YesNoPlacement, TheAnswersStandBesideTheQuestion) {
+    const CSize popup{120, 92}, screen{800, 600};
+    const CRect narration(265, 425, 270, 56), speaker(392, 490, 400, 104), wide(0, 200, 800, 104),
+        middle(300, 200, 200, 200);
+    const struct {
+        const char* what;
+        CPoint at;
+        const CRect* keep;
+        CPoint expected;
+    } cases[] = {
+        {"no box: where asked", {240, 274}, nullptr, {240, 274}},
+        {"clear of the box: where asked", {240, 274}, &narration, {240, 274}},
+        {"over a narration box: to its right", {340, 424}, &narration, {543, 407}},
+        {"over a speaker box at the right edge: to its left", {500, 500}, &speaker, {264, 496}},
+        {"a box across the page: below it", {340, 230}, &wide, {340, 312}},
+        {"off the page first, then clear of the box", {760, 580}, &speaker, {264, 496}},
+        {"centred when asked so, then beside", {-1, -1}, &middle, {508, 254}},
+    };
+    for (const auto& c : cases) {
+        const CPoint p = PlaceYesNoPopup(c.at, popup, c.keep, screen);
+        EXPECT_EQ(p, c.expected) << c.what;
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + popup.w <= screen.w && p.y + popup.h <= screen.h) << c.what;
+        if (c.keep) {
+            const CRect& k = *c.keep;
+            EXPECT_TRUE(p.x >= k.x + k.w || p.x + popup.w <= k.x || p.y >= k.y + k.h || p.y + popup.h <= k.y) << c.what;
+        }
+    }
+}
+
 }  // namespace

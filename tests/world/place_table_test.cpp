@@ -106,7 +106,9 @@ TEST_F(SampleWorld, ThreeForcesHoldThreeCastlesEachWithResidentCastellans) {
                           : c == 53              ? 6
                                                  : FACTION_NONE;
         EXPECT_EQ(GetCastleById(c).IsHeld(), owner != FACTION_NONE ? 1 : 0) << c;
-        if (owner != FACTION_NONE) EXPECT_EQ(GetCastleById(c).GetOwnerFactionId(), owner) << c;
+        if (owner != FACTION_NONE) {
+            EXPECT_EQ(GetCastleById(c).GetOwnerFactionId(), owner) << c;
+        }
     }
     // The bands hold eight of the mountain forts and ten of the sea forts.
     for (int f = FIRST_MOUNTAIN_FORT; f < PLACE_COUNT; ++f) {
@@ -317,6 +319,8 @@ TEST_F(SampleWorld, ADamagedRouteFileLeavesEveryRouteWithoutLength) {
     paths[3].steps.assign(STEP_LIST_MAX, 2);
     std::vector<uint8_t> longest = kit::BuildMapRouteImage(paths);
     std::vector<uint8_t> shortFile(good.begin(), good.end() - 1);
+    const std::vector<uint8_t> empty;
+    std::vector<uint8_t> lengthsOnly(good.begin(), good.begin() + MAP_ROUTE_COUNT * 2);
     struct Case {
         const char* what;
         const std::vector<uint8_t>& image;
@@ -324,6 +328,8 @@ TEST_F(SampleWorld, ADamagedRouteFileLeavesEveryRouteWithoutLength) {
     } cases[] = {
         {"a path over 251 steps", tooLong, false},
         {"a short file", shortFile, false},
+        {"an empty file", empty, false},
+        {"the lengths without their paths", lengthsOnly, false},
         {"a path of 251 steps", longest, true},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,10 @@ TEST(WorldConstants, TheSampleFileGivesTheStaticPersonRecords) {
     EXPECT_EQ(plat::Big5ToUtf8(GetStaticPersonRecord(29).name), "田元常");
     EXPECT_EQ(std::string(GetStaticPersonRecord(900).name), GetStaticPersonRecord(0).name);
     EXPECT_EQ(std::string(GetStaticPersonRecord(-1).name), GetStaticPersonRecord(0).name);
-    // "cao" reads first among the sample's readings.
-    EXPECT_EQ(GetPersonReadingOrder(25), 0);
+    // "bai fushou" reads first among the sample's readings, "cao wenchang"
+    // second.
+    EXPECT_EQ(GetPersonReadingOrder(627), 0);
+    EXPECT_EQ(GetPersonReadingOrder(25), 1);
 }
 
 TEST(WorldConstants, AWrongOrShortFileLeavesZeroRows) {

@@ -1,0 +1,55 @@
+// A new game from a program folder whose first scenario file is damaged: the
+// player is told in the error box, the support log says which file, and the
+// title menu still works.
+#include "tests/e2e/run_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ScenarioFileRun = e2e::HeadlessRun;
+
+TEST_F(ScenarioFileRun, ADamagedScenarioIsReportedAndTheTitleMenuStaysUsable) {
+    struct Case {
+        const char* what;
+        bool keepHead;       // the first 4096 bytes kept, the rest cut off
+        const char* steps;   // after "重新開始", ending on the title menu
+    } cases[] = {
+        // The list still shows the scenario from its header; choosing it
+        // fails, and a right click leaves the list.
+        {"cut short", true, "9000 move 626 106\n9050 ldown 626 106\n9150 lup 626 106\n12000 rclick 400 300\n"},
+        // Not even the header can be read: no list at all.
+        {"zeroed", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_ / "program");
+        fs::remove_all(dir_ / "home");
+        fs::create_directories(dir_ / "home");
+        SetSetting("MovieMode", 1);
+        const fs::path folder = CopyProgramFolderWithout("");
+        const fs::path scenario = folder / "TW/Snr1_TW.QZR";
+        std::string bytes = e2e::Slurp(scenario);
+        ASSERT_GT(bytes.size(), 4096u);
+        if (c.keepHead) bytes.resize(4096);
+        else bytes.assign(bytes.size(), '\0');
+        std::ofstream(scenario, std::ios::binary | std::ios::trunc) << bytes;
+
+        const fs::path captures = dir_ / "captures";
+        fs::create_directories(captures);
+        std::string script = "4000 move 400 300\n4050 ldown 400 300\n4150 lup 400 300\n"
+                             "6500 move 113 186\n6550 ldown 113 186\n6650 lup 113 186\n0 answer ok\n";
+        script += c.steps;
+        script += "14000 capture title-menu\n" TITLE_MENU_QUIT(15000, 15100);
+        EXPECT_EQ(RunFrom(folder, script, "--capture-dir '" + captures.string() + "'"), 1) << errors_;
+
+        const std::string boxes = e2e::Slurp(captures / "messagebox.log");
+        EXPECT_NE(boxes.find("Snr1_TW.QZR"), std::string::npos) << boxes;
+        const std::string log = e2e::Slurp(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SUPPORT.LOG");
+        EXPECT_NE(log.find("TW\\Snr1_TW.QZR"), std::string::npos);
+        e2e::Picture menu;
+        EXPECT_TRUE(e2e::ReadPng(captures / "title-menu.png", menu));
+    }
+}
+
+}  // namespace
