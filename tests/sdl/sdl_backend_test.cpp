@@ -106,7 +106,16 @@ TEST_F(SdlBackend, OpensAnEightHundredBySixHundredWindowAndShowsThePresentedPage
 
 TEST_F(SdlBackend, ThePictureIsKeptInATextureFormatTheRendererTakesAsItIs) {
     // So that SDL converts nothing on a present: RGB555 where the renderer
-    // samples it, else a 32-bit format of its own list that Present fills.
+    // samples it, else a 32-bit format of its own list that Present fills;
+    // without a renderer, the window surface's own format.
+    if (!plat::sdl::UsesRenderer()) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        EXPECT_EQ(plat::sdl::TextureFormat(), surface->format->format)
+            << SDL_GetPixelFormatName(plat::sdl::TextureFormat());
+        EXPECT_EQ(SDL_GetRenderer(window_), nullptr);
+        return;
+    }
     SDL_RendererInfo info{};
     ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(window_), &info), 0) << SDL_GetError();
     uint32_t format = plat::sdl::TextureFormat();
