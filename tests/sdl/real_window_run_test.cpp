@@ -458,15 +458,16 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
 }
 
 // The log says how the window is drawn. On a bare display (no graphics
-// card) it is the window surface; asked for the OpenGL renderer, the game
-// draws through it as before and reaches its title all the same.
+// card; its OpenGL, if any, is drawn by the processor) it is the window
+// surface; asked for the OpenGL renderer, the game draws through it as
+// before and reaches its title all the same.
 TEST_F(RealWindowRun, TheLogNamesHowTheWindowIsDrawnAndAnAskedRendererStillServes) {
     struct Case {
         std::vector<std::string> env;
         const char* logged;
     };
     for (const Case& c : {Case{{}, "display: window surface of x11, not accelerated"},
-                          Case{{"SDL_RENDER_DRIVER=opengl"}, "display: renderer opengl, accelerated"}}) {
+                          Case{{"SDL_RENDER_DRIVER=opengl"}, "display: renderer opengl, not accelerated, OpenGL "}}) {
         SCOPED_TRACE(c.logged);
         Process& run = Start(c.env);
         const Window frame = TitleWindow(run);
@@ -493,6 +494,53 @@ TEST_F(RealWindowRun, TheLogNamesHowTheWindowIsDrawnAndAnAskedRendererStillServe
         EXPECT_TRUE(WritePng(captures / (c.env.empty() ? "real-window-title.png" : "real-window-title-opengl.png"), shot));
         run.Kill();
     }
+}
+
+// From the start of the program to its window on the screen (the window
+// that stays: a renderer may make the first one again), five starts; the
+// median is printed for the record.
+TEST_F(RealWindowRun, TheWindowAppearsSoonAfterTheStart) {
+    Window root = DefaultRootWindow(dpy_);
+    XSelectInput(dpy_, root, SubstructureNotifyMask);
+    XSync(dpy_, False);
+    std::vector<double> seconds;
+    for (int start = 0; start < 5; ++start) {
+        while (XPending(dpy_)) {
+            XEvent e;
+            XNextEvent(dpy_, &e);
+        }
+        const auto t0 = Clock::now();
+        Process& run = Start();
+        ASSERT_GT(run.pid, 0);
+        std::vector<std::pair<Window, double>> mapped;
+        Window frame = 0;
+        const auto end = t0 + std::chrono::seconds(20);
+        // Until the game's window has been on the screen for half a second.
+        while (Clock::now() < end) {
+            while (XPending(dpy_)) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+                if (e.type == MapNotify)
+                    mapped.emplace_back(e.xmap.window, std::chrono::duration<double>(Clock::now() - t0).count());
+            }
+            const auto w = GameWindows();
+            if (w.size() == 1 && frame == w[0] && !mapped.empty() &&
+                std::chrono::duration<double>(Clock::now() - t0).count() > mapped.back().second + 0.5)
+                break;
+            frame = w.size() == 1 ? w[0] : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_NE(frame, 0u) << run.Log();
+        const auto it = std::find_if(mapped.rbegin(), mapped.rend(), [&](const auto& m) { return m.first == frame; });
+        ASSERT_NE(it, mapped.rend()) << "the game's window was not seen being mapped";
+        seconds.push_back(it->second);
+        run.Kill();
+    }
+    XSelectInput(dpy_, root, NoEventMask);
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("start to window over five starts: median %.3f s (%.3f .. %.3f)\n", seconds[2], seconds.front(),
+                seconds.back());
+    RecordProperty("start_to_window_ms", static_cast<int>(seconds[2] * 1000));
 }
 
 TEST_F(RealWindowRun, ASecondStartBringsTheFirstWindowForward) {

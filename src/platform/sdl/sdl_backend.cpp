@@ -605,6 +605,13 @@ bool IsSoftwareRasteriser(const std::string& name) {
     return false;
 }
 
+// Whether a renderer draws on a graphics card. SDL counts any OpenGL as
+// accelerated, a software rasteriser too.
+bool DrawnByCard(const SDL_RendererInfo& info, const std::string& gl) {
+    return (info.flags & SDL_RENDERER_ACCELERATED) && info.name && std::strcmp(info.name, "software") != 0 &&
+           !IsSoftwareRasteriser(gl);
+}
+
 // Whether a graphics card might draw for the window: no variable asks OpenGL
 // for software, and (for the window systems of Linux) some device of the
 // kernel's graphics layer can be opened. Asking a renderer costs loading the
@@ -664,9 +671,7 @@ void ChoosePresenting(std::string& gl) {
         return;
     }
     if (info.name && std::strncmp(info.name, "opengl", 6) == 0) gl = GlRendererName();
-    const bool card = (info.flags & SDL_RENDERER_ACCELERATED) && std::strcmp(info.name, "software") != 0 &&
-                      !IsSoftwareRasteriser(gl);
-    if (card || asked) return;
+    if (DrawnByCard(info, gl) || asked) return;
     // A window that had an OpenGL renderer is made again for the surface.
     SDL_DestroyRenderer(s.renderer);
     s.renderer = nullptr;
@@ -682,7 +687,7 @@ void ReportPresenting(const std::string& gl) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(s.renderer, &info);
         line += std::string("renderer ") + (info.name ? info.name : "?") +
-                ((info.flags & SDL_RENDERER_ACCELERATED) ? ", accelerated" : ", not accelerated");
+                (DrawnByCard(info, gl) ? ", accelerated" : ", not accelerated");
         if (!gl.empty()) line += ", OpenGL " + gl;
         line += std::string(", texture ") + SDL_GetPixelFormatName(TextureFormatOf(s.texture));
     } else {
