@@ -8,6 +8,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 #include <cmath>
@@ -68,6 +69,7 @@ StereoPower Measure(const std::string& path) {
 }
 
 TEST(SampleMusic, EveryTrackLosesUnderThreeDecibelsInAMonoMix) {
+    av_log_set_level(AV_LOG_ERROR);  // the decoder's notes on the stream's timing
     for (int n = 0; n < BGM_COUNT; ++n) {
         std::string path = TESSALY_BIN_DIR;
         path.append("/").append(GetBgmFileName(n));
