@@ -156,6 +156,18 @@ TEST_F(SdlPresenting, OnTheSurfaceAChangeReachesTheServerAtTheNextPumpAndOnlyIts
         EXPECT_EQ(server[static_cast<size_t>(p.y) * W + p.x], Wide(page[static_cast<size_t>(p.y) * W + p.x]))
             << p.x << "," << p.y;
     }
+
+    // Many more presents before a pump than are sent one by one: all shown.
+    std::vector<plat::Rect> blocks;
+    for (int i = 0; i < 600; ++i) blocks.push_back({(i % 40) * 20, (i / 40) * 40, (i % 40) * 20 + 8, (i / 40) * 40 + 8});
+    for (const plat::Rect& b : blocks) plat::Present(first.data(), W, b);
+    plat::PollEvent(ev);
+    server = ServerPicture(w, h);
+    int wrong = 0;
+    for (const plat::Rect& b : blocks)
+        for (auto [x, y] : {std::pair{b.left, b.top}, {b.right - 1, b.bottom - 1}})
+            wrong += server[static_cast<size_t>(y) * W + x] != Wide(first[static_cast<size_t>(y) * W + x]);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SdlPresenting, TheSurfaceShowsWhatTheRendererShowsAtThePagesSizeAndScaled) {

@@ -100,7 +100,15 @@ void DrawScaled(SDL_Surface* surface, const sdl::Area& a) {
                           surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    s.drawn.push_back(SDL_Rect{s.view.x + a.x, s.view.y + a.y, a.w, a.h});
+    const SDL_Rect r{s.view.x + a.x, s.view.y + a.y, a.w, a.h};
+    // Many presents before a pump (a dissolve shows 75 blocks at once) are
+    // sent one by one; beyond that, as the rectangle around them all.
+    if (s.drawn.size() >= 256) {
+        SDL_Rect all = s.drawn[0];
+        for (const SDL_Rect& d : s.drawn) SDL_UnionRect(&all, &d, &all);
+        s.drawn.assign(1, all);
+    }
+    s.drawn.push_back(r);
 }
 
 // Draws the whole page into the surface, scaled to the window with the
@@ -715,9 +723,20 @@ bool CreateFrameWindow(bool fullScreen) {
     }
     std::string gl;
     ChoosePresenting(gl);
-    const bool ready = s.window && (s.renderer ? SDL_RenderSetLogicalSize(s.renderer, kPageWidth, kPageHeight) == 0 &&
-                                                     CreateTexture()
-                                               : SetUpSurface());
+    if (s.window && !s.renderer && !SetUpSurface()) {
+        // A window system that gives no window surface: any renderer will do.
+        DebugLog(std::string("no window surface: ") + SDL_GetError());
+        s.wide.clear();
+        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!s.renderer) {
+            DebugLog(std::string("cannot set up drawing in the frame window: ") + SDL_GetError());
+            DestroyFrameWindow();
+            return false;
+        }
+    }
+    const bool ready = s.window && (!s.renderer || (SDL_RenderSetLogicalSize(s.renderer, kPageWidth, kPageHeight) == 0 &&
+                                                    CreateTexture()));
     if (!ready) {
         DebugLog(std::string("cannot set up drawing in the frame window: ") + SDL_GetError());
         DestroyFrameWindow();
@@ -941,7 +960,8 @@ bool ReadBackPicture(std::vector<uint32_t>& argb, int& width, int& height) {
         // What the surface holds, where the page lies in it.
         PresentChanges();
         SDL_Surface* surface = WindowSurface();
-        if (!surface || s.wide.empty() || s.surfaceW != surface->w || s.surfaceH != surface->h) return false;
+        if (surface && !s.wide.empty() && (s.surfaceW != surface->w || s.surfaceH != surface->h)) RedrawSurface();
+        if (!surface || s.wide.empty()) return false;
         width = s.view.w;
         height = s.view.h;
         argb.assign(static_cast<size_t>(width) * height, 0);
