@@ -21,15 +21,8 @@ namespace {
 constexpr int W = plat::kPageWidth;
 constexpr int H = plat::kPageHeight;
 
-// A page of fine detail: every pixel differs from its neighbours.
-std::vector<uint16_t> Detailed(int seed) {
-    std::vector<uint16_t> page(static_cast<size_t>(W) * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            page[static_cast<size_t>(y) * W + x] =
-                static_cast<uint16_t>((((x * 7 + seed) & 31) << 10) | (((y * 5 + seed) & 31) << 5) | ((x ^ y) & 31));
-    return page;
-}
+using sdltest::Pattern;
+using sdltest::SettleAt;
 
 uint32_t Wide(uint16_t c) {
     auto ch = [&](int shift) { return ((c >> shift) & 31u) * 255u / 31u; };
@@ -47,12 +40,7 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
 // the backend's own choice), over whatever the environment asks.
 class RenderDriver {
 public:
-    explicit RenderDriver(const char* name) {
-        if (*name) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, name, SDL_HINT_OVERRIDE);
-        else {
-            SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "", SDL_HINT_OVERRIDE);
-        }
-    }
+    explicit RenderDriver(const char* name) { SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, name, SDL_HINT_OVERRIDE); }
     ~RenderDriver() { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
 };
 
@@ -60,25 +48,11 @@ class SdlPresenting : public sdltest::WindowTest {
 protected:
     void TearDown() override { plat::DestroyFrameWindow(); }
 
-    bool Settle(int width, int height) {
-        plat::Event ev;
-        int w = 0, h = 0;
-        for (int i = 0; i < 5000; ++i) {
-            if (plat::sdl::WindowPixelSize(w, h) && w == width && h == height && i >= 20) return true;
-            plat::PollEvent(ev);
-        }
-        return false;
-    }
     // Opens the window drawn the way `driver` asks, shown and settled.
-    void Open(const char* driver, bool fullScreen) {
+    void Open(const char* driver) {
         RenderDriver asked(driver);
         OpenWindow();
-        ASSERT_TRUE(Settle(W, H));
-        if (fullScreen) {
-            const plat::ScreenMetrics screen = plat::GetScreenMetrics();
-            ASSERT_TRUE(plat::SetFullScreen(true));
-            ASSERT_TRUE(Settle(screen.width, screen.height));
-        }
+        ASSERT_TRUE(SettleAt(W, H));
         sdltest::Drain();
     }
     // The window's picture as the X server holds it, 0x00RRGGBB.
@@ -113,7 +87,7 @@ TEST_F(SdlPresenting, TheWindowSurfaceUnlessARendererIsAskedFor) {
     };
     for (Case c : {Case{"", false}, Case{"software", false}, Case{"opengl", true}}) {
         SCOPED_TRACE(c.driver);
-        Open(c.driver, false);
+        Open(c.driver);
         if (c.renderer && !plat::sdl::UsesRenderer()) {
             plat::DestroyFrameWindow();
             GTEST_SKIP() << "no OpenGL renderer on this display";
@@ -124,9 +98,9 @@ TEST_F(SdlPresenting, TheWindowSurfaceUnlessARendererIsAskedFor) {
 }
 
 TEST_F(SdlPresenting, OnTheSurfaceAChangeReachesTheServerAtTheNextPumpAndOnlyItsRectangle) {
-    Open("", false);
+    Open("");
     ASSERT_FALSE(plat::sdl::UsesRenderer());
-    const auto first = Detailed(0), second = Detailed(9);
+    const auto first = Pattern(0), second = Pattern(9);
     plat::Present(first.data(), W, {0, 0, W, H});
     plat::Event ev;
     plat::PollEvent(ev);
@@ -174,7 +148,7 @@ TEST_F(SdlPresenting, TheSurfaceShowsWhatTheRendererShowsAtThePagesSizeAndScaled
     // As the X server shows the window: at the page's size, and scaled with
     // bars at the sides and above and below (a bare display has no window
     // manager to make a window full screen, but a resized one scales alike).
-    const auto page = Detailed(3);
+    const auto page = Pattern(3);
     struct Size {
         int w, h;
     };
@@ -184,7 +158,7 @@ TEST_F(SdlPresenting, TheSurfaceShowsWhatTheRendererShowsAtThePagesSizeAndScaled
         int w[2] = {0, 0}, h[2] = {0, 0};
         const char* drivers[2] = {"opengl", ""};
         for (int i = 0; i < 2; ++i) {
-            Open(drivers[i], false);
+            Open(drivers[i]);
             if (i == 0 && !plat::sdl::UsesRenderer()) {
                 plat::DestroyFrameWindow();
                 GTEST_SKIP() << "no OpenGL renderer on this display";
@@ -192,7 +166,7 @@ TEST_F(SdlPresenting, TheSurfaceShowsWhatTheRendererShowsAtThePagesSizeAndScaled
             // All of it on the screen, where the server can read it.
             SDL_SetWindowPosition(window_, 0, 0);
             SDL_SetWindowSize(window_, size.w, size.h);
-            ASSERT_TRUE(Settle(size.w, size.h));
+            ASSERT_TRUE(SettleAt(size.w, size.h));
             // Presented in parts, as the game does.
             plat::Present(page.data(), W, {0, 0, W, H / 2});
             plat::Present(page.data(), W, {0, H / 2, W, H});
