@@ -108,11 +108,12 @@ Tap TapOf(int d, int src, int dst) {
     return t;
 }
 
-// Each byte of a and b mixed, b weighing w / 256.
-inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+// Each byte of a and b mixed, b weighing w / 256 (one pixel, or four in a vector).
+template <class V>
+inline V Mix(V a, V b, uint32_t w) {
     const uint32_t v = 256 - w;
-    const uint32_t rb = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    const V rb = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const V ag = (((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
     return rb | ag;
 }
 
@@ -144,19 +145,42 @@ void ScaleLinear(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dst
                         src + static_cast<ptrdiff_t>(y) * srcW + area.x, static_cast<size_t>(area.w) * 4);
         return;
     }
-    std::vector<Tap> columns(static_cast<size_t>(area.w));
-    for (int i = 0; i < area.w; ++i) columns[static_cast<size_t>(i)] = TapOf(area.x + i, srcW, dstW);
+    const size_t width = static_cast<size_t>(area.w);
+    std::vector<Tap> columns(width);
+    for (size_t i = 0; i < width; ++i) columns[i] = TapOf(area.x + static_cast<int>(i), srcW, dstW);
+    // Source rows scaled across, kept while the rows below still use them
+    // (scaling up, each serves two or more rows of the picture).
+    std::vector<uint32_t> across[2] = {std::vector<uint32_t>(width), std::vector<uint32_t>(width)};
+    int held[2] = {-1, -1};
+    auto scaledRow = [&](int at) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == at) return across[k].data();
+        // The older of the two makes room: rows come in order.
+        const int k = held[0] < held[1] ? 0 : 1;
+        const uint32_t* in = src + static_cast<ptrdiff_t>(at) * srcW;
+        uint32_t* out = across[k].data();
+        for (size_t i = 0; i < width; ++i) out[i] = Mix<uint32_t>(in[columns[i].at], in[columns[i].next], columns[i].weight);
+        held[k] = at;
+        return out;
+    };
     for (int y = area.y; y < area.y + area.h; ++y) {
         const Tap row = TapOf(y, srcH, dstH);
-        const uint32_t* upper = src + static_cast<ptrdiff_t>(row.at) * srcW;
-        const uint32_t* lower = src + static_cast<ptrdiff_t>(row.next) * srcW;
+        const uint32_t* upper = scaledRow(row.at);
+        const uint32_t* lower = scaledRow(row.next);
         uint32_t* out = dst + static_cast<ptrdiff_t>(y - area.y) * dstPitchPixels;
-        for (int i = 0; i < area.w; ++i) {
-            const Tap& c = columns[static_cast<size_t>(i)];
-            const uint32_t top = Mix(upper[c.at], upper[c.next], c.weight);
-            const uint32_t bottom = Mix(lower[c.at], lower[c.next], c.weight);
-            out[i] = Mix(top, bottom, row.weight);
+        if (row.weight == 0) {
+            std::memcpy(out, upper, width * 4);
+            continue;
         }
+        size_t i = 0;
+        for (; i + 4 <= width; i += 4) {
+            U32x4 a, b;
+            std::memcpy(&a, upper + i, sizeof a);
+            std::memcpy(&b, lower + i, sizeof b);
+            const U32x4 m = Mix(a, b, row.weight);
+            std::memcpy(out + i, &m, sizeof m);
+        }
+        for (; i < width; ++i) out[i] = Mix(upper[i], lower[i], row.weight);
     }
 }
 
