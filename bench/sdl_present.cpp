@@ -4,9 +4,11 @@
 // at the next pump. Measured against a memcpy of the 800x600 page in the same
 // run, for the window surface the backend draws itself and for the OpenGL
 // renderer (asked for by name, as a user may), shown once a step or, as a
-// window drawn at every present was, once a petal.
+// window drawn at every present was, once a petal. Also the whole page
+// scaled to full screen by the window surface's linear filter.
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_pixels.h"
 
 #include "bench/ratio_reporter.h"
 
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,25 @@ void BM_MemcpyFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MemcpyFrame);
+
+// A whole page scaled to a 1920x1080 screen's picture (1440x1080), as the
+// window surface is drawn at full screen when the whole page changes.
+void BM_ScalePageToFullHd(benchmark::State& state) {
+    std::vector<uint32_t> src(kPixels), dst(1440 * 1080);
+    for (size_t i = 0; i < kPixels; ++i) src[i] = static_cast<uint32_t>(i * 2654435761u);
+    for (auto _ : state) {
+        plat::sdl::ScaleLinear(src.data(), W, H, dst.data(), 1440, 1440, 1080, {0, 0, 1440, 1080});
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ScalePageToFullHd);
+
+double ProcessCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
+}
 
 // The window drawn as `driver` asks ("" lets the backend choose).
 bool OpenWindow(const char* driver, benchmark::State& state) {
@@ -70,6 +92,7 @@ void AnimationSteps(benchmark::State& state, const char* driver, bool showEachPe
     plat::Event ev;
     plat::PollEvent(ev);
     int step = 0;
+    const double cpu0 = ProcessCpuNs();
     for (auto _ : state) {
         const int d = (step % 60) * 3;
         for (const auto& s : starts) {
@@ -80,6 +103,9 @@ void AnimationSteps(benchmark::State& state, const char* driver, bool showEachPe
         plat::PollEvent(ev);
         ++step;
     }
+    // All the process's threads (a renderer's own among them), per step.
+    state.counters["process_cpu_ns"] =
+        benchmark::Counter(ProcessCpuNs() - cpu0, benchmark::Counter::kAvgIterations);
     plat::DestroyFrameWindow();
 }
 
@@ -103,8 +129,13 @@ int main(int argc, char** argv) {
     const int rc = RunWithRatios(argc, argv, [](const RatioReporter& r) {
         const double reference = r.Time("BM_MemcpyFrame");
         if (reference <= 0) return;
-        for (const auto& [name, t] : r.Times())
-            if (name != "BM_MemcpyFrame") std::printf("ratio %s / BM_MemcpyFrame: %.2f\n", name.c_str(), t / reference);
+        for (const auto& [name, t] : r.Times()) {
+            if (name == "BM_MemcpyFrame") continue;
+            std::printf("ratio %s / BM_MemcpyFrame: %.2f", name.c_str(), t / reference);
+            if (const double cpu = r.Counter(name, "process_cpu_ns"); cpu > 0)
+                std::printf(" (processor time of all threads: %.2f)", cpu / reference);
+            std::printf("\n");
+        }
     });
     plat::sdl::Shutdown();
     return rc;
