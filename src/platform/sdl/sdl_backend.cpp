@@ -629,6 +629,8 @@ bool MayHaveGraphicsCard() {
     if (const char* v = std::getenv("GALLIUM_DRIVER"); v && IsSoftwareRasteriser(v)) return false;
     const char* video = SDL_GetCurrentVideoDriver();
     if (!video || (std::strcmp(video, "x11") != 0 && std::strcmp(video, "wayland") != 0)) return true;
+    // NVIDIA's own driver may leave the kernel's graphics layer out.
+    if (access("/dev/nvidiactl", R_OK | W_OK) == 0) return true;
     DIR* dir = opendir("/dev/dri");
     if (!dir) return false;
     bool any = false;
