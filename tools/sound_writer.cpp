@@ -192,6 +192,10 @@ std::vector<int16_t> RenderMusic(int number, int rate, const std::string& soundF
     fluid_settings_setnum(settings, "synth.sample-rate", rate);
     fluid_settings_setnum(settings, "synth.gain", 0.5);
     fluid_settings_setint(settings, "synth.reverb.active", 1);
+    // The chorus that the strings send to comes out of the two channels in
+    // opposite phase: on one speaker it cancels most of the track. Without
+    // it the tracks keep their width and mix down to mono at full strength.
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
     fluid_synth_t* synth = new_fluid_synth(settings);
     std::vector<int16_t> out;
     if (fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {

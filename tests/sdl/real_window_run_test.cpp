@@ -3,9 +3,10 @@
 // fades; a close request shows the quit question drawn by the game in its
 // window, which Esc and a click on 否 dismiss and Return (是) confirms, and
 // the game ends with exit code 1 after the farewell. A second start brings
-// the first window forward. Also measured here, and printed: the processor
-// time the game takes while it waits at its title, against a bare loop of
-// 1 ms sleeps in the same seconds, and how soon a key press there is seen.
+// the first window forward. Also measured here: the processor time the game
+// takes while its title animates, against a bare loop of 1 ms sleeps in the
+// same seconds, its resident size, and (printed) how soon a key press there
+// is seen; and that the log tells how the window is drawn.
 #include "app/string_table.h"
 #include "engine/app.h"
 #include "engine/message_box_painter.h"
@@ -22,6 +23,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -148,6 +150,13 @@ struct Process {
         }
         pid = 0;
     }
+    // Resident size in kB, -1 when unknown.
+    long ResidentKb() const {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        return -1;
+    }
     // Processor time used so far, in clock ticks.
     long CpuTicks() const {
         std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -186,7 +195,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    Process& Start() {
+    Process& Start(const std::vector<std::string>& extraEnv = {}) {
         const int n = static_cast<int>(runs_.size());
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -198,6 +207,11 @@ protected:
         }
         env.push_back("HOME=" + (dir_ / "home").string());
         env.push_back("XDG_RUNTIME_DIR=" + (dir_ / "runtime").string());
+        for (const std::string& e : extraEnv) {
+            const std::string name = e.substr(0, e.find('=') + 1);
+            std::erase_if(env, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+            env.push_back(e);
+        }
         std::vector<char*> envp;
         for (std::string& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);
@@ -443,6 +457,92 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
     EXPECT_EQ(run.Log().find("could not be shown"), std::string::npos) << run.Log();
 }
 
+// The log says how the window is drawn. On a bare display (no graphics
+// card; its OpenGL, if any, is drawn by the processor) it is the window
+// surface; asked for the OpenGL renderer, the game draws through it as
+// before and reaches its title all the same.
+TEST_F(RealWindowRun, TheLogNamesHowTheWindowIsDrawnAndAnAskedRendererStillServes) {
+    struct Case {
+        std::vector<std::string> env;
+        const char* logged;
+    };
+    for (const Case& c : {Case{{}, "display: window surface of x11, not accelerated"},
+                          Case{{"SDL_RENDER_DRIVER=opengl"}, "display: renderer opengl, not accelerated, OpenGL "}}) {
+        SCOPED_TRACE(c.logged);
+        Process& run = Start(c.env);
+        const Window frame = TitleWindow(run);
+        ASSERT_NE(frame, 0u);
+        const std::string log = run.Log();
+        if (!c.env.empty() && log.find("display: window surface") != std::string::npos) {
+            std::printf("no OpenGL renderer on this display: %s\n", log.c_str());
+            run.Kill();
+            continue;
+        }
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("window 800x600, page 800x600"), std::string::npos) << log;
+        // The title fades in onto the window: no black page stays.
+        Shot shot;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                shot = Grab(frame);
+                return shot.width == 800 && std::count(shot.rgb.begin(), shot.rgb.end(), 0u) < 800L * 600 / 2;
+            },
+            20))
+            << log;
+        const fs::path captures = ProgramDir() / ".." / "captures";
+        fs::create_directories(captures);
+        EXPECT_TRUE(WritePng(captures / (c.env.empty() ? "real-window-title.png" : "real-window-title-opengl.png"), shot));
+        run.Kill();
+    }
+}
+
+// From the start of the program to its window on the screen (the window
+// that stays: a renderer may make the first one again), five starts; the
+// median is printed for the record.
+TEST_F(RealWindowRun, TheWindowAppearsSoonAfterTheStart) {
+    Window root = DefaultRootWindow(dpy_);
+    XSelectInput(dpy_, root, SubstructureNotifyMask);
+    XSync(dpy_, False);
+    std::vector<double> seconds;
+    for (int start = 0; start < 5; ++start) {
+        while (XPending(dpy_)) {
+            XEvent e;
+            XNextEvent(dpy_, &e);
+        }
+        const auto t0 = Clock::now();
+        Process& run = Start();
+        ASSERT_GT(run.pid, 0);
+        std::vector<std::pair<Window, double>> mapped;
+        Window frame = 0;
+        const auto end = t0 + std::chrono::seconds(20);
+        // Until the game's window has been on the screen for half a second.
+        while (Clock::now() < end) {
+            while (XPending(dpy_)) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+                if (e.type == MapNotify)
+                    mapped.emplace_back(e.xmap.window, std::chrono::duration<double>(Clock::now() - t0).count());
+            }
+            const auto w = GameWindows();
+            if (w.size() == 1 && frame == w[0] && !mapped.empty() &&
+                std::chrono::duration<double>(Clock::now() - t0).count() > mapped.back().second + 0.5)
+                break;
+            frame = w.size() == 1 ? w[0] : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_NE(frame, 0u) << run.Log();
+        const auto it = std::find_if(mapped.rbegin(), mapped.rend(), [&](const auto& m) { return m.first == frame; });
+        ASSERT_NE(it, mapped.rend()) << "the game's window was not seen being mapped";
+        seconds.push_back(it->second);
+        run.Kill();
+    }
+    XSelectInput(dpy_, root, NoEventMask);
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("start to window over five starts: median %.3f s (%.3f .. %.3f)\n", seconds[2], seconds.front(),
+                seconds.back());
+    RecordProperty("start_to_window_ms", static_cast<int>(seconds[2] * 1000));
+}
+
 TEST_F(RealWindowRun, ASecondStartBringsTheFirstWindowForward) {
     Process& first = Start();
     const Window frame = TitleWindow(first);
@@ -486,12 +586,15 @@ TEST_F(RealWindowRun, ASecondStartBringsTheFirstWindowForward) {
     EXPECT_NE(TitleWindow(third), 0u);
 }
 
-// Figures, not checks: printed for the record (and kept as test properties).
+// The figures are printed for the record (and kept as test properties).
 TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
     Process& run = Start();
     const Window frame = TitleWindow(run);
     ASSERT_NE(frame, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The title animates all the while (its petals drift): the window shows
+    // it changing.
+    const Shot first = Grab(frame);
 
     // A bare loop of 1 ms sleeps in the same seconds.
     const pid_t sleeper = fork();
@@ -503,16 +606,28 @@ TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
     bare.pid = sleeper;
     const long game0 = run.CpuTicks(), bare0 = bare.CpuTicks();
     const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    std::this_thread::sleep_for(std::chrono::seconds(10));
     const long game1 = run.CpuTicks(), bare1 = bare.CpuTicks();
     const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
     bare.Kill();
+    const long residentKb = run.ResidentKb();
     const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
     const double gamePct = 100.0 * (game1 - game0) / hz / secs, barePct = 100.0 * (bare1 - bare0) / hz / secs;
-    std::printf("idle at the title over %.1f s: the game %.2f %% of a core, a bare 1 ms sleep loop %.2f %%\n", secs,
-                gamePct, barePct);
+    std::printf("idle at the title over %.1f s: the game %.2f %% of a core, a bare 1 ms sleep loop %.2f %%; "
+                "resident %.1f MB\n",
+                secs, gamePct, barePct, residentKb / 1024.0);
     RecordProperty("idle_cpu_percent_x100", static_cast<int>(gamePct * 100));
     RecordProperty("sleep_loop_cpu_percent_x100", static_cast<int>(barePct * 100));
+    RecordProperty("resident_kb", static_cast<int>(residentKb));
+    bool animated = false;
+    for (int i = 0; i < 20 && !animated; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+        animated = Grab(frame).rgb != first.rgb;
+    EXPECT_TRUE(animated) << "the title stood still: nothing was measured";
+    // Room for noise: a tick of the clock either way on either side.
+    EXPECT_LE(game1 - game0, static_cast<long>(1.5 * (bare1 - bare0)) + 1)
+        << "the game " << gamePct << " %, the sleep loop " << barePct << " %";
+    EXPECT_GT(residentKb, 0);
+    EXPECT_LE(residentKb, 80 * 1024);
 
     // A key at the title ends its wait; the game notes the shell loop's start.
     const size_t logged = run.Log().size();

@@ -19,16 +19,7 @@ namespace {
 constexpr int W = plat::kPageWidth;
 constexpr int H = plat::kPageHeight;
 
-// Every pixel differs from its neighbours in all three channels.
-std::vector<uint16_t> Pattern(int seed) {
-    std::vector<uint16_t> page(static_cast<size_t>(W) * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            int r = (x * 31 / (W - 1) + seed) & 31, g = (y * 31 / (H - 1) + seed) & 31, b = (x + y + seed) & 31;
-            page[static_cast<size_t>(y) * W + x] = static_cast<uint16_t>((r << 10) | (g << 5) | b);
-        }
-    return page;
-}
+using sdltest::Pattern;
 
 // Renderers widen 5-bit channels to 8 bits in slightly different ways (bit
 // replication or rounding); neighbouring 5-bit levels lie 8 apart.
@@ -41,19 +32,7 @@ bool Shows(uint32_t argb, uint16_t c) {
     return true;
 }
 
-// Lets the window system catch up (X11 answers resizes asynchronously): pumps
-// until the window's drawable area has the size wanted, for a few seconds at
-// most on a busy machine.
-bool SettleAt(int width, int height) {
-    plat::Event ev;
-    int w = 0, h = 0;
-    for (int i = 0; i < 5000; ++i) {
-        if (plat::sdl::WindowPixelSize(w, h) && w == width && h == height && i >= 20) return true;
-        plat::PollEvent(ev);
-    }
-    return false;
-}
-
+using sdltest::SettleAt;
 using sdltest::Drain;
 
 std::vector<plat::Event> DrainOf(plat::EventKind kind) {
@@ -106,7 +85,16 @@ TEST_F(SdlBackend, OpensAnEightHundredBySixHundredWindowAndShowsThePresentedPage
 
 TEST_F(SdlBackend, ThePictureIsKeptInATextureFormatTheRendererTakesAsItIs) {
     // So that SDL converts nothing on a present: RGB555 where the renderer
-    // samples it, else a 32-bit format of its own list that Present fills.
+    // samples it, else a 32-bit format of its own list that Present fills;
+    // without a renderer, the window surface's own format.
+    if (!plat::sdl::UsesRenderer()) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        EXPECT_EQ(plat::sdl::TextureFormat(), surface->format->format)
+            << SDL_GetPixelFormatName(plat::sdl::TextureFormat());
+        EXPECT_EQ(SDL_GetRenderer(window_), nullptr);
+        return;
+    }
     SDL_RendererInfo info{};
     ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(window_), &info), 0) << SDL_GetError();
     uint32_t format = plat::sdl::TextureFormat();

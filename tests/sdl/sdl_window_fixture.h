@@ -24,6 +24,31 @@ inline std::vector<plat::Event> Drain(int polls = 1) {
     return out;
 }
 
+// A page in which every pixel differs from its neighbours in all three channels.
+inline std::vector<uint16_t> Pattern(int seed) {
+    constexpr int W = plat::kPageWidth, H = plat::kPageHeight;
+    std::vector<uint16_t> page(static_cast<size_t>(W) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int r = (x * 31 / (W - 1) + seed) & 31, g = (y * 31 / (H - 1) + seed) & 31, b = (x + y + seed) & 31;
+            page[static_cast<size_t>(y) * W + x] = static_cast<uint16_t>((r << 10) | (g << 5) | b);
+        }
+    return page;
+}
+
+// Lets the window system catch up (X11 answers resizes asynchronously): pumps
+// until the window's drawable area has the size wanted, for a few seconds at
+// most on a busy machine.
+inline bool SettleAt(int width, int height) {
+    plat::Event ev;
+    int w = 0, h = 0;
+    for (int i = 0; i < 5000; ++i) {
+        if (plat::sdl::WindowPixelSize(w, h) && w == width && h == height && i >= 20) return true;
+        plat::PollEvent(ev);
+    }
+    return false;
+}
+
 class WindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {

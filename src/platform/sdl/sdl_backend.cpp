@@ -12,12 +12,18 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <strings.h>
 
 namespace plat {
 
@@ -26,10 +32,25 @@ namespace {
 struct State {
     bool started = false;
     SDL_Window* window = nullptr;
+    // With a renderer on the graphics card the page is a streaming texture
+    // that the renderer scales; without one (renderer null) the backend
+    // draws the page into the window's own surface and sends the window
+    // system only the rectangles that changed.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     bool widen = false;        // the texture is 32-bit; Present widens the page itself
     sdl::Rgb32Layout layout;  // the texture's channels when `widen` is set
+    // The window surface's path: the page widened to 32 bits (in the
+    // surface's format when it has one byte a channel, else ARGB8888 and
+    // converted per rectangle), where it lies in the window, and the window
+    // rectangles drawn since the last present.
+    std::vector<uint32_t> wide;
+    uint32_t wideFormat = SDL_PIXELFORMAT_ARGB8888;
+    int surfaceW = 0, surfaceH = 0;  // the size the surface was last drawn at whole
+    sdl::PageView view{0, 0, kPageWidth, kPageHeight};
+    std::vector<SDL_Rect> drawn;
+    std::vector<uint32_t> scratch;  // a scaled rectangle before its conversion
+    bool changed = false;           // the page changed since the last present
     bool fullScreen = false;
     std::string titleUtf8 = "Orvane Tessaly";
     std::deque<Event> ready;  // translated events not yet taken
@@ -56,15 +77,105 @@ bool OurWindow(uint32_t windowId) {
     return S().window && SDL_GetWindowID(S().window) == windowId;
 }
 
-// Shows the whole texture, scaled to the window with the aspect kept (the
-// renderer's logical size), on black bars.
+// ------------------------------------------------------ the window surface
+
+// The window's surface (made anew by SDL after the window changed size), or null.
+SDL_Surface* WindowSurface() { return S().window ? SDL_GetWindowSurface(S().window) : nullptr; }
+
+// Draws the part `a` of the scaled page into the surface and notes it for the
+// next present.
+void DrawScaled(SDL_Surface* surface, const sdl::Area& a) {
+    State& s = S();
+    if (a.w <= 0 || a.h <= 0) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* at = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(s.view.y + a.y) * surface->pitch +
+               static_cast<ptrdiff_t>(s.view.x + a.x) * surface->format->BytesPerPixel;
+    if (surface->format->format == s.wideFormat) {
+        sdl::ScaleLinear(s.wide.data(), kPageWidth, kPageHeight, reinterpret_cast<uint32_t*>(at), surface->pitch / 4,
+                         s.view.w, s.view.h, a);
+    } else {
+        s.scratch.resize(static_cast<size_t>(a.w) * a.h);
+        sdl::ScaleLinear(s.wide.data(), kPageWidth, kPageHeight, s.scratch.data(), a.w, s.view.w, s.view.h, a);
+        SDL_ConvertPixels(a.w, a.h, s.wideFormat, s.scratch.data(), a.w * 4, surface->format->format, at,
+                          surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect r{s.view.x + a.x, s.view.y + a.y, a.w, a.h};
+    // Many presents before a pump (a dissolve shows 75 blocks at once) are
+    // sent one by one; beyond that, as the rectangle around them all.
+    if (s.drawn.size() >= 256) {
+        SDL_Rect all = s.drawn[0];
+        for (const SDL_Rect& d : s.drawn) SDL_UnionRect(&all, &d, &all);
+        s.drawn.assign(1, all);
+    }
+    s.drawn.push_back(r);
+}
+
+// Draws the whole page into the surface, scaled to the window with the
+// aspect kept, on black bars, and shows it.
+void RedrawSurface() {
+    State& s = S();
+    SDL_Surface* surface = WindowSurface();
+    if (!surface) return;
+    s.view = sdl::FitPage(kPageWidth, kPageHeight, surface->w, surface->h);
+    s.surfaceW = surface->w;
+    s.surfaceH = surface->h;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    DrawScaled(surface, sdl::Area{0, 0, s.view.w, s.view.h});
+    s.drawn.clear();
+    SDL_UpdateWindowSurface(s.window);
+    s.changed = false;
+}
+
+// Draws the rectangle of the page into the surface; a surface of another
+// size than the last whole drawing is drawn whole at the next present.
+void DrawPageRect(const SDL_Rect& r) {
+    State& s = S();
+    SDL_Surface* surface = WindowSurface();
+    if (!surface) return;
+    if (surface->w != s.surfaceW || surface->h != s.surfaceH) {
+        s.surfaceW = s.surfaceH = -1;
+        return;
+    }
+    DrawScaled(surface, sdl::ScaledArea(sdl::Area{r.x, r.y, r.w, r.h}, kPageWidth, kPageHeight, s.view.w, s.view.h));
+}
+
+// Shows the whole picture: the texture, scaled to the window with the aspect
+// kept (the renderer's logical size), on black bars; or the page drawn into
+// the window surface.
 void Redraw() {
     State& s = S();
-    if (!s.renderer || !s.texture) return;
+    s.changed = false;
+    if (!s.renderer) {
+        if (s.window && !s.wide.empty()) RedrawSurface();
+        return;
+    }
+    if (!s.texture) return;
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
+}
+
+// Shows what changed since the last present, once for all the presents in
+// between: the game's loops draw and present several times in one pass
+// (each moved sprite ends an update of its own) and show it at the pass's
+// pump or wait. On the surface only the rectangles drawn go to the window.
+void PresentChanges() {
+    State& s = S();
+    if (!s.changed) return;
+    s.changed = false;
+    if (s.renderer) {
+        Redraw();
+        return;
+    }
+    if (s.surfaceW < 0) {
+        RedrawSurface();
+        return;
+    }
+    if (!s.drawn.empty() && s.window)
+        SDL_UpdateWindowSurfaceRects(s.window, s.drawn.data(), static_cast<int>(s.drawn.size()));
+    s.drawn.clear();
 }
 
 // The texture's pixel format. RGB555 when the renderer samples it as it is.
@@ -99,7 +210,8 @@ uint32_t ChooseTextureFormat(sdl::Rgb32Layout& layout, bool& widen) {
     return SDL_PIXELFORMAT_RGB555;
 }
 
-// Puts the rectangle `r` (within the page) of a page into the texture.
+// Puts the rectangle `r` (within the page) of a page into the texture, or
+// draws it into the window surface.
 void UploadRect(const uint16_t* page, int pitchPixels, const SDL_Rect& r) {
     State& s = S();
     const uint16_t* src = page + static_cast<size_t>(r.y) * pitchPixels + r.x;
@@ -107,6 +219,13 @@ void UploadRect(const uint16_t* page, int pitchPixels, const SDL_Rect& r) {
     for (int y = 0; y < r.h; ++y)
         std::copy_n(src + static_cast<size_t>(y) * pitchPixels, r.w,
                     s.shown.begin() + static_cast<ptrdiff_t>(r.y + y) * kPageWidth + r.x);
+    s.changed = true;
+    if (!s.renderer) {
+        sdl::WidenRgb555(src, pitchPixels, s.wide.data() + static_cast<ptrdiff_t>(r.y) * kPageWidth + r.x,
+                         kPageWidth * 4, r.w, r.h, s.layout);
+        DrawPageRect(r);
+        return;
+    }
     if (!s.widen) {
         SDL_UpdateTexture(s.texture, &r, src, pitchPixels * 2);
         return;
@@ -116,6 +235,31 @@ void UploadRect(const uint16_t* page, int pitchPixels, const SDL_Rect& r) {
     if (SDL_LockTexture(s.texture, &r, &pixels, &pitch) != 0) return;
     sdl::WidenRgb555(src, pitchPixels, pixels, pitch, r.w, r.h, s.layout);
     SDL_UnlockTexture(s.texture);
+}
+
+uint32_t TextureFormatOf(SDL_Texture* texture) {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (texture) SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    return format;
+}
+
+// The window surface's path: the page kept in the surface's format when it
+// has one byte a channel (scaling and copying then convert nothing), black
+// until the first present.
+bool SetUpSurface() {
+    State& s = S();
+    SDL_Surface* surface = WindowSurface();
+    if (!surface) return false;
+    s.wideFormat = surface->format->format;
+    if (!sdl::Rgb32LayoutOf(s.wideFormat, s.layout)) {
+        s.wideFormat = SDL_PIXELFORMAT_ARGB8888;
+        sdl::Rgb32LayoutOf(s.wideFormat, s.layout);
+    }
+    s.wide.assign(static_cast<size_t>(kPageWidth) * kPageHeight, s.layout.fill);
+    s.shown.assign(static_cast<size_t>(kPageWidth) * kPageHeight, 0);
+    s.drawn.clear();
+    RedrawSurface();
+    return true;
 }
 
 bool CreateTexture() {
@@ -131,14 +275,20 @@ bool CreateTexture() {
     return true;
 }
 
-// Mouse events arrive in page coordinates already (the renderer's logical
-// size maps them); anything off the picture, on the bars or outside the
-// window, is -1, -1. (SDL rounds toward zero, so when the picture is scaled
-// up, a window pixel less than one page pixel left of or above the picture
-// still counts as column or row 0.)
+// Mouse events arrive in page coordinates already when a renderer draws (its
+// logical size maps them); on the window surface the backend maps them
+// itself. Anything off the picture, on the bars or outside the window, is
+// -1, -1. (SDL rounds toward zero, so when a renderer scales the picture up,
+// a window pixel less than one page pixel left of or above the picture still
+// counts as column or row 0.)
 void SetMouse(int x, int y) {
     State& s = S();
-    bool inside = s.renderer && x >= 0 && y >= 0 && x < kPageWidth && y < kPageHeight;
+    if (!s.renderer && s.window && s.view.w > 0 && s.view.h > 0) {
+        const int64_t px = int64_t(x - s.view.x) * kPageWidth, py = int64_t(y - s.view.y) * kPageHeight;
+        x = px < 0 ? -1 : static_cast<int>(px / s.view.w);
+        y = py < 0 ? -1 : static_cast<int>(py / s.view.h);
+    }
+    bool inside = s.window && x >= 0 && y >= 0 && x < kPageWidth && y < kPageHeight;
     s.mouseX = inside ? x : -1;
     s.mouseY = inside ? y : -1;
 }
@@ -331,6 +481,7 @@ void ApplyWindowedPlacement() {
 
 bool PollEvent(Event& out) {
     State& s = S();
+    PresentChanges();
     sdl::StepCursorAnimation();
     if (s.ready.empty()) {
         CollectTimers();
@@ -364,6 +515,7 @@ bool PollEvent(Event& out) {
 
 bool TakeCharEvent(Event& out) {
     State& s = S();
+    PresentChanges();
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
@@ -396,6 +548,11 @@ void SetTextInputRect(const Rect& rect) {
         SDL_RenderLogicalToWindow(s.renderer, static_cast<float>(rect.right), static_cast<float>(rect.bottom), &x1,
                                   &y1);
         r = SDL_Rect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    } else if (s.window && s.view.w > 0) {
+        auto sx = [&](int x) { return s.view.x + static_cast<int>(int64_t(x) * s.view.w / kPageWidth); };
+        auto sy = [&](int y) { return s.view.y + static_cast<int>(int64_t(y) * s.view.h / kPageHeight); };
+        r = SDL_Rect{sx(rect.left), sy(rect.top), std::max(1, sx(rect.right) - sx(rect.left)),
+                     std::max(1, sy(rect.bottom) - sy(rect.top))};
     }
     SDL_SetTextInputRect(&r);
 }
@@ -408,6 +565,7 @@ bool SetPollIdle(bool idle) {
 
 void WaitForEvent(uint32_t maxMs) {
     State& s = S();
+    PresentChanges();
     if (!s.ready.empty()) return;
     CollectTimers();
     if (!s.ready.empty()) return;
@@ -427,7 +585,10 @@ void WaitForEvent(uint32_t maxMs) {
 
 uint32_t GetTicks() { return SDL_GetTicks(); }
 
-void Sleep(uint32_t ms) { SDL_Delay(ms); }
+void Sleep(uint32_t ms) {
+    PresentChanges();
+    SDL_Delay(ms);
+}
 
 void SetTimer(uint32_t id, uint32_t periodMs) { S().timers.Set(id, periodMs, SDL_GetTicks64()); }
 
@@ -442,20 +603,143 @@ ScreenMetrics GetScreenMetrics() {
     return ScreenMetrics{mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format))};
 }
 
+namespace {
+
+// OpenGL drawn by the processor: with one of these a renderer costs a core's
+// worth of render threads for what the window surface does for next to nothing.
+bool IsSoftwareRasteriser(const std::string& name) {
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "swr", "software"})
+        if (strcasestr(name.c_str(), soft)) return true;
+    return false;
+}
+
+// Whether a renderer draws on a graphics card. SDL counts any OpenGL as
+// accelerated, a software rasteriser too.
+bool DrawnByCard(const SDL_RendererInfo& info, const std::string& gl) {
+    return (info.flags & SDL_RENDERER_ACCELERATED) && info.name && std::strcmp(info.name, "software") != 0 &&
+           !IsSoftwareRasteriser(gl);
+}
+
+// Whether a graphics card might draw for the window: no variable asks OpenGL
+// for software, and (for the window systems of Linux) some device of the
+// kernel's graphics layer can be opened. Asking a renderer costs loading the
+// whole OpenGL stack, which is not done where it cannot be a card.
+bool MayHaveGraphicsCard() {
+    if (const char* v = std::getenv("LIBGL_ALWAYS_SOFTWARE"); v && *v && std::strcmp(v, "0") != 0) return false;
+    if (const char* v = std::getenv("GALLIUM_DRIVER"); v && IsSoftwareRasteriser(v)) return false;
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || (std::strcmp(video, "x11") != 0 && std::strcmp(video, "wayland") != 0)) return true;
+    // NVIDIA's own driver may leave the kernel's graphics layer out.
+    if (access("/dev/nvidiactl", R_OK | W_OK) == 0) return true;
+    DIR* dir = opendir("/dev/dri");
+    if (!dir) return false;
+    bool any = false;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if ((name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) &&
+            access(("/dev/dri/" + name).c_str(), R_OK | W_OK) == 0) {
+            any = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return any;
+}
+
+// The name OpenGL gives its renderer (the card, or the software rasteriser),
+// when the renderer just made draws through OpenGL.
+std::string GlRendererName() {
+    using GetString = const unsigned char* (*)(unsigned);
+    if (!SDL_GL_GetCurrentContext()) return {};
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get ? get(0x1F01) : nullptr;  // GL_RENDERER
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+SDL_Window* MakeWindow() {
+    // Made windowed and switched once shown: a window made full screen before it
+    // is shown stays at its size where no window manager takes the request.
+    return SDL_CreateWindow(S().titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageWidth,
+                            kPageHeight, SDL_WINDOW_SHOWN);
+}
+
+// Chooses how the window is drawn. A renderer named by SDL_RENDER_DRIVER is
+// used as asked ("software" asks for the window surface). Otherwise a
+// renderer is kept only when a graphics card draws it; OpenGL drawn by a
+// software rasteriser gives way to the window surface. `gl` is what OpenGL
+// called its renderer, when one was asked.
+void ChoosePresenting(std::string& gl) {
+    State& s = S();
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool asked = wanted && *wanted;
+    if (asked ? strcasecmp(wanted, "software") == 0 : !MayHaveGraphicsCard()) return;
+    s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    SDL_RendererInfo info{};
+    if (!s.renderer || SDL_GetRendererInfo(s.renderer, &info) != 0) {
+        if (s.renderer) SDL_DestroyRenderer(s.renderer);
+        s.renderer = nullptr;
+        return;
+    }
+    if (info.name && std::strncmp(info.name, "opengl", 6) == 0) gl = GlRendererName();
+    if (DrawnByCard(info, gl) || asked) return;
+    // A window that had an OpenGL renderer is made again for the surface.
+    SDL_DestroyRenderer(s.renderer);
+    s.renderer = nullptr;
+    SDL_DestroyWindow(s.window);
+    s.window = MakeWindow();
+}
+
+// One line for the support log: how the window is drawn.
+void ReportPresenting(const std::string& gl) {
+    State& s = S();
+    std::string line = "display: ";
+    if (s.renderer) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(s.renderer, &info);
+        line += std::string("renderer ") + (info.name ? info.name : "?") +
+                (DrawnByCard(info, gl) ? ", accelerated" : ", not accelerated");
+        if (!gl.empty()) line += ", OpenGL " + gl;
+        line += std::string(", texture ") + SDL_GetPixelFormatName(TextureFormatOf(s.texture));
+    } else {
+        const char* video = SDL_GetCurrentVideoDriver();
+        line += std::string("window surface of ") + (video ? video : "?") + ", not accelerated, pixels " +
+                SDL_GetPixelFormatName(SDL_GetWindowPixelFormat(s.window));
+        if (!gl.empty()) line += ", OpenGL " + gl + " passed over";
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(s.window, &w, &h);
+    line += ", window " + std::to_string(w) + "x" + std::to_string(h) + ", page " + std::to_string(kPageWidth) +
+            "x" + std::to_string(kPageHeight);
+    DebugLog(line);
+}
+
+}  // namespace
+
 bool CreateFrameWindow(bool fullScreen) {
     State& s = S();
     if (s.window) return SetFullScreen(fullScreen);
-    // Made windowed and switched once shown: a window made full screen before it
-    // is shown stays at its size where no window manager takes the request.
-    s.window = SDL_CreateWindow(s.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageWidth,
-                                kPageHeight, SDL_WINDOW_SHOWN);
+    s.window = MakeWindow();
     if (!s.window) {
         DebugLog(std::string("cannot create the frame window: ") + SDL_GetError());
         return false;
     }
-    s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!s.renderer || SDL_RenderSetLogicalSize(s.renderer, kPageWidth, kPageHeight) != 0 || !CreateTexture()) {
+    std::string gl;
+    ChoosePresenting(gl);
+    if (s.window && !s.renderer && !SetUpSurface()) {
+        // A window system that gives no window surface: any renderer will do.
+        DebugLog(std::string("no window surface: ") + SDL_GetError());
+        s.wide.clear();
+        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!s.renderer) {
+            DebugLog(std::string("cannot set up drawing in the frame window: ") + SDL_GetError());
+            DestroyFrameWindow();
+            return false;
+        }
+    }
+    const bool ready = s.window && (!s.renderer || (SDL_RenderSetLogicalSize(s.renderer, kPageWidth, kPageHeight) == 0 &&
+                                                    CreateTexture()));
+    if (!ready) {
         DebugLog(std::string("cannot set up drawing in the frame window: ") + SDL_GetError());
         DestroyFrameWindow();
         return false;
@@ -463,6 +747,7 @@ bool CreateFrameWindow(bool fullScreen) {
     s.fullScreen = false;
     if (fullScreen && SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) s.fullScreen = true;
     Redraw();
+    ReportPresenting(gl);
     return true;
 }
 
@@ -506,6 +791,9 @@ void DestroyFrameWindow() {
     s.texture = nullptr;
     s.renderer = nullptr;
     s.window = nullptr;
+    s.wide.clear();
+    s.drawn.clear();
+    s.changed = false;
     s.fullScreen = false;
     s.mouseX = s.mouseY = -1;
 }
@@ -516,7 +804,7 @@ namespace {
 // nothing of it is left.
 bool Upload(const uint16_t* page, int pitchPixels, const Rect& dirty) {
     State& s = S();
-    if (!s.texture || !page) return false;
+    if (!page || (s.renderer ? !s.texture : s.wide.empty())) return false;
     SDL_Rect r;
     r.x = std::max(dirty.left, 0);
     r.y = std::max(dirty.top, 0);
@@ -529,14 +817,11 @@ bool Upload(const uint16_t* page, int pitchPixels, const Rect& dirty) {
 
 }  // namespace
 
-void Present(const uint16_t* page, int pitchPixels, const Rect& dirty) {
-    if (Upload(page, pitchPixels, dirty)) Redraw();
-}
+// The window shows the change at the next pump, wait or sleep (PresentChanges).
+void Present(const uint16_t* page, int pitchPixels, const Rect& dirty) { Upload(page, pitchPixels, dirty); }
 
 void PresentRects(const uint16_t* page, int pitchPixels, const Rect* rects, int count) {
-    bool any = false;
-    for (int i = 0; i < count; ++i) any = Upload(page, pitchPixels, rects[i]) || any;
-    if (any) Redraw();
+    for (int i = 0; i < count; ++i) Upload(page, pitchPixels, rects[i]);
 }
 
 namespace {
@@ -623,6 +908,9 @@ bool Startup(std::string* error) {
     // game answers with a question box).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A window surface is the window system's own memory (shared with the X
+    // server), never a texture of a renderer that SDL would make behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The click that activates the window also counts, as it does on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -651,18 +939,40 @@ void Shutdown() {
 SDL_Window* FrameWindow() { return S().window; }
 
 uint32_t TextureFormat() {
-    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
-    if (S().texture) SDL_QueryTexture(S().texture, &format, nullptr, nullptr, nullptr);
-    return format;
+    State& s = S();
+    if (!s.renderer) return s.window && !s.wide.empty() ? s.wideFormat : static_cast<uint32_t>(SDL_PIXELFORMAT_UNKNOWN);
+    return TextureFormatOf(s.texture);
 }
+
+bool UsesRenderer() { return S().renderer != nullptr; }
 
 bool WindowPixelSize(int& width, int& height) {
     State& s = S();
-    return s.renderer && SDL_GetRendererOutputSize(s.renderer, &width, &height) == 0;
+    if (!s.renderer) {
+        if (!s.window) return false;
+        SDL_GetWindowSizeInPixels(s.window, &width, &height);
+        return true;
+    }
+    return SDL_GetRendererOutputSize(s.renderer, &width, &height) == 0;
 }
 
 bool ReadBackPicture(std::vector<uint32_t>& argb, int& width, int& height) {
     State& s = S();
+    if (!s.renderer) {
+        // What the surface holds, where the page lies in it.
+        PresentChanges();
+        SDL_Surface* surface = WindowSurface();
+        if (surface && !s.wide.empty() && (s.surfaceW != surface->w || s.surfaceH != surface->h)) RedrawSurface();
+        if (!surface || s.wide.empty()) return false;
+        width = s.view.w;
+        height = s.view.h;
+        argb.assign(static_cast<size_t>(width) * height, 0);
+        const auto* at = static_cast<const uint8_t*>(surface->pixels) +
+                         static_cast<ptrdiff_t>(s.view.y) * surface->pitch +
+                         static_cast<ptrdiff_t>(s.view.x) * surface->format->BytesPerPixel;
+        return SDL_ConvertPixels(width, height, surface->format->format, at, surface->pitch,
+                                 SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) == 0;
+    }
     int outW = 0, outH = 0;
     if (!s.texture || !WindowPixelSize(outW, outH)) return false;
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);

@@ -24,8 +24,12 @@ bool ReadBackPicture(std::vector<uint32_t>& argb, int& width, int& height);
 // Test hook: the frame window, or null.
 SDL_Window* FrameWindow();
 
-// Test hook: the SDL pixel format of the texture that holds the picture.
+// Test hook: the SDL pixel format of the texture that holds the picture (of
+// the window surface's copy of the page when no renderer draws).
 uint32_t TextureFormat();
+// Test hook: a renderer draws the window (else the backend draws into the
+// window's surface itself).
+bool UsesRenderer();
 
 // Shows the next frame of an animated cursor when its time has come; the
 // event pump calls it (sdl_cursor.cpp).
