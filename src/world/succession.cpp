@@ -2,6 +2,7 @@
 
 #include "engine/base.h"
 #include "events/trigger.h"
+#include "sim/job_rules.h"
 #include "sim/random_alt.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -59,9 +60,7 @@ uint32_t ScoreAnyHeir(CPerson& q, int p) { return q.bHasDebuted() && !q.bIsDead(
 
 void FireClanFall(int person, int flag) {
     CTriggerContext context;
-    context.InitKind(21);
-    (void)person;
-    (void)flag;
+    context.InitClanFall(TRIGGER_CLAN_FALL, person, flag);
     FireTrigger(context);
 }
 
@@ -101,8 +100,11 @@ void SucceedFactionHead(int person) {
     }
     if (!bIsValidFactionId(faction) || bIsMerchantHouseFactionId(faction)) return;
     bool sentenced = GetPerson(person).bHasDeathSentence();
-    FireClanFall(person, sentenced ? 0 : 1);
-    CollapseFaction(person, sentenced ? 0 : 1, PERSON_NONE, PERSON_NONE);
+    // Inside a running event the clan-fall scripts are not started again and
+    // the fall is not announced.
+    bool eventRunning = IsEventFiring() != 0;
+    if (!eventRunning) FireClanFall(person, sentenced ? 0 : 1);
+    CollapseFaction(person, !sentenced && !eventRunning ? 1 : 0, PERSON_NONE, PERSON_NONE);
 }
 
 void OnPersonLost(int person) {
@@ -180,14 +182,17 @@ void RecallArmiesOfFallen(int faction) {
             army.Disband();
             continue;
         }
-        const ArmyOrder& order = army.Record().order;
+        // Every order at an army (attack, join) or at a place (attack, move,
+        // siege) counts.
         bool aimed = false;
-        if (order.kind == ORDER_ATTACK_ARMY) {
-            CArmy& target = GetArmyByIndex(order.target);
-            aimed = !target.IsActive() || target.GetOwnerFactionId(0) == faction;
-        } else if (order.kind == ORDER_ATTACK_PLACE) {
-            int place = order.target;
-            aimed = bIsValidPlaceId(place) && !bIsTownId(place) && GetPlaceById(place).GetOwnerFactionId() == faction;
+        const int kind = army.GetOrderKind();
+        const int place = army.GetTargetPlaceId();
+        if (kind == ORDER_ATTACK_ARMY || kind == ORDER_JOIN_ARMY) {
+            const int t = army.Record().order.target;
+            aimed = t < 0 || t >= ARMY_COUNT || !GetArmyByIndex(t).IsActive() ||
+                    GetArmyByIndex(t).GetOwnerFactionId(0) == faction;
+        } else if (bIsValidPlaceId(place)) {
+            aimed = !bIsTownId(place) && GetPlaceById(place).GetOwnerFactionId() == faction;
         }
         if (aimed) army.ReturnHome();
     }
@@ -402,31 +407,85 @@ void EndProtagonistJobsOn(int person) {
     if (!bIsPersonId(me)) return;
     CEventPerson& p = GetPerson(me);
     int type = p.GetJobType();
-    if ((type == 27 || type == 59 || type == 91 || type == 113) && p.GetJobStatus() == 2 && p.GetJobTarget() == person) {
-        p.SetJobResult(65535);
-        p.SetJobStatus(3);
-    }
+    int status = p.GetJobStatus();
+    // A recruitment is under way from its start (status 1) until it is done.
+    if ((type == 27 || type == 59 || type == 91 || type == 113) && (status == 1 || status == 2) &&
+        p.GetJobTarget() == person)
+        FailJob(p);
+    CProtagonist& state = GetProtagonistTable();
+    ProtagonistRecord& work = state.State();
+    if (state.GetWorkStatus() != 0 && work.workKind >= 2 && work.workKind <= 4 && work.workTarget == person)
+        work.workTarget = 65535;
 }
 
 namespace {
-void CompanionsAndRival(int person) {
+void DropFromCompanions(int person) {
     CProtagonist& state = GetProtagonistTable();
-    if (state.IsCompanion(person)) {
-        g_MessageWindow.ShowMessage(GetProtagonistId(), 10039, person, 0);
-        state.ClearCompanions();
-    }
+    if (!state.IsCompanion(person)) return;
+    g_MessageWindow.ShowMessage(GetProtagonistId(), 10039, person, 0);
+    state.ClearCompanions();
+}
+
+void LeaveArmyAndRivalry(int person) {
+    CProtagonist& state = GetProtagonistTable();
     RemovePersonFromArmies(person);
     if (state.GetRivalPerson() == person) state.SetRivalPerson(PERSON_NONE);
     int house = GetPerson(person).GetMerchantHouseIndex();
     if (bIsValidMerchantHouseIndex(house))
         MoveTradeRoutesToTrader(person, GetMerchantHouseTable().GetHouse(house).GetHeadId());
 }
+
+uint32_t ScoreWithoutFaction(CPerson& candidate) { return candidate.GetFactionId() == FACTION_NONE ? 1 : 0; }
+
+// The dojo a lost master of class 34 kept passes to the first student of
+// class 33 without faction at his home place, who becomes its master; with
+// none, to the town's own master of his weapon.
+int DojoSuccessor(CPerson& lost) {
+    uint32_t ids[STATUS_PERSON_COUNT];
+    int n = QueryPersons(ids, QP_DROP_PROTAGONIST | QP_ONLY_CLASS33, ScoreWithoutFaction, FACTION_NONE,
+                         lost.GetHomePlaceId());
+    if (n > 0) {
+        int heir = static_cast<int>(ids[0]);
+        GetPerson(heir).SetClass(34, 0, 0);
+        return heir;
+    }
+    return lost.GetWeapon() == 1 ? 1099 : 1071;
+}
+
+// Every town drops the lost person from the facility his calling kept.
+void DropFromTownFacilities(int person) {
+    CPerson& p = GetPerson(person);
+    int cls = p.GetClass();
+    if (cls <= 24) return;
+    for (int town = FIRST_TOWN; town < FIRST_MOUNTAIN_FORT; ++town) {
+        CTown& t = GetTownById(town);
+        auto pass = [&](int facility, int to) {
+            if (t.GetFacilityOwner(facility) == person) t.SetFacilityOwner(facility, to);
+        };
+        switch (cls) {
+        case 31: pass(10, 1000); break;
+        case 32: pass(11, 1070); break;
+        case 33: pass(19, PERSON_NONE); pass(8, PERSON_NONE); break;
+        case 39: pass(9, 1096); break;
+        case 40: pass(12, 1095); break;
+        case 34:
+            if (t.GetFacilityOwner(19) == person || t.GetFacilityOwner(8) == person) {
+                int heir = DojoSuccessor(p);
+                pass(19, heir);
+                pass(8, heir);
+            }
+            break;
+        default: break;
+        }
+    }
+}
 }  // namespace
 
 void RemoveLostEventPerson(int person) {
     if (!bIsEventPersonId(person)) return;
     GetPerson(person).SetDead(1);
-    CompanionsAndRival(person);
+    DropFromCompanions(person);
+    LeaveArmyAndRivalry(person);
 }
 
 void RemoveLostPerson(int person) {
@@ -459,9 +518,19 @@ void RemoveLostPerson(int person) {
             g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2);
             g_MessageWindow.ShowMessageToPlayer(1094, 10050, 0);
         }
+    // The protagonist's own student leaves his school.
+    int me = GetProtagonistId();
+    if (bIsPersonId(me) && GetProtagonistCalling() == 1 && p.GetClass() == 33 && p.GetSwordMaster() == me &&
+        p.GetHomePlaceId() == GetPerson(me).GetHomePlaceId()) {
+        p.SetClass(0, 0, 0);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2);
+        g_MessageWindow.ShowMessageToPlayer(1097, 10337, 0);
+    }
+    DropFromTownFacilities(person);
+    DropFromCompanions(person);
     EndProtagonistJobsOn(person);
     PassItemsToEldestChild(person);
-    CompanionsAndRival(person);
+    LeaveArmyAndRivalry(person);
     GetOfficerById(person).SetPost(POST_NONE);
     p.SetDead(1);
     p.SetStanding(4, PERSON_NONE);
