@@ -6,6 +6,7 @@
 #include "world/army_table.h"
 #include "world/faction_tables.h"
 #include "world/force.h"
+#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_links.h"
 #include "world/person_table.h"
@@ -490,6 +491,14 @@ void InstallFactionHead(int person, int secondCallback, int keepHome) {
         o.SetStanding(1, PERSON_NONE);
         o.SetHomePlace(p.GetHomePlaceId());
         o.ClearJob();
+    }
+    // A job of the protagonist's aimed at this faction names its new head.
+    int me = GetProtagonistId();
+    if (bIsPersonId(me)) {
+        CPerson& m = GetPerson(me);
+        int type = m.GetJobType();
+        if (type < JOB_SPECIAL && GetJobTypeTargetKind(GetJobTypeRecord(type)) == 3 && m.GetJobTarget() == faction)
+            GetProtagonistTable().UpdateJobText();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/big5.h"
 #include "shell/game_shell.h"
 #include "sim/job_system.h"
+#include "world/faction.h"
 #include "world/house_tables.h"
 #include "world/item_table.h"
 #include "world/job_types.h"
@@ -398,6 +399,34 @@ TEST_F(JobRules, TheProtagonistsJobHandsOverItsItemsOrPaysHisFunds) {
         EXPECT_EQ(GetItemById(kStock).GetCount(), c.stock);
         EXPECT_EQ(GetProtagonistGold(), 1000 + c.gold);
     }
+}
+
+TEST_F(JobRules, TheProtagonistsWorkTextFollowsHisJobOnAFaction) {
+    const int me = 1;
+    g_Shell.SetProtagonistId(me);
+    int onFaction = -1, elsewhere = -1;
+    for (int t = 0; t < 32; ++t) {
+        const int kind = GetJobTypeTargetKind(GetJobTypeRecord(t));
+        if (kind == 3 && onFaction < 0) onFaction = t;
+        if (kind != 3 && elsewhere < 0) elsewhere = t;
+    }
+    ASSERT_GE(onFaction, 0);
+    ASSERT_GE(elsewhere, 0);
+    CProtagonist& state = GetProtagonistTable();
+    CPerson& p = GetPerson(me);
+    const std::string faction2 = GetFactionById(2).GetNameText();
+    ASSERT_FALSE(faction2.empty());
+
+    p.AssignJob(onFaction, me, 30, 0, 2, 255, p.GetFactionId(), PERSON_NONE);
+    EXPECT_EQ(std::string(state.GetWorkText()).rfind(faction2.substr(0, 2), 0), 0u) << state.GetWorkText();
+    p.ClearJob();
+    EXPECT_STREQ(state.GetWorkText(), "");
+    p.AssignJob(onFaction, me, 30, 0, 2, 255, p.GetFactionId(), PERSON_NONE);
+    p.AssignJob(elsewhere, me, 30, 0, 0, 255, p.GetFactionId(), PERSON_NONE);
+    EXPECT_STREQ(state.GetWorkText(), "");
+    p.AssignJob(onFaction, me, 30, 0, 2, 255, p.GetFactionId(), PERSON_NONE);
+    p.StartSpecialJob142(me, 30, 0);
+    EXPECT_STREQ(state.GetWorkText(), "");
 }
 
 TEST_F(JobRules, SpecialJobsOutliveTheOrdinaryEnd) {
