@@ -6,6 +6,8 @@
 #include "sim/random_alt.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/talk_sound.h"
+#include "world/calendar.h"
 #include "world/army_table.h"
 #include "world/careers.h"
 #include "world/faction_tables.h"
@@ -72,6 +74,71 @@ int bAreSiblings(int a, int b) {
     if (!bIsPersonOrTownspersonId(a) || !bIsPersonOrTownspersonId(b)) return 0;
     int pa = FirstParent(a);
     return pa != PERSON_NONE && pa == FirstParent(b) ? 1 : 0;
+}
+
+int bIsSomeonesSpouse(int person) {
+    if (!bIsPersonOrTownspersonId(person) || !GetAnyPersonById(person).bIsWoman()) return 0;
+    for (int o = 0; o < OFFICER_COUNT; ++o)
+        if (GetOfficerById(o).GetSpouseId() == person) return 1;
+    return 0;
+}
+
+int bIsCloseToProtagonist(int person) {
+    if (!bIsPersonOrTownspersonId(person)) return 0;
+    const int me = GetProtagonistId();
+    if (bIsPersonId(person) && bIsPersonId(me)) {
+        CPerson& p = GetPerson(person);
+        CPerson& m = GetPerson(me);
+        if (m.GetVassalStatus() == 2 && m.GetStoredSuperior() == person) return 1;
+        if (m.GetSwordMaster() == person || p.GetSwordMaster() == me) return 1;
+        if (p.GetSuperiorId() == me) return 1;
+    }
+    if (bAreRelatives(person, me)) return 1;
+    if (GetAnyPersonById(person).GetIntimacy() >= 81) return 1;
+    CProtagonist& state = GetProtagonistTable();
+    for (int i = 0; i < 15; ++i)
+        if (state.GetPersonListA(i) == person) return 1;
+    return state.IsCompanion(person);
+}
+
+int PickRandomRegisteredOfficer() {
+    int ids[REGISTERED_OFFICER_COUNT], n = 0;
+    const int me = GetProtagonistId();
+    for (int id = FIRST_REGISTERED_OFFICER; id < FIRST_REGISTERED_OFFICER + REGISTERED_OFFICER_COUNT; ++id) {
+        CPerson& p = GetPerson(id);
+        if (id != me && p.bExists() && p.bIsWoman()) ids[n++] = id;
+    }
+    return n > 0 ? ids[Rand(n)] : PERSON_NONE;
+}
+
+int bIsTownspersonId(int id) { return id >= FIRST_TOWNSPERSON && id < FIRST_GENERIC_OPPONENT ? 1 : 0; }
+
+namespace {
+// Today's day of the month lies in the n days from start mod 30 on,
+// wrapping after day 29.
+bool IsDayInWindow(int start, int n) { return (GetDay() - start % 30 + 30) % 30 < n; }
+}  // namespace
+
+int GetLuckDayState(int person) {
+    if (!bIsAnyPersonId(person)) return 1;
+    const int luck = bIsOfficerId(person)
+                         ? static_cast<int>(GetBits32(GetPersonTable().StatusRows()[person].status, STATUS_LUCK_MASK))
+                         : 1;
+    const int b = person % 30;
+    switch (luck) {
+    case 0: return IsDayInWindow(b, 5) ? 0 : 1;
+    case 1: return IsDayInWindow(b, 2) ? 2 : IsDayInWindow(b + 10, 2) ? 0 : 1;
+    case 2:
+        if (IsDayInWindow(b, 2) || IsDayInWindow(b + 15, 2)) return 2;
+        return IsDayInWindow(b + 8, 1) ? 0 : 1;
+    default: return IsDayInWindow(b, 3) || IsDayInWindow(b + 15, 3) ? 2 : 1;
+    }
+}
+
+void PlayWeaponSound(int person) {
+    static const int kSounds[] = {87, 89, 92, 91, 96, 90};
+    const int weapon = bIsPersonId(person) ? GetPerson(person).GetWeapon() : 0;
+    PlayInterfaceEffect(weapon >= 0 && weapon < 6 ? kSounds[weapon] : 87);
 }
 
 // ------------------------------------------------------------- succession
