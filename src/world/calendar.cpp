@@ -229,14 +229,17 @@ void CWorldData::DailyCheck(int previous) {
             }
         } else if (countdown == 0) {
             if (previous > 0) {
-                if (CWorldHeader::GetPresentPerson(0) != p.GetStoredSuperior()) ShowCouncilDueNotice();
+                if (CWorldHeader::GetPresentPerson(0) != p.GetSuperiorId()) ShowCouncilDueNotice();
                 CancelAllJobs();
             } else if (g_Shell.nGetDestinationCode() == DEST_COMMAND_ROOM && GetDay() % 5 == 0) {
                 ShowCouncilDueNotice();
             }
         }
     }
-    if (CProtagonist::bHasJob()) {
+    // His own work counts down while under way (a commission under way too),
+    // not once it is done.
+    const int work = CProtagonist::GetWorkStatus();
+    if (work == 1 || work == 3) {
         int days = CProtagonist::GetWorkDaysLeft();
         if (days == 11) {
             CProtagonist::SetWorkDaysLeft(10);

@@ -202,7 +202,7 @@ TEST_F(Calendar, TheProtagonistsOwnWorkIsCountedDownByItsNotices) {
     uint8_t* state = g_World.CProtagonist::Record();
     struct Case {
         int status, days, expected;
-    } cases[] = {{1, 11, 11}, {1, 1, 0}, {3, 1, 0}, {0, 1, 1}, {1, 5, 5}};
+    } cases[] = {{1, 11, 11}, {1, 1, 0}, {3, 1, 0}, {0, 1, 1}, {1, 5, 5}, {2, 1, 1}};
     for (const Case& c : cases) {
         state[CProtagonist::STATUS_WORD_OFFSET] = static_cast<uint8_t>(c.status);
         state[CProtagonist::WORK_DAYS_LEFT_OFFSET] = static_cast<uint8_t>(c.days);
