@@ -8,6 +8,7 @@
 #include "world/commandery.h"
 #include "world/faction.h"
 #include "world/goods.h"
+#include "world/item_table.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/route_search.h"
@@ -307,12 +308,12 @@ std::string GetJobTargetName(int type, int target, int secondTarget) {
     case 4:
     case 11: return GetAnyPersonById(target).GetFullName();
     case 5: return GetProvinceName(target);
-    case 6: return std::string();  // the items' names come with their rows
+    case 6: return bIsValidItemId(target) ? std::string(GetItemById(target).GetName()) : std::string();
     case 7: {
         const GoodsRecord* goods = GetGoodsRecord(target);
         return goods ? std::string(goods->name, strnlen(goods->name, sizeof goods->name)) : std::string();
     }
-    case 9: return std::string();  // the waterway zones' names come with their rows
+    case 9: return bIsValidWaterwayIndex(target) ? GetWaterwayTable().GetZone(target).GetName() : std::string();
     case 13: return GetRegionName(target);
     case 14: {
         int a = PLACE_NONE, b = PLACE_NONE;

@@ -401,6 +401,32 @@ TEST_F(JobRules, TheProtagonistsJobHandsOverItsItemsOrPaysHisFunds) {
     }
 }
 
+TEST_F(JobRules, TargetNamesOfItemsAndWaterwayZones) {
+    struct Case {
+        int kind;
+        int target;
+        std::string expected;
+    };
+    // The sample's zones may be unnamed; the zone's own name is what counts.
+    const int zone = 2;
+    const Case cases[] = {
+        {6, 3, GetItemById(3).GetName()},
+        {6, ITEM_COUNT, ""},
+        {9, zone, GetWaterwayTable().GetZone(zone).GetName()},
+        {9, WATERWAY_COUNT, ""},
+    };
+    for (const Case& c : cases) {
+        int type = -1;
+        for (int t = 0; t < JOB_TYPE_COUNT && type < 0; ++t)
+            if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == c.kind) type = t;
+        ASSERT_GE(type, 0) << c.kind;
+        if (c.kind == 6 && c.target < ITEM_COUNT) {
+            ASSERT_FALSE(c.expected.empty());
+        }
+        EXPECT_EQ(GetJobTargetName(type, c.target, 0), c.expected) << c.kind << "/" << c.target;
+    }
+}
+
 TEST_F(JobRules, TheProtagonistsWorkTextFollowsHisJobOnAFaction) {
     const int me = 1;
     g_Shell.SetProtagonistId(me);
