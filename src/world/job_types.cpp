@@ -5,6 +5,7 @@
 #include "persons/daily_rand.h"
 #include "sim/job_system.h"
 #include "ui/message_text.h"
+#include "world/catalogue.h"
 #include "world/commandery.h"
 #include "world/faction.h"
 #include "world/goods.h"
@@ -377,7 +378,12 @@ void PutJobTargetArgument(int type, int target, int secondTarget) {
         m.SetPlaceArg(u(route.GetTownB()), 1);
         break;
     }
-    case 15: m.SetItemArg(u(secondTarget), 0); break;  // the scenic sites' places come with the catalogue
+    case 15: {
+        const int site = CatalogueIdToSiteIndex(target);
+        if (site < SCENIC_SITE_COUNT) m.SetPlaceArg(u(GetScenicSiteRecord(site).place), 0);
+        m.SetItemArg(u(secondTarget), 0);
+        break;
+    }
     default: break;
     }
 }

@@ -2,6 +2,8 @@
 #include "engine/big5.h"
 #include "shell/game_shell.h"
 #include "sim/job_system.h"
+#include "ui/message_text.h"
+#include "world/catalogue.h"
 #include "world/faction.h"
 #include "world/house_tables.h"
 #include "world/item_table.h"
@@ -425,6 +427,20 @@ TEST_F(JobRules, TargetNamesOfItemsAndWaterwayZones) {
         }
         EXPECT_EQ(GetJobTargetName(type, c.target, 0), c.expected) << c.kind << "/" << c.target;
     }
+}
+
+TEST_F(JobRules, AJobOnAScenicSiteNamesTheSitesPlace) {
+    int type = -1;
+    for (int t = 0; t < JOB_TYPE_COUNT && type < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 15) type = t;
+    ASSERT_GE(type, 0);
+    const int site = 5;
+    const int place = GetScenicSiteRecord(site).place;
+    ASSERT_TRUE(bIsValidPlaceId(place));
+    g_MessageText.SetPlaceArg(PLACE_NONE, 0);
+    PutJobTargetArgument(type, CATALOGUE_FIRST_SITE + site, 7);
+    EXPECT_EQ(g_MessageText.GetPlaceArg(0), static_cast<uint32_t>(place));
+    EXPECT_EQ(g_MessageText.GetArg(ARG_ITEM, 0), 7u);
 }
 
 TEST_F(JobRules, TheProtagonistsWorkTextFollowsHisJobOnAFaction) {
