@@ -115,12 +115,15 @@ void PassDaysWithRequestCheck(int n, int fastForward) {
     if (fastForward) world.CWorldHeader::Record().fastForward = 0;
 }
 
+void ShowScenePersonListAndControls(int show) {
+    g_Navigator.SceneSetPersonList(show ? 1 : 0);
+    g_Navigator.ShowSceneControls(show ? 1 : 0);
+}
+
 void ShowMessagePausingMap(int speaker, int messageId, int listener) {
-    g_Navigator.SceneSetPersonList(0);
-    g_Navigator.ShowSceneControls(0);
+    ShowScenePersonListAndControls(0);
     g_MessageWindow.ShowMessage(speaker, messageId, listener, 1);
-    g_Navigator.SceneSetPersonList(1);
-    g_Navigator.ShowSceneControls(1);
+    ShowScenePersonListAndControls(1);
 }
 
 namespace {
