@@ -111,14 +111,6 @@ void Meet(CPerson& p, int atLeast) {
 
 int Standing(CPerson& p) { return static_cast<int>(p.GetStatusWord() >> 8 & 7); }
 
-// Whether anyone among the officers is married to the person.
-int IsSomeonesSpouse(int person) {
-    OfficerRecord* rows = GetPersonTable().OfficerRows();
-    for (int i = 0; i < OFFICER_COUNT; ++i)
-        if (rows[i].spouse == person) return 1;
-    return 0;
-}
-
 void ResetMeritsAndStipends() {
     for (int id = 0; id < 1000; ++id) {
         CEventPerson& p = GetPerson(id);
@@ -300,7 +292,7 @@ void SetUpPersonsForNewGame() {
     for (int id = FIRST_TOWNSPERSON; id < 1060; ++id) {
         if (!bAreRelatives(id, me)) continue;
         CPerson& p = GetPersonTable().GetAnyPerson(id);
-        if (p.GetBaseBit6() && !IsSomeonesSpouse(id)) continue;
+        if (p.GetBaseBit6() && !bIsSomeonesSpouse(id)) continue;
         Meet(p, 50);
     }
     if (me < OFFICER_COUNT) {

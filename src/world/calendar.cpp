@@ -4,9 +4,13 @@
 #include "engine/app.h"
 #include "engine/big5.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "worldmap/status_panel.h"
+#include "world/faction.h"
 #include "world/job_progress.h"
+#include "world/job_types.h"
 #include "world/place.h"
 #include "world/world_data.h"
 
@@ -111,8 +115,15 @@ void PassDaysWithRequestCheck(int n, int fastForward) {
     if (fastForward) world.CWorldHeader::Record().fastForward = 0;
 }
 
+void ShowScenePersonListAndControls(int show) {
+    g_Navigator.SceneSetPersonList(show ? 1 : 0);
+    g_Navigator.ShowSceneControls(show ? 1 : 0);
+}
+
 void ShowMessagePausingMap(int speaker, int messageId, int listener) {
+    ShowScenePersonListAndControls(0);
     g_MessageWindow.ShowMessage(speaker, messageId, listener, 1);
+    ShowScenePersonListAndControls(1);
 }
 
 namespace {
@@ -202,11 +213,18 @@ void CWorldData::DailyCheck(int previous) {
                 ShowMessagePausingMap(1073, 10007, id);
                 CWorldHeader::nRestartCouncilCountdown();
             } else if (g_Shell.nGetDestinationCode() != DEST_COUNCIL_HALL) {
-                int superior = p.GetStoredSuperior();
+                // The council is held by his superior, or by the head of his
+                // faction when that superior serves in a lower class himself.
+                int superior = p.GetSuperiorId();
+                if (bIsPersonId(superior) && CPersonTable::GetPerson(superior).IsClassInLowerFive()) {
+                    int faction = p.GetFactionId();
+                    superior = bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE;
+                }
                 CPerson& s = CPersonTable::GetPerson(superior);
                 if (!bIsPersonId(superior) || (!s.bIsInArmy() && !s.IsAbsent())) {
                     ShowCouncilNotice();
                 } else {
+                    g_MessageText.SetPersonArg(static_cast<uint32_t>(superior), 2);
                     ShowMessagePausingMap(1073, 10012, id);
                     CWorldHeader::nRestartCouncilCountdown();
                     RedrawStatusPanel();
@@ -214,14 +232,17 @@ void CWorldData::DailyCheck(int previous) {
             }
         } else if (countdown == 0) {
             if (previous > 0) {
-                if (CWorldHeader::GetPresentPerson(0) != p.GetStoredSuperior()) ShowCouncilDueNotice();
+                if (CWorldHeader::GetPresentPerson(0) != p.GetSuperiorId()) ShowCouncilDueNotice();
                 CancelAllJobs();
             } else if (g_Shell.nGetDestinationCode() == DEST_COMMAND_ROOM && GetDay() % 5 == 0) {
                 ShowCouncilDueNotice();
             }
         }
     }
-    if (CProtagonist::bHasJob()) {
+    // His own work counts down while under way (a commission under way too),
+    // not once it is done.
+    const int work = CProtagonist::GetWorkStatus();
+    if (work == 1 || work == 3) {
         int days = CProtagonist::GetWorkDaysLeft();
         if (days == 11) {
             CProtagonist::SetWorkDaysLeft(10);
@@ -242,8 +263,8 @@ void CWorldData::CancelAllJobs() {
         if (id == protagonist) continue;
         CPerson& p = CPersonTable::GetPerson(id);
         if (p.GetJobStatus() == 0 || p.GetJobType() >= JOB_SPECIAL) continue;
-        // The merit of the job's achievement so far is added once the job
-        // types are known.
+        // What the job achieved so far counts as merit before it is cut off.
+        p.nAddOwnMerit(static_cast<int>(GetJobAchievement(id)));
         p.ClearJob();
     }
 }

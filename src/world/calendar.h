@@ -28,6 +28,8 @@ int CheckNoShellRequest();
 // The next day's weather.
 void RollWeather();
 
+// Hides (0) or shows again (1) the current scene's person list and controls.
+void ShowScenePersonListAndControls(int show);
 void ShowMessagePausingMap(int speaker, int messageId, int listener);
 void ShowCouncilNotice();
 void ShowCouncilDueNotice();

@@ -6,6 +6,7 @@
 #include "world/army_table.h"
 #include "world/faction_tables.h"
 #include "world/force.h"
+#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_links.h"
 #include "world/person_table.h"
@@ -177,8 +178,17 @@ void StrainRelationsOnHiring(int recruiter, int person, int notify) {
     r.AddHostilityMonths(fp, 6);
     p.AddHostilityMonths(fr, 6);
     r.SetAllianceTermBoth(fp, 0);
+    // A house and a force at odds stop trading; the protagonist's house also
+    // loses its contact in that force.
     auto dropHouse = [](int force, int house) {
         GetForceByIndex(force).DropMerchantHouse(FactionIdToMerchantHouseIndex(house));
+        if (house != GetProtagonistFactionId()) return;
+        CProtagonist& state = GetProtagonistTable();
+        for (int i = 0; i < 15; ++i)
+            if (state.GetFactionSlotRaw(i) == force) {
+                state.SetFactionSlot(i, FORCE_NONE);
+                state.SetPersonListA(i, PERSON_NONE);
+            }
     };
     if (bIsMerchantHouseFactionId(fp) && bIsForceFactionId(fr)) dropHouse(fr, fp);
     if (bIsMerchantHouseFactionId(fr) && bIsForceFactionId(fp)) dropHouse(fp, fr);
@@ -186,6 +196,12 @@ void StrainRelationsOnHiring(int recruiter, int person, int notify) {
         CForce& force = GetForceByIndex(fp);
         if (force.GetNeglectCounter() < 6) force.SetNeglectCounter(6);
     }
+    // Neither head goes on with a job the other faction gave him.
+    auto dropJobFrom = [](int head, int client) {
+        if (bIsPersonId(head) && GetPerson(head).GetJobClientFaction() == client) GetPerson(head).ClearJob();
+    };
+    dropJobFrom(p.GetHeadId(), fr);
+    dropJobFrom(r.GetHeadId(), fp);
     if (!notify) return;
     // The recruiter's faction first, then the one that loses the man.
     g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 0);
@@ -426,6 +442,29 @@ void TakeOverSeat(int person) {
 }
 
 namespace {
+uint32_t IsClass5To7(CPerson& q) { return q.GetClass() >= 5 && q.GetClass() <= 7 ? 1 : 0; }
+
+// The protagonist at the head of a house: in every force that trades with
+// it an officer of class 5..7 becomes his contact; a force without one stops
+// trading with the house.
+void TakeUpHouseContacts(int house) {
+    CProtagonist& state = GetProtagonistTable();
+    for (int f = 0; f < FORCE_COUNT; ++f) {
+        CForce& force = GetForceByIndex(f);
+        if (!force.IsActive() || !force.bTradesWithHouse(house)) continue;
+        uint32_t ids[OFFICER_COUNT];
+        int n = QueryOfficersByForce(ids, 0, IsClass5To7, f, PLACE_NONE);
+        if (n == 0) {
+            force.DropMerchantHouse(house);
+            continue;
+        }
+        SortPersonIds(1, ids, n, 25, 0, nullptr, PERSON_NONE);
+        const int contact = static_cast<int>(ids[0]);
+        state.SetPersonListA(state.nFindOrAddFactionSlot(f), contact);
+        GetPerson(contact).MeetProtagonist();
+    }
+}
+
 uint32_t AdoptOldHeadsFollowers(CPerson& q, int head) {
     int id = q.GetId();
     bool kin = bIsPersonOrTownspersonId(id) && (GetPersonTable().CoreRows()[id].firstParent == head ||
@@ -462,6 +501,7 @@ void InstallFactionHead(int person, int secondCallback, int keepHome) {
         p.SetClass(13, 1, 0);
         p.SetStanding(0, PERSON_NONE);
         GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(faction)).SetMainBranchManager(person);
+        if (person == GetProtagonistId()) TakeUpHouseContacts(FactionIdToMerchantHouseIndex(faction));
         break;
     case FACTION_KIND_WATER_BAND:
         p.SetClass(23, 1, 0);
@@ -490,6 +530,14 @@ void InstallFactionHead(int person, int secondCallback, int keepHome) {
         o.SetStanding(1, PERSON_NONE);
         o.SetHomePlace(p.GetHomePlaceId());
         o.ClearJob();
+    }
+    // A job of the protagonist's aimed at this faction names its new head.
+    int me = GetProtagonistId();
+    if (bIsPersonId(me)) {
+        CPerson& m = GetPerson(me);
+        int type = m.GetJobType();
+        if (type < JOB_SPECIAL && GetJobTypeTargetKind(GetJobTypeRecord(type)) == 3 && m.GetJobTarget() == faction)
+            GetProtagonistTable().UpdateJobText();
     }
 }
 

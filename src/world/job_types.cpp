@@ -5,9 +5,11 @@
 #include "persons/daily_rand.h"
 #include "sim/job_system.h"
 #include "ui/message_text.h"
+#include "world/catalogue.h"
 #include "world/commandery.h"
 #include "world/faction.h"
 #include "world/goods.h"
+#include "world/item_table.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/route_search.h"
@@ -307,12 +309,12 @@ std::string GetJobTargetName(int type, int target, int secondTarget) {
     case 4:
     case 11: return GetAnyPersonById(target).GetFullName();
     case 5: return GetProvinceName(target);
-    case 6: return std::string();  // the items' names come with their rows
+    case 6: return bIsValidItemId(target) ? std::string(GetItemById(target).GetName()) : std::string();
     case 7: {
         const GoodsRecord* goods = GetGoodsRecord(target);
         return goods ? std::string(goods->name, strnlen(goods->name, sizeof goods->name)) : std::string();
     }
-    case 9: return std::string();  // the waterway zones' names come with their rows
+    case 9: return bIsValidWaterwayIndex(target) ? GetWaterwayTable().GetZone(target).GetName() : std::string();
     case 13: return GetRegionName(target);
     case 14: {
         int a = PLACE_NONE, b = PLACE_NONE;
@@ -376,7 +378,12 @@ void PutJobTargetArgument(int type, int target, int secondTarget) {
         m.SetPlaceArg(u(route.GetTownB()), 1);
         break;
     }
-    case 15: m.SetItemArg(u(secondTarget), 0); break;  // the scenic sites' places come with the catalogue
+    case 15: {
+        const int site = CatalogueIdToSiteIndex(target);
+        if (site < SCENIC_SITE_COUNT) m.SetPlaceArg(u(GetScenicSiteRecord(site).place), 0);
+        m.SetItemArg(u(secondTarget), 0);
+        break;
+    }
     default: break;
     }
 }

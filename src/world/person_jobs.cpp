@@ -13,6 +13,7 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
+#include "worldmap/status_panel.h"
 
 #include <algorithm>
 
@@ -142,6 +143,7 @@ void CPerson::AssignJob(int type, int client, int days, int funds, int target, i
     j->term = 0;
     ProtagonistRecord& state = GetProtagonistTable().State();
     state.jobBalance = 0;
+    GetProtagonistTable().UpdateJobText();
     if (type == 34 || type == 65) GetProtagonistTable().SetJobPerson(j->secondTarget);
 }
 
@@ -185,7 +187,10 @@ void CPerson::StartJobWithTermOf(int type, int faction, int target, int secondTa
 
 void CPerson::StartOpenJob(int type, int client, int days, int funds, int target) {
     AssignJob(type, client, days, funds, target, 255, FACTION_NONE, PERSON_NONE);
-    if (IsProtagonist()) GetWorld().CWorldHeader::nRestartCouncilCountdownForJob();
+    if (IsProtagonist()) {
+        RefreshStatusPanelOrders();
+        GetWorld().CWorldHeader::nRestartCouncilCountdownForJob();
+    }
 }
 
 void CPerson::StartSpecialJob142(int client, int days, int funds) {
@@ -207,6 +212,8 @@ void CPerson::StartSpecialJob142(int client, int days, int funds) {
     if (IsProtagonist()) {
         ReceiveGold(funds * 10);
         GetProtagonistTable().State().jobBalance = 0;
+        GetProtagonistTable().UpdateJobText();
+        RefreshStatusPanelOrders();
         GetWorld().CWorldHeader::nRestartCouncilCountdownForJob();
     } else if (IsClassInLowerFive()) {
         SetAbsent(1);
@@ -225,7 +232,12 @@ void CPerson::ClearJob() {
     j->leaderBits = 0;
     ClearJobStatus();
     if (PersonStatusRecord* s = Writable(m_status)) s->jobClientFaction = FACTION_NONE;
-    if (!IsProtagonist()) SetAbsent(0);
+    if (!IsProtagonist()) {
+        SetAbsent(0);
+        return;
+    }
+    RefreshStatusPanelOrders();
+    GetProtagonistTable().UpdateJobText();
 }
 
 void CPerson::ClearJobUnlessSpecial() {

@@ -8,12 +8,14 @@
 #include "events/event_requests.h"
 #include "events/person_death.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "sim/job_system.h"
 #include "ui/error_box.h"
 #include "ui/message_text.h"
 #include "world/calendar.h"
 #include "world/faction.h"
 #include "world/job_types.h"
+#include "world/land_map.h"
 #include "world/person_services.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -21,6 +23,7 @@
 #include "world/protagonist.h"
 #include "world/world_data.h"
 #include "world/world_notices.h"
+#include "worldmap/status_panel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,6 +79,18 @@ void MakeVassalOfHead(CPerson& p) {
     if (!p.IsProtagonist() && after != before && after != PERSON_NONE) p.InitLoyalty(HeadOf(p.GetFactionId()));
 }
 
+// The province where the protagonist stands: that of his map position on the
+// world map, else that of his current place; -1 when neither is known.
+int GetProtagonistProvince() {
+    if (g_Shell.nGetDestinationCode() == DEST_WORLD_MAP) {
+        MapPoint at;
+        g_Navigator.GetMapPosition(at);
+        return at == MAP_POINT_NONE ? -1 : g_LandMap.GetProvinceAtPoint(at);
+    }
+    const int place = g_Shell.GetCurrentPlace();
+    return bIsValidPlaceId(place) ? GetPlaceById(place).GetProvince() : -1;
+}
+
 bool IsProtagonistSpouse(int id) {
     int protagonist = GetProtagonistId();
     return bIsOfficerId(protagonist) && GetOfficerById(protagonist).GetSpouseId() == id;
@@ -97,6 +112,7 @@ void CPerson::SetClass(int cls, int redraw, int notify) {
     if (cls < 0 || cls > 23) {
         SetClassBits(cls & BASE_CLASS_MASK);
         SetStipendValue(0);
+        if (redraw && IsProtagonist()) RedrawStatusPanel();
         return;
     }
     int old = GetClass();
@@ -119,6 +135,7 @@ void CPerson::SetClass(int cls, int redraw, int notify) {
     if (cls < old || IsClassInTopSet()) ClearJobUnlessSpecial();
     if (wasTop && IsClassInLowerFive()) SetOwnMerit(3000);
     if (!wasUpper && upper) ClearJobUnlessSpecial();
+    if (redraw && IsProtagonist()) RedrawStatusPanel();
 }
 
 void CPerson::SetStanding(int standing, int superior) {
@@ -566,8 +583,7 @@ int COfficer::CanDieNow() {
         if (members < 2) return 0;
         if (faction == GetProtagonistFactionId()) {
             CProtagonist& state = GetProtagonistTable();
-            int place = g_Shell.GetCurrentPlace();
-            if (bIsValidPlaceId(place) && GetPlaceById(place).GetProvince() == 9) return 0;
+            if (GetProtagonistProvince() == 9) return 0;
             if (state.IsStoryFlagSet(1) || state.IsStoryFlagSet(14)) return 0;
         }
     }
@@ -589,6 +605,8 @@ void CPerson::DailyUpdate() {
         if (((kind == 4 || kind == 11) && q.GetJobTarget() == me) || (kind == 12 && q.GetJobSecondTarget() == me))
             return;
     }
+    // When no free name of his category is left he is not renewed and stays
+    // dead rather than coming back unchanged.
     SetDead(0);
     if (!GenerateEventPerson(me)) SetDead(1);
 }

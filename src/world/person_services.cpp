@@ -11,6 +11,8 @@
 
 int bAreRelatives(int a, int b) {
     if (!bIsPersonOrTownspersonId(a) || !bIsPersonOrTownspersonId(b)) return 0;
+    const int me = GetProtagonistId();
+    if ((a == me || b == me) && GetProtagonistTable().GetKinshipMode() == 2) return 0;
     const PersonCoreRecord& x = GetPersonTable().CoreRows()[a];
     const PersonCoreRecord& y = GetPersonTable().CoreRows()[b];
     if (x.firstParent == b || x.secondParent == b || y.firstParent == a || y.secondParent == a) return 1;

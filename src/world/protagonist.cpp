@@ -7,6 +7,9 @@
 #include "ui/message_window.h"
 #include "world/labels.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "world/land_map.h"
+#include "world/calendar.h"
 #include "world/careers.h"
 #include "world/goods.h"
 #include "world/house_tables.h"
@@ -730,7 +733,7 @@ void CProtagonist::DailyUpdate() {
     if (HasOwnFaction() && (s.houseFlags & 0x08)) {
         // The period is settled away from the place view and the facilities.
         if (s.houseDaysLeft == 0) {
-            if (g_Shell.nGetDestinationCode() > DEST_PLACE_VIEW) {
+            if (g_Navigator.sceneKind != SCENE_PLACE_VIEW && g_Navigator.sceneKind != SCENE_FACILITY) {
                 SettleProtagonistHousePeriod();
                 EndProtagonistHousePeriod();
             }
@@ -741,11 +744,22 @@ void CProtagonist::DailyUpdate() {
     }
     // The escort ends when its countdown runs out.
     if (s.counterBytes[3] < COUNTDOWN_NONE && --s.counterBytes[3] == 0) {
+        const bool hide = g_Navigator.personListValue != 0 && g_Navigator.controlsShown != 0;
+        if (hide) ShowScenePersonListAndControls(0);
+        g_MessageText.SetNumberArg(GetBits16(s.statusWord, PROTAGONIST_ESCORT_KIND_MASK), 0);
         WorldTalk(1082, 10024, GetProtagonistId());
+        if (hide) ShowScenePersonListAndControls(1);
         s.statusWord = static_cast<uint16_t>(s.statusWord & ~PROTAGONIST_ESCORT_KIND_MASK);
         s.counterBytes[3] = COUNTDOWN_NONE;
-        // On the road (route travel) the escort leaves with another sound.
-        WorldSound(g_Shell.nGetDestinationCode() == DEST_ROUTE_TRAVEL ? 15 : 82);
+        // On the road, or on the world map over water, the escort leaves
+        // with another sound.
+        bool onWater = false;
+        if (g_Navigator.sceneKind == SCENE_WORLD_MAP) {
+            MapPoint at;
+            g_Navigator.GetMapPosition(at);
+            onWater = at != MAP_POINT_NONE && g_LandMap.IsWaterAtPoint(at);
+        }
+        WorldSound(g_Navigator.sceneKind == SCENE_ROUTE_TRAVEL || onWater ? 15 : 82);
     }
     if (s.counters[17]) --s.counters[17];
     if (s.counterBytes[7]) --s.counterBytes[7];
@@ -913,10 +927,12 @@ void CProtagonist::CallBandCouncil() {
     if (header.Record().bandCountdown != 0 || header.Record().councilCountdown != COUNTDOWN_OFF) return;
     header.SetBandCountdown(55 + Rand(21));
     if (!water && g_Shell.nGetDestinationCode() == DEST_MOUNTAIN_BAND_HALL) return;
+    ShowScenePersonListAndControls(0);
     header.SetCouncilCountdown(water ? 30 : 25);
-    WorldSound(126);
+    WorldSound(126, 6);
     WorldTalk(1079, water ? 10013 : 10014, id);
     g_MessageWindow.End();
+    ShowScenePersonListAndControls(1);
     RefreshStatusPanelOrders();
 }
 

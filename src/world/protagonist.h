@@ -318,6 +318,8 @@ public:
     void UpdateJobText();
     const char* GetWorkText() const { return m_state.workText; }
     int GetWorkStatus() const { return m_state.statusWord & PROTAGONIST_WORK_STATUS_MASK; }
+    // Bits 5..6 of the status word: 2 makes him nobody's relative.
+    int GetKinshipMode() const { return (m_state.statusWord & PROTAGONIST_KINSHIP_MASK) >> 5; }
     int bIsBattleForbidden() const { return (m_state.statusWord & PROTAGONIST_BATTLE_FORBIDDEN) ? 1 : 0; }
     void SetBattleForbidden(int on) {
         m_state.statusWord = static_cast<uint16_t>(on ? m_state.statusWord | PROTAGONIST_BATTLE_FORBIDDEN

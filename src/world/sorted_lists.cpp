@@ -353,3 +353,15 @@ void RemoveIdFromList(uint32_t value, uint32_t* ids, int& count) {
         return;
     }
 }
+
+int MoveProtagonistFactionToFront(uint32_t* ids, int count) {
+    const int faction = GetProtagonistFactionId();
+    if (!bIsValidFactionId(faction)) return 0;
+    return MoveIdToFront(ids, count, nullptr, static_cast<uint32_t>(faction));
+}
+
+int MoveProtagonistPlaceToFront(uint32_t* ids, int count) {
+    const int me = GetProtagonistId();
+    if (!bIsPersonId(me)) return 0;
+    return MoveIdToFront(ids, count, nullptr, static_cast<uint32_t>(GetPerson(me).GetHomePlaceId()));
+}

@@ -28,3 +28,7 @@ int MoveIdToFront(uint32_t* ids, int count, uint32_t* companion, uint32_t value)
 // Removes the first occurrence of value, closing the gap; the freed last
 // slot receives value and the count falls by 1.
 void RemoveIdFromList(uint32_t value, uint32_t* ids, int& count);
+// The protagonist's faction (when he has one 0..119) or his home place
+// moved to the front; 1 when moved.
+int MoveProtagonistFactionToFront(uint32_t* ids, int count);
+int MoveProtagonistPlaceToFront(uint32_t* ids, int count);

@@ -2,9 +2,12 @@
 
 #include "engine/base.h"
 #include "events/trigger.h"
+#include "sim/job_rules.h"
 #include "sim/random_alt.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/talk_sound.h"
+#include "world/calendar.h"
 #include "world/army_table.h"
 #include "world/careers.h"
 #include "world/faction_tables.h"
@@ -59,9 +62,7 @@ uint32_t ScoreAnyHeir(CPerson& q, int p) { return q.bHasDebuted() && !q.bIsDead(
 
 void FireClanFall(int person, int flag) {
     CTriggerContext context;
-    context.InitKind(21);
-    (void)person;
-    (void)flag;
+    context.InitClanFall(TRIGGER_CLAN_FALL, person, flag);
     FireTrigger(context);
 }
 
@@ -73,6 +74,71 @@ int bAreSiblings(int a, int b) {
     if (!bIsPersonOrTownspersonId(a) || !bIsPersonOrTownspersonId(b)) return 0;
     int pa = FirstParent(a);
     return pa != PERSON_NONE && pa == FirstParent(b) ? 1 : 0;
+}
+
+int bIsSomeonesSpouse(int person) {
+    if (!bIsPersonOrTownspersonId(person) || !GetAnyPersonById(person).bIsWoman()) return 0;
+    for (int o = 0; o < OFFICER_COUNT; ++o)
+        if (GetOfficerById(o).GetSpouseId() == person) return 1;
+    return 0;
+}
+
+int bIsCloseToProtagonist(int person) {
+    if (!bIsPersonOrTownspersonId(person)) return 0;
+    const int me = GetProtagonistId();
+    if (bIsPersonId(person) && bIsPersonId(me)) {
+        CPerson& p = GetPerson(person);
+        CPerson& m = GetPerson(me);
+        if (m.GetVassalStatus() == 2 && m.GetStoredSuperior() == person) return 1;
+        if (m.GetSwordMaster() == person || p.GetSwordMaster() == me) return 1;
+        if (p.GetSuperiorId() == me) return 1;
+    }
+    if (bAreRelatives(person, me)) return 1;
+    if (GetAnyPersonById(person).GetIntimacy() >= 81) return 1;
+    CProtagonist& state = GetProtagonistTable();
+    for (int i = 0; i < 15; ++i)
+        if (state.GetPersonListA(i) == person) return 1;
+    return state.IsCompanion(person);
+}
+
+int PickRandomRegisteredOfficer() {
+    int ids[REGISTERED_OFFICER_COUNT], n = 0;
+    const int me = GetProtagonistId();
+    for (int id = FIRST_REGISTERED_OFFICER; id < FIRST_REGISTERED_OFFICER + REGISTERED_OFFICER_COUNT; ++id) {
+        CPerson& p = GetPerson(id);
+        if (id != me && p.bExists() && p.bIsWoman()) ids[n++] = id;
+    }
+    return n > 0 ? ids[Rand(n)] : PERSON_NONE;
+}
+
+int bIsTownspersonId(int id) { return id >= FIRST_TOWNSPERSON && id < FIRST_GENERIC_OPPONENT ? 1 : 0; }
+
+namespace {
+// Today's day of the month lies in the n days from start mod 30 on,
+// wrapping after day 29.
+bool IsDayInWindow(int start, int n) { return (GetDay() - start % 30 + 30) % 30 < n; }
+}  // namespace
+
+int GetLuckDayState(int person) {
+    if (!bIsAnyPersonId(person)) return 1;
+    const int luck = bIsOfficerId(person)
+                         ? static_cast<int>(GetBits32(GetPersonTable().StatusRows()[person].status, STATUS_LUCK_MASK))
+                         : 1;
+    const int b = person % 30;
+    switch (luck) {
+    case 0: return IsDayInWindow(b, 5) ? 0 : 1;
+    case 1: return IsDayInWindow(b, 2) ? 2 : IsDayInWindow(b + 10, 2) ? 0 : 1;
+    case 2:
+        if (IsDayInWindow(b, 2) || IsDayInWindow(b + 15, 2)) return 2;
+        return IsDayInWindow(b + 8, 1) ? 0 : 1;
+    default: return IsDayInWindow(b, 3) || IsDayInWindow(b + 15, 3) ? 2 : 1;
+    }
+}
+
+void PlayWeaponSound(int person) {
+    static const int kSounds[] = {87, 89, 92, 91, 96, 90};
+    const int weapon = bIsPersonId(person) ? GetPerson(person).GetWeapon() : 0;
+    PlayInterfaceEffect(weapon >= 0 && weapon < 6 ? kSounds[weapon] : 87);
 }
 
 // ------------------------------------------------------------- succession
@@ -101,8 +167,11 @@ void SucceedFactionHead(int person) {
     }
     if (!bIsValidFactionId(faction) || bIsMerchantHouseFactionId(faction)) return;
     bool sentenced = GetPerson(person).bHasDeathSentence();
-    FireClanFall(person, sentenced ? 0 : 1);
-    CollapseFaction(person, sentenced ? 0 : 1, PERSON_NONE, PERSON_NONE);
+    // Inside a running event the clan-fall scripts are not started again and
+    // the fall is not announced.
+    bool eventRunning = IsEventFiring() != 0;
+    if (!eventRunning) FireClanFall(person, sentenced ? 0 : 1);
+    CollapseFaction(person, !sentenced && !eventRunning ? 1 : 0, PERSON_NONE, PERSON_NONE);
 }
 
 void OnPersonLost(int person) {
@@ -180,14 +249,17 @@ void RecallArmiesOfFallen(int faction) {
             army.Disband();
             continue;
         }
-        const ArmyOrder& order = army.Record().order;
+        // Every order at an army (attack, join) or at a place (attack, move,
+        // siege) counts.
         bool aimed = false;
-        if (order.kind == ORDER_ATTACK_ARMY) {
-            CArmy& target = GetArmyByIndex(order.target);
-            aimed = !target.IsActive() || target.GetOwnerFactionId(0) == faction;
-        } else if (order.kind == ORDER_ATTACK_PLACE) {
-            int place = order.target;
-            aimed = bIsValidPlaceId(place) && !bIsTownId(place) && GetPlaceById(place).GetOwnerFactionId() == faction;
+        const int kind = army.GetOrderKind();
+        const int place = army.GetTargetPlaceId();
+        if (kind == ORDER_ATTACK_ARMY || kind == ORDER_JOIN_ARMY) {
+            const int t = army.Record().order.target;
+            aimed = t < 0 || t >= ARMY_COUNT || !GetArmyByIndex(t).IsActive() ||
+                    GetArmyByIndex(t).GetOwnerFactionId(0) == faction;
+        } else if (bIsValidPlaceId(place)) {
+            aimed = !bIsTownId(place) && GetPlaceById(place).GetOwnerFactionId() == faction;
         }
         if (aimed) army.ReturnHome();
     }
@@ -402,31 +474,85 @@ void EndProtagonistJobsOn(int person) {
     if (!bIsPersonId(me)) return;
     CEventPerson& p = GetPerson(me);
     int type = p.GetJobType();
-    if ((type == 27 || type == 59 || type == 91 || type == 113) && p.GetJobStatus() == 2 && p.GetJobTarget() == person) {
-        p.SetJobResult(65535);
-        p.SetJobStatus(3);
-    }
+    int status = p.GetJobStatus();
+    // A recruitment is under way from its start (status 1) until it is done.
+    if ((type == 27 || type == 59 || type == 91 || type == 113) && (status == 1 || status == 2) &&
+        p.GetJobTarget() == person)
+        FailJob(p);
+    CProtagonist& state = GetProtagonistTable();
+    ProtagonistRecord& work = state.State();
+    if (state.GetWorkStatus() != 0 && work.workKind >= 2 && work.workKind <= 4 && work.workTarget == person)
+        work.workTarget = 65535;
 }
 
 namespace {
-void CompanionsAndRival(int person) {
+void DropFromCompanions(int person) {
     CProtagonist& state = GetProtagonistTable();
-    if (state.IsCompanion(person)) {
-        g_MessageWindow.ShowMessage(GetProtagonistId(), 10039, person, 0);
-        state.ClearCompanions();
-    }
+    if (!state.IsCompanion(person)) return;
+    g_MessageWindow.ShowMessage(GetProtagonistId(), 10039, person, 0);
+    state.ClearCompanions();
+}
+
+void LeaveArmyAndRivalry(int person) {
+    CProtagonist& state = GetProtagonistTable();
     RemovePersonFromArmies(person);
     if (state.GetRivalPerson() == person) state.SetRivalPerson(PERSON_NONE);
     int house = GetPerson(person).GetMerchantHouseIndex();
     if (bIsValidMerchantHouseIndex(house))
         MoveTradeRoutesToTrader(person, GetMerchantHouseTable().GetHouse(house).GetHeadId());
 }
+
+uint32_t ScoreWithoutFaction(CPerson& candidate) { return candidate.GetFactionId() == FACTION_NONE ? 1 : 0; }
+
+// The dojo a lost master of class 34 kept passes to the first student of
+// class 33 without faction at his home place, who becomes its master; with
+// none, to the town's own master of his weapon.
+int DojoSuccessor(CPerson& lost) {
+    uint32_t ids[STATUS_PERSON_COUNT];
+    int n = QueryPersons(ids, QP_DROP_PROTAGONIST | QP_ONLY_CLASS33, ScoreWithoutFaction, FACTION_NONE,
+                         lost.GetHomePlaceId());
+    if (n > 0) {
+        int heir = static_cast<int>(ids[0]);
+        GetPerson(heir).SetClass(34, 0, 0);
+        return heir;
+    }
+    return lost.GetWeapon() == 1 ? 1099 : 1071;
+}
+
+// Every town drops the lost person from the facility his calling kept.
+void DropFromTownFacilities(int person) {
+    CPerson& p = GetPerson(person);
+    int cls = p.GetClass();
+    if (cls <= 24) return;
+    for (int town = FIRST_TOWN; town < FIRST_MOUNTAIN_FORT; ++town) {
+        CTown& t = GetTownById(town);
+        auto pass = [&](int facility, int to) {
+            if (t.GetFacilityOwner(facility) == person) t.SetFacilityOwner(facility, to);
+        };
+        switch (cls) {
+        case 31: pass(10, 1000); break;
+        case 32: pass(11, 1070); break;
+        case 33: pass(19, PERSON_NONE); pass(8, PERSON_NONE); break;
+        case 39: pass(9, 1096); break;
+        case 40: pass(12, 1095); break;
+        case 34:
+            if (t.GetFacilityOwner(19) == person || t.GetFacilityOwner(8) == person) {
+                int heir = DojoSuccessor(p);
+                pass(19, heir);
+                pass(8, heir);
+            }
+            break;
+        default: break;
+        }
+    }
+}
 }  // namespace
 
 void RemoveLostEventPerson(int person) {
     if (!bIsEventPersonId(person)) return;
     GetPerson(person).SetDead(1);
-    CompanionsAndRival(person);
+    DropFromCompanions(person);
+    LeaveArmyAndRivalry(person);
 }
 
 void RemoveLostPerson(int person) {
@@ -459,9 +585,19 @@ void RemoveLostPerson(int person) {
             g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2);
             g_MessageWindow.ShowMessageToPlayer(1094, 10050, 0);
         }
+    // The protagonist's own student leaves his school.
+    int me = GetProtagonistId();
+    if (bIsPersonId(me) && GetProtagonistCalling() == 1 && p.GetClass() == 33 && p.GetSwordMaster() == me &&
+        p.GetHomePlaceId() == GetPerson(me).GetHomePlaceId()) {
+        p.SetClass(0, 0, 0);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2);
+        g_MessageWindow.ShowMessageToPlayer(1097, 10337, 0);
+    }
+    DropFromTownFacilities(person);
+    DropFromCompanions(person);
     EndProtagonistJobsOn(person);
     PassItemsToEldestChild(person);
-    CompanionsAndRival(person);
+    LeaveArmyAndRivalry(person);
     GetOfficerById(person).SetPost(POST_NONE);
     p.SetDead(1);
     p.SetStanding(4, PERSON_NONE);

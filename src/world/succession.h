@@ -28,6 +28,21 @@ void MoveTradeRoutesToTrader(int oldTrader, int newTrader);
 void TransferItemsOfOwner(int oldOwner, int newOwner);
 
 int bAreSiblings(int a, int b);
+// A woman whom some officer has as his living wife.
+int bIsSomeonesSpouse(int person);
+// Sworn links, kinship, intimacy of 81 and more, a trading contact or a
+// companion bring a person close to the protagonist.
+int bIsCloseToProtagonist(int person);
+// A random registered officer (800..839) other than the protagonist who
+// exists and is a woman; 1101 when none.
+int PickRandomRegisteredOfficer();
+int bIsTownspersonId(int id);
+
+// Today for the person: 0 a bad day, 1 an ordinary one, 2 a good day, by his
+// luck and his id's day of the month.
+int GetLuckDayState(int person);
+// The sound of the person's weapon (the sword's for anybody else).
+void PlayWeaponSound(int person);
 // The other person is a relative of the person's superior or faction head,
 // or of the manager of his house's branch (the holder of his place) where
 // he lives.

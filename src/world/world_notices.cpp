@@ -1,5 +1,6 @@
 #include "world/world_notices.h"
 
+#include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "world/ids.h"
@@ -16,8 +17,10 @@ void Tell(int kind, int a, int b, int c) {
 void SetWorldNoticeObserver(WorldNoticeObserver observer) { g_observer = observer; }
 void SetWorldAnswerSource(WorldAnswerSource source) { g_answers = source; }
 
-// The sound front has no effect channels yet: the effect is only reported.
-void WorldSound(int effect) { Tell(NOTICE_SOUND, effect, 0, 0); }
+void WorldSound(int effect, int channel) {
+    Tell(NOTICE_SOUND, effect, 0, 0);
+    g_GameSound.PlaySE(effect, 0, channel, 0);
+}
 
 void WorldTalk(int speaker, int message, int listener) {
     Tell(NOTICE_TALK, speaker, message, listener);

@@ -11,7 +11,7 @@ enum WorldNoticeKind : int {
     NOTICE_QUESTION = 4,  // b: the message put to the player as a yes/no question; c: the answer
 };
 
-void WorldSound(int effect);
+void WorldSound(int effect, int channel = 1);
 void WorldTalk(int speaker, int message, int listener);
 void WorldText(int message);
 void WorldNotice(int message);

@@ -522,6 +522,67 @@ TEST_F(ScriptDeath, HeirsByQualificationThenChildThenSibling) {
     EXPECT_GT(sibling, other);
 }
 
+TEST_F(ScriptDeath, AClanFallsEventSeesTheFallenHeadUnlessAnEventIsRunning) {
+    // Force 2's lord, person 20, put to death: no heir, so the force falls.
+    // The clan-fall event of force 2 counts in variable 50 when its flag
+    // matches; the day-start event lets him die while it runs.
+    const std::string source = R"(file: ECF00001
+maxima: 63 63 15 3 3
+event
+  trigger: 21
+  record: 0
+  flags: repeatable
+  words: FALL
+end
+event
+  trigger: 17
+  record: 1
+  flags: repeatable
+end
+record 0
+  set 50 = var(50) + 1
+end
+record 1
+  say wait (protagonist) (faction head) "好。"
+end
+)";
+    struct Case {
+        const char* what;
+        uint32_t flag;    // 0, 1 or 2 (any)
+        bool inEvent;
+        int runs;
+    };
+    const Case cases[] = {
+        {"any flag", 2, false, 1},
+        {"a sentenced head gives flag 0", 0, false, 1},
+        {"flag 1 does not match", 1, false, 0},
+        {"not while an event runs", 2, true, 0},
+    };
+    const std::vector<uint8_t> start = worldtest::SaveWorld();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(worldtest::LoadWorld(start), 1);
+        std::string text = source;
+        text.replace(text.find("FALL"), 4, std::to_string(2u | c.flag << 11));
+        Load(text);
+        g_EventManager.SetVariable(50, 0);
+        GetPerson(20).SetDeathSentence(1);
+        ASSERT_EQ(ChooseHeir(20), PERSON_NONE);
+        bool died = false;
+        talk_.onSay = [&died] {
+            if (!died) OnPersonLost(20);
+            died = true;
+        };
+        if (c.inEvent)
+            Fire(TRIGGER_DAY_START);
+        else
+            OnPersonLost(20);
+        talk_.onSay = nullptr;
+        EXPECT_EQ(GetForceByIndex(2).IsActive(), 0);
+        EXPECT_EQ(Var(50), c.runs);
+    }
+}
+
 TEST_F(ScriptDeath, TheScriptedDeathOfHisLordShowsOnlyTheHeirsMessage) {
     const int faction = GetPerson(11).GetFactionId();
     ASSERT_EQ(GetFactionById(faction).GetHeadId(), 10);

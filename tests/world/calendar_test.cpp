@@ -1,8 +1,13 @@
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "sample_world.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "ui/message_window.h"
 #include "world/calendar.h"
+#include "world/faction.h"
+#include "world/job_types.h"
+#include "world/person.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +202,7 @@ TEST_F(Calendar, TheProtagonistsOwnWorkIsCountedDownByItsNotices) {
     uint8_t* state = g_World.CProtagonist::Record();
     struct Case {
         int status, days, expected;
-    } cases[] = {{1, 11, 11}, {1, 1, 0}, {3, 1, 0}, {0, 1, 1}, {1, 5, 5}};
+    } cases[] = {{1, 11, 11}, {1, 1, 0}, {3, 1, 0}, {0, 1, 1}, {1, 5, 5}, {2, 1, 1}};
     for (const Case& c : cases) {
         state[CProtagonist::STATUS_WORD_OFFSET] = static_cast<uint8_t>(c.status);
         state[CProtagonist::WORK_DAYS_LEFT_OFFSET] = static_cast<uint8_t>(c.days);
@@ -305,6 +310,85 @@ TEST_F(Calendar, OneDaysUpdateRunsItsStepsInTheGamesOrder) {
     // A request posted later in the day stops it after the siege records:
     // the regions, sects and month triggers of a first of the month do not run.
     EXPECT_EQ(DayTrace(3, 0, false, "persons"), ordinary);
+}
+
+}  // namespace
+
+namespace {
+
+// The council checks on the sample world: person 11 serves force 1, whose
+// lord is person 10.
+class CouncilDuty : public worldtest::SampleWorldTest {
+protected:
+    static constexpr int kMe = 11;
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        g_Shell.SetProtagonistId(kMe);
+        g_Shell.SetDestinationCode(0);
+        ASSERT_EQ(GetFactionById(GetPerson(kMe).GetFactionId()).GetHeadId(), 10);
+    }
+};
+
+TEST_F(CouncilDuty, ACouncilCutShortPaysTheJobsAchievementSoFarAsMerit) {
+    CPerson& p = GetPerson(12);
+    ASSERT_EQ(p.GetFactionKind(), FACTION_KIND_FORCE);
+    p.SetStanding(1, PERSON_NONE);
+    p.AssignJob(3, 10, 30, GetJobTypeRecord(3).funds, 0, 255, p.GetFactionId(), PERSON_NONE);
+    ASSERT_NE(p.GetJobStatus(), 0);
+    struct Case {
+        int result;
+        bool pays;
+    };
+    for (const Case c : {Case{0, false}, Case{40, true}}) {
+        p.AssignJob(3, 10, 30, GetJobTypeRecord(3).funds, 0, 255, p.GetFactionId(), PERSON_NONE);
+        p.SetJobResult(c.result);
+        const int merit = p.GetOwnMerit();
+        const int achieved = static_cast<int>(GetJobAchievement(12));
+        EXPECT_EQ(achieved > 0, c.pays) << c.result;
+        g_World.CancelAllJobs();
+        EXPECT_EQ(p.GetJobStatus(), 0);
+        EXPECT_EQ(p.GetOwnMerit(), merit + achieved) << c.result;
+    }
+}
+
+TEST_F(CouncilDuty, TheCouncilIsHeldByTheSuperiorOrByTheHeadAboveALowerOne) {
+    constexpr int kSuperior = 12, kHead = 10;
+    struct Case {
+        const char* what;
+        int superiorClass;
+        bool superiorAway, headAway;
+        bool restarted;  // the council could not be held: countdown restarted
+    };
+    const Case cases[] = {
+        {"an upper superior at hand", 6, false, true, false},
+        {"an upper superior in an army", 6, true, false, true},
+        {"a lower superior in an army: the head holds it", 2, true, false, false},
+        {"a lower superior at hand, the head away", 2, false, true, true},
+    };
+    const std::vector<uint8_t> start = worldtest::SaveWorld();
+    for (const Case& c : cases) {
+        ASSERT_EQ(worldtest::LoadWorld(start), 1);
+        CPerson& me = GetPerson(kMe);
+        me.ClearJob();
+        me.SetClassBits(3);
+        me.SetStanding(2, kSuperior);
+        ASSERT_EQ(me.GetSuperiorId(), kSuperior);
+        GetPerson(kSuperior).SetClassBits(c.superiorClass);
+        GetPerson(kSuperior).SetInArmy(c.superiorAway);
+        GetPerson(kHead).SetInArmy(c.headAway);
+        g_World.CWorldHeader::SetDate(1, 2, 10);
+        g_World.CWorldHeader::Record().councilCountdown = 5;
+        g_World.DailyCheck(6);
+        EXPECT_EQ(g_World.CWorldHeader::Record().councilCountdown != 5, c.restarted) << c.what;
+    }
+}
+
+TEST_F(CouncilDuty, ANoticeHidesTheScenesPersonListAndControlsOnlyWhileItShows) {
+    g_Navigator.personListValue = 7;
+    g_Navigator.controlsShown = 7;
+    ShowMessagePausingMap(1073, 10000, kMe);
+    EXPECT_EQ(g_Navigator.personListValue, 1u);
+    EXPECT_EQ(g_Navigator.controlsShown, 1u);
 }
 
 }  // namespace

@@ -12,7 +12,12 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/region_table.h"
+#include "world/protagonist.h"
+#include "world/sorted_lists.h"
 #include "world/succession.h"
+#include "world/house_tables.h"
+#include "world/job_types.h"
+#include "shell/game_shell.h"
 #include "world/trade_routes.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +253,89 @@ TEST_F(Careers, AFallenFactionsAttackJobsEndAndUniqueItemsPassToAnOfficer) {
     EXPECT_EQ(GetItemById(item).GetOwner(), 4);
     TransferItemsOfOwner(4, 1000);
     EXPECT_EQ(GetItemById(item).GetOwner(), PERSON_NONE);
+}
+
+namespace {
+// A force of the sample world that trades with a merchant house, and the
+// house's faction; -1 when there is none.
+struct HouseAndForce {
+    int house = -1, faction = -1, force = -1;
+};
+HouseAndForce FindTradingForce() {
+    HouseAndForce r;
+    for (int h = 0; h < MERCHANT_HOUSE_COUNT && r.force < 0; ++h) {
+        if (!bIsPersonId(GetMerchantHouseTable().GetHouse(h).GetHeadId())) continue;
+        for (int f = 0; f < FORCE_COUNT && r.force < 0; ++f)
+            if (GetForceByIndex(f).IsActive() && GetForceByIndex(f).bTradesWithHouse(h)) r = {h, FIRST_MERCHANT_HOUSE_FACTION + h, f};
+    }
+    return r;
+}
+}  // namespace
+
+TEST_F(Careers, AHiringBetweenAHouseAndAForceEndsTheirTradeAndTheHeadsJobsForEachOther) {
+    const HouseAndForce t = FindTradingForce();
+    ASSERT_GE(t.force, 0);
+    const int master = GetMerchantHouseTable().GetHouse(t.house).GetHeadId();
+    const int lord = GetForceByIndex(t.force).GetHeadId();
+    ASSERT_TRUE(bIsPersonId(lord));
+    int officer = PERSON_NONE;
+    for (int q = 0; q < OFFICER_COUNT && officer == PERSON_NONE; ++q)
+        if (q != lord && GetPerson(q).bExists() && GetPerson(q).GetForceIndex() == t.force) officer = q;
+    ASSERT_NE(officer, PERSON_NONE);
+    // The protagonist heads the house and has a contact in the force.
+    g_Shell.SetProtagonistId(master);
+    CProtagonist& state = GetProtagonistTable();
+    const int slot = state.nFindOrAddFactionSlot(t.force);
+    ASSERT_LT(slot, 15);
+    state.SetPersonListA(slot, officer);
+    // Each head works on a job the other faction gave him.
+    GetPerson(lord).AssignJob(3, master, 30, 0, 0, 255, t.faction, PERSON_NONE);
+    GetPerson(master).AssignJob(96, lord, 30, 0, 0, 255, t.force, PERSON_NONE);
+    ASSERT_EQ(GetPerson(lord).GetJobClientFaction(), t.faction);
+
+    StrainRelationsOnHiring(master, officer, 0);
+    EXPECT_EQ(GetForceByIndex(t.force).bTradesWithHouse(t.house), 0);
+    EXPECT_EQ(state.nFindFactionSlot(t.force), 15);
+    EXPECT_EQ(state.GetPersonListA(slot), PERSON_NONE);
+    EXPECT_EQ(GetPerson(lord).GetJobType(), JOB_NONE);
+    EXPECT_EQ(GetPerson(master).GetJobType(), JOB_NONE);
+}
+
+TEST_F(Careers, TheProtagonistAtTheHeadOfAHouseTakesAContactInEachTradingForce) {
+    const HouseAndForce t = FindTradingForce();
+    ASSERT_GE(t.force, 0);
+    const int master = GetMerchantHouseTable().GetHouse(t.house).GetHeadId();
+    int heir = PERSON_NONE;
+    for (int q = 0; q < STATUS_PERSON_COUNT && heir == PERSON_NONE; ++q)
+        if (q != master && GetPerson(q).bExists() && GetPerson(q).GetFactionId() == t.faction) heir = q;
+    ASSERT_NE(heir, PERSON_NONE);
+    uint32_t candidates[OFFICER_COUNT];
+    int n = 0;
+    for (int q = 0; q < OFFICER_COUNT; ++q) {
+        CPerson& o = GetPerson(q);
+        if (o.bExists() && o.GetForceIndex() == t.force && o.GetClass() >= 5 && o.GetClass() <= 7)
+            candidates[n++] = static_cast<uint32_t>(q);
+    }
+    ASSERT_GT(n, 0);  // the sample force has officers to take as contacts
+    const std::vector<uint8_t> start = worldtest::SaveWorld();
+    for (bool withOfficers : {true, false}) {
+        ASSERT_EQ(worldtest::LoadWorld(start), 1);
+        if (!withOfficers)
+            for (int i = 0; i < n; ++i) GetPerson(static_cast<int>(candidates[i])).SetClassBits(4);
+        g_Shell.SetProtagonistId(heir);
+        InstallFactionHead(heir, 0, 0);
+        CProtagonist& state = GetProtagonistTable();
+        if (withOfficers) {
+            SortPersonIds(1, candidates, n, 25, 0, nullptr, PERSON_NONE);
+            const int slot = state.nFindFactionSlot(t.force);
+            ASSERT_LT(slot, 15);
+            EXPECT_EQ(state.GetPersonListA(slot), static_cast<int>(candidates[0]));
+            EXPECT_EQ(GetForceByIndex(t.force).bTradesWithHouse(t.house), 1);
+        } else {
+            EXPECT_EQ(state.nFindFactionSlot(t.force), 15) << withOfficers;
+            EXPECT_EQ(GetForceByIndex(t.force).bTradesWithHouse(t.house), 0) << withOfficers;
+        }
+    }
 }
 
 }  // namespace

@@ -136,11 +136,22 @@ TEST_F(FactionFall, TheFallenForcesArmiesAreDisbandedAndArmiesSentAgainstItTurnH
     CArmy& onCastle = Field(2, 1, 3, {ORDER_ATTACK_PLACE, ARMY_NONE, 7});
     CArmy& onArmy = Field(3, 0, 0, {ORDER_ATTACK_ARMY, 1, 65535});
     CArmy& elsewhere = Field(4, 0, 0, {ORDER_ATTACK_PLACE, ARMY_NONE, 3});
+    // Every order at its army or its castles counts: a siege, a join, a move.
+    CArmy& siege = Field(5, 1, 3, {ORDER_BESIEGE, ARMY_NONE, 6});
+    CArmy& joining = Field(6, 0, 0, {ORDER_JOIN_ARMY, ARMY_NONE, 9});
+    Field(9, 2, 8, {ORDER_HOLD, ARMY_NONE, 65535});  // force 2's, after its follower
+    CArmy& moving = Field(7, 1, 3, {ORDER_MOVE_TO_PLACE, ARMY_NONE, 8});
+    CArmy& siegeElsewhere = Field(8, 0, 0, {ORDER_BESIEGE, ARMY_NONE, 4});
     RecallArmiesOfFallen(2);
     EXPECT_EQ(GetArmyByIndex(1).IsActive(), 0);
+    EXPECT_EQ(GetArmyByIndex(9).IsActive(), 0);
     EXPECT_EQ(onCastle.GetOrderKind(), ORDER_GO_HOME);
     EXPECT_EQ(onArmy.GetOrderKind(), ORDER_GO_HOME);
+    EXPECT_EQ(siege.GetOrderKind(), ORDER_GO_HOME);
+    EXPECT_EQ(joining.GetOrderKind(), ORDER_GO_HOME);
+    EXPECT_EQ(moving.GetOrderKind(), ORDER_GO_HOME);
     EXPECT_EQ(elsewhere.GetOrderKind(), ORDER_ATTACK_PLACE);
+    EXPECT_EQ(siegeElsewhere.GetOrderKind(), ORDER_BESIEGE);
 }
 
 TEST_F(FactionFall, ALordLostWithoutHeirTakesHisForceDownWithHim) {

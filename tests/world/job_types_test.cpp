@@ -2,6 +2,9 @@
 #include "engine/big5.h"
 #include "shell/game_shell.h"
 #include "sim/job_system.h"
+#include "ui/message_text.h"
+#include "world/catalogue.h"
+#include "world/faction.h"
 #include "world/house_tables.h"
 #include "world/item_table.h"
 #include "world/job_types.h"
@@ -398,6 +401,74 @@ TEST_F(JobRules, TheProtagonistsJobHandsOverItsItemsOrPaysHisFunds) {
         EXPECT_EQ(GetItemById(kStock).GetCount(), c.stock);
         EXPECT_EQ(GetProtagonistGold(), 1000 + c.gold);
     }
+}
+
+TEST_F(JobRules, TargetNamesOfItemsAndWaterwayZones) {
+    struct Case {
+        int kind;
+        int target;
+        std::string expected;
+    };
+    // The sample's zones may be unnamed; the zone's own name is what counts.
+    const int zone = 2;
+    const Case cases[] = {
+        {6, 3, GetItemById(3).GetName()},
+        {6, ITEM_COUNT, ""},
+        {9, zone, GetWaterwayTable().GetZone(zone).GetName()},
+        {9, WATERWAY_COUNT, ""},
+    };
+    for (const Case& c : cases) {
+        int type = -1;
+        for (int t = 0; t < JOB_TYPE_COUNT && type < 0; ++t)
+            if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == c.kind) type = t;
+        ASSERT_GE(type, 0) << c.kind;
+        if (c.kind == 6 && c.target < ITEM_COUNT) {
+            ASSERT_FALSE(c.expected.empty());
+        }
+        EXPECT_EQ(GetJobTargetName(type, c.target, 0), c.expected) << c.kind << "/" << c.target;
+    }
+}
+
+TEST_F(JobRules, AJobOnAScenicSiteNamesTheSitesPlace) {
+    int type = -1;
+    for (int t = 0; t < JOB_TYPE_COUNT && type < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 15) type = t;
+    ASSERT_GE(type, 0);
+    const int site = 5;
+    const int place = GetScenicSiteRecord(site).place;
+    ASSERT_TRUE(bIsValidPlaceId(place));
+    g_MessageText.SetPlaceArg(PLACE_NONE, 0);
+    PutJobTargetArgument(type, CATALOGUE_FIRST_SITE + site, 7);
+    EXPECT_EQ(g_MessageText.GetPlaceArg(0), static_cast<uint32_t>(place));
+    EXPECT_EQ(g_MessageText.GetArg(ARG_ITEM, 0), 7u);
+}
+
+TEST_F(JobRules, TheProtagonistsWorkTextFollowsHisJobOnAFaction) {
+    const int me = 1;
+    g_Shell.SetProtagonistId(me);
+    int onFaction = -1, elsewhere = -1;
+    for (int t = 0; t < 32; ++t) {
+        const int kind = GetJobTypeTargetKind(GetJobTypeRecord(t));
+        if (kind == 3 && onFaction < 0) onFaction = t;
+        if (kind != 3 && elsewhere < 0) elsewhere = t;
+    }
+    ASSERT_GE(onFaction, 0);
+    ASSERT_GE(elsewhere, 0);
+    CProtagonist& state = GetProtagonistTable();
+    CPerson& p = GetPerson(me);
+    const std::string faction2 = GetFactionById(2).GetNameText();
+    ASSERT_FALSE(faction2.empty());
+
+    p.AssignJob(onFaction, me, 30, 0, 2, 255, p.GetFactionId(), PERSON_NONE);
+    EXPECT_EQ(std::string(state.GetWorkText()).rfind(faction2.substr(0, 2), 0), 0u) << state.GetWorkText();
+    p.ClearJob();
+    EXPECT_STREQ(state.GetWorkText(), "");
+    p.AssignJob(onFaction, me, 30, 0, 2, 255, p.GetFactionId(), PERSON_NONE);
+    p.AssignJob(elsewhere, me, 30, 0, 0, 255, p.GetFactionId(), PERSON_NONE);
+    EXPECT_STREQ(state.GetWorkText(), "");
+    p.AssignJob(onFaction, me, 30, 0, 2, 255, p.GetFactionId(), PERSON_NONE);
+    p.StartSpecialJob142(me, 30, 0);
+    EXPECT_STREQ(state.GetWorkText(), "");
 }
 
 TEST_F(JobRules, SpecialJobsOutliveTheOrdinaryEnd) {

@@ -1,5 +1,8 @@
 #include "engine/base.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "world/land_map.h"
+#include "world/place.h"
 #include "world/calendar.h"
 #include "world/person.h"
 #include "world/world_data.h"
@@ -192,6 +195,72 @@ TEST_F(PersonRules, PersonsDebutInTheFirstMonthOfTheirYear) {
     GetOfficerById(31).MonthlyUpdate();
     EXPECT_EQ(p.bHasDebuted(), 1);
     EXPECT_EQ(p.bExists(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A faction head of the protagonist's faction does not die while the
+// protagonist stands in province 9: at his place, or on the world map at
+// his map position.
+class HeadsDeath : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+    }
+    void TearDown() override {
+        g_Navigator.SetMapPosition(MAP_POINT_NONE);
+        g_Shell.SetDestinationCode(0);
+        g_LandMap.FreeCells();
+        SampleWorldTest::TearDown();
+    }
+};
+
+TEST_F(HeadsDeath, NotWhileTheProtagonistStandsInProvinceNine) {
+    constexpr int kMe = 11, kLord = 10;
+    // A place of province 9 and one elsewhere; on the world map a cell of
+    // province 9 and one of another province.
+    int far = PLACE_NONE, near = PLACE_NONE;
+    for (int place = 0; place < PLACE_COUNT; ++place) {
+        const int province = GetPlaceById(place).GetProvince();
+        if (province == 9 && far == PLACE_NONE) far = place;
+        if (province < 9 && near == PLACE_NONE) near = place;
+    }
+    MapPoint farCell = MAP_POINT_NONE, nearCell = MAP_POINT_NONE;
+    for (int y = 0; y < g_LandMap.GetHeight(); ++y)
+        for (int x = 0; x < g_LandMap.GetWidth(); ++x) {
+            const MapPoint p{static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+            const int province = g_LandMap.GetProvinceAtPoint(p);
+            if (province == 9 && farCell == MAP_POINT_NONE) farCell = p;
+            if (province < 9 && nearCell == MAP_POINT_NONE) nearCell = p;
+        }
+    ASSERT_NE(far, PLACE_NONE);
+    ASSERT_NE(near, PLACE_NONE);
+    ASSERT_NE(farCell, MAP_POINT_NONE);
+    ASSERT_NE(nearCell, MAP_POINT_NONE);
+    g_Shell.SetProtagonistId(kMe);
+    ASSERT_EQ(GetPerson(kMe).GetFactionId(), GetPerson(kLord).GetFactionId());
+    struct Case {
+        const char* what;
+        uint32_t destination;
+        int currentPlace;
+        MapPoint cell;
+        int expected;
+    };
+    const Case cases[] = {
+        {"at a place elsewhere", 0, near, farCell, 1},
+        {"at a place of province 9", 0, far, nearCell, 0},
+        {"on the world map in province 9", DEST_WORLD_MAP, near, farCell, 0},
+        {"on the world map elsewhere", DEST_WORLD_MAP, far, nearCell, 1},
+    };
+    for (const Case& c : cases) {
+        g_Shell.SetDestinationCode(c.destination);
+        g_Shell.SetCurrentPlace(c.currentPlace);
+        g_Navigator.SetMapPosition(c.cell);
+        EXPECT_EQ(GetOfficerById(kLord).CanDieNow(), c.expected) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "engine/base.h"
 #include "platform/platform.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "shell/system_file.h"
+#include "ui/message_text.h"
+#include "world/land_map.h"
 #include "world/person.h"
 #include "world/player.h"
 #include "world/world_constants.h"
@@ -237,6 +240,54 @@ TEST_F(Protagonist, AnIdleBandMemberIsCalledToTheCouncil) {
             EXPECT_TRUE(Told(NOTICE_SOUND, 126));
         }
     }
+}
+
+TEST_F(Protagonist, AnEscortLeavesWhenItsCountdownRunsOut) {
+    ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+    MapPoint water = MAP_POINT_NONE, land = MAP_POINT_NONE;
+    for (int y = 0; y < g_LandMap.GetHeight(); ++y)
+        for (int x = 0; x < g_LandMap.GetWidth(); ++x) {
+            const MapPoint p{static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+            if (g_LandMap.IsWaterAtPoint(p) && water == MAP_POINT_NONE) water = p;
+            if (!g_LandMap.IsWaterAtPoint(p) && land == MAP_POINT_NONE) land = p;
+        }
+    ASSERT_NE(water, MAP_POINT_NONE);
+    ASSERT_NE(land, MAP_POINT_NONE);
+    struct Case {
+        const char* what;
+        uint32_t scene;
+        MapPoint at;
+        int sound;
+    };
+    const Case cases[] = {
+        {"on the road", SCENE_ROUTE_TRAVEL, land, 15},
+        {"on the world map over water", SCENE_WORLD_MAP, water, 15},
+        {"on the world map on land", SCENE_WORLD_MAP, land, 82},
+        {"at a place", SCENE_PLACE_VIEW, water, 82},
+    };
+    for (const Case& c : cases) {
+        g_Navigator.sceneKind = c.scene;
+        g_Navigator.SetMapPosition(c.at);
+        g_Navigator.personListValue = 1;
+        g_Navigator.controlsShown = 1;
+        ProtagonistRecord& r = State().State();
+        r.statusWord = static_cast<uint16_t>((r.statusWord & ~PROTAGONIST_ESCORT_KIND_MASK) | (5 << 2));
+        r.counterBytes[3] = 1;
+        g_MessageText.SetNumberArg(0, 0);
+        g_notices.clear();
+        StartDay(2, 3);
+        State().DailyUpdate();
+        EXPECT_EQ(r.counterBytes[3], 255) << c.what;
+        EXPECT_EQ(r.statusWord & PROTAGONIST_ESCORT_KIND_MASK, 0) << c.what;
+        EXPECT_TRUE(Told(NOTICE_TALK, 10024)) << c.what;
+        EXPECT_EQ(g_MessageText.GetArg(ARG_NUMBER, 0), 5u) << c.what;  // the escort's kind
+        EXPECT_TRUE(Told(NOTICE_SOUND, c.sound)) << c.what;
+        EXPECT_EQ(g_Navigator.personListValue, 1u) << c.what;
+        EXPECT_EQ(g_Navigator.controlsShown, 1u) << c.what;
+    }
+    g_Navigator.sceneKind = SCENE_PLACE_VIEW;
+    g_Navigator.SetMapPosition(MAP_POINT_NONE);
+    g_LandMap.FreeCells();
 }
 
 TEST_F(Protagonist, HouseProjectsAgentsAndMembersKeepTheirCaps) {
