@@ -111,11 +111,10 @@ void Meet(CPerson& p, int atLeast) {
 
 int Standing(CPerson& p) { return static_cast<int>(p.GetStatusWord() >> 8 & 7); }
 
-// Whether anyone among the officers is married to the person.
+// Whether an officer has the person as his living spouse.
 int IsSomeonesSpouse(int person) {
-    OfficerRecord* rows = GetPersonTable().OfficerRows();
     for (int i = 0; i < OFFICER_COUNT; ++i)
-        if (rows[i].spouse == person) return 1;
+        if (GetPersonTable().GetOfficer(i).GetSpouseId() == person) return 1;
     return 0;
 }
 
