@@ -6,7 +6,10 @@
 #include "shell/persons_start.h"
 #include "shell/system_file.h"
 #include "world/careers.h"
+#include "world/commandery.h"
 #include "world/faction.h"
+#include "world/force.h"
+#include "world/house_tables.h"
 #include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -15,6 +18,7 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
+#include "world/region_table.h"
 #include "world/trade_routes.h"
 #include "world/world_data.h"
 
@@ -87,13 +91,32 @@ void CopyName(char (&to)[9], const std::string& from) {
     std::copy_n(from.data(), n, to);
 }
 
+// The kind of workshop next to the protagonist's home that his class brings.
+void SetHomeWorkshopByClass(int cls) {
+    static constexpr int kKinds[][2] = {{34, 1}, {40, 2}, {39, 3}, {31, 4}, {27, 5}};
+    for (const auto& k : kKinds)
+        if (k[0] == cls) GetProtagonistTable().State().byte23 = static_cast<uint8_t>(k[1]);
+}
+
+// A merchant master whose house holds a region's guild seat starts knowing
+// the guild's ways.
+void NoteGuildSeat(int faction) {
+    for (int region = 0; region < REGION_COUNT; ++region)
+        if (GetRegionTable().GetGuildFactionId(region) == faction) {
+            GetProtagonistTable().SetFlag54(42, 1);
+            return;
+        }
+}
+
 void ApplyClassStart(COfficer& hero, int cls) {
     CProtagonist& state = GetProtagonistTable();
     if (cls == 34) {
         state.nAddHallSize(1);
         state.nAddDisciples(1000 + Rand(100));
     }
+    SetHomeWorkshopByClass(cls);
     if (cls == 39) {
+        state.State().values[1] = 30;
         static constexpr int kItems[4][2] = {{295, 8}, {294, 5}, {292, 3}, {297, 2}};
         for (const auto& it : kItems) GetItemById(it[0]).AddCount(it[1]);
     } else if (cls == 40) {
@@ -101,10 +124,13 @@ void ApplyClassStart(COfficer& hero, int cls) {
         state.SetIronworkExperience(100);
         state.SetBladeCraftExperience(300);
         state.SetCrossbowCraftExperience(300);
+        state.State().values[0] = 30;
         state.SetGoodsCount(69, 5);
         state.SetGoodsCount(66, 5);
         state.SetGoodsCount(73, 10);
         state.SetGoodsCount(64, 10);
+    } else if (cls == 13) {
+        NoteGuildSeat(hero.GetFactionId());
     }
 }
 
@@ -118,8 +144,9 @@ void ApplyPresets() {
     }
 }
 
+// Only the towns shown on the map (the first 62) are refilled.
 void RefillTownSupplies() {
-    for (int id = FIRST_TOWN; id < FIRST_MOUNTAIN_FORT; ++id) {
+    for (int id = FIRST_TOWN; id < FIRST_TOWN + 62; ++id) {
         CTown& town = GetPlaceTable().GetTown(id);
         for (int g = 0; g < 100; ++g) town.SetGoodsSupply(g, town.SellsGoods(g) ? 200 : 100);
     }
@@ -134,6 +161,133 @@ void FixUniqueItemCounts(int me, int merchantHead) {
     }
     if (!merchantHead) return;
     for (int id : {26, 75, 157, 158, 202, 246}) GetItemById(id).AddCount(5);
+}
+
+// The facility that a class's work keeps in the protagonist's home town goes
+// to the townsperson who runs it for him.
+void ReassignOwnFacility(COfficer& hero, int cls) {
+    const int me = hero.GetId();
+    const int home = hero.GetHomePlaceId();
+    if (!bIsTownId(home)) return;
+    CTown& town = GetTownById(home);
+    auto pass = [&](int facility, int to) {
+        if (town.GetFacilityOwner(facility) == me) town.SetFacilityOwner(facility, to);
+    };
+    switch (cls) {
+    case 31: pass(10, 1000); break;
+    case 32: pass(11, 1070); break;
+    case 34: {
+        const int master = hero.GetWeapon() == 1 ? 1099 : 1071;
+        pass(19, master);
+        pass(8, master);
+        break;
+    }
+    case 39: pass(9, 1096); break;
+    case 40: pass(12, 1095); break;
+    default: break;
+    }
+}
+
+int g_setUpFaction = FACTION_NONE;
+
+// Held by the protagonist's faction or by one it has dealings with.
+uint32_t HeldByFriend(CPlace& place) {
+    const int owner = place.GetOwnerFactionId();
+    if (owner == g_setUpFaction) return 1;
+    return bIsValidFactionId(owner) && GetFactionById(owner).GetRelationStatus(g_setUpFaction) != RELATION_NONE ? 1
+                                                                                                            : 0;
+}
+
+// In a region where the protagonist's house keeps a branch.
+uint32_t InBranchRegion(CPlace& place) {
+    const int region = GetTownById(place.GetPlaceId()).GetRegion();
+    const CMerchantHouse& house = GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(g_setUpFaction));
+    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t)
+        if (GetTownById(t).GetRegion() == region && house.HasBranchAt(t)) return 1;
+    return 0;
+}
+
+uint32_t IsHouseContactClass(CPerson& person) {
+    const int cls = person.GetClass();
+    return cls >= 5 && cls <= 7 ? 1 : 0;
+}
+
+// A lord, bandit or pirate knows everything about the castles and forts of
+// his own side and of those it deals with.
+void RevealFriendlyPlaces(int faction) {
+    g_setUpFaction = faction;
+    std::vector<uint32_t> ids(PLACE_COUNT);
+    const int n = QueryPlaces(ids.data(), 0, HeldByFriend, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY);
+    for (int i = 0; i < n; ++i) GetPlaceById(static_cast<int>(ids[i])).SetIntelLevel(3);
+}
+
+// A merchant starts with fresh prices in every region where his house trades.
+void ResetBranchRegionCounters(int faction) {
+    g_setUpFaction = faction;
+    std::vector<uint32_t> ids(PLACE_COUNT);
+    const int n = QueryTowns(ids.data(), 0, InBranchRegion, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY, REGION_NONE);
+    for (int i = 0; i < n; ++i) {
+        CTown& town = GetTownById(static_cast<int>(ids[i]));
+        town.ResetRicePriceCounter();
+        town.ResetHorsePriceCounter();
+        town.SetSurveyCounter(3);
+    }
+}
+
+int LordType(const CForce& force) {
+    return force.Record() ? static_cast<int>(force.Record()->word0 & FORCE_LORD_TYPE_MASK) : 0;
+}
+
+void SetForcePolicyTargets() {
+    for (int i = 0; i < FORCE_COUNT; ++i) {
+        CForce& force = GetForceByIndex(i);
+        if (!force.IsActive() || !bIsCastleId(force.GetLordPlaceId())) continue;
+        const int country = GetCastleById(force.GetLordPlaceId()).GetCountryId();
+        const int policy = force.GetGrandPolicy();
+        if (policy == 0) force.SetGrandPolicyTarget(country);
+        else if (policy == 1) force.SetGrandPolicyTarget(GetCountryProvinceById(country));
+    }
+}
+
+// The lords a band serves take it as their own kind of lord.
+void SettleServedLords(int band) {
+    for (int i = 0; i < FORCE_COUNT; ++i) {
+        CForce& force = GetForceByIndex(i);
+        if (force.IsActive() && GetFactionById(band).GetRelationStatus(ForceIndexToFactionId(i)) == RELATION_SERVES &&
+            LordType(force) == 1)
+            force.SetLordType(0);
+    }
+}
+
+// Each lord the protagonist's house serves gets a trading slot and, as its
+// contact, the official of class 5..7 whose temper is nearest his.
+void AssignHouseContacts(COfficer& hero, int faction) {
+    const int house = FactionIdToMerchantHouseIndex(faction);
+    CProtagonist& state = GetProtagonistTable();
+    std::vector<uint32_t> ids(STATUS_PERSON_COUNT);
+    for (int i = 0; i < FORCE_COUNT; ++i) {
+        CForce& force = GetForceByIndex(i);
+        if (!force.IsActive() || GetFactionById(faction).GetRelationStatus(ForceIndexToFactionId(i)) != RELATION_SERVES)
+            continue;
+        const int slot = state.nFindOrAddFactionSlot(i);
+        if (slot >= 15) continue;
+        const int n = QueryPersons(ids.data(), QP_DROP_CLASS0, IsHouseContactClass, ForceIndexToFactionId(i), PLACE_NONE);
+        if (n <= 0) {
+            state.SetFactionSlot(slot, FORCE_NONE);
+            force.DropMerchantHouse(house);
+            continue;
+        }
+        const int temper = hero.GetTemperValue();
+        std::stable_sort(ids.begin(), ids.begin() + n, [temper](uint32_t a, uint32_t b) {
+            return std::abs(GetPerson(static_cast<int>(a)).GetTemperValue() - temper) <
+                   std::abs(GetPerson(static_cast<int>(b)).GetTemperValue() - temper);
+        });
+        const int contact = static_cast<int>(ids[0]);
+        state.SetPersonListA(slot, contact);
+        CPerson& person = GetPerson(contact);
+        person.MeetProtagonist();
+        person.SetIntimacy(std::max(person.GetIntimacy(), 50));
+    }
 }
 
 void MarkOwnedEntriesSeen(int me) {
@@ -252,6 +406,7 @@ void SetUpNewGameWorld() {
         uint8_t& b = state.State().counterBytes[i];
         b = static_cast<uint8_t>(std::min(250, b + 10 + Rand(5)));
     }
+    state.SetYearState(0);
     GrantSkillCatalogueEntries();
 
     // The partner of a paired protagonist has known him closely from the
@@ -266,6 +421,15 @@ void SetUpNewGameWorld() {
     RefillTownSupplies();
     FixUniqueItemCounts(me, cls == 13);
     if (hero.HasCertificateFlag() && hero.GetSchool() >= 0 && hero.GetSchool() < 30) hero.SetCertified(1);
+    ReassignOwnFacility(hero, cls);
+    const int faction = hero.GetFactionId();
+    const int kind = GetFactionKind(faction);
+    if (kind == FACTION_KIND_FORCE || kind == FACTION_KIND_MOUNTAIN_BAND || kind == FACTION_KIND_WATER_BAND)
+        RevealFriendlyPlaces(faction);
+    if (kind == FACTION_KIND_MERCHANT_HOUSE) ResetBranchRegionCounters(faction);
+    SetForcePolicyTargets();
+    if (kind == FACTION_KIND_MOUNTAIN_BAND || kind == FACTION_KIND_WATER_BAND) SettleServedLords(faction);
+    if (kind == FACTION_KIND_MERCHANT_HOUSE) AssignHouseContacts(hero, faction);
 
     if (cls > 23) {
         ReleasePersonFromService(me, 1);

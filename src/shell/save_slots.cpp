@@ -412,6 +412,8 @@ int bSaveGame() {
             CheckSeenMilestones();
             TalkText(g_MessageText.GetText(kSaveMessage), nullptr);
         } else {
+            // A save that could not be written is said so: the player must
+            // not leave believing his game is kept (the old file stays).
             g_GameSound.PlaySE(122, 0, 1, 0);
             TalkText(GetWriteFailedText(), nullptr);
         }

@@ -9,6 +9,7 @@
 #include "shell/save_file.h"
 #include "shell/scene_base.h"
 #include "ui/place_pictures.h"
+#include "world/commandery.h"
 #include "world/ids.h"
 #include "world/place.h"
 #include "world/world_constants.h"
@@ -415,7 +416,7 @@ std::string CSceneNavigator::GetLocationName() const {
                                                             : static_cast<const CMapGrid&>(g_SubLandMap);
         const CountryRecord* country = GetCountryRecord(grid.GetCountryIdAtPoint(mapPosition));
         if (!country) return Big5("海上");
-        return std::string(country->name, strnlen(country->name, sizeof country->name));
+        return GetCountryNameText(country);
     }
     return std::string();
 }

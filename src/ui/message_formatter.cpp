@@ -269,6 +269,14 @@ bool CMessageFormatter::EvalCondition() {
 
 // -------------------------------------------------------- statements
 
+void CMessageFormatter::StepBackOverMarker(size_t after) {
+    // The look-ahead gives back only the last three bytes it read: an ELSE
+    // that took an IF or an OPEN with it stays consumed, and the text goes on
+    // at that IF or OPEN. A look-ahead that read nothing (the end of the file)
+    // gives nothing back.
+    if (m_readPos >= after + 3) m_readPos -= 3;
+}
+
 int CMessageFormatter::ReadStatement() {
     // Past the end of the file the text ends as if its END had come.
     if (bAtEnd()) return STMT_END;
@@ -288,7 +296,7 @@ int CMessageFormatter::ReadStatement() {
             int next = ReadStatement();
             if (next == STMT_IF) return STMT_ELSE_IF;
             if (next == STMT_OPEN || next == STMT_NONE) return STMT_ELSE;
-            m_readPos = after;
+            StepBackOverMarker(after);
             return STMT_ELSE;
         }
         case STMT_CLOSE: {
@@ -298,7 +306,7 @@ int CMessageFormatter::ReadStatement() {
             int next = ReadStatement();
             m_closeLookAhead = 0;
             if (next == STMT_ELSE) return STMT_ELSE;
-            if (next != STMT_NONE) m_readPos = after;
+            if (next != STMT_NONE) StepBackOverMarker(after);
             return STMT_CLOSE;
         }
         default: m_readPos = start; return STMT_NONE;

@@ -119,6 +119,7 @@ private:
     int RunControl(uint8_t byte);
     int ExecCommand();
     int ReadStatement();
+    void StepBackOverMarker(size_t after);
     int ExecStatement(int statement);
     void ExecIf();
     void ExecElse();

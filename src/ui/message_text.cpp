@@ -5,15 +5,27 @@
 #include "engine/format.h"
 #include "engine/waits.h"
 #include "platform/platform.h"
+#include "shell/game_shell.h"
+#include "world/band_tables.h"
 #include "world/calendar.h"
+#include "world/catalogue.h"
+#include "world/commandery.h"
 #include "world/faction.h"
 #include "world/faction_tables.h"
+#include "world/goods.h"
+#include "world/house_tables.h"
+#include "world/item_table.h"
+#include "world/job_types.h"
+#include "world/labels.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
+#include "world/player.h"
 #include "world/post_table.h"
 #include "world/protagonist.h"
+#include "world/region_table.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
 
 #include <cstring>
@@ -93,15 +105,17 @@ bool IsRealPerson(int p) { return bIsAnyPersonId(p); }
 
 int SuperiorOf(int p) {
     if (!bIsPersonId(p)) return PERSON_NONE;
-    int s = GetPerson(p).GetStoredSuperior();
+    int s = GetPerson(p).GetSuperiorId();
     return bIsAnyPersonId(s) ? s : PERSON_NONE;
 }
 
+// The head of the person's faction, whatever its kind.
 int FactionHeadOf(int p) {
     if (!bIsPersonId(p)) return PERSON_NONE;
     int f = GetPerson(p).GetFactionId();
-    if (bIsForceFactionId(f)) return GetForceByIndex(f).GetHeadId();
-    return PERSON_NONE;
+    if (!bIsValidFactionId(f) || f >= 120) return PERSON_NONE;
+    int head = GetFactionById(f).GetHeadId();
+    return bIsAnyPersonId(head) ? head : PERSON_NONE;
 }
 
 int SpouseOf(int p) { return bIsOfficerId(p) ? GetOfficerById(p).GetSpouseId() : PERSON_NONE; }
@@ -220,9 +234,14 @@ uint32_t CMessageText::WriteSlotKind(int kind, int slot, char* text) {
         case ARG_AFFILIATION: return WriteAffiliation(value, sub, text);
         case ARG_PLACE: return WritePlace(value, sub, text);
         case ARG_COUNTRY: return WriteCountry(value, sub, text);
+        case ARG_WATERWAY: return WriteWaterway(value, sub, text);
+        case ARG_ITEM: return WriteItem(value, sub, text);
+        case ARG_FACE: return WriteFace(value, sub, text);
+        case ARG_GOODS: return WriteGoods(value, sub, text);
+        case ARG_JOB: return WriteJob(value, sub, text);
+        case ARG_PROVINCE: return WriteProvince(value, sub, text);
+        case ARG_REGION: return WriteRegion(value, sub, text);
         case ARG_NUMBER: return WriteNumber(value, sub, text);
-        // The world keeps no names or rows of waterway zones, items, catalogue
-        // entries, goods, job types, provinces or regions yet: their facts are 0.
         default: return 0;
     }
 }
@@ -257,6 +276,7 @@ uint32_t CMessageText::WritePerson(uint32_t value, int sub, char* text) {
             case 102: return PutText(text, person.GetGivenName());
             case 103: return PutText(text, person.GetFullName());
             case 104: return static_cast<uint32_t>(person.GetClass());
+            case 105: return PutText(text, GetClassTitle(person.GetClass()));
             case 106: return static_cast<uint32_t>(person.GetBaseBit6());
             case 107: return Flag(p == GetProtagonistId());
             case 108: return Flag(p < FIRST_GENERIC_OPPONENT);
@@ -272,7 +292,7 @@ uint32_t CMessageText::WritePerson(uint32_t value, int sub, char* text) {
                     int kind = GetPerson(p).GetFactionKind();
                     return PutText(text, Big5(kWords[kind >= 0 && kind <= 4 ? kind : 4]));
                 }
-                return 0;
+                return PutText(text, person.GetClassLabel());
             }
             default: return 0;
         }
@@ -318,7 +338,7 @@ uint32_t CMessageText::WritePerson(uint32_t value, int sub, char* text) {
     CEventPerson& s = GetPerson(p);
     int faction = s.GetFactionId();
     int kind = s.GetFactionKind();
-    if (sub >= 220 && sub <= 224) return static_cast<uint32_t>(s.GetBaseAbility(sub - 220));
+    if (sub >= 220 && sub <= 224) return static_cast<uint32_t>(s.nGetAbility(sub - 220));
     switch (sub) {
         case 180: return static_cast<uint32_t>(faction);
         case 181: return static_cast<uint32_t>(kind);
@@ -339,9 +359,13 @@ uint32_t CMessageText::WritePerson(uint32_t value, int sub, char* text) {
         case 196: return static_cast<uint32_t>(bIsAnyPersonId(TeacherOf(p)) ? TeacherOf(p) : PERSON_NONE);
         case 197: return Flag(bIsValidSectIndex(s.GetSchool()));
         case 198: return static_cast<uint32_t>(bIsValidSectIndex(s.GetSchool()) ? s.GetSchool() : SECT_NONE);
+        case 199:
+            return PutText(text, bIsValidSectIndex(s.GetSchool()) ? GetMartialSectTable().GetSect(s.GetSchool()).GetNameText()
+                                                                   : std::string());
         case 200: return static_cast<uint32_t>(s.GetTrait0());
         case 201: return static_cast<uint32_t>(s.GetPreference());
         case 202: return static_cast<uint32_t>(s.GetGreed());
+        case 203: return static_cast<uint32_t>(s.GetDrinking());
         case 204: return static_cast<uint32_t>(s.GetTemperament());
         case 205: return static_cast<uint32_t>(s.GetDuty());
         case 206: return static_cast<uint32_t>(s.GetSpirit());
@@ -363,13 +387,19 @@ uint32_t CMessageText::WritePerson(uint32_t value, int sub, char* text) {
         case 231: return static_cast<uint32_t>(bIsValidPostId(s.GetPost()) ? s.GetPost() : POST_NONE);
         case 232:
             return bIsValidPostId(s.GetPost()) ? PutText(text, GetPostById(s.GetPost()).GetCourtRankName()) : 0;
+        case 233: return bIsValidPostId(s.GetPost()) ? PutText(text, GetPostById(s.GetPost()).GetName()) : 0;
         case 234: return static_cast<uint32_t>(s.TestFlagBit28());
         case 235: {
             int superior = SuperiorOf(p);
             return bIsPersonOrTownspersonId(superior) ? static_cast<uint32_t>(ParentOf(superior)) : PERSON_NONE;
         }
-        case 236: return bIsValidFactionId(faction) && faction < 120 ? PutText(text, GetFactionById(faction).GetNameText()) : 0;
-        case 237: return static_cast<uint32_t>(s.GetWeapon());
+        case 236:
+            return PutText(text, bIsValidFactionId(faction) && faction < 120 ? GetFactionById(faction).GetNameText()
+                                                                             : std::string(GetClassTitle(s.GetClass())));
+        case 237: {
+            const int item = p == GetProtagonistId() ? GetProtagonistTable().GetEquippedWeapon() : ITEM_NONE;
+            return static_cast<uint32_t>(bIsValidItemId(item) ? GetItemById(item).GetKind() : s.GetWeapon());
+        }
         case 238: return static_cast<uint32_t>(s.GetFormerVassalFlag());
         case 239: return static_cast<uint32_t>(s.GetFormerRelationFlag());
         default: return 0;
@@ -388,6 +418,7 @@ uint32_t CMessageText::WriteAffiliation(uint32_t f, int sub, char* text) {
         int head = faction.GetHeadId();
         return bIsPersonId(head) ? static_cast<uint32_t>(GetPerson(head).GetHomePlaceId()) : PLACE_NONE;
     }
+    if (sub == 113 && kind == FACTION_KIND_FORCE) return static_cast<uint32_t>(GetForceByIndex(id).GetCourtContribution());
     switch (sub) {
         case 103: return Flag(kind == FACTION_KIND_FORCE);
         case 104: return Flag(kind == FACTION_KIND_MERCHANT_HOUSE);
@@ -420,6 +451,10 @@ uint32_t CMessageText::WritePlace(uint32_t value, int sub, char* text) {
         {{124, 163, 183}, [&] { return u(place.GetProvisions()); }},
         {{125, 162, 182}, [&] { return u(place.GetWarFunds()); }},
         {{126, -1, -1}, [&] { return u(place.GetCrossbows()); }},
+        {{129, -1, -1}, [&] { return u(GetCastleById(p).GetFarming()); }},
+        {{130, -1, -1}, [&] { return u(GetCastleById(p).GetMining()); }},
+        {{132, -1, -1}, [&] { return u(GetCastleById(p).GetControl()); }},
+        {{-1, -1, 186}, [&] { return u(GetSeaFortById(p).GetIroncladsRaw() / 100); }},
         {{127, -1, -1}, [&] { return u(place.GetWarHorses()); }},
         {{128, -1, -1}, [&] { return u(place.GetSiegeEngines()); }},
         {{131, 167, 189}, [&] { return u(place.GetDefence()); }},
@@ -433,6 +468,10 @@ uint32_t CMessageText::WritePlace(uint32_t value, int sub, char* text) {
     for (const auto& [fact, read] : kindFacts) {
         if ((kind == 0 && sub == fact.castle) || (kind == 2 && sub == fact.mountain) || (kind == 3 && sub == fact.sea))
             return read();
+    }
+    if (kind == 1 && (sub == 140 || sub == 141)) {
+        const TownRecord* row = GetTownById(p).Row();
+        return row ? u(sub == 140 ? row->ricePrice : row->horsePrice) : 0;
     }
     switch (sub) {
         case 101: return PutText(text, place.GetName());
@@ -459,21 +498,128 @@ uint32_t CMessageText::WritePlace(uint32_t value, int sub, char* text) {
 uint32_t CMessageText::WriteCountry(uint32_t value, int sub, char* text) {
     int c = static_cast<int>(value);
     if (!bIsValidCountryId(c)) return 0;
-    if (sub == 105) return static_cast<uint32_t>(FIRST_TOWN + c);
-    return 0;
+    const CountryRecord* row = GetCountryRecord(c);
+    switch (sub) {
+        case 101: return PutText(text, GetCountryNameText(row));
+        case 102: return static_cast<uint32_t>(GetCountryProvinceById(c));
+        case 103: return PutText(text, GetProvinceName(GetCountryProvinceById(c)));
+        case 104: return row ? row->seatCastle : 255u;
+        case 105: return static_cast<uint32_t>(CountryToTownId(c));
+        case 106: return static_cast<uint32_t>(FindMountainFortInCountry(c));
+        default: return 0;
+    }
+}
+
+uint32_t CMessageText::WriteWaterway(uint32_t value, int sub, char* text) {
+    const int zone = static_cast<int>(value);
+    if (!bIsValidWaterwayIndex(zone) || sub != 101) return 0;
+    return PutText(text, GetWaterwayTable().GetZone(zone).GetName());
+}
+
+uint32_t CMessageText::WriteItem(uint32_t value, int sub, char* text) {
+    const int id = static_cast<int>(value);
+    if (!bIsValidItemId(id)) return 0;
+    CItem& item = GetItemById(id);
+    switch (sub) {
+        case 101: return Flag(id >= 300);
+        case 102: return static_cast<uint32_t>(item.IsUsed());
+        case 103: return PutText(text, item.GetName() ? item.GetName() : "");
+        case 104: return PutText(text, item.GetSecondText() ? item.GetSecondText() : "");
+        case 105: return static_cast<uint32_t>(item.GetValue());
+        case 106: return static_cast<uint32_t>(item.GetGrade());
+        case 107: return static_cast<uint32_t>(item.GetCategory());
+        case 108: return static_cast<uint32_t>(item.GetKind());
+        case 109: return static_cast<uint32_t>(item.IsInPlay());
+        default: return 0;
+    }
+}
+
+uint32_t CMessageText::WriteFace(uint32_t value, int sub, char* text) {
+    const int id = static_cast<int>(value);
+    if (id < 0 || id >= CATALOGUE_COUNT) return 0;
+    switch (sub) {
+        case 101: return PutText(text, GetCatalogueEntryName(id, 0));
+        case 102: return static_cast<uint32_t>(GetCatalogueCategory(id));
+        case 103: return static_cast<uint32_t>(GetCatalogueEntryGrade(id));
+        case 104: return static_cast<uint32_t>(GetCatalogueEntrySubKind(id));
+        case 105: return static_cast<uint32_t>(bIsCatalogueEntryListed(id));
+        default: return 0;
+    }
+}
+
+uint32_t CMessageText::WriteGoods(uint32_t value, int sub, char* text) {
+    const GoodsRecord* row = GetGoodsRecord(static_cast<int>(value));
+    if (!row) return 0;
+    switch (sub) {
+        case 101: return PutText(text, std::string(row->name, strnlen(row->name, sizeof row->name)));
+        case 102: return PutText(text, GetGoodsSecondText(*row));
+        case 103: return row->groups;
+        case 104: return row->weight * 10u;
+        default: return 0;
+    }
+}
+
+uint32_t CMessageText::WriteJob(uint32_t value, int sub, char* text) {
+    const int type = static_cast<int>(value);
+    if (type < 0 || type > 141) return 0;
+    const JobTypeRecord& row = GetJobTypeRecord(type);
+    static constexpr uint32_t kFlags[] = {0x2000, 0x10000, 0x20000, 0x40000, 0x80000, 0x800000};
+    if (sub >= 104 && sub <= 109) return Flag(row.flags & kFlags[sub - 104]);
+    switch (sub) {
+        case 101: return PutText(text, std::string(row.name, strnlen(row.name, sizeof row.name)));
+        case 102: return row.flags & 0x3F;
+        case 103: return (row.flags >> 6) & 0xF;
+        case 110: return row.funds;
+        case 111: return row.standard;
+        case 113: return static_cast<uint32_t>(GetJobTypeTeamSize(row));
+        // 112, the percentage of the job's class, has no table in the world
+        // yet and reads 0.
+        default: return 0;
+    }
+}
+
+uint32_t CMessageText::WriteProvince(uint32_t value, int sub, char* text) {
+    const int province = static_cast<int>(value);
+    if (province < 0 || province > 9 || sub != 101) return 0;
+    return PutText(text, GetProvinceName(province));
+}
+
+uint32_t CMessageText::WriteRegion(uint32_t value, int sub, char* text) {
+    const int region = static_cast<int>(value);
+    if (!bIsValidRegionIndex(region)) return 0;
+    switch (sub) {
+        case 101: return PutText(text, GetRegionTable().GetRegion(region).GetName());
+        case 102: return static_cast<uint32_t>(GetRegionTable().GetGuildFactionId(region));
+        case 103: return static_cast<uint32_t>(GetRegionTable().GetRulerFactionId(region));
+        default: return 0;
+    }
 }
 
 uint32_t CMessageText::WriteProtagonistValue(int sub, char* text) {
     int id = GetProtagonistId();
     if (!bIsPersonId(id)) return 0;
     CEventPerson& p = GetPerson(id);
+    CProtagonist& state = GetProtagonistTable();
     int faction = p.GetFactionId();
+    if (sub >= 107 && sub <= 117) return state.GetCounter(sub - 107);
+    const int instructed = state.State().instructedFaction;
     switch (sub) {
+        case 100: return state.State().gold;
+        case 101: return state.State().deposit;
+        case 102: return static_cast<uint32_t>(SpouseOf(id));
+        case 103: return static_cast<uint32_t>(GetProtagonistRival());
         case 118: return static_cast<uint32_t>(p.GetBaseBit6());
         case 120: return Flag(bIsMountainBandFactionId(faction));
         case 121: return bIsMountainBandFactionId(faction) ? FactionIdToMountainBandIndex(faction) : 16;
         case 160: return Flag(bIsMerchantHouseFactionId(faction));
-        case 190: return static_cast<uint32_t>(p.GetClass());
+        case 163: return bIsMerchantHouseFactionId(faction) ? PutText(text, GetFactionById(faction).GetNameText()) : 0;
+        case 180: return Flag(bIsValidFactionId(instructed) && instructed < 120);
+        case 181:
+            return PutText(text, bIsValidFactionId(instructed) && instructed < 120
+                                     ? GetFactionById(instructed).GetNameText()
+                                     : std::string());
+        case 190: return static_cast<uint32_t>(GetProtagonistDisplayClass());
+        case 191: return PutText(text, GetClassTitle(GetProtagonistDisplayClass()));
         default: return 0;
     }
 }
@@ -484,10 +630,7 @@ uint32_t CMessageText::WriteGameValue(int sub) {
         case 101: return static_cast<uint32_t>(GetYear());
         case 102: return static_cast<uint32_t>(GetMonth() + 1);
         case 103: return static_cast<uint32_t>(GetDay() + 1);
-        case 104:
-            // Outside place and facility scenes (the only ones so far) he
-            // stands at no place.
-            return 275;
+        case 104: return static_cast<uint32_t>(g_Shell.GetCurrentPlace());
         case 105: {
             int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
             return countdown == 255 ? 255u : static_cast<uint32_t>(countdown);
@@ -610,9 +753,7 @@ uint32_t CMessageText::EvalRelation(int sub, uint32_t ua, uint32_t ub) {
         case 100: return Flag(Chance(ua));
         case 101: return Rand(static_cast<uint16_t>(ua));
         case 139: return Flag(a >= 1085 && a <= 1089);
-        case 150:
-            // The state modes of the bands are not kept by the world yet.
-            return 0;
+        case 150: return Flag(bIsMountainBandFactionId(a) && GetFactionById(a).GetStateMode() == 1);
         default: break;
     }
     if (!bIsAnyPersonId(a) || !bIsAnyPersonId(b)) return 0;

@@ -108,6 +108,13 @@ private:
     uint32_t WriteAffiliation(uint32_t f, int sub, char* text);
     uint32_t WritePlace(uint32_t p, int sub, char* text);
     uint32_t WriteCountry(uint32_t c, int sub, char* text);
+    uint32_t WriteWaterway(uint32_t zone, int sub, char* text);
+    uint32_t WriteItem(uint32_t item, int sub, char* text);
+    uint32_t WriteFace(uint32_t entry, int sub, char* text);
+    uint32_t WriteGoods(uint32_t goods, int sub, char* text);
+    uint32_t WriteJob(uint32_t type, int sub, char* text);
+    uint32_t WriteProvince(uint32_t province, int sub, char* text);
+    uint32_t WriteRegion(uint32_t region, int sub, char* text);
     uint32_t WriteNumber(uint32_t v, int sub, char* text);
     uint32_t WriteProtagonistValue(int sub, char* text);
     uint32_t WriteGameValue(int sub);

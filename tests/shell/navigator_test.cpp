@@ -5,7 +5,12 @@
 #include "shell/scene_base.h"
 #include "shell/scene_navigator.h"
 #include "tests/world/sample_world.h"
+#include "world/commandery.h"
 #include "world/ids.h"
+#include "world/land_map.h"
+#include "world/place.h"
+#include "world/world_constants.h"
+#include "engine/big5.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +149,21 @@ TEST_F(Navigator, TheTransitionOfASceneStart) {
     EXPECT_EQ(CSceneBase::StatusPanelParts(41), 7u);
     EXPECT_EQ(CSceneBase::StatusPanelParts(5), 0x717u);
     EXPECT_EQ(CSceneBase::StatusPanelParts(39), 0x707u);
+}
+
+TEST_F(Navigator, TheLocationIsThePlaceOrTheCommanderyUnderTheMapPosition) {
+    ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+    EXPECT_EQ(g_Navigator.GetLocationName(), GetPlaceById(180).GetName());
+    const MapPoint castle = GetPlaceMapPoint(0);
+    const int country = g_LandMap.GetCountryIdAtPoint(castle);
+    ASSERT_NE(GetCountryRecord(country), nullptr);
+    g_Navigator.sceneKind = SCENE_WORLD_MAP;
+    g_Navigator.SetMapPosition(castle);
+    EXPECT_EQ(g_Navigator.GetLocationName(), GetCountryNameText(GetCountryRecord(country)));
+    EXPECT_NE(g_Navigator.GetLocationName().find(Big5("國")), std::string::npos);
+    g_Navigator.sceneKind = 4;
+    EXPECT_EQ(g_Navigator.GetLocationName(), "");
+    g_LandMap.FreeCells();
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include "shell/new_game_setup.h"
 #include "shell/persons_start.h"
 #include "tests/world/sample_world.h"
+#include "world/faction.h"
+#include "world/force.h"
 #include "world/person.h"
+#include "world/place.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
+#include "world/commandery.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +149,86 @@ TEST_F(NewGameSetUp, TemplateZeroMakesAProdigy) {
         }
         EXPECT_EQ(p.GetLoyalty(), 95);
     }
+}
+
+TEST_F(NewGameSetUp, ASpecialClassSetsUpItsWorkshopCollectionAndHandsOnItsFacility) {
+    struct Case {
+        int cls, weapon, workshop, collected0, collected1;
+        std::vector<int> facilities;
+        int newOwner;
+    } cases[] = {
+        {31, 0, 4, 0, 0, {10}, 1000},   {32, 0, 0, 0, 0, {11}, 1070},     {34, 1, 1, 0, 0, {19, 8}, 1099},
+        {34, 0, 1, 0, 0, {19, 8}, 1071}, {39, 0, 3, 0, 30, {9}, 1096},   {40, 0, 2, 30, 0, {12}, 1095},
+        {27, 0, 5, 0, 0, {}, 0},         {5, 0, 0, 0, 0, {}, 0},
+    };
+    const int town = 180;
+    for (const Case& c : cases) {
+        ASSERT_EQ(g_World.LoadScenario(1), 1);
+        SetClassOf(0, c.cls);
+        GetPerson(0).SetWeapon(c.weapon);
+        GetPerson(0).SetHomePlace(town);
+        ASSERT_EQ(GetPerson(0).GetHomePlaceId(), town);
+        for (int f = 3; f <= 21; ++f) GetTownById(town).SetFacilityOwner(f, 0);
+        GetProtagonistTable().State().byte23 = 0;
+        GetProtagonistTable().State().values[0] = 0;
+        GetProtagonistTable().State().values[1] = 0;
+        g_Shell.SetProtagonistId(0);
+        SetUpNewGameWorld();
+        EXPECT_EQ(GetProtagonistTable().State().byte23, c.workshop) << "class " << c.cls;
+        EXPECT_EQ(GetProtagonistTable().GetValueWord(0), c.collected0) << "class " << c.cls;
+        EXPECT_EQ(GetProtagonistTable().GetValueWord(1), c.collected1) << "class " << c.cls;
+        for (int f = 3; f <= 21; ++f) {
+            const bool passes = std::find(c.facilities.begin(), c.facilities.end(), f) != c.facilities.end();
+            EXPECT_EQ(GetTownById(town).GetFacilityOwner(f), passes ? c.newOwner : 0)
+                << "class " << c.cls << " facility " << f;
+        }
+    }
+}
+
+TEST_F(NewGameSetUp, ALordsManKnowsHisSidesCastlesAndForcesAimAtTheirHomeCountry) {
+    // A faction that holds a castle, and a castle held by a faction that has
+    // no dealings with it.
+    int faction = FACTION_NONE, own = -1, foreign = -1;
+    for (int c = 0; c < CASTLE_COUNT && own < 0; ++c)
+        if (bIsForceFactionId(GetCastleById(c).GetOwnerFactionId())) {
+            faction = GetCastleById(c).GetOwnerFactionId();
+            own = c;
+        }
+    ASSERT_GE(own, 0);
+    for (int c = 0; c < CASTLE_COUNT && foreign < 0; ++c) {
+        const int owner = GetCastleById(c).GetOwnerFactionId();
+        if (bIsValidFactionId(owner) && owner != faction &&
+            GetFactionById(owner).GetRelationStatus(faction) == RELATION_NONE)
+            foreign = c;
+    }
+    ASSERT_GE(foreign, 0);
+    GetPerson(0).SetFaction(faction);
+    SetClassOf(0, 5);
+    ASSERT_EQ(GetPerson(0).GetFactionId(), faction);
+    GetCastleById(own).SetIntelLevel(0);
+    GetCastleById(foreign).SetIntelLevel(0);
+    for (int i = 0; i < FORCE_COUNT; ++i) GetForceByIndex(i).SetGrandPolicyTarget(255);
+    g_Shell.SetProtagonistId(0);
+    SetUpNewGameWorld();
+    EXPECT_EQ(GetCastleById(own).GetIntelLevel(), 3);
+    EXPECT_EQ(GetCastleById(foreign).GetIntelLevel(), 0);
+
+    int checked = 0;
+    for (int i = 0; i < FORCE_COUNT; ++i) {
+        CForce& force = GetForceByIndex(i);
+        if (!force.IsActive() || !bIsCastleId(force.GetLordPlaceId())) continue;
+        const int country = GetCastleById(force.GetLordPlaceId()).GetCountryId();
+        if (force.GetGrandPolicy() == 0) {
+            EXPECT_EQ(force.GetGrandPolicyTarget(), country) << "force " << i;
+            ++checked;
+        } else if (force.GetGrandPolicy() == 1) {
+            EXPECT_EQ(force.GetGrandPolicyTarget(), GetCountryProvinceById(country)) << "force " << i;
+            ++checked;
+        } else {
+            EXPECT_EQ(force.GetGrandPolicyTarget(), 255) << "force " << i;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(NewGameSetUp, ThePairedProtagonistsPartnerStartsAtFullIntimacy) {

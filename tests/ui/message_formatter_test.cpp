@@ -192,6 +192,8 @@ TEST(MessageFormatter, EdgeCases) {
         {"a call and its return", {{0, "{call 1}q"}, {1, "p"}}, "pq"},
         {"an invalid statement ends the text", {{0, "ab{x 05 05 03}cd"}}, "ab"},
         {"nested true IFs", {{0, "{if 1}{if 2}{open}x{close}{endif}y"}}, "x"},
+        {"a CLOSE before an ELSE and an IF goes on at that IF", {{0, "x{close}{else}{if 1}{open}y{close}"}}, "xy"},
+        {"an ELSE before an ELSE and an IF goes on at that IF", {{0, "x{else}{else}{if 1}{open}y{close}"}}, "xy"},
     };
     for (const auto& c : cases) {
         CTestMessageText text;

@@ -3,6 +3,16 @@
 #include "tests/ui/message_fixture.h"
 #include "engine/descrambler.h"
 #include "world/calendar.h"
+#include "world/commandery.h"
+#include "world/goods.h"
+#include "world/item_table.h"
+#include "world/job_types.h"
+#include "world/labels.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/region_table.h"
+#include "world/world_constants.h"
+#include "shell/game_shell.h"
 #include "world/place.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -183,6 +193,61 @@ TEST_F(MessagePersonTest, PlaceNamesAndKindFactsFromTheSampleWorld) {
     text.Add(1, {{0, "{ret @pl0:120}"}, {1, "{ret @pl1:120}"}});
     EXPECT_EQ(text.FormatValue(1000), static_cast<uint32_t>(GetPlaceById(0).GetHolderId()));
     EXPECT_EQ(text.FormatValue(1001), 0u);
+}
+
+TEST_F(MessagePersonTest, TheFactsOfEveryKindComeFromTheSampleWorld) {
+    DataCoderConfig config{kDataCoderConfigTag, 0};
+    DataCoderConfigure(&config);
+    ASSERT_TRUE(LoadWorldConstants());
+    ASSERT_EQ(GetWorld().LoadScenario(1), 1);
+    g_Shell.SetProtagonistId(5);
+    GetProtagonistTable().SetGold(1234);
+    GetProtagonistTable().SetCounter(3, 77);
+    const GoodsRecord* goods = GetGoodsRecord(4);
+    ASSERT_NE(goods, nullptr);
+    CPerson& person = GetPerson(5);
+    person.SetFaction(FACTION_NONE);
+    ASSERT_EQ(person.GetFactionId(), FACTION_NONE);
+    const struct {
+        const char* source;
+        std::string expected;
+    } cases[] = {
+        {"{a c0 101}", GetCountryNameText(GetCountryRecord(3))},
+        {"{a c0 103}", GetProvinceName(GetCountryProvinceById(3))},
+        {"{ret @c0:106}", std::to_string(FindMountainFortInCountry(3))},
+        {"{a i0 103}", GetItemById(7).GetName()},
+        {"{ret @i0:106}", std::to_string(GetItemById(7).GetGrade())},
+        {"{a g0 101}", std::string(goods->name)},
+        {"{ret @g0:104}", std::to_string(goods->weight * 10)},
+        {"{a j0 101}", std::string(GetJobTypeRecord(2).name)},
+        {"{ret @j0:113}", std::to_string(GetJobTypeTeamSize(GetJobTypeRecord(2)))},
+        {"{a pv0 101}", GetProvinceName(2)},
+        {"{a r0 101}", GetRegionTable().GetRegion(1).GetName()},
+        {"{ret @r0:102}", std::to_string(GetRegionTable().GetGuildFactionId(1))},
+        {"{a p0 105}", GetClassTitle(person.GetClass())},
+        {"{a p0 236}", GetClassTitle(person.GetClass())},
+        {"{ret @p0:220}", std::to_string(person.nGetAbility(0))},
+        {"{ret @hero:100}", "1234"},
+        {"{ret @hero:110}", "77"},
+        {"{ret @hero:190}", std::to_string(GetProtagonistDisplayClass())},
+    };
+    for (const auto& c : cases) {
+        CTestMessageText text;
+        text.SetCountryArg(3, 0);
+        text.SetItemArg(7, 0);
+        text.SetGoodsArg(4, 0);
+        text.SetJobArg(2, 0);
+        text.SetProvinceArg(2, 0);
+        text.SetRegionArg(1, 0);
+        text.SetPersonArg(5, 0);
+        ASSERT_TRUE(text.Add(0, {{0, c.source}})) << c.source;
+        EXPECT_FALSE(c.expected.empty()) << c.source;
+        if (std::string(c.source).rfind("{ret", 0) == 0)
+            EXPECT_EQ(std::to_string(text.FormatValue(0)), c.expected) << c.source;
+        else
+            EXPECT_EQ(text.Text(0), c.expected) << c.source;
+    }
+    g_Shell.SetProtagonistId(PERSON_NONE);
 }
 
 TEST(MessageText, WordCategories) {
