@@ -9,6 +9,8 @@
 #include "world/faction.h"
 #include "world/faction_tables.h"
 #include "world/ids.h"
+#include "world/catalogue.h"
+#include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -221,8 +223,14 @@ uint32_t CMessageText::WriteSlotKind(int kind, int slot, char* text) {
         case ARG_PLACE: return WritePlace(value, sub, text);
         case ARG_COUNTRY: return WriteCountry(value, sub, text);
         case ARG_NUMBER: return WriteNumber(value, sub, text);
-        // The world keeps no names or rows of waterway zones, items, catalogue
-        // entries, goods, job types, provinces or regions yet: their facts are 0.
+        case ARG_ITEM:
+            if (sub != 103 || !bIsValidItemId(static_cast<int>(value))) return 0;
+            return PutText(text, GetItemById(static_cast<int>(value)).GetName());
+        case ARG_FACE:
+            if (sub != 101 || value >= static_cast<uint32_t>(CATALOGUE_COUNT)) return 0;
+            return PutText(text, GetCatalogueEntryName(static_cast<int>(value), 0));
+        // The world keeps no names or rows of waterway zones, goods, job
+        // types, provinces or regions yet: their facts are 0.
         default: return 0;
     }
 }
