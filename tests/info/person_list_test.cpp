@@ -1,9 +1,11 @@
 #include "engine/big5.h"
+#include "events/script_id_lists.h"
 #include "info/person_list.h"
 #include "tests/info/info_fixture.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/name_orderings.h"
 #include "world/protagonist.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +239,33 @@ TEST_F(PersonListTest, EveryPageShown) {
                   1101);
         EXPECT_TRUE(plat::headless::ScriptDone()) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using ScriptPick = PersonListTest;
+
+TEST_F(ScriptPick, AScriptsPersonAndItemPicksRunThroughTheListDialogs) {
+    // Mode 3: the person list, sorted by name as the shared block keeps it.
+    CScriptIdList list;
+    const std::vector<uint32_t> persons = Persons(5);
+    list.ids = persons;
+    std::vector<uint32_t> byName = persons;
+    SortPersonIdsByName(1, byName.data(), static_cast<uint32_t>(byName.size()), nullptr, 0);
+    Script(At(300) + "capture script-pick-person\n" + Click(500, 200, RowY(1)));
+    EXPECT_EQ(PickFromIdList(list, 3), static_cast<int32_t>(byName[1]));
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    Script(Click(300, 200, RowY(1), "r"));
+    EXPECT_EQ(PickFromIdList(list, 3), -1);
+    // Mode 6: the item list, a row and then "決定" in its popup.
+    list.ids = {45, 174};
+    Script(At(300) + "capture script-pick-item\n" + Click(500, 300, 49 + 82 + 10) + Click(1100, 208 + 330, 140 + 240));
+    EXPECT_EQ(PickFromIdList(list, 6), 174);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    Script(Click(300, 300, 300, "r"));
+    EXPECT_EQ(PickFromIdList(list, 6), -1);
 }
 
 }  // namespace
