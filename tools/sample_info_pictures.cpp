@@ -10,6 +10,9 @@
 //   seal ID SIZE COLOUR           a round seal mark (illness, certificate)
 //   emblems FIRST COUNT           16 x 16 faction crests: a ring around one of
 //                                 six carved figures, each in its own colour
+//   popupsheet ID FRAMES WxH COLOUR  the frames of the waiting popup side by
+//                                 side: a wooden frame round paper on which a
+//                                 brush circle is drawn stroke by stroke
 #include "tools/sample_pictures.h"
 
 #include <algorithm>
@@ -142,6 +145,35 @@ void PaintSeal(const std::vector<std::string>& w, const AddPicture& add) {
     add(Id(w[1]), c, 2, false);
 }
 
+void PaintPopupSheet(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 5, "popupsheet ID FRAMES WxH COLOUR");
+    const uint32_t frames = Id(w[2]);
+    const size_t cross = w[3].find('x');
+    if (frames == 0 || cross == std::string::npos) throw std::runtime_error("popupsheet: FRAMES and WxH");
+    const uint32_t fw = Id(w[3].substr(0, cross)), fh = Id(w[3].substr(cross + 1));
+    const Rgba ink = ParseColour(w[4]), wood{122, 80, 42, 255}, paper{238, 226, 200, 255};
+    Canvas c(fw * frames, fh);
+    const double pi = 3.14159265358979;
+    for (uint32_t f = 0; f < frames; ++f) {
+        const double reach = 2 * pi * (f + 1) / frames;
+        for (uint32_t y = 0; y < fh; ++y)
+            for (uint32_t x = 0; x < fw; ++x) {
+                const uint32_t edge = std::min(std::min(x, y), std::min(fw - 1 - x, fh - 1 - y));
+                Rgba p = edge < 4 ? Shade(wood, edge == 0 ? 0.6 : edge == 3 ? 0.7 : 1.1)
+                                  : Shade(paper, 0.94 + 0.1 * Noise(x * 0.2, y * 0.2, 11, 0, 2));
+                const double dx = x + 0.5 - fw / 2.0, dy = y + 0.5 - fh / 2.0;
+                const double d = std::sqrt(dx * dx + dy * dy), r = std::min(fw, fh) * 0.3;
+                double angle = std::atan2(dx, -dy);
+                if (angle < 0) angle += 2 * pi;
+                // The stroke thins towards its end, as a brush runs dry.
+                const double width = 2.5 + 2.5 * (1 - angle / (2 * pi));
+                if (edge >= 4 && angle <= reach && std::abs(d - r) < width) p = Shade(ink, 0.8 + 0.4 * std::abs(d - r) / width);
+                c.At(f * fw + x, y) = p;
+            }
+    }
+    add(Id(w[1]), c, 2, false);
+}
+
 void PaintEmblems(const std::vector<std::string>& w, const AddPicture& add) {
     Need(w, 3, "emblems FIRST COUNT");
     const uint32_t first = Id(w[1]), count = Id(w[2]);
@@ -174,6 +206,7 @@ RegisterDirective renown("renown", PaintRenown);
 RegisterDirective intimacy("intimacy", PaintIntimacy);
 RegisterDirective seal("seal", PaintSeal);
 RegisterDirective emblems("emblems", PaintEmblems);
+RegisterDirective popupsheet("popupsheet", PaintPopupSheet);
 
 }  // namespace
 }  // namespace kit

@@ -6,6 +6,8 @@
 #include "events/operands.h"
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
+#include "info/item_list.h"
+#include "info/person_list.h"
 #include "world/ids.h"
 #include "world/person_table.h"
 #include "world/person.h"
@@ -17,6 +19,9 @@
 #include <vector>
 
 namespace {
+
+// Kind, value, price and count beside an item's name.
+constexpr uint32_t kScriptItemColumns = 0x1e;
 
 uint32_t Word(const uint8_t* p) { return EventWordAt(p); }
 
@@ -201,8 +206,22 @@ int32_t PickFromIdList(CScriptIdList& list, int mode) {
         return list.cursor >= 0 && list.cursor < static_cast<int32_t>(list.ids.size())
                    ? static_cast<int32_t>(list.ids[static_cast<size_t>(list.cursor)])
                    : 65535;
-    case 3: case 4: case 5: case 6: {
-        // The player chooses among the elements.
+    case 3:
+    case 6: {
+        // The player chooses a person or an item in its list dialog.
+        CEventTalk& talk = GetEventTalk();
+        if (talk.bIsOpen()) talk.End();
+        std::vector<uint32_t> ids(list.ids.begin(), list.ids.end());
+        const int n = static_cast<int>(ids.size());
+        if (mode == 3) {
+            const int person = nChoosePerson(ids.data(), n, nullptr, nullptr, 0, nullptr, nullptr, 0, 0, kPersonListZ, 0, 0);
+            return bIsAnyPersonId(person) ? person : -1;
+        }
+        const int item = nChooseItem(nullptr, ids.data(), n, nullptr, 0, kScriptItemColumns, nullptr, kPersonListZ, 0);
+        return bIsValidItemId(item) ? item : -1;
+    }
+    case 4: case 5: {
+        // The places are chosen from a talk menu until their list dialogs come.
         CEventTalk& talk = GetEventTalk();
         if (talk.bIsOpen()) talk.End();
         std::vector<std::string> labels;

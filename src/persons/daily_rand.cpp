@@ -6,7 +6,7 @@
 int DailyRand(int n) {
     if (n < 2) return 0;
     uint32_t saved = GetRandomSeed();
-    SetRandomSeed(static_cast<uint32_t>((GetYearIndex() * 12 + GetMonth()) * 30 + GetDay()));
+    SetRandomSeed(static_cast<uint32_t>((GetYearIndex() * 16 + GetMonth()) * 32 + GetDay()));
     int v = Rand(static_cast<uint16_t>(n));
     SetRandomSeed(saved);
     return v;

@@ -3,6 +3,8 @@
 #include "engine/waits.h"
 #include "info/hall_window.h"
 #include "info/info_screens.h"
+#include "info/item_list.h"
+#include "info/person_list.h"
 #include "info/name_list.h"
 #include "info/person_window.h"
 #include "shell/scene_navigator.h"
@@ -39,6 +41,8 @@ constexpr uint32_t kPageZ = 1280;
 constexpr uint32_t kListZ = 1360;
 constexpr uint32_t kTopMenuFlags = 91;
 constexpr uint32_t kSubMenuFlags = 24;
+// Kind, value and count beside the name.
+constexpr uint32_t kValuableColumns = 0x16;
 
 constexpr MessageId kNoPersonsMessage = 4036;
 constexpr MessageId kNoCardsMessage = 21060;
@@ -102,14 +106,14 @@ std::string FactionName(int f) { return GetFactionById(f).GetNameText(); }
 
 void ShowItemListScreen() {
     std::vector<uint32_t> buffer(ITEM_COUNT);
-    std::vector<uint32_t> items = Collected(QueryItems(buffer.data(), 0, 0x84000000u, nullptr, PERSON_NONE), buffer);
+    const std::vector<uint32_t> items = Collected(QueryItems(buffer.data(), 0, 0x84000000u, nullptr, PERSON_NONE), buffer);
     const std::vector<uint32_t> carried = Collected(QueryCarriedItems(buffer.data(), 0, 0, nullptr), buffer);
     if (items.empty() && carried.empty()) {
         Say(kNoValuablesMessage);
         return;
     }
-    items.insert(items.end(), carried.begin(), carried.end());
-    ShowNames(Big5C("貴重品"), items, [](int i) { return std::string(GetItemById(i).GetName()); });
+    ShowOwnItemList(items.data(), static_cast<int>(items.size()), carried.data(), static_cast<int>(carried.size()),
+                    kValuableColumns, kItemPanelEquip | kItemPanelUse, kListZ, 1);
 }
 
 void ShowGoodsListScreen() {
@@ -144,10 +148,7 @@ void ShowRolePersonListScreen() {
         Say(kNoPersonsMessage);
         return;
     }
-    std::vector<std::string> names;
-    for (uint32_t id : ids) names.push_back(GetAnyPersonById(static_cast<int>(id)).GetFullName());
-    RunNameList(Big5C("人物"), names, kListZ,
-                [&ids](int row) { ShowPersonWindow(static_cast<int>(ids[static_cast<size_t>(row)]), kPageZ + 160); });
+    ShowPersonList(ids.data(), static_cast<int>(ids.size()), 1);
 }
 
 void ShowPlaceListScreen() {

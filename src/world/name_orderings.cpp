@@ -4,6 +4,7 @@
 #include "world/faction.h"
 #include "world/house_tables.h"
 #include "world/ids.h"
+#include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -97,7 +98,9 @@ uint32_t CompareCountryNames(uint32_t context, uint32_t left, uint32_t right) {
 }
 
 uint32_t CompareItemNames(uint32_t context, uint32_t left, uint32_t right) {
-    return Ordered(context, left, right, ITEM_COUNT, NoName);
+    return Ordered(context, left, right, ITEM_COUNT, [](uint32_t a, uint32_t b) {
+        return CompareNameTexts(GetItemById(static_cast<int>(a)).GetName(), GetItemById(static_cast<int>(b)).GetName());
+    });
 }
 uint32_t CompareGoodsNames(uint32_t context, uint32_t left, uint32_t right) {
     return Ordered(context, left, right, GOODS_COUNT, NoName);

@@ -17,10 +17,10 @@ uint32_t CompareFactionNames(uint32_t context, uint32_t left, uint32_t right);
 uint32_t CompareSectNames(uint32_t context, uint32_t left, uint32_t right);
 uint32_t ComparePlaceNames(uint32_t context, uint32_t left, uint32_t right);
 uint32_t CompareCountryNames(uint32_t context, uint32_t left, uint32_t right);
-// Items, goods, catalogue entries, techniques and tactics are named by their
-// own tables' rows; until those rows are kept every name reads empty, so
-// these orderings keep the list as it is apart from the ids out of range.
 uint32_t CompareItemNames(uint32_t context, uint32_t left, uint32_t right);
+// Goods, catalogue entries, techniques and tactics are named by their own
+// tables' rows; until those rows are kept every name reads empty, so these
+// orderings keep the list as it is apart from the ids out of range.
 uint32_t CompareGoodsNames(uint32_t context, uint32_t left, uint32_t right);
 uint32_t CompareCatalogueNames(uint32_t context, uint32_t left, uint32_t right);
 uint32_t CompareTechniqueNames(uint32_t context, uint32_t left, uint32_t right);

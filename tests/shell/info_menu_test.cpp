@@ -42,11 +42,13 @@ TEST_F(InfoMenu, TheProtagonistsWindowAndTheMenuAgainWhereItWasLeft) {
 
 TEST_F(InfoMenu, TheHallEntryIsThereOnlyForItsCalling) {
     // With calling 1 the second row of "主角" is "武館"; its window closes
-    // with a right click. Without it the row is "貴重品".
+    // with a right click. Without it the row is "貴重品": the list of his
+    // items, closed with a right click on its rows.
     for (int calling : {1, 0}) {
         GetProtagonistTable().State().calling = static_cast<uint8_t>(calling);
         const std::string name = calling ? "info-menu-hall" : "info-menu-valuables";
-        Script(Entry(100, 0, 1) + At(1500) + "capture " + name + "\n" + Click(1600, 400, 300, "r") + At(2600) +
+        const int x = calling ? 400 : 200;
+        Script(Entry(100, 0, 1) + At(1500) + "capture " + name + "\n" + Click(1600, x, 300, "r") + At(2600) +
                "capture " + name + "-after\n" + Cancel(3000));
         EXPECT_EQ(RunInfoMenu(), -1) << calling;
         EXPECT_TRUE(plat::headless::ScriptDone()) << calling;

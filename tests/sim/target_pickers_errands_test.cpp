@@ -201,7 +201,12 @@ TEST_F(ErrandPickers, APeddledItemIsCheapCommonAndUncounted) {
 }
 
 TEST_F(ErrandPickers, ATreasureSearchLooksForUnownedTreasuresWithinReach) {
+    // A grade holds 0..7: with the guessing skill at 0 the reach is 5, so
+    // that a grade past it can be stored. Without a protagonist the handle
+    // read is person 0's.
+    GetAnyPersonById(GetProtagonist().GetId()).SetSkillLevel(7, 0);
     const int limit = GetProtagonist().GetSkillLevel(7) / 2 + 5;
+    ASSERT_LT(limit, 7);
     // A made treasure just out of reach is never the one searched for.
     const int beyond = GetItemTable().FindFreeCustomItem();
     ASSERT_TRUE(bIsValidItemId(beyond));
