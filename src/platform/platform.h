@@ -131,6 +131,8 @@ void DestroyFrameWindow();
 
 
 // Shows the rectangle `dirty` of an 800x600 RGB555 page (pitch in pixels).
+// The window may show the presents of one pass of a loop together, at its
+// next poll, wait or sleep.
 void Present(const uint16_t* page, int pitchPixels, const Rect& dirty);
 // Shows several rectangles of the page in one update of the window, for
 // pictures that change in many small scattered places at once.
