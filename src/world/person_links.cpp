@@ -47,7 +47,5 @@ void ClearPersonInArmy(int person) {
 
 int GetPersonAbility(int person, int i) {
     if (!bIsPersonId(person)) return 0;
-    CEventPerson& p = GetPerson(person);
-    int a = p.GetBaseAbility(i);
-    return p.bIsIll() ? a / 2 : a;
+    return GetPerson(person).nGetAbility(i);
 }

@@ -23,5 +23,6 @@ void InitPersonLoyalty(int person, int lord);
 void SetPersonQualified(int person, int flag);
 // Clears the in-army bit (status bit 14).
 void ClearPersonInArmy(int person);
-// Ability i (0..4) as it counts now: halved while he is ill.
+// Ability i (0..4) as it counts now: halved while he is ill, raised by his
+// best title or item.
 int GetPersonAbility(int person, int i);

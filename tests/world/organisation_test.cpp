@@ -152,9 +152,12 @@ TEST_F(Organisations, AZoneWhosePortTheProtagonistsFactionHoldsKeepsItsCountdown
     zone.SetCountdown(0);
     GetPerson(613).SetBaseAbility(0, 30);
     GetPerson(613).SetHomePlace(258);
+    // His ability as it counts: the base 30 raised by his best title or item.
+    const int ability = GetPerson(613).nGetAbility(0);
+    ASSERT_GE(ability, 30);
     zone.MonthStep();
     EXPECT_EQ(zone.GetCountdown(), 2);
-    EXPECT_EQ(zone.GetRisk(), 81);  // 8 - 30 / 15, no drift
+    EXPECT_EQ(zone.GetRisk(), 75 + 8 - ability / 15);  // no drift
     EXPECT_EQ(GetWaterwayTable().HasZoneOfFaction(FIRST_WATER_BAND_FACTION), 1);
 }
 
