@@ -206,8 +206,8 @@ void CastleDevelop(int p) {
         const int w = DevelopCastle(h, h, workers, n);
         if (!bIsPersonId(w)) return;
         if (w != p) P(p).nAddOwnMerit(50);
+        // With the list used up the castellan himself takes the next turn.
         RemoveIdFromList(static_cast<uint32_t>(w), workers, n);
-        if (n == 0) return;
     }
 }
 

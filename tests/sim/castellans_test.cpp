@@ -2,6 +2,7 @@
 // rewards that a master force gives the protagonist's vassal force.
 #include "sim/castellans.h"
 #include "sim/library.h"
+#include "world/queries.h"
 #include "world/route_search.h"
 #include "shell/game_shell.h"
 #include "sim/faction_think.h"
@@ -251,6 +252,29 @@ TEST_F(CastellanWork, AnAttackHeIsKeptFromTurnsToDevelopmentOrArms) {
         EXPECT_LE(arms, k.armsHigh);
     }
     SetUp();
+}
+
+// A castellan without helpers at his castle develops it twice a turn of
+// work: the second step is his own again.
+TEST_F(CastellanWork, ACastellanAloneDevelopsTwice) {
+    const int home = GetPerson(3).GetHomePlaceId();
+    ASSERT_TRUE(bIsCastleId(home));
+    ASSERT_EQ(GetPlaceById(home).GetHolderId(), 3);
+    uint32_t helpers[STATUS_PERSON_COUNT];
+    const int n = QuerySubordinates(3, helpers, 0x4000f000, nullptr, home, 7);
+    const int elsewhere = home == 0 ? 1 : 0;
+    for (int i = 0; i < n; ++i) GetPerson(static_cast<int>(helpers[i])).SetHomePlace(elsewhere);
+    ASSERT_EQ(QuerySubordinates(3, helpers, 0x4000f000, nullptr, home, 7), 0);
+    // Rice between the soldiers and what the castle keeps: the market
+    // leaves it alone.
+    Garrison(home, 1000, 2000, 50000);
+    GetCastleById(home).SetControl(40);
+    for (uint32_t seed : {5u, 61u, 900u}) {
+        GetPlaceById(home).SetWarFunds(50000);
+        SetRandomSeed(seed);
+        CastleDevelop(3);
+        EXPECT_EQ(GetPlaceById(home).GetWarFunds(), 50000 - 2 * 3000) << seed;
+    }
 }
 
 TEST_F(CastellanWork, AtMostEightViceroysServeAForce) {
