@@ -1,6 +1,7 @@
 // Castellans who rebel, defect or are raised to viceroy, and the orders and
 // rewards that a master force gives the protagonist's vassal force.
 #include "sim/castellans.h"
+#include "sim/court.h"
 #include "sim/library.h"
 #include "world/queries.h"
 #include "world/route_search.h"
@@ -155,6 +156,43 @@ TEST_F(Castellans, AFinishedAttackJobIsReportedAndPaid) {
         // The master pays what it has; its funds stop at 0.
         EXPECT_EQ(GetPlaceById(payer).GetWarFunds(), k.paid ? 0 : 100);
         EXPECT_EQ(me.GetJobStatus(), 0);
+        TearDown();
+    }
+    SetUp();
+}
+
+// A castle is weak when what it yields falls short of its upkeep (and its
+// funds and rice are low): a castle that yields less than its garrison
+// counts but pays its way keeps its castellan.
+TEST_F(Castellans, OnlyACastleShortOfItsUpkeepLosesItsCastellan) {
+    int castle = -1;
+    for (int c = 0; c < CASTLE_COUNT && castle < 0; ++c) {
+        CCastle& k = GetCastleById(c);
+        const int h = k.GetHolderId();
+        if (!bIsPersonId(h) || !k.IsHolderResident() || k.bIsLordsSeat()) continue;
+        if (GetPerson(h).GetClass() == 6 && bIsForceFactionId(k.GetOwnerFactionId())) castle = c;
+    }
+    ASSERT_GE(castle, 0);
+    const int holder = GetCastleById(castle).GetHolderId();
+    const int force = GetCastleById(castle).GetOwnerFactionId();
+    const struct {
+        int farming, control;
+        bool demoted;
+    } cases[] = {{100, 99, false}, {0, 0, true}};
+    for (const auto& c : cases) {
+        SetUp();
+        CCastle& k = GetCastleById(castle);
+        Garrison(castle, 10000, 1000, 1000);
+        k.SetFarming(c.farming);
+        k.SetMining(0);
+        k.SetControl(c.control);
+        k.SetPopulation(0);
+        k.SetDefence(0);
+        ASSERT_EQ(k.nGetProduce() < k.nGetUpkeep(), c.demoted) << c.farming;
+        ASSERT_LT(k.nGetProduce(), k.GetSoldiers());
+        DemoteWeakCastellans(GetForceByIndex(force));
+        EXPECT_EQ(GetPerson(holder).GetClass() == 5, c.demoted) << c.farming;
+        EXPECT_EQ(GetCastleById(castle).GetHolderId() != holder, c.demoted) << c.farming;
         TearDown();
     }
     SetUp();
