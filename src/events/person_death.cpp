@@ -26,10 +26,12 @@
 #include "world/labels.h"
 #include "world/world_data.h"
 #include "world/world_header.h"
+#include "sim/random_alt.h"
 #include "worldmap/status_panel.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 #include <vector>
 
 namespace {
@@ -381,8 +383,26 @@ void LordSuccession::Finish() {
         CEventPerson& p = GetPerson(d);
         p.SetPost(POST_NONE);
         p.SetDead(1);
-        if (d < 840 || d > 999) p.SetFaction(FACTION_NONE);
+        if (d < 840 || d > 999) {
+            p.SetFaction(FACTION_NONE);
+        } else {
+            // An event person lives on in the records of another house of
+            // his kind, drawn at random.
+            const int own = p.GetFactionId();
+            std::vector<int> houses;
+            for (int f = 0; f < FACTION_COUNT; ++f)
+                if (f != own && GetFactionById(f).IsActive() && GetFactionKind(f) == GetFactionKind(own))
+                    houses.push_back(f);
+            if (!houses.empty()) {
+                const int f = houses[RandAlt(static_cast<int32_t>(houses.size()))];
+                p.SetFaction(f);
+                p.SetHomePlace(GetFactionById(f).GetHomePlaceId());
+                p.SetStanding(1, PERSON_NONE);
+            }
+        }
     }
+    CEventPerson& me = GetPerson(Me());
+    if (me.bHasJobStatus() && me.GetJobClient() == d) me.ClearJob();
     if (GetPerson(Me()).IsClassInLowerFive()) g_World.nRestartCouncilCountdown();
     else g_World.SetCouncilCountdown(255);
     story.SetStoryFlag(1, 0);

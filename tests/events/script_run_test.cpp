@@ -538,6 +538,41 @@ TEST_F(ScriptDeath, TheScriptedDeathOfHisLordShowsOnlyTheHeirsMessage) {
     EXPECT_TRUE(GetPerson(heir).bIsQualified());
 }
 
+// The end of a succession: an event person lives on in another house of his
+// kind, and the protagonist's job for the deceased ends with him.
+TEST_F(ScriptDeath, AnEventPersonLivesOnElsewhereAndHisJobForTheProtagonistEnds) {
+    int eventPerson = PERSON_NONE;
+    for (int id = FIRST_EVENT_PERSON; id < STATUS_PERSON_COUNT && eventPerson == PERSON_NONE; ++id)
+        if (GetPerson(id).bExists()) eventPerson = id;
+    ASSERT_NE(eventPerson, PERSON_NONE);
+    const int own = 2;
+    GetPerson(eventPerson).SetFaction(own);
+    ASSERT_EQ(GetPerson(eventPerson).GetFactionId(), own);
+    const struct {
+        int deceased;
+        bool jobEnds;
+    } cases[] = {{eventPerson, true}, {10, false}};
+    for (const auto& c : cases) {
+        CPerson& me = GetPerson(11);
+        me.ClearJob();
+        me.AssignJob(2, eventPerson, 30, 100, 0, 65535, FACTION_NONE, PERSON_NONE);
+        ASSERT_TRUE(me.bHasJobStatus());
+        LordSuccession succession;
+        succession.deceased = static_cast<uint32_t>(c.deceased);
+        succession.heir = static_cast<uint32_t>(GetFactionById(own).GetHeadId());
+        succession.Finish();
+        EXPECT_EQ(!me.bHasJobStatus(), c.jobEnds) << c.deceased;
+        if (c.deceased == eventPerson) {
+            const int now = GetPerson(eventPerson).GetFactionId();
+            EXPECT_NE(now, own);
+            EXPECT_TRUE(bIsForceFactionId(now)) << now;
+            EXPECT_EQ(GetPerson(eventPerson).GetHomePlaceId(), GetFactionById(now).GetHomePlaceId());
+        } else {
+            EXPECT_EQ(GetPerson(c.deceased).GetFactionId(), FACTION_NONE);
+        }
+    }
+}
+
 TEST_F(ScriptDeath, ARunnerUpOfAmbition59NeverBreaksAway) {
     LordSuccession succession;
     succession.ChooseHeirs();
