@@ -129,6 +129,10 @@ void ProtagonistLosesSuperior(int deceased) {
         q.SetFormerVassalFlag(id == head ? 2 : 3);
         q.SetFormerRelationFlag(0);
     }
+    if (bIsValidFactionId(faction)) {
+        GetFactionById(faction).SetStateMode(1);
+        GetFactionById(faction).SetStateTimer(0);
+    }
     ReleasePersonFromService(me, 0);
     p.SetHomePlace(town);
 }

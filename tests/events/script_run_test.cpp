@@ -75,6 +75,13 @@ public:
     void ShowMessage(int speaker, uint32_t id, int) override {
         lines.push_back("message " + std::to_string(speaker) + " " + std::to_string(id));
     }
+    void ShowTextMessage(uint32_t id) override { lines.push_back("text " + std::to_string(id)); }
+    int AskMenuMessage(const char* const* texts, int count, int speaker, uint32_t id) override {
+        std::string line = "menu-message " + std::to_string(speaker) + " " + std::to_string(id);
+        for (int i = 0; i < count; ++i) line += " " + Utf8(texts[i]);
+        lines.push_back(line);
+        return Next();
+    }
 
     static std::string Utf8(const char* big5) { return plat::Big5ToUtf8(big5 ? big5 : ""); }
     int Next() {
@@ -571,6 +578,20 @@ TEST_F(ScriptDeath, AnEventPersonLivesOnElsewhereAndHisJobForTheProtagonistEnds)
             EXPECT_EQ(GetPerson(c.deceased).GetFactionId(), FACTION_NONE);
         }
     }
+}
+
+// A protagonist who turns ronin when his superior dies leaves his faction
+// unsettled: its state mode 1 with the timer at 0.
+TEST_F(ScriptDeath, ARoninLeavesHisFactionUnsettled) {
+    const int faction = GetPerson(11).GetFactionId();
+    ASSERT_TRUE(bIsValidFactionId(faction));
+    GetFactionById(faction).SetStateMode(0);
+    GetFactionById(faction).SetStateTimer(5);
+    talk_.answers = {1};
+    ProtagonistLosesSuperior(10);
+    EXPECT_NE(GetPerson(11).GetFactionId(), faction);
+    EXPECT_EQ(GetFactionById(faction).GetStateMode(), 1);
+    EXPECT_EQ(GetFactionById(faction).GetStateTimer(), 0);
 }
 
 TEST_F(ScriptDeath, ARunnerUpOfAmbition59NeverBreaksAway) {
