@@ -294,6 +294,8 @@ void CastellanAttackNearestCountry(int c) {
     for (int t = 0; t < CASTLE_COUNT; ++t) {
         CPlace& p = GetPlaceById(t);
         if (!p.IsHeld() || ForceOf(c).GetRelationStatus(p.GetOwnerFactionId()) != RELATION_NONE) continue;
+        // His own castles read as "no relation" too; the nearest of them
+        // would send him against his own country.
         if (p.GetOwnerFactionId() == FactionOf(c) || !bFree(t)) continue;
         const uint32_t cost = search.nGetCostTo(t);
         if (cost < best) {
