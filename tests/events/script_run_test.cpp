@@ -34,6 +34,7 @@
 #include "world/place.h"
 #include "world/succession.h"
 #include "world/person_services.h"
+#include "ui/animation_timers.h"
 
 #include <gtest/gtest.h>
 
@@ -640,7 +641,10 @@ TEST_F(ScriptRun, TheWalkEndsWhereTheEventsLeaveThePlayer) {
         CTriggerContext c;
         if (k.trigger == TRIGGER_ROOM_SHOWN) c.InitFacility(TRIGGER_ROOM_SHOWN, g_Shell.GetCurrentPlace(), 12, PERSON_NONE);
         else c.InitKind(k.trigger);
+        // The scene's animations run again once the events are over.
+        SetUiTimer(0);
         EXPECT_EQ(FireTrigger(c), 1);
+        EXPECT_EQ(IsUiTimerOn(), 1);
         army.Record().state.word = state;
         EXPECT_EQ(static_cast<int>(g_Shell.nGetDestinationCode()), k.destination);
         EXPECT_EQ(static_cast<int>(g_World.CWorldHeader::Record().quarter), k.quarters);
