@@ -68,6 +68,10 @@ int IsCloseToProtagonist(int person) {
 void AnnounceLordDying(int lord) {
     CProtagonist& story = GetProtagonistTable();
     if (story.IsStoryFlagSet(kStoryLordDying) || GetPerson(Me()).bIsInArmy()) return;
+    // Nor while his own army stands in battle state 2 without bit 8 of its
+    // state word: the news waits for the battle.
+    const uint16_t armyState = GetArmyByIndex(0).Record().state.word;
+    if (((armyState >> 6) & 3) == 2 && !(armyState & 0x100)) return;
     const int faction = FactionOf(Me());
     const int place = HomeOf(HeadOf(faction));
     g_MessageText.SetPersonArg(static_cast<uint32_t>(lord), 2);

@@ -35,6 +35,7 @@
 #include "world/succession.h"
 #include "world/person_services.h"
 #include "ui/animation_timers.h"
+#include "ui/modal_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -593,6 +594,27 @@ TEST_F(ScriptDeath, ARoninLeavesHisFactionUnsettled) {
     EXPECT_NE(GetPerson(11).GetFactionId(), faction);
     EXPECT_EQ(GetFactionById(faction).GetStateMode(), 1);
     EXPECT_EQ(GetFactionById(faction).GetStateTimer(), 0);
+}
+
+// The dying lord is announced once, and not while the protagonist's own army
+// stands in battle state 2.
+TEST_F(ScriptDeath, TheDyingLordWaitsForTheBattle) {
+    CArmy& army = GetArmyByIndex(0);
+    const uint16_t state = army.Record().state.word;
+    const struct {
+        uint16_t bits;
+        bool announced;
+    } cases[] = {{0, true}, {2u << 6, false}, {(2u << 6) | 0x100, true}};
+    for (const auto& c : cases) {
+        GetProtagonistTable().SetStoryFlag(1, 0);
+        army.Record().state.word = static_cast<uint16_t>((state & ~0x1C0u) | c.bits);
+        AnnounceLordDying(10);
+        EXPECT_EQ(GetProtagonistTable().IsStoryFlagSet(1) != 0, c.announced) << c.bits;
+        g_Shell.ClearRequest();
+        g_ModalClose = 0;
+    }
+    army.Record().state.word = state;
+    GetProtagonistTable().SetStoryFlag(1, 0);
 }
 
 TEST_F(ScriptDeath, ARunnerUpOfAmbition59NeverBreaksAway) {
