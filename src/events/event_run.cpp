@@ -12,6 +12,7 @@
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/animation_timers.h"
 #include "ui/game_sound.h"
 #include "ui/picture_window.h"
 #include "ui/message_text.h"
@@ -128,15 +129,22 @@ void EventScriptPlayer::ChangeScene(int code) {
     CEventTalk& talk = GetEventTalk();
     if (talk.bIsOpen()) talk.End();
     const int place = g_Shell.GetCurrentPlace();
+    // The scene's animations rest while its backdrop changes.
+    const int timer = IsUiTimerOn();
     {
         CUpdateScope update;
         if (code != m_run.startCode && m_run.background) g_Navigator.ShowSceneControls(0);
         m_run.markers = code == m_run.startCode;
         // A background over the scene keeps the markers hidden until it goes.
         if (!m_run.background) g_Navigator.SceneShowMarkers(static_cast<int>(m_run.markers));
+        SetUiTimer(0);
         if (code == kPlaceView) g_Navigator.DrawPlaceBackdrop(place);
         else g_Navigator.DrawFacilityBackdrop(static_cast<uint32_t>(code), place, BackdropKeeper(*this, code));
+        // Without a background the new scene comes in through the iris:
+        // closing onto the place view, opening onto a facility.
+        if (!m_run.background) TransIris(code == kPlaceView ? 0 : 1, 0);
     }
+    if (timer) SetUiTimer(1);
     m_run.sceneChanged = 1;
 }
 
@@ -272,6 +280,7 @@ void EventScriptPlayer::EndRun(int ran) {
     } else if (m_run.showedSomething && (trigger < TRIGGER_FIELD_BATTLE_START || trigger > TRIGGER_SIEGE_END)) {
         AdvanceTimeSteps(1);
     }
+    SetUiTimer(1);
 }
 
 // ------------------------------------------------------------ texts

@@ -26,10 +26,12 @@
 #include "world/labels.h"
 #include "world/world_data.h"
 #include "world/world_header.h"
+#include "sim/random_alt.h"
 #include "worldmap/status_panel.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 #include <vector>
 
 namespace {
@@ -66,6 +68,10 @@ int IsCloseToProtagonist(int person) {
 void AnnounceLordDying(int lord) {
     CProtagonist& story = GetProtagonistTable();
     if (story.IsStoryFlagSet(kStoryLordDying) || GetPerson(Me()).bIsInArmy()) return;
+    // Nor while his own army stands in battle state 2 without bit 8 of its
+    // state word: the news waits for the battle.
+    const uint16_t armyState = GetArmyByIndex(0).Record().state.word;
+    if (((armyState >> 6) & 3) == 2 && !(armyState & 0x100)) return;
     const int faction = FactionOf(Me());
     const int place = HomeOf(HeadOf(faction));
     g_MessageText.SetPersonArg(static_cast<uint32_t>(lord), 2);
@@ -126,6 +132,10 @@ void ProtagonistLosesSuperior(int deceased) {
         if (id == me || q.GetFactionId() != faction || !bIsValidFactionId(faction)) continue;
         q.SetFormerVassalFlag(id == head ? 2 : 3);
         q.SetFormerRelationFlag(0);
+    }
+    if (bIsValidFactionId(faction)) {
+        GetFactionById(faction).SetStateMode(1);
+        GetFactionById(faction).SetStateTimer(0);
     }
     ReleasePersonFromService(me, 0);
     p.SetHomePlace(town);
@@ -381,8 +391,26 @@ void LordSuccession::Finish() {
         CEventPerson& p = GetPerson(d);
         p.SetPost(POST_NONE);
         p.SetDead(1);
-        if (d < 840 || d > 999) p.SetFaction(FACTION_NONE);
+        if (d < 840 || d > 999) {
+            p.SetFaction(FACTION_NONE);
+        } else {
+            // An event person lives on in the records of another house of
+            // his kind, drawn at random.
+            const int own = p.GetFactionId();
+            std::vector<int> houses;
+            for (int f = 0; f < FACTION_COUNT; ++f)
+                if (f != own && GetFactionById(f).IsActive() && GetFactionKind(f) == GetFactionKind(own))
+                    houses.push_back(f);
+            if (!houses.empty()) {
+                const int f = houses[RandAlt(static_cast<int32_t>(houses.size()))];
+                p.SetFaction(f);
+                p.SetHomePlace(GetFactionById(f).GetHomePlaceId());
+                p.SetStanding(1, PERSON_NONE);
+            }
+        }
     }
+    CEventPerson& me = GetPerson(Me());
+    if (me.bHasJobStatus() && me.GetJobClient() == d) me.ClearJob();
     if (GetPerson(Me()).IsClassInLowerFive()) g_World.nRestartCouncilCountdown();
     else g_World.SetCouncilCountdown(255);
     story.SetStoryFlag(1, 0);

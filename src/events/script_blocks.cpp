@@ -149,6 +149,8 @@ int32_t EvaluateScriptExpression(int op, const uint8_t* operands, const uint8_t*
     case 0: return wrap(int64_t{a} + b);
     case 1: return wrap(int64_t{a} - b);
     case 2: return wrap(int64_t{a} * b);
+    // The one quotient that does not fit in 32 bits gives 0, as a division
+    // by 0 does, rather than stopping the game.
     case 3: return b == 0 || (a == INT32_MIN && b == -1) ? 0 : a / b;
     case 4: return b == 0 || (a == INT32_MIN && b == -1) ? 0 : a % b;
     case 5: return truth ? (a != 0) == (b != 0) : a == b;

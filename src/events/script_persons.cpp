@@ -14,6 +14,7 @@
 #include "world/careers.h"
 #include "world/commandery.h"
 #include "world/faction.h"
+#include "world/force.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_services.h"
@@ -75,6 +76,20 @@ int HireScriptPerson(int person, int standing, int recruiter) {
         story.SetStoryFlag(1, 0);
         g_World.SetCouncilCountdown(255);
     }
+    // A man taken from another lord's force leaves the protagonist's house
+    // without its dealings with that force and without his slots.
+    const int formerForce = GetPerson(person).GetForceIndex();
+    const int house = GetProtagonistMerchantHouse();
+    if (bIsForceIdInRange(formerForce) && formerForce != GetPerson(recruiter).GetForceIndex() &&
+        bIsValidMerchantHouseIndex(house)) {
+        CProtagonist& me = GetProtagonistTable();
+        for (int i = 0; i < 15; ++i) {
+            if (me.GetPersonListA(i) != person) continue;
+            me.SetFactionSlot(i, FORCE_NONE);
+            me.SetPersonListA(i, PERSON_NONE);
+        }
+        GetForceByIndex(formerForce).DropMerchantHouse(house);
+    }
     const int cls = GetPerson(person).GetClass();
     switch (cls) {
     case 0: HireWithOfferedClass(person, standing, recruiter); break;
@@ -83,7 +98,14 @@ int HireScriptPerson(int person, int standing, int recruiter) {
     case 6: case 7: case 12: case 17: case 22: HireAsVassal(person, recruiter, 0, 0); break;
     default: return 0;
     }
-    if (protagonist) RestartCouncilCountdown();
+    if (protagonist) {
+        RestartCouncilCountdown();
+        ChooseProtagonistRival();
+        // A band takes him in with its state mode 1; the set-up of his own
+        // shop in a merchant house comes with the house's shop.
+        const int band = GetProtagonistMountainBand();
+        if (band >= 0 && band < BAND_COUNT) GetFactionById(MountainBandIndexToFactionId(band)).SetStateMode(1);
+    }
     return 1;
 }
 
@@ -136,6 +158,10 @@ void HandOverHeadship(int a, int b) {
     if (kind >= 0 && kind < 4) pa.SetClass(kRetired[kind], 1, 1);
     pa.SetStanding(1, PERSON_NONE);
     RedrawStatusPanel();
+    if (b == GetProtagonistId()) {
+        RefreshStatusPanelOrders();
+        GetProtagonistTable().UpdateJobText();
+    }
 }
 
 // 89: the officer's spouse disappears.

@@ -30,12 +30,14 @@ constexpr CRect kNameListRect{216, 48, 368, 480};
 
 // Builds and shows the list window over its model's rows: picking rows when
 // `pick` is set, else only for reading; its close button reads "關閉".
-void CreateNameList(CListWindow& list, const char* title, size_t rows, const CRect& outer, uint32_t z, int pick);
+void CreateNameList(CListWindow& list, const char* title, size_t rows, const CRect& outer, uint32_t z, int pick,
+                    uint32_t closeLabelKind = 1);
 
 // Runs the list modally at z; each row the player picks calls `onPick` with
-// the row (when given) and the list stays open, until it is closed.
+// the row (when given) and the list stays open, until it is closed. The close
+// button's label is by `closeLabelKind` (1 "關閉").
 void RunNameList(const char* title, const std::vector<std::string>& names, uint32_t z,
-                 const std::function<void(int row)>& onPick);
+                 const std::function<void(int row)>& onPick, uint32_t closeLabelKind = 1);
 
 // Runs the list modally at z for one pick: answers the row the player picked,
 // or -1 when he closed the list.

@@ -28,6 +28,7 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
+#include "world/world_data.h"
 
 #include <string>
 #include <vector>
@@ -222,9 +223,19 @@ void CPersonWindow::OnEvent(UiEventRecord& ev) {
         PlayInterfaceEffect(120);
         ShowSectWindow(inner);
         break;
-    case kCmdValuables:
+    case kCmdValuables: {
         PlayInterfaceEffect(120);
+        // Using a valuable can cure the protagonist or change what he wears;
+        // the sheet then shows him anew.
+        const CProtagonist& me = GetProtagonistTable();
+        const int wasIll = GetAnyPersonById(GetProtagonistId()).bIsIll();
+        const int weapon = me.GetEquippedWeapon(), armour = me.GetEquippedArmour();
+        ShowItemListScreen(inner, 2);
+        if (GetAnyPersonById(GetProtagonistId()).bIsIll() != wasIll || me.GetEquippedWeapon() != weapon ||
+            me.GetEquippedArmour() != armour)
+            Refresh();
         break;
+    }
     case kCmdCards:
         PlayInterfaceEffect(120);
         ShowPersonCards(current, inner);
@@ -315,7 +326,7 @@ int BrowsePersonWindow(int person, uint32_t z, int choice, PersonAcceptFn accept
 void ShowPersonCards(int person, uint32_t z) {
     if (!bIsAnyPersonId(person)) return;
     if (GetAnyPersonById(person).IsProtagonist()) {
-        ShowOwnItemListScreen();
+        ShowOwnItemListScreen(z, 2);
         return;
     }
     std::vector<uint32_t> entries(CATALOGUE_COUNT);
@@ -328,5 +339,5 @@ void ShowPersonCards(int person, uint32_t z) {
     // plain list of the cards' names.
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) names.push_back(GetCatalogueEntryName(static_cast<int>(entries[static_cast<size_t>(i)]), 0));
-    RunNameList(Big5C("卡"), names, z, nullptr);
+    RunNameList(Big5C("卡"), names, z, nullptr, 2);
 }

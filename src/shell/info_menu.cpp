@@ -76,11 +76,12 @@ CPoint g_infoMenuPoint{553, 43};
 void Say(MessageId id) { TalkText(g_MessageText.GetText(id), nullptr); }
 
 template <typename NameOf>
-void ShowNames(const char* title, const std::vector<uint32_t>& ids, NameOf nameOf) {
+void ShowNames(const char* title, const std::vector<uint32_t>& ids, NameOf nameOf, uint32_t z = kListZ,
+               uint32_t closeLabelKind = 1) {
     std::vector<std::string> names;
     names.reserve(ids.size());
     for (uint32_t id : ids) names.push_back(nameOf(static_cast<int>(id)));
-    RunNameList(title, names, kListZ, nullptr);
+    RunNameList(title, names, z, nullptr, closeLabelKind);
 }
 
 std::vector<uint32_t> Collected(int count, const std::vector<uint32_t>& buffer) {
@@ -104,7 +105,7 @@ std::string FactionName(int f) { return GetFactionById(f).GetNameText(); }
 
 }  // namespace
 
-void ShowItemListScreen() {
+void ShowItemListScreen(uint32_t z, uint32_t closeLabelKind) {
     std::vector<uint32_t> buffer(ITEM_COUNT);
     const std::vector<uint32_t> items = Collected(QueryItems(buffer.data(), 0, 0x84000000u, nullptr, PERSON_NONE), buffer);
     const std::vector<uint32_t> carried = Collected(QueryCarriedItems(buffer.data(), 0, 0, nullptr), buffer);
@@ -113,7 +114,7 @@ void ShowItemListScreen() {
         return;
     }
     ShowOwnItemList(items.data(), static_cast<int>(items.size()), carried.data(), static_cast<int>(carried.size()),
-                    kValuableColumns, kItemPanelEquip | kItemPanelUse, kListZ, 1);
+                    kValuableColumns, kItemPanelEquip | kItemPanelUse, z, closeLabelKind);
 }
 
 void ShowGoodsListScreen() {
@@ -126,7 +127,7 @@ void ShowGoodsListScreen() {
     ShowNames(Big5C("持有交易品"), goods, [](int g) { return std::string(GetGoodsNameById(g)); });
 }
 
-void ShowOwnItemListScreen() {
+void ShowOwnItemListScreen(uint32_t z, uint32_t closeLabelKind) {
     std::vector<uint32_t> buffer(CATALOGUE_COUNT);
     const std::vector<uint32_t> cards =
         Collected(QueryCatalogueEntries(GetProtagonistId(), buffer.data(), 0x7a000000u, nullptr), buffer);
@@ -134,7 +135,7 @@ void ShowOwnItemListScreen() {
         Say(kNoCardsMessage);
         return;
     }
-    ShowNames(Big5C("卡"), cards, [](int e) { return std::string(GetCatalogueEntryName(e, 0)); });
+    ShowNames(Big5C("卡"), cards, [](int e) { return std::string(GetCatalogueEntryName(e, 0)); }, z, closeLabelKind);
 }
 
 void ShowRolePersonListScreen() {
@@ -214,9 +215,9 @@ void RunEntry(int32_t entry) {
     switch (entry) {
     case kEntryProtagonist: ShowPersonWindow(GetProtagonistId(), kPageZ); break;
     case kEntryHall: ShowSectWindow(kPageZ); break;
-    case kEntryValuables: ShowItemListScreen(); break;
+    case kEntryValuables: ShowItemListScreen(kListZ, 1); break;
     case kEntryGoods: ShowGoodsListScreen(); break;
-    case kEntryCards: ShowOwnItemListScreen(); break;
+    case kEntryCards: ShowOwnItemListScreen(kListZ, 1); break;
     case kEntryCollection: ShowCollectionListScreen(); break;
     case kEntryPersons: ShowRolePersonListScreen(); break;
     case kEntryPlaceList: ShowPlaceListScreen(); break;

@@ -299,6 +299,7 @@ void CSceneNavigator::SceneShowMarkers(int flag) {
     if (m_scene) m_scene->ShowMarkers(flag);
 }
 void CSceneNavigator::SceneScriptCommand(int n) {
+    m_lastScriptCommand = n;
     if (m_scene) m_scene->OnScriptCommand(n);
 }
 void CSceneNavigator::SceneRefresh() {

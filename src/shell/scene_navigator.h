@@ -105,7 +105,10 @@ public:
 
     // ---- calls forwarded to the running scene
     void SceneShowMarkers(int flag);
+    // A numbered command of the scripts for the running scene; the last one
+    // sent is kept for tests (-1 none).
     void SceneScriptCommand(int n);
+    int nGetLastScriptCommand() const { return m_lastScriptCommand; }
     // Redraws the running scene after the world changed; counted for tests.
     void SceneRefresh();
     uint32_t nGetRefreshCount() const { return m_refreshes; }
@@ -166,6 +169,7 @@ private:
 
     CSceneBase* m_scene = nullptr;
     uint32_t m_refreshes = 0;
+    int m_lastScriptCommand = -1;
     uint32_t m_scenesRun = 0;
     CSurface* m_backdrop = nullptr;
     CSurface* m_cachedPicture = nullptr;

@@ -18,6 +18,9 @@ int32_t RunInfoMenu();
 const char* ShellText(const char* utf8);
 // What the talk window says for a page that this build does not have yet.
 const char* GetNotAvailableText();
-// The protagonist's own catalogue cards: their list, or the talk window's
-// word that he has none.
-void ShowOwnItemListScreen();
+// The protagonist's own catalogue cards: their list at z with the close label
+// of `closeLabelKind`, or the talk window's word that he has none.
+void ShowOwnItemListScreen(uint32_t z, uint32_t closeLabelKind);
+// The protagonist's valuables: their list at z with the close label of
+// `closeLabelKind`, or the talk window's word that he has none.
+void ShowItemListScreen(uint32_t z, uint32_t closeLabelKind);

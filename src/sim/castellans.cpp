@@ -206,8 +206,8 @@ void CastleDevelop(int p) {
         const int w = DevelopCastle(h, h, workers, n);
         if (!bIsPersonId(w)) return;
         if (w != p) P(p).nAddOwnMerit(50);
+        // With the list used up the castellan himself takes the next turn.
         RemoveIdFromList(static_cast<uint32_t>(w), workers, n);
-        if (n == 0) return;
     }
 }
 
@@ -294,6 +294,8 @@ void CastellanAttackNearestCountry(int c) {
     for (int t = 0; t < CASTLE_COUNT; ++t) {
         CPlace& p = GetPlaceById(t);
         if (!p.IsHeld() || ForceOf(c).GetRelationStatus(p.GetOwnerFactionId()) != RELATION_NONE) continue;
+        // His own castles read as "no relation" too; the nearest of them
+        // would send him against his own country.
         if (p.GetOwnerFactionId() == FactionOf(c) || !bFree(t)) continue;
         const uint32_t cost = search.nGetCostTo(t);
         if (cost < best) {

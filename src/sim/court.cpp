@@ -31,18 +31,6 @@ int HomeCountry(int person) {
     return bIsValidPlaceId(home) ? GetPlaceById(home).GetCountryId() : COUNTRY_NONE;
 }
 
-// A castle that cannot feed what it holds: its yield (fields, half the mines,
-// weighed by the people's goodwill, and the people themselves; halved in
-// battle) falls short of its garrison, and both its funds and its rice are
-// below half its soldiers.
-bool bIsImpoverished(CCastle& castle) {
-    int yield = (castle.GetFarming() + castle.GetMining() / 2) * (castle.GetControl() + 1) / 2 +
-                castle.GetPopulation() * 2;
-    if (castle.GetBattleFlag()) yield /= 2;
-    const int soldiers = castle.GetSoldiers();
-    return yield < soldiers && castle.GetWarFunds() < soldiers / 2 && castle.GetProvisions() < soldiers / 2;
-}
-
 }  // namespace
 
 uint32_t nScoreCourtEnvoy(CPerson& p) {
@@ -110,7 +98,7 @@ int bIsWeakOutlyingCastle(CPlace& place) {
     CCastle& castle = GetCastleById(id);
     const int me = GetProtagonistId();
     if (bIsPersonId(me) && GetPerson(me).GetHomePlaceId() == id) return 0;
-    return bIsImpoverished(castle) && !castle.bIsLordsSeat() ? 1 : 0;
+    return castle.IsInShortage() && !castle.bIsLordsSeat() ? 1 : 0;
 }
 
 void DemoteWeakCastellans(CForce& force) {

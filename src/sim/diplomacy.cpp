@@ -212,9 +212,10 @@ int bWouldYield(int e, int b, int absorb) {
         if (x == fe || x == b || GetFactionKind(x) != GetFactionKind(b) || !bIsFactionInUse(x)) continue;
         if (target.GetFriendship(x) > friendship) return 0;
     }
+    // Every place the target holds counts, a merchant house's towns (its
+    // guild seats) as much as a band's forts.
     int n = 0, scales = 0;
     for (int p = 0; p < PLACE_COUNT; ++p) {
-        if (bIsTownId(p)) continue;
         CPlace& place = GetPlaceById(p);
         if (!place.IsHeld() || place.GetOwnerFactionId() != b) continue;
         ++n;

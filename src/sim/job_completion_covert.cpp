@@ -31,6 +31,7 @@ namespace {
 
 constexpr int JOB_DONE = 3;
 constexpr int NO_SLOT = 3;
+constexpr int LAST_HOME_TOWN = 241;
 
 CPlace* PlaceOrNull(int id) { return bIsValidPlaceId(id) ? &GetPlaceById(id) : nullptr; }
 
@@ -472,7 +473,8 @@ int PickRichestRiceTown(int fort) {
     (void)fort;
     int best = PLACE_NONE;
     int most = -1;
-    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t) {
+    // The raiders reach the home towns 180..241 only, not the far ports.
+    for (int t = FIRST_TOWN; t <= LAST_HOME_TOWN; ++t) {
         const int stock = GetTownById(t).GetRiceStock();
         if (stock > most || (stock == most && Chance(50))) {
             best = t;

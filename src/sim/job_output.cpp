@@ -23,7 +23,9 @@ namespace {
 // Draws take a 16-bit bound: a larger one wraps, as the game's generator
 // was always called.
 int64_t R(int64_t n) { return Rand(static_cast<uint16_t>(static_cast<uint64_t>(n))); }
-bool C(int64_t p) { return p > 0 && Chance(static_cast<uint32_t>(p)); }
+// A chance draws even when it cannot succeed, so that the draws that follow
+// stay the same.
+bool C(int64_t p) { return Chance(static_cast<uint32_t>(std::max<int64_t>(p, 0))); }
 
 // The part of a worker the formulas read; skills already one level lower
 // and abilities halved while he is ill.

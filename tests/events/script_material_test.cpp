@@ -12,6 +12,8 @@
 #include "tests/world/sample_world.h"
 #include "tools/event_writer.h"
 #include "world/army_table.h"
+#include "world/faction.h"
+#include "world/force.h"
 #include "world/item_table.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -201,6 +203,42 @@ TEST_F(ScriptMaterial, AnArmyFormsWithHalfTheCastlesStockWhereItsFlagSaysSo) {
     EXPECT_EQ(army.GetSoldiers(), 3000);
     EXPECT_EQ(army.GetCommander(), 10);
     EXPECT_EQ(army.GetOfficer(1), 1084);  // an empty slot
+}
+
+// A man hired away from another lord's force leaves the protagonist's
+// merchant house without its dealings with that force and without his
+// employee slot; a protagonist of a lord's force keeps his slots.
+TEST_F(ScriptMaterial, HiringAwayEndsTheHousesDealingsWithHisForce) {
+    int merchant = PERSON_NONE, taken = PERSON_NONE;
+    for (int id = 0; id < OFFICER_COUNT; ++id) {
+        const int f = GetPerson(id).GetFactionId();
+        if (merchant == PERSON_NONE && bIsMerchantHouseFactionId(f)) merchant = id;
+        if (taken == PERSON_NONE && f == 2 && id != GetFactionById(2).GetHeadId()) taken = id;
+    }
+    ASSERT_NE(merchant, PERSON_NONE);
+    ASSERT_NE(taken, PERSON_NONE);
+    const int recruiter = GetFactionById(0).GetHeadId();
+    const int house = FactionIdToMerchantHouseIndex(GetPerson(merchant).GetFactionId());
+    const struct {
+        int protagonist;
+        bool ended;
+    } cases[] = {{merchant, true}, {11, false}};
+    for (const auto& c : cases) {
+        SetUp();
+        g_Shell.SetProtagonistId(c.protagonist);
+        CProtagonist& me = GetProtagonistTable();
+        me.SetFactionSlot(0, 2);
+        me.SetPersonListA(0, taken);
+        GetForceByIndex(2).AddMerchantHouse(house);
+        ASSERT_TRUE(GetForceByIndex(2).bTradesWithHouse(house));
+        ASSERT_EQ(HireScriptPerson(taken, 1, recruiter), 1);
+        EXPECT_EQ(GetPerson(taken).GetFactionId(), 0);
+        EXPECT_EQ(me.GetPersonListA(0) == PERSON_NONE, c.ended) << c.protagonist;
+        EXPECT_EQ(me.GetFactionSlotId(0) == FORCE_NONE, c.ended) << c.protagonist;
+        EXPECT_EQ(GetForceByIndex(2).bTradesWithHouse(house) == 0, c.ended) << c.protagonist;
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(ScriptMaterial, TheEventJobIsDefinedAndGiven) {

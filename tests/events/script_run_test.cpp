@@ -34,6 +34,8 @@
 #include "world/place.h"
 #include "world/succession.h"
 #include "world/person_services.h"
+#include "ui/animation_timers.h"
+#include "ui/modal_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,13 @@ public:
     }
     void ShowMessage(int speaker, uint32_t id, int) override {
         lines.push_back("message " + std::to_string(speaker) + " " + std::to_string(id));
+    }
+    void ShowTextMessage(uint32_t id) override { lines.push_back("text " + std::to_string(id)); }
+    int AskMenuMessage(const char* const* texts, int count, int speaker, uint32_t id) override {
+        std::string line = "menu-message " + std::to_string(speaker) + " " + std::to_string(id);
+        for (int i = 0; i < count; ++i) line += " " + Utf8(texts[i]);
+        lines.push_back(line);
+        return Next();
     }
 
     static std::string Utf8(const char* big5) { return plat::Big5ToUtf8(big5 ? big5 : ""); }
@@ -599,6 +608,76 @@ TEST_F(ScriptDeath, TheScriptedDeathOfHisLordShowsOnlyTheHeirsMessage) {
     EXPECT_TRUE(GetPerson(heir).bIsQualified());
 }
 
+// The end of a succession: an event person lives on in another house of his
+// kind, and the protagonist's job for the deceased ends with him.
+TEST_F(ScriptDeath, AnEventPersonLivesOnElsewhereAndHisJobForTheProtagonistEnds) {
+    int eventPerson = PERSON_NONE;
+    for (int id = FIRST_EVENT_PERSON; id < STATUS_PERSON_COUNT && eventPerson == PERSON_NONE; ++id)
+        if (GetPerson(id).bExists()) eventPerson = id;
+    ASSERT_NE(eventPerson, PERSON_NONE);
+    const int own = 2;
+    GetPerson(eventPerson).SetFaction(own);
+    ASSERT_EQ(GetPerson(eventPerson).GetFactionId(), own);
+    const struct {
+        int deceased;
+        bool jobEnds;
+    } cases[] = {{eventPerson, true}, {10, false}};
+    for (const auto& c : cases) {
+        CPerson& me = GetPerson(11);
+        me.ClearJob();
+        me.AssignJob(2, eventPerson, 30, 100, 0, 65535, FACTION_NONE, PERSON_NONE);
+        ASSERT_TRUE(me.bHasJobStatus());
+        LordSuccession succession;
+        succession.deceased = static_cast<uint32_t>(c.deceased);
+        succession.heir = static_cast<uint32_t>(GetFactionById(own).GetHeadId());
+        succession.Finish();
+        EXPECT_EQ(!me.bHasJobStatus(), c.jobEnds) << c.deceased;
+        if (c.deceased == eventPerson) {
+            const int now = GetPerson(eventPerson).GetFactionId();
+            EXPECT_NE(now, own);
+            EXPECT_TRUE(bIsForceFactionId(now)) << now;
+            EXPECT_EQ(GetPerson(eventPerson).GetHomePlaceId(), GetFactionById(now).GetHomePlaceId());
+        } else {
+            EXPECT_EQ(GetPerson(c.deceased).GetFactionId(), FACTION_NONE);
+        }
+    }
+}
+
+// A protagonist who turns ronin when his superior dies leaves his faction
+// unsettled: its state mode 1 with the timer at 0.
+TEST_F(ScriptDeath, ARoninLeavesHisFactionUnsettled) {
+    const int faction = GetPerson(11).GetFactionId();
+    ASSERT_TRUE(bIsValidFactionId(faction));
+    GetFactionById(faction).SetStateMode(0);
+    GetFactionById(faction).SetStateTimer(5);
+    talk_.answers = {1};
+    ProtagonistLosesSuperior(10);
+    EXPECT_NE(GetPerson(11).GetFactionId(), faction);
+    EXPECT_EQ(GetFactionById(faction).GetStateMode(), 1);
+    EXPECT_EQ(GetFactionById(faction).GetStateTimer(), 0);
+}
+
+// The dying lord is announced once, and not while the protagonist's own army
+// stands in battle state 2.
+TEST_F(ScriptDeath, TheDyingLordWaitsForTheBattle) {
+    CArmy& army = GetArmyByIndex(0);
+    const uint16_t state = army.Record().state.word;
+    const struct {
+        uint16_t bits;
+        bool announced;
+    } cases[] = {{0, true}, {2u << 6, false}, {(2u << 6) | 0x100, true}};
+    for (const auto& c : cases) {
+        GetProtagonistTable().SetStoryFlag(1, 0);
+        army.Record().state.word = static_cast<uint16_t>((state & ~0x1C0u) | c.bits);
+        AnnounceLordDying(10);
+        EXPECT_EQ(GetProtagonistTable().IsStoryFlagSet(1) != 0, c.announced) << c.bits;
+        g_Shell.ClearRequest();
+        g_ModalClose = 0;
+    }
+    army.Record().state.word = state;
+    GetProtagonistTable().SetStoryFlag(1, 0);
+}
+
 TEST_F(ScriptDeath, ARunnerUpOfAmbition59NeverBreaksAway) {
     LordSuccession succession;
     succession.ChooseHeirs();
@@ -645,7 +724,10 @@ TEST_F(ScriptRun, TheWalkEndsWhereTheEventsLeaveThePlayer) {
         CTriggerContext c;
         if (k.trigger == TRIGGER_ROOM_SHOWN) c.InitFacility(TRIGGER_ROOM_SHOWN, g_Shell.GetCurrentPlace(), 12, PERSON_NONE);
         else c.InitKind(k.trigger);
+        // The scene's animations run again once the events are over.
+        SetUiTimer(0);
         EXPECT_EQ(FireTrigger(c), 1);
+        EXPECT_EQ(IsUiTimerOn(), 1);
         army.Record().state.word = state;
         EXPECT_EQ(static_cast<int>(g_Shell.nGetDestinationCode()), k.destination);
         EXPECT_EQ(static_cast<int>(g_World.CWorldHeader::Record().quarter), k.quarters);

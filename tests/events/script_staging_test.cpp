@@ -9,6 +9,7 @@
 #include "persons/person_card_window.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/game_sound.h"
 #include "ui/picture_window.h"
@@ -205,6 +206,19 @@ TEST_F(StagingTest, ThePersonCardAndTheLessonSceneShowRealPeople) {
     const uint64_t start = plat::headless::Now();
     Run({62u | 22u << 8});
     EXPECT_GE(plat::headless::Now() - start, 300u);
+}
+
+// The screen command asks the running scene for its own screens, by the
+// scene's numbers.
+TEST_F(StagingTest, TheScreenCommandAsksTheSceneForItsScreens) {
+    const struct {
+        uint32_t n;
+        int screen;
+    } cases[] = {{2, 0}, {5, 3}, {6, 7}, {9, 9}, {10, 11}, {15, 4}, {17, 16}};
+    for (const auto& c : cases) {
+        Run({62u | c.n << 8});
+        EXPECT_EQ(g_Navigator.nGetLastScriptCommand(), c.screen) << c.n;
+    }
 }
 
 }  // namespace

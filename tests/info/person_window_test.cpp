@@ -12,10 +12,13 @@
 #include "world/person_portrait.h"
 #include "world/person_table.h"
 #include "world/queries.h"
+#include "world/world_data.h"
+#include "world/protagonist.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -330,6 +333,70 @@ TEST_F(PersonWindowTest, DecideAsksTheCallback) {
     EXPECT_EQ(RunPersonWindow(ids, &index, 2, 1280, 1, &Flip::Accept, kPersonChoice, 0, 0), 1);
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(index, 1u);
+}
+
+// The panels' top layers, to see whether the sheet was drawn anew.
+std::vector<uint16_t> SheetPixels(const CPersonWindow& w) {
+    std::vector<uint16_t> px;
+    for (const CSurface* s : {w.header.TopSurface(), w.details.TopSurface()})
+        for (int y = 0; y < s->height; y += 2)
+            for (int x = 0; x < s->width; x += 2) px.push_back(s->GetPixel16(CPoint{x, y}));
+    return px;
+}
+
+// "貴重品" lists the protagonist's valuables above the sheet; what happens
+// meanwhile to his health or his equipment shows on the
+// sheet afterwards.
+TEST_F(PersonWindowTest, TheValuablesButtonListsThemAndShowsWhatChanged) {
+    CProtagonist& me = GetProtagonistTable();
+    CPerson& hero = GetAnyPersonById(0);
+    const auto dropCarried = [&] {
+        for (int slot = 0; slot < PROTAGONIST_ITEM_SLOTS; ++slot)
+            if (bIsValidItemId(me.GetItem(slot))) me.RemoveItem(me.GetItem(slot));
+    };
+    const int firstItem = 0;
+    dropCarried();
+    me.AddItem(firstItem);
+    std::vector<uint32_t> buffer(ITEM_COUNT);
+    ASSERT_GT(QueryCarriedItems(buffer.data(), 0, 0, nullptr), 0);
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+        bool redrawn;
+    } cases[] = {
+        {"same", [] {}, false},
+        {"cured", [&] { hero.SetIll(0); }, true},
+        {"weapon", [&] { me.SetEquippedWeapon(firstItem); }, true},
+        {"armour", [&] { me.SetEquippedArmour(firstItem); }, true},
+    };
+    for (const auto& c : cases) {
+        hero.SetIll(1);
+        me.SetEquippedWeapon(ITEM_NONE);
+        me.SetEquippedArmour(ITEM_NONE);
+        uint32_t id = 0, index = 0;
+        CPersonWindow w(&id, &index, 1, 0, nullptr, kPersonView, 0, 1);
+        w.Create(1280);
+        ASSERT_NE(w.valuablesButton, nullptr);
+        const std::vector<uint16_t> before = SheetPixels(w);
+        const std::string said = g_MessageWindow.GetLastText();
+        const std::string shot = std::string("person_window_valuables_") + c.name;
+        // The change comes while the list is up; a right click closes it.
+        plat::headless::SetBudget(plat::headless::Now() + 400, c.meanwhile);
+        Script(At(600) + "capture " + shot + "\n" + Click(700, 300, 300, "r"));
+        UiEventRecord ev;
+        ev.code = kEventLeftClick;
+        ev.result = kCmdValuables;
+        w.OnEvent(ev);
+        plat::headless::SetBudget(UINT64_MAX, {});
+        EXPECT_TRUE(plat::headless::ScriptDone()) << c.name;
+        EXPECT_EQ(g_MessageWindow.GetLastText(), said) << c.name;
+        EXPECT_EQ(SheetPixels(w) != before, c.redrawn) << c.name;
+        w.Hide();
+    }
+    hero.SetIll(0);
+    me.SetEquippedWeapon(ITEM_NONE);
+    me.SetEquippedArmour(ITEM_NONE);
+    dropCarried();
 }
 
 // A capture read back: its RGB bytes, or empty when it cannot be read.

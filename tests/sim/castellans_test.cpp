@@ -1,7 +1,9 @@
 // Castellans who rebel, defect or are raised to viceroy, and the orders and
 // rewards that a master force gives the protagonist's vassal force.
 #include "sim/castellans.h"
+#include "sim/court.h"
 #include "sim/library.h"
+#include "world/queries.h"
 #include "world/route_search.h"
 #include "shell/game_shell.h"
 #include "sim/faction_think.h"
@@ -159,6 +161,43 @@ TEST_F(Castellans, AFinishedAttackJobIsReportedAndPaid) {
     SetUp();
 }
 
+// A castle is weak when what it yields falls short of its upkeep (and its
+// funds and rice are low): a castle that yields less than its garrison
+// counts but pays its way keeps its castellan.
+TEST_F(Castellans, OnlyACastleShortOfItsUpkeepLosesItsCastellan) {
+    int castle = -1;
+    for (int c = 0; c < CASTLE_COUNT && castle < 0; ++c) {
+        CCastle& k = GetCastleById(c);
+        const int h = k.GetHolderId();
+        if (!bIsPersonId(h) || !k.IsHolderResident() || k.bIsLordsSeat()) continue;
+        if (GetPerson(h).GetClass() == 6 && bIsForceFactionId(k.GetOwnerFactionId())) castle = c;
+    }
+    ASSERT_GE(castle, 0);
+    const int holder = GetCastleById(castle).GetHolderId();
+    const int force = GetCastleById(castle).GetOwnerFactionId();
+    const struct {
+        int farming, control;
+        bool demoted;
+    } cases[] = {{100, 99, false}, {0, 0, true}};
+    for (const auto& c : cases) {
+        SetUp();
+        CCastle& k = GetCastleById(castle);
+        Garrison(castle, 10000, 1000, 1000);
+        k.SetFarming(c.farming);
+        k.SetMining(0);
+        k.SetControl(c.control);
+        k.SetPopulation(0);
+        k.SetDefence(0);
+        ASSERT_EQ(k.nGetProduce() < k.nGetUpkeep(), c.demoted) << c.farming;
+        ASSERT_LT(k.nGetProduce(), k.GetSoldiers());
+        DemoteWeakCastellans(GetForceByIndex(force));
+        EXPECT_EQ(GetPerson(holder).GetClass() == 5, c.demoted) << c.farming;
+        EXPECT_EQ(GetCastleById(castle).GetHolderId() != holder, c.demoted) << c.farming;
+        TearDown();
+    }
+    SetUp();
+}
+
 }  // namespace
 
 namespace {
@@ -251,6 +290,29 @@ TEST_F(CastellanWork, AnAttackHeIsKeptFromTurnsToDevelopmentOrArms) {
         EXPECT_LE(arms, k.armsHigh);
     }
     SetUp();
+}
+
+// A castellan without helpers at his castle develops it twice a turn of
+// work: the second step is his own again.
+TEST_F(CastellanWork, ACastellanAloneDevelopsTwice) {
+    const int home = GetPerson(3).GetHomePlaceId();
+    ASSERT_TRUE(bIsCastleId(home));
+    ASSERT_EQ(GetPlaceById(home).GetHolderId(), 3);
+    uint32_t helpers[STATUS_PERSON_COUNT];
+    const int n = QuerySubordinates(3, helpers, 0x4000f000, nullptr, home, 7);
+    const int elsewhere = home == 0 ? 1 : 0;
+    for (int i = 0; i < n; ++i) GetPerson(static_cast<int>(helpers[i])).SetHomePlace(elsewhere);
+    ASSERT_EQ(QuerySubordinates(3, helpers, 0x4000f000, nullptr, home, 7), 0);
+    // Rice between the soldiers and what the castle keeps: the market
+    // leaves it alone.
+    Garrison(home, 1000, 2000, 50000);
+    GetCastleById(home).SetControl(40);
+    for (uint32_t seed : {5u, 61u, 900u}) {
+        GetPlaceById(home).SetWarFunds(50000);
+        SetRandomSeed(seed);
+        CastleDevelop(3);
+        EXPECT_EQ(GetPlaceById(home).GetWarFunds(), 50000 - 2 * 3000) << seed;
+    }
 }
 
 TEST_F(CastellanWork, AtMostEightViceroysServeAForce) {

@@ -95,6 +95,25 @@ TEST_F(JobCompletion, MerchantDealingsWithNobodyQualifiedChangeNothing) {
     }
 }
 
+// The provisions are seized from the home town of most rice; a far port,
+// however full, is out of reach.
+TEST_F(JobCompletion, TheRichestRiceTownIsAHomeTown) {
+    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t) GetTownById(t).SetRiceStock(10);
+    const struct {
+        int fullest, expected;
+    } cases[] = {{200, 200}, {243, -1}, {241, 241}};
+    for (const auto& c : cases) {
+        GetTownById(c.fullest).SetRiceStock(200);
+        for (uint32_t seed : {3u, 77u}) {
+            SetRandomSeed(seed);
+            const int town = PickRichestRiceTown(FIRST_MOUNTAIN_FORT);
+            if (c.expected >= 0) EXPECT_EQ(town, c.expected) << c.fullest;
+            else EXPECT_TRUE(town >= FIRST_TOWN && town <= 241) << c.fullest << ": " << town;
+        }
+        GetTownById(c.fullest).SetRiceStock(10);
+    }
+}
+
 TEST_F(JobCompletion, AWaterBandLearnsLargeShipsOnceItsFortHasGrown) {
     const int fort = FIRST_SEA_FORT;
     const int band = FIRST_WATER_BAND_FACTION;

@@ -78,6 +78,26 @@ TEST_F(JobOutput, WithoutStratagemTheEscortsAndTreasureHuntsNeverSucceed) {
     EXPECT_GT(wins, 0);
 }
 
+// A chance of 0 still takes its draw: the seed moves on even when the job
+// cannot succeed (without stratagem the valuables are never found; a raid on
+// a person whose luck draw gives 0 has no chance either).
+TEST_F(JobOutput, AHopelessChanceStillDraws) {
+    SetAll(0, 40);
+    Worker().SetIll(0);
+    const struct {
+        int type;
+        uint32_t seed;
+        int draws;
+    } cases[] = {{37, 808, 1}, {66, 909, 1}, {39, simtest::SeedForRand(10, 0), 2}};
+    for (const auto& c : cases) {
+        SetRandomSeed(c.seed);
+        for (int i = 0; i < c.draws; ++i) NextRandom();
+        const uint32_t expected = GetRandomSeed();
+        EXPECT_EQ(OutputAt(c.seed, c.type, 0, 0), 0) << c.type;
+        EXPECT_EQ(GetRandomSeed(), expected) << c.type;
+    }
+}
+
 TEST_F(JobOutput, TheStarterCapsOutputsAt60000) {
     SetAll(5, 100);
     Worker().SetIll(0);

@@ -154,6 +154,44 @@ TEST_F(Relations, DemandsAndPersuasionFailWhereTheOddsForbidThem) {
     EXPECT_EQ(bWouldAlly(-1, 0, 0), 0);
 }
 
+// A merchant house's places are the towns whose guild seats it holds: a
+// house with seats can be talked into yielding, one without any cannot.
+TEST_F(Relations, AMerchantHouseWeighsTheTownsOfItsGuildSeats) {
+    constexpr int kHouse = FIRST_MERCHANT_HOUSE_FACTION;
+    GrowForce0Beyond(2999);
+    const int envoy = GetFactionById(0).GetHeadId();
+    ASSERT_TRUE(bIsPersonId(envoy));
+    CPerson& e = GetPerson(envoy);
+    e.SetSkillLevel(TS_ETIQUETTE, 5);
+    e.SetSkillLevel(TS_ELOQUENCE, 5);
+    e.SetBaseAbility(TA_CHARM, 100);
+    e.SetBaseAbility(TA_INTELLECT, 100);
+    const int head = GetFactionById(kHouse).GetHeadId();
+    ASSERT_TRUE(bIsPersonId(head));
+    GetPerson(head).SetSpirit(0);
+    CFaction& house = GetFactionById(kHouse);
+    house.SetFriendship(0, 20);
+    for (int x = FIRST_MERCHANT_HOUSE_FACTION; x < FIRST_MOUNTAIN_BAND_FACTION; ++x)
+        if (x != kHouse) house.SetFriendship(x, 0);
+    const int region = GetTownById(FIRST_TOWN).GetRegion();
+    const struct {
+        const char* name;
+        bool seats;
+        int result;
+    } cases[] = {{"holding the seat of one region", true, 1}, {"without a seat", false, 0}};
+    for (const auto& c : cases) {
+        for (int r = 0; r < REGION_COUNT; ++r) GetRegionTable().GetRegion(r).SetGuildFactionId(FACTION_NONE);
+        if (c.seats) GetRegionTable().GetRegion(region).SetGuildFactionId(kHouse);
+        int held = 0;
+        for (int p = 0; p < PLACE_COUNT; ++p) held += GetPlaceById(p).IsHeld() && GetPlaceById(p).GetOwnerFactionId() == kHouse;
+        ASSERT_EQ(held > 0, c.seats) << c.name;
+        for (uint32_t seed = 1; seed < 20; ++seed) {
+            SetRandomSeed(seed);
+            EXPECT_EQ(bWouldYield(envoy, kHouse, 0), c.result) << c.name << " seed " << seed;
+        }
+    }
+}
+
 TEST_F(Relations, BreakingWithTheProtagonistsFactionGivesAPretextOnlyAgainstAForce) {
     ProtagonistHeadsForce1();
     BreakRelation(70, 1);

@@ -267,7 +267,7 @@ void WatchPretexts(const char* step) {
 TEST_F(Simulation, SamplePretextsSendAnArmyAgainstTheNeighbourAndRepeatForOneSeed) {
     g_watch = PretextWatch{};
     SetDailyStepObserver(WatchPretexts);
-    const SimulationReport run = RunWorldSimulation(2, 1);
+    const SimulationReport run = RunWorldSimulation(2, 2);
     SetDailyStepObserver(nullptr);
     ASSERT_EQ(run.ok, 1);
     ASSERT_TRUE(g_watch.seenStart);
@@ -281,7 +281,7 @@ TEST_F(Simulation, SamplePretextsSendAnArmyAgainstTheNeighbourAndRepeatForOneSee
     EXPECT_EQ(GetForceByIndex(0).GetHostilityMonths(2), 0);
     EXPECT_EQ(GetForceByIndex(3).GetHostilityMonths(0), 0);
 
-    const SimulationReport again = RunWorldSimulation(2, 1);
+    const SimulationReport again = RunWorldSimulation(2, 2);
     EXPECT_EQ(again.save, run.save);
     EXPECT_EQ(again.transcript, run.transcript);
 }
