@@ -397,7 +397,7 @@ int CGameShell::bStartNewGame() {
         const int scenario = RunScenarioChoice(&year, &month, &day, &recommended, 1);
         if (scenario < 0 || scenario >= kScenarioListSize) break;
         if (!bLoadNewGameScenario(scenario)) {
-            ReportUnreadableScenario(scenario);
+            NoteUnreadableScenario(scenario);
             continue;
         }
         g_World.SetDate(year, month, day);

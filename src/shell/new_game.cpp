@@ -113,6 +113,13 @@ int bIsScenarioUnlocked(int n) {
     }
 }
 
+namespace {
+
+// A chosen scenario whose world did not load, to be told over the list.
+int g_unreadableScenario = -1;
+
+}  // namespace
+
 int EnumerateScenarios() {
     int count = 0;
     for (int n = 0; n < kScenarioListSize; ++n) {
@@ -372,6 +379,11 @@ int RunScenarioChoice(int* yearIndex, int* month, int* day, int* recommended, in
     }
     CScenarioListWindow window(count);
     window.CreateList(11, 0, transition);
+    if (g_unreadableScenario >= 0) {
+        const int failed = g_unreadableScenario;
+        g_unreadableScenario = -1;
+        ReportUnreadableScenario(failed);
+    }
     const int entry = window.RunLoop();
     const int used = window.Recommended();
     window.Hide();
@@ -383,6 +395,8 @@ int RunScenarioChoice(int* yearIndex, int* month, int* day, int* recommended, in
     *recommended = used;
     return static_cast<int>(e.scenario);
 }
+
+void NoteUnreadableScenario(int scenario) { g_unreadableScenario = scenario; }
 
 void ReportUnreadableScenario(int scenario) {
     char name[32];

@@ -39,6 +39,9 @@ int RunScenarioChoice(int* yearIndex, int* month, int* day, int* recommended, in
 // A scenario file that cannot be read (missing, cut short, damaged): the
 // player is told in the error box, and the reason goes into the support log.
 void ReportUnreadableScenario(int scenario);
+// The same for a scenario whose world failed to load after it was chosen,
+// told over the scenario list when it is shown again.
+void NoteUnreadableScenario(int scenario);
 
 // The preview: the scenario's picture in its frame over the description.
 class CScenarioPreview : public CPictureWindow {

@@ -75,6 +75,7 @@ void CStatusPanel::ShowPanel(uint32_t parts, uint32_t style) {
     // The council scenes show only the status box; the buttons need part 0x10.
     const int buttons = (parts & 0x10) || parts == 0x707 || parts == 7 ? 1 : 0;
     m_date->Attach();
+    m_date->SetVisible(1);
     m_system->SetVisible(buttons);
     m_info->SetVisible(buttons);
     if (!bIsAttached()) Attach();
@@ -97,6 +98,9 @@ void CStatusPanel::SetActive(int flag) {
     m_active = flag != 0;
     if (!m_date) return;
     CUpdateScope update;
+    // The status box (here the date) goes with the buttons, so that a window
+    // over the scene has no text of the panel over its frame.
+    m_date->SetVisible(m_active);
     m_system->SetVisible(m_active);
     m_info->SetVisible(m_active);
 }

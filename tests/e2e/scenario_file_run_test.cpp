@@ -47,8 +47,15 @@ TEST_F(ScenarioFileRun, ADamagedScenarioIsReportedAndTheTitleMenuStaysUsable) {
         EXPECT_NE(boxes.find("Snr1_TW.QZR"), std::string::npos) << boxes;
         const std::string log = e2e::Slurp(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SUPPORT.LOG");
         EXPECT_NE(log.find("TW\\Snr1_TW.QZR"), std::string::npos);
-        e2e::Picture menu;
+        e2e::Picture menu, box;
         EXPECT_TRUE(e2e::ReadPng(captures / "title-menu.png", menu));
+        // The box stands over a screen of the game (the scenario list or the
+        // new game's backdrop), not over a black page.
+        ASSERT_TRUE(e2e::ReadPng(captures / "messagebox-1.png", box));
+        int black = 0;
+        for (int y = 60; y < 560; y += 20)
+            for (int x = 10; x < 150; x += 20) black += box.At(x, y) == 0;
+        EXPECT_LT(black, 10);
     }
 }
 

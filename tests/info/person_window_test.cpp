@@ -11,6 +11,8 @@
 #include "world/person.h"
 #include "world/person_portrait.h"
 #include "world/person_table.h"
+#include "world/catalogue_records.h"
+#include "world/item_table.h"
 #include "world/queries.h"
 #include "world/world_data.h"
 #include "world/protagonist.h"
@@ -20,6 +22,9 @@
 
 #include <functional>
 #include <vector>
+
+// The title rows of the constants file (world_constants.cpp fills them).
+extern TitleRecord g_titles[TITLE_COUNT];
 
 namespace {
 
@@ -113,6 +118,43 @@ TEST_F(InfoTest, AnAbilityAboveAHundredWithABonus) {
     EXPECT_FALSE(inked(136, 176));
     EXPECT_EQ(s->GetPixel16(CPoint{30, y}), bar->GetPixel16(CPoint{30, 16 + y}));
     EXPECT_EQ(s->GetPixel16(CPoint{70, y}), bar->GetPixel16(CPoint{70, y}));
+}
+
+// A person's bar counts what his titles give: the base part, then the
+// title's bonus in the bonus row, and the value with "(+n)" beside it.
+TEST_F(InfoTest, ATitledPersonsBarShowsTheRaise) {
+    CPerson& p = GetAnyPersonById(5);
+    for (int t = 0; t < TITLE_COUNT; ++t) p.SetHoldsTitle(t, 0);
+    for (int id = 0; id < ITEM_COUNT; ++id)
+        if (GetItemById(id).GetOwner() == 5) GetItemById(id).ClearOwner();
+    p.SetIll(0);
+    p.SetBaseAbility(1, 40);
+    const TitleRecord saved = g_titles[7];
+    g_titles[7].effect = static_cast<uint8_t>(1 << 5 | 15);  // might +15
+    auto bar = Reference(kAbilityBarPicture);
+    const int y = 8;
+    for (const bool titled : {false, true}) {
+        p.SetHoldsTitle(7, titled ? 1 : 0);
+        auto s = MakeSurface(kFormat555, 200, 16);
+        s->SetColourKey16(0x8000);
+        s->Clear(nullptr);
+        DrawAbilityBar(5, CPoint{0, 0}, s.get(), 1, 0);
+        EXPECT_EQ(p.nGetAbility(1), titled ? 55 : 40);
+        EXPECT_EQ(s->GetPixel16(CPoint{30, y}), bar->GetPixel16(CPoint{30, 16 + y})) << titled;
+        EXPECT_EQ(s->GetPixel16(CPoint{50, y}), bar->GetPixel16(CPoint{50, (titled ? 32 : 0) + y})) << titled;
+        bool bonusText = false;
+        for (int x = 136; x < 176 && !bonusText; ++x)
+            for (int yy = 0; yy < 16; ++yy) bonusText = bonusText || !s->bIsKeyPixel(CPoint{x, yy});
+        EXPECT_EQ(bonusText, titled);
+    }
+    // Unless asked for the bare values (the ability editor).
+    auto s = MakeSurface(kFormat555, 200, 16);
+    s->SetColourKey16(0x8000);
+    s->Clear(nullptr);
+    DrawAbilityBar(5, CPoint{0, 0}, s.get(), 1, 1);
+    EXPECT_EQ(s->GetPixel16(CPoint{50, y}), bar->GetPixel16(CPoint{50, y}));
+    g_titles[7] = saved;
+    p.SetHoldsTitle(7, 0);
 }
 
 TEST_F(InfoTest, IntimacyIcons) {

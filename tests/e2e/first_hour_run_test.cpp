@@ -1,0 +1,133 @@
+// A new player's first hour in one run: the title menu's "戰爭指南" and its
+// box, a new game, the first scene's question, the information menu, the
+// tavern's greeting, a save and the load screen. The captures show every
+// closed box gone, the question beside its answers, each menu under its own
+// button and the question of the save closed before the save is written.
+#include "tests/e2e/run_fixture.h"
+
+namespace {
+
+using e2e::Picture;
+
+class FirstHourRun : public e2e::HeadlessRun {
+protected:
+    std::string Captures() const { return std::string(TESSALY_BIN_DIR) + "/../captures/first-hour"; }
+    Picture Shot(const std::string& name) const {
+        Picture p;
+        EXPECT_TRUE(e2e::ReadPng(Captures() + "/" + name + ".png", p)) << name << "\n" << errors_;
+        return p;
+    }
+};
+
+// The talk window's paper.
+bool Paper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170; }
+// The yes/no popup's green "是" button.
+bool YesGreen(uint32_t c) {
+    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    return g > r + 4 && g > b + 40 && r > 120;
+}
+
+struct Area {
+    int x, y, w, h;
+};
+
+int Count(const Picture& p, const Area& a, bool (*test)(uint32_t)) {
+    if (p.width == 0) return -1;
+    int n = 0;
+    for (int y = a.y; y < a.y + a.h; y += 2)
+        for (int x = a.x; x < a.x + a.w; x += 2) n += test(p.At(x, y));
+    return n;
+}
+
+int Differing(const Picture& a, const Picture& b, const Area& r) {
+    if (a.width == 0 || b.width == 0) return -1;
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; y += 2)
+        for (int x = r.x; x < r.x + r.w; x += 2) n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
+std::string Line(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
+
+TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUnderTheirButtons) {
+    e2e::fs::create_directories(Captures());
+    std::string s = Click(4000, 400, 300);
+    // "戰爭指南" is not in this build: its box, dismissed by a click.
+    s += Line(6300, "capture title-menu-before") + Click(6500, 135, 440);
+    s += Line(8800, "capture guide-box") + Click(9000, 135, 440);
+    s += Line(11300, "capture title-menu-after");
+    // "重新開始", scenario 1, the first story, its person, the abilities and
+    // the settings; the new life's greeting.
+    int at = 11500;
+    for (const auto& [x, y] : {std::pair{113, 186}, {626, 106}, {400, 110}, {750, 514}, {750, 514}, {632, 436}}) {
+        s += Click(at, x, y);
+        at += 2500;
+    }
+    s += Click(27000, 400, 450);
+    // The opening's narration clicked away inside its box; the question, then
+    // Enter for yes, and the talk at home.
+    s += Click(29500, 400, 450) + Line(31000, "capture question") + Line(31500, "key 13");
+    for (int i = 0; i < 4; ++i) s += Click(33500 + 2000 * i, 400, 450);
+    s += Line(41500, "capture home");
+    // "情報": its menu, closed by a right click.
+    s += Click(42000, 659, 44) + Line(43500, "capture info-menu") + Line(44000, "rclick 400 300");
+    s += Line(45000, "capture after-info");
+    // The tavern: the keeper's greeting, advanced by Enter; back out.
+    s += Click(45500, 585, 186) + Line(48000, "capture tavern") + Line(48500, "key 13");
+    s += Line(50000, "capture tavern-after") + Click(50500, 720, 560);
+    // "功能", "儲存", slot 0, yes; captured while the save is written.
+    s += Click(53500, 741, 44) + Click(55000, 640, 117) + Line(56300, "capture save-screen");
+    s += Click(56500, 140, 140) + Line(58000, "capture save-question") + Click(59500, 138, 138);
+    s += Line(60000, "capture saving") + Click(61500, 400, 450);
+    // "功能", "載入": the load screen with the new save; a right click leaves
+    // it, and "結束", "結束Orvane Tessaly" and yes quit.
+    s += Click(63500, 741, 44) + Click(65000, 640, 157) + Line(67000, "capture load-screen");
+    s += Line(67500, "rclick 400 300");
+    s += Click(69000, 741, 44) + Click(70000, 664, 277) + Click(71500, 676, 390) + Line(73000, "key 13");
+    EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+
+    // The guide's box, then the title menu without it.
+    const Area guide{280, 432, 240, 36};
+    EXPECT_GT(Count(Shot("guide-box"), guide, Paper), 300);
+    EXPECT_LE(Count(Shot("title-menu-after"), guide, Paper), Count(Shot("title-menu-before"), guide, Paper) + 5);
+
+    // The question's box is whole; its answers stand beside it.
+    const Picture question = Shot("question");
+    const Area box{275, 432, 250, 36};
+    EXPECT_GT(Count(question, box, Paper), 250 * 36 / 4 * 8 / 10);
+    EXPECT_EQ(Count(question, box, YesGreen), 0);
+    EXPECT_GT(Count(question, Area{0, 0, 800, 600}, YesGreen), 200);
+
+    // The information menu opens under "情報", leaving "功能" as it was.
+    const Picture menu = Shot("info-menu"), after = Shot("after-info");
+    EXPECT_GT(Differing(menu, after, Area{560, 60, 90, 300}), 1000);
+    EXPECT_EQ(Differing(menu, after, Area{705, 8, 72, 40}), 0);
+    EXPECT_EQ(Differing(menu, after, Area{0, 0, 540, 600}), 0);
+
+    // The keeper's greeting, and the room clear of it after Enter.
+    const Area greeting{420, 505, 230, 80};  // left of "離開"
+    EXPECT_GT(Count(Shot("tavern"), greeting, Paper), 3000);
+    EXPECT_EQ(Count(Shot("tavern-after"), greeting, Paper), 0);
+
+    // While the save is written, its question is gone already.
+    const Picture before = Shot("save-screen"), saving = Shot("saving");
+    EXPECT_EQ(Differing(before, saving, Area{290, 415, 220, 70}), 0);
+    EXPECT_GT(Count(Shot("save-question"), Area{300, 430, 200, 40}, Paper), 500);
+
+    // The load screen shows the save in the first panel (its portrait and
+    // texts), the other panels empty.
+    const Picture load = Shot("load-screen");
+    int firstVsSecond = 0;
+    for (int y = 120; y < 200; y += 2)
+        for (int x = 20; x < 260; x += 2) firstVsSecond += load.At(x, y) != load.At(x + 260, y);
+    EXPECT_GT(firstVsSecond, 1000);
+    // The save's year: the scenario's first, year index 0 (byte 183 of the
+    // header), which the panel shows as 135.
+    const std::string save = e2e::Slurp(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SaveDat0.QZR");
+    ASSERT_GT(save.size(), 512u);
+    EXPECT_EQ(save[180], 1);  // scenario 1
+    EXPECT_EQ(save[183], 0);
+}
+
+}  // namespace
