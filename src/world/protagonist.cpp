@@ -161,6 +161,7 @@ void CProtagonist::StepHealth() {
     int chance = std::max(me.GetAge() - 40, 0) / 2 + 5;
     if (Rand(static_cast<uint16_t>(health)) < chance) {
         me.SetIll(1);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(id), 0);
         WorldTalk(id, 10020, id);
         WorldText(10021);
         RedrawStatusPanel();
