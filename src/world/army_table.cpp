@@ -1017,10 +1017,19 @@ void CArmy::DailyUpdate() {
             }
         } else if (m_record.order.kind == ORDER_ATTACK_ARMY && bIsValidArmyIndex(target)) {
             const CArmy& t = GetArmyByIndex(target);
-            if (t.IsActive() && t.GetMoveTargetKind() == MOVE_TARGET_PLACE && (t.m_record.state.word & ARMY_ATTACKING) &&
-                target == 0) {
-                notice = 10019;
-                place = t.m_record.state.targetPlace;
+            if (t.IsActive() && t.GetMoveTargetKind() == MOVE_TARGET_PLACE && (t.m_record.state.word & ARMY_ATTACKING)) {
+                // The army it falls on is his, or besieges beside his army 0.
+                bool his = target == 0;
+                if (!his) {
+                    const CArmy& mine = GetArmyByIndex(0);
+                    const CWarRecord* record = GetWarTable().GetRecordByArmy(target);
+                    his = record && record->bHasArmy(0) && mine.IsActive() &&
+                          mine.GetMoveTargetKind() == MOVE_TARGET_PLACE && (mine.m_record.state.word & ARMY_ATTACKING);
+                }
+                if (his) {
+                    notice = 10019;
+                    place = t.m_record.state.targetPlace;
+                }
             }
         }
         if (notice) {

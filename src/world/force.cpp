@@ -18,6 +18,7 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/post_table.h"
+#include "world/queries.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -115,9 +116,7 @@ void CForce::FoundUnderHead(int head) {
     if (bIsPersonId(head)) {
         CEventPerson& lord = GetPerson(head);
         lord.SetForceByIndex(self);
-        // The class change with its notices comes with the careers; the
-        // class itself is the lord's.
-        lord.SetClassBits(8);
+        lord.SetClass(8, 0, 0);
         lord.SetStandingBits(0, PERSON_NONE);
         lord.ClearJob();
     }
@@ -587,12 +586,8 @@ void CForceTable::DailyUpdate() {
         if (bIsForceFactionId(faction) && bIsPersonId(protagonist)) {
             CPerson& p = GetPerson(protagonist);
             if (p.GetVassalStatus() == 1 && p.IsClassInLowerFive()) {
-                // The members of his faction who live where he lives.
-                int home = p.GetHomePlaceId(), company = 0;
-                for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
-                    if (id != protagonist && GetPerson(id).GetFactionId() == faction &&
-                        GetPerson(id).GetHomePlaceId() == home)
-                        ++company;
+                // The members of his faction below its head who live where he lives.
+                int company = QueryPersons(nullptr, QP_DROP_TOP_CLASS, nullptr, faction, p.GetHomePlaceId());
                 if (company <= 6) PickPersonToApproachProtagonist(faction);
             }
         }

@@ -79,18 +79,6 @@ void MakeVassalOfHead(CPerson& p) {
     if (!p.IsProtagonist() && after != before && after != PERSON_NONE) p.InitLoyalty(HeadOf(p.GetFactionId()));
 }
 
-// The province where the protagonist stands: that of his map position on the
-// world map, else that of his current place; -1 when neither is known.
-int GetProtagonistProvince() {
-    if (g_Shell.nGetDestinationCode() == DEST_WORLD_MAP) {
-        MapPoint at;
-        g_Navigator.GetMapPosition(at);
-        return at == MAP_POINT_NONE ? -1 : g_LandMap.GetProvinceAtPoint(at);
-    }
-    const int place = g_Shell.GetCurrentPlace();
-    return bIsValidPlaceId(place) ? GetPlaceById(place).GetProvince() : -1;
-}
-
 bool IsProtagonistSpouse(int id) {
     int protagonist = GetProtagonistId();
     return bIsOfficerId(protagonist) && GetOfficerById(protagonist).GetSpouseId() == id;

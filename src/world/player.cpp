@@ -7,6 +7,7 @@
 #include "persons/catalogue_services.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "shell/system_file.h"
 #include "ui/card_window.h"
 #include "ui/game_sound.h"
@@ -20,6 +21,7 @@
 #include "world/house_tables.h"
 #include "world/item_table.h"
 #include "world/job_types.h"
+#include "world/land_map.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/protagonist.h"
@@ -575,6 +577,16 @@ int GetProtagonistDisplayClass() {
 }
 
 int GetProtagonistCalling() { return State().calling; }
+
+int GetProtagonistProvince() {
+    if (g_Navigator.sceneKind == SCENE_WORLD_MAP) {
+        MapPoint point;
+        g_Navigator.GetMapPosition(point);
+        return point == MAP_POINT_NONE ? PROVINCE_ANY : g_LandMap.GetProvinceAtPoint(point);
+    }
+    const int place = g_Shell.GetCurrentPlace();
+    return bIsValidPlaceId(place) ? GetPlaceById(place).GetProvince() : PROVINCE_ANY;
+}
 
 int OwnsAllSpecialArts() {
     for (int i = 0; i < 4; ++i)

@@ -110,6 +110,9 @@ int IsNotorietyTitle(int x);
 int GetProtagonistDisplayTitle();
 int GetProtagonistDisplayClass();
 int GetProtagonistCalling();
+// The province where the protagonist stands: under his map position on the
+// world map, else that of his current place; 11 when neither is known.
+int GetProtagonistProvince();
 int OwnsAllSpecialArts();
 int OwnsAllSiteEntries();
 int OwnsTitles848To852();

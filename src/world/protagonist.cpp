@@ -161,6 +161,7 @@ void CProtagonist::StepHealth() {
     int chance = std::max(me.GetAge() - 40, 0) / 2 + 5;
     if (Rand(static_cast<uint16_t>(health)) < chance) {
         me.SetIll(1);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(id), 0);
         WorldTalk(id, 10020, id);
         WorldText(10021);
         RedrawStatusPanel();
@@ -836,8 +837,8 @@ void CProtagonist::HallMonth(COfficer& me) {
     else
         CheckProtagonistVassalLoyalty(teachers);
     // Disciples leave faster when they outnumber what the teachers can teach.
-    int ability = me.GetBaseAbility(1);
-    for (int t : teachers) ability += GetPerson(t).GetBaseAbility(1);
+    int ability = me.nGetAbility(1);
+    for (int t : teachers) ability += GetPerson(t).nGetAbility(1);
     int leaving = static_cast<int>(Percent(s.disciples, s.disciples > 20 * ability ? 10 : 2));
     nSubDisciples(leaving);
     int newcomers = 0;
@@ -854,7 +855,10 @@ void CProtagonist::HallMonth(COfficer& me) {
         s.instructorMonths = static_cast<uint8_t>(std::max(s.instructorMonths - 2, 0));
         if (s.instructorMonths == 0) {
             int head = GetInstructedFactionLeader();
-            if (bIsPersonId(head)) WorldNotice(10035);
+            if (bIsPersonId(head)) {
+                g_MessageText.SetPersonArg(static_cast<uint32_t>(head), 2);
+                WorldNotice(10035);
+            }
             s.instructedFaction = FACTION_NONE;
             if (bIsPersonId(head)) {
                 CEventPerson& h = GetPerson(head);

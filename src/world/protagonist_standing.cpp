@@ -38,18 +38,6 @@ int FirstMemberBy(int faction, uint32_t mask, PersonScore score, int key) {
     return static_cast<int>(ids[0]);
 }
 
-// The province where he stands: under his position on the world map, else
-// of the place he is at.
-int ProtagonistProvince() {
-    if (g_Navigator.sceneKind == SCENE_WORLD_MAP) {
-        MapPoint point;
-        g_Navigator.GetMapPosition(point);
-        return g_LandMap.GetProvinceAtPoint(point);
-    }
-    int place = g_Shell.GetCurrentPlace();
-    return bIsValidPlaceId(place) ? GetPlaceById(place).GetProvince() : PROVINCE_ANY;
-}
-
 }  // namespace
 
 void CProtagonist::CheckTakeOverFaction() {
@@ -77,7 +65,7 @@ void CProtagonist::CheckTopMeritNotice() {
     int me = GetProtagonistId();
     if (!bIsPersonId(me)) return;
     if (GetWorld().CWorldHeader::Record().fastForward == 1 || GetWorkStatus() != 0 || IsStoryFlagSet(1)) return;
-    if (g_Navigator.sceneKind == SCENE_ROUTE_TRAVEL || ProtagonistProvince() == 9) return;
+    if (g_Navigator.sceneKind == SCENE_ROUTE_TRAVEL || GetProtagonistProvince() == 9) return;
     CEventPerson& p = GetPerson(me);
     if (p.GetClass() != 12 || p.GetOwnMerit() < TAKE_OVER_MERIT) return;
     int faction = p.GetFactionId();

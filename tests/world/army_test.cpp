@@ -2,7 +2,9 @@
 #include "fieldbattle/field_battle.h"
 #include "field_army.h"
 #include "sample_world.h"
+#include "ui/message_text.h"
 #include "world/army_table.h"
+#include "world/player.h"
 #include "world/place.h"
 #include "world/person.h"
 #include "world/traveller_table.h"
@@ -233,6 +235,39 @@ TEST_F(SiegeRelief, ThePlayersSiegeIsSetUpAgainAfterTheRelief) {
     EXPECT_FALSE(GetArmyByIndex(1).IsActive());
     EXPECT_TRUE(GetArmyByIndex(0).IsActive());
     EXPECT_EQ(record->GetState(), WAR_STATE_UNDER_WAY);
+}
+
+TEST_F(SiegeRelief, ThePlayerHearsOfAReliefFallingOnTheSiegeHisArmyJoins) {
+    g_Shell.SetProtagonistId(11);
+    ASSERT_TRUE(bIsValidFactionId(GetProtagonistFactionId()));
+    struct Case {
+        const char* what;
+        bool army0Besieges;
+        bool told;
+    };
+    const Case cases[] = {
+        {"his army 0 besieges beside the attacked army", true, true},
+        {"his army is not in that siege", false, false},
+    };
+    for (const Case& c : cases) {
+        if (c.army0Besieges) {
+            Field(0, 1, 3, GetPlaceMapPoint(6)).SetAttackTarget(6, 0);
+            record->SetSideFromArmy(3, 0);
+        }
+        CArmy& relief = GetArmyByIndex(1);
+        relief.SetProvisions(5000);
+        relief.Record().state.word = static_cast<uint16_t>(relief.Record().state.word & ~ARMY_NOTICE_GIVEN);
+        ASSERT_EQ(relief.GetOrderKind(), ORDER_ATTACK_ARMY) << c.what;
+        g_MessageText.SetPlaceArg(PLACE_NONE, 3);
+        relief.DailyUpdate();
+        EXPECT_EQ(g_MessageText.GetPlaceArg(3), c.told ? 6u : static_cast<uint32_t>(PLACE_NONE)) << c.what;
+        EXPECT_NE(relief.Record().state.word & ARMY_NOTICE_GIVEN, 0) << c.what;
+        if (c.army0Besieges) {
+            record->RemoveArmySide(0);
+            GetArmyByIndex(0).Deactivate();
+        }
+    }
+    g_Shell.SetProtagonistId(PERSON_NONE);
 }
 
 TEST_F(Armies, SiegeRecordsStartFreeAndClampTheirIndex) {

@@ -320,6 +320,18 @@ TEST_F(Factions, AForceFoundedByAnOfficerOfAnotherStartsFromHisOldTies) {
     EXPECT_EQ(other.GetFriendship(95), 9);
 }
 
+TEST_F(Factions, TheProtagonistFoundingAForceBecomesALordWithoutCouncilOrStipend) {
+    g_Shell.SetProtagonistId(3);
+    GetPerson(3).SetClass(3, 0, 0);
+    ASSERT_NE(GetPerson(3).GetStipendValue(), 0);
+    g_World.CWorldHeader::Record().councilCountdown = 20;
+    GetForceByIndex(10).FoundUnderHead(3);
+    EXPECT_EQ(GetPerson(3).GetClass(), 8);
+    EXPECT_EQ(GetPerson(3).GetStipendValue(), 0);
+    EXPECT_EQ(g_World.CWorldHeader::Record().councilCountdown, 255);  // a lord holds no council duty
+    g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
 TEST_F(Factions, ANewLordTakesHisMenAndTheLoyalOfHisRetainers) {
     CPersonTable& t = GetPersonTable();
     struct Follower {

@@ -212,7 +212,7 @@ protected:
     }
     void TearDown() override {
         g_Navigator.SetMapPosition(MAP_POINT_NONE);
-        g_Shell.SetDestinationCode(0);
+        g_Navigator.sceneKind = SCENE_PLACE_VIEW;
         g_LandMap.FreeCells();
         SampleWorldTest::TearDown();
     }
@@ -244,19 +244,19 @@ TEST_F(HeadsDeath, NotWhileTheProtagonistStandsInProvinceNine) {
     ASSERT_EQ(GetPerson(kMe).GetFactionId(), GetPerson(kLord).GetFactionId());
     struct Case {
         const char* what;
-        uint32_t destination;
+        uint32_t scene;
         int currentPlace;
         MapPoint cell;
         int expected;
     };
     const Case cases[] = {
-        {"at a place elsewhere", 0, near, farCell, 1},
-        {"at a place of province 9", 0, far, nearCell, 0},
-        {"on the world map in province 9", DEST_WORLD_MAP, near, farCell, 0},
-        {"on the world map elsewhere", DEST_WORLD_MAP, far, nearCell, 1},
+        {"at a place elsewhere", SCENE_PLACE_VIEW, near, farCell, 1},
+        {"at a place of province 9", SCENE_PLACE_VIEW, far, nearCell, 0},
+        {"on the world map in province 9", SCENE_WORLD_MAP, near, farCell, 0},
+        {"on the world map elsewhere", SCENE_WORLD_MAP, far, nearCell, 1},
     };
     for (const Case& c : cases) {
-        g_Shell.SetDestinationCode(c.destination);
+        g_Navigator.sceneKind = c.scene;
         g_Shell.SetCurrentPlace(c.currentPlace);
         g_Navigator.SetMapPosition(c.cell);
         EXPECT_EQ(GetOfficerById(kLord).CanDieNow(), c.expected) << c.what;

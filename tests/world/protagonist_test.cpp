@@ -343,7 +343,20 @@ TEST_F(Protagonist, AHallMastersMonth) {
     EXPECT_EQ(s.instructorMonths, 0);
     EXPECT_EQ(s.instructedFaction, FACTION_NONE);
     EXPECT_TRUE(Told(NOTICE_NOTICE, 10035));
+    EXPECT_EQ(g_MessageText.GetPersonArg(2), 0u);  // the taught house's head
     EXPECT_EQ(GetPersonTable().CoreRows()[0].intimacy, 25);
+
+    // Illness halves the ability that keeps the disciples: 60 counts as 30,
+    // and 1,000 disciples are more than 20 x 30, so a tenth leave.
+    s.disciples = 1000;
+    s.hallSize = 3;
+    Me().SetBaseAbility(1, 60);
+    Me().SetIll(1);
+    ASSERT_EQ(Me().nGetAbility(1), 30);
+    Me().SetFame(0);
+    StartDay(6, 0);
+    State().DailyUpdate();
+    EXPECT_LE(s.disciples, 900 + 1 + 15 + 1);  // a fiftieth leaving would keep 980
 }
 
 TEST_F(Protagonist, SectsAndTechniques) {
