@@ -342,7 +342,8 @@ int CGameShell::nRunTitleMenu(int& newGame) {
         case TITLE_QUIT:
         case -1: return 0;
         default:
-            // The extras and the guided start are not in this build yet.
+            // The guided start (item 8) waits for its war-guide menu; until
+            // then the talk window says the item cannot be used yet.
             TalkText(ShellText("這個項目目前還不能使用。"), nullptr);
             break;
         }
