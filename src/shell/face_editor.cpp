@@ -182,6 +182,8 @@ std::string CFaceEditState::ShowPartCounter(int row, bool* isNew) {
     }
     const int shipped = GetShippedPartCount(m_group, row);
     char text[40];
+    // Only a row that grew shows the difference; a shorter one shows none
+    // rather than a wrapped negative count.
     if (k > shipped)
         std::snprintf(text, sizeof text, "%u/%u(+%u)", m_position[row] + 1, k, k - shipped);
     else

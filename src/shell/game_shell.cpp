@@ -384,6 +384,8 @@ void CGameShell::StartChosenGame() {
     const int me = m_block.protagonist;
     SetUpNewGameWorld();
     GetEventManager()->StartGame(me, m_block.scenario);
+    // A protagonist without a home of his own starts in the first town
+    // rather than nowhere.
     const int home = GetPersonTable().GetAnyPerson(me).GetHomePlaceId();
     g_Navigator.GoToPlace(home < kFirstEmptyPlace ? home : kNewGameTown);
 }
