@@ -182,6 +182,8 @@ std::string CFaceEditState::ShowPartCounter(int row, bool* isNew) {
     }
     const int shipped = GetShippedPartCount(m_group, row);
     char text[40];
+    // Only a row that grew shows the difference; a shorter one shows none
+    // rather than a wrapped negative count.
     if (k > shipped)
         std::snprintf(text, sizeof text, "%u/%u(+%u)", m_position[row] + 1, k, k - shipped);
     else
@@ -195,6 +197,8 @@ void CFaceEditState::ComposeOfficerFace() {
     uint8_t parts[FACE_ENTRY_COUNT * FACE_ENTRY_BYTES];
     ClearEntries(parts);
     const std::vector<int>& bases = m_lists.List(m_group, 0);
+    // The group's base face is its first usable base entry (the pack entry
+    // of the group's number whenever that one is usable).
     if (!bases.empty()) PutPackEntry(parts, 0, m_lists.entries[static_cast<size_t>(bases.front())]);
     for (int c = 1; c < FACE_CATEGORY_COUNT; ++c) {
         const std::vector<int>& list = m_lists.List(m_group, c);

@@ -344,7 +344,8 @@ int CGameShell::nRunTitleMenu(int& newGame) {
         case TITLE_QUIT:
         case -1: return 0;
         default:
-            // The extras and the guided start are not in this build yet.
+            // The guided start (item 8) waits for its war-guide menu; until
+            // then the talk window says the item cannot be used yet.
             TalkText(ShellText("這個項目目前還不能使用。"), nullptr);
             break;
         }
@@ -385,6 +386,8 @@ void CGameShell::StartChosenGame() {
     const int me = m_block.protagonist;
     SetUpNewGameWorld();
     GetEventManager()->StartGame(me, m_block.scenario);
+    // A protagonist without a home of his own starts in the first town
+    // rather than nowhere.
     const int home = GetPersonTable().GetAnyPerson(me).GetHomePlaceId();
     g_Navigator.GoToPlace(home < kFirstEmptyPlace ? home : kNewGameTown);
 }

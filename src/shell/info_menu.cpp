@@ -27,6 +27,7 @@
 #include "world/post_table.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
+#include "world/trade_routes.h"
 #include "world/world_data.h"
 #include "world/calendar.h"
 
@@ -185,6 +186,19 @@ void ShowTownPriceListScreen() {
     ShowNames(Big5C("交易品市價"), ids, PlaceName);
 }
 
+void ShowTradeRouteListScreen() {
+    std::vector<uint32_t> buffer(TRADE_ROUTE_COUNT);
+    const std::vector<uint32_t> ids = Collected(
+        QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE, PLACE_NONE),
+        buffer);
+    if (ids.empty()) return;
+    ShowNames(Big5C("銷售通路"), ids, [](int r) {
+        CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
+        auto end = [](int place) { return bIsValidPlaceId(place) ? PlaceName(place) : std::string(); };
+        return end(route.GetTownA()) + Big5("－") + end(route.GetTownB());
+    });
+}
+
 void ShowPostListScreen() {
     std::vector<uint32_t> ids;
     for (int p = 0; p < POST_COUNT; ++p) ids.push_back(static_cast<uint32_t>(p));
@@ -226,9 +240,10 @@ void RunEntry(int32_t entry) {
     case kEntryLords: ShowForceNames(Big5C("群雄"), 0, FORCE_COUNT); break;
     case kEntryOtherForces: ShowForceNames(Big5C("其他"), FORCE_COUNT, FACTION_COUNT); break;
     case kEntryGoodsPrices: ShowTownPriceListScreen(); break;
+    case kEntryTradeRoutes: ShowTradeRouteListScreen(); break;
     case kEntryPosts: ShowPostListScreen(); break;
     case kEntrySects: ShowSectListScreen(); break;
-    // The price tables and the trade routes come with their list screens.
+    // The rice and horse price tables come with their screens.
     default: TalkText(GetNotAvailableText(), nullptr); break;
     }
 }

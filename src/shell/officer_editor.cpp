@@ -172,6 +172,8 @@ void RollTypeAbilities(RegisteredOfficerSlot& r, int type) {
 }
 
 void SetNewOfficerDefaults(RegisteredOfficerSlot& r) {
+    // A new officer starts from an empty record: a slot freed by a delete
+    // would otherwise hand its old faces, flags and readings to him.
     std::memset(&r, 0, sizeof r);
     std::memcpy(reinterpret_cast<char*>(&r) + FAMILY, Big5C("新"), 2);
     std::memcpy(reinterpret_cast<char*>(&r) + GIVEN, Big5C("武將"), 4);

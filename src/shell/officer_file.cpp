@@ -112,6 +112,8 @@ int bIsValidOfficerRecord(const RegisteredOfficerSlot& s) {
         const int id = GetSlotWord(s, parent);
         if (!(id == 1101 || id < 800 || (id >= 1100 && id <= 1241))) return 0;
     }
+    // A file comes from outside: its texts must end inside their fields and
+    // its class and home place must be ones the world has.
     if (!Terminated(Bytes(s) + FAMILY, 9) || !Terminated(Bytes(s) + GIVEN, 9)) return 0;
     if (!Terminated(Bytes(s) + READING1, 10) || !Terminated(Bytes(s) + READING2, 10)) return 0;
     if (!Terminated(reinterpret_cast<const uint8_t*>(s.profile), sizeof s.profile)) return 0;

@@ -70,9 +70,13 @@ void SetSlotSkill(RegisteredOfficerSlot& slot, int skill, int level);
 int GetSlotHomePlace(const RegisteredOfficerSlot& slot);
 void SetSlotHomePlace(RegisteredOfficerSlot& slot, int place);
 
-// Byte 473 that goes with a birth byte: birth byte - 26, 0 up to 26.
+// Byte 473 that goes with a birth byte: birth byte - 26, 0 up to 26. The
+// editor writes it so and a loaded file must carry the same, so every file
+// this editor writes loads again.
 uint8_t BirthLowByteFor(int birthByte);
-// The birth years the editor takes (birth byte + 85 for bytes 25..129).
+// The birth years the editor takes (birth byte + 85 for bytes 25..129): the
+// year typed is the year shown, on the scale the whole game shows birth
+// years with.
 constexpr int OFFICER_BIRTH_YEAR_MIN = 110, OFFICER_BIRTH_YEAR_MAX = 214;
 constexpr int OFFICER_BIRTH_YEAR_OFFSET = 85;
 

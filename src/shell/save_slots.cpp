@@ -19,6 +19,7 @@
 #include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 #include "ui/text_button.h"
+#include "world/catalogue.h"
 #include "world/labels.h"
 #include "world/person.h"
 #include "world/player.h"
@@ -235,6 +236,20 @@ void CSlotPanel::DrawFaces() {
     BuildFaces(0x0F);
 }
 
+void DrawSlotPanelPortrait(CSurface* surface, const SaveHeader& header, CPoint at) {
+    if (!surface) return;
+    if (bIsRegisteredOfficerId(header.protagonist)) {
+        DrawSlotFace(surface, header.protagonist, header.faceNumber, header.faceParts, &at);
+        return;
+    }
+    CSurface portrait;
+    if (LoadArchiveImage(&portrait, static_cast<uint32_t>(GetSmallFaceImageId(header.faceNumber)), 0)) {
+        if (portrait.Format() == kFormat8) portrait.SetColourKey8(0);
+        const CRect to{at.x, at.y, portrait.width, portrait.height};
+        surface->Blit(&portrait, &to, nullptr, 255);
+    }
+}
+
 void CSlotPanel::DrawFace(CSurface* s, int face) {
     const int dx = kPanelW * face + (face == kFacePressed ? 1 : 0);
     const int dy = face == kFacePressed ? 1 : 0;
@@ -273,12 +288,7 @@ void CSlotPanel::DrawFace(CSurface* s, int face) {
     printer.PrintAtXY(248 - 8 * static_cast<int>(std::strlen(title)), 104, title);
     // The protagonist's face as the header keeps it: the file may be from
     // another game than the one running.
-    CSurface portrait;
-    if (LoadArchiveImage(&portrait, static_cast<uint32_t>(GetSmallFaceImageId(m_header.faceNumber)), 0)) {
-        if (portrait.Format() == kFormat8) portrait.SetColourKey8(0);
-        const CRect to{dx + 8, dy + 64, portrait.width, portrait.height};
-        s->Blit(&portrait, &to, nullptr, 255);
-    }
+    DrawSlotPanelPortrait(s, m_header, CPoint{dx + 8, dy + 64});
     if (!armyLine.empty()) {
         printer.SetColour(disabled ? kDisabledColour : kArmyLineColour);
         printer.PrintAtXY(96, 124, armyLine.c_str());

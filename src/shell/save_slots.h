@@ -99,3 +99,8 @@ private:
     class CCanvasWindow* m_caption = nullptr;
     bool m_built = false;
 };
+
+// The protagonist's portrait of a slot panel at the point: a registered
+// officer's is composed from the face parts the header keeps, anyone else's
+// is his portrait by number.
+void DrawSlotPanelPortrait(CSurface* surface, const SaveHeader& header, CPoint at);

@@ -1,5 +1,7 @@
 #include "shell/title_menu.h"
 
+#include "shell/title_extras.h"
+
 #include "app/frame.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
@@ -11,6 +13,7 @@
 #include "shell/drop_window.h"
 #include "shell/save_slots.h"
 #include "shell/system_file.h"
+#include "shell/title_extras.h"
 #include "shell/title_sprites.h"
 #include "ui/animation_timers.h"
 #include "ui/cursor_set.h"
@@ -87,9 +90,7 @@ void TitleMenuEnablesFor(int saveFiles, int seenIds, int anyExtraFlag, int flags
 }
 
 void GetTitleMenuEnables(int flags[kTitleMenuItems]) {
-    int anyExtra = 0;
-    for (int i = 0; i < 70 && !anyExtra; ++i) anyExtra = g_SystemFile.bGetExtraFlag(i);
-    TitleMenuEnablesFor(CountSaveFiles(), CountSeenPersons(), anyExtra, flags);
+    TitleMenuEnablesFor(CountSaveFiles(), CountSeenPersons(), CountExtraFlags(), flags);
 }
 
 uint8_t CTitleMenuWindow::OrnamentOpacityAt(uint32_t ticks) {

@@ -33,6 +33,8 @@ std::vector<SavedLevel>& SavedLevels() {
 
 int32_t RunModal() {
     std::vector<SavedLevel>& saved = SavedLevels();
+    // Levels nest as deep as they are asked to: the saved levels grow
+    // instead of losing the outer ones past the tenth.
     if (g_ModalDepth >= saved.size()) saved.resize(saved.size() * 2);
     saved[g_ModalDepth] = SavedLevel{g_ModalClose, g_ModalResult};
     ++g_ModalDepth;

@@ -297,7 +297,8 @@ int AskOneName(char* buffer, uint32_t size, const char* label, const char* suffi
 }
 
 // 0 for a name of two-byte characters, 1 for an empty one, 2 when a
-// character is not a two-byte one.
+// character is not a two-byte one. A lead byte at the very end has no
+// second byte and counts as error 2; the check never reads past the name.
 int NameError(const char* name) {
     if (!name || !name[0]) return 1;
     for (size_t i = 0; name[i]; i += 2)

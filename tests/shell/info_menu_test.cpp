@@ -87,4 +87,18 @@ TEST_F(InfoMenu, NoValuablesSaySoAndTheMenuComesBackWhereItWasLeft) {
     EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(21061));
 }
 
+TEST_F(InfoMenu, TheTradeRoutesListEveryRoute) {
+    std::vector<uint32_t> buffer(TRADE_ROUTE_COUNT);
+    ASSERT_GT(QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE,
+                               PLACE_NONE),
+              0);
+    // "銷售通路" is the first entry of "其他", the seventh group; the list
+    // closes with a right click.
+    Script(Entry(100, 6, 0) + At(1500) + "capture info-menu-trade-routes\n" + Click(1600, 400, 300, "r") +
+           Cancel(2600));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_NE(g_MessageWindow.GetLastText(), std::string(GetNotAvailableText()));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "world/force.h"
 #include "world/person.h"
 #include "world/place.h"
+#include "world/person_services.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
 #include "world/commandery.h"
@@ -229,6 +230,31 @@ TEST_F(NewGameSetUp, ALordsManKnowsHisSidesCastlesAndForcesAimAtTheirHomeCountry
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+TEST_F(NewGameSetUp, AKinswomanMeetsTheProtagonistOnlyAsAnOfficersLivingWife) {
+    // Townswoman 1001 is the protagonist's daughter; officer 3 may have her
+    // as his wife, and she may be dead.
+    const struct {
+        bool married, dead, met;
+    } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(g_World.LoadScenario(1), 1);
+        g_Shell.SetProtagonistId(0);
+        PersonCoreRecord& daughter = GetPersonTable().CoreRows()[1001];
+        daughter.firstParent = 0;
+        daughter.secondParent = PERSON_NONE;
+        GetPersonTable().BaseRows()[1001].classWord |= BASE_WOMAN;
+        for (int id = 0; id < OFFICER_COUNT; ++id)
+            if (GetPersonTable().OfficerRows()[id].spouse == 1001) GetPersonTable().OfficerRows()[id].spouse = PERSON_NONE;
+        GetPersonTable().OfficerRows()[3].spouse = static_cast<uint16_t>(c.married ? 1001 : PERSON_NONE);
+        CPerson& her = GetPersonTable().GetAnyPerson(1001);
+        her.SetDead(c.dead ? 1 : 0);
+        her.SetIntimacy(0);
+        ASSERT_EQ(bAreRelatives(1001, 0), 1);
+        SetUpPersonsForNewGame();
+        EXPECT_EQ(her.GetIntimacy() >= 50, c.met) << c.married << c.dead;
+    }
 }
 
 TEST_F(NewGameSetUp, ThePairedProtagonistsPartnerStartsAtFullIntimacy) {

@@ -3,6 +3,8 @@
 #include "engine/big5.h"
 #include "engine/surface.h"
 #include "shell/background_layer.h"
+#include "shell/face_editor.h"
+#include "shell/save_slots.h"
 #include "shell/title_sprites.h"
 #include "tests/engine/ui_fixture.h"
 #include "tests/world/sample_world.h"
@@ -11,10 +13,13 @@
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
+#include "world/catalogue.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/world_data.h"
 #include "world/place.h"
+
+#include <cstring>
 
 namespace {
 
@@ -176,6 +181,33 @@ TEST_F(FacilityBackdrops, AHomeOfAClassTwelvePersonShowsTheShopWithItsPlate) {
     EXPECT_NE(Shown(30, 500), Shown(30, 300));
     window.Detach();
     window.Reset();
+}
+
+// A slot panel shows a registered officer with the face the save keeps, not
+// the portrait his number names; anyone else by his number.
+TEST_F(ShellPictures, ASlotPanelComposesARegisteredOfficersSavedFace) {
+    SaveHeader header{};
+    header.protagonist = 805;
+    header.faceNumber = 3;
+    SetDefaultFaceParts(header.faceParts, 2);
+    auto drawn = MakeSurface(kFormat555, 120, 120);
+    auto composed = MakeSurface(kFormat555, 120, 120);
+    auto byNumber = MakeSurface(kFormat555, 120, 120);
+    for (auto* s : {drawn.get(), composed.get(), byNumber.get()}) s->FillRect(nullptr, 0);
+    DrawSlotPanelPortrait(drawn.get(), header, CPoint{8, 8});
+    ASSERT_EQ(DrawCompositeFaceParts(composed.get(), header.faceParts, CPoint{8, 8}), 1);
+    CSurface face;
+    ASSERT_EQ(LoadArchiveImage(&face, static_cast<uint32_t>(GetSmallFaceImageId(3)), 0), 1);
+    const CRect to{8, 8, face.width, face.height};
+    byNumber->Blit(&face, &to, nullptr, 255);
+    const size_t bytes = drawn->GetPixelBytes();
+    ASSERT_NE(std::memcmp(composed->pixels, byNumber->pixels, bytes), 0) << "the two faces must differ";
+    EXPECT_EQ(std::memcmp(drawn->pixels, composed->pixels, bytes), 0);
+
+    header.protagonist = 5;
+    drawn->FillRect(nullptr, 0);
+    DrawSlotPanelPortrait(drawn.get(), header, CPoint{8, 8});
+    EXPECT_EQ(std::memcmp(drawn->pixels, byNumber->pixels, bytes), 0);
 }
 
 }  // namespace
