@@ -11,6 +11,7 @@
 #include "engine/waits.h"
 #include "info/panel_frame.h"
 #include "info/person_editor.h"
+#include "info/person_list.h"
 #include "info/person_window.h"
 #include "info/window_parts.h"
 #include "platform/platform.h"
@@ -246,20 +247,19 @@ int ChooseHomePlace() {
 }
 
 int ChooseFather(int birthByte) {
-    std::vector<int> ids;
-    std::vector<std::string> names;
+    std::vector<uint32_t> ids;
     for (int id = 0; id < 800; ++id)
-        if (IsFatherCandidate(id, birthByte)) {
-            ids.push_back(id);
-            names.push_back(GetPersonTable().GetAnyPerson(id).GetFullName());
-        }
+        if (IsFatherCandidate(id, birthByte)) ids.push_back(static_cast<uint32_t>(id));
+    // One more row, "無": a townsperson under that name while the list shows.
     ids.push_back(kNamelessPerson);
-    names.push_back(Big5("無"));
-    SetCaptionText(Big5C("父親武將一覽"));
-    const int chosen = ChooseFromNames(names, CPoint{560, 92});
-    SetCaptionText(Big5C("請設定新武將"));
-    if (chosen < 0) return -1;
-    return ids[static_cast<size_t>(chosen)] == kNamelessPerson ? kFatherNone : ids[static_cast<size_t>(chosen)];
+    CPerson& nameless = GetPersonTable().GetAnyPerson(kNamelessPerson);
+    nameless.SaveNamesToScratch();
+    nameless.SetNames(Big5C("無"), "");
+    const int chosen = nChoosePerson(ids.data(), static_cast<int>(ids.size()), nullptr, Big5C("父親武將一覽"), 0,
+                                     nullptr, nullptr, 0, 0, kPersonListZ, 0, 0);
+    nameless.RestoreNamesFromScratch();
+    if (!bIsAnyPersonId(chosen)) return -1;
+    return chosen == kNamelessPerson ? kFatherNone : chosen;
 }
 
 // ------------------------------------------------------------ edit window
