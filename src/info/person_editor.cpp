@@ -9,8 +9,8 @@
 #include "engine/transitions.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
-#include "info/name_list.h"
 #include "info/panel_frame.h"
+#include "info/person_list.h"
 #include "info/person_window.h"
 #include "info/window_parts.h"
 #include "platform/platform.h"
@@ -478,7 +478,7 @@ void CPersonEditor::OnEvent(UiEventRecord& ev) {
         if (n < 1 || n > 100) return;
         p.SetAmbition(n);
         DrawTraitFields();
-    } else if (command >= kEditFirstTrait && command <= kEditWife) {
+    } else if (command >= static_cast<int>(kEditFirstTrait) && command <= static_cast<int>(kEditWife)) {
         EditTrait(command - kEditFirstTrait);
     } else if (command == kEditFame || command == kEditNotoriety) {
         const bool fame = command == kEditFame;
@@ -488,7 +488,7 @@ void CPersonEditor::OnEvent(UiEventRecord& ev) {
         if (fame) p.SetFame(n);
         else p.SetNotoriety(n);
         DrawRenownAndAbilities();
-    } else if (command >= kEditFirstAbility && command < kEditFirstSkill) {
+    } else if (command >= static_cast<int>(kEditFirstAbility) && command < static_cast<int>(kEditFirstSkill)) {
         const int a = command - kEditFirstAbility;
         const int32_t n = AskNumber(0, 100, static_cast<uint32_t>(std::clamp(p.GetBaseAbility(a), 0, 100)), "",
                                     GetAbilityName(a), nullptr, 1);
@@ -527,14 +527,12 @@ int ChoosePersonToEdit(const int* ids, int count, int first) {
     PushBackground(kEditorPicture, Big5C("編輯武將"), nullptr, 0, 1, 768);
     if (first) TransSlantWipe(0, 0);
     AnimateBackground(1);
-    // The person list dialog comes with the list screens; until then a plain
-    // list of names chooses (a menu of every officer would not fit the screen).
-    std::vector<std::string> names;
-    names.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) names.push_back(GetAnyPersonById(ids[i]).GetFullName());
-    const int chosen = count > 0 ? ChooseFromNameList(Big5C("武將"), names, 776) : -1;
+    std::vector<uint32_t> list(ids, ids + std::max(count, 0));
+    CPersonListParams params(0, 0, 1, 9, PERSON_NONE);
+    const int chosen = nChoosePerson(list.data(), static_cast<int>(list.size()), &params, nullptr, 0, nullptr, nullptr, 0,
+                                     0, kPersonListZ, 0, 2);
     PopBackground();
-    return chosen >= 0 && chosen < count ? ids[chosen] : PERSON_NONE;
+    return bIsOfficerId(chosen) ? chosen : PERSON_NONE;
 }
 
 void RunPersonEditor() {

@@ -6,6 +6,7 @@
 #include "engine/surface.h"
 #include "engine/text_printer.h"
 #include "engine/ui_manager.h"
+#include "info/person_list.h"
 #include "minigames/mini_game_screen.h"
 #include "minigames/mini_games.h"
 #include "minigames/skill_games.h"
@@ -122,24 +123,18 @@ int ChoosePracticePerson(int wipe) {
         p.SetHomePlace(275);
         p.SetFaction(121);
     }
-    // The person list dialog comes with the list screens; until then a
-    // plain list of names chooses.
-    std::vector<std::string> names;
-    std::vector<const char*> texts;
-    names.reserve(ids.size());
-    for (int id : ids) names.push_back(GetAnyPersonById(id).GetFullName());
-    for (const std::string& n : names) texts.push_back(n.c_str());
-    const CPoint point{300, 100};
-    MenuDesc desc;
-    InitMenuDesc(&desc, texts.data(), static_cast<uint32_t>(texts.size()), 0x6B, &point, nullptr, nullptr, nullptr,
-                 nullptr, nullptr, nullptr, 13);
-    const int32_t chosen = RunPopupMenu(&desc, 0, nullptr);
+    // The skills page first, officers by their names' readings.
+    std::vector<uint32_t> list(ids.begin(), ids.end());
+    CPersonListParams options;
+    options.page = 1;
+    const int chosen = nChoosePerson(list.data(), static_cast<int>(list.size()), &options, nullptr, 0, nullptr, nullptr,
+                                     1, 1, kPersonListZ, 0, 0);
     {
         CUpdateScope update;
         PopBackground();
         ReleaseCaption();
     }
-    return chosen >= 0 && chosen < static_cast<int32_t>(ids.size()) ? ids[static_cast<size_t>(chosen)] : kNobody;
+    return bIsAnyPersonId(chosen) ? chosen : kNobody;
 }
 
 // ------------------------------------------------------------------ menu

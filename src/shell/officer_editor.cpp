@@ -11,6 +11,7 @@
 #include "engine/waits.h"
 #include "info/panel_frame.h"
 #include "info/person_editor.h"
+#include "info/person_list.h"
 #include "info/person_window.h"
 #include "info/window_parts.h"
 #include "platform/platform.h"
@@ -248,20 +249,19 @@ int ChooseHomePlace() {
 }
 
 int ChooseFather(int birthByte) {
-    std::vector<int> ids;
-    std::vector<std::string> names;
+    std::vector<uint32_t> ids;
     for (int id = 0; id < 800; ++id)
-        if (IsFatherCandidate(id, birthByte)) {
-            ids.push_back(id);
-            names.push_back(GetPersonTable().GetAnyPerson(id).GetFullName());
-        }
+        if (IsFatherCandidate(id, birthByte)) ids.push_back(static_cast<uint32_t>(id));
+    // One more row, "無": a townsperson under that name while the list shows.
     ids.push_back(kNamelessPerson);
-    names.push_back(Big5("無"));
-    SetCaptionText(Big5C("父親武將一覽"));
-    const int chosen = ChooseFromNames(names, CPoint{560, 92});
-    SetCaptionText(Big5C("請設定新武將"));
-    if (chosen < 0) return -1;
-    return ids[static_cast<size_t>(chosen)] == kNamelessPerson ? kFatherNone : ids[static_cast<size_t>(chosen)];
+    CPerson& nameless = GetPersonTable().GetAnyPerson(kNamelessPerson);
+    nameless.SaveNamesToScratch();
+    nameless.SetNames(Big5C("無"), "");
+    const int chosen = nChoosePerson(ids.data(), static_cast<int>(ids.size()), nullptr, Big5C("父親武將一覽"), 0,
+                                     nullptr, nullptr, 0, 0, kPersonListZ, 0, 0);
+    nameless.RestoreNamesFromScratch();
+    if (!bIsAnyPersonId(chosen)) return -1;
+    return chosen == kNamelessPerson ? kFatherNone : chosen;
 }
 
 // ------------------------------------------------------------ edit window
@@ -644,125 +644,64 @@ int FirstFreeSlot() {
     return -1;
 }
 
-// The list screen's own window: the officers as rows, five buttons.
-class COfficerListWindow : public CContainer {
+// The list screen's own window: the person list of the registered officers
+// with five buttons. A click on a row selects it; a button ends the list
+// with its command.
+class COfficerListWindow : public CPersonListDialog {
 public:
+    COfficerListWindow(CPersonListData& data, CPersonColumnModel& columns)
+        : CPersonListDialog(data, columns, 0, 0, 0) {}
     ~COfficerListWindow() override { Close(); }
-    int OnRightClick(UiEventRecord&) override {
-        WaitButtonsReleased();
-        PlayInterfaceEffect(119);
-        g_ModalClose = 1;
-        return 1;
-    }
-    void Hide() override { Close(); }
-    void OnEvent(UiEventRecord& ev) override {
-        if (ev.code != kEventLeftClick) return;
-        if (ev.result >= kOfficerRow && ev.result < kOfficerRow + count) {
-            PlayInterfaceEffect(120);
-            selected = ev.result - kOfficerRow;
-            DrawRows();
-            return;
+    int OnLeftClick(UiEventRecord& ev) override {
+        const int took = CListView::OnLeftClick(ev);
+        if (took && m_rowsClicked && selection >= 0 && static_cast<uint32_t>(selection) < rowCount) {
+            CUpdateScope batch;
+            RedrawRows();
         }
-        if (ev.result >= kOfficerNew && ev.result <= kOfficerExport) {
+        return took;
+    }
+    int IsRowMarked(uint32_t row) override { return selection >= 0 && row == static_cast<uint32_t>(selection); }
+    void OnEvent(UiEventRecord& ev) override {
+        if (ev.code == kEventLeftClick && ev.result >= kOfficerNew && ev.result <= kOfficerExport) {
             PlayInterfaceEffect(120);
             g_ModalResult = ev.result;
+            return;
         }
+        CPersonListDialog::OnEvent(ev);
     }
-    void Build(const int* list, int n, int sel, uint32_t z) {
-        ids = list;
-        count = n;
-        selected = sel;
-        surfaceOwned = new CSurface;
-        surfaceOwned->bCreate(kFormat555, CSize{760, 440}, nullptr, nullptr, 1, nullptr, 1);
-        surfaceOwned->SetColourKey16(0x8000);
-        CContainer::Create(0x1000, z, CRect(20, 16, 760, 440), nullptr, 1);
-        SetSurface(surfaceOwned, nullptr);
-        for (int i = 0; i < n; ++i) {
-            rows[i] = CNameFieldLabel::Create(static_cast<uint32_t>(kOfficerRow + i), z + 1, RowRect(i), "", this);
-            AddChild(rows[i]);
-        }
+    void Build(int count, uint32_t z) {
+        Create(0, Big5C("新武將一覽"), nullptr, z, 0);
         const struct {
             int32_t id;
             const char* label;
             CRect rect;
-        } specs[5] = {{kOfficerNew, "新增登錄", {300, 394, 120, 40}}, {kOfficerChange, "變更內容", {424, 394, 120, 40}},
-                      {kOfficerDelete, "刪除武將", {548, 394, 120, 40}}, {kOfficerLoad, "載入", {636, 0, 52, 32}},
-                      {kOfficerExport, "輸出", {692, 0, 52, 32}}};
+        } specs[5] = {{kOfficerNew, "新增登錄", {320, 410, 120, 40}}, {kOfficerChange, "變更內容", {444, 410, 120, 40}},
+                      {kOfficerDelete, "刪除武將", {568, 410, 120, 40}}, {kOfficerLoad, "載入", {656, 16, 52, 32}},
+                      {kOfficerExport, "輸出", {712, 16, 52, 32}}};
+        const bool full = count >= REGISTERED_SLOT_COUNT, empty = count == 0;
         for (int i = 0; i < 5; ++i) {
-            buttons[i] = AddTextButton(*this, static_cast<uint32_t>(specs[i].id), 1, Big5C(specs[i].label), specs[i].rect, z + 1);
-            const bool full = n >= REGISTERED_SLOT_COUNT, empty = n == 0;
-            if (buttons[i])
-                buttons[i]->SetEnabled(((specs[i].id == kOfficerNew || specs[i].id == kOfficerLoad) && full) ||
-                                               ((specs[i].id == kOfficerChange || specs[i].id == kOfficerDelete ||
-                                                 specs[i].id == kOfficerExport) &&
-                                                empty)
-                                           ? 0
-                                           : 1);
+            const int32_t id = specs[i].id;
+            buttons[i] = AddTextButton(*this, static_cast<uint32_t>(id), 1, Big5C(specs[i].label), specs[i].rect, z + 1);
+            const bool off = ((id == kOfficerNew || id == kOfficerLoad) && full) ||
+                             ((id == kOfficerChange || id == kOfficerDelete || id == kOfficerExport) && empty);
+            if (buttons[i]) buttons[i]->SetEnabled(off ? 0 : 1);
         }
-        Attach();
-        for (int i = 0; i < n; ++i) {
-            rows[i]->Attach();
-            rows[i]->SetVisible(1);
-        }
-        CContainer::Show();
         built = true;
-        DrawRows();
-    }
-    static CRect RowRect(int i) { return CRect(24 + 244 * (i / 14), 80 + 22 * (i % 14), 236, 20); }
-    void DrawRows() {
-        CUpdateScope batch;
-        surfaceOwned->Clear(nullptr);
-        surfaceOwned->FillAlpha(nullptr, 0);
-        const CRect frame(0, 40, 760, 340);
-        DrawDecoration(surfaceOwned, 2, &frame, 0);
-        surfaceOwned->FillAlpha(&frame, 255);
-        CTextPrinter printer(surfaceOwned);
-        printer.SetGlyphSize(CSize{8, 16});
-        printer.SetColour(0x0D40);
-        printer.PrintAtXY(24, 54, Big5C("新武將一覽"));
-        for (int i = 0; i < count; ++i) {
-            const RegisteredOfficerSlot& s = *GetRegisteredSlot(ids[i] - 800);
-            const std::string line = std::string(i == selected ? "> " : "  ") + Text(s, FAMILY, 9) + Text(s, GIVEN, 9) + "  " +
-                                     GetOfficerTypeLabel(TypeOf(s));
-            rows[i]->SetText(line.c_str());
-            if (i == selected) {
-                const CRect mark(RowRect(i).x - 4, RowRect(i).y - 1, 240, 22);
-                surfaceOwned->FillRect(&mark, 0x6F7B);
-            }
-        }
-        InvalidateIfShown();
     }
     void Close() {
         if (!built) return;
         built = false;
         CUpdateScope batch;
-        CContainer::Hide();
-        if (bIsAttached()) CContainer::Detach();
         for (CTextButton*& b : buttons) RemoveTextButton(*this, b);
-        for (CNameFieldLabel*& r : rows) {
-            if (!r) continue;
-            RemoveChild(r);
-            r->Detach();
-            r->Reset();
-            delete static_cast<CListElement*>(r);
-            r = nullptr;
-        }
-        if (surface == surfaceOwned) surface = nullptr;
-        if (surfaceOwned) {
-            surfaceOwned->Free();
-            delete surfaceOwned;
-            surfaceOwned = nullptr;
-        }
+        Destroy();
     }
 
-    const int* ids = nullptr;
-    int count = 0;
-    int selected = 0;
-    CSurface* surfaceOwned = nullptr;
-    CNameFieldLabel* rows[REGISTERED_SLOT_COUNT] = {};
     CTextButton* buttons[5] = {};
     bool built = false;
 };
+
+// The confirming action of the detail window of an officer to delete.
+int ConfirmOfficerDelete(int) { return g_MessageWindow.AskYesNoById(21108, nullptr); }
 
 }  // namespace
 
@@ -782,18 +721,37 @@ int32_t RunOfficerListScreen(int* ids, int* selected, int count, int firstTime) 
     if (firstTime) TransSlantWipe(0, 0);
     AnimateBackground(1);
     int32_t command = -1;
+    std::vector<uint32_t> listed(ids, ids + std::max(count, 0));
     for (;;) {
         ImportRegisteredOfficers();
-        COfficerListWindow list;
-        list.Build(ids, count, std::clamp(*selected, 0, std::max(count - 1, 0)), 800);
+        const int row = std::clamp(*selected, 0, std::max(count - 1, 0));
+        CPersonListParams params(kNoSpecialPage, 0, kNoSortCode, 0, PERSON_NONE);
+        params.topRow = count > 15 ? static_cast<uint32_t>(row) : 0;
+        CPersonListData data;
+        data.Build(listed.data(), nullptr, static_cast<uint32_t>(listed.size()), &params);
+        CPersonColumnModel columns(data, 0, 0, 0);
+        COfficerListWindow list(data, columns);
+        list.Build(count, 800);
+        list.selection = row;
+        {
+            CUpdateScope batch;
+            list.RedrawRows();
+        }
         command = RunModal();
-        *selected = list.selected;
+        *selected = list.selection >= 0 ? list.selection : 0;
         list.Close();
-        if (command != kOfficerDelete || *selected >= REGISTERED_SLOT_COUNT) break;
+        if (command != kOfficerDelete || *selected >= REGISTERED_SLOT_COUNT || *selected >= count) break;
+        AnimateBackground(0);
         SetCaptionText(g_MessageText.GetText(21112));
-        const int yes = g_MessageWindow.AskYesNoById(21108, nullptr);
+        uint32_t index = static_cast<uint32_t>(*selected);
+        const int yes = RunPersonWindow(listed.data(), &index, static_cast<uint32_t>(listed.size()), 1280, 1,
+                                        ConfirmOfficerDelete, kPersonView, 0, 2);
         SetCaptionText(g_MessageText.GetText(21111));
-        if (yes) break;
+        AnimateBackground(1);
+        if (yes) {
+            *selected = static_cast<int>(index);
+            break;
+        }
     }
     for (int id = 800; id < 840; ++id) GetPersonTable().GetOfficer(id).SetDebuted(0);
     DeleteOwnedWindow(counter);

@@ -1,5 +1,6 @@
 #include "world/organisation_heads.h"
 
+#include "info/person_list.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "world/faction.h"
@@ -106,7 +107,8 @@ void InstallHeadWithFollowers(CFaction& faction, int person, int askFollowers, i
             g_MessageText.SetPersonArg(static_cast<uint32_t>(stayed.front()), 0);
             WorldText(15044);
             g_MessageWindow.End();
-            // The list of those who stayed comes with the information screens.
+            std::vector<uint32_t> ids(stayed.begin(), stayed.end());
+            ShowPersonList(ids.data(), static_cast<int>(ids.size()), 1);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/big5.h"
 #include "engine/controls.h"
 #include "info/person_editor.h"
+#include "info/person_list.h"
 #include "shell/shell_menus.h"
 #include "shell/system_file.h"
 #include "ui/message_text.h"
@@ -12,6 +13,8 @@
 #include "world/person_table.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <string>
@@ -233,11 +236,23 @@ TEST_F(PersonEditorTest, TheSystemMenuRunsTheEditorUntilTheListIsClosed) {
     GetAnyPersonById(0).SetSkillLevel(0, 2);
     g_SystemFile.SetMilestone(7, 1);
     g_ModalClose = 0;
-    // The list's rows are 20 px from y 112; row r holds the r-th living
-    // officer (0 and 1 here).
-    auto Row = [](int r) { return 112 + 20 * r + 10; };
+    // The list opens on the own force, sorted by class with the protagonist
+    // first; its rows are 20 px from y 138.
+    std::vector<uint32_t> ids;
+    for (int id = 0; id < OFFICER_COUNT; ++id)
+        if (GetAnyPersonById(id).bExists()) ids.push_back(static_cast<uint32_t>(id));
+    CPersonListParams params(0, 0, 1, 9, PERSON_NONE);
+    SortPersonListIds(&params, 0, ids.data(), static_cast<int>(ids.size()), nullptr, 0);
+    CPersonListData rows;
+    rows.Build(ids.data(), nullptr, static_cast<uint32_t>(ids.size()), &params);
+    const auto at = std::find(rows.filteredIds.begin(), rows.filteredIds.end(), static_cast<uint32_t>(other));
+    ASSERT_NE(at, rows.filteredIds.end());
+    const int otherRow = static_cast<int>(at - rows.filteredIds.begin());
+    ASSERT_LT(otherRow, 15);
+    ASSERT_EQ(rows.filteredIds[0], 0u);
+    auto Row = [](int r) { return 138 + 20 * r + 10; };
     // Each click comes about a tenth of a second after its screen is up.
-    Script(Click(200, 640, 277) + At(1000) + "capture person_editor_list\n" + Click(1050, 300, Row(other)) +
+    Script(Click(200, 640, 277) + At(1000) + "capture person_editor_list\n" + Click(1050, 300, Row(otherRow)) +
            Click(1250, 372, 429) + At(1350) + "capture person_editor_other\n" + Click(1400, 752, 528) +
            Click(1550, 740, 525) + Click(1750, 300, Row(0)) + Click(1950, 372, 429) + Click(2050, 372, 429) +
            At(2150) + "capture person_editor_own\n" + Click(2200, 752, 572) + Click(2400, 400, 300, "r") +

@@ -211,15 +211,34 @@ TEST_F(OfficerEditor, TheListScreenShowsTheOfficersAndAnswersItsButtons) {
     int ids[40];
     const int n = ListRegisteredOfficers(ids, 0);
     int selected = 0;
+    // The list stands at (10, 67), its rows from y 82 in it, "新增登錄" at
+    // (320, 410).
     ShotAt(700, "officer-editor-list");
-    Script(Click(1000, 20 + 24 + 60, 56 + 40 + 22 + 8) + Click(1400, 20 + 300 + 60, 56 + 354 + 20));
+    Script(Click(1000, 200, 67 + 82 + 20 + 10) + Click(1400, 10 + 320 + 60, 67 + 410 + 20));
     EXPECT_EQ(RunOfficerListScreen(ids, &selected, n, 1), kOfficerNew);
+    EXPECT_EQ(selected, 1);
+}
+
+TEST_F(OfficerEditor, DeletingShowsTheOfficersDetailWindowAndItsCloseGoesBackToTheList) {
+    MakeOfficer(0, "張", "三");
+    MakeOfficer(1, "李", "四");
+    int ids[40];
+    const int n = ListRegisteredOfficers(ids, 0);
+    int selected = 1;
+    // "刪除武將" at (568, 410) in the list: the detail window of the second
+    // officer; a right click closes it unconfirmed and the list is back, where
+    // "新增登錄" ends it.
+    ShotAt(1800, "officer-editor-delete");
+    Script(Click(1000, 10 + 568 + 60, 67 + 410 + 20) + Click(2000, 400, 300, "r") +
+           Click(3000, 10 + 320 + 60, 67 + 410 + 20));
+    EXPECT_EQ(RunOfficerListScreen(ids, &selected, n, 1), kOfficerNew);
+    EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(selected, 1);
 }
 
 TEST_F(OfficerEditor, TheWholeEditorAddsNothingWhenStoppedAndSavesTheSystemFile) {
     ShotAt(750, "officer-editor-title-entry");
-    Script(Click(800, 380, 430) + Click(2000, 752, 572) + Click(3200, 400, 300, "r"));
+    Script(Click(800, 10 + 320 + 60, 67 + 410 + 20) + Click(2000, 752, 572) + Click(3200, 400, 300, "r"));
     EXPECT_EQ(RunOfficerEditor(), 1);
     EXPECT_EQ(ListRegisteredOfficers(nullptr, 0), 0);
     EXPECT_TRUE(fs::exists(ResolveFolderPath("savedata.qzr", FOLDER_SAVE)));

@@ -4,6 +4,7 @@
 #include "engine/big5.h"
 #include "engine/surface.h"
 #include "engine/waits.h"
+#include "info/person_list.h"
 #include "minigames/mini_games.h"
 #include "shell/card_catalogue.h"
 #include "shell/game_shell.h"
@@ -27,6 +28,7 @@
 #include "world/protagonist.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
+#include "world/name_orderings.h"
 
 #include <gtest/gtest.h>
 
@@ -455,8 +457,8 @@ TEST_F(TitleExtras, PracticeOpensFromTheTitleMenuWithFiveHundredPersons) {
         plat::headless::SetBudget(start + kEnd + 1000, late);
     };
     plat::headless::SetBudget(start + 6400, [&] {
-        const auto lists = ShownOfType<CPopupMenu>(sb);
-        if (lists.size() == 1) listRows = lists[0]->ShownCount();
+        const auto lists = ShownOfType<CPersonListDialog>(sb);
+        if (lists.size() == 1) listRows = lists[0]->rowCount;
         listColours = ColoursIn(plat::headless::Frame(), CRect(300, 100, 90, 312));
         plat::headless::SetBudget(start + 9400, atMenu);
     });
@@ -471,7 +473,10 @@ TEST_F(TitleExtras, PracticeOpensFromTheTitleMenuWithFiveHundredPersons) {
     EXPECT_GT(listColours, 16u);
     EXPECT_EQ(menuButtons, static_cast<size_t>(kPracticeGames));
     EXPECT_GT(menuColours, 16u);
-    EXPECT_EQ(protagonist, 0);
+    // The list runs by the names' readings: its first row is the first of them.
+    std::vector<uint32_t> byReading(seen.begin(), seen.end());
+    SortPersonIdsByName(1, byReading.data(), static_cast<uint32_t>(byReading.size()), nullptr, 1);
+    EXPECT_EQ(protagonist, static_cast<int>(byReading[0]));
     EXPECT_EQ(maskDuring, 0u);
     // Every listed person was made available; the player's settings are back.
     for (int id : seen) {
