@@ -6,6 +6,7 @@
 #include "engine/sort.h"
 #include "engine/surface.h"
 #include "engine/text_printer.h"
+#include "engine/ui_manager.h"
 #include "info/item_window.h"
 #include "info/panel_frame.h"
 #include "info/window_parts.h"
@@ -483,6 +484,8 @@ int RunItemListDialog(CListSelection& selection, const uint32_t* identified, int
                       const uint32_t* unidentified, int unidentifiedCount, uint32_t mask, const uint32_t* prices,
                       int withPanel, uint32_t panelFlags, uint32_t z, uint32_t closeLabelKind) {
     if (std::max(identifiedCount, 0) + std::max(unidentifiedCount, 0) <= 0) return ITEM_NONE;
+    // Without a screen (the world run on its own) no dialog can open.
+    if (!GetUiManager() || !GetScreenBuffer()) return ITEM_NONE;
     CItemListData data;
     data.Build(identified, identifiedCount, unidentified, unidentifiedCount, prices,
                prices ? identifiedCount : 0, &selection);

@@ -3,6 +3,7 @@
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
+#include "engine/ui_manager.h"
 #include "engine/waits.h"
 #include "info/person_window.h"
 #include "info/window_parts.h"
@@ -497,6 +498,9 @@ CPersonListParams& SharedDefault() {
     return block;
 }
 
+// Without a screen (the world run on its own) no dialog can open.
+bool bHasScreen() { return GetUiManager() && GetScreenBuffer(); }
+
 void ShowBackgroundLayer(int flag) {
     if (g_BackgroundLayer) g_BackgroundLayer->SetVisible(flag);
 }
@@ -516,6 +520,7 @@ struct ControlsHidden {
 int nChoosePerson(uint32_t* ids, int count, CPersonListParams* params, const char* title, int baseValues,
                   const CPoint* position, uint32_t* enabled, int skillsFirst, int byReading, uint32_t z,
                   int hideControls, uint32_t closeLabelKind) {
+    if (!bHasScreen()) return PERSON_NONE;
     CPersonListParams& block = params ? *params : SharedDefault();
     const uint32_t n = ids && count > 0 ? static_cast<uint32_t>(count) : 0;
     SortPersonListIds(&block, baseValues, ids, static_cast<int>(n), enabled, byReading);
@@ -557,6 +562,7 @@ int nChoosePerson(uint32_t* ids, int count, CPersonListParams* params, const cha
 int nChoosePersonWithColumns(uint32_t* ids, int count, uint32_t* marks, uint32_t markCapacity,
                              CPersonListParams* params, const char* title, const CPoint* position, uint32_t* enabled,
                              int skillsFirst, int byReading, uint32_t closeLabelKind) {
+    if (!bHasScreen()) return -1;
     CPersonListParams& block = params ? *params : SharedDefault();
     const uint32_t n = ids && count > 0 ? static_cast<uint32_t>(count) : 0;
     SortPersonListIds(&block, 0, ids, static_cast<int>(n), enabled, byReading);
@@ -582,6 +588,7 @@ int ShowPersonList(uint32_t* ids, int count, uint32_t closeLabelKind) {
 }
 
 int BrowsePersonList(uint32_t* ids, int count, uint32_t personWindowZ) {
+    if (!bHasScreen()) return PERSON_NONE;
     CPersonListParams& block = SharedDefault();
     const uint32_t n = ids && count > 0 ? static_cast<uint32_t>(count) : 0;
     SortPersonListIds(&block, 1, ids, static_cast<int>(n), nullptr, 0);
