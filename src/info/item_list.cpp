@@ -60,13 +60,6 @@ bool IsProtagonistItemTarget(int item) {
     return row && (row->target & 15) == kCommissionItemTarget && w.workTarget == item;
 }
 
-void SetLatched(CTextButton* b, bool on) {
-    if (!b) return;
-    if (on) b->buttonFlags |= CSpriteButton::kPressed;
-    else b->buttonFlags &= static_cast<uint8_t>(~CSpriteButton::kPressed);
-    b->Refresh();
-}
-
 }  // namespace
 
 // ------------------------------------------------------------- selection
@@ -421,7 +414,7 @@ void CItemListWindow::Create(int withPanel, uint32_t panelFlags, uint32_t z, uin
 
 void CItemListWindow::ShowTabStates() {
     const int32_t tab = m_data.selection ? m_data.selection->tab : 0;
-    for (int t = 0; t < kItemTabs; ++t) SetLatched(tabs[static_cast<size_t>(t)], t == tab);
+    for (int t = 0; t < kItemTabs; ++t) ShowButtonLatched(tabs[static_cast<size_t>(t)], t == tab);
 }
 
 int CItemListWindow::SelectedItem() const {

@@ -33,13 +33,6 @@ constexpr uint32_t kMarkToggleCommand = 4097;
 constexpr uint32_t kOwnForcePage = 9, kSubordinatePage = 10;
 constexpr int kNameWidth = 152;
 
-void SetLatched(CTextButton* b, bool on) {
-    if (!b) return;
-    if (on) b->buttonFlags |= CSpriteButton::kPressed;
-    else b->buttonFlags &= static_cast<uint8_t>(~CSpriteButton::kPressed);
-    b->Refresh();
-}
-
 // Sort code and key of a column kind 0..17.
 struct KindSort {
     uint32_t code;
@@ -302,7 +295,7 @@ void CPersonListDialog::ShowPageStates() {
         if (!b) continue;
         bool on = static_cast<int32_t>(p) == page;
         if (p == m_data.params->specialPage) on = page >= 6 && page <= 10 && static_cast<uint32_t>(page) == p;
-        SetLatched(b, on);
+        ShowButtonLatched(b, on);
     }
     if (m_data.params->flags & kPersonListFilters) {
         if (m_data.params->specialPage != kOwnForcePage && pageButtons[kOwnForcePage])
@@ -313,7 +306,7 @@ void CPersonListDialog::ShowPageStates() {
 }
 
 void CPersonListDialog::ShowFilterStates() {
-    for (int f = 0; f < 3; ++f) SetLatched(filterButtons[static_cast<size_t>(f)], f == m_data.currentFilter);
+    for (int f = 0; f < 3; ++f) ShowButtonLatched(filterButtons[static_cast<size_t>(f)], f == m_data.currentFilter);
 }
 
 void CPersonListDialog::Destroy() {
