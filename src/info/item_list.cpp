@@ -6,6 +6,7 @@
 #include "engine/sort.h"
 #include "engine/surface.h"
 #include "engine/text_printer.h"
+#include "engine/ui_manager.h"
 #include "info/item_window.h"
 #include "info/panel_frame.h"
 #include "info/window_parts.h"
@@ -57,13 +58,6 @@ bool IsProtagonistItemTarget(int item) {
     if (GetProtagonistTable().GetWorkStatus() != 1) return false;
     const CommissionKindRecord* row = GetCommissionKindRecord(w.workKind);
     return row && (row->target & 15) == kCommissionItemTarget && w.workTarget == item;
-}
-
-void SetLatched(CTextButton* b, bool on) {
-    if (!b) return;
-    if (on) b->buttonFlags |= CSpriteButton::kPressed;
-    else b->buttonFlags &= static_cast<uint8_t>(~CSpriteButton::kPressed);
-    b->Refresh();
 }
 
 }  // namespace
@@ -420,7 +414,7 @@ void CItemListWindow::Create(int withPanel, uint32_t panelFlags, uint32_t z, uin
 
 void CItemListWindow::ShowTabStates() {
     const int32_t tab = m_data.selection ? m_data.selection->tab : 0;
-    for (int t = 0; t < kItemTabs; ++t) SetLatched(tabs[static_cast<size_t>(t)], t == tab);
+    for (int t = 0; t < kItemTabs; ++t) ShowButtonLatched(tabs[static_cast<size_t>(t)], t == tab);
 }
 
 int CItemListWindow::SelectedItem() const {
@@ -483,6 +477,8 @@ int RunItemListDialog(CListSelection& selection, const uint32_t* identified, int
                       const uint32_t* unidentified, int unidentifiedCount, uint32_t mask, const uint32_t* prices,
                       int withPanel, uint32_t panelFlags, uint32_t z, uint32_t closeLabelKind) {
     if (std::max(identifiedCount, 0) + std::max(unidentifiedCount, 0) <= 0) return ITEM_NONE;
+    // Without a screen (the world run on its own) no dialog can open.
+    if (!GetUiManager() || !GetScreenBuffer()) return ITEM_NONE;
     CItemListData data;
     data.Build(identified, identifiedCount, unidentified, unidentifiedCount, prices,
                prices ? identifiedCount : 0, &selection);

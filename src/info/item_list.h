@@ -28,6 +28,7 @@ struct CListSelection {
     int32_t sortColumn = -1;
     uint32_t ascending = 1;
 };
+static_assert(sizeof(CListSelection) == 12, "three words, as callers keep them");
 
 struct ItemListRow {
     uint32_t item = 600;

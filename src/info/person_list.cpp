@@ -3,6 +3,7 @@
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
+#include "engine/ui_manager.h"
 #include "engine/waits.h"
 #include "info/person_window.h"
 #include "info/window_parts.h"
@@ -31,13 +32,6 @@ constexpr uint32_t kFilterCommand = 4111;
 constexpr uint32_t kMarkToggleCommand = 4097;
 constexpr uint32_t kOwnForcePage = 9, kSubordinatePage = 10;
 constexpr int kNameWidth = 152;
-
-void SetLatched(CTextButton* b, bool on) {
-    if (!b) return;
-    if (on) b->buttonFlags |= CSpriteButton::kPressed;
-    else b->buttonFlags &= static_cast<uint8_t>(~CSpriteButton::kPressed);
-    b->Refresh();
-}
 
 // Sort code and key of a column kind 0..17.
 struct KindSort {
@@ -301,7 +295,7 @@ void CPersonListDialog::ShowPageStates() {
         if (!b) continue;
         bool on = static_cast<int32_t>(p) == page;
         if (p == m_data.params->specialPage) on = page >= 6 && page <= 10 && static_cast<uint32_t>(page) == p;
-        SetLatched(b, on);
+        ShowButtonLatched(b, on);
     }
     if (m_data.params->flags & kPersonListFilters) {
         if (m_data.params->specialPage != kOwnForcePage && pageButtons[kOwnForcePage])
@@ -312,7 +306,7 @@ void CPersonListDialog::ShowPageStates() {
 }
 
 void CPersonListDialog::ShowFilterStates() {
-    for (int f = 0; f < 3; ++f) SetLatched(filterButtons[static_cast<size_t>(f)], f == m_data.currentFilter);
+    for (int f = 0; f < 3; ++f) ShowButtonLatched(filterButtons[static_cast<size_t>(f)], f == m_data.currentFilter);
 }
 
 void CPersonListDialog::Destroy() {
@@ -497,6 +491,9 @@ CPersonListParams& SharedDefault() {
     return block;
 }
 
+// Without a screen (the world run on its own) no dialog can open.
+bool bHasScreen() { return GetUiManager() && GetScreenBuffer(); }
+
 void ShowBackgroundLayer(int flag) {
     if (g_BackgroundLayer) g_BackgroundLayer->SetVisible(flag);
 }
@@ -516,6 +513,7 @@ struct ControlsHidden {
 int nChoosePerson(uint32_t* ids, int count, CPersonListParams* params, const char* title, int baseValues,
                   const CPoint* position, uint32_t* enabled, int skillsFirst, int byReading, uint32_t z,
                   int hideControls, uint32_t closeLabelKind) {
+    if (!bHasScreen()) return PERSON_NONE;
     CPersonListParams& block = params ? *params : SharedDefault();
     const uint32_t n = ids && count > 0 ? static_cast<uint32_t>(count) : 0;
     SortPersonListIds(&block, baseValues, ids, static_cast<int>(n), enabled, byReading);
@@ -557,6 +555,7 @@ int nChoosePerson(uint32_t* ids, int count, CPersonListParams* params, const cha
 int nChoosePersonWithColumns(uint32_t* ids, int count, uint32_t* marks, uint32_t markCapacity,
                              CPersonListParams* params, const char* title, const CPoint* position, uint32_t* enabled,
                              int skillsFirst, int byReading, uint32_t closeLabelKind) {
+    if (!bHasScreen()) return -1;
     CPersonListParams& block = params ? *params : SharedDefault();
     const uint32_t n = ids && count > 0 ? static_cast<uint32_t>(count) : 0;
     SortPersonListIds(&block, 0, ids, static_cast<int>(n), enabled, byReading);
@@ -582,6 +581,7 @@ int ShowPersonList(uint32_t* ids, int count, uint32_t closeLabelKind) {
 }
 
 int BrowsePersonList(uint32_t* ids, int count, uint32_t personWindowZ) {
+    if (!bHasScreen()) return PERSON_NONE;
     CPersonListParams& block = SharedDefault();
     const uint32_t n = ids && count > 0 ? static_cast<uint32_t>(count) : 0;
     SortPersonListIds(&block, 1, ids, static_cast<int>(n), nullptr, 0);

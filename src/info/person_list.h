@@ -51,6 +51,7 @@ struct CPersonListParams {
     uint32_t reference = 1101;
     uint32_t reserved[2] = {};
 };
+static_assert(sizeof(CPersonListParams) == 40, "ten words, as callers keep them");
 
 class CPersonListData {
 public:

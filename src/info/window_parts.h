@@ -23,6 +23,8 @@ void DeleteOwnedWindow(T*& w) {
 // A shown text button of the container (null when it cannot be made).
 CTextButton* AddTextButton(CContainer& window, uint32_t command, uint32_t style, const char* label, const CRect& rect,
                            uint32_t z);
+// Shows the button held down (a tab or page that is chosen) or let go.
+void ShowButtonLatched(CTextButton* button, bool on);
 // Unlinks and deletes the button; harmless on null.
 void RemoveTextButton(CContainer& window, CTextButton*& button);
 

@@ -416,7 +416,7 @@ int RunOfficerDebutList(uint32_t* ids, uint32_t* chosen, int count) {
     ImportRegisteredOfficers();
     int result = -1;
     {
-        COfficerDebutListWindow window(ids, n, Big5C("新武將"));
+        COfficerDebutListWindow window(ids, n, nullptr);
         window.Create(kDebutListZ);
         const int32_t picked = RunModal();
         if (picked >= 0) {

@@ -97,9 +97,10 @@ TEST_F(PersonListTest, ASecondClickOnAHeadingReversesAndAnotherHeadingStartsAfre
         open.dialog.SortByColumn(s.column);
         EXPECT_EQ(params.ascending, s.ascending) << s.column;
         EXPECT_EQ(params.sortCode, s.code) << s.column;
-        if (s.column >= 1)
+        if (s.column >= 1) {
             EXPECT_TRUE(SortedByAbility(open.data.filteredIds, static_cast<int>(s.column) - 1, s.ascending != 0))
                 << s.column << " " << s.ascending;
+        }
     }
 }
 

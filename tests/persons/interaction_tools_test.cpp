@@ -121,6 +121,29 @@ TEST_F(InteractionTools, WithoutReckoningOnlyAcceptIsOfferedAndStillAnswersOne) 
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
 
+TEST_F(InteractionTools, AMedicineChosenFromHisOwnIsTakenAndRaisesHisHealth) {
+    // His medicines of kinds 29..31, the dearest first: item 171, grade 4.
+    const int item = 171;
+    ASSERT_EQ(GetItemById(item).GetGrade(), 4);
+    const int before = GetItemById(item).GetCount();
+    ASSERT_GT(before, 0);
+    CProtagonist& state = GetProtagonistTable();
+    state.SetHealth(20);
+    GetAnyPersonById(0).SetIll(1);
+    // Yes with Enter, 14033, the list's first row and "決定" in its popup,
+    // then 14034, 14035 and, when the illness passes, 10023.
+    Script(At(300) + "key 13\n" + Click(700, 400, 560) + At(1200) + "capture take-medicine-list\n" +
+           Click(1300, 300, 49 + 82 + 10) + Click(1800, 208 + 330, 140 + 240) + Click(2400, 400, 560) +
+           Click(2900, 400, 560) + Click(3400, 400, 560));
+    SetRandomSeed(7);
+    TakeMedicine();
+    EXPECT_EQ(GetItemById(item).GetCount(), before - 1);
+    EXPECT_EQ(state.GetHealth(), 20 + (4 + 2) * 10);
+    const bool cured = !GetAnyPersonById(0).bIsIll();
+    g_MessageText.SetPersonArg(0, 0);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(cured ? 10023 : 14035));
+}
+
 TEST_F(InteractionTools, ThePopupStepsHalfItsLoopAndWaitsOnlyWithEffects) {
     CPicturePopup popup;
     popup.Open();

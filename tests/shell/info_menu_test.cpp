@@ -63,6 +63,18 @@ TEST_F(InfoMenu, TheFactionsListBesideTheFactionWindow) {
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
 
+TEST_F(InfoMenu, ThePersonsEntryBrowsesThePersonList) {
+    // "人物" is an entry of its own: the list of persons with its filters,
+    // its skills page, then a right click on its rows and the menu cancelled.
+    // Without a title and with the filters the list stands at (10, 78), its
+    // page buttons from (16, 388) in it, 56 pixels apart.
+    Script(Click(100, 600, 117 + 40 * 1) + At(1200) + "capture info-menu-persons\n" +
+           Click(1400, 10 + 16 + 56 + 26, 78 + 388 + 16) + At(2000) + "capture info-menu-persons-skills\n" +
+           Click(2200, 200, 300, "r") + Cancel(3200));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
 TEST_F(InfoMenu, NoValuablesSaySoAndTheMenuComesBackWhereItWasLeft) {
     // He owns no item, keeps no stock of one and carries none.
     const int me = GetProtagonistId();

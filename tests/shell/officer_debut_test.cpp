@@ -62,14 +62,15 @@ public:
             if (GetPersonTable().GetAnyPerson(id).bHasDebuted()) on.push_back(id);
         return on;
     }
-    // The list window's rows and buttons on the screen.
-    static constexpr int kX = 112, kY = 60;
-    static int RowY(int r) { return kY + 64 + 20 * r + 10; }
+    // The list window's rows and buttons on the screen: the person list
+    // without a title, 780 by 424 at (10, 88), its rows from y 40.
+    static constexpr int kX = 10, kY = 88, kW = 780, kH = 424;
+    static int RowY(int r) { return kY + 40 + 20 * r + 10; }
     static std::string Row(uint64_t ms, int r) { return Click(ms, kX + 120, RowY(r)); }
     static std::string SelectAll(uint64_t ms) { return Click(ms, kX + 312 + 60, kY + 368 + 20); }
     static std::string ClearAll(uint64_t ms) { return Click(ms, kX + 436 + 60, kY + 368 + 20); }
-    static std::string Decide(uint64_t ms) { return Click(ms, kX + 576 - 164 + 36, kY + 480 - 56 + 20); }
-    static std::string Close(uint64_t ms) { return Click(ms, kX + 576 - 88 + 36, kY + 480 - 56 + 20); }
+    static std::string Decide(uint64_t ms) { return Click(ms, kX + kW - 164 + 36, kY + kH - 56 + 20); }
+    static std::string Close(uint64_t ms) { return Click(ms, kX + kW - 88 + 36, kY + kH - 56 + 20); }
 };
 
 // Yes to the question, the first and the last row marked and "決定".
@@ -166,8 +167,8 @@ TEST_F(OfficerDebut, AListOpenedAfterAnotherIsDrawn) {
         g_ModalClose = 0;
     }
     std::set<uint16_t> colours;
-    for (int y = kY; y < kY + 480; ++y)
-        for (int x = kX; x < kX + 576; ++x) colours.insert(shown[0][static_cast<size_t>(y) * 800 + x]);
+    for (int y = kY; y < kY + kH; ++y)
+        for (int x = kX; x < kX + kW; ++x) colours.insert(shown[0][static_cast<size_t>(y) * 800 + x]);
     EXPECT_GT(colours.size(), 16u);
     EXPECT_TRUE(shown[1] == shown[0]);
     EXPECT_TRUE(shown[2] == shown[0]);
@@ -192,8 +193,8 @@ TEST_F(OfficerDebut, EnterOpensTheListEachTime) {
     // The rows with the names, the same both times.
     std::set<uint16_t> colours;
     bool same = true;
-    for (int y = kY + 64; y < kY + 64 + 280; ++y)
-        for (int x = kX + 24; x < kX + 24 + 528; ++x) {
+    for (int y = kY + 40; y < kY + 40 + 300; ++y)
+        for (int x = kX + 14; x < kX + 14 + 736; ++x) {
             const size_t at = static_cast<size_t>(y) * 800 + x;
             ASSERT_LT(at, shown[1].size());
             colours.insert(shown[1][at]);
