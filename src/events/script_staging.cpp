@@ -16,6 +16,7 @@
 #include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
 #include "world/ids.h"
+#include "worldmap/status_panel.h"
 
 namespace {
 
@@ -43,12 +44,14 @@ void Music(int n) {
 }
 
 // 62: the game screens a script opens. The screens of the scenes (2..17)
-// open from the scenes themselves; a script asks for the fight and for the
-// window of the order it has just given.
+// open from the scenes themselves; a script asks for the fight, points at
+// the status panel's order button and opens the window of the order it has
+// just given.
 void OpenScreen(int n) {
     const int timer = IsUiTimerOn();
     if (n == 0 || n == 1 || n == 22) SetUiTimer(1);
     if (n == 0) bRunFight(108, 0, nullptr);
+    else if (n == 19) FlashStatusPanelOrderButton();
     else if (n == 20) ShowCurrentOrderWindow();
     else if (n == 22) RunLessonScene();
     if ((n == 0 || n == 1 || n == 22) && !timer) SetUiTimer(0);

@@ -646,6 +646,7 @@ void CProtagonist::ClearWork() {
     m_state.workKind = JOB_KIND_NONE;
     m_state.workClient = FORCE_NONE;
     m_state.workPlace = PLACE_NONE;
+    RefreshStatusPanelOrders();
 }
 
 namespace {
@@ -661,6 +662,7 @@ void StartWork(ProtagonistRecord& s, const JobOfferRecord& offer, int place, int
     s.workReward = static_cast<uint16_t>(reward);
     s.workResult = 0;
     s.workDaysLeft = static_cast<uint8_t>(days);
+    RefreshStatusPanelOrders();
 }
 
 constexpr int WORK_DAYS = 60;
@@ -746,6 +748,7 @@ void CProtagonist::DailyUpdate() {
         s.counterBytes[3] = COUNTDOWN_NONE;
         // On the road (route travel) the escort leaves with another sound.
         WorldSound(g_Shell.nGetDestinationCode() == DEST_ROUTE_TRAVEL ? 15 : 82);
+        RefreshStatusPanelOrders();
     }
     if (s.counters[17]) --s.counters[17];
     if (s.counterBytes[7]) --s.counterBytes[7];

@@ -49,6 +49,8 @@
 //  34  fighting techniques: 70 rows of 40 bytes (TechniqueRecord)
 //  35  battle tactics: 61 rows of 34 bytes (TacticRecord)
 //  36  secret arts: 54 rows of 16 bytes (SecretArtRecord)
+//  40  the zoomed world map's block table: 3,080 signed 16-bit block picture
+//      numbers, row by row (55 blocks of 8 x 5 cells to a row, 56 rows)
 // A section with fewer rows than its table fills only those rows.
 #pragma once
 
@@ -81,6 +83,8 @@ constexpr uint32_t WORLD_CONSTANTS_SECTION_SCENIC_SITES = 33;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_TECHNIQUES = 34;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_TACTICS = 35;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_SECRET_ARTS = 36;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_MAP_BLOCKS = 40;
+constexpr int MAP_BLOCK_TABLE_COUNT = 3080;
 
 #pragma pack(push, 1)
 struct PersonStaticRecord {
@@ -110,4 +114,6 @@ const TownStaticRecord& GetTownStaticRecord(int townIndex);
 const RouteRecord& GetConstantRouteRecord(int route);
 // Null outside 0..65.
 const CountryRecord* GetCountryRecord(int country);
+// Entry i of the block table; 0 outside 0..3079.
+int GetMapBlockTableEntry(int index);
 // The goods records and trade rules are read through goods.h.

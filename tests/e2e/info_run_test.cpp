@@ -25,9 +25,9 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
     Line(13100, "lup 300 300");
     Line(15500, "ldown 300 300");
     Line(15600, "lup 300 300");
-    Line(17100, "move 738 44");
-    Line(17200, "ldown 738 44");
-    Line(17300, "lup 738 44");
+    Line(17100, "move 659 28");
+    Line(17200, "ldown 659 28");
+    Line(17300, "lup 659 28");
     Line(18000, "move 580 117");
     Line(18300, "move 590 117");
     Line(19000, "move 700 117");
