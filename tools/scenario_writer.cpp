@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "tools/item_catalogue_writer.h"
 #include "tools/kit.h"
+#include "tools/map_block_writer.h"
 #include "tools/organisation_sources.h"
 #include "tools/market_sources.h"
 #include "tools/scramble_writer.h"
@@ -542,6 +543,10 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         {WORLD_CONSTANTS_SECTION_TRADE_RULES, markets.rules.data(), sizeof(TradeRuleRecord), static_cast<uint32_t>(markets.rules.size())},
     };
     for (const ConstantSection& o : organisations) sections.push_back({o.id, o.rows.data(), o.rowSize, o.count});
+    MapBlockLayout blocks;
+    if (!BuildMapBlockLayout(sourceDir, blocks, error)) return false;
+    const std::vector<uint8_t> blockRows = MapBlockTableRows(blocks.table);
+    sections.push_back({WORLD_CONSTANTS_SECTION_MAP_BLOCKS, blockRows.data(), 2, static_cast<uint32_t>(blocks.table.size())});
     const uint32_t count = static_cast<uint32_t>(sections.size());
     uint32_t at = 12 + 16 * count;
     out.assign(at, 0);
@@ -569,6 +574,12 @@ bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir
     }
     std::vector<uint8_t> constants;
     if (!BuildWorldConstants(sourceDir, constants, error)) return false;
+    MapBlockLayout blocks;
+    std::vector<MapPlaceCell> cells;
+    std::vector<uint8_t> blockPlaces;
+    if (!BuildMapBlockLayout(sourceDir, blocks, error) || !ReadMapPlaceCells(sourceDir, cells, error) ||
+        !BuildMapBlockPlacesFile(blocks.table, cells, blockPlaces, error))
+        return false;
     // Scenario 2 starts the same world at a later date with a header of its
     // own, so that the scenario list's unlock rules have something to show.
     CompiledWorld second = world;
@@ -577,6 +588,7 @@ bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir
     if (!WriteWholeFile(outDir + "/TW/Snr1_TW.QZR", BuildScenarioFile(1, world.chunks)) ||
         !WriteWholeFile(outDir + "/TW/Snr2_TW.QZR", BuildScenarioFile(2, second.chunks)) ||
         !WriteWholeFile(outDir + "/TW/WorldCon.qzr", constants) ||
+        !WriteWholeFile(outDir + "/MapFHTbl.qzr", blockPlaces) ||
         !WriteWholeFile(outDir + "/" + TACTIC_START_FILE, world.tacticStartData) ||
         !WriteWholeFile(outDir + "/" + ART_START_FILE, world.artStartData)) {
         error = "cannot write into " + outDir;

@@ -266,7 +266,7 @@ void CMapPictureCache::BuildPlaceLabel(int place) {
     CSurface* label = new CSurface;
     label->bCreate(kFormat555, CSize{8 * static_cast<int>(name.size()) + 16, 32}, nullptr, nullptr, 0, nullptr, 0);
     label->SetColourKey16(32768);
-    label->FillRect(nullptr, 0);
+    label->Clear(nullptr);
     DrawDecoration(label, p.GetPlaceKind() + 24, nullptr, 0);
     CTextPrinter printer(label);
     printer.SetGlyphSize(CSize{8, 16});
