@@ -372,10 +372,9 @@ void CCastle::RaiseScale(int n) {
 int CTown::GetPictureIndex() const { return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_PICTURE_MASK)) : 0; }
 int CTown::GetRegion() const { return m_townStatic ? m_townStatic->region : 0; }
 
-int CTown::GetOwnerFactionId() const {
-    int region = GetRegion();
-    return GetRegionTable().GetGuildFactionId(region);
-}
+int CTown::GetOwnerFactionId() const { return GetGuildFactionId(); }
+
+int CTown::GetGuildFactionId() const { return GetRegionTable().GetGuildFactionId(GetRegion()); }
 
 int CTown::GetFacilityOwner(int code) const {
     if (!m_row || code < 3 || code > 21) return PERSON_NONE;
