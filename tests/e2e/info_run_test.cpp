@@ -57,3 +57,49 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+using e2e::HeadlessRun;
+
+// The portrait of the status panel opens the protagonist's person window
+// over the place view; a right click closes it again.
+TEST_F(HeadlessRun, ThePanelsPortraitOpensThePersonWindow) {
+    const std::string captures = std::string(TESSALY_BIN_DIR) + "/../captures";
+    std::filesystem::create_directories(captures);
+    int at = 0;
+    std::string script = e2e::NewGameScript(at, false);
+    const int shift = at - 2500 - 5000;
+    auto Line = [&](int t, const std::string& what) { script += std::to_string(t + shift) + " " + what + "\n"; };
+    Line(7500, "ldown 300 300");
+    Line(7600, "lup 300 300");
+    Line(9500, "key 13");
+    Line(11000, "ldown 300 300");
+    Line(11100, "lup 300 300");
+    Line(13000, "ldown 300 300");
+    Line(13100, "lup 300 300");
+    Line(15500, "ldown 300 300");
+    Line(15600, "lup 300 300");
+    Line(16800, "capture e2e_panel_place_view");
+    Line(17100, "move 50 50");
+    Line(17200, "ldown 50 50");
+    Line(17300, "lup 50 50");
+    Line(19000, "capture e2e_panel_person");
+    Line(19100, "rdown 300 300");
+    Line(19200, "rup 300 300");
+    Line(20500, "capture e2e_panel_person_closed");
+    Run(script, "--capture-dir '" + captures + "'");
+    e2e::Picture view, shown, closed;
+    ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_panel_place_view.png", view)) << errors_;
+    ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_panel_person.png", shown)) << errors_;
+    ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_panel_person_closed.png", closed)) << errors_;
+    int differ = 0, back = 0;
+    for (const auto& p : {std::pair{100, 30}, std::pair{200, 200}, std::pair{200, 450}, std::pair{480, 150}}) {
+        differ += shown.At(p.first, p.second) != view.At(p.first, p.second);
+        back += closed.At(p.first, p.second) == view.At(p.first, p.second);
+    }
+    EXPECT_EQ(differ, 4);
+    EXPECT_EQ(back, 4);
+}
+
+}  // namespace
