@@ -259,3 +259,23 @@ TEST_F(StatusPanelTest, ShownAgainTheButtonsTakeClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The siege windows' label bar: caps at both ends, middles between, over
+// the whole width of the rect and nothing beside it.
+TEST_F(StatusPanelTest, LabelBarCoversItsRect) {
+    CSurface s;
+    s.bCreate(kFormat555, CSize{200, 40}, nullptr, nullptr, 0, nullptr, 0);
+    s.FillRect(nullptr, 0x7C1F);
+    DrawLabelBar(&s, CRect{10, 8, 150, 24});
+    int covered = 0;
+    for (int x = 10; x < 160; ++x) covered += s.GetPixel16(CPoint{x, 20}) != 0x7C1F;
+    EXPECT_EQ(covered, 150);
+    EXPECT_EQ(s.GetPixel16(CPoint{9, 20}), 0x7C1F);
+    EXPECT_EQ(s.GetPixel16(CPoint{160, 20}), 0x7C1F);
+    EXPECT_EQ(s.GetPixel16(CPoint{50, 7}), 0x7C1F);
+    s.Free();
+}
+
+}  // namespace
