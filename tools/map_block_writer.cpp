@@ -13,14 +13,24 @@ constexpr int kBlockCellsX = 8, kBlockCellsY = 5;
 constexpr int kMapWidth = 440, kMapHeight = 280;
 constexpr int kPlacesPerBlock = 5;
 
-char ClassOf(char t) {
+}  // namespace
+
+std::vector<std::string> ReadTerrainRows(const std::string& worldDir) {
+    std::ifstream in(worldDir + "/map_terrain.txt");
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] != '#') rows.push_back(line);
+    }
+    return rows;
+}
+
+char MapTerrainClassOf(char t) {
     if (t == '~') return kMapSea;
     if (t == '3') return kMapHill;
     if (t >= 'a' && t <= 'f') return kMapPeak;
     return kMapPlain;
 }
-
-}  // namespace
 
 bool ReadMapPlaceCells(const std::string& worldDir, std::vector<MapPlaceCell>& out, std::string& error) {
     WorldSources sources;
@@ -37,12 +47,7 @@ bool ReadMapPlaceCells(const std::string& worldDir, std::vector<MapPlaceCell>& o
 }
 
 bool BuildMapBlockLayout(const std::string& worldDir, MapBlockLayout& out, std::string& error) {
-    std::ifstream in(worldDir + "/map_terrain.txt");
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] != '#') rows.push_back(line);
-    }
+    const std::vector<std::string> rows = ReadTerrainRows(worldDir);
     if (rows.empty()) {
         error = "no terrain layer under " + worldDir;
         return false;
@@ -55,7 +60,7 @@ bool BuildMapBlockLayout(const std::string& worldDir, MapBlockLayout& out, std::
     auto cell = [&](int cx, int cy) -> char {
         if (cx < 0 || cy < 0 || cx >= kMapWidth || cy >= kMapHeight) return kMapSea;
         const std::string& row = rows[std::min<size_t>(cy / 2, rows.size() - 1)];
-        return static_cast<size_t>(cx / 2) < row.size() ? ClassOf(row[cx / 2]) : static_cast<char>(kMapSea);
+        return static_cast<size_t>(cx / 2) < row.size() ? MapTerrainClassOf(row[cx / 2]) : static_cast<char>(kMapSea);
     };
     out.table.assign(kColumns * kRows, 0);
     out.pictures.clear();

@@ -13,6 +13,12 @@ namespace kit {
 // Terrain classes of a block's cells.
 enum MapTerrainClass : char { kMapSea = 'w', kMapPlain = 'p', kMapHill = 'h', kMapPeak = 'm' };
 
+// The rows of the land map's terrain layer (one character per 2 x 2 cells);
+// empty when the file is missing.
+std::vector<std::string> ReadTerrainRows(const std::string& worldDir);
+// The class of a terrain character.
+char MapTerrainClassOf(char terrain);
+
 // A block picture: the classes of its cells with a border of one cell on
 // each side, (8 + 2) x (5 + 2) row by row.
 struct MapBlockPicture {

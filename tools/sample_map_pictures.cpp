@@ -129,20 +129,14 @@ void PaintMapBlocks(const std::vector<std::string>& w, const AddPicture& add) {
 
 // The terrain layer as classes per cell of the 440 x 280 map.
 std::vector<char> ReadTerrainCells() {
-    std::ifstream in(ManifestSourceDir() + "/world/map_terrain.txt");
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] != '#') rows.push_back(line);
-    }
+    const std::vector<std::string> rows = ReadTerrainRows(ManifestSourceDir() + "/world");
     if (rows.empty()) throw std::runtime_error("no terrain layer under " + ManifestSourceDir());
     std::vector<char> cells(440 * 280, kMapSea);
     for (int y = 0; y < 280; ++y)
         for (int x = 0; x < 440; ++x) {
             const std::string& row = rows[std::min<size_t>(y / 2, rows.size() - 1)];
             const char t = static_cast<size_t>(x / 2) < row.size() ? row[x / 2] : '~';
-            cells[static_cast<size_t>(y) * 440 + x] = t == '~' ? kMapSea : t == '3' ? kMapHill
-                                                       : (t >= 'a' && t <= 'f') ? kMapPeak : kMapPlain;
+            cells[static_cast<size_t>(y) * 440 + x] = MapTerrainClassOf(t);
         }
     return cells;
 }

@@ -7,6 +7,7 @@
 #include "engine/text_printer.h"
 #include "ui/cursor_set.h"
 #include "ui/image_library.h"
+#include "ui/picture_window.h"
 #include "world/commandery.h"
 #include "world/faction.h"
 #include "world/house_tables.h"
@@ -29,13 +30,6 @@ constexpr uint16_t kLabelColour = 0x0D40;
 constexpr uint16_t kBattleColour = 0x5C80;
 constexpr uint32_t kTooltipZ = 2000;
 constexpr int kPlacePersonTooltip = 0x113;
-
-void FreeSlot(CSurface*& s) {
-    if (!s) return;
-    s->Free();
-    delete s;
-    s = nullptr;
-}
 
 template <typename... A>
 std::string Text(const char* format, const A&... args) {
@@ -64,12 +58,12 @@ CSurface* LoadCachedPicture(CSurface*& slot, uint32_t id, bool keyed) {
 CPictureCache::~CPictureCache() { Clear(); }
 
 void CPictureCache::Clear() {
-    for (CSurface*& s : forceEmblems) FreeSlot(s);
-    for (CSurface*& s : mountainBandEmblems) FreeSlot(s);
-    for (CSurface*& s : waterBandEmblems) FreeSlot(s);
-    FreeSlot(townEmblem);
-    FreeSlot(branchTownEmblem);
-    for (CSurface*& s : relationMarkers) FreeSlot(s);
+    for (CSurface*& s : forceEmblems) DeleteSurface(s);
+    for (CSurface*& s : mountainBandEmblems) DeleteSurface(s);
+    for (CSurface*& s : waterBandEmblems) DeleteSurface(s);
+    DeleteSurface(townEmblem);
+    DeleteSurface(branchTownEmblem);
+    for (CSurface*& s : relationMarkers) DeleteSurface(s);
 }
 
 CSurface* CPictureCache::GetRelationMarker(int kind) {
@@ -135,7 +129,7 @@ CSurface* CPictureCache::GetPlaceEmblem(int place) {
 CPlaceMarkerButton::~CPlaceMarkerButton() {
     // The sprite button shows the face: off the screen before it goes.
     if (surface == face) surface = nullptr;
-    FreeSlot(face);
+    DeleteSurface(face);
 }
 
 void CPlaceMarkerButton::Create(uint32_t id, uint32_t z, CNode* parent, const CRect& rect) {
@@ -201,12 +195,12 @@ int CPlaceMarkerButton::OnMouseEnter(UiEventRecord& ev) {
 
 CPicturePlate::~CPicturePlate() {
     if (surface == picture) surface = nullptr;
-    FreeSlot(picture);
+    DeleteSurface(picture);
 }
 
 void CPicturePlate::Create(uint32_t id, uint32_t z, const CRect& rect, CNode* parent, uint32_t imageId, int copy) {
     CControl::Create(id, z, rect, parent);
-    FreeSlot(picture);
+    DeleteSurface(picture);
     auto* loaded = new CSurface;
     LoadArchiveImage(loaded, imageId, 0);
     if (loaded->Format() == kFormat8) loaded->SetColourKey8(0);
@@ -218,7 +212,7 @@ void CPicturePlate::Create(uint32_t id, uint32_t z, const CRect& rect, CNode* pa
         picture->SetColourKey16(0);
         picture->FillRect(nullptr, 0);
         picture->Blit(loaded, nullptr, nullptr, 255);
-        FreeSlot(loaded);
+        DeleteSurface(loaded);
     }
     SetSurface(picture, nullptr);
 }

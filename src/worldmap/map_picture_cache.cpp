@@ -8,6 +8,7 @@
 #include "shell/scene_navigator.h"
 #include "ui/decorations.h"
 #include "ui/image_library.h"
+#include "ui/picture_window.h"
 #include "world/ids.h"
 #include "world/place.h"
 #include "world/world_constants.h"
@@ -31,13 +32,6 @@ constexpr int kMapCellPixels = 32;
 // icons 5..8.
 constexpr int kNamedCastles[5] = {129, 50, 111, 121, 45};
 constexpr int kNamedTowns[4] = {212, 215, 233, 235};
-
-void FreeSurface(CSurface*& s) {
-    if (!s) return;
-    s->Free();
-    delete s;
-    s = nullptr;
-}
 
 CPoint PlacePoint(int place) {
     const PlaceStaticRecord& row = GetPlaceStaticRecord(place);
@@ -164,13 +158,13 @@ void CMapPictureCache::Build() {
 }
 
 void CMapPictureCache::Free() {
-    for (CSurface*& s : blockSlots) FreeSurface(s);
-    for (CSurface*& s : labels) FreeSurface(s);
-    for (CSurface*& s : icons) FreeSurface(s);
-    FreeSurface(overview);
-    FreeSurface(screenPicture1);
-    FreeSurface(screenPicture2);
-    FreeSurface(screenPicture3);
+    for (CSurface*& s : blockSlots) DeleteSurface(s);
+    for (CSurface*& s : labels) DeleteSurface(s);
+    for (CSurface*& s : icons) DeleteSurface(s);
+    DeleteSurface(overview);
+    DeleteSurface(screenPicture1);
+    DeleteSurface(screenPicture2);
+    DeleteSurface(screenPicture3);
     std::memset(overviewTilesLoaded, 0, sizeof overviewTilesLoaded);
     overviewPaletteSet = 0;
     ResetBlockSlots();
@@ -258,7 +252,7 @@ void CMapPictureCache::DrawPlaceLabel(CSurface* target, int place) {
 
 void CMapPictureCache::BuildPlaceLabel(int place) {
     if (!bIsValidPlaceId(place)) return;
-    FreeSurface(labels[place]);
+    DeleteSurface(labels[place]);
     const CPlace& p = GetPlaceById(place);
     const int province = p.GetProvince();
     if (province < 0 || province > 8) return;

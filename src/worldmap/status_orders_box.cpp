@@ -180,12 +180,7 @@ void CStatusCountdownPlate::SetItemVisible(int flag) {
 
 CStatusOrderButton::~CStatusOrderButton() { FreeStrip(); }
 
-void CStatusOrderButton::FreeStrip() {
-    if (!strip) return;
-    strip->Free();
-    delete strip;
-    strip = nullptr;
-}
+void CStatusOrderButton::FreeStrip() { DeleteSurface(strip); }
 
 int CStatusOrderButton::Attach() {
     const int r = CWindow::Attach();

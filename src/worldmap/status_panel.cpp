@@ -41,21 +41,6 @@ constexpr int kBarWidth = 128;
 const CSize kDefaultPlate{416, 96};
 constexpr uint32_t kSeasonImages[4] = {0x10040, 0x10041, 0x1003F, 0x10046};
 
-template <typename T>
-void DeleteWindow(T*& w) {
-    if (!w) return;
-    w->Reset();
-    delete static_cast<CListElement*>(w);
-    w = nullptr;
-}
-
-void FreeSurface(CSurface*& s) {
-    if (!s) return;
-    s->Free();
-    delete s;
-    s = nullptr;
-}
-
 bool ProtagonistIsIll() { return GetProtagonist().bIsIll() != 0; }
 
 }  // namespace
@@ -191,9 +176,9 @@ void CStatusPanel::Reset() {
     DeleteWindow(timeOfDay);
     DeleteWindow(staminaWindow);
     DeleteWindow(season);
-    FreeSurface(staminaSurface);
-    FreeSurface(fullBar);
-    FreeSurface(illBar);
+    DeleteSurface(staminaSurface);
+    DeleteSurface(fullBar);
+    DeleteSurface(illBar);
     shownQuarter = shownSeason = 0xFFFF;
 }
 

@@ -101,14 +101,7 @@ protected:
         InfoTest::TearDown();
     }
     static WorldHeaderRecord& Header() { return GetWorld().CWorldHeader::Record(); }
-    static void GiveOrder(int type, int days) {
-        COfficer& me = GetProtagonist();
-        PersonJobRecord& job = *me.GetAttachedRows().job;
-        job = PersonJobRecord{};
-        job.jobType = static_cast<uint8_t>(type);
-        job.daysLeft = static_cast<uint8_t>(days);
-        me.SetJobStatus(1);
-    }
+    static void GiveOrder(int type, int days) { GiveProtagonistOrder(type, 0, days); }
     static CStatusOrdersBox& Box() { return g_StatusPanel.ordersBox; }
 };
 
