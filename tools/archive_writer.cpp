@@ -155,6 +155,22 @@ ArchiveImage ImageFromRgba(uint32_t width, uint32_t height, const std::vector<ui
         for (size_t i = 0; i < area; ++i) im.pixels[i] = rgba[i * 4 + 3] < 128 ? 0 : rgba[i * 4];
         return im;
     }
+    if (format == kFixedPaletteFormat) {
+        im.format = 2;
+        im.palette.assign(256, 0);
+        im.pixels.resize(area);
+        auto level = [](uint8_t v, int levels) { return (v * (levels - 1) + 127) / 255; };
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 7; ++g)
+                for (int b = 0; b < 6; ++b)
+                    im.palette[1 + r * 42 + g * 6 + b] =
+                        To555(static_cast<uint8_t>(r * 255 / 5), static_cast<uint8_t>(g * 255 / 6), static_cast<uint8_t>(b * 255 / 5));
+        for (size_t i = 0; i < area; ++i) {
+            const uint8_t* p = &rgba[i * 4];
+            im.pixels[i] = p[3] < 128 ? 0 : static_cast<uint8_t>(1 + level(p[0], 6) * 42 + level(p[1], 7) * 6 + level(p[2], 6));
+        }
+        return im;
+    }
     if (format == 2) {
         im.palette.assign(256, 0);
         im.pixels.resize(area);

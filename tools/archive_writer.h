@@ -46,6 +46,10 @@ bool ReadPngRgba(const std::string& path, uint32_t& width, uint32_t& height, std
 // after index 0, which stands for transparent pixels. kIndexedFormat writes an
 // 8-bit index map whose indices are the red channel of the opaque pixels.
 constexpr int kIndexedFormat = 4;
+// kFixedPaletteFormat writes an 8-bit picture over one palette shared by all
+// pictures of the format: 6 x 7 x 6 levels of red, green and blue from index
+// 1 (the colours DitherToPalette snaps to).
+constexpr int kFixedPaletteFormat = 5;
 ArchiveImage ImageFromRgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba, int format,
                            bool withAlpha, bool packed);
 

@@ -3,6 +3,7 @@
 //                         distinct block of the land map's terrain, 32 pixels
 //                         to a cell); the last picture number is open sea too
 //   mapoverview FIRST     the 100 overview tiles (352 x 224, 8 pixels to a cell)
+//                         over one shared palette
 //   mapicons FIRST        the 35 place icons with alpha
 //   mapscreens FIRST      the three 800 x 600 map screen pictures: the small
 //                         map, its foreground (keyed on index 0) and the index
@@ -167,7 +168,9 @@ void PaintMapOverview(const std::vector<std::string>& w, const AddPicture& add) 
                 c.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) =
                     TerrainColour(k, tex[(Y % 64) * 64 + X % 64], nearLand, nearSea);
             }
-        add(first + static_cast<uint32_t>(n), c, 2, false);
+        // The overview takes the palette of its first tile: all share one.
+        DitherToPalette(c);
+        add(first + static_cast<uint32_t>(n), c, kFixedPaletteFormat, false);
     }
 }
 

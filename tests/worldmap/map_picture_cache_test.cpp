@@ -299,6 +299,24 @@ TEST_F(MapPictureCacheTest, OverviewTilesLoadOnceWithTheirPalette) {
         EXPECT_EQ(s->Format(), kFormat8);
     }
     EXPECT_TRUE(GetMapScreenPicture2()->HasKey());
+    // The small map with its foreground, and a corner of the overview.
+    target_.Blit(GetMapScreenPicture1(), nullptr, nullptr, 255);
+    target_.Blit(GetMapScreenPicture2(), nullptr, nullptr, 255);
+    const CRect corner{400, 300, 400, 300};
+    const CRect source{1200, 600, 400, 300};
+    LoadOverviewTiles(-1200, -600);
+    target_.Blit(overview, &corner, &source, 255);
+    Write("map_screen_and_overview");
+    // The index map marks regions 1..15 and zones 16..31 only.
+    const CSurface* index = GetMapScreenPicture3();
+    int marked = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const int v = index->GetPixelIndex(CPoint{x, y});
+            ASSERT_LE(v, 31);
+            marked += v != 0;
+        }
+    EXPECT_GT(marked, 1000);
 }
 
 }  // namespace
