@@ -305,7 +305,10 @@ void CStatusOrderButton::Flash() {
 
 // ------------------------------------------------------------------ the box
 
-CStatusOrdersBox::~CStatusOrdersBox() { CStatusOrdersBox::Hide(); }
+CStatusOrdersBox::~CStatusOrdersBox() {
+    // At exit the panel was hidden already; nothing is left to take down.
+    if (orderButton || workButton || councilPlate || bodyguardPlate) CStatusOrdersBox::Hide();
+}
 
 void CStatusOrdersBox::Build(uint32_t z) {
     CContainer::Create(2, z, kBoxRect, nullptr, 0);

@@ -91,7 +91,10 @@ void CStatusPortraitButton::OnEvent(UiEventRecord& ev) {
 
 // ------------------------------------------------------------ command bar
 
-CStatusCommandBar::~CStatusCommandBar() { CStatusCommandBar::Hide(); }
+CStatusCommandBar::~CStatusCommandBar() {
+    // At exit the panel was hidden already; nothing is left to take down.
+    if (info || system || third) CStatusCommandBar::Hide();
+}
 
 void CStatusCommandBar::Build(uint32_t parts, uint32_t z) {
     CContainer::Create(0, z, kCommandBarRect, nullptr, 0);
