@@ -272,3 +272,46 @@ TEST_F(StatusPanelTest, LabelBarCoversItsRect) {
 }
 
 }  // namespace
+
+namespace {
+
+// A covering screen makes the panel inactive: its windows hide and come
+// back; disabled buttons stay disabled across a refresh of the orders box.
+TEST_F(StatusPanelTest, InactiveAndDisabledPanels) {
+    GiveOrder(0, 30);
+    ShowStatusPanel(0x707, 2);
+    ASSERT_NE(Box().orderButton, nullptr);
+    SetStatusPanelActive(0);
+    EXPECT_EQ(IsStatusPanelActive(), 0);
+    EXPECT_FALSE(g_StatusPanel.bIsVisible());
+    EXPECT_FALSE(g_StatusPanel.frame->bIsVisible());
+    EXPECT_FALSE(g_StatusPanel.commandBar.info->bIsVisible());
+    EXPECT_FALSE(Box().orderButton->bIsVisible());
+    SetStatusPanelActive(1);
+    EXPECT_EQ(IsStatusPanelActive(), 1);
+    EXPECT_TRUE(g_StatusPanel.frame->bIsVisible());
+    EXPECT_TRUE(Box().orderButton->bIsVisible());
+
+    EnableStatusPanelButtons(0);
+    EXPECT_FALSE(g_StatusPanel.commandBar.system->bIsEnabled());
+    RefreshStatusPanelOrders();
+    ASSERT_NE(Box().orderButton, nullptr);
+    EXPECT_FALSE(Box().orderButton->bIsEnabled());
+    EnableStatusPanelButtons(1);
+    EXPECT_TRUE(Box().orderButton->bIsEnabled());
+
+    // A change of money shows at the next redraw of the texts.
+    const std::vector<uint16_t> before(reinterpret_cast<uint16_t*>(g_StatusPanel.OwnedSurface()->pixels),
+                                       reinterpret_cast<uint16_t*>(g_StatusPanel.OwnedSurface()->pixels) + 416 * 96);
+    SetProtagonistGold(GetProtagonistGold() + 12345);
+    RedrawStatusPanelText();
+    int changed = 0;
+    for (int y = 31; y < 48; ++y)
+        for (int x = 215; x < 340; ++x)
+            changed += before[static_cast<size_t>(y) * 416 + x] != g_StatusPanel.OwnedSurface()->Row16(y)[x];
+    EXPECT_GT(changed, 10);
+    ShowStatusPanelCommandButtons(0);
+    EXPECT_FALSE(g_StatusPanel.commandBar.info->bIsVisible());
+}
+
+}  // namespace
