@@ -5,7 +5,10 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <map>
 
 namespace kit {
@@ -68,18 +71,31 @@ bool BuildArchive(const ArchiveSpec& spec, std::vector<uint8_t>& out, std::strin
     Put32(out, 8, static_cast<uint32_t>(n));
     Put32(out, 12, spec.inMemory ? 2u : 0u);
     std::memcpy(out.data() + 16, table.data(), 256);
+    // Each image packs on its own, so the images are packed side by side.
+    std::vector<std::vector<uint8_t>> packed(n);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < n; i = next++) {
+            const ArchiveImage& im = spec.images[i];
+            packed[i] = unpacked[i];
+            if (!im.stored || !im.packed) continue;
+            std::vector<uint8_t> code;
+            // The reader tells packed data by a size that differs from the
+            // unpacked one, so code no smaller than the data is not used.
+            if (LzEncode(unpacked[i].data(), unpacked[i].size(), table, code) && code.size() < packed[i].size())
+                packed[i].swap(code);
+        }
+    };
+    const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 4);
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads && t < n; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
     for (size_t i = 0; i < n; ++i) {
         const ArchiveImage& im = spec.images[i];
         const size_t entry = 272 + 24 * i;
         if (!im.stored) continue;
-        std::vector<uint8_t> stored = unpacked[i];
-        if (im.packed) {
-            std::vector<uint8_t> code;
-            // The reader tells packed data by a size that differs from the
-            // unpacked one, so code no smaller than the data is not used.
-            if (LzEncode(unpacked[i].data(), unpacked[i].size(), table, code) && code.size() < stored.size())
-                stored.swap(code);
-        }
+        std::vector<uint8_t>& stored = packed[i];
         Put32(out, entry + 0, im.width);
         Put32(out, entry + 4, im.height);
         Put32(out, entry + 8, static_cast<uint32_t>(unpacked[i].size()));
@@ -129,6 +145,32 @@ ArchiveImage ImageFromRgba(uint32_t width, uint32_t height, const std::vector<ui
     im.format = format;
     im.packed = packed;
     const size_t area = size_t{width} * height;
+    if (format == kIndexedFormat) {
+        // The red channel is the palette index itself (an index map); the
+        // palette shows index i as a grey level.
+        im.format = 2;
+        im.palette.assign(256, 0);
+        im.pixels.resize(area);
+        for (int i = 0; i < 256; ++i) im.palette[i] = To555(static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+        for (size_t i = 0; i < area; ++i) im.pixels[i] = rgba[i * 4 + 3] < 128 ? 0 : rgba[i * 4];
+        return im;
+    }
+    if (format == kFixedPaletteFormat) {
+        im.format = 2;
+        im.palette.assign(256, 0);
+        im.pixels.resize(area);
+        auto level = [](uint8_t v, int levels) { return (v * (levels - 1) + 127) / 255; };
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 7; ++g)
+                for (int b = 0; b < 6; ++b)
+                    im.palette[1 + r * 42 + g * 6 + b] =
+                        To555(static_cast<uint8_t>(r * 255 / 5), static_cast<uint8_t>(g * 255 / 6), static_cast<uint8_t>(b * 255 / 5));
+        for (size_t i = 0; i < area; ++i) {
+            const uint8_t* p = &rgba[i * 4];
+            im.pixels[i] = p[3] < 128 ? 0 : static_cast<uint8_t>(1 + level(p[0], 6) * 42 + level(p[1], 7) * 6 + level(p[2], 6));
+        }
+        return im;
+    }
     if (format == 2) {
         im.palette.assign(256, 0);
         im.pixels.resize(area);

@@ -43,7 +43,13 @@ bool ReadPngRgba(const std::string& path, uint32_t& width, uint32_t& height, std
 // An RGBA picture in an archive format: RGB555 and 24-bit keep the colours
 // (RGB555 pixels whose alpha is 0 become the key 0x8000 when no alpha plane
 // is asked for); 8-bit maps the colours to a palette of at most 255 colours
-// after index 0, which stands for transparent pixels.
+// after index 0, which stands for transparent pixels. kIndexedFormat writes an
+// 8-bit index map whose indices are the red channel of the opaque pixels.
+constexpr int kIndexedFormat = 4;
+// kFixedPaletteFormat writes an 8-bit picture over one palette shared by all
+// pictures of the format: 6 x 7 x 6 levels of red, green and blue from index
+// 1 (the colours DitherToPalette snaps to).
+constexpr int kFixedPaletteFormat = 5;
 ArchiveImage ImageFromRgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba, int format,
                            bool withAlpha, bool packed);
 

@@ -174,10 +174,39 @@ void PaintPopupSheet(const std::vector<std::string>& w, const AddPicture& add) {
     add(Id(w[1]), c, 2, false);
 }
 
+// A relation marker: a sheet of four 24 x 24 faces (normal, pressed, hover,
+// disabled), a rounded square of the relation's colour with a light rim.
+void PaintRelationMarker(uint32_t kind, Canvas& c) {
+    static const Rgba kColours[6] = {{220, 170, 40, 255}, {110, 160, 220, 255}, {40, 80, 190, 255},
+                                     {60, 160, 80, 255},  {150, 150, 140, 255}, {200, 50, 40, 255}};
+    for (uint32_t face = 0; face < 4; ++face) {
+        Rgba colour = kColours[kind % 6];
+        if (face == 1) colour = Shade(colour, 0.7);
+        if (face == 2) colour = Tint(colour, 1.3);
+        if (face == 3) colour = Rgba{120, 120, 116, 255};
+        for (uint32_t y = 0; y < 24; ++y)
+            for (uint32_t x = 0; x < 24; ++x) {
+                const int dx = std::max({3 - static_cast<int>(x), static_cast<int>(x) - 20, 0});
+                const int dy = std::max({3 - static_cast<int>(y), static_cast<int>(y) - 20, 0});
+                if (dx * dx + dy * dy > 9) continue;
+                const bool rim = x < 2 || y < 2 || x > 21 || y > 21;
+                c.At(24 * face + x, y) = rim ? Tint(colour, 1.5) : colour;
+            }
+    }
+}
+
 void PaintEmblems(const std::vector<std::string>& w, const AddPicture& add) {
     Need(w, 3, "emblems FIRST COUNT");
     const uint32_t first = Id(w[1]), count = Id(w[2]);
+    // Between the forces' crests and the bands' stand the six relation markers.
+    constexpr uint32_t kMarkers = 200, kMarkerCount = 6;
     for (uint32_t k = 0; k < count; ++k) {
+        if (k >= kMarkers && k < kMarkers + kMarkerCount) {
+            Canvas sheet(96, 24);
+            PaintRelationMarker(k - kMarkers, sheet);
+            add(first + k, sheet, 2, false);
+            continue;
+        }
         const Rgba ink = Tint(Hue(k * 0.83), 0.75), paper{244, 236, 220, 255};
         const int figure = static_cast<int>(k % 6);
         Canvas c(16, 16);

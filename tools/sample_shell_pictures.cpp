@@ -11,6 +11,7 @@
 //   petal ID SIZE COLOUR           a falling petal of the title screens
 //   titlescene ID WxH              the title screen's band of hills over the sea
 //   titlepicture ID TITLE          the title screen's frame around that band
+#include "tools/map_block_writer.h"
 #include "tools/sample_pictures.h"
 
 #include <algorithm>
@@ -272,12 +273,7 @@ void PaintTitlePlate(const std::vector<std::string>& w, const AddPicture& add) {
 // darker coasts, on paper.
 void PaintWorldMap(const std::vector<std::string>& w, const AddPicture& add) {
     Need(w, 2, "worldmap ID");
-    std::ifstream in(ManifestSourceDir() + "/world/map_terrain.txt");
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] != '#') rows.push_back(line);
-    }
+    const std::vector<std::string> rows = ReadTerrainRows(ManifestSourceDir() + "/world");
     if (rows.empty()) throw std::runtime_error("worldmap: no terrain layer under " + ManifestSourceDir());
     const size_t cols = rows[0].size();
     auto cell = [&](int cx, int cy) -> char {

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "tools/item_catalogue_writer.h"
 #include "tools/kit.h"
+#include "tools/map_block_writer.h"
 #include "tools/organisation_sources.h"
 #include "tools/market_sources.h"
 #include "tools/scramble_writer.h"
@@ -589,6 +590,10 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         {WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS, scenarios.data(), sizeof(PersonScenarioRecord), static_cast<uint32_t>(scenarios.size())},
     };
     for (const ConstantSection& o : organisations) sections.push_back({o.id, o.rows.data(), o.rowSize, o.count});
+    MapBlockLayout blocks;
+    if (!BuildMapBlockLayout(sourceDir, blocks, error)) return false;
+    const std::vector<uint8_t> blockRows = MapBlockTableRows(blocks.table);
+    sections.push_back({WORLD_CONSTANTS_SECTION_MAP_BLOCKS, blockRows.data(), 2, static_cast<uint32_t>(blocks.table.size())});
     const uint32_t count = static_cast<uint32_t>(sections.size());
     uint32_t at = 12 + 16 * count;
     out.assign(at, 0);
@@ -641,6 +646,12 @@ bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir
     }
     std::vector<uint8_t> constants;
     if (!BuildWorldConstants(sourceDir, constants, error)) return false;
+    MapBlockLayout blocks;
+    std::vector<MapPlaceCell> cells;
+    std::vector<uint8_t> blockPlaces;
+    if (!BuildMapBlockLayout(sourceDir, blocks, error) || !ReadMapPlaceCells(sourceDir, cells, error) ||
+        !BuildMapBlockPlacesFile(blocks.table, cells, blockPlaces, error))
+        return false;
     if (!WriteWholeFile(outDir + "/TW/Snr1_TW.QZR", BuildScenarioFile(1, world.chunks))) {
         error = "cannot write into " + outDir;
         return false;
@@ -661,6 +672,7 @@ bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir
         }
     }
     if (!WriteWholeFile(outDir + "/TW/WorldCon.qzr", constants) ||
+        !WriteWholeFile(outDir + "/MapFHTbl.qzr", blockPlaces) ||
         !WriteWholeFile(outDir + "/" + TACTIC_START_FILE, world.tacticStartData) ||
         !WriteWholeFile(outDir + "/" + ART_START_FILE, world.artStartData)) {
         error = "cannot write into " + outDir;

@@ -31,7 +31,7 @@
 #include "world/world_constants.h"
 #include "world/world_data.h"
 #include "worldmap/status_panel.h"
-#include "worldmap/world_map_scene.h"
+#include "worldmap/map_picture_cache.h"
 
 #include <memory>
 
@@ -228,7 +228,7 @@ bool bInitGame() {
     Trace("input hooks");
     ResetInputHooks();
     Trace("world-map resources");
-    g_WorldMapScene.CreateResources();
+    BuildMapPictureCache();
     if (bGetSoundModeSetting()) {
         Trace("sound");
         if (!g_GameSound.Initialize(kFrameWindow)) ShowErrorBox(LoadResString(IDS_NO_SOUND).c_str());
@@ -251,7 +251,7 @@ void ShutdownGame() {
     ClearInputHooks();
     g_GameSound.Terminate();
     g_MessageText.FreeMessageFiles();
-    g_WorldMapScene.ReleaseResources();
+    FreeMapPictureCache();
     g_Navigator.ReleaseSurfaces();
     g_ImageLibrary.CloseAll();
     g_CursorSet.ApplySystemArrow();

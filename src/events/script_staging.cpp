@@ -16,6 +16,7 @@
 #include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
 #include "world/ids.h"
+#include "worldmap/status_panel.h"
 
 namespace {
 
@@ -44,14 +45,14 @@ void Music(int n) {
 
 // 62: the game screens a script opens: the fight, the screens of the
 // running scene (2..17, by the scene's own numbers), the window of the order
-// just given and the lesson. The status panel's slide-in (19) comes with the
-// world map's panel.
+// just given and the lesson; 19 points at the status panel's order button.
 void OpenScreen(int n) {
     static constexpr int kSceneScreens[16] = {0, 1, 2, 3, 7, 8, 10, 9, 11, 12, 13, 14, 15, 4, 5, 16};
     const int timer = IsUiTimerOn();
     if (n == 0 || n == 1 || n == 22) SetUiTimer(1);
     if (n == 0) bRunFight(108, 0, nullptr);
     else if (n >= 2 && n <= 17) g_Navigator.SceneScriptCommand(kSceneScreens[n - 2]);
+    else if (n == 19) FlashStatusPanelOrderButton();
     else if (n == 20) ShowCurrentOrderWindow();
     else if (n == 22) RunLessonScene();
     if ((n == 0 || n == 1 || n == 22) && !timer) SetUiTimer(0);

@@ -22,7 +22,10 @@
 
 namespace {
 
-constexpr uint32_t kSceneZ = 256;
+// The backdrop lies below the status panel (z 2 and up), the buttons above it.
+constexpr uint32_t kSceneZ = 1;
+constexpr uint32_t kPanelZ = 2;
+constexpr uint32_t kButtonZ = 16;
 constexpr int kPersonNone = 1101;
 
 // Facilities made by every kind of place: the council hall, the command
@@ -84,7 +87,7 @@ void CScene::Show() {
         CSurface* backdrop = g_Navigator.Backdrop();
         m_backdrop->CreateSurface(CPoint{0, 0}, kSceneZ, kFormat555, CSize{800, 600}, nullptr,
                                   backdrop ? backdrop->pixels : nullptr, nullptr, nullptr, 0, 0);
-        m_leave = CTextButton::CTextButtonCreate(kLeaveCommand, kSceneZ + 2, CRect(656, 540, 132, 40), 15,
+        m_leave = CTextButton::CTextButtonCreate(kLeaveCommand, kButtonZ, CRect(656, 540, 132, 40), 15,
                                                  Big5C("離開"), this);
         AddChild(m_leave);
     }
@@ -148,7 +151,7 @@ void CScene::OnEvent(UiEventRecord& ev) {
 }
 
 void CScene::Run(int, uint32_t runMode) {
-    BeginScene(this, runMode, 0);
+    BeginScene(this, runMode, kPanelZ);
     while (bStillHere()) {
         const int32_t result = RunModal();
         if (result == static_cast<int32_t>(kLeaveCommand)) g_Navigator.GoTo(DEST_PLACE_VIEW);

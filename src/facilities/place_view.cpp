@@ -20,7 +20,10 @@
 
 namespace {
 
-constexpr uint32_t kViewZ = 256;
+// The backdrop lies below the status panel (z 2 and up), the buttons above it.
+constexpr uint32_t kViewZ = 1;
+constexpr uint32_t kPanelZ = 2;
+constexpr uint32_t kButtonZ = 16;
 
 }  // namespace
 
@@ -47,13 +50,13 @@ void CPlaceView::Show() {
         int i = 0;
         for (uint32_t f : facilities) {
             const CRect rect(520 + 140 * (i / 10), 80 + 44 * (i % 10), 132, 40);
-            CTextButton* b = CTextButton::CTextButtonCreate(kFacilityCommand + f, kViewZ + 2, rect, 15,
+            CTextButton* b = CTextButton::CTextButtonCreate(kFacilityCommand + f, kButtonZ, rect, 15,
                                                             GetFacilityLabel(f), this);
             AddChild(b);
             m_buttons.push_back(b);
             ++i;
         }
-        CTextButton* map = CTextButton::CTextButtonCreate(kMapCommand, kViewZ + 2, CRect(656, 540, 132, 40), 15,
+        CTextButton* map = CTextButton::CTextButtonCreate(kMapCommand, kButtonZ, CRect(656, 540, 132, 40), 15,
                                                           Big5C("出城"), this);
         AddChild(map);
         m_buttons.push_back(map);
@@ -130,7 +133,7 @@ void CPlaceView::OnArrive(uint32_t runMode) {
 }
 
 void CPlaceView::Run(int, uint32_t runMode) {
-    BeginScene(this, runMode, 0);
+    BeginScene(this, runMode, kPanelZ);
     while (bStillHere()) {
         const int32_t result = RunModal();
         if (result == static_cast<int32_t>(kMapCommand)) g_Navigator.GoTo(DEST_WORLD_MAP_CODE);

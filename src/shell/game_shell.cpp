@@ -27,7 +27,7 @@
 #include "world/protagonist.h"
 #include "world/person_table.h"
 #include "world/place.h"
-#include "worldmap/world_map_view.h"
+#include "worldmap/map_picture_cache.h"
 #include "engine/waits.h"
 #include "platform/platform.h"
 #include "shell/save_file.h"
@@ -450,12 +450,12 @@ int CGameShell::bStartNewGame() {
         TalkText(g_MessageText.GetText(kNewLifeGreeting), nullptr);
         PopBackground();
     }
-    ClearWorldMapMarkers();
+    ResetMapBlockSlots();
     return started;
 }
 
 void CGameShell::RunGameLoop(int newGame) {
-    RebuildWorldMapLabels();
+    RebuildAllPlaceLabels();
     uint32_t mode = newGame ? RUN_NEW_GAME : RUN_AFTER_LOAD;
     for (;;) {
         m_lastRunMode = mode;
@@ -476,7 +476,7 @@ void CGameShell::RunGameLoop(int newGame) {
         case REQUEST_LOAD:
             if (bLoadGame()) {
                 g_MessageWindow.ResetSpeaker();
-                RebuildWorldMapLabels();
+                RebuildAllPlaceLabels();
                 m_requestCode = REQUEST_NONE;
                 mode = RUN_AFTER_LOAD;
             } else {

@@ -24,7 +24,7 @@
 #include "world/person.h"
 #include "world/player.h"
 #include "world/world_data.h"
-#include "worldmap/world_map_view.h"
+#include "worldmap/map_picture_cache.h"
 
 #include <cstdio>
 #include <cstring>
@@ -135,7 +135,7 @@ int bReadSaveGame(const char* name, int saveFolder) {
         return 0;
     }
     file.Close();
-    ClearWorldMapMarkers();
+    ResetMapBlockSlots();
     g_CursorSet.PopCursor();
     return 1;
 }

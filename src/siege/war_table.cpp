@@ -1,8 +1,11 @@
 #include "siege/war_table.h"
 
+#include "engine/surface.h"
+#include "ui/image_library.h"
 #include "world/army_table.h"
 #include "world/ids.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -148,4 +151,48 @@ void EndSiege(CWarRecord* record) {
     for (int side = 0; side < WAR_SIDE_COUNT; ++side)
         if (CArmy* army = record->GetSideArmy(side); army && army->IsActive()) army->ClearMoveTarget(1);
     record->Clear();
+}
+
+uint32_t CWarRecord::GetSideTroops(int side) const {
+    if (side < 0 || side >= WAR_SIDE_COUNT) return 0;
+    uint32_t soldiers = 0;
+    std::memcpy(&soldiers, Side(side), 4);
+    return soldiers;
+}
+
+CWarRecord* FindProtagonistWarRecord() { return GetWarTable().GetRecordByArmy(0); }
+
+int IsProtagonistInSiege() {
+    const CWarRecord* record = FindProtagonistWarRecord();
+    return record && record->bIsEngaged() ? 1 : 0;
+}
+
+namespace {
+
+int g_siegeScreenRequest = 0;
+
+}  // namespace
+
+int IsSiegeScreenRequested() { return g_siegeScreenRequest; }
+void SetSiegeScreenRequest(int flag) { g_siegeScreenRequest = flag ? 1 : 0; }
+
+void DrawLabelBar(CSurface* surface, const CRect& rect) {
+    if (!surface) return;
+    CSurface pieces;
+    if (!LoadArchiveImage(&pieces, 0x21000019, 0) || pieces.width < 48) return;
+    constexpr int kCap = 16, kMiddle = 32;
+    const int right = rect.x + rect.w;
+    const CRect leftCap{0, 0, kCap, 24};
+    const CRect leftAt{rect.x, rect.y, kCap, 24};
+    surface->Blit(&pieces, &leftAt, &leftCap, 255);
+    for (int x = rect.x + kCap; x < right - kCap; x += kMiddle) {
+        const int w = std::min(kMiddle, right - kCap - x);
+        const CRect middle{kCap, 0, w, 24};
+        const CRect at{x, rect.y, w, 24};
+        surface->Blit(&pieces, &at, &middle, 255);
+    }
+    const CRect rightCap{pieces.width - kCap, 0, kCap, 24};
+    const CRect rightAt{right - kCap, rect.y, kCap, 24};
+    surface->Blit(&pieces, &rightAt, &rightCap, 255);
+    pieces.Free();
 }

@@ -64,6 +64,8 @@ public:
     // The army index of a side; 101 when empty (and for sides 5 and more).
     int GetSideArmyIndex(int side) const;
     int bIsSideActive(int side) const { return GetSideArmyIndex(side) < 100 ? 1 : 0; }
+    // The soldiers a side holds (its first four bytes); 0 for sides 5 and more.
+    uint32_t GetSideTroops(int side) const;
     CArmy* GetSideArmy(int side) const;
     // The side slot emptied; the army's troops as the side's reserve.
     void SetSideFromArmy(int side, int army);
@@ -138,3 +140,44 @@ void EndSiege(CWarRecord* record);
 // screen is open until the siege battle exists.
 inline int IsSiegeScreenShowing(const CWarRecord* record) { return 0; }
 inline void RefreshSiegeScreen() {}
+
+// The record in use in which army 0 holds a side; null when none.
+CWarRecord* FindProtagonistWarRecord();
+// The protagonist's army holds a side of an engaged siege.
+int IsProtagonistInSiege();
+// The request to show the siege screen on the next pass of the map.
+int IsSiegeScreenRequested();
+void SetSiegeScreenRequest(int flag);
+// The siege council cannot be entered until the siege battle exists.
+inline int CanEnterSiegeCouncil() { return 0; }
+inline void RunSiegeScreenLoop() {}
+
+class CSurface;
+struct CRect;
+
+// A 24-pixel label bar from picture 0x21000019: a 16-pixel left cap (its
+// first 16 columns), middle pieces of up to 32 pixels (columns 16..47) and a
+// 16-pixel right cap (its last 16 columns), drawn into the rect's row.
+void DrawLabelBar(CSurface* surface, const CRect& rect);
+// The catalogue picture of a battle tactic: 1003 + tactic; 1118 for 61 and more.
+inline int GetTacticPictureId(int tactic) { return tactic >= 0 && tactic < 61 ? 1003 + tactic : 1118; }
+
+// The siege overlay of the status panel (its part 4): the siege situation of
+// the protagonist's siege. It never opens until the siege battle exists.
+class CSiegeOverlay {
+public:
+    void Create(uint32_t z) {}
+    void Destroy() {
+        m_shown = 0;
+        m_open = 0;
+    }
+    void Redraw() {}
+    void SetActive(int flag) {
+        if (!flag) m_open = 0;
+    }
+    int bIsOpen() const { return m_open; }
+
+private:
+    int m_shown = 0;
+    int m_open = 0;
+};

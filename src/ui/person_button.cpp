@@ -38,14 +38,6 @@ void DrawFrame(CSurface* faces, uint32_t frameId) {
     faces->Blit(&frame, &whole, nullptr, 255);
 }
 
-template <typename T>
-void DeleteWindow(T*& w) {
-    if (!w) return;
-    w->Reset();
-    delete static_cast<CListElement*>(w);
-    w = nullptr;
-}
-
 }  // namespace
 
 std::string GetPersonNameOrUnknown(int person, int hideStrangers) {

@@ -2,6 +2,13 @@
 
 #include "ui/image_library.h"
 
+void DeleteSurface(CSurface*& surface) {
+    if (!surface) return;
+    surface->Free();
+    delete surface;
+    surface = nullptr;
+}
+
 CPictureWindow::~CPictureWindow() {
     // Off the screen before the picture it shows goes.
     CWindow::Reset();

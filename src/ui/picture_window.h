@@ -8,6 +8,18 @@
 
 #include <cstdint>
 
+// Frees and deletes an owned surface; the pointer becomes null.
+void DeleteSurface(CSurface*& surface);
+// Resets and deletes an owned window through its list element; the pointer
+// becomes null.
+template <typename T>
+void DeleteWindow(T*& window) {
+    if (!window) return;
+    window->Reset();
+    delete static_cast<CListElement*>(window);
+    window = nullptr;
+}
+
 class CPictureWindow : public CWindow {
 public:
     CPictureWindow() = default;

@@ -153,7 +153,7 @@ void FightCommissionBandits(int place) {
             Say(16017, PERSON_NONE);
             WorldText(16018);
             Me().SetEncounterCounter(kEscortCounter, kNoEscort);
-            RedrawStatusPanel();
+            RefreshStatusPanelOrders();
         }
     } else {
         WorldTalk(1083, 16019, MeId());

@@ -8,7 +8,7 @@
 #include "world/player.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
-#include "worldmap/map_markers.h"
+#include "worldmap/map_picture_cache.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ int CPlace::GetPlaceId() const { return GetPlaceTable().nGetPlaceId(this); }
 void CPlace::SetScale(int n) {
     if (PlaceStateRecord* s = Writable(m_state)) {
         s->scale = static_cast<uint8_t>(Clamp(n, PLACE_MAX_SCALE));
-        RedrawMapPlaceIcon(GetPlaceId());
+        RedrawPlaceIconsIfMapShown(GetPlaceId());
     }
 }
 
@@ -79,7 +79,7 @@ void CPlace::SetStateBits(int mask, int on) {
 void CPlace::SetNameId(int nameId) {
     if (PlaceStateRecord* s = Writable(m_state)) {
         s->nameId = static_cast<uint16_t>(nameId);
-        RebuildMapPlaceMarker(GetPlaceId());
+        RebuildPlaceLabel(GetPlaceId());
     }
 }
 
@@ -260,7 +260,7 @@ int CCastle::GetPictureIndex() const { return m_row ? GetBits16(m_row->flags, CA
 void CCastle::SetHolderId(int person) {
     CastleRecord* row = Writable(m_row);
     if (!row) return;
-    if (!IsHeld()) RebuildMapPlaceMarker(GetPlaceId());
+    if (!IsHeld()) RebuildPlaceLabel(GetPlaceId());
     row->castellan = static_cast<uint16_t>(person);
     row->newCastellan = 0;
 }
@@ -372,10 +372,9 @@ void CCastle::RaiseScale(int n) {
 int CTown::GetPictureIndex() const { return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_PICTURE_MASK)) : 0; }
 int CTown::GetRegion() const { return m_townStatic ? m_townStatic->region : 0; }
 
-int CTown::GetOwnerFactionId() const {
-    int region = GetRegion();
-    return GetRegionTable().GetGuildFactionId(region);
-}
+int CTown::GetOwnerFactionId() const { return GetGuildFactionId(); }
+
+int CTown::GetGuildFactionId() const { return GetRegionTable().GetGuildFactionId(GetRegion()); }
 
 int CTown::GetFacilityOwner(int code) const {
     if (!m_row || code < 3 || code > 21) return PERSON_NONE;

@@ -333,6 +333,8 @@ public:
 
     int GetPictureIndex() const;
     int GetRegion() const;
+    // The faction holding the merchant guild of the town's region.
+    int GetGuildFactionId() const;
     // Facility codes 3..21 only: any other code reads 1101 and writes nothing.
     int GetFacilityOwner(int code) const;
     void SetFacilityOwner(int code, int person);

@@ -650,6 +650,7 @@ void CProtagonist::ClearWork() {
     m_state.workKind = JOB_KIND_NONE;
     m_state.workClient = FORCE_NONE;
     m_state.workPlace = PLACE_NONE;
+    RefreshStatusPanelOrders();
 }
 
 namespace {
@@ -665,6 +666,7 @@ void StartWork(ProtagonistRecord& s, const JobOfferRecord& offer, int place, int
     s.workReward = static_cast<uint16_t>(reward);
     s.workResult = 0;
     s.workDaysLeft = static_cast<uint8_t>(days);
+    RefreshStatusPanelOrders();
 }
 
 constexpr int WORK_DAYS = 60;
@@ -761,6 +763,7 @@ void CProtagonist::DailyUpdate() {
             onWater = at != MAP_POINT_NONE && g_LandMap.IsWaterAtPoint(at);
         }
         WorldSound(g_Navigator.sceneKind == SCENE_ROUTE_TRAVEL || onWater ? 15 : 82);
+        RefreshStatusPanelOrders();
     }
     if (s.counters[17]) --s.counters[17];
     if (s.counterBytes[7]) --s.counterBytes[7];

@@ -35,6 +35,7 @@ WaterwayZoneStaticRecord g_waterwayZones[WATERWAY_COUNT];
 SectNameRecord g_sectNames[SECT_NAME_COUNT];
 HouseNameRecord g_houseNames[HOUSE_NAME_COUNT];
 RenewalNameRecord g_renewalNames[RENEWAL_NAME_COUNT];
+int16_t g_mapBlocks[MAP_BLOCK_TABLE_COUNT];
 
 // The tables a section fills: its id, its row size, its rows and their count.
 struct SectionTable {
@@ -67,6 +68,7 @@ const SectionTable kSections[] = {
     {WORLD_CONSTANTS_SECTION_TACTICS, g_tactics, sizeof(TacticRecord), TACTIC_COUNT},
     {WORLD_CONSTANTS_SECTION_SECRET_ARTS, g_secretArts, sizeof(SecretArtRecord), SECRET_ART_COUNT},
     {WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS, g_personScenarios, sizeof(PersonScenarioRecord), HISTORICAL_PERSON_COUNT},
+    {WORLD_CONSTANTS_SECTION_MAP_BLOCKS, g_mapBlocks, sizeof(int16_t), MAP_BLOCK_TABLE_COUNT},
 };
 
 void ClearTables() {
@@ -211,4 +213,8 @@ const SectNameRecord& GetSectNameRow(int i) { return i >= 0 && i < SECT_NAME_COU
 const HouseNameRecord& GetHouseNameRow(int i) { return i >= 0 && i < HOUSE_NAME_COUNT ? g_houseNames[i] : kNoHouseName; }
 const RenewalNameRecord& GetRenewalNameRow(int i) {
     return i >= 0 && i < RENEWAL_NAME_COUNT ? g_renewalNames[i] : kNoRenewalName;
+}
+
+int GetMapBlockTableEntry(int index) {
+    return index >= 0 && index < MAP_BLOCK_TABLE_COUNT ? g_mapBlocks[index] : 0;
 }

@@ -52,6 +52,8 @@
 //  37  persons' scenarios: 800 rows of 138 bytes (PersonScenarioRecord): a
 //      u16 mask (bit n: the person takes part in scenario n), then his
 //      17-byte Big5 text for each of the scenarios 0..7
+//  40  the zoomed world map's block table: 3,080 signed 16-bit block picture
+//      numbers, row by row (55 blocks of 8 x 5 cells to a row, 56 rows)
 // A section with fewer rows than its table fills only those rows.
 #pragma once
 
@@ -86,6 +88,8 @@ constexpr uint32_t WORLD_CONSTANTS_SECTION_TACTICS = 35;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_SECRET_ARTS = 36;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS = 37;
 constexpr int SCENARIO_FILE_COUNT = 8;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_MAP_BLOCKS = 40;
+constexpr int MAP_BLOCK_TABLE_COUNT = 3080;
 
 #pragma pack(push, 1)
 struct PersonStaticRecord {
@@ -124,4 +128,6 @@ const TownStaticRecord& GetTownStaticRecord(int townIndex);
 const RouteRecord& GetConstantRouteRecord(int route);
 // Null outside 0..65.
 const CountryRecord* GetCountryRecord(int country);
+// Entry i of the block table; 0 outside 0..3079.
+int GetMapBlockTableEntry(int index);
 // The goods records and trade rules are read through goods.h.

@@ -18,11 +18,9 @@
 namespace {
 
 constexpr uint32_t kMapZ = 256;
+constexpr uint32_t kPanelZ = 768;
 
 }  // namespace
-
-void RebuildWorldMapLabels() {}
-void ClearWorldMapMarkers() {}
 
 CWorldMapView::~CWorldMapView() { Hide(); }
 
@@ -88,7 +86,7 @@ void CWorldMapView::ChoosePlace() {
 }
 
 void CWorldMapView::Run(int, uint32_t runMode) {
-    BeginScene(this, runMode, 0);
+    BeginScene(this, runMode, kPanelZ);
     while (bStillHere()) {
         if (RunModal() == static_cast<int32_t>(kGoCommand)) ChoosePlace();
         if (!CheckNoShellRequest()) break;

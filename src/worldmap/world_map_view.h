@@ -35,7 +35,3 @@ private:
 };
 
 class CRouteTravelView : public CWorldMapView {};
-
-// The world map's name labels of all places, and its ten markers.
-void RebuildWorldMapLabels();
-void ClearWorldMapMarkers();

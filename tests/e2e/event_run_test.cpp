@@ -43,9 +43,9 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
             Click(T(30000), 720, 560) + Click(T(32000), 586, 100);
     play += Capture(T(34000), "day-event") + Click(T(34500), 300, 300);
     // Back to the place view; saved to slot 0 through the system button.
-    play += Click(T(36500), 720, 560) + Click(T(38500), 741, 44) + Click(T(40000), 640, 117) + Click(T(41500), 140, 140);
+    play += Click(T(36500), 720, 560) + Click(T(38500), 741, 28) + Click(T(40000), 640, 117) + Click(T(41500), 140, 140);
     // Then "結束", "結束Orvane Tessaly" in the leave menu and yes.
-    play += std::to_string(T(43000)) + " key 13\n" + Click(T(45000), 400, 300) + Click(T(46500), 741, 44) +
+    play += std::to_string(T(43000)) + " key 13\n" + Click(T(45000), 400, 300) + Click(T(46500), 741, 28) +
             Click(T(47500), 664, 277);
     play += Click(T(49000), 676, 390) + std::to_string(T(50500)) + " key 13\n";
     EXPECT_EQ(Run(play, Shots()), 1) << errors_;
@@ -58,7 +58,7 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
 
     // Slot 0 loaded from the title menu: the place view without a greeting.
     std::string load = Click(4000, 400, 300) + Click(5000, 403, 303) + Click(6500, 140, 140) + Click(7500, 138, 138);
-    load += Capture(10000, "loaded") + Capture(15000, "loaded-later") + Click(15500, 741, 44) + Click(16500, 664, 277);
+    load += Capture(10000, "loaded") + Capture(15000, "loaded-later") + Click(15500, 741, 28) + Click(16500, 664, 277);
     load += Click(18000, 676, 390) + "19500 key 13\n";
     EXPECT_EQ(Run(load, Shots()), 1) << errors_;
     EXPECT_FALSE(Paper("loaded", 450, 578)) << errors_;

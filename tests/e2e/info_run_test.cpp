@@ -6,28 +6,33 @@ namespace {
 
 using e2e::HeadlessRun;
 
+// Title, "新遊戲", the opening's narration, question (yes) and greeting: the
+// place view from 16500 on the script's clock.
+struct PlaceViewScript {
+    PlaceViewScript() {
+        int at = 0;
+        text = e2e::NewGameScript(at, false);
+        shift = at - 2500 - 5000;
+        for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"}, {7600, "lup 300 300"}, {9500, "key 13"},
+                                      {11000, "ldown 300 300"}, {11100, "lup 300 300"}, {13000, "ldown 300 300"},
+                                      {13100, "lup 300 300"}, {15500, "ldown 300 300"}, {15600, "lup 300 300"}})
+            Line(t, what);
+    }
+    void Line(int t, const std::string& what) { text += std::to_string(t + shift) + " " + what + "\n"; }
+    std::string text;
+    int shift = 0;
+};
+
 TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
     const std::string captures = std::string(TESSALY_BIN_DIR) + "/../captures";
     std::filesystem::create_directories(captures);
-    // Title, "新遊戲", the opening's narration, question (yes) and greeting;
-    // then "情報" of the status panel, the menu's "主角" and its "人物情報";
+    // Then "情報" of the status panel, the menu's "主角" and its "人物情報";
     // a right click closes the sheet.
-    int at = 0;
-    std::string script = e2e::NewGameScript(at, false);
-    const int shift = at - 2500 - 5000;
-    auto Line = [&](int t, const std::string& what) { script += std::to_string(t + shift) + " " + what + "\n"; };
-    Line(7500, "ldown 300 300");
-    Line(7600, "lup 300 300");
-    Line(9500, "key 13");
-    Line(11000, "ldown 300 300");
-    Line(11100, "lup 300 300");
-    Line(13000, "ldown 300 300");
-    Line(13100, "lup 300 300");
-    Line(15500, "ldown 300 300");
-    Line(15600, "lup 300 300");
-    Line(17100, "move 659 44");
-    Line(17200, "ldown 659 44");
-    Line(17300, "lup 659 44");
+    PlaceViewScript script;
+    auto Line = [&](int t, const std::string& what) { script.Line(t, what); };
+    Line(17100, "move 659 28");
+    Line(17200, "ldown 659 28");
+    Line(17300, "lup 659 28");
     Line(18000, "move 580 117");
     Line(18300, "move 590 117");
     Line(19000, "move 700 117");
@@ -37,7 +42,7 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
     Line(20100, "rdown 300 300");
     Line(20200, "rup 300 300");
     Line(21000, "capture e2e_info_closed");
-    Run(script, "--capture-dir '" + captures + "'");
+    Run(script.text, "--capture-dir '" + captures + "'");
     e2e::Picture shown, closed;
     ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_info_person.png", shown)) << errors_;
     ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_info_closed.png", closed)) << errors_;
@@ -54,6 +59,35 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
         const uint32_t c = closed.At(p.first, p.second);
         EXPECT_GE(c & 0xff, c >> 16 & 0xff) << p.first << "," << p.second;
     }
+}
+
+// The portrait of the status panel opens the protagonist's person window
+// over the place view; a right click closes it again.
+TEST_F(HeadlessRun, ThePanelsPortraitOpensThePersonWindow) {
+    const std::string captures = std::string(TESSALY_BIN_DIR) + "/../captures";
+    std::filesystem::create_directories(captures);
+    PlaceViewScript script;
+    auto Line = [&](int t, const std::string& what) { script.Line(t, what); };
+    Line(16800, "capture e2e_panel_place_view");
+    Line(17100, "move 50 50");
+    Line(17200, "ldown 50 50");
+    Line(17300, "lup 50 50");
+    Line(19000, "capture e2e_panel_person");
+    Line(19100, "rdown 300 300");
+    Line(19200, "rup 300 300");
+    Line(20500, "capture e2e_panel_person_closed");
+    Run(script.text, "--capture-dir '" + captures + "'");
+    e2e::Picture view, shown, closed;
+    ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_panel_place_view.png", view)) << errors_;
+    ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_panel_person.png", shown)) << errors_;
+    ASSERT_TRUE(e2e::ReadPng(captures + "/e2e_panel_person_closed.png", closed)) << errors_;
+    int differ = 0, back = 0;
+    for (const auto& p : {std::pair{100, 30}, std::pair{200, 200}, std::pair{200, 450}, std::pair{480, 150}}) {
+        differ += shown.At(p.first, p.second) != view.At(p.first, p.second);
+        back += closed.At(p.first, p.second) == view.At(p.first, p.second);
+    }
+    EXPECT_EQ(differ, 4);
+    EXPECT_EQ(back, 4);
 }
 
 }  // namespace

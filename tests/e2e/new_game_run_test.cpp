@@ -44,10 +44,10 @@ TEST_F(NewGameRun, TheNewGameScreensLeadToTheFirstSceneAtHome) {
     // Saved to slot 0 through the status panel's system button: "儲存", the
     // slot, yes to the question and the word that it was saved.
     at += 500;
-    script += e2e::ClickAt(at, 741, 44) + e2e::ClickAt(at + 1500, 640, 117) + e2e::ClickAt(at + 3000, 140, 140);
+    script += e2e::ClickAt(at, 741, 28) + e2e::ClickAt(at + 1500, 640, 117) + e2e::ClickAt(at + 3000, 140, 140);
     script += e2e::ClickAt(at + 6000, 138, 138) + e2e::ClickAt(at + 8000, 400, 450);
     // "結束", then "結束Orvane Tessaly" in the leave menu and yes.
-    script += e2e::ClickAt(at + 10000, 741, 44) + e2e::ClickAt(at + 11000, 664, 277);
+    script += e2e::ClickAt(at + 10000, 741, 28) + e2e::ClickAt(at + 11000, 664, 277);
     script += e2e::ClickAt(at + 12500, 676, 390) + std::to_string(at + 14000) + " key 13\n";
     EXPECT_EQ(Run(script, "--capture-dir '" + Captures() + "'"), 1) << errors_;
 
@@ -83,9 +83,9 @@ TEST_F(NewGameRun, TheNewGameScreensLeadToTheFirstSceneAtHome) {
     // of the loaded game; saved to slot 1 (the panel beside slot 0) and left.
     std::string load = e2e::ClickAt(4000, 400, 300) + e2e::ClickAt(5500, 403, 303) + e2e::ClickAt(7000, 140, 140) +
                        e2e::ClickAt(8000, 138, 138) + "12000 capture loaded\n";
-    load += e2e::ClickAt(12500, 741, 44) + e2e::ClickAt(14000, 640, 117) + e2e::ClickAt(15500, 400, 140);
+    load += e2e::ClickAt(12500, 741, 28) + e2e::ClickAt(14000, 640, 117) + e2e::ClickAt(15500, 400, 140);
     load += e2e::ClickAt(18500, 398, 138) + e2e::ClickAt(20500, 400, 450);
-    load += e2e::ClickAt(22500, 741, 44) + e2e::ClickAt(23500, 664, 277);
+    load += e2e::ClickAt(22500, 741, 28) + e2e::ClickAt(23500, 664, 277);
     load += e2e::ClickAt(25000, 676, 390) + "26500 key 13\n";
     EXPECT_EQ(Run(load, "--capture-dir '" + Captures() + "'"), 1) << errors_;
     e2e::Picture loaded;

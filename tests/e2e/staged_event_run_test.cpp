@@ -47,7 +47,7 @@ TEST_F(StagedEventRun, TheSecondFacilityStagesItsEventsAndOpensTheOrderWindow) {
     play += Capture(T(31000), "hired") + Click(T(31500), 300, 300);
     play += Capture(T(34000), "order") + Click(T(34500), 400, 300, "r");
     play += Capture(T(37000), "after");
-    play += Click(T(38500), 720, 560) + Click(T(40500), 741, 44) + Click(T(42000), 640, 317);
+    play += Click(T(38500), 720, 560) + Click(T(40500), 741, 28) + Click(T(42000), 640, 317);
     play += Click(T(43500), 640, 431) + std::to_string(T(45000)) + " key 13\n";
     Run(play, Shots());
     e2e::Picture keeper, background, picture, errand, hired, order, after;

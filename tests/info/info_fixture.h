@@ -5,7 +5,9 @@
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "world/person.h"
+#include "world/person_records.h"
 #include "world/person_table.h"
+#include "world/player.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,17 @@ protected:
     void TearDown() override {
         g_Shell.SetProtagonistId(1101);
         SampleScreenTest::TearDown();
+    }
+    // Gives the protagonist an order of the type (under way, its days left).
+    static PersonJobRecord& GiveProtagonistOrder(int type, int target, int days) {
+        COfficer& me = GetProtagonist();
+        PersonJobRecord& job = *me.GetAttachedRows().job;
+        job = PersonJobRecord{};
+        job.jobType = static_cast<uint8_t>(type);
+        job.target = static_cast<uint16_t>(target);
+        job.daysLeft = static_cast<uint8_t>(days);
+        me.SetJobStatus(1);
+        return job;
     }
     // Presents what the batch left and writes it as captures/NAME.png.
     std::string Shoot(const std::string& name) {

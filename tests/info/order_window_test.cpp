@@ -50,16 +50,7 @@ protected:
         GetProtagonistTable().SetWorkStatus(0);
     }
     // Gives the protagonist an order of the type.
-    static PersonJobRecord& GiveOrder(int type, int target, int days) {
-        COfficer& me = GetProtagonist();
-        PersonJobRecord& job = *me.GetAttachedRows().job;
-        job = PersonJobRecord{};
-        job.jobType = static_cast<uint8_t>(type);
-        job.target = static_cast<uint16_t>(target);
-        job.daysLeft = static_cast<uint8_t>(days);
-        me.SetJobStatus(1);
-        return job;
-    }
+    static PersonJobRecord& GiveOrder(int type, int target, int days) { return GiveProtagonistOrder(type, target, days); }
     static void GiveWork(int kind, int target, int asked, int result, int status) {
         ProtagonistRecord& w = GetProtagonistTable().State();
         w.workKind = static_cast<uint8_t>(kind);

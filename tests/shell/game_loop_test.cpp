@@ -193,7 +193,7 @@ TEST_F(GameLoop, GameOverPostedThreeDialogsDeepEndsThePlayWithCredits) {
     watcher_.tick = [&] {
         if (!scripted && g_Navigator.CurrentScene()) {
             scripted = true;
-            Script(Click(300, 741, 44) + Click(1500, 640, 117) + Click(3000, 140, 140));
+            Script(Click(300, 741, 28) + Click(1500, 640, 117) + Click(3000, 140, 140));
         }
         if (!depthAtPost && g_ModalDepth >= 3) {
             depthAtPost = g_ModalDepth;

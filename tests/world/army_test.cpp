@@ -3,6 +3,7 @@
 #include "field_army.h"
 #include "sample_world.h"
 #include "ui/message_text.h"
+#include "siege/war_table.h"
 #include "world/army_table.h"
 #include "world/player.h"
 #include "world/place.h"
@@ -268,6 +269,32 @@ TEST_F(SiegeRelief, ThePlayerHearsOfAReliefFallingOnTheSiegeHisArmyJoins) {
         }
     }
     g_Shell.SetProtagonistId(PERSON_NONE);
+TEST_F(SiegeRelief, TheSiegeQueriesOfTheStatusPanel) {
+    // Army 0 holds no side yet.
+    EXPECT_EQ(FindProtagonistWarRecord(), nullptr);
+    EXPECT_EQ(IsProtagonistInSiege(), 0);
+    EXPECT_EQ(record->GetSideTroops(1), 1000u);
+    EXPECT_EQ(record->GetSideTroops(5), 0u);
+    Field(0, 0, 0, GetPlaceMapPoint(6));
+    record->SetSideFromArmy(3, 0);
+    EXPECT_EQ(FindProtagonistWarRecord(), record);
+    EXPECT_EQ(IsProtagonistInSiege(), 1);
+    record->SetState(WAR_STATE_DEFENDERS_GONE);
+    EXPECT_EQ(IsProtagonistInSiege(), 0);
+    SetSiegeScreenRequest(1);
+    EXPECT_EQ(IsSiegeScreenRequested(), 1);
+    SetSiegeScreenRequest(0);
+    EXPECT_EQ(IsSiegeScreenRequested(), 0);
+    EXPECT_EQ(CanEnterSiegeCouncil(), 0);
+    CSiegeOverlay overlay;
+    overlay.Create(2);
+    overlay.Redraw();
+    overlay.SetActive(1);
+    EXPECT_EQ(overlay.bIsOpen(), 0);
+    const struct {
+        int tactic, picture;
+    } pictures[] = {{0, 1003}, {60, 1063}, {61, 1118}, {200, 1118}, {-1, 1118}};
+    for (const auto& c : pictures) EXPECT_EQ(GetTacticPictureId(c.tactic), c.picture) << c.tactic;
 }
 
 TEST_F(Armies, SiegeRecordsStartFreeAndClampTheirIndex) {

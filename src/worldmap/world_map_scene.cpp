@@ -1,3 +1,0 @@
-#include "worldmap/world_map_scene.h"
-
-CWorldMapScene g_WorldMapScene;
