@@ -36,11 +36,8 @@ TEST_F(Library, AlternateDrawReadsTheUpperBitsSigned) {
 TEST_F(Library, PersonMeasuresHaveTheirFloors) {
     // Person 1 without the titles and items of the sample, which would
     // raise his abilities above their floors.
+    worldtest::StripAbilityBonuses(1);
     CPerson& p = GetPerson(1);
-    for (int t = 0; t < TITLE_COUNT; ++t) p.SetHoldsTitle(t, 0);
-    for (int id = 0; id < ITEM_COUNT; ++id)
-        if (GetItemById(id).GetOwner() == 1) GetItemById(id).ClearOwner();
-    ASSERT_EQ(GetItemAbilityBonus(1, 1) + GetItemAbilityBonus(1, 3), 0);
     p.SetBaseAbility(3, 1);
     p.SetBaseAbility(1, 2);
     p.SetSkillLevel(7, 0);

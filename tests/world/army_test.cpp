@@ -269,6 +269,8 @@ TEST_F(SiegeRelief, ThePlayerHearsOfAReliefFallingOnTheSiegeHisArmyJoins) {
         }
     }
     g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
 TEST_F(SiegeRelief, TheSiegeQueriesOfTheStatusPanel) {
     // Army 0 holds no side yet.
     EXPECT_EQ(FindProtagonistWarRecord(), nullptr);

@@ -328,6 +328,7 @@ TEST_F(Protagonist, AHallMastersMonth) {
     s.instructorMonths = 2;
     s.instructedFaction = 0;
     GetPersonTable().CoreRows()[0].intimacy = 50;
+    worldtest::StripAbilityBonuses(kMe);
     Me().SetBaseAbility(1, 40);
     SetProtagonistDeposit(0);
     StartDay(5, 0);

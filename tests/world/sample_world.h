@@ -6,6 +6,9 @@
 #include "engine/descrambler.h"
 #include "shell/game_shell.h"
 #include "shell/save_file.h"
+#include "world/item_table.h"
+#include "world/person.h"
+#include "world/protagonist.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
 
@@ -26,6 +29,23 @@ inline int LoadWorld(std::vector<uint8_t> bytes) {
     CSaveMemoryStream stream;
     stream.OpenForRead(std::move(bytes));
     return g_World.bLoad(&stream);
+}
+
+// Takes the titles and items of the sample from a person (and, from the
+// protagonist, the stock he carries), so that his abilities count as their
+// base values.
+inline void StripAbilityBonuses(int person) {
+    CPerson& p = GetPerson(person);
+    for (int t = 0; t < TITLE_COUNT; ++t) p.SetHoldsTitle(t, 0);
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        if (item.GetOwner() == person) item.ClearOwner();
+        if (person == GetProtagonistId()) item.SetCount(0);
+    }
+    for (int a = 0; a < 5; ++a) {
+        EXPECT_EQ(GetTitleAbilityBonus(person, a), 0);
+        EXPECT_EQ(GetItemAbilityBonus(person, a), 0);
+    }
 }
 
 class SampleWorldTest : public ::testing::Test {
