@@ -4,10 +4,12 @@
 #include "sim/job_system.h"
 #include "ui/message_text.h"
 #include "world/catalogue.h"
+#include "world/careers.h"
 #include "world/faction.h"
 #include "world/house_tables.h"
 #include "world/item_table.h"
 #include "world/job_types.h"
+#include "world/person_table.h"
 #include "world/player.h"
 #include "world/route_search.h"
 #include "world/world_data.h"
@@ -469,6 +471,33 @@ TEST_F(JobRules, TheProtagonistsWorkTextFollowsHisJobOnAFaction) {
     p.AssignJob(onFaction, me, 30, 0, 2, 255, p.GetFactionId(), PERSON_NONE);
     p.StartSpecialJob142(me, 30, 0);
     EXPECT_STREQ(state.GetWorkText(), "");
+}
+
+TEST_F(JobRules, TheWorkTextNamesTheNewHeadOfTheFactionItAimsAt) {
+    const int me = 1;
+    g_Shell.SetProtagonistId(me);
+    int onFaction = -1;
+    for (int t = 0; t < 32 && onFaction < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 3) onFaction = t;
+    ASSERT_GE(onFaction, 0);
+    // A member of force 2 whose family name differs from its lord's.
+    const std::string before = GetFactionById(2).GetNameText();
+    int heir = PERSON_NONE;
+    for (int q = 0; q < OFFICER_COUNT && heir == PERSON_NONE; ++q) {
+        if (q == GetFactionById(2).GetHeadId() || GetPerson(q).GetFactionId() != 2 || !GetPerson(q).bExists()) continue;
+        if (std::strncmp(GetPersonTable().BaseRows()[q].familyName,
+                         GetPersonTable().BaseRows()[GetFactionById(2).GetHeadId()].familyName, 9) != 0)
+            heir = q;
+    }
+    ASSERT_NE(heir, PERSON_NONE);
+    CPerson& p = GetPerson(me);
+    p.AssignJob(onFaction, me, 30, 0, 2, 255, p.GetFactionId(), PERSON_NONE);
+    const std::string textBefore = GetProtagonistTable().GetWorkText();
+    InstallFactionHead(heir, 0, 0);
+    const std::string after = GetFactionById(2).GetNameText();
+    ASSERT_NE(before, after);
+    EXPECT_NE(std::string(GetProtagonistTable().GetWorkText()), textBefore);
+    EXPECT_EQ(std::string(GetProtagonistTable().GetWorkText()).rfind(after.substr(0, 2), 0), 0u);
 }
 
 TEST_F(JobRules, SpecialJobsOutliveTheOrdinaryEnd) {
