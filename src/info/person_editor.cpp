@@ -478,7 +478,7 @@ void CPersonEditor::OnEvent(UiEventRecord& ev) {
         if (n < 1 || n > 100) return;
         p.SetAmbition(n);
         DrawTraitFields();
-    } else if (command >= kEditFirstTrait && command <= kEditWife) {
+    } else if (command >= static_cast<int>(kEditFirstTrait) && command <= static_cast<int>(kEditWife)) {
         EditTrait(command - kEditFirstTrait);
     } else if (command == kEditFame || command == kEditNotoriety) {
         const bool fame = command == kEditFame;
@@ -488,7 +488,7 @@ void CPersonEditor::OnEvent(UiEventRecord& ev) {
         if (fame) p.SetFame(n);
         else p.SetNotoriety(n);
         DrawRenownAndAbilities();
-    } else if (command >= kEditFirstAbility && command < kEditFirstSkill) {
+    } else if (command >= static_cast<int>(kEditFirstAbility) && command < static_cast<int>(kEditFirstSkill)) {
         const int a = command - kEditFirstAbility;
         const int32_t n = AskNumber(0, 100, static_cast<uint32_t>(std::clamp(p.GetBaseAbility(a), 0, 100)), "",
                                     GetAbilityName(a), nullptr, 1);

@@ -52,7 +52,9 @@ TEST_F(Simulation, OneSeedGivesOneWorldWhateverRanBefore) {
     ASSERT_EQ(reference.ok, 1);
     for (const Case& c : cases) {
         SetRandomSeed(c.before);
-        if (c.otherSeed) ASSERT_EQ(RunWorldSimulation(1, static_cast<uint32_t>(c.otherSeed)).ok, 1);
+        if (c.otherSeed) {
+            ASSERT_EQ(RunWorldSimulation(1, static_cast<uint32_t>(c.otherSeed)).ok, 1);
+        }
         const SimulationReport again = RunWorldSimulation(1, 7);
         ASSERT_EQ(again.ok, 1);
         EXPECT_EQ(again.saveHash, reference.saveHash) << c.before;
@@ -96,8 +98,9 @@ TEST_F(Simulation, ArmiesComeHomeAndTheirLordsGoOnThinking) {
     }
     for (int i = 0; i < ARMY_COUNT; ++i) {
         CArmy& army = GetArmyByIndex(i);
-        if (army.IsActive() && army.GetOrderKind() == ORDER_GO_HOME)
+        if (army.IsActive() && army.GetOrderKind() == ORDER_GO_HOME) {
             EXPECT_NE(army.GetCurrentPlaceId(), army.GetTargetPlaceId()) << "army " << i << " stands at home";
+        }
     }
 }
 
@@ -158,7 +161,9 @@ TEST_F(Simulation, TenYearsKeepEveryStoreWithinItsCapAndRepeatForOneSeed) {
         SCOPED_TRACE(id);
         EXPECT_LE(static_cast<uint32_t>(p.GetProvisions()), PLACE_AMOUNT_CAP);
         EXPECT_LE(static_cast<uint32_t>(p.GetWarFunds()), PLACE_AMOUNT_CAP);
-        if (bIsCastleId(id) || bIsMountainFortId(id)) EXPECT_LE(p.GetSoldiers(), kSoldierCap);
+        if (bIsCastleId(id) || bIsMountainFortId(id)) {
+            EXPECT_LE(p.GetSoldiers(), kSoldierCap);
+        }
         if (bIsSeaFortId(id)) {
             auto* sea = dynamic_cast<CSeaFort*>(&p);
             ASSERT_NE(sea, nullptr);

@@ -106,7 +106,9 @@ TEST_F(SampleWorld, ThreeForcesHoldThreeCastlesEachWithResidentCastellans) {
                           : c == 53              ? 6
                                                  : FACTION_NONE;
         EXPECT_EQ(GetCastleById(c).IsHeld(), owner != FACTION_NONE ? 1 : 0) << c;
-        if (owner != FACTION_NONE) EXPECT_EQ(GetCastleById(c).GetOwnerFactionId(), owner) << c;
+        if (owner != FACTION_NONE) {
+            EXPECT_EQ(GetCastleById(c).GetOwnerFactionId(), owner) << c;
+        }
     }
     // The bands hold eight of the mountain forts and ten of the sea forts.
     for (int f = FIRST_MOUNTAIN_FORT; f < PLACE_COUNT; ++f) {
