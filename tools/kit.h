@@ -33,7 +33,9 @@ inline void Put32(std::vector<unsigned char>& v, uint32_t x) {
     Put16(v, x & 0xFFFF);
     Put16(v, x >> 16);
 }
-inline void PutTag(std::vector<unsigned char>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
+inline void PutTag(std::vector<unsigned char>& v, const char* tag) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<unsigned char>(tag[i]));
+}
 
 // Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out);

@@ -100,7 +100,9 @@ TEST_F(MessageBoxPainting, EveryCharacterIsWrittenWithItsGlyphFromTheGamesFont) 
                 changed += box[static_cast<size_t>(at.y + gy) * layout.width + x + gx] != kFace;
             }
         SCOPED_TRACE("character at byte " + std::to_string(i));
-        if (text[i] != ' ') EXPECT_GT(ink, 0);
+        if (text[i] != ' ') {
+            EXPECT_GT(ink, 0);
+        }
         EXPECT_EQ(changed, ink);
         x += gw;
         i += wide ? 2 : 1;
@@ -114,7 +116,7 @@ TEST_F(MessageBoxPainting, TheBoxShowsCentredInThePictureAndGoesAgain) {
     std::vector<uint16_t> picture(800 * 600);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint16_t>((i / 800) * 31 / 600 << 5);
     plat::Present(picture.data(), 800, plat::Rect{0, 0, 800, 600});
-    const std::string dir = std::string(TESSALY_BIN_DIR) + "/../captures";
+    const std::string dir = TESSALY_BIN_DIR "/../captures";
     std::filesystem::create_directories(dir);
     std::filesystem::remove(dir + "/quit-question.png");
     std::filesystem::remove(dir + "/messagebox-2.png");

@@ -203,7 +203,9 @@ TEST_F(EventDefinitionReader, RefusesDamagedFiles) {
         const kit::EventSourceFile source = Source();
         std::vector<uint8_t> plain = kit::BuildEventDefinitionPlain(source);
         f.apply(plain);
-        if (plain.size() >= EVENT_DEF_CLAIMS_OFFSET) ASSERT_TRUE(kit::ScrambleEventDefinition(plain, source.id));
+        if (plain.size() >= EVENT_DEF_CLAIMS_OFFSET) {
+            ASSERT_TRUE(kit::ScrambleEventDefinition(plain, source.id));
+        }
         WriteUserFile("ECF00001.QZE", plain);
         CEventDefFile file;
         EXPECT_EQ(file.bOpen(source.id), 0);

@@ -159,7 +159,9 @@ TEST_F(StagingTest, TransitionsToAColourOrACaptureLeaveACoverAndTheOthersTakeItA
         Run({45u | static_cast<uint32_t>(c.t) << 8});
         CPictureWindow* cover = player().GetBackgroundWindow();
         ASSERT_EQ(cover != nullptr, c.cover);
-        if (cover && c.colour >= 0) EXPECT_EQ(cover->OwnedSurface()->GetPixel16(CPoint{10, 10}), c.colour);
+        if (cover && c.colour >= 0) {
+            EXPECT_EQ(cover->OwnedSurface()->GetPixel16(CPoint{10, 10}), c.colour);
+        }
     }
     // A picture goes with a cover, not without one.
     player().ReleaseWindows();

@@ -219,7 +219,9 @@ TEST_F(ScriptState, TriggerConditionsOfEachTrigger) {
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(header.data());
         const uint8_t* commands = TestTriggerConditions(g_EventManager, bytes, 4 * static_cast<uint32_t>(header.size()));
         EXPECT_EQ(commands != nullptr, c.passes);
-        if (commands) EXPECT_EQ(commands, bytes + 16 + 4 * c.words.size());
+        if (commands) {
+            EXPECT_EQ(commands, bytes + 16 + 4 * c.words.size());
+        }
     }
     // A header too short for its words fails.
     g_EventManager.SetContext(Ctx([](CTriggerContext& c) { c.InitPlace(5, 12); }));

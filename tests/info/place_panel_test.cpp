@@ -195,8 +195,9 @@ TEST_F(PlacePanelTest, AnUnvisitedTownShowsUnknown) {
     GetTownById(town).SetVisited(0);
     CTownInfoPanel panel;
     panel.Open(town, CPoint{0, 0}, 1280, nullptr, 1);
-    if (GetTownById(town).GetCounter16() == 0)
+    if (GetTownById(town).GetCounter16() == 0) {
         EXPECT_TRUE(ShowsText(panel.TopSurface(), 16 + 72, 99, Right(11, B("不明"))));
+    }
     EXPECT_TRUE(ShowsText(panel.TopSurface(), 24, 171, B("不明")));
     EXPECT_TRUE(ShowsText(panel.TopSurface(), 24, 219, B("不明")));
     panel.Destroy();

@@ -83,7 +83,9 @@ TEST_F(Endings, TheCourtEndingNeedsTheTopGradeAndSparesTwoLords) {
         GetPerson(c.lord).SetPost(c.post);
         CheckCourtEnding(force);
         EXPECT_EQ(g_Shell.nGetRequestCode(), c.posted ? REQUEST_ENDING : REQUEST_NONE) << c.lord << " " << c.post;
-        if (c.posted) EXPECT_EQ(g_Shell.nGetRequestId(), c.lord);
+        if (c.posted) {
+            EXPECT_EQ(g_Shell.nGetRequestId(), c.lord);
+        }
         GetPerson(c.lord).SetPost(POST_NONE);
     }
 }

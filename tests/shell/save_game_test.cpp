@@ -109,7 +109,9 @@ TEST_F(SaveGame, ASavedGameLoadsBackAndSavesTheSameBytes) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         const bool clock = (i >= 24 && i < 32) || (i >= a.size() - 72 && i < a.size() - 68);
-        if (!clock) EXPECT_EQ(a[i], b[i]) << "offset " << i;
+        if (!clock) {
+            EXPECT_EQ(a[i], b[i]) << "offset " << i;
+        }
     }
 }
 

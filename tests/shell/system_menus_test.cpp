@@ -180,7 +180,9 @@ TEST_F(SystemMenus, LeavingAsksFirstAndNoComesBackToTheMenu) {
         Script(Click(300, 320, 200 + 54 + 40 * c.item + 20) + At(900) + c.answer);
         EXPECT_EQ(RunQuitMenu(), c.code == REQUEST_LEAVE ? 1 : 0) << c.item;
         EXPECT_EQ(g_Shell.nGetRequestCode(), c.code) << c.item;
-        if (c.code == REQUEST_LEAVE) EXPECT_EQ(g_Shell.nGetRequestKind(), c.kind);
+        if (c.code == REQUEST_LEAVE) {
+            EXPECT_EQ(g_Shell.nGetRequestKind(), c.kind);
+        }
         g_ModalClose = 0;
     }
 }

@@ -75,7 +75,9 @@ TEST_F(Forces, ATemperament2LordReadsTheCautiousRow) {
         force.SetPolicy(1);
         SeedForRand(100, static_cast<uint16_t>(c.draw));
         ChooseCourseByTemper(force);
-        if (c.course >= 0) EXPECT_EQ(force.GetPolicy(), c.course) << c.draw;
+        if (c.course >= 0) {
+            EXPECT_EQ(force.GetPolicy(), c.course) << c.draw;
+        }
     }
 }
 
@@ -105,8 +107,9 @@ TEST_F(Forces, ACandidateElevenDaysFromACastleIsNeverChosen) {
     Garrison(0, 30000, 500000, 500000);
     const uint32_t far[] = {100};
     const uint32_t cost = nGetTravelCost(0, 100);
-    if (cost != ROUTE_COST_UNREACHED && (cost > 1024 ? (cost - 1024 + 23) / 24 : 0) >= 11)
+    if (cost != ROUTE_COST_UNREACHED && (cost > 1024 ? (cost - 1024 + 23) / 24 : 0) >= 11) {
         EXPECT_EQ(ChooseAttackTarget(0, 0, far, 1), PLACE_NONE);
+    }
     const uint32_t none[] = {0};
     EXPECT_EQ(ChooseAttackTarget(0, 0, none, 0), PLACE_NONE);
 }
@@ -131,7 +134,9 @@ TEST_F(Forces, CourtPostsNeedDominanceAndContribution) {
     force.SetCourtContribution(255);
     if (!bIsRankPowerTooLow(force.nGetDominance(), 2)) {
         const int post = PickFreePostOfRank(0, 1);
-        if (post != POST_NONE) EXPECT_EQ(GetPostById(post).GetCourtRank(), 1);
+        if (post != POST_NONE) {
+            EXPECT_EQ(GetPostById(post).GetCourtRank(), 1);
+        }
     } else {
         EXPECT_EQ(PickFreePostOfRank(0, 1), POST_NONE);
     }

@@ -443,7 +443,9 @@ TEST_F(Houses, ArmsAreSoldFiveHundredAtATimeFromAMainBranchHoldingAThousand) {
         EXPECT_EQ(h.GetBranchAmount2(0), c.armsAfter);
         EXPECT_EQ(h.GetBranchFunds(0), 10000 + c.fundsGained);
         // The buyer pays what it has, never going below nothing.
-        if (c.fundsGained) EXPECT_EQ(seat.GetWarFunds(), std::max(c.seatFunds - 25000, 0));
+        if (c.fundsGained) {
+            EXPECT_EQ(seat.GetWarFunds(), std::max(c.seatFunds - 25000, 0));
+        }
     }
 }
 

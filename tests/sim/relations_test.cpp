@@ -395,7 +395,9 @@ TEST_F(Relations, WithNobodyAtItsSeatABandSendsItsHeadAsAgent) {
         const int agent = PickAgent(90);
         ASSERT_TRUE(bIsPersonId(agent));
         EXPECT_EQ(agent == head, c.headActs) << "agent " << agent;
-        if (!c.headActs) EXPECT_EQ(GetPerson(agent).GetFactionId(), 90);
+        if (!c.headActs) {
+            EXPECT_EQ(GetPerson(agent).GetFactionId(), 90);
+        }
     }
 }
 

@@ -158,7 +158,9 @@ TEST_F(ErrandPickers, GoodsToBuyAreTheScarcestAtHome) {
             const int g = PickGoodsToBuy(head, f);
             for (int i = 0; i < 4; ++i)
                 if (g == plain[i]) chosen.insert(i);
-            if (chosen.empty()) EXPECT_EQ(g, GOODS_NONE);
+            if (chosen.empty()) {
+                EXPECT_EQ(g, GOODS_NONE);
+            }
         }
         EXPECT_EQ(chosen, c.expected) << c.supply[0] << " " << c.supply[1];
     }
@@ -330,7 +332,9 @@ TEST_F(ErrandPickers, TheFleetMustBeReadyForBlockadesAndCoastalRaids) {
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         SetRandomSeed(seed);
         const int coast = PickCoastToRaid(a);
-        if (coast != PLACE_NONE) EXPECT_EQ(spared.count(GetTownById(coast).GetCountryId()), 0u) << coast;
+        if (coast != PLACE_NONE) {
+            EXPECT_EQ(spared.count(GetTownById(coast).GetCountryId()), 0u) << coast;
+        }
     }
 }
 
@@ -412,7 +416,9 @@ TEST_F(ErrandPickers, AGiftGoesToSomeoneOnTheProtagonistsList) {
     // A branch that cannot pay gives nothing.
     CMerchantHouse* house = GetLordHouse(head);
     house->SetBranchFunds(house->nFindBranchOfManager(head), f - 1);
-    if (f > 0) EXPECT_EQ(PickGiftRecipient(head, f), PERSON_NONE);
+    if (f > 0) {
+        EXPECT_EQ(PickGiftRecipient(head, f), PERSON_NONE);
+    }
 }
 
 TEST_F(ErrandPickers, GoodsToCarryComeFromANeighbouringProvinceAndFitTheLoad) {

@@ -59,8 +59,10 @@ TEST_F(CardWindowTest, ACentredCardFadesInSixteenStepsWithTheScreenEffects) {
         for (size_t i = 0; i < c.opacities.size(); ++i) {
             EXPECT_EQ(card.steps[i + 1].first, c.opacities[i]) << i;
             // Each step shows for 20 ms before the next.
-            if (i > 1) EXPECT_GE(card.steps[i + 1].second - card.steps[i].second, 20u) << i;
-            if (i > 1) EXPECT_LE(card.steps[i + 1].second - card.steps[i].second, 22u) << i;
+            if (i > 1) {
+                EXPECT_GE(card.steps[i + 1].second - card.steps[i].second, 20u) << i;
+                EXPECT_LE(card.steps[i + 1].second - card.steps[i].second, 22u) << i;
+            }
         }
         const uint64_t elapsed = plat::headless::Now() - start;
         if (c.effects) EXPECT_GE(elapsed, 320u);
@@ -112,7 +114,9 @@ TEST_F(CardWindowTest, TheLifeLineTakesTheFirstLineWithinItsBuffer) {
         std::memset(out, '#', sizeof out);
         EXPECT_EQ(CopyFirstDescriptionLine(c.text, out, c.size), c.length);
         EXPECT_EQ(out[c.length], '\0');
-        if (c.text) EXPECT_EQ(std::memcmp(out, c.text, c.length), 0);
+        if (c.text) {
+            EXPECT_EQ(std::memcmp(out, c.text, c.length), 0);
+        }
     }
 }
 

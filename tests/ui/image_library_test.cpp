@@ -80,9 +80,13 @@ void ExpectSame(const CSurface& s, const kit::ArchiveImage& im) {
     ASSERT_EQ(static_cast<uint32_t>(s.width), im.width);
     ASSERT_EQ(static_cast<uint32_t>(s.height), im.height);
     EXPECT_EQ(std::memcmp(s.pixels, im.pixels.data(), im.pixels.size()), 0);
-    if (im.format == 2) EXPECT_EQ(std::memcmp(s.palette, im.palette.data(), 512), 0);
+    if (im.format == 2) {
+        EXPECT_EQ(std::memcmp(s.palette, im.palette.data(), 512), 0);
+    }
     EXPECT_EQ(s.HasAlpha(), !im.alpha.empty());
-    if (!im.alpha.empty()) EXPECT_EQ(std::memcmp(s.alphaPlane, im.alpha.data(), im.alpha.size()), 0);
+    if (!im.alpha.empty()) {
+        EXPECT_EQ(std::memcmp(s.alphaPlane, im.alpha.data(), im.alpha.size()), 0);
+    }
 }
 
 class ImageLibraryTest : public ::testing::Test {

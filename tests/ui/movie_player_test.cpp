@@ -15,7 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using soundtest::SoundFront;
 
-std::string SampleMovie(const char* name) { return std::string(TESSALY_BIN_DIR) + "/MOVIE/" + name; }
+std::string SampleMovie(const char* name) {
+    std::string path = TESSALY_BIN_DIR "/MOVIE/";
+    return path += name;
+}
 
 uint16_t Pixel(int x, int y) { return plat::headless::Frame()[static_cast<size_t>(y) * plat::kPageWidth + x]; }
 

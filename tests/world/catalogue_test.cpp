@@ -113,8 +113,9 @@ protected:
         using SampleWorldTest::TearDown;
     } world_;
     static void Capture(const CSurface& s, const char* name) {
-        plat::headless::WritePng(std::string(TESSALY_BIN_DIR) + "/" + name, reinterpret_cast<const uint16_t*>(s.pixels),
-                 s.width, s.height, s.width);
+        std::string path = TESSALY_BIN_DIR "/";
+        path += name;
+        plat::headless::WritePng(path, reinterpret_cast<const uint16_t*>(s.pixels), s.width, s.height, s.width);
     }
     // The box of the pixels where two cards differ.
     static CRect Difference(const CSurface& a, const CSurface& b) {

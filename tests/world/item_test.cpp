@@ -62,7 +62,9 @@ TEST_F(ItemTest, ChunkEighteenGivesOwnersCountsAndItemsOutOfPlay) {
         if (item.IsUnique() && item.GetOwner() != PERSON_NONE) ++owned;
         if (!item.IsUnique() && item.GetCount() > 0) ++held;
         if (!item.IsInPlay()) ++out;
-        if (!item.IsUnique()) EXPECT_EQ(item.GetOwner(), PERSON_NONE);
+        if (!item.IsUnique()) {
+            EXPECT_EQ(item.GetOwner(), PERSON_NONE);
+        }
     }
     EXPECT_GT(owned, 10);
     EXPECT_GT(held, 10);

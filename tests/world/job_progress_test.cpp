@@ -166,9 +166,12 @@ TEST_F(JobProgressTest, AFactionsOwnCountryIsFriendlyAndAStrangersIsNot) {
         CPlace& p = GetPlaceById(id);
         if (p.IsHeld() && p.GetCountryId() == country && p.GetOwnerFactionId() != owner) allOwn = false;
     }
-    if (allOwn) EXPECT_EQ(bAllCountryPlacesFriendly(owner, country, 7), 1);
-    if (GetFactionById(other).GetRelationStatus(owner) == 0)
+    if (allOwn) {
+        EXPECT_EQ(bAllCountryPlacesFriendly(owner, country, 7), 1);
+    }
+    if (GetFactionById(other).GetRelationStatus(owner) == 0) {
         EXPECT_EQ(bAllCountryPlacesFriendly(other, country, 7), 0);
+    }
 }
 
 }  // namespace

@@ -288,7 +288,9 @@ TEST_F(PersonAccessors, FacePartsAreSortedStablyByTheirLayerKey) {
     for (int i = 0; i < 18; ++i) {
         int key = out[i * 8 + 4], part = out[i * 8];
         EXPECT_GE(key, lastKey);
-        if (key == lastKey) EXPECT_GT(part, lastPart);  // equal keys keep their order
+        if (key == lastKey) {  // equal keys keep their order
+            EXPECT_GT(part, lastPart);
+        }
         lastKey = key;
         lastPart = part;
     }

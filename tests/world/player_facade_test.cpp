@@ -263,7 +263,9 @@ TEST_F(PlayerFacade, ARivalIsOfHisClassOrTheNextAndNoKin) {
     ASSERT_GE(other, 0);
     // Kin of his lord is never his rival.
     for (int q = 2; q < OFFICER_COUNT; ++q)
-        if (bIsRelatedThroughSuperior(kMe, q)) EXPECT_EQ(IsRivalCandidate(q), 0) << q;
+        if (bIsRelatedThroughSuperior(kMe, q)) {
+            EXPECT_EQ(IsRivalCandidate(q), 0) << q;
+        }
     int distance = GetCompatibility(kMe, other);
     EXPECT_EQ(IsRivalCandidate(other), distance);
     GetPerson(other).SetClassBits(cls + 2);

@@ -238,7 +238,9 @@ TEST_F(TradeRoutes, ASampleRouteEarnsForItsEndBranchesMonthAfterMonth) {
         EXPECT_EQ(h.GetBranchFunds(0) - lo, p / 2) << month;
         EXPECT_EQ(h.GetBranchFunds(1) - hi, p / 2) << month;
         // The first month opens the market; from then on the route pays.
-        if (month > 1) EXPECT_GT(p, 0) << month;
+        if (month > 1) {
+            EXPECT_GT(p, 0) << month;
+        }
         earned += p;
     }
     EXPECT_GT(earned, 0);
