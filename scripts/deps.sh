@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need, when missing.
 set -euo pipefail
 # (clang, for the libFuzzer targets only, is not among them; see the README.)
-packages=(build-essential cmake ninja-build ccache pkg-config
+packages=(build-essential cmake ninja-build ccache pkg-config lld
           libsdl2-dev libsdl2-mixer-dev libx11-dev libpng-dev zlib1g-dev libfreetype-dev fonts-arphic-uming fonts-arphic-ukai
           libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
           libfluidsynth-dev timgm6mb-soundfont libvorbis-dev libogg-dev
