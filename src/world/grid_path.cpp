@@ -148,8 +148,11 @@ int CGridPathFinder::nGrowToPoint(MapPoint point, int noPassThroughPlaces) {
 int CGridPathFinder::bTracePath(StepList& steps, MapPoint target, int noPassThroughPlaces) {
     uint32_t d = static_cast<uint32_t>(nGrowToPoint(target, noPassThroughPlaces));
     if (d == 0) {
-        // Standing on the target needs no steps; a target the wave never
-        // reached has no way to it.
+        // Distance 0 means either that the target is the start or that the
+        // exhausted wave never reached it. Only the first is a way (of no
+        // steps, so the list is emptied); the second is answered as no way,
+        // not as a success that would leave a mover walking whatever the list
+        // still held.
         if (!(target == m_start)) return 0;
         steps.Clear();
         return 1;

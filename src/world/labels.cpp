@@ -91,7 +91,7 @@ constexpr const char* kFacilitiesShort[] = {
     "米鋪", "馬廄", "酒肆", "客棧", "民宅", "商鋪", "醫師宅", "樂師宅", "塾", "鐵匠鋪", "職人宅",
     "農渠", "西域商館", "公家宅", "皇宮", "市", "武館", "長屋", "交易所",
     "聚義堂", "寨校兵場", "寨練武場", "山賊宅",
-    "寨練武場", "砦校兵場", "寨練武場", "造船場", "水軍宅",
+    "海賊屋敷", "砦校兵場", "寨練武場", "造船場", "水軍宅",
     "評定間", "", "自宅", "", "", "", "", "", "", "", "", "", "", "", ""};
 static_assert(std::size(kFacilities) == 39);
 static_assert(std::size(kFacilitiesShort) == 46);
@@ -214,7 +214,7 @@ const char* GetRelationLabel(int a, int b) {
         return g_FormatRing.Format(Big5C("%s(%2d/15)"), Big5C("御用商人"), standing);
     }
     if (status == 2 && bIsMerchantHouseFactionId(a) && bIsForceFactionId(b)) return Big5C("支持的大名");
-    if (status == 0 && bIsValidFactionId(a) && fa.GetFriendship(b) == 0) return Big5C("絕交");
+    if (status == 0 && bIsValidFactionId(a) && fa.GetFriendshipLevel(b) == 0) return Big5C("絕交");
     return GetRelationStatusLabel(status);
 }
 

@@ -219,6 +219,8 @@ int CMapMover::bPlanRouteToPoint(MapPoint target, int flag) {
     finder.Start(m_state.position);
     if (!finder.bSearch(search, target)) return bPlanDirect(finder, target);
     int goal = g_LandMap.GetPlaceIdAtPoint(target);
+    // On the small map the target is a cell of that map, which says nothing
+    // about the main map's places: the places near it are sought instead.
     if (m_state.smallMap) goal = PLACE_NONE;
     if (!bIsValidPlaceId(goal) || !CanReachRouteGraphByWater(goal, faction)) {
         finder.Start(target);
@@ -260,6 +262,9 @@ int CMapMover::bPlanRouteToPlace(int place) {
         if (bIsValidPlaceId(entry) && count > 0) return bFollowChain(entry, finder);
         m_plan.count = 0;
     }
+    // The grid way is traced on a field grown afresh: the field the hand-over
+    // search left was grown with the places closed and may be exhausted, so
+    // that a way that runs over a place would be missed.
     m_state.delay = 0;
     return bPlanGridPath(finder, target, 0);
 }

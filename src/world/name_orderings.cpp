@@ -1,7 +1,9 @@
 #include "world/name_orderings.h"
 
 #include "engine/sort.h"
+#include "world/catalogue.h"
 #include "world/faction.h"
+#include "world/goods.h"
 #include "world/house_tables.h"
 #include "world/ids.h"
 #include "world/item_table.h"
@@ -50,8 +52,6 @@ std::string FactionHeadName(uint32_t f) {
     const PersonBaseRecord& r = GetPersonTable().BaseRows()[head];
     return Text(r.familyName, sizeof r.familyName) + '\0' + Text(r.givenName, sizeof r.givenName);
 }
-
-int NoName(uint32_t, uint32_t) { return 0; }
 
 }  // namespace
 
@@ -103,16 +103,32 @@ uint32_t CompareItemNames(uint32_t context, uint32_t left, uint32_t right) {
     });
 }
 uint32_t CompareGoodsNames(uint32_t context, uint32_t left, uint32_t right) {
-    return Ordered(context, left, right, GOODS_COUNT, NoName);
+    return Ordered(context, left, right, GOODS_COUNT, [](uint32_t a, uint32_t b) {
+        const GoodsRecord* x = GetGoodsRecord(static_cast<int>(a));
+        const GoodsRecord* y = GetGoodsRecord(static_cast<int>(b));
+        if (!x || !y) return 0;
+        return CompareNameTexts(Text(x->name, sizeof x->name), Text(y->name, sizeof y->name));
+    });
 }
 uint32_t CompareCatalogueNames(uint32_t context, uint32_t left, uint32_t right) {
-    return Ordered(context, left, right, CATALOGUE_COUNT, NoName);
+    return Ordered(context, left, right, CATALOGUE_COUNT, [](uint32_t a, uint32_t b) {
+        return CompareNameTexts(GetCatalogueEntryName(static_cast<int>(a), 0),
+                                GetCatalogueEntryName(static_cast<int>(b), 0));
+    });
 }
 uint32_t CompareTechniqueNames(uint32_t context, uint32_t left, uint32_t right) {
-    return Ordered(context, left, right, TECHNIQUE_COUNT, NoName);
+    return Ordered(context, left, right, TECHNIQUE_COUNT, [](uint32_t a, uint32_t b) {
+        const TechniqueRecord& x = GetTechniqueRecord(static_cast<int>(a));
+        const TechniqueRecord& y = GetTechniqueRecord(static_cast<int>(b));
+        return CompareNameTexts(Text(x.name, sizeof x.name), Text(y.name, sizeof y.name));
+    });
 }
 uint32_t CompareTacticNames(uint32_t context, uint32_t left, uint32_t right) {
-    return Ordered(context, left, right, TACTIC_COUNT, NoName);
+    return Ordered(context, left, right, TACTIC_COUNT, [](uint32_t a, uint32_t b) {
+        const TacticRecord& x = GetTacticRecord(static_cast<int>(a));
+        const TacticRecord& y = GetTacticRecord(static_cast<int>(b));
+        return CompareNameTexts(Text(x.name, sizeof x.name), Text(y.name, sizeof y.name));
+    });
 }
 
 uint32_t SortPersonIdsByName(uint32_t context, uint32_t* ids, uint32_t count, uint32_t* companion, int byReading) {

@@ -2,6 +2,7 @@
 
 #include "engine/sort.h"
 #include "world/army_table.h"
+#include "world/catalogue.h"
 #include "world/force.h"
 #include "world/goods.h"
 #include "world/item_table.h"
@@ -310,6 +311,30 @@ int SortIdsByByteKeys(int ascending, uint32_t* ids, int count, uint8_t* bytes) {
                                    bytes, nullptr);
     for (int i = 0; i < count; ++i) ids[i] = keys[i];
     return changed ? 1 : 0;
+}
+
+int SortTechniqueIds(int ascending, uint32_t* ids, int count, int key, uint8_t* bytes) {
+    if (count < 2 || !ids || (key != 0 && key != 2 && key != 3)) return 0;
+    std::vector<uint32_t> keys(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        int t = static_cast<int>(ids[i]);
+        if (t < 0 || t >= TECHNIQUE_COUNT) {
+            keys[i] = key == 0 ? ids[i] : Last(ascending);
+            continue;
+        }
+        const TechniqueRecord& r = GetTechniqueRecord(t);
+        if (key == 0) {
+            keys[i] = U(t);
+        } else if (key == 2) {
+            keys[i] = (r.word >> 8) & 0xF;
+        } else {
+            uint32_t level = r.power > 0 ? (r.power - 1u) / 40u : 0u;
+            keys[i] = (r.word & 0x1F) * 256 + (level < 4 ? level : 4);
+        }
+    }
+    CMergeSorterTailU8 sorter;
+    return sorter.Sort(Ctx(ascending), static_cast<uint32_t>(count), CompareSignedForSort, keys.data(), ids, bytes) ? 1
+                                                                                                                    : 0;
 }
 
 int SortIdsWithBytes(int ascending, uint32_t* ids, uint8_t* bytes, int count, int key) {

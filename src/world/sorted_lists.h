@@ -18,6 +18,9 @@ int SortGoodsIds(int ascending, uint32_t* ids, int count, int key, int town);
 int SortSectIds(int ascending, uint32_t* ids, int count, int key);
 // Technique ids by technique name, the byte array moving along.
 int SortIdsByByteKeys(int ascending, uint32_t* ids, int count, uint8_t* bytes);
+// Technique ids by key 0 id, 2 the group field, 3 rank x 256 + power level
+// (0..4); the byte array moves along.
+int SortTechniqueIds(int ascending, uint32_t* ids, int count, int key, uint8_t* bytes);
 // Tactic ids: key 0 by 61 - id, 1 and 3 by name (direction reversed), 2 by
 // the byte of each position (0 for all without bytes).
 int SortIdsWithBytes(int ascending, uint32_t* ids, uint8_t* bytes, int count, int key);

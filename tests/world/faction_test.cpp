@@ -2,7 +2,9 @@
 #include "shell/scenario_file.h"
 #include "tools/scenario_writer.h"
 #include "engine/base.h"
+#include "platform/platform.h"
 #include "world/faction.h"
+#include "world/labels.h"
 #include "world/person_table.h"
 #include "world/force.h"
 #include "world/person.h"
@@ -104,6 +106,24 @@ TEST_F(Factions, KindRulesAndCapsOfTheRelationWriters) {
     EXPECT_EQ(F(3).GetRelationStatus(95), 0);
     EXPECT_EQ(F(95).GetRelationStatus(96), RELATION_ALLIED);
     EXPECT_EQ(F(4).GetRelationStatus(95), RELATION_MASTER_OF);
+}
+
+// Factions of no relation whose friendship has fallen to the lowest level
+// (friendship 0..2) have broken off; friendship 3 is the next level.
+TEST_F(Factions, TheRelationLabelNamesABreakByTheFriendshipLevel) {
+    Activate(3, 3);
+    Activate(4, 4);
+    F(3).ChangeRelation(4, 0);
+    ASSERT_EQ(F(3).GetRelationStatus(4), 0);
+    const struct {
+        int friendship;
+        const char* label;
+    } cases[] = {{0, "絕交"}, {2, "絕交"}, {3, "無"}, {10, "無"}};
+    for (const auto& c : cases) {
+        F(3).SetFriendship(4, c.friendship);
+        ASSERT_EQ(F(3).GetFriendship(4), c.friendship);
+        EXPECT_EQ(plat::Big5ToUtf8(GetRelationLabel(3, 4)), c.label) << c.friendship;
+    }
 }
 
 TEST_F(Factions, WritesNamingNoFactionChangeNothing) {

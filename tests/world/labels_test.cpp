@@ -20,6 +20,7 @@ TEST(Labels, TablesAnswerTheirTextsAndTheEmptyTextOutsideThem) {
         {GetClassTitle, 47, ""},             {GetFacilityLabel, 38, "茶室"},     {GetFacilityLabel, 39, ""},
         {GetFacilityLabel, 2, "城校兵場"},   {GetFacilityLabelShort, 2, "校兵場"}, {GetFacilityLabelShort, 28, "寨練武場"},
         {GetFacilityLabelShort, 32, ""},     {GetFacilityLabelShort, 31, "評定間"}, {GetFacilityLabelShort, 46, ""},
+        {GetFacilityLabelShort, 26, "海賊屋敷"}, {GetFacilityLabelShort, 27, "砦校兵場"}, {GetFacilityLabelShort, 33, "自宅"},
         {GetItemKindLabel, 0, "刀劍"},       {GetItemKindLabel, 32, "毒"},       {GetItemKindLabel, 33, ""},
         {GetItemKindLabel0, 0, "刀"},        {GetItemKindLabelShort, 5, "弓"},   {GetItemKindLabelShort, 6, "無"},
         {GetItemCategoryLabel, 8, "全部"},   {GetGoodsGroupLabel, 14, "二次加工品"}, {GetMiniGameLabel, 17, "賭雙壹"},

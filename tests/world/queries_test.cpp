@@ -3,6 +3,7 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "sample_world.h"
+#include "world/catalogue.h"
 #include "world/faction_tables.h"
 #include "world/goods.h"
 #include "world/item_table.h"
@@ -20,7 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 #include <set>
+
+extern TechniqueRecord g_techniques[TECHNIQUE_COUNT];
+extern TacticRecord g_tactics[TACTIC_COUNT];
 
 namespace {
 
@@ -216,6 +222,92 @@ TEST_F(Queries, SortersByTheirKeys) {
     uint32_t sects[] = {4, 1, 2};
     EXPECT_EQ(SortSectIds(1, sects, 3, 0), 1);
     EXPECT_EQ(sects[0], 1u);
+}
+
+// Names and keys of three techniques and three tactics, restored afterwards.
+class NamedTechniques : public Queries {
+protected:
+    void SetUp() override {
+        Queries::SetUp();
+        std::copy(g_techniques, g_techniques + 3, savedTechniques_);
+        std::copy(g_tactics, g_tactics + 3, savedTactics_);
+        const char* names[] = {"Cc", "Aa", "Ab"};
+        // Group field, rank and power of techniques 0, 1, 2.
+        const uint32_t words[] = {0x0300 | 2, 0x0100 | 1, 0x0200 | 1};
+        const uint8_t powers[] = {0, 200, 41};
+        for (int i = 0; i < 3; ++i) {
+            std::memset(g_techniques[i].name, 0, sizeof g_techniques[i].name);
+            std::memcpy(g_techniques[i].name, names[i], 2);
+            g_techniques[i].word = words[i];
+            g_techniques[i].power = powers[i];
+            std::memset(g_tactics[i].name, 0, sizeof g_tactics[i].name);
+            std::memcpy(g_tactics[i].name, names[i], 2);
+        }
+    }
+    void TearDown() override {
+        std::copy(savedTechniques_, savedTechniques_ + 3, g_techniques);
+        std::copy(savedTactics_, savedTactics_ + 3, g_tactics);
+        Queries::TearDown();
+    }
+    TechniqueRecord savedTechniques_[3];
+    TacticRecord savedTactics_[3];
+};
+
+TEST_F(NamedTechniques, TechniquesAndTacticsSortByTheirNamesAndKeys) {
+    struct Case {
+        const char* what;
+        int (*sort)(int ascending, uint32_t* ids, uint8_t* bytes, int key);
+        int ascending, key;
+        std::vector<uint32_t> ids;
+        std::vector<uint8_t> bytes;
+    };
+    auto byName = [](int ascending, uint32_t* ids, uint8_t* bytes, int) {
+        return SortIdsByByteKeys(ascending, ids, 3, bytes);
+    };
+    auto technique = [](int ascending, uint32_t* ids, uint8_t* bytes, int key) {
+        return SortTechniqueIds(ascending, ids, 3, key, bytes);
+    };
+    auto tactic = [](int ascending, uint32_t* ids, uint8_t* bytes, int key) {
+        return SortIdsWithBytes(ascending, ids, bytes, 3, key);
+    };
+    // Names Cc, Aa, Ab; groups 3, 1, 2; rank x 256 + level: 512, 256 + 4, 256 + 1.
+    const Case cases[] = {
+        {"techniques by name", byName, 1, 0, {1, 2, 0}, {11, 12, 10}},
+        {"techniques by name, descending", byName, 0, 0, {0, 2, 1}, {10, 12, 11}},
+        {"techniques by group", technique, 1, 2, {1, 2, 0}, {11, 12, 10}},
+        {"techniques by rank and power", technique, 1, 3, {2, 1, 0}, {12, 11, 10}},
+        {"techniques by rank and power, descending", technique, 0, 3, {0, 1, 2}, {10, 11, 12}},
+        {"tactics by name (direction reversed)", tactic, 0, 1, {1, 2, 0}, {11, 12, 10}},
+        {"tactics by name, key 3", tactic, 1, 3, {0, 2, 1}, {10, 12, 11}},
+    };
+    for (const Case& c : cases) {
+        uint32_t ids[] = {0, 1, 2};
+        uint8_t bytes[] = {10, 11, 12};
+        int changed = c.sort(c.ascending, ids, bytes, c.key);
+        const std::vector<uint32_t> unchanged{0, 1, 2};
+        EXPECT_EQ(changed, std::vector<uint32_t>(ids, ids + 3) != unchanged ? 1 : 0) << c.what;
+        EXPECT_EQ(std::vector<uint32_t>(ids, ids + 3), c.ids) << c.what;
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 3), c.bytes) << c.what;
+    }
+    uint32_t ids[] = {0, 1, 2};
+    EXPECT_EQ(SortTechniqueIds(1, ids, 3, 1, nullptr), 0);
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + 3), (std::vector<uint32_t>{0, 1, 2}));
+}
+
+TEST_F(Queries, GoodsAndCatalogueEntriesCompareByTheirNames) {
+    // The first two goods and the first two persons of the catalogue.
+    for (auto [compare, a, b, name] :
+         {std::tuple{&CompareGoodsNames, 0u, 1u, +[](uint32_t g) { return std::string(GetGoodsRecord(int(g))->name); }},
+          std::tuple{&CompareCatalogueNames, 0u, 1u,
+                     +[](uint32_t e) { return std::string(GetCatalogueEntryName(int(e), 0)); }}}) {
+        std::string na = name(a), nb = name(b);
+        ASSERT_NE(na, nb);
+        int c = CompareNameTexts(na, nb);
+        EXPECT_EQ(compare(1, a, b), c > 0 ? 1u : 0u) << na << " " << nb;
+        EXPECT_EQ(compare(0, a, b), c < 0 ? 1u : 0u) << na << " " << nb;
+        EXPECT_EQ(compare(1, a, 5000), 0u);
+        EXPECT_EQ(compare(1, 5000, b), 1u);
+    }
 }
 
 TEST_F(Queries, TheRankingBoardFillsFromFourCandidatesAndEmptiesWithThree) {
