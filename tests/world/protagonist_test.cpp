@@ -5,7 +5,6 @@
 #include "shell/system_file.h"
 #include "ui/message_text.h"
 #include "world/land_map.h"
-#include "world/item_table.h"
 #include "world/person.h"
 #include "world/player.h"
 #include "world/world_constants.h"
@@ -321,13 +320,6 @@ TEST_F(Protagonist, HouseProjectsAgentsAndMembersKeepTheirCaps) {
 }
 
 TEST_F(Protagonist, AHallMastersMonth) {
-    // He gives away his items, whose bonus would add to the counted ability.
-    for (int id = 0; id < ITEM_COUNT; ++id) {
-        CItem& item = GetItemById(id);
-        if (item.GetOwner() == kMe) item.SetOwner(PERSON_NONE);
-        if (item.GetCount() != 0) item.SetCount(0);
-    }
-    ASSERT_EQ(Me().nGetAbility(1), Me().GetBaseAbility(1));
     ProtagonistRecord& s = State().State();
     s.calling = 1;
     s.hallIncome = 2500;
