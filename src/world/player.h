@@ -110,6 +110,11 @@ int IsNotorietyTitle(int x);
 int GetProtagonistDisplayTitle();
 int GetProtagonistDisplayClass();
 int GetProtagonistCalling();
+void SetProtagonistCalling(int calling);
+// He belongs to a mountain band, or some mountain band has a mode towards him.
+int bBandsKnowProtagonist();
+// Some martial sect holds its licence scroll.
+int AnySectHasLicenceScroll();
 int OwnsAllSpecialArts();
 int OwnsAllSiteEntries();
 int OwnsTitles848To852();

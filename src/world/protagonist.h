@@ -252,6 +252,8 @@ public:
     void SetYearState(int n);
     int GetInstructedFactionLeader() const;
     void SetInstructedFaction(int id) { m_state.instructedFaction = static_cast<uint8_t>(id); }
+    // The faction he serves as instructor (120 or more: none).
+    int GetInstructedFaction() const { return m_state.instructedFaction; }
     int GetOwnFactionId() const { return m_state.ownFaction; }
     int HasOwnFaction() const { return m_state.ownFaction < FACTION_COUNT ? 1 : 0; }
     void SetOwnFactionId(int id);
