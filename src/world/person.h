@@ -153,6 +153,7 @@ public:
     void SetMissing(int flag) { SetCoreFlag(CORE_MISSING, flag); }
     int HasAppeared() const { return CoreFlag(CORE_APPEARED); }
     int TestFlagBit28() const { return CoreFlag(CORE_UNDER_TREATMENT); }
+    void SetUnderTreatment(int flag) { SetCoreFlag(CORE_UNDER_TREATMENT, flag); }
     void ClearMonthlyFlags();
 
     // --------------------------------------------------- other core row

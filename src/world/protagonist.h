@@ -329,6 +329,9 @@ public:
     }
     void SetWorkStatus(int status);
     int IsDoingWork(int kind) const;
+    int GetWorkKind() const { return m_state.workKind; }
+    // The person, place or faction the work aims at.
+    int GetWorkTarget() const { return m_state.workTarget; }
     int IsWorkDone(int kind) const;
     // 1 while a piece of work is under way (work status not 0).
     int bHasJob() const { return GetWorkStatus() != 0 ? 1 : 0; }
