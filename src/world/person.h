@@ -60,6 +60,8 @@ public:
     virtual void SetHomePlace(int place) {}
     virtual int GetDeathYear() const { return 0; }
     virtual int IsBeforeDeathYear() const { return 0; }
+    // A historical officer whose lifespan year has not come cannot die in a fight.
+    int IsFatedToLive() const { return IsBeforeDeathYear(); }
     virtual void SetOwnMerit(int n);
     virtual int GetOwnMerit() const;
     virtual int nAddOwnMerit(int n);

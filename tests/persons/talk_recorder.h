@@ -5,6 +5,7 @@
 
 #include "persons/interaction_talk.h"
 #include "ui/message_text.h"
+#include "ui/popup_menu.h"
 
 #include <deque>
 #include <string>
@@ -35,7 +36,9 @@ public:
         return Next();
     }
     int AskMenu(MenuDesc* menu, int speaker, MessageId id, int listener) override {
-        lastMenu = menu;
+        menuEnabled.clear();
+        for (uint32_t i = 0; menu && i < menu->count; ++i)
+            menuEnabled.push_back(menu->enabled ? menu->enabled[i] : 1u);
         Add('M', speaker, id, listener);
         return Next();
     }
@@ -64,7 +67,8 @@ public:
 
     std::deque<int> answers;
     std::vector<TalkLine> lines;
-    MenuDesc* lastMenu = nullptr;
+    // Which items of the last menu could be chosen.
+    std::vector<uint32_t> menuEnabled;
     int closes = 0;
 
 private:
