@@ -352,33 +352,26 @@ int HandOverValuables(int person) {
     return 0;
 }
 
-int BegForMercy(int person) {
+namespace {
+// A plea judged by one of the victor's traits; persons 296 and 95 always
+// spare the loser.
+int Plead(int person, int trait, MessageId refused, MessageId spared, MessageId failed) {
     if (!bIsOfficerId(person)) {
-        Says(person, 10567);
+        Says(person, refused);
         return 0;
     }
-    if (person == 296 || person == 95 ||
-        Chance(static_cast<uint32_t>(GetPleaChance(1, Person(person).GetTemperament(), 0, IsClose(person))))) {
-        Says(person, 10561);
+    if (person == 296 || person == 95 || Chance(static_cast<uint32_t>(GetPleaChance(1, trait, 0, IsClose(person))))) {
+        Says(person, spared);
         return 1;
     }
-    Says(person, 10568);
+    Says(person, failed);
     return 0;
 }
+}  // namespace
 
-int AcceptDeath(int person) {
-    if (!bIsOfficerId(person)) {
-        Says(person, 10569);
-        return 0;
-    }
-    if (person == 296 || person == 95 ||
-        Chance(static_cast<uint32_t>(GetPleaChance(1, Person(person).GetSpirit(), 0, IsClose(person))))) {
-        Says(person, 10563);
-        return 1;
-    }
-    Says(person, 10570);
-    return 0;
-}
+int BegForMercy(int person) { return Plead(person, Person(person).GetTemperament(), 10567, 10561, 10568); }
+
+int AcceptDeath(int person) { return Plead(person, Person(person).GetSpirit(), 10569, 10563, 10570); }
 
 void DieAtOpponentsHand(int person) {
     PlayWeaponSound(person);

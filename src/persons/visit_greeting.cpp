@@ -64,6 +64,68 @@ void Reconcile(CPerson& p) {
     p.SetIntimacy(5);
 }
 
+// The refusals every greeting tests first: the rival, an old break with a
+// protagonist of no or another faction, a treatment today. 1 when one spoke.
+int bRefusesAtOnce(int person) {
+    CPerson& p = Person(person);
+    const int myFaction = Person(Me()).GetFactionId();
+    if (person == GetProtagonistRival()) {
+        Says(person, 13105);
+        return 1;
+    }
+    if (p.GetFormerRelationFlag() == 1 && (!bIsValidFactionId(myFaction) || myFaction != p.GetFactionId())) {
+        Says(person, 13000);
+        return 1;
+    }
+    if (p.TestFlagBit28()) {
+        Says(person, 13009);
+        return 1;
+    }
+    return 0;
+}
+
+// A person of note he has not met: the formal introduction.
+void IntroduceToNotable(int person) {
+    const int myFaction = Person(Me()).GetFactionId();
+    const int hisFaction = Person(person).GetFactionId();
+    ISay(13158, person);
+    Says(person, 13019);
+    ISay(13021, person);
+    if (bIsValidFactionId(myFaction) && bIsValidFactionId(hisFaction) && hisFaction != myFaction &&
+        bIsCoolTowards(hisFaction, myFaction))
+        SayAffiliationLine(person, 13103, myFaction);
+    else if (!bSayTitleLine(person))
+        SayAffiliationLine(person, 13023, myFaction);
+    RaiseIntimacyByTalk(person);
+}
+
+// A colleague he once attacked forgives him.
+void MakePeaceWithColleague(int person) {
+    Says(person, 13002);
+    ISay(13003, person);
+    Says(person, 13004);
+    ISay(13005, person);
+    Says(person, 13006);
+    ISay(13008, person);
+    Reconcile(Person(person));
+    RaiseIntimacyByTalk(person);
+}
+
+int bIsAttackedColleague(int person) {
+    CPerson& p = Person(person);
+    const int myFaction = Person(Me()).GetFactionId();
+    return p.IsAcquainted() && p.bHasAttackExperience() && bIsValidFactionId(myFaction) &&
+           p.GetFactionId() == myFaction;
+}
+
+// He attacked the person once: sent away.
+int bSendsAttackerAway(int person) {
+    CPerson& p = Person(person);
+    if (!p.bHasAttackExperience()) return 0;
+    Says(person, p.GetFormerVassalFlag() == 2 && p.GetFormerRelationFlag() == 1 ? 13221 : 13222);
+    return 1;
+}
+
 }  // namespace
 
 int TryObtainValuableOnVisit(int) { return 0; }
@@ -178,18 +240,7 @@ int GreetVisitedPerson(int person, int flag) {
     if (TryRevengeOnVisit(person)) return 0;
     const int onJob = bIsJobPersonTarget(person) || bCommissionTargets(person);
     const int myFaction = pr.GetFactionId();
-    if (person == GetProtagonistRival()) {
-        Says(person, 13105);
-        return 0;
-    }
-    if (p.GetFormerRelationFlag() == 1 && (!bIsValidFactionId(myFaction) || myFaction != p.GetFactionId())) {
-        Says(person, 13000);
-        return 0;
-    }
-    if (p.TestFlagBit28()) {
-        Says(person, 13009);
-        return 0;
-    }
+    if (bRefusesAtOnce(person)) return 0;
     if (!onJob && p.bIsIll()) {
         p.MeetProtagonist();
         Says(person, 13011);
@@ -198,15 +249,7 @@ int GreetVisitedPerson(int person, int flag) {
     }
     const int hisFaction = p.GetFactionId();
     if (p.IsStatusFlag26Set() && !p.IsAcquainted()) {
-        ISay(13158, person);
-        Says(person, 13019);
-        ISay(13021, person);
-        if (bIsValidFactionId(myFaction) && bIsValidFactionId(hisFaction) && hisFaction != myFaction &&
-            bIsCoolTowards(hisFaction, myFaction))
-            SayAffiliationLine(person, 13103, myFaction);
-        else if (!bSayTitleLine(person))
-            SayAffiliationLine(person, 13023, myFaction);
-        RaiseIntimacyByTalk(person);
+        IntroduceToNotable(person);
         return 1;
     }
     const int school = p.GetSchool();
@@ -235,21 +278,11 @@ int GreetVisitedPerson(int person, int flag) {
         RaiseIntimacyByTalk(person);
         return 1;
     }
-    if (p.IsAcquainted() && p.bHasAttackExperience() && bIsValidFactionId(myFaction) && hisFaction == myFaction) {
-        Says(person, 13002);
-        ISay(13003, person);
-        Says(person, 13004);
-        ISay(13005, person);
-        Says(person, 13006);
-        ISay(13008, person);
-        Reconcile(p);
-        RaiseIntimacyByTalk(person);
+    if (bIsAttackedColleague(person)) {
+        MakePeaceWithColleague(person);
         return 1;
     }
-    if (p.bHasAttackExperience()) {
-        Says(person, p.GetFormerVassalFlag() == 2 && p.GetFormerRelationFlag() == 1 ? 13221 : 13222);
-        return 0;
-    }
+    if (bSendsAttackerAway(person)) return 0;
     if (!onJob && !bAgreesToMeet(person)) {
         if (p.IsAcquainted()) {
             AnnounceAbsence(flag, person);
@@ -300,18 +333,7 @@ int GreetAndTryCommission(int person) {
     if (TryOrderOnMeeting(person)) return 0;
     if (TryRevengeOnVisit(person)) return 0;
     const int myFaction = pr.GetFactionId();
-    if (person == GetProtagonistRival()) {
-        Says(person, 13105);
-        return 0;
-    }
-    if (p.GetFormerRelationFlag() == 1 && (!bIsValidFactionId(myFaction) || myFaction != p.GetFactionId())) {
-        Says(person, 13000);
-        return 0;
-    }
-    if (p.TestFlagBit28()) {
-        Says(person, 13009);
-        return 0;
-    }
+    if (bRefusesAtOnce(person)) return 0;
     if (p.bIsIll()) {
         Says(person, 13011);
         OfferNursing(person, 1);
@@ -320,32 +342,14 @@ int GreetAndTryCommission(int person) {
     auto finish = [person] { return TryCommissionWithPerson(person) ? 0 : 1; };
     const int hisFaction = p.GetFactionId();
     if (p.IsStatusFlag26Set() && !p.IsAcquainted()) {
-        ISay(13158, person);
-        Says(person, 13019);
-        ISay(13021, person);
-        if (bIsValidFactionId(myFaction) && bIsValidFactionId(hisFaction) && hisFaction != myFaction &&
-            bIsCoolTowards(hisFaction, myFaction))
-            SayAffiliationLine(person, 13103, myFaction);
-        else if (!bSayTitleLine(person))
-            SayAffiliationLine(person, 13023, myFaction);
-        RaiseIntimacyByTalk(person);
+        IntroduceToNotable(person);
         return finish();
     }
-    if (p.IsAcquainted() && p.bHasAttackExperience() && bIsValidFactionId(myFaction) && hisFaction == myFaction) {
-        Says(person, 13002);
-        ISay(13003, person);
-        Says(person, 13004);
-        ISay(13005, person);
-        Says(person, 13006);
-        ISay(13008, person);
-        Reconcile(p);
-        RaiseIntimacyByTalk(person);
+    if (bIsAttackedColleague(person)) {
+        MakePeaceWithColleague(person);
         return finish();
     }
-    if (p.bHasAttackExperience()) {
-        Says(person, p.GetFormerVassalFlag() == 2 && p.GetFormerRelationFlag() == 1 ? 13221 : 13222);
-        return 0;
-    }
+    if (bSendsAttackerAway(person)) return 0;
     if (!bAgreesToMeet(person)) {
         const int kind = p.GetFactionKind();
         const int s = kind == FACTION_KIND_WATER_BAND       ? 1098
