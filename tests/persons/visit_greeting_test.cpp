@@ -79,6 +79,27 @@ TEST_F(VisitGreeting, TheReceptionChanceNeverFallsBelowTen) {
     }
 }
 
+TEST_F(VisitGreeting, ALordWhoKnowsHimReceivesHimAndABandHeadDrawsLots) {
+    for (int host : {10, 600}) {
+        P(host).MeetProtagonist();
+        P(host).SetIntimacy(0);
+        ASSERT_TRUE(P(host).IsClassInTopSet());
+    }
+    SetRandomSeed(99);
+    EXPECT_EQ(bAgreesToMeet(10), 1);
+    EXPECT_EQ(GetRandomSeed(), 99u);  // no draw
+    int received = 0;
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        SetRandomSeed(seed);
+        received += bAgreesToMeet(600);
+        EXPECT_NE(GetRandomSeed(), seed);
+    }
+    // The chance of a stranger band head is its floor of 10 %.
+    ASSERT_EQ(GetReceptionChance(600), 10);
+    EXPECT_GT(received, 0);
+    EXPECT_LT(received, 60);
+}
+
 TEST_F(VisitGreeting, TalkRaisesIntimacyUntilTwentyFive) {
     struct Case {
         int hostTemper, intimacy, myNotoriety, hisNotoriety, gain;
