@@ -1,27 +1,42 @@
 #include "melee/fight.h"
 
+#include "melee/fight_party.h"
 #include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <algorithm>
 
 namespace {
 int g_won = 1;
 int g_healthAfter = -1;
+int g_fixedResult = -1;
 int g_fights = 0;
 int g_lastEncounter = -1;
+int g_lastParameter = 0;
 }  // namespace
 
-int bRunFight(int encounter, int parameter, const void* party) {
-    (void)parameter;
-    (void)party;
+int bRunFight(int encounter, int parameter, CFightParty* party) {
     ++g_fights;
     g_lastEncounter = encounter;
+    g_lastParameter = parameter;
     if (g_healthAfter >= 0) SetProtagonistHealth(g_healthAfter);
-    return g_won;
+    if (!party) return g_won;
+    party->kind = encounter;
+    party->parameter = static_cast<uint32_t>(parameter);
+    party->result = g_fixedResult >= 0 ? static_cast<uint32_t>(g_fixedResult) : (g_won ? 0u : 1u);
+    const int code = party->GetResultCode();
+    party->vitality[0] = static_cast<uint8_t>(std::clamp(GetProtagonistTable().GetHealth(), 0, 255));
+    party->vitality[2] = static_cast<uint8_t>(code == 0 ? 0 : 1);
+    return code == 0 ? 1 : 0;
 }
 
 void SetFixedFightOutcome(int won, int healthAfter) {
     g_won = won ? 1 : 0;
     g_healthAfter = healthAfter;
 }
+
+void SetFixedPartyFightResult(int code) { g_fixedResult = code; }
 
 int nTakeFightCount() {
     int n = g_fights;
@@ -30,3 +45,4 @@ int nTakeFightCount() {
 }
 
 int GetLastFightEncounter() { return g_lastEncounter; }
+int GetLastFightParameter() { return g_lastParameter; }

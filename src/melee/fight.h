@@ -3,9 +3,12 @@
 // fight (a test may fix the other outcome).
 #pragma once
 
+class CFightParty;
+
 // Runs the fight of the encounter type (0..108) with its parameter and the
-// party (null: his own); 1 when the protagonist won.
-int bRunFight(int encounter, int parameter, const void* party);
+// party (null: his own); 1 when the protagonist won. A party given keeps the
+// encounter, the parameter, the result code and the fighters' vitality.
+int bRunFight(int encounter, int parameter, CFightParty* party);
 
 // The outcome every fight answers from now on (1 won, 0 lost), and the health
 // the protagonist is left with after it (-1: unchanged).
@@ -13,3 +16,4 @@ void SetFixedFightOutcome(int won, int healthAfter = -1);
 // The encounter types of the fights run since the last call (for tests).
 int nTakeFightCount();
 int GetLastFightEncounter();
+int GetLastFightParameter();

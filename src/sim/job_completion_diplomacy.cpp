@@ -319,18 +319,7 @@ void LeaveLord(CPerson& p) {
 
 }  // namespace
 
-int nSumFactionSoldiers(int x) {
-    if (!bIsValidFactionId(x)) return 0;
-    int first = 0, end = CASTLE_COUNT;
-    if (bIsMountainBandFactionId(x)) first = FIRST_MOUNTAIN_FORT, end = FIRST_SEA_FORT;
-    if (bIsWaterBandFactionId(x)) first = FIRST_SEA_FORT, end = PLACE_COUNT;
-    long long sum = 0;
-    for (int id = first; id < end; ++id) {
-        CPlace& place = GetPlaceById(id);
-        if (place.IsHeld() && place.GetOwnerFactionId() == x) sum += place.GetSoldiers();
-    }
-    return static_cast<int>(std::min<long long>(sum, INT32_MAX));
-}
+int nSumFactionSoldiers(int x) { return bIsValidFactionId(x) ? GetFactionById(x).nGetPower() : 0; }
 
 int nGetBandStrength(int x) {
     const bool mountain = bIsMountainBandFactionId(x);

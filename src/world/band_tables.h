@@ -40,6 +40,11 @@ public:
     int GetAssassinCounter() const { return m_record ? m_record->assassinCounter : 0; }
     void SetAssassinCounter(int n);
     int nIncAssassinCounter();
+    // The same byte read as the band's count of defeats the protagonist
+    // dealt it (its grudge against him), capped at 255.
+    int GetGrudgeCounter() const { return GetAssassinCounter(); }
+    void SetGrudgeCounter(int n) { SetAssassinCounter(n); }
+    int IncGrudgeCounter() { return nIncAssassinCounter(); }
     void ChooseEmblem();
 
 

@@ -6,6 +6,7 @@
 #include "world/faction_tables.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/place.h"
 #include "world/player.h"
 #include "world/world_data.h"
 
@@ -35,6 +36,20 @@ int MirrorStatus(int status) {
 }  // namespace
 
 int CFaction::GetId() const { return GetFactionTable().GetIdOfFaction(this); }
+
+int CFaction::nGetPower() const {
+    const int x = GetId();
+    if (!bIsValidFactionId(x)) return 0;
+    int first = 0, end = CASTLE_COUNT;
+    if (bIsMountainBandFactionId(x)) first = FIRST_MOUNTAIN_FORT, end = FIRST_SEA_FORT;
+    if (bIsWaterBandFactionId(x)) first = FIRST_SEA_FORT, end = PLACE_COUNT;
+    long long sum = 0;
+    for (int id = first; id < end; ++id) {
+        CPlace& place = GetPlaceById(id);
+        if (place.IsHeld() && place.GetOwnerFactionId() == x) sum += place.GetSoldiers();
+    }
+    return static_cast<int>(std::min<long long>(sum, INT32_MAX));
+}
 
 FactionRelationRecord* CFaction::WritableRelations() const { return ::WritableRow(m_readOnly, m_relations); }
 

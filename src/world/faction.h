@@ -74,6 +74,9 @@ public:
 
     int GetId() const;
     int GetKind() const { return GetFactionKind(GetId()); }
+    // The strength figure: the soldiers of the strongholds of its own kind
+    // that it holds.
+    int nGetPower() const;
 
     // -------------------------------------------------- reading relations
     int GetRelationStatus(int x) const;

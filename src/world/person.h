@@ -60,6 +60,8 @@ public:
     virtual void SetHomePlace(int place) {}
     virtual int GetDeathYear() const { return 0; }
     virtual int IsBeforeDeathYear() const { return 0; }
+    // A historical officer whose lifespan year has not come cannot die in a fight.
+    int IsFatedToLive() const { return IsBeforeDeathYear(); }
     virtual void SetOwnMerit(int n);
     virtual int GetOwnMerit() const;
     virtual int nAddOwnMerit(int n);
@@ -153,6 +155,7 @@ public:
     void SetMissing(int flag) { SetCoreFlag(CORE_MISSING, flag); }
     int HasAppeared() const { return CoreFlag(CORE_APPEARED); }
     int TestFlagBit28() const { return CoreFlag(CORE_UNDER_TREATMENT); }
+    void SetUnderTreatment(int flag) { SetCoreFlag(CORE_UNDER_TREATMENT, flag); }
     void ClearMonthlyFlags();
 
     // --------------------------------------------------- other core row

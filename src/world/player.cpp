@@ -577,6 +577,20 @@ int GetProtagonistDisplayClass() {
 }
 
 int GetProtagonistCalling() { return State().calling; }
+void SetProtagonistCalling(int calling) { State().calling = static_cast<uint8_t>(calling); }
+
+int bBandsKnowProtagonist() {
+    if (GetProtagonistFactionKind() == FACTION_KIND_MOUNTAIN_BAND) return 1;
+    for (int f = FIRST_MOUNTAIN_BAND_FACTION; f < FIRST_WATER_BAND_FACTION; ++f)
+        if (GetFactionById(f).GetStateMode() != 0) return 1;
+    return 0;
+}
+
+int AnySectHasLicenceScroll() {
+    for (int i = 0; i < SECT_COUNT; ++i)
+        if (GetMartialSectTable().bHasMasteryScroll(i)) return 1;
+    return 0;
+}
 
 int GetProtagonistProvince() {
     if (g_Navigator.sceneKind == SCENE_WORLD_MAP) {

@@ -113,6 +113,11 @@ int GetProtagonistCalling();
 // The province where the protagonist stands: under his map position on the
 // world map, else that of his current place; 11 when neither is known.
 int GetProtagonistProvince();
+void SetProtagonistCalling(int calling);
+// He belongs to a mountain band, or some mountain band has a mode towards him.
+int bBandsKnowProtagonist();
+// Some martial sect holds its licence scroll.
+int AnySectHasLicenceScroll();
 int OwnsAllSpecialArts();
 int OwnsAllSiteEntries();
 int OwnsTitles848To852();

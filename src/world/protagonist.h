@@ -252,6 +252,8 @@ public:
     void SetYearState(int n);
     int GetInstructedFactionLeader() const;
     void SetInstructedFaction(int id) { m_state.instructedFaction = static_cast<uint8_t>(id); }
+    // The faction he serves as instructor (120 or more: none).
+    int GetInstructedFaction() const { return m_state.instructedFaction; }
     int GetOwnFactionId() const { return m_state.ownFaction; }
     int HasOwnFaction() const { return m_state.ownFaction < FACTION_COUNT ? 1 : 0; }
     void SetOwnFactionId(int id);
@@ -327,6 +329,9 @@ public:
     }
     void SetWorkStatus(int status);
     int IsDoingWork(int kind) const;
+    int GetWorkKind() const { return m_state.workKind; }
+    // The person, place or faction the work aims at.
+    int GetWorkTarget() const { return m_state.workTarget; }
     int IsWorkDone(int kind) const;
     // 1 while a piece of work is under way (work status not 0).
     int bHasJob() const { return GetWorkStatus() != 0 ? 1 : 0; }

@@ -31,6 +31,10 @@
 #include <algorithm>
 #include <cstring>
 
+int FirstParent(int person) {
+    return bIsPersonOrTownspersonId(person) ? GetPersonTable().CoreRows()[person].firstParent : PERSON_NONE;
+}
+
 namespace {
 
 bool IsUpper(int cls) {
@@ -39,9 +43,6 @@ bool IsUpper(int cls) {
 }
 bool IsTop(int cls) { return cls == 8 || cls == 13 || cls == 18 || cls == 23; }
 
-int FirstParent(int person) {
-    return bIsPersonOrTownspersonId(person) ? GetPersonTable().CoreRows()[person].firstParent : PERSON_NONE;
-}
 
 uint32_t ScoreHeir(CPerson& q, int) {
     int id = q.GetId();

@@ -27,6 +27,8 @@ void PassItemsToEldestChild(int person);
 void MoveTradeRoutesToTrader(int oldTrader, int newTrader);
 void TransferItemsOfOwner(int oldOwner, int newOwner);
 
+// The person's first parent (1101 when none is known).
+int FirstParent(int person);
 int bAreSiblings(int a, int b);
 // A woman whom some officer has as his living wife.
 int bIsSomeonesSpouse(int person);

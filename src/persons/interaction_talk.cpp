@@ -1,0 +1,56 @@
+#include "persons/interaction_talk.h"
+
+#include "info/person_list.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "ui/popup_menu.h"
+#include "world/protagonist.h"
+
+namespace {
+CInteractionTalk g_windowTalk;
+CInteractionTalk* g_talk = &g_windowTalk;
+
+void Open() {
+    if (!g_MessageWindow.bIsOpen()) g_MessageWindow.Begin(kTalkZOrder);
+}
+}  // namespace
+
+void CInteractionTalk::Say(int speaker, MessageId id, int listener) {
+    Open();
+    g_MessageWindow.ShowMessage(speaker, id, listener, 1);
+}
+
+int CInteractionTalk::AskYesNo(int speaker, MessageId id, int listener) {
+    Open();
+    return g_MessageWindow.AskYesNo(speaker, id, listener);
+}
+
+void CInteractionTalk::Narrate(MessageId id) {
+    Open();
+    g_MessageWindow.ShowText(g_MessageText.GetText(id), nullptr, 1);
+}
+
+int CInteractionTalk::AskYesNoText(MessageId id) {
+    Open();
+    return g_MessageWindow.AskYesNoText(g_MessageText.GetText(id), nullptr);
+}
+
+int CInteractionTalk::AskMenu(MenuDesc* menu, int speaker, MessageId id, int listener) {
+    Open();
+    return g_MessageWindow.AskMenu(menu, speaker, id, listener);
+}
+
+void CInteractionTalk::Close() { g_MessageWindow.End(); }
+
+void CInteractionTalk::ShowPersons(uint32_t* ids, int count) {
+    g_MessageWindow.End();
+    ShowPersonList(ids, count, 1);
+}
+
+CInteractionTalk& InteractionTalk() { return *g_talk; }
+void SetInteractionTalk(CInteractionTalk* talk) { g_talk = talk ? talk : &g_windowTalk; }
+
+int Me() { return GetProtagonistId(); }
+void Says(int speaker, MessageId id) { g_talk->Say(speaker, id, Me()); }
+void ISay(MessageId id, int listener) { g_talk->Say(Me(), id, listener); }
+int Asks(int speaker, MessageId id) { return g_talk->AskYesNo(speaker, id, Me()); }

@@ -1,0 +1,38 @@
+// The one channel through which the person interactions talk: lines of
+// persons, narration, questions, menus and the lists shown between lines.
+// By default it is the talk window; a recorder may take its place to keep
+// the transcript of a conversation and answer its questions.
+#pragma once
+
+#include "ui/message_formatter.h"
+
+#include <cstdint>
+
+struct MenuDesc;
+
+class CInteractionTalk {
+public:
+    virtual ~CInteractionTalk() = default;
+    virtual void Say(int speaker, MessageId id, int listener);
+    virtual int AskYesNo(int speaker, MessageId id, int listener);
+    // The text of the message with no speaker.
+    virtual void Narrate(MessageId id);
+    virtual int AskYesNoText(MessageId id);
+    // The chosen item's value, -1 on a cancel.
+    virtual int AskMenu(MenuDesc* menu, int speaker, MessageId id, int listener);
+    virtual void Close();
+    // A person list shown for reading, after the talk window closed.
+    virtual void ShowPersons(uint32_t* ids, int count);
+};
+
+CInteractionTalk& InteractionTalk();
+// Null goes back to the talk window.
+void SetInteractionTalk(CInteractionTalk* talk);
+
+// The protagonist's id as speaker or listener.
+int Me();
+// P says m (to the protagonist).
+void Says(int speaker, MessageId id);
+// The protagonist says m to P.
+void ISay(MessageId id, int listener);
+int Asks(int speaker, MessageId id);

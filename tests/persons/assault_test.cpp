@@ -1,0 +1,166 @@
+#include "engine/base.h"
+#include "melee/fight.h"
+#include "melee/fight_party.h"
+#include "persons/assault.h"
+#include "shell/game_shell.h"
+#include "tests/persons/talk_recorder.h"
+#include "tests/world/sample_world.h"
+#include "world/calendar.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Assault : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_Shell.SetProtagonistId(kMe);
+        SetProtagonistHealth(80);
+        SetFixedFightOutcome(1);
+        SetFixedPartyFightResult(-1);
+        nTakeFightCount();
+    }
+    void TearDown() override {
+        SetFixedFightOutcome(1);
+        SetFixedPartyFightResult(-1);
+        SampleWorldTest::TearDown();
+    }
+    // A party that fought the person with the result code.
+    static CFightParty Fought(int person, int kind, int code) {
+        CFightParty party;
+        party.SetMembers(person, 1101, 1101, 1101, 1101);
+        party.kind = kind;
+        party.result = static_cast<uint32_t>(code);
+        party.vitality[0] = 80;
+        return party;
+    }
+    static CPerson& P(int id) { return GetAnyPersonById(id); }
+    static constexpr int kMe = 534;
+    CTalkRecorder talk;
+};
+
+TEST_F(Assault, TheEncounterKindFollowsTheFacility) {
+    const int classless = 279;
+    ASSERT_TRUE(P(classless).HasNoClass());
+    ASSERT_FALSE(P(12).HasNoClass());
+    struct Case {
+        int facility, person, kind;
+    } cases[] = {{7, classless, 6}, {7, 12, 47}, {1, 12, 40}, {25, 12, 45}, {30, 12, 46}, {0, 12, 39}, {8, classless, 39},
+                 {22, 12, 39}};
+    for (const Case& c : cases) EXPECT_EQ(GetAssaultEncounterKind(c.facility, c.person), c.kind) << c.facility;
+    // The assault in a townsperson's house runs the fight of kind 6.
+    g_Shell.SetDestinationCode(7);
+    EXPECT_EQ(AssaultAction(classless), 1);
+    EXPECT_EQ(nTakeFightCount(), 1);
+    EXPECT_EQ(GetLastFightEncounter(), 6);
+    EXPECT_EQ(GetLastFightParameter(), classless);
+    const std::vector<std::string> ids = talk.Ids();
+    ASSERT_GE(ids.size(), 5u);
+    EXPECT_EQ((std::vector<std::string>(ids.begin(), ids.begin() + 5)),
+              (std::vector<std::string>{"T10529", "S10534", "S10535", "S10537", "S10539"}));
+    EXPECT_EQ(talk.lines[0].person2, static_cast<uint32_t>(classless));
+    EXPECT_EQ(ids.back(), "S10541");
+    // Drawing back: no fight.
+    talk.lines.clear();
+    talk.answers = {0};
+    EXPECT_EQ(AssaultAction(classless), 0);
+    EXPECT_EQ(nTakeFightCount(), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"T10529", "S10530", "S10532", "S10533"}));
+}
+
+TEST_F(Assault, OtherEndingsOutsideTheSetKindsGiveOnlyOneLine) {
+    P(12).SetIntimacy(40);
+    CFightParty party = Fought(12, 6, 2);
+    HandleFightOutcome(party);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S10543"}));
+    EXPECT_EQ(talk.lines[0].speaker, kMe);
+    EXPECT_EQ(talk.lines[0].listener, 12);
+    // The aftermath still runs: the opponent remembers the attack.
+    EXPECT_TRUE(P(12).bHasAttackExperience());
+    EXPECT_EQ(P(12).GetIntimacy(), 1);
+    // Within kinds 18..20 a result of 2 is a loss with no talk.
+    talk.lines.clear();
+    CFightParty set = Fought(12, 19, 2);
+    HandleFightOutcome(set);
+    EXPECT_TRUE(talk.lines.empty());
+}
+
+TEST_F(Assault, ARobberTellsHisLessonOnlyOnce) {
+    CProtagonist& me = GetProtagonistTable();
+    ASSERT_FALSE(me.IsDoingWork(10));
+    me.SetEncounterCounter(3, 0);
+    SetProtagonistGold(500);
+    CFightParty party = Fought(1093, 0, 1);
+    HandleFightOutcome(party);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S4130", "S4135", "N4136"}));
+    EXPECT_EQ(talk.lines[1].listener, 1082);
+    EXPECT_EQ(GetProtagonistGold(), 0);
+    EXPECT_EQ(me.GetEncounterCounter(3), 255);
+    talk.lines.clear();
+    SetProtagonistGold(300);
+    CFightParty again = Fought(1093, 0, 1);
+    HandleFightOutcome(again);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S4130"}));
+    EXPECT_EQ(GetProtagonistGold(), 0);
+}
+
+TEST_F(Assault, HandingOverValuablesNeedsTenGold) {
+    struct Case {
+        int gold;
+        uint32_t enabled;
+    } cases[] = {{9, 0}, {10, 1}, {0, 0}, {5000, 1}};
+    for (const Case& c : cases) {
+        SetProtagonistGold(c.gold);
+        talk.lines.clear();
+        talk.answers = {1};  // begging; person 95 always spares
+        EXPECT_EQ(DefeatMenu(95), 1);
+        ASSERT_EQ(talk.menuEnabled.size(), 3u);
+        EXPECT_EQ(talk.menuEnabled[0], c.enabled) << c.gold;
+        EXPECT_EQ(talk.menuEnabled[1], 1u);
+        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M10556", "S10561"}));
+        EXPECT_EQ(talk.lines[0].speaker, 95);
+    }
+}
+
+TEST_F(Assault, ThePleaChanceOfAThreeIsThatOfATwo) {
+    struct Case {
+        int table, trait, gold, close, chance;
+    } cases[] = {
+        {0, 0, 999, 0, 50},  {0, 1, 999, 0, 25},  {0, 2, 999, 0, 0},   {0, 3, 999, 0, 0},
+        {0, 0, 1000, 0, 10}, {0, 1, 9999, 1, 25}, {0, 0, 10000, 0, 20}, {0, 3, 10000, 1, 20},
+        {1, 0, 0, 0, 0},     {1, 1, 0, 0, 25},    {1, 2, 0, 1, 70},     {1, 3, 0, 0, 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetPleaChance(c.table, c.trait, c.gold, c.close), c.chance) << c.table << " " << c.trait << " " << c.gold;
+}
+
+TEST_F(Assault, AnOfficerWhoseYearHasNotComeIsAlwaysSpared) {
+    int officer = -1;
+    for (int id = 1; id < 800 && officer < 0; ++id) {
+        CPerson& p = P(id);
+        if (p.HasStatusRecord() && !p.bIsDead() && !p.HasNoClass() && p.IsFatedToLive() && id != kMe) officer = id;
+    }
+    ASSERT_GE(officer, 0);
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SetRandomSeed(seed);
+        talk.lines.clear();
+        P(officer).SetIll(0);
+        CFightParty party = Fought(officer, 47, 0);
+        OnFightWon(party);
+        ASSERT_FALSE(talk.lines.empty());
+        EXPECT_EQ(talk.lines[0].id, 10544u) << seed;
+        EXPECT_TRUE(P(officer).bIsIll());
+        EXPECT_FALSE(P(officer).bIsDead());
+    }
+}
+
+}  // namespace

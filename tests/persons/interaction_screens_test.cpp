@@ -1,0 +1,58 @@
+#include "persons/assault.h"
+#include "persons/nursing.h"
+#include "persons/visit_greeting.h"
+#include "tests/info/info_fixture.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "world/item_table.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/player.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The talk window of the interactions on the sample screen, person 0 (a
+// lord) as the protagonist.
+using InteractionScreens = InfoTest;
+
+TEST_F(InteractionScreens, AGreetingShowsBothPortraits) {
+    const int host = 279;  // a classless wanderer he has not met
+    ASSERT_TRUE(GetAnyPersonById(host).HasNoClass());
+    ASSERT_FALSE(GetAnyPersonById(host).IsAcquainted());
+    Script(At(400) + "capture greeting-host\n" + At(600) + "key 13\n" + At(1000) + "capture greeting-reply\n" +
+           At(1200) + "key 13\n" + At(1600) + "key 13\n");
+    EXPECT_EQ(GreetVisitedPerson(host, 0), 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(9147));
+    EXPECT_GT(GetAnyPersonById(host).GetIntimacy(), 0);
+}
+
+TEST_F(InteractionScreens, NursingOffersTheMedicinesHeCarries) {
+    const int host = 12;
+    int carried = 0;
+    for (int item = 0; item < 300; ++item) {
+        const int kind = GetItemById(item).GetKind();
+        if (kind >= 29 && kind <= 31 && GetItemById(item).GetCount() > 0) ++carried;
+    }
+    ASSERT_GE(carried, 2);
+    // Yes to the offer, past his line, the list (cancelled), yes to giving
+    // up, past his regret.
+    Script(At(400) + "key 13\n" + At(800) + "key 13\n" + At(1400) + "capture nursing-medicines\n" +
+           Click(1600, 400, 300, "r") + At(2200) + "key 13\n" + At(2600) + "key 13\n");
+    OfferNursing(host, 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_FALSE(GetAnyPersonById(host).TestFlagBit28());
+}
+
+TEST_F(InteractionScreens, TheDefeatedChoosesHowToPlead) {
+    SetProtagonistGold(9);
+    // "從容就戮" before person 95, who always spares a calm loser.
+    Script(At(400) + "capture assault-plea\n" + Click(600, 400, 342) + At(1200) + "key 13\n");
+    EXPECT_EQ(DefeatMenu(95), 1);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(10563));
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+}  // namespace

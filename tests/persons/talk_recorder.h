@@ -1,0 +1,86 @@
+// A talk channel for the interaction tests: keeps the transcript (speaker,
+// message id, listener and the argument slots the line may use) and answers
+// questions and menus from a queue (yes when it runs dry).
+#pragma once
+
+#include "persons/interaction_talk.h"
+#include "ui/message_text.h"
+#include "ui/popup_menu.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+struct TalkLine {
+    char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'T' yes/no text, 'M' menu, 'L' list
+    int speaker;
+    uint32_t id;
+    int listener;
+    uint32_t person0, person2, affiliation0, place0, number0, number1, item0;
+    std::vector<uint32_t> list;
+};
+
+class CTalkRecorder : public CInteractionTalk {
+public:
+    CTalkRecorder() { SetInteractionTalk(this); }
+    ~CTalkRecorder() override { SetInteractionTalk(nullptr); }
+
+    void Say(int speaker, MessageId id, int listener) override { Add('S', speaker, id, listener); }
+    int AskYesNo(int speaker, MessageId id, int listener) override {
+        Add('Q', speaker, id, listener);
+        return Next();
+    }
+    void Narrate(MessageId id) override { Add('N', -1, id, -1); }
+    int AskYesNoText(MessageId id) override {
+        Add('T', -1, id, -1);
+        return Next();
+    }
+    int AskMenu(MenuDesc* menu, int speaker, MessageId id, int listener) override {
+        menuEnabled.clear();
+        for (uint32_t i = 0; menu && i < menu->count; ++i)
+            menuEnabled.push_back(menu->enabled ? menu->enabled[i] : 1u);
+        Add('M', speaker, id, listener);
+        return Next();
+    }
+    void Close() override { ++closes; }
+    void ShowPersons(uint32_t* ids, int count) override {
+        Add('L', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+    }
+
+    // The message ids in order, each as "S1234" etc.
+    std::vector<std::string> Ids() const {
+        std::vector<std::string> out;
+        for (const TalkLine& l : lines) out.push_back(std::string(1, l.what) + std::to_string(l.id));
+        return out;
+    }
+    const TalkLine* Find(uint32_t id) const {
+        for (const TalkLine& l : lines)
+            if (l.id == id) return &l;
+        return nullptr;
+    }
+    int IndexOf(uint32_t id) const {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].id == id) return static_cast<int>(i);
+        return -1;
+    }
+
+    std::deque<int> answers;
+    std::vector<TalkLine> lines;
+    // Which items of the last menu could be chosen.
+    std::vector<uint32_t> menuEnabled;
+    int closes = 0;
+
+private:
+    void Add(char what, int speaker, uint32_t id, int listener) {
+        const CMessageText& t = g_MessageText;
+        lines.push_back({what, speaker, id, listener, t.GetPersonArg(0), t.GetPersonArg(2), t.GetAffiliationArg(0),
+                         t.GetPlaceArg(0), t.GetNumberArg(0), t.GetNumberArg(1), t.GetItemArg(0), {}});
+    }
+    int Next() {
+        if (answers.empty()) return 1;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
