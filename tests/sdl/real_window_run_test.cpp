@@ -623,11 +623,15 @@ TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
     for (int i = 0; i < 20 && !animated; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
         animated = Grab(frame).rgb != first.rgb;
     EXPECT_TRUE(animated) << "the title stood still: nothing was measured";
-    // Room for noise: a tick of the clock either way on either side.
+    EXPECT_GT(residentKb, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Room for noise: a tick of the clock either way on either side. (Under
+    // the address sanitizer every access is checked and the shadow memory is
+    // resident, so there the figures are only printed.)
     EXPECT_LE(game1 - game0, static_cast<long>(1.5 * (bare1 - bare0)) + 1)
         << "the game " << gamePct << " %, the sleep loop " << barePct << " %";
-    EXPECT_GT(residentKb, 0);
     EXPECT_LE(residentKb, 80 * 1024);
+#endif
 
     // A key at the title ends its wait; the game notes the shell loop's start.
     const size_t logged = run.Log().size();
