@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -340,6 +341,56 @@ TEST_F(FieldBattle, SkippedExerciseScoresFromTheProtagonistsSkills) {
         EXPECT_LT(score, 90);
     }
     EXPECT_EQ(ExerciseAutoScore(5), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldBattle, AfterAnAutomaticBattleEveryOfficerOnTheFieldGainsFameAndMeritOfHisKind) {
+    Raised(5, 0, {20, 34});
+    Raised(6, 6, {20, 35});
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    // A merchant's officer gains fame only; an officer off the field nothing.
+    const int merchant = static_cast<int>(b.Side(1).units[0].officer);
+    ASSERT_LT(merchant, 1000);
+    GetPerson(merchant).SetFaction(70);
+    ASSERT_EQ(GetPerson(merchant).GetFactionKind(), 1);
+    const int leader = static_cast<int>(b.Side(0).units[0].officer);
+    ASSERT_LT(leader, 1000);
+    ASSERT_EQ(GetPerson(leader).GetFactionKind(), 0);
+    GetPerson(leader).SetBaseAbility(0, 80);
+    const int off = static_cast<int>(b.Side(0).units[1].officer);
+    b.Side(0).units[1].MarkOut();
+    struct Before {
+        int person, fame, merit[4];
+    };
+    std::vector<Before> before;
+    for (int p : {merchant, leader, off}) {
+        if (p >= 1000) continue;
+        Before x{p, GetPerson(p).GetFame(), {}};
+        for (int k = 0; k < 4; ++k) x.merit[k] = GetPerson(p).GetMeritOfKind(k);
+        before.push_back(x);
+    }
+    b.AwardMerit();
+    for (const Before& x : before) {
+        CPerson& p = GetPerson(x.person);
+        SCOPED_TRACE(x.person);
+        if (x.person == merchant) {
+            EXPECT_EQ(p.GetFame(), x.fame + 2);
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(p.GetMeritOfKind(k), x.merit[k]);
+        } else if (x.person == leader) {
+            EXPECT_EQ(p.GetFame(), x.fame + 2);
+            // Leadership 80 alone gives a random part of 0..9; the skills and
+            // the class factor add to it.
+            EXPECT_GE(p.GetMeritOfKind(0), x.merit[0]);
+            EXPECT_EQ(p.GetMeritOfKind(1), x.merit[1]);
+        } else {
+            EXPECT_EQ(p.GetFame(), x.fame);
+            EXPECT_EQ(p.GetMeritOfKind(0), x.merit[0]);
+        }
+    }
 }
 
 }  // namespace
