@@ -1,5 +1,7 @@
 #include "fieldbattle/field_battle.h"
 
+#include "events/trigger.h"
+#include "shell/game_shell.h"
 #include "sim/random_alt.h"
 #include "world/army_table.h"
 #include "world/calendar.h"
@@ -626,6 +628,13 @@ void CFieldBattle::BeginRound(int first) {
 }
 
 void CFieldBattle::RunMainLoop() {
+    if (m_kind == 0 || m_kind == 1 || m_kind == 9) {
+        CTriggerContext context;
+        context.InitBattleScreen(15, static_cast<int>(m_sides[0].army), static_cast<int>(m_sides[1].army),
+                                 static_cast<int>(m_weather), static_cast<int>(m_place));
+        // An event that ended the game leaves the battle unfought and unwritten.
+        if (FireTrigger(context) && (g_Shell.nGetRequestCode() == 1 || g_Shell.nGetRequestCode() == 2)) return;
+    }
     BeginRound(1);
     static constexpr int kSiegeOrder[6] = {2, 1, 0, 3, 4, 5};
     static constexpr int kOrder[6] = {0, 1, 2, 3, 4, 5};

@@ -394,3 +394,43 @@ TEST_F(FieldBattle, AfterAnAutomaticBattleEveryOfficerOnTheFieldGainsFameAndMeri
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldBattle, WithTheProtagonistTheRoundsRunOnceAndEverySideIsWrittenBackOnce) {
+    CArmy& a = Raised(5, 0, {20, 34});
+    CArmy& d = Raised(6, 6, {20, 35});
+    const int soldiersA = a.GetSoldiers(), soldiersB = d.GetSoldiers();
+    g_Shell.SetProtagonistId(a.GetCommander());
+    int acted = 0;
+    CFieldBattle::SetUnitActionForTests([&acted](CFieldBattle& b, int side, int unit, int player) {
+        EXPECT_EQ(GetCurrentFieldBattle(), &b);
+        EXPECT_EQ(player, side == 0 && unit == 0 ? 1 : 0);
+        b.Side(side).units[unit].Rest();
+        ++acted;
+        // Side 1's leader leaves the field as the round's last action.
+        if (side == 1 && unit == 0) {
+            b.Side(1).RemoveUnit(0);
+            return 1;
+        }
+        return 0;
+    });
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    const int outcome = b.nRun();
+    CFieldBattle::SetUnitActionForTests(nullptr);
+    EXPECT_EQ(GetCurrentFieldBattle(), nullptr);
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(b.GetPlayerSide(), 0);
+    EXPECT_EQ(b.GetPlayerStartingSoldiers(), soldiersA);
+    EXPECT_EQ(acted, 10);  // sides 0 and 1, units 4 down to 0
+    // Units formed and returned: nobody was lost; one attrition step each.
+    EXPECT_EQ(a.GetSoldiers(), soldiersA);
+    EXPECT_EQ(d.GetSoldiers(), soldiersB);
+    EXPECT_EQ(a.GetAttrition(), 1);
+    EXPECT_EQ(d.GetAttrition(), 1);
+    for (int s : {0, 1})
+        for (const FieldBattleUnitRecord& u : b.Side(s).units) EXPECT_EQ(u.troops, 0);
+}
+
+}  // namespace
