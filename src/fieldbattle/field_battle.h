@@ -39,7 +39,7 @@ int GetUnitBaseMovePoints(int kind);
 int GetStatusTactic(int index);
 int FindStatusIndex(int tactic);
 
-#pragma pack(push, 1)
+// The records live only in the battle object: none of them is saved.
 struct FieldBattleUnitRecord {
     uint32_t officer = FIELD_OFFICER_NONE;
     uint16_t troops = 0;  // bits 0..11 soldiers, 12..15 kind
@@ -150,8 +150,6 @@ struct FieldBattleSideRecord {
     int GetOrigin() const;
     int bApplyLosses(int damage, int ownValue, int enemyValue);
 };
-#pragma pack(pop)
-static_assert(sizeof(FieldBattleUnitRecord) == 46);
 
 class CFieldBattle {
 public:

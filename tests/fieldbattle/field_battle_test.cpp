@@ -195,17 +195,17 @@ TEST_F(FieldBattle, WritingBackCapsEveryFieldAndTakesOneAttritionStep) {
     side.merit = 50;
     side.WriteBackToArmy();
     const ArmyTroopRecord& t = a.Record().troops;
-    EXPECT_EQ(t.soldiers, 150000u);
-    EXPECT_EQ(t.guns, 60000);
-    EXPECT_EQ(t.horses, 60000);
-    EXPECT_EQ(t.cannons, 6000);
-    EXPECT_EQ(t.ironclads, 500);
-    EXPECT_EQ(t.largeShips, 500);
-    EXPECT_EQ(t.smallShips, 5000);
-    EXPECT_EQ(t.training, 100);
-    EXPECT_EQ(t.morale, 180);  // 200, then one step of attrition
+    EXPECT_EQ(+t.soldiers, 150000u);
+    EXPECT_EQ(+t.guns, 60000);
+    EXPECT_EQ(+t.horses, 60000);
+    EXPECT_EQ(+t.cannons, 6000);
+    EXPECT_EQ(+t.ironclads, 500);
+    EXPECT_EQ(+t.largeShips, 500);
+    EXPECT_EQ(+t.smallShips, 5000);
+    EXPECT_EQ(+t.training, 100);
+    EXPECT_EQ(+t.morale, 180);  // 200, then one step of attrition
     EXPECT_EQ(a.GetAttrition(), 1);
-    EXPECT_EQ(a.Record().state.battleTally, 9999);
+    EXPECT_EQ(+a.Record().state.battleTally, 9999);
 }
 
 TEST_F(FieldBattle, EqualPowersGiveTheValues151And49) {
