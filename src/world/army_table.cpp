@@ -1147,9 +1147,11 @@ void CArmy::Battle(int a, int b) {
             if (sideA[i] && i != a) joinersA[countA++] = i;
             if (sideB[i] && i != b) joinersB[countB++] = i;
         }
-        if (countA + countB) battle.AddJoinerSides(0, joinersA, countA, joinersB, countB);
+        // The battle takes A's first joiner and B's first three; the other
+        // joiners take its result.
+        if (countA + countB) battle.SetExtraSides(countA ? 1 : 0, joinersA, std::min(countB, 3), joinersB);
     }
-    if (joined && eventNumber >= 0 && eventNumber <= 3) battle.SetEventNumber(eventNumber);
+    if (joined && eventNumber >= 0 && eventNumber <= 3) battle.SetScript(eventNumber);
     if (record && record->HasArmy0Side()) {
         TellSiegeRelief(*record, a);
         if (IsSiegeScreenShowing(record)) RefreshSiegeScreen();
@@ -1165,7 +1167,8 @@ void CArmy::Battle(int a, int b) {
             if (sideB[i]) GetArmyByIndex(i).SetBattleRole(i == b ? 1 : 3);
         }
     battle.nRun();
-    const int outcome = battle.GetOutcome();
+    if (!CheckNoShellRequest()) return;
+    const int outcome = battle.nGetOutcome();
     RefreshWorldMapScene();
     for (int i = 0; i < ARMY_COUNT; ++i) {
         CArmy& x = GetArmyByIndex(i);

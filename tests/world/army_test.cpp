@@ -26,7 +26,7 @@ protected:
     void TearDown() override {
         g_World.CArmyTable::InitFromScenario(nullptr);
         g_World.CTravellerTable::InitFromScenario(nullptr);
-        CFieldBattle::SetFixedOutcome(0);
+        CFieldBattle::SetFixedOutcome(-1);
         CFieldBattle::SetFixedFlaggedArmies({});
         GetWarTable().InitFromScenario(nullptr);
         g_LandMap.FreeCells();

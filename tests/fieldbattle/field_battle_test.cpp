@@ -1,0 +1,436 @@
+// The field battle: its records, forming and returning units, the automatic
+// resolution between the sides' pools and the merit it awards.
+#include "fieldbattle/field_battle.h"
+
+#include "engine/base.h"
+#include "sim/library.h"
+#include "siege/war_table.h"
+#include "tests/world/field_army.h"
+#include "tests/world/sample_world.h"
+#include "world/army_table.h"
+#include "world/ids.h"
+#include "world/land_map.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class FieldBattle : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+        SetRandomSeed(7);
+    }
+    void TearDown() override {
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetWarTable().InitFromScenario(nullptr);
+        g_LandMap.FreeCells();
+        SampleWorldTest::TearDown();
+    }
+    // An army raised at the place (its holder and officers, two thirds of its
+    // soldiers), standing in the field at a cell.
+    static CArmy& Raised(int index, int place, MapPoint at) {
+        ArmyTroopRecord troops{};
+        EXPECT_EQ(bRaiseArmyAtPlace(place, troops, ArmyOrder{}, 0), 1) << place;
+        CArmy& a = worldtest::FieldArmy(index, GetPlaceById(place).GetOwnerFactionId(), place, at, 0);
+        a.Record().troops = troops;
+        a.Record().troops.morale = 100;
+        a.Record().troops.training = 60;
+        return a;
+    }
+};
+
+TEST_F(FieldBattle, ANewBattleIsUnsetWithEmptySidesAndUnits) {
+    CFieldBattle b;
+    EXPECT_EQ(b.GetKind(), 15);
+    EXPECT_EQ(b.GetScript(), 4);
+    EXPECT_EQ(b.GetPlace(), 275);
+    EXPECT_EQ(b.GetPlayerSide(), 6);
+    EXPECT_EQ(b.GetSiegeRecord(), nullptr);
+    EXPECT_LT(b.GetWindDirection(), 6);
+    const FieldBattleUnitRecord& u = b.Side(3).units[4];
+    EXPECT_EQ(u.officer, 1101u);
+    EXPECT_TRUE(u.IsOut());
+    EXPECT_EQ(u.GetOrderedTargetSide(), 6);
+    EXPECT_EQ(u.GetOrderedTargetUnit(), 5);
+}
+
+TEST_F(FieldBattle, MovePointsFollowKindStatusAndCondition) {
+    struct Case {
+        int kind, status, condition, expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 5}, {1, 0, 0, 8}, {2, 0, 0, 4}, {3, 0, 0, 3}, {4, 0, 0, 8}, {5, 0, 0, 7}, {6, 0, 0, 5},
+        {7, 0, 0, 6}, {8, 0, 0, 7},
+        {1, 2, 0, 12},  // × 3/2
+        {3, 3, 0, 6},   // + 3
+        {1, 4, 0, 15},  // × 2, at most 15
+        {5, 4, 0, 14},
+        {1, 0, 3, 0},   // cannot move
+    };
+    for (const Case& c : cases) {
+        FieldBattleUnitRecord u;
+        u.SetTroops(100, c.kind);
+        u.SetStatusIndex(c.status);
+        u.flags = static_cast<uint16_t>((u.flags & ~0x3800) | (c.condition << 11));
+        EXPECT_EQ(u.nComputeMovePoints(), c.expected) << c.kind << " " << c.status << " " << c.condition;
+    }
+}
+
+TEST_F(FieldBattle, RemovingTheLeaderEndsTheSideWithdrawnOrRouted) {
+    struct Case {
+        int soldiers, morale, result;
+    };
+    const Case cases[] = {{100, 0, SIDE_ROUTED}, {0, 50, SIDE_ROUTED}, {100, 50, SIDE_WITHDREW}};
+    for (const Case& c : cases) {
+        FieldBattleSideRecord side;
+        for (FieldBattleUnitRecord& u : side.units) u.Assign(PERSON_NONE, c.morale, 50);
+        side.units[0].SetTroops(c.soldiers, 0);
+        side.result = SIDE_FIGHTING;
+        side.RemoveUnit(0);
+        EXPECT_EQ(side.result, static_cast<uint32_t>(c.result)) << c.soldiers << " " << c.morale;
+        for (const FieldBattleUnitRecord& u : side.units) EXPECT_TRUE(u.IsOut() && u.HasActed());
+    }
+}
+
+TEST_F(FieldBattle, FormingTakesTheEquipmentOfTheKindAndReturningGivesItBack) {
+    struct Case {
+        int kind, soldiers;
+        int routed;
+        uint16_t FieldBattleSideRecord::*pool;
+        int taken, returnedSoldiers, returned;
+    };
+    const Case cases[] = {
+        {3, 25, 0, &FieldBattleSideRecord::cannons, 3, 25, 3},
+        {6, 25, 0, &FieldBattleSideRecord::smallShips, 3, 25, 3},
+        {7, 25, 0, &FieldBattleSideRecord::largeShips, 1, 25, 1},
+        {8, 250, 0, &FieldBattleSideRecord::ironclads, 3, 250, 3},
+        {1, 9, 1, &FieldBattleSideRecord::horses, 9, 8, 8},  // a routed side keeps nine tenths
+        {4, 40, 0, &FieldBattleSideRecord::guns, 40, 40, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        FieldBattleSideRecord side;
+        side.army = 100;  // no army to write back to
+        side.soldiers = 1000;
+        side.cannons = side.smallShips = side.largeShips = side.ironclads = 10;
+        side.horses = side.guns = 100;
+        const int before = side.*c.pool;
+        ASSERT_EQ(side.bDeployUnit(1, c.kind, c.soldiers), 1);
+        EXPECT_EQ(side.units[1].GetSoldiers(), c.soldiers);
+        EXPECT_EQ(side.units[1].GetKind(), c.kind);
+        EXPECT_EQ(before - side.*c.pool, c.taken);
+        EXPECT_EQ(side.soldiers, 1000u - c.soldiers);
+        if (c.routed) side.result = SIDE_ROUTED;
+        side.ReturnUnit(1);
+        EXPECT_EQ(side.soldiers, 1000u - c.soldiers + c.returnedSoldiers);
+        EXPECT_EQ(before - c.taken + c.returned, side.*c.pool);
+        EXPECT_EQ(side.units[1].troops, 0);
+    }
+}
+
+TEST_F(FieldBattle, FormingFailsWithoutChangeWhenThePoolsAreShort) {
+    FieldBattleSideRecord side;
+    side.soldiers = 100;
+    side.horses = 50;
+    EXPECT_EQ(side.bDeployUnit(0, 1, 60), 0);   // horses short
+    EXPECT_EQ(side.bDeployUnit(0, 0, 101), 0);  // soldiers short
+    EXPECT_EQ(side.bDeployUnit(0, 9, 10), 0);   // no such kind
+    EXPECT_EQ(side.soldiers, 100u);
+    EXPECT_EQ(side.horses, 50);
+    EXPECT_EQ(side.units[0].troops, 0);
+    // A unit holds at most 4095 soldiers; the rest stays in the pool.
+    side.soldiers = 5000;
+    ASSERT_EQ(side.bDeployUnit(0, 0, 5000), 1);
+    EXPECT_EQ(side.units[0].GetSoldiers(), 4095);
+    EXPECT_EQ(side.soldiers, 905u);
+}
+
+TEST_F(FieldBattle, CavalryModeFormsAsManyUnitsAsTheHorsesAllow) {
+    FieldBattleSideRecord side;
+    side.soldiers = 1000;
+    side.horses = 600;
+    side.DeployAuto(1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(side.units[i].GetSoldiers(), i < 3 ? 200 : 0) << i;
+    EXPECT_EQ(side.horses, 0);
+    EXPECT_EQ(side.soldiers, 400u);
+}
+
+TEST_F(FieldBattle, ReturningIntoAnEmptyPoolTakesTheUnitsTrainingAndMorale) {
+    FieldBattleSideRecord side;
+    side.soldiers = 0;
+    side.training = 10;
+    side.morale = 10;
+    side.units[2].Assign(PERSON_NONE, 150, 80);
+    side.units[2].SetTroops(300, 0);
+    side.units[2].merit = 41;
+    side.units[2].MarkOut();
+    side.ReturnUnit(2);
+    EXPECT_EQ(side.training, 80);
+    EXPECT_EQ(side.morale, 150);
+    EXPECT_EQ(side.merit, 20);  // halved for a unit taken off the field
+}
+
+TEST_F(FieldBattle, WritingBackCapsEveryFieldAndTakesOneAttritionStep) {
+    CArmy& a = worldtest::FieldArmy(5, 0, 0, {20, 34});
+    a.Record().state.battleTally = 9990;
+    FieldBattleSideRecord side;
+    side.FillFromArmy(&a);
+    EXPECT_EQ(side.army, 5u);
+    side.soldiers = 200000;
+    side.guns = side.horses = 65000;
+    side.cannons = 7000;
+    side.ironclads = side.largeShips = 600;
+    side.smallShips = 6000;
+    side.training = 120;
+    side.morale = 250;
+    side.merit = 50;
+    side.WriteBackToArmy();
+    const ArmyTroopRecord& t = a.Record().troops;
+    EXPECT_EQ(+t.soldiers, 150000u);
+    EXPECT_EQ(+t.guns, 60000);
+    EXPECT_EQ(+t.horses, 60000);
+    EXPECT_EQ(+t.cannons, 6000);
+    EXPECT_EQ(+t.ironclads, 500);
+    EXPECT_EQ(+t.largeShips, 500);
+    EXPECT_EQ(+t.smallShips, 5000);
+    EXPECT_EQ(+t.training, 100);
+    EXPECT_EQ(+t.morale, 180);  // 200, then one step of attrition
+    EXPECT_EQ(a.GetAttrition(), 1);
+    EXPECT_EQ(+a.Record().state.battleTally, 9999);
+}
+
+TEST_F(FieldBattle, EqualPowersGiveTheValues151And49) {
+    CArmy& a = Raised(5, 0, {20, 34});
+    Raised(6, 0, {20, 35});
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    ASSERT_EQ(b.Side(0).nGetPower(), b.Side(1).nGetPower());
+    ASSERT_GT(b.Side(0).nGetPower(), 0);
+    // With no provisions on either side each side's morale drops a fifth
+    // before the exchange's change: 100 → 80, then +10 − 3 or −10.
+    b.Side(0).provisions = b.Side(1).provisions = 0;
+    const uint32_t soldiers = b.Side(1).soldiers;
+    ASSERT_GE(soldiers, 2000u);
+    EXPECT_EQ(b.bExchange(0, 1), 0);
+    EXPECT_EQ(b.Side(0).units[0].morale, 80 + (151 - 49) / 10 - 3);
+    EXPECT_EQ(b.Side(1).units[0].morale, 80 - (151 - 49) / 10);
+    EXPECT_LT(b.Side(1).soldiers, soldiers);
+    (void)a;
+}
+
+TEST_F(FieldBattle, ASideBreaksBelow500SoldiersOrWithoutMorale) {
+    struct Case {
+        uint32_t soldiers;
+        int morale, breaks;
+    };
+    const Case cases[] = {{570, 100, 1}, {5000, 100, 0}, {5000, 3, 1}};
+    for (const Case& c : cases) {
+        FieldBattleSideRecord side;
+        side.army = 100;
+        side.soldiers = c.soldiers;
+        side.provisions = 1000;
+        side.result = SIDE_FIGHTING;
+        for (FieldBattleUnitRecord& u : side.units) u.Assign(PERSON_NONE, c.morale, 100);
+        // Training 100 takes three quarters of the damage: 75 + 0..9 soldiers;
+        // an even exchange costs 3 morale.
+        SetRandomSeed(1);
+        EXPECT_EQ(side.bApplyLosses(100, 100, 100), c.breaks) << c.soldiers << " " << c.morale;
+        EXPECT_EQ(side.result, c.breaks ? static_cast<uint32_t>(SIDE_ROUTED) : 0u);
+        EXPECT_EQ(side.units[0].IsOut(), c.breaks);
+    }
+}
+
+TEST_F(FieldBattle, ExerciseScoresFollowTheWinnersSoldiers) {
+    struct Case {
+        int playerSide, leaderOut, soldiers, expected;
+    };
+    // P0 = 1000: the enemy won keeping r → (P0 − r) × 35 / P0 + 4; the player's
+    // side won keeping r → min(r × 60 / P0 + 45, 100).
+    const Case cases[] = {{0, 0, 400, 25}, {1, 0, 400, 69}, {1, 0, 2000, 100}, {0, 1, 1000, 100}, {1, 1, 0, 39}};
+    for (const Case& c : cases) {
+        CFieldBattle b;
+        b.Setup(2, 5, 6);
+        b.SetPlayerSide(c.playerSide);
+        b.SetPlayerStartingSoldiers(1000);
+        const int w = c.leaderOut ? 0 : 1;
+        if (c.leaderOut) b.Side(1).units[0].MarkOut();
+        for (FieldBattleUnitRecord& u : b.Side(w).units) u.flags &= static_cast<uint16_t>(~0x4000);
+        b.Side(w).units[0].SetTroops(std::min(c.soldiers, 4095), 0);
+        b.ComputeExerciseScore();
+        EXPECT_EQ(b.GetExerciseScore(), c.expected) << c.playerSide << " " << c.leaderOut << " " << c.soldiers;
+    }
+    CFieldBattle b;
+    b.Setup(2, 5, 6);
+    b.SetPlayerSide(0);
+    b.SetPlayerStartingSoldiers(0);
+    b.ComputeExerciseScore();
+    EXPECT_EQ(b.GetExerciseScore(), 0);
+}
+
+TEST_F(FieldBattle, TwoSampleArmiesFightItOutWithoutTheProtagonist) {
+    CArmy& a = Raised(5, 0, {20, 34});
+    CArmy& d = Raised(6, 6, {20, 35});
+    const int soldiersA = a.GetSoldiers(), soldiersB = d.GetSoldiers();
+    const int leader = a.GetCommander();
+    const int fame = GetPerson(leader).GetFame();
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    const int outcome = b.nRun();
+    EXPECT_EQ(outcome, b.nGetOutcome());
+    EXPECT_TRUE(outcome == 0 || outcome == 1);
+    // One side broke; both lost soldiers and took one step of attrition.
+    EXPECT_NE(b.Side(outcome == 0 ? 1 : 0).result, 0u);
+    EXPECT_LT(a.GetSoldiers(), soldiersA);
+    EXPECT_LT(d.GetSoldiers(), soldiersB);
+    EXPECT_EQ(a.GetAttrition(), 1);
+    EXPECT_EQ(d.GetAttrition(), 1);
+    // The winner's leader is still on the field and gained two fame.
+    if (outcome == 0) {
+        EXPECT_GT(GetPerson(leader).GetFame(), fame);
+    }
+}
+
+TEST_F(FieldBattle, AReliefBattleWithoutTheProtagonistLeavesSide2Untouched) {
+    Raised(5, 0, {20, 34});
+    CArmy& d = Raised(6, 6, {20, 35});
+    CArmy& ally = Raised(7, 1, {20, 36});
+    d.Record().state.targetPlace = 0;
+    const ArmyRecord before = ally.Record();
+    CFieldBattle b;
+    b.Setup(0, 5, 6);
+    const int ally7[1] = {7};
+    b.SetExtraSides(1, ally7, 0, nullptr);
+    ASSERT_EQ(b.Side(2).army, 7u);
+    b.nRun();
+    EXPECT_EQ(std::memcmp(&before, &ally.Record(), sizeof before), 0);
+    EXPECT_EQ(b.Side(2).result, static_cast<uint32_t>(SIDE_WITHDREW));
+    // No siege at the place: no record to write to.
+    EXPECT_EQ(b.GetSiegeRecord(), nullptr);
+}
+
+TEST_F(FieldBattle, AMainSideWithoutOfficersIsRoutedInsteadOfFightingForEver) {
+    Raised(5, 0, {20, 34});
+    CArmy& d = Raised(6, 6, {20, 35});
+    for (uint16_t& o : d.Record().troops.officers) o = PERSON_NONE;
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    EXPECT_EQ(b.Side(1).nGetPower(), 0);
+    EXPECT_EQ(b.nRun(), 0);
+    EXPECT_EQ(b.Side(1).result, static_cast<uint32_t>(SIDE_ROUTED));
+}
+
+TEST_F(FieldBattle, SkippedExerciseScoresFromTheProtagonistsSkills) {
+    const int me = 0;
+    g_Shell.SetProtagonistId(me);
+    CPerson& p = GetPerson(me);
+    p.SetBaseAbility(0, 100);
+    for (uint32_t seed = 1; seed < 40; ++seed) {
+        SetRandomSeed(seed);
+        const int leadership = p.nGetAbility(0);
+        const int score = ExerciseAutoScore(2);
+        EXPECT_GE(score, leadership / 2);
+        EXPECT_LT(score, 90);
+    }
+    EXPECT_EQ(ExerciseAutoScore(5), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldBattle, AfterAnAutomaticBattleEveryOfficerOnTheFieldGainsFameAndMeritOfHisKind) {
+    Raised(5, 0, {20, 34});
+    Raised(6, 6, {20, 35});
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    // A merchant's officer gains fame only; an officer off the field nothing.
+    const int merchant = static_cast<int>(b.Side(1).units[0].officer);
+    ASSERT_LT(merchant, 1000);
+    GetPerson(merchant).SetFaction(70);
+    ASSERT_EQ(GetPerson(merchant).GetFactionKind(), 1);
+    const int leader = static_cast<int>(b.Side(0).units[0].officer);
+    ASSERT_LT(leader, 1000);
+    ASSERT_EQ(GetPerson(leader).GetFactionKind(), 0);
+    GetPerson(leader).SetBaseAbility(0, 80);
+    const int off = static_cast<int>(b.Side(0).units[1].officer);
+    b.Side(0).units[1].MarkOut();
+    struct Before {
+        int person, fame, merit[4];
+    };
+    std::vector<Before> before;
+    for (int p : {merchant, leader, off}) {
+        if (p >= 1000) continue;
+        Before x{p, GetPerson(p).GetFame(), {}};
+        for (int k = 0; k < 4; ++k) x.merit[k] = GetPerson(p).GetMeritOfKind(k);
+        before.push_back(x);
+    }
+    b.AwardMerit();
+    for (const Before& x : before) {
+        CPerson& p = GetPerson(x.person);
+        SCOPED_TRACE(x.person);
+        if (x.person == merchant) {
+            EXPECT_EQ(p.GetFame(), x.fame + 2);
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(p.GetMeritOfKind(k), x.merit[k]);
+        } else if (x.person == leader) {
+            EXPECT_EQ(p.GetFame(), x.fame + 2);
+            // Leadership 80 alone gives a random part of 0..9; the skills and
+            // the class factor add to it.
+            EXPECT_GE(p.GetMeritOfKind(0), x.merit[0]);
+            EXPECT_EQ(p.GetMeritOfKind(1), x.merit[1]);
+        } else {
+            EXPECT_EQ(p.GetFame(), x.fame);
+            EXPECT_EQ(p.GetMeritOfKind(0), x.merit[0]);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldBattle, WithTheProtagonistTheRoundsRunOnceAndEverySideIsWrittenBackOnce) {
+    CArmy& a = Raised(5, 0, {20, 34});
+    CArmy& d = Raised(6, 6, {20, 35});
+    const int soldiersA = a.GetSoldiers(), soldiersB = d.GetSoldiers();
+    g_Shell.SetProtagonistId(a.GetCommander());
+    int acted = 0;
+    CFieldBattle::SetUnitActionForTests([&acted](CFieldBattle& b, int side, int unit, int player) {
+        EXPECT_EQ(GetCurrentFieldBattle(), &b);
+        EXPECT_EQ(player, side == 0 && unit == 0 ? 1 : 0);
+        b.Side(side).units[unit].Rest();
+        ++acted;
+        // Side 1's leader leaves the field as the round's last action.
+        if (side == 1 && unit == 0) {
+            b.Side(1).RemoveUnit(0);
+            return 1;
+        }
+        return 0;
+    });
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    const int outcome = b.nRun();
+    CFieldBattle::SetUnitActionForTests(nullptr);
+    EXPECT_EQ(GetCurrentFieldBattle(), nullptr);
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(b.GetPlayerSide(), 0);
+    EXPECT_EQ(b.GetPlayerStartingSoldiers(), soldiersA);
+    EXPECT_EQ(acted, 10);  // sides 0 and 1, units 4 down to 0
+    // Units formed and returned: nobody was lost; one attrition step each.
+    EXPECT_EQ(a.GetSoldiers(), soldiersA);
+    EXPECT_EQ(d.GetSoldiers(), soldiersB);
+    EXPECT_EQ(a.GetAttrition(), 1);
+    EXPECT_EQ(d.GetAttrition(), 1);
+    for (int s : {0, 1})
+        for (const FieldBattleUnitRecord& u : b.Side(s).units) EXPECT_EQ(u.troops, 0);
+}
+
+}  // namespace
