@@ -95,6 +95,14 @@ void ShowWindow(CWindow* window, int show) {
     window->SetVisible(show ? 1 : 0);
 }
 
+// The window over its redrawn (perhaps resized) picture.
+void FitToPicture(CPictureWindow* window) {
+    CSurface* s = window ? window->OwnedSurface() : nullptr;
+    if (!s) return;
+    window->SetSurface(s, nullptr);
+    window->SetSize(CSize{s->width, s->height});
+}
+
 void Dirty(CPictureWindow* window) {
     if (window && window->OwnedSurface()) window->OwnedSurface()->SetDirty(1);
     if (window) window->InvalidateIfShown();
@@ -310,13 +318,12 @@ void CMiniGameTalkPanel::RedrawPortrait(int side) {
     const int who = person[side] >= 0 && person[side] < 1100 ? person[side] : GetProtagonistId();
     CSurface* s = window->OwnedSurface();
     if (!s) return;
-    CSurface face;
-    s->Clear(nullptr);
-    if (DrawPersonPortrait(&face, who, 0)) {
-        if (face.palette && s->Format() == kFormat8 && face.Format() == kFormat8) s->SetPalette(face.palette);
-        const CRect at(0, 0, 80, 80);
-        s->Blit(&face, &at, nullptr, 255);
+    if (!DrawPersonPortrait(s, who, 0)) {
+        s->bRecreate(kFormat8, CSize{80, 80}, nullptr, nullptr, nullptr);
+        s->SetColourKey8(0);
+        s->Clear(nullptr);
     }
+    FitToPicture(window);
     Dirty(window);
 }
 
@@ -399,7 +406,7 @@ const CPoint* CMiniGameTalkPanel::Say(int who, const char* text, int wait, int s
         if (balloon[side]) {
             balloon[side]->SetPosXY(98, side == 0 ? 36 : (n == 2 ? 496 : 516));
             DrawSpeechBalloon(size.h, size.w, side, n == 2 ? 1 : 0, kBalloonStrip, balloon[side]->OwnedSurface());
-            if (CSurface* s = balloon[side]->OwnedSurface()) balloon[side]->SetSize(CSize{s->width, s->height});
+            FitToPicture(balloon[side]);
             Dirty(balloon[side]);
         }
         if (balloonText[side]) balloonText[side]->SetPosXY(122, side == 0 ? 52 : (n == 2 ? 512 : 532));
@@ -565,7 +572,7 @@ void CMiniGameFrameButton::DrawPanels() {
     for (int i = 0; i < 3; ++i) {
         if (!panels[i]) continue;
         DrawFramedPanelImage(panels[i]->OwnedSurface(), w, h, images[i]);
-        panels[i]->SetSize(CSize{w, h});
+        FitToPicture(panels[i]);
         Dirty(panels[i]);
     }
 }

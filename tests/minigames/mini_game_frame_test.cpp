@@ -137,11 +137,12 @@ TEST_F(MiniGameFrame, PopupOpensAtTheAnchorUnderTheFixedOption) {
 
 TEST_F(MiniGameFrame, KeyDuringATalkWaitIsAClickAndIsTakenAway) {
     CMiniGameTalkPanel panel;
-    panel.Create(1280, 426, 1101, 0);
+    panel.Create(1280, 1, 1101, 0);
     ASSERT_EQ(panel.AttachAll(), 1);
     Script(At(300) + "capture minigame-talk\n" + At(400) + "key 65\n");
     const uint64_t before = plat::headless::Now();
-    panel.Say(426, Big5C("第一行的話\n第二行的話"), 1, 1, nullptr);
+    panel.Say(2, Big5C("第一行的話\n第二行的話"), 1, 1, nullptr);
+    EXPECT_EQ(panel.person[1], 2);
     EXPECT_GE(plat::headless::Now() - before, 400u);
     EXPECT_EQ(ui->keyQueue.count, 0);
     ASSERT_NE(panel.balloon[1], nullptr);
