@@ -230,6 +230,7 @@ void CMemoryScene::SetUp(int speakerId, int modeValue, int personId) {
     ShowPart(gradeBar, 0);
     ShowPart(cursorMarker, 0);
     ShowPart(confirm, 1);
+    DrawQuestions();
     DrawTally(4, 0);
     DrawAnswer();
     CContainer::Show();
@@ -251,6 +252,15 @@ void CMemoryScene::ResetQuestion() {
     hover = drawnHover = kMemoryNoHover;
     cursor = 0;
     std::fill(std::begin(answer), std::end(answer), kMemoryEmpty);
+    DrawQuestions();
+    m_barRow = -1;
+    ShowPart(gradeBar, 0);
+    DrawTally(4, 0);
+    DrawAnswer();
+    DrawSelection();
+}
+
+void CMemoryScene::DrawQuestions() {
     if (CSurface* s = questionsCanvas ? questionsCanvas->OwnedSurface() : nullptr) {
         s->Clear(nullptr);
         CTextPrinter printer(s);
@@ -261,11 +271,6 @@ void CMemoryScene::ResetQuestion() {
         s->SetDirty(1);
         questionsCanvas->InvalidateIfShown();
     }
-    m_barRow = -1;
-    ShowPart(gradeBar, 0);
-    DrawTally(4, 0);
-    DrawAnswer();
-    DrawSelection();
 }
 
 void CMemoryScene::DrawTally(int highlighted, int pressedRow) {

@@ -53,6 +53,7 @@ public:
     int nGradeAnswer() const;
     void GiveGrade(int grade);
     void DrawTally(int highlighted, int pressedRow);
+    void DrawQuestions();
     void DrawAnswer();
     void DrawSelection();
     void ShowResult(int score);

@@ -130,4 +130,25 @@ TEST_F(MemoryGame, ARunWithEveryAnswerEmptyScoresNothingAndRestoresTheScreen) {
     EXPECT_GT(static_cast<int32_t>(ui->nextTickTime - GetTickCount()), -50);
 }
 
+TEST_F(MemoryGame, AForcedLevelBuildsAnswersFromTheKindsAndShowsNoResultTalk) {
+    g_Shell.SetSkipMiniGameHelp(1);
+    // Each cycle: the mouse over kind 0, a click on it (the first slot takes
+    // it), then a click on the confirm button (which also answers the talk).
+    std::string script;
+    for (uint64_t t = 200; t < 60000; t += 400)
+        script += At(t) + "move 224 414\n" + Click(t + 100, 224, 414) + Click(t + 250, 742, 348);
+    for (int k = 0; k < 16; ++k) script += At(700 + 900 * k) + "capture memory-forced-" + std::to_string(k) + "\n";
+    Script(script);
+    const int score = PlayMemoryGame(1, 4, 1101);
+    const MemoryRunRecord run = GetLastMemoryRun();
+    EXPECT_EQ(run.length, 3);
+    int thirds = 0;
+    for (int g : run.grades) {
+        // Only the first slot is ever filled: right or wrong, two stay wrong.
+        EXPECT_TRUE(g == 3 || g == 4) << g;
+        thirds += g == 3;
+    }
+    EXPECT_EQ(score, 8 * thirds);
+}
+
 }  // namespace
