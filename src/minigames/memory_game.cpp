@@ -44,19 +44,9 @@ constexpr int kCharm = 4;
 
 MemoryRunRecord g_lastRun;
 
-CPictureWindow* NewImage(const CPoint& at, uint32_t z, uint32_t image) {
-    auto* window = new CPictureWindow;
-    window->LoadImage(at, z, image, nullptr, 0);
-    if (CSurface* s = window->OwnedSurface(); s && s->Format() == kFormat8) s->SetColourKey8(0);
-    return window;
-}
+CPictureWindow* NewImage(const CPoint& at, uint32_t z, uint32_t image) { return NewMiniGamePicture(at, z, image); }
 
-void Free(CPictureWindow*& window) {
-    if (!window) return;
-    window->Reset();
-    delete window;
-    window = nullptr;
-}
+void Free(CPictureWindow*& window) { FreeMiniGamePicture(window); }
 
 void FreeCanvas(CCanvasWindow*& window) {
     CPictureWindow* base = window;

@@ -44,12 +44,7 @@ constexpr uint32_t kMarkerImage = 0x890A6;
 constexpr int kBalloonWrap = 80;
 constexpr int kGaugeHeight = 360;
 
-void FreeWindow(CPictureWindow*& window) {
-    if (!window) return;
-    window->Reset();
-    delete window;
-    window = nullptr;
-}
+void FreeWindow(CPictureWindow*& window) { FreeMiniGamePicture(window); }
 
 template <typename W>
 void FreeWindowOf(W*& window) {
@@ -59,10 +54,7 @@ void FreeWindowOf(W*& window) {
 }
 
 CPictureWindow* NewImageWindow(const CPoint& at, uint32_t z, uint32_t image) {
-    auto* window = new CPictureWindow;
-    window->LoadImage(at, z, image, nullptr, 0);
-    if (CSurface* s = window->OwnedSurface(); s && s->Format() == kFormat8) s->SetColourKey8(0);
-    return window;
+    return NewMiniGamePicture(at, z, image);
 }
 
 CPictureWindow* NewBlankWindow(const CPoint& at, uint32_t z, const CSize& size) {
@@ -182,6 +174,22 @@ bool TakeInput() {
 void PassTime(uint32_t ms) { WaitTenths(std::max<uint32_t>(1, (ms + 9) / 10)); }
 
 }  // namespace
+
+// ------------------------------------------------------------ pictures
+
+CPictureWindow* NewMiniGamePicture(const CPoint& at, uint32_t z, uint32_t image) {
+    auto* window = new CPictureWindow;
+    window->LoadImage(at, z, image, nullptr, 0);
+    if (CSurface* s = window->OwnedSurface(); s && s->Format() == kFormat8) s->SetColourKey8(0);
+    return window;
+}
+
+void FreeMiniGamePicture(CPictureWindow*& window) {
+    if (!window) return;
+    window->Reset();
+    delete window;
+    window = nullptr;
+}
 
 // ------------------------------------------------------------ entry rule
 

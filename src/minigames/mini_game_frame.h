@@ -43,6 +43,11 @@ void WaitTicking(uint32_t start, uint32_t ms, CWindow* tickWindow, bool stopOnIn
 
 // ------------------------------------------------------------ pictures
 
+// A new picture window over archive image `image` at `at` (8-bit pictures
+// keyed on index 0), and the release of such a window (reset and deleted).
+CPictureWindow* NewMiniGamePicture(const CPoint& at, uint32_t z, uint32_t image);
+void FreeMiniGamePicture(CPictureWindow*& window);
+
 // A panel of any size from a 24x24 tile of 8x8 pieces (edges repeated,
 // centre filled, corners placed) into the 8-bit destination.
 void DrawFramedPanel(CSurface* dest, const CSurface* tile, int width, int height);
