@@ -136,13 +136,13 @@ public:
     TickKeeper(const TickKeeper&) = delete;
     TickKeeper& operator=(const TickKeeper&) = delete;
 
-    // Runs the window's timer for every 50-ms tick that has come.
+    // Runs the window's timer once when its tick has come; the next one is
+    // 50 ms later, so a long pass never makes a burst of ticks.
     void Step() {
         const uint32_t now = GetTickCount();
-        while (static_cast<int32_t>(now - m_next) >= 0) {
-            m_next += kTickMs;
-            if (m_window) m_window->OnTimer();
-        }
+        if (static_cast<int32_t>(now - m_next) < 0) return;
+        m_next = now + kTickMs;
+        if (m_window) m_window->OnTimer();
     }
     // Milliseconds until the next tick.
     uint32_t UntilNext() const {
