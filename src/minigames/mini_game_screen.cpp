@@ -27,8 +27,6 @@ uint32_t GetMiniGameIconId(int k) {
 
 int GetLastMiniGameEntryShown() { return g_lastShown; }
 
-int bIsMiniGameTimeUp(const MiniGameTalkPanel* panel) { return panel && panel->timeUp ? 1 : 0; }
-
 int RunMiniGameEntry(int k) {
     const int score = GetFixedMiniGameScore();
     CUiManager* ui = GetUiManager();

@@ -18,10 +18,3 @@ int RunMiniGameEntry(int k);
 
 // The entries whose screen was shown, most recent last (for tests).
 int GetLastMiniGameEntryShown();
-
-// A mini-game's talk panel: its time-up flag ends the panel's waits at once.
-struct MiniGameTalkPanel {
-    int timeUp = 0;
-};
-// 1 when the panel's time-up flag is set, else 0 (also for no panel).
-int bIsMiniGameTimeUp(const MiniGameTalkPanel* panel);

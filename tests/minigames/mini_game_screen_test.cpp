@@ -1,5 +1,6 @@
 // The mini-games' plain screens: each entry shows its icon and label until a
 // click and ends with the score 50; the talk panel's time-up flag.
+#include "minigames/mini_game_frame.h"
 #include "minigames/mini_game_screen.h"
 #include "minigames/mini_games.h"
 #include "minigames/skill_games.h"
@@ -35,10 +36,12 @@ TEST_F(MiniGameScreens, EachEntryShowsItsScreenUntilAClick) {
     EXPECT_EQ(GetMiniGameIconId(18), 0u);
 }
 
-TEST(MiniGameTimeUp, FollowsThePanelsFlag) {
-    MiniGameTalkPanel panel;
+TEST(MiniGameTimeUp, FollowsThePanelsFlagBitZero) {
+    CMiniGameTalkPanel panel;
     EXPECT_EQ(bIsMiniGameTimeUp(&panel), 0);
-    panel.timeUp = 1;
+    panel.flags = CMiniGameTalkPanel::kWaiting;
+    EXPECT_EQ(bIsMiniGameTimeUp(&panel), 0);
+    panel.flags |= CMiniGameTalkPanel::kEndWait;
     EXPECT_EQ(bIsMiniGameTimeUp(&panel), 1);
     EXPECT_EQ(bIsMiniGameTimeUp(nullptr), 0);
 }

@@ -1,0 +1,218 @@
+// The frame every mini-game scene stands on: the entry rule that resolves a
+// call automatically, the two-person talk panel with its speech balloons, the
+// vertical time gauge, the framed button with its pulsing highlight, the
+// start and end banners, the start menus on a small popup of text buttons,
+// and the waits that keep a game's own timer running while they wait.
+#pragma once
+
+#include "engine/controls.h"
+#include "engine/geometry.h"
+
+#include <cstdint>
+
+class CCanvasWindow;
+class CPictureWindow;
+class CSurface;
+class CTextButton;
+class CWindow;
+
+constexpr int kNoPerson = 1101;
+
+// ------------------------------------------------------------ entry rule
+
+// Whether a call of skill game `game` (0..13) in `mode` is resolved without
+// a scene when the game's skip bit is `skipBitSet`: games 0..5 unless the
+// mode forces a level (4..9), and the new-field game (1) never in mode 1;
+// games 6..13 only in the ordinary call (mode 10).
+bool bIsResolvedAutomatically(int game, int mode, bool skipBitSet);
+// The same with the shell's skip mask.
+bool bIsMiniGameAutomatic(int game, int mode);
+
+// The practice shape of an automatic score: s + Rand(90 - s).
+int PracticeShapeScore(int s);
+
+// ----------------------------------------------------------------- waits
+
+// Until a button is down, a key was waiting (it is taken) or `ms` have passed
+// since `start` (counted across a wrap of the tick count).
+uint32_t WaitTicksOrInput(uint32_t start, uint32_t ms);
+// Until `ms` have passed since `start`, calling the tick window's OnTimer
+// every 50 ms; with `stopOnInput` a button or a waiting key ends it early.
+// Keeps the UI manager's next-tick time in step.
+void WaitTicking(uint32_t start, uint32_t ms, CWindow* tickWindow, bool stopOnInput);
+
+// ------------------------------------------------------------ pictures
+
+// A new picture window over archive image `image` at `at` (8-bit pictures
+// keyed on index 0), and the release of such a window (reset and deleted).
+CPictureWindow* NewMiniGamePicture(const CPoint& at, uint32_t z, uint32_t image);
+void FreeMiniGamePicture(CPictureWindow*& window);
+
+// A panel of any size from a 24x24 tile of 8x8 pieces (edges repeated,
+// centre filled, corners placed) into the 8-bit destination.
+void DrawFramedPanel(CSurface* dest, const CSurface* tile, int width, int height);
+// The same with the tile loaded from image `imageId` (colour key 0).
+void DrawFramedPanelImage(CSurface* dest, int width, int height, uint32_t imageId);
+// A speech balloon of width x height from the 16-pixel strip `imageId`; the
+// tail stands at y 16, or y 36 for side 1 with `tail` set.
+void DrawSpeechBalloon(int height, int width, int side, int tail, uint32_t imageId, CSurface* dest);
+
+// The size of a balloon for a text of `lines` lines whose longest line has
+// `bytes` bytes.
+CSize SpeechBalloonSize(int bytes, int lines);
+
+// ------------------------------------------------------------ talk panel
+
+class CMiniGameTalkPanel {
+public:
+    static constexpr uint16_t kEndWait = 0x1;
+    static constexpr uint16_t kWaiting = 0x2;
+
+    CMiniGameTalkPanel();
+    ~CMiniGameTalkPanel() = default;
+    CMiniGameTalkPanel(const CMiniGameTalkPanel&) = delete;
+    CMiniGameTalkPanel& operator=(const CMiniGameTalkPanel&) = delete;
+
+    void Create(uint32_t z, int person0, int person1, uint32_t constantNames);
+    void SetPerson(int person, int side);
+    const CPoint* Say(int person, const char* text, int wait, int side, CWindow* tickWindow);
+    const CPoint* SayMessage(int person, uint32_t messageId, int wait, int side, CWindow* tickWindow);
+    void HideBalloon(int side);
+    void SetSideVisible(int side, int show);
+    void DrawNamePlate(int side);
+    void PrintBalloonText(int side, const char* text);
+    void ShowCursorAndWait(const CPoint& point, uint32_t z, CWindow* tickWindow);
+    void WaitForClick(CPictureWindow* cursor, CWindow* tickWindow);
+    int AttachAll();
+    int DetachAll();
+    void Destroy();
+
+    int Person(int side) const { return person[side & 1]; }
+    CPictureWindow* Balloon(int side) const { return balloon[side & 1]; }
+
+    int person[2] = {kNoPerson, kNoPerson};
+    CPictureWindow* frame[2] = {};
+    CPictureWindow* portrait[2] = {};
+    CPictureWindow* balloon[2] = {};
+    CCanvasWindow* balloonText[2] = {};
+    CPictureWindow* namePlate[2] = {};
+    CCanvasWindow* nameText[2] = {};
+    CPoint cursorPos[2] = {};
+    uint16_t flags = 0;
+    uint32_t constantNames = 0;
+
+private:
+    void RedrawPortrait(int side);
+    template <typename F>
+    int ForEachWindow(F f);
+    uint32_t m_z = 0;
+};
+
+// 1 when the panel's wait-ending flag (bit 0) is set, else 0 (also for none).
+int bIsMiniGameTimeUp(const CMiniGameTalkPanel* panel);
+
+// ------------------------------------------------------------ time gauge
+
+class CMiniGameTimeGauge {
+public:
+    void Create(int gx, int gy, uint32_t show);
+    void SetMax(int value);
+    void SetTime(int value);
+    void AddTime(int delta);
+    void Redraw();
+    int AttachAll();
+    int DetachAll();
+    void Destroy();
+
+    CPictureWindow* bar = nullptr;
+    CPictureWindow* frame = nullptr;
+    CCanvasWindow* caption = nullptr;
+    int32_t elapsed = 0;
+    int32_t maximum = 0;
+    int32_t x = 0, y = 0;
+    uint32_t shown = 0;
+};
+
+// ---------------------------------------------------------- frame button
+
+// The highlight's opacity at pulse counter `counter`.
+uint8_t FrameButtonOpacity(uint32_t counter);
+
+class CMiniGameFrameButton {
+public:
+    void Create(int bx, int by, int width, int height, uint32_t z, uint32_t withMarker);
+    void SetPos(int bx, int by);
+    void Resize(int width, int height);
+    void SetVisible(uint32_t show);
+    void Press();
+    void OnTick();
+    int AttachAll();
+    int DetachAll();
+    void Destroy();
+
+    CPictureWindow* normal = nullptr;
+    CPictureWindow* highlight = nullptr;
+    CPictureWindow* pressed = nullptr;
+    CPictureWindow* marker = nullptr;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    uint32_t visible = 0;
+    uint32_t pulse = 0;
+    uint32_t state = 2;
+    uint32_t hasMarker = 0;
+
+private:
+    void DrawPanels();
+};
+
+// --------------------------------------------------------------- banners
+
+class CMiniGameBanner {
+public:
+    void Create(uint32_t z, uint32_t isEnd, CWindow* tickWindow);
+    void Play();
+    void Destroy();
+
+    CPictureWindow* backdrop = nullptr;
+    CCanvasWindow* caption = nullptr;
+    CWindow* tickWindow = nullptr;
+    uint32_t isEnd = 0;
+};
+
+int ShowStartBanner(uint32_t z, CWindow* tickWindow);
+int ShowEndBanner(uint32_t z, CWindow* tickWindow);
+
+// The geometry of banner step k (0..10): the top row and the height.
+struct BannerStep {
+    int top;
+    int height;
+};
+BannerStep GetBannerStep(int k);
+
+// ---------------------------------------------------------- choice popup
+
+class CChoicePopup : public CContainer {
+public:
+    CChoicePopup() = default;
+    ~CChoicePopup() override;
+    void Create(int count, const char* const* labels, int style0, int style1, int style2);
+    void Hide() override;
+    void OnEvent(UiEventRecord& ev) override;
+
+private:
+    void TearDown();
+    CTextButton* m_items[3] = {};
+    int m_styles[3] = {};
+    int m_count = 0;
+    CSurface* m_panel = nullptr;
+};
+
+// Where a popup of `width` opens for the point (px, py) before it is kept on
+// the screen.
+CPoint ChoicePopupCorner(int px, int py, int width);
+
+// 0 start, 1 explanation, -1 closed; 0 at once when the shell asks for no
+// explanations.
+int AskMiniGameStart();
+// 0 cancel, 1 start, 2 explanation (left out when the shell asks for no
+// explanations), -1 closed.
+int AskGamblingStart();
