@@ -270,18 +270,19 @@ void CPersonListDialog::Create(uint32_t listKind, const char* title, const CPoin
     if (m_mode == 1) order = {{1, "技能"}, {4, "能力"}};
     else if (m_mode == 2) order = {{5, "情報"}, {1, "技能"}, {2, "能力"}};
     else order = {{0, "情報"}, {1, "技能"}, {2, "能力"}};
-    static const char* const special[5] = {"會面", "出征", "官位", "自勢", "屬下"};
-    if (params.specialPage >= 6 && params.specialPage <= 10) order.push_back({params.specialPage, special[params.specialPage - 6]});
-    if (filters) {
-        order.push_back({kOwnForcePage, "自勢"});
-        order.push_back({kSubordinatePage, "屬下"});
-    }
     int x = 16;
-    for (const PageButton& b : order) {
-        CTextButton*& slot = pageButtons[b.page];
-        if (slot) continue;
-        slot = AddTextButton(*this, kPageCommand + b.page, 13, Big5C(b.label), CRect(x, h + 328, 52, 32), z + 1);
+    auto add = [&](const PageButton& b) {
+        CTextButton* button = AddTextButton(*this, kPageCommand + b.page, 13, Big5C(b.label), CRect(x, h + 328, 52, 32), z + 1);
         x += 56;
+        return button;
+    };
+    for (const PageButton& b : order) pageButtons[b.page] = add(b);
+    static const char* const special[5] = {"會面", "出征", "官位", "自勢", "屬下"};
+    if (params.specialPage >= 6 && params.specialPage <= 10)
+        specialButton = add({params.specialPage, special[params.specialPage - 6]});
+    if (filters) {
+        pageButtons[kOwnForcePage] = add({kOwnForcePage, "自勢"});
+        pageButtons[kSubordinatePage] = add({kSubordinatePage, "屬下"});
     }
     ShowFilterStates();
     ShowPageStates();
@@ -290,18 +291,12 @@ void CPersonListDialog::Create(uint32_t listKind, const char* title, const CPoin
 
 void CPersonListDialog::ShowPageStates() {
     const int32_t page = m_data.params->page;
-    for (uint32_t p = 0; p < pageButtons.size(); ++p) {
-        CTextButton* b = pageButtons[p];
-        if (!b) continue;
-        bool on = static_cast<int32_t>(p) == page;
-        if (p == m_data.params->specialPage) on = page >= 6 && page <= 10 && static_cast<uint32_t>(page) == p;
-        ShowButtonLatched(b, on);
-    }
+    for (uint32_t p = 0; p < pageButtons.size(); ++p)
+        if (CTextButton* b = pageButtons[p]) ShowButtonLatched(b, static_cast<int32_t>(p) == page);
+    if (specialButton) ShowButtonLatched(specialButton, page >= 6 && page <= 10);
     if (m_data.params->flags & kPersonListFilters) {
-        if (m_data.params->specialPage != kOwnForcePage && pageButtons[kOwnForcePage])
-            pageButtons[kOwnForcePage]->SetEnabled(m_data.currentFilter == 1 ? 1 : 0);
-        if (m_data.params->specialPage != kSubordinatePage && pageButtons[kSubordinatePage])
-            pageButtons[kSubordinatePage]->SetEnabled(m_data.currentFilter == 2 ? 1 : 0);
+        if (pageButtons[kOwnForcePage]) pageButtons[kOwnForcePage]->SetEnabled(m_data.currentFilter == 1 ? 1 : 0);
+        if (pageButtons[kSubordinatePage]) pageButtons[kSubordinatePage]->SetEnabled(m_data.currentFilter == 2 ? 1 : 0);
     }
 }
 
@@ -320,6 +315,7 @@ void CPersonListDialog::Destroy() {
         nameLabel = nullptr;
     }
     for (CTextButton*& b : pageButtons) RemoveTextButton(*this, b);
+    RemoveTextButton(*this, specialButton);
     for (CTextButton*& b : filterButtons) RemoveTextButton(*this, b);
     if (m_data.params->flags & kPersonListKeepScroll) {
         m_data.params->topRow = topRow;
@@ -331,6 +327,7 @@ void CPersonListDialog::Destroy() {
 void CPersonListDialog::SelectPage(int32_t page) {
     CUpdateScope batch;
     m_data.params->page = page;
+    ShowPageStates();
     rememberedSortColumn = -1;
     sortColumn = -1;
     firstColumn = 0;
@@ -349,7 +346,6 @@ void CPersonListDialog::SelectFilter(int filter) {
     int32_t& page = m_data.params->page;
     if ((filter == 0 && (page == 9 || page == 10)) || (filter == 1 && page == 10) || (filter == 2 && page == 9))
         page = 0;
-    ShowPageStates();
     SelectPage(page);
 }
 
@@ -462,9 +458,7 @@ void CPersonListDialog::OnEvent(UiEventRecord& ev) {
         }
         if (command >= kPageCommand && command < kPageCommand + 11) {
             PlayInterfaceEffect(120);
-            m_data.params->page = static_cast<int32_t>(command - kPageCommand);
-            ShowPageStates();
-            SelectPage(m_data.params->page);
+            SelectPage(static_cast<int32_t>(command - kPageCommand));
             return;
         }
         if (command >= kFilterCommand && command < kFilterCommand + 3) {

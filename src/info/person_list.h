@@ -143,6 +143,9 @@ public:
 
     int32_t rememberedSortColumn = -1;  // a column, -1 none, -2 the last name sort ascending
     std::array<CTextButton*, 11> pageButtons{};
+    // The special page's own button, beside the own-force and subordinate
+    // page buttons even when it shows one of their pages.
+    CTextButton* specialButton = nullptr;
     std::array<CTextButton*, 3> filterButtons{};
     CColumnTitleButton* nameLabel = nullptr;
     uint32_t multi = 0;

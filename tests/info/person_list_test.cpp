@@ -211,6 +211,42 @@ TEST_F(PersonListTest, TheOwnForcePagesFallBackWithTheFilter) {
     }
 }
 
+TEST_F(PersonListTest, TheSpecialPageButtonStandsBesideTheOwnPagesAndIsPressedOnEverySpecialPage) {
+    std::vector<uint32_t> ids = Persons(10);
+    struct Case {
+        uint32_t special;
+        int32_t page;
+        int filter;
+        bool specialPressed, ownPressed, ownEnabled, subordinatesEnabled;
+    };
+    const Case cases[] = {
+        {7, 9, 1, true, true, true, false},    // another special page: its button stays pressed
+        {7, 2, 1, false, false, true, false},
+        {9, 9, 1, true, true, true, false},    // the special page shows the own force: two buttons
+        {10, 10, 2, true, false, false, true},
+        {9, 0, 2, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.special << " " << c.page << " " << c.filter);
+        CPersonListParams params(c.special, 0, kNoSortCode, kPersonListFilters, 1101);
+        Open open(ids, params);
+        ASSERT_NE(open.dialog.specialButton, nullptr);
+        ASSERT_NE(open.dialog.pageButtons[9], nullptr);
+        ASSERT_NE(open.dialog.pageButtons[10], nullptr);
+        EXPECT_NE(open.dialog.specialButton, open.dialog.pageButtons[c.special]);
+        open.dialog.SelectFilter(c.filter);
+        ASSERT_EQ(open.data.currentFilter, c.filter);
+        params.page = c.page;
+        open.dialog.SelectPage(c.page);
+        ASSERT_EQ(params.page, c.page);
+        auto pressed = [](CTextButton* b) { return (b->buttonFlags & CSpriteButton::kPressed) != 0; };
+        EXPECT_EQ(pressed(open.dialog.specialButton), c.specialPressed);
+        EXPECT_EQ(pressed(open.dialog.pageButtons[9]), c.ownPressed);
+        EXPECT_EQ(open.dialog.pageButtons[9]->bIsEnabled() != 0, c.ownEnabled);
+        EXPECT_EQ(open.dialog.pageButtons[10]->bIsEnabled() != 0, c.subordinatesEnabled);
+    }
+}
+
 TEST_F(PersonListTest, EveryPageShown) {
     // Each page of the list of persons as the information menu opens it,
     // then the special pages.
