@@ -103,11 +103,20 @@ protected:
         SampleScreenTest::SetUp();
         g_Shell.SetOptions(OPTION_FIXED_YES_NO);
         SetPopupAnchor(120, 100);
+        // The menus, talks and banners stand over a scene: its backdrop.
+        ASSERT_EQ(backdrop.LoadImage(CPoint{0, 0}, 1, kSceneBackdrop, nullptr, 0), 1);
+        backdrop.Attach();
+        backdrop.SetVisible(1);
+        sb->AddDirtyRect(CRect(0, 0, 800, 600));
+        sb->Present();
     }
     void TearDown() override {
+        backdrop.Reset();
         g_Shell.SetOptions(0);
         SampleScreenTest::TearDown();
     }
+    static constexpr uint32_t kSceneBackdrop = 0x8907F;  // the memory game's room
+    CPictureWindow backdrop;
 };
 
 TEST_F(MiniGameFrame, StartMenusFollowTheExplanationOption) {
