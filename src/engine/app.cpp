@@ -21,12 +21,12 @@ intptr_t CApplication::bPumpMessage() {
     if (msg.message == WM_TIMER && msg.window != kFrameWindow && !plat::IsTextInputActive()) return 0;
     // A wait that blocks by itself lets its own pumps skip the idle
     // millisecond; whatever loop the window procedure runs idles as usual.
-    struct IdleWhileDispatching {
-        bool was = plat::SetPollIdle(true);
-        ~IdleWhileDispatching() { plat::SetPollIdle(was); }
-    } idle;
+    const CPollIdleScope idle(true);
     return frameWindowProc(msg);
 }
+
+CPollIdleScope::CPollIdleScope(bool idle) : m_was(plat::SetPollIdle(idle)) {}
+CPollIdleScope::~CPollIdleScope() { plat::SetPollIdle(m_was); }
 
 void CApplication::TrackEvent(const plat::Event& ev) {
     using plat::EventKind;

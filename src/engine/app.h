@@ -15,6 +15,19 @@ namespace plat {
 struct Event;
 }
 
+// Whether the pumps inside a scope idle a millisecond on an empty poll: set
+// for the scope, the setting before it put back at its end.
+class CPollIdleScope {
+public:
+    explicit CPollIdleScope(bool idle);
+    ~CPollIdleScope();
+    CPollIdleScope(const CPollIdleScope&) = delete;
+    CPollIdleScope& operator=(const CPollIdleScope&) = delete;
+
+private:
+    bool m_was;
+};
+
 // Window messages with their Windows numbers; wParam and lParam are packed as
 // Windows packs them.
 constexpr uint32_t WM_DESTROY = 0x0002;

@@ -114,21 +114,12 @@ void CFile::Close() {
     m_path.clear();
 }
 
-namespace {
-
 // A read or a write blocks by itself: the pumps around it take what is
 // pending without idling a millisecond each, or a save made of many small
 // writes would spend most of its time asleep.
-struct PumpWithoutIdle {
-    bool was = plat::SetPollIdle(false);
-    ~PumpWithoutIdle() { plat::SetPollIdle(was); }
-};
-
-}  // namespace
-
 bool CFile::Read(void* buffer, uint32_t count, uint32_t* done) {
     if (!m_handle) return false;
-    const PumpWithoutIdle noIdle;
+    const CPollIdleScope noIdle(false);
     g_App.bPumpMessage();
     size_t n = plat::ReadFile(m_handle, buffer, count);
     g_App.bPumpMessage();
@@ -138,7 +129,7 @@ bool CFile::Read(void* buffer, uint32_t count, uint32_t* done) {
 
 bool CFile::Write(const void* buffer, uint32_t count, uint32_t* done) {
     if (!m_handle) return false;
-    const PumpWithoutIdle noIdle;
+    const CPollIdleScope noIdle(false);
     g_App.bPumpMessage();
     size_t n = plat::WriteFile(m_handle, buffer, count);
     g_App.bPumpMessage();

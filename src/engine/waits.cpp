@@ -60,14 +60,13 @@ struct InputMark {
 // deadline. Its own pumps meanwhile skip the idle millisecond of an empty poll.
 class IdleWait {
 public:
-    IdleWait() : idle_(plat::SetPollIdle(false)), mark_(InputMark::Now()) {}
+    IdleWait() : mark_(InputMark::Now()) {}
     // `deadline` is the first tick count at which the loop ends by time;
     // spans beyond the tick counter's half range wait untimed.
     IdleWait(uint32_t start, uint64_t span) : IdleWait() {
         timed_ = span < 0x80000000u;
         deadline_ = start + static_cast<uint32_t>(span);
     }
-    ~IdleWait() { plat::SetPollIdle(idle_); }
     IdleWait(const IdleWait&) = delete;
     IdleWait& operator=(const IdleWait&) = delete;
 
@@ -84,7 +83,7 @@ public:
     }
 
 private:
-    bool idle_;
+    CPollIdleScope idle_{false};
     InputMark mark_;
     bool timed_ = false;
     uint32_t deadline_ = 0;
