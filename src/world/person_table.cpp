@@ -243,6 +243,10 @@ std::string CPersonTable::GetRegisteredProfileText(int id) const {
     return std::string(text, strnlen(text, sizeof r.rest));
 }
 
+void CPersonTable::UpdateAllStandings() {
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) GetPerson(id).UpdateStanding();
+}
+
 void CPersonTable::CopyRowsTo(uint8_t* buffer) const {
     if (!buffer) return;
     SavedBlockList blocks;

@@ -58,6 +58,10 @@ public:
     // the record.
     std::string GetRegisteredProfileText(int id) const;
 
+    // Every person 0..999 recomputes his standing from his faction, once a
+    // whole scenario has been read.
+    void UpdateAllStandings();
+
     void CopyRowsTo(uint8_t* buffer) const;
     void CopyRowsFrom(const uint8_t* buffer);
 

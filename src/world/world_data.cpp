@@ -161,6 +161,7 @@ int CWorldData::LoadScenarioFrom(CScenarioFile& file) {
     InitFromScenario(&file);
     // Every person's standing and each force's dominance follow from the
     // factions, which come with their own rules.
+    CPersonTable::UpdateAllStandings();
     CForceTable::CacheDominance();
     return 1;
 }

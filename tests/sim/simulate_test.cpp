@@ -118,7 +118,7 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
     ThinkCounts().clear();
     SetDailyStepObserver(CountThinking);
     // A seed under which every affair below comes about in the sample.
-    const SimulationReport run = RunWorldSimulation(5, 13);
+    const SimulationReport run = RunWorldSimulation(5, 18);
     SetDailyStepObserver(nullptr);
     ASSERT_EQ(run.ok, 1);
     EXPECT_EQ(ThinkCounts()["think force 2"], 0);
@@ -139,7 +139,7 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
     };
     for (const Affair& a : affairs)
         EXPECT_TRUE(HasNotice(run, a.notices[0]) || HasNotice(run, a.notices[1])) << a.what;
-    const SimulationReport again = RunWorldSimulation(5, 13);
+    const SimulationReport again = RunWorldSimulation(5, 18);
     EXPECT_EQ(again.transcript, run.transcript);
     EXPECT_EQ(again.save, run.save);
 }
@@ -267,7 +267,7 @@ void WatchPretexts(const char* step) {
 TEST_F(Simulation, SamplePretextsSendAnArmyAgainstTheNeighbourAndRepeatForOneSeed) {
     g_watch = PretextWatch{};
     SetDailyStepObserver(WatchPretexts);
-    const SimulationReport run = RunWorldSimulation(2, 5);
+    const SimulationReport run = RunWorldSimulation(2, 2);
     SetDailyStepObserver(nullptr);
     ASSERT_EQ(run.ok, 1);
     ASSERT_TRUE(g_watch.seenStart);
@@ -281,7 +281,7 @@ TEST_F(Simulation, SamplePretextsSendAnArmyAgainstTheNeighbourAndRepeatForOneSee
     EXPECT_EQ(GetForceByIndex(0).GetHostilityMonths(2), 0);
     EXPECT_EQ(GetForceByIndex(3).GetHostilityMonths(0), 0);
 
-    const SimulationReport again = RunWorldSimulation(2, 5);
+    const SimulationReport again = RunWorldSimulation(2, 2);
     EXPECT_EQ(again.save, run.save);
     EXPECT_EQ(again.transcript, run.transcript);
 }

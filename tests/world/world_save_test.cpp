@@ -1,5 +1,10 @@
 #include "engine/base.h"
 #include "shell/save_file.h"
+#include "shell/scenario_file.h"
+#include "tools/scenario_writer.h"
+#include "world/force.h"
+#include "world/person.h"
+#include "world/person_records.h"
 #include "world/world_data.h"
 #include "tests/world/sample_world.h"
 
@@ -181,6 +186,36 @@ TEST_F(ScenarioAfterAPlayedWorld, StartsFromTheSameSaveAsAFreshOne) {
     g_World.Reset();
     ASSERT_EQ(g_World.LoadScenario(1), 1);
     EXPECT_EQ(SaveWorld(), fresh);
+}
+
+TEST_F(ScenarioAfterAPlayedWorld, EveryStandingIsWorkedOutFromTheFactionsOnceTheScenarioIsRead) {
+    kit::CompiledWorld world = kit::EmptyWorld();
+    auto* forces = reinterpret_cast<ForceRecord*>(world.chunks[1].data());
+    auto* status = reinterpret_cast<PersonStatusRecord*>(world.chunks[14].data());
+    forces[3].lord = 5;
+    // Stored standings that disagree with the factions: the head as a
+    // sub-vassal, a vassal without faction, a member without superior as an
+    // attached retainer, a member under another as the head.
+    struct Case {
+        int person, faction, storedStanding, superior, expected;
+    } cases[] = {{5, 3, 2, PERSON_NONE, 0},
+                 {6, FACTION_NONE, 1, PERSON_NONE, 4},
+                 {7, 3, 3, PERSON_NONE, 1},
+                 {8, 3, 0, 5, 2}};
+    for (const Case& c : cases) {
+        status[c.person].faction = static_cast<uint8_t>(c.faction);
+        status[c.person].status = (status[c.person].status & ~STATUS_STANDING_MASK) |
+                                  (static_cast<uint32_t>(c.storedStanding) << 8);
+        status[c.person].superior = static_cast<uint16_t>(c.superior);
+    }
+    CScenarioFile file;
+    ASSERT_EQ(file.bOpenImage(1, kit::BuildScenarioFile(1, world.chunks)), 1);
+    ASSERT_EQ(g_World.LoadScenarioFrom(file), 1);
+    ASSERT_EQ(GetForceByIndex(3).GetHeadId(), 5);
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetPerson(c.person).GetVassalStatus(), c.expected) << c.person;
+        EXPECT_EQ(GetPerson(c.person).GetStoredSuperior(), c.superior) << c.person;
+    }
 }
 
 }  // namespace
