@@ -4,8 +4,10 @@
 #include "engine/big5.h"
 #include "engine/format.h"
 #include "engine/screen_buffer.h"
+#include "engine/waits.h"
 #include "persons/catalogue_services.h"
 #include "shell/career_music.h"
+#include "world/catalogue.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "shell/system_file.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -242,6 +245,7 @@ void ChangeProtagonistHealth(int d) {
         for (int h = health + step; h != target; h += step) {
             GetProtagonistTable().SetHealth(h);
             RedrawStatusPanel();
+            WaitTenths(1);
         }
     }
     SetProtagonistHealth(target);
@@ -435,9 +439,13 @@ void SetProtagonistCatalogueBit(int category, int x, int on) {
 }
 
 void ShowCatalogueAcquiredWindow(int x) {
-    // The acquisition card comes with the catalogue's pictures: until then the
-    // player hears the grant and reads its text, with no empty window.
-    WorldText(x == 1117 ? 4055 : 1);
+    CPortraitWindow card;
+    card.ShowPortraitCentred(x);
+    // The text stands below the card; a click closes both.
+    const CPoint below{-1, 488};
+    WorldText(x == 1117 ? 4055 : 1, &below);
+    CUpdateScope batch;
+    card.Reset();
 }
 
 // The card stands in the middle of the screen while the talk window speaks of it.
@@ -454,11 +462,28 @@ int ShowOwnedCatalogueCard(int x) {
 }
 
 int ShowOwnedCatalogueCards(const int* list, int n, int message) {
-    int owned = 0;
-    for (int i = 0; i < n; ++i) owned += ProtagonistOwnsCatalogueEntry(list[i]) ? 1 : 0;
-    if (!owned) return 0;
+    std::vector<int> owned;
+    for (int i = 0; i < n; ++i)
+        if (ProtagonistOwnsCatalogueEntry(list[i])) owned.push_back(list[i]);
+    if (owned.empty()) return 0;
+    // Side by side, the row centred on the screen.
+    const CSize screen = GetScreenSize();
+    const int width = static_cast<int>(CARD_WIDTH);
+    int x = (screen.w - width * static_cast<int>(owned.size())) / 2;
+    const int y = (screen.h - static_cast<int>(CARD_HEIGHT)) / 2;
+    std::vector<std::unique_ptr<CPortraitWindow>> cards;
+    for (int entry : owned) {
+        auto card = std::make_unique<CPortraitWindow>();
+        card->Create(entry, kCentredCardZ, CPoint{x, y}, nullptr, 0, 0);
+        card->Attach();
+        card->Run();
+        cards.push_back(std::move(card));
+        x += width;
+    }
     WorldSound(121);
     WorldText(message);
+    CUpdateScope batch;
+    for (auto& card : cards) card->Reset();
     return 1;
 }
 
@@ -524,9 +549,8 @@ void GrantCatalogueEntry(int x, int show) {
 }
 
 int GetTechniqueWeaponClass(int technique) {
-    // The techniques' records come with the catalogue; until then every
-    // technique counts as one of the bare hand.
-    return 0;
+    if (technique < 0 || technique >= TECHNIQUE_COUNT) return 0;
+    return static_cast<int>((GetTechniqueRecord(technique).word >> 16) & 15);
 }
 
 void CheckBareHandMasteryEnding() {
@@ -687,7 +711,11 @@ void CheckFacePartUnlocks() {
         int value = g_SystemFile.bGetMilestone(0) ? 1 : 2;
         g_SystemFile.SetFaceState(u.state, value);
         if (u.alsoState >= 0) g_SystemFile.SetFaceState(u.alsoState, value);
-        if (value == 1) WorldNotice(10758);
+        if (value == 1) {
+            g_MessageText.SetStringArg(Big5C(u.category), 0);
+            g_MessageText.SetStringArg(Big5C(u.name), 1);
+            WorldNotice(10758);
+        }
     }
 }
 

@@ -27,9 +27,9 @@ void WorldTalk(int speaker, int message, int listener) {
     g_MessageWindow.ShowMessage(speaker, message, listener, 1);
 }
 
-void WorldText(int message) {
+void WorldText(int message, const CPoint* point) {
     Tell(NOTICE_TEXT, 0, message, 0);
-    g_MessageWindow.ShowTextById(static_cast<MessageId>(message), nullptr, 1);
+    g_MessageWindow.ShowTextById(static_cast<MessageId>(message), point, 1);
 }
 
 void WorldNotice(int message) {

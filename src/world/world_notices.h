@@ -3,6 +3,8 @@
 // through these, so that tests can follow what the player was told.
 #pragma once
 
+struct CPoint;
+
 enum WorldNoticeKind : int {
     NOTICE_SOUND = 0,   // a: the sound effect
     NOTICE_TALK = 1,    // a: speaker, b: message, c: listener
@@ -13,7 +15,9 @@ enum WorldNoticeKind : int {
 
 void WorldSound(int effect, int channel = 1);
 void WorldTalk(int speaker, int message, int listener);
-void WorldText(int message);
+// The text stands at the point (-1: centred on that axis), or in the
+// talk window's own place without one.
+void WorldText(int message, const CPoint* point = nullptr);
 void WorldNotice(int message);
 // Puts the text of the message to the player as a yes/no question; 1 yes.
 int WorldAskYesNo(int message);

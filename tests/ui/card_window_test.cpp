@@ -5,6 +5,8 @@
 #include "ui/card_window.h"
 #include "world/catalogue.h"
 #include "world/ids.h"
+#include "world/player.h"
+#include "world/world_notices.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,39 @@ TEST_F(CardWindowTest, ACentredCardFadesInSixteenStepsWithTheScreenEffects) {
     CSurface expected;
     DrawCatalogueCard(3, &expected, 1, 0);
     EXPECT_EQ(Shown(340 + 60, 204 + 165), expected.GetPixel16(CPoint{60, 165}));
+}
+
+uint16_t g_cardCentreWhileTold = 0;
+int g_toldText = -1;
+void SeeTheCardWhenTold(int kind, int, int message, int) {
+    if (kind != NOTICE_TEXT) return;
+    g_toldText = message;
+    g_cardCentreWhileTold = plat::headless::Frame()[static_cast<size_t>(204 + 165) * 800 + 340 + 60];
+}
+
+TEST_F(CardWindowTest, AnAcquiredEntryShowsItsCardAboveTheTextUntilAClick) {
+    struct Case {
+        int entry, message;
+    } cases[] = {{3, 1}, {1117, 4055}};
+    SetWorldNoticeObserver(SeeTheCardWhenTold);
+    for (const Case& c : cases) {
+        CSurface expected;
+        DrawCatalogueCard(c.entry, &expected, 1, 0);
+        const uint16_t cardPixel = expected.GetPixel16(CPoint{60, 165});
+        g_toldText = -1;
+        g_cardCentreWhileTold = 0;
+        Script(At(300) + "key 13\n");
+        ShowCatalogueAcquiredWindow(c.entry);
+        EXPECT_EQ(g_toldText, c.message) << c.entry;
+        // While the text was told, the entry's own card stood in the middle.
+        EXPECT_EQ(g_cardCentreWhileTold, cardPixel) << c.entry;
+        // The text stands at 488, below the card.
+        EXPECT_EQ(g_MessageWindow.y, 488) << c.entry;
+        // The key closed the card.
+        g_MessageWindow.End();
+        EXPECT_NE(Shown(340 + 60, 204 + 165), cardPixel) << c.entry;
+    }
+    SetWorldNoticeObserver(nullptr);
 }
 
 TEST_F(CardWindowTest, TheLifeLineTakesTheFirstLineWithinItsBuffer) {

@@ -169,6 +169,11 @@ TEST_F(Protagonist, SeeingPersonSeventyThreeUnlocksAFacePart) {
         EXPECT_EQ(g_SystemFile.bIsPersonSeen(73), 1);
         EXPECT_EQ(g_SystemFile.GetFaceState(3), milestone ? 1 : 2) << milestone;
         EXPECT_EQ(Told(NOTICE_NOTICE, 10758), milestone == 1);
+        if (milestone) {
+            // The notice names the part's category and the part.
+            EXPECT_EQ(plat::Big5ToUtf8(g_MessageText.GetStringArg(0)), "頭部");
+            EXPECT_EQ(plat::Big5ToUtf8(g_MessageText.GetStringArg(1)), "大百");
+        }
         EXPECT_TRUE(Told(NOTICE_SOUND, 129));
         EXPECT_TRUE(Told(NOTICE_TEXT, 10707));
         // Seeing him again changes nothing.

@@ -4,6 +4,7 @@
 #include "engine/format.h"
 #include "engine/surface.h"
 #include "engine/waits.h"
+#include "platform/platform.h"
 #include "tests/info/info_fixture.h"
 #include "ui/text_button.h"
 #include "world/person.h"
@@ -215,6 +216,21 @@ TEST_F(StatusPanelTest, StaminaBarAndIllness) {
         EXPECT_EQ(bar->palette[bar->GetPixelIndex(CPoint{0, 4})], source->palette[source->GetPixelIndex(CPoint{0, 4})]);
     }
     Shoot("status_panel_ill");
+}
+
+TEST_F(StatusPanelTest, HealthMovesOnePointEachTenMillisecondsWhileThePanelShows) {
+    SetProtagonistHealth(30);
+    const uint32_t hidden = plat::GetTicks();
+    ChangeProtagonistHealth(20);
+    EXPECT_EQ(GetProtagonistTable().GetHealth(), 50);
+    EXPECT_LT(plat::GetTicks() - hidden, 100u);
+    ShowStatusPanel(1, 2);
+    ASSERT_EQ(IsStatusPanelVisible(), 1);
+    const uint32_t shown = plat::GetTicks();
+    ChangeProtagonistHealth(-20);
+    EXPECT_EQ(GetProtagonistTable().GetHealth(), 30);
+    // Nineteen points in between, each with its wait.
+    EXPECT_GE(plat::GetTicks() - shown, 190u);
 }
 
 TEST_F(StatusPanelTest, FlashGlidesOutAndBackAndAKeyEndsTheBlink) {
