@@ -2,13 +2,13 @@
 
 #include "engine/big5.h"
 #include "ui/message_text.h"
-#include "ui/message_window.h"
 #include "world/force.h"
 #include "world/person.h"
 #include "world/player.h"
 #include "world/queries.h"
 #include "world/sorted_lists.h"
 #include "world/world_data.h"
+#include "world/world_notices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -235,9 +235,10 @@ void AnnounceRankingBoard() {
         if (!e.IsValid() || (cls != 6 && cls != 7)) return;
     }
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(GetForceByIndex(force).GetLordPlaceId()), 0);
-    g_MessageWindow.ShowNoticeToPlayer(10108);
-    g_MessageWindow.ShowMessage(1073, 10109, me, 0);
-    g_MessageWindow.ShowMessage(1073, 10110, me, 0);
+    // Each line waits for the player before the next replaces it.
+    WorldNotice(10108);
+    WorldTalk(1073, 10109, me);
+    WorldTalk(1073, 10110, me);
     GetProtagonistTable().SetStoryFlag(3, 1);
 }
 
@@ -250,8 +251,8 @@ void SettleRankingBoard() {
         if (!state.IsStoryFlagSet(3)) {
             board.Rebuild();
         } else {
-            g_MessageWindow.ShowNoticeToPlayer(10108);
-            g_MessageWindow.ShowMessage(1073, 10111, me, 0);
+            WorldNotice(10108);
+            WorldTalk(1073, 10111, me);
             if (state.IsStoryFlagSet(3)) board.ClearValues();
         }
     } else {
