@@ -17,6 +17,7 @@
 #include "world/player.h"
 #include "world/queries.h"
 #include "world/world_data.h"
+#include "world/world_notices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -470,7 +471,8 @@ void CWaterwayTable::DailyUpdate() {
     for (int i = 0; i < WATERWAY_COUNT; ++i) {
         if (m_zones[i].GetCountdown() != 1) continue;
         g_MessageText.SetWaterwayArg(static_cast<uint32_t>(i), 0);
-        g_MessageWindow.ShowMessage(me, MSG_WATERWAY_COUNTDOWN, me, 0);
+        // Each zone's line waits for the player before the next one.
+        WorldTalk(me, MSG_WATERWAY_COUNTDOWN, me);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "sample_world.h"
+#include "ui/message_text.h"
 #include "world/faction_tables.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -12,6 +13,7 @@
 #include "world/force.h"
 #include "world/house_tables.h"
 #include "world/trade_routes.h"
+#include "world/world_notices.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,32 @@ TEST_F(Organisations, AZoneWhosePortTheProtagonistsFactionHoldsKeepsItsCountdown
     EXPECT_EQ(zone.GetCountdown(), 2);
     EXPECT_EQ(zone.GetRisk(), 75 + 8 - ability / 15);  // no drift
     EXPECT_EQ(GetWaterwayTable().HasZoneOfFaction(FIRST_WATER_BAND_FACTION), 1);
+}
+
+std::vector<std::pair<int, int>> g_talks;  // message, waterway argument
+
+TEST_F(Organisations, OnTheTwentiethEveryZoneAboutToCloseTellsThePlayerInTurn) {
+    g_Shell.SetProtagonistId(613);
+    ASSERT_FALSE(GetPerson(613).bIsInArmy());
+    for (int z = 0; z < WATERWAY_COUNT; ++z) GetWaterwayTable().GetZone(z).SetCountdown(z == 3 || z == 9 ? 1 : 5);
+    g_talks.clear();
+    SetWorldNoticeObserver([](int kind, int, int message, int) {
+        if (kind == NOTICE_TALK) g_talks.emplace_back(message, static_cast<int>(g_MessageText.GetArg(ARG_WATERWAY, 0)));
+    });
+    struct Case {
+        int day, fastForward;
+        std::vector<std::pair<int, int>> talks;
+    } cases[] = {{19, 0, {{10017, 3}, {10017, 9}}}, {18, 0, {}}, {19, 1, {}}};
+    for (const Case& c : cases) {
+        g_talks.clear();
+        Header().day = static_cast<uint8_t>(c.day);
+        Header().quarter = 0;
+        Header().fastForward = static_cast<uint8_t>(c.fastForward);
+        GetWaterwayTable().DailyUpdate();
+        EXPECT_EQ(g_talks, c.talks) << c.day << "/" << c.fastForward;
+    }
+    Header().fastForward = 0;
+    SetWorldNoticeObserver(nullptr);
 }
 
 TEST_F(Organisations, ZonesKnowTheirPortsAndNeighbours) {
