@@ -107,6 +107,8 @@ int PassesPersonFilter(CPerson& p, uint32_t mask) {
     bool decided;
     bool ok = PassesCommon(p, mask, decided);
     if (decided || !ok) return ok ? 1 : 0;
+    // The rival as he stands: choosing one anew would run a person query
+    // inside this one and overwrite its best-of slot.
     if (Has(mask, 24) && p.GetId() == GetProtagonistTable().GetRivalPerson()) return 0;
     if (Has(mask, 21) && p.IsStatusFlag26Set()) return 0;
     if (Has(mask, 20) && !p.bIsPreferenceKnown()) return 0;
@@ -722,7 +724,13 @@ int QueryCatalogueEntries(int person, uint32_t* out, uint32_t mask, CatalogueSco
     int first = Has(mask, 31) ? 0 : CATALOGUE_FIRST_TITLE;
     Scan scan(out, g_catalogueBest, CATALOGUE_NONE);
     for (int entry = first; entry < CATALOGUE_COUNT; ++entry) {
-        if (person >= 0 && person < PERSON_BOUND && OwnsCatalogueEntryByMask(person, entry) == Has(mask, 23)) continue;
+        if (person >= 0 && person < PERSON_BOUND) {
+            // Met persons, sites and secret arts are the protagonist's alone:
+            // anyone else given for them is dropped whichever way is asked.
+            const int category = GetCatalogueCategory(entry);
+            if ((category == 0 || category == 2 || category == 5) && person != GetProtagonistId()) continue;
+            if (OwnsCatalogueEntryByMask(person, entry) == Has(mask, 23)) continue;
+        }
         if (Has(mask, 22) && !bIsCatalogueEntryListed(entry)) continue;
         if (Has(mask, 4) && !GetCatalogueEntryFlag13(entry)) continue;
         if (!PassesCatalogueCategoryFilter(entry, mask) || !PassesCatalogueKindFilter(entry, mask)) continue;

@@ -437,6 +437,14 @@ TEST_F(Queries, CatalogueEntriesByCategoryAndOwner) {
     }());
     int held = QueryCatalogueEntries(1, nullptr, (1u << 28) | (1u << 3), nullptr);
     EXPECT_EQ(QueryCatalogueEntries(1, nullptr, (1u << 28) | (1u << 23) | (1u << 3), nullptr), 63 - held);
+    // Met persons (31), sites (30) and secret arts (25) belong to the
+    // protagonist only: another person gets none of them, owned or not.
+    for (uint32_t category : {31u, 30u, 25u}) {
+        const uint32_t mask = (1u << category) | (1u << 3);
+        EXPECT_EQ(QueryCatalogueEntries(2, nullptr, mask, nullptr), 0) << category;
+        EXPECT_EQ(QueryCatalogueEntries(2, nullptr, mask | (1u << 23), nullptr), 0) << category;
+        EXPECT_GT(QueryCatalogueEntries(1, nullptr, mask | (1u << 23), nullptr), 0) << category;
+    }
 }
 
 TEST_F(Queries, TechniquesKeepTheBestAndTheWorst) {
