@@ -133,11 +133,13 @@ int FindProductTradeRoute(int H, int& townA, int& townB) {
                 partnerCount = count;
                 if (chosen == PLACE_NONE || count > bestCount || (count == bestCount && Rand(2) == 1)) {
                     chosen = b.town;
-                    chosenPartner = u;
                     bestCount = count;
                 }
             }
         }
+        // The chosen buyer goes with its last partner, even one set after
+        // the buyer won the choice.
+        if (chosen == b.town) chosenPartner = partner;
     }
     if (chosen == PLACE_NONE) return 0;
     townA = chosen;

@@ -256,7 +256,8 @@ int PickForceToDominate(int a, int lord) {
     Marks marks;
     WalkNeighbourOwners(a, lord, CASTLES_OR_FORTS, [&](int o) {
         const int status = F(a).GetRelationStatus(o);
-        if (status != RELATION_SERVES && status != RELATION_MASTER_OF && F(o).HasNoOtherVassal(a)) marks.set(o);
+        // o has no vassal of its kind but a.
+        if (status != RELATION_SERVES && status != RELATION_MASTER_OF && F(a).HasNoOtherVassal(o)) marks.set(o);
         return true;
     });
     const uint32_t mine = static_cast<uint32_t>(F(a).nGetDominance());
@@ -280,7 +281,8 @@ int PickForceToServe(int a, int lord) {
     Marks marks;
     WalkNeighbourOwners(a, lord, CASTLES, [&](int o) {
         const int status = F(a).GetRelationStatus(o);
-        if (status != RELATION_SERVES && status != RELATION_MASTER_OF && F(o).HasNoOtherMaster(a)) marks.set(o);
+        // o serves nobody of its kind but a.
+        if (status != RELATION_SERVES && status != RELATION_MASTER_OF && F(a).HasNoOtherMaster(o)) marks.set(o);
         return true;
     });
     const uint64_t mine = static_cast<uint64_t>(F(a).nGetDominance());

@@ -200,7 +200,8 @@ int PickInvestmentTown(int lord, int funds) {
     if (!bBranchCanPay(lord, funds)) return PLACE_NONE;
     CMerchantHouse* house = GetLordHouse(lord);
     std::vector<int> found;
-    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t) {
+    // The towns of the land only: 242..245 lie abroad.
+    for (int t = FIRST_TOWN; t <= 241; ++t) {
         CTown& town = GetTownById(t);
         if (house->HasBranchInRegion(town.GetRegion()) && town.GetInvestment() < 9940000 &&
             town.GetScale() < town.nGetMaxScale())
@@ -254,7 +255,7 @@ int PickPortToGuard(int a) {
     if (fort.GetShips() <= 999 || fort.GetWarFunds() <= 9999 || fort.GetProvisions() <= 14999) return PLACE_NONE;
     const int province = fort.GetProvince();
     std::vector<int> found;
-    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t) {
+    for (int t = FIRST_TOWN; t <= 241; ++t) {  // 242..245 lie abroad
         CTown& town = GetTownById(t);
         if (town.GetFoothold() == 0 && town.GetProvince() == province && town.GetOwnerFactionId() == a) found.push_back(t);
     }

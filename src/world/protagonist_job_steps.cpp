@@ -92,8 +92,8 @@ int Sabotage(CPlace& place) {
 }
 
 int Rumours(CPlace& place) {
+    // Only sabotage teaches stratagem: rumours and arson give no experience.
     int score = PlayRumourGame(kGamePartner, 2, 0);
-    Experience(kSkillStratagem, score);
     int value = score * score / 500 + (bHasArt(16) ? 5 : 0);
     if (place.GetPlaceKind() != PLACE_KIND_CASTLE) return value;
     CCastle& castle = static_cast<CCastle&>(place);
@@ -110,8 +110,8 @@ int Rumours(CPlace& place) {
         for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
             CPerson& p = GetPerson(id);
             if (!p.bExists() || p.GetFactionId() != owner || p.IsClassInTopSet()) continue;
-            p.nSubLoyalty((score / 10 + 1) / (p.GetDuty() + 2));
-            any = true;
+            const int before = p.GetLoyalty();
+            if (p.nSubLoyalty((score / 10 + 1) / (p.GetDuty() + 2)) < before) any = true;
         }
         if (any) {
             g_MessageText.SetPlaceArg(static_cast<uint32_t>(castle.GetPlaceId()), 0);
@@ -123,7 +123,6 @@ int Rumours(CPlace& place) {
 
 int Arson(CPlace& place) {
     int score = PlayRumourGame(kGamePartner, 1, 0);
-    Experience(kSkillStratagem, score);
     int v = score * score / 700;
     bool art = bHasArt(19);
     auto boost = [art](int n) { return art ? n * 6 / 5 : n; };
@@ -167,6 +166,15 @@ void CheckLargeShips(CPlace& place) {
     wb.SetCanBuildLargeShips(1);
 }
 
+// A place that grew is drawn anew: its bigger picture sweeps in over the
+// old one, without controls or persons.
+void ShowGrownPlace() {
+    g_Navigator.SceneRefresh();
+    g_Navigator.ShowSceneControls(0);
+    g_Navigator.SceneSetPersonList(0);
+    TransSlantSweep(0, 0);
+}
+
 }  // namespace
 
 int FieldDevelopmentGain(int score, int art47, int art37) {
@@ -203,6 +211,7 @@ int RaiseControlInPerson(int castleId, int* score, int* fundsUsed) {
         int charm = Me().GetBaseAbility(3);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(charm), 4);
         WorldTalk(speaker, 15514, MeId());
+        // The alms are at most 10000 and fit the generator's 16-bit bound.
         value = (Rand(static_cast<uint16_t>(std::min(m, 65535))) + (charm / 30 + 1) * m) /
                     (castle.GetPopulation() * 5 + 500) + (bHasArt(20) ? 3 : 0);
         *score = std::min(ISqrt(static_cast<uint32_t>(value * 550)), 100u);
@@ -317,6 +326,7 @@ int DoJobInPerson(int jobType, int placeId, int* fundsUsed, int show) {
             place.RaiseScale(gain);
             if (jobType != 104) AddUpperClassCounter(5);
             CheckLargeShips(place);
+            if (gain != 0) ShowGrownPlace();
             break;
         }
         case 16: case 50: case 83: gain = Sabotage(place); break;
@@ -469,6 +479,7 @@ void Advertise(int placeId) {
     int32_t m = AskNumber(3000, static_cast<uint32_t>(most), 3000, nullptr, Big5C("要用多少錢？\n(%d-%d)"), nullptr, 1);
     if (m < 3000) {
         g_MessageText.SetStringArg(GetJobTypeRecord(114).name, 0);
+        // Yes gives the work up; no leaves it as it was, for another visit.
         if (bYes(MeId(), 15416, PERSON_NONE)) WorldTalk(MeId(), 6687, kShopkeeper);
         return;
     }
@@ -479,6 +490,7 @@ void Advertise(int placeId) {
     }
     int skills = Me().GetSkillLevel(kSkillEloquence) + Me().GetSkillLevel(kSkillArithmetic);
     CPlace& place = GetPlaceById(placeId);
+    // The generator draws below a 16-bit bound: amounts above it draw below 65535.
     int gain = AdvertisingGain(Rand(static_cast<uint16_t>(std::min(m, 65535))), m, value + skills, place.GetScale());
     PayGold(m * 10);
     PassDaysWithRequestCheck(5, 1);

@@ -4,9 +4,11 @@
 #include "shell/game_shell.h"
 #include "shell/save_file.h"
 #include "shell/scene_navigator.h"
+#include "world/band_tables.h"
 #include "world/calendar.h"
 #include "world/person.h"
 #include "world/place.h"
+#include "world/player.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
 
@@ -248,8 +250,15 @@ void CTravellerTable::SendOutTravellers() {
             pedlar.EndJourney();
     }
     int from = FIRST_FREE_SLOT;
-    // 3: the band's messenger comes with the bands' moods; no band sends him
-    // until the bands think.
+    // 3: the band's messenger, from a band of the second mood that has not
+    // yet sent a hundred of them.
+    const int band = PickRandomMountainBandInMode2();
+    if (bIsValidBandIndex(band) && GetMountainBandTable().GetBand(band).GetAssassinCounter() < 100 &&
+        CTraveller::bCanTravel(BAND_MESSENGER)) {
+        CTraveller* slot = FindFreeTraveller(from);
+        if (!slot) return;
+        if (!slot->StartJourney(BAND_MESSENGER, PLACE_NONE, 0, band)) slot->EndJourney();
+    }
     // 4: the trade shuttle.
     if (CTraveller::bCanTravel(TRADE_SHUTTLE)) {
         CTraveller* slot = FindFreeTraveller(from);

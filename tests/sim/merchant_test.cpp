@@ -742,3 +742,53 @@ TEST_F(Houses, TwoYearsOfThinkingHousesKeepEveryStoreWithinItsCap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Houses, AProductRouteTakesTheBuyersLastPartner) {
+    // One region where house 0 has its only branch; its towns sell nothing,
+    // want nothing, and no route runs.
+    const int region = GetTownById(180).GetRegion();
+    std::vector<int> towns;
+    for (int t = 180; t <= 241; ++t)
+        if (GetTownById(t).GetRegion() == region) towns.push_back(t);
+    ASSERT_GE(towns.size(), 3u);
+    for (int b = 0; b < BRANCH_COUNT; ++b) House(0).SetBranchPlace(b, b == 0 ? towns[0] : PLACE_NONE);
+    ClearRoutes();
+    int goods = -1;
+    for (int g = 0; g < GOODS_COUNT; ++g) {
+        if (!HasGoodsGroup(g, GOODS_GROUP_STAPLE)) continue;
+        if (goods < 0) goods = g;
+        for (int t : towns) GetTownById(t).SetGoodsPricePercent(g, 100);
+    }
+    ASSERT_GE(goods, 0);
+    for (int t : towns)
+        for (int s = 0; s < 10; ++s) GetTownById(t).SetSoldGoods(s, GOODS_NONE);
+    // The first town is short of the goods in a poorly kept country; the
+    // next two sell it, one kind each: equal partners.
+    const int buyer = towns[0], u1 = towns[1], u2 = towns[2];
+    GetTownById(buyer).SetGoodsPricePercent(goods, 150);
+    GetTownById(buyer).SetGoodsSupply(goods, 0);
+    for (int c = 0; c < CASTLE_COUNT; ++c)
+        if (GetCastleById(c).GetCountryId() == GetTownById(buyer).GetCountryId()) GetCastleById(c).SetControl(0);
+    GetTownById(u1).SetSoldGoods(0, goods);
+    GetTownById(u2).SetSoldGoods(0, goods);
+    ASSERT_EQ(GetTownById(buyer).GetGoodsPricePercent(goods), 150);
+    int lateSwaps = 0;
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        // The draws: those of the country's castle query, then u2 replaces
+        // u1 as partner on a 1; the buyer stays chosen either way.
+        SetRandomSeed(seed);
+        nGetCountryMeanControl(GetTownById(buyer).GetCountryId());
+        const int swap = Rand(2), again = Rand(2);
+        lateSwaps += swap == 1 && again == 0;
+        SetRandomSeed(seed);
+        int a = PLACE_NONE, b = PLACE_NONE;
+        ASSERT_EQ(FindProductTradeRoute(HOUSE0, a, b), 1);
+        EXPECT_EQ(a, buyer);
+        EXPECT_EQ(b, swap == 1 ? u2 : u1) << seed;
+    }
+    EXPECT_GT(lateSwaps, 0);
+}
+
+}  // namespace

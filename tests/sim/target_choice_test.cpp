@@ -5,6 +5,8 @@
 #include "sim/target_pickers.h"
 #include "sim_fixture.h"
 #include "world/player.h"
+#include "world/post_table.h"
+#include "world/place.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/world_data.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -28,6 +31,48 @@ protected:
             if (QueryPlacesOfLord(force.GetHeadId(), list, 0, nullptr, COUNTRY_NONE, PROVINCE_ANY) >= places) return f;
         }
         return FACTION_NONE;
+    }
+    // A force and a neighbouring force over a route from its lord's places
+    // whose dominances pass the test; FACTION_NONE when the world has none.
+    static std::pair<int, int> NeighbourForces(bool (*fits)(uint32_t mine, uint32_t theirs)) {
+        for (int f = 0; f < FORCE_COUNT; ++f) {
+            if (!GetFactionById(f).IsActive()) continue;
+            uint32_t bases[PLACE_COUNT];
+            const int n = nListLordBasePlaces(f, GetFactionById(f).GetHeadId(), bases);
+            for (int i = 0; i < n; ++i)
+                for (int next : Neighbours(static_cast<int>(bases[i]), CASTLES)) {
+                    const int o = GetPlaceById(next).GetOwnerFactionId();
+                    if (!bIsForceFactionId(o) || o == f || !GetFactionById(o).IsActive()) continue;
+                    if (fits(static_cast<uint32_t>(GetFactionById(f).nGetDominance()),
+                             static_cast<uint32_t>(GetFactionById(o).nGetDominance())))
+                        return {f, o};
+                }
+        }
+        return {FACTION_NONE, FACTION_NONE};
+    }
+    static std::pair<int, int> NeighbourForcesOf(uint32_t most) {
+        g_most = most;
+        return NeighbourForces([](uint32_t mine, uint32_t) { return mine <= g_most; });
+    }
+    static inline uint32_t g_most = 0;
+    // No ties anywhere; every faction but o likes o better than a, o likes a
+    // best, and the heads of a and o are at home and well.
+    static void OnlyOLikesA(int a, int o) {
+        for (int x = 0; x < FACTION_COUNT; ++x) {
+            for (int y = 0; y < FACTION_COUNT; ++y)
+                if (x != y) GetFactionById(x).SetRelationStatus(y, RELATION_NONE);
+            if (x == a || x == o) continue;
+            GetFactionById(x).SetFriendship(a, 0);
+            GetFactionById(x).SetFriendship(o, 10);
+            GetFactionById(o).SetFriendship(x, 0);
+        }
+        GetFactionById(o).SetFriendship(a, 20);
+        for (int f : {a, o}) {
+            CPerson& head = GetPerson(GetFactionById(f).GetHeadId());
+            head.SetIll(0);
+            head.SetAbsent(0);
+            GetPlaceById(head.GetHomePlaceId()).SetBattleFlag(0);
+        }
     }
 };
 
@@ -160,6 +205,69 @@ TEST_F(TargetChoice, WarIsNeverDeclaredWhileANeighbourIsHated) {
     g_Shell.SetProtagonistId(lord);
     EXPECT_EQ(ChooseOrderTargets(23, lord, &first, &second, PLACE_NONE), 0);
     EXPECT_EQ(first, 65535u);
+}
+
+TEST_F(TargetChoice, AForceIsDominatedUnlessItHasAnotherVassal) {
+    const auto [a, o] = NeighbourForces([](uint32_t mine, uint32_t theirs) { return theirs * 3 <= mine; });
+    ASSERT_NE(a, FACTION_NONE);
+    OnlyOLikesA(a, o);
+    const int lord = GetFactionById(a).GetHeadId();
+    // Another vassal of a's does not keep o out.
+    int z = FACTION_NONE;
+    for (int f = 0; f < FORCE_COUNT && z == FACTION_NONE; ++f)
+        if (f != a && f != o && GetFactionById(f).IsActive()) z = f;
+    ASSERT_NE(z, FACTION_NONE);
+    GetFactionById(a).SetRelationStatus(z, RELATION_MASTER_OF);
+    GetFactionById(z).SetRelationStatus(a, RELATION_SERVES);
+    EXPECT_EQ(PickForceToDominate(a, lord), o);
+    // A vassal of o's own does.
+    GetFactionById(o).SetRelationStatus(z, RELATION_MASTER_OF);
+    GetFactionById(z).SetRelationStatus(o, RELATION_SERVES);
+    EXPECT_EQ(PickForceToDominate(a, lord), FACTION_NONE);
+}
+
+TEST_F(TargetChoice, AForceIsServedUnlessItServesAnother) {
+    // The smallest force with a neighbouring force.
+    int a = FACTION_NONE, o = FACTION_NONE;
+    for (uint32_t most = 500; a == FACTION_NONE && most <= 64000; most *= 2)
+        std::tie(a, o) = NeighbourForcesOf(most);
+    ASSERT_NE(a, FACTION_NONE);
+    // o holds every castle but a's, with rich fields, and the highest court
+    // rank: it weighs three times a and more.
+    OnlyOLikesA(a, o);
+    const int head = GetFactionById(o).GetHeadId();
+    for (int c = 0; c < CASTLE_COUNT; ++c) {
+        CCastle& castle = GetCastleById(c);
+        if (castle.GetOwnerFactionId() == a) continue;
+        castle.SetHolderId(head);
+        castle.SetControl(100);
+        castle.SetFarming(600);
+    }
+    int post = 0;
+    for (int i = 0; i < POST_COUNT; ++i)
+        if (GetPostRecord(i).rank > GetPostRecord(post).rank) post = i;
+    GetPerson(GetFactionById(o).GetHeadId()).SetPost(post);
+    const uint32_t mine = static_cast<uint32_t>(GetFactionById(a).nGetDominance());
+    const uint32_t theirs = static_cast<uint32_t>(GetFactionById(o).nGetDominance());
+    ASSERT_TRUE(theirs >= 10000 && mine * 3 <= theirs) << mine << " " << theirs;
+    const int lord = GetFactionById(a).GetHeadId();
+    GetPerson(lord).SetSpirit(0);
+    auto answers = [&] {
+        std::set<int> seen;
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            SetRandomSeed(seed);
+            seen.insert(PickForceToServe(a, lord));
+        }
+        return seen;
+    };
+    EXPECT_EQ(answers().count(o), 1u);
+    int z = FACTION_NONE;
+    for (int f = FORCE_COUNT - 1; f >= 0 && z == FACTION_NONE; --f)
+        if (f != a && f != o && GetFactionById(f).IsActive()) z = f;
+    ASSERT_NE(z, FACTION_NONE);
+    GetFactionById(o).SetRelationStatus(z, RELATION_SERVES);
+    GetFactionById(z).SetRelationStatus(o, RELATION_MASTER_OF);
+    EXPECT_EQ(answers().count(o), 0u);
 }
 
 TEST_F(TargetChoice, TheCourtTownIsOfferedUntilTheContributionIsFull) {

@@ -389,6 +389,29 @@ TEST_F(ErrandPickers, ABlockadeFallsOnASeaRouteEndUnderAnUnfriendlyLord) {
     EXPECT_EQ(PickPortToBlock(a), PLACE_NONE);
 }
 
+TEST_F(ErrandPickers, MoneyIsInvestedInTheTownsOfTheLandOnly) {
+    const int head = HouseHead();
+    ASSERT_NE(head, PERSON_NONE);
+    CMerchantHouse* house = GetLordHouse(head);
+    const int funds = GetJobTypeRecord(105).funds;
+    // Every town of the land full grown; a branch abroad, where a town could grow.
+    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t) GetTownById(t).SetScale(GetTownById(t).nGetMaxScale());
+    house->SetBranchPlace(BRANCH_COUNT - 1, 242);
+    CTown& abroad = GetTownById(242);
+    abroad.SetScale(0);
+    abroad.SetInvestment(0);
+    ASSERT_TRUE(house->HasBranchInRegion(abroad.GetRegion()));
+    ASSERT_LT(abroad.GetScale(), abroad.nGetMaxScale());
+    EXPECT_EQ(PickInvestmentTown(head, funds), PLACE_NONE);
+    // A town of the land with room is picked.
+    CTown& home = GetTownById(180);
+    house->SetBranchPlace(BRANCH_COUNT - 2, 180);
+    home.SetScale(0);
+    home.SetInvestment(0);
+    ASSERT_LT(home.GetScale(), home.nGetMaxScale());
+    EXPECT_EQ(PickInvestmentTown(head, funds), 180);
+}
+
 TEST_F(ErrandPickers, AGiftGoesToSomeoneOnTheProtagonistsList) {
     const int head = HouseHead();
     ASSERT_NE(head, PERSON_NONE);

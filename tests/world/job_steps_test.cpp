@@ -1,4 +1,5 @@
 #include "minigames/mini_games.h"
+#include "shell/scene_navigator.h"
 #include "sample_world.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -68,6 +69,39 @@ TEST_F(JobStepWork, ArsonTakesTheWholeDrawFromASmallGarrison) {
     p.SetSoldiers(1200);
     DoCovertJob(2, 0, 0);
     EXPECT_GE(p.GetSoldiers(), 1000);
+}
+
+TEST_F(JobStepWork, OnlySabotageTeachesStratagem) {
+    constexpr int kStratagem = 7;
+    struct Case {
+        int which;
+        bool teaches;
+    } cases[] = {{0, true}, {1, false}, {2, false}};
+    for (const Case& c : cases) {
+        GetPlaceById(0).SetDefence(GetPlaceById(0).nGetMaxDefence());
+        const int before = GetProtagonistSkillExperience(kStratagem);
+        DoCovertJob(c.which, 0, 0);
+        EXPECT_EQ(GetProtagonistSkillExperience(kStratagem) > before, c.teaches) << c.which;
+    }
+}
+
+TEST_F(JobStepWork, AGrownPlaceIsDrawnAnewWithoutControlsOrPersons) {
+    CPlace& p = GetPlaceById(0);
+    p.SetScale(0);
+    ASSERT_LT(p.GetScale(), p.nGetMaxScale());
+    g_Navigator.controlsShown = 1;
+    g_Navigator.personListValue = 1;
+    const uint32_t refreshes = g_Navigator.nGetRefreshCount();
+    int funds = 0;
+    ASSERT_GT(DoJobInPerson(13, 0, &funds, 0), 0);
+    EXPECT_EQ(g_Navigator.nGetRefreshCount(), refreshes + 1);
+    EXPECT_EQ(g_Navigator.controlsShown, 0u);
+    EXPECT_EQ(g_Navigator.personListValue, 0u);
+    // No growth, no redraw.
+    SetFixedMiniGameScore(0);
+    p.SetScale(0);
+    DoJobInPerson(13, 0, &funds, 0);
+    EXPECT_EQ(g_Navigator.nGetRefreshCount(), refreshes + 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "world/person.h"
 #include "shell/scene_navigator.h"
 #include "world/army_table.h"
+#include "world/band_tables.h"
 #include "world/calendar.h"
 #include "world/traveller_table.h"
 
@@ -113,6 +114,40 @@ TEST_F(Travellers, NoMessengerWhileArmyZeroIsInTheFieldAndATravellingOneIsCalled
     g_World.CTravellerTable::DailyUpdate();
     EXPECT_FALSE(slot.IsActive());
     GetArmyByIndex(0).Record().state.word &= static_cast<uint16_t>(~ARMY_ACTIVE);
+}
+
+TEST_F(Travellers, TheWaveSendsTheMessengerOfABandInTheSecondMoodUntilItHasSentAHundred) {
+    g_Navigator.SetMapPosition(GetPlaceMapPoint(3));
+    CMountainBandTable& bands = GetMountainBandTable();
+    for (int i = 0; i < BAND_COUNT; ++i) bands.GetBand(i).SetStateMode(0);
+    int band = -1;
+    for (int i = 0; i < BAND_COUNT && band < 0; ++i)
+        if (bands.GetBand(i).IsActive()) band = i;
+    ASSERT_GE(band, 0);
+    bands.GetBand(band).SetStateMode(2);
+    const int counter = bands.GetBand(band).GetAssassinCounter();
+    struct Case {
+        int counter;
+        bool sent;
+    };
+    for (const Case c : {Case{99, true}, Case{100, false}}) {
+        bands.GetBand(band).SetAssassinCounter(c.counter);
+        bool sent = false;
+        // The start point is drawn at random and may fall on water: a few waves.
+        for (int wave = 0; wave < 20 && !sent; ++wave) {
+            g_World.CTravellerTable::InitFromScenario(nullptr);
+            GetTravellerTable().SendOutTravellers();
+            const int slot = GetTravellerTable().FindTravellerOfPerson(BAND_MESSENGER);
+            if (slot < 0) continue;
+            sent = true;
+            EXPECT_GE(slot, 2);
+            EXPECT_EQ(GetTravellerTable().GetTraveller(slot).Record().argument, band);
+            EXPECT_EQ(GetTravellerTable().GetTraveller(slot).GetDestination(), GetPlaceMapPoint(3));
+        }
+        EXPECT_EQ(sent, c.sent) << c.counter;
+    }
+    bands.GetBand(band).SetAssassinCounter(counter);
+    bands.GetBand(band).SetStateMode(0);
 }
 
 TEST_F(Travellers, VisitorRecordsAreHandlesOverTheirSavedBytes) {
