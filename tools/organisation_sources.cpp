@@ -290,9 +290,40 @@ void EmptyOrganisations(CompiledWorld& out) {
     }
 }
 
+// The history of persons with the protagonist that the sample world fixes
+// (an optional file): intimacy, acquaintance, the parting fields, an earlier
+// attack, illness, a treatment today and the notable's mark.
+bool ReadPersonHistory(const std::string& dir, CompiledWorld& out, std::string& error) {
+    const std::string path = dir + "/person_history.csv";
+    if (!std::ifstream(path)) return true;
+    return ReadTable(path, [&](const TableCell& cell, std::string& why) {
+        const int id = Num(cell("person")), intimacy = Num(cell("intimacy"));
+        const int formerVassal = Num(cell("former_vassal")), formerRelation = Num(cell("former_relation"));
+        if (id < 0 || id >= STATUS_PERSON_COUNT || intimacy < 0 || intimacy > 100 || formerVassal < 0 ||
+            formerVassal > 3 || formerRelation < 0 || formerRelation > 3) {
+            why = "a person 0..999, an intimacy 0..100 and parting fields 0..3";
+            return false;
+        }
+        PersonCoreRecord* c = RowAt<PersonCoreRecord>(out.chunks[15], id);
+        c->intimacy = static_cast<uint8_t>(intimacy);
+        const std::pair<const char*, uint32_t> flags[] = {{"acquainted", CORE_ACQUAINTED},
+                                                          {"attacked", CORE_ATTACK_EXPERIENCE},
+                                                          {"ill", CORE_ILL},
+                                                          {"treated", CORE_UNDER_TREATMENT}};
+        for (const auto& [name, bit] : flags)
+            if (Num(cell(name)) == 1) c->flags |= bit;
+        PersonStatusRecord* s = RowAt<PersonStatusRecord>(out.chunks[14], id);
+        s->status = (s->status & ~static_cast<uint32_t>(STATUS_FORMER_VASSAL_MASK | STATUS_FORMER_RELATION_MASK)) |
+                    static_cast<uint32_t>(formerVassal) << 22 | static_cast<uint32_t>(formerRelation) << 2;
+        if (Num(cell("notable")) == 1) s->status |= STATUS_FLAG_26;
+        return true;
+    }, error);
+}
+
 bool CompileOrganisations(const std::string& dir, CompiledWorld& out, std::string& error) {
     return ReadBands(dir, out, error) && ReadShipyards(dir, out, error) && ReadWaterways(dir, out, error) &&
-           ReadSects(dir, out, error) && ReadHouses(dir, out, error) && ReadPostsAndCareers(dir, out, error);
+           ReadSects(dir, out, error) && ReadHouses(dir, out, error) && ReadPostsAndCareers(dir, out, error) &&
+           ReadPersonHistory(dir, out, error);
 }
 
 bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSection>& out, std::string& error) {

@@ -17,3 +17,5 @@ void SetFixedFightOutcome(int won, int healthAfter = -1);
 int nTakeFightCount();
 int GetLastFightEncounter();
 int GetLastFightParameter();
+// The effect channel 7 played while the last fight ran (-1 silent).
+int GetAmbientEffectDuringLastFight();

@@ -22,6 +22,7 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
+#include "world/script_accessors.h"
 #include "world/succession.h"
 #include "world/trade_routes.h"
 #include "world/world_data.h"
@@ -84,9 +85,12 @@ int AssaultAction(int person) {
     ISay(10537, person);
     Says(person, 10539);
     talk.Close();
+    // The looping effect of the room falls silent while they fight.
+    SuspendChannel7Sound();
     CFightParty party;
     bRunFight(GetAssaultEncounterKind(static_cast<int>(g_Shell.nGetDestinationCode()), person), person, &party);
     if (ShellBusy()) return 1;
+    ResumeChannel7Sound();
     HandleFightOutcome(party);
     if (CheckNoShellRequest()) {
         ISay(party.GetResultCode() == 0 ? 10541 : 10542, person);

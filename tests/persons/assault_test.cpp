@@ -2,7 +2,9 @@
 #include "melee/fight.h"
 #include "melee/fight_party.h"
 #include "persons/assault.h"
+#include "platform/headless/headless.h"
 #include "shell/game_shell.h"
+#include "ui/game_sound.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
 #include "world/calendar.h"
@@ -75,6 +77,20 @@ TEST_F(Assault, TheEncounterKindFollowsTheFacility) {
     EXPECT_EQ(AssaultAction(classless), 0);
     EXPECT_EQ(nTakeFightCount(), 0);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"T10529", "S10530", "S10532", "S10533"}));
+}
+
+TEST_F(Assault, TheRoomsLoopingEffectFallsSilentWhileTheyFight) {
+    plat::headless::Reset();
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    ASSERT_EQ(g_GameSound.PlaySE(120, 0, 7, 1), 1);
+    ASSERT_EQ(g_GameSound.GetChannelSE(7), 120);
+    g_Shell.SetDestinationCode(7);
+    EXPECT_EQ(AssaultAction(279), 1);
+    EXPECT_EQ(nTakeFightCount(), 1);
+    EXPECT_EQ(GetAmbientEffectDuringLastFight(), -1);
+    EXPECT_EQ(g_GameSound.GetChannelSE(7), 120);
+    g_GameSound.Terminate();
+    plat::headless::Reset();
 }
 
 TEST_F(Assault, OtherEndingsOutsideTheSetKindsGiveOnlyOneLine) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // The talk window of the interactions on the sample screen, person 0 (a
@@ -44,6 +46,46 @@ TEST_F(InteractionScreens, NursingOffersTheMedicinesHeCarries) {
     OfferNursing(host, 1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_FALSE(GetAnyPersonById(host).TestFlagBit28());
+}
+
+TEST_F(InteractionScreens, NursingGivesTheMedicineChosenFromTheList) {
+    const int host = 12;
+    GetAnyPersonById(host).SetIntimacy(0);
+    // Yes to the offer, past his line, the list's first row and "決定" in
+    // its popup, yes to giving it, past the host's thanks and his own line.
+    Script(At(400) + "key 13\n" + At(800) + "key 13\n" + Click(1400, 300, 49 + 82 + 10) +
+           Click(1900, 208 + 330, 140 + 240) + At(2400) + "capture nursing-give\n" + At(2600) + "key 13\n" +
+           At(3000) + "key 13\n" + At(3400) + "key 13\n");
+    const int carried = static_cast<int>(GetItemById(171).GetCount());
+    OfferNursing(host, 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    const int given = static_cast<int>(g_MessageText.GetItemArg(0));
+    ASSERT_TRUE(given >= 0 && given < ITEM_COUNT);
+    const int kind = GetItemById(given).GetKind();
+    EXPECT_TRUE(kind >= 29 && kind <= 31) << given;
+    EXPECT_TRUE(GetAnyPersonById(host).TestFlagBit28());
+    EXPECT_EQ(GetAnyPersonById(host).GetIntimacy(), given == 288 ? 2 : 2 * GetItemById(given).GetGrade());
+    if (given == 171) {
+        EXPECT_EQ(static_cast<int>(GetItemById(171).GetCount()), carried - 1);
+    }
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(13018));
+}
+
+TEST_F(InteractionScreens, TheSpokesmenAtTheDoorShowTheirPortraits) {
+    // Officer 12 of a lord's force is away: 1081 answers; a band's man away
+    // brings 1073, a merchant's 1069.
+    struct Case {
+        int host, spokesman;
+    } cases[] = {{12, 1081}, {601, 1073}, {41, 1069}, {613, 1098}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(GetPersonFactionSpokesman(c.host), c.spokesman) << c.host;
+        GetAnyPersonById(c.host).SetAbsent(1);
+        Script(At(400) + "capture spokesman-" + std::to_string(c.spokesman) + "\n" + At(600) + "key 13\n" + At(1000) +
+               "key 13\n");
+        EXPECT_EQ(GreetVisitedPerson(c.host, 0), 0);
+        EXPECT_TRUE(plat::headless::ScriptDone());
+        EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(13115));
+    }
 }
 
 TEST_F(InteractionScreens, TheDefeatedChoosesHowToPlead) {

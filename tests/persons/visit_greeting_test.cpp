@@ -180,3 +180,51 @@ TEST_F(VisitGreeting, AStrangerIsFoughtAndTheWonDuelCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The persons of the sample world whose history with the protagonist sets
+// off each greeting at their door.
+TEST_F(VisitGreeting, TheSampleWorldHasAPersonForEveryGreeting) {
+    struct Case {
+        int person, faction;  // the protagonist's faction for the visit
+        const char* first;
+    } cases[] = {
+        {25, FACTION_NONE, "S13000"},   // an old grudge
+        {26, FACTION_NONE, "S13009"},   // nursed today
+        {28, FACTION_NONE, "S13011"},   // ill: the nursing offer
+        {40, FACTION_NONE, "S13158"},   // a notable expects an introduction
+        {626, FACTION_NONE, "S13159"},  // a swordsman of a licensed school
+        {630, FACTION_NONE, "S13162"},  // the same, once attacked
+        {29, FACTION_NONE, "S13222"},   // attacked by a stranger
+        {41, FACTION_NONE, "S13105"},   // an acquaintance
+        {587, FACTION_NONE, "S9149"},   // a classless acquaintance
+        {279, FACTION_NONE, "S13019"},  // a stranger
+    };
+    for (const Case& c : cases) {
+        P(kMe).SetFaction(c.faction);
+        talk.lines.clear();
+        talk.answers.clear();
+        GreetVisitedPerson(c.person, 0);
+        ASSERT_FALSE(talk.lines.empty()) << c.person;
+        EXPECT_EQ(talk.Ids().front(), c.first) << c.person;
+    }
+    // A colleague he once attacked, and one who left him and was attacked
+    // after the break, meet him in his own house.
+    P(kMe).SetFaction(0);
+    P(7).MeetProtagonist();
+    P(7).SetAttackExperience(1);
+    P(8).SetAttackExperience(1);
+    P(8).SetFormerVassalFlag(2);
+    P(8).SetFormerRelationFlag(1);
+    for (const auto& [person, first] : {std::pair{7, "S13002"}, std::pair{8, "S13221"}}) {
+        talk.lines.clear();
+        GreetVisitedPerson(person, 0);
+        ASSERT_FALSE(talk.lines.empty()) << person;
+        EXPECT_EQ(talk.Ids().front(), first) << person;
+    }
+    EXPECT_TRUE(P(28).bIsIll());
+    EXPECT_TRUE(bIsOfficerId(28));
+}
+
+}  // namespace

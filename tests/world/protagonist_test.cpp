@@ -371,6 +371,9 @@ TEST_F(Protagonist, SectsAndTechniques) {
     while (Me().KnowsTechnique(fresh)) ++fresh;
     Me().SetKnowsTechnique(fresh, 1);
     EXPECT_EQ(CountProtagonistTechniques(), known + 1);
+    // Sects 2 and 6 of the sample hold their scrolls.
+    EXPECT_EQ(AnySectHasMasteryScroll(), 1);
+    for (int s : {2, 6}) GetMartialSectTable().SetMasteryScroll(s, 0);
     EXPECT_EQ(AnySectHasMasteryScroll(), 0);
     GetMartialSectTable().SetMasteryScroll(4, 1);
     EXPECT_EQ(AnySectHasMasteryScroll(), 1);
