@@ -26,6 +26,18 @@ int LuckOf(const FieldBattleUnitRecord& u) { return u.officer < 1000 ? GetPerson
 
 }  // namespace
 
+int64_t ScaleAttackByRange(int64_t value, int kind, int64_t distance) {
+    if (kind == 2) return value * std::max<int64_t>(10 - distance, 0) / 10;
+    if (kind == 3) return (value * 13 / 10) * std::max<int64_t>(10 - distance, 0) / 10;
+    if (kind == 4) return (value * 16 / 10) * std::max<int64_t>(12 - distance, 0) / 12;
+    return value;
+}
+
+void LimitAttackRatio(int64_t& attack, int64_t& defence, int64_t ratio) {
+    attack = std::min(attack, ratio * defence);
+    defence = std::min(defence, ratio * attack);
+}
+
 void CFieldBattleMap::ResolveAttack(int sA, int uA, int sD, int uD, int attackKind, int experience) {
     CFieldBattle* battle = GetCurrentFieldBattle();
     if (!battle) return;
@@ -118,13 +130,10 @@ void CFieldBattleMap::ResolveAttack(int sA, int uA, int sD, int uD, int attackKi
 
     // 3. Range.
     const int64_t dist = HexDistance(at.x, at.y, dt.x, dt.y) > 30 ? 30 : HexDistance(at.x, at.y, dt.x, dt.y);
-    if (kind == 2) A = A * std::max<int64_t>(10 - dist, 0) / 10;
-    else if (kind == 3) A = (A * 13 / 10) * std::max<int64_t>(10 - dist, 0) / 10;
-    else if (kind == 4) A = (A * 16 / 10) * std::max<int64_t>(12 - dist, 0) / 12;
+    A = ScaleAttackByRange(A, kind, dist);
 
     // 4. No overwhelming blow beyond the ratio.
-    A = std::min(A, ratio * D);
-    D = std::min(D, ratio * A);
+    LimitAttackRatio(A, D, ratio);
 
     // 5..7. Losses.
     const int64_t a = attacker.GetSoldiers(), d = defender.GetSoldiers();

@@ -185,6 +185,7 @@ public:
     int GetLayout() const { return static_cast<int>(m_layout); }
     int GetScript() const { return static_cast<int>(m_script); }
     int GetWeather() const { return static_cast<int>(m_weather); }
+    void SetWeather(int w) { m_weather = static_cast<uint32_t>(w); }
     int GetWindDirection() const { return static_cast<int>(m_windDirection); }
     int GetSnowCover() const { return static_cast<int>(m_snowCover); }
     int GetSiegeState() const { return static_cast<int>(m_siegeState); }

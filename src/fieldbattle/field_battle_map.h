@@ -26,6 +26,12 @@ int FieldTerrainCost(int terrain, int ship);
 // `able` B must be able to act, else only be on the field.
 int IsTargetUnit(int sA, int uA, int sB, int uB, int able, int confused);
 
+// A shot loses strength with the distance: short-range shooting (kind 2),
+// gun fire (3) and cannon fire (4).
+int64_t ScaleAttackByRange(int64_t value, int kind, int64_t distance);
+// Neither value may exceed the other by more than the ratio.
+void LimitAttackRatio(int64_t& attack, int64_t& defence, int64_t ratio);
+
 class CFieldBattleMap {
 public:
     CFieldBattleMap();
