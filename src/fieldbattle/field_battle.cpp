@@ -603,6 +603,7 @@ int CFieldBattle::nRun() {
         m_fixed = s_fixedOutcome;
         return m_fixed;
     }
+    ++s_fought;
     FindPlayerSide();
     if (m_playerSide != FIELD_SIDE_NONE) {
         g_CurrentFieldBattle = this;

@@ -233,6 +233,8 @@ public:
     // without fighting (-1 ends the seam); the given armies count as flagged.
     static void SetFixedOutcome(int outcome) { s_fixedOutcome = outcome; }
     static void SetFixedFlaggedArmies(const std::bitset<100>& armies) { s_flagged = armies; }
+    // Battles run to their end since the program started (the simulation's report).
+    static int nGetBattlesFought() { return s_fought; }
 
 private:
     void DeploySides();
@@ -259,6 +261,7 @@ private:
 
     static inline UnitAction s_unitAction;
     static inline int s_fixedOutcome = -1;
+    static inline int s_fought = 0;
     static inline std::bitset<100> s_flagged;
 };
 
