@@ -1,6 +1,12 @@
 #include "fieldbattle/field_battle.h"
 
+#include "engine/screen_buffer.h"
 #include "events/trigger.h"
+#include "fieldbattle/field_battle_map.h"
+#include "shell/scene_navigator.h"
+#include "ui/game_sound.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "shell/game_shell.h"
 #include "sim/random_alt.h"
 #include "world/army_table.h"
@@ -14,9 +20,11 @@
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/world_data.h"
+#include "siege/merit_result.h"
 #include "siege/war_table.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -25,6 +33,10 @@ constexpr int SKILL_MILITARY = 6, SKILL_STRATAGEM = 7;
 constexpr int ABILITY_LEADERSHIP = 0, ABILITY_INTELLECT = 3;
 
 CFieldBattle* g_CurrentFieldBattle = nullptr;
+
+constexpr int MSG_BATTLE_AHEAD = 12145, MSG_SIEGE_RELIEF = 12149;
+constexpr int MSG_EXERCISE_LEFT_UNFOUGHT = 1320;
+constexpr int MSG_EXERCISE_SCORE = 12378, MSG_EXERCISE_SCORE_ANSWER = 12379;
 
 int IsPersonOfficer(uint32_t officer) { return officer < 1000 ? 1 : 0; }
 int CeilDiv(int n, int d) { return (n + d - 1) / d; }
@@ -78,6 +90,7 @@ int BondsWithProtagonist(int person) {
 }
 
 CFieldBattle* GetCurrentFieldBattle() { return g_CurrentFieldBattle; }
+void SetCurrentFieldBattle(CFieldBattle* battle) { g_CurrentFieldBattle = battle; }
 FieldBattleSideRecord* GetFieldBattleSide(int side) {
     return g_CurrentFieldBattle && side >= 0 && side < FIELD_SIDE_COUNT ? &g_CurrentFieldBattle->Side(side) : nullptr;
 }
@@ -528,6 +541,25 @@ void CFieldBattle::Setup(int kind, int armyA, int armyB) {
         // No siege at the place: no record, and nothing is written to one.
         m_siegeRecord = GetWarTable().GetRecordByPlace(static_cast<int>(m_place));
     }
+    if (kind == 1) {
+        const int protagonist = GetProtagonistId();
+        CArmy* speaking = nullptr;
+        CArmy* other = nullptr;
+        if (m_sides[0].FindUnitOfPerson(protagonist) >= 0) {
+            speaking = &a;
+            other = &GetArmyByIndex(armyB);
+        } else if (m_sides[1].FindUnitOfPerson(protagonist) >= 0) {
+            speaking = &GetArmyByIndex(armyB);
+            other = &a;
+        }
+        if (speaking && protagonist < 1000) {
+            const int speaker = speaking->GetCommander() == protagonist ? speaking->GetSpokesman()
+                                                                        : GetFactionSpeaker(speaking->GetOwnerFactionId(0));
+            g_MessageText.SetAffiliationArg(static_cast<uint32_t>(other->GetOwnerFactionId(0)), 0);
+            g_MessageWindow.ShowMessage(speaker, MSG_BATTLE_AHEAD, protagonist, 1);
+            g_MessageWindow.End();
+        }
+    }
 }
 
 void CFieldBattle::SetExtraSides(int allyCount, const int* allies, int count, const int* armies) {
@@ -571,13 +603,29 @@ int CFieldBattle::nRun() {
         m_fixed = s_fixedOutcome;
         return m_fixed;
     }
+    ++s_fought;
     FindPlayerSide();
     if (m_playerSide != FIELD_SIDE_NONE) {
         g_CurrentFieldBattle = this;
         DeploySides();
-        RunMainLoop();
+        ChooseLayout();
+        {
+            std::unique_ptr<CFieldBattleMap> map = std::make_unique<CFieldBattleMap>();
+            g_FieldBattleMap = map.get();
+            map->SetLayout(static_cast<int>(m_layout));
+            map->ClearCells();
+            map->LoadAttributes();
+            PlaceSides();
+            RunMainLoop();
+            g_FieldBattleMap = nullptr;
+        }
         g_CurrentFieldBattle = nullptr;
         return nGetOutcome();
+    }
+    // The world map shows the armies as they stand before the battle is decided.
+    if (g_Shell.nGetDestinationCode() == DEST_WORLD_MAP) {
+        CUpdateScope update;
+        g_Navigator.SceneRefresh();
     }
     if (m_kind == 0 && m_sides[2].HasArmy()) {
         // The relief's ally stands by: its army is left as it was.
@@ -619,14 +667,6 @@ void CFieldBattle::DeploySides() {
     }
 }
 
-void CFieldBattle::BeginRound(int first) {
-    for (FieldBattleSideRecord& side : m_sides) {
-        if (!side.HasArmy()) continue;
-        if (!first && side.arrivalDelay) --side.arrivalDelay;
-        for (FieldBattleUnitRecord& u : side.units) u.BeginTurn(0);
-    }
-}
-
 void CFieldBattle::RunMainLoop() {
     if (m_kind == 0 || m_kind == 1 || m_kind == 9) {
         CTriggerContext context;
@@ -636,6 +676,12 @@ void CFieldBattle::RunMainLoop() {
         if (FireTrigger(context) && (g_Shell.nGetRequestCode() == 1 || g_Shell.nGetRequestCode() == 2)) return;
     }
     BeginRound(1);
+    if (m_siegeState == 1) {
+        g_MessageText.SetPlaceArg(m_place, 0);
+        g_MessageWindow.ShowMessage(static_cast<int>(m_sides[0].units[0].officer), MSG_SIEGE_RELIEF,
+                                    GetProtagonistId(), 1);
+        g_MessageWindow.End();
+    }
     static constexpr int kSiegeOrder[6] = {2, 1, 0, 3, 4, 5};
     static constexpr int kOrder[6] = {0, 1, 2, 3, 4, 5};
     const int* order = m_kind == 0 ? kSiegeOrder : kOrder;
@@ -646,29 +692,43 @@ void CFieldBattle::RunMainLoop() {
             const int s = order[k];
             FieldBattleSideRecord& side = m_sides[s];
             if (!side.HasArmy() || side.arrivalDelay) continue;
+            ChooseSideStance(s);
             for (int i = FIELD_UNIT_COUNT - 1; i >= 0 && !decided; --i) {
                 FieldBattleUnitRecord& u = side.units[i];
                 if (!u.IsOnField() || u.HasActed()) continue;
                 const int player = static_cast<int>(u.officer) == protagonist ? 1 : 0;
                 if (s_unitAction) decided = s_unitAction(*this, s, i, player) != 0;
                 else u.Rest();
-                if (player && !CheckNoShellRequest()) return;
+                if (player && !CheckNoShellRequest()) {
+                    g_GameSound.StopBGM(0);
+                    g_GameSound.StopAllSE(0);
+                    return;
+                }
+                if (IsFieldBattleOver()) decided = true;
             }
         }
         // Without the battle screen's actions the first round decides.
         if (!s_unitAction) decided = true;
         if (!decided) BeginRound(0);
     }
+    g_GameSound.StopBGM(0);
+    g_GameSound.StopAllSE(0);
+    if (!CheckNoShellRequest() || m_kind == 14) return;
     const int outcome = nGetOutcome();
     const bool teamA = IsTeamASide(static_cast<int>(m_playerSide));
     const bool won = (outcome == 0 && teamA) || (outcome != 0 && !teamA);
+    if (outcome != 2) g_GameSound.PlaySE(won ? 25 : 26, 0, 0, 0);
+    else if (m_playerSide == 0) g_GameSound.PlaySE(25, 0, 0, 0);
     ComputeExerciseScore();
+    ShowResultMessage(won ? 1 : 0);
+    g_GameSound.WaitSE(0, 1);
     FieldBattleSideRecord& mine = m_sides[m_playerSide];
     const int unit = mine.FindUnitOfPerson(protagonist);
     if (unit >= 0) {
         const bool onField = mine.units[unit].IsOnField();
         if ((won && onField) || (!won && !onField)) ApplyPlayerResult(won ? 1 : 0);
     }
+    AwardBattleMerit();
     if (m_kind == 0 && m_siegeRecord) {
         if (m_sides[2].result == SIDE_ROUTED) m_siegeRecord->SetState(6);
         else if (m_sides[1].result == SIDE_ROUTED) m_siegeRecord->SetState(2);
@@ -830,7 +890,56 @@ void CFieldBattle::AwardMerit() {
     if (m_kind == 0 && m_siegeRecord && m_sides[1].result != SIDE_FIGHTING) m_siegeRecord->SetState(2);
 }
 
+void CFieldBattle::AwardBattleMerit() {
+    if (m_kind != 0 && m_kind != 1 && m_kind != 9) return;
+    const int outcome = m_siegeState == 2 ? 2 : m_sides[1].units[0].IsOnField() ? 1 : 0;
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
+        const FieldBattleSideRecord& side = m_sides[s];
+        if (!side.HasArmy()) continue;
+        CArmy& army = GetSideArmy(s);
+        if (!army.IsActive() || !bIsValidFactionId(army.GetOwnerFactionId(0))) continue;
+        auto merit = [&side](int i) { return side.units[i].IsOut() ? side.units[i].merit / 2 : side.units[i].merit; };
+        if (m_kind == 0 && m_siegeRecord) {
+            const int entry = m_siegeRecord->FindSideOf(static_cast<int>(side.army));
+            if (entry < WAR_SIDE_COUNT) {
+                // Merit won beside a siege goes to the siege's own record.
+                for (int i = 0; i < FIELD_UNIT_COUNT; ++i) m_siegeRecord->AddUnitMerit(entry, i, merit(i));
+                continue;
+            }
+        }
+        const bool winning = outcome == 2 || (outcome == 0 ? IsTeamASide(s) : IsTeamBSide(s));
+        if (!winning) continue;
+        MeritRow rows[FIELD_UNIT_COUNT];
+        for (int i = 0; i < FIELD_UNIT_COUNT; ++i) {
+            rows[i].person = side.units[i].officer;
+            rows[i].achievement = static_cast<uint32_t>(merit(i));
+            rows[i].merit = rows[i].achievement * 3 / 100 + 10;
+            rows[i].bonus = 0;
+            rows[i].rank = 0;
+        }
+        int mode = 7;
+        if (s == static_cast<int>(m_playerSide)) {
+            g_GameSound.PlayBGM(17, 1);
+            const MapPoint p = army.GetPosition();
+            mode = g_Shell.nGetDestinationCode() == DEST_WORLD_MAP && g_LandMap.IsWaterAt(p.x, p.y) ? 5 : 0;
+        }
+        ShowMeritResult(rows, mode);
+    }
+}
+
+void CFieldBattle::ShowResultMessage(int won) {
+    (void)won;
+    if (m_kind == 2 || m_kind == 3) {
+        const int first = static_cast<int>(m_sides[0].units[0].officer), second = static_cast<int>(m_sides[1].units[0].officer);
+        g_MessageText.SetNumberArg(m_exerciseScore, 0);
+        g_MessageWindow.ShowMessage(first, MSG_EXERCISE_SCORE, second, 1);
+        g_MessageWindow.ShowMessage(second, MSG_EXERCISE_SCORE_ANSWER, first, 1);
+    }
+    g_MessageWindow.End();
+}
+
 int ExerciseAutoScore(int kind) {
+    TalkText(g_MessageText.GetText(MSG_EXERCISE_LEFT_UNFOUGHT), nullptr);
     CPerson& p = GetPerson(GetProtagonistId());
     const int l = p.nGetAbility(ABILITY_LEADERSHIP);
     auto level = [&p](int s) { return p.GetSkillLevel(s); };

@@ -9,6 +9,7 @@
 #include <functional>
 
 class CArmy;
+class CMapGrid;
 class CWarRecord;
 
 constexpr int FIELD_SIDE_COUNT = 6;
@@ -146,6 +147,9 @@ struct FieldBattleSideRecord {
     int GetActingPerson(int unit, int followStatus) const;
     int nSumSkill(int skill) const;
     int nGetPower() const;
+    // The attack value of a unit standing on terrain t: attack kind 1 hand to
+    // hand, 2 short-range shooting, 3 gun fire, 4 cannon fire, 12 a tactic T.
+    uint32_t nGetUnitAttack(int unit, int attackKind, int terrain, int attacking, int tactic) const;
     // The origin of the side's army: 0 castle or town, 1 mountain fort, 2 sea fort.
     int GetOrigin() const;
     int bApplyLosses(int damage, int ownValue, int enemyValue);
@@ -178,8 +182,10 @@ public:
     FieldBattleSideRecord& Side(int side) { return m_sides[side]; }
     const FieldBattleSideRecord& Side(int side) const { return m_sides[side]; }
     int GetKind() const { return static_cast<int>(m_kind); }
+    int GetLayout() const { return static_cast<int>(m_layout); }
     int GetScript() const { return static_cast<int>(m_script); }
     int GetWeather() const { return static_cast<int>(m_weather); }
+    void SetWeather(int w) { m_weather = static_cast<uint32_t>(w); }
     int GetWindDirection() const { return static_cast<int>(m_windDirection); }
     int GetSnowCover() const { return static_cast<int>(m_snowCover); }
     int GetSiegeState() const { return static_cast<int>(m_siegeState); }
@@ -192,6 +198,17 @@ public:
     void SetPlayerStartingSoldiers(int n) { m_playerStartingSoldiers = static_cast<uint32_t>(n); }
     void SetPlayerSide(int side);
 
+    // The side's plan for the round: its stance and the target it orders.
+    void ChooseSideStance(int side);
+
+    // The battlefield.
+    void ChooseLayout();
+    void ChooseLayoutAtPlace(const CMapGrid& grid, int place, int rough, int water);
+    void AssignZones();
+    void PlaceSideOnMap(int side);
+    void PlaceSides();
+    void BeginRound(int first);
+
     // Automatic resolution.
     int nGetSideDamage(int receiving, int dealing, int value) const;
     int bExchange(int a, int b);
@@ -200,6 +217,8 @@ public:
     // Results.
     void ApplyPlayerResult(int won);
     void AwardMerit();
+    void AwardBattleMerit();
+    void ShowResultMessage(int won);
 
     // Whether the army's side left the battle (withdrew or was routed): read
     // for joiners after a battle.
@@ -214,12 +233,14 @@ public:
     // without fighting (-1 ends the seam); the given armies count as flagged.
     static void SetFixedOutcome(int outcome) { s_fixedOutcome = outcome; }
     static void SetFixedFlaggedArmies(const std::bitset<100>& armies) { s_flagged = armies; }
+    // Battles run to their end since the program started (the simulation's report).
+    static int nGetBattlesFought() { return s_fought; }
 
 private:
     void DeploySides();
     void RunMainLoop();
-    void BeginRound(int first);
     void FindPlayerSide();
+    void ShowArrival(int side);
 
     uint32_t m_kind = FIELD_KIND_UNSET;
     uint32_t m_script = FIELD_SCRIPT_NONE;
@@ -240,12 +261,26 @@ private:
 
     static inline UnitAction s_unitAction;
     static inline int s_fixedOutcome = -1;
+    static inline int s_fought = 0;
     static inline std::bitset<100> s_flagged;
 };
 
 CFieldBattle* GetCurrentFieldBattle();
+// The battle being fought on the screen; tests and benchmarks set it around
+// the map's rules.
+void SetCurrentFieldBattle(CFieldBattle* battle);
 FieldBattleSideRecord* GetFieldBattleSide(int side);
 FieldBattleUnitRecord* GetFieldBattleUnit(int side, int unit);
+
+// The weather of the next round from the battle's and the world's weather
+// (both read as rain at most) and a draw r of 0..99; 0 clear, 1 cloudy, 2 rain.
+int NextFieldWeather(int battleWeather, int worldWeather, uint32_t r);
+// The wind turns one way on a draw below 15, the other way below 30.
+int TurnFieldWind(int direction, uint32_t r);
+
+// How a world-map cell looks to a battlefield: 0 water, 1 open land, 2 rough
+// ground, or the foothold 0..3 of the place standing on it.
+int ClassifyWorldCell(const CMapGrid& grid, int x, int y);
 
 // The score of an exercise of the kind that is not fought.
 int ExerciseAutoScore(int kind);

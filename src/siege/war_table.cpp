@@ -80,6 +80,22 @@ int CWarRecord::FindSideOf(int army) const {
     return WAR_SIDE_COUNT;
 }
 
+uint32_t CWarRecord::GetCampProvisions(int camp) const {
+    const size_t at = camp == 0 ? 16 : 20;
+    return m_row[at] | (m_row[at + 1] << 8) | (m_row[at + 2] << 16) | (static_cast<uint32_t>(m_row[at + 3]) << 24);
+}
+
+int CWarRecord::GetUnitMerit(int side, int unit) const {
+    if (side < 0 || side >= WAR_SIDE_COUNT || unit < 0 || unit >= WAR_UNITS_PER_SIDE) return 0;
+    return Word(WAR_UNITS_OFFSET + WAR_UNIT_SIZE * (side * WAR_UNITS_PER_SIDE + unit) + 10);
+}
+
+void CWarRecord::AddUnitMerit(int side, int unit, int n) {
+    if (side < 0 || side >= WAR_SIDE_COUNT || unit < 0 || unit >= WAR_UNITS_PER_SIDE) return;
+    const int merit = std::clamp(GetUnitMerit(side, unit) + n, 0, 9999);
+    SetWord(WAR_UNITS_OFFSET + WAR_UNIT_SIZE * (side * WAR_UNITS_PER_SIDE + unit) + 10, static_cast<uint16_t>(merit));
+}
+
 int CWarRecord::GetUnitPerson(int side, int unit) const {
     if (side < 0 || side >= WAR_SIDE_COUNT || unit < 0 || unit >= WAR_UNITS_PER_SIDE) return PERSON_NONE;
     return Word(WAR_UNITS_OFFSET + WAR_UNIT_SIZE * (side * WAR_UNITS_PER_SIDE + unit));

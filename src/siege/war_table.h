@@ -79,6 +79,12 @@ public:
     int FindArmy0Side() const { return FindSideOf(0); }
     // The person of unit slot side × 5 + unit; 1101 none.
     int GetUnitPerson(int side, int unit) const;
+    // The provisions delivered to the defenders' camp (camp 0) or gathered
+    // by the attackers (camp 1).
+    uint32_t GetCampProvisions(int camp) const;
+    // The merit a unit slot gained in this siege, at most 9999.
+    int GetUnitMerit(int side, int unit) const;
+    void AddUnitMerit(int side, int unit, int n);
     void SetUnitPerson(int side, int unit, int person);
 
     // Takes the army out of the sides of the siege.

@@ -4,6 +4,7 @@
 #include "engine/descrambler.h"
 #include "events/event_manager.h"
 #include "events/script_commands.h"
+#include "fieldbattle/field_battle.h"
 #include "shell/game_shell.h"
 #include "shell/save_file.h"
 #include "ui/message_text.h"
@@ -167,6 +168,7 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     const uint32_t start = GetWorld().CWorldHeader::Record().daysElapsed;
     const auto begin = std::chrono::steady_clock::now();
     const int steps = years * 12 * 30 * 4;
+    const int battlesBefore = CFieldBattle::nGetBattlesFought();
     for (int i = 0; i < steps; ++i) {
         g_World.StepTime();
         g_Shell.ClearRequest();
@@ -176,6 +178,7 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
             wasActive[a] = active;
         }
     }
+    report.fieldBattles = CFieldBattle::nGetBattlesFought() - battlesBefore;
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     SetWorldNoticeObserver(nullptr);
     SetWorldAnswerSource(nullptr);
@@ -229,6 +232,7 @@ int RunSimulateCommand(int argc, char** argv) {
         for (const std::string& line : r.transcript) std::printf("%s\n", line.c_str());
     std::printf("simulated days: %u\n", r.days);
     std::printf("armies raised: %d\n", r.armiesRaised);
+    std::printf("field battles: %d\n", r.fieldBattles);
     std::printf("simulated days per second: %.0f\n", r.seconds > 0 ? r.days / r.seconds : 0.0);
     std::printf("save hash: %016llx\n", static_cast<unsigned long long>(r.saveHash));
     return 0;

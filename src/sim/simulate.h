@@ -13,6 +13,7 @@ struct SimulationReport {
     double seconds = 0;
     uint64_t saveHash = 0;
     int armiesRaised = 0;
+    int fieldBattles = 0;
     std::vector<uint8_t> save;
     std::vector<std::string> transcript;
 };

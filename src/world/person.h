@@ -209,6 +209,8 @@ public:
     void SetKind(int v);
     void SetOrigin(int v);
     void SetLuck(int v);
+    // The 2-bit luck value 0..3.
+    int GetLuck() const;
     int GetDeathCauseBit() const;
     int GetFormerRelationFlag() const;
     void SetFormerRelationFlag(int v);

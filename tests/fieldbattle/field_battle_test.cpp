@@ -1,6 +1,7 @@
 // The field battle: its records, forming and returning units, the automatic
 // resolution between the sides' pools and the merit it awards.
 #include "fieldbattle/field_battle.h"
+#include "fieldbattle/field_battle_map.h"
 
 #include "engine/base.h"
 #include "sim/library.h"
@@ -431,6 +432,61 @@ TEST_F(FieldBattle, WithTheProtagonistTheRoundsRunOnceAndEverySideIsWrittenBackO
     EXPECT_EQ(d.GetAttrition(), 1);
     for (int s : {0, 1})
         for (const FieldBattleUnitRecord& u : b.Side(s).units) EXPECT_EQ(u.troops, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The two sample armies decided without the protagonist, as stored after the
+// write-back (seed 7).
+TEST_F(FieldBattle, GoldenTwoSampleArmiesWithoutTheProtagonist) {
+    CArmy& a = Raised(5, 0, {20, 34});
+    CArmy& d = Raised(6, 6, {20, 35});
+    const uint32_t startA = a.Record().troops.soldiers, startD = d.Record().troops.soldiers;
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    EXPECT_EQ(b.nRun(), 1);
+    struct Stored {
+        uint32_t soldiers, horses, guns, cannons, morale, merit;
+    };
+    const ArmyTroopRecord& ta = a.Record().troops;
+    const ArmyTroopRecord& td = d.Record().troops;
+    const Stored got[2] = {{ta.soldiers, ta.horses, ta.guns, ta.cannons, ta.morale, a.Record().state.battleTally},
+                           {td.soldiers, td.horses, td.guns, td.cannons, td.morale, d.Record().state.battleTally}};
+    const Stored want[2] = {{313, 0, 0, 0, 90, 0}, {1988, 0, 0, 0, 90, 0}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].soldiers, want[i].soldiers);
+        EXPECT_EQ(got[i].horses, want[i].horses);
+        EXPECT_EQ(got[i].guns, want[i].guns);
+        EXPECT_EQ(got[i].cannons, want[i].cannons);
+        EXPECT_EQ(got[i].morale, want[i].morale);
+        EXPECT_EQ(got[i].merit, want[i].merit);
+    }
+    EXPECT_LT(ta.soldiers, startA);
+    EXPECT_LT(td.soldiers, startD);
+    EXPECT_EQ(b.Side(0).result, static_cast<uint32_t>(SIDE_ROUTED));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldBattle, WithTheProtagonistAndTheDefaultActionsOneRoundIsPlayedAndWrittenBackOnce) {
+    CArmy& a = Raised(5, 0, {20, 34});
+    CArmy& d = Raised(6, 6, {20, 35});
+    const uint32_t soldiersA = a.Record().troops.soldiers, soldiersB = d.Record().troops.soldiers;
+    g_Shell.SetProtagonistId(a.GetCommander());
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    EXPECT_EQ(b.nRun(), 1);
+    EXPECT_EQ(GetCurrentFieldBattle(), nullptr);
+    EXPECT_EQ(g_FieldBattleMap, nullptr);
+    EXPECT_EQ(a.Record().troops.soldiers, soldiersA);
+    EXPECT_EQ(d.Record().troops.soldiers, soldiersB);
+    EXPECT_EQ(a.GetAttrition(), 1);
+    EXPECT_EQ(d.GetAttrition(), 1);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(FieldMap, TheSampleFileHoldsElevenLayoutsWithFiveSlotsPerZone) {
         int slots[13] = {};
         for (int x = 0; x < 30; ++x)
             for (int y = 0; y < 30; ++y) ++slots[FieldCellZone(r, x, y)];
-        for (int z = 0; z < 6; ++z) EXPECT_EQ(slots[z], 5) << layout << " zone " << z;
+        for (int z = 0; z < FIELD_LAYOUT_COUNT; ++z) EXPECT_EQ(slots[z], 5) << layout << " zone " << z;
     }
     FieldMapAttrRecord r;
     nReadFieldMapRecord(bytes.data(), bytes.size(), 10, r);

@@ -1,0 +1,125 @@
+// The field battle on the sample world: the two sample armies decided without
+// the protagonist (set up and run), and the movement ranges of ten units on
+// the open-land battlefield; each beside one day of the world's daily update
+// measured in the same run.
+#include "engine/descrambler.h"
+#include "fieldbattle/field_battle.h"
+#include "fieldbattle/field_battle_map.h"
+#include "shell/game_shell.h"
+#include "sim/library.h"
+#include "world/army_table.h"
+#include "world/ids.h"
+#include "world/place.h"
+#include "world/world_constants.h"
+#include "world/world_data.h"
+
+#include "ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+bool LoadSampleWorld() {
+    DataCoderConfig config{kDataCoderConfigTag, 0};
+    DataCoderConfigure(&config);
+    if (!LoadWorldConstants()) return false;
+    g_World.Reset();
+    if (g_World.LoadScenario(1) != 1) return false;
+    g_Shell.SetProtagonistId(PERSON_NONE);
+    return true;
+}
+
+// An army raised at the place, standing in the field at a cell.
+bool RaiseArmy(int index, int place, MapPoint at) {
+    ArmyTroopRecord troops{};
+    if (!bRaiseArmyAtPlace(place, troops, ArmyOrder{}, 0)) return false;
+    CArmy& a = GetArmyByIndex(index);
+    a.Clear();
+    ArmyRecord& r = a.Record();
+    r.state.word |= ARMY_ACTIVE;
+    r.state.owner = static_cast<uint8_t>(GetPlaceById(place).GetOwnerFactionId());
+    r.state.place = static_cast<uint16_t>(place);
+    r.order = {ORDER_HOLD, ARMY_NONE, 65535};
+    r.troops = troops;
+    r.troops.morale = 100;
+    r.troops.training = 60;
+    a.ResetAt(at, 0);
+    return true;
+}
+
+void BM_OneDay(benchmark::State& state) {
+    if (!LoadSampleWorld()) {
+        state.SkipWithError("the sample scenario did not load");
+        return;
+    }
+    g_Shell.SetProtagonistId(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_World.CWorldHeader::SetDate(0, 0, 0);
+        g_World.CWorldHeader::Record().quarter = 0;
+        g_Shell.ClearRequest();
+        state.ResumeTiming();
+        for (int i = 0; i < 4; ++i) g_World.StepTime();
+    }
+}
+BENCHMARK(BM_OneDay)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoResolvedBattle(benchmark::State& state) {
+    if (!LoadSampleWorld() || !RaiseArmy(5, 0, {20, 34}) || !RaiseArmy(6, 6, {20, 35})) {
+        state.SkipWithError("the sample armies were not raised");
+        return;
+    }
+    const ArmyRecord a = GetArmyByIndex(5).Record(), b = GetArmyByIndex(6).Record();
+    for (auto _ : state) {
+        state.PauseTiming();
+        GetArmyByIndex(5).Record() = a;
+        GetArmyByIndex(6).Record() = b;
+        state.ResumeTiming();
+        CFieldBattle battle;
+        battle.Setup(1, 5, 6);
+        benchmark::DoNotOptimize(battle.nRun());
+    }
+}
+BENCHMARK(BM_AutoResolvedBattle)->Unit(benchmark::kMicrosecond);
+
+void BM_MoveRangeOfTenUnits(benchmark::State& state) {
+    if (!LoadSampleWorld() || !RaiseArmy(5, 0, {20, 34}) || !RaiseArmy(6, 6, {20, 35})) {
+        state.SkipWithError("the sample armies were not raised");
+        return;
+    }
+    CFieldBattle battle;
+    battle.Setup(1, 5, 6);
+    SetCurrentFieldBattle(&battle);
+    CFieldBattleMap map;
+    g_FieldBattleMap = &map;
+    map.SetLayout(0);
+    map.LoadAttributes();
+    static constexpr int kKinds[5] = {1, 0, 2, 3, 4};
+    for (int s = 0; s < 2; ++s)
+        for (int u = 0; u < 5; ++u) {
+            FieldBattleUnitRecord& unit = battle.Side(s).units[u];
+            unit.flags &= static_cast<uint16_t>(~0xC000);
+            unit.SetTroops(800, kKinds[u]);
+            unit.SetMovePoints(unit.nComputeMovePoints());
+            map.SetUnitHex(s, u, {8 + 3 * u, s == 0 ? 8 : 20});
+        }
+    for (auto _ : state)
+        for (int s = 0; s < 2; ++s)
+            for (int u = 0; u < 5; ++u) benchmark::DoNotOptimize(map.nComputeMoveRange(s, u));
+    g_FieldBattleMap = nullptr;
+    SetCurrentFieldBattle(nullptr);
+}
+BENCHMARK(BM_MoveRangeOfTenUnits)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](const RatioReporter& r) {
+        const double day = r.Time("BM_OneDay");
+        if (day <= 0) return;
+        std::printf("Setup + nRun of the two sample armies / one day: %.3f\n", r.Time("BM_AutoResolvedBattle") / day);
+        std::printf("nComputeMoveRange of ten units on layout 0 / one day: %.3f\n", r.Time("BM_MoveRangeOfTenUnits") / day);
+    });
+}

@@ -1,0 +1,120 @@
+// The battle map object of a field battle fought on the screen: the
+// battlefield's cells, the hex marks, the units' hexes, the move grid with
+// its hex lists, and the rules that read them (deployment, movement, the
+// blow). One exists while the battle screen runs (g_FieldBattleMap).
+#pragma once
+
+#include "fieldbattle/field_map.h"
+#include "fieldbattle/hex_grid.h"
+
+#include <cstdint>
+
+constexpr int FIELD_ZONE_COUNT = 11;
+constexpr int FIELD_ZONE_SLOTS = 5;
+constexpr int FIELD_ZONE_CASTLE = 13;
+constexpr int FIELD_MOVE_LIST_SIZE = 900;
+
+// Move grid values besides the points left on arrival.
+constexpr uint8_t MOVE_STOP = 250, MOVE_UNREACHED = 252, MOVE_WATER = 253, MOVE_ZONE_OF_CONTROL = 254,
+                  MOVE_BLOCKED = 255;
+
+// The terrain cost of a hex for a land unit or a ship; 0 impassable.
+int FieldTerrainCost(int terrain, int ship);
+
+// Whether unit A (side sA) may take unit B as its target: not itself, not an
+// ally unless A is confused (condition 2) and may strike friends; with
+// `able` B must be able to act, else only be on the field.
+int IsTargetUnit(int sA, int uA, int sB, int uB, int able, int confused);
+
+// A shot loses strength with the distance: short-range shooting (kind 2),
+// gun fire (3) and cannon fire (4).
+int64_t ScaleAttackByRange(int64_t value, int kind, int64_t distance);
+// Neither value may exceed the other by more than the ratio.
+void LimitAttackRatio(int64_t& attack, int64_t& defence, int64_t ratio);
+
+class CFieldBattleMap {
+public:
+    CFieldBattleMap();
+
+    // ---- the battlefield (its layout's record of "FWarAttr.qzr")
+    void SetLayout(int layout) { m_layout = static_cast<uint32_t>(layout); }
+    int GetLayout() const { return static_cast<int>(m_layout); }
+    void ClearCells();
+    // Reads the layout's record; the castle hex is taken in battles that
+    // have one (beside a siege, the tutorial).
+    void LoadAttributes();
+    // Takes a record already in memory (tests, benchmarks).
+    void SetAttributes(const FieldMapAttrRecord& record);
+    const FieldMapAttrRecord& Attributes() const { return m_cells; }
+    int GetTerrain(int x, int y) const { return FieldCellTerrain(m_cells, x, y); }
+    int IsWaterHex(int x, int y) const { return IsFieldWaterHex(m_cells, x, y); }
+    int GetZoneAt(int x, int y) const { return FieldCellZone(m_cells, x, y); }
+    int IsCastleHex(int x, int y) const { return IsFieldCastleHex(m_cells, x, y); }
+    HexPoint GetCastleHex() const { return m_castle; }
+    // A side inside the castle leaves by the hexes beside the castle hex,
+    // any other side by the map edge.
+    int IsExitHex(int side, int x, int y) const;
+    // The five slot hexes of a zone 0..10 (the first five hexes of the zone
+    // in column order); null with a count of 0 for any other zone.
+    const HexPoint* GetZoneSlots(int zone, int* count) const;
+
+    // ---- units on the map
+    HexPoint GetUnitHex(int side, int unit) const { return m_unitHex[side * 5 + unit]; }
+    void SetUnitHex(int side, int unit, HexPoint hex) { m_unitHex[side * 5 + unit] = hex; }
+    int GetMarkerColour(int side, int unit) const { return m_colour[side * 5 + unit]; }
+    int GetShownKind(int side, int unit) const { return m_shownKind[side * 5 + unit]; }
+    // Whether the unit's hex is water.
+    int IsUnitOnWater(int side, int unit) const;
+    // Places the unit in the zone (the tutorial's fixed hexes, the castle's
+    // gate or the zone's slots); a unit for which no hex qualifies stays off
+    // the map and is taken out of the battle.
+    void DeployUnit(int side, int unit, int colour, int kind, int zone);
+    int IsFreeDeployHex(int x, int y, int kind) const;
+    int IsZoneSlotFree(int zone) const;
+
+    // ---- hex marks laid by tactics
+    uint32_t GetHexMark(int x, int y) const;
+    void SetHexMark(int x, int y, uint32_t value);
+    int IsHexBlockedByMark(int x, int y, int side, int unit) const;
+
+    // ---- movement and targets
+    int nComputeMoveRange(int side, int unit);
+    int nListReachable(int x, int y, HexPoint* out) const;
+    int nTracePath(int xs, int ys, int xd, int yd, HexPoint* out) const;
+    int nListAttackPositions(int side, int unit, int x, int y, HexPoint* out) const;
+    int nListTargetHexes(int side, int unit, HexPoint* out, int able, int confused) const;
+    uint8_t GetMoveGrid(int x, int y) const { return IsOnMap(x, y) ? m_moveGrid[x * HEX_MAP_SIZE + y] : MOVE_BLOCKED; }
+    // The attack range of the unit in hexes.
+    int GetAttackRange(int side, int unit) const;
+
+    // ---- the blow
+    void ResolveAttack(int sA, int uA, int sD, int uD, int attackKind, int experience);
+
+    // The last unit picked and the tactic in hand (the battle screen's).
+    HexPoint targetHex;
+    uint32_t tactic = 61;
+    uint32_t actingSide = 6, actingUnit = 5;
+    HexPoint MoveHexes[FIELD_MOVE_LIST_SIZE + 1];
+    HexPoint RangedTargetHexes[31];
+    // Rain or snow shown over the map: 0 none, 1 rain, 2 snow.
+    int precipitation = 0;
+
+private:
+    int FindUnitAt(int x, int y, int* side, int* unit) const;
+
+    uint32_t m_layout = 10;
+    FieldMapAttrRecord m_cells;
+    uint32_t m_marks[FIELD_MAP_CELLS] = {};
+    uint8_t m_moveGrid[FIELD_MAP_CELLS] = {};
+    HexPoint m_castle;
+    HexPoint m_unitHex[30];
+    uint8_t m_colour[30] = {};
+    uint8_t m_shownKind[30] = {};
+    HexPoint m_slots[FIELD_ZONE_COUNT][FIELD_ZONE_SLOTS];
+    int m_slotCount[FIELD_ZONE_COUNT] = {};
+};
+
+extern CFieldBattleMap* g_FieldBattleMap;
+
+// 1 when the battle on the screen must end now.
+int IsFieldBattleOver();

@@ -1,0 +1,198 @@
+// The battle map: deployment, movement ranges, paths, attack positions and
+// the one rule of every blow.
+#include "tests/fieldbattle/battle_fixture.h"
+
+#include "fieldbattle/hex_grid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fieldtest::BattleMapTest;
+
+TEST_F(BattleMapTest, CavalryOnAPlainReachesEveryHexWithinItsPointsButNoHill) {
+    Start(1, 4);
+    FieldBattleUnitRecord& u = Put(0, 0, 1, 500, 15, 15);
+    ASSERT_EQ(u.GetMovePoints(), 8);
+    SetTerrain(15, 23, 0);  // a hill at the edge of the range hides nothing behind it
+    HexPoint within[900];
+    const int n = HexesWithin(15, 15, 8, within, 0);
+    EXPECT_EQ(map->nComputeMoveRange(0, 0), n - 1);
+    for (int i = 0; i < n; ++i) {
+        const bool hill = within[i] == HexPoint{15, 23};
+        EXPECT_EQ(map->GetMoveGrid(within[i].x, within[i].y) < 252, !hill) << within[i].x << "," << within[i].y;
+    }
+    EXPECT_GE(map->GetMoveGrid(15, 24), 252);  // nine steps away
+    EXPECT_EQ(HexInList(15, 23, map->MoveHexes, HexListCount(map->MoveHexes)), 0);
+}
+
+TEST_F(BattleMapTest, AFirstStepBesideAnEnemyStopsThereAndWaterOnlyAsTheFirstStep) {
+    Start(1, 4);
+    Put(0, 0, 0, 500, 10, 10);
+    Put(1, 0, 0, 500, 10, 12);
+    map->nComputeMoveRange(0, 0);
+    // (10, 11) lies beside the enemy: reachable, but with nothing left.
+    EXPECT_EQ(map->GetMoveGrid(10, 11), 0);
+    EXPECT_EQ(map->GetMoveGrid(10, 12), 255);
+    // Water beside the unit is entered as its first step only.
+    Start(1, 4);
+    Put(0, 0, 0, 500, 10, 10);
+    SetTerrain(10, 9, 1);
+    SetTerrain(10, 8, 1);
+    map->nComputeMoveRange(0, 0);
+    EXPECT_EQ(map->GetMoveGrid(10, 9), 0);
+    EXPECT_GE(map->GetMoveGrid(10, 8), 252);
+}
+
+TEST_F(BattleMapTest, APathHoldsAtMostSixteenHexes) {
+    Start(1, 4);
+    FieldBattleUnitRecord& u = Put(0, 0, 0, 500, 5, 14);
+    u.SetMovePoints(31);
+    map->nComputeMoveRange(0, 0);
+    HexPoint path[16];
+    ASSERT_EQ(HexDistance(5, 14, 20, 14), 15u);
+    EXPECT_EQ(map->nTracePath(5, 14, 20, 14, path), 16);
+    EXPECT_EQ(path[0], (HexPoint{5, 14}));
+    EXPECT_EQ(path[15], (HexPoint{20, 14}));
+    ASSERT_EQ(HexDistance(5, 14, 22, 14), 17u);
+    EXPECT_EQ(map->nTracePath(5, 14, 22, 14, path), 0);
+}
+
+TEST_F(BattleMapTest, RangesByKindStatusAndRain) {
+    Start(1, 4);
+    struct Case {
+        int kind, status, weather, range;
+    };
+    const Case cases[] = {{0, 0, 0, 3}, {1, 0, 0, 1}, {2, 0, 0, 7}, {3, 0, 0, 9}, {8, 0, 0, 9},
+                          {2, 1, 0, 8}, {2, 0, 2, 1}, {3, 0, 3, 1}, {0, 0, 2, 3}, {7, 0, 2, 7}};
+    for (const Case& c : cases) {
+        FieldBattleUnitRecord& u = Put(0, 0, c.kind, 100, 3, 3);
+        u.SetStatusIndex(c.status);
+        battle->SetWeather(c.weather);
+        EXPECT_EQ(map->GetAttackRange(0, 0), c.range) << c.kind << " " << c.status << " " << c.weather;
+    }
+}
+
+TEST_F(BattleMapTest, GunnersInRainAttackOnlyFromBesideTheTarget) {
+    Start(1, 4);
+    battle->SetWeather(2);
+    Put(0, 0, 2, 500, 10, 10);
+    Put(1, 0, 0, 500, 10, 14);
+    map->nComputeMoveRange(0, 0);
+    HexPoint out[901];
+    const int n = map->nListAttackPositions(0, 0, 10, 14, out);
+    ASSERT_GT(n, 0);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(HexDistance(out[i].x, out[i].y, 10, 14), 1u);
+}
+
+TEST_F(BattleMapTest, DeploymentTakesFreeSlotsOfTheZoneAndLeavesAUnitWithoutOneOut) {
+    Start(1, 4);
+    FieldMapAttrRecord record = map->Attributes();
+    const HexPoint slots[5] = {{4, 4}, {4, 5}, {4, 6}, {5, 4}, {5, 5}};
+    for (const HexPoint& h : slots) record.cells[h.x * 30 + h.y] |= 1u << (4 + 2);
+    record.cells[5 * 30 + 5] = static_cast<uint16_t>((record.cells[5 * 30 + 5] & ~0xF) | 0);  // a hill
+    map->SetAttributes(record);
+    EXPECT_EQ(map->IsZoneSlotFree(2), 0);  // the hill is no place to stand
+    for (int u = 0; u < 5; ++u) {
+        FieldBattleUnitRecord& unit = battle->Side(0).units[u];
+        unit.flags &= static_cast<uint16_t>(~0xC000);
+        unit.SetTroops(100, 0);
+        map->DeployUnit(0, u, 2, 0, 2);
+    }
+    int placed = 0;
+    for (int u = 0; u < 5; ++u) {
+        const HexPoint h = map->GetUnitHex(0, u);
+        if (IsOnMap(h.x, h.y)) {
+            ++placed;
+            EXPECT_TRUE(HexInList(h.x, h.y, slots, 4));
+            EXPECT_TRUE(battle->Side(0).units[u].IsOnField());
+        } else {
+            EXPECT_TRUE(battle->Side(0).units[u].IsOut());
+        }
+    }
+    EXPECT_EQ(placed, 4);
+}
+
+TEST_F(BattleMapTest, MarksBlockByConditionAndTeam) {
+    Start(1, 4);
+    battle->SetPlayerSide(0);
+    Put(0, 0, 0, 100, 1, 1);
+    Put(1, 0, 0, 100, 9, 9);
+    struct Case {
+        uint32_t mark;
+        int side, condition, blocked;
+    };
+    const Case cases[] = {{1, 0, 1, 1}, {2, 1, 0, 1}, {3, 0, 0, 0}, {3, 1, 0, 1}, {7, 0, 0, 1},
+                          {7, 1, 0, 0}, {4, 0, 0, 1}, {4, 0, 1, 0}, {11, 0, 0, 0}};
+    for (const Case& c : cases) {
+        map->SetHexMark(3, 3, c.mark);
+        battle->Side(c.side).units[0].SetCondition(c.condition, 1);
+        EXPECT_EQ(map->IsHexBlockedByMark(3, 3, c.side, 0), c.blocked) << c.mark << " " << c.side;
+    }
+}
+
+TEST_F(BattleMapTest, ShotsWeakenWithTheDistanceAndNoBlowOutweighsTheRatio) {
+    EXPECT_EQ(ScaleAttackByRange(1000, 2, 3), 700);
+    EXPECT_EQ(ScaleAttackByRange(1000, 4, 10), 1600 * 2 / 12);
+    EXPECT_EQ(ScaleAttackByRange(1000, 3, 12), 0);
+    EXPECT_EQ(ScaleAttackByRange(1000, 1, 5), 1000);
+    int64_t a = 1000, d = 1;
+    LimitAttackRatio(a, d, 200);
+    EXPECT_EQ(a, 200);
+    EXPECT_EQ(d, 1);
+    a = 1000, d = 1;
+    LimitAttackRatio(a, d, 1000);
+    EXPECT_EQ(a, 1000);
+    a = 0, d = 50;
+    LimitAttackRatio(a, d, 200);
+    EXPECT_EQ(d, 0);
+}
+
+TEST_F(BattleMapTest, ABlowThatWouldEmptyBothLeavesTheAttackerOne) {
+    Start(1, 4);
+    FieldBattleUnitRecord& a = Put(0, 1, 0, 1, 10, 10);
+    FieldBattleUnitRecord& d = Put(1, 1, 0, 1, 10, 11);
+    map->ResolveAttack(0, 1, 1, 1, 1, 0);
+    EXPECT_EQ(d.GetSoldiers(), 0);
+    EXPECT_EQ(a.GetSoldiers(), 1);
+    EXPECT_GE(a.morale, 1);
+    EXPECT_EQ(battle->Side(0).engaged, 1u);
+    EXPECT_EQ(battle->Side(1).engaged, 1u);
+}
+
+TEST_F(BattleMapTest, HandToHandCostsBothSidesAndPaysMeritOnlyBetweenEnemies) {
+    Start(1, 4);
+    FieldBattleUnitRecord& a = Put(0, 1, 0, 2000, 10, 10);
+    FieldBattleUnitRecord& d = Put(1, 1, 0, 2000, 10, 11);
+    map->ResolveAttack(0, 1, 1, 1, 1, 0);
+    EXPECT_LT(a.GetSoldiers(), 2000);
+    EXPECT_LT(d.GetSoldiers(), 2000);
+    EXPECT_EQ(a.merit, (2000 - d.GetSoldiers()) / 10);
+    // A shot costs the shooter nothing.
+    FieldBattleUnitRecord& g = Put(0, 2, 2, 2000, 10, 13);
+    const int before = g.GetSoldiers();
+    map->ResolveAttack(0, 2, 1, 1, 2, 0);
+    EXPECT_EQ(g.GetSoldiers(), before);
+    // A confused unit striking its own side earns nothing.
+    FieldBattleUnitRecord& friendUnit = Put(0, 3, 0, 2000, 11, 10);
+    const int merit = a.merit;
+    map->ResolveAttack(0, 1, 0, 3, 1, 0);
+    EXPECT_LT(friendUnit.GetSoldiers(), 2000);
+    EXPECT_EQ(a.merit, merit);
+}
+
+TEST_F(BattleMapTest, TheBattleIsOverWhenAMainLeaderIsOut) {
+    Start(1, 4);
+    Put(0, 0, 0, 100, 1, 1);
+    Put(1, 0, 0, 100, 9, 9);
+    EXPECT_EQ(IsFieldBattleOver(), 0);
+    battle->Side(1).RemoveUnit(0);
+    EXPECT_EQ(IsFieldBattleOver(), 1);
+    Start(1, 4);
+    Put(0, 0, 0, 100, 1, 1);
+    Put(1, 0, 0, 100, 9, 9);
+    battle->SetSiegeState(2);
+    EXPECT_EQ(IsFieldBattleOver(), 1);
+}
+
+}  // namespace

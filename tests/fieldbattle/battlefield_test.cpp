@@ -1,0 +1,141 @@
+// The battlefield: the layout chosen from the world map around the armies,
+// the zones the sides enter by, late arrivals, wind and weather.
+#include "tests/fieldbattle/battle_fixture.h"
+
+#include "shell/scene_navigator.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using fieldtest::BattleMapTest;
+
+constexpr uint16_t kOpen = 0, kRough = 1, kWater = 5 | (66 << 9);
+
+class Battlefield : public BattleMapTest {
+protected:
+    void SetUp() override {
+        BattleMapTest::SetUp();
+        g_Navigator.sceneKind = SCENE_WORLD_MAP;
+        cells.assign(40 * 40, kOpen);
+    }
+    void TearDown() override {
+        g_LandMap.FreeCells();
+        BattleMapTest::TearDown();
+    }
+    void Cell(int x, int y, uint16_t word) { cells[static_cast<size_t>(y) * 40 + x] = word; }
+    int Layout(MapPoint a, MapPoint b, int script = 4) {
+        g_LandMap.AssignCells(40, 40, 0, cells);
+        GetArmyByIndex(5).ResetAt(a, 0);
+        GetArmyByIndex(6).ResetAt(b, 0);
+        CFieldBattle battle;
+        battle.Setup(1, 5, 6);
+        battle.SetScript(script);
+        battle.ChooseLayout();
+        return battle.GetLayout();
+    }
+    std::vector<uint16_t> cells;
+};
+
+TEST_F(Battlefield, TheLayoutFollowsTheGroundAroundTheArmies) {
+    EXPECT_EQ(Layout({10, 10}, {12, 10}), 0);  // open land far from water
+    Cell(12, 10, kRough);
+    EXPECT_EQ(Layout({10, 10}, {12, 10}), 1);  // open land against rough ground
+    Cell(10, 10, kRough);
+    EXPECT_EQ(Layout({10, 10}, {12, 10}), 2);  // rough against rough, one rough neighbour
+    Cell(12, 11, kRough);
+    Cell(12, 9, kRough);
+    EXPECT_EQ(Layout({10, 10}, {12, 10}), 3);
+    // Side 0 on water, side 1 on land at a larger column: water towards smaller x.
+    cells.assign(40 * 40, kOpen);
+    Cell(10, 10, kWater);
+    EXPECT_EQ(Layout({10, 10}, {11, 10}), 4);
+    // Both on open water.
+    for (auto [x, y] : {std::pair{20, 20}, {21, 20}, {19, 20}, {20, 21}, {20, 19}}) Cell(x, y, kWater);
+    EXPECT_EQ(Layout({20, 20}, {20, 20}), 8);
+    // Scripted battles have their own fields.
+    EXPECT_EQ(Layout({10, 10}, {12, 10}, 0), 1);
+    EXPECT_EQ(Layout({10, 10}, {12, 10}, 3), 9);
+}
+
+TEST_F(Battlefield, TwoArmiesEnterFromTheSidesTheyCameFrom) {
+    struct Case {
+        MapPoint a, b;
+        uint32_t zone0, zone1;
+    };
+    const Case cases[] = {{{5, 5}, {5, 6}, 1, 6}, {{5, 6}, {6, 6}, 3, 4}, {{6, 6}, {5, 6}, 4, 3}, {{5, 6}, {5, 5}, 6, 1}};
+    for (const Case& c : cases) {
+        Start(1, 4);
+        GetArmyByIndex(5).ResetAt(c.a, 0);
+        GetArmyByIndex(6).ResetAt(c.b, 0);
+        battle->PlaceSides();
+        EXPECT_EQ(battle->Side(0).zone, c.zone0);
+        EXPECT_EQ(battle->Side(1).zone, c.zone1);
+    }
+}
+
+TEST_F(Battlefield, WeatherAndWindFollowTheirTables) {
+    EXPECT_EQ(NextFieldWeather(0, 0, 69), 0);
+    EXPECT_EQ(NextFieldWeather(0, 0, 70), 1);
+    EXPECT_EQ(NextFieldWeather(0, 0, 94), 1);
+    EXPECT_EQ(NextFieldWeather(0, 0, 95), 2);
+    EXPECT_EQ(NextFieldWeather(2, 2, 9), 0);
+    EXPECT_EQ(NextFieldWeather(2, 2, 35), 2);
+    EXPECT_EQ(NextFieldWeather(3, 3, 34), 1);  // snow reads as rain
+    EXPECT_EQ(TurnFieldWind(0, 14), 1);
+    EXPECT_EQ(TurnFieldWind(0, 15), 5);
+    EXPECT_EQ(TurnFieldWind(5, 14), 0);
+    EXPECT_EQ(TurnFieldWind(3, 29), 2);
+    EXPECT_EQ(TurnFieldWind(3, 30), 3);
+}
+
+TEST_F(Battlefield, AtSeaClearWeatherNeverTurnsToRainButRainMayLast) {
+    g_World.CWorldHeader::Record().weather = 2u << 30;  // rain over the world
+    for (int kind : {9, 1}) {
+        CFieldBattle b;
+        b.Setup(kind, 5, 6);
+        int rained = 0, kept = 0;
+        for (int i = 0; i < 200; ++i) {
+            b.SetWeather(i % 2 ? 0 : 1);
+            b.BeginRound(0);
+            rained += b.GetWeather() >= 2;
+            b.SetWeather(2);
+            b.BeginRound(0);
+            kept += b.GetWeather() >= 2;
+        }
+        if (kind == 9) EXPECT_EQ(rained, 0);
+        else EXPECT_GT(rained, 0);
+        EXPECT_GT(kept, 0) << kind;
+    }
+}
+
+TEST_F(Battlefield, ALateSideEntersAtTheFourthRoundStartWhenItsZoneHasRoom) {
+    for (int blocked : {0, 1}) {
+        Start(9, 4);
+        FieldMapAttrRecord record = map->Attributes();
+        const HexPoint slots[5] = {{20, 20}, {20, 21}, {21, 20}, {21, 21}, {22, 20}};
+        for (const HexPoint& h : slots) record.cells[h.x * 30 + h.y] |= 1u << (4 + 8);
+        map->SetAttributes(record);
+        battle->SetScript(2);
+        for (int s : {0, 1}) {
+            battle->Side(s).units[0].flags &= static_cast<uint16_t>(~0xC000);
+            battle->Side(s).units[0].SetTroops(300, 0);
+        }
+        battle->PlaceSides();
+        ASSERT_EQ(battle->Side(1).arrivalDelay, 4u);
+        ASSERT_EQ(battle->Side(1).zone, 8u);
+        if (blocked) Put(0, 4, 0, 100, 20, 20);
+        battle->Side(0).arrivalDelay = 0;  // side 0 holds the field
+        for (int round = 1; round <= 3; ++round) battle->BeginRound(0);
+        EXPECT_EQ(battle->Side(1).arrivalDelay, 1u);
+        battle->BeginRound(0);
+        EXPECT_EQ(battle->Side(1).arrivalDelay, blocked ? 1u : 0u);
+        const HexPoint h = map->GetUnitHex(1, 0);
+        EXPECT_EQ(IsOnMap(h.x, h.y), blocked ? 0 : 1);
+    }
+}
+
+}  // namespace
