@@ -14,6 +14,7 @@
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "minigames/skill_games.h"
+#include "ui/cursor_set.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_text.h"
@@ -339,6 +340,9 @@ void CMemoryScene::OnEvent(UiEventRecord& ev) {
     if (ev.result == static_cast<int32_t>(kConfirmCommand)) {
         g_GameSound.PlaySE(118, 0, 1, 0);
         g_ModalResult = 1;
+        // The button pushed the pointing hand as the mouse came over it; it
+        // is disabled now and will not see the mouse leave.
+        g_CursorSet.PopCursor();
         if (confirm) confirm->SetEnabled(0);
         return;
     }

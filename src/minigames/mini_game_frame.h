@@ -12,6 +12,7 @@
 
 class CCanvasWindow;
 class CPictureWindow;
+class CSpriteWindow;
 class CSurface;
 class CTextButton;
 class CWindow;
@@ -82,7 +83,7 @@ public:
     void DrawNamePlate(int side);
     void PrintBalloonText(int side, const char* text);
     void ShowCursorAndWait(const CPoint& point, uint32_t z, CWindow* tickWindow);
-    void WaitForClick(CPictureWindow* cursor, CWindow* tickWindow);
+    void WaitForClick(CSpriteWindow* cursor, CWindow* tickWindow);
     int AttachAll();
     int DetachAll();
     void Destroy();
