@@ -174,7 +174,9 @@ void CMemoryScene::SetUp(int speakerId, int modeValue, int personId) {
         else
             level = p.GetSkillLevel(kMusicSkill);
     }
-    const MemorySetting setting = GetMemorySetting(std::clamp(level, 0, 5), charm);
+    level = std::clamp(level, 0, 5);
+    m_level = level;
+    const MemorySetting setting = GetMemorySetting(level, charm);
     length = static_cast<uint8_t>(setting.length);
     viewTime = setting.viewTime;
     talk = new CMiniGameTalkPanel;
@@ -557,5 +559,6 @@ int PlayMemoryGame(int speaker, int mode, int person) {
     g_lastRun.viewTime = scene.viewTime;
     const int score = scene.Run();
     scene.Hide();
+    LogMiniGameEnd(kGame, mode, scene.Level(), score);
     return score;
 }

@@ -9,6 +9,7 @@
 #include "engine/tick_count.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
+#include "platform/platform.h"
 #include "shell/game_shell.h"
 #include "ui/decorations.h"
 #include "ui/game_sound.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -207,6 +209,11 @@ bool bIsMiniGameAutomatic(int game, int mode) {
 }
 
 int PracticeShapeScore(int s) { return s + Rand(static_cast<uint16_t>(std::max(0, 90 - s))); }
+
+void LogMiniGameEnd(int game, int mode, int level, int score) {
+    plat::LogGameEvent("minigame " + std::to_string(game) + " mode " + std::to_string(mode) + " level " +
+                       std::to_string(level) + " score " + std::to_string(score));
+}
 
 // ----------------------------------------------------------------- waits
 

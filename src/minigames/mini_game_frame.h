@@ -32,6 +32,10 @@ bool bIsMiniGameAutomatic(int game, int mode);
 // The practice shape of an automatic score: s + Rand(90 - s).
 int PracticeShapeScore(int s);
 
+// The line a played game leaves for whoever watches the run:
+// "minigame G mode M level L score S".
+void LogMiniGameEnd(int game, int mode, int level, int score);
+
 // ----------------------------------------------------------------- waits
 
 // Until a button is down, a key was waiting (it is taken) or `ms` have passed

@@ -7,6 +7,7 @@
 #include "engine/ui_manager.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/skill_games.h"
+#include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/cursor_set.h"
@@ -16,6 +17,10 @@
 #include "world/protagonist.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -138,6 +143,8 @@ TEST_F(MemoryGame, ARunWithEveryAnswerEmptyScoresNothingAndRestoresTheScreen) {
     EXPECT_EQ(run.length, 7);
     EXPECT_EQ(run.viewTime, 3733u);
     for (int g : run.grades) EXPECT_EQ(g, 4);
+    const std::vector<std::string>& log = plat::headless::RunLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 6 mode 1 level 5 score 0"), 1);
     EXPECT_EQ(ui->screenBuffer.LayerCount(), layers);
     EXPECT_EQ(g_GameSound.GetBGMNum(), music);
     // The confirm button's pointing hand went with each confirmation.
