@@ -2,6 +2,7 @@
 // the attract loop, the shell loop and the end.
 #include "app/frame.h"
 
+#include "engine/base.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
 #include "engine/transitions.h"
@@ -68,6 +69,9 @@ int GameEntry() {
         }
         ReadMovieModeIni();
         g_bStartupDone = 1;
+        // A run that asks for a seed (a test's) draws the same numbers each
+        // time from here on.
+        if (uint32_t seed = 0; plat::GetStartupSeed(seed)) SetRandomSeed(seed);
         g_CursorSet.ResetCursor();
         RunAttractLoop();
         FrameTrace("shell loop");

@@ -12,7 +12,9 @@
 #include "melee/fight_party.h"
 #include "minigames/skill_games.h"
 #include "engine/base.h"
+#include "shell/scene_navigator.h"
 #include "shell/system_file.h"
+#include "ui/animation_timers.h"
 #include "world/army_table.h"
 #include "world/catalogue.h"
 #include "world/ids.h"
@@ -69,18 +71,25 @@ void ScriptedFight(ScriptBlockContext& context, const uint8_t* c) {
     SetSelector(context, result);
 }
 
-// 70: one of the fourteen mini-games.
+// 70: one of the fourteen mini-games, played with the animation timer on
+// (a game's own animations run on it) and the timer left as it was found.
 void MiniGame(uint32_t w) {
     CloseTalk();
+    g_Navigator.ShowSceneControls(0);
     const int game = static_cast<int>((w >> 8) & 0xFF);
     int person = ResolvePersonRef(static_cast<int>((w >> 16) & 0x7FF));
     // 2037 is the trigger's first person.
     if (person < 0 || person >= PERSON_COUNT) person = ResolvePersonRef(2037);
     const int code = static_cast<int>((w >> 27) & 7);
-    // Codes 0..5 force levels 0..5; 6 is the normal game; 7 is not defined
-    // and plays the normal game too.
-    const int mode = code >= 6 ? 10 : code + 4;
-    Player().SetVariable(5, PlaySkillGame(game, person, mode));
+    // Code 6 is the ordinary call (mode 10); any other code c plays in mode
+    // c + 4: 0..5 force a level, 7 plays as the ordinary call does but is
+    // never resolved by itself.
+    const int mode = code == 6 ? 10 : code + 4;
+    const int timer = IsUiTimerOn();
+    SetUiTimer(1);
+    const int score = PlaySkillGame(game, person, mode);
+    if (!timer) SetUiTimer(0);
+    Player().SetVariable(5, score);
 }
 
 // The target of an order: a place for kinds that go to a place, an army for

@@ -14,6 +14,7 @@
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "minigames/skill_games.h"
+#include "ui/cursor_set.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_text.h"
@@ -173,7 +174,9 @@ void CMemoryScene::SetUp(int speakerId, int modeValue, int personId) {
         else
             level = p.GetSkillLevel(kMusicSkill);
     }
-    const MemorySetting setting = GetMemorySetting(std::clamp(level, 0, 5), charm);
+    level = std::clamp(level, 0, 5);
+    m_level = level;
+    const MemorySetting setting = GetMemorySetting(level, charm);
     length = static_cast<uint8_t>(setting.length);
     viewTime = setting.viewTime;
     talk = new CMiniGameTalkPanel;
@@ -339,6 +342,9 @@ void CMemoryScene::OnEvent(UiEventRecord& ev) {
     if (ev.result == static_cast<int32_t>(kConfirmCommand)) {
         g_GameSound.PlaySE(118, 0, 1, 0);
         g_ModalResult = 1;
+        // The button pushed the pointing hand as the mouse came over it; it
+        // is disabled now and will not see the mouse leave.
+        g_CursorSet.PopCursor();
         if (confirm) confirm->SetEnabled(0);
         return;
     }
@@ -553,5 +559,6 @@ int PlayMemoryGame(int speaker, int mode, int person) {
     g_lastRun.viewTime = scene.viewTime;
     const int score = scene.Run();
     scene.Hide();
+    LogMiniGameEnd(kGame, mode, scene.Level(), score);
     return score;
 }

@@ -88,6 +88,9 @@ public:
     uint8_t gradeCounts[4] = {};
     int32_t savedMusic = -1;
 
+    // The level the row's length came from.
+    int Level() const { return m_level; }
+
 private:
     void ResetQuestion();
     void TurnCards(int faceUp);
@@ -96,6 +99,7 @@ private:
     int ForEachPart(F f);
     int m_barRow = -1;
     int m_barWidth = 0;
+    int m_level = 0;
 };
 
 // The last run's row lengths and grades, for tests.

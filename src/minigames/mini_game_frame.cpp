@@ -9,6 +9,7 @@
 #include "engine/tick_count.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
+#include "platform/platform.h"
 #include "shell/game_shell.h"
 #include "ui/decorations.h"
 #include "ui/game_sound.h"
@@ -16,6 +17,7 @@
 #include "ui/message_text.h"
 #include "ui/modal_loop.h"
 #include "ui/picture_window.h"
+#include "ui/sprite_window.h"
 #include "ui/popup_place.h"
 #include "ui/text_button.h"
 #include "world/catalogue.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -206,6 +209,11 @@ bool bIsMiniGameAutomatic(int game, int mode) {
 }
 
 int PracticeShapeScore(int s) { return s + Rand(static_cast<uint16_t>(std::max(0, 90 - s))); }
+
+void LogMiniGameEnd(int game, int mode, int level, int score) {
+    plat::LogGameEvent("minigame " + std::to_string(game) + " mode " + std::to_string(mode) + " level " +
+                       std::to_string(level) + " score " + std::to_string(score));
+}
 
 // ----------------------------------------------------------------- waits
 
@@ -439,28 +447,33 @@ const CPoint* CMiniGameTalkPanel::SayMessage(int who, uint32_t messageId, int wa
 }
 
 void CMiniGameTalkPanel::ShowCursorAndWait(const CPoint& point, uint32_t z, CWindow* tickWindow) {
-    auto* cursor = new CPictureWindow;
-    cursor->LoadImage(point, z, kNextCursorImage, nullptr, 0);
-    if (CSurface* s = cursor->OwnedSurface(); s && s->Format() == kFormat8) s->SetColourKey8(0);
+    CSurface sheet;
+    LoadArchiveImage(&sheet, kNextCursorImage, 0);
+    if (sheet.Format() == kFormat8) sheet.SetColourKey8(0);
+    auto* cursor = new CSpriteWindow;
+    cursor->Create(CRect(point.x, point.y, 24, 24), z, nullptr, nullptr);
+    if (sheet.bIsCreated()) {
+        cursor->SetTrack(&sheet, CSize{24, 24}, 0, nullptr);
+        // Both tracks are stepped by the wait itself, round and round.
+        cursor->PrimaryTrack()->flags = SpriteTrackRecord::kHeld | SpriteTrackRecord::kLoop;
+    }
     {
         CUpdateScope update;
-        cursor->SetSize(CSize{24, 24});
-        cursor->SetSourceRectPS(CPoint{0, 0}, CSize{24, 24});
-        ShowWindow(cursor, 1);
+        cursor->AttachAnimated(0);
+        cursor->SetVisible(1);
     }
     flags |= kWaiting;
     WaitForClick(cursor, tickWindow);
     flags &= static_cast<uint16_t>(~kWaiting);
     {
         CUpdateScope update;
-        FreeWindow(cursor);
+        cursor->Reset();
     }
+    delete cursor;
 }
 
-void CMiniGameTalkPanel::WaitForClick(CPictureWindow* cursor, CWindow* tickWindow) {
+void CMiniGameTalkPanel::WaitForClick(CSpriteWindow* cursor, CWindow* tickWindow) {
     CUiManager* ui = GetUiManager();
-    const int frames = cursor && cursor->OwnedSurface() ? std::max(1, cursor->OwnedSurface()->width / 24) : 1;
-    int frameNo = 0;
     uint32_t lastStep = GetTickCount();
     for (int phase = 1; phase <= 3; ++phase) {
         TickKeeper keeper(tickWindow);
@@ -470,10 +483,7 @@ void CMiniGameTalkPanel::WaitForClick(CPictureWindow* cursor, CWindow* tickWindo
             keeper.Step();
             if (phase != 1 && cursor && GetTickCount() - lastStep >= 200) {
                 lastStep = GetTickCount();
-                frameNo = (frameNo + 1) % frames;
-                CUpdateScope update;
-                cursor->SetSourceRectPS(CPoint{24 * frameNo, 0}, CSize{24, 24});
-                cursor->InvalidateIfShown();
+                cursor->StepFrames();
             }
             const bool input = phase == 2 ? TakeInput() : AnyInputWaiting();
             if (phase == 2 ? input : !input) break;

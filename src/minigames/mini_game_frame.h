@@ -12,6 +12,7 @@
 
 class CCanvasWindow;
 class CPictureWindow;
+class CSpriteWindow;
 class CSurface;
 class CTextButton;
 class CWindow;
@@ -30,6 +31,10 @@ bool bIsMiniGameAutomatic(int game, int mode);
 
 // The practice shape of an automatic score: s + Rand(90 - s).
 int PracticeShapeScore(int s);
+
+// The line a played game leaves for whoever watches the run:
+// "minigame G mode M level L score S".
+void LogMiniGameEnd(int game, int mode, int level, int score);
 
 // ----------------------------------------------------------------- waits
 
@@ -82,7 +87,7 @@ public:
     void DrawNamePlate(int side);
     void PrintBalloonText(int side, const char* text);
     void ShowCursorAndWait(const CPoint& point, uint32_t z, CWindow* tickWindow);
-    void WaitForClick(CPictureWindow* cursor, CWindow* tickWindow);
+    void WaitForClick(CSpriteWindow* cursor, CWindow* tickWindow);
     int AttachAll();
     int DetachAll();
     void Destroy();

@@ -2,6 +2,7 @@
 
 #include "minigames/mini_game_screen.h"
 #include "minigames/mini_games.h"
+#include "ui/animation_timers.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ int PlaySkillGame(int game, int person, int mode) {
     constexpr int kNobody = 1101;
     constexpr int kSetup = 0x90;
     if (game < 0 || game > 13) return 0;
-    g_last = {game, person, game == 4 ? 10 : mode};
+    g_last = {game, person, game == 4 ? 10 : mode, IsUiTimerOn()};
     switch (game) {
     case 0: return PlayRumourGame(person, mode, 0);
     case 1: return PlayFieldDevelopmentGame(person, mode);

@@ -18,10 +18,12 @@ int PlayArithmeticGame(int person, int mode, int extra);
 int PlayColourGridGame(int person, int mode, int extra);
 int PlayTimedGoalGame(int person, int mode, int extra);
 
-// The last game started, its person and mode (for tests); -1 before any.
+// The last game started, its person and mode and whether the animation
+// timer ran as it started (for tests); -1 before any.
 struct SkillGamePlay {
     int game = -1;
     int person = -1;
     int mode = -1;
+    int uiTimer = -1;
 };
 SkillGamePlay GetLastSkillGame();

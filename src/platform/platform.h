@@ -264,6 +264,15 @@ void DebugLog(const std::string& line);
 // Which backend runs: "sdl" or "headless".
 const char* BackendName();
 
+// A line on what the game did, for whoever watches the run (a mini-game's
+// result): the headless backend adds it to its run log, the SDL backend
+// writes it to the debug log.
+void LogGameEvent(const std::string& line);
+
+// The seed of the random numbers that the run asks for once the game's
+// start-up is done (tessaly-headless --seed N); false when it asks for none.
+bool GetStartupSeed(uint32_t& seed);
+
 // ---------------------------------------------------------------- audio
 
 // The sound output device. While it is open it plays continuously (silence

@@ -19,6 +19,8 @@ TEST_F(HeadlessRun, MissingScriptOrBadOptionsEndWithExitCode2) {
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(Run("", "--max-ms 0"), 2);
     EXPECT_EQ(Run("", "--frobnicate 1"), 2);
+    for (const char* seed : {"--seed x", "--seed -1", "--seed 4294967296", "--seed"})
+        EXPECT_EQ(Run("", seed), 2) << seed;
 }
 
 TEST_F(HeadlessRun, RunOutOfTimeStopsWithExitCode3) {

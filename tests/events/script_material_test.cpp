@@ -9,6 +9,8 @@
 #include "minigames/mini_games.h"
 #include "minigames/skill_games.h"
 #include "platform/platform.h"
+#include "shell/scene_navigator.h"
+#include "ui/animation_timers.h"
 #include "tests/world/sample_world.h"
 #include "tools/event_writer.h"
 #include "world/army_table.h"
@@ -113,6 +115,7 @@ TEST_F(ScriptMaterial, MiniGamesByLevelCodeAndPerson) {
     context.InitPerson(TRIGGER_DAY_START, 25);
     g_EventManager.SetContext(context);
     SetFixedMiniGameScore(64);
+    const int timerBefore = IsUiTimerOn();
     struct Case {
         const char* what;
         std::string fields;
@@ -121,20 +124,30 @@ TEST_F(ScriptMaterial, MiniGamesByLevelCodeAndPerson) {
     const Case cases[] = {
         {"code 6 is the normal game", "(5) (12) (6)", 5, 12, 10},
         {"code 0 forces level 0", "(5) (12) (0)", 5, 12, 4},
-        {"code 7 plays as the normal game", "(9) (12) (7)", 9, 12, 10},
+        {"code 7 plays in mode 11", "(9) (12) (7)", 9, 12, 11},
         {"nobody named plays with the trigger's person", "(3) (1101) (2)", 3, 25, 6},
         {"the debate is always the normal game", "(4) (12) (1)", 4, 12, 10},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        g_EventManager.SetVariable(5, 0);
-        Run("game " + c.fields + "\n");
-        const SkillGamePlay play = GetLastSkillGame();
-        EXPECT_EQ(play.game, c.game);
-        EXPECT_EQ(play.person, c.person);
-        EXPECT_EQ(play.mode, c.mode);
-        EXPECT_EQ(Var(5), 64);
+        for (int timer = 0; timer < 2; ++timer) {
+            SCOPED_TRACE(std::string(c.what) + (timer ? ", timer on" : ", timer off"));
+            g_EventManager.SetVariable(5, 0);
+            SetUiTimer(timer);
+            g_Navigator.controlsShown = 1;
+            Run("game " + c.fields + "\n");
+            const SkillGamePlay play = GetLastSkillGame();
+            EXPECT_EQ(play.game, c.game);
+            EXPECT_EQ(play.person, c.person);
+            EXPECT_EQ(play.mode, c.mode);
+            // Played with the animation timer on, left as it was found, the
+            // scene's controls hidden.
+            EXPECT_EQ(play.uiTimer, 1);
+            EXPECT_EQ(IsUiTimerOn(), timer);
+            EXPECT_EQ(g_Navigator.controlsShown, 0u);
+            EXPECT_EQ(Var(5), 64);
+        }
     }
+    SetUiTimer(timerBefore);
     Run("game (20) (12) (6)\n");
     EXPECT_EQ(Var(5), 0);
 }

@@ -7,14 +7,20 @@
 #include "engine/ui_manager.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/skill_games.h"
+#include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "ui/cursor_set.h"
 #include "ui/game_sound.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +80,8 @@ protected:
         g_Shell.SetMiniGamePlayed(6, 1);
         m_protagonist = GetProtagonistId();
         g_Shell.SetProtagonistId(2);
+        // His faces, as a new game or the practice gives them.
+        GetOfficerById(2).InitProtagonistFaces();
     }
     void TearDown() override {
         g_Shell.SetProtagonistId(m_protagonist);
@@ -114,19 +122,35 @@ TEST_F(MemoryGame, ARunWithEveryAnswerEmptyScoresNothingAndRestoresTheScreen) {
     GetAnyPersonById(GetProtagonistId()).SetBaseAbility(4, 60);
     const int layers = ui->screenBuffer.LayerCount();
     const int music = g_GameSound.GetBGMNum();
+    const uint32_t cursorKind = g_CursorSet.CurrentKind(), cursorDepth = g_CursorSet.Depth();
     std::string script = ConfirmClicks(200, 90000, 400);
     script += At(2900) + "capture memory-start-banner\n";
     script += At(5300) + "capture memory-row-face-up\n";
     script += At(9000) + "capture memory-reveal\n";
+    // The mouse comes onto the confirm button once the first row is hidden.
+    script += At(6760) + "move 600 348\n";
     Script(script);
+    // During the first reveal the mouse still stands on the confirm button.
+    uint32_t kindInReveal = 99;
+    plat::headless::SetBudget(plat::headless::Now() + 9000, [&] {
+        kindInReveal = g_CursorSet.CurrentKind();
+        plat::headless::SetBudget(UINT64_MAX, {});
+    });
     const int score = PlayMemoryGame(1, 1, 1101);
+    plat::headless::SetBudget(UINT64_MAX, {});
     EXPECT_EQ(score, 0);
     const MemoryRunRecord run = GetLastMemoryRun();
     EXPECT_EQ(run.length, 7);
     EXPECT_EQ(run.viewTime, 3733u);
     for (int g : run.grades) EXPECT_EQ(g, 4);
+    const std::vector<std::string>& log = plat::headless::RunLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 6 mode 1 level 5 score 0"), 1);
     EXPECT_EQ(ui->screenBuffer.LayerCount(), layers);
     EXPECT_EQ(g_GameSound.GetBGMNum(), music);
+    // The confirm button's pointing hand went with each confirmation.
+    EXPECT_EQ(kindInReveal, cursorKind);
+    EXPECT_EQ(g_CursorSet.CurrentKind(), cursorKind);
+    EXPECT_EQ(g_CursorSet.Depth(), cursorDepth);
     EXPECT_GT(static_cast<int32_t>(ui->nextTickTime - GetTickCount()), -50);
 }
 

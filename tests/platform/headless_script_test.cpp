@@ -326,3 +326,24 @@ TEST(HeadlessBudget, RunningOutCallsTheHandlerOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessRunLog, GameEventsAndTheStartupSeed) {
+    plat::headless::Reset();
+    uint32_t seed = 77;
+    EXPECT_FALSE(plat::GetStartupSeed(seed));
+    EXPECT_EQ(seed, 77u);
+    plat::headless::SetStartupSeed(1);
+    ASSERT_TRUE(plat::GetStartupSeed(seed));
+    EXPECT_EQ(seed, 1u);
+    plat::LogGameEvent("minigame 6 mode 10 level 2 score 72");
+    ASSERT_FALSE(plat::headless::RunLog().empty());
+    EXPECT_EQ(plat::headless::RunLog().back(), "minigame 6 mode 10 level 2 score 72");
+    // A fresh run asks for no seed.
+    plat::headless::Reset();
+    EXPECT_FALSE(plat::GetStartupSeed(seed));
+    EXPECT_TRUE(plat::headless::RunLog().empty());
+}
+
+}  // namespace

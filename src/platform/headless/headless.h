@@ -46,6 +46,10 @@ struct ScriptError {
 };
 bool LoadScript(const std::string& text, ScriptError* error);
 
+// The seed the game takes once its start-up is done (GetStartupSeed); until
+// the next Reset.
+void SetStartupSeed(uint32_t seed);
+
 // Queue one event at a virtual time (ms from start).
 void PushEvent(const Event& ev, uint64_t atMs);
 // A queued answer that leaves the next box to the scripted input.
@@ -88,7 +92,8 @@ bool WritePng(const std::string& path, const uint16_t* pixels, int width, int he
 
 // Every message box shown, one UTF-8 line each: "CAPTION | TEXT -> ANSWER".
 const std::vector<std::string>& MessageBoxLog();
-// A log of notable things (captures, budget, unanswered boxes), UTF-8 lines.
+// A log of notable things (captures, budget, unanswered boxes, the game's
+// LogGameEvent lines), UTF-8 lines.
 const std::vector<std::string>& RunLog();
 
 // Whether the frame window currently exists and whether it is full screen.

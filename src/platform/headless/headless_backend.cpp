@@ -53,6 +53,8 @@ struct State {
     bool textInput = false;   // the input method is on
     bool composing = false;   // it holds a composition: it takes the keys
     Rect textRect{};
+    bool hasSeed = false;  // the seed asked for once start-up is done
+    uint32_t seed = 0;
 };
 
 
@@ -337,6 +339,14 @@ void ReleaseSingleInstance() { instance::Release(); }
 
 const char* BackendName() { return "headless"; }
 
+void LogGameEvent(const std::string& line) { S().runLog.push_back(line); }
+
+bool GetStartupSeed(uint32_t& seed) {
+    if (!S().hasSeed) return false;
+    seed = S().seed;
+    return true;
+}
+
 namespace headless {
 
 void ResetAudio();    // headless_audio.cpp
@@ -351,6 +361,11 @@ void Reset(uint32_t startTicks) {
 }
 
 void AppendRunLog(const std::string& line) { S().runLog.push_back(line); }
+
+void SetStartupSeed(uint32_t seed) {
+    S().hasSeed = true;
+    S().seed = seed;
+}
 
 namespace {
 

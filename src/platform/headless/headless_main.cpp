@@ -2,6 +2,7 @@
 // input script.
 #include "platform/headless/headless.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,7 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: tessaly-headless --script FILE [--capture-dir DIR] [--max-ms N]\n"
+                 "usage: tessaly-headless --script FILE [--capture-dir DIR] [--max-ms N] [--seed N]\n"
                  "       tessaly-headless simulate YEARS [--seed S] [--transcript]\n");
     return 2;
 }
@@ -26,6 +27,8 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string script, captureDir;
     uint64_t maxMs = 600000;
+    bool seeded = false;
+    uint32_t seed = 0;
     if (argc >= 2 && std::strcmp(argv[1], "simulate") == 0) {
         plat::headless::Reset();
         return RunSimulateCommand(argc - 1, argv + 1);
@@ -39,6 +42,13 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             maxMs = std::strtoull(argv[++i], &end, 10);
             if (*end || maxMs == 0) return Usage();
+        } else if (a == "--seed") {
+            const char* text = argv[++i];
+            char* end = nullptr;
+            const unsigned long long value = std::strtoull(text, &end, 10);
+            if (!*text || *end || *text == '-' || value > UINT32_MAX) return Usage();
+            seed = static_cast<uint32_t>(value);
+            seeded = true;
         } else return Usage();
     }
     if (script.empty()) return Usage();
@@ -59,6 +69,7 @@ int main(int argc, char** argv) {
         plat::MakeDirectory(captureDir);
         plat::headless::SetCaptureDir(captureDir);
     }
+    if (seeded) plat::headless::SetStartupSeed(seed);
     plat::headless::SetBudget(maxMs);
     int rc = GameEntry();
     for (const auto& line : plat::headless::RunLog()) std::fprintf(stderr, "%s\n", line.c_str());

@@ -897,6 +897,10 @@ void ReleaseSingleInstance() { instance::Release(); }
 
 const char* BackendName() { return "sdl"; }
 
+void LogGameEvent(const std::string& line) { DebugLog(line); }
+
+bool GetStartupSeed(uint32_t&) { return false; }
+
 namespace sdl {
 
 bool Startup(std::string* error) {
