@@ -145,6 +145,36 @@ void PaintSeal(const std::vector<std::string>& w, const AddPicture& add) {
     add(Id(w[1]), c, 2, false);
 }
 
+// The friendship bar's two pictures: an 80 x 16 groove lit in one colour
+// that deepens to the right, so that a part of it reads as a gauge.
+void PaintFriendshipBar(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 3, "friendshipbar ID COLOUR");
+    const Rgba lit = ParseColour(w[2]);
+    Canvas c(80, 16);
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 80; ++x) {
+            const bool rim = y == 1 || y == 14;
+            if (y == 0 || y == 15) continue;
+            const double light = (1.25 - 0.05 * std::abs(static_cast<int>(y) - 5)) * (1.0 - 0.004 * x);
+            c.At(x, y) = rim ? Tint(lit, 0.5) : (x % 4 == 3 ? Tint(lit, 0.8 * light) : Tint(lit, light));
+        }
+    add(Id(w[1]), c, 2, false);
+}
+
+// The bar's legend: a dark and a light 13 x 13 chip at x 0 and x 16.
+void PaintFriendshipLegend(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 4, "friendshiplegend ID BAD GOOD");
+    const Rgba chips[2] = {ParseColour(w[2]), ParseColour(w[3])};
+    Canvas c(29, 13);
+    for (int i = 0; i < 2; ++i)
+        for (uint32_t y = 0; y < 13; ++y)
+            for (uint32_t x = 0; x < 13; ++x) {
+                const bool edge = x == 0 || y == 0 || x == 12 || y == 12;
+                c.At(16 * static_cast<uint32_t>(i) + x, y) = edge ? Tint(chips[i], 0.5) : chips[i];
+            }
+    add(Id(w[1]), c, 2, false);
+}
+
 void PaintPopupSheet(const std::vector<std::string>& w, const AddPicture& add) {
     Need(w, 5, "popupsheet ID FRAMES WxH COLOUR");
     const uint32_t frames = Id(w[2]);
@@ -234,6 +264,8 @@ RegisterDirective abilitybar("abilitybar", PaintAbilityBar);
 RegisterDirective renown("renown", PaintRenown);
 RegisterDirective intimacy("intimacy", PaintIntimacy);
 RegisterDirective seal("seal", PaintSeal);
+RegisterDirective friendshipbar("friendshipbar", PaintFriendshipBar);
+RegisterDirective friendshiplegend("friendshiplegend", PaintFriendshipLegend);
 RegisterDirective emblems("emblems", PaintEmblems);
 RegisterDirective popupsheet("popupsheet", PaintPopupSheet);
 

@@ -14,8 +14,5 @@ void ShowBranchWindow(int house, int branch, int z, int closeLabelKind);
 // The place shown on the map. The map's place view comes with the list
 // dialogs; until then it shows nothing and returns at once.
 inline void ShowPlaceMap(int place) {}
-// The factions that exist, listed by name with the faction window beside the
-// list showing the one picked.
+// The factions that exist in the faction table, for information.
 void ShowFactionListScreen();
-// The list of the factions `ids` with the faction window, at z.
-void ShowFactionListDialog(const std::vector<int>& ids, uint32_t z);

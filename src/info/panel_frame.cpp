@@ -134,12 +134,12 @@ void DrawPictureAt(CSurface* surface, const CPoint& point, uint32_t picture) {
     DrawKeyedPicture(surface, point, picture);
 }
 
-void CreateScreenShade(CPictureWindow* window, uint32_t z) {
+void CreateScreenShade(CPictureWindow* window, uint32_t z, uint8_t opacity) {
     if (!window) return;
     CSize size{800, 600};
     if (CUiManager* ui = GetUiManager(); ui && ui->screenSize.w > 0) size = ui->screenSize;
     if (!window->CreateSurface(CPoint{0, 0}, z, kFormat555, size, nullptr, nullptr, nullptr, nullptr, 1, 0)) return;
     CSurface* s = window->OwnedSurface();
     s->FillRect(nullptr, 0);
-    s->FillAlpha(nullptr, 128);
+    s->FillAlpha(nullptr, opacity);
 }

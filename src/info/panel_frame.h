@@ -58,6 +58,6 @@ void DrawPicturePart(CSurface* surface, const CSurface& picture, const CRect& fr
 // The archive picture at its own size with its corner at the point.
 void DrawPictureAt(CSurface* surface, const CPoint& point, uint32_t picture);
 // Makes `window` a half-transparent black shade over the whole screen.
-void CreateScreenShade(CPictureWindow* window, uint32_t z);
+void CreateScreenShade(CPictureWindow* window, uint32_t z, uint8_t opacity = 128);
 
 constexpr uint32_t kPortraitFramePicture = 69833;

@@ -7,6 +7,7 @@
 #include "info/person_list.h"
 #include "info/name_list.h"
 #include "info/person_window.h"
+#include "info/sect_lists.h"
 #include "shell/scene_navigator.h"
 #include "shell/shell_menus.h"
 #include "ui/collection_list.h"
@@ -211,7 +212,7 @@ void ShowSectListScreen() {
     for (int s = 0; s < SECT_COUNT; ++s)
         if (sects.GetMasterId(s) < PERSON_BOUND) ids.push_back(static_cast<uint32_t>(s));
     if (ids.empty()) return;
-    ShowNames(Big5C("門派"), ids, [](int s) { return GetMartialSectTable().GetSect(s).GetName(); });
+    ShowSectList(ids.data(), static_cast<int>(ids.size()), kListZ, 1);
 }
 
 namespace {

@@ -56,9 +56,10 @@ TEST_F(InfoMenu, TheHallEntryIsThereOnlyForItsCalling) {
 }
 
 TEST_F(InfoMenu, TheFactionsListBesideTheFactionWindow) {
-    // "勢力" is an entry of its own; the second faction picked, then closed.
-    Script(Click(100, 600, 117 + 40 * 3) + Click(1200, 100, 48 + 64 + 30) + At(1800) + "capture info-menu-factions\n" +
-           Click(2000, 200, 300, "r") + Cancel(3000));
+    // "勢力" is an entry of its own: the faction table at (20, 102), its rows
+    // from y 162; the second faction picked, then closed.
+    Script(Click(100, 600, 117 + 40 * 3) + Click(1200, 100, 102 + 60 + 30) + At(1800) +
+           "capture info-menu-factions\n" + Click(2000, 200, 300, "r") + Cancel(3000));
     EXPECT_EQ(RunInfoMenu(), -1);
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
@@ -111,6 +112,13 @@ TEST_F(InfoMenu, TheTradeRoutesListEveryRoute) {
     EXPECT_EQ(RunInfoMenu(), -1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_NE(g_MessageWindow.GetLastText(), std::string(GetNotAvailableText()));
+}
+
+TEST_F(InfoMenu, TheSectsEntryShowsTheSectList) {
+    // "門派" is the third entry of "其他"; the list closes with a right click.
+    Script(Entry(100, 6, 2) + At(1500) + "capture info-menu-sects\n" + Click(1600, 400, 300, "r") + Cancel(2600));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
 }
 
 }  // namespace

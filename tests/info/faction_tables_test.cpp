@@ -1,0 +1,236 @@
+#include "engine/big5.h"
+#include "engine/surface.h"
+#include "info/faction_tables.h"
+#include "info/sect_lists.h"
+#include "tests/info/info_fixture.h"
+#include "ui/image_library.h"
+#include "world/faction.h"
+#include "world/house_tables.h"
+#include "world/ids.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class FactionTablesTest : public InfoTest {
+protected:
+    // Two active forces for the relation cases.
+    void PickForces(int& a, int& b) {
+        a = b = -1;
+        for (int f = 0; f < FORCE_COUNT; ++f) {
+            if (!GetFactionById(f).IsActive()) continue;
+            if (a < 0) a = f;
+            else if (b < 0) b = f;
+        }
+        ASSERT_GE(b, 0);
+    }
+};
+
+TEST_F(FactionTablesTest, TheFriendshipBarIsAllOfOnePictureAtItsEnds) {
+    CSurface low, high;
+    ASSERT_TRUE(LoadArchiveImage(&low, kFriendshipBarLow, 0));
+    ASSERT_TRUE(LoadArchiveImage(&high, kFriendshipBarHigh, 0));
+    ASSERT_EQ(low.width, 80);
+    ASSERT_EQ(high.height, 16);
+    for (int f : {0, 20, 5}) {
+        CSurface cell;
+        ASSERT_EQ(cell.bCreate(kFormat555, CSize{112, 20}, nullptr, nullptr, 0, nullptr, 0), 1);
+        cell.Clear(nullptr);
+        DrawFriendshipBar(&cell, 0, 0, f);
+        int fromLow = 0, fromHigh = 0;
+        for (int x = 0; x < 80; ++x)
+            for (int y = 0; y < 16; ++y) {
+                const uint16_t p = cell.GetPixel16(CPoint{16 + x, 1 + y});
+                const bool isLow = p == low.GetPixel16(CPoint{x, y}), isHigh = p == high.GetPixel16(CPoint{x, y});
+                fromLow += isLow && !isHigh;
+                fromHigh += isHigh && !isLow;
+            }
+        if (f == 20) {
+            EXPECT_EQ(fromLow, 0);
+        } else if (f == 0) {
+            EXPECT_EQ(fromHigh, 0);
+        } else {
+            EXPECT_GT(fromLow, 0);
+            EXPECT_GT(fromHigh, 0);
+        }
+        EXPECT_GT(fromLow + fromHigh, 0) << f;
+    }
+}
+
+TEST_F(FactionTablesTest, AForcesDiplomacyShowsGrievanceAndTruceInMonths) {
+    int v = 0, row = 0;
+    PickForces(v, row);
+    CFaction& force = GetFactionById(v);
+    force.SetHostilityMonths(row, 7);
+    force.SetAllianceTermBoth(row, 0);
+    std::vector<uint32_t> ids{static_cast<uint32_t>(row)};
+    FactionTableState state;
+    state.Init(ids.data(), 1, 0, 0);
+    ASSERT_EQ(state.kind, 0u);
+    CFactionRelationsModel columns(state, v);
+    ASSERT_EQ(columns.Keys(), (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+    uint16_t colour = kNoCellColour;
+    EXPECT_EQ(std::string(columns.GetCellText(0, 3, colour)), Big5(" 7個月"));
+    EXPECT_EQ(std::string(columns.GetCellText(0, 4, colour)), Big5("無"));
+    force.SetHostilityMonths(row, 0);
+    force.SetAllianceTermBoth(row, 12);
+    EXPECT_EQ(std::string(columns.GetCellText(0, 3, colour)), Big5("無"));
+    EXPECT_EQ(std::string(columns.GetCellText(0, 4, colour)), Big5("12個月"));
+    // Towards other kinds a force shows only its relation, 23 cells wide.
+    state.kind = 1;
+    ASSERT_EQ(columns.GetColumnCount(), 3u);
+    EXPECT_EQ(columns.GetColumn(2).width, 23u);
+}
+
+TEST_F(FactionTablesTest, TheFirstKindIsTheProtagonistsAndSortsKeepTheSelection) {
+    // Every kind present; the protagonist (person 0) serves some faction.
+    std::vector<uint32_t> ids;
+    for (int f = 0; f < FACTION_COUNT; ++f)
+        if (GetFactionById(f).IsActive()) ids.push_back(static_cast<uint32_t>(f));
+    FactionTableState state;
+    state.Init(ids.data(), static_cast<uint32_t>(ids.size()), 1, 0);
+    for (int k = 0; k < kFactionKinds; ++k) EXPECT_EQ(state.present[static_cast<size_t>(k)], 1u) << k;
+    const int own = GetProtagonistFactionId();
+    if (bIsValidFactionId(own)) {
+        EXPECT_EQ(state.kind, static_cast<uint32_t>(GetFactionKind(own)));
+    }
+    ASSERT_GE(state.filtered.size(), 2u);
+    CFactionColumnModel columns(state, 0);
+    int32_t row = 1;
+    const int picked = state.FactionAt(row);
+    columns.OnColumnClick(2, 1, row);  // strength, largest first
+    EXPECT_EQ(state.FactionAt(row), picked);
+    for (size_t i = 1; i < state.filtered.size(); ++i)
+        EXPECT_GE(GetFactionById(static_cast<int>(state.filtered[i - 1])).nGetPower(),
+                  GetFactionById(static_cast<int>(state.filtered[i])).nGetPower());
+}
+
+TEST_F(FactionTablesTest, DiplomacyWithNoFactionInTheRowEndsWith121) {
+    // An empty table: the panel stands at (356, 146); with "決定" its
+    // "外交" button is the third from the bottom, at (356 + 336, 146 + 164).
+    Script(At(300) + "capture faction-table-empty\n" + Click(500, 356 + 336 + 36, 146 + 164 + 20));
+    EXPECT_EQ(nChooseFactionFromList(nullptr, 0, 1360, 1, 1), FACTION_NONE);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+TEST_F(FactionTablesTest, ChoosingAForceOfAnEmptyListOpensNothing) {
+    Script(At(100) + "capture faction-choose-force-none\n");
+    EXPECT_EQ(nChooseForce(nullptr, 0, 1360, 0, 1), FORCE_NONE);
+    EXPECT_FALSE(plat::headless::ScriptDone());  // no modal loop ran the script
+    // A chosen row comes back as a force index; the first row is the strongest.
+    const uint32_t forces[] = {0, 1, 2};
+    Script(At(300) + "capture faction-choose-force\n" + Click(500, 100, 102 + 60 + 10) +
+           Click(900, 356 + 336 + 36, 146 + 208 + 20));
+    const int chosen = nChooseForce(forces, 3, 1360, 1, 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(chosen >= 0 && chosen <= 2) << chosen;
+}
+
+TEST_F(FactionTablesTest, TheFactionListGoesToDiplomacyAndToTheShopsAndBack) {
+    // The protagonist's kind first; the houses' tab is the second button.
+    std::vector<uint32_t> ids;
+    for (int f = 0; f < FACTION_COUNT; ++f)
+        if (GetFactionById(f).IsActive()) ids.push_back(static_cast<uint32_t>(f));
+    // "外交" of the first force, closed; the houses' kind, "店舖" of the
+    // first house, closed; then the panel's close button. Without "決定"
+    // the panel's buttons stand at y 252 (close), 208 ("外交") and 164.
+    const int panelX = 356 + 336 + 36;
+    Script(At(300) + "capture faction-list\n" + Click(400, 30 + 32, 102 + 10 + 12) + At(700) +
+           "capture faction-list-forces\n" + Click(900, panelX, 146 + 208 + 20) + At(1500) +
+           "capture faction-diplomacy\n" + Click(1700, 400, 300, "r") + Click(2200, 20 + 10 + 66 + 32, 102 + 22) +
+           At(2600) + "capture faction-list-houses\n" + Click(2800, panelX, 146 + 164 + 20) + At(3400) +
+           "capture faction-shops\n" + Click(3600, 400, 250, "r") + Click(4200, panelX, 146 + 252 + 20));
+    ShowFactionList(ids.data(), static_cast<int>(ids.size()), 1360, 0, 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+TEST_F(FactionTablesTest, StandingsShowFriendshipAndRelation) {
+    std::vector<uint32_t> ids;
+    for (int f = 0; f < FACTION_COUNT; ++f)
+        if (GetFactionById(f).IsActive()) ids.push_back(static_cast<uint32_t>(f));
+    Script(At(300) + "capture faction-standings\n" + Click(500, 400, 300, "r"));
+    EXPECT_EQ(nShowFactionStandings(ids.data(), static_cast<int>(ids.size()), 1360, 1), FACTION_NONE);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+// ----------------------------------------------------------- sects, branches
+
+TEST_F(FactionTablesTest, WithTheCheckFlagAnUnflaggedSectIsGreyAndCannotBeChosen) {
+    CMartialSectTable& sects = GetMartialSectTable();
+    sects.SetMasteryScroll(1, 1);  // one sect keeps its scroll
+    std::vector<uint32_t> ids;
+    int unflagged = -1;
+    for (int s = 0; s < SECT_COUNT; ++s) {
+        if (sects.GetMasterId(s) >= PERSON_BOUND) continue;
+        ids.push_back(static_cast<uint32_t>(s));
+        if (!sects.bHasMasteryScroll(s) && unflagged < 0) unflagged = s;
+    }
+    ASSERT_GE(unflagged, 0) << "the sample keeps one sect without its scroll";
+    ASSERT_GE(ids.size(), 2u);
+    ASSERT_NE(unflagged, 1);
+    SectListData data;
+    data.ids = ids;
+    data.check = 1;
+    CSectColumnModel columns(data);
+    for (uint32_t row = 0; row < data.ids.size(); ++row) {
+        const bool flagged = sects.bHasMasteryScroll(static_cast<int>(data.ids[row])) != 0;
+        EXPECT_EQ(columns.bRowEnabled(row), flagged);
+        columns.SetRowColour(row, 0);
+        EXPECT_EQ(columns.rowColour, flagged ? kRowTextColour : 0x4210);
+        columns.SetRowColour(row, 1);
+        EXPECT_EQ(columns.rowColour, flagged ? kRowTextColour : 0x4EDF);
+    }
+    // Only the unflagged sect offered: a click on it chooses nothing, the
+    // right click closes with 31.
+    const uint32_t only = static_cast<uint32_t>(unflagged);
+    Script(At(300) + "capture sect-list-check\n" + Click(500, 300, 63 + 90 + 10) +
+           Click(1000, 400, 300, "r"));
+    EXPECT_EQ(nChooseSect(&only, 1, 1, 1360, 1), SECT_NONE);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    // Without the check it is chosen.
+    Script(Click(500, 300, 63 + 90 + 10));
+    EXPECT_EQ(nChooseSect(&only, 1, 0, 1360, 1), unflagged);
+}
+
+TEST_F(FactionTablesTest, TheSectListShowsMastersAndMarks) {
+    GetMartialSectTable().SetMasteryScroll(0, 1);
+    GetMartialSectTable().SetMasteryScroll(3, 1);
+    std::vector<uint32_t> ids;
+    for (int s = 0; s < SECT_COUNT; ++s)
+        if (GetMartialSectTable().GetMasterId(s) < PERSON_BOUND) ids.push_back(static_cast<uint32_t>(s));
+    Script(At(300) + "capture sect-list\n" + Click(500, 300, 163) + Click(900, 400, 300, "r"));
+    EXPECT_EQ(ShowSectList(ids.data(), static_cast<int>(ids.size()), 1360, 1), SECT_NONE);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+TEST_F(FactionTablesTest, AHouseWithoutBranchesGives15) {
+    CMerchantHouseTable& houses = GetMerchantHouseTable();
+    int bare = -1;
+    for (int h = 0; h < MERCHANT_HOUSE_COUNT && bare < 0; ++h) {
+        bool any = false;
+        for (int b = 0; b < kBranchNone; ++b) any = any || houses.GetHouse(h).HasBranch(b);
+        if (!any) bare = h;
+    }
+    ASSERT_GE(bare, 0);
+    Script(At(300) + "capture branch-list-empty\n" + Click(500, 300, 250, "r"));
+    EXPECT_EQ(nChooseMerchantBranch(bare, 1360, 1), kBranchNone);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    // A house with branches: the first row is the poorest branch.
+    int rich = -1;
+    for (int h = 0; h < MERCHANT_HOUSE_COUNT && rich < 0; ++h)
+        if (houses.GetHouse(h).IsInUse()) rich = h;
+    ASSERT_GE(rich, 0);
+    Script(At(300) + "capture branch-list\n" + Click(500, 300, 138 + 40 + 10));
+    const int slot = nChooseMerchantBranch(rich, 1360, 1);
+    ASSERT_LT(slot, kBranchNone);
+    for (int b = 0; b < kBranchNone; ++b)
+        if (houses.GetHouse(rich).HasBranch(b)) {
+            EXPECT_LE(houses.GetHouse(rich).GetBranchFunds(slot), houses.GetHouse(rich).GetBranchFunds(b));
+        }
+}
+
+}  // namespace
