@@ -132,11 +132,21 @@ void CPlaceView::OnArrive(uint32_t runMode) {
     CheckProtagonistJobOnArrival(m_place);
 }
 
+void CPlaceView::LeaveForMap() {
+    // The outlying places of province 9 are left by boat.
+    if (GetPlaceById(m_place).GetProvince() >= 9) {
+        g_Navigator.travelDestination = m_place;
+        g_Navigator.StartTravelScene();
+        return;
+    }
+    g_Navigator.GoTo(DEST_WORLD_MAP_CODE);
+}
+
 void CPlaceView::Run(int, uint32_t runMode) {
     BeginScene(this, runMode, kPanelZ);
     while (bStillHere()) {
         const int32_t result = RunModal();
-        if (result == static_cast<int32_t>(kMapCommand)) g_Navigator.GoTo(DEST_WORLD_MAP_CODE);
+        if (result == static_cast<int32_t>(kMapCommand)) LeaveForMap();
         else if (result >= static_cast<int32_t>(kFacilityCommand))
             g_Navigator.GoToFacility(static_cast<uint32_t>(result) - kFacilityCommand);
         if (!CheckNoShellRequest()) break;

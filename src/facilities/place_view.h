@@ -33,6 +33,8 @@ public:
     static std::vector<uint32_t> FacilitiesOfKind(int placeKind);
 
 private:
+    // The world map, or the voyage from an outlying place.
+    void LeaveForMap();
     int m_place;
     CPictureWindow* m_backdrop = nullptr;
     std::vector<CTextButton*> m_buttons;

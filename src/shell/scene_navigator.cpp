@@ -14,7 +14,7 @@
 #include "world/place.h"
 #include "world/world_constants.h"
 #include "worldmap/status_panel.h"
-#include "worldmap/world_map_view.h"
+#include "worldmap/world_map_scene.h"
 
 #include <cstdio>
 #include <cstring>
@@ -250,8 +250,8 @@ void CSceneNavigator::RunScene(uint32_t runMode) {
         if (IsPlace(place)) scene = new CPlaceView(place);
         break;
     }
-    case SCENE_WORLD_MAP: scene = new CWorldMapView; break;
-    case SCENE_ROUTE_TRAVEL: scene = new CRouteTravelView; break;
+    case SCENE_WORLD_MAP: scene = new CWorldMapScene; break;
+    case SCENE_ROUTE_TRAVEL: scene = new CRouteTravelScene; break;
     case SCENE_FACILITY: scene = CreateFacilityScene(); break;
     default: break;
     }

@@ -1,0 +1,108 @@
+#include "worldmap/map_encounters.h"
+
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "ui/modal_loop.h"
+#include "world/catalogue.h"
+#include "world/catalogue_records.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+#include "world/world_header.h"
+#include "worldmap/world_map_scene.h"
+
+namespace {
+
+constexpr int kScenicSites = 70;
+constexpr uint16_t kSiteHidden = 0x100;
+
+// Towns always; castles and forts while a person holds them.
+int bIsPlaceOccupied(int place) {
+    return bIsTownId(place) || GetPlaceById(place).GetHolderId() < 1100 ? 1 : 0;
+}
+
+int SiteType(const ScenicSiteRecord& s) { return s.flags & 7; }
+
+int FirstSiteAt(MapPoint cell) {
+    for (int n = 0; n < kScenicSites; ++n) {
+        const ScenicSiteRecord& s = GetScenicSiteRecord(n);
+        if (s.x == cell.x && s.y == cell.y) return n;
+    }
+    return kScenicSites;
+}
+
+}  // namespace
+
+int FindScenicSiteHere() {
+    MapPoint here;
+    g_Navigator.GetMapPosition(here);
+    for (int n = 0; n < kScenicSites; ++n) {
+        const ScenicSiteRecord& s = GetScenicSiteRecord(n);
+        if (!(s.flags & kSiteHidden) && s.x == here.x && s.y == here.y) return n;
+    }
+    return kScenicSites;
+}
+
+int IsMapCommandAvailable(int command, int armyMode) {
+    const CProtagonist& me = GetProtagonistTable();
+    switch (command) {
+    case 0: {
+        if (armyMode) return 0;
+        const int site = FindScenicSiteHere();
+        if (site >= kScenicSites) return 0;
+        const int type = SiteType(GetScenicSiteRecord(site));
+        return type == 0 || type == 1 || type == 5 ? 1 : 0;
+    }
+    // The herb and iron-sand stores are not kept yet: they stand empty.
+    case 1: return !armyMode && me.IsFlag54Set(8) ? 1 : 0;
+    case 2: return !armyMode && me.IsFlag54Set(29) ? 1 : 0;
+    case 3:
+    case 4:
+    case 5: return 1;
+    default: return 0;
+    }
+}
+
+int IsScenicSiteVisibleAt(MapPoint cell) {
+    if (!GetProtagonistTable().IsFlag54Set(53)) return 0;
+    const int n = FirstSiteAt(cell);
+    if (n >= kScenicSites) return 0;
+    // Hidden sites show to a job of visiting them, which comes later.
+    return (GetScenicSiteRecord(n).flags & kSiteHidden) ? 0 : 1;
+}
+
+void VisitScenicSiteHere() {}
+
+int MeetTraveller(CWorldMapScene&, int) { return 0; }
+int CheckAdjacentEncounters(CWorldMapScene&) { return 0; }
+void CheckRoadRobbery() {}
+void CheckArmySeaToll() {}
+void MeetPiratesAtSea() {}
+void WeatherStormAtSea() {}
+
+int BlockadeAtPlace(int) { return 0; }
+
+int EnterPlaceFromMap(CWorldMapScene& scene, int place) {
+    if (!bIsValidPlaceId(place) || !bIsPlaceOccupied(place)) return 0;
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
+    const CPlace& p = GetPlaceById(place);
+    if (!bIsTownId(place) && p.GetBattleFlag()) {
+        if (place == GetPersonOrTownspersonById(GetProtagonistId()).GetHomePlaceId()) {
+            if (!BlockadeAtPlace(place)) return 0;
+        } else {
+            TalkText(g_MessageText.GetText(4102), nullptr);
+            return 0;
+        }
+    } else if (!TalkAskYesNoText(g_MessageText.GetText(4009), nullptr)) {
+        return 0;
+    }
+    while (GetWorld().CWorldHeader::Record().moveTick != 0 && g_Shell.nGetRequestCode() == REQUEST_NONE) scene.Tick(0);
+    g_Navigator.GoToPlace(place);
+    g_ModalClose = 1;
+    return 1;
+}
