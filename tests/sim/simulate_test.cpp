@@ -118,7 +118,7 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
     ThinkCounts().clear();
     SetDailyStepObserver(CountThinking);
     // A seed under which every affair below comes about in the sample.
-    const SimulationReport run = RunWorldSimulation(5, 18);
+    const SimulationReport run = RunWorldSimulation(5, 3);
     SetDailyStepObserver(nullptr);
     ASSERT_EQ(run.ok, 1);
     EXPECT_EQ(ThinkCounts()["think force 2"], 0);
@@ -139,7 +139,7 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
     };
     for (const Affair& a : affairs)
         EXPECT_TRUE(HasNotice(run, a.notices[0]) || HasNotice(run, a.notices[1])) << a.what;
-    const SimulationReport again = RunWorldSimulation(5, 18);
+    const SimulationReport again = RunWorldSimulation(5, 3);
     EXPECT_EQ(again.transcript, run.transcript);
     EXPECT_EQ(again.save, run.save);
 }
