@@ -313,7 +313,7 @@ TEST_F(FieldBattle, AReliefBattleWithoutTheProtagonistLeavesSide2Untouched) {
     ASSERT_EQ(b.Side(2).army, 7u);
     b.nRun();
     EXPECT_EQ(std::memcmp(&before, &ally.Record(), sizeof before), 0);
-    EXPECT_EQ(b.Side(2).result, static_cast<uint32_t>(SIDE_WITHDREW));
+    EXPECT_EQ(uint32_t{b.Side(2).result}, static_cast<uint32_t>(SIDE_WITHDREW));
     // No siege at the place: no record to write to.
     EXPECT_EQ(b.GetSiegeRecord(), nullptr);
 }
@@ -326,7 +326,7 @@ TEST_F(FieldBattle, AMainSideWithoutOfficersIsRoutedInsteadOfFightingForEver) {
     b.Setup(1, 5, 6);
     EXPECT_EQ(b.Side(1).nGetPower(), 0);
     EXPECT_EQ(b.nRun(), 0);
-    EXPECT_EQ(b.Side(1).result, static_cast<uint32_t>(SIDE_ROUTED));
+    EXPECT_EQ(uint32_t{b.Side(1).result}, static_cast<uint32_t>(SIDE_ROUTED));
 }
 
 TEST_F(FieldBattle, SkippedExerciseScoresFromTheProtagonistsSkills) {
@@ -464,9 +464,9 @@ TEST_F(FieldBattle, GoldenTwoSampleArmiesWithoutTheProtagonist) {
         EXPECT_EQ(got[i].morale, want[i].morale);
         EXPECT_EQ(got[i].merit, want[i].merit);
     }
-    EXPECT_LT(ta.soldiers, startA);
-    EXPECT_LT(td.soldiers, startD);
-    EXPECT_EQ(b.Side(0).result, static_cast<uint32_t>(SIDE_ROUTED));
+    EXPECT_LT(+ta.soldiers, startA);
+    EXPECT_LT(+td.soldiers, startD);
+    EXPECT_EQ(uint32_t{b.Side(0).result}, static_cast<uint32_t>(SIDE_ROUTED));
 }
 
 }  // namespace
@@ -483,8 +483,8 @@ TEST_F(FieldBattle, WithTheProtagonistAndTheDefaultActionsOneRoundIsPlayedAndWri
     EXPECT_EQ(b.nRun(), 1);
     EXPECT_EQ(GetCurrentFieldBattle(), nullptr);
     EXPECT_EQ(g_FieldBattleMap, nullptr);
-    EXPECT_EQ(a.Record().troops.soldiers, soldiersA);
-    EXPECT_EQ(d.Record().troops.soldiers, soldiersB);
+    EXPECT_EQ(+a.Record().troops.soldiers, soldiersA);
+    EXPECT_EQ(+d.Record().troops.soldiers, soldiersB);
     EXPECT_EQ(a.GetAttrition(), 1);
     EXPECT_EQ(d.GetAttrition(), 1);
 }
