@@ -276,6 +276,7 @@ void CTravellerTable::SendOutTravellers() {
             GetTradeRouteEnds(route, start, goal);
         } else {
             int towns[4] = {235, 215, 193, 182};
+            // One draw among the four; the current town gives way to the next.
             int pick = Rand(4);
             if (towns[pick] == here) pick = (pick + 1) % 4;
             start = towns[pick];
