@@ -312,9 +312,10 @@ void CTravellerTable::SendOutTravellers() {
     const int protagonist = GetProtagonistId();
     const int protagonistFaction = bIsPersonId(protagonist) ? GetPerson(protagonist).GetFactionId() : FACTION_NONE;
     std::vector<int> close, officers, others;
-    for (int person = 0; person < STATUS_PERSON_COUNT; ++person) {
+    // Townspersons too: whoever can travel, not only the persons with a status.
+    for (int person = 0; person < CORE_PERSON_COUNT; ++person) {
         if (person == protagonist || !CTraveller::bCanTravel(person)) continue;
-        CPerson& p = GetPerson(person);
+        CPerson& p = PersonOf(person);
         if (p.GetFactionId() == protagonistFaction && bIsValidFactionId(protagonistFaction)) continue;
         const int cls = p.GetClass();
         if (p.GetIntimacy() >= INTIMATE) close.push_back(person);
