@@ -368,6 +368,8 @@ int EventDatabase::bLoad(CSaveFile* stream) {
     if (!stream) return 0;
     CBlockReader in(stream);
     EventDatabaseState s;
+    // A block that does not begin with the marker is no event block: it is
+    // refused rather than read, and so are counts past the caps.
     if (in.Word() != EVENT_SAVE_MARKER || !in.Ok()) return 0;
     const uint32_t c = in.Count(EVENT_COUNT_CAP);
     std::vector<uint32_t> ids;

@@ -11,6 +11,7 @@
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
+#include "world/post_table.h"
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
@@ -142,6 +143,7 @@ int ResolveFactionRef(int r) {
     if (r >= 0 && r < FACTION_COUNT) return r;
     int out;
     if (r >= 120 && r < 920) return FactionHeadedBy(r - 120);
+    // 940..949 would name mountain bands as houses: no house has those numbers.
     if (r >= 920 && r < 950) return r - 920 < MERCHANT_HOUSE_COUNT ? MerchantHouseIndexToFactionId(r - 920) : FACTION_NONE;
     if (r >= 950 && r < 965) return MountainBandIndexToFactionId(r - 950);
     if (r >= 965 && r < 980) return WaterBandIndexToFactionId(r - 965);
@@ -199,8 +201,10 @@ int ResolvePostRef(int r) {
 
 int ResolveCourtRankRef(int r) {
     if (r >= 0 && r < COURT_RANK_COUNT) return r;
-    // The posts' court ranks are not kept by the world yet: no post, no rank.
-    return 16;
+    if (r != 30) return 16;
+    // The court rank of the protagonist's post; no post, no rank.
+    const int post = GetProtagonist().GetPost();
+    return post >= 0 && post < POST_COUNT ? GetPostRecord(post).rank : 16;
 }
 
 int ResolveCardRef(int r) {

@@ -401,6 +401,8 @@ bool bRunMaterialCommand(ScriptBlockContext& context, const uint8_t* c, const ui
     case 76: {
         const int town = ResolvePlaceRef(static_cast<int>((w >> 8) & 0x1FF));
         const int goods = ResolveGoodsRef(static_cast<int>((w >> 17) & 0x7F));
+        // The town's own operation takes the goods alone (first free slot, price
+        // 100); the count in bits 24..31 has nothing left to set.
         if (bIsTownId(town) && goods >= 0 && goods < GOODS_COUNT) GetTownById(town).AddSoldGoods(goods);
         break;
     }

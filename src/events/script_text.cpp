@@ -173,6 +173,9 @@ std::string ExpandScriptText(EventScriptPlayer& player, const char* text) {
         const char c = *p++;
         const int digits = c == '#' ? 4 : c == '%' || c == '&' ? 2 : 3;
         const int n = static_cast<int>(ReadHexDigits(p, digits));
+        // A reference that names nothing: a person reads as the first generic
+        // opponent and a place as place 0; the other kinds have no name for
+        // their none id and insert nothing.
         switch (c) {
         case '#': out += PersonName(ResolvePersonRef(n & 0x7FF), (n >> 11) & 7); break;
         case '$': case 'Z': out += player.GetStringRegister(n); break;

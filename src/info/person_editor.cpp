@@ -34,6 +34,7 @@
 #include "world/person_table.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
+#include "worldmap/status_panel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -551,6 +552,7 @@ void RunPersonEditor() {
     g_Navigator.PushControlsHidden(0);
     CUpdateScope batch;
     g_MessageWindow.RefreshSpeakerName();
+    RedrawStatusPanel();
     g_Navigator.SceneRefresh();
     g_Navigator.ShowSceneControls(1);
 }

@@ -62,6 +62,7 @@ void CSceneNavigator::Reset() {
     cachedPlace = kPlaceNone;
     cachedPictureIndex = 50;
     controlsShown = 0;
+    controlsEnabled = 1;
     personListValue = 0;
     travelOrigin = travelDestination = kPlaceNone;
     travelMode = 0;
@@ -332,6 +333,7 @@ void CSceneNavigator::ShowSceneControls(uint32_t flag) {
 
 void CSceneNavigator::EnableSceneControls(int flag) {
     CUpdateScope update;
+    controlsEnabled = flag ? 1 : 0;
     if (m_scene) m_scene->EnableControls(flag);
 }
 

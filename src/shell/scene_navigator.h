@@ -148,6 +148,7 @@ public:
     MapPoint mapPosition = MAP_POINT_NONE;
     uint32_t facility = 0;
     uint32_t controlsShown = 0;
+    uint32_t controlsEnabled = 1;  // as last set through EnableSceneControls
     uint32_t personListValue = 0;
     int32_t targetPlace = -1;
     uint32_t targetMode = 4;

@@ -177,6 +177,12 @@ void ShowGrownPlace() {
 
 }  // namespace
 
+void PassWorkDays(int days) {
+    g_Navigator.EnableSceneControls(0);
+    PassDaysWithRequestCheck(days, 1);
+    g_Navigator.EnableSceneControls(1);
+}
+
 int FieldDevelopmentGain(int score, int art47, int art37) {
     int gain = score * score / 400;
     if (art47 && art37) return gain * 121 / 100;
@@ -386,7 +392,7 @@ int OfferJobInPerson(int placeId) {
     me.SetJobResult(achieved);
     me.SetJobStatus(3);
     PayGold(used * 10);
-    PassDaysWithRequestCheck(20, 1);
+    PassWorkDays(20);
     return bIsCovertJob(type) ? 1 : 0;
 }
 
@@ -435,7 +441,7 @@ void RecruitInTown(int town) {
     WorldTalk(MeId(), 7076, kGamePartner);
     WorldTalk(kGamePartner, 7077, MeId());
     PayGold(funds * 10);
-    PassDaysWithRequestCheck(20, 1);
+    PassWorkDays(20);
     int a = Me().GetSkillLevel(kSkillStratagem);
     int recruits = Rand(100) + (place.GetScale() + 5 + 4 * a) * 50;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(recruits), 0);

@@ -14,6 +14,10 @@ int DoJobInPerson(int jobType, int place, int* fundsUsed, int show);
 int DoCovertJob(int which, int place, int show);
 int RaiseControlInPerson(int castle, int* score, int* fundsUsed);
 
+// The days that his work in person takes, with the scene's controls
+// disabled while they pass.
+void PassWorkDays(int days);
+
 // The yield of a mini-game score for field development, with the two arts
 // that raise it (47 and 37) held or not.
 int FieldDevelopmentGain(int score, int art47, int art37);

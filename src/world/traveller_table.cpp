@@ -276,6 +276,7 @@ void CTravellerTable::SendOutTravellers() {
             GetTradeRouteEnds(route, start, goal);
         } else {
             int towns[4] = {235, 215, 193, 182};
+            // One draw among the four; the current town gives way to the next.
             int pick = Rand(4);
             if (towns[pick] == here) pick = (pick + 1) % 4;
             start = towns[pick];
@@ -311,9 +312,10 @@ void CTravellerTable::SendOutTravellers() {
     const int protagonist = GetProtagonistId();
     const int protagonistFaction = bIsPersonId(protagonist) ? GetPerson(protagonist).GetFactionId() : FACTION_NONE;
     std::vector<int> close, officers, others;
-    for (int person = 0; person < STATUS_PERSON_COUNT; ++person) {
+    // Townspersons too: whoever can travel, not only the persons with a status.
+    for (int person = 0; person < CORE_PERSON_COUNT; ++person) {
         if (person == protagonist || !CTraveller::bCanTravel(person)) continue;
-        CPerson& p = GetPerson(person);
+        CPerson& p = PersonOf(person);
         if (p.GetFactionId() == protagonistFaction && bIsValidFactionId(protagonistFaction)) continue;
         const int cls = p.GetClass();
         if (p.GetIntimacy() >= INTIMATE) close.push_back(person);

@@ -13,6 +13,7 @@
 #include "world/band_tables.h"
 #include "world/house_tables.h"
 #include "world/place.h"
+#include "world/post_table.h"
 #include "world/world_data.h"
 #include "world/person_table.h"
 
@@ -294,6 +295,19 @@ TEST_F(ScriptState, ReferencesResolveToIdsOrTheirNone) {
         SCOPED_TRACE(k.what);
         EXPECT_EQ(k.resolve(k.reference), k.id);
     }
+}
+
+TEST_F(ScriptState, TheCourtRankOfTheProtagonistsPost) {
+    int post = 0;
+    for (int i = 0; i < POST_COUNT; ++i)
+        if (GetPostRecord(i).rank > GetPostRecord(post).rank) post = i;
+    ASSERT_GT(GetPostRecord(post).rank, 0);
+    GetPerson(11).SetPost(post);
+    EXPECT_EQ(ResolveCourtRankRef(30), GetPostRecord(post).rank);
+    EXPECT_EQ(ResolveCourtRankRef(5), 5);
+    EXPECT_EQ(ResolveCourtRankRef(31), 16);
+    GetPerson(11).SetPost(POST_NONE);
+    EXPECT_EQ(ResolveCourtRankRef(30), 16);
 }
 
 TEST_F(ScriptState, WithoutAFactionNoLordAndGenericCandidates) {

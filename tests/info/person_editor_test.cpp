@@ -11,6 +11,9 @@
 #include "ui/text_button.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "worldmap/status_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +265,26 @@ TEST_F(PersonEditorTest, TheSystemMenuRunsTheEditorUntilTheListIsClosed) {
     EXPECT_EQ(GetAnyPersonById(other).GetRawSkillLevel(0), 4);
     EXPECT_EQ(GetAnyPersonById(0).GetRawSkillLevel(0), 2);
     g_SystemFile.SetMilestone(7, 0);
+}
+
+TEST_F(PersonEditorTest, TheStatusPanelShowsTheWorldAsTheEditorLeftIt) {
+    ShowStatusPanel(1, 2);
+    ASSERT_EQ(IsStatusPanelVisible(), 1);
+    CSurface* plate = g_StatusPanel.OwnedSurface();
+    ASSERT_NE(plate, nullptr);
+    auto bytes = [plate] {
+        return std::vector<uint8_t>(plate->pixels,
+                                    plate->pixels + static_cast<size_t>(plate->width) * plate->height * plate->BytesPerPixel());
+    };
+    const std::vector<uint8_t> before = bytes();
+    // Something the panel shows changes behind its back; the list is closed
+    // at once.
+    GetProtagonistTable().SetGold(GetProtagonistGold() + 123450);
+    g_ModalClose = 0;
+    Script(Click(1000, 400, 300, "r") + Click(1500, 400, 300, "r"));
+    RunPersonEditor();
+    EXPECT_NE(bytes(), before);
+    HideStatusPanel();
 }
 
 // "姓名" with another person's full name: message 14463 and the dialog again;

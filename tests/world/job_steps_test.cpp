@@ -6,8 +6,11 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist_job_steps.h"
+#include "world/world_data.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,20 @@ TEST_F(JobStepWork, ArsonTakesTheWholeDrawFromASmallGarrison) {
     p.SetSoldiers(1200);
     DoCovertJob(2, 0, 0);
     EXPECT_GE(p.GetSoldiers(), 1000);
+}
+
+std::vector<uint32_t> g_controlsOnDays;
+void RecordControls(const char*) { g_controlsOnDays.push_back(g_Navigator.controlsEnabled); }
+
+TEST_F(JobStepWork, TheDaysOfWorkInPersonPassWithTheControlsDisabled) {
+    g_controlsOnDays.clear();
+    g_Navigator.EnableSceneControls(1);
+    SetDailyStepObserver(RecordControls);
+    PassWorkDays(3);
+    SetDailyStepObserver(nullptr);
+    ASSERT_FALSE(g_controlsOnDays.empty());
+    for (uint32_t enabled : g_controlsOnDays) EXPECT_EQ(enabled, 0u);
+    EXPECT_EQ(g_Navigator.controlsEnabled, 1u);
 }
 
 TEST_F(JobStepWork, OnlySabotageTeachesStratagem) {

@@ -1,3 +1,4 @@
+#include "engine/base.h"
 #include "sample_world.h"
 #include "shell/save_file.h"
 #include "world/person.h"
@@ -148,6 +149,27 @@ TEST_F(Travellers, TheWaveSendsTheMessengerOfABandInTheSecondMoodUntilItHasSentA
     }
     bands.GetBand(band).SetAssassinCounter(counter);
     bands.GetBand(band).SetStateMode(0);
+}
+
+TEST_F(Travellers, ATownspersonCloseToTheProtagonistTravelsToo) {
+    g_Navigator.SetMapPosition(GetPlaceMapPoint(3));
+    g_Shell.SetProtagonistId(0);
+    // A townsperson who keeps no ordered work, close to the protagonist.
+    int friendPerson = PERSON_NONE;
+    for (int id = 1004; id < 1058 && friendPerson == PERSON_NONE; ++id)
+        if (CTimedEntryTable::FindEntryByKey(id) == 7 && CTraveller::bCanTravel(id)) friendPerson = id;
+    ASSERT_NE(friendPerson, PERSON_NONE);
+    GetPersonOrTownspersonById(friendPerson).SetIntimacy(90);
+    ASSERT_GE(GetPersonOrTownspersonById(friendPerson).GetIntimacy(), 80);
+    bool sent = false;
+    for (uint32_t seed = 1; seed <= 20 && !sent; ++seed) {
+        SetRandomSeed(seed);
+        g_World.CTravellerTable::InitFromScenario(nullptr);
+        GetTravellerTable().SendOutTravellers();
+        sent = GetTravellerTable().FindTravellerOfPerson(friendPerson) >= 0;
+    }
+    EXPECT_TRUE(sent) << friendPerson;
+    g_Shell.SetProtagonistId(PERSON_NONE);
 }
 
 TEST_F(Travellers, VisitorRecordsAreHandlesOverTheirSavedBytes) {
