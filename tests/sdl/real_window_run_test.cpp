@@ -438,7 +438,12 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
     ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); }, 30)) << run.Log();
     const plat::Rect& no = box.layout.buttons[1];
     Click(frame, box.left + (no.left + no.right) / 2, box.top + (no.top + no.bottom) / 2);
-    ASSERT_TRUE(WaitFor([&] { return ShowsAgain(frame, before, box); }, 30)) << run.Log();
+    const bool backAfterClick = WaitFor([&] { return ShowsAgain(frame, before, box); }, 30);
+    if (!backAfterClick) {
+        WritePng(captures / "real-window-before.png", before);
+        WritePng(captures / "real-window-after-click-no.png", Grab(frame));
+    }
+    ASSERT_TRUE(backAfterClick) << run.Log();
     EXPECT_FALSE(run.Exited(code));
 
     // Return takes the default 是: the farewell, then the end with exit code 1.
