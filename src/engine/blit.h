@@ -56,7 +56,9 @@ inline uint16_t Blend555(uint16_t d, uint16_t c, uint16_t a) {
     return static_cast<uint16_t>(((r >> 8) << 10) | ((g >> 8) << 5) | (b >> 8));
 }
 
-// The RGB555 colour of a 24-bit pixel stored as red, green, blue bytes.
+// The RGB555 colour of a 24-bit pixel stored as red, green, blue bytes. Every
+// reading path takes all three bytes, each into its own field: taking the first
+// byte for all three would turn every coloured 24-bit picture grey.
 inline uint16_t Pixel24To555(const uint8_t* p) {
     return static_cast<uint16_t>(((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3));
 }

@@ -239,6 +239,8 @@ uint16_t CSurface::GetPixel16(const CPoint& p) const {
     switch (Format()) {
     case kFormat555: return Row16(p.y)[p.x];
     case kFormat8: return palette ? palette[Row8(p.y)[p.x]] : 0;
+    // A 24-bit pixel reads each of its red, green and blue bytes into its own
+    // field, so a coloured pixel stays that colour instead of turning grey.
     case kFormat24: return Pixel24To555(Row8(p.y) + 3 * p.x);
     default: return 0;
     }

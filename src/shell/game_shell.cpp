@@ -6,6 +6,7 @@
 #include "events/event_manager.h"
 #include "events/trigger.h"
 #include "shell/card_catalogue.h"
+#include "shell/guided_start.h"
 #include "shell/minigame_practice.h"
 #include "shell/music_room.h"
 #include "shell/picture_viewer.h"
@@ -341,13 +342,12 @@ int CGameShell::nRunTitleMenu(int& newGame) {
         case TITLE_MUSIC_ROOM: RunMusicRoom(); break;
         case TITLE_MINI_GAMES: RunMiniGamePractice(); break;
         case TITLE_OFFICER_EDITOR: RunOfficerEditor(); break;
+        case TITLE_GUIDED_START:
+            if (RunGuidedStartMenu()) return 1;
+            break;
         case TITLE_QUIT:
         case -1: return 0;
-        default:
-            // The guided start (item 8) waits for its war-guide menu; until
-            // then the talk window says the item cannot be used yet.
-            TalkText(ShellText("這個項目目前還不能使用。"), nullptr);
-            break;
+        default: break;
         }
     }
 }

@@ -313,6 +313,8 @@ bool CSpriteButton::HoldFor(uint32_t start, uint32_t ms, uint32_t& nextTick) {
     while (plat::GetTicks() - start < ms) {
         TickParent(nextTick);
         if ((buttonFlags & kStopTracking) || !ui->bIsLeftButtonDown()) return false;
+        // Off the button the wait ends at once, so it shows released then.
+        if (!MouseOver()) return true;
     }
     return true;
 }

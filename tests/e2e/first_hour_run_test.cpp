@@ -53,9 +53,9 @@ std::string Line(int at, const std::string& what) { return std::to_string(at) + 
 TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUnderTheirButtons) {
     e2e::fs::create_directories(Captures());
     std::string s = Click(4000, 400, 300);
-    // "戰爭指南" is not in this build: its box, dismissed by a click.
+    // "戰爭指南": the guide's menu under his question, cancelled by a right click.
     s += Line(6300, "capture title-menu-before") + Click(6500, 135, 440);
-    s += Line(8800, "capture guide-box") + Click(9000, 135, 440);
+    s += Line(8800, "capture guide-box") + Line(9000, "rclick 400 300");
     s += Line(11300, "capture title-menu-after");
     // "重新開始", scenario 1, the first story, its person, the abilities and
     // the settings; the new life's greeting.
@@ -87,8 +87,8 @@ TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUn
     s += Click(69000, 741, 44) + Click(70000, 664, 277) + Click(71500, 676, 390) + Line(73000, "key 13");
     EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
 
-    // The guide's box, then the title menu without it.
-    const Area guide{280, 432, 240, 36};
+    // The guide's question box, then the title menu without it.
+    const Area guide{420, 505, 340, 70};
     EXPECT_GT(Count(Shot("guide-box"), guide, Paper), 300);
     EXPECT_LE(Count(Shot("title-menu-after"), guide, Paper), Count(Shot("title-menu-before"), guide, Paper) + 5);
 

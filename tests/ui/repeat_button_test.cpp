@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,7 +18,13 @@ struct Receiver : CContainer {
     void OnEvent(UiEventRecord& ev) override {
         if (ev.code == kEventLeftClick && ev.result != static_cast<int32_t>(commandId)) times.push_back(plat::GetTicks());
     }
+    // The button's face on every tick of the held press.
+    void OnTimer() override {
+        if (button) faces.emplace_back(plat::GetTicks(), (button->buttonFlags & CSpriteButton::kPressed) != 0);
+    }
     std::vector<uint32_t> times;
+    CSpriteButton* button = nullptr;
+    std::vector<std::pair<uint32_t, bool>> faces;
 };
 
 using RepeatButton = CursorUiTest;
@@ -56,6 +63,36 @@ TEST_F(RepeatButton, NothingIsDeliveredWhileTheCursorIsOffTheButton) {
         EXPECT_EQ(b->buttonFlags & CSpriteButton::kPressed, 0) << c.what;
         receiver.Hide();
     }
+}
+
+TEST_F(RepeatButton, LeavingTheButtonShowsItReleasedAtOnce) {
+    Receiver receiver;
+    receiver.Create(1, 10, CRect{0, 0, 800, 600}, nullptr, 0);
+    std::unique_ptr<CTextButton> b(CTextButton::CTextButtonCreate(9, 11, CRect{100, 100, 120, 40}, 2, "+", &receiver));
+    b->buttonFlags2 |= CSpriteButton::kAutoRepeat;
+    b->buttonFlags |= CSpriteButton::kParentTimer;
+    receiver.button = b.get();
+    receiver.AddChild(b.get());
+    receiver.Show();
+    const uint64_t t0 = plat::headless::Now() + 20;
+    Script(std::to_string(t0 - 5) + " move 150 120\n" + std::to_string(t0) + " ldown 150 120\n" +
+           std::to_string(t0 + 200) + " move 400 400\n" + std::to_string(t0 + 450) + " lup 400 400\n");
+    UiEventRecord ev;
+    while (plat::headless::Now() < t0 + 500) ui->PollInputKeepOrigin(ev);
+    // Pressed while on it, released on the first tick after it was left,
+    // long before the repeat delay of 500 ms ran out.
+    bool sawPressed = false, sawReleased = false;
+    for (const auto& [t, pressed] : receiver.faces) {
+        const uint32_t at = t - static_cast<uint32_t>(t0);
+        if (at < 190) sawPressed = sawPressed || pressed;
+        if (at >= 260 && at < 440) {
+            EXPECT_FALSE(pressed) << at;
+            sawReleased = true;
+        }
+    }
+    EXPECT_TRUE(sawPressed);
+    EXPECT_TRUE(sawReleased);
+    receiver.Hide();
 }
 
 }  // namespace
