@@ -338,6 +338,9 @@ void CMemoryScene::OnTimer() {
 
 void CMemoryScene::OnEvent(UiEventRecord& ev) {
     if (!answering) return;
+    // Clicks only: the container also hears the pointer entering and leaving
+    // its buttons, with their command ids.
+    if (ev.code != kEventLeftClick && ev.code != kEventRightClick) return;
     if (ev.result == 512) return;
     if (ev.result == static_cast<int32_t>(kConfirmCommand)) {
         g_GameSound.PlaySE(118, 0, 1, 0);
@@ -348,7 +351,6 @@ void CMemoryScene::OnEvent(UiEventRecord& ev) {
         if (confirm) confirm->SetEnabled(0);
         return;
     }
-    if (ev.code != kEventLeftClick) return;
     {
         CUpdateScope update;
         if (selection) selection->Press();
@@ -462,10 +464,10 @@ int CMemoryScene::Run() {
             }
             Say(speaker, 1361, 0, 0);
             if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 1, 0);
+                Say(speaker, 1366, 0, 0);
                 continue;
             }
-            Say(speaker, 1363, 1, 0);
+            Say(speaker, 1363, 0, 0);
             break;
         }
     }

@@ -814,6 +814,8 @@ void CChoicePopup::Create(int count, const char* const* labels, int style0, int 
     m_panel->bCreate(kFormat8, size, nullptr, nullptr, 1, nullptr, 1);
     m_panel->SetColourKey8(0);
     m_panel->Clear(nullptr);
+    // Opaque unless the decoration's pieces bring an alpha table of their own.
+    m_panel->FillAlpha(nullptr, 255);
     DrawDecoration(m_panel, 0, nullptr, 255);
     CPoint at;
     if (g_Shell.nGetOptions() & OPTION_FIXED_YES_NO) {
