@@ -185,9 +185,11 @@ TEST_F(MemoryPracticeRun, SeededPracticeScoresSeventyTwoWithEveryPartOnScreen) {
     const Picture banner = Shot("start-banner");
     EXPECT_GT(Differing(banner, room, Area{300, 280, 200, 8}), 1000);
     EXPECT_EQ(Differing(banner, room, Area{300, 257, 200, 4}), 0);
-    // The row face up; the answer half built: its first three items, the
-    // last slot empty.
-    EXPECT_GT(Differing(Shot("row-face-up"), room, Area{156, 128, 616, 88}), 20000);
+    // The row face up; the marker of the slot to fill stands over the first.
+    const Picture row = Shot("row-face-up");
+    EXPECT_GT(Differing(row, room, Area{156, 128, 616, 88}), 20000);
+    EXPECT_GT(Differing(row, room, Area{155, 237, 6, 90}), 200);
+    // The answer half built: its first three items, the last slot empty.
     const Picture half = Shot("answer-half");
     EXPECT_GT(Differing(half, room, Area{168, 250, 240, 64}), 4000);
     EXPECT_EQ(Differing(half, room, Area{700, 250, 60, 30}), 0);

@@ -13,6 +13,7 @@
 #include "ui/cursor_set.h"
 #include "ui/game_sound.h"
 #include "ui/modal_loop.h"
+#include "ui/text_button.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
@@ -183,6 +184,9 @@ namespace {
 TEST_F(MemoryGame, OnlyAClickOnTheConfirmButtonConfirms) {
     CMemoryScene scene;
     scene.SetUp(1, 4, 2);
+    // Held, the button keeps the scene's timer running.
+    ASSERT_NE(scene.confirm, nullptr);
+    EXPECT_NE(scene.confirm->buttonFlags & CSpriteButton::kParentTimer, 0);
     scene.answering = 1;
     g_ModalResult = -1;
     // The pointer coming onto the button and leaving it reports its command
