@@ -1,6 +1,7 @@
 #include "melee/fight.h"
 
 #include "melee/fight_party.h"
+#include "ui/animation_timers.h"
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
@@ -14,12 +15,14 @@ int g_fixedResult = -1;
 int g_fights = 0;
 int g_lastEncounter = -1;
 int g_lastParameter = 0;
+int g_lastUiTimer = -1;
 }  // namespace
 
 int bRunFight(int encounter, int parameter, CFightParty* party) {
     ++g_fights;
     g_lastEncounter = encounter;
     g_lastParameter = parameter;
+    g_lastUiTimer = IsUiTimerOn();
     if (g_healthAfter >= 0) SetProtagonistHealth(g_healthAfter);
     if (!party) return g_won;
     party->kind = encounter;
@@ -46,3 +49,4 @@ int nTakeFightCount() {
 
 int GetLastFightEncounter() { return g_lastEncounter; }
 int GetLastFightParameter() { return g_lastParameter; }
+int GetLastFightUiTimer() { return g_lastUiTimer; }

@@ -17,3 +17,5 @@ void SetFixedFightOutcome(int won, int healthAfter = -1);
 int nTakeFightCount();
 int GetLastFightEncounter();
 int GetLastFightParameter();
+// Whether the animation timer ran as the last fight started; -1 before any.
+int GetLastFightUiTimer();
