@@ -35,6 +35,9 @@ bool CUiManager::Init(CSize size) {
     keyQueue.Clear();
     charQueue.Clear();
     mouse = CMouseState{};
+    // The first poll ticks at once. (A fixed 0 would lie in the future
+    // whenever the tick count stands past 2^31, until it wraps.)
+    nextTickTime = plat::GetTicks();
     return screenBuffer.CreatePages(size) != 0;
 }
 

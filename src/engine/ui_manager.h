@@ -75,8 +75,9 @@ public:
     uint32_t animationTicksSuspended = 0;  // while set the animation timers skip their ticks
 
     CUiManager() = default;
-    // Stores the size, clears both queues and the whole mouse state and
-    // creates the screen pages; false when they cannot be made.
+    // Stores the size, clears both queues and the whole mouse state, makes
+    // the next timer tick due at once and creates the screen pages; false
+    // when they cannot be made.
     bool Init(CSize size);
 
     // ---- queues

@@ -64,7 +64,11 @@ void ScriptedFight(ScriptBlockContext& context, const uint8_t* c) {
     if (w2 & 1u << 27) party.flags |= 0x40;
     party.SetMembers(fighters[0], fighters[1], fighters[2], fighters[3], fighters[4]);
     party.kind = static_cast<int>((w2 >> 22) & 0xF);
+    // The fight's sprites run on the animation timer.
+    const int timer = IsUiTimerOn();
+    SetUiTimer(1);
     RunPartyFight(party);
+    if (!timer) SetUiTimer(0);
     const uint32_t r = party.result & 7;
     const int result = r == 0 || r == 3 ? 1 : 0;
     Player().SetVariable(5, r == 0 ? 1 : r == 3 ? 3 : r == 2 ? 2 : 0);

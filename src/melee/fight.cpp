@@ -2,6 +2,7 @@
 
 #include "melee/fight_party.h"
 #include "ui/game_sound.h"
+#include "ui/animation_timers.h"
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
@@ -16,6 +17,7 @@ int g_fights = 0;
 int g_lastEncounter = -1;
 int g_lastParameter = 0;
 int g_lastAmbient = -1;
+int g_lastUiTimer = -1;
 }  // namespace
 
 int bRunFight(int encounter, int parameter, CFightParty* party) {
@@ -23,6 +25,7 @@ int bRunFight(int encounter, int parameter, CFightParty* party) {
     g_lastEncounter = encounter;
     g_lastParameter = parameter;
     g_lastAmbient = g_GameSound.GetChannelSE(7);
+    g_lastUiTimer = IsUiTimerOn();
     if (g_healthAfter >= 0) SetProtagonistHealth(g_healthAfter);
     if (!party) return g_won;
     party->kind = encounter;
@@ -50,3 +53,4 @@ int nTakeFightCount() {
 int GetLastFightEncounter() { return g_lastEncounter; }
 int GetLastFightParameter() { return g_lastParameter; }
 int GetAmbientEffectDuringLastFight() { return g_lastAmbient; }
+int GetLastFightUiTimer() { return g_lastUiTimer; }

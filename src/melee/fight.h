@@ -19,3 +19,5 @@ int GetLastFightEncounter();
 int GetLastFightParameter();
 // The effect channel 7 played while the last fight ran (-1 silent).
 int GetAmbientEffectDuringLastFight();
+// Whether the animation timer ran as the last fight started; -1 before any.
+int GetLastFightUiTimer();

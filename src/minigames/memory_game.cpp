@@ -210,6 +210,8 @@ void CMemoryScene::SetUp(int speakerId, int modeValue, int personId) {
     DrawFramedPanelImage(cursorMarker->OwnedSurface(), 90, 90, kCursorPanelImage);
     confirm = CTextButton::CTextButtonCreate(kConfirmCommand, 1536, CRect(708, 328, 68, 40), 16, Big5C("決定"), this);
     AddChild(confirm);
+    // Held, it keeps the scene's timer running.
+    confirm->buttonFlags |= CSpriteButton::kParentTimer;
     confirm->SetEnabled(0);
     Attach();
     for (int i = 0; i < kMemorySlots; ++i) {
@@ -246,7 +248,6 @@ void CMemoryScene::ResetQuestion() {
     cursor = 0;
     std::fill(std::begin(answer), std::end(answer), kMemoryEmpty);
     DrawQuestions();
-    m_barRow = -1;
     ShowPart(gradeBar, 0);
     DrawTally(4, 0);
     DrawAnswer();
@@ -266,7 +267,7 @@ void CMemoryScene::DrawQuestions() {
     }
 }
 
-void CMemoryScene::DrawTally(int highlighted, int pressedRow) {
+void CMemoryScene::DrawTally(int highlighted, int pressed) {
     CSurface* s = tallyCanvas ? tallyCanvas->OwnedSurface() : nullptr;
     if (!s) return;
     s->Clear(nullptr);
@@ -277,13 +278,16 @@ void CMemoryScene::DrawTally(int highlighted, int pressedRow) {
     printer.PrintAtXY(0, 0, Big5C("排列結果"));
     const char* labels[4] = {Big5C("真高明"), Big5C("好可惜"), Big5C("要加強"), Big5C("‧‧‧")};
     for (int r = 0; r < 4; ++r) {
+        // The row being graded stands out: its glyphs outlined and shifted one
+        // pixel right and down; pressed (while its bar sweeps) it is printed
+        // one pixel up and to the left.
         const bool lit = r == highlighted;
-        // The row being graded stands out: pressed one pixel down and right,
-        // lifted one pixel while its bar sweeps.
-        const int shift = lit ? (pressedRow ? 1 : (m_barRow == r ? -1 : 0)) : 0;
-        printer.PrintAtXY(8 + shift, 36 + 32 * r + shift, labels[r]);
-        printer.PrintfAt(88 + shift, 36 + 32 * r + shift, "%w", static_cast<int>(gradeCounts[r]));
+        const int back = lit && pressed ? 1 : 0;
+        printer.outline = lit ? 1 : 0;
+        printer.PrintAtXY(8 - back, 36 + 32 * r - back, labels[r]);
+        printer.PrintfAt(88 - back, 36 + 32 * r - back, "%w", static_cast<int>(gradeCounts[r]));
     }
+    printer.outline = 0;
     printer.PrintfAt(40, 164, Big5C("／%w題"), 5);
     s->SetDirty(1);
     tallyCanvas->InvalidateIfShown();
@@ -312,7 +316,7 @@ void CMemoryScene::DrawSelection() {
     }
     if (cursorMarker) {
         cursorMarker->SetPosXY(155 + 88 * cursor, 237);
-        ShowPart(cursorMarker, answering ? 1 : 0);
+        ShowPart(cursorMarker, 1);
     }
 }
 
@@ -338,6 +342,9 @@ void CMemoryScene::OnTimer() {
 
 void CMemoryScene::OnEvent(UiEventRecord& ev) {
     if (!answering) return;
+    // Clicks only: the container also hears the pointer entering and leaving
+    // its buttons, with their command ids.
+    if (ev.code != kEventLeftClick && ev.code != kEventRightClick) return;
     if (ev.result == 512) return;
     if (ev.result == static_cast<int32_t>(kConfirmCommand)) {
         g_GameSound.PlaySE(118, 0, 1, 0);
@@ -348,7 +355,6 @@ void CMemoryScene::OnEvent(UiEventRecord& ev) {
         if (confirm) confirm->SetEnabled(0);
         return;
     }
-    if (ev.code != kEventLeftClick) return;
     {
         CUpdateScope update;
         if (selection) selection->Press();
@@ -419,17 +425,15 @@ void CMemoryScene::GiveGrade(int grade) {
     }
     const int effects[4] = {148, 121, 140, 172};
     g_GameSound.PlaySE(effects[grade - 1], 0, 3, 0);
-    m_barRow = grade - 1;
     gradeBar->SetPosXY(12, 300 + 32 * (grade - 1));
     for (int k = 0; k <= 16; ++k) {
         const uint32_t start = GetTickCount();
         {
             CUpdateScope update;
-            m_barWidth = 128 * k / 16;
-            gradeBar->SetSourceRectPS(CPoint{0, 0}, CSize{m_barWidth, 24});
-            gradeBar->SetSize(CSize{m_barWidth, 24});
-            ShowPart(gradeBar, m_barWidth > 0 ? 1 : 0);
-            DrawTally(grade - 1, 0);
+            const int width = 128 * k / 16;
+            gradeBar->SetSourceRectPS(CPoint{0, 0}, CSize{width, 24});
+            gradeBar->SetSize(CSize{width, 24});
+            ShowPart(gradeBar, width > 0 ? 1 : 0);
         }
         WaitTicksOrInput(start, 20);
     }
@@ -462,10 +466,10 @@ int CMemoryScene::Run() {
             }
             Say(speaker, 1361, 0, 0);
             if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 1, 0);
+                Say(speaker, 1366, 0, 0);
                 continue;
             }
-            Say(speaker, 1363, 1, 0);
+            Say(speaker, 1363, 0, 0);
             break;
         }
     }

@@ -52,7 +52,7 @@ public:
     void RevealRow();
     int nGradeAnswer() const;
     void GiveGrade(int grade);
-    void DrawTally(int highlighted, int pressedRow);
+    void DrawTally(int highlighted, int pressed);
     void DrawQuestions();
     void DrawAnswer();
     void DrawSelection();
@@ -97,8 +97,6 @@ private:
     void Say(int who, uint32_t message, int wait, int side);
     template <typename F>
     int ForEachPart(F f);
-    int m_barRow = -1;
-    int m_barWidth = 0;
     int m_level = 0;
 };
 

@@ -219,6 +219,8 @@ void LogMiniGameEnd(int game, int mode, int level, int score) {
 
 uint32_t WaitTicksOrInput(uint32_t start, uint32_t ms) { return WaitInputOrTime(start, ms); }
 
+int WaitSoundOrInput(int channel) { return WaitInputOrSoundEnd(channel); }
+
 void WaitTicking(uint32_t start, uint32_t ms, CWindow* tickWindow, bool stopOnInput) {
     TickKeeper keeper(tickWindow);
     for (;;) {
@@ -260,6 +262,13 @@ void DrawFramedPanelImage(CSurface* dest, int width, int height, uint32_t imageI
     CSurface tile;
     if (LoadArchiveImage(&tile, imageId, 0) && tile.Format() == kFormat8) tile.SetColourKey8(0);
     DrawFramedPanel(dest, &tile, width, height);
+}
+
+CSurface* CreateFramedPanelSurface(int width, int height, uint32_t imageId) {
+    auto* surface = new CSurface;
+    surface->bCreate(kFormat8, CSize{std::max(1, width), std::max(1, height)}, nullptr, nullptr, 0, nullptr, 0);
+    DrawFramedPanelImage(surface, width, height, imageId);
+    return surface;
 }
 
 void DrawSpeechBalloon(int height, int width, int side, int tail, uint32_t imageId, CSurface* dest) {
@@ -322,8 +331,7 @@ void CMiniGameTalkPanel::Create(uint32_t z, int person0, int person1, uint32_t c
         person[s] = people[s];
         RedrawPortrait(s);
         DrawNamePlate(s);
-        const CSize empty = SpeechBalloonSize(27, 2);
-        DrawSpeechBalloon(empty.h + 12, 256, s, 0, kBalloonStrip, balloon[s]->OwnedSurface());
+        DrawSpeechBalloon(80, 256, s, 0, kBalloonStrip, balloon[s]->OwnedSurface());
     }
     SetSideVisible(2, 0);
 }
@@ -371,7 +379,7 @@ void CMiniGameTalkPanel::DrawNamePlate(int side) {
         plate->Clear(nullptr);
         const int width = known ? std::min(152, 8 * static_cast<int>(std::strlen(name)) + 24) : 152;
         const CRect area(0, 0, width, plate->height);
-        DrawDecoration(plate, who == GetProtagonistId() ? 9 : 10, &area, 255);
+        DrawDecoration(plate, known && who == GetProtagonistId() ? 9 : 10, &area, 255);
         Dirty(namePlate[side]);
     }
 }
@@ -496,6 +504,11 @@ void CMiniGameTalkPanel::WaitForClick(CSpriteWindow* cursor, CWindow* tickWindow
             ui->ResetButtons();
         }
     }
+}
+
+void CMiniGameTalkPanel::WaitAgain(int side, CWindow* tickWindow) {
+    side &= 1;
+    if (balloon[side] && balloon[side]->bIsVisible()) ShowCursorAndWait(cursorPos[side], m_z + 6, tickWindow);
 }
 
 int CMiniGameTalkPanel::AttachAll() {
@@ -814,6 +827,8 @@ void CChoicePopup::Create(int count, const char* const* labels, int style0, int 
     m_panel->bCreate(kFormat8, size, nullptr, nullptr, 1, nullptr, 1);
     m_panel->SetColourKey8(0);
     m_panel->Clear(nullptr);
+    // Opaque unless the decoration's pieces bring an alpha table of their own.
+    m_panel->FillAlpha(nullptr, 255);
     DrawDecoration(m_panel, 0, nullptr, 255);
     CPoint at;
     if (g_Shell.nGetOptions() & OPTION_FIXED_YES_NO) {

@@ -41,6 +41,9 @@ void LogMiniGameEnd(int game, int mode, int level, int score);
 // Until a button is down, a key was waiting (it is taken) or `ms` have passed
 // since `start` (counted across a wrap of the tick count).
 uint32_t WaitTicksOrInput(uint32_t start, uint32_t ms);
+// Until the sound effect on the channel has ended, or until a button or key
+// comes (then the channel is stopped; 1).
+int WaitSoundOrInput(int channel);
 // Until `ms` have passed since `start`, calling the tick window's OnTimer
 // every 50 ms; with `stopOnInput` a button or a waiting key ends it early.
 // Keeps the UI manager's next-tick time in step.
@@ -58,6 +61,8 @@ void FreeMiniGamePicture(CPictureWindow*& window);
 void DrawFramedPanel(CSurface* dest, const CSurface* tile, int width, int height);
 // The same with the tile loaded from image `imageId` (colour key 0).
 void DrawFramedPanelImage(CSurface* dest, int width, int height, uint32_t imageId);
+// A new 8-bit surface of that size holding the panel (the caller frees it).
+CSurface* CreateFramedPanelSurface(int width, int height, uint32_t imageId);
 // A speech balloon of width x height from the 16-pixel strip `imageId`; the
 // tail stands at y 16, or y 36 for side 1 with `tail` set.
 void DrawSpeechBalloon(int height, int width, int side, int tail, uint32_t imageId, CSurface* dest);
@@ -88,6 +93,9 @@ public:
     void PrintBalloonText(int side, const char* text);
     void ShowCursorAndWait(const CPoint& point, uint32_t z, CWindow* tickWindow);
     void WaitForClick(CSpriteWindow* cursor, CWindow* tickWindow);
+    void RedrawPortrait(int side);
+    // The click wait once more, when the side's balloon stands.
+    void WaitAgain(int side, CWindow* tickWindow);
     int AttachAll();
     int DetachAll();
     void Destroy();
@@ -107,7 +115,6 @@ public:
     uint32_t constantNames = 0;
 
 private:
-    void RedrawPortrait(int side);
     template <typename F>
     int ForEachWindow(F f);
     uint32_t m_z = 0;

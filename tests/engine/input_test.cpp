@@ -450,3 +450,20 @@ TEST_F(InputTest, APressReleasedBeforeThePollIsStillAClick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, TheFirstPollAfterStartUpTicksWhateverTheTickCount) {
+    for (uint32_t start : {0u, 0x90000000u, 0xFFFFFF00u}) {
+        plat::headless::Reset(start);
+        ASSERT_TRUE(ui->Init(CSize{800, 600}));
+        auto box = Box("box", 7, 1, {0, 0, 400, 400});
+        box->Show();
+        log.clear();
+        Poll();
+        EXPECT_EQ(log, (Log{"box:tick"})) << start;
+        box->Hide();
+    }
+}
+
+}  // namespace

@@ -97,17 +97,25 @@ TEST_F(ScriptMaterial, FightsSetVariable5AndTheSelector) {
         {"a lost fight", "(1101) (1101) (1101) (1101) (14)", 2, 2, 0},
         {"another code", "(12) (1101) (1101) (1101) (1101)", 1, 0, 0},
     };
+    const int timerBefore = IsUiTimerOn();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_EventManager.SetVariable(5, 77);
         g_EventManager.SetVariable(50, 0);
         SetFixedPartyFightResult(c.result < 0 ? 0 : c.result);
         nTakeFightCount();
+        SetUiTimer(0);
         Run("fight (0) (0) (protagonist) " + c.fighters + " (2) (0) (0)\ncase 1\nset 50 = 1\nend\n");
         EXPECT_EQ(nTakeFightCount(), c.result < 0 ? 0 : 1);
         EXPECT_EQ(Var(5), c.variable5);
         EXPECT_EQ(Var(50), c.caseRan);
+        // Fought with the animation timer on, which is off again afterwards.
+        if (c.result >= 0) {
+            EXPECT_EQ(GetLastFightUiTimer(), 1);
+        }
+        EXPECT_EQ(IsUiTimerOn(), 0);
     }
+    SetUiTimer(timerBefore);
 }
 
 TEST_F(ScriptMaterial, MiniGamesByLevelCodeAndPerson) {

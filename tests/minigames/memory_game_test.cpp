@@ -12,6 +12,8 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/cursor_set.h"
 #include "ui/game_sound.h"
+#include "ui/modal_loop.h"
+#include "ui/text_button.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
@@ -173,6 +175,37 @@ TEST_F(MemoryGame, AForcedLevelBuildsAnswersFromTheKindsAndShowsNoResultTalk) {
         thirds += g == 3;
     }
     EXPECT_EQ(score, 8 * thirds);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoryGame, OnlyAClickOnTheConfirmButtonConfirms) {
+    CMemoryScene scene;
+    scene.SetUp(1, 4, 2);
+    // Held, the button keeps the scene's timer running.
+    ASSERT_NE(scene.confirm, nullptr);
+    EXPECT_NE(scene.confirm->buttonFlags & CSpriteButton::kParentTimer, 0);
+    scene.answering = 1;
+    g_ModalResult = -1;
+    // The pointer coming onto the button and leaving it reports its command
+    // to the scene as well.
+    for (int code : {kEventMouseEnter, kEventMouseLeave}) {
+        UiEventRecord ev;
+        ev.code = code;
+        ev.result = 256;
+        scene.OnEvent(ev);
+        EXPECT_EQ(g_ModalResult, -1) << code;
+    }
+    UiEventRecord click;
+    click.code = kEventLeftClick;
+    click.result = 256;
+    scene.OnEvent(click);
+    EXPECT_EQ(g_ModalResult, 1);
+    g_ModalResult = -1;
+    scene.answering = 0;
+    scene.Hide();
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 TEST(MiniGameEntryRule, ResolvesByGameModeAndSkipBit) {
@@ -118,6 +120,18 @@ protected:
     static constexpr uint32_t kSceneBackdrop = 0x8907F;  // the memory game's room
     CPictureWindow backdrop;
 };
+
+TEST_F(MiniGameFrame, APanelSurfaceOfTheKitsTileHasItsSizeAndItsPieces) {
+    CSurface* panel = CreateFramedPanelSurface(90, 60, 0x89005);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->width, 90);
+    EXPECT_EQ(panel->height, 60);
+    std::set<uint8_t> indices;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x) indices.insert(panel->Row8(y)[x]);
+    EXPECT_GT(indices.size(), 3u);
+    delete panel;
+}
 
 TEST_F(MiniGameFrame, StartMenusFollowTheExplanationOption) {
     g_Shell.SetSkipMiniGameHelp(1);

@@ -1,0 +1,244 @@
+// The memory game played from the title menu's practice against its partner,
+// person 426, on a run seeded after start-up: the start menu, the
+// explanation, five rows answered exactly, with one item wrong, not at all,
+// exactly and exactly, and the score in the run log. The same run, in this
+// process, with the tick count wrapping before the game or inside its first
+// viewing, ends with the same score.
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "shell/system_file.h"
+#include "tests/e2e/run_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+using e2e::Picture;
+
+// The rows the seeded run draws, kinds 0..5 from the left; each is answered
+// as `kAnswers` says.
+constexpr int kRows[5][7] = {{4, 4, 3, 3, 3, 5, 0}, {1, 4, 4, 4, 5, 0, 5}, {3, 0, 2, 5, 4, 3, 3},
+                             {4, 0, 1, 0, 3, 4, 5}, {1, 3, 2, 3, 1, 2, 1}};
+enum class Answer { Exact, OneWrong, Empty };
+constexpr Answer kAnswers[5] = {Answer::Exact, Answer::OneWrong, Answer::Empty, Answer::Exact, Answer::Exact};
+// The chosen person's charm (105) keeps a row of seven in view this long.
+constexpr int kViewMs = 4783;
+const char kScoreLine[] = "minigame 6 mode 10 level 5 score 72";
+
+class Script {
+public:
+    void Line(int at, const std::string& what) { text_ += std::to_string(at) + " " + what + "\n"; }
+    void Click(int at, int x, int y) { text_ += e2e::ClickAt(at, x, y); }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// A talk wait is answered by a click beside the cards; a question's row is
+// rebuilt from the kind buttons (the mouse comes over each before its click,
+// so that the scene's timer sees it) and confirmed by a short click on
+// "決定" (a held button would cut the reveal short).
+int Question(Script& s, int at, const int* row, Answer how) {
+    s.Click(at, 600, 200);
+    int t = at + 50 + kViewMs + 300;
+    if (how != Answer::Empty)
+        for (int i = 0; i < 7; ++i) {
+            const int kind = how == Answer::OneWrong && i == 1 ? (row[i] + 1) % 6 : row[i];
+            const int x = 224 + 96 * kind;
+            s.Line(t, "move " + std::to_string(x) + " 414");
+            s.Click(t + 100, x, 414);
+            t += 400;
+        }
+    s.Line(t, "move 742 348");
+    s.Line(t + 100, "click 742 348");
+    return t + 100;
+}
+
+// Title, "迷你遊戲", the first person of the list, "排列樂器"; the start menu's
+// "內容說明", its five talks and "否"; the five questions; the end; back to
+// the title and "結束".
+std::string PracticeScript() {
+    Script s;
+    s.Click(4000, 400, 300);
+    s.Click(6500, 352, 506);
+    s.Click(9500, 340, 135);
+    s.Line(12200, "move 208 259");
+    s.Click(12400, 208, 259);
+    s.Line(14000, "capture start-menu");
+    s.Click(14500, 200, 305);
+    for (int i = 0; i < 5; ++i) s.Click(15000 + 400 * i, 600, 200);
+    s.Line(15250, "capture explanation");
+    s.Line(17000, "capture yes-no");
+    s.Click(17200, 598, 238);
+    s.Line(17500, "capture start-banner");
+    int t = 20300;
+    for (int q = 0; q < 5; ++q) {
+        const int end = Question(s, t, kRows[q], kAnswers[q]);
+        // The reveal, one item a second, and the grade bar; then the grade's talk.
+        t = end + 1000 + 7000 + 600;
+        s.Click(t, 600, 200);
+        t += 500;
+    }
+    s.Line(t + 800, "capture end-banner");
+    s.Click(t + 2800, 600, 200);
+    s.Line(t + 3400, "capture result-talk");
+    s.Click(t + 3600, 600, 200);
+    s.Line(t + 6500, "capture practice-menu-after");
+    s.Click(t + 7000, 740, 570);
+    s.Line(t + 10000, "rclick 400 500");
+    s.Click(t + 13000, 724, 533);
+    s.Line(0, "answer yes");
+    s.Line(22000, "capture row-face-up");
+    s.Line(26883, "capture answer-half");
+    s.Line(31500, "capture reveal");
+    s.Line(36493, "capture grade-bar");
+    return s.Text();
+}
+
+// The system file of a player who has seen every sample person and every
+// generic one, so that the title menu offers the practice and its list
+// holds only persons with names and faces.
+std::string SeenEveryoneSystemFile() {
+    CSystemFile file;
+    std::istringstream persons(e2e::Slurp(e2e::fs::path(TESSALY_SOURCE_DIR) / "data/sample/world/persons.csv"));
+    std::string line;
+    std::getline(persons, line);
+    while (std::getline(persons, line)) file.SetPersonSeen(std::atoi(line.c_str()), 1);
+    for (int id = 800; id < SYSTEM_FILE_SEEN_LIMIT; ++id) file.SetPersonSeen(id, 1);
+    return std::string(reinterpret_cast<const char*>(file.Image()), SYSTEM_FILE_SIZE);
+}
+
+void WriteFile(const e2e::fs::path& path, const std::string& bytes) {
+    e2e::fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+int CountLines(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string l; std::getline(in, l);) n += l == line;
+    return n;
+}
+
+struct Area {
+    int x, y, w, h;
+};
+
+size_t Colours(const Picture& p, const Area& a) {
+    std::set<uint32_t> seen;
+    if (p.width == 0) return 0;
+    for (int y = a.y; y < a.y + a.h; ++y)
+        for (int x = a.x; x < a.x + a.w; ++x) seen.insert(p.At(x, y));
+    return seen.size();
+}
+
+int Differing(const Picture& a, const Picture& b, const Area& r) {
+    if (a.width == 0 || b.width == 0) return -1;
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+class MemoryPracticeRun : public e2e::HeadlessRun {
+protected:
+    std::string Captures() const { return std::string(TESSALY_BIN_DIR) + "/../captures/memory-practice"; }
+    Picture Shot(const std::string& name) const {
+        Picture p;
+        EXPECT_TRUE(e2e::ReadPng(Captures() + "/" + name + ".png", p)) << name << "\n" << errors_;
+        return p;
+    }
+};
+
+TEST_F(MemoryPracticeRun, SeededPracticeScoresSeventyTwoWithEveryPartOnScreen) {
+    WriteFile(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/savedata.qzr", SeenEveryoneSystemFile());
+    e2e::fs::remove_all(Captures());
+    e2e::fs::create_directories(Captures());
+    EXPECT_EQ(Run(PracticeScript(), "--seed 1 --max-ms 140000 --capture-dir '" + Captures() + "'"), 1) << errors_;
+    EXPECT_EQ(CountLines(errors_, kScoreLine), 1) << errors_;
+
+    const Picture menu = Shot("start-menu");
+    // Every capture shows the room, both portraits and their name plates.
+    for (const char* name : {"start-menu", "explanation", "start-banner", "row-face-up", "answer-half", "reveal",
+                             "grade-bar", "end-banner", "result-talk"}) {
+        SCOPED_TRACE(name);
+        const Picture p = Shot(name);
+        EXPECT_GT(Colours(p, Area{0, 0, 800, 600}), 100u);
+        EXPECT_GT(Colours(p, Area{21, 19, 80, 80}), 20u);
+        EXPECT_GT(Colours(p, Area{21, 501, 80, 80}), 20u);
+        EXPECT_GT(Colours(p, Area{110, 14, 64, 26}), 4u);
+        EXPECT_GT(Colours(p, Area{110, 558, 64, 26}), 4u);
+    }
+    // The start menu's panel with its two items under the mouse.
+    EXPECT_GT(Colours(menu, Area{135, 231, 130, 100}), 20u);
+    // The explanation in the partner's balloon. The room as it stands then
+    // is what the later pictures are compared with.
+    const Picture room = Shot("explanation");
+    EXPECT_GT(Differing(room, menu, Area{110, 40, 300, 40}), 2000);
+    // The start banner half open: its middle shows, its top not yet.
+    const Picture banner = Shot("start-banner");
+    EXPECT_GT(Differing(banner, room, Area{300, 280, 200, 8}), 1000);
+    EXPECT_EQ(Differing(banner, room, Area{300, 257, 200, 4}), 0);
+    // The row face up; the marker of the slot to fill stands over the first.
+    const Picture row = Shot("row-face-up");
+    EXPECT_GT(Differing(row, room, Area{156, 128, 616, 88}), 20000);
+    EXPECT_GT(Differing(row, room, Area{155, 237, 6, 90}), 200);
+    // The answer half built: its first three items, the last slot empty.
+    const Picture half = Shot("answer-half");
+    EXPECT_GT(Differing(half, room, Area{168, 250, 240, 64}), 4000);
+    EXPECT_EQ(Differing(half, room, Area{700, 250, 60, 30}), 0);
+    // The reveal has turned the first card, not yet the last.
+    const Picture reveal = Shot("reveal");
+    EXPECT_GT(Differing(reveal, room, Area{156, 128, 88, 88}), 2000);
+    EXPECT_EQ(Differing(reveal, room, Area{684, 128, 88, 88}), 0);
+    // The grade bar has swept in from the left of the first grade's row.
+    const Picture bar = Shot("grade-bar");
+    EXPECT_GT(Differing(bar, room, Area{12, 300, 12, 24}), 100);
+    EXPECT_EQ(Differing(bar, room, Area{124, 300, 16, 24}), 0);
+    // The end banner stands open; the protagonist tells the score.
+    EXPECT_GT(Differing(Shot("end-banner"), room, Area{288, 256, 224, 56}), 5000);
+    EXPECT_GT(Differing(Shot("result-talk"), room, Area{110, 520, 100, 30}), 1000);
+}
+
+// The same run inside this test program, in a child process of its own: the
+// tick count starts `startTicks` ms before it wraps to 0.
+class MemoryPracticeWrap : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(MemoryPracticeWrap, TheWrapOfTheTickCountChangesNothing) {
+    const std::string home = std::getenv("HOME");
+    const e2e::fs::path log = e2e::fs::path(home) / "run.log";
+    WriteFile(e2e::fs::path(std::getenv("XDG_DOCUMENTS_DIR")) / "VOLN/Orvane Tessaly/SAVEDATA/savedata.qzr",
+              SeenEveryoneSystemFile());
+    WriteFile(e2e::fs::path(std::getenv("XDG_CONFIG_HOME")) / "OrvaneTessaly/settings.ini", "MovieMode=1\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        plat::headless::Reset(0u - GetParam());
+        plat::headless::ScriptError error;
+        if (!plat::headless::LoadScript(PracticeScript(), &error)) _exit(2);
+        plat::headless::SetStartupSeed(1);
+        plat::headless::SetCaptureDir(home);
+        plat::headless::SetBudget(140000, [] { _exit(3); });
+        const int rc = GameEntry();
+        std::ofstream out(log);
+        for (const std::string& line : plat::headless::RunLog()) out << line << "\n";
+        out.close();
+        _exit(rc);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(CountLines(e2e::Slurp(log), kScoreLine), 1) << e2e::Slurp(log);
+}
+
+// Before the title screen; inside the first row's viewing (20.4 s .. 25.1 s).
+INSTANTIATE_TEST_SUITE_P(StartTicks, MemoryPracticeWrap, testing::Values(2000u, 22000u));
+
+}  // namespace
