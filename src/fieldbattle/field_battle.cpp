@@ -576,12 +576,19 @@ void CFieldBattle::SetPlayerSide(int side) {
 
 void CFieldBattle::FindPlayerSide() {
     const int protagonist = GetProtagonistId();
-    for (int s = 0; s < FIELD_SIDE_COUNT && protagonist < 1000; ++s)
-        if (m_sides[s].HasArmy() && m_sides[s].FindUnitOfPerson(protagonist) >= 0) {
+    auto in = [this, protagonist](int s) {
+        return protagonist < 1000 && m_sides[s].HasArmy() && m_sides[s].FindUnitOfPerson(protagonist) >= 0;
+    };
+    // In the tutorial the protagonist commands side 2 unless he leads a main side.
+    if (m_kind == 14 && !in(0) && !in(1)) {
+        if (m_sides[2].HasArmy()) SetPlayerSide(2);
+        return;
+    }
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
+        if (in(s)) {
             SetPlayerSide(s);
             return;
         }
-    if (m_kind == 14 && m_sides[2].HasArmy()) SetPlayerSide(2);
 }
 
 int CFieldBattle::nGetOutcome() const {

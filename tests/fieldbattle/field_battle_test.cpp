@@ -14,6 +14,7 @@
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
+#include "world/player.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -487,6 +488,61 @@ TEST_F(FieldBattle, WithTheProtagonistAndTheDefaultActionsOneRoundIsPlayedAndWri
     EXPECT_EQ(d.Record().troops.soldiers, soldiersB);
     EXPECT_EQ(a.GetAttrition(), 1);
     EXPECT_EQ(d.GetAttrition(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldBattle, BesideASiegeSide2MovesFirstThenSide1ThenSide0) {
+    CArmy& a = Raised(5, 0, {20, 34});
+    Raised(6, 6, {20, 35});
+    Raised(7, 1, {20, 36});
+    Raised(8, 2, {20, 37});
+    g_Shell.SetProtagonistId(a.GetCommander());
+    std::vector<int> order;
+    CFieldBattle::SetUnitActionForTests([&order](CFieldBattle& b, int side, int unit, int) {
+        if (order.empty() || order.back() != side) order.push_back(side);
+        b.Side(side).units[unit].Rest();
+        return side == 3 && unit == 0 ? 1 : 0;
+    });
+    CFieldBattle b;
+    b.Setup(0, 5, 6);
+    const int ally[1] = {7}, more[1] = {8};
+    b.SetExtraSides(1, ally, 1, more);
+    b.nRun();
+    CFieldBattle::SetUnitActionForTests(nullptr);
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 0, 3}));
+}
+
+TEST_F(FieldBattle, AWinWithTheProtagonistsUnitOffTheFieldCountsNothing) {
+    Raised(5, 0, {20, 34});
+    Raised(6, 6, {20, 35});
+    CArmy& ally = Raised(7, 1, {20, 36});
+    // The protagonist serves as the ally's second officer.
+    const int me = 300;
+    ally.Record().troops.officers[1] = me;
+    g_Shell.SetProtagonistId(me);
+    const uint32_t won = GetProtagonistCounter(6), lost = GetProtagonistCounter(7);
+    int calls = 0;
+    CFieldBattle::SetUnitActionForTests([me, &calls](CFieldBattle& b, int side, int unit, int) {
+        b.Side(side).units[unit].Rest();
+        if (++calls > 100) return 1;  // never reached when side 2 takes the field
+        if (side != 2) return 0;
+        b.Side(2).units[b.Side(2).FindUnitOfPerson(me)].MarkOut();
+        b.Side(1).RemoveUnit(0);
+        return 1;
+    });
+    CFieldBattle b;
+    b.Setup(9, 5, 6);  // armies with a joiner
+    const int allies[1] = {7};
+    b.SetExtraSides(1, allies, 0, nullptr);
+    EXPECT_EQ(b.nRun(), 0);
+    CFieldBattle::SetUnitActionForTests(nullptr);
+    EXPECT_EQ(b.GetPlayerSide(), 2);
+    EXPECT_LE(calls, 100);
+    EXPECT_EQ(GetProtagonistCounter(6), won);
+    EXPECT_EQ(GetProtagonistCounter(7), lost);
 }
 
 }  // namespace
