@@ -387,6 +387,47 @@ void FieldBattleSideRecord::DeployAuto(int mode) {
         }
 }
 
+void FieldBattleSideRecord::DeployTutorial(int side) {
+    const int n = static_cast<int>(soldiers / 5);
+    auto formAll = [this, n](int kind) {
+        for (int i = 0; i < FIELD_UNIT_COUNT; ++i)
+            if (!bDeployUnit(i, kind, n, 1)) return;
+    };
+    // The kinds changed after forming take no equipment.
+    auto retype = [this](int unit, int kind) { units[unit].SetTroops(units[unit].GetSoldiers(), kind); };
+    switch (side) {
+    case 0:
+        formAll(0);
+        retype(0, 3);
+        retype(1, 1);
+        retype(2, 2);
+        retype(3, 2);
+        break;
+    case 1:
+        formAll(0);
+        retype(1, 1);
+        retype(2, 1);
+        retype(3, 2);
+        break;
+    case 2:
+        formAll(0);
+        retype(0, 1);
+        retype(1, 1);
+        retype(3, 2);
+        retype(4, 3);
+        break;
+    case 3:
+        formAll(5);
+        break;
+    case 4:
+        formAll(6);
+        retype(0, 7);
+        break;
+    default:
+        break;
+    }
+}
+
 void FieldBattleSideRecord::ReturnUnit(int unit) {
     FieldBattleUnitRecord& u = units[unit];
     int n = u.GetSoldiers();
@@ -658,7 +699,8 @@ void CFieldBattle::DeploySides() {
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
         FieldBattleSideRecord& side = m_sides[s];
         if (!side.HasArmy()) continue;
-        if (forced >= 0) side.DeployAuto(forced);
+        if (m_kind == 14) side.DeployTutorial(s);
+        else if (forced >= 0) side.DeployAuto(forced);
         else if (s == 0 && m_kind == 5) side.DeployAuto(9);
         else {
             // The roster: the pool shared evenly among the officers, as foot.

@@ -141,6 +141,8 @@ struct FieldBattleSideRecord {
     void WriteBackToArmy();
     int bDeployUnit(int unit, int kind, int n, int tutorial = 0);
     void DeployAuto(int mode);
+    // The tutorial's fixed kinds for the side.
+    void DeployTutorial(int side);
     void ReturnUnit(int unit);
     void RemoveUnit(int unit);
     int FindUnitOfPerson(int person) const;

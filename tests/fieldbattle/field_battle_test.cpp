@@ -546,3 +546,29 @@ TEST_F(FieldBattle, AWinWithTheProtagonistsUnitOffTheFieldCountsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldBattle, TheTutorialsSidesTakeTheirFixedKindsWithoutEquipment) {
+    struct Case {
+        int side, kinds[5];
+    };
+    const Case cases[] = {{0, {3, 1, 2, 2, 0}}, {1, {0, 1, 1, 2, 0}}, {2, {1, 1, 0, 2, 3}}, {3, {5, 5, 5, 5, 5}}};
+    for (const Case& c : cases) {
+        FieldBattleSideRecord side;
+        side.soldiers = 1000;
+        side.DeployTutorial(c.side);
+        for (int u = 0; u < 5; ++u) {
+            EXPECT_EQ(side.units[u].GetKind(), c.kinds[u]) << c.side << " " << u;
+            EXPECT_EQ(side.units[u].GetSoldiers(), 200);
+        }
+        EXPECT_EQ(side.horses + side.guns + side.cannons, 0);
+    }
+    // Small ships need their boats; without them no unit is formed.
+    FieldBattleSideRecord ships;
+    ships.soldiers = 1000;
+    ships.DeployTutorial(4);
+    EXPECT_EQ(ships.units[0].GetSoldiers(), 0);
+}
+
+}  // namespace
