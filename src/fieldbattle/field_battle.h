@@ -146,6 +146,7 @@ struct FieldBattleSideRecord {
     void ReturnUnit(int unit);
     void RemoveUnit(int unit);
     int FindUnitOfPerson(int person) const;
+    int HasOfficer(int person) const { return FindUnitOfPerson(person) >= 0 ? 1 : 0; }
     int GetActingPerson(int unit, int followStatus) const;
     int nSumSkill(int skill) const;
     int nGetPower() const;
