@@ -465,8 +465,8 @@ TEST_F(FieldBattle, GoldenTwoSampleArmiesWithoutTheProtagonist) {
         EXPECT_EQ(got[i].morale, want[i].morale);
         EXPECT_EQ(got[i].merit, want[i].merit);
     }
-    EXPECT_LT(ta.soldiers, startA);
-    EXPECT_LT(td.soldiers, startD);
+    EXPECT_LT(got[0].soldiers, startA);
+    EXPECT_LT(got[1].soldiers, startD);
     EXPECT_EQ(b.Side(0).result, static_cast<uint32_t>(SIDE_ROUTED));
 }
 
@@ -484,8 +484,8 @@ TEST_F(FieldBattle, WithTheProtagonistAndTheDefaultActionsOneRoundIsPlayedAndWri
     EXPECT_EQ(b.nRun(), 1);
     EXPECT_EQ(GetCurrentFieldBattle(), nullptr);
     EXPECT_EQ(g_FieldBattleMap, nullptr);
-    EXPECT_EQ(a.Record().troops.soldiers, soldiersA);
-    EXPECT_EQ(d.Record().troops.soldiers, soldiersB);
+    EXPECT_EQ(uint32_t{a.Record().troops.soldiers}, soldiersA);
+    EXPECT_EQ(uint32_t{d.Record().troops.soldiers}, soldiersB);
     EXPECT_EQ(a.GetAttrition(), 1);
     EXPECT_EQ(d.GetAttrition(), 1);
 }
