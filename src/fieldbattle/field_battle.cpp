@@ -742,6 +742,16 @@ void CFieldBattle::RunMainLoop() {
             FieldBattleSideRecord& side = m_sides[s];
             if (!side.HasArmy() || side.arrivalDelay) continue;
             ChooseSideStance(s);
+            if (s_unitAction && static_cast<int>(side.units[0].officer) == protagonist) {
+                // The protagonist leads the side: he gives its orders first.
+                decided = s_unitAction(*this, s, FIELD_UNIT_NONE, 1) != 0;
+                if (!CheckNoShellRequest()) {
+                    g_GameSound.StopBGM(0);
+                    g_GameSound.StopAllSE(0);
+                    return;
+                }
+                if (IsFieldBattleOver()) decided = true;
+            }
             for (int i = FIELD_UNIT_COUNT - 1; i >= 0 && !decided; --i) {
                 FieldBattleUnitRecord& u = side.units[i];
                 if (!u.IsOnField() || u.HasActed()) continue;

@@ -405,8 +405,17 @@ TEST_F(FieldBattle, WithTheProtagonistTheRoundsRunOnceAndEverySideIsWrittenBackO
     const int soldiersA = a.GetSoldiers(), soldiersB = d.GetSoldiers();
     g_Shell.SetProtagonistId(a.GetCommander());
     int acted = 0;
-    CFieldBattle::SetUnitActionForTests([&acted](CFieldBattle& b, int side, int unit, int player) {
+    int wholeSide = 0;
+    CFieldBattle::SetUnitActionForTests([&acted, &wholeSide](CFieldBattle& b, int side, int unit, int player) {
         EXPECT_EQ(GetCurrentFieldBattle(), &b);
+        if (unit == 5) {
+            // The protagonist leads side 0: its orders come before its units act.
+            EXPECT_EQ(side, 0);
+            EXPECT_EQ(player, 1);
+            EXPECT_EQ(acted, 0);
+            ++wholeSide;
+            return 0;
+        }
         EXPECT_EQ(player, side == 0 && unit == 0 ? 1 : 0);
         b.Side(side).units[unit].Rest();
         ++acted;
@@ -426,6 +435,7 @@ TEST_F(FieldBattle, WithTheProtagonistTheRoundsRunOnceAndEverySideIsWrittenBackO
     EXPECT_EQ(b.GetPlayerSide(), 0);
     EXPECT_EQ(b.GetPlayerStartingSoldiers(), soldiersA);
     EXPECT_EQ(acted, 10);  // sides 0 and 1, units 4 down to 0
+    EXPECT_EQ(wholeSide, 1);
     // Units formed and returned: nobody was lost; one attrition step each.
     EXPECT_EQ(a.GetSoldiers(), soldiersA);
     EXPECT_EQ(d.GetSoldiers(), soldiersB);
@@ -502,6 +512,7 @@ TEST_F(FieldBattle, BesideASiegeSide2MovesFirstThenSide1ThenSide0) {
     g_Shell.SetProtagonistId(a.GetCommander());
     std::vector<int> order;
     CFieldBattle::SetUnitActionForTests([&order](CFieldBattle& b, int side, int unit, int) {
+        if (unit == 5) return 0;  // the protagonist's orders for side 0
         if (order.empty() || order.back() != side) order.push_back(side);
         b.Side(side).units[unit].Rest();
         return side == 3 && unit == 0 ? 1 : 0;
@@ -526,6 +537,7 @@ TEST_F(FieldBattle, AWinWithTheProtagonistsUnitOffTheFieldCountsNothing) {
     const uint32_t won = GetProtagonistCounter(6), lost = GetProtagonistCounter(7);
     int calls = 0;
     CFieldBattle::SetUnitActionForTests([me, &calls](CFieldBattle& b, int side, int unit, int) {
+        if (unit == 5) return 0;
         b.Side(side).units[unit].Rest();
         if (++calls > 100) return 1;  // never reached when side 2 takes the field
         if (side != 2) return 0;
