@@ -26,8 +26,6 @@ namespace {
 constexpr int MSG_ARRIVAL = 12374, MSG_ARRIVAL_ANSWER = 12375;
 constexpr int MSG_ARRIVAL_OF_THE_ENEMY = 12376, MSG_ARRIVAL_OF_THE_ENEMY_ANSWER = 12377;
 
-int HasOfficer(const FieldBattleSideRecord& side, int person) { return side.FindUnitOfPerson(person) >= 0 ? 1 : 0; }
-
 // The cumulative chances of clear, cloudy and rain by the battle's weather
 // (rows) and the world's (columns), both capped at rain.
 constexpr uint32_t kWeatherThresholds[3][3][3] = {
@@ -252,13 +250,13 @@ void CFieldBattle::PlaceSides() {
             if (!side.HasArmy()) continue;
             if (m_script == 0) {
                 if (s > 1) continue;
-                const bool first = HasOfficer(m_sides[0], 195) != 0;
+                const bool first = m_sides[0].HasOfficer(195) != 0;
                 side.zone = (s == 0) == first ? 5 : 6;
             } else if (m_script == 1) {
-                side.zone = HasOfficer(side, 447) ? 3 : HasOfficer(side, 506) ? 4 : HasOfficer(side, 195) ? 7 : 0;
-            } else if (HasOfficer(side, 449)) {
+                side.zone = side.HasOfficer(447) ? 3 : side.HasOfficer(506) ? 4 : side.HasOfficer(195) ? 7 : 0;
+            } else if (side.HasOfficer(449)) {
                 side.zone = 3;
-            } else if (HasOfficer(side, 119)) {
+            } else if (side.HasOfficer(119)) {
                 side.zone = 4;
             } else {
                 side.zone = 8;
@@ -296,7 +294,7 @@ void CFieldBattle::ShowArrival(int s) {
     const int ownLeader = static_cast<int>(m_sides[ownMain].units[0].officer);
     const int otherLeader = static_cast<int>(m_sides[otherMain].units[0].officer);
     const int arriving = static_cast<int>(m_sides[s].units[0].officer);
-    const bool narrated = m_playerSide < FIELD_SIDE_COUNT && HasOfficer(m_sides[m_playerSide], 119);
+    const bool narrated = m_playerSide < FIELD_SIDE_COUNT && m_sides[m_playerSide].HasOfficer(119);
     if (narrated) {
         g_MessageWindow.ShowMessage(1074, MSG_ARRIVAL_OF_THE_ENEMY, otherLeader, 1);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(ownLeader), 2);
@@ -347,7 +345,7 @@ void CFieldBattle::BeginRound(int first) {
     }
     if (first && m_script == 0)
         for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
-            if (!m_sides[s].HasArmy() || !HasOfficer(m_sides[s], 110)) continue;
+            if (!m_sides[s].HasArmy() || !m_sides[s].HasOfficer(110)) continue;
             for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
                 FieldBattleUnitRecord& unit = m_sides[s].units[u];
                 if (!unit.IsOnField() || (u == 0 && s == static_cast<int>(m_playerSide))) continue;

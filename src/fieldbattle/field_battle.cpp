@@ -387,6 +387,47 @@ void FieldBattleSideRecord::DeployAuto(int mode) {
         }
 }
 
+void FieldBattleSideRecord::DeployTutorial(int side) {
+    const int n = static_cast<int>(soldiers / 5);
+    auto formAll = [this, n](int kind) {
+        for (int i = 0; i < FIELD_UNIT_COUNT; ++i)
+            if (!bDeployUnit(i, kind, n, 1)) return;
+    };
+    // The kinds changed after forming take no equipment.
+    auto retype = [this](int unit, int kind) { units[unit].SetTroops(units[unit].GetSoldiers(), kind); };
+    switch (side) {
+    case 0:
+        formAll(0);
+        retype(0, 3);
+        retype(1, 1);
+        retype(2, 2);
+        retype(3, 2);
+        break;
+    case 1:
+        formAll(0);
+        retype(1, 1);
+        retype(2, 1);
+        retype(3, 2);
+        break;
+    case 2:
+        formAll(0);
+        retype(0, 1);
+        retype(1, 1);
+        retype(3, 2);
+        retype(4, 3);
+        break;
+    case 3:
+        formAll(5);
+        break;
+    case 4:
+        formAll(6);
+        retype(0, 7);
+        break;
+    default:
+        break;
+    }
+}
+
 void FieldBattleSideRecord::ReturnUnit(int unit) {
     FieldBattleUnitRecord& u = units[unit];
     int n = u.GetSoldiers();
@@ -576,12 +617,19 @@ void CFieldBattle::SetPlayerSide(int side) {
 
 void CFieldBattle::FindPlayerSide() {
     const int protagonist = GetProtagonistId();
-    for (int s = 0; s < FIELD_SIDE_COUNT && protagonist < 1000; ++s)
-        if (m_sides[s].HasArmy() && m_sides[s].FindUnitOfPerson(protagonist) >= 0) {
+    auto in = [this, protagonist](int s) {
+        return protagonist < 1000 && m_sides[s].HasArmy() && m_sides[s].FindUnitOfPerson(protagonist) >= 0;
+    };
+    // In the tutorial the protagonist commands side 2 unless he leads a main side.
+    if (m_kind == 14 && !in(0) && !in(1)) {
+        if (m_sides[2].HasArmy()) SetPlayerSide(2);
+        return;
+    }
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
+        if (in(s)) {
             SetPlayerSide(s);
             return;
         }
-    if (m_kind == 14 && m_sides[2].HasArmy()) SetPlayerSide(2);
 }
 
 int CFieldBattle::nGetOutcome() const {
@@ -651,7 +699,8 @@ void CFieldBattle::DeploySides() {
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
         FieldBattleSideRecord& side = m_sides[s];
         if (!side.HasArmy()) continue;
-        if (forced >= 0) side.DeployAuto(forced);
+        if (m_kind == 14) side.DeployTutorial(s);
+        else if (forced >= 0) side.DeployAuto(forced);
         else if (s == 0 && m_kind == 5) side.DeployAuto(9);
         else {
             // The roster: the pool shared evenly among the officers, as foot.
@@ -693,6 +742,16 @@ void CFieldBattle::RunMainLoop() {
             FieldBattleSideRecord& side = m_sides[s];
             if (!side.HasArmy() || side.arrivalDelay) continue;
             ChooseSideStance(s);
+            if (s_unitAction && static_cast<int>(side.units[0].officer) == protagonist) {
+                // The protagonist leads the side: he gives its orders first.
+                decided = s_unitAction(*this, s, FIELD_UNIT_NONE, 1) != 0;
+                if (!CheckNoShellRequest()) {
+                    g_GameSound.StopBGM(0);
+                    g_GameSound.StopAllSE(0);
+                    return;
+                }
+                if (IsFieldBattleOver()) decided = true;
+            }
             for (int i = FIELD_UNIT_COUNT - 1; i >= 0 && !decided; --i) {
                 FieldBattleUnitRecord& u = side.units[i];
                 if (!u.IsOnField() || u.HasActed()) continue;

@@ -141,9 +141,12 @@ struct FieldBattleSideRecord {
     void WriteBackToArmy();
     int bDeployUnit(int unit, int kind, int n, int tutorial = 0);
     void DeployAuto(int mode);
+    // The tutorial's fixed kinds for the side.
+    void DeployTutorial(int side);
     void ReturnUnit(int unit);
     void RemoveUnit(int unit);
     int FindUnitOfPerson(int person) const;
+    int HasOfficer(int person) const { return FindUnitOfPerson(person) >= 0 ? 1 : 0; }
     int GetActingPerson(int unit, int followStatus) const;
     int nSumSkill(int skill) const;
     int nGetPower() const;
@@ -225,7 +228,8 @@ public:
     int IsArmySideFlagged(int army) const;
 
     // The battle screen's actions: a unit of a side acts (player 1 when the
-    // protagonist commands it); answers non-zero when the battle is decided.
+    // protagonist commands it), or, with unit 5, the protagonist orders the
+    // whole side he leads; answers non-zero when the battle is decided.
     // The default rests the unit and decides the battle at the first round's end.
     using UnitAction = std::function<int(CFieldBattle&, int side, int unit, int player)>;
     static void SetUnitActionForTests(UnitAction action) { s_unitAction = std::move(action); }

@@ -387,6 +387,21 @@ int CFieldBattleMap::nListAttackPositions(int side, int unit, int x, int y, HexP
     return n;
 }
 
+int UnitFilterAny(int, int) { return 1; }
+int UnitFilterNone(int, int) { return 0; }
+int UnitFilterAbleToAct(int side, int unit) {
+    const FieldBattleUnitRecord* u = GetFieldBattleUnit(side, unit);
+    return u && u->IsAbleToAct() ? 1 : 0;
+}
+int UnitFilterUnableToAct(int side, int unit) {
+    const FieldBattleUnitRecord* u = GetFieldBattleUnit(side, unit);
+    return u && !u->IsAbleToAct() ? 1 : 0;
+}
+int UnitFilterHasTacticUses(int side, int unit) {
+    const FieldBattleUnitRecord* u = GetFieldBattleUnit(side, unit);
+    return u && u->IsAbleToAct() && u->GetTacticUsesLeft() > 0 ? 1 : 0;
+}
+
 // ------------------------------------------------------------ battle over
 
 int IsFieldBattleOver() {

@@ -32,6 +32,14 @@ int64_t ScaleAttackByRange(int64_t value, int kind, int64_t distance);
 // Neither value may exceed the other by more than the ratio.
 void LimitAttackRatio(int64_t& attack, int64_t& defence, int64_t ratio);
 
+// The unit picker's filters, each for (side, unit): any unit, none, a unit
+// able to act, one that is not, and one able to act with tactic uses left.
+int UnitFilterAny(int side, int unit);
+int UnitFilterNone(int side, int unit);
+int UnitFilterAbleToAct(int side, int unit);
+int UnitFilterUnableToAct(int side, int unit);
+int UnitFilterHasTacticUses(int side, int unit);
+
 class CFieldBattleMap {
 public:
     CFieldBattleMap();

@@ -18,8 +18,6 @@ constexpr uint32_t kTerrainPercent[2][8] = {
     {0, 120, 120, 105, 90, 60, 60, 120},
 };
 
-int HasOfficer(const FieldBattleSideRecord& side, int person) { return side.FindUnitOfPerson(person) >= 0 ? 1 : 0; }
-
 }  // namespace
 
 void CFieldBattle::ChooseSideStance(int s) {
@@ -36,9 +34,9 @@ void CFieldBattle::ChooseSideStance(int s) {
         return;
     }
     if (m_script == 1) {
-        if (HasOfficer(side, 195)) {
+        if (side.HasOfficer(195)) {
             side.stance = 6;
-        } else if (!HasOfficer(side, 506)) {
+        } else if (!side.HasOfficer(506)) {
             side.stance = 3;
             write(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
         } else {

@@ -195,4 +195,26 @@ TEST_F(BattleMapTest, TheBattleIsOverWhenAMainLeaderIsOut) {
     EXPECT_EQ(IsFieldBattleOver(), 1);
 }
 
+TEST_F(BattleMapTest, TheUnitPickersFilters) {
+    Start(1, 4);
+    FieldBattleUnitRecord& able = Put(0, 0, 0, 100, 1, 1);
+    FieldBattleUnitRecord& hidden = Put(0, 1, 0, 100, 2, 1);
+    hidden.SetStatusIndex(10);
+    able.tacticState = static_cast<uint16_t>(able.tacticState | 0x22);  // two uses left
+    struct Case {
+        int (*filter)(int, int);
+        int ableUnit, hiddenUnit, outUnit;
+    };
+    const Case cases[] = {{UnitFilterAny, 1, 1, 1},
+                          {UnitFilterNone, 0, 0, 0},
+                          {UnitFilterAbleToAct, 1, 0, 0},
+                          {UnitFilterUnableToAct, 0, 1, 1},
+                          {UnitFilterHasTacticUses, 1, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.filter(0, 0), c.ableUnit);
+        EXPECT_EQ(c.filter(0, 1), c.hiddenUnit);
+        EXPECT_EQ(c.filter(0, 2), c.outUnit);
+    }
+}
+
 }  // namespace

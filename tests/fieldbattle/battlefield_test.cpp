@@ -3,6 +3,7 @@
 #include "tests/fieldbattle/battle_fixture.h"
 
 #include "shell/scene_navigator.h"
+#include "ui/message_text.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,44 @@ TEST_F(Battlefield, ALateSideEntersAtTheFourthRoundStartWhenItsZoneHasRoom) {
         const HexPoint h = map->GetUnitHex(1, 0);
         EXPECT_EQ(IsOnMap(h.x, h.y), blocked ? 0 : 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using fieldtest::BattleMapTest;
+
+TEST_F(BattleMapTest, InTheFirstScriptedBattleTheSideOfPerson110StartsInDisorder) {
+    Start(1, 4);
+    battle->SetScript(0);
+    battle->SetPlayerSide(1);
+    for (int u = 0; u < 3; ++u) Put(1, u, 0, 100, 5 + u, 5);
+    Put(0, 0, 0, 100, 20, 20);
+    battle->Side(1).units[2].Assign(110, 100, 50);
+    battle->Side(1).units[2].flags &= static_cast<uint16_t>(~0xC000);
+    battle->BeginRound(1);
+    EXPECT_EQ(battle->Side(1).units[0].GetCondition(), 0);  // the player's own leader keeps his head
+    EXPECT_EQ(battle->Side(1).units[1].GetCondition(), 1);
+    EXPECT_EQ(battle->Side(1).units[2].GetCondition(), 1);
+    EXPECT_EQ(battle->Side(1).units[2].GetRoundsLeft(), 2);
+    EXPECT_EQ(battle->Side(0).units[0].GetCondition(), 0);
+}
+
+TEST_F(BattleMapTest, TwoArmiesMeetingWithTheProtagonistHearOfTheEnemyFirst) {
+    const int me = GetArmyByIndex(5).Record().troops.officers[0] = 300;
+    g_Shell.SetProtagonistId(me);
+    GetArmyByIndex(6).Record().state.owner = 2;
+    g_MessageText.SetAffiliationArg(121, 0);
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    EXPECT_EQ(g_MessageText.GetAffiliationArg(0), 2u);
+    // Without him nothing is said.
+    g_Shell.SetProtagonistId(PERSON_NONE);
+    g_MessageText.SetAffiliationArg(121, 0);
+    CFieldBattle quiet;
+    quiet.Setup(1, 5, 6);
+    EXPECT_EQ(g_MessageText.GetAffiliationArg(0), 121u);
 }
 
 }  // namespace

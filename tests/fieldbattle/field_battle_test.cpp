@@ -14,6 +14,7 @@
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
+#include "world/player.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -404,8 +405,17 @@ TEST_F(FieldBattle, WithTheProtagonistTheRoundsRunOnceAndEverySideIsWrittenBackO
     const int soldiersA = a.GetSoldiers(), soldiersB = d.GetSoldiers();
     g_Shell.SetProtagonistId(a.GetCommander());
     int acted = 0;
-    CFieldBattle::SetUnitActionForTests([&acted](CFieldBattle& b, int side, int unit, int player) {
+    int wholeSide = 0;
+    CFieldBattle::SetUnitActionForTests([&acted, &wholeSide](CFieldBattle& b, int side, int unit, int player) {
         EXPECT_EQ(GetCurrentFieldBattle(), &b);
+        if (unit == 5) {
+            // The protagonist leads side 0: its orders come before its units act.
+            EXPECT_EQ(side, 0);
+            EXPECT_EQ(player, 1);
+            EXPECT_EQ(acted, 0);
+            ++wholeSide;
+            return 0;
+        }
         EXPECT_EQ(player, side == 0 && unit == 0 ? 1 : 0);
         b.Side(side).units[unit].Rest();
         ++acted;
@@ -425,6 +435,7 @@ TEST_F(FieldBattle, WithTheProtagonistTheRoundsRunOnceAndEverySideIsWrittenBackO
     EXPECT_EQ(b.GetPlayerSide(), 0);
     EXPECT_EQ(b.GetPlayerStartingSoldiers(), soldiersA);
     EXPECT_EQ(acted, 10);  // sides 0 and 1, units 4 down to 0
+    EXPECT_EQ(wholeSide, 1);
     // Units formed and returned: nobody was lost; one attrition step each.
     EXPECT_EQ(a.GetSoldiers(), soldiersA);
     EXPECT_EQ(d.GetSoldiers(), soldiersB);
@@ -464,8 +475,8 @@ TEST_F(FieldBattle, GoldenTwoSampleArmiesWithoutTheProtagonist) {
         EXPECT_EQ(got[i].morale, want[i].morale);
         EXPECT_EQ(got[i].merit, want[i].merit);
     }
-    EXPECT_LT(+ta.soldiers, startA);
-    EXPECT_LT(+td.soldiers, startD);
+    EXPECT_LT(got[0].soldiers, startA);
+    EXPECT_LT(got[1].soldiers, startD);
     EXPECT_EQ(uint32_t{b.Side(0).result}, static_cast<uint32_t>(SIDE_ROUTED));
 }
 
@@ -483,10 +494,93 @@ TEST_F(FieldBattle, WithTheProtagonistAndTheDefaultActionsOneRoundIsPlayedAndWri
     EXPECT_EQ(b.nRun(), 1);
     EXPECT_EQ(GetCurrentFieldBattle(), nullptr);
     EXPECT_EQ(g_FieldBattleMap, nullptr);
-    EXPECT_EQ(+a.Record().troops.soldiers, soldiersA);
-    EXPECT_EQ(+d.Record().troops.soldiers, soldiersB);
+    EXPECT_EQ(uint32_t{a.Record().troops.soldiers}, soldiersA);
+    EXPECT_EQ(uint32_t{d.Record().troops.soldiers}, soldiersB);
     EXPECT_EQ(a.GetAttrition(), 1);
     EXPECT_EQ(d.GetAttrition(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldBattle, BesideASiegeSide2MovesFirstThenSide1ThenSide0) {
+    CArmy& a = Raised(5, 0, {20, 34});
+    Raised(6, 6, {20, 35});
+    Raised(7, 1, {20, 36});
+    Raised(8, 2, {20, 37});
+    g_Shell.SetProtagonistId(a.GetCommander());
+    std::vector<int> order;
+    CFieldBattle::SetUnitActionForTests([&order](CFieldBattle& b, int side, int unit, int) {
+        if (unit == 5) return 0;  // the protagonist's orders for side 0
+        if (order.empty() || order.back() != side) order.push_back(side);
+        b.Side(side).units[unit].Rest();
+        return side == 3 && unit == 0 ? 1 : 0;
+    });
+    CFieldBattle b;
+    b.Setup(0, 5, 6);
+    const int ally[1] = {7}, more[1] = {8};
+    b.SetExtraSides(1, ally, 1, more);
+    b.nRun();
+    CFieldBattle::SetUnitActionForTests(nullptr);
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 0, 3}));
+}
+
+TEST_F(FieldBattle, AWinWithTheProtagonistsUnitOffTheFieldCountsNothing) {
+    Raised(5, 0, {20, 34});
+    Raised(6, 6, {20, 35});
+    CArmy& ally = Raised(7, 1, {20, 36});
+    // The protagonist serves as the ally's second officer.
+    const int me = 300;
+    ally.Record().troops.officers[1] = me;
+    g_Shell.SetProtagonistId(me);
+    const uint32_t won = GetProtagonistCounter(6), lost = GetProtagonistCounter(7);
+    int calls = 0;
+    CFieldBattle::SetUnitActionForTests([me, &calls](CFieldBattle& b, int side, int unit, int) {
+        if (unit == 5) return 0;
+        b.Side(side).units[unit].Rest();
+        if (++calls > 100) return 1;  // never reached when side 2 takes the field
+        if (side != 2) return 0;
+        b.Side(2).units[b.Side(2).FindUnitOfPerson(me)].MarkOut();
+        b.Side(1).RemoveUnit(0);
+        return 1;
+    });
+    CFieldBattle b;
+    b.Setup(9, 5, 6);  // armies with a joiner
+    const int allies[1] = {7};
+    b.SetExtraSides(1, allies, 0, nullptr);
+    EXPECT_EQ(b.nRun(), 0);
+    CFieldBattle::SetUnitActionForTests(nullptr);
+    EXPECT_EQ(b.GetPlayerSide(), 2);
+    EXPECT_LE(calls, 100);
+    EXPECT_EQ(GetProtagonistCounter(6), won);
+    EXPECT_EQ(GetProtagonistCounter(7), lost);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldBattle, TheTutorialsSidesTakeTheirFixedKindsWithoutEquipment) {
+    struct Case {
+        int side, kinds[5];
+    };
+    const Case cases[] = {{0, {3, 1, 2, 2, 0}}, {1, {0, 1, 1, 2, 0}}, {2, {1, 1, 0, 2, 3}}, {3, {5, 5, 5, 5, 5}}};
+    for (const Case& c : cases) {
+        FieldBattleSideRecord side;
+        side.soldiers = 1000;
+        side.DeployTutorial(c.side);
+        for (int u = 0; u < 5; ++u) {
+            EXPECT_EQ(side.units[u].GetKind(), c.kinds[u]) << c.side << " " << u;
+            EXPECT_EQ(side.units[u].GetSoldiers(), 200);
+        }
+        EXPECT_EQ(side.horses + side.guns + side.cannons, 0);
+    }
+    // Small ships need their boats; without them no unit is formed.
+    FieldBattleSideRecord ships;
+    ships.soldiers = 1000;
+    ships.DeployTutorial(4);
+    EXPECT_EQ(ships.units[0].GetSoldiers(), 0);
 }
 
 }  // namespace

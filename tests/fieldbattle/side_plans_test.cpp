@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using fieldtest::BattleMapTest;
@@ -148,6 +150,10 @@ TEST_F(BattleMapTest, AnExerciseClosesWithItsScore) {
     g_MessageText.SetNumberArg(999, 0);
     b.ShowResultMessage(1);
     EXPECT_EQ(g_MessageText.GetNumberArg(0), static_cast<uint32_t>(b.GetExerciseScore()));
+    // The sample's words name the score.
+    g_MessageText.Init();
+    g_MessageText.SetNumberArg(57, 0);
+    EXPECT_NE(std::string(g_MessageText.GetText(12378)).find("57"), std::string::npos);
     CFieldBattle open;
     open.Setup(1, 5, 6);
     g_MessageText.SetNumberArg(999, 0);
