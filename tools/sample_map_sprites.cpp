@@ -59,10 +59,10 @@ struct FigureStyle {
 };
 
 // A walking person in a 80 x 80 cell at ox: direction 0 up (his back), 1
-// right, 2 down (his face), 3 left; phase 0..7 swings the legs.
+// left, 2 right, 3 down (his face); phase 0..7 swings the legs.
 void PaintWalker(Canvas& c, int ox, const FigureStyle& s, int dir, int phase) {
     const double cx = ox + 40, swing = std::sin(phase * kPi / 4) * 6, bob = std::fabs(std::sin(phase * kPi / 4)) * 2;
-    const double side = dir == 1 ? 1 : dir == 3 ? -1 : 0;
+    const double side = dir == 2 ? 1 : dir == 1 ? -1 : 0;
     // Legs, robe, arms, head.
     Stroke(c, cx - 5 + (side ? swing : 0), 58 - bob, cx - 5 + (side ? -swing : 0) * 0.4, 74, 5, kInk);
     Stroke(c, cx + 5 - (side ? swing : 0), 58 - bob, cx + 5 - (side ? -swing : 0) * 0.4, 74 - (side ? 0 : swing * 0.3), 5,
@@ -73,7 +73,7 @@ void PaintWalker(Canvas& c, int ox, const FigureStyle& s, int dir, int phase) {
     if (s.pack) Robe(c, cx - side * 10, 30 - bob, 50 - bob, 10, 12, kWood);
     Dot(c, cx + side * 2, 26 - bob, 9, kSkin);
     if (dir == 0) Dot(c, cx, 25 - bob, 9, kHair);
-    if (dir == 2) {
+    if (dir == 3) {
         Dot(c, cx - 3, 26 - bob, 1.3, kInk);
         Dot(c, cx + 3, 26 - bob, 1.3, kInk);
     } else if (side != 0) {
@@ -130,7 +130,7 @@ const Rgba kRelation[3] = {{50, 90, 190, 255}, {200, 170, 50, 255}, {190, 40, 40
 
 // An army of 80 x 104: a banner of the relation and three soldiers marching.
 void PaintArmy(Canvas& c, int ox, int relation, int dir, int phase, bool band) {
-    const double side = dir == 1 ? 1 : dir == 3 ? -1 : 0;
+    const double side = dir == 2 ? 1 : dir == 1 ? -1 : 0;
     const Rgba flag = kRelation[relation];
     Stroke(c, ox + 40 - side * 14, 8, ox + 40 - side * 14, 70, 3, kWood);
     if (band) {

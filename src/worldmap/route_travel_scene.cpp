@@ -190,7 +190,7 @@ void CRouteTravelScene::TravelTick(int withEvents) {
         UpdateBoatSprite();
     }
     if (withEvents && newDay) RollSeaEncounter();
-    WaitFrames(2);
+    WaitFrames(6);
 }
 
 void CRouteTravelScene::RollSeaEncounter() {

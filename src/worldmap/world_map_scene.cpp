@@ -600,7 +600,7 @@ int CWorldMapScene::UpdateSprites(int withProtagonist) {
 }
 
 void CWorldMapScene::ShowWeather(int flag) {
-    if (!(g_Shell.nGetOptions() & 4)) flag = 0;
+    if (!g_Shell.bHasScreenEffects()) flag = 0;
     CUpdateScope update;
     const int season = GetSeason();
     if (CAnimationTimer* t = FindAnimationTimer(timerIds[1])) t->interval = season == 0 ? 100 : 200;
@@ -937,9 +937,9 @@ void CWorldMapScene::Tick(int withEvents) {
     }
     if (withEvents) CheckStopEvents(moved);
     if (NoRequest() && waitTicks > 0) --waitTicks;
-    // A tick takes two frames, so that the walk can be watched and the
+    // A tick takes six frames (about 0.1 s), so that the walk can be watched and the
     // sprites animate while it goes on.
-    WaitFrames(2);
+    WaitFrames(6);
 }
 
 void CWorldMapScene::CheckStopEvents(int moved) {
@@ -1019,7 +1019,7 @@ void CWorldMapScene::OnEvent(UiEventRecord& ev) {
 
 void CWorldMapScene::OnTimer() {
     CUiManager* ui = GetUiManager();
-    if (!ui || ui->TopEnabledContainer() != this) {
+    if (!ui || !bIsInCurrentLayer()) {
         DestroyTooltips();
         return;
     }
@@ -1122,7 +1122,7 @@ int CWorldMapScene::bTravelToPlace(int place) {
 }
 
 void CWorldMapScene::ShowPlacePicture(int place) {
-    if (!(g_Shell.nGetOptions() & 4) || placePicture) return;
+    if (!g_Shell.bHasScreenEffects() || placePicture) return;
     placePicture = new CPictureWindow;
     placePicture->CreateSurface(CPoint{224, 134}, kSceneZ + 11, kFormat555, CSize{352, 272}, nullptr, nullptr, nullptr,
                                 nullptr, 0, 0);
