@@ -15,6 +15,7 @@
 //                         to a cell
 #include "tools/archive_writer.h"
 #include "tools/sample_pictures.h"
+#include "tools/world_sources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -396,6 +397,19 @@ void PaintSeaChart(const std::vector<std::string>& w, const AddPicture& add) {
             else if (t == '3') p = Shade(Rgba{150, 136, 92, 255}, 0.85 + 0.3 * n);
             else p = Shade(Rgba{146, 170, 100, 255}, 0.85 + 0.3 * n);
             c.At(x, y) = p;
+        }
+    // The outlying towns: a few roofs on their cells.
+    WorldSources sources;
+    std::string error;
+    if (ReadWorldSources(ManifestSourceDir() + "/world", sources, error))
+        for (const PlaceSource& p : sources.places) {
+            if (p.id < 242 || p.id > 245) continue;
+            const int x0 = p.x * 32, y0 = p.y * 32;
+            for (int k = 0; k < 3; ++k) {
+                const int hx = x0 + 2 + k * 10, hy = y0 + 14 - (k % 2) * 6;
+                Fill(c, hx, hy + 6, 9, 8, Rgba{236, 228, 210, 255});
+                Robe(c, hx + 4.5, hy, hy + 6, 1, 6, Rgba{170, 60, 40, 255});
+            }
         }
     DitherToPalette(c);
     add(Id(w[1]), c, kFixedPaletteFormat, false);

@@ -194,11 +194,11 @@ void CRouteTravelScene::TravelTick(int withEvents) {
 }
 
 void CRouteTravelScene::RollSeaEncounter() {
+    ++seaRolls;
     MapPoint here;
     g_Navigator.GetMapPosition(here);
     const int zone = g_SubLandMap.GetWaterwayAtPoint(here);
     if (zone < 0 || zone >= 20) return;
-    ++seaRolls;
     if (!Chance(static_cast<uint32_t>(GetWaterwayTable().GetZone(zone).GetRisk() / 30))) return;
     CProtagonist& me = GetProtagonistTable();
     if (me.GetEncounterCounter(9) != 0) return;

@@ -202,7 +202,7 @@ public:
     int32_t countryHere = 67;
     uint32_t timerId = 0;
     CPictureSet* stormPictures = nullptr;
-    // Sea encounters rolled during this voyage (for tests).
+    // Days of this voyage that rolled for an encounter at sea (for tests).
     uint32_t seaRolls = 0;
 
 private:
