@@ -19,6 +19,7 @@
 #include "world/world_data.h"
 #include "world/world_header.h"
 #include "worldmap/map_picture_cache.h"
+#include "worldmap/map_encounters.h"
 #include "worldmap/map_sprites.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,82 @@ TEST_F(WorldMapSceneTest, AClickWhileWalkingAsksBeforeStopping) {
     for (int i = 0; i < 20 && !scene_->walker->bIsStopped(); ++i) scene_->StepOnFoot();
     EXPECT_TRUE(scene_->walker->bIsStopped());
     EXPECT_FALSE(g_Navigator.bHasMarkedCell());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldMapSceneTest, EdgeClicksScrollOneCellWithinTheBoundsAndARightClickRecentres) {
+    const MapPoint home = scene_->viewCentre;
+    scene_->UpdateMapCursor(10, 300);  // the left band
+    EXPECT_EQ(scene_->mapClicksAllowed, 0u);
+    ASSERT_EQ(scene_->bScrollByCursor(), 1);
+    EXPECT_EQ(scene_->viewCentre.x, home.x - 1);
+    EXPECT_EQ(scene_->viewCentre.y, home.y);
+    EXPECT_EQ(scene_->viewScrolled, 1u);
+    // Never past x 8.
+    scene_->viewCentre = MapPoint{8, home.y};
+    EXPECT_EQ(scene_->bScrollByCursor(), 0);
+    EXPECT_EQ(scene_->viewCentre.x, 8);
+    // Inside the frame the plain cursor: no scrolling, map clicks allowed.
+    scene_->UpdateMapCursor(400, 300);
+    EXPECT_EQ(scene_->mapClicksAllowed, 1u);
+    EXPECT_EQ(scene_->bScrollByCursor(), 0);
+    // A right click on the map brings the view back to the protagonist.
+    UiEventRecord ev;
+    ev.code = kEventRightClick;
+    ev.x = 400;
+    ev.y = 300;
+    scene_->OnRightClick(ev);
+    EXPECT_EQ(scene_->viewCentre, home);
+    EXPECT_EQ(scene_->viewScrolled, 0u);
+}
+
+TEST_F(WorldMapSceneTest, ATravellerClickAsksFirstAndFollowsHim) {
+    const MapPoint here = GetPlaceMapPoint(kTown);
+    CTraveller& t = GetTravellerTable().GetTraveller(3);
+    t.Record().person = 20;
+    t.ResetAt(MapPoint{static_cast<uint16_t>(here.x + 3), here.y}, 0);
+    scene_->UpdateSprites(1);
+    CSpriteWindow* sprite = scene_->travellerSprites[3];
+    ASSERT_NE(sprite, nullptr);
+    // A point of the figure's body.
+    const CPoint body{sprite->x + sprite->w / 2, sprite->y + sprite->h * 3 / 5};
+    ASSERT_TRUE(bSpriteHitAt(sprite, body));
+    Script(At(500) + "key 13\n");
+    scene_->OnMapClick(body);
+    EXPECT_EQ(scene_->walker->targetTraveller, 3);
+    EXPECT_FALSE(scene_->walker->bIsStopped());
+}
+
+TEST_F(WorldMapSceneTest, ArmyModeHidesTheMarksAndFiresTheArmyTrigger) {
+    CArmy& army = GetArmyByIndex(0);
+    army.Record().state.word = ARMY_ACTIVE;
+    army.Record().troops.officers[0] = 0;
+    army.ResetAt(GetPlaceMapPoint(kTown), 0);
+    ASSERT_TRUE(scene_->bIsArmyMode());
+    EXPECT_FALSE(scene_->walker->IsActive());
+    scene_->ShowControls(1);
+    for (CTextButton* b : scene_->markedButtons) {
+        if (b) {
+            EXPECT_FALSE(b->bIsVisible());
+        }
+    }
+    scene_->OnArrive(RUN_NORMAL);
+    EXPECT_TRUE(army.Record().state.flags & 0x20);
+    army.Clear();
+}
+
+TEST_F(WorldMapSceneTest, EnteringMidQuarterFinishesTheQuarterFirst) {
+    Header().moveTick = 5;
+    const int quarter = Header().quarter;
+    Script(At(500) + "key 13\n");
+    EXPECT_EQ(EnterPlaceFromMap(*scene_, kTown), 1);
+    EXPECT_EQ(Header().moveTick, 0);
+    EXPECT_EQ(Header().quarter, (quarter + 1) % 4);
+    EXPECT_EQ(g_Navigator.nextKind, SCENE_PLACE_VIEW);
+    EXPECT_EQ(g_Shell.GetCurrentPlace(), kTown);
 }
 
 }  // namespace
