@@ -20,25 +20,9 @@ protected:
     }
 };
 
-struct Area {
-    int x, y, w, h;
-};
-
-int Count(const Picture& p, const Area& a, bool (*test)(uint32_t)) {
-    if (p.width == 0) return -1;
-    int n = 0;
-    for (int y = a.y; y < a.y + a.h; y += 2)
-        for (int x = a.x; x < a.x + a.w; x += 2) n += test(p.At(x, y));
-    return n;
-}
-
-int Differing(const Picture& a, const Picture& b, const Area& r) {
-    if (a.width == 0 || b.width == 0) return -1;
-    int n = 0;
-    for (int y = r.y; y < r.y + r.h; y += 2)
-        for (int x = r.x; x < r.x + r.w; x += 2) n += a.At(x, y) != b.At(x, y);
-    return n;
-}
+using e2e::Area;
+using e2e::Count;
+using e2e::Differing;
 
 // The painted land of the map, and the place view's purple backdrop.
 bool Land(uint32_t c) {

@@ -2,7 +2,7 @@
 
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
-#include "tests/ui/sample_screen_fixture.h"
+#include "tests/worldmap/map_scene_fixture.h"
 #include "ui/game_sound.h"
 #include "world/ids.h"
 #include "world/land_map.h"
@@ -18,17 +18,11 @@
 namespace {
 
 // The voyage from the outlying town 242 back to the mainland port.
-class RouteTravelTest : public SampleScreenTest {
+class RouteTravelTest : public MapSceneTest {
 protected:
     void SetUp() override {
-        SampleScreenTest::SetUp();
+        MapSceneTest::SetUp();
         if (HasFatalFailure()) return;
-        g_Shell.SetProtagonistId(0);
-        ASSERT_TRUE(g_LandMap.LoadMainMap());
-        ASSERT_TRUE(g_SubLandMap.LoadSubMap());
-        BuildMapPictureCache();
-        g_Navigator.CreateSurfaces();
-        g_Navigator.Reset();
         g_Shell.SetCurrentPlace(242);
         g_Navigator.travelOrigin = 155;
         g_Navigator.travelDestination = 242;
@@ -39,15 +33,6 @@ protected:
         std::string keys;
         for (int k = 1; k <= 400; ++k) keys += At(250 * k) + "key 13\n";
         Script(keys);
-    }
-    void TearDown() override {
-        g_Navigator.ReleaseSurfaces();
-        g_Navigator.Reset();
-        FreeMapPictureCache();
-        g_SubLandMap.FreeCells();
-        g_LandMap.FreeCells();
-        g_Shell.SetProtagonistId(1101);
-        SampleScreenTest::TearDown();
     }
 };
 

@@ -3,7 +3,7 @@
 #include "engine/surface.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
-#include "tests/ui/sample_screen_fixture.h"
+#include "tests/worldmap/map_scene_fixture.h"
 #include "ui/person_button.h"
 #include "ui/sprite_window.h"
 #include "ui/text_button.h"
@@ -31,16 +31,11 @@ namespace {
 
 constexpr int kTown = 180;
 
-class WorldMapSceneTest : public SampleScreenTest {
+class WorldMapSceneTest : public MapSceneTest {
 protected:
     void SetUp() override {
-        SampleScreenTest::SetUp();
+        MapSceneTest::SetUp();
         if (HasFatalFailure()) return;
-        g_Shell.SetProtagonistId(0);
-        ASSERT_TRUE(g_LandMap.LoadMainMap());
-        BuildMapPictureCache();
-        g_Navigator.CreateSurfaces();
-        g_Navigator.Reset();
         g_Navigator.SetMapPosition(GetPlaceMapPoint(kTown));
         g_Shell.SetCurrentPlace(kTown);
         g_Shell.SetDestinationCode(DEST_WORLD_MAP_CODE);
@@ -54,11 +49,7 @@ protected:
         delete scene_;
         g_Shell.SetOptions(options_);
         for (int i = 0; i < TRAVELLER_COUNT; ++i) GetTravellerTable().GetTraveller(i).Record().person = PERSON_NONE;
-        g_Navigator.ReleaseSurfaces();
-        FreeMapPictureCache();
-        g_LandMap.FreeCells();
-        g_Shell.SetProtagonistId(1101);
-        SampleScreenTest::TearDown();
+        MapSceneTest::TearDown();
     }
     static WorldHeaderRecord& Header() { return GetWorld().CWorldHeader::Record(); }
     static CProtagonist& Hero() { return GetProtagonistTable(); }
