@@ -861,6 +861,8 @@ int CWorldMapScene::TravelToDestination(int targetMode) {
         army->MoveTo(d);
         while (!army->IsIdle() && NoRequest()) Tick(targetMode == 2);
     }
+    // The walk is over: a later pass of the map must not take it up again,
+    // nor loop on a destination that is no place.
     g_Navigator.targetMode = 4;
     g_Navigator.GoToPlace(d);
     g_ModalClose = 1;
