@@ -295,3 +295,41 @@ TEST_F(WorldMapSceneTest, EnteringMidQuarterFinishesTheQuarterFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldMapSceneTest, TravellersAndArmiesInViewGetSpritesOnTheirCells) {
+    const MapPoint here = GetPlaceMapPoint(kTown);
+    for (int i = 0; i < 4; ++i) {
+        CTraveller& t = GetTravellerTable().GetTraveller(2 + i);
+        t.Record().person = static_cast<uint16_t>(30 + i);
+        t.ResetAt(MapPoint{static_cast<uint16_t>(here.x - 4 + 2 * i), static_cast<uint16_t>(here.y + 3)}, 0);
+    }
+    // A traveller far outside the drawing window gets none.
+    CTraveller& far = GetTravellerTable().GetTraveller(9);
+    far.Record().person = 40;
+    far.ResetAt(MapPoint{static_cast<uint16_t>(here.x + 20), here.y}, 0);
+    for (int i = 0; i < 3; ++i) {
+        CArmy& a = GetArmyByIndex(10 + i);
+        a.Record().state.word = ARMY_ACTIVE;
+        a.Record().state.owner = static_cast<uint8_t>(i * 3);
+        a.ResetAt(MapPoint{static_cast<uint16_t>(here.x - 3 + 3 * i), static_cast<uint16_t>(here.y - 3)}, 0);
+    }
+    EXPECT_EQ(scene_->UpdateSprites(1), 0);
+    for (int i = 0; i < 4; ++i) {
+        CSpriteWindow* s = scene_->travellerSprites[2 + i];
+        ASSERT_NE(s, nullptr) << i;
+        EXPECT_EQ(ScreenToCell(CPoint{s->x + 40, s->y + 72}, scene_->viewCentre),
+                  GetTravellerTable().GetTraveller(2 + i).GetPosition());
+    }
+    EXPECT_EQ(scene_->travellerSprites[9], nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(scene_->armySprites[10 + i], nullptr) << i;
+    // A field battle on screen is reported.
+    GetArmyByIndex(11).SetBattleRole(1);
+    EXPECT_EQ(scene_->UpdateSprites(1), 1);
+    sb->Present();
+    Capture("world_map_company");
+    for (int i = 0; i < 3; ++i) GetArmyByIndex(10 + i).Clear();
+}
+
+}  // namespace
