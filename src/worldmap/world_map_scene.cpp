@@ -1266,10 +1266,9 @@ void CWorldMapScene::UpdateHoverTooltips(int x, int y) {
             continue;
         const CRect at{(t.GetPosition().x - viewCentre.x + 12) * 32, (t.GetPosition().y - viewCentre.y) * 32 + 300, 32,
                        32};
-        static std::string name;
         const CPerson& person = GetAnyPersonById(t.GetPersonIdOfSlot());
-        name = person.bIsAcquainted() ? person.GetFullName() : Big5("？？？");
-        travellerTooltip->CreateTooltip(name.c_str(), at, BOX_RIGHT, 4228, 2000, nullptr);
+        m_travellerName = person.bIsAcquainted() ? person.GetFullName() : Big5("？？？");
+        travellerTooltip->CreateTooltip(m_travellerName.c_str(), at, BOX_RIGHT, 4228, 2000, nullptr);
         break;
     }
 }
