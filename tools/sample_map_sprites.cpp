@@ -15,6 +15,7 @@
 //                         to a cell
 #include "tools/archive_writer.h"
 #include "tools/sample_pictures.h"
+#include "tools/world_sources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,10 +60,10 @@ struct FigureStyle {
 };
 
 // A walking person in a 80 x 80 cell at ox: direction 0 up (his back), 1
-// right, 2 down (his face), 3 left; phase 0..7 swings the legs.
+// left, 2 right, 3 down (his face); phase 0..7 swings the legs.
 void PaintWalker(Canvas& c, int ox, const FigureStyle& s, int dir, int phase) {
     const double cx = ox + 40, swing = std::sin(phase * kPi / 4) * 6, bob = std::fabs(std::sin(phase * kPi / 4)) * 2;
-    const double side = dir == 1 ? 1 : dir == 3 ? -1 : 0;
+    const double side = dir == 2 ? 1 : dir == 1 ? -1 : 0;
     // Legs, robe, arms, head.
     Stroke(c, cx - 5 + (side ? swing : 0), 58 - bob, cx - 5 + (side ? -swing : 0) * 0.4, 74, 5, kInk);
     Stroke(c, cx + 5 - (side ? swing : 0), 58 - bob, cx + 5 - (side ? -swing : 0) * 0.4, 74 - (side ? 0 : swing * 0.3), 5,
@@ -73,7 +74,7 @@ void PaintWalker(Canvas& c, int ox, const FigureStyle& s, int dir, int phase) {
     if (s.pack) Robe(c, cx - side * 10, 30 - bob, 50 - bob, 10, 12, kWood);
     Dot(c, cx + side * 2, 26 - bob, 9, kSkin);
     if (dir == 0) Dot(c, cx, 25 - bob, 9, kHair);
-    if (dir == 2) {
+    if (dir == 3) {
         Dot(c, cx - 3, 26 - bob, 1.3, kInk);
         Dot(c, cx + 3, 26 - bob, 1.3, kInk);
     } else if (side != 0) {
@@ -130,7 +131,7 @@ const Rgba kRelation[3] = {{50, 90, 190, 255}, {200, 170, 50, 255}, {190, 40, 40
 
 // An army of 80 x 104: a banner of the relation and three soldiers marching.
 void PaintArmy(Canvas& c, int ox, int relation, int dir, int phase, bool band) {
-    const double side = dir == 1 ? 1 : dir == 3 ? -1 : 0;
+    const double side = dir == 2 ? 1 : dir == 1 ? -1 : 0;
     const Rgba flag = kRelation[relation];
     Stroke(c, ox + 40 - side * 14, 8, ox + 40 - side * 14, 70, 3, kWood);
     if (band) {
@@ -396,6 +397,19 @@ void PaintSeaChart(const std::vector<std::string>& w, const AddPicture& add) {
             else if (t == '3') p = Shade(Rgba{150, 136, 92, 255}, 0.85 + 0.3 * n);
             else p = Shade(Rgba{146, 170, 100, 255}, 0.85 + 0.3 * n);
             c.At(x, y) = p;
+        }
+    // The outlying towns: a few roofs on their cells.
+    WorldSources sources;
+    std::string error;
+    if (ReadWorldSources(ManifestSourceDir() + "/world", sources, error))
+        for (const PlaceSource& p : sources.places) {
+            if (p.id < 242 || p.id > 245) continue;
+            const int x0 = p.x * 32, y0 = p.y * 32;
+            for (int k = 0; k < 3; ++k) {
+                const int hx = x0 + 2 + k * 10, hy = y0 + 14 - (k % 2) * 6;
+                Fill(c, hx, hy + 6, 9, 8, Rgba{236, 228, 210, 255});
+                Robe(c, hx + 4.5, hy, hy + 6, 1, 6, Rgba{170, 60, 40, 255});
+            }
         }
     DitherToPalette(c);
     add(Id(w[1]), c, kFixedPaletteFormat, false);

@@ -5,7 +5,6 @@
 //   namestrip FIRST                the name strip's top cap, middle and bottom cap
 //   bgband ID HEIGHT COLOUR        a strip of 9 frames of 800 x HEIGHT (8-bit)
 //   titleplate ID WxH COLOUR       the shell screens' title plate
-//   worldmap ID                    the world map painted from the map layer
 //   titleprompt ID TEXT            the title screen's pulsing prompt
 //   titleband ID WxH COLOUR        a band that scrolls along the title screen
 //   petal ID SIZE COLOUR           a falling petal of the title screens
@@ -269,43 +268,6 @@ void PaintTitlePlate(const std::vector<std::string>& w, const AddPicture& add) {
     add(Id(w[1]), c, 2, false);
 }
 
-// The world map from the terrain layer: sea, plains, hills and mountains,
-// darker coasts, on paper.
-void PaintWorldMap(const std::vector<std::string>& w, const AddPicture& add) {
-    Need(w, 2, "worldmap ID");
-    const std::vector<std::string> rows = ReadTerrainRows(ManifestSourceDir() + "/world");
-    if (rows.empty()) throw std::runtime_error("worldmap: no terrain layer under " + ManifestSourceDir());
-    const size_t cols = rows[0].size();
-    auto cell = [&](int cx, int cy) -> char {
-        cy = std::clamp(cy, 0, static_cast<int>(rows.size()) - 1);
-        cx = std::clamp(cx, 0, static_cast<int>(cols) - 1);
-        return static_cast<size_t>(cx) < rows[cy].size() ? rows[cy][cx] : '~';
-    };
-    Canvas c(800, 600);
-    const Rgba sea{88, 128, 150, 255}, plain{168, 176, 112, 255}, hill{160, 136, 92, 255}, peak{110, 96, 80, 255};
-    for (uint32_t y = 0; y < 600; ++y)
-        for (uint32_t x = 0; x < 800; ++x) {
-            const int cx = static_cast<int>(x * cols / 800), cy = static_cast<int>(y * rows.size() / 600);
-            const char t = cell(cx, cy);
-            const double n = Noise(x / 7.0, y / 7.0, 77, 0, 4);
-            Rgba p;
-            if (t == '~') {
-                bool coast = false;
-                for (int d = -1; d <= 1; ++d) coast = coast || cell(cx + d, cy) != '~' || cell(cx, cy + d) != '~';
-                p = Shade(sea, coast ? 1.12 : 0.9 + 0.15 * n);
-            } else if (t == '3') {
-                p = Shade(hill, 0.85 + 0.3 * n);
-            } else if (t >= 'a' && t <= 'f') {
-                p = Shade(peak, 0.75 + 0.4 * n);
-            } else {
-                p = Shade(plain, 0.88 + 0.2 * n);
-            }
-            c.At(x, y) = p;
-        }
-    DitherToPalette(c);
-    add(Id(w[1]), c, 2, false);
-}
-
 // ---------------------------------------------------------- title screens
 
 void PaintTitlePrompt(const std::vector<std::string>& w, const AddPicture& add) {
@@ -410,7 +372,6 @@ RegisterDirective nameplates("nameplates", PaintNamePlates);
 RegisterDirective namestrip("namestrip", PaintNameStrip);
 RegisterDirective bgband("bgband", PaintBackgroundBand);
 RegisterDirective titleplate("titleplate", PaintTitlePlate);
-RegisterDirective worldmap("worldmap", PaintWorldMap);
 RegisterDirective titleprompt("titleprompt", PaintTitlePrompt);
 RegisterDirective titleband("titleband", PaintTitleBand);
 RegisterDirective petal("petal", PaintPetal);

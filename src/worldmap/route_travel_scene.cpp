@@ -190,15 +190,15 @@ void CRouteTravelScene::TravelTick(int withEvents) {
         UpdateBoatSprite();
     }
     if (withEvents && newDay) RollSeaEncounter();
-    WaitFrames(2);
+    WaitFrames(6);
 }
 
 void CRouteTravelScene::RollSeaEncounter() {
+    ++seaRolls;
     MapPoint here;
     g_Navigator.GetMapPosition(here);
     const int zone = g_SubLandMap.GetWaterwayAtPoint(here);
     if (zone < 0 || zone >= 20) return;
-    ++seaRolls;
     if (!Chance(static_cast<uint32_t>(GetWaterwayTable().GetZone(zone).GetRisk() / 30))) return;
     CProtagonist& me = GetProtagonistTable();
     if (me.GetEncounterCounter(9) != 0) return;

@@ -600,7 +600,7 @@ int CWorldMapScene::UpdateSprites(int withProtagonist) {
 }
 
 void CWorldMapScene::ShowWeather(int flag) {
-    if (!(g_Shell.nGetOptions() & 4)) flag = 0;
+    if (!g_Shell.bHasScreenEffects()) flag = 0;
     CUpdateScope update;
     const int season = GetSeason();
     if (CAnimationTimer* t = FindAnimationTimer(timerIds[1])) t->interval = season == 0 ? 100 : 200;
@@ -861,6 +861,8 @@ int CWorldMapScene::TravelToDestination(int targetMode) {
         army->MoveTo(d);
         while (!army->IsIdle() && NoRequest()) Tick(targetMode == 2);
     }
+    // The walk is over: a later pass of the map must not take it up again,
+    // nor loop on a destination that is no place.
     g_Navigator.targetMode = 4;
     g_Navigator.GoToPlace(d);
     g_ModalClose = 1;
@@ -937,9 +939,9 @@ void CWorldMapScene::Tick(int withEvents) {
     }
     if (withEvents) CheckStopEvents(moved);
     if (NoRequest() && waitTicks > 0) --waitTicks;
-    // A tick takes two frames, so that the walk can be watched and the
+    // A tick takes six frames (about 0.1 s), so that the walk can be watched and the
     // sprites animate while it goes on.
-    WaitFrames(2);
+    WaitFrames(6);
 }
 
 void CWorldMapScene::CheckStopEvents(int moved) {
@@ -1019,7 +1021,7 @@ void CWorldMapScene::OnEvent(UiEventRecord& ev) {
 
 void CWorldMapScene::OnTimer() {
     CUiManager* ui = GetUiManager();
-    if (!ui || ui->TopEnabledContainer() != this) {
+    if (!ui || !bIsInCurrentLayer()) {
         DestroyTooltips();
         return;
     }
@@ -1122,7 +1124,7 @@ int CWorldMapScene::bTravelToPlace(int place) {
 }
 
 void CWorldMapScene::ShowPlacePicture(int place) {
-    if (!(g_Shell.nGetOptions() & 4) || placePicture) return;
+    if (!g_Shell.bHasScreenEffects() || placePicture) return;
     placePicture = new CPictureWindow;
     placePicture->CreateSurface(CPoint{224, 134}, kSceneZ + 11, kFormat555, CSize{352, 272}, nullptr, nullptr, nullptr,
                                 nullptr, 0, 0);
@@ -1264,10 +1266,9 @@ void CWorldMapScene::UpdateHoverTooltips(int x, int y) {
             continue;
         const CRect at{(t.GetPosition().x - viewCentre.x + 12) * 32, (t.GetPosition().y - viewCentre.y) * 32 + 300, 32,
                        32};
-        static std::string name;
         const CPerson& person = GetAnyPersonById(t.GetPersonIdOfSlot());
-        name = person.bIsAcquainted() ? person.GetFullName() : Big5("？？？");
-        travellerTooltip->CreateTooltip(name.c_str(), at, BOX_RIGHT, 4228, 2000, nullptr);
+        m_travellerName = person.bIsAcquainted() ? person.GetFullName() : Big5("？？？");
+        travellerTooltip->CreateTooltip(m_travellerName.c_str(), at, BOX_RIGHT, 4228, 2000, nullptr);
         break;
     }
 }

@@ -10,6 +10,7 @@
 #include "world/map_mover.h"
 
 #include <cstdint>
+#include <string>
 
 class CArmy;
 class CMapArmyTooltip;
@@ -170,6 +171,7 @@ private:
     void RemoveButton(CTextButton*& button);
     CWindow* m_mapWindow = nullptr;
     uint32_t m_pushedCursor = 0;
+    std::string m_travellerName;
 };
 
 // The route travel: a sea voyage on the small map's chart between the
@@ -202,7 +204,7 @@ public:
     int32_t countryHere = 67;
     uint32_t timerId = 0;
     CPictureSet* stormPictures = nullptr;
-    // Sea encounters rolled during this voyage (for tests).
+    // Days of this voyage that rolled for an encounter at sea (for tests).
     uint32_t seaRolls = 0;
 
 private:

@@ -27,25 +27,9 @@ bool YesGreen(uint32_t c) {
     return g > r + 4 && g > b + 40 && r > 120;
 }
 
-struct Area {
-    int x, y, w, h;
-};
-
-int Count(const Picture& p, const Area& a, bool (*test)(uint32_t)) {
-    if (p.width == 0) return -1;
-    int n = 0;
-    for (int y = a.y; y < a.y + a.h; y += 2)
-        for (int x = a.x; x < a.x + a.w; x += 2) n += test(p.At(x, y));
-    return n;
-}
-
-int Differing(const Picture& a, const Picture& b, const Area& r) {
-    if (a.width == 0 || b.width == 0) return -1;
-    int n = 0;
-    for (int y = r.y; y < r.y + r.h; y += 2)
-        for (int x = r.x; x < r.x + r.w; x += 2) n += a.At(x, y) != b.At(x, y);
-    return n;
-}
+using e2e::Area;
+using e2e::Count;
+using e2e::Differing;
 
 std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
 std::string Line(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }

@@ -72,6 +72,30 @@ struct Picture {
     }
 };
 
+// A rectangle of a capture.
+struct Area {
+    int x, y, w, h;
+};
+
+// Pixels of every second row and column of the area that pass the test (-1
+// for a capture that could not be read).
+inline int Count(const Picture& p, const Area& a, bool (*test)(uint32_t)) {
+    if (p.width == 0) return -1;
+    int n = 0;
+    for (int y = a.y; y < a.y + a.h; y += 2)
+        for (int x = a.x; x < a.x + a.w; x += 2) n += test(p.At(x, y));
+    return n;
+}
+
+// Pixels of every second row and column of the area that differ.
+inline int Differing(const Picture& a, const Picture& b, const Area& r) {
+    if (a.width == 0 || b.width == 0) return -1;
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; y += 2)
+        for (int x = r.x; x < r.x + r.w; x += 2) n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
 inline bool ReadPng(const fs::path& file, Picture& out) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;

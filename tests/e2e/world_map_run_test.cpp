@@ -1,0 +1,93 @@
+// A walk on the world map in one run: a new game in its first town, "出城"
+// to the map, a click on the castle to the east, yes to going there, the
+// walk captured while it goes on, yes to entering, and the castle's place
+// view. The captures show the map under the status panel with the command
+// buttons, the protagonist moving from capture to capture under the caption
+// of the walk, the question of entering, and the castle's own view.
+#include "tests/e2e/run_fixture.h"
+
+namespace {
+
+using e2e::Picture;
+
+class WorldMapRun : public e2e::HeadlessRun {
+protected:
+    std::string Captures() const { return std::string(TESSALY_BIN_DIR) + "/../captures/world-map"; }
+    Picture Shot(const std::string& name) const {
+        Picture p;
+        EXPECT_TRUE(e2e::ReadPng(Captures() + "/" + name + ".png", p)) << name << "\n" << errors_;
+        return p;
+    }
+};
+
+using e2e::Area;
+using e2e::Count;
+using e2e::Differing;
+
+// The painted land of the map, and the place view's purple backdrop.
+bool Land(uint32_t c) {
+    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    return g > r + 10 && g > b + 30;
+}
+bool Purple(uint32_t c) {
+    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    return b > g + 15 && r > g;
+}
+bool Paper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170; }
+
+std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
+std::string Line(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
+
+TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
+    e2e::fs::create_directories(Captures());
+    // From the title to the talk at home, as the first hour goes.
+    std::string s = Click(4000, 400, 300) + Click(6500, 135, 440) + Click(9000, 135, 440);
+    int at = 11500;
+    for (const auto& [x, y] : {std::pair{113, 186}, {626, 106}, {400, 110}, {750, 514}, {750, 514}, {632, 436}}) {
+        s += Click(at, x, y);
+        at += 2500;
+    }
+    s += Click(27000, 400, 450) + Click(29500, 400, 450) + Line(31500, "key 13");
+    for (int i = 0; i < 4; ++i) s += Click(33500 + 2000 * i, 400, 450);
+    s += Line(41500, "capture town");
+    // "出城"; the map's own talk advanced by Enter.
+    at = 42000;
+    s += Click(at, 722, 560);
+    for (int i = 0; i < 5; ++i) s += Line(at + 3500 + 1200 * i, "key 13");
+    at += 10000;
+    s += Line(at, "capture map") + Line(at + 200, "move 688 252") + Line(at + 1500, "capture hover");
+    // The castle 月霞 east of the town: yes to going there.
+    s += Click(at + 2000, 688, 252) + Line(at + 3500, "capture ask-go") + Line(at + 3800, "key 13");
+    at += 4000;
+    for (int i = 0; i < 3; ++i) s += Line(at + 500 * i, "capture walk-" + std::to_string(i));
+    at += 6000;
+    s += Line(at, "capture ask-enter") + Line(at + 300, "key 13") + Line(at + 3000, "capture castle");
+    s += Line(at + 4000, "close") + Line(at + 4000, "answer yes");
+    EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+
+    // The map: painted land around, the panel above it, the command buttons
+    // at the bottom right, none of the town's purple.
+    const Picture town = Shot("town"), map = Shot("map");
+    EXPECT_GT(Count(town, Area{0, 120, 500, 400}, Purple), 20000);
+    EXPECT_GT(Count(map, Area{0, 120, 500, 400}, Land), 20000);
+    EXPECT_EQ(Count(map, Area{0, 120, 500, 400}, Purple), 0);
+    EXPECT_EQ(Differing(town, map, Area{20, 20, 80, 70}), 0);         // the portrait stays
+    EXPECT_GT(Differing(town, map, Area{100, 60, 100, 20}), 50);      // the whereabouts change
+    EXPECT_GT(Differing(map, town, Area{626, 510, 160, 80}), 1000);   // the commands
+    // The castle's tooltip under the mouse.
+    EXPECT_GT(Count(Shot("hover"), Area{636, 290, 100, 70}, Paper), 600);
+    EXPECT_LT(Count(map, Area{636, 290, 100, 70}, Paper), 50);
+    // The question of going there; the walk moves the map under the walker.
+    EXPECT_GT(Count(Shot("ask-go"), Area{300, 430, 200, 40}, Paper), 500);
+    const Picture w0 = Shot("walk-0"), w1 = Shot("walk-1");
+    EXPECT_GT(Differing(w0, w1, Area{0, 120, 600, 420}), 2000);
+    // The caption of the walk stands in the bottom bar.
+    EXPECT_GT(Differing(w0, map, Area{300, 578, 200, 18}), 40);
+    // Arrived: the question of entering, then the castle's view.
+    EXPECT_GT(Count(Shot("ask-enter"), Area{300, 430, 200, 40}, Paper), 500);
+    const Picture castle = Shot("castle");
+    EXPECT_GT(Count(castle, Area{0, 120, 500, 400}, Purple), 20000);
+    EXPECT_GT(Differing(castle, town, Area{100, 60, 100, 20}), 50);
+}
+
+}  // namespace

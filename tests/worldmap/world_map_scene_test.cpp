@@ -1,0 +1,335 @@
+#include "worldmap/world_map_scene.h"
+
+#include "engine/surface.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "tests/worldmap/map_scene_fixture.h"
+#include "ui/person_button.h"
+#include "ui/sprite_window.h"
+#include "ui/text_button.h"
+#include "world/army_table.h"
+#include "world/calendar.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/traveller_table.h"
+#include "world/world_data.h"
+#include "world/world_header.h"
+#include "worldmap/map_picture_cache.h"
+#include "worldmap/map_encounters.h"
+#include "worldmap/map_sprites.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kTown = 180;
+
+class WorldMapSceneTest : public MapSceneTest {
+protected:
+    void SetUp() override {
+        MapSceneTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_Navigator.SetMapPosition(GetPlaceMapPoint(kTown));
+        g_Shell.SetCurrentPlace(kTown);
+        g_Shell.SetDestinationCode(DEST_WORLD_MAP_CODE);
+        options_ = g_Shell.nGetOptions();
+        Header().moveTick = 0;
+        Header().quarter = 0;
+        scene_ = new CWorldMapScene;
+        scene_->Show();
+    }
+    void TearDown() override {
+        delete scene_;
+        g_Shell.SetOptions(options_);
+        for (int i = 0; i < TRAVELLER_COUNT; ++i) GetTravellerTable().GetTraveller(i).Record().person = PERSON_NONE;
+        MapSceneTest::TearDown();
+    }
+    static WorldHeaderRecord& Header() { return GetWorld().CWorldHeader::Record(); }
+    static CProtagonist& Hero() { return GetProtagonistTable(); }
+    // The number of ticks the walker takes from the town to the place.
+    int TicksTo(int place) {
+        scene_->walker->ResetAt(GetPlaceMapPoint(kTown), 0);
+        g_Navigator.SetMapPosition(GetPlaceMapPoint(kTown));
+        EXPECT_TRUE(scene_->walker->bPlanRouteToPlace(place));
+        int ticks = 0;
+        MapPoint before = scene_->walker->GetPosition();
+        while (!scene_->walker->bIsStopped() && ticks < 2000) {
+            scene_->Tick(0);
+            const MapPoint now = scene_->walker->GetPosition();
+            maxStep_ = std::max({maxStep_, std::abs(now.x - before.x), std::abs(now.y - before.y)});
+            before = now;
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    CWorldMapScene* scene_ = nullptr;
+    uint8_t options_ = 0;
+    int maxStep_ = 0;
+};
+
+TEST_F(WorldMapSceneTest, TheClockTurnsTwelveTicksIntoAQuarterAndADayCostsHealth) {
+    const int day = GetDay();
+    CPerson& me = GetAnyPersonById(0);
+    ASSERT_FALSE(me.HoldsTitle(54));
+    Hero().SetHealth(90);  // well above the risk of falling ill
+    for (int i = 0; i < 12; ++i) scene_->Tick(0);
+    EXPECT_EQ(Header().quarter, 1);
+    EXPECT_EQ(Header().moveTick, 0);
+    for (int i = 0; i < 36; ++i) scene_->Tick(0);
+    EXPECT_EQ(GetDay(), (day + 1) % 30);
+    const int afterOneDay = Hero().GetHealth();
+    // Title 54 spares the day's loss while not gathering.
+    me.SetHoldsTitle(54, 1);
+    Hero().SetHealth(afterOneDay);
+    for (int i = 0; i < 48; ++i) scene_->Tick(0);
+    const int spared = Hero().GetHealth();
+    me.SetHoldsTitle(54, 0);
+    Hero().SetHealth(afterOneDay);
+    for (int i = 0; i < 48; ++i) scene_->Tick(0);
+    EXPECT_EQ(spared - Hero().GetHealth(), 1);
+    // Never below 1 (the notice of exhaustion clicked away).
+    std::string keys;
+    for (int k = 1; k <= 200; ++k) keys += At(300 * k) + "key 13\n";
+    Script(keys);
+    Hero().SetHealth(1);
+    for (int i = 0; i < 96; ++i) scene_->Tick(0);
+    EXPECT_GE(Hero().GetHealth(), 1);
+}
+
+TEST_F(WorldMapSceneTest, AHorseDoublesTheStepsOnLandNeverMoreThanTwoATick) {
+    const int castle = 1;
+    ASSERT_FALSE(g_LandMap.IsWaterAtPoint(GetPlaceMapPoint(castle)));
+    scene_->hasHorse = 0;
+    const int onFoot = TicksTo(castle);
+    EXPECT_EQ(maxStep_, 1);
+    ASSERT_GT(onFoot, 4);
+    // Flag 2 speeds the walk on water only.
+    Hero().SetFlag54(2, 1);
+    EXPECT_EQ(TicksTo(castle), onFoot);
+    Hero().SetFlag54(2, 0);
+    scene_->hasHorse = 1;
+    maxStep_ = 0;
+    const int riding = TicksTo(castle);
+    EXPECT_LT(riding, onFoot * 3 / 4);
+    EXPECT_LE(maxStep_, 2);
+    EXPECT_EQ(scene_->walker->GetPosition(), GetPlaceMapPoint(castle));
+    MapPoint here;
+    g_Navigator.GetMapPosition(here);
+    EXPECT_EQ(here, GetPlaceMapPoint(castle));
+}
+
+TEST_F(WorldMapSceneTest, FarFromTheProtagonist) {
+    const MapPoint at{100, 100};
+    g_Navigator.SetMapPosition(at);
+    const struct {
+        int dx, dy, far;
+    } cases[] = {{6, 4, 0}, {7, 0, 1}, {-7, 0, 1}, {0, 5, 1}, {0, -5, 1}, {-6, -4, 0}, {3, 3, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsFarFromProtagonist(MapPoint{static_cast<uint16_t>(100 + c.dx), static_cast<uint16_t>(100 + c.dy)}),
+                  c.far)
+            << c.dx << "," << c.dy;
+}
+
+TEST_F(WorldMapSceneTest, CommandButtonsAndPersonButtons) {
+    ASSERT_FALSE(Hero().IsFlag54Set(8));
+    ASSERT_FALSE(Hero().IsFlag54Set(29));
+    scene_->ShowControls(1);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(scene_->commandButtons[i]->bIsVisible()) << i;
+    const int ys[3] = {466, 510, 554};
+    for (int i = 3; i < 6; ++i) {
+        EXPECT_TRUE(scene_->commandButtons[i]->bIsVisible()) << i;
+        EXPECT_EQ(scene_->commandButtons[i]->x, 622);
+        EXPECT_EQ(scene_->commandButtons[i]->y, ys[i - 3]);
+    }
+    // The first marked place stands 38 above the topmost command.
+    ASSERT_NE(scene_->markedButtons[0], nullptr);
+    EXPECT_EQ(scene_->markedButtons[0]->y, 466 - 38);
+    // Six travellers on and beside the protagonist's cell: four buttons at y 126.
+    const MapPoint here = GetPlaceMapPoint(kTown);
+    const int offsets[6][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0, 1}};
+    for (int i = 0; i < 6; ++i) {
+        CTraveller& t = GetTravellerTable().GetTraveller(2 + i);
+        t.Record().person = static_cast<uint16_t>(10 + i);
+        t.ResetAt(MapPoint{static_cast<uint16_t>(here.x + offsets[i][0]), static_cast<uint16_t>(here.y + offsets[i][1])},
+                  0);
+    }
+    scene_->BuildPersonButtons();
+    scene_->LayoutPersonButtons();
+    EXPECT_EQ(scene_->personButtonsShown, 4);
+    int shown = 0;
+    for (CPersonButton* b : scene_->personButtons)
+        if (b) {
+            EXPECT_EQ(b->y, 126);
+            ++shown;
+        }
+    EXPECT_EQ(shown, 4);
+    scene_->ShowControls(0);
+    Capture("world_map_controls");
+}
+
+TEST_F(WorldMapSceneTest, SeasonsShowTheirAnimalsAndEffectsOffShowsNoWeather) {
+    auto visible = [&] {
+        int creatures = 0, clouds = 0;
+        for (CMapCreature* c : scene_->creatures) creatures += c && c->bIsVisible() && c->bIsAttached();
+        for (CMapCloud* c : scene_->clouds) clouds += c && c->bIsVisible() && c->bIsAttached();
+        return std::pair{creatures, clouds};
+    };
+    ASSERT_NE(scene_->creatures[0], nullptr) << "the sample has the animals' pictures";
+    g_Shell.SetScreenEffects(1);
+    const struct {
+        int month, animals;
+    } seasons[] = {{1, 3}, {4, 1}, {7, 1}, {10, 3}};
+    for (const auto& s : seasons) {
+        Header().month = static_cast<uint8_t>(s.month);
+        scene_->ShowWeather(1);
+        EXPECT_EQ(visible().first, s.animals) << "month " << s.month << " season " << GetSeason();
+        EXPECT_EQ(visible().second, 3);
+    }
+    Capture("world_map_weather");
+    g_Shell.SetScreenEffects(0);
+    scene_->ShowWeather(1);
+    EXPECT_EQ(visible().first, 0);
+    EXPECT_EQ(visible().second, 0);
+    for (CPictureSet* w : scene_->weather) EXPECT_EQ(w->shown, 0u);
+}
+
+TEST_F(WorldMapSceneTest, AClickWhileWalkingAsksBeforeStopping) {
+    // A far castle: the walk does not end on its own here.
+    const int far = 40;
+    ASSERT_TRUE(scene_->walker->bPlanRouteToPlace(far));
+    g_Navigator.markedCell = GetPlaceMapPoint(far);
+    // No: the walk goes on.
+    Script(At(100) + "ldown 400 300\n" + At(150) + "lup 400 300\n" + At(1500) + "key 27\n");
+    for (int i = 0; i < 20 && !scene_->walker->bIsStopped(); ++i) scene_->StepOnFoot();
+    EXPECT_FALSE(scene_->walker->bIsStopped());
+    EXPECT_TRUE(g_Navigator.bHasMarkedCell());
+    // Yes: he stops and the marked cell is cleared.
+    Script(At(100) + "ldown 400 300\n" + At(150) + "lup 400 300\n" + At(1500) + "key 13\n");
+    for (int i = 0; i < 20 && !scene_->walker->bIsStopped(); ++i) scene_->StepOnFoot();
+    EXPECT_TRUE(scene_->walker->bIsStopped());
+    EXPECT_FALSE(g_Navigator.bHasMarkedCell());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldMapSceneTest, EdgeClicksScrollOneCellWithinTheBoundsAndARightClickRecentres) {
+    const MapPoint home = scene_->viewCentre;
+    scene_->UpdateMapCursor(10, 300);  // the left band
+    EXPECT_EQ(scene_->mapClicksAllowed, 0u);
+    ASSERT_EQ(scene_->bScrollByCursor(), 1);
+    EXPECT_EQ(scene_->viewCentre.x, home.x - 1);
+    EXPECT_EQ(scene_->viewCentre.y, home.y);
+    EXPECT_EQ(scene_->viewScrolled, 1u);
+    // Never past x 8.
+    scene_->viewCentre = MapPoint{8, home.y};
+    EXPECT_EQ(scene_->bScrollByCursor(), 0);
+    EXPECT_EQ(scene_->viewCentre.x, 8);
+    // Inside the frame the plain cursor: no scrolling, map clicks allowed.
+    scene_->UpdateMapCursor(400, 300);
+    EXPECT_EQ(scene_->mapClicksAllowed, 1u);
+    EXPECT_EQ(scene_->bScrollByCursor(), 0);
+    // A right click on the map brings the view back to the protagonist.
+    UiEventRecord ev;
+    ev.code = kEventRightClick;
+    ev.x = 400;
+    ev.y = 300;
+    scene_->OnRightClick(ev);
+    EXPECT_EQ(scene_->viewCentre, home);
+    EXPECT_EQ(scene_->viewScrolled, 0u);
+}
+
+TEST_F(WorldMapSceneTest, ATravellerClickAsksFirstAndFollowsHim) {
+    const MapPoint here = GetPlaceMapPoint(kTown);
+    CTraveller& t = GetTravellerTable().GetTraveller(3);
+    t.Record().person = 20;
+    t.ResetAt(MapPoint{static_cast<uint16_t>(here.x + 3), here.y}, 0);
+    scene_->UpdateSprites(1);
+    CSpriteWindow* sprite = scene_->travellerSprites[3];
+    ASSERT_NE(sprite, nullptr);
+    // A point of the figure's body.
+    const CPoint body{sprite->x + sprite->w / 2, sprite->y + sprite->h * 3 / 5};
+    ASSERT_TRUE(bSpriteHitAt(sprite, body));
+    Script(At(500) + "key 13\n");
+    scene_->OnMapClick(body);
+    EXPECT_EQ(scene_->walker->targetTraveller, 3);
+    EXPECT_FALSE(scene_->walker->bIsStopped());
+}
+
+TEST_F(WorldMapSceneTest, ArmyModeHidesTheMarksAndFiresTheArmyTrigger) {
+    CArmy& army = GetArmyByIndex(0);
+    army.Record().state.word = ARMY_ACTIVE;
+    army.Record().troops.officers[0] = 0;
+    army.ResetAt(GetPlaceMapPoint(kTown), 0);
+    ASSERT_TRUE(scene_->bIsArmyMode());
+    EXPECT_FALSE(scene_->walker->IsActive());
+    scene_->ShowControls(1);
+    for (CTextButton* b : scene_->markedButtons) {
+        if (b) {
+            EXPECT_FALSE(b->bIsVisible());
+        }
+    }
+    scene_->OnArrive(RUN_NORMAL);
+    EXPECT_TRUE(army.Record().state.flags & 0x20);
+    army.Clear();
+}
+
+TEST_F(WorldMapSceneTest, EnteringMidQuarterFinishesTheQuarterFirst) {
+    Header().moveTick = 5;
+    const int quarter = Header().quarter;
+    Script(At(500) + "key 13\n");
+    EXPECT_EQ(EnterPlaceFromMap(*scene_, kTown), 1);
+    EXPECT_EQ(Header().moveTick, 0);
+    EXPECT_EQ(Header().quarter, (quarter + 1) % 4);
+    EXPECT_EQ(g_Navigator.nextKind, SCENE_PLACE_VIEW);
+    EXPECT_EQ(g_Shell.GetCurrentPlace(), kTown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldMapSceneTest, TravellersAndArmiesInViewGetSpritesOnTheirCells) {
+    const MapPoint here = GetPlaceMapPoint(kTown);
+    for (int i = 0; i < 4; ++i) {
+        CTraveller& t = GetTravellerTable().GetTraveller(2 + i);
+        t.Record().person = static_cast<uint16_t>(30 + i);
+        t.ResetAt(MapPoint{static_cast<uint16_t>(here.x - 4 + 2 * i), static_cast<uint16_t>(here.y + 3)}, 0);
+    }
+    // A traveller far outside the drawing window gets none.
+    CTraveller& far = GetTravellerTable().GetTraveller(9);
+    far.Record().person = 40;
+    far.ResetAt(MapPoint{static_cast<uint16_t>(here.x + 20), here.y}, 0);
+    for (int i = 0; i < 3; ++i) {
+        CArmy& a = GetArmyByIndex(10 + i);
+        a.Record().state.word = ARMY_ACTIVE;
+        a.Record().state.owner = static_cast<uint8_t>(i * 3);
+        a.ResetAt(MapPoint{static_cast<uint16_t>(here.x - 3 + 3 * i), static_cast<uint16_t>(here.y - 3)}, 0);
+    }
+    EXPECT_EQ(scene_->UpdateSprites(1), 0);
+    for (int i = 0; i < 4; ++i) {
+        CSpriteWindow* s = scene_->travellerSprites[2 + i];
+        ASSERT_NE(s, nullptr) << i;
+        EXPECT_EQ(ScreenToCell(CPoint{s->x + 40, s->y + 72}, scene_->viewCentre),
+                  GetTravellerTable().GetTraveller(2 + i).GetPosition());
+    }
+    EXPECT_EQ(scene_->travellerSprites[9], nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(scene_->armySprites[10 + i], nullptr) << i;
+    // A field battle on screen is reported.
+    GetArmyByIndex(11).SetBattleRole(1);
+    EXPECT_EQ(scene_->UpdateSprites(1), 1);
+    sb->Present();
+    Capture("world_map_company");
+    for (int i = 0; i < 3; ++i) GetArmyByIndex(10 + i).Clear();
+}
+
+}  // namespace
