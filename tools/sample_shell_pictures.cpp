@@ -272,7 +272,17 @@ void PaintTitlePlate(const std::vector<std::string>& w, const AddPicture& add) {
 // The world map from the terrain layer: sea, plains, hills and mountains,
 // darker coasts, on paper.
 void PaintWorldMap(const std::vector<std::string>& w, const AddPicture& add) {
-    Need(w, 2, "worldmap ID");
+    Need(w, 2, "worldmap ID [WxH RIM]");
+    // A smaller picture (the place map's mini-map) keeps a wooden rim round the map.
+    uint32_t width = 800, height = 600, rim = 0;
+    if (w.size() >= 4) {
+        const size_t cross = w[2].find('x');
+        if (cross == std::string::npos) throw std::runtime_error("worldmap: WxH");
+        width = Id(w[2].substr(0, cross));
+        height = Id(w[2].substr(cross + 1));
+        rim = Id(w[3]);
+        if (width <= 2 * rim || height <= 2 * rim) throw std::runtime_error("worldmap: rim too wide");
+    }
     const std::vector<std::string> rows = ReadTerrainRows(ManifestSourceDir() + "/world");
     if (rows.empty()) throw std::runtime_error("worldmap: no terrain layer under " + ManifestSourceDir());
     const size_t cols = rows[0].size();
@@ -281,11 +291,18 @@ void PaintWorldMap(const std::vector<std::string>& w, const AddPicture& add) {
         cx = std::clamp(cx, 0, static_cast<int>(cols) - 1);
         return static_cast<size_t>(cx) < rows[cy].size() ? rows[cy][cx] : '~';
     };
-    Canvas c(800, 600);
+    Canvas c(width, height);
+    const uint32_t innerW = width - 2 * rim, innerH = height - 2 * rim;
     const Rgba sea{88, 128, 150, 255}, plain{168, 176, 112, 255}, hill{160, 136, 92, 255}, peak{110, 96, 80, 255};
-    for (uint32_t y = 0; y < 600; ++y)
-        for (uint32_t x = 0; x < 800; ++x) {
-            const int cx = static_cast<int>(x * cols / 800), cy = static_cast<int>(y * rows.size() / 600);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            if (x < rim || y < rim || x >= width - rim || y >= height - rim) {
+                const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                c.At(x, y) = Shade(Rgba{122, 80, 42, 255}, edge ? 0.6 : 0.9 + 0.2 * Noise(x / 3.0, y / 3.0, 5, 0, 2));
+                continue;
+            }
+            const uint32_t ix = x - rim, iy = y - rim;
+            const int cx = static_cast<int>(ix * cols / innerW), cy = static_cast<int>(iy * rows.size() / innerH);
             const char t = cell(cx, cy);
             const double n = Noise(x / 7.0, y / 7.0, 77, 0, 4);
             Rgba p;
