@@ -17,6 +17,7 @@
 #include "ui/list_view.h"
 #include "ui/modal_loop.h"
 #include "ui/picture_window.h"
+#include "ui/sprite_button.h"
 #include "ui/talk_sound.h"
 #include "ui/text_button.h"
 #include "world/faction.h"
@@ -109,6 +110,11 @@ CPlaceListDialog::~CPlaceListDialog() {
     CPictureCache::Clear();
 }
 
+bool CPlaceListDialog::bToggleChecked(int i) const {
+    const CSpriteButton* b = i >= 0 && i < 4 ? toggles[static_cast<size_t>(i)] : nullptr;
+    return b && (b->buttonFlags & CSpriteButton::kPressed);
+}
+
 int CPlaceListDialog::PlaceOf(uint32_t i) const {
     if (i < count && ids) return ids[i];
     if (i < count + extraCount && extraIds) return extraIds[i - count];
@@ -119,6 +125,8 @@ void CPlaceListDialog::Setup(MapPoint start, int kind, uint32_t n, const int32_t
                              uint32_t extraN, const int32_t* extraList, uint32_t style) {
     CUpdateScope batch;
     mode = kind;
+    if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
+    m_layerPushed = true;
     CSurface* overview = GetOverviewMapSurface();
     const CSize size{overview ? overview->width : kMapOverviewWidth, overview ? overview->height : kMapOverviewHeight};
     CContainer::Create(kPlaceMapCommand, 1, CRect(0, 0, size.w, size.h), nullptr, 1);
@@ -142,11 +150,17 @@ void CPlaceListDialog::Setup(MapPoint start, int kind, uint32_t n, const int32_t
         filterPlate->SetVisible(1);
         const int hidden = GetProtagonistTable().GetMapFilterBits();
         for (int i = 0; i < 4; ++i) {
-            toggleChecked[static_cast<size_t>(i)] = !(hidden & (1 << i));
-            toggles[static_cast<size_t>(i)] =
-                AddTextButton(*this, kPlaceMapToggle + static_cast<uint32_t>(i), 3, "",
-                              CRect(kFilterRect.x + 12 + 44 * i, kFilterRect.y + 30, 16, 16), z + 4);
-            ShowButtonLatched(toggles[static_cast<size_t>(i)], toggleChecked[static_cast<size_t>(i)]);
+            auto* toggle = new CSpriteButton;
+            toggle->Create(kPlaceMapToggle + static_cast<uint32_t>(i), z + 4,
+                           CRect(kFilterRect.x + 12 + 44 * i, kFilterRect.y + 30, 16, 16), kPlaceMapToggleSkin, 3,
+                           this);
+            toggle->buttonFlags2 |= CSpriteButton::kTogglePress;
+            if (!(hidden & (1 << i))) toggle->buttonFlags |= CSpriteButton::kPressed;
+            AddChild(toggle);
+            toggle->Attach();
+            toggle->SetVisible(1);
+            toggle->Refresh();
+            toggles[static_cast<size_t>(i)] = toggle;
         }
     }
     const uint32_t mask = ButtonMask(kind);
@@ -175,6 +189,21 @@ void CPlaceListDialog::Setup(MapPoint start, int kind, uint32_t n, const int32_t
         if (viewFrame->surface && viewFrame->surface->Format() == kFormat8) viewFrame->surface->SetColourKey8(0);
         viewFrame->Attach();
         viewFrame->SetVisible(1);
+    }
+    miniMark = new CPictureWindow;
+    if (miniMark->LoadImage(CPoint{start.x * kMiniMapRect.w / kMapCellsX - 12, start.y * kMiniMapRect.h / kMapCellsY - 12},
+                            z + 5, kPlaceMapBlinkSheet, miniMap, 0)) {
+        if (miniMark->surface && miniMark->surface->Format() == kFormat8) miniMark->surface->SetColourKey8(0);
+        miniMark->Attach();
+        miniMark->SetVisible(1);
+    }
+    positionMark = new CPictureWindow;
+    // Below the markers, which are made after it at the same z-order.
+    if (positionMark->LoadImage(CPoint{8 * start.x - 12, 8 * start.y - 12}, z + 1, kPlaceMapPositionSheet, this, 0)) {
+        if (positionMark->surface && positionMark->surface->Format() == kFormat8)
+            positionMark->surface->SetColourKey8(0);
+        positionMark->Attach();
+        positionMark->SetVisible(1);
     }
     SetLists(n, list, personList, extraN, extraList, 0);
     // Centre the start point without pacing.
@@ -230,7 +259,7 @@ void CPlaceListDialog::ApplyFilter() {
         if (!m) continue;
         const int place = PlaceOf(i);
         bool show = PlaceExists(place);
-        if (filterPlate && show) show = toggleChecked[static_cast<size_t>(ToggleOf(place))];
+        if (filterPlate && show) show = bToggleChecked(ToggleOf(place));
         m->SetVisible(show ? 1 : 0);
     }
 }
@@ -238,9 +267,10 @@ void CPlaceListDialog::ApplyFilter() {
 void CPlaceListDialog::MoveFixedParts(int dx, int dy) {
     for (CControl* c : {static_cast<CControl*>(filterPlate), static_cast<CControl*>(miniMap)})
         if (c) c->SetPos(CPoint{c->x + dx, c->y + dy});
-    for (auto* list : {&toggles, &buttons})
-        for (CTextButton* b : *list)
-            if (b) b->SetPos(CPoint{b->x + dx, b->y + dy});
+    for (CSpriteButton* b : toggles)
+        if (b) b->SetPos(CPoint{b->x + dx, b->y + dy});
+    for (CTextButton* b : buttons)
+        if (b) b->SetPos(CPoint{b->x + dx, b->y + dy});
 }
 
 void CPlaceListDialog::PlaceViewFrame() {
@@ -295,7 +325,7 @@ void CPlaceListDialog::OnTimer() {
             if (IsArrow(current)) g_CursorSet.PopCursor();
             g_CursorSet.PushCursor(want);
             m_cursorPushed = 1;
-            if (tooltip) tooltip->SetVisible(0);
+            if (tooltip) tooltip->Destroy();
         }
     }
     const bool arrow = IsArrow(g_CursorSet.CurrentKind());
@@ -309,6 +339,18 @@ void CPlaceListDialog::OnTimer() {
     }
 }
 
+void CPlaceListDialog::OnMarkerHover(UiEventRecord& ev) {
+    if (ev.result < 0 || static_cast<uint32_t>(ev.result) >= count + extraCount || !tooltip) return;
+    const uint32_t i = static_cast<uint32_t>(ev.result);
+    CPlaceMarkerButton* m = markers[i];
+    if (!m || !m->bIsVisible()) return;
+    tooltip->Destroy();
+    if (ev.code == kEventMouseLeave || !tooltipsEnabled) return;
+    const CRect anchor(x + m->x, y + m->y, m->w, m->h);
+    if (i < count && persons) tooltip->ShowPlacePerson(anchor, PlaceOf(i), persons[i]);
+    else tooltip->ShowPlace(anchor, PlaceOf(i), *this);
+}
+
 int CPlaceListDialog::OnRightClick(UiEventRecord& ev) {
     PlayInterfaceEffect(119);
     g_ModalResult = kPlaceMapClose;
@@ -318,6 +360,10 @@ int CPlaceListDialog::OnRightClick(UiEventRecord& ev) {
 }
 
 void CPlaceListDialog::OnEvent(UiEventRecord& ev) {
+    if (ev.code == kEventMouseEnter || ev.code == kEventMouseLeave) {
+        OnMarkerHover(ev);
+        return;
+    }
     if (ev.code != kEventLeftClick) return;
     const int32_t r = ev.result;
     auto resetCursor = [this] {
@@ -335,7 +381,7 @@ void CPlaceListDialog::OnEvent(UiEventRecord& ev) {
     }
     if (r >= 0 && static_cast<uint32_t>(r) < count) {
         PlayInterfaceEffect(120);
-        if (tooltip) tooltip->SetVisible(0);
+        if (tooltip) tooltip->Destroy();
         resetCursor();
         if (InfoKind(mode)) {
             ShowPlaceWindow(PlaceOf(static_cast<uint32_t>(r)), static_cast<int>(zOrder) + 6, 0, 2);
@@ -360,9 +406,6 @@ void CPlaceListDialog::OnEvent(UiEventRecord& ev) {
     case kPlaceMapToggle + 3: {
         resetCursor();
         PlayInterfaceEffect(120);
-        const size_t i = static_cast<size_t>(r) - kPlaceMapToggle;
-        toggleChecked[i] = !toggleChecked[i];
-        ShowButtonLatched(toggles[i], toggleChecked[i]);
         ApplyFilter();
         break;
     }
@@ -419,7 +462,9 @@ void CPlaceListDialog::Hide() {
     if (m_cursorPushed) g_CursorSet.PopCursor();
     m_cursorPushed = 0;
     DeleteMarkers();
-    if (viewFrame) DeleteOwnedWindow(viewFrame);
+    DeleteOwnedWindow(viewFrame);
+    DeleteOwnedWindow(miniMark);
+    DeleteOwnedWindow(positionMark);
     for (CPicturePlate** plate : {&miniMap, &filterPlate}) {
         if (!*plate) continue;
         RemoveChild(*plate);
@@ -427,16 +472,26 @@ void CPlaceListDialog::Hide() {
     }
     if (toggles[0]) {
         int hidden = 0;
-        for (int i = 0; i < 4; ++i) hidden |= toggleChecked[static_cast<size_t>(i)] ? 0 : (1 << i);
+        for (int i = 0; i < 4; ++i) hidden |= bToggleChecked(i) ? 0 : (1 << i);
         GetProtagonistTable().SetMapFilterBits(hidden);
     }
-    for (CTextButton*& b : toggles) RemoveTextButton(*this, b);
+    for (CSpriteButton*& b : toggles) {
+        if (!b) continue;
+        RemoveChild(b);
+        DeleteOwnedWindow(b);
+    }
     for (CTextButton*& b : buttons) RemoveTextButton(*this, b);
     if (tooltip) {
-        DeleteOwnedWindow(tooltip);
+        tooltip->Destroy();
+        delete tooltip;
+        tooltip = nullptr;
     }
+
     if (bIsAttached()) CContainer::Detach();
     surface = nullptr;
+    if (m_layerPushed)
+        if (CUiManager* ui = GetUiManager()) ui->PopLayer();
+    m_layerPushed = false;
 }
 
 // ----------------------------------------------------------------- entries

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class CPictureWindow;
+class CSpriteButton;
 class CTextButton;
 
 enum PlaceMapCommand : uint32_t {
@@ -70,18 +71,23 @@ public:
     CPicturePlate* filterPlate = nullptr;
     CPicturePlate* miniMap = nullptr;
     CPictureWindow* viewFrame = nullptr;
-    std::array<CTextButton*, 4> toggles{};
-    std::array<bool, 4> toggleChecked{};
+    CPictureWindow* miniMark = nullptr;      // the start point on the mini-map
+    CPictureWindow* positionMark = nullptr;  // the start point on the map
+    std::array<CSpriteButton*, 4> toggles{};
+    // Whether the toggle of a place kind is checked (its kind shown).
+    bool bToggleChecked(int i) const;
     std::array<CTextButton*, 4> buttons{};
     CPlaceTooltip* tooltip = nullptr;
     uint32_t tooltipsEnabled = 1;
 
 private:
     void BuildMarkers();
+    void OnMarkerHover(UiEventRecord& ev);
     void DeleteMarkers();
     void MoveFixedParts(int dx, int dy);
     void PlaceViewFrame();
     bool m_built = false;
+    bool m_layerPushed = false;
     uint32_t m_cursorPushed = 0;
 };
 

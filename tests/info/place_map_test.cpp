@@ -2,6 +2,9 @@
 #include "engine/ui_manager.h"
 #include "info/place_map.h"
 #include "info/place_table.h"
+#include "shell/game_shell.h"
+#include "world/person.h"
+#include "world/player.h"
 #include "tests/info/info_fixture.h"
 #include "ui/modal_loop.h"
 #include "world/ids.h"
@@ -38,9 +41,39 @@ protected:
 
 TEST_F(PlaceMapTest, ARightClickGives284AndNoPlace) {
     const std::vector<int32_t> ids = Existing();
-    Script(At(300) + "capture place-map\n" + Click(500, 400, 300, "r"));
+    // Standing at his home, the map centres on it; hovering a marker shows
+    // its tooltip.
+    const int home = GetProtagonist().GetHomePlaceId();
+    ASSERT_TRUE(bIsValidPlaceId(home));
+    g_Shell.SetCurrentPlace(home);
+    const MapPoint cell = GetPlaceMapPoint(home);
+    const int mx = 8 * static_cast<int>(cell.x) - 8 + 12, my = 8 * static_cast<int>(cell.y) - 8 + 12;
+    CPlaceListDialog probe;
+    probe.Setup(cell, 0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    const int sx = probe.x + mx, sy = probe.y + my;
+    probe.Hide();
+    Script(At(300) + "capture place-map\n" + At(400) + "move " + std::to_string(sx) + " " + std::to_string(sy) +
+           "\n" + At(900) + "capture place-map-tooltip\n" + Click(1000, 400, 300, "r"));
     EXPECT_EQ(nChoosePlace(0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0), PLACE_NONE);
     EXPECT_TRUE(plat::headless::ScriptDone());
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+}
+
+TEST_F(PlaceMapTest, AClickedMarkerIsChosen) {
+    const std::vector<int32_t> ids = Existing();
+    const int home = GetProtagonist().GetHomePlaceId();
+    g_Shell.SetCurrentPlace(home);
+    const MapPoint cell = GetPlaceMapPoint(home);
+    CPlaceListDialog probe;
+    probe.Setup(cell, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
+    probe.Hide();
+    // The mouse rests on the marker before the click: from the screen's
+    // corner the cursor was a scroll arrow and the markers asleep.
+    Script(At(100) + "move " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + Click(600, sx, sy));
+    EXPECT_EQ(nChoosePlace(3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0), home);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    g_Shell.SetCurrentPlace(PLACE_NONE);
 }
 
 TEST_F(PlaceMapTest, ScrollingStopsAtTheMapsEdgesAlsoFromACorner) {
@@ -61,6 +94,34 @@ TEST_F(PlaceMapTest, ScrollingStopsAtTheMapsEdgesAlsoFromACorner) {
     dialog.Scroll(-1, 0, 0);
     EXPECT_EQ(dialog.x, 800 - kMapOverviewWidth + 16);
     dialog.Hide();
+}
+
+TEST_F(PlaceMapTest, HoldingAtAnEdgeScrollsAndAsleepMarkersDoNotReact) {
+    const std::vector<int32_t> ids = Existing();
+    const int home = GetProtagonist().GetHomePlaceId();
+    g_Shell.SetCurrentPlace(home);
+    const MapPoint cell = GetPlaceMapPoint(home);
+    CPlaceListDialog probe;
+    probe.Setup(cell, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    const int startX = probe.x;
+    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
+    probe.Hide();
+    // Resting at the right edge the cursor turns to an arrow; held down
+    // there, the map scrolls right. Then, straight from the corner, a click
+    // on the home marker does nothing: the markers sleep under an arrow.
+    const std::string p = std::to_string(sx) + " " + std::to_string(sy);
+    Script(At(100) + "move 795 300\n" + At(400) + "ldown 795 300\n" + At(900) + "lup 795 300\n" + At(1000) +
+           "capture place-map-scrolled\n" + At(1100) + "move 5 5\n" + At(1400) + "move " + p + "\n" + At(1400) +
+           "ldown " + p + "\n" + At(1430) + "lup " + p + "\n" + Click(2000, 400, 300, "r"));
+    CPlaceListDialog dialog;
+    dialog.Setup(cell, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    const int32_t result = RunModal();
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(result, static_cast<int32_t>(kPlaceMapClose));
+    EXPECT_LT(dialog.x, startX);
+    EXPECT_EQ((startX - dialog.x) % 16, 0);
+    dialog.Hide();
+    g_Shell.SetCurrentPlace(PLACE_NONE);
 }
 
 TEST_F(PlaceMapTest, TheCursorTurnsToAnArrowAtTheEdges) {
@@ -91,12 +152,12 @@ TEST_F(PlaceMapTest, UncheckingTownsHidesEveryTownAndIsRemembered) {
         for (uint32_t i = 0; i < ids.size(); ++i)
             if (bIsTownId(ids[i]) && dialog.markers[i]) towns += dialog.markers[i]->bIsVisible() ? 1 : 0;
         EXPECT_GT(towns, 0);
-        UiEventRecord ev;
-        ev.code = kEventLeftClick;
-        ev.result = kPlaceMapToggle + 1;
-        dialog.OnEvent(ev);
-        sb->Present();
-        Capture("place-map-no-towns");
+        // The town toggle, clicked.
+        Script(At(50) + "capture place-map-towns\n" + Click(100, 264 + 12 + 44 + 8, 16 + 30 + 8) + At(400) +
+               "capture place-map-no-towns\n" +
+               Click(600, 400, 300, "r"));
+        RunModal();
+        EXPECT_TRUE(plat::headless::ScriptDone());
         for (uint32_t i = 0; i < ids.size(); ++i) {
             if (!dialog.markers[i]) continue;
             EXPECT_EQ(dialog.markers[i]->bIsVisible() != 0, !bIsTownId(ids[i])) << ids[i];
@@ -109,8 +170,8 @@ TEST_F(PlaceMapTest, UncheckingTownsHidesEveryTownAndIsRemembered) {
     EXPECT_EQ((word >> kMapFilterFirstBit) & 15, 2);
     CPlaceListDialog again;
     again.Setup(GetPlaceMapPoint(FIRST_TOWN), 1, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
-    EXPECT_FALSE(again.toggleChecked[1]);
-    EXPECT_TRUE(again.toggleChecked[0]);
+    EXPECT_FALSE(again.bToggleChecked(1));
+    EXPECT_TRUE(again.bToggleChecked(0));
     again.Hide();
     GetProtagonistTable().SetMapFilterBits(0);
 }
