@@ -20,6 +20,9 @@
 #include "ui/sprite_button.h"
 #include "ui/talk_sound.h"
 #include "ui/text_button.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "world/calendar.h"
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/place.h"
@@ -36,6 +39,8 @@ constexpr CRect kMiniMapRect{16, 16, 232, 152};
 constexpr CRect kMiniInner{5, 5, 220, 140};
 constexpr CRect kFilterRect{264, 16, 192, 56};
 constexpr int kMapCellsX = 440, kMapCellsY = 280;
+constexpr MessageId kChooseDestinationMessage = 4012, kNoDestinationMessage = 4014,
+                    kConfirmDestinationMessage = 4015;
 constexpr int kEdgeBand = 64, kInnerMargin = 48, kCornerWidth = 192;
 
 bool HasScreen() { return GetUiManager() && GetScreenBuffer(); }
@@ -521,6 +526,38 @@ void ShowPlaceList(const uint32_t* list, int n, uint32_t style) {
 void ShowCastleList() {
     const std::vector<int32_t> ids = ExistingPlaces(0);
     nChoosePlace(4, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 1);
+}
+
+int nChoosePlaceConfirmed() {
+    if (!HasScreen()) return PLACE_NONE;
+    const std::vector<int32_t> ids = ExistingPlaces(-1);
+    const uint32_t n = static_cast<uint32_t>(ids.size());
+    auto* dialog = new CPlaceListDialog;
+    dialog->Setup(GetPlaceMapStart(), 0, n, ids.data(), nullptr, 0, nullptr, 2);
+    const CPoint at{-1, 440};
+    g_MessageWindow.Begin(kTalkZOrder);
+    g_MessageWindow.ShowText(g_MessageText.GetText(kChooseDestinationMessage), &at, 0);
+    int answer = PLACE_NONE;
+    while (CheckNoShellRequest()) {
+        dialog->tooltipsEnabled = 1;
+        const int32_t result = RunModal();
+        dialog->tooltipsEnabled = 0;
+        int yes = 0;
+        if (result >= 0 && static_cast<uint32_t>(result) < n) {
+            answer = ids[static_cast<size_t>(result)];
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(answer), 0);
+            yes = g_MessageWindow.AskYesNoText(g_MessageText.GetText(kConfirmDestinationMessage), &at);
+        } else {
+            answer = PLACE_NONE;
+            yes = g_MessageWindow.AskYesNoText(g_MessageText.GetText(kNoDestinationMessage), &at);
+        }
+        if (yes) break;
+    }
+    if (!CheckNoShellRequest() && !bIsValidPlaceId(answer)) answer = PLACE_NONE;
+    g_MessageWindow.End();
+    dialog->Hide();
+    delete dialog;
+    return answer;
 }
 
 void ShowPlacesOfKind(int place) {

@@ -102,5 +102,8 @@ void ShowPlaceList(const uint32_t* ids, int count, uint32_t style);
 void ShowCastleList();
 // The existing places of the place's kind, centred on it, kind 5.
 void ShowPlacesOfKind(int place);
+// Every existing place, each choice or cancel confirmed in the talk window;
+// the place, or 275.
+int nChoosePlaceConfirmed();
 // The start point when none is given: where the protagonist stands.
 MapPoint GetPlaceMapStart();

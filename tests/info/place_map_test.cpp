@@ -124,6 +124,24 @@ TEST_F(PlaceMapTest, HoldingAtAnEdgeScrollsAndAsleepMarkersDoNotReact) {
     g_Shell.SetCurrentPlace(PLACE_NONE);
 }
 
+TEST_F(PlaceMapTest, AConfirmedChoiceAsksBeforeItEnds) {
+    const int home = GetProtagonist().GetHomePlaceId();
+    g_Shell.SetCurrentPlace(home);
+    const MapPoint cell = GetPlaceMapPoint(home);
+    const std::vector<int32_t> ids = Existing();
+    CPlaceListDialog probe;
+    probe.Setup(cell, 0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 2);
+    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
+    probe.Hide();
+    // A right click asks 4014, answered no; the home marker asks 4015, answered yes.
+    Script(At(100) + "move " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + Click(500, 400, 300, "r") +
+           At(900) + "capture place-map-confirm-cancel\n" + At(1000) + "key 27\n" + Click(1600, sx, sy) + At(2000) +
+           "capture place-map-confirm\n" + At(2100) + "key 13\n");
+    EXPECT_EQ(nChoosePlaceConfirmed(), home);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+}
+
 TEST_F(PlaceMapTest, TheCursorTurnsToAnArrowAtTheEdges) {
     struct Case {
         int x, y;
