@@ -175,6 +175,38 @@ void PaintFriendshipLegend(const std::vector<std::string>& w, const AddPicture& 
     add(Id(w[1]), c, 2, false);
 }
 
+// A check box of 16 x 16: unticked, then ticked, side by side.
+void PaintCheckBox(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 3, "checkbox ID COLOUR");
+    const Rgba ink = ParseColour(w[2]), paper{244, 234, 210, 255};
+    Canvas c(32, 16);
+    for (uint32_t face = 0; face < 2; ++face)
+        for (uint32_t y = 1; y < 15; ++y)
+            for (uint32_t x = 1; x < 15; ++x) {
+                const bool rim = x == 1 || y == 1 || x == 14 || y == 14;
+                // The tick: a short stroke down and a long one up.
+                const int tx = static_cast<int>(x), ty = static_cast<int>(y);
+                const bool tick = face == 1 && ((tx >= 4 && tx <= 7 && std::abs(ty - (tx + 4)) <= 1) ||
+                                                (tx >= 7 && tx <= 12 && std::abs(ty - (18 - tx)) <= 1));
+                c.At(16 * face + x, y) = rim ? ink : tick ? Tint(ink, 0.8) : paper;
+            }
+    add(Id(w[1]), c, 2, false);
+}
+
+// A hollow frame of a size: a two-pixel rim, the inside left clear.
+void PaintViewFrame(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 4, "viewframe ID WxH COLOUR");
+    const size_t cross = w[2].find('x');
+    if (cross == std::string::npos) throw std::runtime_error("viewframe: WxH");
+    const uint32_t fw = Id(w[2].substr(0, cross)), fh = Id(w[2].substr(cross + 1));
+    const Rgba ink = ParseColour(w[3]);
+    Canvas c(fw, fh);
+    for (uint32_t y = 0; y < fh; ++y)
+        for (uint32_t x = 0; x < fw; ++x)
+            if (x < 2 || y < 2 || x + 2 >= fw || y + 2 >= fh) c.At(x, y) = (x + y) % 4 < 2 ? ink : Tint(ink, 0.6);
+    add(Id(w[1]), c, 2, false);
+}
+
 void PaintPopupSheet(const std::vector<std::string>& w, const AddPicture& add) {
     Need(w, 5, "popupsheet ID FRAMES WxH COLOUR");
     const uint32_t frames = Id(w[2]);
@@ -266,6 +298,8 @@ RegisterDirective intimacy("intimacy", PaintIntimacy);
 RegisterDirective seal("seal", PaintSeal);
 RegisterDirective friendshipbar("friendshipbar", PaintFriendshipBar);
 RegisterDirective friendshiplegend("friendshiplegend", PaintFriendshipLegend);
+RegisterDirective checkbox("checkbox", PaintCheckBox);
+RegisterDirective viewframe("viewframe", PaintViewFrame);
 RegisterDirective emblems("emblems", PaintEmblems);
 RegisterDirective popupsheet("popupsheet", PaintPopupSheet);
 

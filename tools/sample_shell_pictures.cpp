@@ -268,6 +268,60 @@ void PaintTitlePlate(const std::vector<std::string>& w, const AddPicture& add) {
     add(Id(w[1]), c, 2, false);
 }
 
+// The world map from the terrain layer: sea, plains, hills and mountains,
+// darker coasts, on paper.
+void PaintWorldMap(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 2, "worldmap ID [WxH RIM]");
+    // A smaller picture (the place map's mini-map) keeps a wooden rim round the map.
+    uint32_t width = 800, height = 600, rim = 0;
+    if (w.size() >= 4) {
+        const size_t cross = w[2].find('x');
+        if (cross == std::string::npos) throw std::runtime_error("worldmap: WxH");
+        width = Id(w[2].substr(0, cross));
+        height = Id(w[2].substr(cross + 1));
+        rim = Id(w[3]);
+        if (width <= 2 * rim || height <= 2 * rim) throw std::runtime_error("worldmap: rim too wide");
+    }
+    const std::vector<std::string> rows = ReadTerrainRows(ManifestSourceDir() + "/world");
+    if (rows.empty()) throw std::runtime_error("worldmap: no terrain layer under " + ManifestSourceDir());
+    const size_t cols = rows[0].size();
+    auto cell = [&](int cx, int cy) -> char {
+        cy = std::clamp(cy, 0, static_cast<int>(rows.size()) - 1);
+        cx = std::clamp(cx, 0, static_cast<int>(cols) - 1);
+        return static_cast<size_t>(cx) < rows[cy].size() ? rows[cy][cx] : '~';
+    };
+    Canvas c(width, height);
+    const uint32_t innerW = width - 2 * rim, innerH = height - 2 * rim;
+    const Rgba sea{88, 128, 150, 255}, plain{168, 176, 112, 255}, hill{160, 136, 92, 255}, peak{110, 96, 80, 255};
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            if (x < rim || y < rim || x >= width - rim || y >= height - rim) {
+                const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                c.At(x, y) = Shade(Rgba{122, 80, 42, 255}, edge ? 0.6 : 0.9 + 0.2 * Noise(x / 3.0, y / 3.0, 5, 0, 2));
+                continue;
+            }
+            const uint32_t ix = x - rim, iy = y - rim;
+            const int cx = static_cast<int>(ix * cols / innerW), cy = static_cast<int>(iy * rows.size() / innerH);
+            const char t = cell(cx, cy);
+            const double n = Noise(x / 7.0, y / 7.0, 77, 0, 4);
+            Rgba p;
+            if (t == '~') {
+                bool coast = false;
+                for (int d = -1; d <= 1; ++d) coast = coast || cell(cx + d, cy) != '~' || cell(cx, cy + d) != '~';
+                p = Shade(sea, coast ? 1.12 : 0.9 + 0.15 * n);
+            } else if (t == '3') {
+                p = Shade(hill, 0.85 + 0.3 * n);
+            } else if (t >= 'a' && t <= 'f') {
+                p = Shade(peak, 0.75 + 0.4 * n);
+            } else {
+                p = Shade(plain, 0.88 + 0.2 * n);
+            }
+            c.At(x, y) = p;
+        }
+    DitherToPalette(c);
+    add(Id(w[1]), c, 2, false);
+}
+
 // ---------------------------------------------------------- title screens
 
 void PaintTitlePrompt(const std::vector<std::string>& w, const AddPicture& add) {
@@ -372,6 +426,7 @@ RegisterDirective nameplates("nameplates", PaintNamePlates);
 RegisterDirective namestrip("namestrip", PaintNameStrip);
 RegisterDirective bgband("bgband", PaintBackgroundBand);
 RegisterDirective titleplate("titleplate", PaintTitlePlate);
+RegisterDirective worldmap("worldmap", PaintWorldMap);
 RegisterDirective titleprompt("titleprompt", PaintTitlePrompt);
 RegisterDirective titleband("titleband", PaintTitleBand);
 RegisterDirective petal("petal", PaintPetal);

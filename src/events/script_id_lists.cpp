@@ -7,6 +7,8 @@
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
 #include "info/item_list.h"
+#include "info/place_map.h"
+#include "info/place_table.h"
 #include "info/person_list.h"
 #include "world/ids.h"
 #include "world/person_table.h"
@@ -86,13 +88,6 @@ int32_t AttributeOf(const uint8_t* attribute, const uint8_t* end, uint32_t id) {
     OperandContext a;
     GetOperandValueFor(a, attribute, static_cast<int>(id), OperandSpan{attribute, end});
     return a.value;
-}
-
-std::string Label(int mode, uint32_t id) {
-    const int n = static_cast<int>(id);
-    if (mode == 3 && bIsAnyPersonId(n)) return GetAnyPersonById(n).GetFullName();
-    if ((mode == 4 || mode == 5) && bIsValidPlaceId(n)) return GetPlaceById(n).GetName();
-    return std::to_string(id);
 }
 
 }  // namespace
@@ -221,16 +216,19 @@ int32_t PickFromIdList(CScriptIdList& list, int mode) {
         return bIsValidItemId(item) ? item : -1;
     }
     case 4: case 5: {
-        // The places are chosen from a talk menu until their list dialogs come.
+        // The place map dialog, or the place table for the short list.
         CEventTalk& talk = GetEventTalk();
         if (talk.bIsOpen()) talk.End();
-        std::vector<std::string> labels;
-        for (uint32_t e : list.ids) labels.push_back(Label(mode, e));
-        std::vector<const char*> texts;
-        for (const std::string& s : labels) texts.push_back(s.c_str());
-        const int chosen = talk.Menu(texts.data(), static_cast<int>(texts.size()));
-        return chosen >= 0 && chosen < static_cast<int>(list.ids.size()) ? static_cast<int32_t>(list.ids[static_cast<size_t>(chosen)])
-                                                                          : -1;
+        std::vector<uint32_t> ids(list.ids.begin(), list.ids.end());
+        const int n = static_cast<int>(ids.size());
+        int place = PLACE_NONE;
+        if (mode == 4) {
+            std::vector<int32_t> places(ids.begin(), ids.end());
+            place = nChoosePlace(0, static_cast<uint32_t>(n), places.data(), nullptr, 0, nullptr, 0);
+        } else {
+            place = nChoosePlaceFromList(ids.data(), n, kPersonListZ, 0, 0);
+        }
+        return bIsValidPlaceId(place) ? place : -1;
     }
     default: return static_cast<int32_t>(list.ids.front());
     }

@@ -11,8 +11,5 @@
 void ShowPlaceWindow(int place, int z, int mapFlag, int closeLabelKind);
 // The modal window of a merchant house's branch (nothing for houses outside 0..19).
 void ShowBranchWindow(int house, int branch, int z, int closeLabelKind);
-// The place shown on the map. The map's place view comes with the list
-// dialogs; until then it shows nothing and returns at once.
-inline void ShowPlaceMap(int place) {}
 // The factions that exist in the faction table, for information.
 void ShowFactionListScreen();

@@ -1,5 +1,7 @@
 #include "info/place_window.h"
 
+#include "info/place_map.h"
+
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "info/info_screens.h"
@@ -112,7 +114,7 @@ void CPlaceWindow::OnEvent(UiEventRecord& ev) {
             break;
         case kMapCommand:
             PlayInterfaceEffect(kButtonSound);
-            ShowPlaceMap(place);
+            ShowPlacesOfKind(place);
             break;
         case kShopCommand: {
             PlayInterfaceEffect(kButtonSound);
@@ -182,7 +184,7 @@ void CBranchWindow::OnEvent(UiEventRecord& ev) {
         CloseSheetWithSound(ev);
     } else if (ev.result == kMapCommand && panel) {
         PlayInterfaceEffect(kButtonSound);
-        ShowPlaceMap(GetMerchantHouseTable().GetHouse(panel->house).GetBranchPlace(panel->branch));
+        ShowPlacesOfKind(GetMerchantHouseTable().GetHouse(panel->house).GetBranchPlace(panel->branch));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "info/person_list.h"
 #include "info/name_list.h"
 #include "info/person_window.h"
+#include "info/place_map.h"
+#include "info/place_table.h"
 #include "info/sect_lists.h"
 #include "shell/scene_navigator.h"
 #include "shell/shell_menus.h"
@@ -157,22 +159,13 @@ void ShowRolePersonListScreen() {
 void ShowPlaceListScreen() {
     const std::vector<uint32_t> ids = HeldPlaces();
     if (ids.empty()) return;
-    std::vector<std::string> names;
-    for (uint32_t id : ids) names.push_back(PlaceName(static_cast<int>(id)));
-    RunNameList(Big5C("據點"), names, kListZ, [&ids](int row) {
-        ShowPlaceWindow(static_cast<int>(ids[static_cast<size_t>(row)]), static_cast<int>(kPageZ + 160), 1, 1);
-    });
+    ShowPlaceInfoList(ids.data(), static_cast<int>(ids.size()), kListZ, 1, 1, 1);
 }
 
 void ShowPlaceMapScreen() {
     const std::vector<uint32_t> ids = HeldPlaces();
     if (ids.empty()) return;
-    std::vector<std::string> names;
-    for (uint32_t id : ids) names.push_back(PlaceName(static_cast<int>(id)));
-    RunNameList(Big5C("地圖"), names, kListZ, [&ids](int row) {
-        ShowPlaceMap(static_cast<int>(ids[static_cast<size_t>(row)]));
-        if (g_Navigator.bHasMarkedCell()) g_ModalClose = 1;
-    });
+    ShowPlaceList(ids.data(), static_cast<int>(ids.size()), 1);
 }
 
 void ShowTownPriceListScreen() {
@@ -238,7 +231,7 @@ void RunEntry(int32_t entry) {
     case kEntryPlaceList: ShowPlaceListScreen(); break;
     case kEntryPlaceMap: ShowPlaceMapScreen(); break;
     case kEntryFactions: ShowFactionListScreen(); break;
-    case kEntryLords: ShowForceNames(Big5C("群雄"), 0, FORCE_COUNT); break;
+    case kEntryLords: ShowCastleList(); break;
     case kEntryOtherForces: ShowForceNames(Big5C("其他"), FORCE_COUNT, FACTION_COUNT); break;
     case kEntryGoodsPrices: ShowTownPriceListScreen(); break;
     case kEntryTradeRoutes: ShowTradeRouteListScreen(); break;

@@ -12,6 +12,7 @@
 #include "info/panel_frame.h"
 #include "info/person_editor.h"
 #include "info/person_list.h"
+#include "info/place_table.h"
 #include "info/person_window.h"
 #include "info/window_parts.h"
 #include "platform/platform.h"
@@ -223,29 +224,10 @@ int IsFatherCandidate(int person, int birthByte) {
     return p.GetBirthYearCode() + 15 <= birthByte ? 1 : 0;
 }
 
-namespace {
-
-// A plain list of names as a popup menu: the index chosen, or -1.
-int ChooseFromNames(const std::vector<std::string>& names, const CPoint& at) {
-    if (names.empty()) return -1;
-    std::vector<const char*> texts;
-    for (const std::string& n : names) texts.push_back(n.c_str());
-    MenuDesc desc;
-    InitMenuDesc(&desc, texts.data(), static_cast<uint32_t>(texts.size()), 0x6B, &at, nullptr, nullptr, nullptr,
-                 nullptr, nullptr, nullptr, 13);
-    const int32_t chosen = RunPopupMenu(&desc, 0, nullptr);
-    return chosen >= 0 && chosen < static_cast<int32_t>(names.size()) ? chosen : -1;
-}
-
-}  // namespace
-
 int ChooseHomePlace() {
     std::vector<uint32_t> towns(PLACE_NONE + 1);
     const int n = QueryTowns(towns.data(), 0, nullptr, -1, -1, -1, -1);
-    std::vector<std::string> names;
-    for (int i = 0; i < n; ++i) names.push_back(GetPlaceNameById(static_cast<int>(towns[static_cast<size_t>(i)])));
-    const int chosen = ChooseFromNames(names, CPoint{560, 140});
-    return chosen < 0 ? PLACE_NONE : static_cast<int>(towns[static_cast<size_t>(chosen)]);
+    return nChoosePlaceFromList(towns.data(), n, kPersonListZ, 0, 0);
 }
 
 int ChooseFather(int birthByte) {

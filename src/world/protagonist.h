@@ -328,6 +328,11 @@ public:
                                                       : m_state.statusWord & ~PROTAGONIST_BATTLE_FORBIDDEN);
     }
     void SetWorkStatus(int status);
+    // Bits 12..15 of the status word: the place kinds the place map hides.
+    int GetMapFilterBits() const { return (m_state.statusWord >> 12) & 15; }
+    void SetMapFilterBits(int bits) {
+        m_state.statusWord = static_cast<uint16_t>((m_state.statusWord & 0x0FFF) | ((bits & 15) << 12));
+    }
     int IsDoingWork(int kind) const;
     int GetWorkKind() const { return m_state.workKind; }
     // The person, place or faction the work aims at.

@@ -1,3 +1,4 @@
+#include "shell/game_shell.h"
 #include "shell/shell_menus.h"
 #include "tests/info/info_fixture.h"
 #include "ui/message_text.h"
@@ -5,8 +6,10 @@
 #include "ui/modal_loop.h"
 #include "world/ids.h"
 #include "world/item_table.h"
+#include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
+#include "worldmap/map_picture_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,22 @@ TEST_F(InfoMenu, TheTradeRoutesListEveryRoute) {
     EXPECT_EQ(RunInfoMenu(), -1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_NE(g_MessageWindow.GetLastText(), std::string(GetNotAvailableText()));
+}
+
+TEST_F(InfoMenu, PlacesAsTableAndMapAndTheLordsCastles) {
+    BuildMapPictureCache();
+    // He stands at his home: the maps open centred on it.
+    g_Shell.SetCurrentPlace(GetProtagonist().GetHomePlaceId());
+    // "據點" holds "一覽" (the place table, closed by its close button at
+    // (18 + 764 - 52, 78 + 444 - 36)) and "地圖" (the place map, closed by a
+    // right click); "勢力圖" holds "群雄", the map of the castles.
+    Script(Entry(100, 2, 0) + At(1500) + "capture info-menu-place-table\n" + Click(1600, 18 + 764 - 52, 78 + 444 - 36) +
+           Entry(2600, 2, 1) + At(4000) + "capture info-menu-place-map\n" + Click(4100, 400, 300, "r") +
+           Entry(5100, 4, 0) + At(6500) + "capture info-menu-castles\n" + Click(6600, 400, 300, "r") + Cancel(7600));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    FreeMapPictureCache();
+    g_Shell.SetCurrentPlace(PLACE_NONE);
 }
 
 TEST_F(InfoMenu, TheSectsEntryShowsTheSectList) {

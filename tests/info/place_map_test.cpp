@@ -1,0 +1,266 @@
+#include "engine/big5.h"
+#include "engine/ui_manager.h"
+#include "info/place_map.h"
+#include "info/place_table.h"
+#include "shell/game_shell.h"
+#include "world/person.h"
+#include "world/player.h"
+#include "tests/info/info_fixture.h"
+#include "ui/modal_loop.h"
+#include "world/ids.h"
+#include "world/place.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+#include "worldmap/map_picture_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PlaceMapTest : public InfoTest {
+protected:
+    void SetUp() override {
+        InfoTest::SetUp();
+        if (HasFatalFailure()) return;
+        BuildMapPictureCache();
+    }
+    void TearDown() override {
+        FreeMapPictureCache();
+        InfoTest::TearDown();
+    }
+    static std::vector<int32_t> Existing() {
+        std::vector<int32_t> ids;
+        for (int p = 0; p < PLACE_COUNT; ++p)
+            if (GetPlaceById(p).IsHeld() && GetPlaceById(p).GetProvince() <= 8) ids.push_back(p);
+        return ids;
+    }
+};
+
+TEST_F(PlaceMapTest, ARightClickGives284AndNoPlace) {
+    const std::vector<int32_t> ids = Existing();
+    // Standing at his home, the map centres on it; hovering a marker shows
+    // its tooltip.
+    const int home = GetProtagonist().GetHomePlaceId();
+    ASSERT_TRUE(bIsValidPlaceId(home));
+    g_Shell.SetCurrentPlace(home);
+    const MapPoint cell = GetPlaceMapPoint(home);
+    const int mx = 8 * static_cast<int>(cell.x) - 8 + 12, my = 8 * static_cast<int>(cell.y) - 8 + 12;
+    CPlaceListDialog probe;
+    probe.Setup(cell, 0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    const int sx = probe.x + mx, sy = probe.y + my;
+    probe.Hide();
+    Script(At(300) + "capture place-map\n" + At(400) + "move " + std::to_string(sx) + " " + std::to_string(sy) +
+           "\n" + At(900) + "capture place-map-tooltip\n" + Click(1000, 400, 300, "r"));
+    EXPECT_EQ(nChoosePlace(0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0), PLACE_NONE);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+}
+
+TEST_F(PlaceMapTest, AClickedMarkerIsChosen) {
+    const std::vector<int32_t> ids = Existing();
+    const int home = GetProtagonist().GetHomePlaceId();
+    g_Shell.SetCurrentPlace(home);
+    const MapPoint cell = GetPlaceMapPoint(home);
+    CPlaceListDialog probe;
+    probe.Setup(cell, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
+    probe.Hide();
+    // The mouse rests on the marker before the click: from the screen's
+    // corner the cursor was a scroll arrow and the markers asleep.
+    Script(At(100) + "move " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + Click(600, sx, sy));
+    EXPECT_EQ(nChoosePlace(3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0), home);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+}
+
+TEST_F(PlaceMapTest, ScrollingStopsAtTheMapsEdgesAlsoFromACorner) {
+    const std::vector<int32_t> ids = Existing();
+    CPlaceListDialog dialog;
+    dialog.Setup(MapPoint{1, 1}, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    EXPECT_EQ(dialog.x, 0);  // the centring step is clamped at the corner
+    EXPECT_EQ(dialog.y, 0);
+    dialog.Scroll(-3, -3, 0);
+    EXPECT_EQ(dialog.x, 0);
+    EXPECT_EQ(dialog.y, 0);
+    dialog.Scroll(1000, 1000, 0);
+    EXPECT_EQ(dialog.x, 800 - kMapOverviewWidth);
+    EXPECT_EQ(dialog.y, 600 - kMapOverviewHeight);
+    // The buttons stay where they are on the screen.
+    ASSERT_NE(dialog.buttons[3], nullptr);
+    EXPECT_EQ(dialog.x + dialog.buttons[3]->x, 670);
+    dialog.Scroll(-1, 0, 0);
+    EXPECT_EQ(dialog.x, 800 - kMapOverviewWidth + 16);
+    dialog.Hide();
+}
+
+TEST_F(PlaceMapTest, HoldingAtAnEdgeScrollsAndAsleepMarkersDoNotReact) {
+    const std::vector<int32_t> ids = Existing();
+    const int home = GetProtagonist().GetHomePlaceId();
+    g_Shell.SetCurrentPlace(home);
+    const MapPoint cell = GetPlaceMapPoint(home);
+    CPlaceListDialog probe;
+    probe.Setup(cell, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    const int startX = probe.x;
+    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
+    probe.Hide();
+    // Resting at the right edge the cursor turns to an arrow; held down
+    // there, the map scrolls right. Then, straight from the corner, a click
+    // on the home marker does nothing: the markers sleep under an arrow.
+    const std::string p = std::to_string(sx) + " " + std::to_string(sy);
+    Script(At(100) + "move 795 300\n" + At(400) + "ldown 795 300\n" + At(900) + "lup 795 300\n" + At(1000) +
+           "capture place-map-scrolled\n" + At(1100) + "move 5 5\n" + At(1400) + "move " + p + "\n" + At(1400) +
+           "ldown " + p + "\n" + At(1430) + "lup " + p + "\n" + Click(2000, 400, 300, "r"));
+    CPlaceListDialog dialog;
+    dialog.Setup(cell, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    const int32_t result = RunModal();
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(result, static_cast<int32_t>(kPlaceMapClose));
+    EXPECT_LT(dialog.x, startX);
+    EXPECT_EQ((startX - dialog.x) % 16, 0);
+    dialog.Hide();
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+}
+
+TEST_F(PlaceMapTest, AConfirmedChoiceAsksBeforeItEnds) {
+    const int home = GetProtagonist().GetHomePlaceId();
+    g_Shell.SetCurrentPlace(home);
+    const MapPoint cell = GetPlaceMapPoint(home);
+    const std::vector<int32_t> ids = Existing();
+    CPlaceListDialog probe;
+    probe.Setup(cell, 0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 2);
+    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
+    probe.Hide();
+    // A right click asks 4014, answered no; the home marker asks 4015, answered yes.
+    Script(At(100) + "move " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + Click(500, 400, 300, "r") +
+           At(900) + "capture place-map-confirm-cancel\n" + At(1000) + "key 27\n" + Click(1600, sx, sy) + At(2000) +
+           "capture place-map-confirm\n" + At(2100) + "key 13\n");
+    EXPECT_EQ(nChoosePlaceConfirmed(), home);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+}
+
+TEST_F(PlaceMapTest, TheCursorTurnsToAnArrowAtTheEdges) {
+    struct Case {
+        int x, y;
+        uint32_t kind;
+    };
+    const Case cases[] = {{400, 300, 1}, {10, 10, 10}, {790, 10, 4}, {400, 10, 11}, {10, 590, 8},
+                          {790, 590, 6}, {400, 590, 7}, {10, 300, 9}, {790, 300, 5}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceMapCursorAt(CPoint{c.x, c.y}, CSize{800, 600}, 1), c.kind) << c.x << " " << c.y;
+    EXPECT_EQ(PlaceMapCursorAt(CPoint{10, 10}, CSize{800, 600}, 2), 0u);  // over a button: unchanged
+    EXPECT_EQ(PlaceMapScrollStep(4).x, 1);
+    EXPECT_EQ(PlaceMapScrollStep(4).y, -1);
+    EXPECT_EQ(PlaceMapScrollStep(9).x, -1);
+    EXPECT_EQ(PlaceMapScrollStep(1).x, 0);
+}
+
+TEST_F(PlaceMapTest, UncheckingTownsHidesEveryTownAndIsRemembered) {
+    const std::vector<int32_t> ids = Existing();
+    GetProtagonistTable().SetMapFilterBits(0);
+    {
+        CPlaceListDialog dialog;
+        dialog.Setup(GetPlaceMapPoint(FIRST_TOWN), 0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0,
+                     nullptr, 0);
+        ASSERT_NE(dialog.toggles[1], nullptr);
+        int towns = 0;
+        for (uint32_t i = 0; i < ids.size(); ++i)
+            if (bIsTownId(ids[i]) && dialog.markers[i]) towns += dialog.markers[i]->bIsVisible() ? 1 : 0;
+        EXPECT_GT(towns, 0);
+        // The town toggle, clicked.
+        Script(At(50) + "capture place-map-towns\n" + Click(100, 264 + 12 + 44 + 8, 16 + 30 + 8) + At(400) +
+               "capture place-map-no-towns\n" +
+               Click(600, 400, 300, "r"));
+        RunModal();
+        EXPECT_TRUE(plat::headless::ScriptDone());
+        for (uint32_t i = 0; i < ids.size(); ++i) {
+            if (!dialog.markers[i]) continue;
+            EXPECT_EQ(dialog.markers[i]->bIsVisible() != 0, !bIsTownId(ids[i])) << ids[i];
+        }
+        dialog.Hide();
+    }
+    EXPECT_EQ(GetProtagonistTable().GetMapFilterBits(), 2);
+    // The bit lives in the saved status word.
+    const int word = GetProtagonistTable().State().statusWord;
+    EXPECT_EQ((word >> kMapFilterFirstBit) & 15, 2);
+    CPlaceListDialog again;
+    again.Setup(GetPlaceMapPoint(FIRST_TOWN), 1, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    EXPECT_FALSE(again.bToggleChecked(1));
+    EXPECT_TRUE(again.bToggleChecked(0));
+    again.Hide();
+    GetProtagonistTable().SetMapFilterBits(0);
+}
+
+TEST_F(PlaceMapTest, KindFiveHasOnlyTheCloseButton) {
+    CPlaceListDialog dialog;
+    const std::vector<int32_t> ids = Existing();
+    dialog.Setup(GetPlaceMapPoint(0), 5, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 2);
+    EXPECT_EQ(dialog.buttons[0], nullptr);
+    EXPECT_EQ(dialog.buttons[1], nullptr);
+    EXPECT_EQ(dialog.buttons[2], nullptr);
+    EXPECT_NE(dialog.buttons[3], nullptr);
+    EXPECT_EQ(dialog.filterPlate, nullptr);
+    dialog.Hide();
+    // The place window's "地圖": the castles, closed with the close button.
+    Script(At(300) + "capture place-map-of-kind\n" + Click(500, 730, 574));
+    ShowPlacesOfKind(0);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+// ------------------------------------------------------------ place table
+
+TEST_F(PlaceMapTest, FiguresShowWhatTheProtagonistKnows) {
+    // A castle of another faction: unknown troops read "不明", roughly known
+    // ones a word.
+    int castle = -1;
+    for (int p = 0; p < CASTLE_COUNT && castle < 0; ++p)
+        if (GetPlaceById(p).IsHeld() && !GetPlaceById(p).bIsOwnedByProtagonistFaction()) castle = p;
+    ASSERT_GE(castle, 0);
+    CPlace& place = GetPlaceById(castle);
+    place.SetIntelDetail(1, 0);
+    ASSERT_EQ(place.GetIntelDetail(1), 0);
+    EXPECT_EQ(std::string(PlaceFigureText(castle, 8)), Big5("不明"));
+    place.SetIntelDetail(1, 1);
+    ASSERT_EQ(place.GetIntelDetail(1), 1);
+    GetCastleById(castle).SetSoldiers(31000);
+    ASSERT_GE(place.GetSoldiers(), 30000);
+    EXPECT_EQ(std::string(PlaceFigureText(castle, 9)), Big5("多"));
+    place.SetIntelDetail(1, 2);
+    EXPECT_EQ(std::string(PlaceFigureText(castle, 9)), std::to_string(place.GetSoldiers()));
+    EXPECT_EQ(PlaceFigureText(FIRST_TOWN, 8), nullptr);  // no defence for towns
+}
+
+TEST_F(PlaceMapTest, TheHideFlagMasksOwnersAndDropsTheShopColumn) {
+    std::vector<uint32_t> ids;
+    for (int t = FIRST_TOWN; t < FIRST_TOWN + 5; ++t) ids.push_back(static_cast<uint32_t>(t));
+    ids.push_back(0);
+    PlaceTableState state;
+    state.Init(ids.data(), static_cast<uint32_t>(ids.size()), 1, 0);
+    state.filter = 0;
+    state.ApplyFilter();
+    CPlaceTableModel columns(state);
+    uint16_t colour = kNoCellColour;
+    ASSERT_EQ(columns.GetColumn(2).code, 1u);
+    EXPECT_EQ(std::string(columns.GetCellText(0, 2, colour)), Big5("－－"));
+    state.filter = 1;
+    state.ApplyFilter();
+    for (uint32_t c = 0; c < columns.GetColumnCount(); ++c) EXPECT_NE(columns.GetColumn(c).code, 19u);
+    EXPECT_EQ(std::string(columns.GetCellText(0, 5, colour)), Big5("－－"));
+}
+
+TEST_F(PlaceMapTest, TheTableGoesToTheMapAndComesBack) {
+    std::vector<uint32_t> ids;
+    for (int32_t p : Existing()) ids.push_back(static_cast<uint32_t>(p));
+    // "地圖" at (18 + 764 - 16 - 72 - 76, 78 + 444 - 56); the map closed with a
+    // right click; then the table's close button.
+    Script(At(300) + "capture place-table\n" + Click(500, 18 + 600 + 36, 78 + 388 + 20) + At(1200) +
+           "capture place-table-map\n" + Click(1400, 400, 300, "r") + At(2000) + "capture place-table-back\n" +
+           Click(2200, 18 + 764 - 16 - 36, 78 + 444 - 36));
+    EXPECT_EQ(ShowPlaceInfoList(ids.data(), static_cast<int>(ids.size()), 1360, 1, 1, 1), PLACE_NONE);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+}  // namespace
