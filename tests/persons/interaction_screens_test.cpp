@@ -1,4 +1,6 @@
+#include "minigames/mini_games.h"
 #include "persons/assault.h"
+#include "persons/lessons.h"
 #include "persons/nursing.h"
 #include "persons/visit_greeting.h"
 #include "tests/info/info_fixture.h"
@@ -7,13 +9,16 @@
 #include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/world_notices.h"
 #include "world/player.h"
+#include "world/world_data.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+int g_notices = 0;
 
 // The talk window of the interactions on the sample screen, person 0 (a
 // lord) as the protagonist.
@@ -86,6 +91,30 @@ TEST_F(InteractionScreens, TheSpokesmenAtTheDoorShowTheirPortraits) {
         EXPECT_TRUE(plat::headless::ScriptDone());
         EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(13115));
     }
+}
+
+TEST_F(InteractionScreens, ALessonAsksItsFeeAndPlaysItsTest) {
+    CPerson& me = GetAnyPersonById(0);
+    me.SetSkillLevel(11, 2);
+    me.SetIll(0);
+    SetProtagonistGold(1000);
+    SetFixedMiniGameScore(30);
+    GetWorld().CWorldHeader::Record().councilCountdown = 255;
+    // He knows the arts of the first two levels already.
+    for (int art : {1064 + 25, 1003 + 31, 933 + 65}) GrantCatalogueEntry(art, 0);
+    // Yes to the fee, the test (its score fixed), the teacher's words, the
+    // end of the lesson, and the news of the twenty days he spends on it.
+    Script(At(400) + "capture lesson-fee\n" + At(600) + "key 13\n" + At(1200) + "capture lesson-result\n" +
+           At(1400) + "key 13\n" + At(1800) + "capture lesson-end\n" + At(2000) + "key 13\n" + At(2400) +
+           "key 13\n");
+    SetRandomSeed(3);
+    g_notices = 0;
+    SetWorldNoticeObserver([](int, int, int, int) { ++g_notices; });
+    RunSkillLesson(11, 12);
+    SetWorldNoticeObserver(nullptr);
+    EXPECT_EQ(g_notices, 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(GetProtagonistGold(), 850);
 }
 
 TEST_F(InteractionScreens, TheDefeatedChoosesHowToPlead) {
