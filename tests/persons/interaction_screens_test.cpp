@@ -1,7 +1,9 @@
+#include "engine/base.h"
 #include "minigames/mini_games.h"
 #include "persons/assault.h"
 #include "persons/lessons.h"
 #include "persons/nursing.h"
+#include "persons/quiz.h"
 #include "persons/visit_greeting.h"
 #include "tests/info/info_fixture.h"
 #include "ui/message_text.h"
@@ -115,6 +117,17 @@ TEST_F(InteractionScreens, ALessonAsksItsFeeAndPlaysItsTest) {
     EXPECT_EQ(g_notices, 1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(GetProtagonistGold(), 850);
+}
+
+TEST_F(InteractionScreens, TheQuizOffersFourAnswers) {
+    // Past his opening, the first answer of the question's menu, past his
+    // verdict.
+    Script(At(400) + "key 13\n" + At(1000) + "capture quiz-answers\n" + Click(1200, 400, 242) + At(1800) +
+           "key 13\n");
+    SetRandomSeed(9);
+    const int right = RunQuiz(12);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(right ? 16562 : 16563));
 }
 
 TEST_F(InteractionScreens, TheDefeatedChoosesHowToPlead) {
