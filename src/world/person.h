@@ -242,6 +242,10 @@ public:
     int IsCertified() const;
     const std::string& GetPreferenceName() const;
     int IsStatusFlag26Set() const;
+    // How he lets himself be registered: 0 freely, 1 after a test, 2 he
+    // refuses, 3 never (bits 0..1 of the status word).
+    int GetMeetingCondition() const;
+    void SetMeetingCondition(int v);
     int GetTemperBase() const;
     void SetTemperBase(int v);
     int GetTemperValue() const;

@@ -4,6 +4,8 @@
 #include "persons/lessons.h"
 #include "persons/nursing.h"
 #include "persons/quiz.h"
+#include "persons/registration.h"
+#include "shell/system_file.h"
 #include "persons/visit_greeting.h"
 #include "tests/info/info_fixture.h"
 #include "ui/message_text.h"
@@ -128,6 +130,44 @@ TEST_F(InteractionScreens, TheQuizOffersFourAnswers) {
     const int right = RunQuiz(12);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(right ? 16562 : 16563));
+}
+
+TEST_F(InteractionScreens, ARejectedGiftStaysGiven) {
+    // He carries one book; officer 1 of his house, who has no skill to
+    // speak of and no greed, asks for a gift and dislikes books.
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        if (item.GetOwner() == 0) item.ClearOwner();
+        item.SetCount(0);
+    }
+    int book = ITEM_NONE;
+    for (int id = 0; id < 300 && book == ITEM_NONE; ++id)
+        if (GetItemById(id).GetCategory() == 3 && GetItemById(id).GetGrade() >= 2 && GetItemById(id).GetGrade() < 7)
+            book = id;
+    ASSERT_NE(book, ITEM_NONE);
+    GetItemById(book).SetCount(1);
+    const int host = 1;
+    CPerson& p = GetAnyPersonById(host);
+    g_SystemFile.SetPersonSeen(host, 0);
+    p.SetMeetingCondition(1);
+    p.SetIntimacy(70);
+    p.SetFormerRelationFlag(0);
+    for (int s = 0; s < 16; ++s) p.SetSkillLevel(s, 0);
+    p.SetGreed(0);
+    p.SetKind(3);
+    p.SetPreference(3);
+    p.SetDrinking(1);
+    ASSERT_EQ(bJudgeGift(host, book), 0);
+    // His four lines, the list's first row and "決定", yes to giving it, his
+    // refusal and the protagonist's apology.
+    Script(At(400) + "key 13\n" + At(800) + "key 13\n" + At(1200) + "key 13\n" + At(1600) + "key 13\n" +
+           At(2200) + "capture gift-list\n" + Click(2400, 300, 49 + 82 + 10) + Click(2900, 208 + 330, 140 + 240) +
+           At(3400) + "key 13\n" + At(3800) + "key 13\n" + At(4200) + "key 13\n");
+    EXPECT_EQ(TryRegisterPerson(host, 0), 0);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(10706));
+    EXPECT_EQ(GetItemById(book).GetCount(), 0);
+    EXPECT_FALSE(g_SystemFile.bIsPersonSeen(host));
 }
 
 TEST_F(InteractionScreens, TheDefeatedChoosesHowToPlead) {
