@@ -139,6 +139,7 @@ public:
     void SetPreferenceKnown(int flag) { SetCoreFlag(CORE_PREFERENCE_KNOWN, flag); }
     int TestFlagBit5() const { return CoreFlag(CORE_MONTHLY_INTERACTION); }
     void ClearCoreFlagBit5() { SetCoreFlag(CORE_MONTHLY_INTERACTION, 0); }
+    void SetCoreFlagBit5(int flag) { SetCoreFlag(CORE_MONTHLY_INTERACTION, flag); }
     void SetAcquaintedFlag(int flag) { SetCoreFlag(CORE_ACQUAINTED, flag); }
     int bHasDebuted() const { return CoreFlag(CORE_DEBUTED); }
     void SetDebuted(int flag);

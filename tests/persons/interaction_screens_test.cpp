@@ -2,6 +2,7 @@
 #include "minigames/mini_games.h"
 #include "persons/assault.h"
 #include "persons/lessons.h"
+#include "persons/gifts.h"
 #include "persons/nursing.h"
 #include "persons/quiz.h"
 #include "persons/registration.h"
@@ -10,6 +11,7 @@
 #include "tests/info/info_fixture.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "world/faction.h"
 #include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -168,6 +170,41 @@ TEST_F(InteractionScreens, ARejectedGiftStaysGiven) {
     EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(10706));
     EXPECT_EQ(GetItemById(book).GetCount(), 0);
     EXPECT_FALSE(g_SystemFile.bIsPersonSeen(host));
+}
+
+// He carries only the one item given; the rest of his things are gone.
+void CarryOnly(int me, int item) {
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        CItem& it = GetItemById(id);
+        if (it.GetOwner() == me) it.ClearOwner();
+        it.SetCount(0);
+    }
+    GetItemById(item).SetCount(1);
+}
+
+int FirstItemOfGrade(int grade) {
+    for (int id = 0; id < 300; ++id)
+        if (GetItemById(id).GetGrade() == grade && GetItemById(id).GetCategory() <= 6) return id;
+    return ITEM_NONE;
+}
+
+TEST_F(InteractionScreens, TheItemOfAnOpenValuableJobStaysWithHim) {
+    const int host = 12;
+    const int item = FirstItemOfGrade(3);
+    ASSERT_NE(item, ITEM_NONE);
+    CarryOnly(0, item);
+    CPerson& me = GetAnyPersonById(0);
+    me.AssignJob(37, 0, 30, 0, host, item, 0, PERSON_NONE);
+    GetAnyPersonById(host).SetIntimacy(40);
+    // His two lines, the list's first row and "決定", yes to giving it, the
+    // host's three lines.
+    Script(At(400) + "key 13\n" + At(800) + "key 13\n" + At(1200) + "key 13\n" + At(1800) +
+           "capture gift-present-list\n" + Click(2000, 300, 49 + 82 + 10) + Click(2500, 208 + 330, 140 + 240) +
+           At(3000) + "key 13\n" + At(3400) + "key 13\n" + At(3800) + "key 13\n" + At(4200) + "key 13\n");
+    EXPECT_EQ(PresentGiftAction(host), 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(GetItemById(item).GetCount(), 1);
+    EXPECT_EQ(GetAnyPersonById(host).GetIntimacy(), 1);
 }
 
 TEST_F(InteractionScreens, TheDefeatedChoosesHowToPlead) {
