@@ -2,6 +2,7 @@
 #include "minigames/mini_games.h"
 #include "persons/assault.h"
 #include "persons/lessons.h"
+#include "persons/conversation.h"
 #include "persons/gifts.h"
 #include "persons/nursing.h"
 #include "persons/quiz.h"
@@ -205,6 +206,15 @@ TEST_F(InteractionScreens, TheItemOfAnOpenValuableJobStaysWithHim) {
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(GetItemById(item).GetCount(), 1);
     EXPECT_EQ(GetAnyPersonById(host).GetIntimacy(), 1);
+}
+
+TEST_F(InteractionScreens, TheTalkMenuOffersItsFourItems) {
+    // Officer 12 of the allied force 1: no attack is offered. The menu is
+    // captured and left with the right button; his farewell clicked away.
+    Script(At(600) + "capture talk-menu\n" + Click(800, 400, 300, "r") + At(1400) + "key 13\n");
+    EXPECT_EQ(RunTalkMenu(12), 0);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(4100));
 }
 
 TEST_F(InteractionScreens, TheDefeatedChoosesHowToPlead) {
