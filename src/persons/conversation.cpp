@@ -2,7 +2,7 @@
 
 #include "engine/big5.h"
 #include "events/trigger.h"
-#include "events/visit_end.h"
+#include "events/talk_services.h"
 #include "info/person_window.h"
 #include "melee/fight.h"
 #include "melee/fight_party.h"

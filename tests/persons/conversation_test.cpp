@@ -9,6 +9,7 @@
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/protagonist.h"
+#include "world/traveller_table.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,22 @@ TEST_F(Conversation, TheTalkMenuRunsUntilLeft) {
     talk.answers = {3, 0, -1};
     EXPECT_EQ(RunTalkMenu(279), 0);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M4068", "Q4096", "S4099", "M4068", "S4100"}));
+}
+
+TEST_F(Conversation, AVisitorIsTalkedToAndLeaves) {
+    CVisitorRecord& record = GetTravellerTable().GetVisitorRecord(0);
+    record.Set(279, 39);
+    ASSERT_TRUE(P(279).IsAbsent());
+    talk.answers = {-1};
+    TalkWithVisitor(0);
+    EXPECT_EQ(talk.Ids().front(), "S4058");
+    EXPECT_EQ(talk.Ids().back(), "S4100");
+    EXPECT_TRUE(record.IsFree());
+    EXPECT_FALSE(P(279).IsAbsent());
+    // A free record: nothing.
+    talk.lines.clear();
+    TalkWithVisitor(0);
+    EXPECT_TRUE(talk.lines.empty());
 }
 
 }  // namespace

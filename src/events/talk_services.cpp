@@ -1,4 +1,4 @@
-#include "events/visit_end.h"
+#include "events/talk_services.h"
 
 namespace {
 int g_visitEnd = 0;
