@@ -164,6 +164,11 @@ TEST_F(Lessons, AMasterStillTeachesWhenAnOrdinaryTeacherHasNothingLeft) {
     talk.lines.clear();
     EXPECT_EQ(bPrepareSkillLesson(kMaster, 0), 1);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q13328"}));
+    // A teacher of class 34 teaches too.
+    P(kTeacher).SetClass(34, 1, 1);
+    talk.lines.clear();
+    EXPECT_EQ(bPrepareSkillLesson(kTeacher, 0), 1);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q13328"}));
     // After the lesson the master says he has nothing more to teach.
     talk.lines.clear();
     ApplySkillLessonResult(kMaster, 0, 100);
