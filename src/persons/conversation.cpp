@@ -4,7 +4,6 @@
 #include "events/trigger.h"
 #include "events/talk_services.h"
 #include "info/person_window.h"
-#include "melee/fight.h"
 #include "melee/fight_party.h"
 #include "persons/assault.h"
 #include "persons/daily_rand.h"
@@ -31,7 +30,6 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
-#include "world/script_accessors.h"
 #include "world/traveller_table.h"
 #include "world/world_data.h"
 #include "worldmap/status_panel.h"
@@ -97,16 +95,11 @@ const char* TechniqueName(int t) {
 }
 const char* TacticName(int t) { return GetBattleTacticRecord(t).name; }
 
-// The fight with the person as its parameter; the room's effect falls silent
-// meanwhile.
+// The fight with the person as its parameter.
 void FightInTalk(int person) {
     InteractionTalk().Close();
-    SuspendChannel7Sound();
     CFightParty party;
-    bRunFight(2, person, &party);
-    if (g_Shell.nGetRequestCode() != REQUEST_NONE) return;
-    ResumeChannel7Sound();
-    HandleFightOutcome(party);
+    bFightWithOutcome(2, person, party);
 }
 
 }  // namespace
