@@ -391,7 +391,20 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
         renewals.push_back(r);
         return true;
     }, error);
+    // The quiz's relation pairs: who is asked about and who is the answer.
+    std::vector<QuizPairRecord> pairs;
+    ok = ok && ReadTable(dir + "/quiz_pairs.csv", [&](const TableCell& cell, std::string& why) {
+        const int person = Num(cell("person")), answer = Num(cell("answer"));
+        if (person < 0 || person >= PERSON_COUNT || answer < 0 || answer >= PERSON_COUNT ||
+            pairs.size() >= QUIZ_PAIR_COUNT) {
+            why = "at most 24 pairs of persons 0..1099";
+            return false;
+        }
+        pairs.push_back({static_cast<uint16_t>(person), static_cast<uint16_t>(answer)});
+        return true;
+    }, error);
     if (!ok) return false;
+    AddSection(out, WORLD_CONSTANTS_SECTION_QUIZ_PAIRS, pairs);
     AddSection(out, WORLD_CONSTANTS_SECTION_MOUNTAIN_BAND_NAMES, mountain);
     AddSection(out, WORLD_CONSTANTS_SECTION_WATER_BAND_NAMES, water);
     AddSection(out, WORLD_CONSTANTS_SECTION_WATERWAY_ZONES, zones);

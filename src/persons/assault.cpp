@@ -85,17 +85,24 @@ int AssaultAction(int person) {
     ISay(10537, person);
     Says(person, 10539);
     talk.Close();
-    // The looping effect of the room falls silent while they fight.
-    SuspendChannel7Sound();
     CFightParty party;
-    bRunFight(GetAssaultEncounterKind(static_cast<int>(g_Shell.nGetDestinationCode()), person), person, &party);
-    if (ShellBusy()) return 1;
-    ResumeChannel7Sound();
-    HandleFightOutcome(party);
+    if (!bFightWithOutcome(GetAssaultEncounterKind(static_cast<int>(g_Shell.nGetDestinationCode()), person), person,
+                           party))
+        return 1;
     if (CheckNoShellRequest()) {
         ISay(party.GetResultCode() == 0 ? 10541 : 10542, person);
         talk.Close();
     }
+    return 1;
+}
+
+int bFightWithOutcome(int kind, int person, CFightParty& party) {
+    // The looping effect of the room falls silent while they fight.
+    SuspendChannel7Sound();
+    bRunFight(kind, person, &party);
+    if (ShellBusy()) return 0;
+    ResumeChannel7Sound();
+    HandleFightOutcome(party);
     return 1;
 }
 

@@ -11,6 +11,10 @@ int AssaultAction(int person);
 // The encounter kind of an assault by the facility the protagonist is in.
 int GetAssaultEncounterKind(int facility, int person);
 
+// The fight of the kind with the person as parameter, the room's looping
+// effect silent meanwhile, and its outcome; 0 when the shell posted a
+// request during the fight (no outcome then).
+int bFightWithOutcome(int kind, int person, CFightParty& party);
 void HandleFightOutcome(CFightParty& party);
 void OnFightWon(CFightParty& party);
 void OnFightLost(CFightParty& party);

@@ -1,6 +1,7 @@
 #include "persons/visit_greeting.h"
 
 #include "engine/base.h"
+#include "events/talk_services.h"
 #include "persons/interaction_talk.h"
 #include "persons/nursing.h"
 #include "sim/band_commissions.h"
@@ -47,7 +48,7 @@ int bIsCoolTowards(int faction, int other) {
 // The title lines: 1 when he has a display title and it was named.
 int bSayTitleLine(int person) {
     const int title = GetProtagonistDisplayTitle();
-    if (title < 0 || title >= CATALOGUE_NONE) return 0;
+    if (!IsFaceId(title)) return 0;
     g_MessageText.SetFaceArg(static_cast<uint32_t>(title), 0);
     Says(person, IsNotorietyTitle(title) ? 13056 : 13030);
     return 1;

@@ -474,6 +474,12 @@ const std::string& CPerson::GetPreferenceName() const {
 }
 int CPerson::IsStatusFlag26Set() const { return Field(STATUS_ROW.status, STATUS_FLAG_26); }
 
+int CPerson::GetMeetingCondition() const { return Field(STATUS_ROW.status, STATUS_MEETING_CONDITION_MASK); }
+void CPerson::SetMeetingCondition(int v) {
+    if (PersonStatusRecord* s = Writable(m_status))
+        SetField(s->status, STATUS_MEETING_CONDITION_MASK, static_cast<uint32_t>(v));
+}
+
 int CPerson::GetTemperBase() const { return STATUS_ROW.temperBase; }
 void CPerson::SetTemperBase(int v) {
     if (v < 0 || v >= 100) return;

@@ -139,6 +139,7 @@ public:
     void SetPreferenceKnown(int flag) { SetCoreFlag(CORE_PREFERENCE_KNOWN, flag); }
     int TestFlagBit5() const { return CoreFlag(CORE_MONTHLY_INTERACTION); }
     void ClearCoreFlagBit5() { SetCoreFlag(CORE_MONTHLY_INTERACTION, 0); }
+    void SetCoreFlagBit5(int flag) { SetCoreFlag(CORE_MONTHLY_INTERACTION, flag); }
     void SetAcquaintedFlag(int flag) { SetCoreFlag(CORE_ACQUAINTED, flag); }
     int bHasDebuted() const { return CoreFlag(CORE_DEBUTED); }
     void SetDebuted(int flag);
@@ -244,6 +245,10 @@ public:
     int IsCertified() const;
     const std::string& GetPreferenceName() const;
     int IsStatusFlag26Set() const;
+    // How he lets himself be registered: 0 freely, 1 after a test, 2 he
+    // refuses, 3 never (bits 0..1 of the status word).
+    int GetMeetingCondition() const;
+    void SetMeetingCondition(int v);
     int GetTemperBase() const;
     void SetTemperBase(int v);
     int GetTemperValue() const;

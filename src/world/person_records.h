@@ -128,6 +128,7 @@ enum CoreFlag : uint32_t {
 
 // Fields of the status word.
 enum StatusBit : uint32_t {
+    STATUS_MEETING_CONDITION_MASK = 0x3,
     STATUS_FORMER_RELATION_MASK = 0xC,
     STATUS_ORIGIN_MASK = 0xC0,
     STATUS_STANDING_MASK = 0x700,

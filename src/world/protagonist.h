@@ -252,6 +252,10 @@ public:
     void SetYearState(int n);
     int GetInstructedFactionLeader() const;
     void SetInstructedFaction(int id) { m_state.instructedFaction = static_cast<uint8_t>(id); }
+    // One month more of his term as instructor, at most 24.
+    void ExtendInstruction() {
+        if (m_state.instructorMonths < 24) ++m_state.instructorMonths;
+    }
     // The faction he serves as instructor (120 or more: none).
     int GetInstructedFaction() const { return m_state.instructedFaction; }
     int GetOwnFactionId() const { return m_state.ownFaction; }

@@ -370,6 +370,8 @@ int CVisitorRecord::bSave(CSaveFile* file) { return file->bWrite(&m_data, sizeof
 int CVisitorRecord::bLoad(CSaveFile* file) { return file->bRead(&m_data, sizeof m_data); }
 
 void CVisitorRecord::Set(int person, int scene) {
+    // A visitor waits in the scene: he is not at home meanwhile.
+    if (bIsPersonId(person)) GetPerson(person).SetAbsent(1);
     m_data.person = static_cast<uint16_t>(person);
     m_data.scene = static_cast<uint8_t>((m_data.scene & 0x80) | (scene & 0x7F));
 }

@@ -74,7 +74,8 @@ public:
     int GetPersonId() const { return m_data.person; }
     int IsFree() const { return m_data.person >= PERSON_BOUND ? 1 : 0; }
     int GetSceneCode() const { return m_data.scene & 0x7F; }
-    // The person waits in the scene of that destination code.
+    // The person waits in the scene of that destination code (and is away
+    // from home meanwhile, below 1000).
     void Set(int person, int scene);
     // The person is present again (below 1000); the record is free.
     void Clear();

@@ -36,6 +36,7 @@ SectNameRecord g_sectNames[SECT_NAME_COUNT];
 HouseNameRecord g_houseNames[HOUSE_NAME_COUNT];
 RenewalNameRecord g_renewalNames[RENEWAL_NAME_COUNT];
 int16_t g_mapBlocks[MAP_BLOCK_TABLE_COUNT];
+QuizPairRecord g_quizPairs[QUIZ_PAIR_COUNT];
 
 // The tables a section fills: its id, its row size, its rows and their count.
 struct SectionTable {
@@ -69,6 +70,7 @@ const SectionTable kSections[] = {
     {WORLD_CONSTANTS_SECTION_SECRET_ARTS, g_secretArts, sizeof(SecretArtRecord), SECRET_ART_COUNT},
     {WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS, g_personScenarios, sizeof(PersonScenarioRecord), HISTORICAL_PERSON_COUNT},
     {WORLD_CONSTANTS_SECTION_MAP_BLOCKS, g_mapBlocks, sizeof(int16_t), MAP_BLOCK_TABLE_COUNT},
+    {WORLD_CONSTANTS_SECTION_QUIZ_PAIRS, g_quizPairs, sizeof(QuizPairRecord), QUIZ_PAIR_COUNT},
 };
 
 void ClearTables() {
@@ -214,6 +216,8 @@ const HouseNameRecord& GetHouseNameRow(int i) { return i >= 0 && i < HOUSE_NAME_
 const RenewalNameRecord& GetRenewalNameRow(int i) {
     return i >= 0 && i < RENEWAL_NAME_COUNT ? g_renewalNames[i] : kNoRenewalName;
 }
+
+const QuizPairRecord& GetQuizPairRecord(int i) { return g_quizPairs[i >= 0 && i < QUIZ_PAIR_COUNT ? i : 0]; }
 
 int GetMapBlockTableEntry(int index) {
     return index >= 0 && index < MAP_BLOCK_TABLE_COUNT ? g_mapBlocks[index] : 0;

@@ -54,6 +54,8 @@
 //      17-byte Big5 text for each of the scenarios 0..7
 //  40  the zoomed world map's block table: 3,080 signed 16-bit block picture
 //      numbers, row by row (55 blocks of 8 x 5 cells to a row, 56 rows)
+//  41  the quiz's relation pairs: 24 rows of 4 bytes (QuizPairRecord): the
+//      person asked about and the person who is the answer
 // A section with fewer rows than its table fills only those rows.
 #pragma once
 
@@ -90,6 +92,8 @@ constexpr uint32_t WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS = 37;
 constexpr int SCENARIO_FILE_COUNT = 8;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_MAP_BLOCKS = 40;
 constexpr int MAP_BLOCK_TABLE_COUNT = 3080;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_QUIZ_PAIRS = 41;
+constexpr int QUIZ_PAIR_COUNT = 24;
 
 #pragma pack(push, 1)
 struct PersonStaticRecord {
@@ -99,6 +103,12 @@ struct PersonStaticRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(PersonStaticRecord) == 20);
+
+struct QuizPairRecord {
+    uint16_t person;  // the person asked about
+    uint16_t answer;  // the person who is the answer
+};
+static_assert(sizeof(QuizPairRecord) == 4);
 
 struct PersonScenarioRecord {
     uint16_t mask;                          // bit n: he takes part in scenario n
@@ -128,6 +138,8 @@ const TownStaticRecord& GetTownStaticRecord(int townIndex);
 const RouteRecord& GetConstantRouteRecord(int route);
 // Null outside 0..65.
 const CountryRecord* GetCountryRecord(int country);
+// Pair i of the quiz's relation question; pair 0 outside 0..23.
+const QuizPairRecord& GetQuizPairRecord(int i);
 // Entry i of the block table; 0 outside 0..3079.
 int GetMapBlockTableEntry(int index);
 // The goods records and trade rules are read through goods.h.
