@@ -193,20 +193,6 @@ int bCanRaiseArmyAt(int place) {
     return GetArmyTable().FindFreeArmy(THINKING_ARMY_FIRST, THINKING_ARMY_END) ? 1 : 0;
 }
 
-void FillPlaceArmyOfficers(uint16_t* out, int place) {
-    const int narrator = GetPlaceKindSpeaker(place);
-    for (int i = 0; i < 5; ++i) out[i] = static_cast<uint16_t>(narrator);
-    if (!bIsValidPlaceId(place)) return;
-    CPlace& p = GetPlaceById(place);
-    const int holder = p.GetHolderId();
-    int n = 0;
-    if (bIsPersonId(holder) && p.IsHolderResident()) out[n++] = static_cast<uint16_t>(holder);
-    uint32_t members[STATUS_PERSON_COUNT];
-    const int count = nListArmyOfficers(p.GetOwnerFactionId(), place, members);
-    for (int i = 0; i < count && n < 5; ++i)
-        if (static_cast<int>(members[i]) != holder) out[n++] = static_cast<uint16_t>(members[i]);
-}
-
 int nGetArmyCapacity(int place) {
     if (!bIsValidPlaceId(place)) return 0;
     CPlace& p = GetPlaceById(place);
@@ -219,30 +205,6 @@ int nGetArmyCapacity(int place) {
         sum = 5 * GetPersonTroopLimit(1084);
     }
     return std::min(sum, p.GetSoldiers());
-}
-
-int bRaiseArmyAtPlace(int place, ArmyTroopRecord& troops, const ArmyOrder& order, int count) {
-    (void)order;
-    (void)count;
-    if (!bIsValidPlaceId(place)) return 0;
-    CPlace& p = GetPlaceById(place);
-    troops = ArmyTroopRecord{};
-    FillPlaceArmyOfficers(troops.officers, place);
-    if (!bIsPersonId(troops.officers[0])) return 0;
-    const int soldiers = p.GetSoldiers();
-    const int t = soldiers * 2 / 3;
-    if (t <= 0) return 0;
-    troops.soldiers = static_cast<uint32_t>(t);
-    troops.provisions = static_cast<uint32_t>(std::min(p.GetProvisions(), t * 6 / 10));
-    troops.warFunds = static_cast<uint32_t>(std::min(p.GetWarFunds(), t / 5));
-    troops.morale = static_cast<uint8_t>(p.GetMorale());
-    troops.training = static_cast<uint8_t>(p.GetTraining());
-    if (bIsCastleId(place)) {
-        troops.guns = static_cast<uint16_t>(std::min(p.GetCrossbows(), t));
-        troops.horses = static_cast<uint16_t>(std::min(p.GetWarHorses(), t));
-        troops.cannons = static_cast<uint16_t>(p.GetSiegeEngines() * 2 / 3);
-    }
-    return 1;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 // army is put on the map, and the recruitment of free officers.
 #pragma once
 
+#include "worldmap/army_raising.h"
+
 #include <cstdint>
 
 class CPerson;
@@ -54,13 +56,6 @@ void SendArmyAgainst(int from, int target);
 int bDecidesToAttack(int person, int eager);
 int nQueryPlacesOfLordByKind(int lord, uint32_t* out);
 int nListArmyOfficers(int faction, int place, uint32_t* out);
-// The place's commander and up to four of the owner's free members there;
-// empty slots hold the place kind's narrator.
-void FillPlaceArmyOfficers(uint16_t* out, int place);
-// Fills the troop block from the place: two thirds of its soldiers with the
-// provisions and funds a march needs, its officers and its arms. 0 when no
-// army can be formed there.
-int bRaiseArmyAtPlace(int place, ArmyTroopRecord& troops, const ArmyOrder& order, int count);
 
 // ------------------------------------------------------ recruitment
 int nGetTalentSum(CPerson& p);

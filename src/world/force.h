@@ -49,6 +49,8 @@ public:
     int GetGrandPolicy() const override;
     void SetGrandPolicy(int policy) override;
     int GetStrategy() const override;
+    // The force's stance in war: its strategy code.
+    int GetStanceCode() const { return GetStrategy(); }
     void SetStrategy(int strategy) override;
     int GetPolicy() const override;
     void SetPolicy(int policy) override;

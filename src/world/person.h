@@ -225,6 +225,8 @@ public:
     int GetJobStatus() const;
     int bHasJobStatus() const { return GetJobStatus() != 0; }
     int bIsJobDone() const { return GetJobStatus() == 3; }
+    // A job under way (status 1 or 2).
+    int bIsInService() const { return GetJobStatus() == 1 || GetJobStatus() == 2 ? 1 : 0; }
     // Status 1 or 2 with that job type.
     int HasJob(int type) const;
     void SetJobStatus(int n);

@@ -37,6 +37,7 @@ public:
     virtual int IsSeatOfFactionHead() const { return 0; }
     virtual int IsHeldByCastellan() const { return 0; }
     virtual int IsHolderResident() const { return 0; }
+    int IsHolderAtHome() const { return IsHolderResident(); }
     virtual int HasFacility(int code) const { return 0; }
     virtual uint32_t GetImageId() const { return 0; }
     virtual uint32_t GetSecondImageId() const { return 0; }

@@ -37,8 +37,8 @@ protected:
         g_LandMap.FreeCells();
         SampleWorldTest::TearDown();
     }
-    // An army raised at the place (its holder and officers, two thirds of its
-    // soldiers), standing in the field at a cell.
+    // An army raised at the place (its commander and unit generals, its share
+    // of the soldiers), standing in the field at a cell.
     static CArmy& Raised(int index, int place, MapPoint at) {
         ArmyTroopRecord troops{};
         EXPECT_EQ(bRaiseArmyAtPlace(place, troops, ArmyOrder{}, 0), 1) << place;
@@ -465,7 +465,7 @@ TEST_F(FieldBattle, GoldenTwoSampleArmiesWithoutTheProtagonist) {
     const ArmyTroopRecord& td = d.Record().troops;
     const Stored got[2] = {{ta.soldiers, ta.horses, ta.guns, ta.cannons, ta.morale, a.Record().state.battleTally},
                            {td.soldiers, td.horses, td.guns, td.cannons, td.morale, d.Record().state.battleTally}};
-    const Stored want[2] = {{313, 0, 0, 0, 90, 0}, {1988, 0, 0, 0, 90, 0}};
+    const Stored want[2] = {{486, 0, 0, 0, 90, 0}, {1657, 0, 0, 0, 90, 0}};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(got[i].soldiers, want[i].soldiers);

@@ -48,19 +48,22 @@ TEST_F(PlaceArmy, EmptySlotsHoldThePlaceKindsNarrator) {
     }
 }
 
-TEST_F(PlaceArmy, AnArmyTakesTwoThirdsOfTheGarrisonUnderTheHolder) {
+TEST_F(PlaceArmy, ARaisedArmyLeavesTheGarrisonUntilCreated) {
     const int castle = HeldCastle();
     ASSERT_NE(castle, PLACE_NONE);
     CCastle& c = GetCastleById(castle);
     c.SetSoldiers(9000);
     c.SetProvisions(100000);
     c.SetWarFunds(50000);
+    const int target = castle == 0 ? 1 : 0;
+    const ArmyOrder order{ORDER_ATTACK_PLACE, ARMY_NONE, static_cast<uint16_t>(target)};
     ArmyTroopRecord troops{};
-    ASSERT_EQ(bRaiseArmyAtPlace(castle, troops, ArmyOrder{}, 0), 1);
-    EXPECT_EQ(troops.officers[0], c.GetHolderId());
-    EXPECT_EQ(troops.soldiers, 6000u);
-    EXPECT_EQ(troops.provisions, 3600u);
-    EXPECT_EQ(troops.warFunds, 1200u);
+    ASSERT_EQ(bRaiseArmyAtPlace(castle, troops, order, 0), 1);
+    EXPECT_TRUE(bIsPersonId(troops.officers[0]));
+    EXPECT_GE(troops.soldiers, 500u);
+    EXPECT_LE(troops.soldiers, 6000u);
+    EXPECT_GE(troops.provisions, 500u);
+    EXPECT_EQ(troops.warFunds, 12500u);
     // The place gives its troops when the army is created, not before.
     EXPECT_EQ(c.GetSoldiers(), 9000);
     EXPECT_EQ(c.GetProvisions(), 100000);
@@ -73,7 +76,7 @@ TEST_F(PlaceArmy, NoCommanderNoArmy) {
     c.SetSoldiers(9000);
     EmptyPlace(castle);
     ArmyTroopRecord troops{};
-    EXPECT_EQ(bRaiseArmyAtPlace(castle, troops, ArmyOrder{}, 0), 0);
+    EXPECT_EQ(bRaiseArmyAtPlace(castle, troops, ArmyOrder{ORDER_ATTACK_PLACE, ARMY_NONE, 0}, 0), 0);
     EXPECT_EQ(c.GetSoldiers(), 9000);
 }
 
