@@ -400,6 +400,7 @@ void CPerson::SetOrigin(int v) {
 void CPerson::SetLuck(int v) {
     if (PersonStatusRecord* s = Writable(m_status)) SetField(s->status, STATUS_LUCK_MASK, static_cast<uint32_t>(v));
 }
+int CPerson::GetLuck() const { return Field(STATUS_ROW.status, STATUS_LUCK_MASK); }
 int CPerson::GetDeathCauseBit() const { return Field(STATUS_ROW.status, STATUS_DEATH_CAUSE); }
 
 int CPerson::GetFormerRelationFlag() const { return Field(STATUS_ROW.status, STATUS_FORMER_RELATION_MASK); }
@@ -710,6 +711,10 @@ int CPerson::nSubJobResult(int n) {
 }
 int CPerson::nSubJobFunds(int n) {
     if (PersonJobRecord* j = Writable(m_job)) j->fundsLeft = static_cast<uint16_t>(Floor0(j->fundsLeft - n));
+    return JOB_ROW.fundsLeft;
+}
+int CPerson::nAddJobFunds(int n) {
+    if (PersonJobRecord* j = Writable(m_job)) j->fundsLeft = static_cast<uint16_t>(Cap(Floor0(j->fundsLeft + n), MERIT_CAP));
     return JOB_ROW.fundsLeft;
 }
 int CPerson::GetJobFundsLeft() const { return JOB_ROW.fundsLeft; }

@@ -209,6 +209,8 @@ public:
     void SetKind(int v);
     void SetOrigin(int v);
     void SetLuck(int v);
+    // 0..3.
+    int GetLuck() const;
     int GetDeathCauseBit() const;
     int GetFormerRelationFlag() const;
     void SetFormerRelationFlag(int v);
@@ -313,6 +315,8 @@ public:
     int nAddJobResult(int n);
     int nSubJobResult(int n);
     int nSubJobFunds(int n);
+    // Funds + n, capped at 60000.
+    int nAddJobFunds(int n);
     int GetJobFundsLeft() const;
     int GetJobFundsAtStart() const;
     int GetJobClient() const;
