@@ -391,14 +391,7 @@ void CGenericFacilityScene::Enter() {
     CContainer::Show();
 }
 
-void CGenericFacilityScene::Run(int, uint32_t runMode) {
-    BeginScene(this, runMode, 2);
-    if (bIsActive()) {
-        SetControlsShown(1);
-        RunModal();
-    }
-    EndScene(this);
-}
+void CGenericFacilityScene::Run(int, uint32_t runMode) { RunPattern(runMode); }
 
 // ----------------------------------------------------------------- factories
 
