@@ -162,9 +162,13 @@ int PostVisitor(int person, int destination) {
 int IsCouncilDue() {
     const int c = CouncilCountdown();
     const int q = GetQuarter();
-    if (HeroFactionKind() == FACTION_KIND_MOUNTAIN_BAND) return c != COUNTDOWN_OFF && c >= 2 ? 1 : 0;
-    if (c >= 2 && c <= 5) return 1;
-    if (c == 6) return q == 3 ? 1 : 0;
+    if (HeroFactionKind() == FACTION_KIND_MOUNTAIN_BAND) {
+        if (c == COUNTDOWN_OFF) return 0;
+        if (c >= 2) return 1;
+    } else {
+        if (c >= 2 && c <= 5) return 1;
+        if (c == 6) return q == 3 ? 1 : 0;
+    }
     return c == 1 && q < 3 ? 1 : 0;
 }
 
