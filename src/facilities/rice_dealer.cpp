@@ -276,7 +276,7 @@ void CRiceDealerScene::SellRice() {
     Town().ResetRicePriceCounter();
     Say(9068);
     g_MessageWindow.End();
-    const int most = std::min(castle ? HomeCastle().GetProvisions() / 1000 : held, 10);
+    const int most = nSellLimit(castle ? HomeCastle().GetProvisions() / 1000 : held);
     const std::string prompt = Prompt(Big5C("要賣幾千斛？\n每千斛%u貫  (1～%d)"), u, most);
     const int32_t n = AskNumber(1, static_cast<uint32_t>(std::max(most, 1)), 0, Big5C("千斛"), prompt.c_str(), nullptr, 1);
     g_MessageWindow.Begin(1792);

@@ -55,6 +55,8 @@ public:
     int bRivalSellsFirst(int rival);
 
     CTown& Town() const;
+    // The most batches sold at once from what he holds: never above 10.
+    static int nSellLimit(int held) { return held < 10 ? held : 10; }
     // The average rice price a of towns 180..241.
     static int nAverageRicePrice();
 
