@@ -258,3 +258,66 @@ TEST_F(FacilityScene, TheFineHorseOfferComesOncePerVisit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole visit captured on the way: each new talk text and each menu or
+// dialog before it is answered.
+class DealerVisit : public FacilityScene {
+protected:
+    void Tour(const std::string& prefix, std::deque<int32_t> answers) {
+        answers_ = std::move(answers);
+        facilitytest::g_onTick = [this, prefix] {
+            const std::string& last = g_MessageWindow.GetLastText();
+            if (g_MessageWindow.bIsOpen() && (said.empty() || said.back() != last)) {
+                said.push_back(last);
+                Capture(prefix + "_talk_" + std::to_string(said.size()));
+            }
+            if (g_ModalDepth > 0) {
+                Capture(prefix + "_ask_" + std::to_string(++asked_));
+                if (answers_.empty()) {
+                    g_ModalClose = 1;
+                } else {
+                    g_ModalResult = answers_.front();
+                    answers_.pop_front();
+                }
+            } else {
+                PressEnter();
+            }
+        };
+    }
+    int asked_ = 0;
+};
+
+TEST_F(DealerVisit, TheRiceDealerGreetsTellsHisPricesAndSells) {
+    Town(182).SetRicePrice(30);
+    Town(182).SetRiceStock(20);
+    Town(183).ResetRicePriceCounter();
+    Hero().AssignJob(6, 1, 30, 5000, 0, 0, 1, 1);
+    Hero().SetJobStatus(1);
+    // The keeper's first greeting comes from the sample's events; the
+    // prices of the town; then three 千斛, accepted as offered; then the
+    // menu is left and the room with it.
+    Tour("rice_dealer", {0, 0, 1, 3, 1});
+    StandIn(182);
+    g_Navigator.GoToFacility(3);
+    g_Navigator.AdvanceKind();
+    const int gold = GetProtagonistGold();
+    g_Navigator.RunScene(RUN_NORMAL);
+    EXPECT_TRUE(Said(9047));
+    EXPECT_TRUE(Said(9062));
+    EXPECT_EQ(gold - GetProtagonistGold(), 9000);
+    EXPECT_EQ(Town(182).GetRiceStock(), 17);
+    EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
+}
+
+TEST_F(DealerVisit, TheHorseTraderOffersAHundredFineHorses) {
+    Tour("horse_dealer", {1});
+    auto scene = Open<CHorseDealerScene>(182);
+    EXPECT_EQ(scene->RunFineHorseOffer(), 1);
+    EXPECT_TRUE(Said(9085));
+    EXPECT_TRUE(Said(9089));
+    EXPECT_TRUE(Said(9099));
+}
+
+}  // namespace
