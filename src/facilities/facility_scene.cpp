@@ -9,6 +9,7 @@
 #include "events/trigger.h"
 #include "facilities/horse_dealer.h"
 #include "facilities/place_services.h"
+#include "facilities/scene_controls.h"
 #include "facilities/rice_dealer.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
@@ -39,15 +40,6 @@ constexpr uint32_t kFacilityNone = 47;
 
 void PlayClick() { g_GameSound.PlaySE(118, 0, 1, 0); }
 
-template <typename T>
-void DeleteControl(CContainer& owner, T*& control) {
-    if (!control) return;
-    owner.RemoveChild(control);
-    control->Detach();
-    control->Reset();
-    delete control;
-    control = nullptr;
-}
 
 // Facilities made by every kind of place: the council hall, the command
 // room, the home and the player's own establishments.
@@ -164,25 +156,13 @@ void CScene::BuildPersonButtons() {
 }
 
 void CScene::RemovePersonButtons() {
-    for (CPersonButton*& b : m_persons) {
-        if (!b) continue;
-        RemoveChild(b);
-        b->Detach();
-        b->DestroyParts();
-        delete b;
-        b = nullptr;
-    }
+    for (CPersonButton*& b : m_persons) DeletePersonButton(*this, b);
     m_buttonCount = 0;
 }
 
 void CScene::RemovePersonButton(int person) {
     for (CPersonButton*& b : m_persons) {
-        if (!b || static_cast<int>(b->person) != person) continue;
-        RemoveChild(b);
-        b->Detach();
-        b->DestroyParts();
-        delete b;
-        b = nullptr;
+        if (b && static_cast<int>(b->person) == person) DeletePersonButton(*this, b);
     }
 }
 
@@ -234,12 +214,7 @@ void CScene::SetControlsShown(int flag) {
 }
 
 void CScene::EnableControls(int flag) {
-    CUiManager* ui = GetUiManager();
-    auto set = [&](CSpriteButton* b) {
-        if (!b || b->bIsEnabled() == (flag != 0)) return;
-        b->SetEnabled(flag);
-        if (ui) ui->UpdateHover();
-    };
+    auto set = [flag](CSpriteButton* b) { SetButtonEnabled(b, flag); };
     for (CPersonButton* b : m_persons) set(b);
     set(m_exit);
     EnableStatusPanelButtons(flag);

@@ -43,11 +43,7 @@ bool InTraining() { return Hero().HasJob(0) || Hero().HasJob(32) || Hero().HasJo
 
 int HorsePriceAfterBuy(int p) { return std::min(p + p / 10, kPriceCap); }
 
-CHorseDealerScene::CHorseDealerScene(CPlace& place) : m_place(place.GetPlaceId()) {}
-
-CTown& CHorseDealerScene::Town() const { return static_cast<CTown&>(GetPlaceById(m_place)); }
-
-void CHorseDealerScene::Say(int message, int wait) { g_MessageWindow.ShowMessageToPlayer(m_keeper, message, wait); }
+CHorseDealerScene::CHorseDealerScene(CPlace& place) : CDealerScene(place, kKeeper) {}
 
 int CHorseDealerScene::nAverageHorsePrice() {
     int sum = 0;
@@ -67,13 +63,6 @@ void CHorseDealerScene::Enter() {
 void CHorseDealerScene::Run(int, uint32_t runMode) {
     if (m_place < FIRST_TOWN || m_place >= FIRST_MOUNTAIN_FORT) return;
     RunPattern(runMode);
-}
-
-void CHorseDealerScene::TalkTo(CPerson& person) {
-    if (person.nGetIndex() != m_keeper) return;
-    g_MessageWindow.Begin(1792);
-    RunMenu();
-    g_MessageWindow.End();
 }
 
 int CHorseDealerScene::bRivalBuysFirst(int rival) {
@@ -125,7 +114,7 @@ void CHorseDealerScene::RunMenu() {
 void CHorseDealerScene::SurveyPrices() {
     const int chosen = GetProtagonistGold() < 1000 ? 0 : nAskTownOrProvince(m_place);
     if (chosen == 0) ShowTownPrice();
-    else if (chosen == 1) SurveyProvince();
+    else if (chosen == 1) SurveyProvince(9077, 241, false);
 }
 
 void CHorseDealerScene::ShowTownPrice() {
@@ -134,23 +123,6 @@ void CHorseDealerScene::ShowTownPrice() {
     Say(9076);
     g_MessageWindow.End();
     ShowHorsePriceTable(1280, 1, 0);
-    g_MessageWindow.Begin(1792);
-}
-
-void CHorseDealerScene::SurveyProvince() {
-    g_MessageText.SetNumberArg(1000, 0);
-    Say(9077);
-    if (g_MessageWindow.AskYesNoToPlayer(m_keeper, 9078)) {
-        Say(9079);
-        const int province = GetPlaceById(m_place).GetProvince();
-        for (int t = 180; t <= 241; ++t)
-            if (GetPlaceById(t).GetProvince() == province) static_cast<CTown&>(GetPlaceById(t)).ResetHorsePriceCounter();
-        g_MessageWindow.End();
-        PayGold(1000);
-        ShowHorsePriceTable(2048, 1, 0);
-    } else {
-        Say(9080);
-    }
     g_MessageWindow.Begin(1792);
 }
 
@@ -206,46 +178,13 @@ void CHorseDealerScene::CompleteBuy(int n, int u) {
     Town().SetHorsePrice(HorsePriceAfterBuy(Town().GetHorsePrice()));
 }
 
-void CHorseDealerScene::ThrowOut() {
+void CHorseDealerScene::ThrowOut(int) {
     Say(9111);
     Town().SetHorsePrice(HorsePriceAfterBuy(Town().GetHorsePrice()));
-    g_ModalClose = 1;
-    m_leave = 1;
-    g_Navigator.GoTo(DEST_PLACE_VIEW);
+    LeaveNow();
 }
 
-int CHorseDealerScene::bHaggle(int n, int& u) {
-    const int answer = AskNegotiateOrAccept();
-    if (answer == 1) return 1;
-    if (answer != 0) {
-        Say(9113);
-        return 0;
-    }
-    g_MessageWindow.End();
-    const int score = PlayHaggleGame(1, m_keeper);
-    g_MessageWindow.Begin(1792);
-    if (!CheckNoShellRequest()) return 0;
-    if (score == 0) {
-        ThrowOut();
-        return 0;
-    }
-    u = (500 - score) * u / 500;
-    g_MessageText.SetNumberArg(static_cast<uint32_t>(n * u), 0);
-    Say(9110, 0);
-    if (AskAcceptOrCancel() != 0) {
-        Say(8008);
-        PassDays(1);
-        g_ModalClose = 1;
-        m_leave = 1;
-        g_Navigator.GoTo(DEST_PLACE_VIEW);
-        return 0;
-    }
-    if (score >= 70) {
-        AddProtagonistSkillExperience(13, 1, 0);
-        AddProtagonistSkillExperience(11, 1, 0);
-    }
-    return 1;
-}
+int CHorseDealerScene::bHaggle(int n, int& u) { return bHaggleAtCounter(n, u, 1, CounterWords{9113, 9110, 8008}); }
 
 // ------------------------------------------------------- the fine horses
 

@@ -4,14 +4,14 @@
 // once a visit a trader's offer of a hundred fine horses.
 #pragma once
 
-#include "facilities/facility_scene.h"
+#include "facilities/dealer_scene.h"
 
 class CTown;
 
 // The horse price after a purchase: up by a tenth (rounded down), at most 250.
 int HorsePriceAfterBuy(int price);
 
-class CHorseDealerScene : public CScene {
+class CHorseDealerScene : public CDealerScene {
 public:
     static constexpr int kKeeper = 1062;
     static constexpr int kTrader = 1059;
@@ -20,32 +20,26 @@ public:
 
     void Enter() override;
     void Run(int one, uint32_t runMode) override;
-    void TalkTo(CPerson& person) override;
 
     void Greet() override;
     void RunMenu() override;
     void SurveyPrices();
     void ShowTownPrice();
-    void SurveyProvince();
     void BuyHorses();
     int bHaggle(int batches, int& unitPrice);
     void CompleteBuy(int batches, int unitPrice);
-    void ThrowOut();
+    void ThrowOut(int buying) override;
     int bTryFineHorseOffer();
     int RunFineHorseOffer();
     int bRivalBuysFirst(int rival);
 
-    CTown& Town() const;
     // The rival's average: the horse prices of towns 180..241 over 66.
     static int nAverageHorsePrice();
     uint32_t GetOfferFlag() const { return m_offer; }
     uint32_t GetRivalFlag() const { return m_rival; }
 
 private:
-    void Say(int message, int wait = 1);
     void RefreshPresent();
-    int m_place;
-    int m_keeper = kKeeper;
     uint32_t m_offer = 1;
     uint32_t m_rival = 0;
 };

@@ -10,6 +10,7 @@
 #include "events/trigger.h"
 #include "facilities/facility_button.h"
 #include "facilities/place_services.h"
+#include "facilities/scene_controls.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -72,15 +73,6 @@ int FactionHeadPlace() {
 
 bool IsTownsfolkClass(int cls) { return cls == 0 || (cls >= 9 && cls <= 11); }
 
-template <typename T>
-void DeleteControl(CContainer& owner, T*& control) {
-    if (!control) return;
-    owner.RemoveChild(control);
-    control->Detach();
-    control->Reset();
-    delete control;
-    control = nullptr;
-}
 
 void DeleteFacilityButton(CContainer& owner, CFacilityButton*& b) {
     if (!b) return;
@@ -338,14 +330,7 @@ void CPlaceView::DeleteButtons() {
 }
 
 void CPlaceView::DeleteVisitorButtons() {
-    for (CPersonButton*& b : m_visitors) {
-        if (!b) continue;
-        RemoveChild(b);
-        b->Detach();
-        b->DestroyParts();
-        delete b;
-        b = nullptr;
-    }
+    for (CPersonButton*& b : m_visitors) DeletePersonButton(*this, b);
 }
 
 void CPlaceView::Show() {
@@ -412,13 +397,9 @@ void CPlaceView::OnTimer() {
 
 void CPlaceView::ShowControls(int flag) {
     g_Navigator.SetScenePersonListFlag(static_cast<uint32_t>(flag));
-    CUiManager* ui = GetUiManager();
-    auto facility = [&](CFacilityButton* b) {
+    auto facility = [flag](CFacilityButton* b) {
         if (!b) return;
-        if (b->bIsEnabled() != (flag != 0)) {
-            b->SetEnabled(flag);
-            if (ui) ui->UpdateHover();
-        }
+        SetButtonEnabled(b, flag);
         b->SetVisible(flag);
     };
     for (CFacilityButton* b : m_buttons) facility(b);
@@ -432,12 +413,7 @@ void CPlaceView::ShowControls(int flag) {
 
 void CPlaceView::SetButtonsEnabled(int flag) {
     m_enabled = static_cast<uint32_t>(flag);
-    CUiManager* ui = GetUiManager();
-    auto set = [&](CSpriteButton* b) {
-        if (!b || b->bIsEnabled() == (flag != 0)) return;
-        b->SetEnabled(flag);
-        if (ui) ui->UpdateHover();
-    };
+    auto set = [flag](CSpriteButton* b) { SetButtonEnabled(b, flag); };
     for (CFacilityButton* b : m_buttons) set(b);
     set(m_home);
     set(m_leave);

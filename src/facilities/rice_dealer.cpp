@@ -72,11 +72,7 @@ int RicePriceAfterSell(int p, int t) { return p > t ? std::max(p - ((p - t) / 10
 
 int nBatchesForGold(int gold, int price) { return gold / 10 / (10 * std::max(price, 1)); }
 
-CRiceDealerScene::CRiceDealerScene(CPlace& place) : m_place(place.GetPlaceId()) {}
-
-CTown& CRiceDealerScene::Town() const { return static_cast<CTown&>(GetPlaceById(m_place)); }
-
-void CRiceDealerScene::Say(int message, int wait) { g_MessageWindow.ShowMessageToPlayer(m_keeper, message, wait); }
+CRiceDealerScene::CRiceDealerScene(CPlace& place) : CDealerScene(place, kKeeper) {}
 
 int CRiceDealerScene::nAverageRicePrice() {
     int sum = 0;
@@ -94,13 +90,6 @@ void CRiceDealerScene::Enter() {
 void CRiceDealerScene::Run(int, uint32_t runMode) {
     if (m_place < FIRST_TOWN || m_place >= FIRST_MOUNTAIN_FORT) return;
     RunPattern(runMode);
-}
-
-void CRiceDealerScene::TalkTo(CPerson& person) {
-    if (person.nGetIndex() != m_keeper) return;
-    g_MessageWindow.Begin(1792);
-    RunMenu();
-    g_MessageWindow.End();
 }
 
 // ------------------------------------------------------------------ arrival
@@ -181,7 +170,7 @@ int nAskTownOrProvince(int place) {
 void CRiceDealerScene::SurveyPrices() {
     const int chosen = GetProtagonistGold() < 1000 ? 0 : nAskTownOrProvince(m_place);
     if (chosen == 0) ShowTownPrice();
-    else if (chosen == 1) SurveyProvince();
+    else if (chosen == 1) SurveyProvince(9048, 245, true);
 }
 
 void CRiceDealerScene::ShowTownPrice() {
@@ -192,23 +181,6 @@ void CRiceDealerScene::ShowTownPrice() {
     Say(9047);
     g_MessageWindow.End();
     ShowRicePriceTable(2048, 1, 0);
-    g_MessageWindow.Begin(1792);
-}
-
-void CRiceDealerScene::SurveyProvince() {
-    g_MessageText.SetNumberArg(1000, 0);
-    Say(9048);
-    if (g_MessageWindow.AskYesNoToPlayer(m_keeper, 9049)) {
-        Say(9050);
-        const int province = GetPlaceById(m_place).GetProvince();
-        for (int t = 180; t <= 245; ++t)
-            if (GetPlaceById(t).GetProvince() == province) static_cast<CTown&>(GetPlaceById(t)).ResetRicePriceCounter();
-        g_MessageWindow.End();
-        PayGold(1000);
-        ShowRicePriceTable(2048, 1, 0);
-    } else {
-        Say(9051);
-    }
     g_MessageWindow.Begin(1792);
 }
 
@@ -322,42 +294,11 @@ void CRiceDealerScene::DriftPrice(int buying) {
 void CRiceDealerScene::ThrowOut(int buying) {
     Say(9061);
     DriftPrice(buying);
-    g_ModalClose = 1;
-    m_leave = 1;
-    g_Navigator.GoTo(DEST_PLACE_VIEW);
+    LeaveNow();
 }
 
 int CRiceDealerScene::bHaggle(int n, int& u, int buying) {
-    const int answer = AskNegotiateOrAccept();
-    if (answer == 1) return 1;
-    if (answer != 0) {
-        Say(9063);
-        return 0;
-    }
-    g_MessageWindow.End();
-    const int score = PlayHaggleGame(buying ? 1 : 0, m_keeper);
-    g_MessageWindow.Begin(1792);
-    if (!CheckNoShellRequest()) return 0;
-    if (score == 0) {
-        ThrowOut(buying);
-        return 0;
-    }
-    u = buying ? (500 - score) * u / 500 : (500 + score) * u / 500;
-    g_MessageText.SetNumberArg(static_cast<uint32_t>(u * n), 0);
-    Say(buying ? 9060 : 9072, 0);
-    if (AskAcceptOrCancel() != 0) {
-        Say(buying ? 8002 : 8003);
-        PassDays(1);
-        g_ModalClose = 1;
-        m_leave = 1;
-        g_Navigator.GoTo(DEST_PLACE_VIEW);
-        return 0;
-    }
-    if (score >= 70) {
-        AddProtagonistSkillExperience(13, 1, 0);
-        AddProtagonistSkillExperience(11, 1, 0);
-    }
-    return 1;
+    return bHaggleAtCounter(n, u, buying, buying ? CounterWords{9063, 9060, 8002} : CounterWords{9063, 9072, 8003});
 }
 
 // -------------------------------------------------------------------- raid

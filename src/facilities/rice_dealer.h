@@ -5,7 +5,7 @@
 // and the bandit's raid on the dealer's stock.
 #pragma once
 
-#include "facilities/facility_scene.h"
+#include "facilities/dealer_scene.h"
 
 class CTown;
 
@@ -26,7 +26,7 @@ int RicePriceAfterSell(int price, int target);
 // price p of 0 counts as 1 (it passed the gold test for one batch).
 int nBatchesForGold(int gold, int price);
 
-class CRiceDealerScene : public CScene {
+class CRiceDealerScene : public CDealerScene {
 public:
     static constexpr int kKeeper = 1061;
 
@@ -34,34 +34,26 @@ public:
 
     void Enter() override;
     void Run(int one, uint32_t runMode) override;
-    void TalkTo(CPerson& person) override;
 
     void Greet() override;
     void RunMenu() override;
     void SurveyPrices();
     void ShowTownPrice();
-    void SurveyProvince();
     void BuyRice();
     void SellRice();
     // 1 with the unit price that the haggle (or its skipping) left.
     int bHaggle(int batches, int& unitPrice, int buying);
     void CompleteBuy(int batches, int unitPrice);
     void CompleteSell(int batches, int unitPrice);
-    void ThrowOut(int buying);
+    void ThrowOut(int buying) override;
     void DriftPrice(int buying);
     // The bandit's raid; 1 when it took place (the visit ends).
     int RunRiceRaid();
     int bRivalBuysFirst(int rival);
     int bRivalSellsFirst(int rival);
 
-    CTown& Town() const;
     // The most batches sold at once from what he holds: never above 10.
     static int nSellLimit(int held) { return held < 10 ? held : 10; }
     // The average rice price a of towns 180..241.
     static int nAverageRicePrice();
-
-private:
-    void Say(int message, int wait = 1);
-    int m_place;
-    int m_keeper = kKeeper;
 };

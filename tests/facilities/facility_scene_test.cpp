@@ -60,6 +60,11 @@ protected:
         g_MessageWindow.Begin(1792);
         return scene;
     }
+    // An order of faction 1 under way, with its funds.
+    static void GiveOrder(int type, int funds) {
+        Hero().AssignJob(type, 1, 30, funds, 0, 0, 1, 1);
+        Hero().SetJobStatus(1);
+    }
     static CTown& Town(int id) { return static_cast<CTown&>(GetPlaceById(id)); }
     static uint32_t Steps() { return GetWorld().CWorldHeader::Record().daysElapsed * 4 + GetQuarter(); }
     std::deque<int32_t> answers_;
@@ -147,8 +152,7 @@ TEST_F(FacilityScene, ThreeThousandKokuInSpringAtThirtyCostNineThousandGold) {
     Answer({});
     Town(182).SetRicePrice(30);
     Town(182).SetRiceStock(20);
-    Hero().AssignJob(6, 1, 30, 5000, 0, 0, 1, 1);
-    Hero().SetJobStatus(1);
+    GiveOrder(6, 5000);
     auto scene = Open<CRiceDealerScene>(182);
     const int gold = GetProtagonistGold();
     scene->CompleteBuy(3, 300);
@@ -195,8 +199,7 @@ TEST_F(FacilityScene, ADeclinedHagglePriceCostsADayAndTheVisit) {
 
 TEST_F(FacilityScene, TheRaidStopsAtFourThousandKoku) {
     Answer({});
-    Hero().AssignJob(38, 1, 30, 0, 0, 0, 1, 1);
-    Hero().SetJobStatus(1);
+    GiveOrder(38, 0);
     Town(182).SetRiceStock(4);
     auto scene = Open<CRiceDealerScene>(182);
     EXPECT_EQ(scene->RunRiceRaid(), 1);
@@ -209,8 +212,7 @@ TEST_F(FacilityScene, ALostRaidFightEndsTheGameWithTheGuard) {
     Answer({1, 0});
     SetFixedFightOutcome(0);
     Hero().SetSkillLevel(7, 0);
-    Hero().AssignJob(38, 1, 30, 0, 0, 0, 1, 1);
-    Hero().SetJobStatus(1);
+    GiveOrder(38, 0);
     Town(182).SetRiceStock(20);
     auto scene = Open<CRiceDealerScene>(182);
     EXPECT_EQ(scene->RunRiceRaid(), 1);
@@ -228,8 +230,7 @@ TEST_F(FacilityScene, AHorsePurchaseRaisesThePriceByATenth) {
     Answer({});
     Town(182).SetHorsePrice(30);
     Town(182).SetHorseStock(12);
-    Hero().AssignJob(7, 1, 30, 5000, 0, 0, 1, 1);
-    Hero().SetJobStatus(1);
+    GiveOrder(7, 5000);
     auto scene = Open<CHorseDealerScene>(182);
     const int gold = GetProtagonistGold();
     scene->CompleteBuy(2, 300);
@@ -293,8 +294,7 @@ TEST_F(DealerVisit, TheRiceDealerGreetsTellsHisPricesAndSells) {
     Town(182).SetRicePrice(30);
     Town(182).SetRiceStock(20);
     Town(183).ResetRicePriceCounter();
-    Hero().AssignJob(6, 1, 30, 5000, 0, 0, 1, 1);
-    Hero().SetJobStatus(1);
+    GiveOrder(6, 5000);
     // The keeper's first greeting comes from the sample's events; the
     // prices of the town; then three 千斛, accepted as offered; then the
     // menu is left and the room with it.
@@ -304,7 +304,7 @@ TEST_F(DealerVisit, TheRiceDealerGreetsTellsHisPricesAndSells) {
     g_Navigator.AdvanceKind();
     const int gold = GetProtagonistGold();
     g_Navigator.RunScene(RUN_NORMAL);
-    EXPECT_TRUE(Said(9047));
+    EXPECT_TRUE(Said(9056));
     EXPECT_TRUE(Said(9062));
     EXPECT_EQ(gold - GetProtagonistGold(), 9000);
     EXPECT_EQ(Town(182).GetRiceStock(), 17);
