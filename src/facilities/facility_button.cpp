@@ -48,23 +48,27 @@ void BlitOverKey(CSurface* target, const CSurface* piece, int x0, int y0) {
     }
     const bool paletted = piece->Format() == kFormat8;
     if (paletted && !piece->palette) return;
-    for (int y = 0; y < piece->height; ++y)
-        for (int x = 0; x < piece->width; ++x) {
-            // A paletted picture keeps one alpha value per palette entry.
-            const uint8_t index = paletted ? piece->Row8(y)[x] : 0;
-            const uint8_t a = paletted ? piece->alphaPlane[index]
-                                       : piece->alphaPlane[static_cast<size_t>(y) * piece->width + x];
-            if (a == 0 || !target->Contains(x0 + x, y0 + y)) continue;
-            const uint16_t c = (paletted ? piece->palette[index] : piece->Row16(y)[x]) & 0x7FFF;
-            uint16_t& d = target->Row16(y0 + y)[x0 + x];
-            if (a == 255 || d == kKey) {
-                d = c;
-                continue;
-            }
-            auto mix = [a](int s, int t) { return (s * a + t * (255 - a)) / 255; };
-            d = static_cast<uint16_t>(mix(c >> 10 & 31, d >> 10 & 31) << 10 | mix(c >> 5 & 31, d >> 5 & 31) << 5 |
-                                      mix(c & 31, d & 31));
+    // The part of the picture that lands on the target.
+    const int xa = std::max(0, -x0), ya = std::max(0, -y0);
+    const int xb = std::min(piece->width, target->width - x0), yb = std::min(piece->height, target->height - y0);
+    auto mix = [](uint16_t c, uint16_t d, int a) {
+        auto ch = [a](int s, int t) { return (s * a + t * (255 - a)) / 255; };
+        return static_cast<uint16_t>(ch(c >> 10 & 31, d >> 10 & 31) << 10 | ch(c >> 5 & 31, d >> 5 & 31) << 5 |
+                                     ch(c & 31, d & 31));
+    };
+    for (int y = ya; y < yb; ++y) {
+        uint16_t* out = target->Row16(y0 + y) + x0;
+        // A paletted picture keeps one alpha value per palette entry.
+        const uint8_t* in8 = paletted ? piece->Row8(y) : nullptr;
+        const uint16_t* in16 = paletted ? nullptr : piece->Row16(y);
+        const uint8_t* alpha = paletted ? nullptr : piece->alphaPlane + static_cast<size_t>(y) * piece->width;
+        for (int x = xa; x < xb; ++x) {
+            const uint8_t a = paletted ? piece->alphaPlane[in8[x]] : alpha[x];
+            if (a == 0) continue;
+            const uint16_t c = (paletted ? piece->palette[in8[x]] : in16[x]) & 0x7FFF;
+            out[x] = a == 255 || out[x] == kKey ? c : mix(c, out[x], a);
         }
+    }
     target->SetDirty(1);
 }
 
