@@ -703,8 +703,7 @@ void CPlaceView::CheckArrival(uint32_t runMode) {
             MerchantHouseOnArrival(m_place);
             MerchantHouseProjectsOnArrival(m_place);
             const uint32_t request = g_Shell.nGetRequestCode();
-            if (request != REQUEST_GAME_OVER && request != REQUEST_ENDING && g_Navigator.nextKind == SCENE_PLACE_VIEW)
-                return FinishArrival();
+            if (request != REQUEST_GAME_OVER && request != REQUEST_ENDING) return FinishArrival();
         }
         g_Navigator.GoToWorldMap();
         return;
