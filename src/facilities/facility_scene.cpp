@@ -1,38 +1,374 @@
 #include "facilities/facility_scene.h"
 
+#include "engine/base.h"
 #include "engine/big5.h"
-#include "events/trigger.h"
-#include "shell/career_music.h"
-#include "ui/game_sound.h"
-#include "world/protagonist.h"
-#include "world/world_data.h"
 #include "engine/screen_buffer.h"
-#include "events/references.h"
+#include "engine/ui_manager.h"
+#include "engine/waits.h"
+#include "events/event_manager.h"
 #include "events/trigger.h"
+#include "facilities/horse_dealer.h"
+#include "facilities/place_services.h"
+#include "facilities/scene_controls.h"
+#include "facilities/rice_dealer.h"
+#include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/game_sound.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
-#include "ui/picture_window.h"
-#include "ui/place_pictures.h"
+#include "ui/person_button.h"
 #include "ui/text_button.h"
 #include "world/calendar.h"
 #include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
 #include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/traveller_table.h"
+#include "world/world_data.h"
+#include "worldmap/status_panel.h"
 
 namespace {
 
-// The backdrop lies below the status panel (z 2 and up), the buttons above it.
 constexpr uint32_t kSceneZ = 1;
-constexpr uint32_t kPanelZ = 2;
-constexpr uint32_t kButtonZ = 16;
+constexpr uint32_t kControlZ = 256;
 constexpr int kPersonNone = 1101;
+constexpr int kPersonBound = 1100;
+constexpr uint32_t kFacilityNone = 47;
+
+void PlayClick() { g_GameSound.PlaySE(118, 0, 1, 0); }
+
 
 // Facilities made by every kind of place: the council hall, the command
 // room, the home and the player's own establishments.
 bool IsOwnFacility(uint32_t f) { return (f >= 31 && f <= 33) || (f >= 35 && f <= 38); }
 
 }  // namespace
+
+// ------------------------------------------------------------------ helpers
+
+CRect GetPersonButtonRect(int i, const CPoint& origin) {
+    if (i < 4) return CRect(origin.x, origin.y + 136 * i, 96, 94);
+    if (i < 8) return CRect(origin.x - 120, origin.y + 136 * (i - 4) + 36, 96, 94);
+    // The ninth stands beside the second column, below its last button.
+    return CRect(origin.x - 240, origin.y + 36, 96, 94);
+}
+
+void NavigateAfterEvent(uint32_t d) {
+    if (d == DEST_PLACE_VIEW) g_Navigator.GoTo(DEST_PLACE_VIEW);
+    else if (d == DEST_WORLD_MAP_CODE) g_Navigator.GoToWorldMap();
+    else if (d <= DEST_FACILITY_LAST) g_Navigator.GoToFacility(d);
+}
+
+void DismissVisitor(int person) {
+    if (person < 0 || person >= kPersonBound || GetWorld().IsPersonPresent(person)) return;
+    CTravellerTable& table = GetTravellerTable();
+    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i) {
+        CVisitorRecord& r = table.GetVisitorRecord(i);
+        if (r.GetPersonId() != person) continue;
+        if (Chance(90)) table.ClearVisitor(i);
+        else r.Set(person, static_cast<int>(DEST_PLACE_VIEW));
+    }
+}
+
+int GetFacilityBgmTrack(uint32_t facility) {
+    switch (facility) {
+    case 5: return 14;
+    case 10: return 13;
+    case 14:
+    case 15: return 15;
+    case 31:
+    case 32: return 12;
+    case 33: return 10;
+    default: return GetProtagonistBgmTrack();
+    }
+}
+
+int GetFacilityAmbientSound(uint32_t facility) {
+    switch (facility) {
+    case 1:
+    case 7: {
+        static const int kBySeason[4] = {2, 3, 4, -1};
+        return kBySeason[GetSeason() & 3];
+    }
+    case 10: return 5;
+    case 11: return 7;
+    case 12: return 6;
+    default: return -1;
+    }
+}
+
+// -------------------------------------------------------------------- CScene
+
+CScene::~CScene() { Hide(); }
+
+int CScene::QuarterDaysOnArrival(uint32_t facility, uint32_t previous) {
+    const bool homeAndRoom = (facility == DEST_OWN_HOME && previous == DEST_COMMAND_ROOM) ||
+                             (facility == DEST_COMMAND_ROOM && previous == DEST_OWN_HOME);
+    return homeAndRoom ? 0 : 1;
+}
+
+int CScene::Open(uint32_t facility, int withExit) {
+    g_Navigator.targetMode = 4;
+    g_Navigator.targetPlace = 65535;
+    g_Shell.SetDestinationCode(facility);
+    m_facility = facility;
+    Create(0, kSceneZ, CRect{0, 0, 800, 600}, nullptr, 0);
+    g_Navigator.DrawFacilityBackdrop(facility, g_Shell.GetCurrentPlace(), GetWorld().GetPresentPerson(0));
+    SetSurface(g_Navigator.Backdrop(), nullptr);
+    Attach();
+    m_opened = 1;
+    m_locked = 1;
+    BuildPersonButtons();
+    if (withExit) {
+        m_exit = CTextButton::CTextButtonCreate(kExitCommand, kControlZ, CRect(721, 545, 72, 40), 1, Big5C("出去"),
+                                                this);
+        m_exit->UpdateFace(0);
+        m_exit->SetVisible(0);
+        AddChild(m_exit);
+        m_exit->Attach();
+    }
+    return 1;
+}
+
+void CScene::BuildPersonButtons() {
+    CTravellerTable& table = GetTravellerTable();
+    for (int i = 0; i < VISITOR_RECORD_COUNT; ++i) {
+        CVisitorRecord& r = table.GetVisitorRecord(i);
+        if (r.GetPersonId() < kPersonBound && static_cast<uint32_t>(r.GetSceneCode()) == m_facility)
+            GetWorld().AddPresentPerson(r.GetPersonId());
+    }
+    m_buttonCount = 0;
+    for (int slot = 0; slot < PRESENT_PERSON_SLOTS; ++slot) {
+        const int p = GetWorld().GetPresentPerson(slot);
+        if (p >= kPersonBound) break;
+        auto* b = new CPersonButton;
+        b->Create(p, m_buttonCount + 1, kControlZ,
+                  GetPersonButtonRect(static_cast<int>(m_buttonCount), CPoint{m_originX, m_originY}), this, 0, 0, 0);
+        b->SetShown(0);
+        AddChild(b);
+        b->Attach();
+        m_persons[m_buttonCount] = b;
+        ++m_buttonCount;
+    }
+}
+
+void CScene::RemovePersonButtons() {
+    for (CPersonButton*& b : m_persons) DeletePersonButton(*this, b);
+    m_buttonCount = 0;
+}
+
+void CScene::RemovePersonButton(int person) {
+    for (CPersonButton*& b : m_persons) {
+        if (b && static_cast<int>(b->person) == person) DeletePersonButton(*this, b);
+    }
+}
+
+void CScene::RefreshPersons() {
+    if (!m_opened) return;
+    if (!bIsInCurrentLayer()) {
+        for (CPersonButton* b : m_persons)
+            if (b) b->DrawNamePart();
+        return;
+    }
+    CUpdateScope batch;
+    RemovePersonButtons();
+    BuildPersonButtons();
+    if (!m_locked)
+        for (CPersonButton* b : m_persons)
+            if (b) b->SetShown(1);
+}
+
+void CScene::LayoutPersonButtons() {
+    bool anyShown = false;
+    CUpdateScope batch;
+    for (int i = 0; i < kPersonButtons; ++i) {
+        if (!m_persons[i]) continue;
+        m_persons[i]->SetRect(GetPersonButtonRect(i, CPoint{m_originX, m_originY}));
+        anyShown = anyShown || m_persons[i]->bIsVisible();
+    }
+    if (anyShown && m_persons[0]) m_persons[0]->InvalidateArea();
+}
+
+void CScene::ShowControls(int flag) {
+    if (m_locked) return;
+    for (CPersonButton* b : m_persons)
+        if (b) b->SetShown(flag);
+    if (m_exit) m_exit->SetVisible(flag);
+}
+
+void CScene::SetControlsShown(int flag) {
+    CUpdateScope batch;
+    m_locked = 0;
+    ShowControls(flag);
+    if (!flag) {
+        m_locked = 1;
+        return;
+    }
+    m_originX = kOriginX;
+    m_originY = kOriginY;
+    m_layoutFlag = 1;
+    LayoutPersonButtons();
+}
+
+void CScene::EnableControls(int flag) {
+    auto set = [flag](CSpriteButton* b) { SetButtonEnabled(b, flag); };
+    for (CPersonButton* b : m_persons) set(b);
+    set(m_exit);
+    EnableStatusPanelButtons(flag);
+}
+
+void CScene::ToggleButtonLayout() {
+    m_layoutFlag ^= 1;
+    m_originX = kOriginX;
+    m_originY = kOriginY;
+    LayoutPersonButtons();
+}
+
+int CScene::GetAmbientSound() { return GetFacilityAmbientSound(m_facility); }
+
+void CScene::OnArrive(uint32_t runMode) {
+    if (runMode == RUN_NORMAL) {
+        if (QuarterDaysOnArrival(m_facility, g_Navigator.previousDestination)) AdvanceTimeSteps(1);
+        CUpdateScope batch;
+        RedrawStatusPanel();
+    }
+    m_greeting = g_Navigator.arrivalFlag;
+    g_Navigator.arrivalFlag = 1;
+    const int track = GetFacilityBgmTrack(m_facility);
+    const CProtagonist& hero = GetProtagonistTable();
+    const int ambient = GetAmbientSound();
+    if (!hero.IsStoryFlagSet(1) && !hero.IsStoryFlagSet(14) && runMode != RUN_AFTER_LOAD &&
+        runMode != RUN_AFTER_JUMP) {
+        CTriggerContext context;
+        context.InitFacility(TRIGGER_ROOM_SHOWN, g_Shell.GetCurrentPlace(), static_cast<int>(m_facility),
+                             GetWorld().GetPresentPerson(0));
+        context.Set(CTX_MUSIC, track);
+        // The smithy's hammering starts at once, whatever the events do.
+        if (ambient == 6) {
+            g_GameSound.PlaySE(6, 0, 7, 1);
+            context.Set(CTX_AMBIENT, -1);
+        } else {
+            context.Set(CTX_AMBIENT, ambient);
+        }
+        if (!FireTrigger(context)) return;
+        const uint32_t code = g_Shell.nGetDestinationCode();
+        if (code != m_facility) {
+            m_leave = 1;
+            NavigateAfterEvent(code);
+            return;
+        }
+        m_greeting = m_greeting && !g_EventManager.bShowedSomething() ? 1 : 0;
+        return;
+    }
+    g_GameSound.SwitchBGM(track, 1, 1000);
+    if (ambient != -1) g_GameSound.PlaySE(ambient, 0, 7, 1);
+}
+
+int CScene::bIsActive() {
+    if (m_leave) return 0;
+    return CheckNoShellRequest();
+}
+
+int CScene::bFireTalkTrigger(int person) {
+    if (m_facility == DEST_OWN_HOME && person == GetProtagonist().GetSpouseId()) return 0;
+    CTriggerContext context;
+    context.InitPerson(TRIGGER_PERSON_TALK, person);
+    if (!FireTrigger(context) || g_Shell.nGetDestinationCode() == m_facility) return 0;
+    m_leave = 1;
+    NavigateAfterEvent(g_Shell.nGetDestinationCode());
+    return 1;
+}
+
+void CScene::OnCommand(UiEventRecord& ev) {
+    if (ev.code == kEventRightClick) {
+        if (TalkAskYesNoText(Big5C("要出去外面嗎？"), nullptr)) g_ModalClose = 1;
+        return;
+    }
+    if (ev.code != kEventLeftClick) return;
+    const uint32_t command = static_cast<uint32_t>(ev.result);
+    if (command == kExitCommand) {
+        PlayClick();
+        g_ModalClose = 1;
+    } else if (command >= 1 && command <= kPersonButtons) {
+        CPersonButton* b = m_persons[command - 1];
+        if (!b) return;
+        PlayClick();
+        const int p = static_cast<int>(b->person);
+        if (!bFireTalkTrigger(p)) {
+            {
+                CUpdateScope batch;
+                m_locked = 0;
+                ShowControls(0);
+                m_locked = 1;
+            }
+            TalkTo(GetAnyPersonById(p));
+        }
+        if (g_Shell.nGetDestinationCode() == m_facility) SetControlsShown(1);
+        else g_ModalClose = 1;
+    } else if (command == 0) {
+        WaitInputReleased();
+        ToggleButtonLayout();
+    }
+}
+
+void CScene::Close() {
+    RemovePersonButtons();
+    DeleteControl(*this, m_exit);
+    if (g_Navigator.previousDestination != m_facility) g_Navigator.GoTo(DEST_PLACE_VIEW);
+    GetWorld().ClearPresentPersons();
+    GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(kPersonNone);
+}
+
+void CScene::Hide() {
+    if (!m_opened) return;
+    CUpdateScope batch;
+    CContainer::Hide();
+    Close();
+    SetSurface(nullptr, nullptr);
+    Detach();
+    m_opened = 0;
+}
+
+void CScene::LearnSkill(int skill, int teacher) {
+    EnableControls(0);
+    RunSkillLesson(skill, teacher);
+    EnableControls(1);
+}
+
+void CScene::RunPattern(uint32_t runMode) {
+    BeginScene(this, runMode, 2);
+    if (bIsActive()) {
+        g_MessageWindow.Begin(1792);
+        if (m_greeting) {
+            Greet();
+            if (m_leave) g_Navigator.GoTo(DEST_PLACE_VIEW);
+        }
+        RunMenu();
+        g_MessageWindow.End();
+    }
+    if (bIsActive()) {
+        SetControlsShown(1);
+        RunModal();
+    }
+    EndScene(this);
+}
+
+// ------------------------------------------------------ the generic scene
+
+CGenericFacilityScene::CGenericFacilityScene(CPlace& place, uint32_t facility)
+    : m_place(place.GetPlaceId()), m_facilityToOpen(facility) {}
+
+void CGenericFacilityScene::Enter() {
+    Open(m_facilityToOpen, 1);
+    CContainer::Show();
+}
+
+void CGenericFacilityScene::Run(int, uint32_t runMode) { RunPattern(runMode); }
+
+// ----------------------------------------------------------------- factories
 
 int bPlaceKindHasFacilityScene(int placeKind, uint32_t f) {
     if (f > DEST_FACILITY_LAST) return 0;
@@ -49,7 +385,10 @@ int bPlaceKindHasFacilityScene(int placeKind, uint32_t f) {
 namespace {
 
 CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
-    return bPlaceKindHasFacilityScene(kind, facility) ? new CScene(place, facility) : nullptr;
+    if (!bPlaceKindHasFacilityScene(kind, facility)) return nullptr;
+    if (kind == PLACE_KIND_TOWN && facility == 3) return new CRiceDealerScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 4) return new CHorseDealerScene(place);
+    return new CGenericFacilityScene(place, facility);
 }
 
 }  // namespace
@@ -67,95 +406,4 @@ CSceneBase* CreateSceneForPlaceKind(CPlace& place, uint32_t facility) {
     case PLACE_KIND_SEA_FORT: return CreateSeaFortScene(place, facility);
     default: return nullptr;
     }
-}
-
-CScene::CScene(CPlace& place, uint32_t facility) : m_place(place.GetPlaceId()), m_facility(facility) {}
-
-CScene::~CScene() { Hide(); }
-
-int CScene::QuarterDaysOnArrival(uint32_t facility, uint32_t previousDestination) {
-    const bool councilMove = (facility == 31 && previousDestination == 32) || (facility == 32 && previousDestination == 31);
-    return councilMove ? 0 : 1;
-}
-
-void CScene::Show() {
-    if (!m_backdrop) {
-        Create(0x4000, kSceneZ, CRect{0, 0, 800, 600}, nullptr, 0);
-        const int holder = GetPlaceById(m_place).GetHolderId();
-        g_Navigator.DrawFacilityBackdrop(m_facility, m_place, holder);
-        m_backdrop = new CPictureWindow;
-        CSurface* backdrop = g_Navigator.Backdrop();
-        m_backdrop->CreateSurface(CPoint{0, 0}, kSceneZ, kFormat555, CSize{800, 600}, nullptr,
-                                  backdrop ? backdrop->pixels : nullptr, nullptr, nullptr, 0, 0);
-        m_leave = CTextButton::CTextButtonCreate(kLeaveCommand, kButtonZ, CRect(656, 540, 132, 40), 15,
-                                                 Big5C("離開"), this);
-        AddChild(m_leave);
-    }
-    Attach();
-    m_backdrop->Attach();
-    m_leave->Attach();
-}
-
-void CScene::Hide() {
-    if (!m_backdrop) return;
-    RemoveChild(m_leave);
-    m_leave->Detach();
-    m_leave->Reset();
-    delete m_leave;
-    m_leave = nullptr;
-    m_backdrop->Detach();
-    m_backdrop->Reset();
-    delete m_backdrop;
-    m_backdrop = nullptr;
-    Detach();
-}
-
-void CScene::ShowControls(int flag) {
-    if (m_leave) m_leave->SetVisible(flag);
-}
-
-void CScene::EnableControls(int flag) {
-    if (m_leave) m_leave->SetEnabled(flag);
-}
-
-void CScene::OnArrive(uint32_t runMode) {
-    // Only a step of play costs time: a load or a jump puts the player here.
-    if (runMode == RUN_NORMAL) {
-        const int steps = QuarterDaysOnArrival(m_facility, g_Navigator.previousDestination);
-        if (steps) AdvanceTimeSteps(steps);
-    }
-    m_arrivalFlag = g_Navigator.arrivalFlag;
-    g_Navigator.arrivalFlag = 1;
-    const int track = GetProtagonistBgmTrack();
-    const CProtagonist& hero = GetProtagonistTable();
-    if (hero.IsStoryFlagSet(1) || hero.IsStoryFlagSet(14) || runMode == RUN_AFTER_LOAD || runMode == RUN_AFTER_JUMP) {
-        g_GameSound.SwitchBGM(track, 1, 1000);
-        return;
-    }
-    // The indoor screen is shown: its events may greet the player or send
-    // him elsewhere.
-    CTriggerContext context;
-    context.InitFacility(TRIGGER_ROOM_SHOWN, m_place, static_cast<int>(m_facility), kPersonNone);
-    context.Set(CTX_MUSIC, track);
-    const int fired = FireTrigger(context);
-    // The keeper's words would stay for his menu; this room has none yet, so
-    // the talk ends with the greeting and the room is clear again.
-    g_MessageWindow.End();
-    if (!fired) return;
-    const uint32_t code = g_Shell.nGetDestinationCode();
-    if (code != m_facility) g_Navigator.GoTo(code);
-}
-
-void CScene::OnEvent(UiEventRecord& ev) {
-    if (ev.code == kEventLeftClick && static_cast<uint32_t>(ev.result) == kLeaveCommand) g_ModalResult = kLeaveCommand;
-}
-
-void CScene::Run(int, uint32_t runMode) {
-    BeginScene(this, runMode, kPanelZ);
-    while (bStillHere()) {
-        const int32_t result = RunModal();
-        if (result == static_cast<int32_t>(kLeaveCommand)) g_Navigator.GoTo(DEST_PLACE_VIEW);
-        if (!CheckNoShellRequest()) break;
-    }
-    EndScene(this);
 }

@@ -27,7 +27,8 @@ enum RunMode : uint32_t {
 
 // Destination codes of scenes that the world tests.
 constexpr uint32_t DEST_COUNCIL_HALL = 31;
-constexpr uint32_t DEST_COMMAND_ROOM = 33;
+constexpr uint32_t DEST_COMMAND_ROOM = 32;
+constexpr uint32_t DEST_OWN_HOME = 33;
 constexpr uint32_t DEST_WORLD_MAP = 40;
 
 // Option bits.

@@ -234,7 +234,7 @@ void CWorldData::DailyCheck(int previous) {
             if (previous > 0) {
                 if (CWorldHeader::GetPresentPerson(0) != p.GetSuperiorId()) ShowCouncilDueNotice();
                 CancelAllJobs();
-            } else if (g_Shell.nGetDestinationCode() == DEST_COMMAND_ROOM && GetDay() % 5 == 0) {
+            } else if (g_Shell.nGetDestinationCode() == DEST_OWN_HOME && GetDay() % 5 == 0) {
                 ShowCouncilDueNotice();
             }
         }

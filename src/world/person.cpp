@@ -719,6 +719,10 @@ int CPerson::nSubJobFunds(int n) {
     if (PersonJobRecord* j = Writable(m_job)) j->fundsLeft = static_cast<uint16_t>(Floor0(j->fundsLeft - n));
     return JOB_ROW.fundsLeft;
 }
+int CPerson::nAddJobFunds(int n) {
+    if (PersonJobRecord* j = Writable(m_job)) j->fundsLeft = static_cast<uint16_t>(Cap(Floor0(j->fundsLeft + n), MERIT_CAP));
+    return JOB_ROW.fundsLeft;
+}
 int CPerson::GetJobFundsLeft() const { return JOB_ROW.fundsLeft; }
 int CPerson::GetJobFundsAtStart() const { return JOB_ROW.fundsAtStart; }
 int CPerson::GetJobClient() const { return m_job ? m_job->client : PERSON_NONE; }

@@ -322,6 +322,8 @@ public:
     int nAddJobResult(int n);
     int nSubJobResult(int n);
     int nSubJobFunds(int n);
+    // Funds + n, capped at 60000.
+    int nAddJobFunds(int n);
     int GetJobFundsLeft() const;
     int GetJobFundsAtStart() const;
     int GetJobClient() const;

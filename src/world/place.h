@@ -394,6 +394,9 @@ public:
     int GetHorsePrice() const { return m_row ? m_row->horsePrice : 0; }
     void SetRiceStock(int n);
     void SetHorseStock(int n);
+    // Prices 0..250.
+    void SetRicePrice(int n);
+    void SetHorsePrice(int n);
     void ResetRicePriceCounter();
     int GetRicePriceCounter() const;
     void ResetHorsePriceCounter();

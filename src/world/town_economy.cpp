@@ -248,6 +248,14 @@ void CTown::SetHorseStock(int n) {
     if (TownRecord* r = Writable(m_row)) r->horseStock = static_cast<uint8_t>(std::clamp(n, 0, STOCK_CAP));
 }
 
+void CTown::SetRicePrice(int n) {
+    if (TownRecord* r = Writable(m_row)) r->ricePrice = static_cast<uint8_t>(std::clamp(n, 0, STOCK_CAP));
+}
+
+void CTown::SetHorsePrice(int n) {
+    if (TownRecord* r = Writable(m_row)) r->horsePrice = static_cast<uint8_t>(std::clamp(n, 0, STOCK_CAP));
+}
+
 void CTown::ResetRicePriceCounter() {
     if (TownRecord* r = Writable(m_row)) SetBits32(r->word4, 3, TOWN_RICE_COUNTER_MASK);
 }

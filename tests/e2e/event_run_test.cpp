@@ -36,14 +36,14 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
     play += Capture(T(9000), "question") + std::to_string(T(9500)) + " key 13\n";              // yes: the land's story
     play += Click(T(11000), 300, 300) + Click(T(13000), 300, 300);
     play += Capture(T(15000), "greeting") + Click(T(15500), 300, 300);
-    play += Click(T(17500), 586, 100);                                   // the first facility
+    play += Click(T(17500), 530, 540);                                   // the tavern
     play += Capture(T(20000), "facility-talk") + Click(T(20500), 300, 300);
     // Out and in again until a day has passed (a quarter-day each time in).
-    play += Click(T(22000), 720, 560) + Click(T(24000), 586, 100) + Click(T(26000), 720, 560) + Click(T(28000), 586, 100) +
-            Click(T(30000), 720, 560) + Click(T(32000), 586, 100);
+    play += Click(T(22000), 757, 565) + Click(T(24000), 530, 540) + Click(T(26000), 757, 565) + Click(T(28000), 530, 540) +
+            Click(T(30000), 757, 565) + Click(T(32000), 530, 540);
     play += Capture(T(34000), "day-event") + Click(T(34500), 300, 300);
     // Back to the place view; saved to slot 0 through the system button.
-    play += Click(T(36500), 720, 560) + Click(T(38500), 741, 28) + Click(T(40000), 640, 117) + Click(T(41500), 140, 140);
+    play += Click(T(36500), 757, 565) + Click(T(38500), 741, 28) + Click(T(40000), 640, 117) + Click(T(41500), 140, 140);
     // Then "結束", "結束Orvane Tessaly" in the leave menu and yes.
     play += std::to_string(T(43000)) + " key 13\n" + Click(T(45000), 400, 300) + Click(T(46500), 741, 28) +
             Click(T(47500), 664, 277);

@@ -52,14 +52,16 @@ TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUn
     // The opening's narration clicked away inside its box; the question, then
     // Enter for yes, and the talk at home.
     s += Click(29500, 400, 450) + Line(31000, "capture question") + Line(31500, "key 13");
-    for (int i = 0; i < 4; ++i) s += Click(33500 + 2000 * i, 400, 450);
+    for (int i = 0; i < 4; ++i) s += Click(33500 + 2000 * i, 300, 300);
     s += Line(41500, "capture home");
     // "情報": its menu, closed by a right click.
     s += Click(42000, 659, 44) + Line(43500, "capture info-menu") + Line(44000, "rclick 400 300");
     s += Line(45000, "capture after-info");
-    // The tavern: the keeper's greeting, advanced by Enter; back out.
-    s += Click(45500, 585, 186) + Line(48000, "capture tavern") + Line(48500, "key 13");
-    s += Line(50000, "capture tavern-after") + Click(50500, 720, 560);
+    // The tavern: choosing a facility at home has its thought first, then
+    // the keeper's greeting, each advanced by Enter; back out.
+    s += Click(45500, 530, 540) + Line(47500, "key 13");
+    s += Line(49000, "capture tavern") + Line(49500, "key 13");
+    s += Line(51000, "capture tavern-after") + Click(51500, 757, 565);
     // "功能", "儲存", slot 0, yes; captured while the save is written.
     s += Click(53500, 741, 44) + Click(55000, 640, 117) + Line(56300, "capture save-screen");
     s += Click(56500, 140, 140) + Line(58000, "capture save-question") + Click(59500, 138, 138);

@@ -38,17 +38,21 @@ TEST_F(StagedEventRun, TheSecondFacilityStagesItsEventsAndOpensTheOrderWindow) {
     // The opening, its question and the greeting, as a new game has them.
     play += Click(T(7500), 300, 300) + std::to_string(T(9500)) + " key 13\n";
     play += Click(T(11000), 300, 300) + Click(T(13000), 300, 300) + Click(T(15500), 300, 300);
-    play += Click(T(17500), 586, 144);  // the second facility
-    play += Capture(T(20000), "keeper") + Click(T(20500), 300, 300);
-    play += Capture(T(23000), "background") + Click(T(23500), 300, 300);
-    for (int k = 1; k <= 16; ++k) play += Capture(T(24400 + 100 * k), "fade-" + std::to_string(k));
-    play += Capture(T(26000), "picture") + Click(T(26500), 300, 300);
-    play += Capture(T(29000), "errand") + std::to_string(T(29500)) + " key 13\n";  // yes
-    play += Capture(T(31000), "hired") + Click(T(31500), 300, 300);
-    play += Capture(T(34000), "order") + Click(T(34500), 400, 300, "r");
-    play += Capture(T(37000), "after");
-    play += Click(T(38500), 720, 560) + Click(T(40500), 741, 28) + Click(T(42000), 640, 317);
-    play += Click(T(43500), 640, 431) + std::to_string(T(45000)) + " key 13\n";
+    play += Click(T(17500), 634, 540);  // the second facility, the horse dealer
+    // Choosing a facility at home: his thought first.
+    play += Click(T(19000), 300, 300);
+    play += Capture(T(23000), "keeper") + Click(T(23500), 300, 300);
+    play += Capture(T(26000), "background") + Click(T(26500), 300, 300);
+    for (int k = 1; k <= 16; ++k) play += Capture(T(27400 + 100 * k), "fade-" + std::to_string(k));
+    play += Capture(T(29000), "picture") + Click(T(29500), 300, 300);
+    play += Capture(T(32000), "errand") + std::to_string(T(32500)) + " key 13\n";  // yes
+    play += Capture(T(34000), "hired") + Click(T(34500), 300, 300);
+    play += Capture(T(37000), "order") + Click(T(37500), 400, 300, "r");
+    play += Capture(T(40000), "after");
+    // The dealer's menu, cancelled; then out.
+    play += Click(T(40500), 400, 300, "r");
+    play += Click(T(41500), 757, 565) + Click(T(43500), 741, 28) + Click(T(45000), 640, 317);
+    play += Click(T(46500), 640, 431) + std::to_string(T(48000)) + " key 13\n";
     Run(play, Shots());
     e2e::Picture keeper, background, picture, errand, hired, order, after;
     ASSERT_TRUE(Shot("keeper", keeper)) << errors_;

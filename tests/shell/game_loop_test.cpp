@@ -104,7 +104,13 @@ protected:
         std::vector<Pass> passes;
         uint32_t last = g_Navigator.nGetScenesRun();
         watcher_.tick = [&] {
-            if (!g_Navigator.CurrentScene() || g_Navigator.nGetScenesRun() == last) return;
+            if (!g_Navigator.CurrentScene()) return;
+            // A scene runs its own modal loops (talk, menus, its controls):
+            // every one of them closes until the next scene began.
+            if (g_Navigator.nGetScenesRun() == last) {
+                if (!passes.empty()) g_ModalClose = 1;
+                return;
+            }
             last = g_Navigator.nGetScenesRun();
             const uint32_t mode = g_Shell.nGetLastRunMode();
             passes.push_back({g_Navigator.sceneKind, g_Navigator.destination, mode, CSceneBase::TransitionFor(mode)});
@@ -131,7 +137,8 @@ enum { kNone = 0, kDissolve = 1, kCurtain = 2, kIris = 3 };
 
 TEST_F(GameLoop, AFacilityOpensBehindTheCurtainAndLeavesToThePlaceView) {
     const auto passes = RunLoop([](size_t n) {
-        if (n == 0) g_Navigator.GoToFacility(3);
+        // The tavern: a facility whose scene ends with its modal loop.
+        if (n == 0) g_Navigator.GoToFacility(5);
         else if (n == 1) g_Navigator.GoTo(DEST_PLACE_VIEW);
         else g_Shell.RequestLeave(1);
     });
@@ -139,7 +146,7 @@ TEST_F(GameLoop, AFacilityOpensBehindTheCurtainAndLeavesToThePlaceView) {
     EXPECT_EQ(passes[0].kind, static_cast<uint32_t>(SCENE_PLACE_VIEW));
     EXPECT_EQ(passes[0].mode, static_cast<uint32_t>(RUN_NEW_GAME));
     EXPECT_EQ(passes[1].kind, static_cast<uint32_t>(SCENE_FACILITY));
-    EXPECT_EQ(passes[1].destination, 3u);
+    EXPECT_EQ(passes[1].destination, 5u);
     EXPECT_EQ(passes[1].mode, static_cast<uint32_t>(RUN_NORMAL));
     EXPECT_EQ(passes[1].transition, kCurtain);
     EXPECT_EQ(passes[2].kind, static_cast<uint32_t>(SCENE_PLACE_VIEW));

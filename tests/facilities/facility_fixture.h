@@ -1,0 +1,108 @@
+// The sample world on the headless screen with the navigator's surfaces and
+// a protagonist: the place view and the facility scenes run their screens,
+// their talk and their commands. Every modal loop (talk, menus, the scenes'
+// own) can be answered by `onTick`, which runs on each tick of the window
+// timer; the talk window's texts are kept in `said`.
+#pragma once
+
+#include "app/frame.h"
+#include "facilities/facility_scene.h"
+#include "facilities/place_view.h"
+#include "minigames/mini_games.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "melee/fight.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "ui/cursor_set.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "ui/modal_loop.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/traveller_table.h"
+#include "world/world_data.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace facilitytest {
+
+inline std::function<void()> g_onTick;
+
+inline intptr_t TickingWindowProc(const WinMsg& msg) {
+    if (msg.message == WM_TIMER && g_onTick) {
+        auto run = g_onTick;
+        run();
+    }
+    return FrameWindowProc(msg);
+}
+
+// The protagonist of the tests: person 0 of the sample.
+constexpr int kHero = 0;
+
+class FacilityTest : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        g_App.frameWindowProc = TickingWindowProc;
+        g_Navigator.Reset();
+        g_Navigator.CreateSurfaces();
+        g_Shell.ClearRequest();
+        g_Shell.SetProtagonistId(kHero);
+        GetTravellerTable().ClearVisitors();
+        GetWorld().ClearPresentPersons();
+        SetFixedFightOutcome(1);
+        SetFixedMiniGameScore(50);
+        StandIn(182);
+    }
+    void TearDown() override {
+        g_onTick = nullptr;
+        g_ModalClose = 0;
+        g_Shell.ClearRequest();
+        g_Navigator.ReleaseSurfaces();
+        g_Navigator.Reset();
+        SampleScreenTest::TearDown();
+    }
+    // The protagonist stands in the place (his home elsewhere unless told).
+    static void StandIn(int place) {
+        g_Shell.SetCurrentPlace(place);
+        g_Navigator.GoToPlace(place);
+        g_Navigator.AdvanceKind();
+    }
+    static CPerson& Hero() { return GetProtagonist(); }
+    // Every modal loop closes at its first tick and every talk that waits
+    // gets the Enter key; the talk's texts are kept.
+    void AnswerEverything() {
+        g_onTick = [this] {
+            const std::string& last = g_MessageWindow.GetLastText();
+            if (g_MessageWindow.bIsOpen() && (said.empty() || said.back() != last)) said.push_back(last);
+            g_ModalClose = 1;
+            PressEnter();
+        };
+    }
+    static void PressEnter() {
+        plat::Event down;
+        down.kind = plat::EventKind::KeyDown;
+        down.vk = 13;
+        plat::Event up = down;
+        up.kind = plat::EventKind::KeyUp;
+        plat::headless::PushEvent(down, plat::headless::Now());
+        plat::headless::PushEvent(up, plat::headless::Now() + 10);
+    }
+    // 1 when the message's text (as the talk window shows it now) was said.
+    bool Said(int message) const {
+        const std::string text = g_MessageText.GetText(message);
+        for (const std::string& s : said)
+            if (s == text) return true;
+        return false;
+    }
+    std::vector<std::string> said;
+};
+
+}  // namespace facilitytest

@@ -1,0 +1,323 @@
+// The facility scene base, the rice dealer and the horse dealer on the
+// sample world: the arrival's time, the person buttons, the close, the
+// dealers' prices, purchases, haggles, the raid and the fine horses.
+#include "tests/facilities/facility_fixture.h"
+
+#include "engine/screen_buffer.h"
+#include "facilities/horse_dealer.h"
+#include "facilities/rice_dealer.h"
+#include "ui/person_button.h"
+#include "world/calendar.h"
+#include "world/ids.h"
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+using facilitytest::FacilityTest;
+using facilitytest::kHero;
+
+class FacilityScene : public FacilityTest {
+protected:
+    void SetUp() override {
+        FacilityTest::SetUp();
+        GetWorld().SetDate(0, 0, 0);  // spring
+        // A protagonist without orders, of no lord's upper class, away from home.
+        Hero().SetFaction(1);
+        Hero().SetClassBits(3);
+        Hero().SetHomePlace(0);
+        Hero().ClearJob();
+        SetProtagonistGold(20000);
+    }
+    // Every menu takes the next answer (a cancel when none is left), every
+    // talk the Enter key.
+    void Answer(std::deque<int32_t> answers) {
+        answers_ = std::move(answers);
+        facilitytest::g_onTick = [this] {
+            const std::string& last = g_MessageWindow.GetLastText();
+            if (g_MessageWindow.bIsOpen() && (said.empty() || said.back() != last)) said.push_back(last);
+            if (g_ModalDepth > 0) {
+                if (answers_.empty()) {
+                    g_ModalClose = 1;
+                } else {
+                    g_ModalResult = answers_.front();
+                    answers_.pop_front();
+                }
+            } else {
+                PressEnter();
+            }
+        };
+    }
+    template <class Scene, class... Extra>
+    std::unique_ptr<Scene> Open(int town, Extra... extra) {
+        StandIn(town);
+        auto scene = std::make_unique<Scene>(GetPlaceById(town), extra...);
+        {
+            CUpdateScope batch;
+            scene->Show();
+        }
+        g_MessageWindow.Begin(1792);
+        return scene;
+    }
+    // An order of faction 1 under way, with its funds.
+    static void GiveOrder(int type, int funds) {
+        Hero().AssignJob(type, 1, 30, funds, 0, 0, 1, 1);
+        Hero().SetJobStatus(1);
+    }
+    static CTown& Town(int id) { return static_cast<CTown&>(GetPlaceById(id)); }
+    static uint32_t Steps() { return GetWorld().CWorldHeader::Record().daysElapsed * 4 + GetQuarter(); }
+    std::deque<int32_t> answers_;
+};
+
+TEST_F(FacilityScene, PersonButtonsStandInTwoColumnsAndTheNinthBesideThem) {
+    const CPoint o{697, 50};
+    struct Case {
+        int i, x, y;
+    } cases[] = {{0, 697, 50}, {3, 697, 458}, {4, 577, 86}, {7, 577, 494}, {8, 457, 86}};
+    for (const Case& c : cases) {
+        const CRect r = GetPersonButtonRect(c.i, o);
+        EXPECT_EQ(r.x, c.x) << c.i;
+        EXPECT_EQ(r.y, c.y) << c.i;
+        EXPECT_EQ(r.w, 96);
+        EXPECT_EQ(r.h, 94);
+    }
+}
+
+TEST_F(FacilityScene, OnlyANormalPassCostsAQuarterDayAndNotBetweenHomeAndCommandRoom) {
+    EXPECT_EQ(CScene::QuarterDaysOnArrival(33, 32), 0);
+    EXPECT_EQ(CScene::QuarterDaysOnArrival(32, 33), 0);
+    EXPECT_EQ(CScene::QuarterDaysOnArrival(31, 32), 1);
+    EXPECT_EQ(CScene::QuarterDaysOnArrival(5, 39), 1);
+    Answer({});
+    for (const auto& [mode, cost] : {std::pair{RUN_NORMAL, 1u}, {RUN_AFTER_LOAD, 0u}, {RUN_AFTER_JUMP, 0u}}) {
+        auto scene = Open<CGenericFacilityScene>(182, 5u);
+        const uint32_t before = Steps();
+        scene->OnArrive(mode);
+        EXPECT_EQ(Steps(), before + cost) << mode;
+    }
+}
+
+TEST_F(FacilityScene, CloseReturnsToThePlaceViewUnlessADestinationWasChosen) {
+    Answer({});
+    {
+        auto scene = Open<CGenericFacilityScene>(182, 5u);
+        g_Navigator.GoToFacility(5);
+        GetWorld().CWorldHeader::Record().chosenPerson = 5;
+        GetWorld().AddPresentPerson(1061);
+        scene->Close();
+    }
+    EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, PERSON_NONE);
+    EXPECT_EQ(GetWorld().GetPresentPerson(0), PERSON_NONE);
+    auto scene = Open<CGenericFacilityScene>(182, 5u);
+    g_Navigator.GoToFacility(5);
+    g_Navigator.GoToFacility(7);
+    scene->Close();
+    EXPECT_EQ(g_Navigator.destination, 7u);
+}
+
+TEST_F(FacilityScene, AVisitorOfTheFacilityIsPresentWithTheKeeper) {
+    ASSERT_EQ(PostVisitor(5, 3), 1);
+    auto scene = Open<CRiceDealerScene>(182);
+    EXPECT_EQ(scene->GetButtonCount(), 2);
+    ASSERT_NE(scene->GetPersonButton(0), nullptr);
+    EXPECT_EQ(scene->GetPersonButton(0)->person, 1061u);
+    EXPECT_EQ(scene->GetPersonButton(1)->person, 5u);
+    EXPECT_EQ(scene->GetPersonButton(1)->x, 697);
+    EXPECT_EQ(scene->GetPersonButton(1)->y, 186);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), 3u);
+    scene->SetControlsShown(1);
+    Capture("rice_dealer_persons");
+}
+
+TEST_F(FacilityScene, RicePricesStepTowardsTheSeasonsTarget) {
+    struct Case {
+        int p, t, afterBuy, afterSell;
+    } cases[] = {{30, 37, 31, 30}, {10, 37, 13, 10}, {37, 37, 37, 37}, {60, 37, 60, 57}, {249, 250, 250, 249}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RicePriceAfterBuy(c.p, c.t), c.afterBuy) << c.p;
+        EXPECT_EQ(RicePriceAfterSell(c.p, c.t), c.afterSell) << c.p;
+    }
+    EXPECT_EQ(GetRiceSeasonTarget(0), 37);
+    EXPECT_EQ(GetRiceSeasonTarget(1), 34);
+    EXPECT_EQ(GetRiceSeasonTarget(2), 40);
+    EXPECT_EQ(GetRiceSeasonTarget(3), 37);
+    // A price of 0 passes the gold test for one batch and counts as 1.
+    EXPECT_EQ(nBatchesForGold(20000, 0), 200);
+    EXPECT_EQ(nBatchesForGold(9000, 30), 3);
+}
+
+TEST_F(FacilityScene, ThreeThousandKokuInSpringAtThirtyCostNineThousandGold) {
+    Answer({});
+    Town(182).SetRicePrice(30);
+    Town(182).SetRiceStock(20);
+    GiveOrder(6, 5000);
+    auto scene = Open<CRiceDealerScene>(182);
+    const int gold = GetProtagonistGold();
+    scene->CompleteBuy(3, 300);
+    EXPECT_EQ(gold - GetProtagonistGold(), 9000);
+    EXPECT_EQ(Town(182).GetRicePrice(), 31);
+    EXPECT_EQ(Town(182).GetRiceStock(), 17);
+    EXPECT_EQ(Hero().GetJobResult(), 3);
+    EXPECT_EQ(Hero().GetJobStatus(), 2);
+    EXPECT_TRUE(Said(9062));
+}
+
+TEST_F(FacilityScene, AtMostTenThousandKokuAreSoldAtOnce) {
+    EXPECT_EQ(CRiceDealerScene::nSellLimit(25), 10);
+    EXPECT_EQ(CRiceDealerScene::nSellLimit(4), 4);
+}
+
+TEST_F(FacilityScene, AHaggleScoreOfZeroThrowsThePlayerOut) {
+    Hero().SetSkillLevel(11, 2);
+    SetFixedMiniGameScore(0);
+    Answer({0});
+    Town(182).SetRicePrice(30);
+    auto scene = Open<CRiceDealerScene>(182);
+    int unit = 300;
+    EXPECT_EQ(scene->bHaggle(3, unit, 1), 0);
+    EXPECT_TRUE(Said(9061));
+    EXPECT_EQ(scene->GetLeaveFlag(), 1u);
+    EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
+    EXPECT_EQ(Town(182).GetRicePrice(), 31);
+}
+
+TEST_F(FacilityScene, ADeclinedHagglePriceCostsADayAndTheVisit) {
+    Hero().SetSkillLevel(11, 2);
+    SetFixedMiniGameScore(100);
+    Answer({0, 1});
+    auto scene = Open<CRiceDealerScene>(182);
+    const uint32_t before = GetWorld().CWorldHeader::Record().daysElapsed;
+    int unit = 300;
+    EXPECT_EQ(scene->bHaggle(3, unit, 1), 0);
+    EXPECT_EQ(unit, 240);  // a score of 100 takes a fifth off
+    EXPECT_TRUE(Said(8002));
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().daysElapsed, before + 1);
+    EXPECT_EQ(scene->GetLeaveFlag(), 1u);
+}
+
+TEST_F(FacilityScene, TheRaidStopsAtFourThousandKoku) {
+    Answer({});
+    GiveOrder(38, 0);
+    Town(182).SetRiceStock(4);
+    auto scene = Open<CRiceDealerScene>(182);
+    EXPECT_EQ(scene->RunRiceRaid(), 1);
+    EXPECT_TRUE(Said(9395));
+    EXPECT_EQ(Town(182).GetRiceStock(), 4);
+}
+
+TEST_F(FacilityScene, ALostRaidFightEndsTheGameWithTheGuard) {
+    // Yes to the raid, the first amount; the fight is lost.
+    Answer({1, 0});
+    SetFixedFightOutcome(0);
+    Hero().SetSkillLevel(7, 0);
+    GiveOrder(38, 0);
+    Town(182).SetRiceStock(20);
+    auto scene = Open<CRiceDealerScene>(182);
+    EXPECT_EQ(scene->RunRiceRaid(), 1);
+    EXPECT_TRUE(Said(9402));
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_GAME_OVER));
+    EXPECT_EQ(Town(182).GetRiceStock(), 20);
+    EXPECT_EQ(Hero().GetJobStatus(), 3);
+}
+
+TEST_F(FacilityScene, AHorsePurchaseRaisesThePriceByATenth) {
+    struct Case {
+        int p, after;
+    } cases[] = {{5, 5}, {9, 9}, {10, 11}, {30, 33}, {240, 250}, {250, 250}};
+    for (const Case& c : cases) EXPECT_EQ(HorsePriceAfterBuy(c.p), c.after) << c.p;
+    Answer({});
+    Town(182).SetHorsePrice(30);
+    Town(182).SetHorseStock(12);
+    GiveOrder(7, 5000);
+    auto scene = Open<CHorseDealerScene>(182);
+    const int gold = GetProtagonistGold();
+    scene->CompleteBuy(2, 300);
+    EXPECT_EQ(gold - GetProtagonistGold(), 6000);
+    EXPECT_EQ(Town(182).GetHorsePrice(), 33);
+    EXPECT_EQ(Town(182).GetWarHorses(), 10);
+    EXPECT_EQ(Hero().GetJobResult(), 20);
+}
+
+TEST_F(FacilityScene, TheFineHorseOfferComesOncePerVisit) {
+    // Twice no; then the trader is gone and the offer stays used.
+    Answer({});
+    SetProtagonistGold(10000);
+    auto scene = Open<CHorseDealerScene>(182);
+    EXPECT_EQ(scene->GetOfferFlag(), 1u);
+    EXPECT_EQ(scene->RunFineHorseOffer(), 0);
+    EXPECT_TRUE(Said(9093));
+    EXPECT_FALSE(GetWorld().IsPersonPresent(CHorseDealerScene::kTrader));
+    // Accepted: a thousand 貫 paid.
+    said.clear();
+    Answer({1});
+    const int gold = GetProtagonistGold();
+    EXPECT_EQ(scene->RunFineHorseOffer(), 1);
+    EXPECT_TRUE(Said(9097));
+    EXPECT_EQ(gold - GetProtagonistGold(), 10000);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole visit captured on the way: each new talk text and each menu or
+// dialog before it is answered.
+class DealerVisit : public FacilityScene {
+protected:
+    void Tour(const std::string& prefix, std::deque<int32_t> answers) {
+        answers_ = std::move(answers);
+        facilitytest::g_onTick = [this, prefix] {
+            const std::string& last = g_MessageWindow.GetLastText();
+            if (g_MessageWindow.bIsOpen() && (said.empty() || said.back() != last)) {
+                said.push_back(last);
+                Capture(prefix + "_talk_" + std::to_string(said.size()));
+            }
+            if (g_ModalDepth > 0) {
+                Capture(prefix + "_ask_" + std::to_string(++asked_));
+                if (answers_.empty()) {
+                    g_ModalClose = 1;
+                } else {
+                    g_ModalResult = answers_.front();
+                    answers_.pop_front();
+                }
+            } else {
+                PressEnter();
+            }
+        };
+    }
+    int asked_ = 0;
+};
+
+TEST_F(DealerVisit, TheRiceDealerGreetsTellsHisPricesAndSells) {
+    Town(182).SetRicePrice(30);
+    Town(182).SetRiceStock(20);
+    Town(183).ResetRicePriceCounter();
+    GiveOrder(6, 5000);
+    // The keeper's first greeting comes from the sample's events; the
+    // prices of the town; then three 千斛, accepted as offered; then the
+    // menu is left and the room with it.
+    Tour("rice_dealer", {0, 0, 1, 3, 1});
+    StandIn(182);
+    g_Navigator.GoToFacility(3);
+    g_Navigator.AdvanceKind();
+    const int gold = GetProtagonistGold();
+    g_Navigator.RunScene(RUN_NORMAL);
+    EXPECT_TRUE(Said(9056));
+    EXPECT_TRUE(Said(9062));
+    EXPECT_EQ(gold - GetProtagonistGold(), 9000);
+    EXPECT_EQ(Town(182).GetRiceStock(), 17);
+    EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
+}
+
+TEST_F(DealerVisit, TheHorseTraderOffersAHundredFineHorses) {
+    Tour("horse_dealer", {1});
+    auto scene = Open<CHorseDealerScene>(182);
+    EXPECT_EQ(scene->RunFineHorseOffer(), 1);
+    EXPECT_TRUE(Said(9085));
+    EXPECT_TRUE(Said(9089));
+    EXPECT_TRUE(Said(9099));
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The place view on the sample world: the facility buttons and their strip,
+// the home and place-action buttons, the hover animation, the commands and
+// the council test, the arrival checks and the visitors.
+#include "tests/facilities/facility_fixture.h"
+
+#include "engine/surface.h"
+#include "facilities/facility_button.h"
+#include "platform/headless/headless.h"
+#include "siege/player_siege.h"
+#include "engine/big5.h"
+#include "engine/screen_buffer.h"
+#include "ui/person_button.h"
+#include "ui/picture_window.h"
+#include "ui/text_button.h"
+#include "world/calendar.h"
+#include "world/ids.h"
+
+#include <memory>
+
+namespace {
+
+using facilitytest::FacilityTest;
+using facilitytest::kHero;
+
+class PlaceView : public FacilityTest {
+protected:
+    // A view of the place shown on the screen (not run).
+    std::unique_ptr<CPlaceView> ShowView(int place) {
+        StandIn(place);
+        auto view = std::make_unique<CPlaceView>(place);
+        {
+            CUpdateScope batch;
+            view->Show();
+        }
+        return view;
+    }
+    static void Countdown(int c, int quarter = 0) {
+        GetWorld().CWorldHeader::Record().councilCountdown = static_cast<uint8_t>(c);
+        GetWorld().CWorldHeader::Record().quarter = static_cast<uint8_t>(quarter);
+    }
+    // The protagonist of a lord's force at home in town 182, not its head.
+    static void RetainerAtHomeIn182() {
+        Hero().SetHomePlace(182);
+        Hero().SetFaction(1);
+        Hero().SetClassBits(3);
+    }
+};
+
+TEST_F(PlaceView, TheButtonStepFollowsTheButtonCountAndNeverLeavesTheScreen) {
+    struct Case {
+        int n, firstX, step;
+    } cases[] = {{1, 686, 104}, {4, 686, 104}, {7, 686, 104}, {8, 687, 84},  {9, 687, 84},  {10, 691, 68},
+                 {11, 691, 68}, {12, 692, 62}, {13, 687, 56}, {14, 687, 52}, {20, 687, 35}, {32, 687, 21}};
+    for (const Case& c : cases) {
+        int x = 0, step = 0;
+        CPlaceView::ButtonLayout(c.n, x, step);
+        EXPECT_EQ(x, c.firstX) << c.n;
+        EXPECT_EQ(step, c.step) << c.n;
+        EXPECT_GE(x - step * (c.n - 1), 8) << c.n;
+    }
+}
+
+TEST_F(PlaceView, FourFacilitiesStandFromTheRightOnTheirStrip) {
+    auto view = ShowView(182);
+    ASSERT_EQ(view->GetButtonCount(), 4);
+    EXPECT_EQ(view->HasHome(), 0);
+    const int xs[4] = {686, 582, 478, 374}, ys[4] = {422, 426, 422, 426};
+    for (int i = 0; i < 4; ++i) {
+        CFacilityButton* b = view->GetFacilityButton(i);
+        ASSERT_NE(b, nullptr) << i;
+        EXPECT_EQ(view->GetFacility(i), static_cast<uint32_t>(3 + i));
+        EXPECT_EQ(b->x, xs[i]);
+        EXPECT_EQ(b->y, ys[i]);
+        EXPECT_EQ(b->commandId, static_cast<uint32_t>(36 + i));
+        EXPECT_EQ(b->zOrder, static_cast<uint32_t>(5 + 2 * i));
+    }
+    EXPECT_EQ(view->GetFacilityButton(4), nullptr);
+    // The strip: the end piece from x 312, the 8-pixel piece from 480 to 792.
+    auto* strip = dynamic_cast<CPictureWindow*>(view->GetStrip());
+    ASSERT_NE(strip, nullptr);
+    CSurface* s = strip->OwnedSurface();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(strip->y, 488);
+    EXPECT_EQ(s->Row16(100)[300], 0x8000);
+    EXPECT_NE(s->Row16(100)[312 + 150], 0x8000);
+    for (int x : {480, 600, 792, 799}) EXPECT_NE(s->Row16(60)[x], 0x8000) << x;
+    // No place action in a town; the leave button stands above the strip.
+    EXPECT_EQ(view->GetActionButton(), nullptr);
+    ASSERT_NE(view->GetLeaveButton(), nullptr);
+    EXPECT_EQ(view->GetLeaveButton()->commandId, CPlaceView::kLeaveCommand);
+    Capture("place_view_town_of_four");
+}
+
+TEST_F(PlaceView, ThirteenFacilitiesEndAtFifteenAndAHomeMakesFourteen) {
+    {
+        auto view = ShowView(181);
+        ASSERT_EQ(view->GetButtonCount(), 13);
+        EXPECT_EQ(view->GetFacilityButton(0)->x, 687);
+        EXPECT_EQ(view->GetFacilityButton(12)->x, 15);
+        Capture("place_view_town_of_thirteen");
+    }
+    Hero().SetHomePlace(181);
+    auto view = ShowView(181);
+    ASSERT_EQ(view->GetButtonCount(), 14);
+    ASSERT_NE(view->GetHomeButton(), nullptr);
+    EXPECT_EQ(view->GetHomeButton()->commandId, CPlaceView::kHomeCommand);
+    EXPECT_EQ(view->GetHomeButton()->zOrder, 68u);
+    EXPECT_EQ(view->GetHomeButton()->x, 687 - 13 * 52);
+    EXPECT_GE(view->GetHomeButton()->x, 8);
+}
+
+TEST_F(PlaceView, SevenFacilitiesAndTheHomeStepEightyFour) {
+    auto& town = static_cast<CTown&>(GetPlaceById(182));
+    town.SetFacilityOwner(7, 1054);
+    town.SetFacilityOwner(9, 1055);
+    town.SetFacilityOwner(10, 1056);
+    Hero().SetHomePlace(182);
+    auto view = ShowView(182);
+    ASSERT_EQ(view->GetButtonCount(), 8);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(view->GetFacilityButton(i)->x, 687 - 84 * i) << i;
+    ASSERT_NE(view->GetHomeButton(), nullptr);
+    EXPECT_EQ(view->GetHomeButton()->x, 687 - 84 * 7);
+    EXPECT_EQ(view->GetHomeButton()->commandId, 70u);
+    EXPECT_EQ(view->GetHomeButton()->zOrder, 68u);
+}
+
+TEST_F(PlaceView, ThePlaceActionIsTheHoldersOrAnUpperBandMembersAtAnotherFactionsPlace) {
+    // Person 0 holds castle 0.
+    ASSERT_EQ(GetPlaceById(0).GetHolderId(), kHero);
+    EXPECT_STREQ(CPlaceView::GetPlaceActionLabel(0), Big5C("內政"));
+    EXPECT_EQ(CPlaceView::GetPlaceActionLabel(182), nullptr);
+    EXPECT_EQ(CPlaceView::GetPlaceActionLabel(300), nullptr);
+    // An upper-class member of a mountain band at a castle of another faction.
+    Hero().SetFaction(FIRST_MOUNTAIN_BAND_FACTION);
+    Hero().SetClassBits(17);
+    ASSERT_NE(GetPlaceById(1).GetOwnerFactionId(), FIRST_MOUNTAIN_BAND_FACTION);
+    ASSERT_NE(GetPlaceById(1).GetHolderId(), kHero);
+    EXPECT_STREQ(CPlaceView::GetPlaceActionLabel(1), Big5C("工作"));
+    Hero().SetClassBits(16);
+    EXPECT_EQ(CPlaceView::GetPlaceActionLabel(1), nullptr);
+    auto view = ShowView(0);
+    Capture("place_view_held_castle");
+}
+
+TEST_F(PlaceView, AHoveredButtonRisesAndTurnsItsFramesEveryQuarterSecond) {
+    auto view = ShowView(182);
+    CFacilityButton* b = view->GetFacilityButton(1);
+    ASSERT_NE(b, nullptr);
+    const uint32_t cursorBefore = g_CursorSet.CurrentKind();
+    UiEventRecord ev{};
+    {
+        CUpdateScope batch;
+        b->OnMouseEnter(ev);
+    }
+    EXPECT_EQ(b->zOrder, 70u);
+    EXPECT_EQ(b->GetState(), CFacilityButton::kStateHover);
+    EXPECT_EQ(g_CursorSet.CurrentKind(), 2u);
+    EXPECT_EQ(b->nShownFrame(), 1);
+    Capture("place_view_hover");
+    for (int expected : {2, 3, 4, 1, 2}) {
+        plat::headless::Advance(249);
+        view->OnTimer();
+        EXPECT_NE(b->nShownFrame(), expected);
+        plat::headless::Advance(1);
+        view->OnTimer();
+        EXPECT_EQ(b->nShownFrame(), expected);
+    }
+    b->OnMouseLeave(ev);
+    EXPECT_EQ(b->zOrder, 7u);
+    EXPECT_EQ(b->nShownFrame(), 0);
+    EXPECT_EQ(g_CursorSet.CurrentKind(), cursorBefore);
+}
+
+TEST_F(PlaceView, AFacilityButtonSendsTheNavigatorToTheFacility) {
+    auto view = ShowView(182);
+    AnswerEverything();
+    UiEventRecord ev{};
+    ev.code = kEventLeftClick;
+    ev.result = 36;
+    view->OnEvent(ev);
+    EXPECT_EQ(g_Navigator.nextKind, static_cast<uint32_t>(SCENE_FACILITY));
+    EXPECT_EQ(g_Navigator.destination, 3u);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), 3u);
+    EXPECT_EQ(g_ModalClose, 1u);
+}
+
+TEST_F(PlaceView, DutiesAtHomeBlockEveryFacilityButTheFactionsHall) {
+    RetainerAtHomeIn182();
+    auto view = ShowView(182);
+    AnswerEverything();
+    Countdown(3);
+    EXPECT_EQ(view->bIsBlockedAtHome(3), 1);
+    EXPECT_TRUE(Said(15430));
+    Countdown(0);
+    EXPECT_EQ(view->bIsBlockedAtHome(5), 1);
+    EXPECT_TRUE(Said(16386));
+    EXPECT_EQ(view->bIsBlockedAtHome(0), 0);  // the hall of a lord's force
+    Countdown(255);
+    EXPECT_EQ(view->bIsBlockedAtHome(3), 0);
+    Countdown(3);
+    Hero().SetHomePlace(183);
+    EXPECT_EQ(view->bIsBlockedAtHome(3), 0);  // away from home
+}
+
+TEST_F(PlaceView, TheCouncilIsDueByTheCountdownAndTheQuarter) {
+    struct Case {
+        int faction, countdown, quarter, due;
+    } cases[] = {
+        {1, 2, 0, 1},   {1, 5, 3, 1},   {1, 6, 2, 0},   {1, 6, 3, 1},   {1, 1, 2, 1},   {1, 1, 3, 0},
+        {1, 0, 0, 0},   {1, 7, 0, 0},   {1, 255, 0, 0}, {90, 2, 0, 1},  {90, 254, 3, 1}, {90, 255, 0, 0},
+        {90, 1, 0, 1},  {90, 1, 3, 0},
+    };
+    for (const Case& c : cases) {
+        Hero().SetFaction(c.faction);
+        Countdown(c.countdown, c.quarter);
+        EXPECT_EQ(IsCouncilDue(), c.due) << c.faction << " " << c.countdown << " " << c.quarter;
+    }
+}
+
+TEST_F(PlaceView, TheHallOpensAsTheHomeForItsHeadAndAsTheCouncilWhenDue) {
+    // Person 0 heads his force and holds castle 0, his home.
+    ASSERT_EQ(Hero().GetHomePlaceId(), 0);
+    auto view = ShowView(0);
+    AnswerEverything();
+    view->TryEnterFacility(0);
+    EXPECT_EQ(g_Navigator.destination, 33u);
+    // A retainer at his lord's castle while the council is due.
+    g_Navigator.Reset();
+    StandIn(0);
+    g_Shell.SetProtagonistId(1);
+    ASSERT_EQ(GetProtagonist().GetFactionId(), GetPerson(0).GetFactionId());
+    GetProtagonist().SetHomePlace(0);
+    Countdown(3);
+    GetPerson(0).SetAbsent(0);
+    view->TryEnterFacility(0);
+    EXPECT_EQ(g_Navigator.destination, 31u);
+}
+
+TEST_F(PlaceView, LeavingCostsAQuarterDayAndTheFarIslandsLeaveByTheRoute) {
+    auto view = ShowView(182);
+    AnswerEverything();
+    const uint32_t before = GetWorld().CWorldHeader::Record().daysElapsed * 4 + GetQuarter();
+    view->Leave(0);
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().daysElapsed * 4 + GetQuarter(), before + 1);
+    EXPECT_EQ(g_Navigator.nextKind, static_cast<uint32_t>(SCENE_WORLD_MAP));
+    // From a place of province 9 the voyage starts.
+    int island = -1;
+    for (int p = FIRST_TOWN; p < PLACE_COUNT && island < 0; ++p)
+        if (GetPlaceById(p).GetProvince() == 9) island = p;
+    ASSERT_GE(island, 0);
+    g_Navigator.Reset();
+    auto far = ShowView(island);
+    far->Leave(0);
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_SCENE_JUMP));
+    EXPECT_EQ(g_Navigator.travelMode, 2u);
+}
+
+TEST_F(PlaceView, AVisitorIsPostedOnceAndShownOnTheRight) {
+    EXPECT_EQ(PostVisitor(5, 39), 1);
+    EXPECT_EQ(PostVisitor(5, 39), 0);
+    EXPECT_EQ(PostVisitor(1100, 39), 0);
+    EXPECT_EQ(GetPerson(5).IsAbsent(), 1);
+    auto view = ShowView(182);
+    ASSERT_NE(view->GetVisitorButton(0), nullptr);
+    EXPECT_EQ(view->GetVisitorButton(0)->commandId, 65u);
+    EXPECT_EQ(view->GetVisitorButton(0)->x, 697);
+    EXPECT_EQ(view->GetVisitorButton(0)->y, 50);
+    Capture("place_view_visitor");
+    view->RemovePerson(5);
+    EXPECT_EQ(view->GetVisitorButton(0), nullptr);
+    EXPECT_EQ(GetPerson(5).IsAbsent(), 0);
+}
+
+TEST_F(PlaceView, ArrivalAfterLoadingKeepsTheVisitorsAndAFacilityReturnClearsThem) {
+    AnswerEverything();
+    ASSERT_EQ(PostVisitor(5, 39), 1);
+    g_Navigator.RunScene(RUN_AFTER_LOAD);
+    EXPECT_TRUE(GetTravellerTable().HasVisitor(5));
+    g_Navigator.Reset();
+    StandIn(182);
+    g_Navigator.previousDestination = 3;
+    g_Navigator.RunScene(RUN_NORMAL);
+    EXPECT_FALSE(GetTravellerTable().HasVisitor(5));
+}
+
+TEST_F(PlaceView, ABesiegedHomeHearsItsHeraldAndGoesToTheSiege) {
+    AnswerEverything();
+    ASSERT_EQ(Hero().GetClass(), 8);
+    ASSERT_EQ(Hero().GetHomePlaceId(), 0);
+    GetPlaceById(0).SetBattleFlag(1);
+    const int sieges = nCountPlayerSieges();
+    auto view = ShowView(0);
+    view->CheckArrival(RUN_NORMAL);
+    EXPECT_TRUE(Said(16001));
+    EXPECT_EQ(nCountPlayerSieges(), sieges + 1);
+    EXPECT_EQ(GetLastPlayerSiegePlace(), 0);
+    EXPECT_EQ(g_Navigator.nextKind, static_cast<uint32_t>(SCENE_WORLD_MAP));
+}
+
+TEST_F(PlaceView, BackFromAResidenceWithTwoMoreToVisitTheChoiceOpensAgain) {
+    AnswerEverything();
+    // Castle 0 and the lower-class persons of its owner living there.
+    const int owner = GetPlaceById(0).GetOwnerFactionId();
+    int lower = 0;
+    for (int p = 1; p < 1000 && lower < 2; ++p) {
+        CPerson& person = GetAnyPersonById(p);
+        if (person.bExists() && person.GetFactionId() == owner && person.IsClassInLowerFive()) {
+            person.SetHomePlace(0);
+            ++lower;
+        }
+    }
+    ASSERT_EQ(lower, 2);
+    Hero().SetHomePlace(1);
+    auto view = ShowView(0);
+    g_Navigator.previousKind = SCENE_FACILITY;
+    g_Navigator.previousDestination = 1;
+    view->CheckArrival(RUN_NORMAL);
+    EXPECT_EQ(g_Navigator.nextKind, static_cast<uint32_t>(SCENE_FACILITY));
+    EXPECT_EQ(g_Navigator.destination, 1u);
+    EXPECT_LT(GetWorld().CWorldHeader::Record().chosenPerson, 1000);
+}
+
+}  // namespace
