@@ -2,15 +2,13 @@
 // interactions, the price tables and the player's merchant house. Until
 // those are built, these are their least forms under their final names:
 // gates let the player in, whom-to-visit choices name the first fitting
-// person, lessons and the place action only speak, and the price tables
+// person, the place action only speaks, and the price tables
 // list the prices in the talk window.
 #pragma once
 
-// The visitor talk of visitor record 0..3: trigger 4 for the visitor, then
-// the record is cleared.
-void TalkWithVisitor(int visitor);
-// A lesson in the skill from the teacher.
-void RunSkillLesson(int skill, int teacher);
+#include "persons/conversation.h"
+#include "persons/lessons.h"
+
 // The gates of the halls: 1 when the protagonist may go in.
 int VisitCastleHolder(int place);
 int VisitMountainFortHolder(int place);

@@ -328,8 +328,9 @@ int RunTalkMenu(int person) {
 }
 
 void TalkWithVisitor(int visitor) {
+    if (visitor < 0 || visitor > 3) return;
     CVisitorRecord& record = GetTravellerTable().GetVisitorRecord(visitor);
-    if (visitor < 0 || visitor > 3 || record.GetPersonId() >= 1100) return;
+    if (record.GetPersonId() >= 1100) return;
     const int person = record.GetPersonId();
     CTriggerContext context;
     context.InitPerson(4, person);

@@ -1,9 +1,9 @@
 // What the map, the facilities and the persons' own talks ask of the person
 // interactions: favours, patrons, the briefing of an army job, techniques by
-// weapon, disciples, drill battles, goods prices and the job events that run
+// weapon, disciples, goods prices and the job events that run
 // on the spot.
 //
-// Still to come: favours, patrons, the briefing, drill battles and the job
+// Still to come: favours, patrons, the briefing and the job
 // events answer that nothing happened; the prices are the town's price.
 #pragma once
 
@@ -26,7 +26,5 @@ int GetWeaponClassMask(int person);
 void GrantHouseFavour(int person, int flag);
 // 1 when the person's sword master is the protagonist.
 int IsDiscipleOfProtagonist(int person);
-// The drill battle that tests skills 0 (kind 2) and 3 (kind 3); its score.
-int RunDrillBattle(int kind, int teacher, int place);
 void RunPeddlerJobEvent(int person, int onWater);
 void RunScenicSiteJobEvent();

@@ -91,9 +91,10 @@ TEST_F(PopupTest, ASubmenuAtTheRightEdgeOpensLeft) {
     CPopupMenu menu;
     ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
     ASSERT_GT(menu.x, 600);
+    const uint64_t start = plat::headless::Now();
     Script(At(10) + "move " + std::to_string(menu.x + 20) + " " + std::to_string(menu.y + 14 + 10) + "\n");
     plat::headless::Advance(20);
-    while (!menu.OpenSubmenu() && plat::headless::Now() < 2000) {
+    while (!menu.OpenSubmenu() && plat::headless::Now() < start + 2000) {
         g_App.bPumpMessage();
         menu.OnTimer();
     }

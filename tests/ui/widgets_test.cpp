@@ -67,11 +67,12 @@ TEST_F(Widgets, HoveringAButtonPushesTheFocusCursorAndLeavingPopsIt) {
     dialog.AddChild(b.get());
     dialog.Show();
     // Hovered for 1.2 s: the pulse takes 32 ticks of 50 ms.
+    const uint64_t start = plat::headless::Now();
     Script(At(10) + "move 150 120\n" + At(1210) + "move 500 500\n");
     UiEventRecord ev;
     std::vector<std::string> shown;
     std::vector<uint8_t> opacity;
-    while (plat::headless::Now() < 1500) {
+    while (plat::headless::Now() < start + 1500) {
         ui->PollInputKeepOrigin(ev);
         if (shown.empty() || shown.back() != plat::headless::ShownCursor()) shown.push_back(plat::headless::ShownCursor());
         if (b->hoverOverlay->bIsVisible()) opacity.push_back(b->hoverOverlay->opacity);
@@ -195,9 +196,10 @@ TEST_F(Widgets, AMissingFacePictureLeavesEmptyFacesAndNoOverlay) {
     dialog.Show();
     EXPECT_EQ(b.faceSurface, nullptr);
     EXPECT_EQ(b.hoverOverlay, nullptr);
+    const uint64_t start = plat::headless::Now();
     Script(At(10) + "move 20 20\n" + At(100) + "move 300 300\n");
     UiEventRecord ev;
-    while (plat::headless::Now() < 300) ui->PollInputKeepOrigin(ev);
+    while (plat::headless::Now() < start + 300) ui->PollInputKeepOrigin(ev);
     b.SetEnabled(0);
     b.Refresh();
     EXPECT_EQ(g_CursorSet.CurrentKind(), 1u);
