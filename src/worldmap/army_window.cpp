@@ -11,6 +11,7 @@
 #include "info/window_parts.h"
 #include "siege/war_table.h"
 #include "ui/fading_caption.h"
+#include "ui/frame_box.h"
 #include "ui/talk_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -366,6 +367,7 @@ void CArmyWindow::Show() {
     RefreshButtons();
     m_card = new COfficerCard;
     m_card->Create(kArmyWindowZ + 8);
+    m_tooltip = new CFrameBox;
     m_caption = new CFadingCaption;
     m_caption->Create(kArmyWindowZ + 5);
     m_caption->Show();
@@ -402,6 +404,9 @@ void CArmyWindow::Hide() {
     }
     delete m_card;
     m_card = nullptr;
+    if (m_tooltip) m_tooltip->Destroy();
+    delete m_tooltip;
+    m_tooltip = nullptr;
 }
 
 void CArmyWindow::SetCaption(uint32_t message) {
@@ -692,6 +697,13 @@ void CArmyWindow::OnEvent(UiEventRecord& ev) {
             PlayInterfaceEffect(120);
             ShowPersonWindow(troops->officers[id - 15], kArmyWindowZ + 6);
         }
+    } else if (ev.code == kEventMouseEnter && id == ARMY_BUTTON_COMMANDER && !m_enabled[id] && !readOnly &&
+               m_tooltip) {
+        m_tooltip->Destroy();
+        m_tooltip->CreateTooltip(g_MessageText.GetText(11017), kButtons[id].rect, BOX_RIGHT, kValueColour,
+                                 kArmyWindowZ + 9, nullptr);
+    } else if (ev.code == kEventMouseLeave && id >= 0 && id < ARMY_BUTTON_COUNT && m_tooltip) {
+        m_tooltip->Destroy();
     } else if (ev.code == kEventMouseEnter && id >= 15 && id < 20 && m_card) {
         const CPoint at = kPortraitAt[id - 15];
         m_card->ShowPerson(troops->officers[id - 15], CPoint{at.x + 80, at.y + 80}, CPoint{at.x + 16, at.y + 16});

@@ -14,6 +14,7 @@ class CPictureWindow;
 class CTextButton;
 class CPortraitButton;
 class CFadingCaption;
+class CFrameBox;
 class CSurface;
 
 // The small card over an officer's portrait: seven combat skills and his
@@ -91,6 +92,7 @@ public:
     int bIsButtonEnabled(int i) const { return m_enabled[i]; }
     int bIsButtonVisible(int i) const { return m_visible[i]; }
     COfficerCard* Card() const { return m_card; }
+    CFrameBox* Tooltip() const { return m_tooltip; }
 
     ArmyTroopRecord* troops;
     ArmyOrder order;
@@ -115,6 +117,7 @@ private:
     CPortraitButton* m_portraits[5] = {};
     COfficerCard* m_card = nullptr;
     CFadingCaption* m_caption = nullptr;
+    CFrameBox* m_tooltip = nullptr;
     int m_enabled[ARMY_BUTTON_COUNT] = {};
     int m_visible[ARMY_BUTTON_COUNT] = {};
     bool m_built = false;

@@ -205,4 +205,31 @@ TEST_F(ArmyWindowTest, ReadOnlyDefenceArmy) {
     w.Hide();
 }
 
+TEST_F(ArmyWindowTest, FormingEndsWithDecideOrStop) {
+    g_Shell.SetProtagonistId(m_holder);
+    struct Case {
+        int x, y;
+        int result;
+    };
+    // "決定" and "停止", each confirmed with Enter.
+    const Case cases[] = {{756, 495, 1}, {756, 543, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.result);
+        ArmyTroopRecord t = Raised();
+        Script(Click(300, k.x, k.y) + "\n" + At(900) + "key 13\n");
+        EXPECT_EQ(bShowArmyTargetWindow(m_castle, t, AttackOrder(), 1), k.result);
+        EXPECT_EQ(t.officers[0], m_holder);
+    }
+}
+
+TEST_F(ArmyWindowTest, ADefenceUnderNarratorsSpeaksNoWordAndDoesNotWait) {
+    ArmyTroopRecord t{};
+    for (uint16_t& o : t.officers) o = 1084;
+    t.soldiers = 3000;
+    const ArmyOrder order{ORDER_BESIEGE, ARMY_NONE, static_cast<uint16_t>(m_castle)};
+    const uint64_t start = plat::headless::Now();
+    EXPECT_EQ(ShowDefenceArmyWindow(m_castle, t, order), 0);
+    EXPECT_LT(plat::headless::Now() - start, 100u);
+}
+
 }  // namespace
