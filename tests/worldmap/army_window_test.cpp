@@ -5,6 +5,7 @@
 #include "engine/big5.h"
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "tests/worldmap/army_fixture.h"
 #include "ui/message_text.h"
 #include "world/army_table.h"
 #include "world/ids.h"
@@ -26,11 +27,7 @@ protected:
     void SetUp() override {
         SampleScreenTest::SetUp();
         if (HasFatalFailure()) return;
-        for (int c = 0; c < CASTLE_COUNT && m_castle == PLACE_NONE; ++c) {
-            const int h = GetCastleById(c).GetHolderId();
-            if (bIsPersonId(h) && GetPerson(h).GetHomePlaceId() == c && bIsForceFactionId(GetPerson(h).GetFactionId()))
-                m_castle = c;
-        }
+        m_castle = armytest::FindHeldForceCastle();
         ASSERT_NE(m_castle, PLACE_NONE);
         m_holder = GetCastleById(m_castle).GetHolderId();
         CCastle& c = GetCastleById(m_castle);
