@@ -4,6 +4,7 @@
 
 #include "engine/base.h"
 #include "tests/world/sample_world.h"
+#include "tests/worldmap/army_fixture.h"
 #include "world/army_table.h"
 #include "world/force.h"
 #include "world/ids.h"
@@ -27,11 +28,7 @@ class ArmyRaising : public worldtest::SampleWorldTest {
 protected:
     void SetUp() override {
         worldtest::SampleWorldTest::SetUp();
-        for (int c = 0; c < CASTLE_COUNT && m_castle == PLACE_NONE; ++c) {
-            const int h = GetCastleById(c).GetHolderId();
-            if (bIsPersonId(h) && GetPerson(h).GetHomePlaceId() == c && bIsForceFactionId(GetPerson(h).GetFactionId()))
-                m_castle = c;
-        }
+        m_castle = armytest::FindHeldForceCastle();
         ASSERT_NE(m_castle, PLACE_NONE);
         m_holder = GetCastleById(m_castle).GetHolderId();
         m_owner = GetCastleById(m_castle).GetOwnerFactionId();
