@@ -71,6 +71,7 @@ public:
     CPicturePlate* filterPlate = nullptr;
     CPicturePlate* miniMap = nullptr;
     CPictureWindow* viewFrame = nullptr;
+    CPictureWindow* routeOverlay = nullptr;  // kind 7: the route to the hovered place
     CPictureWindow* miniMark = nullptr;      // the start point on the mini-map
     CPictureWindow* positionMark = nullptr;  // the start point on the map
     std::array<CSpriteButton*, 4> toggles{};
@@ -83,6 +84,8 @@ public:
 private:
     void BuildMarkers();
     void OnMarkerHover(UiEventRecord& ev);
+    void DrawRouteTo(int place);
+    void ClearRoute();
     void DeleteMarkers();
     void MoveFixedParts(int dx, int dy);
     void PlaceViewFrame();

@@ -142,6 +142,60 @@ TEST_F(PlaceMapTest, AConfirmedChoiceAsksBeforeItEnds) {
     g_Shell.SetCurrentPlace(PLACE_NONE);
 }
 
+TEST_F(PlaceMapTest, KindSevenDrawsTheRouteToTheHoveredPlace) {
+    const std::vector<int32_t> ids = Existing();
+    const int home = GetProtagonist().GetHomePlaceId();
+    g_Shell.SetCurrentPlace(home);
+    const MapPoint cell = GetPlaceMapPoint(home);
+    // The hovered marker: the first place after his home in the list that
+    // stands on the first screen.
+    CPlaceListDialog probe;
+    probe.Setup(cell, 7, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    ASSERT_NE(probe.routeOverlay, nullptr);
+    ASSERT_NE(probe.buttons[0], nullptr);  // "勢力一覽"
+    int target = -1, sx = 0, sy = 0;
+    for (int32_t p : ids) {
+        const MapPoint c = GetPlaceMapPoint(p);
+        const int px = probe.x + 8 * c.x + 4, py = probe.y + 8 * c.y + 4;
+        if (p != home && bIsCastleId(p) && px > 300 && px < 600 && py > 200 && py < 500) {
+            target = p, sx = px, sy = py;
+            break;
+        }
+    }
+    probe.Hide();
+    ASSERT_GE(target, 0);
+    auto redPixels = [](const CPlaceListDialog& d) {
+        int red = 0;
+        const CSurface* s = d.routeOverlay->surface;
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x) red += s->GetPixel16(CPoint{x, y}) == 0x7C00 ? 1 : 0;
+        return red;
+    };
+    CPlaceListDialog dialog;
+    dialog.Setup(cell, 7, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    EXPECT_EQ(redPixels(dialog), 0);
+    int hovered = -1, left = -1;
+    Script(At(100) + "move " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + At(500) +
+           "capture place-map-route\n" + At(600) + "move 400 120\n" + Click(1000, 400, 300, "r"));
+    // Watch the overlay while the loop runs: read it at the capture time.
+    RunModal();
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    left = redPixels(dialog);
+    dialog.Hide();
+    EXPECT_EQ(left, 0);  // the mouse left the marker: the route is gone
+    CPlaceListDialog again;
+    again.Setup(cell, 7, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    UiEventRecord ev;
+    ev.code = kEventMouseEnter;
+    for (uint32_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == target) ev.result = static_cast<int32_t>(i);
+    again.OnEvent(ev);
+    hovered = redPixels(again);
+    again.Hide();
+    EXPECT_GT(hovered, 0);
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+}
+
 TEST_F(PlaceMapTest, TheCursorTurnsToAnArrowAtTheEdges) {
     struct Case {
         int x, y;
