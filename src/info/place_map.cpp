@@ -103,7 +103,12 @@ CPoint PlaceMapScrollStep(uint32_t kind) {
 
 MapPoint GetPlaceMapStart() {
     const int here = g_Shell.GetCurrentPlace();
-    if (here >= 0 && here < PLACE_COUNT) return GetPlaceMapPoint(here);
+    if (here >= 0 && here < PLACE_COUNT) {
+        // The outlying provinces are not on the map: their travellers' origin is.
+        const int origin = g_Navigator.travelOrigin;
+        if (GetPlaceById(here).GetProvince() >= 9 && bIsValidPlaceId(origin)) return GetPlaceMapPoint(origin);
+        return GetPlaceMapPoint(here);
+    }
     MapPoint p;
     g_Navigator.GetMapPosition(p);
     return p;

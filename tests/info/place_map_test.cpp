@@ -287,6 +287,33 @@ TEST_F(PlaceMapTest, FiguresShowWhatTheProtagonistKnows) {
     EXPECT_EQ(PlaceFigureText(FIRST_TOWN, 8), nullptr);  // no defence for towns
 }
 
+TEST_F(PlaceMapTest, ARulerSeesHisOwnFactionAndHisOwnPlaces) {
+    // Person 0 heads his force and holds his home castle: class 8 is in the
+    // upper set.
+    const int home = GetProtagonist().GetHomePlaceId();
+    ASSERT_TRUE(bIsCastleId(home));
+    ASSERT_EQ(GetPlaceById(home).GetHolderId(), GetProtagonistId());
+    ASSERT_TRUE(GetProtagonist().IsClassInUpperSet());
+    std::vector<uint32_t> ids;
+    for (int32_t p : Existing()) ids.push_back(static_cast<uint32_t>(p));
+    PlaceTableState state;
+    state.Init(ids.data(), static_cast<uint32_t>(ids.size()), 0, 1);
+    EXPECT_EQ(state.present[4], 1u);
+    EXPECT_EQ(state.present[5], 1u);
+    EXPECT_EQ(state.filter, 0u);  // a force's ruler: castles first
+    state.filter = 5;
+    state.ApplyFilter();
+    ASSERT_FALSE(state.filtered.empty());
+    for (uint32_t p : state.filtered) EXPECT_EQ(GetPlaceById(static_cast<int>(p)).GetHolderId(), GetProtagonistId());
+    // Hidden, neither shows.
+    PlaceTableState hidden;
+    hidden.Init(ids.data(), static_cast<uint32_t>(ids.size()), 1, 0);
+    EXPECT_EQ(hidden.present[4] + hidden.present[5], 0u);
+    // With the front flag his home leads the name order.
+    SortPlaces(1, ids.data(), static_cast<int>(ids.size()), 0, 0, 1);
+    EXPECT_EQ(ids[0], static_cast<uint32_t>(home));
+}
+
 TEST_F(PlaceMapTest, TheHideFlagMasksOwnersAndDropsTheShopColumn) {
     std::vector<uint32_t> ids;
     for (int t = FIRST_TOWN; t < FIRST_TOWN + 5; ++t) ids.push_back(static_cast<uint32_t>(t));
