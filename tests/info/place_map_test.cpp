@@ -31,6 +31,21 @@ protected:
         FreeMapPictureCache();
         InfoTest::TearDown();
     }
+    // Where the dialog, opened at the start cell, shows the view's origin:
+    // the screen point of a map pixel is this plus the pixel.
+    static CPoint ViewOrigin(MapPoint start, int kind) {
+        const std::vector<int32_t> ids = Existing();
+        CPlaceListDialog probe;
+        probe.Setup(start, kind, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+        const CPoint origin{probe.x, probe.y};
+        probe.Hide();
+        return origin;
+    }
+    // The middle of a place's marker on the screen.
+    static CPoint MarkerAt(CPoint origin, int place) {
+        const MapPoint c = GetPlaceMapPoint(place);
+        return CPoint{origin.x + 8 * static_cast<int>(c.x) + 4, origin.y + 8 * static_cast<int>(c.y) + 4};
+    }
     static std::vector<int32_t> Existing() {
         std::vector<int32_t> ids;
         for (int p = 0; p < PLACE_COUNT; ++p)
@@ -47,11 +62,8 @@ TEST_F(PlaceMapTest, ARightClickGives284AndNoPlace) {
     ASSERT_TRUE(bIsValidPlaceId(home));
     g_Shell.SetCurrentPlace(home);
     const MapPoint cell = GetPlaceMapPoint(home);
-    const int mx = 8 * static_cast<int>(cell.x) - 8 + 12, my = 8 * static_cast<int>(cell.y) - 8 + 12;
-    CPlaceListDialog probe;
-    probe.Setup(cell, 0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
-    const int sx = probe.x + mx, sy = probe.y + my;
-    probe.Hide();
+    const CPoint at = MarkerAt(ViewOrigin(cell, 0), home);
+    const int sx = at.x, sy = at.y;
     Script(At(300) + "capture place-map\n" + At(400) + "move " + std::to_string(sx) + " " + std::to_string(sy) +
            "\n" + At(900) + "capture place-map-tooltip\n" + Click(1000, 400, 300, "r"));
     EXPECT_EQ(nChoosePlace(0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0), PLACE_NONE);
@@ -64,10 +76,8 @@ TEST_F(PlaceMapTest, AClickedMarkerIsChosen) {
     const int home = GetProtagonist().GetHomePlaceId();
     g_Shell.SetCurrentPlace(home);
     const MapPoint cell = GetPlaceMapPoint(home);
-    CPlaceListDialog probe;
-    probe.Setup(cell, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
-    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
-    probe.Hide();
+    const CPoint at = MarkerAt(ViewOrigin(cell, 3), home);
+    const int sx = at.x, sy = at.y;
     // The mouse rests on the marker before the click: from the screen's
     // corner the cursor was a scroll arrow and the markers asleep.
     Script(At(100) + "move " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + Click(600, sx, sy));
@@ -101,11 +111,10 @@ TEST_F(PlaceMapTest, HoldingAtAnEdgeScrollsAndAsleepMarkersDoNotReact) {
     const int home = GetProtagonist().GetHomePlaceId();
     g_Shell.SetCurrentPlace(home);
     const MapPoint cell = GetPlaceMapPoint(home);
-    CPlaceListDialog probe;
-    probe.Setup(cell, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
-    const int startX = probe.x;
-    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
-    probe.Hide();
+    const CPoint origin = ViewOrigin(cell, 3);
+    const int startX = origin.x;
+    const CPoint at = MarkerAt(origin, home);
+    const int sx = at.x, sy = at.y;
     // Resting at the right edge the cursor turns to an arrow; held down
     // there, the map scrolls right. Then, straight from the corner, a click
     // on the home marker does nothing: the markers sleep under an arrow.
@@ -129,10 +138,8 @@ TEST_F(PlaceMapTest, AConfirmedChoiceAsksBeforeItEnds) {
     g_Shell.SetCurrentPlace(home);
     const MapPoint cell = GetPlaceMapPoint(home);
     const std::vector<int32_t> ids = Existing();
-    CPlaceListDialog probe;
-    probe.Setup(cell, 0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 2);
-    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
-    probe.Hide();
+    const CPoint at = MarkerAt(ViewOrigin(cell, 0), home);
+    const int sx = at.x, sy = at.y;
     // A right click asks 4014, answered no; the home marker asks 4015, answered yes.
     Script(At(100) + "move " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + Click(500, 400, 300, "r") +
            At(900) + "capture place-map-confirm-cancel\n" + At(1000) + "key 27\n" + Click(1600, sx, sy) + At(2000) +
@@ -155,8 +162,8 @@ TEST_F(PlaceMapTest, KindSevenDrawsTheRouteToTheHoveredPlace) {
     ASSERT_NE(probe.buttons[0], nullptr);  // "勢力一覽"
     int target = -1, sx = 0, sy = 0;
     for (int32_t p : ids) {
-        const MapPoint c = GetPlaceMapPoint(p);
-        const int px = probe.x + 8 * c.x + 4, py = probe.y + 8 * c.y + 4;
+        const CPoint m = MarkerAt(CPoint{probe.x, probe.y}, p);
+        const int px = m.x, py = m.y;
         if (p != home && bIsCastleId(p) && px > 300 && px < 600 && py > 200 && py < 500) {
             target = p, sx = px, sy = py;
             break;
