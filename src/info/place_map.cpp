@@ -114,6 +114,20 @@ MapPoint GetPlaceMapStart() {
     return p;
 }
 
+// ---------------------------------------------------------------- mini-map
+
+int CPlaceMiniMap::OnMouseEnter(UiEventRecord& ev) {
+    if (!m_pushed) g_CursorSet.PushCursor(2);
+    m_pushed = true;
+    return CPicturePlate::OnMouseEnter(ev);
+}
+
+int CPlaceMiniMap::OnMouseLeave(UiEventRecord& ev) {
+    if (m_pushed) g_CursorSet.PopCursor();
+    m_pushed = false;
+    return CPicturePlate::OnMouseLeave(ev);
+}
+
 // ------------------------------------------------------------------ dialog
 
 CPlaceListDialog::CPlaceListDialog() = default;
@@ -192,7 +206,7 @@ void CPlaceListDialog::Setup(MapPoint start, int kind, uint32_t n, const int32_t
                           CRect(670, buttonY, 120, 40), z + 3);
         buttonY += 44;
     }
-    miniMap = new CPicturePlate;
+    miniMap = new CPlaceMiniMap;
     miniMap->Create(kPlaceMapMiniMap, z + 3, kMiniMapRect, this, kPlaceMapMiniPicture, 0);
     AddChild(miniMap);
     miniMap->Attach();
@@ -527,10 +541,13 @@ void CPlaceListDialog::Hide() {
     DeleteOwnedWindow(routeOverlay);
     DeleteOwnedWindow(miniMark);
     DeleteOwnedWindow(positionMark);
-    for (CPicturePlate** plate : {&miniMap, &filterPlate}) {
-        if (!*plate) continue;
-        RemoveChild(*plate);
-        DeleteOwnedWindow(*plate);
+    if (miniMap) {
+        RemoveChild(miniMap);
+        DeleteOwnedWindow(miniMap);
+    }
+    if (filterPlate) {
+        RemoveChild(filterPlate);
+        DeleteOwnedWindow(filterPlate);
     }
     if (toggles[0]) {
         int hidden = 0;

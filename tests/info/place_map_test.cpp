@@ -203,6 +203,22 @@ TEST_F(PlaceMapTest, KindSevenDrawsTheRouteToTheHoveredPlace) {
     g_Shell.SetCurrentPlace(PLACE_NONE);
 }
 
+TEST_F(PlaceMapTest, AClickOnTheMiniMapCentresTheMapThere) {
+    const std::vector<int32_t> ids = Existing();
+    CPlaceListDialog dialog;
+    dialog.Setup(MapPoint{1, 1}, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    // The middle of the inner area (5, 5, 220, 140) of the plate at (16, 16):
+    // cell (220, 140), whose pixel (1760, 1120) comes to the screen's middle.
+    Script(At(100) + "move 131 91\n" + At(300) + "capture place-map-mini-hover\n" + Click(400, 16 + 5 + 110, 16 + 5 + 70) +
+           At(700) + "capture place-map-mini-click\n" + Click(800, 400, 300, "r"));
+    RunModal();
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    // Whole 16-pixel steps, rounded towards zero.
+    EXPECT_EQ(dialog.x, -16 * ((1760 - 400) / 16));
+    EXPECT_EQ(dialog.y, -16 * ((1120 - 300) / 16));
+    dialog.Hide();
+}
+
 TEST_F(PlaceMapTest, TheCursorTurnsToAnArrowAtTheEdges) {
     struct Case {
         int x, y;
