@@ -3,6 +3,7 @@
 #include "info/place_map.h"
 #include "info/place_table.h"
 #include "shell/game_shell.h"
+#include "shell/save_file.h"
 #include "world/person.h"
 #include "world/player.h"
 #include "tests/info/info_fixture.h"
@@ -260,9 +261,17 @@ TEST_F(PlaceMapTest, UncheckingTownsHidesEveryTownAndIsRemembered) {
         dialog.Hide();
     }
     EXPECT_EQ(GetProtagonistTable().GetMapFilterBits(), 2);
-    // The bit lives in the saved status word.
+    // The bit lives in the saved status word: saved, cleared and loaded back.
     const int word = GetProtagonistTable().State().statusWord;
     EXPECT_EQ((word >> kMapFilterFirstBit) & 15, 2);
+    CSaveMemoryStream out;
+    out.OpenForWrite();
+    ASSERT_EQ(g_World.bSave(&out), 1);
+    GetProtagonistTable().SetMapFilterBits(0);
+    CSaveMemoryStream in;
+    in.OpenForRead(out.Bytes());
+    ASSERT_EQ(g_World.bLoad(&in), 1);
+    EXPECT_EQ(GetProtagonistTable().GetMapFilterBits(), 2);
     CPlaceListDialog again;
     again.Setup(GetPlaceMapPoint(FIRST_TOWN), 1, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
     EXPECT_FALSE(again.bToggleChecked(1));
