@@ -290,9 +290,14 @@ TEST_F(PlaceMapTest, KindFiveHasOnlyTheCloseButton) {
     EXPECT_NE(dialog.buttons[3], nullptr);
     EXPECT_EQ(dialog.filterPlate, nullptr);
     dialog.Hide();
-    // The place window's "地圖": the castles, closed with the close button.
-    Script(At(300) + "capture place-map-of-kind\n" + Click(500, 730, 574));
-    ShowPlacesOfKind(0);
+    // The place window's "地圖": the castles round his home; his marker opens
+    // his castle's window (closed with a right click), then the close button.
+    const int home = GetProtagonist().GetHomePlaceId();
+    const CPoint at = MarkerAt(ViewOrigin(GetPlaceMapPoint(home), 5), home);
+    const std::string p = std::to_string(at.x) + " " + std::to_string(at.y);
+    Script(At(100) + "move " + p + "\n" + At(300) + "capture place-map-of-kind\n" + Click(600, at.x, at.y) +
+           At(1200) + "capture place-map-of-kind-window\n" + Click(1300, 400, 300, "r") + Click(2000, 730, 574));
+    ShowPlacesOfKind(home);
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
 
