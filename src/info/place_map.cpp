@@ -26,7 +26,9 @@
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/place.h"
+#include "world/player.h"
 #include "world/protagonist.h"
+#include "world/route_search.h"
 #include "world/world_data.h"
 #include "worldmap/map_picture_cache.h"
 
@@ -41,6 +43,7 @@ constexpr CRect kFilterRect{264, 16, 192, 56};
 constexpr int kMapCellsX = 440, kMapCellsY = 280;
 constexpr MessageId kChooseDestinationMessage = 4012, kNoDestinationMessage = 4014,
                     kConfirmDestinationMessage = 4015;
+constexpr uint16_t kOverlayKey = 0x8000, kRouteColour = 0x7C00;
 constexpr int kEdgeBand = 64, kInnerMargin = 48, kCornerWidth = 192;
 
 bool HasScreen() { return GetUiManager() && GetScreenBuffer(); }
@@ -100,10 +103,29 @@ CPoint PlaceMapScrollStep(uint32_t kind) {
 
 MapPoint GetPlaceMapStart() {
     const int here = g_Shell.GetCurrentPlace();
-    if (here >= 0 && here < PLACE_COUNT) return GetPlaceMapPoint(here);
+    if (here >= 0 && here < PLACE_COUNT) {
+        // The outlying provinces are not on the map: their travellers' origin is.
+        const int origin = g_Navigator.travelOrigin;
+        if (GetPlaceById(here).GetProvince() >= 9 && bIsValidPlaceId(origin)) return GetPlaceMapPoint(origin);
+        return GetPlaceMapPoint(here);
+    }
     MapPoint p;
     g_Navigator.GetMapPosition(p);
     return p;
+}
+
+// ---------------------------------------------------------------- mini-map
+
+int CPlaceMiniMap::OnMouseEnter(UiEventRecord& ev) {
+    if (!m_pushed) g_CursorSet.PushCursor(2);
+    m_pushed = true;
+    return CPicturePlate::OnMouseEnter(ev);
+}
+
+int CPlaceMiniMap::OnMouseLeave(UiEventRecord& ev) {
+    if (m_pushed) g_CursorSet.PopCursor();
+    m_pushed = false;
+    return CPicturePlate::OnMouseLeave(ev);
 }
 
 // ------------------------------------------------------------------ dialog
@@ -184,7 +206,7 @@ void CPlaceListDialog::Setup(MapPoint start, int kind, uint32_t n, const int32_t
                           CRect(670, buttonY, 120, 40), z + 3);
         buttonY += 44;
     }
-    miniMap = new CPicturePlate;
+    miniMap = new CPlaceMiniMap;
     miniMap->Create(kPlaceMapMiniMap, z + 3, kMiniMapRect, this, kPlaceMapMiniPicture, 0);
     AddChild(miniMap);
     miniMap->Attach();
@@ -209,6 +231,16 @@ void CPlaceListDialog::Setup(MapPoint start, int kind, uint32_t n, const int32_t
             positionMark->surface->SetColourKey8(0);
         positionMark->Attach();
         positionMark->SetVisible(1);
+    }
+    if (kind == 7) {
+        routeOverlay = new CPictureWindow;
+        if (routeOverlay->CreateSurface(CPoint{0, 0}, z + 4, kFormat555, CSize{kMiniMapRect.w, kMiniMapRect.h}, miniMap,
+                                        nullptr, nullptr, nullptr, 0, 0)) {
+            routeOverlay->surface->SetColourKey16(kOverlayKey);
+            routeOverlay->surface->FillRect(nullptr, kOverlayKey);
+            routeOverlay->Attach();
+            routeOverlay->SetVisible(1);
+        }
     }
     SetLists(n, list, personList, extraN, extraList, 0);
     // Centre the start point without pacing.
@@ -344,12 +376,50 @@ void CPlaceListDialog::OnTimer() {
     }
 }
 
+void CPlaceListDialog::ClearRoute() {
+    if (!routeOverlay || !routeOverlay->surface) return;
+    routeOverlay->surface->FillRect(nullptr, kOverlayKey);
+    routeOverlay->InvalidateIfShown();
+}
+
+void CPlaceListDialog::DrawRouteTo(int target) {
+    if (!routeOverlay || !routeOverlay->surface || !bIsValidPlaceId(target)) return;
+    ClearRoute();
+    const int home = GetProtagonist().GetHomePlaceId();
+    if (!bIsValidPlaceId(home)) return;
+    CRouteSearch search(GetProtagonistFactionId(), ROUTE_OWN_ALLIED | ROUTE_OWN_SERVED | ROUTE_OWN_SERVING, 0, 0);
+    search.ResetNodes();
+    search.SetStart(home, 0);
+    std::vector<uint16_t> routes(ROUTE_CHAIN_LENGTH);
+    int steps = 0;
+    int at = search.nGetRouteChainTo(target, steps, routes.data());
+    if (!bIsValidPlaceId(at)) return;
+    CSurface* s = routeOverlay->surface;
+    auto point = [s](int place) {
+        const MapPoint c = GetPlaceMapPoint(place);
+        return CPoint{c.x * s->width / kMapCellsX, c.y * s->height / kMapCellsY};
+    };
+    for (int i = steps - 1; i >= 0; --i) {
+        const RouteRecord* r = GetRouteRecord(routes[static_cast<size_t>(i)]);
+        const int other = r ? r->GetOtherEnd(at) : PLACE_NONE;
+        if (!bIsValidPlaceId(other)) continue;
+        s->DrawLine(point(at), point(other), kRouteColour, 2);
+        at = other;
+    }
+    if (at != target) s->DrawLine(point(at), point(target), kRouteColour, 2);
+    routeOverlay->InvalidateIfShown();
+}
+
 void CPlaceListDialog::OnMarkerHover(UiEventRecord& ev) {
     if (ev.result < 0 || static_cast<uint32_t>(ev.result) >= count + extraCount || !tooltip) return;
     const uint32_t i = static_cast<uint32_t>(ev.result);
     CPlaceMarkerButton* m = markers[i];
     if (!m || !m->bIsVisible()) return;
     tooltip->Destroy();
+    if (mode == 7 && i < count) {
+        if (ev.code == kEventMouseLeave) ClearRoute();
+        else if (!persons) DrawRouteTo(PlaceOf(i));
+    }
     if (ev.code == kEventMouseLeave || !tooltipsEnabled) return;
     const CRect anchor(x + m->x, y + m->y, m->w, m->h);
     if (i < count && persons) tooltip->ShowPlacePerson(anchor, PlaceOf(i), persons[i]);
@@ -468,12 +538,16 @@ void CPlaceListDialog::Hide() {
     m_cursorPushed = 0;
     DeleteMarkers();
     DeleteOwnedWindow(viewFrame);
+    DeleteOwnedWindow(routeOverlay);
     DeleteOwnedWindow(miniMark);
     DeleteOwnedWindow(positionMark);
-    for (CPicturePlate** plate : {&miniMap, &filterPlate}) {
-        if (!*plate) continue;
-        RemoveChild(*plate);
-        DeleteOwnedWindow(*plate);
+    if (miniMap) {
+        RemoveChild(miniMap);
+        DeleteOwnedWindow(miniMap);
+    }
+    if (filterPlate) {
+        RemoveChild(filterPlate);
+        DeleteOwnedWindow(filterPlate);
     }
     if (toggles[0]) {
         int hidden = 0;

@@ -40,6 +40,16 @@ uint32_t PlaceMapCursorAt(const CPoint& mouse, const CSize& client, uint32_t cur
 // The step (in 16-pixel units) of a scroll arrow; {0, 0} for other kinds.
 CPoint PlaceMapScrollStep(uint32_t cursorKind);
 
+// The mini-map plate: the hand cursor while the mouse is over it.
+class CPlaceMiniMap : public CPicturePlate {
+public:
+    int OnMouseEnter(UiEventRecord& ev) override;
+    int OnMouseLeave(UiEventRecord& ev) override;
+
+private:
+    bool m_pushed = false;
+};
+
 class CPlaceListDialog : public CContainer, public CPictureCache {
 public:
     CPlaceListDialog();
@@ -69,8 +79,9 @@ public:
     uint32_t markersActive = 1;
     std::array<CPlaceMarkerButton*, 274> markers{};
     CPicturePlate* filterPlate = nullptr;
-    CPicturePlate* miniMap = nullptr;
+    CPlaceMiniMap* miniMap = nullptr;
     CPictureWindow* viewFrame = nullptr;
+    CPictureWindow* routeOverlay = nullptr;  // kind 7: the route to the hovered place
     CPictureWindow* miniMark = nullptr;      // the start point on the mini-map
     CPictureWindow* positionMark = nullptr;  // the start point on the map
     std::array<CSpriteButton*, 4> toggles{};
@@ -83,6 +94,8 @@ public:
 private:
     void BuildMarkers();
     void OnMarkerHover(UiEventRecord& ev);
+    void DrawRouteTo(int place);
+    void ClearRoute();
     void DeleteMarkers();
     void MoveFixedParts(int dx, int dy);
     void PlaceViewFrame();

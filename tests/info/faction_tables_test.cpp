@@ -109,6 +109,26 @@ TEST_F(FactionTablesTest, TheFirstKindIsTheProtagonistsAndSortsKeepTheSelection)
                   GetFactionById(static_cast<int>(state.filtered[i])).nGetPower());
 }
 
+TEST_F(FactionTablesTest, OnlyTheInformationListPutsHisOwnForceFirst) {
+    const int own = GetProtagonistFactionId();
+    ASSERT_TRUE(bIsForceFactionId(own));
+    std::vector<uint32_t> ids;
+    for (int f = 0; f < FORCE_COUNT; ++f)
+        if (GetFactionById(f).IsActive()) ids.push_back(static_cast<uint32_t>(f));
+    // By strength, then with the front flag his force first.
+    std::vector<uint32_t> byPower = ids;
+    SortFactions(1, byPower.data(), static_cast<int>(byPower.size()), 2, 0);
+    std::vector<uint32_t> front = ids;
+    SortFactions(1, front.data(), static_cast<int>(front.size()), 2, 1);
+    EXPECT_EQ(front[0], static_cast<uint32_t>(own));
+    FactionTableState state;
+    state.Init(byPower.data(), static_cast<uint32_t>(byPower.size()), 1, 0);
+    EXPECT_EQ(state.kind, 0u);  // "群雄"
+    // The strongest leads the choice table, whoever it is.
+    EXPECT_GE(GetFactionById(static_cast<int>(state.filtered[0])).nGetPower(),
+              GetFactionById(own).nGetPower());
+}
+
 TEST_F(FactionTablesTest, DiplomacyWithNoFactionInTheRowEndsWith121) {
     // An empty table: the panel stands at (356, 146); with "決定" its
     // "外交" button is the third from the bottom, at (356 + 336, 146 + 164).

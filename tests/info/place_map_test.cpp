@@ -3,6 +3,7 @@
 #include "info/place_map.h"
 #include "info/place_table.h"
 #include "shell/game_shell.h"
+#include "shell/save_file.h"
 #include "world/person.h"
 #include "world/player.h"
 #include "tests/info/info_fixture.h"
@@ -31,6 +32,21 @@ protected:
         FreeMapPictureCache();
         InfoTest::TearDown();
     }
+    // Where the dialog, opened at the start cell, shows the view's origin:
+    // the screen point of a map pixel is this plus the pixel.
+    static CPoint ViewOrigin(MapPoint start, int kind) {
+        const std::vector<int32_t> ids = Existing();
+        CPlaceListDialog probe;
+        probe.Setup(start, kind, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+        const CPoint origin{probe.x, probe.y};
+        probe.Hide();
+        return origin;
+    }
+    // The middle of a place's marker on the screen.
+    static CPoint MarkerAt(CPoint origin, int place) {
+        const MapPoint c = GetPlaceMapPoint(place);
+        return CPoint{origin.x + 8 * static_cast<int>(c.x) + 4, origin.y + 8 * static_cast<int>(c.y) + 4};
+    }
     static std::vector<int32_t> Existing() {
         std::vector<int32_t> ids;
         for (int p = 0; p < PLACE_COUNT; ++p)
@@ -47,11 +63,8 @@ TEST_F(PlaceMapTest, ARightClickGives284AndNoPlace) {
     ASSERT_TRUE(bIsValidPlaceId(home));
     g_Shell.SetCurrentPlace(home);
     const MapPoint cell = GetPlaceMapPoint(home);
-    const int mx = 8 * static_cast<int>(cell.x) - 8 + 12, my = 8 * static_cast<int>(cell.y) - 8 + 12;
-    CPlaceListDialog probe;
-    probe.Setup(cell, 0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
-    const int sx = probe.x + mx, sy = probe.y + my;
-    probe.Hide();
+    const CPoint at = MarkerAt(ViewOrigin(cell, 0), home);
+    const int sx = at.x, sy = at.y;
     Script(At(300) + "capture place-map\n" + At(400) + "move " + std::to_string(sx) + " " + std::to_string(sy) +
            "\n" + At(900) + "capture place-map-tooltip\n" + Click(1000, 400, 300, "r"));
     EXPECT_EQ(nChoosePlace(0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0), PLACE_NONE);
@@ -64,10 +77,8 @@ TEST_F(PlaceMapTest, AClickedMarkerIsChosen) {
     const int home = GetProtagonist().GetHomePlaceId();
     g_Shell.SetCurrentPlace(home);
     const MapPoint cell = GetPlaceMapPoint(home);
-    CPlaceListDialog probe;
-    probe.Setup(cell, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
-    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
-    probe.Hide();
+    const CPoint at = MarkerAt(ViewOrigin(cell, 3), home);
+    const int sx = at.x, sy = at.y;
     // The mouse rests on the marker before the click: from the screen's
     // corner the cursor was a scroll arrow and the markers asleep.
     Script(At(100) + "move " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + Click(600, sx, sy));
@@ -101,11 +112,10 @@ TEST_F(PlaceMapTest, HoldingAtAnEdgeScrollsAndAsleepMarkersDoNotReact) {
     const int home = GetProtagonist().GetHomePlaceId();
     g_Shell.SetCurrentPlace(home);
     const MapPoint cell = GetPlaceMapPoint(home);
-    CPlaceListDialog probe;
-    probe.Setup(cell, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
-    const int startX = probe.x;
-    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
-    probe.Hide();
+    const CPoint origin = ViewOrigin(cell, 3);
+    const int startX = origin.x;
+    const CPoint at = MarkerAt(origin, home);
+    const int sx = at.x, sy = at.y;
     // Resting at the right edge the cursor turns to an arrow; held down
     // there, the map scrolls right. Then, straight from the corner, a click
     // on the home marker does nothing: the markers sleep under an arrow.
@@ -129,10 +139,8 @@ TEST_F(PlaceMapTest, AConfirmedChoiceAsksBeforeItEnds) {
     g_Shell.SetCurrentPlace(home);
     const MapPoint cell = GetPlaceMapPoint(home);
     const std::vector<int32_t> ids = Existing();
-    CPlaceListDialog probe;
-    probe.Setup(cell, 0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 2);
-    const int sx = probe.x + 8 * static_cast<int>(cell.x) + 4, sy = probe.y + 8 * static_cast<int>(cell.y) + 4;
-    probe.Hide();
+    const CPoint at = MarkerAt(ViewOrigin(cell, 0), home);
+    const int sx = at.x, sy = at.y;
     // A right click asks 4014, answered no; the home marker asks 4015, answered yes.
     Script(At(100) + "move " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + Click(500, 400, 300, "r") +
            At(900) + "capture place-map-confirm-cancel\n" + At(1000) + "key 27\n" + Click(1600, sx, sy) + At(2000) +
@@ -140,6 +148,76 @@ TEST_F(PlaceMapTest, AConfirmedChoiceAsksBeforeItEnds) {
     EXPECT_EQ(nChoosePlaceConfirmed(), home);
     EXPECT_TRUE(plat::headless::ScriptDone());
     g_Shell.SetCurrentPlace(PLACE_NONE);
+}
+
+TEST_F(PlaceMapTest, KindSevenDrawsTheRouteToTheHoveredPlace) {
+    const std::vector<int32_t> ids = Existing();
+    const int home = GetProtagonist().GetHomePlaceId();
+    g_Shell.SetCurrentPlace(home);
+    const MapPoint cell = GetPlaceMapPoint(home);
+    // The hovered marker: the first place after his home in the list that
+    // stands on the first screen.
+    CPlaceListDialog probe;
+    probe.Setup(cell, 7, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    ASSERT_NE(probe.routeOverlay, nullptr);
+    ASSERT_NE(probe.buttons[0], nullptr);  // "勢力一覽"
+    int target = -1, sx = 0, sy = 0;
+    for (int32_t p : ids) {
+        const CPoint m = MarkerAt(CPoint{probe.x, probe.y}, p);
+        const int px = m.x, py = m.y;
+        if (p != home && bIsCastleId(p) && px > 300 && px < 600 && py > 200 && py < 500) {
+            target = p, sx = px, sy = py;
+            break;
+        }
+    }
+    probe.Hide();
+    ASSERT_GE(target, 0);
+    auto redPixels = [](const CPlaceListDialog& d) {
+        int red = 0;
+        const CSurface* s = d.routeOverlay->surface;
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x) red += s->GetPixel16(CPoint{x, y}) == 0x7C00 ? 1 : 0;
+        return red;
+    };
+    CPlaceListDialog dialog;
+    dialog.Setup(cell, 7, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    EXPECT_EQ(redPixels(dialog), 0);
+    int hovered = -1, left = -1;
+    Script(At(100) + "move " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + At(500) +
+           "capture place-map-route\n" + At(600) + "move 400 120\n" + Click(1000, 400, 300, "r"));
+    // Watch the overlay while the loop runs: read it at the capture time.
+    RunModal();
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    left = redPixels(dialog);
+    dialog.Hide();
+    EXPECT_EQ(left, 0);  // the mouse left the marker: the route is gone
+    CPlaceListDialog again;
+    again.Setup(cell, 7, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    UiEventRecord ev;
+    ev.code = kEventMouseEnter;
+    for (uint32_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == target) ev.result = static_cast<int32_t>(i);
+    again.OnEvent(ev);
+    hovered = redPixels(again);
+    again.Hide();
+    EXPECT_GT(hovered, 0);
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+}
+
+TEST_F(PlaceMapTest, AClickOnTheMiniMapCentresTheMapThere) {
+    const std::vector<int32_t> ids = Existing();
+    CPlaceListDialog dialog;
+    dialog.Setup(MapPoint{1, 1}, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    // The middle of the inner area (5, 5, 220, 140) of the plate at (16, 16):
+    // cell (220, 140), whose pixel (1760, 1120) comes to the screen's middle.
+    Script(At(100) + "move 131 91\n" + At(300) + "capture place-map-mini-hover\n" + Click(400, 16 + 5 + 110, 16 + 5 + 70) +
+           At(700) + "capture place-map-mini-click\n" + Click(800, 400, 300, "r"));
+    RunModal();
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    // Whole 16-pixel steps, rounded towards zero.
+    EXPECT_EQ(dialog.x, -16 * ((1760 - 400) / 16));
+    EXPECT_EQ(dialog.y, -16 * ((1120 - 300) / 16));
+    dialog.Hide();
 }
 
 TEST_F(PlaceMapTest, TheCursorTurnsToAnArrowAtTheEdges) {
@@ -183,9 +261,17 @@ TEST_F(PlaceMapTest, UncheckingTownsHidesEveryTownAndIsRemembered) {
         dialog.Hide();
     }
     EXPECT_EQ(GetProtagonistTable().GetMapFilterBits(), 2);
-    // The bit lives in the saved status word.
+    // The bit lives in the saved status word: saved, cleared and loaded back.
     const int word = GetProtagonistTable().State().statusWord;
     EXPECT_EQ((word >> kMapFilterFirstBit) & 15, 2);
+    CSaveMemoryStream out;
+    out.OpenForWrite();
+    ASSERT_EQ(g_World.bSave(&out), 1);
+    GetProtagonistTable().SetMapFilterBits(0);
+    CSaveMemoryStream in;
+    in.OpenForRead(out.Bytes());
+    ASSERT_EQ(g_World.bLoad(&in), 1);
+    EXPECT_EQ(GetProtagonistTable().GetMapFilterBits(), 2);
     CPlaceListDialog again;
     again.Setup(GetPlaceMapPoint(FIRST_TOWN), 1, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
     EXPECT_FALSE(again.bToggleChecked(1));
@@ -204,9 +290,14 @@ TEST_F(PlaceMapTest, KindFiveHasOnlyTheCloseButton) {
     EXPECT_NE(dialog.buttons[3], nullptr);
     EXPECT_EQ(dialog.filterPlate, nullptr);
     dialog.Hide();
-    // The place window's "地圖": the castles, closed with the close button.
-    Script(At(300) + "capture place-map-of-kind\n" + Click(500, 730, 574));
-    ShowPlacesOfKind(0);
+    // The place window's "地圖": the castles round his home; his marker opens
+    // his castle's window (closed with a right click), then the close button.
+    const int home = GetProtagonist().GetHomePlaceId();
+    const CPoint at = MarkerAt(ViewOrigin(GetPlaceMapPoint(home), 5), home);
+    const std::string p = std::to_string(at.x) + " " + std::to_string(at.y);
+    Script(At(100) + "move " + p + "\n" + At(300) + "capture place-map-of-kind\n" + Click(600, at.x, at.y) +
+           At(1200) + "capture place-map-of-kind-window\n" + Click(1300, 400, 300, "r") + Click(2000, 730, 574));
+    ShowPlacesOfKind(home);
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
 
@@ -231,6 +322,33 @@ TEST_F(PlaceMapTest, FiguresShowWhatTheProtagonistKnows) {
     place.SetIntelDetail(1, 2);
     EXPECT_EQ(std::string(PlaceFigureText(castle, 9)), std::to_string(place.GetSoldiers()));
     EXPECT_EQ(PlaceFigureText(FIRST_TOWN, 8), nullptr);  // no defence for towns
+}
+
+TEST_F(PlaceMapTest, ARulerSeesHisOwnFactionAndHisOwnPlaces) {
+    // Person 0 heads his force and holds his home castle: class 8 is in the
+    // upper set.
+    const int home = GetProtagonist().GetHomePlaceId();
+    ASSERT_TRUE(bIsCastleId(home));
+    ASSERT_EQ(GetPlaceById(home).GetHolderId(), GetProtagonistId());
+    ASSERT_TRUE(GetProtagonist().IsClassInUpperSet());
+    std::vector<uint32_t> ids;
+    for (int32_t p : Existing()) ids.push_back(static_cast<uint32_t>(p));
+    PlaceTableState state;
+    state.Init(ids.data(), static_cast<uint32_t>(ids.size()), 0, 1);
+    EXPECT_EQ(state.present[4], 1u);
+    EXPECT_EQ(state.present[5], 1u);
+    EXPECT_EQ(state.filter, 0u);  // a force's ruler: castles first
+    state.filter = 5;
+    state.ApplyFilter();
+    ASSERT_FALSE(state.filtered.empty());
+    for (uint32_t p : state.filtered) EXPECT_EQ(GetPlaceById(static_cast<int>(p)).GetHolderId(), GetProtagonistId());
+    // Hidden, neither shows.
+    PlaceTableState hidden;
+    hidden.Init(ids.data(), static_cast<uint32_t>(ids.size()), 1, 0);
+    EXPECT_EQ(hidden.present[4] + hidden.present[5], 0u);
+    // With the front flag his home leads the name order.
+    SortPlaces(1, ids.data(), static_cast<int>(ids.size()), 0, 0, 1);
+    EXPECT_EQ(ids[0], static_cast<uint32_t>(home));
 }
 
 TEST_F(PlaceMapTest, TheHideFlagMasksOwnersAndDropsTheShopColumn) {

@@ -61,8 +61,12 @@ TEST_F(InfoMenu, TheHallEntryIsThereOnlyForItsCalling) {
 TEST_F(InfoMenu, TheFactionsListBesideTheFactionWindow) {
     // "勢力" is an entry of its own: the faction table at (20, 102), its rows
     // from y 162; the second faction picked, then closed.
+    // Then "外交" of the panel (at (356 + 336, 146 + 208)), closed; the houses'
+    // tab and "店舖" (146 + 164), closed; a right click on the rows.
     Script(Click(100, 600, 117 + 40 * 3) + Click(1200, 100, 102 + 60 + 30) + At(1800) +
-           "capture info-menu-factions\n" + Click(2000, 200, 300, "r") + Cancel(3000));
+           "capture info-menu-factions\n" + Click(2000, 728, 374) + At(2600) + "capture info-menu-diplomacy\n" +
+           Click(2700, 400, 300, "r") + Click(3300, 128, 124) + Click(3800, 728, 330) + At(4400) +
+           "capture info-menu-shops\n" + Click(4500, 400, 250, "r") + Click(5100, 200, 300, "r") + Cancel(6000));
     EXPECT_EQ(RunInfoMenu(), -1);
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
