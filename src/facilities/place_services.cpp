@@ -48,19 +48,6 @@ void ShowPriceList(bool rice) {
 
 }  // namespace
 
-void TalkWithVisitor(int visitor) {
-    CTravellerTable& table = GetTravellerTable();
-    if (visitor < 0 || visitor >= VISITOR_RECORD_COUNT) return;
-    const int person = table.GetVisitorRecord(visitor).GetPersonId();
-    table.ClearVisitor(visitor);
-    if (person >= 1100) return;
-    CTriggerContext context;
-    context.InitPerson(TRIGGER_PERSON_TALK, person);
-    FireTrigger(context);
-}
-
-void RunSkillLesson(int, int) {}
-
 int VisitCastleHolder(int) { return 1; }
 int VisitMountainFortHolder(int) { return 1; }
 int VisitSeaFortHolder(int) { return 1; }

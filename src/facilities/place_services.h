@@ -6,11 +6,10 @@
 // list the prices in the talk window.
 #pragma once
 
-// The visitor talk of visitor record 0..3: trigger 4 for the visitor, then
-// the record is cleared.
-void TalkWithVisitor(int visitor);
-// A lesson in the skill from the teacher.
-void RunSkillLesson(int skill, int teacher);
+// The visitor talk and the lessons are the person interactions' own.
+#include "persons/conversation.h"
+#include "persons/lessons.h"
+
 // The gates of the halls: 1 when the protagonist may go in.
 int VisitCastleHolder(int place);
 int VisitMountainFortHolder(int place);

@@ -34,6 +34,5 @@ int IsDiscipleOfProtagonist(int person) {
     return GetAnyPersonById(person).GetSwordMaster() == GetProtagonistId() ? 1 : 0;
 }
 
-int RunDrillBattle(int, int, int) { return 0; }
 void RunPeddlerJobEvent(int, int) {}
 void RunScenicSiteJobEvent() {}

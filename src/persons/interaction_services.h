@@ -3,9 +3,12 @@
 // weapon, disciples, drill battles, goods prices and the job events that run
 // on the spot.
 //
-// Still to come: favours, patrons, the briefing, drill battles and the job
+// Still to come: favours, patrons, the briefing and the job
 // events answer that nothing happened; the prices are the town's price.
 #pragma once
+
+// The drill battle that tests skills 0 (kind 2) and 3 (kind 3) is its own.
+#include "persons/drill_battle.h"
 
 // 1 when the protagonist hands over the item asked for.
 int AskFavourItem(int item, int person);
@@ -26,7 +29,5 @@ int GetWeaponClassMask(int person);
 void GrantHouseFavour(int person, int flag);
 // 1 when the person's sword master is the protagonist.
 int IsDiscipleOfProtagonist(int person);
-// The drill battle that tests skills 0 (kind 2) and 3 (kind 3); its score.
-int RunDrillBattle(int kind, int teacher, int place);
 void RunPeddlerJobEvent(int person, int onWater);
 void RunScenicSiteJobEvent();

@@ -41,18 +41,18 @@ std::string Line(int at, const std::string& what) { return std::to_string(at) + 
 TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
     e2e::fs::create_directories(Captures());
     // From the title to the talk at home, as the first hour goes.
-    std::string s = Click(4000, 400, 300) + Click(6500, 135, 440) + Click(9000, 135, 440);
+    std::string s = Click(4000, 400, 300) + Click(6500, 135, 440) + Line(9000, "rclick 400 300");
     int at = 11500;
     for (const auto& [x, y] : {std::pair{113, 186}, {626, 106}, {400, 110}, {750, 514}, {750, 514}, {632, 436}}) {
         s += Click(at, x, y);
         at += 2500;
     }
     s += Click(27000, 400, 450) + Click(29500, 400, 450) + Line(31500, "key 13");
-    for (int i = 0; i < 4; ++i) s += Click(33500 + 2000 * i, 400, 450);
+    for (int i = 0; i < 4; ++i) s += Click(33500 + 2000 * i, 300, 300);
     s += Line(41500, "capture town");
-    // "出城"; the map's own talk advanced by Enter.
+    // "出去", the word on leaving and the map's own talk advanced by Enter.
     at = 42000;
-    s += Click(at, 722, 560);
+    s += Click(at, 756, 402);
     for (int i = 0; i < 5; ++i) s += Line(at + 3500 + 1200 * i, "key 13");
     at += 10000;
     s += Line(at, "capture map") + Line(at + 200, "move 688 252") + Line(at + 1500, "capture hover");
