@@ -7,6 +7,9 @@
 // events answer that nothing happened; the prices are the town's price.
 #pragma once
 
+// The drill battle that tests skills 0 (kind 2) and 3 (kind 3) is its own.
+#include "persons/drill_battle.h"
+
 // 1 when the protagonist hands over the item asked for.
 int AskFavourItem(int item, int person);
 // 1 when the protagonist pays the person's request of 1000 gold.

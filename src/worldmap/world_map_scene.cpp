@@ -6,6 +6,7 @@
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
 #include "events/trigger.h"
+#include "info/place_map.h"
 #include "persons/interaction_services.h"
 #include "shell/background_layer.h"
 #include "shell/career_music.h"
@@ -1011,7 +1012,11 @@ void CWorldMapScene::OnEvent(UiEventRecord& ev) {
                 return;
             }
         }
-        // Choosing a new mark comes with the place map dialog.
+        const int chosen = nChoosePlaceConfirmed();
+        if (bIsValidPlaceId(chosen)) {
+            g_Shell.SetMarkedPlace(id - 6, static_cast<uint32_t>(chosen));
+            BuildMarkedPlaceButtons(1);
+        }
         ShowControls(1);
     } else if (id >= 11 && id <= 40) {
         g_GameSound.PlaySE(120, 0, -1, 0);
