@@ -139,7 +139,7 @@ void OnFightWon(CFightParty& party) {
     }
     if (k == 28 || k == 29) {
         Says(p, 4192);
-        Says(Person(Me()).GetJobTarget(), 4193);
+        Says(Person(Me()).GetJobSecondTarget(), 4193);
         return;
     }
     if (k == 31 || k == 32) {
@@ -278,7 +278,7 @@ void OnFightLost(CFightParty& party) {
     }
     if (k == 28 || k == 29) {
         Says(p, 4194);
-        Says(pr.GetJobTarget(), 4195);
+        Says(pr.GetJobSecondTarget(), 4195);
         me.SetJobResult(0);
         me.SetJobPerson(PERSON_NONE);
         pr.nSubFame(3);

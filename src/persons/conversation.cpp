@@ -149,7 +149,7 @@ int TopicItemWhereabouts(int listener) {
     const int item = GetProtagonistSoughtItem();
     if (!bIsValidItemId(item)) return 0;
     const int owner = GetItemById(item).GetOwner();
-    if (owner < 0 || owner >= PERSON_BOUND || owner == listener || owner == 1014) return 0;
+    if (!bIsPersonId(owner) || owner == listener || owner == 1014) return 0;
     if (!DailyChance(50)) return 0;
     CPerson& l = Person(listener);
     const int k = std::min(l.GetBaseAbility(2) / 2 + 10 * l.GetRawSkillLevel(7), 90);
@@ -194,7 +194,7 @@ int TopicTreasureOwner(int listener) {
     if (n == 0 || !DailyChance(50)) return 0;
     const int item = static_cast<int>(items[DailyRand(n)]);
     const int owner = GetItemById(item).GetOwner();
-    if (owner < 0 || owner >= PERSON_BOUND || !Person(owner).bExists() || owner == listener || owner == 1014) return 0;
+    if (!bIsPersonId(owner) || !Person(owner).bExists() || owner == listener || owner == 1014) return 0;
     g_MessageText.SetPersonArg(static_cast<uint32_t>(owner), 2);
     g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
     return Tell(listener, 4077);

@@ -295,7 +295,7 @@ int AskPostHolder(int questioner, int check) {
 int AskOldest(int questioner, int check) {
     Ids persons;
     int oldest = -1, oldestAge = -1;
-    for (int id = 0; id < PERSON_BOUND; ++id) {
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
         if (id == questioner || id == Me() || !Exists(id) || Person(id).GetIntimacy() < 60) continue;
         const int age = Person(id).GetAge();
         if (age == oldestAge) continue;

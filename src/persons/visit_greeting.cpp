@@ -215,9 +215,13 @@ int bAgreesToMeet(int person) {
     const int job = me.GetJobStatus();
     if ((job == 1 || job == 2) && me.GetJobType() < 142) {
         if (IsProtagonistJobTarget(4, person)) return 1;
-        if (IsProtagonistJobTarget(3, p.GetFactionId())) return p.IsClassInTopSet();
         const int type = me.GetJobType();
-        if (((type >= 15 && type <= 18) || (type >= 82 && type <= 84)) && p.GetClass() == 18) return 1;
+        if (IsProtagonistJobTarget(3, p.GetFactionId())) {
+            // The head of the faction the job aims at; the others as usual.
+            if (p.IsClassInTopSet()) return 1;
+        } else if (((type >= 15 && type <= 18) || (type >= 82 && type <= 84)) && p.GetClass() == 18) {
+            return 1;
+        }
     }
     if (bCommissionTargets(person)) return 1;
     if (p.HasNoClass()) return 1;

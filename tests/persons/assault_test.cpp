@@ -179,4 +179,35 @@ TEST_F(Assault, AnOfficerWhoseYearHasNotComeIsAlwaysSpared) {
     }
 }
 
+// An order against a person: the man the order concerns (the job's second
+// target) speaks after the opponent, whatever the outcome.
+TEST_F(Assault, AnOrderFightLetsTheSecondTargetSpeak) {
+    const int opponent = 12, concerned = 13;
+    struct Case {
+        int code;
+        std::vector<std::string> said;
+    } cases[] = {{0, {"S4192", "S4193"}}, {1, {"S4194", "S4195"}}};
+    // A job needs a class: he serves force 0 as a captain.
+    P(kMe).SetFaction(0);
+    P(kMe).SetClass(1, 1, 1);
+    for (const Case& c : cases) {
+        P(kMe).AssignJob(1, PERSON_NONE, 30, 0, opponent, concerned, FACTION_NONE, 1);
+        P(kMe).SetJobStatus(1);
+        ASSERT_EQ(P(kMe).GetJobSecondTarget(), concerned);
+        P(kMe).SetFame(20);
+        talk.lines.clear();
+        CFightParty party = Fought(opponent, 28, c.code);
+        if (c.code == 0) OnFightWon(party);
+        else OnFightLost(party);
+        EXPECT_EQ(talk.Ids(), c.said) << c.code;
+        ASSERT_EQ(talk.lines.size(), 2u);
+        EXPECT_EQ(talk.lines[0].speaker, opponent);
+        EXPECT_EQ(talk.lines[1].speaker, concerned) << c.code;
+    }
+    // The lost order has failed.
+    EXPECT_EQ(P(kMe).GetJobStatus(), 3);
+    EXPECT_EQ(P(kMe).GetFame(), 17);
+    EXPECT_EQ(GetProtagonistTable().GetJobPerson(), PERSON_NONE);
+}
+
 }  // namespace

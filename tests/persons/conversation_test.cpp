@@ -5,6 +5,8 @@
 #include "tests/world/sample_world.h"
 #include "world/calendar.h"
 #include "world/faction.h"
+#include "world/item_table.h"
+#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -175,6 +177,38 @@ TEST_F(Conversation, AVisitorIsTalkedToAndLeaves) {
     talk.lines.clear();
     TalkWithVisitor(0);
     EXPECT_TRUE(talk.lines.empty());
+}
+
+// The sought item's owner must be a person of the world: an item with a
+// townsperson gives no hint; with an officer it does.
+TEST_F(Conversation, TheSoughtItemIsTracedOnlyToPersonsOfTheWorld) {
+    DayWithDrawBelow(50);
+    int kind = -1;
+    for (int k = 0; k < COMMISSION_KIND_COUNT && kind < 0; ++k) {
+        const CommissionKindRecord* record = GetCommissionKindRecord(k);
+        if (record && (record->target & 15) == 1) kind = k;
+    }
+    ASSERT_GE(kind, 0);
+    int item = ITEM_NONE;
+    for (int id = 0; id < 300 && item == ITEM_NONE; ++id)
+        if (GetItemById(id).IsUnique()) item = id;
+    ASSERT_NE(item, ITEM_NONE);
+    CProtagonist& me = GetProtagonistTable();
+    me.State().workKind = static_cast<decltype(me.State().workKind)>(kind);
+    me.State().workTarget = static_cast<decltype(me.State().workTarget)>(item);
+    me.SetWorkStatus(1);
+    ASSERT_EQ(GetProtagonistSoughtItem(), item);
+    const int listener = 12;
+    struct Case {
+        int owner, said;
+    } cases[] = {{1046, 0}, {13, 1}};
+    for (const Case& c : cases) {
+        GetItemById(item).SetOwner(c.owner);
+        ASSERT_EQ(GetItemById(item).GetOwner(), c.owner);
+        talk.lines.clear();
+        EXPECT_EQ(TopicItemWhereabouts(listener), c.said) << c.owner;
+        EXPECT_EQ(talk.lines.size(), static_cast<size_t>(c.said)) << c.owner;
+    }
 }
 
 }  // namespace

@@ -218,11 +218,13 @@ TEST_F(InteractionScreens, TheTalkMenuOffersItsFourItems) {
 }
 
 TEST_F(InteractionScreens, TheDefeatedChoosesHowToPlead) {
-    SetProtagonistGold(9);
-    // "從容就戮" before person 95, who always spares a calm loser.
-    Script(At(400) + "capture assault-plea\n" + Click(600, 400, 342) + At(1200) + "key 13\n");
-    EXPECT_EQ(DefeatMenu(95), 1);
-    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(10563));
+    // Before the bandit (a generic speaker with his portrait) he hands over
+    // his money, which a bandit always takes from a purse of 100 or more.
+    SetProtagonistGold(500);
+    Script(At(400) + "capture assault-plea\n" + Click(600, 400, 262) + At(1200) + "key 13\n");
+    EXPECT_EQ(DefeatMenu(1093), 1);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(10558));
+    EXPECT_EQ(GetProtagonistGold(), 0);
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
 

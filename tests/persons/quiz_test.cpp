@@ -6,10 +6,12 @@
 #include "world/labels.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/queries.h"
 #include "world/world_constants.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,32 @@ TEST_F(Quiz, TheRelationQuestionKeepsItsPairAllDay) {
     }
     const QuizPairRecord& pair = GetQuizPairRecord(first);
     EXPECT_EQ(talk.Find(16561)->person2, static_cast<uint32_t>(pair.person));
+}
+
+// The oldest-person question looks only at the persons of the world, not at
+// the generic speakers above them.
+TEST_F(Quiz, TheOldestIsSoughtAmongThePersonsOfTheWorld) {
+    for (int id = 0; id < PERSON_BOUND; ++id) P(id).SetIntimacy(0);
+    // Four persons of different ages.
+    std::vector<int> close, ages;
+    for (int id = 0; id < 1000 && close.size() < 4; ++id) {
+        if (id == kMe || id == kAsker || !PassesPersonFilter(P(id), 0)) continue;
+        if (std::find(ages.begin(), ages.end(), P(id).GetAge()) != ages.end()) continue;
+        close.push_back(id);
+        ages.push_back(P(id).GetAge());
+    }
+    ASSERT_EQ(close.size(), 4u);
+    const int oldestOfThree = std::max({ages[0], ages[1], ages[2]});
+    int generic = -1;
+    for (int id = 1000; id < PERSON_BOUND && generic < 0; ++id)
+        if (PassesPersonFilter(P(id), 0) && P(id).GetAge() != oldestOfThree) generic = id;
+    ASSERT_GE(generic, 0);
+    for (int i = 0; i < 3; ++i) P(close[static_cast<size_t>(i)]).SetIntimacy(60);
+    P(generic).SetIntimacy(60);
+    ASSERT_EQ(P(generic).GetIntimacy(), 60);
+    EXPECT_EQ(g_QuizQuestions[14](kAsker, 1), 0);
+    P(close[3]).SetIntimacy(60);
+    EXPECT_EQ(g_QuizQuestions[14](kAsker, 1), 1);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 #include "melee/fight.h"
 #include "persons/nursing.h"
 #include "persons/visit_greeting.h"
+#include "sim/band_commissions.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
+#include "world/faction.h"
 #include "world/item_table.h"
+#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
@@ -225,6 +228,37 @@ TEST_F(VisitGreeting, TheSampleWorldHasAPersonForEveryGreeting) {
     }
     EXPECT_TRUE(P(28).bIsIll());
     EXPECT_TRUE(bIsOfficerId(28));
+}
+
+}  // namespace
+
+namespace {
+
+// A job aimed at a faction: its head receives him at once; anyone else of
+// that faction is judged as if there were no job.
+TEST_F(VisitGreeting, AFactionTargetOfHisJobStillJudgesItsOtherMembers) {
+    int type = -1;
+    for (int t = 0; t < 142 && type < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 3) type = t;
+    ASSERT_GE(type, 0);
+    // A job needs a class: he serves force 0 as a captain.
+    CPerson& me = P(kMe);
+    me.SetFaction(0);
+    me.SetClass(1, 1, 1);
+    me.StartJob(type, PERSON_NONE, P(kHost).GetFactionId(), 0, FACTION_NONE, 1);
+    me.SetJobStatus(1);
+    ASSERT_TRUE(IsProtagonistJobTarget(3, P(kHost).GetFactionId()));
+    ASSERT_FALSE(P(kHost).IsClassInTopSet());
+    // Known well enough to be received by the chance alone.
+    P(kHost).SetIntimacy(100);
+    ASSERT_GE(GetReceptionChance(kHost), 100);
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+        SetRandomSeed(seed);
+        EXPECT_EQ(bAgreesToMeet(kHost), 1) << seed;
+    }
+    const int head = GetFactionById(P(kHost).GetFactionId()).GetHeadId();
+    P(head).SetIntimacy(0);
+    EXPECT_EQ(bAgreesToMeet(head), 1);
 }
 
 }  // namespace
