@@ -165,6 +165,15 @@ public:
     uint32_t CheckSubstitute(int side, int unit, int interactive);
     uint32_t CheckWinOver(int side, int unit, int interactive);
 
+    // ---- the computer's evaluators: each looks at one hex list (with its
+    // count) and leaves the chosen hex in targetHex; 1 when worth giving.
+    int ChooseAttackTarget(int side, int unit, const HexPoint* hexes, int count);
+    int ChooseRangedTarget(int side, int unit, int count);
+    int ChooseStrongMelee(int side, int unit, int count);
+    int ChooseMelee(int side, int unit, int count);
+    int ChooseWorkHex(int side, int unit, int count);
+    int ChooseMoveHex(int side, int unit, int count);
+
     // The plain form of a perform handler: one blow of the tactic at the
     // unit on the target hex.
     void PerformTacticStrike();
