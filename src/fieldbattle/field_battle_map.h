@@ -174,6 +174,35 @@ public:
     int ChooseWorkHex(int side, int unit, int count);
     int ChooseMoveHex(int side, int unit, int count);
 
+    // ---- tactic effects: each reads the acting unit, the tactic and the
+    // target fields.
+    void ApplyStatusTactic(int side, int unit, int tactic, int includeConditioned);
+    void MendUnit(int tactic);
+    void RevealHiddenUnit(int side, int unit);
+    void SayReplacementLine(int speaker);
+    void PerformGeneralAssault();
+    void PerformButterflyFormation();
+    void PerformOwnStatus();
+    void PerformEncourage();
+    void PerformRouse();
+    void PerformSubstitute();
+    void PerformMend();
+    void PerformThunderCannon();
+    void PerformDivineFire();
+    void PerformPlainTacticBlow();
+    void PerformChainPlot();
+    void PerformWitContest();
+    void PerformMoraleShake();
+    void PerformIntimidate();
+    void PerformAssassinate();
+    void PerformBorrowedKnife();
+    void PerformWinOver();
+    void PerformForesight();
+    // The plain forms of the traps (marks 3 and 5 are the computer's, 7 and
+    // 9 the player's) and of the ambushes (the unit hides).
+    void PerformLayTrap();
+    void PerformAmbush();
+
     // The plain form of a perform handler: one blow of the tactic at the
     // unit on the target hex.
     void PerformTacticStrike();

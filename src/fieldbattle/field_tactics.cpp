@@ -60,57 +60,57 @@ void ForEachUnit(F f) {
 // The table, in the order the computer tries the tactics and the player's
 // list shows them. Tactics 8, 18, 30, 31 and 55..60 belong to the siege.
 const FieldTacticRecord g_FieldTactics[FIELD_TACTIC_ROWS] = {
-    {42, &CFieldBattleMap::CheckGeneralAssault, &CFieldBattleMap::PerformTacticStrike, 12199},
-    {11, &CFieldBattleMap::CheckButterflyFormation, &CFieldBattleMap::PerformTacticStrike, 12208},
-    {37, &CFieldBattleMap::CheckJointAttack, &CFieldBattleMap::PerformTacticStrike, 12209},
-    {24, &CFieldBattleMap::CheckThunderCannon, &CFieldBattleMap::PerformTacticStrike, 12210},
+    {42, &CFieldBattleMap::CheckGeneralAssault, &CFieldBattleMap::PerformGeneralAssault, 12199},
+    {11, &CFieldBattleMap::CheckButterflyFormation, &CFieldBattleMap::PerformButterflyFormation, 12208},
+    {37, &CFieldBattleMap::CheckJointAttack, &CFieldBattleMap::PerformPlainTacticBlow, 12209},
+    {24, &CFieldBattleMap::CheckThunderCannon, &CFieldBattleMap::PerformThunderCannon, 12210},
     {7, &CFieldBattleMap::CheckScatterFire, &CFieldBattleMap::PerformTacticStrike, 12211},
     {10, &CFieldBattleMap::CheckVolley, &CFieldBattleMap::PerformTacticStrike, 12212},
     {48, &CFieldBattleMap::CheckArrowScatter, &CFieldBattleMap::PerformTacticStrike, 12213},
     {2, &CFieldBattleMap::CheckMountedShotCharge, &CFieldBattleMap::PerformTacticStrike, 12214},
     {13, &CFieldBattleMap::CheckWaterCharge, &CFieldBattleMap::PerformTacticStrike, 12216},
     {36, &CFieldBattleMap::CheckBreakThrough, &CFieldBattleMap::PerformTacticStrike, 12218},
-    {27, &CFieldBattleMap::CheckDivineFire, &CFieldBattleMap::PerformTacticStrike, 12219},
-    {41, &CFieldBattleMap::CheckRestedAttack, &CFieldBattleMap::PerformTacticStrike, 12220},
-    {28, &CFieldBattleMap::CheckChainPlot, &CFieldBattleMap::PerformTacticStrike, 12221},
-    {23, &CFieldBattleMap::CheckBorrowedKnife, &CFieldBattleMap::PerformTacticStrike, 12222},
+    {27, &CFieldBattleMap::CheckDivineFire, &CFieldBattleMap::PerformDivineFire, 12219},
+    {41, &CFieldBattleMap::CheckRestedAttack, &CFieldBattleMap::PerformPlainTacticBlow, 12220},
+    {28, &CFieldBattleMap::CheckChainPlot, &CFieldBattleMap::PerformChainPlot, 12221},
+    {23, &CFieldBattleMap::CheckBorrowedKnife, &CFieldBattleMap::PerformBorrowedKnife, 12222},
     {15, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12231},
-    {25, &CFieldBattleMap::CheckForcedMarch, &CFieldBattleMap::PerformTacticStrike, 12232},
+    {25, &CFieldBattleMap::CheckForcedMarch, &CFieldBattleMap::PerformOwnStatus, 12232},
     {44, &CFieldBattleMap::CheckLure, &CFieldBattleMap::PerformTacticStrike, 12233},
-    {19, &CFieldBattleMap::CheckTrap, &CFieldBattleMap::PerformTacticStrike, 12235},
-    {14, &CFieldBattleMap::CheckShakenTactic, &CFieldBattleMap::PerformTacticStrike, 12236},
-    {29, &CFieldBattleMap::CheckAssassinate, &CFieldBattleMap::PerformTacticStrike, 12237},
-    {6, &CFieldBattleMap::CheckSnipe, &CFieldBattleMap::PerformTacticStrike, 12240},
-    {21, &CFieldBattleMap::CheckWitTactic, &CFieldBattleMap::PerformTacticStrike, 12245},
-    {12, &CFieldBattleMap::CheckWitTactic, &CFieldBattleMap::PerformTacticStrike, 12246},
-    {54, &CFieldBattleMap::CheckEncourage, &CFieldBattleMap::PerformTacticStrike, 12247},
-    {22, &CFieldBattleMap::CheckSwiftAmbush, &CFieldBattleMap::PerformTacticStrike, 12248},
-    {43, &CFieldBattleMap::CheckSubstitute, &CFieldBattleMap::PerformTacticStrike, 0},
-    {20, &CFieldBattleMap::CheckSwapBeams, &CFieldBattleMap::PerformTacticStrike, 12249},
+    {19, &CFieldBattleMap::CheckTrap, &CFieldBattleMap::PerformLayTrap, 12235},
+    {14, &CFieldBattleMap::CheckShakenTactic, &CFieldBattleMap::PerformPlainTacticBlow, 12236},
+    {29, &CFieldBattleMap::CheckAssassinate, &CFieldBattleMap::PerformAssassinate, 12237},
+    {6, &CFieldBattleMap::CheckSnipe, &CFieldBattleMap::PerformAssassinate, 12240},
+    {21, &CFieldBattleMap::CheckWitTactic, &CFieldBattleMap::PerformWitContest, 12245},
+    {12, &CFieldBattleMap::CheckWitTactic, &CFieldBattleMap::PerformWitContest, 12246},
+    {54, &CFieldBattleMap::CheckEncourage, &CFieldBattleMap::PerformEncourage, 12247},
+    {22, &CFieldBattleMap::CheckSwiftAmbush, &CFieldBattleMap::PerformAmbush, 12248},
+    {43, &CFieldBattleMap::CheckSubstitute, &CFieldBattleMap::PerformSubstitute, 0},
+    {20, &CFieldBattleMap::CheckSwapBeams, &CFieldBattleMap::PerformMend, 12249},
     {5, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12250},
     {1, &CFieldBattleMap::CheckCavalryCharge, &CFieldBattleMap::PerformTacticStrike, 12251},
     {47, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12252},
-    {35, &CFieldBattleMap::CheckPairStrike, &CFieldBattleMap::PerformTacticStrike, 12253},
-    {40, &CFieldBattleMap::CheckSwiftness, &CFieldBattleMap::PerformTacticStrike, 12254},
+    {35, &CFieldBattleMap::CheckPairStrike, &CFieldBattleMap::PerformPlainTacticBlow, 12253},
+    {40, &CFieldBattleMap::CheckSwiftness, &CFieldBattleMap::PerformOwnStatus, 12254},
     {0, &CFieldBattleMap::CheckHorseCharge, &CFieldBattleMap::PerformTacticStrike, 12255},
-    {4, &CFieldBattleMap::CheckLongSight, &CFieldBattleMap::PerformTacticStrike, 12256},
-    {9, &CFieldBattleMap::CheckGaleShips, &CFieldBattleMap::PerformTacticStrike, 12257},
-    {16, &CFieldBattleMap::CheckTrap, &CFieldBattleMap::PerformTacticStrike, 12258},
-    {34, &CFieldBattleMap::CheckStruggle, &CFieldBattleMap::PerformTacticStrike, 12259},
-    {39, &CFieldBattleMap::CheckRecover, &CFieldBattleMap::PerformTacticStrike, 12260},
+    {4, &CFieldBattleMap::CheckLongSight, &CFieldBattleMap::PerformOwnStatus, 12256},
+    {9, &CFieldBattleMap::CheckGaleShips, &CFieldBattleMap::PerformOwnStatus, 12257},
+    {16, &CFieldBattleMap::CheckTrap, &CFieldBattleMap::PerformLayTrap, 12258},
+    {34, &CFieldBattleMap::CheckStruggle, &CFieldBattleMap::PerformOwnStatus, 12259},
+    {39, &CFieldBattleMap::CheckRecover, &CFieldBattleMap::PerformMend, 12260},
     {46, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12261},
-    {50, &CFieldBattleMap::CheckWitTactic, &CFieldBattleMap::PerformTacticStrike, 12262},
-    {51, &CFieldBattleMap::CheckRouse, &CFieldBattleMap::PerformTacticStrike, 12263},
+    {50, &CFieldBattleMap::CheckWitTactic, &CFieldBattleMap::PerformWitContest, 12262},
+    {51, &CFieldBattleMap::CheckRouse, &CFieldBattleMap::PerformRouse, 12263},
     {3, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12264},
-    {33, &CFieldBattleMap::CheckHoldFast, &CFieldBattleMap::PerformTacticStrike, 12265},
-    {38, &CFieldBattleMap::CheckAmbush, &CFieldBattleMap::PerformTacticStrike, 12266},
+    {33, &CFieldBattleMap::CheckHoldFast, &CFieldBattleMap::PerformOwnStatus, 12265},
+    {38, &CFieldBattleMap::CheckAmbush, &CFieldBattleMap::PerformAmbush, 12266},
     {45, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12267},
-    {53, &CFieldBattleMap::CheckChainPlot, &CFieldBattleMap::PerformTacticStrike, 12268},
-    {26, &CFieldBattleMap::CheckShakenTactic, &CFieldBattleMap::PerformTacticStrike, 12269},
-    {52, &CFieldBattleMap::CheckShakenTactic, &CFieldBattleMap::PerformTacticStrike, 12270},
-    {49, &CFieldBattleMap::CheckShakenTactic, &CFieldBattleMap::PerformTacticStrike, 12271},
-    {32, &CFieldBattleMap::CheckWinOver, &CFieldBattleMap::PerformTacticStrike, 12272},
-    {17, &CFieldBattleMap::CheckForesight, &CFieldBattleMap::PerformTacticStrike, 12275},
+    {53, &CFieldBattleMap::CheckChainPlot, &CFieldBattleMap::PerformIntimidate, 12268},
+    {26, &CFieldBattleMap::CheckShakenTactic, &CFieldBattleMap::PerformMoraleShake, 12269},
+    {52, &CFieldBattleMap::CheckShakenTactic, &CFieldBattleMap::PerformMoraleShake, 12270},
+    {49, &CFieldBattleMap::CheckShakenTactic, &CFieldBattleMap::PerformMoraleShake, 12271},
+    {32, &CFieldBattleMap::CheckWinOver, &CFieldBattleMap::PerformWinOver, 12272},
+    {17, &CFieldBattleMap::CheckForesight, &CFieldBattleMap::PerformForesight, 12275},
 };
 
 int FindFieldTacticRow(int tactic) {
@@ -254,6 +254,19 @@ int CFieldBattleMap::RunTacticPicker(const HexPoint* hexes, int count, int hint,
     if (i < 0 || i >= count) return 0;
     targetHex = hexes[i];
     return 1;
+}
+
+void CFieldBattleMap::PerformLayTrap() {
+    const CFieldBattle* b = Battle();
+    const int ours = b && b->IsAlliedWithPlayer(static_cast<int>(actingSide));
+    const uint32_t mark = tactic == 16 ? (ours ? 7u : 3u) : (ours ? 9u : 5u);
+    SetHexMark(targetHex.x, targetHex.y, mark);
+}
+
+void CFieldBattleMap::PerformAmbush() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    const int officer = ActingOfficer(side, unit);
+    Unit(side, unit)->SetStatus(static_cast<int>(tactic), IsPerson(static_cast<uint32_t>(officer)) ? 2 + Skill(officer, 6, 0) : 2);
 }
 
 void CFieldBattleMap::PerformTacticStrike() {
