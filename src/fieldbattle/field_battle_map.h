@@ -203,6 +203,13 @@ public:
     void PerformLayTrap();
     void PerformAmbush();
 
+    // ---- the computer's turn for one unit (the plain form of the battle
+    // screen's): the command chosen from the evaluators, then carried out.
+    int ChooseComputerCommand(int side, int unit);
+    void ExecuteCommand(int side, int unit, int command);
+    // Runs the unit's turn; 1 when the battle is over afterwards.
+    int RunComputerUnitTurn(int side, int unit);
+
     // The plain form of a perform handler: one blow of the tactic at the
     // unit on the target hex.
     void PerformTacticStrike();
