@@ -579,6 +579,20 @@ int TargetsAround(const CFieldBattleMap& map, int side, int unit, HexPoint at, i
 
 }  // namespace
 
+// The candidate with at least `need` target units on it or beside it that
+// has the most soldiers (and leaders) beside it; its hex becomes the target.
+static uint32_t ScoreCluster(CFieldBattleMap& map, int side, int unit, const Candidates& c, int need) {
+    Best best;
+    for (int i = 0; i < c.count; ++i) {
+        if (TargetsAround(map, side, unit, c.hexes[i], 0, 1, nullptr) < need) continue;
+        uint32_t sum = 0;
+        TargetsAround(map, side, unit, c.hexes[i], 1, 1, &sum);
+        best.Offer(sum, c.hexes[i]);
+    }
+    if (best.value) map.targetHex = best.hex;
+    return best.value;
+}
+
 // A rain-or-snow refusal for the player.
 static uint32_t RefuseInRain(int interactive, int t) {
     if (!Rainy()) return 0;
@@ -673,15 +687,7 @@ uint32_t CFieldBattleMap::CheckThunderCannon(int side, int unit, int interactive
     ListTargetsWithin(*this, side, unit, 3, c);
     if (interactive) return PickOrRefuse(*this, c, MSG_PICK_TARGET, 24, 16);
     const int need = NeedCount(CountTargetsOfMe(*this, side, unit, 1, 0));
-    Best best;
-    for (int i = 0; i < c.count; ++i) {
-        if (TargetsAround(*this, side, unit, c.hexes[i], 0, 1, nullptr) < need) continue;
-        uint32_t sum = 0;
-        TargetsAround(*this, side, unit, c.hexes[i], 1, 1, &sum);
-        best.Offer(sum, c.hexes[i]);
-    }
-    if (best.value) targetHex = best.hex;
-    return best.value;
+    return ScoreCluster(*this, side, unit, c, need);
 }
 
 // A unit that can fire far where it stands and can move.
@@ -971,15 +977,8 @@ uint32_t CFieldBattleMap::CheckChainPlot(int side, int unit, int interactive) {
     if (interactive) return PickOrRefuse(*this, c, MSG_PICK_TARGET, t, 16);
     const int need = NeedCount(t == 53 ? CountTargetsOfMe(*this, side, unit, 1, 0)
                                        : TargetsAround(*this, side, unit, GetUnitHex(side, unit), 1, 3, nullptr));
-    Best best;
-    for (int i = 0; i < c.count; ++i) {
-        if (TargetsAround(*this, side, unit, c.hexes[i], 0, 1, nullptr) < need) continue;
-        uint32_t sum = 0;
-        TargetsAround(*this, side, unit, c.hexes[i], 1, 1, &sum);
-        best.Offer(sum, c.hexes[i]);
-    }
-    if (best.value) targetHex = best.hex;
-    return t == 53 ? best.value / 2 : best.value;
+    const uint32_t value = ScoreCluster(*this, side, unit, c, need);
+    return t == 53 ? value / 2 : value;
 }
 
 uint32_t CFieldBattleMap::CheckBorrowedKnife(int side, int unit, int interactive) {
