@@ -102,6 +102,9 @@ public:
     // The computer's choice among the unit's tactics: the tactic id, 61 for
     // none; the target fields hold the winner's target.
     int ChooseFieldTactic(int side, int unit);
+    // The tactics the unit knows, in the table's order, each with 1 when
+    // not yet used in this battle.
+    int nListUnitTactics(int side, int unit, int* ids, uint8_t* usable) const;
     int AskUseTactic(int tactic);
     int AskReplaceStatus(int tactic, int status, int side, int unit);
     void ShowTacticFailure(int message, int tactic);
@@ -198,8 +201,8 @@ public:
     void PerformBorrowedKnife();
     void PerformWinOver();
     void PerformForesight();
-    // The plain forms of the traps (marks 3 and 5 are the computer's, 7 and
-    // 9 the player's) and of the ambushes (the unit hides).
+    // The plain form of the traps (marks 3 and 5 are the computer's, 7 and
+    // 9 the player's); the ambushes hide the unit.
     void PerformLayTrap();
     void PerformAmbush();
 

@@ -263,10 +263,24 @@ void CFieldBattleMap::PerformLayTrap() {
     SetHexMark(targetHex.x, targetHex.y, mark);
 }
 
+// The ambushes hide the unit until the status is cleared.
 void CFieldBattleMap::PerformAmbush() {
-    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
-    const int officer = ActingOfficer(side, unit);
-    Unit(side, unit)->SetStatus(static_cast<int>(tactic), IsPerson(static_cast<uint32_t>(officer)) ? 2 + Skill(officer, 6, 0) : 2);
+    FieldBattleUnitRecord* me = Unit(static_cast<int>(actingSide), static_cast<int>(actingUnit));
+    me->SetStatus(static_cast<int>(tactic), 0);
+    me->GainProtagonistExperience(tactic == 38 ? 6 : 7, Battle() && Battle()->IsExercise());
+}
+
+int CFieldBattleMap::nListUnitTactics(int side, int unit, int* ids, uint8_t* usable) const {
+    const FieldBattleUnitRecord* me = Unit(side, unit);
+    int n = 0;
+    for (const FieldTacticRecord& row : g_FieldTactics) {
+        const int t = static_cast<int>(row.tactic);
+        if (!me || !me->KnowsTactic(t)) continue;
+        if (ids) ids[n] = t;
+        if (usable) usable[n] = me->HasUsedTactic(t) ? 0 : 1;
+        ++n;
+    }
+    return n;
 }
 
 void CFieldBattleMap::PerformTacticStrike() {

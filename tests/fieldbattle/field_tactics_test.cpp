@@ -54,6 +54,33 @@ TEST_F(FieldTacticTest, AUnitKnowingOnlySiegeTacticsChoosesNone) {
     EXPECT_EQ(map->ChooseFieldTactic(0, 1), 61);
 }
 
+TEST_F(FieldTacticTest, UsedTacticsStayListedAsUnusable) {
+    Start(1, 4);
+    FieldBattleUnitRecord& me = Me(0, 500, 10, 10);
+    Know(me, {17, 42, 8, 0});
+    for (int t : {17, 42, 0}) me.SetUsedTactic(t, 1);
+    int ids[64];
+    uint8_t usable[64];
+    ASSERT_EQ(map->nListUnitTactics(0, 1, ids, usable), 3);  // 8 is the siege's
+    EXPECT_EQ(ids[0], 42);
+    EXPECT_EQ(ids[1], 0);
+    EXPECT_EQ(ids[2], 17);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(usable[i], 0) << i;
+    EXPECT_EQ(map->ChooseFieldTactic(0, 1), 61);
+}
+
+TEST_F(FieldTacticTest, AnAmbushHidesTheUnitUntilCleared) {
+    Start(1, 4);
+    FieldBattleUnitRecord& me = Me(0, 500, 10, 10);
+    map->actingSide = 0;
+    map->actingUnit = 1;
+    map->tactic = 38;
+    (map.get()->*g_FieldTactics[FindFieldTacticRow(38)].perform)();
+    EXPECT_FALSE(me.IsAbleToAct());
+    EXPECT_TRUE(me.IsOnField());
+    EXPECT_EQ(me.GetRoundsLeft(), 0);
+}
+
 TEST_F(FieldTacticTest, TheStrongestScoreWinsAndKeepsItsTarget) {
     Start(1, 4);
     battle->Side(0).stance = 4;  // withdrawing: 倍道兼行 -3, 神速 -2
