@@ -159,10 +159,9 @@ int CFieldBattleMap::AskReplaceStatus(int t, int status, int side, int unit) {
     const int yes = g_MessageWindow.AskYesNo(-1, MSG_REPLACE_STATUS, -1);
     if (yes) {
         FieldBattleUnitRecord* u = Unit(side, unit);
-        u->SetStatusIndex(0);
-        u->SetRoundsLeft(0);
         u->ClearStatusAndTarget();
-        u->SetCondition(0, 0);
+        u->SetRoundsLeft(0);
+        u->flags &= static_cast<uint16_t>(~0x3800);
     }
     return yes;
 }
