@@ -109,6 +109,8 @@ public:
     int AskReplaceStatus(int tactic, int status, int side, int unit);
     void ShowTacticFailure(int message, int tactic);
     void ShowNoRangedTarget(int side, int unit, int tactic);
+    // The target units on the six neighbours of (x, y), at most six; the
+    // lists hold seven entries with the closing one.
     int ListAdjacentTargets(int side, int unit, int x, int y, HexPoint* hexes, int* sides, int* units,
                             int skipUnmovable) const;
     int FindUnitAtHex(int x, int y, int* side, int* unit, int able) const;

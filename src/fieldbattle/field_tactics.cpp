@@ -223,7 +223,8 @@ int CFieldBattleMap::ListAdjacentTargets(int side, int unit, int x, int y, HexPo
         if (!IsOnMap(h.x, h.y)) continue;
         ForEachUnit([&](int s, int u) {
             const HexPoint at = GetUnitHex(s, u);
-            if (at.x != h.x || at.y != h.y || !IsTargetUnit(side, unit, s, u, 1, 1)) return;
+            // Six at most: one unit to a hex, however the records stand.
+            if (n == 6 || at.x != h.x || at.y != h.y || !IsTargetUnit(side, unit, s, u, 1, 1)) return;
             if (skipUnmovable && Unit(s, u)->IsUnableToMove()) return;
             hexes[n] = h;
             if (sides) sides[n] = s;
