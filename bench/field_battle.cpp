@@ -49,6 +49,27 @@ bool RaiseArmy(int index, int place, MapPoint at) {
     return true;
 }
 
+// The two armies' ten units (kinds by slot) in rows facing each other on
+// layout 0, the battle and map made current; with `tactics` every unit
+// knows every tactic.
+void SetUpField(CFieldBattle& battle, CFieldBattleMap& map, int rowA, int rowB, int tactics) {
+    battle.Setup(1, 5, 6);
+    SetCurrentFieldBattle(&battle);
+    g_FieldBattleMap = &map;
+    map.SetLayout(0);
+    map.LoadAttributes();
+    static constexpr int kKinds[5] = {1, 0, 2, 3, 4};
+    for (int s = 0; s < 2; ++s)
+        for (int u = 0; u < 5; ++u) {
+            FieldBattleUnitRecord& unit = battle.Side(s).units[u];
+            unit.flags &= static_cast<uint16_t>(~0xC000);
+            unit.SetTroops(800, kKinds[u]);
+            unit.SetMovePoints(unit.nComputeMovePoints());
+            for (int t = 0; tactics && t < 55; ++t) unit.SetKnownTactic(t, 1);
+            map.SetUnitHex(s, u, {8 + 3 * u, s == 0 ? rowA : rowB});
+        }
+}
+
 void BM_OneDay(benchmark::State& state) {
     if (!LoadSampleWorld()) {
         state.SkipWithError("the sample scenario did not load");
@@ -90,21 +111,8 @@ void BM_MoveRangeOfTenUnits(benchmark::State& state) {
         return;
     }
     CFieldBattle battle;
-    battle.Setup(1, 5, 6);
-    SetCurrentFieldBattle(&battle);
     CFieldBattleMap map;
-    g_FieldBattleMap = &map;
-    map.SetLayout(0);
-    map.LoadAttributes();
-    static constexpr int kKinds[5] = {1, 0, 2, 3, 4};
-    for (int s = 0; s < 2; ++s)
-        for (int u = 0; u < 5; ++u) {
-            FieldBattleUnitRecord& unit = battle.Side(s).units[u];
-            unit.flags &= static_cast<uint16_t>(~0xC000);
-            unit.SetTroops(800, kKinds[u]);
-            unit.SetMovePoints(unit.nComputeMovePoints());
-            map.SetUnitHex(s, u, {8 + 3 * u, s == 0 ? 8 : 20});
-        }
+    SetUpField(battle, map, 8, 20, 0);
     for (auto _ : state)
         for (int s = 0; s < 2; ++s)
             for (int u = 0; u < 5; ++u) benchmark::DoNotOptimize(map.nComputeMoveRange(s, u));
@@ -112,6 +120,32 @@ void BM_MoveRangeOfTenUnits(benchmark::State& state) {
     SetCurrentFieldBattle(nullptr);
 }
 BENCHMARK(BM_MoveRangeOfTenUnits)->Unit(benchmark::kMicrosecond);
+
+// One computer unit's turn on the same field: the commands evaluated, the
+// chooser with its evaluators and every tactic check, and the carrying out;
+// the units are put back before each turn.
+void BM_ComputerUnitTurn(benchmark::State& state) {
+    if (!LoadSampleWorld() || !RaiseArmy(5, 0, {20, 34}) || !RaiseArmy(6, 6, {20, 35})) {
+        state.SkipWithError("the sample armies were not raised");
+        return;
+    }
+    CFieldBattle battle;
+    CFieldBattleMap map;
+    SetUpField(battle, map, 12, 16, 1);
+    battle.ChooseSideStance(0);
+    const FieldBattleSideRecord sides[2] = {battle.Side(0), battle.Side(1)};
+    for (auto _ : state) {
+        state.PauseTiming();
+        battle.Side(0) = sides[0];
+        battle.Side(1) = sides[1];
+        map.SetUnitHex(0, 1, {11, 12});
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(map.RunComputerUnitTurn(0, 1));
+    }
+    g_FieldBattleMap = nullptr;
+    SetCurrentFieldBattle(nullptr);
+}
+BENCHMARK(BM_ComputerUnitTurn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -121,5 +155,9 @@ int main(int argc, char** argv) {
         if (day <= 0) return;
         std::printf("Setup + nRun of the two sample armies / one day: %.3f\n", r.Time("BM_AutoResolvedBattle") / day);
         std::printf("nComputeMoveRange of ten units on layout 0 / one day: %.3f\n", r.Time("BM_MoveRangeOfTenUnits") / day);
+        const double resolve = r.Time("BM_AutoResolvedBattle");
+        if (resolve > 0)
+            std::printf("one computer unit's turn / Setup + nRun of the same armies: %.3f\n",
+                        r.Time("BM_ComputerUnitTurn") / resolve);
     });
 }

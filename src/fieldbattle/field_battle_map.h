@@ -98,12 +98,161 @@ public:
     // ---- the blow
     void ResolveAttack(int sA, int uA, int sD, int uD, int attackKind, int experience);
 
+    // ---- tactics (the checks answer for one unit; see g_FieldTactics)
+    // The computer's choice among the unit's tactics: the tactic id, 61 for
+    // none; the target fields hold the winner's target.
+    int ChooseFieldTactic(int side, int unit);
+    // The tactics the unit knows, in the table's order, each with 1 when
+    // not yet used in this battle.
+    int nListUnitTactics(int side, int unit, int* ids, uint8_t* usable) const;
+    int AskUseTactic(int tactic);
+    int AskReplaceStatus(int tactic, int status, int side, int unit);
+    void ShowTacticFailure(int message, int tactic);
+    void ShowNoRangedTarget(int side, int unit, int tactic);
+    // The target units on the six neighbours of (x, y), at most six; the
+    // lists hold seven entries with the closing one.
+    int ListAdjacentTargets(int side, int unit, int x, int y, HexPoint* hexes, int* sides, int* units,
+                            int skipUnmovable) const;
+    int FindUnitAtHex(int x, int y, int* side, int* unit, int able) const;
+    int CountTeamUnitsAbleToAct(int side) const;
+    // The unit's kind matches the ground under it (no ship on land, no land
+    // unit in boats).
+    int IsInElement(int side, int unit) const;
+    // Runs the hex picker over the list with the hint; 1 with the target
+    // hex set, 0 when cancelled.
+    int RunTacticPicker(const HexPoint* hexes, int count, int hint, int tactic, int highlight);
+
+    uint32_t CheckGeneralAssault(int side, int unit, int interactive);
+    uint32_t CheckButterflyFormation(int side, int unit, int interactive);
+    uint32_t CheckForcedMarch(int side, int unit, int interactive);
+    uint32_t CheckSwiftness(int side, int unit, int interactive);
+    uint32_t CheckGaleShips(int side, int unit, int interactive);
+    uint32_t CheckLongSight(int side, int unit, int interactive);
+    uint32_t CheckStruggle(int side, int unit, int interactive);
+    uint32_t CheckHoldFast(int side, int unit, int interactive);
+    uint32_t CheckSwiftAmbush(int side, int unit, int interactive);
+    uint32_t CheckAmbush(int side, int unit, int interactive);
+    uint32_t CheckRouse(int side, int unit, int interactive);
+    uint32_t CheckEncourage(int side, int unit, int interactive);
+    uint32_t CheckScatterFire(int side, int unit, int interactive);
+    uint32_t CheckArrowScatter(int side, int unit, int interactive);
+    uint32_t CheckForesight(int side, int unit, int interactive);
+
+    uint32_t CheckCharge(int side, int unit, int interactive, int tactic);
+    uint32_t CheckMend(int side, int unit, int interactive, int tactic);
+    uint32_t ScoreRangedTarget(int side, int unit, int tactic) const;
+    uint32_t ScoreShakenTarget(int side, int unit, const HexPoint* hexes, int count, int factor, int cap);
+    uint32_t ScoreAssassination(int side, int unit, const HexPoint* hexes, int count);
+    uint32_t ScoreWitContest(int side, int unit, const HexPoint* hexes, int count, int skill, int traitTest);
+    uint32_t ChooseTrapHex(int side, int unit, int tactic);
+    uint32_t CheckHorseCharge(int side, int unit, int interactive) { return CheckCharge(side, unit, interactive, 0); }
+    uint32_t CheckCavalryCharge(int side, int unit, int interactive) { return CheckCharge(side, unit, interactive, 1); }
+    uint32_t CheckWaterCharge(int side, int unit, int interactive) { return CheckCharge(side, unit, interactive, 13); }
+    uint32_t CheckBreakThrough(int side, int unit, int interactive) { return CheckCharge(side, unit, interactive, 36); }
+    uint32_t CheckMountedShotCharge(int side, int unit, int interactive);
+    uint32_t CheckJointAttack(int side, int unit, int interactive);
+    uint32_t CheckThunderCannon(int side, int unit, int interactive);
+    uint32_t CheckVolley(int side, int unit, int interactive);
+    uint32_t CheckRangedTactic(int side, int unit, int interactive);
+    uint32_t CheckSnipe(int side, int unit, int interactive);
+    uint32_t CheckAssassinate(int side, int unit, int interactive);
+    uint32_t CheckDivineFire(int side, int unit, int interactive);
+    uint32_t CheckRestedAttack(int side, int unit, int interactive);
+    uint32_t CheckChainPlot(int side, int unit, int interactive);
+    uint32_t CheckShakenTactic(int side, int unit, int interactive);
+    uint32_t CheckWitTactic(int side, int unit, int interactive);
+    uint32_t CheckBorrowedKnife(int side, int unit, int interactive);
+    uint32_t CheckLure(int side, int unit, int interactive);
+    uint32_t CheckTrap(int side, int unit, int interactive);
+    uint32_t CheckPairStrike(int side, int unit, int interactive);
+    uint32_t CheckSwapBeams(int side, int unit, int interactive) { return CheckMend(side, unit, interactive, 20); }
+    uint32_t CheckRecover(int side, int unit, int interactive) { return CheckMend(side, unit, interactive, 39); }
+    uint32_t CheckSubstitute(int side, int unit, int interactive);
+    uint32_t CheckWinOver(int side, int unit, int interactive);
+
+    // ---- the computer's evaluators: each looks at one hex list (with its
+    // count) and leaves the chosen hex in targetHex; 1 when worth giving.
+    int ChooseAttackTarget(int side, int unit, const HexPoint* hexes, int count);
+    int ChooseRangedTarget(int side, int unit, int count);
+    int ChooseStrongMelee(int side, int unit, int count);
+    int ChooseMelee(int side, int unit, int count);
+    int ChooseWorkHex(int side, int unit, int count);
+    int ChooseMoveHex(int side, int unit, int count);
+
+    // ---- tactic effects: each reads the acting unit, the tactic and the
+    // target fields.
+    void ApplyStatusTactic(int side, int unit, int tactic, int includeConditioned);
+    void MendUnit(int tactic);
+    void RevealHiddenUnit(int side, int unit);
+    void SayReplacementLine(int speaker);
+    void PerformGeneralAssault();
+    void PerformButterflyFormation();
+    void PerformOwnStatus();
+    void PerformEncourage();
+    void PerformRouse();
+    void PerformSubstitute();
+    void PerformMend();
+    void PerformThunderCannon();
+    void PerformDivineFire();
+    void PerformPlainTacticBlow();
+    void PerformChainPlot();
+    void PerformWitContest();
+    void PerformMoraleShake();
+    void PerformIntimidate();
+    void PerformAssassinate();
+    void PerformBorrowedKnife();
+    void PerformWinOver();
+    void PerformForesight();
+    // The plain form of the traps (marks 3 and 5 are the computer's, 7 and
+    // 9 the player's); the ambushes hide the unit.
+    void PerformLayTrap();
+    void PerformAmbush();
+
+    // ---- the computer's turn for one unit (the plain form of the battle
+    // screen's): the command chosen from the evaluators, then carried out.
+    int ChooseComputerCommand(int side, int unit);
+    void ExecuteCommand(int side, int unit, int command);
+    // Runs the unit's turn; 1 when the battle is over afterwards.
+    int RunComputerUnitTurn(int side, int unit);
+
+    // The plain form of a perform handler: one blow of the tactic at the
+    // unit on the target hex.
+    void PerformTacticStrike();
+
+    // ---- commands: 0 move, 1 melee, 2..4 shooting, 5 wait, 6 leave, 7
+    // palisade, 8 end the ambush, 9 another unit, 10 delegate, 11 take back,
+    // 12 tactic, 13 back.
+    void EvaluateCommands(int side, int unit);
+    int IsCommandEnabled(int command) const { return command >= 0 && command < 14 ? m_commandEnabled[command] : 0; }
+    int IsCommandAvailable(int command) const { return command >= 0 && command < 14 ? m_commandAvailable[command] : 0; }
+    int CanMoveAtAll(int side, int unit);
+    int BuildMeleeTargets(int side, int unit);
+    int CanShootShort(int side, int unit);
+    int CanFireGuns(int side, int unit);
+    int CanFireCannon(int side, int unit);
+    int BuildRangedTargets(int side, int unit, int range, int weatherRule);
+    int CanLeaveField(int side, int unit);
+    int CanBuild(int side, int unit);
+    int BuildWorkHexes(int side, int unit);
+    int CanDelegate(int side, int unit);
+    int CanTakeBack(int side, int unit);
+    void CheckBondClash(int side, int unit, int attackKind);
+    int HasBondClash() const { return m_bondClash; }
+
     // The last unit picked and the tactic in hand (the battle screen's).
     HexPoint targetHex;
+    uint32_t targetExtra = 0;
     uint32_t tactic = 61;
     uint32_t actingSide = 6, actingUnit = 5;
     HexPoint MoveHexes[FIELD_MOVE_LIST_SIZE + 1];
+    HexPoint MeleeTargetHexes[7];
     HexPoint RangedTargetHexes[31];
+    HexPoint WorkHexes[7];
+    // The player's hex picker; none answers cancel. The battle screen (and
+    // tests) put theirs here: it gets the listed hexes and the hint, and
+    // answers the index picked or -1.
+    using HexPicker = int (*)(const HexPoint* hexes, int count, int hint);
+    static inline HexPicker s_hexPicker = nullptr;
     // Rain or snow shown over the map: 0 none, 1 rain, 2 snow.
     int precipitation = 0;
 
@@ -120,7 +269,24 @@ private:
     uint8_t m_shownKind[30] = {};
     HexPoint m_slots[FIELD_ZONE_COUNT][FIELD_ZONE_SLOTS];
     int m_slotCount[FIELD_ZONE_COUNT] = {};
+    int m_commandEnabled[14] = {};
+    int m_commandAvailable[14] = {};
+    int m_evaluatedSide = 6, m_evaluatedUnit = 5, m_evaluatedPoints = 0;
+    HexPoint m_evaluatedHex;
+    int m_bondClash = 0;
 };
+
+// One row of the field battle's tactic table.
+struct FieldTacticRecord {
+    uint32_t tactic;
+    uint32_t (CFieldBattleMap::*check)(int side, int unit, int interactive);
+    void (CFieldBattleMap::*perform)();
+    uint32_t callMessage;
+};
+constexpr int FIELD_TACTIC_ROWS = 51;
+extern const FieldTacticRecord g_FieldTactics[FIELD_TACTIC_ROWS];
+// The row of the tactic, -1 for a tactic the field battle does not offer.
+int FindFieldTacticRow(int tactic);
 
 extern CFieldBattleMap* g_FieldBattleMap;
 

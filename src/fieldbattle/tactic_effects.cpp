@@ -1,0 +1,420 @@
+// What the field battle's tactics do once their check has chosen the target
+// and the unit's officer has called them out.
+#include "fieldbattle/field_battle.h"
+#include "fieldbattle/field_battle_map.h"
+#include "sim/random_alt.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+#include "world/army_table.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int PERSON_NARRATOR = 1073;
+constexpr int MSG_SUBSTITUTE = 12206, MSG_ASSASSIN_WOUNDED = 12241, MSG_ASSASSIN_PROUD = 12242,
+              MSG_ASSASSIN_REPELLED = 12238, MSG_ASSASSIN_FAILED = 12239,
+              MSG_SNIPE_REPELLED = 12243, MSG_SNIPE_FAILED = 12244, MSG_KNIFE_ASK = 12224, MSG_KNIFE_YIELD = 12225,
+              MSG_KNIFE_RESIST = 12226, MSG_KNIFE_STRIKE_BACK = 12227, MSG_WIN_OVER_MINE = 12273,
+              MSG_WIN_OVER_THEIRS = 12274, MSG_REVEALED_OURS = 12279, MSG_REVEALED_THEIRS = 12280,
+              MSG_PLOT_SEEN = 12284, MSG_NOT_FOOLED = 12300, MSG_NOT_PROVOKED = 12303, MSG_WIN_OVER_REFUSED = 12341;
+
+FieldBattleUnitRecord* Unit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
+int IsPerson(int officer) { return officer >= 0 && officer < 1000 ? 1 : 0; }
+int Officer(int side, int unit) { return GetFieldBattleSide(side)->GetActingPerson(unit, 1); }
+int Ability(int p, int i, int generic) { return IsPerson(p) ? GetPerson(p).nGetAbility(i) : generic; }
+int Skill(int p, int k, int generic) { return IsPerson(p) ? GetPerson(p).GetSkillLevel(k) : generic; }
+int Luck(int p) { return IsPerson(p) ? GetPerson(p).GetLuck() : 0; }
+int Trait(int p) { return IsPerson(p) ? GetPerson(p).GetTrait16() : 0; }
+int Exercise() {
+    const CFieldBattle* b = GetCurrentFieldBattle();
+    return b && b->IsExercise() ? 1 : 0;
+}
+void Say(int speaker, int message, int listener) {
+    g_MessageWindow.ShowMessage(speaker, static_cast<MessageId>(message), listener, 1);
+    g_MessageWindow.End();
+}
+int Team(int a, int b) { return a == b || AreAlliedSides(a, b) ? 1 : 0; }
+// The contest: success when the target's draw falls below mine.
+int Wins(int mine, int theirs) {
+    return RandAlt(std::max(theirs, 1)) < RandAlt(std::max(mine, 1)) ? 1 : 0;
+}
+
+}  // namespace
+
+void CFieldBattleMap::ApplyStatusTactic(int side, int unit, int t, int includeConditioned) {
+    FieldBattleSideRecord* rec = GetFieldBattleSide(side);
+    const int officer = static_cast<int>(rec->units[unit >= FIELD_UNIT_COUNT ? 0 : unit].officer);
+    const int rounds = IsPerson(officer) ? 2 + GetPerson(officer).GetSkillLevel(6) : 2;
+    for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+        if (unit < FIELD_UNIT_COUNT && u != unit) continue;
+        FieldBattleUnitRecord& r = rec->units[u];
+        if (!r.IsOnField() || r.GetStatusIndex() != 0 || (!includeConditioned && r.GetCondition() != 0)) continue;
+        r.SetStatus(t, rounds);
+        if (!r.HasActed() && !r.HasMoved()) r.SetMovePoints(std::max(r.GetMovePoints(), r.nComputeMovePoints()));
+    }
+}
+
+void CFieldBattleMap::MendUnit(int) {
+    int s = 0, u = 0;
+    if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
+    FieldBattleUnitRecord* r = Unit(s, u);
+    r->ClearStatusAndTarget();
+    r->SetRoundsLeft(0);
+    r->flags &= static_cast<uint16_t>(~0x3800);
+    Unit(static_cast<int>(actingSide), static_cast<int>(actingUnit))->nAddMerit(r->GetSoldiers() / 100 + 1);
+}
+
+void CFieldBattleMap::RevealHiddenUnit(int side, int unit) {
+    FieldBattleUnitRecord* r = Unit(side, unit);
+    if (!r || !r->IsOnField() || r->IsAbleToAct()) return;
+    r->ClearStatusAndTarget();
+    const CFieldBattle* b = GetCurrentFieldBattle();
+    Say(PERSON_NARRATOR, b && b->IsAlliedWithPlayer(side) ? MSG_REVEALED_OURS : MSG_REVEALED_THEIRS, -1);
+}
+
+void CFieldBattleMap::SayReplacementLine(int speaker) {
+    int s = 0, u = 0;
+    if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(u + 1), 0);
+    g_MessageText.SetPersonArg(Unit(s, u)->officer, 0);
+    Say(speaker, MSG_SUBSTITUTE, -1);
+}
+
+void CFieldBattleMap::PerformGeneralAssault() {
+    ApplyStatusTactic(static_cast<int>(actingSide), FIELD_UNIT_NONE, static_cast<int>(tactic), 0);
+    Unit(static_cast<int>(actingSide), static_cast<int>(actingUnit))->GainProtagonistExperience(6, Exercise());
+}
+void CFieldBattleMap::PerformButterflyFormation() { PerformGeneralAssault(); }
+
+void CFieldBattleMap::PerformOwnStatus() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit), t = static_cast<int>(tactic);
+    FieldBattleUnitRecord* me = Unit(side, unit);
+    ApplyStatusTactic(side, unit, t, t != 25 && t != 33);
+    int skill = -1;
+    switch (t) {
+    case 25: skill = 7; break;
+    case 40: skill = 6; break;
+    case 4: skill = 2; break;
+    case 9: skill = 3; break;
+    default: {
+        const int kind = me->GetKind();
+        const int water = IsUnitOnWater(side, unit);
+        if (!IsNavalKind(kind) && !water) skill = kind == 0 ? 0 : kind == 1 || kind == 4 ? 1 : kind == 5 ? 7 : -1;
+        else if (IsNavalKind(kind) && water) skill = 3;
+    }
+    }
+    if (skill >= 0) me->GainProtagonistExperience(skill, Exercise());
+}
+
+// The morale the officer's words give a unit.
+static void RaiseMorale(FieldBattleUnitRecord& r, int power) {
+    const int room = std::max(0, 200 - r.morale);
+    const int gain = std::min(room, std::max((room * power) / 100, 10 + static_cast<int>(RandAlt(3))));
+    r.morale = static_cast<uint8_t>(r.morale + gain);
+}
+
+static int EncouragePower(int officer) {
+    return IsPerson(officer) ? Ability(officer, 0, 0) / 30 + (Skill(officer, 13, 0) + Skill(officer, 6, 0)) * 2 + 20 : 21;
+}
+
+void CFieldBattleMap::PerformEncourage() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    const int power = EncouragePower(Officer(side, unit));
+    // Empty slots are raised too; without soldiers they change no average.
+    for (FieldBattleUnitRecord& r : GetFieldBattleSide(side)->units) RaiseMorale(r, power);
+    Unit(side, unit)->GainProtagonistExperience(13, Exercise());
+    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
+}
+
+void CFieldBattleMap::PerformRouse() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    RaiseMorale(*Unit(side, unit), EncouragePower(Officer(side, unit)));
+    Unit(side, unit)->GainProtagonistExperience(13, Exercise());
+    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
+}
+
+void CFieldBattleMap::PerformSubstitute() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    int s = 0, u = 0;
+    if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
+    const int officer = Officer(side, unit);
+    Unit(s, u)->SetStatus(43, IsPerson(officer) ? 1 + GetPerson(officer).GetSkillLevel(6) : 1);
+    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
+}
+
+void CFieldBattleMap::PerformMend() {
+    const int t = static_cast<int>(tactic);
+    MendUnit(t);
+    Unit(static_cast<int>(actingSide), static_cast<int>(actingUnit))->GainProtagonistExperience(t == 20 ? 7 : 6, Exercise());
+}
+
+// The target units of the acting unit next to the hex (hidden ones too).
+template <typename F>
+static void ForEachTargetAround(const CFieldBattleMap& map, int side, int unit, HexPoint at, F f) {
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
+        for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+            const HexPoint h = map.GetUnitHex(s, u);
+            if (HexDistance(h.x, h.y, at.x, at.y) == 1 && IsTargetUnit(side, unit, s, u, 0, 1)) f(s, u);
+        }
+}
+
+void CFieldBattleMap::PerformThunderCannon() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
+        ResolveAttack(side, unit, s, u, 12, 0);
+        RevealHiddenUnit(s, u);
+    });
+    Unit(side, unit)->GainProtagonistExperience(7, Exercise());
+}
+
+void CFieldBattleMap::PerformDivineFire() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    const HexPoint me = GetUnitHex(side, unit);
+    const int d = HexDirection(me.x, me.y, targetHex.x, targetHex.y);
+    HexPoint h = HexNeighbour(me.x, me.y, d);
+    while (IsOnMap(h.x, h.y) && !IsWaterHex(h.x, h.y)) {
+        int s = 0, u = 0;
+        if (!FindUnitAtHex(h.x, h.y, &s, &u, 0) || !IsTargetUnit(side, unit, s, u, 0, 1)) break;
+        ResolveAttack(side, unit, s, u, 12, 0);
+        RevealHiddenUnit(s, u);
+        h = HexNeighbour(h.x, h.y, d);
+    }
+    Unit(side, unit)->GainProtagonistExperience(7, Exercise());
+}
+
+void CFieldBattleMap::PerformPlainTacticBlow() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit), t = static_cast<int>(tactic);
+    int s = 0, u = 0;
+    if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
+    ResolveAttack(side, unit, s, u, 12, t == 37 || t == 35 ? 1 : 0);
+    if (t == 41) Unit(side, unit)->GainProtagonistExperience(6, Exercise());
+    if (t == 14) Unit(side, unit)->GainProtagonistExperience(3, Exercise());
+}
+
+void CFieldBattleMap::PerformChainPlot() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    const int mine = Officer(side, unit);
+    const int power = IsPerson(mine) ? Ability(mine, 3, 0) + (Skill(mine, 7, 0) + Luck(mine)) * 10 + Ability(mine, 0, 0) : 60;
+    ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
+        const int p = Officer(s, u);
+        const int theirs = IsPerson(p) ? (Skill(p, 7, 0) + 2 * Luck(p)) * 5 + Ability(p, 3, 0) + Ability(p, 0, 0) : 60;
+        const int won = Wins(power, theirs);
+        if (won) Unit(side, unit)->nAddMerit(Unit(s, u)->GetSoldiers() / 200 + 1);
+        else Say(p, MSG_PLOT_SEEN, mine);
+        RevealHiddenUnit(s, u);
+        if (won) Unit(s, u)->SetCondition(1, 0);
+    });
+    Unit(side, unit)->GainProtagonistExperience(7, Exercise());
+}
+
+void CFieldBattleMap::PerformWitContest() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit), t = static_cast<int>(tactic);
+    int s = 0, u = 0;
+    if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
+    FieldBattleUnitRecord* target = Unit(s, u);
+    FieldBattleUnitRecord* me = Unit(side, unit);
+    const int mine = Officer(side, unit), p = Officer(s, u);
+    auto power = [t](int o, int luckTimes) {
+        if (!IsPerson(o)) return 60;
+        const int skill = t == 12 ? Skill(o, 3, 0) : t == 50 ? Skill(o, 6, 0) + 2 * Luck(o) : Skill(o, 7, 0) + Luck(o) * luckTimes;
+        return Ability(o, 3, 0) + skill * 10 + Ability(o, 0, 0);
+    };
+    int theirs = power(p, 1);
+    if (t != 21 && target->GetStatusIndex() != 0) theirs = theirs * 3 / 2;
+    if (t == 50) theirs += Trait(p) * 40;
+    if (!Wins(power(mine, 1), theirs)) {
+        Say(p, t == 21 ? MSG_PLOT_SEEN : t == 12 ? MSG_NOT_FOOLED : MSG_NOT_PROVOKED, mine);
+        return;
+    }
+    if (t == 21) {
+        target->SetCondition(2, 0);
+        me->nAddMerit(target->GetSoldiers() / 100 + 1);
+        me->GainProtagonistExperience(7, Exercise());
+    } else if (t == 12) {
+        target->SetCondition(3, 0);
+        me->nAddMerit(target->GetSoldiers() / 200 + 1);
+        me->GainProtagonistExperience(3, Exercise());
+    } else {
+        target->SetCondition(4, 0);
+        target->ownTargetSide = static_cast<uint32_t>(side);
+        target->ownTargetUnit = static_cast<uint32_t>(unit);
+        me->nAddMerit(target->GetSoldiers() / 200 + 1);
+        me->GainProtagonistExperience(6, Exercise());
+        me->GainProtagonistExperience(13, Exercise());
+    }
+}
+
+// The morale a shaking tactic takes: the base when my skill 13 is no
+// better, else the scaled difference, at least the base and at most the
+// unit's morale.
+static int MoraleLoss(int s, int t, int morale, int base, int add, int times) {
+    int loss = base;
+    if (s > t) loss = std::max(base, ((s - t) + add) * (200 - morale) * times / 100);
+    return std::min(loss, morale);
+}
+
+void CFieldBattleMap::PerformIntimidate() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    const int s13 = Skill(Officer(side, unit), 13, 0);
+    ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
+        FieldBattleUnitRecord* r = Unit(s, u);
+        const int loss = MoraleLoss(s13, Skill(Officer(s, u), 13, 0), r->morale, 15, 10, 2);
+        r->morale = static_cast<uint8_t>(r->morale - loss);
+        Unit(side, unit)->nAddMerit(r->GetSoldiers() * loss / 2000);
+        RevealHiddenUnit(s, u);
+    });
+    Unit(side, unit)->GainProtagonistExperience(13, Exercise());
+    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
+}
+
+void CFieldBattleMap::PerformMoraleShake() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit), t = static_cast<int>(tactic);
+    int s = 0, u = 0;
+    if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
+    FieldBattleUnitRecord* r = Unit(s, u);
+    const int s13 = Skill(Officer(side, unit), 13, 0), t13 = Skill(Officer(s, u), 13, 0);
+    const int loss = t == 26   ? MoraleLoss(s13, t13, r->morale, 20, 5, 4)
+                     : t == 52 ? MoraleLoss(s13, t13, r->morale, 10, 10, 2)
+                               : MoraleLoss(s13, t13, r->morale, 5, 5, 2);
+    r->morale = static_cast<uint8_t>(r->morale - loss);
+    Unit(side, unit)->nAddMerit(r->GetSoldiers() * loss / 2000);
+    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
+    Unit(side, unit)->GainProtagonistExperience(13, Exercise());
+}
+
+void CFieldBattleMap::PerformAssassinate() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit), t = static_cast<int>(tactic);
+    int s = 0, u = 0;
+    if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
+    const int skill = t == 6 ? 2 : 7;
+    const int mine = Officer(side, unit), p = Officer(s, u);
+    const int myPower = Skill(mine, skill, 0) * 30 + Ability(mine, 1, 0) + Luck(mine) * 20;
+    const int theirPower = Skill(p, skill, 0) * 30 + Ability(p, 1, 0) + (Trait(p) + Luck(p)) * 20;
+    FieldBattleUnitRecord* me = Unit(side, unit);
+    if (!Wins(myPower, theirPower)) {
+        Say(p, t == 6 ? MSG_SNIPE_REPELLED : MSG_ASSASSIN_REPELLED, mine);
+        Say(mine, t == 6 ? MSG_SNIPE_FAILED : MSG_ASSASSIN_FAILED, p);
+        if (IsPerson(mine)) GetPerson(mine).nAddNotoriety(1);
+        return;
+    }
+    const int own = static_cast<int>(Unit(s, u)->officer);
+    if (IsPerson(own)) {
+        GetPerson(own).SetIll(1);
+        if (own == GetProtagonistId()) GetProtagonistTable().SetHealth(1);
+    }
+    int skills = 0;
+    for (int k : {6, 0, 3, 4, 2, 7}) skills += Skill(p, k, 0);
+    me->nAddMerit(Unit(s, u)->GetSoldiers() / 200 + 1 + (Ability(p, 0, 0) + skills * 10) / 40);
+    Say(p, MSG_ASSASSIN_WOUNDED, mine);
+    Say(mine, MSG_ASSASSIN_PROUD, p);
+    me->GainProtagonistExperience(t == 6 ? 2 : 7, Exercise());
+}
+
+void CFieldBattleMap::PerformBorrowedKnife() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    int sx = 0, ux = 0, sy = 0, uy = 0;
+    if (!FindUnitAtHex(targetHex.x, targetHex.y, &sx, &ux, 1)) return;
+    const HexPoint yh{static_cast<int>(targetExtra >> 16), static_cast<int>(targetExtra & 0xFFFF)};
+    if (!FindUnitAtHex(yh.x, yh.y, &sy, &uy, 1)) return;
+    const int mine = Officer(side, unit), px = Officer(sx, ux), py = Officer(sy, uy);
+    auto power = [](int o, const FieldBattleUnitRecord* r) {
+        int v = IsPerson(o) ? Ability(o, 3, 0) + (Skill(o, 7, 0) + Luck(o)) * 10 : 30;
+        if (r->GetCondition() == 1) v /= 2;
+        if (r->GetCondition() == 2) v = 0;
+        return v;
+    };
+    const int myPower = IsPerson(mine) ? Ability(mine, 3, 0) + (Luck(mine) + 2 * Skill(mine, 7, 0)) * 10 : 30;
+    FieldBattleUnitRecord* x = Unit(sx, ux);
+    FieldBattleUnitRecord* y = Unit(sy, uy);
+    g_MessageText.SetPersonArg(x->officer, 0);
+    Say(PERSON_NARRATOR, MSG_KNIFE_ASK, -1);
+    if (!Wins(myPower, power(px, x))) {
+        Say(px, MSG_KNIFE_RESIST, mine);
+        return;
+    }
+    const int before = x->GetSoldiers() + y->GetSoldiers();
+    Say(px, MSG_KNIFE_YIELD, mine);
+    ResolveAttack(sx, ux, sy, uy, 1, 0);
+    if (!x->IsDefeated(0) && !y->IsDefeated(0) && x->IsOnField() && y->IsOnField()) {
+        g_MessageText.SetPersonArg(y->officer, 0);
+        Say(PERSON_NARRATOR, MSG_KNIFE_ASK, -1);
+        if (Wins(myPower, power(py, y))) {
+            Say(py, MSG_KNIFE_STRIKE_BACK, mine);
+            ResolveAttack(sy, uy, sx, ux, 1, 0);
+        } else {
+            Say(py, MSG_KNIFE_RESIST, mine);
+        }
+    }
+    Unit(side, unit)->nAddMerit((before - x->GetSoldiers() - y->GetSoldiers()) / 10);
+    Unit(side, unit)->GainProtagonistExperience(7, Exercise());
+}
+
+void CFieldBattleMap::PerformWinOver() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    int s = 0, u = 0;
+    if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
+    FieldBattleUnitRecord* me = Unit(side, unit);
+    FieldBattleUnitRecord* target = Unit(s, u);
+    const int mine = Officer(side, unit), p = Officer(s, u);
+    auto charisma = [](int o) {
+        if (!IsPerson(o)) return 60;
+        const CPerson& q = GetPerson(o);
+        return std::max(1, q.nGetAbility(0) + q.nGetAbility(4) + q.GetFame() +
+                               (q.GetSkillLevel(13) + q.GetSkillLevel(11) + q.GetLuck()) * 10 - q.GetNotoriety());
+    };
+    int64_t my = charisma(mine);
+    if (target->GetCondition() == 1) my *= 2;
+    if (target->GetCondition() == 2) my *= 4;
+    const int64_t offer = targetExtra;
+    const int64_t room = std::max(0, GetPersonTroopLimit(mine) - me->GetSoldiers());
+    const int64_t gained =
+        std::max<int64_t>(0, std::min({room, offer * my / (int64_t{charisma(p)} * 10), int64_t{target->GetSoldiers()}}));
+    FieldBattleSideRecord* rec = GetFieldBattleSide(side);
+    rec->warFunds = static_cast<uint32_t>(std::max<int64_t>(0, int64_t{rec->warFunds} - offer));
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(gained), 0);
+    const CFieldBattle* b = GetCurrentFieldBattle();
+    const int ours = b && b->IsAlliedWithPlayer(side);
+    const int speaker = ours ? mine : p;
+    if (gained > 0) {
+        Say(speaker, ours ? MSG_WIN_OVER_MINE : MSG_WIN_OVER_THEIRS, -1);
+        const int a = me->GetSoldiers(), g = static_cast<int>(gained);
+        target->nSubSoldiers(g);
+        me->training = static_cast<uint8_t>((a * me->training + g * target->training) / std::max(1, a + g));
+        me->morale = static_cast<uint8_t>((a * me->morale + g * target->morale) / std::max(1, a + g));
+        me->nAddSoldiers(g);
+        me->nAddMerit(g / 10 + 1);
+        me->GainProtagonistExperience(6, Exercise());
+        me->GainProtagonistExperience(13, Exercise());
+    } else {
+        Say(speaker, ours ? MSG_WIN_OVER_MINE : MSG_WIN_OVER_THEIRS, -1);
+        Say(p, MSG_NOT_FOOLED, mine);
+        g_MessageWindow.ShowMessage(-1, static_cast<MessageId>(MSG_WIN_OVER_REFUSED), -1, 1);
+        g_MessageWindow.End();
+    }
+}
+
+void CFieldBattleMap::PerformForesight() {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    const CFieldBattle* b = GetCurrentFieldBattle();
+    const int ours = b && b->IsAlliedWithPlayer(side);
+    const uint32_t first = ours ? 3 : 7, second = ours ? 5 : 9;
+    const HexPoint me = GetUnitHex(side, unit);
+    HexPoint around[FIELD_MAP_CELLS];
+    const int n = HexesWithin(me.x, me.y, 4, around, 0);
+    for (int i = 0; i < n; ++i) {
+        const uint32_t mark = GetHexMark(around[i].x, around[i].y);
+        if (mark == first || mark == second) SetHexMark(around[i].x, around[i].y, 0);
+    }
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
+        for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+            const HexPoint h = GetUnitHex(s, u);
+            if (Team(s, side) || !GetFieldBattleSide(s)->HasArmy() || !IsOnMap(h.x, h.y)) continue;
+            if (HexDistance(me.x, me.y, h.x, h.y) <= 5) RevealHiddenUnit(s, u);
+        }
+    Unit(side, unit)->GainProtagonistExperience(7, Exercise());
+}
