@@ -433,14 +433,17 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
     int code = -1;
     EXPECT_FALSE(run.Exited(code));
 
-    // A click on 否 is No too.
+    // A click on 否 is No too. On a busy machine the title's opening sweep
+    // may still have been going on when the first picture was taken, so the
+    // picture to come back to is taken again.
+    const Shot settled = SettledShot(frame, box);
     RequestClose(frame);
     ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); }, 30)) << run.Log();
     const plat::Rect& no = box.layout.buttons[1];
     Click(frame, box.left + (no.left + no.right) / 2, box.top + (no.top + no.bottom) / 2);
-    const bool backAfterClick = WaitFor([&] { return ShowsAgain(frame, before, box); }, 30);
+    const bool backAfterClick = WaitFor([&] { return ShowsAgain(frame, settled, box); }, 30);
     if (!backAfterClick) {
-        WritePng(captures / "real-window-before.png", before);
+        WritePng(captures / "real-window-before.png", settled);
         WritePng(captures / "real-window-after-click-no.png", Grab(frame));
     }
     ASSERT_TRUE(backAfterClick) << run.Log();
