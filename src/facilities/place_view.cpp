@@ -3,6 +3,7 @@
 #include "engine/big5.h"
 #include "events/trigger.h"
 #include "facilities/facility_scene.h"
+#include "persons/town_contest.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -130,6 +131,10 @@ void CPlaceView::OnArrive(uint32_t runMode) {
     // His job may have a step to take here (an escort arriving, a fashion to
     // spread); it may send him on to the world map.
     CheckProtagonistJobOnArrival(m_place);
+    if (g_Shell.nGetDestinationCode() != DEST_PLACE_VIEW) return;
+    // The town development contest his house takes part in.
+    EnterContestTown(m_place);
+    CheckContestEnd(m_place);
 }
 
 void CPlaceView::LeaveForMap() {
