@@ -170,7 +170,7 @@ void CProjectStatusWindow::Redraw() {
         DrawDecoration(s, 13, &box, 0);
         printer.SetColour(kWhite);
         printer.PrintAtXY(24, 196, Big5C("他商家動向"));
-        for (int r = 1; r < m_projects; ++r) DrawProjectLine(printer, r, 218 + 24 * (r - 1) + 4);
+        for (int r = 1; r < m_projects; ++r) DrawProjectLine(printer, r, 218 + 24 * (r - 1));
     }
     s->SetDirty(1);
 }
@@ -192,7 +192,7 @@ CProjectResultWindow::~CProjectResultWindow() { Destroy(); }
 void CProjectResultWindow::Create(const int rewards[4], uint32_t z) {
     Destroy();
     CUpdateScope update;
-    m_window = NewWindow(CPoint{16, 23}, CSize{336, 446}, z, 0);
+    m_window = NewWindow(CPoint{16, 23}, CSize{336, 446}, z, 1);
     if (!m_window) return;
     CSurface* s = m_window->OwnedSurface();
     const CProtagonist& h = GetProtagonistTable();
@@ -202,8 +202,6 @@ void CProjectResultWindow::Create(const int rewards[4], uint32_t z) {
         const int person = h.GetAgentPerson(i);
         if (person >= 1000) continue;
         const int t = 108 * i;
-        const CRect panel{0, t, 336, 108};
-        DrawDecoration(s, 2, &panel, 0);
         CSurface frame;
         if (g_ImageLibrary.LoadImageCopy(&frame, kPortraitFrameImage)) {
             const CRect dest{13, t + 9, static_cast<int>(frame.width), static_cast<int>(frame.height)};
@@ -219,7 +217,7 @@ void CProjectResultWindow::Create(const int rewards[4], uint32_t z) {
         printer.PrintAtXY(120, t + 65, Big5C("成果"));
         DrawBar(s, 160, t + 65, h.GetAgentValue(i));
         printer.SetColour(kTextColour);
-        printer.PrintfAt(264, t + 65, "%3d", h.GetAgentValue(i) / 100);
+        printer.PrintfAt(264, t + 65, "%3d", h.GetAgentValue(i));
         printer.PrintfAt(120, t + 89, Big5C("功勳 +%4d"), rewards[i]);
     }
     s->SetDirty(1);
