@@ -4,11 +4,14 @@
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
 #include "engine/text_printer.h"
+#include "info/person_list.h"
 #include "persons/interaction_talk.h"
 #include "persons/town_contest.h"
 #include "ui/decorations.h"
+#include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
+#include "ui/popup_menu.h"
 #include "world/catalogue.h"
 #include "world/faction.h"
 #include "world/ids.h"
@@ -274,12 +277,50 @@ CPictureWindow* MakeProjectAssignWindow(const int jobs[4], const int persons[4],
 }
 
 void RunProjectAssignWindow(const int jobs[4], int persons[4], int choice) {
-    CPictureWindow* window = MakeProjectAssignWindow(jobs, persons, 1100);
-    if (choice) {
-        while (!InteractionTalk().AskYesNo(Me(), 5017, Me())) {
-        }
-    } else {
+    constexpr uint32_t kZ = 1100;
+    CPictureWindow* window = MakeProjectAssignWindow(jobs, persons, kZ);
+    if (!choice) {
         InteractionTalk().Close();
+        DeleteContestWindow(window);
+        return;
+    }
+    // The persons in charge as the list offers them; a row is chosen from a
+    // menu beside the dialog, "決定" confirms.
+    uint32_t group[4];
+    for (int r = 0; r < 4; ++r) group[r] = static_cast<uint32_t>(persons[r]);
+    static const char* const kDecide = Big5C("決定");
+    for (;;) {
+        std::string rows[4];
+        const char* labels[5];
+        for (int r = 0; r < 4; ++r) {
+            rows[r] = JobName(jobs[r]);
+            labels[r] = rows[r].c_str();
+        }
+        labels[4] = kDecide;
+        MenuDesc menu;
+        const CPoint at{432, 206};
+        InitMenuDesc(&menu, labels, 5, 0x5B, &at, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+        const int chosen = InteractionTalk().AskMenu(&menu, Me(), 0, Me());
+        if (chosen >= 0 && chosen < 4) {
+            g_GameSound.PlaySE(120, 0, 0, 0);
+            uint32_t ids[4], enabled[4];
+            for (int k = 0; k < 4; ++k) {
+                ids[k] = group[k];
+                enabled[k] = static_cast<int>(group[k]) != persons[chosen] ? 1u : 0u;
+            }
+            const int person = nChoosePerson(ids, 4, nullptr, Big5C("選擇負責人"), 0, nullptr, enabled, 0, 0, kZ + 50,
+                                             0, 1);
+            if (person < PERSON_BOUND) {
+                AssignProjectRow(persons, chosen, person);
+                DeleteContestWindow(window);
+                window = MakeProjectAssignWindow(jobs, persons, kZ);
+            }
+            continue;
+        }
+        if (chosen == 4 || chosen < 0) {
+            g_GameSound.PlaySE(118, 0, 0, 0);
+            if (InteractionTalk().AskYesNo(Me(), 5017, Me())) break;
+        }
     }
     DeleteContestWindow(window);
 }

@@ -245,6 +245,31 @@ TEST_F(TownContest, TheDailyUpdateSettlesAnEndedContestAwayFromThePlaces) {
     g_Navigator.sceneKind = SCENE_PLACE_VIEW;
 }
 
+void TakeSecondRow(const int jobs[4], int persons[4], int choice) {
+    EXPECT_EQ(choice, 1);
+    EXPECT_EQ(jobs[1], 128);
+    AssignProjectRow(persons, 1, 632);
+}
+
+TEST_F(TownContest, TheHeadChoosesTheKindAndHisRowBecomesSlotZero) {
+    ASSERT_TRUE(GetAnyPersonById(kMe).IsClassInTopSet());
+    Hero().SetHouseFlagBits(0x08, 0);
+    SetContestAssignHook(TakeSecondRow);
+    talk.answers = {2, 1};  // "建設町屋", then yes
+    StartContest(180);
+    SetContestAssignHook(nullptr);
+    EXPECT_EQ(Hero().GetProjectKind(0), 2);
+    EXPECT_EQ(Hero().GetAgentPerson(0), kMe);
+    EXPECT_EQ(Hero().GetAgentJob(0), 128);
+    // The others keep the row order: 633 took the protagonist's first row.
+    EXPECT_EQ(Hero().GetAgentPerson(1), 633);
+    EXPECT_EQ(Hero().GetAgentJob(1), 127);
+    EXPECT_EQ(Hero().GetAgentJob(2), 129);
+    EXPECT_EQ(Hero().GetAgentJob(3), 130);
+    EXPECT_EQ(Hero().GetHouseDaysLeft(), kContestDays);
+    EXPECT_NE(talk.IndexOf(5009), -1);  // both rivals announced
+}
+
 // ---------------------------------------------------------------- obstruction
 
 TEST_F(TownContest, AHopelessObstructionFailsWithoutADraw) {
