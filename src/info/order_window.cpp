@@ -10,6 +10,7 @@
 #include "events/event_manager.h"
 #include "info/person_window.h"
 #include "info/window_parts.h"
+#include "persons/contest_windows.h"
 #include "persons/person_card_window.h"
 #include "ui/decorations.h"
 #include "ui/message_text.h"
@@ -323,11 +324,11 @@ void ShowCurrentOrderWindow() {
         return;
     }
     const int type = me.GetJobType();
-    // The merchant-house orders are followed in the agents' status window,
-    // shown until the player clicks.
+    // The contest jobs are followed in the contest's status window, shown
+    // until the player clicks.
     if (type >= 119 && type <= 141) {
-        CAgentStatusWindow agents;
-        agents.Create(6, 336, 100, kSheetZ);
+        CProjectStatusWindow agents;
+        agents.Create(GetProtagonistTable().GetProjectKind(0), 16, 100, kSheetZ);
         WaitForMouseClick();
         agents.Destroy();
         return;

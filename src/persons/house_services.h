@@ -1,13 +1,14 @@
 // What the person interactions answer to the protagonist's daily update: the
-// days of his own merchant house. The house's business comes with the
-// merchant-house scenes; until then its days pass without business.
+// days of the town development contest his house takes part in.
 #pragma once
 
-// The daily work of his house while its 30-day period has days left.
-inline void RunProtagonistHouseDay() {}
-// The two steps of the settlement when the period has run out.
-inline void SettleProtagonistHousePeriod() {}
-inline void EndProtagonistHousePeriod() {}
+#include "persons/town_contest.h"
+
+// The daily progress while the contest's 30 days have days left.
+inline void RunProtagonistHouseDay() { ContestDailyProgress(); }
+// The settlement away from the places when the days have run out.
+inline void SettleProtagonistHousePeriod() { SettleContestAway(); }
+inline void EndProtagonistHousePeriod() { EndContest(); }
 
 // Keeps valid the contact officers of the lords' forces his house deals
 // with, after a force's officers may have changed (a lord's death and

@@ -120,37 +120,3 @@ void RunLessonScene() {
     DeleteWindow(window);
 }
 
-CAgentStatusWindow::~CAgentStatusWindow() { Destroy(); }
-
-void CAgentStatusWindow::Create(uint32_t command, int x, int y, uint32_t z) {
-    (void)command;
-    Destroy();
-    CUpdateScope update;
-    m_window = NewFramedWindow(CPoint{x, y}, CSize{424, 152}, z);
-    if (!m_window) return;
-    CSurface* s = m_window->OwnedSurface();
-    CTextPrinter printer(s);
-    printer.SetGlyphSize(kGlyph);
-    CProtagonist& me = GetProtagonistTable();
-    for (int i = 0; i < 4; ++i) {
-        const CRect plate(16, 18 + 30 * i, 392, 24);
-        DrawDecoration(s, 15, &plate, 0);
-        const int agent = me.GetAgentPerson(i);
-        const int y = 22 + 30 * i;
-        printer.SetColour(kLabelColour);
-        printer.PrintAtXY(24, y, bIsAnyPersonId(agent) ? FullName(agent).c_str() : Big5C("無"));
-        if (!bIsAnyPersonId(agent)) continue;
-        printer.SetColour(kValueColour);
-        const int job = me.GetAgentJob(i);
-        if (job >= 0 && job < 144) {
-            const JobTypeRecord& record = GetJobTypeRecord(job);
-            printer.PrintAtXY(168, y, std::string(record.name, strnlen(record.name, sizeof record.name)).c_str());
-        }
-        const std::string value = std::to_string(me.GetAgentValue(i));
-        printer.PrintAtXY(400 - 8 * static_cast<int>(value.size()), y, value.c_str());
-    }
-    s->SetDirty(1);
-    m_window->SetVisible(1);
-}
-
-void CAgentStatusWindow::Destroy() { DeleteWindow(m_window); }

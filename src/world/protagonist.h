@@ -308,6 +308,10 @@ public:
     // Counter byte 9: (his luck bits + day parity) / 2 + 2 days of march.
     void SetMarchCounter();
     void SetHouseDaysLeft(int n) { m_state.houseDaysLeft = static_cast<uint8_t>(n); }
+    int GetHouseFlags() const { return m_state.houseFlags; }
+    void SetHouseFlagBits(int mask, int on) {
+        m_state.houseFlags = static_cast<uint8_t>(on ? (m_state.houseFlags | mask) : (m_state.houseFlags & ~mask));
+    }
     void ResetHouse();
 
     // -------------------------------------------------------------- work

@@ -4,6 +4,7 @@
 #include "info/commission_window.h"
 #include "info/order_window.h"
 #include "info/person_window.h"
+#include "persons/contest_windows.h"
 #include "persons/person_card_window.h"
 #include "ui/picture_window.h"
 
@@ -194,7 +195,8 @@ TEST_F(OrderWindowTest, AMerchantHouseOrderShowsTheAgentsUntilAClick) {
     me.SetAgentPerson(0, 1);
     me.SetAgentJob(0, 119);
     me.SetAgentValue(0, 250);
-    // The window comes up at (336, 100), is captured, and goes at the click.
+    // The contest status window comes up at (16, 100), is captured, and goes
+    // at the click.
     Script(At(300) + "capture order_agents\n" + Click(600, 500, 400));
     const uint64_t start = plat::headless::Now();
     ShowCurrentOrderWindow();
@@ -204,17 +206,18 @@ TEST_F(OrderWindowTest, AMerchantHouseOrderShowsTheAgentsUntilAClick) {
     me.SetAgentPerson(0, 1101);
 }
 
-TEST_F(OrderWindowTest, TheAgentWindowListsTheAgents) {
+TEST_F(OrderWindowTest, TheStatusWindowListsTheAgents) {
     CProtagonist& me = GetProtagonistTable();
     me.SetAgentPerson(1, 2);
     me.SetAgentJob(1, 120);
     me.SetAgentValue(1, 75);
-    CAgentStatusWindow agents;
-    agents.Create(6, 336, 100, 1280);
+    CProjectStatusWindow agents;
+    agents.Create(0, 16, 100, 1280);
     ASSERT_NE(agents.Window(), nullptr);
-    EXPECT_EQ(agents.Window()->GetRect().x, 336);
+    EXPECT_EQ(agents.Window()->GetRect().x, 16);
     EXPECT_EQ(agents.Window()->GetRect().y, 100);
-    EXPECT_TRUE(HasColour(*agents.Window()->OwnedSurface(), CRect(16, 48, 392, 24), kInfoValueColour));
+    // The second agent's row: his job name and given name.
+    EXPECT_TRUE(HasColour(*agents.Window()->OwnedSurface(), CRect(24, 96, 150, 16), 0x1084));
     agents.Destroy();
     EXPECT_EQ(agents.Window(), nullptr);
     me.SetAgentPerson(1, 1101);

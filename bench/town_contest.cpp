@@ -1,0 +1,101 @@
+// The town development contest on the sample world, headless: thirty days of
+// the contest's daily progress with two rival houses and the settlement away
+// (its talk going nowhere), as a ratio to thirty days of the world's daily
+// update measured in the same run.
+#include "engine/base.h"
+#include "engine/descrambler.h"
+#include "persons/interaction_talk.h"
+#include "persons/town_contest.h"
+#include "shell/game_shell.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include "ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+class CSilentTalk : public CInteractionTalk {
+public:
+    void Say(int, MessageId, int) override {}
+    int AskYesNo(int, MessageId, int) override { return 1; }
+    void Narrate(MessageId) override {}
+    int AskYesNoText(MessageId) override { return 1; }
+    int AskMenu(MenuDesc*, int, MessageId, int) override { return -1; }
+    void Close() override {}
+    void ShowPersons(uint32_t*, int) override {}
+};
+
+bool LoadSampleWorld() {
+    DataCoderConfig config{kDataCoderConfigTag, 0};
+    DataCoderConfigure(&config);
+    g_World.Reset();
+    return g_World.LoadScenario(1) == 1;
+}
+
+void SetUpContest() {
+    const int houses[3] = {70, 72, 73};
+    const int towns[3] = {180, 204, 216};
+    const int agents[4] = {632, 633, 634, 12};
+    SetRandomSeed(7);
+    SetUpTownContest(0, houses, towns, agents);
+    CProtagonist& h = GetProtagonistTable();
+    for (int i = 0; i < 4; ++i) h.SetAgentJob(i, GetProjectJob(h.GetProjectKind(0), i));
+    h.SetHouseFlagBits(0x08, 1);
+    h.SetHouseDaysLeft(kContestDays);
+}
+
+void BM_Contest30Days(benchmark::State& state) {
+    if (!LoadSampleWorld()) {
+        state.SkipWithError("the sample scenario did not load");
+        return;
+    }
+    g_Shell.SetProtagonistId(632);
+    CSilentTalk talk;
+    SetInteractionTalk(&talk);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetUpContest();
+        state.ResumeTiming();
+        CProtagonist& h = GetProtagonistTable();
+        for (int d = 0; d < kContestDays; ++d) {
+            ContestDailyProgress();
+            h.SetHouseDaysLeft(h.GetHouseDaysLeft() - 1);
+        }
+        benchmark::DoNotOptimize(SettleContestAwayResult());
+    }
+    SetInteractionTalk(nullptr);
+    g_Shell.SetProtagonistId(PERSON_NONE);
+}
+BENCHMARK(BM_Contest30Days)->Unit(benchmark::kMicrosecond);
+
+// Reference: thirty days of the world's daily update, 120 quarter-day steps.
+void BM_World30Days(benchmark::State& state) {
+    if (!LoadSampleWorld()) {
+        state.SkipWithError("the sample scenario did not load");
+        return;
+    }
+    g_Shell.SetProtagonistId(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_World.CWorldHeader::SetDate(0, 0, 0);
+        g_World.CWorldHeader::Record().quarter = 0;
+        g_Shell.ClearRequest();
+        state.ResumeTiming();
+        for (int i = 0; i < 4 * kContestDays; ++i) g_World.StepTime();
+    }
+}
+BENCHMARK(BM_World30Days)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](const RatioReporter& r) {
+        const double contest = r.Time("BM_Contest30Days"), world = r.Time("BM_World30Days");
+        if (contest <= 0 || world <= 0) return;
+        std::printf("30-day contest with two rivals / 30 days of the world's daily update: %.4f\n", contest / world);
+    });
+}

@@ -1,0 +1,25 @@
+// Obstructing a rival house's project during the town development contest:
+// one short scene per project kind; success takes development from the
+// rival project, failure marks it as tried.
+#pragma once
+
+// The rival project in this place; pays the cost and plays the scene of
+// its kind. 0 success, 1 failure (the player is sent to the world map).
+int ContestObstruct(int place);
+
+// The parts of a scene, callable alone.
+// Twice the first skill plus the second, of the protagonist.
+int ObstructionStrength(int kind);
+// The average of the rival members' (X + Y) / 2 at the rival's seat; 0 when
+// nobody is there. *speaker gets the failure speaker.
+int ObstructionDefence(int project, int* speaker);
+// Draws and applies the outcome; answers 0 success, 1 failure. *shownLoss
+// gets the drop in hundreds.
+int ObstructionOutcome(int project, int strength, int defence, int* shownLoss);
+
+int ObstructTempleProject(int project);
+int ObstructSchoolProject(int project);
+int ObstructTownhouseProject(int project);
+int ObstructFestivalProject(int project);
+int ObstructTeaPartyProject(int project);
+int ObstructMarketProject(int project);

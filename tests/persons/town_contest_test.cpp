@@ -1,0 +1,367 @@
+#include "engine/base.h"
+#include "persons/contest_windows.h"
+#include "persons/obstruction.h"
+#include "persons/town_contest.h"
+#include "shell/scene_navigator.h"
+#include "tests/persons/talk_recorder.h"
+#include "tests/world/sample_world.h"
+#include "world/calendar.h"
+#include "world/faction.h"
+#include "world/force.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/queries.h"
+#include "world/region_table.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lord 0's contest as the council sets it up: the player (632, head of
+// house 70) develops town 180; houses 72 and 73 develop 204 and 216.
+class TownContest : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_Shell.SetProtagonistId(kMe);
+        SetUpWith(3);
+    }
+    void SetUpWith(int projects) {
+        const int houses[3] = {70, projects > 1 ? 72 : FACTION_NONE, projects > 2 ? 73 : FACTION_NONE};
+        const int towns[3] = {180, 204, 216};
+        const int agents[4] = {kMe, 633, 634, 12};
+        SetRandomSeed(7);
+        SetUpTownContest(0, houses, towns, agents);
+        CProtagonist& h = Hero();
+        for (int i = 0; i < 4; ++i) h.SetAgentJob(i, GetProjectJob(h.GetProjectKind(0), i));
+        h.SetHouseFlagBits(0x08, 1);
+        h.SetHouseDaysLeft(kContestDays);
+    }
+    static CProtagonist& Hero() { return GetProtagonistTable(); }
+    // Thirty days as the protagonist's daily update runs them, without waits.
+    static void RunDays(int n) {
+        for (int d = 0; d < n && Hero().GetHouseDaysLeft() > 0; ++d) {
+            ContestDailyProgress();
+            Hero().SetHouseDaysLeft(Hero().GetHouseDaysLeft() - 1);
+        }
+    }
+    static constexpr int kMe = 632;
+    CTalkRecorder talk;
+};
+
+TEST_F(TownContest, TheTownFactorCountsFootholdThreeAsTwo) {
+    struct Case {
+        int kind, foothold, factor;
+    } cases[] = {{0, 0, 102}, {0, 2, 105}, {3, 1, 102}, {5, 0, 105}, {5, 2, 100}, {5, 3, 100}, {4, 3, 102}};
+    for (const Case& c : cases) EXPECT_EQ(ProjectTownFactor(c.kind, c.foothold), c.factor) << c.kind << " " << c.foothold;
+}
+
+TEST_F(TownContest, ThePlayersProjectIsTheSumOfHisAgents) {
+    ASSERT_EQ(Hero().nCountProjects(), 3);
+    RunDays(1);
+    int sum = 0;
+    for (int i = 0; i < 4; ++i) sum += Hero().GetAgentValue(i);
+    EXPECT_GT(sum, 0);
+    EXPECT_EQ(Hero().GetProjectAmount(0), sum);
+    EXPECT_GT(Hero().GetProjectAmount(1), 0);
+    EXPECT_GT(Hero().GetProjectAmount(2), 0);
+}
+
+TEST_F(TownContest, ThirtyDaysWithTwoRivalsEndInTheLordsVerdict) {
+    CForce& lord = GetForceByIndex(0);
+    lord.AddMerchantHouse(3);
+    ASSERT_EQ(lord.nCountMerchantSlots(), 3);
+    RunDays(30);
+    EXPECT_EQ(Hero().GetHouseDaysLeft(), 0);
+    std::vector<int> amounts;
+    for (int i = 0; i < 3; ++i) amounts.push_back(Hero().GetProjectAmount(i));
+    for (int a : amounts) EXPECT_LE(a, kProjectAmountMax);
+    for (int i = 0; i < 4; ++i) EXPECT_LE(Hero().GetAgentValue(i), kAgentValueMax);
+    const int winner = nFindContestWinner();
+    // Seed 7 on the sample: house 72's project leads.
+    EXPECT_EQ(amounts, (std::vector<int>{7377, 9496, 8985}));
+    EXPECT_EQ(winner, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_GE(amounts[winner], amounts[i]);
+    const int winnerHouse = Hero().GetProjectFaction(winner);
+    const int region = GetTownById(180).GetRegion();
+    std::vector<int> merits;
+    for (int i = 0; i < 4; ++i) merits.push_back(GetAnyPersonById(Hero().GetAgentPerson(i)).GetOwnMerit());
+    EXPECT_EQ(SettleContestAwayResult(), winner);
+    EXPECT_EQ(GetRegionTable().GetGuildFactionId(region), winnerHouse);
+    for (int i = 0; i < 4; ++i) {
+        const int gain = GetAnyPersonById(Hero().GetAgentPerson(i)).GetOwnMerit() - merits[i];
+        EXPECT_GE(gain, 0);
+        EXPECT_LE(gain, kMeritRewardMax);
+    }
+    if (winner != 0) {
+        // Three houses in the lord's slots: the winner 9, the others 3.
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(lord.GetSlotStanding(s), lord.GetMerchantSlotFaction(s) == winnerHouse ? 9 : 3) << s;
+    }
+    EndContest();
+    EXPECT_FALSE(IsContestHeld());
+}
+
+TEST_F(TownContest, ALostContestGivesStandingsNineAndSixWithTwoHouses) {
+    CForce& lord = GetForceByIndex(0);
+    ASSERT_EQ(lord.nCountMerchantSlots(), 2);
+    Hero().SetProjectAmount(0, 4000);
+    Hero().SetProjectAmount(1, 6000);
+    Hero().SetProjectAmount(2, 5000);
+    EXPECT_EQ(SettleContestAwayResult(), 1);
+    EXPECT_EQ(GetRegionTable().GetGuildFactionId(GetTownById(180).GetRegion()), 72);
+    for (int s = 0; s < 2; ++s)
+        EXPECT_EQ(lord.GetSlotStanding(s), lord.GetMerchantSlotFaction(s) == 72 ? 9 : 6) << s;
+    EXPECT_NE(talk.IndexOf(5231), -1);
+}
+
+TEST_F(TownContest, ATieGoesToThePlayersHouse) {
+    Hero().SetProjectAmount(0, 5000);
+    Hero().SetProjectAmount(1, 5000);
+    Hero().SetProjectAmount(2, 4000);
+    EXPECT_EQ(nFindContestWinner(), 0);
+}
+
+TEST_F(TownContest, WithoutRivalsTheHouseWinsOnlyAtNineThousand) {
+    for (int amount : {8999, 9000}) {
+        SetUpWith(1);
+        ASSERT_EQ(Hero().nCountProjects(), 1);
+        const int region = GetTownById(180).GetRegion();
+        GetRegionTable().GetRegion(region).SetGuildFactionId(FACTION_NONE);
+        Hero().SetProjectAmount(0, amount);
+        talk.lines.clear();
+        SettleContestAwayResult();
+        EXPECT_EQ(GetRegionTable().GetGuildFactionId(region), amount >= 9000 ? 70 : FACTION_NONE) << amount;
+        EXPECT_NE(talk.IndexOf(amount >= 9000 ? 5225 : 5228), -1) << amount;
+    }
+}
+
+TEST_F(TownContest, InvestingIsOfferedFromAThousandWhileAtMostNineThousandAreIn) {
+    struct Case {
+        int gold, invested, offered, most;
+    } cases[] = {
+        {9999, 0, 0, 0},        // less than 1000 貫
+        {10000, 0, 1, 1000},    // 1000 貫 exactly
+        {500000, 9000, 1, 1000},  // never past 10000
+        {500000, 9001, 0, 0},
+        {500000, 2000, 1, 8000},
+    };
+    for (const Case& c : cases) {
+        SetProtagonistGold(c.gold);
+        Hero().SetInvestedAmount(c.invested);
+        EXPECT_EQ((GetContestMenuFlags(180) >> 1) & 1, static_cast<uint32_t>(c.offered)) << c.gold << " " << c.invested;
+        EXPECT_EQ(nGetContestInvestMaximum(), c.most) << c.gold << " " << c.invested;
+    }
+    SetProtagonistGold(500000);
+    Hero().SetInvestedAmount(9000);
+    EXPECT_EQ(ContestInvestAmount(5000), 1000);
+    EXPECT_EQ(Hero().GetInvestedAmount(), kInvestMax);
+    EXPECT_EQ(GetProtagonistGold(), 500000 - 10000);
+    // Work is offered only in his own town, obstruction only at a rival's.
+    EXPECT_EQ(GetContestMenuFlags(180) & 1u, 1u);
+    EXPECT_EQ(GetContestMenuFlags(204) & 5u, 4u);
+}
+
+TEST_F(TownContest, EachDayTakesAThousandAndAWorkedDayTwoThousand) {
+    Hero().SetInvestedAmount(5000);
+    ContestDailyProgress();
+    EXPECT_EQ(Hero().GetInvestedAmount(), 4000);
+    // A worked day: his own work, then the day's progress through the
+    // protagonist's daily update.
+    const int days = Hero().GetHouseDaysLeft();
+    EXPECT_EQ(ContestWorkDaysFor(1, nullptr), 1);
+    EXPECT_EQ(Hero().GetInvestedAmount(), 2000);
+    EXPECT_EQ(Hero().GetHouseDaysLeft(), days - 1);
+    Hero().SetInvestedAmount(500);
+    ContestDailyProgress();
+    EXPECT_EQ(Hero().GetInvestedAmount(), 0);
+}
+
+TEST_F(TownContest, TheInvestmentBonusNeedsAThousandLeft) {
+    Hero().SetAgentValue(0, 0);
+    Hero().SetInvestedAmount(0);
+    const int plain = AddOwnWorkProgress(1);
+    Hero().SetInvestedAmount(1000);
+    const int bonus = AddOwnWorkProgress(1);
+    EXPECT_GT(bonus, plain);
+    // 60 % on a day he does not work himself.
+    Hero().SetInvestedAmount(0);
+    EXPECT_EQ(AddOwnWorkProgress(0), plain * 60 / 100);
+}
+
+TEST_F(TownContest, AgentsStopAtThreeThousandAndProjectsAtTenThousand) {
+    for (int i = 0; i < 4; ++i) Hero().SetAgentValue(i, 2990);
+    Hero().SetProjectAmount(1, 9990);
+    Hero().SetProjectAmount(2, 9990);
+    ContestDailyProgress();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Hero().GetAgentValue(i), kAgentValueMax) << i;
+    EXPECT_EQ(Hero().GetProjectAmount(0), kProjectAmountMax);
+    EXPECT_EQ(Hero().GetProjectAmount(1), kProjectAmountMax);
+    EXPECT_EQ(Hero().GetProjectAmount(2), kProjectAmountMax);
+}
+
+TEST_F(TownContest, TheStallKeepsPricesWithinSixtyAndOneHundredSixty) {
+    CTown& town = GetTownById(180);
+    const int goods = 5;
+    struct Case {
+        int percent, amount, expected;
+    } cases[] = {{100, 600, 62}, {100, 100, 90}, {250, 10, 160}, {70, 600, 60}};
+    for (const Case& c : cases) {
+        town.SetGoodsPricePercent(goods, c.percent);
+        Hero().SetGoodsCount(goods, c.amount);
+        Hero().SetAgentValue(0, 0);
+        ApplyContestStallSale(180, goods, c.amount, 3);
+        EXPECT_EQ(town.GetGoodsPricePercent(goods), c.expected) << c.percent << " " << c.amount;
+        EXPECT_EQ(Hero().GetGoodsCount(goods), 0);
+        EXPECT_EQ(Hero().GetAgentValue(0), c.amount);
+    }
+}
+
+int g_presses = 0;
+int StopOnThirdDay() { return ++g_presses >= 3 ? 1 : 0; }
+
+TEST_F(TownContest, WorkStoppedByAKeyKeepsTheDaysWorked) {
+    g_presses = 0;
+    const int before = Hero().GetAgentValue(0);
+    EXPECT_EQ(ContestWorkDaysFor(10, StopOnThirdDay), 2);
+    EXPECT_EQ(Hero().GetHouseDaysLeft(), kContestDays - 2);
+    EXPECT_GT(Hero().GetAgentValue(0), before);
+}
+
+TEST_F(TownContest, TheDailyUpdateSettlesAnEndedContestAwayFromThePlaces) {
+    Hero().SetHouseDaysLeft(0);
+    g_Navigator.sceneKind = SCENE_WORLD_MAP;
+    PassDays(1);
+    EXPECT_FALSE(IsContestHeld());
+    EXPECT_NE(talk.IndexOf(5232), -1);
+    g_Navigator.sceneKind = SCENE_PLACE_VIEW;
+}
+
+void TakeSecondRow(const int jobs[4], int persons[4], int choice) {
+    EXPECT_EQ(choice, 1);
+    EXPECT_EQ(jobs[1], 128);
+    AssignProjectRow(persons, 1, 632);
+}
+
+TEST_F(TownContest, TheHeadChoosesTheKindAndHisRowBecomesSlotZero) {
+    ASSERT_TRUE(GetAnyPersonById(kMe).IsClassInTopSet());
+    Hero().SetHouseFlagBits(0x08, 0);
+    SetContestAssignHook(TakeSecondRow);
+    talk.answers = {2, 1};  // "建設町屋", then yes
+    StartContest(180);
+    SetContestAssignHook(nullptr);
+    EXPECT_EQ(Hero().GetProjectKind(0), 2);
+    EXPECT_EQ(Hero().GetAgentPerson(0), kMe);
+    EXPECT_EQ(Hero().GetAgentJob(0), 128);
+    // The others keep the row order: 633 took the protagonist's first row.
+    EXPECT_EQ(Hero().GetAgentPerson(1), 633);
+    EXPECT_EQ(Hero().GetAgentJob(1), 127);
+    EXPECT_EQ(Hero().GetAgentJob(2), 129);
+    EXPECT_EQ(Hero().GetAgentJob(3), 130);
+    EXPECT_EQ(Hero().GetHouseDaysLeft(), kContestDays);
+    EXPECT_NE(talk.IndexOf(5009), -1);  // both rivals announced
+}
+
+// ---------------------------------------------------------------- obstruction
+
+TEST_F(TownContest, AHopelessObstructionFailsWithoutADraw) {
+    SetRandomSeed(99);
+    Hero().SetProjectAmount(1, 4000);
+    EXPECT_EQ(ObstructionOutcome(1, 0, 150, nullptr), 1);
+    EXPECT_EQ(GetRandomSeed(), 99u);
+    EXPECT_EQ(Hero().GetProjectValue(1), 1);
+    EXPECT_EQ(Hero().GetProjectAmount(1), 4000);
+}
+
+TEST_F(TownContest, ALossLargerThanTheAmountStopsAtZero) {
+    Hero().SetProjectAmount(1, 250);
+    int shown = -1;
+    // c = 200: the chance always succeeds; r is at least 500.
+    EXPECT_EQ(ObstructionOutcome(1, 100, 0, &shown), 0);
+    EXPECT_EQ(Hero().GetProjectAmount(1), 0);
+    EXPECT_EQ(shown, 2);
+    EXPECT_GE(Hero().GetProjectValue(1), 500);
+}
+
+TEST_F(TownContest, AFailedObstructionMarksTheProjectAndEndsTheMenu) {
+    SetProtagonistGold(20000);
+    CPerson& me = GetAnyPersonById(kMe);
+    for (int s = 0; s < 16; ++s) me.SetSkillLevel(s, 0);
+    // The rival's members at its seat at 100 in every ability: c = 0.
+    const int rival = Hero().GetProjectFaction(1);
+    uint32_t ids[PERSON_BOUND];
+    const int n = QueryPersons(ids, 0, nullptr, rival, GetFactionById(rival).GetHomePlaceId());
+    ASSERT_GT(n, 0);
+    for (int k = 0; k < n; ++k)
+        for (int a = 0; a < 5; ++a) GetAnyPersonById(static_cast<int>(ids[k])).SetBaseAbility(a, 100);
+    int speaker = PERSON_NONE;
+    ASSERT_GE(ObstructionDefence(1, &speaker), 100);
+    const int place = Hero().GetProjectPlace(1);
+    Hero().SetProjectAmount(1, 3000);
+    ASSERT_EQ(GetContestMenuFlags(place) & 4u, 4u);
+    EXPECT_EQ(ContestObstruct(place), 1);
+    EXPECT_EQ(Hero().GetProjectValue(1), 1);
+    EXPECT_EQ(Hero().GetProjectAmount(1), 3000);
+    EXPECT_NE(talk.IndexOf(5252), -1);
+    EXPECT_EQ(GetProtagonistGold(), 10000);
+    // Tried once: no second attempt is offered.
+    EXPECT_EQ(GetContestMenuFlags(place) & 4u, 0u);
+}
+
+TEST_F(TownContest, ObstructingFromTheTownMenuSendsAFailureToTheWorldMap) {
+    SetProtagonistGold(20000);
+    CPerson& me = GetAnyPersonById(kMe);
+    for (int s = 0; s < 16; ++s) me.SetSkillLevel(s, 0);
+    const int rival = Hero().GetProjectFaction(1);
+    uint32_t ids[PERSON_BOUND];
+    const int n = QueryPersons(ids, 0, nullptr, rival, GetFactionById(rival).GetHomePlaceId());
+    for (int k = 0; k < n; ++k)
+        for (int a = 0; a < 5; ++a) GetAnyPersonById(static_cast<int>(ids[k])).SetBaseAbility(a, 100);
+    g_Navigator.nextKind = SCENE_NONE;
+    talk.answers = {2};
+    EnterContestTown(Hero().GetProjectPlace(1));
+    EXPECT_EQ(Hero().GetProjectValue(1), 1);
+    EXPECT_EQ(g_Navigator.nextKind, static_cast<uint32_t>(SCENE_WORLD_MAP));
+}
+
+TEST_F(TownContest, ARivalWithoutSeatHolderHasDefenceZero) {
+    // House 79 has no persons at its seat; its head speaks the failure.
+    Hero().SetProjectFaction(2, 79);
+    ASSERT_EQ(QueryPersons(nullptr, 0, nullptr, 79, GetFactionById(79).GetHomePlaceId()), 0);
+    int speaker = -1;
+    EXPECT_EQ(ObstructionDefence(2, &speaker), 0);
+    EXPECT_EQ(speaker, GetFactionById(79).GetHeadId());
+}
+
+// -------------------------------------------------------------------- windows
+
+TEST(ContestWindows, TheValueBarFillsAtThreeThousand) {
+    struct Case {
+        int value, width;
+    } cases[] = {{0, 0}, {1500, 52}, {3000, kValueBarWidth}, {2999, 103}, {-5, 0}, {4000, kValueBarWidth}};
+    for (const Case& c : cases) EXPECT_EQ(ProjectValueBarWidth(c.value), c.width) << c.value;
+}
+
+TEST(ContestWindows, ChoosingAnotherRowsPersonSwapsTheRows) {
+    int persons[4] = {10, 11, 12, 13};
+    EXPECT_EQ(AssignProjectRow(persons, 0, 12), 2);
+    EXPECT_EQ(persons[0], 12);
+    EXPECT_EQ(persons[2], 10);
+    // The row's own person is not a change.
+    EXPECT_EQ(AssignProjectRow(persons, 1, 11), -1);
+    EXPECT_EQ(persons[1], 11);
+    // A person from outside takes the row alone.
+    EXPECT_EQ(AssignProjectRow(persons, 3, 20), -1);
+    EXPECT_EQ(persons[3], 20);
+    EXPECT_EQ(persons[0], 12);
+}
+
+}  // namespace
