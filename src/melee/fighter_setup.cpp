@@ -4,6 +4,7 @@
 #include "engine/base.h"
 #include "melee/fight_party.h"
 #include "melee/fight_queries.h"
+#include "melee/fight_grounds.h"
 #include "melee/fight_record.h"
 #include "shell/game_shell.h"
 #include "ui/image_library.h"
@@ -23,7 +24,7 @@
 #include <vector>
 
 namespace {
-constexpr uint32_t kWalkMaskImage = 0x04000009;
+
 constexpr int kArmourKind = 6;
 constexpr int kSpotDraws = 1024;
 
@@ -113,22 +114,6 @@ int FigureOf(int c, int w) {
     }
 }
 
-struct GroundPoints {
-    CPoint player, ally;
-    CPoint enemies[10];
-};
-
-const GroundPoints kGrounds[9] = {
-    {{400, 350}, {400, 260}, {{530, 350}, {575, 222}, {680, 315}, {635, 510}, {554, 492}, {332, 528}, {188, 483}, {100, 420}, {194, 315}, {138, 210}}},
-    {{330, 350}, {230, 350}, {{580, 350}, {558, 243}, {546, 471}, {492, 180}, {465, 537}, {233, 180}, {233, 243}, {158, 348}, {233, 438}, {233, 534}}},
-    {{400, 350}, {390, 435}, {{400, 237}, {470, 192}, {569, 216}, {503, 303}, {593, 342}, {620, 423}, {284, 225}, {179, 234}, {194, 363}, {161, 444}}},
-    {{400, 350}, {455, 288}, {{263, 350}, {227, 225}, {104, 354}, {152, 489}, {332, 444}, {407, 498}, {500, 432}, {566, 483}, {647, 324}, {554, 186}}},
-    {{400, 350}, {467, 399}, {{400, 252}, {434, 171}, {512, 174}, {587, 234}, {566, 324}, {671, 483}, {266, 492}, {248, 423}, {215, 285}, {278, 192}}},
-    {{400, 350}, {314, 300}, {{542, 350}, {512, 438}, {677, 414}, {419, 534}, {254, 516}, {224, 432}, {140, 315}, {209, 228}, {428, 195}, {623, 219}}},
-    {{400, 350}, {308, 300}, {{400, 237}, {197, 207}, {299, 180}, {467, 183}, {551, 261}, {608, 180}, {728, 315}, {635, 402}, {491, 402}, {503, 483}}},
-    {{400, 350}, {455, 288}, {{263, 350}, {227, 225}, {104, 354}, {152, 489}, {332, 444}, {407, 498}, {500, 432}, {566, 483}, {647, 324}, {554, 186}}},
-    {{382, 215}, {516, 208}, {{485, 393}, {608, 254}, {710, 286}, {681, 403}, {370, 455}, {310, 359}, {197, 337}, {114, 416}, {240, 257}, {78, 280}}},
-};
 }  // namespace
 
 int ChooseFighterWeapon(int slot, int k) {
@@ -365,7 +350,7 @@ int ChooseFighterStyle(int slot) {
 CPoint GetFighterStartPoint(int slot) {
     const int g = Ground();
     if (g < 0 || g > 8) return {};
-    const GroundPoints& points = kGrounds[g];
+    const FightGroundPoints& points = kFightGrounds[g];
     if (slot == 0) return points.player;
     if (slot == 1) return points.ally;
     if (g == 1 && slot >= 2 && slot <= 6) return points.enemies[slot - 2];
@@ -466,7 +451,7 @@ void SetUpFightRecord(CFightParty& party) {
     SetInitialFacings();
     r.SetMerit(0);
     auto mask = std::make_unique<CSurface>();
-    if (LoadArchiveImage(mask.get(), kWalkMaskImage + party.nGround, 0)) r.SetGroundMaskFrom(*mask);
+    if (LoadArchiveImage(mask.get(), FIGHT_WALK_MASK_IMAGE_BASE + party.nGround, 0)) r.SetGroundMaskFrom(*mask);
     r.pGroundMask = std::move(mask);
 }
 

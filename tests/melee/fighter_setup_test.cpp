@@ -2,8 +2,10 @@
 #include "melee/fight_party.h"
 #include "melee/fight_queries.h"
 #include "melee/fight_record.h"
+#include "melee/fight_grounds.h"
 #include "melee/fighter_setup.h"
 #include "tests/world/sample_world.h"
+#include "ui/image_library.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
@@ -147,6 +149,33 @@ TEST_F(FighterSetup, ClonesSwapWithTheSourceByTheirChance) {
         for (int i = 0; i < n; ++i) stays *= 1 - p[n];
         EXPECT_NEAR(swaps / 400.0, 1 - stays, 0.08);
     }
+}
+
+// Every ground's walk mask is loaded with the set-up; each start point is
+// walkable with 40 pixels clear around it, and the border is blocked.
+TEST_F(FighterSetup, TheGroundsStartPointsStandOnOpenGround) {
+    ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
+    for (int g = 0; g < FIGHT_GROUND_COUNT; ++g) {
+        SCOPED_TRACE(g);
+        CFightParty party;
+        party.nGround = static_cast<uint16_t>(g);
+        party.SetMembers(1060, 1101, 1101, 1101, 1101);
+        SetUpFightRecord(party);
+        ASSERT_TRUE(R().HasGroundMask());
+        std::vector<CPoint> points = {kFightGrounds[g].player, kFightGrounds[g].ally};
+        for (const CPoint& p : kFightGrounds[g].enemies) points.push_back(p);
+        for (const CPoint& p : points)
+            for (int dy = -40; dy <= 40; dy += 8)
+                for (int dx = -40; dx <= 40; dx += 8)
+                    if (dx * dx + dy * dy <= 1600) {
+                        EXPECT_EQ(IsWalkable(p.x + dx, p.y + dy), 1) << p.x << "," << p.y << " +" << dx << "," << dy;
+                    }
+        EXPECT_EQ(IsWalkable(5, 300), 0);
+        EXPECT_EQ(IsWalkable(400, 595), 0);
+        FreeFightRecord();
+        ASSERT_NE(CreateFightRecord(), nullptr);
+    }
+    g_ImageLibrary.CloseAll();
 }
 
 }  // namespace
