@@ -2,6 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/base.h"
+#include "engine/surface.h"
 #include "melee/fight_party.h"
 #include "melee/fight_record.h"
 #include "melee/hit_geometry.h"
@@ -225,5 +226,55 @@ int CanTechniqueReach(int slot, int n, int target, int* side, int* distance) {
     case 13: case 14: case 15: case 16: return InSupportRange(slot, target);
     case 19: return InHealingRange(slot, target);
     default: return 0;
+    }
+}
+
+void DrawWeaponReach(CSurface* picture, int slot, int x, int y, int facing) {
+    switch (GetSlotWeaponKind(slot)) {
+    case 0: DrawConeOverlay(60, facing, picture, x, y, 20, 80); break;
+    case 1: DrawConeOverlay(30, facing, picture, x, y, 60, 120); break;
+    case 2: DrawConeOverlay(20, facing, picture, x, y, 20, 1024); break;
+    case 3: DrawConeOverlay(30, facing, picture, x, y, 20, 120); break;
+    case 4:
+    case 5: DrawConeOverlay(30, facing, picture, x, y, 120, 1024); break;
+    default: break;
+    }
+}
+
+void DrawWeaponRing(int slot, CSurface* picture, int x, int y) {
+    int inner = 0, outer = 0;
+    switch (GetSlotWeaponKind(slot)) {
+    case 0: inner = 20, outer = 80; break;
+    case 1: inner = 60, outer = 120; break;
+    case 3: inner = 20, outer = 120; break;
+    default: break;
+    }
+    DrawFilledCircle(picture, x, y, outer, 3);
+    DrawFilledCircle(picture, x, y, inner, 0);
+}
+
+void DrawTechniqueReach(CSurface* picture, int slot, int n, int x, int y, int facing) {
+    switch (GetTechniqueKind(n)) {
+    case 0: case 1: case 2: DrawWeaponReach(picture, slot, x, y, facing); break;
+    case 3: DrawBandOverlay(x, y, facing, picture); break;
+    case 4: DrawFanOverlay(picture, x, y, facing); break;
+    case 5: DrawCrossOverlay(picture, x, y, facing); break;
+    case 6: DrawWeaponRing(slot, picture, x, y); break;
+    case 7: case 8: case 9: FillOverlay(3, picture); break;
+    case 20: case 23: case 24: case 25: FillOverlay(4, picture); break;
+    case 19: DrawDiscOverlay(x, y, picture); break;
+    default: break;
+    }
+}
+
+void DrawMoveRange(CSurface* picture, int slot) {
+    if (!picture || picture->Format() != kFormat8) return;
+    const CPoint p = PosOf(slot);
+    const int speed = Record() ? Record()->nGetSpeed(slot) : 0;
+    DrawFilledCircle(picture, p.x, p.y, speed, 1);
+    for (int y = 0; y < picture->height; ++y) {
+        uint8_t* row = picture->Row8(y);
+        for (int x = 0; x < picture->width; ++x)
+            if (row[x] != 0 && !IsWalkable(x, y)) row[x] = 2;
     }
 }

@@ -56,3 +56,12 @@ int IsInWeaponRange(int slot, CPoint from, CPoint to);
 int IsSlotInWeaponRange(int a, int b);
 // Kinds 4 and 5 report the side and distance of the hit (65535 when none).
 int CanTechniqueReach(int slot, int n, int target, int* side = nullptr, int* distance = nullptr);
+
+class CSurface;
+
+// The reach pictures on the marker overlay (an 8-bit picture, key 0).
+void DrawWeaponReach(CSurface* picture, int slot, int x, int y, int facing);
+void DrawWeaponRing(int slot, CSurface* picture, int x, int y);
+void DrawTechniqueReach(CSurface* picture, int slot, int n, int x, int y, int facing);
+// The slot's step range in colour 1; what of it is not walkable in colour 2.
+void DrawMoveRange(CSurface* picture, int slot);

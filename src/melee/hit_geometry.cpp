@@ -1,5 +1,6 @@
 #include "melee/hit_geometry.h"
 
+#include "engine/surface.h"
 #include "melee/fight_queries.h"
 #include "melee/fight_record.h"
 
@@ -95,4 +96,55 @@ int InSameRow(int user, int rowFighter, int candidate) {
     const CFightRecord* r = GetFightRecord();
     if (!r || !AreOpponents(user, candidate)) return 0;
     return std::abs(r->GetPos(candidate).y - r->GetPos(rowFighter).y) <= 20 ? 1 : 0;
+}
+
+namespace {
+CPoint Ray(int x, int y, int length, int degrees) {
+    return {x + static_cast<int>(std::trunc(length * std::cos(Rad(degrees)))),
+            y + static_cast<int>(std::trunc(length * std::sin(Rad(degrees))))};
+}
+}  // namespace
+
+void DrawFilledCircle(CSurface* surface, int x, int y, int r, int colour) {
+    if (!surface || r <= 0) return;
+    surface->DrawPie(x - r, y - r, x + r, y + r, x + r, y, x + r, y, static_cast<uint16_t>(colour));
+}
+
+void DrawConeOverlay(int width, int facing, CSurface* surface, int x, int y, int inner, int outer) {
+    if (!surface) return;
+    const CPoint a = Ray(x, y, outer, facing + width / 2 + 360);
+    const CPoint b = Ray(x, y, outer, facing - width / 2 + 360);
+    surface->DrawPie(x - outer, y - outer, x + outer, y + outer, a.x, a.y, b.x, b.y, 3);
+    if (inner > 0) surface->DrawPie(x - inner, y - inner, x + inner, y + inner, a.x, a.y, b.x, b.y, 0);
+}
+
+void DrawBandOverlay(int x, int y, int facing, CSurface* surface) {
+    if (!surface) return;
+    surface->DrawLine({x, y}, Ray(x, y, 1024, facing), 3, 64);
+    DrawFilledCircle(surface, x, y, 20, 0);
+}
+
+void DrawFanOverlay(CSurface* surface, int x, int y, int facing) {
+    if (!surface) return;
+    for (int turn : {0, 45, -45}) surface->DrawLine({x, y}, Ray(x, y, 1024, facing + turn), 3, 40);
+    DrawFilledCircle(surface, x, y, 20, 0);
+}
+
+void DrawCrossOverlay(CSurface* surface, int x, int y, int facing) {
+    if (!surface) return;
+    for (int turn : {0, 90, 180, 270}) surface->DrawLine({x, y}, Ray(x, y, 1024, facing + turn), 3, 40);
+    DrawFilledCircle(surface, x, y, 20, 0);
+}
+
+void DrawDiscOverlay(int x, int y, CSurface* surface) {
+    DrawFilledCircle(surface, x, y, 100, 4);
+    DrawFilledCircle(surface, x, y, 20, 0);
+}
+
+void DrawRowOverlay(CSurface* surface, CPoint point) {
+    if (surface) surface->DrawLine({0, point.y}, {800, point.y}, 3, 40);
+}
+
+void FillOverlay(int colour, CSurface* surface) {
+    if (surface) surface->FillRect(nullptr, static_cast<uint16_t>(colour));
 }

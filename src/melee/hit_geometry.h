@@ -27,3 +27,16 @@ int InSupportRange(int user, int candidate);
 int InHealingRange(int user, int candidate);
 // An enemy of the user level with the row fighter (y within 20, inclusive).
 int InSameRow(int user, int rowFighter, int candidate);
+
+class CSurface;
+
+// The overlay painters on an 8-bit picture: 3 reach, 4 area, 0 cleared.
+void DrawConeOverlay(int width, int facing, CSurface* surface, int x, int y, int inner, int outer);
+void DrawBandOverlay(int x, int y, int facing, CSurface* surface);
+void DrawFanOverlay(CSurface* surface, int x, int y, int facing);
+void DrawCrossOverlay(CSurface* surface, int x, int y, int facing);
+void DrawDiscOverlay(int x, int y, CSurface* surface);
+void DrawRowOverlay(CSurface* surface, CPoint point);
+void FillOverlay(int colour, CSurface* surface);
+// A whole filled circle (a pie whose edge points coincide).
+void DrawFilledCircle(CSurface* surface, int x, int y, int r, int colour);

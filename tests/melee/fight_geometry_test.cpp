@@ -1,3 +1,4 @@
+#include "engine/surface.h"
 #include "melee/fight_queries.h"
 #include "melee/fight_record.h"
 #include "melee/hit_geometry.h"
@@ -162,6 +163,28 @@ TEST_F(FightGround, WeaponsReachByTheirKind) {
         EXPECT_EQ(CanSlotReachSlot(0, 2), kind == 0 || kind == 2 || kind == 3 ? 1 : 0);
         EXPECT_EQ(IsSlotInWeaponRange(0, 2), kind == 0 || kind == 3 ? 1 : 0);
     }
+}
+
+TEST_F(FightGround, TheOverlayShowsTheStepRangeTheWallAndTheSwordsRing) {
+    CSurface overlay;
+    ASSERT_EQ(overlay.bCreate(kFormat8, CSize{800, 600}, nullptr, nullptr, 0, nullptr, 0), 1);
+    overlay.FillRect(nullptr, 0);
+    Place(0, 1, 380, 300);
+    R().SetSpeed(0, 40);
+    DrawMoveRange(&overlay, 0);
+    EXPECT_EQ(overlay.GetPixelIndex({390, 300}), 1);
+    EXPECT_EQ(overlay.GetPixelIndex({410, 300}), 2);
+    EXPECT_EQ(overlay.GetPixelIndex({380, 360}), 0);
+    overlay.FillRect(nullptr, 0);
+    R().SetWeaponItem(0, WeaponOfKind(0));
+    DrawWeaponRing(0, &overlay, 200, 200);
+    EXPECT_EQ(overlay.GetPixelIndex({250, 200}), 3);
+    EXPECT_EQ(overlay.GetPixelIndex({205, 200}), 0);
+    EXPECT_EQ(overlay.GetPixelIndex({290, 200}), 0);
+    overlay.FillRect(nullptr, 0);
+    DrawWeaponReach(&overlay, 0, 200, 200, 0);
+    EXPECT_EQ(overlay.GetPixelIndex({250, 200}), 3);
+    EXPECT_EQ(overlay.GetPixelIndex({150, 200}), 0);
 }
 
 }  // namespace
