@@ -8,6 +8,7 @@
 #include "melee/hit_geometry.h"
 #include "melee/techniques.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -272,9 +273,22 @@ void DrawMoveRange(CSurface* picture, int slot) {
     const CPoint p = PosOf(slot);
     const int speed = Record() ? Record()->nGetSpeed(slot) : 0;
     DrawFilledCircle(picture, p.x, p.y, speed, 1);
+    // Most of the picture is the key: eight pixels at a time are skipped
+    // while they all are.
     for (int y = 0; y < picture->height; ++y) {
         uint8_t* row = picture->Row8(y);
-        for (int x = 0; x < picture->width; ++x)
+        int x = 0;
+        while (x < picture->width) {
+            if (x + 8 <= picture->width) {
+                uint64_t eight;
+                std::memcpy(&eight, row + x, sizeof eight);
+                if (eight == 0) {
+                    x += 8;
+                    continue;
+                }
+            }
             if (row[x] != 0 && !IsWalkable(x, y)) row[x] = 2;
+            ++x;
+        }
     }
 }
