@@ -7,6 +7,11 @@
 #include "melee/fight_record.h"
 #include "melee/hit_geometry.h"
 #include "melee/techniques.h"
+#include "shell/game_shell.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
 
 #include <cstring>
 #include <vector>
@@ -102,6 +107,17 @@ int CountPartyMembers() {
     int n = 0;
     for (int i = 0; i < 5; ++i) n += Record()->pParty->GetMember(i) < 1100;
     return n;
+}
+
+int GetCurrentDojoOwner() {
+    const int place = g_Shell.GetCurrentPlace();
+    return bIsTownId(place) ? GetTownById(place).GetDojoOwner() : FIGHT_NO_PERSON;
+}
+
+int GetDojoOpponent() {
+    const int owner = GetCurrentDojoOwner();
+    if (owner >= 0 && owner < 1000) return GetPersonOrTownspersonById(owner).GetWeapon() == 1 ? 1097 : 1090;
+    return owner == 1099 ? 1097 : 1090;
 }
 
 int IsCastingTechnique(int n) {

@@ -30,6 +30,11 @@ int AngleBetweenSlots(int a, int b);
 int Distance(int x0, int y0, int x1, int y1);
 // How many of the party's five members are persons below 1100.
 int CountPartyMembers();
+// The owner of the current place's martial-arts hall; 1101 outside a town.
+int GetCurrentDojoOwner();
+// The generic opponent of the hall's demonstration: 1097 for an owner who
+// fights with a spear, or for 1099 himself; else 1090.
+int GetDojoOpponent();
 
 int IsCastingTechnique(int n);
 // The kind is at most 9 (wide) or at most 8.

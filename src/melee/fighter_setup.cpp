@@ -6,13 +6,11 @@
 #include "melee/fight_queries.h"
 #include "melee/fight_grounds.h"
 #include "melee/fight_record.h"
-#include "shell/game_shell.h"
 #include "ui/image_library.h"
 #include "engine/surface.h"
 #include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
-#include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
@@ -429,7 +427,7 @@ void SetUpFightRecord(CFightParty& party) {
     CFightRecord& r = *record;
     r.pParty = &party;
     int me = GetProtagonistId();
-    if (party.nEncounter == 108) me = GetTownById(g_Shell.GetCurrentPlace()).GetDojoOwner();
+    if (party.nEncounter == 108) me = GetCurrentDojoOwner();
     r.SetSide(0, 1);
     if (me < 1100 || me == FIGHT_NO_PERSON) r.SetPerson(0, me);
     FillFighterSlot(0, 6);

@@ -6,7 +6,10 @@
 #include "melee/fighter_setup.h"
 #include "tests/world/sample_world.h"
 #include "ui/image_library.h"
+#include "shell/game_shell.h"
+#include "world/ids.h"
 #include "world/person.h"
+#include "world/place.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
@@ -176,6 +179,33 @@ TEST_F(FighterSetup, TheGroundsStartPointsStandOnOpenGround) {
         ASSERT_NE(CreateFightRecord(), nullptr);
     }
     g_ImageLibrary.CloseAll();
+}
+
+TEST_F(FighterSetup, TheHallsOwnerTakesSlotZeroAndPicksTheDemonstrationOpponent) {
+    const int town = FIRST_TOWN;
+    g_Shell.SetCurrentPlace(town);
+    struct Case {
+        int owner, weapon, opponent, slot0;
+    };
+    // 41 fights with a spear, 42 with a sword; 1099 is a generic master.
+    const Case cases[] = {{41, 1, 1097, 41}, {42, 0, 1090, 42}, {1099, -1, 1097, 1099}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        GetTownById(town).SetDojoOwner(c.owner);
+        if (c.weapon >= 0) GetPersonOrTownspersonById(c.owner).SetWeapon(c.weapon);
+        EXPECT_EQ(GetDojoOpponent(), c.opponent);
+        CFightParty party;
+        party.nEncounter = 108;
+        party.nGround = 3;
+        party.SetMembers(c.opponent, 1101, 1101, 1101, 1101);
+        for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
+        SetUpFightRecord(party);
+        EXPECT_EQ(R().GetPerson(0), c.slot0);
+        EXPECT_EQ(R().GetPerson(2), c.opponent);
+    }
+    // Outside a town there is no hall.
+    g_Shell.SetCurrentPlace(0);
+    EXPECT_EQ(GetDojoOpponent(), 1090);
 }
 
 }  // namespace
