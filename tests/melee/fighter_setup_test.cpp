@@ -6,6 +6,9 @@
 #include "melee/fighter_setup.h"
 #include "tests/world/sample_world.h"
 #include "ui/image_library.h"
+#include "ui/message_text.h"
+#include "melee/fight_status_layout.h"
+#include "engine/big5.h"
 #include "shell/game_shell.h"
 #include "world/ids.h"
 #include "world/person.h"
@@ -206,6 +209,24 @@ TEST_F(FighterSetup, TheHallsOwnerTakesSlotZeroAndPicksTheDemonstrationOpponent)
     // Outside a town there is no hall.
     g_Shell.SetCurrentPlace(0);
     EXPECT_EQ(GetDojoOpponent(), 1090);
+}
+
+// The victory condition of a single opponent names the leader even without
+// flag bit 6.
+TEST_F(FighterSetup, TheVictoryConditionNamesTheLeader) {
+    g_MessageText.FreeMessageFiles();
+    ASSERT_EQ(g_MessageText.LoadMessageFilesFrom(std::string(TESSALY_BIN_DIR) + "/TW"), 1);
+    CFightParty party;
+    party.SetMembers(40, 1101, 1101, 1101, 1101);
+    ASSERT_EQ(party.GetFlag(0), 0);
+    const int message = VictoryConditionMessage(1, party.nFlags);
+    EXPECT_EQ(message, 3405);
+    g_MessageText.SetPersonArg(40, 0);
+    const std::string text = g_MessageText.GetText(message);
+    EXPECT_EQ(text.rfind(Big5("擊倒"), 0), 0u);
+    EXPECT_GT(text.size(), Big5("擊倒").size());
+    EXPECT_STREQ(g_MessageText.GetText(3406), Big5C("擊倒所有敵人"));
+    g_MessageText.FreeMessageFiles();
 }
 
 }  // namespace
