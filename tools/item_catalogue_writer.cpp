@@ -205,6 +205,7 @@ bool BuildCatalogueSections(const std::string& sourceDir, std::vector<ConstantsS
             PutText(techniques[index].name, sizeof techniques[index].name, c[2]);
             techniques[index].word = static_cast<uint32_t>(a);
             techniques[index].power = static_cast<uint8_t>(b);
+            techniques[index].extra = static_cast<uint32_t>(cc);
             break;
         case 4:
             frame = 7;

@@ -55,21 +55,22 @@ void ScriptedFight(ScriptBlockContext& context, const uint8_t* c) {
     const int fighters[5] = {Person(w0 >> 21), Person(w1), Person(w1 >> 11), Person(w2), Person(w2 >> 11)};
     if (std::none_of(fighters, fighters + 5, [](int p) { return p >= 0 && p < PERSON_COUNT; })) return;
     CFightParty party;
-    if (w0 & 1u << 8) party.flags |= 0x20;
+    if (w0 & 1u << 8) party.nFlags |= 0x20;
     if (w0 & 1u << 9) {
-        party.flags |= 0x10;
-        if (leader >= 0 && leader < PERSON_COUNT) party.setupWords[0] = static_cast<uint32_t>(leader);
+        party.nFlags |= 0x10;
+        // The named person fights at the protagonist's side.
+        if (leader >= 0 && leader < PERSON_COUNT) party.nAlly = static_cast<uint16_t>(leader);
     }
-    if (w2 & 1u << 26) party.flags |= 0x2;
-    if (w2 & 1u << 27) party.flags |= 0x40;
+    if (w2 & 1u << 26) party.nFlags |= 0x2;
+    if (w2 & 1u << 27) party.nFlags |= 0x40;
     party.SetMembers(fighters[0], fighters[1], fighters[2], fighters[3], fighters[4]);
-    party.kind = static_cast<int>((w2 >> 22) & 0xF);
+    party.nGround = static_cast<uint16_t>((w2 >> 22) & 0xF);
     // The fight's sprites run on the animation timer.
     const int timer = IsUiTimerOn();
     SetUiTimer(1);
     RunPartyFight(party);
     if (!timer) SetUiTimer(0);
-    const uint32_t r = party.result & 7;
+    const int r = party.GetResultCode();
     const int result = r == 0 || r == 3 ? 1 : 0;
     Player().SetVariable(5, r == 0 ? 1 : r == 3 ? 3 : r == 2 ? 2 : 0);
     SetSelector(context, result);

@@ -28,12 +28,12 @@ int bRunFight(int encounter, int parameter, CFightParty* party) {
     g_lastUiTimer = IsUiTimerOn();
     if (g_healthAfter >= 0) SetProtagonistHealth(g_healthAfter);
     if (!party) return g_won;
-    party->kind = encounter;
-    party->parameter = static_cast<uint32_t>(parameter);
-    party->result = g_fixedResult >= 0 ? static_cast<uint32_t>(g_fixedResult) : (g_won ? 0u : 1u);
+    party->nEncounter = static_cast<uint8_t>(encounter);
+    party->nParameter = static_cast<uint32_t>(parameter);
+    party->nResult = static_cast<uint16_t>(g_fixedResult >= 0 ? g_fixedResult : (g_won ? 0 : 1));
     const int code = party->GetResultCode();
-    party->vitality[0] = static_cast<uint8_t>(std::clamp(GetProtagonistTable().GetHealth(), 0, 255));
-    party->vitality[2] = static_cast<uint8_t>(code == 0 ? 0 : 1);
+    party->healthAfter[0] = static_cast<uint8_t>(std::clamp(GetProtagonistTable().GetHealth(), 0, 255));
+    party->healthAfter[2] = static_cast<uint8_t>(code == 0 ? 0 : 1);
     return code == 0 ? 1 : 0;
 }
 

@@ -1,38 +1,51 @@
-// The party handed to a fight: five fighters, the set-up words and flag bits,
-// the fight kind, the parameter and the result the fight leaves with the
-// fighters' remaining vitality.
+// The party descriptor a fight is started with: the five opponents, the ally,
+// the condition flags, the ground, the encounter type, and what the fight
+// leaves behind (the result code and the fighters' health in percent).
 #pragma once
 
 #include <cstdint>
 
 class CFightParty {
 public:
-    CFightParty() { Reset(); }
+    CFightParty();
+    // Members and ally 1101, flags with only bit 3, ground 9, result 0,
+    // health bytes 0, encounter 109.
     void Reset();
-    // Stores each of the five that is a person below 1100 or 1101 (none);
-    // other values leave the slot as it was.
+    // Stores the person when it is 0..1099 or 1101; other persons and
+    // indexes are ignored.
+    void SetMember(int index, int person);
     void SetMembers(int p0, int p1, int p2, int p3, int p4);
     int GetMember(int i) const { return i >= 0 && i < 5 ? members[i] : 1101; }
-    // The low 3 bits of the result word.
-    int GetResultCode() const { return static_cast<int>(result & 7u); }
-    int GetVitality(int slot) const { return slot >= 0 && slot < 5 ? vitality[slot] : 0; }
+    // Index 0..6 is flag bit 6 - index, index 7 bit 7; others are ignored
+    // (the getter answers 0).
+    void SetFlag(int index, int on);
+    int GetFlag(int index) const;
+    // Bits 0..2 of the result: 0 won, 1 lost, 2 a fighter of the player's
+    // side fled, 3 an enemy fled (0 and 3 count as won).
+    int GetResultCode() const { return static_cast<int>(nResult & 7u); }
+    // The health of slot 0..6 after the fight, in percent rounded up.
+    int GetHealthAfter(int slot) const { return slot >= 0 && slot < 7 ? healthAfter[slot] : 0; }
 
     uint16_t members[5];
-    uint32_t setupWords[2];  // the first is the leader named by the script
-    uint32_t exitWord;       // 4: the way out of a band's fort
-    uint32_t flags;
-    int32_t kind;
-    uint32_t parameter;
-    // The low 3 bits: 0 won, 1 and 2 the player's side did not win, 3 drawn.
-    uint32_t result;
-    // Each fighter's vitality left (hit points / 100, rounded up); slot 0
-    // is the protagonist, slot 2 the opponent.
-    uint8_t vitality[5];
+    uint16_t nAlly;
+    // Bit 0 the protagonist's health is left alone; 1 lost when the ally
+    // falls; 2 skill experience; 3 fame; 4 the ally comes from the
+    // protagonist's state; 5 the player may flee; 6 won when the leader falls.
+    uint16_t nFlags;
+    uint16_t nGround;
+    uint16_t nResult;
+    uint8_t healthAfter[7];
+    uint8_t nEncounter;
+    // The parameter person the fight was started with (for the band fights,
+    // the mountain band's index), which the callers' aftermath reads back.
+    uint32_t nParameter;
 };
 
-// Runs the fight of the party (its kind as the encounter) and leaves the
-// result code in it.
+// Runs the fight of the party (its encounter type and parameter) and leaves
+// the result code in it.
 void RunPartyFight(CFightParty& party);
 // The result code every party fight leaves from now on; -1 goes back to the
 // fight's outcome.
 void SetFixedPartyFightResult(int code);
+// A copy of the party of the last party fight run (for tests).
+const CFightParty& GetLastFoughtParty();

@@ -108,7 +108,7 @@ int bFightWithOutcome(int kind, int person, CFightParty& party) {
 
 void HandleFightOutcome(CFightParty& party) {
     const int r = party.GetResultCode();
-    const int k = party.kind;
+    const int k = party.nEncounter;
     if (r == 0 || (r == 3 && IsOtherEnding(k))) {
         OnFightWon(party);
     } else if ((r == 2 || r == 3) && !IsOtherEnding(k)) {
@@ -122,11 +122,11 @@ void HandleFightOutcome(CFightParty& party) {
 }
 
 void OnFightWon(CFightParty& party) {
-    const int k = party.kind;
+    const int k = party.nEncounter;
     const int p = party.GetMember(0);
     if (IsOtherEnding(k)) return;
     if (k == 12 || k == 13) {
-        const int band = static_cast<int>(party.parameter);
+        const int band = static_cast<int>(party.nParameter);
         if (bIsValidBandIndex(band)) {
             CMountainBand& b = GetMountainBandTable().GetBand(band);
             if (b.IncGrudgeCounter() == 100) {
@@ -266,7 +266,7 @@ void SlayDefeated(int person) {
 }
 
 void OnFightLost(CFightParty& party) {
-    const int k = party.kind;
+    const int k = party.nEncounter;
     const int p = party.GetMember(0);
     CProtagonist& me = GetProtagonistTable();
     CPerson& pr = Person(Me());
@@ -396,7 +396,7 @@ void DieAtOpponentsHand(int person) {
 void FightAftermath(CFightParty& party) {
     if (ShellBusy()) return;
     const int p = party.GetMember(0);
-    SetProtagonistHealth(party.GetVitality(0));
+    SetProtagonistHealth(party.GetHealthAfter(0));
     if (p >= 0 && p < 1060) {
         Person(p).SetIntimacy(1);
         Person(p).SetAttackExperience(1);

@@ -49,8 +49,10 @@ struct TechniqueRecord {
     uint8_t unused[13];
     uint8_t power;       // byte 28
     uint8_t spare[3];
-    uint32_t word;       // bits 0..4 rank, bits 8..11 group and inner-power cost, bits 16..19 weapon class
-    uint32_t extra;
+    // Bits 0..4 kind, 8..11 cost in points, 12..15 status time, 16..19 weapon
+    // kind (6 any), 20..23 backdrop (0 none, else 1 + its index).
+    uint32_t word;
+    uint32_t extra;      // the sect mask: bit k for the sect of name index k
 };
 
 struct TacticRecord {

@@ -329,6 +329,8 @@ public:
     const char* GetWorkText() const { return m_state.workText; }
     int GetWorkStatus() const { return m_state.statusWord & PROTAGONIST_WORK_STATUS_MASK; }
     // Bits 5..6 of the status word: 2 makes him nobody's relative.
+    // The escort kind of the status word (bits 2..4).
+    int GetBits2To4() const { return (m_state.statusWord & PROTAGONIST_ESCORT_KIND_MASK) >> 2; }
     int GetKinshipMode() const { return (m_state.statusWord & PROTAGONIST_KINSHIP_MASK) >> 5; }
     int bIsBattleForbidden() const { return (m_state.statusWord & PROTAGONIST_BATTLE_FORBIDDEN) ? 1 : 0; }
     void SetBattleForbidden(int on) {

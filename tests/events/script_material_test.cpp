@@ -118,6 +118,36 @@ TEST_F(ScriptMaterial, FightsSetVariable5AndTheSelector) {
     SetUiTimer(timerBefore);
 }
 
+TEST_F(ScriptMaterial, FightDescriptorTakesAllyGroundAndFlags) {
+    struct Case {
+        const char* what;
+        std::string command;
+        int ally, ground, flags;
+    };
+    const Case cases[] = {
+        // Flag B names the ally; the fight kind is the ground.
+        {"all flags and an ally", "fight (1) (1) (13) (12) (1101) (1101) (1101) (1101) (5) (1) (1)", 13, 5,
+         0x08 | 0x20 | 0x10 | 0x02 | 0x40},
+        {"the named person without flag B is no ally", "fight (0) (0) (13) (12) (1101) (1101) (1101) (1101) (8) (0) (0)",
+         1101, 8, 0x08},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFixedPartyFightResult(3);
+        nTakeFightCount();
+        Run(c.command + "\n");
+        ASSERT_EQ(nTakeFightCount(), 1);
+        const CFightParty& party = GetLastFoughtParty();
+        EXPECT_EQ(party.nAlly, c.ally);
+        EXPECT_EQ(party.nGround, c.ground);
+        EXPECT_EQ(party.nFlags, c.flags);
+        EXPECT_EQ(party.GetMember(0), 12);
+        EXPECT_EQ(party.nEncounter, 109);
+        EXPECT_EQ(party.GetResultCode(), 3);
+        EXPECT_EQ(Var(5), 3);
+    }
+}
+
 TEST_F(ScriptMaterial, MiniGamesByLevelCodeAndPerson) {
     CTriggerContext context;
     context.InitPerson(TRIGGER_DAY_START, 25);

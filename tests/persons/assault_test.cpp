@@ -40,9 +40,9 @@ protected:
     static CFightParty Fought(int person, int kind, int code) {
         CFightParty party;
         party.SetMembers(person, 1101, 1101, 1101, 1101);
-        party.kind = kind;
-        party.result = static_cast<uint32_t>(code);
-        party.vitality[0] = 80;
+        party.nEncounter = static_cast<uint8_t>(kind);
+        party.nResult = static_cast<uint16_t>(code);
+        party.healthAfter[0] = 80;
         return party;
     }
     static CPerson& P(int id) { return GetAnyPersonById(id); }

@@ -107,10 +107,10 @@ TEST_F(PlayerFacade, AnUnpaidManLeavesWhenHisLoyaltyFallsBelowHisLikingAndGrumbl
 
 TEST_F(PlayerFacade, TheLastBareHandTechniqueEndsTheGameAsItsMasterWhenNobodyElseKnowsOne) {
     COfficer& me = GetOfficerById(kMe);
-    // Technique 0 is of the bare hand; 5 of another weapon class.
+    // Technique 0 is of weapon class 0; 15 of another weapon class.
     ASSERT_EQ(GetTechniqueWeaponClass(0), 0);
-    ASSERT_NE(GetTechniqueWeaponClass(5), 0);
-    for (int t : {1, 43, 5}) me.SetKnowsTechnique(t, 1);
+    ASSERT_NE(GetTechniqueWeaponClass(15), 0);
+    for (int t : {1, 43, 15}) me.SetKnowsTechnique(t, 1);
     // Somebody else still knows technique 2: no ending yet.
     for (int p = 0; p < 840; ++p)
         for (int t = 0; t < 70; ++t)
@@ -120,8 +120,8 @@ TEST_F(PlayerFacade, TheLastBareHandTechniqueEndsTheGameAsItsMasterWhenNobodyEls
     EXPECT_EQ(g_Shell.nGetRequestCode(), 0u);
     GetPerson(40).SetKnowsTechnique(2, 0);
     // A technique of another weapon than the bare hand ends nothing.
-    me.SetKnowsTechnique(5, 0);
-    GrantCatalogueEntry(933 + 5, 0);
+    me.SetKnowsTechnique(15, 0);
+    GrantCatalogueEntry(933 + 15, 0);
     EXPECT_EQ(g_Shell.nGetRequestCode(), 0u);
     me.SetKnowsTechnique(0, 0);
     GrantCatalogueEntry(933 + 0, 0);

@@ -1,0 +1,232 @@
+#include "engine/base.h"
+#include "melee/fight_party.h"
+#include "melee/fight_queries.h"
+#include "melee/fight_record.h"
+#include "melee/fight_grounds.h"
+#include "melee/fighter_setup.h"
+#include "tests/world/sample_world.h"
+#include "ui/image_library.h"
+#include "ui/message_text.h"
+#include "melee/fight_status_layout.h"
+#include "engine/big5.h"
+#include "shell/game_shell.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/place.h"
+#include "world/person_table.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+class FighterSetup : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        ASSERT_NE(CreateFightRecord(), nullptr);
+    }
+    void TearDown() override {
+        FreeFightRecord();
+        SampleWorldTest::TearDown();
+    }
+    static CFightRecord& R() { return *GetFightRecord(); }
+    // A person below 1000 who is not the protagonist, as an opponent.
+    static void PutOpponent(int slot, int person) {
+        R().SetSide(slot, 3);
+        R().SetPerson(slot, person);
+    }
+    static void OpenGround() { R().SetGroundBits(std::vector<uint8_t>(100 * 600, 0xFF)); }
+};
+
+TEST_F(FighterSetup, AWeaponlessFighterHasNoPrecisionAttackOneAndNoStyle) {
+    struct Case {
+        int person, attack;
+    };
+    for (const Case c : {Case{40, 1}, Case{296, 22}, Case{487, 22}}) {
+        SCOPED_TRACE(c.person);
+        ASSERT_NE(c.person, GetProtagonistId());
+        PutOpponent(2, c.person);
+        R().SetWeaponItem(2, 600);
+        ASSERT_EQ(GetSlotWeaponKind(2), 7);
+        EXPECT_EQ(ComputeFighterPrecision(2), 0);
+        EXPECT_EQ(ComputeFighterAttack(2), c.attack);
+        EXPECT_EQ(ChooseFighterStyle(2), 10);
+    }
+}
+
+TEST(FighterValues, DerivedValuesAreClampedToTheirBounds) {
+    struct Case {
+        int might, speed;
+    };
+    for (const Case c : {Case{122, 100}, Case{131, 100}, Case{100, 90}, Case{0, 40}}) EXPECT_EQ(FighterSpeedOfMight(c.might), c.speed) << c.might;
+    // Person 296 at might 131 with the best armour would pass 150.
+    EXPECT_EQ(FighterDefenceOf(7, 131, 3, 1), 150);
+    EXPECT_EQ(FighterDefenceOf(0, 20, 3, 0), 14);
+    EXPECT_EQ(FighterDefenceOf(0, 1, 4, 1), 31);
+}
+
+TEST_F(FighterSetup, FillingASlotKeepsItsValuesWithinTheirBounds) {
+    PutOpponent(3, 296);
+    GetPersonOrTownspersonById(296).SetBaseAbility(1, 100);
+    FillFighterSlot(3, 6);
+    EXPECT_LE(R().GetDefence(3), 150);
+    EXPECT_LE(R().GetAttack(3), 150);
+    EXPECT_EQ(R().GetSpeed(3), 90);
+    EXPECT_GT(R().GetDefence(3), 30);
+}
+
+TEST_F(FighterSetup, EnemiesOfGroundOneStandOnTheirCandidatesAndElsewhereApart) {
+    const CPoint ground1[5] = {{580, 350}, {558, 243}, {546, 471}, {492, 180}, {465, 537}};
+    for (int ground : {1, 0, 2, 8}) {
+        SCOPED_TRACE(ground);
+        for (int seed : {1, 7, 42}) {
+            SetRandomSeed(static_cast<uint32_t>(seed));
+            CFightParty party;
+            party.nGround = static_cast<uint16_t>(ground);
+            party.SetMembers(1060, 1061, 1062, 1063, 1064);
+            for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
+            SetUpFightRecord(party);
+            std::set<std::pair<int, int>> points;
+            for (int slot = 2; slot <= 6; ++slot) {
+                if (!R().GetSide(slot)) continue;
+                const CPoint p = R().GetPos(slot);
+                if (ground == 1) {
+                    EXPECT_EQ(p, ground1[slot - 2]);
+                }
+                EXPECT_TRUE(points.insert({p.x, p.y}).second) << slot;
+            }
+            EXPECT_EQ(R().GetSide(2), 3);
+            // Everybody faces somebody: the player toward the leader.
+            EXPECT_EQ(R().GetFacing(0), AngleBetweenSlots(0, 2));
+        }
+    }
+}
+
+TEST_F(FighterSetup, AMemberBehindFiveFiguresIsDropped) {
+    CFightParty party;
+    party.nGround = 0;
+    party.SetMembers(1060, 1061, 1062, 1063, 1064);
+    SetUpFightRecord(party);
+    std::set<int> before;
+    for (int s = 0; s < 6; ++s)
+        if (IsFighterActive(s)) before.insert(R().GetFigure(s));
+    // Whatever the figures came out as, slot 6 stays only while the slots
+    // before it show fewer than five.
+    EXPECT_EQ(R().GetSide(6) != 0, before.size() < 5);
+    // Five different figures before it are forced here.
+    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
+    for (int s = 0; s < 5; ++s) {
+        R().SetSide(s, s == 0 ? 1 : 3);
+        R().SetHealth(s, 10000);
+        R().SetFigure(s, s);
+    }
+    std::set<int> figures;
+    for (int s = 0; s < 5; ++s)
+        if (IsFighterActive(s)) figures.insert(R().GetFigure(s));
+    EXPECT_EQ(figures.size(), 5u);
+}
+
+TEST_F(FighterSetup, ClonesSwapWithTheSourceByTheirChance) {
+    OpenGround();
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        int swaps = 0;
+        for (int round = 0; round < 400; ++round) {
+            for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
+            PutOpponent(2, 40);
+            R().SetHealth(2, 10000);
+            R().SetPos(2, 400, 300);
+            MakeClones(2, n);
+            swaps += R().GetPos(2) != CPoint{400, 300};
+            EXPECT_TRUE(IsCloneFighter(10));
+            EXPECT_EQ(R().GetSide(10), 3);
+            EXPECT_EQ(R().GetAction(10), 0);
+            EXPECT_EQ(R().GetSide(10 + n - 1), 3);
+        }
+        // Each clone swaps with its chance (50, 42, 37 for one, two, three
+        // clones); the source has moved when any of the n clones swapped.
+        const double p[4] = {0, 0.50, 0.42, 0.37};
+        double stays = 1;
+        for (int i = 0; i < n; ++i) stays *= 1 - p[n];
+        EXPECT_NEAR(swaps / 400.0, 1 - stays, 0.08);
+    }
+}
+
+// Every ground's walk mask is loaded with the set-up; each start point is
+// walkable with 40 pixels clear around it, and the border is blocked.
+TEST_F(FighterSetup, TheGroundsStartPointsStandOnOpenGround) {
+    ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
+    for (int g = 0; g < FIGHT_GROUND_COUNT; ++g) {
+        SCOPED_TRACE(g);
+        CFightParty party;
+        party.nGround = static_cast<uint16_t>(g);
+        party.SetMembers(1060, 1101, 1101, 1101, 1101);
+        SetUpFightRecord(party);
+        ASSERT_TRUE(R().HasGroundMask());
+        std::vector<CPoint> points = {kFightGrounds[g].player, kFightGrounds[g].ally};
+        for (const CPoint& p : kFightGrounds[g].enemies) points.push_back(p);
+        for (const CPoint& p : points)
+            for (int dy = -40; dy <= 40; dy += 8)
+                for (int dx = -40; dx <= 40; dx += 8)
+                    if (dx * dx + dy * dy <= 1600) {
+                        EXPECT_EQ(IsWalkable(p.x + dx, p.y + dy), 1) << p.x << "," << p.y << " +" << dx << "," << dy;
+                    }
+        EXPECT_EQ(IsWalkable(5, 300), 0);
+        EXPECT_EQ(IsWalkable(400, 595), 0);
+        FreeFightRecord();
+        ASSERT_NE(CreateFightRecord(), nullptr);
+    }
+    g_ImageLibrary.CloseAll();
+}
+
+TEST_F(FighterSetup, TheHallsOwnerTakesSlotZeroAndPicksTheDemonstrationOpponent) {
+    const int town = FIRST_TOWN;
+    g_Shell.SetCurrentPlace(town);
+    struct Case {
+        int owner, weapon, opponent, slot0;
+    };
+    // 41 fights with a spear, 42 with a sword; 1099 is a generic master.
+    const Case cases[] = {{41, 1, 1097, 41}, {42, 0, 1090, 42}, {1099, -1, 1097, 1099}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        GetTownById(town).SetDojoOwner(c.owner);
+        if (c.weapon >= 0) GetPersonOrTownspersonById(c.owner).SetWeapon(c.weapon);
+        EXPECT_EQ(GetDojoOpponent(), c.opponent);
+        CFightParty party;
+        party.nEncounter = 108;
+        party.nGround = 3;
+        party.SetMembers(c.opponent, 1101, 1101, 1101, 1101);
+        for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
+        SetUpFightRecord(party);
+        EXPECT_EQ(R().GetPerson(0), c.slot0);
+        EXPECT_EQ(R().GetPerson(2), c.opponent);
+    }
+    // Outside a town there is no hall.
+    g_Shell.SetCurrentPlace(0);
+    EXPECT_EQ(GetDojoOpponent(), 1090);
+}
+
+// The victory condition of a single opponent names the leader even without
+// flag bit 6.
+TEST_F(FighterSetup, TheVictoryConditionNamesTheLeader) {
+    g_MessageText.FreeMessageFiles();
+    ASSERT_EQ(g_MessageText.LoadMessageFilesFrom(std::string(TESSALY_BIN_DIR) + "/TW"), 1);
+    CFightParty party;
+    party.SetMembers(40, 1101, 1101, 1101, 1101);
+    ASSERT_EQ(party.GetFlag(0), 0);
+    const int message = VictoryConditionMessage(1, party.nFlags);
+    EXPECT_EQ(message, 3405);
+    g_MessageText.SetPersonArg(40, 0);
+    const std::string text = g_MessageText.GetText(message);
+    EXPECT_EQ(text.rfind(Big5("擊倒"), 0), 0u);
+    EXPECT_GT(text.size(), Big5("擊倒").size());
+    EXPECT_STREQ(g_MessageText.GetText(3406), Big5C("擊倒所有敵人"));
+    g_MessageText.FreeMessageFiles();
+}
+
+}  // namespace
