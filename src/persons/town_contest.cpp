@@ -5,6 +5,7 @@
 #include "engine/waits.h"
 #include "ui/game_sound.h"
 #include "persons/contest_windows.h"
+#include "persons/interaction_services.h"
 #include "persons/interaction_talk.h"
 #include "persons/obstruction.h"
 #include "shell/game_shell.h"
@@ -16,6 +17,7 @@
 #include "world/faction.h"
 #include "world/force.h"
 #include "world/ids.h"
+#include "world/item_table.h"
 #include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -792,17 +794,73 @@ int IsBanquetMaterialWanted() {
 
 namespace {
 
+// The goods he carries, in list order, up to the first the town sells: the
+// stall offers those.
+int StallOfferedGoods(int place, uint32_t* out) {
+    uint32_t goods[GOODS_COUNT];
+    const int n = QueryGoods(goods, 0xA0000000u, nullptr);
+    int k = 0;
+    while (k < n && !GetTownById(place).SellsGoods(static_cast<int>(goods[k]))) {
+        out[k] = goods[k];
+        ++k;
+    }
+    return k;
+}
+
+// The amount of carried goods asked for the job (0: none).
+int AskCarriedAmount(int carried) {
+    if (carried < 1) return 0;
+    const int n = AskContestNumber(1, carried, "個", "要提供多少呢？\n(0～%d)");
+    return n > 0 ? n : 0;
+}
+
+// Items of the kinds his job uses are used up; answers the mark of the best
+// grade (2 for grade 3 and more, 1 for 1..2).
+int UseUpJobItems(uint32_t low, uint32_t high) {
+    uint32_t items[ITEM_COUNT];
+    const int n = QueryItems(items, low, high, nullptr, Me());
+    int mark = 0;
+    for (int i = 0; i < n; ++i) {
+        CItem& item = GetItemById(static_cast<int>(items[i]));
+        const int grade = item.GetGrade();
+        if (grade >= 3) mark = 2;
+        else if (grade >= 1) mark = 1;
+        item.SetCount(0);
+    }
+    return mark;
+}
+
 // What the town's persons say when the player comes back to his project
 // town with something for his job.
 void RunContestArrivalEvent(int place) {
     CProtagonist& h = Hero();
-    if (h.GetProjectPlace(0) != place) return;
+    if (h.GetProjectPlace(0) != place || !bIsTownId(place)) return;
+    CPerson& me = P(Me());
     const int job = h.GetAgentJob(0);
     const int state = (HouseFlags() >> 1) & 3;
-    if (state == 2) return;
+    const int result = me.GetJobResult();
+    uint32_t offered[GOODS_COUNT];
+    const int offeredCount = job == 133 ? StallOfferedGoods(place, offered) : 0;
+    bool plays = state == 1;
+    switch (job) {
+    case 121:
+    case 123:
+    case 129:
+    case 134:
+    case 136:
+    case 138: plays = plays || result != 0; break;
+    case 132: plays = plays || state == 2; break;
+    case 133: plays = plays || offeredCount > 0; break;
+    default: break;
+    }
+    if (!plays) return;
     const int member = h.GetLastHouseMember();
-    auto sayMember = [&](MessageId id) {
-        if (member < PERSON_BOUND) Says(member, id);
+    const int speaker = member < PERSON_BOUND ? member : Me();
+    auto sayMember = [&](MessageId id) { Says(speaker, id); };
+    auto ask = [&](MessageId id) { return InteractionTalk().AskYesNo(speaker, id, Me()); };
+    auto text = [&](MessageId id) {
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(Me()), 0);
+        InteractionTalk().Narrate(id);
     };
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(h.GetProjectFaction(0)), 0);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(member), 2);
@@ -825,7 +883,56 @@ void RunContestArrivalEvent(int place) {
     case 135: sayMember(5059); break;
     case 137: sayMember(5062); break;
     case 139: Says(1059, 5065); break;
-    default: return;  // the material jobs wait for what he brings
+    case 121:
+    case 129:
+        if (result != 0 && ask(job == 121 ? 5037 : 5047)) {
+            const int amount = AskCarriedAmount(h.GetGoodsCount(kTimberGoods));
+            if (amount == 0) break;
+            text(job == 121 ? 5038 : 5048);
+            h.SubGoodsCount(kTimberGoods, amount);
+            h.nAddAgentValue(0, amount);
+            me.SetJobResult(h.GetGoodsCount(kTimberGoods));
+        }
+        break;
+    case 123:
+    case 134:
+    case 136: {
+        static constexpr uint32_t kLow[3] = {0x7E000000u, 0x00380000u, 0x80000000u};
+        static constexpr uint32_t kHigh[3] = {0x84200000u, 0x84200000u, 0x8420003Fu};
+        const int k = job == 123 ? 0 : job == 134 ? 1 : 2;
+        if (result != 0 && ask(job == 123 ? 5040 : job == 134 ? 5057 : 5060)) {
+            text(job == 123 ? 5041 : job == 134 ? 5058 : 5061);
+            h.nAddAgentValue(0, UseUpJobItems(kLow[k], kHigh[k]) / 2);
+            me.SetJobResult(0);
+        }
+        break;
+    }
+    case 133:
+        if (offeredCount > 0 && ask(5054)) {
+            // The goods list dialog of the town's prices comes with the list
+            // dialogs; until then the first goods offered are sold.
+            const int goods = static_cast<int>(offered[0]);
+            const int price = GetGoodsSellPrice(place, goods);
+            g_MessageText.SetGoodsArg(static_cast<uint32_t>(goods), 0);
+            g_MessageText.SetNumberArg(static_cast<uint32_t>(price), 0);
+            Says(1085, 5056);
+            const int amount = AskCarriedAmount(h.GetGoodsCount(goods));
+            if (amount == 0) break;
+            InteractionTalk().Narrate(5055);
+            ApplyContestStallSale(place, goods, amount, price);
+        }
+        break;
+    case 138:
+        if (result != 0 && ask(5063)) {
+            const int amount = AskCarriedAmount(h.GetGoodsCount(kTeaGoods));
+            if (amount == 0) break;
+            InteractionTalk().Narrate(5064);
+            h.SubGoodsCount(kTeaGoods, amount);
+            h.nAddAgentValue(0, amount * 2 / 3);
+            me.SetJobResult(h.GetGoodsCount(kTeaGoods));
+        }
+        break;
+    default: break;
     }
     h.SetHouseFlags12(2);
 }
@@ -883,7 +990,8 @@ void EnterContestTown(int place) {
         uint32_t enabled[3] = {flags & 1, (flags >> 1) & 1, (flags >> 2) & 1};
         MenuDesc menu;
         InitMenuDesc(&menu, kItems, 3, 0x5B, nullptr, nullptr, enabled, nullptr, nullptr, nullptr, nullptr, 13);
-        const int chosen = InteractionTalk().AskMenu(&menu, Me(), 5018, Me());
+        int chosen = InteractionTalk().AskMenu(&menu, Me(), 5018, Me());
+        if (chosen >= 0 && (chosen > 2 || !enabled[chosen])) chosen = -1;
         if (chosen == 0) ContestWorkDays();
         else if (chosen == 1) ContestInvest();
         else {

@@ -270,6 +270,36 @@ TEST_F(TownContest, TheHeadChoosesTheKindAndHisRowBecomesSlotZero) {
     EXPECT_NE(talk.IndexOf(5009), -1);  // both rivals announced
 }
 
+int TwentyOfThem(int minimum, int maximum) {
+    EXPECT_EQ(minimum, 1);
+    EXPECT_GE(maximum, 30);
+    return 20;
+}
+
+TEST_F(TownContest, TimberBroughtToTheTownGoesToHisWork) {
+    Hero().SetAgentJob(0, 121);
+    Hero().SetAgentValue(0, 100);
+    Hero().SetGoodsCount(72, 50);
+    GetAnyPersonById(kMe).SetJobResult(50);
+    ASSERT_EQ(GetAnyPersonById(kMe).GetJobResult(), 50);
+    SetContestAskNumberHook(TwentyOfThem);
+    talk.answers = {1, -1};  // yes to the timber, then leave the menu
+    EnterContestTown(180);
+    EXPECT_EQ(Hero().GetGoodsCount(72), 30);
+    EXPECT_EQ(Hero().GetAgentValue(0), 120);
+    EXPECT_EQ(GetAnyPersonById(kMe).GetJobResult(), 30);
+    EXPECT_EQ((Hero().GetHouseFlags() >> 1) & 3, 2);
+    EXPECT_LT(talk.IndexOf(5037), talk.IndexOf(5038));
+    // Timber left is offered again; a no keeps it.
+    talk.lines.clear();
+    talk.answers = {0, -1};
+    EnterContestTown(180);
+    SetContestAskNumberHook(nullptr);
+    EXPECT_NE(talk.IndexOf(5037), -1);
+    EXPECT_EQ(talk.IndexOf(5038), -1);
+    EXPECT_EQ(Hero().GetGoodsCount(72), 30);
+}
+
 // ---------------------------------------------------------------- obstruction
 
 TEST_F(TownContest, AHopelessObstructionFailsWithoutADraw) {
