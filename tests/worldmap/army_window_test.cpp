@@ -13,6 +13,8 @@
 #include "world/person_table.h"
 #include "world/place.h"
 #include "worldmap/army_raising.h"
+#include "engine/surface.h"
+#include "siege/war_table.h"
 
 #include <gtest/gtest.h>
 
@@ -230,3 +232,16 @@ TEST_F(ArmyWindowTest, ADefenceUnderNarratorsSpeaksNoWordAndDoesNotWait) {
 }
 
 }  // namespace
+
+// The label bars lie on the window's middle layer, which has an alpha plane:
+// their pixels must be opaque there, or the place name and the army's label
+// stand on bare panel.
+TEST_F(ArmyWindowTest, LabelBarsAreOpaqueOnALayerWithAlpha) {
+    CSurface layer;
+    ASSERT_EQ(layer.bCreate(kFormat555, CSize{200, 40}, nullptr, nullptr, 1, nullptr, 1), 1);
+    ASSERT_TRUE(layer.HasAlpha());
+    DrawLabelBar(&layer, CRect(10, 8, 112, 24));
+    for (const CPoint p : {CPoint{12, 20}, CPoint{60, 20}, CPoint{118, 20}})
+        EXPECT_EQ(layer.alphaPlane[static_cast<size_t>(p.y) * layer.width + p.x], 255) << p.x;
+    EXPECT_EQ(layer.alphaPlane[static_cast<size_t>(20) * layer.width + 150], 0);
+}
