@@ -15,6 +15,7 @@
 #include "worldmap/army_raising.h"
 #include "engine/surface.h"
 #include "siege/war_table.h"
+#include "ui/fading_caption.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,7 @@ TEST_F(ArmyWindowTest, EditModeWithTheOfficerCard) {
     EXPECT_EQ(w.bIsButtonVisible(ARMY_BUTTON_FORT_SOLDIERS), 0);
     EXPECT_EQ(w.bIsButtonVisible(ARMY_BUTTON_SMALL_SHIPS), 0);
     EXPECT_EQ(w.bIsButtonEnabled(ARMY_BUTTON_HORSES), 1);
+    for (int i = 0; i < 20; ++i) w.OnTimer();
     Shoot("army_window_edit");
     // A portrait near the lower right corner opens its card above and left.
     w.Card()->ShowPerson(m_holder, CPoint{640 + 80, 480 + 80}, CPoint{640 + 16, 480 + 16});
@@ -200,6 +202,7 @@ TEST_F(ArmyWindowTest, ReadOnlyDefenceArmy) {
     EXPECT_EQ(w.bIsButtonVisible(ARMY_BUTTON_PROVISIONS), 0);
     EXPECT_EQ(w.bIsButtonEnabled(ARMY_BUTTON_DECIDE), 1);
     w.Card()->ShowPerson(m_holder, CPoint{151 + 80, 79 + 80}, CPoint{151 + 16, 79 + 16});
+    for (int i = 0; i < 20; ++i) w.OnTimer();
     Shoot("army_window_defence");
     w.Hide();
 }
@@ -244,4 +247,22 @@ TEST_F(ArmyWindowTest, LabelBarsAreOpaqueOnALayerWithAlpha) {
     for (const CPoint p : {CPoint{12, 20}, CPoint{60, 20}, CPoint{118, 20}})
         EXPECT_EQ(layer.alphaPlane[static_cast<size_t>(p.y) * layer.width + p.x], 255) << p.x;
     EXPECT_EQ(layer.alphaPlane[static_cast<size_t>(20) * layer.width + 150], 0);
+}
+
+// The caption fades its idle message in one step per timer tick.
+TEST_F(ArmyWindowTest, TheCaptionFadesInOnTheTimer) {
+    ArmyTroopRecord t = Raised();
+    CArmyWindow w(&t, AttackOrder(), m_castle, 1, 1, 0);
+    w.Show();
+    ASSERT_NE(w.Caption(), nullptr);
+    EXPECT_EQ(w.Caption()->state, static_cast<uint32_t>(kCaptionFirstIn));
+    w.OnTimer();
+    EXPECT_EQ(w.Caption()->backgroundStep, 1);
+    for (int i = 0; i < 20 && w.Caption()->state != kCaptionShown; ++i) w.OnTimer();
+    EXPECT_EQ(w.Caption()->state, static_cast<uint32_t>(kCaptionShown));
+    EXPECT_STREQ(w.Caption()->shownText, g_MessageText.GetText(11004));
+    // Shown: further ticks change nothing.
+    w.OnTimer();
+    EXPECT_EQ(w.Caption()->state, static_cast<uint32_t>(kCaptionShown));
+    w.Hide();
 }
