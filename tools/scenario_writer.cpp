@@ -226,6 +226,8 @@ void CompilePlaces(const WorldSources& sources, CompiledWorld& out) {
             r.provisions = Value(p.provisions);
             r.master = static_cast<uint16_t>(p.holder < 0 ? PERSON_NONE : p.holder);
             r.shipsRaw = static_cast<uint16_t>(Value(p.soldiers) * 10);
+            r.largeShipsRaw = static_cast<uint16_t>(Value(p.largeShips) * 100);
+            r.ironcladsRaw = static_cast<uint16_t>(Value(p.ironclads) * 100);
             r.morale = static_cast<uint8_t>(Value(p.morale));
             r.defence = static_cast<uint8_t>(Value(p.defence));
             r.training = static_cast<uint8_t>(Value(p.training));

@@ -133,6 +133,8 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
         p.ricePrice = Num(cell("rice_price"));
         p.riceStock = Num(cell("rice_stock"));
         p.horsePrice = Num(cell("horse_price"));
+        p.largeShips = Num(cell("large_ships"));
+        p.ironclads = Num(cell("ironclads"));
         p.horseStock = Num(cell("horse_stock"));
         out.places.push_back(p);
         return true;

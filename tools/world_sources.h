@@ -17,6 +17,8 @@ struct PlaceSource {
     int holder = -1, soldiers = -1, provisions = -1, warFunds = -1, morale = -1, training = -1, defence = -1;
     int farming = -1, yieldFactor = -1, population = -1, mining = -1, mineMax = -1, control = -1, picture = -1;
     int investment = -1, region = -1, ricePrice = -1, riceStock = -1, horsePrice = -1, horseStock = -1;
+    // Sea forts: the soldiers column counts small ships; large ships and ironclads.
+    int largeShips = -1, ironclads = -1;
 };
 
 struct CountrySource {

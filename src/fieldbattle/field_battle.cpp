@@ -22,6 +22,7 @@
 #include "world/world_data.h"
 #include "siege/merit_result.h"
 #include "siege/war_table.h"
+#include "worldmap/army_roster.h"
 
 #include <algorithm>
 #include <memory>
@@ -703,12 +704,13 @@ void CFieldBattle::DeploySides() {
         else if (forced >= 0) side.DeployAuto(forced);
         else if (s == 0 && m_kind == 5) side.DeployAuto(9);
         else {
-            // The roster: the pool shared evenly among the officers, as foot.
-            int officers = 0;
-            for (const FieldBattleUnitRecord& u : side.units) officers += u.officer != FIELD_OFFICER_NONE;
-            const int n = officers ? static_cast<int>(side.soldiers) / officers : 0;
+            // The army's roster, split among its officers by their troop limits.
+            const CArmy& army = GetArmyByIndex(static_cast<int>(side.army));
+            CArmyRoster roster;
+            roster.SetFromArmy(army);
+            SplitArmyIntoUnits(roster, army.GetOwnerFactionId(0), 0, 0);
             for (int i = 0; i < FIELD_UNIT_COUNT; ++i)
-                if (side.units[i].officer != FIELD_OFFICER_NONE) side.bDeployUnit(i, 0, n);
+                side.bDeployUnit(i, static_cast<int>(roster.Kind(i)), static_cast<int>(roster.Soldiers(i)));
         }
         // A unit that received no soldiers is not on the field.
         for (FieldBattleUnitRecord& u : side.units)

@@ -1,6 +1,7 @@
 #include "siege/war_table.h"
 
 #include "engine/surface.h"
+#include "info/panel_frame.h"
 #include "ui/image_library.h"
 #include "world/army_table.h"
 #include "world/ids.h"
@@ -198,17 +199,12 @@ void DrawLabelBar(CSurface* surface, const CRect& rect) {
     if (!LoadArchiveImage(&pieces, 0x21000019, 0) || pieces.width < 48) return;
     constexpr int kCap = 16, kMiddle = 32;
     const int right = rect.x + rect.w;
-    const CRect leftCap{0, 0, kCap, 24};
-    const CRect leftAt{rect.x, rect.y, kCap, 24};
-    surface->Blit(&pieces, &leftAt, &leftCap, 255);
+    // On a layer with an alpha plane the drawn pixels become opaque.
+    DrawPicturePart(surface, pieces, CRect{0, 0, kCap, 24}, CPoint{rect.x, rect.y});
     for (int x = rect.x + kCap; x < right - kCap; x += kMiddle) {
         const int w = std::min(kMiddle, right - kCap - x);
-        const CRect middle{kCap, 0, w, 24};
-        const CRect at{x, rect.y, w, 24};
-        surface->Blit(&pieces, &at, &middle, 255);
+        DrawPicturePart(surface, pieces, CRect{kCap, 0, w, 24}, CPoint{x, rect.y});
     }
-    const CRect rightCap{pieces.width - kCap, 0, kCap, 24};
-    const CRect rightAt{right - kCap, rect.y, kCap, 24};
-    surface->Blit(&pieces, &rightAt, &rightCap, 255);
+    DrawPicturePart(surface, pieces, CRect{pieces.width - kCap, 0, kCap, 24}, CPoint{right - kCap, rect.y});
     pieces.Free();
 }

@@ -409,6 +409,14 @@ void CArmyWindow::Hide() {
     m_tooltip = nullptr;
 }
 
+void CArmyWindow::OnTimer() {
+    if (!m_caption || m_inTimer) return;
+    m_inTimer = true;
+    const uint32_t state = m_caption->state;
+    if (state != kCaptionHidden && state != kCaptionShown) m_caption->Step();
+    m_inTimer = false;
+}
+
 void CArmyWindow::SetCaption(uint32_t message) {
     if (!m_caption) return;
     if (message == 11008) g_MessageText.SetNumberArg(troops->soldiers / 30, 0);

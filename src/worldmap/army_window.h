@@ -83,6 +83,8 @@ public:
     ~CArmyWindow() override;
 
     int OnRightClick(UiEventRecord& ev) override;
+    // Advances the caption's fade by one step while it fades.
+    void OnTimer() override;
     void Show() override;
     void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
@@ -93,6 +95,7 @@ public:
     int bIsButtonVisible(int i) const { return m_visible[i]; }
     COfficerCard* Card() const { return m_card; }
     CFrameBox* Tooltip() const { return m_tooltip; }
+    CFadingCaption* Caption() const { return m_caption; }
 
     ArmyTroopRecord* troops;
     ArmyOrder order;
@@ -121,6 +124,7 @@ private:
     int m_enabled[ARMY_BUTTON_COUNT] = {};
     int m_visible[ARMY_BUTTON_COUNT] = {};
     bool m_built = false;
+    bool m_inTimer = false;
 };
 
 // Forming an army about to march: 1 when the player confirmed, 0 when he

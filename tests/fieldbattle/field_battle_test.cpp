@@ -1,6 +1,7 @@
 // The field battle: its records, forming and returning units, the automatic
 // resolution between the sides' pools and the merit it awards.
 #include "fieldbattle/field_battle.h"
+#include "worldmap/army_roster.h"
 #include "fieldbattle/field_battle_map.h"
 
 #include "engine/base.h"
@@ -581,6 +582,50 @@ TEST_F(FieldBattle, TheTutorialsSidesTakeTheirFixedKindsWithoutEquipment) {
     ships.soldiers = 1000;
     ships.DeployTutorial(4);
     EXPECT_EQ(ships.units[0].GetSoldiers(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Each side's units are the army's roster split among its officers by their
+// troop limits, with kinds by the equipment it carries.
+TEST_F(FieldBattle, SidesAreFormedFromTheArmysRoster) {
+    CArmy& a = Raised(5, 0, {20, 34});
+    Raised(6, 6, {20, 35});
+    ArmyTroopRecord& t = a.Record().troops;
+    t.soldiers = 4000;
+    t.guns = 1500;
+    t.horses = 0;
+    t.cannons = 0;
+    CArmyRoster want;
+    want.SetFromArmy(a);
+    SplitArmyIntoUnits(want, a.GetOwnerFactionId(0), 0, 0);
+    int crossbowUnits = 0;
+    for (int i = 0; i < 5; ++i) crossbowUnits += want.Kind(i) == UNIT_CROSSBOW;
+    ASSERT_GT(crossbowUnits, 0);
+    g_Shell.SetProtagonistId(a.GetCommander());
+    FieldBattleSideRecord seen{};
+    bool called = false;
+    CFieldBattle::SetUnitActionForTests([&](CFieldBattle& b, int, int, int) {
+        if (!called) seen = b.Side(0);
+        called = true;
+        return 1;
+    });
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    b.nRun();
+    CFieldBattle::SetUnitActionForTests(nullptr);
+    ASSERT_TRUE(called);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        if (want.Soldiers(i) == 0) {
+            EXPECT_TRUE(seen.units[i].IsOut());
+            continue;
+        }
+        EXPECT_EQ(seen.units[i].GetKind(), static_cast<int>(want.Kind(i)));
+        EXPECT_EQ(seen.units[i].GetSoldiers(), static_cast<int>(std::min<uint32_t>(want.Soldiers(i), 4095)));
+    }
 }
 
 }  // namespace

@@ -325,3 +325,38 @@ TEST_F(ArmyRaising, DefenceRosterHoldsTheOfficersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample world holds a water band's sea fort with ships of all three
+// kinds, and castles whose holders live elsewhere; both take the field.
+TEST_F(ArmyRaising, TheSampleHasAShipFortOfAWaterBandAndHoldersLivingElsewhere) {
+    int fort = PLACE_NONE;
+    for (int f = FIRST_SEA_FORT; f < PLACE_COUNT && fort == PLACE_NONE; ++f) {
+        CSeaFort& s = GetSeaFortById(f);
+        if (bIsWaterBandFactionId(s.GetOwnerFactionId()) && s.GetShips() > 0 && s.GetLargeShips() > 0 &&
+            s.GetIronclads() > 0)
+            fort = f;
+    }
+    ASSERT_NE(fort, PLACE_NONE);
+    ArmyTroopRecord t{};
+    ArmyOrder order{};
+    bFormDefenceArmy(fort, t, order);
+    CSeaFort& s = GetSeaFortById(fort);
+    EXPECT_EQ(t.smallShips, s.GetShips());
+    EXPECT_EQ(t.largeShips, s.GetLargeShips());
+    EXPECT_EQ(t.ironclads, s.GetIronclads());
+    EXPECT_EQ(t.soldiers, static_cast<uint32_t>(nComputeShipTotal(s.GetShips(), s.GetLargeShips(), s.GetIronclads())));
+
+    int castle = PLACE_NONE;
+    for (int c = 0; c < CASTLE_COUNT && castle == PLACE_NONE; ++c) {
+        const int h = GetCastleById(c).GetHolderId();
+        if (bIsPersonId(h) && GetPerson(h).GetHomePlaceId() != c) castle = c;
+    }
+    ASSERT_NE(castle, PLACE_NONE);
+    EXPECT_EQ(GetCastleById(castle).IsHolderAtHome(), 0);
+    EXPECT_NE(ChooseDefenceCommander(castle), GetCastleById(castle).GetHolderId());
+    EXPECT_EQ(ChooseArmyCommander(castle, FACTION_NONE), PERSON_NONE);
+}
+
+}  // namespace

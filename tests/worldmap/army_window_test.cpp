@@ -13,6 +13,9 @@
 #include "world/person_table.h"
 #include "world/place.h"
 #include "worldmap/army_raising.h"
+#include "engine/surface.h"
+#include "siege/war_table.h"
+#include "ui/fading_caption.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +176,7 @@ TEST_F(ArmyWindowTest, EditModeWithTheOfficerCard) {
     EXPECT_EQ(w.bIsButtonVisible(ARMY_BUTTON_FORT_SOLDIERS), 0);
     EXPECT_EQ(w.bIsButtonVisible(ARMY_BUTTON_SMALL_SHIPS), 0);
     EXPECT_EQ(w.bIsButtonEnabled(ARMY_BUTTON_HORSES), 1);
+    for (int i = 0; i < 20; ++i) w.OnTimer();
     Shoot("army_window_edit");
     // A portrait near the lower right corner opens its card above and left.
     w.Card()->ShowPerson(m_holder, CPoint{640 + 80, 480 + 80}, CPoint{640 + 16, 480 + 16});
@@ -198,6 +202,7 @@ TEST_F(ArmyWindowTest, ReadOnlyDefenceArmy) {
     EXPECT_EQ(w.bIsButtonVisible(ARMY_BUTTON_PROVISIONS), 0);
     EXPECT_EQ(w.bIsButtonEnabled(ARMY_BUTTON_DECIDE), 1);
     w.Card()->ShowPerson(m_holder, CPoint{151 + 80, 79 + 80}, CPoint{151 + 16, 79 + 16});
+    for (int i = 0; i < 20; ++i) w.OnTimer();
     Shoot("army_window_defence");
     w.Hide();
 }
@@ -230,3 +235,34 @@ TEST_F(ArmyWindowTest, ADefenceUnderNarratorsSpeaksNoWordAndDoesNotWait) {
 }
 
 }  // namespace
+
+// The label bars lie on the window's middle layer, which has an alpha plane:
+// their pixels must be opaque there, or the place name and the army's label
+// stand on bare panel.
+TEST_F(ArmyWindowTest, LabelBarsAreOpaqueOnALayerWithAlpha) {
+    CSurface layer;
+    ASSERT_EQ(layer.bCreate(kFormat555, CSize{200, 40}, nullptr, nullptr, 1, nullptr, 1), 1);
+    ASSERT_TRUE(layer.HasAlpha());
+    DrawLabelBar(&layer, CRect(10, 8, 112, 24));
+    for (const CPoint p : {CPoint{12, 20}, CPoint{60, 20}, CPoint{118, 20}})
+        EXPECT_EQ(layer.alphaPlane[static_cast<size_t>(p.y) * layer.width + p.x], 255) << p.x;
+    EXPECT_EQ(layer.alphaPlane[static_cast<size_t>(20) * layer.width + 150], 0);
+}
+
+// The caption fades its idle message in one step per timer tick.
+TEST_F(ArmyWindowTest, TheCaptionFadesInOnTheTimer) {
+    ArmyTroopRecord t = Raised();
+    CArmyWindow w(&t, AttackOrder(), m_castle, 1, 1, 0);
+    w.Show();
+    ASSERT_NE(w.Caption(), nullptr);
+    EXPECT_EQ(w.Caption()->state, static_cast<uint32_t>(kCaptionFirstIn));
+    w.OnTimer();
+    EXPECT_EQ(w.Caption()->backgroundStep, 1);
+    for (int i = 0; i < 20 && w.Caption()->state != kCaptionShown; ++i) w.OnTimer();
+    EXPECT_EQ(w.Caption()->state, static_cast<uint32_t>(kCaptionShown));
+    EXPECT_STREQ(w.Caption()->shownText, g_MessageText.GetText(11004));
+    // Shown: further ticks change nothing.
+    w.OnTimer();
+    EXPECT_EQ(w.Caption()->state, static_cast<uint32_t>(kCaptionShown));
+    w.Hide();
+}
