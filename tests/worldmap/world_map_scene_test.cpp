@@ -1,6 +1,7 @@
 #include "worldmap/world_map_scene.h"
 
 #include "engine/surface.h"
+#include "shell/background_layer.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "tests/worldmap/map_scene_fixture.h"
@@ -330,6 +331,28 @@ TEST_F(WorldMapSceneTest, TravellersAndArmiesInViewGetSpritesOnTheirCells) {
     sb->Present();
     Capture("world_map_company");
     for (int i = 0; i < 3; ++i) GetArmyByIndex(10 + i).Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldMapSceneTest, TheCaptionLineShowsOnlyWhileAStopTextStands) {
+    ASSERT_NE(scene_->caption, nullptr);
+    ASSERT_NE(g_CaptionLabel, nullptr);
+    ASSERT_NE(g_CaptionLabel->Canvas(), nullptr);
+    // The walk's text shows the line.
+    scene_->caption->SetKind(1);
+    EXPECT_TRUE(g_CaptionLabel->Canvas()->bIsVisible());
+    // The player's turn hides it whole, so that it covers no command button.
+    scene_->ShowControls(1);
+    EXPECT_FALSE(g_CaptionLabel->Canvas()->bIsVisible());
+    EXPECT_EQ(scene_->caption->kind, 0u);
+    scene_->ShowControls(0);
+    scene_->caption->SetKind(2);
+    EXPECT_TRUE(g_CaptionLabel->Canvas()->bIsVisible());
+    scene_->caption->SetKind(0);
+    EXPECT_FALSE(g_CaptionLabel->Canvas()->bIsVisible());
 }
 
 }  // namespace
