@@ -583,7 +583,7 @@ void CProtagonist::SetHouseFlags12(int v) {
     m_state.houseFlags = static_cast<uint8_t>((m_state.houseFlags & ~0x06) | ((v & 3) << 1));
 }
 
-void CProtagonist::SetMarchCounter() {
+void CProtagonist::SetEncounterRest() {
     int id = GetProtagonistId();
     uint32_t luck = bIsPersonId(id) ? (GetPersonTable().StatusRows()[id].status & STATUS_LUCK_MASK) >> 12 : 0;
     int day = GetWorld().CWorldHeader::Record().day;

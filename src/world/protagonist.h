@@ -306,7 +306,7 @@ public:
     // Bits 1..2 of the house flags.
     void SetHouseFlags12(int v);
     // Counter byte 9: (his luck bits + day parity) / 2 + 2 days of march.
-    void SetMarchCounter();
+    void SetEncounterRest();
     void SetHouseDaysLeft(int n) { m_state.houseDaysLeft = static_cast<uint8_t>(n); }
     int GetHouseFlags() const { return m_state.houseFlags; }
     void SetHouseFlagBits(int mask, int on) {

@@ -23,7 +23,6 @@ CMapPictureCache g_MapPictureCache;
 
 namespace {
 
-constexpr uint8_t kOptionPlaceLabels = 1 << 2;
 constexpr uint16_t kLabelColour = 4228;
 constexpr int kLabelMaxRise = 72;
 constexpr int kMapCellPixels = 32;
@@ -223,7 +222,8 @@ void CMapPictureCache::DrawZoomedMap(CSurface* target, const CPoint& centre) {
             target->Blit(block, &at, nullptr, 255);
         }
     ForEachShownPlace(centre, [&](int place) { DrawPlaceIcon(centre, target, place); });
-    if (g_Shell.nGetOptions() & kOptionPlaceLabels)
+    // Place names are part of the effects setting, like clouds and weather.
+    if (g_Shell.bHasScreenEffects())
         ForEachShownPlace(centre, [&](int place) { DrawPlaceLabel(target, place); });
 }
 

@@ -206,5 +206,5 @@ void CRouteTravelScene::RollSeaEncounter() {
     const uint32_t pirates = month == 0 || month >= 8 ? 65 : 60;
     if (Chance(pirates)) MeetPiratesAtSea();
     else WeatherStormAtSea();
-    me.SetMarchCounter();
+    me.SetEncounterRest();
 }

@@ -63,9 +63,11 @@ std::string StatusWhereaboutsText() {
     if (g_Navigator.sceneKind != SCENE_WORLD_MAP && g_Navigator.sceneKind != SCENE_ROUTE_TRAVEL) return {};
     MapPoint at;
     g_Navigator.GetMapPosition(at);
-    const int country = GetMapGrid(0).GetCountryIdAtPoint(at);
+    // A voyage keeps its position on the sub map's grid.
+    const CMapGrid& grid = GetMapGrid(g_Navigator.sceneKind == SCENE_ROUTE_TRAVEL ? 1 : 0);
+    const int country = grid.GetCountryIdAtPoint(at);
     if (country >= 0 && country <= 65) return GetCountryNameText(GetCountryRecord(country));
-    const int zone = GetMapGrid(0).GetWaterwayAtPoint(at);
+    const int zone = grid.GetWaterwayAtPoint(at);
     if (zone >= 0 && zone < 20) return GetWaterwayZoneRow(zone).name;
     return {};
 }

@@ -129,7 +129,9 @@ void CMapCaption::SetKind(int k) {
 }
 
 void CMapCaption::Hide() {
-    SetCaptionText("");
+    // The whole line goes, not only its text: an empty bar would cover the
+    // lowest command button.
+    HideCaption();
     kind = 0;
 }
 

@@ -181,25 +181,36 @@ protected:
 };
 
 TEST_F(MapPictureCacheTest, ZoomedMapWithAndWithoutLabels) {
+    // Labels follow the effects option (mask 2) alone; the detailed-reports
+    // option (mask 4) has nothing to do with them.
     const int town = Town();
     const CPoint at = Cell(town);
-    g_Shell.SetOptions(static_cast<uint8_t>(options_ | 4));
-    Draw(at);
-    EXPECT_EQ(CountColour(0x7C1F), 0);
     ASSERT_NE(g_MapPictureCache.labels[town], nullptr);
-    Write("map_zoomed_town_labels");
-    std::vector<uint16_t> withLabels(reinterpret_cast<uint16_t*>(target_.pixels),
+    const auto drawWith = [&](uint8_t bits) {
+        g_Shell.SetOptions(static_cast<uint8_t>((options_ & ~6) | bits));
+        Draw(at);
+        return std::vector<uint16_t>(reinterpret_cast<uint16_t*>(target_.pixels),
                                      reinterpret_cast<uint16_t*>(target_.pixels) + 800 * 600);
-    g_Shell.SetOptions(static_cast<uint8_t>(options_ & ~4));
-    Draw(at);
+    };
+    const std::vector<uint16_t> bare = drawWith(0);
     Write("map_zoomed_town_no_labels");
-    // The label stands beside the town's icon in the first picture only.
+    const std::vector<uint16_t> reportsOnly = drawWith(4);
+    const std::vector<uint16_t> effects = drawWith(2);
+    EXPECT_EQ(CountColour(0x7C1F), 0);
+    Write("map_zoomed_town_labels");
+    const std::vector<uint16_t> both = drawWith(6);
+    // The label stands beside the town's icon only with the effects option.
     const CPoint anchor = g_MapPictureCache.labelAnchors[town];
-    int differ = 0;
-    for (int y = std::max(0, anchor.y - 32); y < std::min(600, anchor.y); ++y)
-        for (int x = std::max(0, anchor.x); x < std::min(800, anchor.x + 40); ++x)
-            differ += withLabels[static_cast<size_t>(y) * 800 + x] != target_.Row16(y)[x];
-    EXPECT_GT(differ, 20);
+    const auto differ = [&](const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+        int n = 0;
+        for (int y = std::max(0, anchor.y - 32); y < std::min(600, anchor.y); ++y)
+            for (int x = std::max(0, anchor.x); x < std::min(800, anchor.x + 40); ++x)
+                n += a[static_cast<size_t>(y) * 800 + x] != b[static_cast<size_t>(y) * 800 + x];
+        return n;
+    };
+    EXPECT_GT(differ(effects, bare), 20);
+    EXPECT_EQ(differ(reportsOnly, bare), 0);
+    EXPECT_EQ(differ(both, effects), 0);
 }
 
 TEST_F(MapPictureCacheTest, LowestCentreAndOpenSeaLeaveNoStaleStrip) {

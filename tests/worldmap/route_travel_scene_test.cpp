@@ -80,6 +80,27 @@ TEST_F(RouteTravelTest, SeaRollsOnlyWithStopEvents) {
     EXPECT_GT(scene.seaRolls, 0u);
 }
 
+TEST_F(RouteTravelTest, TheSeaSoundStartsAgainWheneverItsChannelFellSilent) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    CRouteTravelScene scene;
+    scene.Show();
+    ASSERT_FALSE(scene.walker->bIsStopped());
+    ASSERT_EQ(g_GameSound.IsSEPlaying(5), 0);
+    scene.TravelTick(0);
+    EXPECT_EQ(g_GameSound.IsSEPlaying(5), 1);
+    EXPECT_EQ(g_GameSound.GetChannelSE(5), 30);
+    // An encounter stopped every sound: the next tick starts the sea again.
+    g_GameSound.StopAllSE(0);
+    ASSERT_EQ(g_GameSound.IsSEPlaying(5), 0);
+    scene.TravelTick(0);
+    EXPECT_EQ(g_GameSound.IsSEPlaying(5), 1);
+    EXPECT_EQ(g_GameSound.GetChannelSE(5), 30);
+    // Leaving the voyage silences it.
+    scene.Hide();
+    EXPECT_EQ(g_GameSound.IsSEPlaying(5), 0);
+    g_GameSound.Terminate();
+}
+
 TEST_F(RouteTravelTest, ArrivalGoesToThePlaceOrToTheMap) {
     CRouteTravelScene scene;
     CSceneBase::RunVirtual(&scene, RUN_NORMAL);

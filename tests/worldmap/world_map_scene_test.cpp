@@ -1,6 +1,7 @@
 #include "worldmap/world_map_scene.h"
 
 #include "engine/surface.h"
+#include "shell/background_layer.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "tests/worldmap/map_scene_fixture.h"
@@ -21,6 +22,9 @@
 #include "worldmap/map_picture_cache.h"
 #include "worldmap/map_encounters.h"
 #include "worldmap/map_sprites.h"
+#include "engine/big5.h"
+#include "world/organisation_records.h"
+#include "worldmap/status_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +334,78 @@ TEST_F(WorldMapSceneTest, TravellersAndArmiesInViewGetSpritesOnTheirCells) {
     sb->Present();
     Capture("world_map_company");
     for (int i = 0; i < 3; ++i) GetArmyByIndex(10 + i).Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldMapSceneTest, TheCaptionLineShowsOnlyWhileAStopTextStands) {
+    ASSERT_NE(scene_->caption, nullptr);
+    ASSERT_NE(g_CaptionLabel, nullptr);
+    ASSERT_NE(g_CaptionLabel->Canvas(), nullptr);
+    // The walk's text shows the line.
+    scene_->caption->SetKind(1);
+    EXPECT_TRUE(g_CaptionLabel->Canvas()->bIsVisible());
+    // The player's turn hides it whole, so that it covers no command button.
+    scene_->ShowControls(1);
+    EXPECT_FALSE(g_CaptionLabel->Canvas()->bIsVisible());
+    EXPECT_EQ(scene_->caption->kind, 0u);
+    scene_->ShowControls(0);
+    scene_->caption->SetKind(2);
+    EXPECT_TRUE(g_CaptionLabel->Canvas()->bIsVisible());
+    scene_->caption->SetKind(0);
+    EXPECT_FALSE(g_CaptionLabel->Canvas()->bIsVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldMapSceneTest, WhereaboutsNameTheCommanderyOnLandAndTheZoneAtSea) {
+    // Out of any place, on the map: first a land cell, then a sea cell of a zone.
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+    g_Navigator.sceneKind = SCENE_WORLD_MAP;
+    MapPoint land{0, 0}, sea{0, 0};
+    bool haveLand = false, haveSea = false;
+    for (int y = 0; y < g_LandMap.GetHeight() && !(haveLand && haveSea); ++y)
+        for (int x = 0; x < g_LandMap.GetWidth(); ++x) {
+            const MapPoint p{static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+            const int country = g_LandMap.GetCountryIdAtPoint(p), zone = g_LandMap.GetWaterwayAtPoint(p);
+            if (!haveLand && country >= 0 && country <= 65) land = p, haveLand = true;
+            if (!haveSea && !(country >= 0 && country <= 65) && zone >= 0 && zone < 20) sea = p, haveSea = true;
+        }
+    ASSERT_TRUE(haveLand);
+    ASSERT_TRUE(haveSea) << "the sample sea has waterway zones";
+    g_Navigator.SetMapPosition(land);
+    const std::string onLand = StatusWhereaboutsText();
+    const std::string kingdom = Big5C("國");
+    ASSERT_GE(onLand.size(), kingdom.size());
+    EXPECT_EQ(onLand.substr(onLand.size() - kingdom.size()), kingdom);
+    g_Navigator.SetMapPosition(sea);
+    const std::string atSea = StatusWhereaboutsText();
+    EXPECT_FALSE(atSea.empty());
+    EXPECT_EQ(atSea, std::string(GetWaterwayZoneRow(g_LandMap.GetWaterwayAtPoint(sea)).name));
+    // On a voyage the position is a cell of the sub map, read on that grid.
+    g_Navigator.sceneKind = SCENE_ROUTE_TRAVEL;
+    MapPoint voyage{0, 0};
+    bool haveVoyage = false;
+    for (int y = 0; y < g_SubLandMap.GetHeight() && !haveVoyage; ++y)
+        for (int x = 0; x < g_SubLandMap.GetWidth() && !haveVoyage; ++x) {
+            const MapPoint p{static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+            const int zone = g_SubLandMap.GetWaterwayAtPoint(p), country = g_SubLandMap.GetCountryIdAtPoint(p);
+            const int landZone = g_LandMap.GetWaterwayAtPoint(p);
+            if (!(country >= 0 && country <= 65) && zone >= 0 && zone < 20 && landZone != zone)
+                voyage = p, haveVoyage = true;
+        }
+    ASSERT_TRUE(haveVoyage) << "a sub-map sea cell whose zone the main map does not have there";
+    g_Navigator.SetMapPosition(voyage);
+    EXPECT_EQ(StatusWhereaboutsText(), std::string(GetWaterwayZoneRow(g_SubLandMap.GetWaterwayAtPoint(voyage)).name));
+    // Inside a place its name stands instead.
+    g_Navigator.sceneKind = SCENE_PLACE_VIEW;
+    g_Shell.SetCurrentPlace(kTown);
+    EXPECT_EQ(StatusWhereaboutsText(), std::string(GetPlaceById(kTown).GetName()));
+    g_Navigator.sceneKind = SCENE_WORLD_MAP;
 }
 
 }  // namespace
