@@ -13,11 +13,14 @@
 #include "info/window_parts.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/animation_timers.h"
 #include "ui/cursor_set.h"
+#include "ui/image_library.h"
 #include "ui/list_view.h"
 #include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 #include "ui/sprite_button.h"
+#include "ui/sprite_window.h"
 #include "ui/talk_sound.h"
 #include "ui/text_button.h"
 #include "ui/message_text.h"
@@ -217,21 +220,14 @@ void CPlaceListDialog::Setup(MapPoint start, int kind, uint32_t n, const int32_t
         viewFrame->Attach();
         viewFrame->SetVisible(1);
     }
-    miniMark = new CPictureWindow;
-    if (miniMark->LoadImage(CPoint{start.x * kMiniMapRect.w / kMapCellsX - 12, start.y * kMiniMapRect.h / kMapCellsY - 12},
-                            z + 5, kPlaceMapBlinkSheet, miniMap, 0)) {
-        if (miniMark->surface && miniMark->surface->Format() == kFormat8) miniMark->surface->SetColourKey8(0);
-        miniMark->Attach();
-        miniMark->SetVisible(1);
-    }
-    positionMark = new CPictureWindow;
+    animationTimerId = AddAnimationTimer();
+    if (CAnimationTimer* t = FindAnimationTimer(animationTimerId)) t->Start(static_cast<int32_t>(kAnimationTimerMs));
+    miniMark = AddBlinkingMark(blinkSheet, kPlaceMapBlinkSheet, 24,
+                               CPoint{start.x * kMiniMapRect.w / kMapCellsX - 12, start.y * kMiniMapRect.h / kMapCellsY - 12},
+                               z + 5, miniMap);
     // Below the markers, which are made after it at the same z-order.
-    if (positionMark->LoadImage(CPoint{8 * start.x - 12, 8 * start.y - 12}, z + 1, kPlaceMapPositionSheet, this, 0)) {
-        if (positionMark->surface && positionMark->surface->Format() == kFormat8)
-            positionMark->surface->SetColourKey8(0);
-        positionMark->Attach();
-        positionMark->SetVisible(1);
-    }
+    positionMark = AddBlinkingMark(positionSheet, kPlaceMapPositionSheet, 32, CPoint{8 * start.x - 12, 8 * start.y - 12},
+                                   z + 1, this);
     if (kind == 7) {
         routeOverlay = new CPictureWindow;
         if (routeOverlay->CreateSurface(CPoint{0, 0}, z + 4, kFormat555, CSize{kMiniMapRect.w, kMiniMapRect.h}, miniMap,
@@ -248,6 +244,23 @@ void CPlaceListDialog::Setup(MapPoint start, int kind, uint32_t n, const int32_t
     PlaceViewFrame();
     Attach();
     CContainer::Show();
+}
+
+CSpriteWindow* CPlaceListDialog::AddBlinkingMark(CSurface*& sheet, uint32_t imageId, int frame, CPoint at, uint32_t z,
+                                                 CNode* parent) {
+    sheet = new CSurface;
+    if (!LoadArchiveImage(sheet, imageId, 0)) {
+        DeleteSurface(sheet);
+        return nullptr;
+    }
+    if (sheet->Format() == kFormat8) sheet->SetColourKey8(0);
+    auto* mark = new CSpriteWindow;
+    mark->Create(CRect(at.x, at.y, frame, frame), z, FindAnimationTimer(animationTimerId), parent);
+    mark->SetTrack(sheet, CSize{frame, frame}, 0, nullptr);
+    mark->PrimaryTrack()->flags |= SpriteTrackRecord::kLoop;
+    mark->AttachAnimated(1);
+    mark->SetVisible(1);
+    return mark;
 }
 
 void CPlaceListDialog::SetLists(uint32_t n, const int32_t* list, const int32_t* personList, uint32_t extraN,
@@ -280,7 +293,11 @@ void CPlaceListDialog::BuildMarkers() {
         m->Create(i, zOrder + 1, this, CRect(8 * cell.x - 8, 8 * cell.y - 8, 24, 24));
         m->SetPictures(GetPlaceEmblem(place), GetPlaceMarker(place));
         m->flags |= kWinEnabled;
-        if (i >= count) m->SetOpacity(160);
+        if (i >= count) {
+            // Shown for reference only: no hover face, half faded.
+            m->buttonFlags2 &= static_cast<uint8_t>(~CSpriteButton::kInteractive);
+            m->SetOpacity(160);
+        }
         m->DrawFace(0);
         AddChild(m);
         m->Attach();
@@ -539,8 +556,13 @@ void CPlaceListDialog::Hide() {
     DeleteMarkers();
     DeleteOwnedWindow(viewFrame);
     DeleteOwnedWindow(routeOverlay);
-    DeleteOwnedWindow(miniMark);
+    if (CAnimationTimer* t = FindAnimationTimer(animationTimerId)) t->Stop();
+    if (animationTimerId) RemoveAnimationTimer(animationTimerId);
+    animationTimerId = 0;
     DeleteOwnedWindow(positionMark);
+    DeleteSurface(positionSheet);
+    DeleteOwnedWindow(miniMark);
+    DeleteSurface(blinkSheet);
     if (miniMap) {
         RemoveChild(miniMap);
         DeleteOwnedWindow(miniMap);

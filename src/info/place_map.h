@@ -14,6 +14,8 @@
 
 class CPictureWindow;
 class CSpriteButton;
+class CSpriteWindow;
+class CSurface;
 class CTextButton;
 
 enum PlaceMapCommand : uint32_t {
@@ -82,8 +84,11 @@ public:
     CPlaceMiniMap* miniMap = nullptr;
     CPictureWindow* viewFrame = nullptr;
     CPictureWindow* routeOverlay = nullptr;  // kind 7: the route to the hovered place
-    CPictureWindow* miniMark = nullptr;      // the start point on the mini-map
-    CPictureWindow* positionMark = nullptr;  // the start point on the map
+    uint32_t animationTimerId = 0;           // steps both blinking marks every 100 ms
+    CSurface* positionSheet = nullptr;       // 32 x 32 frames
+    CSpriteWindow* positionMark = nullptr;   // the start point on the map
+    CSurface* blinkSheet = nullptr;          // 24 x 24 frames
+    CSpriteWindow* miniMark = nullptr;       // the start point on the mini-map
     std::array<CSpriteButton*, 4> toggles{};
     // Whether the toggle of a place kind is checked (its kind shown).
     bool bToggleChecked(int i) const;
@@ -97,6 +102,8 @@ private:
     void DrawRouteTo(int place);
     void ClearRoute();
     void DeleteMarkers();
+    // A looping mark of `sheet`'s frames at `at`, stepped by the animation timer.
+    CSpriteWindow* AddBlinkingMark(CSurface*& sheet, uint32_t imageId, int frame, CPoint at, uint32_t z, CNode* parent);
     void MoveFixedParts(int dx, int dy);
     void PlaceViewFrame();
     bool m_built = false;

@@ -180,8 +180,11 @@ TEST_F(FactionTablesTest, StandingsShowFriendshipAndRelation) {
 // ----------------------------------------------------------- sects, branches
 
 TEST_F(FactionTablesTest, WithTheCheckFlagAnUnflaggedSectIsGreyAndCannotBeChosen) {
+    // The sample as it stands: sects 2 and 6 hold their licence scrolls,
+    // the other mastered sects do not.
     CMartialSectTable& sects = GetMartialSectTable();
-    sects.SetMasteryScroll(1, 1);  // one sect keeps its scroll
+    ASSERT_TRUE(sects.bHasMasteryScroll(2));
+    ASSERT_TRUE(sects.bHasMasteryScroll(6));
     std::vector<uint32_t> ids;
     int unflagged = -1;
     for (int s = 0; s < SECT_COUNT; ++s) {
@@ -191,7 +194,6 @@ TEST_F(FactionTablesTest, WithTheCheckFlagAnUnflaggedSectIsGreyAndCannotBeChosen
     }
     ASSERT_GE(unflagged, 0) << "the sample keeps one sect without its scroll";
     ASSERT_GE(ids.size(), 2u);
-    ASSERT_NE(unflagged, 1);
     SectListData data;
     data.ids = ids;
     data.check = 1;
@@ -211,9 +213,12 @@ TEST_F(FactionTablesTest, WithTheCheckFlagAnUnflaggedSectIsGreyAndCannotBeChosen
            Click(1000, 400, 300, "r"));
     EXPECT_EQ(nChooseSect(&only, 1, 1, 1360, 1), SECT_NONE);
     EXPECT_TRUE(plat::headless::ScriptDone());
-    // Without the check it is chosen.
+    // Without the check it is chosen; with the check a flagged sect is.
     Script(Click(500, 300, 63 + 90 + 10));
     EXPECT_EQ(nChooseSect(&only, 1, 0, 1360, 1), unflagged);
+    const uint32_t flagged = 2;
+    Script(Click(500, 300, 63 + 90 + 10));
+    EXPECT_EQ(nChooseSect(&flagged, 1, 1, 1360, 1), 2);
 }
 
 TEST_F(FactionTablesTest, TheSectListShowsMastersAndMarks) {

@@ -7,7 +7,10 @@
 #include "world/person.h"
 #include "world/player.h"
 #include "tests/info/info_fixture.h"
+#include "ui/animation_timers.h"
 #include "ui/modal_loop.h"
+#include "ui/sprite_button.h"
+#include "ui/sprite_window.h"
 #include "world/ids.h"
 #include "world/place.h"
 #include "world/protagonist.h"
@@ -104,6 +107,65 @@ TEST_F(PlaceMapTest, ScrollingStopsAtTheMapsEdgesAlsoFromACorner) {
     EXPECT_EQ(dialog.x + dialog.buttons[3]->x, 670);
     dialog.Scroll(-1, 0, 0);
     EXPECT_EQ(dialog.x, 800 - kMapOverviewWidth + 16);
+    dialog.Hide();
+}
+
+TEST_F(PlaceMapTest, TheStartPointBlinksOnTheDialogsOwnTimer) {
+    const std::vector<int32_t> ids = Existing();
+    const MapPoint start = GetPlaceMapPoint(ids[0]);
+    CPlaceListDialog dialog;
+    dialog.Setup(start, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    const uint32_t timerId = dialog.animationTimerId;
+    CAnimationTimer* timer = FindAnimationTimer(timerId);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->running, 1u);
+    EXPECT_EQ(timer->interval, 100u);
+    struct Mark {
+        CSpriteWindow* window;
+        int frame;
+        CPoint at;
+    };
+    const Mark marks[] = {
+        {dialog.positionMark, 32, CPoint{8 * start.x - 12, 8 * start.y - 12}},
+        {dialog.miniMark, 24, CPoint{start.x * 232 / 440 - 12, start.y * 152 / 280 - 12}},
+    };
+    for (const Mark& m : marks) {
+        ASSERT_NE(m.window, nullptr);
+        EXPECT_EQ(m.window->Timer(), timer);
+        EXPECT_EQ(m.window->bIsLinked(), 1u);
+        ASSERT_NE(m.window->PrimaryTrack(), nullptr);
+        EXPECT_TRUE(m.window->PrimaryTrack()->flags & SpriteTrackRecord::kLoop);
+        EXPECT_EQ(m.window->PrimaryTrack()->frameWidth, static_cast<uint32_t>(m.frame));
+        EXPECT_EQ(m.window->PrimaryTrack()->frameHeight, static_cast<uint32_t>(m.frame));
+        EXPECT_EQ(m.window->x, m.at.x);
+        EXPECT_EQ(m.window->y, m.at.y);
+    }
+    dialog.Hide();
+    EXPECT_EQ(FindAnimationTimer(timerId), nullptr);
+    EXPECT_EQ(dialog.positionMark, nullptr);
+    EXPECT_EQ(dialog.miniMark, nullptr);
+}
+
+TEST_F(PlaceMapTest, ExtraPlacesAreFadedAndDoNotHover) {
+    const std::vector<int32_t> ids = Existing();
+    ASSERT_GE(ids.size(), 3u);
+    const int32_t main[1] = {ids[0]};
+    const int32_t extra[2] = {ids[1], ids[2]};
+    CPlaceListDialog dialog;
+    dialog.Setup(GetPlaceMapPoint(ids[0]), 3, 1, main, nullptr, 2, extra, 0);
+    for (uint32_t i = 0; i < 3; ++i) {
+        CPlaceMarkerButton* m = dialog.markers[i];
+        ASSERT_NE(m, nullptr) << i;
+        const bool selectable = i == 0;
+        EXPECT_EQ(m->bIsInteractive() != 0, selectable) << i;
+        EXPECT_EQ(m->opacity, selectable ? 255 : 160) << i;
+        EXPECT_EQ(dialog.PlaceOf(i), selectable ? main[0] : extra[i - 1]);
+    }
+    // A rebuild through the lists keeps the same rule.
+    dialog.SetLists(2, extra, nullptr, 1, main, 1);
+    EXPECT_TRUE(dialog.markers[0]->bIsInteractive());
+    EXPECT_FALSE(dialog.markers[2]->bIsInteractive());
+    EXPECT_EQ(dialog.markers[2]->opacity, 160);
     dialog.Hide();
 }
 
