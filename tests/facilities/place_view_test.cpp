@@ -9,6 +9,7 @@
 #include "siege/player_siege.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
+#include "ui/game_sound.h"
 #include "ui/person_button.h"
 #include "ui/picture_window.h"
 #include "ui/text_button.h"
@@ -182,6 +183,57 @@ TEST_F(PlaceView, AFacilityButtonSendsTheNavigatorToTheFacility) {
     EXPECT_EQ(g_Navigator.destination, 3u);
     EXPECT_EQ(g_Shell.nGetDestinationCode(), 3u);
     EXPECT_EQ(g_ModalClose, 1u);
+}
+
+TEST_F(PlaceView, AFacilityButtonClicksWithSoundOneThirtyTwo) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    auto view = ShowView(182);
+    AnswerEverything();
+    UiEventRecord ev{};
+    ev.code = kEventLeftClick;
+    ev.result = 36;
+    view->OnEvent(ev);
+    EXPECT_EQ(g_GameSound.GetChannelSE(1), 132);
+    EXPECT_EQ(g_Navigator.destination, 3u);
+    g_GameSound.Terminate();
+}
+
+// A script blinks the chosen facilities' buttons (the town's four dealers
+// for selector 4) in up to four rounds of two waits, and stops after the
+// round in which input came; a selector whose facilities the place lacks
+// does nothing.
+TEST_F(PlaceView, AScriptBlinksTheChosenButtonsUntilInputComes) {
+    auto view = ShowView(182);
+    ASSERT_EQ(view->GetButtonCount(), 4);
+    struct Case {
+        int selector;
+        bool press;
+        uint64_t atLeast, below;
+        int raised;
+    } const cases[] = {
+        {4, false, 4 * 2 * 24 * 16, 4500, 1},  // four rounds of two 24-frame waits
+        {4, true, 0, 2 * 24 * 16, 1},
+        {7, false, 0, 1, 0},  // the officer's residence is not in this town
+        {16, false, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selector);
+        int raised = 0;
+        facilitytest::g_onTick = [&] {
+            for (int i = 0; i < 4; ++i) raised = std::max(raised, view->GetFacilityButton(i)->nShownFrame());
+            if (c.press) PressEnter();
+        };
+        const uint64_t start = plat::headless::Now();
+        view->OnScriptCommand(c.selector);
+        const uint64_t spent = plat::headless::Now() - start;
+        EXPECT_GE(spent, c.atLeast);
+        EXPECT_LT(spent, c.below);
+        EXPECT_EQ(raised, c.raised);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(view->GetFacilityButton(i)->nShownFrame(), 0) << i;
+        facilitytest::g_onTick = nullptr;
+        plat::headless::Advance(100);
+        g_App.bPumpMessage();
+    }
 }
 
 TEST_F(PlaceView, DutiesAtHomeBlockEveryFacilityButTheFactionsHall) {
