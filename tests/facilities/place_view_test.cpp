@@ -4,8 +4,12 @@
 #include "tests/facilities/facility_fixture.h"
 
 #include "engine/surface.h"
+#include "events/event_manager.h"
+#include "events/script_player.h"
+#include "events/trigger.h"
 #include "facilities/facility_button.h"
 #include "platform/headless/headless.h"
+#include "shell/career_music.h"
 #include "siege/player_siege.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
@@ -185,15 +189,25 @@ TEST_F(PlaceView, AFacilityButtonSendsTheNavigatorToTheFacility) {
     EXPECT_EQ(g_ModalClose, 1u);
 }
 
-TEST_F(PlaceView, AFacilityButtonClicksWithSoundOneThirtyTwo) {
+// The rice dealer's button clicks with sound 132 and fires trigger 6 for
+// facility 3 with nobody chosen before the navigator is told.
+TEST_F(PlaceView, AFacilityButtonClicksWithSoundOneThirtyTwoAndFiresTriggerSix) {
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     auto view = ShowView(182);
     AnswerEverything();
+    CTriggerContext before;
+    before.InitPerson(TRIGGER_PERSON_TALK, 5);
+    GetEventScriptPlayer()->SetContext(before);
     UiEventRecord ev{};
     ev.code = kEventLeftClick;
     ev.result = 36;
     view->OnEvent(ev);
     EXPECT_EQ(g_GameSound.GetChannelSE(1), 132);
+    const CTriggerContext& fired = GetEventScriptPlayer()->GetContext();
+    EXPECT_EQ(fired.nGetKind(), TRIGGER_FACILITY_CHOSEN);
+    EXPECT_EQ(fired.Get(CTX_PLACE), 182);
+    EXPECT_EQ(fired.Get(CTX_FACILITY), 3);
+    EXPECT_EQ(fired.Get(CTX_PERSON), 1101);
     EXPECT_EQ(g_Navigator.destination, 3u);
     g_GameSound.Terminate();
 }
@@ -326,8 +340,16 @@ TEST_F(PlaceView, AVisitorIsPostedOnceAndShownOnTheRight) {
 TEST_F(PlaceView, ArrivalAfterLoadingKeepsTheVisitorsAndAFacilityReturnClearsThem) {
     AnswerEverything();
     ASSERT_EQ(PostVisitor(5, 39), 1);
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    CTriggerContext before;
+    before.InitPerson(TRIGGER_PERSON_TALK, 5);
+    GetEventScriptPlayer()->SetContext(before);
     g_Navigator.RunScene(RUN_AFTER_LOAD);
     EXPECT_TRUE(GetTravellerTable().HasVisitor(5));
+    // No place trigger after loading: the view starts its own music.
+    EXPECT_NE(GetEventScriptPlayer()->GetContext().nGetKind(), TRIGGER_PLACE_SHOWN);
+    EXPECT_EQ(g_GameSound.GetBGMNum(), GetProtagonistBgmTrack());
+    g_GameSound.Terminate();
     g_Navigator.Reset();
     StandIn(182);
     g_Navigator.previousDestination = 3;
