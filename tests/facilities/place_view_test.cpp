@@ -394,4 +394,49 @@ TEST_F(PlaceView, BackFromAResidenceWithTwoMoreToVisitTheChoiceOpensAgain) {
     EXPECT_LT(GetWorld().CWorldHeader::Record().chosenPerson, 1000);
 }
 
+// Arriving from the world map while a hired escort travels with him (work
+// kind 7, escort counter below 255), the escort greets him with 16009;
+// without the escort nothing is said.
+TEST_F(PlaceView, AnEscortGreetsTheArrivalFromTheMap) {
+    for (const int counter : {5, 255}) {
+        SCOPED_TRACE(counter);
+        said.clear();
+        AnswerEverything();
+        CProtagonist& state = GetProtagonistTable();
+        state.State().workKind = 7;
+        state.SetWorkStatus(1);
+        state.SetEncounterCounter(3, counter);
+        ASSERT_EQ(state.IsDoingWork(7), 1);
+        auto view = ShowView(182);
+        g_Navigator.previousKind = SCENE_WORLD_MAP;
+        view->CheckArrival(RUN_NORMAL);
+        EXPECT_EQ(Said(16009), counter != 255);
+        EXPECT_NE(std::string(g_MessageText.GetText(16009)).find(Big5C("平安到達")), std::string::npos);
+        state.State().workKind = 19;
+        state.SetWorkStatus(0);
+        state.SetEncounterCounter(3, 255);
+    }
+}
+
+// The place action of an ill holder only tells him 15414; a healthy one
+// works on the place and nothing is said.
+TEST_F(PlaceView, AnIllHolderCannotUseThePlaceAction) {
+    ASSERT_EQ(GetPlaceById(0).GetHolderId(), kHero);
+    for (const int ill : {1, 0}) {
+        SCOPED_TRACE(ill);
+        said.clear();
+        AnswerEverything();
+        Hero().SetIll(ill);
+        auto view = ShowView(0);
+        ASSERT_NE(view->GetActionButton(), nullptr);
+        UiEventRecord ev{};
+        ev.code = kEventLeftClick;
+        ev.result = static_cast<int32_t>(view->GetActionButton()->commandId);
+        view->OnEvent(ev);
+        EXPECT_EQ(Said(15414), ill == 1);
+        EXPECT_NE(std::string(g_MessageText.GetText(15414)).find(Big5C("沒辦法做事")), std::string::npos);
+        Hero().SetIll(0);
+    }
+}
+
 }  // namespace
