@@ -4,8 +4,12 @@
 #include "tests/facilities/facility_fixture.h"
 
 #include "engine/screen_buffer.h"
+#include "events/event_manager.h"
+#include "events/script_player.h"
+#include "events/trigger.h"
 #include "facilities/horse_dealer.h"
 #include "facilities/rice_dealer.h"
+#include "ui/game_sound.h"
 #include "ui/person_button.h"
 #include "world/calendar.h"
 #include "world/ids.h"
@@ -96,6 +100,86 @@ TEST_F(FacilityScene, OnlyANormalPassCostsAQuarterDayAndNotBetweenHomeAndCommand
         scene->OnArrive(mode);
         EXPECT_EQ(Steps(), before + cost) << mode;
     }
+}
+
+// The room trigger fires on a normal pass with story flags 1 and 14 clear,
+// with the facility's music and ambient sound in its context (the smithy's
+// hammering starts at once and stays out of it); with either flag set, after
+// loading or after a jump no trigger fires and the scene starts its own
+// music and ambient sound.
+TEST_F(FacilityScene, TheRoomTriggerFiresUnlessAStoryFlagOrALoadOrAJumpKeepsItSilent) {
+    struct Case {
+        uint32_t facility, mode;
+        int flag;
+        bool fires;
+        int contextAmbient;
+    } const cases[] = {
+        {10, RUN_NORMAL, -1, true, 5},      {12, RUN_NORMAL, -1, true, -1},     {10, RUN_NORMAL, 1, false, 0},
+        {10, RUN_NORMAL, 14, false, 0},     {10, RUN_AFTER_LOAD, -1, false, 0}, {10, RUN_AFTER_JUMP, -1, false, 0},
+        {12, RUN_AFTER_JUMP, -1, false, 0},
+    };
+    Answer({});
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    CProtagonist& story = GetProtagonistTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.facility << " mode " << c.mode << " flag " << c.flag);
+        const int track = GetFacilityBgmTrack(c.facility);
+        const int ambient = c.facility == 10 ? 5 : 6;
+        if (c.flag >= 0) story.SetStoryFlag(c.flag, 1);
+        ASSERT_EQ(story.IsStoryFlagSet(1) || story.IsStoryFlagSet(14), c.flag >= 0);
+        g_GameSound.StopSE(7, 0);
+        g_GameSound.PlayBGM(track == 2 ? 3 : 2, 1);
+        CTriggerContext before;
+        before.InitPerson(TRIGGER_PERSON_TALK, 5);
+        GetEventScriptPlayer()->SetContext(before);
+        auto scene = Open<CGenericFacilityScene>(182, c.facility);
+        scene->OnArrive(c.mode);
+        const CTriggerContext& seen = GetEventScriptPlayer()->GetContext();
+        if (c.fires) {
+            EXPECT_EQ(seen.nGetKind(), TRIGGER_ROOM_SHOWN);
+            EXPECT_EQ(seen.Get(CTX_MUSIC), track);
+            EXPECT_EQ(seen.Get(CTX_AMBIENT), c.contextAmbient);
+        } else {
+            // (The quarter day of a normal pass may start a day and fire its
+            // own trigger; the room's never fires.)
+            EXPECT_NE(seen.nGetKind(), TRIGGER_ROOM_SHOWN);
+        }
+        // Either way the facility's music and its ambient sound end up playing.
+        EXPECT_EQ(g_GameSound.GetBGMNum(), track);
+        EXPECT_EQ(g_GameSound.GetChannelSE(7), ambient);
+        if (c.flag >= 0) story.SetStoryFlag(c.flag, 0);
+    }
+    g_GameSound.Terminate();
+}
+
+// The exit button and a person button click with sound 118 on channel 1;
+// the exit closes the scene.
+TEST_F(FacilityScene, TheExitAndThePersonButtonsClickWithSoundOneEighteen) {
+    Answer({});
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    auto scene = Open<CRiceDealerScene>(182);
+    ASSERT_NE(scene->GetPersonButton(0), nullptr);
+    for (uint32_t command : {CScene::kExitCommand, 1u}) {
+        SCOPED_TRACE(command);
+        g_GameSound.StopSE(1, 0);
+        g_ModalClose = 0;
+        UiEventRecord ev{};
+        ev.code = kEventLeftClick;
+        ev.result = static_cast<int32_t>(command);
+        scene->OnCommand(ev);
+        EXPECT_EQ(g_GameSound.GetChannelSE(1), 118);
+        if (command == CScene::kExitCommand) {
+            EXPECT_EQ(g_ModalClose, 1u);
+        }
+    }
+    // An empty slot stays silent.
+    g_GameSound.StopSE(1, 0);
+    UiEventRecord ev{};
+    ev.code = kEventLeftClick;
+    ev.result = 9;
+    scene->OnCommand(ev);
+    EXPECT_EQ(g_GameSound.GetChannelSE(1), -1);
+    g_GameSound.Terminate();
 }
 
 TEST_F(FacilityScene, CloseReturnsToThePlaceViewUnlessADestinationWasChosen) {

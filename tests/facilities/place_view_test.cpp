@@ -4,11 +4,16 @@
 #include "tests/facilities/facility_fixture.h"
 
 #include "engine/surface.h"
+#include "events/event_manager.h"
+#include "events/script_player.h"
+#include "events/trigger.h"
 #include "facilities/facility_button.h"
 #include "platform/headless/headless.h"
+#include "shell/career_music.h"
 #include "siege/player_siege.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
+#include "ui/game_sound.h"
 #include "ui/person_button.h"
 #include "ui/picture_window.h"
 #include "ui/text_button.h"
@@ -184,6 +189,67 @@ TEST_F(PlaceView, AFacilityButtonSendsTheNavigatorToTheFacility) {
     EXPECT_EQ(g_ModalClose, 1u);
 }
 
+// The rice dealer's button clicks with sound 132 and fires trigger 6 for
+// facility 3 with nobody chosen before the navigator is told.
+TEST_F(PlaceView, AFacilityButtonClicksWithSoundOneThirtyTwoAndFiresTriggerSix) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    auto view = ShowView(182);
+    AnswerEverything();
+    CTriggerContext before;
+    before.InitPerson(TRIGGER_PERSON_TALK, 5);
+    GetEventScriptPlayer()->SetContext(before);
+    UiEventRecord ev{};
+    ev.code = kEventLeftClick;
+    ev.result = 36;
+    view->OnEvent(ev);
+    EXPECT_EQ(g_GameSound.GetChannelSE(1), 132);
+    const CTriggerContext& fired = GetEventScriptPlayer()->GetContext();
+    EXPECT_EQ(fired.nGetKind(), TRIGGER_FACILITY_CHOSEN);
+    EXPECT_EQ(fired.Get(CTX_PLACE), 182);
+    EXPECT_EQ(fired.Get(CTX_FACILITY), 3);
+    EXPECT_EQ(fired.Get(CTX_PERSON), 1101);
+    EXPECT_EQ(g_Navigator.destination, 3u);
+    g_GameSound.Terminate();
+}
+
+// A script blinks the chosen facilities' buttons (the town's four dealers
+// for selector 4) in up to four rounds of two waits, and stops after the
+// round in which input came; a selector whose facilities the place lacks
+// does nothing.
+TEST_F(PlaceView, AScriptBlinksTheChosenButtonsUntilInputComes) {
+    auto view = ShowView(182);
+    ASSERT_EQ(view->GetButtonCount(), 4);
+    struct Case {
+        int selector;
+        bool press;
+        uint64_t atLeast, below;
+        int raised;
+    } const cases[] = {
+        {4, false, 4 * 2 * 24 * 16, 4500, 1},  // four rounds of two 24-frame waits
+        {4, true, 0, 2 * 24 * 16, 1},
+        {7, false, 0, 1, 0},  // the officer's residence is not in this town
+        {16, false, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selector);
+        int raised = 0;
+        facilitytest::g_onTick = [&] {
+            for (int i = 0; i < 4; ++i) raised = std::max(raised, view->GetFacilityButton(i)->nShownFrame());
+            if (c.press) PressEnter();
+        };
+        const uint64_t start = plat::headless::Now();
+        view->OnScriptCommand(c.selector);
+        const uint64_t spent = plat::headless::Now() - start;
+        EXPECT_GE(spent, c.atLeast);
+        EXPECT_LT(spent, c.below);
+        EXPECT_EQ(raised, c.raised);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(view->GetFacilityButton(i)->nShownFrame(), 0) << i;
+        facilitytest::g_onTick = nullptr;
+        plat::headless::Advance(100);
+        g_App.bPumpMessage();
+    }
+}
+
 TEST_F(PlaceView, DutiesAtHomeBlockEveryFacilityButTheFactionsHall) {
     RetainerAtHomeIn182();
     auto view = ShowView(182);
@@ -274,8 +340,16 @@ TEST_F(PlaceView, AVisitorIsPostedOnceAndShownOnTheRight) {
 TEST_F(PlaceView, ArrivalAfterLoadingKeepsTheVisitorsAndAFacilityReturnClearsThem) {
     AnswerEverything();
     ASSERT_EQ(PostVisitor(5, 39), 1);
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    CTriggerContext before;
+    before.InitPerson(TRIGGER_PERSON_TALK, 5);
+    GetEventScriptPlayer()->SetContext(before);
     g_Navigator.RunScene(RUN_AFTER_LOAD);
     EXPECT_TRUE(GetTravellerTable().HasVisitor(5));
+    // No place trigger after loading: the view starts its own music.
+    EXPECT_NE(GetEventScriptPlayer()->GetContext().nGetKind(), TRIGGER_PLACE_SHOWN);
+    EXPECT_EQ(g_GameSound.GetBGMNum(), GetProtagonistBgmTrack());
+    g_GameSound.Terminate();
     g_Navigator.Reset();
     StandIn(182);
     g_Navigator.previousDestination = 3;
@@ -318,6 +392,51 @@ TEST_F(PlaceView, BackFromAResidenceWithTwoMoreToVisitTheChoiceOpensAgain) {
     EXPECT_EQ(g_Navigator.nextKind, static_cast<uint32_t>(SCENE_FACILITY));
     EXPECT_EQ(g_Navigator.destination, 1u);
     EXPECT_LT(GetWorld().CWorldHeader::Record().chosenPerson, 1000);
+}
+
+// Arriving from the world map while a hired escort travels with him (work
+// kind 7, escort counter below 255), the escort greets him with 16009;
+// without the escort nothing is said.
+TEST_F(PlaceView, AnEscortGreetsTheArrivalFromTheMap) {
+    for (const int counter : {5, 255}) {
+        SCOPED_TRACE(counter);
+        said.clear();
+        AnswerEverything();
+        CProtagonist& state = GetProtagonistTable();
+        state.State().workKind = 7;
+        state.SetWorkStatus(1);
+        state.SetEncounterCounter(3, counter);
+        ASSERT_EQ(state.IsDoingWork(7), 1);
+        auto view = ShowView(182);
+        g_Navigator.previousKind = SCENE_WORLD_MAP;
+        view->CheckArrival(RUN_NORMAL);
+        EXPECT_EQ(Said(16009), counter != 255);
+        EXPECT_NE(std::string(g_MessageText.GetText(16009)).find(Big5C("平安到達")), std::string::npos);
+        state.State().workKind = 19;
+        state.SetWorkStatus(0);
+        state.SetEncounterCounter(3, 255);
+    }
+}
+
+// The place action of an ill holder only tells him 15414; a healthy one
+// works on the place and nothing is said.
+TEST_F(PlaceView, AnIllHolderCannotUseThePlaceAction) {
+    ASSERT_EQ(GetPlaceById(0).GetHolderId(), kHero);
+    for (const int ill : {1, 0}) {
+        SCOPED_TRACE(ill);
+        said.clear();
+        AnswerEverything();
+        Hero().SetIll(ill);
+        auto view = ShowView(0);
+        ASSERT_NE(view->GetActionButton(), nullptr);
+        UiEventRecord ev{};
+        ev.code = kEventLeftClick;
+        ev.result = static_cast<int32_t>(view->GetActionButton()->commandId);
+        view->OnEvent(ev);
+        EXPECT_EQ(Said(15414), ill == 1);
+        EXPECT_NE(std::string(g_MessageText.GetText(15414)).find(Big5C("沒辦法做事")), std::string::npos);
+        Hero().SetIll(0);
+    }
 }
 
 }  // namespace
