@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr size_t kPageBytes = 800 * 600 * 2;
 
 bool Ready() {
     static const bool ready = [] {
@@ -65,14 +64,6 @@ void BM_AfterReset(benchmark::State& state) {
     }
 }
 
-void BM_CopyPage(benchmark::State& state) {
-    std::vector<uint8_t> from(kPageBytes, 7), to(kPageBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), kPageBytes);
-        benchmark::ClobberMemory();
-    }
-}
-
 BENCHMARK(BM_StepWarm)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_AfterReset)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_CopyPage)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -81,12 +72,8 @@ BENCHMARK(BM_CopyPage)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
-        const double copy = r.Time("BM_CopyPage");
-        auto ratio = [&](const char* what, const char* name) {
-            if (r.Time(name) > 0 && copy > 0) std::printf("%s: %.2f x a page memcpy\n", what, r.Time(name) / copy);
-        };
-        ratio("zoomed map one cell on, slots warm", "BM_StepWarm");
-        ratio("zoomed map after the slots were emptied (20 blocks read)", "BM_AfterReset");
+        PrintPageCopyRatio(r, "zoomed map one cell on, slots warm", "BM_StepWarm");
+        PrintPageCopyRatio(r, "zoomed map after the slots were emptied (20 blocks read)", "BM_AfterReset");
         FreeMapPictureCache();
         g_ImageLibrary.CloseAll();
     });

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr size_t kPageBytes = 800 * 600 * 2;
 
 class Screen {
 public:
@@ -95,14 +94,6 @@ void BM_StepNewTiles(benchmark::State& state) {
     }
 }
 
-void BM_CopyPage(benchmark::State& state) {
-    std::vector<uint8_t> from(kPageBytes, 7), to(kPageBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), kPageBytes);
-        benchmark::ClobberMemory();
-    }
-}
-
 BENCHMARK(BM_StepLoaded)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_StepNewTiles)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_CopyPage)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -111,12 +102,8 @@ BENCHMARK(BM_CopyPage)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
-        const double copy = r.Time("BM_CopyPage");
-        auto ratio = [&](const char* what, const char* name) {
-            if (r.Time(name) > 0 && copy > 0) std::printf("%s: %.2f x a page memcpy\n", what, r.Time(name) / copy);
-        };
-        ratio("place map edge-scroll step, tiles loaded", "BM_StepLoaded");
-        ratio("place map edge-scroll step, visible tiles read again", "BM_StepNewTiles");
+        PrintPageCopyRatio(r, "place map edge-scroll step, tiles loaded", "BM_StepLoaded");
+        PrintPageCopyRatio(r, "place map edge-scroll step, visible tiles read again", "BM_StepNewTiles");
         g_screen.reset();
     });
 }

@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,4 +54,20 @@ int RunWithRatios(int argc, char** argv, Closing closing) {
     closing(reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+// The common reference: one memcpy of an 800 x 600 RGB555 page.
+inline void BM_CopyPage(benchmark::State& state) {
+    constexpr size_t kPageCopyBytes = 800 * 600 * 2;
+    std::vector<uint8_t> from(kPageCopyBytes, 7), to(kPageCopyBytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kPageCopyBytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Prints "what: R x a page memcpy" for a benchmark run beside BM_CopyPage.
+inline void PrintPageCopyRatio(const RatioReporter& r, const char* what, const char* name) {
+    const double copy = r.Time("BM_CopyPage");
+    if (r.Time(name) > 0 && copy > 0) std::printf("%s: %.2f x a page memcpy\n", what, r.Time(name) / copy);
 }

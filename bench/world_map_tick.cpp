@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr size_t kPageBytes = 800 * 600 * 2;
 constexpr int kTown = 180;
 
 CWorldMapScene* g_scene = nullptr;
@@ -99,14 +98,6 @@ void BM_TickWithOneCellMove(benchmark::State& state) {
     state.counters["moves"] = moves;
 }
 
-void BM_CopyPage(benchmark::State& state) {
-    std::vector<uint8_t> from(kPageBytes, 7), to(kPageBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), kPageBytes);
-        benchmark::ClobberMemory();
-    }
-}
-
 BENCHMARK(BM_TickWithOneCellMove)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_CopyPage)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
@@ -114,10 +105,7 @@ BENCHMARK(BM_CopyPage)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
-        const double copy = r.Time("BM_CopyPage");
-        if (r.Time("BM_TickWithOneCellMove") > 0 && copy > 0)
-            std::printf("world map tick with a one-cell move: %.2f x a page memcpy\n",
-                        r.Time("BM_TickWithOneCellMove") / copy);
+        PrintPageCopyRatio(r, "world map tick with a one-cell move", "BM_TickWithOneCellMove");
         delete g_scene;
         g_scene = nullptr;
     });
