@@ -22,8 +22,8 @@ using e2e::Picture;
 
 // The rows the seeded run draws, kinds 0..5 from the left; each is answered
 // as `kAnswers` says.
-constexpr int kRows[5][7] = {{4, 4, 3, 3, 3, 5, 0}, {1, 4, 4, 4, 5, 0, 5}, {3, 0, 2, 5, 4, 3, 3},
-                             {4, 0, 1, 0, 3, 4, 5}, {1, 3, 2, 3, 1, 2, 1}};
+constexpr int kRows[5][7] = {{5, 4, 4, 3, 3, 3, 5}, {1, 1, 4, 4, 4, 5, 0}, {4, 3, 0, 2, 5, 4, 3},
+                             {5, 4, 0, 1, 0, 3, 4}, {1, 1, 3, 2, 3, 1, 2}};
 enum class Answer { Exact, OneWrong, Empty };
 constexpr Answer kAnswers[5] = {Answer::Exact, Answer::OneWrong, Answer::Empty, Answer::Exact, Answer::Exact};
 // The chosen person's charm (105) keeps a row of seven in view this long.
