@@ -144,9 +144,9 @@ int ProtagonistSpriteIndex(const CMapMover& walker, int meditating, int gatherin
         frames = 4;
         animated = 0;
     }
+    // The boat stands still; the pose keeps its own frame count.
     if (walker.IsOnSubMap() || IsMoverOnWater(walker)) {
         animated = 0;
-        frames = 8;
         return 36 + FacingOf(walker);
     }
     const CPerson& me = GetPersonOrTownspersonById(GetProtagonistId());

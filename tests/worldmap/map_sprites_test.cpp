@@ -203,6 +203,35 @@ TEST_F(MapSpriteTest, ProtagonistSheetsByKindPoseAndWater) {
     EXPECT_EQ(cache.GetSprite(106, 0), nullptr);
 }
 
+// On water the boat sheet replaces the pose, but the pose keeps its own frame
+// count: a boat at rest while meditating or gathering stands still on one
+// frame, or on the first of four.
+TEST_F(MapSpriteTest, ProtagonistOnWaterKeepsThePoseFrameCount) {
+    struct Case {
+        int meditating, gathering, facing, index, frames;
+    };
+    const Case cases[] = {
+        {0, 0, FACING_LEFT, 36, 8},
+        {0, 0, FACING_RIGHT, 37, 8},
+        {1, 0, FACING_LEFT, 36, 1},
+        {0, 1, FACING_RIGHT, 37, 4},
+        {1, 1, FACING_LEFT, 36, 4},
+    };
+    ASSERT_FALSE(GetArmyByIndex(0).IsActive());
+    const MapPoint sea = FindCell(true);
+    CProtagonistMover walker;
+    walker.ResetAt(sea, 0);
+    ASSERT_TRUE(g_LandMap.IsWaterAtPoint(walker.GetPosition())) << sea.x << "," << sea.y;
+    for (const Case& c : cases) {
+        walker.State().facing = static_cast<uint8_t>(c.facing);
+        int animated = 1, frames = 0;
+        EXPECT_EQ(ProtagonistSpriteIndex(walker, c.meditating, c.gathering, animated, frames), c.index)
+            << c.meditating << c.gathering;
+        EXPECT_EQ(frames, c.frames) << c.meditating << c.gathering;
+        EXPECT_EQ(animated, 0) << c.meditating << c.gathering;
+    }
+}
+
 TEST_F(MapSpriteTest, ArmySheetsByRelationAndState) {
     const int mine = 0;
     GetAnyPersonById(0).SetFaction(mine);
