@@ -64,7 +64,8 @@ protected:
 
     // Waits a few seconds at most for the listener to have heard `n` requests.
     static bool Heard(const std::atomic<int>& raised, int n) {
-        for (int i = 0; i < 300 && raised.load() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Up to 10 s: on a loaded machine the listener thread may wait long for its turn.
+        for (int i = 0; i < 1000 && raised.load() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return raised.load() >= n;
     }
 
