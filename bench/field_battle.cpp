@@ -14,6 +14,7 @@
 #include "world/world_data.h"
 
 #include "ratio_reporter.h"
+#include "world_steps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,15 +76,7 @@ void BM_OneDay(benchmark::State& state) {
         state.SkipWithError("the sample scenario did not load");
         return;
     }
-    g_Shell.SetProtagonistId(0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        g_World.CWorldHeader::SetDate(0, 0, 0);
-        g_World.CWorldHeader::Record().quarter = 0;
-        g_Shell.ClearRequest();
-        state.ResumeTiming();
-        for (int i = 0; i < 4; ++i) g_World.StepTime();
-    }
+    RunWorldStepsFromTheFirstDay(state, 4);
 }
 BENCHMARK(BM_OneDay)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include "world/world_data.h"
 
 #include "ratio_reporter.h"
+#include "world_steps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,15 +79,7 @@ void BM_World30Days(benchmark::State& state) {
         state.SkipWithError("the sample scenario did not load");
         return;
     }
-    g_Shell.SetProtagonistId(0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        g_World.CWorldHeader::SetDate(0, 0, 0);
-        g_World.CWorldHeader::Record().quarter = 0;
-        g_Shell.ClearRequest();
-        state.ResumeTiming();
-        for (int i = 0; i < 4 * kContestDays; ++i) g_World.StepTime();
-    }
+    RunWorldStepsFromTheFirstDay(state, 4 * kContestDays);
 }
 BENCHMARK(BM_World30Days)->Unit(benchmark::kMicrosecond);
 

@@ -1,0 +1,20 @@
+// The common reference of the world benchmarks: quarter-day steps of the
+// world's daily update, each iteration from the first day of the calendar.
+#pragma once
+
+#include "shell/game_shell.h"
+#include "world/world_data.h"
+
+#include <benchmark/benchmark.h>
+
+inline void RunWorldStepsFromTheFirstDay(benchmark::State& state, int steps) {
+    g_Shell.SetProtagonistId(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_World.CWorldHeader::SetDate(0, 0, 0);
+        g_World.CWorldHeader::Record().quarter = 0;
+        g_Shell.ClearRequest();
+        state.ResumeTiming();
+        for (int i = 0; i < steps; ++i) g_World.StepTime();
+    }
+}
