@@ -4,14 +4,19 @@
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
 #include "engine/text_printer.h"
+#include "engine/ui_manager.h"
+#include "engine/waits.h"
 #include "info/person_list.h"
+#include "info/window_parts.h"
 #include "persons/interaction_talk.h"
 #include "persons/town_contest.h"
 #include "ui/decorations.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
+#include "ui/modal_loop.h"
 #include "ui/picture_window.h"
-#include "ui/popup_menu.h"
+#include "ui/text_button.h"
+#include "world/calendar.h"
 #include "world/catalogue.h"
 #include "world/faction.h"
 #include "world/ids.h"
@@ -231,11 +236,76 @@ void CProjectResultWindow::Destroy() { DeleteContestWindow(m_window); }
 
 // -------------------------------------------------------- assignment dialog
 
-CPictureWindow* MakeProjectAssignWindow(const int jobs[4], const int persons[4], uint32_t z) {
+namespace {
+
+constexpr CRect kAssignRect{80, 114, 520, 148};
+constexpr int kRowX = 16, kRowTop = 38, kRowW = 408, kRowH = 24;
+constexpr int kHighlightH = 20;
+
+// A blank RGB555 child of the dialog at (x, y) in it, keyed and cleared.
+CPictureWindow* NewChild(CContainer& owner, const CRect& r, uint32_t z) {
+    auto* window = new CPictureWindow;
+    const CPoint at{r.x, r.y};
+    if (!window->CreateSurface(at, z, kFormat555, CSize{r.w, r.h}, &owner, nullptr, nullptr, nullptr, 0, 0)) {
+        delete static_cast<CListElement*>(window);
+        return nullptr;
+    }
+    window->OwnedSurface()->SetColourKey16(kKey);
+    window->OwnedSurface()->Clear(nullptr);
+    window->Attach();
+    return window;
+}
+
+}  // namespace
+
+CProjectAssignWindow::~CProjectAssignWindow() { Hide(); }
+
+void CProjectAssignWindow::Create(uint32_t z, const int jobs[4], const int abilities[4][2], const int skills[4][2],
+                                  int persons[4], int choice) {
+    Hide();
     CUpdateScope update;
-    CPictureWindow* window = NewWindow(CPoint{80, 114}, CSize{520, 148}, z, 1);
-    if (!window) return nullptr;
-    CSurface* s = window->OwnedSurface();
+    m_z = z;
+    m_choice = choice;
+    m_persons = persons;
+    for (int r = 0; r < 4; ++r) {
+        m_jobs[r] = jobs[r];
+        m_abilities[r][0] = abilities[r][0];
+        m_abilities[r][1] = abilities[r][1];
+        m_skills[r][0] = skills[r][0];
+        m_skills[r][1] = skills[r][1];
+        m_group[r] = static_cast<uint32_t>(persons[r]);
+    }
+    CContainer::Create(kCommand, z, kAssignRect, nullptr, 1);
+    m_surface = new CSurface;
+    m_surface->bCreate(kFormat555, CSize{kAssignRect.w, kAssignRect.h}, nullptr, nullptr, 0, nullptr, 0);
+    m_surface->SetColourKey16(kKey);
+    DrawFrame();
+    SetSurface(m_surface, nullptr);
+    Attach();
+    m_built = true;
+    if (choice) {
+        // Under the rows' texts, over their plates.
+        m_highlight = NewChild(*this, CRect{kRowX, kRowTop, kRowW, kHighlightH}, z + 1);
+        if (m_highlight) {
+            const CRect whole{0, 0, kRowW, kHighlightH};
+            DrawDecoration(m_highlight->OwnedSurface(), 22, &whole, 0);
+            m_highlight->OwnedSurface()->SetDirty(1);
+            m_highlight->SetVisible(0);
+        }
+        m_decide = AddTextButton(*this, kDecideCommand, 1, Big5C("決定"), CRect{432, 92, 72, 40}, z + 3);
+    }
+    for (int r = 0; r < 4; ++r) {
+        m_rows[r] = NewChild(*this, CRect{kRowX, kRowTop + kRowH * r, kRowW, kRowH}, z + 2);
+        DrawRow(r);
+        if (m_rows[r]) m_rows[r]->SetVisible(1);
+    }
+    CContainer::Show();
+}
+
+void CProjectAssignWindow::DrawFrame() {
+    CSurface* s = m_surface;
+    s->Clear(nullptr);
+    DrawDecoration(s, 2, nullptr, 0);
     CTextPrinter printer(s);
     printer.SetGlyphSize(kGlyph);
     const CRect header{16, 14, 408, 24};
@@ -245,84 +315,149 @@ CPictureWindow* MakeProjectAssignWindow(const int jobs[4], const int persons[4],
     printer.PrintAtXY(112, 18, Big5C("要求能力"));
     printer.PrintAtXY(208, 18, Big5C("有利技能"));
     printer.PrintAtXY(296, 18, Big5C("負責人"));
-    const int kind = [&] {
-        for (int k = 0; k < kProjectKinds; ++k)
-            if (GetProjectJob(k, 0) == jobs[0] && GetProjectJob(k, 1) == jobs[1]) return k;
-        return 0;
-    }();
     for (int r = 0; r < 4; ++r) {
-        const int y = 38 + 24 * r;
-        const CRect row{16, y, 408, 24};
+        const CRect row{kRowX, kRowTop + kRowH * r, kRowW, kRowH};
         DrawDecoration(s, 15, &row, 0);
-        int a[2], k[2];
-        GetProjectJobAbilities(kind, r, a);
-        GetProjectJobSkills(kind, r, k);
-        printer.SetColour(kTextColour);
-        printer.PrintAtXY(16 + 8, y + 4, JobName(jobs[r]).c_str());
-        printer.PrintAtXY(16 + 96, y + 4, AbilityLabel(a[0]));
-        if (a[1] != 5) {
-            printer.PrintAtXY(16 + 128, y + 4, Big5C("‧"));
-            printer.PrintAtXY(16 + 144, y + 4, AbilityLabel(a[1]));
-        }
-        printer.PrintAtXY(16 + 184, y + 4, SkillLabel(k[0]));
-        if (k[1] != 17) {
-            printer.PrintAtXY(16 + 216, y + 4, Big5C("‧"));
-            printer.PrintAtXY(16 + 232, y + 4, SkillLabel(k[1]));
-        }
-        if (persons[r] < 1060) printer.PrintAtXY(16 + 272, y + 4, GetAnyPersonById(persons[r]).GetFullName().c_str());
     }
     s->SetDirty(1);
-    window->SetVisible(1);
-    return window;
+}
+
+void CProjectAssignWindow::DrawRow(int r) {
+    if (!m_rows[r]) return;
+    CUpdateScope update;
+    CSurface* s = m_rows[r]->OwnedSurface();
+    s->Clear(nullptr);
+    CTextPrinter printer(s);
+    printer.SetGlyphSize(kGlyph);
+    printer.SetColour(kTextColour);
+    constexpr int y = 4;
+    printer.PrintAtXY(8, y, JobName(m_jobs[r]).c_str());
+    printer.PrintAtXY(96, y, AbilityLabel(m_abilities[r][0]));
+    if (m_abilities[r][1] != 5) {
+        printer.PrintAtXY(128, y, Big5C("‧"));
+        printer.PrintAtXY(144, y, AbilityLabel(m_abilities[r][1]));
+    }
+    printer.PrintAtXY(184, y, SkillLabel(m_skills[r][0]));
+    if (m_skills[r][1] != 17) {
+        printer.PrintAtXY(216, y, Big5C("‧"));
+        printer.PrintAtXY(232, y, SkillLabel(m_skills[r][1]));
+    }
+    const int person = m_persons ? m_persons[r] : PERSON_NONE;
+    if (person < 1060) printer.PrintAtXY(272, y, GetAnyPersonById(person).GetFullName().c_str());
+    s->SetDirty(1);
+}
+
+int CProjectAssignWindow::RowAt(const CPoint& p) {
+    if (p.x < kRowX || p.x >= kRowX + kRowW || p.y < kRowTop || p.y >= kRowTop + 4 * kRowH) return kNoRow;
+    return (p.y - kRowTop) / kRowH;
+}
+
+void CProjectAssignWindow::HighlightRow(int row) {
+    if (!m_highlight || row == m_hoverRow) return;
+    CUpdateScope update;
+    m_hoverRow = row;
+    if (row == kNoRow) {
+        m_highlight->SetVisible(0);
+        return;
+    }
+    m_highlight->SetPos(CPoint{kRowX, kRowTop + kRowH * row + (kRowH - kHighlightH) / 2});
+    m_highlight->SetVisible(1);
+}
+
+void CProjectAssignWindow::OnTimer() {
+    if (!m_built || !m_choice || !bIsInCurrentLayer()) return;
+    CUiManager* ui = GetUiManager();
+    if (!ui) return;
+    const CPoint m = ui->GetMousePos();
+    const CPoint at = GetAbsolutePos();
+    HighlightRow(RowAt(CPoint{m.x - at.x, m.y - at.y}));
+}
+
+int CProjectAssignWindow::ChooseForRow(int row) {
+    if (!m_persons || row < 0 || row > 3) return PERSON_NONE;
+    uint32_t ids[4], enabled[4];
+    for (int k = 0; k < 4; ++k) {
+        ids[k] = m_group[k];
+        enabled[k] = static_cast<int>(m_group[k]) != m_persons[row] ? 1u : 0u;
+    }
+    const int person =
+        nChoosePerson(ids, 4, nullptr, Big5C("選擇負責人"), 0, nullptr, enabled, 0, 0, m_z + 50, 0, 1);
+    if (person >= PERSON_BOUND || person == m_persons[row]) return PERSON_NONE;
+    if (!bIsEventPersonId(person) && !bIsOfficerId(person)) return PERSON_NONE;
+    const int other = AssignProjectRow(m_persons, row, person);
+    DrawRow(row);
+    if (other >= 0) DrawRow(other);
+    return person;
+}
+
+void CProjectAssignWindow::OnEvent(UiEventRecord& ev) {
+    if (ev.code != kEventLeftClick) return;
+    if (ev.result == static_cast<int32_t>(kDecideCommand)) {
+        g_GameSound.PlaySE(118, 0, 0, 0);
+        if (InteractionTalk().AskYesNo(Me(), 5017, Me())) g_ModalResult = static_cast<int32_t>(kDecideCommand);
+        return;
+    }
+    if (ev.result != static_cast<int32_t>(commandId)) return;
+    CUiManager* ui = GetUiManager();
+    int row = kNoRow;
+    if (m_choice && ui) {
+        const CPoint m = ui->GetMousePos();
+        const CPoint at = GetAbsolutePos();
+        row = RowAt(CPoint{m.x - at.x, m.y - at.y});
+    }
+    if (row == kNoRow) {
+        DragWindowWithMouse(this);
+        return;
+    }
+    WaitButtonsReleased();
+    g_GameSound.PlaySE(120, 0, 0, 0);
+    HighlightRow(kNoRow);
+    ChooseForRow(row);
+}
+
+void CProjectAssignWindow::RunModal() {
+    if (!m_built) return;
+    // Only "決定" ends it (a shell request closes every level).
+    while (::RunModal() != static_cast<int32_t>(kDecideCommand) && CheckNoShellRequest()) {
+    }
+}
+
+void CProjectAssignWindow::Hide() {
+    if (!m_built) return;
+    CUpdateScope update;
+    CContainer::Hide();
+    RemoveTextButton(*this, m_decide);
+    for (CPictureWindow*& row : m_rows) DeleteContestWindow(row);
+    DeleteContestWindow(m_highlight);
+    SetSurface(nullptr, nullptr);
+    Detach();
+    if (m_surface) {
+        m_surface->Free();
+        delete m_surface;
+        m_surface = nullptr;
+    }
+    m_hoverRow = kNoRow;
+    m_built = false;
+}
+
+void ProjectAssignRows(const int jobs[4], int abilities[4][2], int skills[4][2]) {
+    int kind = 0;
+    for (int k = 0; k < kProjectKinds; ++k)
+        if (GetProjectJob(k, 0) == jobs[0] && GetProjectJob(k, 1) == jobs[1]) kind = k;
+    for (int r = 0; r < 4; ++r) {
+        const int row = std::max(0, nFindProjectJobRow(kind, jobs[r]));
+        GetProjectJobAbilities(kind, row, abilities[r]);
+        GetProjectJobSkills(kind, row, skills[r]);
+    }
 }
 
 void RunProjectAssignWindow(const int jobs[4], int persons[4], int choice) {
-    constexpr uint32_t kZ = 1100;
-    CPictureWindow* window = MakeProjectAssignWindow(jobs, persons, kZ);
-    if (!choice) {
-        InteractionTalk().Close();
-        DeleteContestWindow(window);
-        return;
-    }
-    // The persons in charge as the list offers them; a row is chosen from a
-    // menu beside the dialog, "決定" confirms.
-    uint32_t group[4];
-    for (int r = 0; r < 4; ++r) group[r] = static_cast<uint32_t>(persons[r]);
-    static const char* const kDecide = Big5C("決定");
-    for (;;) {
-        std::string rows[4];
-        const char* labels[5];
-        for (int r = 0; r < 4; ++r) {
-            rows[r] = JobName(jobs[r]);
-            labels[r] = rows[r].c_str();
-        }
-        labels[4] = kDecide;
-        MenuDesc menu;
-        const CPoint at{432, 206};
-        InitMenuDesc(&menu, labels, 5, 0x5B, &at, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-        const int chosen = InteractionTalk().AskMenu(&menu, Me(), 0, Me());
-        if (chosen >= 0 && chosen < 4) {
-            g_GameSound.PlaySE(120, 0, 0, 0);
-            uint32_t ids[4], enabled[4];
-            for (int k = 0; k < 4; ++k) {
-                ids[k] = group[k];
-                enabled[k] = static_cast<int>(group[k]) != persons[chosen] ? 1u : 0u;
-            }
-            const int person = nChoosePerson(ids, 4, nullptr, Big5C("選擇負責人"), 0, nullptr, enabled, 0, 0, kZ + 50,
-                                             0, 1);
-            if (person < PERSON_BOUND) {
-                AssignProjectRow(persons, chosen, person);
-                DeleteContestWindow(window);
-                window = MakeProjectAssignWindow(jobs, persons, kZ);
-            }
-            continue;
-        }
-        if (chosen == 4 || chosen < 0) {
-            g_GameSound.PlaySE(118, 0, 0, 0);
-            if (InteractionTalk().AskYesNo(Me(), 5017, Me())) break;
-        }
-    }
-    DeleteContestWindow(window);
+    int abilities[4][2], skills[4][2];
+    ProjectAssignRows(jobs, abilities, skills);
+    CProjectAssignWindow dialog;
+    dialog.Create(kAssignZ, jobs, abilities, skills, persons, choice);
+    if (choice) dialog.RunModal();
+    dialog.Hide();
 }
 
 void DeleteContestWindow(CPictureWindow*& window) {

@@ -131,6 +131,21 @@ void RunAssignment(const int jobs[4], int persons[4], int choice) {
     RunProjectAssignWindow(jobs, persons, choice);
 }
 
+// The assignment shown to a member while the head speaks over it.
+void ShowAssignmentWhileSaying(const int jobs[4], int persons[4], int head, MessageId id) {
+    if (g_assignHook) {
+        g_assignHook(jobs, persons, 0);
+        Says(head, id);
+        return;
+    }
+    int abilities[4][2], skills[4][2];
+    ProjectAssignRows(jobs, abilities, skills);
+    CProjectAssignWindow dialog;
+    dialog.Create(kAssignZ, jobs, abilities, skills, persons, 0);
+    Says(head, id);
+    dialog.Hide();
+}
+
 void StartAgentJobs(int client) {
     CProtagonist& h = Hero();
     for (int i = 0; i < 4; ++i) {
@@ -233,8 +248,7 @@ void StartAsMember(int place) {
         for (int i = 0; i < 4; ++i)
             if (h.GetAgentJob(i) == jobs[r]) persons[r] = h.GetAgentPerson(i);
     }
-    Says(head, 5005);
-    RunAssignment(jobs, persons, 0);
+    ShowAssignmentWhileSaying(jobs, persons, head, 5005);
     const int n = h.nCountProjects();
     if (n >= 2) {
         SetRivalArgs(1, n - 1);

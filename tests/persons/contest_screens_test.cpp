@@ -1,3 +1,4 @@
+#include "engine/screen_buffer.h"
 #include "engine/surface.h"
 #include "persons/contest_windows.h"
 #include "persons/town_contest.h"
@@ -5,13 +6,18 @@
 #include "tests/persons/talk_recorder.h"
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
+#include "ui/place_pictures.h"
+#include "world/ids.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
+#include "worldmap/status_panel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +42,21 @@ protected:
             ContestDailyProgress();
             h.SetHouseDaysLeft(h.GetHouseDaysLeft() - 1);
         }
+        // The project town's view behind, the status panel as the town menu
+        // shows it.
+        CUpdateScope update;
+        backdrop.CreateSurface(CPoint{0, 0}, 1, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0);
+        DrawPlaceImage(backdrop.OwnedSurface(), 180);
+        backdrop.Attach();
+        backdrop.SetVisible(1);
+        g_Shell.SetCurrentPlace(180);
+        ShowStatusPanel(0x701, 2);
+    }
+    void TearDown() override {
+        HideStatusPanel();
+        g_Shell.SetCurrentPlace(PLACE_NONE);
+        backdrop.Reset();
+        InfoTest::TearDown();
     }
     // The bar's pixel at column x of the empty (row 0) or full (row 16) bar.
     static uint16_t BarPixel(int x, int row) {
@@ -47,17 +68,59 @@ protected:
     }
     static constexpr int kMe = 0;
     CTalkRecorder talk;
+    CPictureWindow backdrop;
 };
 
 TEST_F(ContestScreens, TheAssignmentDialogListsTheKindsJobs) {
     const int kind = GetProtagonistTable().GetProjectKind(0);
+    int jobs[4], persons[4] = {kMe, 1, 2, 12}, abilities[4][2], skills[4][2];
+    for (int r = 0; r < 4; ++r) jobs[r] = GetProjectJob(kind, r);
+    ProjectAssignRows(jobs, abilities, skills);
+    CProjectAssignWindow dialog;
+    dialog.Create(kAssignZ, jobs, abilities, skills, persons, 0);
+    EXPECT_EQ(dialog.GetRect(), CRect(80, 114, 520, 148));
+    // Display mode: neither highlight nor "決定".
+    EXPECT_EQ(dialog.Highlight(), nullptr);
+    EXPECT_EQ(dialog.DecideButton(), nullptr);
+    ASSERT_NE(dialog.RowCanvas(3), nullptr);
+    EXPECT_EQ(dialog.RowCanvas(3)->GetRect(), CRect(16, 110, 408, 24));
+    EXPECT_TRUE(std::filesystem::exists(Shoot("contest-assign")));
+}
+
+// In choice mode the highlight follows the mouse, a click on a row opens the
+// person list over the persons in charge (the row's own disabled), a chosen
+// person swaps rows with the row's former person, and "決定" asks 5017.
+TEST_F(ContestScreens, AClickOnARowSwapsItsPersonAndDecideConfirms) {
+    const int kind = GetProtagonistTable().GetProjectKind(0);
     int jobs[4], persons[4] = {kMe, 1, 2, 12};
     for (int r = 0; r < 4; ++r) jobs[r] = GetProjectJob(kind, r);
-    CPictureWindow* window = MakeProjectAssignWindow(jobs, persons, 1100);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetRect(), CRect(80, 114, 520, 148));
-    EXPECT_TRUE(std::filesystem::exists(Shoot("contest-assign")));
-    DeleteContestWindow(window);
+    // Row 2 of the dialog at (80, 114): its centre on the screen.
+    const int rowX = 80 + 16 + 200, row2Y = 114 + 38 + 24 * 2 + 12;
+    // The person list with a title stands at y 67, its rows 82 lower.
+    const int listRow1Y = 67 + 82 + 20 * 1 + 10;
+    Script(At(100) + "move " + std::to_string(rowX) + " " + std::to_string(row2Y) + "\n" + At(400) +
+           "capture contest-assign-hover\n" + Click(500, rowX, row2Y) + At(900) + "capture contest-assign-list\n" +
+           Click(1000, 300, listRow1Y) + At(1400) + "capture contest-assign-swapped\n" + Click(1500, 80 + 432 + 36, 114 + 92 + 20));
+    talk.answers = {1};
+    RunProjectAssignWindow(jobs, persons, 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    // Row 2 has another of the four; its former person (2) took that one's row.
+    EXPECT_NE(persons[2], 2);
+    int rows = 0;
+    for (int r = 0; r < 4; ++r)
+        if (persons[r] == 2) ++rows;
+    EXPECT_EQ(rows, 1);
+    std::vector<int> sorted(persons, persons + 4);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{kMe, 1, 2, 12}));
+    EXPECT_NE(talk.IndexOf(5017), -1);
+}
+
+TEST_F(ContestScreens, TheHighlightFollowsTheRowUnderThePoint) {
+    struct Case {
+        int x, y, row;
+    } cases[] = {{16, 38, 0}, {423, 61, 0}, {200, 62, 1}, {200, 133, 3}, {200, 134, -1}, {15, 50, -1}, {200, 20, -1}};
+    for (const Case& c : cases) EXPECT_EQ(CProjectAssignWindow::RowAt(CPoint{c.x, c.y}), c.row) << c.x << " " << c.y;
 }
 
 TEST_F(ContestScreens, TheStatusWindowFillsTheBarAtThreeThousand) {
