@@ -1,6 +1,7 @@
 #include "persons/interaction_talk.h"
 
 #include "info/person_list.h"
+#include "ui/card_window.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/popup_menu.h"
@@ -28,6 +29,13 @@ int CInteractionTalk::AskYesNo(int speaker, MessageId id, int listener) {
 void CInteractionTalk::Narrate(MessageId id) {
     Open();
     g_MessageWindow.ShowText(g_MessageText.GetText(id), nullptr, 1);
+}
+
+void CInteractionTalk::NarrateOverPicture(MessageId id) {
+    g_MessageWindow.End();
+    g_MessageWindow.Begin(kCentredCardZ);
+    g_MessageWindow.ShowText(g_MessageText.GetText(id), nullptr, 1);
+    g_MessageWindow.End();
 }
 
 int CInteractionTalk::AskYesNoText(MessageId id) {

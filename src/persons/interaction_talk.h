@@ -18,6 +18,9 @@ public:
     // The text of the message with no speaker.
     virtual void Narrate(MessageId id);
     virtual int AskYesNoText(MessageId id);
+    // The text of the message in the talk window's picture mode, above a
+    // card shown in the middle of the screen; the window closes after it.
+    virtual void NarrateOverPicture(MessageId id);
     // The chosen item's value, -1 on a cancel.
     virtual int AskMenu(MenuDesc* menu, int speaker, MessageId id, int listener);
     virtual void Close();

@@ -2,14 +2,17 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "engine/screen_buffer.h"
+#include "engine/transitions.h"
 #include "engine/waits.h"
-#include "ui/game_sound.h"
 #include "persons/contest_windows.h"
 #include "persons/interaction_services.h"
 #include "persons/interaction_talk.h"
 #include "persons/obstruction.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/card_window.h"
+#include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/number_entry.h"
 #include "ui/popup_menu.h"
@@ -28,6 +31,7 @@
 #include "world/region_table.h"
 #include "world/world_data.h"
 #include "world/world_header.h"
+#include "worldmap/status_panel.h"
 
 #include <algorithm>
 #include <string>
@@ -48,6 +52,11 @@ constexpr int kTownFactor[18] = {102, 100, 105, 100, 105, 102, 102, 105, 100,
                                  100, 102, 105, 105, 100, 102, 105, 102, 100};
 
 constexpr int kTeaGoods = 89;
+// The status panel during the town menu (status box and command bar) and
+// after it (with the orders box), at the place view's layer.
+constexpr uint32_t kContestPanelParts = 0x701;
+constexpr uint32_t kPlacePanelParts = 0x707;
+constexpr uint32_t kContestPanelZ = 2;
 constexpr int kTimberGoods = 72;
 
 ContestAskNumberHook g_askHook = nullptr;
@@ -311,6 +320,16 @@ int FirstRetainer(int lord) {
     uint32_t ids[PERSON_BOUND];
     const int n = QueryOfficerSubordinates(lord, ids, 0, nullptr, P(lord).GetHomePlaceId(), 15);
     return n > 0 ? static_cast<int>(ids[0]) : lord;
+}
+
+// A pause in the lord's scene: the screen dissolves to black and back.
+void DissolveToColourAndBack() {
+    {
+        CUpdateScope update;
+        TransDissolveToColour(0, 0);
+    }
+    CUpdateScope update;
+    TransDissolveFromColour(0, 0);
 }
 
 int MeritReward(int value, int won) { return std::min(value / (won ? 15 : 25), kMeritRewardMax); }
@@ -694,9 +713,16 @@ int SettleContestInTown(int place) {
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(h.GetProjectFaction(winner)), 1);
     bool won = false;
     if (winner != 0) {
-        Says(retainer, h.GetProjectAmount(winner) - h.GetProjectAmount(0) >= 100 ? 5222 : 5221);
+        if (h.GetProjectAmount(winner) - h.GetProjectAmount(0) >= 100) {
+            Says(retainer, 5222);
+        } else {
+            InteractionTalk().Close();
+            DissolveToColourAndBack();
+            Says(retainer, 5221);
+        }
         ApplyContestOutcome(winner);
     } else if (!rivals && h.GetProjectAmount(0) < 9000) {
+        DissolveToColourAndBack();
         Says(retainer, 5214);
     } else {
         won = true;
@@ -951,12 +977,32 @@ void RunContestArrivalEvent(int place) {
     h.SetHouseFlags12(2);
 }
 
+// The first work of a contest shows the job's picture when he owns it.
+void ShowJobPictureOnce() {
+    CProtagonist& h = Hero();
+    if (HouseFlags() & 0x01) return;
+    h.SetHouseFlagBits(0x01, 1);
+    const int job = h.GetAgentJob(0);
+    const int picture = GetProjectJobPicture(job);
+    if (picture == 1118 || !ProtagonistOwnsCatalogueEntry(picture)) return;
+    InteractionTalk().Close();
+    CPortraitWindow card;
+    card.ShowPortraitCentred(picture);
+    g_GameSound.PlaySE(121, 0, 0, 0);
+    g_MessageText.SetFaceArg(static_cast<uint32_t>(picture), 0);
+    SetJobArgs(job);
+    InteractionTalk().NarrateOverPicture(5020);
+    CUpdateScope update;
+    card.Reset();
+}
+
 void ContestWorkDays() {
     CProtagonist& h = Hero();
     const int days = AskContestNumber(1, h.GetHouseDaysLeft(), "日", "請問要作業幾天呢？\n（1～%d）");
     if (days < 1) return;
     SetJobArgs(h.GetAgentJob(0));
     ISay(5019, Me());
+    ShowJobPictureOnce();
     static constexpr int kSound[6] = {7, 21, 21, 22, 8, 8};
     g_GameSound.PlaySE(kSound[std::clamp(h.GetProjectKind(0), 0, 5)], 0, 5, 1);
     GetWorld().CWorldHeader::Record().fastForward = 1;
@@ -989,6 +1035,12 @@ void EnterContestTown(int place) {
     RunContestArrivalEvent(place);
     CProjectStatusWindow status;
     status.Create(h.GetProjectKind(0), 16, 100, 1024);
+    // The status box beside the window, its buttons off while the menu runs.
+    uint32_t shown = 0, parts = 0, panelZ = 0;
+    GetStatusPanelRequest(shown, parts, panelZ);
+    if (!shown) panelZ = kContestPanelZ;
+    ShowStatusPanel(kContestPanelParts, panelZ);
+    EnableStatusPanelButtons(0);
     static const char* const kItems[3] = {Big5C("努力作業"), Big5C("投資"), Big5C("妨礙")};
     for (;;) {
         const uint32_t flags = GetContestMenuFlags(place);
@@ -1019,6 +1071,9 @@ void EnterContestTown(int place) {
         status.Redraw();
     }
     InteractionTalk().Close();
+    status.Destroy();
+    EnableStatusPanelButtons(1);
+    ShowStatusPanel(kPlacePanelParts, panelZ);
 }
 
 void CheckContestEnd(int place) {

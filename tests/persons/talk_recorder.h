@@ -12,7 +12,7 @@
 #include <vector>
 
 struct TalkLine {
-    char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'T' yes/no text, 'M' menu, 'L' list
+    char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'P' narration over a picture, 'T' yes/no text, 'M' menu, 'L' list
     int speaker;
     uint32_t id;
     int listener;
@@ -31,6 +31,7 @@ public:
         return Next();
     }
     void Narrate(MessageId id) override { Add('N', -1, id, -1); }
+    void NarrateOverPicture(MessageId id) override { Add('P', -1, id, -1); }
     int AskYesNoText(MessageId id) override {
         Add('T', -1, id, -1);
         return Next();

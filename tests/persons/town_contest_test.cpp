@@ -16,9 +16,11 @@
 #include "world/queries.h"
 #include "world/region_table.h"
 #include "world/world_data.h"
+#include "worldmap/status_panel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -298,6 +300,54 @@ TEST_F(TownContest, TimberBroughtToTheTownGoesToHisWork) {
     EXPECT_NE(talk.IndexOf(5037), -1);
     EXPECT_EQ(talk.IndexOf(5038), -1);
     EXPECT_EQ(Hero().GetGoodsCount(72), 30);
+}
+
+// The town menu shows the status box and command bar with the buttons off;
+// leaving it shows the panel with its orders box again.
+struct PanelWatch : CTalkRecorder {
+    int AskMenu(MenuDesc* menu, int speaker, MessageId id, int listener) override {
+        partsAtMenu.push_back(g_StatusPanelRequest.parts);
+        return CTalkRecorder::AskMenu(menu, speaker, id, listener);
+    }
+    std::vector<uint32_t> partsAtMenu;
+};
+
+int OneDay(int, int) { return 1; }
+
+TEST_F(TownContest, TheTownMenuShowsTheStatusBoxAndTheFirstWorkTheJobsPicture) {
+    // Job 140 shows the first of the titles 800.. he holds.
+    Hero().SetAgentJob(0, 140);
+    GetAnyPersonById(kMe).SetJobResult(0);
+    SetProtagonistCatalogueBit(1, 804, 1);
+    ASSERT_EQ(GetProjectJobPicture(140), 804);
+    ASSERT_EQ(Hero().GetHouseFlags() & 1, 0);
+    PanelWatch watch;
+    SetContestAskNumberHook(OneDay);
+    watch.answers = {0, 0, -1};  // work a day, again, then leave
+    EnterContestTown(180);
+    SetContestAskNumberHook(nullptr);
+    EXPECT_EQ(watch.partsAtMenu, (std::vector<uint32_t>{0x701, 0x701, 0x701}));
+    EXPECT_EQ(g_StatusPanelRequest.parts, 0x707u);
+    // Once per contest: the picture's text after the first 5019 only.
+    std::vector<std::string> ids = watch.Ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "P5020"), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "S5019"), 2);
+    EXPECT_LT(watch.IndexOf(5019), watch.IndexOf(5020));
+    EXPECT_EQ(Hero().GetHouseFlags() & 1, 1);
+    EXPECT_EQ(Hero().GetHouseDaysLeft(), kContestDays - 2);
+    HideStatusPanel();
+}
+
+TEST_F(TownContest, AJobPictureHeDoesNotOwnIsNotShown) {
+    Hero().SetAgentJob(0, 127);
+    ASSERT_FALSE(ProtagonistOwnsCatalogueEntry(GetProjectJobPicture(127)));
+    SetContestAskNumberHook(OneDay);
+    talk.answers = {0, -1};
+    EnterContestTown(180);
+    SetContestAskNumberHook(nullptr);
+    EXPECT_EQ(talk.IndexOf(5020), -1);
+    EXPECT_NE(talk.IndexOf(5019), -1);
+    HideStatusPanel();
 }
 
 // ---------------------------------------------------------------- obstruction
