@@ -1,10 +1,14 @@
 #include "persons/obstruction.h"
 
 #include "engine/base.h"
+#include "engine/screen_buffer.h"
+#include "engine/transitions.h"
+#include "engine/waits.h"
 #include "persons/interaction_talk.h"
 #include "persons/town_contest.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
+#include "ui/picture_window.h"
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/person.h"
@@ -13,6 +17,7 @@
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/world_data.h"
+#include "worldmap/status_panel.h"
 
 #include <algorithm>
 
@@ -43,10 +48,18 @@ void Sound(int sound) { g_GameSound.PlaySE(sound, 0, 0, 0); }
 
 int KindOf(int project) { return std::clamp(Hero().GetProjectKind(project), 0, 5); }
 
-// Steps 2..6 after the opening: answers the result and leaves the dialogue
-// of the outcome to the caller.
-int Contest(int project, int* speaker) {
+CPictureWindow* g_obstructionPicture = nullptr;
+
+// After the opening: the talk window ends, his notoriety grows and (all
+// kinds but the temple's) the screen dissolves to black.
+void Cover(int dissolve) {
+    InteractionTalk().Close();
     P(Me()).nAddNotoriety(3);
+    if (dissolve) DissolveScreenToBlack();
+}
+
+// The strength against the rival's defence: answers the result.
+int Contest(int project, int* speaker) {
     const int p = ObstructionStrength(KindOf(project));
     const int d = ObstructionDefence(project, speaker);
     int loss = 0;
@@ -117,14 +130,26 @@ int ObstructTempleProject(int project) {
     To(1083, 5242, Me());
     ISay(5243, Me());
     To(1083, 5244, Me());
-    InteractionTalk().Close();
+    Cover(0);
     const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
     if (Contest(project, &speaker) == 0) {
+        CPictureWindow* picture = CreateObstructionPicture();
+        DissolveScreenToBlack();
+        {
+            CUpdateScope update;
+            if (picture) picture->SetVisible(1);
+            RedrawStatusPanelStatusBox();
+            TransIris(1, 0);
+        }
         Loop(7);
         InteractionTalk().Narrate(5245);
+        InteractionTalk().Close();
         StopLoop();
         Sound(18);
+        HideObstructionPicture();
+        DissolveScreenFromBlack();
+        FreeObstructionPicture();
         To(1083, 5246, Me());
         RivalArg(project);
         ISay(5247, 1083);
@@ -146,11 +171,12 @@ int ObstructSchoolProject(int project) {
     ISay(5254, 1065);
     To(1065, 5255, Me());
     ISay(5256, 1065);
-    InteractionTalk().Close();
+    Cover(1);
     const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
     const int result = Contest(project, &speaker);
     StopLoop();
+    DissolveScreenFromBlack();
     if (result == 0) {
         Sound(18);
         To(1068, 5257, Me());
@@ -175,10 +201,12 @@ int ObstructTownhouseProject(int project) {
     To(1076, 5265, Me());
     ISay(5266, 1076);
     To(1076, 5267, Me());
-    InteractionTalk().Close();
+    Cover(1);
     const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
-    if (Contest(project, &speaker) == 0) {
+    const int result = Contest(project, &speaker);
+    DissolveScreenFromBlack();
+    if (result == 0) {
         Sound(18);
         To(1076, 5268, Me());
         RivalArg(project);
@@ -203,11 +231,13 @@ int ObstructFestivalProject(int project) {
     To(1083, 5278, Me());
     ISay(5279, 1083);
     To(1083, 5280, Me());
-    InteractionTalk().Close();
+    Cover(1);
     Loop(8);
     const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
-    if (Contest(project, &speaker) == 0) {
+    const int result = Contest(project, &speaker);
+    DissolveScreenFromBlack();
+    if (result == 0) {
         To(1083, 5281, Me());
         StopLoop();
         Sound(18);
@@ -234,10 +264,12 @@ int ObstructTeaPartyProject(int project) {
     ISay(5288, Me());
     InteractionTalk().Narrate(5289);
     ISay(5290, Me());
-    InteractionTalk().Close();
+    Cover(1);
     const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
-    if (Contest(project, &speaker) == 0) {
+    const int result = Contest(project, &speaker);
+    DissolveScreenFromBlack();
+    if (result == 0) {
         To(1067, 5291, Me());
         ISay(5292, 1067);
         Sound(18);
@@ -266,11 +298,12 @@ int ObstructMarketProject(int project) {
     To(1083, 5242, Me());
     ISay(5302, Me());
     To(1083, 5303, Me());
-    InteractionTalk().Close();
+    Cover(1);
     const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
     const int result = Contest(project, &speaker);
     StopLoop();
+    DissolveScreenFromBlack();
     if (result == 0) {
         Sound(18);
         To(1059, 5304, Me());
@@ -288,6 +321,49 @@ int ObstructMarketProject(int project) {
     ISay(5251, 1083);
     FailureText(project);
     return 1;
+}
+
+CPictureWindow* CreateObstructionPicture() {
+    if (g_obstructionPicture) return g_obstructionPicture;
+    CUpdateScope update;
+    auto* window = new CPictureWindow;
+    if (!window->CreateSurface(CPoint{0, 0}, kObstructionPictureZ, kFormat555, GetScreenSize(), nullptr, nullptr,
+                               nullptr, nullptr, 0, 0)) {
+        delete static_cast<CListElement*>(window);
+        return nullptr;
+    }
+    window->OwnedSurface()->SetColourKey16(0x8000);
+    window->OwnedSurface()->Clear(nullptr);
+    window->SetVisible(0);
+    window->Attach();
+    g_obstructionPicture = window;
+    return window;
+}
+
+CPictureWindow* GetObstructionPicture() { return g_obstructionPicture; }
+
+void HideObstructionPicture() {
+    if (!g_obstructionPicture) return;
+    CUpdateScope update;
+    g_obstructionPicture->SetVisible(0);
+    TransIris(0, 0);
+}
+
+void FreeObstructionPicture() {
+    if (!g_obstructionPicture) return;
+    CUpdateScope update;
+    g_obstructionPicture->Detach();
+    DeleteWindow(g_obstructionPicture);
+}
+
+void DissolveScreenToBlack() {
+    CUpdateScope update;
+    TransDissolveToColour(0, 0);
+}
+
+void DissolveScreenFromBlack() {
+    CUpdateScope update;
+    TransDissolveFromColour(0, 0);
 }
 
 int ContestObstruct(int place) {

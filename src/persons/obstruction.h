@@ -3,6 +3,10 @@
 // rival project, failure marks it as tried.
 #pragma once
 
+#include <cstdint>
+
+class CPictureWindow;
+
 // The rival project in this place; pays the cost and plays the scene of
 // its kind. 0 success, 1 failure (the player is sent to the world map).
 int ContestObstruct(int place);
@@ -23,3 +27,16 @@ int ObstructTownhouseProject(int project);
 int ObstructFestivalProject(int project);
 int ObstructTeaPartyProject(int project);
 int ObstructMarketProject(int project);
+
+// The full-screen picture window the scenes share: made on demand at
+// z-order 1282 with a blank keyed surface, hidden; hidden again with an iris
+// and freed.
+constexpr uint32_t kObstructionPictureZ = 1282;
+CPictureWindow* CreateObstructionPicture();
+CPictureWindow* GetObstructionPicture();
+void HideObstructionPicture();
+void FreeObstructionPicture();
+
+// The screen dissolves to black, and back to the windows in place.
+void DissolveScreenToBlack();
+void DissolveScreenFromBlack();

@@ -3,7 +3,6 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
-#include "engine/transitions.h"
 #include "engine/waits.h"
 #include "persons/contest_windows.h"
 #include "persons/interaction_services.h"
@@ -324,12 +323,8 @@ int FirstRetainer(int lord) {
 
 // A pause in the lord's scene: the screen dissolves to black and back.
 void DissolveToColourAndBack() {
-    {
-        CUpdateScope update;
-        TransDissolveToColour(0, 0);
-    }
-    CUpdateScope update;
-    TransDissolveFromColour(0, 0);
+    DissolveScreenToBlack();
+    DissolveScreenFromBlack();
 }
 
 int MeritReward(int value, int won) { return std::min(value / (won ? 15 : 25), kMeritRewardMax); }

@@ -1,14 +1,19 @@
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
 #include "persons/contest_windows.h"
+#include "persons/obstruction.h"
 #include "persons/town_contest.h"
 #include "tests/info/info_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
+#include "world/faction.h"
 #include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
 #include "world/world_data.h"
 #include "worldmap/status_panel.h"
 
@@ -160,6 +165,42 @@ TEST_F(ContestScreens, TheResultWindowShowsEachAgentsMerit) {
     ASSERT_NE(result.Window(), nullptr);
     EXPECT_EQ(result.Window()->GetRect(), CRect(16, 23, 336, 446));
     EXPECT_TRUE(std::filesystem::exists(Shoot("contest-result")));
+}
+
+// The temple scene's success plays over the shared full-screen picture,
+// which is made hidden at z 1282, shown with an iris and freed afterwards.
+TEST_F(ContestScreens, TheTempleSceneShowsAndFreesTheSharedPicture) {
+    CPictureWindow* picture = CreateObstructionPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(CreateObstructionPicture(), picture);
+    EXPECT_EQ(picture->GetRect(), CRect(0, 0, 800, 600));
+    EXPECT_EQ(picture->zOrder, kObstructionPictureZ);
+    EXPECT_FALSE(picture->bIsVisible());
+    FreeObstructionPicture();
+    EXPECT_EQ(GetObstructionPicture(), nullptr);
+
+    CProtagonist& h = GetProtagonistTable();
+    h.SetProjectKind(1, 0);
+    h.SetProjectAmount(1, 4000);
+    CPerson& me = GetAnyPersonById(kMe);
+    me.SetSkillLevel(7, 5);
+    me.SetSkillLevel(12, 5);
+    // The rival's members at its seat without abilities: c = 15 + 100.
+    const int rival = h.GetProjectFaction(1);
+    uint32_t ids[PERSON_BOUND];
+    const int n = QueryPersons(ids, 0, nullptr, rival, GetFactionById(rival).GetHomePlaceId());
+    for (int k = 0; k < n; ++k)
+        for (int a = 0; a < 5; ++a) GetAnyPersonById(static_cast<int>(ids[k])).SetBaseAbility(a, 0);
+    int speaker = PERSON_NONE;
+    ASSERT_EQ(ObstructionDefence(1, &speaker), 0);
+    talk.lines.clear();
+    EXPECT_EQ(ObstructTempleProject(1), 0);
+    EXPECT_EQ(GetObstructionPicture(), nullptr);
+    EXPECT_LT(talk.IndexOf(5244), talk.IndexOf(5245));
+    EXPECT_LT(talk.IndexOf(5245), talk.IndexOf(5246));
+    EXPECT_LT(talk.IndexOf(5247), talk.IndexOf(5248));
+    EXPECT_LT(h.GetProjectAmount(1), 4000);
+    EXPECT_EQ(h.GetProjectValue(1), 4000 - h.GetProjectAmount(1));
 }
 
 }  // namespace
