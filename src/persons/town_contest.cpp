@@ -827,6 +827,13 @@ int IsBanquetMaterialWanted() {
     return IsContestHeld() && ((HouseFlags() >> 1) & 3) == 0 && P(Me()).GetJobType() == 134 ? 1 : 0;
 }
 
+int AddBanquetMaterial(int category, int n) {
+    if (category != 6 || n <= 0 || !IsBanquetMaterialWanted()) return 0;
+    P(Me()).nAddJobResult(n);  // at most 60000
+    Hero().SetHouseFlags12(1);
+    return 1;
+}
+
 namespace {
 
 // The goods he carries, in list order, up to the first the town sells: the

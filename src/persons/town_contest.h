@@ -55,6 +55,11 @@ void ContestDailyProgress();
 void SettleContestAway();
 void EndContest();
 int IsBanquetMaterialWanted();
+// What the tavern and the foreign-goods house do after a purchase of n
+// items of the category: liquor (category 6) bought for the banquet job goes
+// to the job's result (at most 60000) and the delivery becomes pending.
+// Answers 1 when it was taken.
+int AddBanquetMaterial(int category, int n);
 
 // Parts of the above, callable alone.
 void StartContest(int place);

@@ -350,6 +350,35 @@ TEST_F(TownContest, AJobPictureHeDoesNotOwnIsNotShown) {
     HideStatusPanel();
 }
 
+TEST_F(TownContest, LiquorBoughtForTheBanquetJobMakesADeliveryPending) {
+    CPerson& me = GetAnyPersonById(kMe);
+    struct Case {
+        int job, state, category, n, result, taken, resultAfter;
+    } cases[] = {
+        {134, 0, 6, 5, 10, 1, 15},         // liquor for the banquet
+        {134, 0, 6, 5, 59998, 1, 60000},   // the result stops at 60000
+        {134, 0, 5, 5, 10, 0, 10},         // not liquor
+        {134, 2, 6, 5, 10, 0, 10},         // the event has played
+        {134, 1, 6, 5, 10, 0, 10},         // already pending
+        {133, 0, 6, 5, 10, 0, 10},         // another job
+    };
+    for (const Case& c : cases) {
+        me.StartJob(c.job, kMe, 180, 65535, FACTION_NONE, PERSON_NONE);
+        ASSERT_EQ(me.GetJobType(), c.job);
+        me.SetJobResult(c.result);
+        Hero().SetHouseFlags12(c.state);
+        EXPECT_EQ(IsBanquetMaterialWanted(), c.job == 134 && c.state == 0 ? 1 : 0) << c.job << " " << c.state;
+        EXPECT_EQ(AddBanquetMaterial(c.category, c.n), c.taken) << c.job << " " << c.state << " " << c.category;
+        EXPECT_EQ(me.GetJobResult(), c.resultAfter) << c.result;
+        EXPECT_EQ((Hero().GetHouseFlags() >> 1) & 3, c.taken ? 1 : c.state);
+    }
+    // Without a contest nothing is wanted.
+    me.StartJob(134, kMe, 180, 65535, FACTION_NONE, PERSON_NONE);
+    Hero().SetHouseFlags12(0);
+    Hero().ResetHouse();
+    EXPECT_EQ(IsBanquetMaterialWanted(), 0);
+}
+
 // ---------------------------------------------------------------- obstruction
 
 TEST_F(TownContest, AHopelessObstructionFailsWithoutADraw) {
