@@ -21,6 +21,7 @@
 #include "world/ids.h"
 #include "world/item_table.h"
 #include "world/job_types.h"
+#include "world/labels.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,7 @@ constexpr int kTimberGoods = 72;
 
 ContestAskNumberHook g_askHook = nullptr;
 ContestAssignHook g_assignHook = nullptr;
+ContestChooseGoodsHook g_chooseGoodsHook = nullptr;
 
 CProtagonist& Hero() { return GetProtagonistTable(); }
 CPerson& P(int id) { return GetAnyPersonById(id); }
@@ -510,6 +513,7 @@ void SetUpTownContest(int lord, const int houses[3], const int towns[3], const i
 
 void SetContestAskNumberHook(ContestAskNumberHook hook) { g_askHook = hook; }
 void SetContestAssignHook(ContestAssignHook hook) { g_assignHook = hook; }
+void SetContestChooseGoodsHook(ContestChooseGoodsHook hook) { g_chooseGoodsHook = hook; }
 
 void StartContest(int place) {
     if (P(Me()).IsClassInTopSet()) StartAsHead(place);
@@ -849,6 +853,26 @@ int StallOfferedGoods(int place, uint32_t* out) {
     return k;
 }
 
+// The goods offered at the stall with this town's price; the player picks
+// one (GOODS_NONE on a cancel). A menu of names and prices stands in for the
+// goods list dialog until the list dialogs have it.
+int ChooseStallGoods(int place, const uint32_t* offered, int n) {
+    if (g_chooseGoodsHook) return g_chooseGoodsHook(offered, n);
+    std::vector<std::string> rows(static_cast<size_t>(n));
+    std::vector<const char*> labels(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int goods = static_cast<int>(offered[i]);
+        rows[static_cast<size_t>(i)] = std::string(GetGoodsNameById(goods)) + "  " +
+                                       FormatMoneyText(GetGoodsSellPrice(place, goods));
+        labels[static_cast<size_t>(i)] = rows[static_cast<size_t>(i)].c_str();
+    }
+    MenuDesc menu;
+    InitMenuDesc(&menu, labels.data(), static_cast<uint32_t>(n), MENU_CANCELLABLE, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, 13);
+    const int chosen = RunPopupMenu(&menu, 0, nullptr);
+    return chosen >= 0 && chosen < n ? static_cast<int>(offered[chosen]) : GOODS_NONE;
+}
+
 // The amount of carried goods asked for the job (0: none).
 int AskCarriedAmount(int carried) {
     if (carried < 1) return 0;
@@ -951,9 +975,9 @@ void RunContestArrivalEvent(int place) {
     }
     case 133:
         if (offeredCount > 0 && ask(5054)) {
-            // The goods list dialog of the town's prices comes with the list
-            // dialogs; until then the first goods offered are sold.
-            const int goods = static_cast<int>(offered[0]);
+            InteractionTalk().Close();
+            const int goods = ChooseStallGoods(place, offered, offeredCount);
+            if (goods >= GOODS_COUNT) break;
             const int price = GetGoodsSellPrice(place, goods);
             g_MessageText.SetGoodsArg(static_cast<uint32_t>(goods), 0);
             g_MessageText.SetNumberArg(static_cast<uint32_t>(price), 0);

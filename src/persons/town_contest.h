@@ -95,3 +95,7 @@ using ContestAskNumberHook = int (*)(int minimum, int maximum);
 void SetContestAskNumberHook(ContestAskNumberHook hook);
 using ContestAssignHook = void (*)(const int jobs[4], int persons[4], int choice);
 void SetContestAssignHook(ContestAssignHook hook);
+// The stall's choice among the goods offered (answers a goods id, or
+// GOODS_NONE on a cancel).
+using ContestChooseGoodsHook = int (*)(const uint32_t* offered, int count);
+void SetContestChooseGoodsHook(ContestChooseGoodsHook hook);

@@ -1,5 +1,6 @@
 #include "engine/base.h"
 #include "persons/contest_windows.h"
+#include "persons/interaction_services.h"
 #include "persons/obstruction.h"
 #include "persons/town_contest.h"
 #include "shell/scene_navigator.h"
@@ -348,6 +349,41 @@ TEST_F(TownContest, AJobPictureHeDoesNotOwnIsNotShown) {
     EXPECT_EQ(talk.IndexOf(5020), -1);
     EXPECT_NE(talk.IndexOf(5019), -1);
     HideStatusPanel();
+}
+
+std::vector<uint32_t> g_offered;
+int TakeSecondOffered(const uint32_t* offered, int count) {
+    g_offered.assign(offered, offered + count);
+    return count > 1 ? static_cast<int>(offered[1]) : GOODS_NONE;
+}
+int FiveOfThem(int minimum, int) { return minimum > 0 ? 5 : -1; }
+
+TEST_F(TownContest, TheStallOffersTheGoodsTheTownDoesNotSellAndSellsTheChosen) {
+    CTown& town = GetTownById(180);
+    for (int g = 0; g < GOODS_COUNT; ++g) Hero().SetGoodsCount(g, 0);
+    std::vector<int> foreign;
+    for (int g = 0; g < GOODS_COUNT && foreign.size() < 2; ++g)
+        if (!town.SellsGoods(g)) foreign.push_back(g);
+    ASSERT_EQ(foreign.size(), 2u);
+    for (int g : foreign) Hero().SetGoodsCount(g, 20);
+    Hero().SetAgentJob(0, 133);
+    town.SetGoodsPricePercent(foreign[1], 100);
+    const int price = GetGoodsSellPrice(180, foreign[1]);
+    const int gold = GetProtagonistGold();
+    g_offered.clear();
+    SetContestChooseGoodsHook(TakeSecondOffered);
+    SetContestAskNumberHook(FiveOfThem);
+    talk.answers = {1, -1};  // yes to the stall, then leave the menu
+    EnterContestTown(180);
+    SetContestChooseGoodsHook(nullptr);
+    SetContestAskNumberHook(nullptr);
+    EXPECT_EQ(g_offered, (std::vector<uint32_t>{static_cast<uint32_t>(foreign[0]), static_cast<uint32_t>(foreign[1])}));
+    EXPECT_EQ(Hero().GetGoodsCount(foreign[1]), 15);
+    EXPECT_EQ(Hero().GetGoodsCount(foreign[0]), 20);
+    EXPECT_EQ(GetProtagonistGold(), gold + 5 * price);
+    EXPECT_EQ(town.GetGoodsPricePercent(foreign[1]), 100 * 1000 / 1005);
+    EXPECT_LT(talk.IndexOf(5054), talk.IndexOf(5056));
+    EXPECT_LT(talk.IndexOf(5056), talk.IndexOf(5055));
 }
 
 TEST_F(TownContest, LiquorBoughtForTheBanquetJobMakesADeliveryPending) {
