@@ -78,10 +78,22 @@ TEST_F(TownContest, ThePlayersProjectIsTheSumOfHisAgents) {
     EXPECT_GT(Hero().GetProjectAmount(2), 0);
 }
 
+// The sample's lord with three houses: lord 4 deals with houses 72, 73 and
+// 74. The player heads house 72 and develops its seat 204 against 73 at 216
+// and 74 at 228.
 TEST_F(TownContest, ThirtyDaysWithTwoRivalsEndInTheLordsVerdict) {
-    CForce& lord = GetForceByIndex(0);
-    lord.AddMerchantHouse(3);
+    constexpr int kHead = 638;
+    g_Shell.SetProtagonistId(kHead);
+    CForce& lord = GetForceByIndex(4);
     ASSERT_EQ(lord.nCountMerchantSlots(), 3);
+    const int houses[3] = {72, 73, 74};
+    const int towns[3] = {204, 216, 228};
+    const int agents[4] = {kHead, 639, 640, 12};
+    SetRandomSeed(7);
+    SetUpTownContest(4, houses, towns, agents);
+    for (int i = 0; i < 4; ++i) Hero().SetAgentJob(i, GetProjectJob(Hero().GetProjectKind(0), i));
+    Hero().SetHouseFlagBits(0x08, 1);
+    Hero().SetHouseDaysLeft(kContestDays);
     RunDays(30);
     EXPECT_EQ(Hero().GetHouseDaysLeft(), 0);
     std::vector<int> amounts;
@@ -89,12 +101,12 @@ TEST_F(TownContest, ThirtyDaysWithTwoRivalsEndInTheLordsVerdict) {
     for (int a : amounts) EXPECT_LE(a, kProjectAmountMax);
     for (int i = 0; i < 4; ++i) EXPECT_LE(Hero().GetAgentValue(i), kAgentValueMax);
     const int winner = nFindContestWinner();
-    // Seed 7 on the sample: house 72's project leads.
-    EXPECT_EQ(amounts, (std::vector<int>{7377, 9496, 8985}));
-    EXPECT_EQ(winner, 1);
+    // Seed 7 on the sample: house 74's project leads.
+    EXPECT_EQ(amounts, (std::vector<int>{7480, 9582, 9907}));
+    EXPECT_EQ(winner, 2);
     for (int i = 0; i < 3; ++i) EXPECT_GE(amounts[winner], amounts[i]);
     const int winnerHouse = Hero().GetProjectFaction(winner);
-    const int region = GetTownById(180).GetRegion();
+    const int region = GetTownById(204).GetRegion();
     std::vector<int> merits;
     for (int i = 0; i < 4; ++i) merits.push_back(GetAnyPersonById(Hero().GetAgentPerson(i)).GetOwnMerit());
     EXPECT_EQ(SettleContestAwayResult(), winner);
@@ -104,11 +116,10 @@ TEST_F(TownContest, ThirtyDaysWithTwoRivalsEndInTheLordsVerdict) {
         EXPECT_GE(gain, 0);
         EXPECT_LE(gain, kMeritRewardMax);
     }
-    if (winner != 0) {
-        // Three houses in the lord's slots: the winner 9, the others 3.
-        for (int s = 0; s < 3; ++s)
-            EXPECT_EQ(lord.GetSlotStanding(s), lord.GetMerchantSlotFaction(s) == winnerHouse ? 9 : 3) << s;
-    }
+    // Three houses in the lord's slots: the winner 9, the others 3.
+    ASSERT_NE(winner, 0);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(lord.GetSlotStanding(s), lord.GetMerchantSlotFaction(s) == winnerHouse ? 9 : 3) << s;
     EndContest();
     EXPECT_FALSE(IsContestHeld());
 }

@@ -262,8 +262,10 @@ TEST_F(Organisations, BranchFundsAndGunsAreCapped) {
     uint32_t forces[FORCE_COUNT];
     EXPECT_EQ(house.nListClientForces(forces), 1);
     EXPECT_EQ(forces[0], 0u);
-    EXPECT_EQ(GetMerchantHouseTable().GetHouse(2).nListClientForces(forces), 2);
+    // House 2 deals with lords 0, 1 and 4 (4 also with houses 3 and 4).
+    EXPECT_EQ(GetMerchantHouseTable().GetHouse(2).nListClientForces(forces), 3);
     EXPECT_EQ(forces[1], 1u);
+    EXPECT_EQ(forces[2], 4u);
     EXPECT_EQ(bIsShopTown(184), 1);
     EXPECT_EQ(bIsShopTown(181), 0);
 }
