@@ -37,12 +37,15 @@ bool LoadSampleWorld() {
     return g_World.LoadScenario(1) == 1;
 }
 
+// Lord 4 of the sample and his three houses: the player heads house 72.
+constexpr int kHead = 638;
+
 void SetUpContest() {
-    const int houses[3] = {70, 72, 73};
-    const int towns[3] = {180, 204, 216};
-    const int agents[4] = {632, 633, 634, 12};
+    const int houses[3] = {72, 73, 74};
+    const int towns[3] = {204, 216, 228};
+    const int agents[4] = {kHead, 639, 640, 12};
     SetRandomSeed(7);
-    SetUpTownContest(0, houses, towns, agents);
+    SetUpTownContest(4, houses, towns, agents);
     CProtagonist& h = GetProtagonistTable();
     for (int i = 0; i < 4; ++i) h.SetAgentJob(i, GetProjectJob(h.GetProjectKind(0), i));
     h.SetHouseFlagBits(0x08, 1);
@@ -54,7 +57,7 @@ void BM_Contest30Days(benchmark::State& state) {
         state.SkipWithError("the sample scenario did not load");
         return;
     }
-    g_Shell.SetProtagonistId(632);
+    g_Shell.SetProtagonistId(kHead);
     CSilentTalk talk;
     SetInteractionTalk(&talk);
     for (auto _ : state) {

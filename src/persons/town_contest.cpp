@@ -561,10 +561,20 @@ void ContestDailyProgress() {
         const int k = h.GetProjectKind(i);
         const int town = h.GetProjectPlace(i);
         const int s = SuitPercent(town, k) * GetProjectTownFactor(town, k) / 100;
+        // The head's abilities once for the four rows (each reads his items).
+        int ability[5] = {};
+        if (head < PERSON_BOUND)
+            for (int a = 0; a < 5; ++a) ability[a] = P(head).nGetAbility(a);
         int sum = 0;
         for (int r = 0; r < 4; ++r) {
-            int abilities = 0;
-            const int skills = head < PERSON_BOUND ? PersonWorkSum(head, k, r, &abilities) : 0;
+            int abilities = 0, skills = 0;
+            if (head < PERSON_BOUND) {
+                int a[2], sk[2];
+                GetProjectJobAbilities(k, r, a);
+                GetProjectJobSkills(k, r, sk);
+                abilities = ability[a[0]] + ability[a[1] == 5 ? a[0] : a[1]];
+                skills = P(head).GetSkillLevel(sk[0]) + P(head).GetSkillLevel(sk[1] == 17 ? sk[0] : sk[1]);
+            }
             sum += ((Rand(4) + (skills * 20 + abilities) / 18 + 60) * s) / 100;
         }
         h.nAddProjectAmount(i, sum);
