@@ -1,5 +1,6 @@
 #include "persons/town_contest.h"
 
+#include "engine/app.h"
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
@@ -157,12 +158,13 @@ void ShowAssignmentWhileSaying(const int jobs[4], int persons[4], int head, Mess
     dialog.Hide();
 }
 
-void StartAgentJobs(int client) {
+// The agents' jobs aim at the place where the contest started.
+void StartAgentJobs(int client, int place) {
     CProtagonist& h = Hero();
     for (int i = 0; i < 4; ++i) {
         const int id = h.GetAgentPerson(i);
         if (id >= PERSON_BOUND) continue;
-        P(id).StartJob(h.GetAgentJob(i), client, h.GetProjectPlace(0), 65535, FACTION_NONE, PERSON_NONE);
+        P(id).StartJob(h.GetAgentJob(i), client, place, 65535, FACTION_NONE, PERSON_NONE);
     }
 }
 
@@ -216,7 +218,7 @@ void StartAsHead(int place) {
             ++slot;
         }
     }
-    StartAgentJobs(Me());
+    StartAgentJobs(Me(), place);
     if (adviser < PERSON_BOUND) ISay(5005, adviser);
     const int n = h.nCountProjects();
     if (n == 2) {
@@ -251,7 +253,7 @@ void StartAsMember(int place) {
     for (int n = 3; n >= 2; --n) std::swap(rest[Rand(static_cast<uint16_t>(n))], rest[n - 1]);
     h.SetAgentJob(0, GetProjectJob(kind, row));
     for (int i = 0; i < 3; ++i) h.SetAgentJob(i + 1, rest[i]);
-    StartAgentJobs(head);
+    StartAgentJobs(head, place);
     int jobs[4], persons[4];
     for (int r = 0; r < 4; ++r) {
         jobs[r] = GetProjectJob(kind, r);
@@ -1042,7 +1044,10 @@ void ContestWorkDays() {
     static constexpr int kSound[6] = {7, 21, 21, 22, 8, 8};
     g_GameSound.PlaySE(kSound[std::clamp(h.GetProjectKind(0), 0, 5)], 0, 5, 1);
     GetWorld().CWorldHeader::Record().fastForward = 1;
-    ContestWorkDaysFor(days, [] { return IsAnyInputNow() ? 1 : 0; });
+    ContestWorkDaysFor(days, [] {
+        g_App.bPumpMessage();
+        return IsAnyInputNow() ? 1 : 0;
+    });
     GetWorld().CWorldHeader::Record().fastForward = 0;
     g_GameSound.StopSE(5, 0);
 }

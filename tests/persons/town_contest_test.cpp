@@ -284,6 +284,49 @@ TEST_F(TownContest, TheHeadChoosesTheKindAndHisRowBecomesSlotZero) {
     EXPECT_NE(talk.IndexOf(5009), -1);  // both rivals announced
 }
 
+int g_assignChoice = -1;
+void SeeAssignment(const int[4], int[4], int choice) { g_assignChoice = choice; }
+
+// A member (633 of house 70) hears the kind from the head, chooses his own
+// job and sees the assignment; the jobs aim at the place of the start.
+TEST_F(TownContest, AMemberChoosesHisJobAndTheOthersAreShuffled) {
+    constexpr int kMember = 633;
+    g_Shell.SetProtagonistId(kMember);
+    ASSERT_FALSE(GetAnyPersonById(kMember).IsClassInTopSet());
+    const int houses[3] = {70, 72, 73};
+    const int towns[3] = {180, 204, 216};
+    const int agents[4] = {kMember, 632, 634, 12};
+    SetUpTownContest(0, houses, towns, agents);
+    const int kind = Hero().GetProjectKind(0);
+    g_assignChoice = -1;
+    SetContestAssignHook(SeeAssignment);
+    talk.answers = {2, 0, 1, 1};  // row 2, no; row 1, yes
+    StartContest(216);
+    SetContestAssignHook(nullptr);
+    EXPECT_EQ(g_assignChoice, 0);
+    EXPECT_EQ(Hero().GetAgentJob(0), GetProjectJob(kind, 1));
+    std::vector<int> jobs;
+    for (int i = 0; i < 4; ++i) jobs.push_back(Hero().GetAgentJob(i));
+    std::vector<int> expected;
+    for (int r = 0; r < 4; ++r) expected.push_back(GetProjectJob(kind, r));
+    std::sort(jobs.begin(), jobs.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(jobs, expected);
+    for (int i = 0; i < 4; ++i) {
+        const CPerson& p = GetAnyPersonById(Hero().GetAgentPerson(i));
+        EXPECT_EQ(p.GetJobType(), Hero().GetAgentJob(i)) << i;
+        EXPECT_EQ(p.GetJobTarget(), 216) << i;
+        EXPECT_EQ(p.GetJobClient(), 632) << i;
+    }
+    const std::vector<std::string> ids = talk.Ids();
+    const std::vector<std::string> head = {"S5000", "S5001", "M5002", "S5003", "Q5004", "M5002", "S5003", "Q5004"};
+    ASSERT_GE(ids.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + static_cast<long>(head.size())), head);
+    EXPECT_LT(talk.IndexOf(5005), talk.IndexOf(5007));
+    EXPECT_LT(talk.IndexOf(5007), talk.IndexOf(5010));
+    EXPECT_EQ(Hero().GetHouseDaysLeft(), kContestDays);
+}
+
 int TwentyOfThem(int minimum, int maximum) {
     EXPECT_EQ(minimum, 1);
     EXPECT_GE(maximum, 30);
