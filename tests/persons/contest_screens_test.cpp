@@ -26,19 +26,21 @@
 
 namespace {
 
-// The contest of lord 0 on the sample screen: the player's house 70
-// develops town 180 against houses 72 and 73; the protagonist (person 0)
-// and three officers of the sample with portraits are in charge.
+// The contest of the sample's lord with three houses (lord 4) on the sample
+// screen: the player heads house 72 and develops its seat 204 against houses
+// 73 and 74; two of his house and an officer of the sample are in charge
+// with him.
 class ContestScreens : public InfoTest {
 protected:
     void SetUp() override {
         InfoTest::SetUp();
         if (HasFatalFailure()) return;
-        const int houses[3] = {70, 72, 73};
-        const int towns[3] = {180, 204, 216};
-        const int agents[4] = {kMe, 1, 2, 12};
+        g_Shell.SetProtagonistId(kMe);
+        GetAnyPersonById(kMe).InitProtagonistFaces();
+        const int houses[3] = {72, 73, 74};
+        const int towns[3] = {kTown, 216, 228};
         SetRandomSeed(7);
-        SetUpTownContest(0, houses, towns, agents);
+        SetUpTownContest(4, houses, towns, kAgents);
         CProtagonist& h = GetProtagonistTable();
         for (int i = 0; i < 4; ++i) h.SetAgentJob(i, GetProjectJob(h.GetProjectKind(0), i));
         h.SetHouseFlagBits(0x08, 1);
@@ -51,10 +53,10 @@ protected:
         // shows it.
         CUpdateScope update;
         backdrop.CreateSurface(CPoint{0, 0}, 1, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0);
-        DrawPlaceImage(backdrop.OwnedSurface(), 180);
+        DrawPlaceImage(backdrop.OwnedSurface(), kTown);
         backdrop.Attach();
         backdrop.SetVisible(1);
-        g_Shell.SetCurrentPlace(180);
+        g_Shell.SetCurrentPlace(kTown);
         ShowStatusPanel(0x701, 2);
     }
     void TearDown() override {
@@ -71,14 +73,16 @@ protected:
         bar.Free();
         return p;
     }
-    static constexpr int kMe = 0;
+    static constexpr int kMe = 638;
+    static constexpr int kTown = 204;
+    static constexpr int kAgents[4] = {kMe, 639, 640, 12};
     CTalkRecorder talk;
     CPictureWindow backdrop;
 };
 
 TEST_F(ContestScreens, TheAssignmentDialogListsTheKindsJobs) {
     const int kind = GetProtagonistTable().GetProjectKind(0);
-    int jobs[4], persons[4] = {kMe, 1, 2, 12}, abilities[4][2], skills[4][2];
+    int jobs[4], persons[4] = {kAgents[0], kAgents[1], kAgents[2], kAgents[3]}, abilities[4][2], skills[4][2];
     for (int r = 0; r < 4; ++r) jobs[r] = GetProjectJob(kind, r);
     ProjectAssignRows(jobs, abilities, skills);
     CProjectAssignWindow dialog;
@@ -97,7 +101,7 @@ TEST_F(ContestScreens, TheAssignmentDialogListsTheKindsJobs) {
 // person swaps rows with the row's former person, and "決定" asks 5017.
 TEST_F(ContestScreens, AClickOnARowSwapsItsPersonAndDecideConfirms) {
     const int kind = GetProtagonistTable().GetProjectKind(0);
-    int jobs[4], persons[4] = {kMe, 1, 2, 12};
+    int jobs[4], persons[4] = {kAgents[0], kAgents[1], kAgents[2], kAgents[3]};
     for (int r = 0; r < 4; ++r) jobs[r] = GetProjectJob(kind, r);
     // Row 2 of the dialog at (80, 114): its centre on the screen.
     const int rowX = 80 + 16 + 200, row2Y = 114 + 38 + 24 * 2 + 12;
@@ -109,15 +113,16 @@ TEST_F(ContestScreens, AClickOnARowSwapsItsPersonAndDecideConfirms) {
     talk.answers = {1};
     RunProjectAssignWindow(jobs, persons, 1);
     EXPECT_TRUE(plat::headless::ScriptDone());
-    // Row 2 has another of the four; its former person (2) took that one's row.
-    EXPECT_NE(persons[2], 2);
+    // Row 2 has another of the four; its former person took that one's row.
+    EXPECT_NE(persons[2], kAgents[2]);
     int rows = 0;
     for (int r = 0; r < 4; ++r)
-        if (persons[r] == 2) ++rows;
+        if (persons[r] == kAgents[2]) ++rows;
     EXPECT_EQ(rows, 1);
-    std::vector<int> sorted(persons, persons + 4);
+    std::vector<int> sorted(persons, persons + 4), agents(kAgents, kAgents + 4);
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<int>{kMe, 1, 2, 12}));
+    std::sort(agents.begin(), agents.end());
+    EXPECT_EQ(sorted, agents);
     EXPECT_NE(talk.IndexOf(5017), -1);
 }
 
