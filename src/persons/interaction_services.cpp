@@ -14,13 +14,6 @@ int bIsPatronCandidate(int) { return 0; }
 void BriefArmyJobOnMapEntry() {}
 int FindFavourItem() { return 600; }
 
-int GetGoodsBuyPrice(int place, int goods) {
-    if (!bIsTownId(place)) return 0;
-    return GetTownById(place).nGetGoodsPrice(goods);
-}
-
-int GetGoodsSellPrice(int place, int goods) { return std::max(1, GetGoodsBuyPrice(place, goods)); }
-
 int GetWeaponClassMask(int person) {
     if (!bIsAnyPersonId(person)) return 1;
     const int weapon = GetAnyPersonById(person).GetWeapon();
@@ -28,11 +21,6 @@ int GetWeaponClassMask(int person) {
 }
 
 void GrantHouseFavour(int, int) {}
-
-int IsDiscipleOfProtagonist(int person) {
-    if (!bIsAnyPersonId(person)) return 0;
-    return GetAnyPersonById(person).GetSwordMaster() == GetProtagonistId() ? 1 : 0;
-}
 
 void RunPeddlerJobEvent(int, int) {}
 void RunScenicSiteJobEvent() {}
