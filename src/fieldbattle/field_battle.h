@@ -288,3 +288,5 @@ int ClassifyWorldCell(const CMapGrid& grid, int x, int y);
 
 // The score of an exercise of the kind that is not fought.
 int ExerciseAutoScore(int kind);
+// The drill's score worked out without a battle, as the scenes ask for it.
+inline int nAutoResolveDrill(int kind) { return ExerciseAutoScore(kind); }

@@ -194,25 +194,25 @@ int OfferPurveyorAfterGift(int person, int effect) {
 }
 
 int RequestFavourForHouse(int person, int effect) {
-    if (!bIsPatronCandidate(person) || effect < 11) return 0;
+    if (!bWillIntroduceColleague(person) || effect < 11) return 0;
     CPerson& p = Person(person);
     if (p.GetFactionKind() == FACTION_KIND_FORCE && IsInProtagonistPersonListA(person)) {
         const int house = ProtagonistHouse();
         if (house < 0) return 0;
         if (p.GetGreed() != 0) {
             Says(person, 16584);
-            GrantHouseFavour(person, 0);
+            IntroduceColleague(person, 0);
             return 1;
         }
-        const int item = FindFavourItem();
+        const int item = PickRequestedTreasure();
         const int hasItem = bIsValidItemId(item);
         const int rich = GetProtagonistGold() >= 5000;
         if (!hasItem && !rich) return 0;
         Says(person, 16583);
         const int askItem = hasItem && rich ? Rand(2) == 0 : hasItem;
-        if (askItem ? AskFavourItem(item, person) : AskFavourMoney(person)) {
+        if (askItem ? bAskTreasureFavour(item, person) : bAskMoneyFavour(person)) {
             Says(person, 13267);
-            GrantHouseFavour(person, 1);
+            IntroduceColleague(person, 1);
         } else {
             p.ReduceIntimacy(5);
             GetForceByIndex(p.GetFactionId()).ShiftStandingFromHouse(house, 1);
@@ -220,7 +220,7 @@ int RequestFavourForHouse(int person, int effect) {
         return 1;
     }
     Says(person, 16584);
-    GrantHouseFavour(person, 0);
+    IntroduceColleague(person, 0);
     return 1;
 }
 

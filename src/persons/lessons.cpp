@@ -5,8 +5,8 @@
 #include "minigames/mini_games.h"
 #include "minigames/skill_games.h"
 #include "persons/catalogue_services.h"
-#include "persons/drill_battle.h"
 #include "persons/interaction_talk.h"
+#include "persons/shared_steps.h"
 #include "shell/game_shell.h"
 #include "shell/scene_base.h"
 #include "shell/scene_navigator.h"
@@ -253,10 +253,10 @@ int bPrepareSkillLesson(int teacher, int skill) {
 
 int RunSkillTest(int teacher, int skill) {
     switch (skill) {
-    case 0: return RunDrillBattle(2, teacher, 275);
+    case 0: return nRunDrillBattle(2, teacher, 275);
     case 1: return PlayTimedGoalGame(teacher, 10, 1101);
     case 2: return PlayShootingGame(teacher, 10, 1101);
-    case 3: return RunDrillBattle(3, teacher, 275);
+    case 3: return nRunDrillBattle(3, teacher, 275);
     case 4: return PlayArcheryGame(teacher, 10, 1101);
     case 5: return SparringTest(teacher);
     case 6: return PlayTilePairGame(teacher, 10, 1101);

@@ -473,6 +473,9 @@ const std::string& CPerson::GetPreferenceName() const {
     return *names[GetPreference()];
 }
 int CPerson::IsStatusFlag26Set() const { return Field(STATUS_ROW.status, STATUS_FLAG_26); }
+void CPerson::SetStatusFlag26(int flag) {
+    if (PersonStatusRecord* s = Writable(m_status)) SetField(s->status, STATUS_FLAG_26, flag ? 1u : 0u);
+}
 
 int CPerson::GetMeetingCondition() const { return Field(STATUS_ROW.status, STATUS_MEETING_CONDITION_MASK); }
 void CPerson::SetMeetingCondition(int v) {

@@ -139,6 +139,8 @@ public:
     void SetPreferenceKnown(int flag) { SetCoreFlag(CORE_PREFERENCE_KNOWN, flag); }
     int TestFlagBit5() const { return CoreFlag(CORE_MONTHLY_INTERACTION); }
     void ClearCoreFlagBit5() { SetCoreFlag(CORE_MONTHLY_INTERACTION, 0); }
+    // He accepted a gift today (the same flag).
+    int bReceivedGiftToday() const { return TestFlagBit5(); }
     void SetCoreFlagBit5(int flag) { SetCoreFlag(CORE_MONTHLY_INTERACTION, flag); }
     void SetAcquaintedFlag(int flag) { SetCoreFlag(CORE_ACQUAINTED, flag); }
     int bHasDebuted() const { return CoreFlag(CORE_DEBUTED); }
@@ -247,6 +249,7 @@ public:
     int IsCertified() const;
     const std::string& GetPreferenceName() const;
     int IsStatusFlag26Set() const;
+    void SetStatusFlag26(int flag);
     // How he lets himself be registered: 0 freely, 1 after a test, 2 he
     // refuses, 3 never (bits 0..1 of the status word).
     int GetMeetingCondition() const;

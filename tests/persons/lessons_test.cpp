@@ -1,6 +1,6 @@
 #include "melee/fight.h"
 #include "minigames/mini_games.h"
-#include "persons/drill_battle.h"
+#include "persons/shared_steps.h"
 #include "persons/lessons.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
@@ -13,6 +13,8 @@
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -32,7 +34,6 @@ protected:
         SetCountdown(255);
         SetProtagonistGold(1000);
         SetFixedMiniGameScore(50);
-        SetFixedDrillScore(50);
     }
     // The council countdown byte as it stands (255: none running).
     static void SetCountdown(int n) { GetWorld().CWorldHeader::Record().councilCountdown = static_cast<uint8_t>(n); }
@@ -197,9 +198,17 @@ TEST_F(Lessons, ALessonTeachesTheNextArtAndTheTestFollowsTheSkill) {
     EXPECT_EQ(RunSkillTest(1099, 5), 30);
     EXPECT_EQ(GetLastFightEncounter(), 83);
     SetFixedFightOutcome(1);
-    // The drills of skills 0 and 3.
-    SetFixedDrillScore(64);
-    EXPECT_EQ(RunSkillTest(kTeacher, 0), 64);
+    // The drills of skills 0 and 3: skipped, the score is worked out from
+    // his leadership; played, no drill armies can be formed yet.
+    g_Shell.SetMiniGamePlayed(15, 0);
+    const int half = Me().nGetAbility(0) / 2;
+    for (int skill : {0, 3}) {
+        const int score = RunSkillTest(kTeacher, skill);
+        EXPECT_GE(score, half);
+        EXPECT_LT(score, std::max(90, half + 1));
+    }
+    g_Shell.SetMiniGamePlayed(15, 1);
+    EXPECT_EQ(RunSkillTest(kTeacher, 0), 0);
 }
 
 TEST_F(Lessons, BooksAndInstrumentsMustMatchTheLevel) {

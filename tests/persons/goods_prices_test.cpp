@@ -1,0 +1,146 @@
+#include "persons/goods_prices.h"
+#include "tests/world/sample_world.h"
+#include "world/force.h"
+#include "world/ids.h"
+#include "world/item_table.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/region_table.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GoodsPrices : public worldtest::SampleWorldTest {
+protected:
+    // A town and goods whose base price lets the percentage give P exactly.
+    bool FindTownPrice(int price, int& town, int& goods) {
+        for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t)
+            for (int g = 0; g < 100; ++g) {
+                const int base = GetTownById(t).nGetGoodsBasePrice(g);
+                if (price * 100 % base == 0 && price * 100 / base <= 255) {
+                    town = t;
+                    goods = g;
+                    GetTownById(t).SetGoodsPricePercent(g, price * 100 / base);
+                    return GetTownById(t).nGetGoodsPrice(g) == price;
+                }
+            }
+        return false;
+    }
+    // A person of the faction kind to stand as protagonist.
+    static int PersonOfFaction(int first, int last) {
+        for (int id = 0; id < 800; ++id) {
+            const int f = GetAnyPersonById(id).GetFactionId();
+            if (f >= first && f <= last && !GetAnyPersonById(id).bIsDead()) return id;
+        }
+        return PERSON_NONE;
+    }
+};
+
+TEST_F(GoodsPrices, BuyPurchaseAndSellPricesFollowTheScaleClassAndTheBuyer) {
+    int town = 0, goods = 0;
+    ASSERT_TRUE(FindTownPrice(200, town, goods));
+    CTown& t = GetTownById(town);
+    t.SetScale(15);
+    ASSERT_EQ(t.GetScaleClass(), 2);
+    EXPECT_EQ(GetGoodsBuyPrice(t, goods), 196);
+    EXPECT_EQ(GetGoodsSellPrice(t, goods), 142);
+    EXPECT_EQ(GetGoodsBuyPrice(town, goods), 196);
+    EXPECT_EQ(GetGoodsSellPrice(town, goods), 142);
+    EXPECT_EQ(GetGoodsBuyPrice(FIRST_TOWN - 1, goods), 0);
+
+    // Anyone else pays 12 tenths, another merchant 11, the guild seat's house 9.
+    const int lordsMan = PersonOfFaction(0, FORCE_COUNT - 1);
+    const int merchant = PersonOfFaction(FIRST_MERCHANT_HOUSE_FACTION, FIRST_MOUNTAIN_BAND_FACTION - 1);
+    ASSERT_NE(lordsMan, PERSON_NONE);
+    ASSERT_NE(merchant, PERSON_NONE);
+    g_Shell.SetProtagonistId(lordsMan);
+    EXPECT_EQ(GetGoodsPurchasePrice(t, goods), 235);
+    g_Shell.SetProtagonistId(merchant);
+    GetRegionByIndex(t.GetRegion()).SetGuildFactionId(FACTION_NONE);
+    EXPECT_EQ(GetGoodsPurchasePrice(t, goods), 215);
+    GetRegionByIndex(t.GetRegion()).SetGuildFactionId(GetProtagonistFactionId());
+    ASSERT_EQ(t.GetGuildFactionId(), GetProtagonistFactionId());
+    EXPECT_EQ(GetGoodsPurchasePrice(t, goods), 176);
+}
+
+TEST_F(GoodsPrices, APercentageOfZeroAndScalesAboveThirty) {
+    CTown& t = GetTownById(FIRST_TOWN);
+    t.SetGoodsPricePercent(5, 0);
+    EXPECT_EQ(t.nGetGoodsPrice(5), 1);
+    struct Case {
+        int scale, buy;
+    } cases[] = {{0, 1}, {8, 0}, {30, 0}, {31, 1}};
+    for (const Case& c : cases) {
+        t.SetScale(c.scale);
+        if (t.GetScale() != c.scale) continue;  // the scale's field may cap it
+        EXPECT_EQ(GetGoodsBuyPrice(t, 5), c.buy) << c.scale;
+        EXPECT_EQ(GetGoodsSellPrice(t, 5), 1) << c.scale;
+        EXPECT_GE(GetGoodsPurchasePrice(t, 5), 1) << c.scale;
+    }
+    // Goods outside 0..99 cost the town price 1.
+    t.SetScale(0);
+    EXPECT_EQ(GetGoodsBuyPrice(t, 100), 1);
+    EXPECT_EQ(GetGoodsSellPrice(t, 100), 1);
+}
+
+TEST_F(GoodsPrices, ForceFlagsReadBitsSixAndSeven) {
+    CForce& f = GetForceByIndex(0);
+    f.SetFlag6(1);
+    EXPECT_EQ(f.IsFlag64Set(), 1);
+    f.SetFlag6(0);
+    EXPECT_EQ(f.IsFlag64Set(), 0);
+    EXPECT_EQ(f.IsFlag128Set(), 0);
+}
+
+TEST_F(GoodsPrices, AColleagueIsNeverTheSuperior) {
+    // A protagonist under a superior: the superior's faction at its head's place.
+    int me = PERSON_NONE;
+    for (int id = 0; id < 800 && me == PERSON_NONE; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (p.GetFactionKind() == FACTION_KIND_FORCE && !p.bIsDead() && bIsOfficerId(p.GetSuperiorId()) &&
+            p.GetSuperiorId() != id)
+            me = id;
+    }
+    ASSERT_NE(me, PERSON_NONE);
+    g_Shell.SetProtagonistId(me);
+    const int superior = GetProtagonist().GetSuperiorId();
+    const int faction = GetProtagonistFactionId();
+    // Only the superior qualifies: everybody else of the faction is marked.
+    auto markAllBut = [&](int keepA, int keepB) {
+        for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+            CPerson& p = GetAnyPersonById(id);
+            if (p.GetFactionId() != faction) continue;
+            p.SetAcquainted(id == keepA || id == keepB ? 0 : 1);
+            if (id == keepA || id == keepB) p.SetClassBits(GetAnyPersonById(superior).GetClass());
+        }
+    };
+    const int other = [&] {
+        for (int id = 0; id < 800; ++id) {
+            CPerson& p = GetAnyPersonById(id);
+            if (id != me && id != superior && p.GetFactionId() == faction && !p.bIsDead() && p.bHasDebuted())
+                return id;
+        }
+        return static_cast<int>(PERSON_NONE);
+    }();
+    ASSERT_NE(other, PERSON_NONE);
+    markAllBut(superior, PERSON_NONE);
+    EXPECT_EQ(PickFactionColleague(GetAnyPersonById(superior).GetHomePlaceId(), faction), PERSON_NONE);
+    markAllBut(superior, other);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(PickFactionColleague(PLACE_NONE, faction), other);
+}
+
+TEST_F(GoodsPrices, PlainStockItemsAreOfGradeZeroButNotElevenOrTwentySeven) {
+    for (int id : {11, 27}) EXPECT_EQ(IsPlainStockItem(GetItemById(id)), 0u);
+    const int picked = PickRandomPlainItem();
+    ASSERT_TRUE(bIsValidItemId(picked));
+    EXPECT_EQ(GetItemById(picked).GetGrade(), 0);
+    EXPECT_NE(picked, 11);
+    EXPECT_NE(picked, 27);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(IsPlainStockItem(GetItemById(PickRandomPlainItem())), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "persons/shared_steps.h"
+#include "shell/game_shell.h"
+#include "tests/persons/talk_recorder.h"
+#include "tests/world/sample_world.h"
+#include "world/ids.h"
+#include "world/item_table.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The protagonist (officer 20) without a faction deals with K, a lord's man.
+class SharedSteps : public worldtest::SampleWorldTest {
+protected:
+    static constexpr int kMe = 20;
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_Shell.SetProtagonistId(kMe);
+        k = PERSON_NONE;
+        for (int id = 0; id < 800 && k == PERSON_NONE; ++id) {
+            CPerson& p = GetAnyPersonById(id);
+            if (id != kMe && p.GetFactionKind() == FACTION_KIND_FORCE && !p.bIsDead() && p.bHasDebuted() &&
+                p.GetFactionId() != GetAnyPersonById(kMe).GetFactionId())
+                k = id;
+        }
+        ASSERT_NE(k, PERSON_NONE);
+        GetOfficerById(k).SetSwordMaster(PERSON_NONE);
+        GetProtagonist().SetSwordMaster(PERSON_NONE);
+        GetProtagonistTable().SetInstructedFaction(FACTION_NONE);
+        for (int i = 0; i < 15; ++i) GetProtagonistTable().SetFactionSlot(i, FORCE_NONE);
+        // Somebody of K's faction is still to be introduced.
+        for (int id = 0; id < 800; ++id) {
+            CPerson& p = GetAnyPersonById(id);
+            if (id != k && p.GetFactionId() == K().GetFactionId() && !p.bIsDead() && p.bHasDebuted()) {
+                p.SetAcquainted(0);
+                p.SetStatusFlag26(0);
+                colleague = id;
+                break;
+            }
+        }
+        ASSERT_NE(colleague, PERSON_NONE);
+    }
+    CPerson& K() { return GetAnyPersonById(k); }
+    int k = PERSON_NONE;
+    int colleague = PERSON_NONE;
+    CTalkRecorder talk;
+};
+
+TEST_F(SharedSteps, KIsForthcomingFromIntimacyFifty) {
+    K().SetIntimacy(49);
+    EXPECT_EQ(bWillIntroduceColleague(k), 0);
+    K().SetIntimacy(50);
+    EXPECT_EQ(bWillIntroduceColleague(k), 1);
+    // Not for the faction he instructs, even at 100.
+    K().SetIntimacy(100);
+    GetProtagonistTable().SetInstructedFaction(K().GetFactionId());
+    EXPECT_EQ(bWillIntroduceColleague(k), 0);
+    GetProtagonistTable().SetInstructedFaction(FACTION_NONE);
+    // Nor for a merchant's man.
+    for (int id = 0; id < 800; ++id)
+        if (GetAnyPersonById(id).GetFactionKind() == FACTION_KIND_MERCHANT_HOUSE) {
+            GetAnyPersonById(id).SetIntimacy(100);
+            EXPECT_EQ(bWillIntroduceColleague(id), 0);
+            break;
+        }
+    // His master is forthcoming whatever the intimacy.
+    K().SetIntimacy(0);
+    GetProtagonist().SetSwordMaster(k);
+    EXPECT_EQ(bWillIntroduceColleague(k), 1);
+}
+
+TEST_F(SharedSteps, TwoRefusalsOfTheMoneyRequestTakeNothing) {
+    SetProtagonistGold(6000);
+    talk.answers = {0, 0};
+    EXPECT_EQ(bAskMoneyFavour(k), 0);
+    EXPECT_EQ(GetProtagonistGold(), 6000);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S13262", "T13264", "S13265", "T13264", "S13273"}));
+    EXPECT_EQ(talk.lines[0].number0, 1000u);
+    talk.lines.clear();
+    talk.answers = {0, 1};
+    EXPECT_EQ(bAskMoneyFavour(k), 1);
+    EXPECT_EQ(GetProtagonistGold(), 5000);
+}
+
+TEST_F(SharedSteps, TheIntroductionMarksTheColleague) {
+    K().SetIntimacy(0);  // no item: Chance(0) never succeeds
+    IntroduceColleague(k, 1);
+    ASSERT_EQ(talk.Ids().size(), 3u);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S13247", "N13250", "S13251"}));
+    const int named = static_cast<int>(talk.lines[0].person2);
+    EXPECT_TRUE(GetAnyPersonById(named).IsStatusFlag26Set());
+    EXPECT_EQ(GetAnyPersonById(named).GetFactionId(), K().GetFactionId());
+}
+
+TEST_F(SharedSteps, AnInvitedGuestTakesTheFirstCompanionSlot) {
+    CProtagonist& me = GetProtagonistTable();
+    me.ClearCompanions();
+    me.SetEncounterCounter(7, 0);
+    GetProtagonist().ClearJobStatus();
+    GetProtagonist().SetTeaParty(0);
+    GetProtagonist().ClearCoreFlagBit5();
+    K().SetIntimacy(30);
+    EXPECT_EQ(InviteToTeaRoom(k), 1);
+    EXPECT_EQ(me.GetCompanion(0), k);
+    EXPECT_EQ(me.GetEncounterCounter(7), 60);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S13227", "S13231"}));
+    // With a companion and the counter at 0 he loses them before K refuses.
+    me.SetEncounterCounter(7, 0);
+    K().SetIntimacy(10);
+    talk.lines.clear();
+    EXPECT_EQ(InviteToTeaRoom(k), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S13226", "S13227", "S13230"}));
+    EXPECT_EQ(me.GetCompanion(0), PERSON_NONE);
+}
+
+TEST_F(SharedSteps, AnExpelledSubordinateBecomesARonin) {
+    const int notoriety = GetProtagonist().GetNotoriety();
+    talk.answers = {0};
+    EXPECT_EQ(ExpelSubordinate(k), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q7477"}));
+    talk.lines.clear();
+    EXPECT_EQ(ExpelSubordinate(k), 1);
+    EXPECT_EQ(talk.Ids().size(), 7u);
+    EXPECT_EQ(K().GetIntimacy(), 1);
+    EXPECT_EQ(K().GetFactionKind(), FACTION_KIND_NONE);
+    EXPECT_EQ(K().GetFormerRelationFlag(), 1);
+    EXPECT_EQ(GetProtagonist().GetNotoriety(), std::min(notoriety + 3, 100));
+}
+
+TEST_F(SharedSteps, TheDrill) {
+    for (int kind : {4, 5, 9}) EXPECT_EQ(nRunDrillBattle(kind, k, PLACE_NONE), 0);
+    EXPECT_TRUE(talk.lines.empty());
+    // Skipped, a land drill is worked out from his leadership and skills.
+    g_Shell.SetMiniGamePlayed(15, 0);
+    const int half = GetProtagonist().nGetAbility(0) / 2;
+    const int score = nRunDrillBattle(2, k, PLACE_NONE);
+    EXPECT_GE(score, half);
+    EXPECT_LT(score, std::max(90, half + 1));
+    g_Shell.SetMiniGamePlayed(15, 1);
+}
+
+TEST_F(SharedSteps, TheRequestedTreasureIsNeverHisEquipment) {
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        if (item.GetOwner() == kMe) item.ClearOwner();
+        item.SetCount(0);
+    }
+    EXPECT_EQ(PickRequestedTreasure(), ITEM_NONE);
+    int treasure = ITEM_NONE;
+    for (int id = 300; id < ITEM_COUNT && treasure == ITEM_NONE; ++id) {
+        CItem& item = GetItemById(id);
+        if (item.IsUsed() && item.GetGrade() >= 5 && item.GetCategory() != 7 && item.GetKind() != 25) treasure = id;
+    }
+    for (int id = 0; id < 292 && treasure == ITEM_NONE; ++id) {
+        CItem& item = GetItemById(id);
+        if ((item.GetGrade() == 3 || item.GetGrade() == 4) && item.GetCategory() != 7 && item.GetKind() != 25)
+            treasure = id;
+    }
+    ASSERT_NE(treasure, ITEM_NONE);
+    if (GetItemById(treasure).IsUnique()) GetItemById(treasure).SetOwner(kMe);
+    else GetItemById(treasure).SetCount(1);
+    GetItemById(treasure).SetGrade(3);
+    if (GetItemById(treasure).GetGrade() != 3) GTEST_SKIP() << "grade fixed by the table";
+    EXPECT_EQ(PickRequestedTreasure(), treasure);
+    GetProtagonistTable().SetEquippedWeapon(treasure);
+    GetProtagonistTable().SetEquippedArmour(treasure);
+    EXPECT_EQ(PickRequestedTreasure(), ITEM_NONE);
+}
+
+}  // namespace
