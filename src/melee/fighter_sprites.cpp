@@ -130,7 +130,13 @@ CSurface* CFighterPictureBank::GetFrame(int slot, int i) {
 
 void CFighterPictureBank::FreeLatePoses() {
     for (PictureSet& ps : m_sets)
-        for (int i = FIGHTER_LATE_POSE_FRAME; i < FIGHTER_FRAMES_PER_SET; ++i) FreeSurface(ps.frames[i]);
+        for (int i = FIGHTER_LATE_POSE_FRAME; i < FIGHTER_FRAMES_PER_SET; ++i) {
+            // A sheet a sprite still shows stays until it takes another pose.
+            bool shown = false;
+            for (int s = 0; s <= 13; ++s)
+                if (const CFighterSprite* f = g_FighterSprites.Fighter(s)) shown = shown || (ps.frames[i] && f->surface == ps.frames[i]);
+            if (!shown) FreeSurface(ps.frames[i]);
+        }
 }
 
 CFighterPictureBank* GetFighterPictureBank() { return g_bank.get(); }

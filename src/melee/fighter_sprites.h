@@ -40,7 +40,8 @@ public:
     CSurface* GetFrame(int slot, int i);
     // Ring 0 the player's, 1 the ally's, 2 the enemies'.
     CSurface* GetRing(int ring) const { return ring >= 0 && ring < 3 ? m_rings[ring] : nullptr; }
-    // Frees frames 48..87 of every set (reloaded on demand).
+    // Frees frames 48..87 of every set (reloaded on demand); a sheet a
+    // sprite still shows is kept.
     void FreeLatePoses();
     int GetSetOfSlot(int slot) const { return slot >= 0 && slot < 13 ? m_slotSet[slot] : 13; }
     const PictureSet& Set(int i) const { return m_sets[i]; }

@@ -229,4 +229,113 @@ TEST_F(FightDisplay, FightersFacingEachOtherPutTheirMarkersOnOppositeSides) {
     EXPECT_EQ(markers.markers[3]->x, 400 - 48);
 }
 
+TEST_F(FightDisplay, APoseRestartsWhenSetAgainExceptTheReadyPose) {
+    Fill(0);
+    Build(0);
+    CFighterSprite* f = g_FighterSprites.Fighter(2);
+    f->SetPose(POSE_GUARD, -1, -1);
+    Run(600);
+    ASSERT_FALSE(f->IsAnimating());
+    ASSERT_EQ(f->GetStep(), PoseFrameCount(POSE_GUARD, f->GetWeaponKind()) - 1);
+    f->SetPose(POSE_GUARD, -1, -1);
+    EXPECT_EQ(f->GetStep(), 0);
+    EXPECT_TRUE(f->IsAnimating());
+    CFighterSprite* ready = g_FighterSprites.Fighter(3);
+    ASSERT_EQ(ready->pose, POSE_READY);
+    Run(120);
+    const int step = ready->GetStep();
+    const CSurface* sheet = ready->surface;
+    ready->SetPose(POSE_READY, -1, -1);
+    EXPECT_EQ(ready->GetStep(), step);
+    EXPECT_EQ(ready->surface, sheet);
+    EXPECT_TRUE(g_FighterSprites.AllStill() == 0);
+}
+
+TEST_F(FightDisplay, ASlotWithoutFigureOrWeaponIsDrawnWithSlotZeros) {
+    Fill(0);
+    R().SetFigure(5, FIGHT_NO_FIGURE);
+    R().SetWeaponItem(5, FIGHT_NO_ITEM);
+    Build(0);
+    CFighterPictureBank* bank = GetFighterPictureBank();
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->GetSetOfSlot(5), bank->GetSetOfSlot(0));
+    EXPECT_EQ(g_FighterSprites.Fighter(5)->GetWeaponKind(), GetSlotWeaponKind(0));
+    // A weaponless sprite has always passed its strike frame.
+    g_FighterSprites.Fighter(5)->SetPose(POSE_STRIKE, -1, -1);
+    EXPECT_EQ(g_FighterSprites.Fighter(5)->HasPassedStrikeFrame(0), 1);
+}
+
+TEST_F(FightDisplay, LatePosesAreFreedAtARoundsEndUnlessShown) {
+    Fill(0);
+    Build(0);
+    CFighterPictureBank* bank = GetFighterPictureBank();
+    SetSpritePose(2, POSE_VICTORY, -1, -1);
+    SetSpritePose(3, POSE_CAST, -1, -1);
+    const int set2 = bank->GetSetOfSlot(2);
+    const int frame2 = POSE_VICTORY * 8 + g_FighterSprites.Fighter(2)->direction;
+    ASSERT_NE(bank->Set(set2).frames[frame2], nullptr);
+    SetSpritePose(2, POSE_READY, -1, -1);
+    bank->FreeLatePoses();
+    EXPECT_EQ(bank->Set(set2).frames[frame2], nullptr);
+    EXPECT_NE(bank->Set(set2).frames[g_FighterSprites.Fighter(2)->direction], nullptr);
+    // Slot 3 still shows its cast sheet: it stays.
+    const int set3 = bank->GetSetOfSlot(3);
+    EXPECT_NE(bank->Set(set3).frames[POSE_CAST * 8 + g_FighterSprites.Fighter(3)->direction], nullptr);
+    // Taking the pose again loads it again.
+    SetSpritePose(2, POSE_VICTORY, -1, -1);
+    EXPECT_NE(bank->Set(set2).frames[frame2], nullptr);
+    EXPECT_EQ(g_FighterSprites.Fighter(2)->surface, bank->Set(set2).frames[frame2]);
+}
+
+TEST_F(FightDisplay, ASixthFigureFindsNoSet) {
+    Fill(0);
+    Build(0);
+    CFighterPictureBank* bank = GetFighterPictureBank();
+    std::set<int> figures;
+    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) figures.insert(R().GetFigure(s));
+    int f = 0;
+    while (figures.size() < 5 || figures.count(f)) {
+        if (!figures.count(f) && figures.size() < 5) {
+            EXPECT_EQ(bank->AssignFigure(12, f), 1) << f;
+            figures.insert(f);
+        }
+        ++f;
+    }
+    ASSERT_EQ(figures.size(), 5u);
+    EXPECT_EQ(bank->AssignFigure(11, f), 0);
+    EXPECT_EQ(bank->GetSetOfSlot(11), 13);
+}
+
+TEST_F(FightDisplay, EffectsHideWhenDoneAndTheBackdropFadesInFifteenSteps) {
+    Fill(0);
+    Build(0);
+    PlaySlotEffect(2, 36);
+    EXPECT_EQ(g_EffectSprites.Get(2)->anim, EFFECT_NONE);
+    PlaySlotEffect(2, 0);
+    RestartSlotEffect(2);
+    EXPECT_EQ(g_EffectSprites.IsDone(2), 0);
+    Run(600);
+    EXPECT_EQ(g_EffectSprites.IsDone(2), 1);
+    EXPECT_EQ(g_EffectSprites.Get(2)->anim, EFFECT_NONE);
+    // A finished effect is not shown again until it is played anew.
+    RestartSlotEffect(2);
+    EXPECT_EQ(g_EffectSprites.IsDone(2), 1);
+    // The vanishing effect counts as gone from its seventh step.
+    PlaySlotEffect(3, 9);
+    RestartSlotEffect(3);
+    EXPECT_EQ(g_EffectSprites.HasVanished(3), 0);
+    Run(750);
+    EXPECT_EQ(g_EffectSprites.HasVanished(3), 1);
+    // The first backdrop asked for is drawn, 8 .. 120 over 1.5 seconds.
+    ASSERT_EQ(g_TechniqueBackdrop.LoadedIndex(), TECHNIQUE_BACKDROP_COUNT);
+    const uint32_t start = GetTickCount();
+    g_TechniqueBackdrop.Show(0);
+    EXPECT_GE(GetTickCount() - start, 1500u);
+    EXPECT_EQ(g_TechniqueBackdrop.LoadedIndex(), 0);
+    EXPECT_EQ(g_TechniqueBackdrop.Picture()->opacity, 120);
+    EXPECT_NE(g_TechniqueBackdrop.Picture()->surface->palette, nullptr);
+    g_TechniqueBackdrop.Show(12);
+    EXPECT_EQ(g_TechniqueBackdrop.LoadedIndex(), 0);
+}
+
 }  // namespace
