@@ -11,21 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int kW = 800, kH = 600;
-
-void BM_PageMemcpy(benchmark::State& state) {
-    std::vector<uint16_t> from(kW * kH, 0x1234), to(kW * kH);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-}
 
 void BM_DrawMoveRange(benchmark::State& state) {
     CFightRecord* record = CreateFightRecord();
@@ -49,16 +39,13 @@ void BM_DrawMoveRange(benchmark::State& state) {
     FreeFightRecord();
 }
 
-BENCHMARK(BM_PageMemcpy);
-BENCHMARK(BM_DrawMoveRange);
+BENCHMARK(BM_CopyPage)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_DrawMoveRange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
-        const double reference = r.Time("BM_PageMemcpy");
-        const double range = r.Time("BM_DrawMoveRange");
-        if (reference > 0 && range > 0)
-            std::printf("DrawMoveRange at speed 100 / 800x600 RGB555 page memcpy: %.3f\n", range / reference);
+        PrintPageCopyRatio(r, "DrawMoveRange at speed 100", "BM_DrawMoveRange");
     });
 }

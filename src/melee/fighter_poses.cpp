@@ -71,6 +71,18 @@ int RingZOrder(int y) { return (y + 256) & ~3; }
 int FighterZOrder(int y) { return RingZOrder(y) + 2; }
 int EffectZOrder(int y) { return RingZOrder(y) + 3; }
 
+CPoint FighterAnchor(int pose, int weaponKind, int bit6, int direction) {
+    static const CPoint kSwordStrike[8] = {{51, 111}, {58, 96}, {79, 82}, {99, 96},
+                                           {107, 111}, {100, 116}, {79, 122}, {58, 116}};
+    static const CPoint kGreatSwordHeavy[8] = {{18, 111}, {42, 82}, {79, 56}, {125, 81},
+                                               {140, 111}, {116, 132}, {79, 146}, {33, 141}};
+    (void)bit6;  // both builds of a figure share the sheets' anchors
+    const int d = direction >= 0 && direction < 8 ? direction : 0;
+    if (pose == POSE_STRIKE && Kind(weaponKind) == 0) return kSwordStrike[d];
+    if (pose == POSE_HEAVY_STRIKE && Kind(weaponKind) == 3) return kGreatSwordHeavy[d];
+    return {79, 111};
+}
+
 int PoseFrameCount(int pose, int weaponKind) {
     if (pose < 0 || pose >= POSE_COUNT) return 0;
     return kSequences[pose][Kind(weaponKind)].frames;

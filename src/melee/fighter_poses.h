@@ -3,6 +3,8 @@
 // sequences of the eleven poses, the strike frames and the strike sounds.
 #pragma once
 
+#include "engine/geometry.h"
+
 enum FighterPose {
     POSE_READY = 0,
     POSE_WALK = 1,
@@ -27,6 +29,12 @@ int FighterDirectionOfFacing(int facing);
 int EffectDirectionOfAngle(int angle);
 // The image of a figure's pose and direction.
 unsigned FighterFigureImage(int figure, int pose, int direction);
+
+// The point of a 160 x 160 cell that stands on the fighter's position, by
+// pose, weapon kind 0..5 (others take kind 0's), the person's base bit 6 and
+// direction. Most sheets stand at (79, 111); a sword's strike and a great
+// sword's heavy strike reach out of the centre and stand off it.
+CPoint FighterAnchor(int pose, int weaponKind, int bit6, int direction);
 
 // ((y + 256) rounded down to a multiple of 4) plus 0 ring, 2 fighter,
 // 3 effect.

@@ -94,7 +94,9 @@ int FigurePattern(int cls) {
     }
 }
 
-int FigureOf(int c, int w) {
+}  // namespace
+
+int FighterFigureOf(int c, int w) {
     static const int kBase[15] = {0, 6, 12, 18, 21, 22, 28, 31, 33, 35, 41, 44, 45, 51, 57};
     switch (c) {
     case 0: case 1: case 2: case 5: case 9: case 12: case 13: case 14: return w > 5 ? 63 : kBase[c] + w;
@@ -111,8 +113,6 @@ int FigureOf(int c, int w) {
     default: return 63;
     }
 }
-
-}  // namespace
 
 int ChooseFighterWeapon(int slot, int k) {
     if (!Occupied(slot)) return FIGHT_NO_ITEM;
@@ -268,7 +268,7 @@ int ChooseFighterFigure(int slot) {
         const int side = std::clamp(R().GetSide(slot), 1, 3);
         c = kFigureKinds[row][(side - 1) * 2 + (p.GetBaseBit6() ? 1 : 0)];
     }
-    return FigureOf(c, GetSlotWeaponKind(slot));
+    return FighterFigureOf(c, GetSlotWeaponKind(slot));
 }
 
 int ComputeFighterAttack(int slot) {

@@ -26,6 +26,8 @@ int ChooseFighterArmour(int slot);
 int ChooseFighterLevel(int slot);
 void GetFighterTechniqueSet(int slot, uint8_t bits[9]);
 int ChooseFighterFigure(int slot);
+// The figure of a figure kind (0..14) with a weapon kind (0..5); 63 none.
+int FighterFigureOf(int figureKind, int weaponKind);
 int ComputeFighterAttack(int slot);
 int ComputeFighterDefence(int slot);
 int ComputeFighterPrecision(int slot);

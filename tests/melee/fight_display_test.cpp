@@ -1,0 +1,341 @@
+// The fight's sprites and status panels on the sample pictures: thirteen
+// fighters in every pose with their rings, health bars, markers, status icons,
+// the gauges, a card, an activation effect and a technique backdrop, captured
+// on grounds 0 and 8; and the panels' measures as the windows show them.
+#include "engine/screen_buffer.h"
+#include "engine/surface.h"
+#include "engine/tick_count.h"
+#include "engine/waits.h"
+#include "melee/fight_effects.h"
+#include "melee/fight_grounds.h"
+#include "melee/fight_record.h"
+#include "melee/fight_status.h"
+#include "melee/fighter_setup.h"
+#include "melee/fighter_sprites.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "ui/animation_timers.h"
+#include "ui/picture_window.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class FightDisplay : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        ASSERT_NE(CreateFightRecord(), nullptr);
+        timerId = AddAnimationTimer();
+        timer = FindAnimationTimer(timerId);
+        ASSERT_NE(timer, nullptr);
+    }
+    void TearDown() override {
+        TearDownScene();
+        RemoveAnimationTimer(timerId);
+        FreeFightRecord();
+        SampleScreenTest::TearDown();
+    }
+
+    static CFightRecord& R() { return *GetFightRecord(); }
+
+    void TearDownScene() {
+        CUpdateScope update;
+        if (timer) timer->Stop();
+        markers.Destroy();
+        bars.Destroy();
+        card.Destroy();
+        gauges.Destroy();
+        FreeFightEffects();
+        FreeFighterSprites();
+        DeleteWindow(ground);
+    }
+
+    // Thirteen fighters on the ground's start points: the player, the ally,
+    // five opponents and three clones of either side, every weapon kind.
+    void Fill(int g) {
+        const FightGroundPoints& pts = kFightGrounds[g];
+        for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
+            const int side = s == 0 || (s >= 7 && s <= 9) ? 1 : s == 1 ? 2 : 3;
+            R().SetSide(s, side);
+            R().SetPerson(s, s < 7 ? 10 + s : s <= 9 ? 10 : 12);
+            FillFighterSlot(s, s % 6);
+            if (s >= 7) R().SetClone(s, 1);
+            const CPoint p = s == 0 ? pts.player : s == 1 ? pts.ally : pts.enemies[(s - 2) % 10];
+            const CPoint shifted = s >= 12 ? CPoint{p.x - 60, p.y + 40} : p;
+            R().SetPos(s, shifted.x, shifted.y);
+            R().SetFacing(s, s == 0 || s == 1 || (s >= 7 && s <= 9) ? 0 : 180);
+            R().SetHealth(s, 10000 - 700 * s);
+            R().SetPoints(s, R().nGetMaxPoints(s));
+            R().SetAction(s, s % 5);
+        }
+        R().SetStatus(2, 1, 3);
+        R().SetStatus(3, 0, 2);
+        R().SetStatus(4, 2, 2);
+        R().SetStatus(5, 3, 2);
+    }
+
+    void Build(int g) {
+        CUpdateScope update;
+        ground = new CPictureWindow;
+        ASSERT_EQ(ground->LoadImage(CPoint{0, 0}, 1, FIGHT_BACKDROP_IMAGE_BASE + static_cast<uint32_t>(g), nullptr, 0), 1);
+        ground->SetVisible(1);
+        ground->Attach();
+        CreateFighterSprites();
+        g_FighterSprites.Build(timer);
+        CreateFightEffects();
+        g_EffectSprites.CreateWindows(timer);
+        g_TechniqueBackdrop.Attach();
+        g_EffectSprites.Attach();
+        g_FighterSprites.Attach();
+        gauges.Create();
+        card.Create();
+        bars.Create();
+        markers.Create();
+        gauges.Attach();
+        card.Attach();
+        bars.Attach();
+        markers.Attach();
+        timer->Start(60);
+    }
+
+    // Lets the sprites' timer run for the time on the virtual clock.
+    void Run(uint32_t ms) {
+        WaitInputOrTime(GetTickCount(), ms);
+        sb->Present();
+    }
+
+    static size_t Colours() {
+        std::set<uint16_t> seen;
+        for (uint16_t c : plat::headless::Frame()) seen.insert(c);
+        return seen.size();
+    }
+
+    uint32_t timerId = 0;
+    CAnimationTimer* timer = nullptr;
+    CPictureWindow* ground = nullptr;
+    CFightGauges gauges;
+    CFighterCard card;
+    CHealthBars bars;
+    CActionMarkers markers;
+};
+
+TEST_F(FightDisplay, TheSceneOnGroundsZeroAndEight) {
+    for (int g : {0, 8}) {
+        SCOPED_TRACE(g);
+        Fill(g);
+        Build(g);
+        {
+            CUpdateScope update;
+            for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) SetSpritePose(s, s % POSE_COUNT, -1, -1);
+            g_EffectSprites.UpdateStatusIcons(13);
+            PlaySlotEffect(1, 13);
+            RestartSlotEffect(1);
+            bars.Show(1, 13);
+            markers.Show(13);
+            card.ShowSlot(3);
+        }
+        bars.Animate(4, -3000);
+        Run(180);
+        bars.Step();
+        sb->Present();
+        EXPECT_GT(Colours(), 200u);
+        Capture("fight-scene-ground" + std::to_string(g));
+        // Every fighter drawn from the kit's figure sheets; rings, icons and
+        // the activation effect running.
+        for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
+            const CFighterSprite* f = g_FighterSprites.Fighter(s);
+            ASSERT_NE(f, nullptr);
+            EXPECT_NE(f->surface, nullptr) << s;
+            EXPECT_EQ(f->pose, s % POSE_COUNT);
+        }
+        EXPECT_EQ(g_EffectSprites.IsDone(1), 0);
+        EXPECT_TRUE(g_EffectSprites.Get(EFFECT_ICON_BASE + 4 * 2 + 0)->bIsVisible());
+        EXPECT_TRUE(g_EffectSprites.Get(EFFECT_ICON_BASE + 4 * 3 + 3)->bIsVisible());
+        EXPECT_FALSE(g_EffectSprites.Get(EFFECT_ICON_BASE + 4 * 6 + 0)->bIsVisible());
+        EXPECT_FALSE(g_FighterSprites.Ring(3)->IsStopped());
+        g_TechniqueBackdrop.Show(2);
+        sb->Present();
+        EXPECT_EQ(g_TechniqueBackdrop.LoadedIndex(), 2);
+        EXPECT_EQ(g_TechniqueBackdrop.Picture()->opacity, 120);
+        Capture("fight-scene-ground" + std::to_string(g) + "-backdrop2");
+        g_TechniqueBackdrop.FadeOut();
+        EXPECT_FALSE(g_TechniqueBackdrop.Picture()->bIsVisible());
+        TearDownScene();
+    }
+}
+
+TEST_F(FightDisplay, BarsAndGaugesShowTheHealthAndShrinkALossInEightFrames) {
+    Fill(0);
+    R().SetHealth(0, 1);
+    Build(0);
+    bars.Show(1, 13);
+    EXPECT_EQ(gauges.bar->w, 2);
+    for (int s : {2, 3}) {
+        const CPoint p = GetSpritePos(s);
+        EXPECT_EQ(bars.frames[s]->x, p.x - 24);
+        EXPECT_EQ(bars.frames[s]->y, p.y + 8);
+        EXPECT_EQ(bars.bars[s]->w, 42 * R().GetHealth(s) / 10000);
+    }
+    // The enemy takes the enemy's colours, a friend the own side's.
+    EXPECT_EQ(bars.colour[2], 1);
+    EXPECT_EQ(bars.colour[1], 0);
+    // A loss: the bar drops at once and the lost part shrinks away.
+    const int before = R().GetHealth(2);
+    bars.Animate(2, -4000);
+    int last = 1 << 30;
+    for (int frame = 0; frame < 8; ++frame) {
+        bars.Step();
+        EXPECT_EQ(bars.bars[2]->w, 42 * (before - 4000) / 10000);
+        const int change = bars.changes[2]->bIsVisible() ? bars.changes[2]->w : 0;
+        EXPECT_LT(change, last);
+        last = change;
+    }
+    EXPECT_EQ(last, 0);
+    EXPECT_TRUE(bars.IsIdle());
+    // A fallen fighter shows no bar.
+    R().SetHealth(5, 0);
+    bars.Show(1, 13);
+    EXPECT_FALSE(bars.frames[5]->bIsVisible());
+}
+
+TEST_F(FightDisplay, TheCardFollowsTheFighterAndLightsHisRing) {
+    Fill(0);
+    R().SetPos(3, 600, 30);
+    R().SetPos(4, 150, 300);
+    Build(0);
+    card.ShowSlot(3);
+    EXPECT_EQ(card.card->x, 600 - 320);
+    EXPECT_EQ(card.card->y, 8);
+    EXPECT_FALSE(g_FighterSprites.Ring(3)->IsStopped());
+    card.ShowSlot(4);
+    EXPECT_EQ(card.card->x, 150 + 20);
+    EXPECT_TRUE(g_FighterSprites.Ring(3)->IsStopped());
+    card.ShowSlot(13);
+    EXPECT_FALSE(card.card->bIsVisible());
+    EXPECT_TRUE(g_FighterSprites.Ring(4)->IsStopped());
+}
+
+TEST_F(FightDisplay, FightersFacingEachOtherPutTheirMarkersOnOppositeSides) {
+    Fill(0);
+    R().SetPos(2, 300, 300);
+    R().SetFacing(2, 0);
+    R().SetPos(3, 400, 300);
+    R().SetFacing(3, 180);
+    Build(0);
+    markers.Show(13);
+    EXPECT_EQ(markers.markers[2]->x, 300);
+    EXPECT_EQ(markers.markers[3]->x, 400 - 48);
+}
+
+TEST_F(FightDisplay, APoseRestartsWhenSetAgainExceptTheReadyPose) {
+    Fill(0);
+    Build(0);
+    CFighterSprite* f = g_FighterSprites.Fighter(2);
+    f->SetPose(POSE_GUARD, -1, -1);
+    Run(600);
+    ASSERT_FALSE(f->IsAnimating());
+    ASSERT_EQ(f->GetStep(), PoseFrameCount(POSE_GUARD, f->GetWeaponKind()) - 1);
+    f->SetPose(POSE_GUARD, -1, -1);
+    EXPECT_EQ(f->GetStep(), 0);
+    EXPECT_TRUE(f->IsAnimating());
+    CFighterSprite* ready = g_FighterSprites.Fighter(3);
+    ASSERT_EQ(ready->pose, POSE_READY);
+    Run(120);
+    const int step = ready->GetStep();
+    const CSurface* sheet = ready->surface;
+    ready->SetPose(POSE_READY, -1, -1);
+    EXPECT_EQ(ready->GetStep(), step);
+    EXPECT_EQ(ready->surface, sheet);
+    EXPECT_TRUE(g_FighterSprites.AllStill() == 0);
+}
+
+TEST_F(FightDisplay, ASlotWithoutFigureOrWeaponIsDrawnWithSlotZeros) {
+    Fill(0);
+    R().SetFigure(5, FIGHT_NO_FIGURE);
+    R().SetWeaponItem(5, FIGHT_NO_ITEM);
+    Build(0);
+    CFighterPictureBank* bank = GetFighterPictureBank();
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->GetSetOfSlot(5), bank->GetSetOfSlot(0));
+    EXPECT_EQ(g_FighterSprites.Fighter(5)->GetWeaponKind(), GetSlotWeaponKind(0));
+    // A weaponless sprite has always passed its strike frame.
+    g_FighterSprites.Fighter(5)->SetPose(POSE_STRIKE, -1, -1);
+    EXPECT_EQ(g_FighterSprites.Fighter(5)->HasPassedStrikeFrame(0), 1);
+}
+
+TEST_F(FightDisplay, LatePosesAreFreedAtARoundsEndUnlessShown) {
+    Fill(0);
+    Build(0);
+    CFighterPictureBank* bank = GetFighterPictureBank();
+    SetSpritePose(2, POSE_VICTORY, -1, -1);
+    SetSpritePose(3, POSE_CAST, -1, -1);
+    const int set2 = bank->GetSetOfSlot(2);
+    const int frame2 = POSE_VICTORY * 8 + g_FighterSprites.Fighter(2)->direction;
+    ASSERT_NE(bank->Set(set2).frames[frame2], nullptr);
+    SetSpritePose(2, POSE_READY, -1, -1);
+    bank->FreeLatePoses();
+    EXPECT_EQ(bank->Set(set2).frames[frame2], nullptr);
+    EXPECT_NE(bank->Set(set2).frames[g_FighterSprites.Fighter(2)->direction], nullptr);
+    // Slot 3 still shows its cast sheet: it stays.
+    const int set3 = bank->GetSetOfSlot(3);
+    EXPECT_NE(bank->Set(set3).frames[POSE_CAST * 8 + g_FighterSprites.Fighter(3)->direction], nullptr);
+    // Taking the pose again loads it again.
+    SetSpritePose(2, POSE_VICTORY, -1, -1);
+    EXPECT_NE(bank->Set(set2).frames[frame2], nullptr);
+    EXPECT_EQ(g_FighterSprites.Fighter(2)->surface, bank->Set(set2).frames[frame2]);
+}
+
+TEST_F(FightDisplay, ASixthFigureFindsNoSet) {
+    Fill(0);
+    Build(0);
+    CFighterPictureBank* bank = GetFighterPictureBank();
+    std::set<int> figures;
+    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) figures.insert(R().GetFigure(s));
+    int f = 0;
+    while (figures.size() < 5 || figures.count(f)) {
+        if (!figures.count(f) && figures.size() < 5) {
+            EXPECT_EQ(bank->AssignFigure(12, f), 1) << f;
+            figures.insert(f);
+        }
+        ++f;
+    }
+    ASSERT_EQ(figures.size(), 5u);
+    EXPECT_EQ(bank->AssignFigure(11, f), 0);
+    EXPECT_EQ(bank->GetSetOfSlot(11), 13);
+}
+
+TEST_F(FightDisplay, EffectsHideWhenDoneAndTheBackdropFadesInFifteenSteps) {
+    Fill(0);
+    Build(0);
+    PlaySlotEffect(2, 36);
+    EXPECT_EQ(g_EffectSprites.Get(2)->anim, EFFECT_NONE);
+    PlaySlotEffect(2, 0);
+    RestartSlotEffect(2);
+    EXPECT_EQ(g_EffectSprites.IsDone(2), 0);
+    Run(600);
+    EXPECT_EQ(g_EffectSprites.IsDone(2), 1);
+    EXPECT_EQ(g_EffectSprites.Get(2)->anim, EFFECT_NONE);
+    // A finished effect is not shown again until it is played anew.
+    RestartSlotEffect(2);
+    EXPECT_EQ(g_EffectSprites.IsDone(2), 1);
+    // The vanishing effect counts as gone from its seventh step.
+    PlaySlotEffect(3, 9);
+    RestartSlotEffect(3);
+    EXPECT_EQ(g_EffectSprites.HasVanished(3), 0);
+    Run(750);
+    EXPECT_EQ(g_EffectSprites.HasVanished(3), 1);
+    // The first backdrop asked for is drawn, 8 .. 120 over 1.5 seconds.
+    ASSERT_EQ(g_TechniqueBackdrop.LoadedIndex(), TECHNIQUE_BACKDROP_COUNT);
+    const uint32_t start = GetTickCount();
+    g_TechniqueBackdrop.Show(0);
+    EXPECT_GE(GetTickCount() - start, 1500u);
+    EXPECT_EQ(g_TechniqueBackdrop.LoadedIndex(), 0);
+    EXPECT_EQ(g_TechniqueBackdrop.Picture()->opacity, 120);
+    EXPECT_NE(g_TechniqueBackdrop.Picture()->surface->palette, nullptr);
+    g_TechniqueBackdrop.Show(12);
+    EXPECT_EQ(g_TechniqueBackdrop.LoadedIndex(), 0);
+}
+
+}  // namespace
