@@ -647,7 +647,28 @@ int CFieldBattle::IsArmySideFlagged(int army) const {
     return 0;
 }
 
+CBattleTutorial* GetBattleTutorial() { return nullptr; }
+
+void CFieldBattle::ComputeResultWord() {
+    int side = static_cast<int>(m_playerSide);
+    if (side == FIELD_SIDE_NONE) {
+        for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
+            if (m_sides[s].army == 0) side = s;
+    }
+    m_resultWord = 0;
+    if (side == FIELD_SIDE_NONE) return;
+    const int outcome = nGetOutcome();
+    const bool teamA = IsTeamASide(side) != 0;
+    if ((outcome == 0 && teamA) || (outcome == 1 && !teamA)) m_resultWord |= kResultProtagonistWon;
+}
+
 int CFieldBattle::nRun() {
+    const int outcome = nRunBattle();
+    ComputeResultWord();
+    return outcome;
+}
+
+int CFieldBattle::nRunBattle() {
     if (s_fixedOutcome >= 0) {
         m_fixed = s_fixedOutcome;
         return m_fixed;

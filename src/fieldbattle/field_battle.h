@@ -174,6 +174,10 @@ public:
     void SetExtraSides(int allyCount, const int* allies, int count, const int* armies);
     int nRun();
     int nGetOutcome() const;
+    // The result word of the battle that ran: bit 14 set when the
+    // protagonist's side won.
+    static constexpr int kResultProtagonistWon = 1 << 14;
+    int GetResultWord() const { return static_cast<int>(m_resultWord); }
 
     int IsExercise() const;
     int IsExerciseOrKind9() const;
@@ -241,10 +245,14 @@ public:
     static int nGetBattlesFought() { return s_fought; }
 
 private:
+    int nRunBattle();
     void DeploySides();
     void RunMainLoop();
     void FindPlayerSide();
     void ShowArrival(int side);
+    // The result word from the outcome and the side of army 0's or the
+    // protagonist's unit.
+    void ComputeResultWord();
 
     uint32_t m_kind = FIELD_KIND_UNSET;
     uint32_t m_script = FIELD_SCRIPT_NONE;
@@ -262,12 +270,18 @@ private:
     uint32_t m_place = FIELD_PLACE_NONE;
     CWarRecord* m_siegeRecord = nullptr;
     int m_fixed = -1;
+    uint32_t m_resultWord = 0;
 
     static inline UnitAction s_unitAction;
     static inline int s_fixedOutcome = -1;
     static inline int s_fought = 0;
     static inline std::bitset<100> s_flagged;
 };
+
+// The script state of the running tutorial battle; none while no tutorial
+// battle runs (the tutorial's scripted steps are not kept by this program).
+class CBattleTutorial;
+CBattleTutorial* GetBattleTutorial();
 
 CFieldBattle* GetCurrentFieldBattle();
 // The battle being fought on the screen; tests and benchmarks set it around

@@ -88,18 +88,20 @@ bool bIsMapMoverBlockValid(const uint8_t* mover) {
 
 int CArmy::nGetIndex() const { return GetArmyTable().GetArmyIndex(this); }
 
-void CArmy::Clear() {
-    m_record = ArmyRecord{};
-    for (uint16_t& o : m_record.troops.officers) o = PERSON_NONE;
-    m_record.order = {ORDER_NONE, ARMY_NONE, 65535};
-    m_record.state.word = STATE_WORD_CLEARED;
-    m_record.state.place = PLACE_NONE;
-    m_record.state.targetArmy = ARMY_NONE;
-    m_record.state.targetPlace = PLACE_NONE;
-    m_record.state.owner = FACTION_NONE;
-    for (ArmyTargetEntry& e : m_record.state.entries) e = {CLEARED_ENTRY_0, CLEARED_ENTRY_1};
-    m_record.state.lastPosition = MAP_POINT_NONE;
+void ArmyTroopRecord::ClearWithOrder(ArmyRecord& block) {
+    block = ArmyRecord{};
+    for (uint16_t& o : block.troops.officers) o = PERSON_NONE;
+    block.order = {ORDER_NONE, ARMY_NONE, 65535};
+    block.state.word = STATE_WORD_CLEARED;
+    block.state.place = PLACE_NONE;
+    block.state.targetArmy = ARMY_NONE;
+    block.state.targetPlace = PLACE_NONE;
+    block.state.owner = FACTION_NONE;
+    for (ArmyTargetEntry& e : block.state.entries) e = {CLEARED_ENTRY_0, CLEARED_ENTRY_1};
+    block.state.lastPosition = MAP_POINT_NONE;
 }
+
+void CArmy::Clear() { ArmyTroopRecord::ClearWithOrder(m_record); }
 
 void CArmy::SetProvisions(int n) {
     m_record.troops.provisions = CapAmount(n);

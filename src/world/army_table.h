@@ -22,8 +22,15 @@ constexpr size_t MAP_MOVER_CHAIN_COUNT_OFFSET = MAP_MOVER_CHAIN_OFFSET + 2 * 273
 constexpr int STEP_LIST_MAX = 251;
 constexpr int ROUTE_CHAIN_MAX = 273;
 
+struct ArmyRecord;
+
 #pragma pack(push, 1)
 struct ArmyTroopRecord {
+    // Clears the 72-byte saved block of an army that starts with its troop
+    // record: no officers, every count 0, the order none and the state
+    // fields after it reset (inactive).
+    static void ClearWithOrder(ArmyRecord& block);
+
     uint16_t officers[5];  // commander first; 1101 empty
     uint16_t guns;
     uint16_t horses;
@@ -39,6 +46,7 @@ struct ArmyTroopRecord {
     uint16_t transported;
     uint16_t spare;
 };
+
 struct ArmyOrder {
     uint8_t kind;
     uint8_t link;     // the army this one supports; 101 none
@@ -68,6 +76,7 @@ struct ArmyRecord {
 static_assert(sizeof(ArmyTroopRecord) == 40);
 static_assert(sizeof(ArmyStateRecord) == 28);
 static_assert(sizeof(ArmyRecord) == 72);
+
 
 constexpr size_t ARMY_SAVED_SIZE = MAP_MOVER_SAVED_SIZE + sizeof(ArmyRecord);
 

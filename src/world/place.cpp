@@ -50,6 +50,11 @@ void CPlace::RaiseScale(int n) {
     SetScale(std::min(scale, nGetMaxScale()));
 }
 
+int CPlace::bIsOccupied() const {
+    const int id = GetPlaceId();
+    return bIsTownId(id) || GetHolderId() < 1100 ? 1 : 0;
+}
+
 int CPlace::GetScale() const { return (m_state ? *m_state : kNoState).scale; }
 
 int CPlace::GetScaleClass() const {

@@ -103,6 +103,8 @@ public:
     // 0 for scale 0..7, 1 for 8..14, 2 for 15..22, 3 for 23..30, 0 above.
     int GetScaleClass() const;
     int GetFoothold() const;
+    // Towns always; castles and forts while a person holds them.
+    int bIsOccupied() const;
     int bIsVisited() const;
     void SetVisited(int flag);
     // Marks of the protagonist's own work in the state byte: bit 2 a fashion

@@ -207,6 +207,8 @@ public:
     int AddItem(int id);
     int RemoveItem(int id);
     int GetCompanion(int i) const;
+    // The companion who sails with him (PERSON_NONE or no person: nobody).
+    int GetSeaCompanion() const { return GetCompanion(0); }
     void SetCompanion(int i, int id);
     void ClearCompanions();
     int IsCompanion(int id) const;

@@ -38,7 +38,9 @@
 #include "world/world_data.h"
 #include "world/world_constants.h"
 #include "world/world_header.h"
+#include "worldmap/map_commands.h"
 #include "worldmap/map_encounters.h"
+#include "worldmap/map_meetings.h"
 #include "worldmap/map_picture_cache.h"
 #include "worldmap/map_sprites.h"
 #include "worldmap/status_panel.h"
@@ -841,7 +843,7 @@ int CWorldMapScene::TravelToDestination(int targetMode) {
         }
         const bool onD = bIsValidPlaceId(d) && walker->GetPosition() == GetPlaceMapPoint(d);
         if (g_Navigator.travelMode == 1 && onD) {
-            const int companion = Hero().GetCompanion(0);
+            const int companion = Hero().GetSeaCompanion();
             if (companion >= 0 && companion < 1000) {
                 auto* picture = new CPictureWindow;
                 picture->LoadImage(CPoint{240, 164}, 1776, kBoardingImage, nullptr, 0);
