@@ -29,6 +29,7 @@ constexpr uint16_t FORCE_LORD_TYPE_MASK = 0x0003;
 constexpr uint16_t FORCE_POLICY_MASK = 0x000C;
 constexpr uint16_t FORCE_GRAND_POLICY_MASK = 0x0030;
 constexpr uint16_t FORCE_FLAG6 = 0x0040;
+constexpr uint16_t FORCE_FLAG7 = 0x0080;
 constexpr uint16_t FORCE_STRATEGY_MASK = 0x0F00;
 constexpr int MERCHANT_SLOT_COUNT = 3;
 constexpr int HOUSE_STANDING_TOTAL = 15;
@@ -82,6 +83,8 @@ public:
     int bHasNeglectCounter() const { return GetNeglectCounter() != 0 ? 1 : 0; }
     int GetFlag6() const { return m_record && (m_record->word0 & FORCE_FLAG6) ? 1 : 0; }
     void SetFlag6(int flag);
+    int GetFlag7() const { return m_record && (m_record->word0 & FORCE_FLAG7) ? 1 : 0; }
+    void SetFlag7(int flag);
 
     // The dominance cached on the first day of every month.
     int GetCachedDominance() const { return static_cast<int>(m_cachedDominance); }
