@@ -4,7 +4,9 @@
 #include "ui/card_window.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/number_entry.h"
 #include "ui/popup_menu.h"
+#include "ui/talk_sound.h"
 #include "world/protagonist.h"
 
 namespace {
@@ -54,6 +56,13 @@ void CInteractionTalk::ShowPersons(uint32_t* ids, int count) {
     g_MessageWindow.End();
     ShowPersonList(ids, count, 1);
 }
+
+int CInteractionTalk::AskAmount(int minimum, int maximum, const char* unit, const char* prompt) {
+    return AskNumber(static_cast<uint32_t>(minimum), static_cast<uint32_t>(maximum), static_cast<uint32_t>(minimum),
+                     unit, prompt, nullptr, 1);
+}
+
+void CInteractionTalk::Sound(int effect) { PlayTalkEffect(effect, 0); }
 
 CInteractionTalk& InteractionTalk() { return *g_talk; }
 void SetInteractionTalk(CInteractionTalk* talk) { g_talk = talk ? talk : &g_windowTalk; }

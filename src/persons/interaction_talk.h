@@ -26,6 +26,10 @@ public:
     virtual void Close();
     // A person list shown for reading, after the talk window closed.
     virtual void ShowPersons(uint32_t* ids, int count);
+    // An amount asked with the number dialog: minimum..maximum, -1 on a cancel.
+    virtual int AskAmount(int minimum, int maximum, const char* unit, const char* prompt);
+    // A sound effect that marks an outcome of the talk.
+    virtual void Sound(int effect);
 };
 
 CInteractionTalk& InteractionTalk();

@@ -30,6 +30,11 @@ int bAskProtagonistToYield(int envoy, int absorb);
 int bWouldAlly(int envoy, int b, int money);
 int bAskProtagonistToAlly(int envoy);
 int bIsGoodwillAccepted(int envoy, int b, int money);
+// The player's own diplomacy asks the same of a faction's head, with the
+// protagonist as envoy: submission (flag 1 absorption, 0 vassalage) and a
+// peace proposal with a gift in 貫.
+inline int TestSubmissionPersuasion(int persuader, int faction, int flag) { return bWouldYield(persuader, faction, flag); }
+inline int TestPeacePersuasion(int persuader, int faction, int gift) { return bWouldAlly(persuader, faction, gift); }
 int bWouldDefect(int recruiter, int person);
 int bAskProtagonistToProtect(int envoy, int b);
 void SeekBandAlliance(int a, int b);

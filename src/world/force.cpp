@@ -105,6 +105,10 @@ void CForce::SetFlag6(int flag) {
     if (ForceRecord* r = Writable()) SetBits16(r->word0, flag ? 1 : 0, FORCE_FLAG6);
 }
 
+void CForce::SetFlag7(int flag) {
+    if (ForceRecord* r = Writable()) SetBits16(r->word0, flag ? 1 : 0, FORCE_FLAG7);
+}
+
 void CForce::Think() { ThinkForce(*this); }
 
 void CForce::FoundUnderHead(int head) {

@@ -83,9 +83,11 @@ public:
     int bHasNeglectCounter() const { return GetNeglectCounter() != 0 ? 1 : 0; }
     int GetFlag6() const { return m_record && (m_record->word0 & FORCE_FLAG6) ? 1 : 0; }
     void SetFlag6(int flag);
+    int GetFlag7() const { return m_record && (m_record->word0 & FORCE_FLAG7) ? 1 : 0; }
+    void SetFlag7(int flag);
     // Bits 6 (mask 64) and 7 (mask 128) of the first word.
     int IsFlag64Set() const { return GetFlag6(); }
-    int IsFlag128Set() const { return m_record && (m_record->word0 & FORCE_FLAG7) ? 1 : 0; }
+    int IsFlag128Set() const { return GetFlag7(); }
 
     // The dominance cached on the first day of every month.
     int GetCachedDominance() const { return static_cast<int>(m_cachedDominance); }

@@ -41,7 +41,7 @@ struct ProtagonistRecord {
     char givenName[9];
     uint16_t goods[100];         // at most 600 each
     uint8_t skillExperience[16];
-    uint8_t bytes274[2];
+    uint8_t jobCounters[2];      // what the current job achieved on two counts
     uint32_t counters[19];
     uint8_t houseName[18];
     uint8_t waterBandName[18];
@@ -191,6 +191,11 @@ public:
     int GetWeaponWins(int i) const;
     void SetWeaponWins(int i, int n);
     int nAddWeaponWins(int i, int n);
+    // The two counts of the current job, shown in its report and cleared after it.
+    int GetJobCounter(int i) const { return i >= 0 && i < 2 ? m_state.jobCounters[i] : 0; }
+    void SetJobCounter(int i, int n) {
+        if (i >= 0 && i < 2) m_state.jobCounters[i] = static_cast<uint8_t>(n < 0 ? 0 : n > 255 ? 255 : n);
+    }
     int GetEncounterCounter(int i) const;
     void SetEncounterCounter(int i, int n);
     int nSubEncounterCounter(int i, int n);

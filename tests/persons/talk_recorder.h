@@ -12,7 +12,8 @@
 #include <vector>
 
 struct TalkLine {
-    char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'P' narration over a picture, 'T' yes/no text, 'M' menu, 'L' list
+    char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'P' narration over a picture, 'T' yes/no text, 'M' menu,
+                // 'L' list, 'A' amount (id the maximum, number1 the minimum)
     int speaker;
     uint32_t id;
     int listener;
@@ -49,6 +50,16 @@ public:
         lines.back().list.assign(ids, ids + count);
     }
 
+    int AskAmount(int minimum, int maximum, const char*, const char*) override {
+        Add('A', -1, static_cast<uint32_t>(maximum), -1);
+        lines.back().number1 = static_cast<uint32_t>(minimum);
+        if (amounts.empty()) return maximum;
+        const int a = amounts.front();
+        amounts.pop_front();
+        return a;
+    }
+    void Sound(int effect) override { sounds.push_back(effect); }
+
     // The message ids in order, each as "S1234" etc.
     std::vector<std::string> Ids() const {
         std::vector<std::string> out;
@@ -67,6 +78,9 @@ public:
     }
 
     std::deque<int> answers;
+    // Amounts answered in turn (the maximum when it runs dry; -1 cancels).
+    std::deque<int> amounts;
+    std::vector<int> sounds;
     std::vector<TalkLine> lines;
     // Which items of the last menu could be chosen.
     std::vector<uint32_t> menuEnabled;

@@ -1,0 +1,185 @@
+#include "persons/council_reports.h"
+#include "tests/persons/talk_recorder.h"
+#include "tests/world/sample_world.h"
+#include "world/calendar.h"
+#include "world/item_table.h"
+#include "world/job_types.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// An officer of a lord's force reports to his lord with nothing in hand.
+class CouncilReports : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_Shell.SetProtagonistId(kMe);
+        ASSERT_TRUE(P(kMe).GetFactionId() < FORCE_COUNT);
+        superior = P(kMe).GetSuperiorId();
+        if (!bIsPersonId(superior)) superior = GetFactionById(P(kMe).GetFactionId()).GetHeadId();
+        ASSERT_TRUE(bIsPersonId(superior));
+        worldtest::StripAbilityBonuses(kMe);
+        SetProtagonistGold(0);
+        SetProtagonistDeposit(0);
+        GetProtagonistTable().ClearGoods();
+    }
+    static CPerson& P(int id) { return GetAnyPersonById(id); }
+    void Give(int type, int result, int status) {
+        P(kMe).AssignJob(type, superior, 30, 0, 0, 0, P(kMe).GetFactionId(), PERSON_NONE);
+        P(kMe).SetJobResult(result);
+        P(kMe).SetJobStatus(status);
+    }
+    // A stock item of the sample with a value, put in his stock.
+    int StockItem(int count) {
+        for (int id = 0; id < ITEM_COUNT; ++id) {
+            CItem& it = GetItemById(id);
+            if (it.IsUsed() && !it.IsUnique() && it.GetValue() > 0) {
+                it.SetCount(count);
+                return id;
+            }
+        }
+        return ITEM_NONE;
+    }
+    static constexpr int kMe = 12;
+    int superior = PERSON_NONE;
+    CTalkRecorder talk;
+};
+
+TEST_F(CouncilReports, AReportOfExactlyTheTargetGradesTenWithBothCountersInFull) {
+    const JobTypeRecord& row = GetJobTypeRecord(2);
+    ASSERT_NE(row.flags & JOB_FLAG_MONEY_BOOK, 0u);
+    SetProtagonistGold(row.standard * 10 + 50);
+    Give(2, 0, 2);
+    const uint32_t c0 = GetProtagonistCounter(0), c1 = GetProtagonistCounter(1);
+    talk.amounts = {row.standard};
+    EXPECT_EQ(ReportJob(1, superior, P(kMe).GetHomePlaceId()), 1);
+    EXPECT_EQ(GetProtagonistGold(), 50);
+    ASSERT_FALSE(talk.sounds.empty());
+    EXPECT_EQ(talk.sounds.front(), 140);
+    const TalkLine* graded = talk.Find(6362);
+    ASSERT_NE(graded, nullptr);
+    EXPECT_EQ(graded->speaker, superior);
+    EXPECT_EQ(graded->number0, 10u);
+    EXPECT_EQ(GetProtagonistCounter(0), c0 + row.adminMerit);
+    EXPECT_EQ(GetProtagonistCounter(1), c1 + row.strategyMerit);
+    EXPECT_EQ(P(kMe).GetJobStatus(), 0);
+    EXPECT_EQ(talk.Ids()[0], "S6194");
+    EXPECT_NE(talk.IndexOf(6198), -1);
+}
+
+TEST_F(CouncilReports, AFailedJobSkipsGradingMeritAndDeliveryAndEndsAsZero) {
+    Give(10, 0, 3);
+    GetPersonTable().JobRows()[kMe].result = 65535;
+    ASSERT_EQ(P(kMe).GetJobResult(), 65535);
+    const int merit = P(kMe).GetOwnMerit();
+    const int funds = GetPlaceById(P(superior).GetHomePlaceId()).GetWarFunds();
+    EXPECT_EQ(ReportJob(0, superior, P(kMe).GetHomePlaceId()), 1);
+    EXPECT_EQ(talk.IndexOf(6362), -1);
+    EXPECT_TRUE(talk.sounds.empty());
+    EXPECT_EQ(P(kMe).GetOwnMerit(), merit);
+    EXPECT_EQ(GetPlaceById(P(superior).GetHomePlaceId()).GetWarFunds(), funds);
+    EXPECT_EQ(P(kMe).GetJobResult(), 0);
+    EXPECT_EQ(P(kMe).GetJobStatus(), 0);
+}
+
+TEST_F(CouncilReports, AShortfallIsSettledWithTenGoodsButNotWithNineOrCheapStock) {
+    // Buying rice (job 6) with nothing bought: money, deposit and unique
+    // items are none, so goods come next, then stock items worth 1000.
+    for (int id = 0; id < ITEM_COUNT; ++id)
+        if (GetItemById(id).GetOwner() == kMe) GetItemById(id).ClearOwner();
+    // A stock item whose pieces come as close to 999 as they can without
+    // reaching 1000 (and reach 1000 with one more), the nearest in the sample.
+    int item = ITEM_NONE;
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        const CItem& it = GetItemById(id);
+        const int v = it.GetValue();
+        if (!it.IsUsed() || it.IsUnique() || v < 11 || v > 999) continue;
+        if (item == ITEM_NONE || 999 % v < 999 % GetItemById(item).GetValue()) item = id;
+    }
+    ASSERT_NE(item, ITEM_NONE);
+    const int v = GetItemById(item).GetValue();
+    const int place = P(kMe).GetHomePlaceId();
+    struct Case {
+        int goods, stockCount;
+        int settledWith;  // 0: nothing
+    } cases[] = {{10, 0, 6225}, {9, 999 / v + 1, 6227}, {9, 999 / v, 0}};
+    ASSERT_LT(999 / v * v, 1000);
+    ASSERT_GE((999 / v + 1) * v, 1000);
+    for (const Case& c : cases) {
+        talk.lines.clear();
+        GetProtagonistTable().ClearGoods();
+        for (int id = 0; id < ITEM_COUNT; ++id)
+            if (!GetItemById(id).IsUnique()) GetItemById(id).SetCount(0);
+        GetProtagonistTable().SetGoodsCount(0, c.goods);
+        GetItemById(item).SetCount(c.stockCount);
+        ASSERT_EQ(GetItemById(item).GetCount() * v, c.stockCount * v);
+        Give(6, 0, 2);
+        ReportJob(0, superior, place);
+        const bool goods = talk.IndexOf(6225) != -1, stock = talk.IndexOf(6227) != -1;
+        EXPECT_EQ(goods, c.settledWith == 6225) << c.goods << " " << c.stockCount;
+        EXPECT_EQ(stock, c.settledWith == 6227) << c.goods << " " << c.stockCount;
+        if (c.settledWith == 0) {
+            EXPECT_EQ(GetProtagonistTable().GetGoodsCount(0), 9);
+            EXPECT_EQ(GetItemById(item).GetCount(), c.stockCount);
+        }
+    }
+}
+
+TEST_F(CouncilReports, ConfiscationTakesOnlyWhatTheProtagonistHolds) {
+    int mine = ITEM_NONE, theirs = ITEM_NONE;
+    for (int id = 0; id < ITEM_COUNT && (mine == ITEM_NONE || theirs == ITEM_NONE); ++id) {
+        CItem& it = GetItemById(id);
+        if (!it.IsUsed() || !it.IsUnique()) continue;
+        if (mine == ITEM_NONE) {
+            mine = id;
+            it.SetOwner(kMe);
+        } else {
+            theirs = id;
+            it.SetOwner(superior);
+        }
+    }
+    ASSERT_NE(theirs, ITEM_NONE);
+    const int stock = StockItem(3);
+    SetProtagonistGold(500);
+    SetProtagonistDeposit(700);
+    const int holder = GetPlaceById(P(superior).GetHomePlaceId()).GetHolderId();
+    ConfiscateProtagonistWealth(P(kMe).GetFactionId(), superior);
+    EXPECT_EQ(GetItemById(mine).GetOwner(), holder);
+    EXPECT_EQ(GetItemById(theirs).GetOwner(), superior);
+    if (stock != ITEM_NONE && stock != GetBasicItemOfKind(stock)) {
+        EXPECT_EQ(GetItemById(stock).GetCount(), 0);
+    }
+    EXPECT_EQ(GetProtagonistGold(), 0);
+    EXPECT_EQ(GetProtagonistDeposit(), 0);
+    EXPECT_EQ(talk.Ids()[0], "S6397");
+}
+
+TEST_F(CouncilReports, ALateReportInTheCouncilPeriodAnswersThree) {
+    g_World.CWorldHeader::SetDate(0, 2, 1);
+    ASSERT_TRUE(P(kMe).IsClassInLowerFive());
+    ASSERT_EQ(IsCouncilPeriod(), 1);
+    Give(10, 1, 2);
+    EXPECT_EQ(ScoldLateReport(superior, P(kMe).GetHomePlaceId()), 3);
+    EXPECT_NE(talk.IndexOf(6381), -1);
+    EXPECT_EQ(talk.Ids()[0], "S6371");
+    g_World.CWorldHeader::SetDate(0, 3, 1);
+    EXPECT_EQ(IsCouncilPeriod(), 0);
+}
+
+TEST_F(CouncilReports, RecruitJobTypes) {
+    for (int t = 0; t < 142; ++t)
+        EXPECT_EQ(IsRecruitJobType(t), t == 27 || t == 59 || t == 91 || t == 113) << t;
+}
+
+}  // namespace
