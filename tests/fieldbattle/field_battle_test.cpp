@@ -6,6 +6,7 @@
 
 #include "engine/base.h"
 #include "sim/library.h"
+#include "shell/scene_navigator.h"
 #include "siege/war_table.h"
 #include "tests/world/field_army.h"
 #include "tests/world/sample_world.h"
@@ -495,6 +496,8 @@ TEST_F(FieldBattle, GoldenBattleWithTheProtagonistFoughtToItsEnd) {
     CArmy& d = Raised(6, 6, {20, 35});
     const uint32_t soldiersA = a.Record().troops.soldiers, soldiersB = d.Record().troops.soldiers;
     g_Shell.SetProtagonistId(a.GetCommander());
+    // The battlefield is read from the world map around side 1's army.
+    g_Navigator.sceneKind = SCENE_WORLD_MAP;
     CFieldBattle b;
     b.Setup(1, 5, 6);
     const int outcome = b.nRun();
@@ -512,9 +515,9 @@ TEST_F(FieldBattle, GoldenBattleWithTheProtagonistFoughtToItsEnd) {
         transcript += line;
     }
     EXPECT_EQ(transcript,
-              "outcome 1 rounds 9 layout 0\n"
-              "side 0 result 2 soldiers 392 of 2500 merit 38\n"
-              "side 1 result 0 soldiers 2199 of 3100 merit 178\n");
+              "outcome 1 rounds 16 layout 7\n"
+              "side 0 result 2 soldiers 0 of 2500 merit 96\n"
+              "side 1 result 0 soldiers 876 of 3100 merit 202\n");
     EXPECT_EQ(a.GetAttrition(), 1);
     EXPECT_EQ(d.GetAttrition(), 1);
 }
