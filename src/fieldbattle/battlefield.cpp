@@ -308,6 +308,7 @@ void CFieldBattle::ShowArrival(int s) {
 }
 
 void CFieldBattle::BeginRound(int first) {
+    ++m_roundsBegun;
     const int worldWeather = std::min(::GetWeather(), 2);
     const int was = static_cast<int>(std::min<uint32_t>(m_weather, 2));
     CFieldBattleMap* map = g_FieldBattleMap;

@@ -739,6 +739,14 @@ void CFieldBattle::DeploySides() {
     }
 }
 
+int CFieldBattle::RunScreenUnitTurn(int side, int unit) {
+    if (!g_FieldBattleMap) {
+        m_sides[side].units[unit].Rest();
+        return IsFieldBattleOver();
+    }
+    return g_FieldBattleMap->RunComputerUnitTurn(side, unit);
+}
+
 void CFieldBattle::RunMainLoop() {
     if (m_kind == 0 || m_kind == 1 || m_kind == 9) {
         CTriggerContext context;
@@ -780,7 +788,7 @@ void CFieldBattle::RunMainLoop() {
                 if (!u.IsOnField() || u.HasActed()) continue;
                 const int player = static_cast<int>(u.officer) == protagonist ? 1 : 0;
                 if (s_unitAction) decided = s_unitAction(*this, s, i, player) != 0;
-                else u.Rest();
+                else decided = RunScreenUnitTurn(s, i) != 0;
                 if (player && !CheckNoShellRequest()) {
                     g_GameSound.StopBGM(0);
                     g_GameSound.StopAllSE(0);
@@ -789,8 +797,6 @@ void CFieldBattle::RunMainLoop() {
                 if (IsFieldBattleOver()) decided = true;
             }
         }
-        // Without the battle screen's actions the first round decides.
-        if (!s_unitAction) decided = true;
         if (!decided) BeginRound(0);
     }
     g_GameSound.StopBGM(0);

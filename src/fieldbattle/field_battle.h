@@ -201,6 +201,8 @@ public:
     CWarRecord* GetSiegeRecord() const { return m_siegeRecord; }
     int GetPlayerSide() const { return static_cast<int>(m_playerSide); }
     int GetExerciseScore() const { return static_cast<int>(m_exerciseScore); }
+    // The rounds begun since the battle was set up (the first one included).
+    int GetRoundsBegun() const { return m_roundsBegun; }
     int GetPlayerStartingSoldiers() const { return static_cast<int>(m_playerStartingSoldiers); }
     void SetPlayerStartingSoldiers(int n) { m_playerStartingSoldiers = static_cast<uint32_t>(n); }
     void SetPlayerSide(int side);
@@ -234,7 +236,7 @@ public:
     // The battle screen's actions: a unit of a side acts (player 1 when the
     // protagonist commands it), or, with unit 5, the protagonist orders the
     // whole side he leads; answers non-zero when the battle is decided.
-    // The default rests the unit and decides the battle at the first round's end.
+    // Without one every unit acts under the computer's control.
     using UnitAction = std::function<int(CFieldBattle&, int side, int unit, int player)>;
     static void SetUnitActionForTests(UnitAction action) { s_unitAction = std::move(action); }
     // Tests that need a fixed outcome: from nRun on the battle answers it
@@ -248,6 +250,10 @@ private:
     int nRunBattle();
     void DeploySides();
     void RunMainLoop();
+    // The battle screen's action for a unit that the protagonist does not
+    // command himself: every unit, his own too (as if delegated), acts under
+    // the computer's control; 1 when the battle is decided.
+    int RunScreenUnitTurn(int side, int unit);
     void FindPlayerSide();
     void ShowArrival(int side);
     // The result word from the outcome and the side of army 0's or the
@@ -271,6 +277,7 @@ private:
     CWarRecord* m_siegeRecord = nullptr;
     int m_fixed = -1;
     uint32_t m_resultWord = 0;
+    int m_roundsBegun = 0;
 
     static inline UnitAction s_unitAction;
     static inline int s_fixedOutcome = -1;

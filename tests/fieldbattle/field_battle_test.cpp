@@ -6,6 +6,7 @@
 
 #include "engine/base.h"
 #include "sim/library.h"
+#include "shell/scene_navigator.h"
 #include "siege/war_table.h"
 #include "tests/world/field_army.h"
 #include "tests/world/sample_world.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -485,18 +488,36 @@ TEST_F(FieldBattle, GoldenTwoSampleArmiesWithoutTheProtagonist) {
 
 namespace {
 
-TEST_F(FieldBattle, WithTheProtagonistAndTheDefaultActionsOneRoundIsPlayedAndWrittenBackOnce) {
+// The golden battle: the protagonist leads side 0, every unit (his own too)
+// acts under the computer's control until the battle is over; the stored
+// transcript of seed 7.
+TEST_F(FieldBattle, GoldenBattleWithTheProtagonistFoughtToItsEnd) {
     CArmy& a = Raised(5, 0, {20, 34});
     CArmy& d = Raised(6, 6, {20, 35});
     const uint32_t soldiersA = a.Record().troops.soldiers, soldiersB = d.Record().troops.soldiers;
     g_Shell.SetProtagonistId(a.GetCommander());
+    // The battlefield is read from the world map around side 1's army.
+    g_Navigator.sceneKind = SCENE_WORLD_MAP;
     CFieldBattle b;
     b.Setup(1, 5, 6);
-    EXPECT_EQ(b.nRun(), 1);
+    const int outcome = b.nRun();
     EXPECT_EQ(GetCurrentFieldBattle(), nullptr);
     EXPECT_EQ(g_FieldBattleMap, nullptr);
-    EXPECT_EQ(uint32_t{a.Record().troops.soldiers}, soldiersA);
-    EXPECT_EQ(uint32_t{d.Record().troops.soldiers}, soldiersB);
+    char line[160];
+    std::snprintf(line, sizeof line, "outcome %d rounds %d layout %d\n", outcome, b.GetRoundsBegun(), b.GetLayout());
+    std::string transcript = line;
+    const CArmy* armies[2] = {&a, &d};
+    const uint32_t before[2] = {soldiersA, soldiersB};
+    for (int s : {0, 1}) {
+        std::snprintf(line, sizeof line, "side %d result %u soldiers %u of %u merit %u\n", s,
+                      static_cast<unsigned>(b.Side(s).result), static_cast<unsigned>(armies[s]->Record().troops.soldiers),
+                      static_cast<unsigned>(before[s]), static_cast<unsigned>(armies[s]->Record().state.battleTally));
+        transcript += line;
+    }
+    EXPECT_EQ(transcript,
+              "outcome 1 rounds 16 layout 7\n"
+              "side 0 result 2 soldiers 0 of 2500 merit 96\n"
+              "side 1 result 0 soldiers 876 of 3100 merit 202\n");
     EXPECT_EQ(a.GetAttrition(), 1);
     EXPECT_EQ(d.GetAttrition(), 1);
 }
