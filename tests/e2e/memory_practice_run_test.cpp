@@ -13,17 +13,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
 
 using e2e::Picture;
 
-// The rows the seeded run draws, kinds 0..5 from the left; each is answered
-// as `kAnswers` says.
-constexpr int kRows[5][7] = {{5, 4, 4, 3, 3, 3, 5}, {1, 1, 4, 4, 4, 5, 0}, {4, 3, 0, 2, 5, 4, 3},
-                             {5, 4, 0, 1, 0, 3, 4}, {1, 1, 3, 2, 3, 1, 2}};
+// A seeded run's rows, kinds 0..5 from the left, are not pinned here: they
+// follow every draw the sample world makes before the game. `SeededRows`
+// reads them from the run itself, one question at a time.
+using Rows = std::array<std::array<int, 7>, 5>;
 enum class Answer { Exact, OneWrong, Empty };
 constexpr Answer kAnswers[5] = {Answer::Exact, Answer::OneWrong, Answer::Empty, Answer::Exact, Answer::Exact};
 // The chosen person's charm (105) keeps a row of seven in view this long.
@@ -44,7 +47,7 @@ private:
 // rebuilt from the kind buttons (the mouse comes over each before its click,
 // so that the scene's timer sees it) and confirmed by a short click on
 // "決定" (a held button would cut the reveal short).
-int Question(Script& s, int at, const int* row, Answer how) {
+int Question(Script& s, int at, const std::array<int, 7>& row, Answer how) {
     s.Click(at, 600, 200);
     int t = at + 50 + kViewMs + 300;
     if (how != Answer::Empty)
@@ -62,8 +65,9 @@ int Question(Script& s, int at, const int* row, Answer how) {
 
 // Title, "迷你遊戲", the first person of the list, "排列樂器"; the start menu's
 // "內容說明", its five talks and "否"; the five questions; the end; back to
-// the title and "結束".
-std::string PracticeScript() {
+// the title and "結束". With `rowShot` >= 0 the row of that question is
+// captured as "row" while it stands face up.
+std::string PracticeScript(const Rows& rows, int rowShot = -1) {
     Script s;
     s.Click(4000, 400, 300);
     s.Click(6500, 352, 506);
@@ -79,7 +83,8 @@ std::string PracticeScript() {
     s.Line(17500, "capture start-banner");
     int t = 20300;
     for (int q = 0; q < 5; ++q) {
-        const int end = Question(s, t, kRows[q], kAnswers[q]);
+        if (q == rowShot) s.Line(t + 2500, "capture row");
+        const int end = Question(s, t, rows[q], kAnswers[q]);
         // The reveal, one item a second, and the grade bar; then the grade's talk.
         t = end + 1000 + 7000 + 600;
         s.Click(t, 600, 200);
@@ -146,6 +151,80 @@ int Differing(const Picture& a, const Picture& b, const Area& r) {
     return n;
 }
 
+// Plays `script` inside this test program, in a child process of its own
+// whose tick count starts `startTicks` ms before it wraps to 0; captures go to
+// the private home, the run log to its run.log. Returns the exit code.
+int PlayInChild(const std::string& script, uint32_t startTicks) {
+    const std::string home = std::getenv("HOME");
+    WriteFile(e2e::fs::path(std::getenv("XDG_DOCUMENTS_DIR")) / "VOLN/Orvane Tessaly/SAVEDATA/savedata.qzr",
+              SeenEveryoneSystemFile());
+    WriteFile(e2e::fs::path(std::getenv("XDG_CONFIG_HOME")) / "OrvaneTessaly/settings.ini", "MovieMode=1\n");
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        plat::headless::Reset(0u - startTicks);
+        plat::headless::ScriptError error;
+        if (!plat::headless::LoadScript(script, &error)) _exit(2);
+        plat::headless::SetStartupSeed(1);
+        plat::headless::SetCaptureDir(home);
+        plat::headless::SetBudget(140000, [] { _exit(3); });
+        const int rc = GameEntry();
+        std::ofstream out(e2e::fs::path(home) / "run.log");
+        for (const std::string& line : plat::headless::RunLog()) out << line << "\n";
+        out.close();
+        _exit(rc);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The colour most of a picture's pixels show around (x, y): an item's own.
+uint32_t ItemColour(const Picture& p, int x, int y) {
+    std::map<uint32_t, int> seen;
+    for (int dy = -20; dy <= 20; dy += 2)
+        for (int dx = -20; dx <= 20; dx += 2) ++seen[p.At(x + dx, y + dy)];
+    return std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The row a capture shows face up: each card's item matched with the kind
+// buttons' under it by colour. False when a card matches no button or more
+// than one.
+bool ReadRow(const Picture& p, std::array<int, 7>& row) {
+    if (p.width < 800 || p.height < 600) return false;
+    for (int i = 0; i < 7; ++i) {
+        const uint32_t card = ItemColour(p, 200 + 88 * i, 185);
+        int found = -1;
+        for (int k = 0; k < 6; ++k)
+            if (ItemColour(p, 224 + 96 * k, 414) == card) {
+                if (found >= 0) return false;
+                found = k;
+            }
+        if (found < 0) return false;
+        row[i] = found;
+    }
+    return true;
+}
+
+// The rows the seeded run draws. Each question is played with the rows read
+// so far (its draws may follow the answers before it) and its own row read
+// from a capture; empty rows when a capture cannot be read.
+const std::optional<Rows>& SeededRows() {
+    static const std::optional<Rows> rows = []() -> std::optional<Rows> {
+        Rows r{};
+        const e2e::fs::path shot = e2e::fs::path(std::getenv("HOME")) / "row.png";
+        for (int q = 0; q < 5; ++q) {
+            e2e::fs::remove(shot);
+            Picture p;
+            if (PlayInChild(PracticeScript(r, q), 0) != 1 || !e2e::ReadPng(shot, p) || !ReadRow(p, r[q]))
+                return std::nullopt;
+        }
+        return r;
+    }();
+    return rows;
+}
+
 class MemoryPracticeRun : public e2e::HeadlessRun {
 protected:
     std::string Captures() const { return std::string(TESSALY_BIN_DIR) + "/../captures/memory-practice"; }
@@ -160,7 +239,9 @@ TEST_F(MemoryPracticeRun, SeededPracticeScoresSeventyTwoWithEveryPartOnScreen) {
     WriteFile(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/savedata.qzr", SeenEveryoneSystemFile());
     e2e::fs::remove_all(Captures());
     e2e::fs::create_directories(Captures());
-    EXPECT_EQ(Run(PracticeScript(), "--seed 1 --max-ms 140000 --capture-dir '" + Captures() + "'"), 1) << errors_;
+    const std::optional<Rows>& rows = SeededRows();
+    ASSERT_TRUE(rows) << "the seeded rows could not be read from the run's captures";
+    EXPECT_EQ(Run(PracticeScript(*rows), "--seed 1 --max-ms 140000 --capture-dir '" + Captures() + "'"), 1) << errors_;
     EXPECT_EQ(CountLines(errors_, kScoreLine), 1) << errors_;
 
     const Picture menu = Shot("start-menu");
@@ -211,30 +292,10 @@ TEST_F(MemoryPracticeRun, SeededPracticeScoresSeventyTwoWithEveryPartOnScreen) {
 class MemoryPracticeWrap : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(MemoryPracticeWrap, TheWrapOfTheTickCountChangesNothing) {
-    const std::string home = std::getenv("HOME");
-    const e2e::fs::path log = e2e::fs::path(home) / "run.log";
-    WriteFile(e2e::fs::path(std::getenv("XDG_DOCUMENTS_DIR")) / "VOLN/Orvane Tessaly/SAVEDATA/savedata.qzr",
-              SeenEveryoneSystemFile());
-    WriteFile(e2e::fs::path(std::getenv("XDG_CONFIG_HOME")) / "OrvaneTessaly/settings.ini", "MovieMode=1\n");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        plat::headless::Reset(0u - GetParam());
-        plat::headless::ScriptError error;
-        if (!plat::headless::LoadScript(PracticeScript(), &error)) _exit(2);
-        plat::headless::SetStartupSeed(1);
-        plat::headless::SetCaptureDir(home);
-        plat::headless::SetBudget(140000, [] { _exit(3); });
-        const int rc = GameEntry();
-        std::ofstream out(log);
-        for (const std::string& line : plat::headless::RunLog()) out << line << "\n";
-        out.close();
-        _exit(rc);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::optional<Rows>& rows = SeededRows();
+    ASSERT_TRUE(rows) << "the seeded rows could not be read from the run's captures";
+    const e2e::fs::path log = e2e::fs::path(std::getenv("HOME")) / "run.log";
+    EXPECT_EQ(PlayInChild(PracticeScript(*rows), GetParam()), 1);
     EXPECT_EQ(CountLines(e2e::Slurp(log), kScoreLine), 1) << e2e::Slurp(log);
 }
 
