@@ -8,6 +8,7 @@
 #include "engine/waits.h"
 #include "melee/fight_effects.h"
 #include "melee/fight_grounds.h"
+#include "melee/fight_party.h"
 #include "melee/fight_record.h"
 #include "melee/fight_status.h"
 #include "melee/fighter_setup.h"
@@ -336,6 +337,31 @@ TEST_F(FightDisplay, EffectsHideWhenDoneAndTheBackdropFadesInFifteenSteps) {
     EXPECT_NE(g_TechniqueBackdrop.Picture()->surface->palette, nullptr);
     g_TechniqueBackdrop.Show(12);
     EXPECT_EQ(g_TechniqueBackdrop.LoadedIndex(), 0);
+}
+
+TEST_F(FightDisplay, TheConditionsNameTheLeaderOfASingleOpponent) {
+    Fill(0);
+    Build(0);
+    CFightParty party;
+    ASSERT_EQ(party.nFlags & 0x40, 0);
+    R().pParty = &party;
+    party.SetMembers(12, 1101, 1101, 1101, 1101);
+    EXPECT_EQ(FightVictoryMessage(), 3405);
+    party.SetMembers(12, 13, 14, 1101, 1101);
+    EXPECT_EQ(FightVictoryMessage(), 3406);
+    party.nFlags |= 0x40;
+    EXPECT_EQ(FightVictoryMessage(), 3405);
+    party.nFlags = 0x08 | 0x02;
+    party.SetMembers(12, 1101, 1101, 1101, 1101);
+    // The dialog stands until a right click closes it.
+    Script(At(400) + "capture fight-conditions\n" + At(600) + "rclick 400 300\n");
+    const uint64_t start = plat::headless::Now();
+    ShowFightConditions();
+    EXPECT_GE(plat::headless::Now() - start, 600u);
+    sb->Present();
+    R().pParty = nullptr;
+    // What stood at the dialog's place is the fight again.
+    EXPECT_NE(Shown(240, 240), Rgb(0, 0, 0));
 }
 
 }  // namespace
