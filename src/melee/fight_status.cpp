@@ -8,10 +8,18 @@
 #include "engine/text_printer.h"
 #include "engine/tick_count.h"
 #include "engine/waits.h"
+#include "engine/controls.h"
+#include "melee/fight_party.h"
+#include "melee/fight_queries.h"
 #include "melee/fight_status_layout.h"
 #include "melee/fighter_sprites.h"
+#include "ui/decorations.h"
+#include "ui/game_sound.h"
 #include "ui/image_library.h"
+#include "ui/message_text.h"
+#include "ui/modal_loop.h"
 #include "ui/picture_window.h"
+#include "ui/text_button.h"
 #include "world/catalogue.h"
 #include "world/item_table.h"
 #include "world/person.h"
@@ -599,3 +607,107 @@ void FadeWindows(CWindow* const* windows, int count, int steps, uint32_t stepMs,
 }
 
 void FadeWindow(CWindow* window, int steps, uint32_t stepMs, int fadeIn) { FadeWindows(&window, 1, steps, stepMs, fadeIn); }
+
+// ---------------------------------------------------------------- conditions
+
+namespace {
+
+constexpr uint32_t kConditionsCommand = 1024;
+constexpr uint32_t kCloseCommand = 512;
+
+class CFightConditions : public CContainer {
+public:
+    ~CFightConditions() override { TearDown(); }
+
+    void Build() {
+        const CFightRecord* r = GetFightRecord();
+        m_picture = new CSurface;
+        m_picture->bCreate(kFormat555, CSize{336, 152}, nullptr, nullptr, 0, nullptr, 0);
+        const CRect whole(0, 0, 336, 152);
+        DrawDecoration(m_picture, 2, &whole, 0);
+        for (const CRect& frame : {CRect(16, 18, 80, 24), CRect(16, 66, 80, 24), CRect(16, 42, 224, 24),
+                                   CRect(16, 90, 224, 24), CRect(16, 114, 224, 24)})
+            DrawDecoration(m_picture, 15, &frame, 0);
+        CTextPrinter printer(m_picture);
+        printer.SetGlyphSize(CSize{8, 16});
+        printer.SetColour(0x5C80);
+        printer.PrintfAt(24, 20, "%s", Big5C("勝利條件"));
+        printer.SetColour(0x0474);
+        printer.PrintfAt(24, 68, "%s", Big5C("敗北條件"));
+        printer.SetColour(kNameColour);
+        auto line = [&](int message, int person, int y) {
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 0);
+            const char* text = g_MessageText.GetText(static_cast<MessageId>(message));
+            if (text) printer.PrintfAt(24, y, "%s", text);
+        };
+        line(FightVictoryMessage(), r ? r->GetPerson(2) : FIGHT_NO_PERSON, 44);
+        line(3407, r ? r->GetPerson(0) : FIGHT_NO_PERSON, 92);
+        if (r && r->pParty && (r->pParty->nFlags & 0x02)) line(3407, r->GetPerson(1), 116);
+        Create(kConditionsCommand, 2048, CRect(224, 224, 336, 152), nullptr, 1);
+        SetSurface(m_picture, nullptr);
+        m_close = CTextButton::CTextButtonCreate(kCloseCommand, 2049, CRect(248, 96, 72, 40), 8, Big5C("關閉"), this);
+        AddChild(m_close);
+        WaitButtonsReleased();
+        CUpdateScope update;
+        Attach();
+        m_close->Attach();
+        m_close->SetVisible(1);
+        Show();
+    }
+
+    void Hide() override {
+        CUpdateScope update;
+        CContainer::Hide();
+        TearDown();
+    }
+
+    int OnRightClick(UiEventRecord& ev) override {
+        if (!bIsInCurrentLayer() || !bIsEnabled()) return 0;
+        Close();
+        ev.result = kNoResult;
+        return 1;
+    }
+
+    void OnEvent(UiEventRecord& ev) override {
+        if (ev.code != kEventLeftClick) return;
+        if (ev.result == static_cast<int32_t>(kCloseCommand))
+            Close();
+        else if (ev.result == static_cast<int32_t>(kConditionsCommand))
+            DragWindowWithMouse(this);
+    }
+
+private:
+    static void Close() {
+        g_GameSound.PlaySE(119, 0, 1, 0);
+        g_ModalClose = 1;
+    }
+
+    void TearDown() {
+        if (m_close) {
+            m_close->Detach();
+            delete m_close;
+            m_close = nullptr;
+        }
+        if (bIsAttached()) CContainer::Detach();
+        if (surface == m_picture) surface = nullptr;
+        DeleteSurface(m_picture);
+    }
+
+    CSurface* m_picture = nullptr;
+    CTextButton* m_close = nullptr;
+};
+
+}  // namespace
+
+int FightVictoryMessage() {
+    const CFightRecord* r = GetFightRecord();
+    const int flags = r && r->pParty ? r->pParty->nFlags : 0;
+    return VictoryConditionMessage(CountPartyMembers(), flags);
+}
+
+void ShowFightConditions() {
+    CFightConditions dialog;
+    dialog.Build();
+    RunModal();
+    dialog.Hide();
+}

@@ -109,6 +109,13 @@ private:
     void DrawMarker(int slot);
 };
 
+// The victory condition's message: 3405 (defeat the leader) for a single
+// opponent or flag bit 6 of the party, else 3406.
+int FightVictoryMessage();
+// The conditions of victory and defeat in a modal dialog; a right click or
+// "關閉" closes it.
+void ShowFightConditions();
+
 // Fades in n steps of `stepMs`, a button or key shortening the rest.
 void FadeWindow(CWindow* window, int steps, uint32_t stepMs, int fadeIn);
 void FadeWindows(CWindow* const* windows, int count, int steps, uint32_t stepMs, int fadeIn);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace evtest;
 
 namespace {
@@ -365,6 +367,12 @@ TEST_F(KitSample, TheGameReadsTheSampleBaseFileThroughItsDescrambler) {
     ASSERT_TRUE(kit::ReadEventFiles(qze, qzs, read, error)) << error;
     ASSERT_TRUE(kit::CompileEventSource(std::string(source.begin(), source.end()), compiled, error)) << error;
     EXPECT_EQ(read.records, compiled.records);
+    // A new game knows no technique: the opening grants the first three.
+    ASSERT_FALSE(read.records.empty());
+    for (uint32_t entry : {933u, 985u, 982u}) {
+        const uint32_t grant = 68u | entry << 9;
+        EXPECT_NE(std::find(read.records[0].begin(), read.records[0].end(), grant), read.records[0].end()) << entry;
+    }
     kit::EventSourceFile dumped;
     ASSERT_TRUE(kit::CompileEventSource(kit::DumpEventSource(read), dumped, error)) << error;
     std::vector<uint8_t> qze2, qzs2;

@@ -8,6 +8,7 @@
 #include "engine/waits.h"
 #include "melee/fight_effects.h"
 #include "melee/fight_grounds.h"
+#include "melee/fight_party.h"
 #include "melee/fight_record.h"
 #include "melee/fight_status.h"
 #include "melee/fighter_setup.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -336,6 +338,74 @@ TEST_F(FightDisplay, EffectsHideWhenDoneAndTheBackdropFadesInFifteenSteps) {
     EXPECT_NE(g_TechniqueBackdrop.Picture()->surface->palette, nullptr);
     g_TechniqueBackdrop.Show(12);
     EXPECT_EQ(g_TechniqueBackdrop.LoadedIndex(), 0);
+}
+
+TEST_F(FightDisplay, TheConditionsNameTheLeaderOfASingleOpponent) {
+    Fill(0);
+    Build(0);
+    CFightParty party;
+    ASSERT_EQ(party.nFlags & 0x40, 0);
+    R().pParty = &party;
+    party.SetMembers(12, 1101, 1101, 1101, 1101);
+    EXPECT_EQ(FightVictoryMessage(), 3405);
+    party.SetMembers(12, 13, 14, 1101, 1101);
+    EXPECT_EQ(FightVictoryMessage(), 3406);
+    party.nFlags |= 0x40;
+    EXPECT_EQ(FightVictoryMessage(), 3405);
+    party.nFlags = 0x08 | 0x02;
+    party.SetMembers(12, 1101, 1101, 1101, 1101);
+    // The dialog stands until a right click closes it.
+    Script(At(400) + "capture fight-conditions\n" + At(600) + "rclick 400 300\n");
+    const uint64_t start = plat::headless::Now();
+    ShowFightConditions();
+    EXPECT_GE(plat::headless::Now() - start, 600u);
+    sb->Present();
+    R().pParty = nullptr;
+    // What stood at the dialog's place is the fight again.
+    EXPECT_NE(Shown(240, 240), Rgb(0, 0, 0));
+}
+
+TEST_F(FightDisplay, TheKitDrewEverySheetInItsSize) {
+    auto sizeOf = [](uint32_t id) {
+        CSize size{0, 0};
+        g_ImageLibrary.GetImageInfo(id, &size);
+        return size;
+    };
+    int figures = 0;
+    for (int f = 0; f < FIGHT_NO_FIGURE; ++f) {
+        int weapon = -1;
+        for (int k = 0; k < 15 && weapon < 0; ++k)
+            for (int w = 0; w < 6 && weapon < 0; ++w)
+                if (FighterFigureOf(k, w) == f) weapon = w;
+        if (weapon < 0) continue;
+        ++figures;
+        for (int pose = 0; pose < POSE_COUNT; ++pose) {
+            int cells = 1;
+            for (int step = 0; step < PoseFrameCount(pose, weapon); ++step)
+                cells = std::max(cells, PoseSheetCell(pose, weapon, step) + 1);
+            for (int d = 0; d < 8; ++d)
+                ASSERT_EQ(sizeOf(FighterFigureImage(f, pose, d)), (CSize{160 * cells, 160})) << f << " " << pose << " " << d;
+        }
+    }
+    EXPECT_GT(figures, 40);
+    for (int a = 0; a < EFFECT_ANIM_COUNT; ++a) {
+        const EffectAnim& e = GetEffectAnim(a);
+        for (uint32_t d = 0; d < (IsDirectionalEffect(a) ? 16u : 1u); ++d)
+            EXPECT_EQ(sizeOf(e.imageId + d), (CSize{int(e.cellW * e.frames), int(e.cellH)})) << a << " " << d;
+    }
+    for (uint32_t n = 0; n < TECHNIQUE_BACKDROP_COUNT; ++n)
+        EXPECT_EQ(sizeOf(TECHNIQUE_BACKDROP_IMAGE_BASE + n), (CSize{800, 600}));
+    for (uint32_t r = 0; r < 3; ++r) EXPECT_EQ(sizeOf(FIGHTER_RING_IMAGE_BASE + r), (CSize{200, 40}));
+    struct Picture {
+        uint32_t id;
+        CSize size;
+    };
+    const Picture panels[] = {{0x04000016, {312, 112}}, {0x04000017, {300, 96}}, {0x04000018, {300, 96}},
+                              {0x0400001C, {128, 16}},  {0x0400001F, {48, 8}},   {0x04000021, {42, 8}},
+                              {0x04000024, {200, 64}},  {0x04000025, {72, 64}},  {0x04000027, {40, 640}},
+                              {0x04000028, {460, 180}}, {0x04000029, {384, 210}}, {0x0400002A, {384, 210}},
+                              {0x0400002C, {240, 24}},  {0x0400002D, {80, 8}}};
+    for (const Picture& p : panels) EXPECT_EQ(sizeOf(p.id), p.size) << std::hex << p.id;
 }
 
 }  // namespace

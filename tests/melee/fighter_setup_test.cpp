@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -227,6 +229,72 @@ TEST_F(FighterSetup, TheVictoryConditionNamesTheLeader) {
     EXPECT_GT(text.size(), Big5("擊倒").size());
     EXPECT_STREQ(g_MessageText.GetText(3406), Big5C("擊倒所有敵人"));
     g_MessageText.FreeMessageFiles();
+}
+
+// Every occupied slot in one line: person, weapon, armour, level, technique
+// bits, figure, attack, defence, precision, speed, health, style, start
+// point and facing.
+std::string DumpSlots() {
+    std::string out;
+    char line[256];
+    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
+        const FighterSlot& f = GetFightRecord()->slots[s];
+        if (!GetFightRecord()->GetSide(s)) continue;
+        std::string bits;
+        for (uint8_t b : f.techniqueBits) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x", b);
+            bits += hex;
+        }
+        std::snprintf(line, sizeof line, "%d: p%d w%d a%d l%d t%s f%d %d/%d/%d/%d h%d s%d (%d,%d) %d\n", s, f.nPerson,
+                      f.nWeaponItem, f.nArmourItem, GetFightRecord()->GetLevel(s), bits.c_str(), f.nFigure, f.nAttack,
+                      f.nDefence, f.nPrecision, f.nSpeed, f.nHealth, f.nStyle, f.ptPos.x, f.ptPos.y, f.nFacing);
+        out += line;
+    }
+    return out;
+}
+
+TEST_F(FighterSetup, GoldenSlotsOfFixedPartiesAndSeeds) {
+    struct Case {
+        int ground;
+        uint32_t seed;
+        int ally;
+        int members[5];
+        const char* golden;
+    };
+    const Case cases[] = {
+        {0, 1, 1101, {10, 11, 12, 1101, 1101},
+         "0: p5 w600 a600 l0 t200000020000000000 f63 1/48/0/76 h10000 s10 (400,350) 0\n"
+         "2: p10 w240 a72 l2 t000400000000040000 f22 49/49/100/72 h10000 s2 (530,350) 180\n"
+         "3: p11 w99 a39 l3 t000800000000800000 f12 46/48/80/74 h10000 s2 (554,492) 222\n"
+         "4: p12 w66 a72 l3 t001000000000001000 f22 44/54/75/75 h10000 s2 (635,510) 214\n"},
+        {1, 7, 1082, {1060, 1069, 1073, 1090, 1101},
+         "0: p5 w600 a600 l0 t200000020000000000 f63 1/48/0/76 h10000 s10 (330,350) 0\n"
+         "1: p1082 w174 a72 l0 t000000000000000000 f44 10/16/90/50 h10000 s2 (230,350) 0\n"
+         "2: p1060 w141 a180 l1 t000000000000000000 f22 24/37/85/60 h10000 s2 (580,350) 180\n"
+         "3: p1069 w175 a246 l1 t000000000000000000 f21 26/41/63/60 h10000 s2 (558,243) 155\n"
+         "4: p1073 w68 a246 l2 t000000020000920000 f24 14/61/7/70 h10000 s1 (546,471) 209\n"},
+        {2, 42, 13, {296, 487, 1090, 1101, 1101},
+         "0: p5 w600 a600 l0 t200000020000000000 f63 1/36/0/76 h10000 s10 (400,350) 358\n"
+         "1: p13 w240 a105 l4 t002000000000000002 f41 68/45/100/77 h10000 s2 (390,435) 358\n"
+         "2: p296 w99 a105 l5 t000000000000000000 f12 68/54/80/60 h10000 s2 (593,342) 178\n"
+         "3: p487 w174 a246 l5 t000000000000000000 f12 95/96/90/84 h10000 s2 (620,423) 198\n"
+         "4: p1090 w66 a180 l2 t010000000000120000 f22 35/41/75/70 h10000 s2 (161,444) 339\n"},
+    };
+    // The protagonist (person 5) carries no weapon: figure 63, attack 1,
+    // style 10.
+    g_Shell.SetProtagonistId(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ground);
+        SetRandomSeed(c.seed);
+        CFightParty party;
+        party.nGround = static_cast<uint16_t>(c.ground);
+        party.nAlly = static_cast<uint16_t>(c.ally);
+        party.SetMembers(c.members[0], c.members[1], c.members[2], c.members[3], c.members[4]);
+        for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
+        SetUpFightRecord(party);
+        EXPECT_EQ(DumpSlots(), c.golden);
+    }
 }
 
 }  // namespace
