@@ -1,6 +1,7 @@
 #include "engine/file.h"
 #include "platform/headless/headless.h"
 #include "tests/engine/program_folder.h"
+#include "tests/platform/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@ class FileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::headless::Reset();
-        root_ = fs::temp_directory_path() /
-                ("tessaly_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
+        root_ = testdir::Fresh("file");
         fs::create_directories(root_);
         setenv("HOME", root_.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);

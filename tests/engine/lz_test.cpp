@@ -4,6 +4,7 @@
 #include "platform/headless/headless.h"
 #include "tools/kit.h"
 #include "tools/lz_writer.h"
+#include "tests/platform/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -172,10 +173,7 @@ TEST(LzRoundTrip, EncoderRefusesBytesMissingFromTheTable) {
 class LzFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tessaly_lz_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = testdir::Fresh("lz");
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const char* name) const { return (dir_ / name).string(); }
