@@ -843,6 +843,24 @@ int IsBanquetMaterialWanted() {
     return IsContestHeld() && ((HouseFlags() >> 1) & 3) == 0 && P(Me()).GetJobType() == 134 ? 1 : 0;
 }
 
+void ShowContestJobPictureOnce() {
+    CProtagonist& h = Hero();
+    if (HouseFlags() & 0x01) return;
+    h.SetHouseFlagBits(0x01, 1);
+    const int job = h.GetAgentJob(0);
+    const int picture = GetProjectJobPicture(job);
+    if (picture == 1118 || !ProtagonistOwnsCatalogueEntry(picture)) return;
+    InteractionTalk().Close();
+    CPortraitWindow card;
+    card.ShowPortraitCentred(picture);
+    g_GameSound.PlaySE(121, 0, 0, 0);
+    g_MessageText.SetFaceArg(static_cast<uint32_t>(picture), 0);
+    SetJobArgs(job);
+    InteractionTalk().NarrateOverPicture(5020);
+    CUpdateScope update;
+    card.Reset();
+}
+
 int AddBanquetMaterial(int category, int n) {
     if (category != 6 || n <= 0 || !IsBanquetMaterialWanted()) return 0;
     P(Me()).nAddJobResult(n);  // at most 60000
@@ -1015,32 +1033,13 @@ void RunContestArrivalEvent(int place) {
     h.SetHouseFlags12(2);
 }
 
-// The first work of a contest shows the job's picture when he owns it.
-void ShowJobPictureOnce() {
-    CProtagonist& h = Hero();
-    if (HouseFlags() & 0x01) return;
-    h.SetHouseFlagBits(0x01, 1);
-    const int job = h.GetAgentJob(0);
-    const int picture = GetProjectJobPicture(job);
-    if (picture == 1118 || !ProtagonistOwnsCatalogueEntry(picture)) return;
-    InteractionTalk().Close();
-    CPortraitWindow card;
-    card.ShowPortraitCentred(picture);
-    g_GameSound.PlaySE(121, 0, 0, 0);
-    g_MessageText.SetFaceArg(static_cast<uint32_t>(picture), 0);
-    SetJobArgs(job);
-    InteractionTalk().NarrateOverPicture(5020);
-    CUpdateScope update;
-    card.Reset();
-}
-
 void ContestWorkDays() {
     CProtagonist& h = Hero();
     const int days = AskContestNumber(1, h.GetHouseDaysLeft(), "日", "請問要作業幾天呢？\n（1～%d）");
     if (days < 1) return;
     SetJobArgs(h.GetAgentJob(0));
     ISay(5019, Me());
-    ShowJobPictureOnce();
+    ShowContestJobPictureOnce();
     static constexpr int kSound[6] = {7, 21, 21, 22, 8, 8};
     g_GameSound.PlaySE(kSound[std::clamp(h.GetProjectKind(0), 0, 5)], 0, 5, 1);
     GetWorld().CWorldHeader::Record().fastForward = 1;

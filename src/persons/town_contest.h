@@ -66,6 +66,9 @@ void StartContest(int place);
 // What one day of the protagonist's own job adds: at the full rate (a worked
 // day, one health lost) or 60 %. Either takes 1000 from the investment.
 int AddOwnWorkProgress(int full);
+// The first work of a contest shows the job's picture when he owns it, with
+// 5020 in the talk window's picture mode.
+void ShowContestJobPictureOnce();
 // The menu's enable flags at a place: bit 0 work, 1 invest, 2 obstruct.
 uint32_t GetContestMenuFlags(int place);
 // The most that may be invested now, in 貫 (0: investing is not offered).
