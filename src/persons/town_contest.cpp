@@ -508,7 +508,7 @@ void SetUpTownContest(int lord, const int houses[3], const int towns[3], const i
     for (int i = 0; i < 3; ++i) {
         h.SetProjectFaction(i, houses[i]);
         h.SetProjectPlace(i, houses[i] < 120 ? towns[i] : PLACE_NONE);
-        h.SetProjectKind(i, houses[i] < 120 ? ChooseProjectKind(towns[i]) : kProjectKindNone);
+        h.SetProjectKind(i, kProjectKindNone);
     }
     for (int i = 0; i < 4; ++i) h.SetAgentPerson(i, agents[i]);
 }
@@ -517,7 +517,14 @@ void SetContestAskNumberHook(ContestAskNumberHook hook) { g_askHook = hook; }
 void SetContestAssignHook(ContestAssignHook hook) { g_assignHook = hook; }
 void SetContestChooseGoodsHook(ContestChooseGoodsHook hook) { g_chooseGoodsHook = hook; }
 
+void ChooseContestProjectKinds() {
+    CProtagonist& h = Hero();
+    for (int i = 0; i < 3; ++i)
+        if (h.GetProjectFaction(i) < 120) h.SetProjectKind(i, ChooseProjectKind(h.GetProjectPlace(i)));
+}
+
 void StartContest(int place) {
+    ChooseContestProjectKinds();
     if (P(Me()).IsClassInTopSet()) StartAsHead(place);
     else StartAsMember(place);
     InteractionTalk().Close();

@@ -43,6 +43,7 @@ protected:
         const int towns[3] = {kTown, 216, 228};
         SetRandomSeed(7);
         SetUpTownContest(4, houses, towns, kAgents);
+        ChooseContestProjectKinds();
         CProtagonist& h = GetProtagonistTable();
         for (int i = 0; i < 4; ++i) h.SetAgentJob(i, GetProjectJob(h.GetProjectKind(0), i));
         h.SetHouseFlagBits(0x08, 1);

@@ -43,6 +43,7 @@ protected:
         const int agents[4] = {kMe, 633, 634, 12};
         SetRandomSeed(7);
         SetUpTownContest(0, houses, towns, agents);
+        ChooseContestProjectKinds();
         CProtagonist& h = Hero();
         for (int i = 0; i < 4; ++i) h.SetAgentJob(i, GetProjectJob(h.GetProjectKind(0), i));
         h.SetHouseFlagBits(0x08, 1);
@@ -91,6 +92,7 @@ TEST_F(TownContest, ThirtyDaysWithTwoRivalsEndInTheLordsVerdict) {
     const int agents[4] = {kHead, 639, 640, 12};
     SetRandomSeed(7);
     SetUpTownContest(4, houses, towns, agents);
+    ChooseContestProjectKinds();
     for (int i = 0; i < 4; ++i) Hero().SetAgentJob(i, GetProjectJob(Hero().GetProjectKind(0), i));
     Hero().SetHouseFlagBits(0x08, 1);
     Hero().SetHouseDaysLeft(kContestDays);
@@ -297,12 +299,15 @@ TEST_F(TownContest, AMemberChoosesHisJobAndTheOthersAreShuffled) {
     const int towns[3] = {180, 204, 216};
     const int agents[4] = {kMember, 632, 634, 12};
     SetUpTownContest(0, houses, towns, agents);
-    const int kind = Hero().GetProjectKind(0);
+    ASSERT_EQ(Hero().GetProjectKind(0), kProjectKindNone);
     g_assignChoice = -1;
     SetContestAssignHook(SeeAssignment);
     talk.answers = {2, 0, 1, 1};  // row 2, no; row 1, yes
     StartContest(216);
     SetContestAssignHook(nullptr);
+    // The start drew each project's kind.
+    const int kind = Hero().GetProjectKind(0);
+    for (int i = 0; i < 3; ++i) EXPECT_LT(Hero().GetProjectKind(i), kProjectKinds) << i;
     EXPECT_EQ(g_assignChoice, 0);
     EXPECT_EQ(Hero().GetAgentJob(0), GetProjectJob(kind, 1));
     std::vector<int> jobs;
