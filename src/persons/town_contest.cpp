@@ -30,6 +30,7 @@
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/region_table.h"
+#include "world/sorted_lists.h"
 #include "world/world_data.h"
 #include "world/world_header.h"
 #include "worldmap/status_panel.h"
@@ -318,11 +319,12 @@ void SumProjectZero() {
     h.SetProjectAmount(0, std::min(sum, kProjectAmountMax));
 }
 
-// The lord's first retainer: the first officer under him at his place, or
-// the lord himself.
+// The lord's first retainer: the first of the officers under him at his
+// place by merit (key 11, the most first), or the lord himself.
 int FirstRetainer(int lord) {
     uint32_t ids[PERSON_BOUND];
     const int n = QueryOfficerSubordinates(lord, ids, 0, nullptr, P(lord).GetHomePlaceId(), 15);
+    SortPersonIds(0, ids, n, 11, 0, nullptr, PERSON_NONE);
     return n > 0 ? static_cast<int>(ids[0]) : lord;
 }
 

@@ -139,6 +139,32 @@ TEST_F(TownContest, ALostContestGivesStandingsNineAndSixWithTwoHouses) {
     EXPECT_NE(talk.IndexOf(5231), -1);
 }
 
+// In the project town the lord's first retainer (his officer at his place
+// with the most merit) gives the verdict: a narrow loss after a pause.
+TEST_F(TownContest, TheLordsFirstRetainerGivesANarrowLossInTown) {
+    const int lord = GetForceByIndex(0).GetHeadId();
+    uint32_t ids[PERSON_BOUND];
+    const int n = QueryOfficerSubordinates(lord, ids, 0, nullptr, GetAnyPersonById(lord).GetHomePlaceId(), 15);
+    ASSERT_GT(n, 1);
+    int retainer = static_cast<int>(ids[0]);
+    for (int k = 1; k < n; ++k)
+        if (GetAnyPersonById(static_cast<int>(ids[k])).GetOwnMerit() > GetAnyPersonById(retainer).GetOwnMerit())
+            retainer = static_cast<int>(ids[k]);
+    GetAnyPersonById(static_cast<int>(ids[n - 1])).SetOwnMerit(GetAnyPersonById(retainer).GetOwnMerit() + 50);
+    retainer = static_cast<int>(ids[n - 1]);
+    Hero().SetProjectAmount(0, 5000);
+    Hero().SetProjectAmount(1, 5050);
+    Hero().SetProjectAmount(2, 4000);
+    EXPECT_EQ(SettleContestInTown(180), 1);
+    const TalkLine* verdict = talk.Find(5221);
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_EQ(verdict->speaker, retainer);
+    EXPECT_EQ(talk.IndexOf(5222), -1);
+    EXPECT_LT(talk.IndexOf(5207), talk.IndexOf(5221));
+    EXPECT_LT(talk.IndexOf(5221), talk.IndexOf(5237));
+    EXPECT_EQ(GetRegionTable().GetGuildFactionId(GetTownById(180).GetRegion()), 72);
+}
+
 TEST_F(TownContest, ATieGoesToThePlayersHouse) {
     Hero().SetProjectAmount(0, 5000);
     Hero().SetProjectAmount(1, 5000);
