@@ -46,6 +46,7 @@ void SetUpContest() {
     const int agents[4] = {kHead, 639, 640, 12};
     SetRandomSeed(7);
     SetUpTownContest(4, houses, towns, agents);
+    ChooseContestProjectKinds();
     CProtagonist& h = GetProtagonistTable();
     for (int i = 0; i < 4; ++i) h.SetAgentJob(i, GetProjectJob(h.GetProjectKind(0), i));
     h.SetHouseFlagBits(0x08, 1);

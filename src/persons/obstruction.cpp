@@ -58,18 +58,23 @@ void Cover(int dissolve) {
     if (dissolve) DissolveScreenToBlack();
 }
 
-// The strength against the rival's defence: answers the result.
+// The rival's defence of the scene under way: the loss after a success
+// is drawn with it once the success dialogue has been played.
+int g_defence = 0;
+
+// The strength against the rival's defence: 0 success, 1 failure.
 int Contest(int project, int* speaker) {
     const int p = ObstructionStrength(KindOf(project));
-    const int d = ObstructionDefence(project, speaker);
-    int loss = 0;
-    return ObstructionOutcome(project, p, d, &loss);
+    g_defence = ObstructionDefence(project, speaker);
+    return ObstructionSucceeds(project, p, g_defence) ? 0 : 1;
 }
 
-void SuccessText(int project, int before) {
+// After the success dialogue: the development taken and the text of it.
+void SuccessText(int project) {
+    const int shown = ApplyObstructionLoss(project, g_defence);
     RivalArg(project);
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(Hero().GetProjectPlace(project)), 0);
-    g_MessageText.SetNumberArg(static_cast<uint32_t>(before / 100 - Hero().GetProjectAmount(project) / 100), 0);
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(shown), 0);
     InteractionTalk().Narrate(5248);
 }
 
@@ -109,19 +114,27 @@ int ObstructionDefence(int project, int* speaker) {
     return n > 0 ? sum / n : 0;
 }
 
-int ObstructionOutcome(int project, int strength, int defence, int* shownLoss) {
-    CProtagonist& h = Hero();
+int ObstructionSucceeds(int project, int strength, int defence) {
     const int c = strength - defence + 100;
-    if (shownLoss) *shownLoss = 0;
-    if (c < 1 || !Chance(static_cast<uint32_t>(c))) {
-        h.SetProjectValue(project, 1);
-        return 1;
-    }
+    if (c >= 1 && Chance(static_cast<uint32_t>(c))) return 1;
+    Hero().SetProjectValue(project, 1);
+    return 0;
+}
+
+int ApplyObstructionLoss(int project, int defence) {
+    CProtagonist& h = Hero();
     const int r = std::max(0, static_cast<int>(Rand(250)) - 3 * defence + 500);
     const int before = h.GetProjectAmount(project);
     h.SetProjectValue(project, r);
     h.nSubProjectAmount(project, r);
-    if (shownLoss) *shownLoss = before / 100 - h.GetProjectAmount(project) / 100;
+    return before / 100 - h.GetProjectAmount(project) / 100;
+}
+
+int ObstructionOutcome(int project, int strength, int defence, int* shownLoss) {
+    if (shownLoss) *shownLoss = 0;
+    if (!ObstructionSucceeds(project, strength, defence)) return 1;
+    const int shown = ApplyObstructionLoss(project, defence);
+    if (shownLoss) *shownLoss = shown;
     return 0;
 }
 
@@ -131,7 +144,6 @@ int ObstructTempleProject(int project) {
     ISay(5243, Me());
     To(1083, 5244, Me());
     Cover(0);
-    const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
     if (Contest(project, &speaker) == 0) {
         CPictureWindow* picture = CreateObstructionPicture();
@@ -153,7 +165,7 @@ int ObstructTempleProject(int project) {
         To(1083, 5246, Me());
         RivalArg(project);
         ISay(5247, 1083);
-        SuccessText(project, before);
+        SuccessText(project);
         return 0;
     }
     Sound(122);
@@ -172,7 +184,6 @@ int ObstructSchoolProject(int project) {
     To(1065, 5255, Me());
     ISay(5256, 1065);
     Cover(1);
-    const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
     const int result = Contest(project, &speaker);
     StopLoop();
@@ -183,7 +194,7 @@ int ObstructSchoolProject(int project) {
         RivalArg(project);
         To(1070, 5258, Me());
         ISay(5259, 1070);
-        SuccessText(project, before);
+        SuccessText(project);
         return 0;
     }
     Sound(122);
@@ -202,7 +213,6 @@ int ObstructTownhouseProject(int project) {
     ISay(5266, 1076);
     To(1076, 5267, Me());
     Cover(1);
-    const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
     const int result = Contest(project, &speaker);
     DissolveScreenFromBlack();
@@ -214,7 +224,7 @@ int ObstructTownhouseProject(int project) {
         To(1074, 5270, Me());
         To(GetFactionById(Hero().GetProjectFaction(project)).GetHeadId(), 5271, Me());
         ISay(5272, 1070);
-        SuccessText(project, before);
+        SuccessText(project);
         return 0;
     }
     Sound(122);
@@ -233,7 +243,6 @@ int ObstructFestivalProject(int project) {
     To(1083, 5280, Me());
     Cover(1);
     Loop(8);
-    const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
     const int result = Contest(project, &speaker);
     DissolveScreenFromBlack();
@@ -245,7 +254,7 @@ int ObstructFestivalProject(int project) {
         To(1068, 5282, Me());
         To(1067, 5283, Me());
         ISay(5284, 1067);
-        SuccessText(project, before);
+        SuccessText(project);
         return 0;
     }
     To(1083, 5281, Me());
@@ -265,7 +274,6 @@ int ObstructTeaPartyProject(int project) {
     InteractionTalk().Narrate(5289);
     ISay(5290, Me());
     Cover(1);
-    const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
     const int result = Contest(project, &speaker);
     DissolveScreenFromBlack();
@@ -278,7 +286,7 @@ int ObstructTeaPartyProject(int project) {
         To(1068, 5295, Me());
         RivalArg(project);
         ISay(5296, 1070);
-        SuccessText(project, before);
+        SuccessText(project);
         return 0;
     }
     To(1067, 5291, Me());
@@ -299,7 +307,6 @@ int ObstructMarketProject(int project) {
     ISay(5302, Me());
     To(1083, 5303, Me());
     Cover(1);
-    const int before = Hero().GetProjectAmount(project);
     int speaker = PERSON_NONE;
     const int result = Contest(project, &speaker);
     StopLoop();
@@ -311,7 +318,7 @@ int ObstructMarketProject(int project) {
         RivalArg(project);
         To(1059, 5306, Me());
         ISay(5259, 1083);
-        SuccessText(project, before);
+        SuccessText(project);
         return 0;
     }
     To(1059, 5304, Me());

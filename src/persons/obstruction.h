@@ -17,8 +17,14 @@ int ObstructionStrength(int kind);
 // The average of the rival members' (X + Y) / 2 at the rival's seat; 0 when
 // nobody is there. *speaker gets the failure speaker.
 int ObstructionDefence(int project, int* speaker);
-// Draws and applies the outcome; answers 0 success, 1 failure. *shownLoss
-// gets the drop in hundreds.
+// The chance c = strength - defence + 100 (no draw below 1): 1 success; a
+// failure marks the project as tried (1) and answers 0.
+int ObstructionSucceeds(int project, int strength, int defence);
+// After a success: r = Rand(250) - 3 x defence + 500 is taken from the
+// project (not below 0) and marks it; answers the drop in hundreds.
+int ApplyObstructionLoss(int project, int defence);
+// Both in one: answers 0 success, 1 failure. *shownLoss gets the drop in
+// hundreds.
 int ObstructionOutcome(int project, int strength, int defence, int* shownLoss);
 
 int ObstructTempleProject(int project);

@@ -30,6 +30,7 @@
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/region_table.h"
+#include "world/sorted_lists.h"
 #include "world/world_data.h"
 #include "world/world_header.h"
 #include "worldmap/status_panel.h"
@@ -318,11 +319,12 @@ void SumProjectZero() {
     h.SetProjectAmount(0, std::min(sum, kProjectAmountMax));
 }
 
-// The lord's first retainer: the first officer under him at his place, or
-// the lord himself.
+// The lord's first retainer: the first of the officers under him at his
+// place by merit (key 11, the most first), or the lord himself.
 int FirstRetainer(int lord) {
     uint32_t ids[PERSON_BOUND];
     const int n = QueryOfficerSubordinates(lord, ids, 0, nullptr, P(lord).GetHomePlaceId(), 15);
+    SortPersonIds(0, ids, n, 11, 0, nullptr, PERSON_NONE);
     return n > 0 ? static_cast<int>(ids[0]) : lord;
 }
 
@@ -508,7 +510,7 @@ void SetUpTownContest(int lord, const int houses[3], const int towns[3], const i
     for (int i = 0; i < 3; ++i) {
         h.SetProjectFaction(i, houses[i]);
         h.SetProjectPlace(i, houses[i] < 120 ? towns[i] : PLACE_NONE);
-        h.SetProjectKind(i, houses[i] < 120 ? ChooseProjectKind(towns[i]) : kProjectKindNone);
+        h.SetProjectKind(i, kProjectKindNone);
     }
     for (int i = 0; i < 4; ++i) h.SetAgentPerson(i, agents[i]);
 }
@@ -517,7 +519,14 @@ void SetContestAskNumberHook(ContestAskNumberHook hook) { g_askHook = hook; }
 void SetContestAssignHook(ContestAssignHook hook) { g_assignHook = hook; }
 void SetContestChooseGoodsHook(ContestChooseGoodsHook hook) { g_chooseGoodsHook = hook; }
 
+void ChooseContestProjectKinds() {
+    CProtagonist& h = Hero();
+    for (int i = 0; i < 3; ++i)
+        if (h.GetProjectFaction(i) < 120) h.SetProjectKind(i, ChooseProjectKind(h.GetProjectPlace(i)));
+}
+
 void StartContest(int place) {
+    ChooseContestProjectKinds();
     if (P(Me()).IsClassInTopSet()) StartAsHead(place);
     else StartAsMember(place);
     InteractionTalk().Close();
@@ -843,6 +852,24 @@ int IsBanquetMaterialWanted() {
     return IsContestHeld() && ((HouseFlags() >> 1) & 3) == 0 && P(Me()).GetJobType() == 134 ? 1 : 0;
 }
 
+void ShowContestJobPictureOnce() {
+    CProtagonist& h = Hero();
+    if (HouseFlags() & 0x01) return;
+    h.SetHouseFlagBits(0x01, 1);
+    const int job = h.GetAgentJob(0);
+    const int picture = GetProjectJobPicture(job);
+    if (picture == 1118 || !ProtagonistOwnsCatalogueEntry(picture)) return;
+    InteractionTalk().Close();
+    CPortraitWindow card;
+    card.ShowPortraitCentred(picture);
+    g_GameSound.PlaySE(121, 0, 0, 0);
+    g_MessageText.SetFaceArg(static_cast<uint32_t>(picture), 0);
+    SetJobArgs(job);
+    InteractionTalk().NarrateOverPicture(5020);
+    CUpdateScope update;
+    card.Reset();
+}
+
 int AddBanquetMaterial(int category, int n) {
     if (category != 6 || n <= 0 || !IsBanquetMaterialWanted()) return 0;
     P(Me()).nAddJobResult(n);  // at most 60000
@@ -1015,32 +1042,13 @@ void RunContestArrivalEvent(int place) {
     h.SetHouseFlags12(2);
 }
 
-// The first work of a contest shows the job's picture when he owns it.
-void ShowJobPictureOnce() {
-    CProtagonist& h = Hero();
-    if (HouseFlags() & 0x01) return;
-    h.SetHouseFlagBits(0x01, 1);
-    const int job = h.GetAgentJob(0);
-    const int picture = GetProjectJobPicture(job);
-    if (picture == 1118 || !ProtagonistOwnsCatalogueEntry(picture)) return;
-    InteractionTalk().Close();
-    CPortraitWindow card;
-    card.ShowPortraitCentred(picture);
-    g_GameSound.PlaySE(121, 0, 0, 0);
-    g_MessageText.SetFaceArg(static_cast<uint32_t>(picture), 0);
-    SetJobArgs(job);
-    InteractionTalk().NarrateOverPicture(5020);
-    CUpdateScope update;
-    card.Reset();
-}
-
 void ContestWorkDays() {
     CProtagonist& h = Hero();
     const int days = AskContestNumber(1, h.GetHouseDaysLeft(), "日", "請問要作業幾天呢？\n（1～%d）");
     if (days < 1) return;
     SetJobArgs(h.GetAgentJob(0));
     ISay(5019, Me());
-    ShowJobPictureOnce();
+    ShowContestJobPictureOnce();
     static constexpr int kSound[6] = {7, 21, 21, 22, 8, 8};
     g_GameSound.PlaySE(kSound[std::clamp(h.GetProjectKind(0), 0, 5)], 0, 5, 1);
     GetWorld().CWorldHeader::Record().fastForward = 1;

@@ -45,7 +45,8 @@ int IsContestPlace(int place);
 
 // What the council writes when it charges the player's house: the lord's
 // force, the houses and towns of the projects (the player's first), and the
-// four persons in charge (the protagonist first).
+// four persons in charge (the protagonist first). The kinds are drawn when
+// the contest starts.
 void SetUpTownContest(int lord, const int houses[3], const int towns[3], const int agents[4]);
 
 // The called-on entries of the place view and the protagonist's daily update.
@@ -63,9 +64,14 @@ int AddBanquetMaterial(int category, int n);
 
 // Parts of the above, callable alone.
 void StartContest(int place);
+// The start's first step: each project in use draws its kind from its town.
+void ChooseContestProjectKinds();
 // What one day of the protagonist's own job adds: at the full rate (a worked
 // day, one health lost) or 60 %. Either takes 1000 from the investment.
 int AddOwnWorkProgress(int full);
+// The first work of a contest shows the job's picture when he owns it, with
+// 5020 in the talk window's picture mode.
+void ShowContestJobPictureOnce();
 // The menu's enable flags at a place: bit 0 work, 1 invest, 2 obstruct.
 uint32_t GetContestMenuFlags(int place);
 // The most that may be invested now, in 貫 (0: investing is not offered).

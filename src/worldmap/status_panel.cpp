@@ -329,7 +329,7 @@ void CStatusPanel::Hide() {
         portraitButton.Hide();
         portraitButton.Detach();
     }
-    if (commandBar.Exists()) commandBar.Hide();
+    if (commandBar.Exists() || commandBar.HasButtons()) commandBar.Hide();
     if (parts & STATUS_PART_ORDERS) ordersBox.Hide();
     if (parts & STATUS_PART_SIEGE) siegeOverlay.Destroy();
     parts = 0;

@@ -51,6 +51,8 @@ public:
     void SetButtonsVisible(int flag);
     void SetButtonsEnabled(int flag);
     bool Exists() const { return bIsAttached(); }
+    // Buttons are made even when the bar could not be attached (no screen).
+    bool HasButtons() const { return info || system || third; }
 
     CTextButton* info = nullptr;
     CTextButton* system = nullptr;

@@ -9,9 +9,11 @@
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
 #include "world/faction.h"
+#include "world/catalogue.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/world_data.h"
@@ -41,6 +43,7 @@ protected:
         const int towns[3] = {kTown, 216, 228};
         SetRandomSeed(7);
         SetUpTownContest(4, houses, towns, kAgents);
+        ChooseContestProjectKinds();
         CProtagonist& h = GetProtagonistTable();
         for (int i = 0; i < 4; ++i) h.SetAgentJob(i, GetProjectJob(h.GetProjectKind(0), i));
         h.SetHouseFlagBits(0x08, 1);
@@ -206,6 +209,26 @@ TEST_F(ContestScreens, TheTempleSceneShowsAndFreesTheSharedPicture) {
     EXPECT_LT(talk.IndexOf(5247), talk.IndexOf(5248));
     EXPECT_LT(h.GetProjectAmount(1), 4000);
     EXPECT_EQ(h.GetProjectValue(1), 4000 - h.GetProjectAmount(1));
+}
+
+// The first work shows the job's picture in the middle of the screen with
+// 5020 below it; a click closes both, and the next work shows nothing.
+TEST_F(ContestScreens, TheFirstWorkShowsTheJobsPictureWithItsText) {
+    CProtagonist& h = GetProtagonistTable();
+    const int job = h.GetAgentJob(0);
+    const int picture = GetProjectJobPicture(job);
+    ASSERT_NE(picture, 1118);
+    SetProtagonistCatalogueBit(GetCatalogueCategory(picture), picture, 1);
+    ASSERT_TRUE(ProtagonistOwnsCatalogueEntry(picture));
+    h.SetHouseFlagBits(0x01, 0);
+    SetInteractionTalk(nullptr);
+    Script(At(900) + "capture contest-job-picture\n" + At(1000) + "key 13\n");
+    ShowContestJobPictureOnce();
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(h.GetHouseFlags() & 1, 1);
+    ShowContestJobPictureOnce();  // once per contest: nothing waits
+    SetInteractionTalk(&talk);
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/contest-job-picture.png"));
 }
 
 }  // namespace

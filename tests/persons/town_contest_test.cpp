@@ -43,6 +43,7 @@ protected:
         const int agents[4] = {kMe, 633, 634, 12};
         SetRandomSeed(7);
         SetUpTownContest(0, houses, towns, agents);
+        ChooseContestProjectKinds();
         CProtagonist& h = Hero();
         for (int i = 0; i < 4; ++i) h.SetAgentJob(i, GetProjectJob(h.GetProjectKind(0), i));
         h.SetHouseFlagBits(0x08, 1);
@@ -91,6 +92,7 @@ TEST_F(TownContest, ThirtyDaysWithTwoRivalsEndInTheLordsVerdict) {
     const int agents[4] = {kHead, 639, 640, 12};
     SetRandomSeed(7);
     SetUpTownContest(4, houses, towns, agents);
+    ChooseContestProjectKinds();
     for (int i = 0; i < 4; ++i) Hero().SetAgentJob(i, GetProjectJob(Hero().GetProjectKind(0), i));
     Hero().SetHouseFlagBits(0x08, 1);
     Hero().SetHouseDaysLeft(kContestDays);
@@ -135,6 +137,32 @@ TEST_F(TownContest, ALostContestGivesStandingsNineAndSixWithTwoHouses) {
     for (int s = 0; s < 2; ++s)
         EXPECT_EQ(lord.GetSlotStanding(s), lord.GetMerchantSlotFaction(s) == 72 ? 9 : 6) << s;
     EXPECT_NE(talk.IndexOf(5231), -1);
+}
+
+// In the project town the lord's first retainer (his officer at his place
+// with the most merit) gives the verdict: a narrow loss after a pause.
+TEST_F(TownContest, TheLordsFirstRetainerGivesANarrowLossInTown) {
+    const int lord = GetForceByIndex(0).GetHeadId();
+    uint32_t ids[PERSON_BOUND];
+    const int n = QueryOfficerSubordinates(lord, ids, 0, nullptr, GetAnyPersonById(lord).GetHomePlaceId(), 15);
+    ASSERT_GT(n, 1);
+    int retainer = static_cast<int>(ids[0]);
+    for (int k = 1; k < n; ++k)
+        if (GetAnyPersonById(static_cast<int>(ids[k])).GetOwnMerit() > GetAnyPersonById(retainer).GetOwnMerit())
+            retainer = static_cast<int>(ids[k]);
+    GetAnyPersonById(static_cast<int>(ids[n - 1])).SetOwnMerit(GetAnyPersonById(retainer).GetOwnMerit() + 50);
+    retainer = static_cast<int>(ids[n - 1]);
+    Hero().SetProjectAmount(0, 5000);
+    Hero().SetProjectAmount(1, 5050);
+    Hero().SetProjectAmount(2, 4000);
+    EXPECT_EQ(SettleContestInTown(180), 1);
+    const TalkLine* verdict = talk.Find(5221);
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_EQ(verdict->speaker, retainer);
+    EXPECT_EQ(talk.IndexOf(5222), -1);
+    EXPECT_LT(talk.IndexOf(5207), talk.IndexOf(5221));
+    EXPECT_LT(talk.IndexOf(5221), talk.IndexOf(5237));
+    EXPECT_EQ(GetRegionTable().GetGuildFactionId(GetTownById(180).GetRegion()), 72);
 }
 
 TEST_F(TownContest, ATieGoesToThePlayersHouse) {
@@ -297,12 +325,15 @@ TEST_F(TownContest, AMemberChoosesHisJobAndTheOthersAreShuffled) {
     const int towns[3] = {180, 204, 216};
     const int agents[4] = {kMember, 632, 634, 12};
     SetUpTownContest(0, houses, towns, agents);
-    const int kind = Hero().GetProjectKind(0);
+    ASSERT_EQ(Hero().GetProjectKind(0), kProjectKindNone);
     g_assignChoice = -1;
     SetContestAssignHook(SeeAssignment);
     talk.answers = {2, 0, 1, 1};  // row 2, no; row 1, yes
     StartContest(216);
     SetContestAssignHook(nullptr);
+    // The start drew each project's kind.
+    const int kind = Hero().GetProjectKind(0);
+    for (int i = 0; i < 3; ++i) EXPECT_LT(Hero().GetProjectKind(i), kProjectKinds) << i;
     EXPECT_EQ(g_assignChoice, 0);
     EXPECT_EQ(Hero().GetAgentJob(0), GetProjectJob(kind, 1));
     std::vector<int> jobs;
