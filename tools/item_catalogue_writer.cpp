@@ -196,7 +196,7 @@ bool BuildCatalogueSections(const std::string& sourceDir, std::vector<ConstantsS
             r.x = static_cast<uint16_t>(a);
             r.y = static_cast<uint16_t>(b);
             r.place = static_cast<uint16_t>(cc);
-            r.flags = static_cast<uint16_t>((d & SCENIC_SITE_KIND) | (listed ? 0 : SCENIC_SITE_UNLISTED));
+            r.flags = static_cast<uint16_t>((d & (SCENIC_SITE_KIND | SCENIC_SITE_HIDDEN)) | (listed ? 0 : SCENIC_SITE_UNLISTED));
             r.country = 0;
             break;
         }

@@ -608,9 +608,9 @@ int nChoosePlace(int kind, uint32_t n, const int32_t* list, const int32_t* perso
     return result >= 0 && static_cast<uint32_t>(result) < n && list ? list[result] : PLACE_NONE;
 }
 
-void ShowPlaceMap() {
+int ShowPlaceMap() {
     const std::vector<int32_t> ids = ExistingPlaces(-1);
-    nChoosePlace(0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
+    return nChoosePlace(0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
 }
 
 void ShowPlaceList(const uint32_t* list, int n, uint32_t style) {

@@ -115,8 +115,8 @@ private:
 // 275 otherwise.
 int nChoosePlace(int kind, uint32_t count, const int32_t* ids, const int32_t* persons, uint32_t extraCount,
                  const int32_t* extraIds, uint32_t style);
-// Every existing place, kind 0.
-void ShowPlaceMap();
+// Every existing place, kind 0; the place chosen, 275 otherwise.
+int ShowPlaceMap();
 void ShowPlaceList(const uint32_t* ids, int count, uint32_t style);
 // The existing castles, kind 4.
 void ShowCastleList();

@@ -26,6 +26,8 @@ constexpr uint32_t CATALOGUE_PICTURE_IMAGE_BASE = 90125;
 // Bit 3 of a scenic site's flag word: its entry is not listed.
 constexpr uint16_t SCENIC_SITE_UNLISTED = 0x0008;
 constexpr uint16_t SCENIC_SITE_KIND = 0x0007;
+// A site that shows only to the job of visiting it.
+constexpr uint16_t SCENIC_SITE_HIDDEN = 0x0100;
 
 #pragma pack(push, 1)
 struct TitleRecord {

@@ -229,6 +229,16 @@ public:
     int nGetDisciples() const { return m_state.disciples; }
     int nSubHallIncome(int n);
     void SetMeditationExperience(int n) { m_state.meditationExperience = static_cast<uint16_t>(n); }
+    int GetMeditationExperience() const { return m_state.meditationExperience; }
+    // The map's gathering counters: herbs and iron sand (at most 600 each),
+    // the gather count (the iron-making experience, at most 1000) and the
+    // meditation experience (at most 60,000); each answers the new value.
+    int GetHerbs() const { return m_state.values[1]; }
+    int GetIronSand() const { return m_state.values[0]; }
+    int AddHerbs(int n);
+    int AddIronSand(int n);
+    int AddGatherCount(int n);
+    int AddMeditationExperience(int n);
 
     // --------------------------------------------------- catalogue flags
     void SetFlag70(int i, int on);

@@ -16,6 +16,18 @@ void CProtagonist::SetDeposit(int n) { m_state.deposit = Capped(n, kDepositCap);
 void CProtagonist::SetJobBudget(int n) { m_state.workBudget = static_cast<uint16_t>(Capped(n, kWorkCap)); }
 void CProtagonist::SetJobResult(int n) { m_state.workResult = static_cast<uint16_t>(Capped(n, kWorkCap)); }
 
+namespace {
+uint16_t AddCapped(uint16_t& field, int n, int cap) {
+    field = static_cast<uint16_t>(std::clamp(static_cast<int>(field) + n, 0, cap));
+    return field;
+}
+}  // namespace
+
+int CProtagonist::AddHerbs(int n) { return AddCapped(m_state.values[1], n, 600); }
+int CProtagonist::AddIronSand(int n) { return AddCapped(m_state.values[0], n, 600); }
+int CProtagonist::AddGatherCount(int n) { return AddCapped(m_state.craftExperience[1], n, 1000); }
+int CProtagonist::AddMeditationExperience(int n) { return AddCapped(m_state.meditationExperience, n, 60000); }
+
 int CProtagonist::nAddJobResult(int n) {
     SetJobResult(std::max(0, static_cast<int>(m_state.workResult) + n));
     return m_state.workResult;

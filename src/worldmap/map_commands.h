@@ -12,4 +12,7 @@ int IsMapCommandAvailable(int command, int armyMode);
 int FindScenicSiteHere();
 // Whether the map cursor marks a scenic site at the cell.
 int IsScenicSiteVisibleAt(MapPoint cell);
-void VisitScenicSiteHere();
+// The herbs and the iron sand a day of gathering yields on the protagonist's
+// spot (0: nothing grows there).
+int HerbYieldHere();
+int IronSandYieldHere();

@@ -6,6 +6,7 @@
 #include "engine/transitions.h"
 #include "engine/waits.h"
 #include "fieldbattle/field_battle.h"
+#include "info/place_map.h"
 #include "melee/fight.h"
 #include "melee/fight_party.h"
 #include "persons/assault.h"
@@ -119,6 +120,11 @@ int CMapQuestions::RunMenu(MenuDesc* menu) { return RunPopupMenu(menu, 0, nullpt
 int CMapQuestions::AskMenuText(MenuDesc* menu, MessageId id) {
     return TalkAskMenuText(menu, g_MessageText.GetText(id), nullptr);
 }
+
+int CMapQuestions::ChoosePlace(const int32_t* places, int count) {
+    return nChoosePlace(2, static_cast<uint32_t>(count), places, nullptr, 0, nullptr, 2);
+}
+int CMapQuestions::ShowPlaceMap() { return ::ShowPlaceMap(); }
 
 CMapQuestions& MapQuestions() { return *g_questions; }
 void SetMapQuestions(CMapQuestions* questions) { g_questions = questions ? questions : &g_screenQuestions; }

@@ -23,6 +23,10 @@ public:
     // The chosen item's value, -1 when cancelled.
     virtual int RunMenu(MenuDesc* menu);
     virtual int AskMenuText(MenuDesc* menu, MessageId id);
+    // The place map dialog over the listed places (a place, 275 otherwise),
+    // and over every existing place.
+    virtual int ChoosePlace(const int32_t* places, int count);
+    virtual int ShowPlaceMap();
 };
 CMapQuestions& MapQuestions();
 // Null goes back to the screen's own dialogs.

@@ -1,10 +1,19 @@
-// Meeting the travellers on the world map.
-//
-// Still to come: meeting a traveller and the travellers who act by
-// themselves answer that nothing happened.
+// Meeting the travellers on the world map: the person menu of a traveller
+// beside the protagonist (information, talk, gifts, selling his own goods,
+// attacking), and the peddler, the bandits and the assailants who act by
+// themselves when he comes next to them. The scene's members live in
+// map_meetings.cpp; these are the helpers they share.
 #pragma once
 
-class CWorldMapScene;
-
-int MeetTraveller(CWorldMapScene& scene, int slot);
-int CheckAdjacentEncounters(CWorldMapScene& scene);
+// Selling: whether the person may be sold to at all, whether the item may be
+// sold, whether the buyer likes it, and the highest price for it.
+int CanSellTo(int person);
+int IsSellableItem(int item);
+int ItemSuitsBuyer(int buyer, int item);
+int ItemPriceLimit(int item);
+// The peddler's offer: the item he brings (600 none), and the offer itself
+// (always 1).
+int ChoosePeddlerItem();
+int PeddlerOffer(int item);
+int RandomUnownedUniqueItem();
+int RandomStockItem();

@@ -38,6 +38,7 @@
 #include "world/world_data.h"
 #include "world/world_constants.h"
 #include "world/world_header.h"
+#include "persons/interaction_talk.h"
 #include "worldmap/map_commands.h"
 #include "worldmap/map_encounters.h"
 #include "worldmap/map_meetings.h"
@@ -65,7 +66,13 @@ bool NoRequest() { return g_Shell.nGetRequestCode() == REQUEST_NONE; }
 WorldHeaderRecord& HeaderRecord() { return GetWorld().CWorldHeader::Record(); }
 CProtagonist& Hero() { return GetProtagonistTable(); }
 
-int AskById(int id) { return TalkAskYesNoText(g_MessageText.GetText(static_cast<MessageId>(id)), nullptr); }
+// The map's yes/no questions go through the interactions' talk channel, so
+// that a recorder can answer them.
+int AskById(int id) {
+    const int yes = InteractionTalk().AskYesNoText(static_cast<MessageId>(id));
+    InteractionTalk().Close();
+    return yes;
+}
 
 // Bits 6, 7, 11, 12 and 14 clear and led by the protagonist.
 int IsProtagonistMarching(const CArmy& a) {
@@ -657,7 +664,7 @@ void CWorldMapScene::RunMapLoop() {
         army->ShowPendingReports();
         if (!NoRequest()) return;
         army->Tick();
-    } else if (CheckAdjacentEncounters(*this)) {
+    } else if (CheckAdjacentEncounters()) {
         UpdateSprites(1);
     }
     while (g_Navigator.nextKind == SCENE_WORLD_MAP && NoRequest()) {
@@ -740,9 +747,7 @@ void CWorldMapScene::StepOnFoot() {
         }
     } else if (herbDays > 0) {
         if (AskById(4007)) {
-            herbDays = 0;
-            g_GameSound.StopSE(4, 0);
-            UpdateSprites(1);
+            EndHerbGathering();
             if (herbsGathered) {
                 g_MessageText.SetNumberArg(static_cast<uint32_t>(herbsGathered), 0);
                 TalkText(g_MessageText.GetText(4033), nullptr);
@@ -751,9 +756,7 @@ void CWorldMapScene::StepOnFoot() {
         }
     } else if (ironSandDays > 0) {
         if (AskById(4007)) {
-            ironSandDays = 0;
-            g_GameSound.StopSE(4, 0);
-            UpdateSprites(1);
+            EndIronSandGathering();
             if (ironSandGathered) {
                 g_MessageText.SetNumberArg(static_cast<uint32_t>(ironSandGathered), 0);
                 TalkText(g_MessageText.GetText(4032), nullptr);
@@ -943,7 +946,12 @@ void CWorldMapScene::Tick(int withEvents) {
         if (moved) DrawMap();
     }
     if (withEvents) CheckStopEvents(moved);
-    if (NoRequest() && waitTicks > 0) --waitTicks;
+    if (NoRequest()) {
+        if (waitTicks > 0) --waitTicks;
+        MeditationTick();
+        HerbTick();
+        IronSandTick();
+    }
     // A tick takes six frames (about 0.1 s), so that the walk can be watched and the
     // sprites animate while it goes on.
     WaitFrames(6);
@@ -955,7 +963,7 @@ void CWorldMapScene::CheckStopEvents(int moved) {
             VisitScenicSiteHere();
             CheckRoadRobbery();
         }
-        if (CheckAdjacentEncounters(*this)) UpdateSprites(1);
+        if (CheckAdjacentEncounters()) UpdateSprites(1);
     } else if (moved && !(army->Record().state.flags & 0x10)) {
         CheckArmySeaToll();
     }
@@ -1003,8 +1011,15 @@ void CWorldMapScene::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick || ev.result == static_cast<int32_t>(kCommandId)) return;
     const int id = ev.result;
     if (id >= 0 && id <= 5) {
-        // The six commands' own work comes later.
         g_GameSound.PlaySE(120, 0, -1, 0);
+        switch (id) {
+        case 0: Meditate(); break;
+        case 1: GatherHerbs(); break;
+        case 2: GatherIronSand(); break;
+        case 3: ReturnHome(); break;
+        case 4: ChooseDestination(); break;
+        default: WaitHere(); break;
+        }
     } else if (id >= 6 && id <= 10) {
         if (bIsArmyMode()) return;
         g_GameSound.PlaySE(120, 0, -1, 0);
@@ -1024,7 +1039,7 @@ void CWorldMapScene::OnEvent(UiEventRecord& ev) {
         ShowControls(1);
     } else if (id >= 11 && id <= 40) {
         g_GameSound.PlaySE(120, 0, -1, 0);
-        MeetTraveller(*this, id - 11);
+        MeetTraveller(id - 11);
     }
 }
 

@@ -118,6 +118,31 @@ public:
     void UpdateHoverTooltips(int x, int y);
     void DestroyTooltips();
 
+    // The map commands and their daily steps.
+    void WaitHere();
+    void Meditate();
+    void GatherHerbs();
+    void GatherIronSand();
+    void ReturnHome();
+    void ChooseDestination();
+    void MeditationTick();
+    void HerbTick();
+    void IronSandTick();
+    void EndHerbGathering();
+    void EndIronSandGathering();
+    void StopGatheringSound();
+    // 1 when a milestone of the meditation was granted; 1 when a vision ran.
+    int MeditationMilestone();
+    int MeditationVision();
+    void VisitScenicSiteHere();
+
+    // Meeting the travellers.
+    int MeetTraveller(int slot);
+    void MeetPersonOnMap(int person);
+    int SellToPerson(int person);
+    int AttackPerson(int person);
+    int CheckAdjacentEncounters();
+
     void BuildMarkedPlaceButtons(int attachNow);
     void BuildPersonButtons();
     void LayoutPersonButtons();

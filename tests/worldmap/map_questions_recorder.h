@@ -29,11 +29,21 @@ public:
         asked.push_back("T" + std::to_string(id));
         return Next(0);
     }
+    int ChoosePlace(const int32_t* places, int count) override {
+        asked.push_back("C");
+        offered.assign(places, places + count);
+        return Next(count ? places[0] : 275);
+    }
+    int ShowPlaceMap() override {
+        asked.push_back("P");
+        return Next(275);
+    }
 
     std::deque<int> answers;
     std::vector<std::string> asked;
     std::vector<std::pair<int, int>> numberRanges;
     std::vector<uint32_t> menuEnabled;
+    std::vector<int32_t> offered;
 
 private:
     void Keep(MenuDesc* menu) {
