@@ -56,6 +56,11 @@ int CInteractionTalk::AskAmount(int minimum, int maximum, const char* unit, cons
 
 void CInteractionTalk::Sound(int effect) { PlayTalkEffect(effect, 0); }
 
+int CInteractionTalk::ChoosePerson(uint32_t* ids, int count, CPersonListParams* params) {
+    g_MessageWindow.End();
+    return nChoosePerson(ids, count, params, nullptr, 0, nullptr, nullptr, 0, 0, 1360, 0, 0);
+}
+
 CInteractionTalk& InteractionTalk() { return *g_talk; }
 void SetInteractionTalk(CInteractionTalk* talk) { g_talk = talk ? talk : &g_windowTalk; }
 
