@@ -13,7 +13,7 @@
 
 struct TalkLine {
     char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'T' yes/no text, 'M' menu, 'L' list,
-                // 'A' amount (id the maximum, number1 the minimum), 'P' person list
+                // 'A' amount (id the maximum, number1 the minimum), 'P' person list, 'Y' yes/no popup
     int speaker;
     uint32_t id;
     int listener;
@@ -58,6 +58,10 @@ public:
         return a;
     }
     void Sound(int effect) override { sounds.push_back(effect); }
+    int AskYesNoPopup() override {
+        Add('Y', -1, 0, -1);
+        return Next();
+    }
     int ChoosePerson(uint32_t* ids, int count, CPersonListParams*) override {
         Add('P', -1, 0, -1);
         lines.back().list.assign(ids, ids + count);
