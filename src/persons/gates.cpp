@@ -95,19 +95,7 @@ int ChooseEntryManner(int place, int seaFort) {
     int result = 0;
     const int manner = InteractionTalk().AskMenu(&menu, Me(), g.manner, Me());
     if (manner == 0) {
-        static const char* const ploys[4] = {Big5C("賄賂對方"), Big5C("報上姓名"), Big5C("藉著口才來矇混"),
-                                             Big5C("美人計")};
-        const uint32_t shown[4] = {1, 1, 1, Pr().bIsWoman() ? 1u : 0u};
-        Says(g.keeper, g.stopped);
-        MenuDesc ploy;
-        InitMenuDesc(&ploy, ploys, 4, 0x58, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-        switch (InteractionTalk().AskMenu(&ploy, Me(), g.ploy, Me())) {
-        case 0: result = GateBribe(seaFort); break;
-        case 1: result = GateGiveName(holder, seaFort); break;
-        case 2: result = GateBluff(holder, seaFort); break;
-        case 3: result = shown[3] ? GateHoneyTrap(seaFort) : 0; break;
-        default: result = 0; break;
-        }
+        result = GatePloyMenu(holder, seaFort);
     } else if (manner == 1) {
         result = GateSneakIn(seaFort);
     }
@@ -132,6 +120,22 @@ int MountainSneak() {
 }
 
 }  // namespace
+
+int GatePloyMenu(int holder, int seaFort) {
+    static const char* const ploys[4] = {Big5C("賄賂對方"), Big5C("報上姓名"), Big5C("藉著口才來矇混"), Big5C("美人計")};
+    const GateLines& g = Lines(seaFort);
+    const uint32_t shown[4] = {1, 1, 1, Pr().bIsWoman() ? 1u : 0u};
+    Says(g.keeper, g.stopped);
+    MenuDesc ploy;
+    InitMenuDesc(&ploy, ploys, 4, 0x58, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+    switch (InteractionTalk().AskMenu(&ploy, Me(), g.ploy, Me())) {
+    case 0: return GateBribe(seaFort);
+    case 1: return GateGiveName(holder, seaFort);
+    case 2: return GateBluff(holder, seaFort);
+    case 3: return shown[3] ? GateHoneyTrap(seaFort) : 0;
+    default: return 0;
+    }
+}
 
 int GetProtagonistFameTitle() {
     static constexpr int kTitles[] = {0, 4, 8, 12, 16, 20, 28, 40, 44, 1, 5, 9, 13, 17, 21, 29, 41, 45};

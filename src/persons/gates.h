@@ -18,6 +18,8 @@ int bCheckMountainFortHolder(int place);
 int ChooseCastleEntryManner(int place);
 int ChooseSeaFortEntryManner(int place);
 
+// The gatekeeper stops him and he chooses a ploy: 1 in, 0 not.
+int GatePloyMenu(int holder, int seaFort = 0);
 // The ploys at a castle gate (seaFort 1: a sea fort's) and sneaking in.
 int GateGiveName(int holder, int seaFort = 0);
 int GateBribe(int seaFort = 0);
