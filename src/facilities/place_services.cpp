@@ -18,17 +18,6 @@ namespace {
 
 constexpr int kPersonNone = 1101;
 
-// The first person 0..999 living at the place, other than the protagonist,
-// for whom `fits` holds; 1101 when none.
-template <typename F>
-int FirstPersonAt(int place, F fits) {
-    for (int p = 0; p < 1000; ++p) {
-        CPerson& person = GetAnyPersonById(p);
-        if (p != GetProtagonistId() && person.bExists() && person.GetHomePlaceId() == place && fits(person)) return p;
-    }
-    return kPersonNone;
-}
-
 // The towns whose price was told, with the price, in the talk window.
 void ShowPriceList(bool rice) {
     std::string text;
@@ -48,31 +37,11 @@ void ShowPriceList(bool rice) {
 
 }  // namespace
 
-int VisitCastleHolder(int) { return 1; }
-int VisitMountainFortHolder(int) { return 1; }
-int VisitSeaFortHolder(int) { return 1; }
-int EnterMountainFortGate(int) { return 0; }
-
-int ChooseResident(int place) {
-    const int owner = GetPlaceById(place).GetOwnerFactionId();
-    return FirstPersonAt(place, [owner](CPerson& p) { return p.IsClassInLowerFive() && p.GetFactionId() == owner; });
+int IsTownsfolkClass(int person) {
+    if (!bIsAnyPersonId(person)) return 0;
+    const int c = GetAnyPersonById(person).GetClass();
+    return c == 0 || (c >= 9 && c <= 11) ? 1 : 0;
 }
-
-int ChooseTownsperson(int place) {
-    return FirstPersonAt(place, [](CPerson& p) {
-        const int c = p.GetClass();
-        return c == 0 || (c >= 9 && c <= 11);
-    });
-}
-
-int ChooseMerchantHouse(int) { return kPersonNone; }
-
-int ChooseMartialHall(int place) {
-    if (GetPlaceById(place).GetPlaceKind() != PLACE_KIND_TOWN) return kPersonNone;
-    return static_cast<CTown&>(GetPlaceById(place)).GetDojoOwner();
-}
-
-int bBlockFacilityEntryByOwnJob(int) { return 0; }
 
 void WorkOnBase(int) {}
 

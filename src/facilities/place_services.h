@@ -1,27 +1,18 @@
 // What the place view and the facility scenes call of the person
-// interactions, the price tables and the player's merchant house. Until
-// those are built, these are their least forms under their final names:
-// gates let the player in, whom-to-visit choices name the first fitting
-// person, the place action only speaks, and the price tables
-// list the prices in the talk window.
+// interactions, the price tables and the player's merchant house, and what
+// they offer the person interactions. The gates and the choice of whom to
+// visit are the person interactions' own. Still least forms under their
+// final names: the place action only speaks, and the price tables list the
+// prices in the talk window.
 #pragma once
 
 #include "persons/conversation.h"
+#include "persons/gates.h"
 #include "persons/lessons.h"
+#include "persons/visit_choice.h"
 
-// The gates of the halls: 1 when the protagonist may go in.
-int VisitCastleHolder(int place);
-int VisitMountainFortHolder(int place);
-int VisitSeaFortHolder(int place);
-// The approach to another band's mountain fort: 1 turned away, 0 in.
-int EnterMountainFortGate(int place);
-// Whom to visit: a person id, or 1101 when none.
-int ChooseResident(int place);
-int ChooseTownsperson(int place);
-int ChooseMerchantHouse(int place);
-int ChooseMartialHall(int place);
-// 1 when the master of a house refuses the protagonist's visit.
-int bBlockFacilityEntryByOwnJob(int master);
+// The townsfolk list's filter: 1 when the person's class is 0 or 9..11.
+int IsTownsfolkClass(int person);
 // The place action ("內政", "工作") of a holder or a band member.
 void WorkOnBase(int place);
 // The town encounter: the sick stranger to meet (1101 none), and the

@@ -72,8 +72,6 @@ int FactionHeadPlace() {
     return bIsPersonId(head) ? GetAnyPersonById(head).GetHomePlaceId() : PLACE_NONE;
 }
 
-bool IsTownsfolkClass(int cls) { return cls == 0 || (cls >= 9 && cls <= 11); }
-
 
 void DeleteFacilityButton(CContainer& owner, CFacilityButton*& b) {
     if (!b) return;
@@ -686,7 +684,7 @@ void CPlaceView::CheckArrival(uint32_t runMode) {
         else if (d == 25) needKind = PLACE_KIND_MOUNTAIN_FORT;
         else if (d == 30) needKind = PLACE_KIND_SEA_FORT;
         if (needKind == place.GetPlaceKind()) {
-            count = d == 7 ? CountPersonsAt(m_place, [](CPerson& p) { return IsTownsfolkClass(p.GetClass()); })
+            count = d == 7 ? CountPersonsAt(m_place, [](CPerson& p) { return IsTownsfolkClass(p.GetId()) != 0; })
                            : CountPersonsAt(m_place, lower);
         }
         if (count >= 2) {

@@ -7,6 +7,7 @@
 #include "ui/number_entry.h"
 #include "ui/popup_menu.h"
 #include "ui/talk_sound.h"
+#include "ui/yes_no_popup.h"
 #include "world/protagonist.h"
 
 namespace {
@@ -63,6 +64,13 @@ int CInteractionTalk::AskAmount(int minimum, int maximum, const char* unit, cons
 }
 
 void CInteractionTalk::Sound(int effect) { PlayTalkEffect(effect, 0); }
+
+int CInteractionTalk::AskYesNoPopup() { return ::AskYesNoPopup(nullptr) == 1 ? 1 : 0; }
+
+int CInteractionTalk::ChoosePerson(uint32_t* ids, int count, CPersonListParams* params) {
+    g_MessageWindow.End();
+    return nChoosePerson(ids, count, params, nullptr, 0, nullptr, nullptr, 0, 0, 1360, 0, 0);
+}
 
 CInteractionTalk& InteractionTalk() { return *g_talk; }
 void SetInteractionTalk(CInteractionTalk* talk) { g_talk = talk ? talk : &g_windowTalk; }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct MenuDesc;
+struct CPersonListParams;
 
 class CInteractionTalk {
 public:
@@ -30,6 +31,10 @@ public:
     virtual int AskAmount(int minimum, int maximum, const char* unit, const char* prompt);
     // A sound effect that marks an outcome of the talk.
     virtual void Sound(int effect);
+    // The yes/no popup without a line of its own.
+    virtual int AskYesNoPopup();
+    // A person chosen from a list (the person list dialog); 1101 on a cancel.
+    virtual int ChoosePerson(uint32_t* ids, int count, CPersonListParams* params);
 };
 
 CInteractionTalk& InteractionTalk();

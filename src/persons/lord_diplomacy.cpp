@@ -195,7 +195,7 @@ int RunDiplomacyMenu(int faction) {
         enabled[6] = 1;
     }
     MenuDesc menu;
-    InitMenuDesc(&menu, labels, 7, 0x58, nullptr, nullptr, enabled, nullptr, nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&menu, labels, 7, 0x59, nullptr, nullptr, enabled, nullptr, nullptr, nullptr, nullptr, 13);
     const int chosen = InteractionTalk().AskMenu(&menu, HeadOf(faction), 6551, Me());
     if (chosen < 0 || chosen > 6 || !enabled[chosen]) return 0;
     const int kind = std::clamp(GetFactionKind(mine), 0, 3);

@@ -269,6 +269,8 @@ public:
     void SetYearState(int n);
     int GetInstructedFactionLeader() const;
     void SetInstructedFaction(int id) { m_state.instructedFaction = static_cast<uint8_t>(id); }
+    int GetInstructionTerm() const { return m_state.instructorMonths; }
+    void SetInstructionTerm(int months) { m_state.instructorMonths = static_cast<uint8_t>(months < 0 ? 0 : months > 24 ? 24 : months); }
     // One month more of his term as instructor, at most 24.
     void ExtendInstruction() {
         if (m_state.instructorMonths < 24) ++m_state.instructorMonths;

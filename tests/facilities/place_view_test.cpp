@@ -2,6 +2,7 @@
 // the home and place-action buttons, the hover animation, the commands and
 // the council test, the arrival checks and the visitors.
 #include "tests/facilities/facility_fixture.h"
+#include "tests/persons/talk_recorder.h"
 
 #include "engine/surface.h"
 #include "events/event_manager.h"
@@ -375,12 +376,13 @@ TEST_F(PlaceView, BackFromAResidenceWithTwoMoreToVisitTheChoiceOpensAgain) {
     AnswerEverything();
     // Castle 0 and the lower-class persons of its owner living there.
     const int owner = GetPlaceById(0).GetOwnerFactionId();
-    int lower = 0;
+    int lower = 0, first = PERSON_NONE;
     for (int p = 1; p < 1000 && lower < 2; ++p) {
         CPerson& person = GetAnyPersonById(p);
         if (person.bExists() && person.GetFactionId() == owner && person.IsClassInLowerFive()) {
             person.SetHomePlace(0);
-            ++lower;
+            person.SetAbsent(0);
+            if (lower++ == 0) first = p;
         }
     }
     ASSERT_EQ(lower, 2);
@@ -388,10 +390,13 @@ TEST_F(PlaceView, BackFromAResidenceWithTwoMoreToVisitTheChoiceOpensAgain) {
     auto view = ShowView(0);
     g_Navigator.previousKind = SCENE_FACILITY;
     g_Navigator.previousDestination = 1;
+    // The player picks the first of them from the residents' list.
+    CTalkRecorder talk;
+    talk.chosen = {first};
     view->CheckArrival(RUN_NORMAL);
     EXPECT_EQ(g_Navigator.nextKind, static_cast<uint32_t>(SCENE_FACILITY));
     EXPECT_EQ(g_Navigator.destination, 1u);
-    EXPECT_LT(GetWorld().CWorldHeader::Record().chosenPerson, 1000);
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, first);
 }
 
 // Arriving from the world map while a hired escort travels with him (work

@@ -13,7 +13,7 @@
 
 struct TalkLine {
     char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'P' narration over a picture, 'T' yes/no text, 'M' menu,
-                // 'L' list, 'A' amount (id the maximum, number1 the minimum)
+                // 'L' list, 'A' amount (id the maximum, number1 the minimum), 'C' person chooser, 'Y' yes/no popup
     int speaker;
     uint32_t id;
     int listener;
@@ -59,6 +59,18 @@ public:
         return a;
     }
     void Sound(int effect) override { sounds.push_back(effect); }
+    int AskYesNoPopup() override {
+        Add('Y', -1, 0, -1);
+        return Next();
+    }
+    int ChoosePerson(uint32_t* ids, int count, CPersonListParams*) override {
+        Add('C', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        if (chosen.empty()) return 1101;
+        const int p = chosen.front();
+        chosen.pop_front();
+        return p;
+    }
 
     // The message ids in order, each as "S1234" etc.
     std::vector<std::string> Ids() const {
@@ -81,6 +93,8 @@ public:
     // Amounts answered in turn (the maximum when it runs dry; -1 cancels).
     std::deque<int> amounts;
     std::vector<int> sounds;
+    // Persons chosen from lists in turn (1101, a cancel, when it runs dry).
+    std::deque<int> chosen;
     std::vector<TalkLine> lines;
     // Which items of the last menu could be chosen.
     std::vector<uint32_t> menuEnabled;
