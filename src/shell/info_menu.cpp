@@ -1,6 +1,7 @@
 #include "engine/big5.h"
 #include "engine/geometry.h"
 #include "engine/waits.h"
+#include "info/goods_list.h"
 #include "info/hall_window.h"
 #include "info/info_screens.h"
 #include "info/item_list.h"
@@ -128,7 +129,7 @@ void ShowGoodsListScreen() {
         Say(kNoGoodsMessage);
         return;
     }
-    ShowNames(Big5C("持有交易品"), goods, [](int g) { return std::string(GetGoodsNameById(g)); });
+    ShowOwnGoodsList(goods.data(), static_cast<int>(goods.size()), Big5C("持有交易品"), kListZ, 1);
 }
 
 void ShowOwnItemListScreen(uint32_t z, uint32_t closeLabelKind) {

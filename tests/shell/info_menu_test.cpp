@@ -107,6 +107,24 @@ TEST_F(InfoMenu, NoValuablesSaySoAndTheMenuComesBackWhereItWasLeft) {
     EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(21061));
 }
 
+TEST_F(InfoMenu, TheGoodsEntryListsHisGoodsBesideTheirCard) {
+    // Without the hall "交易品" is the third row of "主角". He carries three
+    // goods, one of them never seen: the list with the
+    // title stands at (76, 64), the card beside it at (336, 112) with its
+    // close button at (648, 392); the second row's card, then closed.
+    CProtagonist& me = GetProtagonistTable();
+    me.SetGoodsCount(0, 12);
+    me.SetGoodsCount(26, 3);
+    me.SetGoodsCount(40, 5);
+    me.SetGoodsSeen(40, 0);
+    Script(Entry(100, 0, 2) + Click(1500, 150, 64 + 82 + 30) + At(1900) + "capture info-menu-goods\n" +
+           Click(2000, 684, 412) + Cancel(3000));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_NE(g_MessageWindow.GetLastText(), g_MessageText.GetText(21062));
+    me.ClearGoods();
+}
+
 TEST_F(InfoMenu, TheTradeRoutesListEveryRoute) {
     std::vector<uint32_t> buffer(TRADE_ROUTE_COUNT);
     ASSERT_GT(QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE,
