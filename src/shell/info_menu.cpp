@@ -11,6 +11,7 @@
 #include "info/place_map.h"
 #include "info/place_table.h"
 #include "info/sect_lists.h"
+#include "info/town_market.h"
 #include "shell/scene_navigator.h"
 #include "shell/shell_menus.h"
 #include "ui/collection_list.h"
@@ -178,7 +179,7 @@ void ShowTownPriceListScreen() {
         ids.push_back(static_cast<uint32_t>(t));
     }
     if (ids.empty()) return;
-    ShowNames(Big5C("交易品市價"), ids, PlaceName);
+    ShowTownMarketList(ids.data(), static_cast<int>(ids.size()), kListZ, 1);
 }
 
 void ShowTradeRouteListScreen() {
