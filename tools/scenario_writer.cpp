@@ -557,8 +557,8 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         r.x = static_cast<uint16_t>(p.x);
         r.y = static_cast<uint16_t>(p.y);
         // The second position is the place on the small map (25 x 33 cells).
-        r.secondX = p.kind == PLACE_KIND_CASTLE ? 65535 : static_cast<uint16_t>(p.x * 25 / 440);
-        r.secondY = p.kind == PLACE_KIND_CASTLE ? 65535 : static_cast<uint16_t>(p.y * 33 / 280);
+        r.secondX = p.kind == PLACE_KIND_CASTLE ? 65535 : static_cast<uint16_t>(p.x * 80 / 440);
+        r.secondY = p.kind == PLACE_KIND_CASTLE ? 65535 : static_cast<uint16_t>(p.y * 51 / 280);
         r.waterway = static_cast<uint16_t>(p.waterway);
     }
     MarketSources markets;

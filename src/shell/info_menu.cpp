@@ -1,6 +1,7 @@
 #include "engine/big5.h"
 #include "engine/geometry.h"
 #include "engine/waits.h"
+#include "info/commerce_map.h"
 #include "info/goods_list.h"
 #include "info/hall_window.h"
 #include "info/info_screens.h"
@@ -107,7 +108,6 @@ std::vector<uint32_t> HeldPlaces() {
 }
 
 std::string PlaceName(int p) { return GetPlaceById(p).GetName(); }
-std::string FactionName(int f) { return GetFactionById(f).GetNameText(); }
 
 }  // namespace
 
@@ -212,15 +212,6 @@ void ShowSectListScreen() {
 
 namespace {
 
-// The forces of lords (0..69) or the other factions, as they exist.
-void ShowForceNames(const char* title, int first, int last) {
-    std::vector<uint32_t> ids;
-    for (int f = first; f < last; ++f)
-        if (GetFactionById(f).IsActive()) ids.push_back(static_cast<uint32_t>(f));
-    if (ids.empty()) return;
-    ShowNames(title, ids, FactionName);
-}
-
 void RunEntry(int32_t entry) {
     switch (entry) {
     case kEntryProtagonist: ShowPersonWindow(GetProtagonistId(), kPageZ); break;
@@ -234,7 +225,7 @@ void RunEntry(int32_t entry) {
     case kEntryPlaceMap: ShowPlaceMapScreen(); break;
     case kEntryFactions: ShowFactionListScreen(); break;
     case kEntryLords: ShowCastleList(); break;
-    case kEntryOtherForces: ShowForceNames(Big5C("其他"), FORCE_COUNT, FACTION_COUNT); break;
+    case kEntryOtherForces: ShowCommerceMap(); break;
     case kEntryGoodsPrices: ShowTownPriceListScreen(); break;
     case kEntryTradeRoutes: ShowTradeRouteListScreen(); break;
     case kEntryPosts: ShowPostListScreen(); break;

@@ -125,6 +125,15 @@ TEST_F(InfoMenu, TheGoodsEntryListsHisGoodsBesideTheirCard) {
     me.ClearGoods();
 }
 
+TEST_F(InfoMenu, TheOtherForcesEntryShowsTheCommerceMap) {
+    BuildMapPictureCache();
+    // "其他" of "勢力圖": the commerce map, closed by its close button.
+    Script(Entry(100, 4, 1) + At(1500) + "capture info-menu-commerce-map\n" + Click(1600, 730, 574) + Cancel(2600));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    FreeMapPictureCache();
+}
+
 TEST_F(InfoMenu, TheTradeRoutesListEveryRoute) {
     std::vector<uint32_t> buffer(TRADE_ROUTE_COUNT);
     ASSERT_GT(QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE,
