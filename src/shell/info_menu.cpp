@@ -11,6 +11,7 @@
 #include "info/person_window.h"
 #include "info/place_map.h"
 #include "info/place_table.h"
+#include "info/price_tables.h"
 #include "info/sect_lists.h"
 #include "info/town_market.h"
 #include "shell/scene_navigator.h"
@@ -226,11 +227,12 @@ void RunEntry(int32_t entry) {
     case kEntryFactions: ShowFactionListScreen(); break;
     case kEntryLords: ShowCastleList(); break;
     case kEntryOtherForces: ShowCommerceMap(); break;
+    case kEntryRicePrices: ShowRicePriceTable(kPageZ, 1, 0); break;
+    case kEntryHorsePrices: ShowHorsePriceTable(kPageZ, 1, 0); break;
     case kEntryGoodsPrices: ShowTownPriceListScreen(); break;
     case kEntryTradeRoutes: ShowTradeRouteListScreen(); break;
     case kEntryPosts: ShowPostListScreen(); break;
     case kEntrySects: ShowSectListScreen(); break;
-    // The rice and horse price tables come with their screens.
     default: TalkText(GetNotAvailableText(), nullptr); break;
     }
 }

@@ -6,6 +6,7 @@
 #include "ui/modal_loop.h"
 #include "world/ids.h"
 #include "world/item_table.h"
+#include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
@@ -132,6 +133,20 @@ TEST_F(InfoMenu, TheOtherForcesEntryShowsTheCommerceMap) {
     EXPECT_EQ(RunInfoMenu(), -1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     FreeMapPictureCache();
+}
+
+TEST_F(InfoMenu, ThePriceEntriesOpenTheRiceHorseAndGoodsTables) {
+    // "市價" (the sixth group) holds "米市價", "馬市價" and "交易品市價";
+    // each closes with a right click. The first town's goods prices are known.
+    GetTownById(180).SetSurveyCounter(1);
+    for (int g = 0; g < 20; ++g) GetProtagonistTable().SetGoodsSeen(g, 1);
+    Script(Entry(100, 5, 0) + At(1500) + "capture info-menu-rice-prices\n" + Click(1600, 400, 300, "r") +
+           Entry(2600, 5, 1) + At(4000) + "capture info-menu-horse-prices\n" + Click(4100, 400, 300, "r") +
+           Entry(5100, 5, 2) + Click(6500, 34 + 16 + 72 + 34, 34 + 410 + 16) + At(7000) +
+           "capture info-menu-goods-prices\n" + Click(7100, 400, 300, "r") + Cancel(8100));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_NE(g_MessageWindow.GetLastText(), std::string(GetNotAvailableText()));
 }
 
 TEST_F(InfoMenu, TheTradeRoutesListEveryRoute) {
