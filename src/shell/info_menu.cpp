@@ -14,6 +14,7 @@
 #include "info/price_tables.h"
 #include "info/sect_lists.h"
 #include "info/town_market.h"
+#include "info/trade_route_list.h"
 #include "shell/scene_navigator.h"
 #include "shell/shell_menus.h"
 #include "ui/collection_list.h"
@@ -108,7 +109,6 @@ std::vector<uint32_t> HeldPlaces() {
     return ids;
 }
 
-std::string PlaceName(int p) { return GetPlaceById(p).GetName(); }
 
 }  // namespace
 
@@ -189,11 +189,7 @@ void ShowTradeRouteListScreen() {
         QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE, PLACE_NONE),
         buffer);
     if (ids.empty()) return;
-    ShowNames(Big5C("銷售通路"), ids, [](int r) {
-        CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
-        auto end = [](int place) { return bIsValidPlaceId(place) ? PlaceName(place) : std::string(); };
-        return end(route.GetTownA()) + Big5("－") + end(route.GetTownB());
-    });
+    ShowTradeRouteList(ids.data(), static_cast<int>(ids.size()), kListZ, 1);
 }
 
 void ShowPostListScreen() {
