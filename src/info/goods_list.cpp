@@ -318,25 +318,16 @@ void CGoodsDetailPanel::Hide() {
     }
 }
 
-int CGoodsDetailPanel::OnRightClick(UiEventRecord& ev) {
-    if (!CContainer::OnRightClick(ev)) return 0;
-    PlayInterfaceEffect(119);
-    g_ModalClose = 1;
-    ev.result = kNoResult;
-    return 1;
-}
+int CGoodsDetailPanel::OnRightClick(UiEventRecord& ev) { return ClosePanelOnRightClick(*this, ev); }
 
 void CGoodsDetailPanel::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick) return;
     switch (static_cast<uint32_t>(ev.result)) {
     case kGoodsDecideCommand:
-        PlayInterfaceEffect(118);
-        g_ModalResult = ev.result;
-        g_ModalClose = 1;
+        EndModalWithCommand(ev, 118);
         break;
     case kGoodsCloseCommand:
-        PlayInterfaceEffect(119);
-        g_ModalClose = 1;
+        CloseSheetWithSound(ev);
         break;
     default: break;
     }

@@ -8,7 +8,7 @@
 #include "engine/ui_manager.h"
 #include "info/person_window.h"
 #include "info/window_parts.h"
-#include "sim/band_commissions.h"
+#include "persons/interaction_services.h"
 #include "ui/decorations.h"
 #include "ui/format_ring.h"
 #include "ui/list_header.h"
@@ -60,10 +60,8 @@ int WorkGoods() {
     return row && (row->target & 15) == 2 ? me.GetWorkTarget() : 101;
 }
 
-uint32_t BuyPrice(int town, int goods) { return static_cast<uint32_t>(GetTownById(town).nGetGoodsPrice(goods)); }
-
-// What a town gives for goods it may not sell itself: its price of them.
-uint32_t SellPrice(int town, int goods) { return std::max<uint32_t>(1, BuyPrice(town, goods)); }
+uint32_t BuyPrice(int town, int goods) { return static_cast<uint32_t>(std::max(0, GetGoodsBuyPrice(town, goods))); }
+uint32_t SellPrice(int town, int goods) { return static_cast<uint32_t>(std::max(0, GetGoodsSellPrice(town, goods))); }
 
 std::string Price(uint32_t p) { return std::to_string(p / 10) + "." + std::to_string(p % 10); }
 
@@ -504,24 +502,12 @@ void CTownMarketCard::Hide() {
     DeleteOwnedWindow(frame);
 }
 
-int CTownMarketCard::OnRightClick(UiEventRecord& ev) {
-    if (!CContainer::OnRightClick(ev)) return 0;
-    PlayInterfaceEffect(119);
-    g_ModalClose = 1;
-    ev.result = kNoResult;
-    return 1;
-}
+int CTownMarketCard::OnRightClick(UiEventRecord& ev) { return ClosePanelOnRightClick(*this, ev); }
 
 void CTownMarketCard::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick) return;
-    if (ev.result == static_cast<int32_t>(kCardCloseCommand)) {
-        PlayInterfaceEffect(119);
-        g_ModalClose = 1;
-    } else if (ev.result == static_cast<int32_t>(kCardDecideCommand)) {
-        PlayInterfaceEffect(118);
-        g_ModalResult = static_cast<int32_t>(kCardDecideCommand);
-        g_ModalClose = 1;
-    }
+    if (ev.result == static_cast<int32_t>(kCardCloseCommand)) CloseSheetWithSound(ev);
+    else if (ev.result == static_cast<int32_t>(kCardDecideCommand)) EndModalWithCommand(ev, 118);
 }
 
 // ---------------------------------------------------------------- entries

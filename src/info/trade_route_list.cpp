@@ -192,30 +192,19 @@ void CTradeRouteDetailPanel::Hide() {
     DeleteOwnedWindow(panel);
 }
 
-int CTradeRouteDetailPanel::OnRightClick(UiEventRecord& ev) {
-    if (!CContainer::OnRightClick(ev)) return 0;
-    PlayInterfaceEffect(119);
-    g_ModalClose = 1;
-    ev.result = kNoResult;
-    return 1;
-}
+int CTradeRouteDetailPanel::OnRightClick(UiEventRecord& ev) { return ClosePanelOnRightClick(*this, ev); }
 
 void CTradeRouteDetailPanel::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick) return;
     switch (static_cast<uint32_t>(ev.result)) {
     case kRouteDecideCommand:
-        PlayInterfaceEffect(118);
-        g_ModalResult = ev.result;
-        g_ModalClose = 1;
+        EndModalWithCommand(ev, 118);
         break;
     case kRouteMapCommand:
-        PlayInterfaceEffect(120);
-        g_ModalResult = ev.result;
-        g_ModalClose = 1;
+        EndModalWithCommand(ev, 120);
         break;
     case kRouteCloseCommand:
-        PlayInterfaceEffect(119);
-        g_ModalClose = 1;
+        CloseSheetWithSound(ev);
         break;
     default: break;
     }

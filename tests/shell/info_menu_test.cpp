@@ -154,13 +154,18 @@ TEST_F(InfoMenu, TheTradeRoutesListEveryRoute) {
     ASSERT_GT(QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE,
                                PLACE_NONE),
               0);
-    // "銷售通路" is the first entry of "其他", the seventh group; the list
-    // closes with a right click.
-    Script(Entry(100, 6, 0) + At(1500) + "capture info-menu-trade-routes\n" + Click(1600, 400, 300, "r") +
-           Cancel(2600));
+    // "銷售通路" is the first entry of "其他", the seventh group: the list with
+    // the route panel at (428, 120), whose "地圖" (44 above the close button
+    // at (700, 432)) opens the first route's map; a right click closes the
+    // map, another the list.
+    BuildMapPictureCache();
+    Script(Entry(100, 6, 0) + At(1500) + "capture info-menu-trade-routes\n" + Click(1600, 736, 408) + At(2200) +
+           "capture info-menu-trade-route-map\n" + Click(2300, 400, 500, "r") + Click(3000, 200, 300, "r") +
+           Cancel(4000));
     EXPECT_EQ(RunInfoMenu(), -1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_NE(g_MessageWindow.GetLastText(), std::string(GetNotAvailableText()));
+    FreeMapPictureCache();
 }
 
 TEST_F(InfoMenu, PlacesAsTableAndMapAndTheLordsCastles) {
