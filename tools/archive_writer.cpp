@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <map>
@@ -145,13 +146,25 @@ ArchiveImage ImageFromRgba(uint32_t width, uint32_t height, const std::vector<ui
     im.format = format;
     im.packed = packed;
     const size_t area = size_t{width} * height;
-    if (format == kIndexedFormat) {
+    if (format == kIndexedFormat || format == kTintIndexedFormat) {
         // The red channel is the palette index itself (an index map); the
         // palette shows index i as a grey level.
         im.format = 2;
         im.palette.assign(256, 0);
         im.pixels.resize(area);
         for (int i = 0; i < 256; ++i) im.palette[i] = To555(static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+        if (format == kTintIndexedFormat) {
+            for (int e = 0; e < 32; ++e) {
+                const double h = e * 2.39996;  // the golden angle: neighbours differ
+                auto channel = [h](double shift) {
+                    return static_cast<uint8_t>(110 + 140 * (0.5 + 0.5 * std::cos(h + shift)));
+                };
+                const uint16_t colour = To555(channel(0), channel(-2.1), channel(2.1));
+                im.palette[128 + e] = colour;
+                im.palette[160 + e] = To555(channel(2.1) / 2, channel(0) / 2 + 60, channel(-2.1));
+            }
+            im.palette[3] = To555(200, 30, 30);  // the trade route's line
+        }
         for (size_t i = 0; i < area; ++i) im.pixels[i] = rgba[i * 4 + 3] < 128 ? 0 : rgba[i * 4];
         return im;
     }

@@ -50,6 +50,10 @@ constexpr int kIndexedFormat = 4;
 // pictures of the format: 6 x 7 x 6 levels of red, green and blue from index
 // 1 (the colours DitherToPalette snaps to).
 constexpr int kFixedPaletteFormat = 5;
+// An index map like kIndexedFormat whose palette also carries the tint
+// colours of the commerce map: index 128 + e (regions) and 160 + e (waterway
+// zones) a hue for each emblem index e 0..31.
+constexpr int kTintIndexedFormat = 6;
 ArchiveImage ImageFromRgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba, int format,
                            bool withAlpha, bool packed);
 

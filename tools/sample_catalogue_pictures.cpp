@@ -137,6 +137,66 @@ void PaintItemPictures(const std::vector<std::string>& w, const AddPicture& add)
     }
 }
 
+// A trade good on a 64 x 64 plate: a sack, a bale, a jar or a bundle in the
+// picture's own colour, by the picture number.
+void PaintGoodsPicture(Canvas& c, uint32_t n) {
+    const Rgba ground = Tone(Rgba{210, 196, 160, 255}, 0.95);
+    const Rgba ware = Blend(Rgba{150, 60, 40, 255}, Rgba{40, 110, 90, 255}, (n * 37 % 100) / 100.0);
+    const Rgba rope{120, 90, 50, 255};
+    const int shape = static_cast<int>(n % 4);
+    for (uint32_t y = 0; y < c.h; ++y)
+        for (uint32_t x = 0; x < c.w; ++x) {
+            const double fx = x, fy = y;
+            Rgba p = Tone(ground, 0.9 + 0.15 * Noise(fx * 0.2, fy * 0.2, n + 700, 0, 2));
+            switch (shape) {
+            case 0:  // a tied sack
+                if (((fx - 32) * (fx - 32)) / 380 + ((fy - 38) * (fy - 38)) / 420 < 1) p = Tone(ware, 0.8 + 0.4 * (fx / 64));
+                if (std::abs(fy - 18) < 2 && std::abs(fx - 32) < 8) p = rope;
+                break;
+            case 1:  // a bale with two ropes
+                if (fx > 10 && fx < 54 && fy > 16 && fy < 52) p = Tone(ware, 0.85 + 0.3 * (fy / 64));
+                if ((std::abs(fx - 24) < 2 || std::abs(fx - 40) < 2) && fy > 16 && fy < 52) p = rope;
+                break;
+            case 2:  // a jar with a lid
+                if (((fx - 32) * (fx - 32)) / 360 + ((fy - 40) * (fy - 40)) / 400 < 1) p = Tone(ware, 0.75 + 0.45 * (fx / 64));
+                if (std::abs(fx - 32) < 10 && fy > 12 && fy < 20) p = Tone(rope, 1.2);
+                break;
+            default:  // a bundle of three rolls
+                for (int k = 0; k < 3; ++k)
+                    if (std::hypot(fx - (18 + 14 * k), fy - 36) < 8) p = Tone(ware, 0.8 + 0.1 * k);
+                if (std::abs(fy - 36) < 1.5 && fx > 8 && fx < 56) p = rope;
+                break;
+            }
+            c.At(x, y) = p;
+        }
+}
+
+void PaintGoodsPictures(const std::vector<std::string>& w, const AddPicture& add) {
+    if (w.size() < 3) throw std::runtime_error("goodspictures FIRST COUNT");
+    for (uint32_t i = 0; i < Id(w[2]); ++i) {
+        Canvas c(64, 64);
+        PaintGoodsPicture(c, i);
+        add(Id(w[1]) + i, c, 1, false);
+    }
+}
+
+// The 74 x 74 frame around a goods picture: a wooden border, the centre
+// transparent (index 0).
+void PaintGoodsFrame(const std::vector<std::string>& w, const AddPicture& add) {
+    if (w.size() < 3) throw std::runtime_error("goodsframe ID COLOUR");
+    const Rgba wood = ParseColour(w[2]);
+    Canvas c(74, 74);
+    for (uint32_t y = 0; y < c.h; ++y)
+        for (uint32_t x = 0; x < c.w; ++x) {
+            const uint32_t edge = std::min(std::min(x, y), std::min(73 - x, 73 - y));
+            if (edge >= 5) continue;
+            c.At(x, y) = Tone(wood, edge == 0 ? 0.6 : edge == 4 ? 0.7 : 1.0 + 0.1 * Noise(x * 0.3, y * 0.3, 77, 0, 2));
+        }
+    add(Id(w[1]), c, 2, false);
+}
+
+RegisterDirective goodspictures("goodspictures", PaintGoodsPictures);
+RegisterDirective goodsframe("goodsframe", PaintGoodsFrame);
 RegisterDirective cardblank("cardblank", PaintBlankCard);
 RegisterDirective cardframes("cardframes", PaintCardFrames);
 RegisterDirective entrypictures("entrypictures", PaintEntryPictures);

@@ -272,7 +272,9 @@ void PaintMapScreens(const std::vector<std::string>& w, const AddPicture& add) {
     const std::vector<char> cells = ReadTerrainCells();
     // The small map: the land map at the scale of the places' second points
     // (8 pixels to a small-map unit of 440 / 25 by 280 / 33 cells).
-    constexpr int kMapW = 200, kMapH = 264;
+    // The small map: 80 x 51 cells of 8 pixels, where the places' second
+    // points lie.
+    constexpr int kMapW = 640, kMapH = 408;
     auto cellAt = [&](int px, int py) { return std::array<int, 2>{px * 440 / kMapW, py * 280 / kMapH}; };
     std::vector<std::string> areaRows;
     {
@@ -323,7 +325,7 @@ void PaintMapScreens(const std::vector<std::string>& w, const AddPicture& add) {
     DitherToPalette(base);
     add(first, base, 2, false);
     add(first + 1, front, 2, false);
-    add(first + 2, index, kIndexedFormat, false);
+    add(first + 2, index, kTintIndexedFormat, false);
 }
 
 RegisterDirective mapblocks("mapblocks", PaintMapBlocks);

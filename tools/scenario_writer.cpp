@@ -30,6 +30,15 @@ const char* const kScenarioSecondText = "scenario";
 
 namespace {
 
+// The place-name entry of a place: the castles keep their own ids, the 28
+// forts take 180..207 and the towns 208..273, so that the towns' texts
+// (22200 + entry, 22408..22473) stay clear of the goods' 22308..22407.
+int PlaceNameIdOf(int place) {
+    if (place >= FIRST_MOUNTAIN_FORT && place < PLACE_COUNT) return place - (FIRST_MOUNTAIN_FORT - FIRST_TOWN);
+    if (place >= FIRST_TOWN && place < FIRST_MOUNTAIN_FORT) return place + (PLACE_COUNT - FIRST_MOUNTAIN_FORT);
+    return place;
+}
+
 void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -143,7 +152,7 @@ CompiledWorld EmptyWorld() {
     FillRows<SeaFortRecord>(w.chunks[12], SEA_FORT_COUNT, [](SeaFortRecord& r) { r.master = PERSON_NONE; });
     for (int i = 0; i < PLACE_COUNT; ++i) {
         PlaceStateRecord r = {};
-        r.nameId = static_cast<uint16_t>(i);
+        r.nameId = static_cast<uint16_t>(PlaceNameIdOf(i));
         PutRow(w.chunks[8], i, r);
     }
     for (int i = 0; i < CONSTANT_ITEM_COUNT; ++i) {  // no fixed item has an owner
@@ -176,7 +185,7 @@ void CompilePlaces(const WorldSources& sources, CompiledWorld& out) {
         PlaceStateRecord state = {};
         state.flags = static_cast<uint8_t>(p.foothold & 3);
         state.scale = static_cast<uint8_t>(p.scale);
-        state.nameId = static_cast<uint16_t>(p.id);
+        state.nameId = static_cast<uint16_t>(PlaceNameIdOf(p.id));
         PutRow(out.chunks[8], p.id, state);
         if (p.kind == PLACE_KIND_CASTLE) {
             CastleRecord c = GetRow<CastleRecord>(out.chunks[9], p.id);
@@ -533,8 +542,9 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
     std::memset(names.data(), 0, names.size() * sizeof(PlaceNameRecord));
     static const uint8_t kNameKinds[4] = {0, 3, 4, 5};
     for (const PlaceSource& p : sources.places) {
-        names[p.id].kind = kNameKinds[p.kind];
-        CopyText(names[p.id].baseName, sizeof names[p.id].baseName, p.name);
+        const int nameId = PlaceNameIdOf(p.id);
+        names[nameId].kind = kNameKinds[p.kind];
+        CopyText(names[nameId].baseName, sizeof names[nameId].baseName, p.name);
     }
     for (const SpareNameSource& n : sources.spareNames) {
         names[n.nameId].kind = static_cast<uint8_t>(n.kind);
@@ -547,8 +557,8 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         r.x = static_cast<uint16_t>(p.x);
         r.y = static_cast<uint16_t>(p.y);
         // The second position is the place on the small map (25 x 33 cells).
-        r.secondX = p.kind == PLACE_KIND_CASTLE ? 65535 : static_cast<uint16_t>(p.x * 25 / 440);
-        r.secondY = p.kind == PLACE_KIND_CASTLE ? 65535 : static_cast<uint16_t>(p.y * 33 / 280);
+        r.secondX = p.kind == PLACE_KIND_CASTLE ? 65535 : static_cast<uint16_t>(p.x * 80 / 440);
+        r.secondY = p.kind == PLACE_KIND_CASTLE ? 65535 : static_cast<uint16_t>(p.y * 51 / 280);
         r.waterway = static_cast<uint16_t>(p.waterway);
     }
     MarketSources markets;

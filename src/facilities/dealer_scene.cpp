@@ -1,6 +1,7 @@
 #include "facilities/dealer_scene.h"
 
 #include "facilities/place_services.h"
+#include "info/price_tables.h"
 #include "minigames/mini_games.h"
 #include "persons/interaction_tools.h"
 #include "shell/game_shell.h"

@@ -5,6 +5,7 @@
 #include "engine/screen_buffer.h"
 #include "facilities/place_services.h"
 #include "facilities/rice_dealer.h"
+#include "info/price_tables.h"
 #include "minigames/mini_games.h"
 #include "persons/interaction_tools.h"
 #include "shell/game_shell.h"

@@ -18,23 +18,6 @@ namespace {
 
 constexpr int kPersonNone = 1101;
 
-// The towns whose price was told, with the price, in the talk window.
-void ShowPriceList(bool rice) {
-    std::string text;
-    int shown = 0;
-    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT && shown < 8; ++t) {
-        auto& town = static_cast<CTown&>(GetPlaceById(t));
-        if ((rice ? town.GetRicePriceCounter() : town.GetHorsePriceCounter()) == 0) continue;
-        char line[96];
-        const int p = rice ? town.GetRicePrice() : town.GetHorsePrice();
-        std::snprintf(line, sizeof line, rice ? Big5C("%s  買%d貫  賣%d貫\n") : Big5C("%s  每十匹%d貫\n"),
-                      town.GetName().c_str(), rice ? 10 * p : 10 * p, 7 * p);
-        text += line;
-        ++shown;
-    }
-    if (!text.empty()) TalkText(text.c_str(), nullptr);
-}
-
 }  // namespace
 
 int IsTownsfolkClass(int person) {
@@ -47,9 +30,6 @@ void WorkOnBase(int) {}
 
 int ChooseSickStranger(int) { return kPersonNone; }
 int MeetSickStranger(int) { return 0; }
-
-void ShowRicePriceTable(int, int, int) { ShowPriceList(true); }
-void ShowHorsePriceTable(int, int, int) { ShowPriceList(false); }
 
 void MerchantHouseOnArrival(int) {}
 void MerchantHouseProjectsOnArrival(int) {}

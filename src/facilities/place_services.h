@@ -19,9 +19,6 @@ void WorkOnBase(int place);
 // meeting (1 when the protagonist died in it).
 int ChooseSickStranger(int place);
 int MeetSickStranger(int person);
-// The rice and horse price tables of the towns whose price was told.
-void ShowRicePriceTable(int z, int flag, int mode);
-void ShowHorsePriceTable(int z, int flag, int mode);
 // The player's merchant house on arrival at a place.
 void MerchantHouseOnArrival(int place);
 void MerchantHouseProjectsOnArrival(int place);

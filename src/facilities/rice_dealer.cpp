@@ -3,6 +3,7 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "facilities/place_services.h"
+#include "info/price_tables.h"
 #include "melee/fight.h"
 #include "minigames/mini_games.h"
 #include "persons/interaction_tools.h"

@@ -13,6 +13,20 @@ void CloseSheetWithSound(UiEventRecord& ev) {
     RequestModalClose(ev);
 }
 
+int ClosePanelOnRightClick(CContainer& panel, UiEventRecord& ev) {
+    if (!panel.CContainer::OnRightClick(ev)) return 0;
+    PlayInterfaceEffect(kCloseSound);
+    g_ModalClose = 1;
+    ev.result = kNoResult;
+    return 1;
+}
+
+void EndModalWithCommand(UiEventRecord& ev, int sound) {
+    PlayInterfaceEffect(sound);
+    g_ModalResult = ev.result;
+    g_ModalClose = 1;
+}
+
 CTextButton* AddTextButton(CContainer& window, uint32_t command, uint32_t style, const char* label, const CRect& rect,
                            uint32_t z) {
     CTextButton* b = CTextButton::CTextButtonCreate(command, z, rect, style, label, &window);

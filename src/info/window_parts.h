@@ -31,3 +31,8 @@ void RemoveTextButton(CContainer& window, CTextButton*& button);
 // Closes the modal sheet the event came to, with the interface's closing
 // sound (its close button or a right click).
 void CloseSheetWithSound(UiEventRecord& ev);
+// A right click on the panel closes the modal loop with the closing sound and
+// is swallowed; 0 when the click is not the panel's.
+int ClosePanelOnRightClick(CContainer& panel, UiEventRecord& ev);
+// Ends the modal loop with the event's command as its result, after `sound`.
+void EndModalWithCommand(UiEventRecord& ev, int sound);

@@ -1,6 +1,8 @@
 #include "engine/big5.h"
 #include "engine/geometry.h"
 #include "engine/waits.h"
+#include "info/commerce_map.h"
+#include "info/goods_list.h"
 #include "info/hall_window.h"
 #include "info/info_screens.h"
 #include "info/item_list.h"
@@ -9,7 +11,10 @@
 #include "info/person_window.h"
 #include "info/place_map.h"
 #include "info/place_table.h"
+#include "info/price_tables.h"
 #include "info/sect_lists.h"
+#include "info/town_market.h"
+#include "info/trade_route_list.h"
 #include "shell/scene_navigator.h"
 #include "shell/shell_menus.h"
 #include "ui/collection_list.h"
@@ -104,8 +109,6 @@ std::vector<uint32_t> HeldPlaces() {
     return ids;
 }
 
-std::string PlaceName(int p) { return GetPlaceById(p).GetName(); }
-std::string FactionName(int f) { return GetFactionById(f).GetNameText(); }
 
 }  // namespace
 
@@ -128,7 +131,7 @@ void ShowGoodsListScreen() {
         Say(kNoGoodsMessage);
         return;
     }
-    ShowNames(Big5C("持有交易品"), goods, [](int g) { return std::string(GetGoodsNameById(g)); });
+    ShowOwnGoodsList(goods.data(), static_cast<int>(goods.size()), Big5C("持有交易品"), kListZ, 1);
 }
 
 void ShowOwnItemListScreen(uint32_t z, uint32_t closeLabelKind) {
@@ -177,7 +180,7 @@ void ShowTownPriceListScreen() {
         ids.push_back(static_cast<uint32_t>(t));
     }
     if (ids.empty()) return;
-    ShowNames(Big5C("交易品市價"), ids, PlaceName);
+    ShowTownMarketList(ids.data(), static_cast<int>(ids.size()), kListZ, 1);
 }
 
 void ShowTradeRouteListScreen() {
@@ -186,11 +189,7 @@ void ShowTradeRouteListScreen() {
         QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE, PLACE_NONE),
         buffer);
     if (ids.empty()) return;
-    ShowNames(Big5C("銷售通路"), ids, [](int r) {
-        CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
-        auto end = [](int place) { return bIsValidPlaceId(place) ? PlaceName(place) : std::string(); };
-        return end(route.GetTownA()) + Big5("－") + end(route.GetTownB());
-    });
+    ShowTradeRouteList(ids.data(), static_cast<int>(ids.size()), kListZ, 1);
 }
 
 void ShowPostListScreen() {
@@ -210,15 +209,6 @@ void ShowSectListScreen() {
 
 namespace {
 
-// The forces of lords (0..69) or the other factions, as they exist.
-void ShowForceNames(const char* title, int first, int last) {
-    std::vector<uint32_t> ids;
-    for (int f = first; f < last; ++f)
-        if (GetFactionById(f).IsActive()) ids.push_back(static_cast<uint32_t>(f));
-    if (ids.empty()) return;
-    ShowNames(title, ids, FactionName);
-}
-
 void RunEntry(int32_t entry) {
     switch (entry) {
     case kEntryProtagonist: ShowPersonWindow(GetProtagonistId(), kPageZ); break;
@@ -232,12 +222,13 @@ void RunEntry(int32_t entry) {
     case kEntryPlaceMap: ShowPlaceMapScreen(); break;
     case kEntryFactions: ShowFactionListScreen(); break;
     case kEntryLords: ShowCastleList(); break;
-    case kEntryOtherForces: ShowForceNames(Big5C("其他"), FORCE_COUNT, FACTION_COUNT); break;
+    case kEntryOtherForces: ShowCommerceMap(); break;
+    case kEntryRicePrices: ShowRicePriceTable(kPageZ, 1, 0); break;
+    case kEntryHorsePrices: ShowHorsePriceTable(kPageZ, 1, 0); break;
     case kEntryGoodsPrices: ShowTownPriceListScreen(); break;
     case kEntryTradeRoutes: ShowTradeRouteListScreen(); break;
     case kEntryPosts: ShowPostListScreen(); break;
     case kEntrySects: ShowSectListScreen(); break;
-    // The rice and horse price tables come with their screens.
     default: TalkText(GetNotAvailableText(), nullptr); break;
     }
 }

@@ -357,6 +357,12 @@ public:
                                                       : m_state.statusWord & ~PROTAGONIST_BATTLE_FORBIDDEN);
     }
     void SetWorkStatus(int status);
+    // Bits 9..11 of the status word: the filters the commerce map has
+    // unticked (houses, mountain bands, water bands).
+    int GetCommerceFilterBits() const { return (m_state.statusWord >> 9) & 7; }
+    void SetCommerceFilterBits(int bits) {
+        m_state.statusWord = static_cast<uint16_t>((m_state.statusWord & ~0x0E00) | ((bits & 7) << 9));
+    }
     // Bits 12..15 of the status word: the place kinds the place map hides.
     int GetMapFilterBits() const { return (m_state.statusWord >> 12) & 15; }
     void SetMapFilterBits(int bits) {

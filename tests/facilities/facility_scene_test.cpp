@@ -380,9 +380,9 @@ TEST_F(DealerVisit, TheRiceDealerGreetsTellsHisPricesAndSells) {
     Town(183).ResetRicePriceCounter();
     GiveOrder(6, 5000);
     // The keeper's first greeting comes from the sample's events; the
-    // prices of the town; then three 千斛, accepted as offered; then the
-    // menu is left and the room with it.
-    Tour("rice_dealer", {0, 0, 1, 3, 1});
+    // prices of the town, with the price table closed; then three 千斛,
+    // accepted as offered; then the menu is left and the room with it.
+    Tour("rice_dealer", {0, 0, 0, 1, 3, 1});
     StandIn(182);
     g_Navigator.GoToFacility(3);
     g_Navigator.AdvanceKind();

@@ -6,6 +6,7 @@
 #include "ui/modal_loop.h"
 #include "world/ids.h"
 #include "world/item_table.h"
+#include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
@@ -107,18 +108,64 @@ TEST_F(InfoMenu, NoValuablesSaySoAndTheMenuComesBackWhereItWasLeft) {
     EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(21061));
 }
 
+TEST_F(InfoMenu, TheGoodsEntryListsHisGoodsBesideTheirCard) {
+    // Without the hall "交易品" is the third row of "主角". He carries three
+    // goods, one of them never seen: the list with the
+    // title stands at (76, 64), the card beside it at (336, 112) with its
+    // close button at (648, 392); the second row's card, then closed.
+    CProtagonist& me = GetProtagonistTable();
+    me.SetGoodsCount(0, 12);
+    me.SetGoodsCount(26, 3);
+    me.SetGoodsCount(40, 5);
+    me.SetGoodsSeen(40, 0);
+    Script(Entry(100, 0, 2) + Click(1500, 150, 64 + 82 + 30) + At(1900) + "capture info-menu-goods\n" +
+           Click(2000, 684, 412) + Cancel(3000));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_NE(g_MessageWindow.GetLastText(), g_MessageText.GetText(21062));
+    me.ClearGoods();
+}
+
+TEST_F(InfoMenu, TheOtherForcesEntryShowsTheCommerceMap) {
+    BuildMapPictureCache();
+    // "其他" of "勢力圖": the commerce map, closed by its close button.
+    Script(Entry(100, 4, 1) + At(1500) + "capture info-menu-commerce-map\n" + Click(1600, 730, 574) + Cancel(2600));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    FreeMapPictureCache();
+}
+
+TEST_F(InfoMenu, ThePriceEntriesOpenTheRiceHorseAndGoodsTables) {
+    // "市價" (the sixth group) holds "米市價", "馬市價" and "交易品市價";
+    // each closes with a right click. The first town's goods prices are known.
+    GetTownById(180).SetSurveyCounter(1);
+    for (int g = 0; g < 20; ++g) GetProtagonistTable().SetGoodsSeen(g, 1);
+    Script(Entry(100, 5, 0) + At(1500) + "capture info-menu-rice-prices\n" + Click(1600, 400, 300, "r") +
+           Entry(2600, 5, 1) + At(4000) + "capture info-menu-horse-prices\n" + Click(4100, 400, 300, "r") +
+           Entry(5100, 5, 2) + Click(6500, 34 + 16 + 72 + 34, 34 + 410 + 16) + At(7000) +
+           "capture info-menu-goods-prices\n" + Click(7100, 400, 300, "r") + Cancel(8100));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_NE(g_MessageWindow.GetLastText(), std::string(GetNotAvailableText()));
+}
+
 TEST_F(InfoMenu, TheTradeRoutesListEveryRoute) {
     std::vector<uint32_t> buffer(TRADE_ROUTE_COUNT);
     ASSERT_GT(QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE,
                                PLACE_NONE),
               0);
-    // "銷售通路" is the first entry of "其他", the seventh group; the list
-    // closes with a right click.
-    Script(Entry(100, 6, 0) + At(1500) + "capture info-menu-trade-routes\n" + Click(1600, 400, 300, "r") +
-           Cancel(2600));
+    // "銷售通路" is the first entry of "其他", the seventh group: the list with
+    // the route panel at (428, 120), whose "地圖" (44 above the close button
+    // at (700, 432)) opens the first route's map; a right click closes the
+    // map, another the list.
+    BuildMapPictureCache();
+    Script(Entry(100, 6, 0) + At(1500) + "capture info-menu-trade-routes\n" + Click(1600, 736, 408) + At(2200) +
+           "capture info-menu-trade-route-map\n" + Click(2300, 400, 500, "r") + Click(3000, 200, 300, "r") +
+           Cancel(4000));
     EXPECT_EQ(RunInfoMenu(), -1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_NE(g_MessageWindow.GetLastText(), std::string(GetNotAvailableText()));
+    FreeMapPictureCache();
 }
 
 TEST_F(InfoMenu, PlacesAsTableAndMapAndTheLordsCastles) {

@@ -403,16 +403,18 @@ TEST_F(Queries, ArmiesNeedToBeActive) {
 TEST_F(Queries, TradeRoutesByTraderTownAndCountdown) {
     uint32_t out[TRADE_ROUTE_COUNT];
     int all = QueryTradeRoutes(out, 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE);
-    EXPECT_EQ(all, 7);
+    EXPECT_EQ(all, 8);
     EXPECT_EQ(QueryTradeRoutes(out, 0, nullptr, FACTION_NONE, 40, FACTION_NONE, -1, PLACE_NONE), 1);
     EXPECT_EQ(out[0], 0u);
     EXPECT_EQ(QueryTradeRoutes(out, 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, 184), 1);
     EXPECT_EQ(QueryTradeRoutes(nullptr, 0, nullptr, FACTION_NONE, PERSON_NONE, 1, -1, PLACE_NONE), 1);
+    // Route 7 of the sample waits under restricted passage; route 3 joins it.
     GetTradeRouteTable().GetRoute(3).SetCountdown(2);
-    EXPECT_EQ(QueryTradeRoutes(out, 1u << 27, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE), 1);
+    EXPECT_EQ(QueryTradeRoutes(out, 1u << 27, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE), 2);
     EXPECT_EQ(out[0], 3u);
+    EXPECT_EQ(out[1], 7u);
     EXPECT_EQ(QueryTradeRoutes(nullptr, 1u << 26, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE),
-              all - 1);
+              all - 2);
     int sea = QueryTradeRoutes(nullptr, 1u << 28, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE);
     EXPECT_EQ(sea + QueryTradeRoutes(nullptr, 1u << 29, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1,
                                      PLACE_NONE),
