@@ -74,11 +74,6 @@ int ChooseMartialHall(int place) {
 
 int bBlockFacilityEntryByOwnJob(int) { return 0; }
 
-void WorkOnBase(int) {}
-
-int ChooseSickStranger(int) { return kPersonNone; }
-int MeetSickStranger(int) { return 0; }
-
 void ShowRicePriceTable(int, int, int) { ShowPriceList(true); }
 void ShowHorsePriceTable(int, int, int) { ShowPriceList(false); }
 

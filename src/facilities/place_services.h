@@ -7,7 +7,9 @@
 #pragma once
 
 #include "persons/conversation.h"
+#include "persons/base_work.h"
 #include "persons/lessons.h"
+#include "persons/sick_stranger.h"
 
 // The gates of the halls: 1 when the protagonist may go in.
 int VisitCastleHolder(int place);
@@ -22,12 +24,6 @@ int ChooseMerchantHouse(int place);
 int ChooseMartialHall(int place);
 // 1 when the master of a house refuses the protagonist's visit.
 int bBlockFacilityEntryByOwnJob(int master);
-// The place action ("內政", "工作") of a holder or a band member.
-void WorkOnBase(int place);
-// The town encounter: the sick stranger to meet (1101 none), and the
-// meeting (1 when the protagonist died in it).
-int ChooseSickStranger(int place);
-int MeetSickStranger(int person);
 // The rice and horse price tables of the towns whose price was told.
 void ShowRicePriceTable(int z, int flag, int mode);
 void ShowHorsePriceTable(int z, int flag, int mode);

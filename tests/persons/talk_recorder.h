@@ -12,7 +12,7 @@
 #include <vector>
 
 struct TalkLine {
-    char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'T' yes/no text, 'M' menu, 'L' list
+    char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'T' yes/no text, 'M' menu, 'L' list, 'I' item list
     int speaker;
     uint32_t id;
     int listener;
@@ -40,6 +40,14 @@ public:
         for (uint32_t i = 0; menu && i < menu->count; ++i)
             menuEnabled.push_back(menu->enabled ? menu->enabled[i] : 1u);
         Add('M', speaker, id, listener);
+        return Next();
+    }
+    int AskMenuText(MenuDesc* menu, int speaker, const char*, int listener) override {
+        return AskMenu(menu, speaker, 0, listener);
+    }
+    int ChooseItem(const uint32_t* ids, int count) override {
+        Add('I', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
         return Next();
     }
     void Close() override { ++closes; }
