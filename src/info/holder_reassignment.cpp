@@ -157,6 +157,26 @@ void RunReassignment(int speaker, Session& s, std::vector<int>& holders, Backup&
     }
 }
 
+// The candidate the player picks and confirms for the post; 1101 when none
+// is left or he gives up.
+int AskForSuccessor(int place, int current, int home, int faction, MessageId none, MessageId confirm) {
+    CPersonListParams params;
+    while (CheckNoShellRequest()) {
+        uint32_t ids[STATUS_PERSON_COUNT];
+        const int n = CollectHolderCandidates(ids, place, current, home, faction);
+        if (n == 0) {
+            g_Talk->Say(-1, none);
+            return PERSON_NONE;
+        }
+        const int chosen = g_Talk->ChoosePerson(ids, n, params);
+        if (!bIsPersonId(chosen)) return PERSON_NONE;
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(chosen), 2);
+        if (g_Talk->AskYesNo(-1, confirm)) return chosen;
+    }
+    return PERSON_NONE;
+}
+
 }  // namespace
 
 int CollectHolderCandidates(uint32_t* out, int place, int holder, int home, int faction) {
@@ -217,21 +237,7 @@ int ChooseNewHolder(int place, int* holder, int home, int faction, int* changed)
         return 0;
     }
     g_Talk->Say(-1, kWhoNext);
-    int chosen = PERSON_NONE;
-    CPersonListParams params;
-    while (CheckNoShellRequest()) {
-        uint32_t ids[STATUS_PERSON_COUNT];
-        const int n = CollectHolderCandidates(ids, place, *holder, home, faction);
-        if (n == 0) {
-            g_Talk->Say(-1, kNoCandidates);
-            return 0;
-        }
-        chosen = g_Talk->ChoosePerson(ids, n, params);
-        if (!bIsPersonId(chosen)) return 0;
-        g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(chosen), 2);
-        if (g_Talk->AskYesNo(-1, kConfirmHolder)) break;
-    }
+    const int chosen = AskForSuccessor(place, *holder, home, faction, kNoCandidates, kConfirmHolder);
     if (!bIsPersonId(chosen)) return 0;
     int result = 0;
     CPerson& r = P(chosen);
@@ -315,21 +321,7 @@ int ChooseNewBranchManager(int place, int* manager, int home, int faction, int* 
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(*manager), 2);
     g_Talk->Say(-1, kWhoManages);
-    int chosen = PERSON_NONE;
-    CPersonListParams params;
-    while (CheckNoShellRequest()) {
-        uint32_t ids[STATUS_PERSON_COUNT];
-        const int n = CollectHolderCandidates(ids, place, *manager, home, faction);
-        if (n == 0) {
-            g_Talk->Say(-1, kNoManagers);
-            return 0;
-        }
-        chosen = g_Talk->ChoosePerson(ids, n, params);
-        if (!bIsPersonId(chosen)) return 0;
-        g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(chosen), 2);
-        if (g_Talk->AskYesNo(-1, kConfirmManager)) break;
-    }
+    const int chosen = AskForSuccessor(place, *manager, home, faction, kNoManagers, kConfirmManager);
     if (!bIsPersonId(chosen)) return 0;
     int result = 0;
     CPerson& r = P(chosen);

@@ -26,6 +26,8 @@ namespace {
 constexpr int kMaxAskingArmy = 60;
 constexpr int kReliefDaysLimit = 16;
 constexpr int kStoryNoArmies = 1;
+// The faction word of an entry that names nobody.
+constexpr int kNoNamedFaction = 275;
 constexpr MessageId kNoCandidates = 11022, kAskForRelief = 11023, kAcceptedList = 11045;
 
 int EntryPlace(const ArmyTargetEntry& e) { return (e.word0 >> 2) & 0x1FF; }
@@ -353,7 +355,7 @@ void RequestHelpFromCouncil(int person, CArmy& army) {
     ApplyHelpOutcome(here, success, place);
     if (!ask && !own && !success) return;
     if (success && bIsValidPlaceId(here)) PayGift(GetPlaceById(here), gift, place);
-    const int named = reason == RELIEF_ENEMY_RELATION || reason == RELIEF_ATTACKER_RELATION ? faction : PLACE_NONE;
+    const int named = reason == RELIEF_ENEMY_RELATION || reason == RELIEF_ATTACKER_RELATION ? faction : kNoNamedFaction;
     WriteEntry(army, place, !ask && !own, success, reason, named, relief);
 }
 

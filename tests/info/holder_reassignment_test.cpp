@@ -9,7 +9,6 @@
 #include "tests/world/sample_world.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
-#include "worldmap/map_picture_cache.h"
 #include "world/house_tables.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -180,18 +179,7 @@ TEST_F(Reassignment, CandidatesAreTheFactionsHighClassesAndTheHolderAway) {
 namespace {
 
 // The map, its panel and the talk window as the player sees them.
-class ReassignmentScreen : public InfoTest {
-protected:
-    void SetUp() override {
-        InfoTest::SetUp();
-        if (HasFatalFailure()) return;
-        BuildMapPictureCache();
-    }
-    void TearDown() override {
-        FreeMapPictureCache();
-        InfoTest::TearDown();
-    }
-};
+using ReassignmentScreen = InfoMapTest;
 
 class CReassignShooter : public CReassignRecorder {
 public:
