@@ -42,6 +42,8 @@ int CInteractionTalk::AskMenu(MenuDesc* menu, int speaker, MessageId id, int lis
     return g_MessageWindow.AskMenu(menu, speaker, id, listener);
 }
 
+int CInteractionTalk::RunMenu(MenuDesc* menu) { return RunPopupMenu(menu, 0, nullptr); }
+
 int CInteractionTalk::AskMenuText(MenuDesc* menu, int speaker, const char* text, int listener) {
     (void)listener;
     Open();

@@ -138,7 +138,7 @@ int MeetSickStranger(int person) {
     MenuDesc menu;
     InitMenuDesc(&menu, labels, 3, 0x58, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
     int result = 0;
-    switch (InteractionTalk().AskMenu(&menu, Me(), 0, caller)) {
+    switch (InteractionTalk().RunMenu(&menu)) {
         case 1:
             ISay(16395, caller);
             Says(caller, l.walkAwayReply);

@@ -42,6 +42,7 @@ public:
         Add('M', speaker, id, listener);
         return Next();
     }
+    int RunMenu(MenuDesc* menu) override { return AskMenu(menu, -1, 0, -1); }
     int AskMenuText(MenuDesc* menu, int speaker, const char*, int listener) override {
         return AskMenu(menu, speaker, 0, listener);
     }
