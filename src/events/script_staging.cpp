@@ -9,6 +9,7 @@
 #include "events/script_pictures.h"
 #include "events/script_player.h"
 #include "persons/person_card_window.h"
+#include "persons/registry_scenes.h"
 #include "ui/animation_timers.h"
 #include "info/order_window.h"
 #include "melee/fight.h"
@@ -54,7 +55,7 @@ void OpenScreen(int n) {
     else if (n >= 2 && n <= 17) g_Navigator.SceneScriptCommand(kSceneScreens[n - 2]);
     else if (n == 19) FlashStatusPanelOrderButton();
     else if (n == 20) ShowCurrentOrderWindow();
-    else if (n == 22) RunLessonScene();
+    else if (n == 22) PlayTenPersonScene();
     if ((n == 0 || n == 1 || n == 22) && !timer) SetUiTimer(0);
 }
 

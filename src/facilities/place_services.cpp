@@ -14,22 +14,11 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-constexpr int kPersonNone = 1101;
-
-}  // namespace
-
 int IsTownsfolkClass(int person) {
     if (!bIsAnyPersonId(person)) return 0;
     const int c = GetAnyPersonById(person).GetClass();
     return c == 0 || (c >= 9 && c <= 11) ? 1 : 0;
 }
-
-void WorkOnBase(int) {}
-
-int ChooseSickStranger(int) { return kPersonNone; }
-int MeetSickStranger(int) { return 0; }
 
 void MerchantHouseOnArrival(int) {}
 void MerchantHouseProjectsOnArrival(int) {}

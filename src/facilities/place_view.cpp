@@ -589,7 +589,7 @@ int CPlaceView::CheckArrivalFromMap() {
         return EnterMountainFortGate(m_place) ? 1 : 0;
     }
     if (place.GetPlaceKind() == PLACE_KIND_TOWN && !g_EventManager.bShowedSomething()) {
-        const int stranger = ChooseSickStranger(m_place);
+        const int stranger = ChooseSickStranger();
         if (stranger >= 0 && stranger < 1000) {
             HideControlsNow();
             if (MeetSickStranger(stranger)) return 1;

@@ -1,26 +1,6 @@
 #include "persons/catalogue_services.h"
 
-#include "shell/system_file.h"
-#include "ui/message_text.h"
 #include "world/ids.h"
-#include "world/world_notices.h"
-
-void RegisterPersonSeen(int person) {
-    if (person < 0 || person >= HISTORICAL_PERSON_COUNT || g_SystemFile.bIsPersonSeen(person)) return;
-    // The person's card window comes with the catalogue's pictures; its sound
-    // and its text are given now.
-    WorldSound(129);
-    WorldText(10707);
-    // The five persons a new system file starts with are followed by the
-    // first one the player meets himself: he gets a word more.
-    int seenBefore = 0;
-    for (int id = 0; id < HISTORICAL_PERSON_COUNT; ++id) seenBefore += g_SystemFile.bIsPersonSeen(id);
-    if (seenBefore == 5) {
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 0);
-        WorldText(10708);
-    }
-    g_SystemFile.SetPersonSeen(person, 1);
-}
 
 int GetSkillArtCatalogueId(int skill, int step) {
     static const int kArts[16][3] = {

@@ -1,5 +1,6 @@
 #include "persons/interaction_talk.h"
 
+#include "info/item_list.h"
 #include "info/person_list.h"
 #include "ui/card_window.h"
 #include "ui/message_text.h"
@@ -8,6 +9,7 @@
 #include "ui/popup_menu.h"
 #include "ui/talk_sound.h"
 #include "ui/yes_no_popup.h"
+#include "world/ids.h"
 #include "world/protagonist.h"
 
 namespace {
@@ -49,6 +51,21 @@ int CInteractionTalk::AskYesNoText(MessageId id) {
 int CInteractionTalk::AskMenu(MenuDesc* menu, int speaker, MessageId id, int listener) {
     Open();
     return g_MessageWindow.AskMenu(menu, speaker, id, listener);
+}
+
+int CInteractionTalk::RunMenu(MenuDesc* menu) { return RunPopupMenu(menu, 0, nullptr); }
+
+int CInteractionTalk::AskMenuText(MenuDesc* menu, int speaker, const char* text, int listener) {
+    (void)listener;
+    Open();
+    return g_MessageWindow.AskMenuSpeakerText(menu, speaker, text);
+}
+
+int CInteractionTalk::ChooseItem(const uint32_t* ids, int count) {
+    g_MessageWindow.End();
+    CListSelection selection;
+    const int item = nChooseItem(&selection, ids, count, nullptr, 0, 22, nullptr, 1360, 1);
+    return item >= 0 && item < ITEM_COUNT ? item : -1;
 }
 
 void CInteractionTalk::Close() { g_MessageWindow.End(); }

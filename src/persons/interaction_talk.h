@@ -24,6 +24,13 @@ public:
     virtual void NarrateOverPicture(MessageId id);
     // The chosen item's value, -1 on a cancel.
     virtual int AskMenu(MenuDesc* menu, int speaker, MessageId id, int listener);
+    // A popup menu on its own, without a line in the talk window.
+    virtual int RunMenu(MenuDesc* menu);
+    // A menu asked with a text of the code's own.
+    virtual int AskMenuText(MenuDesc* menu, int speaker, const char* text, int listener);
+    // The item chosen from a list of items (after the talk window closed);
+    // -1 on a cancel.
+    virtual int ChooseItem(const uint32_t* ids, int count);
     virtual void Close();
     // A person list shown for reading, after the talk window closed.
     virtual void ShowPersons(uint32_t* ids, int count);

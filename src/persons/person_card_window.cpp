@@ -28,7 +28,6 @@ constexpr uint16_t kLabelColour = 0x0D40;
 constexpr uint16_t kValueColour = 0x1084;
 constexpr uint16_t kKey = 0x8000;
 constexpr CSize kGlyph{8, 16};
-constexpr uint32_t kLessonZ = 1280;
 constexpr int kFace = 80;
 
 // A framed, colour-keyed window surface of the size, attached and hidden.
@@ -52,20 +51,9 @@ std::string FullName(int person) {
     return GetAnyPersonById(person).GetFullName();
 }
 
-void DeleteWindow(CPictureWindow*& window) {
-    if (!window) return;
-    CUpdateScope update;
-    window->SetVisible(0);  // the screen under it is drawn again
-    window->Reset();
-    delete static_cast<CListElement*>(window);
-    window = nullptr;
-}
-
 bool RequestPending() { return g_Shell.nGetRequestCode() != 0; }
 
 }  // namespace
-
-const int kLessonTeachers[10] = {706, 705, 15, 142, 726, 767, 218, 40, 276, 364};
 
 CPictureWindow* MakePersonCardWindow(int person, int offeredClass, uint32_t z) {
     if (!bIsAnyPersonId(person)) return nullptr;
@@ -94,29 +82,4 @@ void WaitForMouseClick() {
     while (Down() && !RequestPending()) WaitTenths(2);
 }
 
-void RunLessonScene() {
-    constexpr int kCols = 5, kCellW = 152, kCellH = 120;
-    const CSize size{kCols * kCellW + 16, 2 * kCellH + 24};
-    CPictureWindow* window = nullptr;
-    {
-        CUpdateScope update;
-        window = NewFramedWindow(CPoint{(800 - size.w) / 2, (600 - size.h) / 2}, size, kLessonZ);
-        if (!window) return;
-        CSurface* s = window->OwnedSurface();
-        CTextPrinter printer(s);
-        printer.SetGlyphSize(kGlyph);
-        for (int i = 0; i < 10; ++i) {
-            const int x = 8 + (i % kCols) * kCellW, y = 12 + (i / kCols) * kCellH;
-            const CPoint face{x + (kCellW - kFace) / 2, y};
-            DrawPersonPortrait(s, kLessonTeachers[i], &face);
-            const std::string name = FullName(kLessonTeachers[i]);
-            printer.SetColour(kValueColour);
-            printer.PrintAtXY(x + (kCellW - 8 * static_cast<int>(name.size())) / 2, y + kFace + 8, name.c_str());
-        }
-        s->SetDirty(1);
-        window->SetVisible(1);
-    }
-    WaitForMouseClick();
-    DeleteWindow(window);
-}
 

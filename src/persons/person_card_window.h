@@ -18,10 +18,5 @@ constexpr int PERSON_CARD_HEIGHT = 112;
 // and the class; the caller places, shows and deletes it.
 CPictureWindow* MakePersonCardWindow(int person, int offeredClass, uint32_t z);
 
-// The ten teachers of the lesson scene.
-extern const int kLessonTeachers[10];
-// Shows the teachers with their names until a click.
-void RunLessonScene();
-
 // Waits until either mouse button is down, then until both are up.
 void WaitForMouseClick();

@@ -3,6 +3,7 @@
 #include "engine/big5.h"
 #include "facilities/place_services.h"
 #include "info/person_list.h"
+#include "persons/goods_prices.h"
 #include "persons/interaction_services.h"
 #include "persons/interaction_talk.h"
 #include "shell/game_shell.h"
@@ -145,7 +146,7 @@ int ChooseTownsperson(int place) {
         for (int p = 0; p < STATUS_PERSON_COUNT && n < STATUS_PERSON_COUNT; ++p) {
             CPerson& d = Person(p);
             if (p == Me() || !d.bExists() || d.GetHomePlaceId() != place || d.GetClass() != 33) continue;
-            if (IsDiscipleOfProtagonist(p)) ids[n++] = static_cast<uint32_t>(p);
+            if (IsProtagonistsDisciple(d)) ids[n++] = static_cast<uint32_t>(p);
         }
     }
     if (Person(1018).bExists() && Person(1018).GetHomePlaceId() == place) ids[n++] = 1018;

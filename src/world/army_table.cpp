@@ -242,27 +242,30 @@ const char* CArmy::GetSizeLabel() const {
 }
 
 void CArmy::ShowPendingReports() {
+    if (!IsActive()) return;
     for (ArmyTargetEntry& e : m_record.state.entries) {
         const int place = EntryPlace(e);
         if (place >= PLACE_EMPTY || (e.word0 & 1)) continue;
         g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(GetPlaceById(place).GetHolderId()), 2);
-        int message = 0;
         if (e.word0 & 2) {
-            message = 11039;
+            // An accepted request keeps its entry and its relief army.
+            g_MessageWindow.ShowNoticeToPlayer(11039);
             e.word0 |= 1;
-        } else {
-            static constexpr int kByKind[6] = {11040, 11042, 11044, 11041, 11041, 11043};
-            const int kind = EntryKind(e);
-            const int faction = e.word1 & 0x1FF;
-            if (kind < 6 && (kind < 3 || kind > 4 || bIsValidFactionId(faction))) {
-                message = kByKind[kind];
-                if (kind == 3 || kind == 4) g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), 0);
-            }
+            continue;
         }
-        if (message) g_MessageWindow.ShowMessage(GetSpokesman(), message, GetProtagonistId(), 1);
+        static constexpr int kByReason[7] = {11040, 11042, 11044, 11041, 11041, 11043, 0};
+        const int reason = EntryKind(e);
+        const int faction = e.word1 & 0x1FF;
+        int message = reason < 7 ? kByReason[reason] : 0;
+        if (reason == 3 || reason == 4) {
+            if (bIsValidFactionId(faction)) g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), 0);
+            else message = 0;
+        }
+        if (message) g_MessageWindow.ShowNoticeToPlayer(message);
         e.word0 = static_cast<uint16_t>((e.word0 & ~(0x1FF << 2)) | (PLACE_NONE << 2));
     }
+    g_MessageWindow.End();
 }
 
 int CArmy::IsHostileTo(int faction) const {

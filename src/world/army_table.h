@@ -179,8 +179,9 @@ public:
     void SetOfficerToSpeaker(int slot);
     // "規模: 小", "規模: 中" or "規模: 大" by the soldiers in thousands of five.
     const char* GetSizeLabel() const;
-    // Tells the player each used, unreported target entry; the entry is
-    // free again afterwards.
+    // Tells the player the outcome of each request not yet reported: an
+    // accepted one stays, marked reported, with its relief army; a refusal
+    // frees its entry.
     void ShowPendingReports();
     int GetBattleRole() const { return (m_record.state.flags >> 3) & 7; }
     void SetBattleRole(int role) {

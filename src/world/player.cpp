@@ -526,7 +526,7 @@ void GrantCatalogueEntry(int x, int show) {
     int category = GetCatalogueCategory(x);
     if (category < 0) return;
     if (category == 0) {
-        RegisterPersonSeen(x);
+        ShowPersonRegistration(x);
         CheckFacePartUnlocks();
         return;
     }

@@ -5,6 +5,7 @@
 #include "melee/fight.h"
 #include "persons/interaction_services.h"
 #include "persons/interaction_talk.h"
+#include "persons/martial_arts.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
@@ -320,7 +321,7 @@ int CWorldMapScene::MeditationVision() {
     for (int t = 0; t < TECHNIQUE_COUNT; ++t)
         if (me.KnowsTechnique(t)) limit = std::max(limit, std::min(TechniqueGrade(t), 5));
     uint32_t unknown[TECHNIQUE_COUNT];
-    const int n = QueryTechniquesOfPerson(me_, unknown, 0x80000000u | static_cast<uint32_t>(GetWeaponClassMask(me_)),
+    const int n = QueryTechniquesOfPerson(me_, unknown, 0x80000000u | static_cast<uint32_t>(GetWeaponTechniqueMask(me_)),
                                           nullptr);
     const int experience = Hero().GetMeditationExperience();
     std::vector<int> candidates;

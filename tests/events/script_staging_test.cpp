@@ -196,18 +196,19 @@ TEST_F(StagingTest, StepOutOnTheWorldMapDoesNothing) {
     EXPECT_EQ(player().GetRunState().forcedDestination, 47);
 }
 
-TEST_F(StagingTest, ThePersonCardAndTheLessonSceneShowRealPeople) {
+TEST_F(StagingTest, ThePersonCardAndTheTenPersonSceneShowRealPeople) {
     GetAnyPersonById(1).InitProtagonistFaces();
     Run({Picture(5, 1, 0), 32767u | 32767u << 16});
     ASSERT_NE(player().GetPictureWindow(), nullptr);
     EXPECT_EQ(player().GetPictureWindow()->GetRect(), CRect(256, 128, PERSON_CARD_WIDTH, PERSON_CARD_HEIGHT));
     Shoot("staging-person-card");
     Run({40});
-    // The lesson scene stays until a click.
-    Script(Click(300, 400, 300) + At(200) + "capture staging-lesson\n");
+    // The ten portraits fade in, show their faces and rise; the caption
+    // stays until a click.
+    Script(At(2500) + "capture staging-ten-persons\n" + Click(2600, 400, 300));
     const uint64_t start = plat::headless::Now();
     Run({62u | 22u << 8});
-    EXPECT_GE(plat::headless::Now() - start, 300u);
+    EXPECT_GE(plat::headless::Now() - start, 2600u);
 }
 
 // The screen command asks the running scene for its own screens, by the

@@ -8,6 +8,7 @@
 #include "world/person_records.h"
 #include "world/person_table.h"
 #include "world/player.h"
+#include "worldmap/map_picture_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -41,5 +42,19 @@ protected:
     std::string Shoot(const std::string& name) {
         sb->Present();
         return Capture(name);
+    }
+};
+
+// The same with the map pictures loaded, as the place map dialog needs them.
+class InfoMapTest : public InfoTest {
+protected:
+    void SetUp() override {
+        InfoTest::SetUp();
+        if (HasFatalFailure()) return;
+        BuildMapPictureCache();
+    }
+    void TearDown() override {
+        FreeMapPictureCache();
+        InfoTest::TearDown();
     }
 };

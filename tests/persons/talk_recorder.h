@@ -13,7 +13,8 @@
 
 struct TalkLine {
     char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'P' narration over a picture, 'T' yes/no text, 'M' menu,
-                // 'L' list, 'A' amount (id the maximum, number1 the minimum), 'C' person chooser, 'Y' yes/no popup
+                // 'L' list, 'A' amount (id the maximum, number1 the minimum), 'C' person chooser, 'Y' yes/no popup,
+                // 'I' item list
     int speaker;
     uint32_t id;
     int listener;
@@ -42,6 +43,15 @@ public:
         for (uint32_t i = 0; menu && i < menu->count; ++i)
             menuEnabled.push_back(menu->enabled ? menu->enabled[i] : 1u);
         Add('M', speaker, id, listener);
+        return Next();
+    }
+    int RunMenu(MenuDesc* menu) override { return AskMenu(menu, -1, 0, -1); }
+    int AskMenuText(MenuDesc* menu, int speaker, const char*, int listener) override {
+        return AskMenu(menu, speaker, 0, listener);
+    }
+    int ChooseItem(const uint32_t* ids, int count) override {
+        Add('I', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
         return Next();
     }
     void Close() override { ++closes; }

@@ -3,6 +3,7 @@
 #include "field_army.h"
 #include "sample_world.h"
 #include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "siege/war_table.h"
 #include "world/army_table.h"
 #include "world/player.h"
@@ -327,18 +328,26 @@ TEST_F(Armies, TheBattlesEventSettlesItsMarkedPersons) {
     EXPECT_EQ(GetPerson(32).bHasBattleMark(), 0);
 }
 
-TEST_F(Armies, ReportsAreToldOnceAndFreeTheirEntries) {
+TEST_F(Armies, ReportsAreToldOnceAndOnlyRefusalsFreeTheirEntries) {
     CArmy& a = Field(5, 0, 0, {20, 34});
     ArmyTargetEntry* e = a.Record().state.entries;
-    e[0] = {static_cast<uint16_t>((6 << 2) | 2), 0};                          // the general report
-    e[1] = {static_cast<uint16_t>((7 << 2) | (3 << 13)), static_cast<uint16_t>(2)};  // a faction's
-    e[2] = {static_cast<uint16_t>((8 << 2) | 1), 0};                           // told already
+    e[0] = {static_cast<uint16_t>((6 << 2) | 2), static_cast<uint16_t>((64 << 9) | 275)};  // accepted
+    e[1] = {static_cast<uint16_t>((7 << 2) | (3 << 13)), static_cast<uint16_t>(2)};        // refused, named
+    e[2] = {static_cast<uint16_t>((8 << 2) | 1), 0};                                         // told already
     a.ShowPendingReports();
-    EXPECT_EQ(e[0].word0 & 1, 1);
-    EXPECT_EQ((e[0].word0 >> 2) & 0x1FF, PLACE_NONE);
+    // The accepted entry stays, marked reported, with its relief army.
+    EXPECT_EQ(e[0].word0 & 3, 3);
+    EXPECT_EQ((e[0].word0 >> 2) & 0x1FF, 6);
+    EXPECT_EQ(e[0].word1 >> 9, 64);
+    // The refusal is cleared, its reason bits kept.
     EXPECT_EQ((e[1].word0 >> 2) & 0x1FF, PLACE_NONE);
+    EXPECT_EQ(e[1].word0 >> 13, 3);
     EXPECT_EQ((e[2].word0 >> 2) & 0x1FF, 8);
-    EXPECT_EQ(a.FindFreeTargetEntry(9), 0);
+    EXPECT_EQ(a.FindFreeTargetEntry(9), 1);
+    EXPECT_FALSE(g_MessageWindow.bIsOpen());
+    // Told once: a second call changes nothing.
+    a.ShowPendingReports();
+    EXPECT_EQ((e[0].word0 >> 2) & 0x1FF, 6);
 }
 
 TEST_F(Armies, UnitAbilitiesAndSkillsComeFromThePersonTheCommanderOrTheOwner) {

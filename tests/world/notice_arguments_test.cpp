@@ -232,9 +232,9 @@ TEST_F(NoticeArguments, EachNoticeNamesWhatItsCallerSet) {
         {"the sixth person in the catalogue",
          [] {
              for (int p = 0; p < HISTORICAL_PERSON_COUNT; ++p) g_SystemFile.SetPersonSeen(p, 0);
-             for (int p = 10; p < 15; ++p) RegisterPersonSeen(p);
+             for (int p = 10; p < 15; ++p) ShowPersonRegistration(p);
              for (const auto& shown : g_shown) EXPECT_NE(shown.first, 10708) << "not yet with the fifth";
-             RegisterPersonSeen(kMe);
+             ShowPersonRegistration(kMe);
              return std::vector<Expected>{{10708, {GetPerson(kMe).GetFullName()}}};
          }},
     };

@@ -1,0 +1,139 @@
+// Registry scenes: who a registration pulls in (related sets, completed
+// groups and their rewards), the texts each scene shows, and the two scenes
+// with portraits on the screen.
+#include "persons/registry_scenes.h"
+
+#include "shell/game_shell.h"
+#include "shell/system_file.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "tests/world/sample_world.h"
+#include "ui/message_text.h"
+#include "world/ids.h"
+#include "world/world_notices.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Shown {
+    int message;
+    uint32_t person0, person1, person2;
+};
+std::vector<Shown> g_texts;
+
+void Observe(int kind, int, int b, int) {
+    if (kind != NOTICE_TEXT) return;
+    g_texts.push_back({b, g_MessageText.GetPersonArg(0), g_MessageText.GetPersonArg(1), g_MessageText.GetPersonArg(2)});
+}
+
+class Registry : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (int p = 0; p < HISTORICAL_PERSON_COUNT; ++p) g_SystemFile.SetPersonSeen(p, 0);
+        // Ten persons outside every set and group were seen before.
+        for (int p = 300; p < 310; ++p) g_SystemFile.SetPersonSeen(p, 1);
+        g_texts.clear();
+        SetWorldNoticeObserver(Observe);
+    }
+    void TearDown() override {
+        SetWorldNoticeObserver(nullptr);
+        SampleWorldTest::TearDown();
+    }
+    static void Seen(std::initializer_list<int> ids) {
+        for (int id : ids) g_SystemFile.SetPersonSeen(id, 1);
+    }
+    static std::vector<int> Messages() {
+        std::vector<int> out;
+        for (const Shown& s : g_texts) out.push_back(s.message);
+        return out;
+    }
+    static bool IsSeen(int id) { return g_SystemFile.bIsPersonSeen(id) != 0; }
+};
+
+TEST_F(Registry, APartnerIsRegisteredWithHisRelationsFollowed) {
+    ShowPersonRegistration(6);
+    EXPECT_EQ(Messages(), (std::vector<int>{10707, 16569}));
+    EXPECT_EQ(g_texts[1].person0, 6u);
+    EXPECT_EQ(g_texts[1].person1, 94u);
+    EXPECT_TRUE(IsSeen(6) && IsSeen(94));
+    // A triple: both companions, then their own sets (none further here).
+    g_texts.clear();
+    ShowPersonRegistration(64);
+    EXPECT_EQ(Messages(), (std::vector<int>{10707, 16569, 16569}));
+    EXPECT_EQ(g_texts[1].person1, 99u);
+    EXPECT_EQ(g_texts[2].person1, 332u);
+    EXPECT_TRUE(IsSeen(99) && IsSeen(332));
+}
+
+TEST_F(Registry, ACompletedGroupRegistersItsRewardWhichMayCompleteAnother) {
+    // Group 3 (332, 652, 335, 62) gives 506, a member of group 1 (125, 116,
+    // 506, 659, 721), which gives 518.
+    Seen({652, 335, 62, 125, 116, 659, 721, 99, 641, 599});
+    ShowPersonRegistration(332);
+    EXPECT_EQ(Messages(), (std::vector<int>{10707, 16569, 10361, 1, 10348, 1}));
+    EXPECT_EQ(g_texts[1].person1, 64u);
+    EXPECT_EQ(g_texts[2].person2, 506u);
+    EXPECT_EQ(g_texts[4].person2, 518u);
+    EXPECT_TRUE(IsSeen(506) && IsSeen(518));
+    // Group 9 (4, 49, 211) gives 16, one of the set of four, whose three
+    // companions follow.
+    g_texts.clear();
+    Seen({49, 211});
+    ShowPersonRegistration(4);
+    EXPECT_EQ(Messages(), (std::vector<int>{10707, 10353, 1, 16569, 16569, 16569}));
+    EXPECT_EQ(g_texts[3].person0, 16u);
+    for (int id : {16, 25, 293, 754}) EXPECT_TRUE(IsSeen(id)) << id;
+}
+
+TEST_F(Registry, APersonAlreadySeenPlaysNoScene) {
+    Seen({8});
+    ShowPersonRegistration(8);
+    ShowPersonRegistration(800);
+    EXPECT_TRUE(g_texts.empty());
+    EXPECT_FALSE(IsSeen(98));
+    // Reached again through the cascade: 98 is no scene of its own.
+    ShowPersonRegistration(98);
+    EXPECT_EQ(Messages(), (std::vector<int>{10707}));
+}
+
+TEST_F(Registry, TheSixthPersonSeenGetsAWordMore) {
+    for (int p = 300; p < 310; ++p) g_SystemFile.SetPersonSeen(p, p < 305);
+    ShowPersonRegistration(320);
+    EXPECT_EQ(Messages(), (std::vector<int>{10707, 10708}));
+    EXPECT_EQ(g_texts[1].person0, 320u);
+    g_texts.clear();
+    ShowPersonRegistration(322);
+    EXPECT_EQ(Messages(), (std::vector<int>{10707}));
+}
+
+// The scenes on the screen, captured half-way.
+class RegistryScreens : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (int p = 0; p < HISTORICAL_PERSON_COUNT; ++p) g_SystemFile.SetPersonSeen(p, 0);
+        for (int p = 300; p < 310; ++p) g_SystemFile.SetPersonSeen(p, 1);
+    }
+};
+
+TEST_F(RegistryScreens, AGroupSceneAndTheTenPersonScene) {
+    const int members[3] = {4, 49, 211};
+    const CPoint layout[3] = {{164, 224}, {340, 224}, {516, 224}};
+    // The caption waits for a click: the portraits have risen by then.
+    Script(At(3000) + "capture registry-group\n" + Click(3100, 400, 300) + "\n" + At(4500) +
+           "capture registry-group-reward\n" + Click(4600, 400, 300));
+    PlayGroupRegistrationScene(members, layout, 3, 4, 16, 10353);
+    Script(At(3000) + "capture registry-ten\n" + Click(3100, 400, 300));
+    PlayTenPersonScene();
+    for (const char* name : {"registry-group", "registry-group-reward", "registry-ten"})
+        EXPECT_TRUE(std::ifstream(CaptureDir() + "/" + name + ".png").good()) << name;
+}
+
+}  // namespace
