@@ -1,0 +1,144 @@
+#include "engine/screen_buffer.h"
+#include "facilities/residences.h"
+#include "tests/facilities/facility_fixture.h"
+#include "tests/persons/talk_recorder.h"
+#include "world/faction.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using facilitytest::FacilityTest;
+
+// The protagonist (person 0) visits an officer of a lord at his castle.
+class Residences : public FacilityTest {
+protected:
+    void SetUp() override {
+        FacilityTest::SetUp();
+        for (int id = 1; id < 800 && keeper == PERSON_NONE; ++id) {
+            CPerson& p = GetAnyPersonById(id);
+            if (p.GetFactionKind() == FACTION_KIND_FORCE && p.GetVassalStatus() == 1 && p.IsClassPastFirstStep() &&
+                !p.bIsDead() && p.bHasDebuted() && bIsCastleId(p.GetHomePlaceId()))
+                keeper = id;
+        }
+        ASSERT_NE(keeper, PERSON_NONE);
+        Hero().SetFaction(FACTION_NONE);
+        Hero().ClearJob();
+        GetProtagonistTable().SetInstructedFaction(FACTION_NONE);
+        K().ClearCoreFlagBit5();
+        K().SetTeaParty(0);
+    }
+    CPerson& K() { return GetAnyPersonById(keeper); }
+    template <class Scene>
+    std::unique_ptr<Scene> Visit(int person) {
+        const int place = GetAnyPersonById(person).GetHomePlaceId();
+        StandIn(place);
+        GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(person);
+        auto scene = std::make_unique<Scene>(GetPlaceById(place));
+        CUpdateScope batch;
+        scene->Show();
+        return scene;
+    }
+    static std::vector<int> Shown(CResidenceScene& scene) {
+        uint32_t flags[CResidenceScene::kOfficerRows] = {};
+        scene.FillPersonMenuFlags(flags);
+        std::vector<int> rows;
+        for (int i = 0; i < scene.GetRowCount(); ++i)
+            if (flags[i]) rows.push_back(i);
+        return rows;
+    }
+    static bool Has(const std::vector<int>& rows, int row) {
+        for (int r : rows)
+            if (r == row) return true;
+        return false;
+    }
+    int keeper = PERSON_NONE;
+    CTalkRecorder talk;
+};
+
+TEST_F(Residences, TheOfficersMenuRowsOverTheCases) {
+    auto scene = Visit<COfficerResidenceScene>(keeper);
+    ASSERT_EQ(scene->GetKeeper(), keeper);
+    struct Case {
+        const char* what;
+        int giftToday, instructsHis;
+        std::vector<int> shown, hidden;
+    } cases[] = {
+        // A ronin before a lord's man: service, gifts, music, sparring, rumours, lessons.
+        {"ronin", 0, 0, {0, 3, 9, 10, 12, 13, 14}, {1, 2, 4, 5, 7, 8, 15, 21, 22, 23}},
+        // After a gift both gift rows and the music are gone for the day.
+        {"gift today", 1, 0, {0, 3, 12, 13}, {8, 9, 10}},
+        // The instructor of his faction is offered the lesson in tactics instead of a bout.
+        {"instructor", 0, 1, {0, 15}, {12}},
+    };
+    for (const Case& c : cases) {
+        if (c.giftToday) K().SetCoreFlagBit5(1);
+        else K().ClearCoreFlagBit5();
+        GetProtagonistTable().SetInstructedFaction(c.instructsHis ? K().GetFactionId() : FACTION_NONE);
+        const std::vector<int> rows = Shown(*scene);
+        for (int r : c.shown) EXPECT_TRUE(Has(rows, r)) << c.what << " row " << r;
+        for (int r : c.hidden) EXPECT_FALSE(Has(rows, r)) << c.what << " row " << r;
+        EXPECT_NE(Has(rows, 12), Has(rows, 15)) << c.what;
+    }
+}
+
+TEST_F(Residences, ATeaPartyHidesTheGiftsOnlyAtTheNavyCaptains) {
+    K().SetTeaParty(1);
+    auto bandit = Visit<CBanditHouseScene>(keeper);
+    ASSERT_EQ(bandit->GetRowCount(), 17);
+    std::vector<int> rows = Shown(*bandit);
+    EXPECT_TRUE(Has(rows, 6) || Has(rows, 7));
+    EXPECT_TRUE(Has(rows, 8));  // "交手" always
+    bandit.reset();
+    auto navy = Visit<CNavyCaptainHouseScene>(keeper);
+    rows = Shown(*navy);
+    EXPECT_FALSE(Has(rows, 6));
+    EXPECT_FALSE(Has(rows, 7));
+}
+
+TEST_F(Residences, ALessonThatWouldOutlastTheCouncilIsRefused) {
+    auto scene = Visit<COfficerResidenceScene>(keeper);
+    K().SetIntimacy(100);
+    // He teaches infantry only (level 4), the protagonist's level decides the length.
+    for (int s : {0, 4, 6, 8, 10, 13}) K().SetSkillLevel(s, s == 0 ? 4 : 0);
+    for (int s : {4, 6, 8, 10, 13}) Hero().SetSkillLevel(s, 5);
+    Hero().SetIll(0);
+    GetWorld().CWorldHeader::Record().councilCountdown = 20;
+    Hero().SetSkillLevel(0, 1);  // 15 days: 20 - 5 is not above 15
+    talk.answers = {0};
+    scene->RunResidenceLesson();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M13284", "S13290"}));
+    EXPECT_EQ(talk.lines.back().number0, 15u);
+    // 10 days end before the council: the lesson runs.
+    Hero().SetSkillLevel(0, 0);
+    talk.lines.clear();
+    talk.answers = {0, 0};
+    scene->RunResidenceLesson();
+    ASSERT_FALSE(talk.lines.empty());
+    EXPECT_EQ(talk.lines[0].id, 13284u);
+    EXPECT_LT(talk.IndexOf(13290), 0);
+}
+
+TEST_F(Residences, AfterLoadingTheMenuOpensWithoutGreetingOrCommission) {
+    auto scene = Visit<COfficerResidenceScene>(keeper);
+    talk.answers = {-1};  // the menu is cancelled
+    AnswerEverything();
+    scene->Run(1, RUN_AFTER_LOAD);
+    ASSERT_FALSE(talk.lines.empty());
+    EXPECT_EQ(talk.lines[0].what, 'M');
+    EXPECT_EQ(talk.lines[0].id, 13116u);
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, PERSON_NONE);
+}
+
+}  // namespace
