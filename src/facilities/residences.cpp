@@ -118,8 +118,8 @@ void CResidenceScene::Run(int, uint32_t runMode) {
         Visited() = PERSON_NONE;
         return;
     }
-    const int p = m_keeper;
     BeginScene(this, runMode, 2);
+    const int p = m_keeper;  // chosen when the scene was shown
     if (bIsActive()) {
         g_MessageWindow.Begin(kTalkZ);
         if (runMode != RUN_AFTER_LOAD) {

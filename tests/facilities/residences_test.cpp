@@ -3,6 +3,8 @@
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/faction.h"
+#include "world/house_tables.h"
+#include "world/item_table.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +32,8 @@ protected:
         for (int id = 1; id < 800 && keeper == PERSON_NONE; ++id) {
             CPerson& p = GetAnyPersonById(id);
             if (p.GetFactionKind() == FACTION_KIND_FORCE && p.GetVassalStatus() == 1 && p.IsClassPastFirstStep() &&
-                !p.bIsDead() && p.bHasDebuted() && bIsCastleId(p.GetHomePlaceId()))
+                !p.bIsDead() && p.bHasDebuted() && bIsCastleId(p.GetHomePlaceId()) && !p.IsAbsent() &&
+                !p.bIsInArmy())
                 keeper = id;
         }
         ASSERT_NE(keeper, PERSON_NONE);
@@ -139,6 +143,114 @@ TEST_F(Residences, AfterLoadingTheMenuOpensWithoutGreetingOrCommission) {
     EXPECT_EQ(talk.lines[0].what, 'M');
     EXPECT_EQ(talk.lines[0].id, 13116u);
     EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, PERSON_NONE);
+}
+
+}  // namespace
+
+namespace {
+
+// Visits captured on the way: each new talk text and each menu or dialog
+// before it is answered.
+class ResidenceVisit : public Residences {
+protected:
+    void SetUp() override {
+        Residences::SetUp();
+        SetInteractionTalk(nullptr);  // the talk window itself
+    }
+    void Tour(const std::string& prefix, std::deque<int32_t> answers) {
+        answers_ = std::move(answers);
+        facilitytest::g_onTick = [this, prefix] {
+            const std::string& last = g_MessageWindow.GetLastText();
+            if (g_MessageWindow.bIsOpen() && (said.empty() || said.back() != last)) {
+                said.push_back(last);
+                Capture(prefix + "_talk_" + std::to_string(said.size()));
+            }
+            if (g_ModalDepth > 0) {
+                Capture(prefix + "_ask_" + std::to_string(++asked_));
+                if (answers_.empty()) {
+                    g_ModalClose = 1;
+                } else {
+                    g_ModalResult = answers_.front();
+                    answers_.pop_front();
+                }
+            } else {
+                PressEnter();
+            }
+        };
+    }
+    // The navigator enters the facility of the keeper's home for him; he
+    // receives the instructor of his faction.
+    void Enter(int person, uint32_t facility) {
+        GetProtagonistTable().SetInstructedFaction(GetAnyPersonById(person).GetFactionId());
+        StandIn(GetAnyPersonById(person).GetHomePlaceId());
+        GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(person);
+        g_Navigator.GoToFacility(facility);
+        g_Navigator.AdvanceKind();
+        g_Navigator.RunScene(RUN_NORMAL);
+    }
+    int asked_ = 0;
+    std::deque<int32_t> answers_;
+};
+
+TEST_F(ResidenceVisit, TheOfficersResidenceWithAGiftAndASkillLesson) {
+    K().SetIntimacy(90);
+    K().SetSkillLevel(6, 5);
+    GetWorld().CWorldHeader::Record().councilCountdown = 255;
+    SetProtagonistGold(50000);
+    // The menu: a gift (row 9), then a lesson (row 14) in military science
+    // (menu row 2), then the menu is left.
+    Tour("officer_residence", {9, 0, 14, 2});
+    Enter(keeper, 1);
+    EXPECT_GT(asked_, 2);
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, PERSON_NONE);
+}
+
+TEST_F(ResidenceVisit, AMartialArtsLessonAtTheOfficersResidence) {
+    // The keeper is a certified teacher of sect 3 with sword techniques.
+    COfficer& t = GetOfficerById(keeper);
+    t.SetCertified(1);
+    t.SetSchool(3);
+    t.SetWeapon(0);
+    t.SetIntimacy(90);
+    for (int n : {0, 1, 2}) t.SetKnowsTechnique(n, 1);
+    for (int n = 0; n < 70; ++n) Hero().SetKnowsTechnique(n, 0);
+    GetMartialSectTable().SetMasteryScroll(3, 1);
+    for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id)
+        if (GetItemById(id).GetKind() == 0) {
+            GetItemById(id).SetOwner(facilitytest::kHero);
+            GetProtagonistTable().SetEquippedWeapon(id);
+            break;
+        }
+    GetProtagonistTable().SetStoryFlag(7, 0);
+    GetProtagonistTable().SetHealth(100);
+    Hero().SetIll(0);
+    // "學習武功" (row 20), yes to the question.
+    Tour("martial_lesson", {20, 1});
+    Enter(keeper, 1);
+    EXPECT_TRUE(Said(16175) || Said(16173));
+    EXPECT_TRUE(GetProtagonistTable().IsStoryFlagSet(7));
+}
+
+TEST_F(ResidenceVisit, TheBanditsAndTheNavyCaptainsHouses) {
+    int bandit = PERSON_NONE, captain = PERSON_NONE;
+    for (int id = 1; id < 800; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (p.bIsDead() || !p.bHasDebuted() || p.IsAbsent() || p.bIsInArmy()) continue;
+        if (bandit == PERSON_NONE && bIsMountainFortId(p.GetHomePlaceId())) bandit = id;
+        if (captain == PERSON_NONE && bIsSeaFortId(p.GetHomePlaceId())) captain = id;
+    }
+    ASSERT_NE(bandit, PERSON_NONE);
+    ASSERT_NE(captain, PERSON_NONE);
+    GetAnyPersonById(bandit).SetIntimacy(90);
+    GetAnyPersonById(captain).SetIntimacy(90);
+    Tour("bandit_house", {9});  // his rumours
+    Enter(bandit, 25);
+    EXPECT_GT(asked_, 0);
+    asked_ = 0;
+    said.clear();
+    Tour("navy_captain_house", {});
+    Enter(captain, 30);
+    EXPECT_GT(asked_, 0);
 }
 
 }  // namespace
