@@ -1,5 +1,6 @@
 #include "engine/screen_buffer.h"
 #include "facilities/residences.h"
+#include "facilities/scene_panels.h"
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/faction.h"
@@ -197,12 +198,50 @@ TEST_F(ResidenceVisit, TheOfficersResidenceWithAGiftAndASkillLesson) {
     K().SetSkillLevel(6, 5);
     GetWorld().CWorldHeader::Record().councilCountdown = 255;
     SetProtagonistGold(50000);
-    // The menu: a gift (row 9), then a lesson (row 14) in military science
-    // (menu row 2), then the menu is left.
-    Tour("officer_residence", {9, 0, 14, 2});
+    // The menu: a gift (row 9) of the first item, given.
+    Tour("officer_residence", {9, 0, 0});
     Enter(keeper, 1);
     EXPECT_GT(asked_, 2);
     EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, PERSON_NONE);
+}
+
+TEST_F(ResidenceVisit, ASkillLessonAtTheOfficersResidence) {
+    K().SetIntimacy(90);
+    K().SetSkillLevel(6, 5);
+    Hero().SetSkillLevel(6, 0);
+    Hero().SetIll(0);
+    GetWorld().CWorldHeader::Record().councilCountdown = 255;
+    SetProtagonistGold(50000);
+    // "學習技能" (row 14), military science (menu row 2), yes to the lesson.
+    Tour("skill_lesson", {14, 2, 1});
+    Enter(keeper, 1);
+    EXPECT_GT(asked_, 1);
+}
+
+TEST_F(ResidenceVisit, TheOrderReportOverTheResidence) {
+    auto scene = Visit<COfficerResidenceScene>(keeper);
+    std::vector<uint32_t> ids, merits;
+    for (int id = 1; id < 800 && ids.size() < 8; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (p.GetFactionId() != K().GetFactionId() || p.bIsDead()) continue;
+        p.AssignJob(static_cast<int>(ids.size() * 3 + 1), 1, 30, 100, 0, 0, p.GetFactionId(), 1);
+        p.SetJobResult(static_cast<int>(ids.size()) * 150);
+        ids.push_back(static_cast<uint32_t>(id));
+        merits.push_back(static_cast<uint32_t>((ids.size() * 37) % 50));
+    }
+    ASSERT_GE(ids.size(), 2u);
+    COrderReportWindow window(ids.data(), merits.data(), static_cast<uint32_t>(ids.size()));
+    facilitytest::g_onTick = [this] {
+        Capture("order_report_over_residence");
+        g_ModalResult = 0;
+    };
+    {
+        CUpdateScope batch;
+        window.Create();
+    }
+    RunModal();
+    window.Destroy();
+    for (size_t i = 1; i < merits.size(); ++i) EXPECT_GE(merits[i - 1], merits[i]);
 }
 
 TEST_F(ResidenceVisit, AMartialArtsLessonAtTheOfficersResidence) {
