@@ -1,4 +1,5 @@
 #include "engine/screen_buffer.h"
+#include "facilities/place_view.h"
 #include "facilities/residences.h"
 #include "facilities/scene_panels.h"
 #include "tests/facilities/facility_fixture.h"
@@ -203,6 +204,37 @@ TEST_F(ResidenceVisit, TheOfficersResidenceWithAGiftAndASkillLesson) {
     Enter(keeper, 1);
     EXPECT_GT(asked_, 2);
     EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, PERSON_NONE);
+}
+
+TEST_F(ResidenceVisit, FromTheCastleToTheOfficersResidence) {
+    // The castle's view, "武將宅" chosen: the first resident of the owner is
+    // visited and his menu is shown.
+    int castle = PLACE_NONE;
+    for (int id = 1; id < 800 && castle == PLACE_NONE; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        const int home = p.GetHomePlaceId();
+        if (bIsCastleId(home) && home != Hero().GetHomePlaceId() && p.IsClassInLowerFive() && !p.bIsDead() &&
+            p.GetFactionId() == GetPlaceById(home).GetOwnerFactionId())
+            castle = home;
+    }
+    ASSERT_NE(castle, PLACE_NONE);
+    StandIn(castle);
+    auto view = std::make_unique<CPlaceView>(castle);
+    {
+        CUpdateScope batch;
+        view->Show();
+    }
+    Capture("castle_view");
+    Tour("castle_visit", {});
+    view->TryEnterFacility(1);
+    const int visited = GetWorld().CWorldHeader::Record().chosenPerson;
+    ASSERT_TRUE(bIsOfficerId(visited));
+    ASSERT_EQ(g_Navigator.destination, 1u);
+    view.reset();
+    GetProtagonistTable().SetInstructedFaction(GetAnyPersonById(visited).GetFactionId());
+    g_Navigator.AdvanceKind();
+    g_Navigator.RunScene(RUN_NORMAL);
+    EXPECT_GT(asked_, 0);
 }
 
 TEST_F(ResidenceVisit, ASkillLessonAtTheOfficersResidence) {
