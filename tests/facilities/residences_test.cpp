@@ -151,34 +151,12 @@ TEST_F(Residences, AfterLoadingTheMenuOpensWithoutGreetingOrCommission) {
 
 namespace {
 
-// Visits captured on the way: each new talk text and each menu or dialog
-// before it is answered.
+// Visits captured on the way through the talk window itself.
 class ResidenceVisit : public Residences {
 protected:
     void SetUp() override {
         Residences::SetUp();
-        SetInteractionTalk(nullptr);  // the talk window itself
-    }
-    void Tour(const std::string& prefix, std::deque<int32_t> answers) {
-        answers_ = std::move(answers);
-        facilitytest::g_onTick = [this, prefix] {
-            const std::string& last = g_MessageWindow.GetLastText();
-            if (g_MessageWindow.bIsOpen() && (said.empty() || said.back() != last)) {
-                said.push_back(last);
-                Capture(prefix + "_talk_" + std::to_string(said.size()));
-            }
-            if (g_ModalDepth > 0) {
-                Capture(prefix + "_ask_" + std::to_string(++asked_));
-                if (answers_.empty()) {
-                    g_ModalClose = 1;
-                } else {
-                    g_ModalResult = answers_.front();
-                    answers_.pop_front();
-                }
-            } else {
-                PressEnter();
-            }
-        };
+        SetInteractionTalk(nullptr);
     }
     // The navigator enters the facility of the keeper's home for him; he
     // receives the instructor of his faction.
@@ -190,8 +168,6 @@ protected:
         g_Navigator.AdvanceKind();
         g_Navigator.RunScene(RUN_NORMAL);
     }
-    int asked_ = 0;
-    std::deque<int32_t> answers_;
 };
 
 TEST_F(ResidenceVisit, TheOfficersResidenceWithAGiftAndASkillLesson) {
@@ -202,7 +178,7 @@ TEST_F(ResidenceVisit, TheOfficersResidenceWithAGiftAndASkillLesson) {
     // The menu: a gift (row 9) of the first item, given.
     Tour("officer_residence", {9, 0, 0});
     Enter(keeper, 1);
-    EXPECT_GT(asked_, 2);
+    EXPECT_GT(toursAsked, 2);
     EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, PERSON_NONE);
 }
 
@@ -234,7 +210,7 @@ TEST_F(ResidenceVisit, FromTheCastleToTheOfficersResidence) {
     GetProtagonistTable().SetInstructedFaction(GetAnyPersonById(visited).GetFactionId());
     g_Navigator.AdvanceKind();
     g_Navigator.RunScene(RUN_NORMAL);
-    EXPECT_GT(asked_, 0);
+    EXPECT_GT(toursAsked, 0);
 }
 
 TEST_F(ResidenceVisit, ASkillLessonAtTheOfficersResidence) {
@@ -247,7 +223,7 @@ TEST_F(ResidenceVisit, ASkillLessonAtTheOfficersResidence) {
     // "學習技能" (row 14), military science (menu row 2), yes to the lesson.
     Tour("skill_lesson", {14, 2, 1});
     Enter(keeper, 1);
-    EXPECT_GT(asked_, 1);
+    EXPECT_GT(toursAsked, 1);
 }
 
 TEST_F(ResidenceVisit, TheOrderReportOverTheResidence) {
@@ -316,12 +292,12 @@ TEST_F(ResidenceVisit, TheBanditsAndTheNavyCaptainsHouses) {
     GetAnyPersonById(captain).SetIntimacy(90);
     Tour("bandit_house", {9});  // his rumours
     Enter(bandit, 25);
-    EXPECT_GT(asked_, 0);
-    asked_ = 0;
+    EXPECT_GT(toursAsked, 0);
+    toursAsked = 0;
     said.clear();
     Tour("navy_captain_house", {});
     Enter(captain, 30);
-    EXPECT_GT(asked_, 0);
+    EXPECT_GT(toursAsked, 0);
 }
 
 }  // namespace
