@@ -182,6 +182,14 @@ TEST_F(MartialArts, HiringStopsAtTenAndEachArtistCostsHallStanding) {
     EXPECT_EQ(Teacher().GetIntimacy(), 5);
 }
 
+TEST_F(MartialArts, TheSamplesSectMastersAreCertifiedTeachers) {
+    const int master = GetMartialSectTable().GetMasterId(0);
+    ASSERT_TRUE(bIsOfficerId(master));
+    EXPECT_EQ(GetAnyPersonById(master).IsCertified(), 1);
+    EXPECT_EQ(GetOfficerById(master).bIsSectMaster(), 1);
+    EXPECT_EQ(CanBecomeDisciple(master), 1);
+}
+
 TEST_F(MartialArts, WithoutAWeaponEveryLessonIsRefused) {
     Me().SetSchool(kSect);
     Me().SetSwordMaster(kTeacher);
