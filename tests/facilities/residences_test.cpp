@@ -137,10 +137,15 @@ TEST_F(Residences, ALessonThatWouldOutlastTheCouncilIsRefused) {
 }
 
 TEST_F(Residences, AfterLoadingTheMenuOpensWithoutGreetingOrCommission) {
-    auto scene = Visit<COfficerResidenceScene>(keeper);
+    // The loop's pass shows the scene itself.
+    const int place = K().GetHomePlaceId();
+    StandIn(place);
+    GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(keeper);
+    auto scene = std::make_unique<COfficerResidenceScene>(GetPlaceById(place));
     talk.answers = {-1};  // the menu is cancelled
     AnswerEverything();
     scene->Run(1, RUN_AFTER_LOAD);
+    EXPECT_EQ(scene->GetKeeper(), keeper);
     ASSERT_FALSE(talk.lines.empty());
     EXPECT_EQ(talk.lines[0].what, 'M');
     EXPECT_EQ(talk.lines[0].id, 13116u);
