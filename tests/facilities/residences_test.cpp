@@ -113,6 +113,31 @@ TEST_F(Residences, ATeaPartyHidesTheGiftsOnlyAtTheNavyCaptains) {
     EXPECT_FALSE(Has(rows, 7));
 }
 
+TEST_F(Residences, TheFortHousesRowsOverTheCases) {
+    struct Case {
+        const char* what;
+        int navy, intimacy, giftToday;
+        std::vector<int> shown, hidden;
+    } cases[] = {
+        // A ronin: lessons from intimacy 60; bouts and rumours always.
+        {"bandit 60", 0, 60, 0, {0, 1, 7, 8, 9, 10}, {2, 3, 5, 6, 16}},
+        {"bandit 59", 0, 59, 0, {0, 8, 9}, {10}},
+        {"navy after a gift", 1, 60, 1, {0, 8, 9, 10}, {6, 7}},
+    };
+    for (const Case& c : cases) {
+        K().SetIntimacy(c.intimacy);
+        if (c.giftToday) K().SetCoreFlagBit5(1);
+        else K().ClearCoreFlagBit5();
+        std::unique_ptr<CResidenceScene> scene;
+        if (c.navy) scene = Visit<CNavyCaptainHouseScene>(keeper);
+        else scene = Visit<CBanditHouseScene>(keeper);
+        ASSERT_EQ(scene->GetRowCount(), 17);
+        const std::vector<int> rows = Shown(*scene);
+        for (int r : c.shown) EXPECT_TRUE(Has(rows, r)) << c.what << " row " << r;
+        for (int r : c.hidden) EXPECT_FALSE(Has(rows, r)) << c.what << " row " << r;
+    }
+}
+
 TEST_F(Residences, ALessonThatWouldOutlastTheCouncilIsRefused) {
     auto scene = Visit<COfficerResidenceScene>(keeper);
     K().SetIntimacy(100);
