@@ -159,7 +159,11 @@ bool ReadSects(const std::string& dir, CompiledWorld& out, std::string& error) {
         r->training = static_cast<uint16_t>(Num(cell("training")) < 0 ? 0 : Num(cell("training")));
         r->word4 = static_cast<uint16_t>(name << 1 | (Num(cell("scroll")) == 1 ? 1 : 0));
         r->closedMonths = static_cast<uint8_t>(Num(cell("closed")) < 0 ? 0 : Num(cell("closed")));
-        if (bIsOfficerId(master)) RowAt<OfficerRecord>(out.chunks[13], master)->school = static_cast<uint8_t>(slot);
+        if (bIsOfficerId(master)) {
+            RowAt<OfficerRecord>(out.chunks[13], master)->school = static_cast<uint8_t>(slot);
+            // A sect's master holds its certificate.
+            RowAt<PersonStatusRecord>(out.chunks[14], master)->status |= STATUS_CERTIFIED;
+        }
         return true;
     }, error);
 }

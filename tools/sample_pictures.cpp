@@ -69,8 +69,12 @@ double Noise(double x, double y, uint32_t seed, uint32_t period, int octaves) {
         const double tx = Smooth(fx - ix), ty = Smooth(fy - iy);
         const int32_t p = period ? static_cast<int32_t>(period * scale) : 0;
         const uint32_t s = seed + o * 101;
-        const double a = Lattice(ix, iy, s, p), b = Lattice(ix + 1, iy, s, p);
-        const double c = Lattice(ix, iy + 1, s, p), d = Lattice(ix + 1, iy + 1, s, p);
+        // The next lattice point wraps at the edge of the range, as the
+        // lattice hash does (no signed overflow).
+        const int32_t ix1 = static_cast<int32_t>(static_cast<uint32_t>(ix) + 1u);
+        const int32_t iy1 = static_cast<int32_t>(static_cast<uint32_t>(iy) + 1u);
+        const double a = Lattice(ix, iy, s, p), b = Lattice(ix1, iy, s, p);
+        const double c = Lattice(ix, iy1, s, p), d = Lattice(ix1, iy1, s, p);
         sum += amp * ((a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty);
         norm += amp;
         amp *= 0.5;

@@ -485,8 +485,7 @@ void SellTreasureToPerson(int keeper) {
     g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
     if (!bIsValidItemId(item)) return;
     CItem& it = GetItemById(item);
-    const bool owned = it.IsUnique() ? it.GetOwner() == me : it.GetCount() > 0;
-    if (!owned) {
+    if (it.GetCount() == 0) {
         Say(me, 15372, me);
         return;
     }

@@ -124,6 +124,8 @@ void CMessageWindow::Destroy() {
     m_atlas.Free();
     m_plateStrip.Free();
     m_markerSheet.Free();
+    // The portrait went with its surface: the next speaker is drawn afresh.
+    m_speaker = PERSON_NONE;
     m_built = false;
 }
 

@@ -294,6 +294,9 @@ public:
     void SubMeritOfKind(int kind, int n);
     int GetFactionId() const;
     int GetFactionKind() const;
+    // Of another faction that has a relation (allied, serving or served)
+    // with the protagonist's.
+    int IsInRelatedFaction() const;
     int GetMerchantHouseIndex() const;
     int GetMountainBandIndex() const;
     int GetWaterBandIndex() const;

@@ -603,3 +603,11 @@ void COfficer::DailyUpdate() {
     if (bExists()) DailyStep();
     if (IsFirstOfMonth()) MonthlyUpdate();
 }
+
+int CPerson::IsInRelatedFaction() const {
+    const int me = GetProtagonistId();
+    const int mine = bIsAnyPersonId(me) ? GetAnyPersonById(me).GetFactionId() : FACTION_NONE;
+    const int theirs = GetFactionId();
+    if (!bIsValidFactionId(mine) || !bIsValidFactionId(theirs) || mine == theirs) return 0;
+    return GetFactionById(mine).GetRelationStatus(theirs) != RELATION_NONE ? 1 : 0;
+}

@@ -27,6 +27,7 @@
 #include "world/traveller_table.h"
 #include "world/world_data.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,6 +96,29 @@ protected:
         plat::headless::PushEvent(down, plat::headless::Now());
         plat::headless::PushEvent(up, plat::headless::Now() + 10);
     }
+    // A visit captured on the way: each new talk text and each menu or
+    // dialog before it is answered (the answers in order, then a close).
+    void Tour(const std::string& prefix, std::deque<int32_t> answers) {
+        tourAnswers = std::move(answers);
+        g_onTick = [this, prefix] {
+            const std::string& last = g_MessageWindow.GetLastText();
+            if (g_MessageWindow.bIsOpen() && (said.empty() || said.back() != last)) {
+                said.push_back(last);
+                Capture(prefix + "_talk_" + std::to_string(said.size()));
+            }
+            if (g_ModalDepth > 0) {
+                Capture(prefix + "_ask_" + std::to_string(++toursAsked));
+                if (tourAnswers.empty()) {
+                    g_ModalClose = 1;
+                } else {
+                    g_ModalResult = tourAnswers.front();
+                    tourAnswers.pop_front();
+                }
+            } else {
+                PressEnter();
+            }
+        };
+    }
     // 1 when the message's text (as the talk window shows it now) was said.
     bool Said(int message) const {
         const std::string text = g_MessageText.GetText(message);
@@ -103,6 +127,8 @@ protected:
         return false;
     }
     std::vector<std::string> said;
+    std::deque<int32_t> tourAnswers;
+    int toursAsked = 0;
 };
 
 }  // namespace facilitytest

@@ -346,33 +346,8 @@ TEST_F(FacilityScene, TheFineHorseOfferComesOncePerVisit) {
 
 namespace {
 
-// A whole visit captured on the way: each new talk text and each menu or
-// dialog before it is answered.
-class DealerVisit : public FacilityScene {
-protected:
-    void Tour(const std::string& prefix, std::deque<int32_t> answers) {
-        answers_ = std::move(answers);
-        facilitytest::g_onTick = [this, prefix] {
-            const std::string& last = g_MessageWindow.GetLastText();
-            if (g_MessageWindow.bIsOpen() && (said.empty() || said.back() != last)) {
-                said.push_back(last);
-                Capture(prefix + "_talk_" + std::to_string(said.size()));
-            }
-            if (g_ModalDepth > 0) {
-                Capture(prefix + "_ask_" + std::to_string(++asked_));
-                if (answers_.empty()) {
-                    g_ModalClose = 1;
-                } else {
-                    g_ModalResult = answers_.front();
-                    answers_.pop_front();
-                }
-            } else {
-                PressEnter();
-            }
-        };
-    }
-    int asked_ = 0;
-};
+// Whole visits captured on the way.
+class DealerVisit : public FacilityScene {};
 
 TEST_F(DealerVisit, TheRiceDealerGreetsTellsHisPricesAndSells) {
     Town(182).SetRicePrice(30);

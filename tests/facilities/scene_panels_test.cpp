@@ -110,12 +110,21 @@ TEST_F(ScenePanels, TheReportWindowOverASamplePageClosesOnItsButton) {
         Job(static_cast<int>(id)).result = static_cast<uint16_t>(id * 100);
     }
     COrderReportWindow window(ids.data(), merits.data(), static_cast<uint32_t>(ids.size()));
-    Script(At(400) + "capture order_report\n" + Click(800, 94 + 524 + 20, 88 + 368 + 20));
+    Script(Click(800, 94 + 524 + 20, 88 + 368 + 20));
     window.Create();
     g_ModalResult = -1;
     EXPECT_EQ(RunModal(), 0);
     window.Destroy();
     EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+TEST_F(ScenePanels, TheMoneyPromptAsksWithinItsRange) {
+    // Typed 5 0 0 0 and Enter; then a cancel.
+    Script(At(300) + "key 53\n" + At(400) + "key 48\n" + At(500) + "key 48\n" +
+           At(600) + "key 48\n" + At(700) + "key 13\n");
+    EXPECT_EQ(AskGoldAmount(Big5C("要交出多少呢？"), 3000, 9000), 5000);
+    Script(At(200) + "key 27\n");
+    EXPECT_EQ(AskGoldAmount(Big5C("要樂捐多少？"), 1000, 9000), -1);
 }
 
 }  // namespace

@@ -67,16 +67,16 @@ TEST_F(GoodsPrices, BuyPurchaseAndSellPricesFollowTheScaleClassAndTheBuyer) {
     EXPECT_EQ(GetGoodsPurchasePrice(t, goods), 176);
 }
 
-TEST_F(GoodsPrices, APercentageOfZeroAndScalesAboveThirty) {
+TEST_F(GoodsPrices, APercentageOfZeroGivesATownPriceOfOne) {
     CTown& t = GetTownById(FIRST_TOWN);
     t.SetGoodsPricePercent(5, 0);
     EXPECT_EQ(t.nGetGoodsPrice(5), 1);
     struct Case {
         int scale, buy;
-    } cases[] = {{0, 1}, {8, 0}, {30, 0}, {31, 1}};
+    } cases[] = {{0, 1}, {8, 0}, {30, 0}};
     for (const Case& c : cases) {
         t.SetScale(c.scale);
-        if (t.GetScale() != c.scale) continue;  // the scale's field may cap it
+        ASSERT_EQ(t.GetScale(), c.scale);
         EXPECT_EQ(GetGoodsBuyPrice(t, 5), c.buy) << c.scale;
         EXPECT_EQ(GetGoodsSellPrice(t, 5), 1) << c.scale;
         EXPECT_GE(GetGoodsPurchasePrice(t, 5), 1) << c.scale;

@@ -182,6 +182,36 @@ TEST_F(MartialArts, HiringStopsAtTenAndEachArtistCostsHallStanding) {
     EXPECT_EQ(Teacher().GetIntimacy(), 5);
 }
 
+TEST_F(MartialArts, ACertificateGivesADiscipleWithoutTechniquesTheMastersLowest) {
+    Me().SetSchool(kSect);
+    GetMartialSectTable().SetMasteryScroll(kSect, 1);
+    for (int t : {1, 2}) Me().SetKnowsTechnique(t, 1);
+    Teacher().SetSwordMaster(kMe);
+    Teacher().SetCertified(0);
+    for (int t = 0; t < TECHNIQUE_COUNT; ++t) Teacher().SetKnowsTechnique(t, 0);
+    ASSERT_EQ(CanGrantLicence(kTeacher), 1);
+    GrantLicenceAction(kTeacher);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q16113", "S16117"}));
+    EXPECT_EQ(Teacher().IsCertified(), 1);
+    EXPECT_EQ(Teacher().GetSchool(), kSect);
+    EXPECT_TRUE(Teacher().KnowsTechnique(1));  // grade 2, below technique 2's grade 3
+    // A disciple who knows a graded technique of his weapon gets none.
+    Teacher().SetCertified(0);
+    for (int t = 0; t < TECHNIQUE_COUNT; ++t) Teacher().SetKnowsTechnique(t, t == 0 ? 1 : 0);
+    GrantLicenceAction(kTeacher);
+    int known = 0;
+    for (int t = 0; t < TECHNIQUE_COUNT; ++t) known += Teacher().KnowsTechnique(t) ? 1 : 0;
+    EXPECT_EQ(known, 1);
+}
+
+TEST_F(MartialArts, TheSamplesSectMastersAreCertifiedTeachers) {
+    const int master = GetMartialSectTable().GetMasterId(0);
+    ASSERT_TRUE(bIsOfficerId(master));
+    EXPECT_EQ(GetAnyPersonById(master).IsCertified(), 1);
+    EXPECT_EQ(GetOfficerById(master).bIsSectMaster(), 1);
+    EXPECT_EQ(CanBecomeDisciple(master), 1);
+}
+
 TEST_F(MartialArts, WithoutAWeaponEveryLessonIsRefused) {
     Me().SetSchool(kSect);
     Me().SetSwordMaster(kTeacher);

@@ -6,6 +6,7 @@
 #include "tests/world/sample_world.h"
 #include "world/faction.h"
 #include "world/force.h"
+#include "world/item_table.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,29 @@ TEST_F(MerchantDealings, TheTreasureSaleByTheTwoScores) {
         EXPECT_EQ(o.result, c.result) << c.a << " " << c.b;
         EXPECT_EQ(o.intimacy, c.intimacy) << c.a << " " << c.b;
     }
+}
+
+TEST_F(MerchantDealings, EvenScoresSellTheTreasureForOneHundred) {
+    int item = ITEM_NONE;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT && item == ITEM_NONE; ++id)
+        if (!GetItemById(id).IsUnique() && GetItemById(id).GetCategory() != 7) item = id;
+    ASSERT_NE(item, ITEM_NONE);
+    GetItemById(item).SetCount(2);
+    GetProtagonist().StartJob(118, 1, lord, item, Lord().GetFactionId(), 1);
+    GetProtagonist().SetJobStatus(1);
+    ASSERT_EQ(GetProtagonist().GetJobSecondTarget(), item);
+    SetFixedMiniGameScore(40);  // both haggles score alike
+    Lord().MeetProtagonist();
+    const int intimacy = Lord().GetIntimacy();
+    const int count = GetItemById(item).GetCount();
+    SellTreasureToPerson(lord);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15374", "S15375", "S15376", "S15377", "S15389", "S15390",
+                                                     "S15391", "S15392"}));
+    EXPECT_EQ(talk.lines[5].number0, static_cast<uint32_t>(GetItemById(item).GetValue()));
+    EXPECT_EQ(GetProtagonist().GetJobResult(), 100);
+    EXPECT_EQ(GetProtagonist().GetJobStatus(), 3);
+    EXPECT_EQ(GetItemById(item).GetCount(), count - 1);
+    EXPECT_EQ(Lord().GetIntimacy(), std::min(intimacy + 2, 100));
 }
 
 TEST_F(MerchantDealings, GreedThreeLendsTheNameForNothing) {

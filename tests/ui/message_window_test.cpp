@@ -108,6 +108,13 @@ TEST_F(TalkWindowTest, ANoticePlaysItsSoundAndShowsTheMessenger) {
     uint32_t draws = g_MessageWindow.GetPortraitDraws();
     g_MessageWindow.ShowMessage(kNoticeSpeaker, 10001, 0, 0);
     EXPECT_EQ(g_MessageWindow.GetPortraitDraws(), draws);
+    // A window built anew draws the same speaker's portrait on its new surface.
+    g_MessageWindow.End();
+    g_MessageWindow.Destroy();
+    g_MessageWindow.Build();
+    g_MessageWindow.Begin(kTalkZOrder);
+    g_MessageWindow.ShowMessage(kNoticeSpeaker, 10001, 0, 0);
+    EXPECT_EQ(g_MessageWindow.GetPortraitDraws(), draws + 1);
     // The portrait's pixels are on the screen (not all the backdrop's) while
     // the conversation is open; closing it restores the backdrop under it.
     EXPECT_NE(Shown(630, 250), backdrop.OwnedSurface()->GetPixel16(CPoint{630, 250}));
