@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct CRect;
+
 constexpr int FIELD_ZONE_COUNT = 11;
 constexpr int FIELD_ZONE_SLOTS = 5;
 constexpr int FIELD_ZONE_CASTLE = 13;
@@ -208,6 +210,22 @@ public:
     void PerformLayTrap();
     void PerformAmbush();
 
+    // ---- the view (drawn by the battle screen when one is shown)
+    // Stores the mode (6 while a hex is picked) and answers the previous one.
+    int SetMapMode(int mode);
+    int GetMapMode() const { return m_mapMode; }
+    // The map drawn: background, gate, weather, the visible hex marks and,
+    // with the exit flag, the reachable exits of the acting side; then the
+    // unit markers.
+    void DrawMap(int exitFlag, const CRect* clip);
+    // The map with the hex lists of the mask highlighted (bit 0 moves, 1
+    // melee targets, 2 ranged targets, 3 work hexes, 4 the picker's list);
+    // bit 31 alone keeps the mask in use.
+    void DrawHexHighlights(uint32_t mask, const CRect* clip);
+    // The player picks a hex of the list (count 0: up to its off-map end):
+    // 1 with the target hex set, 0 when cancelled by a right click.
+    int bRunHexPicker(const HexPoint* list, int count);
+
     // ---- the computer's turn for one unit (the plain form of the battle
     // screen's): the command chosen from the evaluators, then carried out.
     int ChooseComputerCommand(int side, int unit);
@@ -274,6 +292,8 @@ private:
     int m_evaluatedSide = 6, m_evaluatedUnit = 5, m_evaluatedPoints = 0;
     HexPoint m_evaluatedHex;
     int m_bondClash = 0;
+    int m_mapMode = 3;
+    uint32_t m_highlightMask = 0;
 };
 
 // One row of the field battle's tactic table.
