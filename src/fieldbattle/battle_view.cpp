@@ -618,7 +618,7 @@ void CBattleOfficersScreen::DrawOfficer(int slot) {
     const int person = static_cast<int>(persons[slot]);
     CSurface* s = m_surface;
     const int x = 36 + 152 * slot;
-    const CRect column(x - 16, 73, 150, 370);
+    const CRect column(x - 10, 73, 140, 370);
     s->FillRect(&column, 0x6F5A);
     CTextPrinter p(s);
     p.SetGlyphSize(kSmall);

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -204,6 +205,158 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
               "outcome 0 rounds 10 layout 7\n"
               "side 0 result 0 soldiers 995 of 2500 merit 157\n"
               "side 1 result 2 soldiers 819 of 3100 merit 69\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A battle of two sample armies on a map all of plain, with the screen built
+// and every unit off the field until put on it.
+class FieldBattleViewTest : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        SetRandomSeed(11);
+        worldtest::FieldArmy(5, 0, 0, {20, 34});
+        worldtest::FieldArmy(6, 2, 6, {20, 35});
+        battle = std::make_unique<CFieldBattle>();
+        battle->Setup(1, 5, 6);
+        battle->SetPlayerSide(0);
+        for (int s : {0, 1})
+            for (FieldBattleUnitRecord& u : battle->Side(s).units) {
+                u.Assign(PERSON_NONE, 100, 50);
+                u.MarkOut();
+            }
+        SetCurrentFieldBattle(battle.get());
+        map = std::make_unique<CFieldBattleMap>();
+        g_FieldBattleMap = map.get();
+        map->SetLayout(0);
+        FieldMapAttrRecord record;
+        for (uint16_t& c : record.cells) c = 4;
+        map->SetAttributes(record);
+        Put(0, 0, 0, 1234, 10, 10);
+        Put(1, 0, 1, 34, 12, 10);
+        ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+    }
+    void TearDown() override {
+        screen.Close();
+        g_FieldBattleMap = nullptr;
+        SetCurrentFieldBattle(nullptr);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        SampleScreenTest::TearDown();
+    }
+    FieldBattleUnitRecord& Put(int side, int unit, int kind, int n, int x, int y) {
+        FieldBattleUnitRecord& u = battle->Side(side).units[unit];
+        u.flags &= static_cast<uint16_t>(~0xC000);
+        u.officer = side == 0 ? 0 : 1;
+        u.SetTroops(n, kind);
+        map->SetUnitHex(side, unit, {x, y});
+        return u;
+    }
+    uint16_t CanvasAt(HexPoint h, int dx = 36, int dy = 24) const {
+        const CPoint p = FieldHexToPixel(h.x, h.y);
+        return screen.Canvas()->GetPixel16(CPoint{p.x + dx, p.y + dy});
+    }
+
+    std::unique_ptr<CFieldBattle> battle;
+    std::unique_ptr<CFieldBattleMap> map;
+    CFieldBattleScreen screen;
+};
+
+// The computer's traps (3, 5) are not drawn; the player's (7, 9) are drawn
+// faint; the others in full.
+TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
+    const HexPoint plain{3, 20};
+    auto cell = [&](uint32_t mark) {
+        map->SetHexMark(plain.x, plain.y, mark);
+        map->DrawMap(0, nullptr);
+        std::vector<uint16_t> out;
+        for (int dy = 0; dy < FIELD_HEX_H; ++dy)
+            for (int dx = 0; dx < FIELD_HEX_W; ++dx) out.push_back(CanvasAt(plain, dx, dy));
+        return out;
+    };
+    const std::vector<uint16_t> ground = cell(0);
+    const std::vector<uint16_t> trap = cell(4), trap2 = cell(6);
+    EXPECT_NE(trap, ground);
+    EXPECT_NE(trap2, ground);
+    struct Case {
+        uint32_t mark;
+        int shown;  // 0 not drawn, 1 faint, 2 in full
+        const std::vector<uint16_t>* full;
+    };
+    for (const Case& c : {Case{1, 0, nullptr}, Case{3, 0, nullptr}, Case{5, 0, nullptr}, Case{7, 1, &trap},
+                          Case{9, 1, &trap2}, Case{8, 2, &trap}, Case{10, 2, &trap2}, Case{2, 2, nullptr}}) {
+        const std::vector<uint16_t> got = cell(c.mark);
+        if (c.shown == 0) {
+            EXPECT_EQ(got, ground) << c.mark;
+            continue;
+        }
+        EXPECT_NE(got, ground) << c.mark;
+        if (!c.full) continue;
+        // Faint: neither the ground nor the picture in full.
+        if (c.shown == 1) {
+            EXPECT_NE(got, *c.full) << c.mark;
+        } else {
+            EXPECT_EQ(got, *c.full) << c.mark;
+        }
+    }
+}
+
+// A right click ends the picker without a hex; the map's mode returns.
+TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
+    HexPoint list[3] = {{11, 10}, {12, 11}, {-1, -1}};
+    EXPECT_EQ(map->SetMapMode(4), 3);
+    const HexPoint before = map->targetHex;
+    Script(Click(300, 400, 300, "r"));
+    EXPECT_EQ(map->bRunHexPicker(list, 0), 0);
+    EXPECT_EQ(map->GetMapMode(), 4);
+    EXPECT_EQ(map->targetHex, before);
+    // A left click on a listed hex picks it.
+    const CPoint c = FieldHexCentre(12, 11);
+    const CPoint o = screen.GetViewOrigin();
+    Script(Click(300, c.x - o.x, c.y - o.y + 48));
+    EXPECT_EQ(map->bRunHexPicker(list, 0), 1);
+    EXPECT_EQ(map->targetHex, (HexPoint{12, 11}));
+    EXPECT_EQ(map->GetMapMode(), 4);
+}
+
+// The officers screen: the rules under and between the columns; an empty
+// slot shows its labels with zeros and a faint portrait.
+TEST_F(FieldBattleViewTest, TheOfficersScreenOfASideWithEmptySlots) {
+    CBattleOfficersScreen officers;
+    officers.ShowSide(0, 0);
+    sb->Present();
+    Capture("field_battle_officers_empty_slots");
+    CSurface rule;
+    ASSERT_EQ(LoadArchiveImage(&rule, FIELD_PIC_RULE_H, 1), 1);
+    const uint16_t ruleColour = rule.GetPixel16(CPoint{40, 3});
+    rule.Free();
+    for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(Shown(16 + 152 * slot + 40, 448), ruleColour) << slot;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(170 + 152 * i + 3, 73 + 200), ruleColour) << i;
+    EXPECT_EQ(officers.persons[0], 0u);
+    EXPECT_EQ(officers.persons[1], 1101u);
+    // The empty slot's portrait is the faint plate: lighter than the plate itself.
+    CSurface plate;
+    ASSERT_EQ(LoadArchiveImage(&plate, FIELD_PIC_PORTRAIT_EMPTY, 1), 1);
+    EXPECT_NE(Shown(36 + 152 + 15 + 45, 120 + 45), plate.GetPixel16(CPoint{48, 60}));
+    plate.Free();
+    officers.Hide();
+}
+
+// Every tactic used: the list still holds them all, each marked unusable.
+TEST_F(FieldBattleViewTest, UsedTacticsStayListedAsUnusable) {
+    FieldBattleUnitRecord& me = battle->Side(0).units[0];
+    for (int t : {7, 27, 36}) {
+        me.SetKnownTactic(t, 1);
+        me.SetUsedTactic(t, 1);
+    }
+    int ids[64];
+    uint8_t usable[64];
+    ASSERT_EQ(map->nListUnitTactics(0, 0, ids, usable), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(usable[i], 0) << ids[i];
+    EXPECT_EQ(map->ChooseFieldTactic(0, 0), FIELD_TACTIC_NONE);
 }
 
 }  // namespace
