@@ -199,9 +199,23 @@ CSurface* CFieldBattleScreen::GetPicture(int index) { return GetPictureById(Fiel
 
 int CFieldBattleScreen::Build(CFieldBattleMap* map, CFieldBattle* battle) {
     if (m_built) return 1;
+    CUpdateScope batch;
+    if (!BuildView(map, battle)) return 0;
+    CContainer::Create(kScreenCommand, kScreenZ, CRect(0, 0, 800, 600), nullptr, 1);
+    SetSurface(m_screen, nullptr);
+    m_built = true;
+    const HexPoint leader = map->GetUnitHex(0, 0);
+    CentreOn(leader.x, leader.y);
+    Attach();
+    CContainer::Show();
+    Redraw();
+    return 1;
+}
+
+int CFieldBattleScreen::BuildView(CFieldBattleMap* map, CFieldBattle* battle) {
+    if (m_canvas) return 1;
     m_map = map;
     m_battle = battle;
-    CUpdateScope batch;
     m_canvas = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     m_background = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     m_screen = NewSurface(800, 600);
@@ -227,23 +241,14 @@ int CFieldBattleScreen::Build(CFieldBattleMap* map, CFieldBattle* battle) {
                 const CPoint p = FieldHexToPixel(x, y);
                 Put(m_background, grid, p.x, p.y);
             }
-    CContainer::Create(kScreenCommand, kScreenZ, CRect(0, 0, 800, 600), nullptr, 1);
-    SetSurface(m_screen, nullptr);
-    m_built = true;
     g_FieldBattleScreen = this;
-    const HexPoint leader = map->GetUnitHex(0, 0);
-    CentreOn(leader.x, leader.y);
-    Attach();
-    CContainer::Show();
-    Redraw();
     return 1;
 }
 
 void CFieldBattleScreen::Close() {
     if (g_FieldBattleScreen == this) g_FieldBattleScreen = nullptr;
-    if (!m_built) return;
-    m_built = false;
-    {
+    if (m_built) {
+        m_built = false;
         CUpdateScope batch;
         CContainer::Hide();
         if (bIsAttached()) CContainer::Detach();

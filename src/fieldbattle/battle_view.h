@@ -60,6 +60,9 @@ public:
     // Builds the canvas from the layout's background tiles and the grid,
     // loads the pictures, shows the screen and centres it on side 0's leader.
     int Build(CFieldBattleMap* map, CFieldBattle* battle);
+    // The canvas and pictures alone, without showing the screen (what the
+    // map's drawing needs).
+    int BuildView(CFieldBattleMap* map, CFieldBattle* battle);
     void Close();
 
     // The map drawn afresh and the screen composed.
