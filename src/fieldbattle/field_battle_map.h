@@ -104,13 +104,19 @@ public:
     // The computer's choice among the unit's tactics: the tactic id, 61 for
     // none; the target fields hold the winner's target.
     int ChooseFieldTactic(int side, int unit);
+    // The unit's tactic: the player picks from the tactic menu until a
+    // tactic's check accepts it (61 when he cancels), the computer takes
+    // ChooseFieldTactic's.
+    int nChooseUnitTactic(int side, int unit, int player);
     // The tactics the unit knows, in the table's order, each with 1 when
     // not yet used in this battle.
     int nListUnitTactics(int side, int unit, int* ids, uint8_t* usable) const;
     int AskUseTactic(int tactic);
     int AskReplaceStatus(int tactic, int status, int side, int unit);
     void ShowTacticFailure(int message, int tactic);
-    void ShowNoRangedTarget(int side, int unit, int tactic);
+    // Why the tactic cannot be used: the unit is out of its element, a
+    // land unit shooting in rain or snow, or no target.
+    void ShowTacticRefusal(int side, int unit, int tactic);
     // The target units on the six neighbours of (x, y), at most six; the
     // lists hold seven entries with the closing one.
     int ListAdjacentTargets(int side, int unit, int x, int y, HexPoint* hexes, int* sides, int* units,

@@ -357,6 +357,14 @@ TEST_F(FieldBattleViewTest, UsedTacticsStayListedAsUnusable) {
     ASSERT_EQ(map->nListUnitTactics(0, 0, ids, usable), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(usable[i], 0) << ids[i];
     EXPECT_EQ(map->ChooseFieldTactic(0, 0), FIELD_TACTIC_NONE);
+    EXPECT_EQ(map->nChooseUnitTactic(0, 0, 0), FIELD_TACTIC_NONE);
+    // The player's menu lists them all, marked unusable; a right click
+    // cancels it and the map's mode returns.
+    map->SetMapMode(3);
+    Script(At(300) + "capture field_battle_tactic_menu\n" + Click(600, 400, 300, "r"));
+    EXPECT_EQ(map->nChooseUnitTactic(0, 0, 1), FIELD_TACTIC_NONE);
+    EXPECT_EQ(map->GetMapMode(), 3);
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_menu.png"));
 }
 
 }  // namespace
