@@ -12,6 +12,7 @@
 #include "info/window_parts.h"
 #include "ui/format_ring.h"
 #include "ui/image_library.h"
+#include "ui/message_text.h"
 #include "ui/modal_loop.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
@@ -131,6 +132,11 @@ int FieldMarkerStatusIcon(const FieldBattleUnitRecord& u) {
     case 6: return 19;
     default: return 167;
     }
+}
+
+const char* FieldTerrainLabel(int terrain) {
+    static const char* const kTerrains[8] = {"高", "海", "山", "森", "平", "橋", "道", "川"};
+    return terrain >= 0 && terrain < 8 ? Big5C(kTerrains[terrain]) : "";
 }
 
 const char* FieldUnitRankLabel(int unit) {
@@ -276,6 +282,16 @@ void CFieldBattleScreen::ShowActingUnit(int side, int unit) {
     m_hint = hint;
     const HexPoint at = m_map ? m_map->GetUnitHex(side, unit) : HexPoint{-1, -1};
     if (IsOnMap(at.x, at.y) && m_battle->IsAlliedWithPlayer(side)) CentreOn(at.x, at.y);
+}
+
+void CFieldBattleScreen::SetCursorHex(HexPoint hex) {
+    m_cursor = IsOnMap(hex.x, hex.y) ? hex : HexPoint{-1, -1};
+    if (m_built) Compose();
+}
+
+void CFieldBattleScreen::SetHintTactic(int message, int tactic) {
+    g_MessageText.SetStringArg(GetBattleTacticRecord(tactic).name, 0);
+    SetHint(g_MessageText.GetText(static_cast<MessageId>(message)));
 }
 
 void CFieldBattleScreen::SetHint(const std::string& big5) {
@@ -502,6 +518,56 @@ void CFieldBattleScreen::DrawPanel() {
     p.PrintfAt(72, 170, "%s", FieldConditionLabel(u.GetCondition()));
 }
 
+void CFieldBattleScreen::DrawCursor() {
+    if (!IsOnMap(m_cursor.x, m_cursor.y)) return;
+    const CPoint p = FieldHexToPixel(m_cursor.x, m_cursor.y);
+    const int sx = p.x - m_origin.x, sy = p.y - m_origin.y + kHeaderHeight;
+    if (sy + FIELD_HEX_H <= kHeaderHeight || sy >= kHintTop) return;
+    Put(m_screen, GetPictureById(FIELD_PIC_CURSOR), sx, sy);
+    // The terrain label in the terrain's colour, "城" under it on the castle hex.
+    static const uint16_t kColours[8] = {0x7EE8, 0x3AFF, 0x6739, 0x3FEF, 0x7FE0, 0x7E4A, 0x7F56, 0x4BDF};
+    const int terrain = m_map->GetTerrain(m_cursor.x, m_cursor.y);
+    const HexPoint castle = m_map->GetCastleHex();
+    const bool inCastle = castle.x >= 0 && m_map->IsCastleHex(m_cursor.x, m_cursor.y);
+    const CRect plate(sx + 28, sy + 6, 16, inCastle ? 32 : 16);
+    m_screen->BlendRect(&plate, 0, 176);
+    CTextPrinter p2(m_screen);
+    p2.SetGlyphSize(kTiny);
+    p2.SetColour(kColours[terrain & 7]);
+    p2.PrintAtXY(sx + 30, sy + 8, FieldTerrainLabel(terrain));
+    if (inCastle) p2.PrintAtXY(sx + 30, sy + 24, Big5C("城"));
+}
+
+void CFieldBattleScreen::DrawOverlays() {
+    // The wind gauge and the weather icon at the map's top left.
+    const int top = kHeaderHeight + 8;
+    if (CSurface* wind = GetPictureById(FIELD_PIC_WIND)) {
+        const CRect from(48 * (m_battle->GetWindDirection() % 6), 0, 48, 48);
+        Put(m_screen, wind, 8, top, &from);
+    }
+    if (CSurface* weather = GetPictureById(FIELD_PIC_WEATHER)) {
+        const CRect from(32 * std::clamp(m_battle->GetWeather(), 0, 3), 0, 32, 32);
+        Put(m_screen, weather, 60, top + 8, &from);
+    }
+    // The minimap at the lower right: a dot for every unit able to act.
+    const int mx = 800 - 8 - 130, my = kHintTop - 8 - 134;
+    const CRect box(mx, my, 130, 134);
+    m_screen->BlendRect(&box, 0, 160);
+    m_screen->FrameRect(&box, 0x6318, 1);
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
+        const FieldBattleSideRecord& side = m_battle->Side(s);
+        if (!side.HasArmy() || side.arrivalDelay) continue;
+        const uint16_t colour = s == m_battle->GetPlayerSide() ? 0x1A7F : m_battle->IsAlliedWithPlayer(s) ? 0x63E0 : 0x7CA5;
+        for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+            if (!side.units[u].IsAbleToAct()) continue;
+            const HexPoint h = m_map->GetUnitHex(s, u);
+            if (!IsOnMap(h.x, h.y)) continue;
+            const CRect dot(mx + h.x * 4 + 5, my + ((h.x & 1) + 2 * h.y) * 2 + 5, 4, 4);
+            m_screen->FillRect(&dot, colour);
+        }
+    }
+}
+
 void CFieldBattleScreen::Compose() {
     if (!m_screen || !m_canvas) return;
     CUpdateScope batch;
@@ -518,6 +584,8 @@ void CFieldBattleScreen::Compose() {
         p.SetColour(kLight);
         p.PrintAtXY(12, kHintTop + 4, m_hint.c_str());
     }
+    DrawCursor();
+    DrawOverlays();
     DrawPanel();
     m_screen->SetDirty(1);
     InvalidateIfShown();

@@ -33,6 +33,8 @@ HexPoint FieldPixelToHex(int px, int py);
 int FieldPlateDigits(int soldiers, int* digits);
 // The morale bar's width: 0 for no morale, else (morale capped at 100) x 25 / 100 + 1.
 int FieldMoraleBarWidth(int morale);
+// The label of a terrain 0..7 (Big5).
+const char* FieldTerrainLabel(int terrain);
 // The marker's status icon (18..26), 167 for none.
 int FieldMarkerStatusIcon(const FieldBattleUnitRecord& unit);
 
@@ -77,6 +79,12 @@ public:
     void ShowUnitPanel(int side, int unit);
     int GetPanelSide() const { return m_panelSide; }
     int GetPanelUnit() const { return m_panelUnit; }
+    // The hex cursor with the hovered hex's terrain label ("城" under it on
+    // the castle hex); off the map hides it.
+    void SetCursorHex(HexPoint hex);
+    HexPoint GetCursorHex() const { return m_cursor; }
+    // The hint bar shows the message with the tactic's name as argument 0.
+    void SetHintTactic(int message, int tactic);
     // An effect strip's middle frame over the hex, shown until the next redraw.
     void ShowEffectAt(int kind, HexPoint hex);
 
@@ -102,6 +110,8 @@ private:
     void DrawHeader();
     void DrawPanel();
     void DrawMarker(int side, int unit);
+    void DrawOverlays();
+    void DrawCursor();
 
     CFieldBattleMap* m_map = nullptr;
     CFieldBattle* m_battle = nullptr;
@@ -111,6 +121,7 @@ private:
     CSurface* m_pictures[192] = {};
     CSurface* m_extra[16] = {};
     CPoint m_origin;
+    HexPoint m_cursor{-1, -1};
     std::string m_hint;
     int m_panelSide = 6, m_panelUnit = 5;
     const HexPoint* m_pickList = nullptr;

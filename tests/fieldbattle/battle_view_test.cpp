@@ -255,6 +255,10 @@ protected:
         map->SetUnitHex(side, unit, {x, y});
         return u;
     }
+    void Shoot(const std::string& name) {
+        sb->Present();
+        EXPECT_TRUE(std::filesystem::exists(Capture(name))) << name;
+    }
     uint16_t CanvasAt(HexPoint h, int dx = 36, int dy = 24) const {
         const CPoint p = FieldHexToPixel(h.x, h.y);
         return screen.Canvas()->GetPixel16(CPoint{p.x + dx, p.y + dy});
@@ -320,6 +324,21 @@ TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
     EXPECT_EQ(map->bRunHexPicker(list, 0), 1);
     EXPECT_EQ(map->targetHex, (HexPoint{12, 11}));
     EXPECT_EQ(map->GetMapMode(), 4);
+}
+
+// The cursor names the hovered hex's terrain; the hint bar a tactic's question.
+TEST_F(FieldBattleViewTest, TheCursorAndTheHintBar) {
+    FieldMapAttrRecord record = map->Attributes();
+    record.cells[11 * 30 + 10] = 3;
+    map->SetAttributes(record);
+    screen.SetCursorHex({11, 10});
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{11, 10}));
+    EXPECT_STREQ(FieldTerrainLabel(3), Big5C("森"));
+    screen.SetHintTactic(12745, 27);
+    screen.Redraw();
+    Shoot("field_battle_cursor_hint");
+    screen.SetCursorHex({30, 0});
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
 }
 
 // The officers screen: the rules under and between the columns; an empty
