@@ -15,6 +15,7 @@
 #include "ui/number_entry.h"
 #include "world/calendar.h"
 #include "info/tactic_list.h"
+#include "fieldbattle/battle_view.h"
 #include "world/sorted_lists.h"
 #include "shell/game_shell.h"
 
@@ -285,7 +286,15 @@ int CFieldBattleMap::CountTeamUnitsAbleToAct(int side) const {
 }
 
 int CFieldBattleMap::RunTacticPicker(const HexPoint* hexes, int count, int hint, int t, int) {
-    if (count <= 0 || !s_hexPicker) return 0;
+    if (count <= 0) return 0;
+    if (!s_hexPicker) {
+        // On the battle screen: the hint bar asks, the player picks on the map.
+        if (!g_FieldBattleScreen) return 0;
+        g_FieldBattleScreen->SetHintTactic(hint, t);
+        const int picked = bRunHexPicker(hexes, count);
+        g_FieldBattleScreen->SetHint(std::string());
+        return picked;
+    }
     g_MessageText.SetStringArg(TacticName(t), 0);
     const int i = s_hexPicker(hexes, count, hint);
     if (i < 0 || i >= count) return 0;

@@ -324,6 +324,12 @@ TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
     EXPECT_EQ(map->bRunHexPicker(list, 0), 1);
     EXPECT_EQ(map->targetHex, (HexPoint{12, 11}));
     EXPECT_EQ(map->GetMapMode(), 4);
+    // A tactic's target is picked the same way on the screen.
+    map->targetHex = HexPoint{};
+    const CPoint first = FieldHexCentre(11, 10);
+    Script(Click(300, first.x - o.x, first.y - o.y + 48));
+    EXPECT_EQ(map->RunTacticPicker(list, 2, 12197, 27, 0), 1);
+    EXPECT_EQ(map->targetHex, (HexPoint{11, 10}));
 }
 
 // The cursor names the hovered hex's terrain; the hint bar a tactic's question.
