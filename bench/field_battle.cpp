@@ -54,6 +54,9 @@ bool RaiseArmy(int index, int place, MapPoint at) {
     return true;
 }
 
+// The sample world with the two sample armies raised.
+bool RaiseSampleArmies() { return LoadSampleWorld() && RaiseArmy(5, 0, {20, 34}) && RaiseArmy(6, 6, {20, 35}); }
+
 // The two armies' ten units (kinds by slot) in rows facing each other on
 // layout 0, the battle and map made current; with `tactics` every unit
 // knows every tactic.
@@ -85,7 +88,7 @@ void BM_OneDay(benchmark::State& state) {
 BENCHMARK(BM_OneDay)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoResolvedBattle(benchmark::State& state) {
-    if (!LoadSampleWorld() || !RaiseArmy(5, 0, {20, 34}) || !RaiseArmy(6, 6, {20, 35})) {
+    if (!RaiseSampleArmies()) {
         state.SkipWithError("the sample armies were not raised");
         return;
     }
@@ -103,7 +106,7 @@ void BM_AutoResolvedBattle(benchmark::State& state) {
 BENCHMARK(BM_AutoResolvedBattle)->Unit(benchmark::kMicrosecond);
 
 void BM_MoveRangeOfTenUnits(benchmark::State& state) {
-    if (!LoadSampleWorld() || !RaiseArmy(5, 0, {20, 34}) || !RaiseArmy(6, 6, {20, 35})) {
+    if (!RaiseSampleArmies()) {
         state.SkipWithError("the sample armies were not raised");
         return;
     }
@@ -122,7 +125,7 @@ BENCHMARK(BM_MoveRangeOfTenUnits)->Unit(benchmark::kMicrosecond);
 // chooser with its evaluators and every tactic check, and the carrying out;
 // the units are put back before each turn.
 void BM_ComputerUnitTurn(benchmark::State& state) {
-    if (!LoadSampleWorld() || !RaiseArmy(5, 0, {20, 34}) || !RaiseArmy(6, 6, {20, 35})) {
+    if (!RaiseSampleArmies()) {
         state.SkipWithError("the sample armies were not raised");
         return;
     }
@@ -147,7 +150,7 @@ BENCHMARK(BM_ComputerUnitTurn)->Unit(benchmark::kMicrosecond);
 // The whole map canvas drawn (background, marks, the ten markers) with the
 // kit's pictures, beside one memcpy of a 1600 x 1600 RGB555 canvas.
 void BM_DrawMap(benchmark::State& state) {
-    if (!LoadSampleWorld() || !RaiseArmy(5, 0, {20, 34}) || !RaiseArmy(6, 6, {20, 35}) || !g_ImageLibrary.Initialize()) {
+    if (!RaiseSampleArmies() || !g_ImageLibrary.Initialize()) {
         state.SkipWithError("the sample armies or pictures were not there");
         return;
     }

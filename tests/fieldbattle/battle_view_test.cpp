@@ -11,6 +11,7 @@
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "siege/war_table.h"
+#include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "tests/world/field_army.h"
 #include "world/army_table.h"
@@ -102,15 +103,7 @@ protected:
         g_LandMap.FreeCells();
         SampleScreenTest::TearDown();
     }
-    static CArmy& Raised(int index, int place, MapPoint at) {
-        ArmyTroopRecord troops{};
-        EXPECT_EQ(bRaiseArmyAtPlace(place, troops, ArmyOrder{}, 0), 1) << place;
-        CArmy& a = worldtest::FieldArmy(index, GetPlaceById(place).GetOwnerFactionId(), place, at, 0);
-        a.Record().troops = troops;
-        a.Record().troops.morale = 100;
-        a.Record().troops.training = 60;
-        return a;
-    }
+    static CArmy& Raised(int index, int place, MapPoint at) { return fieldtest::RaiseSampleArmy(index, place, at); }
     std::string Shoot(const std::string& name) {
         sb->Present();
         const std::string file = Capture(name);
@@ -188,17 +181,7 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
     EXPECT_TRUE(deployed);
     EXPECT_TRUE(roundOne);
     EXPECT_TRUE(effect);
-    char line[160];
-    std::snprintf(line, sizeof line, "outcome %d rounds %d layout %d\n", outcome, lastRound, b.GetLayout());
-    std::string transcript = line;
-    const CArmy* armies[2] = {&a, &d};
-    const uint32_t before[2] = {soldiersA, soldiersB};
-    for (int s : {0, 1}) {
-        std::snprintf(line, sizeof line, "side %d result %u soldiers %u of %u merit %u\n", s,
-                      static_cast<unsigned>(b.Side(s).result), static_cast<unsigned>(armies[s]->Record().troops.soldiers),
-                      static_cast<unsigned>(before[s]), static_cast<unsigned>(armies[s]->Record().state.battleTally));
-        transcript += line;
-    }
+    const std::string transcript = fieldtest::BattleTranscript(b, outcome, lastRound, a, d, soldiersA, soldiersB);
     // The screen's talk draws from the shared generator, so its transcript
     // is its own.
     EXPECT_EQ(transcript,
@@ -221,21 +204,9 @@ protected:
         SetRandomSeed(11);
         worldtest::FieldArmy(5, 0, 0, {20, 34});
         worldtest::FieldArmy(6, 2, 6, {20, 35});
-        battle = std::make_unique<CFieldBattle>();
-        battle->Setup(1, 5, 6);
+        fieldtest::StartFieldBattle(battle, map, 1, 4);
         battle->SetPlayerSide(0);
-        for (int s : {0, 1})
-            for (FieldBattleUnitRecord& u : battle->Side(s).units) {
-                u.Assign(PERSON_NONE, 100, 50);
-                u.MarkOut();
-            }
-        SetCurrentFieldBattle(battle.get());
-        map = std::make_unique<CFieldBattleMap>();
-        g_FieldBattleMap = map.get();
         map->SetLayout(0);
-        FieldMapAttrRecord record;
-        for (uint16_t& c : record.cells) c = 4;
-        map->SetAttributes(record);
         Put(0, 0, 0, 1234, 10, 10);
         Put(1, 0, 1, 34, 12, 10);
         ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
@@ -248,11 +219,8 @@ protected:
         SampleScreenTest::TearDown();
     }
     FieldBattleUnitRecord& Put(int side, int unit, int kind, int n, int x, int y) {
-        FieldBattleUnitRecord& u = battle->Side(side).units[unit];
-        u.flags &= static_cast<uint16_t>(~0xC000);
+        FieldBattleUnitRecord& u = fieldtest::PutFieldUnit(*battle, *map, side, unit, kind, n, x, y);
         u.officer = side == 0 ? 0 : 1;
-        u.SetTroops(n, kind);
-        map->SetUnitHex(side, unit, {x, y});
         return u;
     }
     void Shoot(const std::string& name) {
