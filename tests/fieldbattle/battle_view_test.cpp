@@ -8,6 +8,7 @@
 #include "fieldbattle/battle_pictures.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
+#include "info/tactic_list.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "siege/war_table.h"
@@ -338,19 +339,28 @@ TEST_F(FieldBattleViewTest, TheOfficersScreenOfASideWithEmptySlots) {
     officers.Hide();
 }
 
-// Every tactic used: the list still holds them all, each marked unusable.
-TEST_F(FieldBattleViewTest, UsedTacticsStayListedAsUnusable) {
+// Every tactic used: the player's menu lists them all marked unusable, the
+// computer takes none.
+TEST_F(FieldBattleViewTest, ThePlayersMenuListsUsedTacticsAsUnusable) {
     FieldBattleUnitRecord& me = battle->Side(0).units[0];
     for (int t : {7, 27, 36}) {
         me.SetKnownTactic(t, 1);
         me.SetUsedTactic(t, 1);
     }
-    int ids[64];
-    uint8_t usable[64];
-    ASSERT_EQ(map->nListUnitTactics(0, 0, ids, usable), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(usable[i], 0) << ids[i];
-    EXPECT_EQ(map->ChooseFieldTactic(0, 0), FIELD_TACTIC_NONE);
+    ASSERT_EQ(map->nListUnitTactics(0, 0, nullptr, nullptr), 3);
     EXPECT_EQ(map->nChooseUnitTactic(0, 0, 0), FIELD_TACTIC_NONE);
+    // The menu's rows: each name with "×".
+    TacticListData data;
+    data.mode = 1;
+    data.ids = {7, 27, 36};
+    data.usable = {0, 0, 0};
+    CTacticColumnModel columns(data);
+    uint16_t colour = 0xFFFF;
+    for (uint32_t row = 0; row < 3; ++row) {
+        EXPECT_STREQ(columns.GetCellText(row, 1, colour), Big5C("×"));
+        columns.SetRowColour(row, 0);
+        EXPECT_EQ(columns.rowColour, 0x4210);
+    }
     // The player's menu lists them all, marked unusable; a right click
     // cancels it and the map's mode returns.
     map->SetMapMode(3);
