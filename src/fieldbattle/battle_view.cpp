@@ -11,7 +11,10 @@
 #include "info/panel_frame.h"
 #include "info/window_parts.h"
 #include "ui/format_ring.h"
+#include "engine/waits.h"
+#include "ui/game_sound.h"
 #include "ui/image_library.h"
+#include "ui/message_window.h"
 #include "ui/message_text.h"
 #include "ui/modal_loop.h"
 #include "ui/text_button.h"
@@ -369,6 +372,12 @@ void CFieldBattleScreen::DrawHighlights(uint32_t mask, const CRect* clip) {
     DrawMarkers();
 }
 
+void CFieldBattleScreen::HideMarkers(int side, int unit) {
+    m_hiddenSide = side;
+    m_hiddenUnit = unit;
+    Redraw();
+}
+
 void CFieldBattleScreen::DrawMarkers() {
     if (!m_battle || !m_map) return;
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
@@ -378,6 +387,8 @@ void CFieldBattleScreen::DrawMarkers() {
             const FieldBattleUnitRecord& r = side.units[u];
             // Hidden ambushers stay visible to their own team.
             const int shown = r.IsAbleToAct() || (m_battle->IsAlliedWithPlayer(s) && r.IsOnField());
+            const int blinking = s == m_hiddenSide && (m_hiddenUnit == FIELD_UNIT_NONE || m_hiddenUnit == u);
+            if (blinking) continue;
             if (shown) DrawMarker(s, u);
         }
     }
@@ -814,4 +825,78 @@ int CFieldBattleMap::bRunHexPicker(const HexPoint* list, int count) {
     if (index < 0 || index >= count) return 0;
     targetHex = list[index];
     return 1;
+}
+
+int CFieldBattleMap::PlayEffectSound(int effect) {
+    int sound = 0;
+    if (effect == 38 || effect == 77 || effect == 78) sound = 79;
+    else if (effect == 41) sound = 42;
+    else if (effect == 44) sound = IsWaterHex(targetHex.x, targetHex.y) ? 46 : 42;
+    if (sound) g_GameSound.PlaySE(sound, 0, 0, 0);
+    return sound;
+}
+
+void CFieldBattleMap::BlinkUnit(int side, int unit, int times) {
+    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    const FieldBattleSideRecord* rec = GetFieldBattleSide(side);
+    if (!screen || !rec) return;
+    if (unit < FIELD_UNIT_COUNT && !rec->units[unit].IsOnField()) return;
+    // Input cuts a phase short; the blinking goes on.
+    for (int i = 0; i < times; ++i) {
+        screen->HideMarkers(side, unit);
+        bWaitTenthsUnlessInput(5);
+        screen->HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+        bWaitTenthsUnlessInput(5);
+    }
+}
+
+void CFieldBattleMap::ShowCombatTalk(int side, int unit, int other) {
+    if (!talkFlag) return;
+    const FieldBattleSideRecord* rec = GetFieldBattleSide(side);
+    if (!rec || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
+    const int officer = static_cast<int>(rec->units[unit].officer);
+    if (rec->units[unit].IsDefeated(1)) {
+        g_MessageWindow.ShowMessage(officer, static_cast<MessageId>(12390), other, 1);
+        g_MessageWindow.ShowMessage(other, static_cast<MessageId>(12391), officer, 1);
+    } else {
+        g_MessageWindow.ShowMessage(officer, static_cast<MessageId>(12389), other, 1);
+    }
+    g_MessageWindow.End();
+}
+
+void CFieldBattleMap::ResetSelection() {
+    for (HexPoint& h : MeleeTargetHexes) h = HexPoint{};
+    for (HexPoint& h : RangedTargetHexes) h = HexPoint{};
+    for (HexPoint& h : WorkHexes) h = HexPoint{};
+    for (int i = 0; i < 14; ++i) m_commandEnabled[i] = m_commandAvailable[i] = 0;
+    actingSide = FIELD_SIDE_NONE;
+    actingUnit = FIELD_UNIT_NONE;
+    targetHex = HexPoint{};
+    targetExtra = 0;
+    talkFlag = 0;
+    tactic = FIELD_TACTIC_NONE;
+}
+
+int CFieldBattleMap::GetFirstModeFlag() const {
+    for (int c : {2, 3, 4})
+        if (IsCommandEnabled(c)) return c;
+    return 14;
+}
+
+void CFieldBattleMap::GetUnitPicture(int side, int unit, int* image, int* column, int* size) const {
+    const FieldBattleUnitRecord* u = GetFieldBattleUnit(side, unit);
+    if (!u) return;
+    const int held = u->IsHeldByStatus();
+    int img = 38, col = held ? 46 : 30;
+    switch (u->GetKind()) {
+    case 1: col = 30; break;
+    case 2: case 4: img = 40; col = held ? 78 : 62; break;
+    case 3: img = 41; col = held ? 110 : 94; break;
+    case 7: img = 43; col = held ? 78 : 62; break;
+    case 8: img = 44; col = held ? 110 : 94; break;
+    default: break;
+    }
+    if (image) *image = img;
+    if (column) *column = col;
+    if (size) *size = u->GetSoldiers() * 8 / 4000 + 4;
 }

@@ -103,6 +103,9 @@ public:
     // The canvas drawing of the map (see CFieldBattleMap::DrawMap).
     void DrawMapCanvas(int exitFlag, const CRect* clip);
     void DrawMarkers();
+    // The markers of the unit (unit 5: the whole side) left out of the map
+    // until called with side 6.
+    void HideMarkers(int side, int unit);
     void DrawHighlights(uint32_t mask, const CRect* clip);
 
 private:
@@ -122,6 +125,7 @@ private:
     CSurface* m_extra[16] = {};
     CPoint m_origin;
     HexPoint m_cursor{-1, -1};
+    int m_hiddenSide = 6, m_hiddenUnit = 5;
     std::string m_hint;
     int m_panelSide = 6, m_panelUnit = 5;
     const HexPoint* m_pickList = nullptr;

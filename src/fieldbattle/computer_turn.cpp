@@ -20,11 +20,7 @@ int CFieldBattleMap::ChooseComputerCommand(int side, int unit) {
     const int ranged = HexListCount(RangedTargetHexes);
     const int works = HexListCount(WorkHexes);
     const int stance = me->GetCondition();
-    auto shootingKind = [this]() {
-        for (int c : {2, 3, 4})
-            if (IsCommandEnabled(c)) return c;
-        return 14;
-    };
+    auto shootingKind = [this]() { return GetFirstModeFlag(); };
     if (stance == 1) return 5;
     if (stance == 2) {
         if (RandAlt(2) == 0) {

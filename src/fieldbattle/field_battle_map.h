@@ -232,6 +232,26 @@ public:
     // 1 with the target hex set, 0 when cancelled by a right click.
     int bRunHexPicker(const HexPoint* list, int count);
 
+    // The follow-up sound of an effect; 0 for none. (Effect 44 is followed by
+    // the splash when the picked hex is water.)
+    int PlayEffectSound(int effect);
+    // Hides and shows the unit's marker (unit 5: every marker of the side on
+    // the field) `times` times, half a second a phase unless input comes.
+    void BlinkUnit(int side, int unit, int times);
+    // The talk after a challenge, only while the talk flag is set: a defeated
+    // unit's officer yields to the other person and hears his answer, else
+    // he speaks alone.
+    void ShowCombatTalk(int side, int unit, int other);
+    // Clears the hex lists, the flags and the selection; the tactic is none.
+    void ResetSelection();
+    // The first of commands 2, 3, 4 that is enabled; 14 when none.
+    int GetFirstModeFlag() const;
+    // The picture of the unit for the tactic animations: the image index, the
+    // frame column (the second one while held by a status) and the size,
+    // soldiers x 8 / 4000 + 4.
+    void GetUnitPicture(int side, int unit, int* image, int* column, int* size) const;
+    uint32_t talkFlag = 0;
+
     // ---- the computer's turn for one unit (the plain form of the battle
     // screen's): the command chosen from the evaluators, then carried out.
     int ChooseComputerCommand(int side, int unit);

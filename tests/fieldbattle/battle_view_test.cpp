@@ -14,6 +14,7 @@
 #include "siege/war_table.h"
 #include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "ui/message_window.h"
 #include "tests/world/field_army.h"
 #include "world/army_table.h"
 #include "world/ids.h"
@@ -368,6 +369,88 @@ TEST_F(FieldBattleViewTest, ThePlayersMenuListsUsedTacticsAsUnusable) {
     EXPECT_EQ(map->nChooseUnitTactic(0, 0, 1), FIELD_TACTIC_NONE);
     EXPECT_EQ(map->GetMapMode(), 3);
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_menu.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// The follow-up sounds of the effects; effect 44 splashes on water.
+TEST_F(FieldBattleViewTest, EffectsAreFollowedByTheirSounds) {
+    struct Case {
+        int effect, sound;
+    };
+    for (const Case& c : {Case{38, 79}, Case{77, 79}, Case{78, 79}, Case{41, 42}, Case{44, 42}, Case{40, 0}, Case{30, 0}})
+        EXPECT_EQ(map->PlayEffectSound(c.effect), c.sound) << c.effect;
+    FieldMapAttrRecord record = map->Attributes();
+    record.cells[5 * 30 + 5] = 1;
+    map->SetAttributes(record);
+    map->targetHex = HexPoint{5, 5};
+    EXPECT_EQ(map->PlayEffectSound(44), 46);
+}
+
+// The unit's picture for the animations by kind, the second column while
+// held by a status, and its size by the soldiers.
+TEST_F(FieldBattleViewTest, UnitPicturesByKindStatusAndSoldiers) {
+    struct Case {
+        int kind, image, column, heldColumn;
+    };
+    for (const Case& c : {Case{0, 38, 30, 46}, Case{5, 38, 30, 46}, Case{6, 38, 30, 46}, Case{1, 38, 30, 30},
+                          Case{2, 40, 62, 78}, Case{4, 40, 62, 78}, Case{3, 41, 94, 110}, Case{7, 43, 62, 78},
+                          Case{8, 44, 94, 110}}) {
+        FieldBattleUnitRecord& u = Put(0, 2, c.kind, 2000, 4, 4);
+        u.SetStatusIndex(0);
+        int image = 0, column = 0, size = 0;
+        map->GetUnitPicture(0, 2, &image, &column, &size);
+        EXPECT_EQ(image, c.image) << c.kind;
+        EXPECT_EQ(column, c.column) << c.kind;
+        EXPECT_EQ(size, 8);
+        u.SetStatusIndex(6);
+        ASSERT_TRUE(u.IsHeldByStatus());
+        map->GetUnitPicture(0, 2, &image, &column, &size);
+        EXPECT_EQ(column, c.heldColumn) << c.kind;
+    }
+    Put(0, 2, 0, 4095, 4, 4);
+    int size = 0;
+    map->GetUnitPicture(0, 2, nullptr, nullptr, &size);
+    EXPECT_EQ(size, 12);
+}
+
+// A blink leaves the markers as they were; a unit out of the battle does not blink.
+TEST_F(FieldBattleViewTest, ABlinkEndsWithTheMarkersShown) {
+    auto marker = [&] {
+        std::vector<uint16_t> out;
+        for (int dy = -20; dy < 48; ++dy)
+            for (int dx = 0; dx < FIELD_HEX_W; ++dx) out.push_back(CanvasAt({10, 10}, dx, dy));
+        return out;
+    };
+    map->DrawMap(0, nullptr);
+    const std::vector<uint16_t> before = marker();
+    screen.HideMarkers(0, 0);
+    EXPECT_NE(marker(), before);
+    screen.HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+    map->BlinkUnit(0, 0, 2);
+    EXPECT_EQ(marker(), before);
+    map->BlinkUnit(0, 5, 1);
+    EXPECT_EQ(marker(), before);
+}
+
+// Without the talk flag the challenge's talk says nothing; the selection
+// resets to none.
+TEST_F(FieldBattleViewTest, TheCombatTalkNeedsItsFlagAndTheSelectionResets) {
+    map->talkFlag = 0;
+    map->ShowCombatTalk(1, 0, 0);
+    EXPECT_FALSE(g_MessageWindow.bIsOpen());
+    map->tactic = 27;
+    map->talkFlag = 1;
+    map->targetHex = HexPoint{3, 3};
+    map->MeleeTargetHexes[0] = HexPoint{4, 4};
+    map->ResetSelection();
+    EXPECT_EQ(map->tactic, 61u);
+    EXPECT_EQ(map->talkFlag, 0u);
+    EXPECT_EQ(map->targetHex, HexPoint{});
+    EXPECT_EQ(map->MeleeTargetHexes[0], HexPoint{});
+    EXPECT_EQ(map->GetFirstModeFlag(), 14);
 }
 
 }  // namespace
