@@ -187,10 +187,8 @@ FieldTeamTotals CountFieldTeamTotals(const CFieldBattle& battle) {
 CFieldBattleScreen::~CFieldBattleScreen() { Close(); }
 
 CSurface* CFieldBattleScreen::GetPictureById(uint32_t id) {
-    CSurface** slot = nullptr;
-    if (id >= FIELD_PICTURE_BASE && id < FIELD_PICTURE_BASE + 192) slot = &m_pictures[id - FIELD_PICTURE_BASE];
-    else if (id >= FIELD_PIC_TRAP2 && id < FIELD_PIC_TRAP2 + 16) slot = &m_extra[id - FIELD_PIC_TRAP2];
-    if (!slot) return nullptr;
+    if (id < FIELD_PICTURE_BASE || id >= FIELD_PICTURE_BASE + kPictureSlots) return nullptr;
+    CSurface** slot = &m_pictures[id - FIELD_PICTURE_BASE];
     if (!*slot) {
         CSurface* s = new CSurface;
         if (!LoadArchiveImage(s, id, 0)) {
@@ -267,7 +265,6 @@ void CFieldBattleScreen::Close() {
     FreeSurface(m_canvas);
     FreeSurface(m_background);
     for (CSurface*& s : m_pictures) FreeSurface(s);
-    for (CSurface*& s : m_extra) FreeSurface(s);
 }
 
 void CFieldBattleScreen::CentreOn(int x, int y) {
@@ -413,7 +410,8 @@ void CFieldBattleScreen::DrawMarker(int side, int unit) {
         else if (IsNavalKind(row) && !water) row = 10;
         const int facing = IsTeamASide(side) ? 0 : 3;
         const CRect from(facing * FIELD_UNIT_CELL_W, row * FIELD_UNIT_CELL_H, FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H);
-        Put(m_canvas, sheet, a.x + 12 - 8, a.y + 36 - 20, &from);
+        // Above the number plate, the flag at its right.
+        Put(m_canvas, sheet, a.x + 4, a.y + 16, &from);
     }
     // The number plate: the soldiers' digits right-aligned and the morale bar.
     const int px = a.x + 8, py = a.y + 44;

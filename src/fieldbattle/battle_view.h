@@ -121,8 +121,9 @@ private:
     CSurface* m_screen = nullptr;
     CSurface* m_canvas = nullptr;
     CSurface* m_background = nullptr;
-    CSurface* m_pictures[192] = {};
-    CSurface* m_extra[16] = {};
+    // The pictures 0x20000A11..0x20000ACE by id.
+    static constexpr uint32_t kPictureSlots = 0xBE;
+    CSurface* m_pictures[kPictureSlots] = {};
     CPoint m_origin;
     HexPoint m_cursor{-1, -1};
     int m_hiddenSide = 6, m_hiddenUnit = 5;
