@@ -5,6 +5,7 @@
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
 #include "engine/text_printer.h"
+#include "engine/ui_manager.h"
 #include "fieldbattle/battle_pictures.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
@@ -623,6 +624,38 @@ int CFieldBattleScreen::OnLeftClick(UiEventRecord& ev) {
             return 1;
         }
     return 1;
+}
+
+void CFieldBattleScreen::OnTimer() {
+    CContainer::OnTimer();
+    CUiManager* ui = GetUiManager();
+    if (!m_built || !ui || !bIsInCurrentLayer()) return;
+    OnHover(ui->GetMousePos());
+}
+
+void CFieldBattleScreen::OnHover(const CPoint& m) {
+    if (!m_built || !m_map) return;
+    HexPoint hex{-1, -1};
+    if (m.y >= kHeaderHeight && m.y < kHintTop && m.x >= 0 && m.x < 800)
+        hex = FieldPixelToHex(m.x + m_origin.x, m.y - kHeaderHeight + m_origin.y);
+    const int mode = m_map->GetMapMode();
+    const HexPoint cursor = mode == 3 || mode == 6 ? hex : HexPoint{-1, -1};
+    // Any unit of the player's team on the field; one of the others only
+    // when it is able to act.
+    int side = FIELD_SIDE_NONE, unit = FIELD_UNIT_NONE;
+    if (mode >= 3 && mode <= 6 && IsOnMap(hex.x, hex.y) && m_battle) {
+        int s = 0, u = 0;
+        if (m_map->FindUnitAtHex(hex.x, hex.y, &s, &u, 0) &&
+            (m_battle->IsAlliedWithPlayer(s) || m_battle->Side(s).units[u].IsAbleToAct())) {
+            side = s;
+            unit = u;
+        }
+    }
+    if (cursor == m_cursor && side == m_panelSide && unit == m_panelUnit) return;
+    m_cursor = cursor;
+    m_panelSide = side;
+    m_panelUnit = unit;
+    Compose();
 }
 
 int CFieldBattleScreen::OnRightClick(UiEventRecord& ev) {

@@ -93,6 +93,10 @@ public:
     int RunPicker(const HexPoint* hexes, int count);
     int OnLeftClick(UiEventRecord& ev) override;
     int OnRightClick(UiEventRecord& ev) override;
+    // The hover: in map modes 3 and 6 the cursor follows the pointer, in
+    // modes 3..6 the unit under it opens the unit panel.
+    void OnTimer() override;
+    void OnHover(const CPoint& screenPoint);
 
     CSurface* Canvas() const { return m_canvas; }
     // The picture of map index i (image 0x20000A11 + i, 166 the shared burst),

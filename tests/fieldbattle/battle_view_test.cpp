@@ -454,3 +454,43 @@ TEST_F(FieldBattleViewTest, TheCombatTalkNeedsItsFlagAndTheSelectionResets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hover: the cursor follows the pointer in modes 3 and 6, the unit under
+// it opens the panel in modes 3..6; an enemy hidden in ambush does not.
+TEST_F(FieldBattleViewTest, HoveringAHexMovesTheCursorAndOpensTheUnitsPanel) {
+    const CPoint o = screen.GetViewOrigin();
+    auto at = [&](int x, int y) {
+        const CPoint c = FieldHexCentre(x, y);
+        return CPoint{c.x - o.x, c.y - o.y + 48};
+    };
+    map->SetMapMode(3);
+    screen.OnHover(at(12, 10));
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{12, 10}));
+    EXPECT_EQ(screen.GetPanelSide(), 1);
+    EXPECT_EQ(screen.GetPanelUnit(), 0);
+    Shoot("field_battle_hover_panel");
+    screen.OnHover(at(13, 13));
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{13, 13}));
+    EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+    // Mode 4 keeps the panel but hides the cursor.
+    map->SetMapMode(4);
+    screen.OnHover(at(10, 10));
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
+    EXPECT_EQ(screen.GetPanelSide(), 0);
+    // An enemy in ambush cannot be looked at.
+    map->SetMapMode(3);
+    battle->Side(1).units[0].SetStatusIndex(10);
+    ASSERT_FALSE(battle->Side(1).units[0].IsAbleToAct());
+    screen.OnHover(at(12, 10));
+    EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+    // Mode 1 shows neither.
+    battle->Side(1).units[0].SetStatusIndex(0);
+    map->SetMapMode(1);
+    screen.OnHover(at(12, 10));
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
+    EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+}
+
+}  // namespace
