@@ -326,13 +326,13 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
     }
     {
         Canvas c(800, 40);
-        PaintTexture(c, "wood", {110, 80, 52, 255}, 5, 0);
+        PaintTexture(c, "wood", {110, 80, 52, 255}, 5, 40);
         Fill(c, 0, 38, 800, 2, {40, 28, 18, 255});
         add(FIELD_PIC_HEADER, c, kRgb555, false);
     }
     {
         Canvas c(232, 212);
-        PaintTexture(c, "paper", {226, 210, 172, 255}, 9, 0);
+        PaintTexture(c, "paper", {226, 210, 172, 255}, 9, 200);
         for (int i = 0; i < 3; ++i) {
             Fill(c, i, i, 232 - 2 * i, 1, {90, 60, 30, 255});
             Fill(c, i, 211 - i, 232 - 2 * i, 1, {90, 60, 30, 255});
