@@ -3,6 +3,7 @@
 // the open-land battlefield; each beside one day of the world's daily update
 // measured in the same run.
 #include "engine/descrambler.h"
+#include "fieldbattle/battle_view.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
 #include "shell/game_shell.h"
@@ -12,6 +13,7 @@
 #include "world/place.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
+#include "ui/image_library.h"
 
 #include "ratio_reporter.h"
 #include "world_steps.h"
@@ -19,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,9 @@ bool RaiseArmy(int index, int place, MapPoint at) {
     a.ResetAt(at, 0);
     return true;
 }
+
+// The sample world with the two sample armies raised.
+bool RaiseSampleArmies() { return LoadSampleWorld() && RaiseArmy(5, 0, {20, 34}) && RaiseArmy(6, 6, {20, 35}); }
 
 // The two armies' ten units (kinds by slot) in rows facing each other on
 // layout 0, the battle and map made current; with `tactics` every unit
@@ -81,7 +88,7 @@ void BM_OneDay(benchmark::State& state) {
 BENCHMARK(BM_OneDay)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoResolvedBattle(benchmark::State& state) {
-    if (!LoadSampleWorld() || !RaiseArmy(5, 0, {20, 34}) || !RaiseArmy(6, 6, {20, 35})) {
+    if (!RaiseSampleArmies()) {
         state.SkipWithError("the sample armies were not raised");
         return;
     }
@@ -99,7 +106,7 @@ void BM_AutoResolvedBattle(benchmark::State& state) {
 BENCHMARK(BM_AutoResolvedBattle)->Unit(benchmark::kMicrosecond);
 
 void BM_MoveRangeOfTenUnits(benchmark::State& state) {
-    if (!LoadSampleWorld() || !RaiseArmy(5, 0, {20, 34}) || !RaiseArmy(6, 6, {20, 35})) {
+    if (!RaiseSampleArmies()) {
         state.SkipWithError("the sample armies were not raised");
         return;
     }
@@ -118,7 +125,7 @@ BENCHMARK(BM_MoveRangeOfTenUnits)->Unit(benchmark::kMicrosecond);
 // chooser with its evaluators and every tactic check, and the carrying out;
 // the units are put back before each turn.
 void BM_ComputerUnitTurn(benchmark::State& state) {
-    if (!LoadSampleWorld() || !RaiseArmy(5, 0, {20, 34}) || !RaiseArmy(6, 6, {20, 35})) {
+    if (!RaiseSampleArmies()) {
         state.SkipWithError("the sample armies were not raised");
         return;
     }
@@ -140,6 +147,45 @@ void BM_ComputerUnitTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputerUnitTurn)->Unit(benchmark::kMicrosecond);
 
+// The whole map canvas drawn (background, marks, the ten markers) with the
+// kit's pictures, beside one memcpy of a 1600 x 1600 RGB555 canvas.
+void BM_DrawMap(benchmark::State& state) {
+    if (!RaiseSampleArmies() || !g_ImageLibrary.Initialize()) {
+        state.SkipWithError("the sample armies or pictures were not there");
+        return;
+    }
+    CFieldBattle battle;
+    CFieldBattleMap map;
+    SetUpField(battle, map, 12, 16, 0);
+    battle.SetPlayerSide(0);
+    map.SetHexMark(5, 5, 2);
+    map.SetHexMark(6, 5, 7);
+    CFieldBattleScreen screen;
+    if (!screen.BuildView(&map, &battle)) {
+        state.SkipWithError("the canvas was not built");
+        return;
+    }
+    for (auto _ : state) {
+        map.DrawMap(0, nullptr);
+        benchmark::ClobberMemory();
+    }
+    screen.Close();
+    g_ImageLibrary.CloseAll();
+    g_FieldBattleMap = nullptr;
+    SetCurrentFieldBattle(nullptr);
+}
+BENCHMARK(BM_DrawMap)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyCanvas(benchmark::State& state) {
+    constexpr size_t kCanvasBytes = 1600 * 1600 * 2;
+    std::vector<uint8_t> from(kCanvasBytes, 7), to(kCanvasBytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kCanvasBytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyCanvas)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +194,9 @@ int main(int argc, char** argv) {
         if (day <= 0) return;
         std::printf("Setup + nRun of the two sample armies / one day: %.3f\n", r.Time("BM_AutoResolvedBattle") / day);
         std::printf("nComputeMoveRange of ten units on layout 0 / one day: %.3f\n", r.Time("BM_MoveRangeOfTenUnits") / day);
+        if (r.Time("BM_DrawMap") > 0 && r.Time("BM_CopyCanvas") > 0)
+            std::printf("DrawMap of the whole canvas / a memcpy of a 1600 x 1600 RGB555 canvas: %.2f\n",
+                        r.Time("BM_DrawMap") / r.Time("BM_CopyCanvas"));
         const double resolve = r.Time("BM_AutoResolvedBattle");
         if (resolve > 0)
             std::printf("one computer unit's turn / Setup + nRun of the same armies: %.3f\n",

@@ -128,6 +128,14 @@ bool SampleFieldMaps(const std::string& out, const std::string& src) {
     return WriteFile(src + "/fieldmaps", out + "/FWarAttr.qzr");
 }
 
+}  // namespace
+
+bool ReadFieldLayoutGrid(const std::string& dir, int layout, FieldMapAttrRecord& out) {
+    return ReadGrid(LayoutName(dir, layout), out);
+}
+
+namespace {
+
 Register reg("fieldmap", "battlefields: fieldmap SRCDIR OUT | fieldmap --dump IN [OUTDIR]", RunFieldMap);
 RegisterSample sample("fieldmaps", SampleFieldMaps);
 

@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+struct FieldMapAttrRecord;
+
 namespace kit {
+
+// The battlefield layout's readable grid (DIR/layoutNN.txt); false when
+// it cannot be read.
+bool ReadFieldLayoutGrid(const std::string& dir, int layout, FieldMapAttrRecord& out);
 
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 0;

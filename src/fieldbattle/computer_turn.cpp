@@ -1,5 +1,6 @@
 // The computer's turn for one unit: which command it gives, from the
 // evaluators and the tactic checks, and the plain carrying out of it.
+#include "fieldbattle/battle_view.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
 #include "sim/random_alt.h"
@@ -19,11 +20,7 @@ int CFieldBattleMap::ChooseComputerCommand(int side, int unit) {
     const int ranged = HexListCount(RangedTargetHexes);
     const int works = HexListCount(WorkHexes);
     const int stance = me->GetCondition();
-    auto shootingKind = [this]() {
-        for (int c : {2, 3, 4})
-            if (IsCommandEnabled(c)) return c;
-        return 14;
-    };
+    auto shootingKind = [this]() { return GetFirstModeFlag(); };
     if (stance == 1) return 5;
     if (stance == 2) {
         if (RandAlt(2) == 0) {
@@ -113,6 +110,11 @@ void CFieldBattleMap::ExecuteCommand(int side, int unit, int command) {
         actingSide = static_cast<uint32_t>(side);
         actingUnit = static_cast<uint32_t>(unit);
         CheckBondClash(side, unit, 12);
+        if (g_FieldBattleScreen) {
+            // The tactic's burst on its target, or on the unit itself.
+            const HexPoint at = IsOnMap(targetHex.x, targetHex.y) ? targetHex : GetUnitHex(side, unit);
+            g_FieldBattleScreen->ShowEffectAt(166, at);
+        }
         (this->*g_FieldTactics[row].perform)();
         me->UseTactic(static_cast<int>(tactic));
         me->SetActed();

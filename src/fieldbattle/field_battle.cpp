@@ -1,4 +1,6 @@
 #include "fieldbattle/field_battle.h"
+#include "fieldbattle/battle_view.h"
+#include "engine/ui_manager.h"
 
 #include "engine/screen_buffer.h"
 #include "events/trigger.h"
@@ -686,7 +688,14 @@ int CFieldBattle::nRunBattle() {
             map->ClearCells();
             map->LoadAttributes();
             PlaceSides();
+            // The battle screen, where there is a screen to show it on.
+            std::unique_ptr<CFieldBattleScreen> screen;
+            if (GetUiManager()) {
+                screen = std::make_unique<CFieldBattleScreen>();
+                if (!screen->Build(map.get(), this)) screen.reset();
+            }
             RunMainLoop();
+            if (screen) screen->Close();
             g_FieldBattleMap = nullptr;
         }
         g_CurrentFieldBattle = nullptr;
@@ -744,7 +753,10 @@ int CFieldBattle::RunScreenUnitTurn(int side, int unit) {
         m_sides[side].units[unit].Rest();
         return IsFieldBattleOver();
     }
-    return g_FieldBattleMap->RunComputerUnitTurn(side, unit);
+    if (g_FieldBattleScreen) g_FieldBattleScreen->ShowActingUnit(side, unit);
+    const int decided = g_FieldBattleMap->RunComputerUnitTurn(side, unit);
+    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+    return decided;
 }
 
 void CFieldBattle::RunMainLoop() {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct CRect;
+
 constexpr int FIELD_ZONE_COUNT = 11;
 constexpr int FIELD_ZONE_SLOTS = 5;
 constexpr int FIELD_ZONE_CASTLE = 13;
@@ -102,13 +104,19 @@ public:
     // The computer's choice among the unit's tactics: the tactic id, 61 for
     // none; the target fields hold the winner's target.
     int ChooseFieldTactic(int side, int unit);
+    // The unit's tactic: the player picks from the tactic menu until a
+    // tactic's check accepts it (61 when he cancels), the computer takes
+    // ChooseFieldTactic's.
+    int nChooseUnitTactic(int side, int unit, int player);
     // The tactics the unit knows, in the table's order, each with 1 when
     // not yet used in this battle.
     int nListUnitTactics(int side, int unit, int* ids, uint8_t* usable) const;
     int AskUseTactic(int tactic);
     int AskReplaceStatus(int tactic, int status, int side, int unit);
     void ShowTacticFailure(int message, int tactic);
-    void ShowNoRangedTarget(int side, int unit, int tactic);
+    // Why the tactic cannot be used: the unit is out of its element, a
+    // land unit shooting in rain or snow, or no target.
+    void ShowTacticRefusal(int side, int unit, int tactic);
     // The target units on the six neighbours of (x, y), at most six; the
     // lists hold seven entries with the closing one.
     int ListAdjacentTargets(int side, int unit, int x, int y, HexPoint* hexes, int* sides, int* units,
@@ -208,6 +216,42 @@ public:
     void PerformLayTrap();
     void PerformAmbush();
 
+    // ---- the view (drawn by the battle screen when one is shown)
+    // Stores the mode (6 while a hex is picked) and answers the previous one.
+    int SetMapMode(int mode);
+    int GetMapMode() const { return m_mapMode; }
+    // The map drawn: background, gate, weather, the visible hex marks and,
+    // with the exit flag, the reachable exits of the acting side; then the
+    // unit markers.
+    void DrawMap(int exitFlag, const CRect* clip);
+    // The map with the hex lists of the mask highlighted (bit 0 moves, 1
+    // melee targets, 2 ranged targets, 3 work hexes, 4 the picker's list);
+    // bit 31 alone keeps the mask in use.
+    void DrawHexHighlights(uint32_t mask, const CRect* clip);
+    // The player picks a hex of the list (count 0: up to its off-map end):
+    // 1 with the target hex set, 0 when cancelled by a right click.
+    int bRunHexPicker(const HexPoint* list, int count);
+
+    // The follow-up sound of an effect; 0 for none. (Effect 44 is followed by
+    // the splash when the picked hex is water.)
+    int PlayEffectSound(int effect);
+    // Hides and shows the unit's marker (unit 5: every marker of the side on
+    // the field) `times` times, half a second a phase unless input comes.
+    void BlinkUnit(int side, int unit, int times);
+    // The talk after a challenge, only while the talk flag is set: a defeated
+    // unit's officer yields to the other person and hears his answer, else
+    // he speaks alone.
+    void ShowCombatTalk(int side, int unit, int other);
+    // Clears the hex lists, the flags and the selection; the tactic is none.
+    void ResetSelection();
+    // The first of commands 2, 3, 4 that is enabled; 14 when none.
+    int GetFirstModeFlag() const;
+    // The picture of the unit for the tactic animations: the image index, the
+    // frame column (the second one while held by a status) and the size,
+    // soldiers x 8 / 4000 + 4.
+    void GetUnitPicture(int side, int unit, int* image, int* column, int* size) const;
+    uint32_t talkFlag = 0;
+
     // ---- the computer's turn for one unit (the plain form of the battle
     // screen's): the command chosen from the evaluators, then carried out.
     int ChooseComputerCommand(int side, int unit);
@@ -274,6 +318,8 @@ private:
     int m_evaluatedSide = 6, m_evaluatedUnit = 5, m_evaluatedPoints = 0;
     HexPoint m_evaluatedHex;
     int m_bondClash = 0;
+    int m_mapMode = 3;
+    uint32_t m_highlightMask = 0;
 };
 
 // One row of the field battle's tactic table.

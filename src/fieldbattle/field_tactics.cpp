@@ -4,6 +4,7 @@
 // player is talked through it.
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
+#include "engine/big5.h"
 #include "sim/random_alt.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -13,6 +14,10 @@
 #include "world/person_table.h"
 #include "ui/number_entry.h"
 #include "world/calendar.h"
+#include "info/tactic_list.h"
+#include "fieldbattle/battle_view.h"
+#include "world/sorted_lists.h"
+#include "shell/game_shell.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -146,6 +151,39 @@ int CFieldBattleMap::ChooseFieldTactic(int side, int unit) {
     return chosen;
 }
 
+int CFieldBattleMap::nChooseUnitTactic(int side, int unit, int player) {
+    int ids[64];
+    uint8_t usable[64];
+    const int count = nListUnitTactics(side, unit, ids, usable);
+    if (count == 0) return FIELD_TACTIC_NONE;
+    if (!player) return ChooseFieldTactic(side, unit);
+    uint32_t sorted[64];
+    for (int i = 0; i < count; ++i) sorted[i] = static_cast<uint32_t>(ids[i]);
+    SortIdsWithBytes(1, sorted, usable, count, 1);
+    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const CFieldBattle* battle = Battle();
+    const int was = SetMapMode(1);
+    const int menuMode = battle && battle->GetKind() == 14 ? 4 : 1;
+    int chosen = FIELD_TACTIC_NONE, previous = FIELD_TACTIC_NONE;
+    for (;;) {
+        const int t = nChooseTactic(menuMode, sorted, usable, count, count, me->GetTacticUsesLeft(), previous, 400);
+        if (t >= FIELD_TACTIC_NONE || !CheckNoShellRequest()) break;
+        previous = t;
+        const int row = FindFieldTacticRow(t);
+        if (row < 0) continue;
+        tactic = static_cast<uint32_t>(t);
+        const uint32_t accepted = (this->*g_FieldTactics[row].check)(side, unit, 1);
+        g_MessageWindow.End();
+        if (accepted) {
+            chosen = t;
+            break;
+        }
+    }
+    SetMapMode(was);
+    tactic = static_cast<uint32_t>(chosen);
+    return chosen;
+}
+
 // ------------------------------------------------------------ shared parts
 
 int CFieldBattleMap::AskUseTactic(int t) {
@@ -172,14 +210,14 @@ void CFieldBattleMap::ShowTacticFailure(int message, int t) {
     g_MessageWindow.End();
 }
 
-void CFieldBattleMap::ShowNoRangedTarget(int side, int unit, int t) {
+void CFieldBattleMap::ShowTacticRefusal(int side, int unit, int t) {
     const FieldBattleUnitRecord* me = Unit(side, unit);
     const int kind = me->GetKind();
     if (!IsInElement(side, unit)) {
-        g_MessageText.SetStringArg(IsNavalKind(kind) ? "陸地" : "水上", 0);
+        g_MessageText.SetStringArg(IsNavalKind(kind) ? Big5C("陸地") : Big5C("水上"), 0);
         g_MessageText.SetStringArg(TacticName(t), 1);
     } else if (Rainy() && !IsNavalKind(kind) && kind != 0 && kind != 5) {
-        g_MessageText.SetStringArg(Battle()->GetWeather() == 3 ? "雪" : "雨", 0);
+        g_MessageText.SetStringArg(Battle()->GetWeather() == 3 ? Big5C("雪") : Big5C("雨"), 0);
         g_MessageText.SetStringArg(TacticName(t), 1);
         g_MessageWindow.ShowMessage(-1, MSG_NOT_IN_WEATHER, -1, 1);
         g_MessageWindow.End();
@@ -248,7 +286,15 @@ int CFieldBattleMap::CountTeamUnitsAbleToAct(int side) const {
 }
 
 int CFieldBattleMap::RunTacticPicker(const HexPoint* hexes, int count, int hint, int t, int) {
-    if (count <= 0 || !s_hexPicker) return 0;
+    if (count <= 0) return 0;
+    if (!s_hexPicker) {
+        // On the battle screen: the hint bar asks, the player picks on the map.
+        if (!g_FieldBattleScreen) return 0;
+        g_FieldBattleScreen->SetHintTactic(hint, t);
+        const int picked = bRunHexPicker(hexes, count);
+        g_FieldBattleScreen->SetHint(std::string());
+        return picked;
+    }
     g_MessageText.SetStringArg(TacticName(t), 0);
     const int i = s_hexPicker(hexes, count, hint);
     if (i < 0 || i >= count) return 0;
@@ -332,7 +378,7 @@ static uint32_t CheckSideOrder(CFieldBattleMap& map, int side, int unit, int int
     else if (!map.IsInElement(side, unit)) fail = MSG_NOT_IN_ELEMENT;
     if (fail) {
         if (interactive) {
-            if (fail == MSG_NOT_IN_ELEMENT) map.ShowNoRangedTarget(side, unit, t);
+            if (fail == MSG_NOT_IN_ELEMENT) map.ShowTacticRefusal(side, unit, t);
             else map.ShowTacticFailure(fail, t);
         }
         return 0;
@@ -359,7 +405,7 @@ static uint32_t CheckOwnStatus(CFieldBattleMap& map, int side, int unit, int int
                                int notHeld, int askWithoutStatus, uint32_t score) {
     const FieldBattleUnitRecord* me = Unit(side, unit);
     if (element && !map.IsInElement(side, unit)) {
-        if (interactive) map.ShowNoRangedTarget(side, unit, t);
+        if (interactive) map.ShowTacticRefusal(side, unit, t);
         return 0;
     }
     if (notHeld && me->GetCondition() == 3) {
@@ -400,7 +446,7 @@ uint32_t CFieldBattleMap::CheckHoldFast(int side, int unit, int interactive) {
 
 static uint32_t CheckAmbushCommon(CFieldBattleMap& map, int side, int unit, int interactive, int t) {
     if (!map.IsInElement(side, unit)) {
-        if (interactive) map.ShowNoRangedTarget(side, unit, t);
+        if (interactive) map.ShowTacticRefusal(side, unit, t);
         return 0;
     }
     HexPoint around[7];
@@ -483,7 +529,7 @@ uint32_t CFieldBattleMap::CheckEncourage(int side, int unit, int interactive) {
 static uint32_t CheckScatter(CFieldBattleMap& map, int side, int unit, int interactive, int t, int tenths, int cap) {
     const int n = HexListCount(map.RangedTargetHexes);
     if (n == 0) {
-        if (interactive) map.ShowNoRangedTarget(side, unit, t);
+        if (interactive) map.ShowTacticRefusal(side, unit, t);
         return 0;
     }
     if (interactive) return static_cast<uint32_t>(map.AskUseTactic(t));
@@ -611,7 +657,7 @@ static uint32_t ScoreCluster(CFieldBattleMap& map, int side, int unit, const Can
 static uint32_t RefuseInRain(int interactive, int t) {
     if (!Rainy()) return 0;
     if (interactive) {
-        g_MessageText.SetStringArg(Battle()->GetWeather() == 3 ? "雪" : "雨", 0);
+        g_MessageText.SetStringArg(Battle()->GetWeather() == 3 ? Big5C("雪") : Big5C("雨"), 0);
         g_MessageText.SetStringArg(TacticName(t), 1);
         g_MessageWindow.ShowMessage(-1, MSG_NOT_IN_WEATHER, -1, 1);
         g_MessageWindow.End();
@@ -631,7 +677,7 @@ static uint32_t PickOrRefuse(CFieldBattleMap& map, const Candidates& c, int hint
 uint32_t CFieldBattleMap::CheckCharge(int side, int unit, int interactive, int t) {
     const FieldBattleUnitRecord* me = Unit(side, unit);
     if (!IsInElement(side, unit)) {
-        if (interactive) ShowNoRangedTarget(side, unit, t);
+        if (interactive) ShowTacticRefusal(side, unit, t);
         return 0;
     }
     if (me->GetCondition() == 3) {
@@ -716,7 +762,7 @@ static int IsFarShooter(const CFieldBattleMap& map, int s, int u) {
 uint32_t CFieldBattleMap::CheckVolley(int side, int unit, int interactive) {
     const int n = HexListCount(RangedTargetHexes);
     if (n == 0) {
-        if (interactive) ShowNoRangedTarget(side, unit, 10);
+        if (interactive) ShowTacticRefusal(side, unit, 10);
         return 0;
     }
     if (interactive) return static_cast<uint32_t>(RunTacticPicker(RangedTargetHexes, n, MSG_PICK_TARGET, 10, 4));
@@ -759,7 +805,7 @@ uint32_t CFieldBattleMap::CheckRangedTactic(int side, int unit, int interactive)
     if ((t == 15 || t == 45) && RefuseInRain(interactive, t)) return 0;
     const int n = HexListCount(RangedTargetHexes);
     if (n == 0) {
-        if (interactive) ShowNoRangedTarget(side, unit, t);
+        if (interactive) ShowTacticRefusal(side, unit, t);
         return 0;
     }
     if (interactive) return static_cast<uint32_t>(RunTacticPicker(RangedTargetHexes, n, MSG_PICK_TARGET, t, 4));
@@ -910,7 +956,7 @@ uint32_t CFieldBattleMap::CheckWitTactic(int side, int unit, int interactive) {
 uint32_t CFieldBattleMap::CheckDivineFire(int side, int unit, int interactive) {
     if (RefuseInRain(interactive, 27)) return 0;
     if (!IsInElement(side, unit)) {
-        if (interactive) ShowNoRangedTarget(side, unit, 27);
+        if (interactive) ShowTacticRefusal(side, unit, 27);
         return 0;
     }
     const HexPoint me = GetUnitHex(side, unit);
@@ -1115,7 +1161,7 @@ uint32_t CFieldBattleMap::ChooseTrapHex(int side, int unit, int t) {
 uint32_t CFieldBattleMap::CheckTrap(int side, int unit, int interactive) {
     const int t = static_cast<int>(tactic);
     if (!IsInElement(side, unit)) {
-        if (interactive) ShowNoRangedTarget(side, unit, t);
+        if (interactive) ShowTacticRefusal(side, unit, t);
         return 0;
     }
     const int n = HexListCount(WorkHexes);

@@ -5,6 +5,7 @@
 
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
+#include "tests/fieldbattle/battle_setup.h"
 #include "engine/base.h"
 #include "siege/war_table.h"
 #include "sim/library.h"
@@ -39,29 +40,10 @@ protected:
     }
     // Sides 0 and 1 of the kind with every unit off the field, on a map all
     // of the terrain.
-    void Start(int kind, int terrain) {
-        battle = std::make_unique<CFieldBattle>();
-        battle->Setup(kind, 5, 6);
-        for (int s : {0, 1})
-            for (FieldBattleUnitRecord& u : battle->Side(s).units) {
-                u.Assign(PERSON_NONE, 100, 50);
-                u.MarkOut();
-            }
-        SetCurrentFieldBattle(battle.get());
-        map = std::make_unique<CFieldBattleMap>();
-        g_FieldBattleMap = map.get();
-        FieldMapAttrRecord record;
-        for (uint16_t& c : record.cells) c = static_cast<uint16_t>(terrain);
-        map->SetAttributes(record);
-    }
+    void Start(int kind, int terrain) { StartFieldBattle(battle, map, kind, terrain); }
     // Puts a unit of the kind with n soldiers on the field at the hex.
     FieldBattleUnitRecord& Put(int side, int unit, int kind, int n, int x, int y) {
-        FieldBattleUnitRecord& u = battle->Side(side).units[unit];
-        u.flags &= static_cast<uint16_t>(~0xC000);
-        u.SetTroops(n, kind);
-        u.SetMovePoints(u.nComputeMovePoints());
-        map->SetUnitHex(side, unit, {x, y});
-        return u;
+        return PutFieldUnit(*battle, *map, side, unit, kind, n, x, y);
     }
     void SetTerrain(int x, int y, int terrain) {
         FieldMapAttrRecord record = map->Attributes();

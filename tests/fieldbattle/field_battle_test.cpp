@@ -8,6 +8,7 @@
 #include "sim/library.h"
 #include "shell/scene_navigator.h"
 #include "siege/war_table.h"
+#include "tests/fieldbattle/battle_setup.h"
 #include "tests/world/field_army.h"
 #include "tests/world/sample_world.h"
 #include "world/army_table.h"
@@ -41,17 +42,7 @@ protected:
         g_LandMap.FreeCells();
         SampleWorldTest::TearDown();
     }
-    // An army raised at the place (its commander and unit generals, its share
-    // of the soldiers), standing in the field at a cell.
-    static CArmy& Raised(int index, int place, MapPoint at) {
-        ArmyTroopRecord troops{};
-        EXPECT_EQ(bRaiseArmyAtPlace(place, troops, ArmyOrder{}, 0), 1) << place;
-        CArmy& a = worldtest::FieldArmy(index, GetPlaceById(place).GetOwnerFactionId(), place, at, 0);
-        a.Record().troops = troops;
-        a.Record().troops.morale = 100;
-        a.Record().troops.training = 60;
-        return a;
-    }
+    static CArmy& Raised(int index, int place, MapPoint at) { return fieldtest::RaiseSampleArmy(index, place, at); }
 };
 
 TEST_F(FieldBattle, ANewBattleIsUnsetWithEmptySidesAndUnits) {
@@ -503,17 +494,7 @@ TEST_F(FieldBattle, GoldenBattleWithTheProtagonistFoughtToItsEnd) {
     const int outcome = b.nRun();
     EXPECT_EQ(GetCurrentFieldBattle(), nullptr);
     EXPECT_EQ(g_FieldBattleMap, nullptr);
-    char line[160];
-    std::snprintf(line, sizeof line, "outcome %d rounds %d layout %d\n", outcome, b.GetRoundsBegun(), b.GetLayout());
-    std::string transcript = line;
-    const CArmy* armies[2] = {&a, &d};
-    const uint32_t before[2] = {soldiersA, soldiersB};
-    for (int s : {0, 1}) {
-        std::snprintf(line, sizeof line, "side %d result %u soldiers %u of %u merit %u\n", s,
-                      static_cast<unsigned>(b.Side(s).result), static_cast<unsigned>(armies[s]->Record().troops.soldiers),
-                      static_cast<unsigned>(before[s]), static_cast<unsigned>(armies[s]->Record().state.battleTally));
-        transcript += line;
-    }
+    const std::string transcript = fieldtest::BattleTranscript(b, outcome, b.GetRoundsBegun(), a, d, soldiersA, soldiersB);
     EXPECT_EQ(transcript,
               "outcome 1 rounds 16 layout 7\n"
               "side 0 result 2 soldiers 0 of 2500 merit 96\n"

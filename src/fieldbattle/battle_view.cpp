@@ -1,0 +1,933 @@
+#include "fieldbattle/battle_view.h"
+
+#include "engine/big5.h"
+#include "engine/format.h"
+#include "engine/screen_buffer.h"
+#include "engine/surface.h"
+#include "engine/text_printer.h"
+#include "engine/ui_manager.h"
+#include "fieldbattle/battle_pictures.h"
+#include "fieldbattle/field_battle.h"
+#include "fieldbattle/field_battle_map.h"
+#include "info/panel_frame.h"
+#include "info/window_parts.h"
+#include "ui/format_ring.h"
+#include "engine/waits.h"
+#include "ui/game_sound.h"
+#include "ui/image_library.h"
+#include "ui/message_window.h"
+#include "ui/message_text.h"
+#include "ui/modal_loop.h"
+#include "ui/text_button.h"
+#include "world/army_table.h"
+#include "world/calendar.h"
+#include "world/catalogue.h"
+#include "world/faction.h"
+#include "world/ids.h"
+#include "world/labels.h"
+#include "world/person.h"
+#include "world/person_table.h"
+
+#include <algorithm>
+#include <cstdio>
+
+CFieldBattleScreen* g_FieldBattleScreen = nullptr;
+
+namespace {
+
+constexpr uint32_t kScreenCommand = 0x6600;
+constexpr uint32_t kScreenZ = 200;
+constexpr int kHeaderHeight = 48, kHintTop = 576;
+constexpr CSize kSmall{8, 16}, kTiny{6, 12};
+constexpr uint16_t kLabelColour = 0x0D40, kValueColour = 0x1084, kLight = 0x7FFF, kGold = 0x7F10;
+
+CSurface* NewSurface(int w, int h) {
+    CSurface* s = new CSurface;
+    s->bCreate(kFormat555, CSize{w, h}, nullptr, nullptr, 0, nullptr, 0);
+    return s;
+}
+
+void FreeSurface(CSurface*& s) {
+    if (!s) return;
+    s->Free();
+    delete s;
+    s = nullptr;
+}
+
+// A picture drawn with its alpha plane, or keyed, at the point.
+void Put(CSurface* dest, const CSurface* pic, int x, int y, const CRect* from = nullptr, uint8_t opacity = 255) {
+    if (!dest || !pic || !pic->pixels) return;
+    const CRect src = from ? *from : pic->GetBounds();
+    const CRect to(x, y, src.w, src.h);
+    if (pic->HasAlpha()) dest->BlitWithAlpha(pic, &to, &src, opacity);
+    else dest->Blit(pic, &to, &src, opacity);
+}
+
+const char* SideName(const CFieldBattle& battle, int side) {
+    if (!battle.HasArmy(side)) return "";
+    const CArmy& army = battle.GetSideArmy(side);
+    const int faction = army.GetOwnerFactionId(0);
+    if (faction == 122) return Big5C("山賊");
+    if (faction == 123) return Big5C("水軍");
+    if (faction >= 0 && faction < 120) return g_FormatRing.Format("%s", GetFactionById(faction).GetNameText().c_str());
+    const int leader = static_cast<int>(battle.Side(side).units[0].officer);
+    return leader < 1000 ? g_FormatRing.Format("%s", GetAnyPersonById(leader).GetFullName().c_str()) : "";
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ geometry
+
+CPoint FieldHexToPixel(int x, int y) { return CPoint{68 + 48 * x, 68 + 48 * y + ((x & 1) ? 24 : 0)}; }
+CPoint FieldHexCentre(int x, int y) {
+    const CPoint p = FieldHexToPixel(x, y);
+    return CPoint{p.x + 36, p.y + 24};
+}
+CPoint FieldHexAnchor(int x, int y) {
+    const CPoint p = FieldHexToPixel(x, y);
+    return CPoint{p.x + 4, p.y - 20};
+}
+
+HexPoint FieldPixelToHex(int px, int py) {
+    // The nearest hex centre, the slanted sides taken at their middle.
+    const int gx = (px - 104 + 24 * 100) / 48 - 50;
+    int best = -1;
+    HexPoint found{-1, -1};
+    for (int hx = gx - 1; hx <= gx + 2; ++hx) {
+        const int cy0 = 92 + ((hx & 1) ? 24 : 0);
+        const int gy = (py - cy0 + 48 * 100) / 48 - 100;
+        for (int hy = gy - 1; hy <= gy + 2; ++hy) {
+            const int dx = px - (104 + 48 * hx), dy = py - (cy0 + 48 * hy);
+            const int d = dx * dx * 9 / 16 + dy * dy;
+            if (best < 0 || d < best) {
+                best = d;
+                found = HexPoint{hx, hy};
+            }
+        }
+    }
+    if (found.x < 0 || found.x >= HEX_MAP_SIZE || found.y < 0 || found.y >= HEX_MAP_SIZE) return HexPoint{-1, -1};
+    return found;
+}
+
+// ------------------------------------------------------------ plate and labels
+
+int FieldPlateDigits(int soldiers, int* digits) {
+    int n = std::clamp(soldiers, 0, 9999);
+    int tmp[4];
+    int count = 0;
+    do {
+        tmp[count++] = n % 10;
+        n /= 10;
+    } while (n > 0 && count < 4);
+    for (int i = 0; i < count; ++i) digits[i] = tmp[count - 1 - i];
+    return count;
+}
+
+int FieldMoraleBarWidth(int morale) { return morale <= 0 ? 0 : std::min(morale, 100) * 25 / 100 + 1; }
+
+int FieldMarkerStatusIcon(const FieldBattleUnitRecord& u) {
+    if (u.IsOut()) return 167;
+    if (u.GetCondition() != 0) return 22 + u.GetCondition();
+    switch (u.GetStatusIndex()) {
+    case 1: return 22;
+    case 2: case 4: case 7: return 21;
+    case 3: case 8: case 9: return 18;
+    case 5: return 20;
+    case 6: return 19;
+    default: return 167;
+    }
+}
+
+const char* FieldTerrainLabel(int terrain) {
+    static const char* const kTerrains[8] = {"高", "海", "山", "森", "平", "橋", "道", "川"};
+    return terrain >= 0 && terrain < 8 ? Big5C(kTerrains[terrain]) : "";
+}
+
+const char* FieldUnitRankLabel(int unit) {
+    static const char* const kRanks[5] = {"軍團長", "二備隊", "三備隊", "四備隊", "五備隊"};
+    return unit >= 0 && unit < 5 ? Big5C(kRanks[unit]) : "";
+}
+
+const char* FieldConditionLabel(int condition) {
+    static const char* const kConditions[5] = {"通常", "混亂", "錯亂", "拖延", "挑釁"};
+    return condition >= 0 && condition < 5 ? Big5C(kConditions[condition]) : "";
+}
+
+const char* FieldStatusLabel(int status) {
+    static const char* const kStatuses[12] = {"無", "組擊", "疾風", "蝴蝶", "鬼腳", "堅守",
+                                              "奮鬥", "神速", "風林", "影武", "伏兵", "霧隱"};
+    return status >= 0 && status < 12 ? Big5C(kStatuses[status]) : "";
+}
+
+std::string FormatFieldStatusLine(const FieldBattleUnitRecord& u) {
+    const int status = u.GetStatusIndex();
+    if (status == 0) return std::string();
+    std::string line = GetBattleTacticRecord(GetStatusTactic(status)).name;
+    if (u.GetRoundsLeft() > 0) line += g_FormatRing.Format(Big5C("(剩下%d回合)"), u.GetRoundsLeft());
+    return line;
+}
+
+FieldTeamTotals CountFieldTeamTotals(const CFieldBattle& battle) {
+    FieldTeamTotals t;
+    int64_t weighted[2] = {};
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
+        if (!battle.HasArmy(s)) continue;
+        const int team = IsTeamASide(s) ? 0 : 1;
+        for (const FieldBattleUnitRecord& u : battle.Side(s).units) {
+            if (!u.IsOnField()) continue;
+            t.soldiers[team] += u.GetSoldiers();
+            weighted[team] += int64_t{u.GetSoldiers()} * u.morale;
+        }
+    }
+    for (int i = 0; i < 2; ++i) t.morale[i] = t.soldiers[i] ? static_cast<int>(weighted[i] / t.soldiers[i]) : 0;
+    return t;
+}
+
+// ------------------------------------------------------------ the screen
+
+CFieldBattleScreen::~CFieldBattleScreen() { Close(); }
+
+CSurface* CFieldBattleScreen::GetPictureById(uint32_t id) {
+    if (id < FIELD_PICTURE_BASE || id >= FIELD_PICTURE_BASE + kPictureSlots) return nullptr;
+    CSurface** slot = &m_pictures[id - FIELD_PICTURE_BASE];
+    if (!*slot) {
+        CSurface* s = new CSurface;
+        if (!LoadArchiveImage(s, id, 0)) {
+            delete s;
+            return nullptr;
+        }
+        // 8-bit pictures: the hex tiles are keyed on 255, the others on 0.
+        if (s->Format() == kFormat8) s->SetColourKey8(id >= FIELD_PIC_HEX_FIRST && id < FIELD_PIC_HEX_FIRST + 4 ? 255 : 0);
+        *slot = s;
+    }
+    return *slot;
+}
+
+CSurface* CFieldBattleScreen::GetPicture(int index) { return GetPictureById(FieldPictureId(index)); }
+
+int CFieldBattleScreen::Build(CFieldBattleMap* map, CFieldBattle* battle) {
+    if (m_built) return 1;
+    CUpdateScope batch;
+    if (!BuildView(map, battle)) return 0;
+    CContainer::Create(kScreenCommand, kScreenZ, CRect(0, 0, 800, 600), nullptr, 1);
+    SetSurface(m_screen, nullptr);
+    m_built = true;
+    const HexPoint leader = map->GetUnitHex(0, 0);
+    CentreOn(leader.x, leader.y);
+    Attach();
+    CContainer::Show();
+    Redraw();
+    return 1;
+}
+
+int CFieldBattleScreen::BuildView(CFieldBattleMap* map, CFieldBattle* battle) {
+    if (m_canvas) return 1;
+    m_map = map;
+    m_battle = battle;
+    m_canvas = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
+    m_background = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
+    m_screen = NewSurface(800, 600);
+    if (!m_canvas->pixels || !m_background->pixels || !m_screen->pixels) {
+        Close();
+        return 0;
+    }
+    // The layout's background tiles, then the grid tile on every hex.
+    m_background->FillRect(nullptr, 0x1CE7);
+    const int layout = map->GetLayout();
+    CSurface tile;
+    for (int row = 0; row < FIELD_BACK_TILES; ++row)
+        for (int col = 0; col < FIELD_BACK_TILES; ++col)
+            if (layout < 10 && LoadArchiveImage(&tile, FieldBackgroundTileId(layout, row, col), 1)) {
+                const CRect to(col * FIELD_BACK_TILE, row * FIELD_BACK_TILE, FIELD_BACK_TILE, FIELD_BACK_TILE);
+                tile.ClearColourKey();
+                m_background->Blit(&tile, &to, nullptr, 255);
+            }
+    tile.Free();
+    if (CSurface* grid = GetPictureById(FIELD_PIC_HEX_FIRST))
+        for (int x = 0; x < HEX_MAP_SIZE; ++x)
+            for (int y = 0; y < HEX_MAP_SIZE; ++y) {
+                const CPoint p = FieldHexToPixel(x, y);
+                Put(m_background, grid, p.x, p.y);
+            }
+    g_FieldBattleScreen = this;
+    return 1;
+}
+
+void CFieldBattleScreen::Close() {
+    if (g_FieldBattleScreen == this) g_FieldBattleScreen = nullptr;
+    if (m_built) {
+        m_built = false;
+        CUpdateScope batch;
+        CContainer::Hide();
+        if (bIsAttached()) CContainer::Detach();
+        if (surface == m_screen) surface = nullptr;
+    }
+    FreeSurface(m_screen);
+    FreeSurface(m_canvas);
+    FreeSurface(m_background);
+    for (CSurface*& s : m_pictures) FreeSurface(s);
+}
+
+void CFieldBattleScreen::CentreOn(int x, int y) {
+    if (x < 0 || y < 0) return;
+    const CPoint c = FieldHexCentre(x, y);
+    m_origin.x = std::clamp(c.x - 400, 0, FIELD_CANVAS_SIZE - 800);
+    m_origin.y = std::clamp(c.y - (kHeaderHeight + kHintTop) / 2, 0, FIELD_CANVAS_SIZE - (kHintTop - kHeaderHeight));
+}
+
+void CFieldBattleScreen::ShowActingUnit(int side, int unit) {
+    if (!m_battle || side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
+    const int person = m_battle->Side(side).GetActingPerson(unit, 1);
+    std::string hint = std::string(SideName(*m_battle, side)) + " " + FieldUnitRankLabel(unit);
+    if (person < 1000) hint += " " + GetAnyPersonById(person).GetFullName();
+    m_hint = hint;
+    const HexPoint at = m_map ? m_map->GetUnitHex(side, unit) : HexPoint{-1, -1};
+    if (IsOnMap(at.x, at.y) && m_battle->IsAlliedWithPlayer(side)) CentreOn(at.x, at.y);
+}
+
+void CFieldBattleScreen::SetCursorHex(HexPoint hex) {
+    m_cursor = IsOnMap(hex.x, hex.y) ? hex : HexPoint{-1, -1};
+    if (m_built) Compose();
+}
+
+void CFieldBattleScreen::SetHintTactic(int message, int tactic) {
+    g_MessageText.SetStringArg(GetBattleTacticRecord(tactic).name, 0);
+    SetHint(g_MessageText.GetText(static_cast<MessageId>(message)));
+}
+
+void CFieldBattleScreen::SetHint(const std::string& big5) {
+    m_hint = big5;
+    if (m_built) Compose();
+}
+
+void CFieldBattleScreen::ShowUnitPanel(int side, int unit) {
+    m_panelSide = side;
+    m_panelUnit = unit;
+    if (m_built) Compose();
+}
+
+void CFieldBattleScreen::Redraw() {
+    if (!m_built) return;
+    DrawMapCanvas(0, nullptr);
+    DrawMarkers();
+    Compose();
+}
+
+void CFieldBattleScreen::DrawMapCanvas(int exitFlag, const CRect* clip) {
+    if (!m_canvas || !m_map) return;
+    const CRect whole(0, 0, FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
+    const CRect area = clip ? *clip : whole;
+    m_canvas->Blit(m_background, &area, &area, 255);
+    const HexPoint gate = m_map->GetCastleHex();
+    const CFieldBattle* battle = m_battle;
+    if (gate.x >= 0 && gate.y >= 0)
+        if (CSurface* pic = GetPictureById(FIELD_PIC_GATE)) {
+            const CPoint c = FieldHexCentre(gate.x, gate.y);
+            Put(m_canvas, pic, c.x - pic->width / 2, c.y - pic->height / 2);
+        }
+    if (battle && battle->IsPrecipitation() && m_map->precipitation)
+        if (CSurface* pic = GetPictureById(m_map->precipitation == 2 ? FIELD_PIC_SNOW : FIELD_PIC_RAIN))
+            for (int y = 0; y < FIELD_CANVAS_SIZE; y += 100)
+                for (int x = 0; x < FIELD_CANVAS_SIZE; x += 100) Put(m_canvas, pic, x, y);
+    const int exits = exitFlag && battle && !battle->IsExerciseOrKind9();
+    const int actingSide = static_cast<int>(m_map->actingSide);
+    for (int x = 0; x < HEX_MAP_SIZE; ++x)
+        for (int y = 0; y < HEX_MAP_SIZE; ++y) {
+            const CPoint p = FieldHexToPixel(x, y);
+            uint32_t pic = 0;
+            uint8_t opacity = 255;
+            switch (m_map->GetHexMark(x, y)) {
+            case 2: pic = FIELD_PIC_OBSTACLE; break;
+            case 4: case 8: pic = FIELD_PIC_TRAP; break;
+            case 7: pic = FIELD_PIC_TRAP; opacity = 96; break;
+            case 9: pic = FIELD_PIC_TRAP2; opacity = 96; break;
+            case 6: case 10: pic = FIELD_PIC_TRAP2; break;
+            default: break;  // 1, 3 and 5 are not shown
+            }
+            if (!pic && exits && actingSide < FIELD_SIDE_COUNT && m_map->IsExitHex(actingSide, x, y) &&
+                m_map->GetMoveGrid(x, y) < MOVE_UNREACHED)
+                pic = FIELD_PIC_EXIT;
+            if (pic) Put(m_canvas, GetPictureById(pic), p.x, p.y, nullptr, opacity);
+        }
+}
+
+void CFieldBattleScreen::DrawHighlights(uint32_t mask, const CRect* clip) {
+    DrawMapCanvas(mask & 1, clip);
+    const HexPoint* lists[5] = {m_map->MoveHexes, m_map->MeleeTargetHexes, m_map->RangedTargetHexes,
+                                m_map->WorkHexes, m_pickList};
+    for (int bit = 0; bit < 5; ++bit) {
+        if (!(mask & (1u << bit)) || !lists[bit]) continue;
+        CSurface* pic = GetPictureById(bit == 0 ? FIELD_PIC_MOVE_HIGHLIGHT : FIELD_PIC_TARGET_HIGHLIGHT);
+        for (const HexPoint* h = lists[bit]; IsOnMap(h->x, h->y); ++h) {
+            const CPoint p = FieldHexToPixel(h->x, h->y);
+            if (clip) {
+                const CRect cut = IntersectRects(CRect(p.x, p.y, FIELD_HEX_W, FIELD_HEX_H), *clip);
+                if (cut.w <= 0 || cut.h <= 0) continue;
+            }
+            Put(m_canvas, pic, p.x, p.y);
+        }
+    }
+    DrawMarkers();
+}
+
+void CFieldBattleScreen::HideMarkers(int side, int unit) {
+    m_hiddenSide = side;
+    m_hiddenUnit = unit;
+    Redraw();
+}
+
+void CFieldBattleScreen::DrawMarkers() {
+    if (!m_battle || !m_map) return;
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
+        const FieldBattleSideRecord& side = m_battle->Side(s);
+        if (!side.HasArmy() || side.arrivalDelay) continue;
+        for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+            const FieldBattleUnitRecord& r = side.units[u];
+            // Hidden ambushers stay visible to their own team.
+            const int shown = r.IsAbleToAct() || (m_battle->IsAlliedWithPlayer(s) && r.IsOnField());
+            const int blinking = s == m_hiddenSide && (m_hiddenUnit == FIELD_UNIT_NONE || m_hiddenUnit == u);
+            if (blinking) continue;
+            if (shown) DrawMarker(s, u);
+        }
+    }
+}
+
+void CFieldBattleScreen::DrawMarker(int side, int unit) {
+    const FieldBattleUnitRecord& r = m_battle->Side(side).units[unit];
+    const HexPoint hex = m_map->GetUnitHex(side, unit);
+    if (!IsOnMap(hex.x, hex.y)) return;
+    const CPoint a = FieldHexAnchor(hex.x, hex.y);
+    const int ally = m_battle->IsAlliedWithPlayer(side);
+    // The flag by camp: the player's own side, his allies, the others.
+    if (CSurface* flags = GetPictureById(FIELD_PIC_BANNERS)) {
+        const int row = side == m_battle->GetPlayerSide() ? 0 : ally ? 1 : 2;
+        const CRect from(0, row * 44, 20, 44);
+        Put(m_canvas, flags, a.x + 35, a.y, &from);
+    }
+    if (CSurface* sheet = GetPictureById(FIELD_PIC_UNITS)) {
+        int row = r.GetKind();
+        const int water = m_map->IsUnitOnWater(side, unit);
+        if (!IsNavalKind(row) && water) row = 9;
+        else if (IsNavalKind(row) && !water) row = 10;
+        const int facing = IsTeamASide(side) ? 0 : 3;
+        const CRect from(facing * FIELD_UNIT_CELL_W, row * FIELD_UNIT_CELL_H, FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H);
+        // Above the number plate, the flag at its right.
+        Put(m_canvas, sheet, a.x + 4, a.y + 16, &from);
+    }
+    // The number plate: the soldiers' digits right-aligned and the morale bar.
+    const int px = a.x + 8, py = a.y + 44;
+    Put(m_canvas, GetPictureById(FIELD_PIC_PLATE), px, py);
+    if (CSurface* font = GetPictureById(FIELD_PIC_DIGITS)) {
+        int digits[4];
+        const int n = FieldPlateDigits(r.GetSoldiers(), digits);
+        for (int i = 0; i < n; ++i) {
+            const CRect from(8 * digits[i], 0, 6, 10);
+            Put(m_canvas, font, px + 2 + 6 * (4 - n + i), py + 1, &from);
+        }
+    }
+    const int bar = FieldMoraleBarWidth(r.morale);
+    if (bar > 0)
+        if (CSurface* pic = GetPictureById(ally ? FIELD_PIC_MORALE_OWN : FIELD_PIC_MORALE_ENEMY)) {
+            const CRect from(0, 0, bar, 3);
+            Put(m_canvas, pic, px + 1, py + 11, &from);
+        }
+    const int icon = FieldMarkerStatusIcon(r);
+    if (icon != 167) Put(m_canvas, GetPicture(icon), a.x + 40, a.y + 42);
+    if (r.IsOnField() && r.badge) Put(m_canvas, GetPictureById(FIELD_PIC_BADGE), a.x + 56, a.y + 44);
+}
+
+void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
+    if (!m_built || !IsOnMap(hex.x, hex.y)) return;
+    CSurface* strip = GetPicture(kind);
+    if (!strip || !strip->height) return;
+    // The view centres on the struck hex, as the flight's view ends there.
+    CentreOn(hex.x, hex.y);
+    DrawMapCanvas(0, nullptr);
+    DrawMarkers();
+    const int h = strip->height, frames = std::max(1, strip->width / h);
+    const CPoint c = FieldHexCentre(hex.x, hex.y);
+    const CRect from((frames / 2) * h, 0, h, h);
+    Put(m_canvas, strip, c.x - h / 2, c.y - h / 2, &from);
+    Compose();
+}
+
+void CFieldBattleScreen::DrawHeader() {
+    CSurface* s = m_screen;
+    if (CSurface* band = GetPictureById(FIELD_PIC_HEADER)) Put(s, band, 0, 0);
+    else s->FillRect(nullptr, 0x2108);
+    CTextPrinter printer(s);
+    printer.SetGlyphSize(kSmall);
+    printer.SetColour(kLight);
+    printer.PrintfAt(8, 4, Big5C("%4d年%2d月%2d日"), GetYear(), GetMonth() + 1, GetDay() + 1);
+    const FieldTeamTotals totals = CountFieldTeamTotals(*m_battle);
+    printer.SetColour(kGold);
+    printer.PrintfAt(8, 24, "%s %s %s", SideName(*m_battle, 0), Big5C("對"), SideName(*m_battle, 1));
+    printer.SetColour(kLight);
+    printer.PrintAtXY(300, 4, Big5C("士卒"));
+    printer.PrintfAt(340, 4, "%d", totals.soldiers[0]);
+    printer.PrintfAt(340, 24, "%d", totals.soldiers[1]);
+    const int sum = std::max(1, totals.soldiers[0] + totals.soldiers[1]);
+    const CRect barA(400, 8, 200 * totals.soldiers[0] / sum, 8), barB(400, 28, 200 * totals.soldiers[1] / sum, 8);
+    s->FillRect(&barA, 0x1A7F);
+    s->FillRect(&barB, 0x7CA5);
+    // The two buttons of the screen.
+    static const char* const kButtons[2] = {"情報", "功能"};
+    for (int i = 0; i < 2; ++i) {
+        const CRect b(623 + 82 * i, 4, 72, 40);
+        s->FillRect(&b, 0x3DEF);
+        s->FrameRect(&b, 0x1084, 2);
+        printer.SetColour(kLight);
+        printer.PrintAtXY(b.x + 20, b.y + 12, Big5C(kButtons[i]));
+    }
+}
+
+void CFieldBattleScreen::DrawPanel() {
+    if (m_panelSide >= FIELD_SIDE_COUNT || m_panelUnit >= FIELD_UNIT_COUNT) return;
+    const FieldBattleSideRecord& side = m_battle->Side(m_panelSide);
+    const FieldBattleUnitRecord& u = side.units[m_panelUnit];
+    CSurface* s = m_screen;
+    const HexPoint hex = m_map->GetUnitHex(m_panelSide, m_panelUnit);
+    const CPoint c = FieldHexCentre(hex.x, hex.y);
+    // On the half of the screen away from the unit.
+    const int left = c.x - m_origin.x < 400 ? 560 : 8;
+    const int top = kHeaderHeight + 8;
+    if (CSurface* back = GetPictureById(FIELD_PIC_PANEL)) Put(s, back, left, top);
+    CTextPrinter p(s);
+    p.SetGlyphSize(kSmall);
+    p.SetRect(left + 12, top + 8, 212, 200);
+    const int kind = m_battle->GetKind();
+    const int acting = side.GetActingPerson(m_panelUnit, 1);
+    const char* name = acting < 1000 ? g_FormatRing.Format("%s", GetAnyPersonById(acting).GetFullName().c_str()) : "";
+    p.SetColour(kValueColour);
+    if (kind == 2 || kind == 3) p.PrintfAt(0, 0, Big5C("%s軍團"), name);
+    else if (kind == 6 || kind == 7 || kind == 8) p.PrintfAt(0, 0, Big5C("%s軍團"), Big5C("訓練"));
+    else p.PrintfAt(0, 0, "%s", SideName(*m_battle, m_panelSide));
+    p.SetColour(kLabelColour);
+    p.PrintfAt(0, 20, "%s", FieldUnitRankLabel(m_panelUnit));
+    p.SetColour(kValueColour);
+    p.PrintfAt(64, 20, "%s", name);
+    p.SetColour(kLabelColour);
+    p.PrintfAt(0, 40, "%s", Big5C("特技"));
+    p.SetColour(kValueColour);
+    int ids[64];
+    const int granted = m_map->nListUnitTactics(m_panelSide, m_panelUnit, ids, nullptr);
+    p.PrintfAt(40, 40, "%d/%d", u.GetTacticUsesLeft(), granted);
+    const std::string status = FormatFieldStatusLine(u);
+    if (!status.empty()) p.PrintfAt(96, 40, "%s", status.c_str());
+    static const char* const kValues[5] = {"士卒數", "訓練度", "士氣", "戰功", "移動力"};
+    const int values[5] = {u.GetSoldiers(), u.training, u.morale, u.merit, u.GetMovePoints()};
+    for (int i = 0; i < 5; ++i) {
+        p.SetColour(kLabelColour);
+        p.PrintfAt(0, 64 + 20 * i, "%s", Big5C(kValues[i]));
+        p.SetColour(kValueColour);
+        p.PrintfAt(72, 64 + 20 * i, "%5d", values[i]);
+    }
+    p.SetColour(kLabelColour);
+    p.PrintfAt(0, 170, "%s", Big5C("狀態"));
+    p.SetColour(kValueColour);
+    p.PrintfAt(72, 170, "%s", FieldConditionLabel(u.GetCondition()));
+}
+
+void CFieldBattleScreen::DrawCursor() {
+    if (!IsOnMap(m_cursor.x, m_cursor.y)) return;
+    const CPoint p = FieldHexToPixel(m_cursor.x, m_cursor.y);
+    const int sx = p.x - m_origin.x, sy = p.y - m_origin.y + kHeaderHeight;
+    if (sy + FIELD_HEX_H <= kHeaderHeight || sy >= kHintTop) return;
+    Put(m_screen, GetPictureById(FIELD_PIC_CURSOR), sx, sy);
+    // The terrain label in the terrain's colour, "城" under it on the castle hex.
+    static const uint16_t kColours[8] = {0x7EE8, 0x3AFF, 0x6739, 0x3FEF, 0x7FE0, 0x7E4A, 0x7F56, 0x4BDF};
+    const int terrain = m_map->GetTerrain(m_cursor.x, m_cursor.y);
+    const HexPoint castle = m_map->GetCastleHex();
+    const bool inCastle = castle.x >= 0 && m_map->IsCastleHex(m_cursor.x, m_cursor.y);
+    const CRect plate(sx + 28, sy + 6, 16, inCastle ? 32 : 16);
+    m_screen->BlendRect(&plate, 0, 176);
+    CTextPrinter p2(m_screen);
+    p2.SetGlyphSize(kTiny);
+    p2.SetColour(kColours[terrain & 7]);
+    p2.PrintAtXY(sx + 30, sy + 8, FieldTerrainLabel(terrain));
+    if (inCastle) p2.PrintAtXY(sx + 30, sy + 24, Big5C("城"));
+}
+
+void CFieldBattleScreen::DrawOverlays() {
+    // The wind gauge and the weather icon at the map's top left.
+    const int top = kHeaderHeight + 8;
+    if (CSurface* wind = GetPictureById(FIELD_PIC_WIND)) {
+        const CRect from(48 * (m_battle->GetWindDirection() % 6), 0, 48, 48);
+        Put(m_screen, wind, 8, top, &from);
+    }
+    if (CSurface* weather = GetPictureById(FIELD_PIC_WEATHER)) {
+        const CRect from(32 * std::clamp(m_battle->GetWeather(), 0, 3), 0, 32, 32);
+        Put(m_screen, weather, 60, top + 8, &from);
+    }
+    // The minimap at the lower right: a dot for every unit able to act.
+    const int mx = 800 - 8 - 130, my = kHintTop - 8 - 134;
+    const CRect box(mx, my, 130, 134);
+    m_screen->BlendRect(&box, 0, 160);
+    m_screen->FrameRect(&box, 0x6318, 1);
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
+        const FieldBattleSideRecord& side = m_battle->Side(s);
+        if (!side.HasArmy() || side.arrivalDelay) continue;
+        const uint16_t colour = s == m_battle->GetPlayerSide() ? 0x1A7F : m_battle->IsAlliedWithPlayer(s) ? 0x63E0 : 0x7CA5;
+        for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+            if (!side.units[u].IsAbleToAct()) continue;
+            const HexPoint h = m_map->GetUnitHex(s, u);
+            if (!IsOnMap(h.x, h.y)) continue;
+            const CRect dot(mx + h.x * 4 + 5, my + ((h.x & 1) + 2 * h.y) * 2 + 5, 4, 4);
+            m_screen->FillRect(&dot, colour);
+        }
+    }
+}
+
+void CFieldBattleScreen::Compose() {
+    if (!m_screen || !m_canvas) return;
+    CUpdateScope batch;
+    const CRect view(0, kHeaderHeight, 800, kHintTop - kHeaderHeight);
+    const CRect from(m_origin.x, m_origin.y, 800, kHintTop - kHeaderHeight);
+    m_screen->Blit(m_canvas, &view, &from, 255);
+    DrawHeader();
+    // The hint bar: one text line under the map.
+    const CRect hint(0, kHintTop, 800, 600 - kHintTop);
+    m_screen->FillRect(&hint, 0x14A5);
+    if (!m_hint.empty()) {
+        CTextPrinter p(m_screen);
+        p.SetGlyphSize(kSmall);
+        p.SetColour(kLight);
+        p.PrintAtXY(12, kHintTop + 4, m_hint.c_str());
+    }
+    DrawCursor();
+    DrawOverlays();
+    DrawPanel();
+    m_screen->SetDirty(1);
+    InvalidateIfShown();
+}
+
+int CFieldBattleScreen::RunPicker(const HexPoint* hexes, int count) {
+    m_pickList = hexes;
+    m_pickCount = count;
+    if (m_built) {
+        DrawHighlights(16, nullptr);
+        Compose();
+    }
+    const int result = m_built ? RunModal() : -1;
+    m_pickList = nullptr;
+    m_pickCount = 0;
+    if (m_built) Redraw();
+    return result;
+}
+
+int CFieldBattleScreen::OnLeftClick(UiEventRecord& ev) {
+    if (!bIsInCurrentLayer() || !m_pickList) return CContainer::OnLeftClick(ev);
+    const HexPoint hex = FieldPixelToHex(ev.x - x + m_origin.x, ev.y - y - kHeaderHeight + m_origin.y);
+    for (int i = 0; i < m_pickCount; ++i)
+        if (m_pickList[i] == hex) {
+            g_ModalResult = i;
+            return 1;
+        }
+    return 1;
+}
+
+void CFieldBattleScreen::OnTimer() {
+    CContainer::OnTimer();
+    CUiManager* ui = GetUiManager();
+    if (!m_built || !ui || !bIsInCurrentLayer()) return;
+    OnHover(ui->GetMousePos());
+}
+
+void CFieldBattleScreen::OnHover(const CPoint& m) {
+    if (!m_built || !m_map) return;
+    HexPoint hex{-1, -1};
+    if (m.y >= kHeaderHeight && m.y < kHintTop && m.x >= 0 && m.x < 800)
+        hex = FieldPixelToHex(m.x + m_origin.x, m.y - kHeaderHeight + m_origin.y);
+    const int mode = m_map->GetMapMode();
+    const HexPoint cursor = mode == 3 || mode == 6 ? hex : HexPoint{-1, -1};
+    // Any unit of the player's team on the field; one of the others only
+    // when it is able to act.
+    int side = FIELD_SIDE_NONE, unit = FIELD_UNIT_NONE;
+    if (mode >= 3 && mode <= 6 && IsOnMap(hex.x, hex.y) && m_battle) {
+        int s = 0, u = 0;
+        if (m_map->FindUnitAtHex(hex.x, hex.y, &s, &u, 0) &&
+            (m_battle->IsAlliedWithPlayer(s) || m_battle->Side(s).units[u].IsAbleToAct())) {
+            side = s;
+            unit = u;
+        }
+    }
+    if (cursor == m_cursor && side == m_panelSide && unit == m_panelUnit) return;
+    m_cursor = cursor;
+    m_panelSide = side;
+    m_panelUnit = unit;
+    Compose();
+}
+
+int CFieldBattleScreen::OnRightClick(UiEventRecord& ev) {
+    if (!bIsInCurrentLayer()) return 0;
+    if (m_pickList) {
+        g_ModalClose = 1;
+        return 1;
+    }
+    return CContainer::OnRightClick(ev);
+}
+
+// ------------------------------------------------------------ officers screen
+
+namespace {
+
+constexpr uint32_t kOfficersCommand = 0x6610, kReturnCommand = 8;
+constexpr uint32_t kOfficersZ = 320;
+
+}  // namespace
+
+CBattleOfficersScreen::~CBattleOfficersScreen() { Hide(); }
+
+void CBattleOfficersScreen::ShowSide(int side, int modal) {
+    CFieldBattle* battle = GetCurrentFieldBattle();
+    if (!battle || side < 0 || side >= FIELD_SIDE_COUNT) return;
+    m_side = side;
+    {
+        CUpdateScope batch;
+        CContainer::Create(kOfficersCommand, kOfficersZ, CRect(0, 0, 800, 600), nullptr, 1);
+        m_surface = NewSurface(800, 600);
+        SetSurface(m_surface, nullptr);
+        m_built = true;
+        CSurface* s = m_surface;
+        s->FillRect(nullptr, 0x35AD);
+        const CRect top(9, 16, 582, 44), body(9, 66, 782, 510);
+        s->FillRect(&top, 0x6F5A);
+        s->FrameRect(&top, 0x2108, 2);
+        s->FillRect(&body, 0x6F5A);
+        s->FrameRect(&body, 0x2108, 2);
+        CSurface rule;
+        if (LoadArchiveImage(&rule, FIELD_PIC_RULE_H, 1))
+            for (int slot = 0; slot < 5; ++slot) Put(s, &rule, 16 + 152 * slot, 445);
+        if (LoadArchiveImage(&rule, FIELD_PIC_RULE_V, 1))
+            for (int i = 0; i < 4; ++i) Put(s, &rule, 170 + 152 * i, 73);
+        rule.Free();
+        const FieldBattleSideRecord& rec = battle->Side(side);
+        CTextPrinter p(s);
+        p.SetGlyphSize(CSize{12, 24});
+        p.SetColour(kValueColour);
+        const int kind = battle->GetKind();
+        const int faction = battle->HasArmy(side) ? battle->GetSideArmy(side).GetOwnerFactionId(0) : -1;
+        const int commander = static_cast<int>(rec.units[0].officer);
+        if ((kind == 2 || kind == 3 || kind == 6 || kind == 7 || kind == 8 || kind == 14) && commander < 1000)
+            p.PrintfAt(24, 26, "%s", GetAnyPersonById(commander).GetFullName().c_str());
+        else if (faction >= 0 && faction < 120)
+            p.PrintfAt(24, 26, "%s", GetFactionById(faction).GetNameText().c_str());
+        for (int slot = 0; slot < 5; ++slot) {
+            persons[slot] = rec.units[slot].officer;
+            DrawOfficer(slot);
+        }
+        AddTextButton(*this, kReturnCommand, 0, Big5C("返回"), CRect(712, 552, 72, 40), kOfficersZ + 2);
+        Attach();
+        CContainer::Show();
+    }
+    if (modal) {
+        RunModal();
+        Hide();
+    }
+}
+
+void CBattleOfficersScreen::DrawOfficer(int slot) {
+    CFieldBattle* battle = GetCurrentFieldBattle();
+    if (!m_surface || !battle || slot < 0 || slot >= 5) return;
+    const FieldBattleUnitRecord& u = battle->Side(m_side).units[slot];
+    const int person = static_cast<int>(persons[slot]);
+    CSurface* s = m_surface;
+    const int x = 36 + 152 * slot;
+    const CRect column(x - 10, 73, 140, 370);
+    s->FillRect(&column, 0x6F5A);
+    CTextPrinter p(s);
+    p.SetGlyphSize(kSmall);
+    p.SetColour(kLabelColour);
+    p.PrintfAt(x, 80, "%s", FieldUnitRankLabel(slot));
+    p.SetColour(kValueColour);
+    const int out = u.IsOut();
+    if (person < 1000) {
+        p.PrintfAligned(1, x + 120, 80, "%s", GetTroopTypeName(u.GetKind(), 0));
+        p.PrintfAligned(2, x + 60, 100, "%s", GetAnyPersonById(person).GetFullName().c_str());
+    }
+    // The portrait: disabled (the empty plate, faint) without an officer.
+    const CPoint portrait{x + 15, 120};
+    if (person < 1000) {
+        DrawFramedPortrait(s, portrait, person);
+    } else {
+        CSurface face;
+        if (LoadArchiveImage(&face, FIELD_PIC_PORTRAIT_EMPTY, 1)) {
+            const CRect from(3, 15, 90, 90);
+            Put(s, &face, portrait.x, portrait.y, &from, 128);
+        }
+        face.Free();
+    }
+    // The badges: condition, status and delegation.
+    p.SetGlyphSize(kTiny);
+    p.SetColour(0x4842);
+    if (person < 1000) {
+        p.PrintAtXY(x, 214, FieldConditionLabel(u.GetCondition()));
+        p.PrintAtXY(x + 40, 214, FieldStatusLabel(u.GetStatusIndex()));
+        if (u.badge) p.PrintAtXY(x + 80, 214, Big5C("委任"));
+    }
+    p.SetGlyphSize(kSmall);
+    int line = 229;
+    auto row = [&](const char* label, const char* value) {
+        p.SetColour(kLabelColour);
+        p.PrintAtXY(x, line, label);
+        p.SetColour(kValueColour);
+        p.PrintAtXY(x + 72, line, value);
+        line += 24;
+    };
+    int ids[64];
+    const int granted = person < 1000 && g_FieldBattleMap ? g_FieldBattleMap->nListUnitTactics(m_side, slot, ids, nullptr) : 0;
+    row(Big5C("特技"), g_FormatRing.Format("%d/%d", person < 1000 ? u.GetTacticUsesLeft() : 0, granted));
+    // The box of leadership and the seven military skills with their pips.
+    const CPerson* who = person < 1000 ? &GetAnyPersonById(person) : nullptr;
+    row(Big5C("統率"), g_FormatRing.Format("%3d", who ? who->nGetAbility(0) : 0));
+    static const int kSkills[7] = {0, 1, 2, 3, 4, 6, 7};
+    for (int k : kSkills) {
+        p.SetColour(kLabelColour);
+        p.PrintAtXY(x, line, GetSkillLabel(k));
+        const int level = who ? who->GetSkillLevel(k) : 0;
+        for (int pip = 0; pip < 5; ++pip) {
+            const CRect dot(x + 56 + pip * 12, line + 4, 8, 8);
+            s->FillRect(&dot, pip < level ? 0x7E00 : 0x4210);
+        }
+        line += 24;
+    }
+    line = 456;
+    const int soldiers = out ? 0 : u.GetSoldiers(), training = out ? 0 : u.training, morale = out ? 0 : u.morale;
+    const int merit = out ? u.merit / 2 : u.merit;
+    row(Big5C("士卒"), g_FormatRing.Format("%5d", soldiers));
+    row(Big5C("訓練度"), g_FormatRing.Format("%5d", training));
+    row(Big5C("士氣"), g_FormatRing.Format("%5d", morale));
+    row(Big5C("戰功"), g_FormatRing.Format("%5d", merit));
+    InvalidateIfShown();
+}
+
+void CBattleOfficersScreen::Hide() {
+    if (!m_built) return;
+    m_built = false;
+    CUpdateScope batch;
+    CContainer::Hide();
+    if (bIsAttached()) CContainer::Detach();
+    while (firstChild) {
+        CTextButton* b = static_cast<CTextButton*>(firstChild);
+        RemoveTextButton(*this, b);
+    }
+    if (surface == m_surface) surface = nullptr;
+    FreeSurface(m_surface);
+}
+
+int CBattleOfficersScreen::OnRightClick(UiEventRecord&) {
+    if (!bIsInCurrentLayer()) return 0;
+    g_ModalClose = 1;
+    return 1;
+}
+
+int CBattleOfficersScreen::OnLeftClick(UiEventRecord& ev) {
+    const int taken = CContainer::OnLeftClick(ev);
+    if (taken && ev.result == static_cast<int32_t>(kReturnCommand)) g_ModalClose = 1;
+    return taken;
+}
+
+// ------------------------------------------------------------ the map's view
+
+int CFieldBattleMap::SetMapMode(int mode) {
+    const int was = m_mapMode;
+    m_mapMode = mode;
+    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+    return was;
+}
+
+void CFieldBattleMap::DrawMap(int exitFlag, const CRect* clip) {
+    if (!g_FieldBattleScreen) return;
+    g_FieldBattleScreen->DrawMapCanvas(exitFlag, clip);
+    g_FieldBattleScreen->DrawMarkers();
+}
+
+void CFieldBattleMap::DrawHexHighlights(uint32_t mask, const CRect* clip) {
+    if (mask != 0x80000000u) m_highlightMask = mask;
+    if (g_FieldBattleScreen) g_FieldBattleScreen->DrawHighlights(m_highlightMask, clip);
+}
+
+int CFieldBattleMap::bRunHexPicker(const HexPoint* list, int count) {
+    if (!list) return 0;
+    if (count == 0) count = HexListCount(list);
+    const int was = SetMapMode(6);
+    const int index = g_FieldBattleScreen ? g_FieldBattleScreen->RunPicker(list, count) : -1;
+    SetMapMode(was);
+    if (index < 0 || index >= count) return 0;
+    targetHex = list[index];
+    return 1;
+}
+
+int CFieldBattleMap::PlayEffectSound(int effect) {
+    int sound = 0;
+    if (effect == 38 || effect == 77 || effect == 78) sound = 79;
+    else if (effect == 41) sound = 42;
+    else if (effect == 44) sound = IsWaterHex(targetHex.x, targetHex.y) ? 46 : 42;
+    if (sound) g_GameSound.PlaySE(sound, 0, 0, 0);
+    return sound;
+}
+
+void CFieldBattleMap::BlinkUnit(int side, int unit, int times) {
+    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    const FieldBattleSideRecord* rec = GetFieldBattleSide(side);
+    if (!screen || !rec) return;
+    if (unit < FIELD_UNIT_COUNT && !rec->units[unit].IsOnField()) return;
+    // Input cuts a phase short; the blinking goes on.
+    for (int i = 0; i < times; ++i) {
+        screen->HideMarkers(side, unit);
+        bWaitTenthsUnlessInput(5);
+        screen->HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+        bWaitTenthsUnlessInput(5);
+    }
+}
+
+void CFieldBattleMap::ShowCombatTalk(int side, int unit, int other) {
+    if (!talkFlag) return;
+    const FieldBattleSideRecord* rec = GetFieldBattleSide(side);
+    if (!rec || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
+    const int officer = static_cast<int>(rec->units[unit].officer);
+    if (rec->units[unit].IsDefeated(1)) {
+        g_MessageWindow.ShowMessage(officer, static_cast<MessageId>(12390), other, 1);
+        g_MessageWindow.ShowMessage(other, static_cast<MessageId>(12391), officer, 1);
+    } else {
+        g_MessageWindow.ShowMessage(officer, static_cast<MessageId>(12389), other, 1);
+    }
+    g_MessageWindow.End();
+}
+
+void CFieldBattleMap::ResetSelection() {
+    for (HexPoint& h : MeleeTargetHexes) h = HexPoint{};
+    for (HexPoint& h : RangedTargetHexes) h = HexPoint{};
+    for (HexPoint& h : WorkHexes) h = HexPoint{};
+    for (int i = 0; i < 14; ++i) m_commandEnabled[i] = m_commandAvailable[i] = 0;
+    actingSide = FIELD_SIDE_NONE;
+    actingUnit = FIELD_UNIT_NONE;
+    targetHex = HexPoint{};
+    targetExtra = 0;
+    talkFlag = 0;
+    tactic = FIELD_TACTIC_NONE;
+}
+
+int CFieldBattleMap::GetFirstModeFlag() const {
+    for (int c : {2, 3, 4})
+        if (IsCommandEnabled(c)) return c;
+    return 14;
+}
+
+void CFieldBattleMap::GetUnitPicture(int side, int unit, int* image, int* column, int* size) const {
+    const FieldBattleUnitRecord* u = GetFieldBattleUnit(side, unit);
+    if (!u) return;
+    const int held = u->IsHeldByStatus();
+    int img = 38, col = held ? 46 : 30;
+    switch (u->GetKind()) {
+    case 1: col = 30; break;
+    case 2: case 4: img = 40; col = held ? 78 : 62; break;
+    case 3: img = 41; col = held ? 110 : 94; break;
+    case 7: img = 43; col = held ? 78 : 62; break;
+    case 8: img = 44; col = held ? 110 : 94; break;
+    default: break;
+    }
+    if (image) *image = img;
+    if (column) *column = col;
+    if (size) *size = u->GetSoldiers() * 8 / 4000 + 4;
+}

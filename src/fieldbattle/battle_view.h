@@ -1,0 +1,161 @@
+// The battle screen of a field battle fought with the protagonist: the map
+// canvas (background tiles, hex marks, unit markers), the header with the
+// date, the two armies and their strength, the hint bar under the map, the
+// unit panel and the officers screen of a side.
+//
+// This is the plain form of the screen: the markers, overlays and panels are
+// drawn into the screen's own picture rather than kept as windows of their
+// own, and every unit acts under the computer's control.
+#pragma once
+
+#include "engine/controls.h"
+#include "engine/geometry.h"
+#include "fieldbattle/hex_grid.h"
+
+#include <cstdint>
+#include <string>
+
+class CSurface;
+class CFieldBattle;
+class CFieldBattleMap;
+struct FieldBattleUnitRecord;
+
+// ---- hex geometry on the 1600 x 1600 map canvas
+CPoint FieldHexToPixel(int x, int y);
+CPoint FieldHexCentre(int x, int y);
+CPoint FieldHexAnchor(int x, int y);
+// The hex under a canvas pixel; (-1, -1) off the map.
+HexPoint FieldPixelToHex(int px, int py);
+
+// ---- the number plate of a marker
+// The digits shown for the soldiers (up to four, leading zeros left out),
+// most significant first; answers their count.
+int FieldPlateDigits(int soldiers, int* digits);
+// The morale bar's width: 0 for no morale, else (morale capped at 100) x 25 / 100 + 1.
+int FieldMoraleBarWidth(int morale);
+// The label of a terrain 0..7 (Big5).
+const char* FieldTerrainLabel(int terrain);
+// The marker's status icon (18..26), 167 for none.
+int FieldMarkerStatusIcon(const FieldBattleUnitRecord& unit);
+
+// ---- labels (Big5)
+const char* FieldUnitRankLabel(int unit);
+const char* FieldConditionLabel(int condition);
+const char* FieldStatusLabel(int status);
+// The status line of the unit panel: the status tactic's name and, while
+// rounds are left, "(剩下%d回合)"; empty without a status.
+std::string FormatFieldStatusLine(const FieldBattleUnitRecord& unit);
+
+// The team totals of the header: soldiers on the field and their
+// soldier-weighted morale, for team A (sides 0 and 2) and team B.
+struct FieldTeamTotals {
+    int soldiers[2] = {};
+    int morale[2] = {};
+};
+FieldTeamTotals CountFieldTeamTotals(const CFieldBattle& battle);
+
+class CFieldBattleScreen : public CContainer {
+public:
+    CFieldBattleScreen() = default;
+    ~CFieldBattleScreen() override;
+
+    // Builds the canvas from the layout's background tiles and the grid,
+    // loads the pictures, shows the screen and centres it on side 0's leader.
+    int Build(CFieldBattleMap* map, CFieldBattle* battle);
+    // The canvas and pictures alone, without showing the screen (what the
+    // map's drawing needs).
+    int BuildView(CFieldBattleMap* map, CFieldBattle* battle);
+    void Close();
+
+    // The map drawn afresh and the screen composed.
+    void Redraw();
+    void CentreOn(int x, int y);
+    CPoint GetViewOrigin() const { return m_origin; }
+    void SetHint(const std::string& big5);
+    // The hint bar names the unit about to act (side, rank and officer) and
+    // the view follows the player's team.
+    void ShowActingUnit(int side, int unit);
+    // The unit panel for the unit (side 6 closes it).
+    void ShowUnitPanel(int side, int unit);
+    int GetPanelSide() const { return m_panelSide; }
+    int GetPanelUnit() const { return m_panelUnit; }
+    // The hex cursor with the hovered hex's terrain label ("城" under it on
+    // the castle hex); off the map hides it.
+    void SetCursorHex(HexPoint hex);
+    HexPoint GetCursorHex() const { return m_cursor; }
+    // The hint bar shows the message with the tactic's name as argument 0.
+    void SetHintTactic(int message, int tactic);
+    // An effect strip's middle frame over the hex, shown until the next redraw.
+    void ShowEffectAt(int kind, HexPoint hex);
+
+    // The picker's modal loop: a left click on a listed hex answers its index,
+    // a right click -1.
+    int RunPicker(const HexPoint* hexes, int count);
+    int OnLeftClick(UiEventRecord& ev) override;
+    int OnRightClick(UiEventRecord& ev) override;
+    // The hover: in map modes 3 and 6 the cursor follows the pointer, in
+    // modes 3..6 the unit under it opens the unit panel.
+    void OnTimer() override;
+    void OnHover(const CPoint& screenPoint);
+
+    CSurface* Canvas() const { return m_canvas; }
+    // The picture of map index i (image 0x20000A11 + i, 166 the shared burst),
+    // loaded on first use.
+    CSurface* GetPicture(int index);
+    CSurface* GetPictureById(uint32_t id);
+
+    // The canvas drawing of the map (see CFieldBattleMap::DrawMap).
+    void DrawMapCanvas(int exitFlag, const CRect* clip);
+    void DrawMarkers();
+    // The markers of the unit (unit 5: the whole side) left out of the map
+    // until called with side 6.
+    void HideMarkers(int side, int unit);
+    void DrawHighlights(uint32_t mask, const CRect* clip);
+
+private:
+    void Compose();
+    void DrawHeader();
+    void DrawPanel();
+    void DrawMarker(int side, int unit);
+    void DrawOverlays();
+    void DrawCursor();
+
+    CFieldBattleMap* m_map = nullptr;
+    CFieldBattle* m_battle = nullptr;
+    CSurface* m_screen = nullptr;
+    CSurface* m_canvas = nullptr;
+    CSurface* m_background = nullptr;
+    // The pictures 0x20000A11..0x20000ACE by id.
+    static constexpr uint32_t kPictureSlots = 0xBE;
+    CSurface* m_pictures[kPictureSlots] = {};
+    CPoint m_origin;
+    HexPoint m_cursor{-1, -1};
+    int m_hiddenSide = 6, m_hiddenUnit = 5;
+    std::string m_hint;
+    int m_panelSide = 6, m_panelUnit = 5;
+    const HexPoint* m_pickList = nullptr;
+    int m_pickCount = 0;
+    bool m_built = false;
+};
+
+extern CFieldBattleScreen* g_FieldBattleScreen;
+
+// The officers screen of a side: five columns with the slot, kind, officer,
+// his tactic uses, leadership and military skills, the unit's values and
+// the badges; "返回" or a right click closes it.
+class CBattleOfficersScreen : public CContainer {
+public:
+    ~CBattleOfficersScreen() override;
+    // Builds and draws the screen for the side; `modal` runs its loop.
+    void ShowSide(int side, int modal);
+    void Hide() override;
+    void DrawOfficer(int slot);
+    int OnRightClick(UiEventRecord& ev) override;
+    int OnLeftClick(UiEventRecord& ev) override;
+    uint32_t persons[5] = {1101, 1101, 1101, 1101, 1101};
+
+private:
+    CSurface* m_surface = nullptr;
+    int m_side = 6;
+    bool m_built = false;
+};

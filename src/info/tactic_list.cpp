@@ -1,0 +1,87 @@
+#include "info/tactic_list.h"
+
+#include "engine/big5.h"
+#include "engine/screen_buffer.h"
+#include "engine/ui_manager.h"
+#include "ui/format_ring.h"
+#include "ui/message_text.h"
+#include "ui/modal_loop.h"
+#include "world/catalogue.h"
+#include "world/sorted_lists.h"
+
+namespace {
+
+constexpr int kTacticNone = 61;
+constexpr uint16_t kUsableRow = 0x1084, kUnusableRow = 0x4210;
+
+bool HasScreen() { return GetUiManager() && GetScreenBuffer(); }
+
+}  // namespace
+
+const ListColumn& CTacticColumnModel::GetColumn(uint32_t column) {
+    static const ListColumn columns[3] = {{0, Big5C("特技名"), 16, 0, kAlignLeft},
+                                          {1, Big5C("可使用"), 10, 0, kAlignCentre},
+                                          {2, Big5C("說明"), 56, 0, kAlignLeft}};
+    return column < 3 ? columns[column] : m_defaultColumn;
+}
+
+const char* CTacticColumnModel::GetCellText(uint32_t row, uint32_t column, uint16_t&) {
+    if (row >= m_data.ids.size()) return nullptr;
+    const int tactic = static_cast<int>(m_data.ids[row]);
+    if (column == 0) return g_FormatRing.Format(" %s", GetBattleTacticRecord(tactic).name);
+    if (column == 1) return m_data.usable[row] ? Big5C("○") : Big5C("×");
+    const int first = m_data.mode >= 2 && m_data.mode <= 3 ? 12682 : 12621;
+    return g_FormatRing.Format(" %s", g_MessageText.GetText(static_cast<MessageId>(first + tactic)));
+}
+
+void CTacticColumnModel::SetRowColour(uint32_t row, uint32_t) {
+    rowColour = row < m_data.usable.size() && m_data.usable[row] ? kUsableRow : kUnusableRow;
+}
+
+int CTacticColumnModel::OnColumnClick(uint32_t column, int newColumn, int32_t&) {
+    const int key = column == 1 ? 2 : column == 2 ? 3 : 1;
+    return SortIdsWithBytes(newColumn ? 0 : 1, m_data.ids.data(), m_data.usable.data(),
+                            static_cast<int>(m_data.ids.size()), key);
+}
+
+CTacticListWindow::~CTacticListWindow() { Destroy(); }
+
+int CTacticListWindow::IsRowSelectable(uint32_t row) {
+    const bool choosing = m_data.mode == 1 || m_data.mode == 3 || m_data.mode == 4;
+    return row < rowCount && (!choosing || m_data.usable[row]) ? 1 : 0;
+}
+
+void CTacticListWindow::Create(uint32_t z, int initialRow) {
+    CUpdateScope batch;
+    const bool choosing = m_data.mode == 1 || m_data.mode == 3 || m_data.mode == 4;
+    ListViewParams params;
+    InitListViewParams(&params, static_cast<uint32_t>(m_data.ids.size()), 0, 0, 0, 20, initialRow);
+    const int width = (16 + 10 + 56) * 8 + 44;
+    CListWindow::Create(CRect((800 - width) / 2, (600 - 466) / 2, width, 466), CRect(14, 82, width - 44, 300), params, z,
+                        choosing ? kListPick : kListDisplay, nullptr, 1, choosing ? 0 : 1);
+    DrawTitle(Big5C("特技一覽"));
+}
+
+int nChooseTactic(int mode, const uint32_t* ids, const uint8_t* usable, int count, int usesTotal, int usesLeft,
+                  int current, uint32_t z) {
+    if (count <= 0 || !ids || !HasScreen()) return kTacticNone;
+    TacticListData data;
+    data.mode = mode;
+    data.ids.assign(ids, ids + count);
+    data.usable.assign(count, 1);
+    if (usable) data.usable.assign(usable, usable + count);
+    data.usesTotal = usesTotal;
+    data.usesLeft = usesLeft;
+    int initial = 0;
+    for (int i = 0; i < count && current < kTacticNone; ++i)
+        if (static_cast<int>(ids[i]) == current) initial = i;
+    CTacticColumnModel columns(data);
+    CTacticListWindow window(data, columns);
+    window.Create(z, initial);
+    const int32_t result = RunModal();
+    const bool choosing = mode == 1 || mode == 3 || mode == 4;
+    int tactic = kTacticNone;
+    if (choosing && result >= 0 && result < count) tactic = static_cast<int>(data.ids[static_cast<size_t>(result)]);
+    window.Destroy();
+    return tactic;
+}

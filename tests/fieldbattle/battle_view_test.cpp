@@ -1,0 +1,496 @@
+// The battle screen: hex geometry, the markers' plates and icons, the panel's
+// status line, the picker, the drawing of marks, and the golden battle fought
+// on the screen with captures of its stages.
+#include "fieldbattle/battle_view.h"
+
+#include "engine/big5.h"
+#include "engine/surface.h"
+#include "fieldbattle/battle_pictures.h"
+#include "fieldbattle/field_battle.h"
+#include "fieldbattle/field_battle_map.h"
+#include "info/tactic_list.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "siege/war_table.h"
+#include "tests/fieldbattle/battle_setup.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "ui/message_window.h"
+#include "tests/world/field_army.h"
+#include "world/army_table.h"
+#include "world/ids.h"
+#include "world/land_map.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "worldmap/army_raising.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(FieldBattleViewGeometry, HexCornersCentresAndAnchors) {
+    struct Case {
+        int x, y, px, py;
+    };
+    for (const Case& c : {Case{0, 0, 68, 68}, Case{1, 0, 116, 92}, Case{2, 3, 164, 212}, Case{29, 29, 1460, 1484}}) {
+        SCOPED_TRACE(c.x * 100 + c.y);
+        EXPECT_EQ(FieldHexToPixel(c.x, c.y), (CPoint{c.px, c.py}));
+        EXPECT_EQ(FieldHexCentre(c.x, c.y), (CPoint{c.px + 36, c.py + 24}));
+        EXPECT_EQ(FieldHexAnchor(c.x, c.y), (CPoint{c.px + 4, c.py - 20}));
+        EXPECT_EQ(FieldPixelToHex(c.px + 36, c.py + 24), (HexPoint{c.x, c.y}));
+    }
+    EXPECT_EQ(FieldPixelToHex(10, 10), (HexPoint{-1, -1}));
+    EXPECT_EQ(FieldPixelToHex(1590, 1590), (HexPoint{-1, -1}));
+}
+
+TEST(FieldBattleViewMarker, PlateDigitsAndMoraleBar) {
+    struct Digits {
+        int soldiers, count, first;
+    };
+    for (const Digits& d : {Digits{1234, 4, 1}, Digits{34, 2, 3}, Digits{7, 1, 7}, Digits{0, 1, 0}, Digits{4095, 4, 4}}) {
+        int digits[4] = {-1, -1, -1, -1};
+        EXPECT_EQ(FieldPlateDigits(d.soldiers, digits), d.count) << d.soldiers;
+        EXPECT_EQ(digits[0], d.first) << d.soldiers;
+    }
+    int digits[4];
+    FieldPlateDigits(1234, digits);
+    EXPECT_EQ(digits[3], 4);
+    struct Bar {
+        int morale, width;
+    };
+    for (const Bar& b : {Bar{0, 0}, Bar{1, 1}, Bar{4, 2}, Bar{50, 13}, Bar{100, 26}, Bar{200, 26}})
+        EXPECT_EQ(FieldMoraleBarWidth(b.morale), b.width) << b.morale;
+}
+
+TEST(FieldBattleViewMarker, StatusIconsByConditionAndStatus) {
+    FieldBattleUnitRecord u;
+    u.Assign(0, 50, 50);
+    u.flags &= static_cast<uint16_t>(~0xC000);
+    struct Case {
+        int status, icon;
+    };
+    for (const Case& c : {Case{0, 167}, Case{1, 22}, Case{2, 21}, Case{4, 21}, Case{7, 21}, Case{3, 18}, Case{8, 18},
+                          Case{9, 18}, Case{5, 20}, Case{6, 19}, Case{10, 167}}) {
+        u.SetStatusIndex(c.status);
+        EXPECT_EQ(FieldMarkerStatusIcon(u), c.icon) << c.status;
+    }
+    u.SetCondition(3, 2);
+    EXPECT_EQ(FieldMarkerStatusIcon(u), 25);
+    u.MarkOut();
+    EXPECT_EQ(FieldMarkerStatusIcon(u), 167);
+}
+
+class FieldBattleScreenTest : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+        g_Navigator.sceneKind = SCENE_WORLD_MAP;
+        SetRandomSeed(7);
+    }
+    void TearDown() override {
+        CFieldBattle::SetUnitActionForTests(nullptr);
+        g_Shell.SetProtagonistId(PERSON_NONE);
+        g_FieldBattleMap = nullptr;
+        SetCurrentFieldBattle(nullptr);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetWarTable().InitFromScenario(nullptr);
+        g_LandMap.FreeCells();
+        SampleScreenTest::TearDown();
+    }
+    static CArmy& Raised(int index, int place, MapPoint at) { return fieldtest::RaiseSampleArmy(index, place, at); }
+    std::string Shoot(const std::string& name) {
+        sb->Present();
+        const std::string file = Capture(name);
+        EXPECT_TRUE(std::filesystem::exists(file)) << name;
+        return file;
+    }
+};
+
+// A status of 0 rounds shows its name alone; with rounds left they follow.
+TEST_F(FieldBattleScreenTest, TheStatusLineShowsRoundsOnlyWhileSomeAreLeft) {
+    FieldBattleUnitRecord u;
+    u.Assign(0, 50, 50);
+    u.SetStatusIndex(5);
+    u.SetRoundsLeft(0);
+    const std::string name = FormatFieldStatusLine(u);
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(name.find(Big5("剩下")), std::string::npos);
+    u.SetRoundsLeft(2);
+    EXPECT_NE(FormatFieldStatusLine(u).find(Big5("(剩下2回合)")), std::string::npos);
+    u.SetStatusIndex(0);
+    EXPECT_EQ(FormatFieldStatusLine(u), "");
+}
+
+// The golden battle on the screen: the same transcript as without it, with
+// captures after the deployment, after round 1, at a tactic's effect, of the
+// unit panel, the officers screen and the last round.
+TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
+    CArmy& a = Raised(5, 0, {20, 34});
+    CArmy& d = Raised(6, 6, {20, 35});
+    const uint32_t soldiersA = a.Record().troops.soldiers, soldiersB = d.Record().troops.soldiers;
+    g_Shell.SetProtagonistId(a.GetCommander());
+    GetAnyPersonById(a.GetCommander()).InitProtagonistFaces();
+    bool deployed = false, roundOne = false, effect = false;
+    int lastRound = 0;
+    CFieldBattle::SetUnitActionForTests([&](CFieldBattle& b, int side, int unit, int) {
+        if (unit == FIELD_UNIT_NONE) return 0;
+        CFieldBattleScreen* screen = g_FieldBattleScreen;
+        EXPECT_NE(screen, nullptr);
+        if (!screen) return 1;
+        if (!deployed) {
+            deployed = true;
+            Shoot("field_battle_deployed");
+        }
+        if (!roundOne && b.GetRoundsBegun() == 2) {
+            roundOne = true;
+            Shoot("field_battle_round1");
+            screen->ShowUnitPanel(0, 0);
+            Shoot("field_battle_unit_panel");
+            screen->ShowUnitPanel(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+            CBattleOfficersScreen officers;
+            officers.ShowSide(0, 0);
+            Shoot("field_battle_officers");
+            officers.Hide();
+        }
+        screen->ShowActingUnit(side, unit);
+        const uint64_t used = b.Side(side).units[unit].usedTactics;
+        const int decided = g_FieldBattleMap->RunComputerUnitTurn(side, unit);
+        if (!effect && b.Side(side).units[unit].usedTactics != used) {
+            effect = true;
+            Shoot("field_battle_tactic");
+        }
+        screen->Redraw();
+        lastRound = b.GetRoundsBegun();
+        if (decided) Shoot("field_battle_last_round");
+        return decided;
+    });
+    // The talk before the battle and the result message wait for a key.
+    std::string keys;
+    for (int i = 1; i <= 400; ++i) keys += At(500u * i) + "key 13\n";
+    Script(keys);
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    const int outcome = b.nRun();
+    EXPECT_EQ(g_FieldBattleScreen, nullptr);
+    EXPECT_TRUE(deployed);
+    EXPECT_TRUE(roundOne);
+    EXPECT_TRUE(effect);
+    const std::string transcript = fieldtest::BattleTranscript(b, outcome, lastRound, a, d, soldiersA, soldiersB);
+    // The screen's talk draws from the shared generator, so its transcript
+    // is its own.
+    EXPECT_EQ(transcript,
+              "outcome 0 rounds 10 layout 7\n"
+              "side 0 result 0 soldiers 995 of 2500 merit 157\n"
+              "side 1 result 2 soldiers 819 of 3100 merit 69\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A battle of two sample armies on a map all of plain, with the screen built
+// and every unit off the field until put on it.
+class FieldBattleViewTest : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        SetRandomSeed(11);
+        worldtest::FieldArmy(5, 0, 0, {20, 34});
+        worldtest::FieldArmy(6, 2, 6, {20, 35});
+        fieldtest::StartFieldBattle(battle, map, 1, 4);
+        battle->SetPlayerSide(0);
+        map->SetLayout(0);
+        Put(0, 0, 0, 1234, 10, 10);
+        Put(1, 0, 1, 34, 12, 10);
+        ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+    }
+    void TearDown() override {
+        screen.Close();
+        g_FieldBattleMap = nullptr;
+        SetCurrentFieldBattle(nullptr);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        SampleScreenTest::TearDown();
+    }
+    FieldBattleUnitRecord& Put(int side, int unit, int kind, int n, int x, int y) {
+        FieldBattleUnitRecord& u = fieldtest::PutFieldUnit(*battle, *map, side, unit, kind, n, x, y);
+        u.officer = side == 0 ? 0 : 1;
+        return u;
+    }
+    void Shoot(const std::string& name) {
+        sb->Present();
+        EXPECT_TRUE(std::filesystem::exists(Capture(name))) << name;
+    }
+    uint16_t CanvasAt(HexPoint h, int dx = 36, int dy = 24) const {
+        const CPoint p = FieldHexToPixel(h.x, h.y);
+        return screen.Canvas()->GetPixel16(CPoint{p.x + dx, p.y + dy});
+    }
+
+    std::unique_ptr<CFieldBattle> battle;
+    std::unique_ptr<CFieldBattleMap> map;
+    CFieldBattleScreen screen;
+};
+
+// The computer's traps (3, 5) are not drawn; the player's (7, 9) are drawn
+// faint; the others in full.
+TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
+    const HexPoint plain{3, 20};
+    auto cell = [&](uint32_t mark) {
+        map->SetHexMark(plain.x, plain.y, mark);
+        map->DrawMap(0, nullptr);
+        std::vector<uint16_t> out;
+        for (int dy = 0; dy < FIELD_HEX_H; ++dy)
+            for (int dx = 0; dx < FIELD_HEX_W; ++dx) out.push_back(CanvasAt(plain, dx, dy));
+        return out;
+    };
+    const std::vector<uint16_t> ground = cell(0);
+    const std::vector<uint16_t> trap = cell(4), trap2 = cell(6);
+    EXPECT_NE(trap, ground);
+    EXPECT_NE(trap2, ground);
+    struct Case {
+        uint32_t mark;
+        int shown;  // 0 not drawn, 1 faint, 2 in full
+        const std::vector<uint16_t>* full;
+    };
+    for (const Case& c : {Case{1, 0, nullptr}, Case{3, 0, nullptr}, Case{5, 0, nullptr}, Case{7, 1, &trap},
+                          Case{9, 1, &trap2}, Case{8, 2, &trap}, Case{10, 2, &trap2}, Case{2, 2, nullptr}}) {
+        const std::vector<uint16_t> got = cell(c.mark);
+        if (c.shown == 0) {
+            EXPECT_EQ(got, ground) << c.mark;
+            continue;
+        }
+        EXPECT_NE(got, ground) << c.mark;
+        if (!c.full) continue;
+        // Faint: neither the ground nor the picture in full.
+        if (c.shown == 1) {
+            EXPECT_NE(got, *c.full) << c.mark;
+        } else {
+            EXPECT_EQ(got, *c.full) << c.mark;
+        }
+    }
+}
+
+// A right click ends the picker without a hex; the map's mode returns.
+TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
+    HexPoint list[3] = {{11, 10}, {12, 11}, {-1, -1}};
+    EXPECT_EQ(map->SetMapMode(4), 3);
+    const HexPoint before = map->targetHex;
+    Script(Click(300, 400, 300, "r"));
+    EXPECT_EQ(map->bRunHexPicker(list, 0), 0);
+    EXPECT_EQ(map->GetMapMode(), 4);
+    EXPECT_EQ(map->targetHex, before);
+    // A left click on a listed hex picks it.
+    const CPoint c = FieldHexCentre(12, 11);
+    const CPoint o = screen.GetViewOrigin();
+    Script(Click(300, c.x - o.x, c.y - o.y + 48));
+    EXPECT_EQ(map->bRunHexPicker(list, 0), 1);
+    EXPECT_EQ(map->targetHex, (HexPoint{12, 11}));
+    EXPECT_EQ(map->GetMapMode(), 4);
+    // A tactic's target is picked the same way on the screen.
+    map->targetHex = HexPoint{};
+    const CPoint first = FieldHexCentre(11, 10);
+    Script(Click(300, first.x - o.x, first.y - o.y + 48));
+    EXPECT_EQ(map->RunTacticPicker(list, 2, 12197, 27, 0), 1);
+    EXPECT_EQ(map->targetHex, (HexPoint{11, 10}));
+}
+
+// The cursor names the hovered hex's terrain; the hint bar a tactic's question.
+TEST_F(FieldBattleViewTest, TheCursorAndTheHintBar) {
+    FieldMapAttrRecord record = map->Attributes();
+    record.cells[11 * 30 + 10] = 3;
+    map->SetAttributes(record);
+    screen.SetCursorHex({11, 10});
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{11, 10}));
+    EXPECT_STREQ(FieldTerrainLabel(3), Big5C("森"));
+    screen.SetHintTactic(12745, 27);
+    screen.Redraw();
+    Shoot("field_battle_cursor_hint");
+    screen.SetCursorHex({30, 0});
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
+}
+
+// The officers screen: the rules under and between the columns; an empty
+// slot shows its labels with zeros and a faint portrait.
+TEST_F(FieldBattleViewTest, TheOfficersScreenOfASideWithEmptySlots) {
+    CBattleOfficersScreen officers;
+    officers.ShowSide(0, 0);
+    sb->Present();
+    Capture("field_battle_officers_empty_slots");
+    CSurface rule;
+    ASSERT_EQ(LoadArchiveImage(&rule, FIELD_PIC_RULE_H, 1), 1);
+    const uint16_t ruleColour = rule.GetPixel16(CPoint{40, 3});
+    rule.Free();
+    for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(Shown(16 + 152 * slot + 40, 448), ruleColour) << slot;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(170 + 152 * i + 3, 73 + 200), ruleColour) << i;
+    EXPECT_EQ(officers.persons[0], 0u);
+    EXPECT_EQ(officers.persons[1], 1101u);
+    // The empty slot's portrait is the faint plate: lighter than the plate itself.
+    CSurface plate;
+    ASSERT_EQ(LoadArchiveImage(&plate, FIELD_PIC_PORTRAIT_EMPTY, 1), 1);
+    EXPECT_NE(Shown(36 + 152 + 15 + 45, 120 + 45), plate.GetPixel16(CPoint{48, 60}));
+    plate.Free();
+    officers.Hide();
+}
+
+// Every tactic used: the player's menu lists them all marked unusable, the
+// computer takes none.
+TEST_F(FieldBattleViewTest, ThePlayersMenuListsUsedTacticsAsUnusable) {
+    FieldBattleUnitRecord& me = battle->Side(0).units[0];
+    for (int t : {7, 27, 36}) {
+        me.SetKnownTactic(t, 1);
+        me.SetUsedTactic(t, 1);
+    }
+    ASSERT_EQ(map->nListUnitTactics(0, 0, nullptr, nullptr), 3);
+    EXPECT_EQ(map->nChooseUnitTactic(0, 0, 0), FIELD_TACTIC_NONE);
+    // The menu's rows: each name with "×".
+    TacticListData data;
+    data.mode = 1;
+    data.ids = {7, 27, 36};
+    data.usable = {0, 0, 0};
+    CTacticColumnModel columns(data);
+    uint16_t colour = 0xFFFF;
+    for (uint32_t row = 0; row < 3; ++row) {
+        EXPECT_STREQ(columns.GetCellText(row, 1, colour), Big5C("×"));
+        columns.SetRowColour(row, 0);
+        EXPECT_EQ(columns.rowColour, 0x4210);
+    }
+    // The player's menu lists them all, marked unusable; a right click
+    // cancels it and the map's mode returns.
+    map->SetMapMode(3);
+    Script(At(300) + "capture field_battle_tactic_menu\n" + Click(600, 400, 300, "r"));
+    EXPECT_EQ(map->nChooseUnitTactic(0, 0, 1), FIELD_TACTIC_NONE);
+    EXPECT_EQ(map->GetMapMode(), 3);
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_menu.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// The follow-up sounds of the effects; effect 44 splashes on water.
+TEST_F(FieldBattleViewTest, EffectsAreFollowedByTheirSounds) {
+    struct Case {
+        int effect, sound;
+    };
+    for (const Case& c : {Case{38, 79}, Case{77, 79}, Case{78, 79}, Case{41, 42}, Case{44, 42}, Case{40, 0}, Case{30, 0}})
+        EXPECT_EQ(map->PlayEffectSound(c.effect), c.sound) << c.effect;
+    FieldMapAttrRecord record = map->Attributes();
+    record.cells[5 * 30 + 5] = 1;
+    map->SetAttributes(record);
+    map->targetHex = HexPoint{5, 5};
+    EXPECT_EQ(map->PlayEffectSound(44), 46);
+}
+
+// The unit's picture for the animations by kind, the second column while
+// held by a status, and its size by the soldiers.
+TEST_F(FieldBattleViewTest, UnitPicturesByKindStatusAndSoldiers) {
+    struct Case {
+        int kind, image, column, heldColumn;
+    };
+    for (const Case& c : {Case{0, 38, 30, 46}, Case{5, 38, 30, 46}, Case{6, 38, 30, 46}, Case{1, 38, 30, 30},
+                          Case{2, 40, 62, 78}, Case{4, 40, 62, 78}, Case{3, 41, 94, 110}, Case{7, 43, 62, 78},
+                          Case{8, 44, 94, 110}}) {
+        FieldBattleUnitRecord& u = Put(0, 2, c.kind, 2000, 4, 4);
+        u.SetStatusIndex(0);
+        int image = 0, column = 0, size = 0;
+        map->GetUnitPicture(0, 2, &image, &column, &size);
+        EXPECT_EQ(image, c.image) << c.kind;
+        EXPECT_EQ(column, c.column) << c.kind;
+        EXPECT_EQ(size, 8);
+        u.SetStatusIndex(6);
+        ASSERT_TRUE(u.IsHeldByStatus());
+        map->GetUnitPicture(0, 2, &image, &column, &size);
+        EXPECT_EQ(column, c.heldColumn) << c.kind;
+    }
+    Put(0, 2, 0, 4095, 4, 4);
+    int size = 0;
+    map->GetUnitPicture(0, 2, nullptr, nullptr, &size);
+    EXPECT_EQ(size, 12);
+}
+
+// A blink leaves the markers as they were; a unit out of the battle does not blink.
+TEST_F(FieldBattleViewTest, ABlinkEndsWithTheMarkersShown) {
+    auto marker = [&] {
+        std::vector<uint16_t> out;
+        for (int dy = -20; dy < 48; ++dy)
+            for (int dx = 0; dx < FIELD_HEX_W; ++dx) out.push_back(CanvasAt({10, 10}, dx, dy));
+        return out;
+    };
+    map->DrawMap(0, nullptr);
+    const std::vector<uint16_t> before = marker();
+    screen.HideMarkers(0, 0);
+    EXPECT_NE(marker(), before);
+    screen.HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+    map->BlinkUnit(0, 0, 2);
+    EXPECT_EQ(marker(), before);
+    map->BlinkUnit(0, 5, 1);
+    EXPECT_EQ(marker(), before);
+}
+
+// Without the talk flag the challenge's talk says nothing; the selection
+// resets to none.
+TEST_F(FieldBattleViewTest, TheCombatTalkNeedsItsFlagAndTheSelectionResets) {
+    map->talkFlag = 0;
+    map->ShowCombatTalk(1, 0, 0);
+    EXPECT_FALSE(g_MessageWindow.bIsOpen());
+    map->tactic = 27;
+    map->talkFlag = 1;
+    map->targetHex = HexPoint{3, 3};
+    map->MeleeTargetHexes[0] = HexPoint{4, 4};
+    map->ResetSelection();
+    EXPECT_EQ(map->tactic, 61u);
+    EXPECT_EQ(map->talkFlag, 0u);
+    EXPECT_EQ(map->targetHex, HexPoint{});
+    EXPECT_EQ(map->MeleeTargetHexes[0], HexPoint{});
+    EXPECT_EQ(map->GetFirstModeFlag(), 14);
+}
+
+}  // namespace
+
+namespace {
+
+// The hover: the cursor follows the pointer in modes 3 and 6, the unit under
+// it opens the panel in modes 3..6; an enemy hidden in ambush does not.
+TEST_F(FieldBattleViewTest, HoveringAHexMovesTheCursorAndOpensTheUnitsPanel) {
+    const CPoint o = screen.GetViewOrigin();
+    auto at = [&](int x, int y) {
+        const CPoint c = FieldHexCentre(x, y);
+        return CPoint{c.x - o.x, c.y - o.y + 48};
+    };
+    map->SetMapMode(3);
+    screen.OnHover(at(12, 10));
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{12, 10}));
+    EXPECT_EQ(screen.GetPanelSide(), 1);
+    EXPECT_EQ(screen.GetPanelUnit(), 0);
+    Shoot("field_battle_hover_panel");
+    screen.OnHover(at(13, 13));
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{13, 13}));
+    EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+    // Mode 4 keeps the panel but hides the cursor.
+    map->SetMapMode(4);
+    screen.OnHover(at(10, 10));
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
+    EXPECT_EQ(screen.GetPanelSide(), 0);
+    // An enemy in ambush cannot be looked at.
+    map->SetMapMode(3);
+    battle->Side(1).units[0].SetStatusIndex(10);
+    ASSERT_FALSE(battle->Side(1).units[0].IsAbleToAct());
+    screen.OnHover(at(12, 10));
+    EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+    // Mode 1 shows neither.
+    battle->Side(1).units[0].SetStatusIndex(0);
+    map->SetMapMode(1);
+    screen.OnHover(at(12, 10));
+    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
+    EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+}
+
+}  // namespace
