@@ -213,14 +213,14 @@ TEST_F(ResidenceVisit, TheOfficersResidenceWithAGiftAndASkillLesson) {
 }
 
 TEST_F(ResidenceVisit, FromTheCastleToTheOfficersResidence) {
-    // The castle's view, "武將宅" chosen: the first resident of the owner is
-    // visited and his menu is shown.
+    // The castle's view, "武將宅" chosen: the first row of the residents'
+    // list is chosen, that officer visited and his menu shown.
     int castle = PLACE_NONE;
     for (int id = 1; id < 800 && castle == PLACE_NONE; ++id) {
         CPerson& p = GetAnyPersonById(id);
         const int home = p.GetHomePlaceId();
         if (bIsCastleId(home) && home != Hero().GetHomePlaceId() && p.IsClassInLowerFive() && !p.bIsDead() &&
-            p.GetFactionId() == GetPlaceById(home).GetOwnerFactionId())
+            !p.IsAbsent() && p.GetFactionId() == GetPlaceById(home).GetOwnerFactionId())
             castle = home;
     }
     ASSERT_NE(castle, PLACE_NONE);
@@ -231,10 +231,11 @@ TEST_F(ResidenceVisit, FromTheCastleToTheOfficersResidence) {
         view->Show();
     }
     Capture("castle_view");
-    Tour("castle_visit", {});
+    Tour("castle_visit", {0});
     view->TryEnterFacility(1);
     const int visited = GetWorld().CWorldHeader::Record().chosenPerson;
     ASSERT_TRUE(bIsOfficerId(visited));
+    EXPECT_EQ(GetAnyPersonById(visited).GetHomePlaceId(), castle);
     ASSERT_EQ(g_Navigator.destination, 1u);
     view.reset();
     GetProtagonistTable().SetInstructedFaction(GetAnyPersonById(visited).GetFactionId());
