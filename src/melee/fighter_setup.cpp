@@ -32,7 +32,9 @@ int Encounter() { return GetFightRecord() && R().pParty ? R().pParty->nEncounter
 int Ground() { return GetFightRecord() && R().pParty ? R().pParty->nGround : 9; }
 bool EncounterIsContest() { return Encounter() >= 14 && Encounter() <= 16; }
 bool HasPersonRecord(int person) { return person >= 0 && person < 1060; }
-CPerson& PersonOf(int person) { return GetPersonOrTownspersonById(person); }
+// Every person 0..1099 has his own handle; the generic opponents' hold
+// their class and base word.
+CPerson& PersonOf(int person) { return GetAnyPersonById(person); }
 bool IsTheProtagonist(int person) { return HasPersonRecord(person) && PersonOf(person).IsProtagonist(); }
 bool IsFixedMaster(int person) { return person == 296 || person == 487; }
 

@@ -61,6 +61,27 @@ TEST_F(FighterSetup, AWeaponlessFighterHasNoPrecisionAttackOneAndNoStyle) {
     }
 }
 
+// A generic opponent's figure follows his own class, not another person's:
+// class 14 on side 3 is figure kind 3, class 0 figure kind 2.
+TEST_F(FighterSetup, AGenericOpponentsFigureFollowsHisOwnClass) {
+    struct Case {
+        int cls, kind;
+    };
+    for (const Case c : {Case{14, 3}, Case{0, 2}, Case{24, 5}}) {
+        SCOPED_TRACE(c.cls);
+        GetAnyPersonById(1060).SetClassBits(c.cls);
+        ASSERT_EQ(GetAnyPersonById(1060).GetClass(), c.cls);
+        ASSERT_EQ(GetAnyPersonById(1060).GetBaseBit6(), 0);
+        PutOpponent(2, 1060);
+        R().SetWeaponItem(2, 600);
+        EXPECT_EQ(ChooseFighterFigure(2), FighterFigureOf(c.kind, 7));
+        R().SetWeaponItem(2, 0);
+        const int w = GetSlotWeaponKind(2);
+        ASSERT_LE(w, 5);
+        EXPECT_EQ(ChooseFighterFigure(2), FighterFigureOf(c.kind, w));
+    }
+}
+
 TEST(FighterValues, DerivedValuesAreClampedToTheirBounds) {
     struct Case {
         int might, speed;
@@ -271,15 +292,15 @@ TEST_F(FighterSetup, GoldenSlotsOfFixedPartiesAndSeeds) {
         {1, 7, 1082, {1060, 1069, 1073, 1090, 1101},
          "0: p5 w600 a600 l0 t200000020000000000 f63 1/48/0/76 h10000 s10 (330,350) 0\n"
          "1: p1082 w174 a72 l0 t000000000000000000 f44 10/16/90/50 h10000 s2 (230,350) 0\n"
-         "2: p1060 w141 a180 l1 t000000000000000000 f22 24/37/85/60 h10000 s2 (580,350) 180\n"
-         "3: p1069 w175 a246 l1 t000000000000000000 f21 26/41/63/60 h10000 s2 (558,243) 155\n"
-         "4: p1073 w68 a246 l2 t000000020000920000 f24 14/61/7/70 h10000 s1 (546,471) 209\n"},
+         "2: p1060 w141 a180 l1 t000000000000000000 f12 24/37/85/60 h10000 s2 (580,350) 180\n"
+         "3: p1069 w175 a246 l1 t000000000000000000 f13 26/41/63/60 h10000 s2 (558,243) 155\n"
+         "4: p1073 w68 a246 l2 t000000020000920000 f14 14/61/7/70 h10000 s1 (546,471) 209\n"},
         {2, 42, 13, {296, 487, 1090, 1101, 1101},
          "0: p5 w600 a600 l0 t200000020000000000 f63 1/36/0/76 h10000 s10 (400,350) 358\n"
          "1: p13 w240 a105 l4 t002000000000000002 f41 68/45/100/77 h10000 s2 (390,435) 358\n"
          "2: p296 w99 a105 l5 t000000000000000000 f12 68/54/80/60 h10000 s2 (593,342) 178\n"
          "3: p487 w174 a246 l5 t000000000000000000 f12 95/96/90/84 h10000 s2 (620,423) 198\n"
-         "4: p1090 w66 a180 l2 t010000000000120000 f22 35/41/75/70 h10000 s2 (161,444) 339\n"},
+         "4: p1090 w66 a180 l2 t010000000000120000 f12 35/41/75/70 h10000 s2 (161,444) 339\n"},
     };
     // The protagonist (person 5) carries no weapon: figure 63, attack 1,
     // style 10.
