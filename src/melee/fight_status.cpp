@@ -21,6 +21,7 @@
 #include "ui/picture_window.h"
 #include "ui/text_button.h"
 #include "world/catalogue.h"
+#include "world/ids.h"
 #include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -111,12 +112,14 @@ void DetachAll(std::initializer_list<CWindow*> windows) {
 
 bool IsIllPerson(int person) { return HasPerson(person) && GetPersonOrTownspersonById(person).bIsIll(); }
 
+// Every person 0..1099 has a name, the generic opponents in their own base
+// record.
 void PrintName(CSurface* target, int person, int x, int y) {
-    if (!target || !HasPerson(person)) return;
+    if (!target || person < 0 || person >= PERSON_COUNT) return;
     CTextPrinter printer(target);
     printer.SetGlyphSize(CSize{8, 16});
     printer.SetColour(kNameColour);
-    printer.PrintfAt(x, y, "%s", GetPersonOrTownspersonById(person).GetFullName().c_str());
+    printer.PrintfAt(x, y, "%s", GetAnyPersonById(person).GetFullName().c_str());
 }
 
 void PrintLabels(CSurface* target, int x, int y, std::initializer_list<const char*> labels) {

@@ -219,6 +219,25 @@ TEST_F(FightDisplay, TheCardFollowsTheFighterAndLightsHisRing) {
     EXPECT_TRUE(g_FighterSprites.Ring(4)->IsStopped());
 }
 
+// The card prints the name of whoever it shows, a generic opponent (whose
+// name is in his own base record) as much as a person with records.
+TEST_F(FightDisplay, TheCardNamesAGenericOpponentToo) {
+    Fill(0);
+    R().SetPerson(4, 1060);
+    Build(0);
+    auto inked = [&] {
+        const CSurface* s = card.name->OwnedSurface();
+        int n = 0;
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x) n += s->GetPixel16({x, y}) != 0x8000;
+        return n;
+    };
+    card.ShowSlot(3);
+    ASSERT_GT(inked(), 20);
+    card.ShowSlot(4);
+    EXPECT_GT(inked(), 20);
+}
+
 TEST_F(FightDisplay, FightersFacingEachOtherPutTheirMarkersOnOppositeSides) {
     Fill(0);
     R().SetPos(2, 300, 300);
