@@ -103,6 +103,27 @@ TEST_F(FighterSetup, FillingASlotKeepsItsValuesWithinTheirBounds) {
     EXPECT_GT(R().GetDefence(3), 30);
 }
 
+// Person 296 at might 131 (100 and a +31 treasure) with the best sword and
+// armour and his sword mastery title: speed 105, attack 155 and defence 154
+// by the formulas are stored as their bounds, not dropped.
+TEST_F(FighterSetup, AMasterPastTheBoundsFillsHisSlotWithTheBounds) {
+    CPerson& master = GetPersonOrTownspersonById(296);
+    master.SetBaseAbility(1, 100);
+    master.SetWeapon(0);
+    master.SetHoldsTitle(0, 1);
+    for (int item : {176, 240, 246}) GetItemById(item).SetOwner(296);
+    ASSERT_EQ(master.nGetAbility(1), 131);
+    PutOpponent(3, 296);
+    FillFighterSlot(3, 6);
+    ASSERT_EQ(R().GetWeaponItem(3), 240);
+    ASSERT_EQ(R().GetArmourItem(3), 246);
+    ASSERT_EQ(R().GetLevel(3), 5);
+    EXPECT_EQ(R().GetSpeed(3), 100);
+    EXPECT_EQ(R().GetAttack(3), 150);
+    EXPECT_EQ(R().GetDefence(3), 150);
+    EXPECT_EQ(R().GetPrecision(3), 100);
+}
+
 TEST_F(FighterSetup, EnemiesOfGroundOneStandOnTheirCandidatesAndElsewhereApart) {
     const CPoint ground1[5] = {{580, 350}, {558, 243}, {546, 471}, {492, 180}, {465, 537}};
     for (int ground : {1, 0, 2, 8}) {
@@ -152,6 +173,35 @@ TEST_F(FighterSetup, AMemberBehindFiveFiguresIsDropped) {
     for (int s = 0; s < 5; ++s)
         if (IsFighterActive(s)) figures.insert(R().GetFigure(s));
     EXPECT_EQ(figures.size(), 5u);
+}
+
+// Generic swordsmen whose classes give figures 12, 22, 33 and 31 (kinds 2,
+// 5, 8 and 7): behind them and the player slot 6 is dropped, even though
+// its own figure repeats slot 2's; with one of the four repeating slot 2's
+// there are fewer than five figures before it and it stays.
+TEST_F(FighterSetup, TheSetUpDropsAMemberBehindFiveFigures) {
+    struct Case {
+        int fourthClass;
+        size_t figuresBefore;
+        bool kept;
+    };
+    for (const Case c : {Case{33, 5, false}, Case{0, 4, true}}) {
+        SCOPED_TRACE(c.fourthClass);
+        const int classes[5] = {0, 5, 27, c.fourthClass, 0};
+        for (int i = 0; i < 5; ++i) GetAnyPersonById(1060 + i).SetClassBits(classes[i]);
+        for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
+        CFightParty party;
+        party.nGround = 0;
+        party.SetMembers(1060, 1061, 1062, 1063, 1064);
+        SetUpFightRecord(party);
+        std::set<int> before;
+        for (int s = 0; s < 6; ++s)
+            if (IsFighterActive(s)) before.insert(R().GetFigure(s));
+        ASSERT_EQ(before.size(), c.figuresBefore);
+        ASSERT_EQ(R().GetFigure(2), 12);
+        EXPECT_EQ(R().GetSide(6) != 0, c.kept);
+        EXPECT_EQ(R().GetPerson(6), c.kept ? 1064 : FIGHT_NO_PERSON);
+    }
 }
 
 TEST_F(FighterSetup, ClonesSwapWithTheSourceByTheirChance) {
