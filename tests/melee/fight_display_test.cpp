@@ -15,7 +15,9 @@
 #include "melee/fighter_sprites.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/animation_timers.h"
+#include "ui/game_sound.h"
 #include "ui/picture_window.h"
+#include "world/item_table.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +272,42 @@ TEST_F(FightDisplay, APoseRestartsWhenSetAgainExceptTheReadyPose) {
     EXPECT_EQ(ready->GetStep(), step);
     EXPECT_EQ(ready->surface, sheet);
     EXPECT_TRUE(g_FighterSprites.AllStill() == 0);
+}
+
+// A sword's strike sounds at the tick that begins on step 3; at double speed
+// the sprite never begins a tick there and sounds from step 4 instead. The
+// sprite's own sound replaces the default 85.
+TEST_F(FightDisplay, AStrikeSoundsAtItsStepOrTheNextAtDoubleSpeed) {
+    Fill(0);
+    int sword = 0;
+    while (sword < FIGHT_NO_ITEM && GetItemById(sword).GetKind() != 0) ++sword;
+    ASSERT_LT(sword, FIGHT_NO_ITEM);
+    R().SetWeaponItem(2, sword);
+    Build(0);
+    timer->Stop();
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    CFighterSprite* f = g_FighterSprites.Fighter(2);
+    ASSERT_EQ(f->GetWeaponKind(), 0);
+    struct Case {
+        int doubleSpeed, sound1, step, sound;
+    };
+    for (const Case c : {Case{0, -1, 3, 85}, Case{1, -1, 4, 85}, Case{0, 77, 3, 77}}) {
+        SCOPED_TRACE(c.doubleSpeed);
+        g_GameSound.StopSE(2, 0);
+        f->doubleSpeed = static_cast<uint8_t>(c.doubleSpeed);
+        f->SetPose(POSE_STRIKE, c.sound1, -1);
+        ASSERT_EQ(f->GetStep(), 0);
+        while (f->GetStep() < c.step) {
+            EXPECT_EQ(g_GameSound.GetChannelSE(2), -1) << f->GetStep();
+            f->OnAnimationTick();
+        }
+        ASSERT_EQ(f->GetStep(), c.step);
+        EXPECT_EQ(g_GameSound.GetChannelSE(2), -1);
+        f->OnAnimationTick();
+        EXPECT_EQ(g_GameSound.GetChannelSE(2), c.sound);
+    }
+    f->doubleSpeed = 0;
+    g_GameSound.Terminate();
 }
 
 TEST_F(FightDisplay, ASlotWithoutFigureOrWeaponIsDrawnWithSlotZeros) {
