@@ -9,6 +9,7 @@
 #include "melee/fight_effects.h"
 #include "melee/fight_grounds.h"
 #include "melee/fight_party.h"
+#include "melee/fight_queries.h"
 #include "melee/fight_record.h"
 #include "melee/fight_status.h"
 #include "melee/fighter_setup.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -308,6 +310,26 @@ TEST_F(FightDisplay, AStrikeSoundsAtItsStepOrTheNextAtDoubleSpeed) {
     }
     f->doubleSpeed = 0;
     g_GameSound.Terminate();
+}
+
+// A point is free for a fighter by where the others are drawn: a sprite
+// walking ahead of its recorded position blocks the point it shows.
+TEST_F(FightDisplay, APointIsFreeByTheOthersDrawnPositions) {
+    Fill(0);
+    R().SetGroundBits(std::vector<uint8_t>(100 * 600, 0xFF));
+    Build(0);
+    const CPoint recorded = R().GetPos(3);
+    const CPoint drawn{recorded.x - 100, recorded.y + 60};
+    PlaceSpritePair(3, drawn.x, drawn.y);
+    ASSERT_EQ(GetSpritePos(3), drawn);
+    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s)
+        if (s != 3) {
+            ASSERT_GT(SquaredDistanceOfPoints(GetSpritePos(s), drawn), 1600) << s;
+            ASSERT_GT(SquaredDistanceOfPoints(GetSpritePos(s), recorded), 1600) << s;
+        }
+    EXPECT_EQ(IsPointFreeForSlot(0, drawn.x, drawn.y), 0);
+    EXPECT_EQ(IsPointFreeForSlot(0, recorded.x, recorded.y), 1);
+    EXPECT_EQ(IsPointFreeForSlot(3, drawn.x, drawn.y), 1);
 }
 
 TEST_F(FightDisplay, ASlotWithoutFigureOrWeaponIsDrawnWithSlotZeros) {
