@@ -387,6 +387,40 @@ TEST_F(FightDisplay, ASixthFigureFindsNoSet) {
     EXPECT_EQ(bank->GetSetOfSlot(11), 13);
 }
 
+// A fighter whose figure changes (a conversion) gives up the set only he
+// used and takes the new figure; with all five sets taken the new figure
+// goes into the set he gave up, and his sprite shows a sheet of it. A set
+// another fighter still uses stays.
+TEST_F(FightDisplay, AChangedFigureTakesTheSetItsFighterGaveUp) {
+    Fill(0);
+    const int figures[FIGHT_SLOT_COUNT] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 0, 0, 0};
+    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().SetFigure(s, figures[s]);
+    Build(0);
+    CFighterPictureBank* bank = GetFighterPictureBank();
+    std::set<int> sets;
+    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) sets.insert(bank->GetSetOfSlot(s));
+    ASSERT_EQ(sets.size(), 5u);
+    ASSERT_EQ(sets.count(13), 0u);
+    const int gaveUp = bank->GetSetOfSlot(9);
+    R().SetFigure(9, 5);
+    g_FighterSprites.Fighter(9)->RefreshFigure();
+    const int now = bank->GetSetOfSlot(9);
+    ASSERT_LT(now, FIGHTER_SET_COUNT);
+    EXPECT_EQ(now, gaveUp);
+    EXPECT_EQ(bank->Set(now).base, static_cast<int>(FighterFigureImage(5, 0, 0)));
+    const CFighterSprite* f = g_FighterSprites.Fighter(9);
+    EXPECT_EQ(f->surface, bank->Set(now).frames[f->pose * 8 + f->direction]);
+    // Slot 8 shares figure 3 with slot 7: turning to figure 1 it joins
+    // slots 3 and 4, and the set stays for slot 7.
+    const int shared = bank->GetSetOfSlot(8);
+    R().SetFigure(8, 1);
+    g_FighterSprites.Fighter(8)->RefreshFigure();
+    EXPECT_EQ(bank->GetSetOfSlot(8), bank->GetSetOfSlot(3));
+    EXPECT_EQ(bank->GetSetOfSlot(7), shared);
+    EXPECT_EQ(bank->Set(shared).base, static_cast<int>(FighterFigureImage(3, 0, 0)));
+    sb->Present();
+}
+
 TEST_F(FightDisplay, EffectsHideWhenDoneAndTheBackdropFadesInFifteenSteps) {
     Fill(0);
     Build(0);
