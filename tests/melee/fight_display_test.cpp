@@ -453,6 +453,26 @@ TEST_F(FightDisplay, EffectsHideWhenDoneAndTheBackdropFadesInFifteenSteps) {
     EXPECT_EQ(g_TechniqueBackdrop.LoadedIndex(), 0);
 }
 
+// The round's end frees the later effect pictures, but not one an effect
+// has been played with and is still to show: shown afterwards, it draws the
+// picture the bank holds.
+TEST_F(FightDisplay, TheRoundsEndKeepsThePicturesOfEffectsStillToShow) {
+    Fill(0);
+    Build(0);
+    CEffectPictureBank* bank = GetEffectPictureBank();
+    ASSERT_NE(bank, nullptr);
+    PlaySlotEffect(2, 9);
+    PlaySlotEffect(3, 11);
+    RestartSlotEffect(3);
+    Run(1200);
+    ASSERT_EQ(g_EffectSprites.IsDone(3), 1);
+    ASSERT_FALSE(g_EffectSprites.Get(2)->bIsVisible());
+    bank->FreeLate();
+    RestartSlotEffect(2);
+    EXPECT_EQ(g_EffectSprites.Get(2)->surface, bank->GetSurface(9, 0));
+    sb->Present();
+}
+
 TEST_F(FightDisplay, TheConditionsNameTheLeaderOfASingleOpponent) {
     Fill(0);
     Build(0);
