@@ -66,7 +66,7 @@ protected:
             const int side = s == 0 || (s >= 7 && s <= 9) ? 1 : s == 1 ? 2 : 3;
             R().SetSide(s, side);
             R().SetPerson(s, s < 7 ? 10 + s : s <= 9 ? 10 : 12);
-            FillFighterSlot(s, s % 6);
+            R().FillSlot(s, s % 6);
             if (s >= 7) R().SetClone(s, 1);
             const CPoint p = s == 0 ? pts.player : s == 1 ? pts.ally : pts.enemies[(s - 2) % 10];
             const CPoint shifted = s >= 12 ? CPoint{p.x - 60, p.y + 40} : p;

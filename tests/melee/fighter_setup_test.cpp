@@ -55,9 +55,9 @@ TEST_F(FighterSetup, AWeaponlessFighterHasNoPrecisionAttackOneAndNoStyle) {
         PutOpponent(2, c.person);
         R().SetWeaponItem(2, 600);
         ASSERT_EQ(GetSlotWeaponKind(2), 7);
-        EXPECT_EQ(ComputeFighterPrecision(2), 0);
-        EXPECT_EQ(ComputeFighterAttack(2), c.attack);
-        EXPECT_EQ(ChooseFighterStyle(2), 10);
+        EXPECT_EQ(R().nComputePrecision(2), 0);
+        EXPECT_EQ(R().nComputeAttack(2), c.attack);
+        EXPECT_EQ(R().nChooseStyle(2), 10);
     }
 }
 
@@ -74,11 +74,11 @@ TEST_F(FighterSetup, AGenericOpponentsFigureFollowsHisOwnClass) {
         ASSERT_EQ(GetAnyPersonById(1060).GetBaseBit6(), 0);
         PutOpponent(2, 1060);
         R().SetWeaponItem(2, 600);
-        EXPECT_EQ(ChooseFighterFigure(2), FighterFigureOf(c.kind, 7));
+        EXPECT_EQ(R().nChooseFigure(2), FighterFigureOf(c.kind, 7));
         R().SetWeaponItem(2, 0);
         const int w = GetSlotWeaponKind(2);
         ASSERT_LE(w, 5);
-        EXPECT_EQ(ChooseFighterFigure(2), FighterFigureOf(c.kind, w));
+        EXPECT_EQ(R().nChooseFigure(2), FighterFigureOf(c.kind, w));
     }
 }
 
@@ -96,7 +96,7 @@ TEST(FighterValues, DerivedValuesAreClampedToTheirBounds) {
 TEST_F(FighterSetup, FillingASlotKeepsItsValuesWithinTheirBounds) {
     PutOpponent(3, 296);
     GetPersonOrTownspersonById(296).SetBaseAbility(1, 100);
-    FillFighterSlot(3, 6);
+    R().FillSlot(3, 6);
     EXPECT_LE(R().GetDefence(3), 150);
     EXPECT_LE(R().GetAttack(3), 150);
     EXPECT_EQ(R().GetSpeed(3), 90);
@@ -114,7 +114,7 @@ TEST_F(FighterSetup, AMasterPastTheBoundsFillsHisSlotWithTheBounds) {
     for (int item : {176, 240, 246}) GetItemById(item).SetOwner(296);
     ASSERT_EQ(master.nGetAbility(1), 131);
     PutOpponent(3, 296);
-    FillFighterSlot(3, 6);
+    R().FillSlot(3, 6);
     ASSERT_EQ(R().GetWeaponItem(3), 240);
     ASSERT_EQ(R().GetArmourItem(3), 246);
     ASSERT_EQ(R().GetLevel(3), 5);
@@ -134,7 +134,7 @@ TEST_F(FighterSetup, EnemiesOfGroundOneStandOnTheirCandidatesAndElsewhereApart) 
             party.nGround = static_cast<uint16_t>(ground);
             party.SetMembers(1060, 1061, 1062, 1063, 1064);
             for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
-            SetUpFightRecord(party);
+            R().SetUp(party);
             std::set<std::pair<int, int>> points;
             for (int slot = 2; slot <= 6; ++slot) {
                 if (!R().GetSide(slot)) continue;
@@ -155,7 +155,7 @@ TEST_F(FighterSetup, AMemberBehindFiveFiguresIsDropped) {
     CFightParty party;
     party.nGround = 0;
     party.SetMembers(1060, 1061, 1062, 1063, 1064);
-    SetUpFightRecord(party);
+    R().SetUp(party);
     std::set<int> before;
     for (int s = 0; s < 6; ++s)
         if (IsFighterActive(s)) before.insert(R().GetFigure(s));
@@ -193,7 +193,7 @@ TEST_F(FighterSetup, TheSetUpDropsAMemberBehindFiveFigures) {
         CFightParty party;
         party.nGround = 0;
         party.SetMembers(1060, 1061, 1062, 1063, 1064);
-        SetUpFightRecord(party);
+        R().SetUp(party);
         std::set<int> before;
         for (int s = 0; s < 6; ++s)
             if (IsFighterActive(s)) before.insert(R().GetFigure(s));
@@ -214,7 +214,7 @@ TEST_F(FighterSetup, ClonesSwapWithTheSourceByTheirChance) {
             PutOpponent(2, 40);
             R().SetHealth(2, 10000);
             R().SetPos(2, 400, 300);
-            MakeClones(2, n);
+            R().MakeClones(2, n);
             swaps += R().GetPos(2) != CPoint{400, 300};
             EXPECT_TRUE(IsCloneFighter(10));
             EXPECT_EQ(R().GetSide(10), 3);
@@ -239,7 +239,7 @@ TEST_F(FighterSetup, TheGroundsStartPointsStandOnOpenGround) {
         CFightParty party;
         party.nGround = static_cast<uint16_t>(g);
         party.SetMembers(1060, 1101, 1101, 1101, 1101);
-        SetUpFightRecord(party);
+        R().SetUp(party);
         ASSERT_TRUE(R().HasGroundMask());
         std::vector<CPoint> points = {kFightGrounds[g].player, kFightGrounds[g].ally};
         for (const CPoint& p : kFightGrounds[g].enemies) points.push_back(p);
@@ -275,7 +275,7 @@ TEST_F(FighterSetup, TheHallsOwnerTakesSlotZeroAndPicksTheDemonstrationOpponent)
         party.nGround = 3;
         party.SetMembers(c.opponent, 1101, 1101, 1101, 1101);
         for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
-        SetUpFightRecord(party);
+        R().SetUp(party);
         EXPECT_EQ(R().GetPerson(0), c.slot0);
         EXPECT_EQ(R().GetPerson(2), c.opponent);
     }
@@ -363,7 +363,7 @@ TEST_F(FighterSetup, GoldenSlotsOfFixedPartiesAndSeeds) {
         party.nAlly = static_cast<uint16_t>(c.ally);
         party.SetMembers(c.members[0], c.members[1], c.members[2], c.members[3], c.members[4]);
         for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
-        SetUpFightRecord(party);
+        R().SetUp(party);
         EXPECT_EQ(DumpSlots(), c.golden);
     }
 }
