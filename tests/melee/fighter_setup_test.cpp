@@ -62,12 +62,13 @@ TEST_F(FighterSetup, AWeaponlessFighterHasNoPrecisionAttackOneAndNoStyle) {
 }
 
 // A generic opponent's figure follows his own class, not another person's:
-// class 14 on side 3 is figure kind 3, class 0 figure kind 2.
+// class 14 on side 3 is figure kind 3, class 0 figure kind 2; a class past
+// the table's 46 takes class 0's kinds.
 TEST_F(FighterSetup, AGenericOpponentsFigureFollowsHisOwnClass) {
     struct Case {
         int cls, kind;
     };
-    for (const Case c : {Case{14, 3}, Case{0, 2}, Case{24, 5}}) {
+    for (const Case c : {Case{14, 3}, Case{0, 2}, Case{24, 5}, Case{50, 2}}) {
         SCOPED_TRACE(c.cls);
         GetAnyPersonById(1060).SetClassBits(c.cls);
         ASSERT_EQ(GetAnyPersonById(1060).GetClass(), c.cls);
