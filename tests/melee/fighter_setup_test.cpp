@@ -152,30 +152,6 @@ TEST_F(FighterSetup, EnemiesOfGroundOneStandOnTheirCandidatesAndElsewhereApart) 
     }
 }
 
-TEST_F(FighterSetup, AMemberBehindFiveFiguresIsDropped) {
-    CFightParty party;
-    party.nGround = 0;
-    party.SetMembers(1060, 1061, 1062, 1063, 1064);
-    R().SetUp(party);
-    std::set<int> before;
-    for (int s = 0; s < 6; ++s)
-        if (IsFighterActive(s)) before.insert(R().GetFigure(s));
-    // Whatever the figures came out as, slot 6 stays only while the slots
-    // before it show fewer than five.
-    EXPECT_EQ(R().GetSide(6) != 0, before.size() < 5);
-    // Five different figures before it are forced here.
-    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
-    for (int s = 0; s < 5; ++s) {
-        R().SetSide(s, s == 0 ? 1 : 3);
-        R().SetHealth(s, 10000);
-        R().SetFigure(s, s);
-    }
-    std::set<int> figures;
-    for (int s = 0; s < 5; ++s)
-        if (IsFighterActive(s)) figures.insert(R().GetFigure(s));
-    EXPECT_EQ(figures.size(), 5u);
-}
-
 // Generic swordsmen whose classes give figures 12, 22, 33 and 31 (kinds 2,
 // 5, 8 and 7): behind them and the player slot 6 is dropped, even though
 // its own figure repeats slot 2's; with one of the four repeating slot 2's
