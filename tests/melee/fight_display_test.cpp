@@ -223,23 +223,25 @@ TEST_F(FightDisplay, TheCardFollowsTheFighterAndLightsHisRing) {
     EXPECT_TRUE(g_FighterSprites.Ring(4)->IsStopped());
 }
 
-// The card prints the name of whoever it shows, a generic opponent (whose
-// name is in his own base record) as much as a person with records.
-TEST_F(FightDisplay, TheCardNamesAGenericOpponentToo) {
+// The card shows the name and face of whoever it shows, a generic opponent
+// (whose name and face number are in his own base record) as much as a
+// person with records.
+TEST_F(FightDisplay, TheCardShowsAGenericOpponentsNameAndFace) {
     Fill(0);
     R().SetPerson(4, 1060);
     Build(0);
-    auto inked = [&] {
-        const CSurface* s = card.name->OwnedSurface();
+    auto inked = [](const CSurface* s, uint16_t ground) {
         int n = 0;
         for (int y = 0; y < s->height; ++y)
-            for (int x = 0; x < s->width; ++x) n += s->GetPixel16({x, y}) != 0x8000;
+            for (int x = 0; x < s->width; ++x) n += s->GetPixel16({x, y}) != ground;
         return n;
     };
     card.ShowSlot(3);
-    ASSERT_GT(inked(), 20);
+    ASSERT_GT(inked(card.name->OwnedSurface(), 0x8000), 20);
+    ASSERT_GT(inked(card.portrait->OwnedSurface(), 0), 400);
     card.ShowSlot(4);
-    EXPECT_GT(inked(), 20);
+    EXPECT_GT(inked(card.name->OwnedSurface(), 0x8000), 20);
+    EXPECT_GT(inked(card.portrait->OwnedSurface(), 0), 400);
 }
 
 TEST_F(FightDisplay, FightersFacingEachOtherPutTheirMarkersOnOppositeSides) {
