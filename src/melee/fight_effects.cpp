@@ -103,8 +103,10 @@ CSurface* CEffectPictureBank::GetSurface(int anim, int direction) {
 
 void CEffectPictureBank::FreeLate() {
     for (int a = 8; a < EFFECT_ANIM_COUNT; ++a) {
+        // An effect played and still to be shown keeps its picture as much
+        // as one showing it.
         bool inUse = false;
-        for (const CEffectSprite* s : g_EffectSprites.sprites) inUse = inUse || (s && s->anim == a && s->bIsVisible());
+        for (const CEffectSprite* s : g_EffectSprites.sprites) inUse = inUse || (s && s->anim == a);
         if (inUse) continue;
         FreeSurface(m_pictures[a]);
         for (CSurface*& s : m_directional[a]) FreeSurface(s);

@@ -42,7 +42,8 @@ public:
     // The picture of the animation; a directional one keeps one surface per
     // direction and animation, so a sprite never draws a replaced one.
     CSurface* GetSurface(int anim, int direction);
-    // Frees animations 8..35 and the directional pictures.
+    // Frees animations 8..35 and the directional pictures, except those of
+    // effects played and not yet finished.
     void FreeLate();
 
 private:

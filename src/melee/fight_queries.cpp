@@ -5,6 +5,7 @@
 #include "engine/surface.h"
 #include "melee/fight_party.h"
 #include "melee/fight_record.h"
+#include "melee/fighter_sprites.h"
 #include "melee/hit_geometry.h"
 #include "melee/techniques.h"
 #include "shell/game_shell.h"
@@ -25,9 +26,16 @@ constexpr int kSpotDraws = 1024;
 
 CPoint Sample(CPoint p, CPoint q, int i) { return {p.x + (q.x - p.x) * i / 32, p.y + (q.y - p.y) * i / 32}; }
 
-int NoFighterWithin40(int excluded, int x, int y) {
+// Where the fighter is drawn: his sprite's foot point while the sprites
+// stand, else his recorded position.
+CPoint DrawnPosOf(int slot) {
+    const CFighterSprite* f = g_FighterSprites.Fighter(slot);
+    return f ? f->GetPos() : PosOf(slot);
+}
+
+int NoFighterWithin40(int excluded, int x, int y, CPoint (*where)(int)) {
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s)
-        if (s != excluded && IsFighterActive(s) && SquaredDistanceOfPoints(PosOf(s), {x, y}) < 1601) return 0;
+        if (s != excluded && IsFighterActive(s) && SquaredDistanceOfPoints(where(s), {x, y}) < 1601) return 0;
     return 1;
 }
 }  // namespace
@@ -42,8 +50,10 @@ int IsWalkable(int x, int y) {
     return Record()->GetGroundBit(x, y);
 }
 
-int IsPointFreeForSlot(int slot, int x, int y) { return IsWalkable(x, y) && NoFighterWithin40(slot, x, y) ? 1 : 0; }
-int IsCloneSpotFree(int x, int y) { return IsWalkable(x, y) && NoFighterWithin40(FIGHT_NO_SLOT, x, y) ? 1 : 0; }
+int IsPointFreeForSlot(int slot, int x, int y) {
+    return IsWalkable(x, y) && NoFighterWithin40(slot, x, y, DrawnPosOf) ? 1 : 0;
+}
+int IsCloneSpotFree(int x, int y) { return IsWalkable(x, y) && NoFighterWithin40(FIGHT_NO_SLOT, x, y, PosOf) ? 1 : 0; }
 
 CPoint RandomSpotNear(int x, int y) {
     for (int i = 0; i < kSpotDraws; ++i) {

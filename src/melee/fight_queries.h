@@ -12,7 +12,7 @@ int AreOpponents(int a, int b);
 
 // Strictly inside the 800 x 600 ground and set in its walk mask.
 int IsWalkable(int x, int y);
-// Walkable and no active fighter other than the slot within 40 pixels.
+// Walkable and no active fighter other than the slot drawn within 40 pixels.
 int IsPointFreeForSlot(int slot, int x, int y);
 int IsCloneSpotFree(int x, int y);
 // A free spot within 100 pixels of the point; after 1024 draws without one,

@@ -154,6 +154,32 @@ public:
     void SetMerit(int merit);
     void AddMerit(int delta);
 
+    // Setting up from a party descriptor: who stands in which slot, each
+    // fighter's weapon, armour, level, techniques, figure, values, health,
+    // style, start point and facing (the party kept by pointer, the ground's
+    // walk mask loaded), and the clones a fighter makes.
+    void SetUp(CFightParty& party);
+    // Derives every value of one slot; weapon kind 0..5, or 6 to choose it
+    // by person.
+    void FillSlot(int slot, int weaponKind);
+    void ReplaceFighter(int slot, int person, int weaponKind);
+    CPoint GetStartPoint(int slot);
+    void SetInitialFacings();
+    // n = 1..3 copies of the slot's fighter.
+    void MakeClones(int slot, int n);
+    // The derivations, each the empty value for an empty slot.
+    int nChooseWeapon(int slot, int weaponKind);
+    int nChooseArmour(int slot);
+    int nChooseLevel(int slot);
+    void GetTechniqueSet(int slot, uint8_t bits[9]);
+    int nChooseFigure(int slot);
+    int nComputeAttack(int slot);
+    int nComputeDefence(int slot);
+    int nComputePrecision(int slot);
+    int nComputeSpeed(int slot);
+    int nComputeHealth(int slot);
+    int nChooseStyle(int slot);
+
     // The walk mask as a plane of 800 x 600 bits, 100 bytes a row, the most
     // significant bit first; a set bit is a point a fighter may stand on.
     int HasGroundMask() const { return maskBits.empty() ? 0 : 1; }

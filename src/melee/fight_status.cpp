@@ -21,6 +21,7 @@
 #include "ui/picture_window.h"
 #include "ui/text_button.h"
 #include "world/catalogue.h"
+#include "world/ids.h"
 #include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -34,7 +35,10 @@ constexpr uint16_t kNameColour = 0x1084;
 constexpr uint16_t kLabelColour = 0x0D40;
 constexpr uint16_t kKey16 = 0x8000;
 
+// Persons with records (the illness flag is theirs).
 bool HasPerson(int person) { return person >= 0 && person < 1060; }
+// Every person 0..1099 has a name and a face number in his base record.
+bool IsPerson(int person) { return person >= 0 && person < PERSON_COUNT; }
 
 CSurface* LoadPicture(uint32_t id) {
     auto* s = new CSurface;
@@ -112,11 +116,11 @@ void DetachAll(std::initializer_list<CWindow*> windows) {
 bool IsIllPerson(int person) { return HasPerson(person) && GetPersonOrTownspersonById(person).bIsIll(); }
 
 void PrintName(CSurface* target, int person, int x, int y) {
-    if (!target || !HasPerson(person)) return;
+    if (!target || !IsPerson(person)) return;
     CTextPrinter printer(target);
     printer.SetGlyphSize(CSize{8, 16});
     printer.SetColour(kNameColour);
-    printer.PrintfAt(x, y, "%s", GetPersonOrTownspersonById(person).GetFullName().c_str());
+    printer.PrintfAt(x, y, "%s", GetAnyPersonById(person).GetFullName().c_str());
 }
 
 void PrintLabels(CSurface* target, int x, int y, std::initializer_list<const char*> labels) {
@@ -143,7 +147,7 @@ void CFightGauges::Create() {
     DrawPicture(s, 0x04000016, 0, 0);
     const int person = r->GetPerson(0);
     const CPoint face{17, 13};
-    if (HasPerson(person)) DrawPersonPortrait(s, person, &face);
+    if (IsPerson(person)) DrawPersonPortrait(s, person, &face);
     DrawPicture(s, 0x0400001B, 162, 34);
     DrawPicture(s, 0x04000019, 162, 58, r->nGetMaxPoints(0), 16);
     PrintName(s, person, 122, 10);
@@ -290,7 +294,7 @@ void CFighterCard::ShowSlot(int s) {
         face->SetDirty(1);
         CSurface* p = portrait->OwnedSurface();
         p->FillRect(nullptr, 0);
-        if (HasPerson(person)) DrawPersonPortrait(p, person, nullptr);
+        if (IsPerson(person)) DrawPersonPortrait(p, person, nullptr);
         p->SetDirty(1);
         CSurface* n = name->OwnedSurface();
         n->Clear(nullptr);

@@ -26,20 +26,21 @@ namespace {
 constexpr int kArmourKind = 6;
 constexpr int kSpotDraws = 1024;
 
-CFightRecord& R() { return *GetFightRecord(); }
-bool Occupied(int slot) { return GetFightRecord() && slot >= 0 && slot < FIGHT_SLOT_COUNT && R().GetSide(slot) != 0; }
-int Encounter() { return GetFightRecord() && R().pParty ? R().pParty->nEncounter : 109; }
-int Ground() { return GetFightRecord() && R().pParty ? R().pParty->nGround : 9; }
-bool EncounterIsContest() { return Encounter() >= 14 && Encounter() <= 16; }
+bool Occupied(const CFightRecord& r, int slot) { return slot >= 0 && slot < FIGHT_SLOT_COUNT && r.GetSide(slot) != 0; }
+int Encounter(const CFightRecord& r) { return r.pParty ? r.pParty->nEncounter : 109; }
+int Ground(const CFightRecord& r) { return r.pParty ? r.pParty->nGround : 9; }
+bool EncounterIsContest(const CFightRecord& r) { return Encounter(r) >= 14 && Encounter(r) <= 16; }
 bool HasPersonRecord(int person) { return person >= 0 && person < 1060; }
-CPerson& PersonOf(int person) { return GetPersonOrTownspersonById(person); }
+// Every person 0..1099 has his own handle; the generic opponents' hold
+// their class and base word.
+CPerson& PersonOf(int person) { return GetAnyPersonById(person); }
 bool IsTheProtagonist(int person) { return HasPersonRecord(person) && PersonOf(person).IsProtagonist(); }
 bool IsFixedMaster(int person) { return person == 296 || person == 487; }
 
-int Might(int slot) {
-    const int person = R().GetPerson(slot);
+int Might(const CFightRecord& r, int slot) {
+    const int person = r.GetPerson(slot);
     if (person < 1000) return PersonOf(person).nGetAbility(1);
-    return (R().GetLevel(slot) + 1) * 20;
+    return (r.GetLevel(slot) + 1) * 20;
 }
 
 int GradeOf(int item) { return item >= 0 && item < FIGHT_NO_ITEM ? GetItemById(item).GetGrade() : 0; }
@@ -114,15 +115,15 @@ int FighterFigureOf(int c, int w) {
     }
 }
 
-int ChooseFighterWeapon(int slot, int k) {
-    if (!Occupied(slot)) return FIGHT_NO_ITEM;
-    const int person = R().GetPerson(slot);
+int CFightRecord::nChooseWeapon(int slot, int k) {
+    if (!Occupied(*this, slot)) return FIGHT_NO_ITEM;
+    const int person = GetPerson(slot);
     if (IsTheProtagonist(person)) return GetProtagonistTable().GetEquippedWeapon();
     int w = 0;
     if (person < 1000) {
         CPerson& p = PersonOf(person);
-        if (EncounterIsContest()) {
-            const int v = Might(slot) * (p.GetSkillLevel(7) + 1);
+        if (EncounterIsContest(*this)) {
+            const int v = Might(*this, slot) * (p.GetSkillLevel(7) + 1);
             w = v > 150 ? 2 : v < 91 ? p.GetWeapon() : 3;
         } else {
             w = p.GetWeapon();
@@ -133,16 +134,16 @@ int ChooseFighterWeapon(int slot, int k) {
     return PickItemOfKind(person, w);
 }
 
-int ChooseFighterArmour(int slot) {
-    if (!Occupied(slot)) return FIGHT_NO_ITEM;
-    const int person = R().GetPerson(slot);
+int CFightRecord::nChooseArmour(int slot) {
+    if (!Occupied(*this, slot)) return FIGHT_NO_ITEM;
+    const int person = GetPerson(slot);
     if (IsTheProtagonist(person)) return GetProtagonistTable().GetEquippedArmour();
     return PickItemOfKind(person, kArmourKind);
 }
 
-int ChooseFighterLevel(int slot) {
-    if (!Occupied(slot)) return 0;
-    const int person = R().GetPerson(slot);
+int CFightRecord::nChooseLevel(int slot) {
+    if (!Occupied(*this, slot)) return 0;
+    const int person = GetPerson(slot);
     if (person < 1000) {
         CPerson& p = PersonOf(person);
         const bool me = IsTheProtagonist(person);
@@ -150,7 +151,7 @@ int ChooseFighterLevel(int slot) {
         case 0:
         case 1: return IsFixedMaster(person) && !me ? 5 : p.GetSkillLevel(5);
         case 2:
-        case 3: return EncounterIsContest() && !me ? std::min(p.GetSkillLevel(7) + 1, 4) : p.GetSkillLevel(7);
+        case 3: return EncounterIsContest(*this) && !me ? std::min(p.GetSkillLevel(7) + 1, 4) : p.GetSkillLevel(7);
         case 4: return p.GetSkillLevel(2);
         case 5: return p.GetSkillLevel(4);
         default: return 0;
@@ -166,15 +167,15 @@ int ChooseFighterLevel(int slot) {
     }
 }
 
-void GetFighterTechniqueSet(int slot, uint8_t bits[9]) {
+void CFightRecord::GetTechniqueSet(int slot, uint8_t bits[9]) {
     std::memset(bits, 0, 9);
-    if (!Occupied(slot)) return;
-    const int person = R().GetPerson(slot);
+    if (!Occupied(*this, slot)) return;
+    const int person = GetPerson(slot);
     const int w = GetSlotWeaponKind(slot);
     if (person < 1060) {
         CPerson& p = PersonOf(person);
         if (const PersonExtraRecord* extra = p.GetExtraRecord()) std::memcpy(bits, extra->techniques, 9);
-        if (!EncounterIsContest() || IsTheProtagonist(person)) return;
+        if (!EncounterIsContest(*this) || IsTheProtagonist(person)) return;
         const int n = Rand(static_cast<uint16_t>(p.GetSkillLevel(7) + 2));
         static const int kKnife[5] = {19, 25, 26, 36, 37};
         static const int kGreat[3] = {20, 21, 29};
@@ -186,7 +187,7 @@ void GetFighterTechniqueSet(int slot, uint8_t bits[9]) {
         SetBit(bits, kAny[Rand(8)]);
         return;
     }
-    const int level = R().GetLevel(slot);
+    const int level = GetLevel(slot);
     if (level >= 2) {
         if (Chance(50)) SetBit(bits, 49);
         if (Chance(50)) SetBit(bits, 52);
@@ -256,25 +257,25 @@ void GetFighterTechniqueSet(int slot, uint8_t bits[9]) {
     }
 }
 
-int ChooseFighterFigure(int slot) {
-    if (!Occupied(slot)) return FIGHT_NO_FIGURE;
-    const int person = R().GetPerson(slot);
+int CFightRecord::nChooseFigure(int slot) {
+    if (!Occupied(*this, slot)) return FIGHT_NO_FIGURE;
+    const int person = GetPerson(slot);
     int c = 11;
     if (person != 1082) {
         CPerson& p = PersonOf(person);
         const int cls = p.GetClass();
         // Classes past the table take class 0's figure kinds.
         const int row = cls >= 0 && cls <= 46 ? FigurePattern(cls) : 0;
-        const int side = std::clamp(R().GetSide(slot), 1, 3);
+        const int side = std::clamp(GetSide(slot), 1, 3);
         c = kFigureKinds[row][(side - 1) * 2 + (p.GetBaseBit6() ? 1 : 0)];
     }
     return FighterFigureOf(c, GetSlotWeaponKind(slot));
 }
 
-int ComputeFighterAttack(int slot) {
-    if (!Occupied(slot)) return 0;
+int CFightRecord::nComputeAttack(int slot) {
+    if (!Occupied(*this, slot)) return 0;
     static const int kFactor[8] = {5, 5, 2, 3, 4, 3, 0, 0};
-    const int person = R().GetPerson(slot);
+    const int person = GetPerson(slot);
     const int w = GetSlotWeaponKind(slot);
     int title = 0;
     if (HasPersonRecord(person) && w <= 5) {
@@ -286,15 +287,15 @@ int ComputeFighterAttack(int slot) {
                 break;
             }
     }
-    const int base = (R().GetLevel(slot) * 15 + Might(slot) + 1) * (GradeOf(R().GetWeaponItem(slot)) + 13) * kFactor[w] / 200;
+    const int base = (GetLevel(slot) * 15 + Might(*this, slot) + 1) * (GradeOf(GetWeaponItem(slot)) + 13) * kFactor[w] / 200;
     return std::clamp(base + (IsFixedMaster(person) ? 22 : 1) + title, 0, 150);
 }
 
-int ComputeFighterDefence(int slot) {
-    if (!Occupied(slot)) return 0;
-    const int person = R().GetPerson(slot);
+int CFightRecord::nComputeDefence(int slot) {
+    if (!Occupied(*this, slot)) return 0;
+    const int person = GetPerson(slot);
     int d = 3;
-    if (Ground() == 2) {
+    if (Ground(*this) == 2) {
         if (IsTheProtagonist(person)) {
             if (!GetProtagonistTable().IsFlag54Set(1)) d = 4;
         } else {
@@ -302,7 +303,7 @@ int ComputeFighterDefence(int slot) {
             if (!(cls >= 19 && cls <= 23) && cls != 46) d = 4;
         }
     }
-    return FighterDefenceOf(GradeOf(R().GetArmourItem(slot)), Might(slot), d, IsFixedMaster(person));
+    return FighterDefenceOf(GradeOf(GetArmourItem(slot)), Might(*this, slot), d, IsFixedMaster(person));
 }
 
 int FighterDefenceOf(int armourGrade, int might, int divisor, int fixedMaster) {
@@ -312,30 +313,30 @@ int FighterDefenceOf(int armourGrade, int might, int divisor, int fixedMaster) {
 
 int FighterSpeedOfMight(int might) { return std::clamp(might / 2 + 40, 0, 100); }
 
-int ComputeFighterPrecision(int slot) {
-    if (!Occupied(slot)) return 0;
+int CFightRecord::nComputePrecision(int slot) {
+    if (!Occupied(*this, slot)) return 0;
     static const int kFactor[8] = {10, 7, 1, 7, 3, 2, 0, 0};
-    return std::clamp(kFactor[GetSlotWeaponKind(slot)] * (GradeOf(R().GetWeaponItem(slot)) + 13) / 2, 0, 100);
+    return std::clamp(kFactor[GetSlotWeaponKind(slot)] * (GradeOf(GetWeaponItem(slot)) + 13) / 2, 0, 100);
 }
 
-int ComputeFighterSpeed(int slot) {
-    if (!Occupied(slot)) return 0;
-    return FighterSpeedOfMight(Might(slot));
+int CFightRecord::nComputeSpeed(int slot) {
+    if (!Occupied(*this, slot)) return 0;
+    return FighterSpeedOfMight(Might(*this, slot));
 }
 
-int ComputeFighterHealth(int slot) {
-    if (!Occupied(slot)) return 0;
-    const int person = R().GetPerson(slot);
+int CFightRecord::nComputeHealth(int slot) {
+    if (!Occupied(*this, slot)) return 0;
+    const int person = GetPerson(slot);
     if (IsTheProtagonist(person)) return std::clamp(PersonOf(person).nGetHealth() * 100, 0, 10000);
     if (HasPersonRecord(person) && PersonOf(person).bIsIll()) return 5000;
     return 10000;
 }
 
-int ChooseFighterStyle(int slot) {
-    if (!Occupied(slot)) return 0;
+int CFightRecord::nChooseStyle(int slot) {
+    if (!Occupied(*this, slot)) return 0;
     if (slot == 1) {
         CPerson& me = PersonOf(GetProtagonistId());
-        if ((me.HasJob(34) || me.HasJob(65)) && ((me.GetStatusWord() >> 15) & 3) != 3 && R().GetLevel(1) < 3) return 0;
+        if ((me.HasJob(34) || me.HasJob(65)) && ((me.GetStatusWord() >> 15) & 3) != 3 && GetLevel(1) < 3) return 0;
         if (GetProtagonistTable().IsDoingWork(10) && GetProtagonistTable().GetWorkStatus() != 2) return 0;
     }
     switch (GetSlotWeaponKind(slot)) {
@@ -345,8 +346,8 @@ int ChooseFighterStyle(int slot) {
     }
 }
 
-CPoint GetFighterStartPoint(int slot) {
-    const int g = Ground();
+CPoint CFightRecord::GetStartPoint(int slot) {
+    const int g = Ground(*this);
     if (g < 0 || g > 8) return {};
     const FightGroundPoints& points = kFightGrounds[g];
     if (slot == 0) return points.player;
@@ -355,38 +356,38 @@ CPoint GetFighterStartPoint(int slot) {
     for (int draw = 0;; ++draw) {
         const CPoint p = points.enemies[Rand(10)];
         bool taken = false;
-        for (int s = 0; s < slot && !taken; ++s) taken = Occupied(s) && R().GetPos(s) == p;
+        for (int s = 0; s < slot && !taken; ++s) taken = Occupied(*this, s) && GetPos(s) == p;
         if (!taken || draw >= kSpotDraws) return p;
         g_App.bPumpMessage();
     }
 }
 
-void FillFighterSlot(int slot, int k) {
-    if (!GetFightRecord() || slot < 0 || slot >= FIGHT_SLOT_COUNT) return;
-    CFightRecord& r = R();
-    r.SetWeaponItem(slot, ChooseFighterWeapon(slot, k));
-    r.SetArmourItem(slot, ChooseFighterArmour(slot));
-    r.SetLevel(slot, ChooseFighterLevel(slot));
+void CFightRecord::FillSlot(int slot, int k) {
+    if (slot < 0 || slot >= FIGHT_SLOT_COUNT) return;
+    CFightRecord& r = *this;
+    r.SetWeaponItem(slot, nChooseWeapon(slot, k));
+    r.SetArmourItem(slot, nChooseArmour(slot));
+    r.SetLevel(slot, nChooseLevel(slot));
     uint8_t bits[9];
-    GetFighterTechniqueSet(slot, bits);
+    GetTechniqueSet(slot, bits);
     r.SetTechniqueBits(slot, bits);
-    r.SetFigure(slot, ChooseFighterFigure(slot));
-    r.SetAttack(slot, ComputeFighterAttack(slot));
-    r.SetDefence(slot, ComputeFighterDefence(slot));
-    r.SetPrecision(slot, ComputeFighterPrecision(slot));
-    r.SetSpeed(slot, ComputeFighterSpeed(slot));
-    r.SetHealth(slot, ComputeFighterHealth(slot));
+    r.SetFigure(slot, nChooseFigure(slot));
+    r.SetAttack(slot, nComputeAttack(slot));
+    r.SetDefence(slot, nComputeDefence(slot));
+    r.SetPrecision(slot, nComputePrecision(slot));
+    r.SetSpeed(slot, nComputeSpeed(slot));
+    r.SetHealth(slot, nComputeHealth(slot));
     r.SetPoints(slot, r.GetLevelCapped(slot));
     r.SetAttackMod(slot, 0);
     r.SetDefenceMod(slot, 0);
     r.SetPrecisionMod(slot, 0);
     r.SetSpeedMod(slot, 0);
     for (int i = 0; i < 5; ++i) r.SetStatus(slot, i, 0);
-    const CPoint start = GetFighterStartPoint(slot);
+    const CPoint start = GetStartPoint(slot);
     r.SetPos(slot, start.x, start.y);
     r.SetDest(slot, 0, 0);
     r.SetDestFacing(slot, 0);
-    r.SetStyle(slot, ChooseFighterStyle(slot));
+    r.SetStyle(slot, nChooseStyle(slot));
     r.SetTargetSlot(slot, FIGHT_NO_SLOT);
     r.SetLure(slot, 0, 0);
     r.SetAction(slot, 0);
@@ -395,51 +396,48 @@ void FillFighterSlot(int slot, int k) {
     r.SetAim(slot, 0, 0);
 }
 
-void ReplaceFighter(int slot, int person, int k) {
-    if (!GetFightRecord() || slot < 0 || slot >= FIGHT_SLOT_COUNT) return;
-    const int side = R().GetSide(slot);
-    if (side != 1 && side != 2) R().SetSide(slot, 3);
-    R().SetPerson(slot, person);
-    FillFighterSlot(slot, k);
-    R().SetRetired(slot, 0);
+void CFightRecord::ReplaceFighter(int slot, int person, int k) {
+    if (slot < 0 || slot >= FIGHT_SLOT_COUNT) return;
+    const int side = GetSide(slot);
+    if (side != 1 && side != 2) SetSide(slot, 3);
+    SetPerson(slot, person);
+    FillSlot(slot, k);
+    SetRetired(slot, 0);
 }
 
-void SetInitialFacings() {
-    if (!GetFightRecord()) return;
+void CFightRecord::SetInitialFacings() {
     bool anyEnemy = false;
-    for (int s = 2; s <= 6; ++s) anyEnemy = anyEnemy || Occupied(s);
+    for (int s = 2; s <= 6; ++s) anyEnemy = anyEnemy || Occupied(*this, s);
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
-        if (!Occupied(s)) continue;
+        if (!Occupied(*this, s)) continue;
         int toward = FIGHT_NO_SLOT;
-        if (R().GetSide(s) == 1) toward = 2;
-        else if (R().GetSide(s) == 3) toward = 0;
+        if (GetSide(s) == 1) toward = 2;
+        else if (GetSide(s) == 3) toward = 0;
         else if (anyEnemy) {
             do toward = 2 + Rand(5);
-            while (!Occupied(toward));
+            while (!Occupied(*this, toward));
         }
-        if (toward != FIGHT_NO_SLOT) R().SetFacing(s, AngleBetweenSlots(s, toward));
+        if (toward != FIGHT_NO_SLOT) SetFacing(s, AngleBetweenSlots(s, toward));
     }
 }
 
-void SetUpFightRecord(CFightParty& party) {
-    CFightRecord* record = GetFightRecord();
-    if (!record) return;
-    CFightRecord& r = *record;
+void CFightRecord::SetUp(CFightParty& party) {
+    CFightRecord& r = *this;
     r.pParty = &party;
     int me = GetProtagonistId();
     if (party.nEncounter == 108) me = GetCurrentDojoOwner();
     r.SetSide(0, 1);
     if (me < 1100 || me == FIGHT_NO_PERSON) r.SetPerson(0, me);
-    FillFighterSlot(0, 6);
+    FillSlot(0, 6);
     if (party.nAlly < 1100) r.SetSide(1, 2);
     r.SetPerson(1, party.nAlly);
-    FillFighterSlot(1, 6);
+    FillSlot(1, 6);
     for (int i = 0; i < 5; ++i) {
         const int slot = 2 + i;
         const int member = party.GetMember(i);
         if (member < 1100) r.SetSide(slot, 3);
         r.SetPerson(slot, member);
-        FillFighterSlot(slot, 6);
+        FillSlot(slot, 6);
         // The picture bank holds five figure sets.
         std::set<int> figures;
         for (int s = 0; s < slot; ++s)
@@ -453,10 +451,10 @@ void SetUpFightRecord(CFightParty& party) {
     r.pGroundMask = std::move(mask);
 }
 
-void MakeClones(int slot, int n) {
-    if (!GetFightRecord() || slot < 0 || slot >= FIGHT_SLOT_COUNT || n < 1 || n > 3) return;
+void CFightRecord::MakeClones(int slot, int n) {
+    if (slot < 0 || slot >= FIGHT_SLOT_COUNT || n < 1 || n > 3) return;
     static const int kSwap[4] = {0, 50, 42, 37};
-    CFightRecord& r = R();
+    CFightRecord& r = *this;
     const bool enemy = IsEnemyFighter(slot) != 0;
     for (int i = 0; i < n; ++i) {
         const int copy = (enemy ? 10 : 7) + i;

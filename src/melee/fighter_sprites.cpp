@@ -74,7 +74,13 @@ CFighterPictureBank::~CFighterPictureBank() {
 }
 
 void CFighterPictureBank::FreeSet(int i) {
-    for (CSurface*& s : m_sets[i].frames) FreeSurface(s);
+    for (CSurface*& s : m_sets[i].frames) {
+        if (!s) continue;
+        // No sprite goes on drawing a freed sheet.
+        for (int f = 0; f <= 13; ++f)
+            if (CFighterSprite* sprite = g_FighterSprites.Fighter(f); sprite && sprite->surface == s) sprite->DropSheet();
+        FreeSurface(s);
+    }
     m_sets[i].base = -1;
 }
 
@@ -109,12 +115,17 @@ int CFighterPictureBank::AssignFigure(int slot, int figure) {
 int CFighterPictureBank::ChangeFigure(int slot, int figure) {
     if (slot < 0 || slot >= 13) return 0;
     const int old = m_slotSet[slot];
-    const int ok = AssignFigure(slot, figure);
-    if (old < FIGHTER_SET_COUNT && old != m_slotSet[slot]) {
+    if (old < FIGHTER_SET_COUNT && m_sets[old].base != FigureBase(figure)) {
         bool used = false;
-        for (int s = 0; s < 13; ++s) used = used || m_slotSet[s] == old;
-        if (!used) FreeSet(old);
+        for (int s = 0; s < 13; ++s) used = used || (s != slot && m_slotSet[s] == old);
+        // Given up before the new figure looks for a set: with five figures
+        // on the ground it is the only one free.
+        if (!used) {
+            m_slotSet[slot] = 13;
+            FreeSet(old);
+        }
     }
+    const int ok = AssignFigure(slot, figure);
     for (int s = 0; s <= 13; ++s)
         if (CFighterSprite* f = g_FighterSprites.Fighter(s)) f->ReloadTrack(1);
     return ok;
@@ -274,6 +285,14 @@ int CFighterSprite::Step(int playSounds) {
 int CFighterSprite::OnAnimationTick() { return Step(1); }
 
 void CFighterSprite::AdvanceExtra() { Step(0); }
+
+void CFighterSprite::DropSheet() {
+    InvalidateIfShown();
+    DeleteTracks();
+    surface = nullptr;
+    shownPose = 11;
+    shownDirection = 8;
+}
 
 // ------------------------------------------------------------------- rings
 

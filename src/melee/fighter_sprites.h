@@ -33,8 +33,9 @@ public:
     // pose 0 is loaded at once; 0 when a load fails or no set is free (the
     // slot is then left without a set).
     int AssignFigure(int slot, int figure);
-    // As AssignFigure; a set that no slot uses any more is freed. Every
-    // fighter sprite reloads its frames.
+    // As AssignFigure; a set that no other slot uses is given up first, so
+    // that a bank of five sets takes the new figure into it. Every fighter
+    // sprite reloads its frames.
     int ChangeFigure(int slot, int figure);
     // Frame i (< 88) of the slot's set, loaded on first use; null without.
     CSurface* GetFrame(int slot, int i);
@@ -73,6 +74,9 @@ public:
     int OnAnimationTick() override;
     // One step more without strike sounds.
     void AdvanceExtra();
+    // Its sheet is being freed: the sprite shows nothing until its next
+    // track.
+    void DropSheet();
 
     CPoint GetPos() const { return {x, y}; }
     int GetStep() const;

@@ -9,18 +9,22 @@
 #include "melee/fight_effects.h"
 #include "melee/fight_grounds.h"
 #include "melee/fight_party.h"
+#include "melee/fight_queries.h"
 #include "melee/fight_record.h"
 #include "melee/fight_status.h"
 #include "melee/fighter_setup.h"
 #include "melee/fighter_sprites.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/animation_timers.h"
+#include "ui/game_sound.h"
 #include "ui/picture_window.h"
+#include "world/item_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -62,7 +66,7 @@ protected:
             const int side = s == 0 || (s >= 7 && s <= 9) ? 1 : s == 1 ? 2 : 3;
             R().SetSide(s, side);
             R().SetPerson(s, s < 7 ? 10 + s : s <= 9 ? 10 : 12);
-            FillFighterSlot(s, s % 6);
+            R().FillSlot(s, s % 6);
             if (s >= 7) R().SetClone(s, 1);
             const CPoint p = s == 0 ? pts.player : s == 1 ? pts.ally : pts.enemies[(s - 2) % 10];
             const CPoint shifted = s >= 12 ? CPoint{p.x - 60, p.y + 40} : p;
@@ -219,6 +223,27 @@ TEST_F(FightDisplay, TheCardFollowsTheFighterAndLightsHisRing) {
     EXPECT_TRUE(g_FighterSprites.Ring(4)->IsStopped());
 }
 
+// The card shows the name and face of whoever it shows, a generic opponent
+// (whose name and face number are in his own base record) as much as a
+// person with records.
+TEST_F(FightDisplay, TheCardShowsAGenericOpponentsNameAndFace) {
+    Fill(0);
+    R().SetPerson(4, 1060);
+    Build(0);
+    auto inked = [](const CSurface* s, uint16_t ground) {
+        int n = 0;
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x) n += s->GetPixel16({x, y}) != ground;
+        return n;
+    };
+    card.ShowSlot(3);
+    ASSERT_GT(inked(card.name->OwnedSurface(), 0x8000), 20);
+    ASSERT_GT(inked(card.portrait->OwnedSurface(), 0), 400);
+    card.ShowSlot(4);
+    EXPECT_GT(inked(card.name->OwnedSurface(), 0x8000), 20);
+    EXPECT_GT(inked(card.portrait->OwnedSurface(), 0), 400);
+}
+
 TEST_F(FightDisplay, FightersFacingEachOtherPutTheirMarkersOnOppositeSides) {
     Fill(0);
     R().SetPos(2, 300, 300);
@@ -251,6 +276,62 @@ TEST_F(FightDisplay, APoseRestartsWhenSetAgainExceptTheReadyPose) {
     EXPECT_EQ(ready->GetStep(), step);
     EXPECT_EQ(ready->surface, sheet);
     EXPECT_TRUE(g_FighterSprites.AllStill() == 0);
+}
+
+// A sword's strike sounds at the tick that begins on step 3; at double speed
+// the sprite never begins a tick there and sounds from step 4 instead. The
+// sprite's own sound replaces the default 85.
+TEST_F(FightDisplay, AStrikeSoundsAtItsStepOrTheNextAtDoubleSpeed) {
+    Fill(0);
+    int sword = 0;
+    while (sword < FIGHT_NO_ITEM && GetItemById(sword).GetKind() != 0) ++sword;
+    ASSERT_LT(sword, FIGHT_NO_ITEM);
+    R().SetWeaponItem(2, sword);
+    Build(0);
+    timer->Stop();
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    CFighterSprite* f = g_FighterSprites.Fighter(2);
+    ASSERT_EQ(f->GetWeaponKind(), 0);
+    struct Case {
+        int doubleSpeed, sound1, step, sound;
+    };
+    for (const Case c : {Case{0, -1, 3, 85}, Case{1, -1, 4, 85}, Case{0, 77, 3, 77}}) {
+        SCOPED_TRACE(c.doubleSpeed);
+        g_GameSound.StopSE(2, 0);
+        f->doubleSpeed = static_cast<uint8_t>(c.doubleSpeed);
+        f->SetPose(POSE_STRIKE, c.sound1, -1);
+        ASSERT_EQ(f->GetStep(), 0);
+        while (f->GetStep() < c.step) {
+            EXPECT_EQ(g_GameSound.GetChannelSE(2), -1) << f->GetStep();
+            f->OnAnimationTick();
+        }
+        ASSERT_EQ(f->GetStep(), c.step);
+        EXPECT_EQ(g_GameSound.GetChannelSE(2), -1);
+        f->OnAnimationTick();
+        EXPECT_EQ(g_GameSound.GetChannelSE(2), c.sound);
+    }
+    f->doubleSpeed = 0;
+    g_GameSound.Terminate();
+}
+
+// A point is free for a fighter by where the others are drawn: a sprite
+// walking ahead of its recorded position blocks the point it shows.
+TEST_F(FightDisplay, APointIsFreeByTheOthersDrawnPositions) {
+    Fill(0);
+    R().SetGroundBits(std::vector<uint8_t>(100 * 600, 0xFF));
+    Build(0);
+    const CPoint recorded = R().GetPos(3);
+    const CPoint drawn{recorded.x - 100, recorded.y + 60};
+    PlaceSpritePair(3, drawn.x, drawn.y);
+    ASSERT_EQ(GetSpritePos(3), drawn);
+    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s)
+        if (s != 3) {
+            ASSERT_GT(SquaredDistanceOfPoints(GetSpritePos(s), drawn), 1600) << s;
+            ASSERT_GT(SquaredDistanceOfPoints(GetSpritePos(s), recorded), 1600) << s;
+        }
+    EXPECT_EQ(IsPointFreeForSlot(0, drawn.x, drawn.y), 0);
+    EXPECT_EQ(IsPointFreeForSlot(0, recorded.x, recorded.y), 1);
+    EXPECT_EQ(IsPointFreeForSlot(3, drawn.x, drawn.y), 1);
 }
 
 TEST_F(FightDisplay, ASlotWithoutFigureOrWeaponIsDrawnWithSlotZeros) {
@@ -308,6 +389,40 @@ TEST_F(FightDisplay, ASixthFigureFindsNoSet) {
     EXPECT_EQ(bank->GetSetOfSlot(11), 13);
 }
 
+// A fighter whose figure changes (a conversion) gives up the set only he
+// used and takes the new figure; with all five sets taken the new figure
+// goes into the set he gave up, and his sprite shows a sheet of it. A set
+// another fighter still uses stays.
+TEST_F(FightDisplay, AChangedFigureTakesTheSetItsFighterGaveUp) {
+    Fill(0);
+    const int figures[FIGHT_SLOT_COUNT] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 0, 0, 0};
+    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().SetFigure(s, figures[s]);
+    Build(0);
+    CFighterPictureBank* bank = GetFighterPictureBank();
+    std::set<int> sets;
+    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) sets.insert(bank->GetSetOfSlot(s));
+    ASSERT_EQ(sets.size(), 5u);
+    ASSERT_EQ(sets.count(13), 0u);
+    const int gaveUp = bank->GetSetOfSlot(9);
+    R().SetFigure(9, 5);
+    g_FighterSprites.Fighter(9)->RefreshFigure();
+    const int now = bank->GetSetOfSlot(9);
+    ASSERT_LT(now, FIGHTER_SET_COUNT);
+    EXPECT_EQ(now, gaveUp);
+    EXPECT_EQ(bank->Set(now).base, static_cast<int>(FighterFigureImage(5, 0, 0)));
+    const CFighterSprite* f = g_FighterSprites.Fighter(9);
+    EXPECT_EQ(f->surface, bank->Set(now).frames[f->pose * 8 + f->direction]);
+    // Slot 8 shares figure 3 with slot 7: turning to figure 1 it joins
+    // slots 3 and 4, and the set stays for slot 7.
+    const int shared = bank->GetSetOfSlot(8);
+    R().SetFigure(8, 1);
+    g_FighterSprites.Fighter(8)->RefreshFigure();
+    EXPECT_EQ(bank->GetSetOfSlot(8), bank->GetSetOfSlot(3));
+    EXPECT_EQ(bank->GetSetOfSlot(7), shared);
+    EXPECT_EQ(bank->Set(shared).base, static_cast<int>(FighterFigureImage(3, 0, 0)));
+    sb->Present();
+}
+
 TEST_F(FightDisplay, EffectsHideWhenDoneAndTheBackdropFadesInFifteenSteps) {
     Fill(0);
     Build(0);
@@ -338,6 +453,26 @@ TEST_F(FightDisplay, EffectsHideWhenDoneAndTheBackdropFadesInFifteenSteps) {
     EXPECT_NE(g_TechniqueBackdrop.Picture()->surface->palette, nullptr);
     g_TechniqueBackdrop.Show(12);
     EXPECT_EQ(g_TechniqueBackdrop.LoadedIndex(), 0);
+}
+
+// The round's end frees the later effect pictures, but not one an effect
+// has been played with and is still to show: shown afterwards, it draws the
+// picture the bank holds.
+TEST_F(FightDisplay, TheRoundsEndKeepsThePicturesOfEffectsStillToShow) {
+    Fill(0);
+    Build(0);
+    CEffectPictureBank* bank = GetEffectPictureBank();
+    ASSERT_NE(bank, nullptr);
+    PlaySlotEffect(2, 9);
+    PlaySlotEffect(3, 11);
+    RestartSlotEffect(3);
+    Run(1200);
+    ASSERT_EQ(g_EffectSprites.IsDone(3), 1);
+    ASSERT_FALSE(g_EffectSprites.Get(2)->bIsVisible());
+    bank->FreeLate();
+    RestartSlotEffect(2);
+    EXPECT_EQ(g_EffectSprites.Get(2)->surface, bank->GetSurface(9, 0));
+    sb->Present();
 }
 
 TEST_F(FightDisplay, TheConditionsNameTheLeaderOfASingleOpponent) {

@@ -55,9 +55,31 @@ TEST_F(FighterSetup, AWeaponlessFighterHasNoPrecisionAttackOneAndNoStyle) {
         PutOpponent(2, c.person);
         R().SetWeaponItem(2, 600);
         ASSERT_EQ(GetSlotWeaponKind(2), 7);
-        EXPECT_EQ(ComputeFighterPrecision(2), 0);
-        EXPECT_EQ(ComputeFighterAttack(2), c.attack);
-        EXPECT_EQ(ChooseFighterStyle(2), 10);
+        EXPECT_EQ(R().nComputePrecision(2), 0);
+        EXPECT_EQ(R().nComputeAttack(2), c.attack);
+        EXPECT_EQ(R().nChooseStyle(2), 10);
+    }
+}
+
+// A generic opponent's figure follows his own class, not another person's:
+// class 14 on side 3 is figure kind 3, class 0 figure kind 2; a class past
+// the table's 46 takes class 0's kinds.
+TEST_F(FighterSetup, AGenericOpponentsFigureFollowsHisOwnClass) {
+    struct Case {
+        int cls, kind;
+    };
+    for (const Case c : {Case{14, 3}, Case{0, 2}, Case{24, 5}, Case{50, 2}}) {
+        SCOPED_TRACE(c.cls);
+        GetAnyPersonById(1060).SetClassBits(c.cls);
+        ASSERT_EQ(GetAnyPersonById(1060).GetClass(), c.cls);
+        ASSERT_EQ(GetAnyPersonById(1060).GetBaseBit6(), 0);
+        PutOpponent(2, 1060);
+        R().SetWeaponItem(2, 600);
+        EXPECT_EQ(R().nChooseFigure(2), FighterFigureOf(c.kind, 7));
+        R().SetWeaponItem(2, 0);
+        const int w = GetSlotWeaponKind(2);
+        ASSERT_LE(w, 5);
+        EXPECT_EQ(R().nChooseFigure(2), FighterFigureOf(c.kind, w));
     }
 }
 
@@ -75,11 +97,32 @@ TEST(FighterValues, DerivedValuesAreClampedToTheirBounds) {
 TEST_F(FighterSetup, FillingASlotKeepsItsValuesWithinTheirBounds) {
     PutOpponent(3, 296);
     GetPersonOrTownspersonById(296).SetBaseAbility(1, 100);
-    FillFighterSlot(3, 6);
+    R().FillSlot(3, 6);
     EXPECT_LE(R().GetDefence(3), 150);
     EXPECT_LE(R().GetAttack(3), 150);
     EXPECT_EQ(R().GetSpeed(3), 90);
     EXPECT_GT(R().GetDefence(3), 30);
+}
+
+// Person 296 at might 131 (100 and a +31 treasure) with the best sword and
+// armour and his sword mastery title: speed 105, attack 155 and defence 154
+// by the formulas are stored as their bounds, not dropped.
+TEST_F(FighterSetup, AMasterPastTheBoundsFillsHisSlotWithTheBounds) {
+    CPerson& master = GetPersonOrTownspersonById(296);
+    master.SetBaseAbility(1, 100);
+    master.SetWeapon(0);
+    master.SetHoldsTitle(0, 1);
+    for (int item : {176, 240, 246}) GetItemById(item).SetOwner(296);
+    ASSERT_EQ(master.nGetAbility(1), 131);
+    PutOpponent(3, 296);
+    R().FillSlot(3, 6);
+    ASSERT_EQ(R().GetWeaponItem(3), 240);
+    ASSERT_EQ(R().GetArmourItem(3), 246);
+    ASSERT_EQ(R().GetLevel(3), 5);
+    EXPECT_EQ(R().GetSpeed(3), 100);
+    EXPECT_EQ(R().GetAttack(3), 150);
+    EXPECT_EQ(R().GetDefence(3), 150);
+    EXPECT_EQ(R().GetPrecision(3), 100);
 }
 
 TEST_F(FighterSetup, EnemiesOfGroundOneStandOnTheirCandidatesAndElsewhereApart) {
@@ -92,7 +135,7 @@ TEST_F(FighterSetup, EnemiesOfGroundOneStandOnTheirCandidatesAndElsewhereApart) 
             party.nGround = static_cast<uint16_t>(ground);
             party.SetMembers(1060, 1061, 1062, 1063, 1064);
             for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
-            SetUpFightRecord(party);
+            R().SetUp(party);
             std::set<std::pair<int, int>> points;
             for (int slot = 2; slot <= 6; ++slot) {
                 if (!R().GetSide(slot)) continue;
@@ -109,28 +152,33 @@ TEST_F(FighterSetup, EnemiesOfGroundOneStandOnTheirCandidatesAndElsewhereApart) 
     }
 }
 
-TEST_F(FighterSetup, AMemberBehindFiveFiguresIsDropped) {
-    CFightParty party;
-    party.nGround = 0;
-    party.SetMembers(1060, 1061, 1062, 1063, 1064);
-    SetUpFightRecord(party);
-    std::set<int> before;
-    for (int s = 0; s < 6; ++s)
-        if (IsFighterActive(s)) before.insert(R().GetFigure(s));
-    // Whatever the figures came out as, slot 6 stays only while the slots
-    // before it show fewer than five.
-    EXPECT_EQ(R().GetSide(6) != 0, before.size() < 5);
-    // Five different figures before it are forced here.
-    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
-    for (int s = 0; s < 5; ++s) {
-        R().SetSide(s, s == 0 ? 1 : 3);
-        R().SetHealth(s, 10000);
-        R().SetFigure(s, s);
+// Generic swordsmen whose classes give figures 12, 22, 33 and 31 (kinds 2,
+// 5, 8 and 7): behind them and the player slot 6 is dropped, even though
+// its own figure repeats slot 2's; with one of the four repeating slot 2's
+// there are fewer than five figures before it and it stays.
+TEST_F(FighterSetup, TheSetUpDropsAMemberBehindFiveFigures) {
+    struct Case {
+        int fourthClass;
+        size_t figuresBefore;
+        bool kept;
+    };
+    for (const Case c : {Case{33, 5, false}, Case{0, 4, true}}) {
+        SCOPED_TRACE(c.fourthClass);
+        const int classes[5] = {0, 5, 27, c.fourthClass, 0};
+        for (int i = 0; i < 5; ++i) GetAnyPersonById(1060 + i).SetClassBits(classes[i]);
+        for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
+        CFightParty party;
+        party.nGround = 0;
+        party.SetMembers(1060, 1061, 1062, 1063, 1064);
+        R().SetUp(party);
+        std::set<int> before;
+        for (int s = 0; s < 6; ++s)
+            if (IsFighterActive(s)) before.insert(R().GetFigure(s));
+        ASSERT_EQ(before.size(), c.figuresBefore);
+        ASSERT_EQ(R().GetFigure(2), 12);
+        EXPECT_EQ(R().GetSide(6) != 0, c.kept);
+        EXPECT_EQ(R().GetPerson(6), c.kept ? 1064 : FIGHT_NO_PERSON);
     }
-    std::set<int> figures;
-    for (int s = 0; s < 5; ++s)
-        if (IsFighterActive(s)) figures.insert(R().GetFigure(s));
-    EXPECT_EQ(figures.size(), 5u);
 }
 
 TEST_F(FighterSetup, ClonesSwapWithTheSourceByTheirChance) {
@@ -143,7 +191,7 @@ TEST_F(FighterSetup, ClonesSwapWithTheSourceByTheirChance) {
             PutOpponent(2, 40);
             R().SetHealth(2, 10000);
             R().SetPos(2, 400, 300);
-            MakeClones(2, n);
+            R().MakeClones(2, n);
             swaps += R().GetPos(2) != CPoint{400, 300};
             EXPECT_TRUE(IsCloneFighter(10));
             EXPECT_EQ(R().GetSide(10), 3);
@@ -168,7 +216,7 @@ TEST_F(FighterSetup, TheGroundsStartPointsStandOnOpenGround) {
         CFightParty party;
         party.nGround = static_cast<uint16_t>(g);
         party.SetMembers(1060, 1101, 1101, 1101, 1101);
-        SetUpFightRecord(party);
+        R().SetUp(party);
         ASSERT_TRUE(R().HasGroundMask());
         std::vector<CPoint> points = {kFightGrounds[g].player, kFightGrounds[g].ally};
         for (const CPoint& p : kFightGrounds[g].enemies) points.push_back(p);
@@ -204,7 +252,7 @@ TEST_F(FighterSetup, TheHallsOwnerTakesSlotZeroAndPicksTheDemonstrationOpponent)
         party.nGround = 3;
         party.SetMembers(c.opponent, 1101, 1101, 1101, 1101);
         for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
-        SetUpFightRecord(party);
+        R().SetUp(party);
         EXPECT_EQ(R().GetPerson(0), c.slot0);
         EXPECT_EQ(R().GetPerson(2), c.opponent);
     }
@@ -271,15 +319,15 @@ TEST_F(FighterSetup, GoldenSlotsOfFixedPartiesAndSeeds) {
         {1, 7, 1082, {1060, 1069, 1073, 1090, 1101},
          "0: p5 w600 a600 l0 t200000020000000000 f63 1/48/0/76 h10000 s10 (330,350) 0\n"
          "1: p1082 w174 a72 l0 t000000000000000000 f44 10/16/90/50 h10000 s2 (230,350) 0\n"
-         "2: p1060 w141 a180 l1 t000000000000000000 f22 24/37/85/60 h10000 s2 (580,350) 180\n"
-         "3: p1069 w175 a246 l1 t000000000000000000 f21 26/41/63/60 h10000 s2 (558,243) 155\n"
-         "4: p1073 w68 a246 l2 t000000020000920000 f24 14/61/7/70 h10000 s1 (546,471) 209\n"},
+         "2: p1060 w141 a180 l1 t000000000000000000 f12 24/37/85/60 h10000 s2 (580,350) 180\n"
+         "3: p1069 w175 a246 l1 t000000000000000000 f13 26/41/63/60 h10000 s2 (558,243) 155\n"
+         "4: p1073 w68 a246 l2 t000000020000920000 f14 14/61/7/70 h10000 s1 (546,471) 209\n"},
         {2, 42, 13, {296, 487, 1090, 1101, 1101},
          "0: p5 w600 a600 l0 t200000020000000000 f63 1/36/0/76 h10000 s10 (400,350) 358\n"
          "1: p13 w240 a105 l4 t002000000000000002 f41 68/45/100/77 h10000 s2 (390,435) 358\n"
          "2: p296 w99 a105 l5 t000000000000000000 f12 68/54/80/60 h10000 s2 (593,342) 178\n"
          "3: p487 w174 a246 l5 t000000000000000000 f12 95/96/90/84 h10000 s2 (620,423) 198\n"
-         "4: p1090 w66 a180 l2 t010000000000120000 f22 35/41/75/70 h10000 s2 (161,444) 339\n"},
+         "4: p1090 w66 a180 l2 t010000000000120000 f12 35/41/75/70 h10000 s2 (161,444) 339\n"},
     };
     // The protagonist (person 5) carries no weapon: figure 63, attack 1,
     // style 10.
@@ -292,7 +340,7 @@ TEST_F(FighterSetup, GoldenSlotsOfFixedPartiesAndSeeds) {
         party.nAlly = static_cast<uint16_t>(c.ally);
         party.SetMembers(c.members[0], c.members[1], c.members[2], c.members[3], c.members[4]);
         for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) R().ClearSlot(s);
-        SetUpFightRecord(party);
+        R().SetUp(party);
         EXPECT_EQ(DumpSlots(), c.golden);
     }
 }
