@@ -91,6 +91,30 @@ TEST_F(SparringAndMusic, AnOfficerOfIntimacyZeroSpiritTwoPreferenceZeroGains24) 
     EXPECT_EQ(P(1000).GetIntimacy(), 6);
 }
 
+TEST_F(SparringAndMusic, HisOwnDiscipleBeatenGivesAPresentOneTimeInFiveAndNeverAsksToBeOne) {
+    const int disciple = 12;
+    static_cast<COfficer&>(P(disciple)).SetSwordMaster(kWanderer);
+    ASSERT_EQ(P(disciple).GetSwordMaster(), kWanderer);
+    P(disciple).SetPreference(0);
+    int presents = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        P(disciple).SetIntimacy(100);
+        talk.lines.clear();
+        SetRandomSeed(seed);
+        const bool expected = NextRandom() % 100 < 20;
+        SetRandomSeed(seed);
+        CFightParty party;
+        party.nResult = 0;
+        ConcludeSpar(disciple, party, 0);
+        EXPECT_EQ(talk.IndexOf(16356), -1) << seed;
+        const bool present = talk.IndexOf(16350) != -1;
+        EXPECT_EQ(present, expected) << seed;
+        presents += present;
+    }
+    EXPECT_GT(presents, 0);
+    EXPECT_LT(presents, 30);
+}
+
 TEST_F(SparringAndMusic, ABoutLostWhileInstructingShowsTheOpponentsVitality) {
     CFightParty party;
     party.nResult = 1;
