@@ -385,12 +385,13 @@ int VisitSeaFortHolder(int place) {
         InteractionTalk().Close();
         return 0;
     };
-    if (!bIsPersonId(holder)) return 0;
     if (pl.GetOwnerFactionId() == GetProtagonistFactionId()) {
+        if (!bIsAnyPersonId(holder)) return 0;
         if (!pl.IsHolderAtHome()) return notHome();
         if (Person(holder).IsAbsent()) return absent();
         return 1;
     }
+    if (!bIsPersonId(holder)) return 0;
     if (!pl.IsHolderAtHome()) return notHome();
     if (Person(holder).IsAbsent()) return absent();
     if (bCheckSeaFortAdmission(place) == 1) return 1;

@@ -241,15 +241,12 @@ int OfferDiscipleship(int person) {
 void ConcludeSpar(int person, CFightParty& party, int instructing) {
     if (ShowSparResult(party, instructing, person)) {
         GiveLessonGift(person);
-        int done = OfferDiscipleship(person);
-        if (!done) done = TryRegisterPerson(person, 1);
-        if (done) {
+        if (OfferDiscipleship(person) || TryRegisterPerson(person, 1)) {
             InteractionTalk().Close();
             return;
         }
-    } else {
-        Says(person, party.GetResultCode() != 0 ? 16348 : 16374);
     }
+    Says(person, party.GetResultCode() != 0 ? 16348 : 16374);
     InteractionTalk().Close();
 }
 

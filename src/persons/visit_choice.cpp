@@ -28,7 +28,12 @@ namespace {
 
 constexpr int kSceneFacility = 3;
 
-CPersonListParams g_params[4];
+// Made on first use: a list's state names the protagonist, who is known
+// only once the shell is up.
+CPersonListParams& Params(int list) {
+    static CPersonListParams params[4];
+    return params[list];
+}
 int g_cancelled[4] = {};
 
 CPerson& Person(int id) { return GetAnyPersonById(id); }
@@ -56,13 +61,13 @@ int ChooseFromList(uint32_t* ids, int n, int list, int facility, MessageId greet
     if (bCameFromFacility(facility)) {
         if (g_cancelled[list]) ISay(greeting, Me());
     } else {
-        g_params[list] = CPersonListParams(6, 6, 1, 1, PERSON_NONE);
+        Params(list) = CPersonListParams(6, 6, 1, 1, PERSON_NONE);
         ISay(greeting, Me());
     }
     InteractionTalk().Close();
     g_cancelled[list] = 0;
     while (g_Shell.nGetRequestCode() == REQUEST_NONE) {
-        const int p = InteractionTalk().ChoosePerson(ids, n, &g_params[list]);
+        const int p = InteractionTalk().ChoosePerson(ids, n, &Params(list));
         if (p < 0 || p > maxId) {
             g_cancelled[list] = 1;
             return PERSON_NONE;
@@ -112,7 +117,7 @@ int ChooseFromMenu(const std::vector<std::string>& labels, const std::vector<int
 
 }  // namespace
 
-CPersonListParams& VisitListParams(int list) { return g_params[list >= 0 && list < 4 ? list : 0]; }
+CPersonListParams& VisitListParams(int list) { return Params(list >= 0 && list < 4 ? list : 0); }
 int& VisitListCancelled(int list) { return g_cancelled[list >= 0 && list < 4 ? list : 0]; }
 
 int IsClassInLowerFiveFilter(int person) {
@@ -223,7 +228,7 @@ int ChooseMartialHall(int place) {
     const int secondIsPerson = second >= 0 && second < 1060;
     if (!bIsAnyPersonId(second) || (first < 1060 && !secondIsPerson)) return VisitDirectly(first);
     if (first >= 1060) return VisitDirectly(second);
-    if (!bCameFromFacility(19)) g_params[3] = CPersonListParams(6, 6, 1, 1, PERSON_NONE);
+    if (!bCameFromFacility(19)) Params(3) = CPersonListParams(6, 6, 1, 1, PERSON_NONE);
     char a[64], b[64];
     const std::vector<std::string> labels = {MartialHallLabel(first, a, sizeof a), MartialHallLabel(second, b, sizeof b)};
     return ChooseFromMenu(labels, {first, second}, 1099);

@@ -2,6 +2,7 @@
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
 #include "world/calendar.h"
+#include "world/house_tables.h"
 #include "world/item_table.h"
 #include "world/job_types.h"
 #include "world/person.h"
@@ -175,6 +176,38 @@ TEST_F(CouncilReports, ALateReportInTheCouncilPeriodAnswersThree) {
     EXPECT_EQ(talk.Ids()[0], "S6371");
     g_World.CWorldHeader::SetDate(0, 3, 1);
     EXPECT_EQ(IsCouncilPeriod(), 0);
+}
+
+TEST_F(CouncilReports, RiceHorsesAndGunsDeliveredToABranchBookNothing) {
+    // A member of merchant house 70 reports to its head; the treasury is a
+    // branch, which has no place to keep them.
+    g_Shell.SetProtagonistId(41);
+    ASSERT_EQ(GetProtagonistFactionKind(), FACTION_KIND_MERCHANT_HOUSE);
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(70));
+    const int head = house.GetHeadId();
+    for (int job : {6, 7, 9}) {
+        P(41).AssignJob(job, head, 30, 0, 0, 0, 70, PERSON_NONE);
+        P(41).SetJobResult(GetJobTypeRecord(job).standard);
+        int funds = 0, amount2 = 0, places = 0;
+        for (int b = 0; b < 15; ++b) {
+            funds += house.GetBranchFunds(b);
+            amount2 += house.GetBranchAmount2(b);
+        }
+        for (int p = 0; p < PLACE_COUNT; ++p)
+            places += GetPlaceById(p).GetProvisions() + GetPlaceById(p).GetWarHorses() + GetPlaceById(p).GetSiegeEngines();
+        DeliverJobResult(70, head, job);
+        int fundsAfter = 0, amount2After = 0, placesAfter = 0;
+        for (int b = 0; b < 15; ++b) {
+            fundsAfter += house.GetBranchFunds(b);
+            amount2After += house.GetBranchAmount2(b);
+        }
+        for (int p = 0; p < PLACE_COUNT; ++p)
+            placesAfter += GetPlaceById(p).GetProvisions() + GetPlaceById(p).GetWarHorses() +
+                           GetPlaceById(p).GetSiegeEngines();
+        EXPECT_EQ(fundsAfter, funds) << job;
+        EXPECT_EQ(amount2After, amount2) << job;
+        EXPECT_EQ(placesAfter, places) << job;
+    }
 }
 
 TEST_F(CouncilReports, RecruitJobTypes) {

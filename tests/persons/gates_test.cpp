@@ -8,6 +8,7 @@
 #include "tests/world/sample_world.h"
 #include "world/calendar.h"
 #include "world/faction.h"
+#include "world/house_tables.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -219,6 +220,14 @@ TEST_F(WhomToVisit, HallLabelsNameTheSwordAndSpearHallsTheSectOrTheOwner) {
     EXPECT_STREQ(MartialHallLabel(1099, buffer, sizeof buffer), Big5C("槍術武館"));
     const std::string townsman = std::string(MartialHallLabel(1000, buffer, sizeof buffer));
     EXPECT_EQ(townsman, P(1000).GetFullName() + Big5C("武館"));
+    // The sample's halls: a sect master's, the sword hall and the spear hall.
+    EXPECT_EQ(GetTownById(187).GetDojoOwner(), 625);
+    ASSERT_TRUE(bIsValidSectIndex(P(625).GetSchool()));
+    EXPECT_NE(std::string(MartialHallLabel(625, buffer, sizeof buffer)).find(Big5C("流武館")), std::string::npos);
+    EXPECT_EQ(GetTownById(201).GetDojoOwner(), 1071);
+    EXPECT_EQ(GetTownById(208).GetDojoOwner(), 1099);
+    P(1071).SetAbsent(0);
+    EXPECT_EQ(ChooseMartialHall(201), 1071);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
 #include "world/calendar.h"
+#include "world/faction.h"
 #include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -90,6 +91,30 @@ TEST_F(SparringAndMusic, AnOfficerOfIntimacyZeroSpiritTwoPreferenceZeroGains24) 
     EXPECT_EQ(P(1000).GetIntimacy(), 6);
 }
 
+TEST_F(SparringAndMusic, HisOwnDiscipleBeatenGivesAPresentOneTimeInFiveAndNeverAsksToBeOne) {
+    const int disciple = 12;
+    static_cast<COfficer&>(P(disciple)).SetSwordMaster(kWanderer);
+    ASSERT_EQ(P(disciple).GetSwordMaster(), kWanderer);
+    P(disciple).SetPreference(0);
+    int presents = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        P(disciple).SetIntimacy(100);
+        talk.lines.clear();
+        SetRandomSeed(seed);
+        const bool expected = NextRandom() % 100 < 20;
+        SetRandomSeed(seed);
+        CFightParty party;
+        party.nResult = 0;
+        ConcludeSpar(disciple, party, 0);
+        EXPECT_EQ(talk.IndexOf(16356), -1) << seed;
+        const bool present = talk.IndexOf(16350) != -1;
+        EXPECT_EQ(present, expected) << seed;
+        presents += present;
+    }
+    EXPECT_GT(presents, 0);
+    EXPECT_LT(presents, 30);
+}
+
 TEST_F(SparringAndMusic, ABoutLostWhileInstructingShowsTheOpponentsVitality) {
     CFightParty party;
     party.nResult = 1;
@@ -162,6 +187,53 @@ TEST_F(SparringAndMusic, ARefusedCastleOfferReturnsZeroAndChangesNothing) {
     EXPECT_EQ(talk.Ids().back(), "S7682");
     EXPECT_EQ(GetItemById(251).GetOwner(), kWanderer);
     EXPECT_EQ(GetPlaceById(castle).GetHolderId(), lord);
+}
+
+TEST_F(SparringAndMusic, ALordOffersACastleForACovetedInstrumentAndARefusalStillSpendsTheDay) {
+    // A commoner musician with two instruments of grade 7 in play plays the
+    // dearer for a lord; the lord covets the other and offers a castle.
+    // A lord whose force holds castles he does not live in, all of them
+    // strong and well supplied.
+    int lord = PERSON_NONE;
+    for (int f = 0; f < FORCE_COUNT && lord == PERSON_NONE; ++f) {
+        const int head = GetFactionById(f).GetHeadId();
+        if (!bIsPersonId(head) || P(head).GetClass() != 8) continue;
+        int castles = 0;
+        for (int p = 0; p < FIRST_TOWN; ++p)
+            castles += GetPlaceById(p).GetOwnerFactionId() == f && p != P(head).GetHomePlaceId();
+        if (castles > 0) lord = head;
+    }
+    ASSERT_NE(lord, PERSON_NONE);
+    for (int p = 0; p < FIRST_TOWN; ++p) {
+        CPlace& pl = GetPlaceById(p);
+        if (pl.GetOwnerFactionId() != P(lord).GetFactionId()) continue;
+        pl.SetSoldiers(9000);
+        pl.SetProvisions(9000);
+        pl.SetBattleFlag(0);
+        // He holds it himself, without a castellan.
+        if (p != P(lord).GetHomePlaceId()) pl.SetHolderId(lord);
+    }
+    P(lord).SetGreed(0);
+    P(lord).SetIntimacy(0);
+    P(lord).SetTeaParty(0);
+    P(lord).SetFormerRelationFlag(0);
+    GetFactionById(P(lord).GetFactionId()).SetStateTimer(0);
+    GetFactionById(P(lord).GetFactionId()).SetStateMode(0);
+    SetProtagonistCalling(4);
+    P(kWanderer).SetSkillLevel(14, 2);
+    Instruments({255, 251}, 1);
+    ASSERT_EQ(FindCovetedInstrument(lord, 255), 251);
+    const int offered = PickCastleForInstrument(lord, 251);
+    ASSERT_TRUE(bIsValidPlaceId(offered));
+    talk.lines.clear();
+    talk.answers = {1, 1};
+    const int64_t before = Steps();
+    EXPECT_EQ(PlayMusicAction(lord), 1);
+    EXPECT_NE(talk.IndexOf(7680), -1);
+    EXPECT_NE(talk.IndexOf(7682), -1);
+    EXPECT_EQ(talk.Ids().back(), "S16374");
+    EXPECT_EQ(Steps() - before, 4);
+    EXPECT_EQ(GetItemById(251).GetOwner(), kWanderer);
 }
 
 TEST_F(SparringAndMusic, APerformanceTakesADayAndSetsTheTeaParty) {
