@@ -549,18 +549,20 @@ void CFieldBattleScreen::DrawCursor() {
 }
 
 void CFieldBattleScreen::DrawOverlays() {
-    // The wind gauge and the weather icon at the map's top left.
-    const int top = kHeaderHeight + 8;
+    // The wind gauge and the weather icon at the map's top left, or low in
+    // the middle while the pointer is there.
+    const int left = m_infoMode ? 480 : 8, top = m_infoMode ? 468 : kHeaderHeight + 8;
     if (CSurface* wind = GetPictureById(FIELD_PIC_WIND)) {
         const CRect from(48 * (m_battle->GetWindDirection() % 6), 0, 48, 48);
-        Put(m_screen, wind, 8, top, &from);
+        Put(m_screen, wind, left, top, &from);
     }
     if (CSurface* weather = GetPictureById(FIELD_PIC_WEATHER)) {
         const CRect from(32 * std::clamp(m_battle->GetWeather(), 0, 3), 0, 32, 32);
-        Put(m_screen, weather, 60, top + 8, &from);
+        Put(m_screen, weather, left + 52, top + 8, &from);
     }
-    // The minimap at the lower right: a dot for every unit able to act.
-    const int mx = 800 - 8 - 130, my = kHintTop - 8 - 134;
+    // The minimap at the lower right, or the lower left while the pointer is
+    // there: a dot for every unit able to act.
+    const int mx = m_miniMode == 2 ? 8 : 800 - 8 - 130, my = kHintTop - 8 - 134;
     const CRect box(mx, my, 130, 134);
     m_screen->BlendRect(&box, 0, 160);
     m_screen->FrameRect(&box, 0x6318, 1);
@@ -651,7 +653,12 @@ void CFieldBattleScreen::OnHover(const CPoint& m) {
             unit = u;
         }
     }
-    if (cursor == m_cursor && side == m_panelSide && unit == m_panelUnit) return;
+    const int info = m.x >= 0 && m.x < 400 && m.y >= 0 && m.y < 160 ? 1 : 0;
+    const int mini = info || (m.x > 639 && m.y > 399) ? 2 : 1;
+    if (cursor == m_cursor && side == m_panelSide && unit == m_panelUnit && info == m_infoMode && mini == m_miniMode)
+        return;
+    m_infoMode = info;
+    m_miniMode = mini;
     m_cursor = cursor;
     m_panelSide = side;
     m_panelUnit = unit;

@@ -97,6 +97,12 @@ public:
     // modes 3..6 the unit under it opens the unit panel.
     void OnTimer() override;
     void OnHover(const CPoint& screenPoint);
+    // The overlays step aside from the pointer: the information panel (wind
+    // gauge, weather) is in mode 1 while the pointer is in the top-left
+    // 400 x 160 pixels, else 0; the minimap in mode 2 while it is right of
+    // x 639 and below y 399, else 1. Info mode 1 forces minimap mode 2.
+    int GetInfoMode() const { return m_infoMode; }
+    int GetMinimapMode() const { return m_miniMode; }
 
     CSurface* Canvas() const { return m_canvas; }
     // The picture of map index i (image 0x20000A11 + i, 166 the shared burst),
@@ -131,6 +137,7 @@ private:
     CPoint m_origin;
     HexPoint m_cursor{-1, -1};
     int m_hiddenSide = 6, m_hiddenUnit = 5;
+    int m_infoMode = 0, m_miniMode = 1;
     std::string m_hint;
     int m_panelSide = 6, m_panelUnit = 5;
     const HexPoint* m_pickList = nullptr;

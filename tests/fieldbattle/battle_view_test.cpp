@@ -485,6 +485,16 @@ TEST_F(FieldBattleViewTest, HoveringAHexMovesTheCursorAndOpensTheUnitsPanel) {
     ASSERT_FALSE(battle->Side(1).units[0].IsAbleToAct());
     screen.OnHover(at(12, 10));
     EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+    // The overlays step aside from the pointer.
+    EXPECT_EQ(screen.GetInfoMode(), 0);
+    EXPECT_EQ(screen.GetMinimapMode(), 1);
+    screen.OnHover(CPoint{700, 500});
+    EXPECT_EQ(screen.GetInfoMode(), 0);
+    EXPECT_EQ(screen.GetMinimapMode(), 2);
+    screen.OnHover(CPoint{100, 100});
+    EXPECT_EQ(screen.GetInfoMode(), 1);
+    EXPECT_EQ(screen.GetMinimapMode(), 2);
+    Shoot("field_battle_overlays_aside");
     // Mode 1 shows neither.
     battle->Side(1).units[0].SetStatusIndex(0);
     map->SetMapMode(1);
