@@ -3,6 +3,7 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/waits.h"
+#include "info/goods_list.h"
 #include "ui/game_sound.h"
 #include "persons/contest_windows.h"
 #include "persons/interaction_services.h"
@@ -909,9 +910,12 @@ void RunContestArrivalEvent(int place) {
     }
     case 133:
         if (offeredCount > 0 && ask(5054)) {
-            // The goods list dialog of the town's prices comes with the list
-            // dialogs; until then the first goods offered are sold.
-            const int goods = static_cast<int>(offered[0]);
+            uint32_t prices[GOODS_COUNT];
+            for (int i = 0; i < offeredCount; ++i)
+                prices[i] = static_cast<uint32_t>(GetGoodsSellPrice(place, static_cast<int>(offered[i])));
+            const int goods = nChooseGoods(offered, offeredCount, kGoodsColumnPrice, 1280, prices, nullptr,
+                                           Big5C("提供交易品"), 0);
+            if (goods < 0 || goods >= GOODS_COUNT) break;
             const int price = GetGoodsSellPrice(place, goods);
             g_MessageText.SetGoodsArg(static_cast<uint32_t>(goods), 0);
             g_MessageText.SetNumberArg(static_cast<uint32_t>(price), 0);
