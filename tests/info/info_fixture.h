@@ -8,6 +8,7 @@
 #include "world/person_records.h"
 #include "world/person_table.h"
 #include "world/player.h"
+#include "worldmap/map_picture_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -41,5 +42,20 @@ protected:
     std::string Shoot(const std::string& name) {
         sb->Present();
         return Capture(name);
+    }
+};
+
+// The same with the world map's pictures loaded, for the screens drawn on
+// the maps.
+class InfoMapTest : public InfoTest {
+protected:
+    void SetUp() override {
+        InfoTest::SetUp();
+        if (HasFatalFailure()) return;
+        BuildMapPictureCache();
+    }
+    void TearDown() override {
+        FreeMapPictureCache();
+        InfoTest::TearDown();
     }
 };

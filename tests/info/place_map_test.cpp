@@ -24,17 +24,8 @@
 
 namespace {
 
-class PlaceMapTest : public InfoTest {
+class PlaceMapTest : public InfoMapTest {
 protected:
-    void SetUp() override {
-        InfoTest::SetUp();
-        if (HasFatalFailure()) return;
-        BuildMapPictureCache();
-    }
-    void TearDown() override {
-        FreeMapPictureCache();
-        InfoTest::TearDown();
-    }
     // Where the dialog, opened at the start cell, shows the view's origin:
     // the screen point of a map pixel is this plus the pixel.
     static CPoint ViewOrigin(MapPoint start, int kind) {
