@@ -52,13 +52,13 @@ void PaintHouse(Canvas& c, uint32_t x0, uint32_t f, double light, int press) {
     // Ground shadow and base.
     for (int y = 150; y < 166; ++y)
         for (int x = 4; x < 100; ++x) {
-            const double n = Noise((static_cast<int>(x0) + x) / 6.0, y / 6.0, f + 11, 0, 2);
+            const double n = Noise((static_cast<double>(x0) + x) / 6.0, y / 6.0, f + 11, 0, 2);
             put(x, y + dy / 2, Shade(Rgba{132, 124, 110, 255}, 0.8 + 0.3 * n));
         }
     // Wall.
     for (int y = 84; y < 150; ++y)
         for (int x = 10; x < 94; ++x) {
-            const double n = Noise((static_cast<int>(x0) + x) / 5.0, y / 5.0, f + 3, 0, 2);
+            const double n = Noise((static_cast<double>(x0) + x) / 5.0, y / 5.0, f + 3, 0, 2);
             put(x, y + dy, Shade(wall, 0.9 + 0.12 * n));
         }
     // Pillars, door and window.

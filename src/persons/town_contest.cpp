@@ -5,6 +5,7 @@
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "engine/waits.h"
+#include "info/goods_list.h"
 #include "persons/contest_windows.h"
 #include "persons/interaction_services.h"
 #include "persons/interaction_talk.h"
@@ -893,23 +894,15 @@ int StallOfferedGoods(int place, uint32_t* out) {
 }
 
 // The goods offered at the stall with this town's price; the player picks
-// one (GOODS_NONE on a cancel). A menu of names and prices stands in for the
-// goods list dialog until the list dialogs have it.
+// one in the goods list (GOODS_NONE on a cancel).
 int ChooseStallGoods(int place, const uint32_t* offered, int n) {
     if (g_chooseGoodsHook) return g_chooseGoodsHook(offered, n);
-    std::vector<std::string> rows(static_cast<size_t>(n));
-    std::vector<const char*> labels(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const int goods = static_cast<int>(offered[i]);
-        rows[static_cast<size_t>(i)] = std::string(GetGoodsNameById(goods)) + "  " +
-                                       FormatMoneyText(GetGoodsSellPrice(place, goods));
-        labels[static_cast<size_t>(i)] = rows[static_cast<size_t>(i)].c_str();
-    }
-    MenuDesc menu;
-    InitMenuDesc(&menu, labels.data(), static_cast<uint32_t>(n), MENU_CANCELLABLE, nullptr, nullptr, nullptr,
-                 nullptr, nullptr, nullptr, nullptr, 13);
-    const int chosen = RunPopupMenu(&menu, 0, nullptr);
-    return chosen >= 0 && chosen < n ? static_cast<int>(offered[chosen]) : GOODS_NONE;
+    const int count = std::min(n, static_cast<int>(GOODS_COUNT));
+    uint32_t prices[GOODS_COUNT];
+    for (int i = 0; i < count; ++i)
+        prices[i] = static_cast<uint32_t>(GetGoodsSellPrice(place, static_cast<int>(offered[i])));
+    const int goods = nChooseGoods(offered, count, kGoodsColumnPrice, 1280, prices, nullptr, Big5C("提供交易品"), 0);
+    return goods >= 0 && goods < GOODS_COUNT ? goods : GOODS_NONE;
 }
 
 // The amount of carried goods asked for the job (0: none).

@@ -17,17 +17,11 @@
 
 namespace {
 
-class CommerceMapTest : public InfoTest {
+class CommerceMapTest : public InfoMapTest {
 protected:
-    void SetUp() override {
-        InfoTest::SetUp();
-        if (HasFatalFailure()) return;
-        BuildMapPictureCache();
-    }
     void TearDown() override {
-        FreeMapPictureCache();
         GetProtagonistTable().SetCommerceFilterBits(0);
-        InfoTest::TearDown();
+        InfoMapTest::TearDown();
     }
     // A pixel of the index map inside the screen whose value is `value`.
     static bool FindIndex(int value, CPoint& at) {

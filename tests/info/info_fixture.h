@@ -45,7 +45,8 @@ protected:
     }
 };
 
-// The same with the map pictures loaded, as the place map dialog needs them.
+// The same with the world map's pictures loaded, for the screens drawn on
+// the maps.
 class InfoMapTest : public InfoTest {
 protected:
     void SetUp() override {
