@@ -74,8 +74,9 @@ void PaintHouse(Canvas& c, uint32_t x0, uint32_t f, double light, int press) {
     for (int y = 30; y < 86; ++y) {
         const double t = (y - 30) / 56.0;
         const int half = static_cast<int>(22 + 30 * t + 6 * t * t);
-        for (int x = 52 - half; x <= 52 + half; ++x) {
-            const double n = Noise((static_cast<double>(x0) + x) / 4.0, y / 3.0, f + 7, 0, 2);
+        // Left of the button nothing is drawn (and x0 + x would wrap).
+        for (int x = std::max(52 - half, 0); x <= 52 + half; ++x) {
+            const double n = Noise((x0 + x) / 4.0, y / 3.0, f + 7, 0, 2);
             Rgba p = Shade(roof, 0.75 + 0.35 * n + 0.2 * (1 - t));
             if ((y - 30) % 7 == 0) p = Shade(roof, 0.55);
             put(x, y + dy, p);
