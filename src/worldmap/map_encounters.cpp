@@ -6,12 +6,14 @@
 #include "engine/transitions.h"
 #include "engine/waits.h"
 #include "fieldbattle/field_battle.h"
+#include "info/item_list.h"
 #include "info/place_map.h"
 #include "melee/fight.h"
 #include "melee/fight_party.h"
 #include "persons/assault.h"
 #include "persons/interaction_talk.h"
 #include "shell/game_shell.h"
+#include "ui/animation_timers.h"
 #include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
@@ -125,6 +127,10 @@ int CMapQuestions::ChoosePlace(const int32_t* places, int count) {
     return nChoosePlace(2, static_cast<uint32_t>(count), places, nullptr, 0, nullptr, 2);
 }
 int CMapQuestions::ShowPlaceMap() { return ::ShowPlaceMap(); }
+int CMapQuestions::ChooseItem(const uint32_t* items, int count) {
+    CListSelection selection;
+    return nChooseItem(&selection, items, count, nullptr, 0, 18, nullptr, 1360, 1);
+}
 
 CMapQuestions& MapQuestions() { return *g_questions; }
 void SetMapQuestions(CMapQuestions* questions) { g_questions = questions ? questions : &g_screenQuestions; }
@@ -527,12 +533,14 @@ void MeetPiratesAtSea() {
     }
     talk.Say(kPirateSpeaker, 4164, Me());
     talk.Close();
+    SetUiTimer(0);
     TransDissolveToColour(0, 0);
     g_GameSound.PlaySE(40, 0, 7, 0);
     g_GameSound.WaitSE(7, 0);
     g_GameSound.PlaySE(52, 0, 7, 0);
     g_GameSound.WaitSE(7, 0);
     TransDissolveFromColour(0, 0);
+    SetUiTimer(1);
     talk.Say(voice, 4165, Me());
     int chance = 0;
     if (hasCompanion) {
@@ -590,11 +598,13 @@ void WeatherStormAtSea() {
         talk.Say(second, 4146, first);
         talk.Narrate(4147);
         talk.Close();
+        SetUiTimer(0);
         if (storm) storm->SetShown(0);
         TransDissolveToColour(0, 0);
         bWaitTenthsUnlessInput(50);
         g_GameSound.StopAllSE(0);
         TransDissolveFromColour(0, 0);
+        SetUiTimer(1);
         talk.Say(first, 4148, second);
         talk.Close();
         Hero().ReduceGoodsPercent(10);
