@@ -119,6 +119,7 @@ TEST_F(MapMeetings, APeddlerMetWithLessThanFourThousandGoldIsAnOrdinaryPerson) {
 }
 
 TEST_F(MapMeetings, AttackingThePeddlerFightsHisBodyguard) {
+    KeepClicking();
     talk_->answers = {1};
     EXPECT_EQ(scene_->AttackPerson(1059), 0);
     const TalkLine* guard = talk_->Find(4098);
@@ -132,6 +133,7 @@ TEST_F(MapMeetings, AttackingThePeddlerFightsHisBodyguard) {
 }
 
 TEST_F(MapMeetings, TheBanditAttacksByHimselfAndEndsHisJourney) {
+    KeepClicking();
     PutBeside(4, 1058);
     GetTravellerTable().GetTraveller(4).Record().argument = 1;
     EXPECT_EQ(scene_->CheckAdjacentEncounters(), 1);
