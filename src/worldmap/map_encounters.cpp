@@ -37,6 +37,7 @@
 #include "world/world_data.h"
 #include "world/world_header.h"
 #include "worldmap/encounter_armies.h"
+#include "worldmap/map_hero.h"
 #include "worldmap/status_panel.h"
 #include "worldmap/world_map_scene.h"
 
@@ -45,6 +46,8 @@
 #include <vector>
 
 namespace {
+
+using namespace maphero;
 
 constexpr int kLandRobber = 1083;
 constexpr int kWaterman = 1098;
@@ -59,15 +62,7 @@ constexpr int kNoPlace = 275;
 CMapQuestions g_screenQuestions;
 CMapQuestions* g_questions = &g_screenQuestions;
 
-bool NoRequest() { return g_Shell.nGetRequestCode() == REQUEST_NONE; }
-CProtagonist& Hero() { return GetProtagonistTable(); }
-CPerson& HeroPerson() { return GetPersonOrTownspersonById(GetProtagonistId()); }
 
-MapPoint Here() {
-    MapPoint here;
-    g_Navigator.GetMapPosition(here);
-    return here;
-}
 int OnWater() { return g_LandMap.IsWaterAtPoint(Here()); }
 
 // The protagonist's own job: a killer job (34 or 65 not yet over) and a

@@ -31,11 +31,14 @@
 #include "world/traveller_table.h"
 #include "world/world_data.h"
 #include "worldmap/map_encounters.h"
+#include "worldmap/map_hero.h"
 #include "worldmap/world_map_scene.h"
 
 #include <vector>
 
 namespace {
+
+using namespace maphero;
 
 constexpr int kBandit = 1058;
 constexpr int kPeddler = 1059;
@@ -43,14 +46,6 @@ constexpr int kPeddlerGuard = 1082;
 constexpr int kNoPlace = 275;
 constexpr int kPeddlerPrice = 4000;
 
-bool NoRequest() { return g_Shell.nGetRequestCode() == REQUEST_NONE; }
-CProtagonist& Hero() { return GetProtagonistTable(); }
-CPerson& HeroPerson() { return GetPersonOrTownspersonById(GetProtagonistId()); }
-MapPoint Here() {
-    MapPoint here;
-    g_Navigator.GetMapPosition(here);
-    return here;
-}
 
 bool HasJob115() { return HeroPerson().GetJobType() == 115 && HeroPerson().bHasJobStatus(); }
 
