@@ -2,7 +2,9 @@
 // the protagonist: the movers' step, the map drawn at the new centre, the
 // sprites of the protagonist, of ten travellers and five armies in view, the
 // status text and the tick's frame wait, as a ratio to a memcpy of an 800x600
-// RGB555 page measured in the same run.
+// RGB555 page measured in the same run. And a day of waiting on the map (48
+// ticks with the world's movers, the sprites and the map commands' daily
+// steps) as a ratio to one day of the world's daily update in the same run.
 #include "app/frame.h"
 #include "engine/app.h"
 #include "engine/descrambler.h"
@@ -24,6 +26,7 @@
 #include "worldmap/world_map_scene.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/world_steps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,7 +101,38 @@ void BM_TickWithOneCellMove(benchmark::State& state) {
     state.counters["moves"] = moves;
 }
 
+// The "在原地待命" command's day: the walker stands, the wait counter runs.
+void BM_WaitOneDayOnTheMap(benchmark::State& state) {
+    if (!Ready()) return state.SkipWithError("no sample set");
+    const MapPoint here = GetPlaceMapPoint(kTown);
+    // The five stand-in armies of the tick above have no orders and would plan
+    // a way to nowhere every step: they leave the map for the wait.
+    for (int i = 0; i < 5; ++i) GetArmyByIndex(10 + i).Deactivate();
+    // The notices a day may bring are clicked away.
+    std::string keys;
+    for (int k = 1; k <= 20000; ++k) keys += std::to_string(plat::headless::Now() + 10u * k) + " key 13\n";
+    plat::headless::ScriptError error;
+    plat::headless::LoadScript(keys, &error);
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_scene->walker->ResetAt(here, 0);
+        g_Navigator.SetMapPosition(here);
+        g_scene->waitTicks = 48;
+        GetWorld().CWorldHeader::Record().moveTick = 0;
+        g_Shell.ClearRequest();
+        state.ResumeTiming();
+        while (g_scene->waitTicks > 0) g_scene->Tick(1);
+    }
+}
+
+void BM_WorldDay(benchmark::State& state) {
+    if (!Ready()) return state.SkipWithError("no sample set");
+    RunWorldStepsFromTheFirstDay(state, 4);
+}
+
 BENCHMARK(BM_TickWithOneCellMove)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_WaitOneDayOnTheMap)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WorldDay)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CopyPage)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
@@ -106,6 +140,10 @@ BENCHMARK(BM_CopyPage)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
         PrintPageCopyRatio(r, "world map tick with a one-cell move", "BM_TickWithOneCellMove");
+        const double day = r.Time("BM_WorldDay");
+        if (day > 0 && r.Time("BM_WaitOneDayOnTheMap") > 0)
+            std::printf("a day of waiting on the map: %.2f x a day of the world's daily update\n",
+                        r.Time("BM_WaitOneDayOnTheMap") / day);
         delete g_scene;
         g_scene = nullptr;
     });

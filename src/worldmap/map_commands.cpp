@@ -29,6 +29,7 @@
 #include "world/world_data.h"
 #include "world/world_header.h"
 #include "worldmap/map_encounters.h"
+#include "worldmap/map_hero.h"
 #include "worldmap/status_panel.h"
 #include "worldmap/world_map_scene.h"
 
@@ -37,6 +38,8 @@
 
 namespace {
 
+using namespace maphero;
+
 constexpr int kScenicSites = 70;
 constexpr int kNobody = 1101;
 constexpr int kGatherSound = 24;
@@ -44,17 +47,9 @@ constexpr int kGatherChannel = 4;
 // The number entry's picture touches (768, 568) with its bottom right corner.
 constexpr int kEntryWidth = 280, kEntryHeight = 376;
 
-bool NoRequest() { return g_Shell.nGetRequestCode() == REQUEST_NONE; }
-CProtagonist& Hero() { return GetProtagonistTable(); }
-CPerson& HeroPerson() { return GetPersonOrTownspersonById(GetProtagonistId()); }
 bool FirstTickOfDay() {
     const WorldHeaderRecord& h = GetWorld().CWorldHeader::Record();
     return h.moveTick == 0 && h.quarter == 0;
-}
-MapPoint Here() {
-    MapPoint here;
-    g_Navigator.GetMapPosition(here);
-    return here;
 }
 
 int SiteType(const ScenicSiteRecord& s) { return s.flags & SCENIC_SITE_KIND; }

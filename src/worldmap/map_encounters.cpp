@@ -6,12 +6,14 @@
 #include "engine/transitions.h"
 #include "engine/waits.h"
 #include "fieldbattle/field_battle.h"
+#include "info/item_list.h"
 #include "info/place_map.h"
 #include "melee/fight.h"
 #include "melee/fight_party.h"
 #include "persons/assault.h"
 #include "persons/interaction_talk.h"
 #include "shell/game_shell.h"
+#include "ui/animation_timers.h"
 #include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
@@ -35,6 +37,7 @@
 #include "world/world_data.h"
 #include "world/world_header.h"
 #include "worldmap/encounter_armies.h"
+#include "worldmap/map_hero.h"
 #include "worldmap/status_panel.h"
 #include "worldmap/world_map_scene.h"
 
@@ -43,6 +46,8 @@
 #include <vector>
 
 namespace {
+
+using namespace maphero;
 
 constexpr int kLandRobber = 1083;
 constexpr int kWaterman = 1098;
@@ -57,15 +62,7 @@ constexpr int kNoPlace = 275;
 CMapQuestions g_screenQuestions;
 CMapQuestions* g_questions = &g_screenQuestions;
 
-bool NoRequest() { return g_Shell.nGetRequestCode() == REQUEST_NONE; }
-CProtagonist& Hero() { return GetProtagonistTable(); }
-CPerson& HeroPerson() { return GetPersonOrTownspersonById(GetProtagonistId()); }
 
-MapPoint Here() {
-    MapPoint here;
-    g_Navigator.GetMapPosition(here);
-    return here;
-}
 int OnWater() { return g_LandMap.IsWaterAtPoint(Here()); }
 
 // The protagonist's own job: a killer job (34 or 65 not yet over) and a
@@ -125,6 +122,10 @@ int CMapQuestions::ChoosePlace(const int32_t* places, int count) {
     return nChoosePlace(2, static_cast<uint32_t>(count), places, nullptr, 0, nullptr, 2);
 }
 int CMapQuestions::ShowPlaceMap() { return ::ShowPlaceMap(); }
+int CMapQuestions::ChooseItem(const uint32_t* items, int count) {
+    CListSelection selection;
+    return nChooseItem(&selection, items, count, nullptr, 0, 18, nullptr, 1360, 1);
+}
 
 CMapQuestions& MapQuestions() { return *g_questions; }
 void SetMapQuestions(CMapQuestions* questions) { g_questions = questions ? questions : &g_screenQuestions; }
@@ -527,12 +528,14 @@ void MeetPiratesAtSea() {
     }
     talk.Say(kPirateSpeaker, 4164, Me());
     talk.Close();
+    SetUiTimer(0);
     TransDissolveToColour(0, 0);
     g_GameSound.PlaySE(40, 0, 7, 0);
     g_GameSound.WaitSE(7, 0);
     g_GameSound.PlaySE(52, 0, 7, 0);
     g_GameSound.WaitSE(7, 0);
     TransDissolveFromColour(0, 0);
+    SetUiTimer(1);
     talk.Say(voice, 4165, Me());
     int chance = 0;
     if (hasCompanion) {
@@ -590,11 +593,13 @@ void WeatherStormAtSea() {
         talk.Say(second, 4146, first);
         talk.Narrate(4147);
         talk.Close();
+        SetUiTimer(0);
         if (storm) storm->SetShown(0);
         TransDissolveToColour(0, 0);
         bWaitTenthsUnlessInput(50);
         g_GameSound.StopAllSE(0);
         TransDissolveFromColour(0, 0);
+        SetUiTimer(1);
         talk.Say(first, 4148, second);
         talk.Close();
         Hero().ReduceGoodsPercent(10);

@@ -27,6 +27,8 @@ public:
     // and over every existing place.
     virtual int ChoosePlace(const int32_t* places, int count);
     virtual int ShowPlaceMap();
+    // The item list dialog over the items (the item chosen, 600 otherwise).
+    virtual int ChooseItem(const uint32_t* items, int count);
 };
 CMapQuestions& MapQuestions();
 // Null goes back to the screen's own dialogs.

@@ -11,6 +11,9 @@ int CanSellTo(int person);
 int IsSellableItem(int item);
 int ItemSuitsBuyer(int buyer, int item);
 int ItemPriceLimit(int item);
+// 2 × value up to 1000 and value + 1000 above it below grade 5; 6/5 of the
+// value from grade 5.
+int PriceLimitOf(int value, int grade);
 // The peddler's offer: the item he brings (600 none), and the offer itself
 // (always 1).
 int ChoosePeddlerItem();

@@ -185,3 +185,25 @@ TEST_F(MapCommands, GoingHomeWithoutAHomeSaysSoAndOtherwiseAsksFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapCommands, TwoDaysOfGatheringHerbsOnTerrainSevenAreCaptured) {
+    const MapPoint seven = FindGatheringCell(7, [](MapPoint) { return true; });
+    ASSERT_FALSE(seven == MAP_POINT_NONE);
+    StandAt(seven);
+    scene_->viewCentre = seven;
+    scene_->DrawMap();
+    scene_->herbDays = 2;
+    scene_->herbYield = HerbYieldHere();
+    const int herbs = Hero().GetHerbs();
+    for (int i = 0; i < 47 && scene_->herbDays > 0; ++i) scene_->Tick(1);
+    scene_->UpdateSprites(1);
+    Capture("world_map_gathering_herbs");
+    for (int i = 0; i < 60 && scene_->herbDays > 0; ++i) scene_->Tick(1);
+    EXPECT_EQ(scene_->herbDays, 0);
+    EXPECT_GE(Hero().GetHerbs() - herbs, 14);
+    EXPECT_NE(talk_->Find(4033), nullptr);
+}
+
+}  // namespace

@@ -34,6 +34,11 @@ public:
         offered.assign(places, places + count);
         return Next(count ? places[0] : 275);
     }
+    int ChooseItem(const uint32_t* items, int count) override {
+        asked.push_back("I");
+        offered.assign(items, items + count);
+        return Next(count ? static_cast<int>(items[0]) : 600);
+    }
     int ShowPlaceMap() override {
         asked.push_back("P");
         return Next(275);

@@ -19,6 +19,7 @@
 #include "worldmap/world_map_scene.h"
 
 #include <memory>
+#include <string>
 
 class MapSceneCommandsTest : public MapSceneTest {
 protected:
@@ -33,6 +34,8 @@ protected:
         Header().quarter = 0;
         GetPerson(0).SetIll(0);
         SetFixedPartyFightResult(0);
+        // Nobody travels but whom a test puts on the map.
+        for (int i = 0; i < TRAVELLER_COUNT; ++i) GetTravellerTable().GetTraveller(i).Record().person = PERSON_NONE;
         scene_ = std::make_unique<CWorldMapScene>();
         scene_->Show();
         talk_ = std::make_unique<CTalkRecorder>();
@@ -45,6 +48,12 @@ protected:
         SetFixedPartyFightResult(-1);
         for (int i = 0; i < TRAVELLER_COUNT; ++i) GetTravellerTable().GetTraveller(i).Record().person = PERSON_NONE;
         MapSceneTest::TearDown();
+    }
+    // Clicks the notices that wait for one (items gained and the like) away.
+    void KeepClicking() {
+        std::string keys;
+        for (int k = 1; k <= 200; ++k) keys += At(300 * k) + "key 13\n";
+        Script(keys);
     }
     static WorldHeaderRecord& Header() { return GetWorld().CWorldHeader::Record(); }
     static CProtagonist& Hero() { return GetProtagonistTable(); }

@@ -1,0 +1,147 @@
+// Meeting travellers on the map: selling the protagonist's goods, the
+// peddler who comes with or without an offer, and attacking him.
+#include "worldmap/map_meetings.h"
+
+#include "melee/fight.h"
+#include "tests/worldmap/map_scene_test_base.h"
+#include "world/ids.h"
+#include "world/item_table.h"
+#include "world/player.h"
+
+#include "world/queries.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMe = 0;
+constexpr int kBuyer = 12;
+
+class MapMeetings : public MapSceneCommandsTest {
+protected:
+    void SetUp() override {
+        MapSceneCommandsTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (int id = 0; id < ITEM_COUNT; ++id)
+            if (GetItemById(id).GetOwner() == kMe) GetItemById(id).ClearOwner();
+        GetPerson(kMe).SetFaction(FIRST_MERCHANT_HOUSE_FACTION);
+        GetPerson(kBuyer).SetFaction(FACTION_NONE);
+        GetPerson(kBuyer).SetPreference(0);
+        GetPersonTable().JobRows()[kMe].jobType = JOB_NONE;
+    }
+    // The first item of the kind below grade 5, given to the protagonist.
+    static int GiveOfKind(int kind) {
+        for (int id = 0; id < ITEM_COUNT; ++id) {
+            CItem& it = GetItemById(id);
+            if (it.GetKind() != kind || it.GetGrade() >= 5 || !it.IsInPlay()) continue;
+            if (it.IsUnique()) it.ClearOwner();
+            GiveItemToPerson(id, kMe, 1);
+            if (it.GetOwner() == kMe || (!it.IsUnique() && it.GetCount() > 0)) return id;
+        }
+        return ITEM_NONE;
+    }
+    // A traveller slot with the person beside the protagonist.
+    static void PutBeside(int slot, int person) {
+        CTraveller& t = GetTravellerTable().GetTraveller(slot);
+        t.Record().person = static_cast<uint16_t>(person);
+        const MapPoint here = GetPlaceMapPoint(kTown);
+        t.ResetAt(MapPoint{static_cast<uint16_t>(here.x + 1), here.y}, 0);
+    }
+};
+
+TEST_F(MapMeetings, SellingTheItemOfJob115BooksThePriceAsItsResult) {
+    const int item = GiveOfKind(0);
+    ASSERT_NE(item, ITEM_NONE);
+    CPerson& me = GetPerson(kMe);
+    GetPersonTable().JobRows()[kMe].jobType = 115;
+    me.SetJobStatus(1);
+    me.SetJobTarget(item);
+    me.SetJobResult(0);
+    ASSERT_EQ(IsSellableItem(item), 1);
+    ASSERT_EQ(CanSellTo(kBuyer), 1);
+    ASSERT_EQ(ItemSuitsBuyer(kBuyer, item), 1);
+    const int price = ItemPriceLimit(item);
+    ASSERT_GT(price, 0);
+    const int gold = GetProtagonistGold();
+    questions_->answers = {item, price};
+    EXPECT_EQ(scene_->SellToPerson(kBuyer), 0);
+    EXPECT_EQ(me.GetJobResult(), price);
+    EXPECT_EQ(me.GetJobStatus(), 2);
+    EXPECT_NE(GetItemById(item).GetOwner(), kMe);
+    EXPECT_EQ(GetProtagonistGold(), std::min(gold + price, 1000000));
+    EXPECT_NE(talk_->Find(4092), nullptr);
+}
+
+TEST_F(MapMeetings, APriceAboveTheLimitOrADislikedItemIsRefused) {
+    const int item = GiveOfKind(0);
+    ASSERT_NE(item, ITEM_NONE);
+    GetPerson(kMe).SetClassBits(12);
+    ASSERT_EQ(IsSellableItem(item), 1);
+    questions_->answers = {item, ItemPriceLimit(item) + 1};
+    EXPECT_EQ(scene_->SellToPerson(kBuyer), 0);
+    EXPECT_NE(talk_->Find(4094), nullptr);
+    uint32_t carried[ITEM_COUNT];
+    const int n = QueryItems(carried, 0, 0, nullptr, kMe);
+    EXPECT_NE(std::find(carried, carried + n, static_cast<uint32_t>(item)), carried + n);
+    GetPerson(kBuyer).SetPreference(2);
+    EXPECT_EQ(ItemSuitsBuyer(kBuyer, item), 0);
+    // The limits by grade and value.
+    const struct {
+        int value, grade, limit;
+    } cases[] = {{1000, 4, 2000}, {1001, 4, 2001}, {1000, 5, 1200}};
+    for (const auto& c : cases) EXPECT_EQ(PriceLimitOf(c.value, c.grade), c.limit) << c.value << "/" << c.grade;
+    EXPECT_EQ(ItemPriceLimit(item), PriceLimitOf(GetItemById(item).GetValue(), GetItemById(item).GetGrade()));
+}
+
+TEST_F(MapMeetings, SellingTheOnlyHorseEndsTheDoubleLandSpeed) {
+    const int horse = GiveOfKind(7);
+    ASSERT_NE(horse, ITEM_NONE);
+    GetPerson(kMe).SetClassBits(12);
+    scene_->hasHorse = 1;
+    questions_->answers = {horse, 1};
+    EXPECT_EQ(scene_->SellToPerson(kBuyer), 0);
+    EXPECT_EQ(scene_->hasHorse, 0u);
+}
+
+TEST_F(MapMeetings, APeddlerMetWithLessThanFourThousandGoldIsAnOrdinaryPerson) {
+    SetProtagonistGold(3999);
+    EXPECT_EQ(ChoosePeddlerItem(), ITEM_NONE);
+    PutBeside(3, 1059);
+    GetPerson(1059).SetAttackExperience(0);
+    EXPECT_EQ(scene_->CheckAdjacentEncounters(), 0);
+    EXPECT_TRUE(talk_->lines.empty());
+    EXPECT_TRUE(GetTravellerTable().GetTraveller(3).IsActive());
+    // With the gold he offers something.
+    SetProtagonistGold(4000);
+    EXPECT_NE(ChoosePeddlerItem(), ITEM_NONE);
+}
+
+TEST_F(MapMeetings, AttackingThePeddlerFightsHisBodyguard) {
+    KeepClicking();
+    talk_->answers = {1};
+    EXPECT_EQ(scene_->AttackPerson(1059), 0);
+    const TalkLine* guard = talk_->Find(4098);
+    ASSERT_NE(guard, nullptr);
+    EXPECT_EQ(guard->speaker, 1082);
+    EXPECT_EQ(GetLastFightEncounter(), 10);
+    // Drawing back keeps the menu.
+    talk_->answers = {0};
+    EXPECT_EQ(scene_->AttackPerson(1059), 1);
+    EXPECT_NE(talk_->Find(4099), nullptr);
+}
+
+TEST_F(MapMeetings, TheBanditAttacksByHimselfAndEndsHisJourney) {
+    KeepClicking();
+    PutBeside(4, 1058);
+    GetTravellerTable().GetTraveller(4).Record().argument = 1;
+    EXPECT_EQ(scene_->CheckAdjacentEncounters(), 1);
+    const TalkLine* line = talk_->Find(4137);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->affiliation0, static_cast<uint32_t>(MountainBandIndexToFactionId(1)));
+    EXPECT_EQ(GetLastFightEncounter(), 12);
+    EXPECT_FALSE(GetTravellerTable().GetTraveller(4).IsActive());
+}
+
+}  // namespace
