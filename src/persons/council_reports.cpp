@@ -227,17 +227,9 @@ void CreditSuperiorTreasury(int superior, int amount) {
     if (bIsValidPlaceId(home)) GetPlaceById(home).AddWarFunds(amount);
 }
 
-int GetBasicItemOfKind(int item) {
-    if (item < 0 || item >= ITEM_COUNT) return ITEM_NONE;
-    const int kind = GetItemById(item).GetKind();
-    int best = ITEM_NONE;
-    for (int id = 0; id < ITEM_COUNT; ++id) {
-        CItem& it = GetItemById(id);
-        if (!it.IsUsed() || it.IsUnique() || it.GetKind() != kind) continue;
-        if (best == ITEM_NONE || it.GetValue() < GetItemById(best).GetValue()) best = id;
-    }
-    return best;
-}
+// The replacement for a confiscated weapon or armour: the first of its kind
+// by grade, as the item table answers it.
+int GetBasicItemOfKind(int item) { return FindItemOfSameKind(item); }
 
 void ConfiscateProtagonistWealth(int faction, int superior) {
     const Treasury t = FindTreasury(faction, superior);

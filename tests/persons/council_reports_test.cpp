@@ -166,6 +166,23 @@ TEST_F(CouncilReports, ConfiscationTakesOnlyWhatTheProtagonistHolds) {
     EXPECT_EQ(talk.Ids()[0], "S6397");
 }
 
+TEST_F(CouncilReports, ConfiscationEquipsTheLowestGradeItemOfEachKind) {
+    // Every kind of weapon and armour the sample holds: the replacement is
+    // the kind's first item by grade, as the item table lists them.
+    int checked = 0;
+    for (int kind = 0; kind <= 6; ++kind) {
+        int sample = ITEM_NONE;
+        for (int id = 0; id < ITEM_COUNT && sample == ITEM_NONE; ++id)
+            if (GetItemById(id).IsUsed() && GetItemById(id).GetKind() == kind) sample = id;
+        if (sample == ITEM_NONE) continue;
+        const int expected = FindItemOfSameKind(sample);
+        ASSERT_NE(expected, ITEM_NONE) << kind;
+        EXPECT_EQ(GetBasicItemOfKind(sample), expected) << kind;
+        ++checked;
+    }
+    EXPECT_GT(checked, 1);
+}
+
 TEST_F(CouncilReports, ALateReportInTheCouncilPeriodAnswersThree) {
     g_World.CWorldHeader::SetDate(0, 2, 1);
     ASSERT_TRUE(P(kMe).IsClassInLowerFive());
