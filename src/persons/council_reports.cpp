@@ -136,7 +136,7 @@ int GoodsWorth(int town) {
 
 int Saturated(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
 
-// The unique item of least value goes to the superior's treasury holder.
+// The unique item of least value goes to the superior himself.
 int GiveCheapestUnique(int superior, MessageId question, MessageId named) {
     std::vector<int> unique = HeldItems(true);
     if (unique.empty()) return 0;
@@ -144,9 +144,8 @@ int GiveCheapestUnique(int superior, MessageId question, MessageId named) {
                      [](int a, int b) { return GetItemById(a).GetValue() < GetItemById(b).GetValue(); });
     const int item = unique.front();
     Says(superior, question);
-    const Treasury t = FindTreasury(ClientFaction(), superior);
     TakeItemFromPerson(item, Me(), 1, 1);
-    if (bIsAnyPersonId(t.holder)) GetItemById(item).SetOwner(t.holder);
+    if (bIsAnyPersonId(superior)) GetItemById(item).SetOwner(superior);
     g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
     Says(superior, named);
     return 1;
@@ -227,17 +226,9 @@ void CreditSuperiorTreasury(int superior, int amount) {
     if (bIsValidPlaceId(home)) GetPlaceById(home).AddWarFunds(amount);
 }
 
-int GetBasicItemOfKind(int item) {
-    if (item < 0 || item >= ITEM_COUNT) return ITEM_NONE;
-    const int kind = GetItemById(item).GetKind();
-    int best = ITEM_NONE;
-    for (int id = 0; id < ITEM_COUNT; ++id) {
-        CItem& it = GetItemById(id);
-        if (!it.IsUsed() || it.IsUnique() || it.GetKind() != kind) continue;
-        if (best == ITEM_NONE || it.GetValue() < GetItemById(best).GetValue()) best = id;
-    }
-    return best;
-}
+// The replacement for a confiscated weapon or armour: the first of its kind
+// by grade, as the item table answers it.
+int GetBasicItemOfKind(int item) { return FindItemOfSameKind(item); }
 
 void ConfiscateProtagonistWealth(int faction, int superior) {
     const Treasury t = FindTreasury(faction, superior);

@@ -29,6 +29,6 @@ void SettleJobShortfall(int superior, int job, int place);
 void DeliverJobResult(int faction, int superior, int job);
 void ReturnJobFunds(int superior, int faction);
 
-// The cheapest stock item of the item's kind (the plain weapon or armour that
-// replaces a confiscated one); 600 when there is none.
+// The plain weapon or armour that replaces a confiscated one: the first item
+// of its kind by grade; 600 when there is none.
 int GetBasicItemOfKind(int item);

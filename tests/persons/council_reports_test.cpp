@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -137,6 +138,39 @@ TEST_F(CouncilReports, AShortfallIsSettledWithTenGoodsButNotWithNineOrCheapStock
     }
 }
 
+TEST_F(CouncilReports, AShortfallPaidWithAUniqueItemGivesTheCheapestToTheSuperior) {
+    // Nothing but two unique items; the superior lives where another holds
+    // the place, so the item must go to him, not to the place's holder.
+    for (int id = 0; id < ITEM_COUNT; ++id)
+        if (GetItemById(id).GetOwner() == kMe) GetItemById(id).ClearOwner();
+    int cheap = ITEM_NONE, dear = ITEM_NONE;
+    for (int id = 0; id < ITEM_COUNT && dear == ITEM_NONE; ++id) {
+        CItem& it = GetItemById(id);
+        if (!it.IsUsed() || !it.IsUnique() || it.GetValue() <= 0) continue;
+        if (cheap == ITEM_NONE) {
+            cheap = id;
+        } else if (it.GetValue() != GetItemById(cheap).GetValue()) {
+            dear = id;
+        }
+    }
+    ASSERT_NE(dear, ITEM_NONE);
+    if (GetItemById(dear).GetValue() < GetItemById(cheap).GetValue()) std::swap(cheap, dear);
+    GetItemById(cheap).SetOwner(kMe);
+    GetItemById(dear).SetOwner(kMe);
+    int elsewhere = PLACE_NONE;
+    for (int p = 0; p < PLACE_COUNT && elsewhere == PLACE_NONE; ++p)
+        if (bIsPersonId(GetPlaceById(p).GetHolderId()) && GetPlaceById(p).GetHolderId() != superior) elsewhere = p;
+    ASSERT_NE(elsewhere, PLACE_NONE);
+    P(superior).SetHomePlace(elsewhere);
+    ASSERT_NE(GetPlaceById(P(superior).GetHomePlaceId()).GetHolderId(), superior);
+    Give(6, 0, 2);
+    ReportJob(0, superior, P(kMe).GetHomePlaceId());
+    ASSERT_NE(talk.IndexOf(6223), -1);
+    EXPECT_NE(talk.IndexOf(6208), -1);
+    EXPECT_EQ(GetItemById(cheap).GetOwner(), superior);
+    EXPECT_EQ(GetItemById(dear).GetOwner(), kMe);
+}
+
 TEST_F(CouncilReports, ConfiscationTakesOnlyWhatTheProtagonistHolds) {
     int mine = ITEM_NONE, theirs = ITEM_NONE;
     for (int id = 0; id < ITEM_COUNT && (mine == ITEM_NONE || theirs == ITEM_NONE); ++id) {
@@ -164,6 +198,23 @@ TEST_F(CouncilReports, ConfiscationTakesOnlyWhatTheProtagonistHolds) {
     EXPECT_EQ(GetProtagonistGold(), 0);
     EXPECT_EQ(GetProtagonistDeposit(), 0);
     EXPECT_EQ(talk.Ids()[0], "S6397");
+}
+
+TEST_F(CouncilReports, ConfiscationEquipsTheLowestGradeItemOfEachKind) {
+    // Every kind of weapon and armour the sample holds: the replacement is
+    // the kind's first item by grade, as the item table lists them.
+    int checked = 0;
+    for (int kind = 0; kind <= 6; ++kind) {
+        int sample = ITEM_NONE;
+        for (int id = 0; id < ITEM_COUNT && sample == ITEM_NONE; ++id)
+            if (GetItemById(id).IsUsed() && GetItemById(id).GetKind() == kind) sample = id;
+        if (sample == ITEM_NONE) continue;
+        const int expected = FindItemOfSameKind(sample);
+        ASSERT_NE(expected, ITEM_NONE) << kind;
+        EXPECT_EQ(GetBasicItemOfKind(sample), expected) << kind;
+        ++checked;
+    }
+    EXPECT_GT(checked, 1);
 }
 
 TEST_F(CouncilReports, ALateReportInTheCouncilPeriodAnswersThree) {

@@ -87,10 +87,13 @@ TEST_F(ServiceScreens, TheStipendTermsOfARecruitmentShowWhatIsLeftToHim) {
             person = p;
     }
     ASSERT_NE(person, PERSON_NONE);
+    // A stipend that pays for the newcomer and leaves him something.
+    GetAnyPersonById(me).SetStipendValue(200);
+    ASSERT_EQ(GetAnyPersonById(me).nGetStipend(), 200);
     Script(At(400) + "key 13\n" + At(1000) + "capture recruit-stipend\n" + At(1200) + "key 13\n" + At(1800) +
            "key 13\n" + At(2200) + "key 13\n" + At(2600) + "key 13\n" + At(3000) + "key 13\n" + At(3400) +
            "key 13\n" + At(3800) + "key 13\n" + At(4200) + "key 13\n");
-    ConfirmRecruitStipend(person);
+    EXPECT_EQ(ConfirmRecruitStipend(person), 1);
 }
 
 }  // namespace
