@@ -165,6 +165,44 @@ TEST_F(TownContest, TheLordsFirstRetainerGivesANarrowLossInTown) {
     EXPECT_EQ(GetRegionTable().GetGuildFactionId(GetTownById(180).GetRegion()), 72);
 }
 
+// In the project town the lord's scene: alone the house wins from 9000 on,
+// with rivals a tie wins; a win takes the guild seat from the former holder
+// (2 friendship less towards him), a lone shortfall gets 5214 and the
+// retainer's talk. Every agent's reward stays within 300.
+TEST_F(TownContest, TheLordsSceneInTownGivesTheSeatOnlyOnAWin) {
+    struct Case {
+        int projects, amount0, amount1;
+        uint32_t verdict;
+        bool won;
+    } cases[] = {{1, 8999, 0, 5214, false}, {1, 9000, 0, 5208, true}, {3, 5000, 5000, 5220, true}};
+    for (const Case& c : cases) {
+        SetUpWith(c.projects);
+        const int region = GetTownById(180).GetRegion();
+        GetRegionTable().GetRegion(region).SetGuildFactionId(74);
+        GetFactionById(70).SetFriendship(74, 10);
+        Hero().SetProjectAmount(0, c.amount0);
+        if (c.projects > 1) {
+            Hero().SetProjectAmount(1, c.amount1);
+            Hero().SetProjectAmount(2, c.amount1 - 1000);
+        }
+        for (int i = 0; i < 4; ++i) Hero().SetAgentValue(i, kAgentValueMax);
+        std::vector<int> merits;
+        for (int i = 0; i < 4; ++i) merits.push_back(GetAnyPersonById(Hero().GetAgentPerson(i)).GetOwnMerit());
+        talk.lines.clear();
+        EXPECT_EQ(SettleContestInTown(180), 0) << c.amount0;
+        EXPECT_NE(talk.IndexOf(c.verdict), -1) << c.amount0;
+        EXPECT_EQ(GetRegionTable().GetGuildFactionId(region), c.won ? 70 : 74) << c.amount0;
+        EXPECT_EQ(GetFactionById(70).GetFriendship(74), c.won ? 8 : 10) << c.amount0;
+        // The retainer's talk follows a loss only.
+        EXPECT_EQ(talk.IndexOf(5219) != -1, !c.won) << c.amount0;
+        EXPECT_LT(talk.IndexOf(c.verdict), talk.IndexOf(5237)) << c.amount0;
+        for (int i = 0; i < 4; ++i) {
+            const int gain = GetAnyPersonById(Hero().GetAgentPerson(i)).GetOwnMerit() - merits[i];
+            EXPECT_EQ(gain, kAgentValueMax / (c.won ? 15 : 25)) << c.amount0 << " " << i;
+        }
+    }
+}
+
 TEST_F(TownContest, ATieGoesToThePlayersHouse) {
     Hero().SetProjectAmount(0, 5000);
     Hero().SetProjectAmount(1, 5000);
