@@ -203,6 +203,48 @@ TEST_F(TownContest, TheLordsSceneInTownGivesTheSeatOnlyOnAWin) {
     }
 }
 
+// A rumour after a worked day when the days left end in 3 or 8: the houses'
+// persons but their first at 23 and 8 days, the sixteen generic persons when
+// nobody fits (28 days, and 18 at a town outside the four); the fast line
+// when the project passes 280 a day.
+TEST_F(TownContest, RumoursComeEveryFiveDaysFromTheirSpeakers) {
+    const int kind = Hero().GetProjectKind(0);
+    std::vector<uint32_t> rivals;
+    for (int i = 1; i < 3; ++i) {
+        uint32_t ids[PERSON_BOUND];
+        const int n = QueryPersons(ids, 0, nullptr, Hero().GetProjectFaction(i), PLACE_NONE);
+        ASSERT_GT(n, 1) << i;
+        rivals.insert(rivals.end(), ids + 1, ids + n);
+    }
+    const std::vector<uint32_t> generic = {1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068,
+                                           1070, 1075, 1076, 1077, 1078, 1059, 1085, 1080};
+    struct Case {
+        int days, amount;
+        int said;  // 0 none, 1 slow, 2 fast
+        int from;  // 0 the houses' persons, 1 the generic persons
+    } cases[] = {{30, 0, 0, 0}, {29, 0, 0, 0}, {24, 0, 0, 0}, {0, 0, 0, 0}, {23, 0, 1, 0}, {8, 0, 1, 0},
+                 {28, 0, 1, 1}, {18, 0, 1, 1}, {23, 7 * 281, 2, 0}, {23, 7 * 280, 1, 0}};
+    for (const Case& c : cases) {
+        for (int seed = 1; seed <= 4; ++seed) {
+            SetRandomSeed(static_cast<uint32_t>(seed));
+            Hero().SetHouseDaysLeft(c.days);
+            Hero().SetProjectAmount(0, c.amount);
+            talk.lines.clear();
+            ShowContestRumour(180);
+            if (c.said == 0) {
+                EXPECT_TRUE(talk.lines.empty()) << c.days;
+                continue;
+            }
+            ASSERT_EQ(talk.lines.size(), 1u) << c.days;
+            const TalkLine& line = talk.lines[0];
+            EXPECT_EQ(line.id, static_cast<uint32_t>((c.said == 2 ? 5023 : 5024) + 2 * kind)) << c.days;
+            const std::vector<uint32_t>& from = c.from ? generic : rivals;
+            EXPECT_NE(std::find(from.begin(), from.end(), static_cast<uint32_t>(line.speaker)), from.end())
+                << c.days << " " << line.speaker;
+        }
+    }
+}
+
 TEST_F(TownContest, ATieGoesToThePlayersHouse) {
     Hero().SetProjectAmount(0, 5000);
     Hero().SetProjectAmount(1, 5000);
