@@ -245,6 +245,36 @@ TEST_F(TownContest, RumoursComeEveryFiveDaysFromTheirSpeakers) {
     }
 }
 
+// The clean-up: each project town grows by one, the head of the region's
+// guild holder gains 5 fame, the agents lose their jobs and are present
+// again, and the contest state is gone.
+TEST_F(TownContest, TheEndRaisesTheTownsAndClearsTheContest) {
+    const int towns[3] = {180, 204, 216};
+    int scales[3];
+    for (int i = 0; i < 3; ++i) scales[i] = GetTownById(towns[i]).GetScale();
+    const int region = GetTownById(180).GetRegion();
+    GetRegionTable().GetRegion(region).SetGuildFactionId(72);
+    const int guildHead = GetFactionById(72).GetHeadId();
+    ASSERT_LT(guildHead, PERSON_BOUND);
+    const int fame = GetAnyPersonById(guildHead).GetFame();
+    for (int i = 0; i < 4; ++i) {
+        CPerson& agent = GetAnyPersonById(Hero().GetAgentPerson(i));
+        agent.StartJob(Hero().GetAgentJob(i), kMe, 180, 65535, FACTION_NONE, PERSON_NONE);
+        ASSERT_EQ(agent.GetJobType(), Hero().GetAgentJob(i)) << i;
+        agent.SetAbsent(1);
+    }
+    EndContest();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GetTownById(towns[i]).GetScale(), std::min(scales[i] + 1, PLACE_MAX_SCALE)) << i;
+    EXPECT_EQ(GetAnyPersonById(guildHead).GetFame(), fame + 5);
+    for (int id : {kMe, 633, 634, 12}) {
+        EXPECT_EQ(GetAnyPersonById(id).GetJobType(), JOB_NONE) << id;
+        EXPECT_FALSE(GetAnyPersonById(id).IsAbsent()) << id;
+    }
+    EXPECT_FALSE(IsContestHeld());
+    EXPECT_EQ(Hero().GetProjectFaction(0), FACTION_NONE);
+    EXPECT_EQ(Hero().GetAgentPerson(1), PERSON_NONE);
+}
+
 TEST_F(TownContest, ATieGoesToThePlayersHouse) {
     Hero().SetProjectAmount(0, 5000);
     Hero().SetProjectAmount(1, 5000);
