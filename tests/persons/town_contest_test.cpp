@@ -275,6 +275,50 @@ TEST_F(TownContest, TheEndRaisesTheTownsAndClearsTheContest) {
     EXPECT_EQ(Hero().GetAgentPerson(1), PERSON_NONE);
 }
 
+// One day of progress worked by hand: every person at 50 in each ability
+// and 3 in each skill (ability sum 100, skill sum 6). Agent 1 gains
+// ((Rand(4) + 220 / 18 + 50) x (S x factor / 100)) / 100, the protagonist
+// 60 % of his own work ((6 x 20 + 200 + 100) / 30 + 80 = 94, then picture,
+// factor, suitability, no investment, 80 %), a rival the sum of four rows
+// with 60 in place of 50 over his own town.
+TEST_F(TownContest, ADaysProgressFollowsTheWorkFormulas) {
+    auto setPerson = [](int id) {
+        CPerson& p = GetAnyPersonById(id);
+        // Titles and items add to the base: the base is set below 50 by that.
+        for (int a = 0; a < 5; ++a) {
+            p.SetBaseAbility(a, 50);
+            p.SetBaseAbility(a, 100 - p.nGetAbility(a));
+        }
+        for (int k = 0; k < 16; ++k) p.SetSkillLevel(k, 3);
+        for (int a = 0; a < 5; ++a) ASSERT_EQ(p.nGetAbility(a), 50) << id << " " << a;
+        for (int k : {5, 8, 9, 10, 11, 12, 13, 14}) ASSERT_EQ(p.GetSkillLevel(k), 3) << id << " " << k;
+    };
+    const int rivalHead = GetFactionById(Hero().GetProjectFaction(1)).GetHeadId();
+    for (int id : {kMe, 633, rivalHead}) setPerson(id);
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < 4; ++i) Hero().SetAgentValue(i, 0);
+    Hero().SetProjectAmount(1, 0);
+    Hero().SetInvestedAmount(0);
+    const int kind = Hero().GetProjectKind(0);
+    const int scaled = (IsTownSuitedToProjectKind(180, kind) ? 105 : 100) * GetProjectTownFactor(180, kind) / 100;
+    const int picture = GetProjectJobPicture(Hero().GetAgentJob(0));
+    int own = 94 * (picture != 1118 && ProtagonistOwnsCatalogueEntry(picture) ? 110 : 100) / 100;
+    own = own * GetProjectTownFactor(180, kind) / 100;
+    own = own * (IsTownSuitedToProjectKind(180, kind) ? 105 : 100) / 100;
+    own = own * 80 / 100;
+    const int rivalKind = Hero().GetProjectKind(1);
+    const int rivalScaled =
+        (IsTownSuitedToProjectKind(204, rivalKind) ? 105 : 100) * GetProjectTownFactor(204, rivalKind) / 100;
+    ContestDailyProgress();
+    EXPECT_EQ(Hero().GetAgentValue(0), own * 60 / 100);
+    const int agent = Hero().GetAgentValue(1);
+    EXPECT_GE(agent, (0 + 12 + 50) * scaled / 100);
+    EXPECT_LE(agent, (3 + 12 + 50) * scaled / 100);
+    const int rival = Hero().GetProjectAmount(1);
+    EXPECT_GE(rival, 4 * ((0 + 12 + 60) * rivalScaled / 100));
+    EXPECT_LE(rival, 4 * ((3 + 12 + 60) * rivalScaled / 100));
+}
+
 TEST_F(TownContest, ATieGoesToThePlayersHouse) {
     Hero().SetProjectAmount(0, 5000);
     Hero().SetProjectAmount(1, 5000);
