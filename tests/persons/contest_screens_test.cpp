@@ -1,5 +1,6 @@
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
+#include "engine/waits.h"
 #include "persons/contest_windows.h"
 #include "persons/obstruction.h"
 #include "persons/town_contest.h"
@@ -231,4 +232,40 @@ TEST_F(ContestScreens, TheFirstWorkShowsTheJobsPictureWithItsText) {
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/contest-job-picture.png"));
 }
 
+}  // namespace
+
+namespace {
+int TenDays(int, int maximum) { return std::min(10, maximum); }
+
+// A key pressed while a rumour is told (5023..5034, after the day's work).
+struct KeyAtRumour : CTalkRecorder {
+    void Say(int speaker, MessageId id, int listener) override {
+        CTalkRecorder::Say(speaker, id, listener);
+        if (id >= 5023 && id <= 5034) {
+            plat::headless::ScriptError error;
+            EXPECT_TRUE(plat::headless::LoadScript(std::to_string(plat::headless::Now()) + " key 13\n", &error));
+        }
+    }
+};
+
+// Work asked for ten days from 25 days left: the rumour after the second
+// day (23 left) comes with a key, which stops the work before the third.
+// The two days stay worked, the work ends cleanly and the menu asks again.
+TEST_F(ContestScreens, AKeyStopsTheWorkAndKeepsTheDaysWorked) {
+    CProtagonist& h = GetProtagonistTable();
+    ASSERT_EQ(h.GetHouseDaysLeft(), 25);
+    const int value = h.GetAgentValue(0);
+    KeyAtRumour keys;
+    SetContestAskNumberHook(TenDays);
+    keys.answers = {0, -1};  // work, then leave the menu
+    EnterContestTown(kTown);
+    SetContestAskNumberHook(nullptr);
+    EXPECT_EQ(h.GetHouseDaysLeft(), 23);
+    EXPECT_GT(h.GetAgentValue(0), value);
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().fastForward, 0);
+    const std::vector<std::string> ids = keys.Ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "M5018"), 2);
+    EXPECT_FALSE(IsAnyInputNow());  // the key was taken
+    HideStatusPanel();
+}
 }  // namespace

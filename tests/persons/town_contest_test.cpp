@@ -165,6 +165,160 @@ TEST_F(TownContest, TheLordsFirstRetainerGivesANarrowLossInTown) {
     EXPECT_EQ(GetRegionTable().GetGuildFactionId(GetTownById(180).GetRegion()), 72);
 }
 
+// In the project town the lord's scene: alone the house wins from 9000 on,
+// with rivals a tie wins; a win takes the guild seat from the former holder
+// (2 friendship less towards him), a lone shortfall gets 5214 and the
+// retainer's talk. Every agent's reward stays within 300.
+TEST_F(TownContest, TheLordsSceneInTownGivesTheSeatOnlyOnAWin) {
+    struct Case {
+        int projects, amount0, amount1;
+        uint32_t verdict;
+        bool won;
+    } cases[] = {{1, 8999, 0, 5214, false}, {1, 9000, 0, 5208, true}, {3, 5000, 5000, 5220, true}};
+    for (const Case& c : cases) {
+        SetUpWith(c.projects);
+        const int region = GetTownById(180).GetRegion();
+        GetRegionTable().GetRegion(region).SetGuildFactionId(74);
+        GetFactionById(70).SetFriendship(74, 10);
+        Hero().SetProjectAmount(0, c.amount0);
+        if (c.projects > 1) {
+            Hero().SetProjectAmount(1, c.amount1);
+            Hero().SetProjectAmount(2, c.amount1 - 1000);
+        }
+        for (int i = 0; i < 4; ++i) Hero().SetAgentValue(i, kAgentValueMax);
+        std::vector<int> merits;
+        for (int i = 0; i < 4; ++i) merits.push_back(GetAnyPersonById(Hero().GetAgentPerson(i)).GetOwnMerit());
+        talk.lines.clear();
+        EXPECT_EQ(SettleContestInTown(180), 0) << c.amount0;
+        EXPECT_NE(talk.IndexOf(c.verdict), -1) << c.amount0;
+        EXPECT_EQ(GetRegionTable().GetGuildFactionId(region), c.won ? 70 : 74) << c.amount0;
+        EXPECT_EQ(GetFactionById(70).GetFriendship(74), c.won ? 8 : 10) << c.amount0;
+        // The retainer's talk follows a loss only.
+        EXPECT_EQ(talk.IndexOf(5219) != -1, !c.won) << c.amount0;
+        EXPECT_LT(talk.IndexOf(c.verdict), talk.IndexOf(5237)) << c.amount0;
+        for (int i = 0; i < 4; ++i) {
+            const int gain = GetAnyPersonById(Hero().GetAgentPerson(i)).GetOwnMerit() - merits[i];
+            EXPECT_EQ(gain, kAgentValueMax / (c.won ? 15 : 25)) << c.amount0 << " " << i;
+        }
+    }
+}
+
+// A rumour after a worked day when the days left end in 3 or 8: the houses'
+// persons but their first at 23 and 8 days, the sixteen generic persons when
+// nobody fits (28 days, and 18 at a town outside the four); the fast line
+// when the project passes 280 a day.
+TEST_F(TownContest, RumoursComeEveryFiveDaysFromTheirSpeakers) {
+    const int kind = Hero().GetProjectKind(0);
+    std::vector<uint32_t> rivals;
+    for (int i = 1; i < 3; ++i) {
+        uint32_t ids[PERSON_BOUND];
+        const int n = QueryPersons(ids, 0, nullptr, Hero().GetProjectFaction(i), PLACE_NONE);
+        ASSERT_GT(n, 1) << i;
+        rivals.insert(rivals.end(), ids + 1, ids + n);
+    }
+    const std::vector<uint32_t> generic = {1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068,
+                                           1070, 1075, 1076, 1077, 1078, 1059, 1085, 1080};
+    struct Case {
+        int days, amount;
+        int said;  // 0 none, 1 slow, 2 fast
+        int from;  // 0 the houses' persons, 1 the generic persons
+    } cases[] = {{30, 0, 0, 0}, {29, 0, 0, 0}, {24, 0, 0, 0}, {0, 0, 0, 0}, {23, 0, 1, 0}, {8, 0, 1, 0},
+                 {28, 0, 1, 1}, {18, 0, 1, 1}, {23, 7 * 281, 2, 0}, {23, 7 * 280, 1, 0}};
+    for (const Case& c : cases) {
+        for (int seed = 1; seed <= 4; ++seed) {
+            SetRandomSeed(static_cast<uint32_t>(seed));
+            Hero().SetHouseDaysLeft(c.days);
+            Hero().SetProjectAmount(0, c.amount);
+            talk.lines.clear();
+            ShowContestRumour(180);
+            if (c.said == 0) {
+                EXPECT_TRUE(talk.lines.empty()) << c.days;
+                continue;
+            }
+            ASSERT_EQ(talk.lines.size(), 1u) << c.days;
+            const TalkLine& line = talk.lines[0];
+            EXPECT_EQ(line.id, static_cast<uint32_t>((c.said == 2 ? 5023 : 5024) + 2 * kind)) << c.days;
+            const std::vector<uint32_t>& from = c.from ? generic : rivals;
+            EXPECT_NE(std::find(from.begin(), from.end(), static_cast<uint32_t>(line.speaker)), from.end())
+                << c.days << " " << line.speaker;
+        }
+    }
+}
+
+// The clean-up: each project town grows by one, the head of the region's
+// guild holder gains 5 fame, the agents lose their jobs and are present
+// again, and the contest state is gone.
+TEST_F(TownContest, TheEndRaisesTheTownsAndClearsTheContest) {
+    const int towns[3] = {180, 204, 216};
+    int scales[3];
+    for (int i = 0; i < 3; ++i) scales[i] = GetTownById(towns[i]).GetScale();
+    const int region = GetTownById(180).GetRegion();
+    GetRegionTable().GetRegion(region).SetGuildFactionId(72);
+    const int guildHead = GetFactionById(72).GetHeadId();
+    ASSERT_LT(guildHead, PERSON_BOUND);
+    const int fame = GetAnyPersonById(guildHead).GetFame();
+    for (int i = 0; i < 4; ++i) {
+        CPerson& agent = GetAnyPersonById(Hero().GetAgentPerson(i));
+        agent.StartJob(Hero().GetAgentJob(i), kMe, 180, 65535, FACTION_NONE, PERSON_NONE);
+        ASSERT_EQ(agent.GetJobType(), Hero().GetAgentJob(i)) << i;
+        agent.SetAbsent(1);
+    }
+    EndContest();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GetTownById(towns[i]).GetScale(), std::min(scales[i] + 1, PLACE_MAX_SCALE)) << i;
+    EXPECT_EQ(GetAnyPersonById(guildHead).GetFame(), fame + 5);
+    for (int id : {kMe, 633, 634, 12}) {
+        EXPECT_EQ(GetAnyPersonById(id).GetJobType(), JOB_NONE) << id;
+        EXPECT_FALSE(GetAnyPersonById(id).IsAbsent()) << id;
+    }
+    EXPECT_FALSE(IsContestHeld());
+    EXPECT_EQ(Hero().GetProjectFaction(0), FACTION_NONE);
+    EXPECT_EQ(Hero().GetAgentPerson(1), PERSON_NONE);
+}
+
+// One day of progress worked by hand: every person at 50 in each ability
+// and 3 in each skill (ability sum 100, skill sum 6). Agent 1 gains
+// ((Rand(4) + 220 / 18 + 50) x (S x factor / 100)) / 100, the protagonist
+// 60 % of his own work ((6 x 20 + 200 + 100) / 30 + 80 = 94, then picture,
+// factor, suitability, no investment, 80 %), a rival the sum of four rows
+// with 60 in place of 50 over his own town.
+TEST_F(TownContest, ADaysProgressFollowsTheWorkFormulas) {
+    auto setPerson = [](int id) {
+        CPerson& p = GetAnyPersonById(id);
+        // Titles and items add to the base: the base is set below 50 by that.
+        for (int a = 0; a < 5; ++a) {
+            p.SetBaseAbility(a, 50);
+            p.SetBaseAbility(a, 100 - p.nGetAbility(a));
+        }
+        for (int k = 0; k < 16; ++k) p.SetSkillLevel(k, 3);
+        for (int a = 0; a < 5; ++a) ASSERT_EQ(p.nGetAbility(a), 50) << id << " " << a;
+        for (int k : {5, 8, 9, 10, 11, 12, 13, 14}) ASSERT_EQ(p.GetSkillLevel(k), 3) << id << " " << k;
+    };
+    const int rivalHead = GetFactionById(Hero().GetProjectFaction(1)).GetHeadId();
+    for (int id : {kMe, 633, rivalHead}) setPerson(id);
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < 4; ++i) Hero().SetAgentValue(i, 0);
+    Hero().SetProjectAmount(1, 0);
+    Hero().SetInvestedAmount(0);
+    const int kind = Hero().GetProjectKind(0);
+    const int scaled = (IsTownSuitedToProjectKind(180, kind) ? 105 : 100) * GetProjectTownFactor(180, kind) / 100;
+    const int picture = GetProjectJobPicture(Hero().GetAgentJob(0));
+    int own = 94 * (picture != 1118 && ProtagonistOwnsCatalogueEntry(picture) ? 110 : 100) / 100;
+    own = own * GetProjectTownFactor(180, kind) / 100;
+    own = own * (IsTownSuitedToProjectKind(180, kind) ? 105 : 100) / 100;
+    own = own * 80 / 100;
+    const int rivalKind = Hero().GetProjectKind(1);
+    const int rivalScaled =
+        (IsTownSuitedToProjectKind(204, rivalKind) ? 105 : 100) * GetProjectTownFactor(204, rivalKind) / 100;
+    ContestDailyProgress();
+    EXPECT_EQ(Hero().GetAgentValue(0), own * 60 / 100);
+    const int agent = Hero().GetAgentValue(1);
+    EXPECT_GE(agent, (0 + 12 + 50) * scaled / 100);
+    EXPECT_LE(agent, (3 + 12 + 50) * scaled / 100);
+    const int rival = Hero().GetProjectAmount(1);
+    EXPECT_GE(rival, 4 * ((0 + 12 + 60) * rivalScaled / 100));
+    EXPECT_LE(rival, 4 * ((3 + 12 + 60) * rivalScaled / 100));
+}
+
 TEST_F(TownContest, ATieGoesToThePlayersHouse) {
     Hero().SetProjectAmount(0, 5000);
     Hero().SetProjectAmount(1, 5000);
