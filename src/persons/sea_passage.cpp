@@ -4,8 +4,8 @@
 #include "engine/ui_manager.h"
 #include "info/commerce_map.h"
 #include "info/window_parts.h"
+#include "persons/interaction_talk.h"
 #include "ui/message_text.h"
-#include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 #include "ui/talk_sound.h"
@@ -77,7 +77,8 @@ void BuySeaPassage(int head) {
     const int me = GetProtagonistId();
     const int mine = GetProtagonistFactionId();
     const int price = SeaPassagePrice(band, mine);
-    auto say = [&](MessageId id) { g_MessageWindow.ShowMessage(head, id, me, 1); };
+    CInteractionTalk& talk = InteractionTalk();
+    auto say = [&](MessageId id) { talk.Say(head, id, me); };
     if (bIsValidFactionId(mine) && GetFactionById(mine).GetRelationStatus(band) == 0 &&
         GetFactionById(mine).GetFriendshipLevel(band) < 3) {
         say(6593);
@@ -99,7 +100,7 @@ void BuySeaPassage(int head) {
         if (GetProtagonistGold() < price) {
             g_MessageText.SetNumberArg(static_cast<uint32_t>(price), 0);
             say(6596);
-            g_MessageWindow.ShowMessage(me, 6597, head, 1);
+            talk.Say(me, 6597, head);
             return;
         }
         bool renewable = false;
@@ -142,10 +143,10 @@ void BuySeaPassage(int head) {
         if (left) {
             g_MessageText.SetNumberArg(static_cast<uint32_t>(left), 0);
             g_MessageText.SetNumberArg(static_cast<uint32_t>(cost), 1);
-            yes = g_MessageWindow.AskYesNo(head, 6602, me);
+            yes = talk.AskYesNo(head, 6602, me);
         } else {
             g_MessageText.SetNumberArg(static_cast<uint32_t>(price), 0);
-            yes = g_MessageWindow.AskYesNo(head, 6603, me);
+            yes = talk.AskYesNo(head, 6603, me);
         }
         if (!yes) continue;
         {
@@ -156,6 +157,6 @@ void BuySeaPassage(int head) {
         PayGold(cost);
         if (!leader) return;
         if (GetProtagonistGold() < price || PortZones(band).size() < 2) return;
-        if (!g_MessageWindow.AskYesNo(head, 6605, me)) return;
+        if (!talk.AskYesNo(head, 6605, me)) return;
     }
 }

@@ -137,8 +137,17 @@ TEST_F(InfoMenu, TheOtherForcesEntryShowsTheCommerceMap) {
 
 TEST_F(InfoMenu, ThePriceEntriesOpenTheRiceHorseAndGoodsTables) {
     // "市價" (the sixth group) holds "米市價", "馬市價" and "交易品市價";
-    // each closes with a right click. The first town's goods prices are known.
+    // each closes with a right click. The first town's goods prices are known;
+    // the rice and horse prices of every third town are known and the rest
+    // judged near home.
     GetTownById(180).SetSurveyCounter(1);
+    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; t += 3) {
+        GetTownById(t).ResetRicePriceCounter();
+        GetTownById(t).ResetHorsePriceCounter();
+    }
+    GetProtagonistTable().SetFlag54(25, 1);
+    GetProtagonist().SetSkillLevel(9, 1);
+    GetProtagonist().SetSkillLevel(1, 1);
     for (int g = 0; g < 20; ++g) GetProtagonistTable().SetGoodsSeen(g, 1);
     Script(Entry(100, 5, 0) + At(1500) + "capture info-menu-rice-prices\n" + Click(1600, 400, 300, "r") +
            Entry(2600, 5, 1) + At(4000) + "capture info-menu-horse-prices\n" + Click(4100, 400, 300, "r") +
