@@ -6,6 +6,7 @@
 #include "engine/base.h"
 #include "info/place_map.h"
 #include "shell/game_shell.h"
+#include "siege/war_table.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/message_text.h"
 #include "world/army_table.h"
@@ -396,6 +397,38 @@ TEST_F(Relief, AGiftOfNothingIsQuestionedOnlyForJoining) {
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(target, PLACE_NONE);
     }
+}
+
+TEST_F(Relief, AnAttackTakesAGiftOfNothingWithoutAQuestion) {
+    // Army 5 stands in a siege facing army 7 of the enemy on side 1.
+    CArmy& a = Army(5, 2);
+    a.SetWarFunds(20000);
+    Army(7, 0).Record().state.owner = kEnemy;
+    CWarRecord* record = GetWarTable().FindFreeRecord();
+    ASSERT_NE(record, nullptr);
+    record->Clear();
+    record->SetPlaceId(kTarget);
+    record->SetSideFromArmy(0, 5);
+    record->SetSideFromArmy(1, 7);
+    ASSERT_EQ(GetWarTable().GetRecordByArmy(5), record);
+    const int32_t places[1] = {kAllyCastle};
+    CPlanRecorder talk;
+    talk.maps = {0, 0};
+    talk.menus = {RELIEF_ATTACK};
+    talk.numbers = {0};
+    int kind = -1, gift = -1, asked = -1, target = -1;
+    EXPECT_EQ(nChooseReliefPlace(a, places, 1, &kind, &gift, &asked, &target), kAllyCastle);
+    ASSERT_GE(talk.log.size(), 5u);
+    ASSERT_EQ(talk.log[4].rfind("map", 0), 0u) << "no stronghold of the enemy was offered";
+    EXPECT_GT(std::stoi(talk.log[4].substr(3)), 0);
+    const std::vector<std::string> expected = {"map1",  "P11034", "M3",    "P11027", talk.log[4],
+                                               "Q11028", "P11037", "N0-20", "S11035"};
+    EXPECT_EQ(talk.log, expected);
+    EXPECT_EQ(kind, RELIEF_ATTACK);
+    EXPECT_EQ(gift, 0);
+    EXPECT_EQ(asked, 0);
+    ASSERT_TRUE(bIsValidPlaceId(target));
+    EXPECT_EQ(GetPlaceById(target).GetOwnerFactionId(), kEnemy);
 }
 
 TEST_F(Relief, TheWindowShowsTheMapThePanelAndTheQuestion) {
