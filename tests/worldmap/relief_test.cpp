@@ -9,6 +9,7 @@
 #include "siege/war_table.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "world/army_table.h"
 #include "world/faction.h"
 #include "world/person.h"
@@ -214,6 +215,36 @@ TEST_F(Relief, ThreeUsedEntriesAskNobodyUntilARefusalIsReported) {
     a.ShowPendingReports();
     EXPECT_EQ(nCountFreeRequestSlots(a), 1);
     EXPECT_GT(nListReliefPlaces(1, a, nullptr, PLACE_NONE), 0);
+}
+
+TEST_F(Relief, EachOutcomeIsToldByItsOwnNotice) {
+    // accepted, then the refusals by reason; 0 for no notice.
+    struct Case {
+        int accepted, reason, faction;
+        MessageId notice;
+    };
+    const Case cases[] = {{1, 0, 275, 11039}, {0, 0, 275, 11040}, {0, 1, 275, 11042}, {0, 2, 275, 11044},
+                          {0, 3, kEnemy, 11041}, {0, 4, kEnemy, 11041}, {0, 5, 275, 11043},
+                          {0, 6, 275, 0},       {0, 3, 275, 0}};
+    CArmy& a = Army(5, 1);
+    for (const Case& c : cases) {
+        ArmyTargetEntry& e = a.Record().state.entries[0];
+        e = {static_cast<uint16_t>((kAllyCastle << 2) | (c.accepted << 1) | (c.reason << 13)),
+             static_cast<uint16_t>((64 << 9) | c.faction)};
+        g_MessageWindow.Begin(kTalkZOrder);
+        g_MessageWindow.ShowText("-", nullptr, 0);
+        g_MessageWindow.End();
+        Script(Click(300, 400, 300) + "\n" + Click(900, 400, 300));
+        a.ShowPendingReports();
+        if (c.notice) {
+            EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(c.notice)) << c.reason;
+        } else {
+            EXPECT_EQ(g_MessageWindow.GetLastText(), "-") << c.reason;
+        }
+        EXPECT_FALSE(g_MessageWindow.bIsOpen());
+        // An accepted entry stays, told; a refusal is cleared.
+        EXPECT_EQ(EntryPlace(a, 0), c.accepted ? kAllyCastle : PLACE_NONE) << c.reason;
+    }
 }
 
 TEST_F(Relief, AnOwnHolderOfTheWorstCharacterAgreesOnTheFirstFiftyDraws) {
