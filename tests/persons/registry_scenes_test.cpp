@@ -7,7 +7,11 @@
 #include "shell/system_file.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "tests/world/sample_world.h"
+#include "engine/surface.h"
+#include "ui/image_library.h"
 #include "ui/message_text.h"
+#include "world/person.h"
+#include "world/person_table.h"
 #include "world/ids.h"
 #include "world/world_notices.h"
 
@@ -134,6 +138,18 @@ TEST_F(RegistryScreens, AGroupSceneAndTheTenPersonScene) {
     PlayTenPersonScene();
     for (const char* name : {"registry-group", "registry-group-reward", "registry-ten"})
         EXPECT_TRUE(std::ifstream(CaptureDir() + "/" + name + ".png").good()) << name;
+}
+
+TEST_F(RegistryScreens, EveryPersonOfTheScenesHasHisPortraitAndFace) {
+    // The ten of the event's scene, the registry partners and group 9 with
+    // its reward.
+    for (int id : {706, 705, 15, 142, 726, 767, 218, 40, 276, 364, 94, 98, 99, 332, 4, 49, 211, 16}) {
+        const CPerson& p = GetAnyPersonById(id);
+        for (int image : {p.GetFaceImageId(), GetSmallFaceImageId(p.GetFaceNumber())}) {
+            CSurface s;
+            EXPECT_TRUE(LoadArchiveImage(&s, static_cast<uint32_t>(image), 0)) << id << " face " << p.GetFaceNumber();
+        }
+    }
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include "engine/base.h"
 #include "info/place_map.h"
 #include "shell/game_shell.h"
+#include "siege/war_table.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "world/army_table.h"
 #include "world/faction.h"
 #include "world/person.h"
@@ -215,6 +217,36 @@ TEST_F(Relief, ThreeUsedEntriesAskNobodyUntilARefusalIsReported) {
     EXPECT_GT(nListReliefPlaces(1, a, nullptr, PLACE_NONE), 0);
 }
 
+TEST_F(Relief, EachOutcomeIsToldByItsOwnNotice) {
+    // accepted, then the refusals by reason; 0 for no notice.
+    struct Case {
+        int accepted, reason, faction;
+        MessageId notice;
+    };
+    const Case cases[] = {{1, 0, 275, 11039}, {0, 0, 275, 11040}, {0, 1, 275, 11042}, {0, 2, 275, 11044},
+                          {0, 3, kEnemy, 11041}, {0, 4, kEnemy, 11041}, {0, 5, 275, 11043},
+                          {0, 6, 275, 0},       {0, 3, 275, 0}};
+    CArmy& a = Army(5, 1);
+    for (const Case& c : cases) {
+        ArmyTargetEntry& e = a.Record().state.entries[0];
+        e = {static_cast<uint16_t>((kAllyCastle << 2) | (c.accepted << 1) | (c.reason << 13)),
+             static_cast<uint16_t>((64 << 9) | c.faction)};
+        g_MessageWindow.Begin(kTalkZOrder);
+        g_MessageWindow.ShowText("-", nullptr, 0);
+        g_MessageWindow.End();
+        Script(Click(300, 400, 300) + "\n" + Click(900, 400, 300));
+        a.ShowPendingReports();
+        if (c.notice) {
+            EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(c.notice)) << c.reason;
+        } else {
+            EXPECT_EQ(g_MessageWindow.GetLastText(), "-") << c.reason;
+        }
+        EXPECT_FALSE(g_MessageWindow.bIsOpen());
+        // An accepted entry stays, told; a refusal is cleared.
+        EXPECT_EQ(EntryPlace(a, 0), c.accepted ? kAllyCastle : PLACE_NONE) << c.reason;
+    }
+}
+
 TEST_F(Relief, AnOwnHolderOfTheWorstCharacterAgreesOnTheFirstFiftyDraws) {
     CArmy& a = Army(5, 1);
     Character(kOwnCastle, 100, 100, 0);
@@ -396,6 +428,38 @@ TEST_F(Relief, AGiftOfNothingIsQuestionedOnlyForJoining) {
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(target, PLACE_NONE);
     }
+}
+
+TEST_F(Relief, AnAttackTakesAGiftOfNothingWithoutAQuestion) {
+    // Army 5 stands in a siege facing army 7 of the enemy on side 1.
+    CArmy& a = Army(5, 2);
+    a.SetWarFunds(20000);
+    Army(7, 0).Record().state.owner = kEnemy;
+    CWarRecord* record = GetWarTable().FindFreeRecord();
+    ASSERT_NE(record, nullptr);
+    record->Clear();
+    record->SetPlaceId(kTarget);
+    record->SetSideFromArmy(0, 5);
+    record->SetSideFromArmy(1, 7);
+    ASSERT_EQ(GetWarTable().GetRecordByArmy(5), record);
+    const int32_t places[1] = {kAllyCastle};
+    CPlanRecorder talk;
+    talk.maps = {0, 0};
+    talk.menus = {RELIEF_ATTACK};
+    talk.numbers = {0};
+    int kind = -1, gift = -1, asked = -1, target = -1;
+    EXPECT_EQ(nChooseReliefPlace(a, places, 1, &kind, &gift, &asked, &target), kAllyCastle);
+    ASSERT_GE(talk.log.size(), 5u);
+    ASSERT_EQ(talk.log[4].rfind("map", 0), 0u) << "no stronghold of the enemy was offered";
+    EXPECT_GT(std::stoi(talk.log[4].substr(3)), 0);
+    const std::vector<std::string> expected = {"map1",  "P11034", "M3",    "P11027", talk.log[4],
+                                               "Q11028", "P11037", "N0-20", "S11035"};
+    EXPECT_EQ(talk.log, expected);
+    EXPECT_EQ(kind, RELIEF_ATTACK);
+    EXPECT_EQ(gift, 0);
+    EXPECT_EQ(asked, 0);
+    ASSERT_TRUE(bIsValidPlaceId(target));
+    EXPECT_EQ(GetPlaceById(target).GetOwnerFactionId(), kEnemy);
 }
 
 TEST_F(Relief, TheWindowShowsTheMapThePanelAndTheQuestion) {
