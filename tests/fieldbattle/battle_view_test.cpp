@@ -155,10 +155,17 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
             screen->ShowUnitPanel(0, 0);
             Shoot("field_battle_unit_panel");
             screen->ShowUnitPanel(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+            // Opening the officers screen is the player's doing, not the
+            // battle's: its abilities (with their item bonuses) are read
+            // through the item query, whose ties draw from the generator.
+            // The capture puts the generator back as it found it.
+            const uint32_t seed = GetRandomSeed();
             CBattleOfficersScreen officers;
             officers.ShowSide(0, 0);
             Shoot("field_battle_officers");
             officers.Hide();
+            EXPECT_NE(GetRandomSeed(), seed);
+            SetRandomSeed(seed);
         }
         screen->ShowActingUnit(side, unit);
         const uint64_t used = b.Side(side).units[unit].usedTactics;
@@ -184,12 +191,9 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
     EXPECT_TRUE(roundOne);
     EXPECT_TRUE(effect);
     const std::string transcript = fieldtest::BattleTranscript(b, outcome, lastRound, a, d, soldiersA, soldiersB);
-    // The screen's talk draws from the shared generator, so its transcript
-    // is its own.
-    EXPECT_EQ(transcript,
-              "outcome 0 rounds 10 layout 7\n"
-              "side 0 result 0 soldiers 995 of 2500 merit 157\n"
-              "side 1 result 2 soldiers 819 of 3100 merit 69\n");
+    // Drawing the battle draws nothing from the generator: the transcript is
+    // the one of the battle fought without the screen.
+    EXPECT_EQ(transcript, fieldtest::kGoldenBattleTranscript);
 }
 
 }  // namespace

@@ -495,10 +495,7 @@ TEST_F(FieldBattle, GoldenBattleWithTheProtagonistFoughtToItsEnd) {
     EXPECT_EQ(GetCurrentFieldBattle(), nullptr);
     EXPECT_EQ(g_FieldBattleMap, nullptr);
     const std::string transcript = fieldtest::BattleTranscript(b, outcome, b.GetRoundsBegun(), a, d, soldiersA, soldiersB);
-    EXPECT_EQ(transcript,
-              "outcome 1 rounds 16 layout 7\n"
-              "side 0 result 2 soldiers 0 of 2500 merit 96\n"
-              "side 1 result 0 soldiers 876 of 3100 merit 202\n");
+    EXPECT_EQ(transcript, fieldtest::kGoldenBattleTranscript);
     EXPECT_EQ(a.GetAttrition(), 1);
     EXPECT_EQ(d.GetAttrition(), 1);
 }
