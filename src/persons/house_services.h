@@ -2,6 +2,7 @@
 // days of the town development contest his house takes part in.
 #pragma once
 
+#include "persons/contact_officers.h"
 #include "persons/town_contest.h"
 
 // The daily progress while the contest's 30 days have days left.
@@ -9,9 +10,3 @@ inline void RunProtagonistHouseDay() { ContestDailyProgress(); }
 // The settlement away from the places when the days have run out.
 inline void SettleProtagonistHousePeriod() { SettleContestAway(); }
 inline void EndProtagonistHousePeriod() { EndContest(); }
-
-// Keeps valid the contact officers of the lords' forces his house deals
-// with, after a force's officers may have changed (a lord's death and
-// succession among them). The contacts come with the merchant-house
-// dealings; until then there is no contact to keep.
-inline void ProcessAssignedOfficers() {}

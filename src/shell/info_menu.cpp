@@ -10,6 +10,7 @@
 #include "info/name_list.h"
 #include "info/person_window.h"
 #include "info/place_map.h"
+#include "info/post_list.h"
 #include "info/place_table.h"
 #include "info/price_tables.h"
 #include "info/sect_lists.h"
@@ -192,10 +193,10 @@ void ShowTradeRouteListScreen() {
     ShowTradeRouteList(ids.data(), static_cast<int>(ids.size()), kListZ, 1);
 }
 
-void ShowPostListScreen() {
+std::vector<uint32_t> AllPosts() {
     std::vector<uint32_t> ids;
     for (int p = 0; p < POST_COUNT; ++p) ids.push_back(static_cast<uint32_t>(p));
-    ShowNames(Big5C("官位"), ids, [](int p) { return GetPostById(p).GetName(); });
+    return ids;
 }
 
 void ShowSectListScreen() {
@@ -227,7 +228,11 @@ void RunEntry(int32_t entry) {
     case kEntryHorsePrices: ShowHorsePriceTable(kPageZ, 1, 0); break;
     case kEntryGoodsPrices: ShowTownPriceListScreen(); break;
     case kEntryTradeRoutes: ShowTradeRouteListScreen(); break;
-    case kEntryPosts: ShowPostListScreen(); break;
+    case kEntryPosts: {
+        std::vector<uint32_t> ids = AllPosts();
+        ShowPostList(ids.data(), static_cast<int>(ids.size()), kListZ, 1);
+        break;
+    }
     case kEntrySects: ShowSectListScreen(); break;
     default: TalkText(GetNotAvailableText(), nullptr); break;
     }
