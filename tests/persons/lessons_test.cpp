@@ -5,7 +5,6 @@
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
 #include "world/army_table.h"
-#include "world/army_table.h"
 #include "world/careers.h"
 #include "world/item_table.h"
 #include "world/person.h"
