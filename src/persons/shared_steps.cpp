@@ -17,7 +17,7 @@
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/world_data.h"
-#include "worldmap/drill_armies.h"
+#include "worldmap/encounter_armies.h"
 
 namespace {
 
@@ -185,9 +185,9 @@ int nRunDrillBattle(int kind, int person, int place) {
     case 7:
     case 8:
         if (!g_Shell.bIsMiniGamePlayed(15)) return nAutoResolveDrill(kind);
-        formed = kind == 2 ? nFormLandDrillArmies(person)
-                 : kind == 3 ? nFormNavalDrillArmies(person)
-                             : nFormGarrisonDrillArmies(place);
+        formed = kind == 2 ? SetUpLandDrillArmies(person)
+                 : kind == 3 ? SetUpNavalDrillArmies(person)
+                             : SetUpFortDrillArmies(place);
         break;
     default: return 0;
     }

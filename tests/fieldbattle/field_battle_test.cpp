@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -338,6 +339,36 @@ TEST_F(FieldBattle, SkippedExerciseScoresFromTheProtagonistsSkills) {
         EXPECT_LT(score, 90);
     }
     EXPECT_EQ(ExerciseAutoScore(5), 0);
+}
+
+// The garrison drills worked out from his skills, plus a draw below half his
+// leadership.
+TEST_F(FieldBattle, SkippedGarrisonDrillsScoreFromTheirSkills) {
+    const int me = 0;
+    g_Shell.SetProtagonistId(me);
+    CPerson& p = GetPerson(me);
+    const int levels[8] = {1, 2, 3, 4, 5, 0, 1, 2};  // skills 0..7
+    for (int s = 0; s < 8; ++s) {
+        p.SetSkillLevel(s, levels[s]);
+        ASSERT_EQ(p.GetSkillLevel(s), levels[s]) << s;
+    }
+    const int half = p.nGetAbility(0) / 2;
+    struct Case {
+        int kind, base, draw;
+    } cases[] = {
+        {6, 2 * (1 + 5 + 3 + 2 + 1), half},  // military, archery, crossbow, cavalry, infantry
+        {7, 2 * (2 * (2 + 1) + 5), half},    // stratagem and military twice, archery
+        {8, 4 * (1 + 4) + 5 + 3, half},      // military and navy four times, archery, crossbow
+        {4, 0, 0},
+        {9, 0, 0},
+    };
+    for (uint32_t seed = 1; seed < 20; ++seed)
+        for (const Case& c : cases) {
+            SetRandomSeed(seed);
+            const int score = ExerciseAutoScore(c.kind);
+            EXPECT_GE(score, c.base) << c.kind;
+            EXPECT_LT(score, c.base + std::max(c.draw, 1)) << c.kind;
+        }
 }
 
 }  // namespace

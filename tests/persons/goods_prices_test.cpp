@@ -6,6 +6,7 @@
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
+#include "world/place_table.h"
 #include "world/player.h"
 #include "world/region_table.h"
 #include "world/world_data.h"
@@ -80,6 +81,13 @@ TEST_F(GoodsPrices, APercentageOfZeroGivesATownPriceOfOne) {
         EXPECT_EQ(GetGoodsBuyPrice(t, 5), c.buy) << c.scale;
         EXPECT_EQ(GetGoodsSellPrice(t, 5), 1) << c.scale;
         EXPECT_GE(GetGoodsPurchasePrice(t, 5), 1) << c.scale;
+    }
+    // A scale past 30 (only a stored file can hold one) counts as class 0.
+    for (int scale : {31, 255}) {
+        GetPlaceTable().StateRows()[FIRST_TOWN].scale = static_cast<uint8_t>(scale);
+        ASSERT_EQ(t.GetScale(), scale);
+        EXPECT_EQ(t.GetScaleClass(), 0) << scale;
+        EXPECT_EQ(GetGoodsBuyPrice(t, 5), 1) << scale;
     }
     // Goods outside 0..99 cost the town price 1.
     t.SetScale(0);

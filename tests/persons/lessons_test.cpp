@@ -4,6 +4,7 @@
 #include "persons/lessons.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
+#include "world/army_table.h"
 #include "world/careers.h"
 #include "world/item_table.h"
 #include "world/person.h"
@@ -199,7 +200,7 @@ TEST_F(Lessons, ALessonTeachesTheNextArtAndTheTestFollowsTheSkill) {
     EXPECT_EQ(GetLastFightEncounter(), 83);
     SetFixedFightOutcome(1);
     // The drills of skills 0 and 3: skipped, the score is worked out from
-    // his leadership; played, no drill armies can be formed yet.
+    // his leadership; played, the drill is fought and its armies cleared.
     g_Shell.SetMiniGamePlayed(15, 0);
     const int half = Me().nGetAbility(0) / 2;
     for (int skill : {0, 3}) {
@@ -208,7 +209,10 @@ TEST_F(Lessons, ALessonTeachesTheNextArtAndTheTestFollowsTheSkill) {
         EXPECT_LT(score, std::max(90, half + 1));
     }
     g_Shell.SetMiniGamePlayed(15, 1);
-    EXPECT_EQ(RunSkillTest(kTeacher, 0), 0);
+    const int played = RunSkillTest(kTeacher, 0);
+    EXPECT_GE(played, 0);
+    EXPECT_LE(played, 100);
+    EXPECT_EQ(GetArmyByIndex(0).IsActive() + GetArmyByIndex(99).IsActive(), 0);
 }
 
 TEST_F(Lessons, BooksAndInstrumentsMustMatchTheLevel) {

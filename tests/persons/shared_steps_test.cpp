@@ -1,4 +1,7 @@
 #include "persons/shared_steps.h"
+#include "fieldbattle/field_battle.h"
+#include "ui/game_sound.h"
+#include "world/army_table.h"
 #include "shell/game_shell.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
@@ -146,6 +149,36 @@ TEST_F(SharedSteps, TheDrill) {
     EXPECT_GE(score, half);
     EXPECT_LT(score, std::max(90, half + 1));
     g_Shell.SetMiniGamePlayed(15, 1);
+}
+
+// A played land drill forms the two drill armies, fights, and afterwards
+// leaves slots 0 and 99 inactive and the music that played before.
+TEST_F(SharedSteps, APlayedDrillClearsItsArmiesAndRestoresTheMusic) {
+    g_Shell.SetMiniGamePlayed(15, 1);
+    for (int slot : {0, 99}) {
+        GetArmyByIndex(slot).Deactivate();
+        ASSERT_EQ(GetArmyByIndex(slot).IsActive(), 0);
+    }
+    g_GameSound.SwitchBGM(5, 1, 0);
+    const int music = g_GameSound.GetBGMNum();
+    int commanderDuringBattle = PERSON_NONE, activeDuringBattle = 0;
+    // The first unit to act ends the battle; it notes the armies it fights with.
+    CFieldBattle::SetUnitActionForTests([&](CFieldBattle&, int, int, int) {
+        commanderDuringBattle = GetArmyByIndex(99).GetCommander();
+        activeDuringBattle = GetArmyByIndex(0).IsActive() + GetArmyByIndex(99).IsActive();
+        return 1;
+    });
+    struct Reset {
+        ~Reset() { CFieldBattle::SetUnitActionForTests(nullptr); }
+    } reset;
+    const int score = nRunDrillBattle(2, k, PLACE_NONE);
+    EXPECT_EQ(activeDuringBattle, 2);
+    EXPECT_EQ(commanderDuringBattle, k);
+    EXPECT_GE(score, 0);
+    EXPECT_LE(score, 100);
+    EXPECT_EQ(GetArmyByIndex(0).IsActive(), 0);
+    EXPECT_EQ(GetArmyByIndex(99).IsActive(), 0);
+    EXPECT_EQ(g_GameSound.GetBGMNum(), music);
 }
 
 TEST_F(SharedSteps, TheRequestedTreasureIsNeverHisEquipment) {
