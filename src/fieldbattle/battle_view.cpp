@@ -453,8 +453,11 @@ void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
 
 void CFieldBattleScreen::DrawHeader() {
     CSurface* s = m_screen;
+    // Under the 40-pixel band, a dark strip down to the map (the buttons
+    // reach into it).
+    const CRect header(0, 0, 800, kHeaderHeight);
+    s->FillRect(&header, 0x2108);
     if (CSurface* band = GetPictureById(FIELD_PIC_HEADER)) Put(s, band, 0, 0);
-    else s->FillRect(nullptr, 0x2108);
     CTextPrinter printer(s);
     printer.SetGlyphSize(kSmall);
     printer.SetColour(kLight);
@@ -470,7 +473,8 @@ void CFieldBattleScreen::DrawHeader() {
     const CRect barA(400, 8, 200 * totals.soldiers[0] / sum, 8), barB(400, 28, 200 * totals.soldiers[1] / sum, 8);
     s->FillRect(&barA, 0x1A7F);
     s->FillRect(&barB, 0x7CA5);
-    // The two buttons of the screen.
+    // The two buttons of the screen, shown in the map modes that take orders.
+    if (!m_map->AreButtonsShown()) return;
     static const char* const kButtons[2] = {"情報", "功能"};
     for (int i = 0; i < 2; ++i) {
         const CRect b(623 + 82 * i, 4, 72, 40);

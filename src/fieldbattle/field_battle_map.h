@@ -220,6 +220,8 @@ public:
     // Stores the mode (6 while a hex is picked) and answers the previous one.
     int SetMapMode(int mode);
     int GetMapMode() const { return m_mapMode; }
+    // The two buttons ("情報", "功能") are shown in modes 3..7 only.
+    int AreButtonsShown() const { return m_mapMode >= 3 && m_mapMode <= 7 ? 1 : 0; }
     // The map drawn: background, gate, weather, the visible hex marks and,
     // with the exit flag, the reachable exits of the acting side; then the
     // unit markers.

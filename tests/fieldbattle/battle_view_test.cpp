@@ -282,6 +282,27 @@ TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
     }
 }
 
+// The two buttons stand in the header in modes 3..7 and are gone in the others.
+TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
+    const CPoint inside{623 + 4, 8};  // the first button's face, beside its label
+    map->SetMapMode(3);
+    sb->Present();
+    const uint16_t face = Shown(inside.x, inside.y);
+    struct Case {
+        int mode, shown;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{5, 1}, Case{6, 1}, Case{7, 1}, Case{8, 0}}) {
+        SCOPED_TRACE(c.mode);
+        map->SetMapMode(c.mode);
+        EXPECT_EQ(map->AreButtonsShown(), c.shown);
+        sb->Present();
+        EXPECT_EQ(Shown(inside.x, inside.y) == face, c.shown == 1);
+        EXPECT_EQ(Shown(inside.x + 82, inside.y) == face, c.shown == 1);
+    }
+    Shoot("field_battle_no_buttons");
+    map->SetMapMode(3);
+}
+
 // A right click ends the picker without a hex; the map's mode returns.
 TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
     HexPoint list[3] = {{11, 10}, {12, 11}, {-1, -1}};
