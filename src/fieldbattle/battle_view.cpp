@@ -411,8 +411,32 @@ void CFieldBattleScreen::DrawMarker(int side, int unit) {
         else if (IsNavalKind(row) && !water) row = 10;
         const int facing = IsTeamASide(side) ? 0 : 3;
         const CRect from(facing * FIELD_UNIT_CELL_W, row * FIELD_UNIT_CELL_H, FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H);
-        // Above the number plate, the flag at its right.
-        Put(m_canvas, sheet, a.x + 4, a.y + 16, &from);
+        // Above the number plate, the flag at its right; a lit marker's
+        // picture is drawn with its colours raised a quarter toward white.
+        if (m_map->IsMarkerLit(side, unit)) {
+            CSurface* lit = NewSurface(FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H);
+            lit->SetColourKey16(0x8000);
+            for (int y = 0; y < lit->height; ++y) {
+                uint16_t* row = lit->Row16(y);
+                for (int x = 0; x < lit->width; ++x) {
+                    const CPoint at{from.x + x, from.y + y};
+                    const bool clear = sheet->HasAlpha() ? sheet->bIsAlphaZeroAt(at) != 0
+                                                         : sheet->HasKey() && sheet->bIsKeyPixel(at) != 0;
+                    if (clear) {
+                        row[x] = 0x8000;
+                        continue;
+                    }
+                    const uint16_t c16 = sheet->GetPixel16(at);
+                    int rgb[3] = {(c16 >> 10) & 31, (c16 >> 5) & 31, c16 & 31};
+                    for (int& c : rgb) c += (31 - c) / 4;
+                    row[x] = static_cast<uint16_t>(rgb[0] << 10 | rgb[1] << 5 | rgb[2]);
+                }
+            }
+            Put(m_canvas, lit, a.x + 4, a.y + 16);
+            FreeSurface(lit);
+        } else {
+            Put(m_canvas, sheet, a.x + 4, a.y + 16, &from);
+        }
     }
     // The number plate: the soldiers' digits right-aligned and the morale bar.
     const int px = a.x + 8, py = a.y + 44;
@@ -917,6 +941,16 @@ void CFieldBattleMap::ResetSelection() {
     targetExtra = 0;
     talkFlag = 0;
     tactic = FIELD_TACTIC_NONE;
+}
+
+void CFieldBattleMap::HighlightUnits() {
+    const CFieldBattle* battle = GetCurrentFieldBattle();
+    for (int side = 0; side < FIELD_SIDE_COUNT; ++side)
+        for (int unit = 0; unit < FIELD_UNIT_COUNT; ++unit) {
+            const FieldBattleUnitRecord* u = battle ? &battle->Side(side).units[unit] : nullptr;
+            m_lit[side * 5 + unit] = u && battle->IsAlliedWithPlayer(side) && u->IsOnField() && !u->HasActed() ? 1 : 0;
+        }
+    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
 }
 
 int CFieldBattleMap::GetFirstModeFlag() const {

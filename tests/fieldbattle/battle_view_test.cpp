@@ -303,6 +303,36 @@ TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
     map->SetMapMode(3);
 }
 
+// The player's units still to act are lit; an acted one and the enemy's are
+// drawn plain.
+TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
+    auto picture = [&](HexPoint h) {
+        std::vector<uint16_t> out;
+        const CPoint a = FieldHexAnchor(h.x, h.y);
+        for (int dy = 0; dy < FIELD_UNIT_CELL_H; ++dy)
+            for (int dx = 0; dx < FIELD_UNIT_CELL_W; ++dx)
+                out.push_back(screen.Canvas()->GetPixel16(CPoint{a.x + 4 + dx, a.y + 16 + dy}));
+        return out;
+    };
+    const HexPoint own{10, 10}, enemy{12, 10};
+    map->DrawMap(0, nullptr);
+    const std::vector<uint16_t> ownPlain = picture(own), enemyPlain = picture(enemy);
+    map->HighlightUnits();
+    EXPECT_EQ(map->IsMarkerLit(0, 0), 1);
+    EXPECT_EQ(map->IsMarkerLit(1, 0), 0);
+    EXPECT_EQ(map->IsMarkerLit(0, 1), 0);  // not on the field
+    map->DrawMap(0, nullptr);
+    EXPECT_NE(picture(own), ownPlain);
+    EXPECT_EQ(picture(enemy), enemyPlain);
+    Shoot("field_battle_highlighted");
+    battle->Side(0).units[0].Rest();
+    ASSERT_TRUE(battle->Side(0).units[0].HasActed());
+    map->HighlightUnits();
+    EXPECT_EQ(map->IsMarkerLit(0, 0), 0);
+    map->DrawMap(0, nullptr);
+    EXPECT_EQ(picture(own), ownPlain);
+}
+
 // A right click ends the picker without a hex; the map's mode returns.
 TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
     HexPoint list[3] = {{11, 10}, {12, 11}, {-1, -1}};
