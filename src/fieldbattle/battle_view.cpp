@@ -11,6 +11,8 @@
 #include "fieldbattle/field_battle_map.h"
 #include "info/panel_frame.h"
 #include "info/window_parts.h"
+#include "shell/game_shell.h"
+#include "shell/shell_menus.h"
 #include "ui/format_ring.h"
 #include "engine/waits.h"
 #include "ui/game_sound.h"
@@ -645,7 +647,27 @@ int CFieldBattleScreen::RunPicker(const HexPoint* hexes, int count) {
     return result;
 }
 
+void CFieldBattleScreen::RunSystemButton() {
+    if (!m_map) return;
+    const int was = m_map->SetMapMode(7);
+    g_GameSound.PlaySE(118, 0, 1, 0);
+    // Saving is not offered in a battle; the shell knows the battle screen
+    // while the menu runs.
+    const uint32_t facility = g_Shell.nGetDestinationCode();
+    g_Shell.SetDestinationCode(45);
+    RunSystemMenu(0);
+    g_Shell.SetDestinationCode(facility);
+    m_map->SetMapMode(was);
+    if (g_Shell.nGetRequestCode() != REQUEST_NONE) g_ModalClose = 1;
+}
+
 int CFieldBattleScreen::OnLeftClick(UiEventRecord& ev) {
+    // The "功能" button (drawn into the header while the mode takes orders).
+    const CRect systemButton(705, 8, 72, 40);
+    if (bIsInCurrentLayer() && m_map && m_map->AreButtonsShown() && RectContainsPoint(systemButton, CPoint{ev.x - x, ev.y - y})) {
+        RunSystemButton();
+        return 1;
+    }
     if (!bIsInCurrentLayer() || !m_pickList) return CContainer::OnLeftClick(ev);
     const HexPoint hex = FieldPixelToHex(ev.x - x + m_origin.x, ev.y - y - kHeaderHeight + m_origin.y);
     for (int i = 0; i < m_pickCount; ++i)

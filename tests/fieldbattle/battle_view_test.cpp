@@ -333,6 +333,21 @@ TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
     EXPECT_EQ(picture(own), ownPlain);
 }
 
+// "功能" opens the system menu without saving, in mode 7 with the shell's
+// destination 45; both come back when it is cancelled.
+TEST_F(FieldBattleViewTest, TheSystemButtonRunsTheSystemMenu) {
+    g_Shell.SetDestinationCode(DEST_WORLD_MAP);
+    Script(At(300) + "capture field_battle_system_menu\n" + Click(400, 400, 300, "r"));
+    UiEventRecord ev{};
+    ev.x = screen.x + 740;
+    ev.y = screen.y + 28;
+    EXPECT_EQ(screen.OnLeftClick(ev), 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(map->GetMapMode(), 3);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), static_cast<uint32_t>(DEST_WORLD_MAP));
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+}
+
 // A right click ends the picker without a hex; the map's mode returns.
 TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
     HexPoint list[3] = {{11, 10}, {12, 11}, {-1, -1}};
