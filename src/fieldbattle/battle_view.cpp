@@ -11,6 +11,8 @@
 #include "fieldbattle/field_battle_map.h"
 #include "info/panel_frame.h"
 #include "info/window_parts.h"
+#include "shell/game_shell.h"
+#include "shell/shell_menus.h"
 #include "ui/format_ring.h"
 #include "engine/waits.h"
 #include "ui/game_sound.h"
@@ -411,8 +413,32 @@ void CFieldBattleScreen::DrawMarker(int side, int unit) {
         else if (IsNavalKind(row) && !water) row = 10;
         const int facing = IsTeamASide(side) ? 0 : 3;
         const CRect from(facing * FIELD_UNIT_CELL_W, row * FIELD_UNIT_CELL_H, FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H);
-        // Above the number plate, the flag at its right.
-        Put(m_canvas, sheet, a.x + 4, a.y + 16, &from);
+        // Above the number plate, the flag at its right; a lit marker's
+        // picture is drawn with its colours raised a quarter toward white.
+        if (m_map->IsMarkerLit(side, unit)) {
+            CSurface* lit = NewSurface(FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H);
+            lit->SetColourKey16(0x8000);
+            for (int y = 0; y < lit->height; ++y) {
+                uint16_t* row = lit->Row16(y);
+                for (int x = 0; x < lit->width; ++x) {
+                    const CPoint at{from.x + x, from.y + y};
+                    const bool clear = sheet->HasAlpha() ? sheet->bIsAlphaZeroAt(at) != 0
+                                                         : sheet->HasKey() && sheet->bIsKeyPixel(at) != 0;
+                    if (clear) {
+                        row[x] = 0x8000;
+                        continue;
+                    }
+                    const uint16_t c16 = sheet->GetPixel16(at);
+                    int rgb[3] = {(c16 >> 10) & 31, (c16 >> 5) & 31, c16 & 31};
+                    for (int& c : rgb) c += (31 - c) / 4;
+                    row[x] = static_cast<uint16_t>(rgb[0] << 10 | rgb[1] << 5 | rgb[2]);
+                }
+            }
+            Put(m_canvas, lit, a.x + 4, a.y + 16);
+            FreeSurface(lit);
+        } else {
+            Put(m_canvas, sheet, a.x + 4, a.y + 16, &from);
+        }
     }
     // The number plate: the soldiers' digits right-aligned and the morale bar.
     const int px = a.x + 8, py = a.y + 44;
@@ -453,8 +479,11 @@ void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
 
 void CFieldBattleScreen::DrawHeader() {
     CSurface* s = m_screen;
+    // Under the 40-pixel band, a dark strip down to the map (the buttons
+    // reach into it).
+    const CRect header(0, 0, 800, kHeaderHeight);
+    s->FillRect(&header, 0x2108);
     if (CSurface* band = GetPictureById(FIELD_PIC_HEADER)) Put(s, band, 0, 0);
-    else s->FillRect(nullptr, 0x2108);
     CTextPrinter printer(s);
     printer.SetGlyphSize(kSmall);
     printer.SetColour(kLight);
@@ -470,7 +499,8 @@ void CFieldBattleScreen::DrawHeader() {
     const CRect barA(400, 8, 200 * totals.soldiers[0] / sum, 8), barB(400, 28, 200 * totals.soldiers[1] / sum, 8);
     s->FillRect(&barA, 0x1A7F);
     s->FillRect(&barB, 0x7CA5);
-    // The two buttons of the screen.
+    // The two buttons of the screen, shown in the map modes that take orders.
+    if (!m_map->AreButtonsShown()) return;
     static const char* const kButtons[2] = {"情報", "功能"};
     for (int i = 0; i < 2; ++i) {
         const CRect b(623 + 82 * i, 4, 72, 40);
@@ -617,7 +647,27 @@ int CFieldBattleScreen::RunPicker(const HexPoint* hexes, int count) {
     return result;
 }
 
+void CFieldBattleScreen::RunSystemButton() {
+    if (!m_map) return;
+    const int was = m_map->SetMapMode(7);
+    g_GameSound.PlaySE(118, 0, 1, 0);
+    // Saving is not offered in a battle; the shell knows the battle screen
+    // while the menu runs.
+    const uint32_t facility = g_Shell.nGetDestinationCode();
+    g_Shell.SetDestinationCode(45);
+    RunSystemMenu(0);
+    g_Shell.SetDestinationCode(facility);
+    m_map->SetMapMode(was);
+    if (g_Shell.nGetRequestCode() != REQUEST_NONE) g_ModalClose = 1;
+}
+
 int CFieldBattleScreen::OnLeftClick(UiEventRecord& ev) {
+    // The "功能" button (drawn into the header while the mode takes orders).
+    const CRect systemButton(705, 8, 72, 40);
+    if (bIsInCurrentLayer() && m_map && m_map->AreButtonsShown() && RectContainsPoint(systemButton, CPoint{ev.x - x, ev.y - y})) {
+        RunSystemButton();
+        return 1;
+    }
     if (!bIsInCurrentLayer() || !m_pickList) return CContainer::OnLeftClick(ev);
     const HexPoint hex = FieldPixelToHex(ev.x - x + m_origin.x, ev.y - y - kHeaderHeight + m_origin.y);
     for (int i = 0; i < m_pickCount; ++i)
@@ -913,6 +963,16 @@ void CFieldBattleMap::ResetSelection() {
     targetExtra = 0;
     talkFlag = 0;
     tactic = FIELD_TACTIC_NONE;
+}
+
+void CFieldBattleMap::HighlightUnits() {
+    const CFieldBattle* battle = GetCurrentFieldBattle();
+    for (int side = 0; side < FIELD_SIDE_COUNT; ++side)
+        for (int unit = 0; unit < FIELD_UNIT_COUNT; ++unit) {
+            const FieldBattleUnitRecord* u = battle ? &battle->Side(side).units[unit] : nullptr;
+            m_lit[side * 5 + unit] = u && battle->IsAlliedWithPlayer(side) && u->IsOnField() && !u->HasActed() ? 1 : 0;
+        }
+    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
 }
 
 int CFieldBattleMap::GetFirstModeFlag() const {

@@ -91,6 +91,9 @@ public:
     // The picker's modal loop: a left click on a listed hex answers its index,
     // a right click -1.
     int RunPicker(const HexPoint* hexes, int count);
+    // The "功能" button: the system menu without saving, in mode 7 (the
+    // shell's destination 45 meanwhile); a request it leaves ends the loop.
+    void RunSystemButton();
     int OnLeftClick(UiEventRecord& ev) override;
     int OnRightClick(UiEventRecord& ev) override;
     // The hover: in map modes 3 and 6 the cursor follows the pointer, in

@@ -220,6 +220,8 @@ public:
     // Stores the mode (6 while a hex is picked) and answers the previous one.
     int SetMapMode(int mode);
     int GetMapMode() const { return m_mapMode; }
+    // The two buttons ("情報", "功能") are shown in modes 3..7 only.
+    int AreButtonsShown() const { return m_mapMode >= 3 && m_mapMode <= 7 ? 1 : 0; }
     // The map drawn: background, gate, weather, the visible hex marks and,
     // with the exit flag, the reachable exits of the acting side; then the
     // unit markers.
@@ -250,6 +252,10 @@ public:
     // frame column (the second one while held by a status) and the size,
     // soldiers x 8 / 4000 + 4.
     void GetUnitPicture(int side, int unit, int* image, int* column, int* size) const;
+    // Sets each marker's palette: lit for a unit allied with the player that
+    // is on the field and has not acted yet, plain for every other.
+    void HighlightUnits();
+    int IsMarkerLit(int side, int unit) const { return m_lit[side * 5 + unit]; }
     uint32_t talkFlag = 0;
 
     // ---- the computer's turn for one unit (the plain form of the battle
@@ -310,6 +316,7 @@ private:
     HexPoint m_castle;
     HexPoint m_unitHex[30];
     uint8_t m_colour[30] = {};
+    uint8_t m_lit[30] = {};
     uint8_t m_shownKind[30] = {};
     HexPoint m_slots[FIELD_ZONE_COUNT][FIELD_ZONE_SLOTS];
     int m_slotCount[FIELD_ZONE_COUNT] = {};

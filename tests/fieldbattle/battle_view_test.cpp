@@ -282,6 +282,72 @@ TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
     }
 }
 
+// The two buttons stand in the header in modes 3..7 and are gone in the others.
+TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
+    const CPoint inside{623 + 4, 8};  // the first button's face, beside its label
+    map->SetMapMode(3);
+    sb->Present();
+    const uint16_t face = Shown(inside.x, inside.y);
+    struct Case {
+        int mode, shown;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{5, 1}, Case{6, 1}, Case{7, 1}, Case{8, 0}}) {
+        SCOPED_TRACE(c.mode);
+        map->SetMapMode(c.mode);
+        EXPECT_EQ(map->AreButtonsShown(), c.shown);
+        sb->Present();
+        EXPECT_EQ(Shown(inside.x, inside.y) == face, c.shown == 1);
+        EXPECT_EQ(Shown(inside.x + 82, inside.y) == face, c.shown == 1);
+    }
+    Shoot("field_battle_no_buttons");
+    map->SetMapMode(3);
+}
+
+// The player's units still to act are lit; an acted one and the enemy's are
+// drawn plain.
+TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
+    auto picture = [&](HexPoint h) {
+        std::vector<uint16_t> out;
+        const CPoint a = FieldHexAnchor(h.x, h.y);
+        for (int dy = 0; dy < FIELD_UNIT_CELL_H; ++dy)
+            for (int dx = 0; dx < FIELD_UNIT_CELL_W; ++dx)
+                out.push_back(screen.Canvas()->GetPixel16(CPoint{a.x + 4 + dx, a.y + 16 + dy}));
+        return out;
+    };
+    const HexPoint own{10, 10}, enemy{12, 10};
+    map->DrawMap(0, nullptr);
+    const std::vector<uint16_t> ownPlain = picture(own), enemyPlain = picture(enemy);
+    map->HighlightUnits();
+    EXPECT_EQ(map->IsMarkerLit(0, 0), 1);
+    EXPECT_EQ(map->IsMarkerLit(1, 0), 0);
+    EXPECT_EQ(map->IsMarkerLit(0, 1), 0);  // not on the field
+    map->DrawMap(0, nullptr);
+    EXPECT_NE(picture(own), ownPlain);
+    EXPECT_EQ(picture(enemy), enemyPlain);
+    Shoot("field_battle_highlighted");
+    battle->Side(0).units[0].Rest();
+    ASSERT_TRUE(battle->Side(0).units[0].HasActed());
+    map->HighlightUnits();
+    EXPECT_EQ(map->IsMarkerLit(0, 0), 0);
+    map->DrawMap(0, nullptr);
+    EXPECT_EQ(picture(own), ownPlain);
+}
+
+// "功能" opens the system menu without saving, in mode 7 with the shell's
+// destination 45; both come back when it is cancelled.
+TEST_F(FieldBattleViewTest, TheSystemButtonRunsTheSystemMenu) {
+    g_Shell.SetDestinationCode(DEST_WORLD_MAP);
+    Script(At(300) + "capture field_battle_system_menu\n" + Click(400, 400, 300, "r"));
+    UiEventRecord ev{};
+    ev.x = screen.x + 740;
+    ev.y = screen.y + 28;
+    EXPECT_EQ(screen.OnLeftClick(ev), 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(map->GetMapMode(), 3);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), static_cast<uint32_t>(DEST_WORLD_MAP));
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+}
+
 // A right click ends the picker without a hex; the map's mode returns.
 TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
     HexPoint list[3] = {{11, 10}, {12, 11}, {-1, -1}};
