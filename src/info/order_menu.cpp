@@ -6,6 +6,7 @@
 #include "engine/text_printer.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
+#include "info/window_parts.h"
 #include "ui/decorations.h"
 #include "ui/game_sound.h"
 #include "ui/modal_loop.h"
@@ -31,27 +32,6 @@ constexpr uint16_t kEnabled = 0x1084, kDisabled = 0x4210;
 constexpr CSize kGlyph{8, 16};
 
 bool ValidJob(uint32_t type) { return type < 142; }
-
-CPictureWindow* NewChild(CContainer& owner, const CRect& r, uint32_t z) {
-    auto* window = new CPictureWindow;
-    if (!window->CreateSurface(CPoint{r.x, r.y}, z, kFormat555, CSize{r.w, r.h}, &owner, nullptr, nullptr, nullptr, 0,
-                               0)) {
-        delete static_cast<CListElement*>(window);
-        return nullptr;
-    }
-    window->OwnedSurface()->SetColourKey16(kKey);
-    window->OwnedSurface()->Clear(nullptr);
-    window->Attach();
-    return window;
-}
-
-void DeleteChild(CPictureWindow*& window) {
-    if (!window) return;
-    window->SetVisible(0);
-    window->Reset();
-    delete static_cast<CListElement*>(window);
-    window = nullptr;
-}
 
 bool WaterBand() { return GetProtagonistFactionKind() == FACTION_KIND_WATER_BAND; }
 
@@ -88,8 +68,8 @@ void COrderMenu::Create(const OrderEntry* rows, int count) {
     SetSurface(m_surface, nullptr);
     Attach();
     m_built = true;
-    for (int i = 0; i < m_count; ++i) m_canvas[i] = NewChild(*this, CRect{kRowX, kRowTop + kRowH * i, kRowW, kRowH}, kZ + 2);
-    m_bar = NewChild(*this, CRect{kRowX, kRowTop, kRowW, kBarH}, kZ + 1);
+    for (int i = 0; i < m_count; ++i) m_canvas[i] = NewKeyedChildWindow(*this, CRect{kRowX, kRowTop + kRowH * i, kRowW, kRowH}, kZ + 2);
+    m_bar = NewKeyedChildWindow(*this, CRect{kRowX, kRowTop, kRowW, kBarH}, kZ + 1);
     if (m_bar) {
         const CRect whole{0, 0, kRowW, kBarH};
         DrawDecoration(m_bar->OwnedSurface(), 22, &whole, 0);
@@ -141,42 +121,29 @@ void COrderMenu::DrawTable() {
 }
 
 int COrderMenu::RowAt(const CPoint& p) const {
-    if (p.x < kRowX || p.x >= kRowX + kRowW || p.y < kRowTop || p.y >= kRowTop + kRowH * m_count) return kNoRow;
-    return (p.y - kRowTop) / kRowH;
+    return RowUnder(p, CRect{kRowX, kRowTop, kRowW, kRowH * m_count}, kRowH);
 }
 
 void COrderMenu::HighlightRow(int row) {
     if (!m_bar || row == m_hover) return;
-    CUpdateScope update;
     m_hover = row;
-    if (row == kNoRow) {
-        m_bar->SetVisible(0);
-        return;
-    }
-    m_bar->SetPos(CPoint{kRowX, kRowTop + kRowH * row + (kRowH - kBarH) / 2});
-    m_bar->SetVisible(1);
+    PlaceRowHighlight(m_bar, row, kRowX, kRowTop, kRowH, kBarH);
 }
 
 void COrderMenu::OnTimer() {
-    if (!m_built || !bIsInCurrentLayer()) return;
-    CUiManager* ui = GetUiManager();
-    if (!ui) return;
-    const CPoint m = ui->GetMousePos();
-    const CPoint at = GetAbsolutePos();
-    HighlightRow(RowAt(CPoint{m.x - at.x, m.y - at.y}));
+    CPoint at;
+    if (!m_built || !bIsInCurrentLayer() || !MouseInWindow(*this, at)) return;
+    HighlightRow(RowAt(at));
 }
 
 void COrderMenu::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick || ev.result != static_cast<int32_t>(commandId)) return;
-    CUiManager* ui = GetUiManager();
-    if (!ui) return;
-    const CPoint at = GetAbsolutePos();
-    const CPoint down = ui->GetMousePos();
-    const int row = RowAt(CPoint{down.x - at.x, down.y - at.y});
+    CPoint down, up;
+    if (!MouseInWindow(*this, down)) return;
+    const int row = RowAt(down);
     if (row == kNoRow) return;
     WaitButtonsReleased();
-    const CPoint up = ui->GetMousePos();
-    if (RowAt(CPoint{up.x - at.x, up.y - at.y}) != row) return;
+    if (!MouseInWindow(*this, up) || RowAt(up) != row) return;
     g_GameSound.PlaySE(120, 0, 0, 0);
     g_ModalResult = row;
 }
@@ -185,15 +152,9 @@ void COrderMenu::Hide() {
     if (!m_built) return;
     CUpdateScope update;
     CContainer::Hide();
-    for (CPictureWindow*& c : m_canvas) DeleteChild(c);
-    DeleteChild(m_bar);
-    SetSurface(nullptr, nullptr);
-    Detach();
-    if (m_surface) {
-        m_surface->Free();
-        delete m_surface;
-        m_surface = nullptr;
-    }
+    for (CPictureWindow*& c : m_canvas) DeleteChildWindow(c);
+    DeleteChildWindow(m_bar);
+    ReleaseContainerSurface(*this, m_surface);
     m_hover = kNoRow;
     m_built = false;
 }
