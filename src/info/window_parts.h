@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class CPictureWindow;
+class CSurface;
 class CTextButton;
 
 // Detaches, resets and deletes an owned window; harmless on null.
@@ -36,3 +38,20 @@ void CloseSheetWithSound(UiEventRecord& ev);
 int ClosePanelOnRightClick(CContainer& panel, UiEventRecord& ev);
 // Ends the modal loop with the event's command as its result, after `sound`.
 void EndModalWithCommand(UiEventRecord& ev, int sound);
+
+// A blank RGB555 child picture of the owner at `r` inside it, keyed with
+// 0x8000 and cleared, attached but not yet shown; null when it cannot be made.
+CPictureWindow* NewKeyedChildWindow(CContainer& owner, const CRect& r, uint32_t z);
+// Hides, resets and deletes a child picture inside one drawing bracket;
+// harmless on null.
+void DeleteChildWindow(CPictureWindow*& window);
+// The mouse relative to the window's corner; false without an interface.
+bool MouseInWindow(CContainer& window, CPoint& at);
+// Puts the highlight bar (barH high) in the middle of row `row` of the rows
+// of rowH pixels from (x, top) and shows it; a negative row hides it.
+void PlaceRowHighlight(CPictureWindow* bar, int row, int x, int top, int rowH, int barH);
+// The row of rowH pixels under the point within the rows' rectangle, or -1.
+int RowUnder(const CPoint& p, const CRect& rows, int rowH);
+// Takes the container's own background off it, detaches the container and
+// frees the surface; harmless on a null surface.
+void ReleaseContainerSurface(CContainer& window, CSurface*& surface);

@@ -242,20 +242,6 @@ constexpr CRect kAssignRect{80, 114, 520, 148};
 constexpr int kRowX = 16, kRowTop = 38, kRowW = 408, kRowH = 24;
 constexpr int kHighlightH = 20;
 
-// A blank RGB555 child of the dialog at (x, y) in it, keyed and cleared.
-CPictureWindow* NewChild(CContainer& owner, const CRect& r, uint32_t z) {
-    auto* window = new CPictureWindow;
-    const CPoint at{r.x, r.y};
-    if (!window->CreateSurface(at, z, kFormat555, CSize{r.w, r.h}, &owner, nullptr, nullptr, nullptr, 0, 0)) {
-        delete static_cast<CListElement*>(window);
-        return nullptr;
-    }
-    window->OwnedSurface()->SetColourKey16(kKey);
-    window->OwnedSurface()->Clear(nullptr);
-    window->Attach();
-    return window;
-}
-
 }  // namespace
 
 CProjectAssignWindow::~CProjectAssignWindow() { Hide(); }
@@ -285,7 +271,7 @@ void CProjectAssignWindow::Create(uint32_t z, const int jobs[4], const int abili
     m_built = true;
     if (choice) {
         // Under the rows' texts, over their plates.
-        m_highlight = NewChild(*this, CRect{kRowX, kRowTop, kRowW, kHighlightH}, z + 1);
+        m_highlight = NewKeyedChildWindow(*this, CRect{kRowX, kRowTop, kRowW, kHighlightH}, z + 1);
         if (m_highlight) {
             const CRect whole{0, 0, kRowW, kHighlightH};
             DrawDecoration(m_highlight->OwnedSurface(), 22, &whole, 0);
@@ -295,7 +281,7 @@ void CProjectAssignWindow::Create(uint32_t z, const int jobs[4], const int abili
         m_decide = AddTextButton(*this, kDecideCommand, 1, Big5C("決定"), CRect{432, 92, 72, 40}, z + 3);
     }
     for (int r = 0; r < 4; ++r) {
-        m_rows[r] = NewChild(*this, CRect{kRowX, kRowTop + kRowH * r, kRowW, kRowH}, z + 2);
+        m_rows[r] = NewKeyedChildWindow(*this, CRect{kRowX, kRowTop + kRowH * r, kRowW, kRowH}, z + 2);
         DrawRow(r);
         if (m_rows[r]) m_rows[r]->SetVisible(1);
     }
@@ -348,29 +334,19 @@ void CProjectAssignWindow::DrawRow(int r) {
 }
 
 int CProjectAssignWindow::RowAt(const CPoint& p) {
-    if (p.x < kRowX || p.x >= kRowX + kRowW || p.y < kRowTop || p.y >= kRowTop + 4 * kRowH) return kNoRow;
-    return (p.y - kRowTop) / kRowH;
+    return RowUnder(p, CRect{kRowX, kRowTop, kRowW, 4 * kRowH}, kRowH);
 }
 
 void CProjectAssignWindow::HighlightRow(int row) {
     if (!m_highlight || row == m_hoverRow) return;
-    CUpdateScope update;
     m_hoverRow = row;
-    if (row == kNoRow) {
-        m_highlight->SetVisible(0);
-        return;
-    }
-    m_highlight->SetPos(CPoint{kRowX, kRowTop + kRowH * row + (kRowH - kHighlightH) / 2});
-    m_highlight->SetVisible(1);
+    PlaceRowHighlight(m_highlight, row, kRowX, kRowTop, kRowH, kHighlightH);
 }
 
 void CProjectAssignWindow::OnTimer() {
-    if (!m_built || !m_choice || !bIsInCurrentLayer()) return;
-    CUiManager* ui = GetUiManager();
-    if (!ui) return;
-    const CPoint m = ui->GetMousePos();
-    const CPoint at = GetAbsolutePos();
-    HighlightRow(RowAt(CPoint{m.x - at.x, m.y - at.y}));
+    CPoint at;
+    if (!m_built || !m_choice || !bIsInCurrentLayer() || !MouseInWindow(*this, at)) return;
+    HighlightRow(RowAt(at));
 }
 
 int CProjectAssignWindow::ChooseForRow(int row) {
@@ -429,13 +405,7 @@ void CProjectAssignWindow::Hide() {
     RemoveTextButton(*this, m_decide);
     for (CPictureWindow*& row : m_rows) DeleteContestWindow(row);
     DeleteContestWindow(m_highlight);
-    SetSurface(nullptr, nullptr);
-    Detach();
-    if (m_surface) {
-        m_surface->Free();
-        delete m_surface;
-        m_surface = nullptr;
-    }
+    ReleaseContainerSurface(*this, m_surface);
     m_hoverRow = kNoRow;
     m_built = false;
 }
@@ -460,11 +430,4 @@ void RunProjectAssignWindow(const int jobs[4], int persons[4], int choice) {
     dialog.Hide();
 }
 
-void DeleteContestWindow(CPictureWindow*& window) {
-    if (!window) return;
-    CUpdateScope update;
-    window->SetVisible(0);
-    window->Reset();
-    delete static_cast<CListElement*>(window);
-    window = nullptr;
-}
+void DeleteContestWindow(CPictureWindow*& window) { DeleteChildWindow(window); }

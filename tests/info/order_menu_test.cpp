@@ -1,0 +1,44 @@
+#include "info/order_menu.h"
+#include "tests/info/info_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using OrderMenu = InfoTest;
+
+constexpr OrderEntry kEntries[] = {
+    {200, 0, 0, 1},  // no job type: skipped
+    {28, 5, 0, 1},   {28, 5, 0, 1},  // the same order twice: shown once
+    {30, 3, 0, 1},   {28, 7, 0, 0},
+};
+
+TEST_F(OrderMenu, DuplicatesAndInvalidTypesAreLeftOutAndAnEmptyListChoosesNothing) {
+    OrderEntry rows[9];
+    int taken[9];
+    ASSERT_EQ(FilterOrderEntries(kEntries, 5, rows, taken), 3);
+    EXPECT_EQ(taken[0], 1);
+    EXPECT_EQ(taken[1], 3);
+    EXPECT_EQ(taken[2], 4);
+    EXPECT_EQ(nChooseOrder(kEntries, 0), kNoOrderChosen);
+    EXPECT_EQ(nChooseOrder(kEntries, 1), kNoOrderChosen);  // only the invalid entry
+}
+
+// A press on one row released on another chooses nothing; a click on the
+// second row answers the caller's index of that order (3, not the row 1).
+TEST_F(OrderMenu, OnlyAPressAndReleaseOnOneRowChoosesItsOrder) {
+    const int top = (600 - (3 * 24 + 58)) / 2 + 42;
+    const int x = 400;
+    auto y = [top](int row) { return std::to_string(top + 24 * row + 12); };
+    Script(At(300) + "move 400 " + y(0) + "\n" + At(400) + "capture order-menu\n" + At(500) + "ldown 400 " + y(0) +
+           "\n" + At(600) + "move 400 " + y(2) + "\n" + At(700) + "lup 400 " + y(2) + "\n" +
+           Click(1000, x, top + 24 + 12));
+    EXPECT_EQ(nChooseOrder(kEntries, 5), 3);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/order-menu.png"));
+}
+
+}  // namespace
