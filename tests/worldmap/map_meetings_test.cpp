@@ -109,7 +109,8 @@ TEST_F(MapMeetings, APeddlerMetWithLessThanFourThousandGoldIsAnOrdinaryPerson) {
     SetProtagonistGold(3999);
     EXPECT_EQ(ChoosePeddlerItem(), ITEM_NONE);
     PutBeside(3, 1059);
-    GetPerson(1059).SetAttackExperience(0);
+    // The peddler keeps no record of his own to mark him as one who attacks.
+    ASSERT_FALSE(GetPersonOrTownspersonById(1059).bHasAttackExperience());
     EXPECT_EQ(scene_->CheckAdjacentEncounters(), 0);
     EXPECT_TRUE(talk_->lines.empty());
     EXPECT_TRUE(GetTravellerTable().GetTraveller(3).IsActive());
