@@ -4,6 +4,7 @@
 // pictures are taken on the way.
 #include "fieldbattle/field_battle.h"
 #include "tests/worldmap/map_scene_test_base.h"
+#include "ui/modal_loop.h"
 #include "world/ids.h"
 #include "world/player.h"
 #include "worldmap/map_encounters.h"
@@ -83,6 +84,21 @@ TEST_F(MapTravelCaptures, PiratesOnAVoyage) {
     RealDialogs("world_map_pirates", true);
     MeetPiratesAtSea();
     EXPECT_LE(Hero().GetGoodsCount(1), 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The person menu can be cancelled (a right click): the person says 4100 and
+// the meeting ends.
+TEST_F(MapTravelCaptures, MeetingATravellerTalkingAndLeaving) {
+    const int buyer = 12;
+    GetPerson(buyer).SetFaction(FACTION_NONE);
+    RealDialogs("world_map_meeting", true, 400, 282, 6, 400, 282);
+    g_ModalClose = 0;
+    scene_->MeetPersonOnMap(buyer);
+    EXPECT_EQ(g_ModalClose, 1);
 }
 
 }  // namespace
