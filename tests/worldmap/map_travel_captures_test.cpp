@@ -81,6 +81,20 @@ TEST_F(MapTravelCaptures, ABlockadeAndItsMenu) {
 TEST_F(MapTravelCaptures, PiratesOnAVoyage) {
     GetPerson(0).SetFaction(FIRST_MERCHANT_HOUSE_FACTION);
     Hero().SetGoodsCount(1, 100);
+    // Out at sea, away from the coast.
+    MapPoint sea = MAP_POINT_NONE;
+    for (int y = 3; y < g_LandMap.GetHeight() - 3 && sea == MAP_POINT_NONE; ++y)
+        for (int x = 3; x < g_LandMap.GetWidth() - 3 && sea == MAP_POINT_NONE; ++x) {
+            bool open = true;
+            for (int d = -2; d <= 2; ++d)
+                open = open && g_LandMap.IsWaterAtPoint(MapPoint{static_cast<uint16_t>(x + d), static_cast<uint16_t>(y + d)});
+            if (open) sea = MapPoint{static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+        }
+    ASSERT_FALSE(sea == MAP_POINT_NONE);
+    StandAt(sea);
+    scene_->viewCentre = sea;
+    scene_->DrawMap();
+    scene_->UpdateSprites(1);
     RealDialogs("world_map_pirates", true);
     MeetPiratesAtSea();
     EXPECT_LE(Hero().GetGoodsCount(1), 100);
@@ -99,6 +113,20 @@ TEST_F(MapTravelCaptures, MeetingATravellerTalkingAndLeaving) {
     g_ModalClose = 0;
     scene_->MeetPersonOnMap(buyer);
     EXPECT_EQ(g_ModalClose, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Meditating at a scenic site far enough along brings the vision: the lines,
+// the duel with the vision and its end.
+TEST_F(MapTravelCaptures, MeditationWithTheVisionDuel) {
+    for (int k = 0; k < 16; ++k) GetPerson(0).SetSkillLevel(k, 5);
+    Hero().SetMeditationExperience(60000);
+    RealDialogs("world_map_meditation", true);
+    ASSERT_EQ(scene_->MeditationVision(), 1);
+    EXPECT_EQ(Hero().GetMeditationExperience(), 59000);
 }
 
 }  // namespace
