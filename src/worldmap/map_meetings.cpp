@@ -238,7 +238,7 @@ void CWorldMapScene::MeetPersonOnMap(int id) {
     }
     while (NoRequest()) {
         MenuDesc menu;
-        InitMenuDesc(&menu, labels, 5, 0x58, nullptr, nullptr, enabled, nullptr, nullptr, nullptr, nullptr, 13);
+        InitMenuDesc(&menu, labels, 5, 0x59, nullptr, nullptr, enabled, nullptr, nullptr, nullptr, nullptr, 13);
         const int chosen = talk.AskMenu(&menu, id, 4068, Me());
         if (chosen == 0) {
             talk.Close();

@@ -373,6 +373,17 @@ TEST_F(KitSample, TheGameReadsTheSampleBaseFileThroughItsDescrambler) {
         const uint32_t grant = 68u | entry << 9;
         EXPECT_NE(std::find(read.records[0].begin(), read.records[0].end(), grant), read.records[0].end()) << entry;
     }
+    // And sets the third mountain band against him, so its messenger 1058
+    // goes out with a band.
+    kit::EventSourceFile grudge;
+    ASSERT_TRUE(kit::CompileEventSource("file: ECF00000\nrecord 0\n  let mountainband.與主角的關係(2) = 2\nend\n",
+                                        grudge, error))
+        << error;
+    ASSERT_FALSE(grudge.records.empty());
+    const std::vector<uint32_t>& let = grudge.records[0];
+    ASSERT_GE(let.size(), 2u);
+    EXPECT_NE(std::search(read.records[0].begin(), read.records[0].end(), let.begin(), let.end() - 1),
+              read.records[0].end());
     kit::EventSourceFile dumped;
     ASSERT_TRUE(kit::CompileEventSource(kit::DumpEventSource(read), dumped, error)) << error;
     std::vector<uint8_t> qze2, qzs2;
