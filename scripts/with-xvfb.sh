@@ -3,7 +3,9 @@
 # Xvfb picks a free display number itself (-displayfd), so several runs at
 # once never share or steal a display. The display is as bare as a user's can
 # be: no X core fonts beyond the server's built-in ones (-fp built-ins) and no
-# window manager, so nothing the game shows may depend on either.
+# window manager, so nothing the game shows may depend on either. The server
+# is not reset when its last client leaves: a test connecting during such a
+# reset would find no display.
 set -euo pipefail
 if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed" >&2
@@ -19,7 +21,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -fp built-ins 3>"$tmp/display" >"$tmp/log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -fp built-ins 3>"$tmp/display" >"$tmp/log" 2>&1 &
 xvfb_pid=$!
 # The display number is written once the server accepts connections.
 for _ in $(seq 1 300); do
