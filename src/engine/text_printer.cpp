@@ -249,15 +249,21 @@ const char* CTextPrinter::VPrintfAligned(int alignment, int x, int y, const char
 
 // The glyph into the surface and its alpha plane: set (outline and shadow) or
 // blended (the character), the alpha raised to the coverage level.
+CRect CTextPrinter::DrawBounds() const {
+    const CRect all = target ? target->GetBounds() : CRect();
+    return clip.IsEmpty() ? all : IntersectRects(all, clip);
+}
+
 void CTextPrinter::Stroke(const uint8_t* glyph, int gw, int gh, int x, int y, uint16_t c, bool blend) {
     CSurface& s = *target;
+    const CRect b = DrawBounds();
     for (int gy = 0; gy < gh; ++gy) {
         int py = y + gy;
-        if (py < 0 || py >= s.height) continue;
+        if (py < b.y || py >= b.y + b.h) continue;
         for (int gx = 0; gx < gw; ++gx) {
             int px = x + gx;
             uint8_t v = Coverage(glyph, gy * gw + gx);
-            if (v == 0 || px < 0 || px >= s.width) continue;
+            if (v == 0 || px < b.x || px >= b.x + b.w) continue;
             uint8_t level = kGlyphLevels[v];
             if (blend)
                 BlendPixel(s, px, py, c, level);
@@ -280,13 +286,14 @@ void CTextPrinter::MaskPass(const uint8_t* glyph, int gw, int gh, int x, int y, 
                             uint16_t c, bool each) {
     uint8_t mask[kMaskEdge * kMaskEdge] = {};
     const int mw = gw + 3;  // columns x - 1 .. x + gw + 1
+    const CRect b = DrawBounds();
     auto blendRect = [&](int ox, int oy) {
         for (int gy = 0; gy < gh; ++gy) {
             int py = y + oy + gy;
-            if (py < 0 || py >= target->height) continue;
+            if (py < b.y || py >= b.y + b.h) continue;
             for (int gx = 0; gx < gw; ++gx) {
                 int px = x + ox + gx;
-                if (px < 0 || px >= target->width) continue;
+                if (px < b.x || px >= b.x + b.w) continue;
                 uint8_t level = mask[(oy + gy + 1) * mw + ox + gx + 1];
                 if (level) BlendPixel(*target, px, py, c, level);
             }

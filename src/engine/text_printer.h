@@ -101,8 +101,14 @@ public:
     }
     const char* VPrintfAligned(int alignment, int x, int y, const char* format, const FormatArg* args, size_t count);
 
+    // When not empty, no glyph pixel lands outside it (in target pixels);
+    // where the glyphs start is still the print rectangle's business.
+    CRect clip;
+
 private:
     CFont* Font() const;
+    // The target's bounds, cut to the clip when there is one.
+    CRect DrawBounds() const;
     void Stroke(const uint8_t* glyph, int gw, int gh, int x, int y, uint16_t c, bool blend);
     void MaskPass(const uint8_t* glyph, int gw, int gh, int x, int y, const CPoint* offsets, int count,
                   uint16_t c, bool blendEach);

@@ -56,7 +56,15 @@ void CListModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell,
     }
     // A cell's own colour stays in force for the cells after it in the row.
     if (colour < kNoCellColour) printer.SetColour(colour);
-    printer.PrintAtXY(at, y, text);
+    // A text wider than its column is cut at the column's edges rather than
+    // drawn over its neighbours; the last column may run on to the row's end.
+    const int left = printer.rect.x + x;
+    const int right = column + 1 < GetColumnCount() ? left + width * 8 : printer.rect.x + printer.rect.w;
+    const CRect cellRect(left, printer.rect.y, right - left, printer.rect.h);
+    const CRect outer = printer.clip;
+    printer.clip = outer.IsEmpty() ? cellRect : IntersectRects(outer, cellRect);
+    if (!printer.clip.IsEmpty()) printer.PrintAtXY(at, y, text);
+    printer.clip = outer;
 }
 
 const ListRowRecord* CListModel::GetRow(uint32_t) { return nullptr; }

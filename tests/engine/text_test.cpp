@@ -357,6 +357,34 @@ TEST_F(TextTest, AlphaSurfacesTakeTheGlyphIntoTheirAlphaPlane) {
     EXPECT_EQ(s.alphaPlane[19 * 40 + 19], 0);
 }
 
+TEST_F(TextTest, AClipKeepsEveryGlyphPixelInsideIt) {
+    UseBlocks();
+    CSurface alpha;
+    ASSERT_EQ(alpha.bCreate(kFormat555, CSize{200, 100}, nullptr, nullptr, 1, nullptr, 1), 1);
+    // The plain surface blends through the mask; the alpha one strokes.
+    for (CSurface* s : {surface.get(), &alpha}) {
+        s->FillRect(nullptr, 0);
+        CTextPrinter tp(s);
+        tp.SetColour(kWhite);
+        tp.clip = CRect(4, 2, 20, 10);
+        tp.PrintAtXY(0, 0, "AAAA");
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                (PointInRect({x, y}, tp.clip) ? inside : outside) += s->GetPixel16({x, y}) == kWhite;
+        EXPECT_EQ(inside, 20 * 10);
+        EXPECT_EQ(outside, 0);
+        // Without a clip the same text covers its four cells.
+        s->FillRect(nullptr, 0);
+        tp.clip = CRect();
+        tp.PrintAtXY(0, 0, "AAAA");
+        int all = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) all += s->GetPixel16({x, y}) == kWhite;
+        EXPECT_EQ(all, 32 * 16);
+    }
+}
+
 TEST_F(TextTest, CaptureTextInThreeSizes) {
     auto page = MakeSurface(kFormat555, 800, 600);
     page->FillRect(nullptr, Rgb(24, 28, 48));

@@ -1,3 +1,4 @@
+#include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/surface.h"
 #include "info/commerce_map.h"
@@ -69,6 +70,43 @@ TEST_F(TradeRouteListTest, ARestrictedRouteShowsSoAndSortsAsMinusSixtyThousandAn
     SortTradeRouteRows(ids, 3, 0);
     EXPECT_EQ(GetTradeRouteTable().GetRoute(static_cast<int>(ids.front())).GetCountdown(), 4);
     restricted.SetCountdown(0);
+}
+
+TEST_F(TradeRouteListTest, TheRestrictedTextStaysInsideTheAccountColumn) {
+    std::vector<uint32_t> ids = Routes();
+    ASSERT_FALSE(ids.empty());
+    TradeRouteListData data;
+    data.Build(ids.data(), 1);
+    ASSERT_EQ(data.shown.size(), 1u);
+    CTradeRouteColumnModel model(data);
+    // The account column starts after the ends, the house and land or sea.
+    const int edge = static_cast<int>(model.GetColumnWidth(0) + model.GetColumnWidth(1) + model.GetColumnWidth(2)) * 8;
+    ASSERT_EQ(edge + static_cast<int>(model.GetColumnWidth(3)) * 8, 368);
+    // The row drawn as the list draws it, on its cleared row surface.
+    auto drawRow = [&](CSurface& s) {
+        ASSERT_EQ(s.bCreate(kFormat555, CSize{368, 20}, nullptr, nullptr, 1, nullptr, 1), 1);
+        s.SetColourKey16(0x8000);
+        s.Clear(nullptr);
+        model.DrawPlainRow(0, 0, 4, &s, CRect(0, 0, 368, 20));
+    };
+    CTradeRoute& route = GetTradeRouteTable().GetRoute(static_cast<int>(ids[0]));
+    CSurface open, restricted;
+    route.SetCountdown(4);
+    uint16_t colour = 0;
+    const std::string text = model.GetCellText(0, 3, colour);
+    drawRow(restricted);
+    route.SetCountdown(0);
+    drawRow(open);
+    ASSERT_EQ(text, Big5("限制通關中"));
+    ASSERT_GT(StrLen(Big5C("限制通關中")) * 8, model.GetColumnWidth(3) * 8) << "wider than its column";
+    // Left of the column's edge the restricted row is what the open one is.
+    int differing = 0, drawnInside = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < edge; ++x) differing += restricted.GetPixel16({x, y}) != open.GetPixel16({x, y});
+        for (int x = edge; x < 368; ++x) drawnInside += !restricted.bIsKeyPixel({x, y});
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawnInside, 0);
 }
 
 TEST_F(TradeRouteListTest, ChoosingARouteAndBrowsingWithItsMap) {
