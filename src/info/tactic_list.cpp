@@ -6,6 +6,8 @@
 #include "ui/format_ring.h"
 #include "ui/message_text.h"
 #include "ui/modal_loop.h"
+#include "siege/war_table.h"
+#include "ui/message_window.h"
 #include "world/catalogue.h"
 #include "world/sorted_lists.h"
 
@@ -46,6 +48,25 @@ int CTacticColumnModel::OnColumnClick(uint32_t column, int newColumn, int32_t&) 
 
 CTacticListWindow::~CTacticListWindow() { Destroy(); }
 
+int CTacticListWindow::OnLeftClick(UiEventRecord& ev) {
+    const int took = CListWindow::OnLeftClick(ev);
+    if (!took || !m_rowsClicked || m_clickedIndex < 0 || static_cast<uint32_t>(m_clickedIndex) >= ShownRows() ||
+        selection < 0 || static_cast<uint32_t>(selection) >= rowCount)
+        return took;
+    {
+        CUpdateScope batch;
+        RedrawRows();
+    }
+    const bool choosing = m_data.mode == 1 || m_data.mode == 3 || m_data.mode == 4;
+    const auto row = static_cast<size_t>(selection);
+    if (choosing && !m_data.usable[row]) {
+        // A tactic that cannot be used now: say so under its picture and stay.
+        g_MessageText.SetFaceArg(static_cast<uint32_t>(GetTacticPictureId(static_cast<int>(m_data.ids[row]))), 0);
+        TalkText(g_MessageText.GetText(static_cast<MessageId>(m_data.mode == 3 ? 12743 : 12744)), nullptr);
+    }
+    return took;
+}
+
 int CTacticListWindow::IsRowSelectable(uint32_t row) {
     const bool choosing = m_data.mode == 1 || m_data.mode == 3 || m_data.mode == 4;
     return row < rowCount && (!choosing || m_data.usable[row]) ? 1 : 0;
@@ -78,7 +99,9 @@ int nChooseTactic(int mode, const uint32_t* ids, const uint8_t* usable, int coun
     CTacticColumnModel columns(data);
     CTacticListWindow window(data, columns);
     window.Create(z, initial);
-    const int32_t result = RunModal();
+    // The tutorial battle's script plays over the list in mode 4 and no
+    // tactic is chosen there.
+    const int32_t result = mode == 4 ? -1 : RunModal();
     const bool choosing = mode == 1 || mode == 3 || mode == 4;
     int tactic = kTacticNone;
     if (choosing && result >= 0 && result < count) tactic = static_cast<int>(data.ids[static_cast<size_t>(result)]);

@@ -34,6 +34,7 @@ class CTacticListWindow : public CListWindow {
 public:
     CTacticListWindow(TacticListData& data, CTacticColumnModel& columns) : CListWindow(&columns), m_data(data) {}
     ~CTacticListWindow() override;
+    int OnLeftClick(UiEventRecord& ev) override;
     int IsRowSelectable(uint32_t row) override;
     void Create(uint32_t z, int initialRow);
 

@@ -1,0 +1,36 @@
+#include "info/tactic_list.h"
+#include "tests/info/info_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using TacticList = InfoTest;
+
+constexpr uint32_t kIds[] = {7, 27, 36};
+constexpr uint8_t kUsable[] = {1, 0, 1};
+// The dialog is 700 wide and 466 high, centred; its rows start at (14, 82).
+constexpr int kRowX = 50 + 14 + 60, kRowTop = 67 + 82;
+int RowY(int row) { return kRowTop + 20 * row + 10; }
+
+// The tutorial battle's list (mode 4) never answers a tactic, and an empty
+// list answers none at once.
+TEST_F(TacticList, TheTutorialModeAndAnEmptyListAnswerNone) {
+    EXPECT_EQ(nChooseTactic(4, kIds, kUsable, 3, 0, 0, 7, 400), 61);
+    EXPECT_EQ(nChooseTactic(1, kIds, kUsable, 0, 0, 0, 7, 400), 61);
+}
+
+// A click on a tactic that cannot be used now says so and leaves the list
+// open; a usable one is then chosen. The footer shows one pip per use.
+TEST_F(TacticList, AnUnusableRowSaysSoAndTheListStaysOpen) {
+    Script(At(300) + "capture tactic-list\n" + Click(500, kRowX, RowY(1)) + At(900) + "capture tactic-list-unusable\n" +
+           Click(1100, 400, 300) + Click(1500, kRowX, RowY(2)));
+    EXPECT_EQ(nChooseTactic(1, kIds, kUsable, 3, 3, 2, 61, 400), 36);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/tactic-list-unusable.png"));
+}
+
+}  // namespace
