@@ -2,11 +2,16 @@
 
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
+#include "engine/surface.h"
+#include "engine/text_printer.h"
+#include "info/panel_frame.h"
 #include "engine/ui_manager.h"
 #include "ui/format_ring.h"
 #include "ui/message_text.h"
 #include "ui/modal_loop.h"
 #include "siege/war_table.h"
+#include "ui/decorations.h"
+#include "ui/image_library.h"
 #include "ui/message_window.h"
 #include "world/catalogue.h"
 #include "world/sorted_lists.h"
@@ -15,6 +20,7 @@ namespace {
 
 constexpr int kTacticNone = 61;
 constexpr uint16_t kUsableRow = 0x1084, kUnusableRow = 0x4210;
+constexpr uint32_t kUsePips = 0x20000a10;  // a use left | a use spent, 16 x 16 each
 
 bool HasScreen() { return GetUiManager() && GetScreenBuffer(); }
 
@@ -81,6 +87,22 @@ void CTacticListWindow::Create(uint32_t z, int initialRow) {
     CListWindow::Create(CRect((800 - width) / 2, (600 - 466) / 2, width, 466), CRect(14, 82, width - 44, 300), params, z,
                         choosing ? kListPick : kListDisplay, nullptr, 1, choosing ? 0 : 1);
     DrawTitle(Big5C("特技一覽"));
+    if (m_data.usesTotal) DrawUses(466 - 56);
+}
+
+void CTacticListWindow::DrawUses(int top) {
+    if (!background) return;
+    const CRect plate{16, top, 296, 24};
+    DrawDecoration(background, 15, &plate, 0);
+    CTextPrinter printer(background);
+    printer.SetColour(0x0d40);
+    printer.PrintAtXY(24, top + 4, Big5C("特技可使用次數"));
+    CSurface pips;
+    if (!LoadArchiveImage(&pips, kUsePips, 0)) return;
+    if (pips.Format() == kFormat8) pips.SetColourKey8(0);
+    for (int i = 0; i < m_data.usesTotal; ++i)
+        DrawPicturePart(background, pips, CRect(i < m_data.usesLeft ? 0 : 16, 0, 16, 16),
+                        CPoint{160 + 16 * i, top + 4});
 }
 
 int nChooseTactic(int mode, const uint32_t* ids, const uint8_t* usable, int count, int usesTotal, int usesLeft,

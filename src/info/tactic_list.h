@@ -39,6 +39,8 @@ public:
     void Create(uint32_t z, int initialRow);
 
 private:
+    // The footer: one pip per use, lit for the uses left.
+    void DrawUses(int top);
     TacticListData& m_data;
 };
 

@@ -33,4 +33,34 @@ TEST_F(TacticList, AnUnusableRowSaysSoAndTheListStaysOpen) {
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/tactic-list-unusable.png"));
 }
 
+// The footer shows one pip per use, lit for each use left; without uses
+// there is no footer.
+TEST_F(TacticList, TheFooterShowsOnePipPerUseLitForTheUsesLeft) {
+    TacticListData data;
+    data.mode = 1;
+    data.ids = {7, 27, 36};
+    data.usable = {1, 0, 1};
+    data.usesTotal = 3;
+    data.usesLeft = 2;
+    CTacticColumnModel columns(data);
+    CTacticListWindow window(data, columns);
+    window.Create(400, 0);
+    ASSERT_NE(window.background, nullptr);
+    const int y = 466 - 56 + 4 + 8;
+    auto pip = [&](int i) { return window.background->GetPixel16(CPoint{160 + 16 * i + 8, y}); };
+    EXPECT_EQ(pip(0), pip(1));
+    EXPECT_NE(pip(1), pip(2));  // the spent use
+    EXPECT_NE(pip(2), pip(3));  // past the last use: the plate
+    EXPECT_NE(pip(0), pip(3));
+    const uint16_t lit = pip(0);
+    window.Destroy();
+
+    data.usesTotal = 0;
+    CTacticListWindow bare(data, columns);
+    bare.Create(400, 0);
+    ASSERT_NE(bare.background, nullptr);
+    EXPECT_NE(bare.background->GetPixel16(CPoint{160 + 8, y}), lit);
+    bare.Destroy();
+}
+
 }  // namespace
