@@ -10,6 +10,7 @@
 #include "ui/message_text.h"
 #include "ui/modal_loop.h"
 #include "siege/war_table.h"
+#include "ui/card_window.h"
 #include "ui/decorations.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
@@ -57,20 +58,30 @@ CTacticListWindow::~CTacticListWindow() { Destroy(); }
 int CTacticListWindow::OnLeftClick(UiEventRecord& ev) {
     const int took = CListWindow::OnLeftClick(ev);
     if (!took || !m_rowsClicked || m_clickedIndex < 0 || static_cast<uint32_t>(m_clickedIndex) >= ShownRows() ||
-        selection < 0 || static_cast<uint32_t>(selection) >= rowCount)
+        topRow + static_cast<uint32_t>(m_clickedIndex) >= rowCount)
         return took;
     {
         CUpdateScope batch;
         RedrawRows();
     }
     const bool choosing = m_data.mode == 1 || m_data.mode == 3 || m_data.mode == 4;
-    const auto row = static_cast<size_t>(selection);
+    const size_t row = topRow + static_cast<uint32_t>(m_clickedIndex);
+    const int picture = GetTacticPictureId(static_cast<int>(m_data.ids[row]));
     if (choosing && !m_data.usable[row]) {
         // A tactic that cannot be used now: say so under its picture and stay.
-        g_MessageText.SetFaceArg(static_cast<uint32_t>(GetTacticPictureId(static_cast<int>(m_data.ids[row]))), 0);
+        g_MessageText.SetFaceArg(static_cast<uint32_t>(picture), 0);
         TalkText(g_MessageText.GetText(static_cast<MessageId>(m_data.mode == 3 ? 12743 : 12744)), nullptr);
+    } else if (!choosing) {
+        // For information the tactic's card opens, the list standing still.
+        m_timerOn = false;
+        ShowFaceWindow(picture, 0, 0);
+        m_timerOn = true;
     }
     return took;
+}
+
+void CTacticListWindow::OnTimer() {
+    if (m_timerOn) CListWindow::OnTimer();
 }
 
 int CTacticListWindow::IsRowSelectable(uint32_t row) {

@@ -33,6 +33,16 @@ TEST_F(TacticList, AnUnusableRowSaysSoAndTheListStaysOpen) {
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/tactic-list-unusable.png"));
 }
 
+// For information a click on a row opens the tactic's card; closing it
+// leaves the list, which then answers no tactic.
+TEST_F(TacticList, ForInformationARowOpensTheTacticsCard) {
+    Script(Click(300, kRowX, RowY(0)) + At(700) + "capture tactic-list-card\n" + Click(800, 400, 300, "r") +
+           At(1000) + "capture tactic-list-after-card\n" + Click(1100, 400, 300, "r"));
+    EXPECT_EQ(nChooseTactic(0, kIds, kUsable, 3, 0, 0, 27, 400), 61);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/tactic-list-card.png"));
+}
+
 // The footer shows one pip per use, lit for each use left; without uses
 // there is no footer.
 TEST_F(TacticList, TheFooterShowsOnePipPerUseLitForTheUsesLeft) {
