@@ -5,6 +5,7 @@
 //   separator ID COLOUR           the 2 x 20 line between columns
 //   numpad ID WxH COLOUR          the number dialog's board
 //   beads ID COLOUR               a bead at rest and a counted one, 16 x 8 each
+//   pips ID COLOUR                a lit pip and a spent one, 16 x 16 each
 //   captionbar ID WxH COLOUR      the fading caption's bar
 //   portraitframe ID FACES COLOUR frames of 96 x 94 with an 80 x 80 window
 //   faces BASE A-B ...            80 x 80 faces of the face numbers
@@ -118,6 +119,23 @@ void PaintBeads(const std::vector<std::string>& w, const AddPicture& add) {
     add(Id(w[1]), c, 2, false);
 }
 
+void PaintPips(const std::vector<std::string>& w, const AddPicture& add) {
+    Need(w, 3, "pips ID COLOUR");
+    const Rgba lit = ParseColour(w[2]);
+    Canvas c(32, 16);
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+            const double dx = (static_cast<double>(x % 16) - 7.5) / 6.5, dy = (y - 7.5) / 6.5;
+            const double r = dx * dx + dy * dy;
+            if (r > 1.0) continue;
+            Rgba p = x < 16 ? lit : Rgba{96, 88, 80, 255};
+            p = Shade(p, r > 0.75 ? 0.6 : 1.2 - 0.4 * (dy + 1) / 2);
+            p.a = 255;
+            c.At(x, y) = p;
+        }
+    add(Id(w[1]), c, 2, false);
+}
+
 void PaintCaptionBar(const std::vector<std::string>& w, const AddPicture& add) {
     Need(w, 4, "captionbar ID WxH COLOUR");
     uint32_t W, H;
@@ -201,6 +219,7 @@ RegisterDirective stripe("stripe", PaintStripe);
 RegisterDirective separator("separator", PaintSeparator);
 RegisterDirective numpad("numpad", PaintNumPad);
 RegisterDirective beads("beads", PaintBeads);
+RegisterDirective pips("pips", PaintPips);
 RegisterDirective captionbar("captionbar", PaintCaptionBar);
 RegisterDirective portraitframe("portraitframe", PaintPortraitFrame);
 RegisterDirective faces("faces", PaintFaces);

@@ -34,11 +34,16 @@ class CTacticListWindow : public CListWindow {
 public:
     CTacticListWindow(TacticListData& data, CTacticColumnModel& columns) : CListWindow(&columns), m_data(data) {}
     ~CTacticListWindow() override;
+    void OnTimer() override;
+    int OnLeftClick(UiEventRecord& ev) override;
     int IsRowSelectable(uint32_t row) override;
     void Create(uint32_t z, int initialRow);
 
 private:
+    // The footer: one pip per use, lit for the uses left.
+    void DrawUses(int top);
     TacticListData& m_data;
+    bool m_timerOn = true;
 };
 
 // Modes 0 and 2 show, 1 and 3 choose (4 is mode 1 in the tutorial battle);

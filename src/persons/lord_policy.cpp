@@ -1,6 +1,7 @@
 #include "persons/lord_policy.h"
 
 #include "engine/base.h"
+#include "info/place_map.h"
 #include "persons/interaction_talk.h"
 #include "sim/friendly_places.h"
 #include "ui/message_text.h"
@@ -13,6 +14,7 @@
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/player.h"
+#include "world/queries.h"
 #include "world/protagonist.h"
 #include "world/route_search.h"
 #include "world/world_data.h"
@@ -135,6 +137,61 @@ int ChanceOpinionAccepted(int lord) { return Chance(static_cast<uint32_t>(nOpini
 
 int ChanceAttackOpinionAccepted(int lord, int place) {
     return Chance(static_cast<uint32_t>(nAttackOpinionChance(lord, place))) ? 1 : 0;
+}
+
+int nListTargetPlacesOfRivals(int person, uint32_t* out) {
+    if (!out || !bIsAnyPersonId(person)) return 0;
+    const int faction = Person(person).GetFactionId();
+    uint32_t mask = 0, flags = 0;
+    switch (GetFactionKind(faction)) {
+    case FACTION_KIND_FORCE: mask = 1u << 25, flags = 15; break;
+    case FACTION_KIND_MOUNTAIN_BAND: mask = 1u << 24, flags = 23; break;
+    case FACTION_KIND_WATER_BAND: mask = 1u << 23, flags = 39; break;
+    default: return 0;
+    }
+    uint32_t rivals[FACTION_COUNT + 1];
+    const int n = nListReachableFactions(rivals, faction, flags);
+    int count = 0;
+    for (int i = 0; i < n && count < PLACE_COUNT; ++i) {
+        if (!bIsValidFactionId(static_cast<int>(rivals[i]))) continue;
+        uint32_t places[PLACE_COUNT];
+        const int m = QueryPlaces(places, mask, nullptr, static_cast<int>(rivals[i]), COUNTRY_NONE, PROVINCE_ANY);
+        for (int k = 0; k < m && count < PLACE_COUNT; ++k) out[count++] = places[k];
+    }
+    return count;
+}
+
+int nListPlacesReachableFromHome(int person, uint32_t* out) {
+    if (!out || !bIsAnyPersonId(person)) return 0;
+    CPerson& p = Person(person);
+    const int home = p.GetHomePlaceId();
+    switch (GetFactionKind(p.GetFactionId())) {
+    case FACTION_KIND_FORCE: return nListReachableCastles(home, 7, out, 180);
+    case FACTION_KIND_MOUNTAIN_BAND: return nListReachableMountainForts(home, 7, out, 12);
+    case FACTION_KIND_WATER_BAND: return nListReachableSeaForts(home, 7, out, 16);
+    default: return 0;
+    }
+}
+
+namespace {
+
+int ChooseFromPlaces(const uint32_t* places, int count) {
+    if (count <= 0) return PLACE_NONE;
+    int32_t ids[PLACE_COUNT];
+    for (int i = 0; i < count; ++i) ids[i] = static_cast<int32_t>(places[i]);
+    return nChoosePlace(8, static_cast<uint32_t>(count), ids, nullptr, 0, nullptr, 0);
+}
+
+}  // namespace
+
+int ChooseTargetPlaceOfRivals(int person) {
+    uint32_t places[PLACE_COUNT];
+    return ChooseFromPlaces(places, nListTargetPlacesOfRivals(person, places));
+}
+
+int ChooseReachablePlace(int person) {
+    uint32_t places[PLACE_COUNT];
+    return ChooseFromPlaces(places, nListPlacesReachableFromHome(person, places));
 }
 
 int nInstructorLevel(int officer) {

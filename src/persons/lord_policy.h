@@ -18,6 +18,20 @@ int nAttackOpinionChance(int lord, int place);
 int ChanceOpinionAccepted(int lord);
 int ChanceAttackOpinionAccepted(int lord, int place);
 
+// The places the person's faction could aim at: the castles of the factions
+// a lord's force reaches, the mountain forts of those a mountain band
+// reaches, the sea forts of those a water band reaches; none for a merchant
+// house. Into out (PLACE_COUNT entries); answers the count.
+int nListTargetPlacesOfRivals(int person, uint32_t* out);
+// The castles (up to 180), mountain forts (12) or sea forts (16), by the
+// kind of the person's faction, reachable from his home within 7 steps;
+// none for a merchant house.
+int nListPlacesReachableFromHome(int person, uint32_t* out);
+// Those places on the place dialog: the place chosen, 275 when none is
+// chosen or there is none to choose.
+int ChooseTargetPlaceOfRivals(int person);
+int ChooseReachablePlace(int person);
+
 // The skill level a house of the officer's force asks of its instructor:
 // one for each 5000 of the force's strength, from 1 up to 5.
 int nInstructorLevel(int officer);

@@ -2,6 +2,7 @@
 #include "engine/ui_manager.h"
 #include "info/place_map.h"
 #include "info/place_table.h"
+#include "persons/lord_policy.h"
 #include "shell/game_shell.h"
 #include "shell/save_file.h"
 #include "world/person.h"
@@ -12,6 +13,7 @@
 #include "ui/sprite_button.h"
 #include "ui/sprite_window.h"
 #include "world/ids.h"
+#include "world/force.h"
 #include "world/place.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,25 @@ TEST_F(PlaceMapTest, ARightClickGives284AndNoPlace) {
     EXPECT_EQ(nChoosePlace(0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0), PLACE_NONE);
     EXPECT_TRUE(plat::headless::ScriptDone());
     g_Shell.SetCurrentPlace(PLACE_NONE);
+}
+
+// A lord's choice of his rivals' castles opens on the place dialog; a right
+// click chooses none.
+TEST_F(PlaceMapTest, TheRivalsCastlesAreChosenOnTheDialog) {
+    int lord = PERSON_NONE;
+    uint32_t places[PLACE_COUNT];
+    for (int f = 0; f < FORCE_COUNT && lord == PERSON_NONE; ++f) {
+        const int head = GetForceByIndex(f).GetHeadId();
+        if (GetForceByIndex(f).IsActive() && bIsPersonId(head) && nListTargetPlacesOfRivals(head, places) > 0) lord = head;
+    }
+    ASSERT_NE(lord, PERSON_NONE);
+    nListTargetPlacesOfRivals(lord, places);
+    g_Shell.SetCurrentPlace(static_cast<int>(places[0]));
+    Script(At(300) + "capture place-map-rivals\n" + Click(600, 400, 300, "r"));
+    EXPECT_EQ(ChooseTargetPlaceOfRivals(lord), PLACE_NONE);
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/place-map-rivals.png"));
 }
 
 TEST_F(PlaceMapTest, AClickedMarkerIsChosen) {

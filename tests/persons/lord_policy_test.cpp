@@ -9,11 +9,14 @@
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
+#include "world/route_search.h"
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -133,6 +136,69 @@ TEST_F(LordPolicy, TheLordTellsHisStrategy) {
         EXPECT_EQ(talk.lines[0].id, 3184u);
         EXPECT_EQ(talk.lines[1].id, 3202u);
         EXPECT_EQ(talk.lines[2].id, c.line);
+    }
+}
+
+// The places a faction could aim at are the held castles of the factions a
+// lord's force reaches (of any kind); none for a merchant house, and then
+// nothing to choose.
+TEST_F(LordPolicy, TheRivalsPlacesAreTheCastlesOfTheReachedFactions) {
+    uint32_t reach[FACTION_COUNT + 1];
+    const int n = nListReachableFactions(reach, Faction(), 15);
+    uint32_t places[PLACE_COUNT];
+    const int count = nListTargetPlacesOfRivals(lord, places);
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        const int place = static_cast<int>(places[i]);
+        ASSERT_TRUE(bIsCastleId(place)) << place;
+        EXPECT_NE(std::find(reach, reach + n, static_cast<uint32_t>(GetPlaceById(place).GetOwnerFactionId())),
+                  reach + n)
+            << place;
+    }
+    // Every castle held by a reached faction is in the list.
+    int held = 0;
+    for (int c = 0; c < CASTLE_COUNT; ++c) {
+        const int owner = GetPlaceById(c).GetOwnerFactionId();
+        if (bIsValidFactionId(owner) && std::find(reach, reach + n, static_cast<uint32_t>(owner)) != reach + n) ++held;
+    }
+    EXPECT_EQ(count, held);
+
+    int merchant = PERSON_NONE;
+    for (int p = 0; p < PERSON_COUNT && merchant == PERSON_NONE; ++p)
+        if (bIsPersonId(p) && GetFactionKind(GetAnyPersonById(p).GetFactionId()) == FACTION_KIND_MERCHANT_HOUSE)
+            merchant = p;
+    ASSERT_NE(merchant, PERSON_NONE);
+    EXPECT_EQ(nListTargetPlacesOfRivals(merchant, places), 0);
+    EXPECT_EQ(nListPlacesReachableFromHome(merchant, places), 0);
+    EXPECT_EQ(ChooseTargetPlaceOfRivals(merchant), PLACE_NONE);
+    EXPECT_EQ(ChooseReachablePlace(merchant), PLACE_NONE);
+}
+
+// From his home a lord reaches castles only, a band its own kind of fort,
+// each list within its limit.
+TEST_F(LordPolicy, ThePlacesReachableFromHomeAreOfTheFactionsKind) {
+    struct Case {
+        int kind;
+        int limit;
+        int (*isKind)(int);
+    };
+    const Case cases[] = {{FACTION_KIND_FORCE, 180, [](int id) { return bIsCastleId(id); }},
+                          {FACTION_KIND_MOUNTAIN_BAND, 12, [](int id) { return bIsMountainFortId(id); }},
+                          {FACTION_KIND_WATER_BAND, 16, [](int id) { return bIsSeaFortId(id); }}};
+    for (const Case& c : cases) {
+        int person = PERSON_NONE;
+        for (int p = 0; p < PERSON_COUNT && person == PERSON_NONE; ++p)
+            if (bIsPersonId(p) && GetFactionKind(GetAnyPersonById(p).GetFactionId()) == c.kind &&
+                bIsValidPlaceId(GetAnyPersonById(p).GetHomePlaceId()))
+                person = p;
+        if (person == PERSON_NONE) continue;
+        uint32_t places[PLACE_COUNT];
+        const int count = nListPlacesReachableFromHome(person, places);
+        EXPECT_LE(count, c.limit) << c.kind;
+        if (c.kind == FACTION_KIND_FORCE) {
+            EXPECT_GT(count, 0);
+        }
+        for (int i = 0; i < count; ++i) EXPECT_TRUE(c.isKind(static_cast<int>(places[i]))) << c.kind << " " << places[i];
     }
 }
 

@@ -1,0 +1,76 @@
+#include "info/tactic_list.h"
+#include "tests/info/info_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using TacticList = InfoTest;
+
+constexpr uint32_t kIds[] = {7, 27, 36};
+constexpr uint8_t kUsable[] = {1, 0, 1};
+// The dialog is 700 wide and 466 high, centred; its rows start at (14, 82).
+constexpr int kRowX = 50 + 14 + 60, kRowTop = 67 + 82;
+int RowY(int row) { return kRowTop + 20 * row + 10; }
+
+// The tutorial battle's list (mode 4) never answers a tactic, and an empty
+// list answers none at once.
+TEST_F(TacticList, TheTutorialModeAndAnEmptyListAnswerNone) {
+    EXPECT_EQ(nChooseTactic(4, kIds, kUsable, 3, 0, 0, 7, 400), 61);
+    EXPECT_EQ(nChooseTactic(1, kIds, kUsable, 0, 0, 0, 7, 400), 61);
+}
+
+// A click on a tactic that cannot be used now says so and leaves the list
+// open; a usable one is then chosen. The footer shows one pip per use.
+TEST_F(TacticList, AnUnusableRowSaysSoAndTheListStaysOpen) {
+    Script(At(300) + "capture tactic-list\n" + Click(500, kRowX, RowY(1)) + At(900) + "capture tactic-list-unusable\n" +
+           Click(1100, 400, 300) + Click(1500, kRowX, RowY(2)));
+    EXPECT_EQ(nChooseTactic(1, kIds, kUsable, 3, 3, 2, 61, 400), 36);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/tactic-list-unusable.png"));
+}
+
+// For information a click on a row opens the tactic's card; closing it
+// leaves the list, which then answers no tactic.
+TEST_F(TacticList, ForInformationARowOpensTheTacticsCard) {
+    Script(Click(300, kRowX, RowY(0)) + At(700) + "capture tactic-list-card\n" + Click(800, 400, 300, "r") +
+           At(1000) + "capture tactic-list-after-card\n" + Click(1100, 400, 300, "r"));
+    EXPECT_EQ(nChooseTactic(0, kIds, kUsable, 3, 0, 0, 27, 400), 61);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/tactic-list-card.png"));
+}
+
+// The footer shows one pip per use, lit for each use left; without uses
+// there is no footer.
+TEST_F(TacticList, TheFooterShowsOnePipPerUseLitForTheUsesLeft) {
+    TacticListData data;
+    data.mode = 1;
+    data.ids = {7, 27, 36};
+    data.usable = {1, 0, 1};
+    data.usesTotal = 3;
+    data.usesLeft = 2;
+    CTacticColumnModel columns(data);
+    CTacticListWindow window(data, columns);
+    window.Create(400, 0);
+    ASSERT_NE(window.background, nullptr);
+    const int y = 466 - 56 + 4 + 8;
+    auto pip = [&](int i) { return window.background->GetPixel16(CPoint{160 + 16 * i + 8, y}); };
+    EXPECT_EQ(pip(0), pip(1));
+    EXPECT_NE(pip(1), pip(2));  // the spent use
+    EXPECT_NE(pip(2), pip(3));  // past the last use: the plate
+    EXPECT_NE(pip(0), pip(3));
+    const uint16_t lit = pip(0);
+    window.Destroy();
+
+    data.usesTotal = 0;
+    CTacticListWindow bare(data, columns);
+    bare.Create(400, 0);
+    ASSERT_NE(bare.background, nullptr);
+    EXPECT_NE(bare.background->GetPixel16(CPoint{160 + 8, y}), lit);
+    bare.Destroy();
+}
+
+}  // namespace
