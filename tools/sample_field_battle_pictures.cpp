@@ -229,6 +229,13 @@ void PaintFieldPictures(const std::vector<std::string>&, const AddPicture& add) 
     Canvas digits(80, 10);
     for (int d = 0; d < 10; ++d) PaintDigit(digits, 8 * d, d, kWhite);
     add(FIELD_PIC_DIGITS, digits, 2, false);
+    // The tactic list's use pips: the left half a use left, the right half one spent.
+    Canvas pips(32, 16);
+    Disc(pips, 7.5, 7.5, 6.5, {60, 40, 20, 255});
+    Disc(pips, 7.5, 7.5, 5, {230, 190, 60, 255});
+    Disc(pips, 23.5, 7.5, 6.5, {60, 40, 20, 255});
+    Disc(pips, 23.5, 7.5, 5, {110, 104, 96, 255});
+    add(0x20000A10, pips, kRgb555, true);
     add(FIELD_PIC_CURSOR, [] {
         Canvas c(72, 48);
         HexOutline(c, 0, 0, {250, 240, 120, 255}, 3);

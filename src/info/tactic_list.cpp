@@ -3,8 +3,14 @@
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "engine/ui_manager.h"
+#include "engine/text_printer.h"
+#include "ui/decorations.h"
+#include "ui/image_library.h"
 #include "ui/format_ring.h"
+#include "siege/war_table.h"
+#include "ui/card_window.h"
 #include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "world/catalogue.h"
 #include "world/sorted_lists.h"
@@ -13,6 +19,7 @@ namespace {
 
 constexpr int kTacticNone = 61;
 constexpr uint16_t kUsableRow = 0x1084, kUnusableRow = 0x4210;
+constexpr uint32_t kUsePips = 0x20000A10;
 
 bool HasScreen() { return GetUiManager() && GetScreenBuffer(); }
 
@@ -51,6 +58,36 @@ int CTacticListWindow::IsRowSelectable(uint32_t row) {
     return row < rowCount && (!choosing || m_data.usable[row]) ? 1 : 0;
 }
 
+void CTacticListWindow::OnTimer() {
+    if (m_timerOn) CListWindow::OnTimer();
+}
+
+int CTacticListWindow::OnLeftClick(UiEventRecord& ev) {
+    const int took = CListWindow::OnLeftClick(ev);
+    if (!took || !m_rowsClicked || m_clickedIndex < 0 || static_cast<uint32_t>(m_clickedIndex) >= ShownRows() ||
+        selection < 0 || static_cast<uint32_t>(selection) >= rowCount)
+        return took;
+    {
+        CUpdateScope batch;
+        RedrawRows();
+    }
+    const size_t row = static_cast<size_t>(selection);
+    const int picture = GetTacticPictureId(static_cast<int>(m_data.ids[row]));
+    const bool choosing = m_data.mode == 1 || m_data.mode == 3 || m_data.mode == 4;
+    if (choosing) {
+        // A usable row has ended the dialog; another one says why not.
+        if (!m_data.usable[row]) {
+            g_MessageText.SetFaceArg(static_cast<uint32_t>(picture), 0);
+            g_MessageWindow.ShowTextById(static_cast<MessageId>(m_data.mode == 3 ? 12743 : 12744), nullptr, 1);
+        }
+    } else {
+        m_timerOn = false;
+        ShowFaceWindow(picture, 0, 0);
+        m_timerOn = true;
+    }
+    return took;
+}
+
 void CTacticListWindow::Create(uint32_t z, int initialRow) {
     CUpdateScope batch;
     const bool choosing = m_data.mode == 1 || m_data.mode == 3 || m_data.mode == 4;
@@ -60,6 +97,29 @@ void CTacticListWindow::Create(uint32_t z, int initialRow) {
     CListWindow::Create(CRect((800 - width) / 2, (600 - 466) / 2, width, 466), CRect(14, 82, width - 44, 300), params, z,
                         choosing ? kListPick : kListDisplay, nullptr, 1, choosing ? 0 : 1);
     DrawTitle(Big5C("特技一覽"));
+    DrawUsesFooter(width);
+}
+
+void CTacticListWindow::DrawUsesFooter(int width) {
+    if (!background || m_data.usesTotal == 0) return;
+    CUpdateScope batch;
+    const int top = 466 - 56;
+    const CRect plate(16, top, 296, 24);
+    DrawDecoration(background, 15, &plate, 0);
+    CTextPrinter printer(background);
+    printer.SetGlyphSize(CSize{8, 16});
+    printer.SetColour(0x0d40);
+    printer.PrintAtXY(24, top + 4, Big5C("特技可使用次數"));
+    CSurface pips;
+    if (LoadArchiveImage(&pips, kUsePips, 1)) {
+        for (int i = 0; i < m_data.usesTotal && 160 + 16 * i + 16 <= width; ++i) {
+            const CRect from(i < m_data.usesLeft ? 0 : 16, 0, 16, 16);
+            const CRect to(160 + 16 * i, top + 4, 16, 16);
+            background->Blit(&pips, &to, &from, 255);
+        }
+    }
+    pips.Free();
+    InvalidateIfShown();
 }
 
 int nChooseTactic(int mode, const uint32_t* ids, const uint8_t* usable, int count, int usesTotal, int usesLeft,

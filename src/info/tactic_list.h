@@ -35,10 +35,17 @@ public:
     CTacticListWindow(TacticListData& data, CTacticColumnModel& columns) : CListWindow(&columns), m_data(data) {}
     ~CTacticListWindow() override;
     int IsRowSelectable(uint32_t row) override;
+    int OnLeftClick(UiEventRecord& ev) override;
+    void OnTimer() override;
     void Create(uint32_t z, int initialRow);
+    // The footer "特技可使用次數" with one pip per use, lit for the uses left.
+    void DrawUsesFooter(int width);
 
 private:
     TacticListData& m_data;
+    // The list view's timer runs only while this is set (not while a face
+    // window stands over the list).
+    bool m_timerOn = true;
 };
 
 // Modes 0 and 2 show, 1 and 3 choose (4 is mode 1 in the tutorial battle);
