@@ -15,6 +15,7 @@
 #include "shell/shell_menus.h"
 #include "ui/format_ring.h"
 #include "engine/waits.h"
+#include "info/person_window.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
@@ -880,8 +881,26 @@ int CBattleOfficersScreen::OnRightClick(UiEventRecord&) {
 
 int CBattleOfficersScreen::OnLeftClick(UiEventRecord& ev) {
     const int taken = CContainer::OnLeftClick(ev);
-    if (taken && ev.result == static_cast<int32_t>(kReturnCommand)) g_ModalClose = 1;
-    return taken;
+    if (taken && ev.result == static_cast<int32_t>(kReturnCommand)) {
+        g_ModalClose = 1;
+        return taken;
+    }
+    // A portrait of an officer opens his person window; the column is redrawn.
+    const int slot = PortraitSlotAt(CPoint{ev.x - x, ev.y - y});
+    if (slot < 0 || !bIsInCurrentLayer()) return taken;
+    g_GameSound.PlaySE(120, 0, 1, 0);
+    ShowPersonWindow(static_cast<int>(persons[slot]), kOfficersZ + 10);
+    DrawOfficer(slot);
+    return 1;
+}
+
+int CBattleOfficersScreen::PortraitSlotAt(CPoint point) const {
+    for (int slot = 0; slot < 5; ++slot) {
+        const int left = 36 + 152 * slot + 15;
+        if (persons[slot] < 1000 && point.x >= left && point.x < left + 96 && point.y >= 120 && point.y < 214)
+            return slot;
+    }
+    return -1;
 }
 
 // ------------------------------------------------------------ the map's view

@@ -16,6 +16,7 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
+#include "ui/modal_loop.h"
 #include "world/catalogue.h"
 #include "tests/world/field_army.h"
 #include "world/army_table.h"
@@ -409,6 +410,23 @@ TEST_F(FieldBattleViewTest, TheOfficersScreenOfASideWithEmptySlots) {
     ASSERT_EQ(LoadArchiveImage(&plate, FIELD_PIC_PORTRAIT_EMPTY, 1), 1);
     EXPECT_NE(Shown(36 + 152 + 15 + 45, 120 + 45), plate.GetPixel16(CPoint{48, 60}));
     plate.Free();
+    officers.Hide();
+}
+
+// A click on an officer's portrait opens his person window over the screen;
+// an empty slot's portrait takes no click.
+TEST_F(FieldBattleViewTest, AnOfficersPortraitOpensHisPersonWindow) {
+    CBattleOfficersScreen officers;
+    officers.ShowSide(0, 0);
+    ASSERT_LT(officers.persons[0], 1000u);
+    ASSERT_GE(officers.persons[4], 1000u);
+    EXPECT_EQ(officers.PortraitSlotAt(CPoint{36 + 15 + 40, 160}), 0);
+    EXPECT_EQ(officers.PortraitSlotAt(CPoint{36 + 152 * 4 + 15 + 40, 160}), -1);
+    EXPECT_EQ(officers.PortraitSlotAt(CPoint{36 + 15 + 40, 230}), -1);
+    Script(Click(300, 36 + 15 + 40, 160) + At(900) + "capture field_battle_officer_person_window\n" +
+           Click(1200, 400, 300, "r") + Click(1500, 400, 300, "r"));
+    RunModal();
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_officer_person_window.png"));
     officers.Hide();
 }
 
