@@ -16,6 +16,7 @@
 #include "ui/format_ring.h"
 #include "engine/waits.h"
 #include "info/person_window.h"
+#include "info/picture_cache.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
@@ -768,8 +769,16 @@ void CBattleOfficersScreen::ShowSide(int side, int modal) {
         const int commander = static_cast<int>(rec.units[0].officer);
         if ((kind == 2 || kind == 3 || kind == 6 || kind == 7 || kind == 8 || kind == 14) && commander < 1000)
             p.PrintfAt(24, 26, "%s", GetAnyPersonById(commander).GetFullName().c_str());
-        else if (faction >= 0 && faction < 120)
-            p.PrintfAt(24, 26, "%s", GetFactionById(faction).GetNameText().c_str());
+        else if (faction >= 0 && faction < 120) {
+            // The faction's emblem, then its name.
+            CPictureCache emblems;
+            int nameX = 24;
+            if (CSurface* emblem = emblems.GetFactionEmblem(faction)) {
+                Put(s, emblem, 20, 16 + std::max(0, (44 - emblem->height) / 2));
+                nameX = 28 + emblem->width;
+            }
+            p.PrintfAt(nameX, 26, "%s", GetFactionById(faction).GetNameText().c_str());
+        }
         for (int slot = 0; slot < 5; ++slot) {
             persons[slot] = rec.units[slot].officer;
             DrawOfficer(slot);

@@ -8,6 +8,7 @@
 #include "fieldbattle/battle_pictures.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
+#include "info/picture_cache.h"
 #include "info/tactic_list.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -418,6 +419,15 @@ TEST_F(FieldBattleViewTest, TheOfficersScreenOfASideWithEmptySlots) {
 TEST_F(FieldBattleViewTest, AnOfficersPortraitOpensHisPersonWindow) {
     CBattleOfficersScreen officers;
     officers.ShowSide(0, 0);
+    // The side's faction emblem stands before its name.
+    const int faction = battle->GetSideArmy(0).GetOwnerFactionId(0);
+    ASSERT_TRUE(faction >= 0 && faction < 120);
+    CPictureCache cache;
+    CSurface* emblem = cache.GetFactionEmblem(faction);
+    ASSERT_NE(emblem, nullptr);
+    sb->Present();
+    const CPoint middle{emblem->width / 2, emblem->height / 2};
+    EXPECT_EQ(Shown(20 + middle.x, 16 + std::max(0, (44 - emblem->height) / 2) + middle.y), emblem->GetPixel16(middle));
     ASSERT_LT(officers.persons[0], 1000u);
     ASSERT_GE(officers.persons[4], 1000u);
     EXPECT_EQ(officers.PortraitSlotAt(CPoint{36 + 15 + 40, 160}), 0);
