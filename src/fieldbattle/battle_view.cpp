@@ -15,6 +15,8 @@
 #include "shell/shell_menus.h"
 #include "ui/format_ring.h"
 #include "engine/waits.h"
+#include "info/person_window.h"
+#include "info/picture_cache.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
@@ -767,8 +769,16 @@ void CBattleOfficersScreen::ShowSide(int side, int modal) {
         const int commander = static_cast<int>(rec.units[0].officer);
         if ((kind == 2 || kind == 3 || kind == 6 || kind == 7 || kind == 8 || kind == 14) && commander < 1000)
             p.PrintfAt(24, 26, "%s", GetAnyPersonById(commander).GetFullName().c_str());
-        else if (faction >= 0 && faction < 120)
-            p.PrintfAt(24, 26, "%s", GetFactionById(faction).GetNameText().c_str());
+        else if (faction >= 0 && faction < 120) {
+            // The faction's emblem, then its name.
+            CPictureCache emblems;
+            int nameX = 24;
+            if (CSurface* emblem = emblems.GetFactionEmblem(faction)) {
+                Put(s, emblem, 20, 16 + std::max(0, (44 - emblem->height) / 2));
+                nameX = 28 + emblem->width;
+            }
+            p.PrintfAt(nameX, 26, "%s", GetFactionById(faction).GetNameText().c_str());
+        }
         for (int slot = 0; slot < 5; ++slot) {
             persons[slot] = rec.units[slot].officer;
             DrawOfficer(slot);
@@ -880,8 +890,26 @@ int CBattleOfficersScreen::OnRightClick(UiEventRecord&) {
 
 int CBattleOfficersScreen::OnLeftClick(UiEventRecord& ev) {
     const int taken = CContainer::OnLeftClick(ev);
-    if (taken && ev.result == static_cast<int32_t>(kReturnCommand)) g_ModalClose = 1;
-    return taken;
+    if (taken && ev.result == static_cast<int32_t>(kReturnCommand)) {
+        g_ModalClose = 1;
+        return taken;
+    }
+    // A portrait of an officer opens his person window; the column is redrawn.
+    const int slot = PortraitSlotAt(CPoint{ev.x - x, ev.y - y});
+    if (slot < 0 || !bIsInCurrentLayer()) return taken;
+    g_GameSound.PlaySE(120, 0, 1, 0);
+    ShowPersonWindow(static_cast<int>(persons[slot]), kOfficersZ + 10);
+    DrawOfficer(slot);
+    return 1;
+}
+
+int CBattleOfficersScreen::PortraitSlotAt(CPoint point) const {
+    for (int slot = 0; slot < 5; ++slot) {
+        const int left = 36 + 152 * slot + 15;
+        if (persons[slot] < 1000 && point.x >= left && point.x < left + 96 && point.y >= 120 && point.y < 214)
+            return slot;
+    }
+    return -1;
 }
 
 // ------------------------------------------------------------ the map's view

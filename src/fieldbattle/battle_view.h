@@ -162,6 +162,8 @@ public:
     void DrawOfficer(int slot);
     int OnRightClick(UiEventRecord& ev) override;
     int OnLeftClick(UiEventRecord& ev) override;
+    // The slot whose officer's portrait lies under the point, or -1.
+    int PortraitSlotAt(CPoint point) const;
     uint32_t persons[5] = {1101, 1101, 1101, 1101, 1101};
 
 private:

@@ -8,13 +8,17 @@
 #include "fieldbattle/battle_pictures.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
+#include "info/picture_cache.h"
 #include "info/tactic_list.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "siege/war_table.h"
 #include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "ui/image_library.h"
 #include "ui/message_window.h"
+#include "ui/modal_loop.h"
+#include "world/catalogue.h"
 #include "tests/world/field_army.h"
 #include "world/army_table.h"
 #include "world/ids.h"
@@ -410,6 +414,32 @@ TEST_F(FieldBattleViewTest, TheOfficersScreenOfASideWithEmptySlots) {
     officers.Hide();
 }
 
+// A click on an officer's portrait opens his person window over the screen;
+// an empty slot's portrait takes no click.
+TEST_F(FieldBattleViewTest, AnOfficersPortraitOpensHisPersonWindow) {
+    CBattleOfficersScreen officers;
+    officers.ShowSide(0, 0);
+    // The side's faction emblem stands before its name.
+    const int faction = battle->GetSideArmy(0).GetOwnerFactionId(0);
+    ASSERT_TRUE(faction >= 0 && faction < 120);
+    CPictureCache cache;
+    CSurface* emblem = cache.GetFactionEmblem(faction);
+    ASSERT_NE(emblem, nullptr);
+    sb->Present();
+    const CPoint middle{emblem->width / 2, emblem->height / 2};
+    EXPECT_EQ(Shown(20 + middle.x, 16 + std::max(0, (44 - emblem->height) / 2) + middle.y), emblem->GetPixel16(middle));
+    ASSERT_LT(officers.persons[0], 1000u);
+    ASSERT_GE(officers.persons[4], 1000u);
+    EXPECT_EQ(officers.PortraitSlotAt(CPoint{36 + 15 + 40, 160}), 0);
+    EXPECT_EQ(officers.PortraitSlotAt(CPoint{36 + 152 * 4 + 15 + 40, 160}), -1);
+    EXPECT_EQ(officers.PortraitSlotAt(CPoint{36 + 15 + 40, 230}), -1);
+    Script(Click(300, 36 + 15 + 40, 160) + At(900) + "capture field_battle_officer_person_window\n" +
+           Click(1200, 400, 300, "r") + Click(1500, 400, 300, "r"));
+    RunModal();
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_officer_person_window.png"));
+    officers.Hide();
+}
+
 // Every tactic used: the player's menu lists them all marked unusable, the
 // computer takes none.
 TEST_F(FieldBattleViewTest, ThePlayersMenuListsUsedTacticsAsUnusable) {
@@ -439,6 +469,43 @@ TEST_F(FieldBattleViewTest, ThePlayersMenuListsUsedTacticsAsUnusable) {
     EXPECT_EQ(map->nChooseUnitTactic(0, 0, 1), FIELD_TACTIC_NONE);
     EXPECT_EQ(map->GetMapMode(), 3);
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_menu.png"));
+}
+
+// The list's footer shows one pip per use, lit for the uses left; a click on
+// a row that cannot be used says so (12744) and leaves the list open.
+TEST_F(FieldBattleViewTest, TacticListFooterAndTheRefusalOfAnUnusableRow) {
+    const uint32_t ids[3] = {7, 27, 36};
+    const uint8_t usable[3] = {1, 0, 1};
+    // The dialog stands at y 67, its rows 82 lower, 15 pixels each.
+    constexpr int kSecondRowY = 67 + 82 + 15 + 7;
+    Script(At(300) + "capture field_battle_tactic_footer\n" + Click(400, 200, kSecondRowY) + At(900) +
+           "capture field_battle_tactic_refused\n" + Click(1200, 400, 300) + Click(1600, 600, 400, "r"));
+    EXPECT_EQ(nChooseTactic(1, ids, usable, 3, 3, 1, 61, 400), FIELD_TACTIC_NONE);
+    const std::string& said = g_MessageWindow.GetLastText();
+    const std::string name = GetCatalogueEntryName(GetTacticPictureId(27), 0);
+    EXPECT_NE(said.find(name), std::string::npos) << said;
+    EXPECT_NE(said.find(Big5C("此刻無法使用")), std::string::npos) << said;
+    // The footer's pips: the first lit, the other two spent.
+    TacticListData data;
+    data.mode = 1;
+    data.ids = {7, 27, 36};
+    data.usable = {1, 0, 1};
+    data.usesTotal = 3;
+    data.usesLeft = 1;
+    CTacticColumnModel columns(data);
+    CTacticListWindow window(data, columns);
+    window.Create(400, 0);
+    ASSERT_NE(window.background, nullptr);
+    CSurface pips;
+    ASSERT_EQ(LoadArchiveImage(&pips, 0x20000A10, 1), 1);
+    const uint16_t lit = pips.GetPixel16(CPoint{8, 8}), spent = pips.GetPixel16(CPoint{24, 8});
+    ASSERT_NE(lit, spent);
+    const int top = 466 - 56 + 4 + 8;
+    EXPECT_EQ(window.background->GetPixel16(CPoint{160 + 8, top}), lit);
+    EXPECT_EQ(window.background->GetPixel16(CPoint{176 + 8, top}), spent);
+    EXPECT_EQ(window.background->GetPixel16(CPoint{192 + 8, top}), spent);
+    pips.Free();
+    window.Destroy();
 }
 
 }  // namespace
