@@ -354,49 +354,47 @@ int CWorldMapScene::MeditationVision() {
     return 1;
 }
 
-void CWorldMapScene::GatherHerbs() {
+int CWorldMapScene::BeginGathering(int yieldHere, uint32_t yieldLine, int32_t& yield, int32_t& days) {
     if (HeroPerson().bIsIll()) {
         Muse(4030);
-        return;
+        return 0;
     }
-    herbYield = HerbYieldHere();
-    g_MessageText.SetNumberArg(static_cast<uint32_t>(herbYield), 0);
-    Muse(4035);
-    if (herbYield == 0) return;
-    const int days = AskDays(Big5C("要採集幾天呢？"));
-    if (days <= 0) return;
-    herbDays = days;
+    yield = yieldHere;
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(yield), 0);
+    Muse(yieldLine);
+    if (yield == 0) return 0;
+    const int asked = AskDays(Big5C("要採集幾天呢？"));
+    if (asked <= 0) return 0;
+    days = asked;
     UpdateSprites(1);
     g_GameSound.PlaySE(kGatherSound, 0, kGatherChannel, 1);
     firstPass = 1;
     g_ModalClose = 1;
+    return 1;
 }
 
-void CWorldMapScene::GatherIronSand() {
-    if (HeroPerson().bIsIll()) {
-        Muse(4030);
-        return;
-    }
-    ironSandYield = IronSandYieldHere();
-    g_MessageText.SetNumberArg(static_cast<uint32_t>(ironSandYield), 0);
-    Muse(4034);
-    if (ironSandYield == 0) return;
-    const int days = AskDays(Big5C("要採集幾天呢？"));
-    if (days <= 0) return;
-    ironSandDays = days;
-    UpdateSprites(1);
+void CWorldMapScene::GatherHerbs() { BeginGathering(HerbYieldHere(), 4035, herbYield, herbDays); }
+
+void CWorldMapScene::GatherIronSand() { BeginGathering(IronSandYieldHere(), 4034, ironSandYield, ironSandDays); }
+
+void CWorldMapScene::KeepGatheringSound() {
+    if (IsGatheringSoundOn()) return;
     g_GameSound.PlaySE(kGatherSound, 0, kGatherChannel, 1);
-    firstPass = 1;
-    g_ModalClose = 1;
+    gatheringPoseOff = 0;
+    UpdateSprites(1);
+}
+
+void CWorldMapScene::ReportGathered(int32_t& gathered, uint32_t line, void (CWorldMapScene::*end)()) {
+    (this->*end)();
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(gathered), 0);
+    InteractionTalk().Narrate(line);
+    InteractionTalk().Close();
+    gathered = 0;
 }
 
 void CWorldMapScene::HerbTick() {
     if (herbDays <= 0) return;
-    if (!IsGatheringSoundOn()) {
-        g_GameSound.PlaySE(kGatherSound, 0, kGatherChannel, 1);
-        gatheringPoseOff = 0;
-        UpdateSprites(1);
-    }
+    KeepGatheringSound();
     if (FirstTickOfDay()) {
         --herbDays;
         if (HeroPerson().bIsIll()) {
@@ -412,22 +410,12 @@ void CWorldMapScene::HerbTick() {
             }
         }
     }
-    if (herbDays <= 0 && herbsGathered != 0) {
-        EndHerbGathering();
-        g_MessageText.SetNumberArg(static_cast<uint32_t>(herbsGathered), 0);
-        InteractionTalk().Narrate(4033);
-        InteractionTalk().Close();
-        herbsGathered = 0;
-    }
+    if (herbDays <= 0 && herbsGathered != 0) ReportGathered(herbsGathered, 4033, &CWorldMapScene::EndHerbGathering);
 }
 
 void CWorldMapScene::IronSandTick() {
     if (ironSandDays <= 0) return;
-    if (!IsGatheringSoundOn()) {
-        g_GameSound.PlaySE(kGatherSound, 0, kGatherChannel, 1);
-        gatheringPoseOff = 0;
-        UpdateSprites(1);
-    }
+    KeepGatheringSound();
     if (FirstTickOfDay()) {
         --ironSandDays;
         if (HeroPerson().bIsIll()) {
@@ -451,13 +439,8 @@ void CWorldMapScene::IronSandTick() {
             }
         }
     }
-    if (ironSandDays <= 0 && ironSandGathered != 0) {
-        EndIronSandGathering();
-        g_MessageText.SetNumberArg(static_cast<uint32_t>(ironSandGathered), 0);
-        InteractionTalk().Narrate(4032);
-        InteractionTalk().Close();
-        ironSandGathered = 0;
-    }
+    if (ironSandDays <= 0 && ironSandGathered != 0)
+        ReportGathered(ironSandGathered, 4032, &CWorldMapScene::EndIronSandGathering);
 }
 
 void CWorldMapScene::EndHerbGathering() {

@@ -131,6 +131,12 @@ public:
     void EndHerbGathering();
     void EndIronSandGathering();
     void StopGatheringSound();
+    // Shared by herbs and iron sand: the start (the yield here told with
+    // `yieldLine`, the days asked; 1 when gathering begins), the sound kept
+    // going on every tick, and the report of what was gathered at the end.
+    int BeginGathering(int yieldHere, uint32_t yieldLine, int32_t& yield, int32_t& days);
+    void KeepGatheringSound();
+    void ReportGathered(int32_t& gathered, uint32_t line, void (CWorldMapScene::*end)());
     // 1 when a milestone of the meditation was granted; 1 when a vision ran.
     int MeditationMilestone();
     int MeditationVision();
