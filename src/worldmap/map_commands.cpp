@@ -443,17 +443,15 @@ void CWorldMapScene::IronSandTick() {
         ReportGathered(ironSandGathered, 4032, &CWorldMapScene::EndIronSandGathering);
 }
 
-void CWorldMapScene::EndHerbGathering() {
-    herbDays = 0;
+void CWorldMapScene::EndGathering(int32_t& days) {
+    days = 0;
     g_GameSound.StopSE(kGatherChannel, 0);
     UpdateSprites(1);
 }
 
-void CWorldMapScene::EndIronSandGathering() {
-    ironSandDays = 0;
-    g_GameSound.StopSE(kGatherChannel, 0);
-    UpdateSprites(1);
-}
+void CWorldMapScene::EndHerbGathering() { EndGathering(herbDays); }
+
+void CWorldMapScene::EndIronSandGathering() { EndGathering(ironSandDays); }
 
 void CWorldMapScene::StopGatheringSound() {
     if (!IsGatheringSoundOn()) return;
@@ -464,18 +462,19 @@ void CWorldMapScene::StopGatheringSound() {
 
 void CWorldMapScene::ReturnHome() {
     CInteractionTalk& talk = InteractionTalk();
+    // 1 when the player agrees to set out for the place; else the controls
+    // come back.
+    const auto setOutFor = [&](int p) {
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(p), 0);
+        const int yes = talk.AskYesNoText(4003);
+        talk.Close();
+        if (!yes) ShowControls(1);
+        return yes != 0;
+    };
     if (bIsArmyMode()) {
         const int p = army->GetCurrentPlaceId();
         if (!bIsValidPlaceId(p)) return;
-        if (!(army->GetPosition() == GetPlaceMapPoint(p))) {
-            g_MessageText.SetPlaceArg(static_cast<uint32_t>(p), 0);
-            const int yes = talk.AskYesNoText(4003);
-            talk.Close();
-            if (!yes) {
-                ShowControls(1);
-                return;
-            }
-        }
+        if (!(army->GetPosition() == GetPlaceMapPoint(p)) && !setOutFor(p)) return;
         army->MoveTo(p);
         g_ModalClose = 1;
         return;
@@ -490,13 +489,7 @@ void CWorldMapScene::ReturnHome() {
         EnterPlaceFromMap(*this, p);
         return;
     }
-    g_MessageText.SetPlaceArg(static_cast<uint32_t>(p), 0);
-    const int yes = talk.AskYesNoText(4003);
-    talk.Close();
-    if (!yes) {
-        ShowControls(1);
-        return;
-    }
+    if (!setOutFor(p)) return;
     walker->bPlanRouteToPlace(p);
     g_ModalClose = 1;
 }

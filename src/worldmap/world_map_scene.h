@@ -130,6 +130,7 @@ public:
     void IronSandTick();
     void EndHerbGathering();
     void EndIronSandGathering();
+    void EndGathering(int32_t& days);
     void StopGatheringSound();
     // Shared by herbs and iron sand: the start (the yield here told with
     // `yieldLine`, the days asked; 1 when gathering begins), the sound kept
