@@ -16,6 +16,7 @@
 #include "worldmap/map_picture_cache.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/sample_world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,11 +31,7 @@ public:
         plat::CreateFrameWindow(false);
         g_App.bInit(800, 600, 0);
         ready = g_ImageLibrary.Initialize() != 0;
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        ready = ready && LoadWorldConstants();
-        g_World.Reset();
-        ready = ready && g_World.LoadScenario(1) == 1;
+        ready = ready && LoadSampleScenario();
         if (!ready) return;
         BuildMapPictureCache();
         map = std::make_unique<CCommerceMapScreen>(kCommerceNoRoute, 2, nullptr, 0);

@@ -16,6 +16,7 @@
 #include "ui/image_library.h"
 
 #include "ratio_reporter.h"
+#include "sample_world.h"
 #include "world_steps.h"
 
 #include <benchmark/benchmark.h>
@@ -27,11 +28,7 @@
 namespace {
 
 bool LoadSampleWorld() {
-    DataCoderConfig config{kDataCoderConfigTag, 0};
-    DataCoderConfigure(&config);
-    if (!LoadWorldConstants()) return false;
-    g_World.Reset();
-    if (g_World.LoadScenario(1) != 1) return false;
+    if (!LoadSampleScenario()) return false;
     g_Shell.SetProtagonistId(PERSON_NONE);
     return true;
 }

@@ -19,6 +19,7 @@
 #include "world/world_data.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/sample_world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,11 +34,7 @@ public:
         if (!plat::CreateFrameWindow(false) || !g_App.bInit(800, 600, 0)) return false;
         if (!g_ImageLibrary.Initialize()) return false;
         CreateAnimationTimers();
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        if (!LoadWorldConstants()) return false;
-        g_World.Reset();
-        if (g_World.LoadScenario(1) != 1) return false;
+        if (!LoadSampleScenario()) return false;
         CFightRecord* r = CreateFightRecord();
         const FightGroundPoints& pts = kFightGrounds[0];
         for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {

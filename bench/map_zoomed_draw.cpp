@@ -11,6 +11,7 @@
 #include "worldmap/map_picture_cache.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/sample_world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,11 +26,7 @@ bool Ready() {
     static const bool ready = [] {
         plat::headless::Reset();
         if (!g_ImageLibrary.Initialize()) return false;
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        if (!LoadWorldConstants()) return false;
-        g_World.Reset();
-        if (g_World.LoadScenario(1) != 1) return false;
+        if (!LoadSampleScenario()) return false;
         BuildMapPictureCache();
         return true;
     }();

@@ -19,6 +19,7 @@
 #include "world/world_data.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/sample_world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,9 +42,7 @@ public:
         plat::CreateFrameWindow(false);
         g_App.bInit(800, 600, 0);
         g_ImageLibrary.Initialize();
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        loaded = LoadWorldConstants() && (g_World.Reset(), g_World.LoadScenario(1) == 1);
+        loaded = LoadSampleScenario();
         g_Shell.SetProtagonistId(0);
         for (int id = 0; id < PERSON_BOUND; ++id)
             if (GetAnyPersonById(id).bExists()) ids.push_back(static_cast<uint32_t>(id));

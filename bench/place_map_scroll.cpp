@@ -18,6 +18,7 @@
 #include "worldmap/map_picture_cache.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/sample_world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,11 +37,7 @@ public:
         plat::CreateFrameWindow(false);
         g_App.bInit(800, 600, 0);
         ready = g_ImageLibrary.Initialize() != 0;
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        ready = ready && LoadWorldConstants();
-        g_World.Reset();
-        ready = ready && g_World.LoadScenario(1) == 1;
+        ready = ready && LoadSampleScenario();
         if (!ready) return;
         BuildMapPictureCache();
         sb = &g_App.g_pUiManager->screenBuffer;

@@ -10,6 +10,7 @@
 #include "world/world_data.h"
 
 #include "ratio_reporter.h"
+#include "sample_world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,11 +30,7 @@ std::vector<std::pair<int, int>> g_pairs;
 
 bool LoadSampleMap() {
     if (!g_pairs.empty()) return true;
-    DataCoderConfig config{kDataCoderConfigTag, 0};
-    DataCoderConfigure(&config);
-    if (!LoadWorldConstants()) return false;
-    g_World.Reset();
-    if (g_World.LoadScenario(1) != 1 || !g_LandMap.LoadMainMap()) return false;
+    if (!LoadSampleScenario() || !g_LandMap.LoadMainMap()) return false;
     g_Shell.SetProtagonistId(PERSON_NONE);
     SetRandomSeed(1);
     while (g_pairs.size() < 100) {

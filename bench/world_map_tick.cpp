@@ -26,6 +26,7 @@
 #include "worldmap/world_map_scene.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/sample_world.h"
 #include "bench/world_steps.h"
 
 #include <benchmark/benchmark.h>
@@ -48,11 +49,7 @@ bool Ready() {
         g_App.frameWindowProc = FrameWindowProc;
         if (!g_ImageLibrary.Initialize()) return false;
         CreateAnimationTimers();
-        DataCoderConfig config{kDataCoderConfigTag, 0};
-        DataCoderConfigure(&config);
-        if (!LoadWorldConstants()) return false;
-        g_World.Reset();
-        if (g_World.LoadScenario(1) != 1) return false;
+        if (!LoadSampleScenario()) return false;
         if (!g_LandMap.LoadMainMap()) return false;
         g_MessageText.LoadMessageFilesFrom(plat::ExecutableDir() + "/TW");
         g_MessageWindow.Build();
