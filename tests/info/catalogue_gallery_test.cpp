@@ -184,7 +184,7 @@ TEST_F(CatalogueGallery, GoThereIsHiddenBesideOtherEntriesAndDisabledAtHisOwnCel
     dialog.Hide();
 }
 
-TEST_F(CatalogueGallery, ARightClickChoosesNothingAndDecideAnswersTheSelectedEntry) {
+TEST_F(CatalogueGallery, ARightClickChoosesNothingAndDecideAnswersTheSelectedEntryIfAny) {
     const std::vector<uint32_t> ids = Mixed();
     Script(At(300) + "capture catalogue-gallery\n" + Click(400, kRowX, RowY(2), "r"));
     EXPECT_EQ(nChooseCatalogueEntry(ids.data(), static_cast<int>(ids.size()), kPortraitDecide, 1360, 1), kCatalogueNone);
@@ -196,6 +196,12 @@ TEST_F(CatalogueGallery, ARightClickChoosesNothingAndDecideAnswersTheSelectedEnt
     Script(Click(300, kRowX, RowY(2)) + At(600) + "capture catalogue-gallery-row\n" + Click(700, kButtonX, ButtonY(1)));
     EXPECT_EQ(nChooseCatalogueEntry(ids.data(), static_cast<int>(ids.size()), kPortraitDecide, 1360, 1),
               static_cast<int>(sorted[2]));
+    EXPECT_TRUE(plat::headless::ScriptDone());
+
+    // Without rows "決定" has nothing to answer and the gallery stays open.
+    Script(Click(300, kRowX, RowY(0)) + Click(600, kButtonX, ButtonY(1)) + At(900) + "capture catalogue-gallery-empty\n" +
+           Click(1000, kButtonX, ButtonY(0)));
+    EXPECT_EQ(nChooseCatalogueEntry(nullptr, 0, kPortraitDecide, 1360, 1), kCatalogueNone);
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
 
