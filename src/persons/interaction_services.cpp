@@ -9,6 +9,3 @@
 #include <algorithm>
 
 void BriefArmyJobOnMapEntry() {}
-
-void RunPeddlerJobEvent(int, int) {}
-void RunScenicSiteJobEvent() {}

@@ -422,6 +422,9 @@ public:
     void UpdatePrices();
     const TownRecord* Row() const { return m_row; }
     const TownTradeRecord* TradeRow() const { return m_trade; }
+    // The market's three commission offers (bytes 104..133 of the trade
+    // row); null for a town without one.
+    uint8_t* MarketOfferBytes();
     void Wire(const TownStaticRecord* staticRow, TownRecord* row, TownTradeRecord* trade) {
         m_townStatic = staticRow;
         m_row = row;

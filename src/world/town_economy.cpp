@@ -270,6 +270,11 @@ int CTown::GetHorsePriceCounter() const {
     return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_HORSE_COUNTER_MASK)) : 0;
 }
 
+uint8_t* CTown::MarketOfferBytes() {
+    TownTradeRecord* t = Writable(m_trade);
+    return t ? t->guildJobs[0] : nullptr;
+}
+
 int CTown::GetCounter16() const { return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_PRESENCE_MASK)) : 0; }
 void CTown::SetSurveyCounter(int months) {
     if (TownRecord* r = WritableRow(bIsReadOnly(), m_row))
