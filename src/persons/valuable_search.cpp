@@ -2,7 +2,6 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
-#include "info/item_window.h"
 #include "persons/interaction_talk.h"
 #include "shell/scene_navigator.h"
 #include "ui/message_text.h"
@@ -84,7 +83,7 @@ int SearchValuableOnVisit(int x) {
             ISay(9389, x);
             talk.Close();
             GiveItemToPerson(item, p, 1);
-            ShowItemWindow(item, 0, 1280);
+            talk.ShowItem(item);
             me.SetJobResult(1);
             me.SetJobStatus(3);
             return 1;

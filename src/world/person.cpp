@@ -708,7 +708,9 @@ void CPerson::CountDownJobDays() {
 }
 int CPerson::GetJobResult() const { return JOB_ROW.result; }
 void CPerson::SetJobResult(int n) {
-    if (PersonJobRecord* j = Writable(m_job)) j->result = static_cast<uint16_t>(Cap(Floor0(n), MERIT_CAP));
+    // 65535 is no amount but the mark of an order whose target is gone.
+    const int stored = n == 65535 ? n : Cap(Floor0(n), MERIT_CAP);
+    if (PersonJobRecord* j = Writable(m_job)) j->result = static_cast<uint16_t>(stored);
 }
 int CPerson::nAddJobResult(int n) {
     SetJobResult(Cap(GetJobResult() + n, MERIT_CAP));
