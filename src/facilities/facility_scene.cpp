@@ -10,6 +10,7 @@
 #include "facilities/foreign_goods.h"
 #include "facilities/horse_dealer.h"
 #include "facilities/market.h"
+#include "facilities/physician.h"
 #include "facilities/place_services.h"
 #include "facilities/residences.h"
 #include "facilities/rice_dealer.h"
@@ -394,6 +395,7 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_TOWN && facility == 15) return new CForeignGoodsScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 18) return new CMarketScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 21) return new CTradingHouseScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 9) return new CPhysicianScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);

@@ -1,6 +1,7 @@
 #include "persons/interaction_talk.h"
 
 #include "info/item_list.h"
+#include "info/item_window.h"
 #include "info/person_list.h"
 #include "ui/card_window.h"
 #include "ui/message_text.h"
@@ -96,3 +97,8 @@ int Me() { return GetProtagonistId(); }
 void Says(int speaker, MessageId id) { g_talk->Say(speaker, id, Me()); }
 void ISay(MessageId id, int listener) { g_talk->Say(Me(), id, listener); }
 int Asks(int speaker, MessageId id) { return g_talk->AskYesNo(speaker, id, Me()); }
+
+void CInteractionTalk::ShowItem(int item) {
+    g_MessageWindow.End();
+    ShowItemWindow(item, 0, 1280);
+}

@@ -42,6 +42,8 @@ public:
     virtual int AskYesNoPopup();
     // A person chosen from a list (the person list dialog); 1101 on a cancel.
     virtual int ChoosePerson(uint32_t* ids, int count, CPersonListParams* params);
+    // The information window of an item, after the talk window closed.
+    virtual void ShowItem(int item);
 };
 
 CInteractionTalk& InteractionTalk();

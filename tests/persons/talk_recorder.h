@@ -14,7 +14,8 @@
 struct TalkLine {
     char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'P' narration over a picture, 'T' yes/no text, 'M' menu,
                 // 'L' list, 'A' amount (id the maximum, number1 the minimum), 'C' person chooser, 'Y' yes/no popup,
-                // 'I' item list
+                // 'I' item list,
+                // 'W' an item's window
     int speaker;
     uint32_t id;
     int listener;
@@ -80,6 +81,11 @@ public:
         const int p = chosen.front();
         chosen.pop_front();
         return p;
+    }
+
+    void ShowItem(int item) override {
+        Add('W', -1, 0, -1);
+        lines.back().item0 = static_cast<uint32_t>(item);
     }
 
     // The message ids in order, each as "S1234" etc.
