@@ -255,14 +255,12 @@ void CTavernScene::FillKeeperMenuShown(uint32_t* shown) {
     CProtagonist& s = State();
     const int guard = s.GetEncounterCounter(3);
     const bool own = s.HasOwnFaction() != 0;
+    const bool townJobs = IsTownJobPlace(m_place) != 0;
     shown[0] = guard == kNoBodyguard;
     shown[1] = guard < kNoBodyguard;
     shown[2] = (!Hero().IsClassInUpperSet() && !own) || bHasTavernCommissionHere();
     shown[3] = 1;
     shown[4] = 1;
-    const bool townJobs = own && ((s.GetHouseFlags() >> 1) & 3) <= 1 && !s.HasHouseMemberKey(m_place) &&
-                          s.nCountHouseMemberKeys() < 5 && bIsValidPlaceId(s.GetProjectPlace(0)) &&
-                          GetPlaceById(s.GetProjectPlace(0)).GetProvince() == GetPlaceById(m_place).GetProvince();
     shown[5] = townJobs && Hero().GetJobType() == 141;
     shown[6] = townJobs && Hero().GetJobType() == 127;
 }
@@ -452,63 +450,80 @@ void CTavernScene::Gamble() {
 }
 
 void CTavernScene::DoTownJob(int recruit) {
+    static const TownJobScript kPublicity = {
+        5088, kInformantA, 1107,
+        {{kInformantA, 5089, -1}, {-1, 5090, kInformantA}, {0, 0, 0}}, 5091,
+        {{1065, 5092, -1}, {-1, 5093, 1065}, {0, 0, 0}}, 5066, 0,
+        {{kInformantB, 5094, -1}, {-1, 5090, kInformantA}}, 5091,
+        5095, kInformantA};
+    static const TownJobScript kRecruiting = {
+        5097, kInformantA, 1108,
+        {{1067, 5098, -1}, {-1, 5099, kInformantA}, {0, 0, 0}}, 5105,
+        {{kInformantA, 5100, -1}, {1075, 5101, -1}, {-1, 5102, 1065}}, 5103, 1,
+        {{kInformantA, 5104, -1}, {0, 0, 0}}, 5105,
+        5106, kInformantA};
+    RunTownJob(m_place, recruit ? kRecruiting : kPublicity);
+}
+
+namespace {
+
+void SpeakLines(const TownJobScript::Line* lines, int n) {
+    for (int i = 0; i < n; ++i) {
+        const TownJobScript::Line& l = lines[i];
+        if (l.message == 0) continue;
+        if (l.speaker < 0) ISay(static_cast<MessageId>(l.message), l.listener);
+        else Says(l.speaker, static_cast<MessageId>(l.message));
+    }
+}
+
+}  // namespace
+
+void RunTownJob(int place, const TownJobScript& job) {
     CProtagonist& s = State();
-    const int project = s.GetProjectPlace(0);
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(s.GetProjectFaction(0)), 0);
-    g_MessageText.SetPlaceArg(static_cast<uint32_t>(project), 0);
-    ISay(recruit ? 5097 : 5088, kInformantA);
-    const int bonus = ShowOwnedCatalogueCard(recruit ? 1108 : 1107) ? 5 : 0;
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(s.GetProjectPlace(0)), 0);
+    ISay(static_cast<MessageId>(job.opening), job.openingListener);
+    const int bonus = ShowOwnedCatalogueCard(job.card) ? 5 : 0;
     int other = -1;
     for (int i = 1; i < 3 && other < 0; ++i)
-        if (s.GetProjectPlace(i) == m_place) other = i;
+        if (s.GetProjectPlace(i) == place) other = i;
+    const int scale = GetPlaceById(place).GetScale();
     const int r = Rand(static_cast<uint16_t>((Hero().GetSkillLevel(13) + 1) * 5));
-    const bool success = r + bonus + 5 >= GetPlaceById(m_place).GetScale() / 2 && s.GetHouseDaysLeft() > 4;
+    const bool success = r + bonus + 5 >= scale / 2 && s.GetHouseDaysLeft() > 4;
     if (other >= 0) {
         InteractionTalk().Sound(122);
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(s.GetProjectFaction(other)), 0);
-        if (recruit) {
-            Says(1067, 5098);
-            ISay(5099, kInformantA);
-            InteractionTalk().Narrate(5105);
-        } else {
-            Says(kInformantA, 5089);
-            ISay(5090, kInformantA);
-            InteractionTalk().Narrate(5091);
-        }
+        SpeakLines(job.project, 3);
+        if (job.projectText) InteractionTalk().Narrate(static_cast<MessageId>(job.projectText));
         s.nAddAgentValue(0, 10);
     } else if (success) {
         InteractionTalk().Sound(121);
-        const int value = GetPlaceById(m_place).GetScale() * 2 + 100;
-        if (recruit) {
-            Says(kInformantA, 5100);
-            Says(1075, 5101);
-            ISay(5102, 1065);
-            g_MessageText.SetNumberArg(static_cast<uint32_t>(value / 10), 0);
-            g_MessageText.SetPersonArg(static_cast<uint32_t>(Me()), 1);
-            InteractionTalk().Narrate(5103);
-        } else {
-            Says(1065, 5092);
-            ISay(5093, 1065);
-            g_MessageText.SetPersonArg(static_cast<uint32_t>(Me()), 1);
-            InteractionTalk().Narrate(5066);
-        }
+        const int value = scale * 2 + 100;
+        SpeakLines(job.success, 3);
+        if (job.valueArgument) g_MessageText.SetNumberArg(static_cast<uint32_t>(value / 10), 0);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(Me()), 1);
+        InteractionTalk().Narrate(static_cast<MessageId>(job.successText));
         s.nAddAgentValue(0, value);
         AddProtagonistSkillExperience(13, 1, 1);
     } else {
         InteractionTalk().Sound(122);
-        if (recruit) {
-            Says(kInformantA, 5104);
-            InteractionTalk().Narrate(5105);
-        } else {
-            Says(kInformantB, 5094);
-            ISay(5090, kInformantA);
-            InteractionTalk().Narrate(5091);
-        }
+        SpeakLines(job.failure, 2);
+        if (job.failureText) InteractionTalk().Narrate(static_cast<MessageId>(job.failureText));
         s.nAddAgentValue(0, 10);
     }
-    s.AddHouseMemberKey(m_place);
+    s.AddHouseMemberKey(place);
     s.SetHouseFlags12(1);
-    if (s.nCountHouseMemberKeys() >= 5) ISay(recruit ? 5106 : 5095, kInformantA);
+    if (s.nCountHouseMemberKeys() >= 5) ISay(static_cast<MessageId>(job.closing), job.closingListener);
+}
+
+int IsTownJobPlace(int place) {
+    CProtagonist& s = State();
+    const int project = s.GetProjectPlace(0);
+    return s.HasOwnFaction() && ((s.GetHouseFlags() >> 1) & 3) <= 1 && !s.HasHouseMemberKey(place) &&
+                   s.nCountHouseMemberKeys() < 5 && bIsValidPlaceId(project) &&
+                   GetPlaceById(project).GetProvince() == GetPlaceById(place).GetProvince()
+               ? 1
+               : 0;
 }
 
 // ----------------------------------------------------------------- persons
@@ -707,7 +722,7 @@ void CTavernScene::ChatOverDrinks(int person, int differentForces) {
     Says(person, 8063);
 }
 
-void CTavernScene::TellInformation(int informant) {
+int TellJobInformation(int speaker) {
     if (Hero().HasJob(36) && !Hero().bIsJobDone()) {
         const int site = CatalogueIdToSiteIndex(Hero().GetJobTarget());
         const ScenicSiteRecord& r = GetScenicSiteRecord(site);
@@ -717,15 +732,24 @@ void CTavernScene::TellInformation(int informant) {
         g_MessageText.SetPlaceArg(r.place, 0);
         g_MessageText.SetCountryArg(r.country, 0);
         g_MessageText.SetProvinceArg(static_cast<uint32_t>(GetCountryProvinceById(r.country)), 0);
-        Says(informant, 9141);
-    } else if (Hero().HasJob(117) && !Hero().bIsJobDone()) {
+        Says(speaker, 9141);
+        return 1;
+    }
+    if (Hero().HasJob(117) && !Hero().bIsJobDone()) {
         const int item = Hero().GetJobTarget();
-        const int owner = bIsValidItemId(item) ? GetItemById(item).GetOwner() : PERSON_NONE_ID;
+        const int owner = bIsValidItemId(item) ? GetItemById(item).GetOwner() : PERSON_NONE;
         g_MessageText.SetPersonArg(static_cast<uint32_t>(owner), 2);
         g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
         if (bIsAnyPersonId(owner)) g_MessageText.SetPlaceArg(static_cast<uint32_t>(Person(owner).GetHomePlaceId()), 0);
-        Says(informant, 9144);
-    } else if (m_rumoured >= 0 && m_rumoured < 840) {
+        Says(speaker, 9144);
+        return 1;
+    }
+    return 0;
+}
+
+void CTavernScene::TellInformation(int informant) {
+    if (TellJobInformation(informant)) return;
+    if (m_rumoured >= 0 && m_rumoured < 840) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(m_rumoured), 2);
         Says(informant, 9140);
     }

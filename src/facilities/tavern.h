@@ -38,6 +38,33 @@ int nCommissionPercent(int kind, int progress, int count);
 // -1 entries are unused.
 int IsExcludedCommissionProvince(int taverns, int candidate);
 
+// The talk of one of the own organisation's town jobs: the lines of the
+// opening, of another project standing here, of success and of failure
+// (speaker -1 is the protagonist, message 0 no line), the texts after them
+// and the closing line once five place keys are used.
+struct TownJobScript {
+    struct Line {
+        int speaker, message, listener;
+    };
+    int opening, openingListener, card;
+    Line project[3];
+    int projectText;
+    Line success[3];
+    int successText, valueArgument;
+    Line failure[2];
+    int failureText;
+    int closing, closingListener;
+};
+// The job's try at the place: success by the eloquence roll, the agent's
+// value, the place key and the house flags.
+void RunTownJob(int place, const TownJobScript& job);
+// The own organisation may still do a town job here.
+int IsTownJobPlace(int place);
+
+// What an informant knows of the protagonist's treasure search (job 36) or
+// treasure purchase (job 117) while it is under way; 1 when he spoke.
+int TellJobInformation(int speaker);
+
 // The offers in the three-row dialog: kind, reward and content.
 class CCommissionOfferDialog : public CRowMenu {
 public:
