@@ -14,6 +14,7 @@
 #include "facilities/rice_dealer.h"
 #include "facilities/scene_controls.h"
 #include "facilities/tavern.h"
+#include "facilities/townsfolk.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -393,6 +394,7 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_TOWN && facility == 4) return new CHorseDealerScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 5) return new CTavernScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 6) return new CInnScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 7) return new CTownsfolkScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);
