@@ -12,12 +12,14 @@
 #include "facilities/market.h"
 #include "facilities/physician.h"
 #include "facilities/inn.h"
+#include "facilities/merchant_house.h"
 #include "facilities/place_services.h"
 #include "facilities/residences.h"
 #include "facilities/rice_dealer.h"
 #include "facilities/scene_controls.h"
 #include "facilities/tavern.h"
 #include "facilities/townsfolk.h"
+#include "facilities/smithy.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -402,6 +404,8 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_TOWN && facility == 5) return new CTavernScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 6) return new CInnScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 7) return new CTownsfolkScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 8) return new CMerchantHouseScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 12) return new CSmithyScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);

@@ -285,6 +285,20 @@ void CTown::SetCasinoFunds(int n) {
     if (TownRecord* r = Writable(m_row)) r->casinoFunds = static_cast<uint16_t>(std::clamp(n, 0, 60000));
 }
 
+// ------------------------------------------------------ the forging order
+
+void CTown::SetForgeCounter(int n) {
+    if (TownTradeRecord* t = Writable(m_trade)) t->countdown = static_cast<uint8_t>(std::clamp(n, 0, 255));
+}
+
+void CTown::SetForgeQuantity(int n) {
+    if (TownTradeRecord* t = Writable(m_trade)) t->zero = static_cast<uint8_t>(std::clamp(n, 0, 255));
+}
+
+void CTown::SetWordFlag(uint32_t mask, int on) {
+    if (TownRecord* r = Writable(m_row)) r->word4 = on ? (r->word4 | mask) : (r->word4 & ~mask);
+}
+
 // ------------------------------------------------------------- the month
 
 void CTown::DailyWork() {
