@@ -1,6 +1,7 @@
 #include "facilities/military_scenes.h"
 
 #include "facilities/garrisons.h"
+#include "facilities/shipyard.h"
 #include "facilities/training_grounds.h"
 #include "world/ids.h"
 
@@ -16,6 +17,7 @@ CSceneBase* MakeMilitaryScene(int placeKind, CPlace& place, uint32_t facility) {
     case PLACE_KIND_SEA_FORT:
         if (facility == 27) return new CSeaFortGarrisonScene(place);
         if (facility == 28) return new CSeaFortTrainingGroundScene(place);
+        if (facility == 29) return new CShipyardScene(place);
         return nullptr;
     default: return nullptr;
     }

@@ -8,7 +8,5 @@
 
 #include <algorithm>
 
-void BriefArmyJobOnMapEntry() {}
-
 void RunPeddlerJobEvent(int, int) {}
 void RunScenicSiteJobEvent() {}
