@@ -13,6 +13,7 @@
 #include "facilities/physician.h"
 #include "facilities/inn.h"
 #include "facilities/merchant_house.h"
+#include "facilities/military_scenes.h"
 #include "facilities/place_services.h"
 #include "facilities/residences.h"
 #include "facilities/rice_dealer.h"
@@ -409,6 +410,7 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);
+    if (CSceneBase* military = MakeMilitaryScene(kind, place, facility)) return military;
     return new CGenericFacilityScene(place, facility);
 }
 

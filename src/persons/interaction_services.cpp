@@ -8,4 +8,3 @@
 
 #include <algorithm>
 
-void BriefArmyJobOnMapEntry() {}

@@ -5,6 +5,7 @@
 #include "events/trigger.h"
 #include "fieldbattle/field_battle.h"
 #include "info/info_screens.h"
+#include "persons/fleet_orders.h"
 #include "engine/screen_buffer.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
@@ -817,7 +818,9 @@ int CArmy::AfterStep() {
         context.InitArmyMove(TRIGGER_ARMY_MOVE_END, nGetIndex());
         if (FireTrigger(context) && (!IsActive() || !IsIdle())) return 1;
     }
-    // The protagonist's army work at a place (his own scenes) answers 0 here.
+    // The protagonist's fleet stopped at a place plays its order there.
+    if (nGetIndex() == 0 && IsIdle() && bIsValidPlaceId(GetCurrentPlaceId()) && RunFleetOrderAtPlace(GetCurrentPlaceId()))
+        return 1;
     if (IsIdle() && kind == ORDER_ATTACK_ARMY && MeetTargetArmy()) return 1;
     if (!CheckNoShellRequest()) return 0;
     if (!(m_record.state.word & ARMY_SCRIPTED) && MeetEnemyOnCell()) return 1;

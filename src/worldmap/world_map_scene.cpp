@@ -7,6 +7,7 @@
 #include "engine/waits.h"
 #include "events/trigger.h"
 #include "info/place_map.h"
+#include "persons/fleet_orders.h"
 #include "persons/interaction_services.h"
 #include "shell/background_layer.h"
 #include "shell/career_music.h"
@@ -383,7 +384,7 @@ void CWorldMapScene::OnArrive(uint32_t runMode) {
     } else {
         context.InitArmyMove(TRIGGER_ARMY_MOVE_START, 0);
         army->Record().state.flags |= 0x20;
-        BriefArmyJobOnMapEntry();
+        AnnounceFleetOrder();
     }
     context.Set(CTX_MUSIC, track);
     if (FireTrigger(context) && g_Shell.nGetDestinationCode() != DEST_WORLD_MAP_CODE)
