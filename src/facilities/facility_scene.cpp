@@ -7,10 +7,12 @@
 #include "engine/waits.h"
 #include "events/event_manager.h"
 #include "events/trigger.h"
+#include "facilities/farm.h"
 #include "facilities/horse_dealer.h"
 #include "facilities/place_services.h"
 #include "facilities/residences.h"
 #include "facilities/rice_dealer.h"
+#include "facilities/temple.h"
 #include "facilities/scene_controls.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
@@ -389,6 +391,8 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (!bPlaceKindHasFacilityScene(kind, facility)) return nullptr;
     if (kind == PLACE_KIND_TOWN && facility == 3) return new CRiceDealerScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 4) return new CHorseDealerScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 11) return new CTempleScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 14) return new CFarmScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);
