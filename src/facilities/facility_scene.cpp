@@ -8,6 +8,7 @@
 #include "events/event_manager.h"
 #include "events/trigger.h"
 #include "facilities/foreign_goods.h"
+#include "facilities/farm.h"
 #include "facilities/horse_dealer.h"
 #include "facilities/market.h"
 #include "facilities/physician.h"
@@ -17,6 +18,7 @@
 #include "facilities/place_services.h"
 #include "facilities/residences.h"
 #include "facilities/rice_dealer.h"
+#include "facilities/temple.h"
 #include "facilities/scene_controls.h"
 #include "facilities/tavern.h"
 #include "facilities/townsfolk.h"
@@ -407,6 +409,8 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_TOWN && facility == 7) return new CTownsfolkScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 8) return new CMerchantHouseScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 12) return new CSmithyScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 11) return new CTempleScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 14) return new CFarmScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);
