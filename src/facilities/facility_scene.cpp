@@ -7,6 +7,7 @@
 #include "engine/waits.h"
 #include "events/event_manager.h"
 #include "events/trigger.h"
+#include "facilities/castle_hall.h"
 #include "facilities/horse_dealer.h"
 #include "facilities/physician.h"
 #include "facilities/place_services.h"
@@ -391,6 +392,7 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_TOWN && facility == 3) return new CRiceDealerScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 4) return new CHorseDealerScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 9) return new CPhysicianScene(place);
+    if (kind == PLACE_KIND_CASTLE && facility == 0) return new CCastleHallScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);
