@@ -1,13 +1,19 @@
 #include "persons/audiences.h"
 
 #include "engine/big5.h"
+#include "engine/transitions.h"
 #include "info/person_list.h"
 #include "persons/interaction_talk.h"
 #include "persons/leaving_service.h"
+#include "shell/scene_navigator.h"
+#include "sim/random_alt.h"
 #include "ui/message_text.h"
+#include "ui/popup_menu.h"
 #include "world/commandery.h"
+#include "world/band_tables.h"
 #include "world/faction.h"
 #include "world/ids.h"
+#include "world/item_table.h"
 #include "world/labels.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -24,6 +30,7 @@ namespace {
 
 CPerson& Person(int id) { return GetAnyPersonById(id); }
 CInteractionTalk& Talk() { return InteractionTalk(); }
+CProtagonist& State() { return GetProtagonistTable(); }
 
 int CountAttachedRetainers() {
     uint32_t ids[STATUS_PERSON_COUNT];
@@ -224,4 +231,148 @@ void AskLordsStrategy(int lord) {
     default: break;
     }
     Says(lord, 6429);
+}
+
+// ------------------------------------------------------------ voyages
+
+namespace {
+
+constexpr int kFirstPort = 242;
+
+int PortContact(int port) {
+    switch (port) {
+    case 242: return FindHolderOfItemSetA(Me());
+    case 243: return FindHolderOfItemSetB(Me());
+    case 245: return FindHolderOfItemSetC(Me());
+    default: return Me();
+    }
+}
+
+int PortItem(int port, int i) { return port == 242 ? 123 + i : port == 243 ? 126 + i : 129 + i; }
+
+int AskPort(int leader, MessageId question, const uint32_t shown[4]) {
+    static std::string names[4];
+    static const char* labels[4];
+    for (int i = 0; i < 4; ++i) {
+        names[i] = GetPlaceById(kFirstPort + i).GetBaseName();
+        labels[i] = names[i].c_str();
+    }
+    MenuDesc menu;
+    InitMenuDesc(&menu, labels, 4, 91, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+    const int chosen = Talk().AskMenu(&menu, leader, question, Me());
+    return chosen >= 0 && chosen < 4 ? kFirstPort + chosen : PLACE_NONE;
+}
+
+int CountSeaForts(int faction, uint32_t mask) {
+    uint32_t ids[PLACE_COUNT];
+    return QuerySeaForts(ids, mask, nullptr, faction, COUNTRY_NONE, PROVINCE_ANY);
+}
+
+CWaterBand* BandOf(int faction) {
+    if (GetFactionKind(faction) != FACTION_KIND_WATER_BAND) return nullptr;
+    return &GetWaterBandTable().GetBand(faction - FIRST_WATER_BAND_FACTION);
+}
+
+}  // namespace
+
+int OverseasFee(int port) {
+    static const int kFees[4] = {5000, 3000, 2000, 8000};
+    return port >= kFirstPort && port < kFirstPort + 4 ? kFees[port - kFirstPort] : 0;
+}
+
+void FillPortMenuFlags(uint32_t shown[4], int) {
+    for (int i = 0; i < 4; ++i) {
+        const int port = kFirstPort + i;
+        shown[i] = port == 244 || PortContact(port) < 1100 ? 1u : 0u;
+    }
+}
+
+int nSailOverseas(int leader) {
+    CPerson& k = Person(leader);
+    const int band = k.GetFactionId();
+    const int home = k.GetHomePlaceId();
+    CWaterBand* b = BandOf(band);
+    if (!bIsValidFactionId(band) || GetFactionById(band).GetFriendshipLevel(GetProtagonist().GetFactionId()) != 6)
+        return Says(leader, 6611), 0;
+    if (!b || !b->CanBuildLargeShips()) return Says(leader, 6615), 0;
+    if (GetProtagonist().bIsIll()) return Says(leader, 6612), 0;
+    if (!bIsValidPlaceId(home) || GetPlaceById(home).GetLargeShips() <= 4) return Says(leader, 6614), 0;
+    if (CountSeaForts(band, 0) != CountSeaForts(band, 0x8000000u)) return Says(leader, 6616), 0;
+    uint32_t shown[4];
+    FillPortMenuFlags(shown, leader);
+    const int port = AskPort(leader, 6621, shown);
+    if (port == PLACE_NONE) return 0;
+    const int contact = PortContact(port);
+    if (contact == leader || contact == Me() || !bIsAnyPersonId(contact)) {
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(port), 0);
+        Says(leader, 6620);
+    } else {
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(contact), 2);
+        Says(leader, Person(contact).GetFactionId() == GetFactionById(band).GetMasterForce() ? 6619 : 6617);
+        Talk().Close();
+        FadeOutToColour(0);
+        FadeInFromColour(0);
+        Says(leader, 6618);
+    }
+    const int price = 10 * OverseasFee(port);
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(port), 0);
+    if (GetProtagonistGold() < price) {
+        g_MessageText.SetNumberArg(static_cast<uint32_t>(price), 0);
+        return Says(leader, 6623), 0;
+    }
+    if (!Talk().AskYesNo(leader, 6622, Me())) return 0;
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(price), 0);
+    if (!Talk().AskYesNo(leader, 6624, Me()) || !Talk().AskYesNo(leader, 6625, Me())) return 0;
+    PayGold(price);
+    CPlace& fort = GetPlaceById(home);
+    fort.AddWarFunds(OverseasFee(port));
+    static_cast<CSeaFort&>(fort).SetVoyageFlag(1);
+    State().SetCarrierPerson(leader);
+    State().SetStatusBit8(0);
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(price), 0);
+    Says(leader, 6626);
+    g_Navigator.StartTravelByMap(port);
+    return 1;
+}
+
+int nCommissionOverseasTrade(int leader) {
+    CPerson& k = Person(leader);
+    const int band = k.GetFactionId();
+    const int home = k.GetHomePlaceId();
+    CWaterBand* b = BandOf(band);
+    const int castle = GetProtagonist().GetHomePlaceId();
+    const int n = CountSeaForts(band, 0);
+    const int m = CountSeaForts(band, 0x8000000u);
+    if (n < 2) return Says(leader, 6646), 0;
+    if (!b || !b->CanBuildLargeShips()) return Says(leader, 6648), 0;
+    if (!bIsValidPlaceId(home) || GetPlaceById(home).GetLargeShips() < 5) return Says(leader, 6647), 0;
+    if (!bIsValidPlaceId(castle) || GetPlaceById(castle).GetWarFunds() < 100000) return Says(leader, 6649), 0;
+    if (GetFactionById(band).GetFriendshipLevel(GetProtagonist().GetFactionId()) < 5 || m != n)
+        return Says(leader, 6650), 0;
+    if (State().GetEncounterCounter(8) != 0) return Says(leader, 6651), 0;
+    const uint32_t all[4] = {1, 1, 1, 1};
+    int port = PLACE_NONE;
+    for (;;) {
+        port = AskPort(leader, 6652, all);
+        if (port == PLACE_NONE) return 0;
+        if (port == 244 || PortContact(port) < 1100) break;
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(port), 0);
+        for (int i = 0; i < 3; ++i) g_MessageText.SetItemArg(static_cast<uint32_t>(PortItem(port, i)), i);
+        Says(leader, 6653);
+    }
+    static const int kDays[4] = {60, 90, 30, 120};
+    const int days = kDays[port - kFirstPort] + static_cast<int>(RandAlt(5));
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(port), 0);
+    Says(leader, 6654);
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(days), 0);
+    if (!Talk().AskYesNo(leader, 6655, Me())) return 0;
+    GetPlaceById(castle).SubWarFunds(100000);
+    k.SetAbsent(1);
+    k.SetConfined(1);
+    State().SetEncounterCounter(8, days);
+    State().SetVoyageDestination(port);
+    State().SetHiredBand(band);
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(port), 0);
+    Says(leader, 6656);
+    return 1;
 }

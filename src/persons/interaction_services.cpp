@@ -8,7 +8,3 @@
 
 #include <algorithm>
 
-void BriefArmyJobOnMapEntry() {}
-
-void RunPeddlerJobEvent(int, int) {}
-void RunScenicSiteJobEvent() {}

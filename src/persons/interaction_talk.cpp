@@ -3,6 +3,7 @@
 #include "info/item_list.h"
 #include "info/item_window.h"
 #include "info/person_list.h"
+#include "info/trade_route_list.h"
 #include "ui/card_window.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -67,6 +68,19 @@ int CInteractionTalk::ChooseItem(const uint32_t* ids, int count) {
     CListSelection selection;
     const int item = nChooseItem(&selection, ids, count, nullptr, 0, 22, nullptr, 1360, 1);
     return item >= 0 && item < ITEM_COUNT ? item : -1;
+}
+
+int CInteractionTalk::ChooseItemPriced(const uint32_t* ids, const uint32_t* prices, int count) {
+    g_MessageWindow.End();
+    CListSelection selection;
+    const int item = nChooseItem(&selection, ids, count, nullptr, 0, 30, prices, 1360, 0);
+    return item >= 0 && item < ITEM_COUNT ? item : -1;
+}
+
+int CInteractionTalk::ChooseTradeRoute(const uint32_t* ids, int count) {
+    g_MessageWindow.End();
+    const int route = nChooseTradeRoute(ids, count, 1360, 0);
+    return route >= 0 && route < TRADE_ROUTE_COUNT ? route : -1;
 }
 
 void CInteractionTalk::Close() { g_MessageWindow.End(); }

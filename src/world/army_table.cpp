@@ -5,6 +5,7 @@
 #include "events/trigger.h"
 #include "fieldbattle/field_battle.h"
 #include "info/info_screens.h"
+#include "persons/fleet_orders.h"
 #include "engine/screen_buffer.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
@@ -817,7 +818,9 @@ int CArmy::AfterStep() {
         context.InitArmyMove(TRIGGER_ARMY_MOVE_END, nGetIndex());
         if (FireTrigger(context) && (!IsActive() || !IsIdle())) return 1;
     }
-    // The protagonist's army work at a place (his own scenes) answers 0 here.
+    // The protagonist's fleet stopped at a place plays its order there.
+    if (nGetIndex() == 0 && IsIdle() && bIsValidPlaceId(GetCurrentPlaceId()) && RunFleetOrderAtPlace(GetCurrentPlaceId()))
+        return 1;
     if (IsIdle() && kind == ORDER_ATTACK_ARMY && MeetTargetArmy()) return 1;
     if (!CheckNoShellRequest()) return 0;
     if (!(m_record.state.word & ARMY_SCRIPTED) && MeetEnemyOnCell()) return 1;
@@ -1072,7 +1075,7 @@ void RefreshWorldMapScene() {
 }  // namespace
 
 void CArmy::TellSiegeRelief(const CWarRecord& record, int relief) {
-    const int side = record.FindArmy0Side();
+    const int side = record.GetPlayerSide();
     if (side >= WAR_SIDE_COUNT || record.IsNavalAttack()) return;
     const CArmy& a = GetArmyByIndex(relief);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(a.GetCommander()), 2);
@@ -1157,12 +1160,12 @@ void CArmy::Battle(int a, int b) {
         if (countA + countB) battle.SetExtraSides(countA ? 1 : 0, joinersA, std::min(countB, 3), joinersB);
     }
     if (joined && eventNumber >= 0 && eventNumber <= 3) battle.SetScript(eventNumber);
-    if (record && record->HasArmy0Side()) {
+    if (record && record->bHasPlayerArmy()) {
         TellSiegeRelief(*record, a);
-        if (IsSiegeScreenShowing(record)) RefreshSiegeScreen();
+        if (IsSiegeScreenOf(record)) RefreshSiegeScreen();
         record->SetState(WAR_STATE_SETUP);
         RedrawStatusPanel();
-    } else if (record && IsSiegeScreenShowing(record)) {
+    } else if (record && IsSiegeScreenOf(record)) {
         RefreshSiegeScreen();
     }
     const bool protagonistIn = sideA[0] || sideB[0];
