@@ -7,6 +7,7 @@
 #include "engine/waits.h"
 #include "events/event_manager.h"
 #include "events/trigger.h"
+#include "facilities/castle_hall.h"
 #include "facilities/foreign_goods.h"
 #include "facilities/farm.h"
 #include "facilities/horse_dealer.h"
@@ -404,6 +405,7 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_TOWN && facility == 18) return new CMarketScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 21) return new CTradingHouseScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 9) return new CPhysicianScene(place);
+    if (kind == PLACE_KIND_CASTLE && facility == 0) return new CCastleHallScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 5) return new CTavernScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 6) return new CInnScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 7) return new CTownsfolkScene(place);
