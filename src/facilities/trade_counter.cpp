@@ -131,6 +131,7 @@ void CTradeCounterScene::GivePriceTip(int specialtyMessage, int remarkMessage, b
 
 void CTradeCounterScene::ShowPriceSurvey(int before, int after, int specialtyMessage, int remarkMessage,
                                          bool townPrice) {
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(m_place), 0);
     Say(before);
     GivePriceTip(specialtyMessage, remarkMessage, townPrice);
     Say(after);
