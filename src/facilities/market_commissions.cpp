@@ -532,7 +532,7 @@ int CMarketScene::bTalkAboutCommission() {
     }
     case 12:
         if (m_place == 215 || m_place == 235) {
-            g_MessageText.SetNumberArg(static_cast<uint32_t>(Me().GetSaltpetreStock(m_place == 215 ? 0 : 1)), 0);
+            g_MessageText.SetNumberArg(static_cast<uint32_t>(Me().GetMonthlyValue(m_place == 215 ? 0 : 1)), 0);
             Say(2204);
         } else {
             Say(2205);

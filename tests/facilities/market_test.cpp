@@ -11,6 +11,7 @@
 #include "world/house_tables.h"
 #include "world/ids.h"
 #include "world/item_table.h"
+#include "world/job_types.h"
 #include "world/trade_routes.h"
 
 #include <deque>
@@ -194,6 +195,46 @@ TEST_F(Market, InvestingPaysTenGoldAUnitAndAFullTownIsRefused) {
     scene->Invest();
     EXPECT_TRUE(Said(2149));
     EXPECT_EQ(Town(184).GetInvestment(), 105);
+}
+
+TEST_F(Market, TheMostOnOfferIsWhatTheTownStillTakesAndFifteenThousandForAnOrder) {
+    Answer({});
+    SetProtagonistGold(1000000);
+    Town(184).SetInvestment(9999999 - 700);
+    auto scene = Open<CMarketScene>(184);
+    EXPECT_EQ(scene->nInvestLimit(), 700);
+    Town(184).SetInvestment(0);
+    EXPECT_EQ(scene->nInvestLimit(), 100000);
+    Hero().AssignJob(105, 1, 30, 20000, 184, 0, 1, 1);
+    Hero().SetJobStatus(1);
+    EXPECT_EQ(scene->nInvestLimit(), 15000);
+}
+
+TEST_F(Market, TenFailedTriesLeaveTheSlotEmptyAndStopTheDrawing) {
+    Answer({});
+    // An order aiming at an item keeps out kinds 1, 3 and 4; no supply
+    // anywhere keeps out kinds 0 and 2; every town surveyed keeps out kind 5.
+    int itemOrder = -1;
+    for (int t = 0; t < 142 && itemOrder < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 6) itemOrder = t;
+    ASSERT_GE(itemOrder, 0);
+    Hero().AssignJob(itemOrder, 1, 30, 0, 600, 0, 1, 1);
+    Hero().SetJobStatus(1);
+    for (int t = 180; t <= 245; ++t) {
+        for (int g = 0; g < 100; ++g) Town(t).SetGoodsSupply(g, 0);
+        Town(t).SetSurveyCounter(6);
+    }
+    auto scene = Open<CMarketScene>(184);
+    auto* offers = reinterpret_cast<JobOfferRecord*>(Town(184).MarketOfferBytes());
+    for (int i = 0; i < 3; ++i) offers[i].kind = 19;
+    SetRandomSeed(3);
+    const uint32_t seed = GetRandomSeed();
+    EXPECT_EQ(scene->nPrepareOffers(), 0);
+    EXPECT_NE(GetRandomSeed(), seed);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(offers[i].kind, 19);
+    // The refusal of an empty board.
+    scene->TakeCommission();
+    EXPECT_TRUE(Said(2058));
 }
 
 TEST_F(Market, AFullInvestmentGivesTheTradingHousesRefusalWithoutADialog) {
