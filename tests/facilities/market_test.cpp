@@ -1,10 +1,13 @@
-// The market, its commissions and the trading house on the sample world:
-// the price drift of a visit, the own-project end, the menu, deliveries,
-// haggling, investing, sales-route costs, the offers, reports and debts.
+// The market, its commissions, the trading house and the foreign-goods house
+// on the sample world: the price drift of a visit, the own-project end, the
+// menu, deliveries, haggling, investing, sales-route costs, the offers,
+// reports and debts, and whole visits captured.
 #include "tests/facilities/facility_fixture.h"
 
 #include "engine/screen_buffer.h"
 #include "facilities/market.h"
+#include "info/goods_list.h"
+#include "info/item_list.h"
 #include "ui/person_button.h"
 #include "persons/goods_prices.h"
 #include "world/calendar.h"
@@ -396,6 +399,72 @@ TEST_F(Market, TheTradingHousesSurveyDoesNotAdvanceASurveyButItsBuyCommandDoes) 
     scene->BuyGoods();
     EXPECT_EQ(Me().State().workResult, 1);
     EXPECT_EQ(Town(244).GetCounter16(), 6);
+}
+
+// Whole visits captured on the way (fixed seeds and mini-game scores).
+class MarketVisit : public Market {
+protected:
+    void SetUp() override {
+        Market::SetUp();
+        Hero().SetSkillLevel(11, 2);
+        SetProtagonistGold(50000);
+        SetFixedMiniGameScore(50);
+        SetRandomSeed(11);
+    }
+    static void Visit(int town, uint32_t facility) {
+        StandIn(town);
+        g_Navigator.GoToFacility(facility);
+        g_Navigator.AdvanceKind();
+        g_Navigator.RunScene(RUN_NORMAL);
+    }
+};
+
+TEST_F(MarketVisit, TheMarketSurveysSellsByHaggleAndHandsOutAWork) {
+    GetProtagonistTable().SetGoodsSeen(54, 1);
+    Town(184).SetGoodsSupply(54, 100);
+    // The survey with its card closed; the buy command: the first goods,
+    // decided, three of them, haggled and accepted, then the list closed;
+    // the work: the first offer taken.
+    Tour("market", {0, kTourClose, 2, 0, kGoodsDecideCommand, 3, 0, 0, kTourClose, 1, 0, 1});
+    Visit(184, 18);
+    EXPECT_TRUE(Said(2037));
+    EXPECT_TRUE(Said(2125));
+    EXPECT_TRUE(Said(2148));
+    EXPECT_TRUE(Said(2075));
+    EXPECT_EQ(GetProtagonistTable().GetGoodsCount(54), 3);
+    EXPECT_TRUE(Said(2045));
+}
+
+TEST_F(MarketVisit, AReportedWorkIsPaid) {
+    JobOfferRecord offer{5, 0, 3, 4, 0, 500};
+    GetProtagonistTable().SetWorkFromRecord(offer, 184);
+    GetProtagonistTable().SetJobResult(4);
+    // Yes to the report, then the menu is left.
+    Tour("market_report", {1});
+    Visit(184, 18);
+    EXPECT_TRUE(Said(2018));
+    EXPECT_TRUE(Said(2033));
+    EXPECT_TRUE(Said(2034));
+    EXPECT_EQ(GetProtagonistTable().GetWorkStatus(), 0);
+}
+
+TEST_F(MarketVisit, TheTradingHouseOf244GreetsAndSurveys) {
+    Tour("trading_house", {0, kTourClose});
+    Visit(244, 21);
+    EXPECT_TRUE(Said(2211));
+    EXPECT_TRUE(Said(2284));
+}
+
+TEST_F(MarketVisit, TheForeignGoodsHouseListsItsWaresAndAppraises) {
+    GetProtagonistTable().State().items[0] = 56;  // an unappraised western mirror
+    GetPersonOrTownspersonById(1010).SetIntimacy(50);
+    // The wares' list closed; the own items' list closed; the appraisal:
+    // yes, the first row decided.
+    Tour("foreign_goods", {1, kTourClose, 3, kTourClose, 4, 1, 0, kItemDecideCommand, kTourClose});
+    Visit(215, 15);
+    EXPECT_TRUE(Said(9300));
+    EXPECT_TRUE(Said(9302));
+    EXPECT_TRUE(Said(9321));
 }
 
 }  // namespace
