@@ -301,6 +301,7 @@ int RecordSurveyProgress(int town) {
 int CMarketScene::bRecordSurvey(int withMessage) {
     const int applied = RecordSurveyProgress(m_place);
     if (withMessage && applied) {
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(m_place), 0);
         Say(2096);
         GivePriceTip(2153, 2154, false);
         Town().SetSurveyCounter(6);

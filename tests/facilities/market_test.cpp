@@ -240,6 +240,24 @@ TEST_F(Market, TenFailedTriesLeaveTheSlotEmptyAndStopTheDrawing) {
     EXPECT_TRUE(Said(2058));
 }
 
+TEST_F(Market, SurveyingTheRegionsLastTownEndsTheSurveyOrderWithSix) {
+    const int region = Town(184).GetRegion();
+    int towns = 0;
+    for (int t = 180; t <= 241; ++t)
+        if (Town(t).GetRegion() == region) ++towns;
+    ASSERT_GE(towns, 1);
+    Hero().AssignJob(110, 1, 30, 0, region, 0, 1, 1);
+    Hero().SetJobStatus(1);
+    Hero().SetJobResult(towns - 1);
+    Town(184).SetSurveyCounter(0);
+    EXPECT_EQ(RecordSurveyProgress(184), 1);
+    EXPECT_EQ(Hero().GetJobResult(), 6);
+    EXPECT_EQ(Hero().GetJobStatus(), 3);
+    // A surveyed town (its mark still running) advances nothing.
+    Town(184).SetSurveyCounter(6);
+    EXPECT_EQ(RecordSurveyProgress(184), 0);
+}
+
 TEST_F(Market, AFullInvestmentGivesTheTradingHousesRefusalWithoutADialog) {
     Answer({});
     Town(244).SetScale(10);
