@@ -240,67 +240,66 @@ void CFortHallScene::FillVisitorMenuFlags(uint32_t* shown) {
     FillMartial(shown + 12, k);
 }
 
+bool CFortHallScene::RunMenuLoop(const std::vector<const char*>& labels, uint32_t question,
+                                 void (CFortHallScene::*fill)(uint32_t*), bool (CFortHallScene::*act)(int)) {
+    const uint32_t rows = static_cast<uint32_t>(labels.size());
+    uint32_t shown[kVisitorRows] = {};
+    MenuDesc menu;
+    InitMenuDesc(&menu, labels.data(), rows, 91, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
+    while (bIsActive()) {
+        (this->*fill)(shown);
+        const int row = InteractionTalk().AskMenu(&menu, m_keeper, question, Me());
+        if (row < 0 || row >= static_cast<int>(rows)) return false;
+        if (row == 0) {
+            InteractionTalk().Close();
+            ShowPersonWindow(m_keeper, 1280);
+        } else if (!(this->*act)(row)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void CFortHallScene::RunVassalMenu() {
     static const std::vector<const char*> labels =
         Labels({Big5C("人物情報"), Big5C("請求隨從"), Big5C("獻上"), Big5C("出走"), Big5C("請教戰略"),
                 Big5C("慫恿謀反"), Big5C("推舉屬下"), Big5C("交手")});
-    uint32_t shown[kVassalRows] = {};
-    MenuDesc menu;
-    InitMenuDesc(&menu, labels.data(), kVassalRows, 91, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
+    RunMenuLoop(labels, 6409, &CFortHallScene::FillVassalMenuFlags, &CFortHallScene::RunVassalRow);
+}
+
+bool CFortHallScene::RunVassalRow(int row) {
     const int k = m_keeper;
-    while (bIsActive()) {
-        FillVassalMenuFlags(shown);
-        const int row = InteractionTalk().AskMenu(&menu, k, 6409, Me());
-        if (row < 0 || row >= kVassalRows) return;
-        switch (row) {
-        case 0:
-            InteractionTalk().Close();
-            ShowPersonWindow(k, 1280);
-            break;
-        case 2:
-            if (PresentGiftAction(k)) Leave(1);
-            break;
-        case 3:
-            if (LeaveService(k)) Leave(1);
-            break;
-        case 7:
-            if (SparAction(k, 0)) Leave(1);
-            break;
-        default:
-            if (row >= 8 && !RunMartialRow(row - 8)) return;
-            break;
-        }
+    switch (row) {
+    case 2:
+        if (PresentGiftAction(k)) Leave(1);
+        return true;
+    case 3:
+        if (LeaveService(k)) Leave(1);
+        return true;
+    case 7:
+        if (SparAction(k, 0)) Leave(1);
+        return true;
+    default: return row < 8 || RunMartialRow(row - 8);
     }
 }
 
 void CFortHallScene::RunColleagueMenu() {
     static const std::vector<const char*> labels =
         Labels({Big5C("人物情報"), Big5C("獻上"), Big5C("送禮"), Big5C("交手")});
-    uint32_t shown[kColleagueRows] = {};
-    MenuDesc menu;
-    InitMenuDesc(&menu, labels.data(), kColleagueRows, 91, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr,
-                 13);
+    RunMenuLoop(labels, 13116, &CFortHallScene::FillColleagueMenuFlags, &CFortHallScene::RunColleagueRow);
+}
+
+bool CFortHallScene::RunColleagueRow(int row) {
     const int k = m_keeper;
-    while (bIsActive()) {
-        FillColleagueMenuFlags(shown);
-        const int row = InteractionTalk().AskMenu(&menu, k, 13116, Me());
-        if (row < 0 || row >= kColleagueRows) return;
-        switch (row) {
-        case 0:
-            InteractionTalk().Close();
-            ShowPersonWindow(k, 1280);
-            break;
-        case 1:
-        case 2:
-            if (PresentGiftAction(k)) Leave(0);
-            break;
-        case 3:
-            if (SparAction(k, 0)) Leave(1);
-            break;
-        default:
-            if (!RunMartialRow(row - 4)) return;
-            break;
-        }
+    switch (row) {
+    case 1:
+    case 2:
+        if (PresentGiftAction(k)) Leave(0);
+        return true;
+    case 3:
+        if (SparAction(k, 0)) Leave(1);
+        return true;
+    default: return RunMartialRow(row - 4);
     }
 }
 
@@ -309,45 +308,32 @@ void CFortHallScene::RunVisitorMenu() {
         Labels({Big5C("人物情報"), Big5C("外交"), Big5C("延攬"), Big5C("襲擊"), Big5C("送禮"), Big5C("獻上"),
                 Big5C("交手"), Big5C("船標"), Big5C("請求妨礙工作"), Big5C("委託工作"), Big5C("海外交易"),
                 Big5C("委託海外交易")});
-    uint32_t shown[kVisitorRows] = {};
-    MenuDesc menu;
-    InitMenuDesc(&menu, labels.data(), kVisitorRows, 91, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr,
-                 13);
+    RunMenuLoop(labels, 6550, &CFortHallScene::FillVisitorMenuFlags, &CFortHallScene::RunVisitorRow);
+}
+
+bool CFortHallScene::RunVisitorRow(int row) {
     const int k = m_keeper;
-    while (bIsActive()) {
-        FillVisitorMenuFlags(shown);
-        const int row = InteractionTalk().AskMenu(&menu, k, 6550, Me());
-        if (row < 0 || row >= kVisitorRows) return;
-        switch (row) {
-        case 0:
-            InteractionTalk().Close();
-            ShowPersonWindow(k, 1280);
-            break;
-        case 2: {
-            const bool onOrder = OnOrderOfTypes({27, 59, 91, 113}) && Hero().GetJobTarget() == k;
-            RecruitPersonAction(k, Me(), onOrder ? 1 : 0);
-            break;
-        }
-        case 4:
-        case 5:
-            if (PresentGiftAction(k)) Leave(0);
-            break;
-        case 6:
-            if (SparAction(k, 0)) Leave(1);
-            break;
-        case 7:
-            if (m_sea) BuySeaPassage(k);
-            break;
-        case 8:
-            if (!m_sea) RequestObstructionAction(k);
-            break;
-        case 9:
-            if (!m_sea) CommissionWorkAction(k);
-            break;
-        default:
-            if (row >= 12 && !RunMartialRow(row - 12)) return;
-            break;
-        }
+    switch (row) {
+    case 2:
+        RecruitPersonAction(k, Me(), OnOrderOfTypes({27, 59, 91, 113}) && Hero().GetJobTarget() == k ? 1 : 0);
+        return true;
+    case 4:
+    case 5:
+        if (PresentGiftAction(k)) Leave(0);
+        return true;
+    case 6:
+        if (SparAction(k, 0)) Leave(1);
+        return true;
+    case 7:
+        if (m_sea) BuySeaPassage(k);
+        return true;
+    case 8:
+        if (!m_sea) RequestObstructionAction(k);
+        return true;
+    case 9:
+        if (!m_sea) CommissionWorkAction(k);
+        return true;
+    default: return row < 12 || RunMartialRow(row - 12);
     }
 }
 

@@ -44,8 +44,16 @@ public:
 protected:
     void RunModeMenu();
     void Leave(int withModalClose);
-    // The five martial-arts rows from `first`: false when the menu ends.
+    // Martial-arts row 0..4: false when the menu ends.
     bool RunMartialRow(int index);
+    // The keeper asks the question with the menu until a cancel; row 0 (his
+    // person window) is shared, the others go to `act`, which answers false
+    // when the menu ends.
+    bool RunMenuLoop(const std::vector<const char*>& labels, uint32_t question, void (CFortHallScene::*fill)(uint32_t*),
+                     bool (CFortHallScene::*act)(int));
+    bool RunVassalRow(int row);
+    bool RunColleagueRow(int row);
+    bool RunVisitorRow(int row);
 
     int m_place;
     int m_sea;

@@ -1,6 +1,6 @@
 #include "engine/screen_buffer.h"
 #include "facilities/fort_halls.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/military_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/calendar.h"
 #include "world/faction.h"
@@ -20,20 +20,17 @@
 
 namespace {
 
-using facilitytest::FacilityTest;
+using facilitytest::HeldPlace;
+using facilitytest::MilitaryFacilityTest;
 
 // The protagonist, a lord's man of the upper set, visits a mountain band's
 // chief in his hall.
-class FortHalls : public FacilityTest {
+class FortHalls : public MilitaryFacilityTest {
 protected:
     void SetUp() override {
-        FacilityTest::SetUp();
-        for (int id = FIRST_MOUNTAIN_FORT; id < FIRST_SEA_FORT && mountain == PLACE_NONE; ++id)
-            if (bIsPersonId(GetPlaceById(id).GetHolderId()) && GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-                mountain = id;
-        for (int id = FIRST_SEA_FORT; id < PLACE_COUNT && sea == PLACE_NONE; ++id)
-            if (bIsPersonId(GetPlaceById(id).GetHolderId()) && GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-                sea = id;
+        MilitaryFacilityTest::SetUp();
+        mountain = HeldPlace(FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT);
+        sea = HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
         for (int id = 0; id < CASTLE_COUNT && lordCastle == PLACE_NONE; ++id) {
             const int f = GetPlaceById(id).GetOwnerFactionId();
             if (GetFactionKind(f) == FACTION_KIND_FORCE && GetPlaceById(id).GetHolderId() != facilitytest::kHero)
@@ -48,14 +45,6 @@ protected:
         ASSERT_TRUE(Hero().IsClassInUpperSet());
         SetProtagonistGold(5000000);
         AnswerEverything();
-    }
-    template <class Scene>
-    std::unique_ptr<Scene> Visit(int place) {
-        StandIn(place);
-        auto scene = std::make_unique<Scene>(GetPlaceById(place));
-        CUpdateScope batch;
-        scene->Show();
-        return scene;
     }
     CPerson& Keeper(int place) { return GetAnyPersonById(GetPlaceById(place).GetHolderId()); }
     int mountain = PLACE_NONE, sea = PLACE_NONE, lordCastle = PLACE_NONE;

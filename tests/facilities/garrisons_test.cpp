@@ -1,7 +1,7 @@
 #include "engine/base.h"
 #include "engine/screen_buffer.h"
 #include "facilities/garrisons.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/military_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/calendar.h"
 #include "world/faction.h"
@@ -23,23 +23,15 @@
 
 namespace {
 
-using facilitytest::FacilityTest;
+using facilitytest::HeldPlace;
+using facilitytest::MilitaryFacilityTest;
 
 int Today() { return GetYearIndex() * 360 + (GetMonth() - 1) * 30 + GetDay(); }
 
-// The first held place in the range.
-int HeldPlace(int from, int to) {
-    for (int id = from; id < to; ++id)
-        if (bIsValidFactionId(GetPlaceById(id).GetOwnerFactionId()) && bIsPersonId(GetPlaceById(id).GetHolderId()) &&
-            GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-            return id;
-    return PLACE_NONE;
-}
-
-class Garrisons : public FacilityTest {
+class Garrisons : public MilitaryFacilityTest {
 protected:
     void SetUp() override {
-        FacilityTest::SetUp();
+        MilitaryFacilityTest::SetUp();
         castle = HeldPlace(0, CASTLE_COUNT);
         mountain = HeldPlace(FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT);
         sea = HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
@@ -54,15 +46,7 @@ protected:
     }
     void TearDown() override {
         SetFixedDrillScore(-1);
-        FacilityTest::TearDown();
-    }
-    template <class Scene>
-    std::unique_ptr<Scene> Visit(int place) {
-        StandIn(place);
-        auto scene = std::make_unique<Scene>(GetPlaceById(place));
-        CUpdateScope batch;
-        scene->Show();
-        return scene;
+        MilitaryFacilityTest::TearDown();
     }
     // The protagonist serves the castle's owner without holding it.
     void JoinOwnerOf(int place) { Hero().SetFaction(GetPlaceById(place).GetOwnerFactionId()); }

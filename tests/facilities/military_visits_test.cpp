@@ -3,7 +3,7 @@
 #include "engine/screen_buffer.h"
 #include "facilities/fort_halls.h"
 #include "facilities/garrisons.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/military_fixture.h"
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/person.h"
@@ -18,14 +18,7 @@
 namespace {
 
 using facilitytest::FacilityTest;
-
-int HeldPlace(int from, int to) {
-    for (int id = from; id < to; ++id)
-        if (bIsValidFactionId(GetPlaceById(id).GetOwnerFactionId()) && bIsPersonId(GetPlaceById(id).GetHolderId()) &&
-            GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-            return id;
-    return PLACE_NONE;
-}
+using facilitytest::HeldPlace;
 
 class MilitaryVisit : public FacilityTest {
 protected:

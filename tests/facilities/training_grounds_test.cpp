@@ -3,7 +3,7 @@
 #include "facilities/training_grounds.h"
 #include "persons/catalogue_services.h"
 #include "persons/lessons.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/military_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/calendar.h"
 #include "world/ids.h"
@@ -22,7 +22,8 @@
 
 namespace {
 
-using facilitytest::FacilityTest;
+using facilitytest::HeldPlace;
+using facilitytest::MilitaryFacilityTest;
 
 int Today() { return GetYearIndex() * 360 + (GetMonth() - 1) * 30 + GetDay(); }
 
@@ -33,16 +34,12 @@ void Own(int art) {
     if (art < 1118) SetProtagonistCatalogueBit(GetCatalogueCategory(art), art, 1);
 }
 
-class TrainingGrounds : public FacilityTest {
+class TrainingGrounds : public MilitaryFacilityTest {
 protected:
     void SetUp() override {
-        FacilityTest::SetUp();
-        for (int id = FIRST_MOUNTAIN_FORT; id < FIRST_SEA_FORT && mountain == PLACE_NONE; ++id)
-            if (bIsPersonId(GetPlaceById(id).GetHolderId()) && GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-                mountain = id;
-        for (int id = FIRST_SEA_FORT; id < PLACE_COUNT && sea == PLACE_NONE; ++id)
-            if (bIsPersonId(GetPlaceById(id).GetHolderId()) && GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-                sea = id;
+        MilitaryFacilityTest::SetUp();
+        mountain = HeldPlace(FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT);
+        sea = HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
         ASSERT_NE(mountain, PLACE_NONE);
         ASSERT_NE(sea, PLACE_NONE);
         Hero().ClearJob();
@@ -58,15 +55,7 @@ protected:
     }
     void TearDown() override {
         SetFixedDrillScore(-1);
-        FacilityTest::TearDown();
-    }
-    template <class Scene>
-    std::unique_ptr<Scene> Visit(int place) {
-        StandIn(place);
-        auto scene = std::make_unique<Scene>(GetPlaceById(place));
-        CUpdateScope batch;
-        scene->Show();
-        return scene;
+        MilitaryFacilityTest::TearDown();
     }
     int mountain = PLACE_NONE, sea = PLACE_NONE;
     CTalkRecorder talk;

@@ -1,5 +1,5 @@
 #include "persons/fleet_orders.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/military_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/army_table.h"
 #include "world/band_tables.h"
@@ -28,9 +28,7 @@ class FleetOrders : public FacilityTest {
 protected:
     void SetUp() override {
         FacilityTest::SetUp();
-        for (int id = FIRST_SEA_FORT; id < PLACE_COUNT && fort == PLACE_NONE; ++id)
-            if (bIsPersonId(GetPlaceById(id).GetHolderId()) && GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-                fort = id;
+        fort = facilitytest::HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
         ASSERT_NE(fort, PLACE_NONE);
         band = GetPlaceById(fort).GetOwnerFactionId();
         Hero().ClearJob();
