@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,21 +236,16 @@ TEST_F(Garrisons, TheSpyIsCaughtWhenTheWatchRollFails) {
     EXPECT_EQ(c.GetIntelDetail(1), 2);
     EXPECT_EQ(c.GetIntelDetail(2), 2);
     EXPECT_EQ(scene->GetStayFlag(), 0u);
-    // At stealth 0 the third watch roll catches with t = 2 * 4 / 5 + 7 = 8: 9 in 10.
-    c.SetIntelDetail(1, 0);
-    c.SetIntelDetail(2, 0);
-    Hero().SetSkillLevel(7, 0);
-    auto caught = Visit<CCastleGarrisonScene>(castle);
-    for (uint32_t seed = 1; seed < 40; ++seed) {
-        SetRandomSeed(seed);
-        talk.lines.clear();
-        talk.answers = {1, 1, 1, 1, 1, 1, 1, 1};
-        caught->RunSpying();
-        const bool wasCaught = talk.Find(7040) != nullptr;
-        EXPECT_TRUE(wasCaught || talk.Find(7039) != nullptr || talk.lines.back().what == 'M');
-        if (wasCaught) {
-            EXPECT_EQ(talk.lines.back().id, 7041u);
-        }
+}
+
+TEST_F(Garrisons, TheWatchCatchesWithTPlusOneInTen) {
+    struct Case {
+        int watch, stealth, t;
+    } cases[] = {{1, 7, 0}, {2, 7, 1}, {5, 7, 4}, {6, 7, 4}, {10, 7, 8}, {1, 0, 7}, {3, 0, 9}, {1, 9, -2}};
+    for (const Case& c : cases) {
+        int caught = 0;
+        for (int draw = 0; draw < 10; ++draw) caught += bIsSpyCaught(c.watch, c.stealth, draw);
+        EXPECT_EQ(caught, std::clamp(c.t + 1, 0, 10)) << c.watch << " " << c.stealth;
     }
 }
 

@@ -171,6 +171,20 @@ TEST_F(FleetOrders, TheDispatchAndTheAnnouncement) {
     EXPECT_TRUE(talk.lines.empty());
 }
 
+TEST_F(FleetOrders, TheAnnouncementBriefsTheCrewAndSetsItUnderWay) {
+    GiveOrder(72, FIRST_TOWN);
+    GetArmyByIndex(0).Record().state.word |= ARMY_ACTIVE;
+    AnnounceFleetOrder();
+    GetArmyByIndex(0).Record().state.word &= static_cast<uint16_t>(~ARMY_ACTIVE);
+    ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S4214", "S4215"}));
+    EXPECT_EQ(talk.lines[0].speaker, facilitytest::kHero);
+    EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(FIRST_TOWN));
+    // The leader is the protagonist: a member answers him.
+    EXPECT_NE(talk.lines[1].speaker, facilitytest::kHero);
+    EXPECT_EQ(talk.lines[1].listener, facilitytest::kHero);
+    for (int id : crew) EXPECT_EQ(GetAnyPersonById(id).GetJobStatus(), 2) << id;
+}
+
 TEST_F(FleetOrders, ASmallFortLosesNoShipsThoughTheResultsRecordTheAmount) {
     GiveOrder(69, fort, 3);
     int target = fort == FIRST_SEA_FORT ? fort + 1 : FIRST_SEA_FORT;
