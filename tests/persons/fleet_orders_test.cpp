@@ -171,6 +171,22 @@ TEST_F(FleetOrders, TheDispatchAndTheAnnouncement) {
     EXPECT_TRUE(talk.lines.empty());
 }
 
+TEST_F(FleetOrders, AShortCrewPlaysWithNobodyAndKeepsItsLostOrders) {
+    const int port = QuietPort();
+    Hero().SetLuck(1);
+    GiveOrder(70, port, 1);  // the leader alone
+    const int gold = GetProtagonistGold();
+    EXPECT_EQ(BlockShipping(port), 1);
+    // The missing members' lines are the leader's.
+    const TalkLine* order = talk.Find(4269);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->speaker, facilitytest::kHero);
+    EXPECT_EQ(order->listener, PERSON_NONE);  // said to nobody
+    // The order was lost at the gathering: nothing is booked on it, the fleet is paid for.
+    EXPECT_EQ(Hero().GetJobStatus(), 0);
+    EXPECT_LT(GetProtagonistGold(), gold);
+}
+
 TEST_F(FleetOrders, TheAnnouncementBriefsTheCrewAndSetsItUnderWay) {
     GiveOrder(72, FIRST_TOWN);
     GetArmyByIndex(0).Record().state.word |= ARMY_ACTIVE;
