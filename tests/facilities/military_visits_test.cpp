@@ -122,4 +122,16 @@ TEST_F(MilitaryVisit, CommissioningWorkInAMountainFortHall) {
     EXPECT_GT(toursAsked, 3);
 }
 
+TEST_F(MilitaryVisit, TheVisitorMenuOfASeaFortHall) {
+    const int fort = HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
+    Hero().SetClassBits(1);
+    CPerson& leader = GetAnyPersonById(GetPlaceById(fort).GetHolderId());
+    leader.MeetProtagonist();
+    leader.SetIntimacy(80);
+    // The menu with the ship pass is shown, then closed.
+    Tour("sea_hall_visit", {});
+    Enter(fort, 26);
+    EXPECT_GT(toursAsked, 0);
+}
+
 }  // namespace
