@@ -122,7 +122,7 @@ void CFortHallScene::Run(int, uint32_t runMode) {
         g_MessageWindow.Begin(kTalkZ);
         if (runMode != RUN_AFTER_LOAD && !bCheckArrival()) {
             SetLeaveFlag();
-            if (g_Shell.nGetDestinationCode() != 31) g_Navigator.GoTo(DEST_PLACE_VIEW);
+            if (g_Navigator.destination != 31) g_Navigator.GoTo(DEST_PLACE_VIEW);
         } else if (bIsPersonId(m_keeper)) {
             Person(m_keeper).MeetProtagonist();
             RefreshPersons();
