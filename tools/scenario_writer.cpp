@@ -291,11 +291,14 @@ bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::strin
         }
         int trait[4];
         for (int k = 0; k < 4; ++k) trait[k] = std::clamp(std::atoi(c[1 + k].c_str()), 0, 3);
+        // An optional seventh value: the greed trait.
+        const int greed = c.size() >= 7 ? std::clamp(std::atoi(c[6].c_str()), 0, 3) : 0;
         PersonStatusRecord s = GetRow<PersonStatusRecord>(out.chunks[14], id);
-        s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_TEMPERAMENT_MASK | TRAIT_DUTY_MASK | TRAIT_SPIRIT_MASK |
-                                                       TRAIT_PRUDENCE_MASK)) |
-                   static_cast<uint32_t>(trait[0]) << 8 | static_cast<uint32_t>(trait[1]) << 10 |
-                   static_cast<uint32_t>(trait[2]) << 12 | static_cast<uint32_t>(trait[3]) << 16;
+        s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_GREED_MASK | TRAIT_TEMPERAMENT_MASK | TRAIT_DUTY_MASK |
+                                                       TRAIT_SPIRIT_MASK | TRAIT_PRUDENCE_MASK)) |
+                   static_cast<uint32_t>(greed) << 4 | static_cast<uint32_t>(trait[0]) << 8 |
+                   static_cast<uint32_t>(trait[1]) << 10 | static_cast<uint32_t>(trait[2]) << 12 |
+                   static_cast<uint32_t>(trait[3]) << 16;
         PutRow(out.chunks[14], id, s);
         OfficerRecord o = GetRow<OfficerRecord>(out.chunks[13], id);
         o.warriorMerit = static_cast<uint16_t>(std::clamp(std::atoi(c[5].c_str()), 0, 60000));

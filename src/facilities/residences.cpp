@@ -335,7 +335,7 @@ void CResidenceScene::TellPersonRumours() {
     k.SetHomePlace(PLACE_NONE);
     int n = QueryPersons(ids, QP_DROP_PROTAGONIST, nullptr, k.GetFactionId(), home);
     k.SetHomePlace(home);
-    SortPersonIds(0, ids, n, m_house == kOfficer ? 12 : 11, 0, nullptr, PERSON_NONE);
+    SortPersonIds(0, ids, n, m_house == kOfficer ? 12 : m_house == kTownsfolk ? 13 : 11, 0, nullptr, PERSON_NONE);
     const bool close = k.GetIntimacy() >= 50;
     if (n == 0) {
         Says(p, 13120);
@@ -347,7 +347,7 @@ void CResidenceScene::TellPersonRumours() {
         if (close) Person(static_cast<int>(ids[0])).SetPreferenceKnown(1);
         return;
     }
-    CPersonListParams params(12, 0, 0, m_house == kOfficer ? 4u : 0u, PERSON_NONE);
+    CPersonListParams params(12, 0, 0, m_house == kOfficer || m_house == kTownsfolk ? 4u : 0u, PERSON_NONE);
     while (bIsActive()) {
         Says(p, 13121);
         InteractionTalk().Close();
@@ -386,6 +386,9 @@ void CResidenceScene::RunResidenceLesson() {
         else
             accepts = (theirs == mine && i >= 40 - f) || (k.IsInRelatedFaction() && i >= 60 - f) ||
                       (ofInstructed && i >= 40 - f);
+    } else if (m_house == kTownsfolk) {
+        accepts = (bIsValidFactionId(mine) && theirs == mine && i > 24) ||
+                  ((k.HasNoClass() || Hero().HasNoClass()) && i > 59);
     } else {
         accepts = i >= 25;
     }
@@ -400,7 +403,7 @@ void CResidenceScene::RunResidenceLesson() {
         Says(p, 13281);
         return;
     }
-    if (Hero().bIsIll()) Says(p, m_house == kOfficer ? 13301 : 13278);
+    if (Hero().bIsIll()) Says(p, m_house == kOfficer || m_house == kTownsfolk ? 13301 : 13278);
     int count = 0;
     const char* labels[8];
     for (; HouseSkills(m_house)[count] >= 0; ++count) labels[count] = GetSkillLabel(skills[count]);

@@ -1,6 +1,7 @@
 // The houses of single persons the player visits: the officer's residence
-// (facility 1, castles), the bandit's house (25, mountain forts) and the navy
-// captain's house (30, sea forts). The keeper is the visited person the
+// (facility 1, castles), the bandit's house (25, mountain forts), the navy
+// captain's house (30, sea forts) and the townsfolk house (7, towns;
+// townsfolk.h). The keeper is the visited person the
 // place view chose; the scene greets the visitor and runs one person menu
 // whose rows lead to the person commands (service, gifts, music, sparring,
 // recruiting, assault, lessons, martial arts) and a few of the house's own.
@@ -15,8 +16,8 @@ class CPlace;
 // The shared working of the three houses; each class names its facility.
 class CResidenceScene : public CScene {
 public:
-    enum House : int { kOfficer = 0, kBandit = 1, kNavyCaptain = 2 };
-    static constexpr int kOfficerRows = 24, kHouseRows = 17;
+    enum House : int { kOfficer = 0, kBandit = 1, kNavyCaptain = 2, kTownsfolk = 3 };
+    static constexpr int kOfficerRows = 24, kHouseRows = 17, kTownsfolkRows = 21;
 
     CResidenceScene(CPlace& place, House house);
 
@@ -37,8 +38,12 @@ public:
 
     int GetKeeper() const { return m_keeper; }
     House GetHouse() const { return m_house; }
-    int GetRowCount() const { return m_house == kOfficer ? kOfficerRows : kHouseRows; }
-    static uint32_t FacilityOf(House house) { return house == kOfficer ? 1u : house == kBandit ? 25u : 30u; }
+    int GetRowCount() const {
+        return m_house == kOfficer ? kOfficerRows : m_house == kTownsfolk ? kTownsfolkRows : kHouseRows;
+    }
+    static uint32_t FacilityOf(House house) {
+        return house == kOfficer ? 1u : house == kBandit ? 25u : house == kTownsfolk ? 7u : 30u;
+    }
 
 protected:
     // Runs the row's command; false when the menu ends.

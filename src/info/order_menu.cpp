@@ -90,7 +90,8 @@ void COrderMenu::DrawTable() {
     printer.PrintAtXY(x += 96, 22, Big5C("對象"));
     printer.PrintAtXY(x += 104, 22, Big5C("最低身份"));
     if (WaterBand()) printer.PrintAtXY(x += 72, 22, Big5C("執行人數"));
-    // Over its column: the class titles take 72 pixels like the executors.
+    // Over its column: the class titles take 72 pixels like the executors
+    // (40 would print it over "最低身份").
     printer.PrintAtXY(x += 72, 22, Big5C("重要的技能"));
     const int myClass = GetProtagonist().GetBaseClass();
     for (int i = 0; i < m_count; ++i) {

@@ -1,3 +1,4 @@
+#include "info/catalogue_gallery.h"
 #include "info/person_window.h"
 
 #include "engine/base.h"
@@ -5,7 +6,6 @@
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
 #include "info/hall_window.h"
-#include "info/name_list.h"
 #include "shell/scene_navigator.h"
 #include "shell/shell_menus.h"
 #include "info/window_parts.h"
@@ -335,9 +335,5 @@ void ShowPersonCards(int person, uint32_t z) {
         TalkText(g_MessageText.GetText(21060), nullptr);
         return;
     }
-    // The catalogue list dialog comes with the list screens; until then a
-    // plain list of the cards' names.
-    std::vector<std::string> names;
-    for (int i = 0; i < n; ++i) names.push_back(GetCatalogueEntryName(static_cast<int>(entries[static_cast<size_t>(i)]), 0));
-    RunNameList(Big5C("卡"), names, z, nullptr, 2);
+    ShowCatalogueGallery(entries.data(), n, 0, z, 2);
 }

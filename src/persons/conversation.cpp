@@ -9,6 +9,7 @@
 #include "persons/daily_rand.h"
 #include "persons/gifts.h"
 #include "persons/interaction_talk.h"
+#include "persons/orders_on_spot.h"
 #include "persons/visit_greeting.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -278,7 +279,7 @@ int GreetPerson(int person) {
         p.AddIntimacy(6);
         return 0;
     }
-    if (TryOrderOnMeeting(person)) return 1;
+    if (AttackPersonOnVisit(person)) return 1;
     if (p.GetFormerVassalFlag() == 2 && p.GetFormerRelationFlag() == 1) {
         Says(person, 4056);
         return 1;

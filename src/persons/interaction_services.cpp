@@ -8,5 +8,3 @@
 
 #include <algorithm>
 
-void RunPeddlerJobEvent(int, int) {}
-void RunScenicSiteJobEvent() {}

@@ -1,7 +1,9 @@
 #include "persons/interaction_talk.h"
 
 #include "info/item_list.h"
+#include "info/item_window.h"
 #include "info/person_list.h"
+#include "info/trade_route_list.h"
 #include "ui/card_window.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -68,6 +70,19 @@ int CInteractionTalk::ChooseItem(const uint32_t* ids, int count) {
     return item >= 0 && item < ITEM_COUNT ? item : -1;
 }
 
+int CInteractionTalk::ChooseItemPriced(const uint32_t* ids, const uint32_t* prices, int count) {
+    g_MessageWindow.End();
+    CListSelection selection;
+    const int item = nChooseItem(&selection, ids, count, nullptr, 0, 30, prices, 1360, 0);
+    return item >= 0 && item < ITEM_COUNT ? item : -1;
+}
+
+int CInteractionTalk::ChooseTradeRoute(const uint32_t* ids, int count) {
+    g_MessageWindow.End();
+    const int route = nChooseTradeRoute(ids, count, 1360, 0);
+    return route >= 0 && route < TRADE_ROUTE_COUNT ? route : -1;
+}
+
 void CInteractionTalk::Close() { g_MessageWindow.End(); }
 
 void CInteractionTalk::ShowPersons(uint32_t* ids, int count) {
@@ -96,3 +111,8 @@ int Me() { return GetProtagonistId(); }
 void Says(int speaker, MessageId id) { g_talk->Say(speaker, id, Me()); }
 void ISay(MessageId id, int listener) { g_talk->Say(Me(), id, listener); }
 int Asks(int speaker, MessageId id) { return g_talk->AskYesNo(speaker, id, Me()); }
+
+void CInteractionTalk::ShowItem(int item) {
+    g_MessageWindow.End();
+    ShowItemWindow(item, 0, 1280);
+}

@@ -31,6 +31,11 @@ public:
     // The item chosen from a list of items (after the talk window closed);
     // -1 on a cancel.
     virtual int ChooseItem(const uint32_t* ids, int count);
+    // The same with a price beside each item (the value column).
+    virtual int ChooseItemPriced(const uint32_t* ids, const uint32_t* prices, int count);
+    // A trade route chosen from a list (after the talk window closed); -1 on
+    // a cancel.
+    virtual int ChooseTradeRoute(const uint32_t* ids, int count);
     virtual void Close();
     // A person list shown for reading, after the talk window closed.
     virtual void ShowPersons(uint32_t* ids, int count);
@@ -42,6 +47,8 @@ public:
     virtual int AskYesNoPopup();
     // A person chosen from a list (the person list dialog); 1101 on a cancel.
     virtual int ChoosePerson(uint32_t* ids, int count, CPersonListParams* params);
+    // The information window of an item, after the talk window closed.
+    virtual void ShowItem(int item);
 };
 
 CInteractionTalk& InteractionTalk();

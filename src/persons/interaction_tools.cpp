@@ -8,6 +8,7 @@
 #include "engine/tick_count.h"
 #include "engine/waits.h"
 #include "info/item_list.h"
+#include "persons/interaction_talk.h"
 #include "shell/game_shell.h"
 #include "ui/card_window.h"
 #include "ui/decorations.h"
@@ -285,7 +286,7 @@ int AskNegotiateOrAccept() {
     const uint32_t shown[2] = {reckons ? 1u : 0u, 1u};
     MenuDesc menu;
     InitMenuDesc(&menu, labels, 2, 0x59, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-    const int32_t chosen = RunPopupMenu(&menu, 0, nullptr);
+    const int32_t chosen = InteractionTalk().RunMenu(&menu);
     return chosen < 0 ? 3 : chosen;
 }
 
@@ -293,6 +294,6 @@ int AskAcceptOrCancel() {
     static const char* const labels[2] = {Big5C("承諾"), Big5C("取消")};
     MenuDesc menu;
     InitMenuDesc(&menu, labels, 2, 0x58, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-    const int32_t chosen = RunPopupMenu(&menu, 0, nullptr);
+    const int32_t chosen = InteractionTalk().RunMenu(&menu);
     return chosen == 0 ? 0 : 1;
 }

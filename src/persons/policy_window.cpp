@@ -48,12 +48,13 @@ std::string StrategyTargetName(int strategy, int target) {
 
 std::string StrategyRow(CPerson& p) {
     if (!p.IsClassInTopSet()) {
+        // Only the jobs that aim at a place, a commandery or a faction are
+        // a strategy of his.
         const int job = p.GetJobType();
-        if (!p.bHasJobStatus() || job < 0 || job >= JOB_TYPE_COUNT) return Big5("無");
+        if (job < 28 || job > 30) return Big5("無");
         const JobTypeRecord& row = GetJobTypeRecord(job);
         const std::string name(row.name, strnlen(row.name, sizeof row.name));
-        if (job >= 28 && job <= 30) return WithTarget(name, GetJobTargetName(job, p.GetJobTarget(), p.GetJobSecondTarget()));
-        return name;
+        return WithTarget(name, GetJobTargetName(job, p.GetJobTarget(), p.GetJobSecondTarget()));
     }
     CFaction& f = GetFactionById(p.GetFactionId());
     const std::string label = GetFactionStrategyName(f.GetStrategy(), f.GetKind());

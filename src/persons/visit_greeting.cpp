@@ -3,7 +3,9 @@
 #include "engine/base.h"
 #include "events/talk_services.h"
 #include "persons/interaction_talk.h"
+#include "persons/orders_on_spot.h"
 #include "persons/nursing.h"
+#include "persons/valuable_search.h"
 #include "sim/band_commissions.h"
 #include "ui/message_text.h"
 #include "world/commissions.h"
@@ -129,10 +131,6 @@ int bSendsAttackerAway(int person) {
 
 }  // namespace
 
-int TryObtainValuableOnVisit(int) { return 0; }
-int TryOrderOnMeeting(int) { return 0; }
-int TryHuntTraitorOnVisit(int) { return 0; }
-
 void RaiseIntimacyByTalk(int person) {
     CPerson& p = Person(person);
     if (p.GetIntimacy() >= 25) return;
@@ -238,10 +236,10 @@ int GreetVisitedPerson(int person, int flag) {
     const int me = Me();
     CPerson& p = Person(person);
     CPerson& pr = Person(me);
-    if (TryObtainValuableOnVisit(person)) return 0;
+    if (SearchValuableOnVisit(person)) return 0;
     if (!bIsPersonAvailable(person, flag)) return 0;
-    if (TryOrderOnMeeting(person)) return 0;
-    if (TryHuntTraitorOnVisit(person)) return 0;
+    if (AttackPersonOnVisit(person)) return 0;
+    if (HuntTraitorOnVisit(person)) return 0;
     if (TryRevengeOnVisit(person)) return 0;
     const int onJob = bIsJobPersonTarget(person) || bCommissionTargets(person);
     const int myFaction = pr.GetFactionId();
@@ -333,9 +331,9 @@ int GreetAndTryCommission(int person) {
     const int me = Me();
     CPerson& p = Person(person);
     CPerson& pr = Person(me);
-    if (TryObtainValuableOnVisit(person)) return 0;
+    if (SearchValuableOnVisit(person)) return 0;
     if (!bIsPersonAvailable(person, 0)) return 0;
-    if (TryOrderOnMeeting(person)) return 0;
+    if (AttackPersonOnVisit(person)) return 0;
     if (TryRevengeOnVisit(person)) return 0;
     const int myFaction = pr.GetFactionId();
     if (bRefusesAtOnce(person)) return 0;

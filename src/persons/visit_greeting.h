@@ -18,8 +18,3 @@ int bAgreesToMeet(int person);
 int GetReceptionChance(int person);
 void RaiseIntimacyByTalk(int person);
 
-// The orders carried out on a visit. Until the order subsystem lands they
-// never take the visit over.
-int TryObtainValuableOnVisit(int person);
-int TryOrderOnMeeting(int person);
-int TryHuntTraitorOnVisit(int person);

@@ -1,13 +1,13 @@
 #include "engine/big5.h"
 #include "engine/geometry.h"
 #include "engine/waits.h"
+#include "info/catalogue_gallery.h"
 #include "info/commerce_map.h"
 #include "info/goods_list.h"
 #include "info/hall_window.h"
 #include "info/info_screens.h"
 #include "info/item_list.h"
 #include "info/person_list.h"
-#include "info/name_list.h"
 #include "info/person_window.h"
 #include "info/place_map.h"
 #include "info/post_list.h"
@@ -85,15 +85,6 @@ CPoint g_infoMenuPoint{553, 43};
 
 void Say(MessageId id) { TalkText(g_MessageText.GetText(id), nullptr); }
 
-template <typename NameOf>
-void ShowNames(const char* title, const std::vector<uint32_t>& ids, NameOf nameOf, uint32_t z = kListZ,
-               uint32_t closeLabelKind = 1) {
-    std::vector<std::string> names;
-    names.reserve(ids.size());
-    for (uint32_t id : ids) names.push_back(nameOf(static_cast<int>(id)));
-    RunNameList(title, names, z, nullptr, closeLabelKind);
-}
-
 std::vector<uint32_t> Collected(int count, const std::vector<uint32_t>& buffer) {
     return std::vector<uint32_t>(buffer.begin(), buffer.begin() + std::max(0, count));
 }
@@ -143,7 +134,7 @@ void ShowOwnItemListScreen(uint32_t z, uint32_t closeLabelKind) {
         Say(kNoCardsMessage);
         return;
     }
-    ShowNames(Big5C("卡"), cards, [](int e) { return std::string(GetCatalogueEntryName(e, 0)); }, z, closeLabelKind);
+    ShowCatalogueGallery(cards.data(), static_cast<int>(cards.size()), 1, z, closeLabelKind);
 }
 
 void ShowRolePersonListScreen() {

@@ -9,17 +9,20 @@
 #include "engine/waits.h"
 #include "info/window_parts.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "ui/decorations.h"
 #include "ui/image_library.h"
 #include "ui/message_text.h"
 #include "ui/modal_loop.h"
 #include "ui/talk_sound.h"
 #include "ui/text_button.h"
+#include "world/army_table.h"
 #include "world/catalogue.h"
 #include "world/ids.h"
 #include "world/labels.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/player.h"
 
 #include <algorithm>
 #include <cstring>
@@ -300,10 +303,21 @@ void CFacePicture::DrawDetail(int variant) {
 
 // ---------------------------------------------------------------- the dialog
 
+int bCanGoToCatalogueSite(int entry) {
+    const int site = CatalogueIdToSiteIndex(entry);
+    if (site >= SCENIC_SITE_COUNT) return 0;
+    if (g_Shell.nGetDestinationCode() != DEST_WORLD_MAP || GetArmyByIndex(0).IsActive()) return 0;
+    const ScenicSiteRecord& record = GetScenicSiteRecord(site);
+    MapPoint here;
+    g_Navigator.GetMapPosition(here);
+    return here.x != record.x || here.y != record.y ? 1 : 0;
+}
+
 CPortraitDialog::~CPortraitDialog() { Hide(); }
 
 void CPortraitDialog::Setup(uint32_t flags, const CPoint& point, uint32_t z, int modal) {
     CUpdateScope batch;
+    buttonFlags = static_cast<uint16_t>(flags);
     const CSize size = PanelSize();
     CContainer::Create(kDialogCommand, z, CRect(point.x, point.y, size.w, size.h), nullptr, modal);
     picture = new CFacePicture(large, option);
@@ -324,11 +338,19 @@ void CPortraitDialog::CreateButtons(uint32_t flags, uint32_t z) {
         r.y -= 44;
         decideButton = AddTextButton(*this, kPortraitCmdDecide, 1, Big5C("決定"), r, z);
     }
+    if (flags & kPortraitGoThere) {
+        r.y -= 44;
+        goThereButton = AddTextButton(*this, kPortraitCmdGoThere, 3, Big5C("前往"), r, z);
+    }
 }
 
 void CPortraitDialog::SetFace(int entry, int variant) {
     CUpdateScope batch;
     if (picture) picture->SetFace(entry, variant);
+    if (!goThereButton) return;
+    const bool site = GetCatalogueCategory(entry) == 2;
+    goThereButton->SetVisible(site ? 1 : 0);
+    goThereButton->SetEnabled(site && bCanGoToCatalogueSite(entry) ? 1 : 0);
 }
 
 int CPortraitDialog::OnRightClick(UiEventRecord& ev) {
@@ -345,6 +367,9 @@ void CPortraitDialog::OnEvent(UiEventRecord& ev) {
     } else if (ev.result == static_cast<int32_t>(kPortraitCmdClose)) {
         PlayInterfaceEffect(119);
         RequestModalClose(ev);
+    } else if (ev.result == static_cast<int32_t>(kPortraitCmdGoThere)) {
+        PlayInterfaceEffect(120);
+        g_ModalResult = static_cast<int32_t>(kPortraitCmdGoThere);
     } else {
         DragIfOwnCommand(this, ev);
     }
@@ -358,6 +383,7 @@ void CPortraitDialog::Hide() {
     if (bIsAttached()) CContainer::Detach();
     DeleteButton(*this, closeButton);
     DeleteButton(*this, decideButton);
+    DeleteButton(*this, goThereButton);
     if (picture) {
         picture->Reset();
         delete static_cast<CListElement*>(picture);

@@ -68,8 +68,17 @@ enum PortraitDialogFlag : uint32_t {
     kPortraitDecide = 1,
     kPortraitCloseLabel = 2,  // "關閉"
     kPortraitBackLabel = 4,   // "返回"; neither: "停止"
+    kPortraitGoThere = 8,     // "前往": to the scenic site on the world map
 };
-enum PortraitDialogCommand : uint32_t { kPortraitCmdDecide = 4106, kPortraitCmdClose = 4107 };
+enum PortraitDialogCommand : uint32_t {
+    kPortraitCmdDecide = 4106,
+    kPortraitCmdClose = 4107,
+    kPortraitCmdGoThere = 4109,
+};
+
+// Whether "前往" may take the protagonist to the scenic site of the entry: he
+// walks the world map (not with his army) and stands elsewhere.
+int bCanGoToCatalogueSite(int entry);
 
 // The card detail dialog: the face picture at (0, 0) and its buttons.
 class CPortraitDialog : public CContainer {
@@ -82,11 +91,15 @@ public:
     void Hide() override;
 
     void Setup(uint32_t flags, const CPoint& point, uint32_t z, int modal);
+    // The entry's card; "前往", when there is one, shows for scenic sites
+    // only and is enabled while bCanGoToCatalogueSite allows it.
     void SetFace(int entry, int variant);
     CSize PanelSize() const { return large ? CSize{480, 412} : CSize{384, 392}; }
 
+    uint16_t buttonFlags = 0;
     CFacePicture* picture = nullptr;
     CTextButton* decideButton = nullptr;
+    CTextButton* goThereButton = nullptr;
     CTextButton* closeButton = nullptr;
     int large = 0;
     int option = 0;

@@ -1075,7 +1075,7 @@ void RefreshWorldMapScene() {
 }  // namespace
 
 void CArmy::TellSiegeRelief(const CWarRecord& record, int relief) {
-    const int side = record.FindArmy0Side();
+    const int side = record.GetPlayerSide();
     if (side >= WAR_SIDE_COUNT || record.IsNavalAttack()) return;
     const CArmy& a = GetArmyByIndex(relief);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(a.GetCommander()), 2);
@@ -1160,12 +1160,12 @@ void CArmy::Battle(int a, int b) {
         if (countA + countB) battle.SetExtraSides(countA ? 1 : 0, joinersA, std::min(countB, 3), joinersB);
     }
     if (joined && eventNumber >= 0 && eventNumber <= 3) battle.SetScript(eventNumber);
-    if (record && record->HasArmy0Side()) {
+    if (record && record->bHasPlayerArmy()) {
         TellSiegeRelief(*record, a);
-        if (IsSiegeScreenShowing(record)) RefreshSiegeScreen();
+        if (IsSiegeScreenOf(record)) RefreshSiegeScreen();
         record->SetState(WAR_STATE_SETUP);
         RedrawStatusPanel();
-    } else if (record && IsSiegeScreenShowing(record)) {
+    } else if (record && IsSiegeScreenOf(record)) {
         RefreshSiegeScreen();
     }
     const bool protagonistIn = sideA[0] || sideB[0];

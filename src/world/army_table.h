@@ -173,6 +173,10 @@ public:
     void SetArmyTarget(int army, int attacking, int flag);
     void ClearMoveTarget(int noAttrition);
     int FindFreeTargetEntry(int place) const;
+    // Target entry i (0..2) holds a place.
+    int bIsTargetEntryUsed(int i) const {
+        return i >= 0 && i < 3 && ((m_record.state.entries[i].word0 >> 2) & 0x1FF) < PLACE_EMPTY ? 1 : 0;
+    }
     int GetOwnerForceIndex() const;
     int GetSpokesman() const;
     // Puts the owner's narrator into the officer slot (an officer left).

@@ -708,7 +708,10 @@ void CPerson::CountDownJobDays() {
 }
 int CPerson::GetJobResult() const { return JOB_ROW.result; }
 void CPerson::SetJobResult(int n) {
-    if (PersonJobRecord* j = Writable(m_job)) j->result = static_cast<uint16_t>(Cap(Floor0(n), MERIT_CAP));
+    // 65535 is the mark of a job whose target is gone; any other result is
+    // held to 60000.
+    const int v = n == JOB_RESULT_TARGET_GONE ? n : Cap(Floor0(n), MERIT_CAP);
+    if (PersonJobRecord* j = Writable(m_job)) j->result = static_cast<uint16_t>(v);
 }
 int CPerson::nAddJobResult(int n) {
     SetJobResult(Cap(GetJobResult() + n, MERIT_CAP));

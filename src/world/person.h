@@ -31,6 +31,9 @@ enum PersonHandleKind : int {
     HANDLE_EVENT_PERSON = 3,
 };
 
+// The job result of a job whose target is gone.
+constexpr int JOB_RESULT_TARGET_GONE = 65535;
+
 class CPerson : public CGameRecord {
 public:
     CPerson() = default;

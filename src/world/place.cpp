@@ -462,6 +462,10 @@ int CFortPlace::nGetUpkeep() const {
 void CFortPlace::SetArmyFlag(int flag) {
     if (uint8_t* f = Writable(m_flags)) SetBits8(*f, flag ? 1 : 0, FORT_ARMY);
 }
+void CSeaFort::SetVoyageFlag(int on) {
+    if (SeaFortRecord* r = Writable(m_row)) SetBits8(r->flags, on ? 1 : 0, FORT_VOYAGE);
+}
+
 int CFortPlace::GetArmyFlag() const { return m_flags && (*m_flags & FORT_ARMY) ? 1 : 0; }
 void CFortPlace::SetBattleFlag(int flag) {
     if (uint8_t* f = Writable(m_flags)) SetBits8(*f, flag ? 1 : 0, FORT_BATTLE);

@@ -420,8 +420,26 @@ public:
     void RollArmsStock();
     // Step 5 of the economy: prices follow supply.
     void UpdatePrices();
+    // ------------------------------------------ the smithy's forging order
+    // The counter: 255 no order, 1..254 days to go, 0 ready; the quantity
+    // 0..255; the siege-engine, rival and house-smithy flags of the town word.
+    int GetForgeCounter() const { return m_trade ? m_trade->countdown : 255; }
+    void SetForgeCounter(int n);
+    int GetForgeQuantity() const { return m_trade ? m_trade->zero : 0; }
+    void SetForgeQuantity(int n);
+    int bIsSiegeEngineOrder() const { return m_row && (m_row->word4 & TOWN_SIEGE_ORDER_FLAG) ? 1 : 0; }
+    void SetSiegeEngineOrder(int on) { SetWordFlag(TOWN_SIEGE_ORDER_FLAG, on); }
+    int bIsRivalOrder() const { return m_row && (m_row->word4 & TOWN_RIVAL_ORDER_FLAG) ? 1 : 0; }
+    void SetRivalOrder(int on) { SetWordFlag(TOWN_RIVAL_ORDER_FLAG, on); }
+    int bIsHouseSmithy() const { return m_row && (m_row->word4 & TOWN_MERCHANT_FLAG) ? 1 : 0; }
+    void SetHouseSmithy(int on) { SetWordFlag(TOWN_MERCHANT_FLAG, on); }
+    void SetWordFlag(uint32_t mask, int on);
+
     const TownRecord* Row() const { return m_row; }
     const TownTradeRecord* TradeRow() const { return m_trade; }
+    // The market's three commission offers (bytes 104..133 of the trade
+    // row); null for a town without one.
+    uint8_t* MarketOfferBytes();
     void Wire(const TownStaticRecord* staticRow, TownRecord* row, TownTradeRecord* trade) {
         m_townStatic = staticRow;
         m_row = row;
@@ -530,6 +548,9 @@ public:
     int GetInvestment() const override;
     void AddInvestment(int n) override;
 
+    // The flag that its fleet is away on an overseas voyage.
+    int bIsOnVoyage() const { return m_row && (m_row->flags & FORT_VOYAGE) ? 1 : 0; }
+    void SetVoyageFlag(int on);
     void SetShips(int n);
     void SetLargeShips(int n);
     void SetIronclads(int n);

@@ -130,7 +130,9 @@ constexpr uint32_t TOWN_RICE_COUNTER_MASK = 0x3;
 constexpr uint32_t TOWN_HORSE_COUNTER_MASK = 0xC;
 constexpr uint32_t TOWN_PICTURE_MASK = 0x7E00;
 constexpr uint32_t TOWN_PRESENCE_MASK = 0x70000;
-constexpr uint32_t TOWN_MERCHANT_FLAG = 0x80000;
+constexpr uint32_t TOWN_MERCHANT_FLAG = 0x80000;       // the smithy is the protagonist's house's
+constexpr uint32_t TOWN_SIEGE_ORDER_FLAG = 0x100000;   // the smithy's order is of siege engines
+constexpr uint32_t TOWN_RIVAL_ORDER_FLAG = 0x200000;   // the rival placed the smithy's order
 
 // Saved, not in the scenario: 66 rows set to their defaults at every start.
 struct TownTradeRecord {
@@ -179,6 +181,7 @@ static_assert(sizeof(SeaFortRecord) == 28);
 
 // The battle flag, and the army flag: kept in the flags byte of its own so
 // that refreshing or losing the intelligence never clears it.
+constexpr uint8_t FORT_VOYAGE = 0x01;  // a sea fort's fleet is away overseas
 constexpr uint8_t FORT_BATTLE = 0x40;
 constexpr uint8_t FORT_ARMY = 0x80;
 

@@ -144,6 +144,7 @@ public:
     int nGetIndex() const override { return 0; }
 
     uint8_t* Record() { return reinterpret_cast<uint8_t*>(&m_state); }
+    const uint8_t* Record876() const { return reinterpret_cast<const uint8_t*>(&m_state) + 876; }
     ProtagonistRecord& State() { return m_state; }
     const ProtagonistRecord& State() const { return m_state; }
 
@@ -237,7 +238,12 @@ public:
     int GetIronSand() const { return m_state.values[0]; }
     int AddHerbs(int n);
     int AddIronSand(int n);
+    int SubIronSand(int n);
     int AddGatherCount(int n);
+    // The other three crafts' experience + n, at most 1000; the new value.
+    int AddGunpowderExperience(int n);
+    int AddBladeCraftExperience(int n);
+    int AddCrossbowCraftExperience(int n);
     int AddMeditationExperience(int n);
 
     // --------------------------------------------------- catalogue flags
@@ -357,6 +363,11 @@ public:
                                                       : m_state.statusWord & ~PROTAGONIST_BATTLE_FORBIDDEN);
     }
     void SetWorkStatus(int status);
+    // Bit 8 of the status word, cleared when an overseas voyage sets out.
+    int GetStatusBit8() const { return (m_state.statusWord & 0x100) ? 1 : 0; }
+    void SetStatusBit8(int on) {
+        m_state.statusWord = static_cast<uint16_t>(on ? m_state.statusWord | 0x100 : m_state.statusWord & ~0x100);
+    }
     // Bits 9..11 of the status word: the filters the commerce map has
     // unticked (houses, mountain bands, water bands).
     int GetCommerceFilterBits() const { return (m_state.statusWord >> 9) & 7; }
@@ -372,12 +383,21 @@ public:
     int GetWorkKind() const { return m_state.workKind; }
     // The person, place or faction the work aims at.
     int GetWorkTarget() const { return m_state.workTarget; }
+    int GetWorkPlace() const { return m_state.workPlace; }
+    int GetWorkBudget() const { return m_state.workBudget; }
+    int GetWorkGoal() const { return m_state.workGoal; }
+    int GetWorkResult() const { return m_state.workResult; }
     int IsWorkDone(int kind) const;
     // 1 while a piece of work is under way (work status not 0).
     int bHasJob() const { return GetWorkStatus() != 0 ? 1 : 0; }
     int GetWorkDaysLeft() const { return m_state.workDaysLeft; }
     void SetWorkDaysLeft(int days) { m_state.workDaysLeft = static_cast<uint8_t>(days); }
     int nAddJobBalance(int n);
+    // The saltpetre stock of the importing towns: 0 town 215, 1 town 235
+    // (bytes 876 and 877 of the record).
+    int GetSaltpetreStock(int i) const { return i == 0 || i == 1 ? Record876()[i] : 0; }
+    int nSubSaltpetreStock(int i, int n);
+    int nAddSaltpetreStock(int i, int n);
     int nSubJobBalance(int n);
 
     // ---------------------------------------- the event scripts' fields

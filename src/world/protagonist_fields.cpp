@@ -25,7 +25,11 @@ uint16_t AddCapped(uint16_t& field, int n, int cap) {
 
 int CProtagonist::AddHerbs(int n) { return AddCapped(m_state.values[1], n, 600); }
 int CProtagonist::AddIronSand(int n) { return AddCapped(m_state.values[0], n, 600); }
+int CProtagonist::SubIronSand(int n) { return AddCapped(m_state.values[0], -n, 600); }
 int CProtagonist::AddGatherCount(int n) { return AddCapped(m_state.craftExperience[1], n, 1000); }
+int CProtagonist::AddGunpowderExperience(int n) { return AddCapped(m_state.craftExperience[0], n, kCraftCap); }
+int CProtagonist::AddBladeCraftExperience(int n) { return AddCapped(m_state.craftExperience[2], n, kCraftCap); }
+int CProtagonist::AddCrossbowCraftExperience(int n) { return AddCapped(m_state.craftExperience[3], n, kCraftCap); }
 int CProtagonist::AddMeditationExperience(int n) { return AddCapped(m_state.meditationExperience, n, 60000); }
 
 int CProtagonist::nAddJobResult(int n) {

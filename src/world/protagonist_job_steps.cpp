@@ -5,7 +5,7 @@
 #include "engine/transitions.h"
 #include "melee/fight.h"
 #include "minigames/mini_games.h"
-#include "persons/traitor_raid.h"
+#include "persons/orders_on_spot.h"
 #include "shell/scene_navigator.h"
 #include "sim/job_system.h"
 #include "ui/message_text.h"
@@ -643,7 +643,7 @@ void CheckProtagonistJobOnArrival(int placeId) {
             }
             break;
         case 43:
-            if (bIsPersonId(target) && placeId == GetPerson(target).GetHomePlaceId()) RunTraitorRaidApproach(target);
+            if (bIsPersonId(target) && placeId == GetPerson(target).GetHomePlaceId()) HuntTraitorAtHome();
             break;
         case 45:
             if (GetPlaceKind(placeId) == PLACE_KIND_TOWN) RecruitInTown(placeId);

@@ -270,6 +270,11 @@ int CTown::GetHorsePriceCounter() const {
     return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_HORSE_COUNTER_MASK)) : 0;
 }
 
+uint8_t* CTown::MarketOfferBytes() {
+    TownTradeRecord* t = Writable(m_trade);
+    return t ? t->guildJobs[0] : nullptr;
+}
+
 int CTown::GetCounter16() const { return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_PRESENCE_MASK)) : 0; }
 void CTown::SetSurveyCounter(int months) {
     if (TownRecord* r = WritableRow(bIsReadOnly(), m_row))
@@ -278,6 +283,20 @@ void CTown::SetSurveyCounter(int months) {
 
 void CTown::SetCasinoFunds(int n) {
     if (TownRecord* r = Writable(m_row)) r->casinoFunds = static_cast<uint16_t>(std::clamp(n, 0, 60000));
+}
+
+// ------------------------------------------------------ the forging order
+
+void CTown::SetForgeCounter(int n) {
+    if (TownTradeRecord* t = Writable(m_trade)) t->countdown = static_cast<uint8_t>(std::clamp(n, 0, 255));
+}
+
+void CTown::SetForgeQuantity(int n) {
+    if (TownTradeRecord* t = Writable(m_trade)) t->zero = static_cast<uint8_t>(std::clamp(n, 0, 255));
+}
+
+void CTown::SetWordFlag(uint32_t mask, int on) {
+    if (TownRecord* r = Writable(m_row)) r->word4 = on ? (r->word4 | mask) : (r->word4 & ~mask);
 }
 
 // ------------------------------------------------------------- the month

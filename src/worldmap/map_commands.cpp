@@ -562,7 +562,7 @@ void CWorldMapScene::VisitScenicSiteHere() {
     CProtagonist& me = Hero();
     const int entry = CATALOGUE_FIRST_SITE + n;
     if (IsHidden(site)) {
-        if (IsVisitingSite(n)) RunScenicSiteJobEvent();
+        if (IsVisitingSite(n)) FindTreasureAtSite();
         return;
     }
     if (!me.IsFlag70Set(n)) {

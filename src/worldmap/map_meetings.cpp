@@ -347,7 +347,7 @@ int CWorldMapScene::CheckAdjacentEncounters() {
             const CPerson& me = HeroPerson();
             if ((me.GetJobType() == 41 || me.GetJobType() == 68) && me.GetJobStatus() == 2 && me.GetJobDaysLeft() > 0) {
                 StopGatheringSound();
-                RunPeddlerJobEvent(kPeddler, water);
+                RaidCaravan(kPeddler, water);
                 t.EndJourney();
                 return 1;
             }

@@ -265,13 +265,13 @@ void SiegeFigureRows(int army, int rows[11]) {
     int at = 0;
     if (record->bIsSideActive(0)) {
         rows[0] = 0;
-        if (record->GetSideTroops(0) > 10000) rows[1] = 4;
+        if (record->nGetSideTroops(0) > 10000) rows[1] = 4;
     }
     at = 2;
     for (int side = 1; side <= 4 && at < 11; ++side) {
         if (!record->bIsSideActive(side)) continue;
         rows[at++] = side == 1 ? 2 : 3;
-        if (record->GetSideTroops(side) > 10000 && at < 11) rows[at++] = side == 1 ? 6 : 7;
+        if (record->nGetSideTroops(side) > 10000 && at < 11) rows[at++] = side == 1 ? 6 : 7;
     }
 }
 

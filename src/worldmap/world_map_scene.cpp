@@ -366,7 +366,7 @@ void CWorldMapScene::Hide() {
 
 void CWorldMapScene::OnArrive(uint32_t runMode) {
     int track;
-    if (bIsArmyMode()) track = IsProtagonistInSiege() ? 19 : 17;
+    if (bIsArmyMode()) track = bIsPlayerInSiege() ? 19 : 17;
     else track = GetProtagonistBgmTrack();
     g_Navigator.arrivalFlag = 1;
     if (Hero().IsStoryFlagSet(1)) {
@@ -395,7 +395,7 @@ void CWorldMapScene::ShowControls(int flag) {
     CUiManager* ui = GetUiManager();
     if (flag && caption) caption->Hide();
     ShowStatusPanelCommandButtons(flag);
-    const int siege = IsProtagonistInSiege();
+    const int siege = bIsPlayerInSiege();
     const int on = flag && !siege ? 1 : 0;
     for (CPersonButton* b : personButtons)
         if (b) {
@@ -432,7 +432,7 @@ void CWorldMapScene::ShowControls(int flag) {
 }
 
 void CWorldMapScene::EnableControls(int flag) {
-    const int siege = IsProtagonistInSiege();
+    const int siege = bIsPlayerInSiege();
     const int on = flag && !siege ? 1 : 0;
     for (CPersonButton* b : personButtons)
         if (b) b->SetEnabled(on);
@@ -651,7 +651,7 @@ void CWorldMapScene::ShowWeather(int flag) {
 void CWorldMapScene::Run(int, uint32_t runMode) {
     BeginScene(this, runMode, kPanelZ);
     while (g_Navigator.nextKind == SCENE_WORLD_MAP && CheckNoShellRequest()) {
-        if (CWarRecord* record = FindProtagonistWarRecord(); record && record->bIsEngaged()) EndSiege(record);
+        if (CWarRecord* record = GetWarTable().GetPlayerRecord(); record && record->bIsEngaged()) EndSiege(record);
         if (g_Navigator.targetMode == 1 || g_Navigator.targetMode == 2)
             TravelToDestination(static_cast<int>(g_Navigator.targetMode));
         else
@@ -795,9 +795,9 @@ void CWorldMapScene::StepWithArmy() {
         }
         return;
     }
-    if (IsSiegeScreenRequested()) {
+    if (bIsPlayerCouncilRequested()) {
         RunSiegeScreenLoop();
-        if (NoRequest()) SetSiegeScreenRequest(0);
+        if (NoRequest()) RequestPlayerCouncil(0);
         return;
     }
     ShowControls(0);
@@ -806,12 +806,12 @@ void CWorldMapScene::StepWithArmy() {
     const bool pressed = ui && (ui->bIsLeftButtonDown() || ui->bIsRightButtonDown());
     switch (army->GetMoveTargetKind()) {
     case 2:
-        if (NoRequest() && CanEnterSiegeCouncil() && pressed) {
+        if (NoRequest() && bCanJoinPlayerSiege() && pressed) {
             ui->ResetButtons();
             if (caption) caption->Hide();
             g_GameSound.PlaySE(120, 0, -1, 0);
             const CPoint at{460, 290};
-            if (TalkAskYesNoText(g_MessageText.GetText(12522), &at)) SetSiegeScreenRequest(1);
+            if (TalkAskYesNoText(g_MessageText.GetText(12522), &at)) RequestPlayerCouncil(1);
         }
         break;
     case 1: break;
@@ -992,7 +992,7 @@ void CWorldMapScene::UpdateCaption() {
         else kind = 1;
     } else if (!(waitTicks == 0 && army->IsIdle() && IsProtagonistMarching(*army))) {
         const int state = army->GetMoveTargetKind();
-        if (state == 2 && CanEnterSiegeCouncil()) kind = 6;
+        if (state == 2 && bCanJoinPlayerSiege()) kind = 6;
         else if (state == 0 && IsProtagonistMarching(*army)) kind = waitTicks > 0 ? 2 : 1;
     }
     caption->SetKind(kind);
@@ -1074,7 +1074,7 @@ void CWorldMapScene::UpdateMapCursor(int x, int y) {
 int CWorldMapScene::OnLeftClick(UiEventRecord& ev) {
     const int r = CContainer::OnLeftClick(ev);
     if (!r || ev.result != static_cast<int32_t>(kCommandId)) return r;
-    if (IsProtagonistInSiege()) return 0;
+    if (bIsPlayerInSiege()) return 0;
     if (bScrollByCursor()) return r;
     if (!mapClicksAllowed) return r;
     OnMapClick(CPoint{ev.x, ev.y});

@@ -11,7 +11,9 @@
 #include "facilities/facility_button.h"
 #include "platform/headless/headless.h"
 #include "shell/career_music.h"
-#include "siege/player_siege.h"
+#include "siege/siege.h"
+#include "world/army_table.h"
+#include "worldmap/army_raising.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "ui/game_sound.h"
@@ -363,12 +365,21 @@ TEST_F(PlaceView, ABesiegedHomeHearsItsHeraldAndGoesToTheSiege) {
     ASSERT_EQ(Hero().GetClass(), 8);
     ASSERT_EQ(Hero().GetHomePlaceId(), 0);
     GetPlaceById(0).SetBattleFlag(1);
-    const int sieges = nCountPlayerSieges();
+    // The siege of his home runs without a garrison of its own yet.
+    GetWarTable().InitFromScenario(nullptr);
+    CWarRecord* record = GetWarTable().FindFreeRecord();
+    record->SetPlaceId(0);
+    record->SetState(WAR_STATE_UNDER_WAY);
+    ArmyTroopRecord troops{};
+    ArmyOrder order{};
+    ASSERT_EQ(bPrepareGarrisonTroops(0, troops, order), 1);
     auto view = ShowView(0);
     view->CheckArrival(RUN_NORMAL);
     EXPECT_TRUE(Said(16001));
-    EXPECT_EQ(nCountPlayerSieges(), sieges + 1);
-    EXPECT_EQ(GetLastPlayerSiegePlace(), 0);
+    // He takes over the defence: army 0 holds the defenders' side.
+    EXPECT_EQ(record->GetSideArmyIndex(0), 0);
+    EXPECT_EQ(record->GetState(), WAR_STATE_UNDER_WAY);
+    EXPECT_EQ(GetArmyByIndex(0).GetOrderKind(), ORDER_BESIEGE);
     EXPECT_EQ(g_Navigator.nextKind, static_cast<uint32_t>(SCENE_WORLD_MAP));
 }
 

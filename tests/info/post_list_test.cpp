@@ -55,6 +55,10 @@ TEST_F(PostList, ClosingTheChoiceAnswers151AndARowAnswersItsPost) {
     EXPECT_EQ(nChoosePost(ids.data(), POST_COUNT, 1280, 1), kPostNone);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/post-list.png"));
+    // Its close button, 72 x 40 at 88 and 56 in from the lower right corner.
+    Script(Click(300, 154 + 492 - 88 + 36, 63 + 474 - 56 + 20));
+    EXPECT_EQ(nChoosePost(ids.data(), POST_COUNT, 1280, 1), kPostNone);
+    EXPECT_TRUE(plat::headless::ScriptDone());
     // The second row after the sorting.
     ids = All();
     Script(Click(300, 300, 63 + 90 + 20 + 10));

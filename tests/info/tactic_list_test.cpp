@@ -1,5 +1,7 @@
 #include "info/tactic_list.h"
+#include "engine/big5.h"
 #include "tests/info/info_fixture.h"
+#include "ui/message_window.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +25,21 @@ TEST_F(TacticList, TheTutorialModeAndAnEmptyListAnswerNone) {
     EXPECT_EQ(nChooseTactic(1, kIds, kUsable, 0, 0, 0, 7, 400), 61);
 }
 
-// A click on a tactic that cannot be used now says so and leaves the list
-// open; a usable one is then chosen. The footer shows one pip per use.
+// A click on a tactic that cannot be used now says so (12744 in the field,
+// 12743 in the siege, whose list describes the tactics for a siege) and
+// leaves the list open; a usable one is then chosen.
 TEST_F(TacticList, AnUnusableRowSaysSoAndTheListStaysOpen) {
-    Script(At(300) + "capture tactic-list\n" + Click(500, kRowX, RowY(1)) + At(900) + "capture tactic-list-unusable\n" +
-           Click(1100, 400, 300) + Click(1500, kRowX, RowY(2)));
-    EXPECT_EQ(nChooseTactic(1, kIds, kUsable, 3, 3, 2, 61, 400), 36);
-    EXPECT_TRUE(plat::headless::ScriptDone());
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/tactic-list-unusable.png"));
+    for (int mode : {1, 3}) {
+        const std::string name = mode == 1 ? "tactic-list" : "tactic-list-siege";
+        Script(At(300) + "capture " + name + "\n" + Click(500, kRowX, RowY(1)) + At(900) + "capture " + name +
+               "-unusable\n" + Click(1100, 400, 300) + Click(1500, kRowX, RowY(2)));
+        EXPECT_EQ(nChooseTactic(mode, kIds, kUsable, 3, 3, 2, 61, 400), 36) << mode;
+        EXPECT_TRUE(plat::headless::ScriptDone()) << mode;
+        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + "-unusable.png"));
+        const std::string said = g_MessageWindow.GetLastText();
+        EXPECT_NE(said.find(Big5("此刻無法")), std::string::npos) << mode;
+        EXPECT_EQ(said.find(Big5("城戰")) != std::string::npos, mode == 3) << mode;
+    }
 }
 
 // For information a click on a row opens the tactic's card; closing it

@@ -118,4 +118,42 @@ TEST_F(ContactOfficers, NothingChangesUnlessHeServesAMerchantHouse) {
     EXPECT_EQ(Contact(3), 17);
 }
 
+// The sample world's force 1 keeps officers of class 5..7 of greed 0, 0, 1
+// and 2: a merchant house dealing with it gets one of the two of greed 0.
+using SampleContacts = worldtest::SampleWorldTest;
+
+TEST_F(SampleContacts, TheSampleForceGivesOneOfItsTwoLeastGreedyOfficers) {
+    int me = PERSON_NONE;
+    for (int id = 0; id < 800 && me == PERSON_NONE; ++id)
+        if (GetAnyPersonById(id).GetFactionKind() == FACTION_KIND_MERCHANT_HOUSE && !GetAnyPersonById(id).bIsDead())
+            me = id;
+    ASSERT_NE(me, PERSON_NONE);
+    g_Shell.SetProtagonistId(me);
+    struct Officer {
+        int id, greed;
+    };
+    for (const Officer& o : {Officer{12, 0}, Officer{15, 0}, Officer{18, 1}, Officer{33, 2}}) {
+        ASSERT_EQ(GetPerson(o.id).GetFactionId(), 1) << o.id;
+        ASSERT_EQ(IsClassFiveToSeven(GetPerson(o.id)), 1u) << o.id;
+        ASSERT_EQ(GetPerson(o.id).GetGreed(), o.greed) << o.id;
+    }
+    CProtagonist& state = GetProtagonistTable();
+    for (int i = 0; i < 15; ++i) {
+        state.SetFactionSlot(i, FACTION_NONE);
+        state.SetPersonListA(i, PERSON_NONE);
+    }
+    state.SetFactionSlot(2, 1);
+    bool seen[2] = {false, false};
+    for (uint32_t seed = 1; seed < 40; ++seed) {
+        SetRandomSeed(seed);
+        state.SetPersonListA(2, PERSON_NONE);
+        ProcessAssignedOfficers();
+        const int c = state.GetPersonListA(2);
+        ASSERT_TRUE(c == 12 || c == 15) << c;
+        seen[c == 15] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+    g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
 }  // namespace

@@ -65,6 +65,16 @@ TEST_F(LordPolicy, ALordWithoutIntimacyStillTakesAnOpinionAtTheBaseChance) {
     GetPerson(0).SetSkillLevel(kEloquence, 2);
     GetProtagonistTable().SetFlag54(5, 1);
     EXPECT_EQ(nOpinionChance(lord), 22);
+    // A lord of his own faction: nothing of intimacy or eloquence to add.
+    GetPerson(0).SetSkillLevel(kEloquence, 0);
+    GetProtagonistTable().SetFlag54(5, 0);
+    int own = PERSON_NONE;
+    for (int id = 1; id < PERSON_COUNT && own == PERSON_NONE; ++id)
+        if (bIsPersonId(id) && !GetAnyPersonById(id).bIsDead() && GetAnyPersonById(id).GetFactionId() == mine) own = id;
+    ASSERT_NE(own, PERSON_NONE);
+    GetPerson(own).SetIntimacy(0);
+    EXPECT_EQ(nOpinionChance(own), 10);
+    EXPECT_EQ(nAttackOpinionChance(own, PLACE_NONE), 15);
 }
 
 TEST_F(LordPolicy, TheAttackOpinionLosesTheFriendshipTowardsTheHolder) {
@@ -200,6 +210,35 @@ TEST_F(LordPolicy, ThePlacesReachableFromHomeAreOfTheFactionsKind) {
         }
         for (int i = 0; i < count; ++i) EXPECT_TRUE(c.isKind(static_cast<int>(places[i]))) << c.kind << " " << places[i];
     }
+}
+
+// A strategy on a place is reached when his faction holds it; without such
+// a strategy the policy of taking a place (0 or 2) is reached the same way; a
+// merchant house never reaches one.
+TEST_F(LordPolicy, AStrategyOrPolicyOnAPlaceIsReachedWhenTheFactionHoldsIt) {
+    CFaction& his = GetFactionById(Faction());
+    int other = PLACE_NONE;
+    for (int c = 0; c < CASTLE_COUNT && other == PLACE_NONE; ++c)
+        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() != Faction()) other = c;
+    ASSERT_NE(other, PLACE_NONE);
+    ASSERT_EQ(GetPlaceById(castle).GetOwnerFactionId(), Faction());
+    struct Case {
+        int strategy, target, policy, place, reached;
+    };
+    const Case cases[] = {
+        {2, castle, 1, PLACE_NONE, 1}, {2, other, 0, castle, 0},   // the strategy's place decides
+        {0, 65535, 0, castle, 1},      {0, 65535, 2, castle, 1},  {0, 65535, 0, other, 0},
+        {1, 65535, 1, castle, 0},  // a policy not aimed at a place
+    };
+    for (const Case& c : cases) {
+        his.SetStrategy(c.strategy);
+        his.SetStrategyTarget(c.target);
+        ASSERT_EQ(his.GetStrategy(), c.strategy);
+        EXPECT_EQ(IsStrategyAccomplished(Faction(), c.policy, c.place), c.reached)
+            << c.strategy << " " << c.target << " " << c.policy << " " << c.place;
+    }
+    GetFactionById(FIRST_MERCHANT_HOUSE_FACTION).SetStrategy(0);
+    EXPECT_EQ(IsStrategyAccomplished(FIRST_MERCHANT_HOUSE_FACTION, 0, castle), 0);
 }
 
 }  // namespace

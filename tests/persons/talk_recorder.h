@@ -14,7 +14,8 @@
 struct TalkLine {
     char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'P' narration over a picture, 'T' yes/no text, 'M' menu,
                 // 'L' list, 'A' amount (id the maximum, number1 the minimum), 'C' person chooser, 'Y' yes/no popup,
-                // 'I' item list
+                // 'I' item list, 'R' trade route list,
+                // 'W' an item's window
     int speaker;
     uint32_t id;
     int listener;
@@ -54,6 +55,17 @@ public:
         lines.back().list.assign(ids, ids + count);
         return Next();
     }
+    int ChooseItemPriced(const uint32_t* ids, const uint32_t* prices, int count) override {
+        Add('I', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        lastPrices.assign(prices, prices + count);
+        return Next();
+    }
+    int ChooseTradeRoute(const uint32_t* ids, int count) override {
+        Add('R', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
+    }
     void Close() override { ++closes; }
     void ShowPersons(uint32_t* ids, int count) override {
         Add('L', -1, 0, -1);
@@ -82,6 +94,11 @@ public:
         return p;
     }
 
+    void ShowItem(int item) override {
+        Add('W', -1, 0, -1);
+        lines.back().item0 = static_cast<uint32_t>(item);
+    }
+
     // The message ids in order, each as "S1234" etc.
     std::vector<std::string> Ids() const {
         std::vector<std::string> out;
@@ -108,6 +125,8 @@ public:
     std::vector<TalkLine> lines;
     // Which items of the last menu could be chosen.
     std::vector<uint32_t> menuEnabled;
+    // The prices of the last priced item list.
+    std::vector<uint32_t> lastPrices;
     int closes = 0;
 
 private:

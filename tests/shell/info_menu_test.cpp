@@ -1,11 +1,14 @@
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "shell/shell_menus.h"
 #include "tests/info/info_fixture.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "world/ids.h"
+#include "world/catalogue.h"
 #include "world/item_table.h"
+#include "world/land_map.h"
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,6 +202,55 @@ TEST_F(InfoMenu, TheSectsEntryShowsTheSectList) {
     Script(Entry(100, 6, 2) + At(1500) + "capture info-menu-sects\n" + Click(1600, 400, 300, "r") + Cancel(2600));
     EXPECT_EQ(RunInfoMenu(), -1);
     EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+TEST_F(InfoMenu, TheCourtPostsEntryListsEveryPostByRank) {
+    // "官位" is the second entry of "其他"; the list closes with a right click.
+    Script(Entry(100, 6, 1) + At(1500) + "capture info-menu-posts\n" + Click(1600, 400, 300, "r") + Cancel(2600));
+    EXPECT_EQ(RunInfoMenu(), -1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_NE(g_MessageWindow.GetLastText(), std::string(GetNotAvailableText()));
+}
+
+TEST_F(InfoMenu, TheCardsEntryShowsTheGalleryAndGoingToASiteClosesTheMenu) {
+    // He holds a title, knows a technique and a tactic, has seen a listed and
+    // an unlisted site and learnt a secret art; he walks the world map away
+    // from both sites.
+    ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+    CProtagonist& me = GetProtagonistTable();
+    GetProtagonist().SetHoldsTitle(1, 1);
+    me.SetFlag70(0, 1);
+    me.SetFlag70(40, 1);
+    me.SetFlag54(0, 1);
+    std::vector<uint32_t> buffer(CATALOGUE_COUNT);
+    const int owned = QueryCatalogueEntries(GetProtagonistId(), buffer.data(), 0x7a000000u, nullptr);
+    std::vector<int> categories;
+    for (int i = 0; i < owned; ++i) categories.push_back(GetCatalogueCategory(static_cast<int>(buffer[static_cast<size_t>(i)])));
+    for (int c = 1; c <= 5; ++c)
+        ASSERT_NE(std::find(categories.begin(), categories.end(), c), categories.end()) << c;
+    g_Shell.SetDestinationCode(DEST_WORLD_MAP);
+    const ScenicSiteRecord& site = GetScenicSiteRecord(0);
+    g_Navigator.SetMapPosition(MapPoint{static_cast<uint16_t>(site.x + 2), site.y});
+    g_Navigator.ClearMarkedCell();
+    // "卡" is the fifth row of "主角" without the hall. The gallery's filters
+    // stand from (22, 112): "全部" 64 wide, the others 48, 2 apart; "名勝" is
+    // the third. Its first row (the sites by name), then "前往" above the
+    // card's close button at (700, 440).
+    Script(Entry(100, 0, 4) + At(1500) + "capture info-menu-cards\n" + Click(1600, 22 + 66 + 50 + 24, 124) +
+           Click(2000, 120, 172) + At(2400) + "capture info-menu-cards-site\n" + Click(2500, 736, 416));
+    EXPECT_EQ(RunInfoMenu(), 5);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    ASSERT_TRUE(g_Navigator.bHasMarkedCell());
+    const bool first = g_Navigator.markedCell == MapPoint{site.x, site.y};
+    const ScenicSiteRecord& other = GetScenicSiteRecord(40);
+    EXPECT_TRUE(first || g_Navigator.markedCell == (MapPoint{other.x, other.y}));
+    g_Navigator.ClearMarkedCell();
+    g_Navigator.SetMapPosition(MAP_POINT_NONE);
+    g_Shell.SetDestinationCode(0);
+    me.SetFlag70(0, 0);
+    me.SetFlag70(40, 0);
+    me.SetFlag54(0, 0);
+    GetProtagonist().SetHoldsTitle(1, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The sample world left to itself for two years: the forces raise armies
 // against enemy castles, and one seed always gives one world.
+#include "siege/war_table.h"
 #include "sim/simulate.h"
 #include "sim_fixture.h"
 #include "engine/big5.h"
@@ -251,6 +252,7 @@ struct PretextWatch {
     bool neighbours = false;
     int armiesOfZeroAgainstTwo = 0;  // sightings while the pretext held
     int warCoursesOfZeroAgainstTwo = 0;
+    bool besieged[2] = {};  // a siege between the houses of each pretext
 };
 PretextWatch g_watch;
 
@@ -266,6 +268,16 @@ void WatchPretexts(const char* step) {
             uint32_t listed[FACTION_COUNT];
             const int n = nListReachableFactionsOfForce(listed, from, 8);
             for (int i = 0; i < n; ++i) g_watch.neighbours |= static_cast<int>(listed[i]) == to;
+        }
+    }
+    // A siege between two houses makes them enemies anew.
+    for (int i = 0; i < WAR_RECORD_COUNT; ++i) {
+        const CWarRecord& r = GetWarTable().GetRecordClamped(i);
+        if (!r.bIsInUse()) continue;
+        const int a = r.Header().openerFaction, d = GetPlaceById(r.GetPlaceId()).GetOwnerFactionId();
+        for (int k = 0; k < 2; ++k) {
+            const Pretext& p = kSamplePretexts[k];
+            if ((a == p.holder && d == p.against) || (a == p.against && d == p.holder)) g_watch.besieged[k] = true;
         }
     }
     CForce& lin = GetForceByIndex(0);
@@ -300,9 +312,12 @@ TEST_F(Simulation, SamplePretextsSendAnArmyAgainstTheNeighbourAndRepeatForOneSee
     for (int k = 0; k < 2; ++k) EXPECT_EQ(g_watch.startMonths[k], kSamplePretexts[k].months) << k;
     EXPECT_TRUE(g_watch.neighbours) << "force 2 lies on force 0's routes";
     // A pretext runs down month by month while the two houses are on
-    // speaking terms: two years later both are spent.
-    EXPECT_EQ(GetForceByIndex(0).GetHostilityMonths(2), 0);
-    EXPECT_EQ(GetForceByIndex(3).GetHostilityMonths(0), 0);
+    // speaking terms: two years later both are spent, unless a siege between
+    // them made them enemies anew.
+    for (int k = 0; k < 2; ++k) {
+        if (g_watch.besieged[k]) continue;
+        EXPECT_EQ(GetForceByIndex(kSamplePretexts[k].holder).GetHostilityMonths(kSamplePretexts[k].against), 0) << k;
+    }
 
     const SimulationReport again = RunWorldSimulation(2, static_cast<uint32_t>(seed));
     EXPECT_EQ(again.save, run.save);

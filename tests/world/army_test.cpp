@@ -187,9 +187,9 @@ TEST_F(SiegeRelief, AWonReliefDissolvesTheBesiegersAndEndsTheSiege) {
     EXPECT_FALSE(GetArmyByIndex(4).IsActive());
     EXPECT_EQ(GetArmyByIndex(1).GetOrderKind(), ORDER_GO_HOME);
     EXPECT_EQ(GetArmyByIndex(1).GetResult(), ARMY_RESULT_WON);
-    // The defenders fought on the relief's side and stand down from the siege.
-    EXPECT_EQ(GetArmyByIndex(3).GetResult(), ARMY_RESULT_WON);
-    EXPECT_EQ(GetArmyByIndex(3).GetMoveTargetKind(), MOVE_TARGET_NONE);
+    // The defenders fought on the relief's side; the siege over, the
+    // garrison goes back into its place.
+    EXPECT_FALSE(GetArmyByIndex(3).IsActive());
     EXPECT_FALSE(record->bIsInUse());
     EXPECT_EQ(GetWarTable().GetRecordByArmy(3), nullptr);
 }
@@ -231,7 +231,7 @@ TEST_F(SiegeRelief, ThePlayersSiegeIsSetUpAgainAfterTheRelief) {
     record->SetState(WAR_STATE_UNDER_WAY);
     record->SetSideFromArmy(0, 0);
     record->SetSideFromArmy(1, 2);
-    EXPECT_EQ(record->FindArmy0Side(), 0);
+    EXPECT_EQ(record->GetPlayerSide(), 0);
     CFieldBattle::SetFixedOutcome(1);
     CArmy::Battle(1, 2);
     EXPECT_FALSE(GetArmyByIndex(1).IsActive());
@@ -274,21 +274,35 @@ TEST_F(SiegeRelief, ThePlayerHearsOfAReliefFallingOnTheSiegeHisArmyJoins) {
 
 TEST_F(SiegeRelief, TheSiegeQueriesOfTheStatusPanel) {
     // Army 0 holds no side yet.
-    EXPECT_EQ(FindProtagonistWarRecord(), nullptr);
-    EXPECT_EQ(IsProtagonistInSiege(), 0);
-    EXPECT_EQ(record->GetSideTroops(1), 1000u);
-    EXPECT_EQ(record->GetSideTroops(5), 0u);
+    EXPECT_EQ(GetWarTable().GetPlayerRecord(), nullptr);
+    EXPECT_EQ(bIsPlayerInSiege(), 0);
+    // A side's troops are those of its fit units; its reserve counts not.
+    EXPECT_EQ(record->nGetSideTroops(1), 0);
+    WarUnitRecord& unit = record->Unit(5);
+    unit.person = 20;
+    unit.SetTroops(700, 0);
+    unit.morale = 50;
+    EXPECT_EQ(record->nGetSideTroops(1), 700);
+    EXPECT_EQ(record->nGetCampTroops(1), 700);
+    unit.morale = 0;
+    EXPECT_EQ(record->nGetSideTroops(1), 0);
+    EXPECT_EQ(record->nGetSideTroops(5), 0);
     Field(0, 0, 0, GetPlaceMapPoint(6));
     record->SetSideFromArmy(3, 0);
-    EXPECT_EQ(FindProtagonistWarRecord(), record);
-    EXPECT_EQ(IsProtagonistInSiege(), 1);
+    EXPECT_EQ(GetWarTable().GetPlayerRecord(), record);
+    EXPECT_EQ(bIsPlayerInSiege(), 1);
+    // The council request is bit 9 of the player's record, kind 3.
+    RequestPlayerCouncil(1);
+    EXPECT_EQ(bIsPlayerCouncilRequested(), 1);
+    EXPECT_EQ((record->Header().flags >> 9) & 7, 7u);
+    EXPECT_EQ(bCanJoinPlayerSiege(), 0);
+    RequestPlayerCouncil(0);
+    EXPECT_EQ(bIsPlayerCouncilRequested(), 0);
+    EXPECT_EQ(record->Header().flags & (7u << 9), 0u);
     record->SetState(WAR_STATE_DEFENDERS_GONE);
-    EXPECT_EQ(IsProtagonistInSiege(), 0);
-    SetSiegeScreenRequest(1);
-    EXPECT_EQ(IsSiegeScreenRequested(), 1);
-    SetSiegeScreenRequest(0);
-    EXPECT_EQ(IsSiegeScreenRequested(), 0);
-    EXPECT_EQ(CanEnterSiegeCouncil(), 0);
+    EXPECT_EQ(bCanJoinPlayerSiege(), 0);
+    record->Clear();
+    EXPECT_EQ(bIsPlayerInSiege(), 0);
     CSiegeOverlay overlay;
     overlay.Create(2);
     overlay.Redraw();

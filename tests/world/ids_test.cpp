@@ -100,10 +100,11 @@ TEST(IdLists, PairsClampsAndShuffles) {
     EXPECT_EQ(one[0], 42u);
 }
 
-TEST(IdLists, SiegeUnitBits10To15KeepTheLowBits) {
-    uint8_t row[8] = {0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-    SetSiegeUnitBits10To15(row, 5);
-    EXPECT_EQ(row[6] | (row[7] << 8), (5 << 10) | 0x3FF);
+TEST(IdLists, ASiegeUnitsTacticTargetKeepsItsAreaAndTactic) {
+    WarUnitRecord unit{};
+    unit.areaWord = 0xFFFF;
+    unit.SetTacticTarget(5);
+    EXPECT_EQ(unit.areaWord, (5 << 10) | 0x3FF);
 }
 
 }  // namespace

@@ -276,6 +276,13 @@ TEST_F(MapSpriteTest, SiegeCompositeFromAWarRecord) {
     record->SetPlaceId(1);
     record->SetSideFromArmy(0, 5);
     record->SetSideFromArmy(1, 6);
+    // Side 0 fights in three units of 4,000; side 1 in one of 3,000.
+    for (int slot : {0, 1, 2, 5}) {
+        WarUnitRecord& unit = record->Unit(slot);
+        unit.person = static_cast<uint16_t>(20 + slot);
+        unit.SetTroops(slot == 5 ? 3000 : 4000, 0);
+        unit.morale = 60;
+    }
     int rows[11];
     SiegeFigureRows(5, rows);
     EXPECT_EQ(rows[0], 0);

@@ -1,3 +1,0 @@
-#include "persons/traitor_raid.h"
-
-void RunTraitorRaidApproach(int) {}

@@ -1,0 +1,118 @@
+// The siege battle fought day by day: opening a siege and forming its units,
+// the siege day's stages, the day's fighting with the computer's orders, and
+// the helpers they share (the situation score, labels, area lists).
+#pragma once
+
+#include "siege/war_table.h"
+
+#include <cstdint>
+#include <string>
+
+// ------------------------------------------------------------ opening
+
+// Clears and fills a new record for the army's attack on the place: works
+// from the place's defence, the attacker as side 1, the garrison as side 0
+// (state 4 when there is none).
+void OpenSiege(CWarRecord& record, int army, int place);
+// The army joins the attackers as relief (sides 2..4); none free: it goes home.
+void JoinSiegeAsRelief(CWarRecord& record, int army, int place);
+// Forms the place's garrison in a free army record of 30..59 (army 0 when the
+// player's army defends); null when no record is free, an inactive army when
+// no garrison could be formed.
+CArmy* FormDefendingArmy(int army, int place);
+void AnnounceSiege(int army, int place);
+// Persons whose jobs aim at the besieged place see them end.
+void EndJobsAimedAtPlace(int place);
+int IsJobTypeId(int type);
+// Forms the five units of one side from its army.
+void DeploySiegeSide(CWarRecord& record, int side, int reform);
+// The category of the siege map: castles by scale class and foothold (some
+// named castles have their own), forts by kind and scale class, towns 0.
+int GetSiegeLayoutCategory(int place);
+// The protagonist takes over the defence of his besieged place.
+void StartPlayerSiege(int place);
+
+// ----------------------------------------------------------- the day
+
+void RunSiegeDay(CWarRecord& record);
+void CheckSiegeAlliances();
+void CheckSidesWithdraw();
+void ChooseAllAreas();
+void ChooseSideAreas(CWarRecord& record, int side, int keepProtagonist);
+void SupplyProvisions();
+void LongSiegeFatigue();
+void ConsiderReliefRequests();
+void AnnounceSideWithdraws(int side, int fewTroops);
+void AnnounceProvisionsExhausted(int side);
+void AnnounceUnitRouted(int slot, int fromHunger);
+void LeaveSiegeScreen();
+// Whether the side may not withdraw on its own (the player's choice); 0 here
+// for every side.
+int bIsSideWithdrawalBlocked(const CWarRecord& record, int side);
+// The computer's ceasefire offer of the day; none yet.
+inline void OfferCeasefireByComputer() {}
+
+// ------------------------------------------------------ the fighting
+
+// Order actions.
+constexpr int SIEGE_STANDBY = 1, SIEGE_HOLD = 2, SIEGE_STORM = 3, SIEGE_SHOOT = 4, SIEGE_TACTIC = 5;
+
+void RunSiegeFighting();
+int ActSiegeUnit(int slot);
+int ExecuteSiegeUnitOrder(int slot);
+void ChooseSiegeOrder(int slot, int* action, int* position);
+// The computer's tactic for the unit; none chosen yet (0).
+int ChooseSiegeTactic(int slot);
+int bIsSiegeOrderValid(int slot, int action, int position);
+void EndSiegeDayUnits();
+int DoStandby(int slot);
+int DoHold(int slot);
+int DoStorm(int position, int slot);
+int DoShoot(int position, int slot);
+int DoArrowVolley(int position, int slot);
+int DoCrossbowVolley(int position, int slot);
+int DoBombardUnits(int position, int slot);
+int DoBombardWork(int position, int slot);
+int DoSiegeTactic(int slot);
+int nGetUnitAttackPower(int slot, int kind);
+int nGetUnitHoldValue(int slot);
+int nGetUnitArcheryPower(int slot, int kind);
+int nGetUnitFirePower(int slot, int kind);
+int nGetUnitGuardValue(int slot);
+int AdjustPowerForSeaFort(int value, int slot);
+int nGetAreaDistance(int slot, int area);
+int nBreachWork(int slot, int work);
+void DropOuterWorks(int work);
+void AnnounceWorkFallen(int slot, int work);
+int nRoutUnits(int slot, const int* slots, int count);
+void GrantSiegeSkillExperience(CWarRecord& record, int slot, int skill);
+
+// ------------------------------------------------------------ helpers
+
+// Positive favours the attackers; with the flag 0 the defenders' view.
+int nGetSiegeScore(const CWarRecord& record, int forAttackers);
+const char* GetSiegeCampLabel(int camp);
+const char* GetSiegeSideLabel(int side);
+const char* GetWorkLabel(int work);
+const char* GetSiegeAreaLabel(int area);
+std::string GetSiegeUnitName(const CWarRecord& record, int slot);
+// Order positions: 2a + 1 the work of area a, 2a + 2 the enemies there, 13
+// the enemies in the ring.
+int IsGuardPosition(int position);
+int GetAreaOfPosition(int position);
+inline int GetWorkPosition(int work) { return 2 * work + 1; }
+inline int GetGuardPosition(int area) { return area == AREA_RING ? 13 : 2 * area + 2; }
+int IsUnitTarget(int target);
+int bIsShipUnit(const CWarRecord& record, int slot);
+int bIsProtagonistUnit(const CWarRecord& record, int slot);
+int IsFrontWork(const CWarRecord& record, int work);
+// Unit lists: fit units of active sides standing in the area, slots in
+// ascending order written to out when given; the count.
+int ListSideUnitsInArea(const CWarRecord& record, int area, int* out, int side);
+int ListCampUnitsInArea(const CWarRecord& record, int area, int* out, int camp);
+int ListCampUnitsWithAction(const CWarRecord& record, int area, int* out, int camp, int action);
+// The siege tactics the unit's officer knows for its camp, each flagged
+// usable when it allows the unit's troop type; the count.
+int ListUsableSiegeTactics(const CWarRecord& record, int slot, uint32_t* ids, uint32_t* flags);
+// A unit's officer says a message in the talk window.
+void SayAsSiegeUnit(const CWarRecord& record, int slot, int message, int listenerSlot, int wait);

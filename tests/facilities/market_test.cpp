@@ -1,0 +1,360 @@
+// The market, its commissions and the trading house on the sample world:
+// the price drift of a visit, the own-project end, the menu, deliveries,
+// haggling, investing, sales-route costs, the offers, reports and debts.
+#include "tests/facilities/facility_fixture.h"
+
+#include "engine/screen_buffer.h"
+#include "facilities/market.h"
+#include "ui/person_button.h"
+#include "persons/goods_prices.h"
+#include "world/calendar.h"
+#include "world/house_tables.h"
+#include "world/ids.h"
+#include "world/item_table.h"
+#include "world/trade_routes.h"
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+using facilitytest::FacilityTest;
+
+class Market : public FacilityTest {
+protected:
+    void SetUp() override {
+        FacilityTest::SetUp();
+        Hero().SetFaction(1);
+        Hero().SetClassBits(3);
+        Hero().SetHomePlace(0);
+        Hero().ClearJob();
+        Me().ClearWork();
+        SetProtagonistGold(20000);
+        SetProtagonistDeposit(0);
+    }
+    void Answer(std::deque<int32_t> answers) {
+        answers_ = std::move(answers);
+        facilitytest::g_onTick = [this] {
+            const std::string& last = g_MessageWindow.GetLastText();
+            if (g_MessageWindow.bIsOpen() && (said.empty() || said.back() != last)) said.push_back(last);
+            if (g_ModalDepth > 0) {
+                ++asked;
+                if (answers_.empty()) {
+                    g_ModalClose = 1;
+                } else {
+                    g_ModalResult = answers_.front();
+                    answers_.pop_front();
+                }
+            } else {
+                PressEnter();
+            }
+        };
+    }
+    template <class Scene>
+    std::unique_ptr<Scene> Open(int town) {
+        StandIn(town);
+        auto scene = std::make_unique<Scene>(GetPlaceById(town));
+        {
+            CUpdateScope batch;
+            scene->Show();
+        }
+        g_MessageWindow.Begin(1792);
+        return scene;
+    }
+    static CProtagonist& Me() { return GetProtagonistTable(); }
+    static CTown& Town(int id) { return static_cast<CTown&>(GetPlaceById(id)); }
+    std::deque<int32_t> answers_;
+    int asked = 0;
+};
+
+TEST_F(Market, AVisitsBalanceMovesThePriceAndHoldsItToSixtyAndOneSixty) {
+    struct Case {
+        int p, balance, after;
+    } const cases[] = {
+        {100, 500, 66}, {80, 500, 60}, {100, -200, 125}, {100, 1, 99},
+        // A thousand units bought or more: the divisor is 0 or below.
+        {100, -1000, 160}, {100, -1500, 160}, {200, 0, 160},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TradePressurePercent(c.p, c.balance), c.after) << c.p << " " << c.balance;
+}
+
+TEST_F(Market, SoldGoodsDriftAtTheEndAndUntradedGoodsKeepTheirPercentage) {
+    Answer({});
+    Town(184).SetGoodsPricePercent(54, 100);
+    Town(184).SetGoodsPricePercent(61, 170);
+    Me().SetGoodsCount(54, 500);
+    auto scene = Open<CMarketScene>(184);
+    scene->CompleteSale(54, 500, 1000);
+    EXPECT_EQ(scene->GetBalance(54), 500);
+    scene->ApplyTradePressure();
+    EXPECT_EQ(Town(184).GetGoodsPricePercent(54), 66);
+    EXPECT_EQ(Town(184).GetGoodsPricePercent(61), 170);
+    EXPECT_EQ(Me().GetGoodsCount(54), 0);
+}
+
+TEST_F(Market, ATownHoldingHisProjectEndsTheVisitAfterTheKeepersWord) {
+    Answer({});
+    Me().SetOwnFactionId(75);
+    ASSERT_TRUE(Me().HasOwnFaction());
+    for (const auto& [slot, message] : {std::pair{0, 5176}, {1, 5177}}) {
+        said.clear();
+        for (int i = 0; i < 3; ++i) Me().SetProjectPlace(i, PLACE_NONE);
+        Me().SetProjectFaction(0, 75);
+        Me().SetProjectFaction(1, 76);
+        Me().SetProjectPlace(slot, 184);
+        auto scene = Open<CMarketScene>(184);
+        EXPECT_EQ(scene->bCheckOwnProjectHere(), 1) << slot;
+        EXPECT_TRUE(Said(message)) << slot;
+    }
+    Me().SetOwnFactionId(FACTION_NONE);
+}
+
+TEST_F(Market, TheSalesRouteRowNeedsAMerchantWithABranchInTheRegion) {
+    Answer({});
+    auto scene = Open<CMarketScene>(184);
+    uint32_t shown[7];
+    Hero().SetFaction(70);
+    Hero().SetClassBits(12);
+    const int house = Hero().GetMerchantHouseIndex();
+    ASSERT_TRUE(bIsValidMerchantHouseIndex(house));
+    const bool branch = GetMerchantHouseTable().GetHouse(house).HasBranchInRegionOf(184) != 0;
+    scene->SetMenuShown(shown);
+    EXPECT_EQ(shown[6], branch ? 1u : 0u);
+    // A town of a region without his house's branch hides the row.
+    int without = -1;
+    for (int t = 180; t <= 241 && without < 0; ++t)
+        if (!GetMerchantHouseTable().GetHouse(house).HasBranchInRegionOf(t)) without = t;
+    ASSERT_GE(without, 0);
+    auto other = Open<CMarketScene>(without);
+    other->SetMenuShown(shown);
+    EXPECT_EQ(shown[6], 0u);
+    EXPECT_EQ(shown[1], 0u);  // a merchant of class 12 is of the upper set
+    EXPECT_EQ(shown[0] & shown[2] & shown[3] & shown[4] & shown[5], 1u);
+}
+
+TEST_F(Market, ADeliveryShortOfItsCountEndsTheVisit) {
+    Answer({});
+    JobOfferRecord offer{2, 0, 184, 30, 54, 500};
+    Me().SetWorkFromRecord(offer, 190);
+    Me().SetGoodsCount(54, 10);
+    auto scene = Open<CMarketScene>(184);
+    EXPECT_EQ(scene->CheckArrival(), 1);
+    EXPECT_TRUE(Said(2043));
+    EXPECT_EQ(scene->GetLeaveFlag(), 1u);
+    EXPECT_EQ(Me().GetGoodsCount(54), 10);
+    // Carrying the count, the goods are handed over.
+    said.clear();
+    Me().SetGoodsCount(54, 40);
+    auto again = Open<CMarketScene>(184);
+    EXPECT_EQ(again->CheckArrival(), 1);
+    EXPECT_TRUE(Said(2000));
+    EXPECT_EQ(Me().GetGoodsCount(54), 10);
+    EXPECT_EQ(Me().State().workResult, 30);
+}
+
+TEST_F(Market, AHaggleScoreMovesTheTotalByAFifthAtMost) {
+    EXPECT_EQ(HaggledTotal(1000, 100, 1), 800u);
+    EXPECT_EQ(HaggledTotal(1000, 100, 0), 1200u);
+    EXPECT_EQ(HaggledTotal(1000, 50, 1), 900u);
+    EXPECT_EQ(HaggledTotal(1, 100, 1), 0u);
+}
+
+TEST_F(Market, AScoreOfZeroEndsTheVisitAndADeclinedHaggleCostsADay) {
+    Hero().SetSkillLevel(11, 2);
+    SetFixedMiniGameScore(0);
+    Answer({0});
+    auto scene = Open<CMarketScene>(184);
+    uint32_t total = 1000;
+    EXPECT_EQ(scene->bHaggle(10, total, 1), 0);
+    EXPECT_TRUE(Said(2077));
+    EXPECT_EQ(scene->GetLeaveFlag(), 1u);
+    SetFixedMiniGameScore(100);
+    Answer({0, 1});
+    auto second = Open<CMarketScene>(184);
+    const uint32_t before = GetWorld().CWorldHeader::Record().daysElapsed;
+    total = 1000;
+    EXPECT_EQ(second->bHaggle(10, total, 0), 0);
+    EXPECT_EQ(total, 1200u);
+    EXPECT_TRUE(Said(2207));
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().daysElapsed, before + 1);
+    EXPECT_EQ(second->GetLeaveFlag(), 1u);
+}
+
+TEST_F(Market, InvestingPaysTenGoldAUnitAndAFullTownIsRefused) {
+    Answer({5, 1});
+    Town(184).SetScale(10);
+    Town(184).SetInvestment(100);
+    auto scene = Open<CMarketScene>(184);
+    scene->Invest();
+    EXPECT_EQ(Town(184).GetInvestment(), 105);
+    EXPECT_EQ(GetProtagonistGold(), 20000 - 50);
+    EXPECT_TRUE(Said(2095));
+    said.clear();
+    Town(184).SetScale(30);
+    scene->Invest();
+    EXPECT_TRUE(Said(2149));
+    EXPECT_EQ(Town(184).GetInvestment(), 105);
+}
+
+TEST_F(Market, AFullInvestmentGivesTheTradingHousesRefusalWithoutADialog) {
+    Answer({});
+    Town(244).SetScale(10);
+    Town(244).SetInvestment(9999999);
+    auto scene = Open<CTradingHouseScene>(244);
+    asked = 0;
+    scene->Invest();
+    EXPECT_TRUE(Said(2250));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(GetProtagonistGold(), 20000);
+}
+
+TEST_F(Market, APartnerOnARouteMakesATravelDayCostFiftyInsteadOfThirty) {
+    EXPECT_EQ(nGetTradeRouteCost(1, FACTION_NONE), 30);
+    EXPECT_EQ(nGetTradeRouteCost(1, 95), 50);
+    EXPECT_EQ(nGetTradeRouteCost(4, 95), 200);
+}
+
+// ------------------------------------------------------------- commissions
+
+TEST_F(Market, OffersInTheLastTwoSlotsMoveUpAndOneIsDrawnBehindThem) {
+    Answer({});
+    auto scene = Open<CMarketScene>(184);
+    auto* offers = reinterpret_cast<JobOfferRecord*>(Town(184).MarketOfferBytes());
+    ASSERT_NE(offers, nullptr);
+    offers[0] = JobOfferRecord{19, 0, 0, 0, 0, 0};
+    offers[1] = JobOfferRecord{4, 0, 5, 700, 0, 1000};
+    offers[2] = JobOfferRecord{5, 0, 3, 4, 0, 500};
+    SetRandomSeed(7);
+    const int n = scene->nPrepareOffers();
+    EXPECT_EQ(offers[0].kind, 4);
+    EXPECT_EQ(offers[0].target, 5);
+    EXPECT_EQ(offers[1].kind, 5);
+    EXPECT_LT(offers[2].kind, 18);
+    EXPECT_EQ(n, 3);
+    // Three filled offers draw nothing.
+    const JobOfferRecord third = offers[2];
+    EXPECT_EQ(scene->nPrepareOffers(), 3);
+    EXPECT_EQ(offers[2].target, third.target);
+}
+
+TEST_F(Market, OfferCountsAreAtLeastOne) {
+    // A base price of 1255 gives q = 3: 3 - 4 + 0 + 0 is below 2.
+    EXPECT_EQ(BuyUpOfferCount(1255, 0, 5, 6000, 0), 1);
+    // Cut to what he carries; a weight byte of 0 counts as 1.
+    EXPECT_EQ(BuyUpOfferCount(50, 2, 10, 6000, 5), 60);
+    EXPECT_EQ(BuyUpOfferCount(50, 2, 0, 6000, 5), 103);
+    // A delivery of goods above 1000 still counts one.
+    EXPECT_EQ(DeliveryOfferCount(250, 1255), 1);
+    EXPECT_EQ(DeliveryOfferCount(250, 50), 20);
+}
+
+TEST_F(Market, AReportOfThreeOfFourPaysThreeQuartersAndLateHalfOfIt) {
+    EXPECT_EQ(CommissionPay(500, 3, 4, 0), 375);
+    EXPECT_EQ(CommissionPay(500, 3, 4, 1), 187);
+    EXPECT_EQ(CommissionPay(500, 1, 0, 0), 500);
+    Answer({});
+    JobOfferRecord offer{5, 0, 3, 4, 0, 500};
+    Me().SetWorkFromRecord(offer, 184);
+    Me().SetJobResult(3);
+    const uint32_t counter = GetProtagonistCounter(4);
+    auto scene = Open<CMarketScene>(184);
+    scene->ReportCommission();
+    EXPECT_TRUE(Said(2030));
+    EXPECT_EQ(GetProtagonistCounter(4), counter + 1);
+    EXPECT_EQ(GetProtagonistGold(), 20000 + 375);
+    EXPECT_EQ(Me().GetWorkStatus(), 0);
+}
+
+TEST_F(Market, ADebtCoveredByOneItemStopsTheConfiscation) {
+    Answer({});
+    for (int id = 0; id < 600; ++id)
+        if (GetItemById(id).IsUnique() && GetItemById(id).GetOwner() == facilitytest::kHero) GetItemById(id).ClearOwner();
+    GiveItemToPerson(207, facilitytest::kHero, 1);
+    GiveItemToPerson(208, facilitytest::kHero, 1);
+    ASSERT_EQ(GetItemById(207).GetOwner(), facilitytest::kHero);
+    ASSERT_GE(GetItemById(207).GetValue() / 2, 1000);
+    auto scene = Open<CMarketScene>(184);
+    int debt = 1000;
+    scene->ConfiscateItems(debt);
+    EXPECT_EQ(debt, 0);
+    EXPECT_TRUE(Said(2011));
+    // One of the two was enough.
+    const int left = (GetItemById(207).GetOwner() == facilitytest::kHero) + (GetItemById(208).GetOwner() == facilitytest::kHero);
+    EXPECT_EQ(left, 1);
+}
+
+TEST_F(Market, BeyondTheDepositTheCollectorBeatsHimDownToOneAndHeFallsIll) {
+    Answer({});
+    for (int id = 0; id < 600; ++id) {
+        CItem& it = GetItemById(id);
+        if (it.IsUnique() && it.GetOwner() == facilitytest::kHero) it.ClearOwner();
+        else if (!it.IsUnique()) it.SetCount(0);
+    }
+    SetProtagonistDeposit(100);
+    Me().SetHealth(50);
+    Hero().SetIll(0);
+    Hero().SetFame(50);
+    Hero().SetNotoriety(10);
+    auto scene = Open<CMarketScene>(184);
+    scene->CollectDebt(5000);
+    EXPECT_EQ(GetProtagonistDeposit(), 0);
+    EXPECT_EQ(Me().State().health, 1);
+    EXPECT_TRUE(Hero().bIsIll());
+    EXPECT_TRUE(Said(2017));
+    EXPECT_EQ(Hero().GetNotoriety(), 12);
+    EXPECT_EQ(Hero().GetFame(), 45);
+}
+
+TEST_F(Market, EveryDebtCollectionCostsNotorietyAndFame) {
+    Answer({});
+    Hero().SetFame(50);
+    Hero().SetNotoriety(10);
+    auto scene = Open<CMarketScene>(184);
+    scene->CollectDebt(0);
+    EXPECT_EQ(Hero().GetNotoriety(), 11);
+    EXPECT_EQ(Hero().GetFame(), 45);
+}
+
+// ------------------------------------------------------------ trading house
+
+TEST_F(Market, TheTradingHouseOf244IsKeptBy1088) {
+    Answer({});
+    auto scene = Open<CTradingHouseScene>(244);
+    EXPECT_EQ(scene->GetKeeper(), 1088);
+    EXPECT_EQ(scene->GetPersonButton(0)->person, 1088u);
+    EXPECT_EQ(CTradingHouseScene::KeeperOfTown(242), 1086);
+    EXPECT_EQ(CTradingHouseScene::KeeperOfTown(245), 1089);
+}
+
+TEST_F(Market, ASaleAtTheTradingHouseLowersThePercentageBySixAtOnce) {
+    Answer({});
+    Town(244).SetGoodsPricePercent(67, 120);
+    Me().SetGoodsCount(67, 5);
+    auto scene = Open<CTradingHouseScene>(244);
+    scene->CompleteSale(67, 1, 100);
+    EXPECT_EQ(Town(244).GetGoodsPricePercent(67), 114);
+    scene->ApplyTradePressure();
+    EXPECT_EQ(Town(244).GetGoodsPricePercent(67), 113);  // 114 x 1000 / 1001
+}
+
+TEST_F(Market, TheTradingHousesSurveyDoesNotAdvanceASurveyButItsBuyCommandDoes) {
+    Answer({});
+    const int region = Town(244).GetRegion();
+    JobOfferRecord offer{5, 0, static_cast<uint16_t>(region), 4, 0, 500};
+    Me().SetWorkFromRecord(offer, 184);
+    Town(244).SetSurveyCounter(0);
+    auto scene = Open<CTradingHouseScene>(244);
+    scene->SurveyPrices();
+    EXPECT_EQ(Me().State().workResult, 0);
+    Town(244).SetSurveyCounter(0);
+    SetProtagonistGold(0);  // the buy command stops after its survey
+    scene->BuyGoods();
+    EXPECT_EQ(Me().State().workResult, 0) << "no gold: refused before the survey";
+    SetProtagonistGold(20000);
+    Town(244).SetSurveyCounter(0);
+    scene->BuyGoods();
+    EXPECT_EQ(Me().State().workResult, 1);
+    EXPECT_EQ(Town(244).GetCounter16(), 6);
+}
+
+}  // namespace

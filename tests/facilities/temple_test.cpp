@@ -1,0 +1,137 @@
+#include "facilities/temple.h"
+
+#include "sim/random_alt.h"
+#include "tests/facilities/town_house_fixture.h"
+#include "world/force.h"
+#include "world/item_table.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using facilitytest::TownHouseTest;
+constexpr int kTown = 212;
+
+class Temple : public TownHouseTest {
+protected:
+    void SetUp() override {
+        TownHouseTest::SetUp();
+        for (int f = 0; f < FORCE_COUNT; ++f) GetForceByIndex(f).SetFlag7(0);
+    }
+    // A monk of the sample who keeps the temple.
+    std::unique_ptr<CTempleScene> Enter(int keeper = CTempleScene::kMonk) {
+        return Visit<CTempleScene>(kTown, 11, keeper);
+    }
+};
+
+TEST_F(Temple, TheKeeperIsAMonkOrTheTemplesOwnMonk) {
+    const int officer = 1;  // class 3
+    GetAnyPersonById(officer).SetClassBits(32);
+    struct Case {
+        int owner, keeper;
+    } cases[] = {{officer, officer}, {PERSON_NONE, CTempleScene::kMonk}, {1005, 1005}, {1090, 1090}};
+    for (const Case& c : cases) EXPECT_EQ(Enter(c.owner)->GetKeeper(), c.keeper) << c.owner;
+    GetAnyPersonById(officer).SetClassBits(3);
+    EXPECT_EQ(Enter(officer)->GetKeeper(), CTempleScene::kMonk);
+}
+
+TEST_F(Temple, AlmsOf999SayThatNothingIsWashedAwayAndOf1000TheyWash) {
+    auto scene = Enter();
+    SetProtagonistGold(100000);
+    Hero().SetNotoriety(50);
+    talk.amounts = {999};
+    scene->Donate();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S8233", "A10000", "S8235"}));
+    EXPECT_EQ(Hero().GetNotoriety(), 50);
+    EXPECT_EQ(GetProtagonistGold(), 100000 - 9990);
+
+    talk.lines.clear();
+    talk.amounts = {1000};
+    const uint32_t seed = GetRandomSeed();
+    const int expected = 1 + static_cast<int>(RandAlt(2));
+    SetRandomSeed(seed);
+    scene->Donate();
+    EXPECT_EQ(talk.Ids().back(), "S8234");
+    EXPECT_EQ(talk.sounds, std::vector<int>{123});
+    EXPECT_EQ(Hero().GetNotoriety(), 50 - expected);
+}
+
+TEST_F(Temple, NoAlmsBelowOneKan) {
+    auto scene = Enter();
+    SetProtagonistGold(9);
+    scene->Donate();
+    EXPECT_EQ(talk.Ids(), std::vector<std::string>{"S8232"});
+}
+
+TEST_F(Temple, TheAppraisalFeeFollowsIntimacy) {
+    struct Case {
+        int intimacy, fee;
+    } cases[] = {{100, 0}, {0, 100}, {1, 90}, {10, 90}, {11, 80}, {99, 0}};
+    for (const Case& c : cases) EXPECT_EQ(nAppraisalFee(c.intimacy), c.fee) << c.intimacy;
+}
+
+TEST_F(Temple, PersonFiftyFourNeverAppraisesAndTheLetterNeedsAnOrder) {
+    auto scene = Enter(1005);
+    uint32_t shown[CTempleScene::kRows] = {};
+    scene->FillMenuFlags(shown);
+    EXPECT_EQ(ShownRows(shown, CTempleScene::kRows), (std::vector<int>{0, 1, 2, 3}));
+    g_Shell.SetProtagonistId(54);
+    scene->FillMenuFlags(shown);
+    EXPECT_FALSE(shown[2]);
+    g_Shell.SetProtagonistId(facilitytest::kHero);
+    Hero().StartJob(24, 1, 5, 65535, 0, PERSON_NONE);
+    scene->FillMenuFlags(shown);
+    EXPECT_TRUE(shown[4]);
+    // Once any force holds a letter, nobody gets another.
+    GetForceByIndex(7).SetFlag7(1);
+    scene->FillMenuFlags(shown);
+    EXPECT_FALSE(shown[4]);
+}
+
+TEST_F(Temple, TheProvincesEachTempleServes) {
+    CPerson& monk = GetAnyPersonById(54);
+    const int home = monk.GetHomePlaceId();
+    struct Case {
+        int town;
+        std::vector<int> served;
+    } cases[] = {{201, {0, 1, 2, 3}}, {212, {1, 4, 5}}, {211, {4, 5, 6, 7, 8}}, {213, {6, 7, 8}}};
+    for (const Case& c : cases) {
+        std::vector<int> got;
+        for (int p = 0; p < 10; ++p)
+            if (bTempleServesProvince(c.town, p)) got.push_back(p);
+        EXPECT_EQ(got, c.served) << c.town;
+    }
+    monk.SetHomePlace(227);
+    EXPECT_FALSE(bTempleServesProvince(211, 6));
+    EXPECT_FALSE(bTempleServesProvince(211, 8));
+    EXPECT_TRUE(bTempleServesProvince(211, 7));
+    monk.SetHomePlace(home);
+}
+
+TEST_F(Temple, ALetterNeedsIntimacySixtyAndIsWrittenOnce) {
+    // A castle held by a lord of a force, in a province the temple serves.
+    int castle = -1, force = -1;
+    for (int c = 0; c < 180 && castle < 0; ++c) {
+        const int holder = GetPlaceById(c).GetHolderId();
+        if (!bIsAnyPersonId(holder)) continue;
+        const int f = GetAnyPersonById(holder).GetFactionId();
+        if (GetFactionKind(f) == FACTION_KIND_FORCE && bTempleServesProvince(kTown, GetPlaceById(c).GetProvince())) {
+            castle = c;
+            force = f;
+        }
+    }
+    ASSERT_GE(castle, 0);
+    auto scene = Enter(1005);
+    Hero().StartJob(24, 1, castle, 65535, 0, PERSON_NONE);
+    GetAnyPersonById(1005).SetIntimacy(59);
+    scene->AskIntroduction();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S8236", "S8237"}));
+    EXPECT_FALSE(GetForceByIndex(force).IsFlag128Set());
+    talk.lines.clear();
+    GetAnyPersonById(1005).SetIntimacy(60);
+    scene->AskIntroduction();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S8236", "S8239", "N8240", "S8241"}));
+    EXPECT_TRUE(GetForceByIndex(force).IsFlag128Set());
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The houses of one keeper in the towns: the protagonist stands in a town
+// whose facility is kept by the person a test names, and the scene's talk
+// goes to a recorder.
+#pragma once
+
+#include "engine/base.h"
+#include "engine/screen_buffer.h"
+#include "tests/facilities/facility_fixture.h"
+#include "tests/persons/talk_recorder.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace facilitytest {
+
+class TownHouseTest : public FacilityTest {
+protected:
+    void SetUp() override {
+        FacilityTest::SetUp();
+        Hero().SetFaction(FACTION_NONE);
+        Hero().ClearJob();
+        GetProtagonistTable().SetCounter(17, 5);  // no rival remark unless a test wants it
+        SetRandomSeed(1234);
+    }
+    // The scene of the facility of the town, kept by `keeper` (1101 none).
+    template <class Scene>
+    std::unique_ptr<Scene> Visit(int town, int facility, int keeper) {
+        StandIn(town);
+        static_cast<CTown&>(GetPlaceById(town)).SetFacilityOwner(facility, keeper);
+        auto scene = std::make_unique<Scene>(GetPlaceById(town));
+        CUpdateScope batch;
+        scene->Show();
+        return scene;
+    }
+    static std::vector<int> ShownRows(const uint32_t* shown, int n) {
+        std::vector<int> rows;
+        for (int i = 0; i < n; ++i)
+            if (shown[i]) rows.push_back(i);
+        return rows;
+    }
+    CTalkRecorder talk;
+};
+
+}  // namespace facilitytest

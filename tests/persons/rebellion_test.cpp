@@ -1,0 +1,151 @@
+#include "engine/base.h"
+#include "persons/rebellion.h"
+#include "shell/game_shell.h"
+#include "shell/system_file.h"
+#include "tests/persons/talk_recorder.h"
+#include "tests/world/sample_world.h"
+#include "world/faction.h"
+#include "world/force.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Rebellion : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        // A commander of a lord's force who gets on with his head, and a
+        // protagonist of the same force he does not dislike.
+        for (int k = 0; k < OFFICER_COUNT && keeper == PERSON_NONE; ++k) {
+            CPerson& c = P(k);
+            const int f = c.GetFactionId();
+            if (!c.bExists() || GetFactionKind(f) != FACTION_KIND_FORCE) continue;
+            const int head = GetFactionById(f).GetHeadId();
+            if (head == k || GetCompatibility(k, head) == 0) continue;
+            for (int p = 0; p < OFFICER_COUNT; ++p) {
+                if (p == k || p == head || !P(p).bExists() || P(p).GetFactionId() != f) continue;
+                if (GetCompatibility(k, p) >= 25) continue;
+                keeper = k;
+                me = p;
+                faction = f;
+                break;
+            }
+        }
+        ASSERT_NE(keeper, PERSON_NONE);
+        g_Shell.SetProtagonistId(me);
+        P(me).SetClassBits(6);
+        CPerson& k = P(keeper);
+        k.SetClassBits(7);
+        k.SetLoyalty(0);
+        k.SetIntimacy(100);
+        k.SetAmbition(100);
+        k.SetSpirit(3);
+        k.SetNotoriety(10);
+        P(me).SetNotoriety(10);
+        // He holds the force's castles.
+        for (int c = 0; c < 180; ++c) {
+            if (GetPlaceById(c).GetOwnerFactionId() != faction) continue;
+            GetPlaceById(c).SetHolderId(keeper);
+            castle = c;
+        }
+        ASSERT_NE(castle, PLACE_NONE);
+        ASSERT_EQ(GetPlaceById(castle).GetHolderId(), keeper);
+        g_SystemFile.SetExtraFlag(38, 0);
+    }
+    static CPerson& P(int id) { return GetAnyPersonById(id); }
+    int keeper = PERSON_NONE, me = PERSON_NONE, faction = FACTION_NONE, castle = PLACE_NONE;
+    CTalkRecorder talk;
+};
+
+TEST_F(Rebellion, ACommanderAgreesOnlyWithPlacesOfHisKind) {
+    EXPECT_EQ(bCommanderMayRebel(keeper), 1);
+    EXPECT_EQ(bLordMayRebel(keeper), 1);
+    for (int cls : {2, 5, 8, 12}) {
+        P(keeper).SetClassBits(cls);
+        EXPECT_EQ(bCommanderMayRebel(keeper), 0) << cls;
+    }
+    // Loyalty at his intimacy: no.
+    P(keeper).SetClassBits(7);
+    P(keeper).SetLoyalty(100);
+    EXPECT_EQ(bCommanderMayRebel(keeper), 0);
+    EXPECT_EQ(bLordMayRebel(keeper), 0);
+}
+
+TEST_F(Rebellion, AMerchantHouseHasNoSlotForANewFaction) {
+    EXPECT_EQ(FindFreeFactionOfKind(FACTION_KIND_MERCHANT_HOUSE, 0), FACTION_NONE);
+    const int free = FindFreeFactionOfKind(FACTION_KIND_FORCE, 0);
+    const int second = FindFreeFactionOfKind(FACTION_KIND_FORCE, 1);
+    ASSERT_TRUE(bIsValidFactionId(free));
+    EXPECT_NE(free, second);
+}
+
+TEST_F(Rebellion, AnAgreedRebellionFoundsAFactionUnderTheCommander) {
+    const int pf = faction;
+    const int nf = FindFreeFactionOfKind(FACTION_KIND_FORCE, 1);
+    ASSERT_TRUE(bIsValidFactionId(nf));
+    const int hostility = GetFactionById(pf).GetHostilityMonths(nf);
+    talk.answers = {1};
+    EXPECT_EQ(nInciteRebellion(keeper, 1), 1);
+    EXPECT_EQ(talk.sounds.front(), 18);
+    EXPECT_EQ(talk.lines.front().id, 3242u);
+    EXPECT_NE(talk.IndexOf(6507), -1);
+    EXPECT_NE(talk.IndexOf(3342), -1);
+    EXPECT_EQ(g_SystemFile.bGetExtraFlag(38), 1);
+    EXPECT_EQ(GetFactionById(nf).GetHeadId(), keeper);
+    EXPECT_EQ(GetFactionById(nf).GetGrandPolicy(), 2);
+    EXPECT_EQ(GetFactionById(pf).GetHostilityMonths(nf), std::min(hostility + 48, 60));
+    EXPECT_EQ(P(me).GetFactionId(), nf);
+    EXPECT_EQ(P(me).GetNotoriety(), 35);
+    EXPECT_EQ(P(keeper).GetNotoriety(), 35);
+}
+
+TEST_F(Rebellion, ARefusalCostsIntimacyAndNotoriety) {
+    P(keeper).SetLoyalty(100);
+    P(keeper).SetIntimacy(60);
+    P(keeper).SetDuty(1);
+    talk.answers = {1};
+    EXPECT_EQ(nInciteRebellion(keeper, 1), 1);
+    EXPECT_NE(talk.IndexOf(6496), -1);
+    EXPECT_NE(talk.IndexOf(3246), -1);
+    EXPECT_EQ(P(keeper).GetIntimacy(), 40);
+    EXPECT_EQ(P(me).GetNotoriety(), 18);
+    EXPECT_EQ(P(me).GetFactionId(), faction);
+    // Mode 0's refusal talk.
+    talk.lines.clear();
+    talk.answers = {1};
+    EXPECT_EQ(nInciteRebellion(keeper, 0), 1);
+    EXPECT_EQ(talk.lines.front().id, 6455u);
+    EXPECT_NE(talk.IndexOf(6505), -1);
+    // Declining the question changes nothing.
+    talk.lines.clear();
+    talk.answers = {0};
+    EXPECT_EQ(nInciteRebellion(keeper, 0), 0);
+    EXPECT_EQ(P(me).GetNotoriety(), 26);
+}
+
+TEST_F(Rebellion, TheProtagonistsOwnRebellionMakesHimHead) {
+    const int pf = faction;
+    const int nf = FindFreeFactionOfKind(FACTION_KIND_FORCE, 0);
+    ProtagonistRebels(keeper);
+    EXPECT_EQ(GetFactionById(nf).GetHeadId(), me);
+    EXPECT_EQ(P(me).GetFactionId(), nf);
+    EXPECT_EQ(GetFactionById(nf).GetGrandPolicy(), 2);
+    EXPECT_GE(GetFactionById(pf).GetHostilityMonths(nf), 48);
+    EXPECT_EQ(P(keeper).GetNotoriety(), 35);
+    EXPECT_EQ(g_SystemFile.bGetExtraFlag(38), 1);
+    EXPECT_EQ(talk.lines.front().id, 3316u);
+}
+
+}  // namespace
