@@ -3,6 +3,8 @@
 #include "app/frame.h"
 #include "app/settings.h"
 #include "engine/app.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "shell/game_shell.h"
 #include "shell/save_slots.h"
 #include "shell/scene_base.h"
@@ -42,6 +44,16 @@ intptr_t WatchingWindowProc(const WinMsg& msg) {
         run();
     }
     return FrameWindowProc(msg);
+}
+
+void PressEnter() {
+    plat::Event down;
+    down.kind = plat::EventKind::KeyDown;
+    down.vk = 13;
+    plat::Event up = down;
+    up.kind = plat::EventKind::KeyUp;
+    plat::headless::PushEvent(down, plat::headless::Now());
+    plat::headless::PushEvent(up, plat::headless::Now() + 10);
 }
 
 struct SeenTrigger {
@@ -109,6 +121,7 @@ protected:
             // every one of them closes until the next scene began.
             if (g_Navigator.nGetScenesRun() == last) {
                 if (!passes.empty()) g_ModalClose = 1;
+                PressEnter();  // a keeper's greeting waits for a key
                 return;
             }
             last = g_Navigator.nGetScenesRun();
@@ -137,7 +150,7 @@ enum { kNone = 0, kDissolve = 1, kCurtain = 2, kIris = 3 };
 
 TEST_F(GameLoop, AFacilityOpensBehindTheCurtainAndLeavesToThePlaceView) {
     const auto passes = RunLoop([](size_t n) {
-        // The tavern: a facility whose scene ends with its modal loop.
+        // The tavern: its greeting is answered, its menu and modal loop closed.
         if (n == 0) g_Navigator.GoToFacility(5);
         else if (n == 1) g_Navigator.GoTo(DEST_PLACE_VIEW);
         else g_Shell.RequestLeave(1);
