@@ -3,8 +3,6 @@
 #include "app/frame.h"
 #include "app/settings.h"
 #include "engine/app.h"
-#include "platform/headless/headless.h"
-#include "platform/platform.h"
 #include "shell/game_shell.h"
 #include "shell/save_slots.h"
 #include "shell/scene_base.h"
@@ -44,16 +42,6 @@ intptr_t WatchingWindowProc(const WinMsg& msg) {
         run();
     }
     return FrameWindowProc(msg);
-}
-
-void PressEnter() {
-    plat::Event down;
-    down.kind = plat::EventKind::KeyDown;
-    down.vk = 13;
-    plat::Event up = down;
-    up.kind = plat::EventKind::KeyUp;
-    plat::headless::PushEvent(down, plat::headless::Now());
-    plat::headless::PushEvent(up, plat::headless::Now() + 10);
 }
 
 struct SeenTrigger {
@@ -121,7 +109,7 @@ protected:
             // every one of them closes until the next scene began.
             if (g_Navigator.nGetScenesRun() == last) {
                 if (!passes.empty()) g_ModalClose = 1;
-                PressEnter();  // a keeper's greeting waits for a key
+                PressEnterKey();  // a keeper's greeting waits for a key
                 return;
             }
             last = g_Navigator.nGetScenesRun();
