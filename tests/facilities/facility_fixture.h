@@ -88,15 +88,7 @@ protected:
             PressEnter();
         };
     }
-    static void PressEnter() {
-        plat::Event down;
-        down.kind = plat::EventKind::KeyDown;
-        down.vk = 13;
-        plat::Event up = down;
-        up.kind = plat::EventKind::KeyUp;
-        plat::headless::PushEvent(down, plat::headless::Now());
-        plat::headless::PushEvent(up, plat::headless::Now() + 10);
-    }
+    static void PressEnter() { PressEnterKey(); }
     // A visit captured on the way: each new talk text and each menu or
     // dialog before it is answered (the answers in order, then a close;
     // kTourClose closes the one dialog asking).
