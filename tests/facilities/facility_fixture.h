@@ -96,6 +96,8 @@ protected:
         plat::headless::PushEvent(down, plat::headless::Now());
         plat::headless::PushEvent(up, plat::headless::Now() + 10);
     }
+    // An answer of a tour that closes the loop (a "no", a cancel).
+    static constexpr int32_t kCloseAnswer = -1000;
     // A visit captured on the way: each new talk text and each menu or
     // dialog before it is answered (the answers in order, then a close).
     void Tour(const std::string& prefix, std::deque<int32_t> answers) {
@@ -111,7 +113,8 @@ protected:
                 if (tourAnswers.empty()) {
                     g_ModalClose = 1;
                 } else {
-                    g_ModalResult = tourAnswers.front();
+                    if (tourAnswers.front() == kCloseAnswer) g_ModalClose = 1;
+                    else g_ModalResult = tourAnswers.front();
                     tourAnswers.pop_front();
                 }
             } else {

@@ -148,7 +148,8 @@ TEST_F(MerchantDealings, CrossbowsSoldOutAtTheReserveAndATradingPartnerPaysEight
 
 TEST_F(MerchantDealings, TheEscortCapacityIsBasesTimesFittingRoutesByTwelveOrSixteen) {
     // The house master trades two land and two sea routes; one of each is
-    // escorted by a band already (90 and 105), one not.
+    // escorted by a band already (90; the sea route by 106, handed to 105
+    // here), one not.
     struct Case {
         const char* what;
         int faction, cls, head, firstFort, route, forts;
@@ -171,6 +172,7 @@ TEST_F(MerchantDealings, TheEscortCapacityIsBasesTimesFittingRoutesByTwelveOrSix
             holders.push_back(GetPlaceById(c.firstFort + i).GetHolderId());
             GetPlaceById(c.firstFort + i).SetHolderId(c.head);
         }
+        GetTradeRouteTable().GetRoute(11).SetTollFaction(105);
         g_Shell.ClearRequest();  // a band holding every fort of its kind may post an ending
         auto scene = Visit(kMaster0);
         CFaction& band = GetFactionById(c.faction);
@@ -194,6 +196,7 @@ TEST_F(MerchantDealings, TheEscortCapacityIsBasesTimesFittingRoutesByTwelveOrSix
         route.SetTollFaction(FACTION_NONE);
         route.SetCost(cost);
         for (int i = 0; i < c.forts; ++i) GetPlaceById(c.firstFort + i).SetHolderId(holders[static_cast<size_t>(i)]);
+        GetTradeRouteTable().GetRoute(11).SetTollFaction(106);
     }
 }
 
