@@ -39,6 +39,20 @@ protected:
         Hero().SetClass(8, 0, 0);
         GetProtagonistTable().SetOwnFactionId(FACTION_NONE);
         SetProtagonistGold(500000);
+        // The master of house 0 trades two routes by land and two by sea;
+        // one of each is escorted by a band (90 and 106).
+        const int ends[4][3] = {{180, 189, FACTION_NONE}, {180, 188, 90}, {190, 242, FACTION_NONE}, {185, 243, 106}};
+        for (int i = 0; i < 4; ++i) {
+            routes[i] = GetTradeRouteTable().FindFreeRoute();
+            ASSERT_TRUE(bIsValidTradeRouteId(routes[i]));
+            GetTradeRouteTable().GetRoute(routes[i]).Open(kMaster0, ends[i][2], ends[i][0], ends[i][1], 1);
+            ASSERT_EQ(GetTradeRouteTable().GetRoute(routes[i]).IsSeaRoute(), i >= 2 ? 1 : 0) << i;
+        }
+    }
+    void TearDown() override {
+        for (int r : routes)
+            if (bIsValidTradeRouteId(r)) GetTradeRouteTable().GetRoute(r).Clear();
+        FacilityTest::TearDown();
     }
     std::unique_ptr<CMerchantHouseScene> Visit(int person) {
         const int town = GetAnyPersonById(person).GetHomePlaceId();
@@ -50,6 +64,8 @@ protected:
         return scene;
     }
     static CForce& Force0() { return GetForceTable().GetForce(0); }
+    // The four routes of house 0's master: land free, land escorted, sea free, sea escorted.
+    int routes[4] = {-1, -1, -1, -1};
     CTalkRecorder talk;
 };
 
@@ -110,10 +126,10 @@ TEST_F(MerchantDealings, TheRestrictionNeedsTenThousandAndSetsTheRoutesCounterTo
     EXPECT_EQ(talk.lines.front().number0, 10000u);
     talk.lines.clear();
     SetProtagonistGold(1000000);
-    CTradeRoute& route = GetTradeRouteTable().GetRoute(8);
+    CTradeRoute& route = GetTradeRouteTable().GetRoute(routes[0]);
     ASSERT_EQ(route.GetTrader(), kMaster0);
     ASSERT_EQ(route.GetCountdown(), 0);
-    talk.answers = {8};
+    talk.answers = {routes[0]};
     talk.amounts = {50000};
     scene->RequestPassageRestriction();
     const TalkLine* list = nullptr;
@@ -147,9 +163,7 @@ TEST_F(MerchantDealings, CrossbowsSoldOutAtTheReserveAndATradingPartnerPaysEight
 }
 
 TEST_F(MerchantDealings, TheEscortCapacityIsBasesTimesFittingRoutesByTwelveOrSixteen) {
-    // The house master trades two land and two sea routes; one of each is
-    // escorted by a band already (90; the sea route by 106, handed to 105
-    // here), one not.
+    // The house master's routes: the escorted sea route is handed to 105 here.
     struct Case {
         const char* what;
         int faction, cls, head, firstFort, route, forts;
@@ -158,10 +172,10 @@ TEST_F(MerchantDealings, TheEscortCapacityIsBasesTimesFittingRoutesByTwelveOrSix
         // Two fitting routes, one of them the band's already: 11 × 2 / 12 = 1
         // is no more than it escorts, 12 × 2 / 12 = 2 is; likewise 15 and 16
         // forts of a water band by 16.
-        {"mountain 11", 90, 18, 600, 246, 8, 11, false},
-        {"mountain 12", 90, 18, 600, 246, 8, 12, true},
-        {"water 15", 105, 23, 612, 258, 10, 15, false},
-        {"water 16", 105, 23, 612, 258, 10, 16, true},
+        {"mountain 11", 90, 18, 600, 246, 0, 11, false},
+        {"mountain 12", 90, 18, 600, 246, 0, 12, true},
+        {"water 15", 105, 23, 612, 258, 2, 15, false},
+        {"water 16", 105, 23, 612, 258, 2, 16, true},
     };
     for (const Case& c : cases) {
         Hero().SetFaction(c.faction);
@@ -172,15 +186,15 @@ TEST_F(MerchantDealings, TheEscortCapacityIsBasesTimesFittingRoutesByTwelveOrSix
             holders.push_back(GetPlaceById(c.firstFort + i).GetHolderId());
             GetPlaceById(c.firstFort + i).SetHolderId(c.head);
         }
-        GetTradeRouteTable().GetRoute(11).SetTollFaction(105);
+        GetTradeRouteTable().GetRoute(routes[3]).SetTollFaction(105);
         g_Shell.ClearRequest();  // a band holding every fort of its kind may post an ending
         auto scene = Visit(kMaster0);
         CFaction& band = GetFactionById(c.faction);
         ASSERT_EQ(band.nGetDominance(), c.forts) << c.what;
-        CTradeRoute& route = GetTradeRouteTable().GetRoute(c.route);
+        CTradeRoute& route = GetTradeRouteTable().GetRoute(routes[c.route]);
         const int cost = route.GetCost();
         talk.lines.clear();
-        talk.answers = {c.route, -1};
+        talk.answers = {routes[c.route], -1};
         scene->EscortSalesRoutes();
         // Capacity = forts × 2 / (12 or 16); the band escorts one route already.
         if (c.escorted) {
@@ -196,7 +210,7 @@ TEST_F(MerchantDealings, TheEscortCapacityIsBasesTimesFittingRoutesByTwelveOrSix
         route.SetTollFaction(FACTION_NONE);
         route.SetCost(cost);
         for (int i = 0; i < c.forts; ++i) GetPlaceById(c.firstFort + i).SetHolderId(holders[static_cast<size_t>(i)]);
-        GetTradeRouteTable().GetRoute(11).SetTollFaction(106);
+        GetTradeRouteTable().GetRoute(routes[3]).SetTollFaction(106);
     }
 }
 

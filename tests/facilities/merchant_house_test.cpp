@@ -168,6 +168,28 @@ TEST_F(MerchantHouse, TheGoodsListIsFixedThenTendencyThenTheKeepersUniqueItemsBy
     for (int id : items) GetItemById(id).SetOwner(PERSON_NONE);
 }
 
+TEST_F(MerchantHouse, EachHousesTendencyAddsItsList) {
+    // The sample's houses 0..4 and their masters: tendencies 3, 0, 8, 5, 7.
+    struct Case {
+        int master, town, tendency, count, first, last;
+    } cases[] = {{632, 180, 3, 18, 73, 244},
+                 {635, 192, 0, 21, 25, 209},
+                 {638, 204, 8, 14, 23, 293},
+                 {641, 216, 5, 12, 25, 209},
+                 {644, 228, 7, 15, 23, 156}};
+    std::vector<uint32_t> goods(CMerchantHouseScene::kMaxGoods);
+    for (const Case& c : cases) {
+        GetAnyPersonById(c.master).SetIntimacy(0);
+        auto scene = Visit(c.master, c.town);
+        ASSERT_GE(scene->GetHouseIndex(), 0);
+        EXPECT_EQ(GetMerchantHouseTable().GetHouse(scene->GetHouseIndex()).GetSalesTendency(), c.tendency);
+        const int n = scene->ListGoodsForSale(goods.data());
+        EXPECT_EQ(n, 15 + c.count) << c.tendency;
+        EXPECT_EQ(goods[15], static_cast<uint32_t>(c.first)) << c.tendency;
+        EXPECT_EQ(goods[static_cast<size_t>(14 + c.count)], static_cast<uint32_t>(c.last)) << c.tendency;
+    }
+}
+
 TEST_F(MerchantHouse, BuyingListsValueLessIntimacyPerMilleAndRefusesAHundredthPiece) {
     auto scene = Visit(kMaster, kMainTown);
     GetAnyPersonById(kMaster).SetIntimacy(50);
