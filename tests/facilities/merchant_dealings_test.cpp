@@ -1,7 +1,7 @@
 #include "engine/base.h"
 #include "engine/screen_buffer.h"
 #include "facilities/merchant_house.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/house_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/band_tables.h"
 #include "world/faction.h"
@@ -23,22 +23,17 @@
 
 namespace {
 
-using facilitytest::FacilityTest;
+using facilitytest::HouseTest;
 
 // The protagonist (person 0) is the lord of force 0, which deals with houses
 // 0 and 2. House 0's master 632 keeps its main branch at 180, house 1's
 // master 635 at 192.
 constexpr int kMaster0 = 632, kMaster1 = 635;
 
-class MerchantDealings : public FacilityTest {
+class MerchantDealings : public HouseTest {
 protected:
     void SetUp() override {
-        FacilityTest::SetUp();
-        Hero().ClearJob();
-        Hero().SetFaction(0);
-        Hero().SetClass(8, 0, 0);
-        GetProtagonistTable().SetOwnFactionId(FACTION_NONE);
-        SetProtagonistGold(500000);
+        HouseTest::SetUp();
         // The master of house 0 trades two routes by land and two by sea;
         // one of each is escorted by a band (90 and 106).
         const int ends[4][3] = {{180, 189, FACTION_NONE}, {180, 188, 90}, {190, 242, FACTION_NONE}, {185, 243, 106}};
@@ -52,16 +47,10 @@ protected:
     void TearDown() override {
         for (int r : routes)
             if (bIsValidTradeRouteId(r)) GetTradeRouteTable().GetRoute(r).Clear();
-        FacilityTest::TearDown();
+        HouseTest::TearDown();
     }
-    std::unique_ptr<CMerchantHouseScene> Visit(int person) {
-        const int town = GetAnyPersonById(person).GetHomePlaceId();
-        StandIn(town);
-        GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(person);
-        auto scene = std::make_unique<CMerchantHouseScene>(GetPlaceById(town));
-        CUpdateScope batch;
-        scene->Show();
-        return scene;
+    static std::unique_ptr<CMerchantHouseScene> Visit(int person) {
+        return ShowScene<CMerchantHouseScene>(GetAnyPersonById(person).GetHomePlaceId(), person);
     }
     static CForce& Force0() { return GetForceTable().GetForce(0); }
     // The four routes of house 0's master: land free, land escorted, sea free, sea escorted.

@@ -1,7 +1,7 @@
 #include "engine/base.h"
 #include "engine/screen_buffer.h"
 #include "facilities/merchant_house.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/house_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/faction.h"
 #include "world/force.h"
@@ -25,31 +25,17 @@
 
 namespace {
 
-using facilitytest::FacilityTest;
+using facilitytest::HouseTest;
 
 // House 0 of the sample: its master 632 keeps the main branch at town 180,
 // 633 the branch at 184. The protagonist (person 0) is a lord of force 0.
 constexpr int kMaster = 632, kManager = 633, kMainTown = 180, kBranchTown = 184;
 constexpr int kHouseFaction = 70;
 
-class MerchantHouse : public FacilityTest {
+class MerchantHouse : public HouseTest {
 protected:
-    void SetUp() override {
-        FacilityTest::SetUp();
-        Hero().ClearJob();
-        GetProtagonistTable().SetOwnFactionId(FACTION_NONE);
-        GetProtagonistTable().SetCounter(17, 5);  // no rival's contest
-        GetProtagonistTable().SetRivalPerson(PERSON_NONE);
-        SetProtagonistGold(200000);
-        SetFixedMiniGameScore(50);
-    }
-    std::unique_ptr<CMerchantHouseScene> Visit(int person, int town) {
-        StandIn(town);
-        GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(person);
-        auto scene = std::make_unique<CMerchantHouseScene>(GetPlaceById(town));
-        CUpdateScope batch;
-        scene->Show();
-        return scene;
+    static std::unique_ptr<CMerchantHouseScene> Visit(int person, int town) {
+        return ShowScene<CMerchantHouseScene>(town, person);
     }
     static std::vector<int> Shown(CMerchantHouseScene& scene) {
         uint32_t flags[CMerchantHouseScene::kRows] = {};

@@ -3,7 +3,7 @@
 #include "engine/base.h"
 #include "facilities/merchant_house.h"
 #include "facilities/smithy.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/house_fixture.h"
 #include "world/band_tables.h"
 #include "world/faction.h"
 #include "world/force.h"
@@ -19,23 +19,14 @@
 
 namespace {
 
-using facilitytest::FacilityTest;
+using facilitytest::HouseTest;
 
-class HouseAndSmithyVisit : public FacilityTest {
+class HouseAndSmithyVisit : public HouseTest {
 protected:
     void SetUp() override {
-        FacilityTest::SetUp();
+        HouseTest::SetUp();
         GetWorld().SetDate(0, 0, 0);
-        Hero().ClearJob();
-        Hero().SetFaction(0);
-        Hero().SetClass(8, 0, 0);
-        Hero().SetIll(0);
-        GetProtagonistTable().SetOwnFactionId(FACTION_NONE);
-        GetProtagonistTable().ClearWork();
-        GetProtagonistTable().SetCounter(17, 5);
-        GetProtagonistTable().SetRivalPerson(PERSON_NONE);
         GetWorld().CWorldHeader::Record().councilCountdown = 255;
-        SetProtagonistGold(500000);
         SetRandomSeed(58);
     }
     void Enter(int town, uint32_t facility, int person) {

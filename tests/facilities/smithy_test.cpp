@@ -1,7 +1,7 @@
 #include "engine/base.h"
 #include "engine/screen_buffer.h"
 #include "facilities/smithy.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/house_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/ids.h"
 #include "world/item_table.h"
@@ -20,30 +20,22 @@
 
 namespace {
 
-using facilitytest::FacilityTest;
+using facilitytest::HouseTest;
 
 // Town 184's smithy is kept by the townsman 1004. The protagonist (person 0)
 // is the lord of force 0, of the upper set.
 constexpr int kTown = 184, kSmith = 1004;
 
-class Smithy : public FacilityTest {
+class Smithy : public HouseTest {
 protected:
     void SetUp() override {
-        FacilityTest::SetUp();
-        Hero().ClearJob();
-        Hero().SetFaction(0);
-        Hero().SetClass(8, 0, 0);
-        Hero().SetIll(0);
-        GetProtagonistTable().SetOwnFactionId(FACTION_NONE);
-        GetProtagonistTable().ClearWork();
-        GetProtagonistTable().SetCounter(17, 5);
-        SetProtagonistGold(500000);
+        HouseTest::SetUp();
         ClearOrder(kTown);
     }
     void TearDown() override {
         ClearOrder(kTown);
         GetProtagonistTable().ClearWork();
-        FacilityTest::TearDown();
+        HouseTest::TearDown();
     }
     static void ClearOrder(int town) {
         CTown& t = GetTownById(town);
@@ -52,13 +44,7 @@ protected:
         t.SetSiegeEngineOrder(0);
         t.SetHouseSmithy(0);
     }
-    std::unique_ptr<CSmithyScene> Visit(int town = kTown) {
-        StandIn(town);
-        auto scene = std::make_unique<CSmithyScene>(GetPlaceById(town));
-        CUpdateScope batch;
-        scene->Show();
-        return scene;
-    }
+    static std::unique_ptr<CSmithyScene> Visit(int town = kTown) { return ShowScene<CSmithyScene>(town, PERSON_NONE); }
     CTalkRecorder talk;
 };
 
