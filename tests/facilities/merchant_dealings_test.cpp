@@ -151,6 +151,27 @@ TEST_F(MerchantDealings, CrossbowsSoldOutAtTheReserveAndATradingPartnerPaysEight
     EXPECT_EQ(offer->number1, 1u);
 }
 
+TEST_F(MerchantDealings, TheCrossbowCountNeverOverfillsTheCastle) {
+    auto scene = Visit(kMaster0);
+    GetAnyPersonById(kMaster0).SetIntimacy(100);
+    GetMerchantHouseTable().GetHouse(0).SetBranchAmount2(scene->GetBranch(), 5000);
+    CCastle& castle = GetCastleById(Hero().GetHomePlaceId());
+    const int kept = castle.GetCrossbows();
+    castle.SetCrossbows(59990);
+    talk.amounts = {-1};
+    scene->BuyCrossbows();
+    const TalkLine* ask = nullptr;
+    for (const TalkLine& l : talk.lines)
+        if (l.what == 'A') ask = &l;
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->id, 10u);  // the most the castle still holds
+    talk.lines.clear();
+    castle.SetCrossbows(60000);
+    scene->BuyCrossbows();
+    EXPECT_NE(talk.IndexOf(9206), -1);
+    castle.SetCrossbows(kept);
+}
+
 TEST_F(MerchantDealings, TheEscortCapacityIsBasesTimesFittingRoutesByTwelveOrSixteen) {
     // The house master's routes: the escorted sea route is handed to 105 here.
     struct Case {

@@ -112,6 +112,27 @@ TEST_F(Smithy, AReadyOrderGoesToTheLordsCastleOnArrival) {
     EXPECT_EQ(town.GetForgeCounter(), 255);
 }
 
+TEST_F(Smithy, AnOrderFinishedDuringALessonIsHandedOverAtOnce) {
+    CTown& town = GetTownById(kTown);
+    town.SetForgeCounter(0);
+    town.SetForgeQuantity(3);
+    town.SetSiegeEngineOrder(1);
+    CPlace& castle = GetCastleById(Hero().GetHomePlaceId());
+    const int before = castle.GetSiegeEngines();
+    auto scene = Visit();
+    scene->DeliverOrderAfterLesson();
+    EXPECT_NE(talk.IndexOf(9267), -1);
+    EXPECT_EQ(castle.GetSiegeEngines(), std::min(before + 3, 6000));
+    EXPECT_EQ(town.GetForgeCounter(), 255);
+    // The rival's finished order is never his.
+    talk.lines.clear();
+    town.SetForgeCounter(0);
+    town.SetRivalOrder(1);
+    scene->DeliverOrderAfterLesson();
+    EXPECT_EQ(talk.IndexOf(9267), -1);
+    EXPECT_EQ(town.GetForgeCounter(), 0);
+}
+
 TEST_F(Smithy, TheHouseSmithGreetsAMerchantOfTheHouse) {
     Hero().SetFaction(70);
     Hero().SetClass(13, 0, 0);
