@@ -212,23 +212,21 @@ TEST_F(Smithy, APartialIronSandDeliveryIsPaidByItsShare) {
 }
 
 TEST_F(Smithy, TheIronSandYieldByCountryAndProvince) {
-    // A place of each kind found in the sample.
-    int found[5] = {PLACE_NONE, PLACE_NONE, PLACE_NONE, PLACE_NONE, PLACE_NONE};
+    struct Case {
+        int country, province, yield;
+    } cases[] = {{40, 6, 10}, {40, 3, 10}, {12, 6, 7}, {12, 0, 6}, {12, 8, 5}, {12, 3, 3}, {12, 9, 3}};
+    for (const Case& c : cases) EXPECT_EQ(nIronSandYieldOf(c.country, c.province), c.yield) << c.country << "/" << c.province;
+    // A sample place of country 40 and one of province 0.
+    int of40 = PLACE_NONE, of0 = PLACE_NONE;
     for (int p = 0; p < 274; ++p) {
         CPlace& place = GetPlaceById(p);
-        if (place.GetCountryId() == 40) found[0] = p;
-        else if (place.GetProvince() == 6) found[1] = p;
-        else if (place.GetProvince() == 0) found[2] = p;
-        else if (place.GetProvince() == 8) found[3] = p;
-        else found[4] = p;
+        if (place.GetCountryId() == 40) of40 = p;
+        else if (place.GetProvince() == 0) of0 = p;
     }
-    const int yields[5] = {10, 7, 6, 5, 3};
-    for (int i = 0; i < 5; ++i) {
-        if (found[i] == PLACE_NONE) continue;
-        EXPECT_EQ(nGetIronSandYield(found[i]), yields[i]) << i;
-    }
-    EXPECT_NE(found[0], PLACE_NONE);
-    EXPECT_NE(found[2], PLACE_NONE);
+    ASSERT_NE(of40, PLACE_NONE);
+    ASSERT_NE(of0, PLACE_NONE);
+    EXPECT_EQ(nGetIronSandYield(of40), 10);
+    EXPECT_EQ(nGetIronSandYield(of0), 6);
 }
 
 TEST_F(Smithy, TheBladeArtsOfTheirOwnTownsAndTheLesserArtElsewhere) {
