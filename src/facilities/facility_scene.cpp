@@ -8,6 +8,7 @@
 #include "events/event_manager.h"
 #include "events/trigger.h"
 #include "facilities/artisan.h"
+#include "facilities/court_noble.h"
 #include "facilities/farm.h"
 #include "facilities/horse_dealer.h"
 #include "facilities/musician_house.h"
@@ -397,6 +398,7 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_TOWN && facility == 14) return new CFarmScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 13) return new CArtisanScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 10) return new CMusicianHouseScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 16) return new CCourtNobleScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);
