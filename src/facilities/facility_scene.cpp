@@ -12,6 +12,7 @@
 #include "facilities/farm.h"
 #include "facilities/horse_dealer.h"
 #include "facilities/musician_house.h"
+#include "facilities/palace.h"
 #include "facilities/place_services.h"
 #include "facilities/residences.h"
 #include "facilities/rice_dealer.h"
@@ -399,6 +400,7 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_TOWN && facility == 13) return new CArtisanScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 10) return new CMusicianHouseScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 16) return new CCourtNobleScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 17) return new CPalaceScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);
