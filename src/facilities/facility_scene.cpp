@@ -11,6 +11,7 @@
 #include "facilities/court_noble.h"
 #include "facilities/farm.h"
 #include "facilities/horse_dealer.h"
+#include "facilities/martial_arts_hall.h"
 #include "facilities/musician_house.h"
 #include "facilities/palace.h"
 #include "facilities/place_services.h"
@@ -401,6 +402,7 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_TOWN && facility == 10) return new CMusicianHouseScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 16) return new CCourtNobleScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 17) return new CPalaceScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 19) return new CMartialArtsHallScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);
