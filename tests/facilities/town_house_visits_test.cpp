@@ -4,6 +4,8 @@
 #include "facilities/court_noble.h"
 #include "info/item_list.h"
 #include "melee/fight.h"
+#include "melee/fight_party.h"
+#include "world/house_tables.h"
 #include "tests/facilities/facility_fixture.h"
 #include "world/force.h"
 #include "world/item_table.h"
@@ -104,6 +106,19 @@ TEST_F(TownHouseVisit, TheSwordContestsBouts) {
     EXPECT_EQ(nTakeFightCount(), 8);
     EXPECT_TRUE(Said(9674));
     EXPECT_EQ(GetProtagonistTable().GetPalaceContestStage(), 3);
+}
+
+TEST_F(TownHouseVisit, AHallChallenge) {
+    GetProtagonist().SetSchool(3);
+    GetMartialSectTable().SetMasteryScroll(3, 1);
+    SetFixedPartyFightResult(0);
+    GetWorld().CWorldHeader::Record().chosenPerson = 704;
+    // "踢館", yes, "報上名號", "帶走招牌".
+    Tour("hall_challenge", {5, 1, 0, 0});
+    VisitFacility(205, 19);
+    SetFixedPartyFightResult(-1);
+    EXPECT_TRUE(Said(7225));
+    EXPECT_EQ(GetMartialSectTable().GetSect(8).GetChallengeClosedMonths(), 6);
 }
 
 }  // namespace
