@@ -32,7 +32,7 @@ struct ProtagonistRecord {
     uint8_t lastTrainedSkill;
     uint8_t trainingCount;
     uint8_t health;              // 1..100, at most 80 while ill
-    uint8_t byte31;
+    uint8_t palaceContestStage;  // 2 lost, 3 won; 2..4 close the contest
     uint16_t rival;
     uint16_t jobPerson;
     uint16_t weapon;
@@ -162,6 +162,8 @@ public:
     int GetJobPerson() const { return m_state.jobPerson; }
     void SetJobPerson(int id);
     int GetEquippedWeapon() const { return m_state.weapon; }
+    int GetPalaceContestStage() const { return m_state.palaceContestStage; }
+    void SetPalaceContestStage(int stage) { m_state.palaceContestStage = static_cast<uint8_t>(stage); }
     int GetEquippedArmour() const { return m_state.armour; }
     void SetEquippedWeapon(int id);
     void SetEquippedArmour(int id);
