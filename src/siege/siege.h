@@ -14,6 +14,9 @@
 // from the place's defence, the attacker as side 1, the garrison as side 0
 // (state 4 when there is none).
 void OpenSiege(CWarRecord& record, int army, int place);
+// The works of a siege from the place's scale class and defence (the
+// starting defence kept; a defence of 0 leaves a main keep of 100).
+void SetSiegeWorks(WarHeaderRecord& header, int scaleClass, int defence);
 // The army joins the attackers as relief (sides 2..4); none free: it goes home.
 void JoinSiegeAsRelief(CWarRecord& record, int army, int place);
 // Forms the place's garrison in a free army record of 30..59 (army 0 when the
