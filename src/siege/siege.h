@@ -77,6 +77,14 @@ int DoCrossbowVolley(int position, int slot);
 int DoBombardUnits(int position, int slot);
 int DoBombardWork(int position, int slot);
 int DoSiegeTactic(int slot);
+// What holding units set against a storm: 300, the first of the highest
+// values in full and a quarter of every other, within 300..2100.
+int nGetHoldersResistance(const int* values, int count);
+// One target's loss to a volley (kind 0 arrows, 1 crossbows, 2 bombardment
+// from the distance) of a unit of power P with the draw k, shared among the
+// targets of the area.
+int nGetVolleyLoss(int k, int power, int guard, int targets, int kind, int area, int defendingTarget, int startDefence,
+                   int distance);
 int nGetUnitAttackPower(int slot, int kind);
 int nGetUnitHoldValue(int slot);
 int nGetUnitArcheryPower(int slot, int kind);
