@@ -206,3 +206,26 @@ TEST_F(SiegeTest, TakingOverTheDefenceWithoutANewGarrisonChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using siegetest::SiegeTest;
+
+TEST_F(SiegeTest, TheSampleHoldsCastlesOfEveryScaleClassAndOneWithoutDefence) {
+    bool classes[4] = {};
+    for (int c = 0; c < CASTLE_COUNT; ++c) classes[GetPlaceById(c).GetScaleClass()] = true;
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(classes[k]) << k;
+    // Castle 45 stands at place-name entry 45: at scale class 3 its own plan.
+    EXPECT_EQ(GetPlaceById(45).GetNameId(), 45);
+    EXPECT_EQ(GetPlaceById(45).GetScaleClass(), 3);
+    EXPECT_EQ(GetSiegeLayoutCategory(45), 18);
+    EXPECT_EQ(GetPlaceById(41).GetScaleClass(), 3);
+    EXPECT_EQ(GetPlaceById(49).GetDefence(), 0);
+    // A siege of the castle without defence has a keep of 100 and nothing else.
+    CWarRecord& r = Record(49);
+    SetSiegeWorks(r.Header(), GetPlaceById(49).GetScaleClass(), GetPlaceById(49).GetDefence());
+    for (int w = 0; w < 5; ++w) EXPECT_EQ(r.Header().GetWork(w), 0) << w;
+    EXPECT_EQ(r.Header().GetWork(5), 100);
+}
+
+}  // namespace
