@@ -7,6 +7,8 @@
 #include "world/ids.h"
 #include "world/place.h"
 #include "world/world_data.h"
+#include "world/land_map.h"
+#include "tests/world/field_army.h"
 
 #include "ratio_reporter.h"
 #include "sample_world.h"
@@ -25,16 +27,9 @@ constexpr int kFirstArmy = 50;
 
 // An army of the owner at the place, well fed, besieging or holding it.
 void PlaceArmy(int index, int owner, int place, int holds) {
-    CArmy& a = GetArmyByIndex(index);
-    a.Clear();
-    ArmyRecord& r = a.Record();
-    r.state.word |= ARMY_ACTIVE;
-    r.state.owner = static_cast<uint8_t>(owner);
-    r.state.place = static_cast<uint16_t>(place);
-    r.troops.soldiers = 5000;
-    r.troops.morale = 100;
-    r.troops.training = 60;
-    r.troops.provisions = 1000000;
+    CArmy& a = worldtest::FieldArmy(index, owner, place, GetPlaceMapPoint(place), 5000);
+    a.Record().troops.training = 60;
+    a.Record().troops.provisions = 1000000;
     if (holds) a.SetPlaceTargetKind7(place, 0);
     else a.SetAttackTarget(place, 0);
 }
