@@ -205,3 +205,64 @@ TEST_F(SiegeTest, RemovingAnArmysSideEmptiesItAndDecidesALostMainSide) {
 }
 
 }  // namespace
+
+namespace {
+
+using siegetest::SiegeTest;
+
+// Castle 6 of force 2 besieged by a strong army of force 0 with only the keep
+// left standing: the defenders' score is far below 301, the attackers' far
+// above.
+CWarRecord& BesiegeCastleSix() {
+    CWarRecord& r = GetWarTable().GetRecordClamped(0);
+    r.Clear();
+    r.SetPlaceId(6);
+    r.SetState(WAR_STATE_UNDER_WAY);
+    SetSiegeWorks(r.Header(), 2, 60);
+    CArmy& g = fieldtest::RaiseSampleArmy(30, 6, GetPlaceMapPoint(6));
+    g.SetPlaceTargetKind7(6, 0);
+    CArmy& a = fieldtest::RaiseSampleArmy(5, 0, GetPlaceMapPoint(6));
+    a.SetAttackTarget(6, 0);
+    r.SetSideFromArmy(0, 30);
+    r.SetSideFromArmy(1, 5);
+    DeploySiegeSide(r, 0, 0);
+    DeploySiegeSide(r, 1, 0);
+    for (int slot = 5; slot < 10; ++slot) r.Unit(slot).morale = 200;
+    for (int slot = 0; slot < 5; ++slot) r.Unit(slot).morale = 5;
+    // Every work but the keep has fallen.
+    for (int w = 0; w < 5; ++w) r.Header().SetWork(w, r.Header().IsWorkPresent(w), 0);
+    r.Header().SetWork(5, 1, 100);
+    SetCurrentSiege(&r);
+    return r;
+}
+
+TEST_F(SiegeTest, ALosingCampAsksForReliefOnAThirtyPercentDrawAndWaitsFifteenDays) {
+    CWarRecord& r = BesiegeCastleSix();
+    ASSERT_LT(nGetSiegeScore(r, 0), 301);
+    ASSERT_GE(nGetSiegeScore(r, 1), 301);
+    // A countdown running or a request made today: no new request.
+    r.Header().SetReliefDelay(0, 3);
+    ConsiderReliefRequests();
+    EXPECT_EQ(r.Header().GetReliefDelay(0), 3);
+    // The first seed whose draw succeeds and whose request is granted.
+    int granted = 0;
+    int drawnWithoutRequest = 0;
+    for (uint32_t seed = 1; seed <= 40 && !granted; ++seed) {
+        SetRandomSeed(seed);
+        r.Header().SetReliefDelay(0, 0);
+        const bool draw = NextRandom() % 100 < 30;
+        SetRandomSeed(seed);
+        ConsiderReliefRequests();
+        if (!draw) {
+            EXPECT_EQ(r.Header().GetReliefDelay(0), 0) << seed;
+            ++drawnWithoutRequest;
+        }
+        if (r.Header().GetReliefDelay(0) == 15) granted = static_cast<int>(seed);
+    }
+    EXPECT_NE(granted, 0) << "no seed of the first 40 brings relief to castle 6";
+    EXPECT_GT(drawnWithoutRequest, 0);
+    // The winning camp asks nothing.
+    EXPECT_EQ(r.Header().GetReliefDelay(1), 0);
+}
+
+}  // namespace
