@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the siege table's check as its saved block; a
+// Feeds arbitrary bytes (the first 19,800 of them) to the siege table's check as its saved block; a
 // block it accepts is put in place and each record in use is read the ways
 // the siege day reads it: the score, the camps' troops, the units of every
 // area, the front works and the distances between areas.
@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CWarTable& table = GetWarTable();
-    if (size != CWarTable::SAVED_SIZE || !table.bIsSavedBlockValid(data)) return 0;
-    std::memcpy(table.Rows(), data, size);
+    if (size < CWarTable::SAVED_SIZE || !table.bIsSavedBlockValid(data)) return 0;
+    std::memcpy(table.Rows(), data, CWarTable::SAVED_SIZE);
     for (int i = 0; i < WAR_RECORD_COUNT; ++i) {
         CWarRecord& r = table.GetRecordClamped(i);
         if (!r.bIsInUse()) continue;

@@ -2,6 +2,9 @@
 // side, relief, convoys and a place without defenders.
 #include "siege_fixture.h"
 
+#include "events/event_manager.h"
+#include "events/script_player.h"
+#include "events/trigger.h"
 #include "world/faction.h"
 #include "world/person.h"
 #include "world/queries.h"
@@ -226,6 +229,33 @@ TEST_F(SiegeTest, TheSampleHoldsCastlesOfEveryScaleClassAndOneWithoutDefence) {
     SetSiegeWorks(r.Header(), GetPlaceById(49).GetScaleClass(), GetPlaceById(49).GetDefence());
     for (int w = 0; w < 5; ++w) EXPECT_EQ(r.Header().GetWork(w), 0) << w;
     EXPECT_EQ(r.Header().GetWork(5), 100);
+}
+
+}  // namespace
+
+namespace {
+
+using siegetest::SiegeTest;
+
+TEST_F(SiegeTest, TriggerThirteenFiresForANewSiegeOnlyAndItsUnitsAreFormed) {
+    CTriggerContext other;
+    other.InitPerson(TRIGGER_PERSON_TALK, 5);
+    GetEventScriptPlayer()->SetContext(other);
+    CArmy& a = Raised(5, 0, GetPlaceMapPoint(6));
+    a.SetAttackTarget(6, 0);
+    StartSiege(6, 5);
+    const CTriggerContext& fired = GetEventScriptPlayer()->GetContext();
+    EXPECT_EQ(fired.nGetKind(), 13);
+    CWarRecord* r = GetWarTable().GetRecordByPlace(6);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Side(1).flags & 1, 1);
+    // A relief joining the running siege fires nothing.
+    GetEventScriptPlayer()->SetContext(other);
+    CArmy& relief = worldtest::FieldArmy(10, 0, 0, GetPlaceMapPoint(6));
+    relief.SetAttackTarget(6, 0);
+    StartSiege(6, 10);
+    EXPECT_EQ(r->GetSideArmyIndex(2), 10);
+    EXPECT_EQ(GetEventScriptPlayer()->GetContext().nGetKind(), TRIGGER_PERSON_TALK);
 }
 
 }  // namespace
