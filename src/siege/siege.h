@@ -14,6 +14,9 @@
 // from the place's defence, the attacker as side 1, the garrison as side 0
 // (state 4 when there is none).
 void OpenSiege(CWarRecord& record, int army, int place);
+// The works of a siege from the place's scale class and defence (the
+// starting defence kept; a defence of 0 leaves a main keep of 100).
+void SetSiegeWorks(WarHeaderRecord& header, int scaleClass, int defence);
 // The army joins the attackers as relief (sides 2..4); none free: it goes home.
 void JoinSiegeAsRelief(CWarRecord& record, int army, int place);
 // Forms the place's garrison in a free army record of 30..59 (army 0 when the
@@ -74,6 +77,14 @@ int DoCrossbowVolley(int position, int slot);
 int DoBombardUnits(int position, int slot);
 int DoBombardWork(int position, int slot);
 int DoSiegeTactic(int slot);
+// What holding units set against a storm: 300, the first of the highest
+// values in full and a quarter of every other, within 300..2100.
+int nGetHoldersResistance(const int* values, int count);
+// One target's loss to a volley (kind 0 arrows, 1 crossbows, 2 bombardment
+// from the distance) of a unit of power P with the draw k, shared among the
+// targets of the area.
+int nGetVolleyLoss(int k, int power, int guard, int targets, int kind, int area, int defendingTarget, int startDefence,
+                   int distance);
 int nGetUnitAttackPower(int slot, int kind);
 int nGetUnitHoldValue(int slot);
 int nGetUnitArcheryPower(int slot, int kind);
