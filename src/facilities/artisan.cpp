@@ -5,6 +5,7 @@
 #include "info/item_window.h"
 #include "info/person_window.h"
 #include "persons/interaction_talk.h"
+#include "persons/valuable_search.h"
 #include "persons/visit_greeting.h"
 #include "ui/message_text.h"
 #include "ui/popup_menu.h"
@@ -113,7 +114,7 @@ int CArtisanScene::nOrderDays() const {
 
 void CArtisanScene::Arrive() {
     if (!m_greeting) return;
-    if (TryObtainValuableOnVisit(m_keeper)) {
+    if (SearchValuableOnVisit(m_keeper)) {
         SetLeaveFlag();
         return;
     }

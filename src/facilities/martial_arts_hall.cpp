@@ -6,12 +6,13 @@
 #include "info/person_window.h"
 #include "melee/fight.h"
 #include "melee/fight_party.h"
+#include "persons/gates.h"
 #include "persons/interaction_talk.h"
 #include "persons/martial_arts.h"
 #include "persons/registration.h"
 #include "persons/sparring.h"
+#include "persons/valuable_search.h"
 #include "persons/visit_greeting.h"
-#include "persons/gates.h"
 #include "events/talk_services.h"
 #include "shell/scene_navigator.h"
 #include "sim/band_commissions.h"
@@ -233,7 +234,7 @@ int CMartialArtsHallScene::bCheckArrival() {
     CPerson& K = Person(k);
     const int sk = KeeperIsOfficer() ? K.GetSchool() : SECT_NONE;
     const int sp = Hero().GetSchool();
-    if (TryObtainValuableOnVisit(k)) return 0;
+    if (SearchValuableOnVisit(k)) return 0;
     if (KeeperIsOfficer() && K.IsAbsent()) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(k), 2);
         Says(1097, 7000);

@@ -9,6 +9,7 @@
 #include "persons/interaction_talk.h"
 #include "persons/interaction_tools.h"
 #include "persons/registration.h"
+#include "persons/valuable_search.h"
 #include "persons/visit_greeting.h"
 #include "ui/message_text.h"
 #include "ui/popup_menu.h"
@@ -72,7 +73,7 @@ void CMusicianHouseScene::Enter() {
 void CMusicianHouseScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }
 
 void CMusicianHouseScene::CheckArrival() {
-    if (TryObtainValuableOnVisit(m_keeper)) {
+    if (SearchValuableOnVisit(m_keeper)) {
         SetLeaveFlag();
         return;
     }
