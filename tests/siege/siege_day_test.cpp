@@ -162,13 +162,13 @@ TEST_F(SiegeTest, TheWriteBackCapsTheArmysStores) {
     s.ironclads = 600;
     r.WriteBackArmies();
     const ArmyTroopRecord& t = a.Record().troops;
-    EXPECT_EQ(t.soldiers, 150000u);
-    EXPECT_EQ(t.horses, 60000);
-    EXPECT_EQ(t.guns, 60000);
-    EXPECT_EQ(t.cannons, 6000);
-    EXPECT_EQ(t.smallShips, 5000);
-    EXPECT_EQ(t.largeShips, 500);
-    EXPECT_EQ(t.ironclads, 500);
+    EXPECT_EQ(+t.soldiers, 150000u);
+    EXPECT_EQ(+t.horses, 60000);
+    EXPECT_EQ(+t.guns, 60000);
+    EXPECT_EQ(+t.cannons, 6000);
+    EXPECT_EQ(+t.smallShips, 5000);
+    EXPECT_EQ(+t.largeShips, 500);
+    EXPECT_EQ(+t.ironclads, 500);
     // Units add their troops and equipment; morale is weighted by troops.
     CWarRecord& q = Record(6);
     CArmy& b = Side(q, 1, 6, 0);
