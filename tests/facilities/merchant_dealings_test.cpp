@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,23 @@ TEST_F(MerchantDealings, TheAppointmentNeedsRightAboveLeftAndAFreeSlot) {
     EXPECT_EQ(talk.Ids().front(), "S8200");
     EXPECT_EQ(talk.lines.front().speaker, GetProtagonistId());
     Force0().DropMerchantHouse(3);
+}
+
+TEST_F(MerchantDealings, StrikingOffThePurveyorCostsNameAndFavour) {
+    ASSERT_TRUE(Force0().bTradesWithHouse(0));
+    CPerson& k = GetAnyPersonById(kMaster0);
+    k.SetIntimacy(70);
+    const int notoriety = Hero().GetNotoriety();
+    auto scene = Visit(kMaster0);
+    talk.answers = {1};
+    scene->StrikeOffPurveyor();
+    EXPECT_NE(talk.IndexOf(8210), -1);
+    EXPECT_NE(talk.IndexOf(8216), -1);
+    EXPECT_FALSE(Force0().bTradesWithHouse(0));
+    EXPECT_EQ(Hero().GetNotoriety(), std::min(notoriety + 5, 100));
+    EXPECT_EQ(k.GetIntimacy(), 1);
+    EXPECT_TRUE(scene->GetLeaveFlag());
+    Force0().AddMerchantHouse(0);
 }
 
 TEST_F(MerchantDealings, TheRestrictionNeedsTenThousandAndSetsTheRoutesCounterToSix) {

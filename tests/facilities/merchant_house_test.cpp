@@ -102,6 +102,24 @@ TEST_F(MerchantHouse, AnOwnOrganisationEndsTheVisitAtItsOwnHouseAProjectsHouseOr
     }
 }
 
+TEST_F(MerchantHouse, AMemberAtHomeReportsHisFinishedOrderToTheMaster) {
+    Hero().SetFaction(kHouseFaction);
+    Hero().SetClass(10, 0, 0);
+    const int home = Hero().GetHomePlaceId();
+    Hero().SetHomePlace(kMainTown);
+    GetWorld().CWorldHeader::Record().councilCountdown = 30;
+    Hero().AssignJob(115, kMaster, 30, 0, 26, 0, kHouseFaction, PERSON_NONE);
+    Hero().SetJobStatus(2);
+    ASSERT_TRUE(Hero().bHasJobStatus());
+    auto scene = Visit(kMaster, kMainTown);
+    AnswerEverything();  // the report's own windows
+    EXPECT_EQ(scene->bCheckArrival(), 0);
+    EXPECT_TRUE(talk.IndexOf(6174) != -1 || talk.IndexOf(6192) != -1 || talk.IndexOf(6188) != -1);
+    EXPECT_EQ(talk.IndexOf(6408), -1);
+    EXPECT_FALSE(Hero().bHasJobStatus());
+    Hero().SetHomePlace(home);
+}
+
 TEST_F(MerchantHouse, TheClerkSays9186AndThePersonRowsStayHidden) {
     Hero().SetFaction(kHouseFaction);
     GetProtagonistTable().SetOwnFactionId(FACTION_NONE);

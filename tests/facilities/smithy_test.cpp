@@ -188,6 +188,29 @@ TEST_F(Smithy, OneForgeDaySpendsTheRestOfTheDayAndPaysOne) {
     EXPECT_NE(talk.IndexOf(8310), -1);
 }
 
+TEST_F(Smithy, TheSulphurAndCharcoalGoalsStayWithinOneTo275) {
+    CProtagonist& state = GetProtagonistTable();
+    CTown& town = GetTownById(kTown);
+    auto scene = Visit();
+    for (int kind : {13, 14}) {
+        const int goods = kind == 13 ? 66 : 73;
+        const int kept = town.GetGoodsPricePercent(goods);
+        for (int percent : {1, 50, 100, 250}) {
+            town.SetGoodsPricePercent(goods, percent);
+            for (uint32_t seed : {1u, 2u, 3u}) {
+                SetRandomSeed(seed);
+                scene->StartSmithyWork(kind);
+                EXPECT_GE(state.GetWorkGoal(), 1) << kind << " " << percent;
+                EXPECT_LE(state.GetWorkGoal(), 275) << kind << " " << percent;
+                EXPECT_EQ(state.GetWorkBudget(), 200);
+                EXPECT_EQ(state.GetWorkTarget(), goods);
+                EXPECT_EQ(state.GetWorkDaysLeft(), 60);
+            }
+        }
+        town.SetGoodsPricePercent(goods, kept);
+    }
+}
+
 TEST_F(Smithy, TheWageOfAReport) {
     struct Case {
         int delivered, goal, wage;
