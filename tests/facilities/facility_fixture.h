@@ -88,6 +88,17 @@ protected:
             PressEnter();
         };
     }
+    // As above, but every question is answered yes (a menu its first row)
+    // rather than closed: the answer does not hang on whether the Enter key
+    // reaches the question before the tick closes it.
+    void AnswerYesToEverything() {
+        g_onTick = [this] {
+            const std::string& last = g_MessageWindow.GetLastText();
+            if (g_MessageWindow.bIsOpen() && (said.empty() || said.back() != last)) said.push_back(last);
+            if (g_ModalDepth > 0) g_ModalResult = 0;
+            PressEnter();
+        };
+    }
     static void PressEnter() { PressEnterKey(); }
     // A visit captured on the way: each new talk text and each menu or
     // dialog before it is answered (the answers in order, then a close;

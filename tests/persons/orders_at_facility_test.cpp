@@ -19,7 +19,7 @@ protected:
         FacilityTest::SetUp();
         Hero().SetFaction(1);
         Hero().ClearJob();
-        AnswerEverything();
+        AnswerYesToEverything();
     }
     static void Give(int type, int target, int second) {
         Hero().AssignJob(type, 1, 30, 0, target, second, 1, 1);

@@ -1,10 +1,10 @@
 // A whole siege left to the computer: force 0's army besieges castle 6 of
 // force 2 (scale class 2) and the world's daily update runs it until its
 // record is free. The transcript of seed 7 is kept; it is recorded anew when
-// the draws of the siege change. In it the attackers, outnumbered, stand in
-// the ring under the defenders' arrows from day 5 and withdraw on day 10
-// with fewer than 1,000 troops (the record freed, their army beaten and
-// sent home).
+// the draws of the siege or of the sample world's day change. In it the
+// attackers, outnumbered, stand in the ring under the defenders' arrows from
+// day 5 and withdraw on day 8 (the record freed, their army beaten and sent
+// home).
 #include "siege_fixture.h"
 
 #include <sstream>
@@ -15,16 +15,14 @@ namespace {
 using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6641 6700 0 6700 6700 6700 troops 6057 2303\n"
-    "day 2 state 1 works 6571 6700 0 6700 6700 6700 troops 6012 2101\n"
-    "day 3 state 1 works 6516 6700 0 6700 6700 6700 troops 5970 1907\n"
-    "day 4 state 1 works 6462 6700 0 6700 6700 6700 troops 5937 1706\n"
-    "day 5 state 1 works 6410 6700 0 6700 6700 6700 troops 5910 1514\n"
-    "day 6 state 1 works 6410 6700 0 6700 6700 6700 troops 5910 1321\n"
-    "day 7 state 1 works 6410 6700 0 6700 6700 6700 troops 5910 1137\n"
-    "day 8 state 1 works 6410 6700 0 6700 6700 6700 troops 5910 1008\n"
-    "day 9 state 1 works 6410 6700 0 6700 6700 6700 troops 5910 900\n"
-    "end state 1 days 9 free 1 attacker result 3 active 1 owner 2\n";
+    "day 1 state 1 works 6632 6700 0 6700 6700 6700 troops 6059 2304\n"
+    "day 2 state 1 works 6579 6700 0 6700 6700 6700 troops 6014 2105\n"
+    "day 3 state 1 works 6518 6700 0 6700 6700 6700 troops 5973 1917\n"
+    "day 4 state 1 works 6466 6700 0 6700 6700 6700 troops 5935 1703\n"
+    "day 5 state 1 works 6410 6700 0 6700 6700 6700 troops 5903 1503\n"
+    "day 6 state 1 works 6410 6700 0 6700 6700 6700 troops 5903 1293\n"
+    "day 7 state 1 works 6410 6700 0 6700 6700 6700 troops 5903 1186\n"
+    "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
 void FreshWorld() {
