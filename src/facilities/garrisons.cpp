@@ -99,6 +99,8 @@ int nRunFacilityDrill(int kind, int keeper, int place) {
 
 void SetFixedDrillScore(int score) { g_fixedDrillScore = score; }
 
+int bIsSpyCaught(int watch, int stealth, int draw) { return draw <= watch * 4 / 5 - stealth + 7 ? 1 : 0; }
+
 CGarrisonScene::CGarrisonScene(CPlace& place, Kind kind) : m_place(place.GetPlaceId()), m_kind(kind) {}
 
 void CGarrisonScene::Enter() {
@@ -579,9 +581,7 @@ void CGarrisonScene::RunSpying() {
             break;
         }
         ++m_watch;
-        const int w = Rand(10);
-        const int t = m_watch * 4 / 5 - stealth + 7;
-        if (w <= t) {
+        if (bIsSpyCaught(m_watch, stealth, Rand(10))) {
             talk.Say(m_keeper, 7040, Me());
             talk.Say(Me(), 7041, Me());
             break;

@@ -84,6 +84,10 @@ public:
     int bBecomeSailor() { return bJoinBand(); }
 };
 
+// After an attempt: caught when the draw of Rand(10) is not above
+// watch x 4 / 5 - stealth + 7, a chance of (t + 1) in 10.
+int bIsSpyCaught(int watch, int stealth, int draw);
+
 // The field-battle drill of the garrisons and the navy lesson (kinds 3, 6,
 // 7, 8); a test may fix its score (-1 plays it again).
 int nRunFacilityDrill(int kind, int keeper, int place);

@@ -50,6 +50,12 @@ struct Crew {
     // A missing member's line is the leader's.
     int Voice(int id) const { return id == kNobody ? ids[0] : id; }
     int Level(int id, int skill) const { return id == kNobody ? 0 : Person(id).GetSkillLevel(skill); }
+    // Member k still carries the order: a short crew lost it when it was
+    // gathered, and its job record is then left alone.
+    bool Carries(int k, int order) const {
+        return k >= 0 && k < n && bIsPersonId(ids[k]) && Person(ids[k]).bHasJobStatus() &&
+               Person(ids[k]).GetJobType() == order;
+    }
 };
 
 Crew Gather(int person, int max, int type) {
@@ -182,7 +188,7 @@ int SubdueScene(const Crew& c, int) {
         const int won = WaterBanditBattle(c);
         if (won <= 0) return won;
         for (int k = 0; k < c.n; ++k)
-            if (bIsPersonId(c.ids[k])) Person(c.ids[k]).nAddJobResult(1);
+            if (c.Carries(k, 71)) Person(c.ids[k]).nAddJobResult(1);
     }
     return 1;
 }
@@ -318,7 +324,7 @@ int RunFrame(int order, int place, Scene scene) {
         }
         }
         for (int k = 0; k < c.n; ++k) {
-            if (!bIsPersonId(c.ids[k])) continue;
+            if (!c.Carries(k, order)) continue;
             CPerson& m = Person(c.ids[k]);
             if (order != 71 || m.GetJobResult() == 0) m.SetJobResult(1);
         }
@@ -328,7 +334,7 @@ int RunFrame(int order, int place, Scene scene) {
         for (int k = 0; k < c.n; ++k) {
             if (!bIsPersonId(c.ids[k])) continue;
             Person(c.ids[k]).nSubFame(k == 0 ? 3 : 2);
-            Person(c.ids[k]).SetJobResult(0);
+            if (c.Carries(k, order)) Person(c.ids[k]).SetJobResult(0);
         }
     }
     if (order == 70) {
@@ -340,7 +346,7 @@ int RunFrame(int order, int place, Scene scene) {
     PayGold(10 * funds);
     GetArmyByIndex(0).Disband();
     for (int k = 0; k < c.n; ++k) {
-        if (!bIsPersonId(c.ids[k])) continue;
+        if (!c.Carries(k, order)) continue;
         Person(c.ids[k]).nSubJobFunds(funds);
         Person(c.ids[k]).SetJobStatus(3);
     }
@@ -367,7 +373,7 @@ void TakeShips(const Crew& c, int amount, int fort) {
     const int home = Person(c.L()).GetHomePlaceId();
     if (bIsSeaFortId(home)) GetSeaFortById(home).AddShips(take);
     for (int k = 0; k < c.n; ++k)
-        if (bIsPersonId(c.ids[k])) Person(c.ids[k]).SetJobResult(std::min(amount, kResultCap));
+        if (c.Carries(k, 69)) Person(c.ids[k]).SetJobResult(std::min(amount, kResultCap));
 }
 
 // 1 taken, 0 failed, -1 a shell request.
@@ -454,7 +460,7 @@ void AnnounceFleetOrder() {
     Line(c, speaker, order == 74 ? 4225 : 4215, c.L());
     InteractionTalk().Close();
     for (int k = 0; k < c.n; ++k)
-        if (bIsPersonId(c.ids[k])) Person(c.ids[k]).SetJobStatus(2);
+        if (c.Carries(k, order)) Person(c.ids[k]).SetJobStatus(2);
 }
 
 int RunFleetOrderAtPlace(int place) {
@@ -507,5 +513,5 @@ void SeizeShipsAtShipyard(int fort) {
     }
     talk.Close();
     for (int k = 0; k < c.n; ++k)
-        if (bIsPersonId(c.ids[k])) Person(c.ids[k]).SetJobStatus(3);
+        if (c.Carries(k, 69)) Person(c.ids[k]).SetJobStatus(3);
 }

@@ -144,7 +144,6 @@ public:
     int nGetIndex() const override { return 0; }
 
     uint8_t* Record() { return reinterpret_cast<uint8_t*>(&m_state); }
-    const uint8_t* Record876() const { return reinterpret_cast<const uint8_t*>(&m_state) + 876; }
     ProtagonistRecord& State() { return m_state; }
     const ProtagonistRecord& State() const { return m_state; }
 
@@ -393,11 +392,6 @@ public:
     int GetWorkDaysLeft() const { return m_state.workDaysLeft; }
     void SetWorkDaysLeft(int days) { m_state.workDaysLeft = static_cast<uint8_t>(days); }
     int nAddJobBalance(int n);
-    // The saltpetre stock of the importing towns: 0 town 215, 1 town 235
-    // (bytes 876 and 877 of the record).
-    int GetSaltpetreStock(int i) const { return i == 0 || i == 1 ? Record876()[i] : 0; }
-    int nSubSaltpetreStock(int i, int n);
-    int nAddSaltpetreStock(int i, int n);
     int nSubJobBalance(int n);
 
     // ---------------------------------------- the event scripts' fields

@@ -1,7 +1,7 @@
 #include "engine/base.h"
 #include "engine/screen_buffer.h"
 #include "facilities/garrisons.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/military_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/calendar.h"
 #include "world/faction.h"
@@ -17,29 +17,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using facilitytest::FacilityTest;
+using facilitytest::HeldPlace;
+using facilitytest::MilitaryFacilityTest;
 
 int Today() { return GetYearIndex() * 360 + (GetMonth() - 1) * 30 + GetDay(); }
 
-// The first held place in the range.
-int HeldPlace(int from, int to) {
-    for (int id = from; id < to; ++id)
-        if (bIsValidFactionId(GetPlaceById(id).GetOwnerFactionId()) && bIsPersonId(GetPlaceById(id).GetHolderId()) &&
-            GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-            return id;
-    return PLACE_NONE;
-}
-
-class Garrisons : public FacilityTest {
+class Garrisons : public MilitaryFacilityTest {
 protected:
     void SetUp() override {
-        FacilityTest::SetUp();
+        MilitaryFacilityTest::SetUp();
         castle = HeldPlace(0, CASTLE_COUNT);
         mountain = HeldPlace(FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT);
         sea = HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
@@ -54,15 +47,7 @@ protected:
     }
     void TearDown() override {
         SetFixedDrillScore(-1);
-        FacilityTest::TearDown();
-    }
-    template <class Scene>
-    std::unique_ptr<Scene> Visit(int place) {
-        StandIn(place);
-        auto scene = std::make_unique<Scene>(GetPlaceById(place));
-        CUpdateScope batch;
-        scene->Show();
-        return scene;
+        MilitaryFacilityTest::TearDown();
     }
     // The protagonist serves the castle's owner without holding it.
     void JoinOwnerOf(int place) { Hero().SetFaction(GetPlaceById(place).GetOwnerFactionId()); }
@@ -251,21 +236,16 @@ TEST_F(Garrisons, TheSpyIsCaughtWhenTheWatchRollFails) {
     EXPECT_EQ(c.GetIntelDetail(1), 2);
     EXPECT_EQ(c.GetIntelDetail(2), 2);
     EXPECT_EQ(scene->GetStayFlag(), 0u);
-    // At stealth 0 the third watch roll catches with t = 2 * 4 / 5 + 7 = 8: 9 in 10.
-    c.SetIntelDetail(1, 0);
-    c.SetIntelDetail(2, 0);
-    Hero().SetSkillLevel(7, 0);
-    auto caught = Visit<CCastleGarrisonScene>(castle);
-    for (uint32_t seed = 1; seed < 40; ++seed) {
-        SetRandomSeed(seed);
-        talk.lines.clear();
-        talk.answers = {1, 1, 1, 1, 1, 1, 1, 1};
-        caught->RunSpying();
-        const bool wasCaught = talk.Find(7040) != nullptr;
-        EXPECT_TRUE(wasCaught || talk.Find(7039) != nullptr || talk.lines.back().what == 'M');
-        if (wasCaught) {
-            EXPECT_EQ(talk.lines.back().id, 7041u);
-        }
+}
+
+TEST_F(Garrisons, TheWatchCatchesWithTPlusOneInTen) {
+    struct Case {
+        int watch, stealth, t;
+    } cases[] = {{1, 7, 0}, {2, 7, 1}, {5, 7, 4}, {6, 7, 4}, {10, 7, 8}, {1, 0, 7}, {3, 0, 9}, {1, 9, -2}};
+    for (const Case& c : cases) {
+        int caught = 0;
+        for (int draw = 0; draw < 10; ++draw) caught += bIsSpyCaught(c.watch, c.stealth, draw);
+        EXPECT_EQ(caught, std::clamp(c.t + 1, 0, 10)) << c.watch << " " << c.stealth;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "engine/screen_buffer.h"
 #include "facilities/shipyard.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/military_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/calendar.h"
 #include "world/ids.h"
@@ -28,9 +28,7 @@ class Shipyard : public FacilityTest {
 protected:
     void SetUp() override {
         FacilityTest::SetUp();
-        for (int id = FIRST_SEA_FORT; id < PLACE_COUNT && fort == PLACE_NONE; ++id)
-            if (bIsPersonId(GetPlaceById(id).GetHolderId()) && GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-                fort = id;
+        fort = facilitytest::HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
         ASSERT_NE(fort, PLACE_NONE);
         Hero().ClearJob();
         Hero().SetFaction(GetPlaceById(fort).GetOwnerFactionId());

@@ -3,7 +3,7 @@
 #include "facilities/training_grounds.h"
 #include "persons/catalogue_services.h"
 #include "persons/lessons.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/military_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/calendar.h"
 #include "world/ids.h"
@@ -22,7 +22,8 @@
 
 namespace {
 
-using facilitytest::FacilityTest;
+using facilitytest::HeldPlace;
+using facilitytest::MilitaryFacilityTest;
 
 int Today() { return GetYearIndex() * 360 + (GetMonth() - 1) * 30 + GetDay(); }
 
@@ -33,16 +34,12 @@ void Own(int art) {
     if (art < 1118) SetProtagonistCatalogueBit(GetCatalogueCategory(art), art, 1);
 }
 
-class TrainingGrounds : public FacilityTest {
+class TrainingGrounds : public MilitaryFacilityTest {
 protected:
     void SetUp() override {
-        FacilityTest::SetUp();
-        for (int id = FIRST_MOUNTAIN_FORT; id < FIRST_SEA_FORT && mountain == PLACE_NONE; ++id)
-            if (bIsPersonId(GetPlaceById(id).GetHolderId()) && GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-                mountain = id;
-        for (int id = FIRST_SEA_FORT; id < PLACE_COUNT && sea == PLACE_NONE; ++id)
-            if (bIsPersonId(GetPlaceById(id).GetHolderId()) && GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-                sea = id;
+        MilitaryFacilityTest::SetUp();
+        mountain = HeldPlace(FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT);
+        sea = HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
         ASSERT_NE(mountain, PLACE_NONE);
         ASSERT_NE(sea, PLACE_NONE);
         Hero().ClearJob();
@@ -58,15 +55,7 @@ protected:
     }
     void TearDown() override {
         SetFixedDrillScore(-1);
-        FacilityTest::TearDown();
-    }
-    template <class Scene>
-    std::unique_ptr<Scene> Visit(int place) {
-        StandIn(place);
-        auto scene = std::make_unique<Scene>(GetPlaceById(place));
-        CUpdateScope batch;
-        scene->Show();
-        return scene;
+        MilitaryFacilityTest::TearDown();
     }
     int mountain = PLACE_NONE, sea = PLACE_NONE;
     CTalkRecorder talk;
@@ -181,6 +170,70 @@ TEST_F(TrainingGrounds, TheSeaLessonIsANavalDrill) {
     scene->Teach();
     ASSERT_NE(talk.Find(9007), nullptr);
     EXPECT_EQ(talk.Find(9007)->number1, 0u);
+}
+
+TEST_F(TrainingGrounds, ARivalBandsMemberSneaksInAndTakesAnArtAtEighty) {
+    // A member of another mountain band than the fort's.
+    int rival = FACTION_NONE;
+    for (int f = FIRST_MOUNTAIN_BAND_FACTION; f < FIRST_WATER_BAND_FACTION && rival == FACTION_NONE; ++f)
+        if (f != GetPlaceById(mountain).GetOwnerFactionId()) rival = f;
+    Hero().SetFaction(rival);
+    ASSERT_EQ(GetProtagonistFactionKind(), FACTION_KIND_MOUNTAIN_BAND);
+    Hero().SetSkillLevel(7, 5);  // Rand(5) < 6: the gate always lets him in
+    auto scene = Visit<CMountainFortTrainingGroundScene>(mountain);
+    scene->Admit();
+    ASSERT_EQ(scene->GetLessonMode(), 1);
+    const int art = scene->GetNextArt(0, 1);
+    ASSERT_LT(art, 1118);
+    SetFixedMiniGameScore(79);
+    talk.lines.clear();
+    scene->StealArt();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6150", "S6155"}));
+    EXPECT_FALSE(ProtagonistOwnsCatalogueEntry(art));
+    SetFixedMiniGameScore(80);
+    const int day = Today();
+    talk.lines.clear();
+    scene->StealArt();
+    EXPECT_NE(talk.Find(6152), nullptr);
+    EXPECT_TRUE(ProtagonistOwnsCatalogueEntry(art));
+    EXPECT_EQ(Today() - day, 20);
+    // Below stratagem 3 he gives up at once.
+    Hero().SetSkillLevel(7, 2);
+    talk.lines.clear();
+    scene->StealArt();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6150", "S6155"}));
+}
+
+TEST_F(TrainingGrounds, TheSeaGroundsRefusalsAndTheCouncil) {
+    for (int a : {1064, 1065, 1012, 1067}) Own(a);
+    Hero().SetSkillLevel(3, 4);
+    auto scene = Visit<CSeaFortTrainingGroundScene>(sea);
+    // Past level 3 with every list art: 9001 for a water band's member who
+    // does not own the fort, 9000 for anybody else.
+    int otherBand = FACTION_NONE;
+    for (int f = FIRST_WATER_BAND_FACTION; f < FACTION_COUNT && otherBand == FACTION_NONE; ++f)
+        if (f != GetPlaceById(sea).GetOwnerFactionId()) otherBand = f;
+    Hero().SetFaction(otherBand);
+    scene->Teach();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S9001"}));
+    Hero().SetFaction(FACTION_NONE);
+    talk.lines.clear();
+    scene->Teach();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S9000"}));
+    // The council 9 days off (countdown 14) stops a 10-day lesson for a
+    // water band's man, not for a mountain band's.
+    Hero().SetSkillLevel(3, 0);
+    GetWorld().CWorldHeader::Record().councilCountdown = 14;
+    Hero().SetFaction(otherBand);
+    talk.lines.clear();
+    talk.answers = {0};
+    scene->Teach();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S9004", "S9006"}));
+    Hero().SetFaction(FIRST_MOUNTAIN_BAND_FACTION);
+    talk.lines.clear();
+    talk.answers = {0};
+    scene->Teach();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S9004", "Q9007", "S9008"}));
 }
 
 }  // namespace

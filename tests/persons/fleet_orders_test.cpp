@@ -1,5 +1,5 @@
 #include "persons/fleet_orders.h"
-#include "tests/facilities/facility_fixture.h"
+#include "tests/facilities/military_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/army_table.h"
 #include "world/band_tables.h"
@@ -28,9 +28,7 @@ class FleetOrders : public FacilityTest {
 protected:
     void SetUp() override {
         FacilityTest::SetUp();
-        for (int id = FIRST_SEA_FORT; id < PLACE_COUNT && fort == PLACE_NONE; ++id)
-            if (bIsPersonId(GetPlaceById(id).GetHolderId()) && GetPlaceById(id).GetHolderId() != facilitytest::kHero)
-                fort = id;
+        fort = facilitytest::HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
         ASSERT_NE(fort, PLACE_NONE);
         band = GetPlaceById(fort).GetOwnerFactionId();
         Hero().ClearJob();
@@ -171,6 +169,36 @@ TEST_F(FleetOrders, TheDispatchAndTheAnnouncement) {
     EXPECT_EQ(RunFleetOrderAtPlace(FIRST_TOWN), 0) << "army 0 is not active";
     AnnounceFleetOrder();
     EXPECT_TRUE(talk.lines.empty());
+}
+
+TEST_F(FleetOrders, AShortCrewPlaysWithNobodyAndKeepsItsLostOrders) {
+    const int port = QuietPort();
+    Hero().SetLuck(1);
+    GiveOrder(70, port, 1);  // the leader alone
+    const int gold = GetProtagonistGold();
+    EXPECT_EQ(BlockShipping(port), 1);
+    // The missing members' lines are the leader's.
+    const TalkLine* order = talk.Find(4269);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->speaker, facilitytest::kHero);
+    EXPECT_EQ(order->listener, PERSON_NONE);  // said to nobody
+    // The order was lost at the gathering: nothing is booked on it, the fleet is paid for.
+    EXPECT_EQ(Hero().GetJobStatus(), 0);
+    EXPECT_LT(GetProtagonistGold(), gold);
+}
+
+TEST_F(FleetOrders, TheAnnouncementBriefsTheCrewAndSetsItUnderWay) {
+    GiveOrder(72, FIRST_TOWN);
+    GetArmyByIndex(0).Record().state.word |= ARMY_ACTIVE;
+    AnnounceFleetOrder();
+    GetArmyByIndex(0).Record().state.word &= static_cast<uint16_t>(~ARMY_ACTIVE);
+    ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S4214", "S4215"}));
+    EXPECT_EQ(talk.lines[0].speaker, facilitytest::kHero);
+    EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(FIRST_TOWN));
+    // The leader is the protagonist: a member answers him.
+    EXPECT_NE(talk.lines[1].speaker, facilitytest::kHero);
+    EXPECT_EQ(talk.lines[1].listener, facilitytest::kHero);
+    for (int id : crew) EXPECT_EQ(GetAnyPersonById(id).GetJobStatus(), 2) << id;
 }
 
 TEST_F(FleetOrders, ASmallFortLosesNoShipsThoughTheResultsRecordTheAmount) {

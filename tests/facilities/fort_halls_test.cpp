@@ -1,0 +1,171 @@
+#include "engine/screen_buffer.h"
+#include "facilities/fort_halls.h"
+#include "tests/facilities/military_fixture.h"
+#include "tests/persons/talk_recorder.h"
+#include "world/calendar.h"
+#include "world/faction.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using facilitytest::HeldPlace;
+using facilitytest::MilitaryFacilityTest;
+
+// The protagonist, a lord's man of the upper set, visits a mountain band's
+// chief in his hall.
+class FortHalls : public MilitaryFacilityTest {
+protected:
+    void SetUp() override {
+        MilitaryFacilityTest::SetUp();
+        mountain = HeldPlace(FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT);
+        sea = HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
+        for (int id = 0; id < CASTLE_COUNT && lordCastle == PLACE_NONE; ++id) {
+            const int f = GetPlaceById(id).GetOwnerFactionId();
+            if (GetFactionKind(f) == FACTION_KIND_FORCE && GetPlaceById(id).GetHolderId() != facilitytest::kHero)
+                lordCastle = id;
+        }
+        ASSERT_NE(mountain, PLACE_NONE);
+        ASSERT_NE(sea, PLACE_NONE);
+        ASSERT_NE(lordCastle, PLACE_NONE);
+        Hero().ClearJob();
+        Hero().SetFaction(GetPlaceById(lordCastle).GetOwnerFactionId());
+        Hero().SetClassBits(7);
+        ASSERT_TRUE(Hero().IsClassInUpperSet());
+        SetProtagonistGold(5000000);
+        AnswerEverything();
+    }
+    CPerson& Keeper(int place) { return GetAnyPersonById(GetPlaceById(place).GetHolderId()); }
+    int mountain = PLACE_NONE, sea = PLACE_NONE, lordCastle = PLACE_NONE;
+    CTalkRecorder talk;
+};
+
+TEST_F(FortHalls, RowsThatAreNeverShownAndTheWorkForALord) {
+    auto hall = Visit<CBanditHallScene>(mountain);
+    ASSERT_EQ(hall->GetAudienceMode(), 2);
+    uint32_t visitor[CFortHallScene::kVisitorRows] = {};
+    hall->FillVisitorMenuFlags(visitor);
+    EXPECT_EQ(visitor[3], 0u) << "襲擊";
+    EXPECT_EQ(visitor[7], 0u) << "船標 for a mountain band's keeper";
+    EXPECT_EQ(visitor[10], 0u);
+    EXPECT_EQ(visitor[11], 0u);
+    EXPECT_EQ(visitor[9], 1u) << "委託工作 for a lord's man of the upper set";
+    uint32_t vassal[CFortHallScene::kVassalRows] = {};
+    hall->FillVassalMenuFlags(vassal);
+    EXPECT_EQ(vassal[5], 0u) << "慫恿謀反";
+    // A water-band keeper offers the ship pass to a ranked stranger.
+    Hero().SetFaction(FACTION_NONE);
+    Hero().SetClassBits(1);
+    auto mansion = Visit<CPirateMansionScene>(sea);
+    mansion->FillVisitorMenuFlags(visitor);
+    EXPECT_EQ(visitor[7], 1u);
+    EXPECT_EQ(visitor[9], 0u);
+    EXPECT_EQ(visitor[8], 0u);
+}
+
+TEST_F(FortHalls, WorkPricesAndTheTargetsByFactionKind) {
+    for (int i : {0, 30, 100}) {
+        EXPECT_EQ(GetBandWorkPrice(15, i), (500 - i) * 10);
+        EXPECT_EQ(GetBandWorkPrice(82, i), (500 - i) * 10);
+        for (int t : {16, 17, 18, 83, 84}) EXPECT_EQ(GetBandWorkPrice(t, i), (800 - i) * 5 * 10) << t;
+    }
+    uint32_t shown[4];
+    FillWorkMenuFlags(shown);
+    EXPECT_EQ(shown[2], 1u) << "謠言 for a lord";
+    for (int id : ListBandWorkTargets()) EXPECT_TRUE(bIsCastleId(id)) << id;
+    EXPECT_FALSE(ListBandWorkTargets().empty());
+    // A water band commissions against sea forts, without rumours.
+    Hero().SetFaction(GetPlaceById(sea).GetOwnerFactionId());
+    FillWorkMenuFlags(shown);
+    EXPECT_EQ(shown[2], 0u);
+    for (int id : ListBandWorkTargets()) {
+        EXPECT_TRUE(bIsSeaFortId(id)) << id;
+        EXPECT_NE(GetPlaceById(id).GetOwnerFactionId(), Hero().GetFactionId());
+    }
+}
+
+TEST_F(FortHalls, SabotageOnAnOrderLowersTheDefenceIn20Days) {
+    const int keeper = GetPlaceById(mountain).GetHolderId();
+    const int target = ListBandWorkTargets().front();
+    CPlace& t = GetPlaceById(target);
+    t.SetDefence(200);
+    Hero().StartJob(16, PERSON_NONE, target, 0, Hero().GetFactionId(), 0);
+    Hero().SetJobStatus(1);
+    Keeper(mountain).SetIntimacy(40);
+    const int gold = GetProtagonistGold();
+    const int day = GetYearIndex() * 360 + (GetMonth() - 1) * 30 + GetDay();
+    CommissionWorkAction(keeper);
+    EXPECT_EQ(gold - GetProtagonistGold(), (800 - 40) * 5 * 10);
+    EXPECT_EQ(GetYearIndex() * 360 + (GetMonth() - 1) * 30 + GetDay() - day, 20);
+    const TalkLine* said = talk.Find(6669);
+    ASSERT_NE(said, nullptr);
+    const int n = static_cast<int>(said->number0);
+    EXPECT_GE(n, 8);
+    EXPECT_LE(n, 15);
+    EXPECT_EQ(Hero().GetJobStatus(), 3);
+    EXPECT_EQ(Hero().GetJobResult(), n);
+}
+
+TEST_F(FortHalls, ARequestDuringTheTwentyDaysBooksNothing) {
+    const int keeper = GetPlaceById(mountain).GetHolderId();
+    const int target = ListBandWorkTargets().front();
+    GetPlaceById(target).SetDefence(200);
+    Hero().StartJob(16, PERSON_NONE, target, 0, Hero().GetFactionId(), 0);
+    Hero().SetJobStatus(1);
+    g_Shell.RequestLeave(0);
+    CommissionWorkAction(keeper);
+    const int code = g_Shell.nGetRequestCode();
+    g_Shell.ClearRequest();
+    EXPECT_NE(code, 0);
+    // Paid and asked for, then nothing told or booked.
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q6658", "S6659", "S6665", "Q6666"}));
+    EXPECT_EQ(talk.Find(6669), nullptr);
+    EXPECT_EQ(Hero().GetJobStatus(), 1);
+}
+
+TEST_F(FortHalls, ObstructionCostsFiftyThousandAndItsChance) {
+    CProtagonist& s = GetProtagonistTable();
+    const int keeper = GetPlaceById(mountain).GetHolderId();
+    int rival = FACTION_NONE;
+    for (int f = FIRST_MERCHANT_HOUSE_FACTION; f < FIRST_MOUNTAIN_BAND_FACTION && rival == FACTION_NONE; ++f)
+        if (bIsPersonId(GetFactionById(f).GetHeadId())) rival = f;
+    ASSERT_NE(rival, FACTION_NONE);
+    const int head = GetFactionById(rival).GetHeadId();
+    struct Case {
+        int mine, theirs, chance;
+    } cases[] = {{5, 0, 90}, {3, 3, 50}, {0, 5, 10}};
+    for (const Case& c : cases) {
+        GetAnyPersonById(keeper).SetSkillLevel(7, c.mine);
+        GetAnyPersonById(head).SetSkillLevel(7, c.theirs);
+        EXPECT_EQ(GetObstructionChance(keeper, rival), c.chance);
+    }
+    // One rival project at 0: the question 5193, then 50000 gold and a value.
+    if (!bIsValidFactionId(s.GetProjectFaction(0))) s.SetProjectFaction(0, FIRST_MERCHANT_HOUSE_FACTION);
+    s.SetProjectFaction(1, rival);
+    s.SetProjectValue(1, 0);
+    s.SetProjectAmount(1, 5000);
+    Hero().SetSkillLevel(13, 5);
+    ASSERT_GE(s.nCountProjects(), 2);
+    const int gold = GetProtagonistGold();
+    talk.answers = {1, 1};
+    RequestObstructionAction(keeper);
+    ASSERT_EQ(talk.Find(5199), nullptr) << "eloquence 5 outweighs the friendship";
+    EXPECT_EQ(talk.Ids()[0], "Q5193");
+    EXPECT_EQ(gold - GetProtagonistGold(), 50000);
+    const int value = s.GetProjectValue(1);
+    EXPECT_TRUE(value == 1000 || value == 150);
+    EXPECT_EQ(s.GetProjectAmount(1), 5000 - value);
+}
+
+}  // namespace
