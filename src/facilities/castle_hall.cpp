@@ -221,7 +221,7 @@ int CCastleHallScene::bCheckArrival() {
 void CCastleHallScene::ReportOrderProgress() {
     CPerson& me = Hero();
     CPerson& k = Person(m_keeper);
-    if (me.GetJobResult() == 65535) {
+    if (me.GetJobResult() == JOB_RESULT_TARGET_GONE) {
         Talk().Say(m_keeper, 6172, Me());
         SyncTeamJobResult();
         GiveUpJob(m_keeper);

@@ -26,7 +26,6 @@ namespace {
 
 constexpr uint32_t kApproachImage = 0x10015033;
 constexpr int kNoApproach = 3;
-constexpr int kLost = 65535;
 
 CPictureWindow* g_OrderBackdrop = nullptr;
 CPictureWindow* g_ApproachPicture = nullptr;
@@ -319,7 +318,7 @@ int AttackPersonOnVisit(int person) {
     if (!me.HasJob(39)) return 0;
     const int t = me.GetJobTarget();
     if (!bIsAnyPersonId(t) || !Person(t).bExists()) {
-        me.SetJobResult(kLost);
+        me.SetJobResult(JOB_RESULT_TARGET_GONE);
         me.SetJobStatus(3);
         return 0;
     }

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kPlaces = 8;
 constexpr int kCourtNoble = 1014;
-constexpr int kLost = 65535;
 
 const char* const* HidingPlaceLabels() {
     static const char* const labels[kPlaces] = {Big5C("地板下面"), Big5C("屋頂下面"), Big5C("室內外頭"),
@@ -47,7 +46,7 @@ int SearchValuableOnVisit(int x) {
     CInteractionTalk& talk = InteractionTalk();
     if (!bIsValidItemId(item) || GetItemById(item).GetOwner() != x || x == kCourtNoble) {
         talk.Narrate(9394);
-        me.SetJobResult(kLost);
+        me.SetJobResult(JOB_RESULT_TARGET_GONE);
         me.SetJobStatus(3);
         return 0;
     }

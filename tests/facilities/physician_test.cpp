@@ -117,6 +117,9 @@ TEST_F(Physician, TheAmountBoundCountsAFreeMedicineAsCostingOne) {
 }
 
 TEST_F(Physician, ATownWithoutPhysicianHasTheStandIn) {
+    // The sample's physicians keep their houses in towns 187 and 204.
+    EXPECT_EQ(static_cast<CTown&>(GetPlaceById(187)).GetFacilityOwner(9), 166);
+    EXPECT_EQ(static_cast<CTown&>(GetPlaceById(204)).GetFacilityOwner(9), 685);
     auto& town = static_cast<CTown&>(GetPlaceById(kTown));
     town.SetFacilityOwner(9, 1100);
     CPhysicianScene other(GetPlaceById(kTown));
