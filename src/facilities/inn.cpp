@@ -131,7 +131,7 @@ void CInnScene::Leave(int withModalClose) {
 }
 
 void CInnScene::Enter() {
-    if (bIsValidPlaceId(m_place)) {
+    if (m_place >= FIRST_TOWN && m_place < FIRST_MOUNTAIN_FORT) {
         PickInformantTopic();
         PickRumouredPerson();
         GetWorld().ClearPresentPersons();

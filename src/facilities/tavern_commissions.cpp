@@ -150,6 +150,7 @@ int nChooseCommissionOffer(const JobOfferRecord* offers, int count) {
 // ------------------------------------------------------------------ offers
 
 JobOfferRecord* CTavernScene::Offers() const {
+    if (m_place < FIRST_TOWN || m_place >= FIRST_MOUNTAIN_FORT) return nullptr;
     auto& town = static_cast<CTown&>(GetPlaceById(m_place));
     if (!town.TradeRow()) return nullptr;
     // The tavern's three offers follow the market's in the town's record.

@@ -186,4 +186,21 @@ TEST_F(Inn, AnUnsuitableGiftIsStillConsumed) {
     EXPECT_EQ(GetOfficerById(facilitytest::kHero).GetSpouseId(), PERSON_NONE);
 }
 
+TEST_F(Inn, TheInformantsTopicFollowsTheDay) {
+    for (int day : {2, 8, 14, 20, 26}) {
+        GetWorld().SetDate(GetYearIndex(), GetMonth(), day);
+        auto scene = Scene();
+        const int topic = scene->GetInformantTopic();
+        const int subject = scene->GetInformantSubject();
+        // A castle of the day's commandery, else the cheapest rice.
+        ASSERT_TRUE(topic == 2 || topic == 4) << day;
+        if (topic == 2) {
+            ASSERT_TRUE(bIsCastleId(subject)) << day;
+            EXPECT_EQ(GetPlaceById(subject).GetCountryId(), (GetMonth() * 30 + (GetYearIndex() & 3) + day) % 62);
+        } else if (subject != CInnScene::kNone) {
+            EXPECT_TRUE(subject >= 180 && subject <= 241) << day;
+        }
+    }
+}
+
 }  // namespace

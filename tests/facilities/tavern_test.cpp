@@ -363,6 +363,10 @@ protected:
             PressEnter();
         };
     }
+    void TearDown() override {
+        scene.reset();  // its windows go before the screen they stand on
+        Tavern::TearDown();
+    }
     // Runs the commission with the seed after `prepare`; the fights fought.
     int RunWith(uint32_t seed, std::deque<int> outcomes) {
         script.lines.clear();
