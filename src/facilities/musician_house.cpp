@@ -3,7 +3,6 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "facilities/artisan.h"
-#include "info/item_window.h"
 #include "info/person_window.h"
 #include "minigames/mini_games.h"
 #include "persons/interaction_talk.h"
@@ -256,13 +255,7 @@ void CMusicianHouseScene::AppraiseInstruments() {
         InteractionTalk().Close();
         const int item = InteractionTalk().ChooseItem(items.data(), static_cast<int>(items.size()));
         if (!bIsValidItemId(item)) return;
-        g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
-        Says(m_keeper, 9254);
-        InteractionTalk().Close();
-        GetItemById(item).PutInPlayForProtagonist();
-        ShowItemWindow(item, 0, 1280);
-        PayGold(fee);
-        k.AddIntimacy(10);
+        HandOverAppraisal(m_keeper, item, 9254, fee, 1);
         CompleteFetchCommission(item);
         TryRegisterPerson(m_keeper, 4);
     }
