@@ -15,6 +15,9 @@
 #include "siege/war_table.h"
 #include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "engine/app.h"
+#include "ui/card_window.h"
+#include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
@@ -638,6 +641,93 @@ TEST_F(FieldBattleViewTest, HoveringAHexMovesTheCursorAndOpensTheUnitsPanel) {
     screen.OnHover(at(12, 10));
     EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
     EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+}
+
+// The weather's sound loops on channel 7: rain 67, snow 68; the pictures
+// come only with the screen effects on. Off stops the channel and hides them.
+TEST_F(FieldBattleViewTest, TheWeatherSoundLoopsOnChannelSeven) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    const uint8_t options = g_Shell.nGetOptions();
+    struct Case {
+        int snow, effects, sound, pictures;
+    };
+    for (const Case& c : {Case{0, 1, 67, 1}, Case{1, 1, 68, 2}, Case{0, 0, 67, 0}, Case{1, 0, 68, 0}}) {
+        g_Shell.SetScreenEffects(static_cast<uint32_t>(c.effects));
+        FieldWeatherSoundOn(c.snow);
+        EXPECT_EQ(g_GameSound.GetChannelSE(7), c.sound) << c.snow << c.effects;
+        EXPECT_EQ(map->precipitation, c.pictures) << c.snow << c.effects;
+        if (c.pictures == 2) Shoot("field_battle_snow");
+        FieldWeatherSoundOff();
+        EXPECT_EQ(g_GameSound.GetChannelSE(7), -1);
+        EXPECT_EQ(map->precipitation, 0);
+    }
+    g_Shell.SetOptions(options);
+    g_GameSound.Terminate();
+}
+
+// The close ends the weather's loop and switches back to the music saved
+// before the battle; without one the music stays.
+TEST_F(FieldBattleViewTest, TheCloseBringsBackTheMusicOfBeforeTheBattle) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    g_GameSound.SwitchBGM(17, 1, 0);
+    ASSERT_EQ(g_GameSound.GetBGMNum(), 17);
+    FieldWeatherSoundOn(0);
+    ASSERT_EQ(g_GameSound.GetChannelSE(7), 67);
+    map->previousMusic = 5;
+    screen.Close();
+    EXPECT_EQ(g_GameSound.GetBGMNum(), 5);
+    EXPECT_EQ(map->previousMusic, -1);
+    EXPECT_EQ(g_GameSound.GetChannelSE(7), -1);
+    EXPECT_EQ(g_FieldBattleScreen, nullptr);
+    // Built again without a saved music: the close leaves what plays.
+    ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+    screen.Close();
+    EXPECT_EQ(g_GameSound.GetBGMNum(), 5);
+    g_GameSound.Terminate();
+}
+
+// "情報" opens the officers screen of the player's side in mode 7; a right
+// click closes it and the mode returns.
+TEST_F(FieldBattleViewTest, TheInfoButtonShowsThePlayersOfficers) {
+    map->SetMapMode(3);
+    Script(At(300) + "capture field_battle_info_button\n" + Click(400, 400, 300, "r"));
+    UiEventRecord ev{};
+    ev.x = screen.x + 660;
+    ev.y = screen.y + 28;
+    EXPECT_EQ(screen.OnLeftClick(ev), 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_info_button.png"));
+    EXPECT_EQ(map->GetMapMode(), 3);
+}
+
+// The unit panel's title: a faction's crest before its name.
+TEST_F(FieldBattleViewTest, TheUnitPanelTitleShowsTheFactionsCrest) {
+    const int faction = battle->GetSideArmy(0).GetOwnerFactionId(0);
+    ASSERT_TRUE(faction >= 0 && faction < 120);
+    CPictureCache cache;
+    CSurface* emblem = cache.GetFactionEmblem(faction);
+    ASSERT_NE(emblem, nullptr);
+    screen.ShowUnitPanel(0, 0);
+    sb->Present();
+    Capture("field_battle_panel_crest");
+    const CPoint c = FieldHexCentre(10, 10);
+    const int left = c.x - screen.GetViewOrigin().x < 400 ? 560 : 8;
+    const CPoint middle{emblem->width / 2, emblem->height / 2};
+    const int top = 48 + 8 + 8 + std::min(0, (16 - emblem->height) / 2);
+    EXPECT_EQ(Shown(left + 12 + middle.x, top + middle.y), emblem->GetPixel16(middle));
+    screen.ShowUnitPanel(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+}
+
+// For information (not choosing) a click on a row opens the tactic's card.
+TEST_F(FieldBattleViewTest, TheTacticListForInformationOpensTheTacticsCard) {
+    const uint32_t ids[3] = {7, 27, 36};
+    const uint8_t usable[3] = {1, 0, 1};
+    constexpr int kSecondRowY = 67 + 82 + 15 + 7;
+    Script(Click(400, 200, kSecondRowY) + At(900) + "capture field_battle_tactic_card\n" +
+           Click(1200, 400, 300, "r") + Click(1600, 600, 400, "r"));
+    nChooseTactic(0, ids, usable, 3, 3, 1, 61, 400);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_card.png"));
 }
 
 }  // namespace
