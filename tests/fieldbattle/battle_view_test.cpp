@@ -731,3 +731,37 @@ TEST_F(FieldBattleViewTest, TheTacticListForInformationOpensTheTacticsCard) {
 }
 
 }  // namespace
+
+namespace {
+
+// A unit deployed while the screen stands shows on its slot hex at once.
+TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
+    // Zone 0 of one hex on the plain.
+    FieldMapAttrRecord record = map->Attributes();
+    record.cells[14 * 30 + 12] |= 1u << 4;
+    map->SetAttributes(record);
+    int count = 0;
+    const HexPoint* slots = map->GetZoneSlots(0, &count);
+    ASSERT_EQ(count, 1);
+    Put(1, 1, 0, 500, -1, -1);
+    map->SetUnitHex(1, 1, HexPoint{});
+    // The number plate's area under a hex's marker anchor.
+    auto plate = [&](HexPoint h) {
+        const CPoint a = FieldHexAnchor(h.x, h.y);
+        std::vector<uint16_t> out;
+        for (int dy = 44; dy < 58; ++dy)
+            for (int dx = 8; dx < 36; ++dx) out.push_back(screen.Canvas()->GetPixel16(CPoint{a.x + dx, a.y + dy}));
+        return out;
+    };
+    std::vector<std::vector<uint16_t>> before;
+    for (int i = 0; i < count; ++i) before.push_back(plate(slots[i]));
+    map->DeployUnit(1, 1, 1, 0, 0);
+    const HexPoint at = map->GetUnitHex(1, 1);
+    int slot = -1;
+    for (int i = 0; i < count; ++i)
+        if (slots[i] == at) slot = i;
+    ASSERT_GE(slot, 0);
+    EXPECT_NE(plate(at), before[static_cast<size_t>(slot)]);
+}
+
+}  // namespace
