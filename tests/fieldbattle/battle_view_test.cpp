@@ -240,6 +240,16 @@ protected:
         sb->Present();
         EXPECT_TRUE(std::filesystem::exists(Capture(name))) << name;
     }
+    // A click on the header's button at x; what it opens is captured and
+    // closed with a right click.
+    void PressHeaderButton(int x, const std::string& capture) {
+        Script(At(300) + "capture " + capture + "\n" + Click(400, 400, 300, "r"));
+        UiEventRecord ev{};
+        ev.x = screen.x + x;
+        ev.y = screen.y + 28;
+        EXPECT_EQ(screen.OnLeftClick(ev), 1);
+        EXPECT_TRUE(plat::headless::ScriptDone());
+    }
     uint16_t CanvasAt(HexPoint h, int dx = 36, int dy = 24) const {
         const CPoint p = FieldHexToPixel(h.x, h.y);
         return screen.Canvas()->GetPixel16(CPoint{p.x + dx, p.y + dy});
@@ -344,12 +354,7 @@ TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
 // destination 45; both come back when it is cancelled.
 TEST_F(FieldBattleViewTest, TheSystemButtonRunsTheSystemMenu) {
     g_Shell.SetDestinationCode(DEST_WORLD_MAP);
-    Script(At(300) + "capture field_battle_system_menu\n" + Click(400, 400, 300, "r"));
-    UiEventRecord ev{};
-    ev.x = screen.x + 740;
-    ev.y = screen.y + 28;
-    EXPECT_EQ(screen.OnLeftClick(ev), 1);
-    EXPECT_TRUE(plat::headless::ScriptDone());
+    PressHeaderButton(740, "field_battle_system_menu");
     EXPECT_EQ(map->GetMapMode(), 3);
     EXPECT_EQ(g_Shell.nGetDestinationCode(), static_cast<uint32_t>(DEST_WORLD_MAP));
     EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
@@ -690,12 +695,7 @@ TEST_F(FieldBattleViewTest, TheCloseBringsBackTheMusicOfBeforeTheBattle) {
 // click closes it and the mode returns.
 TEST_F(FieldBattleViewTest, TheInfoButtonShowsThePlayersOfficers) {
     map->SetMapMode(3);
-    Script(At(300) + "capture field_battle_info_button\n" + Click(400, 400, 300, "r"));
-    UiEventRecord ev{};
-    ev.x = screen.x + 660;
-    ev.y = screen.y + 28;
-    EXPECT_EQ(screen.OnLeftClick(ev), 1);
-    EXPECT_TRUE(plat::headless::ScriptDone());
+    PressHeaderButton(660, "field_battle_info_button");
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_info_button.png"));
     EXPECT_EQ(map->GetMapMode(), 3);
 }
