@@ -15,6 +15,7 @@
 #include "persons/martial_arts.h"
 #include "persons/music.h"
 #include "persons/shared_steps.h"
+#include "persons/valuable_search.h"
 #include "persons/visit_greeting.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -232,7 +233,7 @@ int CMerchantHouseScene::bCheckArrival() {
         Says(k, 16434);
         return 0;
     }
-    if (TryObtainValuableOnVisit(k)) return 0;
+    if (SearchValuableOnVisit(k)) return 0;
     const int rival = GetProtagonistRival();
     if (IsPerson(rival)) {
         if (bHasSupplyJob(me) && Chance(15) && bHasSupplyJob(rival)) {

@@ -6,6 +6,7 @@
 #include "minigames/mini_games.h"
 #include "persons/interaction_talk.h"
 #include "persons/interaction_tools.h"
+#include "persons/valuable_search.h"
 #include "persons/visit_greeting.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -129,7 +130,7 @@ void CSmithyScene::CheckArrival() {
         town.SetForgeCounter(kNoOrder);
     }
     CheckRivalAtSmithy(*this);
-    if (TryObtainValuableOnVisit(k)) {
+    if (SearchValuableOnVisit(k)) {
         SetLeaveFlag();
         return;
     }
