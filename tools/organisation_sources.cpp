@@ -194,7 +194,9 @@ bool ReadHouses(const std::string& dir, CompiledWorld& out, std::string& error) 
             return false;
         }
         MerchantHouseRecord* r = RowAt<MerchantHouseRecord>(out.chunks[2], slot);
-        r->word90 = static_cast<uint16_t>(name << 11 | 3 << 4);
+        // The sales tendency 0..8 picks the goods its shops offer (3 unless given).
+        const int tendency = Num(cell("tendency"));
+        r->word90 = static_cast<uint16_t>(name << 11 | (tendency >= 0 && tendency <= 8 ? tendency : 3) << 4);
         r->policyByte = 1;
         r->policyTarget = PLACE_NONE;
         r->strategyTarget = 65535;

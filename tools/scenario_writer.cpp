@@ -269,7 +269,9 @@ void CompileFactions(const WorldSources& sources, CompiledWorld& out) {
 }
 
 // The traits and warrior merit of the persons that person_traits.csv names
-// (an optional file: without it everybody keeps traits 0 and no merit).
+// (an optional file: without it everybody keeps traits 0 and no merit); an
+// optional seventh and eighth column set the greed and the drinking trait
+// (0..3).
 bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::string& error) {
     std::ifstream in(file);
     if (!in) return true;
@@ -299,6 +301,10 @@ bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::strin
                    static_cast<uint32_t>(greed) << 4 | static_cast<uint32_t>(trait[0]) << 8 |
                    static_cast<uint32_t>(trait[1]) << 10 | static_cast<uint32_t>(trait[2]) << 12 |
                    static_cast<uint32_t>(trait[3]) << 16;
+        // An optional eighth value: the drinking trait.
+        if (c.size() >= 8 && !c[7].empty())
+            s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_DRINKING_MASK)) |
+                       static_cast<uint32_t>(std::clamp(std::atoi(c[7].c_str()), 0, 3)) << 6;
         PutRow(out.chunks[14], id, s);
         OfficerRecord o = GetRow<OfficerRecord>(out.chunks[13], id);
         o.warriorMerit = static_cast<uint16_t>(std::clamp(std::atoi(c[5].c_str()), 0, 60000));

@@ -7,22 +7,28 @@
 #include "engine/waits.h"
 #include "events/event_manager.h"
 #include "events/trigger.h"
-#include "facilities/foreign_goods.h"
+#include "facilities/artisan.h"
+#include "facilities/castle_hall.h"
+#include "facilities/court_noble.h"
 #include "facilities/farm.h"
+#include "facilities/foreign_goods.h"
 #include "facilities/horse_dealer.h"
-#include "facilities/market.h"
-#include "facilities/physician.h"
 #include "facilities/inn.h"
+#include "facilities/market.h"
+#include "facilities/martial_arts_hall.h"
 #include "facilities/merchant_house.h"
 #include "facilities/military_scenes.h"
+#include "facilities/musician_house.h"
+#include "facilities/palace.h"
+#include "facilities/physician.h"
 #include "facilities/place_services.h"
 #include "facilities/residences.h"
 #include "facilities/rice_dealer.h"
-#include "facilities/temple.h"
 #include "facilities/scene_controls.h"
-#include "facilities/tavern.h"
-#include "facilities/townsfolk.h"
 #include "facilities/smithy.h"
+#include "facilities/tavern.h"
+#include "facilities/temple.h"
+#include "facilities/townsfolk.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -398,20 +404,26 @@ namespace {
 
 CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (!bPlaceKindHasFacilityScene(kind, facility)) return nullptr;
+    if (kind == PLACE_KIND_CASTLE && facility == 0) return new CCastleHallScene(place);
+    if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 3) return new CRiceDealerScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 4) return new CHorseDealerScene(place);
-    if (kind == PLACE_KIND_TOWN && facility == 15) return new CForeignGoodsScene(place);
-    if (kind == PLACE_KIND_TOWN && facility == 18) return new CMarketScene(place);
-    if (kind == PLACE_KIND_TOWN && facility == 21) return new CTradingHouseScene(place);
-    if (kind == PLACE_KIND_TOWN && facility == 9) return new CPhysicianScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 5) return new CTavernScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 6) return new CInnScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 7) return new CTownsfolkScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 8) return new CMerchantHouseScene(place);
-    if (kind == PLACE_KIND_TOWN && facility == 12) return new CSmithyScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 9) return new CPhysicianScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 10) return new CMusicianHouseScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 11) return new CTempleScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 12) return new CSmithyScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 13) return new CArtisanScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 14) return new CFarmScene(place);
-    if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 15) return new CForeignGoodsScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 16) return new CCourtNobleScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 17) return new CPalaceScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 18) return new CMarketScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 19) return new CMartialArtsHallScene(place);
+    if (kind == PLACE_KIND_TOWN && facility == 21) return new CTradingHouseScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);
     if (CSceneBase* military = MakeMilitaryScene(kind, place, facility)) return military;

@@ -376,7 +376,7 @@ void CForeignGoodsScene::BuySaltpetre() {
         return Say(2210);
     }
     const int slot = SaltpetreSlot(m_place);
-    const int stock = slot < 0 ? 0 : Me().GetSaltpetreStock(slot);
+    const int stock = slot < 0 ? 0 : Me().GetMonthlyValue(slot);
     if (stock == 0) return Say(2217);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(u), 0);
     Say(2224);
@@ -397,7 +397,7 @@ void CForeignGoodsScene::BuySaltpetre() {
     PayGold(static_cast<int>(total));
     Me().AddGoodsCount(kSaltpetre, n);
     GetPersonOrTownspersonById(m_keeper).AddIntimacy(static_cast<int>(ISqrt(total / 100)) + 1);
-    Me().nSubSaltpetreStock(slot, n);
+    Me().nSubMonthlyValue(slot, n);
     ProtagonistRecord& w = Me().State();
     if (Me().IsDoingWork(12) || (Me().IsDoingWork(0) && w.workTarget == kSaltpetre)) {
         Me().nAddJobResult(n);

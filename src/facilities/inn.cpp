@@ -360,7 +360,7 @@ void CInnScene::TalkToTownswoman() {
         return;
     }
     Says(m_townswoman, 9133);
-    if (bIsPersonId(GetOfficerById(Me()).GetSpouseId()) || IsProtagonistWoman() || w.GetIntimacy() != 100) return;
+    if (bIsAnyPersonId(GetOfficerById(Me()).GetSpouseId()) || IsProtagonistWoman() || w.GetIntimacy() != 100) return;
     if (!Propose()) Says(m_townswoman, 9139);
 }
 

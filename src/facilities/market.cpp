@@ -142,6 +142,7 @@ void CMarketScene::RunMenu() {
 }
 
 void CMarketScene::SurveyPrices() {
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(m_place), 0);
     Say(2125);
     GivePriceTip(2153, 2154, false);
     bRecordSurvey(0);

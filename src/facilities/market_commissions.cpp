@@ -301,6 +301,7 @@ int RecordSurveyProgress(int town) {
 int CMarketScene::bRecordSurvey(int withMessage) {
     const int applied = RecordSurveyProgress(m_place);
     if (withMessage && applied) {
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(m_place), 0);
         Say(2096);
         GivePriceTip(2153, 2154, false);
         Town().SetSurveyCounter(6);
@@ -532,7 +533,7 @@ int CMarketScene::bTalkAboutCommission() {
     }
     case 12:
         if (m_place == 215 || m_place == 235) {
-            g_MessageText.SetNumberArg(static_cast<uint32_t>(Me().GetSaltpetreStock(m_place == 215 ? 0 : 1)), 0);
+            g_MessageText.SetNumberArg(static_cast<uint32_t>(Me().GetMonthlyValue(m_place == 215 ? 0 : 1)), 0);
             Say(2204);
         } else {
             Say(2205);

@@ -30,6 +30,7 @@
 #include "world/house_tables.h"
 #include "world/ids.h"
 #include "world/item_table.h"
+#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -311,13 +312,24 @@ void CMerchantHouseScene::ReportOrderProgress() {
         me.ClearJobStatus();
         return;
     }
-    if (!bIsActive()) return;
-    g_MessageText.SetPersonArg(static_cast<uint32_t>(me.GetJobSecondTarget()), 2);
-    Says(k, 6174);
-    ReportJob(1, k, m_place);
-    if (IsCouncilPeriod()) {
-        SetLeaveFlag();
-        g_Navigator.GoTo(DEST_COUNCIL_HALL);
+    while (bIsActive()) {
+        if (!me.IsJobLeader()) {
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(me.GetJobSecondTarget()), 2);
+            Says(k, 6174);
+        } else if (!(GetJobTypeRecord(me.GetJobType()).flags & JOB_FLAG_ASK_BEFORE_REPORT)) {
+            Says(k, 6192);
+        } else if (!Asks(k, 6188)) {
+            Says(k, 6190);
+            return;
+        }
+        // A hand-over cancelled asks again; a report in the council's days
+        // goes on to the council hall.
+        if (!ReportJob(1, k, m_place)) continue;
+        if (IsCouncilPeriod()) {
+            SetLeaveFlag();
+            g_Navigator.GoTo(DEST_COUNCIL_HALL);
+        }
+        return;
     }
 }
 
@@ -667,12 +679,5 @@ void CMerchantHouseScene::ShowBranches() {
 }
 
 void CMerchantHouseScene::Resign() {
-    if (Hero().GetJobStatus() != 0) {
-        InteractionTalk().Narrate(10487);
-        return;
-    }
-    if (!InteractionTalk().AskYesNoText(10486)) return;
-    InteractionTalk().Close();
-    if (LeaveService(m_keeper)) Leave(1);
-    g_MessageWindow.Begin(kTalkZ);
+    if (AskToResign(m_keeper)) Leave(1);
 }

@@ -309,14 +309,7 @@ bool CResidenceScene::RunRow(int row) {
 }
 
 void CResidenceScene::AskResignation() {
-    if (Hero().GetJobStatus() != 0) {
-        InteractionTalk().Narrate(10487);
-        return;
-    }
-    if (!InteractionTalk().AskYesNoText(10486)) return;
-    InteractionTalk().Close();
-    if (LeaveService(m_keeper)) Leave(1);
-    g_MessageWindow.Begin(kTalkZ);
+    if (AskToResign(m_keeper)) Leave(1);
 }
 
 void CResidenceScene::RecruitPerson() {

@@ -6,6 +6,7 @@
 #include "minigames/mini_games.h"
 #include "persons/interaction_talk.h"
 #include "persons/interaction_tools.h"
+#include "persons/registration.h"
 #include "persons/valuable_search.h"
 #include "persons/visit_greeting.h"
 #include "shell/game_shell.h"
@@ -155,6 +156,7 @@ void CSmithyScene::CheckArrival() {
             return;
         }
         if (GetGreetingFlag()) Says(k, 9273);
+        if (k >= 0 && k < 840 && Person(k).GetIntimacy() == 100) TryRegisterPerson(k, 3);
         CProtagonist& state = State();
         if (state.bHasJob() && IsSmithyWorkKind(state.GetWorkKind()) && state.GetWorkPlace() == m_place)
             ReportSmithyWork();

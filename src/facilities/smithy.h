@@ -77,6 +77,8 @@ int bRivalPlacesOrder(CSmithyScene& scene, int rival, int siege);
 int bRecruitSmithForOwnHouse(int keeper);
 // The iron sand a job at the place yields per unit: 10, 7, 6, 5 or 3.
 int nGetIronSandYield(int place);
+// The same for a place of the country and province.
+int nIronSandYieldOf(int country, int province);
 // 1 for a commission kind of smithy work.
 int IsSmithyWorkKind(int kind);
 // The wage of a work report: 0, (d × 5 + 5) × 4 / (G + 1) or 20.

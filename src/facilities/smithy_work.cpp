@@ -74,16 +74,20 @@ int IsSmithyWorkKind(int kind) {
     return row && ((row->target >> 4) & 3) == 2 ? 1 : 0;
 }
 
-int nGetIronSandYield(int place) {
-    if (!bIsValidPlaceId(place)) return 3;
-    CPlace& p = GetPlaceById(place);
-    if (p.GetCountryId() == 40) return 10;
-    switch (p.GetProvince()) {
+int nIronSandYieldOf(int country, int province) {
+    if (country == 40) return 10;
+    switch (province) {
     case 6: return 7;
     case 0: return 6;
     case 8: return 5;
     default: return 3;
     }
+}
+
+int nGetIronSandYield(int place) {
+    if (!bIsValidPlaceId(place)) return 3;
+    CPlace& p = GetPlaceById(place);
+    return nIronSandYieldOf(p.GetCountryId(), p.GetProvince());
 }
 
 int nSmithyWorkWage(int d, int goal) {

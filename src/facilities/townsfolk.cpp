@@ -175,7 +175,7 @@ void CTownsfolkScene::FillVisitMenuShown(uint32_t* shown) {
     shown[17] = static_cast<uint32_t>(CanHireMartialArtist(p));
     shown[18] = static_cast<uint32_t>(CanDismissMartialArtist(p));
     shown[19] = static_cast<uint32_t>(CanLearnMartialArt(p));
-    shown[20] = !IsProtagonistWoman() && !bIsPersonId(GetOfficerById(Me()).GetSpouseId()) && k.GetBaseBit6() &&
+    shown[20] = !IsProtagonistWoman() && !bIsAnyPersonId(GetOfficerById(Me()).GetSpouseId()) && k.GetBaseBit6() &&
                 p >= 800 && p < 840 && k.HasNoClass();
 }
 

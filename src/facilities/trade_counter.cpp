@@ -131,6 +131,7 @@ void CTradeCounterScene::GivePriceTip(int specialtyMessage, int remarkMessage, b
 
 void CTradeCounterScene::ShowPriceSurvey(int before, int after, int specialtyMessage, int remarkMessage,
                                          bool townPrice) {
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(m_place), 0);
     Say(before);
     GivePriceTip(specialtyMessage, remarkMessage, townPrice);
     Say(after);
@@ -362,6 +363,10 @@ int CTradeCounterScene::bHaggle(int, uint32_t& total, int buying) {
 
 // ----------------------------------------------------------------- investing
 
+int CTradeCounterScene::nInvestLimit() {
+    return nInvestMaximum(std::max(std::min(GetProtagonistGold() / 10, kInvestmentCap - Town().GetInvestment()), 0));
+}
+
 void CTradeCounterScene::Invest() {
     CTown& town = Town();
     if (town.GetScale() >= 30) return Say(m_words.investScale30);
@@ -371,7 +376,7 @@ void CTradeCounterScene::Invest() {
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(m_place), 0);
     Say(m_words.investAsk);
     g_MessageWindow.End();
-    const int most = nInvestMaximum(std::min(GetProtagonistGold() / 10, kInvestmentCap - town.GetInvestment()));
+    const int most = nInvestLimit();
     int32_t amount = -1;
     if (most > 0) {
         const std::string prompt = Prompt(Big5C("要投資多少呢？\n(1～%d)"), most);

@@ -57,6 +57,9 @@ public:
     // The first refusals of the buy command; 1 when he may buy.
     int bCanBuyAnything();
     int bCanBuyGoods(int goods);
+    // The most he may invest: gold / 10, at most 9,999,999 less the town's
+    // investment (and the counter's own limit).
+    int nInvestLimit();
     // The most he can buy of the goods at the price.
     int nBuyMaximum(int goods, int price) const;
     // The price tip of a survey with the specialty and remark messages; the

@@ -23,6 +23,7 @@
 #include "world/queries.h"
 #include "world/world_data.h"
 #include "siege/merit_result.h"
+#include "siege/siege.h"
 #include "siege/war_table.h"
 #include "worldmap/army_roster.h"
 
@@ -1013,7 +1014,7 @@ void CFieldBattle::AwardBattleMerit() {
         for (int i = 0; i < FIELD_UNIT_COUNT; ++i) {
             rows[i].person = side.units[i].officer;
             rows[i].achievement = static_cast<uint32_t>(merit(i));
-            rows[i].merit = rows[i].achievement * 3 / 100 + 10;
+            rows[i].merit = static_cast<uint32_t>(nGetTroopsBonus(static_cast<int>(rows[i].achievement)));
             rows[i].bonus = 0;
             rows[i].rank = 0;
         }

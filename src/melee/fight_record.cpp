@@ -19,7 +19,7 @@ void StorePoint(FighterPoint& p, int x, int y) {
     if (x >= 0 && x < 1024) p.x = static_cast<uint16_t>(x);
     if (y >= 0 && y < 1024) p.y = static_cast<uint16_t>(y);
 }
-CPoint PointOf(const FighterPoint& p) { return CPoint(p.x, p.y); }
+CPoint PointOf(const FighterPoint& p) { return CPoint{p.x, p.y}; }
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 }  // namespace
 
@@ -72,19 +72,19 @@ void CFightRecord::AddHealth(int slot, int delta, int allowZero) {
     s->nHealth = static_cast<uint16_t>(std::clamp(s->nHealth + delta, allowZero ? 0 : 1, 10000));
 }
 
-CPoint CFightRecord::GetPos(int slot) const { return Slot(slot) ? PointOf(Slot(slot)->ptPos) : CPoint(0, 0); }
+CPoint CFightRecord::GetPos(int slot) const { return Slot(slot) ? PointOf(Slot(slot)->ptPos) : CPoint{0, 0}; }
 void CFightRecord::SetPos(int slot, int x, int y) {
     if (FighterSlot* s = Slot(slot)) StorePoint(s->ptPos, x, y);
 }
-CPoint CFightRecord::GetDest(int slot) const { return Slot(slot) ? PointOf(Slot(slot)->ptDest) : CPoint(0, 0); }
+CPoint CFightRecord::GetDest(int slot) const { return Slot(slot) ? PointOf(Slot(slot)->ptDest) : CPoint{0, 0}; }
 void CFightRecord::SetDest(int slot, int x, int y) {
     if (FighterSlot* s = Slot(slot)) StorePoint(s->ptDest, x, y);
 }
-CPoint CFightRecord::GetLure(int slot) const { return Slot(slot) ? PointOf(Slot(slot)->ptLure) : CPoint(0, 0); }
+CPoint CFightRecord::GetLure(int slot) const { return Slot(slot) ? PointOf(Slot(slot)->ptLure) : CPoint{0, 0}; }
 void CFightRecord::SetLure(int slot, int x, int y) {
     if (FighterSlot* s = Slot(slot)) StorePoint(s->ptLure, x, y);
 }
-CPoint CFightRecord::GetAim(int slot) const { return Slot(slot) ? PointOf(Slot(slot)->ptAim) : CPoint(0, 0); }
+CPoint CFightRecord::GetAim(int slot) const { return Slot(slot) ? PointOf(Slot(slot)->ptAim) : CPoint{0, 0}; }
 void CFightRecord::SetAim(int slot, int x, int y) {
     if (FighterSlot* s = Slot(slot)) StorePoint(s->ptAim, x, y);
 }
@@ -233,7 +233,7 @@ void CFightRecord::SetGroundMaskFrom(const CSurface& picture) {
     std::vector<uint8_t> bits(static_cast<size_t>(kMaskStride) * FIGHT_GROUND_HEIGHT, 0);
     for (int y = 0; y < FIGHT_GROUND_HEIGHT; ++y)
         for (int x = 0; x < FIGHT_GROUND_WIDTH; ++x)
-            if (picture.GetPixelIndex(CPoint(x, y)) != 0)
+            if (picture.GetPixelIndex(CPoint{x, y}) != 0)
                 bits[static_cast<size_t>(y * kMaskStride + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
     maskBits = std::move(bits);
 }

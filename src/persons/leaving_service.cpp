@@ -10,6 +10,7 @@
 #include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "world/band_tables.h"
 #include "world/careers.h"
 #include "world/commandery.h"
@@ -169,6 +170,18 @@ int ChooseNewHome(int kind) {
     ISay(16534, Me());
     const int town = PickRandomTownInProvince(home);
     return bIsValidPlaceId(town) ? town : t;
+}
+
+int AskToResign(int superior) {
+    if (GetProtagonist().GetJobStatus() != 0) {
+        InteractionTalk().Narrate(10487);
+        return 0;
+    }
+    if (!InteractionTalk().AskYesNoText(10486)) return 0;
+    InteractionTalk().Close();
+    const int left = LeaveService(superior);
+    g_MessageWindow.Begin(kTalkZOrder);
+    return left;
 }
 
 int LeaveService(int person) {

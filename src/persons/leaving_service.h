@@ -6,6 +6,10 @@
 
 // 1 when he left, 0 when he did not break out of a mountain band.
 int LeaveService(int person);
+// The resignation asked for at the superior's: refused while a job is under
+// way (10487), else asked (10486) and, when he wants it, LeaveService; the
+// talk window stands open again afterwards. 1 when he left.
+int AskToResign(int superior);
 void LeaveTalk(int person);
 // 1 when he broke out.
 int LeaveBandFight(int person);

@@ -402,10 +402,8 @@ void SetUpNewGameWorld() {
 
     state.SetCounter(17, 10 + Rand(30));
     g_World.SetWarBanEndDay(10 + Rand(30));
-    for (int i = 0; i < 2; ++i) {
-        uint8_t& b = state.State().counterBytes[i];
-        b = static_cast<uint8_t>(std::min(250, b + 10 + Rand(5)));
-    }
+    // The saltpetre stocks of towns 215 and 235.
+    for (int i = 0; i < 2; ++i) state.nAddMonthlyValue(i, 10 + Rand(5));
     state.SetYearState(0);
     GrantSkillCatalogueEntries();
 

@@ -1,5 +1,6 @@
 #include "siege/merit_result.h"
 
+#include "siege/siege.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -19,8 +20,7 @@ void ShowMeritResult(MeritRow rows[5], int kind) {
             lowest = row.achievement;
         }
         row.rank = lowest < 100 ? 4 : rank;
-        static constexpr uint32_t kBonus[5] = {50, 30, 15, 0, 0};
-        row.bonus = kBonus[row.rank];
+        row.bonus = static_cast<uint32_t>(GetRankBonus(static_cast<int>(row.rank)));
     }
     for (int i = 0; i < 5; ++i) {
         const MeritRow& row = rows[i];

@@ -14,6 +14,9 @@
 // from the place's defence, the attacker as side 1, the garrison as side 0
 // (state 4 when there is none).
 void OpenSiege(CWarRecord& record, int army, int place);
+// The works of a siege from the place's scale class and defence (the
+// starting defence kept; a defence of 0 leaves a main keep of 100).
+void SetSiegeWorks(WarHeaderRecord& header, int scaleClass, int defence);
 // The army joins the attackers as relief (sides 2..4); none free: it goes home.
 void JoinSiegeAsRelief(CWarRecord& record, int army, int place);
 // Forms the place's garrison in a free army record of 30..59 (army 0 when the
@@ -74,6 +77,14 @@ int DoCrossbowVolley(int position, int slot);
 int DoBombardUnits(int position, int slot);
 int DoBombardWork(int position, int slot);
 int DoSiegeTactic(int slot);
+// What holding units set against a storm: 300, the first of the highest
+// values in full and a quarter of every other, within 300..2100.
+int nGetHoldersResistance(const int* values, int count);
+// One target's loss to a volley (kind 0 arrows, 1 crossbows, 2 bombardment
+// from the distance) of a unit of power P with the draw k, shared among the
+// targets of the area.
+int nGetVolleyLoss(int k, int power, int guard, int targets, int kind, int area, int defendingTarget, int startDefence,
+                   int distance);
 int nGetUnitAttackPower(int slot, int kind);
 int nGetUnitHoldValue(int slot);
 int nGetUnitArcheryPower(int slot, int kind);
@@ -95,6 +106,11 @@ const char* GetSiegeCampLabel(int camp);
 const char* GetSiegeSideLabel(int side);
 const char* GetWorkLabel(int work);
 const char* GetSiegeAreaLabel(int area);
+// Command 0..5 ("委任" .. "特技"; shooting reads "拋石" for big guns), order
+// position 0..13 and tactic target 1..38; empty outside their ranges.
+const char* GetUnitCommandLabel(int command, int troopType);
+const char* GetOrderPositionLabel(int position);
+std::string GetTacticTargetLabel(const CWarRecord& record, int target);
 std::string GetSiegeUnitName(const CWarRecord& record, int slot);
 // Order positions: 2a + 1 the work of area a, 2a + 2 the enemies there, 13
 // the enemies in the ring.
@@ -103,6 +119,29 @@ int GetAreaOfPosition(int position);
 inline int GetWorkPosition(int work) { return 2 * work + 1; }
 inline int GetGuardPosition(int area) { return area == AREA_RING ? 13 : 2 * area + 2; }
 int IsUnitTarget(int target);
+// The area a tactic target lies in: works and enemy areas by their code, a
+// unit's own area (7 when it cannot fight); 7 for anything else.
+int GetAreaOfTacticTarget(const CWarRecord& record, int target);
+// Indexes into lists of order positions or tactic targets: the first naming
+// the work; the enemy position of the unit's area (or the unit itself); the
+// count when none matches or the unit is of the given camp.
+int FindWorkTargetIndex(const int* codes, int count, int work);
+int FindWorkCodeIndex(const int* codes, int count, int work);
+int FindEnemyPositionOfUnit(const CWarRecord& record, int camp, const int* positions, int count, int slot);
+int FindTacticTargetOfUnit(const CWarRecord& record, int camp, const int* targets, int count, int slot);
+// The side fights beside the player (the attackers when he takes no part).
+int bIsFriendlySide(const CWarRecord& record, int side);
+inline int IsBigGunType(int type) { return type == 3 || type == 8 ? 1 : 0; }
+// Merit from troops (the siege's and the field battle's results) and the
+// bonus of a rank 0..2.
+inline int nGetTroopsBonus(int n) { return n * 3 / 100 + 10; }
+inline int GetRankBonus(int rank) { return rank == 0 ? 50 : rank == 1 ? 30 : rank == 2 ? 15 : 0; }
+// The strength the ceasefire talks weigh: a lord's force's own, a band's from
+// its forts; 0 for any other faction.
+int nGetFactionStrength(int faction);
+// For two lords' forces: no force holds a as vassal and, unless the flag is
+// set, no active force is b's vassal.
+int bIsFreeForVassalage(int a, int b, int flag);
 int bIsShipUnit(const CWarRecord& record, int slot);
 int bIsProtagonistUnit(const CWarRecord& record, int slot);
 int IsFrontWork(const CWarRecord& record, int work);

@@ -87,23 +87,13 @@ int TroopsIn(int area, int camp) {
     return sum;
 }
 
-// The defender's loss factor inside the walls: (400 − starting defence) × 0.002.
-double WallFactor() { return (400 - Rec().Header().startDefence) * 0.002; }
-
 // A strike on the work of an area: the storm and the bombardment.
-int StrikeWork(int slot, int area, int p, const int* blockers, int blockerCount, bool countAllBlockersFully, int divisor,
-               int kLow) {
+int StrikeWork(int slot, int area, int p, const int* blockers, int blockerCount, int divisor, int kLow) {
     WarUnitRecord& u = U(slot);
     WarHeaderRecord& h = Rec().Header();
     int values[WAR_UNIT_COUNT];
-    int best = -1;
-    for (int i = 0; i < blockerCount; ++i) {
-        values[i] = nGetUnitHoldValue(blockers[i]);
-        if (best < 0 || values[i] > values[best]) best = i;
-    }
-    int64_t sum = 0;
-    for (int i = 0; i < blockerCount; ++i) sum += countAllBlockersFully || i == best ? values[i] : values[i] / 4;
-    const int64_t d = Clamp(300 + sum, 300, 2100);
+    for (int i = 0; i < blockerCount; ++i) values[i] = nGetUnitHoldValue(blockers[i]);
+    const int64_t d = nGetHoldersResistance(values, blockerCount);
     const int64_t k = Clamp(int64_t(Rand(3) + 4) * std::max(u.GetTroops(), 500) / 100 + 1, kLow, 241);
     const int64_t pp = int64_t{p} * p, dd = d * d;
     int64_t w = pp * 8 * k / (dd + pp) / divisor;
@@ -136,19 +126,9 @@ int StrikeUnits(int position, int slot, int p, int kind) {
         before += te;
         const int64_t ev = nGetUnitGuardValue(targets[i]);
         const int64_t k = Clamp((int64_t{std::max(te, 500)} + std::max(u.GetTroops(), 500)) * (Rand(3) + 3) / 100 + 1, 1, 401);
-        const double pp = static_cast<double>(p) * p;
-        double loss = static_cast<double>(k) * pp / ((static_cast<double>(ev * ev) + pp) * n);
-        if (kind == 1) loss *= 1.5;
-        if (kind == 2) {
-            loss /= distance + 1;
-            if (b != AREA_RING) loss *= 2;
-        }
-        if (b == AREA_RING) {
-            if (kind != 2) loss *= 0.5;
-        } else if (targets[i] < WAR_UNITS_PER_SIDE) {
-            loss *= WallFactor();
-        }
-        const int taken = std::min(static_cast<int>(loss), te);
+        const int loss = nGetVolleyLoss(static_cast<int>(k), p, static_cast<int>(ev), n, kind, b,
+                                        targets[i] < WAR_UNITS_PER_SIDE ? 1 : 0, Rec().Header().startDefence, distance);
+        const int taken = std::min(loss, te);
         e.nSubTroops(taken);
         lost += taken;
     }
@@ -168,6 +148,35 @@ int StrikeUnits(int position, int slot, int p, int kind) {
 }  // namespace
 
 // ------------------------------------------------------------ strength
+
+int nGetHoldersResistance(const int* values, int count) {
+    // The first of the highest values counts fully, every other a quarter.
+    int best = -1;
+    for (int i = 0; i < count; ++i)
+        if (best < 0 || values[i] > values[best]) best = i;
+    int64_t sum = 0;
+    for (int i = 0; i < count; ++i) sum += i == best ? values[i] : values[i] / 4;
+    return Clamp(300 + sum, 300, 2100);
+}
+
+int nGetVolleyLoss(int k, int power, int guard, int targets, int kind, int area, int defendingTarget, int startDefence,
+                   int distance) {
+    if (targets < 1) return 0;
+    const double pp = static_cast<double>(power) * power;
+    double loss = static_cast<double>(k) * pp / ((static_cast<double>(guard) * guard + pp) * targets);
+    if (kind == 1) loss *= 1.5;
+    if (kind == 2) {
+        loss /= distance + 1;
+        if (area != AREA_RING) loss *= 2;
+    }
+    if (area == AREA_RING) {
+        if (kind != 2) loss *= 0.5;
+    } else if (defendingTarget) {
+        // Inside the walls a defender loses (400 − starting defence) × 0.002.
+        loss *= (400 - startDefence) * 0.002;
+    }
+    return static_cast<int>(loss);
+}
 
 int AdjustPowerForSeaFort(int value, int slot) {
     if (!bIsSeaFortId(Rec().GetPlaceId())) return value;
@@ -439,7 +448,7 @@ int DoStorm(int position, int slot) {
     const int p = nGetUnitAttackPower(slot, 0);
     int holders[WAR_UNIT_COUNT];
     const int n = ListCampUnitsWithAction(Rec(), area, holders, 0, SIEGE_HOLD);
-    return StrikeWork(slot, area, p, holders, n, false, 1, 1);
+    return StrikeWork(slot, area, p, holders, n, 1, 1);
 }
 
 int DoShoot(int position, int slot) {
@@ -466,7 +475,7 @@ int DoBombardWork(int position, int slot) {
     if (IsGuardPosition(position) || area > AREA_MAIN_KEEP) return 0;
     int blockers[WAR_UNIT_COUNT];
     const int n = ListCampUnitsInArea(Rec(), area, blockers, 1 - CampOfSlot(slot));
-    return StrikeWork(slot, area, nGetUnitFirePower(slot, 0), blockers, n, false, nGetAreaDistance(slot, area) + 1, 0);
+    return StrikeWork(slot, area, nGetUnitFirePower(slot, 0), blockers, n, nGetAreaDistance(slot, area) + 1, 0);
 }
 
 int DoSiegeTactic(int slot) {

@@ -6,6 +6,8 @@
 #include "world/army_table.h"
 #include "world/catalogue.h"
 #include "world/catalogue_records.h"
+#include "world/faction.h"
+#include "world/force.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -33,6 +35,11 @@ const char* LabelAt(int value) {
 constexpr const char* kCamps[] = {"守方", "攻方"};
 constexpr const char* kSides[] = {"本軍", "本軍", "援軍", "援軍", "援軍"};
 constexpr const char* kAreas[] = {"正門", "後門", "四之丸", "三之丸", "二之丸", "本丸", "包圍"};
+constexpr const char* kCommands[] = {"委任", "待命", "死守", "強襲", "射擊", "特技"};
+constexpr const char* kThrow[] = {"拋石"};
+constexpr const char* kPositions[] = {"",         "正門",     "正門敵備隊", "後門",       "後門敵備隊",
+                                      "四之丸",   "四之丸敵備隊", "三之丸", "三之丸敵備隊", "二之丸",
+                                      "二之丸敵備隊", "本丸",   "本丸敵備隊", "包圍敵備隊"};
 
 }  // namespace
 
@@ -40,6 +47,95 @@ const char* GetSiegeCampLabel(int camp) { return LabelAt<kCamps>(camp); }
 const char* GetSiegeSideLabel(int side) { return LabelAt<kSides>(side); }
 const char* GetWorkLabel(int work) { return work == AREA_RING ? LabelAt<kAreas>(-1) : LabelAt<kAreas>(work); }
 const char* GetSiegeAreaLabel(int area) { return LabelAt<kAreas>(area); }
+
+const char* GetUnitCommandLabel(int command, int troopType) {
+    if (command == 4 && IsBigGunType(troopType)) return LabelAt<kThrow>(0);
+    return LabelAt<kCommands>(command);
+}
+
+const char* GetOrderPositionLabel(int position) { return LabelAt<kPositions>(position); }
+
+std::string GetTacticTargetLabel(const CWarRecord& record, int target) {
+    if (target >= 1 && target <= 6) return GetWorkLabel(target - 1);
+    if (target >= 7 && target <= 13) return GetOrderPositionLabel(GetGuardPosition(target - 7));
+    if (target >= 14 && target <= 38) return GetSiegeUnitName(record, target - 14);
+    return {};
+}
+
+int GetAreaOfTacticTarget(const CWarRecord& record, int target) {
+    if (target >= 1 && target <= 6) return target - 1;
+    if (target >= 7 && target <= 12) return target - 7;
+    if (target == 13) return AREA_RING;
+    if (target >= 14 && target <= 38) {
+        const WarUnitRecord& u = record.Unit(target - 14);
+        return u.bIsFit() ? u.GetArea() : AREA_NONE;
+    }
+    return AREA_NONE;
+}
+
+int FindWorkTargetIndex(const int* codes, int count, int work) {
+    for (int i = 0; i < count; ++i)
+        if (codes[i] == GetWorkPosition(work) && work >= 0 && work < WAR_WORK_COUNT) return i;
+    return count;
+}
+
+int FindWorkCodeIndex(const int* codes, int count, int work) {
+    for (int i = 0; i < count; ++i)
+        if (codes[i] == work + 1 && work >= 0 && work < WAR_WORK_COUNT) return i;
+    return count;
+}
+
+int FindEnemyPositionOfUnit(const CWarRecord& record, int camp, const int* positions, int count, int slot) {
+    if (slot < 0 || slot >= WAR_UNIT_COUNT || GetSiegeCampOfSide(slot / WAR_UNITS_PER_SIDE) == camp) return count;
+    const int area = record.Unit(slot).GetArea();
+    if (area > AREA_RING) return count;
+    for (int i = 0; i < count; ++i)
+        if (positions[i] == GetGuardPosition(area)) return i;
+    return count;
+}
+
+int FindTacticTargetOfUnit(const CWarRecord& record, int camp, const int* targets, int count, int slot) {
+    if (slot < 0 || slot >= WAR_UNIT_COUNT || GetSiegeCampOfSide(slot / WAR_UNITS_PER_SIDE) == camp) return count;
+    const int area = record.Unit(slot).GetArea();
+    for (int i = 0; i < count; ++i)
+        if ((area <= AREA_RING && targets[i] == area + 7) || targets[i] == slot + 14) return i;
+    return count;
+}
+
+int bIsFriendlySide(const CWarRecord& record, int side) {
+    const int camp = record.GetPlayerCamp();
+    if (camp == WAR_CAMP_NONE) return side >= 1 && side <= 4 ? 1 : 0;
+    return GetSiegeCampOfSide(side) == camp ? 1 : 0;
+}
+
+int nGetFactionStrength(int faction) {
+    if (bIsForceFactionId(faction)) return GetFactionById(faction).nGetDominance();
+    int sum = 0;
+    if (bIsMountainBandFactionId(faction)) {
+        for (int p = FIRST_MOUNTAIN_FORT; p < FIRST_SEA_FORT; ++p) {
+            const CPlace& fort = GetPlaceById(p);
+            if (fort.GetOwnerFactionId() == faction) sum += fort.GetSoldiers() / 100 + 10 * fort.GetScale();
+        }
+    } else if (bIsWaterBandFactionId(faction)) {
+        for (int p = FIRST_SEA_FORT; p < PLACE_COUNT; ++p) {
+            CSeaFort& fort = GetSeaFortById(p);
+            if (fort.GetOwnerFactionId() != faction) continue;
+            sum += nComputeShipTotal(fort.GetShips(), fort.GetLargeShips(), fort.GetIronclads()) / 100 + 10 * fort.GetScale();
+        }
+    }
+    return sum;
+}
+
+int bIsFreeForVassalage(int a, int b, int flag) {
+    if (!bIsForceFactionId(a) || !bIsForceFactionId(b)) return 0;
+    for (int f = 0; f < FORCE_COUNT; ++f) {
+        if (f == a) continue;
+        // Status 2: the first serves the second.
+        if (GetFactionById(a).GetRelationStatus(f) == 2) return 0;
+        if (!flag && f != b && GetForceByIndex(f).IsActive() && GetFactionById(f).GetRelationStatus(b) == 2) return 0;
+    }
+    return 1;
+}
 
 std::string GetSiegeUnitName(const CWarRecord& record, int slot) {
     if (slot < 0 || slot >= WAR_UNIT_COUNT) return {};

@@ -84,6 +84,17 @@ int GetSiegeLayoutCategory(int place) {
     return c + 4 * std::clamp(p.GetFoothold(), 0, 2);
 }
 
+void SetSiegeWorks(WarHeaderRecord& h, int scaleClass, int defence) {
+    const int c = std::clamp(scaleClass, 0, 3);
+    const int d = std::clamp(defence, 0, 255);
+    h.startDefence = static_cast<uint8_t>(d);
+    for (int w = 0; w < WAR_WORK_COUNT; ++w) {
+        const int base = kWorkBase[c][w];
+        const int durability = w == AREA_MAIN_KEEP && d == 0 ? 100 : std::min(base * d, WAR_WORK_MAX);
+        h.SetWork(w, base != 0, durability);
+    }
+}
+
 void StartSiegeSwapped(int army, int place) { StartSiege(place, army); }
 
 void StartSiege(int place, int armyIndex) {
@@ -210,15 +221,8 @@ void OpenSiege(CWarRecord& record, int armyIndex, int place) {
     record.SetPlaceId(place);
     record.SetLayoutCategory(GetSiegeLayoutCategory(place));
     const CPlace& p = GetPlaceById(place);
-    const int c = std::clamp(p.GetScaleClass(), 0, 3);
-    const int d = std::clamp(p.GetDefence(), 0, 255);
     WarHeaderRecord& h = record.Header();
-    h.startDefence = static_cast<uint8_t>(d);
-    for (int w = 0; w < WAR_WORK_COUNT; ++w) {
-        const int base = kWorkBase[c][w];
-        const int durability = w == AREA_MAIN_KEEP && d == 0 ? 100 : std::min(base * d, WAR_WORK_MAX);
-        h.SetWork(w, base != 0, durability);
-    }
+    SetSiegeWorks(h, p.GetScaleClass(), p.GetDefence());
     if (army.IsUnrestricted()) h.placeWord |= WAR_NAVAL_ATTACK;
     EndJobsAimedAtPlace(place);
     AnnounceSiege(armyIndex, place);

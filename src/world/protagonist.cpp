@@ -718,20 +718,6 @@ int CProtagonist::nAddJobBalance(int n) {
 }
 int CProtagonist::nSubJobBalance(int n) { return nAddJobBalance(-n); }
 
-int CProtagonist::nSubSaltpetreStock(int i, int n) {
-    if (i != 0 && i != 1) return 0;
-    uint8_t& b = Record()[876 + i];
-    b = static_cast<uint8_t>(std::max(b - std::max(n, 0), 0));
-    return b;
-}
-
-int CProtagonist::nAddSaltpetreStock(int i, int n) {
-    if (i != 0 && i != 1) return 0;
-    uint8_t& b = Record()[876 + i];
-    b = static_cast<uint8_t>(std::min(b + std::max(n, 0), 250));
-    return b;
-}
-
 // ------------------------------------------------------------------ portrait
 
 int CProtagonist::GetFaceSlot(int i) const { return i >= 0 && i < 4 ? m_state.faceSlots[i] : 0; }

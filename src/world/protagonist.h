@@ -32,7 +32,7 @@ struct ProtagonistRecord {
     uint8_t lastTrainedSkill;
     uint8_t trainingCount;
     uint8_t health;              // 1..100, at most 80 while ill
-    uint8_t byte31;
+    uint8_t palaceContestStage;  // 2 lost, 3 won; 2..4 close the contest
     uint16_t rival;
     uint16_t jobPerson;
     uint16_t weapon;
@@ -144,7 +144,6 @@ public:
     int nGetIndex() const override { return 0; }
 
     uint8_t* Record() { return reinterpret_cast<uint8_t*>(&m_state); }
-    const uint8_t* Record876() const { return reinterpret_cast<const uint8_t*>(&m_state) + 876; }
     ProtagonistRecord& State() { return m_state; }
     const ProtagonistRecord& State() const { return m_state; }
 
@@ -163,6 +162,8 @@ public:
     int GetJobPerson() const { return m_state.jobPerson; }
     void SetJobPerson(int id);
     int GetEquippedWeapon() const { return m_state.weapon; }
+    int GetPalaceContestStage() const { return m_state.palaceContestStage; }
+    void SetPalaceContestStage(int stage) { m_state.palaceContestStage = static_cast<uint8_t>(stage); }
     int GetEquippedArmour() const { return m_state.armour; }
     void SetEquippedWeapon(int id);
     void SetEquippedArmour(int id);
@@ -393,11 +394,6 @@ public:
     int GetWorkDaysLeft() const { return m_state.workDaysLeft; }
     void SetWorkDaysLeft(int days) { m_state.workDaysLeft = static_cast<uint8_t>(days); }
     int nAddJobBalance(int n);
-    // The saltpetre stock of the importing towns: 0 town 215, 1 town 235
-    // (bytes 876 and 877 of the record).
-    int GetSaltpetreStock(int i) const { return i == 0 || i == 1 ? Record876()[i] : 0; }
-    int nSubSaltpetreStock(int i, int n);
-    int nAddSaltpetreStock(int i, int n);
     int nSubJobBalance(int n);
 
     // ---------------------------------------- the event scripts' fields

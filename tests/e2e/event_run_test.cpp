@@ -38,10 +38,17 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
     play += Capture(T(15000), "greeting") + Click(T(15500), 300, 300);
     play += Click(T(17500), 530, 540);                                   // the tavern
     play += Capture(T(20000), "facility-talk") + Click(T(20500), 300, 300);
+    // The tavern keeper's own greeting (Enter, twice in case it comes late),
+    // then his menu cancelled by a right click.
+    auto keeper = [&T](int at) {
+        return std::to_string(T(at)) + " key 13\n" + std::to_string(T(at + 300)) + " key 13\n" +
+               std::to_string(T(at + 550)) + " rclick 400 300\n";
+    };
+    play += keeper(21000);
     // Out and in again until a day has passed (a quarter-day each time in).
-    play += Click(T(22000), 757, 565) + Click(T(24000), 530, 540) + Click(T(26000), 757, 565) + Click(T(28000), 530, 540) +
-            Click(T(30000), 757, 565) + Click(T(32000), 530, 540);
-    play += Capture(T(34000), "day-event") + Click(T(34500), 300, 300);
+    play += Click(T(22000), 757, 565) + Click(T(24000), 530, 540) + keeper(25300) + Click(T(26000), 757, 565) +
+            Click(T(28000), 530, 540) + keeper(29300) + Click(T(30000), 757, 565) + Click(T(32000), 530, 540);
+    play += Capture(T(34000), "day-event") + Click(T(34500), 300, 300) + keeper(35300);
     // Back to the place view; saved to slot 0 through the system button.
     play += Click(T(36500), 757, 565) + Click(T(38500), 741, 28) + Click(T(40000), 640, 117) + Click(T(41500), 140, 140);
     // Then "結束", "結束Orvane Tessaly" in the leave menu and yes.

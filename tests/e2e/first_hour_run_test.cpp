@@ -58,9 +58,10 @@ TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUn
     s += Click(42000, 659, 44) + Line(43500, "capture info-menu") + Line(44000, "rclick 400 300");
     s += Line(45000, "capture after-info");
     // The tavern: choosing a facility at home has its thought first, then
-    // the keeper's greeting, each advanced by Enter; back out.
+    // the greetings of the event and the keeper, each advanced by Enter; his menu is cancelled
+    // by a right click; back out.
     s += Click(45500, 530, 540) + Line(47500, "key 13");
-    s += Line(49000, "capture tavern") + Line(49500, "key 13");
+    s += Line(49000, "capture tavern") + Line(49500, "key 13") + Line(50000, "key 13") + Line(50500, "rclick 400 300");
     s += Line(51000, "capture tavern-after") + Click(51500, 757, 565);
     // "功能", "儲存", slot 0, yes; captured while the save is written.
     s += Click(53500, 741, 44) + Click(55000, 640, 117) + Line(56300, "capture save-screen");

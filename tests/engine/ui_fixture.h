@@ -21,6 +21,17 @@ inline std::string CapturePath(const std::string& name) {
     return dir + "/" + name + ".png";
 }
 
+// An Enter key pressed and released now on the headless platform.
+inline void PressEnterKey() {
+    plat::Event down;
+    down.kind = plat::EventKind::KeyDown;
+    down.vk = 13;
+    plat::Event up = down;
+    up.kind = plat::EventKind::KeyUp;
+    plat::headless::PushEvent(down, plat::headless::Now());
+    plat::headless::PushEvent(up, plat::headless::Now() + 10);
+}
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -27,6 +27,7 @@
 #include "world/traveller_table.h"
 #include "world/world_data.h"
 
+#include <climits>
 #include <deque>
 #include <functional>
 #include <string>
@@ -87,17 +88,11 @@ protected:
             PressEnter();
         };
     }
-    static void PressEnter() {
-        plat::Event down;
-        down.kind = plat::EventKind::KeyDown;
-        down.vk = 13;
-        plat::Event up = down;
-        up.kind = plat::EventKind::KeyUp;
-        plat::headless::PushEvent(down, plat::headless::Now());
-        plat::headless::PushEvent(up, plat::headless::Now() + 10);
-    }
+    static void PressEnter() { PressEnterKey(); }
     // A visit captured on the way: each new talk text and each menu or
-    // dialog before it is answered (the answers in order, then a close).
+    // dialog before it is answered (the answers in order, then a close;
+    // kTourClose closes the one dialog asking).
+    static constexpr int32_t kTourClose = INT32_MIN;
     void Tour(const std::string& prefix, std::deque<int32_t> answers) {
         tourAnswers = std::move(answers);
         g_onTick = [this, prefix] {
@@ -108,8 +103,9 @@ protected:
             }
             if (g_ModalDepth > 0) {
                 Capture(prefix + "_ask_" + std::to_string(++toursAsked));
-                if (tourAnswers.empty()) {
+                if (tourAnswers.empty() || tourAnswers.front() == kTourClose) {
                     g_ModalClose = 1;
+                    if (!tourAnswers.empty()) tourAnswers.pop_front();
                 } else {
                     g_ModalResult = tourAnswers.front();
                     tourAnswers.pop_front();

@@ -84,14 +84,14 @@ TEST_F(ForeignGoods, SaltpetreIsSoldOnlyIn215And235) {
     EXPECT_EQ(SaltpetreSlot(215), 0);
     EXPECT_EQ(SaltpetreSlot(235), 1);
     EXPECT_EQ(SaltpetreSlot(182), -1);
-    Me().nAddSaltpetreStock(0, 12);
+    Me().nAddMonthlyValue(0, 12);
     auto scene = Open(182);
     scene->BuySaltpetre();
     EXPECT_TRUE(Said(2217));
     EXPECT_EQ(Me().GetGoodsCount(69), 0);
     said.clear();
     // In 215 with its stock used up, the same answer.
-    Me().nSubSaltpetreStock(0, 250);
+    Me().nSubMonthlyValue(0, 250);
     auto emptied = Open(215);
     emptied->BuySaltpetre();
     EXPECT_TRUE(Said(2217));

@@ -1,16 +1,20 @@
-// The market, its commissions and the trading house on the sample world:
-// the price drift of a visit, the own-project end, the menu, deliveries,
-// haggling, investing, sales-route costs, the offers, reports and debts.
+// The market, its commissions, the trading house and the foreign-goods house
+// on the sample world: the price drift of a visit, the own-project end, the
+// menu, deliveries, haggling, investing, sales-route costs, the offers,
+// reports and debts, and whole visits captured.
 #include "tests/facilities/facility_fixture.h"
 
 #include "engine/screen_buffer.h"
 #include "facilities/market.h"
+#include "info/goods_list.h"
+#include "info/item_list.h"
 #include "ui/person_button.h"
 #include "persons/goods_prices.h"
 #include "world/calendar.h"
 #include "world/house_tables.h"
 #include "world/ids.h"
 #include "world/item_table.h"
+#include "world/job_types.h"
 #include "world/trade_routes.h"
 
 #include <deque>
@@ -196,6 +200,64 @@ TEST_F(Market, InvestingPaysTenGoldAUnitAndAFullTownIsRefused) {
     EXPECT_EQ(Town(184).GetInvestment(), 105);
 }
 
+TEST_F(Market, TheMostOnOfferIsWhatTheTownStillTakesAndFifteenThousandForAnOrder) {
+    Answer({});
+    SetProtagonistGold(1000000);
+    Town(184).SetInvestment(9999999 - 700);
+    auto scene = Open<CMarketScene>(184);
+    EXPECT_EQ(scene->nInvestLimit(), 700);
+    Town(184).SetInvestment(0);
+    EXPECT_EQ(scene->nInvestLimit(), 100000);
+    Hero().AssignJob(105, 1, 30, 20000, 184, 0, 1, 1);
+    Hero().SetJobStatus(1);
+    EXPECT_EQ(scene->nInvestLimit(), 15000);
+}
+
+TEST_F(Market, TenFailedTriesLeaveTheSlotEmptyAndStopTheDrawing) {
+    Answer({});
+    // An order aiming at an item keeps out kinds 1, 3 and 4; no supply
+    // anywhere keeps out kinds 0 and 2; every town surveyed keeps out kind 5.
+    int itemOrder = -1;
+    for (int t = 0; t < 142 && itemOrder < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 6) itemOrder = t;
+    ASSERT_GE(itemOrder, 0);
+    Hero().AssignJob(itemOrder, 1, 30, 0, 600, 0, 1, 1);
+    Hero().SetJobStatus(1);
+    for (int t = 180; t <= 245; ++t) {
+        for (int g = 0; g < 100; ++g) Town(t).SetGoodsSupply(g, 0);
+        Town(t).SetSurveyCounter(6);
+    }
+    auto scene = Open<CMarketScene>(184);
+    auto* offers = reinterpret_cast<JobOfferRecord*>(Town(184).MarketOfferBytes());
+    for (int i = 0; i < 3; ++i) offers[i].kind = 19;
+    SetRandomSeed(3);
+    const uint32_t seed = GetRandomSeed();
+    EXPECT_EQ(scene->nPrepareOffers(), 0);
+    EXPECT_NE(GetRandomSeed(), seed);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(offers[i].kind, 19);
+    // The refusal of an empty board.
+    scene->TakeCommission();
+    EXPECT_TRUE(Said(2058));
+}
+
+TEST_F(Market, SurveyingTheRegionsLastTownEndsTheSurveyOrderWithSix) {
+    const int region = Town(184).GetRegion();
+    int towns = 0;
+    for (int t = 180; t <= 241; ++t)
+        if (Town(t).GetRegion() == region) ++towns;
+    ASSERT_GE(towns, 1);
+    Hero().AssignJob(110, 1, 30, 0, region, 0, 1, 1);
+    Hero().SetJobStatus(1);
+    Hero().SetJobResult(towns - 1);
+    Town(184).SetSurveyCounter(0);
+    EXPECT_EQ(RecordSurveyProgress(184), 1);
+    EXPECT_EQ(Hero().GetJobResult(), 6);
+    EXPECT_EQ(Hero().GetJobStatus(), 3);
+    // A surveyed town (its mark still running) advances nothing.
+    Town(184).SetSurveyCounter(6);
+    EXPECT_EQ(RecordSurveyProgress(184), 0);
+}
+
 TEST_F(Market, AFullInvestmentGivesTheTradingHousesRefusalWithoutADialog) {
     Answer({});
     Town(244).SetScale(10);
@@ -355,6 +417,72 @@ TEST_F(Market, TheTradingHousesSurveyDoesNotAdvanceASurveyButItsBuyCommandDoes) 
     scene->BuyGoods();
     EXPECT_EQ(Me().State().workResult, 1);
     EXPECT_EQ(Town(244).GetCounter16(), 6);
+}
+
+// Whole visits captured on the way (fixed seeds and mini-game scores).
+class MarketVisit : public Market {
+protected:
+    void SetUp() override {
+        Market::SetUp();
+        Hero().SetSkillLevel(11, 2);
+        SetProtagonistGold(50000);
+        SetFixedMiniGameScore(50);
+        SetRandomSeed(11);
+    }
+    static void Visit(int town, uint32_t facility) {
+        StandIn(town);
+        g_Navigator.GoToFacility(facility);
+        g_Navigator.AdvanceKind();
+        g_Navigator.RunScene(RUN_NORMAL);
+    }
+};
+
+TEST_F(MarketVisit, TheMarketSurveysSellsByHaggleAndHandsOutAWork) {
+    GetProtagonistTable().SetGoodsSeen(54, 1);
+    Town(184).SetGoodsSupply(54, 100);
+    // The survey with its card closed; the buy command: the first goods,
+    // decided, three of them, haggled and accepted, then the list closed;
+    // the work: the first offer taken.
+    Tour("market", {0, kTourClose, 2, 0, kGoodsDecideCommand, 3, 0, 0, kTourClose, 1, 0, 1});
+    Visit(184, 18);
+    EXPECT_TRUE(Said(2037));
+    EXPECT_TRUE(Said(2125));
+    EXPECT_TRUE(Said(2148));
+    EXPECT_TRUE(Said(2075));
+    EXPECT_EQ(GetProtagonistTable().GetGoodsCount(54), 3);
+    EXPECT_TRUE(Said(2045));
+}
+
+TEST_F(MarketVisit, AReportedWorkIsPaid) {
+    JobOfferRecord offer{5, 0, 3, 4, 0, 500};
+    GetProtagonistTable().SetWorkFromRecord(offer, 184);
+    GetProtagonistTable().SetJobResult(4);
+    // Yes to the report, then the menu is left.
+    Tour("market_report", {1});
+    Visit(184, 18);
+    EXPECT_TRUE(Said(2018));
+    EXPECT_TRUE(Said(2033));
+    EXPECT_TRUE(Said(2034));
+    EXPECT_EQ(GetProtagonistTable().GetWorkStatus(), 0);
+}
+
+TEST_F(MarketVisit, TheTradingHouseOf244GreetsAndSurveys) {
+    Tour("trading_house", {0, kTourClose});
+    Visit(244, 21);
+    EXPECT_TRUE(Said(2211));
+    EXPECT_TRUE(Said(2284));
+}
+
+TEST_F(MarketVisit, TheForeignGoodsHouseListsItsWaresAndAppraises) {
+    GetProtagonistTable().State().items[0] = 56;  // an unappraised western mirror
+    GetPersonOrTownspersonById(1010).SetIntimacy(50);
+    // The wares' list closed; the own items' list closed; the appraisal:
+    // yes, the first row decided.
+    Tour("foreign_goods", {1, kTourClose, 3, kTourClose, 4, 1, 0, kItemDecideCommand, kTourClose});
+    Visit(215, 15);
+    EXPECT_TRUE(Said(9300));
+    EXPECT_TRUE(Said(9302));
+    EXPECT_TRUE(Said(9321));
 }
 
 }  // namespace

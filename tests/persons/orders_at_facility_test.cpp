@@ -6,6 +6,7 @@
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/item_table.h"
+#include "world/job_types.h"
 #include "world/trade_routes.h"
 
 namespace {
@@ -150,6 +151,26 @@ TEST_F(OrdersAtFacility, ANegotiationOfSixtyNineStillTeachesSixPointsOfEloquence
     Give(42, faction + 1, 0);
     NegotiateTradeRoute(keeper);
     EXPECT_EQ(Hero().GetJobResult(), 65535);
+}
+
+TEST_F(OrdersAtFacility, AHundredRaisesTheTollAndCostsAPointOfFriendship) {
+    CTradeRoute& route = GetTradeRouteTable().GetRoute(0);
+    const int keeper = 5;
+    route.Open(keeper, FACTION_NONE, 182, 184, 2);
+    const int faction = route.GetTraderFaction();
+    const int mine = Hero().GetFactionId();
+    ASSERT_NE(faction, mine);
+    Give(42, faction, 0);
+    const int cost = route.GetCost();
+    const int total = route.GetResult();
+    const int x = NegotiatedTollRise(100, total);
+    ASSERT_LT(x, 2 * GetJobTypeRecord(42).standard);
+    const int before = GetFactionById(GetAnyPersonById(keeper).GetFactionId()).GetFriendship(mine);
+    SetFixedMiniGameScore(100);
+    NegotiateTradeRoute(keeper);
+    EXPECT_EQ(route.GetCost(), cost + x);
+    EXPECT_EQ(Hero().GetJobResult(), x);
+    EXPECT_EQ(GetFactionById(GetAnyPersonById(keeper).GetFactionId()).GetFriendship(mine), before - 1);
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ protected:
             // every one of them closes until the next scene began.
             if (g_Navigator.nGetScenesRun() == last) {
                 if (!passes.empty()) g_ModalClose = 1;
+                PressEnterKey();  // a keeper's greeting waits for a key
                 return;
             }
             last = g_Navigator.nGetScenesRun();
@@ -137,7 +138,7 @@ enum { kNone = 0, kDissolve = 1, kCurtain = 2, kIris = 3 };
 
 TEST_F(GameLoop, AFacilityOpensBehindTheCurtainAndLeavesToThePlaceView) {
     const auto passes = RunLoop([](size_t n) {
-        // The tavern: a facility whose scene ends with its modal loop.
+        // The tavern: its greeting is answered, its menu and modal loop closed.
         if (n == 0) g_Navigator.GoToFacility(5);
         else if (n == 1) g_Navigator.GoTo(DEST_PLACE_VIEW);
         else g_Shell.RequestLeave(1);

@@ -1,0 +1,142 @@
+// The siege day on the sample world: ten sieges of 25 fit units each live
+// through one day, and one unit takes its turn of fighting; each beside one
+// day of the world's daily update without sieges, measured in the same run.
+#include "shell/game_shell.h"
+#include "siege/siege.h"
+#include "world/army_table.h"
+#include "world/ids.h"
+#include "world/place.h"
+#include "world/world_data.h"
+#include "world/land_map.h"
+#include "tests/world/field_army.h"
+
+#include "ratio_reporter.h"
+#include "sample_world.h"
+#include "world_steps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kSieges = 10;
+constexpr int kFirstArmy = 50;
+
+// An army of the owner at the place, well fed, besieging or holding it.
+void PlaceArmy(int index, int owner, int place, int holds) {
+    CArmy& a = worldtest::FieldArmy(index, owner, place, GetPlaceMapPoint(place), 5000);
+    a.Record().troops.training = 60;
+    a.Record().troops.provisions = 1000000;
+    if (holds) a.SetPlaceTargetKind7(place, 0);
+    else a.SetAttackTarget(place, 0);
+}
+
+// Ten sieges of castles 0..9, each with five sides of five fit units; the
+// rows and armies as they stand, to be put back before each iteration.
+struct SiegeSet {
+    std::vector<uint8_t> rows;
+    std::vector<ArmyRecord> armies;
+};
+
+bool SetUpSieges(SiegeSet& set) {
+    if (!LoadSampleScenario()) return false;
+    g_Shell.SetProtagonistId(PERSON_NONE);
+    CWarTable& table = GetWarTable();
+    table.InitFromScenario(nullptr);
+    for (int i = 0; i < kSieges; ++i) {
+        const int place = i;
+        const int defender = GetPlaceById(place).GetOwnerFactionId();
+        const int attacker = defender == 3 ? 4 : 3;
+        CWarRecord& r = table.GetRecordClamped(i);
+        r.SetPlaceId(place);
+        SetSiegeWorks(r.Header(), GetPlaceById(place).GetScaleClass(), GetPlaceById(place).GetDefence());
+        for (int side = 0; side < WAR_SIDE_COUNT; ++side) {
+            const int army = kFirstArmy + i * WAR_SIDE_COUNT + side;
+            PlaceArmy(army, side == 0 ? defender : attacker, place, side == 0);
+            r.SetSideFromArmy(side, army);
+            r.Side(side).soldiers = 0;
+            for (int unit = 0; unit < WAR_UNITS_PER_SIDE; ++unit) {
+                WarUnitRecord& u = r.Unit(side * WAR_UNITS_PER_SIDE + unit);
+                u.person = 1084;
+                u.SetTroops(1000, unit % 3);
+                u.morale = 100;
+                u.SetArea(side == 0 ? AREA_MAIN_KEEP : AREA_RING);
+                u.army = static_cast<uint8_t>(army);
+            }
+        }
+        r.SetState(WAR_STATE_UNDER_WAY);
+    }
+    set.rows.assign(table.Rows(), table.Rows() + CWarTable::SAVED_SIZE);
+    for (int a = 0; a < ARMY_COUNT; ++a) set.armies.push_back(GetArmyByIndex(a).Record());
+    return true;
+}
+
+void Restore(const SiegeSet& set) {
+    std::memcpy(GetWarTable().Rows(), set.rows.data(), set.rows.size());
+    for (int a = 0; a < ARMY_COUNT; ++a) GetArmyByIndex(a).Record() = set.armies[static_cast<size_t>(a)];
+}
+
+void BM_OneDay(benchmark::State& state) {
+    if (!LoadSampleScenario()) {
+        state.SkipWithError("the sample scenario did not load");
+        return;
+    }
+    RunWorldStepsFromTheFirstDay(state, 4);
+}
+BENCHMARK(BM_OneDay)->Unit(benchmark::kMicrosecond);
+
+void BM_TenSiegeDays(benchmark::State& state) {
+    SiegeSet set;
+    if (!SetUpSieges(set)) {
+        state.SkipWithError("the sample scenario did not load");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restore(set);
+        state.ResumeTiming();
+        for (int i = 0; i < kSieges; ++i) GetWarTable().GetRecordClamped(i).DailyUpdate();
+    }
+}
+BENCHMARK(BM_TenSiegeDays)->Unit(benchmark::kMicrosecond);
+
+// One attacking unit's turn in the first siege (the order chosen and carried
+// out, armies and place written back as the fighting does).
+void BM_UnitTurn(benchmark::State& state) {
+    SiegeSet set;
+    if (!SetUpSieges(set)) {
+        state.SkipWithError("the sample scenario did not load");
+        return;
+    }
+    CWarRecord& r = GetWarTable().GetRecordClamped(0);
+    for (int unit = 0; unit < WAR_UNITS_PER_SIDE; ++unit) r.Unit(5 + unit).SetArea(AREA_MAIN_GATE);
+    set.rows.assign(GetWarTable().Rows(), GetWarTable().Rows() + CWarTable::SAVED_SIZE);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restore(set);
+        SetCurrentSiege(&r);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ActSiegeUnit(6));
+        r.WriteBackArmies();
+        r.WriteBackPlace();
+    }
+    SetCurrentSiege(nullptr);
+}
+BENCHMARK(BM_UnitTurn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](const RatioReporter& r) {
+        const double day = r.Time("BM_OneDay");
+        const double sieges = r.Time("BM_TenSiegeDays"), turn = r.Time("BM_UnitTurn");
+        if (day <= 0 || sieges <= 0 || turn <= 0) return;
+        // Times are in microseconds.
+        std::printf("siege days per second: %.0f; unit turns per second: %.0f\n", kSieges * 1e6 / sieges, 1e6 / turn);
+        std::printf("ten siege days (25 fit units each) / one day of the world without sieges: %.3f\n", sieges / day);
+        std::printf("one unit turn / one day of the world without sieges: %.4f\n", turn / day);
+    });
+}

@@ -1,0 +1,52 @@
+// The castle audience hall (facility 0 of every castle): the holder receives
+// his own retainer (reports on orders, requests, leaving, strategy,
+// rebellion) and visitors (trade, diplomacy, service, the instructor of
+// tactics). The strategy investigation runs here on arrival.
+#pragma once
+
+#include "facilities/facility_scene.h"
+
+#include <cstdint>
+
+struct MenuDesc;
+
+// Whether the keeper punishes abandoning an order with death. The rule is
+// not written yet: nobody does; a hook may answer instead (tests).
+using LordPunishesHook = int (*)(int lord);
+void SetLordPunishesHook(LordPunishesHook hook);
+int bLordPunishesWithDeath(int lord);
+
+class CCastleHallScene : public CScene {
+public:
+    static constexpr int kVassalEntries = 18;
+    static constexpr int kVisitorEntries = 29;
+
+    explicit CCastleHallScene(CPlace& place);
+
+    void Enter() override;
+    void Run(int one, uint32_t runMode) override;
+    void TalkTo(CPerson& person) override;
+
+    int bCheckArrival();
+    void ReportOrderProgress();
+    void RunVassalMenu();
+    void RunVisitorMenu();
+    void FillVassalMenuFlags(uint32_t shown[kVassalEntries]);
+    void FillVisitorMenuFlags(uint32_t shown[kVisitorEntries]);
+    void RunDiplomacy();
+    void RecruitKeeper();
+
+    int GetKeeper() const { return m_keeper; }
+    int GetAudienceMode() const { return m_mode; }
+
+private:
+    void LeaveTo(uint32_t destination, int closeModal);
+    // The outcome kinds of a menu entry.
+    void OnResult(int result);
+    void OnLeaveWhenSet(int result);
+    void OnStayWhenSet(int result);
+    int m_place;
+    int m_keeper = PERSON_NONE_ID;
+    int m_mode = 0;
+    static constexpr int PERSON_NONE_ID = 1101;
+};

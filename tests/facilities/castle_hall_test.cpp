@@ -1,0 +1,293 @@
+#include "engine/base.h"
+#include "engine/screen_buffer.h"
+#include "facilities/castle_hall.h"
+#include "persons/audiences.h"
+#include "persons/orders_on_spot.h"
+#include "persons/rebellion.h"
+#include "persons/strategy_investigation.h"
+#include "persons/strategy_opinions.h"
+#include "tests/facilities/facility_fixture.h"
+#include "tests/persons/talk_recorder.h"
+#include "world/faction.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using facilitytest::FacilityTest;
+
+// The hall of the home castle of force 0's head; the protagonist is one of
+// the head's direct vassals there.
+class CastleHall : public FacilityTest {
+protected:
+    void SetUp() override {
+        FacilityTest::SetUp();
+        head = GetFactionById(0).GetHeadId();
+        castle = GetFactionById(0).GetHomePlaceId();
+        ASSERT_TRUE(bIsCastleId(castle));
+        ASSERT_EQ(GetPlaceById(castle).GetHolderId(), head);
+        for (int id = 1; id < 800 && vassal == PERSON_NONE; ++id) {
+            CPerson& p = GetAnyPersonById(id);
+            if (id != head && p.bExists() && p.GetFactionId() == 0 && p.GetSuperiorId() == head && !p.IsAbsent())
+                vassal = id;
+        }
+        ASSERT_NE(vassal, PERSON_NONE);
+        g_Shell.SetProtagonistId(vassal);
+        Hero().ClearJob();
+        GetProtagonistTable().SetInstructedFaction(FACTION_NONE);
+        K().SetAbsent(0);
+        K().SetInArmy(0);
+        StandIn(castle);
+    }
+    CPerson& K() { return GetAnyPersonById(head); }
+    std::unique_ptr<CCastleHallScene> Hall() {
+        auto scene = std::make_unique<CCastleHallScene>(GetPlaceById(castle));
+        CUpdateScope batch;
+        scene->Show();
+        return scene;
+    }
+    int head = PERSON_NONE, castle = PLACE_NONE, vassal = PERSON_NONE;
+};
+
+TEST_F(CastleHall, TheAudienceModeFollowsSuperiorAndFaction) {
+    {
+        auto hall = Hall();
+        EXPECT_EQ(hall->GetAudienceMode(), 0);
+        EXPECT_EQ(hall->GetKeeper(), head);
+        EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, head);
+    }
+    // Under another superior of the same force: a visitor of mode 1.
+    int other = PERSON_NONE;
+    for (int id = 1; id < 800 && other == PERSON_NONE; ++id)
+        if (id != head && id != vassal && GetAnyPersonById(id).GetFactionId() == 0) other = id;
+    ASSERT_NE(other, PERSON_NONE);
+    Hero().SetStandingBits(2, other);
+    ASSERT_NE(Hero().GetSuperiorId(), head);
+    EXPECT_EQ(Hall()->GetAudienceMode(), 1);
+    // Of another faction or of none: mode 2.
+    Hero().SetFaction(FACTION_NONE);
+    EXPECT_EQ(Hall()->GetAudienceMode(), 2);
+}
+
+TEST_F(CastleHall, TheMenusRowsOverTheCases) {
+    auto hall = Hall();
+    uint32_t vassalRows[CCastleHallScene::kVassalEntries] = {};
+    uint32_t visitorRows[CCastleHallScene::kVisitorEntries] = {};
+    EXPECT_EQ(CCastleHallScene::kVassalEntries, 18);
+    EXPECT_EQ(CCastleHallScene::kVisitorEntries, 29);
+    hall->FillVassalMenuFlags(vassalRows);
+    EXPECT_EQ(vassalRows[0], 1u);
+    // Not his instructed house: sparring and asking, not the instruction.
+    EXPECT_EQ(vassalRows[6], 1u);
+    EXPECT_EQ(vassalRows[7], 0u);
+    EXPECT_EQ(vassalRows[9], 1u);
+    EXPECT_EQ(vassalRows[10], 0u);
+    // A gift today takes both gift rows away.
+    K().SetCoreFlagBit5(1);
+    hall->FillVassalMenuFlags(vassalRows);
+    EXPECT_EQ(vassalRows[2] + vassalRows[3] + vassalRows[4], 0u);
+    // "襲擊" never, whatever the case.
+    for (int faction : {0, FACTION_NONE}) {
+        Hero().SetFaction(faction);
+        hall->FillVisitorMenuFlags(visitorRows);
+        EXPECT_EQ(visitorRows[11], 0u);
+    }
+    // The instructor of the house: the instruction rows instead.
+    GetProtagonistTable().SetInstructedFaction(0);
+    hall->FillVassalMenuFlags(vassalRows);
+    EXPECT_EQ(vassalRows[6], 0u);
+    EXPECT_EQ(vassalRows[7], 1u);
+}
+
+TEST_F(CastleHall, GivingUpAnOrderBeforeAPunishingLordEndsTheGame) {
+    CTalkRecorder talk;
+    auto hall = Hall();
+    Hero().StartJob(1, head, 0, 0, 0, 1);
+    Hero().SetJobStatus(1);
+    ASSERT_EQ(Hero().GetJobStatus(), 1);
+    SetLordPunishesHook([](int) { return 1; });
+    hall->ReportOrderProgress();
+    SetLordPunishesHook(nullptr);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6176", "Q6178", "S6180"}));
+    EXPECT_NE(g_Shell.nGetRequestCode(), 0u);
+    // A lord who spares him: a fifth of his merit and the order is wound up.
+    g_Shell.ClearRequest();
+    talk.lines.clear();
+    Hero().StartJob(1, head, 0, 0, 0, 1);
+    Hero().SetJobStatus(1);
+    hall->ReportOrderProgress();
+    EXPECT_EQ(talk.lines.front().id, 6176u);
+    EXPECT_NE(talk.IndexOf(6181), -1);
+    EXPECT_NE(talk.IndexOf(6184), -1);
+    EXPECT_EQ(Hero().GetJobStatus(), 0);
+    // A vanished target: 6172 and the order is cleared.
+    talk.lines.clear();
+    Hero().StartJob(1, head, 0, 0, 0, 1);
+    Hero().SetJobStatus(2);
+    Hero().SetJobResult(65535);
+    hall->ReportOrderProgress();
+    EXPECT_EQ(talk.lines.front().id, 6172u);
+    EXPECT_EQ(Hero().GetJobStatus(), 0);
+}
+
+TEST_F(CastleHall, TheStoryFlagRunsTheReviewAndLeaves) {
+    CTalkRecorder talk;
+    GetProtagonistTable().SetStoryFlag(3, 1);
+    ASSERT_TRUE(GetProtagonistTable().IsStoryFlagSet(3));
+    auto hall = Hall();
+    hall->Run(1, RUN_AFTER_LOAD);
+    EXPECT_EQ(talk.IndexOf(6409), -1);
+    EXPECT_EQ(hall->GetLeaveFlag(), 1u);
+    GetProtagonistTable().SetStoryFlag(3, 0);
+}
+
+TEST_F(CastleHall, AudiencesLimitRetainersAndLeaving) {
+    CTalkRecorder talk;
+    Hero().SetClassBits(7);
+    EXPECT_EQ(AttachedRetainerLimit(), 8);
+    Hero().SetClassBits(6);
+    EXPECT_EQ(AttachedRetainerLimit(), 4);
+    // Leaving with an order under way: 10487 and nothing changes.
+    Hero().StartJob(1, head, 0, 0, 0, 1);
+    Hero().SetJobStatus(1);
+    EXPECT_EQ(nLeaveService(head), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"N10487"}));
+    EXPECT_EQ(Hero().GetFactionId(), 0);
+}
+
+TEST_F(CastleHall, ResigningAsInstructorCoolsTheLord) {
+    CTalkRecorder talk;
+    GetProtagonistTable().SetInstructedFaction(0);
+    K().SetIntimacy(80);
+    ResignTacticsInstructor(head);
+    EXPECT_EQ(K().GetIntimacy(), 1);
+    EXPECT_EQ(GetFactionById(0).GetStateTimer(), 5);
+    EXPECT_EQ(GetProtagonistTable().GetInstructedFaction(), FACTION_NONE);
+    EXPECT_EQ(talk.lines.front().id, 3103u);
+}
+
+TEST_F(CastleHall, AnAttackProposalNeedsTheCastlesStocks) {
+    // The head's castle as it stands in the sample lacks at least one stock.
+    CPlace& home = GetPlaceById(castle);
+    const bool stocked = home.GetSoldiers() >= 10000 && home.GetProvisions() >= 60000 &&
+                         home.GetWarFunds() >= 30000 && home.GetWarHorses() >= 2000 && home.GetCrossbows() >= 1000;
+    EXPECT_EQ(bCastleCanAttack(castle), stocked ? 1 : 0);
+    ASSERT_FALSE(stocked);
+    CTalkRecorder talk;
+    SetStrategyPlaceChooser([](int, int) { return 100; });
+    talk.answers = {1, 1};  // "攻略據點", yes
+    const uint32_t seed = GetRandomSeed();
+    EXPECT_EQ(ProposeStrategy(0, head, 1), 1);
+    SetStrategyPlaceChooser(nullptr);
+    EXPECT_EQ(GetRandomSeed(), seed);  // refused without a roll
+    EXPECT_NE(talk.IndexOf(3197), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The hall as the player sees it.
+class CastleHallVisit : public CastleHall {
+protected:
+    void SetUp() override {
+        CastleHall::SetUp();
+        GetWorld().CWorldHeader::Record().councilCountdown = 255;
+    }
+    void Enter() {
+        g_Navigator.GoToFacility(0);
+        g_Navigator.AdvanceKind();
+        g_Navigator.RunScene(RUN_NORMAL);
+    }
+};
+
+TEST_F(CastleHallVisit, AsVassal) {
+    Tour("hall_vassal", {9});
+    Enter();
+    EXPECT_GT(toursAsked, 0);
+}
+
+TEST_F(CastleHallVisit, AsVisitorWithDiplomacy) {
+    // The head of another force visits force 0's head.
+    int other = PERSON_NONE;
+    for (int f = 1; f < 70 && other == PERSON_NONE; ++f)
+        if (GetFactionById(f).IsActive()) other = GetFactionById(f).GetHeadId();
+    ASSERT_NE(other, PERSON_NONE);
+    g_Shell.SetProtagonistId(other);
+    Hero().ClearJob();
+    K().SetIntimacy(60);
+    Tour("hall_visitor", {8});
+    Enter();
+    EXPECT_GT(toursAsked, 1);
+}
+
+TEST_F(CastleHallVisit, AnOpinionWithThePolicyWindow) {
+    GetProtagonistTable().SetInstructedFaction(0);
+    GetFactionById(0).SetStrategy(2);
+    GetFactionById(0).SetStrategyTarget(100);
+    Tour("hall_opinion", {10, 0});
+    Enter();
+    EXPECT_GT(toursAsked, 1);
+}
+
+TEST_F(CastleHallVisit, TheRebellionNotice) {
+    Capture("hall_before_notice");
+    auto hall = Hall();
+    {
+        CUpdateScope batch;
+        hall->SetControlsShown(1);
+    }
+    SetInteractionTalk(nullptr);
+    Tour("rebellion_notice", {});
+    ShowRebellionNotice(head);
+}
+
+TEST_F(CastleHallVisit, ATraitorApproach) {
+    // A traitor of a merchant house at this castle.
+    int traitor = PERSON_NONE;
+    for (int id = 1; id < 800 && traitor == PERSON_NONE; ++id)
+        if (id != vassal && id != head && GetAnyPersonById(id).bExists()) traitor = id;
+    GetAnyPersonById(traitor).SetFaction(70);
+    GetAnyPersonById(traitor).SetAbsent(0);
+    Hero().SetSkillLevel(7, 3);
+    Hero().StartJob(43, head, traitor, 0, 0, 1);
+    Hero().SetJobStatus(1);
+    ASSERT_TRUE(Hero().HasJob(43));
+    auto hall = Hall();
+    Tour("traitor_approach", {});
+    HuntTraitorAtHome();
+    EXPECT_GT(toursAsked, 0);
+}
+
+TEST_F(CastleHallVisit, AnEavesdroppingScene) {
+    // Two officers of the holder's faction at the castle are needed.
+    int a = PERSON_NONE, b = PERSON_NONE;
+    ASSERT_EQ(FindEavesdropScene(castle, 4, &b, &a), 1);
+    auto hall = Hall();
+    CreateOrderBackdrop();
+    Tour("eavesdropping", {});
+    // Scene 4 is drawn when the draw of seven gives 4.
+    for (uint32_t seed = 1;; ++seed) {
+        SetRandomSeed(seed);
+        if (Rand(7) == 4) {
+            SetRandomSeed(seed);
+            break;
+        }
+    }
+    EavesdropInCastle(castle);
+    DestroyOrderBackdrop();
+    EXPECT_GT(said.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "facilities/martial_arts_hall.h"
+
+#include "melee/fight.h"
+#include "melee/fight_party.h"
+#include "tests/facilities/town_house_fixture.h"
+#include "world/house_tables.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using facilitytest::TownHouseTest;
+// The hall of the martial master 704 (class 34, sect 8) in town 205.
+constexpr int kTown = 205, kMaster = 704, kSect = 8;
+
+class Hall : public TownHouseTest {
+protected:
+    void SetUp() override {
+        TownHouseTest::SetUp();
+        ASSERT_EQ(GetAnyPersonById(kMaster).GetClass(), 34);
+        ASSERT_EQ(GetAnyPersonById(kMaster).GetSchool(), kSect);
+        SetFixedPartyFightResult(0);
+    }
+    void TearDown() override {
+        SetFixedPartyFightResult(-1);
+        TownHouseTest::TearDown();
+    }
+    std::unique_ptr<CMartialArtsHallScene> Enter(int visited) {
+        GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(visited);
+        return Visit<CMartialArtsHallScene>(kTown, 19, kMaster);
+    }
+    // The protagonist, certified in sect 3, may challenge the hall of sect 8.
+    static void CertifyIn(int sect) {
+        GetProtagonist().SetSchool(sect);
+        GetMartialSectTable().SetMasteryScroll(sect, 1);
+    }
+    static CMartialSect& Sect(int s) { return GetMartialSectTable().GetSect(s); }
+};
+
+TEST_F(Hall, AVisitedPersonOfAnotherClassGivesTheGenericMasterWithoutPersonRows) {
+    for (int sect = 0; sect < SECT_COUNT; ++sect) GetMartialSectTable().SetMasteryScroll(sect, 0);
+    auto scene = Enter(1);  // class 3
+    EXPECT_EQ(scene->GetKeeper(), CMartialArtsHallScene::kMaster);
+    EXPECT_EQ(scene->GetAssistant(0), PERSON_NONE);
+    uint32_t shown[CMartialArtsHallScene::kRows] = {};
+    scene->FillHallMenuFlags(shown);
+    for (int row : {0, 2, 5, 6, 7, 8, 9, 10, 11}) EXPECT_FALSE(shown[row]) << row;
+    // With a certificate earned somewhere he may instruct the pupils.
+    CertifyIn(3);
+    scene->FillHallMenuFlags(shown);
+    EXPECT_TRUE(shown[6]);
+}
+
+TEST_F(Hall, AtMostTwoAssistantsInIdOrder) {
+    for (int p : {3, 5, 9}) {
+        COfficer& a = GetOfficerById(p);
+        a.SetClassBits(33);
+        a.SetSchool(kSect);
+        a.SetHomePlace(kTown);
+    }
+    auto scene = Enter(kMaster);
+    EXPECT_EQ(scene->GetKeeper(), kMaster);
+    EXPECT_EQ(scene->GetAssistant(0), 3);
+    EXPECT_EQ(scene->GetAssistant(1), 5);
+    EXPECT_EQ(GetWorld().GetPresentPerson(2), 5);
+    EXPECT_EQ(GetWorld().GetPresentPerson(3), PERSON_NONE);
+}
+
+TEST_F(Hall, AClosedSectSendsTheVisitorAway) {
+    Sect(kSect).SetChallengeClosedMonths(3);
+    auto scene = Enter(kMaster);
+    EXPECT_EQ(scene->bCheckArrival(), 0);
+    EXPECT_EQ(talk.Ids(), std::vector<std::string>{"S7084"});
+}
+
+TEST_F(Hall, ChallengingHisOwnMastersSchoolCostsHimHisMasterAndTenNotoriety) {
+    CertifyIn(3);
+    const int master = 739;
+    GetOfficerById(master).SetSchool(kSect);
+    GetProtagonist().SetSwordMaster(master);
+    Hero().SetNotoriety(0);
+    auto scene = Enter(kMaster);
+    uint32_t shown[CMartialArtsHallScene::kRows] = {};
+    scene->FillHallMenuFlags(shown);
+    EXPECT_TRUE(shown[5]);
+    talk.answers = {1, 0, 0};  // yes, "報上名號", "帶走招牌"
+    scene->ChallengeHall();
+    EXPECT_EQ(Hero().GetSwordMaster(), PERSON_NONE);
+    EXPECT_EQ(Hero().GetNotoriety(), 10);
+    ASSERT_GE(talk.IndexOf(7317), 0);
+    EXPECT_GE(talk.IndexOf(7320), 0);
+    // The win closes the sect for six months.
+    EXPECT_EQ(Sect(kSect).GetChallengeClosedMonths(), 6);
+    EXPECT_TRUE(scene->GetLeaveFlag());
+}
+
+TEST_F(Hall, ACancelledSignboardMenuSmashesIt) {
+    CertifyIn(3);
+    Hero().SetNotoriety(0);
+    auto scene = Enter(kMaster);
+    talk.answers = {1, 0, -1};  // yes, "報上名號", cancel
+    scene->ChallengeHall();
+    EXPECT_GE(talk.IndexOf(7239), 0);
+    EXPECT_GE(talk.IndexOf(7242), 0);
+    EXPECT_EQ(Hero().GetNotoriety(), 2);
+    EXPECT_LE(GetAnyPersonById(kMaster).GetIntimacy(), 5);
+}
+
+TEST_F(Hall, ALostChallengeReopensTheSect) {
+    CertifyIn(3);
+    SetFixedPartyFightResult(1);
+    auto scene = Enter(kMaster);
+    talk.answers = {1, 1};
+    scene->ChallengeHall();
+    EXPECT_GE(talk.IndexOf(7213), 0);
+    EXPECT_EQ(Sect(kSect).GetChallengeClosedMonths(), 0);
+}
+
+TEST_F(Hall, InstructionIsRefusedWhileTheCouncilIsNear) {
+    CertifyIn(kSect);
+    Hero().SetIll(0);
+    auto scene = Enter(kMaster);
+    struct Case {
+        int countdown;
+        bool runs;
+    } cases[] = {{0, false}, {15, false}, {16, true}, {255, true}};
+    for (const Case& c : cases) {
+        talk.lines.clear();
+        GetWorld().CWorldHeader::Record().councilCountdown = static_cast<uint8_t>(c.countdown);
+        talk.answers = {0};  // declines at the question
+        scene->RunMartialInstruction();
+        EXPECT_EQ(talk.IndexOf(7323) >= 0, !c.runs) << c.countdown;
+        EXPECT_EQ(talk.IndexOf(7327) >= 0, c.runs) << c.countdown;
+    }
+}
+
+class SupportCommission : public Hall {
+protected:
+    void SetUp() override {
+        Hall::SetUp();
+        ProtagonistRecord& w = GetProtagonistTable().State();
+        w.workKind = 8;
+        w.workTarget = kTown;
+        w.workDaysLeft = 10;
+        w.workResult = 0;
+        GetProtagonistTable().SetWorkStatus(1);
+        nTakeFightCount();
+    }
+};
+
+TEST_F(SupportCommission, TheRegularWayFightsUpToFiveBouts) {
+    auto scene = Enter(kMaster);
+    talk.answers = {0};
+    EXPECT_EQ(scene->bRunSupportCommission(), 1);
+    EXPECT_EQ(nTakeFightCount(), 5);
+    EXPECT_EQ(GetProtagonistTable().State().workResult, 5);
+    EXPECT_GE(talk.IndexOf(7305), 0);
+    EXPECT_EQ(GetProtagonistTable().GetWorkStatus(), 2);
+    // The commission is done with: no more bouts on a later visit.
+    EXPECT_EQ(scene->bRunSupportCommission(), 0);
+}
+
+TEST_F(SupportCommission, ALostBoutEndsTheSeries) {
+    SetFixedFightOutcome(0);
+    auto scene = Enter(kMaster);
+    talk.answers = {0};
+    EXPECT_EQ(scene->bRunSupportCommission(), 1);
+    EXPECT_EQ(nTakeFightCount(), 1);
+    EXPECT_GE(talk.IndexOf(7306), 0);
+}
+
+TEST_F(SupportCommission, TheBoastFightsOnceForProgressSix) {
+    auto scene = Enter(kMaster);
+    talk.answers = {1};
+    EXPECT_EQ(scene->bRunSupportCommission(), 1);
+    EXPECT_EQ(nTakeFightCount(), 1);
+    EXPECT_EQ(GetLastFightEncounter(), 36);
+    EXPECT_EQ(GetProtagonistTable().State().workResult, 6);
+    EXPECT_GE(talk.IndexOf(7314), 0);
+}
+
+TEST_F(Hall, ShuffleWordsKeepsTheWords) {
+    uint16_t words[6] = {1, 2, 3, 4, 5, 6};
+    ShuffleWords(words, 6);
+    std::vector<uint16_t> sorted(words, words + 6);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<uint16_t>{1, 2, 3, 4, 5, 6}));
+}
+
+}  // namespace

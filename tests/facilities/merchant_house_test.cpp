@@ -1,0 +1,334 @@
+#include "engine/base.h"
+#include "engine/screen_buffer.h"
+#include "facilities/merchant_house.h"
+#include "tests/facilities/house_fixture.h"
+#include "tests/persons/talk_recorder.h"
+#include "world/faction.h"
+#include "world/force.h"
+#include "world/house_tables.h"
+#include "world/ids.h"
+#include "world/item_table.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/trade_routes.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using facilitytest::HouseTest;
+
+// House 0 of the sample: its master 632 keeps the main branch at town 180,
+// 633 the branch at 184. The protagonist (person 0) is a lord of force 0.
+constexpr int kMaster = 632, kManager = 633, kMainTown = 180, kBranchTown = 184;
+constexpr int kHouseFaction = 70;
+
+class MerchantHouse : public HouseTest {
+protected:
+    static std::unique_ptr<CMerchantHouseScene> Visit(int person, int town) {
+        return ShowScene<CMerchantHouseScene>(town, person);
+    }
+    static std::vector<int> Shown(CMerchantHouseScene& scene) {
+        uint32_t flags[CMerchantHouseScene::kRows] = {};
+        scene.FillMenuFlags(flags);
+        std::vector<int> rows;
+        for (int i = 0; i < CMerchantHouseScene::kRows; ++i)
+            if (flags[i]) rows.push_back(i);
+        return rows;
+    }
+    static bool Has(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+    CTalkRecorder talk;
+};
+
+// ----------------------------------------------------------------- arrival
+
+TEST_F(MerchantHouse, AMemberAtABranchOtherThanTheMainOneIsSentAwayFirst) {
+    // A branch of a house in a region other than its main branch's.
+    int house = -1, town = PLACE_NONE, manager = PERSON_NONE;
+    for (int h = 0; h < 5 && house < 0; ++h) {
+        CMerchantHouse& mh = GetMerchantHouseTable().GetHouse(h);
+        for (int b = 1; b < 15 && house < 0; ++b) {
+            if (!mh.HasBranch(b) || !bIsPersonId(mh.GetBranchManager(b))) continue;
+            if (mh.nFindBranchInRegionOf(mh.GetBranchPlace(b)) == mh.GetMainBranch()) continue;
+            house = h;
+            town = mh.GetBranchPlace(b);
+            manager = mh.GetBranchManager(b);
+        }
+    }
+    ASSERT_GE(house, 0);
+    Hero().SetFaction(MerchantHouseIndexToFactionId(house));
+    auto scene = Visit(manager, town);
+    ASSERT_EQ(scene->GetKeeper(), manager);
+    ASSERT_NE(GetMerchantHouseTable().GetHouse(house).GetMainBranch(), scene->GetBranch());
+    EXPECT_EQ(scene->bCheckArrival(), 0);
+    ASSERT_FALSE(talk.lines.empty());
+    EXPECT_EQ(talk.Ids().front(), "S16434");
+}
+
+TEST_F(MerchantHouse, AnOwnOrganisationEndsTheVisitAtItsOwnHouseAProjectsHouseOrTown) {
+    CProtagonist& state = GetProtagonistTable();
+    struct Case {
+        const char* what;
+        int heroFaction, project1Faction, project0Place;
+        const char* first;
+    } cases[] = {
+        {"his own house", kHouseFaction, FACTION_NONE, 200, "S5133"},
+        {"a project's house", 0, kHouseFaction, 200, "S5131"},
+        {"a project's town", 0, FACTION_NONE, kMainTown, "S5132"},
+    };
+    for (const Case& c : cases) {
+        talk.lines.clear();
+        Hero().SetFaction(c.heroFaction);
+        state.SetOwnFactionId(c.heroFaction == kHouseFaction ? kHouseFaction : 75);
+        state.SetProjectFaction(0, 75);
+        state.SetProjectPlace(0, c.project0Place);
+        state.SetProjectFaction(1, c.project1Faction);
+        state.SetProjectPlace(1, 201);
+        state.SetProjectKind(1, c.project1Faction == FACTION_NONE ? 0 : 1);
+        auto scene = Visit(kMaster, kMainTown);
+        ASSERT_GE(state.nCountProjects(), c.project1Faction == FACTION_NONE ? 1 : 2) << c.what;
+        EXPECT_EQ(scene->bCheckArrival(), 0) << c.what;
+        ASSERT_FALSE(talk.lines.empty()) << c.what;
+        EXPECT_EQ(talk.Ids().front(), c.first) << c.what;
+    }
+}
+
+TEST_F(MerchantHouse, AMemberAtHomeReportsHisFinishedOrderToTheMaster) {
+    Hero().SetFaction(kHouseFaction);
+    Hero().SetClass(10, 0, 0);
+    const int home = Hero().GetHomePlaceId();
+    Hero().SetHomePlace(kMainTown);
+    GetWorld().CWorldHeader::Record().councilCountdown = 30;
+    Hero().AssignJob(115, kMaster, 30, 0, 26, 0, kHouseFaction, PERSON_NONE);
+    Hero().SetJobStatus(2);
+    ASSERT_TRUE(Hero().bHasJobStatus());
+    auto scene = Visit(kMaster, kMainTown);
+    AnswerEverything();  // the report's own windows
+    EXPECT_EQ(scene->bCheckArrival(), 0);
+    EXPECT_TRUE(talk.IndexOf(6174) != -1 || talk.IndexOf(6192) != -1 || talk.IndexOf(6188) != -1);
+    EXPECT_EQ(talk.IndexOf(6408), -1);
+    EXPECT_FALSE(Hero().bHasJobStatus());
+    Hero().SetHomePlace(home);
+}
+
+TEST_F(MerchantHouse, TheClerkSays9186AndThePersonRowsStayHidden) {
+    Hero().SetFaction(kHouseFaction);
+    GetProtagonistTable().SetOwnFactionId(FACTION_NONE);
+    auto scene = Visit(PERSON_NONE, kMainTown);
+    ASSERT_EQ(scene->GetKeeper(), CMerchantHouseScene::kClerk);
+    ASSERT_EQ(scene->GetHouseIndex(), 0);
+    EXPECT_EQ(scene->bCheckArrival(), 1);
+    EXPECT_NE(talk.IndexOf(9186), -1);
+    const std::vector<int> rows = Shown(*scene);
+    for (int r : {0, 13, 14, 15, 22, 23}) EXPECT_FALSE(Has(rows, r)) << "row " << r;
+}
+
+TEST_F(MerchantHouse, AKeeperOfNoHouseSellsTheFixedItemsOnlyAndHidesTheHouseRows) {
+    Hero().SetFaction(0);
+    auto scene = Visit(1004, kMainTown);  // a townsman, no house of the protagonist's
+    EXPECT_EQ(scene->GetHouseIndex(), -1);
+    EXPECT_EQ(scene->GetBranch(), CMerchantHouseScene::kNoBranch);
+    std::vector<uint32_t> goods(CMerchantHouseScene::kMaxGoods);
+    EXPECT_EQ(scene->ListGoodsForSale(goods.data()), 15);
+    const std::vector<int> rows = Shown(*scene);
+    for (int r : {1, 7, 8, 9, 10, 16}) EXPECT_FALSE(Has(rows, r)) << "row " << r;
+}
+
+// ------------------------------------------------------------------- trade
+
+TEST_F(MerchantHouse, TheGoodsListIsFixedThenTendencyThenTheKeepersUniqueItemsByIntimacy) {
+    auto scene = Visit(kMaster, kMainTown);
+    CPerson& k = GetAnyPersonById(kMaster);
+    // Three unique items of his, of grades 5, 6 and 7; 207 and 243 are on
+    // tendency 3's list too.
+    const int items[3] = {179, 207, 243};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(GetItemById(items[i]).GetGrade(), 5 + i);
+        GetItemById(items[i]).SetOwner(kMaster);
+    }
+    ASSERT_EQ(GetMerchantHouseTable().GetHouse(0).GetSalesTendency(), 3);
+    struct Case {
+        int intimacy, uniques;
+    } cases[] = {{14, 0}, {15, 1}, {39, 1}, {40, 2}, {64, 2}, {65, 3}};
+    std::vector<uint32_t> goods(CMerchantHouseScene::kMaxGoods);
+    for (const Case& c : cases) {
+        k.SetIntimacy(c.intimacy);
+        const int n = scene->ListGoodsForSale(goods.data());
+        ASSERT_EQ(n, 15 + 18 + c.uniques) << c.intimacy;
+        EXPECT_EQ(goods[0], 26u);
+        EXPECT_EQ(goods[14], 246u);
+        EXPECT_EQ(goods[15], 73u);  // tendency 3 starts with 73
+        for (int i = 0; i < c.uniques; ++i) EXPECT_EQ(goods[33 + static_cast<size_t>(i)], static_cast<uint32_t>(items[i]));
+    }
+    for (int id : items) GetItemById(id).SetOwner(PERSON_NONE);
+}
+
+TEST_F(MerchantHouse, EachHousesTendencyAddsItsList) {
+    // The sample's houses 0..4 and their masters: tendencies 3, 0, 8, 5, 7.
+    struct Case {
+        int master, town, tendency, count, first, last;
+    } cases[] = {{632, 180, 3, 18, 73, 244},
+                 {635, 192, 0, 21, 25, 209},
+                 {638, 204, 8, 14, 23, 293},
+                 {641, 216, 5, 12, 25, 209},
+                 {644, 228, 7, 15, 23, 156}};
+    std::vector<uint32_t> goods(CMerchantHouseScene::kMaxGoods);
+    for (const Case& c : cases) {
+        GetAnyPersonById(c.master).SetIntimacy(0);
+        auto scene = Visit(c.master, c.town);
+        ASSERT_GE(scene->GetHouseIndex(), 0);
+        EXPECT_EQ(GetMerchantHouseTable().GetHouse(scene->GetHouseIndex()).GetSalesTendency(), c.tendency);
+        const int n = scene->ListGoodsForSale(goods.data());
+        EXPECT_EQ(n, 15 + c.count) << c.tendency;
+        EXPECT_EQ(goods[15], static_cast<uint32_t>(c.first)) << c.tendency;
+        EXPECT_EQ(goods[static_cast<size_t>(14 + c.count)], static_cast<uint32_t>(c.last)) << c.tendency;
+    }
+}
+
+TEST_F(MerchantHouse, BuyingListsValueLessIntimacyPerMilleAndRefusesAHundredthPiece) {
+    auto scene = Visit(kMaster, kMainTown);
+    GetAnyPersonById(kMaster).SetIntimacy(50);
+    CItem& item = GetItemById(26);
+    item.SetCount(99);
+    talk.answers = {26, -1};
+    scene->BuyItems();
+    ASSERT_FALSE(talk.lastPrices.empty());
+    const int v = item.GetValue();
+    EXPECT_EQ(static_cast<int>(talk.lastPrices[0]), v - 50 * v / 1000);
+    EXPECT_NE(talk.IndexOf(9190), -1);
+    item.SetCount(0);
+}
+
+TEST_F(MerchantHouse, TheSaleListShowsMoreThanTheOffer) {
+    auto scene = Visit(kMaster, kMainTown);
+    GetAnyPersonById(kMaster).SetIntimacy(40);
+    CItem& item = GetItemById(26);
+    item.SetCount(3);
+    GetProtagonistTable().SetEquippedWeapon(ITEM_NONE);
+    talk.answers = {26, 1, -1};  // the item, "承諾", then out of the list
+    talk.amounts = {2};
+    const int gold = GetProtagonistGold();
+    scene->SellItems();
+    const int v = item.GetValue();
+    bool listed = false;
+    const TalkLine* list = nullptr;
+    for (const TalkLine& l : talk.lines)
+        if (l.what == 'I') list = &l;
+    ASSERT_NE(list, nullptr);
+    for (size_t i = 0; i < list->list.size(); ++i) {
+        if (list->list[i] == 26u) listed = static_cast<int>(talk.lastPrices[i]) == 40 * v * 2 / 1000 + v * 3 / 10;
+    }
+    EXPECT_TRUE(listed);
+    const TalkLine* offer = talk.Find(9202);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(static_cast<int>(offer->number0), 40 * v / 1000 + v * 2 / 10);
+    EXPECT_EQ(GetProtagonistGold() - gold, 2 * (40 * v / 1000 + v * 2 / 10));
+    EXPECT_EQ(item.GetCount(), 1);
+    item.SetCount(0);
+}
+
+TEST_F(MerchantHouse, TheLastEquippedWeaponIsNotSold) {
+    auto scene = Visit(kMaster, kMainTown);
+    CItem& item = GetItemById(26);
+    item.SetCount(1);
+    GetProtagonistTable().SetEquippedWeapon(26);
+    talk.answers = {26, -1};
+    scene->SellItems();
+    EXPECT_NE(talk.IndexOf(8217), -1);
+    EXPECT_EQ(item.GetCount(), 1);
+    GetProtagonistTable().SetEquippedWeapon(ITEM_NONE);
+    item.SetCount(0);
+}
+
+TEST_F(MerchantHouse, AHaggleScoredNothingThrowsHimOutAndADeclinedOneCostsADay) {
+    CPerson& k = GetAnyPersonById(kMaster);
+    Hero().SetSkillLevel(11, 3);
+    {
+        auto scene = Visit(kMaster, kMainTown);
+        k.SetIntimacy(50);
+        SetFixedMiniGameScore(0);
+        talk.answers = {0};  // "交涉"
+        int price = 1000;
+        EXPECT_EQ(scene->bHaggle(price, 1), 0);
+        EXPECT_NE(talk.IndexOf(9197), -1);
+        EXPECT_EQ(k.GetIntimacy(), 45);
+        EXPECT_TRUE(scene->GetLeaveFlag());
+        g_ModalClose = 0;
+    }
+    {
+        auto scene = Visit(kMaster, kMainTown);
+        k.SetIntimacy(50);
+        SetFixedMiniGameScore(40);
+        talk.lines.clear();
+        talk.answers = {0, 1};  // "交涉", then "取消" of the offer
+        const int day = GetWorld().CWorldHeader::Record().day;
+        int price = 1000;
+        EXPECT_EQ(scene->bHaggle(price, 1), 0);
+        EXPECT_NE(talk.IndexOf(8223), -1);
+        EXPECT_EQ(k.GetIntimacy(), 40);
+        EXPECT_NE(GetWorld().CWorldHeader::Record().day, day);
+        EXPECT_TRUE(scene->GetLeaveFlag());
+        g_ModalClose = 0;
+    }
+}
+
+TEST_F(MerchantHouse, AScoreOfSeventyGivesTheTwoExperiencePointsAndSixtyNineNone) {
+    Hero().SetSkillLevel(11, 3);
+    Hero().SetSkillLevel(13, 3);
+    for (int score : {69, 70}) {
+        auto scene = Visit(kMaster, kMainTown);
+        SetFixedMiniGameScore(score);
+        talk.answers = {0, 0};  // "交涉", "承諾"
+        const int eloquence = GetProtagonistTable().GetSkillExperience(13);
+        const int arithmetic = GetProtagonistTable().GetSkillExperience(11);
+        int price = 1000;
+        EXPECT_EQ(scene->bHaggle(price, 1), 1);
+        EXPECT_EQ(price, (500 - score) * 1000 / 500);
+        const int gain = score >= 70 ? 1 : 0;
+        EXPECT_EQ(GetProtagonistTable().GetSkillExperience(13), eloquence + gain) << score;
+        EXPECT_EQ(GetProtagonistTable().GetSkillExperience(11), arithmetic + gain) << score;
+    }
+}
+
+TEST_F(MerchantHouse, TenItemsOfKinds19And21WithBothPresentGrantTheEntry) {
+    auto scene = Visit(kMaster, kMainTown);
+    // Two stock items of kind 19 and 21.
+    CItem& a = GetItemById(52);
+    CItem& b = GetItemById(54);
+    ASSERT_EQ(a.GetKind(), 19);
+    ASSERT_EQ(b.GetKind(), 21);
+    AnswerEverything();  // the entry's window
+    std::vector<std::pair<int, int>> kept;
+    for (int id = 0; id < 300; ++id) {
+        CItem& it = GetItemById(id);
+        if ((it.GetKind() == 19 || it.GetKind() == 21) && !it.IsUnique() && it.GetCount() > 0) {
+            kept.emplace_back(id, it.GetCount());
+            it.SetCount(0);
+        }
+    }
+    struct Case {
+        int a, b;
+        bool granted;
+    } cases[] = {{9, 0, false}, {4, 5, false}, {5, 5, true}};
+    for (const Case& c : cases) {
+        GetProtagonistTable().SetFlag54(1109 - 1064, 0);
+        a.SetCount(c.a);
+        b.SetCount(c.b);
+        scene->CompletePurchase(52, 0, 0);
+        EXPECT_EQ(ProtagonistOwnsCatalogueEntry(1109) != 0, c.granted) << c.a << "+" << c.b;
+    }
+    a.SetCount(0);
+    b.SetCount(0);
+    for (auto [id, n] : kept) GetItemById(id).SetCount(n);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "facilities/musician_house.h"
+
+#include "minigames/mini_games.h"
+#include "tests/facilities/town_house_fixture.h"
+#include "ui/modal_loop.h"
+#include "world/item_table.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using facilitytest::TownHouseTest;
+constexpr int kTown = 212;
+
+class Musician : public TownHouseTest {
+protected:
+    std::unique_ptr<CMusicianHouseScene> Enter(int keeper) { return Visit<CMusicianHouseScene>(kTown, 10, keeper); }
+};
+
+TEST_F(Musician, WithoutAnOwnerTheKeeperIs1000) {
+    EXPECT_EQ(Enter(PERSON_NONE)->GetKeeper(), CMusicianHouseScene::kMusician);
+    auto scene = Enter(426);
+    EXPECT_EQ(scene->GetKeeper(), 426);
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, 426);
+}
+
+TEST_F(Musician, TheInstrumentPriceIsAtMostATenthOff) {
+    CItem& it = GetItemById(111);  // value 154
+    struct Case {
+        int intimacy, price;
+    } cases[] = {{0, 154}, {100, 139}, {50, 147}, {1, 154}};
+    for (const Case& c : cases) EXPECT_EQ(GetInstrumentPrice(c.intimacy, &it), c.price) << c.intimacy;
+    EXPECT_EQ(GetInstrumentPrice(50, nullptr), 0);
+}
+
+TEST_F(Musician, LowGradesAreNeverSoldAndStockOnlyWithOddConstantIds) {
+    auto scene = Enter(PERSON_NONE);
+    std::vector<uint32_t> offers, prices;
+    ASSERT_GT(scene->nListInstrumentOffers(offers, prices), 0);
+    ASSERT_EQ(offers.size(), prices.size());
+    for (uint32_t id : offers) {
+        CItem& it = GetItemById(static_cast<int>(id));
+        EXPECT_EQ(it.GetCategory(), 2) << id;
+        EXPECT_GE(it.GetGrade(), 3) << id;
+        if (it.GetGrade() <= 4) {
+            EXPECT_EQ(id % 2, 1u) << id;
+            EXPECT_LT(id, 300u) << id;
+        } else {
+            EXPECT_EQ(it.GetOwner(), scene->GetKeeper()) << id;
+        }
+    }
+}
+
+TEST_F(Musician, AFreeInstrumentCountsAsCostingOne) {
+    struct Case {
+        int gold, price, count, most;
+    } cases[] = {{1000, 100, 0, 10}, {1000, 0, 0, 99}, {50, 0, 0, 50}, {100000, 10, 95, 4}};
+    for (const Case& c : cases) EXPECT_EQ(nInstrumentAmountLimit(c.gold, c.price, c.count), c.most) << c.price;
+}
+
+TEST_F(Musician, AHaggleScoredZeroCostsFiveIntimacyAndEndsTheVisit) {
+    auto scene = Enter(426);
+    Hero().SetSkillLevel(11, 1);
+    GetAnyPersonById(426).SetIntimacy(40);
+    SetFixedMiniGameScore(0);
+    facilitytest::g_onTick = [] { g_ModalResult = 0; };  // "交涉"
+    int total = 1000;
+    EXPECT_EQ(scene->bHaggle(total, 1), 0);
+    EXPECT_EQ(talk.Ids(), std::vector<std::string>{"S9240"});
+    EXPECT_EQ(GetAnyPersonById(426).GetIntimacy(), 35);
+    EXPECT_TRUE(scene->GetLeaveFlag());
+}
+
+TEST_F(Musician, AHaggledPriceComesDownByTheScore) {
+    auto scene = Enter(426);
+    Hero().SetSkillLevel(11, 1);
+    SetFixedMiniGameScore(50);
+    facilitytest::g_onTick = [] { g_ModalResult = 0; };  // "交涉", then "承諾"
+    int total = 1000;
+    EXPECT_EQ(scene->bHaggle(total, 1), 1);
+    EXPECT_EQ(total, 900);
+    EXPECT_EQ(talk.Ids(), std::vector<std::string>{"S9237"});
+    EXPECT_FALSE(scene->GetLeaveFlag());
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "facilities/palace.h"
+
+#include "melee/fight.h"
+#include "sim/posts.h"
+#include "tests/facilities/town_house_fixture.h"
+#include "world/force.h"
+#include "world/item_table.h"
+#include "world/post_table.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using facilitytest::TownHouseTest;
+constexpr int kTown = 211;
+
+class Palace : public TownHouseTest {
+protected:
+    void SetUp() override {
+        TownHouseTest::SetUp();
+        GetProtagonistTable().SetPalaceContestStage(0);
+        GetGiveWeapon(0);  // a sword
+        nTakeFightCount();
+    }
+    static void GetGiveWeapon(int item) {
+        GiveItemToPerson(item, facilitytest::kHero, 1);
+        GetProtagonistTable().SetEquippedWeapon(item);
+    }
+    std::unique_ptr<CPalaceScene> Enter() { return Visit<CPalaceScene>(kTown, 17, PERSON_NONE); }
+};
+
+TEST_F(Palace, OnlyASwordOrASpearEntersAndTheContestIsHeldOnce) {
+    auto scene = Enter();
+    struct Case {
+        int weapon, stage;
+        std::string says;
+    } cases[] = {{ITEM_NONE, 0, "S9652"}, {3, 0, "S9652"}, {0, 2, "S9655"}, {0, 3, "S9656"}, {1, 4, "S9657"}};
+    for (const Case& c : cases) {
+        talk.lines.clear();
+        GetProtagonistTable().State().weapon = static_cast<uint16_t>(c.weapon);
+        ASSERT_TRUE(c.weapon == ITEM_NONE || c.weapon == 0 || c.weapon == 1 || GetItemById(c.weapon).GetKind() > 1);
+        GetProtagonistTable().SetPalaceContestStage(c.stage);
+        scene->RunContest();
+        EXPECT_EQ(talk.Ids(), std::vector<std::string>{c.says}) << c.weapon << " " << c.stage;
+    }
+    EXPECT_EQ(nTakeFightCount(), 0);
+}
+
+TEST_F(Palace, TheChampionOfEightBoutsGetsTheSwordTitlesAPrizeDisciplesAndFame) {
+    auto scene = Enter();
+    const int disciples = GetProtagonistTable().nGetDisciples();
+    const int fame = Hero().GetFame();
+    const int gold = GetProtagonistGold();
+    AnswerEverything();
+    scene->RunContest();
+    EXPECT_EQ(nTakeFightCount(), 8);
+    EXPECT_EQ(GetLastFightEncounter(), 96);
+    for (int entry = 800; entry <= 803; ++entry) EXPECT_TRUE(ProtagonistOwnsCatalogueEntry(entry)) << entry;
+    EXPECT_FALSE(ProtagonistOwnsCatalogueEntry(804));
+    EXPECT_EQ(GetProtagonistTable().GetPalaceContestStage(), 3);
+    const int gained = GetProtagonistTable().nGetDisciples() - disciples;
+    EXPECT_GE(gained, std::min(2000, GetProtagonistTable().GetMaxDisciples() - disciples));
+    EXPECT_LE(gained, 2499);
+    EXPECT_GE(Hero().GetFame(), std::min(fame + 50, 100));  // the titles may add their own
+    // The prize: one of the four items the official holds, else 50000 gold.
+    const TalkLine* prize = talk.Find(9675);
+    if (prize) {
+        const int item = static_cast<int>(prize->item0);
+        EXPECT_TRUE(item == 12 || item == 13 || item == 14 || item == 41) << item;
+        EXPECT_NE(GetItemById(item).GetOwner(), CPalaceScene::kPrizeGiver);
+    } else {
+        EXPECT_NE(talk.Find(9676), nullptr);
+        EXPECT_EQ(GetProtagonistGold(), gold + 50000);
+    }
+}
+
+TEST_F(Palace, ALostBoutEndsTheContestForGood) {
+    auto scene = Enter();
+    SetFixedFightOutcome(0);
+    AnswerEverything();
+    scene->RunContest();
+    EXPECT_EQ(nTakeFightCount(), 1);
+    EXPECT_NE(talk.Find(9670), nullptr);
+    EXPECT_EQ(talk.Find(9670)->number0, 1u);
+    EXPECT_EQ(GetProtagonistTable().GetPalaceContestStage(), 2);
+}
+
+TEST_F(Palace, TheStrongestFourFightTheLastBouts) {
+    const std::array<int, 8> slots = ChooseContestants();
+    for (int i = 5; i < 8; ++i) {
+        if (slots[i] == CPalaceScene::kAnnouncer || slots[i - 1] == CPalaceScene::kAnnouncer) continue;
+        EXPECT_LE(GetAnyPersonById(slots[i - 1]).GetSkillLevel(5), GetAnyPersonById(slots[i]).GetSkillLevel(5)) << i;
+    }
+    for (int p : slots) {
+        if (p == CPalaceScene::kAnnouncer) continue;
+        EXPECT_LE(GetAnyPersonById(p).GetWeapon(), 1) << p;
+        EXPECT_FALSE(GetAnyPersonById(p).IsClassInTopSet()) << p;
+    }
+}
+
+TEST_F(Palace, APostGivesFameTwiceItsGradeAndTakesItsSquare) {
+    Hero().SetFaction(0);
+    GetForceByIndex(0).SetCourtContribution(200);
+    const int post = PickNextPostFor(facilitytest::kHero);
+    ASSERT_TRUE(bIsValidPostId(post));
+    auto scene = Enter();
+    CForce& force = GetForceByIndex(0);
+    const int fame = Hero().GetFame();
+    const int g = GetPostRecord(post).rank;
+    scene->GrantCourtPost();
+    EXPECT_EQ(talk.Ids().front(), "S9356");
+    EXPECT_EQ(Hero().GetFame(), fame + 2 * g);
+    EXPECT_EQ(force.GetCourtContribution(), std::max(200 - g * g, 0));
+}
+
+TEST_F(Palace, OnlyALordReceivesAPost) {
+    auto scene = Enter();
+    Hero().SetClassBits(3);
+    scene->GrantCourtPost();
+    EXPECT_EQ(talk.Ids(), std::vector<std::string>{"S9362"});
+}
+
+}  // namespace

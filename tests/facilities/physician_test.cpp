@@ -1,0 +1,178 @@
+#include "engine/screen_buffer.h"
+#include "facilities/physician.h"
+#include "tests/facilities/facility_fixture.h"
+#include "tests/persons/talk_recorder.h"
+#include "world/item_table.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using facilitytest::FacilityTest;
+
+class Physician : public FacilityTest {
+protected:
+    void SetUp() override {
+        FacilityTest::SetUp();
+        StandIn(kTown);
+        scene = std::make_unique<CPhysicianScene>(GetPlaceById(kTown));
+        CUpdateScope batch;
+        scene->Show();
+    }
+    void TearDown() override {
+        scene.reset();
+        FacilityTest::TearDown();
+    }
+    CPerson& Keeper() { return GetAnyPersonById(scene->GetKeeper()); }
+    static constexpr int kTown = 182;
+    std::unique_ptr<CPhysicianScene> scene;
+    CTalkRecorder talk;
+};
+
+TEST_F(Physician, TheFeeFallsWithIntimacy) {
+    struct Case {
+        int intimacy, fee;
+    } cases[] = {{0, 300}, {4, 300}, {5, 290}, {50, 200}, {100, 100}};
+    for (const Case& c : cases) EXPECT_EQ(PhysicianFee(c.intimacy), c.fee) << c.intimacy;
+}
+
+TEST_F(Physician, ATreatmentCuresAndRaisesHealthOnlyFromBelowNinety) {
+    struct Case {
+        int health, after;
+    } cases[] = {{40, 90}, {89, 90}, {100, 100}};
+    for (const Case& c : cases) {
+        SetProtagonistHealth(c.health);
+        ASSERT_EQ(GetProtagonistTable().GetHealth(), c.health);
+        Hero().SetIll(1);
+        SetProtagonistGold(1000);
+        Keeper().SetIntimacy(0);
+        talk.lines.clear();
+        scene->Treat();
+        EXPECT_FALSE(Hero().bIsIll());
+        EXPECT_EQ(Hero().nGetHealth(), c.after) << c.health;
+        EXPECT_EQ(GetProtagonistGold(), 700);
+        EXPECT_EQ(Keeper().GetIntimacy(), 10);
+        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q9220", "S9221", "S9222"}));
+    }
+    // Too poor, or declined: nothing changes.
+    Hero().SetIll(1);
+    SetProtagonistGold(50);
+    talk.lines.clear();
+    scene->Treat();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S9219"}));
+    SetProtagonistGold(1000);
+    talk.lines.clear();
+    talk.answers = {0};
+    scene->Treat();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q9220", "S9223"}));
+    EXPECT_TRUE(Hero().bIsIll());
+    EXPECT_EQ(GetProtagonistGold(), 1000);
+}
+
+TEST_F(Physician, AUniqueMedicineComesWithoutTheAmountPrompt) {
+    // A made medicine of the unique grades beside the catalogue's.
+    const int unique = 599;
+    CItem& made = GetItemById(unique);
+    made.SetKind(29);
+    made.SetGrade(5);
+    made.SetValue(100);
+    ASSERT_TRUE(made.IsUnique());
+    const std::vector<uint32_t> list = ListMedicines();
+    ASSERT_GE(list.size(), 2u);
+    for (uint32_t id : list) EXPECT_EQ(GetItemById(static_cast<int>(id)).GetCategory(), 7);
+    EXPECT_NE(std::find(list.begin(), list.end(), 599u), list.end());
+    for (uint32_t id : {288u, 293u, 296u}) EXPECT_EQ(std::find(list.begin(), list.end(), id), list.end());
+    const int stock = static_cast<int>(list[0] == 599u ? list[1] : list[0]);
+    ASSERT_FALSE(GetItemById(stock).IsUnique());
+    GetItemById(stock).SetCount(0);
+    SetProtagonistGold(100000);
+    // The unique one, yes; then the stock one, three of them, yes; then a cancel.
+    talk.answers = {unique, 1, stock, 1, -1};
+    talk.amounts = {3};
+    scene->BuyMedicine();
+    const std::vector<std::string> ids = talk.Ids();
+    EXPECT_EQ(ids, (std::vector<std::string>{"S9224", "I0", "Q9228", "S9229", "S9224", "I0", "S9227", "A" +
+                                                 std::to_string(std::min(99, 100000 / GetItemById(stock).GetValue())),
+                                             "Q9228", "S9229", "S9224", "I0"}));
+    EXPECT_EQ(GetItemById(stock).GetCount(), 3);
+}
+
+TEST_F(Physician, TheAmountBoundCountsAFreeMedicineAsCostingOne) {
+    EXPECT_EQ(MaxMedicineAmount(1000, 0, 0), 99);
+    EXPECT_EQ(MaxMedicineAmount(1000, 0, 90), 9);
+    EXPECT_EQ(MaxMedicineAmount(50, 10, 0), 5);
+    EXPECT_EQ(MaxMedicineAmount(5000, 10, 98), 1);
+}
+
+TEST_F(Physician, ATownWithoutPhysicianHasTheStandIn) {
+    auto& town = static_cast<CTown&>(GetPlaceById(kTown));
+    town.SetFacilityOwner(9, 1100);
+    CPhysicianScene other(GetPlaceById(kTown));
+    {
+        CUpdateScope batch;
+        other.Show();
+    }
+    EXPECT_EQ(other.GetKeeper(), CPhysicianScene::kStandIn);
+    town.SetFacilityOwner(9, 166);
+    CPhysicianScene owned(GetPlaceById(kTown));
+    {
+        CUpdateScope batch;
+        owned.Show();
+    }
+    EXPECT_EQ(owned.GetKeeper(), 166);
+}
+
+TEST_F(Physician, AFamousPhysicianGreetsANewcomerByHisTitle) {
+    auto& town = static_cast<CTown&>(GetPlaceById(kTown));
+    town.SetFacilityOwner(9, 534);
+    CPhysicianScene famous(GetPlaceById(kTown));
+    {
+        CUpdateScope batch;
+        famous.Show();
+    }
+    GetAnyPersonById(534).SetAcquaintedFlag(0);
+    famous.Greet();
+    ASSERT_GE(talk.lines.size(), 3u);
+    EXPECT_EQ(talk.lines[talk.lines.size() - 3].id, 9214u);
+    EXPECT_EQ(talk.lines[talk.lines.size() - 2].id, 9215u);
+    talk.lines.clear();
+    famous.Greet();
+    EXPECT_EQ(talk.Ids().back(), "S9217");
+}
+
+}  // namespace
+
+namespace {
+
+// The physician's scene as the player sees it: a treatment.
+class PhysicianVisit : public FacilityTest {};
+
+TEST_F(PhysicianVisit, ATreatmentOnScreen) {
+    StandIn(182);
+    static_cast<CTown&>(GetPlaceById(182)).SetFacilityOwner(9, 534);
+    Hero().SetIll(1);
+    SetProtagonistHealth(40);
+    SetProtagonistGold(5000);
+    // The menu: treatment (1), yes; then the menu is closed.
+    Tour("physician_treatment", {1, 1});
+    g_Navigator.GoToFacility(9);
+    g_Navigator.AdvanceKind();
+    g_Navigator.RunScene(RUN_NORMAL);
+    EXPECT_FALSE(Hero().bIsIll());
+    EXPECT_EQ(Hero().nGetHealth(), 90);
+    EXPECT_TRUE(Said(9222));
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The tavern, the inn and the townsfolk house on the sample screen, through
+// the talk window itself, captured on the way.
+#include "engine/base.h"
+#include "engine/big5.h"
+#include "engine/screen_buffer.h"
+#include "facilities/inn.h"
+#include "facilities/tavern.h"
+#include "facilities/townsfolk.h"
+#include "melee/fight.h"
+#include "minigames/mini_games.h"
+#include "tests/facilities/facility_fixture.h"
+#include "ui/message_text.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace {
+
+using facilitytest::FacilityTest;
+
+constexpr int kTown = 184;
+
+class TownRooms : public FacilityTest {
+protected:
+    void SetUp() override {
+        FacilityTest::SetUp();
+        StandIn(kTown);
+        GetProtagonistTable().ClearWork();
+        GetProtagonistTable().SetEncounterCounter(3, CTavernScene::kNoBodyguard);
+        Hero().SetIll(0);
+        SetProtagonistGold(20000);
+    }
+    template <class Scene>
+    std::unique_ptr<Scene> Open() {
+        auto scene = std::make_unique<Scene>(GetPlaceById(kTown));
+        CUpdateScope batch;
+        scene->Show();
+        return scene;
+    }
+    void Enter(uint32_t facility) {
+        g_Navigator.GoToFacility(facility);
+        g_Navigator.AdvanceKind();
+        g_Navigator.RunScene(RUN_NORMAL);
+    }
+};
+
+TEST_F(TownRooms, TheTavernWithTwoDrinkers) {
+    SetRandomSeed(5);
+    Tour("tavern_visit", {-1});  // the keeper's menu cancelled: the room with its guests
+    Enter(5);
+    EXPECT_GT(toursAsked, 1);
+    EXPECT_TRUE(Said(8010));
+}
+
+TEST_F(TownRooms, TheBodyguardMenu) {
+    GetPlaceById(kTown).SetScale(16);
+    auto scene = Open<CTavernScene>();
+    g_MessageWindow.Begin(1792);
+    Tour("tavern_bodyguard", {1});  // the usual kind; his terms asked, then closed
+    scene->HireBodyguard();
+    g_MessageWindow.End();
+    EXPECT_TRUE(Said(8073));
+}
+
+TEST_F(TownRooms, TheOfferDialogAndTheReport) {
+    auto scene = Open<CTavernScene>();
+    JobOfferRecord* slots = scene->Offers();
+    slots[0] = JobOfferRecord{9, 0, static_cast<uint16_t>(GetPlaceById(kTown).GetCountryId()), 4, 60, 2000};
+    slots[1] = JobOfferRecord{6, 0, 201, 0, 60, 1000};
+    slots[2] = JobOfferRecord{11, 0, 840, 0, 60, 1000};
+    g_MessageWindow.Begin(1792);
+    Tour("tavern_offers", {0, 1});  // the bandit sweep, accepted
+    scene->OfferCommissions();
+    EXPECT_EQ(GetProtagonistTable().GetWorkKind(), 9);
+    GetProtagonistTable().SetJobResult(3);
+    said.clear();
+    Tour("tavern_report", {1});  // reported early: yes
+    scene->ReportCommission();
+    g_MessageWindow.End();
+    EXPECT_TRUE(Said(8116));
+    EXPECT_EQ(GetProtagonistTable().GetWorkStatus(), 0);
+}
+
+TEST_F(TownRooms, ABodyguardRunWithARobberFight) {
+    auto scene = Open<CTavernScene>();
+    Hero().SetFame(0);
+    Hero().SetNotoriety(0);
+    int fights = 0;
+    for (uint32_t seed = 1; seed < 60 && fights == 0; ++seed) {
+        JobOfferRecord o{7, 0, kTown, 0, 20, 500};
+        GetProtagonistTable().SetWorkFromOrder(o, kTown);
+        said.clear();
+        Tour("bodyguard_run", {});
+        nTakeFightCount();
+        SetRandomSeed(seed);
+        scene->RunBodyguardCommission();
+        fights = nTakeFightCount();
+    }
+    EXPECT_GT(fights, 0);
+    EXPECT_TRUE(Said(8155));
+    EXPECT_EQ(GetLastFightEncounter(), 25);
+}
+
+TEST_F(TownRooms, AnInnStayWithTheRestPicture) {
+    auto scene = Open<CInnScene>();
+    GetProtagonistTable().SetHealth(90);
+    g_MessageWindow.Begin(1792);
+    bool resting = false;
+    std::deque<int32_t> answers = {1, -1};  // yes to the nights; no courting
+    // Keys only while the talk window waits: a key over the resting picture
+    // would break the stay off.
+    facilitytest::g_onTick = [this, &resting, &answers] {
+        const std::string& last = g_MessageWindow.GetLastText();
+        const bool open = g_MessageWindow.bIsOpen();
+        if (open && (said.empty() || said.back() != last)) {
+            said.push_back(last);
+            Capture("inn_stay_talk_" + std::to_string(said.size()));
+        }
+        if (!resting && !open && Said(9122)) {
+            resting = true;
+            Capture("inn_rest");
+        }
+        if (g_ModalDepth > 0) {
+            if (answers.empty()) {
+                g_ModalClose = 1;
+            } else {
+                g_ModalResult = answers.front();
+                answers.pop_front();
+            }
+        } else if (open) {
+            PressEnter();
+        }
+    };
+    scene->OfferStay();
+    g_MessageWindow.End();
+    EXPECT_TRUE(resting);
+    EXPECT_GE(GetProtagonistTable().GetHealth(), 98);
+}
+
+TEST_F(TownRooms, AWedding) {
+    const int bride = 1047;
+    Tour("wedding", {});
+    ShowWeddingPicture(bride);
+    EXPECT_GT(said.size(), 0u);
+}
+
+TEST_F(TownRooms, ATownsfolkVisitAndAProposal) {
+    constexpr int kBride = 800;
+    CPerson& p = GetAnyPersonById(kBride);
+    GetPersonTable().BaseRows()[kBride].classWord = 0x40 | (2 << 7);  // a woman whose wish is the colour grid
+    GetPersonTable().BaseRows()[facilitytest::kHero].classWord &= static_cast<uint16_t>(~0x40);
+    p.SetNames(Big5C("柳"), Big5C("如煙"));
+    p.SetHomePlace(kTown);
+    p.SetFaction(FACTION_NONE);
+    p.SetIntimacy(100);
+    GetOfficerById(facilitytest::kHero).SetSpouse(PERSON_NONE);
+    SetFixedMiniGameScore(80);
+    GetWorld().CWorldHeader::Record().chosenPerson = kBride;
+    Tour("townsfolk_visit", {20, 1});  // "求婚"; yes to her riddle
+    Enter(7);
+    EXPECT_TRUE(Said(9626));
+    EXPECT_EQ(GetOfficerById(facilitytest::kHero).GetSpouseId(), kBride);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "facilities/townsfolk.h"
+
+#include "engine/screen_buffer.h"
+#include "melee/fight.h"
+#include "minigames/mini_games.h"
+#include "tests/facilities/facility_fixture.h"
+#include "tests/persons/talk_recorder.h"
+#include "world/calendar.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using facilitytest::FacilityTest;
+
+constexpr int kTown = 184;
+constexpr int kOfficer = 800;  // a registered woman officer without a class
+
+class Townsfolk : public FacilityTest {
+protected:
+    void SetUp() override {
+        FacilityTest::SetUp();
+        StandIn(kTown);
+        facilitytest::g_onTick = [] {
+            g_ModalClose = 1;
+            PressEnter();
+        };
+        // The bride: a woman of class 0 at home in the town, close to him.
+        CPerson& p = GetAnyPersonById(kOfficer);
+        SetBase(kOfficer, 0x40);
+        p.SetHomePlace(kTown);
+        p.SetFaction(FACTION_NONE);
+        p.SetIntimacy(100);
+        p.SetAttackExperience(0);
+        p.SetFormerRelationFlag(0);
+        SetBase(facilitytest::kHero, GetPersonTable().BaseRows()[facilitytest::kHero].classWord & ~0x40);
+        GetOfficerById(facilitytest::kHero).SetSpouse(PERSON_NONE);
+    }
+    static void SetBase(int person, int word) {
+        GetPersonTable().BaseRows()[person].classWord = static_cast<uint16_t>(word);
+    }
+    static void SetWish(int wish) { SetBase(kOfficer, 0x40 | (wish << 7)); }
+    std::unique_ptr<CTownsfolkScene> Visit(int person) {
+        GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(person);
+        auto scene = std::make_unique<CTownsfolkScene>(GetPlaceById(kTown));
+        CUpdateScope batch;
+        scene->Show();
+        return scene;
+    }
+    static std::vector<int> Shown(CTownsfolkScene& scene) {
+        uint32_t flags[CTownsfolkScene::kVisitRows] = {};
+        scene.FillVisitMenuShown(flags);
+        std::vector<int> rows;
+        for (int i = 0; i < CTownsfolkScene::kVisitRows; ++i)
+            if (flags[i]) rows.push_back(i);
+        return rows;
+    }
+    CTalkRecorder talk;
+};
+
+TEST_F(Townsfolk, TheVisitMenuOverTheCases) {
+    auto scene = Visit(kOfficer);
+    ASSERT_EQ(scene->GetRowCount(), 21);
+    const struct {
+        const char* what;
+        bool heroWoman, married;
+        std::vector<int> shown, hidden;
+    } cases[] = {
+        // A classless woman officer: recruiting, sparring, the proposal.
+        {"bachelor", false, false, {0, 4, 11, 20}, {2, 3, 5, 14}},
+        {"married", false, true, {0, 4, 11}, {20}},
+        {"woman", true, false, {0, 11}, {20}},
+    };
+    for (const auto& c : cases) {
+        const uint16_t hero = GetPersonTable().BaseRows()[facilitytest::kHero].classWord;
+        SetBase(facilitytest::kHero, c.heroWoman ? (hero | 0x40) : (hero & ~0x40));
+        GetOfficerById(facilitytest::kHero).SetSpouse(c.married ? 1047 : PERSON_NONE);
+        const std::vector<int> rows = Shown(*scene);
+        for (int r : c.shown)
+            EXPECT_NE(std::find(rows.begin(), rows.end(), r), rows.end()) << c.what << " row " << r;
+        for (int r : c.hidden)
+            EXPECT_EQ(std::find(rows.begin(), rows.end(), r), rows.end()) << c.what << " row " << r;
+    }
+}
+
+TEST_F(Townsfolk, ATargetOf1100OrMoreRunsNothingAndIsReset) {
+    GetWorld().CWorldHeader::Record().chosenPerson = 1100;
+    CTownsfolkScene scene(GetPlaceById(kTown));
+    scene.Run(1, RUN_NORMAL);
+    EXPECT_TRUE(talk.lines.empty());
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, PERSON_NONE);
+}
+
+TEST_F(Townsfolk, ALessonThatWouldOutlastTheCouncilIsRefused) {
+    auto scene = Visit(kOfficer);
+    CPerson& k = GetAnyPersonById(kOfficer);
+    k.SetIntimacy(80);
+    for (int s : {0, 4, 6, 8, 10, 13}) k.SetSkillLevel(s, s == 0 ? 4 : 0);
+    for (int s : {4, 6, 8, 10, 13}) Hero().SetSkillLevel(s, 5);
+    Hero().SetIll(0);
+    GetWorld().CWorldHeader::Record().councilCountdown = 20;
+    Hero().SetSkillLevel(0, 1);  // a 15-day lesson: 15 is not below 20 - 5
+    talk.answers = {0};
+    scene->RunResidenceLesson();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M13284", "S13290"}));
+    Hero().SetSkillLevel(0, 0);  // a 10-day lesson runs
+    talk.lines.clear();
+    talk.answers = {0, 0};
+    scene->RunResidenceLesson();
+    ASSERT_FALSE(talk.lines.empty());
+    EXPECT_LT(talk.IndexOf(13290), 0);
+}
+
+TEST_F(Townsfolk, TheProposalTestsInOrder) {
+    auto scene = Visit(kOfficer);
+    CPerson& p = GetAnyPersonById(kOfficer);
+    const struct {
+        uint32_t message;
+        std::function<void()> set;
+    } cases[] = {
+        {9631, [&p] { p.SetAttackExperience(1); }},
+        {9632, [&p] { p.SetFormerRelationFlag(1); }},
+        {9628, [] { GetPersonTable().CoreRows()[kOfficer].firstParent = facilitytest::kHero; }},
+        {9629, [&p] { p.SetIntimacy(99); }},
+        {9630, [] { GetAnyPersonById(1).AssignJob(39, 1, 30, 100, kOfficer, 0, 0, 1); }},
+    };
+    // Each test set in reverse, so the earlier one answers first.
+    for (int i = 4; i >= 0; --i) {
+        cases[i].set();
+        talk.lines.clear();
+        EXPECT_EQ(scene->ProposeToOfficer(), 0);
+        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S9626", "S" + std::to_string(cases[i].message), "S9627"}))
+            << cases[i].message;
+    }
+}
+
+TEST_F(Townsfolk, TheWishesOfTheBride) {
+    const struct {
+        int wish, score, won;
+        bool married;
+    } cases[] = {
+        {2, 70, 1, true},   // the colour grid at 70
+        {2, 69, 1, false},
+        {3, 50, 1, true},   // a won fight 98
+        {3, 50, 0, false},
+    };
+    for (const auto& c : cases) {
+        GetOfficerById(facilitytest::kHero).SetSpouse(PERSON_NONE);
+        CPerson& p = GetAnyPersonById(kOfficer);
+        p.SetHomePlace(kTown);
+        p.SetMissing(0);
+        p.SetClassBits(0);
+        SetWish(c.wish);
+        SetFixedMiniGameScore(c.score);
+        SetFixedFightOutcome(c.won);
+        auto scene = Visit(kOfficer);
+        nTakeFightCount();
+        talk.lines.clear();
+        talk.answers = {1};
+        SetProtagonistCounter(17, 5);
+        const int day = GetDay();
+        EXPECT_EQ(scene->ProposeToOfficer(), c.married ? 1 : 0) << c.wish << " " << c.score << " " << c.won;
+        EXPECT_EQ(GetOfficerById(facilitytest::kHero).GetSpouseId() == kOfficer, c.married);
+        if (c.wish == 3) {
+            EXPECT_EQ(GetLastFightEncounter(), 98);
+        }
+        if (c.married) {
+            EXPECT_TRUE(p.bIsMissing());
+            EXPECT_EQ(p.GetClass(), 45);
+            // 10 more, less the day the wedding passes.
+            EXPECT_EQ(static_cast<int>(GetProtagonistCounter(17)), 5 + 10 - 1);
+            EXPECT_NE(GetDay(), day);
+            EXPECT_GE(talk.IndexOf(9143), 0);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// A whole siege left to the computer: force 0's army besieges castle 6 of
+// force 2 (scale class 2) and the world's daily update runs it until its
+// record is free. The transcript of seed 7 is kept; it is recorded anew when
+// the draws of the siege change. In it the attackers, outnumbered, stand in
+// the ring under the defenders' arrows from day 5 and withdraw on day 10
+// with fewer than 1,000 troops (the record freed, their army beaten and
+// sent home).
+#include "siege_fixture.h"
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using siegetest::SiegeTest;
+
+constexpr const char* kGoldenSiegeTranscript =
+    "day 1 state 1 works 6641 6700 0 6700 6700 6700 troops 6057 2303\n"
+    "day 2 state 1 works 6571 6700 0 6700 6700 6700 troops 6012 2101\n"
+    "day 3 state 1 works 6516 6700 0 6700 6700 6700 troops 5970 1907\n"
+    "day 4 state 1 works 6462 6700 0 6700 6700 6700 troops 5937 1706\n"
+    "day 5 state 1 works 6410 6700 0 6700 6700 6700 troops 5910 1514\n"
+    "day 6 state 1 works 6410 6700 0 6700 6700 6700 troops 5910 1321\n"
+    "day 7 state 1 works 6410 6700 0 6700 6700 6700 troops 5910 1137\n"
+    "day 8 state 1 works 6410 6700 0 6700 6700 6700 troops 5910 1008\n"
+    "day 9 state 1 works 6410 6700 0 6700 6700 6700 troops 5910 900\n"
+    "end state 1 days 9 free 1 attacker result 3 active 1 owner 2\n";
+
+// The sample world as the fixture loads it, without armies or sieges.
+void FreshWorld() {
+    ASSERT_TRUE(LoadWorldConstants());
+    g_World.Reset();
+    ASSERT_EQ(g_World.LoadScenario(1), 1);
+    g_Shell.SetProtagonistId(PERSON_NONE);
+    g_Shell.ClearRequest();
+    GetWarTable().InitFromScenario(nullptr);
+}
+
+std::string RunSiegeOfCastleSix() {
+    FreshWorld();
+    SetRandomSeed(7);
+    CArmy& a = fieldtest::RaiseSampleArmy(5, 0, GetPlaceMapPoint(6));
+    a.SetAttackTarget(6, 0);
+    StartSiegeSwapped(5, 6);
+    std::ostringstream out;
+    const int index = GetWarTable().FindByPlace(6);
+    if (index >= WAR_RECORD_COUNT) return "no siege\n";
+    const CWarRecord& r = GetWarTable().GetRecordClamped(index);
+    int days = 0, state = r.GetState();
+    for (int day = 1; day <= 200 && r.bIsInUse(); ++day) {
+        g_World.DailyUpdate();
+        if (!r.bIsInUse()) break;
+        days = r.Header().GetDays();
+        state = r.GetState();
+        out << "day " << day << " state " << state << " works";
+        for (int w = 0; w < WAR_WORK_COUNT; ++w) out << ' ' << r.Header().GetWork(w);
+        out << " troops " << r.nGetCampTroops(0) << ' ' << r.nGetCampTroops(1) << '\n';
+    }
+    // The record is cleared at the end: the armies keep the result.
+    out << "end state " << state << " days " << days << " free " << (r.bIsInUse() ? 0 : 1) << " attacker result "
+        << a.GetResult() << " active " << a.IsActive() << " owner " << GetPlaceById(6).GetOwnerFactionId() << '\n';
+    return out.str();
+}
+
+TEST_F(SiegeTest, GoldenSiegeOfAClassTwoCastleRunByTheDailyUpdate) {
+    ASSERT_EQ(GetPlaceById(6).GetScaleClass(), 2);
+    const std::string first = RunSiegeOfCastleSix();
+    // The same world and seed give the same siege.
+    const std::string second = RunSiegeOfCastleSix();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first, kGoldenSiegeTranscript);
+}
+
+}  // namespace

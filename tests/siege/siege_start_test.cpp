@@ -1,0 +1,261 @@
+// Opening a siege: its works and layout, the garrison and the units of every
+// side, relief, convoys and a place without defenders.
+#include "siege_fixture.h"
+
+#include "events/event_manager.h"
+#include "events/script_player.h"
+#include "events/trigger.h"
+#include "world/faction.h"
+#include "world/person.h"
+#include "world/queries.h"
+
+namespace {
+
+using siegetest::SiegeTest;
+
+TEST_F(SiegeTest, WorksFollowTheScaleClassAndTheDefence) {
+    struct Case {
+        int scaleClass, defence;
+        int works[6];
+    };
+    const Case cases[] = {
+        {0, 60, {6000, 6000, 0, 0, 0, 6000}},
+        {1, 60, {6000, 6000, 0, 0, 6000, 6000}},
+        {2, 60, {6000, 6000, 0, 6000, 6000, 6000}},
+        {3, 100, {10000, 10000, 10000, 10000, 10000, 10000}},
+        {3, 250, {25000, 25000, 25000, 25000, 25000, 25000}},
+        {3, 0, {0, 0, 0, 0, 0, 100}},
+        {0, 0, {0, 0, 0, 0, 0, 100}},
+    };
+    for (const Case& c : cases) {
+        WarHeaderRecord h{};
+        SetSiegeWorks(h, c.scaleClass, c.defence);
+        EXPECT_EQ(h.startDefence, c.defence);
+        for (int w = 0; w < 6; ++w) {
+            EXPECT_EQ(h.GetWork(w), c.works[w]) << c.scaleClass << " " << c.defence << " work " << w;
+            // Class 0 has gates and a keep only; every class keeps its works
+            // present, even at durability 0.
+            const bool present = c.scaleClass == 3 || w <= 1 || w == 5 || (c.scaleClass >= 1 && w == 4) ||
+                                 (c.scaleClass >= 2 && w == 3);
+            EXPECT_EQ(h.IsWorkPresent(w), present ? 1 : 0) << c.scaleClass << " work " << w;
+        }
+    }
+}
+
+TEST_F(SiegeTest, TheLayoutCategoryFollowsKindScaleFootholdAndNamedCastles) {
+    CPlace& castle = GetPlaceById(6);
+    const int foothold = castle.GetFoothold();
+    struct Case {
+        int scale, nameEntry, expected;
+    };
+    const Case cases[] = {
+        {5, -1, 0 + 4 * foothold},
+        {10, -1, 1 + 4 * foothold},
+        {20, -1, 2 + 4 * foothold},
+        {27, -1, 3 + 4 * foothold},
+        {27, 45, 18},
+        {27, 50, 19},
+        {27, 111, 20},
+        {27, 129, 22},
+        {20, 121, 21},
+        {20, 45, 2 + 4 * foothold},
+    };
+    const int ownName = castle.GetNameId();
+    for (const Case& c : cases) {
+        castle.SetScale(c.scale);
+        castle.SetNameId(c.nameEntry < 0 ? ownName : c.nameEntry);
+        EXPECT_EQ(GetSiegeLayoutCategory(6), c.expected) << c.scale << " " << c.nameEntry;
+    }
+    for (int fort : {FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT}) {
+        const int base = bIsSeaFortId(fort) ? 15 : 12;
+        EXPECT_EQ(GetSiegeLayoutCategory(fort), base + GetPlaceById(fort).GetScaleClass()) << fort;
+    }
+    EXPECT_EQ(GetSiegeLayoutCategory(FIRST_TOWN), 0);
+}
+
+TEST_F(SiegeTest, AnArmyReachingAnEnemyCastleOpensTheSiegeAndFormsBothSides) {
+    // Force 0's army from castle 0 reaches castle 6 of force 2; its
+    // commander knows every tactic, his second officer none.
+    CArmy& a = Raised(5, 0, GetPlaceMapPoint(6));
+    a.SetAttackTarget(6, 0);
+    const int commander = a.GetCommander();
+    ASSERT_LT(commander, 1000);
+    for (int t = 0; t < 61; ++t) GetPerson(commander).SetTactic(t, 1);
+    const int second = a.GetOfficer(1);
+    if (bIsPersonId(second))
+        for (int t = 0; t < 61; ++t) GetPerson(second).SetTactic(t, 0);
+    const int owner = GetPlaceById(6).GetOwnerFactionId();
+    StartSiegeSwapped(5, 6);
+    CWarRecord* r = GetWarTable().GetRecordByPlace(6);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetState(), WAR_STATE_UNDER_WAY);
+    EXPECT_EQ(r->GetSideArmyIndex(1), 5);
+    EXPECT_EQ(r->Header().openerArmy, 5);
+    EXPECT_EQ(r->Header().openerLeader, commander);
+    const int garrison = r->GetSideArmyIndex(0);
+    ASSERT_GE(garrison, 30);
+    ASSERT_LT(garrison, 60);
+    EXPECT_EQ(GetArmyByIndex(garrison).GetOrderKind(), ORDER_BESIEGE);
+    EXPECT_EQ(GetArmyByIndex(garrison).GetOwnerFactionId(0), owner);
+    EXPECT_EQ(GetPlaceById(6).GetBattleFlag(), 1);
+    EXPECT_NE(a.Record().state.word & ARMY_NOTICE_GIVEN, 0);
+    // The defended faction breaks with the attacker.
+    EXPECT_EQ(GetFactionById(owner).GetFriendship(0), 0);
+    for (int side : {0, 1}) {
+        EXPECT_EQ(r->Side(side).flags & 1, 1) << side;
+        EXPECT_GT(r->nGetSideTroops(side), 0) << side;
+        for (int unit = 0; unit < 5; ++unit) {
+            const WarUnitRecord& u = r->Unit(side * 5 + unit);
+            if (!u.bHasPerson()) continue;
+            EXPECT_EQ(u.GetArea(), side == 0 ? AREA_MAIN_KEEP : AREA_RING) << side << " " << unit;
+            EXPECT_EQ(u.GetTactic(), WAR_TACTIC_NONE);
+            EXPECT_EQ(u.army, r->GetSideArmyIndex(side));
+        }
+    }
+    const WarUnitRecord& lead = r->Unit(5);
+    EXPECT_EQ(lead.person, commander);
+    const int points = GetPerson(commander).GetSkillLevel(6) + 3;
+    EXPECT_EQ(lead.GetTacticPointsMax(), points);
+    EXPECT_EQ(lead.GetTacticPoints(), points);
+    if (bIsPersonId(second)) {
+        EXPECT_EQ(r->Unit(6).person, second);
+        EXPECT_EQ(r->Unit(6).tacticPoints, 0);
+    }
+}
+
+TEST_F(SiegeTest, ReliefJoinsAFreeSideAndAFourthAttackerGoesHome) {
+    CWarRecord& r = Record(6);
+    Side(r, 0, 30, 2);
+    Side(r, 1, 5, 0);
+    for (int side : {2, 3}) Side(r, side, 4 + side, 0);
+    CArmy& fourth = worldtest::FieldArmy(10, 0, 0, GetPlaceMapPoint(6));
+    fourth.SetAttackTarget(6, 0);
+    StartSiege(6, 10);
+    EXPECT_EQ(r.GetSideArmyIndex(4), 10);
+    EXPECT_EQ(r.Side(4).flags & 1, 1);
+    CArmy& fifth = worldtest::FieldArmy(11, 0, 0, GetPlaceMapPoint(6));
+    fifth.SetAttackTarget(6, 0);
+    StartSiege(6, 11);
+    EXPECT_EQ(r.FindSideOf(11), WAR_SIDE_NONE);
+    EXPECT_EQ(fifth.GetOrderKind(), ORDER_GO_HOME);
+}
+
+TEST_F(SiegeTest, AConvoyFeedsTheAttackersPoolAndGoesHome) {
+    CWarRecord& r = Record(6);
+    Side(r, 0, 30, 2);
+    Side(r, 1, 5, 0);
+    r.Header().pools[1] = 500;
+    CArmy& convoy = worldtest::FieldArmy(10, 0, 0, GetPlaceMapPoint(6));
+    convoy.Record().troops.transported = 3000;
+    StartSiege(6, 10);
+    EXPECT_EQ(r.Header().pools[1], 3500u);
+    EXPECT_EQ(convoy.Record().troops.transported, 0);
+    EXPECT_EQ(convoy.GetOrderKind(), ORDER_GO_HOME);
+    EXPECT_EQ(r.FindSideOf(10), WAR_SIDE_NONE);
+}
+
+TEST_F(SiegeTest, APlaceWithoutGarrisonFallsAtOnce) {
+    struct Case {
+        const char* what;
+        void (*prepare)();
+    };
+    const Case cases[] = {
+        {"no soldiers", [] { GetPlaceById(6).SetSoldiers(0); }},
+        {"every garrison record in use",
+         [] {
+             for (int i = 30; i < 60; ++i) worldtest::FieldArmy(i, 2, 6, GetPlaceMapPoint(6));
+         }},
+    };
+    for (const Case& c : cases) {
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        c.prepare();
+        CArmy& a = worldtest::FieldArmy(5, 0, 0, GetPlaceMapPoint(6), 2000);
+        a.SetAttackTarget(6, 0);
+        StartSiege(6, 5);
+        EXPECT_EQ(GetWarTable().GetRecordByPlace(6), nullptr) << c.what;
+        EXPECT_EQ(a.GetResult(), ARMY_RESULT_WON) << c.what;
+        // No army of another record was taken for the garrison.
+        for (int i = 30; i < 60; ++i) {
+            if (!GetArmyByIndex(i).IsActive()) continue;
+            EXPECT_EQ(GetArmyByIndex(i).GetOrderKind(), ORDER_HOLD) << c.what;
+        }
+    }
+}
+
+TEST_F(SiegeTest, AClassThreeOpeningWithoutUnitsScoresMinusSixHundredForTheAttackers) {
+    CWarRecord& r = Record(6);
+    GetPlaceById(6).SetScale(27);
+    ASSERT_EQ(GetPlaceById(6).GetScaleClass(), 3);
+    for (int d : {1, 100, 250}) {
+        SetSiegeWorks(r.Header(), 3, d);
+        EXPECT_EQ(nGetSiegeScore(r, 1), -600) << d;
+        EXPECT_EQ(nGetSiegeScore(r, 0), 600) << d;
+    }
+    // A starting defence of 0 weighs no works.
+    SetSiegeWorks(r.Header(), 3, 0);
+    EXPECT_EQ(nGetSiegeScore(r, 1), -600);
+}
+
+TEST_F(SiegeTest, TakingOverTheDefenceWithoutANewGarrisonChangesNothing) {
+    CWarRecord& r = Record(6);
+    Side(r, 0, 30, 2);
+    Side(r, 1, 5, 0);
+    GetPlaceById(6).SetSoldiers(0);
+    const std::vector<uint8_t> before(r.Row(), r.Row() + WAR_RECORD_SAVED_SIZE);
+    StartPlayerSiege(6);
+    EXPECT_EQ(std::vector<uint8_t>(r.Row(), r.Row() + WAR_RECORD_SAVED_SIZE), before);
+    EXPECT_TRUE(GetArmyByIndex(30).IsActive());
+    EXPECT_FALSE(GetArmyByIndex(0).IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+using siegetest::SiegeTest;
+
+TEST_F(SiegeTest, TheSampleHoldsCastlesOfEveryScaleClassAndOneWithoutDefence) {
+    bool classes[4] = {};
+    for (int c = 0; c < CASTLE_COUNT; ++c) classes[GetPlaceById(c).GetScaleClass()] = true;
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(classes[k]) << k;
+    // Castle 45 stands at place-name entry 45: at scale class 3 its own plan.
+    EXPECT_EQ(GetPlaceById(45).GetNameId(), 45);
+    EXPECT_EQ(GetPlaceById(45).GetScaleClass(), 3);
+    EXPECT_EQ(GetSiegeLayoutCategory(45), 18);
+    EXPECT_EQ(GetPlaceById(41).GetScaleClass(), 3);
+    EXPECT_EQ(GetPlaceById(49).GetDefence(), 0);
+    // A siege of the castle without defence has a keep of 100 and nothing else.
+    CWarRecord& r = Record(49);
+    SetSiegeWorks(r.Header(), GetPlaceById(49).GetScaleClass(), GetPlaceById(49).GetDefence());
+    for (int w = 0; w < 5; ++w) EXPECT_EQ(r.Header().GetWork(w), 0) << w;
+    EXPECT_EQ(r.Header().GetWork(5), 100);
+}
+
+}  // namespace
+
+namespace {
+
+using siegetest::SiegeTest;
+
+TEST_F(SiegeTest, TriggerThirteenFiresForANewSiegeOnlyAndItsUnitsAreFormed) {
+    CTriggerContext other;
+    other.InitPerson(TRIGGER_PERSON_TALK, 5);
+    GetEventScriptPlayer()->SetContext(other);
+    CArmy& a = Raised(5, 0, GetPlaceMapPoint(6));
+    a.SetAttackTarget(6, 0);
+    StartSiege(6, 5);
+    const CTriggerContext& fired = GetEventScriptPlayer()->GetContext();
+    EXPECT_EQ(fired.nGetKind(), 13);
+    CWarRecord* r = GetWarTable().GetRecordByPlace(6);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Side(1).flags & 1, 1);
+    // A relief joining the running siege fires nothing.
+    GetEventScriptPlayer()->SetContext(other);
+    CArmy& relief = worldtest::FieldArmy(10, 0, 0, GetPlaceMapPoint(6));
+    relief.SetAttackTarget(6, 0);
+    StartSiege(6, 10);
+    EXPECT_EQ(r->GetSideArmyIndex(2), 10);
+    EXPECT_EQ(GetEventScriptPlayer()->GetContext().nGetKind(), TRIGGER_PERSON_TALK);
+}
+
+}  // namespace
