@@ -59,6 +59,8 @@ TEST_F(MilitaryVisit, SpyingOnAMountainFort) {
     const int fort = HeldPlace(FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT);
     ASSERT_NE(fort, PLACE_NONE);
     Hero().SetSkillLevel(7, 5);
+    // The secret art of sneaking in: the gate lets him in for certain.
+    SetProtagonistCatalogueBit(GetCatalogueCategory(1077), 1077, 1);
     GetPlaceById(fort).SetIntelDetail(1, 0);
     GetPlaceById(fort).SetIntelDetail(2, 0);
     // "調查寨", then strength and supplies until caught or done.
