@@ -134,6 +134,32 @@ TEST_F(Inn, AKeyBreaksTheStayOffAndKeepsTheNightsPaid) {
     EXPECT_EQ(GetProtagonistGold(), 96);
 }
 
+// Notes the resting mark when the stay is broken off with a key.
+class RestWatch : public CTalkRecorder {
+public:
+    int AskYesNoText(MessageId id) override {
+        if (id == 14036) markAtQuestion = GetProtagonistTable().GetRestingMark();
+        return CTalkRecorder::AskYesNoText(id);
+    }
+    int markAtQuestion = -1;
+};
+
+TEST_F(Inn, TheRestingMarkStandsForTheStayOnly) {
+    auto scene = Scene();
+    GetProtagonistTable().SetHealth(50);
+    SetProtagonistGold(100);
+    ASSERT_EQ(GetProtagonistTable().GetRestingMark(), 0);
+    {
+        RestWatch watch;
+        watch.answers = {1, -1};  // yes: the stay ends
+        PressEnter();
+        scene->Stay(10, 0);
+        ASSERT_GE(watch.IndexOf(14036), 0);
+        EXPECT_EQ(watch.markAtQuestion, 1);
+    }
+    EXPECT_EQ(GetProtagonistTable().GetRestingMark(), 0);
+}
+
 TEST_F(Inn, AWomanNeitherCourtsNorProposes) {
     const int w = Townswoman();
     auto scene = Scene();
