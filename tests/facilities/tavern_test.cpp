@@ -22,6 +22,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -343,6 +344,12 @@ TEST_F(Tavern, TheMerchantGuardSendsThePlayerToTheWorldMap) {
 // Sets the outcome of the fights in turn as the robbers close in (text 8155).
 class FightScript : public CTalkRecorder {
 public:
+    // The robbers' arrival (8146) is noted with the days the run has passed.
+    void Say(int speaker, MessageId id, int listener) override {
+        CTalkRecorder::Say(speaker, id, listener);
+        if (id == 8146) arrivals.push_back(DayCount() - startDay);
+    }
+    static int DayCount() { return (GetYearIndex() * 12 + GetMonth()) * 30 + GetDay(); }
     void Narrate(MessageId id) override {
         CTalkRecorder::Narrate(id);
         if (id == 8155 && !outcomes.empty()) {
@@ -351,6 +358,8 @@ public:
         }
     }
     std::deque<int> outcomes;
+    std::vector<int> arrivals;
+    int startDay = 0;
 };
 
 class BodyguardRun : public Tavern {
@@ -385,6 +394,8 @@ protected:
         if (prepare) prepare();
         scene = Scene();
         nTakeFightCount();
+        script.arrivals.clear();
+        script.startDay = FightScript::DayCount();
         SetRandomSeed(seed);
         scene->RunBodyguardCommission();
         return nTakeFightCount();
@@ -399,6 +410,23 @@ protected:
     std::unique_ptr<CTavernScene> scene;
     std::function<void()> prepare;
 };
+
+TEST_F(BodyguardRun, RobbersComeOnlyOnTheFifthTenthAndFifteenthDayAtEvenOdds) {
+    // Won fights, so every run goes the twenty days; the days counted from
+    // the start, the day passed before the robbers are looked for.
+    std::map<int, int> seen;
+    constexpr int kRuns = 40;
+    for (uint32_t seed = 1; seed <= kRuns; ++seed) {
+        RunWith(seed, {1, 1, 1});
+        ASSERT_TRUE(script.IndexOf(8175) >= 0 || script.IndexOf(8176) >= 0) << seed;  // the whole run
+        for (int day : script.arrivals) ++seen[day];
+    }
+    for (const auto& [day, count] : seen) EXPECT_TRUE(day == 5 || day == 10 || day == 15) << day;
+    for (int day : {5, 10, 15}) {
+        EXPECT_GT(seen[day], kRuns / 5) << day;      // sometimes,
+        EXPECT_LT(seen[day], kRuns * 4 / 5) << day;  // but not always
+    }
+}
 
 TEST_F(BodyguardRun, ThreeFightsWonPayTheRewardAndTheBonus) {
     ASSERT_NE(SeedFor(3, {1, 1, 1}), 0u);

@@ -188,4 +188,53 @@ TEST_F(Townsfolk, TheWishesOfTheBride) {
     }
 }
 
+TEST_F(Townsfolk, TheCollectionsAndTheRankTheBrideWishesFor) {
+    // Wish 0: a kind of collection of 20 or more; wish 1: an upper class.
+    const struct {
+        int wish, titles, techniques, cls;
+        bool married;
+        uint32_t kind;  // the largest kind told (9634), 0 when none
+    } cases[] = {
+        {0, 20, 0, 3, true, 4},    // twenty titles
+        {0, 19, 0, 3, false, 0},   // nineteen are not enough
+        {0, 20, 20, 3, true, 3},   // equal counts: the earlier kind
+        {0, 21, 20, 3, true, 4},   // a later kind only when larger
+        {1, 0, 0, 6, true, 0},     // an upper class
+        {1, 0, 0, 5, false, 0},
+    };
+    for (const auto& c : cases) {
+        CProtagonist& s = GetProtagonistTable();
+        COfficer& me = GetOfficerById(facilitytest::kHero);
+        for (int i = 0; i < 70; ++i) {
+            s.SetFlag70(i, 0);
+            me.SetKnowsTechnique(i, i < c.techniques);
+        }
+        for (int i = 0; i <= 60; ++i) me.SetTactic(i, 0);
+        for (int i = 0; i <= 62; ++i) me.SetHoldsTitle(i, i < c.titles);
+        for (int i = 0; i < 54; ++i) s.SetFlag54(i, 0);
+        me.SetSpouse(PERSON_NONE);
+        me.SetClassBits(c.cls);
+        CPerson& p = GetAnyPersonById(kOfficer);
+        p.SetHomePlace(kTown);
+        p.SetMissing(0);
+        p.SetClassBits(0);
+        SetWish(c.wish);
+        auto scene = Visit(kOfficer);
+        talk.lines.clear();
+        EXPECT_EQ(scene->ProposeToOfficer(), c.married ? 1 : 0) << c.wish << " " << c.titles << " " << c.cls;
+        EXPECT_EQ(me.GetSpouseId() == kOfficer, c.married);
+        if (c.wish == 0) {
+            ASSERT_GE(talk.IndexOf(9633), 0);
+            EXPECT_EQ(talk.IndexOf(c.married ? 9637 : 9634), -1);
+            if (c.married) {
+                ASSERT_NE(talk.Find(9634), nullptr);
+                EXPECT_EQ(talk.Find(9634)->number0, c.kind) << c.titles << " " << c.techniques;
+            }
+        } else {
+            ASSERT_GE(talk.IndexOf(9638), 0);
+            EXPECT_GE(talk.IndexOf(c.married ? 9639 : 9641), 0) << c.cls;
+        }
+    }
+}
+
 }  // namespace
