@@ -206,6 +206,54 @@ TEST_F(Tavern, AfterGamblingTheTavernAndItsPanelComeBack) {
     EXPECT_EQ(parts, 0x707u);
 }
 
+TEST_F(Tavern, TheTownJobsOfTheOwnOrganisation) {
+    // Row 5 (publicity) and row 6 (recruiting): another project here, a
+    // success (scale 0, house days above 4) and a failure (4 house days).
+    enum Way { kProject, kSuccess, kFailure };
+    const struct {
+        int recruit;
+        Way way;
+        std::vector<std::string> ids;
+        int value;
+    } cases[] = {
+        {0, kProject, {"S5088", "S5089", "S5090", "N5091"}, 10},
+        {0, kSuccess, {"S5088", "S5092", "S5093", "N5066"}, 100},
+        {0, kFailure, {"S5088", "S5094", "S5090", "N5091"}, 10},
+        {1, kProject, {"S5097", "S5098", "S5099", "N5105"}, 10},
+        {1, kSuccess, {"S5097", "S5100", "S5101", "S5102", "N5103"}, 100},
+        {1, kFailure, {"S5097", "S5104", "N5105"}, 10},
+    };
+    CProtagonist& s = GetProtagonistTable();
+    SetScale(kTown, 0);
+    auto scene = Scene();
+    for (const auto& c : cases) {
+        for (int i = 0; i < 5; ++i) s.SetHouseMemberKey(i, 65535);
+        s.SetHouseFlags12(0);
+        s.SetAgentValue(0, 0);
+        s.SetProjectPlace(0, kTown);
+        s.SetProjectPlace(1, c.way == kProject ? kTown : PLACE_NONE);
+        s.SetHouseDaysLeft(c.way == kFailure ? 4 : 10);
+        talk.lines.clear();
+        talk.sounds.clear();
+        scene->DoTownJob(c.recruit);
+        EXPECT_EQ(talk.Ids(), c.ids) << c.recruit << " " << c.way;
+        EXPECT_EQ(s.GetAgentValue(0), c.value) << c.recruit << " " << c.way;
+        ASSERT_FALSE(talk.sounds.empty());
+        EXPECT_EQ(talk.sounds.front(), c.way == kSuccess ? 121 : 122);
+        EXPECT_TRUE(s.HasHouseMemberKey(kTown));
+        EXPECT_EQ((s.GetHouseFlags() >> 1) & 3, 1);
+        if (c.recruit && c.way == kSuccess) {
+            EXPECT_EQ(talk.Find(5103)->number0, 10u);  // the value / 10
+        }
+    }
+    // The fifth key: the closing line.
+    for (int i = 0; i < 4; ++i) s.SetHouseMemberKey(i, i);
+    s.SetHouseMemberKey(4, 65535);
+    talk.lines.clear();
+    scene->DoTownJob(0);
+    EXPECT_EQ(talk.Ids().back(), "S5095");
+}
+
 // ------------------------------------------------------------ commissions
 
 TEST_F(Tavern, TheRefillKeepsStandingOffersInFrontAndDrawsByTheBounds) {
