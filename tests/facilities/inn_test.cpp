@@ -212,6 +212,38 @@ TEST_F(Inn, AnUnsuitableGiftIsStillConsumed) {
     EXPECT_EQ(GetOfficerById(facilitytest::kHero).GetSpouseId(), PERSON_NONE);
 }
 
+TEST_F(Inn, TheTownJobsOnArrival) {
+    // The own organisation's peddlers (job 139) and field music (job 132),
+    // each a success here (scale 0, house days above 4) after a yes.
+    const struct {
+        int job, answer, did;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {139, 1, 1, {"Q5108", "S5109", "S5112", "S5113", "S5114", "N5066"}},
+        {132, 1, 1, {"Q5117", "S5118", "S5121", "S5122", "S5123", "N5066"}},
+        {139, 0, 0, {"Q5108"}},
+        {127, 1, 0, {}},  // a tavern's job
+    };
+    CProtagonist& s = GetProtagonistTable();
+    GetPlaceById(kTown).SetScale(0);
+    auto scene = Scene();
+    for (const auto& c : cases) {
+        s.SetOwnFactionId(Hero().GetFactionId());
+        ASSERT_TRUE(s.HasOwnFaction());
+        for (int i = 0; i < 5; ++i) s.SetHouseMemberKey(i, 65535);
+        s.SetHouseFlags12(0);
+        s.SetProjectPlace(0, kTown);
+        s.SetHouseDaysLeft(10);
+        Hero().AssignJob(c.job, Hero().GetId(), 30, 0, 0, 0, 0, 1);
+        ASSERT_EQ(Hero().GetJobType(), c.job);
+        talk.lines.clear();
+        talk.answers = {c.answer};
+        EXPECT_EQ(scene->CheckTownJobs(), c.did) << c.job;
+        EXPECT_EQ(talk.Ids(), c.ids) << c.job;
+        EXPECT_EQ(s.HasHouseMemberKey(kTown) != 0, c.did == 1) << c.job;
+    }
+}
+
 TEST_F(Inn, TheInformantsTopicFollowsTheDay) {
     for (int day : {2, 8, 14, 20, 26}) {
         GetWorld().SetDate(GetYearIndex(), GetMonth(), day);
