@@ -96,6 +96,26 @@ TEST_F(Townsfolk, TheVisitMenuOverTheCases) {
     }
 }
 
+TEST_F(Townsfolk, ASubVassalUnderHimMayBeExpelledAndHisSuperiorResignedFrom) {
+    auto scene = Visit(kOfficer);
+    CPerson& k = GetAnyPersonById(kOfficer);
+    const int mine = Hero().GetFactionId();
+    ASSERT_TRUE(bIsValidFactionId(mine));
+    k.SetFaction(mine);
+    // Under him at standing 2: "解雇", not "請辭".
+    k.SetStandingBits(2, facilitytest::kHero);
+    std::vector<int> rows = Shown(*scene);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), 14), rows.end());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), 2), rows.end());
+    // Above him as his superior: "請辭", not "解雇".
+    k.SetStandingBits(1, PERSON_NONE);
+    Hero().SetStandingBits(2, kOfficer);
+    ASSERT_EQ(Hero().GetSuperiorId(), kOfficer);
+    rows = Shown(*scene);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), 2), rows.end());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), 14), rows.end());
+}
+
 TEST_F(Townsfolk, ATargetOf1100OrMoreRunsNothingAndIsReset) {
     GetWorld().CWorldHeader::Record().chosenPerson = 1100;
     CTownsfolkScene scene(GetPlaceById(kTown));
