@@ -116,6 +116,33 @@ TEST_F(Townsfolk, ASubVassalUnderHimMayBeExpelledAndHisSuperiorResignedFrom) {
     EXPECT_EQ(std::find(rows.begin(), rows.end(), 14), rows.end());
 }
 
+TEST_F(Townsfolk, TheKabukiDanceIsAskedOfTheDancerOnlyAndRefusedWithoutFavour) {
+    constexpr int kDancer = 1046;
+    CProtagonist& s = GetProtagonistTable();
+    s.SetOwnFactionId(Hero().GetFactionId());
+    ASSERT_TRUE(s.HasOwnFaction());
+    s.SetHouseFlags12(0);
+    s.SetHouseDaysLeft(10);
+    Hero().AssignJob(131, facilitytest::kHero, 30, 0, 0, 0, 0, 1);
+    ASSERT_EQ(Hero().GetJobType(), 131);
+    for (int person : {kDancer, 1047}) {
+        GetAnyPersonById(person).SetHomePlace(kTown);
+        auto scene = Visit(person);
+        uint32_t shown[CTownsfolkScene::kTownspersonRows] = {};
+        scene->FillTownspersonMenuShown(shown);
+        EXPECT_EQ(shown[3] != 0, person == kDancer) << person;
+    }
+    // Intimacy 25 leaves no chance at all: 5128 and no new member.
+    auto scene = Visit(kDancer);
+    GetAnyPersonById(kDancer).SetIntimacy(25);
+    talk.lines.clear();
+    talk.sounds.clear();
+    scene->RequestKabukiDance();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S5127", "S5128"}));
+    EXPECT_EQ(talk.sounds, std::vector<int>{122});
+    EXPECT_FALSE(s.IsHouseMember(kDancer));
+}
+
 TEST_F(Townsfolk, ATargetOf1100OrMoreRunsNothingAndIsReset) {
     GetWorld().CWorldHeader::Record().chosenPerson = 1100;
     CTownsfolkScene scene(GetPlaceById(kTown));
