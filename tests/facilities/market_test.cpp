@@ -17,8 +17,10 @@
 #include "world/job_types.h"
 #include "world/trade_routes.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -270,6 +272,18 @@ TEST_F(Market, AFullInvestmentGivesTheTradingHousesRefusalWithoutADialog) {
     EXPECT_EQ(GetProtagonistGold(), 20000);
 }
 
+TEST_F(Market, TheRoutesPlaceListStartsAtTheTownOrAtTheHousesMainBranch) {
+    Hero().SetFaction(70);
+    const int house = Hero().GetMerchantHouseIndex();
+    ASSERT_TRUE(bIsValidMerchantHouseIndex(house));
+    const int main = GetMerchantHouseTable().GetHouse(house).GetMainBranchPlace();
+    ASSERT_TRUE(bIsValidPlaceId(main));
+    ASSERT_NE(main, 244);
+    EXPECT_EQ(SalesRouteListReference(184, house, 0), 184);
+    EXPECT_EQ(SalesRouteListReference(244, house, 1), main);
+    EXPECT_EQ(SalesRouteListReference(244, MERCHANT_HOUSE_COUNT, 1), 244);
+}
+
 TEST_F(Market, APartnerOnARouteMakesATravelDayCostFiftyInsteadOfThirty) {
     EXPECT_EQ(nGetTradeRouteCost(1, FACTION_NONE), 30);
     EXPECT_EQ(nGetTradeRouteCost(1, 95), 50);
@@ -297,6 +311,54 @@ TEST_F(Market, OffersInTheLastTwoSlotsMoveUpAndOneIsDrawnBehindThem) {
     const JobOfferRecord third = offers[2];
     EXPECT_EQ(scene->nPrepareOffers(), 3);
     EXPECT_EQ(offers[2].target, third.target);
+}
+
+TEST_F(Market, ASurveyRegionBelowThirtyIsTheOwnOrAnyNeverOnlyANeighbour) {
+    // The neighbour regions of the offers' table.
+    const std::vector<int> near[15] = {
+        {1}, {0, 2, 3}, {1, 3, 5, 7, 8}, {1, 2, 5, 4}, {3, 5, 6}, {2, 3, 4, 6, 7}, {4, 5, 7}, {2, 5, 6, 8, 9},
+        {2, 7, 9, 10, 11}, {7, 8, 11, 12}, {8, 11, 12, 13}, {8, 9, 10, 12}, {9, 10, 11, 13, 14}, {10, 12, 14}, {12, 13},
+    };
+    const int here = 184;
+    const int own = Town(here).GetRegion();
+    ASSERT_GE(own, 0);
+    ASSERT_LT(own, 15);
+    std::vector<int> towns[15];
+    for (int t = 180; t <= 241; ++t)
+        if (t != here && Town(t).GetRegion() >= 0 && Town(t).GetRegion() < 15) towns[Town(t).GetRegion()].push_back(t);
+    // Unsurveyed: two towns of a neighbour region and two of a far one; none
+    // of his own.
+    int neighbour = -1, far = -1;
+    for (int r : near[own])
+        if (neighbour < 0 && r != own && towns[r].size() >= 2) neighbour = r;
+    for (int r = 0; r < 15 && far < 0; ++r)
+        if (r != own && std::find(near[own].begin(), near[own].end(), r) == near[own].end() && towns[r].size() >= 2)
+            far = r;
+    ASSERT_GE(neighbour, 0);
+    ASSERT_GE(far, 0);
+    for (int t = 180; t <= 245; ++t) Town(t).SetSurveyCounter(6);
+    for (int r : {neighbour, far})
+        for (int i = 0; i < 2; ++i) Town(towns[r][static_cast<size_t>(i)]).SetSurveyCounter(0);
+    const int lower = std::min(neighbour, far), upper = std::max(neighbour, far);
+    // A draw below 30 whose own region fails falls to any region: find a seed
+    // that then draws the far one.
+    bool below30 = false, between = false;
+    for (uint32_t seed = 1; seed < 2000 && !(below30 && between); ++seed) {
+        SetRandomSeed(seed);
+        const int r = Rand(100);
+        const int second = Rand(2);
+        if (r < 30 && !below30 && (second ? upper : lower) == far) {
+            below30 = true;
+            SetRandomSeed(seed);
+            EXPECT_EQ(PickMarketSurveyRegion(here), far) << seed;
+        } else if (r >= 30 && r < 90 && !between) {
+            between = true;
+            SetRandomSeed(seed);
+            EXPECT_EQ(PickMarketSurveyRegion(here), neighbour) << seed;
+        }
+    }
+    EXPECT_TRUE(below30);
+    EXPECT_TRUE(between);
 }
 
 TEST_F(Market, OfferCountsAreAtLeastOne) {
