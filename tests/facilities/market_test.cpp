@@ -272,6 +272,45 @@ TEST_F(Market, AFullInvestmentGivesTheTradingHousesRefusalWithoutADialog) {
     EXPECT_EQ(GetProtagonistGold(), 20000);
 }
 
+TEST_F(Market, AClassTwelveMerchantRunningOneRouteIsStoppedAtOnceButNotWithTwo) {
+    Answer({});
+    Hero().SetFaction(70);
+    Hero().SetClassBits(12);
+    const int house = Hero().GetMerchantHouseIndex();
+    ASSERT_TRUE(bIsValidMerchantHouseIndex(house));
+    CTradeRouteTable& routes = GetTradeRouteTable();
+    for (int r = 0; r < TRADE_ROUTE_COUNT; ++r)
+        if (routes.GetRoute(r).GetTrader() == facilitytest::kHero) routes.GetRoute(r).Clear();
+    const int first = routes.FindFreeRoute();
+    ASSERT_LT(first, TRADE_ROUTE_COUNT);
+    routes.GetRoute(first).Open(facilitytest::kHero, FACTION_NONE, 182, 184, 2);
+    ASSERT_EQ(routes.nCountRoutesOfTrader(facilitytest::kHero), 1);
+    ASSERT_FALSE(routes.IsHouseAtRouteLimit(house));
+    auto scene = Open<CMarketScene>(184);
+    ASSERT_TRUE(scene->bIsActive());
+    scene->LaySalesRoute();
+    EXPECT_TRUE(Said(2163));
+    EXPECT_FALSE(Said(2164));
+    // Two routes (from an earlier class): the place list opens.
+    said.clear();
+    const int second = routes.FindFreeRoute();
+    ASSERT_LT(second, TRADE_ROUTE_COUNT);
+    routes.GetRoute(second).Open(facilitytest::kHero, FACTION_NONE, 182, 190, 2);
+    ASSERT_FALSE(routes.IsHouseAtRouteLimit(house));
+    scene->LaySalesRoute();
+    EXPECT_FALSE(Said(2163));
+    EXPECT_TRUE(Said(2164));
+    // The trading house knows only the house's limit.
+    routes.GetRoute(second).Clear();
+    ASSERT_EQ(routes.nCountRoutesOfTrader(facilitytest::kHero), 1);
+    said.clear();
+    auto counter = Open<CTradingHouseScene>(244);
+    counter->LaySalesRoute();
+    EXPECT_FALSE(Said(2163));
+    EXPECT_TRUE(Said(2164));
+    routes.GetRoute(first).Clear();
+}
+
 TEST_F(Market, TheRoutesPlaceListStartsAtTheTownOrAtTheHousesMainBranch) {
     Hero().SetFaction(70);
     const int house = Hero().GetMerchantHouseIndex();
