@@ -158,6 +158,28 @@ TEST_F(Market, ADeliveryShortOfItsCountEndsTheVisit) {
     EXPECT_EQ(Me().State().workResult, 30);
 }
 
+TEST_F(Market, AWorkWithoutProgressIsAbandonedOnYesAndEndsTheVisitOnNo) {
+    struct Case {
+        bool yes;  // any row answers yes; closing the question no
+        int message, leave, held, fameLost;
+    } const cases[] = {{false, 2019, 1, 1, 0}, {true, 2036, 0, 0, 1}};
+    for (const Case& c : cases) {
+        Answer(c.yes ? std::deque<int32_t>{0} : std::deque<int32_t>{});
+        said.clear();
+        Hero().SetFame(50);
+        JobOfferRecord offer{5, 0, 3, 4, 0, 500};
+        Me().SetWorkFromRecord(offer, 184);
+        ASSERT_EQ(Me().State().workResult, 0);
+        auto scene = Open<CMarketScene>(184);
+        EXPECT_EQ(scene->CheckArrival(), 1);
+        EXPECT_TRUE(Said(2035));
+        EXPECT_TRUE(Said(c.message)) << c.yes;
+        EXPECT_EQ(scene->GetLeaveFlag(), static_cast<uint32_t>(c.leave)) << c.yes;
+        EXPECT_EQ(Me().GetWorkStatus() != 0, c.held != 0) << c.yes;
+        EXPECT_EQ(Hero().GetFame(), 50 - c.fameLost) << c.yes;
+    }
+}
+
 TEST_F(Market, AHaggleScoreMovesTheTotalByAFifthAtMost) {
     EXPECT_EQ(HaggledTotal(1000, 100, 1), 800u);
     EXPECT_EQ(HaggledTotal(1000, 100, 0), 1200u);
