@@ -422,6 +422,35 @@ TEST_F(Market, ASurveyRegionBelowThirtyIsTheOwnOrAnyNeverOnlyANeighbour) {
     EXPECT_TRUE(between);
 }
 
+TEST_F(Market, BuyingAndSellingMoveABuyUpWorksProgressAndBudget) {
+    JobOfferRecord offer{0, 0, 54, 10, 500, 1000};
+    Me().SetWorkFromRecord(offer, 184);
+    ProtagonistRecord& w = Me().State();
+    ASSERT_EQ(w.workResult, 0);
+    ASSERT_EQ(w.workBudget, 500);
+    struct Step {
+        int buying, amount, total, carriedAfter, progress, budget;
+    } const steps[] = {
+        {1, 4, 400, 4, 4, 460},    // (400 + 9) / 10 off the budget
+        {1, 8, 800, 12, 10, 400},  // six needed of eight: 80 x 6 / 8
+        {1, 2, 200, 14, 10, 400},  // the count reached: nothing
+        {0, 3, 300, 11, 10, 400},  // still carrying the count: nothing
+        {0, 4, 400, 7, 7, 430},    // 3 short of the count: 40 x 3 / 4 back
+        {0, 2, 200, 5, 5, 450},
+        {1, 3, 30, 8, 8, 447},     // (30 + 9) / 10 off
+    };
+    for (const Step& st : steps) {
+        Me().SetGoodsCount(54, st.carriedAfter);
+        UpdateProcureProgress(54, st.buying, static_cast<uint32_t>(st.total), st.amount);
+        EXPECT_EQ(w.workResult, st.progress) << st.buying << " " << st.amount;
+        EXPECT_EQ(w.workBudget, st.budget) << st.buying << " " << st.amount;
+    }
+    // Another goods' deals never count.
+    UpdateProcureProgress(55, 1, 1000, 5);
+    EXPECT_EQ(w.workResult, 8);
+    EXPECT_EQ(w.workBudget, 447);
+}
+
 TEST_F(Market, OfferCountsAreAtLeastOne) {
     // A base price of 1255 gives q = 3: 3 - 4 + 0 + 0 is below 2.
     EXPECT_EQ(BuyUpOfferCount(1255, 0, 5, 6000, 0), 1);
