@@ -451,6 +451,28 @@ TEST_F(Market, BuyingAndSellingMoveABuyUpWorksProgressAndBudget) {
     EXPECT_EQ(w.workBudget, 447);
 }
 
+TEST_F(Market, TakingABuyUpWorkCountsTheGoodsHeCarriesAtThisTownsPrice) {
+    // The first offer chosen, then yes to the keeper's question.
+    Answer({0, 0});
+    auto scene = Open<CMarketScene>(184);
+    auto* offers = reinterpret_cast<JobOfferRecord*>(Town(184).MarketOfferBytes());
+    offers[0] = JobOfferRecord{0, 0, 54, 10, 500, 1000};
+    offers[1] = JobOfferRecord{4, 0, 5, 700, 0, 1000};
+    offers[2] = JobOfferRecord{5, 0, 3, 4, 0, 500};
+    Me().SetGoodsCount(54, 4);
+    const int price = Town(184).nGetGoodsPrice(54);
+    const int budget = 500 - (price * 4 + 9) / 10;
+    ASSERT_GT(budget, 0);
+    scene->TakeCommission();
+    EXPECT_TRUE(Said(2050));
+    EXPECT_EQ(Me().GetWorkKind(), 0);
+    EXPECT_EQ(Me().State().workResult, 4);
+    EXPECT_EQ(Me().State().workBudget, budget);
+    EXPECT_EQ(GetProtagonistGold(), 20000 + budget * 10);
+    EXPECT_EQ(offers[0].kind, 19);
+    EXPECT_EQ(scene->GetLeaveFlag(), 1u);
+}
+
 TEST_F(Market, OfferCountsAreAtLeastOne) {
     // A base price of 1255 gives q = 3: 3 - 4 + 0 + 0 is below 2.
     EXPECT_EQ(BuyUpOfferCount(1255, 0, 5, 6000, 0), 1);
