@@ -519,6 +519,29 @@ TEST_F(Market, ADebtCoveredByOneItemStopsTheConfiscation) {
     EXPECT_EQ(left, 1);
 }
 
+TEST_F(Market, ADebtIsWhatIsOwedLessTheGoldHeHad) {
+    for (int id = 0; id < 600; ++id) {
+        CItem& it = GetItemById(id);
+        if (it.IsUnique() && it.GetOwner() == facilitytest::kHero) it.ClearOwner();
+        else if (!it.IsUnique()) it.SetCount(0);
+    }
+    for (const bool report : {true, false}) {
+        Answer({});
+        JobOfferRecord offer{0, 0, 54, 10, 300, 1000};
+        Me().SetWorkFromRecord(offer, 184);
+        Me().SetJobResult(10);
+        Me().SetGoodsCount(54, 10);
+        SetProtagonistGold(1000);  // 3000 owed
+        SetProtagonistDeposit(5000);
+        auto scene = Open<CMarketScene>(184);
+        if (report) scene->ReportCommission();
+        else EXPECT_EQ(scene->bAbandonCommission(), 1);  // a debt went to collection
+        EXPECT_EQ(GetProtagonistGold(), 0) << report;
+        EXPECT_EQ(GetProtagonistDeposit(), 3000) << report;  // 2000 taken
+        EXPECT_EQ(Me().GetWorkStatus(), 0) << report;
+    }
+}
+
 TEST_F(Market, BeyondTheDepositTheCollectorBeatsHimDownToOneAndHeFallsIll) {
     Answer({});
     for (int id = 0; id < 600; ++id) {
