@@ -10,12 +10,10 @@
 #include "persons/council_reports.h"
 #include "persons/gifts.h"
 #include "persons/interaction_talk.h"
-#include "persons/leaving_service.h"
 #include "persons/lord_diplomacy.h"
 #include "persons/martial_arts.h"
 #include "persons/obstruction.h"
 #include "persons/recruitment.h"
-#include "persons/shared_steps.h"
 #include "persons/sea_passage.h"
 #include "persons/sparring.h"
 #include "persons/visit_greeting.h"
@@ -196,50 +194,9 @@ int CFortHallScene::bCheckArrival() {
 }
 
 void CFortHallScene::ReportOrderProgress() {
-    const int k = m_keeper;
-    CInteractionTalk& talk = InteractionTalk();
-    COfficer& me = Hero();
-    if (me.GetJobResult() == JOB_RESULT_TARGET_GONE) {
-        talk.Say(k, 6172, Me());
-        SyncTeamJobResult();
-        GiveUpJob(k);
-        me.ClearJobStatus();
-        return;
-    }
-    if (me.GetJobStatus() == 1) {
-        talk.Say(k, 6176, Me());
-        if (!talk.AskYesNo(k, 6178, Me())) return talk.Say(k, 6186, Me());
-        if (bLordPunishesWithDeath(k)) {
-            talk.Say(k, 6180, Me());
-            g_GameSound.PlaySE(88, 0, 2, 0);
-            g_Shell.RequestGameOver(0, k, 3);
-            return;
-        }
-        talk.Say(k, 6181, Me());
-        SyncTeamJobResult();
-        ChangeProtagonistMerit(-(me.GetOwnMerit() / 5), 1);
-        if (Person(k).GetIntimacy() >= 40) Person(k).ReduceIntimacy(20);
-        GiveUpJob(k);
-        talk.Say(k, 6184, Me());
-        me.ClearJobStatus();
-        return;
-    }
-    while (bIsActive()) {
-        if (!me.IsJobLeader()) {
-            g_MessageText.SetPersonArg(static_cast<uint32_t>(me.GetJobSecondTarget()), 2);
-            talk.Say(k, 6174, Me());
-        } else if (!(GetJobTypeRecord(me.GetJobType()).flags & JOB_FLAG_ASK_BEFORE_REPORT)) {
-            talk.Say(k, 6192, Me());
-        } else if (!talk.AskYesNo(k, 6188, Me())) {
-            return talk.Say(k, 6190, Me());
-        }
-        if (ReportJob(1, k, m_place) == 0) continue;
-        if (IsCouncilPeriod()) {
-            SetLeaveFlag();
-            g_Navigator.GoTo(DEST_COUNCIL_HALL);
-        }
-        return;
-    }
+    if (!ReportOrderInHall(*this, m_keeper, m_place)) return;
+    SetLeaveFlag();
+    g_Navigator.GoTo(DEST_COUNCIL_HALL);
 }
 
 bool CFortHallScene::RunMartialRow(int index) {

@@ -159,6 +159,12 @@ TEST_F(FortHalls, ObstructionCostsFiftyThousandAndItsChance) {
     s.SetProjectValue(1, 0);
     s.SetProjectAmount(1, 5000);
     Hero().SetSkillLevel(13, 5);
+    // The band likes the protagonist's house better than the rival, whatever
+    // the eloquence roll.
+    CFaction& band = GetFactionById(GetAnyPersonById(keeper).GetFactionId());
+    band.SetFriendship(GetProtagonistFactionId(), 15);
+    band.SetFriendship(rival, 5);
+    ASSERT_GT(band.GetFriendship(GetProtagonistFactionId()), band.GetFriendship(rival));
     ASSERT_GE(s.nCountProjects(), 2);
     const int gold = GetProtagonistGold();
     talk.answers = {1, 1};
