@@ -304,6 +304,14 @@ TEST_F(FortHalls, AMemberAtHomeIsWelcomedOrReports) {
     EXPECT_EQ(hall->bCheckArrival(), 0);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6176", "Q6178", "S6186"}));
     EXPECT_EQ(Hero().GetJobStatus(), 1) << "the order is kept";
+    // Its days run out: the chief reproves, the order is given up.
+    talk.lines.clear();
+    Hero().SetJobDaysLeft(0, 1);
+    ASSERT_EQ(Hero().GetJobDaysLeft(), 0);
+    EXPECT_EQ(hall->bCheckArrival(), 0);
+    EXPECT_NE(talk.Find(6379), nullptr);
+    EXPECT_NE(talk.Find(6384), nullptr);
+    EXPECT_EQ(Hero().GetJobStatus(), 0);
 }
 
 }  // namespace
