@@ -192,6 +192,15 @@ TEST_F(FortHalls, TheAudienceRowsAreOfferedByTheirTests) {
     hall->FillVassalMenuFlags(vassal);
     EXPECT_EQ(vassal[1], 0u);
     EXPECT_EQ(vassal[4], 1u);
+    // "外交": on a diplomatic order aimed at the band, or between ranks.
+    uint32_t visitor[CFortHallScene::kVisitorRows] = {};
+    hall->FillVisitorMenuFlags(visitor);
+    EXPECT_EQ(visitor[1], 0u) << "a plain man without an order";
+    Hero().StartJob(19, PERSON_NONE, Keeper(mountain).GetFactionId(), 0, Hero().GetFactionId(), 0);
+    Hero().SetJobStatus(1);
+    hall->FillVisitorMenuFlags(visitor);
+    EXPECT_EQ(visitor[1], 1u) << "the envoy of an alliance";
+    Hero().ClearJob();
     Hero().SetFaction(FACTION_NONE);
     auto mansion = Visit<CPirateMansionScene>(sea);
     CPerson& k = Keeper(sea);
