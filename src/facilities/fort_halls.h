@@ -3,7 +3,8 @@
 // protagonist. An audience mode fixed at entry chooses his menu: his own
 // vassal's, a colleague's of the band, or a visitor's. Only the mountain
 // hall takes on the band's work ("委託工作") and obstructs a rival house
-// ("請求妨礙工作"); only the sea hall sells the ship pass and ends a voyage.
+// ("請求妨礙工作"); only the sea hall sells the ship pass, sends the
+// protagonist overseas or trades there for him, and ends his voyage.
 #pragma once
 
 #include "facilities/facility_scene.h"
