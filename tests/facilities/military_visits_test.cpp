@@ -136,4 +136,20 @@ TEST_F(MilitaryVisit, TheVisitorMenuOfASeaFortHall) {
     EXPECT_GT(toursAsked, 0);
 }
 
+// The leader of the protagonist's voyage receives him home: his word, the
+// voyage's record cleared and the visit over.
+TEST_F(MilitaryVisit, TheVoyageEndsInASeaFortHall) {
+    const int fort = HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
+    ASSERT_NE(fort, PLACE_NONE);
+    const int leader = GetPlaceById(fort).GetHolderId();
+    GetProtagonistTable().SetCarrierPerson(leader);
+    GetSeaFortById(fort).SetVoyageFlag(1);
+    Tour("sea_hall_voyage_return", {});
+    Enter(fort, 26);
+    EXPECT_TRUE(Said(6627));
+    EXPECT_EQ(toursAsked, 0) << "no menu follows";
+    EXPECT_EQ(GetProtagonistTable().GetCarrierPerson(), PERSON_NONE);
+    EXPECT_EQ(GetSeaFortById(fort).bIsOnVoyage(), 0);
+}
+
 }  // namespace
