@@ -2,6 +2,7 @@
 // SDL's dummy audio driver).
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+#include "tests/platform/temp_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -45,8 +46,7 @@ std::vector<uint8_t> Wav(uint8_t level = 0) {
 class SdlAudio : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / "tessaly-sdl-audio";
-        fs::create_directories(dir_);
+        dir_ = testdir::Fresh("sdl-audio");
     }
     void TearDown() override {
         plat::CloseAudioDevice();
