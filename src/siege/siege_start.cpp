@@ -144,6 +144,12 @@ void StartSiege(int place, int armyIndex) {
         }
     }
     if (!record->bIsInUse()) return;
+    // The player's attacking army comes to know the besieged place.
+    if (record->GetPlayerCamp() == 1) {
+        CPlace& besieged = GetPlaceById(place);
+        besieged.AddIntelDetail(1, 2);
+        besieged.AddIntelDetail(2, 2);
+    }
     if (isNew) {
         CTriggerContext context;
         context.InitSiege(13, record->GetSideArmyIndex(1), record->GetSideArmyIndex(0), place);
@@ -432,7 +438,9 @@ void StartPlayerSiege(int place) {
     if (!record) return;
     ArmyTroopRecord troops{};
     ArmyOrder order{};
-    // Without a new garrison nothing changes.
+    // Without a new garrison nothing changes. Dissolving the old one frees
+    // its officers but leaves the place's stores as they are, so a garrison
+    // that can be prepared now can be prepared after it too.
     if (!bPrepareGarrisonTroops(place, troops, order)) return;
     const int protagonist = GetProtagonistId();
     record->SetState(WAR_STATE_SETUP);
@@ -440,6 +448,8 @@ void StartPlayerSiege(int place) {
     const int oldLeader = old ? old->GetCommander() : PERSON_NONE;
     const int holder = GetPlaceById(place).GetHolderId();
     if (old) old->Dissolve();
+    // The new garrison is chosen among the officers the old one held too.
+    bPrepareGarrisonTroops(place, troops, order);
     const int leader = troops.officers[0];
     g_MessageWindow.ShowMessage(oldLeader, 11064, protagonist, 1);
     if (leader != protagonist) g_MessageWindow.ShowMessage(leader, 11067, protagonist, 1);
