@@ -183,3 +183,33 @@ TEST_F(SiegeTest, TheFightingStopsAfterTheTurnThatRoutsTheAttackersCommander) {
 }
 
 }  // namespace
+
+namespace {
+
+using siegetest::SiegeTest;
+
+TEST_F(SiegeTest, AStormAtTheStrongestDoesNotOverflow) {
+    // Small boats at a sea fort, strengthened, with the best officer and a
+    // trained army: P = 1,309, so P² × 8 × k passes 2³¹ for k of 205 and 241.
+    CWarRecord& r = Record(FIRST_SEA_FORT);
+    Side(r, 0, 30, GetPlaceById(FIRST_SEA_FORT).GetOwnerFactionId());
+    CArmy& a = Side(r, 1, 5, 0, 4095);
+    a.Record().troops.training = 100;
+    const int officer = 20;
+    GetPerson(officer).SetBaseAbility(0, 100);
+    GetPerson(officer).SetSkillLevel(3, 5);
+    r.Header().SetWork(AREA_MAIN_GATE, 1, 25000);
+    WarUnitRecord& u = Unit(r, 5, 5, 4095, 6, 200, AREA_MAIN_GATE, officer);
+    u.stanceByte = static_cast<uint8_t>(4 | 3 << 3);
+    const int64_t p = nGetUnitAttackPower(5, 0);
+    ASSERT_GT(p * p * 8 * 205, int64_t{1} << 31);
+    DoStorm(GetWorkPosition(AREA_MAIN_GATE), 5);
+    const int taken = 25000 - r.Header().GetWork(AREA_MAIN_GATE);
+    // No holders: D = 300; k is (4..6) × 4095 / 100 + 1, at most 241.
+    bool found = false;
+    for (int64_t k : {164, 205, 241}) found = found || taken == p * p * 8 * k / (300 * 300 + p * p);
+    EXPECT_TRUE(found) << "P " << p << " took " << taken;
+    EXPECT_GT(taken, 1000);
+}
+
+}  // namespace
