@@ -159,6 +159,29 @@ TEST_F(SiegeTest, RoutedUnitsPayByTheirRank) {
     }
 }
 
+TEST_F(SiegeTest, OnlyTheBeatenUnitsOfAReliefSideLeavingWithItsRoutedCommanderPay) {
+    CWarRecord& r = Record(6);
+    Side(r, 0, 30, 2);
+    Side(r, 1, 5, 0);
+    Side(r, 2, 7, 0);
+    Unit(r, 0, 30, 1000, 0, 50, AREA_MAIN_KEEP);
+    Unit(r, 5, 5, 1000, 0, 50, AREA_RING);
+    Unit(r, 10, 7, 1000, 0, 0, AREA_RING);   // routed
+    Unit(r, 11, 7, 1000, 0, 50, AREA_RING);  // still fit
+    Unit(r, 12, 7, 1000, 0, 0, AREA_RING);   // routed
+    const int slots[] = {10, 11, 12};
+    EXPECT_EQ(nRoutUnits(0, slots, 3), 0);
+    // The commander pays 500 and the routed officer 300; the side leaves
+    // with the officer still standing, who pays nothing; its slots stay clear.
+    EXPECT_EQ(r.Unit(0).merit, 800);
+    EXPECT_EQ(r.Unit(0).morale, 65);
+    EXPECT_EQ(r.GetSideArmyIndex(2), ARMY_NONE);
+    for (int slot : {10, 11, 12}) {
+        EXPECT_EQ(r.Unit(slot).person, PERSON_NONE) << slot;
+        EXPECT_EQ(r.Unit(slot).areaWord, 983) << slot;
+    }
+}
+
 TEST_F(SiegeTest, TheFightingStopsAfterTheTurnThatRoutsTheAttackersCommander) {
     CWarRecord& r = Record(6);
     SetSiegeWorks(r.Header(), 2, 60);
