@@ -62,6 +62,17 @@ int IsProtagonistAtHome(int place) {
                : 0;
 }
 
+// When asked for, the player leaves the scene for the world map, which
+// opens without a destination.
+void TakePlayerToWorldMap() {
+    if (!g_worldMapJump || g_Shell.nGetDestinationCode() == DEST_WORLD_MAP) return;
+    g_worldMapJump = 0;
+    g_Shell.RequestSceneJump(DEST_WORLD_MAP);
+    g_Navigator.GoToWorldMap();
+    g_Navigator.targetMode = 4;
+    g_Navigator.targetPlace = 65535;
+}
+
 }  // namespace
 
 int GetSiegeLayoutCategory(int place) {
@@ -134,11 +145,7 @@ void StartSiege(int place, int armyIndex) {
     } else {
         OpenSiege(*record, armyIndex, place);
         if (record->GetState() == WAR_STATE_NO_GARRISON) {
-            if (g_worldMapJump && g_Shell.nGetDestinationCode() != DEST_WORLD_MAP) {
-                g_worldMapJump = 0;
-                g_Shell.RequestSceneJump(DEST_WORLD_MAP);
-                g_Navigator.GoToWorldMap();
-            }
+            TakePlayerToWorldMap();
             if (record->GetSideArmyIndex(0) != 0) EndSiege(record);
             return;
         }
@@ -155,13 +162,7 @@ void StartSiege(int place, int armyIndex) {
         context.InitSiege(13, record->GetSideArmyIndex(1), record->GetSideArmyIndex(0), place);
         if (FireTrigger(context) && !CheckNoShellRequest()) return;
     }
-    if (g_worldMapJump && g_Shell.nGetDestinationCode() != DEST_WORLD_MAP) {
-        g_worldMapJump = 0;
-        g_Shell.RequestSceneJump(DEST_WORLD_MAP);
-        g_Navigator.GoToWorldMap();
-        g_Navigator.targetMode = 4;
-        g_Navigator.targetPlace = 65535;
-    }
+    TakePlayerToWorldMap();
     int playerSide = WAR_SIDE_NONE;
     for (int side = 0; side < WAR_SIDE_COUNT; ++side) {
         if (!record->bIsSideActive(side) || (record->Side(side).flags & 1)) continue;

@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "tests/events/event_fixture.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "world/faction.h"
 #include "world/person.h"
 #include "world/queries.h"
@@ -184,6 +185,28 @@ TEST_F(SiegeTest, APlaceWithoutGarrisonFallsAtOnce) {
             EXPECT_EQ(GetArmyByIndex(i).GetOrderKind(), ORDER_HOLD) << c.what;
         }
     }
+}
+
+TEST_F(SiegeTest, APlayerStandingInAPlaceThatFallsAtOnceGoesToTheWorldMapWithoutDestination) {
+    g_Shell.SetProtagonistId(11);
+    ASSERT_NE(GetPerson(11).GetHomePlaceId(), 6);
+    const int here = g_Shell.GetCurrentPlace();
+    g_Shell.SetCurrentPlace(6);
+    ASSERT_NE(g_Shell.nGetDestinationCode(), static_cast<uint32_t>(DEST_WORLD_MAP));
+    g_Navigator.targetMode = 0;
+    g_Navigator.targetPlace = 6;
+    GetPlaceById(6).SetSoldiers(0);
+    CArmy& a = worldtest::FieldArmy(5, 0, 0, GetPlaceMapPoint(6), 2000);
+    a.SetAttackTarget(6, 0);
+    StartSiege(6, 5);
+    const uint32_t request = g_Shell.nGetRequestCode();
+    g_Shell.ClearRequest();
+    g_Shell.SetCurrentPlace(here);
+    g_Shell.SetProtagonistId(PERSON_NONE);
+    EXPECT_EQ(GetWarTable().GetRecordByPlace(6), nullptr);
+    EXPECT_EQ(request, static_cast<uint32_t>(REQUEST_SCENE_JUMP));
+    EXPECT_EQ(g_Navigator.targetMode, 4u);
+    EXPECT_EQ(g_Navigator.targetPlace, 65535);
 }
 
 TEST_F(SiegeTest, AClassThreeOpeningWithoutUnitsScoresMinusSixHundredForTheAttackers) {
