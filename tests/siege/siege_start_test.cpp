@@ -328,17 +328,7 @@ protected:
         fs::remove_all(docs_.parent_path());
         SiegeTest::TearDown();
     }
-    void Load(const std::string& source) {
-        kit::EventSourceFile file;
-        std::string error;
-        ASSERT_TRUE(kit::CompileEventSource(source, file, error)) << error;
-        std::vector<uint8_t> qze, qzs;
-        ASSERT_TRUE(kit::BuildEventFiles(file, qze, qzs, error)) << error;
-        const fs::path folder = GetUserFolderPath("EVENT_TW");
-        evtest::WriteBytes(folder / (evtest::NameOf(file.id) + ".QZE"), qze);
-        evtest::WriteBytes(folder / (evtest::NameOf(file.id) + ".QZS"), qzs);
-        g_EventManager.BuildFromFiles({file.id}, EventManager::FindDoneBitOwner(kProtagonist), g_Shell.nGetScenario());
-    }
+    void Load(const std::string& source) { evtest::LoadUserEventSource(source, kProtagonist); }
     static constexpr int kProtagonist = 11;
     fs::path docs_;
 };
