@@ -568,15 +568,27 @@ int nRoutUnits(int slot, const int* slots, int count) {
     WarUnitRecord& u = U(slot);
     int result = 0;
     bool commanderAnnounced = false;
-    for (int i = 0; i < count; ++i) {
+    // The units the strike routed, taken before any of them is paid for: a
+    // relief side whose commander routs leaves with its other units, and
+    // those still standing were not beaten.
+    const int n = std::clamp(count, 0, WAR_UNIT_COUNT);
+    bool beaten[WAR_UNIT_COUNT] = {};
+    int persons[WAR_UNIT_COUNT] = {};
+    for (int i = 0; i < n; ++i) {
+        const bool valid = slots[i] >= 0 && slots[i] < WAR_UNIT_COUNT;
+        beaten[i] = valid && !U(slots[i]).bIsFit();
+        persons[i] = valid ? U(slots[i]).person : PERSON_NONE;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!beaten[i]) continue;
         const int routed = slots[i];
-        WarUnitRecord& e = U(routed);
-        if (e.bIsFit()) continue;
         const bool commander = routed % WAR_UNITS_PER_SIDE == 0;
         const bool mainCommander = routed == 0 || routed == 5;
         u.nAddMerit(mainCommander ? 600 : commander ? 500 : 300);
         u.nAddMorale(mainCommander ? 20 : commander ? 10 : 5);
-        if (u.person < 1000 && e.person < 1000) GetPerson(u.person).nAddFame(GetPerson(e.person).GetFame() / 20);
+        if (u.person < 1000 && persons[i] < 1000) GetPerson(u.person).nAddFame(GetPerson(persons[i]).GetFame() / 20);
+        // Beaten with a side that has left already: nothing of it is left.
+        if (!r.bIsSideActive(routed / WAR_UNITS_PER_SIDE)) continue;
         if (!commanderAnnounced) {
             AnnounceUnitRouted(routed, 0);
             commanderAnnounced = commander;

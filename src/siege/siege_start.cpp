@@ -62,6 +62,17 @@ int IsProtagonistAtHome(int place) {
                : 0;
 }
 
+// When asked for, the player leaves the scene for the world map, which
+// opens without a destination.
+void TakePlayerToWorldMap() {
+    if (!g_worldMapJump || g_Shell.nGetDestinationCode() == DEST_WORLD_MAP) return;
+    g_worldMapJump = 0;
+    g_Shell.RequestSceneJump(DEST_WORLD_MAP);
+    g_Navigator.GoToWorldMap();
+    g_Navigator.targetMode = 4;
+    g_Navigator.targetPlace = 65535;
+}
+
 }  // namespace
 
 int GetSiegeLayoutCategory(int place) {
@@ -134,28 +145,24 @@ void StartSiege(int place, int armyIndex) {
     } else {
         OpenSiege(*record, armyIndex, place);
         if (record->GetState() == WAR_STATE_NO_GARRISON) {
-            if (g_worldMapJump && g_Shell.nGetDestinationCode() != DEST_WORLD_MAP) {
-                g_worldMapJump = 0;
-                g_Shell.RequestSceneJump(DEST_WORLD_MAP);
-                g_Navigator.GoToWorldMap();
-            }
+            TakePlayerToWorldMap();
             if (record->GetSideArmyIndex(0) != 0) EndSiege(record);
             return;
         }
     }
     if (!record->bIsInUse()) return;
+    // The player's attacking army comes to know the besieged place.
+    if (record->GetPlayerCamp() == 1) {
+        CPlace& besieged = GetPlaceById(place);
+        besieged.AddIntelDetail(1, 2);
+        besieged.AddIntelDetail(2, 2);
+    }
     if (isNew) {
         CTriggerContext context;
         context.InitSiege(13, record->GetSideArmyIndex(1), record->GetSideArmyIndex(0), place);
         if (FireTrigger(context) && !CheckNoShellRequest()) return;
     }
-    if (g_worldMapJump && g_Shell.nGetDestinationCode() != DEST_WORLD_MAP) {
-        g_worldMapJump = 0;
-        g_Shell.RequestSceneJump(DEST_WORLD_MAP);
-        g_Navigator.GoToWorldMap();
-        g_Navigator.targetMode = 4;
-        g_Navigator.targetPlace = 65535;
-    }
+    TakePlayerToWorldMap();
     int playerSide = WAR_SIDE_NONE;
     for (int side = 0; side < WAR_SIDE_COUNT; ++side) {
         if (!record->bIsSideActive(side) || (record->Side(side).flags & 1)) continue;
@@ -432,7 +439,9 @@ void StartPlayerSiege(int place) {
     if (!record) return;
     ArmyTroopRecord troops{};
     ArmyOrder order{};
-    // Without a new garrison nothing changes.
+    // Without a new garrison nothing changes. Dissolving the old one frees
+    // its officers but leaves the place's stores as they are, so a garrison
+    // that can be prepared now can be prepared after it too.
     if (!bPrepareGarrisonTroops(place, troops, order)) return;
     const int protagonist = GetProtagonistId();
     record->SetState(WAR_STATE_SETUP);
@@ -440,6 +449,8 @@ void StartPlayerSiege(int place) {
     const int oldLeader = old ? old->GetCommander() : PERSON_NONE;
     const int holder = GetPlaceById(place).GetHolderId();
     if (old) old->Dissolve();
+    // The new garrison is chosen among the officers the old one held too.
+    bPrepareGarrisonTroops(place, troops, order);
     const int leader = troops.officers[0];
     g_MessageWindow.ShowMessage(oldLeader, 11064, protagonist, 1);
     if (leader != protagonist) g_MessageWindow.ShowMessage(leader, 11067, protagonist, 1);

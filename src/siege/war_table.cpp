@@ -426,6 +426,11 @@ void CWarRecord::WriteBackPlace() {
         fort.SetLargeShips(t ? t->largeShips : 0);
         fort.SetIronclads(t ? t->ironclads : 0);
     }
+    // The player's attacking army comes to know the besieged place.
+    if (GetPlayerCamp() == 1) {
+        place.AddIntelDetail(1, 2);
+        place.AddIntelDetail(2, 2);
+    }
 }
 
 // ------------------------------------------------------------------ table

@@ -5,6 +5,8 @@
 #include "app/settings.h"
 #include "engine/descrambler.h"
 #include "events/event_files.h"
+#include "events/event_manager.h"
+#include "shell/game_shell.h"
 #include "tests/platform/temp_dir.h"
 #include "tools/event_writer.h"
 #include "tools/kit.h"
@@ -49,6 +51,22 @@ inline kit::EventSourceFile OneEventFile(EventFileId id, std::vector<int> trigge
         file.records.push_back({32, 0});
     }
     return file;
+}
+
+// Compiles a source, writes its pair into the user's event folder and builds
+// the event database from that file alone, with the done bits of the given
+// protagonist.
+inline void LoadUserEventSource(const std::string& source, int protagonist) {
+    kit::EventSourceFile file;
+    std::string error;
+    ASSERT_TRUE(kit::CompileEventSource(source, file, error)) << error;
+    std::vector<uint8_t> qze, qzs;
+    ASSERT_TRUE(kit::BuildEventFiles(file, qze, qzs, error)) << error;
+    const fs::path folder = GetUserFolderPath("EVENT_TW");
+    WriteBytes(folder / (NameOf(file.id) + ".QZE"), qze);
+    WriteBytes(folder / (NameOf(file.id) + ".QZS"), qzs);
+    if (g_EventManager.GetScriptFile()) g_EventManager.GetScriptFile()->Close();
+    g_EventManager.BuildFromFiles({file.id}, EventManager::FindDoneBitOwner(protagonist), g_Shell.nGetScenario());
 }
 
 // A fresh documents folder (so a fresh user's product folder) per test, and

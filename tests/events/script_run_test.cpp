@@ -124,18 +124,7 @@ protected:
 
     // Compiles a source into the user's event folder and builds the
     // database from it alone.
-    void Load(const std::string& source) {
-        kit::EventSourceFile file;
-        std::string error;
-        ASSERT_TRUE(kit::CompileEventSource(source, file, error)) << error;
-        std::vector<uint8_t> qze, qzs;
-        ASSERT_TRUE(kit::BuildEventFiles(file, qze, qzs, error)) << error;
-        const fs::path folder = GetUserFolderPath("EVENT_TW");
-        evtest::WriteBytes(folder / (evtest::NameOf(file.id) + ".QZE"), qze);
-        evtest::WriteBytes(folder / (evtest::NameOf(file.id) + ".QZS"), qzs);
-        if (g_EventManager.GetScriptFile()) g_EventManager.GetScriptFile()->Close();
-        g_EventManager.BuildFromFiles({file.id}, EventManager::FindDoneBitOwner(11), g_Shell.nGetScenario());
-    }
+    void Load(const std::string& source) { evtest::LoadUserEventSource(source, 11); }
 
     static int Fire(int trigger) {
         CTriggerContext c;

@@ -1,6 +1,7 @@
 // The siege day: the state check, provisions, fatigue and the write-back
 // into the armies.
 #include "siege_fixture.h"
+#include "world/player.h"
 
 namespace {
 
@@ -188,6 +189,25 @@ TEST_F(SiegeTest, TheWriteBackCapsTheArmysStores) {
     // (100 × 1000 + 40 × 1000) / 2000 = 70; (70 × 2000 + 200 × 25) / 2025 = 71;
     // (71 × 2025 + 0) / 2126 = 67.
     EXPECT_EQ(b.GetMorale(), 67);
+}
+
+TEST_F(SiegeTest, ThePlayersAttackingArmyComesToKnowTheBesiegedPlace) {
+    // The player's army 0 on a side; 5 means it takes no part.
+    for (int playerSide : {1, 2, 0, 5}) {
+        SCOPED_TRACE(playerSide);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        CWarRecord& r = Record(6);
+        Side(r, 0, playerSide == 0 ? 0 : 30, 2);
+        Side(r, 1, playerSide == 1 ? 0 : 5, 0);
+        if (playerSide == 2) Side(r, 2, 0, 0);
+        CPlace& place = GetPlaceById(6);
+        ASSERT_NE(place.GetOwnerFactionId(), GetProtagonistFactionId());
+        for (int mark : {1, 2}) place.SetIntelDetail(mark, mark == 1 ? 0 : 1);
+        r.WriteBackPlace();
+        const bool attacking = playerSide == 1 || playerSide == 2;
+        EXPECT_EQ(place.GetIntelDetail(1), attacking ? 2 : 0);
+        EXPECT_EQ(place.GetIntelDetail(2), attacking ? 2 : 1);
+    }
 }
 
 TEST_F(SiegeTest, RemovingAnArmysSideEmptiesItAndDecidesALostMainSide) {

@@ -159,6 +159,29 @@ TEST_F(SiegeTest, RoutedUnitsPayByTheirRank) {
     }
 }
 
+TEST_F(SiegeTest, OnlyTheBeatenUnitsOfAReliefSideLeavingWithItsRoutedCommanderPay) {
+    CWarRecord& r = Record(6);
+    Side(r, 0, 30, 2);
+    Side(r, 1, 5, 0);
+    Side(r, 2, 7, 0);
+    Unit(r, 0, 30, 1000, 0, 50, AREA_MAIN_KEEP);
+    Unit(r, 5, 5, 1000, 0, 50, AREA_RING);
+    Unit(r, 10, 7, 1000, 0, 0, AREA_RING);   // routed
+    Unit(r, 11, 7, 1000, 0, 50, AREA_RING);  // still fit
+    Unit(r, 12, 7, 1000, 0, 0, AREA_RING);   // routed
+    const int slots[] = {10, 11, 12};
+    EXPECT_EQ(nRoutUnits(0, slots, 3), 0);
+    // The commander pays 500 and the routed officer 300; the side leaves
+    // with the officer still standing, who pays nothing; its slots stay clear.
+    EXPECT_EQ(r.Unit(0).merit, 800);
+    EXPECT_EQ(r.Unit(0).morale, 65);
+    EXPECT_EQ(r.GetSideArmyIndex(2), ARMY_NONE);
+    for (int slot : {10, 11, 12}) {
+        EXPECT_EQ(r.Unit(slot).person, PERSON_NONE) << slot;
+        EXPECT_EQ(r.Unit(slot).areaWord, 983) << slot;
+    }
+}
+
 TEST_F(SiegeTest, TheFightingStopsAfterTheTurnThatRoutsTheAttackersCommander) {
     CWarRecord& r = Record(6);
     SetSiegeWorks(r.Header(), 2, 60);
@@ -180,6 +203,36 @@ TEST_F(SiegeTest, TheFightingStopsAfterTheTurnThatRoutsTheAttackersCommander) {
     EXPECT_GT(r.Unit(1).merit, 600);
     // The day's orders are cleared.
     for (int slot = 0; slot < WAR_UNIT_COUNT; ++slot) EXPECT_EQ(r.Unit(slot).order, 0) << slot;
+}
+
+}  // namespace
+
+namespace {
+
+using siegetest::SiegeTest;
+
+TEST_F(SiegeTest, AStormAtTheStrongestDoesNotOverflow) {
+    // Small boats at a sea fort, strengthened, with the best officer and a
+    // trained army: P = 1,309, so P² × 8 × k passes 2³¹ for k of 205 and 241.
+    CWarRecord& r = Record(FIRST_SEA_FORT);
+    Side(r, 0, 30, GetPlaceById(FIRST_SEA_FORT).GetOwnerFactionId());
+    CArmy& a = Side(r, 1, 5, 0, 4095);
+    a.Record().troops.training = 100;
+    const int officer = 20;
+    GetPerson(officer).SetBaseAbility(0, 100);
+    GetPerson(officer).SetSkillLevel(3, 5);
+    r.Header().SetWork(AREA_MAIN_GATE, 1, 25000);
+    WarUnitRecord& u = Unit(r, 5, 5, 4095, 6, 200, AREA_MAIN_GATE, officer);
+    u.stanceByte = static_cast<uint8_t>(4 | 3 << 3);
+    const int64_t p = nGetUnitAttackPower(5, 0);
+    ASSERT_GT(p * p * 8 * 205, int64_t{1} << 31);
+    DoStorm(GetWorkPosition(AREA_MAIN_GATE), 5);
+    const int taken = 25000 - r.Header().GetWork(AREA_MAIN_GATE);
+    // No holders: D = 300; k is (4..6) × 4095 / 100 + 1, at most 241.
+    bool found = false;
+    for (int64_t k : {164, 205, 241}) found = found || taken == p * p * 8 * k / (300 * 300 + p * p);
+    EXPECT_TRUE(found) << "P " << p << " took " << taken;
+    EXPECT_GT(taken, 1000);
 }
 
 }  // namespace

@@ -5,9 +5,14 @@
 #include "events/event_manager.h"
 #include "events/script_player.h"
 #include "events/trigger.h"
+#include "app/settings.h"
+#include "tests/events/event_fixture.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "world/faction.h"
 #include "world/person.h"
 #include "world/queries.h"
+#include "worldmap/army_raising.h"
 
 namespace {
 
@@ -182,6 +187,28 @@ TEST_F(SiegeTest, APlaceWithoutGarrisonFallsAtOnce) {
     }
 }
 
+TEST_F(SiegeTest, APlayerStandingInAPlaceThatFallsAtOnceGoesToTheWorldMapWithoutDestination) {
+    g_Shell.SetProtagonistId(11);
+    ASSERT_NE(GetPerson(11).GetHomePlaceId(), 6);
+    const int here = g_Shell.GetCurrentPlace();
+    g_Shell.SetCurrentPlace(6);
+    ASSERT_NE(g_Shell.nGetDestinationCode(), static_cast<uint32_t>(DEST_WORLD_MAP));
+    g_Navigator.targetMode = 0;
+    g_Navigator.targetPlace = 6;
+    GetPlaceById(6).SetSoldiers(0);
+    CArmy& a = worldtest::FieldArmy(5, 0, 0, GetPlaceMapPoint(6), 2000);
+    a.SetAttackTarget(6, 0);
+    StartSiege(6, 5);
+    const uint32_t request = g_Shell.nGetRequestCode();
+    g_Shell.ClearRequest();
+    g_Shell.SetCurrentPlace(here);
+    g_Shell.SetProtagonistId(PERSON_NONE);
+    EXPECT_EQ(GetWarTable().GetRecordByPlace(6), nullptr);
+    EXPECT_EQ(request, static_cast<uint32_t>(REQUEST_SCENE_JUMP));
+    EXPECT_EQ(g_Navigator.targetMode, 4u);
+    EXPECT_EQ(g_Navigator.targetPlace, 65535);
+}
+
 TEST_F(SiegeTest, AClassThreeOpeningWithoutUnitsScoresMinusSixHundredForTheAttackers) {
     CWarRecord& r = Record(6);
     GetPlaceById(6).SetScale(27);
@@ -206,6 +233,27 @@ TEST_F(SiegeTest, TakingOverTheDefenceWithoutANewGarrisonChangesNothing) {
     EXPECT_EQ(std::vector<uint8_t>(r.Row(), r.Row() + WAR_RECORD_SAVED_SIZE), before);
     EXPECT_TRUE(GetArmyByIndex(30).IsActive());
     EXPECT_FALSE(GetArmyByIndex(0).IsActive());
+}
+
+TEST_F(SiegeTest, TakingOverTheDefenceChoosesAmongTheOldGarrisonsOfficers) {
+    // The garrison of castle 6 as a siege forms it: its officers are in it.
+    CWarRecord& r = Record(6);
+    ArmyTroopRecord troops{};
+    ArmyOrder order{};
+    ASSERT_EQ(bPrepareGarrisonTroops(6, troops, order), 1);
+    const int oldLeader = troops.officers[0];
+    ASSERT_TRUE(bIsPersonId(oldLeader));
+    ASSERT_EQ(GetArmyByIndex(30).Create(0, 6, troops, order, PLACE_NONE), 1);
+    ASSERT_TRUE(GetPerson(oldLeader).bIsInArmy());
+    r.SetSideFromArmy(0, 30);
+    Side(r, 1, 5, 0);
+    StartPlayerSiege(6);
+    // Once dissolved, the old garrison's leader is free to lead the new one.
+    EXPECT_FALSE(GetArmyByIndex(30).IsActive());
+    ASSERT_TRUE(GetArmyByIndex(0).IsActive());
+    EXPECT_EQ(GetArmyByIndex(0).GetCommander(), oldLeader);
+    EXPECT_EQ(r.GetSideArmyIndex(0), 0);
+    EXPECT_EQ(r.GetState(), WAR_STATE_UNDER_WAY);
 }
 
 }  // namespace
@@ -235,6 +283,7 @@ TEST_F(SiegeTest, TheSampleHoldsCastlesOfEveryScaleClassAndOneWithoutDefence) {
 
 namespace {
 
+namespace fs = std::filesystem;
 using siegetest::SiegeTest;
 
 TEST_F(SiegeTest, TriggerThirteenFiresForANewSiegeOnlyAndItsUnitsAreFormed) {
@@ -256,6 +305,55 @@ TEST_F(SiegeTest, TriggerThirteenFiresForANewSiegeOnlyAndItsUnitsAreFormed) {
     StartSiege(6, 10);
     EXPECT_EQ(r->GetSideArmyIndex(2), 10);
     EXPECT_EQ(GetEventScriptPlayer()->GetContext().nGetKind(), TRIGGER_PERSON_TALK);
+}
+
+// Event files written by the kit into a fresh user's folder, as the game
+// reads them.
+class SiegeScriptTest : public SiegeTest {
+protected:
+    void SetUp() override {
+        SiegeTest::SetUp();
+        docs_ = testdir::Fresh("siege_script") / "docs";
+        fs::create_directories(docs_);
+        setenv("XDG_DOCUMENTS_DIR", docs_.c_str(), 1);
+        ASSERT_TRUE(bCreateUserFolders());
+        g_Shell.SetProtagonistId(kProtagonist);
+        g_EventManager.Init();
+    }
+    void TearDown() override {
+        g_Shell.ClearRequest();
+        g_EventManager.Clear();
+        g_EventManager.SetContext(CTriggerContext());
+        unsetenv("XDG_DOCUMENTS_DIR");
+        fs::remove_all(docs_.parent_path());
+        SiegeTest::TearDown();
+    }
+    void Load(const std::string& source) { evtest::LoadUserEventSource(source, kProtagonist); }
+    static constexpr int kProtagonist = 11;
+    fs::path docs_;
+};
+
+// A trigger-13 event whose script posts a shell request: the protagonist's
+// death asks for the end of the game.
+TEST_F(SiegeScriptTest, AScriptPostingARequestAtTheOpeningLeavesTheUnitsUnformed) {
+    // Any faction on either side (1011 in both fields of the condition word).
+    Load("file: ECF00001\nmaxima: 63 63 15 3 3\nevent\n  trigger: 13\n  record: 0\n  flags: repeatable\n  words: " +
+         std::to_string(1011u | 1011u << 11) + "\nend\nrecord 0\n  raw " + std::to_string(48 | 2046u << 8) + "\nend\n");
+    CArmy& a = Raised(5, 0, GetPlaceMapPoint(6));
+    a.SetAttackTarget(6, 0);
+    StartSiege(6, 5);
+    const uint32_t request = g_Shell.nGetRequestCode();
+    EXPECT_EQ(request, static_cast<uint32_t>(REQUEST_GAME_OVER));
+    CWarRecord* r = GetWarTable().GetRecordByPlace(6);
+    ASSERT_NE(r, nullptr);
+    // Both sides stand in the record, neither is formed, the siege not begun.
+    EXPECT_EQ(r->GetSideArmyIndex(1), 5);
+    EXPECT_TRUE(r->bIsSideActive(0));
+    for (int side : {0, 1}) {
+        EXPECT_EQ(r->Side(side).flags & 1, 0) << side;
+        EXPECT_FALSE(r->Unit(side * 5).bHasPerson()) << side;
+    }
+    EXPECT_EQ(r->GetState(), WAR_STATE_SETUP);
 }
 
 }  // namespace
