@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using facilitytest::TownHouseTest;
@@ -48,6 +50,29 @@ TEST_F(Musician, LowGradesAreNeverSoldAndStockOnlyWithOddConstantIds) {
         } else {
             EXPECT_EQ(it.GetOwner(), scene->GetKeeper()) << id;
         }
+    }
+}
+
+TEST_F(Musician, Keeper426WithholdsTheUniquePiecesRankedFirstAndSecondByValue) {
+    // Three unique instruments of his own: 251 (6008), 250 (6000) and 184 (1024).
+    for (int id : {184, 250, 251}) {
+        ASSERT_TRUE(GetItemById(id).IsUnique()) << id;
+        GetItemById(id).SetOwner(426);
+    }
+    struct Case {
+        int keeper;
+        std::vector<uint32_t> offered, withheld;
+    } cases[] = {{426, {184}, {250, 251}}, {1000, {}, {184, 250, 251}}};
+    for (const Case& c : cases) {
+        auto scene = Enter(c.keeper == 1000 ? PERSON_NONE : c.keeper);
+        ASSERT_EQ(scene->GetKeeper(), c.keeper);
+        std::vector<uint32_t> offers, prices;
+        scene->nListInstrumentOffers(offers, prices);
+        auto has = [&](uint32_t id) { return std::find(offers.begin(), offers.end(), id) != offers.end(); };
+        for (uint32_t id : c.offered) EXPECT_TRUE(has(id)) << c.keeper << " " << id;
+        for (uint32_t id : c.withheld) EXPECT_FALSE(has(id)) << c.keeper << " " << id;
+        // His stock instruments stay on offer in any position.
+        EXPECT_TRUE(has(111)) << c.keeper;
     }
 }
 
