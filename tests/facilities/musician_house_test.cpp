@@ -3,6 +3,7 @@
 #include "minigames/mini_games.h"
 #include "tests/facilities/town_house_fixture.h"
 #include "ui/modal_loop.h"
+#include "world/calendar.h"
 #include "world/item_table.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,21 @@ TEST_F(Musician, AHaggleScoredZeroCostsFiveIntimacyAndEndsTheVisit) {
     EXPECT_EQ(scene->bHaggle(total, 1), 0);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "S9240"}));
     EXPECT_EQ(GetAnyPersonById(426).GetIntimacy(), 35);
+    EXPECT_TRUE(scene->GetLeaveFlag());
+}
+
+TEST_F(Musician, ADeclinedOfferCostsTenIntimacyAndADay) {
+    auto scene = Enter(426);
+    Hero().SetSkillLevel(11, 1);
+    GetAnyPersonById(426).SetIntimacy(40);
+    SetFixedMiniGameScore(50);
+    talk.answers = {0, 1};  // "交涉", then decline
+    const int day = GetDay();
+    int total = 1000;
+    EXPECT_EQ(scene->bHaggle(total, 1), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "S9237", "M0", "S8244"}));
+    EXPECT_EQ(GetAnyPersonById(426).GetIntimacy(), 30);
+    EXPECT_NE(GetDay(), day);
     EXPECT_TRUE(scene->GetLeaveFlag());
 }
 
