@@ -52,6 +52,14 @@ CPerson& Person(int id) { return GetAnyPersonById(id); }
 uint16_t& Visited() { return GetWorld().CWorldHeader::Record().chosenPerson; }
 CMartialSect& Sect(int s) { return GetMartialSectTable().GetSect(s); }
 bool Earned(int sect) { return bIsValidSectIndex(sect) && GetMartialSectTable().bHasMasteryScroll(sect) != 0; }
+// Whether the protagonist knows every technique a master may pass on (the
+// teach mark 16); the hall then praises him for it.
+bool KnowsEveryTeachableTechnique() {
+    for (int t = 0; t < TECHNIQUE_COUNT; ++t)
+        if (GetCatalogueEntrySubKind(TechniqueIndexToCatalogueId(t)) == 16 && !Hero().KnowsTechnique(t)) return false;
+    return true;
+}
+
 bool EarnedAny() {
     for (int s = 0; s < SECT_COUNT; ++s)
         if (Earned(s)) return true;
@@ -452,6 +460,7 @@ void CMartialArtsHallScene::TellMartialRumour() {
     else if (!IsProtagonistSectLeader() && CountProtagonistTechniques() >= 10) topics.push_back(39);
     const int master = Hero().GetSwordMaster();
     if (master >= 0 && master < FIRST_EVENT_PERSON && Person(master).bIsDead()) topics.push_back(40);
+    if (KnowsEveryTeachableTechnique()) topics.push_back(42);
     const int registered = PickRandomRegisteredOfficer();
     if (bIsAnyPersonId(registered)) topics.push_back(43);
     const int topic = topics[Rand(static_cast<uint16_t>(topics.size()))];
@@ -510,6 +519,7 @@ void CMartialArtsHallScene::TellMartialRumour() {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(master), 2);
         return Says(k, 7171);
     case 41: return Says(k, 7174);
+    case 42: return Says(k, 7177);
     case 43:
         g_MessageText.SetPersonArg(static_cast<uint32_t>(registered), 2);
         return Says(k, 7180);

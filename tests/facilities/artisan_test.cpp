@@ -1,6 +1,7 @@
 #include "facilities/artisan.h"
 
 #include "tests/facilities/town_house_fixture.h"
+#include "world/item_records.h"
 #include "world/item_table.h"
 #include "world/traveller_table.h"
 #include "world/world_data.h"
@@ -68,6 +69,36 @@ TEST_F(Artisan, AWorkOrderedAtIntimacyZeroIsHandedOverFiftyFiveDaysLater) {
     EXPECT_EQ(state[0], 255);
     EXPECT_EQ(state[1], 255);
     EXPECT_EQ(GetProtagonistTable().GetEncounterCounter(5), before + 1);
+}
+
+TEST_F(Artisan, WithNothingToMakeHeDeclinesBeforeAnythingIsPaid) {
+    // No art object he could make: the constant art objects (kinds 8 and 9)
+    // become weapons for this test; the works are all constant items.
+    std::vector<std::pair<int, uint16_t>> saved;
+    for (int id = 0; id <= 254; ++id) {
+        auto& row = const_cast<ItemStaticRecord&>(GetItemStaticRecord(id));
+        const int kind = (row.typeWord & ITEM_TYPE_KIND) >> 6;
+        if (kind != 8 && kind != 9) continue;
+        saved.emplace_back(id, row.typeWord);
+        row.typeWord = static_cast<uint16_t>(row.typeWord & ~ITEM_TYPE_KIND);
+    }
+    ASSERT_FALSE(saved.empty());
+    struct Restore {
+        std::vector<std::pair<int, uint16_t>>& rows;
+        ~Restore() {
+            for (auto [id, word] : rows) const_cast<ItemStaticRecord&>(GetItemStaticRecord(id)).typeWord = word;
+        }
+    } restore{saved};
+    auto scene = Enter(1001);
+    ASSERT_GE(scene->GetEntry(), 0);
+    GetAnyPersonById(1001).SetIntimacy(0);
+    for (int n = 0; n < 10; ++n) ASSERT_EQ(PickCraftItem(1001), ITEM_NONE);
+    SetProtagonistGold(5000);
+    scene->RequestCraft();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S9370", "Q9372", "S9374", "Q9375", "S9373"}));
+    EXPECT_EQ(GetProtagonistGold(), 5000);
+    EXPECT_EQ(GetAnyPersonById(1001).GetIntimacy(), 0);
+    EXPECT_EQ(GetTimedEntryTable().State(scene->GetEntry())[0], 255);
 }
 
 TEST_F(Artisan, AKeeperWithoutAnEntryTakesNoOrder) {

@@ -3,6 +3,7 @@
 #include "melee/fight.h"
 #include "melee/fight_party.h"
 #include "tests/facilities/town_house_fixture.h"
+#include "world/catalogue.h"
 #include "world/house_tables.h"
 #include "world/world_data.h"
 
@@ -178,6 +179,25 @@ TEST_F(SupportCommission, TheBoastFightsOnceForProgressSix) {
     EXPECT_EQ(GetLastFightEncounter(), 36);
     EXPECT_EQ(GetProtagonistTable().State().workResult, 6);
     EXPECT_GE(talk.IndexOf(7314), 0);
+}
+
+TEST_F(Hall, TheRumourOfAllTechniquesComesOnlyWhenHeKnowsEveryTeachableOne) {
+    std::vector<int> teachable;
+    for (int t = 0; t < TECHNIQUE_COUNT; ++t)
+        if (GetCatalogueEntrySubKind(TechniqueIndexToCatalogueId(t)) == 16) teachable.push_back(t);
+    ASSERT_GE(teachable.size(), 2u);
+    auto scene = Enter(kMaster);
+    struct Case {
+        bool knowsAll;
+        bool praised;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        for (int t : teachable) Hero().SetKnowsTechnique(t, 1);
+        if (!c.knowsAll) Hero().SetKnowsTechnique(teachable.back(), 0);
+        talk.lines.clear();
+        for (int n = 0; n < 200; ++n) scene->TellMartialRumour();
+        EXPECT_EQ(talk.IndexOf(7177) >= 0, c.praised) << c.knowsAll;
+    }
 }
 
 TEST_F(Hall, ShuffleWordsKeepsTheWords) {

@@ -3,9 +3,12 @@
 #include "minigames/mini_games.h"
 #include "tests/facilities/town_house_fixture.h"
 #include "ui/modal_loop.h"
+#include "world/calendar.h"
 #include "world/item_table.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +54,29 @@ TEST_F(Musician, LowGradesAreNeverSoldAndStockOnlyWithOddConstantIds) {
     }
 }
 
+TEST_F(Musician, Keeper426WithholdsTheUniquePiecesRankedFirstAndSecondByValue) {
+    // Three unique instruments of his own: 251 (6008), 250 (6000) and 184 (1024).
+    for (int id : {184, 250, 251}) {
+        ASSERT_TRUE(GetItemById(id).IsUnique()) << id;
+        GetItemById(id).SetOwner(426);
+    }
+    struct Case {
+        int keeper;
+        std::vector<uint32_t> offered, withheld;
+    } cases[] = {{426, {184}, {250, 251}}, {1000, {}, {184, 250, 251}}};
+    for (const Case& c : cases) {
+        auto scene = Enter(c.keeper == 1000 ? PERSON_NONE : c.keeper);
+        ASSERT_EQ(scene->GetKeeper(), c.keeper);
+        std::vector<uint32_t> offers, prices;
+        scene->nListInstrumentOffers(offers, prices);
+        auto has = [&](uint32_t id) { return std::find(offers.begin(), offers.end(), id) != offers.end(); };
+        for (uint32_t id : c.offered) EXPECT_TRUE(has(id)) << c.keeper << " " << id;
+        for (uint32_t id : c.withheld) EXPECT_FALSE(has(id)) << c.keeper << " " << id;
+        // His stock instruments stay on offer in any position.
+        EXPECT_TRUE(has(111)) << c.keeper;
+    }
+}
+
 TEST_F(Musician, AFreeInstrumentCountsAsCostingOne) {
     struct Case {
         int gold, price, count, most;
@@ -68,6 +94,21 @@ TEST_F(Musician, AHaggleScoredZeroCostsFiveIntimacyAndEndsTheVisit) {
     EXPECT_EQ(scene->bHaggle(total, 1), 0);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "S9240"}));
     EXPECT_EQ(GetAnyPersonById(426).GetIntimacy(), 35);
+    EXPECT_TRUE(scene->GetLeaveFlag());
+}
+
+TEST_F(Musician, ADeclinedOfferCostsTenIntimacyAndADay) {
+    auto scene = Enter(426);
+    Hero().SetSkillLevel(11, 1);
+    GetAnyPersonById(426).SetIntimacy(40);
+    SetFixedMiniGameScore(50);
+    talk.answers = {0, 1};  // "交涉", then decline
+    const int day = GetDay();
+    int total = 1000;
+    EXPECT_EQ(scene->bHaggle(total, 1), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "S9237", "M0", "S8244"}));
+    EXPECT_EQ(GetAnyPersonById(426).GetIntimacy(), 30);
+    EXPECT_NE(GetDay(), day);
     EXPECT_TRUE(scene->GetLeaveFlag());
 }
 

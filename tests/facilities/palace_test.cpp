@@ -75,6 +75,28 @@ TEST_F(Palace, TheChampionOfEightBoutsGetsTheSwordTitlesAPrizeDisciplesAndFame) 
     }
 }
 
+TEST_F(Palace, TheSpearChampionGetsTheSpearTitlesAndGoldWhenTheOfficialHoldsNoPrize) {
+    int spear = ITEM_NONE;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT && spear == ITEM_NONE; ++id)
+        if (GetItemById(id).GetKind() == 1) spear = id;
+    ASSERT_NE(spear, ITEM_NONE);
+    GetGiveWeapon(spear);
+    for (int item : {12, 13, 14, 41})
+        if (GetItemById(item).GetOwner() == CPalaceScene::kPrizeGiver) GetItemById(item).SetOwner(1);
+    auto scene = Enter();
+    const int gold = GetProtagonistGold();
+    AnswerEverything();
+    scene->RunContest();
+    EXPECT_EQ(nTakeFightCount(), 8);
+    EXPECT_NE(talk.Find(9672), nullptr);
+    EXPECT_EQ(talk.Find(9671), nullptr);
+    for (int entry = 804; entry <= 807; ++entry) EXPECT_TRUE(ProtagonistOwnsCatalogueEntry(entry)) << entry;
+    EXPECT_FALSE(ProtagonistOwnsCatalogueEntry(800));
+    EXPECT_EQ(talk.Find(9675), nullptr);
+    EXPECT_NE(talk.Find(9676), nullptr);
+    EXPECT_EQ(GetProtagonistGold(), gold + 50000);
+}
+
 TEST_F(Palace, ALostBoutEndsTheContestForGood) {
     auto scene = Enter();
     SetFixedFightOutcome(0);
