@@ -1,10 +1,13 @@
 #include "facilities/merchant_house.h"
 
+#include "facilities/castle_hall.h"
+
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "info/person_window.h"
 #include "info/sect_lists.h"
 #include "minigames/mini_games.h"
+#include "persons/audiences.h"
 #include "persons/council_reports.h"
 #include "persons/entering_service.h"
 #include "persons/gifts.h"
@@ -14,11 +17,13 @@
 #include "persons/lord_diplomacy.h"
 #include "persons/martial_arts.h"
 #include "persons/music.h"
+#include "persons/orders_at_facility.h"
 #include "persons/shared_steps.h"
 #include "persons/valuable_search.h"
 #include "persons/visit_greeting.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
@@ -303,6 +308,12 @@ void CMerchantHouseScene::ReportOrderProgress() {
             Says(k, 6186);
             return;
         }
+        if (bLordPunishesWithDeath(k)) {
+            Says(k, 6180);
+            g_GameSound.PlaySE(88, 0, 2, 0);
+            g_Shell.RequestGameOver(0, k, 3);
+            return;
+        }
         Says(k, 6181);
         SyncTeamJobResult();
         ChangeProtagonistMerit(-(me.GetOwnMerit() / 5), 1);
@@ -359,9 +370,9 @@ void CMerchantHouseScene::FillMenuFlags(uint32_t* shown) {
     shown[0] = person;
     shown[1] = m_house >= 0 && mine == houseFaction;
     shown[2] = topKeeper && (cls == 18 || cls == 23);
-    // The sales-channel negotiation of the market's routes is not offered
-    // here until that command exists.
-    shown[3] = 0;
+    const int target = hero.GetJobTarget();
+    shown[3] = (OnOrder(42) || OnOrder(73)) && bIsValidFactionId(target) && person &&
+               GetFactionById(target).GetHeadId() == k;
     shown[4] = notKf;
     shown[5] = notKf;
     shown[6] = notKf && !own;
@@ -386,10 +397,16 @@ void CMerchantHouseScene::FillMenuFlags(uint32_t* shown) {
     const int status23 = person ? keeper.GetFormerRelationFlag() : 0;
     shown[23] = person && GetProtagonistCalling() == 4 && state.nCountCompanions() < 2 && !state.IsCompanion(k) &&
                 k != state.GetRivalPerson() && !keeper.bHasAttackExperience() && (status23 == 0 || status23 == 3);
-    // The recommendation of a subordinate and the request for an attached
-    // retainer come with the lord's audience.
-    shown[24] = 0;
-    shown[25] = 0;
+    const bool ownLord = topKeeper && keeper.GetFactionId() == mine;
+    uint32_t ids[STATUS_PERSON_COUNT];
+    shown[24] = ownLord && QuerySubordinates(me, ids, 0, nullptr, PLACE_NONE, 7) > 0;
+    bool retainers = ownLord && hero.IsClassInUpperSet() && hero.GetVassalStatus() == 1;
+    if (retainers) {
+        const int attached = QuerySubordinates(me, ids, 0, nullptr, PLACE_NONE, 4);
+        const int free = QuerySubordinates(k, ids, 0x40000000u, IsFreeRetainerCandidate, m_place, 1);
+        retainers = attached < 4 && free > 4 && free - 1 > attached;
+    }
+    shown[25] = retainers;
 }
 
 void CMerchantHouseScene::RunMenu() {
@@ -427,6 +444,7 @@ bool CMerchantHouseScene::RunRow(int row) {
         break;
     case 1: ShowBranches(); break;
     case 2: EscortSalesRoutes(); break;
+    case 3: NegotiateTradeRoute(k); break;
     case 4: BuyItems(); break;
     case 5: SellItems(); break;
     case 6: LearnSkill(11, k); break;
@@ -452,6 +470,8 @@ bool CMerchantHouseScene::RunRow(int row) {
     case 21: stayWhenNonZero(LearnMartialArtAction(k)); break;
     case 22: leaveWhenNonZero(PlayMusicAction(k)); break;
     case 23: leaveWhenNonZero(InviteToTeaRoom(k)); break;
+    case 24: RecommendSubordinate(k); break;
+    case 25: AskForAttachedRetainer(k); break;
     default: return false;
     }
     return true;
