@@ -274,7 +274,7 @@ int CMerchantHouseScene::bCheckArrival() {
             if ((Hero().GetJobDaysLeft() != 0 || !Hero().bHasJobStatus()) && council != 0) {
                 if (Hero().bHasJobStatus()) ReportOrderProgress();
                 else Says(k, 6408);
-            } else if (ScoldLateReport(k, m_place) == 3) {
+            } else if (ScoldMissedCouncil(k, m_place) == 3) {
                 g_Navigator.GoTo(DEST_COUNCIL_HALL);
             }
             return 0;

@@ -125,6 +125,21 @@ TEST_F(MerchantHouse, AMemberAtHomeReportsHisFinishedOrderToTheMaster) {
     Hero().SetHomePlace(home);
 }
 
+TEST_F(MerchantHouse, AMemberAtHomeWhoMissedTheCouncilIsScoldedForIt) {
+    Hero().SetFaction(kHouseFaction);
+    Hero().SetClass(10, 0, 0);
+    const int home = Hero().GetHomePlaceId();
+    Hero().SetHomePlace(kMainTown);
+    GetWorld().CWorldHeader::Record().councilCountdown = 0;
+    ASSERT_FALSE(Hero().bHasJobStatus());
+    auto scene = Visit(kMaster, kMainTown);
+    AnswerEverything();  // the merit notice
+    EXPECT_EQ(scene->bCheckArrival(), 0);
+    EXPECT_NE(talk.IndexOf(6406), -1);
+    EXPECT_EQ(talk.IndexOf(6408), -1);
+    Hero().SetHomePlace(home);
+}
+
 TEST_F(MerchantHouse, TheClerkSays9186AndThePersonRowsStayHidden) {
     Hero().SetFaction(kHouseFaction);
     GetProtagonistTable().SetOwnFactionId(FACTION_NONE);
