@@ -419,3 +419,11 @@ void InvalidateAttached(CNode* node) {
 }  // namespace
 
 void CWindow::InvalidateTree() { InvalidateAttached(this); }
+
+void CWindow::SetEnabled(int flag) {
+    const uint8_t before = flags & kWinEnabled;
+    if (flag) flags |= kWinEnabled;
+    else flags &= static_cast<uint8_t>(~kWinEnabled);
+    if ((flags & kWinEnabled) == before) return;
+    if (CUiManager* ui = GetUiManager()) ui->UpdateHover();
+}

@@ -115,6 +115,9 @@ public:
     CRect GetAbsoluteClipRect() const;
     int bIsVisible() const { return (flags & kWinVisible) != 0; }
     int bIsEnabled() const { return (flags & kWinEnabled) != 0; }
+    // Enables or disables the window; a change makes the UI manager find
+    // the window under the mouse again. Nothing is redrawn.
+    void SetEnabled(int flag);
     int bIsAttached() const { return layerList != nullptr; }
     int bIsInCurrentLayer() const;
     void ResetFields();

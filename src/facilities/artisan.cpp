@@ -229,13 +229,7 @@ void CArtisanScene::Appraise() {
             Says(m_keeper, 9381);
             continue;
         }
-        g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
-        Says(m_keeper, 9382);
-        InteractionTalk().Close();
-        GetItemById(item).PutInPlayForProtagonist();
-        ShowItemWindow(item, 0, 1280);
-        PayGold(fee);
-        k.AddIntimacy(10);
+        HandOverAppraisal(m_keeper, item, 9382, fee, 1);
         CompleteFetchCommission(item);
         if (items.size() == 1 || GetProtagonistGold() < fee) return;
         items = CarriedItems();

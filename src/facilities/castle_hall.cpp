@@ -212,53 +212,61 @@ int CCastleHallScene::bCheckArrival() {
         return 0;
     }
     // A due order or a due council: the lord reproves and the report follows.
-    const int r = me.bHasJobStatus() ? ScoldLateReport(m_keeper, m_place) : ScoldMissedCouncil(m_keeper, m_place);
+    const int r = nReportDueOrder(m_keeper, m_place);
     if (r == 2) LeaveTo(DEST_PLACE_VIEW, 0);
     else if (r == 3) LeaveTo(kCouncilHall, 0);
     return 0;
 }
 
-void CCastleHallScene::ReportOrderProgress() {
+int ReportOrderInHall(CScene& scene, int keeper, int place) {
     CPerson& me = Hero();
-    CPerson& k = Person(m_keeper);
+    CPerson& k = Person(keeper);
     if (me.GetJobResult() == JOB_RESULT_TARGET_GONE) {
-        Talk().Say(m_keeper, 6172, Me());
+        Talk().Say(keeper, 6172, Me());
         SyncTeamJobResult();
-        GiveUpJob(m_keeper);
+        GiveUpJob(keeper);
         me.ClearJobStatus();
-        return;
+        return 0;
     }
     if (me.GetJobStatus() == 1) {
-        Talk().Say(m_keeper, 6176, Me());
-        if (!Talk().AskYesNo(m_keeper, 6178, Me())) return Talk().Say(m_keeper, 6186, Me());
-        if (bLordPunishesWithDeath(m_keeper)) {
-            Talk().Say(m_keeper, 6180, Me());
-            g_GameSound.PlaySE(88, 0, 2, 0);
-            g_Shell.RequestGameOver(0, m_keeper, 3);
-            return;
+        Talk().Say(keeper, 6176, Me());
+        if (!Talk().AskYesNo(keeper, 6178, Me())) {
+            Talk().Say(keeper, 6186, Me());
+            return 0;
         }
-        Talk().Say(m_keeper, 6181, Me());
+        if (bLordPunishesWithDeath(keeper)) {
+            Talk().Say(keeper, 6180, Me());
+            g_GameSound.PlaySE(88, 0, 2, 0);
+            g_Shell.RequestGameOver(0, keeper, 3);
+            return 0;
+        }
+        Talk().Say(keeper, 6181, Me());
         SyncTeamJobResult();
         ChangeProtagonistMerit(-(me.GetOwnMerit() / 5), 1);
         if (k.GetIntimacy() >= 40) k.ReduceIntimacy(20);
-        GiveUpJob(m_keeper);
-        Talk().Say(m_keeper, 6184, Me());
+        GiveUpJob(keeper);
+        Talk().Say(keeper, 6184, Me());
         me.ClearJobStatus();
-        return;
+        return 0;
     }
-    while (bIsActive()) {
+    while (scene.bIsActive()) {
         if (!me.IsJobLeader()) {
             g_MessageText.SetPersonArg(static_cast<uint32_t>(me.GetJobSecondTarget()), 2);
-            Talk().Say(m_keeper, 6174, Me());
+            Talk().Say(keeper, 6174, Me());
         } else if (!(GetJobTypeRecord(me.GetJobType()).flags & JOB_FLAG_ASK_BEFORE_REPORT)) {
-            Talk().Say(m_keeper, 6192, Me());
-        } else if (!Talk().AskYesNo(m_keeper, 6188, Me())) {
-            return Talk().Say(m_keeper, 6190, Me());
+            Talk().Say(keeper, 6192, Me());
+        } else if (!Talk().AskYesNo(keeper, 6188, Me())) {
+            Talk().Say(keeper, 6190, Me());
+            return 0;
         }
-        if (ReportJob(1, m_keeper, m_place) == 0) continue;
-        if (IsCouncilPeriod()) LeaveTo(kCouncilHall, 0);
-        return;
+        if (ReportJob(1, keeper, place) == 0) continue;
+        return IsCouncilPeriod() ? 1 : 0;
     }
+    return 0;
+}
+
+void CCastleHallScene::ReportOrderProgress() {
+    if (ReportOrderInHall(*this, m_keeper, m_place)) LeaveTo(kCouncilHall, 0);
 }
 
 void CCastleHallScene::FillVassalMenuFlags(uint32_t shown[kVassalEntries]) {

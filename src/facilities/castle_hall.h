@@ -16,6 +16,12 @@ using LordPunishesHook = int (*)(int lord);
 void SetLordPunishesHook(LordPunishesHook hook);
 int bLordPunishesWithDeath(int lord);
 
+class CScene;
+// The protagonist's report of his order to the keeper of a hall (the
+// castle's and the forts'), while the scene stands: 1 when the council's
+// days send him on to the council hall.
+int ReportOrderInHall(CScene& scene, int keeper, int place);
+
 class CCastleHallScene : public CScene {
 public:
     static constexpr int kVassalEntries = 18;

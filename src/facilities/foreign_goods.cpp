@@ -2,6 +2,7 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "facilities/trade_counter.h"
 #include "info/item_list.h"
 #include "info/item_window.h"
 #include "info/person_window.h"
@@ -53,11 +54,6 @@ bool BanquetJobPending() {
 
 bool UpperLordRetainer() {
     return GetFactionKind(Hero().GetFactionId()) == FACTION_KIND_FORCE && Hero().IsClassInUpperSet();
-}
-
-int UnitWeight(int goods) {
-    const GoodsRecord* row = GetGoodsRecord(goods);
-    return 10 * std::max<int>(row ? row->weight : 1, 1);
 }
 
 }  // namespace
@@ -366,7 +362,7 @@ void CForeignGoodsScene::CompleteSale(int item, int n, uint32_t total) {
 void CForeignGoodsScene::BuySaltpetre() {
     CTown& town = static_cast<CTown&>(GetPlaceById(m_place));
     const int u = SaltpetreUnitPrice(town.nGetGoodsPrice(kSaltpetre), Intimacy());
-    const int unit = UnitWeight(kSaltpetre);
+    const int unit = GoodsUnitWeight(kSaltpetre);
     g_MessageText.SetGoodsArg(kSaltpetre, 0);
     if (Me().GetGoodsCount(kSaltpetre) >= 600) return Say(2247);
     if (Me().nGetCarriedWeight() + unit > Me().nGetMaxCarriedWeight()) return Say(2216);

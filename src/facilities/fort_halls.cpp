@@ -2,13 +2,15 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "facilities/castle_hall.h"
 #include "info/info_screens.h"
 #include "info/person_window.h"
 #include "info/place_map.h"
+#include "persons/audiences.h"
 #include "persons/council_reports.h"
 #include "persons/gifts.h"
 #include "persons/interaction_talk.h"
-#include "persons/leaving_service.h"
+#include "persons/lord_diplomacy.h"
 #include "persons/martial_arts.h"
 #include "persons/obstruction.h"
 #include "persons/recruitment.h"
@@ -32,6 +34,7 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -79,6 +82,12 @@ bool OnOrderOfTypes(std::initializer_list<int> types) {
     return false;
 }
 
+// Men of the protagonist's own of standings 1..3.
+bool HasSubordinates() {
+    uint32_t ids[STATUS_PERSON_COUNT];
+    return QuerySubordinates(Me(), ids, 0, nullptr, PLACE_NONE, 7) > 0;
+}
+
 int WorkTypeName(int type, const char** name) {
     *name = GetJobTypeRecord(type).name;
     return type;
@@ -110,8 +119,14 @@ void CFortHallScene::Leave(int withModalClose) {
 }
 
 int CPirateMansionScene::bCheckVoyageReturn() {
-    // No voyage is under way until the overseas voyages come.
-    return 0;
+    CProtagonist& s = State();
+    const int leader = s.GetCarrierPerson();
+    if (!bIsPersonId(leader) || leader != m_keeper) return 0;
+    InteractionTalk().Say(m_keeper, 6627, Me());
+    InteractionTalk().Close();
+    s.SetCarrierPerson(PERSON_NONE);
+    static_cast<CSeaFort&>(GetPlaceById(m_place)).SetVoyageFlag(0);
+    return 1;
 }
 
 void CFortHallScene::Run(int, uint32_t runMode) {
@@ -156,13 +171,32 @@ int CFortHallScene::bCheckArrival() {
     const int k = m_keeper;
     if (!bIsPersonId(k)) return 0;
     COfficer& me = Hero();
-    if (Person(k).GetFactionId() != GetProtagonistFactionId()) return GreetVisitedPerson(k, 0);
-    if (me.GetHomePlaceId() != m_place || !me.IsClassInLowerFive()) return GreetVisitedPerson(k, 0);
+    if (Person(k).GetFactionId() != GetProtagonistFactionId()) return bGreetBandVisitor(k);
+    if (me.GetHomePlaceId() != m_place || !me.IsClassInLowerFive()) return bGreetBandVisitor(k);
     if (me.GetJobType() == 142) return 1;
-    // A member at home without an order is welcomed; the order reports
-    // come with the castle hall's.
-    if (!me.bHasJobStatus()) InteractionTalk().Say(k, 6408, Me());
-    return 1;
+    const int council = GetWorld().CWorldHeader::Record().councilCountdown;
+    if ((me.GetJobDaysLeft() != 0 || !me.bHasJobStatus()) && council != 0) {
+        if (!me.bHasJobStatus()) {
+            InteractionTalk().Say(k, 6408, Me());
+            return 1;
+        }
+        ReportOrderProgress();
+        return 0;
+    }
+    // A due order or a due council: the chief reproves and the report follows.
+    const int r = nReportDueOrder(k, m_place);
+    if (r == 2) Leave(0);
+    else if (r == 3) {
+        SetLeaveFlag();
+        g_Navigator.GoTo(DEST_COUNCIL_HALL);
+    }
+    return 0;
+}
+
+void CFortHallScene::ReportOrderProgress() {
+    if (!ReportOrderInHall(*this, m_keeper, m_place)) return;
+    SetLeaveFlag();
+    g_Navigator.GoTo(DEST_COUNCIL_HALL);
 }
 
 bool CFortHallScene::RunMartialRow(int index) {
@@ -188,12 +222,12 @@ void CFortHallScene::FillVassalMenuFlags(uint32_t* shown) {
     CPerson& keeper = Person(k);
     COfficer& me = Hero();
     shown[0] = 1;
-    shown[1] = 0;  // the retainer's request comes with the audiences
+    shown[1] = me.IsClassInUpperSet() && me.GetVassalStatus() == 1;
     shown[2] = GiftsOpen(keeper);
     shown[3] = me.GetSuperiorId() == k && me.IsClassInLowerFive();
-    shown[4] = 0;  // the lord's strategy comes with the audiences
+    shown[4] = 1;
     shown[5] = 0;  // "慫恿謀反" is never offered here
-    shown[6] = 0;  // recommending a subordinate comes with the audiences
+    shown[6] = keeper.IsClassInTopSet() && HasSubordinates();
     shown[7] = 1;
     FillMartial(shown + 8, k);
 }
@@ -216,7 +250,8 @@ void CFortHallScene::FillVisitorMenuFlags(uint32_t* shown) {
     const bool open = GiftsOpen(keeper);
     const bool onRecruit = OnOrderOfTypes({27, 59, 91, 113}) && me.GetJobTarget() == k;
     shown[0] = 1;
-    shown[1] = 0;  // the band diplomacy comes with the audiences
+    shown[1] = (me.bIsInService() && IsDiplomacyJobType(me.GetJobType()) && me.GetJobTarget() == theirs) ||
+               (me.IsClassInUpperSet() && keeper.IsClassInTopSet());
     shown[2] = onRecruit || (bIsValidFactionId(mine) && GetFactionKind(theirs) == GetFactionKind(mine) &&
                              theirs != mine && me.IsClassInUpperSet() &&
                              (keeper.GetClass() == 17 || keeper.GetClass() == 22));
@@ -235,8 +270,8 @@ void CFortHallScene::FillVisitorMenuFlags(uint32_t* shown) {
     const bool workOrder = OnOrderOfTypes({15, 16, 17, 18, 82, 83, 84}) && keeper.GetClass() == 18;
     shown[9] = (mineKind == FACTION_KIND_FORCE || mineKind == FACTION_KIND_WATER_BAND) &&
                GetFactionKind(theirs) == FACTION_KIND_MOUNTAIN_BAND && (me.IsClassInUpperSet() || workOrder);
-    shown[10] = 0;  // the overseas voyages come with the audiences
-    shown[11] = 0;
+    shown[10] = me.GetClass() == 13 && keeper.GetClass() == 23;
+    shown[11] = me.GetClass() == 8 && keeper.GetClass() == 23;
     FillMartial(shown + 12, k);
 }
 
@@ -270,12 +305,15 @@ void CFortHallScene::RunVassalMenu() {
 bool CFortHallScene::RunVassalRow(int row) {
     const int k = m_keeper;
     switch (row) {
+    case 1: AskForAttachedRetainer(k); return true;
     case 2:
         if (PresentGiftAction(k)) Leave(1);
         return true;
     case 3:
-        if (LeaveService(k)) Leave(1);
+        if (nLeaveService(k)) Leave(1);
         return true;
+    case 4: AskLordsStrategy(k); return true;
+    case 6: RecommendSubordinate(k); return true;
     case 7:
         if (SparAction(k, 0)) Leave(1);
         return true;
@@ -314,6 +352,9 @@ void CFortHallScene::RunVisitorMenu() {
 bool CFortHallScene::RunVisitorRow(int row) {
     const int k = m_keeper;
     switch (row) {
+    case 1:
+        if (RunDiplomacyWithLord(k)) Leave(1);
+        return true;
     case 2:
         RecruitPersonAction(k, Me(), OnOrderOfTypes({27, 59, 91, 113}) && Hero().GetJobTarget() == k ? 1 : 0);
         return true;
@@ -332,6 +373,13 @@ bool CFortHallScene::RunVisitorRow(int row) {
         return true;
     case 9:
         if (!m_sea) CommissionWorkAction(k);
+        return true;
+    case 10:
+        // The voyage has already chosen where the player goes.
+        if (m_sea && nSailOverseas(k)) SetLeaveFlag();
+        return true;
+    case 11:
+        if (m_sea && nCommissionOverseasTrade(k)) Leave(0);
         return true;
     default: return row < 12 || RunMartialRow(row - 12);
     }

@@ -3,12 +3,8 @@
 // protagonist. An audience mode fixed at entry chooses his menu: his own
 // vassal's, a colleague's of the band, or a visitor's. Only the mountain
 // hall takes on the band's work ("委託工作") and obstructs a rival house
-// ("請求妨礙工作"); only the sea hall sells the ship pass and ends a voyage.
-//
-// Still to come with the audiences of the castle hall: the retainer's
-// request, the lord's strategy, recommending a subordinate, the band
-// diplomacy, the overseas voyages and the order report; their rows stay
-// hidden, and a vassal at home is received without a report.
+// ("請求妨礙工作"); only the sea hall sells the ship pass, sends the
+// protagonist overseas or trades there for him, and ends his voyage.
 #pragma once
 
 #include "facilities/facility_scene.h"
@@ -30,6 +26,8 @@ public:
 
     // 1 go on, 0 the visit ends.
     int bCheckArrival();
+    // The castle hall's report of the protagonist's order, to the chief.
+    void ReportOrderProgress();
     void RunVassalMenu();
     void RunColleagueMenu();
     void RunVisitorMenu();

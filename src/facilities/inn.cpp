@@ -284,6 +284,7 @@ void CInnScene::Stay(int n, int recover) {
         popup.Open();
     }
     g_GameSound.PlaySE(1, 0, 7, 1);
+    GetProtagonistTable().SetRestingMark(1);
     AdvanceTimeSteps(4 - GetQuarter());
     AddProtagonistHealth(4);
     PayGold(p);
@@ -308,6 +309,7 @@ void CInnScene::Stay(int n, int recover) {
         CUpdateScope update;
         popup.ReleasePicture();
     }
+    GetProtagonistTable().SetRestingMark(0);
     g_GameSound.StopSE(7, 0);
     g_MessageWindow.stopTimerFlags &= static_cast<uint8_t>(~1u);
     g_MessageWindow.Begin(kTalkZ);

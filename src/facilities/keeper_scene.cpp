@@ -2,12 +2,14 @@
 
 #include "engine/base.h"
 #include "events/talk_services.h"
+#include "info/item_window.h"
 #include "persons/interaction_talk.h"
 #include "shell/scene_navigator.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "world/ids.h"
+#include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -61,6 +63,16 @@ void CKeeperScene::RunKeeperVisit(uint32_t runMode) {
 }
 
 int nAppraisalFee(int intimacy) { return (100 - std::clamp(intimacy, 0, 100)) / 10 * 10; }
+
+void HandOverAppraisal(int appraiser, int item, int message, int fee, int closer) {
+    g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
+    Says(appraiser, message);
+    InteractionTalk().Close();
+    GetItemById(item).PutInPlayForProtagonist();
+    ShowItemWindow(item, 0, 1280);
+    PayGold(fee);
+    if (closer) GetAnyPersonById(appraiser).AddIntimacy(10);
+}
 
 void CompleteFetchCommission(int item) {
     CProtagonist& state = GetProtagonistTable();

@@ -35,6 +35,10 @@ protected:
 
 // The fee of an appraisal at the keeper's intimacy: 0 at 100, 100 at 0.
 int nAppraisalFee(int intimacy);
+// An appraisal done: the appraiser names the item with `message`, the talk
+// window closes, the item comes into play and its window shows, and the fee
+// is paid; with `closer` his intimacy rises by 10.
+void HandOverAppraisal(int appraiser, int item, int message, int fee, int closer);
 // The appraisal of the item found the one a fetching commission (kind 1)
 // seeks: its progress becomes its count.
 void CompleteFetchCommission(int item);

@@ -98,6 +98,13 @@ int RecordSurveyProgress(int town);
 void UpdateProcureProgress(int goods, int buying, uint32_t total, int amount);
 // Draws offers into the empty slots from `first` on; the filled count.
 int RefillMarketOffers(JobOfferRecord* offers, int first, int town);
+// The place whose map position the sales-route place list starts from:
+// this town at the market, the house's main branch at the trading house.
+int SalesRouteListReference(int town, int house, int tradingHouse);
+// The region of a survey offer: with Rand(100) below 30 this town's region,
+// 30..89 a neighbour region, else (and when that finds none) any region;
+// only regions with two or more other unsurveyed towns count; -1 for none.
+int PickMarketSurveyRegion(int town);
 // The count of a buy-up offer for a goods of base price b: 5000 / b - 4 +
 // the skill level + Rand(q / 10), at least 1; from 2 on cut to what he can
 // carry of it (a weight byte of 0 counts as 1).

@@ -104,14 +104,17 @@ std::vector<int> CommissionPersons(int maxBaseClass) {
     return out;
 }
 
-int PickSurveyRegion(int town) {
+}  // namespace
+
+int PickMarketSurveyRegion(int town) {
     int unsurveyed[15] = {};
     for (int t = 180; t <= 241; ++t)
         if (t != town && TownOf(t).GetCounter16() == 0 && RegionOf(t) >= 0 && RegionOf(t) < 15) ++unsurveyed[RegionOf(t)];
     const int own = RegionOf(town);
     const int r = Rand(100);
     if (r < 30 && own >= 0 && own < 15 && unsurveyed[own] >= 2) return own;
-    if (r < 90 && own >= 0 && own < 15) {
+    // Below 30 only the own region is tried; failing that, any region.
+    if (r >= 30 && r < 90 && own >= 0 && own < 15) {
         std::vector<int> near;
         for (int n : kNeighbourRegions[own])
             if (unsurveyed[n] >= 2) near.push_back(n);
@@ -122,6 +125,8 @@ int PickSurveyRegion(int town) {
         if (unsurveyed[i] >= 2) any.push_back(i);
     return any.empty() ? -1 : any[Rand(static_cast<uint16_t>(any.size()))];
 }
+
+namespace {
 
 JobOfferRecord* MarketOffers(int town) {
     uint8_t* bytes = TownOf(town).MarketOfferBytes();
@@ -225,7 +230,7 @@ int DrawOffer(JobOfferRecord& o, int town) {
         return 1;
     }
     if (t == 110) return 0;
-    const int region = PickSurveyRegion(town);
+    const int region = PickMarketSurveyRegion(town);
     if (region < 0) return 0;
     int count = 0;
     for (int x = 180; x <= 241; ++x)

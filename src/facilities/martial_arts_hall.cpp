@@ -2,7 +2,6 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
-#include "info/item_window.h"
 #include "info/person_window.h"
 #include "melee/fight.h"
 #include "melee/fight_party.h"
@@ -538,13 +537,7 @@ int CMartialArtsHallScene::AppraiseArms(int a) {
         InteractionTalk().Close();
         const int item = InteractionTalk().ChooseItem(arms.data(), static_cast<int>(arms.size()));
         if (!bIsValidItemId(item)) return 0;
-        g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
-        Says(a, 7015);
-        InteractionTalk().Close();
-        GetItemById(item).PutInPlayForProtagonist();
-        ShowItemWindow(item, 0, 1280);
-        PayGold(f);
-        if (officer) Person(a).AddIntimacy(10);
+        HandOverAppraisal(a, item, 7015, f, officer);
         if (TryRegisterPerson(a, 6)) return 1;
         CompleteFetchCommission(item);
         arms = CarriedArms();

@@ -23,7 +23,6 @@
 #include "persons/visit_greeting.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
-#include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
@@ -274,7 +273,7 @@ int CMerchantHouseScene::bCheckArrival() {
             if ((Hero().GetJobDaysLeft() != 0 || !Hero().bHasJobStatus()) && council != 0) {
                 if (Hero().bHasJobStatus()) ReportOrderProgress();
                 else Says(k, 6408);
-            } else if (ScoldMissedCouncil(k, m_place) == 3) {
+            } else if (nReportDueOrder(k, m_place) == 3) {
                 g_Navigator.GoTo(DEST_COUNCIL_HALL);
             }
             return 0;
@@ -293,54 +292,9 @@ int CMerchantHouseScene::bCheckArrival() {
 }
 
 void CMerchantHouseScene::ReportOrderProgress() {
-    const int k = m_keeper;
-    CPerson& me = Hero();
-    if (me.GetJobResult() == 65535) {
-        Says(k, 6172);
-        SyncTeamJobResult();
-        GiveUpJob(k);
-        me.ClearJobStatus();
-        return;
-    }
-    if (me.GetJobStatus() == 1) {
-        Says(k, 6176);
-        if (!Asks(k, 6178)) {
-            Says(k, 6186);
-            return;
-        }
-        if (bLordPunishesWithDeath(k)) {
-            Says(k, 6180);
-            g_GameSound.PlaySE(88, 0, 2, 0);
-            g_Shell.RequestGameOver(0, k, 3);
-            return;
-        }
-        Says(k, 6181);
-        SyncTeamJobResult();
-        ChangeProtagonistMerit(-(me.GetOwnMerit() / 5), 1);
-        if (Person(k).GetIntimacy() >= 40) Person(k).ReduceIntimacy(20);
-        GiveUpJob(k);
-        Says(k, 6184);
-        me.ClearJobStatus();
-        return;
-    }
-    while (bIsActive()) {
-        if (!me.IsJobLeader()) {
-            g_MessageText.SetPersonArg(static_cast<uint32_t>(me.GetJobSecondTarget()), 2);
-            Says(k, 6174);
-        } else if (!(GetJobTypeRecord(me.GetJobType()).flags & JOB_FLAG_ASK_BEFORE_REPORT)) {
-            Says(k, 6192);
-        } else if (!Asks(k, 6188)) {
-            Says(k, 6190);
-            return;
-        }
-        // A hand-over cancelled asks again; a report in the council's days
-        // goes on to the council hall.
-        if (!ReportJob(1, k, m_place)) continue;
-        if (IsCouncilPeriod()) {
-            SetLeaveFlag();
-            g_Navigator.GoTo(DEST_COUNCIL_HALL);
-        }
-        return;
+    if (ReportOrderInHall(*this, m_keeper, m_place)) {
+        SetLeaveFlag();
+        g_Navigator.GoTo(DEST_COUNCIL_HALL);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "facilities/artisan.h"
-#include "info/item_window.h"
+#include "info/item_list.h"
 #include "info/person_window.h"
 #include "minigames/mini_games.h"
 #include "persons/interaction_talk.h"
@@ -162,7 +162,10 @@ void CMusicianHouseScene::BuyInstrument() {
         Says(m_keeper, 9232);
         InteractionTalk().Close();
         nListInstrumentOffers(offers, prices);
-        const int item = InteractionTalk().ChooseItem(offers.data(), static_cast<int>(offers.size()));
+        // The offers with their prices (kind, grade, price and count columns).
+        CListSelection selection;
+        const int item = nChooseItem(&selection, offers.data(), static_cast<int>(offers.size()), nullptr, 0, 30,
+                                     prices.data(), 1360, 1);
         if (!bIsValidItemId(item)) return;
         CItem& it = GetItemById(item);
         const int p = GetInstrumentPrice(GetAnyPersonById(m_keeper).GetIntimacy(), &it);
@@ -257,13 +260,7 @@ void CMusicianHouseScene::AppraiseInstruments() {
         InteractionTalk().Close();
         const int item = InteractionTalk().ChooseItem(items.data(), static_cast<int>(items.size()));
         if (!bIsValidItemId(item)) return;
-        g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
-        Says(m_keeper, 9254);
-        InteractionTalk().Close();
-        GetItemById(item).PutInPlayForProtagonist();
-        ShowItemWindow(item, 0, 1280);
-        PayGold(fee);
-        k.AddIntimacy(10);
+        HandOverAppraisal(m_keeper, item, 9254, fee, 1);
         CompleteFetchCommission(item);
         TryRegisterPerson(m_keeper, 4);
     }

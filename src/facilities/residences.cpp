@@ -2,6 +2,7 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "facilities/keeper_scene.h"
 #include "info/person_list.h"
 #include "info/person_window.h"
 #include "persons/assault.h"
@@ -18,7 +19,6 @@
 #include "persons/visit_greeting.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
-#include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
@@ -425,29 +425,11 @@ namespace {
 // The house invitations: the music gathering (skill 14, messages from 5067)
 // and the sumo (skill 13 for the protagonist, 5 for the guest, from 5073).
 void InviteToHouseEvent(int p, bool music) {
-    CProtagonist& state = State();
-    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(state.GetProjectFaction(0)), 0);
-    g_MessageText.SetPlaceArg(static_cast<uint32_t>(state.GetProjectPlace(0)), 0);
-    ISay(music ? 5067 : 5073, p);
-    const int d = std::max(7 - Hero().GetSkillLevel(music ? 14 : 13), 1);
-    const int c = (Person(p).GetIntimacy() - 25) / d;
-    if (c >= 1 && Chance(static_cast<uint32_t>(c)) && state.GetHouseDaysLeft() > 7) {
-        g_GameSound.PlaySE(121, 0, 0, 0);
-        Says(p, music ? 5069 : 5075);
-        ISay(music ? 5070 : 5076, p);
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(Me_()), 1);
-        InteractionTalk().Narrate(5066);
-        state.nAddAgentValue(0, Person(p).GetSkillLevel(music ? 14 : 5) * 50);
-        state.AddHouseMember(p);
-        state.SetHouseFlags12(1);
-        Hero().nAddJobResult(1);
-        Person(p).SetAbsent(1);
-        AddProtagonistSkillExperience(music ? 14 : 13, 1, 1);
-        if (state.nCountHouseMembers() >= 5) ISay(music ? 5071 : 5077, p);
-        return;
-    }
-    g_GameSound.PlaySE(122, 0, 0, 0);
-    Says(p, music ? 5068 : 5074);
+    const int first = music ? 5067 : 5073;
+    HouseInvitation v{first, first + 1, first + 2, first + 3, first + 4,
+                      InvitationDivisor(Hero().GetSkillLevel(music ? 14 : 13)), 25, 0,
+                      Person(p).GetSkillLevel(music ? 14 : 5) * 50, {music ? 14 : 13, -1}, 1, 5};
+    RunHouseInvitation(p, v);
 }
 
 }  // namespace

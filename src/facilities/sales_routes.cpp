@@ -11,6 +11,7 @@
 #include "world/faction.h"
 #include "world/house_tables.h"
 #include "world/ids.h"
+#include "world/land_map.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -21,6 +22,12 @@
 #include "world/world_data.h"
 
 #include <vector>
+
+int SalesRouteListReference(int town, int house, int tradingHouse) {
+    if (!tradingHouse || !bIsValidMerchantHouseIndex(house)) return town;
+    const int main = GetMerchantHouseTable().GetHouse(house).GetMainBranchPlace();
+    return bIsValidPlaceId(main) ? main : town;
+}
 
 void CTradeCounterScene::LaySalesRouteFrom(bool tradingHouse) {
     CPerson& p = GetProtagonist();
@@ -50,9 +57,10 @@ void CTradeCounterScene::LaySalesRouteFrom(bool tradingHouse) {
                 if (t != m_place && GetMerchantHouseTable().GetHouse(house).HasBranchInRegionOf(t)) towns.push_back(t);
         heroSays(2164);
         g_MessageWindow.End();
+        const MapPoint reference = GetPlaceMapPoint(SalesRouteListReference(m_place, house, tradingHouse));
         const int d = towns.empty() ? PLACE_NONE
-                                    : nChoosePlace(2, static_cast<uint32_t>(towns.size()), towns.data(), nullptr, 0,
-                                                   nullptr, 2);
+                                    : nChoosePlaceAt(reference, 2, static_cast<uint32_t>(towns.size()), towns.data(),
+                                                     nullptr, 0, nullptr, 2);
         g_MessageWindow.Begin(1792);
         if (d < 180 || d > 245) return;
         const int trader = routes.GetRouteTraderBetween(m_place, d);

@@ -3,7 +3,6 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "facilities/rice_dealer.h"
-#include "info/item_window.h"
 #include "info/person_window.h"
 #include "persons/interaction_talk.h"
 #include "persons/registration.h"
@@ -182,13 +181,7 @@ void CTempleScene::AppraiseBooks() {
         InteractionTalk().Close();
         const int item = InteractionTalk().ChooseItem(books.data(), static_cast<int>(books.size()));
         if (!bIsValidItemId(item)) return;
-        g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
-        Says(m_keeper, 9265);
-        InteractionTalk().Close();
-        GetItemById(item).PutInPlayForProtagonist();
-        ShowItemWindow(item, 0, 1280);
-        PayGold(fee);
-        k.AddIntimacy(10);
+        HandOverAppraisal(m_keeper, item, 9265, fee, 1);
         CompleteFetchCommission(item);
         books = CarriedBooks(kBookKinds);
         if (books.empty() || GetProtagonistGold() < fee) return;

@@ -12,8 +12,10 @@
 #include "info/panel_frame.h"
 #include "info/window_parts.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "shell/shell_menus.h"
 #include "ui/format_ring.h"
+#include "engine/transitions.h"
 #include "engine/waits.h"
 #include "info/person_window.h"
 #include "info/picture_cache.h"
@@ -189,6 +191,8 @@ FieldTeamTotals CountFieldTeamTotals(const CFieldBattle& battle) {
 
 // ------------------------------------------------------------ the screen
 
+CFieldBattleScreen::CFieldBattleScreen() : m_emblems(std::make_unique<CPictureCache>()) {}
+
 CFieldBattleScreen::~CFieldBattleScreen() { Close(); }
 
 CSurface* CFieldBattleScreen::GetPictureById(uint32_t id) {
@@ -259,6 +263,7 @@ int CFieldBattleScreen::BuildView(CFieldBattleMap* map, CFieldBattle* battle) {
 
 void CFieldBattleScreen::Close() {
     if (g_FieldBattleScreen == this) g_FieldBattleScreen = nullptr;
+    const bool shown = m_built;
     if (m_built) {
         m_built = false;
         CUpdateScope batch;
@@ -270,6 +275,19 @@ void CFieldBattleScreen::Close() {
     FreeSurface(m_canvas);
     FreeSurface(m_background);
     for (CSurface*& s : m_pictures) FreeSurface(s);
+    if (!shown || !m_map) return;
+    // The weather's loop ends with the map; the world map comes back, zoomed
+    // out to, with the music that played before the battle.
+    FieldWeatherSoundOff();
+    if (g_Shell.nGetDestinationCode() == DEST_WORLD_MAP) {
+        CUpdateScope update;
+        g_Navigator.SceneRefresh();
+    }
+    TransZoom(0, 0);
+    if (m_map->previousMusic >= 0) {
+        g_GameSound.SwitchBGM(m_map->previousMusic, 1, 0);
+        m_map->previousMusic = -1;
+    }
 }
 
 void CFieldBattleScreen::CentreOn(int x, int y) {
@@ -533,7 +551,17 @@ void CFieldBattleScreen::DrawPanel() {
     p.SetColour(kValueColour);
     if (kind == 2 || kind == 3) p.PrintfAt(0, 0, Big5C("%s軍團"), name);
     else if (kind == 6 || kind == 7 || kind == 8) p.PrintfAt(0, 0, Big5C("%s軍團"), Big5C("訓練"));
-    else p.PrintfAt(0, 0, "%s", SideName(*m_battle, m_panelSide));
+    else {
+        // A faction's crest before its name.
+        const int faction = m_battle->HasArmy(m_panelSide) ? m_battle->GetSideArmy(m_panelSide).GetOwnerFactionId(0) : -1;
+        int nameX = 0;
+        if (faction >= 0 && faction < 120)
+            if (CSurface* emblem = m_emblems->GetFactionEmblem(faction)) {
+                Put(s, emblem, left + 12, top + 8 + std::min(0, (16 - emblem->height) / 2));
+                nameX = emblem->width + 4;
+            }
+        p.PrintfAt(nameX, 0, "%s", SideName(*m_battle, m_panelSide));
+    }
     p.SetColour(kLabelColour);
     p.PrintfAt(0, 20, "%s", FieldUnitRankLabel(m_panelUnit));
     p.SetColour(kValueColour);
@@ -663,10 +691,29 @@ void CFieldBattleScreen::RunSystemButton() {
     if (g_Shell.nGetRequestCode() != REQUEST_NONE) g_ModalClose = 1;
 }
 
+void CFieldBattleScreen::RunInfoButton() {
+    if (!m_map || !m_battle) return;
+    const int was = m_map->SetMapMode(7);
+    g_GameSound.PlaySE(118, 0, 1, 0);
+    // The weather pictures stand aside while the side is looked at.
+    const int weather = m_map->precipitation;
+    m_map->precipitation = 0;
+    CBattleOfficersScreen officers;
+    officers.ShowSide(m_battle->GetPlayerSide(), 1);
+    m_map->precipitation = weather;
+    m_map->SetMapMode(was);
+}
+
 int CFieldBattleScreen::OnLeftClick(UiEventRecord& ev) {
-    // The "功能" button (drawn into the header while the mode takes orders).
-    const CRect systemButton(705, 8, 72, 40);
-    if (bIsInCurrentLayer() && m_map && m_map->AreButtonsShown() && RectContainsPoint(systemButton, CPoint{ev.x - x, ev.y - y})) {
+    // The "情報" and "功能" buttons (drawn into the header while the mode
+    // takes orders).
+    const CRect infoButton(623, 8, 72, 40), systemButton(705, 8, 72, 40);
+    const CPoint at{ev.x - x, ev.y - y};
+    if (bIsInCurrentLayer() && m_map && m_map->AreButtonsShown() && RectContainsPoint(infoButton, at)) {
+        RunInfoButton();
+        return 1;
+    }
+    if (bIsInCurrentLayer() && m_map && m_map->AreButtonsShown() && RectContainsPoint(systemButton, at)) {
         RunSystemButton();
         return 1;
     }
@@ -913,6 +960,18 @@ int CBattleOfficersScreen::PortraitSlotAt(CPoint point) const {
 }
 
 // ------------------------------------------------------------ the map's view
+
+void FieldWeatherSoundOn(int snow) {
+    g_GameSound.PlaySE(snow ? 68 : 67, 0, 7, 1);
+    if (g_FieldBattleMap && g_Shell.bHasScreenEffects()) g_FieldBattleMap->precipitation = snow ? 2 : 1;
+    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+}
+
+void FieldWeatherSoundOff() {
+    g_GameSound.StopSE(7, 0);
+    if (g_FieldBattleMap) g_FieldBattleMap->precipitation = 0;
+    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+}
 
 int CFieldBattleMap::SetMapMode(int mode) {
     const int was = m_mapMode;

@@ -13,9 +13,11 @@
 #include "fieldbattle/hex_grid.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CSurface;
+class CPictureCache;
 class CFieldBattle;
 class CFieldBattleMap;
 struct FieldBattleUnitRecord;
@@ -56,7 +58,7 @@ FieldTeamTotals CountFieldTeamTotals(const CFieldBattle& battle);
 
 class CFieldBattleScreen : public CContainer {
 public:
-    CFieldBattleScreen() = default;
+    CFieldBattleScreen();
     ~CFieldBattleScreen() override;
 
     // Builds the canvas from the layout's background tiles and the grid,
@@ -94,6 +96,9 @@ public:
     // The "功能" button: the system menu without saving, in mode 7 (the
     // shell's destination 45 meanwhile); a request it leaves ends the loop.
     void RunSystemButton();
+    // The "情報" button: the officers screen of the player's side, in map
+    // mode 7 with the weather pictures put aside meanwhile.
+    void RunInfoButton();
     int OnLeftClick(UiEventRecord& ev) override;
     int OnRightClick(UiEventRecord& ev) override;
     // The hover: in map modes 3 and 6 the cursor follows the pointer, in
@@ -146,6 +151,8 @@ private:
     const HexPoint* m_pickList = nullptr;
     int m_pickCount = 0;
     bool m_built = false;
+    // The crests of the unit panel's title.
+    std::unique_ptr<CPictureCache> m_emblems;
 };
 
 extern CFieldBattleScreen* g_FieldBattleScreen;

@@ -333,9 +333,9 @@ void CFieldBattle::BeginRound(int first) {
     if (map) {
         const int now = static_cast<int>(m_weather);
         if (first || was <= 1) {
-            if (now >= 2) map->precipitation = m_snowCover ? 2 : 1;
+            if (now >= 2) FieldWeatherSoundOn(m_snowCover ? 1 : 0);
         } else if (now <= 1) {
-            map->precipitation = 0;
+            FieldWeatherSoundOff();
         }
     }
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {

@@ -1,5 +1,6 @@
 #include "fieldbattle/field_battle_map.h"
 
+#include "fieldbattle/battle_view.h"
 #include "fieldbattle/field_battle.h"
 #include "sim/random_alt.h"
 #include "world/calendar.h"
@@ -167,6 +168,9 @@ void CFieldBattleMap::DeployUnit(int side, int unit, int colour, int kind, int z
     SetHexMark(hex.x, hex.y, 0);
     const int water = IsWaterHex(hex.x, hex.y);
     m_shownKind[at] = static_cast<uint8_t>(!IsNavalKind(kind) && water ? 9 : IsNavalKind(kind) && !water ? 10 : kind);
+    // A side arriving during the battle shows at once, with the header's
+    // totals counted afresh.
+    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
 }
 
 uint32_t CFieldBattleMap::GetHexMark(int x, int y) const { return IsOnMap(x, y) ? m_marks[x * HEX_MAP_SIZE + y] : 0; }

@@ -42,6 +42,12 @@ int UnitFilterAbleToAct(int side, int unit);
 int UnitFilterUnableToAct(int side, int unit);
 int UnitFilterHasTacticUses(int side, int unit);
 
+// The weather's sound over g_FieldBattleMap: rain (sound 67) or, with the
+// flag, snow (68) looped on channel 7, and the weather pictures shown when
+// the screen effects are on; off stops channel 7 and hides the pictures.
+void FieldWeatherSoundOn(int snow);
+void FieldWeatherSoundOff();
+
 class CFieldBattleMap {
 public:
     CFieldBattleMap();
@@ -305,6 +311,9 @@ public:
     static inline HexPicker s_hexPicker = nullptr;
     // Rain or snow shown over the map: 0 none, 1 rain, 2 snow.
     int precipitation = 0;
+    // The music that played before the battle, -1 when none was saved; the
+    // close switches back to it.
+    int32_t previousMusic = -1;
 
 private:
     int FindUnitAt(int x, int y, int* side, int* unit) const;

@@ -599,9 +599,14 @@ void CPlaceListDialog::Hide() {
 
 int nChoosePlace(int kind, uint32_t n, const int32_t* list, const int32_t* personList, uint32_t extraN,
                  const int32_t* extraList, uint32_t style) {
+    return nChoosePlaceAt(GetPlaceMapStart(), kind, n, list, personList, extraN, extraList, style);
+}
+
+int nChoosePlaceAt(MapPoint start, int kind, uint32_t n, const int32_t* list, const int32_t* personList,
+                   uint32_t extraN, const int32_t* extraList, uint32_t style) {
     if (!HasScreen()) return PLACE_NONE;
     auto* dialog = new CPlaceListDialog;
-    dialog->Setup(GetPlaceMapStart(), kind, n, list, personList, extraN, extraList, style);
+    dialog->Setup(start, kind, n, list, personList, extraN, extraList, style);
     const int32_t result = RunModal();
     dialog->Hide();
     delete dialog;

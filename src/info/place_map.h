@@ -115,6 +115,9 @@ private:
 // 275 otherwise.
 int nChoosePlace(int kind, uint32_t count, const int32_t* ids, const int32_t* persons, uint32_t extraCount,
                  const int32_t* extraIds, uint32_t style);
+// The same dialog with its start point (and reference position) at `start`.
+int nChoosePlaceAt(MapPoint start, int kind, uint32_t count, const int32_t* ids, const int32_t* persons,
+                   uint32_t extraCount, const int32_t* extraIds, uint32_t style);
 // Every existing place, kind 0; the place chosen, 275 otherwise.
 int ShowPlaceMap();
 void ShowPlaceList(const uint32_t* ids, int count, uint32_t style);

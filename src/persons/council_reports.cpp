@@ -597,3 +597,7 @@ void SyncTeamJobResult() {
         if (p.GetJobType() == type) p.SetJobResult(result);
     }
 }
+
+int nReportDueOrder(int superior, int place) {
+    return GetProtagonist().bHasJobStatus() ? ScoldLateReport(superior, place) : ScoldMissedCouncil(superior, place);
+}

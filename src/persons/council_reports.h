@@ -32,3 +32,6 @@ void ReturnJobFunds(int superior, int faction);
 // The plain weapon or armour that replaces a confiscated one: the first item
 // of its kind by grade; 600 when there is none.
 int GetBasicItemOfKind(int item);
+// A due order or a missed council reproved by the superior, the report
+// following: 2 the place view, 3 the council hall follows.
+int nReportDueOrder(int superior, int place);

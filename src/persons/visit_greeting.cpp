@@ -379,3 +379,5 @@ int GreetAndTryCommission(int person) {
     RaiseIntimacyByTalk(person);
     return finish();
 }
+
+int bGreetBandVisitor(int person) { return GreetVisitedPerson(person, 0); }

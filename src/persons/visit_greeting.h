@@ -18,3 +18,5 @@ int bAgreesToMeet(int person);
 int GetReceptionChance(int person);
 void RaiseIntimacyByTalk(int person);
 
+// The greeting in the halls of the forts: that of any visit.
+int bGreetBandVisitor(int person);

@@ -1,6 +1,7 @@
 #include "siege/merit_result.h"
 
 #include "siege/siege.h"
+#include "world/army_table.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -29,5 +30,32 @@ void ShowMeritResult(MeritRow rows[5], int kind) {
         const int faction = p.GetFactionId();
         if (!bIsValidFactionId(faction)) continue;
         p.AddMeritOfKind(GetFactionKind(faction), static_cast<int>(row.merit + row.bonus));
+    }
+}
+
+void ShowSiegeMerits(CWarRecord* record) {
+    if (!record || record->GetState() == WAR_STATE_ARMY_LEFT) return;
+    const int camp = record->GetDecidedCamp();
+    for (int side = 0; side < WAR_SIDE_COUNT; ++side) {
+        CArmy* army = record->GetSideArmy(side);
+        if (!army || !army->IsActive() || !bIsValidFactionId(army->GetFactionId())) continue;
+        if (camp != WAR_CAMP_NONE && GetSiegeCampOfSide(side) != camp) continue;
+        MeritRow rows[5];
+        for (int u = 0; u < 5; ++u) {
+            rows[u].person = static_cast<uint32_t>(army->GetOfficer(u));
+            rows[u].achievement = static_cast<uint32_t>(record->GetUnitMerit(side, u));
+            rows[u].merit = static_cast<uint32_t>(nGetTroopsBonus(static_cast<int>(rows[u].achievement)));
+            rows[u].bonus = 0;
+            rows[u].rank = 0;
+        }
+        int kind = MERIT_KIND_MERITS_ONLY;
+        if (army->nGetIndex() == 0) {
+            const int place = record->GetPlaceId();
+            kind = side >= 1                      ? MERIT_KIND_SIEGE_ATTACK
+                   : bIsMountainFortId(place) ? MERIT_KIND_SIEGE_MOUNTAIN_FORT
+                   : bIsSeaFortId(place)      ? MERIT_KIND_SIEGE_SEA_FORT
+                                              : MERIT_KIND_SIEGE_CASTLE;
+        }
+        ShowMeritResult(rows, kind);
     }
 }

@@ -13,7 +13,16 @@ struct MeritRow {
     uint32_t rank = 4;
 };
 
-// Kinds below 6 name the result window's backdrop (0 a field battle on land,
-// 5 on water); 7 awards without a window. The result window is not built
-// yet: every kind awards as kind 7 does.
+// Kinds below 6 name the result window's backdrop; 7 awards without a
+// window. The result window is not built yet: every kind awards as kind 7
+// does.
+enum MeritKind : int {
+    MERIT_KIND_FIELD_LAND = 0,
+    MERIT_KIND_SIEGE_CASTLE = 1,
+    MERIT_KIND_SIEGE_MOUNTAIN_FORT = 2,
+    MERIT_KIND_SIEGE_SEA_FORT = 3,
+    MERIT_KIND_SIEGE_ATTACK = 4,
+    MERIT_KIND_FIELD_WATER = 5,
+    MERIT_KIND_MERITS_ONLY = 7,
+};
 void ShowMeritResult(MeritRow rows[5], int kind);

@@ -155,3 +155,27 @@ int ListCampUnitsWithAction(const CWarRecord& record, int area, int* out, int ca
 int ListUsableSiegeTactics(const CWarRecord& record, int slot, uint32_t* ids, uint32_t* flags);
 // A unit's officer says a message in the talk window.
 void SayAsSiegeUnit(const CWarRecord& record, int slot, int message, int listenerSlot, int wait);
+
+// ---------------------------------------------------------- end of a siege
+// The protagonist's faction when the last end of a siege began.
+int GetProtagonistFactionAtSiegeEnd();
+// The merits of every winning side of a decided siege (every active side of
+// an undecided one).
+void ShowSiegeMerits(CWarRecord* record);
+// A fallen place goes to the attackers: who holds it now, its prisoners, its
+// stocks cut to what survives a storm.
+void CapturePlace(CWarRecord* record, int place, CArmy* army);
+// The castle's farming value moves on the ranking board from its holder to
+// the leader who took it (the holder's part left out when skipHolder is set).
+void MoveRankingYield(int place, int leader, int skipHolder);
+// The officers living at a captured place: who escapes, serves, goes free or
+// dies, and where the survivors go.
+void SettlePrisoners(CWarRecord* record, int place, int leader, int captor);
+void MarkFormerTies(int person);
+int bWillServeCaptor(int captorHead, int prisoner);
+// 0 serve, 1 escape, 2 death.
+int ChooseCaptiveFate(int prisoner, int captorHead, int leader, int captorFaction);
+// The percent chance that an officer of the fallen place is caught.
+int nGetCaptureChance(int person, int state);
+void ExecutePrisoner(int prisoner, int leader, int captorHead);
+void ReleasePrisoner(int prisoner, int leader, int captorHead);

@@ -110,6 +110,7 @@ int WarUnitRecord::GetArmyTraining() const { return Army() ? Army()->Record().tr
 // ----------------------------------------------------------------- record
 
 void CWarRecord::Clear() {
+    ForgetSiegeEndProgress(m_index);
     std::memset(m_row, 0, WAR_RECORD_SAVED_SIZE);
     WarHeaderRecord& h = Header();
     h.placeWord = PLACE_NONE;
@@ -437,6 +438,7 @@ CWarTable::CWarTable() {
 }
 
 int CWarTable::InitFromScenario(CScenarioFile*) {
+    ForgetAllSiegeEndProgress();
     for (CWarRecord& r : m_records) r.Clear();
     return 1;
 }

@@ -332,6 +332,11 @@ private:
 
 CWarTable& GetWarTable();
 
+// Forget the checkpoint of an end cut short by a pending request: one
+// record's (cleared) or every record's (a load).
+void ForgetSiegeEndProgress(int record);
+void ForgetAllSiegeEndProgress();
+
 // The record whose day is being run; null between days.
 extern CWarRecord* g_CurrentSiege;
 void SetCurrentSiege(CWarRecord* record);

@@ -441,6 +441,9 @@ public:
     // A band member with nothing to do is called to his band's council now
     // and then.
     void CallBandCouncil();
+    // 1 while he rests (a stay at an inn); kept only while the game runs.
+    int GetRestingMark() const { return m_resting; }
+    void SetRestingMark(int on) { m_resting = on ? 1 : 0; }
 
     static constexpr size_t WORK_DAYS_LEFT_OFFSET = offsetof(ProtagonistRecord, workDaysLeft);
     static constexpr size_t HEALTH_OFFSET = offsetof(ProtagonistRecord, health);
@@ -449,6 +452,7 @@ public:
 
 private:
     ProtagonistRecord m_state = {};
+    uint32_t m_resting = 0;
 };
 
 // The person the player plays, kept by the game shell.

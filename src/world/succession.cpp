@@ -190,6 +190,25 @@ void OnPersonLost(int person) {
     RemoveLostPerson(person);
 }
 
+void RemoveCapturedPerson(int person, int leader, int captorHead) {
+    (void)leader;
+    (void)captorHead;
+    if (!bIsPersonId(person)) return;
+    CEventPerson& p = GetPerson(person);
+    RemovePersonFromArmies(person);
+    if (p.IsClassInTopSet()) {
+        SucceedFactionHead(person);
+    } else if (p.IsClassInUpperSet()) {
+        int head = bIsValidFactionId(p.GetFactionId()) ? GetFactionById(p.GetFactionId()).GetHeadId() : PERSON_NONE;
+        if (bIsPersonId(head) && head != person) TransferHoldings(person, head, COUNTRY_NONE);
+    }
+    if (bIsValidFactionId(p.GetFactionId())) ReleasePersonFromService(person, 1);
+}
+
+// No rule reorganises a computer-run force after it lost a place: the force
+// keeps its officers and plans as they stand.
+void ReorganiseForceAfterLoss(int force) { (void)force; }
+
 void LoseLordInBattle(int person, int a, int b) {
     if (!bIsPersonId(person)) return;
     if (GetPerson(person).IsClassInTopSet())

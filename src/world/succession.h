@@ -20,6 +20,11 @@ void HandOverSeaForts(int faction, int a, int b);
 void EndJobsFromClient(int head);
 void ReleaseFactionMembers(int faction, int head);
 
+// A person taken at a fallen place leaves his faction: a head is followed by
+// his heir (or his faction falls), a holder's places pass to his head.
+void RemoveCapturedPerson(int person, int leader, int captorHead);
+// After a force lost a place to an enemy.
+void ReorganiseForceAfterLoss(int force);
 void RemoveLostPerson(int person);
 void RemoveLostEventPerson(int person);
 void EndProtagonistJobsOn(int person);

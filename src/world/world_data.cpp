@@ -221,6 +221,7 @@ int CWorldData::bLoad(CSaveFile* file) {
             part += b.size;
         }
     CForceTable::CacheDominance();
+    ForgetAllSiegeEndProgress();
     return 1;
 }
 

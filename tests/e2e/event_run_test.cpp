@@ -44,23 +44,42 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
         return std::to_string(T(at)) + " key 13\n" + std::to_string(T(at + 300)) + " key 13\n" +
                std::to_string(T(at + 550)) + " rclick 400 300\n";
     };
-    play += keeper(21000);
     // Out and in again until a day has passed (a quarter-day each time in).
-    play += Click(T(22000), 757, 565) + Click(T(24000), 530, 540) + keeper(25300) + Click(T(26000), 757, 565) +
-            Click(T(28000), 530, 540) + keeper(29300) + Click(T(30000), 757, 565) + Click(T(32000), 530, 540);
-    play += Capture(T(34000), "day-event") + Click(T(34500), 300, 300) + keeper(35300);
+    // Each time in, the news of a new day would come first: it is captured
+    // and clicked away before the keeper speaks. `step` moves the time on by
+    // its wait (ms) and answers it.
+    int when = 20500;
+    auto step = [&when](int wait) { return when += wait; };
+    play += keeper(step(2500));
+    constexpr int kVisits = 3;
+    for (int visit = 1; visit <= kVisits; ++visit) {
+        play += Click(T(step(1500)), 757, 565);
+        play += Click(T(step(2000)), 530, 540);
+        play += Capture(T(step(1200)), "day-event-" + std::to_string(visit));
+        play += Click(T(step(200)), 300, 300);
+        play += keeper(step(2100));
+    }
     // Back to the place view; saved to slot 0 through the system button.
-    play += Click(T(36500), 757, 565) + Click(T(38500), 741, 28) + Click(T(40000), 640, 117) + Click(T(41500), 140, 140);
+    play += Click(T(step(1500)), 757, 565);
+    play += Click(T(step(2000)), 741, 28);
+    play += Click(T(step(1500)), 640, 117);
+    play += Click(T(step(1500)), 140, 140);
     // Then "結束", "結束Orvane Tessaly" in the leave menu and yes.
-    play += std::to_string(T(43000)) + " key 13\n" + Click(T(45000), 400, 300) + Click(T(46500), 741, 28) +
-            Click(T(47500), 664, 277);
-    play += Click(T(49000), 676, 390) + std::to_string(T(50500)) + " key 13\n";
+    play += std::to_string(T(step(1500))) + " key 13\n";
+    play += Click(T(step(2000)), 400, 300);
+    play += Click(T(step(1500)), 741, 28);
+    play += Click(T(step(1000)), 664, 277);
+    play += Click(T(step(1500)), 676, 390);
+    play += std::to_string(T(step(1500))) + " key 13\n";
     EXPECT_EQ(Run(play, Shots()), 1) << errors_;
     EXPECT_TRUE(Paper("opening", 400, 450)) << errors_;
     EXPECT_TRUE(Paper("question", 400, 450));
     EXPECT_TRUE(Paper("greeting", 450, 578));
     EXPECT_TRUE(Paper("facility-talk", 450, 578));
-    EXPECT_TRUE(Paper("day-event", 292, 450));  // the margin beside the lines
+    // The news came on one of the visits: the margin beside its lines.
+    int news = 0;
+    for (int visit = 1; visit <= kVisits; ++visit) news += Paper("day-event-" + std::to_string(visit), 292, 450);
+    EXPECT_EQ(news, 1);
     ASSERT_TRUE(e2e::fs::exists(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SaveDat0.QZR"));
 
     // Slot 0 loaded from the title menu: the place view without a greeting.

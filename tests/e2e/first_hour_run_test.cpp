@@ -61,8 +61,8 @@ TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUn
     // the greetings of the event and the keeper, each advanced by Enter; his menu is cancelled
     // by a right click; back out.
     s += Click(45500, 530, 540) + Line(47500, "key 13");
-    s += Line(49000, "capture tavern") + Line(49500, "key 13") + Line(50000, "key 13") + Line(50500, "rclick 400 300");
-    s += Line(51000, "capture tavern-after") + Click(51500, 757, 565);
+    s += Line(49600, "capture tavern") + Line(49800, "key 13") + Line(50200, "key 13") + Line(50600, "rclick 400 300");
+    s += Line(51100, "capture tavern-after") + Click(51500, 757, 565);
     // "功能", "儲存", slot 0, yes; captured while the save is written.
     s += Click(53500, 741, 44) + Click(55000, 640, 117) + Line(56300, "capture save-screen");
     s += Click(56500, 140, 140) + Line(58000, "capture save-question") + Click(59500, 138, 138);

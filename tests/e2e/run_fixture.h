@@ -122,7 +122,10 @@ protected:
                               std::string(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
         fs::create_directories(dir_ / "home");
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    // A failed run keeps its folder (script, captures, errors) to be looked at.
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
 
     // Runs the program on `script` with a home, config and runtime folder of
     // its own; returns the exit code and keeps what it wrote to stderr in

@@ -467,3 +467,24 @@ TEST_F(InputTest, TheFirstPollAfterStartUpTicksWhateverTheTickCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, EnablingAWindowFindsTheHoverAgainOnlyWhenTheBitChanges) {
+    auto box = Box("box", 1, 1, {0, 0, 400, 400});
+    CControl ctl(73, 1, {500, 500, 50, 50}, nullptr);
+    box->AddChild(&ctl);
+    box->Show();
+    ASSERT_TRUE(ctl.bIsEnabled());
+    // A hover the mouse does not stand on stays while nothing changes.
+    ui->hoverWindow = &ctl;
+    ctl.SetEnabled(1);
+    EXPECT_EQ(ui->hoverWindow, &ctl);
+    EXPECT_TRUE(ctl.bIsEnabled());
+    ctl.SetEnabled(0);
+    EXPECT_FALSE(ctl.bIsEnabled());
+    EXPECT_NE(ui->hoverWindow, &ctl);
+    box->RemoveChild(&ctl);
+}
+
+}  // namespace

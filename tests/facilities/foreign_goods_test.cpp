@@ -4,9 +4,11 @@
 
 #include "engine/screen_buffer.h"
 #include "facilities/foreign_goods.h"
+#include "info/item_list.h"
 #include "world/ids.h"
 #include "world/item_table.h"
 
+#include <deque>
 #include <memory>
 
 namespace {
@@ -105,6 +107,51 @@ TEST_F(ForeignGoods, AnEquippedStockWeaponHeldOnceCannotBeSold) {
     EXPECT_EQ(bIsSellableHere(weapon), 0);
     GetItemById(weapon).SetCount(3);
     EXPECT_EQ(bIsSellableHere(weapon), 1);
+}
+
+TEST_F(ForeignGoods, AHaggleOfSeventyTeachesEloquenceAndArithmeticAndSixtyNineNothing) {
+    Hero().SetSkillLevel(11, 1);
+    Hero().SetSkillLevel(13, 1);
+    // Every question answered by its first row: haggle, then accept.
+    facilitytest::g_onTick = [] {
+        if (g_ModalDepth > 0) g_ModalResult = 0;
+        else PressEnter();
+    };
+    auto scene = Open(215);
+    for (const int score : {69, 70}) {
+        Me().State().skillExperience[11] = 0;
+        Me().State().skillExperience[13] = 0;
+        SetFixedMiniGameScore(score);
+        uint32_t price = 1000;
+        EXPECT_EQ(scene->bHaggle(price, 1), 1) << score;
+        EXPECT_EQ(price, static_cast<uint32_t>((500 - score) * 1000 / 500)) << score;
+        const int gained = score >= 70 ? 1 : 0;
+        EXPECT_EQ(Me().GetSkillExperience(11), gained) << score;
+        EXPECT_EQ(Me().GetSkillExperience(13), gained) << score;
+    }
+}
+
+TEST_F(ForeignGoods, AnAppraisalAtNinetyFiveIsFreeAndStillWinsTenIntimacy) {
+    Me().State().items[0] = 56;  // an unappraised western mirror
+    GetPersonOrTownspersonById(1010).SetIntimacy(95);
+    SetProtagonistGold(0);
+    // Yes to the fee, the first row of the list decided, then every window
+    // closed.
+    auto answers = std::make_shared<std::deque<int32_t>>(std::deque<int32_t>{1, 0, kItemDecideCommand});
+    facilitytest::g_onTick = [answers] {
+        if (g_ModalDepth == 0) return PressEnter();
+        if (answers->empty()) {
+            g_ModalClose = 1;
+            return;
+        }
+        g_ModalResult = answers->front();
+        answers->pop_front();
+    };
+    auto scene = Open(215);
+    scene->AppraiseWesternGoods();
+    EXPECT_EQ(GetProtagonistGold(), 0);
+    EXPECT_EQ(GetPersonOrTownspersonById(1010).GetIntimacy(), 100);
+    EXPECT_NE(Me().State().items[0], 56);
 }
 
 TEST_F(ForeignGoods, SiegeEnginesAreRefusedWhileTheStockIsSmall) {

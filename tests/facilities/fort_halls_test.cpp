@@ -5,6 +5,9 @@
 #include "world/calendar.h"
 #include "world/faction.h"
 #include "world/ids.h"
+#include "world/job_types.h"
+#include "ui/message_text.h"
+#include "world/world_data.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -156,6 +159,12 @@ TEST_F(FortHalls, ObstructionCostsFiftyThousandAndItsChance) {
     s.SetProjectValue(1, 0);
     s.SetProjectAmount(1, 5000);
     Hero().SetSkillLevel(13, 5);
+    // The band likes the protagonist's house better than the rival, whatever
+    // the eloquence roll.
+    CFaction& band = GetFactionById(GetAnyPersonById(keeper).GetFactionId());
+    band.SetFriendship(GetProtagonistFactionId(), 15);
+    band.SetFriendship(rival, 5);
+    ASSERT_GT(band.GetFriendship(GetProtagonistFactionId()), band.GetFriendship(rival));
     ASSERT_GE(s.nCountProjects(), 2);
     const int gold = GetProtagonistGold();
     talk.answers = {1, 1};
@@ -166,6 +175,152 @@ TEST_F(FortHalls, ObstructionCostsFiftyThousandAndItsChance) {
     const int value = s.GetProjectValue(1);
     EXPECT_TRUE(value == 1000 || value == 150);
     EXPECT_EQ(s.GetProjectAmount(1), 5000 - value);
+}
+
+// The rows the audiences serve: the retainer's request for a ranked vassal,
+// the lord's strategy always, the voyages by the two classes.
+TEST_F(FortHalls, TheAudienceRowsAreOfferedByTheirTests) {
+    auto hall = Visit<CBanditHallScene>(mountain);
+    uint32_t vassal[CFortHallScene::kVassalRows] = {};
+    Hero().SetStandingBits(1, Hero().GetSuperiorId());
+    ASSERT_EQ(Hero().GetVassalStatus(), 1);
+    hall->FillVassalMenuFlags(vassal);
+    EXPECT_EQ(vassal[1], 1u) << "請求隨從 for an upper-set vassal of standing 1";
+    EXPECT_EQ(vassal[4], 1u) << "請教戰略";
+    Hero().SetClassBits(1);
+    ASSERT_FALSE(Hero().IsClassInUpperSet());
+    hall->FillVassalMenuFlags(vassal);
+    EXPECT_EQ(vassal[1], 0u);
+    EXPECT_EQ(vassal[4], 1u);
+    // "外交": on a diplomatic order aimed at the band, or between ranks.
+    uint32_t visitor[CFortHallScene::kVisitorRows] = {};
+    hall->FillVisitorMenuFlags(visitor);
+    EXPECT_EQ(visitor[1], 0u) << "a plain man without an order";
+    Hero().StartJob(19, PERSON_NONE, Keeper(mountain).GetFactionId(), 0, Hero().GetFactionId(), 0);
+    Hero().SetJobStatus(1);
+    hall->FillVisitorMenuFlags(visitor);
+    EXPECT_EQ(visitor[1], 1u) << "the envoy of an alliance";
+    Hero().ClearJob();
+    Hero().SetFaction(FACTION_NONE);
+    auto mansion = Visit<CPirateMansionScene>(sea);
+    CPerson& k = Keeper(sea);
+    struct Case {
+        int mine, keeper;
+        uint32_t sail, commission;
+    } cases[] = {{13, 23, 1, 0}, {8, 23, 0, 1}, {13, 18, 0, 0}, {8, 22, 0, 0}, {7, 23, 0, 0}};
+    for (const Case& c : cases) {
+        Hero().SetClassBits(c.mine);
+        k.SetClassBits(c.keeper);
+        ASSERT_EQ(Hero().GetClass(), c.mine);
+        ASSERT_EQ(k.GetClass(), c.keeper);
+        uint32_t visitor[CFortHallScene::kVisitorRows] = {};
+        mansion->FillVisitorMenuFlags(visitor);
+        EXPECT_EQ(visitor[10], c.sail) << c.mine << " " << c.keeper;
+        EXPECT_EQ(visitor[11], c.commission) << c.mine << " " << c.keeper;
+    }
+}
+
+// A water band's man commissions the band's work at the mountain hall: the
+// menu's rows are the sea-fort types, the work lands on a sea fort.
+TEST_F(FortHalls, AWaterBandsWorkRunsAsTheSeaFortTypes) {
+    const int keeper = GetPlaceById(mountain).GetHolderId();
+    Hero().SetFaction(GetPlaceById(sea).GetOwnerFactionId());
+    ASSERT_EQ(GetProtagonistFactionKind(), FACTION_KIND_WATER_BAND);
+    Keeper(mountain).SetIntimacy(0);
+    // Without an order the menu row chooses the type (no place is picked
+    // here: the list gives none and the keeper's question ends it).
+    struct Row {
+        int row, type;
+    } rows[] = {{0, 82}, {1, 83}, {3, 84}};
+    for (const Row& r : rows) {
+        talk.lines.clear();
+        talk.answers = {r.row, 1, 1};
+        CommissionWorkAction(keeper);
+        const TalkLine* asked = talk.Find(6658);
+        ASSERT_NE(asked, nullptr) << r.row;
+        EXPECT_EQ(asked->number0, static_cast<uint32_t>(GetBandWorkPrice(r.type, 0)));
+        EXPECT_STREQ(g_MessageText.GetStringArg(0), GetJobTypeRecord(r.type).name) << r.row;
+    }
+    // On an order of each type the work is done on the sea fort and booked.
+    const int target = ListBandWorkTargets().front();
+    ASSERT_TRUE(bIsSeaFortId(target));
+    CPlace& t = GetPlaceById(target);
+    struct Booked {
+        int type, status;
+    } orders[] = {{82, 2}, {83, 3}, {84, 3}};
+    for (const Booked& o : orders) {
+        talk.lines.clear();
+        talk.answers.clear();
+        t.SetDefence(t.nGetMaxDefence());
+        t.SetProvisions(50000);
+        const int defence = t.GetDefence(), provisions = t.GetProvisions();
+        Hero().StartJob(o.type, PERSON_NONE, target, 0, Hero().GetFactionId(), 0);
+        Hero().SetJobStatus(1);
+        const int gold = GetProtagonistGold();
+        CommissionWorkAction(keeper);
+        EXPECT_EQ(gold - GetProtagonistGold(), GetBandWorkPrice(o.type, Keeper(mountain).GetIntimacy() - 5));
+        EXPECT_EQ(Hero().GetJobStatus(), o.status) << o.type;
+        if (o.type == 82) {
+            EXPECT_EQ(Hero().GetJobResult(), 6);
+        } else if (o.type == 83) {
+            EXPECT_EQ(defence - t.GetDefence(), Hero().GetJobResult());
+        } else {
+            EXPECT_LT(t.GetDefence(), defence);
+            EXPECT_LT(t.GetProvisions(), provisions);
+            EXPECT_GE(Hero().GetJobResult(), 5);
+            EXPECT_LE(Hero().GetJobResult(), 9);
+        }
+    }
+}
+
+// Entering the hall of the leader of the protagonist's voyage ends the voyage
+// and the visit; another fort's hall does not.
+TEST_F(FortHalls, TheVoyagesLeaderEndsItInHisHall) {
+    CProtagonist& s = GetProtagonistTable();
+    const int keeper = GetPlaceById(sea).GetHolderId();
+    CSeaFort& fort = static_cast<CSeaFort&>(GetPlaceById(sea));
+    s.SetCarrierPerson(keeper == 1 ? 2 : 1);
+    fort.SetVoyageFlag(1);
+    auto mansion = Visit<CPirateMansionScene>(sea);
+    EXPECT_EQ(mansion->bCheckVoyageReturn(), 0);
+    EXPECT_EQ(fort.bIsOnVoyage(), 1);
+    s.SetCarrierPerson(keeper);
+    EXPECT_EQ(mansion->bCheckVoyageReturn(), 1);
+    EXPECT_EQ(talk.Ids(), std::vector<std::string>{"S6627"});
+    EXPECT_EQ(s.GetCarrierPerson(), PERSON_NONE);
+    EXPECT_EQ(fort.bIsOnVoyage(), 0);
+}
+
+// A band member at home: welcomed without an order, asked for his report
+// on one, reproved when it is due.
+TEST_F(FortHalls, AMemberAtHomeIsWelcomedOrReports) {
+    const int keeper = GetPlaceById(mountain).GetHolderId();
+    Hero().SetFaction(GetPlaceById(mountain).GetOwnerFactionId());
+    Hero().SetHomePlace(mountain);
+    Hero().SetClassBits(19);
+    ASSERT_TRUE(Hero().IsClassInLowerFive());
+    GetWorld().CWorldHeader::Record().councilCountdown = 10;
+    auto hall = Visit<CBanditHallScene>(mountain);
+    ASSERT_EQ(GetAnyPersonById(keeper).GetFactionId(), Hero().GetFactionId());
+    EXPECT_EQ(hall->bCheckArrival(), 1);
+    EXPECT_EQ(talk.Ids(), std::vector<std::string>{"S6408"});
+    // Under way with days left: the order report, which ends the arrival.
+    talk.lines.clear();
+    Hero().StartJob(16, PERSON_NONE, lordCastle, 0, Hero().GetFactionId(), 0);
+    Hero().SetJobStatus(1);
+    Hero().SetJobDaysLeft(10, 1);
+    talk.answers = {0};
+    EXPECT_EQ(hall->bCheckArrival(), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6176", "Q6178", "S6186"}));
+    EXPECT_EQ(Hero().GetJobStatus(), 1) << "the order is kept";
+    // Its days run out: the chief reproves, the order is given up.
+    talk.lines.clear();
+    Hero().SetJobDaysLeft(0, 1);
+    ASSERT_EQ(Hero().GetJobDaysLeft(), 0);
+    EXPECT_EQ(hall->bCheckArrival(), 0);
+    EXPECT_NE(talk.Find(6379), nullptr);
+    EXPECT_NE(talk.Find(6384), nullptr);
+    EXPECT_EQ(Hero().GetJobStatus(), 0);
 }
 
 }  // namespace

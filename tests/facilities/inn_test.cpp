@@ -134,6 +134,32 @@ TEST_F(Inn, AKeyBreaksTheStayOffAndKeepsTheNightsPaid) {
     EXPECT_EQ(GetProtagonistGold(), 96);
 }
 
+// Notes the resting mark when the stay is broken off with a key.
+class RestWatch : public CTalkRecorder {
+public:
+    int AskYesNoText(MessageId id) override {
+        if (id == 14036) markAtQuestion = GetProtagonistTable().GetRestingMark();
+        return CTalkRecorder::AskYesNoText(id);
+    }
+    int markAtQuestion = -1;
+};
+
+TEST_F(Inn, TheRestingMarkStandsForTheStayOnly) {
+    auto scene = Scene();
+    GetProtagonistTable().SetHealth(50);
+    SetProtagonistGold(100);
+    ASSERT_EQ(GetProtagonistTable().GetRestingMark(), 0);
+    {
+        RestWatch watch;
+        watch.answers = {1, -1};  // yes: the stay ends
+        PressEnter();
+        scene->Stay(10, 0);
+        ASSERT_GE(watch.IndexOf(14036), 0);
+        EXPECT_EQ(watch.markAtQuestion, 1);
+    }
+    EXPECT_EQ(GetProtagonistTable().GetRestingMark(), 0);
+}
+
 TEST_F(Inn, AWomanNeitherCourtsNorProposes) {
     const int w = Townswoman();
     auto scene = Scene();
@@ -184,6 +210,38 @@ TEST_F(Inn, AnUnsuitableGiftIsStillConsumed) {
     EXPECT_GE(talk.IndexOf(9138), 0);
     EXPECT_EQ(GetItemById(plain).GetCount(), before - 1);
     EXPECT_EQ(GetOfficerById(facilitytest::kHero).GetSpouseId(), PERSON_NONE);
+}
+
+TEST_F(Inn, TheTownJobsOnArrival) {
+    // The own organisation's peddlers (job 139) and field music (job 132),
+    // each a success here (scale 0, house days above 4) after a yes.
+    const struct {
+        int job, answer, did;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {139, 1, 1, {"Q5108", "S5109", "S5112", "S5113", "S5114", "N5066"}},
+        {132, 1, 1, {"Q5117", "S5118", "S5121", "S5122", "S5123", "N5066"}},
+        {139, 0, 0, {"Q5108"}},
+        {127, 1, 0, {}},  // a tavern's job
+    };
+    CProtagonist& s = GetProtagonistTable();
+    GetPlaceById(kTown).SetScale(0);
+    auto scene = Scene();
+    for (const auto& c : cases) {
+        s.SetOwnFactionId(Hero().GetFactionId());
+        ASSERT_TRUE(s.HasOwnFaction());
+        for (int i = 0; i < 5; ++i) s.SetHouseMemberKey(i, 65535);
+        s.SetHouseFlags12(0);
+        s.SetProjectPlace(0, kTown);
+        s.SetHouseDaysLeft(10);
+        Hero().AssignJob(c.job, Hero().GetId(), 30, 0, 0, 0, 0, 1);
+        ASSERT_EQ(Hero().GetJobType(), c.job);
+        talk.lines.clear();
+        talk.answers = {c.answer};
+        EXPECT_EQ(scene->CheckTownJobs(), c.did) << c.job;
+        EXPECT_EQ(talk.Ids(), c.ids) << c.job;
+        EXPECT_EQ(s.HasHouseMemberKey(kTown) != 0, c.did == 1) << c.job;
+    }
 }
 
 TEST_F(Inn, TheInformantsTopicFollowsTheDay) {

@@ -17,8 +17,10 @@
 #include "world/job_types.h"
 #include "world/trade_routes.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -156,6 +158,28 @@ TEST_F(Market, ADeliveryShortOfItsCountEndsTheVisit) {
     EXPECT_EQ(Me().State().workResult, 30);
 }
 
+TEST_F(Market, AWorkWithoutProgressIsAbandonedOnYesAndEndsTheVisitOnNo) {
+    struct Case {
+        bool yes;  // any row answers yes; closing the question no
+        int message, leave, held, fameLost;
+    } const cases[] = {{false, 2019, 1, 1, 0}, {true, 2036, 0, 0, 1}};
+    for (const Case& c : cases) {
+        Answer(c.yes ? std::deque<int32_t>{0} : std::deque<int32_t>{});
+        said.clear();
+        Hero().SetFame(50);
+        JobOfferRecord offer{5, 0, 3, 4, 0, 500};
+        Me().SetWorkFromRecord(offer, 184);
+        ASSERT_EQ(Me().State().workResult, 0);
+        auto scene = Open<CMarketScene>(184);
+        EXPECT_EQ(scene->CheckArrival(), 1);
+        EXPECT_TRUE(Said(2035));
+        EXPECT_TRUE(Said(c.message)) << c.yes;
+        EXPECT_EQ(scene->GetLeaveFlag(), static_cast<uint32_t>(c.leave)) << c.yes;
+        EXPECT_EQ(Me().GetWorkStatus() != 0, c.held != 0) << c.yes;
+        EXPECT_EQ(Hero().GetFame(), 50 - c.fameLost) << c.yes;
+    }
+}
+
 TEST_F(Market, AHaggleScoreMovesTheTotalByAFifthAtMost) {
     EXPECT_EQ(HaggledTotal(1000, 100, 1), 800u);
     EXPECT_EQ(HaggledTotal(1000, 100, 0), 1200u);
@@ -270,6 +294,57 @@ TEST_F(Market, AFullInvestmentGivesTheTradingHousesRefusalWithoutADialog) {
     EXPECT_EQ(GetProtagonistGold(), 20000);
 }
 
+TEST_F(Market, AClassTwelveMerchantRunningOneRouteIsStoppedAtOnceButNotWithTwo) {
+    Answer({});
+    Hero().SetFaction(70);
+    Hero().SetClassBits(12);
+    const int house = Hero().GetMerchantHouseIndex();
+    ASSERT_TRUE(bIsValidMerchantHouseIndex(house));
+    CTradeRouteTable& routes = GetTradeRouteTable();
+    for (int r = 0; r < TRADE_ROUTE_COUNT; ++r)
+        if (routes.GetRoute(r).GetTrader() == facilitytest::kHero) routes.GetRoute(r).Clear();
+    const int first = routes.FindFreeRoute();
+    ASSERT_LT(first, TRADE_ROUTE_COUNT);
+    routes.GetRoute(first).Open(facilitytest::kHero, FACTION_NONE, 182, 184, 2);
+    ASSERT_EQ(routes.nCountRoutesOfTrader(facilitytest::kHero), 1);
+    ASSERT_FALSE(routes.IsHouseAtRouteLimit(house));
+    auto scene = Open<CMarketScene>(184);
+    ASSERT_TRUE(scene->bIsActive());
+    scene->LaySalesRoute();
+    EXPECT_TRUE(Said(2163));
+    EXPECT_FALSE(Said(2164));
+    // Two routes (from an earlier class): the place list opens.
+    said.clear();
+    const int second = routes.FindFreeRoute();
+    ASSERT_LT(second, TRADE_ROUTE_COUNT);
+    routes.GetRoute(second).Open(facilitytest::kHero, FACTION_NONE, 182, 190, 2);
+    ASSERT_FALSE(routes.IsHouseAtRouteLimit(house));
+    scene->LaySalesRoute();
+    EXPECT_FALSE(Said(2163));
+    EXPECT_TRUE(Said(2164));
+    // The trading house knows only the house's limit.
+    routes.GetRoute(second).Clear();
+    ASSERT_EQ(routes.nCountRoutesOfTrader(facilitytest::kHero), 1);
+    said.clear();
+    auto counter = Open<CTradingHouseScene>(244);
+    counter->LaySalesRoute();
+    EXPECT_FALSE(Said(2163));
+    EXPECT_TRUE(Said(2164));
+    routes.GetRoute(first).Clear();
+}
+
+TEST_F(Market, TheRoutesPlaceListStartsAtTheTownOrAtTheHousesMainBranch) {
+    Hero().SetFaction(70);
+    const int house = Hero().GetMerchantHouseIndex();
+    ASSERT_TRUE(bIsValidMerchantHouseIndex(house));
+    const int main = GetMerchantHouseTable().GetHouse(house).GetMainBranchPlace();
+    ASSERT_TRUE(bIsValidPlaceId(main));
+    ASSERT_NE(main, 244);
+    EXPECT_EQ(SalesRouteListReference(184, house, 0), 184);
+    EXPECT_EQ(SalesRouteListReference(244, house, 1), main);
+    EXPECT_EQ(SalesRouteListReference(244, MERCHANT_HOUSE_COUNT, 1), 244);
+}
+
 TEST_F(Market, APartnerOnARouteMakesATravelDayCostFiftyInsteadOfThirty) {
     EXPECT_EQ(nGetTradeRouteCost(1, FACTION_NONE), 30);
     EXPECT_EQ(nGetTradeRouteCost(1, 95), 50);
@@ -297,6 +372,105 @@ TEST_F(Market, OffersInTheLastTwoSlotsMoveUpAndOneIsDrawnBehindThem) {
     const JobOfferRecord third = offers[2];
     EXPECT_EQ(scene->nPrepareOffers(), 3);
     EXPECT_EQ(offers[2].target, third.target);
+}
+
+TEST_F(Market, ASurveyRegionBelowThirtyIsTheOwnOrAnyNeverOnlyANeighbour) {
+    // The neighbour regions of the offers' table.
+    const std::vector<int> near[15] = {
+        {1}, {0, 2, 3}, {1, 3, 5, 7, 8}, {1, 2, 5, 4}, {3, 5, 6}, {2, 3, 4, 6, 7}, {4, 5, 7}, {2, 5, 6, 8, 9},
+        {2, 7, 9, 10, 11}, {7, 8, 11, 12}, {8, 11, 12, 13}, {8, 9, 10, 12}, {9, 10, 11, 13, 14}, {10, 12, 14}, {12, 13},
+    };
+    const int here = 184;
+    const int own = Town(here).GetRegion();
+    ASSERT_GE(own, 0);
+    ASSERT_LT(own, 15);
+    std::vector<int> towns[15];
+    for (int t = 180; t <= 241; ++t)
+        if (t != here && Town(t).GetRegion() >= 0 && Town(t).GetRegion() < 15) towns[Town(t).GetRegion()].push_back(t);
+    // Unsurveyed: two towns of a neighbour region and two of a far one; none
+    // of his own.
+    int neighbour = -1, far = -1;
+    for (int r : near[own])
+        if (neighbour < 0 && r != own && towns[r].size() >= 2) neighbour = r;
+    for (int r = 0; r < 15 && far < 0; ++r)
+        if (r != own && std::find(near[own].begin(), near[own].end(), r) == near[own].end() && towns[r].size() >= 2)
+            far = r;
+    ASSERT_GE(neighbour, 0);
+    ASSERT_GE(far, 0);
+    for (int t = 180; t <= 245; ++t) Town(t).SetSurveyCounter(6);
+    for (int r : {neighbour, far})
+        for (int i = 0; i < 2; ++i) Town(towns[r][static_cast<size_t>(i)]).SetSurveyCounter(0);
+    const int lower = std::min(neighbour, far), upper = std::max(neighbour, far);
+    // A draw below 30 whose own region fails falls to any region: find a seed
+    // that then draws the far one.
+    bool below30 = false, between = false;
+    for (uint32_t seed = 1; seed < 2000 && !(below30 && between); ++seed) {
+        SetRandomSeed(seed);
+        const int r = Rand(100);
+        const int second = Rand(2);
+        if (r < 30 && !below30 && (second ? upper : lower) == far) {
+            below30 = true;
+            SetRandomSeed(seed);
+            EXPECT_EQ(PickMarketSurveyRegion(here), far) << seed;
+        } else if (r >= 30 && r < 90 && !between) {
+            between = true;
+            SetRandomSeed(seed);
+            EXPECT_EQ(PickMarketSurveyRegion(here), neighbour) << seed;
+        }
+    }
+    EXPECT_TRUE(below30);
+    EXPECT_TRUE(between);
+}
+
+TEST_F(Market, BuyingAndSellingMoveABuyUpWorksProgressAndBudget) {
+    JobOfferRecord offer{0, 0, 54, 10, 500, 1000};
+    Me().SetWorkFromRecord(offer, 184);
+    ProtagonistRecord& w = Me().State();
+    ASSERT_EQ(w.workResult, 0);
+    ASSERT_EQ(w.workBudget, 500);
+    struct Step {
+        int buying, amount, total, carriedAfter, progress, budget;
+    } const steps[] = {
+        {1, 4, 400, 4, 4, 460},    // (400 + 9) / 10 off the budget
+        {1, 8, 800, 12, 10, 400},  // six needed of eight: 80 x 6 / 8
+        {1, 2, 200, 14, 10, 400},  // the count reached: nothing
+        {0, 3, 300, 11, 10, 400},  // still carrying the count: nothing
+        {0, 4, 400, 7, 7, 430},    // 3 short of the count: 40 x 3 / 4 back
+        {0, 2, 200, 5, 5, 450},
+        {1, 3, 30, 8, 8, 447},     // (30 + 9) / 10 off
+    };
+    for (const Step& st : steps) {
+        Me().SetGoodsCount(54, st.carriedAfter);
+        UpdateProcureProgress(54, st.buying, static_cast<uint32_t>(st.total), st.amount);
+        EXPECT_EQ(w.workResult, st.progress) << st.buying << " " << st.amount;
+        EXPECT_EQ(w.workBudget, st.budget) << st.buying << " " << st.amount;
+    }
+    // Another goods' deals never count.
+    UpdateProcureProgress(55, 1, 1000, 5);
+    EXPECT_EQ(w.workResult, 8);
+    EXPECT_EQ(w.workBudget, 447);
+}
+
+TEST_F(Market, TakingABuyUpWorkCountsTheGoodsHeCarriesAtThisTownsPrice) {
+    // The first offer chosen, then yes to the keeper's question.
+    Answer({0, 0});
+    auto scene = Open<CMarketScene>(184);
+    auto* offers = reinterpret_cast<JobOfferRecord*>(Town(184).MarketOfferBytes());
+    offers[0] = JobOfferRecord{0, 0, 54, 10, 500, 1000};
+    offers[1] = JobOfferRecord{4, 0, 5, 700, 0, 1000};
+    offers[2] = JobOfferRecord{5, 0, 3, 4, 0, 500};
+    Me().SetGoodsCount(54, 4);
+    const int price = Town(184).nGetGoodsPrice(54);
+    const int budget = 500 - (price * 4 + 9) / 10;
+    ASSERT_GT(budget, 0);
+    scene->TakeCommission();
+    EXPECT_TRUE(Said(2050));
+    EXPECT_EQ(Me().GetWorkKind(), 0);
+    EXPECT_EQ(Me().State().workResult, 4);
+    EXPECT_EQ(Me().State().workBudget, budget);
+    EXPECT_EQ(GetProtagonistGold(), 20000 + budget * 10);
+    EXPECT_EQ(offers[0].kind, 19);
+    EXPECT_EQ(scene->GetLeaveFlag(), 1u);
 }
 
 TEST_F(Market, OfferCountsAreAtLeastOne) {
@@ -343,6 +517,29 @@ TEST_F(Market, ADebtCoveredByOneItemStopsTheConfiscation) {
     // One of the two was enough.
     const int left = (GetItemById(207).GetOwner() == facilitytest::kHero) + (GetItemById(208).GetOwner() == facilitytest::kHero);
     EXPECT_EQ(left, 1);
+}
+
+TEST_F(Market, ADebtIsWhatIsOwedLessTheGoldHeHad) {
+    for (int id = 0; id < 600; ++id) {
+        CItem& it = GetItemById(id);
+        if (it.IsUnique() && it.GetOwner() == facilitytest::kHero) it.ClearOwner();
+        else if (!it.IsUnique()) it.SetCount(0);
+    }
+    for (const bool report : {true, false}) {
+        Answer({});
+        JobOfferRecord offer{0, 0, 54, 10, 300, 1000};
+        Me().SetWorkFromRecord(offer, 184);
+        Me().SetJobResult(10);
+        Me().SetGoodsCount(54, 10);
+        SetProtagonistGold(1000);  // 3000 owed
+        SetProtagonistDeposit(5000);
+        auto scene = Open<CMarketScene>(184);
+        if (report) scene->ReportCommission();
+        else EXPECT_EQ(scene->bAbandonCommission(), 1);  // a debt went to collection
+        EXPECT_EQ(GetProtagonistGold(), 0) << report;
+        EXPECT_EQ(GetProtagonistDeposit(), 3000) << report;  // 2000 taken
+        EXPECT_EQ(Me().GetWorkStatus(), 0) << report;
+    }
 }
 
 TEST_F(Market, BeyondTheDepositTheCollectorBeatsHimDownToOneAndHeFallsIll) {

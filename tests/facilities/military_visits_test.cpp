@@ -59,6 +59,8 @@ TEST_F(MilitaryVisit, SpyingOnAMountainFort) {
     const int fort = HeldPlace(FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT);
     ASSERT_NE(fort, PLACE_NONE);
     Hero().SetSkillLevel(7, 5);
+    // The secret art of sneaking in: the gate lets him in for certain.
+    SetProtagonistCatalogueBit(GetCatalogueCategory(1077), 1077, 1);
     GetPlaceById(fort).SetIntelDetail(1, 0);
     GetPlaceById(fort).SetIntelDetail(2, 0);
     // "調查寨", then strength and supplies until caught or done.
@@ -132,6 +134,22 @@ TEST_F(MilitaryVisit, TheVisitorMenuOfASeaFortHall) {
     Tour("sea_hall_visit", {});
     Enter(fort, 26);
     EXPECT_GT(toursAsked, 0);
+}
+
+// The leader of the protagonist's voyage receives him home: his word, the
+// voyage's record cleared and the visit over.
+TEST_F(MilitaryVisit, TheVoyageEndsInASeaFortHall) {
+    const int fort = HeldPlace(FIRST_SEA_FORT, PLACE_COUNT);
+    ASSERT_NE(fort, PLACE_NONE);
+    const int leader = GetPlaceById(fort).GetHolderId();
+    GetProtagonistTable().SetCarrierPerson(leader);
+    GetSeaFortById(fort).SetVoyageFlag(1);
+    Tour("sea_hall_voyage_return", {});
+    Enter(fort, 26);
+    EXPECT_TRUE(Said(6627));
+    EXPECT_EQ(toursAsked, 0) << "no menu follows";
+    EXPECT_EQ(GetProtagonistTable().GetCarrierPerson(), PERSON_NONE);
+    EXPECT_EQ(GetSeaFortById(fort).bIsOnVoyage(), 0);
 }
 
 }  // namespace

@@ -63,10 +63,10 @@ TEST_F(Musician, AHaggleScoredZeroCostsFiveIntimacyAndEndsTheVisit) {
     Hero().SetSkillLevel(11, 1);
     GetAnyPersonById(426).SetIntimacy(40);
     SetFixedMiniGameScore(0);
-    facilitytest::g_onTick = [] { g_ModalResult = 0; };  // "交涉"
+    talk.answers = {0};  // "交涉"
     int total = 1000;
     EXPECT_EQ(scene->bHaggle(total, 1), 0);
-    EXPECT_EQ(talk.Ids(), std::vector<std::string>{"S9240"});
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "S9240"}));
     EXPECT_EQ(GetAnyPersonById(426).GetIntimacy(), 35);
     EXPECT_TRUE(scene->GetLeaveFlag());
 }
@@ -75,11 +75,11 @@ TEST_F(Musician, AHaggledPriceComesDownByTheScore) {
     auto scene = Enter(426);
     Hero().SetSkillLevel(11, 1);
     SetFixedMiniGameScore(50);
-    facilitytest::g_onTick = [] { g_ModalResult = 0; };  // "交涉", then "承諾"
+    talk.answers = {0, 0};  // "交涉", then "承諾"
     int total = 1000;
     EXPECT_EQ(scene->bHaggle(total, 1), 1);
     EXPECT_EQ(total, 900);
-    EXPECT_EQ(talk.Ids(), std::vector<std::string>{"S9237"});
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "S9237", "M0"}));
     EXPECT_FALSE(scene->GetLeaveFlag());
 }
 

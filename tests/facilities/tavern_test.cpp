@@ -22,6 +22,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -205,6 +206,54 @@ TEST_F(Tavern, AfterGamblingTheTavernAndItsPanelComeBack) {
     EXPECT_EQ(parts, 0x707u);
 }
 
+TEST_F(Tavern, TheTownJobsOfTheOwnOrganisation) {
+    // Row 5 (publicity) and row 6 (recruiting): another project here, a
+    // success (scale 0, house days above 4) and a failure (4 house days).
+    enum Way { kProject, kSuccess, kFailure };
+    const struct {
+        int recruit;
+        Way way;
+        std::vector<std::string> ids;
+        int value;
+    } cases[] = {
+        {0, kProject, {"S5088", "S5089", "S5090", "N5091"}, 10},
+        {0, kSuccess, {"S5088", "S5092", "S5093", "N5066"}, 100},
+        {0, kFailure, {"S5088", "S5094", "S5090", "N5091"}, 10},
+        {1, kProject, {"S5097", "S5098", "S5099", "N5105"}, 10},
+        {1, kSuccess, {"S5097", "S5100", "S5101", "S5102", "N5103"}, 100},
+        {1, kFailure, {"S5097", "S5104", "N5105"}, 10},
+    };
+    CProtagonist& s = GetProtagonistTable();
+    SetScale(kTown, 0);
+    auto scene = Scene();
+    for (const auto& c : cases) {
+        for (int i = 0; i < 5; ++i) s.SetHouseMemberKey(i, 65535);
+        s.SetHouseFlags12(0);
+        s.SetAgentValue(0, 0);
+        s.SetProjectPlace(0, kTown);
+        s.SetProjectPlace(1, c.way == kProject ? kTown : PLACE_NONE);
+        s.SetHouseDaysLeft(c.way == kFailure ? 4 : 10);
+        talk.lines.clear();
+        talk.sounds.clear();
+        scene->DoTownJob(c.recruit);
+        EXPECT_EQ(talk.Ids(), c.ids) << c.recruit << " " << c.way;
+        EXPECT_EQ(s.GetAgentValue(0), c.value) << c.recruit << " " << c.way;
+        ASSERT_FALSE(talk.sounds.empty());
+        EXPECT_EQ(talk.sounds.front(), c.way == kSuccess ? 121 : 122);
+        EXPECT_TRUE(s.HasHouseMemberKey(kTown));
+        EXPECT_EQ((s.GetHouseFlags() >> 1) & 3, 1);
+        if (c.recruit && c.way == kSuccess) {
+            EXPECT_EQ(talk.Find(5103)->number0, 10u);  // the value / 10
+        }
+    }
+    // The fifth key: the closing line.
+    for (int i = 0; i < 4; ++i) s.SetHouseMemberKey(i, i);
+    s.SetHouseMemberKey(4, 65535);
+    talk.lines.clear();
+    scene->DoTownJob(0);
+    EXPECT_EQ(talk.Ids().back(), "S5095");
+}
+
 // ------------------------------------------------------------ commissions
 
 TEST_F(Tavern, TheRefillKeepsStandingOffersInFrontAndDrawsByTheBounds) {
@@ -343,6 +392,12 @@ TEST_F(Tavern, TheMerchantGuardSendsThePlayerToTheWorldMap) {
 // Sets the outcome of the fights in turn as the robbers close in (text 8155).
 class FightScript : public CTalkRecorder {
 public:
+    // The robbers' arrival (8146) is noted with the days the run has passed.
+    void Say(int speaker, MessageId id, int listener) override {
+        CTalkRecorder::Say(speaker, id, listener);
+        if (id == 8146) arrivals.push_back(DayCount() - startDay);
+    }
+    static int DayCount() { return (GetYearIndex() * 12 + GetMonth()) * 30 + GetDay(); }
     void Narrate(MessageId id) override {
         CTalkRecorder::Narrate(id);
         if (id == 8155 && !outcomes.empty()) {
@@ -351,6 +406,8 @@ public:
         }
     }
     std::deque<int> outcomes;
+    std::vector<int> arrivals;
+    int startDay = 0;
 };
 
 class BodyguardRun : public Tavern {
@@ -385,6 +442,8 @@ protected:
         if (prepare) prepare();
         scene = Scene();
         nTakeFightCount();
+        script.arrivals.clear();
+        script.startDay = FightScript::DayCount();
         SetRandomSeed(seed);
         scene->RunBodyguardCommission();
         return nTakeFightCount();
@@ -399,6 +458,23 @@ protected:
     std::unique_ptr<CTavernScene> scene;
     std::function<void()> prepare;
 };
+
+TEST_F(BodyguardRun, RobbersComeOnlyOnTheFifthTenthAndFifteenthDayAtEvenOdds) {
+    // Won fights, so every run goes the twenty days; the days counted from
+    // the start, the day passed before the robbers are looked for.
+    std::map<int, int> seen;
+    constexpr int kRuns = 40;
+    for (uint32_t seed = 1; seed <= kRuns; ++seed) {
+        RunWith(seed, {1, 1, 1});
+        ASSERT_TRUE(script.IndexOf(8175) >= 0 || script.IndexOf(8176) >= 0) << seed;  // the whole run
+        for (int day : script.arrivals) ++seen[day];
+    }
+    for (const auto& [day, count] : seen) EXPECT_TRUE(day == 5 || day == 10 || day == 15) << day;
+    for (int day : {5, 10, 15}) {
+        EXPECT_GT(seen[day], kRuns / 5) << day;      // sometimes,
+        EXPECT_LT(seen[day], kRuns * 4 / 5) << day;  // but not always
+    }
+}
 
 TEST_F(BodyguardRun, ThreeFightsWonPayTheRewardAndTheBonus) {
     ASSERT_NE(SeedFor(3, {1, 1, 1}), 0u);

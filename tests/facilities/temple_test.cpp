@@ -135,3 +135,27 @@ TEST_F(Temple, ALetterNeedsIntimacySixtyAndIsWrittenOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class TempleHouse : public facilitytest::TownHouseTest {};
+
+TEST_F(TempleHouse, ASermonWinsTheMonkOnlyAboveIntimacy25) {
+    auto scene = Visit<CTempleScene>(212, 11, 1005);
+    GetProtagonistTable().State().houseDaysLeft = 30;
+    CPerson& monk = GetAnyPersonById(1005);
+    monk.SetIntimacy(25);
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(scene->bTryRecruitBySermon(), 0);
+    EXPECT_EQ(talk.sounds, std::vector<int>(10, 122));
+    monk.SetIntimacy(100);
+    int won = 0;
+    for (int n = 0; n < 20 && !won; ++n) won = scene->bTryRecruitBySermon();
+    ASSERT_EQ(won, 1);
+    EXPECT_TRUE(GetProtagonistTable().IsHouseMember(1005));
+    EXPECT_TRUE(monk.IsAbsent());
+    EXPECT_EQ((GetProtagonistTable().GetHouseFlags() >> 1) & 3, 1);
+    EXPECT_GE(talk.IndexOf(5145), 0);
+    EXPECT_GE(talk.IndexOf(5066), 0);
+}
+
+}  // namespace

@@ -106,6 +106,21 @@ TEST_F(TownHouseVisit, TheSwordContestsBouts) {
     EXPECT_EQ(nTakeFightCount(), 8);
     EXPECT_TRUE(Said(9674));
     EXPECT_EQ(GetProtagonistTable().GetPalaceContestStage(), 3);
+    EXPECT_FALSE(Said(9362));
+    EXPECT_FALSE(Said(9356));
+}
+
+TEST_F(TownHouseVisit, OutsideTheSixthMonthThePalaceGrantsAPostAndHoldsNoContest) {
+    GetWorld().SetDate(GetWorld().CWorldHeader::Record().yearIndex, 4, 1);
+    GiveItemToPerson(0, facilitytest::kHero, 1);
+    GetProtagonistTable().SetEquippedWeapon(0);
+    GetForceByIndex(0).SetCourtContribution(200);
+    nTakeFightCount();
+    Tour("palace_post", {});
+    VisitFacility(211, 17);
+    EXPECT_EQ(nTakeFightCount(), 0);
+    EXPECT_TRUE(Said(9356));
+    EXPECT_FALSE(Said(9651));
 }
 
 TEST_F(TownHouseVisit, AHallChallenge) {

@@ -96,6 +96,53 @@ TEST_F(Townsfolk, TheVisitMenuOverTheCases) {
     }
 }
 
+TEST_F(Townsfolk, ASubVassalUnderHimMayBeExpelledAndHisSuperiorResignedFrom) {
+    auto scene = Visit(kOfficer);
+    CPerson& k = GetAnyPersonById(kOfficer);
+    const int mine = Hero().GetFactionId();
+    ASSERT_TRUE(bIsValidFactionId(mine));
+    k.SetFaction(mine);
+    // Under him at standing 2: "解雇", not "請辭".
+    k.SetStandingBits(2, facilitytest::kHero);
+    std::vector<int> rows = Shown(*scene);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), 14), rows.end());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), 2), rows.end());
+    // Above him as his superior: "請辭", not "解雇".
+    k.SetStandingBits(1, PERSON_NONE);
+    Hero().SetStandingBits(2, kOfficer);
+    ASSERT_EQ(Hero().GetSuperiorId(), kOfficer);
+    rows = Shown(*scene);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), 2), rows.end());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), 14), rows.end());
+}
+
+TEST_F(Townsfolk, TheKabukiDanceIsAskedOfTheDancerOnlyAndRefusedWithoutFavour) {
+    constexpr int kDancer = 1046;
+    CProtagonist& s = GetProtagonistTable();
+    s.SetOwnFactionId(Hero().GetFactionId());
+    ASSERT_TRUE(s.HasOwnFaction());
+    s.SetHouseFlags12(0);
+    s.SetHouseDaysLeft(10);
+    Hero().AssignJob(131, facilitytest::kHero, 30, 0, 0, 0, 0, 1);
+    ASSERT_EQ(Hero().GetJobType(), 131);
+    for (int person : {kDancer, 1047}) {
+        GetAnyPersonById(person).SetHomePlace(kTown);
+        auto scene = Visit(person);
+        uint32_t shown[CTownsfolkScene::kTownspersonRows] = {};
+        scene->FillTownspersonMenuShown(shown);
+        EXPECT_EQ(shown[3] != 0, person == kDancer) << person;
+    }
+    // Intimacy 25 leaves no chance at all: 5128 and no new member.
+    auto scene = Visit(kDancer);
+    GetAnyPersonById(kDancer).SetIntimacy(25);
+    talk.lines.clear();
+    talk.sounds.clear();
+    scene->RequestKabukiDance();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S5127", "S5128"}));
+    EXPECT_EQ(talk.sounds, std::vector<int>{122});
+    EXPECT_FALSE(s.IsHouseMember(kDancer));
+}
+
 TEST_F(Townsfolk, ATargetOf1100OrMoreRunsNothingAndIsReset) {
     GetWorld().CWorldHeader::Record().chosenPerson = 1100;
     CTownsfolkScene scene(GetPlaceById(kTown));
@@ -184,6 +231,55 @@ TEST_F(Townsfolk, TheWishesOfTheBride) {
             EXPECT_EQ(static_cast<int>(GetProtagonistCounter(17)), 5 + 10 - 1);
             EXPECT_NE(GetDay(), day);
             EXPECT_GE(talk.IndexOf(9143), 0);
+        }
+    }
+}
+
+TEST_F(Townsfolk, TheCollectionsAndTheRankTheBrideWishesFor) {
+    // Wish 0: a kind of collection of 20 or more; wish 1: an upper class.
+    const struct {
+        int wish, titles, techniques, cls;
+        bool married;
+        uint32_t kind;  // the largest kind told (9634), 0 when none
+    } cases[] = {
+        {0, 20, 0, 3, true, 4},    // twenty titles
+        {0, 19, 0, 3, false, 0},   // nineteen are not enough
+        {0, 20, 20, 3, true, 3},   // equal counts: the earlier kind
+        {0, 21, 20, 3, true, 4},   // a later kind only when larger
+        {1, 0, 0, 6, true, 0},     // an upper class
+        {1, 0, 0, 5, false, 0},
+    };
+    for (const auto& c : cases) {
+        CProtagonist& s = GetProtagonistTable();
+        COfficer& me = GetOfficerById(facilitytest::kHero);
+        for (int i = 0; i < 70; ++i) {
+            s.SetFlag70(i, 0);
+            me.SetKnowsTechnique(i, i < c.techniques);
+        }
+        for (int i = 0; i <= 60; ++i) me.SetTactic(i, 0);
+        for (int i = 0; i <= 62; ++i) me.SetHoldsTitle(i, i < c.titles);
+        for (int i = 0; i < 54; ++i) s.SetFlag54(i, 0);
+        me.SetSpouse(PERSON_NONE);
+        me.SetClassBits(c.cls);
+        CPerson& p = GetAnyPersonById(kOfficer);
+        p.SetHomePlace(kTown);
+        p.SetMissing(0);
+        p.SetClassBits(0);
+        SetWish(c.wish);
+        auto scene = Visit(kOfficer);
+        talk.lines.clear();
+        EXPECT_EQ(scene->ProposeToOfficer(), c.married ? 1 : 0) << c.wish << " " << c.titles << " " << c.cls;
+        EXPECT_EQ(me.GetSpouseId() == kOfficer, c.married);
+        if (c.wish == 0) {
+            ASSERT_GE(talk.IndexOf(9633), 0);
+            EXPECT_EQ(talk.IndexOf(c.married ? 9637 : 9634), -1);
+            if (c.married) {
+                ASSERT_NE(talk.Find(9634), nullptr);
+                EXPECT_EQ(talk.Find(9634)->number0, c.kind) << c.titles << " " << c.techniques;
+            }
+        } else {
+            ASSERT_GE(talk.IndexOf(9638), 0);
+            EXPECT_GE(talk.IndexOf(c.married ? 9639 : 9641), 0) << c.cls;
         }
     }
 }

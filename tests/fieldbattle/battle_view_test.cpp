@@ -15,6 +15,9 @@
 #include "siege/war_table.h"
 #include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "engine/app.h"
+#include "ui/card_window.h"
+#include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
@@ -237,6 +240,16 @@ protected:
         sb->Present();
         EXPECT_TRUE(std::filesystem::exists(Capture(name))) << name;
     }
+    // A click on the header's button at x; what it opens is captured and
+    // closed with a right click.
+    void PressHeaderButton(int x, const std::string& capture) {
+        Script(At(300) + "capture " + capture + "\n" + Click(400, 400, 300, "r"));
+        UiEventRecord ev{};
+        ev.x = screen.x + x;
+        ev.y = screen.y + 28;
+        EXPECT_EQ(screen.OnLeftClick(ev), 1);
+        EXPECT_TRUE(plat::headless::ScriptDone());
+    }
     uint16_t CanvasAt(HexPoint h, int dx = 36, int dy = 24) const {
         const CPoint p = FieldHexToPixel(h.x, h.y);
         return screen.Canvas()->GetPixel16(CPoint{p.x + dx, p.y + dy});
@@ -341,12 +354,7 @@ TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
 // destination 45; both come back when it is cancelled.
 TEST_F(FieldBattleViewTest, TheSystemButtonRunsTheSystemMenu) {
     g_Shell.SetDestinationCode(DEST_WORLD_MAP);
-    Script(At(300) + "capture field_battle_system_menu\n" + Click(400, 400, 300, "r"));
-    UiEventRecord ev{};
-    ev.x = screen.x + 740;
-    ev.y = screen.y + 28;
-    EXPECT_EQ(screen.OnLeftClick(ev), 1);
-    EXPECT_TRUE(plat::headless::ScriptDone());
+    PressHeaderButton(740, "field_battle_system_menu");
     EXPECT_EQ(map->GetMapMode(), 3);
     EXPECT_EQ(g_Shell.nGetDestinationCode(), static_cast<uint32_t>(DEST_WORLD_MAP));
     EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
@@ -638,6 +646,122 @@ TEST_F(FieldBattleViewTest, HoveringAHexMovesTheCursorAndOpensTheUnitsPanel) {
     screen.OnHover(at(12, 10));
     EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
     EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+}
+
+// The weather's sound loops on channel 7: rain 67, snow 68; the pictures
+// come only with the screen effects on. Off stops the channel and hides them.
+TEST_F(FieldBattleViewTest, TheWeatherSoundLoopsOnChannelSeven) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    const uint8_t options = g_Shell.nGetOptions();
+    struct Case {
+        int snow, effects, sound, pictures;
+    };
+    for (const Case& c : {Case{0, 1, 67, 1}, Case{1, 1, 68, 2}, Case{0, 0, 67, 0}, Case{1, 0, 68, 0}}) {
+        g_Shell.SetScreenEffects(static_cast<uint32_t>(c.effects));
+        FieldWeatherSoundOn(c.snow);
+        EXPECT_EQ(g_GameSound.GetChannelSE(7), c.sound) << c.snow << c.effects;
+        EXPECT_EQ(map->precipitation, c.pictures) << c.snow << c.effects;
+        if (c.pictures == 2) Shoot("field_battle_snow");
+        FieldWeatherSoundOff();
+        EXPECT_EQ(g_GameSound.GetChannelSE(7), -1);
+        EXPECT_EQ(map->precipitation, 0);
+    }
+    g_Shell.SetOptions(options);
+    g_GameSound.Terminate();
+}
+
+// The close ends the weather's loop and switches back to the music saved
+// before the battle; without one the music stays.
+TEST_F(FieldBattleViewTest, TheCloseBringsBackTheMusicOfBeforeTheBattle) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    g_GameSound.SwitchBGM(17, 1, 0);
+    ASSERT_EQ(g_GameSound.GetBGMNum(), 17);
+    FieldWeatherSoundOn(0);
+    ASSERT_EQ(g_GameSound.GetChannelSE(7), 67);
+    map->previousMusic = 5;
+    screen.Close();
+    EXPECT_EQ(g_GameSound.GetBGMNum(), 5);
+    EXPECT_EQ(map->previousMusic, -1);
+    EXPECT_EQ(g_GameSound.GetChannelSE(7), -1);
+    EXPECT_EQ(g_FieldBattleScreen, nullptr);
+    // Built again without a saved music: the close leaves what plays.
+    ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+    screen.Close();
+    EXPECT_EQ(g_GameSound.GetBGMNum(), 5);
+    g_GameSound.Terminate();
+}
+
+// "情報" opens the officers screen of the player's side in mode 7; a right
+// click closes it and the mode returns.
+TEST_F(FieldBattleViewTest, TheInfoButtonShowsThePlayersOfficers) {
+    map->SetMapMode(3);
+    PressHeaderButton(660, "field_battle_info_button");
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_info_button.png"));
+    EXPECT_EQ(map->GetMapMode(), 3);
+}
+
+// The unit panel's title: a faction's crest before its name.
+TEST_F(FieldBattleViewTest, TheUnitPanelTitleShowsTheFactionsCrest) {
+    const int faction = battle->GetSideArmy(0).GetOwnerFactionId(0);
+    ASSERT_TRUE(faction >= 0 && faction < 120);
+    CPictureCache cache;
+    CSurface* emblem = cache.GetFactionEmblem(faction);
+    ASSERT_NE(emblem, nullptr);
+    screen.ShowUnitPanel(0, 0);
+    sb->Present();
+    Capture("field_battle_panel_crest");
+    const CPoint c = FieldHexCentre(10, 10);
+    const int left = c.x - screen.GetViewOrigin().x < 400 ? 560 : 8;
+    const CPoint middle{emblem->width / 2, emblem->height / 2};
+    const int top = 48 + 8 + 8 + std::min(0, (16 - emblem->height) / 2);
+    EXPECT_EQ(Shown(left + 12 + middle.x, top + middle.y), emblem->GetPixel16(middle));
+    screen.ShowUnitPanel(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+}
+
+// For information (not choosing) a click on a row opens the tactic's card.
+TEST_F(FieldBattleViewTest, TheTacticListForInformationOpensTheTacticsCard) {
+    const uint32_t ids[3] = {7, 27, 36};
+    const uint8_t usable[3] = {1, 0, 1};
+    constexpr int kSecondRowY = 67 + 82 + 15 + 7;
+    Script(Click(400, 200, kSecondRowY) + At(900) + "capture field_battle_tactic_card\n" +
+           Click(1200, 400, 300, "r") + Click(1600, 600, 400, "r"));
+    nChooseTactic(0, ids, usable, 3, 3, 1, 61, 400);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_card.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// A unit deployed while the screen stands shows on its slot hex at once.
+TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
+    // Zone 0 of one hex on the plain.
+    FieldMapAttrRecord record = map->Attributes();
+    record.cells[14 * 30 + 12] |= 1u << 4;
+    map->SetAttributes(record);
+    int count = 0;
+    const HexPoint* slots = map->GetZoneSlots(0, &count);
+    ASSERT_EQ(count, 1);
+    Put(1, 1, 0, 500, -1, -1);
+    map->SetUnitHex(1, 1, HexPoint{});
+    // The number plate's area under a hex's marker anchor.
+    auto plate = [&](HexPoint h) {
+        const CPoint a = FieldHexAnchor(h.x, h.y);
+        std::vector<uint16_t> out;
+        for (int dy = 44; dy < 58; ++dy)
+            for (int dx = 8; dx < 36; ++dx) out.push_back(screen.Canvas()->GetPixel16(CPoint{a.x + dx, a.y + dy}));
+        return out;
+    };
+    std::vector<std::vector<uint16_t>> before;
+    for (int i = 0; i < count; ++i) before.push_back(plate(slots[i]));
+    map->DeployUnit(1, 1, 1, 0, 0);
+    const HexPoint at = map->GetUnitHex(1, 1);
+    int slot = -1;
+    for (int i = 0; i < count; ++i)
+        if (slots[i] == at) slot = i;
+    ASSERT_GE(slot, 0);
+    EXPECT_NE(plate(at), before[static_cast<size_t>(slot)]);
 }
 
 }  // namespace

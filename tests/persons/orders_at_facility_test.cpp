@@ -122,6 +122,9 @@ TEST_F(OrdersAtFacility, AWonRaidMarksTheRouteAndALostOneEndsTheGame) {
     SetFixedFightOutcome(0);
     RaidCaravan(1059, 0);
     EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_GAME_OVER));
+    // A route without a mountain band's toll is guarded by 1098.
+    EXPECT_EQ(g_Shell.nGetRequestId(), 1098);
+    EXPECT_EQ(g_Shell.nGetRequestStyle(), 2u);
     EXPECT_EQ(Hero().GetJobStatus(), 2);
 }
 

@@ -15,13 +15,13 @@ namespace {
 using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6632 6700 0 6700 6700 6700 troops 6059 2304\n"
-    "day 2 state 1 works 6579 6700 0 6700 6700 6700 troops 6014 2105\n"
-    "day 3 state 1 works 6518 6700 0 6700 6700 6700 troops 5973 1917\n"
-    "day 4 state 1 works 6466 6700 0 6700 6700 6700 troops 5935 1703\n"
-    "day 5 state 1 works 6410 6700 0 6700 6700 6700 troops 5903 1503\n"
-    "day 6 state 1 works 6410 6700 0 6700 6700 6700 troops 5903 1293\n"
-    "day 7 state 1 works 6410 6700 0 6700 6700 6700 troops 5903 1186\n"
+    "day 1 state 1 works 6646 6700 0 6700 6700 6700 troops 6060 2304\n"
+    "day 2 state 1 works 6593 6700 0 6700 6700 6700 troops 6019 2101\n"
+    "day 3 state 1 works 6542 6700 0 6700 6700 6700 troops 5977 1913\n"
+    "day 4 state 1 works 6490 6700 0 6700 6700 6700 troops 5942 1714\n"
+    "day 5 state 1 works 6439 6700 0 6700 6700 6700 troops 5905 1527\n"
+    "day 6 state 1 works 6439 6700 0 6700 6700 6700 troops 5905 1329\n"
+    "day 7 state 1 works 6439 6700 0 6700 6700 6700 troops 5905 326\n"
     "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.

@@ -148,6 +148,15 @@ TEST_F(TalkWindowTest, AYesNoQuestionWithANullSpeakerAsksWithATextBox) {
     EXPECT_EQ(g_MessageWindow.GetBoxRect().w, 144);
 }
 
+TEST_F(TalkWindowTest, AYesNoQuestionByIdKeepsTheDefaultXForMinusOne) {
+    Script(At(400) + "key 13\n");
+    const CPoint at{-1, 300};
+    EXPECT_EQ(g_MessageWindow.AskYesNoById(90001, &at), 1);
+    const CRect box = g_MessageWindow.GetBoxRect();
+    EXPECT_EQ(box.x, (800 - box.w) / 2);
+    EXPECT_EQ(box.y, 300);
+}
+
 TEST_F(TalkWindowTest, YesNoWithAHintCapture) {
     Script(At(0) + "move 580 430\n" + At(400) + "capture yes_no_hint\n" + At(600) + "key 27\n");
     while (ui->GetMousePos().x != 580) {
