@@ -1,10 +1,13 @@
 #include "facilities/merchant_house.h"
 
+#include "facilities/castle_hall.h"
+
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "info/person_window.h"
 #include "info/sect_lists.h"
 #include "minigames/mini_games.h"
+#include "persons/audiences.h"
 #include "persons/council_reports.h"
 #include "persons/entering_service.h"
 #include "persons/gifts.h"
@@ -14,6 +17,7 @@
 #include "persons/lord_diplomacy.h"
 #include "persons/martial_arts.h"
 #include "persons/music.h"
+#include "persons/orders_at_facility.h"
 #include "persons/shared_steps.h"
 #include "persons/valuable_search.h"
 #include "persons/visit_greeting.h"
@@ -269,7 +273,7 @@ int CMerchantHouseScene::bCheckArrival() {
             if ((Hero().GetJobDaysLeft() != 0 || !Hero().bHasJobStatus()) && council != 0) {
                 if (Hero().bHasJobStatus()) ReportOrderProgress();
                 else Says(k, 6408);
-            } else if (ScoldLateReport(k, m_place) == 3) {
+            } else if (nReportDueOrder(k, m_place) == 3) {
                 g_Navigator.GoTo(DEST_COUNCIL_HALL);
             }
             return 0;
@@ -288,48 +292,9 @@ int CMerchantHouseScene::bCheckArrival() {
 }
 
 void CMerchantHouseScene::ReportOrderProgress() {
-    const int k = m_keeper;
-    CPerson& me = Hero();
-    if (me.GetJobResult() == 65535) {
-        Says(k, 6172);
-        SyncTeamJobResult();
-        GiveUpJob(k);
-        me.ClearJobStatus();
-        return;
-    }
-    if (me.GetJobStatus() == 1) {
-        Says(k, 6176);
-        if (!Asks(k, 6178)) {
-            Says(k, 6186);
-            return;
-        }
-        Says(k, 6181);
-        SyncTeamJobResult();
-        ChangeProtagonistMerit(-(me.GetOwnMerit() / 5), 1);
-        if (Person(k).GetIntimacy() >= 40) Person(k).ReduceIntimacy(20);
-        GiveUpJob(k);
-        Says(k, 6184);
-        me.ClearJobStatus();
-        return;
-    }
-    while (bIsActive()) {
-        if (!me.IsJobLeader()) {
-            g_MessageText.SetPersonArg(static_cast<uint32_t>(me.GetJobSecondTarget()), 2);
-            Says(k, 6174);
-        } else if (!(GetJobTypeRecord(me.GetJobType()).flags & JOB_FLAG_ASK_BEFORE_REPORT)) {
-            Says(k, 6192);
-        } else if (!Asks(k, 6188)) {
-            Says(k, 6190);
-            return;
-        }
-        // A hand-over cancelled asks again; a report in the council's days
-        // goes on to the council hall.
-        if (!ReportJob(1, k, m_place)) continue;
-        if (IsCouncilPeriod()) {
-            SetLeaveFlag();
-            g_Navigator.GoTo(DEST_COUNCIL_HALL);
-        }
-        return;
+    if (ReportOrderInHall(*this, m_keeper, m_place)) {
+        SetLeaveFlag();
+        g_Navigator.GoTo(DEST_COUNCIL_HALL);
     }
 }
 
@@ -359,9 +324,9 @@ void CMerchantHouseScene::FillMenuFlags(uint32_t* shown) {
     shown[0] = person;
     shown[1] = m_house >= 0 && mine == houseFaction;
     shown[2] = topKeeper && (cls == 18 || cls == 23);
-    // The sales-channel negotiation of the market's routes is not offered
-    // here until that command exists.
-    shown[3] = 0;
+    const int target = hero.GetJobTarget();
+    shown[3] = (OnOrder(42) || OnOrder(73)) && bIsValidFactionId(target) && person &&
+               GetFactionById(target).GetHeadId() == k;
     shown[4] = notKf;
     shown[5] = notKf;
     shown[6] = notKf && !own;
@@ -386,10 +351,16 @@ void CMerchantHouseScene::FillMenuFlags(uint32_t* shown) {
     const int status23 = person ? keeper.GetFormerRelationFlag() : 0;
     shown[23] = person && GetProtagonistCalling() == 4 && state.nCountCompanions() < 2 && !state.IsCompanion(k) &&
                 k != state.GetRivalPerson() && !keeper.bHasAttackExperience() && (status23 == 0 || status23 == 3);
-    // The recommendation of a subordinate and the request for an attached
-    // retainer come with the lord's audience.
-    shown[24] = 0;
-    shown[25] = 0;
+    const bool ownLord = topKeeper && keeper.GetFactionId() == mine;
+    uint32_t ids[STATUS_PERSON_COUNT];
+    shown[24] = ownLord && QuerySubordinates(me, ids, 0, nullptr, PLACE_NONE, 7) > 0;
+    bool retainers = ownLord && hero.IsClassInUpperSet() && hero.GetVassalStatus() == 1;
+    if (retainers) {
+        const int attached = QuerySubordinates(me, ids, 0, nullptr, PLACE_NONE, 4);
+        const int free = QuerySubordinates(k, ids, 0x40000000u, IsFreeRetainerCandidate, m_place, 1);
+        retainers = attached < 4 && free > 4 && free - 1 > attached;
+    }
+    shown[25] = retainers;
 }
 
 void CMerchantHouseScene::RunMenu() {
@@ -427,6 +398,7 @@ bool CMerchantHouseScene::RunRow(int row) {
         break;
     case 1: ShowBranches(); break;
     case 2: EscortSalesRoutes(); break;
+    case 3: NegotiateTradeRoute(k); break;
     case 4: BuyItems(); break;
     case 5: SellItems(); break;
     case 6: LearnSkill(11, k); break;
@@ -452,6 +424,8 @@ bool CMerchantHouseScene::RunRow(int row) {
     case 21: stayWhenNonZero(LearnMartialArtAction(k)); break;
     case 22: leaveWhenNonZero(PlayMusicAction(k)); break;
     case 23: leaveWhenNonZero(InviteToTeaRoom(k)); break;
+    case 24: RecommendSubordinate(k); break;
+    case 25: AskForAttachedRetainer(k); break;
     default: return false;
     }
     return true;

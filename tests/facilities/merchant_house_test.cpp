@@ -1,8 +1,11 @@
 #include "engine/base.h"
 #include "engine/screen_buffer.h"
+#include "facilities/castle_hall.h"
 #include "facilities/merchant_house.h"
+#include "persons/audiences.h"
 #include "tests/facilities/house_fixture.h"
 #include "tests/persons/talk_recorder.h"
+#include "shell/game_shell.h"
 #include "world/faction.h"
 #include "world/force.h"
 #include "world/house_tables.h"
@@ -13,6 +16,7 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
 #include "world/trade_routes.h"
 #include "world/world_data.h"
 
@@ -26,6 +30,7 @@
 namespace {
 
 using facilitytest::HouseTest;
+using facilitytest::kHero;
 
 // House 0 of the sample: its master 632 keeps the main branch at town 180,
 // 633 the branch at 184. The protagonist (person 0) is a lord of force 0.
@@ -117,6 +122,21 @@ TEST_F(MerchantHouse, AMemberAtHomeReportsHisFinishedOrderToTheMaster) {
     EXPECT_TRUE(talk.IndexOf(6174) != -1 || talk.IndexOf(6192) != -1 || talk.IndexOf(6188) != -1);
     EXPECT_EQ(talk.IndexOf(6408), -1);
     EXPECT_FALSE(Hero().bHasJobStatus());
+    Hero().SetHomePlace(home);
+}
+
+TEST_F(MerchantHouse, AMemberAtHomeWhoMissedTheCouncilIsScoldedForIt) {
+    Hero().SetFaction(kHouseFaction);
+    Hero().SetClass(10, 0, 0);
+    const int home = Hero().GetHomePlaceId();
+    Hero().SetHomePlace(kMainTown);
+    GetWorld().CWorldHeader::Record().councilCountdown = 0;
+    ASSERT_FALSE(Hero().bHasJobStatus());
+    auto scene = Visit(kMaster, kMainTown);
+    AnswerEverything();  // the merit notice
+    EXPECT_EQ(scene->bCheckArrival(), 0);
+    EXPECT_NE(talk.IndexOf(6406), -1);
+    EXPECT_EQ(talk.IndexOf(6408), -1);
     Hero().SetHomePlace(home);
 }
 
@@ -329,6 +349,95 @@ TEST_F(MerchantHouse, TenItemsOfKinds19And21WithBothPresentGrantTheEntry) {
     a.SetCount(0);
     b.SetCount(0);
     for (auto [id, n] : kept) GetItemById(id).SetCount(n);
+}
+
+TEST_F(MerchantHouse, AMemberGivingUpHisOrderBeforeAPunishingMasterEndsTheGame) {
+    Hero().SetFaction(kHouseFaction);
+    Hero().SetClass(10, 0, 0);
+    auto scene = Visit(kMaster, kMainTown);
+    Hero().StartJob(115, kMaster, 26, 0, kHouseFaction, PERSON_NONE);
+    Hero().SetJobStatus(1);
+    ASSERT_EQ(Hero().GetJobStatus(), 1);
+    talk.lines.clear();
+    SetLordPunishesHook([](int) { return 1; });
+    scene->ReportOrderProgress();
+    SetLordPunishesHook(nullptr);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6176", "Q6178", "S6180"}));
+    EXPECT_NE(g_Shell.nGetRequestCode(), 0u);
+    // A master who spares him: the order is wound up.
+    g_Shell.ClearRequest();
+    talk.lines.clear();
+    AnswerEverything();  // the merit notice
+    scene->ReportOrderProgress();
+    EXPECT_EQ(talk.IndexOf(6180), -1);
+    EXPECT_NE(talk.IndexOf(6181), -1);
+    EXPECT_EQ(g_Shell.nGetRequestCode(), 0u);
+    EXPECT_EQ(Hero().GetJobStatus(), 0);
+}
+
+TEST_F(MerchantHouse, TheRouteNegotiationIsOfferedToTheHeadOfTheOrdersHouse) {
+    const int head = GetFactionById(kHouseFaction).GetHeadId();
+    ASSERT_TRUE(bIsPersonId(head));
+    int other = FACTION_NONE;
+    for (int f = 0; f < FACTION_COUNT && other == FACTION_NONE; ++f)
+        if (f != kHouseFaction && bIsPersonId(GetFactionById(f).GetHeadId()) && GetFactionById(f).GetHeadId() != head)
+            other = f;
+    ASSERT_NE(other, FACTION_NONE);
+    auto scene = Visit(head, kMainTown);
+    ASSERT_EQ(scene->GetKeeper(), head);
+    struct Case {
+        int type, target;
+        bool shown;
+    } cases[] = {{42, kHouseFaction, true}, {73, kHouseFaction, true}, {42, other, false}, {115, kHouseFaction, false}};
+    for (const Case& c : cases) {
+        Hero().StartJob(c.type, head, c.target, 0, 0, PERSON_NONE);
+        Hero().SetJobStatus(1);
+        ASSERT_EQ(Hero().HasJob(c.type), 1);
+        EXPECT_EQ(Has(Shown(*scene), 3), c.shown) << c.type << " " << c.target;
+        Hero().ClearJob();
+    }
+    EXPECT_FALSE(Has(Shown(*scene), 3));
+}
+
+TEST_F(MerchantHouse, AMemberOfTheHouseRecommendsHisMenAndAsksForRetainers) {
+    // The protagonist a direct man of the master, of the upper set.
+    Hero().SetFaction(kHouseFaction);
+    Hero().SetClass(12, 0, 0);
+    Hero().SetStanding(1, kMaster);
+    ASSERT_EQ(Hero().GetVassalStatus(), 1);
+    uint32_t ids[STATUS_PERSON_COUNT];
+    ASSERT_EQ(QuerySubordinates(kHero, ids, 0, nullptr, PLACE_NONE, 7), 0);
+    auto scene = Visit(kMaster, kMainTown);
+    ASSERT_EQ(scene->GetKeeper(), kMaster);
+    EXPECT_FALSE(Has(Shown(*scene), 24));
+    // Men of the house: one for the protagonist, six free ones of the master
+    // at this town.
+    std::vector<int> men;
+    for (int q = 999; q > 0 && men.size() < 7; --q) {
+        CPerson& p = GetAnyPersonById(q);
+        if (q == kMaster || q == kManager || p.bIsDead() || p.HasNoClass()) continue;
+        men.push_back(q);
+    }
+    ASSERT_EQ(men.size(), 7u);
+    for (int q : men) GetAnyPersonById(q).SetFaction(kHouseFaction);
+    for (size_t i = 1; i < men.size(); ++i) {
+        GetAnyPersonById(men[i]).SetStanding(1, kMaster);
+        GetAnyPersonById(men[i]).SetHomePlace(kMainTown);
+    }
+    ASSERT_GT(QuerySubordinates(kMaster, ids, 0x40000000u, IsFreeRetainerCandidate, kMainTown, 1), 4);
+    EXPECT_TRUE(Has(Shown(*scene), 25));
+    // Another standing, or a keeper of another faction: not asked.
+    Hero().SetStanding(2, kMaster);
+    EXPECT_FALSE(Has(Shown(*scene), 25));
+    Hero().SetStanding(1, kMaster);
+    // One man of his own: the recommendation is offered too.
+    GetAnyPersonById(men[0]).SetStanding(2, kHero);
+    ASSERT_GT(QuerySubordinates(kHero, ids, 0, nullptr, PLACE_NONE, 7), 0);
+    EXPECT_TRUE(Has(Shown(*scene), 24));
+    Hero().SetFaction(0);
+    const std::vector<int> rows = Shown(*scene);
+    EXPECT_FALSE(Has(rows, 24));
+    EXPECT_FALSE(Has(rows, 25));
 }
 
 }  // namespace
