@@ -1,5 +1,6 @@
 #include "engine/screen_buffer.h"
 #include "facilities/physician.h"
+#include "shell/system_file.h"
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/item_table.h"
@@ -81,21 +82,46 @@ TEST_F(Physician, ATreatmentCuresAndRaisesHealthOnlyFromBelowNinety) {
     EXPECT_EQ(GetProtagonistGold(), 1000);
 }
 
+// A treatment that brings the physician close enough asks for his
+// registration as a facility's contact (situation 6); this one refuses
+// (meeting condition 2), so the ask is heard without a registry scene.
+TEST_F(Physician, ATreatmentThatWinsHisTrustAsksForHisRegistration) {
+    const int keeper = scene->GetKeeper();
+    Keeper().SetMeetingCondition(2);
+    Keeper().SetFormerRelationFlag(0);
+    ASSERT_FALSE(Keeper().IsClassInTopSet());
+    struct Case {
+        int intimacy;
+        bool asked;
+    } cases[] = {{40, false}, {50, true}};
+    for (const Case& c : cases) {
+        g_SystemFile.SetPersonSeen(keeper, 0);
+        Keeper().SetIntimacy(c.intimacy);
+        Hero().SetIll(1);
+        SetProtagonistGold(1000);
+        talk.lines.clear();
+        scene->Treat();
+        ASSERT_EQ(Keeper().GetIntimacy(), c.intimacy + 10);
+        std::vector<std::string> said{"Q9220", "S9221", "S9222"};
+        if (c.asked) said.push_back("S10651");
+        EXPECT_EQ(talk.Ids(), said) << c.intimacy;
+    }
+}
+
 TEST_F(Physician, AUniqueMedicineComesWithoutTheAmountPrompt) {
-    // A made medicine of the unique grades beside the catalogue's.
-    const int unique = 599;
-    CItem& made = GetItemById(unique);
-    made.SetKind(29);
-    made.SetGrade(5);
-    made.SetValue(100);
-    ASSERT_TRUE(made.IsUnique());
+    // The sample's unique medicine (item 299) beside the stock ones.
+    const int unique = 299;
+    ASSERT_TRUE(GetItemById(unique).IsUnique());
+    ASSERT_EQ(GetItemById(unique).GetCategory(), 7);
     const std::vector<uint32_t> list = ListMedicines();
     ASSERT_GE(list.size(), 2u);
     for (uint32_t id : list) EXPECT_EQ(GetItemById(static_cast<int>(id)).GetCategory(), 7);
-    EXPECT_NE(std::find(list.begin(), list.end(), 599u), list.end());
+    EXPECT_NE(std::find(list.begin(), list.end(), 299u), list.end());
     for (uint32_t id : {288u, 293u, 296u}) EXPECT_EQ(std::find(list.begin(), list.end(), id), list.end());
-    const int stock = static_cast<int>(list[0] == 599u ? list[1] : list[0]);
-    ASSERT_FALSE(GetItemById(stock).IsUnique());
+    const auto stockAt = std::find_if(list.begin(), list.end(),
+                                      [](uint32_t id) { return !GetItemById(static_cast<int>(id)).IsUnique(); });
+    ASSERT_NE(stockAt, list.end());
+    const int stock = static_cast<int>(*stockAt);
     GetItemById(stock).SetCount(0);
     SetProtagonistGold(100000);
     // The unique one, yes; then the stock one, three of them, yes; then a cancel.
