@@ -109,19 +109,20 @@ TEST_F(Physician, ATreatmentThatWinsHisTrustAsksForHisRegistration) {
 }
 
 TEST_F(Physician, AUniqueMedicineComesWithoutTheAmountPrompt) {
-    // The sample's unique medicine (item 299) beside the stock ones.
-    const int unique = 299;
-    ASSERT_TRUE(GetItemById(unique).IsUnique());
-    ASSERT_EQ(GetItemById(unique).GetCategory(), 7);
+    // A made medicine of the unique grades beside the catalogue's.
+    const int unique = 599;
+    CItem& made = GetItemById(unique);
+    made.SetKind(29);
+    made.SetGrade(5);
+    made.SetValue(100);
+    ASSERT_TRUE(made.IsUnique());
     const std::vector<uint32_t> list = ListMedicines();
     ASSERT_GE(list.size(), 2u);
     for (uint32_t id : list) EXPECT_EQ(GetItemById(static_cast<int>(id)).GetCategory(), 7);
-    EXPECT_NE(std::find(list.begin(), list.end(), 299u), list.end());
+    EXPECT_NE(std::find(list.begin(), list.end(), 599u), list.end());
     for (uint32_t id : {288u, 293u, 296u}) EXPECT_EQ(std::find(list.begin(), list.end(), id), list.end());
-    const auto stockAt = std::find_if(list.begin(), list.end(),
-                                      [](uint32_t id) { return !GetItemById(static_cast<int>(id)).IsUnique(); });
-    ASSERT_NE(stockAt, list.end());
-    const int stock = static_cast<int>(*stockAt);
+    const int stock = static_cast<int>(list[0] == 599u ? list[1] : list[0]);
+    ASSERT_FALSE(GetItemById(stock).IsUnique());
     GetItemById(stock).SetCount(0);
     SetProtagonistGold(100000);
     // The unique one, yes; then the stock one, three of them, yes; then a cancel.
