@@ -5,8 +5,8 @@
 #include "engine/screen_buffer.h"
 #include "engine/transitions.h"
 #include "info/person_window.h"
-#include "persons/catalogue_services.h"
 #include "persons/interaction_talk.h"
+#include "persons/registration.h"
 #include "persons/valuable_search.h"
 #include "shell/scene_navigator.h"
 #include "ui/message_text.h"
@@ -155,7 +155,7 @@ void CPhysicianScene::RunMenu() {
             BuyMedicine();
         } else if (chosen == 3) {
             LearnSkill(15, m_keeper);
-            TryRecordPersonInCatalogue(m_keeper, kCatalogueContext);
+            TryRegisterPerson(m_keeper, kCatalogueContext);
         } else if (chosen == 4) {
             Say(8229);
         } else {
@@ -186,7 +186,7 @@ void CPhysicianScene::Treat() {
     if (me.nGetHealth() < 90) SetProtagonistHealth(90);
     keeper.AddIntimacy(10);
     Say(9222);
-    TryRecordPersonInCatalogue(m_keeper, kCatalogueContext);
+    TryRegisterPerson(m_keeper, kCatalogueContext);
 }
 
 void CPhysicianScene::BuyMedicine() {
@@ -227,6 +227,6 @@ void CPhysicianScene::BuyMedicine() {
         PayGold(total);
         GiveItemToPerson(item, Me(), n);
         keeper.AddIntimacy(static_cast<int>(ISqrt(static_cast<uint32_t>(total / 10))) + 1);
-        TryRecordPersonInCatalogue(m_keeper, kCatalogueContext);
+        TryRegisterPerson(m_keeper, kCatalogueContext);
     }
 }

@@ -20,5 +20,3 @@ int GetSpecialArtCatalogueId(int i) {
     static const int kSpecial[4] = {1077, 952, 1019, 953};
     return i >= 0 && i < 4 ? kSpecial[i] : CATALOGUE_NONE;
 }
-
-int TryRecordPersonInCatalogue(int, int) { return 0; }

@@ -8,9 +8,3 @@
 int GetSkillArtCatalogueId(int skill, int step);
 // The catalogue entry of special art 0..3; 1118 for another index.
 int GetSpecialArtCatalogueId(int i);
-
-// The catalogue step after a close contact with a person (a treatment, a
-// lesson, a purchase); context tells the facility. Non-zero when the visit
-// must end. Until the catalogue's own entries by contact are written it
-// records nothing and answers 0.
-int TryRecordPersonInCatalogue(int person, int context);

@@ -84,6 +84,7 @@ void BecomeInstructorFreely(int k) {
     WindUpMerchantBusiness();
     ReleasePersonFromService(Me(), 1);
     State().SetInstructedFaction(FactionOf(k));
+    State().SetInstructionTerm(6);
 }
 
 void BecomeInstructorInService(int k) {
@@ -96,6 +97,7 @@ void BecomeInstructorInService(int k) {
     AdvanceTimeSteps(1);
     RedrawStatusPanel();
     State().SetInstructedFaction(FactionOf(k));
+    State().SetInstructionTerm(6);
 }
 
 void ResignTacticsInstructor(int k) {
@@ -140,6 +142,7 @@ void ResignTacticsInstructor(int k) {
         GetOfficerById(Me()).SetSwordMaster(PERSON_NONE);
     if (bIsValidFactionId(f)) GetFactionById(f).SetStateTimer(5);
     State().SetInstructedFaction(FACTION_NONE);
+    State().SetInstructionTerm(0);
 }
 
 int bCastleCanAttack(int place) {
@@ -245,6 +248,8 @@ int ProposeStrategy(int f, int k, int mode) {
 }
 
 void GiveStrategyOpinion(int k, int mode) {
+    // Every opinion talk keeps his term as instructor at five months or more.
+    if (State().GetInstructionTerm() < 5) State().SetInstructionTerm(5);
     const int f = FactionOf(k);
     if (!bIsValidFactionId(f)) return;
     CFaction& faction = GetFactionById(f);

@@ -1,3 +1,4 @@
+#include "engine/app.h"
 #include "engine/base.h"
 #include "engine/screen_buffer.h"
 #include "facilities/castle_hall.h"
@@ -8,6 +9,7 @@
 #include "persons/strategy_opinions.h"
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
+#include "ui/game_sound.h"
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/person.h"
@@ -15,10 +17,12 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,7 +121,11 @@ TEST_F(CastleHall, GivingUpAnOrderBeforeAPunishingLordEndsTheGame) {
     Hero().SetJobStatus(1);
     ASSERT_EQ(Hero().GetJobStatus(), 1);
     SetLordPunishesHook([](int) { return 1; });
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    ASSERT_EQ(g_GameSound.GetChannelSE(2), -1);
     hall->ReportOrderProgress();
+    EXPECT_EQ(g_GameSound.GetChannelSE(2), 88);
+    g_GameSound.Terminate();
     SetLordPunishesHook(nullptr);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6176", "Q6178", "S6180"}));
     EXPECT_NE(g_Shell.nGetRequestCode(), 0u);
@@ -166,6 +174,41 @@ TEST_F(CastleHall, AudiencesLimitRetainersAndLeaving) {
     EXPECT_EQ(Hero().GetFactionId(), 0);
 }
 
+// A whole request for attached retainers before the head of the sample's
+// first force, whose five other free direct vassals wait at his castle: one
+// away with an army, one thought over and then taken, and the lord stops
+// there since fewer than five remain.
+TEST_F(CastleHall, AskingForRetainersWalksTheCandidates) {
+    uint32_t ids[STATUS_PERSON_COUNT];
+    const int n = QuerySubordinates(head, ids, 0x40000000u, IsFreeRetainerCandidate, castle, 1);
+    ASSERT_EQ(n, 5) << "the sample's free vassals at the head's castle";
+    std::vector<int> candidates(ids, ids + n);
+    ASSERT_EQ(std::find(candidates.begin(), candidates.end(), vassal), candidates.end());
+    const int away = candidates[0], first = candidates[1];
+    GetAnyPersonById(away).SetInArmy(1);
+    Hero().SetClassBits(3);
+    ASSERT_EQ(AttachedRetainerLimit(), 4);
+    CTalkRecorder talk;
+    talk.chosen = {away, first, first};
+    talk.answers = {0, 0, 1};  // not him after all, keep asking; then yes
+    AskForAttachedRetainer(head);
+    GetAnyPersonById(away).SetInArmy(0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6413", "C0", "S6414", "C0", "Q6415", "Q6422", "S6426", "C0",
+                                                    "Q6415", "S6416", "S6420"}));
+    // The list is sorted by class, highest first.
+    const std::vector<uint32_t>& listed = talk.lines[1].list;
+    ASSERT_EQ(listed.size(), 5u);
+    for (size_t i = 1; i < listed.size(); ++i)
+        EXPECT_GE(GetAnyPersonById(static_cast<int>(listed[i - 1])).GetClass(),
+                  GetAnyPersonById(static_cast<int>(listed[i])).GetClass());
+    EXPECT_EQ(GetAnyPersonById(first).GetVassalStatus(), 3);
+    EXPECT_EQ(GetAnyPersonById(first).GetSuperiorId(), vassal);
+    EXPECT_EQ(GetAnyPersonById(first).GetHomePlaceId(), Hero().GetHomePlaceId());
+    EXPECT_EQ(GetAnyPersonById(away).GetSuperiorId(), head);
+    // Four still listed when the lord stops.
+    EXPECT_EQ(talk.lines.back().number0, 4u);
+}
+
 TEST_F(CastleHall, ResigningAsInstructorCoolsTheLord) {
     CTalkRecorder talk;
     GetProtagonistTable().SetInstructedFaction(0);
@@ -175,6 +218,33 @@ TEST_F(CastleHall, ResigningAsInstructorCoolsTheLord) {
     EXPECT_EQ(GetFactionById(0).GetStateTimer(), 5);
     EXPECT_EQ(GetProtagonistTable().GetInstructedFaction(), FACTION_NONE);
     EXPECT_EQ(talk.lines.front().id, 3103u);
+}
+
+// The instructor's stage lives in his term byte: six on taking office,
+// at least five after any opinion talk, nothing after resigning.
+TEST_F(CastleHall, TheInstructorStageFollowsTheOffice) {
+    CTalkRecorder talk;
+    CProtagonist& state = GetProtagonistTable();
+    state.SetInstructionTerm(0);
+    BecomeInstructorFreely(head);
+    EXPECT_EQ(state.GetInstructedFaction(), 0);
+    EXPECT_EQ(state.GetInstructionTerm(), 6);
+    talk.answers = {0};  // no opinion after all
+    GiveStrategyOpinion(head, 1);
+    EXPECT_EQ(state.GetInstructionTerm(), 6);
+    for (int mode : {0, 1}) {
+        state.SetInstructionTerm(2);
+        talk.answers = {0};
+        GiveStrategyOpinion(head, mode);
+        EXPECT_EQ(state.GetInstructionTerm(), 5) << "mode " << mode;
+    }
+    talk.answers = {0};  // the resignation declined
+    ResignTacticsInstructor(head);
+    EXPECT_EQ(state.GetInstructionTerm(), 5);
+    talk.answers.clear();
+    ResignTacticsInstructor(head);
+    EXPECT_EQ(state.GetInstructedFaction(), FACTION_NONE);
+    EXPECT_EQ(state.GetInstructionTerm(), 0);
 }
 
 TEST_F(CastleHall, AnAttackProposalNeedsTheCastlesStocks) {
@@ -192,6 +262,29 @@ TEST_F(CastleHall, AnAttackProposalNeedsTheCastlesStocks) {
     SetStrategyPlaceChooser(nullptr);
     EXPECT_EQ(GetRandomSeed(), seed);  // refused without a roll
     EXPECT_NE(talk.IndexOf(3197), -1);
+}
+
+// Each of the five stocks at one below its minimum is enough to refuse.
+TEST_F(CastleHall, EachStockBelowItsMinimumForbidsAnAttack) {
+    CCastle& home = static_cast<CCastle&>(GetPlaceById(castle));
+    auto stock = [&](int soldiers, int provisions, int funds, int horses, int crossbows) {
+        home.SetSoldiers(soldiers);
+        home.SetProvisions(provisions);
+        home.SetWarFunds(funds);
+        home.SetWarHorses(horses);
+        home.SetCrossbows(crossbows);
+    };
+    struct Case {
+        int soldiers, provisions, funds, horses, crossbows, can;
+    } cases[] = {{10000, 60000, 30000, 2000, 1000, 1}, {9999, 60000, 30000, 2000, 1000, 0},
+                 {10000, 59999, 30000, 2000, 1000, 0}, {10000, 60000, 29999, 2000, 1000, 0},
+                 {10000, 60000, 30000, 1999, 1000, 0}, {10000, 60000, 30000, 2000, 999, 0}};
+    for (const Case& c : cases) {
+        stock(c.soldiers, c.provisions, c.funds, c.horses, c.crossbows);
+        ASSERT_EQ(home.GetCrossbows(), c.crossbows);
+        EXPECT_EQ(bCastleCanAttack(castle), c.can)
+            << c.soldiers << " " << c.provisions << " " << c.funds << " " << c.horses << " " << c.crossbows;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/screen_buffer.h"
 #include "facilities/physician.h"
+#include "shell/system_file.h"
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/item_table.h"
@@ -79,6 +80,32 @@ TEST_F(Physician, ATreatmentCuresAndRaisesHealthOnlyFromBelowNinety) {
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q9220", "S9223"}));
     EXPECT_TRUE(Hero().bIsIll());
     EXPECT_EQ(GetProtagonistGold(), 1000);
+}
+
+// A treatment that brings the physician close enough asks for his
+// registration as a facility's contact (situation 6); this one refuses
+// (meeting condition 2), so the ask is heard without a registry scene.
+TEST_F(Physician, ATreatmentThatWinsHisTrustAsksForHisRegistration) {
+    const int keeper = scene->GetKeeper();
+    Keeper().SetMeetingCondition(2);
+    Keeper().SetFormerRelationFlag(0);
+    ASSERT_FALSE(Keeper().IsClassInTopSet());
+    struct Case {
+        int intimacy;
+        bool asked;
+    } cases[] = {{40, false}, {50, true}};
+    for (const Case& c : cases) {
+        g_SystemFile.SetPersonSeen(keeper, 0);
+        Keeper().SetIntimacy(c.intimacy);
+        Hero().SetIll(1);
+        SetProtagonistGold(1000);
+        talk.lines.clear();
+        scene->Treat();
+        ASSERT_EQ(Keeper().GetIntimacy(), c.intimacy + 10);
+        std::vector<std::string> said{"Q9220", "S9221", "S9222"};
+        if (c.asked) said.push_back("S10651");
+        EXPECT_EQ(talk.Ids(), said) << c.intimacy;
+    }
 }
 
 TEST_F(Physician, AUniqueMedicineComesWithoutTheAmountPrompt) {

@@ -91,6 +91,28 @@ TEST_F(Rebellion, AMerchantHouseHasNoSlotForANewFaction) {
     EXPECT_NE(free, second);
 }
 
+// The first free slot is kept back, so a single free force slot is none.
+TEST_F(Rebellion, NeverWithOneFreeForceSlot) {
+    ASSERT_EQ(GetFactionKind(faction), FACTION_KIND_FORCE);
+    std::vector<int> freeSlots;
+    for (int i = FORCE_COUNT - 1; i >= 0; --i)
+        if (!GetForceByIndex(i).IsActive()) freeSlots.push_back(i);
+    ASSERT_GE(freeSlots.size(), 2u);
+    // A lord who is no officer takes a slot without moving anybody.
+    constexpr int kNotAnOfficer = 1000;
+    // Two free slots: both tests agree.
+    for (size_t i = 2; i < freeSlots.size(); ++i) GetForceByIndex(freeSlots[i]).SetLord(kNotAnOfficer);
+    ASSERT_TRUE(bIsValidFactionId(FindFreeFactionOfKind(FACTION_KIND_FORCE, 1)));
+    EXPECT_EQ(bCommanderMayRebel(keeper), 1);
+    EXPECT_EQ(bLordMayRebel(keeper), 1);
+    // One free slot: neither does, whatever else holds.
+    GetForceByIndex(freeSlots[1]).SetLord(kNotAnOfficer);
+    ASSERT_TRUE(bIsValidFactionId(FindFreeFactionOfKind(FACTION_KIND_FORCE, 0)));
+    ASSERT_EQ(FindFreeFactionOfKind(FACTION_KIND_FORCE, 1), FACTION_NONE);
+    EXPECT_EQ(bCommanderMayRebel(keeper), 0);
+    EXPECT_EQ(bLordMayRebel(keeper), 0);
+}
+
 TEST_F(Rebellion, AnAgreedRebellionFoundsAFactionUnderTheCommander) {
     const int pf = faction;
     const int nf = FindFreeFactionOfKind(FACTION_KIND_FORCE, 1);
