@@ -3,7 +3,14 @@
 // officer of a faction gains merit of his faction's kind.
 #pragma once
 
+#include "engine/controls.h"
+
 #include <cstdint>
+
+class CPanelFrame;
+class CPictureWindow;
+class CSurface;
+class CTextButton;
 
 struct MeritRow {
     uint32_t person = 1101;
@@ -13,9 +20,8 @@ struct MeritRow {
     uint32_t rank = 4;
 };
 
-// Kinds below 6 name the result window's backdrop; 7 awards without a
-// window. The result window is not built yet: every kind awards as kind 7
-// does.
+// Kinds below 6 name the result window's backdrop; 6 and above award
+// without a window.
 enum MeritKind : int {
     MERIT_KIND_FIELD_LAND = 0,
     MERIT_KIND_SIEGE_CASTLE = 1,
@@ -26,3 +32,40 @@ enum MeritKind : int {
     MERIT_KIND_MERITS_ONLY = 7,
 };
 void ShowMeritResult(MeritRow rows[5], int kind);
+
+// Ranks the rows (rank and bonus) without showing or paying anything.
+void RankMeritRows(MeritRow rows[5]);
+
+// The result window over a darkened backdrop: portraits, achievement bars
+// counting up, rank stamps and the merits with their bonuses.
+class CMeritResultWindow : public CContainer {
+public:
+    explicit CMeritResultWindow(MeritRow* rows);
+    ~CMeritResultWindow() override;
+    int OnRightClick(UiEventRecord& ev) override;
+    void Hide() override;
+    void OnEvent(UiEventRecord& ev) override;
+
+    void Build(uint32_t zOrder, int kind);
+    void DrawRows();
+    void DrawNumbers();
+    void CountUp();
+    void RevealRow(int row);
+    void CreateOkButton();
+    void EnableOkButton(int flag);
+
+    MeritRow* rows = nullptr;
+    CSurface* barPicture = nullptr;
+    CSurface* stampPicture = nullptr;
+    CPictureWindow* backdrop = nullptr;
+    CPanelFrame* frame = nullptr;
+    CTextButton* okButton = nullptr;
+    int step = 0;
+    int highlighted = 5;
+    bool revealed[5] = {};
+
+private:
+    uint32_t m_z = 0;
+    bool m_built = false;
+    bool m_okEnabled = false;
+};

@@ -107,6 +107,7 @@ TEST_F(SiegeTest, MeritRanksShareTiesAndPayTheirBonuses) {
     };
     const Case cases[] = {
         {{500, 500, 300, 200, 100}, {0, 0, 2, 3, 4}, {50, 50, 15, 0, 0}},
+        {{100, 300, 500, 200, 500}, {4, 2, 0, 3, 0}, {0, 15, 50, 0, 50}},
         {{99, 50, 0, 10, 20}, {4, 4, 4, 4, 4}, {0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
