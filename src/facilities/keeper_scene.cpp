@@ -49,7 +49,7 @@ void CKeeperScene::RunKeeperVisit(uint32_t runMode) {
         Arrive();
         if (GetLeaveFlag()) g_Navigator.GoTo(DEST_PLACE_VIEW);
         if (bIsActive()) {
-            GetAnyPersonById(m_keeper).MeetProtagonist();
+            if (bIsAnyPersonId(m_keeper)) GetAnyPersonById(m_keeper).MeetProtagonist();
             RefreshPersons();
             RunMenu();
         }

@@ -131,7 +131,7 @@ int MerchantDiplomacyAction(int keeper, int keeperFaction) {
 
 // --------------------------------------------------------------- the scene
 
-CMerchantHouseScene::CMerchantHouseScene(CPlace& place) : m_place(place.GetPlaceId()) {}
+CMerchantHouseScene::CMerchantHouseScene(CPlace& place) : CKeeperScene(place) {}
 
 CTown& CMerchantHouseScene::Town() const { return GetTownById(m_place); }
 
@@ -170,12 +170,6 @@ void CMerchantHouseScene::Enter() {
     CContainer::Show();
 }
 
-void CMerchantHouseScene::Leave(int modalClose) {
-    if (modalClose) g_ModalClose = 1;
-    SetLeaveFlag();
-    g_Navigator.GoTo(DEST_PLACE_VIEW);
-}
-
 void CMerchantHouseScene::Run(int, uint32_t runMode) {
     if (!bIsValidPlaceId(m_place)) return;
     BeginScene(this, runMode, 2);
@@ -198,13 +192,6 @@ void CMerchantHouseScene::Run(int, uint32_t runMode) {
         }
     }
     EndScene(this);
-}
-
-void CMerchantHouseScene::TalkTo(CPerson& person) {
-    if (person.GetId() != m_keeper) return;
-    g_MessageWindow.Begin(kTalkZ);
-    RunMenu();
-    InteractionTalk().Close();
 }
 
 // ----------------------------------------------------------------- arrival

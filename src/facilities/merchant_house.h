@@ -8,7 +8,7 @@
 // routes, and a water-band leader sails overseas with its backing.
 #pragma once
 
-#include "facilities/facility_scene.h"
+#include "facilities/keeper_scene.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ class CMerchantHouse;
 class CPlace;
 class CTown;
 
-class CMerchantHouseScene : public CScene {
+class CMerchantHouseScene : public CKeeperScene {
 public:
     static constexpr uint32_t kFacility = 8;
     static constexpr int kClerk = 1094;
@@ -31,7 +31,7 @@ public:
 
     void Enter() override;
     void Run(int one, uint32_t runMode) override;
-    void TalkTo(CPerson& person) override;
+    void TalkTo(CPerson& person) override { TalkToKeeper(person); }
 
     // 1 when the visit goes on.
     int bCheckArrival();
@@ -63,7 +63,6 @@ public:
     // 1 when a voyage ended here (the visit ends).
     int SettleOverseasVoyage();
 
-    int GetKeeper() const { return m_keeper; }
     int GetKeeperFaction() const { return m_keeperFaction; }
     int GetBranch() const { return m_branch; }
     // The house's index, -1 when the visit has none.
@@ -77,15 +76,10 @@ public:
     int nIntimacy() const;
 
 private:
-    // The visit ends: back to the place view, with the modal close flag when
-    // `modalClose` is set.
-    void Leave(int modalClose);
     bool RunRow(int row);
     CMerchantHouse* House() const;
 
-    int m_place;
     int m_house = -1;
-    int m_keeper = 1101;
     int m_branch = kNoBranch;
     int m_keeperFaction = 121;
 };

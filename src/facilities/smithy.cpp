@@ -70,7 +70,7 @@ void CloseSmithy(int town) {
 
 // -------------------------------------------------------------------- scene
 
-CSmithyScene::CSmithyScene(CPlace& place) : m_place(place.GetPlaceId()) {}
+CSmithyScene::CSmithyScene(CPlace& place) : CKeeperScene(place) {}
 
 CTown& CSmithyScene::Town() const { return GetTownById(m_place); }
 
@@ -87,40 +87,6 @@ void CSmithyScene::Enter() {
     GetWorld().AddPresentPerson(m_keeper);
     Open(kFacility, 1);
     CContainer::Show();
-}
-
-void CSmithyScene::Leave(int modalClose) {
-    if (modalClose) g_ModalClose = 1;
-    SetLeaveFlag();
-    g_Navigator.GoTo(DEST_PLACE_VIEW);
-}
-
-void CSmithyScene::Run(int, uint32_t runMode) {
-    if (!bIsValidPlaceId(m_place)) return;
-    BeginScene(this, runMode, 2);
-    if (bIsActive()) {
-        g_MessageWindow.Begin(kTalkZ);
-        CheckArrival();
-        if (GetLeaveFlag()) g_Navigator.GoTo(DEST_PLACE_VIEW);
-        if (bIsActive()) {
-            if (bIsAnyPersonId(m_keeper)) Person(m_keeper).MeetProtagonist();
-            RefreshPersons();
-            RunMenu();
-        }
-        InteractionTalk().Close();
-        if (bIsActive()) {
-            SetControlsShown(1);
-            RunModal();
-        }
-    }
-    EndScene(this);
-}
-
-void CSmithyScene::TalkTo(CPerson& person) {
-    if (person.GetId() != m_keeper) return;
-    g_MessageWindow.Begin(kTalkZ);
-    RunMenu();
-    InteractionTalk().Close();
 }
 
 void CSmithyScene::CheckArrival() {

@@ -7,14 +7,14 @@
 // earn secret arts. His rival may hold the forge with an order of his own.
 #pragma once
 
-#include "facilities/facility_scene.h"
+#include "facilities/keeper_scene.h"
 
 #include <cstdint>
 
 class CPlace;
 class CTown;
 
-class CSmithyScene : public CScene {
+class CSmithyScene : public CKeeperScene {
 public:
     static constexpr uint32_t kFacility = 12;
     static constexpr int kHouseSmith = 1095;
@@ -23,10 +23,11 @@ public:
     explicit CSmithyScene(CPlace& place);
 
     void Enter() override;
-    void Run(int one, uint32_t runMode) override;
-    void TalkTo(CPerson& person) override;
+    void Run(int, uint32_t runMode) override { RunKeeperVisit(runMode); }
+    void TalkTo(CPerson& person) override { TalkToKeeper(person); }
 
     void CheckArrival();
+    void Arrive() override { CheckArrival(); }
     void RunMenu() override;
     void FillMenuFlags(uint32_t* shown);
     void BuyCrossbowOrder();
@@ -54,19 +55,14 @@ public:
     void GrantWorkRewards(int kind, int done, int asked, int teach);
     int ChooseSmithingSecret();
 
-    int GetKeeper() const { return m_keeper; }
     int GetPlaceId() const { return m_place; }
     CTown& Town() const;
     // The keeper's intimacy; 0 outside 0..1059.
     int nIntimacy() const;
-    void Leave(int modalClose);
+    using CKeeperScene::Leave;
 
     // The days a forging order takes.
     static int nForgeDays(int count, int crossbows);
-
-private:
-    int m_place;
-    int m_keeper = 1101;
 };
 
 // 1 when the rival spoke.
