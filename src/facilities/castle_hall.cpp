@@ -224,6 +224,7 @@ int ReportOrderInHall(CScene& scene, int keeper, int place) {
     if (me.GetJobResult() == JOB_RESULT_TARGET_GONE) {
         Talk().Say(keeper, 6172, Me());
         SyncTeamJobResult();
+        State().ClearJobCounters();
         GiveUpJob(keeper);
         me.ClearJobStatus();
         return 0;

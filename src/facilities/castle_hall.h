@@ -10,8 +10,9 @@
 
 struct MenuDesc;
 
-// Whether the keeper punishes abandoning an order with death. The rule is
-// not written yet: nobody does; a hook may answer instead (tests).
+// Whether the keeper punishes abandoning an order with death. No lord of
+// this game is known to do so, so the answer is 0; a hook may answer
+// instead (tests).
 using LordPunishesHook = int (*)(int lord);
 void SetLordPunishesHook(LordPunishesHook hook);
 int bLordPunishesWithDeath(int lord);

@@ -176,10 +176,7 @@ void SettleWithGoodsOrStock(int superior, int place, MessageId goodsQuestion, Me
 
 int IsBuyingJob(int type) { return type == 116 || type == 6 || type == 33 || type == 64 || type == 96; }
 
-void ClearJobCounters() {
-    State().SetJobCounter(0, 0);
-    State().SetJobCounter(1, 0);
-}
+void ClearJobCounters() { State().ClearJobCounters(); }
 
 void Scold(int superior, const char* what) {
     g_MessageText.SetStringArg(Big5C(what), 0);

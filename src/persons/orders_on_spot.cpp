@@ -231,6 +231,8 @@ void TraitorInfiltrate(int t) {
         g_Navigator.EnableSceneControls(0);
         PassDaysWithRequestCheck(5, 1);
         g_Navigator.EnableSceneControls(1);
+        // A request while waiting (game over, a load) ends the stake-out.
+        if (ShellBusy()) return;
         HideOrderBackdrop();
         Once(t, 9594, Me());
         ShowOrderBackdrop();

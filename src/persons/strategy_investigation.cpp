@@ -161,7 +161,8 @@ int FindEavesdropScene(int castle, int r, int* b, int* a) {
     }
     case 1: {
         if (holder.bIsWoman() || holder.GetGreed() != 0 || holder.GetTrait16() != 0) return 0;
-        const int mySpouse = h < OFFICER_COUNT && Me() < OFFICER_COUNT ? GetOfficerById(Me()).GetSpouseId() : PERSON_NONE;
+        // Never the protagonist's own wife, whoever the holder is.
+        const int mySpouse = bIsOfficerId(Me()) ? GetOfficerById(Me()).GetSpouseId() : PERSON_NONE;
         int pick = 1047 + Rand(10);
         while (pick == mySpouse) pick = 1047 + Rand(10);
         *a = pick;

@@ -29,6 +29,9 @@ struct ProtagonistRecord {
     uint8_t workDaysLeft;
     uint8_t byte23;
     int32_t jobBalance;          // -100,000..100,000
+    // The skill-work tracker: the last skill worked at and how many times
+    // the skill changed; orders show both in their report (the job
+    // counters) and the report clears them.
     uint8_t lastTrainedSkill;
     uint8_t trainingCount;
     uint8_t health;              // 1..100, at most 80 while ill
@@ -41,7 +44,7 @@ struct ProtagonistRecord {
     char givenName[9];
     uint16_t goods[100];         // at most 600 each
     uint8_t skillExperience[16];
-    uint8_t jobCounters[2];      // what the current job achieved on two counts
+    uint8_t bytes274[2];
     uint32_t counters[19];
     uint8_t houseName[18];
     uint8_t waterBandName[18];
@@ -114,6 +117,8 @@ struct JobOfferRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(JobOfferRecord) == 10);
+static_assert(offsetof(ProtagonistRecord, lastTrainedSkill) == 28);
+static_assert(offsetof(ProtagonistRecord, trainingCount) == 29);
 static_assert(offsetof(ProtagonistRecord, goodsSeen) == 685);
 static_assert(offsetof(ProtagonistRecord, statusWord) == 862);
 static_assert(offsetof(ProtagonistRecord, reserved) == 888);
@@ -193,10 +198,19 @@ public:
     int GetWeaponWins(int i) const;
     void SetWeaponWins(int i, int n);
     int nAddWeaponWins(int i, int n);
-    // The two counts of the current job, shown in its report and cleared after it.
-    int GetJobCounter(int i) const { return i >= 0 && i < 2 ? m_state.jobCounters[i] : 0; }
+    // The two counts of the current job, shown in its report and cleared
+    // after it: the skill-work tracker's skill byte (0) and count (1).
+    int GetJobCounter(int i) const {
+        return i == 0 ? m_state.lastTrainedSkill : i == 1 ? m_state.trainingCount : 0;
+    }
     void SetJobCounter(int i, int n) {
-        if (i >= 0 && i < 2) m_state.jobCounters[i] = static_cast<uint8_t>(n < 0 ? 0 : n > 255 ? 255 : n);
+        const uint8_t v = static_cast<uint8_t>(n < 0 ? 0 : n > 255 ? 255 : n);
+        if (i == 0) m_state.lastTrainedSkill = v;
+        else if (i == 1) m_state.trainingCount = v;
+    }
+    void ClearJobCounters() {
+        SetJobCounter(0, 0);
+        SetJobCounter(1, 0);
     }
     int GetEncounterCounter(int i) const;
     void SetEncounterCounter(int i, int n);

@@ -139,13 +139,19 @@ TEST_F(CastleHall, GivingUpAnOrderBeforeAPunishingLordEndsTheGame) {
     EXPECT_NE(talk.IndexOf(6181), -1);
     EXPECT_NE(talk.IndexOf(6184), -1);
     EXPECT_EQ(Hero().GetJobStatus(), 0);
-    // A vanished target: 6172 and the order is cleared.
+    // A vanished target: 6172, the skill-work tracker cleared and the order
+    // cleared.
     talk.lines.clear();
     Hero().StartJob(1, head, 0, 0, 0, 1);
     Hero().SetJobStatus(2);
+    NoteProtagonistSkillWork(5);
     Hero().SetJobResult(65535);
+    ASSERT_EQ(GetProtagonistTable().GetJobCounter(0), 5);
+    ASSERT_GT(GetProtagonistTable().GetJobCounter(1), 0);
     hall->ReportOrderProgress();
     EXPECT_EQ(talk.lines.front().id, 6172u);
+    EXPECT_EQ(GetProtagonistTable().GetJobCounter(0), 0);
+    EXPECT_EQ(GetProtagonistTable().GetJobCounter(1), 0);
     EXPECT_EQ(Hero().GetJobStatus(), 0);
 }
 
@@ -207,6 +213,33 @@ TEST_F(CastleHall, AskingForRetainersWalksTheCandidates) {
     EXPECT_EQ(GetAnyPersonById(away).GetSuperiorId(), head);
     // Four still listed when the lord stops.
     EXPECT_EQ(talk.lines.back().number0, 4u);
+}
+
+// With six free vassals waiting, one taken still leaves five: the lord
+// offers the list again (6418) until the player stops choosing.
+TEST_F(CastleHall, AskingForRetainersOffersTheListAgainWhileManyRemain) {
+    uint32_t ids[STATUS_PERSON_COUNT];
+    // The head's vassals at his other castles come to his seat.
+    for (int id = 1; id < 800; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (id != vassal && p.bExists() && p.GetFactionId() == 0 && p.GetSuperiorId() == head &&
+            p.GetVassalStatus() == 1 && p.GetHomePlaceId() != castle && IsFreeRetainerCandidate(p, head))
+            p.SetHomePlace(castle);
+    }
+    const int n = QuerySubordinates(head, ids, 0x40000000u, IsFreeRetainerCandidate, castle, 1);
+    ASSERT_GE(n, 6);
+    Hero().SetClassBits(7);
+    ASSERT_EQ(AttachedRetainerLimit(), 8);
+    CTalkRecorder talk;
+    talk.chosen = {static_cast<int>(ids[0])};
+    talk.answers = {1};
+    AskForAttachedRetainer(head);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6413", "C0", "Q6415", "S6416", "S6418", "C0"}));
+    EXPECT_EQ(GetAnyPersonById(static_cast<int>(ids[0])).GetSuperiorId(), vassal);
+    // The second list no longer holds the one taken.
+    const std::vector<uint32_t>& again = talk.lines.back().list;
+    EXPECT_EQ(static_cast<int>(again.size()), n - 1);
+    EXPECT_EQ(std::find(again.begin(), again.end(), ids[0]), again.end());
 }
 
 TEST_F(CastleHall, ResigningAsInstructorCoolsTheLord) {

@@ -285,6 +285,24 @@ TEST_F(OrdersOnSpot, MeetingTheTraitorPlaysTheChosenApproachAndFights) {
     }
 }
 
+// A request that comes while the protagonist lies in wait (a load, game
+// over) ends the stake-out at once: no more waiting, no contest, no fight
+// and no experience.
+TEST_F(OrdersOnSpot, ARequestDuringTheStakeOutEndsIt) {
+    P(kTarget).SetFaction(70);
+    GiveOrder(43, kTarget, 0);
+    SetTraitorApproach(1);
+    const int experience = GetProtagonistSkillExperience(7);
+    g_Shell.RequestGameOver(0, kTarget, 2);
+    ASSERT_NE(g_Shell.nGetRequestCode(), 0u);
+    EXPECT_EQ(HuntTraitorOnVisit(kTarget), 1);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S9592", "S9593"}));
+    EXPECT_EQ(nTakeFightCount(), 0);
+    EXPECT_EQ(GetProtagonistSkillExperience(7), experience);
+    EXPECT_EQ(GetOrderBackdrop(), nullptr);
+    g_Shell.ClearRequest();
+}
+
 TEST_F(OrdersOnSpot, MeetingTheTraitorWithNoApproachLeavesTheOrderUnderWay) {
     P(kTarget).SetFaction(70);
     for (int approach : {3, -1, 0}) {

@@ -151,6 +151,32 @@ TEST_F(Investigation, AHolderOfMightSeventyNeverSensesTheSpy) {
     EXPECT_EQ(Me().nGetHealth(), 1);
 }
 
+// The guest of scene 1 is one of the ten women 1047..1056, drawn again
+// while she is the protagonist's own wife, also before a holder who is no
+// officer.
+TEST_F(Investigation, TheHoldersGuestIsNeverTheProtagonistsWife) {
+    constexpr int kCommoner = 840;
+    ASSERT_FALSE(bIsOfficerId(kCommoner));
+    ASSERT_FALSE(GetAnyPersonById(kCommoner).bIsWoman());
+    GetAnyPersonById(kCommoner).SetGreed(0);
+    ASSERT_EQ(GetAnyPersonById(kCommoner).GetTrait16(), 0);
+    GetPlaceById(castle).SetHolderId(kCommoner);
+    ASSERT_EQ(GetPlaceById(castle).GetHolderId(), kCommoner);
+    GetOfficerById(kMe).SetSpouse(1047);
+    // A seed whose first draw of ten names the wife.
+    uint32_t seed = 1;
+    for (;; ++seed) {
+        SetRandomSeed(seed);
+        if (Rand(10) == 0) break;
+    }
+    SetRandomSeed(seed);
+    int a = PERSON_NONE, b = PERSON_NONE;
+    ASSERT_EQ(FindEavesdropScene(castle, 1, &b, &a), 1);
+    EXPECT_GE(a, 1048);
+    EXPECT_LE(a, 1056);
+    EXPECT_EQ(b, PERSON_NONE);
+}
+
 TEST_F(Investigation, AFulfilledStrategyIsReportedAsNone) {
     F().SetStrategy(2);
     F().SetStrategyTarget(castle);  // its own castle: reached
