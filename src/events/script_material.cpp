@@ -9,6 +9,7 @@
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
 #include "events/script_player.h"
+#include "melee/fight.h"
 #include "melee/fight_party.h"
 #include "minigames/skill_games.h"
 #include "engine/base.h"
@@ -68,7 +69,7 @@ void ScriptedFight(ScriptBlockContext& context, const uint8_t* c) {
     // The fight's sprites run on the animation timer.
     const int timer = IsUiTimerOn();
     SetUiTimer(1);
-    RunPartyFight(party);
+    RunFight(&party);
     if (!timer) SetUiTimer(0);
     const int r = party.GetResultCode();
     const int result = r == 0 || r == 3 ? 1 : 0;

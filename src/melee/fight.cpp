@@ -1,6 +1,8 @@
 #include "melee/fight.h"
 
 #include "melee/fight_party.h"
+#include "melee/fight_scene.h"
+#include "shell/game_shell.h"
 #include "ui/game_sound.h"
 #include "ui/animation_timers.h"
 #include "world/player.h"
@@ -35,6 +37,26 @@ int bRunFight(int encounter, int parameter, CFightParty* party) {
     party->healthAfter[0] = static_cast<uint8_t>(std::clamp(GetProtagonistTable().GetHealth(), 0, 255));
     party->healthAfter[2] = static_cast<uint8_t>(code == 0 ? 0 : 1);
     return code == 0 ? 1 : 0;
+}
+
+void RunFight(CFightParty* party) {
+    if (!party) return;
+    ++g_fights;
+    g_lastEncounter = party->nEncounter;
+    g_lastParameter = static_cast<int>(party->nParameter);
+    g_lastAmbient = g_GameSound.GetChannelSE(7);
+    g_lastUiTimer = IsUiTimerOn();
+    if (g_fixedResult >= 0) {
+        party->nResult = static_cast<uint16_t>(g_fixedResult);
+    } else {
+        CFightScene scene;
+        if (scene.bSetUp(*party)) {
+            scene.Run();
+            if (g_Shell.nGetRequestCode() == REQUEST_NONE) scene.WriteBackResult(*party);
+        }
+        scene.Hide();
+    }
+    RecordLastFoughtParty(*party);
 }
 
 void SetFixedFightOutcome(int won, int healthAfter) {

@@ -1,7 +1,5 @@
 #include "melee/fight_party.h"
 
-#include "melee/fight.h"
-
 namespace {
 bool IsMemberValue(int person) { return (person >= 0 && person < 1100) || person == 1101; }
 }  // namespace
@@ -48,9 +46,6 @@ namespace {
 CFightParty g_lastParty;
 }  // namespace
 
-void RunPartyFight(CFightParty& party) {
-    bRunFight(party.nEncounter, static_cast<int>(party.nParameter), &party);
-    g_lastParty = party;
-}
+void RecordLastFoughtParty(const CFightParty& party) { g_lastParty = party; }
 
 const CFightParty& GetLastFoughtParty() { return g_lastParty; }

@@ -41,11 +41,9 @@ public:
     uint32_t nParameter;
 };
 
-// Runs the fight of the party (its encounter type and parameter) and leaves
-// the result code in it.
-void RunPartyFight(CFightParty& party);
-// The result code every party fight leaves from now on; -1 goes back to the
-// fight's outcome.
+// The result code every party fight (RunFight) leaves from now on, at once and
+// without a scene; -1 lets the fight be fought.
 void SetFixedPartyFightResult(int code);
 // A copy of the party of the last party fight run (for tests).
 const CFightParty& GetLastFoughtParty();
+void RecordLastFoughtParty(const CFightParty& party);

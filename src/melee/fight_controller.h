@@ -1,0 +1,130 @@
+// The round controller of a melee fight: the state machine of one round (the
+// player's input, the others' decisions, flights, guards, techniques,
+// movement, plain attacks and the round's end), the lists the phases build,
+// the end test, and the carrying out of techniques and plain attacks.
+#pragma once
+
+#include "engine/geometry.h"
+
+#include <cstdint>
+
+class CFightScene;
+
+// A fighter's action of the round.
+enum FighterAction {
+    ACTION_GUARD = 0,
+    ACTION_TECHNIQUE = 1,
+    ACTION_FLEE = 2,
+    ACTION_MOVE = 3,
+    ACTION_NONE = 4,
+};
+
+class CFightController {
+public:
+    CFightController();
+    virtual ~CFightController() = default;
+
+    void Init(CFightScene* scene);
+
+    virtual void PlayerWalkInput();       // state 0
+    virtual void PlayerFacingInput();     // state 1
+    virtual void MoveToAmbush(int slot);  // movement tactic 4
+    virtual void DecideAll();             // state 8
+    virtual int Step();
+
+    // The player's input states.
+    void CommandMenu();  // 2
+    void ChooseTechniqueInput();  // 3
+    void ChooseTargetInput();  // 4
+    void ChoosePointInput();  // 5
+    void ConfirmTechniqueInput();  // 6
+    void NextStateForTechnique(int slot, int t);
+
+    // The phases.
+    void FleePhase();  // 9
+    void GuardPhase();  // 10
+    int TechniquePhase();  // 11
+    void WalkingPhaseStart();  // 12
+    int AttackPhase();  // 13
+    int EndRound();  // 14
+    void PoisonPhase();
+
+    // Lists.
+    void BuildPlayerTechniqueList();
+    void BuildTargetList(int slot, int t);
+    void BuildBandTargetList(int slot, int rowSlot);
+    int IsCandidate(int slot);
+    void ListGuardingFighters();
+    void ListPoisonedFighters();
+    int ChoosePlainAttackTarget(int slot);
+    void AfterHit(int attacker, int victim);
+    void AfterAreaHit(int attacker);
+    int IsFightOver();
+
+    // Carrying out techniques and plain attacks.
+    void ExecuteTechnique(int slot);
+    void ActivateTechnique(int user, int t);
+    void ShowHit(int attacker, int victim, int damage, int sound);
+    int PlayWeaponWindUp(int attacker, int target, int outAnim);
+    int bAbsorbAttack(int attacker, int defender);
+    void EvadeByVanishing(int attacker, int defender);
+    void ReactToHit(int attacker, int defender);
+    void CounterAttack(int user, int target, int t);
+    int StepForcedWalk(int slot);
+    void AttackStep(int slot);
+    void PlainAttack(int attacker, int defender);
+    void Dodge(int attacker, int defender, int outAnim);
+
+    // The executors by kind.
+    void ExecuteStrike(int user, int t);
+    void ExecuteStance(int user, int t);
+    void ExecuteBlessing(int user, int t);
+    void ExecuteClones(int user, int t);
+    void ExecuteStep(int user, int t);
+    void ExecuteHealing(int user, int t);
+    void ExecuteStun(int user, int t);
+    void ExecuteEscape(int user, int t);
+    void ExecuteBinding(int user, int t);
+    void ExecuteLuring(int user, int t);
+    void ExecuteConversion(int user, int t);
+    void ExecuteDispelling(int user, int t);
+    // Kinds 3..9, the area techniques.
+    void ExecuteArea(int user, int t);
+
+    void SetResult(int code);
+    int GetResult() const;
+
+    CFightScene* pScene = nullptr;
+    uint32_t nRound = 0;
+    uint32_t nState = 15;
+    uint32_t turnList[13];
+    uint32_t nTurnCount = 0;
+    uint32_t candidates[13];
+    uint32_t nCandidateCount = 0;
+    uint32_t techniques[70];
+    uint32_t nTechniqueCount = 0;
+    CPoint ptClick{0, 0};
+    uint32_t bHasTechniques = 0;
+    uint8_t techniqueStatus[70];
+
+private:
+    void SortTurnList(const uint32_t* keys);
+    void Prompt(int message);
+    void FadePrompt();
+    void HighlightCandidates(int on);
+    void PayCost(int user, int t, int target, int healthDelta);
+    int WindUpStrike(int user, int target, int t);
+    // The result code kept when no scene is there to keep it.
+    uint32_t m_result = 0;
+};
+
+// The technique the player's technique window answers: the first usable one
+// of the list (70 when none), unless a test queued other answers.
+int RunTechniqueWindow(const uint32_t* list, const uint8_t* status, int count);
+void QueueTechniqueWindowAnswer(int t);
+// The action a computer fighter takes this round (-1: it decides itself).
+void SetFixedFighterAction(int slot, int action);
+void ClearFixedFighterActions();
+// The states the controller stepped through since the last call (a trace for
+// tests), at most 64.
+int TakeControllerTrace(int* states, int max);
