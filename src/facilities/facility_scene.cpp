@@ -7,6 +7,7 @@
 #include "engine/waits.h"
 #include "events/event_manager.h"
 #include "events/trigger.h"
+#include "council/council_hall.h"
 #include "facilities/artisan.h"
 #include "facilities/castle_hall.h"
 #include "facilities/court_noble.h"
@@ -404,6 +405,7 @@ namespace {
 
 CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (!bPlaceKindHasFacilityScene(kind, facility)) return nullptr;
+    if (facility == 31) return new CCouncilHallScene(&place);
     if (kind == PLACE_KIND_CASTLE && facility == 0) return new CCastleHallScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 3) return new CRiceDealerScene(place);

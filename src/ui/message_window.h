@@ -158,6 +158,7 @@ extern CMessageWindow g_MessageWindow;
 
 // A click marker of its own at the point, shown until a click or key.
 void ShowClickMarkerAndWait(const CPoint& point, uint32_t z);
+inline void CreateClickMarkerSprite(const CPoint& point, uint32_t z) { ShowClickMarkerAndWait(point, z); }
 
 // ---- one-shot talks: Begin(1792), the member, End()
 void TalkMessage(int32_t speaker, MessageId id, int32_t listener);

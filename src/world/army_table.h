@@ -173,6 +173,11 @@ public:
     void SetArmyTarget(int army, int attacking, int flag);
     void ClearMoveTarget(int noAttrition);
     int FindFreeTargetEntry(int place) const;
+    // Target entry i (0..2): its place (the flag bits and the rest kept), its
+    // linked army, and its two-bit state.
+    void SetTargetEntryPlace(int i, int place);
+    void SetTargetEntryArmy(int i, int army);
+    void SetTargetEntryState(int i, int state);
     // Target entry i (0..2) holds a place.
     int bIsTargetEntryUsed(int i) const {
         return i >= 0 && i < 3 && ((m_record.state.entries[i].word0 >> 2) & 0x1FF) < PLACE_EMPTY ? 1 : 0;
