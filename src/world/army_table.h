@@ -173,6 +173,12 @@ public:
     void SetArmyTarget(int army, int attacking, int flag);
     void ClearMoveTarget(int noAttrition);
     int FindFreeTargetEntry(int place) const;
+    // Entry i (0..2): its place (bits 2..10 of the first word), its linked
+    // army (bits 9..15 of the second) and its two-bit state (bits 11..12 of
+    // the first); the rest of each word stays.
+    void SetTargetEntryPlace(int entry, int place);
+    void SetTargetEntryArmy(int entry, int army);
+    void SetTargetEntryState(int entry, int state);
     // Target entry i (0..2) holds a place.
     int bIsTargetEntryUsed(int i) const {
         return i >= 0 && i < 3 && ((m_record.state.entries[i].word0 >> 2) & 0x1FF) < PLACE_EMPTY ? 1 : 0;
