@@ -9,6 +9,7 @@
 #include "facilities/facility_scene.h"
 
 #include <cstdint>
+#include <vector>
 
 class CCastle;
 class CMerchantHouse;
@@ -72,6 +73,16 @@ public:
     int ChooseWarTarget(ArmyOrder& order);
     // The reputation cost of the declaration.
     void ApplyWarDeclarationEffects();
+    // The places the war target chooser offers (the targets first) and those
+    // it shows for reference.
+    void ListWarChoice(std::vector<int32_t>& selectable, std::vector<int32_t>& reference);
+    // The war target state as the target choice leaves it.
+    void SetWarTargetState(int inBattle, int opposingArmy, int ownArmy, int place) {
+        m_warInBattle = inBattle;
+        m_warOpposingArmy = opposingArmy;
+        m_warOwnArmy = ownArmy;
+        m_warTargetPlace = place;
+    }
 
     int GetPlaceId() const { return m_placeId; }
     int GetAdvisor() const { return m_advisor; }

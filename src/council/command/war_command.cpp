@@ -115,22 +115,15 @@ int GetAllianceBreachPenalty(int duty, int notoriety) {
 
 // ------------------------------------------------------------ target choice
 
-int CCommandRoomScene::ChooseWarTarget(ArmyOrder& order) {
+void CCommandRoomScene::ListWarChoice(std::vector<int32_t>& selectable, std::vector<int32_t>& reference) {
     const int f = MyFaction();
     const int kind = GetFactionKind(f);
     const bool water = kind == FACTION_KIND_WATER_BAND;
     const bool force = kind == FACTION_KIND_FORCE;
     uint32_t candidates[PLACE_COUNT];
     const int n = ListWarTargetsFrom(m_placeId, candidates);
-    if (n == 0) {
-        Says(m_advisor, 15064);
-        return 0;
-    }
-    Says(m_advisor, 15060);
-    InteractionTalk().Close();
-
-    std::vector<int32_t> selectable(candidates, candidates + n);
-    std::vector<int32_t> reference;
+    selectable.assign(candidates, candidates + n);
+    reference.clear();
     auto isCandidate = [&](int p) { return std::find(candidates, candidates + n, static_cast<uint32_t>(p)) != candidates + n; };
     auto reachable = [&](int p) { return !force || nGetTravelCost(m_placeId, p) != kUnreachable; };
     auto footholdFree = [&](int p) { return !water || GetPlaceById(p).GetFoothold() == 0; };
@@ -166,6 +159,24 @@ int CCommandRoomScene::ChooseWarTarget(ArmyOrder& order) {
             selectable.push_back(p);
         }
     }
+
+}
+
+int CCommandRoomScene::ChooseWarTarget(ArmyOrder& order) {
+    const int f = MyFaction();
+    const int kind = GetFactionKind(f);
+    const bool water = kind == FACTION_KIND_WATER_BAND;
+    const bool force = kind == FACTION_KIND_FORCE;
+    uint32_t candidates[PLACE_COUNT];
+    if (ListWarTargetsFrom(m_placeId, candidates) == 0) {
+        Says(m_advisor, 15064);
+        return 0;
+    }
+    Says(m_advisor, 15060);
+    InteractionTalk().Close();
+
+    std::vector<int32_t> selectable, reference;
+    ListWarChoice(selectable, reference);
 
     for (;;) {
         const int chosen = nChoosePlace(7, static_cast<uint32_t>(selectable.size()), selectable.data(), nullptr,
