@@ -5,6 +5,7 @@
 #include "engine/screen_buffer.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
+#include "council/command/command_room.h"
 #include "events/event_manager.h"
 #include "events/trigger.h"
 #include "council/council_hall.h"
@@ -428,6 +429,7 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_TOWN && facility == 21) return new CTradingHouseScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);
+    if (facility == DEST_COMMAND_ROOM) return new CCommandRoomScene(place);
     if (CSceneBase* military = MakeMilitaryScene(kind, place, facility)) return military;
     return new CGenericFacilityScene(place, facility);
 }

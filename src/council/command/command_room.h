@@ -1,0 +1,131 @@
+// The command room (facility 32 of every kind of place): the room from which
+// a protagonist who rules a place gives orders to his subordinates, deals
+// with other factions, moves troops and goods and takes the great decisions
+// of his faction. It has no keeper, no person buttons and no exit: it greets
+// the subordinates present, runs one command menu spoken by an advisor, and
+// when the menu is left takes the protagonist to his home (facility 33).
+#pragma once
+
+#include "facilities/facility_scene.h"
+
+#include <cstdint>
+#include <vector>
+
+class CCastle;
+class CMerchantHouse;
+class CMountainFort;
+class CSeaFort;
+class CTown;
+struct ArmyOrder;
+
+class CCommandRoomScene : public CScene {
+public:
+    static constexpr int kCommandEntries = 16;
+    static constexpr int kPersonnelEntries = 12;
+    static constexpr int kBranchNone = 15;
+
+    explicit CCommandRoomScene(CPlace& place);
+
+    void Enter() override;
+    void Run(int one, uint32_t runMode) override;
+    // A click on a present person does nothing here.
+    void TalkTo(CPerson&) override {}
+
+    // The advisor: the best present subordinate (merit, then abilities, then
+    // skills), else the fixed speaker of the faction's kind.
+    void ChooseAdvisor();
+    void RunCommandMenu();
+    void RunPersonnelMenu();
+    // The enable flags of the sixteen command entries.
+    void UpdateCommandAvailability(uint32_t enabled[kCommandEntries]);
+    // The enable flags of the twelve personnel entries.
+    void UpdatePersonnelAvailability(uint32_t enabled[kPersonnelEntries]);
+
+    // ----------------------------------------------------------- commands
+    void GiveAttackInstructions();
+    void ConveyOrders();
+    void CommissionOtherFaction();
+    void Transport();
+    void MoveBase();
+    void RebelOrSecede();
+    // 1 when the room must be left.
+    int DeclareWar();
+    int SeizeGuildSeat();
+    int CanSeizeGuildSeat();
+    void ShowBranches();
+    void OpenBranch();
+    void GiveUpSalesRoute();
+    void DevelopSpecialty();
+    void HireSmithy();
+    void CloseSmithy();
+    void AdviseOnSieges();
+    // The personnel commands.
+    void PromoteRetainers();
+    void DismissRetainer(int expel);
+    void AppointHolder(int entry);
+    void DispatchOrRecall();
+    void AppointToPost();
+    void ReturnCastle();
+
+    // --------------------------------------------------------------- war
+    // Picks the war target, fills the order and the war target state; 0 when
+    // there is none or the player gives up.
+    int ChooseWarTarget(ArmyOrder& order);
+    // The reputation cost of the declaration.
+    void ApplyWarDeclarationEffects();
+    // The places the war target chooser offers (the targets first) and those
+    // it shows for reference.
+    void ListWarChoice(std::vector<int32_t>& selectable, std::vector<int32_t>& reference);
+    // The war target state as the target choice leaves it.
+    void SetWarTargetState(int inBattle, int opposingArmy, int ownArmy, int place) {
+        m_warInBattle = inBattle;
+        m_warOpposingArmy = opposingArmy;
+        m_warOwnArmy = ownArmy;
+        m_warTargetPlace = place;
+    }
+
+    int GetPlaceId() const { return m_placeId; }
+    int GetAdvisor() const { return m_advisor; }
+    int GetBranchSlot() const { return m_branchSlot; }
+    CMerchantHouse* GetMerchantHouse() const { return m_house; }
+    CCastle* GetCastle() const { return m_castle; }
+    CTown* GetTown() const { return m_town; }
+    int GetWarInBattle() const { return m_warInBattle; }
+    int GetWarOpposingArmy() const { return m_warOpposingArmy; }
+    int GetWarOwnArmy() const { return m_warOwnArmy; }
+    int GetWarTargetPlace() const { return m_warTargetPlace; }
+
+private:
+    CPlace* m_place;
+    int m_placeId;
+    CCastle* m_castle = nullptr;
+    CMerchantHouse* m_house = nullptr;
+    int m_branchSlot = 0;
+    CMountainFort* m_mountainFort = nullptr;
+    CSeaFort* m_seaFort = nullptr;
+    CTown* m_town = nullptr;
+    int m_advisor = 1101;
+    int m_warInBattle = 0;
+    int m_warOpposingArmy = 101;
+    int m_warOwnArmy = 101;
+    int m_warTargetPlace = 275;
+};
+
+// The advisor's score: merit of the faction's kind first, the sum of the five
+// base abilities next, the sum of the sixteen raw skill levels last, each in
+// bits of its own so that no sum spills into the one above.
+uint32_t GetAdvisorScore(CPerson& person, int reference);
+// The fixed speaker of a faction kind when nobody present can advise.
+int GetFixedAdvisor(int factionKind);
+
+// War targets of the bands: the held castles and mountain forts (a mountain
+// band) or the held castles without a foothold and the held sea forts (a
+// water band) not of the faction and without a relation to it; at most max.
+int ListWarTargetsOfMountainBand(int faction, uint32_t* out, int max);
+int ListWarTargetsOfWaterBand(int faction, uint32_t* out, int max);
+// The war targets of the protagonist's faction from the place: a force's
+// reachable castles of others, a band's lists above; 0 for a house or none.
+int ListWarTargetsFrom(int place, uint32_t* out);
+// d of the friendship each other faction loses when an alliance is broken,
+// by its head's duty trait and notoriety.
+int GetAllianceBreachPenalty(int duty, int notoriety);

@@ -1,0 +1,317 @@
+#include "council/command/command_room.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
+#include "siege/war_table.h"
+#include "tests/council/command_room_fixture.h"
+#include "ui/modal_loop.h"
+#include "world/army_table.h"
+#include "world/faction.h"
+#include "world/person.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/route_search.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <deque>
+
+namespace {
+
+using commandtest::CommandRoomTest;
+
+constexpr int32_t kClose = INT32_MIN;
+
+class WarCommand : public CommandRoomTest {
+protected:
+    void SetUp() override {
+        CommandRoomTest::SetUp();
+        CPlace& c = GetPlaceById(castle);
+        c.SetProvisions(50000);
+        c.SetSoldiers(20000);
+        c.SetBattleFlag(0);
+    }
+    // Every modal loop (the place chooser, the army window) takes the next
+    // answer: a result, or kClose to close it; each is captured first when
+    // a prefix is given.
+    void AnswerModals(std::deque<int32_t> answers, std::string prefix = "") {
+        modalAnswers = std::move(answers);
+        facilitytest::g_onTick = [this, prefix] {
+            if (g_ModalDepth <= 0) return;
+            if (!prefix.empty()) Capture(prefix + "_" + std::to_string(++captured));
+            if (modalAnswers.empty() || modalAnswers.front() == kClose) g_ModalClose = 1;
+            else g_ModalResult = modalAnswers.front();
+            if (!modalAnswers.empty()) modalAnswers.pop_front();
+        };
+    }
+    // A siege of the place: an army of the attacker as side 1.
+    CWarRecord& Siege(int place, int attackerFaction, int army = 20) {
+        CArmy& a = GetArmyByIndex(army);
+        a.Record().state.word |= ARMY_ACTIVE;
+        a.Record().state.owner = static_cast<uint8_t>(attackerFaction);
+        a.Record().troops.officers[0] = PERSON_NONE;
+        CWarRecord* r = GetWarTable().FindFreeRecord();
+        EXPECT_NE(r, nullptr);
+        r->SetPlaceId(place);
+        r->SetState(WAR_STATE_UNDER_WAY);
+        r->Side(1).army = static_cast<uint8_t>(army);
+        GetPlaceById(place).SetBattleFlag(1);
+        return *r;
+    }
+    // Another force than force 0 that is active.
+    static int OtherForce(int skip = -1) {
+        for (int f = 1; f < FORCE_COUNT; ++f)
+            if (f != skip && GetFactionById(f).IsActive()) return f;
+        return FACTION_NONE;
+    }
+    std::deque<int32_t> modalAnswers;
+    int captured = 0;
+};
+
+TEST_F(WarCommand, TheStoresDecideWhetherTheArmyCanLeave) {
+    const struct {
+        int provisions, soldiers;
+        std::deque<int> answers;
+        std::vector<std::string> talk;
+    } cases[] = {
+        {1999, 20000, {}, {"S15061"}},
+        {50000, 1999, {}, {"S15062"}},
+        {2000, 20000, {0}, {"Q15063"}},             // answered no
+        {10000, 20000, {1}, {"S15060", "Q15065"}},  // no question; the chooser is closed
+    };
+    for (const auto& c : cases) {
+        GetPlaceById(castle).SetProvisions(c.provisions);
+        GetPlaceById(castle).SetSoldiers(c.soldiers);
+        ASSERT_EQ(GetPlaceById(castle).GetProvisions(), c.provisions);
+        ASSERT_EQ(GetPlaceById(castle).GetSoldiers(), c.soldiers);
+        auto room = Room();
+        CTalkRecorder talk;
+        talk.answers = c.answers;
+        AnswerModals({kClose});
+        EXPECT_EQ(room->DeclareWar(), 0);
+        EXPECT_EQ(talk.Ids(), c.talk) << c.provisions << " " << c.soldiers;
+    }
+}
+
+TEST_F(WarCommand, ASiegeHisForceFightsIsRefused) {
+    auto room = Room();
+    std::vector<int32_t> selectable, reference;
+    room->ListWarChoice(selectable, reference);
+    ASSERT_FALSE(selectable.empty());
+    const int target = selectable[0];
+    Siege(target, 0);
+    room->ListWarChoice(selectable, reference);
+    const auto at = std::find(selectable.begin(), selectable.end(), target);
+    ASSERT_NE(at, selectable.end());
+    CTalkRecorder talk;
+    talk.answers = {1};
+    AnswerModals({static_cast<int32_t>(at - selectable.begin()), kClose});
+    ArmyOrder order{ORDER_NONE, ARMY_NONE, 65535};
+    EXPECT_EQ(room->ChooseWarTarget(order), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15060", "S7413", "Q15065"}));
+}
+
+TEST_F(WarCommand, AJoinedSiegeFarAwayAsksFirst) {
+    // The force's own places under siege, far and near.
+    std::vector<std::pair<uint32_t, int>> own;
+    for (int p = 0; p < PLACE_COUNT; ++p)
+        if (p != castle && !bIsTownId(p) && GetPlaceById(p).GetOwnerFactionId() == 0 &&
+            GetPlaceById(p).GetHolderId() < 1100 && nGetTravelCost(castle, p) != 65535)
+            own.push_back({nGetTravelCost(castle, p), p});
+    std::sort(own.begin(), own.end());
+    ASSERT_GE(own.size(), 2u);
+    const int enemy = OtherForce();
+    for (bool far : {true, false}) {
+        const auto [cost, place] = far ? own.back() : own.front();
+        ASSERT_EQ(far, (cost + 23) / 24 > 9) << cost;
+        Siege(place, enemy, far ? 20 : 21);
+        auto room = Room();
+        std::vector<int32_t> selectable, reference;
+        room->ListWarChoice(selectable, reference);
+        const auto at = std::find(selectable.begin(), selectable.end(), place);
+        ASSERT_NE(at, selectable.end());
+        CTalkRecorder talk;
+        talk.answers = {1, 0, 1};
+        AnswerModals({static_cast<int32_t>(at - selectable.begin()), kClose});
+        ArmyOrder order{ORDER_NONE, ARMY_NONE, 65535};
+        const int chosen = room->ChooseWarTarget(order);
+        if (far) {
+            EXPECT_EQ(chosen, 0);
+            EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15060", "Q7415", "Q7420", "Q15065"}));
+            EXPECT_EQ(talk.Find(7420)->number0, (cost + 23) / 24);
+        } else {
+            EXPECT_EQ(chosen, 1);
+            EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15060", "Q7415"}));
+            EXPECT_EQ(room->GetWarInBattle(), 1);
+            // On the owner's side: against the besieging army.
+            EXPECT_EQ(order.kind, ORDER_ATTACK_ARMY);
+            EXPECT_EQ(order.target, 21);
+        }
+        GetPlaceById(place).SetBattleFlag(0);
+        GetWarTable().GetRecordByPlace(place)->Clear();
+    }
+}
+
+TEST_F(WarCommand, TheAllianceBreachPenaltyByDutyAndNotoriety) {
+    const struct {
+        int duty, notoriety, d;
+    } cases[] = {{0, 0, 1}, {0, 100, 1}, {1, 80, 1}, {1, 60, 2}, {1, 71, 1}, {2, 70, 2},
+                 {3, 51, 2}, {2, 50, 3},  {3, 0, 3},  {2, 71, 1}};
+    for (const auto& c : cases) EXPECT_EQ(GetAllianceBreachPenalty(c.duty, c.notoriety), c.d) << c.duty << "/" << c.notoriety;
+}
+
+TEST_F(WarCommand, BreakingAnAllianceCostsEveryOtherForcesTrust) {
+    auto room = Room();
+    uint32_t targets[PLACE_COUNT];
+    ASSERT_GT(ListWarTargetsFrom(castle, targets), 0);
+    const int target = static_cast<int>(targets[0]);
+    const int t = GetPlaceById(target).GetOwnerFactionId();
+    ASSERT_TRUE(bIsForceIdInRange(t));
+    GetFactionById(0).SetAllianceTermBoth(t, 12);
+    const int x1 = OtherForce(t), x2 = OtherForce(x1 == t ? -1 : x1);
+    ASSERT_NE(x1, x2);
+    const int duties[2][2] = {{1, 80}, {1, 60}};
+    int i = 0;
+    for (int x : {x1, x2}) {
+        CPerson& head = GetAnyPersonById(GetFactionById(x).GetHeadId());
+        head.SetDuty(duties[i][0]);
+        head.SetNotoriety(duties[i][1]);
+        ASSERT_EQ(head.GetNotoriety(), duties[i][1]);
+        GetFactionById(x).SetFriendship(0, 10);
+        ++i;
+    }
+    const int notoriety = Hero().GetNotoriety();
+    const int control = GetCastleById(castle).GetControl();
+    ASSERT_GE(control, 5);
+    room->SetWarTargetState(0, ARMY_NONE, ARMY_NONE, target);
+    CTalkRecorder talk;
+    room->ApplyWarDeclarationEffects();
+    EXPECT_EQ(GetFactionById(x1).GetFriendship(0), 9);
+    EXPECT_EQ(GetFactionById(x2).GetFriendship(0), 8);
+    EXPECT_EQ(Hero().GetNotoriety(), std::min(notoriety + 10, 100));
+    EXPECT_EQ(GetCastleById(castle).GetControl(), control - 5);
+    EXPECT_EQ(talk.sounds, (std::vector<int>{81}));
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"N7422"}));
+}
+
+TEST_F(WarCommand, AMountainBandBreakingAnAllianceGainsFameToo) {
+    // Another band's fort; the protagonist's band allied with it.
+    int target = PLACE_NONE, t = FACTION_NONE;
+    for (int p = FIRST_MOUNTAIN_FORT; p < FIRST_SEA_FORT && target == PLACE_NONE; ++p) {
+        const int owner = GetPlaceById(p).GetOwnerFactionId();
+        if (bIsMountainBandFactionId(owner) && owner != FIRST_MOUNTAIN_BAND_FACTION) target = p, t = owner;
+    }
+    ASSERT_NE(target, PLACE_NONE);
+    const int band = FIRST_MOUNTAIN_BAND_FACTION;
+    Hero().SetFaction(band);
+    GetFactionById(band).SetAllianceTermBoth(t, 12);
+    ASSERT_NE(GetFactionById(band).GetAllianceTerm(t), 0);
+    Hero().SetNotoriety(20);
+    Hero().SetFame(20);
+    auto room = Room();
+    room->SetWarTargetState(0, ARMY_NONE, ARMY_NONE, target);
+    CTalkRecorder talk;
+    room->ApplyWarDeclarationEffects();
+    EXPECT_EQ(Hero().GetNotoriety(), 30);
+    EXPECT_EQ(Hero().GetFame(), 25);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"N7422"}));
+}
+
+TEST_F(WarCommand, ANonHostileCastleCostsALittleAndAJoinedSiegeNothing) {
+    uint32_t targets[PLACE_COUNT];
+    ASSERT_GT(ListWarTargetsFrom(castle, targets), 0);
+    const int target = static_cast<int>(targets[0]);
+    const int t = GetPlaceById(target).GetOwnerFactionId();
+    ASSERT_EQ(GetFactionById(0).GetAllianceTerm(t), 0);
+    GetFactionById(0).SetHostilityMonths(t, 0);
+    Hero().SetNotoriety(20);
+    const int control = GetCastleById(castle).GetControl();
+    auto room = Room();
+    // Joining a siege: nothing.
+    room->SetWarTargetState(1, 20, 21, target);
+    room->ApplyWarDeclarationEffects();
+    EXPECT_EQ(Hero().GetNotoriety(), 20);
+    EXPECT_EQ(GetCastleById(castle).GetControl(), control);
+    // Without hostility: 3 notoriety, 2 control.
+    room->SetWarTargetState(0, ARMY_NONE, ARMY_NONE, target);
+    room->ApplyWarDeclarationEffects();
+    EXPECT_EQ(Hero().GetNotoriety(), 23);
+    EXPECT_EQ(GetCastleById(castle).GetControl(), control - 2);
+    // With hostility running: nothing.
+    GetFactionById(0).SetHostilityMonths(t, 6);
+    room->ApplyWarDeclarationEffects();
+    EXPECT_EQ(Hero().GetNotoriety(), 23);
+}
+
+TEST_F(WarCommand, TheProtagonistsArmyLeavesForTheWorldMap) {
+    uint32_t targets[PLACE_COUNT];
+    ASSERT_GT(ListWarTargetsFrom(castle, targets), 0);
+    ASSERT_EQ(GetPlaceById(castle).GetHolderId(), lord);
+    ASSERT_FALSE(GetArmyByIndex(0).IsActive());
+    auto room = Room();
+    CTalkRecorder talk;
+    AnswerModals({0, 0}, "war_lord");
+    EXPECT_EQ(room->DeclareWar(), 1);
+    EXPECT_TRUE(GetArmyByIndex(0).IsActive());
+    EXPECT_EQ(GetArmyByIndex(0).GetCommander(), lord);
+    EXPECT_EQ(GetArmyByIndex(0).Record().order.target, targets[0]);
+    EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_WORLD_MAP_CODE));
+    EXPECT_EQ(room->GetLeaveFlag(), 1u);
+    EXPECT_TRUE(GetProtagonistTable().IsStoryFlagSet(5));
+    EXPECT_TRUE(talk.IndexOf(7425) != -1 || talk.IndexOf(7426) != -1);
+}
+
+class OfficersWar : public WarCommand {
+protected:
+    void SetUp() override {
+        WarCommand::SetUp();
+        // The castle is held by one of his men; he himself lives elsewhere.
+        const std::vector<int> present = Present(castle);
+        ASSERT_FALSE(present.empty());
+        holder = present[0];
+        GetPlaceById(castle).SetHolderId(holder);
+        for (int p = 0; p < CASTLE_COUNT; ++p)
+            if (p != castle && GetPlaceById(p).GetOwnerFactionId() == 0) {
+                Hero().SetHomePlace(p);
+                break;
+            }
+        ASSERT_NE(Hero().GetHomePlaceId(), castle);
+    }
+    int holder = PERSON_NONE;
+};
+
+TEST_F(OfficersWar, AnOfficersArmyLeavesTheRoomOpen) {
+    auto room = Room();
+    CTalkRecorder talk;
+    AnswerModals({0, 0});
+    EXPECT_EQ(room->DeclareWar(), 0);
+    CArmy* formed = nullptr;
+    for (int i = 1; i < 5; ++i)
+        if (GetArmyByIndex(i).IsActive()) formed = &GetArmyByIndex(i);
+    ASSERT_NE(formed, nullptr);
+    EXPECT_NE(formed->GetCommander(), lord);
+    EXPECT_EQ(room->GetLeaveFlag(), 0u);
+    EXPECT_NE(talk.IndexOf(7428), -1);
+    EXPECT_NE(talk.IndexOf(7429), -1);
+}
+
+TEST_F(OfficersWar, WithoutAFreeArmyRecordTheAdvisorRefusesAndNothingChanges) {
+    for (int i = 1; i < 5; ++i) GetArmyByIndex(i).Record().state.word |= ARMY_ACTIVE;
+    ASSERT_EQ(GetArmyTable().FindFreeArmy(1, 5), nullptr);
+    const int notoriety = Hero().GetNotoriety();
+    const int control = GetCastleById(castle).GetControl();
+    const int soldiers = GetPlaceById(castle).GetSoldiers();
+    auto room = Room();
+    CTalkRecorder talk;
+    AnswerModals({0, 0});
+    EXPECT_EQ(room->DeclareWar(), 0);
+    EXPECT_NE(talk.IndexOf(7419), -1);
+    EXPECT_EQ(Hero().GetNotoriety(), notoriety);
+    EXPECT_EQ(GetCastleById(castle).GetControl(), control);
+    EXPECT_EQ(GetPlaceById(castle).GetSoldiers(), soldiers);
+}
+
+}  // namespace
