@@ -1,5 +1,6 @@
 #include "facilities/facility_scene.h"
 
+#include "council/home/home_scene.h"
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
@@ -404,6 +405,7 @@ namespace {
 
 CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (!bPlaceKindHasFacilityScene(kind, facility)) return nullptr;
+    if (facility == DEST_OWN_HOME) return new CHomeScene(&place);
     if (kind == PLACE_KIND_CASTLE && facility == 0) return new CCastleHallScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 3) return new CRiceDealerScene(place);
