@@ -1,5 +1,6 @@
 #include "facilities/facility_scene.h"
 
+#include "council/home/home_scene.h"
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
@@ -407,6 +408,8 @@ namespace {
 CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (!bPlaceKindHasFacilityScene(kind, facility)) return nullptr;
     if (facility == 31) return new CCouncilHallScene(&place);
+    if (facility == DEST_COMMAND_ROOM) return new CCommandRoomScene(place);
+    if (facility == DEST_OWN_HOME) return new CHomeScene(&place);
     if (kind == PLACE_KIND_CASTLE && facility == 0) return new CCastleHallScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 3) return new CRiceDealerScene(place);
@@ -429,7 +432,6 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (kind == PLACE_KIND_TOWN && facility == 21) return new CTradingHouseScene(place);
     if (kind == PLACE_KIND_MOUNTAIN_FORT && facility == 25) return new CBanditHouseScene(place);
     if (kind == PLACE_KIND_SEA_FORT && facility == 30) return new CNavyCaptainHouseScene(place);
-    if (facility == DEST_COMMAND_ROOM) return new CCommandRoomScene(place);
     if (CSceneBase* military = MakeMilitaryScene(kind, place, facility)) return military;
     return new CGenericFacilityScene(place, facility);
 }

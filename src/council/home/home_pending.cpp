@@ -1,0 +1,11 @@
+#include "council/home/home_scene.h"
+
+int CHomeScene::RunVisitors() { return 0; }
+void CHomeScene::AppraiseBelongings() {}
+void CHomeScene::HoldMusicGathering() {}
+void CHomeScene::MoveHouse() {}
+void CHomeScene::ChatWithWife() {}
+void CHomeScene::TrainAbility() {}
+void CHomeScene::FoundSchool() {}
+void CHomeScene::OpenOwnHall() {}
+void CHomeScene::GreetBeforeHall() {}
