@@ -242,6 +242,35 @@ TEST_F(CastleHall, AskingForRetainersOffersTheListAgainWhileManyRemain) {
     EXPECT_EQ(std::find(again.begin(), again.end(), ids[0]), again.end());
 }
 
+// The sample's two class-7 castellans (viceroys) of forces 3 and 4: one of
+// them may ask for eight attached retainers, and a lord's officer of another
+// house may court either in his hall.
+TEST_F(CastleHall, TheSamplesViceroysHoldCastles) {
+    for (int viceroy : {64, 120}) {
+        SCOPED_TRACE(viceroy);
+        CPerson& v = GetAnyPersonById(viceroy);
+        ASSERT_EQ(v.GetClass(), 7);
+        const int seat = v.GetHomePlaceId();
+        ASSERT_TRUE(bIsCastleId(seat));
+        ASSERT_EQ(GetPlaceById(seat).GetHolderId(), viceroy);
+        ASSERT_NE(v.GetFactionId(), 0);
+        g_Shell.SetProtagonistId(viceroy);
+        EXPECT_EQ(AttachedRetainerLimit(), 8);
+        g_Shell.SetProtagonistId(vassal);
+        Hero().SetClassBits(6);
+        auto hall = std::make_unique<CCastleHallScene>(GetPlaceById(seat));
+        {
+            CUpdateScope batch;
+            hall->Show();
+        }
+        EXPECT_EQ(hall->GetKeeper(), viceroy);
+        EXPECT_EQ(hall->GetAudienceMode(), 2);
+        uint32_t rows[CCastleHallScene::kVisitorEntries] = {};
+        hall->FillVisitorMenuFlags(rows);
+        EXPECT_EQ(rows[9], 1u);  // "延攬"
+    }
+}
+
 TEST_F(CastleHall, ResigningAsInstructorCoolsTheLord) {
     CTalkRecorder talk;
     GetProtagonistTable().SetInstructedFaction(0);
