@@ -114,6 +114,77 @@ TEST_F(CastleHall, TheMenusRowsOverTheCases) {
     EXPECT_EQ(vassalRows[7], 1u);
 }
 
+// The hall's ten-row diplomacy menu towards force 3 by the protagonist's
+// house, the relation, the friendship level, whether force 3 is free and
+// whether his own house serves another.
+TEST_F(CastleHall, TheDiplomacyMenusRowsOverTheCases) {
+    constexpr int kOther = 3;
+    struct Case {
+        int mine, status, level;
+        bool otherServes, mineServes;
+        int cls;
+        std::vector<int> shown, disabled;
+    } cases[] = {
+        {0, RELATION_NONE, 0, false, false, 3, {4, 5}, {}},
+        {0, RELATION_NONE, 0, false, false, 8, {4, 5, 9}, {}},
+        {0, RELATION_NONE, 3, false, false, 3, {2, 3, 5, 6}, {}},
+        {0, RELATION_NONE, 3, true, false, 3, {6}, {}},
+        {0, RELATION_ALLIED, 3, false, false, 3, {0, 5, 6}, {}},
+        {0, RELATION_MASTER_OF, 6, false, false, 3, {0, 8}, {}},
+        {0, RELATION_NONE, 3, false, true, 8, {2, 3, 5, 6}, {2, 5, 8}},
+        {71, RELATION_NONE, 3, false, false, 3, {7}, {}},
+        {71, RELATION_ALLIED, 3, false, false, 3, {1, 7}, {}},
+        {90, RELATION_NONE, 2, false, false, 18, {3, 6, 9}, {}},
+        {105, RELATION_NONE, 0, false, false, 3, {6}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mine << " " << c.status << " " << c.level << " " << c.cls);
+        Hero().SetFaction(c.mine);
+        Hero().SetClassBits(c.cls);
+        ASSERT_EQ(Hero().GetClass(), c.cls);
+        CFaction& mine = GetFactionById(c.mine);
+        // Force 3 first leaves the house, or a new master would take it over.
+        mine.ChangeRelation(kOther, RELATION_NONE);
+        GetFactionById(kOther).ChangeRelation(4, c.otherServes ? RELATION_SERVES : RELATION_NONE);
+        mine.ChangeRelation(5, c.mineServes ? RELATION_SERVES : RELATION_NONE);
+        mine.ChangeRelation(kOther, c.status);
+        mine.SetFriendshipLevel(kOther, c.level);
+        ASSERT_EQ(mine.GetRelationStatus(kOther), c.status);
+        ASSERT_EQ(mine.GetFriendshipLevel(kOther), c.level);
+        // Force 3 serving force 0 (status 3) is not free either.
+        ASSERT_EQ(bIsValidFactionId(GetFactionById(kOther).GetMasterForce()),
+                  c.otherServes || c.status == RELATION_MASTER_OF);
+        uint32_t shown[CCastleHallScene::kDiplomacyEntries], enabled[CCastleHallScene::kDiplomacyEntries];
+        CCastleHallScene::FillDiplomacyMenuFlags(kOther, shown, enabled);
+        std::vector<int> rows, greyed;
+        for (int i = 0; i < CCastleHallScene::kDiplomacyEntries; ++i) {
+            if (shown[i]) rows.push_back(i);
+            if (!enabled[i]) greyed.push_back(i);
+        }
+        EXPECT_EQ(rows, c.shown);
+        EXPECT_EQ(greyed, c.disabled);
+    }
+}
+
+// A free offer of goodwill from the hall's menu runs the order of goodwill;
+// a cancel does nothing.
+TEST_F(CastleHall, TheDiplomacyMenuCarriesOutTheChosenOrder) {
+    CTalkRecorder talk;
+    auto hall = Hall();
+    const int other = 3;
+    GetFactionById(0).SetFriendshipLevel(other, 3);
+    talk.answers = {-1};
+    EXPECT_EQ(hall->RunDiplomacyMenu(other), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M6551"}));
+    EXPECT_EQ(talk.lines.front().speaker, GetFactionById(other).GetHeadId());
+    // "親善" (row 6): the goodwill talk opens with its question.
+    talk.lines.clear();
+    talk.answers = {6, 0};
+    hall->RunDiplomacyMenu(other);
+    ASSERT_GE(talk.lines.size(), 2u);
+    EXPECT_EQ(talk.lines[1].id, 6576u);
+}
+
 TEST_F(CastleHall, GivingUpAnOrderBeforeAPunishingLordEndsTheGame) {
     CTalkRecorder talk;
     auto hall = Hall();
