@@ -342,6 +342,42 @@ TEST_F(CastleHall, TheSamplesViceroysHoldCastles) {
     }
 }
 
+// A recommended attached retainer becomes a direct vassal of his house's
+// head and moves to where that head lives: a lord's castle, or a merchant
+// house master's town.
+TEST_F(CastleHall, ARecommendedRetainerMovesToHisHeadsHome) {
+    struct Case {
+        int faction;
+    } cases[] = {{0}, {70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faction);
+        const int head = GetFactionById(c.faction).GetHeadId();
+        ASSERT_TRUE(bIsPersonId(head));
+        const int headHome = GetAnyPersonById(head).GetHomePlaceId();
+        ASSERT_TRUE(bIsValidPlaceId(headHome));
+        int man = PERSON_NONE;
+        for (int id = 1; id < 800 && man == PERSON_NONE; ++id)
+            if (id != vassal && id != head && id != this->head && GetAnyPersonById(id).bExists() &&
+                GetAnyPersonById(id).GetFactionId() == 0)
+                man = id;
+        ASSERT_NE(man, PERSON_NONE);
+        Hero().SetFaction(c.faction);
+        CPerson& m = GetAnyPersonById(man);
+        m.SetFaction(c.faction);
+        m.SetStanding(3, vassal);
+        m.SetHomePlace(headHome == 1 ? 2 : 1);
+        ASSERT_EQ(m.GetSuperiorId(), vassal);
+        CTalkRecorder talk;
+        talk.chosen = {man};
+        talk.answers = {1};
+        RecommendSubordinate(head);
+        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6538", "S6539", "C0", "Q6541", "S6543"}));
+        EXPECT_EQ(talk.Find(6541)->number0, 1u);  // an attached retainer
+        EXPECT_EQ(m.GetVassalStatus(), 1);
+        EXPECT_EQ(m.GetHomePlaceId(), headHome);
+    }
+}
+
 TEST_F(CastleHall, ResigningAsInstructorCoolsTheLord) {
     CTalkRecorder talk;
     GetProtagonistTable().SetInstructedFaction(0);
