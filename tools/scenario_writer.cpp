@@ -449,6 +449,15 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
             OfficerRecord o;
             std::memcpy(&o, out.chunks[13].data() + id * sizeof o, sizeof o);
             o.deathYear = static_cast<uint8_t>(std::atoi(c[10].c_str()));
+            // An optional column after the ambition: the officer's wife.
+            if (c.size() > 23 && !c[23].empty()) {
+                const int spouse = std::atoi(c[23].c_str());
+                if (spouse < 0 || spouse >= PERSON_COUNT) {
+                    error = "persons.csv line " + std::to_string(lineNo) + ": spouse out of range";
+                    return false;
+                }
+                o.spouse = static_cast<uint16_t>(spouse);
+            }
             PutRow(out.chunks[13], id, o);
         }
         std::vector<int> arts = Codes(c[21]);

@@ -467,6 +467,61 @@ void CCastleHallScene::RunDiplomacy() {
     }
 }
 
+namespace {
+
+const char* const* DiplomacyLabels() {
+    static const char* const labels[CCastleHallScene::kDiplomacyEntries] = {
+        Big5C("摒棄同盟"), Big5C("辭退御用商"), Big5C("同盟"), Big5C("宣戰"),   Big5C("和睦"),
+        Big5C("支配"),     Big5C("親善"),       Big5C("納入矢錢"), Big5C("勸降"), Big5C("請求從屬")};
+    return labels;
+}
+
+// The order each of the first eight rows carries out.
+constexpr int kDiplomacyOrders[8] = {20, 107, 19, 23, 24, 21, 25, 25};
+
+}  // namespace
+
+void CCastleHallScene::FillDiplomacyMenuFlags(int faction, uint32_t shown[kDiplomacyEntries],
+                                              uint32_t enabled[kDiplomacyEntries]) {
+    for (int i = 0; i < kDiplomacyEntries; ++i) shown[i] = 0, enabled[i] = 1;
+    const int pf = Hero().GetFactionId();
+    if (!bIsValidFactionId(pf) || !bIsValidFactionId(faction)) return;
+    CFaction& mine = GetFactionById(pf);
+    const int s = mine.GetRelationStatus(faction);
+    const int level = mine.GetFriendshipLevel(faction);
+    const bool free = !bIsValidFactionId(GetFactionById(faction).GetMasterForce());
+    const int kind = GetFactionKind(pf);
+    const bool force = kind == FACTION_KIND_FORCE;
+    const bool house = kind == FACTION_KIND_MERCHANT_HOUSE;
+    const bool band = kind == FACTION_KIND_MOUNTAIN_BAND || kind == FACTION_KIND_WATER_BAND;
+    uint32_t masters[FACTION_COUNT];
+    const bool serves = QueryFactions(pf, masters, 1u << 30, nullptr) > 0;
+    shown[0] = s != RELATION_NONE && !house;
+    shown[1] = s != RELATION_NONE && house;
+    shown[2] = s == RELATION_NONE && level != 0 && force && free;
+    shown[3] = s == RELATION_NONE && level != 0 && ((force && free) || (!force && !house));
+    shown[4] = s == RELATION_NONE && level == 0 && force && free;
+    shown[5] = (s == RELATION_NONE || s == RELATION_ALLIED) && force && free;
+    shown[6] = (force && level > 0 && level < 6) || band;
+    shown[7] = house;
+    shown[8] = force && s == RELATION_MASTER_OF && level == 6;
+    shown[9] = (force || band) && !serves && Hero().IsClassInTopSet();
+    if (serves) enabled[2] = enabled[5] = enabled[8] = 0;
+}
+
+int CCastleHallScene::RunDiplomacyMenu(int faction) {
+    if (!bIsValidFactionId(faction)) return 0;
+    uint32_t shown[kDiplomacyEntries], enabled[kDiplomacyEntries];
+    FillDiplomacyMenuFlags(faction, shown, enabled);
+    MenuDesc menu;
+    InitMenuDesc(&menu, DiplomacyLabels(), kDiplomacyEntries, 89, nullptr, shown, enabled, nullptr, nullptr, nullptr,
+                 nullptr, 13);
+    const int chosen = Talk().AskMenu(&menu, GetFactionById(faction).GetHeadId(), 6551, Me());
+    if (chosen < 0 || chosen >= kDiplomacyEntries || !shown[chosen] || !enabled[chosen]) return 0;
+    if (chosen < 8) return DispatchDiplomacyJob(kDiplomacyOrders[chosen], faction);
+    return chosen == 8 ? PersuadeToSurrender(faction) : OfferSubmission(faction);
+}
+
 void CCastleHallScene::RecruitKeeper() {
     CPerson& me = Hero();
     const int type = me.GetJobType();

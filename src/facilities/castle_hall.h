@@ -27,6 +27,7 @@ class CCastleHallScene : public CScene {
 public:
     static constexpr int kVassalEntries = 18;
     static constexpr int kVisitorEntries = 29;
+    static constexpr int kDiplomacyEntries = 10;
 
     explicit CCastleHallScene(CPlace& place);
 
@@ -41,6 +42,13 @@ public:
     void FillVassalMenuFlags(uint32_t shown[kVassalEntries]);
     void FillVisitorMenuFlags(uint32_t shown[kVisitorEntries]);
     void RunDiplomacy();
+    // The hall's own diplomacy menu for the keeper's faction: non-zero when
+    // the visit ends.
+    int RunDiplomacyMenu(int faction);
+    // Its shown and enabled flags for the protagonist's faction towards
+    // the given one.
+    static void FillDiplomacyMenuFlags(int faction, uint32_t shown[kDiplomacyEntries],
+                                       uint32_t enabled[kDiplomacyEntries]);
     void RecruitKeeper();
 
     int GetKeeper() const { return m_keeper; }

@@ -124,7 +124,9 @@ void RecommendSubordinate(int lord) {
         Says(lord, 6543);
         const int f = q.GetFactionId();
         q.SetStanding(1, PERSON_NONE);
-        if (bIsValidFactionId(f)) q.SetHomePlace(GetFactionById(f).GetHomePlaceId());
+        // He goes to live where the head of his house lives.
+        const int head = bIsValidFactionId(f) ? GetFactionById(f).GetHeadId() : PERSON_NONE;
+        if (bIsAnyPersonId(head)) q.SetHomePlace(Person(head).GetHomePlaceId());
         q.ClearJob();
         RemoveIdFromList(static_cast<uint32_t>(chosen), ids, n);
     }

@@ -114,6 +114,77 @@ TEST_F(CastleHall, TheMenusRowsOverTheCases) {
     EXPECT_EQ(vassalRows[7], 1u);
 }
 
+// The hall's ten-row diplomacy menu towards force 3 by the protagonist's
+// house, the relation, the friendship level, whether force 3 is free and
+// whether his own house serves another.
+TEST_F(CastleHall, TheDiplomacyMenusRowsOverTheCases) {
+    constexpr int kOther = 3;
+    struct Case {
+        int mine, status, level;
+        bool otherServes, mineServes;
+        int cls;
+        std::vector<int> shown, disabled;
+    } cases[] = {
+        {0, RELATION_NONE, 0, false, false, 3, {4, 5}, {}},
+        {0, RELATION_NONE, 0, false, false, 8, {4, 5, 9}, {}},
+        {0, RELATION_NONE, 3, false, false, 3, {2, 3, 5, 6}, {}},
+        {0, RELATION_NONE, 3, true, false, 3, {6}, {}},
+        {0, RELATION_ALLIED, 3, false, false, 3, {0, 5, 6}, {}},
+        {0, RELATION_MASTER_OF, 6, false, false, 3, {0, 8}, {}},
+        {0, RELATION_NONE, 3, false, true, 8, {2, 3, 5, 6}, {2, 5, 8}},
+        {71, RELATION_NONE, 3, false, false, 3, {7}, {}},
+        {71, RELATION_ALLIED, 3, false, false, 3, {1, 7}, {}},
+        {90, RELATION_NONE, 2, false, false, 18, {3, 6, 9}, {}},
+        {105, RELATION_NONE, 0, false, false, 3, {6}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mine << " " << c.status << " " << c.level << " " << c.cls);
+        Hero().SetFaction(c.mine);
+        Hero().SetClassBits(c.cls);
+        ASSERT_EQ(Hero().GetClass(), c.cls);
+        CFaction& mine = GetFactionById(c.mine);
+        // Force 3 first leaves the house, or a new master would take it over.
+        mine.ChangeRelation(kOther, RELATION_NONE);
+        GetFactionById(kOther).ChangeRelation(4, c.otherServes ? RELATION_SERVES : RELATION_NONE);
+        mine.ChangeRelation(5, c.mineServes ? RELATION_SERVES : RELATION_NONE);
+        mine.ChangeRelation(kOther, c.status);
+        mine.SetFriendshipLevel(kOther, c.level);
+        ASSERT_EQ(mine.GetRelationStatus(kOther), c.status);
+        ASSERT_EQ(mine.GetFriendshipLevel(kOther), c.level);
+        // Force 3 serving force 0 (status 3) is not free either.
+        ASSERT_EQ(bIsValidFactionId(GetFactionById(kOther).GetMasterForce()),
+                  c.otherServes || c.status == RELATION_MASTER_OF);
+        uint32_t shown[CCastleHallScene::kDiplomacyEntries], enabled[CCastleHallScene::kDiplomacyEntries];
+        CCastleHallScene::FillDiplomacyMenuFlags(kOther, shown, enabled);
+        std::vector<int> rows, greyed;
+        for (int i = 0; i < CCastleHallScene::kDiplomacyEntries; ++i) {
+            if (shown[i]) rows.push_back(i);
+            if (!enabled[i]) greyed.push_back(i);
+        }
+        EXPECT_EQ(rows, c.shown);
+        EXPECT_EQ(greyed, c.disabled);
+    }
+}
+
+// A free offer of goodwill from the hall's menu runs the order of goodwill;
+// a cancel does nothing.
+TEST_F(CastleHall, TheDiplomacyMenuCarriesOutTheChosenOrder) {
+    CTalkRecorder talk;
+    auto hall = Hall();
+    const int other = 3;
+    GetFactionById(0).SetFriendshipLevel(other, 3);
+    talk.answers = {-1};
+    EXPECT_EQ(hall->RunDiplomacyMenu(other), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M6551"}));
+    EXPECT_EQ(talk.lines.front().speaker, GetFactionById(other).GetHeadId());
+    // "親善" (row 6): the goodwill talk opens with its question.
+    talk.lines.clear();
+    talk.answers = {6, 0};
+    hall->RunDiplomacyMenu(other);
+    ASSERT_GE(talk.lines.size(), 2u);
+    EXPECT_EQ(talk.lines[1].id, 6576u);
+}
+
 TEST_F(CastleHall, GivingUpAnOrderBeforeAPunishingLordEndsTheGame) {
     CTalkRecorder talk;
     auto hall = Hall();
@@ -240,6 +311,71 @@ TEST_F(CastleHall, AskingForRetainersOffersTheListAgainWhileManyRemain) {
     const std::vector<uint32_t>& again = talk.lines.back().list;
     EXPECT_EQ(static_cast<int>(again.size()), n - 1);
     EXPECT_EQ(std::find(again.begin(), again.end(), ids[0]), again.end());
+}
+
+// The sample's two class-7 castellans (viceroys) of forces 3 and 4: one of
+// them may ask for eight attached retainers, and a lord's officer of another
+// house may court either in his hall.
+TEST_F(CastleHall, TheSamplesViceroysHoldCastles) {
+    for (int viceroy : {64, 120}) {
+        SCOPED_TRACE(viceroy);
+        CPerson& v = GetAnyPersonById(viceroy);
+        ASSERT_EQ(v.GetClass(), 7);
+        const int seat = v.GetHomePlaceId();
+        ASSERT_TRUE(bIsCastleId(seat));
+        ASSERT_EQ(GetPlaceById(seat).GetHolderId(), viceroy);
+        ASSERT_NE(v.GetFactionId(), 0);
+        g_Shell.SetProtagonistId(viceroy);
+        EXPECT_EQ(AttachedRetainerLimit(), 8);
+        g_Shell.SetProtagonistId(vassal);
+        Hero().SetClassBits(6);
+        auto hall = std::make_unique<CCastleHallScene>(GetPlaceById(seat));
+        {
+            CUpdateScope batch;
+            hall->Show();
+        }
+        EXPECT_EQ(hall->GetKeeper(), viceroy);
+        EXPECT_EQ(hall->GetAudienceMode(), 2);
+        uint32_t rows[CCastleHallScene::kVisitorEntries] = {};
+        hall->FillVisitorMenuFlags(rows);
+        EXPECT_EQ(rows[9], 1u);  // "延攬"
+    }
+}
+
+// A recommended attached retainer becomes a direct vassal of his house's
+// head and moves to where that head lives: a lord's castle, or a merchant
+// house master's town.
+TEST_F(CastleHall, ARecommendedRetainerMovesToHisHeadsHome) {
+    struct Case {
+        int faction;
+    } cases[] = {{0}, {70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faction);
+        const int head = GetFactionById(c.faction).GetHeadId();
+        ASSERT_TRUE(bIsPersonId(head));
+        const int headHome = GetAnyPersonById(head).GetHomePlaceId();
+        ASSERT_TRUE(bIsValidPlaceId(headHome));
+        int man = PERSON_NONE;
+        for (int id = 1; id < 800 && man == PERSON_NONE; ++id)
+            if (id != vassal && id != head && id != this->head && GetAnyPersonById(id).bExists() &&
+                GetAnyPersonById(id).GetFactionId() == 0)
+                man = id;
+        ASSERT_NE(man, PERSON_NONE);
+        Hero().SetFaction(c.faction);
+        CPerson& m = GetAnyPersonById(man);
+        m.SetFaction(c.faction);
+        m.SetStanding(3, vassal);
+        m.SetHomePlace(headHome == 1 ? 2 : 1);
+        ASSERT_EQ(m.GetSuperiorId(), vassal);
+        CTalkRecorder talk;
+        talk.chosen = {man};
+        talk.answers = {1};
+        RecommendSubordinate(head);
+        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6538", "S6539", "C0", "Q6541", "S6543"}));
+        EXPECT_EQ(talk.Find(6541)->number0, 1u);  // an attached retainer
+        EXPECT_EQ(m.GetVassalStatus(), 1);
+        EXPECT_EQ(m.GetHomePlaceId(), headHome);
+    }
 }
 
 TEST_F(CastleHall, ResigningAsInstructorCoolsTheLord) {

@@ -109,20 +109,19 @@ TEST_F(Physician, ATreatmentThatWinsHisTrustAsksForHisRegistration) {
 }
 
 TEST_F(Physician, AUniqueMedicineComesWithoutTheAmountPrompt) {
-    // A made medicine of the unique grades beside the catalogue's.
-    const int unique = 599;
-    CItem& made = GetItemById(unique);
-    made.SetKind(29);
-    made.SetGrade(5);
-    made.SetValue(100);
-    ASSERT_TRUE(made.IsUnique());
+    // The sample's one unique medicine, beside the stock ones.
+    const int unique = 205;
+    ASSERT_TRUE(GetItemById(unique).IsUnique());
+    ASSERT_EQ(GetItemById(unique).GetCategory(), 7);
     const std::vector<uint32_t> list = ListMedicines();
     ASSERT_GE(list.size(), 2u);
     for (uint32_t id : list) EXPECT_EQ(GetItemById(static_cast<int>(id)).GetCategory(), 7);
-    EXPECT_NE(std::find(list.begin(), list.end(), 599u), list.end());
+    EXPECT_NE(std::find(list.begin(), list.end(), static_cast<uint32_t>(unique)), list.end());
     for (uint32_t id : {288u, 293u, 296u}) EXPECT_EQ(std::find(list.begin(), list.end(), id), list.end());
-    const int stock = static_cast<int>(list[0] == 599u ? list[1] : list[0]);
-    ASSERT_FALSE(GetItemById(stock).IsUnique());
+    const auto firstStock = std::find_if(list.begin(), list.end(),
+                                         [](uint32_t id) { return !GetItemById(static_cast<int>(id)).IsUnique(); });
+    ASSERT_NE(firstStock, list.end());
+    const int stock = static_cast<int>(*firstStock);
     GetItemById(stock).SetCount(0);
     SetProtagonistGold(100000);
     // The unique one, yes; then the stock one, three of them, yes; then a cancel.
@@ -130,9 +129,11 @@ TEST_F(Physician, AUniqueMedicineComesWithoutTheAmountPrompt) {
     talk.amounts = {3};
     scene->BuyMedicine();
     const std::vector<std::string> ids = talk.Ids();
+    const int left = 100000 - GetItemById(unique).GetValue();
     EXPECT_EQ(ids, (std::vector<std::string>{"S9224", "I0", "Q9228", "S9229", "S9224", "I0", "S9227", "A" +
-                                                 std::to_string(std::min(99, 100000 / GetItemById(stock).GetValue())),
+                                                 std::to_string(std::min(99, left / GetItemById(stock).GetValue())),
                                              "Q9228", "S9229", "S9224", "I0"}));
+    EXPECT_EQ(GetItemById(unique).GetOwner(), Me());
     EXPECT_EQ(GetItemById(stock).GetCount(), 3);
 }
 

@@ -113,7 +113,7 @@ TEST_F(FleetOrders, TheTollCaseThreeComesOneTimeInSeven) {
     const int port = QuietPort();
     int payers[4] = {};
     const int payerIds[4] = {1069, 1067, 1075, 1085};
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
+    for (uint32_t seed = 1; seed <= 160; ++seed) {
         GiveOrder(70, port);
         SetRandomSeed(seed * 7919);
         talk.lines.clear();

@@ -151,6 +151,29 @@ TEST_F(Investigation, AHolderOfMightSeventyNeverSensesTheSpy) {
     EXPECT_EQ(Me().nGetHealth(), 1);
 }
 
+// The head's castle of the sample offers the scenes that need the court's
+// people: his wife (0), a region his house rules (2) and two officers at
+// hand (4).
+TEST_F(Investigation, TheSampleHeadsCastleHasHisWifeARegionAndTwoOfficers) {
+    struct Case {
+        int r;
+        int a;  // -1: anybody
+    } cases[] = {{0, 843}, {2, -1}, {4, -1}};
+    for (const Case& c : cases) {
+        int a = PERSON_NONE, b = PERSON_NONE;
+        EXPECT_EQ(FindEavesdropScene(castle, c.r, &b, &a), 1) << c.r;
+        if (c.a >= 0) {
+            EXPECT_EQ(a, c.a);
+        }
+        if (c.r == 4) {
+            EXPECT_NE(a, b);
+            EXPECT_EQ(GetAnyPersonById(a).GetFactionId(), kFaction);
+            EXPECT_EQ(GetAnyPersonById(b).GetFactionId(), kFaction);
+        }
+    }
+    EXPECT_TRUE(GetAnyPersonById(843).bIsWoman());
+}
+
 // The guest of scene 1 is one of the ten women 1047..1056, drawn again
 // while she is the protagonist's own wife, also before a holder who is no
 // officer.

@@ -25,7 +25,7 @@ namespace {
 // Tests that look for an affair of the sample world take the first seed of
 // these that brings it about: which seed does moves with every change to
 // the sample.
-constexpr int kSeedsTried = 40;
+constexpr int kSeedsTried = 60;
 
 using simtest::SimWorld;
 
