@@ -92,7 +92,9 @@ void CFightController::Prompt(int message) {
 }
 
 void CFightController::FadePrompt() {
-    if (pScene && pScene->pPromptLine) pScene->pPromptLine->FadeOut(0, 0);
+    // Faded through here: the scene's timer only steps it while the
+    // controller waits for the player.
+    if (pScene && pScene->pPromptLine) pScene->pPromptLine->FadeOut(1, 1);
 }
 
 void CFightController::HighlightCandidates(int on) {

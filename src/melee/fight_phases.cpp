@@ -51,6 +51,7 @@ void SetPairOpacity(int slot, int o) {
 
 void CFightController::CommandMenu() {
     WaitButtonsReleased();
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(R()->GetPerson(0)), 0);
     Prompt(3372);
     static const char* const kLabels[4] = {Big5C("防禦"), Big5C("武功"), Big5C("逃亡"), Big5C("勝利條件")};
     const uint32_t shown[4] = {1, bHasTechniques ? 1u : 0u, FlightAllowed() ? 1u : 0u, 1};

@@ -90,6 +90,14 @@ void RemoveWindow(CPictureWindow*& w) {
 
 void Hold(uint32_t ms) { WaitInputOrTime(GetTickCount(), ms); }
 
+// Whether the slot is among the controller's candidates; the hover displays
+// and the input handler ask without pumping, as they run inside the poll.
+bool IsListed(const CFightController& c, int slot) {
+    for (uint32_t i = 0; i < c.nCandidateCount; ++i)
+        if (static_cast<int>(c.candidates[i]) == slot) return true;
+    return false;
+}
+
 }  // namespace
 
 CFightScene* GetFightScene() { return g_scene; }
@@ -420,7 +428,7 @@ void CFightScene::HoverTechniqueTarget(CPoint p) {
     CFightRecord* r = R();
     if (!r) return;
     const int under = SlotAtPoint(p.x, p.y, FIGHT_NO_SLOT);
-    const int candidate = under < 13 && controller.IsCandidate(under) ? under : 13;
+    const int candidate = under < 13 && IsListed(controller, under) ? under : 13;
     ShowCard(candidate);
     const int t = r->GetTechnique(0);
     const CPoint me = r->GetPos(0);
@@ -446,7 +454,7 @@ void CFightScene::HoverTechniqueTarget(CPoint p) {
     } else {
         if (CSurface* m = MarkerPicture()) DrawTechniqueReach(m, 0, t, me.x, me.y, r->GetFacing(0));
         for (int s = 0; s < FIGHT_SLOT_COUNT; ++s)
-            if (g_FighterSprites.Ring(s)) SetSpriteHighlight(g_FighterSprites.Ring(s), controller.IsCandidate(s));
+            if (g_FighterSprites.Ring(s)) SetSpriteHighlight(g_FighterSprites.Ring(s), IsListed(controller, s));
     }
 }
 
@@ -454,7 +462,7 @@ void CFightScene::HoverAttackTarget(CPoint p) {
     CFightRecord* r = R();
     if (!r) return;
     const int under = SlotAtPoint(p.x, p.y, FIGHT_NO_SLOT);
-    ShowCard(under < 13 && controller.IsCandidate(under) ? under : 13);
+    ShowCard(under < 13 && IsListed(controller, under) ? under : 13);
     if (ptHover == CPoint{-1, -1}) {
         ptHover = p;
         const CPoint me = r->GetPos(0);
@@ -502,7 +510,7 @@ void CFightScene::OnEvent(UiEventRecord& ev) {
     case 4:
         if (left) {
             const int s = SlotAtPoint(p.x, p.y, FIGHT_NO_SLOT);
-            if (s < 13 && controller.IsCandidate(s)) g_ModalResult = s;
+            if (s < 13 && IsListed(controller, s)) g_ModalResult = s;
         } else if (right) {
             ShowMarker(0);
             g_ModalResult = 13;
@@ -523,7 +531,7 @@ void CFightScene::OnEvent(UiEventRecord& ev) {
     case 7:
         if (left) {
             const int s = SlotAtPoint(p.x, p.y, FIGHT_NO_SLOT);
-            if (s < 13 && controller.IsCandidate(s)) g_ModalResult = s;
+            if (s < 13 && IsListed(controller, s)) g_ModalResult = s;
         }
         break;
     default:

@@ -114,7 +114,7 @@ void WalkPhase(const unsigned* movers, int n) {
                 const int m = static_cast<int>(movers[i]);
                 TurnSpriteToward(m, SpriteAngle(m), r->GetDestFacing(m), k);
                 if (k == 8) {
-                    const CPoint p = g_FighterSprites.Fighter(m) ? GetSpritePos(m) : r->GetDest(m);
+                    const CPoint p = g_FighterSprites.Fighter(m) ? GetSpritePos(m) : r->GetPos(m);
                     r->SetPos(m, p.x, p.y);
                     r->SetFacing(m, r->GetDestFacing(m));
                 }

@@ -1,0 +1,83 @@
+// The fight's animations captured on the sample pictures at set times: a
+// dodge, a knock-down and the victory banner.
+#include "engine/tick_count.h"
+#include "melee/fight_effects.h"
+#include "melee/fight_operations.h"
+#include "melee/fight_status.h"
+#include "melee/fighter_sprites.h"
+#include "tests/melee/fight_test_fixture.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class FightCaptures : public FightTest {
+protected:
+    // Captures NAME-00.. every `step` ms from `from` ms on, `count` of them.
+    static void CaptureEvery(const std::string& name, uint32_t from, uint32_t step, int count) {
+        std::string script;
+        const uint64_t now = plat::headless::Now();
+        for (int i = 0; i < count; ++i)
+            script += std::to_string(now + from + step * static_cast<uint32_t>(i)) + " capture " + name + "-" +
+                      (i < 10 ? "0" : "") + std::to_string(i) + "\n";
+        plat::headless::ScriptError error;
+        ASSERT_TRUE(plat::headless::LoadScript(script, &error)) << error.reason;
+    }
+    // The fighters of a duel close together on ground 0.
+    void Duel() {
+        Scene({1090});
+        R().SetPerson(0, 13);
+        Place(0, 400, 330, 0);
+        Place(2, 460, 330, 180);
+        for (int s : {0, 2}) {
+            R().SetHealth(s, 10000);
+            R().SetAction(s, ACTION_MOVE);
+        }
+        CUpdateScope update;
+        g_FighterSprites.Refresh(13);
+        scene->pHealthBars->Place(13);
+        scene->pHealthBars->Redraw();
+    }
+};
+
+TEST_F(FightCaptures, ADodgeAKnockDownAndTheVictoryBanner) {
+    // A dodge: the ronin strikes with level -4 and precision 0, never a hit.
+    Duel();
+    R().SetLevel(2, 0);
+    R().SetLevel(0, 4);
+    R().SetPrecision(2, 0);
+    R().SetPrecisionMod(2, 0);
+    CaptureEvery("fight-dodge", 100, 50, 30);
+    ClickAt(200, 560, 2500);
+    C().PlainAttack(2, 0);
+    EXPECT_EQ(R().GetHealth(0), 10000);
+    // A knock-down: a ronin on his last health under a sure hit.
+    R().SetHealth(2, 1);
+    R().SetLevel(0, 5);
+    R().SetLevel(2, 0);
+    R().SetPrecision(0, 100);
+    // A miss dodges and speaks: a click ends its words; the next try hits.
+    for (int i = 0; i < 10 && R().GetHealth(2) > 0; ++i) {
+        SetRandomSeed(static_cast<uint32_t>(40 + i));
+        ClickAt(200, 560, 3000);
+        if (i == 0) CaptureEvery("fight-down", 200, 100, 30);
+        C().PlainAttack(0, 2);
+    }
+    EXPECT_EQ(R().GetHealth(2), 0);
+    EXPECT_EQ(C().GetResult(), 0);
+    // The victory banner: the scene runs again; the player, stunned, skips
+    // his input and the round's end finds no enemy standing.
+    R().SetStatus(0, 0, 2);
+    CaptureEvery("fight-victory", 2000, 250, 40);
+    scene->Run();
+    EXPECT_EQ(scene->GetResult(), 0);
+    // The moments looked at: the dodge's step aside and its words, the
+    // ronin down, the banner.
+    for (const char* name : {"fight-dodge-13", "fight-dodge-21", "fight-down-16", "fight-victory-06"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png"));
+    }
+}
+
+}  // namespace
