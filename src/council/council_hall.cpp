@@ -246,7 +246,7 @@ void CCouncilHallScene::Run(int, uint32_t runMode) {
         }
         if (!CheckNoShellRequest() || g_Shell.nGetDestinationCode() != 31) {
             SettleJobs();
-            g_Navigator.GoTo(g_Shell.nGetDestinationCode());
+            NavigateAfterEvent(g_Shell.nGetDestinationCode());
         } else {
             g_MessageWindow.Begin(kTalkZ);
             if (m_greeting) ShowOpening();

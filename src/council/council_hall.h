@@ -174,6 +174,10 @@ uint32_t IsCouncilClassCandidate(CPerson& p);
 uint32_t IsAttachableRetainer(CPerson& p, int reference);
 uint32_t GetRetainerScore(CPerson& p, int reference);
 
+// The order in which the offer walks the 142 order types: for n from 142
+// down to 2 entry n - 1 is swapped with entry Rand(n).
+void DrawOrderTypePermutation(int* out);
+
 // The special requests' choices: a faction or 121; an order type or 144.
 int ChoosePatronForce();
 int ChooseFriendFaction();

@@ -85,6 +85,11 @@ int ChooseCouncilOrder(const JobOrderSlot* slots, int count) {
 
 }  // namespace
 
+void DrawOrderTypePermutation(int* out) {
+    for (int i = 0; i < kOrderTypes; ++i) out[i] = i;
+    for (int n = kOrderTypes; n >= 2; --n) std::swap(out[n - 1], out[Rand(static_cast<uint16_t>(n))]);
+}
+
 int CCouncilHallScene::TrainingOrder() const { return TrainingOrderOf(m_factionKind); }
 
 // ---------------------------------------------------------------- phase
@@ -174,8 +179,7 @@ void CCouncilHallScene::FillOrderSlots() {
     candidates.pop_back();
     m_slots[1].Set(lowest.type, static_cast<int>(lowest.target), static_cast<int>(lowest.target2), 1);
     int permutation[kOrderTypes];
-    for (int i = 0; i < kOrderTypes; ++i) permutation[i] = i;
-    for (int n = kOrderTypes; n >= 2; --n) std::swap(permutation[n - 1], permutation[Rand(static_cast<uint16_t>(n))]);
+    DrawOrderTypePermutation(permutation);
     int next = 2;
     for (int i = 0; i < kOrderTypes && next < kOrderSlots; ++i) {
         for (const Candidate& c : candidates) {

@@ -1,0 +1,187 @@
+#include "council/council_hall.h"
+#include "events/event_manager.h"
+#include "tests/council/council_fixture.h"
+#include "tests/events/event_fixture.h"
+#include "tests/platform/temp_dir.h"
+#include "world/army_table.h"
+#include "world/house_tables.h"
+#include "world/world_header.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using counciltest::CouncilTest;
+using counciltest::kCastle;
+using counciltest::kHero;
+using counciltest::kLord;
+using counciltest::kMembers;
+namespace fs = std::filesystem;
+
+// A castle of another force for the campaign to march on.
+int EnemyCastle() {
+    for (int c = 1; c < 180; ++c)
+        if (GetPlaceById(c).GetOwnerFactionId() != 0 && bIsValidFactionId(GetPlaceById(c).GetOwnerFactionId()))
+            return c;
+    return PLACE_NONE;
+}
+
+class CouncilCampaigns : public CouncilTest {
+protected:
+    void SetUp() override {
+        CouncilTest::SetUp();
+        docs_ = testdir::Fresh("council_events") / "docs";
+        fs::create_directories(docs_);
+        setenv("XDG_DOCUMENTS_DIR", docs_.c_str(), 1);
+        ASSERT_TRUE(bCreateUserFolders());
+        g_EventManager.Init();
+        for (int i = 0; i < 2; ++i) GetArmyByIndex(i).Clear();
+    }
+    void TearDown() override {
+        g_EventManager.Clear();
+        g_EventManager.SetContext(CTriggerContext());
+        unsetenv("XDG_DOCUMENTS_DIR");
+        fs::remove_all(docs_.parent_path());
+        CouncilTest::TearDown();
+    }
+    // One repeatable event of the trigger with its conditions and body.
+    void LoadEvent(int trigger, const std::string& conditions, const std::string& body) {
+        evtest::LoadUserEventSource(std::string("file: ECF00001\nmaxima: 63 63 15 3 3\nevent\n  trigger: ") +
+                                        std::to_string(trigger) + "\n  record: 0\n  flags: repeatable\n" + conditions +
+                                        "end\nrecord 0\n" + body + "end\n",
+                                    kHero);
+    }
+    std::unique_ptr<CCouncilHallScene> AtWar() {
+        auto scene = Entered();
+        const int target = EnemyCastle();
+        EXPECT_NE(target, PLACE_NONE);
+        scene->SetPolicy(0, target);
+        return scene;
+    }
+    fs::path docs_;
+};
+
+TEST_F(CouncilCampaigns, AnEventOfTriggerTwentyStopsTheCampaign) {
+    AnswerYesToEverything();
+    LoadEvent(TRIGGER_BATTLE_DECIDED, "  faction: any\n  target kind: 2\n  target: 0\n", "  set 40 = 1\n");
+    auto scene = AtWar();
+    scene->HandOutOrders();
+    EXPECT_GE(talk.IndexOf(15248), 0);
+    EXPECT_EQ(talk.IndexOf(15249), -1);
+    EXPECT_FALSE(GetArmyByIndex(0).IsActive());
+    EXPECT_FALSE(GetArmyByIndex(1).IsActive());
+}
+
+// An event at the council's start that sends the protagonist elsewhere
+// settles the orders and ends the council before its phases.
+TEST_F(CouncilCampaigns, AnEventThatMovesTheProtagonistSettlesAndEnds) {
+    AnswerYesToEverything();
+    LoadEvent(TRIGGER_COUNCIL_START, "  person: any\n", "  goto (14)\n");
+    P(7).StartJob(1, kLord, 0, 0, 0, 7);
+    P(7).SetJobStatus(3);
+    P(7).SetAbsent(0);
+    g_Navigator.GoToFacility(31);
+    auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(kCastle));
+    scene->Run(1, RUN_AFTER_LOAD);
+    EXPECT_EQ(g_Navigator.destination, 14u);
+    EXPECT_EQ(P(7).GetJobStatus(), 0);
+    EXPECT_EQ(talk.IndexOf(15117), -1);
+    EXPECT_EQ(talk.IndexOf(15273), -1);
+}
+
+// Without the protagonist among its officers the army is record 1 and he
+// stays, hearing 15249 from its commander and saying 15251 to himself.
+TEST_F(CouncilCampaigns, AnArmyWithoutTheProtagonistIsRecordOne) {
+    AnswerYesToEverything();
+    Hero().SetInArmy(1);
+    auto scene = AtWar();
+    scene->HandOutOrders();
+    Hero().SetInArmy(0);
+    CArmy& army = GetArmyByIndex(1);
+    ASSERT_TRUE(army.IsActive());
+    EXPECT_EQ(army.GetOrderKind(), ORDER_ATTACK_PLACE);
+    EXPECT_FALSE(GetArmyByIndex(0).IsActive());
+    ASSERT_GE(talk.IndexOf(15249), 0);
+    EXPECT_EQ(talk.lines[static_cast<size_t>(talk.IndexOf(15249))].speaker, army.GetCommander());
+    ASSERT_GE(talk.IndexOf(15251), 0);
+    EXPECT_EQ(talk.lines[static_cast<size_t>(talk.IndexOf(15251))].speaker, kHero);
+    EXPECT_FALSE(scene->bHasEnded());
+}
+
+// With the protagonist the only officer left to lead a unit, the army is
+// record 0: the council is switched off and he goes to the world map.
+TEST_F(CouncilCampaigns, AnArmyWithTheProtagonistIsRecordZero) {
+    AnswerYesToEverything();
+    for (int id : kMembers) P(id).SetAbsent(1);
+    auto scene = AtWar();
+    scene->HandOutOrders();
+    CArmy& army = GetArmyByIndex(0);
+    ASSERT_TRUE(army.IsActive());
+    bool aboard = false;
+    for (int s = 0; s < 5; ++s) aboard = aboard || army.GetOfficer(s) == kHero;
+    EXPECT_TRUE(aboard);
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().councilCountdown, 255);
+    EXPECT_EQ(g_Navigator.nextKind, SCENE_WORLD_MAP);
+    EXPECT_GE(talk.IndexOf(15249), 0);
+    EXPECT_EQ(talk.IndexOf(15251), -1);
+    EXPECT_TRUE(scene->bHasEnded());
+}
+
+// A raid order of a sea fort sends the protagonist's fleet: its commander is
+// the order's second target, with 500 small ships, 5000 soldiers, 10000
+// provisions and 5000 war funds.
+TEST_F(CouncilCampaigns, ARaidFleetLeavesWithItsFixedTroops) {
+    const int target = EnemyCastle();
+    Hero().StartJob(70, kLord, target, 2, 0, kHero);
+    Hero().SetJobSecondTarget(2);
+    ASSERT_EQ(Hero().GetJobSecondTarget(), 2);
+    auto scene = Built();
+    scene->LaunchFleet();
+    CArmy& army = GetArmyByIndex(0);
+    ASSERT_TRUE(army.IsActive());
+    EXPECT_EQ(army.GetCommander(), 2);
+    const ArmyTroopRecord& t = army.Record().troops;
+    EXPECT_EQ(t.smallShips, 500);
+    EXPECT_EQ(t.soldiers, 5000u);
+    EXPECT_EQ(t.provisions, 10000u);
+    EXPECT_EQ(t.warFunds, 5000u);
+    EXPECT_EQ(army.GetOrderKind(), ORDER_MOVE_TO_PLACE);
+    EXPECT_EQ(army.Record().state.flags & 0x88, 0x08);
+    EXPECT_EQ(g_Navigator.nextKind, SCENE_WORLD_MAP);
+}
+
+// A merchant house's contest: the branch pays 12000 and the protagonist is
+// sent towards project 0's town, which is not the council's own.
+TEST_F(CouncilCampaigns, TheGuildContestPaysTwelveThousandAndSendsHimToProjectZero) {
+    AnswerYesToEverything();
+    const int hero = 40, town = 180;
+    g_Shell.SetProtagonistId(hero);
+    StandIn(town);
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
+    const int branch = house.nFindBranchInRegionOf(town);
+    ASSERT_LT(branch, 15);
+    house.SetBranchFunds(branch, 20000);
+    house.SetStrategyTarget(GetTownById(town).GetRegion());
+    auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(town));
+    {
+        CUpdateScope batch;
+        scene->Show();
+    }
+    ASSERT_EQ(scene->GetFactionKind(), FACTION_KIND_MERCHANT_HOUSE);
+    scene->SetPolicy(0, PLACE_NONE);
+    scene->HandOutOrders();
+    EXPECT_EQ(house.GetBranchFunds(branch), 8000);
+    const int project = GetProtagonistTable().GetProjectPlace(0);
+    EXPECT_NE(project, town);
+    EXPECT_EQ(GetTownById(project).GetRegion(), GetTownById(town).GetRegion());
+    EXPECT_EQ(g_Navigator.targetPlace, project);
+    EXPECT_EQ(GetProtagonistTable().GetAgentPerson(0), hero);
+    EXPECT_GE(talk.IndexOf(15284), 0);
+    EXPECT_TRUE(scene->bHasEnded());
+}
+
+}  // namespace
