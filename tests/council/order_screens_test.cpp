@@ -1,9 +1,11 @@
 #include "council/command/order_screens.h"
+#include "info/panel_frame.h"
 #include "engine/screen_buffer.h"
 #include "tests/council/command_room_fixture.h"
 #include "ui/modal_loop.h"
 #include "ui/text_button.h"
 #include "world/person.h"
+#include "world/ids.h"
 #include "world/item_table.h"
 #include "world/place.h"
 
@@ -107,6 +109,89 @@ TEST_F(OrderScreens, ClosingWithOrdersAsksAndRestoresTheItems) {
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q15059", "Q15059"}));
     g_ModalClose = 0;
     window.Teardown();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderScreens, TheOrderListWithThePersonPanel) {
+    board.rows[0].jobType = 0;
+    board.resources[RES_WAR_FUNDS] = 1000;
+    const int person = static_cast<int>(board.rows[0].person);
+    OrderChoiceContext context(board, person, OrderChoiceContext::kListing);
+    COrderListModel model(context);
+    COrderListWindow window(model, context);
+    CPersonOrderPanel panel;
+    window.Setup();
+    panel.Open(person, 0);
+    EXPECT_EQ(window.GetRect(), CRect(40, 76, 364, 456));
+    EXPECT_EQ(window.rowRect, CRect(14, 40, 320, 380));
+    EXPECT_EQ(panel.GetRect(), CRect(408, 80, 352, 444));
+    // His own order is choosable and marked; a budget order that the 1000
+    // left cannot pay is grey and does nothing.
+    const auto at = [&](uint32_t type) {
+        return static_cast<uint32_t>(std::find(context.orders.begin(), context.orders.end(), type) - context.orders.begin());
+    };
+    ASSERT_LT(at(0), context.orders.size());
+    ASSERT_LT(at(2), context.orders.size());
+    EXPECT_EQ(window.IsRowSelectable(at(0)), 1);
+    EXPECT_EQ(window.IsRowMarked(at(0)), 1);
+    EXPECT_EQ(window.IsRowSelectable(at(2)), 0);
+    EXPECT_EQ(window.IsRowMarked(at(2)), 0);
+    EXPECT_EQ(window.IsRowSelectable(0), 1);
+    Capture("command_room_order_list");
+    panel.Close();
+    window.Destroy();
+}
+
+TEST_F(OrderScreens, TheCurrentOrderIsScrolledIntoView) {
+    const struct {
+        int current;
+        uint32_t count, top;
+    } cases[] = {{0, 60, 0}, {18, 60, 0}, {19, 60, 19}, {50, 60, 42}, {41, 60, 41}, {42, 60, 42}};
+    for (const auto& c : cases)
+        EXPECT_EQ(COrderListWindow::FirstShownRow(c.current, c.count), c.top) << c.current;
+}
+
+TEST_F(OrderScreens, ChoosingFromTheListGivesTheJobTypeAndCancelNothing) {
+    const int person = static_cast<int>(board.rows[0].person);
+    uint32_t wanted = 0;
+    {
+        OrderChoiceContext context(board, person, OrderChoiceContext::kListing);
+        ASSERT_GT(context.orders.size(), 2u);
+        wanted = context.orders[1];
+    }
+    facilitytest::g_onTick = [] {
+        if (g_ModalDepth > 0) g_ModalResult = 1;
+    };
+    EXPECT_EQ(RunOrderList(board, 0), static_cast<int>(wanted));
+    facilitytest::g_onTick = [] {
+        if (g_ModalDepth > 0) g_ModalClose = 1;
+    };
+    EXPECT_EQ(RunOrderList(board, 0), -1);
+}
+
+TEST_F(OrderScreens, TheSkillChoiceOffersOnlySkillsUpToLevelThree) {
+    const int person = static_cast<int>(board.rows[0].person);
+    CPerson& p = GetAnyPersonById(person);
+    for (int s = 0; s < SKILL_COUNT; ++s) p.SetSkillLevel(s, s % 2 ? 4 : 3);
+    CPersonOrderPanel panel;
+    panel.Open(person, 1);
+    EXPECT_EQ(panel.GetRect(), CRect(224, 78, 352, 476));
+    for (int s = 0; s < 16; ++s) EXPECT_EQ(panel.IsSkillEnabled(s), s % 2 == 0) << s;
+    Capture("command_room_skill_choice");
+    panel.Close();
+    // The answers: free, a skill, a cancel.
+    for (const auto& [answer, expected] : {std::pair{0, 0}, {3, 3}, {-1, 17}}) {
+        const int a = answer;
+        facilitytest::g_onTick = [a] {
+            if (g_ModalDepth <= 0) return;
+            if (a < 0) g_ModalClose = 1;
+            else g_ModalResult = a;
+        };
+        EXPECT_EQ(RunSkillChoice(person), expected);
+    }
 }
 
 }  // namespace

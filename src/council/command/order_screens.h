@@ -86,6 +86,63 @@ private:
     bool m_sortDescending = true;
 };
 
+// The orders of the context's list: name, least class, team size, skills;
+// the rows that cannot be chosen in grey.
+class COrderListModel : public CListModel {
+public:
+    explicit COrderListModel(OrderChoiceContext& context);
+    uint32_t GetColumnCount() override { return 4; }
+    const ListColumn& GetColumn(uint32_t column) override;
+    const char* GetCellText(uint32_t row, uint32_t column, uint16_t& colour) override;
+    void SetRowColour(uint32_t row, uint32_t state) override;
+    // Sorts the orders (with their flags) by the column's key, the direction
+    // alternating per click; the skills start the other way.
+    int OnColumnClick(uint32_t column, int newColumn, int32_t& selection) override;
+    static uint32_t SortKey(uint32_t type, uint32_t column);
+
+private:
+    OrderChoiceContext& m_context;
+    bool m_descending[4] = {};
+    uint32_t m_lastColumn = 4;
+};
+
+class COrderListWindow : public CListWindow {
+public:
+    COrderListWindow(COrderListModel& model, OrderChoiceContext& context);
+    ~COrderListWindow() override;
+    void Setup();
+    int IsRowSelectable(uint32_t row) override;
+    int IsRowMarked(uint32_t row) override;
+    // The first row shown so that the current order is on screen.
+    static uint32_t FirstShownRow(int current, uint32_t count);
+
+private:
+    OrderChoiceContext& m_context;
+};
+
+// The person beside the order list: portrait, name, fame and notoriety,
+// abilities and skills; in the skill choice a button per skill (those above
+// level 3 disabled) and "自由".
+class CPersonOrderPanel : public CContainer {
+public:
+    ~CPersonOrderPanel() override;
+    void Open(int person, int skillChoice);
+    void Close();
+    void Draw();
+    void OnEvent(UiEventRecord& ev) override;
+    bool IsSkillEnabled(int skill) const;
+    CPoint SkillAt(int skill) const;
+
+    int person = 1101;
+    int skillMode = 0;
+
+private:
+    std::unique_ptr<CPanelFrame> m_frame;
+    CTextButton* m_back = nullptr;
+    CTextButton* m_free = nullptr;
+    CTextButton* m_skills[16] = {};
+};
+
 // The order list of one row's person; the job type chosen, or -1.
 int RunOrderList(OrderBoard& board, int row);
 // The skill choice of a training order: 0 free, 1..16 skill 0..15, 17 cancel.
