@@ -203,3 +203,18 @@ TEST_F(CommandAvailability, TheSmithyEntriesFollowTheTownsSmithy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The room as the player sees it, through the talk window.
+TEST_F(CommandRoomTest, TheMenuWithItsGreyedEntries) {
+    Tour("command_room_menu", {facilitytest::FacilityTest::kTourClose});
+    g_Navigator.GoToFacility(DEST_COMMAND_ROOM);
+    g_Navigator.AdvanceKind();
+    g_Navigator.RunScene(RUN_NORMAL);
+    EXPECT_TRUE(Said(15000));
+    EXPECT_GT(toursAsked, 0);
+    EXPECT_EQ(g_Navigator.destination, DEST_OWN_HOME);
+}
+
+}  // namespace

@@ -195,3 +195,20 @@ TEST_F(OrderScreens, TheSkillChoiceOffersOnlySkillsUpToLevelThree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OrderScreens, ThePolicyMenuFillsTheEmptyRows) {
+    COrderAssignmentWindow window(board);
+    window.Setup();
+    facilitytest::g_onTick = [this] {
+        if (g_ModalDepth <= 0) return;
+        Capture("command_room_policy_menu");
+        g_ModalResult = 0;  // "修業為先"
+    };
+    window.OnCommand(COrderAssignmentWindow::kPolicy);
+    for (const OrderAssignmentRecord& r : board.rows) EXPECT_EQ(r.jobType, 0u);
+    window.Teardown();
+}
+
+}  // namespace
