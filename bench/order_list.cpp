@@ -12,6 +12,7 @@
 
 #include "ratio_reporter.h"
 #include "sample_world.h"
+#include "world_steps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,12 +57,7 @@ void BM_WorldDay(benchmark::State& state) {
         return;
     }
     SetRandomSeed(20261215);
-    for (auto _ : state) {
-        for (int i = 0; i < 4; ++i) {
-            g_World.StepTime();
-            g_Shell.ClearRequest();
-        }
-    }
+    RunWorldStepsFromTheFirstDay(state, 4);
 }
 BENCHMARK(BM_WorldDay)->Unit(benchmark::kMicrosecond);
 
