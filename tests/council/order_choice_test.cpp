@@ -261,6 +261,38 @@ TEST_F(OrderTargets, ATeamTakesExactlyTheFreeBandMembersItNeeds) {
     EXPECT_TRUE(order);
 }
 
+TEST_F(OrderTargets, ARequestDuringTheTeamChoiceRestoresTheRow) {
+    // Five free band members for a team that needs four: the choice would be
+    // asked, but a shell request ends it and the row is as before.
+    std::vector<uint32_t> persons;
+    for (int id = 1; persons.size() < 6; ++id)
+        if (id != lord && GetAnyPersonById(id).bExists()) persons.push_back(static_cast<uint32_t>(id));
+    board.rows.assign(6, OrderAssignmentRecord{});
+    for (size_t i = 0; i < 6; ++i) {
+        board.rows[i].person = persons[i];
+        GetAnyPersonById(static_cast<int>(persons[i])).SetClass(19 + static_cast<int>(i % 4), 0, 0);
+    }
+    board.resources[RES_WAR_FUNDS] = 50000;
+    // The request comes while the advisor asks for the members.
+    struct RequestOnSay : CTalkRecorder {
+        void Say(int speaker, MessageId id, int listener) override {
+            CTalkRecorder::Say(speaker, id, listener);
+            g_Shell.RequestSceneJump(40);
+        }
+    } talk;
+    ChooseFirstRows();
+    EXPECT_EQ(ApplyChosenOrder(board, 0, 72), 0);
+    ASSERT_NE(g_Shell.nGetRequestCode(), 0u);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15013"}));
+    EXPECT_EQ(talk.lines[0].number0, 4u);
+    for (const OrderAssignmentRecord& r : board.rows) {
+        EXPECT_EQ(r.jobType, kNoOrder);
+        EXPECT_EQ(r.target, kNoTarget);
+    }
+    EXPECT_EQ(board.resources[RES_WAR_FUNDS], 50000);
+    g_Shell.ClearRequest();
+}
+
 // ----------------------------------------------------------------- policy
 
 TEST_F(OrderBoardTest, EveryRowSetAndNoChangesNothing) {
