@@ -293,6 +293,40 @@ TEST_F(OrderTargets, ARequestDuringTheTeamChoiceRestoresTheRow) {
     g_Shell.ClearRequest();
 }
 
+TEST_F(OrderTargets, PlaceAndTreasureCandidatesFollowTheirRules) {
+    OrderChoiceContext context(board, static_cast<int>(board.rows[0].person), OrderChoiceContext::kTarget);
+    std::vector<uint32_t> targets;
+    // "開發礦山": his castle while its mining is below the mine's maximum.
+    CCastle& home = GetCastleById(castle);
+    if (home.GetMineMaximum() != 0) {
+        home.SetMining(0);
+        ListOrderTargets(context, 5, targets);
+        EXPECT_NE(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(castle)), targets.end());
+        home.SetMining(home.GetMineMaximum());
+        ListOrderTargets(context, 5, targets);
+        EXPECT_EQ(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(castle)), targets.end());
+    }
+    // "買進寶物": a treasure of 20000 or more held by another house's head;
+    // a cheaper one of such a head is not offered.
+    int item = -1;
+    for (int i = 0; i < ITEM_COUNT && item < 0; ++i)
+        if (GetItemById(i).IsUsed() && GetItemById(i).IsUnique() && GetItemById(i).GetValue() < 20000) item = i;
+    ASSERT_GE(item, 0);
+    const int owner = static_cast<int>(board.rows[1].person);
+    GetItemById(item).SetOwner(owner);
+    ASSERT_EQ(GetItemById(item).GetOwner(), owner);
+    CPerson& holder = GetAnyPersonById(owner);
+    holder.SetFaction(FIRST_MERCHANT_HOUSE_FACTION);
+    holder.SetClass(13, 0, 0);
+    ASSERT_EQ(holder.GetClass(), 13);
+    ListOrderTargets(context, 117, targets);
+    EXPECT_EQ(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(item)), targets.end());
+    for (uint32_t t : targets) {
+        EXPECT_GE(GetItemById(static_cast<int>(t)).GetValue(), 20000);
+        EXPECT_EQ(GetAnyPersonById(GetItemById(static_cast<int>(t)).GetOwner()).GetClass(), 13);
+    }
+}
+
 // ----------------------------------------------------------------- policy
 
 TEST_F(OrderBoardTest, EveryRowSetAndNoChangesNothing) {

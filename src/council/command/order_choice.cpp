@@ -25,6 +25,7 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
+#include "world/trade_routes.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -112,6 +113,10 @@ void PlaceTargets(uint32_t t, std::vector<uint32_t>& out) {
         case 4:
             take = bIsCastleId(p) && Owned(p) &&
                    GetCastleById(p).GetFarming() < GetCastleById(p).GetBaseYield();
+            break;
+        case 5:
+            take = bIsCastleId(p) && Owned(p) && GetCastleById(p).GetMineMaximum() != 0 &&
+                   GetCastleById(p).GetMining() < GetCastleById(p).GetMineMaximum();
             break;
         case 10:
         case 44:
@@ -225,12 +230,70 @@ void PersonTargets(uint32_t t, std::vector<uint32_t>& out) {
     out.assign(ids, ids + n);
 }
 
-void ItemTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32_t>& out) {
-    if (t != kPeddling) return;
+// The owner can be reached: he exists, is neither absent nor in an army, and
+// his home is a place not in battle.
+bool OwnerReachable(CPerson& owner) {
+    if (owner.IsAbsent() || owner.bIsInArmy()) return false;
+    const int home = owner.GetHomePlaceId();
+    return bIsValidPlaceId(home) && !GetPlaceById(home).GetBattleFlag();
+}
+
+void ItemTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32_t>& out,
+                 std::vector<uint32_t>* second) {
     static uint32_t ids[ITEM_COUNT];
-    const int n = QueryItems(ids, 0, kPeddlingItemMask, nullptr, PERSON_NONE);
-    for (int i = 0; i < n; ++i)
-        if (!(context.row.jobType == kPeddling && ids[i] == context.row.target)) out.push_back(ids[i]);
+    const int f = MyFaction();
+    if (t == kPeddling) {
+        const int n = QueryItems(ids, 0, kPeddlingItemMask, nullptr, PERSON_NONE);
+        for (int i = 0; i < n; ++i)
+            if (!(context.row.jobType == kPeddling && ids[i] == context.row.target)) out.push_back(ids[i]);
+    } else if (t == 117) {
+        for (int i = 0; i < ITEM_COUNT; ++i) {
+            CItem& item = GetItemById(i);
+            const int owner = item.GetOwner();
+            if (!item.IsUsed() || item.GetValue() < 20000 || !bIsPersonId(owner) || owner >= 1000) continue;
+            CPerson& p = GetPerson(owner);
+            if (p.GetClass() == 13 && p.GetFactionId() != f) out.push_back(static_cast<uint32_t>(i));
+        }
+    } else if (t == 37 || t == 66) {
+        for (int i = 0; i < ITEM_COUNT; ++i) {
+            CItem& item = GetItemById(i);
+            const int owner = item.GetOwner();
+            if (!item.IsUsed() || owner < 0 || owner >= 1060 || item.GetKind() == 7) continue;
+            CPerson& p = GetAnyPersonById(owner);
+            if (p.GetClass() == 24 || (owner < 1000 && p.GetFactionId() == f)) continue;
+            if (!p.bIsAcquainted() || !OwnerReachable(p)) continue;
+            const int placeOwner = GetPlaceById(p.GetHomePlaceId()).GetOwnerFactionId();
+            const int g = p.GetFactionId();
+            if (bIsValidFactionId(g) && bIsValidFactionId(placeOwner) && GetFactionById(g).GetRelationStatus(placeOwner) != 0)
+                continue;
+            out.push_back(static_cast<uint32_t>(owner));
+            if (second) second->push_back(static_cast<uint32_t>(i));
+        }
+    }
+}
+
+// Routes of the faction another house trades on, for negotiation.
+void RouteTargets(std::vector<uint32_t>& out, std::vector<uint32_t>* second) {
+    const int f = MyFaction();
+    if (!bIsValidFactionId(f)) return;
+    for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
+        CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
+        if (route.GetTollFaction() != f) continue;
+        if (route.GetCost() >= 60000 && route.IsHeldUp() && route.GetCountdown() != 0) continue;
+        const int trader = route.GetTraderFaction();
+        if (!bIsValidFactionId(trader) || !GetFactionById(trader).IsActive() || !HeadReachable(trader)) continue;
+        if (GetFactionById(trader).GetFriendshipLevel(f) < 2) continue;
+        out.push_back(static_cast<uint32_t>(trader));
+        if (second) second->push_back(static_cast<uint32_t>(r));
+    }
+}
+
+// The waterway zones whose port the protagonist's water band holds.
+void ZoneTargets(std::vector<uint32_t>& out) {
+    const int f = MyFaction();
+    if (!bIsWaterBandFactionId(f)) return;
+    for (int z = 0; z < WATERWAY_COUNT; ++z)
+        if (GetWaterwayTable().GetZone(z).GetPortOwner() == f) out.push_back(static_cast<uint32_t>(z));
 }
 
 int OwnSeaFortShips(int place) {
@@ -417,16 +480,34 @@ int ListOrderTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32
                      std::vector<uint32_t>* second) {
     targets.clear();
     if (second) second->clear();
+    std::vector<uint32_t> seconds;
     switch (TargetKind(t)) {
     case 2: PlaceTargets(t, targets); break;
     case 3: FactionTargets(t, targets); break;
     case 4: PersonTargets(t, targets); break;
-    case 6: ItemTargets(context, t, targets); break;
+    case 6: ItemTargets(context, t, targets, nullptr); break;
+    case 9:
+        if (t == 71) ZoneTargets(targets);
+        break;
+    case 11:
+        if (t == 37 || t == 66) ItemTargets(context, t, targets, &seconds);
+        break;
+    case 14:
+        if (t == 42 || t == 73) RouteTargets(targets, &seconds);
+        break;
     default: break;
     }
-    targets.erase(std::remove_if(targets.begin(), targets.end(),
-                                 [&](uint32_t target) { return !IsOrderTargetFree(context, t, target); }),
-                  targets.end());
+    // The conflict rule, keeping the second ids beside their targets.
+    size_t kept = 0;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (!IsOrderTargetFree(context, t, targets[i])) continue;
+        targets[kept] = targets[i];
+        if (i < seconds.size()) seconds[kept] = seconds[i];
+        ++kept;
+    }
+    targets.resize(kept);
+    if (seconds.size() > kept) seconds.resize(kept);
+    if (second) *second = seconds;
     return static_cast<int>(targets.size());
 }
 
@@ -508,7 +589,7 @@ int IsOrderChoosable(OrderChoiceContext& context, uint32_t t) {
     }
     case kPeddling: {
         std::vector<uint32_t> items;
-        ItemTargets(context, t, items);
+        ItemTargets(context, t, items, nullptr);
         return !items.empty();
     }
     default: return 1;
@@ -529,8 +610,8 @@ int ChooseOrderTarget(OrderChoiceContext& context, uint32_t t, int ask) {
         context.row.target = kCourtPlace;
         return 1;
     }
-    std::vector<uint32_t> targets;
-    const int n = ListOrderTargets(context, t, targets);
+    std::vector<uint32_t> targets, seconds;
+    const int n = ListOrderTargets(context, t, targets, &seconds);
     if (n == 0) return 0;
     int chosen = -1;
     switch (kind) {
@@ -555,6 +636,37 @@ int ChooseOrderTarget(OrderChoiceContext& context, uint32_t t, int ask) {
     case 6: {
         const int item = InteractionTalk().ChooseItem(targets.data(), n);
         if (std::find(targets.begin(), targets.end(), static_cast<uint32_t>(item)) != targets.end()) chosen = item;
+        break;
+    }
+    case 9: {
+        std::vector<std::string> names;
+        std::vector<const char*> texts;
+        for (uint32_t z : targets) names.push_back(GetWaterwayTable().GetZone(static_cast<int>(z)).GetName());
+        for (const std::string& name : names) texts.push_back(name.c_str());
+        MenuDesc menu;
+        InitMenuDesc(&menu, texts.data(), static_cast<uint32_t>(n), 0x5B, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr, 13);
+        const int k = InteractionTalk().RunMenu(&menu);
+        if (k >= 0 && k < n) chosen = static_cast<int>(targets[static_cast<size_t>(k)]);
+        break;
+    }
+    case 11: {
+        // The items are chosen; the target is the chosen item's owner.
+        const int item = InteractionTalk().ChooseItem(seconds.data(), n);
+        const auto at = std::find(seconds.begin(), seconds.end(), static_cast<uint32_t>(item));
+        if (at != seconds.end()) {
+            chosen = static_cast<int>(targets[static_cast<size_t>(at - seconds.begin())]);
+            context.row.secondTarget = static_cast<uint32_t>(item);
+        }
+        break;
+    }
+    case 14: {
+        const int route = InteractionTalk().ChooseTradeRoute(seconds.data(), n);
+        const auto at = std::find(seconds.begin(), seconds.end(), static_cast<uint32_t>(route));
+        if (at != seconds.end()) {
+            chosen = static_cast<int>(targets[static_cast<size_t>(at - seconds.begin())]);
+            context.row.secondTarget = static_cast<uint32_t>(route);
+        }
         break;
     }
     default: break;
