@@ -217,6 +217,17 @@ void FactionTargets(uint32_t t, std::vector<uint32_t>& out) {
                    !((kind == FACTION_KIND_MOUNTAIN_BAND || kind == FACTION_KIND_WATER_BAND) &&
                      self.GetFriendshipLevel(x) == 0);
             break;
+        case 102: {
+            // The head of the owner of its base place must be there to take it.
+            take = kind != FACTION_KIND_MERCHANT_HOUSE && kind != FACTION_KIND_FORCE && self.GetFriendship(x) < 20;
+            const int base = other.GetHomePlaceId();
+            if (take) {
+                const int head = bIsValidPlaceId(base) ? GetPlaceById(base).GetOwnerHeadId() : PERSON_NONE;
+                take = bIsPersonId(head) && !GetPerson(head).IsAbsent() && !GetPerson(head).bIsInArmy();
+            }
+            if (take) out.push_back(static_cast<uint32_t>(x));
+            continue;
+        }
         default: break;
         }
         if (take && HeadReachable(x)) out.push_back(static_cast<uint32_t>(x));
