@@ -24,3 +24,6 @@ void ShowOwnItemListScreen(uint32_t z, uint32_t closeLabelKind);
 // The protagonist's valuables: their list at z with the close label of
 // `closeLabelKind`, or the talk window's word that he has none.
 void ShowItemListScreen(uint32_t z, uint32_t closeLabelKind);
+// The persons the player knows of, and the places held, for information.
+void ShowRolePersonListScreen();
+void ShowPlaceListScreen();

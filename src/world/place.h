@@ -272,6 +272,7 @@ public:
     int nAddFarming(int n);
     void SubFarming(int n);
     int GetMining() const { return m_row ? m_row->mining : 0; }
+    int GetMineMaximum() const { return m_row ? m_row->mineMaximum : 0; }
     void SetMining(int n);
     int nAddMining(int n);
     void SubMining(int n);

@@ -1,3 +1,4 @@
+#include "council/command/order_choice.h"
 #include "council/command/command_room.h"
 #include "engine/screen_buffer.h"
 #include "facilities/facility_scene.h"
@@ -200,6 +201,54 @@ TEST_F(CommandAvailability, TheSmithyEntriesFollowTheTownsSmithy) {
     e = Flags(182);
     EXPECT_EQ(e[14], 0u);
     EXPECT_EQ(e[15], 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The room as the player sees it, through the talk window.
+TEST_F(CommandRoomTest, TheMenuWithItsGreyedEntries) {
+    Tour("command_room_menu", {facilitytest::FacilityTest::kTourClose});
+    g_Navigator.GoToFacility(DEST_COMMAND_ROOM);
+    g_Navigator.AdvanceKind();
+    g_Navigator.RunScene(RUN_NORMAL);
+    EXPECT_TRUE(Said(15000));
+    EXPECT_GT(toursAsked, 0);
+    EXPECT_EQ(g_Navigator.destination, DEST_OWN_HOME);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandRoomTest, ConveyingOrdersWithoutFreeSubordinatesOnlySays15001) {
+    // Everyone at the castle is away on an order.
+    for (int p : Present(castle)) GetAnyPersonById(p).SetJobStatus(1);
+    uint32_t ids[1000];
+    ASSERT_EQ(ListFreeSubordinates(castle, ids), 0);
+    auto room = Room();
+    CTalkRecorder talk;
+    room->ConveyOrders();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15001"}));
+}
+
+TEST_F(CommandRoomTest, ConveyingOrdersOpensTheWindowOverTheFreeSubordinates) {
+    uint32_t ids[1000];
+    const int n = ListFreeSubordinates(castle, ids);
+    ASSERT_GT(n, 0);
+    auto room = Room();
+    CTalkRecorder talk;
+    talk.answers = {1};
+    // The window is closed at once: no order given, nothing asked.
+    facilitytest::g_onTick = [] {
+        if (g_ModalDepth <= 0) return;
+        g_ModalResult = -1;
+        g_ModalClose = 1;
+    };
+    room->ConveyOrders();
+    EXPECT_EQ(talk.closes, 1);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(GetAnyPersonById(static_cast<int>(ids[i])).GetJobStatus(), 0);
 }
 
 }  // namespace

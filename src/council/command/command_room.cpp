@@ -1,5 +1,8 @@
 #include "council/command/command_room.h"
 
+#include "council/command/order_choice.h"
+#include "council/command/order_screens.h"
+
 #include "engine/big5.h"
 #include "events/event_manager.h"
 #include "events/trigger.h"
@@ -250,4 +253,22 @@ void CCommandRoomScene::ShowBranches() {
     InteractionTalk().Close();
     const int house = GetProtagonist().GetMerchantHouseIndex();
     if (bIsValidMerchantHouseIndex(house)) ShowMerchantBranchList(house, 1360, 2);
+}
+
+void CCommandRoomScene::ConveyOrders() {
+    uint32_t ids[1000];
+    int n = ListFreeSubordinates(m_placeId, ids);
+    if (n == 0) {
+        Says(m_advisor, 15001);
+        return;
+    }
+    ShowConveyOrdersNotes(m_advisor, ids, n);
+    n = ListFreeSubordinates(m_placeId, ids);
+    if (n == 0) {
+        if (GetAnyPersonById(m_advisor).IsAbsent()) ChooseAdvisor();
+        Says(m_advisor, 15001);
+        return;
+    }
+    InteractionTalk().Close();
+    RunOrderAssignment(m_advisor, ids, n);
 }

@@ -3,7 +3,6 @@
 #include "council/command/command_room.h"
 
 void CCommandRoomScene::GiveAttackInstructions() {}
-void CCommandRoomScene::ConveyOrders() {}
 void CCommandRoomScene::CommissionOtherFaction() {}
 void CCommandRoomScene::Transport() {}
 void CCommandRoomScene::MoveBase() {}
