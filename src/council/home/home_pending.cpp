@@ -1,6 +1,5 @@
 #include "council/home/home_scene.h"
 
-int CHomeScene::RunVisitors() { return 0; }
 void CHomeScene::AppraiseBelongings() {}
 void CHomeScene::HoldMusicGathering() {}
 void CHomeScene::MoveHouse() {}

@@ -29,7 +29,11 @@ protected:
         // No visitor while a test does not ask for one.
         SetProtagonistCounter(17, 30);
         StandIn(kCastleHome);
-        facilitytest::g_onTick = [] { g_ModalClose = 1; };
+        // Modal loops close; a world event's talk gets its click.
+        facilitytest::g_onTick = [] {
+            g_ModalClose = 1;
+            if (g_MessageWindow.bIsOpen()) PressEnter();
+        };
     }
     std::unique_ptr<CHomeScene> Scene(int place = kCastleHome) {
         auto scene = std::make_unique<CHomeScene>(&GetPlaceById(place));

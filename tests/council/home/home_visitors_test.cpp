@@ -1,0 +1,214 @@
+#include "council/home/home_visitors.h"
+
+#include "council/home/home_scene.h"
+#include "app/settings.h"
+#include "engine/base.h"
+#include "facilities/inn.h"
+#include "shell/system_file.h"
+#include "tests/council/home/home_fixture.h"
+#include "world/faction.h"
+#include "world/ids.h"
+#include "world/item_table.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/route_search.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using hometest::HomeTest;
+
+class HomeVisitors : public HomeTest {
+protected:
+    static void SetTemperament(int person, int t) {
+        uint16_t& w = GetPersonTable().BaseRows()[person].classWord;
+        w = static_cast<uint16_t>((w & ~0x180) | (t << 7));
+    }
+};
+
+TEST_F(HomeVisitors, APauseKeepsEveryoneAway) {
+    auto scene = Scene();
+    SetProtagonistCounter(17, 1);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(scene->RunVisitors(), 0);
+    EXPECT_TRUE(talk.lines.empty());
+}
+
+TEST_F(HomeVisitors, EachQualifyingKindIsEquallyLikely) {
+    const std::vector<int> kinds = {0, 4, 7};
+    std::map<int, int> seen;
+    SetRandomSeed(7);
+    for (int i = 0; i < 3000; ++i) ++seen[PickVisitorKind(kinds)];
+    ASSERT_EQ(seen.size(), 3u);
+    for (const auto& [kind, n] : seen) EXPECT_NEAR(n, 1000, 100) << kind;
+    EXPECT_EQ(PickVisitorKind({}), -1);
+}
+
+TEST_F(HomeVisitors, AQualifyingKindBringsAVisitorOnHalfTheArrivals) {
+    // A free, famous, ill protagonist outside the nine classes: kind 0 holds.
+    g_Shell.SetProtagonistId(1);
+    Hero().SetClassBits(3);
+    Hero().SetIll(1);
+    SetProtagonistCounter(17, 0);
+    ASSERT_EQ(CanVisit(0), 1);
+    SetRandomSeed(11);
+    int chances = 0;
+    for (int i = 0; i < 1000; ++i) chances += Chance(50) ? 1 : 0;
+    EXPECT_NEAR(chances, 500, 60);
+    // Kinds whose conditions fail are never listed.
+    Hero().SetIll(0);
+    EXPECT_EQ(CanVisit(0), 0);
+}
+
+TEST_F(HomeVisitors, AProposalToTemperament1Or2FailsWithoutAMenu) {
+    const int w = 1047;
+    for (const int t : {1, 2}) {
+        GetOfficerById(0).SetSpouse(PERSON_NONE);
+        SetTemperament(w, t);
+        GetAnyPersonById(w).SetIntimacy(95);
+        talk.lines.clear();
+        talk.answers = {0};  // "求婚"
+        EXPECT_EQ(RunRomance(w), 0) << t;
+        EXPECT_LT(talk.IndexOf(14282), 0) << t;
+        EXPECT_GE(talk.IndexOf(14281), 0) << t;
+        EXPECT_EQ(talk.Ids().back(), "S14276") << t;
+        EXPECT_EQ(GetOfficerById(0).GetSpouseId(), PERSON_NONE) << t;
+    }
+}
+
+TEST_F(HomeVisitors, TheRightAnswerMarriesAndTheWeddingIsRemembered) {
+    const struct {
+        int temperament, answer, wed;
+    } cases[] = {{0, 0, 1}, {3, 1, 1}, {0, 1, 0}, {3, 2, 0}};
+    const int w = 1047;
+    for (const auto& c : cases) {
+        GetOfficerById(0).SetSpouse(PERSON_NONE);
+        SetTemperament(w, c.temperament);
+        GetAnyPersonById(w).SetIntimacy(95);
+        g_SystemFile.SetExtraFlag(45, 0);
+        talk.lines.clear();
+        talk.answers = {0, c.answer};
+        EXPECT_EQ(RunRomance(w), c.wed) << c.temperament << c.answer;
+        EXPECT_EQ(GetOfficerById(0).GetSpouseId(), c.wed ? w : PERSON_NONE);
+        EXPECT_EQ(talk.IndexOf(14282) >= 0, c.wed == 0);
+        if (!c.wed) continue;
+        EXPECT_GE(talk.IndexOf(9143), 0);
+        EXPECT_EQ(GetAnyPersonById(w).GetHomePlaceId(), Hero().GetHomePlaceId());
+        // The flag of the wedding picture survives a reload of the system file.
+        ASSERT_TRUE(g_SystemFile.bGetExtraFlag(45));
+        ASSERT_TRUE(bCreateUserFolders());
+        ASSERT_TRUE(g_SystemFile.bSave());
+        g_SystemFile.SetExtraFlag(45, 0);
+        ASSERT_TRUE(g_SystemFile.bLoad());
+        EXPECT_TRUE(g_SystemFile.bGetExtraFlag(45));
+    }
+    // The picture stands centred, at (600 - h) x 9 / 20.
+    EXPECT_EQ(WeddingPictureOrigin(800, 600).y, 0);
+    EXPECT_EQ(WeddingPictureOrigin(640, 400).y, 90);
+}
+
+TEST_F(HomeVisitors, ANursingFriendHealsWithoutGivingHisRemedy) {
+    // A friend at castle 0, the home of the protagonist (person 1 here).
+    g_Shell.SetProtagonistId(1);
+    GetOfficerById(1).SetSpouse(PERSON_NONE);
+    Hero().SetClassBits(3);
+    Hero().SetIll(1);
+    Hero().SetUnderTreatment(0);
+    int friendId = -1;
+    for (int id = 2; id < 30 && friendId < 0; ++id)
+        if (GetCompatibility(id, 1) < 16) friendId = id;
+    ASSERT_GE(friendId, 0);
+    CPerson& v = GetAnyPersonById(friendId);
+    v.SetHomePlace(0);
+    v.MeetProtagonist();
+    v.SetIntimacy(80);
+    v.SetIll(0);
+    const int remedy = GetNursingRemedy(v.GetBaseClass());
+    CItem& item = GetItemById(remedy);
+    const int owner = item.GetOwner(), count = item.GetCount();
+    GetProtagonistTable().SetHealth(20);
+    // Only person 2 may come, and the romance is off for a married man.
+    GetOfficerById(1).SetSpouse(1048);
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
+        if (id != friendId && id != 1 && GetAnyPersonById(id).GetHomePlaceId() == 0) GetAnyPersonById(id).SetIntimacy(0);
+    auto scene = Scene();
+    EXPECT_EQ(VisitWhileIll(*scene), 0);
+    ASSERT_GE(talk.IndexOf(14266), 0);
+    const int healed = 20 + (item.GetGrade() + 2) * 10;
+    EXPECT_GE(GetProtagonistTable().GetHealth(), std::min(healed, 80));
+    EXPECT_EQ(item.GetOwner(), owner);
+    EXPECT_EQ(item.GetCount(), count);
+    EXPECT_TRUE(Hero().TestFlagBit28());
+    EXPECT_EQ(GetProtagonistCounter(17), 10u);
+}
+
+TEST_F(HomeVisitors, NearProvincesByTable) {
+    EXPECT_TRUE(IsNearProvince(0, 3));
+    EXPECT_FALSE(IsNearProvince(0, 2));
+    EXPECT_TRUE(IsNearProvince(8, 6));
+    EXPECT_TRUE(IsNearProvince(9, 9));
+    EXPECT_FALSE(IsNearProvince(9, 8));
+}
+
+TEST_F(HomeVisitors, AnAgentBuysTheDefectionWithWarFunds) {
+    // Person 1, a commander of force 0, at home in castle 0.
+    const int me = 1;
+    g_Shell.SetProtagonistId(me);
+    GetOfficerById(me).SetSpouse(PERSON_NONE);
+    Hero().SetClassBits(6);
+    uint32_t reachable[FACTION_COUNT];
+    const int n = nListReachableFactions(reachable, 0, 15);
+    ASSERT_GT(n, 0);
+    for (int i = 0; i < n; ++i) {
+        const int f = static_cast<int>(reachable[i]);
+        GetFactionById(0).SetRelationStatus(f, 0);
+        GetFactionById(0).SetFriendshipLevel(f, 1);
+    }
+    const std::vector<int> rivals = ListReachableRivals(2);
+    ASSERT_FALSE(rivals.empty());
+    // One rival is rich: the agent comes from it.
+    const int F = rivals[0];
+    for (const int f : rivals) {
+        const int h = GetFactionById(f).GetHomePlaceId();
+        if (bIsValidPlaceId(h)) GetPlaceById(h).SetWarFunds(f == F ? 60000 : 0);
+    }
+    const int fHome = GetFactionById(F).GetHomePlaceId();
+    ASSERT_TRUE(bIsValidPlaceId(fHome));
+    const int myHome = Hero().GetHomePlaceId();
+    const struct {
+        std::vector<int> answers;
+        int heroSkill, sum;
+    } cases[] = {{{0}, 0, 20000}, {{2, 0}, 5, 30000}};
+    for (const auto& c : cases) {
+        g_Shell.SetProtagonistId(me);
+        for (const int s : {12, 13, 14}) Hero().SetSkillLevel(s, c.heroSkill);
+        for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
+            if (GetAnyPersonById(id).GetFactionId() == F)
+                for (const int s : {12, 13, 14}) GetAnyPersonById(id).SetSkillLevel(s, 2);
+        GetPlaceById(fHome).SetWarFunds(60000);
+        const int mine = GetPlaceById(myHome).GetWarFunds();
+        auto scene = Scene();
+        talk.lines.clear();
+        talk.answers.assign(c.answers.begin(), c.answers.end());
+        EXPECT_EQ(VisitToLureDefection(*scene), 0);
+        ASSERT_GE(talk.IndexOf(14414), 0) << c.sum;
+        EXPECT_EQ(GetPlaceById(fHome).GetWarFunds(), 60000 - c.sum);
+        EXPECT_EQ(GetPlaceById(myHome).GetWarFunds(), mine + c.sum);
+        EXPECT_EQ(talk.Find(14407)->number0, 200000u);
+        if (c.sum == 30000) {
+            EXPECT_EQ(talk.Find(14411)->number0, 300000u);
+        }
+        // Back into force 0 for the next case.
+        Hero().SetFaction(0);
+        GetFactionById(0).SetFriendshipLevel(F, 1);
+        GetFactionById(0).SetRelationStatus(F, 0);
+    }
+}
+
+}  // namespace
