@@ -1,6 +1,8 @@
 #include "siege/siege.h"
 
 #include "events/trigger.h"
+#include "siege/army_deploy_window.h"
+#include "siege/panel_drawing.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
@@ -373,6 +375,12 @@ void DeploySiegeSide(CWarRecord& record, int side, int reform) {
     CArmyRoster roster;
     roster.SetFromArmy(*army);
     SplitArmyIntoUnits(roster, army->GetOwnerFactionId(0), 0, side == 0 ? 1 : 0);
+    // The player sees his army before it goes in, and hands out its soldiers
+    // himself when the protagonist commands it.
+    if (army->nGetIndex() == 0) {
+        const int leads = army->GetCommander() == GetProtagonistId() && bIsPersonId(army->GetCommander());
+        RunArmyDeployWindow(army, &roster, leads, 0, IsSiegeAttackerSide(side));
+    }
     if (army->nGetIndex() == 0 && reform) {
         WarHeaderRecord& h = record.Header();
         h.SetBits(9, 1, 1);
