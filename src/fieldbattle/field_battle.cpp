@@ -22,6 +22,7 @@
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/world_data.h"
+#include "siege/army_deploy_window.h"
 #include "siege/merit_result.h"
 #include "siege/siege.h"
 #include "siege/war_table.h"
@@ -740,6 +741,16 @@ void CFieldBattle::DeploySides() {
             CArmyRoster roster;
             roster.SetFromArmy(army);
             SplitArmyIntoUnits(roster, army.GetOwnerFactionId(0), 0, 0);
+            // With the protagonist among its officers the player sees the
+            // army and, commanding it, hands out its soldiers himself.
+            const int protagonist = GetProtagonistId();
+            if ((m_kind == 0 || m_kind == 1 || m_kind == 5) && bIsPersonId(protagonist)) {
+                bool among = false;
+                for (int i = 0; i < 5; ++i) among = among || army.GetOfficer(i) == protagonist;
+                if (among)
+                    RunArmyDeployWindow(&GetArmyByIndex(static_cast<int>(side.army)), &roster,
+                                        army.GetCommander() == protagonist ? 1 : 0, 1, 1);
+            }
             for (int i = 0; i < FIELD_UNIT_COUNT; ++i)
                 side.bDeployUnit(i, static_cast<int>(roster.Kind(i)), static_cast<int>(roster.Soldiers(i)));
         }

@@ -9,6 +9,7 @@
 #include "engine/waits.h"
 #include "info/panel_frame.h"
 #include "info/window_parts.h"
+#include "siege/panel_drawing.h"
 #include "siege/siege.h"
 #include "siege/war_table.h"
 #include "ui/image_library.h"
@@ -121,8 +122,7 @@ void CMeritResultWindow::Build(uint32_t zOrder, int kind) {
     }
     frame = new CPanelFrame;
     frame->bCreateSequential(CRect(16, 23, 336, 554), zOrder + 1, this);
-    const CRect panel(0, 0, 336, 554);
-    frame->DrawBackDecoration(0, &panel);
+    DrawFramedPanel(frame->BackSurface(), {0, 0, 336, 554, 0});
     frame->Show(1);
     CreateOkButton();
     CContainer::Show();
@@ -151,10 +151,10 @@ void CMeritResultWindow::DrawRows() {
         if (!bIsShownPerson(rows[i].person)) continue;
         const int y = 41 + 108 * i;
         DrawFramedPortrait(frame->TopSurface(), CPoint{23, y - 26}, static_cast<int>(rows[i].person));
-        DrawLabelBar(middle, CRect(115, y - 26, 80, 24));
-        DrawLabelBar(middle, CRect(115, y - 2, 160, 24));
-        DrawLabelBar(middle, CRect(115, y + 22, 216, 24));
-        DrawLabelBar(middle, CRect(115, y + 46, 144, 24));
+        DrawSiegeTitleBar(middle, {115, y - 26, 80});
+        DrawSiegeTitleBar(middle, {115, y - 2, 160});
+        DrawSiegeTitleBar(middle, {115, y + 22, 216});
+        DrawSiegeTitleBar(middle, {115, y + 46, 144});
         printer.SetColour(kTextColour);
         printer.PrintAtXY(131, y - 24, GetArmySlotLabel(i));
         printer.PrintAtXY(131, y, GetAnyPersonById(static_cast<int>(rows[i].person)).GetFullName().c_str());

@@ -1,10 +1,14 @@
 #include "siege/siege.h"
 
 #include "engine/base.h"
+#include "engine/big5.h"
+#include "info/person_list.h"
+#include "info/person_window.h"
 #include "shell/game_shell.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/popup_menu.h"
 #include "world/careers.h"
 #include "world/faction.h"
 #include "world/id_lists.h"
@@ -107,6 +111,42 @@ void ShowCommanderSuicide(int commander, int leader) {
     TalkMessage(leader, 11218, commander);
     ShowPrisonerSuicide(commander, leader);
 }
+
+// The label tables of the judgement's menus.
+const char* const* DecisionLabels() {
+    static const char* const kLabels[4] = {Big5C("人物情報"), Big5C("說服並登庸對方"), Big5C("釋放"),
+                                           Big5C("容許對方自裁")};
+    return kLabels;
+}
+const char* const* ApproachLabels() {
+    static const char* const kLabels[3] = {Big5C("採用強硬的姿態"), Big5C("說服"), Big5C("死纏活纏地拜託")};
+    return kLabels;
+}
+const char* const* FailureLabels() {
+    static const char* const kLabels[2] = {Big5C("釋放"), Big5C("容許對方自裁")};
+    return kLabels;
+}
+
+int32_t RunLabelMenu(const char* const* labels, uint32_t count, const uint32_t* enabled) {
+    MenuDesc desc;
+    InitMenuDesc(&desc, labels, count, MENU_CANCELLABLE, nullptr, nullptr, enabled, nullptr, nullptr, nullptr, nullptr,
+                 13);
+    return RunPopupMenu(&desc, 0, nullptr);
+}
+
+// Release or an honourable death, after a refusal or chosen at once.
+int ReleaseCaptive(int prisoner) {
+    TalkMessage(GetProtagonistId(), 11193, prisoner);
+    return FATE_ESCAPE;
+}
+int LetCaptiveDie(int prisoner) {
+    const int me = GetProtagonistId();
+    TalkMessage(me, 11196, prisoner);
+    ShowPrisonerSuicide(prisoner, me);
+    return FATE_DEATH;
+}
+
+constexpr int kUndecided = 4;
 
 // A place's worth as a refuge: a castle's farming, a fort's scale.
 int RefugeWorth(int place) { return bIsCastleId(place) ? GetCastleById(place).GetFarming() : GetPlaceById(place).GetScale(); }
@@ -294,6 +334,90 @@ int ChooseCaptiveFate(int prisoner, int captorHead, int leader, int captorFactio
     return AskProtagonistToServe(leader, captorFaction);
 }
 
+int nPersuasionBonus(int prisoner, int approach) {
+    if (!bIsPersonId(prisoner) || approach < 0 || approach > 2) return 0;
+    const CPerson& p = GetPerson(prisoner);
+    auto at = [](const int (&table)[3], int trait) { return table[std::clamp(trait, 0, 2)]; };
+    static constexpr int kSpiritFirm[3] = {3, -1, -2}, kPrincipleFirm[3] = {2, 0, -1};
+    static constexpr int kSpiritReason[3] = {0, 2, 3}, kGreedReason[3] = {3, 2, 1};
+    static constexpr int kPrinciplePlead[3] = {1, 2, 1}, kGreedPlead[3] = {0, 1, 3};
+    switch (approach) {
+    case 0: return at(kSpiritFirm, p.GetSpirit()) + at(kPrincipleFirm, p.GetPrinciple());
+    case 1: return at(kSpiritReason, p.GetSpirit()) + at(kGreedReason, p.GetGreed());
+    default: return at(kPrinciplePlead, p.GetPrinciple()) + at(kGreedPlead, p.GetGreed());
+    }
+}
+
+int nPersuasionScore(int prisoner, int approach, int captorFaction) {
+    const int me = GetProtagonistId();
+    if (!bIsPersonId(prisoner) || !bIsPersonId(me)) return 0;
+    const CPerson& p = GetPerson(prisoner);
+    int s = p.GetIntimacy() / 10 + 5 - GetInnateCompatibility(me, prisoner) / 10;
+    s += nPersuasionBonus(prisoner, approach);
+    const int duty = p.GetDuty();
+    const CPerson& hero = GetPerson(me);
+    const int fame = GetFactionKind(captorFaction) == FACTION_KIND_MOUNTAIN_BAND ? hero.GetNotoriety() : hero.GetFame();
+    return s - duty * duty + fame / 20 - p.GetFame() / 20;
+}
+
+int bIsPersuaded(int prisoner, int score) {
+    const int me = GetProtagonistId();
+    if (!bIsPersonId(prisoner) || !bIsPersonId(me)) return 0;
+    const int k = GetPerson(me).GetFactionKind();
+    switch (GetPerson(prisoner).GetServiceInclination()) {
+    case 0: return k == 0 && Rand(5) + score > 7 ? 1 : 0;
+    case 1: return Rand(5) + score > 7 ? 1 : 0;
+    case 2: return Rand(5) + score > (k == 0 ? 9 : 7) ? 1 : 0;
+    default: return 0;
+    }
+}
+
+int AskPrisonerFate(int prisoner, int captorFaction, int owner) {
+    const int me = GetProtagonistId();
+    if (!bIsPersonId(prisoner) || !bIsPersonId(me)) return kUndecided;
+    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(captorFaction), 0);
+    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(owner), 1);
+    GetPerson(prisoner).MeetProtagonist();
+    const bool ruler = IsTopClass(GetPerson(prisoner).GetClass()) &&
+                       bIsValidFactionId(owner) &&
+                       QueryPlaces(nullptr, 0, nullptr, owner, COUNTRY_NONE, PROVINCE_ANY) > 1;
+    const uint32_t enabled[4] = {1, ruler ? 0u : 1u, 1, 1};
+    int fate = kUndecided;
+    for (;;) {
+        g_MessageWindow.ShowMessage(prisoner, 11177, me, 0);
+        const int32_t choice = RunLabelMenu(DecisionLabels(), 4, enabled);
+        if (choice == 0) {
+            g_MessageWindow.End();
+            ShowPersonWindow(prisoner, 0x500);
+            continue;
+        }
+        if (choice == 2) fate = ReleaseCaptive(prisoner);
+        else if (choice == 3) fate = LetCaptiveDie(prisoner);
+        else if (choice == 1) {
+            TalkMessage(me, 11178, prisoner);
+            TalkMessage(prisoner, 11181, me);
+            TalkMessage(me, 11182, prisoner);
+            const int32_t approach = RunLabelMenu(ApproachLabels(), 3, nullptr);
+            if (approach >= 0 && approach < 3) TalkMessage(me, static_cast<MessageId>(11183 + approach), prisoner);
+            if (bIsPersuaded(prisoner, nPersuasionScore(prisoner, approach, captorFaction))) {
+                TalkMessage(prisoner, 11186, me);
+                TalkMessage(me, 11189, prisoner);
+                fate = FATE_SERVE;
+            } else {
+                TalkMessage(prisoner, 11190, me);
+                TalkMessage(me, 11191, prisoner);
+                g_MessageWindow.ShowMessage(me, 11192, prisoner, 0);
+                const int32_t after = RunLabelMenu(FailureLabels(), 2, nullptr);
+                if (after == 0) fate = ReleaseCaptive(prisoner);
+                else if (after == 1) fate = LetCaptiveDie(prisoner);
+            }
+        }
+        break;
+    }
+    g_MessageWindow.End();
+    return fate;
+}
+
 int nGetCaptureChance(int person, int state) {
     const CPerson& p = GetPerson(person);
     if (person == GetProtagonistId() || IsUpperClass(p.GetClass())) return 0;
@@ -392,11 +516,35 @@ void SettlePrisoners(CWarRecord* record, int placeId, int leader, int captor) {
             captives[captiveCount++] = static_cast<uint32_t>(i);
         }
     }
-    // The captives' fates: the computer judges them (the player's own
-    // judgement through the captive list is not offered yet).
-    for (int c = 0; c < captiveCount; ++c) {
-        const int i = static_cast<int>(captives[c]);
-        fates[i] = ChooseCaptiveFate(static_cast<int>(listed[i]), captorHead, leader, captorFaction);
+    // The captives' fates: the player judges them when he led the attack as
+    // an officer of the upper classes, the computer otherwise.
+    if (captiveCount > 0 && leader == me && bIsPersonId(me) && IsUpperClass(GetPerson(me).GetClass())) {
+        g_MessageText.SetNumberArg(static_cast<uint32_t>(captiveCount), 0);
+        TalkText(g_MessageText.GetText(11175), nullptr);
+        static uint32_t ids[STATUS_PERSON_COUNT];
+        while (captiveCount > 0) {
+            for (int c = 0; c < captiveCount; ++c) ids[c] = listed[captives[c]];
+            CPersonListParams params(7, 7, 1, 0, PERSON_NONE);
+            const int chosen = nChoosePerson(ids, captiveCount, &params, Big5C("俘虜人物一覽"), 0, nullptr, nullptr, 0,
+                                             0, 0x500, 0, 0);
+            int c = 0;
+            while (c < captiveCount && static_cast<int>(listed[captives[c]]) != chosen) ++c;
+            if (c == captiveCount) {
+                if (TalkAskYesNoText(g_MessageText.GetText(11176), nullptr)) break;
+                continue;
+            }
+            const int fate = AskPrisonerFate(chosen, captorFaction, owner);
+            if (fate >= kUndecided) continue;
+            fates[captives[c]] = fate;
+            std::copy(captives + c + 1, captives + captiveCount, captives + c);
+            --captiveCount;
+        }
+        g_MessageWindow.End();
+    } else {
+        for (int c = 0; c < captiveCount; ++c) {
+            const int i = static_cast<int>(captives[c]);
+            fates[i] = ChooseCaptiveFate(static_cast<int>(listed[i]), captorHead, leader, captorFaction);
+        }
     }
     for (int i = 0; i < count; ++i) {
         const int id = static_cast<int>(listed[i]);

@@ -175,6 +175,16 @@ void MarkFormerTies(int person);
 int bWillServeCaptor(int captorHead, int prisoner);
 // 0 serve, 1 escape, 2 death.
 int ChooseCaptiveFate(int prisoner, int captorHead, int leader, int captorFaction);
+// The player judges a captive: 0 serve, 1 release, 2 death, 4 undecided.
+int AskPrisonerFate(int prisoner, int captorFaction, int owner);
+// What an approach of persuasion (0 firm, 1 reasoning, 2 pleading) adds by
+// the prisoner's traits; a trait of 3 counts as 2.
+int nPersuasionBonus(int prisoner, int approach);
+// The protagonist's persuasion score before the draw; approach -1 adds
+// nothing (the menu was cancelled).
+int nPersuasionScore(int prisoner, int approach, int captorFaction);
+// Whether the score wins the prisoner over, by his service inclination.
+int bIsPersuaded(int prisoner, int score);
 // The percent chance that an officer of the fallen place is caught.
 int nGetCaptureChance(int person, int state);
 void ExecutePrisoner(int prisoner, int leader, int captorHead);

@@ -1,8 +1,12 @@
 #include "siege/siege.h"
 
+#include "engine/screen_buffer.h"
+#include "engine/transitions.h"
 #include "events/trigger.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "siege/army_deploy_window.h"
+#include "siege/panel_drawing.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -21,6 +25,7 @@
 #include "worldmap/army_raising.h"
 #include "worldmap/army_roster.h"
 #include "worldmap/army_window.h"
+#include "worldmap/status_panel.h"
 
 #include <algorithm>
 
@@ -249,12 +254,14 @@ void OpenSiege(CWarRecord& record, int armyIndex, int place) {
     h.openerLeader = static_cast<uint16_t>(leader);
     h.openerArmy = static_cast<uint8_t>(armyIndex);
     CArmy* defending = FormDefendingArmy(armyIndex, place);
+    // The garrison holds side 0 even when none could be formed (the
+    // player's army that was to defend stays named there); the place falls.
+    if (defending) record.SetSideFromArmy(0, defending->nGetIndex());
     if (!defending || !defending->IsActive()) {
         record.SetState(WAR_STATE_NO_GARRISON);
         return;
     }
     CArmy& garrison = *defending;
-    record.SetSideFromArmy(0, garrison.nGetIndex());
     GetPlaceById(place).SetBattleFlag(1);
     army.SetAttackTarget(place, 0);
     garrison.SetPlaceTargetKind7(place, 0);
@@ -265,6 +272,19 @@ void OpenSiege(CWarRecord& record, int armyIndex, int place) {
         if (GetOrderKindClass(other.GetOrderKind()) != 1 || other.Record().order.target != place) continue;
         JoinSiegeAsRelief(record, i, place);
     }
+}
+
+// The defence of the protagonist's home is told in its hall: the status
+// panel, the scene's markers and controls go, backdrop 32 of the place with
+// the protagonist comes in behind an iris.
+void ShowHomeSiegeBackdrop(int place, int forgetPlacePicture) {
+    CUpdateScope batch;
+    HideStatusPanel();
+    g_Navigator.SceneShowMarkers(0);
+    g_Navigator.ShowSceneControls(0);
+    if (forgetPlacePicture) g_Navigator.cachedPlace = PLACE_NONE;
+    g_Navigator.DrawFacilityBackdrop(32, place, GetProtagonistId());
+    TransIris(1, 0);
 }
 
 CArmy* FormDefendingArmy(int armyIndex, int place) {
@@ -291,6 +311,7 @@ CArmy* FormDefendingArmy(int armyIndex, int place) {
                 g_MessageWindow.ShowMessage(protagonist, 11053, kHerald, 1);
                 CPerson& me = GetPerson(protagonist);
                 if (me.GetJobStatus() != 0 && IsJobTypeId(me.GetJobType())) {
+                    g_MessageText.SetPersonArg(static_cast<uint32_t>(me.GetJobClient()), 2);
                     g_MessageWindow.ShowMessage(kHerald, 11054, protagonist, 1);
                     CloseProtagonistJob(1);
                 }
@@ -299,7 +320,11 @@ CArmy* FormDefendingArmy(int armyIndex, int place) {
                 g_MessageWindow.ShowMessage(kHerald, 11058, protagonist, 1);
             }
             g_MessageWindow.End();
+            ShowHomeSiegeBackdrop(place, 1);
             const int leader = troops.officers[0];
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(attacker.GetCommander()), 2);
+            g_MessageText.SetAffiliationArg(static_cast<uint32_t>(attacker.GetOwnerFactionId(0)), 0);
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
             g_MessageWindow.ShowMessage(leader, 11060, PERSON_NONE, 1);
             if (leader != holder) {
                 g_MessageText.SetPersonArg(static_cast<uint32_t>(holder), 2);
@@ -373,6 +398,12 @@ void DeploySiegeSide(CWarRecord& record, int side, int reform) {
     CArmyRoster roster;
     roster.SetFromArmy(*army);
     SplitArmyIntoUnits(roster, army->GetOwnerFactionId(0), 0, side == 0 ? 1 : 0);
+    // The player sees his army before it goes in, and hands out its soldiers
+    // himself when the protagonist commands it.
+    if (army->nGetIndex() == 0) {
+        const int leads = army->GetCommander() == GetProtagonistId() && bIsPersonId(army->GetCommander());
+        RunArmyDeployWindow(army, &roster, leads, 0, IsSiegeAttackerSide(side));
+    }
     if (army->nGetIndex() == 0 && reform) {
         WarHeaderRecord& h = record.Header();
         h.SetBits(9, 1, 1);
@@ -444,6 +475,7 @@ void StartPlayerSiege(int place) {
     // that can be prepared now can be prepared after it too.
     if (!bPrepareGarrisonTroops(place, troops, order)) return;
     const int protagonist = GetProtagonistId();
+    ShowHomeSiegeBackdrop(place, 0);
     record->SetState(WAR_STATE_SETUP);
     CArmy* old = record->GetSideArmy(0);
     const int oldLeader = old ? old->GetCommander() : PERSON_NONE;

@@ -528,19 +528,3 @@ void RefreshAfterSiegeChange() {
     RedrawStatusPanel();
     g_Navigator.SceneRefresh();
 }
-
-void DrawLabelBar(CSurface* surface, const CRect& rect) {
-    if (!surface) return;
-    CSurface pieces;
-    if (!LoadArchiveImage(&pieces, 0x21000019, 0) || pieces.width < 48) return;
-    constexpr int kCap = 16, kMiddle = 32;
-    const int right = rect.x + rect.w;
-    // On a layer with an alpha plane the drawn pixels become opaque.
-    DrawPicturePart(surface, pieces, CRect{0, 0, kCap, 24}, CPoint{rect.x, rect.y});
-    for (int x = rect.x + kCap; x < right - kCap; x += kMiddle) {
-        const int w = std::min(kMiddle, right - kCap - x);
-        DrawPicturePart(surface, pieces, CRect{kCap, 0, w, 24}, CPoint{x, rect.y});
-    }
-    DrawPicturePart(surface, pieces, CRect{pieces.width - kCap, 0, kCap, 24}, CPoint{right - kCap, rect.y});
-    pieces.Free();
-}

@@ -366,10 +366,6 @@ inline void RunSiegeScreenLoop() {}
 class CSurface;
 struct CRect;
 
-// A 24-pixel label bar from picture 0x21000019: a 16-pixel left cap (its
-// first 16 columns), middle pieces of up to 32 pixels (columns 16..47) and a
-// 16-pixel right cap (its last 16 columns), drawn into the rect's row.
-void DrawLabelBar(CSurface* surface, const CRect& rect);
 // The catalogue picture of a battle tactic: 1003 + tactic; 1118 for 61 and more.
 inline int GetTacticPictureId(int tactic) { return tactic >= 0 && tactic < 61 ? 1003 + tactic : 1118; }
 

@@ -9,6 +9,7 @@
 #include "info/person_list.h"
 #include "info/person_window.h"
 #include "info/window_parts.h"
+#include "siege/panel_drawing.h"
 #include "siege/war_table.h"
 #include "ui/fading_caption.h"
 #include "ui/frame_box.h"
@@ -453,8 +454,8 @@ void CArmyWindow::DrawFrame() {
     if (!readOnly) {
         panel(24, 410, 286, 154);
         panel(326, 410, 382, 154);
-        DrawLabelBar(f.MiddleSurface(), CRect(39, 423, 112, 24));
-        DrawLabelBar(f.MiddleSurface(), CRect(349, 423, 80, 24));
+        DrawSiegeTitleBar(f.MiddleSurface(), {39, 423, 112});
+        DrawSiegeTitleBar(f.MiddleSurface(), {349, 423, 80});
         for (int r = 0; r < 3; ++r) {
             const int y = 451 + 36 * r;
             field(39, y, 128, 24);
@@ -466,7 +467,7 @@ void CArmyWindow::DrawFrame() {
         }
     } else {
         panel(24, 410, 360, 154);
-        DrawLabelBar(f.MiddleSurface(), CRect(39, 423, 112, 24));
+        DrawSiegeTitleBar(f.MiddleSurface(), {39, 423, 112});
         field(39, 451, 208, 24);
         field(39, 487, 128, 24);
         field(39, 523, 128, 24);

@@ -186,9 +186,15 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
         if (decided) Shoot("field_battle_last_round");
         return decided;
     });
-    // The talk before the battle and the result message wait for a key.
+    // The talk before the battle and the result message wait for a key; the
+    // army window that the protagonist's army opens after the talk closes
+    // with "決定" and a yes.
     std::string keys;
-    for (int i = 1; i <= 400; ++i) keys += At(500u * i) + "key 13\n";
+    for (int i = 1; i <= 400; ++i) {
+        keys += At(500u * i) + "key 13\n";
+        if (i == 2) keys += Click(1250, 720, 543) + "\n" + At(1400) + "capture dbg_c\n";
+        if (i == 3) keys += At(1700) + "capture dbg_d\n";
+    }
     Script(keys);
     CFieldBattle b;
     b.Setup(1, 5, 6);

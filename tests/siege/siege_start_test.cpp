@@ -187,6 +187,32 @@ TEST_F(SiegeTest, APlaceWithoutGarrisonFallsAtOnce) {
     }
 }
 
+// Side 0 names the garrison's record even when no garrison was formed in
+// it; with every garrison record in use it names none.
+TEST_F(SiegeTest, TheOpeningNamesTheUnformedGarrisonOnSideZero) {
+    struct Case {
+        bool allInUse;
+        int army;
+    };
+    for (const Case& k : {Case{false, 30}, Case{true, ARMY_NONE}}) {
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetPlaceById(6).SetSoldiers(0);
+        if (k.allInUse)
+            for (int i = 30; i < 60; ++i) worldtest::FieldArmy(i, 2, 6, GetPlaceMapPoint(6));
+        CArmy& a = worldtest::FieldArmy(5, 0, 0, GetPlaceMapPoint(6), 2000);
+        a.SetAttackTarget(6, 0);
+        CWarRecord& r = GetWarTable().GetRecordClamped(0);
+        r.Clear();
+        OpenSiege(r, 5, 6);
+        EXPECT_EQ(r.GetState(), WAR_STATE_NO_GARRISON) << k.allInUse;
+        EXPECT_EQ(r.Side(0).army, k.army) << k.allInUse;
+        if (!k.allInUse) {
+            EXPECT_FALSE(GetArmyByIndex(30).IsActive());
+        }
+        r.Clear();
+    }
+}
+
 TEST_F(SiegeTest, APlayerStandingInAPlaceThatFallsAtOnceGoesToTheWorldMapWithoutDestination) {
     g_Shell.SetProtagonistId(11);
     ASSERT_NE(GetPerson(11).GetHomePlaceId(), 6);

@@ -4,6 +4,7 @@
 
 #include "engine/big5.h"
 #include "shell/game_shell.h"
+#include "siege/panel_drawing.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "tests/worldmap/army_fixture.h"
 #include "ui/message_text.h"
@@ -243,7 +244,7 @@ TEST_F(ArmyWindowTest, LabelBarsAreOpaqueOnALayerWithAlpha) {
     CSurface layer;
     ASSERT_EQ(layer.bCreate(kFormat555, CSize{200, 40}, nullptr, nullptr, 1, nullptr, 1), 1);
     ASSERT_TRUE(layer.HasAlpha());
-    DrawLabelBar(&layer, CRect(10, 8, 112, 24));
+    DrawSiegeTitleBar(&layer, {10, 8, 112});
     for (const CPoint p : {CPoint{12, 20}, CPoint{60, 20}, CPoint{118, 20}})
         EXPECT_EQ(layer.alphaPlane[static_cast<size_t>(p.y) * layer.width + p.x], 255) << p.x;
     EXPECT_EQ(layer.alphaPlane[static_cast<size_t>(20) * layer.width + 150], 0);

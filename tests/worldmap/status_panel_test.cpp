@@ -5,6 +5,7 @@
 #include "engine/surface.h"
 #include "engine/waits.h"
 #include "platform/platform.h"
+#include "siege/panel_drawing.h"
 #include "tests/info/info_fixture.h"
 #include "ui/text_button.h"
 #include "world/person.h"
@@ -277,7 +278,7 @@ TEST_F(StatusPanelTest, LabelBarCoversItsRect) {
     CSurface s;
     s.bCreate(kFormat555, CSize{200, 40}, nullptr, nullptr, 0, nullptr, 0);
     s.FillRect(nullptr, 0x7C1F);
-    DrawLabelBar(&s, CRect{10, 8, 150, 24});
+    DrawSiegeTitleBar(&s, {10, 8, 150});
     int covered = 0;
     for (int x = 10; x < 160; ++x) covered += s.GetPixel16(CPoint{x, 20}) != 0x7C1F;
     EXPECT_EQ(covered, 150);

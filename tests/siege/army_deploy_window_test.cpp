@@ -1,0 +1,229 @@
+// The army deployment window: the roster's arithmetic when soldiers and
+// troop types change hands, the troop families, the provisions line, the
+// tactic points, and captures of the window on army 0.
+#include "siege/army_deploy_window.h"
+
+#include "shell/game_shell.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "tests/worldmap/army_fixture.h"
+#include "ui/fading_caption.h"
+#include "ui/modal_loop.h"
+#include "ui/text_button.h"
+#include "world/army_table.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/queries.h"
+#include "worldmap/army_raising.h"
+#include "worldmap/army_roster.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+CArmyRoster Pool(uint32_t soldiers, uint32_t horses, uint32_t guns, uint32_t cannons) {
+    CArmyRoster r;
+    r.Pool(POOL_SOLDIERS) = soldiers;
+    r.Pool(POOL_HORSES) = horses;
+    r.Pool(POOL_CROSSBOWS) = guns;
+    r.Pool(POOL_SIEGE_ENGINES) = cannons;
+    for (int i = 0; i < 5; ++i) r.Kind(i) = UNIT_FOOT;
+    return r;
+}
+
+TEST(ArmyDeployRoster, SiegeEnginesTakeACannonPerTenSoldiersRoundedUpAndGiveThemBack) {
+    CArmyRoster r = Pool(1000, 0, 0, 30);
+    r.Kind(1) = UNIT_SIEGE_ENGINE;
+    EXPECT_EQ(nMostTroopsOfType(r, UNIT_SIEGE_ENGINE, 5000), 300u);
+    TakeOfficerTroops(r, 1, 95);
+    EXPECT_EQ(r.Soldiers(1), 95u);
+    EXPECT_EQ(r.Pool(POOL_SIEGE_ENGINES), 20u);
+    EXPECT_EQ(r.Pool(POOL_SOLDIERS), 905u);
+    ReturnOfficerTroops(r, 1);
+    EXPECT_EQ(r.Pool(POOL_SIEGE_ENGINES), 30u);
+    EXPECT_EQ(r.Pool(POOL_SOLDIERS), 1000u);
+    EXPECT_EQ(r.Soldiers(1), 0u);
+}
+
+TEST(ArmyDeployRoster, ChangingTheTypeOfEightHundredCavalry) {
+    struct Case {
+        int type;
+        uint32_t troops, horses, cannons, soldiersLeft;
+    };
+    // Infantry gives the 800 horses back and keeps all; siege engines with 30
+    // cannons keep 300, the horses back and the cannons spent.
+    const Case cases[] = {{UNIT_FOOT, 800, 800, 30, 0}, {UNIT_SIEGE_ENGINE, 300, 800, 0, 500},
+                          {UNIT_CAVALRY, 800, 0, 30, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        CArmyRoster r = Pool(0, 0, 0, 30);
+        r.Kind(0) = UNIT_CAVALRY;
+        r.Soldiers(0) = 800;
+        ChangeOfficerTroopType(r, 0, k.type);
+        EXPECT_EQ(r.Kind(0), static_cast<uint32_t>(k.type));
+        EXPECT_EQ(r.Soldiers(0), k.troops);
+        EXPECT_EQ(r.Pool(POOL_HORSES), k.horses);
+        EXPECT_EQ(r.Pool(POOL_SIEGE_ENGINES), k.cannons);
+        EXPECT_EQ(r.Pool(POOL_SOLDIERS), k.soldiersLeft);
+    }
+}
+
+TEST(ArmyDeployRoster, TypesAllowByTheirEquipmentAndTheLimit) {
+    CArmyRoster r = Pool(2000, 300, 500, 0);
+    r.Pool(POOL_SMALL_SHIPS) = 4;
+    r.Pool(POOL_LARGE_SHIPS) = 2;
+    struct Case {
+        int type;
+        uint32_t limit, most;
+    };
+    const Case cases[] = {{UNIT_FOOT, 1500, 1500},        {UNIT_BAND_FOOT, 5000, 2000}, {UNIT_CAVALRY, 5000, 300},
+                          {UNIT_CROSSBOW, 5000, 500},     {UNIT_MOUNTED_CROSSBOW, 5000, 300},
+                          {UNIT_SIEGE_ENGINE, 5000, 0},   {UNIT_SMALL_SHIP, 5000, 40},
+                          {UNIT_LARGE_SHIP, 5000, 200},   {UNIT_IRONCLAD, 5000, 0}, {9, 5000, 0}};
+    for (const Case& k : cases) EXPECT_EQ(nMostTroopsOfType(r, k.type, k.limit), k.most) << k.type;
+}
+
+TEST(ArmyDeployRoster, TroopFamiliesByOwner) {
+    const struct {
+        int owner, family;
+    } cases[] = {{0, 0},
+                 {FIRST_MERCHANT_HOUSE_FACTION, 3},
+                 {FIRST_MOUNTAIN_BAND_FACTION, 1},
+                 {FIRST_WATER_BAND_FACTION, 2},
+                 {122, 2},
+                 {123, 2},
+                 {FACTION_NONE, 3}};
+    for (const auto& k : cases) EXPECT_EQ(GetDeployTroopFamily(k.owner), k.family) << k.owner;
+}
+
+TEST(ArmyDeployRoster, ProvisionDaysAreAtLeastOneAndAtMostTenThousandLess) {
+    EXPECT_EQ(nDeployProvisionDays(1000, 90000), 1u);
+    EXPECT_EQ(nDeployProvisionDays(3000, 3000), 30u);
+    EXPECT_EQ(nDeployProvisionDays(50000, 10), 9999u);
+}
+
+class ArmyDeployWindowTest : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_castle = armytest::FindHeldForceCastle();
+        ASSERT_NE(m_castle, PLACE_NONE);
+        m_holder = GetCastleById(m_castle).GetHolderId();
+        const int faction = GetPerson(m_holder).GetFactionId();
+        CArmy& a = GetArmyByIndex(0);
+        a.Clear();
+        ArmyRecord& rec = a.Record();
+        ArmyTroopRecord& t = rec.troops;
+        for (uint16_t& o : t.officers) o = 1084;
+        t.officers[0] = static_cast<uint16_t>(m_holder);
+        uint32_t ids[STATUS_PERSON_COUNT];
+        const int n = nQueryArmyOfficers(ids, faction, m_castle, ARMY_OFFICER_MASK, OfficerCandidateScore);
+        for (int i = 0, k = 1; i < n && k < 4; ++i)
+            if (static_cast<int>(ids[i]) != m_holder) t.officers[k++] = static_cast<uint16_t>(ids[i]);
+        t.soldiers = 6000, t.horses = 1200, t.guns = 800, t.cannons = 40;
+        t.morale = 80, t.training = 70, t.provisions = 24000, t.warFunds = 3000;
+        rec.state.word = ARMY_ACTIVE;
+        rec.state.owner = static_cast<uint8_t>(faction);
+        rec.state.place = static_cast<uint16_t>(m_castle);
+        m_roster.SetFromArmy(a);
+        SplitArmyIntoUnits(m_roster, faction, 0, 0);
+    }
+    void TearDown() override {
+        GetArmyByIndex(0).Clear();
+        g_Shell.SetProtagonistId(PERSON_NONE);
+        SampleScreenTest::TearDown();
+    }
+    std::string Shoot(const std::string& name) {
+        sb->Present();
+        const std::string file = Capture(name);
+        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
+        return file;
+    }
+
+    int m_castle = PLACE_NONE;
+    int m_holder = PERSON_NONE;
+    CArmyRoster m_roster;
+};
+
+TEST_F(ArmyDeployWindowTest, EditableWithOneOfficerChanged) {
+    g_Shell.SetProtagonistId(m_holder);
+    GetAnyPersonById(m_holder).InitProtagonistFaces();
+    CArmyDeployWindow w(&GetArmyByIndex(0), &m_roster, 1, 0, 1);
+    EXPECT_EQ(w.family, 0);
+    w.Open(0x500);
+    ASSERT_NE(w.soldierButtons[1], nullptr);
+    EXPECT_TRUE(w.soldierButtons[1]->bIsEnabled());
+    EXPECT_TRUE(w.typeButtons[1]->bIsEnabled());
+    // Officer 1 becomes cavalry and leads 500.
+    ChangeOfficerTroopType(m_roster, 1, UNIT_CAVALRY);
+    ReturnOfficerTroops(m_roster, 1);
+    TakeOfficerTroops(m_roster, 1, 500);
+    w.Redraw();
+    for (int i = 0; i < 20; ++i) w.OnTimer();
+    EXPECT_EQ(w.caption->state, static_cast<uint32_t>(kCaptionShown));
+    EXPECT_STREQ(w.caption->shownText, g_MessageText.GetText(11105));
+    Shoot("army_deploy_window_edit");
+    w.Hide();
+    EXPECT_EQ(m_roster.Soldiers(1), 500u);
+}
+
+TEST_F(ArmyDeployWindowTest, ReadOnlyClosesAtOnceWithOk) {
+    CArmyDeployWindow w(&GetArmyByIndex(0), &m_roster, 0, 0, 0);
+    w.Open(0x500);
+    EXPECT_FALSE(w.soldierButtons[0]->bIsEnabled());
+    EXPECT_FALSE(w.typeButtons[0]->bIsEnabled());
+    EXPECT_TRUE(w.tacticButtons[0]->bIsEnabled());
+    for (int i = 0; i < 20; ++i) w.OnTimer();
+    Shoot("army_deploy_window_read_only");
+    g_ModalResult = 0;
+    UiEventRecord ok{};
+    ok.code = kEventLeftClick;
+    ok.result = 0;
+    w.OnEvent(ok);
+    EXPECT_EQ(g_ModalResult, 1);
+    w.Hide();
+}
+
+TEST_F(ArmyDeployWindowTest, AMountainBandOffersBanditsOnly) {
+    CArmy& a = GetArmyByIndex(0);
+    a.Record().state.owner = static_cast<uint8_t>(FIRST_MOUNTAIN_BAND_FACTION);
+    CArmyDeployWindow w(&a, &m_roster, 1, 0, 1);
+    EXPECT_EQ(w.family, 1);
+    w.Open(0x500);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(w.typeButtons[i]->bIsEnabled()) << i;
+        EXPECT_TRUE(w.soldierButtons[i]->bIsEnabled()) << i;
+    }
+    w.Hide();
+}
+
+// A water band's army without ships: its commander can lead no one, so OK
+// must not keep the window open for ever.
+TEST_F(ArmyDeployWindowTest, ACommanderWhoCanLeadNoOneDoesNotHoldTheWindow) {
+    CArmyRoster r;
+    r.Officer(0) = static_cast<uint32_t>(m_holder);
+    r.Pool(POOL_SOLDIERS) = 3000;
+    EXPECT_EQ(bCanCommanderLeadAny(r, 2, 0), 0);
+    EXPECT_EQ(bCanCommanderLeadAny(r, 0, 0), 1);
+    r.Pool(POOL_SMALL_SHIPS) = 1;
+    EXPECT_EQ(bCanCommanderLeadAny(r, 2, 0), 1);
+}
+
+TEST_F(ArmyDeployWindowTest, TacticPointsBySkillAndTheTacticsUsable) {
+    for (int person = 0; person < STATUS_PERSON_COUNT; ++person) {
+        const int most = GetPerson(person).GetSkillLevel(6) + 3;
+        const int field = QueryTacticsOfPerson(person, nullptr, (1u << 27) | (1u << 24), nullptr);
+        const int siege = QueryTacticsOfPerson(person, nullptr, (1u << 26) | (1u << 24), nullptr);
+        if (field == 0 || siege == 0) continue;
+        EXPECT_EQ(nGetTacticPoints(person, UNIT_FOOT, 1, 1), std::min(field, most));
+        EXPECT_EQ(nGetTacticPoints(person, UNIT_FOOT, 0, 1), most);
+        EXPECT_EQ(nGetTacticPoints(1084, UNIT_FOOT, 0, 1), 0);
+        return;
+    }
+    GTEST_SKIP() << "no sample officer knows a tactic for foot in both battles";
+}
+
+}  // namespace

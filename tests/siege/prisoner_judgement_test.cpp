@@ -1,0 +1,83 @@
+// The player's judgement of a captive: the persuasion tables by the
+// prisoner's traits, the score before the draw and the inclinations that
+// can be won over.
+#include "siege_fixture.h"
+
+#include "shell/game_shell.h"
+#include "world/person.h"
+#include "world/person_table.h"
+
+namespace {
+
+using siegetest::SiegeTest;
+
+class PrisonerJudgementTest : public SiegeTest {
+protected:
+    void SetUp() override {
+        SiegeTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_me = 0;
+        m_prisoner = 1;
+        g_Shell.SetProtagonistId(m_me);
+    }
+    void TearDown() override {
+        g_Shell.SetProtagonistId(PERSON_NONE);
+        SiegeTest::TearDown();
+    }
+    int m_me = 0, m_prisoner = 1;
+};
+
+TEST_F(PrisonerJudgementTest, ApproachesAddTheirTableValuesAndATraitOfThreeReadsAsTwo) {
+    CPerson& p = GetPerson(m_prisoner);
+    struct Case {
+        int spirit, principle, greed;
+        int firm, reason, plead;
+    };
+    const Case cases[] = {{0, 0, 0, 5, 3, 1}, {1, 1, 1, -1, 4, 3}, {2, 2, 2, -3, 4, 4}, {3, 3, 3, -3, 4, 4},
+                          {0, 2, 1, 2, 2, 2}};
+    for (const Case& k : cases) {
+        p.SetSpirit(k.spirit);
+        p.SetPrinciple(k.principle);
+        p.SetGreed(k.greed);
+        ASSERT_EQ(p.GetSpirit(), k.spirit);
+        EXPECT_EQ(nPersuasionBonus(m_prisoner, 0), k.firm) << k.spirit << k.principle << k.greed;
+        EXPECT_EQ(nPersuasionBonus(m_prisoner, 1), k.reason) << k.spirit << k.principle << k.greed;
+        EXPECT_EQ(nPersuasionBonus(m_prisoner, 2), k.plead) << k.spirit << k.principle << k.greed;
+        EXPECT_EQ(nPersuasionBonus(m_prisoner, -1), 0);
+    }
+}
+
+TEST_F(PrisonerJudgementTest, TheScoreWeighsIntimacyCompatibilityDutyAndFame) {
+    CPerson& p = GetPerson(m_prisoner);
+    CPerson& me = GetPerson(m_me);
+    p.SetIntimacy(45);
+    p.SetDuty(2);
+    p.SetFame(100);
+    me.SetFame(300);
+    me.SetNotoriety(20);
+    p.SetSpirit(0), p.SetPrinciple(0);
+    const int d = GetInnateCompatibility(m_me, m_prisoner);
+    const int base = p.GetIntimacy() / 10 + 5 - d / 10 - 4;
+    EXPECT_EQ(nPersuasionScore(m_prisoner, -1, 0), base + me.GetFame() / 20 - p.GetFame() / 20);
+    EXPECT_EQ(nPersuasionScore(m_prisoner, 0, 0), base + 5 + me.GetFame() / 20 - p.GetFame() / 20);
+    // A mountain band's captor counts the protagonist's notoriety.
+    EXPECT_EQ(nPersuasionScore(m_prisoner, -1, FIRST_MOUNTAIN_BAND_FACTION),
+              base + me.GetNotoriety() / 20 - p.GetFame() / 20);
+}
+
+TEST_F(PrisonerJudgementTest, InclinationsDecideWhoCanBeWonOver) {
+    CPerson& p = GetPerson(m_prisoner);
+    const int kind = GetPerson(m_me).GetFactionKind();
+    struct Case {
+        int inclination, score, persuaded;
+    };
+    // A draw of 0..4 is added; scores 8 and 3 decide whatever it draws.
+    const Case cases[] = {{1, 8, 1}, {1, 3, 0}, {3, 50, 0}, {0, 8, kind == 0 ? 1 : 0}, {2, 10, 1}, {2, 3, 0}};
+    for (const Case& k : cases) {
+        p.SetServiceInclination(k.inclination);
+        ASSERT_EQ(p.GetServiceInclination(), k.inclination);
+        EXPECT_EQ(bIsPersuaded(m_prisoner, k.score), k.persuaded) << k.inclination << " " << k.score;
+    }
+}
+
+}  // namespace

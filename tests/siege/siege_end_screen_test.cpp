@@ -1,0 +1,104 @@
+// A sample siege fought by the player's army on side 1 and ended on the
+// screen: the result text, the merit window after the count-up with its
+// stamps, the captive list and a persuasion, each captured.
+#include "siege/siege.h"
+
+#include "shell/game_shell.h"
+#include "tests/fieldbattle/battle_setup.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "world/army_table.h"
+#include "world/land_map.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/queries.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class SiegeEndScreenTest : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetWarTable().InitFromScenario(nullptr);
+    }
+    void TearDown() override {
+        plat::headless::SetBudget(UINT64_MAX, {});
+        g_Shell.SetProtagonistId(PERSON_NONE);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetWarTable().InitFromScenario(nullptr);
+        g_LandMap.FreeCells();
+        SampleScreenTest::TearDown();
+    }
+};
+
+TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
+    SetRandomSeed(7);
+    CArmy& attacker = fieldtest::RaiseSampleArmy(0, 0, GetPlaceMapPoint(6));
+    attacker.SetAttackTarget(6, 0);
+    CArmy& defender = fieldtest::RaiseSampleArmy(6, 6, GetPlaceMapPoint(6));
+    defender.SetPlaceTargetKind7(6, 0);
+    const int me = attacker.GetCommander();
+    ASSERT_TRUE(bIsPersonId(me));
+    g_Shell.SetProtagonistId(me);
+    GetAnyPersonById(me).InitProtagonistFaces();
+    CWarRecord& r = GetWarTable().GetRecordClamped(0);
+    r.Clear();
+    r.SetPlaceId(6);
+    r.SetState(WAR_STATE_UNDER_WAY);
+    r.SetSideFromArmy(0, 6);
+    r.SetSideFromArmy(1, 0);
+    const int merits[5] = {520, 480, 300, 150, 90};
+    for (int u = 0; u < 5; ++u) {
+        WarUnitRecord& unit = r.Unit(5 + u);
+        unit.person = static_cast<uint16_t>(attacker.GetOfficer(u));
+        unit.army = 0;
+        unit.merit = static_cast<uint16_t>(merits[u]);
+    }
+    r.SetState(WAR_STATE_KEEP_FELL);
+    std::string lines;
+    // The result, the merit window's count-up and praise, its OK; the number
+    // of captives, the list, the captive's judgement: reasoning fails and he
+    // is released; then the fallen castle's words.
+    lines += At(300) + "capture siege_end_result\n";
+    for (int i = 1; i <= 8; ++i) lines += At(500u * i) + "key 13\n";
+    lines += At(4250) + "capture siege_end_merits\n" + Click(4400, 757, 565) + "\n";
+    lines += At(5000) + "key 13\n" + At(5800) + "capture siege_end_captives\n";
+    lines += At(6290) + "capture siege_end_captive_list\n";
+    lines += Click(6000, 100, 158) + "\n" + Click(6300, 100, 158) + "\n";
+    lines += At(6800) + "capture siege_end_judgement\n" + Click(7000, 400, 302) + "\n";
+    for (int i = 15; i <= 17; ++i) lines += At(500u * i) + "key 13\n";
+    lines += At(8800) + "capture siege_end_persuasion\n" + Click(9000, 400, 318) + "\n";
+    for (int i = 19; i <= 21; ++i) lines += At(500u * i) + "key 13\n";
+    lines += At(10750) + "capture siege_end_refused\n" + Click(11000, 400, 302) + "\n" + At(11500) + "key 13\n";
+    lines += At(11800) + "capture siege_end_keep_fell\n";
+    for (int i = 24; i <= 80; ++i) lines += At(500u * i) + "key 13\n";
+    Script(lines);
+    plat::headless::SetBudget(plat::headless::Now() + 60000, [] {
+        ADD_FAILURE() << "the end of the siege did not finish";
+        std::exit(3);
+    });
+    const int owner = GetPlaceById(6).GetOwnerFactionId();
+    uint32_t listed[STATUS_PERSON_COUNT];
+    const int count = QueryPersons(listed, QP_PROTAGONIST_PASSES | QP_DROP_CLASS0, nullptr, owner, 6);
+    ASSERT_GT(count, 0);
+    EndSiege(&r);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_FALSE(r.bIsInUse());
+    EXPECT_EQ(GetPlaceById(6).GetOwnerFactionId(), attacker.GetOwnerFactionId(0));
+    // The refused captive was released: none of the place's officers serves
+    // the protagonist's force.
+    for (int k = 0; k < count; ++k)
+        EXPECT_NE(GetPerson(static_cast<int>(listed[k])).GetFactionId(), attacker.GetOwnerFactionId(0)) << listed[k];
+    for (const char* name : {"siege_end_result", "siege_end_merits", "siege_end_captive_list", "siege_end_judgement",
+                             "siege_end_refused", "siege_end_keep_fell"})
+        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
+}
+
+}  // namespace
