@@ -1,6 +1,7 @@
 #include "fieldbattle/battle_view.h"
 
 #include "engine/big5.h"
+#include "engine/tick_count.h"
 #include "engine/format.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
@@ -93,6 +94,8 @@ CPoint FieldHexAnchor(int x, int y) {
     const CPoint p = FieldHexToPixel(x, y);
     return CPoint{p.x + 4, p.y - 20};
 }
+
+CRect FieldMapViewRect() { return CRect(0, kHeaderHeight, 800, kHintTop - kHeaderHeight); }
 
 HexPoint FieldPixelToHex(int px, int py) {
     // The nearest hex centre, the slanted sides taken at their middle.
@@ -223,6 +226,7 @@ int CFieldBattleScreen::Build(CFieldBattleMap* map, CFieldBattle* battle) {
     const HexPoint leader = map->GetUnitHex(0, 0);
     CentreOn(leader.x, leader.y);
     Attach();
+    BuildWindows();
     CContainer::Show();
     Redraw();
     return 1;
@@ -235,7 +239,8 @@ int CFieldBattleScreen::BuildView(CFieldBattleMap* map, CFieldBattle* battle) {
     m_canvas = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     m_background = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     m_screen = NewSurface(800, 600);
-    if (!m_canvas->pixels || !m_background->pixels || !m_screen->pixels) {
+    m_overlay = NewSurface(800, 600);
+    if (!m_canvas->pixels || !m_background->pixels || !m_screen->pixels || !m_overlay->pixels) {
         Close();
         return 0;
     }
@@ -267,11 +272,13 @@ void CFieldBattleScreen::Close() {
     if (m_built) {
         m_built = false;
         CUpdateScope batch;
+        DestroyWindows();
         CContainer::Hide();
         if (bIsAttached()) CContainer::Detach();
         if (surface == m_screen) surface = nullptr;
     }
     FreeSurface(m_screen);
+    FreeSurface(m_overlay);
     FreeSurface(m_canvas);
     FreeSurface(m_background);
     for (CSurface*& s : m_pictures) FreeSurface(s);
@@ -331,7 +338,10 @@ void CFieldBattleScreen::ShowUnitPanel(int side, int unit) {
 void CFieldBattleScreen::Redraw() {
     if (!m_built) return;
     DrawMapCanvas(0, nullptr);
-    DrawMarkers();
+    RefreshMarkers();
+    // An effect shown over the map lasts until the map is drawn again.
+    for (CWindow* sprite : m_sprites)
+        if (sprite && sprite->bIsVisible()) sprite->SetVisible(0);
     Compose();
 }
 
@@ -389,97 +399,99 @@ void CFieldBattleScreen::DrawHighlights(uint32_t mask, const CRect* clip) {
             Put(m_canvas, pic, p.x, p.y);
         }
     }
-    DrawMarkers();
+    RefreshMarkers();
 }
 
 void CFieldBattleScreen::HideMarkers(int side, int unit) {
     m_hiddenSide = side;
     m_hiddenUnit = unit;
-    Redraw();
+    RefreshMarkers();
 }
 
-void CFieldBattleScreen::DrawMarkers() {
+void CFieldBattleScreen::BuildWindows() {
+    // The overlays' keyed picture over everything on the map.
+    m_overlay->SetColourKey16(0x8000);
+    m_overlay->FillRect(nullptr, 0x8000);
+    m_overlayWindow = new CWindow;
+    m_overlayWindow->Init(kScreenZ + 90, CRect(0, 0, 800, 600), this, 255);
+    m_overlayWindow->SetSurface(m_overlay, nullptr);
+    m_overlayWindow->Attach();
+    // The hex cursor under the markers, its terrain label over them.
+    m_cursorWindow = new CWindow;
+    m_cursorWindow->Init(kScreenZ + 2, CRect(0, 0, FIELD_HEX_W, FIELD_HEX_H), this, 255);
+    m_cursorWindow->SetSurface(GetPictureById(FIELD_PIC_CURSOR), nullptr);
+    m_cursorWindow->SetClip(FieldMapViewRect(), this);
+    m_cursorWindow->SetVisible(0);
+    m_cursorWindow->Attach();
+    m_cursorLabelSurface = NewSurface(16, 32);
+    m_cursorLabel = new CWindow;
+    m_cursorLabel->Init(kScreenZ + 60, CRect(0, 0, 16, 16), this, 255);
+    m_cursorLabel->SetSurface(m_cursorLabelSurface, nullptr);
+    m_cursorLabel->SetClip(FieldMapViewRect(), this);
+    m_cursorLabel->SetVisible(0);
+    m_cursorLabel->Attach();
+    for (int i = 0; i < 30; ++i) m_markers[i].Create(i / 5, i % 5, this, kScreenZ + 10 + 8 * static_cast<uint32_t>(i / 5));
+    for (CWindow*& sprite : m_sprites) {
+        sprite = new CWindow;
+        sprite->Init(kScreenZ + 70, CRect(0, 0, 64, 64), this, 255);
+        sprite->SetClip(FieldMapViewRect(), this);
+        sprite->SetVisible(0);
+        sprite->Attach();
+    }
+    // "情報" (command 2) and "功能" (command 1).
+    m_buttons[0] = AddTextButton(*this, 2, 0, Big5C("情報"), CRect(623, 8, 72, 40), kScreenZ + 95);
+    m_buttons[1] = AddTextButton(*this, 1, 0, Big5C("功能"), CRect(705, 8, 72, 40), kScreenZ + 95);
+    for (CTextButton* b : m_buttons)
+        if (b) b->SetVisible(m_map->AreButtonsShown());
+}
+
+void CFieldBattleScreen::DestroyWindows() {
+    for (CTextButton*& b : m_buttons) RemoveTextButton(*this, b);
+    for (CUnitMarker& m : m_markers) m.Destroy();
+    auto drop = [](CWindow*& w) {
+        if (!w) return;
+        w->Detach();
+        w->surface = nullptr;
+        delete static_cast<CListElement*>(w);
+        w = nullptr;
+    };
+    for (CWindow*& sprite : m_sprites) drop(sprite);
+    drop(m_cursorWindow);
+    drop(m_cursorLabel);
+    drop(m_overlayWindow);
+    FreeSurface(m_cursorLabelSurface);
+}
+
+void CFieldBattleScreen::RefreshMarkers() {
     if (!m_battle || !m_map) return;
+    const uint32_t now = GetTickCount();
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
         const FieldBattleSideRecord& side = m_battle->Side(s);
-        if (!side.HasArmy() || side.arrivalDelay) continue;
+        const int present = side.HasArmy() && !side.arrivalDelay;
+        const int ally = m_battle->IsAlliedWithPlayer(s);
         for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+            CUnitMarker& m = m_markers[s * 5 + u];
+            if (!m.IsCreated()) continue;
             const FieldBattleUnitRecord& r = side.units[u];
-            // Hidden ambushers stay visible to their own team.
-            const int shown = r.IsAbleToAct() || (m_battle->IsAlliedWithPlayer(s) && r.IsOnField());
-            const int blinking = s == m_hiddenSide && (m_hiddenUnit == FIELD_UNIT_NONE || m_hiddenUnit == u);
-            if (blinking) continue;
-            if (shown) DrawMarker(s, u);
-        }
-    }
-}
-
-void CFieldBattleScreen::DrawMarker(int side, int unit) {
-    const FieldBattleUnitRecord& r = m_battle->Side(side).units[unit];
-    const HexPoint hex = m_map->GetUnitHex(side, unit);
-    if (!IsOnMap(hex.x, hex.y)) return;
-    const CPoint a = FieldHexAnchor(hex.x, hex.y);
-    const int ally = m_battle->IsAlliedWithPlayer(side);
-    // The flag by camp: the player's own side, his allies, the others.
-    if (CSurface* flags = GetPictureById(FIELD_PIC_BANNERS)) {
-        const int row = side == m_battle->GetPlayerSide() ? 0 : ally ? 1 : 2;
-        const CRect from(0, row * 44, 20, 44);
-        Put(m_canvas, flags, a.x + 35, a.y, &from);
-    }
-    if (CSurface* sheet = GetPictureById(FIELD_PIC_UNITS)) {
-        int row = r.GetKind();
-        const int water = m_map->IsUnitOnWater(side, unit);
-        if (!IsNavalKind(row) && water) row = 9;
-        else if (IsNavalKind(row) && !water) row = 10;
-        const int facing = IsTeamASide(side) ? 0 : 3;
-        const CRect from(facing * FIELD_UNIT_CELL_W, row * FIELD_UNIT_CELL_H, FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H);
-        // Above the number plate, the flag at its right; a lit marker's
-        // picture is drawn with its colours raised a quarter toward white.
-        if (m_map->IsMarkerLit(side, unit)) {
-            CSurface* lit = NewSurface(FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H);
-            lit->SetColourKey16(0x8000);
-            for (int y = 0; y < lit->height; ++y) {
-                uint16_t* row = lit->Row16(y);
-                for (int x = 0; x < lit->width; ++x) {
-                    const CPoint at{from.x + x, from.y + y};
-                    const bool clear = sheet->HasAlpha() ? sheet->bIsAlphaZeroAt(at) != 0
-                                                         : sheet->HasKey() && sheet->bIsKeyPixel(at) != 0;
-                    if (clear) {
-                        row[x] = 0x8000;
-                        continue;
-                    }
-                    const uint16_t c16 = sheet->GetPixel16(at);
-                    int rgb[3] = {(c16 >> 10) & 31, (c16 >> 5) & 31, c16 & 31};
-                    for (int& c : rgb) c += (31 - c) / 4;
-                    row[x] = static_cast<uint16_t>(rgb[0] << 10 | rgb[1] << 5 | rgb[2]);
-                }
+            const HexPoint hex = m_map->GetUnitHex(s, u);
+            m.MoveToHex(hex.x, hex.y);
+            if (!present) {
+                m.Show(0);
+                continue;
             }
-            Put(m_canvas, lit, a.x + 4, a.y + 16);
-            FreeSurface(lit);
-        } else {
-            Put(m_canvas, sheet, a.x + 4, a.y + 16, &from);
+            m.facing = IsTeamASide(s) ? 0 : 3;
+            m.SetKindRow(r.GetKind(), m_map->IsUnitOnWater(s, u));
+            const int colour = s == m_battle->GetPlayerSide() ? MARKER_OWN : ally ? MARKER_TEAM : MARKER_ENEMY;
+            if (colour != m.colour || !m.Flag()->surface) m.SetColour(colour);
+            m.SetLit(m_map->IsMarkerLit(s, u));
+            m.Refresh();
+            // Hidden ambushers stay visible to their own team.
+            const int shown = r.IsAbleToAct() || (ally && r.IsOnField());
+            const int blinking = s == m_hiddenSide && (m_hiddenUnit == FIELD_UNIT_NONE || m_hiddenUnit == u);
+            m.Show(shown && !blinking);
+            if (m.IsShown()) m.blinkTime = now;
         }
     }
-    // The number plate: the soldiers' digits right-aligned and the morale bar.
-    const int px = a.x + 8, py = a.y + 44;
-    Put(m_canvas, GetPictureById(FIELD_PIC_PLATE), px, py);
-    if (CSurface* font = GetPictureById(FIELD_PIC_DIGITS)) {
-        int digits[4];
-        const int n = FieldPlateDigits(r.GetSoldiers(), digits);
-        for (int i = 0; i < n; ++i) {
-            const CRect from(8 * digits[i], 0, 6, 10);
-            Put(m_canvas, font, px + 2 + 6 * (4 - n + i), py + 1, &from);
-        }
-    }
-    const int bar = FieldMoraleBarWidth(r.morale);
-    if (bar > 0)
-        if (CSurface* pic = GetPictureById(ally ? FIELD_PIC_MORALE_OWN : FIELD_PIC_MORALE_ENEMY)) {
-            const CRect from(0, 0, bar, 3);
-            Put(m_canvas, pic, px + 1, py + 11, &from);
-        }
-    const int icon = FieldMarkerStatusIcon(r);
-    if (icon != 167) Put(m_canvas, GetPicture(icon), a.x + 40, a.y + 42);
-    if (r.IsOnField() && r.badge) Put(m_canvas, GetPictureById(FIELD_PIC_BADGE), a.x + 56, a.y + 44);
 }
 
 void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
@@ -488,13 +500,38 @@ void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
     if (!strip || !strip->height) return;
     // The view centres on the struck hex, as the flight's view ends there.
     CentreOn(hex.x, hex.y);
-    DrawMapCanvas(0, nullptr);
-    DrawMarkers();
+    Redraw();
     const int h = strip->height, frames = std::max(1, strip->width / h);
     const CPoint c = FieldHexCentre(hex.x, hex.y);
     const CRect from((frames / 2) * h, 0, h, h);
-    Put(m_canvas, strip, c.x - h / 2, c.y - h / 2, &from);
-    Compose();
+    CWindow* sprite = m_sprites[0];
+    sprite->SetSurface(strip, &from);
+    sprite->SetRectXYWH(c.x - h / 2 - m_origin.x, c.y - h / 2 - m_origin.y + kHeaderHeight, h, h);
+    sprite->SetVisible(1);
+}
+
+void CFieldBattleScreen::PlayEffectAt(int kind, HexPoint hex) {
+    if (!m_built || !IsOnMap(hex.x, hex.y)) return;
+    CSurface* strip = GetPicture(kind);
+    if (!strip || !strip->height) return;
+    const int h = strip->height, frames = std::max(1, strip->width / h);
+    const CPoint c = FieldHexCentre(hex.x, hex.y);
+    // A free sprite of the set.
+    CWindow* sprite = nullptr;
+    for (CWindow* w : m_sprites)
+        if (w && !w->bIsVisible()) {
+            sprite = w;
+            break;
+        }
+    if (!sprite) return;
+    sprite->SetRectXYWH(c.x - h / 2 - m_origin.x, c.y - h / 2 - m_origin.y + kHeaderHeight, h, h);
+    for (int f = 0; f < frames; ++f) {
+        const CRect from(f * h, 0, h, h);
+        sprite->SetSurface(strip, &from);
+        sprite->SetVisible(1);
+        if (bWaitTenthsUnlessInput(1)) break;
+    }
+    sprite->SetVisible(0);
 }
 
 void CFieldBattleScreen::DrawHeader() {
@@ -519,23 +556,13 @@ void CFieldBattleScreen::DrawHeader() {
     const CRect barA(400, 8, 200 * totals.soldiers[0] / sum, 8), barB(400, 28, 200 * totals.soldiers[1] / sum, 8);
     s->FillRect(&barA, 0x1A7F);
     s->FillRect(&barB, 0x7CA5);
-    // The two buttons of the screen, shown in the map modes that take orders.
-    if (!m_map->AreButtonsShown()) return;
-    static const char* const kButtons[2] = {"情報", "功能"};
-    for (int i = 0; i < 2; ++i) {
-        const CRect b(623 + 82 * i, 4, 72, 40);
-        s->FillRect(&b, 0x3DEF);
-        s->FrameRect(&b, 0x1084, 2);
-        printer.SetColour(kLight);
-        printer.PrintAtXY(b.x + 20, b.y + 12, Big5C(kButtons[i]));
-    }
 }
 
 void CFieldBattleScreen::DrawPanel() {
     if (m_panelSide >= FIELD_SIDE_COUNT || m_panelUnit >= FIELD_UNIT_COUNT) return;
     const FieldBattleSideRecord& side = m_battle->Side(m_panelSide);
     const FieldBattleUnitRecord& u = side.units[m_panelUnit];
-    CSurface* s = m_screen;
+    CSurface* s = m_overlay;
     const HexPoint hex = m_map->GetUnitHex(m_panelSide, m_panelUnit);
     const CPoint c = FieldHexCentre(hex.x, hex.y);
     // On the half of the screen away from the unit.
@@ -588,24 +615,34 @@ void CFieldBattleScreen::DrawPanel() {
     p.PrintfAt(72, 170, "%s", FieldConditionLabel(u.GetCondition()));
 }
 
-void CFieldBattleScreen::DrawCursor() {
-    if (!IsOnMap(m_cursor.x, m_cursor.y)) return;
+void CFieldBattleScreen::PlaceCursor() {
+    if (!m_cursorWindow || !m_cursorLabel) return;
+    if (!IsOnMap(m_cursor.x, m_cursor.y)) {
+        m_cursorWindow->SetVisible(0);
+        m_cursorLabel->SetVisible(0);
+        return;
+    }
     const CPoint p = FieldHexToPixel(m_cursor.x, m_cursor.y);
     const int sx = p.x - m_origin.x, sy = p.y - m_origin.y + kHeaderHeight;
-    if (sy + FIELD_HEX_H <= kHeaderHeight || sy >= kHintTop) return;
-    Put(m_screen, GetPictureById(FIELD_PIC_CURSOR), sx, sy);
+    m_cursorWindow->SetPosXY(sx, sy);
+    m_cursorWindow->SetVisible(1);
     // The terrain label in the terrain's colour, "城" under it on the castle hex.
     static const uint16_t kColours[8] = {0x7EE8, 0x3AFF, 0x6739, 0x3FEF, 0x7FE0, 0x7E4A, 0x7F56, 0x4BDF};
     const int terrain = m_map->GetTerrain(m_cursor.x, m_cursor.y);
     const HexPoint castle = m_map->GetCastleHex();
     const bool inCastle = castle.x >= 0 && m_map->IsCastleHex(m_cursor.x, m_cursor.y);
-    const CRect plate(sx + 28, sy + 6, 16, inCastle ? 32 : 16);
-    m_screen->BlendRect(&plate, 0, 176);
-    CTextPrinter p2(m_screen);
+    CSurface* label = m_cursorLabelSurface;
+    label->FillRect(nullptr, 0x0842);
+    CTextPrinter p2(label);
     p2.SetGlyphSize(kTiny);
     p2.SetColour(kColours[terrain & 7]);
-    p2.PrintAtXY(sx + 30, sy + 8, FieldTerrainLabel(terrain));
-    if (inCastle) p2.PrintAtXY(sx + 30, sy + 24, Big5C("城"));
+    p2.PrintAtXY(2, 2, FieldTerrainLabel(terrain));
+    if (inCastle) p2.PrintAtXY(2, 18, Big5C("城"));
+    label->SetDirty(1);
+    m_cursorLabel->SetSourceRect(CRect(0, 0, 16, inCastle ? 32 : 16));
+    m_cursorLabel->SetRectXYWH(sx + 28, sy + 6, 16, inCastle ? 32 : 16);
+    m_cursorLabel->SetVisible(1);
+    m_cursorLabel->InvalidateIfShown();
 }
 
 void CFieldBattleScreen::DrawOverlays() {
@@ -614,18 +651,18 @@ void CFieldBattleScreen::DrawOverlays() {
     const int left = m_infoMode ? 480 : 8, top = m_infoMode ? 468 : kHeaderHeight + 8;
     if (CSurface* wind = GetPictureById(FIELD_PIC_WIND)) {
         const CRect from(48 * (m_battle->GetWindDirection() % 6), 0, 48, 48);
-        Put(m_screen, wind, left, top, &from);
+        CopyOver(m_overlay, wind, left, top, from);
     }
     if (CSurface* weather = GetPictureById(FIELD_PIC_WEATHER)) {
         const CRect from(32 * std::clamp(m_battle->GetWeather(), 0, 3), 0, 32, 32);
-        Put(m_screen, weather, left + 52, top + 8, &from);
+        CopyOver(m_overlay, weather, left + 52, top + 8, from);
     }
     // The minimap at the lower right, or the lower left while the pointer is
     // there: a dot for every unit able to act.
     const int mx = m_miniMode == 2 ? 8 : 800 - 8 - 130, my = kHintTop - 8 - 134;
     const CRect box(mx, my, 130, 134);
-    m_screen->BlendRect(&box, 0, 160);
-    m_screen->FrameRect(&box, 0x6318, 1);
+    m_overlay->FillRect(&box, 0x0842);
+    m_overlay->FrameRect(&box, 0x6318, 1);
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
         const FieldBattleSideRecord& side = m_battle->Side(s);
         if (!side.HasArmy() || side.arrivalDelay) continue;
@@ -635,7 +672,7 @@ void CFieldBattleScreen::DrawOverlays() {
             const HexPoint h = m_map->GetUnitHex(s, u);
             if (!IsOnMap(h.x, h.y)) continue;
             const CRect dot(mx + h.x * 4 + 5, my + ((h.x & 1) + 2 * h.y) * 2 + 5, 4, 4);
-            m_screen->FillRect(&dot, colour);
+            m_overlay->FillRect(&dot, colour);
         }
     }
 }
@@ -656,11 +693,17 @@ void CFieldBattleScreen::Compose() {
         p.SetColour(kLight);
         p.PrintAtXY(12, kHintTop + 4, m_hint.c_str());
     }
-    DrawCursor();
-    DrawOverlays();
-    DrawPanel();
     m_screen->SetDirty(1);
     InvalidateIfShown();
+    m_overlay->FillRect(nullptr, 0x8000);
+    DrawOverlays();
+    DrawPanel();
+    m_overlay->SetDirty(1);
+    if (m_overlayWindow) m_overlayWindow->InvalidateIfShown();
+    PlaceCursor();
+    for (CUnitMarker& m : m_markers) m.FollowView();
+    for (CTextButton* b : m_buttons)
+        if (b) b->SetVisible(m_map->AreButtonsShown());
 }
 
 int CFieldBattleScreen::RunPicker(const HexPoint* hexes, int count) {
@@ -705,19 +748,15 @@ void CFieldBattleScreen::RunInfoButton() {
 }
 
 int CFieldBattleScreen::OnLeftClick(UiEventRecord& ev) {
-    // The "情報" and "功能" buttons (drawn into the header while the mode
-    // takes orders).
-    const CRect infoButton(623, 8, 72, 40), systemButton(705, 8, 72, 40);
-    const CPoint at{ev.x - x, ev.y - y};
-    if (bIsInCurrentLayer() && m_map && m_map->AreButtonsShown() && RectContainsPoint(infoButton, at)) {
-        RunInfoButton();
+    if (!bIsInCurrentLayer()) return CContainer::OnLeftClick(ev);
+    // The "情報" (2) and "功能" (1) buttons, shown while the mode takes orders.
+    UiEventRecord button = ev;
+    if (m_map && m_map->AreButtonsShown() && CContainer::OnLeftClick(button) && (button.result == 1 || button.result == 2)) {
+        if (button.result == 2) RunInfoButton();
+        else RunSystemButton();
         return 1;
     }
-    if (bIsInCurrentLayer() && m_map && m_map->AreButtonsShown() && RectContainsPoint(systemButton, at)) {
-        RunSystemButton();
-        return 1;
-    }
-    if (!bIsInCurrentLayer() || !m_pickList) return CContainer::OnLeftClick(ev);
+    if (!m_pickList) return CContainer::OnLeftClick(ev);
     const HexPoint hex = FieldPixelToHex(ev.x - x + m_origin.x, ev.y - y - kHeaderHeight + m_origin.y);
     for (int i = 0; i < m_pickCount; ++i)
         if (m_pickList[i] == hex) {
@@ -983,7 +1022,7 @@ int CFieldBattleMap::SetMapMode(int mode) {
 void CFieldBattleMap::DrawMap(int exitFlag, const CRect* clip) {
     if (!g_FieldBattleScreen) return;
     g_FieldBattleScreen->DrawMapCanvas(exitFlag, clip);
-    g_FieldBattleScreen->DrawMarkers();
+    g_FieldBattleScreen->RefreshMarkers();
 }
 
 void CFieldBattleMap::DrawHexHighlights(uint32_t mask, const CRect* clip) {
@@ -1000,6 +1039,15 @@ int CFieldBattleMap::bRunHexPicker(const HexPoint* list, int count) {
     if (index < 0 || index >= count) return 0;
     targetHex = list[index];
     return 1;
+}
+
+void CFieldBattleMap::RefreshUnitMarkers() {
+    if (g_FieldBattleScreen) g_FieldBattleScreen->RefreshMarkers();
+}
+
+void CFieldBattleMap::PlayEffectAt(int effect, HexPoint hex) {
+    if (g_FieldBattleScreen) g_FieldBattleScreen->PlayEffectAt(effect, hex);
+    PlayEffectSound(effect);
 }
 
 int CFieldBattleMap::PlayEffectSound(int effect) {

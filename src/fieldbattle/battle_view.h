@@ -3,14 +3,16 @@
 // date, the two armies and their strength, the hint bar under the map, the
 // unit panel and the officers screen of a side.
 //
-// This is the plain form of the screen: the markers, overlays and panels are
-// drawn into the screen's own picture rather than kept as windows of their
-// own, and every unit acts under the computer's control.
+// The map view, the header and the hint bar are drawn into the screen's own
+// picture; the unit markers, the hex cursor, the effect sprites and the two
+// header buttons are windows of their own over it, and the overlays (the
+// wind gauge, the minimap, the unit panel) a keyed picture above them.
 #pragma once
 
 #include "engine/controls.h"
 #include "engine/geometry.h"
 #include "fieldbattle/hex_grid.h"
+#include "fieldbattle/unit_marker.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,7 @@
 
 class CSurface;
 class CPictureCache;
+class CTextButton;
 class CFieldBattle;
 class CFieldBattleMap;
 struct FieldBattleUnitRecord;
@@ -28,6 +31,9 @@ CPoint FieldHexCentre(int x, int y);
 CPoint FieldHexAnchor(int x, int y);
 // The hex under a canvas pixel; (-1, -1) off the map.
 HexPoint FieldPixelToHex(int px, int py);
+// The band of the screen the map is seen in, between the header and the
+// hint bar.
+CRect FieldMapViewRect();
 
 // ---- the number plate of a marker
 // The digits shown for the soldiers (up to four, leading zeros left out),
@@ -89,6 +95,11 @@ public:
     void SetHintTactic(int message, int tactic);
     // An effect strip's middle frame over the hex, shown until the next redraw.
     void ShowEffectAt(int kind, HexPoint hex);
+    // The effect strip played frame by frame over the hex (a tenth of a second
+    // a frame, cut short by input); the sprite is hidden afterwards.
+    void PlayEffectAt(int kind, HexPoint hex);
+    static constexpr int kEffectSprites = 240;
+    CWindow* EffectSprite(int i) const { return i >= 0 && i < kEffectSprites ? m_sprites[i] : nullptr; }
 
     // The picker's modal loop: a left click on a listed hex answers its index,
     // a right click -1.
@@ -120,25 +131,41 @@ public:
 
     // The canvas drawing of the map (see CFieldBattleMap::DrawMap).
     void DrawMapCanvas(int exitFlag, const CRect* clip);
-    void DrawMarkers();
-    // The markers of the unit (unit 5: the whole side) left out of the map
-    // until called with side 6.
+    // Each marker on its unit's hex, shown when the unit is able to act or,
+    // on the player's team, merely on the field (his hidden ambushers stay
+    // visible to him); the others hidden.
+    void RefreshMarkers();
+    // The markers of the unit (unit 5: the whole side) hidden until called
+    // with side 6.
     void HideMarkers(int side, int unit);
     void DrawHighlights(uint32_t mask, const CRect* clip);
+    const CUnitMarker& Marker(int side, int unit) const { return m_markers[side * 5 + unit]; }
+    CWindow* CursorWindow() const { return m_cursorWindow; }
+    CTextButton* Button(int i) const { return i >= 0 && i < 2 ? m_buttons[i] : nullptr; }
+    CSurface* Overlay() const { return m_overlay; }
 
 private:
     void Compose();
     void DrawHeader();
     void DrawPanel();
-    void DrawMarker(int side, int unit);
     void DrawOverlays();
-    void DrawCursor();
+    void PlaceCursor();
+    void BuildWindows();
+    void DestroyWindows();
 
     CFieldBattleMap* m_map = nullptr;
     CFieldBattle* m_battle = nullptr;
     CSurface* m_screen = nullptr;
     CSurface* m_canvas = nullptr;
     CSurface* m_background = nullptr;
+    CSurface* m_overlay = nullptr;
+    CWindow* m_overlayWindow = nullptr;
+    CUnitMarker m_markers[30];
+    CWindow* m_cursorWindow = nullptr;
+    CWindow* m_cursorLabel = nullptr;
+    CSurface* m_cursorLabelSurface = nullptr;
+    CWindow* m_sprites[kEffectSprites] = {};
+    CTextButton* m_buttons[2] = {};
     // The pictures 0x20000A11..0x20000ACE by id.
     static constexpr uint32_t kPictureSlots = 0xBE;
     CSurface* m_pictures[kPictureSlots] = {};

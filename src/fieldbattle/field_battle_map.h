@@ -240,6 +240,12 @@ public:
     // 1 with the target hex set, 0 when cancelled by a right click.
     int bRunHexPicker(const HexPoint* list, int count);
 
+    // The markers shown or hidden by their units (see the screen's).
+    void RefreshUnitMarkers();
+    // The effect's strip played over the hex, or over the unit's hex, then
+    // its follow-up sound.
+    void PlayEffectAt(int effect, HexPoint hex);
+    void PlayEffectAtUnit(int effect, int side, int unit) { PlayEffectAt(effect, GetUnitHex(side, unit)); }
     // The follow-up sound of an effect; 0 for none. (Effect 44 is followed by
     // the splash when the picked hex is water.)
     int PlayEffectSound(int effect);

@@ -240,15 +240,23 @@ protected:
         sb->Present();
         EXPECT_TRUE(std::filesystem::exists(Capture(name))) << name;
     }
-    // A click on the header's button at x; what it opens is captured and
-    // closed with a right click.
+    // A click on the header's button at x while a hex is being picked; what
+    // it opens is captured and closed with a right click, and a second right
+    // click ends the picker.
     void PressHeaderButton(int x, const std::string& capture) {
-        Script(At(300) + "capture " + capture + "\n" + Click(400, 400, 300, "r"));
-        UiEventRecord ev{};
-        ev.x = screen.x + x;
-        ev.y = screen.y + 28;
-        EXPECT_EQ(screen.OnLeftClick(ev), 1);
+        Script(Click(200, x, 28) + At(600) + "capture " + capture + "\n" + Click(800, 400, 300, "r") +
+               Click(1400, 400, 300, "r"));
+        HexPoint list[2] = {{11, 10}, {-1, -1}};
+        EXPECT_EQ(map->bRunHexPicker(list, 0), 0);
         EXPECT_TRUE(plat::headless::ScriptDone());
+    }
+    // The pixels of a marker window's picture.
+    static std::vector<uint16_t> Pixels(const CWindow* w) {
+        std::vector<uint16_t> out;
+        const CRect r = w->sourceRect;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) out.push_back(w->surface->GetPixel16(CPoint{x, y}));
+        return out;
     }
     uint16_t CanvasAt(HexPoint h, int dx = 36, int dy = 24) const {
         const CPoint p = FieldHexToPixel(h.x, h.y);
@@ -301,10 +309,14 @@ TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
 
 // The two buttons stand in the header in modes 3..7 and are gone in the others.
 TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
-    const CPoint inside{623 + 4, 8};  // the first button's face, beside its label
+    const CPoint inside{623 + 6, 28};  // the first button's face, beside its label
     map->SetMapMode(3);
     sb->Present();
-    const uint16_t face = Shown(inside.x, inside.y);
+    const uint16_t face = Shown(inside.x, inside.y), face2 = Shown(inside.x + 82, inside.y);
+    map->SetMapMode(0);
+    sb->Present();
+    ASSERT_NE(Shown(inside.x, inside.y), face);
+    ASSERT_NE(Shown(inside.x + 82, inside.y), face2);
     struct Case {
         int mode, shown;
     };
@@ -312,9 +324,10 @@ TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
         SCOPED_TRACE(c.mode);
         map->SetMapMode(c.mode);
         EXPECT_EQ(map->AreButtonsShown(), c.shown);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(screen.Button(i)->bIsVisible(), c.shown);
         sb->Present();
         EXPECT_EQ(Shown(inside.x, inside.y) == face, c.shown == 1);
-        EXPECT_EQ(Shown(inside.x + 82, inside.y) == face, c.shown == 1);
+        EXPECT_EQ(Shown(inside.x + 82, inside.y) == face2, c.shown == 1);
     }
     Shoot("field_battle_no_buttons");
     map->SetMapMode(3);
@@ -324,12 +337,9 @@ TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
 // drawn plain.
 TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
     auto picture = [&](HexPoint h) {
-        std::vector<uint16_t> out;
-        const CPoint a = FieldHexAnchor(h.x, h.y);
-        for (int dy = 0; dy < FIELD_UNIT_CELL_H; ++dy)
-            for (int dx = 0; dx < FIELD_UNIT_CELL_W; ++dx)
-                out.push_back(screen.Canvas()->GetPixel16(CPoint{a.x + 4 + dx, a.y + 16 + dy}));
-        return out;
+        int side = 0, unit = 0;
+        EXPECT_EQ(map->FindUnitAtHex(h.x, h.y, &side, &unit, 0), 1);
+        return Pixels(screen.Marker(side, unit).Figure());
     };
     const HexPoint own{10, 10}, enemy{12, 10};
     map->DrawMap(0, nullptr);
@@ -563,18 +573,26 @@ TEST_F(FieldBattleViewTest, UnitPicturesByKindStatusAndSoldiers) {
 
 // A blink leaves the markers as they were; a unit out of the battle does not blink.
 TEST_F(FieldBattleViewTest, ABlinkEndsWithTheMarkersShown) {
+    // The marker's figure on the screen.
+    const CUnitMarker& m = screen.Marker(0, 0);
     auto marker = [&] {
+        sb->Present();
+        const CPoint p = m.Figure()->GetAbsolutePos();
         std::vector<uint16_t> out;
-        for (int dy = -20; dy < 48; ++dy)
-            for (int dx = 0; dx < FIELD_HEX_W; ++dx) out.push_back(CanvasAt({10, 10}, dx, dy));
+        for (int dy = 0; dy < FIELD_UNIT_CELL_H; ++dy)
+            for (int dx = 0; dx < FIELD_UNIT_CELL_W; ++dx) out.push_back(Shown(p.x + dx, p.y + dy));
         return out;
     };
     map->DrawMap(0, nullptr);
+    ASSERT_TRUE(m.IsShown());
     const std::vector<uint16_t> before = marker();
     screen.HideMarkers(0, 0);
+    EXPECT_FALSE(m.Figure()->bIsVisible());
+    EXPECT_FALSE(m.Plate()->bIsVisible());
     EXPECT_NE(marker(), before);
     screen.HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
     map->BlinkUnit(0, 0, 2);
+    EXPECT_TRUE(m.Figure()->bIsVisible());
     EXPECT_EQ(marker(), before);
     map->BlinkUnit(0, 5, 1);
     EXPECT_EQ(marker(), before);
@@ -745,23 +763,105 @@ TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
     ASSERT_EQ(count, 1);
     Put(1, 1, 0, 500, -1, -1);
     map->SetUnitHex(1, 1, HexPoint{});
-    // The number plate's area under a hex's marker anchor.
-    auto plate = [&](HexPoint h) {
-        const CPoint a = FieldHexAnchor(h.x, h.y);
-        std::vector<uint16_t> out;
-        for (int dy = 44; dy < 58; ++dy)
-            for (int dx = 8; dx < 36; ++dx) out.push_back(screen.Canvas()->GetPixel16(CPoint{a.x + dx, a.y + dy}));
-        return out;
-    };
-    std::vector<std::vector<uint16_t>> before;
-    for (int i = 0; i < count; ++i) before.push_back(plate(slots[i]));
+    const CUnitMarker& m = screen.Marker(1, 1);
+    ASSERT_FALSE(m.IsShown());
     map->DeployUnit(1, 1, 1, 0, 0);
     const HexPoint at = map->GetUnitHex(1, 1);
     int slot = -1;
     for (int i = 0; i < count; ++i)
         if (slots[i] == at) slot = i;
     ASSERT_GE(slot, 0);
-    EXPECT_NE(plate(at), before[static_cast<size_t>(slot)]);
+    // The marker stands on the hex with its plate under the anchor.
+    EXPECT_TRUE(m.IsShown());
+    EXPECT_EQ(m.hex, at);
+    const CPoint a = FieldHexAnchor(at.x, at.y), o = screen.GetViewOrigin();
+    EXPECT_EQ(m.Plate()->GetAbsolutePos(), (CPoint{a.x + 8 - o.x, a.y + 44 - o.y + 48}));
+    EXPECT_EQ(m.shownSoldiers, 500);
+}
+
+}  // namespace
+
+namespace {
+
+// The markers are windows over the map: the plate shows the soldiers' digits
+// right-aligned and the morale bar; the windows follow the view's scroll;
+// an enemy hidden in ambush has no marker while the player's own stays.
+TEST_F(FieldBattleViewTest, MarkersAreWindowsThatFollowTheView) {
+    CSurface* font = screen.GetPictureById(FIELD_PIC_DIGITS);
+    ASSERT_NE(font, nullptr);
+    // Which of the four digit places of a plate carry a glyph.
+    auto places = [&](const CUnitMarker& m) {
+        const CSurface* plate = m.Plate()->surface;
+        CSurface* bare = screen.GetPictureById(FIELD_PIC_PLATE);
+        std::string out;
+        for (int i = 0; i < 4; ++i) {
+            bool drawn = false;
+            for (int y = 1; y < 11; ++y)
+                for (int x = 2 + 6 * i; x < 8 + 6 * i; ++x)
+                    drawn |= plate->GetPixel16(CPoint{x, y}) != (bare->GetPixel16(CPoint{x, y}) & 0x7FFF);
+            out += drawn ? '#' : '.';
+        }
+        return out;
+    };
+    map->DrawMap(0, nullptr);
+    const CUnitMarker& own = screen.Marker(0, 0);
+    const CUnitMarker& enemy = screen.Marker(1, 0);
+    EXPECT_EQ(places(own), "####");   // 1234
+    EXPECT_EQ(places(enemy), "..##");  // 34
+    // The morale bar: none at 0, 26 pixels at 100 or more.
+    auto bar = [&](const CUnitMarker& m) {
+        CSurface* bare = screen.GetPictureById(FIELD_PIC_PLATE);
+        int n = 0;
+        for (int x = 0; x < 28; ++x)
+            n += m.Plate()->surface->GetPixel16(CPoint{x, 12}) != (bare->GetPixel16(CPoint{x, 12}) & 0x7FFF);
+        return n;
+    };
+    struct Case {
+        int morale, width;
+    };
+    for (const Case& c : {Case{0, 0}, Case{100, 26}, Case{150, 26}, Case{50, 13}}) {
+        battle->Side(0).units[0].morale = static_cast<uint16_t>(c.morale);
+        map->RefreshUnitMarkers();
+        EXPECT_EQ(own.shownMorale, c.morale);
+        EXPECT_EQ(bar(own), c.width) << c.morale;
+    }
+    // Scrolling moves every window by the scroll.
+    const CPoint before = own.Figure()->GetAbsolutePos();
+    const CPoint o1 = screen.GetViewOrigin();
+    screen.CentreOn(20, 20);
+    screen.Redraw();
+    const CPoint o2 = screen.GetViewOrigin();
+    ASSERT_NE(o1, o2);
+    EXPECT_EQ(own.Figure()->GetAbsolutePos(), (CPoint{before.x - (o2.x - o1.x), before.y - (o2.y - o1.y)}));
+    screen.CentreOn(10, 10);
+    // Ambushers: the enemy's is hidden, the player's stays visible to him.
+    battle->Side(1).units[0].SetStatusIndex(10);
+    battle->Side(0).units[0].SetStatusIndex(10);
+    ASSERT_FALSE(battle->Side(1).units[0].IsAbleToAct());
+    map->RefreshUnitMarkers();
+    EXPECT_FALSE(enemy.IsShown());
+    EXPECT_FALSE(enemy.Figure()->bIsVisible());
+    EXPECT_TRUE(own.IsShown());
+    battle->Side(1).units[0].SetStatusIndex(0);
+    battle->Side(0).units[0].SetStatusIndex(0);
+    map->RefreshUnitMarkers();
+    EXPECT_TRUE(enemy.IsShown());
+    Shoot("field_battle_marker_windows");
+}
+
+// An effect is played on a sprite of its own over the hex and put away
+// afterwards; the middle frame of a burst stays until the next redraw.
+TEST_F(FieldBattleViewTest, EffectsPlayOnSpritesOverTheMap) {
+    screen.ShowEffectAt(166, HexPoint{12, 10});
+    CWindow* sprite = screen.EffectSprite(0);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->bIsVisible());
+    const CPoint c = FieldHexCentre(12, 10), o = screen.GetViewOrigin();
+    EXPECT_EQ(sprite->GetAbsolutePos(), (CPoint{c.x - sprite->w / 2 - o.x, c.y - sprite->h / 2 - o.y + 48}));
+    Shoot("field_battle_effect_sprite");
+    screen.Redraw();
+    map->PlayEffectAt(44, HexPoint{12, 10});
+    for (int i = 0; i < CFieldBattleScreen::kEffectSprites; ++i) EXPECT_FALSE(screen.EffectSprite(i)->bIsVisible()) << i;
 }
 
 }  // namespace
