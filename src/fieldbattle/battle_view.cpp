@@ -720,6 +720,13 @@ int CFieldBattleScreen::RunPicker(const HexPoint* hexes, int count) {
     return result;
 }
 
+void CFieldBattleScreen::ShowEffectPictures(int show) {
+    if (!m_map || !m_battle) return;
+    const int weather = m_battle->GetWeather();
+    m_map->precipitation = show && g_Shell.bHasScreenEffects() && m_battle->IsPrecipitation() ? (weather == 3 ? 2 : 1) : 0;
+    Redraw();
+}
+
 void CFieldBattleScreen::RunSystemButton() {
     if (!m_map) return;
     const int was = m_map->SetMapMode(7);

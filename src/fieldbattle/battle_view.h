@@ -101,6 +101,9 @@ public:
     static constexpr int kEffectSprites = 240;
     CWindow* EffectSprite(int i) const { return i >= 0 && i < kEffectSprites ? m_sprites[i] : nullptr; }
 
+    // The rain or snow pictures over the map: shown when asked, the effects
+    // option is on and the battle's weather is rain or snow; else hidden.
+    void ShowEffectPictures(int show);
     // The picker's modal loop: a left click on a listed hex answers its index,
     // a right click -1.
     int RunPicker(const HexPoint* hexes, int count);

@@ -84,13 +84,21 @@ int FindStatusIndex(int tactic) {
 int BondsWithProtagonist(int person) {
     const int protagonist = GetProtagonistId();
     if (person < 0 || person >= 1000 || person == protagonist) return 0;
-    if (bAreRelatives(person, protagonist)) return 1;
+    if (!bIsPersonId(protagonist)) return 0;
+    // Relatives count unless they share the second parent (those go on to
+    // the other bonds).
+    const PersonCoreRecord* rows = GetPersonTable().CoreRows();
+    const int hisSecond = rows[person].secondParent, mySecond = rows[protagonist].secondParent;
+    if (bAreRelatives(person, protagonist) && (hisSecond == PERSON_NONE || hisSecond != mySecond)) return 1;
     CPerson& p = GetPerson(person);
     CPerson& me = GetPerson(protagonist);
-    const int hisLord = p.GetSuperiorId(), myLord = me.GetSuperiorId();
-    if (hisLord == protagonist || myLord == person) return 1;
-    if (hisLord < 1000 && hisLord == myLord) return 1;
-    return p.GetIntimacy() >= 90 ? 1 : 0;
+    // The sword masters: his is the protagonist, the protagonist's is he, or
+    // both have the same.
+    const int hisMaster = p.GetSwordMaster(), myMaster = me.GetSwordMaster();
+    if (hisMaster == protagonist || myMaster == person) return 1;
+    if (hisMaster != PERSON_NONE && hisMaster == myMaster) return 1;
+    if (p.GetIntimacy() >= 90) return 1;
+    return p.GetFormerVassalFlag() != 0 ? 1 : 0;
 }
 
 CFieldBattle* GetCurrentFieldBattle() { return g_CurrentFieldBattle; }

@@ -92,6 +92,9 @@ public:
     uint32_t GetHexMark(int x, int y) const;
     void SetHexMark(int x, int y, uint32_t value);
     int IsHexBlockedByMark(int x, int y, int side, int unit) const;
+    // The mark of an on-map hex cleared (off-map hexes are ignored); with
+    // `redraw` the map is drawn again.
+    void ClearHexMark(int x, int y, int redraw);
 
     // ---- movement and targets
     int nComputeMoveRange(int side, int unit);

@@ -865,3 +865,41 @@ TEST_F(FieldBattleViewTest, EffectsPlayOnSpritesOverTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cleared mark leaves the map as the bare ground; off-map hexes are ignored.
+// The weather pictures come only when asked, with the effects on and rain or
+// snow falling.
+TEST_F(FieldBattleViewTest, ClearingAMarkAndTheWeatherPictures) {
+    const HexPoint h{3, 20};
+    auto cell = [&] {
+        std::vector<uint16_t> out;
+        for (int dy = 0; dy < FIELD_HEX_H; ++dy)
+            for (int dx = 0; dx < FIELD_HEX_W; ++dx) out.push_back(CanvasAt(h, dx, dy));
+        return out;
+    };
+    map->DrawMap(0, nullptr);
+    const std::vector<uint16_t> ground = cell();
+    map->SetHexMark(h.x, h.y, 2);
+    map->DrawMap(0, nullptr);
+    ASSERT_NE(cell(), ground);
+    map->ClearHexMark(h.x, h.y, 1);
+    EXPECT_EQ(map->GetHexMark(h.x, h.y), 0u);
+    EXPECT_EQ(cell(), ground);
+    map->ClearHexMark(-1, 4, 1);
+    const uint8_t options = g_Shell.nGetOptions();
+    struct Case {
+        int weather, effects, show, pictures;
+    };
+    for (const Case& c : {Case{2, 1, 1, 1}, Case{3, 1, 1, 2}, Case{3, 1, 0, 0}, Case{3, 0, 1, 0}, Case{0, 1, 1, 0}}) {
+        battle->SetWeather(c.weather);
+        g_Shell.SetScreenEffects(static_cast<uint32_t>(c.effects));
+        screen.ShowEffectPictures(c.show);
+        EXPECT_EQ(map->precipitation, c.pictures) << c.weather << c.effects << c.show;
+    }
+    g_Shell.SetOptions(options);
+    screen.ShowEffectPictures(0);
+}
+
+}  // namespace
