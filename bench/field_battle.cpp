@@ -162,6 +162,7 @@ void BM_DrawMap(benchmark::State& state) {
         state.SkipWithError("the canvas was not built");
         return;
     }
+    screen.LoadAllMapTiles();
     for (auto _ : state) {
         map.DrawMap(0, nullptr);
         benchmark::ClobberMemory();

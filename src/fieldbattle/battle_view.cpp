@@ -70,6 +70,11 @@ void Put(CSurface* dest, const CSurface* pic, int x, int y, const CRect* from = 
     else dest->Blit(pic, &to, &src, opacity);
 }
 
+CRect BoundingRect(const CRect& a, const CRect& b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return CRect(left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top);
+}
+
 const char* SideName(const CFieldBattle& battle, int side) {
     if (!battle.HasArmy(side)) return "";
     const CArmy& army = battle.GetSideArmy(side);
@@ -95,7 +100,7 @@ CPoint FieldHexAnchor(int x, int y) {
     return CPoint{p.x + 4, p.y - 20};
 }
 
-CRect FieldMapViewRect() { return CRect(0, kHeaderHeight, 800, kHintTop - kHeaderHeight); }
+CRect FieldMapViewRect() { return CRect(0, 0, 800, 600); }
 
 HexPoint FieldPixelToHex(int px, int py) {
     // The nearest hex centre, the slanted sides taken at their middle.
@@ -223,13 +228,36 @@ int CFieldBattleScreen::Build(CFieldBattleMap* map, CFieldBattle* battle) {
     CContainer::Create(kScreenCommand, kScreenZ, CRect(0, 0, 800, 600), nullptr, 1);
     SetSurface(m_screen, nullptr);
     m_built = true;
-    const HexPoint leader = map->GetUnitHex(0, 0);
-    CentreOn(leader.x, leader.y);
+    // The battle's music; the one that played before comes back at the close.
+    const int32_t previous = g_GameSound.SwitchBGM(18, 1, 1000);
+    if (map->previousMusic < 0) map->previousMusic = previous;
+    g_GameSound.StopAllSE(0);
+    PlaceFortification();
     Attach();
     BuildWindows();
+    // The view opens on the middle of the map.
+    m_origin = CPoint{800 - (800 - 73) / 2, 800 - (600 - 49) / 2};
+    ScrollTo();
     CContainer::Show();
     Redraw();
     return 1;
+}
+
+void CFieldBattleScreen::PlaceFortification() {
+    if (!m_battle || !m_map || m_battle->GetFortified() != 1) return;
+    // The palisade rows of columns 13..15, with traps where the rows fall;
+    // person 195 or 506 on the viewpoint side lays the stronger kind.
+    const int viewpoint = m_battle->GetPlayerSide();
+    int value = 3;
+    if (viewpoint >= 0 && viewpoint < FIELD_SIDE_COUNT)
+        for (const FieldBattleUnitRecord& u : m_battle->Side(viewpoint).units)
+            if (u.officer == 195 || u.officer == 506) value = 7;
+    for (int x = 13; x <= 15; ++x)
+        for (int y = 0; y < HEX_MAP_SIZE; ++y) {
+            if (m_map->GetTerrain(x, y) == 0) continue;
+            const bool trap = (x == 13 && y % 3 == 0) || (x == 14 && y % 4 == 2) || (x == 15 && y % 5 == 4);
+            m_map->SetHexMark(x, y, trap ? static_cast<uint32_t>(value) : 2u);
+        }
 }
 
 int CFieldBattleScreen::BuildView(CFieldBattleMap* map, CFieldBattle* battle) {
@@ -244,24 +272,13 @@ int CFieldBattleScreen::BuildView(CFieldBattleMap* map, CFieldBattle* battle) {
         Close();
         return 0;
     }
-    // The layout's background tiles, then the grid tile on every hex.
+    // The layout's background tiles come as the view first reaches them.
     m_background->FillRect(nullptr, 0x1CE7);
-    const int layout = map->GetLayout();
-    CSurface tile;
-    for (int row = 0; row < FIELD_BACK_TILES; ++row)
-        for (int col = 0; col < FIELD_BACK_TILES; ++col)
-            if (layout < 10 && LoadArchiveImage(&tile, FieldBackgroundTileId(layout, row, col), 1)) {
-                const CRect to(col * FIELD_BACK_TILE, row * FIELD_BACK_TILE, FIELD_BACK_TILE, FIELD_BACK_TILE);
-                tile.ClearColourKey();
-                m_background->Blit(&tile, &to, nullptr, 255);
-            }
-    tile.Free();
-    if (CSurface* grid = GetPictureById(FIELD_PIC_HEX_FIRST))
-        for (int x = 0; x < HEX_MAP_SIZE; ++x)
-            for (int y = 0; y < HEX_MAP_SIZE; ++y) {
-                const CPoint p = FieldHexToPixel(x, y);
-                Put(m_background, grid, p.x, p.y);
-            }
+    m_canvas->FillRect(nullptr, 0x1CE7);
+    for (uint16_t& row : m_tileRows) row = 0;
+    m_mapComplete = false;
+    m_lastTile = CPoint{-1, -1};
+    m_tilesLoaded = 0;
     g_FieldBattleScreen = this;
     return 1;
 }
@@ -297,11 +314,81 @@ void CFieldBattleScreen::Close() {
     }
 }
 
-void CFieldBattleScreen::CentreOn(int x, int y) {
-    if (x < 0 || y < 0) return;
-    const CPoint c = FieldHexCentre(x, y);
-    m_origin.x = std::clamp(c.x - 400, 0, FIELD_CANVAS_SIZE - 800);
-    m_origin.y = std::clamp(c.y - (kHeaderHeight + kHintTop) / 2, 0, FIELD_CANVAS_SIZE - (kHintTop - kHeaderHeight));
+void CFieldBattleScreen::CentreOnPoint(int px, int py) {
+    m_origin = CPoint{px - (800 - 73) / 2, py - (600 - 49) / 2};
+    ScrollTo();
+}
+
+void CFieldBattleScreen::CentreOnCell(int x, int y) {
+    const CPoint p = FieldHexToPixel(x, y);
+    CentreOnPoint(p.x, p.y);
+}
+
+void CFieldBattleScreen::CentreOnUnit(int side, int unit) {
+    if (!m_map || side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
+    const HexPoint h = m_markers[side * 5 + unit].IsCreated() ? m_markers[side * 5 + unit].hex : m_map->GetUnitHex(side, unit);
+    CentreOnCell(h.x, h.y);
+}
+
+void CFieldBattleScreen::ScrollTo() {
+    CUpdateScope update;
+    m_origin.x = std::clamp(m_origin.x, 0, FIELD_CANVAS_SIZE - 800);
+    m_origin.y = std::clamp(m_origin.y, 0, FIELD_CANVAS_SIZE - 600);
+    LoadVisibleMapTiles();
+    if (m_built) Compose();
+}
+
+void CFieldBattleScreen::LoadVisibleMapTiles() {
+    if (m_mapComplete || !m_map || !m_background) return;
+    const CPoint tile{m_origin.x / FIELD_BACK_TILE, m_origin.y / FIELD_BACK_TILE};
+    if (tile == m_lastTile) return;
+    m_lastTile = tile;
+    const int layout = m_map->GetLayout();
+    CRect loaded;
+    bool any = false;
+    CSurface picture;
+    for (int row = tile.y; row <= tile.y + 600 / FIELD_BACK_TILE; ++row)
+        for (int col = tile.x; col <= tile.x + 800 / FIELD_BACK_TILE; ++col) {
+            if (row < 0 || row >= FIELD_BACK_TILES || col < 0 || col >= FIELD_BACK_TILES) continue;
+            if (m_tileRows[row] & (1u << col)) continue;
+            m_tileRows[row] = static_cast<uint16_t>(m_tileRows[row] | (1u << col));
+            ++m_tilesLoaded;
+            const CRect to(col * FIELD_BACK_TILE, row * FIELD_BACK_TILE, FIELD_BACK_TILE, FIELD_BACK_TILE);
+            // Layouts past 9 would take ids of the battle's own pictures.
+            if (layout < 10 && LoadArchiveImage(&picture, FieldBackgroundTileId(layout, row, col), 1)) {
+                picture.ClearColourKey();
+                m_background->Blit(&picture, &to, nullptr, 255);
+            }
+            loaded = any ? BoundingRect(loaded, to) : to;
+            any = true;
+        }
+    picture.Free();
+    if (any) {
+        // The grid again over the cells the new tiles meet, cut to them.
+        if (CSurface* grid = GetPictureById(FIELD_PIC_HEX_FIRST))
+            for (int x = 0; x < HEX_MAP_SIZE; ++x)
+                for (int y = 0; y < HEX_MAP_SIZE; ++y) {
+                    const CPoint p = FieldHexToPixel(x, y);
+                    const CRect cut = IntersectRects(CRect(p.x, p.y, FIELD_HEX_W, FIELD_HEX_H), loaded);
+                    if (cut.w <= 0 || cut.h <= 0) continue;
+                    const CRect from(cut.x - p.x, cut.y - p.y, cut.w, cut.h);
+                    m_background->Blit(grid, &cut, &from, 255);
+                }
+        DrawMapCanvas(0, &loaded);
+    }
+    bool complete = true;
+    for (uint16_t row : m_tileRows) complete = complete && row == 0xFFFF;
+    m_mapComplete = complete;
+}
+
+void CFieldBattleScreen::LoadAllMapTiles() {
+    const CPoint origin = m_origin;
+    for (int y = 0; y < FIELD_CANVAS_SIZE; y += 600)
+        for (int x = 0; x < FIELD_CANVAS_SIZE; x += 800) {
+            m_origin = CPoint{std::min(x, FIELD_CANVAS_SIZE - 800), std::min(y, FIELD_CANVAS_SIZE - 600)};
+            LoadVisibleMapTiles();
+        }
+    m_origin = origin;
 }
 
 void CFieldBattleScreen::ShowActingUnit(int side, int unit) {
@@ -311,7 +398,7 @@ void CFieldBattleScreen::ShowActingUnit(int side, int unit) {
     if (person < 1000) hint += " " + GetAnyPersonById(person).GetFullName();
     m_hint = hint;
     const HexPoint at = m_map ? m_map->GetUnitHex(side, unit) : HexPoint{-1, -1};
-    if (IsOnMap(at.x, at.y) && m_battle->IsAlliedWithPlayer(side)) CentreOn(at.x, at.y);
+    if (IsOnMap(at.x, at.y) && m_battle->IsAlliedWithPlayer(side)) CentreOnCell(at.x, at.y);
 }
 
 void CFieldBattleScreen::SetCursorHex(HexPoint hex) {
@@ -499,14 +586,14 @@ void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
     CSurface* strip = GetPicture(kind);
     if (!strip || !strip->height) return;
     // The view centres on the struck hex, as the flight's view ends there.
-    CentreOn(hex.x, hex.y);
+    CentreOnCell(hex.x, hex.y);
     Redraw();
     const int h = strip->height, frames = std::max(1, strip->width / h);
     const CPoint c = FieldHexCentre(hex.x, hex.y);
     const CRect from((frames / 2) * h, 0, h, h);
     CWindow* sprite = m_sprites[0];
     sprite->SetSurface(strip, &from);
-    sprite->SetRectXYWH(c.x - h / 2 - m_origin.x, c.y - h / 2 - m_origin.y + kHeaderHeight, h, h);
+    sprite->SetRectXYWH(c.x - h / 2 - m_origin.x, c.y - h / 2 - m_origin.y, h, h);
     sprite->SetVisible(1);
 }
 
@@ -524,7 +611,7 @@ void CFieldBattleScreen::PlayEffectAt(int kind, HexPoint hex) {
             break;
         }
     if (!sprite) return;
-    sprite->SetRectXYWH(c.x - h / 2 - m_origin.x, c.y - h / 2 - m_origin.y + kHeaderHeight, h, h);
+    sprite->SetRectXYWH(c.x - h / 2 - m_origin.x, c.y - h / 2 - m_origin.y, h, h);
     for (int f = 0; f < frames; ++f) {
         const CRect from(f * h, 0, h, h);
         sprite->SetSurface(strip, &from);
@@ -535,7 +622,7 @@ void CFieldBattleScreen::PlayEffectAt(int kind, HexPoint hex) {
 }
 
 void CFieldBattleScreen::DrawHeader() {
-    CSurface* s = m_screen;
+    CSurface* s = m_overlay;
     // Under the 40-pixel band, a dark strip down to the map (the buttons
     // reach into it).
     const CRect header(0, 0, 800, kHeaderHeight);
@@ -623,7 +710,7 @@ void CFieldBattleScreen::PlaceCursor() {
         return;
     }
     const CPoint p = FieldHexToPixel(m_cursor.x, m_cursor.y);
-    const int sx = p.x - m_origin.x, sy = p.y - m_origin.y + kHeaderHeight;
+    const int sx = p.x - m_origin.x, sy = p.y - m_origin.y;
     m_cursorWindow->SetPosXY(sx, sy);
     m_cursorWindow->SetVisible(1);
     // The terrain label in the terrain's colour, "城" under it on the castle hex.
@@ -680,22 +767,22 @@ void CFieldBattleScreen::DrawOverlays() {
 void CFieldBattleScreen::Compose() {
     if (!m_screen || !m_canvas) return;
     CUpdateScope batch;
-    const CRect view(0, kHeaderHeight, 800, kHintTop - kHeaderHeight);
-    const CRect from(m_origin.x, m_origin.y, 800, kHintTop - kHeaderHeight);
+    const CRect view(0, 0, 800, 600);
+    const CRect from(m_origin.x, m_origin.y, 800, 600);
     m_screen->Blit(m_canvas, &view, &from, 255);
+    m_screen->SetDirty(1);
+    InvalidateIfShown();
+    m_overlay->FillRect(nullptr, 0x8000);
     DrawHeader();
     // The hint bar: one text line under the map.
     const CRect hint(0, kHintTop, 800, 600 - kHintTop);
-    m_screen->FillRect(&hint, 0x14A5);
+    m_overlay->FillRect(&hint, 0x14A5);
     if (!m_hint.empty()) {
-        CTextPrinter p(m_screen);
+        CTextPrinter p(m_overlay);
         p.SetGlyphSize(kSmall);
         p.SetColour(kLight);
         p.PrintAtXY(12, kHintTop + 4, m_hint.c_str());
     }
-    m_screen->SetDirty(1);
-    InvalidateIfShown();
-    m_overlay->FillRect(nullptr, 0x8000);
     DrawOverlays();
     DrawPanel();
     m_overlay->SetDirty(1);
@@ -764,7 +851,7 @@ int CFieldBattleScreen::OnLeftClick(UiEventRecord& ev) {
         return 1;
     }
     if (!m_pickList) return CContainer::OnLeftClick(ev);
-    const HexPoint hex = FieldPixelToHex(ev.x - x + m_origin.x, ev.y - y - kHeaderHeight + m_origin.y);
+    const HexPoint hex = FieldPixelToHex(ev.x - x + m_origin.x, ev.y - y + m_origin.y);
     for (int i = 0; i < m_pickCount; ++i)
         if (m_pickList[i] == hex) {
             g_ModalResult = i;
@@ -783,8 +870,7 @@ void CFieldBattleScreen::OnTimer() {
 void CFieldBattleScreen::OnHover(const CPoint& m) {
     if (!m_built || !m_map) return;
     HexPoint hex{-1, -1};
-    if (m.y >= kHeaderHeight && m.y < kHintTop && m.x >= 0 && m.x < 800)
-        hex = FieldPixelToHex(m.x + m_origin.x, m.y - kHeaderHeight + m_origin.y);
+    if (m.y >= 0 && m.y < 600 && m.x >= 0 && m.x < 800) hex = FieldPixelToHex(m.x + m_origin.x, m.y + m_origin.y);
     const int mode = m_map->GetMapMode();
     const HexPoint cursor = mode == 3 || mode == 6 ? hex : HexPoint{-1, -1};
     // Any unit of the player's team on the field; one of the others only

@@ -77,7 +77,23 @@ public:
 
     // The map drawn afresh and the screen composed.
     void Redraw();
-    void CentreOn(int x, int y);
+    // The view's origin (the map point at the screen's top-left), clamped
+    // to the map; centring puts a point, a cell's picture or a unit's cell
+    // in the middle of the 800 x 600 view.
+    void ScrollTo();
+    void CentreOnPoint(int px, int py);
+    void CentreOnCell(int x, int y);
+    void CentreOnUnit(int side, int unit);
+    void SetViewOrigin(CPoint origin) {
+        m_origin = origin;
+        ScrollTo();
+    }
+    // The background tiles the view reaches, each loaded once (a row mask
+    // per tile row); nothing once all 256 are in.
+    void LoadVisibleMapTiles();
+    void LoadAllMapTiles();
+    int LoadedTileCount() const { return m_tilesLoaded; }
+    int IsMapComplete() const { return m_mapComplete ? 1 : 0; }
     CPoint GetViewOrigin() const { return m_origin; }
     void SetHint(const std::string& big5);
     // The hint bar names the unit about to act (side, rank and officer) and
@@ -154,6 +170,8 @@ private:
     void DrawOverlays();
     void PlaceCursor();
     void BuildWindows();
+    // The fortified battle's palisades and traps in columns 13..15.
+    void PlaceFortification();
     void DestroyWindows();
 
     CFieldBattleMap* m_map = nullptr;
@@ -173,6 +191,10 @@ private:
     static constexpr uint32_t kPictureSlots = 0xBE;
     CSurface* m_pictures[kPictureSlots] = {};
     CPoint m_origin;
+    uint16_t m_tileRows[16] = {};
+    bool m_mapComplete = false;
+    CPoint m_lastTile{-1, -1};
+    int m_tilesLoaded = 0;
     HexPoint m_cursor{-1, -1};
     int m_hiddenSide = 6, m_hiddenUnit = 5;
     int m_infoMode = 0, m_miniMode = 1;

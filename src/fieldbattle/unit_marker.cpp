@@ -102,7 +102,7 @@ void CUnitMarker::Destroy() {
 void CUnitMarker::Place(CWindow* w, int dx, int dy) const {
     if (!w || !m_screen) return;
     const CPoint o = m_screen->GetViewOrigin();
-    w->SetPosXY(anchor.x + dx - o.x, anchor.y + dy - o.y + FieldMapViewRect().y);
+    w->SetPosXY(anchor.x + dx - o.x, anchor.y + dy - o.y);
 }
 
 void CUnitMarker::SetAnchor(CPoint canvasPoint) {

@@ -223,6 +223,9 @@ protected:
         Put(0, 0, 0, 1234, 10, 10);
         Put(1, 0, 1, 34, 12, 10);
         ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+        // The screen opens on the map's middle; the cases look at the two units.
+        screen.CentreOnUnit(0, 0);
+        screen.Redraw();
     }
     void TearDown() override {
         screen.Close();
@@ -382,14 +385,14 @@ TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
     // A left click on a listed hex picks it.
     const CPoint c = FieldHexCentre(12, 11);
     const CPoint o = screen.GetViewOrigin();
-    Script(Click(300, c.x - o.x, c.y - o.y + 48));
+    Script(Click(300, c.x - o.x, c.y - o.y));
     EXPECT_EQ(map->bRunHexPicker(list, 0), 1);
     EXPECT_EQ(map->targetHex, (HexPoint{12, 11}));
     EXPECT_EQ(map->GetMapMode(), 4);
     // A tactic's target is picked the same way on the screen.
     map->targetHex = HexPoint{};
     const CPoint first = FieldHexCentre(11, 10);
-    Script(Click(300, first.x - o.x, first.y - o.y + 48));
+    Script(Click(300, first.x - o.x, first.y - o.y));
     EXPECT_EQ(map->RunTacticPicker(list, 2, 12197, 27, 0), 1);
     EXPECT_EQ(map->targetHex, (HexPoint{11, 10}));
 }
@@ -626,7 +629,7 @@ TEST_F(FieldBattleViewTest, HoveringAHexMovesTheCursorAndOpensTheUnitsPanel) {
     const CPoint o = screen.GetViewOrigin();
     auto at = [&](int x, int y) {
         const CPoint c = FieldHexCentre(x, y);
-        return CPoint{c.x - o.x, c.y - o.y + 48};
+        return CPoint{c.x - o.x, c.y - o.y};
     };
     map->SetMapMode(3);
     screen.OnHover(at(12, 10));
@@ -775,7 +778,7 @@ TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
     EXPECT_TRUE(m.IsShown());
     EXPECT_EQ(m.hex, at);
     const CPoint a = FieldHexAnchor(at.x, at.y), o = screen.GetViewOrigin();
-    EXPECT_EQ(m.Plate()->GetAbsolutePos(), (CPoint{a.x + 8 - o.x, a.y + 44 - o.y + 48}));
+    EXPECT_EQ(m.Plate()->GetAbsolutePos(), (CPoint{a.x + 8 - o.x, a.y + 44 - o.y}));
     EXPECT_EQ(m.shownSoldiers, 500);
 }
 
@@ -828,12 +831,12 @@ TEST_F(FieldBattleViewTest, MarkersAreWindowsThatFollowTheView) {
     // Scrolling moves every window by the scroll.
     const CPoint before = own.Figure()->GetAbsolutePos();
     const CPoint o1 = screen.GetViewOrigin();
-    screen.CentreOn(20, 20);
+    screen.CentreOnCell(20, 20);
     screen.Redraw();
     const CPoint o2 = screen.GetViewOrigin();
     ASSERT_NE(o1, o2);
     EXPECT_EQ(own.Figure()->GetAbsolutePos(), (CPoint{before.x - (o2.x - o1.x), before.y - (o2.y - o1.y)}));
-    screen.CentreOn(10, 10);
+    screen.CentreOnCell(10, 10);
     // Ambushers: the enemy's is hidden, the player's stays visible to him.
     battle->Side(1).units[0].SetStatusIndex(10);
     battle->Side(0).units[0].SetStatusIndex(10);
@@ -857,7 +860,7 @@ TEST_F(FieldBattleViewTest, EffectsPlayOnSpritesOverTheMap) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_TRUE(sprite->bIsVisible());
     const CPoint c = FieldHexCentre(12, 10), o = screen.GetViewOrigin();
-    EXPECT_EQ(sprite->GetAbsolutePos(), (CPoint{c.x - sprite->w / 2 - o.x, c.y - sprite->h / 2 - o.y + 48}));
+    EXPECT_EQ(sprite->GetAbsolutePos(), (CPoint{c.x - sprite->w / 2 - o.x, c.y - sprite->h / 2 - o.y}));
     Shoot("field_battle_effect_sprite");
     screen.Redraw();
     map->PlayEffectAt(44, HexPoint{12, 10});
@@ -900,6 +903,77 @@ TEST_F(FieldBattleViewTest, ClearingAMarkAndTheWeatherPictures) {
     }
     g_Shell.SetOptions(options);
     screen.ShowEffectPictures(0);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen opens on the map's middle with the battle's music and the 7 x 9
+// background tiles the view reaches; centring at a corner clamps the origin;
+// a view over loaded tiles loads none.
+TEST_F(FieldBattleViewTest, TheScreenOpensOnTheMiddleAndLoadsTilesAsTheViewReachesThem) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    g_GameSound.SwitchBGM(5, 1, 0);
+    screen.Close();
+    map->previousMusic = -1;
+    ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+    EXPECT_EQ(g_GameSound.GetBGMNum(), 18);
+    EXPECT_EQ(map->previousMusic, 5);
+    EXPECT_EQ(screen.GetViewOrigin(), (CPoint{437, 525}));
+    EXPECT_EQ(screen.LoadedTileCount(), 63);
+    Shoot("field_battle_opened");
+    struct Case {
+        HexPoint cell;
+        CPoint origin;
+    };
+    for (const Case& c : {Case{{0, 0}, {0, 0}}, Case{{29, 29}, {800, 1000}}, Case{{0, 29}, {0, 1000}}, Case{{29, 0}, {800, 0}}}) {
+        screen.CentreOnCell(c.cell.x, c.cell.y);
+        EXPECT_EQ(screen.GetViewOrigin(), c.origin) << c.cell.x << "," << c.cell.y;
+    }
+    EXPECT_EQ(screen.IsMapComplete(), 0);
+    // Back to a corner already seen: no tile is loaded again.
+    screen.CentreOnCell(0, 0);
+    const int loaded = screen.LoadedTileCount();
+    screen.SetViewOrigin(CPoint{30, 40});
+    screen.SetViewOrigin(CPoint{0, 0});
+    EXPECT_EQ(screen.LoadedTileCount(), loaded);
+    screen.LoadAllMapTiles();
+    EXPECT_EQ(screen.LoadedTileCount(), 256);
+    EXPECT_EQ(screen.IsMapComplete(), 1);
+    screen.Close();
+    g_GameSound.Terminate();
+}
+
+// A fortified battle: palisades down columns 13..15 with traps on their own
+// rows; the traps are the stronger kind when person 195 or 506 leads a unit
+// of the viewpoint side.
+TEST_F(FieldBattleViewTest, TheFortificationFillsTheMiddleColumns) {
+    struct Case {
+        uint32_t officer;
+        uint32_t trap;
+    };
+    for (const Case& c : {Case{0, 3}, Case{195, 7}, Case{506, 7}}) {
+        screen.Close();
+        for (int x = 13; x <= 15; ++x)
+            for (int y = 0; y < 30; ++y) map->SetHexMark(x, y, 0);
+        battle->SetFortified(1);
+        battle->Side(0).units[2].officer = c.officer;
+        ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+        for (int y = 0; y < 30; ++y) {
+            SCOPED_TRACE(y);
+            ASSERT_NE(map->GetTerrain(13, y), 0);
+            EXPECT_EQ(map->GetHexMark(13, y), y % 3 == 0 ? c.trap : 2u);
+            EXPECT_EQ(map->GetHexMark(14, y), y % 4 == 2 ? c.trap : 2u);
+            EXPECT_EQ(map->GetHexMark(15, y), y % 5 == 4 ? c.trap : 2u);
+        }
+        EXPECT_EQ(map->GetHexMark(12, 3), 0u);
+    }
+    screen.CentreOnCell(14, 10);
+    screen.Redraw();
+    Shoot("field_battle_fortified");
+    battle->Side(0).units[2].officer = FIELD_OFFICER_NONE;
+    battle->SetFortified(0);
 }
 
 }  // namespace
