@@ -25,6 +25,8 @@
 #include "ui/message_window.h"
 #include "ui/message_text.h"
 #include "ui/modal_loop.h"
+#include "ui/cursor_set.h"
+#include "ui/popup_menu.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
 #include "world/calendar.h"
@@ -818,6 +820,7 @@ void CFieldBattleScreen::RunSystemButton() {
     if (!m_map) return;
     const int was = m_map->SetMapMode(7);
     g_GameSound.PlaySE(118, 0, 1, 0);
+    ShowEffectPictures(0);
     // Saving is not offered in a battle; the shell knows the battle screen
     // while the menu runs.
     const uint32_t facility = g_Shell.nGetDestinationCode();
@@ -826,19 +829,104 @@ void CFieldBattleScreen::RunSystemButton() {
     g_Shell.SetDestinationCode(facility);
     m_map->SetMapMode(was);
     if (g_Shell.nGetRequestCode() != REQUEST_NONE) g_ModalClose = 1;
+    else ShowEffectPictures(1);
 }
 
 void CFieldBattleScreen::RunInfoButton() {
     if (!m_map || !m_battle) return;
     const int was = m_map->SetMapMode(7);
     g_GameSound.PlaySE(118, 0, 1, 0);
-    // The weather pictures stand aside while the side is looked at.
-    const int weather = m_map->precipitation;
-    m_map->precipitation = 0;
-    CBattleOfficersScreen officers;
-    officers.ShowSide(m_battle->GetPlayerSide(), 1);
-    m_map->precipitation = weather;
+    ShowEffectPictures(0);
+    InfoMenu();
+    ShowEffectPictures(1);
     m_map->SetMapMode(was);
+}
+
+int CFieldBattleScreen::ListArmyRows(char rows[9][64], int sides[9]) const {
+    for (int i = 0; i < 9; ++i) {
+        rows[i][0] = 0;
+        sides[i] = FIELD_SIDE_NONE;
+    }
+    if (!m_battle) return 0;
+    const char* const army = Big5C("%s軍團");
+    auto commanderName = [&](int side) -> std::string {
+        const int leader = static_cast<int>(m_battle->Side(side).units[0].officer);
+        if (leader >= 0 && leader < 1000) return GetAnyPersonById(leader).GetFullName();
+        const int faction = m_battle->HasArmy(side) ? m_battle->GetSideArmy(side).GetOwnerFactionId(0) : -1;
+        return faction >= 0 && faction < 120 ? GetFactionById(faction).GetNameText() : std::string();
+    };
+    auto fill = [&](int row, int side, const std::string& name) {
+        std::snprintf(rows[row], 64, army, name.c_str());
+        sides[row] = side;
+    };
+    const int viewpoint = m_battle->GetPlayerSide();
+    if (viewpoint < 0 || viewpoint >= FIELD_SIDE_COUNT) return 0;
+    fill(0, viewpoint, commanderName(viewpoint));
+    const int kind = m_battle->GetKind();
+    const int opposing = viewpoint == 0 ? 1 : 0;
+    if (kind == 0 || kind == 1 || kind == 9) {
+        for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
+            if (s == viewpoint || !m_battle->HasArmy(s)) continue;
+            const FieldBattleSideRecord& side = m_battle->Side(s);
+            if (side.result == SIDE_WITHDREW || side.units[0].IsOut()) continue;
+            int row = s <= 1 ? 1 : s == 2 ? 2 : s - 1;
+            if (!AreAlliedSides(s, viewpoint)) row += 4;
+            fill(row, s, commanderName(s));
+        }
+    } else if (kind == 6 || kind == 7 || kind == 8) {
+        fill(5, opposing, Big5C("訓練"));
+    } else {
+        fill(5, opposing, commanderName(opposing));
+    }
+    int n = 0;
+    for (int i = 0; i < 9; ++i) n += rows[i][0] ? 1 : 0;
+    return n;
+}
+
+void CFieldBattleScreen::InfoMenu() {
+    static CPoint s_menuPoint{553, 43};
+    char rows[9][64];
+    int sides[9];
+    ListArmyRows(rows, sides);
+    const char* armyTexts[9];
+    uint32_t armyShown[9];
+    static const int32_t armyValues[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int i = 0; i < 9; ++i) {
+        armyTexts[i] = rows[i];
+        armyShown[i] = rows[i][0] ? 1 : 0;
+    }
+    static const char* const terrain[3] = {Big5C("不顯示"), Big5C("格位置"), Big5C("地圖整體")};
+    static const char* const grid[2] = {Big5C("不顯示"), Big5C("顯示")};
+    static const char* const groups[3] = {Big5C("軍團情報"), Big5C("地形情報"), Big5C("ＨＥＸ格")};
+    static const int32_t terrainValues[3] = {9, 10, 11}, gridValues[2] = {12, 13}, groupValues[3] = {-1, -1, -1};
+    constexpr uint32_t kTopFlags = 91, kSubFlags = 24;
+    MenuDesc subs[3]{};
+    InitMenuDesc(&subs[0], armyTexts, 9, kSubFlags, nullptr, armyShown, nullptr, armyValues, nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&subs[1], terrain, 3, kSubFlags, nullptr, nullptr, nullptr, terrainValues, nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&subs[2], grid, 2, kSubFlags, nullptr, nullptr, nullptr, gridValues, nullptr, nullptr, nullptr, 13);
+    MenuDesc* const submenus[3] = {&subs[0], &subs[1], &subs[2]};
+    for (;;) {
+        MenuDesc top;
+        InitMenuDesc(&top, groups, 3, kTopFlags, &s_menuPoint, nullptr, nullptr, groupValues, nullptr, submenus, nullptr, 13);
+        const int32_t choice = RunPopupMenu(&top, 0, &s_menuPoint);
+        if (choice < 0 || g_Shell.nGetRequestCode() != REQUEST_NONE) break;
+        if (choice >= 9 && choice <= 11) {
+            if (m_terrainInfo != choice - 9) {
+                m_terrainInfo = choice - 9;
+                Redraw();
+            }
+        } else if (choice >= 12 && choice <= 13) {
+            if (m_hexGrid != choice - 12) {
+                m_hexGrid = choice - 12;
+                Redraw();
+            }
+        } else if (choice >= 0 && choice < 9 && sides[choice] < FIELD_SIDE_COUNT) {
+            ShowEffectPictures(0);
+            CBattleOfficersScreen officers;
+            officers.ShowSide(sides[choice], 1);
+            ShowEffectPictures(1);
+        }
+    }
 }
 
 int CFieldBattleScreen::OnLeftClick(UiEventRecord& ev) {
@@ -864,7 +952,53 @@ void CFieldBattleScreen::OnTimer() {
     CContainer::OnTimer();
     CUiManager* ui = GetUiManager();
     if (!m_built || !ui || !bIsInCurrentLayer()) return;
-    OnHover(ui->GetMousePos());
+    // A scroll and the hover's changes appear together.
+    CUpdateScope update;
+    const CPoint m = ui->GetMousePos();
+    TrackMouse(m.x, m.y);
+    OnHover(m);
+}
+
+int CFieldBattleScreen::CursorKindAt(int px, int py) const {
+    const int mode = m_map ? m_map->GetMapMode() : 1;
+    int kind = mode >= 3 && mode <= 6 ? nScrollCursorAt(px, py) : 1;
+    if (IsOverButton(px, py)) return 1;
+    if (mode == 6 && m_pickList) {
+        const HexPoint hex = FieldPixelToHex(px + m_origin.x, py + m_origin.y);
+        if (IsOnMap(hex.x, hex.y) && HexInList(hex.x, hex.y, m_pickList, m_pickCount)) {
+            kind = 16;
+            if (m_map->targetCursor) {
+                // The command menu's map click: what the click would order.
+                if (HexInList(hex.x, hex.y, m_map->MeleeTargetHexes, HexListCount(m_map->MeleeTargetHexes))) kind = 12;
+                else if (HexInList(hex.x, hex.y, m_map->RangedTargetHexes, HexListCount(m_map->RangedTargetHexes)))
+                    kind = m_map->IsCommandEnabled(2) ? 14 : m_map->IsCommandEnabled(3) ? 13 : m_map->IsCommandEnabled(4) ? 15 : 16;
+                else kind = 1;
+            }
+        }
+    }
+    return kind;
+}
+
+int CFieldBattleScreen::IsOverButton(int px, int py) const {
+    for (CTextButton* b : m_buttons)
+        if (b && b->bIsVisible() && RectContainsPoint(b->GetRect(), CPoint{px, py})) return 1;
+    return 0;
+}
+
+int CFieldBattleScreen::TrackMouse(int px, int py) {
+    const int kind = CursorKindAt(px, py);
+    if (static_cast<uint32_t>(kind) != g_CursorSet.CurrentKind()) {
+        g_CursorSet.PopCursor();
+        if (kind != 1) g_CursorSet.PushCursor(static_cast<uint32_t>(kind));
+    }
+    if (IsOverButton(px, py)) return 0;
+    // The edge bands scroll 24 pixels a tick.
+    const int dy = kind == 4 || kind == 10 || kind == 11 ? -24 : kind == 6 || kind == 7 || kind == 8 ? 24 : 0;
+    const int dx = kind == 8 || kind == 9 || kind == 10 ? -24 : kind == 4 || kind == 5 || kind == 6 ? 24 : 0;
+    if (!dx && !dy) return 0;
+    m_origin = CPoint{m_origin.x + dx, m_origin.y + dy};
+    ScrollTo();
+    return 1;
 }
 
 void CFieldBattleScreen::OnHover(const CPoint& m) {
@@ -1103,6 +1237,14 @@ void FieldWeatherSoundOff() {
     g_GameSound.StopSE(7, 0);
     if (g_FieldBattleMap) g_FieldBattleMap->precipitation = 0;
     if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+}
+
+void CentreOnCellOnScreen(int x, int y) {
+    if (g_FieldBattleScreen) g_FieldBattleScreen->CentreOnCell(x, y);
+}
+
+void CentreOnUnitOnScreen(int side, int unit) {
+    if (g_FieldBattleScreen) g_FieldBattleScreen->CentreOnUnit(side, unit);
 }
 
 int CFieldBattleMap::SetMapMode(int mode) {

@@ -129,6 +129,20 @@ public:
     // The "情報" button: the officers screen of the player's side, in map
     // mode 7 with the weather pictures put aside meanwhile.
     void RunInfoButton();
+    // The information menu: the armies (each opens its officers screen),
+    // the terrain information (9..11) and the hex grid (12, 13) settings.
+    void InfoMenu();
+    // The army rows of the menu ("%s軍團"), each with its side; the count.
+    int ListArmyRows(char rows[9][64], int sides[9]) const;
+    int GetTerrainInfoSetting() const { return m_terrainInfo; }
+    int GetHexGridSetting() const { return m_hexGrid; }
+    // The pointer at a screen point: the cursor kind (a scroll cursor in the
+    // edge bands in modes 3..6, the picker's and the command menu's target
+    // cursors over listed hexes, the plain one over the buttons), and the
+    // scroll of 24 pixels it asks for; 1 when the view moved.
+    int TrackMouse(int px, int py);
+    int CursorKindAt(int px, int py) const;
+    int IsOverButton(int px, int py) const;
     int OnLeftClick(UiEventRecord& ev) override;
     int OnRightClick(UiEventRecord& ev) override;
     // The hover: in map modes 3 and 6 the cursor follows the pointer, in
@@ -191,6 +205,7 @@ private:
     static constexpr uint32_t kPictureSlots = 0xBE;
     CSurface* m_pictures[kPictureSlots] = {};
     CPoint m_origin;
+    int m_terrainInfo = 0, m_hexGrid = 1;
     uint16_t m_tileRows[16] = {};
     bool m_mapComplete = false;
     CPoint m_lastTile{-1, -1};
@@ -208,6 +223,10 @@ private:
 };
 
 extern CFieldBattleScreen* g_FieldBattleScreen;
+// The view of the current battle screen centred on a cell or a unit's cell;
+// nothing without a screen.
+void CentreOnCellOnScreen(int x, int y);
+void CentreOnUnitOnScreen(int side, int unit);
 
 // The officers screen of a side: five columns with the slot, kind, officer,
 // his tactic uses, leadership and military skills, the unit's values and

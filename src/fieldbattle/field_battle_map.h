@@ -272,6 +272,9 @@ public:
     void HighlightUnits();
     int IsMarkerLit(int side, int unit) const { return m_lit[side * 5 + unit]; }
     uint32_t talkFlag = 0;
+    // Set while the command menu's map click runs: the pointer shows what a
+    // click on a listed hex would order.
+    uint32_t targetCursor = 0;
 
     // ---- the computer's turn for one unit (the plain form of the battle
     // screen's): the command chosen from the evaluators, then carried out.

@@ -17,6 +17,7 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "engine/app.h"
 #include "ui/card_window.h"
+#include "ui/cursor_set.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
@@ -712,9 +713,9 @@ TEST_F(FieldBattleViewTest, TheCloseBringsBackTheMusicOfBeforeTheBattle) {
     g_GameSound.Terminate();
 }
 
-// "情報" opens the officers screen of the player's side in mode 7; a right
-// click closes it and the mode returns.
-TEST_F(FieldBattleViewTest, TheInfoButtonShowsThePlayersOfficers) {
+// "情報" opens the information menu in mode 7; a right click closes it and
+// the mode returns.
+TEST_F(FieldBattleViewTest, TheInfoButtonOpensTheInformationMenu) {
     map->SetMapMode(3);
     PressHeaderButton(660, "field_battle_info_button");
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_info_button.png"));
@@ -974,6 +975,51 @@ TEST_F(FieldBattleViewTest, TheFortificationFillsTheMiddleColumns) {
     Shoot("field_battle_fortified");
     battle->Side(0).units[2].officer = FIELD_OFFICER_NONE;
     battle->SetFortified(0);
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer in the edge bands scrolls the view 24 pixels in the modes that
+// take orders; over a button or in the middle it does not.
+TEST_F(FieldBattleViewTest, ThePointerAtTheEdgesScrollsTheView) {
+    struct Case {
+        int mode, x, y, kind, dx, dy;
+    };
+    for (const Case& c : {Case{3, 5, 300, 9, -24, 0}, Case{3, 400, 5, 11, 0, -24}, Case{3, 795, 595, 6, 24, 24},
+                          Case{3, 400, 300, 1, 0, 0}, Case{3, 650, 20, 1, 0, 0}, Case{5, 5, 5, 10, -24, -24},
+                          Case{1, 5, 300, 1, 0, 0}, Case{7, 795, 300, 1, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+        map->SetMapMode(c.mode);
+        screen.SetViewOrigin(CPoint{400, 400});
+        EXPECT_EQ(screen.CursorKindAt(c.x, c.y), c.kind);
+        EXPECT_EQ(screen.TrackMouse(c.x, c.y), c.dx || c.dy ? 1 : 0);
+        EXPECT_EQ(screen.GetViewOrigin(), (CPoint{400 + c.dx, 400 + c.dy}));
+        EXPECT_EQ(g_CursorSet.CurrentKind(), static_cast<uint32_t>(c.kind));
+    }
+    // At the map's edge the origin stays clamped.
+    map->SetMapMode(3);
+    screen.SetViewOrigin(CPoint{0, 0});
+    EXPECT_EQ(screen.TrackMouse(5, 5), 1);
+    EXPECT_EQ(screen.GetViewOrigin(), (CPoint{0, 0}));
+    screen.TrackMouse(400, 300);
+}
+
+// The information menu's army rows: the viewpoint side first, the other
+// camp's main side four rows lower.
+TEST_F(FieldBattleViewTest, TheInformationMenuListsTheArmies) {
+    char rows[9][64];
+    int sides[9];
+    EXPECT_EQ(screen.ListArmyRows(rows, sides), 2);
+    EXPECT_EQ(sides[0], 0);
+    EXPECT_EQ(sides[5], 1);
+    const std::string name = GetAnyPersonById(static_cast<int>(battle->Side(0).units[0].officer)).GetFullName();
+    EXPECT_EQ(std::string(rows[0]), name + Big5C("軍團"));
+    EXPECT_EQ(rows[1][0], 0);
+    // A routed leader's side is left out.
+    battle->Side(1).units[0].MarkOut();
+    EXPECT_EQ(screen.ListArmyRows(rows, sides), 1);
 }
 
 }  // namespace
