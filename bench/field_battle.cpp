@@ -137,7 +137,7 @@ void BM_ComputerUnitTurn(benchmark::State& state) {
         battle.Side(1) = sides[1];
         map.SetUnitHex(0, 1, {11, 12});
         state.ResumeTiming();
-        benchmark::DoNotOptimize(map.RunComputerUnitTurn(0, 1));
+        benchmark::DoNotOptimize(map.RunUnitTurn(0, 1, 0));
     }
     g_FieldBattleMap = nullptr;
     SetCurrentFieldBattle(nullptr);

@@ -177,7 +177,7 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
         }
         screen->ShowActingUnit(side, unit);
         const uint64_t used = b.Side(side).units[unit].usedTactics;
-        const int decided = g_FieldBattleMap->RunComputerUnitTurn(side, unit);
+        const int decided = g_FieldBattleMap->RunUnitTurn(side, unit, 0);
         if (!effect && b.Side(side).units[unit].usedTactics != used) {
             effect = true;
             Shoot("field_battle_tactic");

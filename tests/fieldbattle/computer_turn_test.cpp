@@ -49,7 +49,7 @@ TEST_F(BattleMapTest, TheComputerFightsABattleToItsEnd) {
             battle->ChooseSideStance(s);
             for (int u = 4; u >= 0 && !IsFieldBattleOver(); --u) {
                 FieldBattleUnitRecord& r = battle->Side(s).units[u];
-                if (r.IsOnField() && !r.HasActed()) map->RunComputerUnitTurn(s, u);
+                if (r.IsOnField() && !r.HasActed()) map->RunUnitTurn(s, u, 0);
             }
         }
         if (!IsFieldBattleOver()) battle->BeginRound(0);
