@@ -137,7 +137,7 @@ void BM_ComputerUnitTurn(benchmark::State& state) {
         battle.Side(1) = sides[1];
         map.SetUnitHex(0, 1, {11, 12});
         state.ResumeTiming();
-        benchmark::DoNotOptimize(map.RunComputerUnitTurn(0, 1));
+        benchmark::DoNotOptimize(map.RunUnitTurn(0, 1, 0));
     }
     g_FieldBattleMap = nullptr;
     SetCurrentFieldBattle(nullptr);
@@ -162,6 +162,7 @@ void BM_DrawMap(benchmark::State& state) {
         state.SkipWithError("the canvas was not built");
         return;
     }
+    screen.LoadAllMapTiles();
     for (auto _ : state) {
         map.DrawMap(0, nullptr);
         benchmark::ClobberMemory();
@@ -183,6 +184,44 @@ void BM_CopyCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyCanvas)->Unit(benchmark::kMicrosecond);
 
+// Every pair of the 900 cells measured (810,000 distances) and two lists of
+// 450 cells united, beside summing the same pairs from a table made before.
+HexPoint g_halves[2][450];
+void FillHalves() {
+    for (int i = 0; i < 450; ++i) {
+        g_halves[0][i] = HexPoint{(i * 7) % 30, (i * 11) % 30};
+        g_halves[1][i] = HexPoint{(i * 13 + 5) % 30, (i * 17 + 3) % 30};
+    }
+}
+
+void BM_HexDistancesAndUnion(benchmark::State& state) {
+    FillHalves();
+    HexPoint out[900];
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (int a = 0; a < 900; ++a)
+            for (int b = 0; b < 900; ++b) sum += HexDistance(a / 30, a % 30, b / 30, b % 30);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(nUniteHexLists(g_halves[0], 450, g_halves[1], 450, out));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_HexDistancesAndUnion)->Unit(benchmark::kMicrosecond);
+
+void BM_HexDistanceTable(benchmark::State& state) {
+    std::vector<uint8_t> table(900 * 900);
+    for (int a = 0; a < 900; ++a)
+        for (int b = 0; b < 900; ++b) table[static_cast<size_t>(a) * 900 + b] = static_cast<uint8_t>(HexDistance(a / 30, a % 30, b / 30, b % 30));
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (int a = 0; a < 900; ++a)
+            for (int b = 0; b < 900; ++b) sum += table[static_cast<size_t>(a) * 900 + b];
+        benchmark::DoNotOptimize(sum);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_HexDistanceTable)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,6 +233,9 @@ int main(int argc, char** argv) {
         if (r.Time("BM_DrawMap") > 0 && r.Time("BM_CopyCanvas") > 0)
             std::printf("DrawMap of the whole canvas / a memcpy of a 1600 x 1600 RGB555 canvas: %.2f\n",
                         r.Time("BM_DrawMap") / r.Time("BM_CopyCanvas"));
+        if (r.Time("BM_HexDistanceTable") > 0)
+            std::printf("nHexDistance over 810,000 pairs + nUniteHexLists of 2 x 450 cells / the same sums from a table: %.2f\n",
+                        r.Time("BM_HexDistancesAndUnion") / r.Time("BM_HexDistanceTable"));
         const double resolve = r.Time("BM_AutoResolvedBattle");
         if (resolve > 0)
             std::printf("one computer unit's turn / Setup + nRun of the same armies: %.3f\n",

@@ -1,6 +1,7 @@
 #include "fieldbattle/battle_view.h"
 
 #include "engine/big5.h"
+#include "engine/tick_count.h"
 #include "engine/format.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
@@ -24,6 +25,8 @@
 #include "ui/message_window.h"
 #include "ui/message_text.h"
 #include "ui/modal_loop.h"
+#include "ui/cursor_set.h"
+#include "ui/popup_menu.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
 #include "world/calendar.h"
@@ -69,6 +72,11 @@ void Put(CSurface* dest, const CSurface* pic, int x, int y, const CRect* from = 
     else dest->Blit(pic, &to, &src, opacity);
 }
 
+CRect BoundingRect(const CRect& a, const CRect& b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return CRect(left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top);
+}
+
 const char* SideName(const CFieldBattle& battle, int side) {
     if (!battle.HasArmy(side)) return "";
     const CArmy& army = battle.GetSideArmy(side);
@@ -93,6 +101,8 @@ CPoint FieldHexAnchor(int x, int y) {
     const CPoint p = FieldHexToPixel(x, y);
     return CPoint{p.x + 4, p.y - 20};
 }
+
+CRect FieldMapViewRect() { return CRect(0, 0, 800, 600); }
 
 HexPoint FieldPixelToHex(int px, int py) {
     // The nearest hex centre, the slanted sides taken at their middle.
@@ -220,12 +230,36 @@ int CFieldBattleScreen::Build(CFieldBattleMap* map, CFieldBattle* battle) {
     CContainer::Create(kScreenCommand, kScreenZ, CRect(0, 0, 800, 600), nullptr, 1);
     SetSurface(m_screen, nullptr);
     m_built = true;
-    const HexPoint leader = map->GetUnitHex(0, 0);
-    CentreOn(leader.x, leader.y);
+    // The battle's music; the one that played before comes back at the close.
+    const int32_t previous = g_GameSound.SwitchBGM(18, 1, 1000);
+    if (map->previousMusic < 0) map->previousMusic = previous;
+    g_GameSound.StopAllSE(0);
+    PlaceFortification();
     Attach();
+    BuildWindows();
+    // The view opens on the middle of the map.
+    m_origin = CPoint{800 - (800 - 73) / 2, 800 - (600 - 49) / 2};
+    ScrollTo();
     CContainer::Show();
     Redraw();
     return 1;
+}
+
+void CFieldBattleScreen::PlaceFortification() {
+    if (!m_battle || !m_map || m_battle->GetFortified() != 1) return;
+    // The palisade rows of columns 13..15, with traps where the rows fall;
+    // person 195 or 506 on the viewpoint side lays the stronger kind.
+    const int viewpoint = m_battle->GetPlayerSide();
+    int value = 3;
+    if (viewpoint >= 0 && viewpoint < FIELD_SIDE_COUNT)
+        for (const FieldBattleUnitRecord& u : m_battle->Side(viewpoint).units)
+            if (u.officer == 195 || u.officer == 506) value = 7;
+    for (int x = 13; x <= 15; ++x)
+        for (int y = 0; y < HEX_MAP_SIZE; ++y) {
+            if (m_map->GetTerrain(x, y) == 0) continue;
+            const bool trap = (x == 13 && y % 3 == 0) || (x == 14 && y % 4 == 2) || (x == 15 && y % 5 == 4);
+            m_map->SetHexMark(x, y, trap ? static_cast<uint32_t>(value) : 2u);
+        }
 }
 
 int CFieldBattleScreen::BuildView(CFieldBattleMap* map, CFieldBattle* battle) {
@@ -235,28 +269,18 @@ int CFieldBattleScreen::BuildView(CFieldBattleMap* map, CFieldBattle* battle) {
     m_canvas = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     m_background = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     m_screen = NewSurface(800, 600);
-    if (!m_canvas->pixels || !m_background->pixels || !m_screen->pixels) {
+    m_overlay = NewSurface(800, 600);
+    if (!m_canvas->pixels || !m_background->pixels || !m_screen->pixels || !m_overlay->pixels) {
         Close();
         return 0;
     }
-    // The layout's background tiles, then the grid tile on every hex.
+    // The layout's background tiles come as the view first reaches them.
     m_background->FillRect(nullptr, 0x1CE7);
-    const int layout = map->GetLayout();
-    CSurface tile;
-    for (int row = 0; row < FIELD_BACK_TILES; ++row)
-        for (int col = 0; col < FIELD_BACK_TILES; ++col)
-            if (layout < 10 && LoadArchiveImage(&tile, FieldBackgroundTileId(layout, row, col), 1)) {
-                const CRect to(col * FIELD_BACK_TILE, row * FIELD_BACK_TILE, FIELD_BACK_TILE, FIELD_BACK_TILE);
-                tile.ClearColourKey();
-                m_background->Blit(&tile, &to, nullptr, 255);
-            }
-    tile.Free();
-    if (CSurface* grid = GetPictureById(FIELD_PIC_HEX_FIRST))
-        for (int x = 0; x < HEX_MAP_SIZE; ++x)
-            for (int y = 0; y < HEX_MAP_SIZE; ++y) {
-                const CPoint p = FieldHexToPixel(x, y);
-                Put(m_background, grid, p.x, p.y);
-            }
+    m_canvas->FillRect(nullptr, 0x1CE7);
+    for (uint16_t& row : m_tileRows) row = 0;
+    m_mapComplete = false;
+    m_lastTile = CPoint{-1, -1};
+    m_tilesLoaded = 0;
     g_FieldBattleScreen = this;
     return 1;
 }
@@ -267,11 +291,13 @@ void CFieldBattleScreen::Close() {
     if (m_built) {
         m_built = false;
         CUpdateScope batch;
+        DestroyWindows();
         CContainer::Hide();
         if (bIsAttached()) CContainer::Detach();
         if (surface == m_screen) surface = nullptr;
     }
     FreeSurface(m_screen);
+    FreeSurface(m_overlay);
     FreeSurface(m_canvas);
     FreeSurface(m_background);
     for (CSurface*& s : m_pictures) FreeSurface(s);
@@ -290,11 +316,81 @@ void CFieldBattleScreen::Close() {
     }
 }
 
-void CFieldBattleScreen::CentreOn(int x, int y) {
-    if (x < 0 || y < 0) return;
-    const CPoint c = FieldHexCentre(x, y);
-    m_origin.x = std::clamp(c.x - 400, 0, FIELD_CANVAS_SIZE - 800);
-    m_origin.y = std::clamp(c.y - (kHeaderHeight + kHintTop) / 2, 0, FIELD_CANVAS_SIZE - (kHintTop - kHeaderHeight));
+void CFieldBattleScreen::CentreOnPoint(int px, int py) {
+    m_origin = CPoint{px - (800 - 73) / 2, py - (600 - 49) / 2};
+    ScrollTo();
+}
+
+void CFieldBattleScreen::CentreOnCell(int x, int y) {
+    const CPoint p = FieldHexToPixel(x, y);
+    CentreOnPoint(p.x, p.y);
+}
+
+void CFieldBattleScreen::CentreOnUnit(int side, int unit) {
+    if (!m_map || side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
+    const HexPoint h = m_markers[side * 5 + unit].IsCreated() ? m_markers[side * 5 + unit].hex : m_map->GetUnitHex(side, unit);
+    CentreOnCell(h.x, h.y);
+}
+
+void CFieldBattleScreen::ScrollTo() {
+    CUpdateScope update;
+    m_origin.x = std::clamp(m_origin.x, 0, FIELD_CANVAS_SIZE - 800);
+    m_origin.y = std::clamp(m_origin.y, 0, FIELD_CANVAS_SIZE - 600);
+    LoadVisibleMapTiles();
+    if (m_built) Compose();
+}
+
+void CFieldBattleScreen::LoadVisibleMapTiles() {
+    if (m_mapComplete || !m_map || !m_background) return;
+    const CPoint tile{m_origin.x / FIELD_BACK_TILE, m_origin.y / FIELD_BACK_TILE};
+    if (tile == m_lastTile) return;
+    m_lastTile = tile;
+    const int layout = m_map->GetLayout();
+    CRect loaded;
+    bool any = false;
+    CSurface picture;
+    for (int row = tile.y; row <= tile.y + 600 / FIELD_BACK_TILE; ++row)
+        for (int col = tile.x; col <= tile.x + 800 / FIELD_BACK_TILE; ++col) {
+            if (row < 0 || row >= FIELD_BACK_TILES || col < 0 || col >= FIELD_BACK_TILES) continue;
+            if (m_tileRows[row] & (1u << col)) continue;
+            m_tileRows[row] = static_cast<uint16_t>(m_tileRows[row] | (1u << col));
+            ++m_tilesLoaded;
+            const CRect to(col * FIELD_BACK_TILE, row * FIELD_BACK_TILE, FIELD_BACK_TILE, FIELD_BACK_TILE);
+            // Layouts past 9 would take ids of the battle's own pictures.
+            if (layout < 10 && LoadArchiveImage(&picture, FieldBackgroundTileId(layout, row, col), 1)) {
+                picture.ClearColourKey();
+                m_background->Blit(&picture, &to, nullptr, 255);
+            }
+            loaded = any ? BoundingRect(loaded, to) : to;
+            any = true;
+        }
+    picture.Free();
+    if (any) {
+        // The grid again over the cells the new tiles meet, cut to them.
+        if (CSurface* grid = GetPictureById(FIELD_PIC_HEX_FIRST))
+            for (int x = 0; x < HEX_MAP_SIZE; ++x)
+                for (int y = 0; y < HEX_MAP_SIZE; ++y) {
+                    const CPoint p = FieldHexToPixel(x, y);
+                    const CRect cut = IntersectRects(CRect(p.x, p.y, FIELD_HEX_W, FIELD_HEX_H), loaded);
+                    if (cut.w <= 0 || cut.h <= 0) continue;
+                    const CRect from(cut.x - p.x, cut.y - p.y, cut.w, cut.h);
+                    m_background->Blit(grid, &cut, &from, 255);
+                }
+        DrawMapCanvas(0, &loaded);
+    }
+    bool complete = true;
+    for (uint16_t row : m_tileRows) complete = complete && row == 0xFFFF;
+    m_mapComplete = complete;
+}
+
+void CFieldBattleScreen::LoadAllMapTiles() {
+    const CPoint origin = m_origin;
+    for (int y = 0; y < FIELD_CANVAS_SIZE; y += 600)
+        for (int x = 0; x < FIELD_CANVAS_SIZE; x += 800) {
+            m_origin = CPoint{std::min(x, FIELD_CANVAS_SIZE - 800), std::min(y, FIELD_CANVAS_SIZE - 600)};
+            LoadVisibleMapTiles();
+        }
+    m_origin = origin;
 }
 
 void CFieldBattleScreen::ShowActingUnit(int side, int unit) {
@@ -304,7 +400,7 @@ void CFieldBattleScreen::ShowActingUnit(int side, int unit) {
     if (person < 1000) hint += " " + GetAnyPersonById(person).GetFullName();
     m_hint = hint;
     const HexPoint at = m_map ? m_map->GetUnitHex(side, unit) : HexPoint{-1, -1};
-    if (IsOnMap(at.x, at.y) && m_battle->IsAlliedWithPlayer(side)) CentreOn(at.x, at.y);
+    if (IsOnMap(at.x, at.y) && m_battle->IsAlliedWithPlayer(side)) CentreOnCell(at.x, at.y);
 }
 
 void CFieldBattleScreen::SetCursorHex(HexPoint hex) {
@@ -331,7 +427,10 @@ void CFieldBattleScreen::ShowUnitPanel(int side, int unit) {
 void CFieldBattleScreen::Redraw() {
     if (!m_built) return;
     DrawMapCanvas(0, nullptr);
-    DrawMarkers();
+    RefreshMarkers();
+    // An effect shown over the map lasts until the map is drawn again.
+    for (CWindow* sprite : m_sprites)
+        if (sprite && sprite->bIsVisible()) sprite->SetVisible(0);
     Compose();
 }
 
@@ -389,97 +488,99 @@ void CFieldBattleScreen::DrawHighlights(uint32_t mask, const CRect* clip) {
             Put(m_canvas, pic, p.x, p.y);
         }
     }
-    DrawMarkers();
+    RefreshMarkers();
 }
 
 void CFieldBattleScreen::HideMarkers(int side, int unit) {
     m_hiddenSide = side;
     m_hiddenUnit = unit;
-    Redraw();
+    RefreshMarkers();
 }
 
-void CFieldBattleScreen::DrawMarkers() {
+void CFieldBattleScreen::BuildWindows() {
+    // The overlays' keyed picture over everything on the map.
+    m_overlay->SetColourKey16(0x8000);
+    m_overlay->FillRect(nullptr, 0x8000);
+    m_overlayWindow = new CWindow;
+    m_overlayWindow->Init(kScreenZ + 90, CRect(0, 0, 800, 600), this, 255);
+    m_overlayWindow->SetSurface(m_overlay, nullptr);
+    m_overlayWindow->Attach();
+    // The hex cursor under the markers, its terrain label over them.
+    m_cursorWindow = new CWindow;
+    m_cursorWindow->Init(kScreenZ + 2, CRect(0, 0, FIELD_HEX_W, FIELD_HEX_H), this, 255);
+    m_cursorWindow->SetSurface(GetPictureById(FIELD_PIC_CURSOR), nullptr);
+    m_cursorWindow->SetClip(FieldMapViewRect(), this);
+    m_cursorWindow->SetVisible(0);
+    m_cursorWindow->Attach();
+    m_cursorLabelSurface = NewSurface(16, 32);
+    m_cursorLabel = new CWindow;
+    m_cursorLabel->Init(kScreenZ + 60, CRect(0, 0, 16, 16), this, 255);
+    m_cursorLabel->SetSurface(m_cursorLabelSurface, nullptr);
+    m_cursorLabel->SetClip(FieldMapViewRect(), this);
+    m_cursorLabel->SetVisible(0);
+    m_cursorLabel->Attach();
+    for (int i = 0; i < 30; ++i) m_markers[i].Create(i / 5, i % 5, this, kScreenZ + 10 + 8 * static_cast<uint32_t>(i / 5));
+    for (CWindow*& sprite : m_sprites) {
+        sprite = new CWindow;
+        sprite->Init(kScreenZ + 70, CRect(0, 0, 64, 64), this, 255);
+        sprite->SetClip(FieldMapViewRect(), this);
+        sprite->SetVisible(0);
+        sprite->Attach();
+    }
+    // "情報" (command 2) and "功能" (command 1).
+    m_buttons[0] = AddTextButton(*this, 2, 0, Big5C("情報"), CRect(623, 8, 72, 40), kScreenZ + 95);
+    m_buttons[1] = AddTextButton(*this, 1, 0, Big5C("功能"), CRect(705, 8, 72, 40), kScreenZ + 95);
+    for (CTextButton* b : m_buttons)
+        if (b) b->SetVisible(m_map->AreButtonsShown());
+}
+
+void CFieldBattleScreen::DestroyWindows() {
+    for (CTextButton*& b : m_buttons) RemoveTextButton(*this, b);
+    for (CUnitMarker& m : m_markers) m.Destroy();
+    auto drop = [](CWindow*& w) {
+        if (!w) return;
+        w->Detach();
+        w->surface = nullptr;
+        delete static_cast<CListElement*>(w);
+        w = nullptr;
+    };
+    for (CWindow*& sprite : m_sprites) drop(sprite);
+    drop(m_cursorWindow);
+    drop(m_cursorLabel);
+    drop(m_overlayWindow);
+    FreeSurface(m_cursorLabelSurface);
+}
+
+void CFieldBattleScreen::RefreshMarkers() {
     if (!m_battle || !m_map) return;
+    const uint32_t now = GetTickCount();
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
         const FieldBattleSideRecord& side = m_battle->Side(s);
-        if (!side.HasArmy() || side.arrivalDelay) continue;
+        const int present = side.HasArmy() && !side.arrivalDelay;
+        const int ally = m_battle->IsAlliedWithPlayer(s);
         for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+            CUnitMarker& m = m_markers[s * 5 + u];
+            if (!m.IsCreated()) continue;
             const FieldBattleUnitRecord& r = side.units[u];
-            // Hidden ambushers stay visible to their own team.
-            const int shown = r.IsAbleToAct() || (m_battle->IsAlliedWithPlayer(s) && r.IsOnField());
-            const int blinking = s == m_hiddenSide && (m_hiddenUnit == FIELD_UNIT_NONE || m_hiddenUnit == u);
-            if (blinking) continue;
-            if (shown) DrawMarker(s, u);
-        }
-    }
-}
-
-void CFieldBattleScreen::DrawMarker(int side, int unit) {
-    const FieldBattleUnitRecord& r = m_battle->Side(side).units[unit];
-    const HexPoint hex = m_map->GetUnitHex(side, unit);
-    if (!IsOnMap(hex.x, hex.y)) return;
-    const CPoint a = FieldHexAnchor(hex.x, hex.y);
-    const int ally = m_battle->IsAlliedWithPlayer(side);
-    // The flag by camp: the player's own side, his allies, the others.
-    if (CSurface* flags = GetPictureById(FIELD_PIC_BANNERS)) {
-        const int row = side == m_battle->GetPlayerSide() ? 0 : ally ? 1 : 2;
-        const CRect from(0, row * 44, 20, 44);
-        Put(m_canvas, flags, a.x + 35, a.y, &from);
-    }
-    if (CSurface* sheet = GetPictureById(FIELD_PIC_UNITS)) {
-        int row = r.GetKind();
-        const int water = m_map->IsUnitOnWater(side, unit);
-        if (!IsNavalKind(row) && water) row = 9;
-        else if (IsNavalKind(row) && !water) row = 10;
-        const int facing = IsTeamASide(side) ? 0 : 3;
-        const CRect from(facing * FIELD_UNIT_CELL_W, row * FIELD_UNIT_CELL_H, FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H);
-        // Above the number plate, the flag at its right; a lit marker's
-        // picture is drawn with its colours raised a quarter toward white.
-        if (m_map->IsMarkerLit(side, unit)) {
-            CSurface* lit = NewSurface(FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H);
-            lit->SetColourKey16(0x8000);
-            for (int y = 0; y < lit->height; ++y) {
-                uint16_t* row = lit->Row16(y);
-                for (int x = 0; x < lit->width; ++x) {
-                    const CPoint at{from.x + x, from.y + y};
-                    const bool clear = sheet->HasAlpha() ? sheet->bIsAlphaZeroAt(at) != 0
-                                                         : sheet->HasKey() && sheet->bIsKeyPixel(at) != 0;
-                    if (clear) {
-                        row[x] = 0x8000;
-                        continue;
-                    }
-                    const uint16_t c16 = sheet->GetPixel16(at);
-                    int rgb[3] = {(c16 >> 10) & 31, (c16 >> 5) & 31, c16 & 31};
-                    for (int& c : rgb) c += (31 - c) / 4;
-                    row[x] = static_cast<uint16_t>(rgb[0] << 10 | rgb[1] << 5 | rgb[2]);
-                }
+            const HexPoint hex = m_map->GetUnitHex(s, u);
+            m.MoveToHex(hex.x, hex.y);
+            if (!present) {
+                m.Show(0);
+                continue;
             }
-            Put(m_canvas, lit, a.x + 4, a.y + 16);
-            FreeSurface(lit);
-        } else {
-            Put(m_canvas, sheet, a.x + 4, a.y + 16, &from);
+            m.facing = IsTeamASide(s) ? 0 : 3;
+            m.SetKindRow(r.GetKind(), m_map->IsUnitOnWater(s, u));
+            const int colour = s == m_battle->GetPlayerSide() ? MARKER_OWN : ally ? MARKER_TEAM : MARKER_ENEMY;
+            if (colour != m.colour || !m.Flag()->surface) m.SetColour(colour);
+            m.SetLit(m_map->IsMarkerLit(s, u));
+            m.Refresh();
+            // Hidden ambushers stay visible to their own team.
+            const int shown = r.IsAbleToAct() || (ally && r.IsOnField());
+            const int blinking = s == m_hiddenSide && (m_hiddenUnit == FIELD_UNIT_NONE || m_hiddenUnit == u);
+            m.Show(shown && !blinking);
+            if (m.IsShown()) m.blinkTime = now;
         }
     }
-    // The number plate: the soldiers' digits right-aligned and the morale bar.
-    const int px = a.x + 8, py = a.y + 44;
-    Put(m_canvas, GetPictureById(FIELD_PIC_PLATE), px, py);
-    if (CSurface* font = GetPictureById(FIELD_PIC_DIGITS)) {
-        int digits[4];
-        const int n = FieldPlateDigits(r.GetSoldiers(), digits);
-        for (int i = 0; i < n; ++i) {
-            const CRect from(8 * digits[i], 0, 6, 10);
-            Put(m_canvas, font, px + 2 + 6 * (4 - n + i), py + 1, &from);
-        }
-    }
-    const int bar = FieldMoraleBarWidth(r.morale);
-    if (bar > 0)
-        if (CSurface* pic = GetPictureById(ally ? FIELD_PIC_MORALE_OWN : FIELD_PIC_MORALE_ENEMY)) {
-            const CRect from(0, 0, bar, 3);
-            Put(m_canvas, pic, px + 1, py + 11, &from);
-        }
-    const int icon = FieldMarkerStatusIcon(r);
-    if (icon != 167) Put(m_canvas, GetPicture(icon), a.x + 40, a.y + 42);
-    if (r.IsOnField() && r.badge) Put(m_canvas, GetPictureById(FIELD_PIC_BADGE), a.x + 56, a.y + 44);
 }
 
 void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
@@ -487,18 +588,43 @@ void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
     CSurface* strip = GetPicture(kind);
     if (!strip || !strip->height) return;
     // The view centres on the struck hex, as the flight's view ends there.
-    CentreOn(hex.x, hex.y);
-    DrawMapCanvas(0, nullptr);
-    DrawMarkers();
+    CentreOnCell(hex.x, hex.y);
+    Redraw();
     const int h = strip->height, frames = std::max(1, strip->width / h);
     const CPoint c = FieldHexCentre(hex.x, hex.y);
     const CRect from((frames / 2) * h, 0, h, h);
-    Put(m_canvas, strip, c.x - h / 2, c.y - h / 2, &from);
-    Compose();
+    CWindow* sprite = m_sprites[0];
+    sprite->SetSurface(strip, &from);
+    sprite->SetRectXYWH(c.x - h / 2 - m_origin.x, c.y - h / 2 - m_origin.y, h, h);
+    sprite->SetVisible(1);
+}
+
+void CFieldBattleScreen::PlayEffectAt(int kind, HexPoint hex) {
+    if (!m_built || !IsOnMap(hex.x, hex.y)) return;
+    CSurface* strip = GetPicture(kind);
+    if (!strip || !strip->height) return;
+    const int h = strip->height, frames = std::max(1, strip->width / h);
+    const CPoint c = FieldHexCentre(hex.x, hex.y);
+    // A free sprite of the set.
+    CWindow* sprite = nullptr;
+    for (CWindow* w : m_sprites)
+        if (w && !w->bIsVisible()) {
+            sprite = w;
+            break;
+        }
+    if (!sprite) return;
+    sprite->SetRectXYWH(c.x - h / 2 - m_origin.x, c.y - h / 2 - m_origin.y, h, h);
+    for (int f = 0; f < frames; ++f) {
+        const CRect from(f * h, 0, h, h);
+        sprite->SetSurface(strip, &from);
+        sprite->SetVisible(1);
+        if (bWaitTenthsUnlessInput(1)) break;
+    }
+    sprite->SetVisible(0);
 }
 
 void CFieldBattleScreen::DrawHeader() {
-    CSurface* s = m_screen;
+    CSurface* s = m_overlay;
     // Under the 40-pixel band, a dark strip down to the map (the buttons
     // reach into it).
     const CRect header(0, 0, 800, kHeaderHeight);
@@ -519,23 +645,13 @@ void CFieldBattleScreen::DrawHeader() {
     const CRect barA(400, 8, 200 * totals.soldiers[0] / sum, 8), barB(400, 28, 200 * totals.soldiers[1] / sum, 8);
     s->FillRect(&barA, 0x1A7F);
     s->FillRect(&barB, 0x7CA5);
-    // The two buttons of the screen, shown in the map modes that take orders.
-    if (!m_map->AreButtonsShown()) return;
-    static const char* const kButtons[2] = {"情報", "功能"};
-    for (int i = 0; i < 2; ++i) {
-        const CRect b(623 + 82 * i, 4, 72, 40);
-        s->FillRect(&b, 0x3DEF);
-        s->FrameRect(&b, 0x1084, 2);
-        printer.SetColour(kLight);
-        printer.PrintAtXY(b.x + 20, b.y + 12, Big5C(kButtons[i]));
-    }
 }
 
 void CFieldBattleScreen::DrawPanel() {
     if (m_panelSide >= FIELD_SIDE_COUNT || m_panelUnit >= FIELD_UNIT_COUNT) return;
     const FieldBattleSideRecord& side = m_battle->Side(m_panelSide);
     const FieldBattleUnitRecord& u = side.units[m_panelUnit];
-    CSurface* s = m_screen;
+    CSurface* s = m_overlay;
     const HexPoint hex = m_map->GetUnitHex(m_panelSide, m_panelUnit);
     const CPoint c = FieldHexCentre(hex.x, hex.y);
     // On the half of the screen away from the unit.
@@ -588,24 +704,34 @@ void CFieldBattleScreen::DrawPanel() {
     p.PrintfAt(72, 170, "%s", FieldConditionLabel(u.GetCondition()));
 }
 
-void CFieldBattleScreen::DrawCursor() {
-    if (!IsOnMap(m_cursor.x, m_cursor.y)) return;
+void CFieldBattleScreen::PlaceCursor() {
+    if (!m_cursorWindow || !m_cursorLabel) return;
+    if (!IsOnMap(m_cursor.x, m_cursor.y)) {
+        m_cursorWindow->SetVisible(0);
+        m_cursorLabel->SetVisible(0);
+        return;
+    }
     const CPoint p = FieldHexToPixel(m_cursor.x, m_cursor.y);
-    const int sx = p.x - m_origin.x, sy = p.y - m_origin.y + kHeaderHeight;
-    if (sy + FIELD_HEX_H <= kHeaderHeight || sy >= kHintTop) return;
-    Put(m_screen, GetPictureById(FIELD_PIC_CURSOR), sx, sy);
+    const int sx = p.x - m_origin.x, sy = p.y - m_origin.y;
+    m_cursorWindow->SetPosXY(sx, sy);
+    m_cursorWindow->SetVisible(1);
     // The terrain label in the terrain's colour, "城" under it on the castle hex.
     static const uint16_t kColours[8] = {0x7EE8, 0x3AFF, 0x6739, 0x3FEF, 0x7FE0, 0x7E4A, 0x7F56, 0x4BDF};
     const int terrain = m_map->GetTerrain(m_cursor.x, m_cursor.y);
     const HexPoint castle = m_map->GetCastleHex();
     const bool inCastle = castle.x >= 0 && m_map->IsCastleHex(m_cursor.x, m_cursor.y);
-    const CRect plate(sx + 28, sy + 6, 16, inCastle ? 32 : 16);
-    m_screen->BlendRect(&plate, 0, 176);
-    CTextPrinter p2(m_screen);
+    CSurface* label = m_cursorLabelSurface;
+    label->FillRect(nullptr, 0x0842);
+    CTextPrinter p2(label);
     p2.SetGlyphSize(kTiny);
     p2.SetColour(kColours[terrain & 7]);
-    p2.PrintAtXY(sx + 30, sy + 8, FieldTerrainLabel(terrain));
-    if (inCastle) p2.PrintAtXY(sx + 30, sy + 24, Big5C("城"));
+    p2.PrintAtXY(2, 2, FieldTerrainLabel(terrain));
+    if (inCastle) p2.PrintAtXY(2, 18, Big5C("城"));
+    label->SetDirty(1);
+    m_cursorLabel->SetSourceRect(CRect(0, 0, 16, inCastle ? 32 : 16));
+    m_cursorLabel->SetRectXYWH(sx + 28, sy + 6, 16, inCastle ? 32 : 16);
+    m_cursorLabel->SetVisible(1);
+    m_cursorLabel->InvalidateIfShown();
 }
 
 void CFieldBattleScreen::DrawOverlays() {
@@ -614,18 +740,18 @@ void CFieldBattleScreen::DrawOverlays() {
     const int left = m_infoMode ? 480 : 8, top = m_infoMode ? 468 : kHeaderHeight + 8;
     if (CSurface* wind = GetPictureById(FIELD_PIC_WIND)) {
         const CRect from(48 * (m_battle->GetWindDirection() % 6), 0, 48, 48);
-        Put(m_screen, wind, left, top, &from);
+        CopyOver(m_overlay, wind, left, top, from);
     }
     if (CSurface* weather = GetPictureById(FIELD_PIC_WEATHER)) {
         const CRect from(32 * std::clamp(m_battle->GetWeather(), 0, 3), 0, 32, 32);
-        Put(m_screen, weather, left + 52, top + 8, &from);
+        CopyOver(m_overlay, weather, left + 52, top + 8, from);
     }
     // The minimap at the lower right, or the lower left while the pointer is
     // there: a dot for every unit able to act.
     const int mx = m_miniMode == 2 ? 8 : 800 - 8 - 130, my = kHintTop - 8 - 134;
     const CRect box(mx, my, 130, 134);
-    m_screen->BlendRect(&box, 0, 160);
-    m_screen->FrameRect(&box, 0x6318, 1);
+    m_overlay->FillRect(&box, 0x0842);
+    m_overlay->FrameRect(&box, 0x6318, 1);
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
         const FieldBattleSideRecord& side = m_battle->Side(s);
         if (!side.HasArmy() || side.arrivalDelay) continue;
@@ -635,7 +761,7 @@ void CFieldBattleScreen::DrawOverlays() {
             const HexPoint h = m_map->GetUnitHex(s, u);
             if (!IsOnMap(h.x, h.y)) continue;
             const CRect dot(mx + h.x * 4 + 5, my + ((h.x & 1) + 2 * h.y) * 2 + 5, 4, 4);
-            m_screen->FillRect(&dot, colour);
+            m_overlay->FillRect(&dot, colour);
         }
     }
 }
@@ -643,24 +769,30 @@ void CFieldBattleScreen::DrawOverlays() {
 void CFieldBattleScreen::Compose() {
     if (!m_screen || !m_canvas) return;
     CUpdateScope batch;
-    const CRect view(0, kHeaderHeight, 800, kHintTop - kHeaderHeight);
-    const CRect from(m_origin.x, m_origin.y, 800, kHintTop - kHeaderHeight);
+    const CRect view(0, 0, 800, 600);
+    const CRect from(m_origin.x, m_origin.y, 800, 600);
     m_screen->Blit(m_canvas, &view, &from, 255);
+    m_screen->SetDirty(1);
+    InvalidateIfShown();
+    m_overlay->FillRect(nullptr, 0x8000);
     DrawHeader();
     // The hint bar: one text line under the map.
     const CRect hint(0, kHintTop, 800, 600 - kHintTop);
-    m_screen->FillRect(&hint, 0x14A5);
+    m_overlay->FillRect(&hint, 0x14A5);
     if (!m_hint.empty()) {
-        CTextPrinter p(m_screen);
+        CTextPrinter p(m_overlay);
         p.SetGlyphSize(kSmall);
         p.SetColour(kLight);
         p.PrintAtXY(12, kHintTop + 4, m_hint.c_str());
     }
-    DrawCursor();
     DrawOverlays();
     DrawPanel();
-    m_screen->SetDirty(1);
-    InvalidateIfShown();
+    m_overlay->SetDirty(1);
+    if (m_overlayWindow) m_overlayWindow->InvalidateIfShown();
+    PlaceCursor();
+    for (CUnitMarker& m : m_markers) m.FollowView();
+    for (CTextButton* b : m_buttons)
+        if (b) b->SetVisible(m_map->AreButtonsShown());
 }
 
 int CFieldBattleScreen::RunPicker(const HexPoint* hexes, int count) {
@@ -677,10 +809,18 @@ int CFieldBattleScreen::RunPicker(const HexPoint* hexes, int count) {
     return result;
 }
 
+void CFieldBattleScreen::ShowEffectPictures(int show) {
+    if (!m_map || !m_battle) return;
+    const int weather = m_battle->GetWeather();
+    m_map->precipitation = show && g_Shell.bHasScreenEffects() && m_battle->IsPrecipitation() ? (weather == 3 ? 2 : 1) : 0;
+    Redraw();
+}
+
 void CFieldBattleScreen::RunSystemButton() {
     if (!m_map) return;
     const int was = m_map->SetMapMode(7);
     g_GameSound.PlaySE(118, 0, 1, 0);
+    ShowEffectPictures(0);
     // Saving is not offered in a battle; the shell knows the battle screen
     // while the menu runs.
     const uint32_t facility = g_Shell.nGetDestinationCode();
@@ -689,36 +829,117 @@ void CFieldBattleScreen::RunSystemButton() {
     g_Shell.SetDestinationCode(facility);
     m_map->SetMapMode(was);
     if (g_Shell.nGetRequestCode() != REQUEST_NONE) g_ModalClose = 1;
+    else ShowEffectPictures(1);
 }
 
 void CFieldBattleScreen::RunInfoButton() {
     if (!m_map || !m_battle) return;
     const int was = m_map->SetMapMode(7);
     g_GameSound.PlaySE(118, 0, 1, 0);
-    // The weather pictures stand aside while the side is looked at.
-    const int weather = m_map->precipitation;
-    m_map->precipitation = 0;
-    CBattleOfficersScreen officers;
-    officers.ShowSide(m_battle->GetPlayerSide(), 1);
-    m_map->precipitation = weather;
+    ShowEffectPictures(0);
+    InfoMenu();
+    ShowEffectPictures(1);
     m_map->SetMapMode(was);
 }
 
+int CFieldBattleScreen::ListArmyRows(char rows[9][64], int sides[9]) const {
+    for (int i = 0; i < 9; ++i) {
+        rows[i][0] = 0;
+        sides[i] = FIELD_SIDE_NONE;
+    }
+    if (!m_battle) return 0;
+    const char* const army = Big5C("%s軍團");
+    auto commanderName = [&](int side) -> std::string {
+        const int leader = static_cast<int>(m_battle->Side(side).units[0].officer);
+        if (leader >= 0 && leader < 1000) return GetAnyPersonById(leader).GetFullName();
+        const int faction = m_battle->HasArmy(side) ? m_battle->GetSideArmy(side).GetOwnerFactionId(0) : -1;
+        return faction >= 0 && faction < 120 ? GetFactionById(faction).GetNameText() : std::string();
+    };
+    auto fill = [&](int row, int side, const std::string& name) {
+        std::snprintf(rows[row], 64, army, name.c_str());
+        sides[row] = side;
+    };
+    const int viewpoint = m_battle->GetPlayerSide();
+    if (viewpoint < 0 || viewpoint >= FIELD_SIDE_COUNT) return 0;
+    fill(0, viewpoint, commanderName(viewpoint));
+    const int kind = m_battle->GetKind();
+    const int opposing = viewpoint == 0 ? 1 : 0;
+    if (kind == 0 || kind == 1 || kind == 9) {
+        for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
+            if (s == viewpoint || !m_battle->HasArmy(s)) continue;
+            const FieldBattleSideRecord& side = m_battle->Side(s);
+            if (side.result == SIDE_WITHDREW || side.units[0].IsOut()) continue;
+            int row = s <= 1 ? 1 : s == 2 ? 2 : s - 1;
+            if (!AreAlliedSides(s, viewpoint)) row += 4;
+            fill(row, s, commanderName(s));
+        }
+    } else if (kind == 6 || kind == 7 || kind == 8) {
+        fill(5, opposing, Big5C("訓練"));
+    } else {
+        fill(5, opposing, commanderName(opposing));
+    }
+    int n = 0;
+    for (int i = 0; i < 9; ++i) n += rows[i][0] ? 1 : 0;
+    return n;
+}
+
+void CFieldBattleScreen::InfoMenu() {
+    static CPoint s_menuPoint{553, 43};
+    char rows[9][64];
+    int sides[9];
+    ListArmyRows(rows, sides);
+    const char* armyTexts[9];
+    uint32_t armyShown[9];
+    static const int32_t armyValues[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int i = 0; i < 9; ++i) {
+        armyTexts[i] = rows[i];
+        armyShown[i] = rows[i][0] ? 1 : 0;
+    }
+    static const char* const terrain[3] = {Big5C("不顯示"), Big5C("格位置"), Big5C("地圖整體")};
+    static const char* const grid[2] = {Big5C("不顯示"), Big5C("顯示")};
+    static const char* const groups[3] = {Big5C("軍團情報"), Big5C("地形情報"), Big5C("ＨＥＸ格")};
+    static const int32_t terrainValues[3] = {9, 10, 11}, gridValues[2] = {12, 13}, groupValues[3] = {-1, -1, -1};
+    constexpr uint32_t kTopFlags = 91, kSubFlags = 24;
+    MenuDesc subs[3]{};
+    InitMenuDesc(&subs[0], armyTexts, 9, kSubFlags, nullptr, armyShown, nullptr, armyValues, nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&subs[1], terrain, 3, kSubFlags, nullptr, nullptr, nullptr, terrainValues, nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&subs[2], grid, 2, kSubFlags, nullptr, nullptr, nullptr, gridValues, nullptr, nullptr, nullptr, 13);
+    MenuDesc* const submenus[3] = {&subs[0], &subs[1], &subs[2]};
+    for (;;) {
+        MenuDesc top;
+        InitMenuDesc(&top, groups, 3, kTopFlags, &s_menuPoint, nullptr, nullptr, groupValues, nullptr, submenus, nullptr, 13);
+        const int32_t choice = RunPopupMenu(&top, 0, &s_menuPoint);
+        if (choice < 0 || g_Shell.nGetRequestCode() != REQUEST_NONE) break;
+        if (choice >= 9 && choice <= 11) {
+            if (m_terrainInfo != choice - 9) {
+                m_terrainInfo = choice - 9;
+                Redraw();
+            }
+        } else if (choice >= 12 && choice <= 13) {
+            if (m_hexGrid != choice - 12) {
+                m_hexGrid = choice - 12;
+                Redraw();
+            }
+        } else if (choice >= 0 && choice < 9 && sides[choice] < FIELD_SIDE_COUNT) {
+            ShowEffectPictures(0);
+            CBattleOfficersScreen officers;
+            officers.ShowSide(sides[choice], 1);
+            ShowEffectPictures(1);
+        }
+    }
+}
+
 int CFieldBattleScreen::OnLeftClick(UiEventRecord& ev) {
-    // The "情報" and "功能" buttons (drawn into the header while the mode
-    // takes orders).
-    const CRect infoButton(623, 8, 72, 40), systemButton(705, 8, 72, 40);
-    const CPoint at{ev.x - x, ev.y - y};
-    if (bIsInCurrentLayer() && m_map && m_map->AreButtonsShown() && RectContainsPoint(infoButton, at)) {
-        RunInfoButton();
+    if (!bIsInCurrentLayer()) return CContainer::OnLeftClick(ev);
+    // The "情報" (2) and "功能" (1) buttons, shown while the mode takes orders.
+    UiEventRecord button = ev;
+    if (m_map && m_map->AreButtonsShown() && CContainer::OnLeftClick(button) && (button.result == 1 || button.result == 2)) {
+        if (button.result == 2) RunInfoButton();
+        else RunSystemButton();
         return 1;
     }
-    if (bIsInCurrentLayer() && m_map && m_map->AreButtonsShown() && RectContainsPoint(systemButton, at)) {
-        RunSystemButton();
-        return 1;
-    }
-    if (!bIsInCurrentLayer() || !m_pickList) return CContainer::OnLeftClick(ev);
-    const HexPoint hex = FieldPixelToHex(ev.x - x + m_origin.x, ev.y - y - kHeaderHeight + m_origin.y);
+    if (!m_pickList) return CContainer::OnLeftClick(ev);
+    const HexPoint hex = FieldPixelToHex(ev.x - x + m_origin.x, ev.y - y + m_origin.y);
     for (int i = 0; i < m_pickCount; ++i)
         if (m_pickList[i] == hex) {
             g_ModalResult = i;
@@ -731,14 +952,59 @@ void CFieldBattleScreen::OnTimer() {
     CContainer::OnTimer();
     CUiManager* ui = GetUiManager();
     if (!m_built || !ui || !bIsInCurrentLayer()) return;
-    OnHover(ui->GetMousePos());
+    // A scroll and the hover's changes appear together.
+    CUpdateScope update;
+    const CPoint m = ui->GetMousePos();
+    TrackMouse(m.x, m.y);
+    OnHover(m);
+}
+
+int CFieldBattleScreen::CursorKindAt(int px, int py) const {
+    const int mode = m_map ? m_map->GetMapMode() : 1;
+    int kind = mode >= 3 && mode <= 6 ? nScrollCursorAt(px, py) : 1;
+    if (IsOverButton(px, py)) return 1;
+    if (mode == 6 && m_pickList) {
+        const HexPoint hex = FieldPixelToHex(px + m_origin.x, py + m_origin.y);
+        if (IsOnMap(hex.x, hex.y) && HexInList(hex.x, hex.y, m_pickList, m_pickCount)) {
+            kind = 16;
+            if (m_map->targetCursor) {
+                // The command menu's map click: what the click would order.
+                if (HexInList(hex.x, hex.y, m_map->MeleeTargetHexes, HexListCount(m_map->MeleeTargetHexes))) kind = 12;
+                else if (HexInList(hex.x, hex.y, m_map->RangedTargetHexes, HexListCount(m_map->RangedTargetHexes)))
+                    kind = m_map->IsCommandEnabled(2) ? 14 : m_map->IsCommandEnabled(3) ? 13 : m_map->IsCommandEnabled(4) ? 15 : 16;
+                else kind = 1;
+            }
+        }
+    }
+    return kind;
+}
+
+int CFieldBattleScreen::IsOverButton(int px, int py) const {
+    for (CTextButton* b : m_buttons)
+        if (b && b->bIsVisible() && RectContainsPoint(b->GetRect(), CPoint{px, py})) return 1;
+    return 0;
+}
+
+int CFieldBattleScreen::TrackMouse(int px, int py) {
+    const int kind = CursorKindAt(px, py);
+    if (static_cast<uint32_t>(kind) != g_CursorSet.CurrentKind()) {
+        g_CursorSet.PopCursor();
+        if (kind != 1) g_CursorSet.PushCursor(static_cast<uint32_t>(kind));
+    }
+    if (IsOverButton(px, py)) return 0;
+    // The edge bands scroll 24 pixels a tick.
+    const int dy = kind == 4 || kind == 10 || kind == 11 ? -24 : kind == 6 || kind == 7 || kind == 8 ? 24 : 0;
+    const int dx = kind == 8 || kind == 9 || kind == 10 ? -24 : kind == 4 || kind == 5 || kind == 6 ? 24 : 0;
+    if (!dx && !dy) return 0;
+    m_origin = CPoint{m_origin.x + dx, m_origin.y + dy};
+    ScrollTo();
+    return 1;
 }
 
 void CFieldBattleScreen::OnHover(const CPoint& m) {
     if (!m_built || !m_map) return;
     HexPoint hex{-1, -1};
-    if (m.y >= kHeaderHeight && m.y < kHintTop && m.x >= 0 && m.x < 800)
-        hex = FieldPixelToHex(m.x + m_origin.x, m.y - kHeaderHeight + m_origin.y);
+    if (m.y >= 0 && m.y < 600 && m.x >= 0 && m.x < 800) hex = FieldPixelToHex(m.x + m_origin.x, m.y + m_origin.y);
     const int mode = m_map->GetMapMode();
     const HexPoint cursor = mode == 3 || mode == 6 ? hex : HexPoint{-1, -1};
     // Any unit of the player's team on the field; one of the others only
@@ -973,6 +1239,14 @@ void FieldWeatherSoundOff() {
     if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
 }
 
+void CentreOnCellOnScreen(int x, int y) {
+    if (g_FieldBattleScreen) g_FieldBattleScreen->CentreOnCell(x, y);
+}
+
+void CentreOnUnitOnScreen(int side, int unit) {
+    if (g_FieldBattleScreen) g_FieldBattleScreen->CentreOnUnit(side, unit);
+}
+
 int CFieldBattleMap::SetMapMode(int mode) {
     const int was = m_mapMode;
     m_mapMode = mode;
@@ -983,7 +1257,7 @@ int CFieldBattleMap::SetMapMode(int mode) {
 void CFieldBattleMap::DrawMap(int exitFlag, const CRect* clip) {
     if (!g_FieldBattleScreen) return;
     g_FieldBattleScreen->DrawMapCanvas(exitFlag, clip);
-    g_FieldBattleScreen->DrawMarkers();
+    g_FieldBattleScreen->RefreshMarkers();
 }
 
 void CFieldBattleMap::DrawHexHighlights(uint32_t mask, const CRect* clip) {
@@ -1000,6 +1274,15 @@ int CFieldBattleMap::bRunHexPicker(const HexPoint* list, int count) {
     if (index < 0 || index >= count) return 0;
     targetHex = list[index];
     return 1;
+}
+
+void CFieldBattleMap::RefreshUnitMarkers() {
+    if (g_FieldBattleScreen) g_FieldBattleScreen->RefreshMarkers();
+}
+
+void CFieldBattleMap::PlayEffectAt(int effect, HexPoint hex) {
+    if (g_FieldBattleScreen) g_FieldBattleScreen->PlayEffectAt(effect, hex);
+    PlayEffectSound(effect);
 }
 
 int CFieldBattleMap::PlayEffectSound(int effect) {

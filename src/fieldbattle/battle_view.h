@@ -3,14 +3,16 @@
 // date, the two armies and their strength, the hint bar under the map, the
 // unit panel and the officers screen of a side.
 //
-// This is the plain form of the screen: the markers, overlays and panels are
-// drawn into the screen's own picture rather than kept as windows of their
-// own, and every unit acts under the computer's control.
+// The map view, the header and the hint bar are drawn into the screen's own
+// picture; the unit markers, the hex cursor, the effect sprites and the two
+// header buttons are windows of their own over it, and the overlays (the
+// wind gauge, the minimap, the unit panel) a keyed picture above them.
 #pragma once
 
 #include "engine/controls.h"
 #include "engine/geometry.h"
 #include "fieldbattle/hex_grid.h"
+#include "fieldbattle/unit_marker.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,7 @@
 
 class CSurface;
 class CPictureCache;
+class CTextButton;
 class CFieldBattle;
 class CFieldBattleMap;
 struct FieldBattleUnitRecord;
@@ -28,6 +31,9 @@ CPoint FieldHexCentre(int x, int y);
 CPoint FieldHexAnchor(int x, int y);
 // The hex under a canvas pixel; (-1, -1) off the map.
 HexPoint FieldPixelToHex(int px, int py);
+// The band of the screen the map is seen in, between the header and the
+// hint bar.
+CRect FieldMapViewRect();
 
 // ---- the number plate of a marker
 // The digits shown for the soldiers (up to four, leading zeros left out),
@@ -71,7 +77,23 @@ public:
 
     // The map drawn afresh and the screen composed.
     void Redraw();
-    void CentreOn(int x, int y);
+    // The view's origin (the map point at the screen's top-left), clamped
+    // to the map; centring puts a point, a cell's picture or a unit's cell
+    // in the middle of the 800 x 600 view.
+    void ScrollTo();
+    void CentreOnPoint(int px, int py);
+    void CentreOnCell(int x, int y);
+    void CentreOnUnit(int side, int unit);
+    void SetViewOrigin(CPoint origin) {
+        m_origin = origin;
+        ScrollTo();
+    }
+    // The background tiles the view reaches, each loaded once (a row mask
+    // per tile row); nothing once all 256 are in.
+    void LoadVisibleMapTiles();
+    void LoadAllMapTiles();
+    int LoadedTileCount() const { return m_tilesLoaded; }
+    int IsMapComplete() const { return m_mapComplete ? 1 : 0; }
     CPoint GetViewOrigin() const { return m_origin; }
     void SetHint(const std::string& big5);
     // The hint bar names the unit about to act (side, rank and officer) and
@@ -89,7 +111,15 @@ public:
     void SetHintTactic(int message, int tactic);
     // An effect strip's middle frame over the hex, shown until the next redraw.
     void ShowEffectAt(int kind, HexPoint hex);
+    // The effect strip played frame by frame over the hex (a tenth of a second
+    // a frame, cut short by input); the sprite is hidden afterwards.
+    void PlayEffectAt(int kind, HexPoint hex);
+    static constexpr int kEffectSprites = 240;
+    CWindow* EffectSprite(int i) const { return i >= 0 && i < kEffectSprites ? m_sprites[i] : nullptr; }
 
+    // The rain or snow pictures over the map: shown when asked, the effects
+    // option is on and the battle's weather is rain or snow; else hidden.
+    void ShowEffectPictures(int show);
     // The picker's modal loop: a left click on a listed hex answers its index,
     // a right click -1.
     int RunPicker(const HexPoint* hexes, int count);
@@ -99,6 +129,20 @@ public:
     // The "情報" button: the officers screen of the player's side, in map
     // mode 7 with the weather pictures put aside meanwhile.
     void RunInfoButton();
+    // The information menu: the armies (each opens its officers screen),
+    // the terrain information (9..11) and the hex grid (12, 13) settings.
+    void InfoMenu();
+    // The army rows of the menu ("%s軍團"), each with its side; the count.
+    int ListArmyRows(char rows[9][64], int sides[9]) const;
+    int GetTerrainInfoSetting() const { return m_terrainInfo; }
+    int GetHexGridSetting() const { return m_hexGrid; }
+    // The pointer at a screen point: the cursor kind (a scroll cursor in the
+    // edge bands in modes 3..6, the picker's and the command menu's target
+    // cursors over listed hexes, the plain one over the buttons), and the
+    // scroll of 24 pixels it asks for; 1 when the view moved.
+    int TrackMouse(int px, int py);
+    int CursorKindAt(int px, int py) const;
+    int IsOverButton(int px, int py) const;
     int OnLeftClick(UiEventRecord& ev) override;
     int OnRightClick(UiEventRecord& ev) override;
     // The hover: in map modes 3 and 6 the cursor follows the pointer, in
@@ -120,29 +164,52 @@ public:
 
     // The canvas drawing of the map (see CFieldBattleMap::DrawMap).
     void DrawMapCanvas(int exitFlag, const CRect* clip);
-    void DrawMarkers();
-    // The markers of the unit (unit 5: the whole side) left out of the map
-    // until called with side 6.
+    // Each marker on its unit's hex, shown when the unit is able to act or,
+    // on the player's team, merely on the field (his hidden ambushers stay
+    // visible to him); the others hidden.
+    void RefreshMarkers();
+    // The markers of the unit (unit 5: the whole side) hidden until called
+    // with side 6.
     void HideMarkers(int side, int unit);
     void DrawHighlights(uint32_t mask, const CRect* clip);
+    const CUnitMarker& Marker(int side, int unit) const { return m_markers[side * 5 + unit]; }
+    CWindow* CursorWindow() const { return m_cursorWindow; }
+    CTextButton* Button(int i) const { return i >= 0 && i < 2 ? m_buttons[i] : nullptr; }
+    CSurface* Overlay() const { return m_overlay; }
 
 private:
     void Compose();
     void DrawHeader();
     void DrawPanel();
-    void DrawMarker(int side, int unit);
     void DrawOverlays();
-    void DrawCursor();
+    void PlaceCursor();
+    void BuildWindows();
+    // The fortified battle's palisades and traps in columns 13..15.
+    void PlaceFortification();
+    void DestroyWindows();
 
     CFieldBattleMap* m_map = nullptr;
     CFieldBattle* m_battle = nullptr;
     CSurface* m_screen = nullptr;
     CSurface* m_canvas = nullptr;
     CSurface* m_background = nullptr;
+    CSurface* m_overlay = nullptr;
+    CWindow* m_overlayWindow = nullptr;
+    CUnitMarker m_markers[30];
+    CWindow* m_cursorWindow = nullptr;
+    CWindow* m_cursorLabel = nullptr;
+    CSurface* m_cursorLabelSurface = nullptr;
+    CWindow* m_sprites[kEffectSprites] = {};
+    CTextButton* m_buttons[2] = {};
     // The pictures 0x20000A11..0x20000ACE by id.
     static constexpr uint32_t kPictureSlots = 0xBE;
     CSurface* m_pictures[kPictureSlots] = {};
     CPoint m_origin;
+    int m_terrainInfo = 0, m_hexGrid = 1;
+    uint16_t m_tileRows[16] = {};
+    bool m_mapComplete = false;
+    CPoint m_lastTile{-1, -1};
+    int m_tilesLoaded = 0;
     HexPoint m_cursor{-1, -1};
     int m_hiddenSide = 6, m_hiddenUnit = 5;
     int m_infoMode = 0, m_miniMode = 1;
@@ -156,6 +223,10 @@ private:
 };
 
 extern CFieldBattleScreen* g_FieldBattleScreen;
+// The view of the current battle screen centred on a cell or a unit's cell;
+// nothing without a screen.
+void CentreOnCellOnScreen(int x, int y);
+void CentreOnUnitOnScreen(int side, int unit);
 
 // The officers screen of a side: five columns with the slot, kind, officer,
 // his tactic uses, leadership and military skills, the unit's values and

@@ -132,15 +132,3 @@ void CFieldBattleMap::ExecuteCommand(int side, int unit, int command) {
     if (me->IsOnField() && me->IsDefeated(0)) rec->RemoveUnit(unit);
 }
 
-int CFieldBattleMap::RunComputerUnitTurn(int side, int unit) {
-    FieldBattleUnitRecord* me = Unit(side, unit);
-    // A move leaves the unit free to strike, shoot, use a tactic or wait.
-    for (int step = 0; step < 2 && me->IsOnField() && !me->HasActed(); ++step) {
-        EvaluateCommands(side, unit);
-        const int command = ChooseComputerCommand(side, unit);
-        ExecuteCommand(side, unit, command);
-        if (command != 0) break;
-    }
-    if (me->IsOnField() && !me->HasActed()) me->Rest();
-    return IsFieldBattleOver();
-}

@@ -39,7 +39,7 @@ constexpr int ABILITY_LEADERSHIP = 0, ABILITY_INTELLECT = 3;
 
 CFieldBattle* g_CurrentFieldBattle = nullptr;
 
-constexpr int MSG_BATTLE_AHEAD = 12145, MSG_SIEGE_RELIEF = 12149;
+constexpr int MSG_BATTLE_AHEAD = 12145;
 constexpr int MSG_EXERCISE_LEFT_UNFOUGHT = 1320;
 constexpr int MSG_EXERCISE_SCORE = 12378, MSG_EXERCISE_SCORE_ANSWER = 12379;
 
@@ -85,13 +85,21 @@ int FindStatusIndex(int tactic) {
 int BondsWithProtagonist(int person) {
     const int protagonist = GetProtagonistId();
     if (person < 0 || person >= 1000 || person == protagonist) return 0;
-    if (bAreRelatives(person, protagonist)) return 1;
+    if (!bIsPersonId(protagonist)) return 0;
+    // Relatives count unless they share the second parent (those go on to
+    // the other bonds).
+    const PersonCoreRecord* rows = GetPersonTable().CoreRows();
+    const int hisSecond = rows[person].secondParent, mySecond = rows[protagonist].secondParent;
+    if (bAreRelatives(person, protagonist) && (hisSecond == PERSON_NONE || hisSecond != mySecond)) return 1;
     CPerson& p = GetPerson(person);
     CPerson& me = GetPerson(protagonist);
-    const int hisLord = p.GetSuperiorId(), myLord = me.GetSuperiorId();
-    if (hisLord == protagonist || myLord == person) return 1;
-    if (hisLord < 1000 && hisLord == myLord) return 1;
-    return p.GetIntimacy() >= 90 ? 1 : 0;
+    // The sword masters: his is the protagonist, the protagonist's is he, or
+    // both have the same.
+    const int hisMaster = p.GetSwordMaster(), myMaster = me.GetSwordMaster();
+    if (hisMaster == protagonist || myMaster == person) return 1;
+    if (hisMaster != PERSON_NONE && hisMaster == myMaster) return 1;
+    if (p.GetIntimacy() >= 90) return 1;
+    return p.GetFormerVassalFlag() != 0 ? 1 : 0;
 }
 
 CFieldBattle* GetCurrentFieldBattle() { return g_CurrentFieldBattle; }
@@ -766,7 +774,7 @@ int CFieldBattle::RunScreenUnitTurn(int side, int unit) {
         return IsFieldBattleOver();
     }
     if (g_FieldBattleScreen) g_FieldBattleScreen->ShowActingUnit(side, unit);
-    const int decided = g_FieldBattleMap->RunComputerUnitTurn(side, unit);
+    const int decided = g_FieldBattleMap->RunUnitTurn(side, unit, 0);
     if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
     return decided;
 }
@@ -780,12 +788,7 @@ void CFieldBattle::RunMainLoop() {
         if (FireTrigger(context) && (g_Shell.nGetRequestCode() == 1 || g_Shell.nGetRequestCode() == 2)) return;
     }
     BeginRound(1);
-    if (m_siegeState == 1) {
-        g_MessageText.SetPlaceArg(m_place, 0);
-        g_MessageWindow.ShowMessage(static_cast<int>(m_sides[0].units[0].officer), MSG_SIEGE_RELIEF,
-                                    GetProtagonistId(), 1);
-        g_MessageWindow.End();
-    }
+    if (m_siegeState == 1) ShowReliefOpening(0, 0);
     static constexpr int kSiegeOrder[6] = {2, 1, 0, 3, 4, 5};
     static constexpr int kOrder[6] = {0, 1, 2, 3, 4, 5};
     const int* order = m_kind == 0 ? kSiegeOrder : kOrder;
@@ -797,9 +800,9 @@ void CFieldBattle::RunMainLoop() {
             FieldBattleSideRecord& side = m_sides[s];
             if (!side.HasArmy() || side.arrivalDelay) continue;
             ChooseSideStance(s);
-            if (s_unitAction && static_cast<int>(side.units[0].officer) == protagonist) {
+            if (static_cast<int>(side.units[0].officer) == protagonist && (s_unitAction || g_FieldBattleScreen)) {
                 // The protagonist leads the side: he gives its orders first.
-                decided = s_unitAction(*this, s, FIELD_UNIT_NONE, 1) != 0;
+                decided = (s_unitAction ? s_unitAction(*this, s, FIELD_UNIT_NONE, 1) : RunPlayerSideTurnOnScreen(s, 0)) != 0;
                 if (!CheckNoShellRequest()) {
                     g_GameSound.StopBGM(0);
                     g_GameSound.StopAllSE(0);
@@ -812,6 +815,7 @@ void CFieldBattle::RunMainLoop() {
                 if (!u.IsOnField() || u.HasActed()) continue;
                 const int player = static_cast<int>(u.officer) == protagonist ? 1 : 0;
                 if (s_unitAction) decided = s_unitAction(*this, s, i, player) != 0;
+                else if (player && g_FieldBattleScreen) decided = RunPlayerSideTurnOnScreen(s, 1) != 0;
                 else decided = RunScreenUnitTurn(s, i) != 0;
                 if (player && !CheckNoShellRequest()) {
                     g_GameSound.StopBGM(0);

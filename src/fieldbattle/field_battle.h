@@ -189,6 +189,8 @@ public:
     FieldBattleSideRecord& Side(int side) { return m_sides[side]; }
     const FieldBattleSideRecord& Side(int side) const { return m_sides[side]; }
     int GetKind() const { return static_cast<int>(m_kind); }
+    int GetFortified() const { return static_cast<int>(m_fortified); }
+    void SetFortified(int flag) { m_fortified = static_cast<uint32_t>(flag); }
     int GetLayout() const { return static_cast<int>(m_layout); }
     int GetScript() const { return static_cast<int>(m_script); }
     int GetWeather() const { return static_cast<int>(m_weather); }
@@ -261,6 +263,8 @@ private:
     void ComputeResultWord();
 
     uint32_t m_kind = FIELD_KIND_UNSET;
+    // 1: a fortified battle (palisades and traps across the middle columns).
+    uint32_t m_fortified = 0;
     uint32_t m_script = FIELD_SCRIPT_NONE;
     uint32_t m_layout = 0;
     uint32_t m_weather = 0;

@@ -179,6 +179,12 @@ void CFieldBattleMap::SetHexMark(int x, int y, uint32_t value) {
     if (IsOnMap(x, y)) m_marks[x * HEX_MAP_SIZE + y] = value;
 }
 
+void CFieldBattleMap::ClearHexMark(int x, int y, int redraw) {
+    if (!IsOnMap(x, y)) return;
+    m_marks[x * HEX_MAP_SIZE + y] = 0;
+    if (redraw) DrawMap(0, nullptr);
+}
+
 int CFieldBattleMap::IsHexBlockedByMark(int x, int y, int side, int unit) const {
     const uint32_t mark = GetHexMark(x, y);
     if (mark == 1 || mark == 2) return 1;

@@ -92,6 +92,9 @@ public:
     uint32_t GetHexMark(int x, int y) const;
     void SetHexMark(int x, int y, uint32_t value);
     int IsHexBlockedByMark(int x, int y, int side, int unit) const;
+    // The mark of an on-map hex cleared (off-map hexes are ignored); with
+    // `redraw` the map is drawn again.
+    void ClearHexMark(int x, int y, int redraw);
 
     // ---- movement and targets
     int nComputeMoveRange(int side, int unit);
@@ -240,6 +243,12 @@ public:
     // 1 with the target hex set, 0 when cancelled by a right click.
     int bRunHexPicker(const HexPoint* list, int count);
 
+    // The markers shown or hidden by their units (see the screen's).
+    void RefreshUnitMarkers();
+    // The effect's strip played over the hex, or over the unit's hex, then
+    // its follow-up sound.
+    void PlayEffectAt(int effect, HexPoint hex);
+    void PlayEffectAtUnit(int effect, int side, int unit) { PlayEffectAt(effect, GetUnitHex(side, unit)); }
     // The follow-up sound of an effect; 0 for none. (Effect 44 is followed by
     // the splash when the picked hex is water.)
     int PlayEffectSound(int effect);
@@ -263,13 +272,43 @@ public:
     void HighlightUnits();
     int IsMarkerLit(int side, int unit) const { return m_lit[side * 5 + unit]; }
     uint32_t talkFlag = 0;
+    // Set while the command menu's map click runs: the pointer shows what a
+    // click on a listed hex would order.
+    uint32_t targetCursor = 0;
 
-    // ---- the computer's turn for one unit (the plain form of the battle
-    // screen's): the command chosen from the evaluators, then carried out.
+    // ---- a unit's turn
+    // The computer's order by its fixed priorities (the stance, the side's
+    // role, tactics, targets); the target hex and tactic stored.
     int ChooseComputerCommand(int side, int unit);
+    // The same with the caption naming the acting unit, its marks on the map
+    // and half a second's pause on the screen.
+    int ChooseComputerOrder(int side, int unit);
+    void ShowComputerCaption(int side, int unit);
+    void ShowUnitMarks(int side, int unit);
+    // The player's order for his unit (9: another unit, 13: undo the move).
+    int RunCommandMenu(int side, int unit, int canChooseOther, int demonstration);
     void ExecuteCommand(int side, int unit, int command);
-    // Runs the unit's turn; 1 when the battle is over afterwards.
-    int RunComputerUnitTurn(int side, int unit);
+    // One unit's turn: orders chosen and carried out, each followed by the
+    // supporting attacks, until the unit is done (a move leaves it free to
+    // act again). 0 to go on, 1 when the battle is over; 0 too when the
+    // player chose another unit.
+    int RunUnitTurn(int side, int unit, int byPlayer);
+    // Fellow units of the acting side join a blow on an enemy: each by its
+    // officer's bond with the acting one and a chance by duty, military
+    // science and spirit; the two strongest bonds strike, in melee beside
+    // the enemy or shooting from beside the acting unit.
+    void RunSupportAttacks(int side, int unit, int order);
+    // The kind of blow fellow unit j could join with (0 none).
+    int SupportKind(int side, int unit, int j, int sD, int uD, int order) const;
+    int IsReadyToShoot(int side, int unit, int kind) const;
+    // The player's side turn: he picks each of his units that can take
+    // orders on the map (or from the unit list of a right click) until none
+    // is left or he lets them all wait; 1 on a shell request or when the
+    // battle is over.
+    int RunPlayerSideTurn(int side, int ownUnitsOnly);
+    // The cells of the units the player may command now ((-1, -1) for the
+    // others) and which are listed at all; the count that may be chosen.
+    int ListSelectableUnits(int side, int ownUnitsOnly, HexPoint* cells, int* listed) const;
 
     // The plain form of a perform handler: one blow of the tactic at the
     // unit on the target hex.
@@ -354,3 +393,6 @@ extern CFieldBattleMap* g_FieldBattleMap;
 
 // 1 when the battle on the screen must end now.
 int IsFieldBattleOver();
+// The relief commander's words before the first pass: the place ahead.
+void ShowReliefOpening(int side, int unit);
+int RunPlayerSideTurnOnScreen(int side, int ownUnitsOnly);

@@ -17,6 +17,7 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "engine/app.h"
 #include "ui/card_window.h"
+#include "ui/cursor_set.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
@@ -176,7 +177,7 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
         }
         screen->ShowActingUnit(side, unit);
         const uint64_t used = b.Side(side).units[unit].usedTactics;
-        const int decided = g_FieldBattleMap->RunComputerUnitTurn(side, unit);
+        const int decided = g_FieldBattleMap->RunUnitTurn(side, unit, 0);
         if (!effect && b.Side(side).units[unit].usedTactics != used) {
             effect = true;
             Shoot("field_battle_tactic");
@@ -229,6 +230,9 @@ protected:
         Put(0, 0, 0, 1234, 10, 10);
         Put(1, 0, 1, 34, 12, 10);
         ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+        // The screen opens on the map's middle; the cases look at the two units.
+        screen.CentreOnUnit(0, 0);
+        screen.Redraw();
     }
     void TearDown() override {
         screen.Close();
@@ -246,15 +250,23 @@ protected:
         sb->Present();
         EXPECT_TRUE(std::filesystem::exists(Capture(name))) << name;
     }
-    // A click on the header's button at x; what it opens is captured and
-    // closed with a right click.
+    // A click on the header's button at x while a hex is being picked; what
+    // it opens is captured and closed with a right click, and a second right
+    // click ends the picker.
     void PressHeaderButton(int x, const std::string& capture) {
-        Script(At(300) + "capture " + capture + "\n" + Click(400, 400, 300, "r"));
-        UiEventRecord ev{};
-        ev.x = screen.x + x;
-        ev.y = screen.y + 28;
-        EXPECT_EQ(screen.OnLeftClick(ev), 1);
+        Script(Click(200, x, 28) + At(600) + "capture " + capture + "\n" + Click(800, 400, 300, "r") +
+               Click(1400, 400, 300, "r"));
+        HexPoint list[2] = {{11, 10}, {-1, -1}};
+        EXPECT_EQ(map->bRunHexPicker(list, 0), 0);
         EXPECT_TRUE(plat::headless::ScriptDone());
+    }
+    // The pixels of a marker window's picture.
+    static std::vector<uint16_t> Pixels(const CWindow* w) {
+        std::vector<uint16_t> out;
+        const CRect r = w->sourceRect;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) out.push_back(w->surface->GetPixel16(CPoint{x, y}));
+        return out;
     }
     uint16_t CanvasAt(HexPoint h, int dx = 36, int dy = 24) const {
         const CPoint p = FieldHexToPixel(h.x, h.y);
@@ -307,10 +319,14 @@ TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
 
 // The two buttons stand in the header in modes 3..7 and are gone in the others.
 TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
-    const CPoint inside{623 + 4, 8};  // the first button's face, beside its label
+    const CPoint inside{623 + 6, 28};  // the first button's face, beside its label
     map->SetMapMode(3);
     sb->Present();
-    const uint16_t face = Shown(inside.x, inside.y);
+    const uint16_t face = Shown(inside.x, inside.y), face2 = Shown(inside.x + 82, inside.y);
+    map->SetMapMode(0);
+    sb->Present();
+    ASSERT_NE(Shown(inside.x, inside.y), face);
+    ASSERT_NE(Shown(inside.x + 82, inside.y), face2);
     struct Case {
         int mode, shown;
     };
@@ -318,9 +334,10 @@ TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
         SCOPED_TRACE(c.mode);
         map->SetMapMode(c.mode);
         EXPECT_EQ(map->AreButtonsShown(), c.shown);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(screen.Button(i)->bIsVisible(), c.shown);
         sb->Present();
         EXPECT_EQ(Shown(inside.x, inside.y) == face, c.shown == 1);
-        EXPECT_EQ(Shown(inside.x + 82, inside.y) == face, c.shown == 1);
+        EXPECT_EQ(Shown(inside.x + 82, inside.y) == face2, c.shown == 1);
     }
     Shoot("field_battle_no_buttons");
     map->SetMapMode(3);
@@ -330,12 +347,9 @@ TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
 // drawn plain.
 TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
     auto picture = [&](HexPoint h) {
-        std::vector<uint16_t> out;
-        const CPoint a = FieldHexAnchor(h.x, h.y);
-        for (int dy = 0; dy < FIELD_UNIT_CELL_H; ++dy)
-            for (int dx = 0; dx < FIELD_UNIT_CELL_W; ++dx)
-                out.push_back(screen.Canvas()->GetPixel16(CPoint{a.x + 4 + dx, a.y + 16 + dy}));
-        return out;
+        int side = 0, unit = 0;
+        EXPECT_EQ(map->FindUnitAtHex(h.x, h.y, &side, &unit, 0), 1);
+        return Pixels(screen.Marker(side, unit).Figure());
     };
     const HexPoint own{10, 10}, enemy{12, 10};
     map->DrawMap(0, nullptr);
@@ -378,14 +392,14 @@ TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
     // A left click on a listed hex picks it.
     const CPoint c = FieldHexCentre(12, 11);
     const CPoint o = screen.GetViewOrigin();
-    Script(Click(300, c.x - o.x, c.y - o.y + 48));
+    Script(Click(300, c.x - o.x, c.y - o.y));
     EXPECT_EQ(map->bRunHexPicker(list, 0), 1);
     EXPECT_EQ(map->targetHex, (HexPoint{12, 11}));
     EXPECT_EQ(map->GetMapMode(), 4);
     // A tactic's target is picked the same way on the screen.
     map->targetHex = HexPoint{};
     const CPoint first = FieldHexCentre(11, 10);
-    Script(Click(300, first.x - o.x, first.y - o.y + 48));
+    Script(Click(300, first.x - o.x, first.y - o.y));
     EXPECT_EQ(map->RunTacticPicker(list, 2, 12197, 27, 0), 1);
     EXPECT_EQ(map->targetHex, (HexPoint{11, 10}));
 }
@@ -569,18 +583,26 @@ TEST_F(FieldBattleViewTest, UnitPicturesByKindStatusAndSoldiers) {
 
 // A blink leaves the markers as they were; a unit out of the battle does not blink.
 TEST_F(FieldBattleViewTest, ABlinkEndsWithTheMarkersShown) {
+    // The marker's figure on the screen.
+    const CUnitMarker& m = screen.Marker(0, 0);
     auto marker = [&] {
+        sb->Present();
+        const CPoint p = m.Figure()->GetAbsolutePos();
         std::vector<uint16_t> out;
-        for (int dy = -20; dy < 48; ++dy)
-            for (int dx = 0; dx < FIELD_HEX_W; ++dx) out.push_back(CanvasAt({10, 10}, dx, dy));
+        for (int dy = 0; dy < FIELD_UNIT_CELL_H; ++dy)
+            for (int dx = 0; dx < FIELD_UNIT_CELL_W; ++dx) out.push_back(Shown(p.x + dx, p.y + dy));
         return out;
     };
     map->DrawMap(0, nullptr);
+    ASSERT_TRUE(m.IsShown());
     const std::vector<uint16_t> before = marker();
     screen.HideMarkers(0, 0);
+    EXPECT_FALSE(m.Figure()->bIsVisible());
+    EXPECT_FALSE(m.Plate()->bIsVisible());
     EXPECT_NE(marker(), before);
     screen.HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
     map->BlinkUnit(0, 0, 2);
+    EXPECT_TRUE(m.Figure()->bIsVisible());
     EXPECT_EQ(marker(), before);
     map->BlinkUnit(0, 5, 1);
     EXPECT_EQ(marker(), before);
@@ -614,7 +636,7 @@ TEST_F(FieldBattleViewTest, HoveringAHexMovesTheCursorAndOpensTheUnitsPanel) {
     const CPoint o = screen.GetViewOrigin();
     auto at = [&](int x, int y) {
         const CPoint c = FieldHexCentre(x, y);
-        return CPoint{c.x - o.x, c.y - o.y + 48};
+        return CPoint{c.x - o.x, c.y - o.y};
     };
     map->SetMapMode(3);
     screen.OnHover(at(12, 10));
@@ -697,9 +719,9 @@ TEST_F(FieldBattleViewTest, TheCloseBringsBackTheMusicOfBeforeTheBattle) {
     g_GameSound.Terminate();
 }
 
-// "情報" opens the officers screen of the player's side in mode 7; a right
-// click closes it and the mode returns.
-TEST_F(FieldBattleViewTest, TheInfoButtonShowsThePlayersOfficers) {
+// "情報" opens the information menu in mode 7; a right click closes it and
+// the mode returns.
+TEST_F(FieldBattleViewTest, TheInfoButtonOpensTheInformationMenu) {
     map->SetMapMode(3);
     PressHeaderButton(660, "field_battle_info_button");
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_info_button.png"));
@@ -751,23 +773,259 @@ TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
     ASSERT_EQ(count, 1);
     Put(1, 1, 0, 500, -1, -1);
     map->SetUnitHex(1, 1, HexPoint{});
-    // The number plate's area under a hex's marker anchor.
-    auto plate = [&](HexPoint h) {
-        const CPoint a = FieldHexAnchor(h.x, h.y);
-        std::vector<uint16_t> out;
-        for (int dy = 44; dy < 58; ++dy)
-            for (int dx = 8; dx < 36; ++dx) out.push_back(screen.Canvas()->GetPixel16(CPoint{a.x + dx, a.y + dy}));
-        return out;
-    };
-    std::vector<std::vector<uint16_t>> before;
-    for (int i = 0; i < count; ++i) before.push_back(plate(slots[i]));
+    const CUnitMarker& m = screen.Marker(1, 1);
+    ASSERT_FALSE(m.IsShown());
     map->DeployUnit(1, 1, 1, 0, 0);
     const HexPoint at = map->GetUnitHex(1, 1);
     int slot = -1;
     for (int i = 0; i < count; ++i)
         if (slots[i] == at) slot = i;
     ASSERT_GE(slot, 0);
-    EXPECT_NE(plate(at), before[static_cast<size_t>(slot)]);
+    // The marker stands on the hex with its plate under the anchor.
+    EXPECT_TRUE(m.IsShown());
+    EXPECT_EQ(m.hex, at);
+    const CPoint a = FieldHexAnchor(at.x, at.y), o = screen.GetViewOrigin();
+    EXPECT_EQ(m.Plate()->GetAbsolutePos(), (CPoint{a.x + 8 - o.x, a.y + 44 - o.y}));
+    EXPECT_EQ(m.shownSoldiers, 500);
+}
+
+}  // namespace
+
+namespace {
+
+// The markers are windows over the map: the plate shows the soldiers' digits
+// right-aligned and the morale bar; the windows follow the view's scroll;
+// an enemy hidden in ambush has no marker while the player's own stays.
+TEST_F(FieldBattleViewTest, MarkersAreWindowsThatFollowTheView) {
+    CSurface* font = screen.GetPictureById(FIELD_PIC_DIGITS);
+    ASSERT_NE(font, nullptr);
+    // Which of the four digit places of a plate carry a glyph.
+    auto places = [&](const CUnitMarker& m) {
+        const CSurface* plate = m.Plate()->surface;
+        CSurface* bare = screen.GetPictureById(FIELD_PIC_PLATE);
+        std::string out;
+        for (int i = 0; i < 4; ++i) {
+            bool drawn = false;
+            for (int y = 1; y < 11; ++y)
+                for (int x = 2 + 6 * i; x < 8 + 6 * i; ++x)
+                    drawn |= plate->GetPixel16(CPoint{x, y}) != (bare->GetPixel16(CPoint{x, y}) & 0x7FFF);
+            out += drawn ? '#' : '.';
+        }
+        return out;
+    };
+    map->DrawMap(0, nullptr);
+    const CUnitMarker& own = screen.Marker(0, 0);
+    const CUnitMarker& enemy = screen.Marker(1, 0);
+    EXPECT_EQ(places(own), "####");   // 1234
+    EXPECT_EQ(places(enemy), "..##");  // 34
+    // The morale bar: none at 0, 26 pixels at 100 or more.
+    auto bar = [&](const CUnitMarker& m) {
+        CSurface* bare = screen.GetPictureById(FIELD_PIC_PLATE);
+        int n = 0;
+        for (int x = 0; x < 28; ++x)
+            n += m.Plate()->surface->GetPixel16(CPoint{x, 12}) != (bare->GetPixel16(CPoint{x, 12}) & 0x7FFF);
+        return n;
+    };
+    struct Case {
+        int morale, width;
+    };
+    for (const Case& c : {Case{0, 0}, Case{100, 26}, Case{150, 26}, Case{50, 13}}) {
+        battle->Side(0).units[0].morale = static_cast<uint16_t>(c.morale);
+        map->RefreshUnitMarkers();
+        EXPECT_EQ(own.shownMorale, c.morale);
+        EXPECT_EQ(bar(own), c.width) << c.morale;
+    }
+    // Scrolling moves every window by the scroll.
+    const CPoint before = own.Figure()->GetAbsolutePos();
+    const CPoint o1 = screen.GetViewOrigin();
+    screen.CentreOnCell(20, 20);
+    screen.Redraw();
+    const CPoint o2 = screen.GetViewOrigin();
+    ASSERT_NE(o1, o2);
+    EXPECT_EQ(own.Figure()->GetAbsolutePos(), (CPoint{before.x - (o2.x - o1.x), before.y - (o2.y - o1.y)}));
+    screen.CentreOnCell(10, 10);
+    // Ambushers: the enemy's is hidden, the player's stays visible to him.
+    battle->Side(1).units[0].SetStatusIndex(10);
+    battle->Side(0).units[0].SetStatusIndex(10);
+    ASSERT_FALSE(battle->Side(1).units[0].IsAbleToAct());
+    map->RefreshUnitMarkers();
+    EXPECT_FALSE(enemy.IsShown());
+    EXPECT_FALSE(enemy.Figure()->bIsVisible());
+    EXPECT_TRUE(own.IsShown());
+    battle->Side(1).units[0].SetStatusIndex(0);
+    battle->Side(0).units[0].SetStatusIndex(0);
+    map->RefreshUnitMarkers();
+    EXPECT_TRUE(enemy.IsShown());
+    Shoot("field_battle_marker_windows");
+}
+
+// An effect is played on a sprite of its own over the hex and put away
+// afterwards; the middle frame of a burst stays until the next redraw.
+TEST_F(FieldBattleViewTest, EffectsPlayOnSpritesOverTheMap) {
+    screen.ShowEffectAt(166, HexPoint{12, 10});
+    CWindow* sprite = screen.EffectSprite(0);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->bIsVisible());
+    const CPoint c = FieldHexCentre(12, 10), o = screen.GetViewOrigin();
+    EXPECT_EQ(sprite->GetAbsolutePos(), (CPoint{c.x - sprite->w / 2 - o.x, c.y - sprite->h / 2 - o.y}));
+    Shoot("field_battle_effect_sprite");
+    screen.Redraw();
+    map->PlayEffectAt(44, HexPoint{12, 10});
+    for (int i = 0; i < CFieldBattleScreen::kEffectSprites; ++i) EXPECT_FALSE(screen.EffectSprite(i)->bIsVisible()) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// A cleared mark leaves the map as the bare ground; off-map hexes are ignored.
+// The weather pictures come only when asked, with the effects on and rain or
+// snow falling.
+TEST_F(FieldBattleViewTest, ClearingAMarkAndTheWeatherPictures) {
+    const HexPoint h{3, 20};
+    auto cell = [&] {
+        std::vector<uint16_t> out;
+        for (int dy = 0; dy < FIELD_HEX_H; ++dy)
+            for (int dx = 0; dx < FIELD_HEX_W; ++dx) out.push_back(CanvasAt(h, dx, dy));
+        return out;
+    };
+    map->DrawMap(0, nullptr);
+    const std::vector<uint16_t> ground = cell();
+    map->SetHexMark(h.x, h.y, 2);
+    map->DrawMap(0, nullptr);
+    ASSERT_NE(cell(), ground);
+    map->ClearHexMark(h.x, h.y, 1);
+    EXPECT_EQ(map->GetHexMark(h.x, h.y), 0u);
+    EXPECT_EQ(cell(), ground);
+    map->ClearHexMark(-1, 4, 1);
+    const uint8_t options = g_Shell.nGetOptions();
+    struct Case {
+        int weather, effects, show, pictures;
+    };
+    for (const Case& c : {Case{2, 1, 1, 1}, Case{3, 1, 1, 2}, Case{3, 1, 0, 0}, Case{3, 0, 1, 0}, Case{0, 1, 1, 0}}) {
+        battle->SetWeather(c.weather);
+        g_Shell.SetScreenEffects(static_cast<uint32_t>(c.effects));
+        screen.ShowEffectPictures(c.show);
+        EXPECT_EQ(map->precipitation, c.pictures) << c.weather << c.effects << c.show;
+    }
+    g_Shell.SetOptions(options);
+    screen.ShowEffectPictures(0);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen opens on the map's middle with the battle's music and the 7 x 9
+// background tiles the view reaches; centring at a corner clamps the origin;
+// a view over loaded tiles loads none.
+TEST_F(FieldBattleViewTest, TheScreenOpensOnTheMiddleAndLoadsTilesAsTheViewReachesThem) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    g_GameSound.SwitchBGM(5, 1, 0);
+    screen.Close();
+    map->previousMusic = -1;
+    ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+    EXPECT_EQ(g_GameSound.GetBGMNum(), 18);
+    EXPECT_EQ(map->previousMusic, 5);
+    EXPECT_EQ(screen.GetViewOrigin(), (CPoint{437, 525}));
+    EXPECT_EQ(screen.LoadedTileCount(), 63);
+    Shoot("field_battle_opened");
+    struct Case {
+        HexPoint cell;
+        CPoint origin;
+    };
+    for (const Case& c : {Case{{0, 0}, {0, 0}}, Case{{29, 29}, {800, 1000}}, Case{{0, 29}, {0, 1000}}, Case{{29, 0}, {800, 0}}}) {
+        screen.CentreOnCell(c.cell.x, c.cell.y);
+        EXPECT_EQ(screen.GetViewOrigin(), c.origin) << c.cell.x << "," << c.cell.y;
+    }
+    EXPECT_EQ(screen.IsMapComplete(), 0);
+    // Back to a corner already seen: no tile is loaded again.
+    screen.CentreOnCell(0, 0);
+    const int loaded = screen.LoadedTileCount();
+    screen.SetViewOrigin(CPoint{30, 40});
+    screen.SetViewOrigin(CPoint{0, 0});
+    EXPECT_EQ(screen.LoadedTileCount(), loaded);
+    screen.LoadAllMapTiles();
+    EXPECT_EQ(screen.LoadedTileCount(), 256);
+    EXPECT_EQ(screen.IsMapComplete(), 1);
+    screen.Close();
+    g_GameSound.Terminate();
+}
+
+// A fortified battle: palisades down columns 13..15 with traps on their own
+// rows; the traps are the stronger kind when person 195 or 506 leads a unit
+// of the viewpoint side.
+TEST_F(FieldBattleViewTest, TheFortificationFillsTheMiddleColumns) {
+    struct Case {
+        uint32_t officer;
+        uint32_t trap;
+    };
+    for (const Case& c : {Case{0, 3}, Case{195, 7}, Case{506, 7}}) {
+        screen.Close();
+        for (int x = 13; x <= 15; ++x)
+            for (int y = 0; y < 30; ++y) map->SetHexMark(x, y, 0);
+        battle->SetFortified(1);
+        battle->Side(0).units[2].officer = c.officer;
+        ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+        for (int y = 0; y < 30; ++y) {
+            SCOPED_TRACE(y);
+            ASSERT_NE(map->GetTerrain(13, y), 0);
+            EXPECT_EQ(map->GetHexMark(13, y), y % 3 == 0 ? c.trap : 2u);
+            EXPECT_EQ(map->GetHexMark(14, y), y % 4 == 2 ? c.trap : 2u);
+            EXPECT_EQ(map->GetHexMark(15, y), y % 5 == 4 ? c.trap : 2u);
+        }
+        EXPECT_EQ(map->GetHexMark(12, 3), 0u);
+    }
+    screen.CentreOnCell(14, 10);
+    screen.Redraw();
+    Shoot("field_battle_fortified");
+    battle->Side(0).units[2].officer = FIELD_OFFICER_NONE;
+    battle->SetFortified(0);
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer in the edge bands scrolls the view 24 pixels in the modes that
+// take orders; over a button or in the middle it does not.
+TEST_F(FieldBattleViewTest, ThePointerAtTheEdgesScrollsTheView) {
+    struct Case {
+        int mode, x, y, kind, dx, dy;
+    };
+    for (const Case& c : {Case{3, 5, 300, 9, -24, 0}, Case{3, 400, 5, 11, 0, -24}, Case{3, 795, 595, 6, 24, 24},
+                          Case{3, 400, 300, 1, 0, 0}, Case{3, 650, 20, 1, 0, 0}, Case{5, 5, 5, 10, -24, -24},
+                          Case{1, 5, 300, 1, 0, 0}, Case{7, 795, 300, 1, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+        map->SetMapMode(c.mode);
+        screen.SetViewOrigin(CPoint{400, 400});
+        EXPECT_EQ(screen.CursorKindAt(c.x, c.y), c.kind);
+        EXPECT_EQ(screen.TrackMouse(c.x, c.y), c.dx || c.dy ? 1 : 0);
+        EXPECT_EQ(screen.GetViewOrigin(), (CPoint{400 + c.dx, 400 + c.dy}));
+        EXPECT_EQ(g_CursorSet.CurrentKind(), static_cast<uint32_t>(c.kind));
+    }
+    // At the map's edge the origin stays clamped.
+    map->SetMapMode(3);
+    screen.SetViewOrigin(CPoint{0, 0});
+    EXPECT_EQ(screen.TrackMouse(5, 5), 1);
+    EXPECT_EQ(screen.GetViewOrigin(), (CPoint{0, 0}));
+    screen.TrackMouse(400, 300);
+}
+
+// The information menu's army rows: the viewpoint side first, the other
+// camp's main side four rows lower.
+TEST_F(FieldBattleViewTest, TheInformationMenuListsTheArmies) {
+    char rows[9][64];
+    int sides[9];
+    EXPECT_EQ(screen.ListArmyRows(rows, sides), 2);
+    EXPECT_EQ(sides[0], 0);
+    EXPECT_EQ(sides[5], 1);
+    const std::string name = GetAnyPersonById(static_cast<int>(battle->Side(0).units[0].officer)).GetFullName();
+    EXPECT_EQ(std::string(rows[0]), name + Big5C("軍團"));
+    EXPECT_EQ(rows[1][0], 0);
+    // A routed leader's side is left out.
+    battle->Side(1).units[0].MarkOut();
+    EXPECT_EQ(screen.ListArmyRows(rows, sides), 1);
 }
 
 }  // namespace
