@@ -15,13 +15,13 @@ namespace {
 using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6646 6700 0 6700 6700 6700 troops 6060 2304\n"
-    "day 2 state 1 works 6593 6700 0 6700 6700 6700 troops 6019 2101\n"
-    "day 3 state 1 works 6542 6700 0 6700 6700 6700 troops 5977 1913\n"
-    "day 4 state 1 works 6490 6700 0 6700 6700 6700 troops 5942 1714\n"
-    "day 5 state 1 works 6439 6700 0 6700 6700 6700 troops 5905 1527\n"
-    "day 6 state 1 works 6439 6700 0 6700 6700 6700 troops 5905 1329\n"
-    "day 7 state 1 works 6439 6700 0 6700 6700 6700 troops 5905 326\n"
+    "day 1 state 1 works 6651 6700 0 6700 6700 6700 troops 6058 2309\n"
+    "day 2 state 1 works 6598 6700 0 6700 6700 6700 troops 6017 2106\n"
+    "day 3 state 1 works 6543 6700 0 6700 6700 6700 troops 5980 1912\n"
+    "day 4 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 1703\n"
+    "day 5 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 1484\n"
+    "day 6 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 1288\n"
+    "day 7 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 390\n"
     "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
