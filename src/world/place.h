@@ -408,6 +408,8 @@ public:
     int GetCounter16() const;
     // The specialty survey's months still to run (the same 3-bit counter).
     void SetSurveyCounter(int months);
+    // The gaming house's funds, 0..60,000.
+    int GetCasinoFunds() const;
     void SetCasinoFunds(int n);
 
     // --------------------------------------------------- the town's work

@@ -281,6 +281,8 @@ void CTown::SetSurveyCounter(int months) {
         SetBits32(r->word4, static_cast<uint32_t>(std::clamp(months, 0, 7)), TOWN_PRESENCE_MASK);
 }
 
+int CTown::GetCasinoFunds() const { return m_row ? m_row->casinoFunds : 0; }
+
 void CTown::SetCasinoFunds(int n) {
     if (TownRecord* r = Writable(m_row)) r->casinoFunds = static_cast<uint16_t>(std::clamp(n, 0, 60000));
 }

@@ -3,7 +3,7 @@
 // record is free. The transcript of seed 7 is kept; it is recorded anew when
 // the draws of the siege or of the sample world's day change. In it the
 // attackers, outnumbered, stand in the ring under the defenders' arrows from
-// day 5 and withdraw on day 9 (the record freed, their army beaten and sent
+// day 5 and withdraw on day 8 (the record freed, their army beaten and sent
 // home).
 #include "siege_fixture.h"
 
@@ -18,12 +18,11 @@ constexpr const char* kGoldenSiegeTranscript =
     "day 1 state 1 works 6651 6700 0 6700 6700 6700 troops 6058 2309\n"
     "day 2 state 1 works 6598 6700 0 6700 6700 6700 troops 6017 2106\n"
     "day 3 state 1 works 6543 6700 0 6700 6700 6700 troops 5980 1912\n"
-    "day 4 state 1 works 6500 6700 0 6700 6700 6700 troops 5946 1698\n"
-    "day 5 state 1 works 6440 6700 0 6700 6700 6700 troops 5909 1500\n"
-    "day 6 state 1 works 6440 6700 0 6700 6700 6700 troops 5909 1302\n"
-    "day 7 state 1 works 6440 6700 0 6700 6700 6700 troops 5909 1189\n"
-    "day 8 state 1 works 6440 6700 0 6700 6700 6700 troops 5909 417\n"
-    "end state 1 days 8 free 1 attacker result 3 active 1 owner 2\n";
+    "day 4 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 1703\n"
+    "day 5 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 1484\n"
+    "day 6 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 1288\n"
+    "day 7 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 390\n"
+    "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
 void FreshWorld() {

@@ -170,6 +170,7 @@ namespace {
 constexpr int kSoldierCap = 50000;     // a castle's or mountain fort's soldiers
 constexpr int kShipWordCap = 50000;    // each of a sea fort's three ship words
 constexpr int kMeritCap = 60000;       // every kind of merit
+constexpr int kArmySoldierCap = 150000; // an army's soldiers
 
 TEST_F(Simulation, TenYearsKeepEveryStoreWithinItsCapAndRepeatForOneSeed) {
     const SimulationReport run = RunWorldSimulation(10, 3);
@@ -206,6 +207,28 @@ TEST_F(Simulation, TenYearsKeepEveryStoreWithinItsCapAndRepeatForOneSeed) {
     ASSERT_EQ(again.ok, 1);
     EXPECT_EQ(again.save, run.save);
     EXPECT_EQ(again.transcript, run.transcript);
+}
+
+TEST_F(Simulation, FiveYearsOfSeedOneFightAReliefBattleAtASiege) {
+    // Force 0 besieges castle 16, whose governor has broken away with his
+    // retainer at castle 15; the retainer sends a relief army, which meets
+    // the besiegers in the field. Two runs give the same world.
+    const SimulationReport run = RunWorldSimulation(5, 1);
+    ASSERT_EQ(run.ok, 1);
+    EXPECT_GE(run.fieldBattles, 1);
+    for (int id = 0; id < PLACE_COUNT; ++id) {
+        if (!bIsCastleId(id) && !bIsMountainFortId(id)) continue;
+        EXPECT_LE(GetPlaceById(id).GetSoldiers(), kSoldierCap) << id;
+    }
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        CArmy& army = GetArmyByIndex(i);
+        if (!army.IsActive()) continue;
+        EXPECT_LE(army.GetSoldiers(), kArmySoldierCap) << "army " << i;
+    }
+    const SimulationReport again = RunWorldSimulation(5, 1);
+    ASSERT_EQ(again.ok, 1);
+    EXPECT_EQ(again.fieldBattles, run.fieldBattles);
+    EXPECT_EQ(again.save, run.save);
 }
 
 }  // namespace

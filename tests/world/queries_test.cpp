@@ -113,9 +113,9 @@ TEST_F(Queries, AForceWithThreeCastlesInACountryIsListedOnce) {
     EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, 0, PROVINCE_ANY), 3);
     // Beyond country 0 its governors hold thirteen more.
     EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 16);
-    // Forces 1 and 2 hold three castles each, force 1 one more (16), force 3
-    // three, force 4 six, forces 5 and 6 one each.
-    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 18);
+    // Forces 1 and 2 hold three castles each, force 1 two more (15 and 16),
+    // force 3 three, force 4 six, forces 5 and 6 one each.
+    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 19);
     EXPECT_EQ(QueryMountainForts(nullptr, 0, nullptr, FIRST_MOUNTAIN_BAND_FACTION, COUNTRY_NONE, PROVINCE_ANY), 2);
     EXPECT_EQ(QuerySeaForts(nullptr, 0, nullptr, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY), 10);
 }
@@ -210,8 +210,9 @@ TEST_F(Queries, SortersByTheirKeys) {
     uint32_t forces[] = {2, 0, 1};
     EXPECT_EQ(SortForceIds(1, forces, 3, 7, nullptr), 0);
     EXPECT_EQ(std::vector<uint32_t>(forces, forces + 3), (std::vector<uint32_t>{2, 0, 1}));
-    // Force 1's governor leaves castle 16 and force 0's governors their
-    // castles beyond country 0: three castles each.
+    // Force 1's governor and his retainer leave castles 16 and 15 and force
+    // 0's governors their castles beyond country 0: three castles each.
+    GetPlaceById(15).SetHolderId(PERSON_NONE);
     GetPlaceById(16).SetHolderId(PERSON_NONE);
     for (int c = 9; c < CASTLE_COUNT; ++c)
         if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == 0) GetPlaceById(c).SetHolderId(PERSON_NONE);

@@ -1,0 +1,129 @@
+// The table of the gaming house's games: four seats (the player in seat 0,
+// three house players), the player's chips bought with gold at a rate, and
+// the settling at the end: the cash-out with its prize for big winners and
+// the town's casino funds, or a debt collected from gold, items and the
+// deposit, or with a beating. Each game derives its table from this one; what
+// the persons at and around the table say goes through the talk operations,
+// which a game's scene shows in its balloons.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+constexpr int GAMBLING_SEAT_COUNT = 4;
+// The most chips bought at once, and the count that ends the play.
+constexpr int GAMBLING_PURCHASE_MAX = 10000;
+constexpr int GAMBLING_CHIPS_LIMIT = 50000;
+constexpr int CASINO_FUNDS_MAX = 60000;
+// The title of the man who broke the houses' bank.
+constexpr int GAMBLING_BANK_BREAKER_TITLE = 55;
+// The house persons: the cashier at prizes and cash-out, the collector of
+// debts and the bouncer.
+constexpr int GAMBLING_CASHIER = 1063;
+constexpr int GAMBLING_COLLECTOR = 1082;
+constexpr int GAMBLING_BOUNCER = 1083;
+// The eight persons who take the house seats.
+constexpr int GAMBLING_SEAT_PERSONS[8] = {1064, 1067, 1069, 1070, 1071, 1076, 1077, 1078};
+// Gold per chip of the three rates.
+constexpr int GAMBLING_RATES[3] = {10, 50, 100};
+
+// The rates a gaming house offers by its town's scale class: class 0 one,
+// class 1 two, the others all three (three too where no place is given).
+int nCountOfferedRates(int place);
+// The most chips the gold buys at once.
+int nMaxChipsToBuy(int gold, int rate);
+// The house pays back 80 % of the chips' value.
+int nChipsPayout(int chips, int rate);
+// The prize tier of the won chips: 800, 500, 300 or 0 below 300.
+int nPrizeTier(int wonChips);
+// An item the house may offer at the tier (not in play, and by tier its
+// grade, owner and count; half of the fitting items are passed over).
+int bIsPrizeItem(int item, int tier);
+// An item of the protagonist's the collector takes for a debt.
+int bIsSeizableItem(int item);
+// The town's casino funds, added up to 60,000 or taken down to 0.
+int GetCasinoFunds(int place);
+void AddCasinoFunds(int place, int amount);
+void TakeCasinoFunds(int place, int amount);
+
+class CGamblingTable {
+public:
+    CGamblingTable();
+    virtual ~CGamblingTable() = default;
+
+    // Place and game parameter kept, chips 0, a random banker, the seat
+    // persons chosen, counter 1, rate 10, seat words and the paid gold 0.
+    void InitTable(int place, uint32_t gameParam);
+    // Seats 1..3 take the shuffled house persons, never a second woman.
+    void ChooseSeatPersons();
+    // The seat's display position (turned by the banker in layouts 0 and 1).
+    int nGetDisplayPosition(int seat) const;
+    int bIsRightHandSeat(int seat) const;
+    // The seat of the house player who speaks (and a second one).
+    void PickHouseSpeaker(int* seat, int* second) const;
+
+    // 1 and the chips bought, or 0 when the player chose to leave.
+    int BuyChips();
+    // 1 to play on, 0 to end.
+    int CheckChips();
+    // Settles a chip count of 0 or more.
+    void CashOut();
+    // Settles a debt; 1 when the player was beaten up.
+    int SettleDebt();
+    // The prize offered for the won chips: its tier in chips when taken.
+    int OfferPrizeItem(int wonChips);
+    // Items taken for the debt, half their value a unit, at most five units.
+    void SeizeItems(int count, uint32_t* items);
+    // 1 when the deposit did not cover the debt.
+    int PayDebtFromDeposit();
+    void BeatUpPlayer();
+
+    int GetPlace() const { return m_place; }
+    int GetSeatPerson(int seat) const { return seat >= 0 && seat < GAMBLING_SEAT_COUNT ? m_seatPerson[seat] : 1101; }
+    int GetLayout() const { return m_layout; }
+    void SetLayout(int layout) { m_layout = layout; }
+    uint32_t GetBankerSeat() const { return m_bankerSeat; }
+    void SetBankerSeat(uint32_t seat) { m_bankerSeat = seat & 3; }
+    int GetChips() const { return m_chips; }
+    void SetChips(int chips) { m_chips = chips; }
+    uint32_t GetCounter() const { return m_counter; }
+    void SetCounter(uint32_t n) { m_counter = n; }
+    uint32_t GetRate() const { return m_rate; }
+    void SetRate(uint32_t rate) { m_rate = rate; }
+    uint32_t GetSeatWord(int seat) const { return seat >= 0 && seat < GAMBLING_SEAT_COUNT ? m_seatWord[seat] : 0; }
+    void SetSeatWord(int seat, uint32_t v) {
+        if (seat >= 0 && seat < GAMBLING_SEAT_COUNT) m_seatWord[seat] = v;
+    }
+    int GetPaid() const { return m_paid; }
+    void SetPaid(int paid) { m_paid = paid; }
+    uint32_t GetGameParam() const { return m_gameParam; }
+
+protected:
+    // What is said at the table: the house speaker's balloon (with a wait
+    // for a click when asked), his question, a house person's talk and
+    // question, a plain text.
+    virtual void HouseSays(int message, int wait);
+    virtual int HouseAsksYesNo(int message);
+    virtual void PersonSays(int person, int message);
+    virtual int PersonAsksYesNo(int person, int message);
+    virtual void ShowText(int message);
+    // The chip count asked for (1..max), or −1 when cancelled.
+    virtual int AskChipCount(int max);
+    // The prize chosen from the list, or a value outside 0..599 when cancelled.
+    virtual int ChoosePrize(const uint32_t* items, int count);
+    // Seat 0 and the status panel drawn anew.
+    virtual void RedrawChips() {}
+    virtual void PlaySound(int se);
+
+private:
+    int m_place;
+    int m_seatPerson[GAMBLING_SEAT_COUNT];
+    int m_layout;
+    uint32_t m_bankerSeat;
+    int m_chips;
+    uint32_t m_counter;
+    uint32_t m_rate;
+    uint32_t m_seatWord[GAMBLING_SEAT_COUNT];
+    int m_paid;
+    uint32_t m_gameParam;
+};
