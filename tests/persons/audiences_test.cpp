@@ -1,5 +1,6 @@
 #include "persons/audiences.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
 #include "world/band_tables.h"
@@ -68,6 +69,38 @@ TEST_F(Voyages, ACommissionedVoyageIsRefusedWhileOneRuns) {
     talk.answers = {-1};
     EXPECT_EQ(nCommissionOverseasTrade(leader), 0);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M6652"}));
+}
+
+// A voyage to port 244, which needs no contact: no fade, the fee paid, the
+// fort's funds and voyage flag set and the journey begun.
+TEST_F(Voyages, ASailingToThePortWithoutContact) {
+    CPerson& k = GetAnyPersonById(leader);
+    const int band = k.GetFactionId();
+    GetWaterBandTable().GetBand(band - FIRST_WATER_BAND_FACTION).SetCanBuildLargeShips(1);
+    uint32_t forts[PLACE_COUNT];
+    const int n = QuerySeaForts(forts, 0, nullptr, band, COUNTRY_NONE, PROVINCE_ANY);
+    for (int i = 0; i < n; ++i) GetPlaceById(static_cast<int>(forts[i])).SetBattleFlag(0);
+    CPlace& fort = GetPlaceById(k.GetHomePlaceId());
+    static_cast<CSeaFort&>(fort).SetLargeShips(10);
+    GetFactionById(band).SetFriendshipLevel(GetProtagonist().GetFactionId(), 6);
+    GetProtagonist().SetIll(0);
+    SetProtagonistGold(30000);
+    const int funds = fort.GetWarFunds();
+    talk.answers = {2, 1, 1, 1};  // port 244, then yes three times
+    EXPECT_EQ(nSailOverseas(leader), 1);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M6621", "S6620", "Q6622", "Q6624", "Q6625", "S6626"}));
+    EXPECT_EQ(GetProtagonistGold(), 30000 - 20000);
+    EXPECT_EQ(fort.GetWarFunds(), funds + 2000);
+    EXPECT_EQ(GetProtagonistTable().GetCarrierPerson(), leader);
+    EXPECT_EQ(g_Navigator.travelDestination, 244);
+    // Too little gold for the next: 6623 and nothing paid.
+    talk.lines.clear();
+    talk.answers = {2};
+    EXPECT_EQ(nSailOverseas(leader), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M6621", "S6620", "S6623"}));
+    EXPECT_EQ(GetProtagonistGold(), 10000);
+    g_Shell.ClearRequest();
+    g_Navigator.Reset();
 }
 
 // The protagonist (force 0's first vassal) asks a lord about his strategy.
