@@ -1,4 +1,6 @@
 #include "persons/audiences.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
 #include "world/band_tables.h"
@@ -67,6 +69,106 @@ TEST_F(Voyages, ACommissionedVoyageIsRefusedWhileOneRuns) {
     talk.answers = {-1};
     EXPECT_EQ(nCommissionOverseasTrade(leader), 0);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M6652"}));
+}
+
+// A voyage to port 244, which needs no contact: no fade, the fee paid, the
+// fort's funds and voyage flag set and the journey begun.
+TEST_F(Voyages, ASailingToThePortWithoutContact) {
+    CPerson& k = GetAnyPersonById(leader);
+    const int band = k.GetFactionId();
+    GetWaterBandTable().GetBand(band - FIRST_WATER_BAND_FACTION).SetCanBuildLargeShips(1);
+    uint32_t forts[PLACE_COUNT];
+    const int n = QuerySeaForts(forts, 0, nullptr, band, COUNTRY_NONE, PROVINCE_ANY);
+    for (int i = 0; i < n; ++i) GetPlaceById(static_cast<int>(forts[i])).SetBattleFlag(0);
+    CPlace& fort = GetPlaceById(k.GetHomePlaceId());
+    static_cast<CSeaFort&>(fort).SetLargeShips(10);
+    GetFactionById(band).SetFriendshipLevel(GetProtagonist().GetFactionId(), 6);
+    GetProtagonist().SetIll(0);
+    SetProtagonistGold(30000);
+    const int funds = fort.GetWarFunds();
+    talk.answers = {2, 1, 1, 1};  // port 244, then yes three times
+    EXPECT_EQ(nSailOverseas(leader), 1);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M6621", "S6620", "Q6622", "Q6624", "Q6625", "S6626"}));
+    EXPECT_EQ(GetProtagonistGold(), 30000 - 20000);
+    EXPECT_EQ(fort.GetWarFunds(), funds + 2000);
+    EXPECT_EQ(GetProtagonistTable().GetCarrierPerson(), leader);
+    EXPECT_EQ(g_Navigator.travelDestination, 244);
+    // Too little gold for the next: 6623 and nothing paid.
+    talk.lines.clear();
+    talk.answers = {2};
+    EXPECT_EQ(nSailOverseas(leader), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M6621", "S6620", "S6623"}));
+    EXPECT_EQ(GetProtagonistGold(), 10000);
+    g_Shell.ClearRequest();
+    g_Navigator.Reset();
+}
+
+// The protagonist (force 0's first vassal) asks a lord about his strategy.
+class LordsStrategy : public worldtest::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_Shell.SetProtagonistId(1);
+        ASSERT_EQ(GetProtagonist().GetFactionId(), 0);
+    }
+    CTalkRecorder talk;
+};
+
+// By the strategy of the lord's house and whether its target still stands.
+TEST_F(LordsStrategy, TheLordTellsHisHousesStrategy) {
+    const int otherCastle = 3;  // force 1's
+    ASSERT_NE(GetPlaceById(otherCastle).GetOwnerFactionId(), 0);
+    const int foreignCountry = GetPlaceById(otherCastle).GetCountryId();
+    struct Case {
+        int lord, strategy, target;
+        MessageId said;
+    } cases[] = {
+        {20, 0, 0, 6430},
+        {20, 8, 0, 6430},
+        {20, 2, otherCastle, 6432},
+        {20, 2, 0, 6429},  // castle 0 is the protagonist's own house's
+        {20, 3, 3, 6434},
+        {20, 3, 50, 6429},  // a house not in use
+        {20, 4, foreignCountry, 6436},
+        {20, 5, 0, 6436},
+        {20, 7, 0, 6444},
+        {20, 9, 0, 6429},
+        {40, 1, 0, 6438},  // a merchant house's master
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lord << " " << c.strategy << " " << c.target);
+        CFaction& f = GetFactionById(GetAnyPersonById(c.lord).GetFactionId());
+        f.SetStrategy(c.strategy);
+        f.SetStrategyTarget(c.target);
+        talk.lines.clear();
+        AskLordsStrategy(c.lord);
+        ASSERT_EQ(talk.lines.size(), 1u);
+        EXPECT_EQ(talk.lines[0].id, c.said);
+    }
+}
+
+// A lord on his master's order tells that order; an attack on a house his
+// own is tied to is dropped and his house's strategy follows.
+TEST_F(LordsStrategy, ALordOnHisMastersOrderTellsIt) {
+    CPerson& lord = GetAnyPersonById(20);
+    CFaction& f = GetFactionById(2);
+    const int master = f.GetMasterForce();
+    ASSERT_EQ(master, 1);
+    f.SetStrategy(0);
+    lord.StartJob(28, 10, 3, 0, master, 1);
+    lord.SetJobStatus(1);
+    ASSERT_EQ(lord.GetJobClientFaction(), master);
+    AskLordsStrategy(20);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6447"}));
+    EXPECT_TRUE(lord.HasJob(28));
+    talk.lines.clear();
+    lord.StartJob(30, 10, master, 0, master, 1);
+    lord.SetJobStatus(1);
+    ASSERT_NE(f.GetRelationStatus(master), 0);
+    AskLordsStrategy(20);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6430"}));
+    EXPECT_FALSE(lord.HasJob(30));
 }
 
 }  // namespace

@@ -285,6 +285,27 @@ TEST_F(OrdersOnSpot, MeetingTheTraitorPlaysTheChosenApproachAndFights) {
     }
 }
 
+// A traitor of a lord's force or a mountain band met after the stake-out or
+// the storm: the scene plays, no fight follows, and the order is done with
+// its result unchanged.
+TEST_F(OrdersOnSpot, ATraitorOfNoHouseOrWaterBandIsNotFought) {
+    struct Case {
+        int faction, approach;
+    } cases[] = {{0, 1}, {90, 2}};
+    for (const Case& c : cases) {
+        P(kTarget).SetFaction(c.faction);
+        GiveOrder(43, kTarget, 0);
+        SetTraitorApproach(c.approach);
+        nTakeFightCount();
+        EXPECT_EQ(HuntTraitorOnVisit(kTarget), 1) << c.faction;
+        EXPECT_EQ(nTakeFightCount(), 0);
+        EXPECT_EQ(Me().GetJobStatus(), 3);
+        EXPECT_EQ(Me().GetJobResult(), 0);
+        EXPECT_TRUE(P(kTarget).bExists());
+        ASSERT_EQ(worldtest::LoadWorld(saved), 1);
+    }
+}
+
 // A request that comes while the protagonist lies in wait (a load, game
 // over) ends the stake-out at once: no more waiting, no contest, no fight
 // and no experience.
