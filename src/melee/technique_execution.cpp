@@ -123,7 +123,6 @@ void CFightController::PayCost(int user, int t, int target, int healthDelta) {
 }
 
 void CFightController::ShowHit(int a, int v, int d, int sound) {
-    CFightRecord* r = R();
     const int anim = d <= 3000 ? 0 : d <= 6000 ? 1 : 2;
     PlaySlotEffect(v, anim);
     RestartSlotEffect(v);
@@ -143,7 +142,6 @@ void CFightController::ShowHit(int a, int v, int d, int sound) {
         default: break;
         }
     }
-    (void)r;
     if (sound >= 0) Sound(sound);
 }
 

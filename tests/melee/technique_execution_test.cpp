@@ -235,6 +235,26 @@ TEST_F(Executors, EscapeBindingAndConversion) {
     }
 }
 
+TEST_F(Executors, ANewCloneTechniqueClearsTheCloneRowsBeyondItsCount) {
+    Small();
+    R().SetGroundBits(std::vector<uint8_t>(100 * 600, 0xFF));
+    // The ronin leader stands with three clones; his new technique makes fewer.
+    int t = FIGHT_TECHNIQUE_COUNT;
+    for (int k = 0; k < FIGHT_TECHNIQUE_COUNT; ++k)
+        if (GetTechniqueKind(k) == TECHNIQUE_CLONES && GetTechniquePower(k) < 3) t = k;
+    ASSERT_LT(t, FIGHT_TECHNIQUE_COUNT);
+    const int power = GetTechniquePower(t);
+    R().MakeClones(2, 3);
+    for (int s = 10; s <= 12; ++s) ASSERT_TRUE(IsFighterActive(s));
+    Arm(2, t);
+    Use(2, t, 2);
+    C().ExecuteTechnique(2);
+    for (int s = 10; s <= 12; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(IsFighterActive(s), s < 10 + power ? 1 : 0);
+    }
+}
+
 TEST_F(Executors, StancesActFirstInTheTechniquePhase) {
     Small();
     R().SetGroundBits(std::vector<uint8_t>(100 * 600, 0xFF));
