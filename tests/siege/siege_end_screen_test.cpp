@@ -1,5 +1,5 @@
-// A sample siege fought by the player's army on side 1 and ended on the
-// screen: the result text, the merit window after the count-up with its
+// A sample siege fought by the player's army on side 1, its keep fallen,
+// ended by the day's run on the screen: the result text, the merit window after the count-up with its
 // stamps, the captive list and a persuasion, each captured.
 #include "siege/siege.h"
 
@@ -12,6 +12,8 @@
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/queries.h"
+#include "ui/picture_window.h"
+#include "ui/place_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +61,24 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
         WarUnitRecord& unit = r.Unit(5 + u);
         unit.person = static_cast<uint16_t>(attacker.GetOfficer(u));
         unit.army = 0;
+        unit.SetTroops(800, 0);
+        unit.morale = 80;
         unit.merit = static_cast<uint16_t>(merits[u]);
     }
-    r.SetState(WAR_STATE_KEEP_FELL);
+    // Both commanders stand fit; the main keep is down to nothing.
+    WarUnitRecord& holding = r.Unit(0);
+    holding.person = static_cast<uint16_t>(defender.GetCommander());
+    holding.army = 6;
+    holding.SetTroops(300, 0);
+    holding.morale = 40;
+    r.Header().works[AREA_MAIN_KEEP] = 1;
+    // The castle behind the talk, as the world map would stand there.
+    CPictureWindow scene;
+    ASSERT_TRUE(scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr,
+                                    0, 0));
+    DrawPlaceImage(scene.OwnedSurface(), 6);
+    scene.Attach();
+    scene.SetVisible(1);
     std::string lines;
     // The result, the merit window's count-up and praise, its OK; the number
     // of captives, the list, the captive's judgement: reasoning fails and he
@@ -88,8 +105,10 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
     uint32_t listed[STATUS_PERSON_COUNT];
     const int count = QueryPersons(listed, QP_PROTAGONIST_PASSES | QP_DROP_CLASS0, nullptr, owner, 6);
     ASSERT_GT(count, 0);
-    EndSiege(&r);
+    // The day ends the decided siege.
+    GetWarTable().DailyUpdate();
     plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(GetWarTable().GetRecordByPlace(6), nullptr);
     EXPECT_FALSE(r.bIsInUse());
     EXPECT_EQ(GetPlaceById(6).GetOwnerFactionId(), attacker.GetOwnerFactionId(0));
     // The refused captive was released: none of the place's officers serves
