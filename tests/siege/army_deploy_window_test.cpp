@@ -200,6 +200,25 @@ TEST_F(ArmyDeployWindowTest, AMountainBandOffersBanditsOnly) {
     w.Hide();
 }
 
+// "兵科" of officer 1 opens the land types, those his troops cannot take
+// greyed; a right click cancels and leaves his type.
+TEST_F(ArmyDeployWindowTest, TheTypeButtonOpensTheMenuOfTheOwnersTypes) {
+    g_Shell.SetProtagonistId(m_holder);
+    GetAnyPersonById(m_holder).InitProtagonistFaces();
+    CArmyDeployWindow w(&GetArmyByIndex(0), &m_roster, 1, 0, 1);
+    w.Open(0x500);
+    ChangeOfficerTroopType(m_roster, 1, UNIT_FOOT);
+    w.Redraw();
+    Script(Click(300, 169, 337) + "\n" + At(900) + "capture army_deploy_type_menu\n" + Click(1000, 320, 413, "r") + "\n");
+    UiEventRecord type{};
+    type.code = kEventLeftClick;
+    type.result = 8;
+    w.OnEvent(type);
+    EXPECT_EQ(m_roster.Kind(1), static_cast<uint32_t>(UNIT_FOOT));  // cancelled
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/army_deploy_type_menu.png"));
+    w.Hide();
+}
+
 // A water band's army without ships: its commander can lead no one, so OK
 // must not keep the window open for ever.
 TEST_F(ArmyDeployWindowTest, ACommanderWhoCanLeadNoOneDoesNotHoldTheWindow) {

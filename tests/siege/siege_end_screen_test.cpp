@@ -1,5 +1,5 @@
-// A sample siege fought by the player's army on side 1 and ended on the
-// screen: the result text, the merit window after the count-up with its
+// A sample siege fought by the player's army on side 1, its keep fallen,
+// ended by the day's run on the screen: the result text, the merit window after the count-up with its
 // stamps, the captive list and a persuasion, each captured.
 #include "siege/siege.h"
 
@@ -12,6 +12,8 @@
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/queries.h"
+#include "ui/picture_window.h"
+#include "ui/place_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,38 @@ protected:
     }
 };
 
+// The captives' judgement after the list is shown; the keys that follow
+// start at `rest`.
+struct Judgement {
+    const char* name;
+    std::string (*lines)();
+    uint64_t rest;
+};
+
 TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
+    // The captive chosen from the list, persuaded by reasoning in vain and
+    // released; or the list stopped at once and the rest let go with a yes.
+    const Judgement cases[] = {
+        {"judged",
+         [] {
+             std::string l = Click(6300, 100, 158) + "\n";
+             l += At(6800) + "capture siege_end_judgement\n" + Click(7000, 400, 302) + "\n";
+             for (int i = 15; i <= 17; ++i) l += At(500u * i) + "key 13\n";
+             l += At(8800) + "capture siege_end_persuasion\n" + Click(9000, 400, 318) + "\n";
+             for (int i = 19; i <= 21; ++i) l += At(500u * i) + "key 13\n";
+             l += At(10750) + "capture siege_end_refused\n" + Click(11000, 400, 302) + "\n" + At(11500) + "key 13\n";
+             return l + At(11800) + "capture siege_end_keep_fell\n";
+         },
+         12000},
+        {"let go",
+         [] { return Click(6300, 737, 494) + "\n" + At(6400) + "capture siege_end_let_go\n" + At(7000) + "key 13\n"; },
+         7500},
+    };
+    for (const Judgement& k : cases) {
+    SCOPED_TRACE(k.name);
+    g_World.CArmyTable::InitFromScenario(nullptr);
+    GetWarTable().InitFromScenario(nullptr);
+    ASSERT_EQ(g_World.LoadScenario(1), 1);
     SetRandomSeed(7);
     CArmy& attacker = fieldtest::RaiseSampleArmy(0, 0, GetPlaceMapPoint(6));
     attacker.SetAttackTarget(6, 0);
@@ -59,26 +92,34 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
         WarUnitRecord& unit = r.Unit(5 + u);
         unit.person = static_cast<uint16_t>(attacker.GetOfficer(u));
         unit.army = 0;
+        unit.SetTroops(800, 0);
+        unit.morale = 80;
         unit.merit = static_cast<uint16_t>(merits[u]);
     }
-    r.SetState(WAR_STATE_KEEP_FELL);
+    // Both commanders stand fit; the main keep is down to nothing.
+    WarUnitRecord& holding = r.Unit(0);
+    holding.person = static_cast<uint16_t>(defender.GetCommander());
+    holding.army = 6;
+    holding.SetTroops(300, 0);
+    holding.morale = 40;
+    r.Header().works[AREA_MAIN_KEEP] = 1;
+    // The castle behind the talk, as the world map would stand there.
+    CPictureWindow scene;
+    ASSERT_TRUE(scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr,
+                                    0, 0));
+    DrawPlaceImage(scene.OwnedSurface(), 6);
+    scene.Attach();
+    scene.SetVisible(1);
     std::string lines;
     // The result, the merit window's count-up and praise, its OK; the number
-    // of captives, the list, the captive's judgement: reasoning fails and he
-    // is released; then the fallen castle's words.
+    // of captives, the list and the judgement; then the fallen castle's words.
     lines += At(300) + "capture siege_end_result\n";
     for (int i = 1; i <= 8; ++i) lines += At(500u * i) + "key 13\n";
     lines += At(4250) + "capture siege_end_merits\n" + Click(4400, 757, 565) + "\n";
     lines += At(5000) + "key 13\n" + At(5800) + "capture siege_end_captives\n";
-    lines += At(6290) + "capture siege_end_captive_list\n";
-    lines += Click(6000, 100, 158) + "\n" + Click(6300, 100, 158) + "\n";
-    lines += At(6800) + "capture siege_end_judgement\n" + Click(7000, 400, 302) + "\n";
-    for (int i = 15; i <= 17; ++i) lines += At(500u * i) + "key 13\n";
-    lines += At(8800) + "capture siege_end_persuasion\n" + Click(9000, 400, 318) + "\n";
-    for (int i = 19; i <= 21; ++i) lines += At(500u * i) + "key 13\n";
-    lines += At(10750) + "capture siege_end_refused\n" + Click(11000, 400, 302) + "\n" + At(11500) + "key 13\n";
-    lines += At(11800) + "capture siege_end_keep_fell\n";
-    for (int i = 24; i <= 80; ++i) lines += At(500u * i) + "key 13\n";
+    lines += Click(6000, 400, 560) + "\n" + At(6290) + "capture siege_end_captive_list\n";
+    lines += k.lines();
+    for (uint64_t t = k.rest; t <= 40000; t += 500) lines += At(t) + "key 13\n";
     Script(lines);
     plat::headless::SetBudget(plat::headless::Now() + 60000, [] {
         ADD_FAILURE() << "the end of the siege did not finish";
@@ -88,16 +129,23 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
     uint32_t listed[STATUS_PERSON_COUNT];
     const int count = QueryPersons(listed, QP_PROTAGONIST_PASSES | QP_DROP_CLASS0, nullptr, owner, 6);
     ASSERT_GT(count, 0);
-    EndSiege(&r);
+    // The day ends the decided siege.
+    GetWarTable().DailyUpdate();
     plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(GetWarTable().GetRecordByPlace(6), nullptr);
     EXPECT_FALSE(r.bIsInUse());
     EXPECT_EQ(GetPlaceById(6).GetOwnerFactionId(), attacker.GetOwnerFactionId(0));
-    // The refused captive was released: none of the place's officers serves
-    // the protagonist's force.
-    for (int k = 0; k < count; ++k)
-        EXPECT_NE(GetPerson(static_cast<int>(listed[k])).GetFactionId(), attacker.GetOwnerFactionId(0)) << listed[k];
+    // Released or let go: none of the place's officers serves the
+    // protagonist's force, and none died.
+    for (int n = 0; n < count; ++n) {
+        const CPerson& p = GetPerson(static_cast<int>(listed[n]));
+        EXPECT_NE(p.GetFactionId(), attacker.GetOwnerFactionId(0)) << listed[n];
+        EXPECT_FALSE(p.bIsDead()) << listed[n];
+    }
+    scene.Detach();
+    }
     for (const char* name : {"siege_end_result", "siege_end_merits", "siege_end_captive_list", "siege_end_judgement",
-                             "siege_end_refused", "siege_end_keep_fell"})
+                             "siege_end_refused", "siege_end_keep_fell", "siege_end_let_go"})
         EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
 }
 
