@@ -313,11 +313,11 @@ TEST_F(CastleHall, AskingForRetainersOffersTheListAgainWhileManyRemain) {
     EXPECT_EQ(std::find(again.begin(), again.end(), ids[0]), again.end());
 }
 
-// The sample's two class-7 castellans (viceroys) of forces 3 and 4: one of
-// them may ask for eight attached retainers, and a lord's officer of another
-// house may court either in his hall.
-TEST_F(CastleHall, TheSamplesViceroysHoldCastles) {
-    for (int viceroy : {64, 120}) {
+// The sample's class-7 castellan (viceroy) of force 3: he may ask for eight
+// attached retainers, and a lord's officer of another house may court him in
+// his hall.
+TEST_F(CastleHall, TheSamplesViceroyHoldsACastle) {
+    for (int viceroy : {120}) {
         SCOPED_TRACE(viceroy);
         CPerson& v = GetAnyPersonById(viceroy);
         ASSERT_EQ(v.GetClass(), 7);

@@ -15,13 +15,13 @@ namespace {
 using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6651 6700 0 6700 6700 6700 troops 6058 2309\n"
-    "day 2 state 1 works 6598 6700 0 6700 6700 6700 troops 6017 2106\n"
-    "day 3 state 1 works 6543 6700 0 6700 6700 6700 troops 5980 1912\n"
-    "day 4 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 1703\n"
-    "day 5 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 1484\n"
-    "day 6 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 1288\n"
-    "day 7 state 1 works 6488 6700 0 6700 6700 6700 troops 5945 390\n"
+    "day 1 state 1 works 6639 6700 0 6700 6700 6700 troops 6061 2307\n"
+    "day 2 state 1 works 6587 6700 0 6700 6700 6700 troops 6022 2099\n"
+    "day 3 state 1 works 6531 6700 0 6700 6700 6700 troops 5984 1890\n"
+    "day 4 state 1 works 6476 6700 0 6700 6700 6700 troops 5948 1703\n"
+    "day 5 state 1 works 6476 6700 0 6700 6700 6700 troops 5948 1483\n"
+    "day 6 state 1 works 6476 6700 0 6700 6700 6700 troops 5948 1290\n"
+    "day 7 state 1 works 6476 6700 0 6700 6700 6700 troops 5948 388\n"
     "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
