@@ -1082,3 +1082,24 @@ TEST_F(FieldBattleViewTest, DelegationEntriesAndRetreatQuestions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's side turn on the screen: he picks his unit on the map, gives
+// up the map click for the menu and lets the unit wait; nothing is left to
+// command and the turn ends.
+TEST_F(FieldBattleViewTest, ThePlayerPicksHisUnitAndLetsItWait) {
+    g_Shell.SetProtagonistId(static_cast<int32_t>(battle->Side(0).units[0].officer));
+    const CPoint corner = FieldHexToPixel(10, 10), centre = FieldHexCentre(10, 10);
+    const CPoint origin{corner.x - (800 - 73) / 2, corner.y - (600 - 49) / 2};
+    const CPoint unit{centre.x - origin.x, centre.y - origin.y};
+    Script(At(300) + "capture field_battle_player_turn\n" + Click(500, unit.x, unit.y) + At(1100) +
+           "capture field_battle_map_click\n" + Click(1300, 400, 300, "r") + At(1700) +
+           "capture field_battle_order_menu\n" + Click(1900, 470, 373));
+    EXPECT_EQ(map->RunPlayerSideTurn(0, 0), 0);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(battle->Side(0).units[0].HasActed());
+    g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
+}  // namespace
