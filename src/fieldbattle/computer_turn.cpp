@@ -80,9 +80,20 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
         const CFieldBattle* b = GetCurrentFieldBattle();
         const int visible = me->IsAbleToAct() || (b && b->IsAlliedWithPlayer(side));
         int lastSound = 191;
-        for (int k = 0; k < n; ++k) {
+        // A hidden enemy on the first step strikes once the step is taken.
+        const int ambushFirst = n > 1 && SpringAmbush(path[1], side, unit, 0, 0);
+        const int hiddenBefore = !me->IsAbleToAct();
+        bool stopped = false;
+        for (int k = 0; k < n && !stopped; ++k) {
             if (path[k] == GetUnitHex(side, unit)) continue;
             SetUnitHex(side, unit, path[k]);
+            if (TriggerTrap(path[k], side, unit)) stopped = true;
+            else if (ambushFirst) {
+                SpringAmbush(path[k], side, unit, 0, 1);
+                SetUnitHex(side, unit, at);
+                stopped = true;
+            } else if (SpringAmbush(path[k], side, unit, 1, 1)) stopped = true;
+            else if (hiddenBefore && DiscoverHiddenUnit(path[k], side, unit, 1, 1)) stopped = true;
             if (!g_FieldBattleScreen || !visible) continue;
             // The march, cell by cell, with the sound of the figure's kind.
             static constexpr int kMarch[11] = {27, 28, 27, 29, 28, 33, 30, 31, 32, 30, 27};
@@ -98,6 +109,13 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
             bWaitTenthsUnlessInput(1);
         }
         if (g_FieldBattleScreen && visible) g_GameSound.StopSE(0, 0);
+        if (stopped) {
+            // A walk cut short ends the move and the turn and shows a hidden unit.
+            if (me->IsOnField() && hiddenBefore) me->ClearStatusAndTarget();
+            me->EndMove();
+            me->SetActed();
+            return;
+        }
         if (CheckReliefArrival(side, unit)) {
             me->EndMove();
             me->SetActed();

@@ -320,6 +320,18 @@ public:
     void RevealUnit(int side, int unit);
     // The relief commander beside the goal hex: the relief arrives.
     int CheckReliefArrival(int side, int unit);
+    // The traps, ambushes and discoveries met on the march, the charge's
+    // advance and the river's current: their full forms come with the
+    // tactic performances; until then nothing is sprung, struck or found.
+    int TriggerTrap(HexPoint hex, int side, int unit) { return (void)hex, (void)side, (void)unit, 0; }
+    int SpringAmbush(HexPoint hex, int side, int unit, int around, int act) {
+        return (void)hex, (void)side, (void)unit, (void)around, (void)act, 0;
+    }
+    int DiscoverHiddenUnit(HexPoint hex, int side, int unit, int around, int act) {
+        return (void)hex, (void)side, (void)unit, (void)around, (void)act, 0;
+    }
+    void AdvanceAfterCharge(int side, int unit) { (void)side, (void)unit; }
+    void ApplyRiverCurrent(int direction) { (void)direction; }
     // One unit's turn: orders chosen and carried out, each followed by the
     // supporting attacks, until the unit is done (a move leaves it free to
     // act again). 0 to go on, 1 when the battle is over; 0 too when the
