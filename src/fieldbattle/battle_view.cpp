@@ -474,11 +474,11 @@ void CFieldBattleScreen::DrawMapCanvas(int exitFlag, const CRect* clip) {
 
 void CFieldBattleScreen::DrawHighlights(uint32_t mask, const CRect* clip) {
     DrawMapCanvas(mask & 1, clip);
-    const HexPoint* lists[5] = {m_map->MoveHexes, m_map->MeleeTargetHexes, m_map->RangedTargetHexes,
-                                m_map->WorkHexes, m_pickList};
-    for (int bit = 0; bit < 5; ++bit) {
+    const HexPoint* lists[6] = {m_map->MoveHexes, m_map->MeleeTargetHexes, m_map->RangedTargetHexes,
+                                m_map->WorkHexes, m_pickList, m_map->extraHexes};
+    for (int bit = 0; bit < 6; ++bit) {
         if (!(mask & (1u << bit)) || !lists[bit]) continue;
-        CSurface* pic = GetPictureById(bit == 0 ? FIELD_PIC_MOVE_HIGHLIGHT : FIELD_PIC_TARGET_HIGHLIGHT);
+        CSurface* pic = GetPictureById(bit == 0 || bit == 5 ? FIELD_PIC_MOVE_HIGHLIGHT : FIELD_PIC_TARGET_HIGHLIGHT);
         for (const HexPoint* h = lists[bit]; IsOnMap(h->x, h->y); ++h) {
             const CPoint p = FieldHexToPixel(h->x, h->y);
             if (clip) {

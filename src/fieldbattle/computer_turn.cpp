@@ -3,7 +3,10 @@
 #include "fieldbattle/battle_view.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
+#include "engine/waits.h"
 #include "sim/random_alt.h"
+#include "ui/game_sound.h"
+#include "ui/message_window.h"
 
 namespace {
 
@@ -64,7 +67,7 @@ int CFieldBattleMap::ChooseComputerCommand(int side, int unit) {
     return 5;
 }
 
-void CFieldBattleMap::ExecuteCommand(int side, int unit, int command) {
+void CFieldBattleMap::DoOrder(int side, int unit, int command) {
     FieldBattleUnitRecord* me = Unit(side, unit);
     FieldBattleSideRecord* rec = GetFieldBattleSide(side);
     const CFieldBattle* battle = GetCurrentFieldBattle();
@@ -74,8 +77,61 @@ void CFieldBattleMap::ExecuteCommand(int side, int unit, int command) {
         HexPoint path[16];
         const HexPoint at = GetUnitHex(side, unit);
         const int n = nTracePath(at.x, at.y, targetHex.x, targetHex.y, path);
-        if (n > 0) SetUnitHex(side, unit, path[n - 1]);
+        const CFieldBattle* b = GetCurrentFieldBattle();
+        const int visible = me->IsAbleToAct() || (b && b->IsAlliedWithPlayer(side));
+        int lastSound = 191;
+        // A hidden enemy on the first step strikes once the step is taken.
+        const int ambushFirst = n > 1 && SpringAmbush(path[1], side, unit, 0, 0);
+        const int hiddenBefore = !me->IsAbleToAct();
+        bool stopped = false;
+        for (int k = 0; k < n && !stopped; ++k) {
+            if (path[k] == GetUnitHex(side, unit)) continue;
+            SetUnitHex(side, unit, path[k]);
+            if (TriggerTrap(path[k], side, unit)) stopped = true;
+            else if (ambushFirst) {
+                SpringAmbush(path[k], side, unit, 0, 1);
+                SetUnitHex(side, unit, at);
+                stopped = true;
+            } else if (SpringAmbush(path[k], side, unit, 1, 1)) stopped = true;
+            else if (hiddenBefore && DiscoverHiddenUnit(path[k], side, unit, 1, 1)) stopped = true;
+            if (!g_FieldBattleScreen || !visible) continue;
+            // The march, cell by cell, with the sound of the figure's kind.
+            static constexpr int kMarch[11] = {27, 28, 27, 29, 28, 33, 30, 31, 32, 30, 27};
+            int row = me->GetKind();
+            if (!IsNavalKind(row) && IsWaterHex(path[k].x, path[k].y)) row = 9;
+            else if (IsNavalKind(row) && !IsWaterHex(path[k].x, path[k].y)) row = 10;
+            if (kMarch[row] != lastSound) {
+                lastSound = kMarch[row];
+                g_GameSound.PlaySE(lastSound, 0, 0, 0);
+            }
+            g_FieldBattleScreen->CentreOnCell(path[k].x, path[k].y);
+            g_FieldBattleScreen->Redraw();
+            bWaitTenthsUnlessInput(1);
+        }
+        if (g_FieldBattleScreen && visible) g_GameSound.StopSE(0, 0);
+        if (stopped) {
+            // A walk cut short ends the move and the turn and shows a hidden unit.
+            if (me->IsOnField() && hiddenBefore) me->ClearStatusAndTarget();
+            me->EndMove();
+            me->SetActed();
+            return;
+        }
+        if (CheckReliefArrival(side, unit)) {
+            me->EndMove();
+            me->SetActed();
+            return;
+        }
         me->EndMove();
+        return;
+    }
+    case 8: {
+        // The ambush lifted: the officer shows himself.
+        const int person = static_cast<int>(me->officer);
+        if (g_FieldBattleScreen) {
+            g_MessageWindow.ShowMessage(person, static_cast<MessageId>(12183), person, 1);
+            g_MessageWindow.End();
+        }
+        me->ClearStatusAndTarget();
         return;
     }
     case 1:
@@ -89,13 +145,20 @@ void CFieldBattleMap::ExecuteCommand(int side, int unit, int command) {
             SetHexMark(targetHex.x, targetHex.y, 0);
         } else if (FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) {
             ResolveAttack(side, unit, s, u, command, 1);
-            if (Unit(s, u)->IsDefeated(0)) GetFieldBattleSide(s)->RemoveUnit(u);
         }
         me->SetActed();
         break;
     }
     case 6:
         rec->RemoveUnit(unit);
+        return;
+    case 13:
+        // Undo the move: back on the hex and with the points it had.
+        if (me->HasMoved() && m_evaluatedSide == side && m_evaluatedUnit == unit) {
+            SetUnitHex(side, unit, m_evaluatedHex);
+            me->SetMovePoints(m_evaluatedPoints);
+            me->tacticState &= static_cast<uint16_t>(~0x8000);
+        }
         return;
     case 7:
         SetHexMark(targetHex.x, targetHex.y, 2);
@@ -118,17 +181,11 @@ void CFieldBattleMap::ExecuteCommand(int side, int unit, int command) {
         (this->*g_FieldTactics[row].perform)();
         me->UseTactic(static_cast<int>(tactic));
         me->SetActed();
-        for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
-            for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
-                FieldBattleUnitRecord* r = Unit(s, u);
-                if (GetFieldBattleSide(s)->HasArmy() && r->IsOnField() && r->IsDefeated(0)) GetFieldBattleSide(s)->RemoveUnit(u);
-            }
         break;
     }
     default:
         me->Rest();
         break;
     }
-    if (me->IsOnField() && me->IsDefeated(0)) rec->RemoveUnit(unit);
 }
 

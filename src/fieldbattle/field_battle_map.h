@@ -285,9 +285,53 @@ public:
     int ChooseComputerOrder(int side, int unit);
     void ShowComputerCaption(int side, int unit);
     void ShowUnitMarks(int side, int unit);
-    // The player's order for his unit (9: another unit, 13: undo the move).
-    int RunCommandMenu(int side, int unit, int canChooseOther, int demonstration);
-    void ExecuteCommand(int side, int unit, int command);
+    // The player's order for his unit: a click on a listed hex of the map,
+    // or the command menu of the right button (9: another unit, 13: undo
+    // the move; -1 on a shell request). A demonstration order below 14
+    // shows that entry instead of asking.
+    int RunCommandMenu(int side, int unit, int canChooseOther, int demoOrder);
+    // The order a click on the hex gives: 1 a melee target, 2..4 a shooting
+    // target by the first enabled kind, 0 a hex the unit can reach; -1 for
+    // a click that is ignored.
+    int OrderForClickedHex(HexPoint hex) const;
+    // The map click: the targets and (when it may still move) the reach
+    // offered; 1 with the target hex set, 0 for the menu.
+    int PickMapTarget(HexPoint at, int canMove);
+    // The entries of the delegation submenus ("全部" and the units on the
+    // field that are (not) delegated); their count.
+    int ListDelegationEntries(int side, int delegated, uint32_t* shown) const;
+    // The retreat question for the unit: 12347 a unit, 12345 the commander of
+    // a main side, 12346 of an ally.
+    static int RetreatQuestion(int side, int unit);
+    // A hex list marked beside the others (the acting unit's own hex).
+    const HexPoint* extraHexes = nullptr;
+    // Carries out the order: the move cell by cell (a relief commander
+    // reaching the goal arrives), the blow, the volley, waiting, leaving,
+    // the palisade, lifting the ambush, the tactic, undoing the move; then
+    // every routed unit is credited to its victor and leaves, and a camp
+    // left with hidden units only shows the last of them.
+    void CarryOutOrder(int side, int unit, int order);
+    // The mechanics of one order, without the routs.
+    void DoOrder(int side, int unit, int order);
+    // The routed units of the order: the victor's credit, the words, the
+    // morale of both camps, the unit's leaving.
+    void ProcessRoutedUnits(int side, int unit, int order, int defenderSide, int defenderUnit);
+    // A hidden unit shown with its message.
+    void RevealUnit(int side, int unit);
+    // The relief commander beside the goal hex: the relief arrives.
+    int CheckReliefArrival(int side, int unit);
+    // The traps, ambushes and discoveries met on the march, the charge's
+    // advance and the river's current: their full forms come with the
+    // tactic performances; until then nothing is sprung, struck or found.
+    int TriggerTrap(HexPoint hex, int side, int unit) { return (void)hex, (void)side, (void)unit, 0; }
+    int SpringAmbush(HexPoint hex, int side, int unit, int around, int act) {
+        return (void)hex, (void)side, (void)unit, (void)around, (void)act, 0;
+    }
+    int DiscoverHiddenUnit(HexPoint hex, int side, int unit, int around, int act) {
+        return (void)hex, (void)side, (void)unit, (void)around, (void)act, 0;
+    }
+    void AdvanceAfterCharge(int side, int unit) { (void)side, (void)unit; }
+    void ApplyRiverCurrent(int direction) { (void)direction; }
     // One unit's turn: orders chosen and carried out, each followed by the
     // supporting attacks, until the unit is done (a move leaves it free to
     // act again). 0 to go on, 1 when the battle is over; 0 too when the

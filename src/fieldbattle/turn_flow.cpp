@@ -81,21 +81,6 @@ int CFieldBattleMap::ChooseComputerOrder(int side, int unit) {
     return ChooseComputerCommand(side, unit);
 }
 
-void CFieldBattleMap::ShowUnitMarks(int side, int unit) {
-    if (!g_FieldBattleScreen) return;
-    g_FieldBattleScreen->ShowActingUnit(side, unit);
-    DrawHexHighlights(1 | 2 | 4 | 8, nullptr);
-    g_FieldBattleScreen->Redraw();
-}
-
-int CFieldBattleMap::RunCommandMenu(int side, int unit, int canChooseOther, int demonstration) {
-    // The player's menu comes with the orders' screen; meanwhile his unit
-    // is commanded as if delegated.
-    (void)canChooseOther;
-    (void)demonstration;
-    return ChooseComputerCommand(side, unit);
-}
-
 int CFieldBattleMap::RunUnitTurn(int side, int unit, int byPlayer) {
     FieldBattleUnitRecord* me = Unit(side, unit);
     const CFieldBattle* battle = GetCurrentFieldBattle();
@@ -114,7 +99,8 @@ int CFieldBattleMap::RunUnitTurn(int side, int unit, int byPlayer) {
         }
         const int order = byPlayer ? RunCommandMenu(side, unit, moved ? 0 : 1, 14) : ChooseComputerOrder(side, unit);
         if (order == 9) return 0;
-        ExecuteCommand(side, unit, order);
+        if (order < 0) return IsFieldBattleOver();
+        CarryOutOrder(side, unit, order);
         if (battle->GetKind() != 14) RunSupportAttacks(side, unit, order);
         if (IsFieldBattleOver()) return 1;
     }
@@ -211,7 +197,7 @@ void CFieldBattleMap::RunSupportAttacks(int side, int unit, int order) {
         FieldBattleUnitRecord& joiner = rec->units[best];
         const uint16_t acted = joiner.flags & 0x8000;
         targetHex = target;
-        ExecuteCommand(side, best, kind);
+        CarryOutOrder(side, best, kind);
         joiner.flags = static_cast<uint16_t>((joiner.flags & ~0x8000) | acted);
         if (!battle->Side(sD).units[uD].IsAbleToAct()) break;
     }

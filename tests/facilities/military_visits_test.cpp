@@ -3,6 +3,8 @@
 #include "engine/screen_buffer.h"
 #include "facilities/fort_halls.h"
 #include "facilities/garrisons.h"
+#include "fieldbattle/field_battle.h"
+#include "fieldbattle/field_battle_map.h"
 #include "tests/facilities/military_fixture.h"
 #include "world/faction.h"
 #include "world/ids.h"
@@ -30,6 +32,15 @@ protected:
         SetProtagonistHealth(100);
         SetProtagonistGold(500000);
         GetWorld().CWorldHeader::Record().councilCountdown = 255;
+        // The drills' battles are not what the visits look at: the computer
+        // gives the hero's units their orders too.
+        CFieldBattle::SetUnitActionForTests([](CFieldBattle&, int side, int unit, int) {
+            return unit == FIELD_UNIT_NONE ? 0 : g_FieldBattleMap->RunUnitTurn(side, unit, 0);
+        });
+    }
+    void TearDown() override {
+        CFieldBattle::SetUnitActionForTests(nullptr);
+        FacilityTest::TearDown();
     }
     void Enter(int place, uint32_t facility) {
         StandIn(place);

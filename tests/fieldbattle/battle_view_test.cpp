@@ -1029,3 +1029,83 @@ TEST_F(FieldBattleViewTest, TheInformationMenuListsTheArmies) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command menu given up: after a move it undoes the move (13), before
+// one the player chooses another unit (9). The map click comes first and a
+// right click gives it up for the menu.
+TEST_F(FieldBattleViewTest, ACancelledCommandMenuUndoesTheMoveOrChoosesAnotherUnit) {
+    FieldBattleUnitRecord& me = battle->Side(0).units[0];
+    map->EvaluateCommands(0, 0);
+    ASSERT_GT(HexListCount(map->MoveHexes), 0);
+    Script(Click(200, 400, 300, "r") + At(500) + "capture field_battle_command_menu\n" + Click(800, 400, 300, "r"));
+    EXPECT_EQ(map->RunCommandMenu(0, 0, 1, 14), 9);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    me.EndMove();
+    ASSERT_TRUE(me.HasMoved());
+    me.SetMovePoints(3);
+    map->EvaluateCommands(0, 0);
+    me.SetMovePoints(0);
+    ASSERT_GT(HexListCount(map->RangedTargetHexes), 0);  // the enemy two hexes away
+    Script(Click(200, 400, 300, "r") + Click(800, 400, 300, "r"));
+    EXPECT_EQ(map->RunCommandMenu(0, 0, 1, 14), 13);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+// A click on a shooting target when the unit has no shooting kind enabled
+// gives no order; a melee target gives 1.
+TEST_F(FieldBattleViewTest, AShootingClickWithoutAShootingKindIsIgnored) {
+    Put(0, 0, 1, 1234, 10, 10);  // horsemen do not shoot
+    map->EvaluateCommands(0, 0);
+    for (int c : {2, 3, 4}) ASSERT_EQ(map->IsCommandEnabled(c), 0);
+    map->RangedTargetHexes[0] = HexPoint{12, 10};
+    map->RangedTargetHexes[1] = HexPoint{};
+    map->MeleeTargetHexes[0] = HexPoint{11, 10};
+    map->MeleeTargetHexes[1] = HexPoint{};
+    EXPECT_EQ(map->OrderForClickedHex({12, 10}), -1);
+    EXPECT_EQ(map->OrderForClickedHex({11, 10}), 1);
+}
+
+// The delegation submenus: "全部" always, then the units on the field that
+// are not (are) delegated; the retreat question by who retreats.
+TEST_F(FieldBattleViewTest, DelegationEntriesAndRetreatQuestions) {
+    Put(0, 1, 0, 300, 5, 5);
+    Put(0, 3, 0, 300, 6, 5);
+    Put(0, 4, 0, 300, 7, 5);
+    battle->Side(0).units[2].MarkOut();
+    battle->Side(0).units[3].badge = 1;
+    uint32_t shown[5];
+    EXPECT_EQ(map->ListDelegationEntries(0, 0, shown), 3);
+    EXPECT_EQ(std::vector<uint32_t>(shown, shown + 5), (std::vector<uint32_t>{1, 1, 0, 0, 1}));
+    EXPECT_EQ(map->ListDelegationEntries(0, 1, shown), 2);
+    EXPECT_EQ(std::vector<uint32_t>(shown, shown + 5), (std::vector<uint32_t>{1, 0, 0, 1, 0}));
+    struct Case {
+        int side, unit, message;
+    };
+    for (const Case& c : {Case{0, 0, 12345}, Case{1, 0, 12345}, Case{2, 0, 12346}, Case{5, 0, 12346}, Case{0, 3, 12347}})
+        EXPECT_EQ(CFieldBattleMap::RetreatQuestion(c.side, c.unit), c.message) << c.side << c.unit;
+}
+
+}  // namespace
+
+namespace {
+
+// The player's side turn on the screen: he picks his unit on the map, gives
+// up the map click for the menu and lets the unit wait; nothing is left to
+// command and the turn ends.
+TEST_F(FieldBattleViewTest, ThePlayerPicksHisUnitAndLetsItWait) {
+    g_Shell.SetProtagonistId(static_cast<int32_t>(battle->Side(0).units[0].officer));
+    const CPoint corner = FieldHexToPixel(10, 10), centre = FieldHexCentre(10, 10);
+    const CPoint origin{corner.x - (800 - 73) / 2, corner.y - (600 - 49) / 2};
+    const CPoint unit{centre.x - origin.x, centre.y - origin.y};
+    Script(At(300) + "capture field_battle_player_turn\n" + Click(500, unit.x, unit.y) + At(1100) +
+           "capture field_battle_map_click\n" + Click(1300, 400, 300, "r") + At(1700) +
+           "capture field_battle_order_menu\n" + Click(1900, 470, 373));
+    EXPECT_EQ(map->RunPlayerSideTurn(0, 0), 0);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(battle->Side(0).units[0].HasActed());
+    g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
+}  // namespace

@@ -17,7 +17,7 @@ TEST_F(BattleMapTest, AComputerUnitClosesInThenStrikes) {
     Put(1, 0, 0, 300, 10, 16);
     map->EvaluateCommands(0, 1);
     EXPECT_EQ(map->ChooseComputerCommand(0, 1), 0);
-    map->ExecuteCommand(0, 1, 0);
+    map->CarryOutOrder(0, 1, 0);
     EXPECT_TRUE(me.HasMoved());
     const HexPoint at = map->GetUnitHex(0, 1);
     EXPECT_LT(HexDistance(at.x, at.y, 10, 16), 6u);

@@ -1,0 +1,107 @@
+// Carrying out orders: a blow on a palisade, the credit for a routed unit,
+// a relief army's arrival and the last hidden unit of a camp shown.
+#include "tests/fieldbattle/battle_fixture.h"
+
+#include "fieldbattle/hex_grid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fieldtest::BattleMapTest;
+
+// A melee order on a palisade tears it down and fights nobody.
+TEST_F(BattleMapTest, AMeleeOnAPalisadeRemovesIt) {
+    Start(1, 4);
+    FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
+    FieldBattleUnitRecord& enemy = Put(1, 0, 0, 800, 20, 20);
+    map->SetHexMark(11, 10, 2);
+    map->targetHex = HexPoint{11, 10};
+    map->CarryOutOrder(0, 1, 1);
+    EXPECT_EQ(map->GetHexMark(11, 10), 0u);
+    EXPECT_TRUE(me.HasActed());
+    EXPECT_EQ(enemy.GetSoldiers(), 800);
+}
+
+// The victor's credit by whom he routed: a main side's commander +20 morale
+// and +600 merit, an ally's commander +10 and +500, any other unit +5 and
+// +300; every unit of the victor's side then gains 3 morale. A routed
+// commander takes his side with him.
+TEST_F(BattleMapTest, ARoutedUnitIsCreditedToItsVictor) {
+    struct Case {
+        int side, unit, morale, merit;
+    };
+    for (const Case& c : {Case{0, 0, 20, 600}, Case{2, 0, 10, 500}, Case{0, 2, 5, 300}}) {
+        SCOPED_TRACE(c.side * 10 + c.unit);
+        Start(1, 4);
+        if (c.side == 2) battle->Side(2) = battle->Side(0);
+        FieldBattleUnitRecord& victor = Put(1, 0, 0, 800, 10, 11);
+        victor.morale = 100;
+        victor.merit = 0;
+        Put(c.side, 0, 0, 800, 12, 12);
+        Put(c.side, 1, 0, 800, 13, 12);
+        FieldBattleUnitRecord& routed = Put(c.side, c.unit, 0, 800, 10, 10);
+        routed.morale = 0;
+        ASSERT_TRUE(routed.IsDefeated(0));
+        map->ProcessRoutedUnits(1, 0, 1, c.side, c.unit);
+        EXPECT_TRUE(routed.IsOut());
+        EXPECT_EQ(victor.morale, 100 + c.morale + 3);
+        EXPECT_EQ(victor.merit, c.merit);
+        EXPECT_EQ(battle->Side(c.side).units[1].IsOut(), c.unit == 0 ? 1 : 0);
+        if (c.unit == 0) {
+            EXPECT_EQ(battle->Side(c.side).result, static_cast<uint32_t>(SIDE_ROUTED));
+        }
+    }
+}
+
+// A unit routed on its own side's move credits nobody.
+TEST_F(BattleMapTest, AUnitRoutedOnItsOwnMoveCreditsNobody) {
+    Start(1, 4);
+    FieldBattleUnitRecord& enemy = Put(1, 0, 0, 800, 20, 20);
+    enemy.merit = 0;
+    FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
+    me.morale = 0;
+    map->ProcessRoutedUnits(0, 1, 0, FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+    EXPECT_TRUE(me.IsOut());
+    EXPECT_EQ(enemy.merit, 0);
+}
+
+// The relief commander beside the goal hex arrives: relief state 2, +500
+// merit, the army's supplies handed over.
+TEST_F(BattleMapTest, TheReliefArrivesBesideTheGoal) {
+    Start(0, 4);
+    FieldMapAttrRecord record = map->Attributes();
+    record.cells[15 * 30 + 10] |= FIELD_CELL_CASTLE;
+    map->SetAttributes(record);
+    ASSERT_EQ(map->GetCastleHex(), (HexPoint{15, 10}));
+    battle->SetSiegeState(1);
+    battle->Side(0).stance = 5;
+    FieldBattleUnitRecord& commander = Put(0, 0, 0, 800, 14, 12);
+    commander.merit = 0;
+    Put(1, 0, 0, 800, 25, 25);
+    battle->GetSideArmy(0).SetProvisions(3000);
+    // Not yet beside the goal: nothing.
+    EXPECT_EQ(map->CheckReliefArrival(0, 0), 0);
+    EXPECT_EQ(battle->GetSiegeState(), 1);
+    map->SetUnitHex(0, 0, {14, 10});
+    ASSERT_EQ(HexDistance(14, 10, 15, 10), 1u);
+    EXPECT_EQ(map->CheckReliefArrival(0, 0), 1);
+    EXPECT_EQ(battle->GetSiegeState(), 2);
+    EXPECT_EQ(commander.merit, 500);
+    EXPECT_EQ(battle->GetSideArmy(0).GetProvisions(), 0);
+}
+
+// A camp whose last unit on the field is hidden gets it shown after an order.
+TEST_F(BattleMapTest, ACampsLastHiddenUnitIsRevealed) {
+    Start(1, 4);
+    Put(0, 0, 0, 800, 10, 10);
+    FieldBattleUnitRecord& hidden = Put(1, 1, 0, 800, 20, 20);
+    Put(1, 0, 0, 800, 22, 20).MarkOut();
+    hidden.SetStatusIndex(10);
+    ASSERT_FALSE(hidden.IsAbleToAct());
+    map->CarryOutOrder(0, 0, 5);
+    EXPECT_TRUE(hidden.IsAbleToAct());
+    EXPECT_EQ(hidden.GetStatusIndex(), 0);
+}
+
+}  // namespace
