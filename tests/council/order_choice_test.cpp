@@ -35,6 +35,12 @@ protected:
                                    OrderChoiceContext::kTarget);
         return GetOrderListingState(context, type);
     }
+    // The first item in use; -1 when none.
+    static int FirstItem() {
+        for (int i = 0; i < ITEM_COUNT; ++i)
+            if (GetItemById(i).IsUsed()) return i;
+        return -1;
+    }
     CPerson& RowPerson(int i) { return GetAnyPersonById(static_cast<int>(board.rows[static_cast<size_t>(i)].person)); }
     // Every modal loop (a place chooser) takes its first row.
     static void ChooseFirstRows() {
@@ -139,9 +145,7 @@ TEST_F(OrderBoardTest, EnteringZeroKeepsTheFunds) {
 }
 
 TEST_F(OrderBoardTest, AWornItemAllowsOneFewer) {
-    int item = -1;
-    for (int i = 0; i < ITEM_COUNT && item < 0; ++i)
-        if (GetItemById(i).IsUsed()) item = i;
+    const int item = FirstItem();
     ASSERT_GE(item, 0);
     GetItemById(item).SetCount(3);
     ASSERT_EQ(GetItemById(item).GetCount(), 3);
@@ -157,9 +161,7 @@ TEST_F(OrderBoardTest, AWornItemAllowsOneFewer) {
 }
 
 TEST_F(OrderBoardTest, APeddlingReservationComesBackWhenTheWindowCloses) {
-    int item = -1;
-    for (int i = 0; i < ITEM_COUNT && item < 0; ++i)
-        if (GetItemById(i).IsUsed()) item = i;
+    const int item = FirstItem();
     ASSERT_GE(item, 0);
     GetItemById(item).SetCount(4);
     board.items.items = {{item, 4}};
