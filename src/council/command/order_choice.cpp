@@ -103,14 +103,7 @@ bool IsUnrelatedOther(int owner) {
 
 // A faction's head exists, is neither absent nor in an army, and his home is
 // not in battle.
-bool HeadReachable(int faction) {
-    const int head = GetFactionById(faction).GetHeadId();
-    if (!bIsPersonId(head)) return false;
-    CPerson& p = GetPerson(head);
-    if (p.IsAbsent() || p.bIsInArmy()) return false;
-    const int home = p.GetHomePlaceId();
-    return !bIsValidPlaceId(home) || !GetPlaceById(home).GetBattleFlag();
-}
+bool HeadReachable(int faction) { return IsPersonAvailable(GetFactionById(faction).GetHeadId(), 0) != 0; }
 
 void PlaceTargets(uint32_t t, std::vector<uint32_t>& out) {
     if (t == kCourtDiplomacy) {
@@ -258,7 +251,7 @@ void FactionTargets(uint32_t t, std::vector<uint32_t>& out) {
             const int base = other.GetHomePlaceId();
             if (take) {
                 const int head = bIsValidPlaceId(base) ? GetPlaceById(base).GetOwnerHeadId() : PERSON_NONE;
-                take = bIsPersonId(head) && !GetPerson(head).IsAbsent() && !GetPerson(head).bIsInArmy();
+                take = IsPersonFree(head) != 0;
             }
             if (take) out.push_back(static_cast<uint32_t>(x));
             continue;
