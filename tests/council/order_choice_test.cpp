@@ -190,6 +190,21 @@ protected:
             self.SetFriendship(x, wanted ? 10 : 20);
         }
     }
+    // Six rows of persons, the first `band` of them of the water band's line
+    // (classes 19..22), the others of class 5; their ids.
+    std::vector<uint32_t> BandRows(size_t band) {
+        std::vector<uint32_t> persons;
+        for (int id = 1; persons.size() < 6; ++id)
+            if (id != lord && GetAnyPersonById(id).bExists()) persons.push_back(static_cast<uint32_t>(id));
+        board.rows.assign(6, OrderAssignmentRecord{});
+        for (size_t i = 0; i < 6; ++i) {
+            board.rows[i].person = persons[i];
+            const int cls = i < band ? 19 + static_cast<int>(i % 4) : 5;
+            GetAnyPersonById(static_cast<int>(persons[i])).SetClass(cls, 0, 0);
+            if (GetAnyPersonById(static_cast<int>(persons[i])).GetClass() != cls) return {};
+        }
+        return persons;
+    }
     std::vector<int> ActiveForces(size_t n) {
         std::vector<int> out;
         for (int x = 1; x < FORCE_COUNT && out.size() < n; ++x)
@@ -234,15 +249,8 @@ TEST_F(OrderTargets, TheCourtIsAimedAtWithoutADialog) {
 TEST_F(OrderTargets, ATeamTakesExactlyTheFreeBandMembersItNeeds) {
     ASSERT_EQ(GetJobTypeTeamSize(GetJobTypeRecord(72)), 5);
     // Five rows of the water band's line: the leader and four free members.
-    std::vector<uint32_t> persons;
-    for (int id = 1; persons.size() < 6; ++id)
-        if (id != lord && GetAnyPersonById(id).bExists()) persons.push_back(static_cast<uint32_t>(id));
-    board.rows.assign(6, OrderAssignmentRecord{});
-    for (size_t i = 0; i < 6; ++i) {
-        board.rows[i].person = persons[i];
-        GetAnyPersonById(static_cast<int>(persons[i])).SetClass(i < 5 ? 19 + static_cast<int>(i % 4) : 5, 0, 0);
-        ASSERT_EQ(GetAnyPersonById(static_cast<int>(persons[i])).GetClass(), i < 5 ? 19 + static_cast<int>(i % 4) : 5);
-    }
+    const std::vector<uint32_t> persons = BandRows(5);
+    ASSERT_EQ(persons.size(), 6u);
     board.resources[RES_WAR_FUNDS] = 50000;
     CTalkRecorder talk;
     ChooseFirstRows();
@@ -266,14 +274,8 @@ TEST_F(OrderTargets, ATeamTakesExactlyTheFreeBandMembersItNeeds) {
 TEST_F(OrderTargets, ARequestDuringTheTeamChoiceRestoresTheRow) {
     // Five free band members for a team that needs four: the choice would be
     // asked, but a shell request ends it and the row is as before.
-    std::vector<uint32_t> persons;
-    for (int id = 1; persons.size() < 6; ++id)
-        if (id != lord && GetAnyPersonById(id).bExists()) persons.push_back(static_cast<uint32_t>(id));
-    board.rows.assign(6, OrderAssignmentRecord{});
-    for (size_t i = 0; i < 6; ++i) {
-        board.rows[i].person = persons[i];
-        GetAnyPersonById(static_cast<int>(persons[i])).SetClass(19 + static_cast<int>(i % 4), 0, 0);
-    }
+    const std::vector<uint32_t> persons = BandRows(6);
+    ASSERT_EQ(persons.size(), 6u);
     board.resources[RES_WAR_FUNDS] = 50000;
     // The request comes while the advisor asks for the members.
     struct RequestOnSay : CTalkRecorder {
