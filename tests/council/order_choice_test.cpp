@@ -35,6 +35,12 @@ protected:
                                    OrderChoiceContext::kTarget);
         return GetOrderListingState(context, type);
     }
+    // The first item in use; -1 when none.
+    static int FirstItem() {
+        for (int i = 0; i < ITEM_COUNT; ++i)
+            if (GetItemById(i).IsUsed()) return i;
+        return -1;
+    }
     CPerson& RowPerson(int i) { return GetAnyPersonById(static_cast<int>(board.rows[static_cast<size_t>(i)].person)); }
     // Every modal loop (a place chooser) takes its first row.
     static void ChooseFirstRows() {
@@ -139,9 +145,7 @@ TEST_F(OrderBoardTest, EnteringZeroKeepsTheFunds) {
 }
 
 TEST_F(OrderBoardTest, AWornItemAllowsOneFewer) {
-    int item = -1;
-    for (int i = 0; i < ITEM_COUNT && item < 0; ++i)
-        if (GetItemById(i).IsUsed()) item = i;
+    const int item = FirstItem();
     ASSERT_GE(item, 0);
     GetItemById(item).SetCount(3);
     ASSERT_EQ(GetItemById(item).GetCount(), 3);
@@ -157,9 +161,7 @@ TEST_F(OrderBoardTest, AWornItemAllowsOneFewer) {
 }
 
 TEST_F(OrderBoardTest, APeddlingReservationComesBackWhenTheWindowCloses) {
-    int item = -1;
-    for (int i = 0; i < ITEM_COUNT && item < 0; ++i)
-        if (GetItemById(i).IsUsed()) item = i;
+    const int item = FirstItem();
     ASSERT_GE(item, 0);
     GetItemById(item).SetCount(4);
     board.items.items = {{item, 4}};
@@ -187,6 +189,21 @@ protected:
             const bool wanted = std::find(forces.begin(), forces.end(), x) != forces.end();
             self.SetFriendship(x, wanted ? 10 : 20);
         }
+    }
+    // Six rows of persons, the first `band` of them of the water band's line
+    // (classes 19..22), the others of class 5; their ids.
+    std::vector<uint32_t> BandRows(size_t band) {
+        std::vector<uint32_t> persons;
+        for (int id = 1; persons.size() < 6; ++id)
+            if (id != lord && GetAnyPersonById(id).bExists()) persons.push_back(static_cast<uint32_t>(id));
+        board.rows.assign(6, OrderAssignmentRecord{});
+        for (size_t i = 0; i < 6; ++i) {
+            board.rows[i].person = persons[i];
+            const int cls = i < band ? 19 + static_cast<int>(i % 4) : 5;
+            GetAnyPersonById(static_cast<int>(persons[i])).SetClass(cls, 0, 0);
+            if (GetAnyPersonById(static_cast<int>(persons[i])).GetClass() != cls) return {};
+        }
+        return persons;
     }
     std::vector<int> ActiveForces(size_t n) {
         std::vector<int> out;
@@ -232,15 +249,8 @@ TEST_F(OrderTargets, TheCourtIsAimedAtWithoutADialog) {
 TEST_F(OrderTargets, ATeamTakesExactlyTheFreeBandMembersItNeeds) {
     ASSERT_EQ(GetJobTypeTeamSize(GetJobTypeRecord(72)), 5);
     // Five rows of the water band's line: the leader and four free members.
-    std::vector<uint32_t> persons;
-    for (int id = 1; persons.size() < 6; ++id)
-        if (id != lord && GetAnyPersonById(id).bExists()) persons.push_back(static_cast<uint32_t>(id));
-    board.rows.assign(6, OrderAssignmentRecord{});
-    for (size_t i = 0; i < 6; ++i) {
-        board.rows[i].person = persons[i];
-        GetAnyPersonById(static_cast<int>(persons[i])).SetClass(i < 5 ? 19 + static_cast<int>(i % 4) : 5, 0, 0);
-        ASSERT_EQ(GetAnyPersonById(static_cast<int>(persons[i])).GetClass(), i < 5 ? 19 + static_cast<int>(i % 4) : 5);
-    }
+    const std::vector<uint32_t> persons = BandRows(5);
+    ASSERT_EQ(persons.size(), 6u);
     board.resources[RES_WAR_FUNDS] = 50000;
     CTalkRecorder talk;
     ChooseFirstRows();
@@ -264,14 +274,8 @@ TEST_F(OrderTargets, ATeamTakesExactlyTheFreeBandMembersItNeeds) {
 TEST_F(OrderTargets, ARequestDuringTheTeamChoiceRestoresTheRow) {
     // Five free band members for a team that needs four: the choice would be
     // asked, but a shell request ends it and the row is as before.
-    std::vector<uint32_t> persons;
-    for (int id = 1; persons.size() < 6; ++id)
-        if (id != lord && GetAnyPersonById(id).bExists()) persons.push_back(static_cast<uint32_t>(id));
-    board.rows.assign(6, OrderAssignmentRecord{});
-    for (size_t i = 0; i < 6; ++i) {
-        board.rows[i].person = persons[i];
-        GetAnyPersonById(static_cast<int>(persons[i])).SetClass(19 + static_cast<int>(i % 4), 0, 0);
-    }
+    const std::vector<uint32_t> persons = BandRows(6);
+    ASSERT_EQ(persons.size(), 6u);
     board.resources[RES_WAR_FUNDS] = 50000;
     // The request comes while the advisor asks for the members.
     struct RequestOnSay : CTalkRecorder {

@@ -8,12 +8,14 @@
 #include "info/person_list.h"
 #include "info/place_map.h"
 #include "persons/interaction_talk.h"
+#include "sim/candidate_lists.h"
 #include "sim/job_system.h"
 #include "ui/message_text.h"
 #include "ui/modal_loop.h"
 #include "ui/popup_menu.h"
 #include "world/band_tables.h"
 #include "world/faction.h"
+#include "world/goods.h"
 #include "world/house_tables.h"
 #include "world/ids.h"
 #include "world/item_table.h"
@@ -48,6 +50,18 @@ bool IsOrderType(uint32_t type) { return type < static_cast<uint32_t>(kOrderType
 int MinimumFunds(uint32_t type) { return IsOrderType(type) ? Job(type).funds : 0; }
 int FundsKind(uint32_t type) { return IsOrderType(type) ? GetJobTypeFundsKind(Job(type)) : -1; }
 int TargetKind(uint32_t type) { return IsOrderType(type) ? GetJobTypeTargetKind(Job(type)) : 0; }
+
+void AppendList(std::vector<uint32_t>& out, const uint32_t* ids, int n) { out.insert(out.end(), ids, ids + n); }
+
+// A popup menu of the names; the row chosen, or -1.
+int AskNameMenu(const std::vector<std::string>& names) {
+    std::vector<const char*> texts;
+    for (const std::string& name : names) texts.push_back(name.c_str());
+    MenuDesc menu;
+    InitMenuDesc(&menu, texts.data(), static_cast<uint32_t>(texts.size()), 0x5B, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, 13);
+    return InteractionTalk().RunMenu(&menu);
+}
 
 bool IsDiplomacy(uint32_t t) { return (t >= 19 && t <= 26) || (t >= 53 && t <= 58) || (t >= 85 && t <= 90); }
 
@@ -89,18 +103,32 @@ bool IsUnrelatedOther(int owner) {
 
 // A faction's head exists, is neither absent nor in an army, and his home is
 // not in battle.
-bool HeadReachable(int faction) {
-    const int head = GetFactionById(faction).GetHeadId();
-    if (!bIsPersonId(head)) return false;
-    CPerson& p = GetPerson(head);
-    if (p.IsAbsent() || p.bIsInArmy()) return false;
-    const int home = p.GetHomePlaceId();
-    return !bIsValidPlaceId(home) || !GetPlaceById(home).GetBattleFlag();
-}
+bool HeadReachable(int faction) { return IsPersonAvailable(GetFactionById(faction).GetHeadId(), 0) != 0; }
 
 void PlaceTargets(uint32_t t, std::vector<uint32_t>& out) {
     if (t == kCourtDiplomacy) {
         out.push_back(kCourtPlace);
+        return;
+    }
+    uint32_t ids[PLACE_COUNT];
+    if (t == 15 || t == 49 || t == 82) {
+        AppendList(out, ids, nListSurveyablePlaces(ids));
+        return;
+    }
+    if (t == 114) {
+        AppendList(out, ids, nListPromotableBranches(ids));
+        return;
+    }
+    if (t == 105) {
+        const int home = HomePlace();
+        if (!bIsTownId(home)) return;
+        const int region = GetTownById(home).GetRegion();
+        for (int p = FIRST_TOWN; p < FIRST_MOUNTAIN_FORT; ++p) {
+            CPlace& town = GetPlaceById(p);
+            if (GetTownById(p).GetRegion() == region && town.GetScale() < town.nGetMaxScale() &&
+                town.GetInvestment() < 9999999)
+                out.push_back(static_cast<uint32_t>(p));
+        }
         return;
     }
     for (int p = 0; p < PLACE_COUNT; ++p) {
@@ -223,7 +251,7 @@ void FactionTargets(uint32_t t, std::vector<uint32_t>& out) {
             const int base = other.GetHomePlaceId();
             if (take) {
                 const int head = bIsValidPlaceId(base) ? GetPlaceById(base).GetOwnerHeadId() : PERSON_NONE;
-                take = bIsPersonId(head) && !GetPerson(head).IsAbsent() && !GetPerson(head).bIsInArmy();
+                take = IsPersonFree(head) != 0;
             }
             if (take) out.push_back(static_cast<uint32_t>(x));
             continue;
@@ -283,28 +311,15 @@ void ItemTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32_t>&
     }
 }
 
-// Routes of the faction another house trades on, for negotiation.
+// Routes of the faction another house trades on, for negotiation: the
+// trader's faction the target, the route the second.
 void RouteTargets(std::vector<uint32_t>& out, std::vector<uint32_t>* second) {
-    const int f = MyFaction();
-    if (!bIsValidFactionId(f)) return;
-    for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
-        CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
-        if (route.GetTollFaction() != f) continue;
-        if (route.GetCost() >= 60000 && route.IsHeldUp() && route.GetCountdown() != 0) continue;
-        const int trader = route.GetTraderFaction();
-        if (!bIsValidFactionId(trader) || !GetFactionById(trader).IsActive() || !HeadReachable(trader)) continue;
-        if (GetFactionById(trader).GetFriendshipLevel(f) < 2) continue;
-        out.push_back(static_cast<uint32_t>(trader));
-        if (second) second->push_back(static_cast<uint32_t>(r));
+    uint32_t routes[TRADE_ROUTE_COUNT];
+    const int n = nListNegotiableRoutes(MyFaction(), routes, 0);
+    for (int i = 0; i < n; ++i) {
+        out.push_back(static_cast<uint32_t>(GetTradeRouteTable().GetRoute(static_cast<int>(routes[i])).GetTraderFaction()));
+        if (second) second->push_back(routes[i]);
     }
-}
-
-// The waterway zones whose port the protagonist's water band holds.
-void ZoneTargets(std::vector<uint32_t>& out) {
-    const int f = MyFaction();
-    if (!bIsWaterBandFactionId(f)) return;
-    for (int z = 0; z < WATERWAY_COUNT; ++z)
-        if (GetWaterwayTable().GetZone(z).GetPortOwner() == f) out.push_back(static_cast<uint32_t>(z));
 }
 
 int OwnSeaFortShips(int place) {
@@ -498,7 +513,16 @@ int ListOrderTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32
     case 4: PersonTargets(t, targets); break;
     case 6: ItemTargets(context, t, targets, nullptr); break;
     case 9:
-        if (t == 71) ZoneTargets(targets);
+        if (t == 71) {
+            uint32_t zones[WATERWAY_COUNT];
+            AppendList(targets, zones, nListPirateZones(MyFaction(), zones, 0));
+        }
+        break;
+    case 13:
+        if (t == 110) {
+            uint32_t regions[REGION_COUNT];
+            AppendList(targets, regions, nListSurveyRegions(GetProtagonistId(), regions));
+        }
         break;
     case 11:
         if (t == 37 || t == 66) ItemTargets(context, t, targets, &seconds);
@@ -649,15 +673,13 @@ int ChooseOrderTarget(OrderChoiceContext& context, uint32_t t, int ask) {
         if (std::find(targets.begin(), targets.end(), static_cast<uint32_t>(item)) != targets.end()) chosen = item;
         break;
     }
-    case 9: {
+    case 9:
+    case 13: {
         std::vector<std::string> names;
-        std::vector<const char*> texts;
-        for (uint32_t z : targets) names.push_back(GetWaterwayTable().GetZone(static_cast<int>(z)).GetName());
-        for (const std::string& name : names) texts.push_back(name.c_str());
-        MenuDesc menu;
-        InitMenuDesc(&menu, texts.data(), static_cast<uint32_t>(n), 0x5B, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     nullptr, nullptr, 13);
-        const int k = InteractionTalk().RunMenu(&menu);
+        for (uint32_t id : targets)
+            names.push_back(kind == 9 ? GetWaterwayTable().GetZone(static_cast<int>(id)).GetName()
+                                      : GetRegionName(static_cast<int>(id)));
+        const int k = AskNameMenu(names);
         if (k >= 0 && k < n) chosen = static_cast<int>(targets[static_cast<size_t>(k)]);
         break;
     }
