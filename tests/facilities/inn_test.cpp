@@ -2,6 +2,7 @@
 
 #include "engine/screen_buffer.h"
 #include "shell/system_file.h"
+#include "sim/simulate.h"
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/calendar.h"
@@ -36,6 +37,13 @@ protected:
         GetOfficerById(facilitytest::kHero).SetSpouse(PERSON_NONE);
         // Only the modal loops close: a key would break a stay off.
         facilitytest::g_onTick = [] { g_ModalClose = 1; };
+        // The nights pass without the lords' thinking: a notice of theirs
+        // would wait for a click nobody gives.
+        SetWorldThinking(0);
+    }
+    void TearDown() override {
+        SetWorldThinking(1);
+        FacilityTest::TearDown();
     }
     std::unique_ptr<CInnScene> Scene() {
         auto scene = std::make_unique<CInnScene>(GetPlaceById(kTown));

@@ -60,9 +60,12 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
              l += At(8800) + "capture siege_end_persuasion\n" + Click(9000, 400, 318) + "\n";
              for (int i = 19; i <= 21; ++i) l += At(500u * i) + "key 13\n";
              l += At(10750) + "capture siege_end_refused\n" + Click(11000, 400, 302) + "\n" + At(11500) + "key 13\n";
-             return l + At(11800) + "capture siege_end_keep_fell\n";
+             // The others are let go: the list stopped and the question answered.
+             l += At(11800) + "capture siege_end_list_again\n" + Click(11900, 737, 494) + "\n";
+             l += At(12300) + "capture siege_end_let_others_go\n" + At(12400) + "key 13\n";
+             return l + At(12900) + "capture siege_end_keep_fell\n";
          },
-         12000},
+         13000},
         {"let go",
          [] { return Click(6300, 737, 494) + "\n" + At(6400) + "capture siege_end_let_go\n" + At(7000) + "key 13\n"; },
          7500},
@@ -129,6 +132,8 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
     uint32_t listed[STATUS_PERSON_COUNT];
     const int count = QueryPersons(listed, QP_PROTAGONIST_PASSES | QP_DROP_CLASS0, nullptr, owner, 6);
     ASSERT_GT(count, 0);
+    // No captive can be won over, whatever the draws.
+    for (int n = 0; n < count; ++n) GetPerson(static_cast<int>(listed[n])).SetServiceInclination(3);
     // The day ends the decided siege.
     GetWarTable().DailyUpdate();
     plat::headless::SetBudget(UINT64_MAX, {});
