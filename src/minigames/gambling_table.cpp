@@ -1,9 +1,11 @@
 #include "minigames/gambling_table.h"
 
 #include "engine/base.h"
+#include "minigames/mini_game_frame.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "world/calendar.h"
 #include "world/ids.h"
 #include "world/item_table.h"
 #include "world/person.h"
@@ -13,6 +15,7 @@
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/sorted_lists.h"
+#include "world/succession.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -339,16 +342,24 @@ void CGamblingTable::BeatUpPlayer() {
 
 // ------------------------------------------------ talk until the scene draws it
 
+void CGamblingTable::SeatSays(int seat, int message, int wait) {
+    g_MessageWindow.ShowMessage(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0), wait);
+}
+
+int CGamblingTable::SeatAsksYesNo(int seat, int message) {
+    return g_MessageWindow.AskYesNo(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0));
+}
+
 void CGamblingTable::HouseSays(int message, int wait) {
     int seat = 1;
     PickHouseSpeaker(&seat, nullptr);
-    g_MessageWindow.ShowMessage(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0), wait);
+    SeatSays(seat, message, wait);
 }
 
 int CGamblingTable::HouseAsksYesNo(int message) {
     int seat = 1;
     PickHouseSpeaker(&seat, nullptr);
-    return g_MessageWindow.AskYesNo(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0));
+    return SeatAsksYesNo(seat, message);
 }
 
 void CGamblingTable::PersonSays(int person, int message) {
@@ -368,3 +379,13 @@ int CGamblingTable::AskChipCount(int) { return -1; }
 int CGamblingTable::ChoosePrize(const uint32_t*, int) { return ITEM_NONE; }
 
 void CGamblingTable::PlaySound(int se) { g_GameSound.PlaySE(se, 0, 0, 0); }
+
+int CGamblingTable::nPlayerLuck() { return GetLuckDayState(GetProtagonistId()); }
+
+int CGamblingTable::AskRollPopup(int withCancel) { return AskRoll(withCancel); }
+
+int CGamblingTable::AskStartMenu() { return AskGamblingStart(); }
+
+void CGamblingTable::PassQuarterDay() { AdvanceTimeSteps(1); }
+
+int CGamblingTable::bHasShellRequest() { return CheckNoShellRequest() ? 0 : 1; }

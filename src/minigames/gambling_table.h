@@ -99,9 +99,11 @@ public:
     uint32_t GetGameParam() const { return m_gameParam; }
 
 protected:
-    // What is said at the table: the house speaker's balloon (with a wait
-    // for a click when asked), his question, a house person's talk and
-    // question, a plain text.
+    // What is said at the table: a seat's balloon (with a wait for a click
+    // when asked) and question, the house speaker's, a house person's talk
+    // and question, a plain text.
+    virtual void SeatSays(int seat, int message, int wait);
+    virtual int SeatAsksYesNo(int seat, int message);
     virtual void HouseSays(int message, int wait);
     virtual int HouseAsksYesNo(int message);
     virtual void PersonSays(int person, int message);
@@ -114,6 +116,15 @@ protected:
     // Seat 0 and the status panel drawn anew.
     virtual void RedrawChips() {}
     virtual void PlaySound(int se);
+    // The protagonist's luck of the day (0 bad, 1 ordinary, 2 good).
+    virtual int nPlayerLuck();
+    // The roll popup: 1 to throw, 0 cancelled.
+    virtual int AskRollPopup(int withCancel);
+    // The start menu: 0 cancel, 1 start, 2 the explanation, −1 closed.
+    virtual int AskStartMenu();
+    // A quarter day of the world passes.
+    virtual void PassQuarterDay();
+    virtual int bHasShellRequest();
 
 private:
     int m_place;

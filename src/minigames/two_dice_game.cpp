@@ -4,11 +4,7 @@
 #include "minigames/mini_game_frame.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
-#include "ui/message_window.h"
-#include "world/calendar.h"
 #include "world/player.h"
-#include "world/protagonist.h"
-#include "world/succession.h"
 
 #include <algorithm>
 
@@ -121,7 +117,7 @@ int CTwoDiceTable::PlayTurn() {
         // its popups would only be closed again and asked anew.
         if (bHasShellRequest()) return 1;
         const int luck = player ? nPlayerLuck() : 1;
-        if (player && !AskRoll(1)) {
+        if (player && !AskRollPopup(1)) {
             if (bHasShellRequest()) return 1;
             if (HouseAsksYesNo(kStopQuestion)) {
                 StopLoopSound();
@@ -150,7 +146,7 @@ int CTwoDiceTable::AskStart() {
         SeatSays(seat, kNotEnoughGoldToStart, 1);
         return 0;
     }
-    switch (AskGamblingStartMenu()) {
+    switch (AskStartMenu()) {
     case 0:
         SeatSays(seat, kFarewell, 1);
         return 0;
@@ -184,22 +180,8 @@ void CTwoDiceTable::Run() {
 
 // ------------------------------------------- what the scene shows or plays
 
-int CTwoDiceTable::nPlayerLuck() { return GetLuckDayState(GetProtagonistId()); }
-
-int CTwoDiceTable::AskRoll(int withCancel) { return ::AskRoll(withCancel); }
-
-int CTwoDiceTable::AskGamblingStartMenu() { return AskGamblingStart(); }
-
 void CTwoDiceTable::Explain(int) {}
-
-void CTwoDiceTable::SeatSays(int seat, int message, int wait) {
-    g_MessageWindow.ShowMessage(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0), wait);
-}
 
 void CTwoDiceTable::PlayLoop(int se) { g_GameSound.PlaySE(se, 0, kLoopChannel, 1); }
 
 void CTwoDiceTable::StopLoop() { g_GameSound.StopSE(kLoopChannel, 0); }
-
-void CTwoDiceTable::PassQuarterDay() { AdvanceTimeSteps(1); }
-
-int CTwoDiceTable::bHasShellRequest() { return CheckNoShellRequest() ? 0 : 1; }

@@ -48,22 +48,12 @@ public:
     int nGetGain(int seat) const { return static_cast<int>(static_cast<int32_t>(GetSeatWord(seat))); }
 
 protected:
-    // The protagonist's luck of the day.
-    virtual int nPlayerLuck();
-    // The roll popup: 1 to throw, 0 cancelled.
-    virtual int AskRoll(int withCancel);
-    // The start menu: 0 cancel, 1 start, 2 the explanation, −1 closed.
-    virtual int AskGamblingStartMenu();
     virtual void Explain(int seat);
     virtual void AnimateDice() {}
-    virtual void SeatSays(int seat, int message, int wait);
     virtual void PlayLoop(int se);
     virtual void StopLoop();
-    // A quarter day of the world passes.
-    virtual void PassQuarterDay();
     virtual void MoveTurnMarker() {}
     virtual void RedrawTable() {}
-    virtual int bHasShellRequest();
 
 private:
     void SwitchLoopSound();

@@ -29,13 +29,13 @@ public:
 
 protected:
     int nPlayerLuck() override { return luck; }
-    int AskRoll(int) override {
+    int AskRollPopup(int) override {
         if (rolls.empty()) return 1;
         const int r = rolls.front();
         rolls.erase(rolls.begin());
         return r;
     }
-    int AskGamblingStartMenu() override { return start; }
+    int AskStartMenu() override { return start; }
     void SeatSays(int, int message, int) override { said.push_back(message); }
     void HouseSays(int message, int) override { said.push_back(message); }
     int HouseAsksYesNo(int message) override {
