@@ -1,10 +1,12 @@
 #include "minigames/gambling_table.h"
 
 #include "engine/base.h"
+#include "engine/big5.h"
 #include "minigames/mini_game_frame.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/number_entry.h"
 #include "world/calendar.h"
 #include "world/ids.h"
 #include "world/item_table.h"
@@ -18,6 +20,7 @@
 #include "world/succession.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -374,7 +377,11 @@ void CGamblingTable::ShowText(int message) {
     TalkText(g_MessageText.GetText(static_cast<MessageId>(message)), nullptr);
 }
 
-int CGamblingTable::AskChipCount(int) { return -1; }
+int CGamblingTable::AskChipCount(int max) {
+    char prompt[64];
+    std::snprintf(prompt, sizeof prompt, Big5C("要買幾張？\n(1～%d)"), max);
+    return AskNumber(1, static_cast<uint32_t>(max), 0, Big5C("張"), prompt, nullptr, 1);
+}
 
 int CGamblingTable::ChoosePrize(const uint32_t*, int) { return ITEM_NONE; }
 

@@ -125,6 +125,8 @@ protected:
     // A quarter day of the world passes.
     virtual void PassQuarterDay();
     virtual int bHasShellRequest();
+    // Every balloon hidden.
+    virtual void HideBalloons() {}
 
 private:
     int m_place;
