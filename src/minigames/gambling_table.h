@@ -46,6 +46,10 @@ int GetCasinoFunds(int place);
 void AddCasinoFunds(int place, int amount);
 void TakeCasinoFunds(int place, int amount);
 
+// The bouncer talks to the player and fights him; afterwards the house
+// persons speak of the outcome (nothing when the shell holds a request).
+void FightBouncer();
+
 class CGamblingTable {
 public:
     CGamblingTable();
@@ -62,6 +66,8 @@ public:
     // The seat of the house player who speaks (and a second one).
     void PickHouseSpeaker(int* seat, int* second) const;
 
+    // 1 and the rate set, or 0 when no offered rate was chosen.
+    int AskRate();
     // 1 and the chips bought, or 0 when the player chose to leave.
     int BuyChips();
     // 1 to play on, 0 to end.
@@ -109,6 +115,10 @@ protected:
     virtual void PersonSays(int person, int message);
     virtual int PersonAsksYesNo(int person, int message);
     virtual void ShowText(int message);
+    // A seat's balloon left up without a wait.
+    virtual void SeatShows(int seat, int message) { SeatSays(seat, message, 0); }
+    // The rate chosen from the first count rates (index), or −1.
+    virtual int AskRateChoice(int count);
     // The chip count asked for (1..max), or −1 when cancelled.
     virtual int AskChipCount(int max);
     // The prize chosen from the list, or a value outside 0..599 when cancelled.
