@@ -5,7 +5,7 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
-#include "tests/world/sample_world.h"
+#include "tests/minigames/gambling_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -124,14 +124,7 @@ TEST(CardDeck, BringingAValueToTheTop) {
     EXPECT_EQ(deck.BringValueToTop(&last, 1), 0);
 }
 
-class CardTable : public worldtest::SampleWorldTest {
-protected:
-    void SetUp() override {
-        worldtest::SampleWorldTest::SetUp();
-        if (HasFatalFailure()) return;
-        g_Shell.SetProtagonistId(0);
-    }
-};
+using CardTable = minigametest::GamblingWorldTest;
 
 TEST_F(CardTable, OpponentsChooseTheirBoxesAndBets) {
     struct Case {

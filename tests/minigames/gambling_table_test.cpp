@@ -4,7 +4,7 @@
 #include "minigames/gambling_table.h"
 
 #include "engine/base.h"
-#include "tests/world/sample_world.h"
+#include "tests/minigames/gambling_fixture.h"
 #include "world/item_table.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -58,12 +58,11 @@ protected:
     }
 };
 
-class GamblingTable : public worldtest::SampleWorldTest {
+class GamblingTable : public minigametest::GamblingWorldTest {
 protected:
     void SetUp() override {
-        worldtest::SampleWorldTest::SetUp();
+        minigametest::GamblingWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        g_Shell.SetProtagonistId(0);
         // He owns nothing the collector would take, unless a case gives it.
         for (int id = 0; id < ITEM_COUNT; ++id) {
             CItem& item = GetItemById(id);

@@ -4,7 +4,7 @@
 #include "minigames/three_dice_game.h"
 
 #include "engine/base.h"
-#include "tests/world/sample_world.h"
+#include "tests/minigames/gambling_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,8 @@ protected:
     void PlaySound(int se) override { sounds.push_back(se); }
 };
 
-class ThreeDice : public worldtest::SampleWorldTest {
+class ThreeDice : public minigametest::GamblingWorldTest {
 protected:
-    void SetUp() override {
-        worldtest::SampleWorldTest::SetUp();
-        if (HasFatalFailure()) return;
-        g_Shell.SetProtagonistId(0);
-    }
     // A table with the banker, the bets and the player's chips.
     static void Seat(RecordingDice& t, int banker, std::initializer_list<int> bets, int chips) {
         t.SetBankerSeat(static_cast<uint32_t>(banker));

@@ -3,7 +3,7 @@
 #include "minigames/two_dice_game.h"
 
 #include "engine/base.h"
-#include "tests/world/sample_world.h"
+#include "tests/minigames/gambling_fixture.h"
 #include "world/player.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +50,11 @@ protected:
     void PlaySound(int) override {}
 };
 
-class TwoDice : public worldtest::SampleWorldTest {
+class TwoDice : public minigametest::GamblingWorldTest {
 protected:
     void SetUp() override {
-        worldtest::SampleWorldTest::SetUp();
+        minigametest::GamblingWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        g_Shell.SetProtagonistId(0);
         SetProtagonistGold(100000);
     }
     // The first seed whose first draw passes a chance of one in a hundred.
