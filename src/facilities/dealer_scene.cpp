@@ -2,6 +2,7 @@
 
 #include "facilities/place_services.h"
 #include "info/price_tables.h"
+#include "minigames/haggle_rules.h"
 #include "minigames/mini_games.h"
 #include "persons/interaction_tools.h"
 #include "shell/game_shell.h"
@@ -63,14 +64,14 @@ int CDealerScene::bHaggleAtCounter(int n, int& u, int buying, const CounterWords
         return 0;
     }
     g_MessageWindow.End();
-    const int score = PlayHaggleGame(buying ? 1 : 0, m_keeper);
+    const int score = PlayTradeHaggle(!buying, m_keeper);
     g_MessageWindow.Begin(1792);
     if (!CheckNoShellRequest()) return 0;
     if (score == 0) {
         ThrowOut(buying);
         return 0;
     }
-    u = buying ? (500 - score) * u / 500 : (500 + score) * u / 500;
+    u = nHaggledPrice(u, score, !buying);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(u * n), 0);
     Say(words.offer, 0);
     if (AskAcceptOrCancel() != 0) {

@@ -247,7 +247,7 @@ int CForeignGoodsScene::bHaggle(uint32_t& price, int buying) {
         break;
     }
     g_MessageWindow.End();
-    const int s = PlayHaggleGame(buying ? 1 : 0, m_keeper);
+    const int s = PlayTradeHaggle(!buying, m_keeper);
     g_MessageWindow.Begin(1792);
     if (!CheckNoShellRequest()) return 0;
     if (s == 0) {

@@ -339,7 +339,7 @@ int CTradeCounterScene::bHaggle(int, uint32_t& total, int buying) {
         break;
     }
     g_MessageWindow.End();
-    const int score = PlayHaggleGame(buying ? 1 : 0, m_keeper);
+    const int score = PlayTradeHaggle(!buying, m_keeper);
     g_MessageWindow.Begin(1792);
     if (!CheckNoShellRequest()) return 0;
     if (score == 0) {

@@ -1,9 +1,15 @@
 #include "minigames/gambling_table.h"
 
 #include "engine/base.h"
+#include "engine/big5.h"
+#include "melee/fight.h"
+#include "minigames/mini_game_frame.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/modal_loop.h"
+#include "ui/number_entry.h"
+#include "world/calendar.h"
 #include "world/ids.h"
 #include "world/item_table.h"
 #include "world/person.h"
@@ -13,12 +19,16 @@
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/sorted_lists.h"
+#include "world/succession.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
+constexpr int kRateQuestion = 1072;
 constexpr int kLeaveQuestion = 1075, kLeaveWords = 1076;
 constexpr int kChipsLimitReached = 1151, kDebtPaidFromGold = 1152, kBuyMore = 1153, kNoMoreGold = 1154;
 constexpr int kPrizeOffer = 1157, kPrizeRefused = 1158, kCashOutWords = 1159, kBankBroken = 1160;
@@ -26,6 +36,9 @@ constexpr int kDebtOpening = 1161, kItemsTaken = 1162, kItemTaken = 1163, kDebtC
 constexpr int kDepositTaken = 1165, kDepositAmount = 1166, kDepositCleared = 1168;
 constexpr int kBeatingCollector = 1169, kBeatingBouncer = 1170, kBeatingText = 1171, kBeatingAfter = 1172;
 constexpr int kBankBreakerEntry = 855;
+constexpr int kBouncerChallenge = 1173, kBouncerBeaten = 1174, kBouncerBeatenReply = 1175, kBouncerWon = 1176,
+              kBouncerWonReply = 1177;
+constexpr int kBouncerEncounter = 33;
 constexpr int kSeCashOut = 136, kSeBlow = 9;
 // At most five units of items are taken for a debt.
 constexpr int kSeizedUnitsMax = 5;
@@ -89,6 +102,20 @@ void AddCasinoFunds(int place, int amount) {
 
 void TakeCasinoFunds(int place, int amount) {
     if (CTown* town = TownAt(place)) town->SetCasinoFunds(std::max(town->GetCasinoFunds() - std::max(amount, 0), 0));
+}
+
+void FightBouncer() {
+    const int me = GetProtagonistId();
+    TalkMessage(GAMBLING_BOUNCER, kBouncerChallenge, me);
+    const int won = bRunFight(kBouncerEncounter, PERSON_NONE, nullptr);
+    if (!CheckNoShellRequest()) return;
+    if (won) {
+        TalkMessage(GAMBLING_COLLECTOR, kBouncerBeaten, GAMBLING_BOUNCER);
+        TalkMessage(GAMBLING_BOUNCER, kBouncerBeatenReply, GAMBLING_COLLECTOR);
+    } else {
+        TalkMessage(GAMBLING_BOUNCER, kBouncerWon, me);
+        TalkMessage(GAMBLING_COLLECTOR, kBouncerWonReply, me);
+    }
 }
 
 // ------------------------------------------------------------------ table
@@ -160,6 +187,20 @@ void CGamblingTable::PickHouseSpeaker(int* seat, int* second) const {
         while (s == first || (m_layout == 0 && nGetDisplayPosition(s) == 2));
         *second = s;
     }
+}
+
+int CGamblingTable::AskRate() {
+    const int count = nCountOfferedRates(m_place);
+    int seat = 1;
+    PickHouseSpeaker(&seat, nullptr);
+    SeatShows(seat, kRateQuestion);
+    const int choice = AskRateChoice(count);
+    HideBalloons();
+    // A popup closed from outside (only a request of the shell can) chooses
+    // nothing: the visit ends before any chip is bought.
+    if (choice < 0 || choice >= count) return 0;
+    m_rate = static_cast<uint32_t>(GAMBLING_RATES[choice]);
+    return 1;
 }
 
 int CGamblingTable::BuyChips() {
@@ -339,16 +380,24 @@ void CGamblingTable::BeatUpPlayer() {
 
 // ------------------------------------------------ talk until the scene draws it
 
+void CGamblingTable::SeatSays(int seat, int message, int wait) {
+    g_MessageWindow.ShowMessage(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0), wait);
+}
+
+int CGamblingTable::SeatAsksYesNo(int seat, int message) {
+    return g_MessageWindow.AskYesNo(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0));
+}
+
 void CGamblingTable::HouseSays(int message, int wait) {
     int seat = 1;
     PickHouseSpeaker(&seat, nullptr);
-    g_MessageWindow.ShowMessage(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0), wait);
+    SeatSays(seat, message, wait);
 }
 
 int CGamblingTable::HouseAsksYesNo(int message) {
     int seat = 1;
     PickHouseSpeaker(&seat, nullptr);
-    return g_MessageWindow.AskYesNo(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0));
+    return SeatAsksYesNo(seat, message);
 }
 
 void CGamblingTable::PersonSays(int person, int message) {
@@ -363,8 +412,32 @@ void CGamblingTable::ShowText(int message) {
     TalkText(g_MessageText.GetText(static_cast<MessageId>(message)), nullptr);
 }
 
-int CGamblingTable::AskChipCount(int) { return -1; }
+int CGamblingTable::AskRateChoice(int count) {
+    static const std::string labels[3] = {Big5("１張１貫"), Big5("１張５貫"), Big5("１張１０貫")};
+    const char* items[3] = {labels[0].c_str(), labels[1].c_str(), labels[2].c_str()};
+    CChoicePopup popup;
+    popup.Create(count, items, 15, 15, 15);
+    const int choice = RunModal();
+    popup.Hide();
+    return choice;
+}
+
+int CGamblingTable::AskChipCount(int max) {
+    char prompt[64];
+    std::snprintf(prompt, sizeof prompt, Big5C("要買幾張？\n(1～%d)"), max);
+    return AskNumber(1, static_cast<uint32_t>(max), 0, Big5C("張"), prompt, nullptr, 1);
+}
 
 int CGamblingTable::ChoosePrize(const uint32_t*, int) { return ITEM_NONE; }
 
 void CGamblingTable::PlaySound(int se) { g_GameSound.PlaySE(se, 0, 0, 0); }
+
+int CGamblingTable::nPlayerLuck() { return GetLuckDayState(GetProtagonistId()); }
+
+int CGamblingTable::AskRollPopup(int withCancel) { return AskRoll(withCancel); }
+
+int CGamblingTable::AskStartMenu() { return AskGamblingStart(); }
+
+void CGamblingTable::PassQuarterDay() { AdvanceTimeSteps(1); }
+
+int CGamblingTable::bHasShellRequest() { return CheckNoShellRequest() ? 0 : 1; }

@@ -46,6 +46,10 @@ int GetCasinoFunds(int place);
 void AddCasinoFunds(int place, int amount);
 void TakeCasinoFunds(int place, int amount);
 
+// The bouncer talks to the player and fights him; afterwards the house
+// persons speak of the outcome (nothing when the shell holds a request).
+void FightBouncer();
+
 class CGamblingTable {
 public:
     CGamblingTable();
@@ -62,6 +66,8 @@ public:
     // The seat of the house player who speaks (and a second one).
     void PickHouseSpeaker(int* seat, int* second) const;
 
+    // 1 and the rate set, or 0 when no offered rate was chosen.
+    int AskRate();
     // 1 and the chips bought, or 0 when the player chose to leave.
     int BuyChips();
     // 1 to play on, 0 to end.
@@ -99,14 +105,20 @@ public:
     uint32_t GetGameParam() const { return m_gameParam; }
 
 protected:
-    // What is said at the table: the house speaker's balloon (with a wait
-    // for a click when asked), his question, a house person's talk and
-    // question, a plain text.
+    // What is said at the table: a seat's balloon (with a wait for a click
+    // when asked) and question, the house speaker's, a house person's talk
+    // and question, a plain text.
+    virtual void SeatSays(int seat, int message, int wait);
+    virtual int SeatAsksYesNo(int seat, int message);
     virtual void HouseSays(int message, int wait);
     virtual int HouseAsksYesNo(int message);
     virtual void PersonSays(int person, int message);
     virtual int PersonAsksYesNo(int person, int message);
     virtual void ShowText(int message);
+    // A seat's balloon left up without a wait.
+    virtual void SeatShows(int seat, int message) { SeatSays(seat, message, 0); }
+    // The rate chosen from the first count rates (index), or −1.
+    virtual int AskRateChoice(int count);
     // The chip count asked for (1..max), or −1 when cancelled.
     virtual int AskChipCount(int max);
     // The prize chosen from the list, or a value outside 0..599 when cancelled.
@@ -114,6 +126,17 @@ protected:
     // Seat 0 and the status panel drawn anew.
     virtual void RedrawChips() {}
     virtual void PlaySound(int se);
+    // The protagonist's luck of the day (0 bad, 1 ordinary, 2 good).
+    virtual int nPlayerLuck();
+    // The roll popup: 1 to throw, 0 cancelled.
+    virtual int AskRollPopup(int withCancel);
+    // The start menu: 0 cancel, 1 start, 2 the explanation, −1 closed.
+    virtual int AskStartMenu();
+    // A quarter day of the world passes.
+    virtual void PassQuarterDay();
+    virtual int bHasShellRequest();
+    // Every balloon hidden.
+    virtual void HideBalloons() {}
 
 private:
     int m_place;

@@ -911,3 +911,17 @@ int AskGamblingStart() {
     const int count = g_Shell.nGetOptions() & OPTION_NO_MINIGAME_HELP ? 2 : 3;
     return RunChoice(count, items, styles);
 }
+
+int AskContinue() {
+    static const std::string labels[2] = {Big5("繼續"), Big5("取消")};
+    const char* items[2] = {labels[0].c_str(), labels[1].c_str()};
+    const int styles[3] = {16, kCancelStyle, 0};
+    return RunChoice(2, items, styles) == 0 ? 1 : 0;
+}
+
+int AskRoll(int withCancel) {
+    static const std::string labels[2] = {Big5("擲骰"), Big5("取消")};
+    const char* items[2] = {labels[0].c_str(), labels[1].c_str()};
+    const int styles[3] = {16, kCancelStyle, 0};
+    return RunChoice(withCancel ? 2 : 1, items, styles) == 0 ? 1 : 0;
+}

@@ -228,3 +228,7 @@ int AskMiniGameStart();
 // 0 cancel, 1 start, 2 explanation (left out when the shell asks for no
 // explanations), -1 closed.
 int AskGamblingStart();
+// The gaming house's popups: "繼續"/"取消" (1 to go on) and "擲骰", with
+// "取消" when asked (1 to throw); a popup closed from outside answers 0.
+int AskContinue();
+int AskRoll(int withCancel);

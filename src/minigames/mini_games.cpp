@@ -23,6 +23,7 @@ int PlayMineDevelopmentGame(int, int, int) { return RunMiniGameEntry(3); }
 int PlayRumourGame(int, int, int) { return RunMiniGameEntry(1); }
 
 int PlayHaggleGame(int, int) { return RunMiniGameEntry(0); }
+int PlayTradeHaggle(int selling, int keeper) { return PlayHaggleGame(selling ? 0 : 1, keeper); }
 int PlayDiceGame(int, int) { return RunMiniGameEntry(15); }
 int PlayCardGame(int, int) { return RunMiniGameEntry(16); }
 int PlayTwoDiceGame(int, int) { return RunMiniGameEntry(17); }

@@ -18,6 +18,8 @@ int PlayRumourGame(int partner, int mode, int extra);
 
 // The haggling game (mode 2 opens with a talk on a facility backdrop).
 int PlayHaggleGame(int mode, int person);
+// A shop's haggle with its keeper: mode 0 when the player sells, 1 when he buys.
+int PlayTradeHaggle(int selling, int keeper);
 // The three gambling games.
 int PlayDiceGame(int param, int testFlag);
 int PlayCardGame(int param, int testFlag);

@@ -4,7 +4,7 @@
 #include "minigames/gambling_table.h"
 
 #include "engine/base.h"
-#include "tests/world/sample_world.h"
+#include "tests/minigames/gambling_fixture.h"
 #include "world/item_table.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -26,7 +26,8 @@ public:
     std::vector<int> chipCounts; // answers to the chip count, −1 cancels
     int leave = 1;               // the answer to "leave the table?"
     int takePrize = 1;           // the answer to the prize offer
-    int prizeAsked = 0;          // the tier the offer named
+    int rateChoice = 0;          // the rate chosen, −1 for a popup closed
+    int offered = 0;             // the rates the popup offered
 
     int Said(int message) const { return static_cast<int>(std::count(said.begin(), said.end(), message)); }
 
@@ -50,14 +51,18 @@ protected:
     }
     int ChoosePrize(const uint32_t* items, int count) override { return count > 0 ? static_cast<int>(items[0]) : ITEM_NONE; }
     void PlaySound(int se) override { sounds.push_back(se); }
+    void SeatShows(int, int message) override { said.push_back(message); }
+    int AskRateChoice(int count) override {
+        offered = count;
+        return rateChoice;
+    }
 };
 
-class GamblingTable : public worldtest::SampleWorldTest {
+class GamblingTable : public minigametest::GamblingWorldTest {
 protected:
     void SetUp() override {
-        worldtest::SampleWorldTest::SetUp();
+        minigametest::GamblingWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        g_Shell.SetProtagonistId(0);
         // He owns nothing the collector would take, unless a case gives it.
         for (int id = 0; id < ITEM_COUNT; ++id) {
             CItem& item = GetItemById(id);
@@ -86,6 +91,32 @@ TEST_F(GamblingTable, TheRatesOfferedFollowTheTownsScaleClass) {
         EXPECT_EQ(nCountOfferedRates(town), c.offered) << "class " << c.cls;
     }
     ASSERT_GE(TownOfClass(0), 0) << "the sample has a town of scale class 0";
+}
+
+TEST_F(GamblingTable, TheRateChosenFromThoseOffered) {
+    const int small = TownOfClass(0);
+    ASSERT_GE(small, 0);
+    struct Case {
+        int place, choice;
+        int result, offered;
+        uint32_t rate;
+    };
+    const Case cases[] = {
+        {small, 0, 1, 1, 10},       // a small town: one chip for one string only
+        {small, 2, 0, 1, 10},       // a rate it does not offer
+        {PLACE_NONE, 2, 1, 3, 100},
+        {PLACE_NONE, 1, 1, 3, 50},
+        {PLACE_NONE, -1, 0, 3, 10}, // the popup closed from outside: no rate
+    };
+    for (const Case& c : cases) {
+        RecordingTable table;
+        table.InitTable(c.place, 0);
+        table.rateChoice = c.choice;
+        EXPECT_EQ(table.AskRate(), c.result) << c.place << " " << c.choice;
+        EXPECT_EQ(table.offered, c.offered);
+        EXPECT_EQ(table.GetRate(), c.rate);
+        EXPECT_EQ(table.Said(1072), 1);
+    }
 }
 
 TEST_F(GamblingTable, ChipsBoughtAreBoundByTheGoldAndTenThousand) {

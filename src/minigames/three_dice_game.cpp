@@ -1,0 +1,235 @@
+#include "minigames/three_dice_game.h"
+
+#include "engine/base.h"
+#include "ui/message_text.h"
+#include "engine/big5.h"
+#include "ui/number_entry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr int kBetQuestion = 1263, kBetPrompt = 1268;
+constexpr int kNoPointFirst = 1270, kNoPointSecond = 1271, kThrowRank = 1272;
+constexpr int kBelowBanker = 1288, kEqualToBanker = 1289, kAboveBanker = 1290;
+constexpr int kSeUp = 140, kSeDown = 141;
+
+int ThreeEqual(const uint32_t d[3]) { return d[0] == d[1] && d[1] == d[2]; }
+
+}  // namespace
+
+int HasDiceRun(int length, const uint32_t dice[3], int first) {
+    for (int v = first; v < first + length; ++v)
+        if (dice[0] != static_cast<uint32_t>(v) && dice[1] != static_cast<uint32_t>(v) && dice[2] != static_cast<uint32_t>(v))
+            return 0;
+    return 1;
+}
+
+int GetDiceRank(const uint32_t dice[3]) {
+    if (ThreeEqual(dice)) return dice[0] == 0 ? 14 : static_cast<int>(dice[0]) + 8;
+    const auto has = [&](uint32_t v) { return dice[0] == v || dice[1] == v || dice[2] == v; };
+    if (has(3) && HasDiceRun(2, dice, 4)) return 8;
+    if (has(0) && HasDiceRun(2, dice, 1)) return 0;
+    if (dice[0] == dice[1]) return static_cast<int>(dice[2]) + 2;
+    if (dice[0] == dice[2]) return static_cast<int>(dice[1]) + 2;
+    if (dice[1] == dice[2]) return static_cast<int>(dice[0]) + 2;
+    return 1;
+}
+
+int nDiceRankMultiplier(int rank) {
+    if (rank == 14) return 10;
+    if (rank >= 9 && rank <= 13) return rank - 7;
+    if (rank == 8 || rank == 0) return 2;
+    return 1;
+}
+
+CDiceTable::CDiceTable() : m_bankPasses(0) {
+    SetLayout(0);
+    for (int s = 0; s < 4; ++s) {
+        m_rank[s] = DICE_RANK_NONE;
+        for (uint32_t& d : m_dice[s]) d = 0;
+    }
+}
+
+void CDiceTable::ResetRound() {
+    for (int s = 0; s < 4; ++s) {
+        m_rank[s] = DICE_RANK_NONE;
+        SetSeatWord(s, 0);
+    }
+    RedrawSeats();
+}
+
+int CDiceTable::nMaxBet() const { return std::max(0, std::min(GetChips(), DICE_BET_MAX)); }
+
+int CDiceTable::CollectBets() {
+    const int banker = static_cast<int>(GetBankerSeat());
+    for (int k = 0; k < 4; ++k) {
+        const int seat = (banker + k) & 3;
+        if (seat == banker) continue;
+        if (seat != 0) {
+            SetSeatWord(seat, Rand(DICE_BET_MAX) + 1u);
+            continue;
+        }
+        SetCounter(static_cast<uint32_t>(std::min(static_cast<int>(GetCounter()), GetChips())));
+        for (;;) {
+            const int n = AskBet(nMaxBet(), static_cast<int>(GetCounter()));
+            if (n >= 1 && n <= nMaxBet()) {
+                SetSeatWord(0, static_cast<uint32_t>(n));
+                SetCounter(static_cast<uint32_t>(n));
+                break;
+            }
+            // A request of the shell closes the prompt and would close every
+            // prompt asked anew: the player leaves the table.
+            if (bHasShellRequest() || SeatAsksYesNo(banker, kBetQuestion)) return 0;
+        }
+    }
+    RedrawSeats();
+    return 1;
+}
+
+void CDiceTable::MixDice(uint32_t dice[3]) {
+    for (int k = 0; k < 9; ++k) {
+        const int i = Rand(3), j = Rand(3);
+        if (i != j) std::swap(dice[i], dice[j]);
+    }
+}
+
+void CDiceTable::DrawDice(uint32_t dice[3], int seat) {
+    const auto plain = [&] {
+        for (int i = 0; i < 3; ++i) dice[i] = Rand(6);
+    };
+    if (seat != 0) {
+        plain();
+        return;
+    }
+    const int luck = nPlayerLuck();
+    if (luck == 2) {
+        const int r = Rand(100);
+        if (r == 0) {
+            dice[0] = dice[1] = dice[2] = 0;
+        } else if (r < 7) {
+            dice[0] = dice[1] = dice[2] = Rand(5) + 1u;
+        } else if (r < 13) {
+            dice[0] = 3, dice[1] = 4, dice[2] = 5;
+            MixDice(dice);
+        } else if (r < 27) {
+            const int six = Rand(3);
+            const uint32_t pair = Rand(5);
+            for (int i = 0; i < 3; ++i) dice[i] = i == six ? 5u : pair;
+        } else {
+            plain();
+        }
+    } else if (luck == 0) {
+        const int r = Rand(100);
+        if (r < 6) {
+            dice[0] = 0, dice[1] = 1, dice[2] = 2;
+            MixDice(dice);
+        } else if (r < 20) {
+            const int one = Rand(3);
+            const uint32_t pair = Rand(5) + 1u;
+            for (int i = 0; i < 3; ++i) dice[i] = i == one ? 0u : pair;
+        } else if (r < 50) {
+            do plain();
+            while (GetDiceRank(dice) != 1);
+        } else {
+            plain();
+        }
+    } else {
+        plain();
+    }
+}
+
+void CDiceTable::SayThrowResult(int throwIndex, int seat, int rank) {
+    const int banker = static_cast<int>(GetBankerSeat());
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(seat)), 0);
+    int message = kThrowRank;
+    if (rank == 1 && throwIndex < 2) {
+        message = throwIndex == 0 ? kNoPointFirst : kNoPointSecond;
+    } else if (seat != banker && rank >= 3 && rank <= 6) {
+        const int b = static_cast<int>(m_rank[banker]);
+        message = b > rank ? kBelowBanker : b == rank ? kEqualToBanker : kAboveBanker;
+    } else {
+        g_MessageText.SetNumberArg(static_cast<uint32_t>(rank), 0);
+    }
+    SeatSays(seat, message, 1);
+}
+
+void CDiceTable::TakeTurn(int seat) {
+    seat &= 3;
+    uint32_t dice[3] = {0, 0, 0};
+    int rank = 1;
+    for (int t = 0; t < 3; ++t) {
+        DrawDice(dice, seat);
+        if (seat == 0) AskRollPopup(0);
+        AnimateThrow(dice);
+        rank = GetDiceRank(dice);
+        SayThrowResult(t, seat, rank);
+        if (rank != 1) break;
+    }
+    std::copy(dice, dice + 3, m_dice[seat]);
+    m_rank[seat] = static_cast<uint32_t>(rank);
+    RedrawSeats();
+}
+
+int CDiceTable::SettleThrow(int seat) {
+    seat &= 3;
+    const int banker = static_cast<int>(GetBankerSeat());
+    const int r = static_cast<int>(m_rank[seat]);
+    const int m = nDiceRankMultiplier(r);
+    const int before = GetChips();
+    int decided = 1;
+    if (seat == banker) {
+        const int others = GetBet((banker + 1) & 3) + GetBet((banker + 2) & 3) + GetBet((banker + 3) & 3);
+        if (r <= 2) {
+            SetChips(banker == 0 ? GetChips() - others * m : GetChips() + GetBet(0) * m);
+            m_bankPasses = 1;
+        } else if (r >= 7) {
+            SetChips(banker == 0 ? GetChips() + others * m : GetChips() - GetBet(0) * m);
+        } else {
+            decided = 0;
+        }
+    } else {
+        int o;
+        const int b = static_cast<int>(m_rank[banker]);
+        if (r <= 2) {
+            o = -1;
+        } else if (r >= 7) {
+            o = 1;
+            m_bankPasses = 1;
+        } else {
+            o = r > b ? 1 : r < b ? -1 : 0;
+            if (o > 0) m_bankPasses = 1;
+        }
+        if (seat == 0) SetChips(GetChips() + GetBet(seat) * o * m);
+        else if (banker == 0) SetChips(GetChips() - GetBet(seat) * o * m);
+        decided = o != 0 ? 1 : 0;
+    }
+    RedrawSeats();
+    if (GetChips() > before) SoundOnChannelTwo(kSeUp);
+    else if (GetChips() < before) SoundOnChannelTwo(kSeDown);
+    return decided;
+}
+
+void CDiceTable::PlayRound() {
+    const int banker = static_cast<int>(GetBankerSeat());
+    TakeTurn(banker);
+    m_bankPasses = 0;
+    if (SettleThrow(banker)) return;
+    for (int k = 1; k < 4; ++k) {
+        const int seat = (banker + k) & 3;
+        TakeTurn(seat);
+        SettleThrow(seat);
+    }
+}
+
+int CDiceTable::AskBet(int max, int initial) {
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(max), 0);
+    SeatSays(static_cast<int>(GetBankerSeat()), kBetPrompt, 0);
+    char prompt[64];
+    std::snprintf(prompt, sizeof prompt, Big5C("要賭幾張呢？\n(1～%d)"), max);
+    const int n = AskNumber(1, static_cast<uint32_t>(max), static_cast<uint32_t>(std::max(initial, 1)), Big5C("張"), prompt, nullptr, 1);
+    HideBalloons();
+    return n;
+}

@@ -1,0 +1,200 @@
+// The three-dice game: the hands' ranks and what they pay, the settling of
+// the banker's and the others' throws, the bank passing, the bets and the
+// throws of a turn.
+#include "minigames/three_dice_game.h"
+
+#include "engine/base.h"
+#include "tests/minigames/gambling_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class RecordingDice : public CDiceTable {
+public:
+    std::vector<int> said;
+    std::vector<int> sounds;
+    std::vector<int> bets;  // answers to the bet prompt, −1 cancels
+    int asked = 0;          // bet prompts shown
+    int askedMax = -1;
+    int leave = 1;
+    int luck = 1;
+
+    int Said(int message) const { return static_cast<int>(std::count(said.begin(), said.end(), message)); }
+
+protected:
+    int AskBet(int max, int) override {
+        ++asked;
+        askedMax = max;
+        if (bets.empty()) return -1;
+        const int n = bets.front();
+        bets.erase(bets.begin());
+        return n;
+    }
+    void SeatSays(int, int message, int) override { said.push_back(message); }
+    int SeatAsksYesNo(int, int message) override {
+        said.push_back(message);
+        return leave;
+    }
+    int AskRollPopup(int) override { return 1; }
+    int nPlayerLuck() override { return luck; }
+    int bHasShellRequest() override { return 0; }
+    void PlaySound(int se) override { sounds.push_back(se); }
+};
+
+class ThreeDice : public minigametest::GamblingWorldTest {
+protected:
+    // A table with the banker, the bets and the player's chips.
+    static void Seat(RecordingDice& t, int banker, std::initializer_list<int> bets, int chips) {
+        t.SetBankerSeat(static_cast<uint32_t>(banker));
+        int s = 0;
+        for (int b : bets) t.SetSeatWord(s++, static_cast<uint32_t>(b));
+        t.SetChips(chips);
+    }
+};
+
+TEST_F(ThreeDice, HandsRankAndPay) {
+    struct Case {
+        uint32_t a, b, c;  // faces 1..6
+        int rank, multiplier;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 14, 10}, {2, 2, 2, 9, 2}, {6, 6, 6, 13, 6}, {5, 5, 5, 12, 5}, {4, 5, 6, 8, 2}, {6, 4, 5, 8, 2},
+        {1, 2, 3, 0, 2},   {3, 1, 2, 0, 2}, {2, 2, 1, 2, 1},  {1, 1, 6, 7, 1},  {6, 3, 3, 7, 1}, {2, 4, 2, 5, 1},
+        {1, 3, 5, 1, 1},   {6, 5, 3, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const uint32_t dice[3] = {c.a - 1, c.b - 1, c.c - 1};
+        EXPECT_EQ(GetDiceRank(dice), c.rank) << c.a << c.b << c.c;
+        EXPECT_EQ(nDiceRankMultiplier(c.rank), c.multiplier) << c.a << c.b << c.c;
+    }
+    const uint32_t run[3] = {5, 3, 4};
+    EXPECT_EQ(HasDiceRun(3, run, 3), 1);
+    EXPECT_EQ(HasDiceRun(2, run, 2), 0);
+}
+
+TEST_F(ThreeDice, TheBankersThrowDecidesOrStands) {
+    struct Case {
+        const char* what;
+        int banker;
+        uint32_t rank;
+        int chipsAfter, passes, decided, sound;
+    };
+    // Bets 5 (the player), 7, 11 and 13 (seats 1..3); the banker's is 0.
+    const Case cases[] = {
+        {"a banker's 1-2-3 pays the player double", 2, 0, 100 + 10, 1, 1, 140},
+        {"a banker's three 1s take ten times", 2, 14, 100 - 50, 0, 1, 141},
+        {"a banker's point stands", 2, 5, 100, 0, 0, 0},
+        {"the player's bank loses to everybody", 0, 0, 100 - 2 * 31, 1, 1, 141},
+        {"the player's bank with three 6s", 0, 13, 100 + 6 * 31, 0, 1, 140},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDice t;
+        Seat(t, c.banker, {c.banker == 0 ? 0 : 5, 7, c.banker == 2 ? 0 : 11, 13}, 100);
+        if (c.banker == 0) t.SetSeatWord(2, 11);
+        t.SetRank(c.banker, c.rank);
+        EXPECT_EQ(t.SettleThrow(c.banker), c.decided);
+        EXPECT_EQ(t.GetChips(), c.chipsAfter);
+        EXPECT_EQ(t.bBankPasses(), c.passes);
+        EXPECT_EQ(t.sounds.empty() ? 0 : t.sounds.back(), c.sound);
+    }
+}
+
+TEST_F(ThreeDice, TheOthersThrowsAgainstTheBankersPoint) {
+    struct Case {
+        const char* what;
+        int banker, seat;
+        uint32_t bankerRank, rank;
+        int chipsAfter, passes;
+    };
+    // Bets: the player 5, seats 1..3 7, 11, 13; the banker's rank 5 (point 4).
+    const Case cases[] = {
+        {"an equal point changes nothing", 2, 0, 5, 5, 100, 0},
+        {"a higher point wins and passes the bank", 2, 0, 5, 6, 105, 1},
+        {"a lower point loses", 2, 0, 5, 3, 95, 0},
+        {"no point after three throws loses", 2, 0, 5, 1, 95, 0},
+        {"4-5-6 wins double", 2, 0, 5, 8, 110, 1},
+        {"1-2-3 loses double", 2, 0, 5, 0, 90, 0},
+        {"an opponent beats an opponent banker", 2, 1, 5, 7, 100, 1},
+        {"an opponent beats the player's bank", 0, 3, 5, 6, 87, 1},
+        {"the player's bank beats an opponent", 0, 1, 5, 4, 107, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDice t;
+        Seat(t, c.banker, {5, 7, 11, 13}, 100);
+        t.SetSeatWord(c.banker, 0);
+        t.SetRank(c.banker, c.bankerRank);
+        t.SetRank(c.seat, c.rank);
+        t.SettleThrow(c.seat);
+        EXPECT_EQ(t.GetChips(), c.chipsAfter);
+        EXPECT_EQ(t.bBankPasses(), c.passes);
+    }
+}
+
+TEST_F(ThreeDice, TheBetPrompt) {
+    struct Case {
+        int banker, chips;
+        int asked, max;
+    };
+    for (const Case& c : {Case{1, 100, 1, 30}, Case{2, 12, 1, 12}, Case{0, 100, 0, -1}}) {
+        RecordingDice t;
+        Seat(t, c.banker, {0, 0, 0, 0}, c.chips);
+        t.SetCounter(40);
+        t.bets = {3};
+        SetRandomSeed(4);
+        EXPECT_EQ(t.CollectBets(), 1);
+        EXPECT_EQ(t.asked, c.asked) << c.banker;
+        EXPECT_EQ(t.askedMax, c.max) << c.banker;
+        for (int s = 1; s < 4; ++s) {
+            if (s == c.banker) {
+                EXPECT_EQ(t.GetBet(s), 0);
+            } else {
+                EXPECT_GE(t.GetBet(s), 1);
+                EXPECT_LE(t.GetBet(s), 30);
+            }
+        }
+        if (c.asked) {
+            EXPECT_EQ(t.GetBet(0), 3);
+            EXPECT_EQ(t.GetCounter(), 3u);
+        }
+    }
+    // Cancelled and confirmed: the player leaves the table.
+    RecordingDice t;
+    Seat(t, 1, {0, 0, 0, 0}, 100);
+    EXPECT_EQ(t.CollectBets(), 0);
+    EXPECT_EQ(t.Said(1263), 1);
+}
+
+TEST_F(ThreeDice, ASeatThrowsAgainWithoutAPointAtMostThreeTimes) {
+    RecordingDice t;
+    t.SetBankerSeat(1);
+    t.SetRank(1, 5);
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SetRandomSeed(seed);
+        t.said.clear();
+        t.TakeTurn(2);
+        const int rank = static_cast<int>(t.GetRank(2));
+        EXPECT_EQ(GetDiceRank(t.GetDice(2)), rank);
+        const int throws = t.Said(1270) + t.Said(1271) + 1;
+        EXPECT_LE(throws, 3);
+        if (rank != 1) {
+            EXPECT_EQ(t.said.size(), static_cast<size_t>(throws));
+        } else {
+            EXPECT_EQ(throws, 3);
+        }
+    }
+    // An ordinary day deals the player the same dice as anybody.
+    uint32_t mine[3], theirs[3];
+    SetRandomSeed(9);
+    t.DrawDice(mine, 0);
+    SetRandomSeed(9);
+    t.DrawDice(theirs, 3);
+    EXPECT_TRUE(std::equal(mine, mine + 3, theirs));
+}
+
+}  // namespace
