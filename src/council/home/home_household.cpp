@@ -61,6 +61,7 @@ int AskName(char* first, char* second) {
 
 void SetSectNameEntry(SectNameEntry entry) { g_nameEntry = entry; }
 void SetHomeListChooser(HomeListChooser chooser) { g_listChooser = chooser; }
+HomeListChooser GetHomeListChooser() { return g_listChooser; }
 
 // ----------------------------------------------------------- moving house
 

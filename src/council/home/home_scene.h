@@ -170,3 +170,4 @@ using SectNameEntry = int (*)(char* first, char* second);
 using HomeListChooser = int (*)(const uint32_t* ids, int count);
 void SetSectNameEntry(SectNameEntry entry);
 void SetHomeListChooser(HomeListChooser chooser);
+HomeListChooser GetHomeListChooser();
