@@ -172,26 +172,24 @@ void CHomeScene::TrainAbility() {
 void CHomeScene::RunTrainingLesson(int ability) {
     Says(m_person, 14102);
     InteractionTalk().Close();
-    CPerson& teacher = P(kTeacher);
+    // The teacher goes by the subject's name for the length of the lesson.
+    auto asTeacherOf = [](const char* subject, int (*game)(int, int, int)) {
+        CPerson& teacher = P(kTeacher);
+        teacher.SaveNamesToScratch();
+        teacher.SetNames(Big5C(subject), Big5C("老師"));
+        const int score = game(kTeacher, 1, PERSON_NONE);
+        teacher.RestoreNamesFromScratch();
+        return score;
+    };
     int result = 0;
     switch (ability) {
-    case 0:
-        teacher.SaveNamesToScratch();
-        teacher.SetNames(Big5C("軍學的"), Big5C("老師"));
-        result = PlayTilePairGame(kTeacher, 1, PERSON_NONE);
-        teacher.RestoreNamesFromScratch();
-        break;
+    case 0: result = asTeacherOf("軍學的", PlayTilePairGame); break;
     case 1:
         result = bRunFight(107, kTeacher, nullptr) ? 100 : 0;
         if (!CheckNoShellRequest()) return;
         break;
     case 2: result = PlayFieldDevelopmentGame(1008, 1); break;
-    case 3:
-        teacher.SaveNamesToScratch();
-        teacher.SetNames(Big5C("醫術的"), Big5C("老師"));
-        result = PlayMedicineGame(kTeacher, 1, PERSON_NONE);
-        teacher.RestoreNamesFromScratch();
-        break;
+    case 3: result = asTeacherOf("醫術的", PlayMedicineGame); break;
     default: result = PlayMemoryGame(1000, 1, PERSON_NONE); break;
     }
     g_MessageWindow.Begin(kTalkZ);

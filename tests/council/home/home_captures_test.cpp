@@ -5,6 +5,7 @@
 #include "council/home/home_visitors.h"
 
 #include "engine/screen_buffer.h"
+#include "tests/council/home/home_fixture.h"
 #include "tests/facilities/facility_fixture.h"
 #include "ui/message_window.h"
 #include "world/ids.h"
@@ -92,18 +93,7 @@ TEST_F(HomeCaptures, ASuitorsProposalAndTheWedding) {
 }
 
 TEST_F(HomeCaptures, TheGatheringRoomWithNineGuests) {
-    int guests = 0;
-    for (int id = 1; id < 700 && guests < 11; ++id) {
-        CPerson& p = GetAnyPersonById(id);
-        if (p.GetFactionId() != 0 || !p.bExists() || p.bIsDead() || !p.bHasDebuted()) continue;
-        p.SetHomePlace(kHome);
-        p.SetStanding(1, 0);
-        p.SetAbsent(0);
-        p.SetTeaParty(0);
-        p.ClearCoreFlagBit5();
-        ++guests;
-    }
-    ASSERT_GE(guests, 10);
+    ASSERT_GE(hometest::GatherVassalsAt(kHome, 11), 10);
     for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
         CItem& it = GetItemById(id);
         if (it.GetCategory() != 2) continue;

@@ -94,18 +94,7 @@ TEST_F(HomeHousehold, NothingCarriedNothingToAppraise) {
 }
 
 TEST_F(HomeHousehold, AGatheringSeatsNineAndMarksEveryGuest) {
-    std::vector<int> guests;
-    for (int id = 1; id < 700 && guests.size() < 11; ++id) {
-        CPerson& p = GetAnyPersonById(id);
-        if (p.GetFactionId() != 0 || !p.bExists() || p.bIsDead() || !p.bHasDebuted()) continue;
-        p.SetHomePlace(kCastleHome);
-        p.SetStanding(1, 0);
-        p.SetAbsent(0);
-        p.SetTeaParty(0);
-        p.ClearCoreFlagBit5();
-        guests.push_back(id);
-    }
-    ASSERT_GE(guests.size(), 10u);
+    ASSERT_GE(hometest::GatherVassalsAt(kCastleHome, 11), 10);
     auto scene = Scene();
     std::vector<int> listed = scene->ListGatheringCandidates();
     ASSERT_GE(listed.size(), 10u);
