@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using hometest::HomeTest;
@@ -144,6 +146,30 @@ TEST_F(HomeRest, GivenDaysAreLimitedByTheCouncil) {
     talk.amounts = {-1};
     scene->RestGivenDays();
     EXPECT_NE(talk.Find(360), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeRest, TheCountdownReachingFiveStopsTheRest) {
+    auto scene = Scene();
+    GetProtagonistTable().SetHealth(50);
+    // The day the rest finishes brings the countdown to 5.
+    GetWorld().CWorldHeader::Record().councilCountdown = 6;
+    talk.answers = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int day = GetDay();
+    // The council's notice of that day waits for a key (the rest keeps the
+    // talk window's timer off).
+    std::string keys;
+    for (int i = 1; i <= 6; ++i) keys += At(1000 * i) + "key 13\n";
+    Script(keys);
+    scene->RunRest(10, 0);
+    EXPECT_EQ(GetDay(), (day + 1) % 30);  // no day of the loop passed
+    EXPECT_LT(talk.IndexOf(14037), 0);
+    EXPECT_GE(talk.IndexOf(14041), 0);
+    EXPECT_EQ(scene->GetLeaveFlag(), 1u);
+    g_ModalClose = 0;
 }
 
 }  // namespace
