@@ -119,3 +119,19 @@ TEST_F(HomeCaptures, TheGatheringRoomWithNineGuests) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomeCaptures, TheHomeEnteredFromThePlaceViewGreetsAndAsks) {
+    GetOfficerById(0).SetSpouse(kWife);
+    Tour("home_arrival", {kTourClose});
+    g_Navigator.GoToFacility(33);
+    g_Navigator.AdvanceKind();
+    ASSERT_EQ(g_Navigator.previousDestination, static_cast<uint32_t>(DEST_PLACE_VIEW));
+    g_Navigator.RunScene(RUN_NORMAL);
+    EXPECT_TRUE(Said(14001));
+    EXPECT_TRUE(Said(14015));
+    EXPECT_GE(toursAsked, 1);
+}
+
+}  // namespace
