@@ -4,6 +4,7 @@
 #include "council/home/home_scene.h"
 #include "council/home/home_visitors.h"
 
+#include "engine/base.h"
 #include "engine/screen_buffer.h"
 #include "tests/council/home/home_fixture.h"
 #include "tests/facilities/facility_fixture.h"
@@ -63,6 +64,7 @@ TEST_F(HomeCaptures, ARestBrokenOffByAKey) {
     Hero().SetFaction(FACTION_NONE);
     Hero().SetIll(0);
     GetWorld().CWorldHeader::Record().councilCountdown = 255;
+    SetRandomSeed(1);
     auto scene = Open();
     g_MessageWindow.Begin(CHomeScene::kTalkZ);
     Tour("home_rest", {1});
@@ -132,6 +134,22 @@ TEST_F(HomeCaptures, TheHomeEnteredFromThePlaceViewGreetsAndAsks) {
     EXPECT_TRUE(Said(14001));
     EXPECT_TRUE(Said(14015));
     EXPECT_GE(toursAsked, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeCaptures, AfterALoadTheHomePromotesNobody) {
+    Hero().SetClassBits(6);
+    Hero().SetWarriorMerit(10000);
+    Tour("home_after_load", {kTourClose});
+    g_Navigator.GoToFacility(33);
+    g_Navigator.AdvanceKind();
+    g_Navigator.RunScene(RUN_AFTER_LOAD);
+    EXPECT_EQ(Hero().GetClass(), 6);
+    EXPECT_FALSE(Said(14003));
+    EXPECT_TRUE(Said(14015));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "council/home/home_scene.h"
 
+#include "engine/base.h"
 #include "engine/big5.h"
 #include "tests/council/home/home_fixture.h"
 #include "world/calendar.h"
@@ -64,6 +65,8 @@ protected:
         GetOfficerById(1).SetHomePlace(kCastleHome);
         Hero().SetFaction(FACTION_NONE);
         Hero().SetIll(0);
+        // The passing days do not hang on the draws of earlier tests.
+        SetRandomSeed(1);
     }
 };
 
@@ -255,6 +258,19 @@ TEST_F(HomeHousehold, OpeningAHallSpendsTheDepositFirst) {
     EXPECT_EQ(GetProtagonistCalling(), 1);
     EXPECT_EQ(Hero().GetSchool(), sect);
     EXPECT_EQ(GetProtagonistTable().nGetDisciples(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeHousehold, AChatWithoutAnEventIsSmallTalk) {
+    GetOfficerById(0).SetSpouse(1047);
+    auto scene = Scene();
+    scene->ChatWithWife();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14074"}));
+    EXPECT_EQ(talk.lines[0].speaker, 1047);
+    EXPECT_EQ(scene->GetLeaveFlag(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "council/home/home_scene.h"
 
+#include "engine/base.h"
 #include "tests/council/home/home_fixture.h"
 #include "world/calendar.h"
 #include "world/ids.h"
@@ -38,6 +39,8 @@ protected:
             PressEnter();
         };
         GetWorld().CWorldHeader::Record().councilCountdown = 255;
+        // The passing days do not hang on the draws of earlier tests.
+        SetRandomSeed(1);
     }
     static int Health() { return GetProtagonistTable().GetHealth(); }
     static void ToLastQuarter() {
