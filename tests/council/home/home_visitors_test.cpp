@@ -261,3 +261,25 @@ TEST_F(HomeVisitors, LosingTheNightFightEndsTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomeVisitors, TheCommonFilterDropsTheMarkedAndTheUpperClasses) {
+    const int v = 2;
+    CPerson& p = GetAnyPersonById(v);
+    p.SetClassBits(3);
+    p.SetAbsent(0);
+    p.SetAttackExperience(0);
+    p.SetFormerRelationFlag(0);
+    ASSERT_EQ(PassesCommonVisitorFilter(p), 1);
+    p.SetFormerRelationFlag(1);
+    EXPECT_EQ(PassesCommonVisitorFilter(p), 0);
+    p.SetFormerRelationFlag(0);
+    p.SetAttackExperience(1);
+    EXPECT_EQ(PassesCommonVisitorFilter(p), 0);
+    p.SetAttackExperience(0);
+    p.SetClassBits(6);
+    EXPECT_EQ(PassesCommonVisitorFilter(p), 0);
+}
+
+}  // namespace
