@@ -90,7 +90,7 @@ std::vector<int> ListUsableContacts() {
     for (int i = 0; i < 15; ++i) {
         const int force = State().GetFactionSlotId(i);
         if (!bIsForceIdInRange(force)) continue;
-        const int v = GetForceByIndex(force).GetHeadId();
+        const int v = State().GetPersonListA(i);
         if (v >= 1000 || !bIsPersonId(v)) continue;
         CPerson& p = GetPerson(v);
         if (!p.bExists() || p.IsAbsent() || p.bIsConfined() || p.bIsInArmy() || State().IsCompanion(v)) continue;

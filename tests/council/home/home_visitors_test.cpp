@@ -283,3 +283,26 @@ TEST_F(HomeVisitors, TheCommonFilterDropsTheMarkedAndTheUpperClasses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomeVisitors, OnlyUsableTradeContactsMayAskForABribe) {
+    CProtagonist& state = GetProtagonistTable();
+    for (int i = 0; i < 15; ++i) {
+        state.SetFactionSlot(i, FACTION_NONE);
+        state.SetPersonListA(i, PERSON_NONE);
+    }
+    EXPECT_TRUE(ListUsableContacts().empty());
+    state.SetFactionSlot(0, 1);
+    state.SetPersonListA(0, 11);
+    GetAnyPersonById(11).SetAbsent(0);
+    GetAnyPersonById(11).SetInArmy(0);
+    EXPECT_EQ(ListUsableContacts(), (std::vector<int>{11}));
+    GetAnyPersonById(11).SetAbsent(1);
+    EXPECT_TRUE(ListUsableContacts().empty());
+    GetAnyPersonById(11).SetAbsent(0);
+    state.SetPersonListA(0, 1050);  // a townsperson is no contact
+    EXPECT_TRUE(ListUsableContacts().empty());
+}
+
+}  // namespace
