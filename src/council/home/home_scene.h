@@ -126,6 +126,8 @@ public:
 
     // ----------------------------------- moving, the wife, training, school
     void MoveHouse();
+    // The town list of the move (towns 180..241 but the home).
+    int ChooseMoveDestination(const std::vector<int32_t>& towns);
     void ChatWithWife();
     void TrainAbility();
     void RunTrainingLesson(int ability);
@@ -161,3 +163,11 @@ void MarryPerson(int v);
 int IsSectNameFree(const char* name, int part);
 // The sect chosen from the sects that have a master; 31 when none or cancelled.
 int ChooseMasteredSect();
+
+// Stand-ins for the sect name entry and for the town and sect lists (tests
+// answer them without the dialogs); null restores the dialogs.
+using SectNameEntry = int (*)(char* first, char* second);
+using HomeListChooser = int (*)(const uint32_t* ids, int count);
+void SetSectNameEntry(SectNameEntry entry);
+void SetHomeListChooser(HomeListChooser chooser);
+HomeListChooser GetHomeListChooser();

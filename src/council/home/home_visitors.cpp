@@ -12,6 +12,7 @@
 #include "world/force.h"
 #include "world/ids.h"
 #include "world/person.h"
+#include "world/person_records.h"
 #include "world/person_services.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -54,7 +55,7 @@ int ReputationRoll(int v) { return RandAlt(15 - v / 10) <= 2 ? 1 : 0; }
 int PassesCommonVisitorFilter(CPerson& p) {
     const int id = p.GetId();
     if (!bIsPersonId(id) || !p.bExists() || p.IsClassInUpperSet() || p.IsAbsent()) return 0;
-    if (p.bHasAttackExperience() || p.bIsConfined()) return 0;
+    if (p.bHasAttackExperience() || p.bIsConfined() || (p.GetStatusWord() & STATUS_FORMER_RELATION_MASK)) return 0;
     return State().IsCompanion(id) ? 0 : 1;
 }
 
@@ -89,7 +90,7 @@ std::vector<int> ListUsableContacts() {
     for (int i = 0; i < 15; ++i) {
         const int force = State().GetFactionSlotId(i);
         if (!bIsForceIdInRange(force)) continue;
-        const int v = GetForceByIndex(force).GetHeadId();
+        const int v = State().GetPersonListA(i);
         if (v >= 1000 || !bIsPersonId(v)) continue;
         CPerson& p = GetPerson(v);
         if (!p.bExists() || p.IsAbsent() || p.bIsConfined() || p.bIsInArmy() || State().IsCompanion(v)) continue;
@@ -107,7 +108,9 @@ std::vector<int> ListServingOfficers() {
     for (int i = 0; i < n; ++i) {
         const int id = static_cast<int>(ids[i]);
         CPerson& p = GetPerson(id);
-        if (GetInnateCompatibility(id, Me()) > 15 || p.bHasAttackExperience() || p.bIsConfined()) continue;
+        if (GetInnateCompatibility(id, Me()) > 15 || p.bHasAttackExperience() || p.bIsConfined() ||
+            (p.GetStatusWord() & STATUS_FORMER_RELATION_MASK))
+            continue;
         if (bAreRelatives(id, Me()) || State().IsCompanion(id) || p.GetServiceInclination() > 1) continue;
         out.push_back(id);
     }

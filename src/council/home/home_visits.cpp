@@ -516,7 +516,10 @@ int VisitForBribe(CHomeScene&) {
         Says(v, 14561);
         if (P(v).GetIntimacy() >= 30) P(v).ReduceIntimacy(20);
         const int slot = State().nFindFactionSlot(vf);
-        if (slot >= 0 && slot < 15) State().SetFactionSlot(slot, FACTION_NONE);
+        if (slot >= 0 && slot < 15) {
+            State().SetFactionSlot(slot, FACTION_NONE);
+            State().SetPersonListA(slot, PERSON_NONE);
+        }
         if (bIsForceFactionId(vf)) GetForceByIndex(vf).DropMerchantHouse(house);
         const int mine = Hero().GetFactionId();
         if (bIsValidFactionId(mine)) {

@@ -20,6 +20,23 @@ namespace hometest {
 
 constexpr int kCastleHome = 0;
 
+// Up to `most` debuted members of force 0 become the lord's vassals at home
+// in the place, none of them at a gathering yet; answers how many.
+inline int GatherVassalsAt(int place, int most) {
+    int n = 0;
+    for (int id = 1; id < 700 && n < most; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (p.GetFactionId() != 0 || !p.bExists() || p.bIsDead() || !p.bHasDebuted()) continue;
+        p.SetHomePlace(place);
+        p.SetStanding(1, 0);
+        p.SetAbsent(0);
+        p.SetTeaParty(0);
+        p.ClearCoreFlagBit5();
+        ++n;
+    }
+    return n;
+}
+
 class HomeTest : public facilitytest::FacilityTest {
 protected:
     void SetUp() override {

@@ -1,5 +1,6 @@
 #include "council/home/home_scene.h"
 
+#include "engine/base.h"
 #include "tests/council/home/home_fixture.h"
 #include "world/calendar.h"
 #include "world/ids.h"
@@ -11,6 +12,8 @@
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -36,6 +39,8 @@ protected:
             PressEnter();
         };
         GetWorld().CWorldHeader::Record().councilCountdown = 255;
+        // The passing days do not hang on the draws of earlier tests.
+        SetRandomSeed(1);
     }
     static int Health() { return GetProtagonistTable().GetHealth(); }
     static void ToLastQuarter() {
@@ -144,6 +149,30 @@ TEST_F(HomeRest, GivenDaysAreLimitedByTheCouncil) {
     talk.amounts = {-1};
     scene->RestGivenDays();
     EXPECT_NE(talk.Find(360), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeRest, TheCountdownReachingFiveStopsTheRest) {
+    auto scene = Scene();
+    GetProtagonistTable().SetHealth(50);
+    // The day the rest finishes brings the countdown to 5.
+    GetWorld().CWorldHeader::Record().councilCountdown = 6;
+    talk.answers = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int day = GetDay();
+    // The council's notice of that day waits for a key (the rest keeps the
+    // talk window's timer off).
+    std::string keys;
+    for (int i = 1; i <= 6; ++i) keys += At(1000 * i) + "key 13\n";
+    Script(keys);
+    scene->RunRest(10, 0);
+    EXPECT_EQ(GetDay(), (day + 1) % 30);  // no day of the loop passed
+    EXPECT_LT(talk.IndexOf(14037), 0);
+    EXPECT_GE(talk.IndexOf(14041), 0);
+    EXPECT_EQ(scene->GetLeaveFlag(), 1u);
+    g_ModalClose = 0;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,19 @@ TEST_F(HomeTest, OnlySubordinatesOfTypes119To141EndWithoutAReport) {
     scene->ReceiveJobReports();
     EXPECT_TRUE(talk.lines.empty());
     EXPECT_EQ(p.GetJobStatus(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using hometest::HomeTest;
+
+TEST_F(HomeTest, EveryKindOfPlaceMakesTheHomeForFacility33) {
+    for (const int place : {0, 182, 246, 258}) {
+        std::unique_ptr<CSceneBase> scene(CreateSceneForPlaceKind(GetPlaceById(place), 33));
+        EXPECT_NE(dynamic_cast<CHomeScene*>(scene.get()), nullptr) << place;
+    }
 }
 
 }  // namespace

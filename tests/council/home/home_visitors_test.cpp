@@ -212,3 +212,97 @@ TEST_F(HomeVisitors, AnAgentBuysTheDefectionWithWarFunds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomeVisitors, LosingTheNightFightEndsTheGame) {
+    const int me = 1;
+    g_Shell.SetProtagonistId(me);
+    GetOfficerById(me).SetSpouse(PERSON_NONE);
+    Hero().SetClassBits(6);
+    uint32_t reachable[FACTION_COUNT];
+    const int n = nListReachableFactions(reachable, 0, 15);
+    for (int i = 0; i < n; ++i) {
+        GetFactionById(0).SetRelationStatus(static_cast<int>(reachable[i]), 0);
+        GetFactionById(0).SetFriendshipLevel(static_cast<int>(reachable[i]), 1);
+    }
+    const std::vector<int> rivals = ListReachableRivals(2);
+    ASSERT_FALSE(rivals.empty());
+    // The first rival keeps band 90, whose members are idle and of the lower
+    // classes; the protagonist's own force keeps no band.
+    const int band = 90;
+    ASSERT_TRUE(GetFactionById(band).IsActive());
+    for (int y = 90; y < 105; ++y) GetFactionById(0).SetRelationStatus(y, 0);
+    for (const int f : rivals) GetFactionById(f).SetRelationStatus(band, f == rivals[0] ? RELATION_MASTER_OF : 0);
+    ASSERT_EQ(GetFactionById(rivals[0]).GetServedBand(), band);
+    ASSERT_GE(GetFactionById(0).GetServedBand(), FACTION_COUNT);
+    int members = 0;
+    for (int id = 600; id < 603; ++id) {
+        CPerson& a = GetAnyPersonById(id);
+        a.SetIll(0);
+        a.SetAbsent(0);
+        members += a.GetFactionId() == band && a.IsClassInLowerFive() ? 1 : 0;
+    }
+    ASSERT_GT(members, 0);
+    const struct {
+        int won, result, over;
+    } cases[] = {{1, 0, 0}, {0, 1, 1}};
+    for (const auto& c : cases) {
+        g_Shell.ClearRequest();
+        SetFixedFightOutcome(c.won);
+        auto scene = Scene();
+        talk.lines.clear();
+        EXPECT_EQ(VisitToAssassinate(*scene), c.result) << c.won;
+        EXPECT_EQ(g_Shell.nGetRequestCode() == REQUEST_GAME_OVER, c.over == 1) << c.won;
+        EXPECT_GE(talk.IndexOf(c.won ? 14388 : 14386), 0) << c.won;
+    }
+    g_Shell.ClearRequest();
+    g_ModalClose = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeVisitors, TheCommonFilterDropsTheMarkedAndTheUpperClasses) {
+    const int v = 2;
+    CPerson& p = GetAnyPersonById(v);
+    p.SetClassBits(3);
+    p.SetAbsent(0);
+    p.SetAttackExperience(0);
+    p.SetFormerRelationFlag(0);
+    ASSERT_EQ(PassesCommonVisitorFilter(p), 1);
+    p.SetFormerRelationFlag(1);
+    EXPECT_EQ(PassesCommonVisitorFilter(p), 0);
+    p.SetFormerRelationFlag(0);
+    p.SetAttackExperience(1);
+    EXPECT_EQ(PassesCommonVisitorFilter(p), 0);
+    p.SetAttackExperience(0);
+    p.SetClassBits(6);
+    EXPECT_EQ(PassesCommonVisitorFilter(p), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeVisitors, OnlyUsableTradeContactsMayAskForABribe) {
+    CProtagonist& state = GetProtagonistTable();
+    for (int i = 0; i < 15; ++i) {
+        state.SetFactionSlot(i, FACTION_NONE);
+        state.SetPersonListA(i, PERSON_NONE);
+    }
+    EXPECT_TRUE(ListUsableContacts().empty());
+    state.SetFactionSlot(0, 1);
+    state.SetPersonListA(0, 11);
+    GetAnyPersonById(11).SetAbsent(0);
+    GetAnyPersonById(11).SetInArmy(0);
+    EXPECT_EQ(ListUsableContacts(), (std::vector<int>{11}));
+    GetAnyPersonById(11).SetAbsent(1);
+    EXPECT_TRUE(ListUsableContacts().empty());
+    GetAnyPersonById(11).SetAbsent(0);
+    state.SetPersonListA(0, 1050);  // a townsperson is no contact
+    EXPECT_TRUE(ListUsableContacts().empty());
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The home on the sample screen through the talk window itself, captured on
+// the way: the menu with the wife, a rest broken off by a key, a suitor's
+// proposal and the wedding, and the gathering room with nine guests.
+#include "council/home/home_scene.h"
+#include "council/home/home_visitors.h"
+
+#include "engine/base.h"
+#include "engine/screen_buffer.h"
+#include "tests/council/home/home_fixture.h"
+#include "tests/facilities/facility_fixture.h"
+#include "ui/message_window.h"
+#include "world/ids.h"
+#include "world/item_table.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using facilitytest::FacilityTest;
+
+constexpr int kHome = 0;
+constexpr int kWife = 1047;
+
+class HomeCaptures : public FacilityTest {
+protected:
+    void SetUp() override {
+        FacilityTest::SetUp();
+        SetProtagonistCounter(17, 30);
+        Hero().SetIll(0);
+        StandIn(kHome);
+    }
+    std::unique_ptr<CHomeScene> Open() {
+        auto scene = std::make_unique<CHomeScene>(&GetPlaceById(kHome));
+        CUpdateScope batch;
+        scene->Show();
+        return scene;
+    }
+};
+
+TEST_F(HomeCaptures, TheHomeMenuAskedByTheWife) {
+    GetOfficerById(0).SetSpouse(kWife);
+    auto scene = Open();
+    g_MessageWindow.Begin(CHomeScene::kTalkZ);
+    Tour("home_menu", {kTourClose});
+    scene->RunHomeMenu();
+    g_MessageWindow.End();
+    EXPECT_EQ(toursAsked, 1);
+    EXPECT_TRUE(Said(14015));
+}
+
+TEST_F(HomeCaptures, ARestBrokenOffByAKey) {
+    // A vassal outside any faction: the days pass without the world's talk.
+    g_Shell.SetProtagonistId(1);
+    GetOfficerById(1).SetSpouse(PERSON_NONE);
+    GetOfficerById(1).SetHomePlace(kHome);
+    Hero().SetFaction(FACTION_NONE);
+    Hero().SetIll(0);
+    GetWorld().CWorldHeader::Record().councilCountdown = 255;
+    SetRandomSeed(1);
+    auto scene = Open();
+    g_MessageWindow.Begin(CHomeScene::kTalkZ);
+    Tour("home_rest", {1});
+    // The rest keeps the talk window's timer off: the question is captured
+    // and answered (Enter, yes) by the input script.
+    plat::headless::SetCaptureDir(CapturePath("").substr(0, CapturePath("").rfind('/')));
+    Script(At(1500) + "capture home_rest_question\n" + At(2000) + "key 13\n");
+    PressEnter();
+    scene->RunRest(5, 0);
+    g_MessageWindow.End();
+    EXPECT_TRUE(Said(14037));
+}
+
+TEST_F(HomeCaptures, ASuitorsProposalAndTheWedding) {
+    GetOfficerById(0).SetSpouse(PERSON_NONE);
+    uint16_t& w = GetPersonTable().BaseRows()[kWife].classWord;
+    w = static_cast<uint16_t>(w & ~0x1C0);  // temperament 0, a woman's row
+    w = static_cast<uint16_t>(w | 0x40);
+    GetPersonTable().BaseRows()[0].classWord &= static_cast<uint16_t>(~0x40);
+    GetAnyPersonById(kWife).SetIntimacy(95);
+    auto scene = Open();
+    g_MessageWindow.Begin(CHomeScene::kTalkZ);
+    Tour("home_suitor", {0, 0});  // "求婚", then the right answer
+    EXPECT_EQ(RunRomance(kWife), 1);
+    g_MessageWindow.End();
+    EXPECT_TRUE(Said(14283));
+    EXPECT_EQ(GetOfficerById(0).GetSpouseId(), kWife);
+}
+
+TEST_F(HomeCaptures, TheGatheringRoomWithNineGuests) {
+    ASSERT_GE(hometest::GatherVassalsAt(kHome, 11), 10);
+    for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
+        CItem& it = GetItemById(id);
+        if (it.GetCategory() != 2) continue;
+        if (it.IsUnique()) it.SetOwner(0);
+        else it.SetCount(1);
+        break;
+    }
+    auto scene = Open();
+    g_MessageWindow.Begin(CHomeScene::kTalkZ);
+    int seated = 0;
+    Tour("home_gathering", {});
+    auto tour = facilitytest::g_onTick;
+    facilitytest::g_onTick = [&] {
+        int n = 0;
+        for (int i = 0; i < 9; ++i) n += scene->GetRoomButton(i) != nullptr;
+        seated = std::max(seated, n);
+        tour();
+    };
+    scene->HoldMusicGathering();
+    g_MessageWindow.End();
+    EXPECT_EQ(seated, 9);
+    EXPECT_TRUE(Said(14070));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeCaptures, TheHomeEnteredFromThePlaceViewGreetsAndAsks) {
+    GetOfficerById(0).SetSpouse(kWife);
+    Tour("home_arrival", {kTourClose});
+    g_Navigator.GoToFacility(33);
+    g_Navigator.AdvanceKind();
+    ASSERT_EQ(g_Navigator.previousDestination, static_cast<uint32_t>(DEST_PLACE_VIEW));
+    g_Navigator.RunScene(RUN_NORMAL);
+    EXPECT_TRUE(Said(14001));
+    EXPECT_TRUE(Said(14015));
+    EXPECT_GE(toursAsked, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeCaptures, AfterALoadTheHomePromotesNobody) {
+    Hero().SetClassBits(6);
+    Hero().SetWarriorMerit(10000);
+    Tour("home_after_load", {kTourClose});
+    g_Navigator.GoToFacility(33);
+    g_Navigator.AdvanceKind();
+    g_Navigator.RunScene(RUN_AFTER_LOAD);
+    EXPECT_EQ(Hero().GetClass(), 6);
+    EXPECT_FALSE(Said(14003));
+    EXPECT_TRUE(Said(14015));
+}
+
+}  // namespace

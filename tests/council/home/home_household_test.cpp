@@ -1,0 +1,276 @@
+#include "council/home/home_scene.h"
+
+#include "engine/base.h"
+#include "engine/big5.h"
+#include "tests/council/home/home_fixture.h"
+#include "world/calendar.h"
+#include "world/house_tables.h"
+#include "world/ids.h"
+#include "world/item_table.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/queries.h"
+#include "world/sorted_lists.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace {
+
+using hometest::HomeTest;
+using hometest::kCastleHome;
+
+std::deque<int> g_choices;
+std::vector<uint32_t> g_offered;
+
+int Choose(const uint32_t* ids, int count) {
+    g_offered.assign(ids, ids + count);
+    if (g_choices.empty()) return 600;
+    const int c = g_choices.front();
+    g_choices.pop_front();
+    return c;
+}
+
+int FreeName(char* first, char* second) {
+    std::snprintf(first, 9, "%s", Big5C("青嵐"));
+    std::snprintf(second, 13, "%s", Big5C("青嵐門"));
+    return 1;
+}
+
+class HomeHousehold : public HomeTest {
+protected:
+    void SetUp() override {
+        HomeTest::SetUp();
+        g_choices.clear();
+        g_offered.clear();
+        SetHomeListChooser(Choose);
+        SetSectNameEntry(FreeName);
+    }
+    void TearDown() override {
+        SetHomeListChooser(nullptr);
+        SetSectNameEntry(nullptr);
+        HomeTest::TearDown();
+    }
+    // A vassal outside any faction at home in castle 0: days pass quietly.
+    void BecomeQuietVassal() {
+        g_Shell.SetProtagonistId(1);
+        GetOfficerById(1).SetSpouse(PERSON_NONE);
+        GetOfficerById(1).SetHomePlace(kCastleHome);
+        Hero().SetFaction(FACTION_NONE);
+        Hero().SetIll(0);
+        // The passing days do not hang on the draws of earlier tests.
+        SetRandomSeed(1);
+    }
+};
+
+TEST_F(HomeHousehold, EveryAppraisedItemComesIntoPlay) {
+    CProtagonist& state = GetProtagonistTable();
+    const int first = 40, second = 41;
+    state.AddItem(first);
+    state.AddItem(second);
+    const int counter = state.GetEncounterCounter(4);
+    auto scene = Scene();
+    g_choices = {first, second};
+    scene->AppraiseBelongings();
+    EXPECT_TRUE(GetItemById(first).IsInPlay());
+    EXPECT_TRUE(GetItemById(second).IsInPlay());
+    EXPECT_EQ(state.GetEncounterCounter(4), counter + 2);
+    EXPECT_EQ(std::count(talk.sounds.begin(), talk.sounds.end(), 121), 2);
+    // The second list no longer held the first item.
+    EXPECT_EQ(std::find(g_offered.begin(), g_offered.end(), first), g_offered.end());
+}
+
+TEST_F(HomeHousehold, NothingCarriedNothingToAppraise) {
+    auto scene = Scene();
+    for (int i = 0; i < 100; ++i) GetProtagonistTable().RemoveItem(GetProtagonistTable().GetItem(0));
+    uint32_t ids[100];
+    if (QueryCarriedItems(ids, 0, 0, nullptr) != 0) GTEST_SKIP() << "items stay carried";
+    scene->AppraiseBelongings();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14056"}));
+}
+
+TEST_F(HomeHousehold, AGatheringSeatsNineAndMarksEveryGuest) {
+    ASSERT_GE(hometest::GatherVassalsAt(kCastleHome, 11), 10);
+    auto scene = Scene();
+    std::vector<int> listed = scene->ListGatheringCandidates();
+    ASSERT_GE(listed.size(), 10u);
+    // The first guest by sort key 11 sets the threshold.
+    std::vector<uint32_t> sorted(listed.begin(), listed.end());
+    SortPersonIds(0, sorted.data(), static_cast<int>(sorted.size()), 11, 0, nullptr, PERSON_NONE);
+    const int base = GetAnyPersonById(static_cast<int>(sorted[0])).GetBaseClass();
+    const int t = base <= 2 ? 1 : base <= 4 ? 2 : 3;
+    // His only category-2 item has a grade of exactly t.
+    int piece = ITEM_NONE;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
+        CItem& it = GetItemById(id);
+        if (it.GetCategory() != 2) continue;
+        if (it.IsUnique() && it.GetOwner() == facilitytest::kHero) it.ClearOwner();
+        if (!it.IsUnique()) it.SetCount(0);
+        if (piece == ITEM_NONE && it.GetGrade() == t) piece = id;
+    }
+    ASSERT_NE(piece, ITEM_NONE);
+    if (GetItemById(piece).IsUnique()) GetItemById(piece).SetOwner(facilitytest::kHero);
+    else GetItemById(piece).SetCount(1);
+    const uint32_t held = GetProtagonistCounter(16);
+    scene->HoldMusicGathering();
+    ASSERT_GE(talk.IndexOf(14070), 0);
+    EXPECT_EQ(talk.Find(14065)->number0, static_cast<uint32_t>(t));
+    EXPECT_NE(std::find(talk.sounds.begin(), talk.sounds.end(), 147), talk.sounds.end());
+    for (const int id : listed) {
+        EXPECT_TRUE(GetAnyPersonById(id).bHasTeaParty()) << id;
+        EXPECT_TRUE(GetAnyPersonById(id).bIsAcquainted()) << id;
+    }
+    EXPECT_EQ(GetProtagonistCounter(16), held + 1);
+    // Once attended, nobody comes again.
+    talk.lines.clear();
+    scene->HoldMusicGathering();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14060"}));
+}
+
+TEST_F(HomeHousehold, MovingPaysFromTheDepositFirst) {
+    BecomeQuietVassal();
+    SetProtagonistGold(600);
+    SetProtagonistDeposit(400);
+    auto scene = Scene();
+    g_choices = {190};
+    talk.answers = {1, 1};
+    scene->MoveHouse();
+    EXPECT_EQ(GetProtagonistDeposit(), 0);
+    EXPECT_EQ(GetProtagonistGold(), 0);
+    EXPECT_EQ(Hero().GetHomePlaceId(), 190);
+    EXPECT_EQ(scene->GetLeaveFlag(), 1u);
+    EXPECT_EQ(g_offered.size(), 62u);
+    // From town 190 the present home is not offered; from 242 all 62 are.
+    const struct {
+        int home;
+        size_t listed;
+    } homes[] = {{190, 61}, {242, 62}};
+    for (const auto& c : homes) {
+        Hero().SetHomePlace(c.home);
+        SetProtagonistGold(1000);
+        g_choices = {};
+        talk.answers = {1};
+        scene->MoveHouse();
+        EXPECT_EQ(g_offered.size(), c.listed) << c.home;
+        EXPECT_EQ(std::find(g_offered.begin(), g_offered.end(), static_cast<uint32_t>(c.home)), g_offered.end());
+    }
+    // Short of the price: 14340.
+    SetProtagonistGold(500);
+    SetProtagonistDeposit(499);
+    talk.lines.clear();
+    scene->MoveHouse();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14340"}));
+}
+
+TEST_F(HomeHousehold, AFailedLessonStillCostsItsPriceAndItsMonth) {
+    BecomeQuietVassal();
+    SetFixedMiniGameScore(50);
+    SetProtagonistGold(1500);
+    Hero().SetBaseAbility(0, 50);
+    auto scene = Scene();
+    const int day = GetDay(), month = GetMonth();
+    talk.answers = {1, 0, 1};  // the price, leadership, sure
+    scene->TrainAbility();
+    EXPECT_GE(talk.IndexOf(14104), 0);
+    EXPECT_NE(std::find(talk.sounds.begin(), talk.sounds.end(), 141), talk.sounds.end());
+    EXPECT_EQ(GetProtagonistGold(), 500);
+    EXPECT_EQ(GetDay(), day);
+    EXPECT_EQ(GetMonth(), (month + 1) % 12);
+    EXPECT_EQ(Hero().GetBaseAbility(0), 50);
+}
+
+TEST_F(HomeHousehold, AGoodLessonRaisesByTheBaseValue) {
+    BecomeQuietVassal();
+    SetFixedMiniGameScore(100);
+    const struct {
+        int base, least, most;
+    } cases[] = {{59, 60, 61}, {60, 61, 61}, {30, 31, 33}};
+    for (const auto& c : cases) {
+        for (int seed = 1; seed <= 6; ++seed) {
+            SetRandomSeed(static_cast<uint32_t>(seed));
+            Hero().SetBaseAbility(2, c.base);
+            auto scene = Scene();
+            scene->RunTrainingLesson(2);
+            EXPECT_GE(Hero().GetBaseAbility(2), c.least) << c.base;
+            EXPECT_LE(Hero().GetBaseAbility(2), c.most) << c.base;
+        }
+    }
+    // With every ability at 100 nothing is asked.
+    for (int i = 0; i < 5; ++i) Hero().SetBaseAbility(i, 100);
+    SetProtagonistGold(5000);
+    auto scene = Scene();
+    talk.lines.clear();
+    scene->TrainAbility();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14098"}));
+}
+
+TEST_F(HomeHousehold, FoundingASchoolClosesTheOwnHall) {
+    SetProtagonistCatalogueBit(GetCatalogueCategory(800), 800, 1);
+    ASSERT_EQ(GetOwnedLicenceTitle(), 800);
+    for (int s = 0; s < SECT_COUNT; ++s)
+        if (GetMartialSectTable().GetSect(s).GetMasterId() == facilitytest::kHero)
+            GetMartialSectTable().GetSect(s).SetMasterId(PERSON_NONE);
+    SetProtagonistCalling(1);
+    // A martial artist of his hall at home.
+    const int artist = 4;
+    COfficer& a = GetOfficerById(artist);
+    a.SetHomePlace(Hero().GetHomePlaceId());
+    a.SetSwordMaster(facilitytest::kHero);
+    a.SetClassBits(33);
+    auto scene = Scene();
+    talk.answers = {1, 1};
+    scene->FoundSchool();
+    EXPECT_GE(talk.IndexOf(14434), 0);
+    EXPECT_LT(talk.IndexOf(14425), 0);
+    EXPECT_GE(talk.IndexOf(14472), 0);
+    EXPECT_EQ(GetProtagonistCalling(), 0);
+    EXPECT_EQ(a.GetClass(), 0);
+    const int school = Hero().GetSchool();
+    ASSERT_TRUE(bIsValidSectIndex(school));
+    EXPECT_EQ(GetMartialSectTable().GetSect(school).GetMasterId(), facilitytest::kHero);
+    EXPECT_TRUE(GetMartialSectTable().bHasMasteryScroll(school));
+    EXPECT_EQ(GetMartialSectTable().GetSect(school).GetName(), Big5C("青嵐"));
+}
+
+TEST_F(HomeHousehold, OpeningAHallSpendsTheDepositFirst) {
+    Hero().SetFaction(FACTION_NONE);
+    SetProtagonistCalling(0);
+    SetProtagonistGold(7000);
+    SetProtagonistDeposit(3000);
+    int sect = -1;
+    for (int s = 0; s < SECT_COUNT && sect < 0; ++s)
+        if (!GetMartialSectTable().GetSect(s).IsFree()) sect = s;
+    ASSERT_GE(sect, 0);
+    auto scene = Scene();
+    g_choices = {sect};
+    talk.answers = {1, 1};
+    scene->OpenOwnHall();
+    EXPECT_GE(talk.IndexOf(14527), 0);
+    EXPECT_EQ(GetProtagonistDeposit(), 0);
+    EXPECT_EQ(GetProtagonistGold(), 0);
+    EXPECT_EQ(GetProtagonistCalling(), 1);
+    EXPECT_EQ(Hero().GetSchool(), sect);
+    EXPECT_EQ(GetProtagonistTable().nGetDisciples(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeHousehold, AChatWithoutAnEventIsSmallTalk) {
+    GetOfficerById(0).SetSpouse(1047);
+    auto scene = Scene();
+    scene->ChatWithWife();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14074"}));
+    EXPECT_EQ(talk.lines[0].speaker, 1047);
+    EXPECT_EQ(scene->GetLeaveFlag(), 0u);
+}
+
+}  // namespace
