@@ -68,6 +68,12 @@ CCouncilHallScene::~CCouncilHallScene() { Hide(); }
 CFaction& CCouncilHallScene::Faction() const { return GetFactionById(m_factionId); }
 
 void CCouncilHallScene::Enter() {
+    // Shown again (a layer above it closed): the council goes on as it is.
+    if (m_entered) {
+        CContainer::Show();
+        return;
+    }
+    m_entered = 1;
     for (CPersonButton*& b : m_buttons) b = nullptr;
     m_factionKind = GetProtagonistFactionKind();
     m_factionId = GetProtagonistFactionId();
@@ -90,6 +96,7 @@ void CCouncilHallScene::DeleteAttendeeButtons() {
 
 void CCouncilHallScene::Hide() {
     CUpdateScope batch;
+    m_entered = 0;
     DeleteAttendeeButtons();
     DeletePersonButton(*this, m_lordButton);
     CScene::Hide();

@@ -126,6 +126,7 @@ private:
     int TrainingOrder() const;
     CFaction& Faction() const;
 
+    int m_entered = 0;
     int m_placeId = 275;
     int m_placeKind = 4;
     int m_houseIndex = -1;
