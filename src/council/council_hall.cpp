@@ -67,6 +67,16 @@ CCouncilHallScene::~CCouncilHallScene() { Hide(); }
 
 CFaction& CCouncilHallScene::Faction() const { return GetFactionById(m_factionId); }
 
+void CCouncilHallScene::PrepareCouncil() {
+    m_factionKind = GetProtagonistFactionKind();
+    m_factionId = GetProtagonistFactionId();
+    if (m_factionKind == FACTION_KIND_MERCHANT_HOUSE && bIsValidMerchantHouseIndex(m_houseIndex))
+        m_lord = GetMerchantHouseTable().GetHouse(m_houseIndex).GetBranchManager(m_branch);
+    else
+        m_lord = GetPlaceById(m_placeId).GetHolderId();
+    m_force = m_placeKind == PLACE_KIND_CASTLE ? GetProtagonistLordForce() : -1;
+}
+
 void CCouncilHallScene::Enter() {
     // Shown again (a layer above it closed): the council goes on as it is.
     if (m_entered) {
@@ -75,13 +85,7 @@ void CCouncilHallScene::Enter() {
     }
     m_entered = 1;
     for (CPersonButton*& b : m_buttons) b = nullptr;
-    m_factionKind = GetProtagonistFactionKind();
-    m_factionId = GetProtagonistFactionId();
-    if (m_factionKind == FACTION_KIND_MERCHANT_HOUSE && bIsValidMerchantHouseIndex(m_houseIndex))
-        m_lord = GetMerchantHouseTable().GetHouse(m_houseIndex).GetBranchManager(m_branch);
-    else
-        m_lord = GetPlaceById(m_placeId).GetHolderId();
-    m_force = m_placeKind == PLACE_KIND_CASTLE ? GetProtagonistLordForce() : -1;
+    PrepareCouncil();
     Open(31, 0);
     BuildAttendees();
     CUpdateScope batch;

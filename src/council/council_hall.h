@@ -35,6 +35,8 @@ public:
     void TalkTo(CPerson&) override {}
 
     // ------------------------------------------------------ attendees
+    // The faction, its kind and the presiding lord, as entering sets them.
+    void PrepareCouncil();
     void BuildAttendees();
     void RefreshAttendees();
     void CreatePersonButtons();
