@@ -57,6 +57,9 @@ public:
     void RunHoldingAcceptance(int place);
     void DeclineHolding(int place);
     void GrantHolding(int person, int place);
+    // The talk closed, the hall's controls hidden and the council's place
+    // opened with an iris: the scene of a move to a new holding.
+    void ShowPlaceBackdrop();
 
     // ------------------------------- forward base, independence, debate
     void MoveToForwardBase();
@@ -72,6 +75,8 @@ public:
     int OfferPatronRequest();
     int OfferFriendRequest();
     int OfferStrategyOrder();
+    // A request of the faction given to the attendee who fits it best.
+    int OfferRequestOf(int faction);
     int ChooseStrategyOrder(int person, int count, uint32_t* target, uint32_t* target2);
     int ChooseOrderExecutor(int type, int anyone);
     void AssignOrder(int type, int leader, int faction, int announce, int target, int target2);
