@@ -194,11 +194,10 @@ TEST_F(CouncilCampaigns, ARaidFleetLeavesWithItsFixedTroops) {
     CArmy& army = GetArmyByIndex(0);
     ASSERT_TRUE(army.IsActive());
     EXPECT_EQ(army.GetCommander(), 2);
-    const ArmyTroopRecord& t = army.Record().troops;
-    EXPECT_EQ(t.smallShips, 500);
-    EXPECT_EQ(t.soldiers, 5000u);
-    EXPECT_EQ(t.provisions, 10000u);
-    EXPECT_EQ(t.warFunds, 5000u);
+    EXPECT_EQ(static_cast<int>(army.Record().troops.smallShips), 500);
+    EXPECT_EQ(army.GetSoldiers(), 5000);
+    EXPECT_EQ(army.GetProvisions(), 10000);
+    EXPECT_EQ(army.GetWarFunds(), 5000);
     EXPECT_EQ(army.GetOrderKind(), ORDER_MOVE_TO_PLACE);
     EXPECT_EQ(army.Record().state.flags & 0x88, 0x08);
     EXPECT_EQ(g_Navigator.nextKind, SCENE_WORLD_MAP);
