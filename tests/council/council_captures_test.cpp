@@ -18,7 +18,6 @@
 namespace {
 
 using counciltest::CouncilTest;
-using counciltest::kCastle;
 using counciltest::kHero;
 using counciltest::kLord;
 using counciltest::kMembers;
