@@ -50,8 +50,10 @@ void PaintGradeStamps(const std::vector<std::string>& w, const AddPicture& add) 
             const double dx = std::min(x, panel.w - 1 - x), dy = std::min(y, panel.h - 1 - y);
             const double fade = std::clamp(std::min(dx, dy) / 6.0, 0.0, 1.0);
             const double n = Noise(x, y, 77, 0, 4);
-            Rgba colour = Shade(Rgba{200, 176, 132, 255}, 0.85 + 0.25 * n);
-            colour.a = static_cast<uint8_t>(std::lround(200 * fade));
+            // A lacquered board, darker towards its rim.
+            const double rim = std::clamp(std::min(dx, dy) / 14.0, 0.0, 1.0);
+            Rgba colour = Shade(Rgba{128, 84, 52, 255}, (0.75 + 0.25 * rim) * (0.85 + 0.3 * n));
+            colour.a = static_cast<uint8_t>(std::lround(190 * fade));
             panel.At(x, y) = colour;
         }
     add(Id(w[2]), panel, 2, true);

@@ -67,8 +67,7 @@ CCouncilHallScene::~CCouncilHallScene() { Hide(); }
 
 CFaction& CCouncilHallScene::Faction() const { return GetFactionById(m_factionId); }
 
-void CCouncilHallScene::Enter() {
-    for (CPersonButton*& b : m_buttons) b = nullptr;
+void CCouncilHallScene::PrepareCouncil() {
     m_factionKind = GetProtagonistFactionKind();
     m_factionId = GetProtagonistFactionId();
     if (m_factionKind == FACTION_KIND_MERCHANT_HOUSE && bIsValidMerchantHouseIndex(m_houseIndex))
@@ -76,6 +75,17 @@ void CCouncilHallScene::Enter() {
     else
         m_lord = GetPlaceById(m_placeId).GetHolderId();
     m_force = m_placeKind == PLACE_KIND_CASTLE ? GetProtagonistLordForce() : -1;
+}
+
+void CCouncilHallScene::Enter() {
+    // Shown again (a layer above it closed): the council goes on as it is.
+    if (m_entered) {
+        CContainer::Show();
+        return;
+    }
+    m_entered = 1;
+    for (CPersonButton*& b : m_buttons) b = nullptr;
+    PrepareCouncil();
     Open(31, 0);
     BuildAttendees();
     CUpdateScope batch;
@@ -90,6 +100,7 @@ void CCouncilHallScene::DeleteAttendeeButtons() {
 
 void CCouncilHallScene::Hide() {
     CUpdateScope batch;
+    m_entered = 0;
     DeleteAttendeeButtons();
     DeletePersonButton(*this, m_lordButton);
     CScene::Hide();

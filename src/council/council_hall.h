@@ -35,6 +35,8 @@ public:
     void TalkTo(CPerson&) override {}
 
     // ------------------------------------------------------ attendees
+    // The faction, its kind and the presiding lord, as entering sets them.
+    void PrepareCouncil();
     void BuildAttendees();
     void RefreshAttendees();
     void CreatePersonButtons();
@@ -55,6 +57,9 @@ public:
     void RunHoldingAcceptance(int place);
     void DeclineHolding(int place);
     void GrantHolding(int person, int place);
+    // The talk closed, the hall's controls hidden and the council's place
+    // opened with an iris: the scene of a move to a new holding.
+    void ShowPlaceBackdrop();
 
     // ------------------------------- forward base, independence, debate
     void MoveToForwardBase();
@@ -70,6 +75,8 @@ public:
     int OfferPatronRequest();
     int OfferFriendRequest();
     int OfferStrategyOrder();
+    // A request of the faction given to the attendee who fits it best.
+    int OfferRequestOf(int faction);
     int ChooseStrategyOrder(int person, int count, uint32_t* target, uint32_t* target2);
     int ChooseOrderExecutor(int type, int anyone);
     void AssignOrder(int type, int leader, int faction, int announce, int target, int target2);
@@ -126,6 +133,7 @@ private:
     int TrainingOrder() const;
     CFaction& Faction() const;
 
+    int m_entered = 0;
     int m_placeId = 275;
     int m_placeKind = 4;
     int m_houseIndex = -1;

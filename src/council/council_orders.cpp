@@ -286,11 +286,9 @@ int CCouncilHallScene::ChooseStrategyOrder(int person, int count, uint32_t* targ
     return c.type;
 }
 
-int CCouncilHallScene::OfferPatronRequest() {
-    if (m_factionKind == FACTION_KIND_FORCE || !IsLordOfTopClass(m_lord) || Chance(70)) return kNoOrder;
-    const int best = BestByBaseClass(m_attendees, m_attendeeCount);
-    const int faction = ChoosePatronForce();
+int CCouncilHallScene::OfferRequestOf(int faction) {
     if (faction == FACTION_NONE) return kNoOrder;
+    const int best = BestByBaseClass(m_attendees, m_attendeeCount);
     uint32_t target = 0, target2 = 0;
     const int order = ChooseRequestOrder(faction, best, m_attendeeCount, &target, &target2);
     if (order == kNoOrder) return kNoOrder;
@@ -308,27 +306,15 @@ int CCouncilHallScene::OfferPatronRequest() {
     return order;
 }
 
+int CCouncilHallScene::OfferPatronRequest() {
+    if (m_factionKind == FACTION_KIND_FORCE || !IsLordOfTopClass(m_lord) || Chance(70)) return kNoOrder;
+    return OfferRequestOf(ChoosePatronForce());
+}
+
 int CCouncilHallScene::OfferFriendRequest() {
     if (m_factionKind == FACTION_KIND_FORCE || !IsLordOfTopClass(m_lord)) return kNoOrder;
     if (Chance(m_factionKind == FACTION_KIND_MOUNTAIN_BAND ? 70 : 50)) return kNoOrder;
-    const int best = BestByBaseClass(m_attendees, m_attendeeCount);
-    const int faction = ChooseFriendFaction();
-    if (faction == FACTION_NONE) return kNoOrder;
-    uint32_t target = 0, target2 = 0;
-    const int order = ChooseRequestOrder(faction, best, m_attendeeCount, &target, &target2);
-    if (order == kNoOrder) return kNoOrder;
-    const int executor = ChooseOrderExecutor(order, 0);
-    if (executor == PERSON_NONE) return kNoOrder;
-    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), 1);
-    g_MessageText.SetJobArg(static_cast<uint32_t>(order), 0);
-    PutJobTargetArgument(order, static_cast<int>(target), static_cast<int>(target2));
-    Talk().Say(m_lord, 15253, executor);
-    Talk().Say(m_lord, 15254, executor);
-    Talk().Say(executor, 15261, m_lord);
-    RemoveAttendee(executor);
-    ++m_ordersHandedOut;
-    AssignOrder(order, executor, faction, 1, static_cast<int>(target), static_cast<int>(target2));
-    return order;
+    return OfferRequestOf(ChooseFriendFaction());
 }
 
 int CCouncilHallScene::OfferStrategyOrder() {

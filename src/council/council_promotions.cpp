@@ -352,14 +352,7 @@ void CCouncilHallScene::RunHoldingAcceptance(int place) {
     Talk().Say(m_lord, 15152, me);
     Talk().Say(me, 15153, m_lord);
     if (bIsPersonId(best)) {
-        {
-            CUpdateScope batch;
-            Talk().Close();
-            ShowMarkers(0);
-            ShowControls(0);
-            g_Navigator.DrawPlaceBackdrop(m_placeId);
-        }
-        TransIris(1, 0);
+        ShowPlaceBackdrop();
         Talk().Say(best, 15154, me);
         Talk().Say(me, 15155, best);
         Talk().Say(best, 15156, me);
@@ -371,6 +364,17 @@ void CCouncilHallScene::RunHoldingAcceptance(int place) {
     }
     g_Navigator.GoToWorldMap();
     m_ended = 1;
+}
+
+void CCouncilHallScene::ShowPlaceBackdrop() {
+    {
+        CUpdateScope batch;
+        Talk().Close();
+        ShowMarkers(0);
+        ShowControls(0);
+        g_Navigator.DrawPlaceBackdrop(m_placeId);
+    }
+    TransIris(1, 0);
 }
 
 void CCouncilHallScene::DeclineHolding(int place) {
@@ -414,14 +418,7 @@ void CCouncilHallScene::GrantHolding(int person, int place) {
     TakeHolding(person, place);
     MoveHouseholdTo(person, retainer, place);
     if (GetProtagonist().GetSuperiorId() == person) {
-        {
-            CUpdateScope batch;
-            Talk().Close();
-            ShowMarkers(0);
-            ShowControls(0);
-            g_Navigator.DrawPlaceBackdrop(m_placeId);
-        }
-        TransIris(1, 0);
+        ShowPlaceBackdrop();
         Talk().Say(me, 15154, person);
         g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
         Talk().Say(person, 15155, me);

@@ -3,6 +3,8 @@
 #include "tests/council/council_fixture.h"
 #include "tests/events/event_fixture.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/world/field_army.h"
+#include "world/land_map.h"
 #include "world/army_table.h"
 #include "world/house_tables.h"
 #include "world/world_header.h"
@@ -131,6 +133,54 @@ TEST_F(CouncilCampaigns, AnArmyWithTheProtagonistIsRecordZero) {
     EXPECT_TRUE(scene->bHasEnded());
 }
 
+// A reinforcement: the supported army's free target entry records the
+// council's place, both flags, a cleared state and the new army; without a
+// free entry the army still leaves and nothing is written.
+TEST_F(CouncilCampaigns, AReinforcementLinksTheArmyInAFreeEntryOnly) {
+    for (bool free : {true, false}) {
+        SCOPED_TRACE(free);
+        AnswerYesToEverything();
+        for (int i = 0; i < 3; ++i) GetArmyByIndex(i).Clear();
+        // The first army drew the castle's soldiers and officers: they are
+        // back for the second.
+        GetPlaceById(kCastle).SetSoldiers(5000);
+        for (int id : kMembers) {
+            P(id).SetInArmy(0);
+            P(id).SetAbsent(0);
+        }
+        P(kLord).SetInArmy(0);
+        P(kLord).SetAbsent(0);
+        const int target = EnemyCastle();
+        CArmy& enemy = worldtest::FieldArmy(7, GetPlaceById(target).GetOwnerFactionId(), target,
+                                            GetPlaceMapPoint(target), 3000);
+        CArmy& ours = worldtest::FieldArmy(6, 0, kCastle, GetPlaceMapPoint(target), 3000);
+        for (int e = 0; e < 3; ++e) {
+            ours.Record().state.entries[e].word0 = static_cast<uint16_t>((free ? 274 : 10 + e) << 2);
+            ours.Record().state.entries[e].word1 = 0;
+        }
+        Hero().SetInArmy(1);
+        auto scene = Entered();
+        scene->SetPolicy(0, target);
+        scene->SetReinforcement(1, 7, 6);
+        scene->HandOutOrders();
+        Hero().SetInArmy(0);
+        ASSERT_TRUE(GetArmyByIndex(1).IsActive());
+        EXPECT_EQ(GetArmyByIndex(1).GetOrderKind(), ORDER_ATTACK_ARMY);
+        const ArmyTargetEntry& e = ours.Record().state.entries[0];
+        if (free) {
+            EXPECT_EQ(e.word0 & 3, 3);
+            EXPECT_EQ((e.word0 >> 2) & 0x1FF, kCastle);
+            EXPECT_EQ((e.word0 >> 11) & 3, 0);
+            EXPECT_EQ(e.word1 >> 9, 1);
+        } else {
+            EXPECT_EQ(e.word0, 10 << 2);
+            EXPECT_EQ(e.word1, 0);
+        }
+        (void)enemy;
+        talk.lines.clear();
+    }
+}
+
 // A raid order of a sea fort sends the protagonist's fleet: its commander is
 // the order's second target, with 500 small ships, 5000 soldiers, 10000
 // provisions and 5000 war funds.
@@ -144,11 +194,10 @@ TEST_F(CouncilCampaigns, ARaidFleetLeavesWithItsFixedTroops) {
     CArmy& army = GetArmyByIndex(0);
     ASSERT_TRUE(army.IsActive());
     EXPECT_EQ(army.GetCommander(), 2);
-    const ArmyTroopRecord& t = army.Record().troops;
-    EXPECT_EQ(t.smallShips, 500);
-    EXPECT_EQ(t.soldiers, 5000u);
-    EXPECT_EQ(t.provisions, 10000u);
-    EXPECT_EQ(t.warFunds, 5000u);
+    EXPECT_EQ(static_cast<int>(army.Record().troops.smallShips), 500);
+    EXPECT_EQ(army.GetSoldiers(), 5000);
+    EXPECT_EQ(army.GetProvisions(), 10000);
+    EXPECT_EQ(army.GetWarFunds(), 5000);
     EXPECT_EQ(army.GetOrderKind(), ORDER_MOVE_TO_PLACE);
     EXPECT_EQ(army.Record().state.flags & 0x88, 0x08);
     EXPECT_EQ(g_Navigator.nextKind, SCENE_WORLD_MAP);

@@ -14,10 +14,8 @@
 namespace {
 
 using counciltest::CouncilTest;
-using counciltest::kCastle;
 using counciltest::kHero;
 using counciltest::kLord;
-using counciltest::kMembers;
 
 constexpr int kOrder = 1;
 

@@ -129,6 +129,7 @@ TEST_F(CouncilHall, APendingSuccessionRunsAloneAndStoryFlagsKeepTheCountdown) {
     AnswerYesToEverything();
     GetFactionById(0).SetPolicy(3);
     GetProtagonistTable().SetStoryFlag(1, 1);
+    g_EventManager.SetContext(CTriggerContext());
     auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(kCastle));
     scene->Run(1, RUN_AFTER_LOAD);
     GetProtagonistTable().SetStoryFlag(1, 0);

@@ -14,8 +14,6 @@
 namespace {
 
 using counciltest::CouncilTest;
-using counciltest::kCastle;
-using counciltest::kHero;
 using counciltest::kLord;
 using counciltest::kMembers;
 
