@@ -38,6 +38,7 @@ protected:
         CouncilTest::SetUp();
         docs_ = testdir::Fresh("council_events") / "docs";
         fs::create_directories(docs_);
+        if (const char* old = std::getenv("XDG_DOCUMENTS_DIR")) oldDocs_ = old;
         setenv("XDG_DOCUMENTS_DIR", docs_.c_str(), 1);
         ASSERT_TRUE(bCreateUserFolders());
         g_EventManager.Init();
@@ -46,7 +47,8 @@ protected:
     void TearDown() override {
         g_EventManager.Clear();
         g_EventManager.SetContext(CTriggerContext());
-        unsetenv("XDG_DOCUMENTS_DIR");
+        if (oldDocs_.empty()) unsetenv("XDG_DOCUMENTS_DIR");
+        else setenv("XDG_DOCUMENTS_DIR", oldDocs_.c_str(), 1);
         fs::remove_all(docs_.parent_path());
         CouncilTest::TearDown();
     }
@@ -65,6 +67,7 @@ protected:
         return scene;
     }
     fs::path docs_;
+    std::string oldDocs_;
 };
 
 TEST_F(CouncilCampaigns, AnEventOfTriggerTwentyStopsTheCampaign) {

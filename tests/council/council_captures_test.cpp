@@ -1,9 +1,13 @@
-// The council on the sample screen, through the talk window itself: the
+// The council on the sample screen, through the talk window itself: saved
+// the evening before it falls due, loaded and a day passed; the
 // hall with its nine portraits, the merit-grade window while it stamps and
 // with its click marker, the order dialog, and the place view after.
 #include "council/council_hall.h"
 #include "council/merit_grade_window.h"
+#include "app/settings.h"
 #include "engine/screen_buffer.h"
+#include "facilities/place_view.h"
+#include "shell/save_slots.h"
 #include "tests/council/council_fixture.h"
 #include "ui/game_sound.h"
 #include "ui/message_window.h"
@@ -18,6 +22,7 @@
 namespace {
 
 using counciltest::CouncilTest;
+using counciltest::kCastle;
 using counciltest::kHero;
 using counciltest::kLord;
 using counciltest::kMembers;
@@ -48,6 +53,22 @@ TEST_F(CouncilCaptures, TheCouncilOfCastleZero) {
     const int scores[] = {17, 12, 9, 5, 2, 14, 0, 8, 11};
     Score(kHero, 13);
     for (size_t i = 0; i < 9; ++i) Score(kMembers[i], scores[i]);
+    // Saved the evening before the council falls due and loaded again; then
+    // a day passes and the council is due.
+    GetWorld().CWorldHeader::Record().councilCountdown = 6;
+    GetWorld().CWorldHeader::Record().quarter = 0;
+    ASSERT_TRUE(bCreateUserFolders());
+    ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
+    ASSERT_EQ(bReadSaveGame("SaveDat0.QZR", 1), 1);
+    g_Shell.ClearRequest();
+    EXPECT_EQ(IsCouncilDue(), 0);
+    // The day's notices are clicked away.
+    AnswerEverything();
+    for (int q = 0; q < 4; ++q) GetWorld().StepTime();
+    g_ModalClose = 0;
+    g_Shell.ClearRequest();
+    EXPECT_EQ(IsCouncilDue(), 1);
+    StandIn(kCastle);
     // The grade window stamps one entry per tick of the effect's wait; the
     // ticks are those of the virtual clock, the same on every run.
     constexpr int kStamping = 12, kMarker = 37;
