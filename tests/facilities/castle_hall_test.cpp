@@ -10,6 +10,7 @@
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "ui/game_sound.h"
+#include "world/careers.h"
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/person.h"
@@ -414,6 +415,50 @@ TEST_F(CastleHall, TheInstructorStageFollowsTheOffice) {
     ResignTacticsInstructor(head);
     EXPECT_EQ(state.GetInstructedFaction(), FACTION_NONE);
     EXPECT_EQ(state.GetInstructionTerm(), 0);
+}
+
+// Taking office in the lord's service joins his house at once: the lord's
+// three words and the joining, no asking for service and no refusal.
+TEST_F(CastleHall, AnInstructorInServiceJoinsTheLordsHouseAtOnce) {
+    CTalkRecorder talk;
+    ReleasePersonFromService(vassal, 1);
+    ASSERT_FALSE(bIsValidFactionId(Hero().GetFactionId()));
+    GetOfficerById(head).SetSwordMaster(PERSON_NONE);
+    GetProtagonistTable().SetInstructionTerm(0);
+    talk.answers = {0, 0, 0, 0, 0, 0, 0, 0};  // any question the joining might ask is declined
+    BecomeInstructorInService(head);
+    const std::vector<std::string> ids = talk.Ids();
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 3),
+              (std::vector<std::string>{"S3089", "S3099", "S10396"}));
+    for (const char* asked : {"S10366", "Q16457", "S16489"})
+        EXPECT_EQ(std::find(ids.begin(), ids.end(), asked), ids.end()) << asked;
+    EXPECT_EQ(Hero().GetFactionId(), 0);
+    EXPECT_EQ(GetProtagonistTable().GetInstructedFaction(), 0);
+    EXPECT_EQ(GetProtagonistTable().GetInstructionTerm(), 6);
+}
+
+// A merchant who takes office gives up his house's business: goods, the
+// loans of every house and his trading slots with their contacts.
+TEST_F(CastleHall, AMerchantInstructorWindsUpHisBusiness) {
+    CTalkRecorder talk;
+    int house = PERSON_NONE;
+    for (int id = 1; id < 1000 && house == PERSON_NONE; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (p.bExists() && p.GetFactionKind() == FACTION_KIND_MERCHANT_HOUSE && id != head) house = id;
+    }
+    ASSERT_NE(house, PERSON_NONE);
+    g_Shell.SetProtagonistId(house);
+    CProtagonist& state = GetProtagonistTable();
+    state.SetFactionSlot(0, 0);
+    state.SetPersonListA(0, head);
+    GetFactionById(0).SetFunds(500);
+    ASSERT_EQ(state.GetFactionSlotId(0), 0);
+    ASSERT_EQ(state.GetPersonListA(0), head);
+    BecomeInstructorFreely(head);
+    EXPECT_EQ(state.GetFactionSlotId(0), FORCE_NONE);
+    EXPECT_EQ(state.GetPersonListA(0), PERSON_NONE);
+    EXPECT_EQ(GetFactionById(0).GetFunds(), 0);
 }
 
 TEST_F(CastleHall, AnAttackProposalNeedsTheCastlesStocks) {
