@@ -461,6 +461,55 @@ TEST_F(CastleHall, AMerchantInstructorWindsUpHisBusiness) {
     EXPECT_EQ(GetFactionById(0).GetFunds(), 0);
 }
 
+// A castellan won over without an order brings his lord's castles to the
+// protagonist's side: they count on the ranking board.
+TEST_F(CastleHall, AKeeperWonOverWithoutAnOrderCountsHisCastles) {
+    CTalkRecorder talk;
+    Hero().SetClassBits(6);  // a castellan of the house, the head recruits
+    ASSERT_TRUE(Hero().IsClassInUpperSet());
+    const int mine = Hero().GetFactionId();
+    int other = PLACE_NONE;
+    for (int p = 0; p < FIRST_TOWN && other == PLACE_NONE; ++p) {
+        CPlace& pl = GetPlaceById(p);
+        const int holder = pl.GetHolderId();
+        if (bIsCastleId(p) && pl.GetOwnerFactionId() != mine && bIsPersonId(holder) &&
+            !GetAnyPersonById(holder).IsClassInTopSet() && GetAnyPersonById(holder).IsClassInUpperSet())
+            other = p;
+    }
+    ASSERT_NE(other, PLACE_NONE);
+    const int lord = GetPlaceById(other).GetHolderId();
+    CPerson& l = GetAnyPersonById(lord);
+    l.SetServiceInclination(1);
+    l.SetIntimacy(100);
+    l.SetDuty(0);
+    l.SetLoyalty(0);
+    l.SetFormerRelationFlag(0);
+    l.SetAbsent(0);
+    l.SetInArmy(0);
+    Hero().SetSkillLevel(13, 5);
+    GetPlaceById(l.GetHomePlaceId()).SetBattleFlag(0);
+    CRankingBoard& board = GetRankingBoard();
+    board.GetEntry(0).SetPersonId(vassal);
+    board.GetEntry(0).SetValue(100);
+    ASSERT_EQ(board.GetEntry(0).IsValid(), 1);
+    StandIn(other);
+    CCastleHallScene hall(GetPlaceById(other));
+    {
+        CUpdateScope batch;
+        hall.Show();
+    }
+    SetRandomSeed(5);
+    talk.answers = {1};
+    hall.RecruitKeeper();
+    ASSERT_EQ(l.GetFactionId(), mine);  // he came over
+    uint32_t castles[CASTLE_COUNT];
+    const int n = QueryCastlesOfLord(lord, castles, 0, nullptr, COUNTRY_NONE, PROVINCE_ANY);
+    int sum = 0;
+    for (int i = 0; i < n; ++i) sum += GetCastleById(static_cast<int>(castles[i])).nGetWorth();
+    ASSERT_GT(sum, 0);
+    EXPECT_EQ(board.GetEntry(0).GetValue(), std::min(100 + sum, 60000));
+}
+
 TEST_F(CastleHall, AnAttackProposalNeedsTheCastlesStocks) {
     // The head's castle as it stands in the sample lacks at least one stock.
     CPlace& home = GetPlaceById(castle);
