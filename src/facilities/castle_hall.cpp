@@ -534,5 +534,7 @@ void CCastleHallScene::RecruitKeeper() {
     if (!ConfirmRecruitStipend(m_keeper)) return;
     const int r = RecruitPersonAction(m_keeper, recruiter, onOrder);
     if (r == 2) return;
+    // Won over on his own account: his castles count as taken.
+    if (r == 1 && !onOrder) AddConquestToRanking(m_place);
     LeaveTo(DEST_PLACE_VIEW, 1);
 }

@@ -45,7 +45,10 @@ void WindUpMerchantBusiness() {
     CProtagonist& s = State();
     s.ClearGoods();
     for (int f = 0; f < FACTION_COUNT; ++f) GetFactionById(f).SetFunds(0);
-    for (int i = 0; i < 15; ++i) s.SetFactionSlot(i, 71);
+    for (int i = 0; i < 15; ++i) {
+        s.SetFactionSlot(i, FORCE_NONE);
+        s.SetPersonListA(i, PERSON_NONE);
+    }
 }
 
 void ClosePolicy(CPictureWindow*& window) {
@@ -92,7 +95,9 @@ void BecomeInstructorInService(int k) {
     Says(k, 3099);
     Says(k, 10396);
     WindUpMerchantBusiness();
-    EnterService(k, 2);
+    // The lord has taken him on already: the joining itself, without the
+    // questions and the roll of an application for service.
+    JoinFaction(k, 1, 0);
     ChooseProtagonistRival();
     AdvanceTimeSteps(1);
     RedrawStatusPanel();

@@ -10,6 +10,7 @@
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "ui/game_sound.h"
+#include "world/careers.h"
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/person.h"
@@ -414,6 +415,99 @@ TEST_F(CastleHall, TheInstructorStageFollowsTheOffice) {
     ResignTacticsInstructor(head);
     EXPECT_EQ(state.GetInstructedFaction(), FACTION_NONE);
     EXPECT_EQ(state.GetInstructionTerm(), 0);
+}
+
+// Taking office in the lord's service joins his house at once: the lord's
+// three words and the joining, no asking for service and no refusal.
+TEST_F(CastleHall, AnInstructorInServiceJoinsTheLordsHouseAtOnce) {
+    CTalkRecorder talk;
+    ReleasePersonFromService(vassal, 1);
+    ASSERT_FALSE(bIsValidFactionId(Hero().GetFactionId()));
+    GetOfficerById(head).SetSwordMaster(PERSON_NONE);
+    GetProtagonistTable().SetInstructionTerm(0);
+    talk.answers = {0, 0, 0, 0, 0, 0, 0, 0};  // any question the joining might ask is declined
+    BecomeInstructorInService(head);
+    const std::vector<std::string> ids = talk.Ids();
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 3),
+              (std::vector<std::string>{"S3089", "S3099", "S10396"}));
+    for (const char* asked : {"S10366", "Q16457", "S16489"})
+        EXPECT_EQ(std::find(ids.begin(), ids.end(), asked), ids.end()) << asked;
+    EXPECT_EQ(Hero().GetFactionId(), 0);
+    EXPECT_EQ(GetProtagonistTable().GetInstructedFaction(), 0);
+    EXPECT_EQ(GetProtagonistTable().GetInstructionTerm(), 6);
+}
+
+// A merchant who takes office gives up his house's business: goods, the
+// loans of every house and his trading slots with their contacts.
+TEST_F(CastleHall, AMerchantInstructorWindsUpHisBusiness) {
+    CTalkRecorder talk;
+    int house = PERSON_NONE;
+    for (int id = 1; id < 1000 && house == PERSON_NONE; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (p.bExists() && p.GetFactionKind() == FACTION_KIND_MERCHANT_HOUSE && id != head) house = id;
+    }
+    ASSERT_NE(house, PERSON_NONE);
+    g_Shell.SetProtagonistId(house);
+    CProtagonist& state = GetProtagonistTable();
+    state.SetFactionSlot(0, 0);
+    state.SetPersonListA(0, head);
+    GetFactionById(0).SetFunds(500);
+    ASSERT_EQ(state.GetFactionSlotId(0), 0);
+    ASSERT_EQ(state.GetPersonListA(0), head);
+    BecomeInstructorFreely(head);
+    EXPECT_EQ(state.GetFactionSlotId(0), FORCE_NONE);
+    EXPECT_EQ(state.GetPersonListA(0), PERSON_NONE);
+    EXPECT_EQ(GetFactionById(0).GetFunds(), 0);
+}
+
+// A castellan won over without an order brings his lord's castles to the
+// protagonist's side: they count on the ranking board.
+TEST_F(CastleHall, AKeeperWonOverWithoutAnOrderCountsHisCastles) {
+    CTalkRecorder talk;
+    Hero().SetClassBits(6);  // a castellan of the house, the head recruits
+    ASSERT_TRUE(Hero().IsClassInUpperSet());
+    const int mine = Hero().GetFactionId();
+    int other = PLACE_NONE;
+    for (int p = 0; p < FIRST_TOWN && other == PLACE_NONE; ++p) {
+        CPlace& pl = GetPlaceById(p);
+        const int holder = pl.GetHolderId();
+        if (bIsCastleId(p) && pl.GetOwnerFactionId() != mine && bIsPersonId(holder) &&
+            !GetAnyPersonById(holder).IsClassInTopSet() && GetAnyPersonById(holder).IsClassInUpperSet())
+            other = p;
+    }
+    ASSERT_NE(other, PLACE_NONE);
+    const int lord = GetPlaceById(other).GetHolderId();
+    CPerson& l = GetAnyPersonById(lord);
+    l.SetServiceInclination(1);
+    l.SetIntimacy(100);
+    l.SetDuty(0);
+    l.SetLoyalty(0);
+    l.SetFormerRelationFlag(0);
+    l.SetAbsent(0);
+    l.SetInArmy(0);
+    Hero().SetSkillLevel(13, 5);
+    GetPlaceById(l.GetHomePlaceId()).SetBattleFlag(0);
+    CRankingBoard& board = GetRankingBoard();
+    board.GetEntry(0).SetPersonId(vassal);
+    board.GetEntry(0).SetValue(100);
+    ASSERT_EQ(board.GetEntry(0).IsValid(), 1);
+    StandIn(other);
+    CCastleHallScene hall(GetPlaceById(other));
+    {
+        CUpdateScope batch;
+        hall.Show();
+    }
+    SetRandomSeed(5);
+    talk.answers = {1};
+    hall.RecruitKeeper();
+    ASSERT_EQ(l.GetFactionId(), mine);  // he came over
+    uint32_t castles[CASTLE_COUNT];
+    const int n = QueryCastlesOfLord(lord, castles, 0, nullptr, COUNTRY_NONE, PROVINCE_ANY);
+    int sum = 0;
+    for (int i = 0; i < n; ++i) sum += GetCastleById(static_cast<int>(castles[i])).nGetWorth();
+    ASSERT_GT(sum, 0);
+    EXPECT_EQ(board.GetEntry(0).GetValue(), std::min(100 + sum, 60000));
 }
 
 TEST_F(CastleHall, AnAttackProposalNeedsTheCastlesStocks) {
