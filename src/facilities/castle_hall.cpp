@@ -92,15 +92,14 @@ int HasSubordinates() {
     return QuerySubordinates(Me(), ids, 0, nullptr, PLACE_NONE, 7) > 0;
 }
 
+// The keeper holds one of the places of other houses that the road from the
+// protagonist's own home reaches.
 bool HoldsReachablePlace(int keeper) {
-    uint32_t factions[FACTION_COUNT];
-    const int n = nListReachableFactions(factions, Hero().GetFactionId(), 0);
-    for (int p = 0; p < PLACE_COUNT; ++p) {
-        if (GetPlaceById(p).GetHolderId() != keeper) continue;
-        const int owner = GetPlaceById(p).GetOwnerFactionId();
-        for (int i = 0; i < n; ++i)
-            if (static_cast<int>(factions[i]) == owner) return true;
-    }
+    uint32_t places[PLACE_COUNT];
+    const int n = nListForeignPlacesOfPerson(Me(), places);
+    for (int i = 0; i < n; ++i)
+        if (bIsValidPlaceId(static_cast<int>(places[i])) && GetPlaceById(static_cast<int>(places[i])).GetHolderId() == keeper)
+            return true;
     return false;
 }
 
