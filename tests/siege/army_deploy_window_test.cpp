@@ -7,6 +7,8 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "tests/worldmap/army_fixture.h"
 #include "ui/fading_caption.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
@@ -216,6 +218,27 @@ TEST_F(ArmyDeployWindowTest, TheTypeButtonOpensTheMenuOfTheOwnersTypes) {
     w.OnEvent(type);
     EXPECT_EQ(m_roster.Kind(1), static_cast<uint32_t>(UNIT_FOOT));  // cancelled
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/army_deploy_type_menu.png"));
+    w.Hide();
+}
+
+// OK while the commander leads no one (he could) says 11101 and keeps the
+// window.
+TEST_F(ArmyDeployWindowTest, OkWhileTheCommanderLeadsNoOneKeepsTheWindow) {
+    g_Shell.SetProtagonistId(m_holder);
+    GetAnyPersonById(m_holder).InitProtagonistFaces();
+    CArmyDeployWindow w(&GetArmyByIndex(0), &m_roster, 1, 0, 1);
+    w.Open(0x500);
+    ReturnOfficerTroops(m_roster, 0);
+    ASSERT_EQ(m_roster.Soldiers(0), 0u);
+    ASSERT_EQ(bCanCommanderLeadAny(m_roster, w.family, 0), 1);
+    Script(At(400) + "key 13\n");
+    g_ModalResult = 0;
+    UiEventRecord ok{};
+    ok.code = kEventLeftClick;
+    ok.result = 0;
+    w.OnEvent(ok);
+    EXPECT_EQ(g_ModalResult, 0);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(11101));
     w.Hide();
 }
 
