@@ -138,6 +138,15 @@ protected:
         g_Shell.SetProtagonistId(PERSON_NONE);
         SampleScreenTest::TearDown();
     }
+    // A click on OK; the modal result it leaves.
+    static int PressOk(CArmyDeployWindow& w) {
+        g_ModalResult = 0;
+        UiEventRecord ok{};
+        ok.code = kEventLeftClick;
+        ok.result = 0;
+        w.OnEvent(ok);
+        return g_ModalResult;
+    }
     std::string Shoot(const std::string& name) {
         sb->Present();
         const std::string file = Capture(name);
@@ -180,12 +189,7 @@ TEST_F(ArmyDeployWindowTest, ReadOnlyClosesAtOnceWithOk) {
     EXPECT_TRUE(w.tacticButtons[0]->bIsEnabled());
     for (int i = 0; i < 20; ++i) w.OnTimer();
     Shoot("army_deploy_window_read_only");
-    g_ModalResult = 0;
-    UiEventRecord ok{};
-    ok.code = kEventLeftClick;
-    ok.result = 0;
-    w.OnEvent(ok);
-    EXPECT_EQ(g_ModalResult, 1);
+    EXPECT_EQ(PressOk(w), 1);
     w.Hide();
 }
 
@@ -232,12 +236,7 @@ TEST_F(ArmyDeployWindowTest, OkWhileTheCommanderLeadsNoOneKeepsTheWindow) {
     ASSERT_EQ(m_roster.Soldiers(0), 0u);
     ASSERT_EQ(bCanCommanderLeadAny(m_roster, w.family, 0), 1);
     Script(At(400) + "key 13\n");
-    g_ModalResult = 0;
-    UiEventRecord ok{};
-    ok.code = kEventLeftClick;
-    ok.result = 0;
-    w.OnEvent(ok);
-    EXPECT_EQ(g_ModalResult, 0);
+    EXPECT_EQ(PressOk(w), 0);
     EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(11101));
     w.Hide();
 }
