@@ -168,17 +168,22 @@ TEST_F(ArmyDeployWindowTest, EditableWithOneOfficerChanged) {
     ASSERT_NE(w.soldierButtons[1], nullptr);
     EXPECT_TRUE(w.soldierButtons[1]->bIsEnabled());
     EXPECT_TRUE(w.typeButtons[1]->bIsEnabled());
-    // Officer 1 becomes cavalry and leads 500.
+    // Officer 1 becomes cavalry and leads what the horses left allow, at
+    // most 500, as the window's number prompt offers it.
     ChangeOfficerTroopType(m_roster, 1, UNIT_CAVALRY);
     ReturnOfficerTroops(m_roster, 1);
-    TakeOfficerTroops(m_roster, 1, 500);
+    const uint32_t led = nMostTroopsOfType(m_roster, UNIT_CAVALRY, 500);
+    ASSERT_GT(led, 0u);
+    const uint32_t horses = m_roster.Pool(POOL_HORSES);
+    TakeOfficerTroops(m_roster, 1, led);
+    EXPECT_EQ(m_roster.Pool(POOL_HORSES), horses - led);
     w.Redraw();
     for (int i = 0; i < 20; ++i) w.OnTimer();
     EXPECT_EQ(w.caption->state, static_cast<uint32_t>(kCaptionShown));
     EXPECT_STREQ(w.caption->shownText, g_MessageText.GetText(11105));
     Shoot("army_deploy_window_edit");
     w.Hide();
-    EXPECT_EQ(m_roster.Soldiers(1), 500u);
+    EXPECT_EQ(m_roster.Soldiers(1), led);
 }
 
 TEST_F(ArmyDeployWindowTest, ReadOnlyClosesAtOnceWithOk) {
