@@ -7,6 +7,8 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "tests/worldmap/army_fixture.h"
 #include "ui/fading_caption.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
@@ -136,6 +138,15 @@ protected:
         g_Shell.SetProtagonistId(PERSON_NONE);
         SampleScreenTest::TearDown();
     }
+    // A click on OK; the modal result it leaves.
+    static int PressOk(CArmyDeployWindow& w) {
+        g_ModalResult = 0;
+        UiEventRecord ok{};
+        ok.code = kEventLeftClick;
+        ok.result = 0;
+        w.OnEvent(ok);
+        return g_ModalResult;
+    }
     std::string Shoot(const std::string& name) {
         sb->Present();
         const std::string file = Capture(name);
@@ -157,17 +168,22 @@ TEST_F(ArmyDeployWindowTest, EditableWithOneOfficerChanged) {
     ASSERT_NE(w.soldierButtons[1], nullptr);
     EXPECT_TRUE(w.soldierButtons[1]->bIsEnabled());
     EXPECT_TRUE(w.typeButtons[1]->bIsEnabled());
-    // Officer 1 becomes cavalry and leads 500.
+    // Officer 1 becomes cavalry and leads what the horses left allow, at
+    // most 500, as the window's number prompt offers it.
     ChangeOfficerTroopType(m_roster, 1, UNIT_CAVALRY);
     ReturnOfficerTroops(m_roster, 1);
-    TakeOfficerTroops(m_roster, 1, 500);
+    const uint32_t led = nMostTroopsOfType(m_roster, UNIT_CAVALRY, 500);
+    ASSERT_GT(led, 0u);
+    const uint32_t horses = m_roster.Pool(POOL_HORSES);
+    TakeOfficerTroops(m_roster, 1, led);
+    EXPECT_EQ(m_roster.Pool(POOL_HORSES), horses - led);
     w.Redraw();
     for (int i = 0; i < 20; ++i) w.OnTimer();
     EXPECT_EQ(w.caption->state, static_cast<uint32_t>(kCaptionShown));
     EXPECT_STREQ(w.caption->shownText, g_MessageText.GetText(11105));
     Shoot("army_deploy_window_edit");
     w.Hide();
-    EXPECT_EQ(m_roster.Soldiers(1), 500u);
+    EXPECT_EQ(m_roster.Soldiers(1), led);
 }
 
 TEST_F(ArmyDeployWindowTest, ReadOnlyClosesAtOnceWithOk) {
@@ -178,12 +194,7 @@ TEST_F(ArmyDeployWindowTest, ReadOnlyClosesAtOnceWithOk) {
     EXPECT_TRUE(w.tacticButtons[0]->bIsEnabled());
     for (int i = 0; i < 20; ++i) w.OnTimer();
     Shoot("army_deploy_window_read_only");
-    g_ModalResult = 0;
-    UiEventRecord ok{};
-    ok.code = kEventLeftClick;
-    ok.result = 0;
-    w.OnEvent(ok);
-    EXPECT_EQ(g_ModalResult, 1);
+    EXPECT_EQ(PressOk(w), 1);
     w.Hide();
 }
 
@@ -216,6 +227,22 @@ TEST_F(ArmyDeployWindowTest, TheTypeButtonOpensTheMenuOfTheOwnersTypes) {
     w.OnEvent(type);
     EXPECT_EQ(m_roster.Kind(1), static_cast<uint32_t>(UNIT_FOOT));  // cancelled
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/army_deploy_type_menu.png"));
+    w.Hide();
+}
+
+// OK while the commander leads no one (he could) says 11101 and keeps the
+// window.
+TEST_F(ArmyDeployWindowTest, OkWhileTheCommanderLeadsNoOneKeepsTheWindow) {
+    g_Shell.SetProtagonistId(m_holder);
+    GetAnyPersonById(m_holder).InitProtagonistFaces();
+    CArmyDeployWindow w(&GetArmyByIndex(0), &m_roster, 1, 0, 1);
+    w.Open(0x500);
+    ReturnOfficerTroops(m_roster, 0);
+    ASSERT_EQ(m_roster.Soldiers(0), 0u);
+    ASSERT_EQ(bCanCommanderLeadAny(m_roster, w.family, 0), 1);
+    Script(At(400) + "key 13\n");
+    EXPECT_EQ(PressOk(w), 0);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(11101));
     w.Hide();
 }
 

@@ -116,7 +116,9 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
     std::string lines;
     // The result, the merit window's count-up and praise, its OK; the number
     // of captives, the list and the judgement; then the fallen castle's words.
-    lines += At(300) + "capture siege_end_result\n";
+    // The result is captured in the first run only: the second run's world
+    // day opens a month, whose notice comes before it.
+    if (&k == cases) lines += At(300) + "capture siege_end_result\n";
     for (int i = 1; i <= 8; ++i) lines += At(500u * i) + "key 13\n";
     lines += At(4250) + "capture siege_end_merits\n" + Click(4400, 757, 565) + "\n";
     lines += At(5000) + "key 13\n" + At(5800) + "capture siege_end_captives\n";

@@ -6,6 +6,7 @@
 #include "shell/game_shell.h"
 #include "siege/merit_result.h"
 #include "world/faction.h"
+#include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
 
@@ -117,11 +118,21 @@ TEST_F(SiegeTest, MeritRanksShareTiesAndPayTheirBonuses) {
             rows[i].achievement = c.achievements[i];
             rows[i].merit = static_cast<uint32_t>(nGetTroopsBonus(static_cast<int>(c.achievements[i])));
         }
+        int before[5];
+        for (int i = 0; i < 5; ++i) before[i] = GetPerson(10 + i).GetWarriorMerit();
+        // Kind 7 shows nothing and still pays.
         ShowMeritResult(rows, MERIT_KIND_MERITS_ONLY);
+        int paid = 0;
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(rows[i].rank, c.ranks[i]) << i;
             EXPECT_EQ(rows[i].bonus, c.bonuses[i]) << i;
+            if (!bIsForceFactionId(GetPerson(10 + i).GetFactionId())) continue;
+            ++paid;
+            EXPECT_EQ(GetPerson(10 + i).GetWarriorMerit(),
+                      std::min(before[i] + static_cast<int>(rows[i].merit + rows[i].bonus), 9999))
+                << i;
         }
+        EXPECT_GT(paid, 0);
     }
     // Merits 25, 25, 19, 16, 13 before the bonus; a person 1000.. gets none.
     EXPECT_EQ(nGetTroopsBonus(500), 25);
@@ -170,6 +181,122 @@ TEST_F(SiegeTest, TheCaptureChanceFallsWithAbilitiesAndAFineHorse) {
     EXPECT_EQ(nGetCaptureChance(person, WAR_STATE_KEEP_FELL), expected);
     const int withdrew = std::max(70 - p.nGetAbility(0) / 4 - p.nGetAbility(1) / 4 - p.nGetAbility(3) / 4, 0);
     EXPECT_EQ(nGetCaptureChance(person, WAR_STATE_DEFENDERS_LEFT), withdrew);
+    // A fine horse (an item of kind 7) takes 20 more.
+    int horse = -1;
+    for (int i = 0; i < ITEM_COUNT && horse < 0; ++i)
+        if (GetItemById(i).GetKind() == 7 && GetItemById(i).IsUnique()) horse = i;
+    ASSERT_GE(horse, 0);
+    GetItemById(horse).SetOwner(person);
+    const int mounted = 90 - p.nGetAbility(0) / 4 - p.nGetAbility(1) / 4 - p.nGetAbility(3) / 4 - 20;
+    EXPECT_EQ(nGetCaptureChance(person, WAR_STATE_KEEP_FELL), std::max(mounted, 10));
+    EXPECT_EQ(nGetCaptureChance(person, WAR_STATE_DEFENDERS_LEFT), std::max(mounted - 20, 0));
+    // The protagonist is never caught by chance.
+    g_Shell.SetProtagonistId(person);
+    EXPECT_EQ(nGetCaptureChance(person, WAR_STATE_KEEP_FELL), 0);
+    g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
+TEST_F(SiegeTest, ADeathSentenceWinsOverAReleaseAndOnlyItIsCleared) {
+    CWarRecord& r = Besieged(WAR_STATE_ATTACKERS_LEFT);
+    const int person = 50;
+    ASSERT_NE(person, GetProtagonistId());
+    ASSERT_FALSE(GetPerson(person).bIsDead());
+    GetPerson(person).SetDeathSentence(1);
+    GetPerson(person).SetReleased(1);
+    // A release alone is only cleared.
+    const int freed = 51;
+    ASSERT_FALSE(GetPerson(freed).bIsDead());
+    GetPerson(freed).SetReleased(1);
+    EndSiege(&r);
+    ASSERT_FALSE(r.bIsInUse());
+    EXPECT_FALSE(GetPerson(person).bHasDeathSentence());
+    EXPECT_TRUE(GetPerson(person).bIsReleased());
+    EXPECT_TRUE(GetPerson(person).bIsDead());
+    EXPECT_FALSE(GetPerson(freed).bIsReleased());
+    EXPECT_FALSE(GetPerson(freed).bIsDead());
+}
+
+TEST_F(SiegeTest, TheProtagonistSentencedToDeathEndsTheGame) {
+    // A faction head ends it with kind 3 and style 3; anyone else by the
+    // captor's head.
+    int head = PERSON_NONE, officer = PERSON_NONE;
+    for (int id = 0; id < OFFICER_COUNT; ++id) {
+        const CPerson& p = GetPerson(id);
+        if (p.bIsDead() || !p.bHasDebuted()) continue;
+        const int cls = p.GetClass();
+        if (head == PERSON_NONE && (cls == 8 || cls == 13 || cls == 18 || cls == 23)) head = id;
+        if (officer == PERSON_NONE && cls >= 1 && cls <= 5) officer = id;
+    }
+    ASSERT_NE(head, PERSON_NONE);
+    ASSERT_NE(officer, PERSON_NONE);
+    const int captorHead = GetFactionById(0).GetHeadId();
+    struct Case {
+        int person;
+        uint32_t kind;
+        int32_t id;
+        uint32_t style;
+    };
+    const Case cases[] = {{head, 3, 1101, 3}, {officer, 0, captorHead, 0}};
+    for (const Case& c : cases) {
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        CWarRecord& r = Besieged(WAR_STATE_ATTACKERS_LEFT);
+        g_Shell.SetProtagonistId(c.person);
+        GetPerson(c.person).SetDeathSentence(1);
+        EndSiege(&r);
+        EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_GAME_OVER)) << c.person;
+        EXPECT_EQ(g_Shell.nGetRequestKind(), c.kind) << c.person;
+        EXPECT_EQ(g_Shell.nGetRequestId(), c.id) << c.person;
+        EXPECT_EQ(g_Shell.nGetRequestStyle(), c.style) << c.person;
+        // Stopped at its checkpoint, the record waits in use.
+        EXPECT_TRUE(r.bIsInUse()) << c.person;
+        EXPECT_FALSE(GetPerson(c.person).bIsDead()) << c.person;
+        g_Shell.ClearRequest();
+        g_Shell.SetProtagonistId(PERSON_NONE);
+        r.Clear();
+    }
+}
+
+TEST_F(SiegeTest, SubordinationMakesTheDefenderAVassalAndTheTermsAreCarriedOut) {
+    CWarRecord& r = Besieged(WAR_STATE_CEASEFIRE);
+    const int a = 0;
+    const int d = GetPlaceById(6).GetOwnerFactionId();
+    ASSERT_TRUE(bIsForceFactionId(d));
+    ASSERT_NE(d, a);
+    WarHeaderRecord& h = r.Header();
+    h.ceasePolitical = 4;
+    h.ceaseFunds = 300;
+    h.ceaseMonths = 12;
+    GetPlaceById(6).SetWarFunds(1000);
+    const int baseFunds = GetPlaceById(0).GetWarFunds();
+    EndSiege(&r);
+    EXPECT_FALSE(r.bIsInUse());
+    EXPECT_EQ(GetFactionById(a).GetRelationStatus(d), 3);
+    EXPECT_EQ(GetPlaceById(6).GetWarFunds(), 700);
+    EXPECT_EQ(GetPlaceById(0).GetWarFunds(), baseFunds + 300);
+    EXPECT_EQ(GetFactionById(a).GetAllianceTerm(d), 12);
+    EXPECT_EQ(GetFactionById(d).GetAllianceTerm(a), 12);
+    // The place stays with its owner.
+    EXPECT_EQ(GetPlaceById(6).GetOwnerFactionId(), d);
+}
+
+TEST_F(SiegeTest, AMountainBandSupportingNoForceTakesNothingButCutsTheStocks) {
+    int band = FACTION_NONE;
+    for (int f = FIRST_MOUNTAIN_BAND_FACTION; f < FIRST_WATER_BAND_FACTION && band == FACTION_NONE; ++f)
+        if (GetFactionById(f).IsActive() && !bIsForceFactionId(GetFactionById(f).GetSupportedForce())) band = f;
+    ASSERT_NE(band, FACTION_NONE);
+    CWarRecord& r = GetWarTable().GetRecordClamped(0);
+    r.Clear();
+    r.SetPlaceId(6);
+    CPlace& castle = GetPlaceById(6);
+    castle.SetSoldiers(10000);
+    const int holder = castle.GetHolderId();
+    const int owner = castle.GetOwnerFactionId();
+    CArmy& army = worldtest::FieldArmy(0, band, 0, GetPlaceMapPoint(6), 1000);
+    CapturePlace(&r, 6, &army);
+    EXPECT_EQ(castle.GetHolderId(), holder);
+    EXPECT_EQ(castle.GetOwnerFactionId(), owner);
+    EXPECT_GE(castle.GetSoldiers(), 3000);
+    EXPECT_LE(castle.GetSoldiers(), 5000);
 }
 
 }  // namespace

@@ -382,4 +382,25 @@ TEST_F(SiegeScriptTest, AScriptPostingARequestAtTheOpeningLeavesTheUnitsUnformed
     EXPECT_EQ(r->GetState(), WAR_STATE_SETUP);
 }
 
+// A trigger-14 event whose script posts a shell request: the end stops with
+// the record in use, and the next day's end goes on without paying again.
+TEST_F(SiegeScriptTest, AScriptPostingARequestAtTheEndLeavesTheRecordForTheNextDay) {
+    Load("file: ECF00001\nmaxima: 63 63 15 3 3\nevent\n  trigger: 14\n  record: 0\n  flags: repeatable\n  words: " +
+         std::to_string(1011u | 1011u << 11) + "\nend\nrecord 0\n  raw " + std::to_string(48 | 2046u << 8) + "\nend\n");
+    CWarRecord& r = Record(6);
+    CArmy& defender = Side(r, 0, 6, 2);
+    Side(r, 1, 5, 0);
+    r.Header().pools[0] = 500;
+    r.SetState(WAR_STATE_ATTACKERS_LEFT);
+    const int before = defender.GetProvisions();
+    EndSiege(&r);
+    ASSERT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_GAME_OVER));
+    EXPECT_TRUE(r.bIsInUse());
+    EXPECT_EQ(defender.GetProvisions(), before + 500);
+    g_Shell.ClearRequest();
+    EndSiege(&r);
+    EXPECT_FALSE(r.bIsInUse());
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+}
+
 }  // namespace

@@ -157,6 +157,20 @@ TEST_F(TalkWindowTest, AYesNoQuestionByIdKeepsTheDefaultXForMinusOne) {
     EXPECT_EQ(box.y, 300);
 }
 
+TEST_F(TalkWindowTest, AYesNoQuestionByIdAskedAgainShowsItsNewArguments) {
+    // 11219 names person argument 2.
+    Script(At(400) + "key 13\n" + At(800) + "key 13\n");
+    g_MessageText.SetPersonArg(3, 2);
+    const std::string first = g_MessageText.GetText(11219);
+    EXPECT_EQ(g_MessageWindow.AskYesNoById(11219, nullptr), 1);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), first);
+    g_MessageText.SetPersonArg(4, 2);
+    const std::string second = g_MessageText.GetText(11219);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(g_MessageWindow.AskYesNoById(11219, nullptr), 1);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), second);
+}
+
 TEST_F(TalkWindowTest, YesNoWithAHintCapture) {
     Script(At(0) + "move 580 430\n" + At(400) + "capture yes_no_hint\n" + At(600) + "key 27\n");
     while (ui->GetMousePos().x != 580) {
