@@ -201,6 +201,14 @@ TEST_F(CommandAvailability, TheSmithyEntriesFollowTheTownsSmithy) {
     e = Flags(182);
     EXPECT_EQ(e[14], 0u);
     EXPECT_EQ(e[15], 1u);
+    // Town 212 with an ownerless smithy and the house's own flag: neither.
+    CTown& court = GetTownById(212);
+    court.SetFacilityOwner(12, PERSON_NONE);
+    court.SetHouseSmithy(1);
+    ASSERT_TRUE(court.bIsHouseSmithy());
+    e = Flags(212);
+    EXPECT_EQ(e[14], 0u);
+    EXPECT_EQ(e[15], 0u);
 }
 
 }  // namespace

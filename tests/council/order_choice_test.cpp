@@ -325,6 +325,8 @@ TEST_F(OrderTargets, PlaceAndTreasureCandidatesFollowTheirRules) {
     ASSERT_EQ(holder.GetClass(), 13);
     ListOrderTargets(context, 117, targets);
     EXPECT_EQ(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(item)), targets.end());
+    // The sample world's house heads hold such a treasure.
+    EXPECT_FALSE(targets.empty());
     for (uint32_t t : targets) {
         EXPECT_GE(GetItemById(static_cast<int>(t)).GetValue(), 20000);
         EXPECT_EQ(GetAnyPersonById(GetItemById(static_cast<int>(t)).GetOwner()).GetClass(), 13);

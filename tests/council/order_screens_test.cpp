@@ -65,6 +65,33 @@ TEST_F(OrderScreens, TheWindowItsRowsAndTheButtonTriples) {
     window.Teardown();
 }
 
+TEST_F(OrderScreens, TheResourcePanelShowsTheEntriesOfItsBaseKind) {
+    COrderAssignmentWindow window(board);
+    window.Setup();
+    ASSERT_NE(window.GetResourcePanel(), nullptr);
+    EXPECT_TRUE(window.GetResourcePanel()->bIsCreated());
+    EXPECT_EQ(COrderAssignmentWindow::ResourcePanelRect(), CRect(14, 18, 404, 48));
+    window.Teardown();
+    const struct {
+        int baseKind;
+        std::vector<int> entries;
+    } cases[] = {
+        {0, {RES_WAR_FUNDS, RES_RICE, RES_SOLDIERS, RES_HORSES, RES_CROSSBOWS, RES_ENGINES}},
+        {1, {RES_WAR_FUNDS, RES_CROSSBOWS}},
+        {2, {RES_WAR_FUNDS, RES_RICE, RES_SOLDIERS}},
+        {3, {RES_WAR_FUNDS, RES_RICE, RES_SMALL_SHIPS, RES_LARGE_SHIPS, RES_IRONCLADS}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(COrderAssignmentWindow::ResourceEntries(c.baseKind), c.entries) << c.baseKind;
+    // Two entries per column, 24 pixels apart, inside the 48-pixel panel.
+    for (int i = 0; i < 6; i += 2) {
+        const CPoint top = COrderAssignmentWindow::ResourceEntryAt(i);
+        const CPoint below = COrderAssignmentWindow::ResourceEntryAt(i + 1);
+        EXPECT_EQ(below.x, top.x) << i;
+        EXPECT_EQ(below.y - top.y, 24) << i;
+        EXPECT_LE(below.y + 16, 48) << i;
+    }
+}
+
 TEST_F(OrderScreens, TheHeadersSortByNameAndClassInCycles) {
     COrderAssignmentWindow window(board);
     window.Setup();

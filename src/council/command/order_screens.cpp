@@ -32,7 +32,8 @@ namespace {
 constexpr uint32_t kWindowZ = 1280, kButtonZ = 1283;
 // Plates with a caption in the small font, centred.
 constexpr uint32_t kRowButtonStyle = 20;
-constexpr int kPanelStyle = 3, kFieldStyle = 15;
+constexpr int kFieldStyle = 15;
+constexpr int kResourcePanelWidth = 404;
 constexpr uint16_t kLabelColour = 0x0D40, kValueColour = 0x1084, kGreyColour = 0x4210;
 const CRect kFrame(10, 59, 780, 482), kRows(14, 98, 736, 300);
 
@@ -154,7 +155,7 @@ void COrderAssignmentWindow::Setup() {
         m_rowButtons[i][2] = add(CTextButton::CTextButtonCreate(kFundsButton + static_cast<uint32_t>(i), kButtonZ,
                                                                 CRect(462, y, 72, 20), kRowButtonStyle, "", this));
     }
-    m_panel->bCreateSequential(CRect(14, 18, 404, 48), kWindowZ, nullptr);
+    m_panel->bCreateSequential(ResourcePanelRect(), kWindowZ, nullptr);
     SortRows();
     CContainer::Show();
     DrawResources();
@@ -172,12 +173,26 @@ void COrderAssignmentWindow::Teardown() {
     Destroy();
 }
 
+std::vector<int> COrderAssignmentWindow::ResourceEntries(int baseKind) {
+    switch (baseKind) {
+    case 1: return {RES_WAR_FUNDS, RES_CROSSBOWS};
+    case 2: return {RES_WAR_FUNDS, RES_RICE, RES_SOLDIERS};
+    case 3: return {RES_WAR_FUNDS, RES_RICE, RES_SMALL_SHIPS, RES_LARGE_SHIPS, RES_IRONCLADS};
+    default: return {RES_WAR_FUNDS, RES_RICE, RES_SOLDIERS, RES_HORSES, RES_CROSSBOWS, RES_ENGINES};
+    }
+}
+
 void COrderAssignmentWindow::DrawResources() {
     if (!m_panel || !m_panel->bIsCreated()) return;
     CUpdateScope batch;
     CPanelFrame& f = *m_panel;
     f.ClearText();
-    f.DrawBackDecoration(kPanelStyle, nullptr);
+    // The panel is only 48 high: one field plate per line of figures, so
+    // that no figure sits on a frame's border.
+    for (int line = 0; line < 2; ++line) {
+        const CRect plate(0, ResourceEntryAt(line).y - 4, kResourcePanelWidth, 24);
+        f.DrawBackDecoration(kFieldStyle, &plate);
+    }
     struct Entry {
         const char* label;
         int resource;
@@ -188,17 +203,12 @@ void COrderAssignmentWindow::DrawResources() {
                                   {"弩兵", RES_CROSSBOWS, "副"},   {"車砲", RES_ENGINES, "門"},
                                   {"走舸", RES_SMALL_SHIPS, "艘"}, {"樓船", RES_LARGE_SHIPS, "艘"},
                                   {"鬥艦", RES_IRONCLADS, "艘"}};
-    std::vector<int> shown;
-    switch (board.resources.baseKind) {
-    case 1: shown = {0, 4}; break;
-    case 2: shown = {0, 1, 2}; break;
-    case 3: shown = {0, 1, 6, 7, 8}; break;
-    default: shown = {0, 1, 2, 3, 4, 5}; break;
-    }
+    const std::vector<int> shown = ResourceEntries(board.resources.baseKind);
     CTextPrinter printer(f.TopSurface());
     for (size_t i = 0; i < shown.size(); ++i) {
         const Entry& e = kAll[shown[i]];
-        const int x = 12 + 128 * static_cast<int>(i / 2), y = 6 + 20 * static_cast<int>(i % 2);
+        const CPoint at = ResourceEntryAt(static_cast<int>(i));
+        const int x = at.x, y = at.y;
         printer.SetColour(kLabelColour);
         const char* label = board.resources.baseKind == 1 && e.resource == RES_WAR_FUNDS ? "資金" : e.label;
         printer.PrintAtXY(x, y, Big5C(label));

@@ -60,6 +60,12 @@ public:
     void OnCommand(uint32_t command);
     void RefreshRowButtons();
     void DrawResources();
+    // The resource panel: its rectangle, the resources shown for a base
+    // kind (indices of the nine amounts) and where entry i is printed.
+    static CRect ResourcePanelRect() { return CRect(14, 18, 404, 48); }
+    static std::vector<int> ResourceEntries(int baseKind);
+    static CPoint ResourceEntryAt(int i) { return CPoint{12 + 128 * (i / 2), 4 + 24 * (i % 2)}; }
+    const CPanelFrame* GetResourcePanel() const { return m_panel.get(); }
     // Close or right click: asks when orders were given; 1 when the window
     // ends (every reserved item restored).
     int RequestClose();
