@@ -11,7 +11,6 @@
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
 
-#include <memory>
 
 CEffectSpriteSet g_EffectSprites;
 CTechniqueBackdrop g_TechniqueBackdrop;
@@ -37,7 +36,9 @@ const EffectAnim kEffects[EFFECT_ANIM_COUNT] = {
 const int kIconStatus[4] = {1, 3, 2, 0};
 const int kIconAnim[4] = {4, 6, 5, 7};
 
-std::unique_ptr<CEffectPictureBank> g_effectBank;
+// Owned here and freed with the effect sprites, never by the process's exit
+// (see the fighter picture bank).
+CEffectPictureBank* g_effectBank = nullptr;
 
 CSurface* LoadEffectImage(uint32_t id, int additive) {
     auto* s = new CSurface;
@@ -113,7 +114,7 @@ void CEffectPictureBank::FreeLate() {
     }
 }
 
-CEffectPictureBank* GetEffectPictureBank() { return g_effectBank.get(); }
+CEffectPictureBank* GetEffectPictureBank() { return g_effectBank; }
 
 // ----------------------------------------------------------- effect sprite
 
@@ -374,7 +375,7 @@ void CTechniqueBackdrop::Destroy() {
 // ------------------------------------------------------------------ global
 
 void CreateFightEffects() {
-    if (!g_effectBank) g_effectBank = std::make_unique<CEffectPictureBank>();
+    if (!g_effectBank) g_effectBank = new CEffectPictureBank;
     for (CEffectSprite*& s : g_EffectSprites.sprites) s = nullptr;
     g_TechniqueBackdrop.Create();
 }
@@ -382,7 +383,8 @@ void CreateFightEffects() {
 void FreeFightEffects() {
     g_EffectSprites.DestroyAll();
     g_TechniqueBackdrop.Destroy();
-    g_effectBank.reset();
+    delete g_effectBank;
+    g_effectBank = nullptr;
 }
 
 void PlaySlotEffect(int slot, int anim) {

@@ -14,13 +14,15 @@
 #include "world/person_table.h"
 
 #include <algorithm>
-#include <memory>
 
 CFighterSpriteArray g_FighterSprites;
 
 namespace {
 
-std::unique_ptr<CFighterPictureBank> g_bank;
+// Owned here and freed with the sprites. A process that ends in the middle of
+// a fight leaves it alone: freeing it would reach sprites and a screen that
+// the exit has already torn down.
+CFighterPictureBank* g_bank = nullptr;
 
 // An 8-bit sheet with colour key 0, or null when the archive lacks it.
 CSurface* LoadKeyedImage(uint32_t id) {
@@ -150,7 +152,7 @@ void CFighterPictureBank::FreeLatePoses() {
         }
 }
 
-CFighterPictureBank* GetFighterPictureBank() { return g_bank.get(); }
+CFighterPictureBank* GetFighterPictureBank() { return g_bank; }
 
 // ---------------------------------------------------------- fighter sprite
 
@@ -346,7 +348,7 @@ void SetSpriteHighlight(CSpriteWindow* sprite, int on) {
 // ------------------------------------------------------------------- array
 
 void CreateFighterSprites() {
-    if (!g_bank) g_bank = std::make_unique<CFighterPictureBank>();
+    if (!g_bank) g_bank = new CFighterPictureBank;
     for (CSpriteWindow*& e : g_FighterSprites.entries) e = nullptr;
 }
 
@@ -455,7 +457,8 @@ void CFighterSpriteArray::DestroyAll() {
 
 void FreeFighterSprites() {
     g_FighterSprites.DestroyAll();
-    g_bank.reset();
+    delete g_bank;
+    g_bank = nullptr;
 }
 
 void PlaceSpritePair(int slot, int x, int y) {
