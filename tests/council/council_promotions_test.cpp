@@ -49,6 +49,8 @@ TEST_F(CouncilPromotions, TheCastellanAtTheThresholdRisesAtTheOpening) {
     const int castle = 18, castellan = 54;
     ASSERT_EQ(GetPlaceById(castle).GetHolderId(), castellan);
     ASSERT_EQ(P(castellan).GetClass(), 6);
+    // The sample's castellan stands exactly at the threshold.
+    ASSERT_EQ(P(castellan).GetOwnMerit(), GetClassMeritThreshold(7));
     Hero().SetHomePlace(castle);
     StandIn(castle);
     for (int merit : {GetClassMeritThreshold(7) - 1, GetClassMeritThreshold(7)}) {
