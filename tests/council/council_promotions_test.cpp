@@ -94,6 +94,7 @@ TEST_F(CouncilPromotions, AGrantTakesTheRetainerOfLeastCompatibility) {
     AnswerYesToEverything();
     const int grantee = 9, place = 10;
     const int rival = GetProtagonistRival();
+    ASSERT_NE(std::find(kMembers.begin(), kMembers.end(), rival), kMembers.end());
     const int chosen = rival == 7 ? 8 : 7;
     for (int id : kMembers) P(id).SetTemperValue(40);
     P(grantee).SetTemperValue(10);
