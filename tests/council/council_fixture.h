@@ -2,9 +2,10 @@
 // the protagonist is person 1, one of the head's vassals living there. The
 // sample has seven members of classes 1..5 at the castle who have debuted;
 // the fixture brings five more home (persons 3 and 6, class 5, and the
-// castellans 50, 51 and 52 as class 4), so that twelve members attend. The talk goes to a recorder and
-// every modal loop (the grade window's click, the order dialog) is answered
-// at its first tick.
+// castellans 50, 51 and 52 as class 4), so that twelve members attend;
+// person 7 keeps the sample's intimacy of 85 and is the friend. The talk goes
+// to a recorder and every modal loop (the grade window's click, the order
+// dialog) is answered at its first tick.
 #pragma once
 
 #include "council/council_hall.h"
@@ -42,7 +43,6 @@ protected:
         for (int id : kMembers) {
             P(id).ClearJob();
             P(id).SetAbsent(0);
-            P(id).SetIntimacy(50);
         }
         Hero().ClearJob();
         GetProtagonistTable().SetRivalPerson(PERSON_NONE);

@@ -3,6 +3,7 @@
 #include "engine/big5.h"
 #include "engine/surface.h"
 #include "tests/council/council_fixture.h"
+#include "ui/message_text.h"
 #include "world/item_table.h"
 #include "world/job_types.h"
 
@@ -121,6 +122,61 @@ TEST_F(CouncilGrades, ABestOfTwelveIsPraisedAndTheProtagonistRewarded) {
     ASSERT_GE(talk.IndexOf(15130), 0);
     EXPECT_EQ(talk.lines[static_cast<size_t>(talk.IndexOf(15130))].listener, 4);
     EXPECT_EQ(talk.IndexOf(15126), -1);
+}
+
+// Ten attendees besides the protagonist with orders: only the first nine in
+// list order are graded (the count the lord names).
+TEST_F(CouncilGrades, OnlyTheFirstNineAreGraded) {
+    AnswerEverything();
+    Score(kHero, 5);
+    for (int id : counciltest::kMembers) Score(id, 6);
+    auto scene = Entered();
+    ASSERT_GE(scene->GetAttendeeCount(), 11);
+    scene->RunGradeReview();
+    const int at = talk.IndexOf(15130);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(talk.lines[static_cast<size_t>(at)].number0, 9u);
+    // The best is the first of the highest score in list order.
+    EXPECT_EQ(talk.lines[static_cast<size_t>(at)].listener, scene->GetAttendee(1));
+}
+
+// When everybody scored 0 nobody is praised or rebuked; the rival remarks
+// (his score, the protagonist's, his rank) only when one of the two scored.
+TEST_F(CouncilGrades, TheRivalRemarksOnlyWhenOneOfTheTwoScored) {
+    AnswerEverything();
+    const int rival = GetProtagonistRival();
+    ASSERT_NE(std::find(counciltest::kMembers.begin(), counciltest::kMembers.end(), rival),
+              counciltest::kMembers.end());
+    const struct {
+        int mine, rivals;
+        bool remark;
+    } cases[] = {{0, 0, false}, {0, 5, true}, {3, 0, true}, {8, 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mine * 100 + c.rivals);
+        talk.lines.clear();
+        // Only the two have orders, the protagonist first in list order.
+        for (int id : counciltest::kMembers) P(id).ClearJob();
+        Score(kHero, c.mine);
+        Score(rival, c.rivals);
+        auto scene = Entered();
+        ASSERT_TRUE(scene->bRivalAttends());
+        scene->RunGradeReview();
+        ASSERT_GE(talk.IndexOf(15125), 0);
+        const bool anyone = c.mine > 0 || c.rivals > 0;
+        EXPECT_EQ(talk.IndexOf(15130) >= 0, anyone);
+        EXPECT_EQ(talk.IndexOf(15126), -1);
+        const int at = talk.IndexOf(15131);
+        EXPECT_EQ(at >= 0, c.remark);
+        if (at < 0) continue;
+        const TalkLine& line = talk.lines[static_cast<size_t>(at)];
+        EXPECT_EQ(line.speaker, rival);
+        EXPECT_EQ(line.listener, kHero);
+        EXPECT_EQ(line.number0, static_cast<uint32_t>(c.rivals));
+        EXPECT_EQ(line.number1, static_cast<uint32_t>(c.mine));
+        // The rival is first when he scored more, else second behind the
+        // protagonist (the stable sort keeps equals in list order).
+        EXPECT_EQ(g_MessageText.GetNumberArg(2), c.rivals > c.mine ? 1u : 2u);
+    }
 }
 
 TEST_F(CouncilGrades, WithoutAnOrderOfHisOwnNoWindow) {

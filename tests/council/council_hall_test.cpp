@@ -90,6 +90,12 @@ TEST_F(CouncilHall, AMountainBandsCouncilHasTheProtagonistAlone) {
 TEST_F(CouncilHall, TheFriendIsTheLastCloseMemberButNeverTheRival) {
     const int rival = GetProtagonistRival();
     ASSERT_TRUE(std::find(kMembers.begin(), kMembers.end(), rival) != kMembers.end());
+    // The sample's own close member: person 7, of intimacy 85.
+    constexpr int kSampleFriend = 7;
+    ASSERT_NE(rival, kSampleFriend);
+    ASSERT_EQ(P(kSampleFriend).GetIntimacy(), 85);
+    EXPECT_EQ(Built()->GetFriend(), kSampleFriend);
+    P(kSampleFriend).SetIntimacy(50);
     std::vector<int> close;
     for (int id : kMembers)
         if (id != rival && close.size() < 2) close.push_back(id);

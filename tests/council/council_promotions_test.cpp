@@ -49,6 +49,8 @@ TEST_F(CouncilPromotions, TheCastellanAtTheThresholdRisesAtTheOpening) {
     const int castle = 18, castellan = 54;
     ASSERT_EQ(GetPlaceById(castle).GetHolderId(), castellan);
     ASSERT_EQ(P(castellan).GetClass(), 6);
+    // The sample's castellan stands exactly at the threshold.
+    ASSERT_EQ(P(castellan).GetOwnMerit(), GetClassMeritThreshold(7));
     Hero().SetHomePlace(castle);
     StandIn(castle);
     for (int merit : {GetClassMeritThreshold(7) - 1, GetClassMeritThreshold(7)}) {
@@ -92,6 +94,7 @@ TEST_F(CouncilPromotions, AGrantTakesTheRetainerOfLeastCompatibility) {
     AnswerYesToEverything();
     const int grantee = 9, place = 10;
     const int rival = GetProtagonistRival();
+    ASSERT_NE(std::find(kMembers.begin(), kMembers.end(), rival), kMembers.end());
     const int chosen = rival == 7 ? 8 : 7;
     for (int id : kMembers) P(id).SetTemperValue(40);
     P(grantee).SetTemperValue(10);
