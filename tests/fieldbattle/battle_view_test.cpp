@@ -193,8 +193,7 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
     std::string keys;
     for (int i = 1; i <= 400; ++i) {
         keys += At(500u * i) + "key 13\n";
-        if (i == 2) keys += Click(1250, 720, 543) + "\n" + At(1400) + "capture dbg_c\n";
-        if (i == 3) keys += At(1700) + "capture dbg_d\n";
+        if (i == 2) keys += Click(1250, 720, 543) + "\n";
     }
     Script(keys);
     CFieldBattle b;
