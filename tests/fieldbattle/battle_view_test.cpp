@@ -860,6 +860,34 @@ TEST_F(FieldBattleViewTest, MarkersAreWindowsThatFollowTheView) {
 
 // An effect is played on a sprite of its own over the hex and put away
 // afterwards; the middle frame of a burst stays until the next redraw.
+// Hand to hand that throws the defender into disorder shows it on his hex:
+// picture 161 for condition 1, 162 for condition 2.
+TEST_F(FieldBattleViewTest, ADisorderAfterHandToHandShowsOnTheUnitsHex) {
+    struct Case {
+        int attackerSoldiers, attackerMorale, attackerTraining, defenderKind, defenderTraining, condition, effect;
+    };
+    const Case cases[] = {{1000, 100, 50, 0, 50, 1, 161}, {4000, 200, 127, 3, 0, 2, 162}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        FieldBattleUnitRecord& me = Put(0, 1, 1, c.attackerSoldiers, 5, 5);
+        FieldBattleUnitRecord& foe = Put(1, 1, c.defenderKind, 1000, 5, 6);
+        me.officer = foe.officer = PERSON_NONE;  // luck 0: the disorder always comes
+        me.morale = static_cast<uint8_t>(c.attackerMorale);
+        me.training = static_cast<uint8_t>(c.attackerTraining);
+        me.SetStatusIndex(6);
+        foe.morale = 100;
+        foe.training = static_cast<uint8_t>(c.defenderTraining);
+        foe.SetCondition(0, 0);
+        SetRandomSeed(3);
+        map->ResolveAttack(0, 1, 1, 1, 1, 0);
+        ASSERT_FALSE(foe.IsDefeated(0));
+        EXPECT_EQ(foe.GetCondition(), c.condition);
+        EXPECT_EQ(me.GetCondition(), 0);
+        EXPECT_EQ(screen.GetLastEffect(), c.effect);
+        EXPECT_EQ(screen.GetLastEffectHex(), (HexPoint{5, 6}));
+    }
+}
+
 TEST_F(FieldBattleViewTest, EffectsPlayOnSpritesOverTheMap) {
     screen.ShowEffectAt(166, HexPoint{12, 10});
     CWindow* sprite = screen.EffectSprite(0);
