@@ -888,6 +888,38 @@ TEST_F(FieldBattleViewTest, ADisorderAfterHandToHandShowsOnTheUnitsHex) {
     }
 }
 
+// A tactic shows its effect on the unit it works on.
+TEST_F(FieldBattleViewTest, TacticsShowTheirEffectsOnTheUnitsTheyWorkOn) {
+    struct Case {
+        int tactic;
+        HexPoint target;
+        int effect;
+        HexPoint at;
+    };
+    const Case cases[] = {
+        {39, {5, 5}, 164, {5, 5}},  // mending a unit of my team
+        {39, {5, 6}, 165, {5, 6}},  // mending an enemy
+        {51, {}, 164, {5, 5}},      // rousing my own unit
+        {53, {5, 5}, 165, {5, 6}},  // intimidating the enemies around the hex
+        {14, {5, 6}, 165, {5, 6}},  // flooding the target
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tactic);
+        Put(0, 1, 0, 500, 5, 5);
+        Put(1, 1, 0, 500, 5, 6);
+        for (int s : {0, 1}) battle->Side(s).units[1].morale = 100;
+        screen.PlayEffectAt(FIELD_EFFECT_FIRST, HexPoint{0, 0});
+        ASSERT_EQ(screen.GetLastEffect(), FIELD_EFFECT_FIRST);
+        map->actingSide = 0;
+        map->actingUnit = 1;
+        map->tactic = static_cast<uint32_t>(c.tactic);
+        map->targetHex = c.target;
+        (map.get()->*g_FieldTactics[FindFieldTacticRow(c.tactic)].perform)();
+        EXPECT_EQ(screen.GetLastEffect(), c.effect);
+        EXPECT_EQ(screen.GetLastEffectHex(), c.at);
+    }
+}
+
 TEST_F(FieldBattleViewTest, EffectsPlayOnSpritesOverTheMap) {
     screen.ShowEffectAt(166, HexPoint{12, 10});
     CWindow* sprite = screen.EffectSprite(0);
