@@ -2,6 +2,7 @@
 // morale swing, merit, disorder after hand to hand and the protagonist's
 // experience.
 #include "fieldbattle/field_battle.h"
+#include "fieldbattle/battle_pictures.h"
 #include "fieldbattle/field_battle_map.h"
 
 #include "sim/random_alt.h"
@@ -194,18 +195,28 @@ void CFieldBattleMap::ResolveAttack(int sA, int uA, int sD, int uD, int attackKi
 
     // 11. Disorder after hand to hand.
     if (kind == 1 && !attacker.IsDefeated(0) && !defender.IsDefeated(0)) {
+        // The disorder shows on the unit's hex: picture 161 for condition 1,
+        // 162 for condition 2.
+        auto disorder = [this](FieldBattleUnitRecord& u, int condition, HexPoint hex) {
+            u.SetCondition(condition, 0);
+            PlayEffectAt(condition == 2 ? FIELD_EFFECT_ROUT : FIELD_EFFECT_DISORDER, hex);
+        };
         if (battle->GetKind() == 14) {
-            defender.SetCondition(1, 0);
+            disorder(defender, 1, dt);
         } else {
             if (defender.GetCondition() == 0 && !attacker.IsDisordered() && lossD > 0 &&
                 static_cast<int>(RandAlt(100)) < (10 - LuckOf(defender)) * 10) {
-                if (A > d0 * D / 5) defender.SetCondition(2, 0);
-                else if (A > d0 * D / 10) defender.SetCondition(1, 0);
+                if (A > d0 * D / 5) disorder(defender, 2, dt);
+                else if (A > d0 * D / 10) disorder(defender, 1, dt);
             }
             if (attacker.GetCondition() == 0 && !defender.IsDisordered() && lossA > 0 &&
                 static_cast<int>(RandAlt(100)) < (10 - LuckOf(attacker)) * 10) {
-                if (D > a0 * A / 5) attacker.SetCondition(2, 0);
-                else if (D > a0 * A / 10) attacker.SetCondition(1, 0);
+                const int condition = D > a0 * A / 5 ? 2 : D > a0 * A / 10 ? 1 : 0;
+                if (condition) {
+                    // The attacker's own disorder takes a second effect.
+                    disorder(attacker, condition, at);
+                    PlayEffectAt(FIELD_EFFECT_ATTACKER_DISORDER, at);
+                }
             }
         }
     }

@@ -601,6 +601,8 @@ void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
 
 void CFieldBattleScreen::PlayEffectAt(int kind, HexPoint hex) {
     if (!m_built || !IsOnMap(hex.x, hex.y)) return;
+    m_lastEffect = kind;
+    m_lastEffectHex = hex;
     CSurface* strip = GetPicture(kind);
     if (!strip || !strip->height) return;
     const int h = strip->height, frames = std::max(1, strip->width / h);

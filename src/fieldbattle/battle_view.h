@@ -114,6 +114,9 @@ public:
     // The effect strip played frame by frame over the hex (a tenth of a second
     // a frame, cut short by input); the sprite is hidden afterwards.
     void PlayEffectAt(int kind, HexPoint hex);
+    // The last effect played and its hex (-1 before any).
+    int GetLastEffect() const { return m_lastEffect; }
+    HexPoint GetLastEffectHex() const { return m_lastEffectHex; }
     static constexpr int kEffectSprites = 240;
     CWindow* EffectSprite(int i) const { return i >= 0 && i < kEffectSprites ? m_sprites[i] : nullptr; }
 
@@ -200,6 +203,8 @@ private:
     CWindow* m_cursorLabel = nullptr;
     CSurface* m_cursorLabelSurface = nullptr;
     CWindow* m_sprites[kEffectSprites] = {};
+    int m_lastEffect = -1;
+    HexPoint m_lastEffectHex{-1, -1};
     CTextButton* m_buttons[2] = {};
     // The pictures 0x20000A11..0x20000ACE by id.
     static constexpr uint32_t kPictureSlots = 0xBE;

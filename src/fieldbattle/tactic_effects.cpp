@@ -63,6 +63,7 @@ void CFieldBattleMap::MendUnit(int) {
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     FieldBattleUnitRecord* r = Unit(s, u);
+    PlayEffectAt(Team(s, static_cast<int>(actingSide)) ? 164 : 165, targetHex);
     r->ClearStatusAndTarget();
     r->SetRoundsLeft(0);
     r->flags &= static_cast<uint16_t>(~0x3800);
@@ -127,6 +128,7 @@ void CFieldBattleMap::PerformEncourage() {
     const int power = EncouragePower(Officer(side, unit));
     // Empty slots are raised too; without soldiers they change no average.
     for (FieldBattleUnitRecord& r : GetFieldBattleSide(side)->units) RaiseMorale(r, power);
+    for (int u = 0; u < FIELD_UNIT_COUNT; ++u) PlayEffectAtUnit(164, side, u);
     Unit(side, unit)->GainProtagonistExperience(13, Exercise());
     Unit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
@@ -134,6 +136,7 @@ void CFieldBattleMap::PerformEncourage() {
 void CFieldBattleMap::PerformRouse() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
     RaiseMorale(*Unit(side, unit), EncouragePower(Officer(side, unit)));
+    PlayEffectAtUnit(164, side, unit);
     Unit(side, unit)->GainProtagonistExperience(13, Exercise());
     Unit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
@@ -144,6 +147,7 @@ void CFieldBattleMap::PerformSubstitute() {
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     const int officer = Officer(side, unit);
     Unit(s, u)->SetStatus(43, IsPerson(officer) ? 1 + GetPerson(officer).GetSkillLevel(6) : 1);
+    PlayEffectAtUnit(164, s, u);
     Unit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
 
@@ -166,6 +170,7 @@ static void ForEachTargetAround(const CFieldBattleMap& map, int side, int unit, 
 void CFieldBattleMap::PerformThunderCannon() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
     ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
+        PlayEffectAtUnit(158, s, u);
         ResolveAttack(side, unit, s, u, 12, 0);
         RevealHiddenUnit(s, u);
     });
@@ -180,6 +185,7 @@ void CFieldBattleMap::PerformDivineFire() {
     while (IsOnMap(h.x, h.y) && !IsWaterHex(h.x, h.y)) {
         int s = 0, u = 0;
         if (!FindUnitAtHex(h.x, h.y, &s, &u, 0) || !IsTargetUnit(side, unit, s, u, 0, 1)) break;
+        PlayEffectAt(158, h);
         ResolveAttack(side, unit, s, u, 12, 0);
         RevealHiddenUnit(s, u);
         h = HexNeighbour(h.x, h.y, d);
@@ -191,6 +197,7 @@ void CFieldBattleMap::PerformPlainTacticBlow() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit), t = static_cast<int>(tactic);
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
+    if (t == 14) PlayEffectAt(165, targetHex);
     ResolveAttack(side, unit, s, u, 12, t == 37 || t == 35 ? 1 : 0);
     if (t == 41) Unit(side, unit)->GainProtagonistExperience(6, Exercise());
     if (t == 14) Unit(side, unit)->GainProtagonistExperience(3, Exercise());
@@ -204,6 +211,7 @@ void CFieldBattleMap::PerformChainPlot() {
         const int p = Officer(s, u);
         const int theirs = IsPerson(p) ? (Skill(p, 7, 0) + 2 * Luck(p)) * 5 + Ability(p, 3, 0) + Ability(p, 0, 0) : 60;
         const int won = Wins(power, theirs);
+        if (won) PlayEffectAtUnit(161, s, u);
         if (won) Unit(side, unit)->nAddMerit(Unit(s, u)->GetSoldiers() / 200 + 1);
         else Say(p, MSG_PLOT_SEEN, mine);
         RevealHiddenUnit(s, u);
@@ -233,6 +241,7 @@ void CFieldBattleMap::PerformWitContest() {
     }
     if (t == 21) {
         target->SetCondition(2, 0);
+        PlayEffectAt(162, targetHex);
         me->nAddMerit(target->GetSoldiers() / 100 + 1);
         me->GainProtagonistExperience(7, Exercise());
     } else if (t == 12) {
@@ -263,6 +272,7 @@ void CFieldBattleMap::PerformIntimidate() {
     const int s13 = Skill(Officer(side, unit), 13, 0);
     ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
         FieldBattleUnitRecord* r = Unit(s, u);
+        PlayEffectAtUnit(165, s, u);
         const int loss = MoraleLoss(s13, Skill(Officer(s, u), 13, 0), r->morale, 15, 10, 2);
         r->morale = static_cast<uint8_t>(r->morale - loss);
         Unit(side, unit)->nAddMerit(r->GetSoldiers() * loss / 2000);
@@ -278,6 +288,7 @@ void CFieldBattleMap::PerformMoraleShake() {
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     FieldBattleUnitRecord* r = Unit(s, u);
     const int s13 = Skill(Officer(side, unit), 13, 0), t13 = Skill(Officer(s, u), 13, 0);
+    PlayEffectAt(165, targetHex);
     const int loss = t == 26   ? MoraleLoss(s13, t13, r->morale, 20, 5, 4)
                      : t == 52 ? MoraleLoss(s13, t13, r->morale, 10, 10, 2)
                                : MoraleLoss(s13, t13, r->morale, 5, 5, 2);
@@ -292,6 +303,7 @@ void CFieldBattleMap::PerformAssassinate() {
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     const int skill = t == 6 ? 2 : 7;
+    PlayEffectAt(t == 6 ? 163 : 166, targetHex);
     const int mine = Officer(side, unit), p = Officer(s, u);
     const int myPower = Skill(mine, skill, 0) * 30 + Ability(mine, 1, 0) + Luck(mine) * 20;
     const int theirPower = Skill(p, skill, 0) * 30 + Ability(p, 1, 0) + (Trait(p) + Luck(p)) * 20;

@@ -193,8 +193,7 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
     std::string keys;
     for (int i = 1; i <= 400; ++i) {
         keys += At(500u * i) + "key 13\n";
-        if (i == 2) keys += Click(1250, 720, 543) + "\n" + At(1400) + "capture dbg_c\n";
-        if (i == 3) keys += At(1700) + "capture dbg_d\n";
+        if (i == 2) keys += Click(1250, 720, 543) + "\n";
     }
     Script(keys);
     CFieldBattle b;
@@ -861,6 +860,66 @@ TEST_F(FieldBattleViewTest, MarkersAreWindowsThatFollowTheView) {
 
 // An effect is played on a sprite of its own over the hex and put away
 // afterwards; the middle frame of a burst stays until the next redraw.
+// Hand to hand that throws the defender into disorder shows it on his hex:
+// picture 161 for condition 1, 162 for condition 2.
+TEST_F(FieldBattleViewTest, ADisorderAfterHandToHandShowsOnTheUnitsHex) {
+    struct Case {
+        int attackerSoldiers, attackerMorale, attackerTraining, defenderKind, defenderTraining, condition, effect;
+    };
+    const Case cases[] = {{1000, 100, 50, 0, 50, 1, 161}, {4000, 200, 127, 3, 0, 2, 162}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        FieldBattleUnitRecord& me = Put(0, 1, 1, c.attackerSoldiers, 5, 5);
+        FieldBattleUnitRecord& foe = Put(1, 1, c.defenderKind, 1000, 5, 6);
+        me.officer = foe.officer = PERSON_NONE;  // luck 0: the disorder always comes
+        me.morale = static_cast<uint8_t>(c.attackerMorale);
+        me.training = static_cast<uint8_t>(c.attackerTraining);
+        me.SetStatusIndex(6);
+        foe.morale = 100;
+        foe.training = static_cast<uint8_t>(c.defenderTraining);
+        foe.SetCondition(0, 0);
+        SetRandomSeed(3);
+        map->ResolveAttack(0, 1, 1, 1, 1, 0);
+        ASSERT_FALSE(foe.IsDefeated(0));
+        EXPECT_EQ(foe.GetCondition(), c.condition);
+        EXPECT_EQ(me.GetCondition(), 0);
+        EXPECT_EQ(screen.GetLastEffect(), c.effect);
+        EXPECT_EQ(screen.GetLastEffectHex(), (HexPoint{5, 6}));
+    }
+}
+
+// A tactic shows its effect on the unit it works on.
+TEST_F(FieldBattleViewTest, TacticsShowTheirEffectsOnTheUnitsTheyWorkOn) {
+    struct Case {
+        int tactic;
+        HexPoint target;
+        int effect;
+        HexPoint at;
+    };
+    const Case cases[] = {
+        {39, {5, 5}, 164, {5, 5}},  // mending a unit of my team
+        {39, {5, 6}, 165, {5, 6}},  // mending an enemy
+        {51, {}, 164, {5, 5}},      // rousing my own unit
+        {53, {5, 5}, 165, {5, 6}},  // intimidating the enemies around the hex
+        {14, {5, 6}, 165, {5, 6}},  // flooding the target
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tactic);
+        Put(0, 1, 0, 500, 5, 5);
+        Put(1, 1, 0, 500, 5, 6);
+        for (int s : {0, 1}) battle->Side(s).units[1].morale = 100;
+        screen.PlayEffectAt(FIELD_EFFECT_FIRST, HexPoint{0, 0});
+        ASSERT_EQ(screen.GetLastEffect(), FIELD_EFFECT_FIRST);
+        map->actingSide = 0;
+        map->actingUnit = 1;
+        map->tactic = static_cast<uint32_t>(c.tactic);
+        map->targetHex = c.target;
+        (map.get()->*g_FieldTactics[FindFieldTacticRow(c.tactic)].perform)();
+        EXPECT_EQ(screen.GetLastEffect(), c.effect);
+        EXPECT_EQ(screen.GetLastEffectHex(), c.at);
+    }
+}
+
 TEST_F(FieldBattleViewTest, EffectsPlayOnSpritesOverTheMap) {
     screen.ShowEffectAt(166, HexPoint{12, 10});
     CWindow* sprite = screen.EffectSprite(0);

@@ -540,21 +540,24 @@ TEST_F(FieldBattle, BesideASiegeSide2MovesFirstThenSide1ThenSide0) {
     Raised(6, 6, {20, 35});
     Raised(7, 1, {20, 36});
     Raised(8, 2, {20, 37});
+    Raised(9, 3, {20, 38});
+    Raised(10, 4, {20, 39});
     g_Shell.SetProtagonistId(a.GetCommander());
     std::vector<int> order;
     CFieldBattle::SetUnitActionForTests([&order](CFieldBattle& b, int side, int unit, int) {
         if (unit == 5) return 0;  // the protagonist's orders for side 0
         if (order.empty() || order.back() != side) order.push_back(side);
         b.Side(side).units[unit].Rest();
-        return side == 3 && unit == 0 ? 1 : 0;
+        return side == 5 && unit == 0 ? 1 : 0;
     });
     CFieldBattle b;
     b.Setup(0, 5, 6);
-    const int ally[1] = {7}, more[1] = {8};
-    b.SetExtraSides(1, ally, 1, more);
+    const int ally[1] = {7}, more[3] = {8, 9, 10};
+    b.SetExtraSides(1, ally, 3, more);
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s) ASSERT_TRUE(b.HasArmy(s)) << s;
     b.nRun();
     CFieldBattle::SetUnitActionForTests(nullptr);
-    EXPECT_EQ(order, (std::vector<int>{2, 1, 0, 3}));
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 0, 3, 4, 5}));
 }
 
 TEST_F(FieldBattle, AWinWithTheProtagonistsUnitOffTheFieldCountsNothing) {
@@ -656,6 +659,54 @@ TEST_F(FieldBattle, SidesAreFormedFromTheArmysRoster) {
         EXPECT_EQ(seen.units[i].GetKind(), static_cast<int>(want.Kind(i)));
         EXPECT_EQ(seen.units[i].GetSoldiers(), static_cast<int>(std::min<uint32_t>(want.Soldiers(i), 4095)));
     }
+}
+
+}  // namespace
+
+#include "events/trigger.h"
+#include "tests/events/event_fixture.h"
+
+namespace {
+
+// An event of the battle screen's trigger that ends the game: no round is
+// fought and no army is written back.
+TEST_F(FieldBattle, AnEventEndingTheGameAtTheBattlesStartWritesNothing) {
+    const std::filesystem::path docs = testdir::Fresh("field_battle_events") / "docs";
+    std::filesystem::create_directories(docs);
+    const char* home = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string oldDocs = home ? home : "";
+    setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
+    ASSERT_TRUE(bCreateUserFolders());
+    g_EventManager.Init();
+    CArmy& a = Raised(5, 0, {20, 34});
+    CArmy& d = Raised(6, 6, {20, 35});
+    const ArmyRecord beforeA = a.Record(), beforeD = d.Record();
+    g_Shell.SetProtagonistId(a.GetCommander());
+    // The protagonist's death (statement 48 on him) requests the game's end.
+    evtest::LoadUserEventSource(std::string("file: ECF00001\nmaxima: 63 63 15 3 3\nevent\n  trigger: ") +
+                                    std::to_string(TRIGGER_FIELD_BATTLE_SCREEN) +
+                                    "\n  record: 0\n  flags: repeatable\n  side a: any\n  side b: any\nend\nrecord 0\n"
+                                    "  raw " + std::to_string(48 | 2046u << 8) + "\nend\n",
+                                a.GetCommander());
+    int acted = 0;
+    CFieldBattle::SetUnitActionForTests([&acted](CFieldBattle&, int, int, int) {
+        ++acted;
+        return 1;
+    });
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    b.nRun();
+    CFieldBattle::SetUnitActionForTests(nullptr);
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_GAME_OVER));
+    g_Shell.ClearRequest();
+    g_EventManager.Init();
+    if (home) setenv("XDG_DOCUMENTS_DIR", oldDocs.c_str(), 1);
+    else unsetenv("XDG_DOCUMENTS_DIR");
+    std::filesystem::remove_all(docs.parent_path());
+    EXPECT_EQ(acted, 0);
+    EXPECT_EQ(b.GetRoundsBegun(), 0);
+    EXPECT_EQ(std::memcmp(&beforeA, &a.Record(), sizeof beforeA), 0);
+    EXPECT_EQ(std::memcmp(&beforeD, &d.Record(), sizeof beforeD), 0);
 }
 
 }  // namespace
