@@ -7,6 +7,7 @@
 #include "engine/geometry.h"
 
 #include <cstdint>
+#include <functional>
 
 class CFightScene;
 
@@ -109,6 +110,13 @@ public:
 
 private:
     void SortTurnList(const uint32_t* keys);
+    // The turn list: every fighter `key` answers a key for (negative: he
+    // takes no turn), the greatest key first, ties in slot order.
+    void BuildTurnList(const std::function<int64_t(int)>& key);
+    // Each fighter of the turn list still standing acts in turn; 0 when the
+    // fight is over (its end shown) or, with `stopOnRequest`, a shell
+    // request stops it.
+    int RunTurnList(const std::function<void(int)>& act, bool stopOnRequest);
     void Prompt(int message);
     void FadePrompt();
     void HighlightCandidates(int on);

@@ -110,49 +110,61 @@ void CFightController::FleePhase() {
     nState = 10;
 }
 
-int CFightController::TechniquePhase() {
-    CFightRecord* r = R();
-    if (!r) return 0;
+void CFightController::BuildTurnList(const std::function<int64_t(int)>& key) {
     nTurnCount = 0;
     uint32_t keys[13];
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
-        if (!IsFighterActive(s) || r->GetStatus(s, 0) != 0 || r->GetAction(s) != ACTION_TECHNIQUE) continue;
-        const int kind = GetTechniqueKind(r->GetTechnique(s));
-        const uint32_t stance = kind == TECHNIQUE_EVASION || kind == TECHNIQUE_PARRY || kind == TECHNIQUE_COUNTER ? 1 : 0;
-        keys[nTurnCount] = stance * 65536u + static_cast<uint32_t>(r->nGetSpeed(s));
+        const int64_t k = key(s);
+        if (k < 0) continue;
+        keys[nTurnCount] = static_cast<uint32_t>(k);
         turnList[nTurnCount++] = static_cast<uint32_t>(s);
     }
     SortTurnList(keys);
+}
+
+int CFightController::RunTurnList(const std::function<void(int)>& act, bool stopOnRequest) {
     uint32_t order[13];
     const uint32_t count = nTurnCount;
     std::copy(turnList, turnList + count, order);
     for (uint32_t i = 0; i < count; ++i) {
         const int s = static_cast<int>(order[i]);
-        if (r->GetHealth(s) == 0) continue;
-        ExecuteTechnique(s);
+        if (R()->GetHealth(s) == 0) continue;
+        act(s);
+        if (stopOnRequest && g_Shell.nGetRequestCode() != REQUEST_NONE) return 0;
         if (IsFightOver()) {
             EndOfFightDisplays(pScene);
             return 0;
         }
     }
+    return 1;
+}
+
+int CFightController::TechniquePhase() {
+    CFightRecord* r = R();
+    if (!r) return 0;
+    // The stances (evasion, parry, counter) before every other technique,
+    // the faster first.
+    BuildTurnList([&](int s) -> int64_t {
+        if (!IsFighterActive(s) || r->GetStatus(s, 0) != 0 || r->GetAction(s) != ACTION_TECHNIQUE) return -1;
+        const int kind = GetTechniqueKind(r->GetTechnique(s));
+        const int64_t stance = kind == TECHNIQUE_EVASION || kind == TECHNIQUE_PARRY || kind == TECHNIQUE_COUNTER ? 1 : 0;
+        return stance * 65536 + r->nGetSpeed(s);
+    });
+    if (!RunTurnList([&](int s) { ExecuteTechnique(s); }, false)) return 0;
     nState = 12;
     return 1;
 }
 
 void CFightController::WalkingPhaseStart() {
     CFightRecord* r = R();
-    nTurnCount = 0;
-    uint32_t keys[13];
-    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
-        if (!IsFighterActive(s) || r->GetStatus(s, 0) != 0 || r->GetAction(s) != ACTION_MOVE) continue;
-        keys[nTurnCount] = static_cast<uint32_t>(r->nGetSpeed(s));
-        turnList[nTurnCount++] = static_cast<uint32_t>(s);
-    }
+    BuildTurnList([&](int s) -> int64_t {
+        if (!IsFighterActive(s) || r->GetStatus(s, 0) != 0 || r->GetAction(s) != ACTION_MOVE) return -1;
+        return r->nGetSpeed(s);
+    });
     if (nTurnCount == 0) {
         nState = 14;
         return;
     }
-    SortTurnList(keys);
     WalkPhase(turnList, static_cast<int>(nTurnCount));
     nState = 13;
 }
@@ -160,28 +172,12 @@ void CFightController::WalkingPhaseStart() {
 int CFightController::AttackPhase() {
     CFightRecord* r = R();
     if (!r) return 0;
-    nTurnCount = 0;
-    uint32_t keys[13];
-    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
+    BuildTurnList([&](int s) -> int64_t {
         if (!IsFighterActive(s) || r->GetStatus(s, 0) != 0 || r->GetStatus(s, 4) != 0 || r->GetAction(s) != ACTION_MOVE)
-            continue;
-        keys[nTurnCount] = static_cast<uint32_t>(r->nGetSpeed(s));
-        turnList[nTurnCount++] = static_cast<uint32_t>(s);
-    }
-    SortTurnList(keys);
-    uint32_t order[13];
-    const uint32_t count = nTurnCount;
-    std::copy(turnList, turnList + count, order);
-    for (uint32_t i = 0; i < count; ++i) {
-        const int s = static_cast<int>(order[i]);
-        if (r->GetHealth(s) == 0) continue;
-        AttackStep(s);
-        if (g_Shell.nGetRequestCode() != REQUEST_NONE) return 0;
-        if (IsFightOver()) {
-            EndOfFightDisplays(pScene);
-            return 0;
-        }
-    }
+            return -1;
+        return r->nGetSpeed(s);
+    });
+    if (!RunTurnList([&](int s) { AttackStep(s); }, true)) return 0;
     nState = 14;
     return 1;
 }

@@ -477,9 +477,10 @@ void CFightController::ExecuteClones(int u, int t) {
     FadeFighters(shown, m, 1);
 }
 
-void CFightController::ExecuteStep(int u, int t) {
-    CFightRecord* r = R();
-    if (!IsReadyToAct(u)) return;
+// The user announces his technique on himself, casts it when it is cast and
+// vanishes from the ground; false when he cannot act.
+static bool AnnounceAndVanish(int u, int t) {
+    if (!IsReadyToAct(u)) return false;
     AnnounceTechnique(u, u, t);
     if (IsCastingTechnique(t)) {
         SetSpritePose(u, POSE_CAST, -1, -1);
@@ -488,6 +489,12 @@ void CFightController::ExecuteStep(int u, int t) {
     Vanish(u, 0);
     ShowPair(u, 0);
     WaitEffectsDone();
+    return true;
+}
+
+void CFightController::ExecuteStep(int u, int t) {
+    CFightRecord* r = R();
+    if (!AnnounceAndVanish(u, t)) return;
     SetIdlePose(u);
     const CPoint aim = r->GetAim(u);
     r->SetPos(u, aim.x, aim.y);
@@ -546,15 +553,7 @@ void CFightController::ExecuteStun(int u, int t) {
 
 void CFightController::ExecuteEscape(int u, int t) {
     CFightRecord* r = R();
-    if (!IsReadyToAct(u)) return;
-    AnnounceTechnique(u, u, t);
-    if (IsCastingTechnique(t)) {
-        SetSpritePose(u, POSE_CAST, -1, -1);
-        WaitFightersStill();
-    }
-    Vanish(u, 0);
-    ShowPair(u, 0);
-    WaitEffectsDone();
+    if (!AnnounceAndVanish(u, t)) return;
     g_MessageText.SetPersonArg(static_cast<uint32_t>(r->GetPerson(u)), 0);
     TalkText(g_MessageText.GetText(3389), nullptr);
     r->SetRetired(u, 1);
