@@ -1,5 +1,7 @@
 #include "persons/interaction_talk.h"
 
+#include "council/command/court_posts.h"
+
 #include "info/item_list.h"
 #include "info/item_window.h"
 #include "info/person_list.h"
@@ -102,6 +104,15 @@ int CInteractionTalk::AskYesNoPopup() { return ::AskYesNoPopup(nullptr) == 1 ? 1
 int CInteractionTalk::ChoosePerson(uint32_t* ids, int count, CPersonListParams* params) {
     g_MessageWindow.End();
     return nChoosePerson(ids, count, params, nullptr, 0, nullptr, nullptr, 0, 0, 1360, 0, 0);
+}
+
+int CInteractionTalk::ChoosePersonOf(uint32_t* ids, int count, CPersonListParams* params, uint32_t* enabled) {
+    g_MessageWindow.End();
+    return nChoosePerson(ids, count, params, nullptr, 0, nullptr, enabled, 0, 0, 1360, 0, 0);
+}
+
+int CInteractionTalk::ChoosePost(int person, uint32_t* posts, int count) {
+    return ChoosePostFromList(person, posts, count, nullptr);
 }
 
 CInteractionTalk& InteractionTalk() { return *g_talk; }

@@ -65,6 +65,8 @@ public:
     void AppointHolder(int entry);
     void DispatchOrRecall();
     void AppointToPost();
+    // 1 when a post was given.
+    int ConfirmPostAppointment(int person, uint32_t* posts, int count);
     void ReturnCastle();
 
     // --------------------------------------------------------------- war
