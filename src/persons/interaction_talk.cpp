@@ -5,10 +5,13 @@
 #include "info/item_list.h"
 #include "info/item_window.h"
 #include "info/person_list.h"
+#include "info/place_map.h"
 #include "info/trade_route_list.h"
 #include "ui/card_window.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+
+#include <vector>
 #include "ui/number_entry.h"
 #include "ui/popup_menu.h"
 #include "ui/talk_sound.h"
@@ -109,6 +112,12 @@ int CInteractionTalk::ChoosePerson(uint32_t* ids, int count, CPersonListParams* 
 int CInteractionTalk::ChoosePersonOf(uint32_t* ids, int count, CPersonListParams* params, uint32_t* enabled) {
     g_MessageWindow.End();
     return nChoosePerson(ids, count, params, nullptr, 0, nullptr, enabled, 0, 0, 1360, 0, 0);
+}
+
+int CInteractionTalk::ChoosePlaceOnMap(const uint32_t* ids, int count) {
+    g_MessageWindow.End();
+    std::vector<int32_t> places(ids, ids + count);
+    return nChoosePlace(2, static_cast<uint32_t>(count), places.data(), nullptr, 0, nullptr, 2);
 }
 
 int CInteractionTalk::ChoosePost(int person, uint32_t* posts, int count) {

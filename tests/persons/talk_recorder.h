@@ -15,7 +15,8 @@ struct TalkLine {
     char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'P' narration over a picture, 'T' yes/no text, 'M' menu,
                 // 'L' list, 'A' amount (id the maximum, number1 the minimum), 'C' person chooser, 'Y' yes/no popup,
                 // 'I' item list, 'R' trade route list,
-                // 'W' an item's window, 'O' the post list (speaker: the person)
+                // 'W' an item's window, 'O' the post list (speaker: the person),
+                // 'G' the place map
     int speaker;
     uint32_t id;
     int listener;
@@ -97,6 +98,11 @@ public:
     int ChoosePersonOf(uint32_t* ids, int count, CPersonListParams* params, uint32_t* enabled) override {
         lastEnabled.assign(enabled ? enabled : ids, enabled ? enabled + count : ids);
         return ChoosePerson(ids, count, params);
+    }
+    int ChoosePlaceOnMap(const uint32_t* ids, int count) override {
+        Add('G', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
     }
     int ChoosePost(int person, uint32_t* posts, int count) override {
         Add('O', person, 0, -1);

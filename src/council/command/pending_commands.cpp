@@ -17,7 +17,6 @@ void CCommandRoomScene::AdviseOnSieges() {}
 void CCommandRoomScene::PromoteRetainers() {}
 void CCommandRoomScene::DismissRetainer(int) {}
 void CCommandRoomScene::AppointHolder(int) {}
-void CCommandRoomScene::DispatchOrRecall() {}
 void CCommandRoomScene::ReturnCastle() {}
 
 // Which personnel entries can be chosen: none yet, so the submenu says so.
