@@ -1,12 +1,17 @@
 #include "persons/interaction_talk.h"
 
+#include "council/command/court_posts.h"
+
 #include "info/item_list.h"
 #include "info/item_window.h"
 #include "info/person_list.h"
+#include "info/place_map.h"
 #include "info/trade_route_list.h"
 #include "ui/card_window.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+
+#include <vector>
 #include "ui/number_entry.h"
 #include "ui/popup_menu.h"
 #include "ui/talk_sound.h"
@@ -102,6 +107,21 @@ int CInteractionTalk::AskYesNoPopup() { return ::AskYesNoPopup(nullptr) == 1 ? 1
 int CInteractionTalk::ChoosePerson(uint32_t* ids, int count, CPersonListParams* params) {
     g_MessageWindow.End();
     return nChoosePerson(ids, count, params, nullptr, 0, nullptr, nullptr, 0, 0, 1360, 0, 0);
+}
+
+int CInteractionTalk::ChoosePersonOf(uint32_t* ids, int count, CPersonListParams* params, uint32_t* enabled) {
+    g_MessageWindow.End();
+    return nChoosePerson(ids, count, params, nullptr, 0, nullptr, enabled, 0, 0, 1360, 0, 0);
+}
+
+int CInteractionTalk::ChoosePlaceOnMap(const uint32_t* ids, int count) {
+    g_MessageWindow.End();
+    std::vector<int32_t> places(ids, ids + count);
+    return nChoosePlace(2, static_cast<uint32_t>(count), places.data(), nullptr, 0, nullptr, 2);
+}
+
+int CInteractionTalk::ChoosePost(int person, uint32_t* posts, int count) {
+    return ChoosePostFromList(person, posts, count, nullptr);
 }
 
 CInteractionTalk& InteractionTalk() { return *g_talk; }

@@ -47,6 +47,12 @@ public:
     virtual int AskYesNoPopup();
     // A person chosen from a list (the person list dialog); 1101 on a cancel.
     virtual int ChoosePerson(uint32_t* ids, int count, CPersonListParams* params);
+    // The same with one enable flag per person (null: all enabled).
+    virtual int ChoosePersonOf(uint32_t* ids, int count, CPersonListParams* params, uint32_t* enabled);
+    // A place chosen on the place map (mode 2); 275 on a cancel.
+    virtual int ChoosePlaceOnMap(const uint32_t* ids, int count);
+    // A court post for the person from the post list; 151 on a cancel.
+    virtual int ChoosePost(int person, uint32_t* posts, int count);
     // The information window of an item, after the talk window closed.
     virtual void ShowItem(int item);
 };

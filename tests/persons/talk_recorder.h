@@ -15,7 +15,8 @@ struct TalkLine {
     char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'P' narration over a picture, 'T' yes/no text, 'M' menu,
                 // 'L' list, 'A' amount (id the maximum, number1 the minimum), 'C' person chooser, 'Y' yes/no popup,
                 // 'I' item list, 'R' trade route list,
-                // 'W' an item's window
+                // 'W' an item's window, 'O' the post list (speaker: the person),
+                // 'G' the place map
     int speaker;
     uint32_t id;
     int listener;
@@ -94,6 +95,24 @@ public:
         return p;
     }
 
+    int ChoosePersonOf(uint32_t* ids, int count, CPersonListParams* params, uint32_t* enabled) override {
+        lastEnabled.assign(enabled ? enabled : ids, enabled ? enabled + count : ids);
+        return ChoosePerson(ids, count, params);
+    }
+    int ChoosePlaceOnMap(const uint32_t* ids, int count) override {
+        Add('G', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
+    }
+    int ChoosePost(int person, uint32_t* posts, int count) override {
+        Add('O', person, 0, -1);
+        lines.back().list.assign(posts, posts + count);
+        if (postsChosen.empty()) return 151;
+        const int p = postsChosen.front();
+        postsChosen.pop_front();
+        return p;
+    }
+
     void ShowItem(int item) override {
         Add('W', -1, 0, -1);
         lines.back().item0 = static_cast<uint32_t>(item);
@@ -123,6 +142,11 @@ public:
     // Persons chosen from lists in turn (1101, a cancel, when it runs dry).
     std::deque<int> chosen;
     std::vector<TalkLine> lines;
+    // Posts chosen from the post list in turn (151, a cancel, when it runs
+    // dry).
+    std::deque<int> postsChosen;
+    // The enable flags of the last person list that had them.
+    std::vector<uint32_t> lastEnabled;
     // Which items of the last menu could be chosen.
     std::vector<uint32_t> menuEnabled;
     // The prices of the last priced item list.

@@ -64,7 +64,14 @@ public:
     void DismissRetainer(int expel);
     void AppointHolder(int entry);
     void DispatchOrRecall();
+    void DispatchRetainer(uint32_t* persons, int& count);
+    // Attaches chosen persons of the list to the place's holder, removing
+    // each from the list.
+    void AttachRetainers(int place, uint32_t* ids, int& count);
+    void RecallRetainers(uint32_t* ids, int count);
     void AppointToPost();
+    // 1 when a post was given.
+    int ConfirmPostAppointment(int person, uint32_t* posts, int count);
     void ReturnCastle();
 
     // --------------------------------------------------------------- war
@@ -115,6 +122,14 @@ private:
 // base abilities next, the sum of the sixteen raw skill levels last, each in
 // bits of its own so that no sum spills into the one above.
 uint32_t GetAdvisorScore(CPerson& person, int reference);
+// The recallable retainers: standing-3 persons of the protagonist's faction
+// not in an army, only for a protagonist of a top class; out may be null.
+int nListAttachedRetainers(uint32_t* out);
+// The house's manager at the town is another person 0..999 with fewer than
+// four attached retainers.
+int CanBranchManagerTakeRetainer(CPlace& town);
+// 1 unless the person holds the qualification flag or has subordinates.
+uint32_t HasNoSubordinates(CPerson& person, int reference);
 // The fixed speaker of a faction kind when nobody present can advise.
 int GetFixedAdvisor(int factionKind);
 

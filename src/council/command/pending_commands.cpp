@@ -10,7 +10,6 @@ void CCommandRoomScene::RebelOrSecede() {}
 int CCommandRoomScene::SeizeGuildSeat() { return 0; }
 int CCommandRoomScene::CanSeizeGuildSeat() { return 0; }
 void CCommandRoomScene::OpenBranch() {}
-void CCommandRoomScene::GiveUpSalesRoute() {}
 void CCommandRoomScene::DevelopSpecialty() {}
 void CCommandRoomScene::HireSmithy() {}
 void CCommandRoomScene::CloseSmithy() {}
@@ -18,8 +17,6 @@ void CCommandRoomScene::AdviseOnSieges() {}
 void CCommandRoomScene::PromoteRetainers() {}
 void CCommandRoomScene::DismissRetainer(int) {}
 void CCommandRoomScene::AppointHolder(int) {}
-void CCommandRoomScene::DispatchOrRecall() {}
-void CCommandRoomScene::AppointToPost() {}
 void CCommandRoomScene::ReturnCastle() {}
 
 // Which personnel entries can be chosen: none yet, so the submenu says so.
