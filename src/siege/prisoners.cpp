@@ -45,7 +45,6 @@ int IsUpperClass(int cls) {
     default: return 0;
     }
 }
-int IsTopClass(int cls) { return cls == 8 || cls == 13 || cls == 18 || cls == 23 ? 1 : 0; }
 
 int HeadOfFaction(int faction) { return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE; }
 

@@ -177,14 +177,13 @@ bool IsUpperClass(int cls) {
     return cls == 6 || cls == 7 || cls == 8 || cls == 12 || cls == 13 || cls == 17 || cls == 18 || cls == 22 ||
            cls == 23;
 }
-bool IsTopClassOf(int cls) { return cls == 8 || cls == 13 || cls == 18 || cls == 23; }
-uint32_t ScoreUpperNotTop(CPerson& p) { return IsUpperClass(p.GetClass()) && !IsTopClassOf(p.GetClass()) ? 1 : 0; }
+uint32_t ScoreUpperNotTop(CPerson& p) { return IsUpperClass(p.GetClass()) && !IsTopClass(p.GetClass()) ? 1 : 0; }
 }  // namespace
 
 int CRankingBoard::Rebuild() {
     int me = GetProtagonistId();
     int cls = bIsPersonId(me) ? GetPerson(me).GetClass() : 0;
-    if (!bIsPersonId(me) || !IsUpperClass(cls) || IsTopClassOf(cls)) {
+    if (!bIsPersonId(me) || !IsUpperClass(cls) || IsTopClass(cls)) {
         Clear();
         return 0;
     }
@@ -216,7 +215,7 @@ int nSubRankingValue(int id, int n) {
 }
 
 int IsNotTopClass(int person) {
-    return bIsAnyPersonId(person) && IsTopClassOf(GetAnyPersonById(person).GetClass()) ? 0 : 1;
+    return bIsAnyPersonId(person) && IsTopClass(GetAnyPersonById(person).GetClass()) ? 0 : 1;
 }
 
 void AnnounceRankingBoard() {

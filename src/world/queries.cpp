@@ -60,8 +60,6 @@ private:
 
 bool Has(uint32_t mask, int bit) { return (mask >> bit) & 1; }
 
-bool IsTopClass(int cls) { return cls == 8 || cls == 13 || cls == 18 || cls == 23; }
-
 // The tests the person and officer filters share.
 bool PassesCommon(CPerson& p, uint32_t mask, bool& decided) {
     decided = false;
@@ -777,3 +775,5 @@ int QueryTradeRoutes(uint32_t* out, uint32_t mask, TradeRouteScore score, int tr
     }
     return scan.Count();
 }
+
+bool IsTopClass(int cls) { return cls == 8 || cls == 13 || cls == 18 || cls == 23; }

@@ -147,3 +147,6 @@ int PassesTradeRouteFilter(CTradeRoute& route, uint32_t mask);
 int IsTradeRouteInArea(CTradeRoute& route, int traderFaction, int trader, int tollFaction, int region, int town);
 int QueryTradeRoutes(uint32_t* out, uint32_t mask, TradeRouteScore score, int traderFaction, int trader,
                      int tollFaction, int region, int town);
+
+// The four top classes: lord, house master, band head, water-band head.
+bool IsTopClass(int cls);

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kLastRoute = 208;
 
-bool IsTopClass(int c) { return c == 8 || c == 13 || c == 18 || c == 23; }
 
 // The posts the lord of the protagonist's force may still give away.
 int ListGrantablePosts(uint32_t* posts) {

@@ -26,7 +26,6 @@ constexpr uint32_t kMenuFlags = 0x59;
 constexpr int kRetainerLimit = 4;
 constexpr int kLastTarget = 273;
 
-bool IsTopClass(int c) { return c == 8 || c == 13 || c == 18 || c == 23; }
 
 int CountAttached(int holder) { return QuerySubordinates(holder, nullptr, 0, nullptr, PLACE_NONE, 4); }
 

@@ -32,7 +32,6 @@ constexpr uint16_t kValueColour = 0x1084, kLabelColour = 0x0D40;
 constexpr int kRowsX = 16, kRowsY = 176, kRowsH = 140;
 constexpr int kScreenW = 800, kScreenH = 600;
 
-bool IsTopClass(int c) { return c == 8 || c == 13 || c == 18 || c == 23; }
 
 int PostRankOf(int post) { return GetPostRecord(post).rank; }
 
