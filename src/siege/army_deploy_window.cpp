@@ -237,18 +237,7 @@ void CArmyDeployWindow::Open(uint32_t zOrder) {
                g_LandMap.IsWaterAtPoint(army->GetPosition())) {
         picture = 0x18025;
     }
-    backdrop = new CPictureWindow;
-    if (backdrop->CreateSurface(CPoint{0, 0}, zOrder, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr,
-                                0, 0)) {
-        CSurface* s = backdrop->OwnedSurface();
-        CSurface back;
-        LoadArchiveImage(&back, picture, 0);
-        s->Draw(&back, nullptr, nullptr, 0);
-        s->BlendRect(nullptr, 0, 64);
-        s->SetDirty(1);
-        backdrop->Attach();
-        backdrop->SetVisible(1);
-    }
+    backdrop = NewDimmedBackdrop(picture, zOrder);
     frame = new CPanelFrame;
     frame->bCreateSequential(CRect(0, 0, 800, 600), zOrder + 1, this);
     frame->Show(1);

@@ -107,18 +107,7 @@ void CMeritResultWindow::Build(uint32_t zOrder, int kind) {
     barPicture = LoadKeyedPicture(kBarPicture);
     stampPicture = LoadKeyedPicture(kStampPicture);
     if (kind >= 0 && kind < 6) {
-        backdrop = new CPictureWindow;
-        if (backdrop->CreateSurface(CPoint{0, 0}, zOrder, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr,
-                                    nullptr, 0, 0)) {
-            CSurface* s = backdrop->OwnedSurface();
-            CSurface picture;
-            LoadArchiveImage(&picture, kBackdrops[kind], 0);
-            s->Draw(&picture, nullptr, nullptr, 0);
-            s->BlendRect(nullptr, 0, 64);
-            s->SetDirty(1);
-            backdrop->Attach();
-            backdrop->SetVisible(1);
-        }
+        backdrop = NewDimmedBackdrop(kBackdrops[kind], zOrder);
     }
     frame = new CPanelFrame;
     frame->bCreateSequential(CRect(16, 23, 336, 554), zOrder + 1, this);

@@ -4,6 +4,7 @@
 #include "engine/surface.h"
 #include "info/panel_frame.h"
 #include "ui/image_library.h"
+#include "ui/picture_window.h"
 
 #include <algorithm>
 
@@ -97,4 +98,22 @@ int CSiegePictureSet::bLoad(uint32_t first) {
 
 CSurface* CSiegePictureSet::GetSiegePicture(int index) const {
     return index >= 0 && index < m_size ? m_pictures[index] : nullptr;
+}
+
+CPictureWindow* NewDimmedBackdrop(uint32_t picture, uint32_t z) {
+    auto* backdrop = new CPictureWindow;
+    if (!backdrop->CreateSurface(CPoint{0, 0}, z, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0,
+                                 0)) {
+        delete backdrop;
+        return nullptr;
+    }
+    CSurface* s = backdrop->OwnedSurface();
+    CSurface back;
+    LoadArchiveImage(&back, picture, 0);
+    s->Draw(&back, nullptr, nullptr, 0);
+    s->BlendRect(nullptr, 0, 64);
+    s->SetDirty(1);
+    backdrop->Attach();
+    backdrop->SetVisible(1);
+    return backdrop;
 }

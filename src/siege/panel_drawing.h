@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CPictureWindow;
 class CSurface;
 
 struct FramedPanelRect {
@@ -22,6 +23,11 @@ struct TitleBarRect {
 // A bar 24 high and w wide from picture 0x21000019: a 16-pixel left cap, middle
 // pieces of up to 32 pixels while w − 16 exceeds 16, a 16-pixel right cap.
 void DrawSiegeTitleBar(CSurface* surface, const TitleBarRect& bar);
+
+// A new full-screen window at z showing the picture darkened by a quarter,
+// attached and visible (none when its surface cannot be made): the backdrop
+// of the result and deployment windows.
+CPictureWindow* NewDimmedBackdrop(uint32_t picture, uint32_t z);
 
 // 1 for the attacking sides 1..4.
 inline int IsSiegeAttackerSide(int side) { return side >= 1 && side <= 4 ? 1 : 0; }
