@@ -62,6 +62,12 @@ protected:
         return path;
     }
 
+    // Presents the screen and captures it as NAME; returns the path.
+    std::string Shoot(const std::string& name) {
+        sb->Present();
+        return Capture(name);
+    }
+
     // Loads script lines for the headless input (see At and Click).
     void Script(const std::string& lines) {
         plat::headless::ScriptError error;

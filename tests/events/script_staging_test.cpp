@@ -56,10 +56,6 @@ protected:
         return 41u | static_cast<uint32_t>(kind) << 8 | static_cast<uint32_t>(id) << 12 |
                static_cast<uint32_t>(transition) << 28;
     }
-    std::string Shoot(const std::string& name) {
-        sb->Present();
-        return Capture(name);
-    }
 };
 
 TEST_F(StagingTest, ACentredEventPictureSitsAboveTheMiddleOverItsBlackFrame) {

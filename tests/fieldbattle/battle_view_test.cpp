@@ -114,12 +114,6 @@ protected:
         SampleScreenTest::TearDown();
     }
     static CArmy& Raised(int index, int place, MapPoint at) { return fieldtest::RaiseSampleArmy(index, place, at); }
-    std::string Shoot(const std::string& name) {
-        sb->Present();
-        const std::string file = Capture(name);
-        EXPECT_TRUE(std::filesystem::exists(file)) << name;
-        return file;
-    }
 };
 
 // A status of 0 rounds shows its name alone; with rounds left they follow.

@@ -38,11 +38,6 @@ protected:
         me.SetJobStatus(1);
         return job;
     }
-    // Presents what the batch left and writes it as captures/NAME.png.
-    std::string Shoot(const std::string& name) {
-        sb->Present();
-        return Capture(name);
-    }
 };
 
 // The same with the world map's pictures loaded, for the screens drawn on

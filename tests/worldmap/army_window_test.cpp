@@ -57,13 +57,6 @@ protected:
         return t;
     }
 
-    std::string Shoot(const std::string& name) {
-        sb->Present();
-        const std::string file = Capture(name);
-        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
-        return file;
-    }
-
     int m_castle = PLACE_NONE;
     int m_holder = PERSON_NONE;
 };
