@@ -598,7 +598,6 @@ TEST_F(CastleHallVisit, AnOpinionWithThePolicyWindow) {
 }
 
 TEST_F(CastleHallVisit, TheRebellionNotice) {
-    Capture("hall_before_notice");
     auto hall = Hall();
     {
         CUpdateScope batch;
