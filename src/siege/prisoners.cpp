@@ -31,20 +31,6 @@ namespace {
 
 enum Fate : int { FATE_SERVE = 0, FATE_ESCAPE = 1, FATE_DEATH = 2, FATE_SERVICE_END = 3 };
 
-int IsUpperClass(int cls) {
-    switch (cls) {
-    case 6:
-    case 7:
-    case 8:
-    case 12:
-    case 13:
-    case 17:
-    case 18:
-    case 22:
-    case 23: return 1;
-    default: return 0;
-    }
-}
 
 int HeadOfFaction(int faction) { return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE; }
 

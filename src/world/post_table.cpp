@@ -173,10 +173,6 @@ int CRankingBoard::nFindPerson(int id) {
 }
 
 namespace {
-bool IsUpperClass(int cls) {
-    return cls == 6 || cls == 7 || cls == 8 || cls == 12 || cls == 13 || cls == 17 || cls == 18 || cls == 22 ||
-           cls == 23;
-}
 uint32_t ScoreUpperNotTop(CPerson& p) { return IsUpperClass(p.GetClass()) && !IsTopClass(p.GetClass()) ? 1 : 0; }
 }  // namespace
 

@@ -777,3 +777,4 @@ int QueryTradeRoutes(uint32_t* out, uint32_t mask, TradeRouteScore score, int tr
 }
 
 bool IsTopClass(int cls) { return cls == 8 || cls == 13 || cls == 18 || cls == 23; }
+bool IsUpperClass(int cls) { return cls == 6 || cls == 7 || cls == 12 || cls == 17 || cls == 22 || IsTopClass(cls); }

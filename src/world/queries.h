@@ -150,3 +150,5 @@ int QueryTradeRoutes(uint32_t* out, uint32_t mask, TradeRouteScore score, int tr
 
 // The four top classes: lord, house master, band head, water-band head.
 bool IsTopClass(int cls);
+// The nine upper classes: the top four and the ranks just below them.
+bool IsUpperClass(int cls);

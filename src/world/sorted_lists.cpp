@@ -36,10 +36,6 @@ uint32_t SortKeys(int ascending, uint32_t* keys, uint32_t* ids, int count, SortC
     return sorter.Sort(Ctx(ascending), static_cast<uint32_t>(count), compare, keys, ids, companion);
 }
 
-bool IsUpperClass(int cls) {
-    return cls == 6 || cls == 7 || cls == 8 || cls == 12 || cls == 13 || cls == 17 || cls == 18 || cls == 22 ||
-           cls == 23;
-}
 
 // The value of a person for keys 0..68; `has` false when he has none.
 uint32_t PersonKey(int id, int key, const uint32_t kinds[5], bool& has) {

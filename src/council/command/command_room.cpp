@@ -41,7 +41,6 @@ uint32_t MeetPresentSubordinate(CPerson& person, int) {
 int MyFaction() { return GetProtagonist().GetFactionId(); }
 int MyClass() { return GetProtagonist().GetClass(); }
 
-bool IsUpperClass(int c) { return c == 6 || c == 7 || c == 12 || c == 17 || c == 22 || IsTopClass(c); }
 
 }  // namespace
 
