@@ -10,6 +10,7 @@
 #include "ui/card_window.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/name_entry.h"
 
 #include <vector>
 #include "ui/number_entry.h"
@@ -118,6 +119,18 @@ int CInteractionTalk::ChoosePlaceOnMap(const uint32_t* ids, int count) {
     g_MessageWindow.End();
     std::vector<int32_t> places(ids, ids + count);
     return nChoosePlace(2, static_cast<uint32_t>(count), places.data(), nullptr, 0, nullptr, 2);
+}
+
+int CInteractionTalk::ChooseTargetPlace(const uint32_t* ids, int count) {
+    if (count <= 0) return PLACE_NONE;
+    g_MessageWindow.End();
+    std::vector<int32_t> places(ids, ids + count);
+    const int chosen = nChoosePlace(8, static_cast<uint32_t>(count), places.data(), nullptr, 0, nullptr, 0);
+    return bIsValidPlaceId(chosen) ? chosen : PLACE_NONE;
+}
+
+int CInteractionTalk::AskHouseName(char* name, char* reading, uint32_t size) {
+    return AskMerchantHouseName(name, reading, size);
 }
 
 int CInteractionTalk::ChoosePost(int person, uint32_t* posts, int count) {

@@ -51,6 +51,12 @@ public:
     virtual int ChoosePersonOf(uint32_t* ids, int count, CPersonListParams* params, uint32_t* enabled);
     // A place chosen on the place map (mode 2); 275 on a cancel.
     virtual int ChoosePlaceOnMap(const uint32_t* ids, int count);
+    // A target place chosen in the place list dialog (kind 8); 275 on a
+    // cancel or with nothing to choose.
+    virtual int ChooseTargetPlace(const uint32_t* ids, int count);
+    // A merchant house's name and its reading from the name entry (buffers
+    // of size bytes); 0 on a cancel.
+    virtual int AskHouseName(char* name, char* reading, uint32_t size);
     // A court post for the person from the post list; 151 on a cancel.
     virtual int ChoosePost(int person, uint32_t* posts, int count);
     // The information window of an item, after the talk window closed.

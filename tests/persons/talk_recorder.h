@@ -7,6 +7,7 @@
 #include "ui/message_text.h"
 #include "ui/popup_menu.h"
 
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -104,6 +105,26 @@ public:
         lines.back().list.assign(ids, ids + count);
         return Next();
     }
+    // The name entry: 'E', answered from the queue of names (an empty entry
+    // is a cancel; "TESSA" when it runs dry).
+    int AskHouseName(char* name, char* reading, uint32_t size) override {
+        Add('E', -1, 0, -1);
+        std::string next = "TESSA";
+        if (!names.empty()) {
+            next = names.front();
+            names.pop_front();
+        }
+        if (next.empty() || size == 0) return 0;
+        std::snprintf(name, size, "%s", next.c_str());
+        std::snprintf(reading, size, "%s", next.c_str());
+        return 1;
+    }
+    // The place list dialog: 'G' with speaker 8.
+    int ChooseTargetPlace(const uint32_t* ids, int count) override {
+        Add('G', 8, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
+    }
     int ChoosePost(int person, uint32_t* posts, int count) override {
         Add('O', person, 0, -1);
         lines.back().list.assign(posts, posts + count);
@@ -136,6 +157,7 @@ public:
     }
 
     std::deque<int> answers;
+    std::deque<std::string> names;
     // Amounts answered in turn (the maximum when it runs dry; -1 cancels).
     std::deque<int> amounts;
     std::vector<int> sounds;
