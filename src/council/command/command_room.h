@@ -130,6 +130,10 @@ int nListAttachedRetainers(uint32_t* out);
 int CanBranchManagerTakeRetainer(CPlace& town);
 // 1 unless the person holds the qualification flag or has subordinates.
 uint32_t HasNoSubordinates(CPerson& person, int reference);
+// Who takes attack instructions: officers of classes 6, 7, 12, 17 and 22 of
+// the protagonist's faction, and the heads of factions of its kind that
+// serve it.
+uint32_t IsAttackInstructionRecipient(CPerson& person);
 // The fixed speaker of a faction kind when nobody present can advise.
 int GetFixedAdvisor(int factionKind);
 
