@@ -13,7 +13,6 @@ void CCommandRoomScene::DevelopSpecialty() {}
 void CCommandRoomScene::HireSmithy() {}
 void CCommandRoomScene::CloseSmithy() {}
 void CCommandRoomScene::AdviseOnSieges() {}
-void CCommandRoomScene::DismissRetainer(int) {}
 void CCommandRoomScene::AppointHolder(int) {}
 void CCommandRoomScene::ReturnCastle() {}
 
