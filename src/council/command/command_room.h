@@ -136,6 +136,8 @@ uint32_t HasNoSubordinates(CPerson& person, int reference);
 // the protagonist's faction, and the heads of factions of its kind that
 // serve it.
 uint32_t IsAttackInstructionRecipient(CPerson& person);
+// 1 when the holder of the place does not live there (or there is none).
+uint32_t IsCastleNotHoldersHome(CPlace& place);
 // The percent chance that a dismissed person resists:
 // (compatibility / 4 - loyalty + 100) / (4 x 2^duty), at least 1.
 uint32_t GetResistanceChance(int compatibility, int loyalty, int duty);

@@ -13,6 +13,4 @@ void CCommandRoomScene::DevelopSpecialty() {}
 void CCommandRoomScene::HireSmithy() {}
 void CCommandRoomScene::CloseSmithy() {}
 void CCommandRoomScene::AdviseOnSieges() {}
-void CCommandRoomScene::AppointHolder(int) {}
-void CCommandRoomScene::ReturnCastle() {}
 
