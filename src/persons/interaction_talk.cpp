@@ -115,6 +115,12 @@ int CInteractionTalk::ChoosePersonOf(uint32_t* ids, int count, CPersonListParams
     return nChoosePerson(ids, count, params, nullptr, 0, nullptr, enabled, 0, 0, 1360, 0, 0);
 }
 
+int CInteractionTalk::ChoosePersonsWithColumns(uint32_t* ids, int count, uint32_t* marks, uint32_t capacity,
+                                                CPersonListParams* params) {
+    g_MessageWindow.End();
+    return nChoosePersonWithColumns(ids, count, marks, capacity, params, nullptr, nullptr, nullptr, 0, 0, 0);
+}
+
 int CInteractionTalk::ChoosePlaceOnMap(const uint32_t* ids, int count) {
     g_MessageWindow.End();
     std::vector<int32_t> places(ids, ids + count);

@@ -49,6 +49,10 @@ public:
     virtual int ChoosePerson(uint32_t* ids, int count, CPersonListParams* params);
     // The same with one enable flag per person (null: all enabled).
     virtual int ChoosePersonOf(uint32_t* ids, int count, CPersonListParams* params, uint32_t* enabled);
+    // Up to capacity persons chosen from the list with columns into marks;
+    // the number chosen, -1 on a cancel.
+    virtual int ChoosePersonsWithColumns(uint32_t* ids, int count, uint32_t* marks, uint32_t capacity,
+                                         CPersonListParams* params);
     // A place chosen on the place map (mode 2); 275 on a cancel.
     virtual int ChoosePlaceOnMap(const uint32_t* ids, int count);
     // A target place chosen in the place list dialog (kind 8); 275 on a

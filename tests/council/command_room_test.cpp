@@ -115,9 +115,13 @@ TEST_F(CommandRoomTest, CancellingTheMenuGoesHomeAlsoFromThePlaceView) {
 }
 
 TEST_F(CommandRoomTest, APersonnelSubmenuWithNothingToShowSays15071) {
+    // A governor in a town where none of his people stand: no entry holds.
+    const int town = 182;
+    ASSERT_TRUE(Present(town).empty());
+    Hero().SetClass(6, 0, 0);
     CTalkRecorder talk;
     talk.answers = {3, -1};
-    Room()->RunCommandMenu();
+    Room(town)->RunCommandMenu();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M15000", "S15071", "M15000"}));
 }
 

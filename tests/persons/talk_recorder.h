@@ -100,6 +100,19 @@ public:
         lastEnabled.assign(enabled ? enabled : ids, enabled ? enabled + count : ids);
         return ChoosePerson(ids, count, params);
     }
+    // Answers from chosenSets (a cancel when it runs dry).
+    int ChoosePersonsWithColumns(uint32_t* ids, int count, uint32_t* marks, uint32_t capacity,
+                                 CPersonListParams*) override {
+        Add('C', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        if (chosenSets.empty()) return -1;
+        const std::vector<int> set = chosenSets.front();
+        chosenSets.pop_front();
+        uint32_t k = 0;
+        for (int p : set)
+            if (k < capacity) marks[k++] = static_cast<uint32_t>(p);
+        return static_cast<int>(k);
+    }
     int ChoosePlaceOnMap(const uint32_t* ids, int count) override {
         Add('G', -1, 0, -1);
         lines.back().list.assign(ids, ids + count);
@@ -163,6 +176,8 @@ public:
     std::vector<int> sounds;
     // Persons chosen from lists in turn (1101, a cancel, when it runs dry).
     std::deque<int> chosen;
+    // Persons chosen at once from a list with columns, one set a showing.
+    std::deque<std::vector<int>> chosenSets;
     std::vector<TalkLine> lines;
     // Posts chosen from the post list in turn (151, a cancel, when it runs
     // dry).

@@ -62,6 +62,8 @@ public:
     // The personnel commands.
     void PromoteRetainers();
     void DismissRetainer(int expel);
+    // The dismissed person's resistance: the fight and what he takes.
+    void FightDismissedRetainer(int person);
     void AppointHolder(int entry);
     void DispatchOrRecall();
     void DispatchRetainer(uint32_t* persons, int& count);
@@ -130,6 +132,15 @@ int nListAttachedRetainers(uint32_t* out);
 int CanBranchManagerTakeRetainer(CPlace& town);
 // 1 unless the person holds the qualification flag or has subordinates.
 uint32_t HasNoSubordinates(CPerson& person, int reference);
+// Who takes attack instructions: officers of classes 6, 7, 12, 17 and 22 of
+// the protagonist's faction, and the heads of factions of its kind that
+// serve it.
+uint32_t IsAttackInstructionRecipient(CPerson& person);
+// 1 when the holder of the place does not live there (or there is none).
+uint32_t IsCastleNotHoldersHome(CPlace& place);
+// The percent chance that a dismissed person resists:
+// (compatibility / 4 - loyalty + 100) / (4 x 2^duty), at least 1.
+uint32_t GetResistanceChance(int compatibility, int loyalty, int duty);
 // The fixed speaker of a faction kind when nobody present can advise.
 int GetFixedAdvisor(int factionKind);
 
