@@ -183,6 +183,10 @@ std::string FormatFieldStatusLine(const FieldBattleUnitRecord& u) {
     return line;
 }
 
+std::string FormatFieldTacticUses(const FieldBattleUnitRecord& u) {
+    return g_FormatRing.Format("%d/%d", u.GetTacticUsesLeft(), u.GetTacticUsesGranted());
+}
+
 FieldTeamTotals CountFieldTeamTotals(const CFieldBattle& battle) {
     FieldTeamTotals t;
     int64_t weighted[2] = {};
@@ -730,9 +734,7 @@ void CFieldBattleScreen::DrawPanel() {
     p.SetColour(kLabelColour);
     p.PrintfAt(0, 40, "%s", Big5C("特技"));
     p.SetColour(kValueColour);
-    int ids[64];
-    const int granted = m_map->nListUnitTactics(m_panelSide, m_panelUnit, ids, nullptr);
-    p.PrintfAt(40, 40, "%d/%d", u.GetTacticUsesLeft(), granted);
+    p.PrintfAt(40, 40, "%s", FormatFieldTacticUses(u).c_str());
     const std::string status = FormatFieldStatusLine(u);
     if (!status.empty()) p.PrintfAt(96, 40, "%s", status.c_str());
     static const char* const kValues[5] = {"士卒數", "訓練度", "士氣", "戰功", "移動力"};
@@ -1199,9 +1201,7 @@ void CBattleOfficersScreen::DrawOfficer(int slot) {
         p.PrintAtXY(x + 72, line, value);
         line += 24;
     };
-    int ids[64];
-    const int granted = person < 1000 && g_FieldBattleMap ? g_FieldBattleMap->nListUnitTactics(m_side, slot, ids, nullptr) : 0;
-    row(Big5C("特技"), g_FormatRing.Format("%d/%d", person < 1000 ? u.GetTacticUsesLeft() : 0, granted));
+    row(Big5C("特技"), person < 1000 ? FormatFieldTacticUses(u).c_str() : "0/0");
     // The box of leadership and the seven military skills with their pips.
     const CPerson* who = person < 1000 ? &GetAnyPersonById(person) : nullptr;
     row(Big5C("統率"), g_FormatRing.Format("%3d", who ? who->nGetAbility(0) : 0));

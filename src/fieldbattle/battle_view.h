@@ -53,6 +53,8 @@ const char* FieldStatusLabel(int status);
 // The status line of the unit panel: the status tactic's name and, while
 // rounds are left, "(剩下%d回合)"; empty without a status.
 std::string FormatFieldStatusLine(const FieldBattleUnitRecord& unit);
+// The unit's tactic uses, "left/granted".
+std::string FormatFieldTacticUses(const FieldBattleUnitRecord& unit);
 
 // The team totals of the header: soldiers on the field and their
 // soldier-weighted morale, for team A (sides 0 and 2) and team B.
