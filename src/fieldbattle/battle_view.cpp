@@ -1149,6 +1149,8 @@ void CBattleOfficersScreen::ShowSide(int side, int modal) {
     }
     if (modal) {
         RunModal();
+        // "返回" or a right click: the cancel sound as the screen goes.
+        g_GameSound.PlaySE(119, 0, 1, 0);
         Hide();
     }
 }

@@ -226,4 +226,15 @@ TEST_F(TacticSoundTest, ForesightFlashesEachTrapBeforeClearingIt) {
     EXPECT_EQ(map->GetHexMark(12, 13), 3u);
 }
 
+// The officers screen closes on a right click with the cancel sound.
+TEST_F(TacticSoundTest, TheOfficersScreenClosesWithTheCancelSound) {
+    CBattleOfficersScreen officers;
+    plat::headless::ClearPlayedSounds();
+    Script(Click(300, 400, 300, "r"));
+    officers.ShowSide(0, 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(Played(), std::vector<int>{119});
+    EXPECT_FALSE(officers.bIsVisible());
+}
+
 }  // namespace
