@@ -626,12 +626,16 @@ void CFieldBattleScreen::PlayEffectOver(int kind, const HexPoint* hexes, int cou
     for (int i = 0; i < free; ++i) used[i]->SetRectXYWH(at[i].x - h / 2 - m_origin.x, at[i].y - h / 2 - m_origin.y, h, h);
     for (int f = 0; f < frames; ++f) {
         const CRect from(f * h, 0, h, h);
-        for (int i = 0; i < free; ++i) {
-            used[i]->SetSurface(strip, &from);
-            used[i]->SetVisible(1);
+        {
+            CUpdateScope frame;
+            for (int i = 0; i < free; ++i) {
+                used[i]->SetSurface(strip, &from);
+                used[i]->SetVisible(1);
+            }
         }
         if (!bWaitTenthsUnlessInput(1)) break;
     }
+    CUpdateScope done;
     for (int i = 0; i < free; ++i) used[i]->SetVisible(0);
 }
 
@@ -650,6 +654,7 @@ void CFieldBattleScreen::PlayFlight(int kind, const HexPoint* from, int count, H
     const uint32_t wait = static_cast<uint32_t>(std::max(1, ticks / kSteps));
     for (int f = 0; f <= kSteps; ++f) {
         const CRect src((f % frames) * h, 0, h, h);
+        CUpdateScope frame;
         for (int i = 0; i < count; ++i) {
             const CPoint start = FieldHexCentre(from[i].x, from[i].y);
             const CPoint p{start.x + (end.x - start.x) * f / kSteps, start.y + (end.y - start.y) * f / kSteps};
@@ -659,6 +664,7 @@ void CFieldBattleScreen::PlayFlight(int kind, const HexPoint* from, int count, H
         }
         if (!bWaitTenthsUnlessInput(wait)) break;
     }
+    CUpdateScope done;
     for (int i = 0; i < count; ++i) m_sprites[i]->SetVisible(0);
 }
 
@@ -668,6 +674,7 @@ void CFieldBattleScreen::SlideMarkersTogether(int sideA, int unitA, int sideB, i
     CUnitMarker& b = m_markers[sideB * 5 + unitB];
     if (!a.IsCreated() || !b.IsCreated() || !IsOnMap(a.hex.x, a.hex.y) || !IsOnMap(b.hex.x, b.hex.y)) return;
     const CPoint pa = FieldHexAnchor(a.hex.x, a.hex.y), pb = FieldHexAnchor(b.hex.x, b.hex.y);
+    CUpdateScope frame;
     a.SetAnchor(CPoint{pa.x + (pb.x - pa.x) * step / 8, pa.y + (pb.y - pa.y) * step / 8});
     b.SetAnchor(CPoint{pb.x + (pa.x - pb.x) * step / 8, pb.y + (pa.y - pb.y) * step / 8});
 }

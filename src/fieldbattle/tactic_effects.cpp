@@ -545,10 +545,11 @@ void CFieldBattleMap::PerformForesight() {
         if (mark != first && mark != second) continue;
         if (g_FieldBattleScreen) {
             SetHexMark(around[i].x, around[i].y, mark + 1);
-            DrawMap(0, nullptr);
+            g_FieldBattleScreen->Redraw();
             WaitTenths(5);
         }
-        ClearHexMark(around[i].x, around[i].y, g_FieldBattleScreen ? 1 : 0);
+        ClearHexMark(around[i].x, around[i].y, 0);
+        if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
     }
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
         for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -180,7 +182,11 @@ TEST_F(TacticSoundTest, TheJointBlowsSendOneArrowPerStriker) {
             Unit(0, 2).MarkOut();
             map->SetUnitHex(0, 2, {-1, -1});
         }
+        // Half way through the flight the arrows are over the map.
+        const std::string capture = "field_battle_joint_arrows_" + std::to_string(c.tactic) + (c.partner ? "_two" : "_one");
+        Script(At(700) + "capture " + capture + "\n");
         Act(c.tactic, HexPoint{10, 11});
+        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + capture + ".png"));
         EXPECT_EQ(screen.GetLastFlightCount(), c.arrows);
         EXPECT_EQ(screen.GetLastEffect(), 28);
         EXPECT_EQ(screen.GetLastEffectHex(), (HexPoint{10, 11}));
@@ -219,7 +225,9 @@ TEST_F(TacticSoundTest, ForesightFlashesEachTrapBeforeClearingIt) {
     map->tactic = 17;
     map->targetHex = HexPoint{10, 11};
     const uint64_t before = plat::headless::Now();
+    Script(At(25) + "capture field_battle_foresight_trap\n");
     (map.get()->*g_FieldTactics[FindFieldTacticRow(17)].perform)();
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_foresight_trap.png"));
     EXPECT_GE(plat::headless::Now() - before, 100u);
     EXPECT_EQ(map->GetHexMark(12, 12), 0u);
     EXPECT_EQ(map->GetHexMark(11, 13), 0u);
