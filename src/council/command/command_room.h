@@ -46,8 +46,14 @@ public:
     void ConveyOrders();
     void CommissionOtherFaction();
     void Transport();
+    void DistributeSupplies();
+    void GatherSupplies();
+    void TransportToFront();
+    void DesignateTransport();
     void MoveBase();
     void RebelOrSecede();
+    void NameBreakawayFaction();
+    void FoundBreakawayFaction();
     // 1 when the room must be left.
     int DeclareWar();
     int SeizeGuildSeat();
@@ -130,6 +136,10 @@ int nListAttachedRetainers(uint32_t* out);
 int CanBranchManagerTakeRetainer(CPlace& town);
 // 1 unless the person holds the qualification flag or has subordinates.
 uint32_t HasNoSubordinates(CPerson& person, int reference);
+// What opening a branch in the town costs the house: (scale + 50) x 1000,
+// 10000 more for a house smithy, 10000 more once for a major town or another
+// house's seat.
+int BranchOpeningCost(int town);
 // The fixed speaker of a faction kind when nobody present can advise.
 int GetFixedAdvisor(int factionKind);
 

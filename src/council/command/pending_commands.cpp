@@ -4,16 +4,11 @@
 
 void CCommandRoomScene::GiveAttackInstructions() {}
 void CCommandRoomScene::CommissionOtherFaction() {}
-void CCommandRoomScene::Transport() {}
 void CCommandRoomScene::MoveBase() {}
 void CCommandRoomScene::RebelOrSecede() {}
 int CCommandRoomScene::SeizeGuildSeat() { return 0; }
 int CCommandRoomScene::CanSeizeGuildSeat() { return 0; }
-void CCommandRoomScene::OpenBranch() {}
 void CCommandRoomScene::DevelopSpecialty() {}
-void CCommandRoomScene::HireSmithy() {}
-void CCommandRoomScene::CloseSmithy() {}
-void CCommandRoomScene::AdviseOnSieges() {}
 void CCommandRoomScene::PromoteRetainers() {}
 void CCommandRoomScene::DismissRetainer(int) {}
 void CCommandRoomScene::AppointHolder(int) {}
