@@ -93,7 +93,7 @@ TEST_F(CommandRoomTest, AnAdvisorWhoLeftIsReplacedBeforeTheNextShowing) {
     const int first = room->GetAdvisor();
     ASSERT_TRUE(bIsPersonId(first));
     AdvisorLeaves talk;
-    talk.answers = {4, -1};  // a command that changes nothing, then cancel
+    talk.answers = {2, -1};  // a command that changes nothing, then cancel
     room->RunCommandMenu();
     ASSERT_EQ(talk.speakers.size(), 2u);
     EXPECT_EQ(talk.speakers[0], first);

@@ -46,8 +46,14 @@ public:
     void ConveyOrders();
     void CommissionOtherFaction();
     void Transport();
+    void DistributeSupplies();
+    void GatherSupplies();
+    void TransportToFront();
+    void DesignateTransport();
     void MoveBase();
     void RebelOrSecede();
+    void NameBreakawayFaction();
+    void FoundBreakawayFaction();
     // 1 when the room must be left.
     int DeclareWar();
     int SeizeGuildSeat();
@@ -141,6 +147,10 @@ uint32_t IsCastleNotHoldersHome(CPlace& place);
 // The percent chance that a dismissed person resists:
 // (compatibility / 4 - loyalty + 100) / (4 x 2^duty), at least 1.
 uint32_t GetResistanceChance(int compatibility, int loyalty, int duty);
+// What opening a branch in the town costs the house: (scale + 50) x 1000,
+// 10000 more for a house smithy, 10000 more once for a major town or another
+// house's seat.
+int BranchOpeningCost(int town);
 // The fixed speaker of a faction kind when nobody present can advise.
 int GetFixedAdvisor(int factionKind);
 

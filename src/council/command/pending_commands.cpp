@@ -3,14 +3,9 @@
 #include "council/command/command_room.h"
 
 void CCommandRoomScene::CommissionOtherFaction() {}
-void CCommandRoomScene::Transport() {}
 void CCommandRoomScene::MoveBase() {}
 void CCommandRoomScene::RebelOrSecede() {}
 int CCommandRoomScene::SeizeGuildSeat() { return 0; }
 int CCommandRoomScene::CanSeizeGuildSeat() { return 0; }
-void CCommandRoomScene::OpenBranch() {}
 void CCommandRoomScene::DevelopSpecialty() {}
-void CCommandRoomScene::HireSmithy() {}
-void CCommandRoomScene::CloseSmithy() {}
-void CCommandRoomScene::AdviseOnSieges() {}
 
