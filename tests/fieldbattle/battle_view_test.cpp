@@ -272,7 +272,7 @@ protected:
 };
 
 // The computer's traps (3, 5) are not drawn; the player's (7, 9) are drawn
-// faint; the others in full.
+// faint; the others (the goal's gate on 1) in full.
 TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
     const HexPoint plain{3, 20};
     auto cell = [&](uint32_t mark) {
@@ -292,7 +292,7 @@ TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
         int shown;  // 0 not drawn, 1 faint, 2 in full
         const std::vector<uint16_t>* full;
     };
-    for (const Case& c : {Case{1, 0, nullptr}, Case{3, 0, nullptr}, Case{5, 0, nullptr}, Case{7, 1, &trap},
+    for (const Case& c : {Case{1, 2, nullptr}, Case{3, 0, nullptr}, Case{5, 0, nullptr}, Case{7, 1, &trap},
                           Case{9, 1, &trap2}, Case{8, 2, &trap}, Case{10, 2, &trap2}, Case{2, 2, nullptr}}) {
         const std::vector<uint16_t> got = cell(c.mark);
         if (c.shown == 0) {
@@ -410,6 +410,46 @@ TEST_F(FieldBattleViewTest, TheCursorAndTheHintBar) {
     Shoot("field_battle_cursor_hint");
     screen.SetCursorHex({30, 0});
     EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
+}
+
+// The information menu's settings: the hex grid is drawn or not; the
+// terrain label follows the pointer (1), stands on every cell (2) or is not
+// shown (0). Values outside the menu's are ignored.
+TEST_F(FieldBattleViewTest, TheTerrainAndGridSettingsChangeTheMap) {
+    const HexPoint plain{3, 20};
+    auto cell = [&] {
+        std::vector<uint16_t> out;
+        for (int dy = 0; dy < FIELD_HEX_H; ++dy)
+            for (int dx = 0; dx < FIELD_HEX_W; ++dx) out.push_back(CanvasAt(plain, dx, dy));
+        return out;
+    };
+    ASSERT_EQ(screen.GetHexGridSetting(), 1);
+    ASSERT_EQ(screen.GetTerrainInfoSetting(), 1);
+    const std::vector<uint16_t> withGrid = cell();
+    screen.SetHexGridSetting(0);
+    EXPECT_EQ(screen.GetHexGridSetting(), 0);
+    const std::vector<uint16_t> bare = cell();
+    EXPECT_NE(bare, withGrid);
+    screen.SetHexGridSetting(2);
+    EXPECT_EQ(screen.GetHexGridSetting(), 0);
+    screen.SetHexGridSetting(1);
+    EXPECT_EQ(cell(), withGrid);
+
+    screen.SetCursorHex({11, 10});
+    EXPECT_TRUE(screen.CursorLabel()->bIsVisible());
+    screen.SetTerrainInfoSetting(0);
+    EXPECT_FALSE(screen.CursorLabel()->bIsVisible());
+    EXPECT_EQ(cell(), withGrid);
+    screen.SetTerrainInfoSetting(2);
+    EXPECT_EQ(screen.GetTerrainInfoSetting(), 2);
+    EXPECT_FALSE(screen.CursorLabel()->bIsVisible());
+    EXPECT_NE(cell(), withGrid);  // the cell's own label on the map
+    Shoot("field_battle_terrain_everywhere");
+    screen.SetTerrainInfoSetting(-1);
+    EXPECT_EQ(screen.GetTerrainInfoSetting(), 2);
+    screen.SetTerrainInfoSetting(1);
+    EXPECT_TRUE(screen.CursorLabel()->bIsVisible());
+    EXPECT_EQ(cell(), withGrid);
 }
 
 // The officers screen: the rules under and between the columns; an empty
