@@ -594,7 +594,7 @@ void CFieldBattleScreen::RefreshMarkers() {
             m.SetKindRow(r.GetKind(), m_map->IsUnitOnWater(s, u));
             const int colour = s == m_battle->GetPlayerSide() ? MARKER_OWN : ally ? MARKER_TEAM : MARKER_ENEMY;
             if (colour != m.colour || !m.Flag()->surface) m.SetColour(colour);
-            m.SetLit(m_map->IsMarkerLit(s, u));
+            m.SetLit(m_map->IsMarkerDimmed(s, u) ? -1 : m_map->IsMarkerLit(s, u));
             m.Refresh();
             // Hidden ambushers stay visible to their own team.
             const int shown = r.IsAbleToAct() || (ally && r.IsOnField());
@@ -1368,6 +1368,13 @@ void CFieldBattleMap::ResetSelection() {
     targetExtra = 0;
     talkFlag = 0;
     tactic = FIELD_TACTIC_NONE;
+}
+
+void CFieldBattleMap::SetMarkerDimmed(int side, int unit, int dimmed) {
+    if (side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
+    if (m_dimmed[side * 5 + unit] == (dimmed ? 1 : 0)) return;
+    m_dimmed[side * 5 + unit] = dimmed ? 1 : 0;
+    if (g_FieldBattleScreen) g_FieldBattleScreen->RefreshMarkers();
 }
 
 void CFieldBattleMap::HighlightUnits() {

@@ -1184,6 +1184,46 @@ TEST_F(FieldBattleViewTest, DelegationEntriesAndRetreatQuestions) {
 
 namespace {
 
+// In the player's side turn the units he cannot choose show dimmed; the
+// acting unit and the end of the turn bring the camp colours back.
+TEST_F(FieldBattleViewTest, UnitsThatCannotBeChosenAreDimmed) {
+    Put(0, 1, 0, 800, 9, 12).Rest();
+    screen.RefreshMarkers();
+    HexPoint cells[FIELD_UNIT_COUNT + 1];
+    int listed[FIELD_UNIT_COUNT];
+    ASSERT_EQ(map->ListSelectableUnits(0, 0, cells, listed), 1);
+    ASSERT_TRUE(IsOnMap(cells[0].x, cells[0].y));
+    const std::vector<uint16_t> plain = Pixels(screen.Marker(0, 1).Figure());
+    const std::vector<uint16_t> flag = Pixels(screen.Marker(0, 1).Flag());
+    sb->Present();
+    const CRect at = screen.Marker(0, 1).Figure()->GetAbsoluteRect();
+    std::vector<uint16_t> before;
+    for (int y = at.y; y < at.y + at.h; ++y)
+        for (int x = at.x; x < at.x + at.w; ++x) before.push_back(Shown(x, y));
+    map->MarkSelectableUnits(0, cells);
+    EXPECT_EQ(screen.Marker(0, 0).GetLit(), 0);
+    EXPECT_EQ(screen.Marker(0, 1).GetLit(), -1);
+    const std::vector<uint16_t> dimmed = Pixels(screen.Marker(0, 1).Figure());
+    ASSERT_EQ(dimmed.size(), plain.size());
+    int darker = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (plain[i] != dimmed[i]) darker += (dimmed[i] & 0x7FFF) < (plain[i] & 0x7FFF);
+    EXPECT_GT(darker, 0);
+    EXPECT_NE(Pixels(screen.Marker(0, 1).Flag()), flag);
+    Shoot("field_battle_dimmed_units");
+    std::vector<uint16_t> after;
+    for (int y = at.y; y < at.y + at.h; ++y)
+        for (int x = at.x; x < at.x + at.w; ++x) after.push_back(Shown(x, y));
+    EXPECT_NE(after, before);
+    map->SetMarkerDimmed(0, 1, 0);
+    EXPECT_EQ(screen.Marker(0, 1).GetLit(), 0);
+    EXPECT_EQ(Pixels(screen.Marker(0, 1).Figure()), plain);
+    EXPECT_EQ(Pixels(screen.Marker(0, 1).Flag()), flag);
+    map->MarkSelectableUnits(0, cells);
+    map->MarkSelectableUnits(0, nullptr);
+    EXPECT_EQ(map->IsMarkerDimmed(0, 1), 0);
+}
+
 // The player's side turn on the screen: he picks his unit on the map, gives
 // up the map click for the menu and lets the unit wait; nothing is left to
 // command and the turn ends.
