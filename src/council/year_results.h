@@ -68,6 +68,8 @@ public:
     void GrantItem(int person);
 
     int GetLord() const { return m_lord; }
+    // The presiding lord; Run takes the head of the protagonist's lord's force.
+    void SetLord(int lord) { m_lord = lord; }
     int GetButtonCount() const { return m_buttonCount; }
     CPersonButton* GetButton(int i) const { return i >= 0 && i < m_buttonCount ? m_buttons[i] : nullptr; }
 
