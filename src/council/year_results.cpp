@@ -80,8 +80,6 @@ void CYearResultsWindow::Show() {
     SetSurface(m_surface, nullptr);
     m_confirm = CTextButton::CTextButtonCreate(kConfirmCommand, kZ, CRect{516, 290, 72, 40}, 1, Big5C("確認"), this);
     AddChild(m_confirm);
-    m_confirm->Attach();
-    m_confirm->SetVisible(0);
     Attach();
     m_open = true;
     CContainer::Show();
@@ -134,7 +132,11 @@ void CYearResultsWindow::CountUp() {
         WaitFrames(20);
     }
     CUpdateScope batch;
-    if (m_confirm) m_confirm->SetVisible(1);
+    // The button joins the screen only now: it cannot be pressed before.
+    if (m_confirm) {
+        m_confirm->Attach();
+        m_confirm->SetVisible(1);
+    }
 }
 
 void CYearResultsWindow::OnEvent(UiEventRecord& ev) {

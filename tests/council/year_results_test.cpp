@@ -3,8 +3,12 @@
 // treasure), the results window's layout and pace, and the whole ceremony
 // run from the castle audience's story flag.
 #include "council/year_results.h"
+#include "app/settings.h"
 #include "platform/platform.h"
 #include "tests/council/council_fixture.h"
+#include "ui/game_sound.h"
+#include "ui/message_window.h"
+#include "ui/modal_loop.h"
 #include "ui/text_button.h"
 #include "world/post_table.h"
 #include "world/world_data.h"
@@ -107,12 +111,12 @@ TEST_F(YearResults, TheWindowsLayout) {
     EXPECT_EQ(window.GetRect(), CRect(98, 128, 604, 346));
     ASSERT_NE(window.GetConfirmButton(), nullptr);
     EXPECT_EQ(window.GetConfirmButton()->GetRect(), CRect(516, 290, 72, 40));
-    EXPECT_FALSE(window.GetConfirmButton()->bIsVisible());
+    EXPECT_FALSE(window.GetConfirmButton()->bIsAttached());
     const uint32_t start = plat::GetTicks();
     window.CountUp();
     EXPECT_GE(plat::GetTicks() - start, 5u * 20u * 16u);
     EXPECT_EQ(window.GetEntriesDrawn(), 5);
-    EXPECT_TRUE(window.GetConfirmButton()->bIsVisible());
+    EXPECT_TRUE(window.GetConfirmButton()->bIsAttached() && window.GetConfirmButton()->bIsVisible());
     window.Hide();
 }
 
@@ -131,6 +135,36 @@ TEST_F(YearResults, TheCeremonyClearsTheBoardAndTheFlag) {
     EXPECT_EQ(talk.lines.back().id, 6537u);
     EXPECT_FALSE(GetProtagonistTable().IsStoryFlagSet(3));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(GetRankingBoard().GetEntry(i).GetValue(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The ceremony on the sample screen through the talk window: the results
+// window while it counts up, and with its confirm button.
+TEST_F(YearResults, CapturesOfTheCeremony) {
+    SetInteractionTalk(nullptr);
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    Rank({{2, 180}, {3, 150}, {4, 120}, {5, 90}, {6, 60}});
+    auto scene = Entered();
+    int closedTicks = 0, modal = 0;
+    bool spoke = false;
+    facilitytest::g_onTick = [&] {
+        if (g_MessageWindow.bIsOpen()) spoke = true;
+        else if (spoke && g_ModalDepth == 0 && ++closedTicks == 12) Capture("year_results_counting");
+        if (g_ModalDepth > 0) {
+            if (++modal == 1) Capture("year_results_confirm");
+            g_ModalClose = 1;
+        }
+        PressEnter();
+    };
+    CYearResultsCeremony c = Ceremony();
+    c.Run(scene.get());
+    facilitytest::g_onTick = nullptr;
+    EXPECT_EQ(closedTicks >= 12, true);
+    EXPECT_GE(modal, 1);
+    g_GameSound.Terminate();
 }
 
 }  // namespace
