@@ -1,6 +1,6 @@
 #include "facilities/castle_hall.h"
 
-#include "council/year_review.h"
+#include "council/year_results.h"
 #include "engine/big5.h"
 #include "info/person_window.h"
 #include "persons/assault.h"
@@ -164,9 +164,9 @@ void CCastleHallScene::Run(int, uint32_t runMode) {
                     if (!bIsPersonAvailable(m_keeper, 0)) {
                         LeaveTo(DEST_PLACE_VIEW, 0);
                     } else if (State().IsStoryFlagSet(3)) {
-                        CYearResultsReview review;
-                        InitYearResultsReview(review);
-                        RunYearResultsReview(review, this);
+                        CYearResultsCeremony ceremony;
+                        ceremony.Reset();
+                        ceremony.Run(this);
                         LeaveTo(DEST_PLACE_VIEW, 0);
                     } else {
                         RunVassalMenu();
