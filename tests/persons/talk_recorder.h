@@ -117,6 +117,24 @@ public:
         lines.back().list.assign(ids, ids + count);
         return Next();
     }
+    // 'K' a place of a kind (number0 the kind), 'F' a faction, 'D' goods;
+    // each answered from the queue.
+    int ChoosePlaceOfKind(int kind, const uint32_t* ids, int count) override {
+        Add('K', -1, 0, -1);
+        lines.back().number0 = static_cast<uint32_t>(kind);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
+    }
+    int ChooseFaction(const uint32_t* ids, int count) override {
+        Add('F', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
+    }
+    int ChooseGoods(const uint32_t* ids, int count) override {
+        Add('D', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
+    }
     int ChoosePost(int person, uint32_t* posts, int count) override {
         Add('O', person, 0, -1);
         lines.back().list.assign(posts, posts + count);
