@@ -16,6 +16,8 @@ COfficer& GetProtagonist();
 int IsProtagonistId(int id);
 int GetProtagonistFactionId();
 int GetProtagonistFactionKind();
+// The head of the protagonist's faction; 1101 without one.
+int GetProtagonistFactionHead();
 int GetProtagonistLordForce();
 int GetProtagonistMerchantHouse();
 int GetProtagonistWaterBand();
