@@ -2,6 +2,8 @@
 
 #include "council/command/court_posts.h"
 
+#include "info/faction_tables.h"
+#include "info/goods_list.h"
 #include "info/item_list.h"
 #include "info/item_window.h"
 #include "info/person_list.h"
@@ -137,6 +139,22 @@ int CInteractionTalk::ChooseTargetPlace(const uint32_t* ids, int count) {
 
 int CInteractionTalk::AskHouseName(char* name, char* reading, uint32_t size) {
     return AskMerchantHouseName(name, reading, size);
+}
+
+int CInteractionTalk::ChoosePlaceOfKind(int kind, const uint32_t* ids, int count) {
+    g_MessageWindow.End();
+    std::vector<int32_t> places(ids, ids + count);
+    return nChoosePlace(kind, static_cast<uint32_t>(count), places.data(), nullptr, 0, nullptr, 2);
+}
+
+int CInteractionTalk::ChooseFaction(const uint32_t* ids, int count) {
+    g_MessageWindow.End();
+    return nChooseFactionFromList(ids, count, 1360, 0, 0);
+}
+
+int CInteractionTalk::ChooseGoods(const uint32_t* ids, int count) {
+    g_MessageWindow.End();
+    return nChooseGoods(ids, count, 12, 1360, nullptr, nullptr, nullptr, 0);
 }
 
 int CInteractionTalk::ChoosePost(int person, uint32_t* posts, int count) {

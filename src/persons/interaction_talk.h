@@ -61,6 +61,12 @@ public:
     // A merchant house's name and its reading from the name entry (buffers
     // of size bytes); 0 on a cancel.
     virtual int AskHouseName(char* name, char* reading, uint32_t size);
+    // A place chosen in the place dialog of the given kind; 275 on a cancel.
+    virtual int ChoosePlaceOfKind(int kind, const uint32_t* ids, int count);
+    // A faction chosen from the faction list; -1 on a cancel.
+    virtual int ChooseFaction(const uint32_t* ids, int count);
+    // Goods chosen from the goods list; 101 on a cancel.
+    virtual int ChooseGoods(const uint32_t* ids, int count);
     // A court post for the person from the post list; 151 on a cancel.
     virtual int ChoosePost(int person, uint32_t* posts, int count);
     // The information window of an item, after the talk window closed.

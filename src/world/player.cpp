@@ -89,6 +89,11 @@ int GetProtagonistLordForce() {
     return bIsForceFactionId(f) ? f : FORCE_NONE;
 }
 
+int GetProtagonistFactionHead() {
+    const int faction = GetProtagonistFactionId();
+    return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE;
+}
+
 int GetProtagonistMerchantHouse() {
     int f = GetProtagonistFactionId();
     return bIsMerchantHouseFactionId(f) ? FactionIdToMerchantHouseIndex(f) : MERCHANT_HOUSE_NONE;

@@ -16,6 +16,8 @@ COfficer& GetProtagonist();
 int IsProtagonistId(int id);
 int GetProtagonistFactionId();
 int GetProtagonistFactionKind();
+// The head of the protagonist's faction; 1101 without one.
+int GetProtagonistFactionHead();
 int GetProtagonistLordForce();
 int GetProtagonistMerchantHouse();
 int GetProtagonistWaterBand();
@@ -36,6 +38,10 @@ int IsProtagonistHomeInTown();
 int GetProtagonistSwordMaster();
 int IsInProtagonistPersonListA(int id);
 int GetProtagonistFunds();
+// The base funds a commission is measured against: the house's branch in
+// his home town for a merchant, else his home place's war funds; the same
+// purse as GetProtagonistFunds.
+inline int GetProtagonistBaseFunds() { return GetProtagonistFunds(); }
 void SpendProtagonistFunds(int n);
 int SetProtagonistHouseModeOne();
 int DoesProtagonistHouseHaveBranchInRegion(int region);

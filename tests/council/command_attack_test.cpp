@@ -70,7 +70,7 @@ TEST_F(AttackTest, ASingleRecipientIsTakenWithoutAListAndTheOrderEndsTheCommand)
     talk.answers = {0, target};
     Room()->GiveAttackInstructions();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15047", "M0", "G0", "S15049"}));
-    EXPECT_EQ(talk.menuEnabled, (std::vector<uint32_t>{1, 1, 1, 0}));
+    EXPECT_EQ(talk.menuShown, (std::vector<uint32_t>{1, 1, 1, 0}));
     EXPECT_EQ(Commander().GetJobType(), 28);
     EXPECT_EQ(Commander().GetJobTarget(), target);
     // The country order aims at the chosen place's country.
@@ -78,7 +78,7 @@ TEST_F(AttackTest, ASingleRecipientIsTakenWithoutAListAndTheOrderEndsTheCommand)
     again.answers = {1, target};
     Room()->GiveAttackInstructions();
     EXPECT_EQ(again.Ids()[0], "S15046");
-    EXPECT_EQ(again.menuEnabled, (std::vector<uint32_t>{1, 1, 1, 1}));
+    EXPECT_EQ(again.menuShown, (std::vector<uint32_t>{1, 1, 1, 1}));
     EXPECT_EQ(Commander().GetJobType(), 29);
     EXPECT_EQ(Commander().GetJobTarget(), GetPlaceById(target).GetCountryId());
 }
@@ -93,7 +93,7 @@ TEST_F(AttackTest, AMountainBandNeverSeesTheCountryOrder) {
     CTalkRecorder talk;
     talk.answers = {-1};
     Room()->GiveAttackInstructions();
-    EXPECT_EQ(talk.menuEnabled, (std::vector<uint32_t>{1, 0, 1, 0}));
+    EXPECT_EQ(talk.menuShown, (std::vector<uint32_t>{1, 0, 1, 0}));
     EXPECT_EQ(talk.Ids().back(), "S15048");
 }
 

@@ -1,6 +1,7 @@
 #include "council/command/command_room.h"
 #include "info/holder_reassignment.h"
 #include "tests/council/command_room_fixture.h"
+#include "world/army_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -76,6 +77,39 @@ TEST_F(ReturnCastleTest, ABesiegedCastleIsRefusedAndTheListComesAgain) {
     EXPECT_EQ(talk.Find(7442)->place0, static_cast<uint32_t>(others[0]));
     EXPECT_EQ(GetPlaceById(others[0]).GetHolderId(), commander);
     GetPlaceById(others[0]).SetBattleFlag(0);
+}
+
+TEST_F(ReturnCastleTest, ArmiesHeadingForOrStandingAtTheCastleBlockIt) {
+    const int place = others[0];
+    const struct {
+        const char* name;
+        int owner;
+        bool marching;  // an attack order on the castle
+        bool there;     // standing at the castle
+        int message;    // 0: the question comes
+    } cases[] = {{"another force marching", 2, true, false, 7443},
+                 {"his own force marching", 0, true, false, 0},
+                 {"an army standing there", 0, false, true, 7444}};
+    for (const auto& c : cases) {
+        for (int a = 0; a < ARMY_COUNT; ++a) GetArmyByIndex(a).Clear();
+        CArmy& army = GetArmyByIndex(3);
+        army.Record().state.word |= ARMY_ACTIVE;
+        army.Record().state.owner = static_cast<uint8_t>(c.owner);
+        army.Record().state.place = static_cast<uint16_t>(c.there ? place : PLACE_NONE);
+        if (c.marching) {
+            army.Record().order.kind = ORDER_ATTACK_PLACE;
+            army.Record().order.target = static_cast<uint16_t>(place);
+        }
+        ASSERT_EQ(army.GetCurrentPlaceId(), c.there ? place : PLACE_NONE) << c.name;
+        CTalkRecorder talk;
+        talk.answers = {place, 0, -1};
+        Room()->ReturnCastle();
+        const std::vector<std::string> ids = talk.Ids();
+        ASSERT_GE(ids.size(), 3u) << c.name;
+        EXPECT_EQ(ids[2], c.message ? "N" + std::to_string(c.message) : std::string("Q7445")) << c.name;
+        EXPECT_EQ(GetPlaceById(place).GetHolderId(), commander) << c.name;
+    }
+    for (int a = 0; a < ARMY_COUNT; ++a) GetArmyByIndex(a).Clear();
 }
 
 TEST_F(ReturnCastleTest, ANoKeepsTheCastle) {

@@ -43,8 +43,11 @@ public:
     }
     int AskMenu(MenuDesc* menu, int speaker, MessageId id, int listener) override {
         menuEnabled.clear();
-        for (uint32_t i = 0; menu && i < menu->count; ++i)
+        menuShown.clear();
+        for (uint32_t i = 0; menu && i < menu->count; ++i) {
             menuEnabled.push_back(menu->enabled ? menu->enabled[i] : 1u);
+            menuShown.push_back(menu->shown ? menu->shown[i] : 1u);
+        }
         Add('M', speaker, id, listener);
         return Next();
     }
@@ -138,6 +141,24 @@ public:
         lines.back().list.assign(ids, ids + count);
         return Next();
     }
+    // 'K' a place of a kind (number0 the kind), 'F' a faction, 'D' goods;
+    // each answered from the queue.
+    int ChoosePlaceOfKind(int kind, const uint32_t* ids, int count) override {
+        Add('K', -1, 0, -1);
+        lines.back().number0 = static_cast<uint32_t>(kind);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
+    }
+    int ChooseFaction(const uint32_t* ids, int count) override {
+        Add('F', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
+    }
+    int ChooseGoods(const uint32_t* ids, int count) override {
+        Add('D', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
+    }
     int ChoosePost(int person, uint32_t* posts, int count) override {
         Add('O', person, 0, -1);
         lines.back().list.assign(posts, posts + count);
@@ -186,6 +207,8 @@ public:
     std::vector<uint32_t> lastEnabled;
     // Which items of the last menu could be chosen.
     std::vector<uint32_t> menuEnabled;
+    // Which items of the last menu were shown at all.
+    std::vector<uint32_t> menuShown;
     // The prices of the last priced item list.
     std::vector<uint32_t> lastPrices;
     int closes = 0;

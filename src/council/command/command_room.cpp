@@ -173,7 +173,8 @@ void CCommandRoomScene::RunPersonnelMenu() {
     }
     uint32_t enabled[kPersonnelEntries] = {};
     MenuDesc menu;
-    InitMenuDesc(&menu, labels, kPersonnelEntries, kMenuFlags, nullptr, nullptr, enabled, nullptr, nullptr, nullptr,
+    // The entries whose rules do not hold are left out, not greyed.
+    InitMenuDesc(&menu, labels, kPersonnelEntries, kMenuFlags, nullptr, enabled, nullptr, nullptr, nullptr, nullptr,
                  nullptr, 13);
     while (bIsActive()) {
         UpdatePersonnelAvailability(enabled);

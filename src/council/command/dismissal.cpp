@@ -27,11 +27,6 @@ constexpr int kMinimumFunds = 1000;
 constexpr int kSmallTheft = 500;
 constexpr int kLargeFunds = 10000;
 
-int HeadOfMyFaction() {
-    const int faction = GetProtagonist().GetFactionId();
-    return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE;
-}
-
 int AsksPerson(MessageId id, int person) { return InteractionTalk().AskYesNo(Me(), id, person); }
 
 }  // namespace
@@ -60,7 +55,7 @@ void CCommandRoomScene::DismissRetainer(int) {
     CPerson& person = GetAnyPersonById(p);
     CPerson& hero = GetProtagonist();
     if (!IsTopClass(hero.GetClass())) {
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(HeadOfMyFaction()), 2);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistFactionHead()), 2);
         if (person.GetVassalStatus() == 3) {
             ISay(7474, p);
             return;

@@ -23,11 +23,6 @@ namespace {
 constexpr uint32_t kCastlesOnly = 0x2000000;
 constexpr int kLoyaltyCost = 5;
 
-int HeadOfMyFaction() {
-    const int faction = GetProtagonist().GetFactionId();
-    return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE;
-}
-
 }  // namespace
 
 uint32_t IsCastleNotHoldersHome(CPlace& place) {
@@ -49,7 +44,7 @@ void CCommandRoomScene::AppointHolder(int) {
 
 void CCommandRoomScene::ReturnCastle() {
     const int me = GetProtagonistId();
-    g_MessageText.SetPersonArg(static_cast<uint32_t>(HeadOfMyFaction()), 2);
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistFactionHead()), 2);
     Says(m_advisor, 7441);
     uint32_t castles[PLACE_COUNT];
     while (bIsActive()) {
@@ -71,7 +66,7 @@ void CCommandRoomScene::ReturnCastle() {
             InteractionTalk().Narrate(7444);
             continue;
         }
-        const int head = HeadOfMyFaction();
+        const int head = GetProtagonistFactionHead();
         g_MessageText.SetPersonArg(static_cast<uint32_t>(head), 2);
         if (!Asks(m_advisor, 7445)) continue;
         Says(m_advisor, 7446);

@@ -2,7 +2,6 @@
 // changes nothing. The availability still decides which can be chosen.
 #include "council/command/command_room.h"
 
-void CCommandRoomScene::CommissionOtherFaction() {}
 void CCommandRoomScene::MoveBase() {}
 void CCommandRoomScene::RebelOrSecede() {}
 int CCommandRoomScene::SeizeGuildSeat() { return 0; }

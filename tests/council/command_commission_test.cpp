@@ -1,0 +1,149 @@
+#include "council/command/commission.h"
+#include "council/command/command_room.h"
+#include "engine/base.h"
+#include "tests/council/command_room_fixture.h"
+#include "world/faction.h"
+#include "world/house_tables.h"
+#include "world/job_types.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kHouse = 70, kBand = 90, kWaterBand = 105;
+
+// The lord of force 0 hiring other organisations; the house 70 is his ally,
+// as friendly as can be, and its head free.
+class CommissionTest : public commandtest::CommandRoomTest {
+protected:
+    void SetUp() override {
+        CommandRoomTest::SetUp();
+        GetPlaceById(castle).SetWarFunds(20000);
+        GetPlaceById(castle).SetProvisions(50000);
+        Befriend(kHouse);
+    }
+    static void Befriend(int fc) {
+        CFaction& f = GetFactionById(fc);
+        for (int force = 0; force < FIRST_MERCHANT_HOUSE_FACTION; ++force) f.SetRelationStatus(force, 0);
+        f.SetRelationStatus(0, 1);
+        f.SetFriendship(0, 20);
+        f.SetFriendshipLevel(0, 5);
+        CPerson& head = GetAnyPersonById(f.GetHeadId());
+        head.SetIll(0);
+        head.SetAbsent(0);
+        head.SetInArmy(0);
+        head.SetAttackExperience(0);
+        head.SetFormerRelationFlag(0);
+        head.ClearJob();
+    }
+    static CMerchantHouse& House() { return GetMerchantHouseTable().GetHouse(kHouse - FIRST_MERCHANT_HOUSE_FACTION); }
+    static CPerson& HeadOf(int fc) { return GetAnyPersonById(GetFactionById(fc).GetHeadId()); }
+};
+
+TEST_F(CommissionTest, AcceptanceByFriendshipRelationAndTeam) {
+    // Related and friendship 20: the chance clamps to 100.
+    for (uint32_t seed = 1; seed < 20; ++seed) {
+        SetRandomSeed(seed);
+        EXPECT_EQ(IsCommissionAccepted(kHouse, 96), 1) << seed;
+    }
+    GetFactionById(kHouse).SetFriendshipLevel(0, 0);
+    for (uint32_t seed = 1; seed < 20; ++seed) {
+        SetRandomSeed(seed);
+        EXPECT_EQ(IsCommissionAccepted(kHouse, 96), 0) << seed;
+    }
+    // A team job of five: the water band's head needs four lower-class
+    // members at home, else even a sure roll is refused.
+    Befriend(kWaterBand);
+    ASSERT_EQ(GetJobTypeTeamSize(GetJobTypeRecord(70)), 5);
+    CPerson& head = HeadOf(kWaterBand);
+    uint32_t ids[PERSON_COUNT];
+    const int n = QuerySubordinates(head.GetId(), ids, 0x4000F000u, nullptr, head.GetHomePlaceId(), 7);
+    for (int i = 0; i < n; ++i) GetAnyPersonById(static_cast<int>(ids[i])).SetClass(22, 0, 0);
+    EXPECT_EQ(IsCommissionAccepted(kWaterBand, 70), 0);
+    EXPECT_EQ(IsCommissionAccepted(kWaterBand, 66), 1);
+}
+
+TEST_F(CommissionTest, AnAcceptedJobPaysTheHouseAndNotTheProtagonist) {
+    const int branch = House().GetMainBranch();
+    const int before = House().GetBranchFunds(branch);
+    const int funds = GetProtagonistBaseFunds();
+    CTalkRecorder talk;
+    talk.answers = {kHouse, 1, 1, -1};  // the house, job 96, yes, then cancel the list
+    Room()->CommissionOtherFaction();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7497", "F0", "M7498", "Q7516", "S7519", "S7497", "F0"}));
+    EXPECT_EQ(talk.Find(7516)->number0, 40000u);
+    EXPECT_EQ(House().GetBranchFunds(branch), before + 1000);
+    // The command takes no fee from him; only the job's own funds leave his
+    // seat as the job starts, as for every job a faction gives.
+    EXPECT_EQ(GetProtagonistBaseFunds(), funds - GetJobTypeRecord(96).funds);
+    EXPECT_EQ(HeadOf(kHouse).GetJobType(), 96);
+    EXPECT_EQ(HeadOf(kHouse).GetJobClient(), lord);
+    // Busy for him, the house is no longer offered.
+    const std::vector<uint32_t> second = talk.lines[6].list;
+    EXPECT_EQ(std::find(second.begin(), second.end(), static_cast<uint32_t>(kHouse)), second.end());
+    EXPECT_NE(std::find(talk.lines[1].list.begin(), talk.lines[1].list.end(), static_cast<uint32_t>(kHouse)),
+              talk.lines[1].list.end());
+}
+
+TEST_F(CommissionTest, CostZeroAsks7517AndTooLittleMoneySays7502) {
+    ASSERT_EQ(GetJobTypeRecord(95).fee, 0);
+    CTalkRecorder talk;
+    talk.answers = {kHouse, 0, 1, -1};
+    Room()->CommissionOtherFaction();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7497", "F0", "M7498", "Q7517", "S7519", "S7497", "F0"}));
+    GetPlaceById(castle).SetWarFunds(100);
+    HeadOf(kHouse).ClearJob();
+    CTalkRecorder poor;
+    poor.answers = {kHouse, 1, -1, -1};
+    Room()->CommissionOtherFaction();
+    EXPECT_EQ(poor.Ids(), (std::vector<std::string>{"S7497", "F0", "M7498", "S7502", "M7498", "S7497", "F0"}));
+}
+
+TEST_F(CommissionTest, ARefusalSays7518AndOffersTheListAgain) {
+    GetFactionById(kHouse).SetFriendshipLevel(0, 0);
+    CTalkRecorder talk;
+    talk.answers = {kHouse, 1, 1, -1};
+    Room()->CommissionOtherFaction();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7497", "F0", "M7498", "Q7516", "S7518", "S7497", "F0"}));
+    EXPECT_EQ(HeadOf(kHouse).GetJobStatus(), 0);
+}
+
+TEST_F(CommissionTest, ShippingBlockadesNeverListTheLastTowns) {
+    for (int f = 0; f < FACTION_COUNT; ++f) GetFactionById(0).SetFriendshipLevel(f, 0);
+    CTalkRecorder talk;
+    talk.answers = {-1};
+    const int place = ListCommissionTargetPlaces(*Room(), 70, kWaterBand);
+    EXPECT_FALSE(bIsValidPlaceId(place) && place >= 241);
+    ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S7504", "K0"}));
+    const std::vector<uint32_t>& towns = talk.lines[1].list;
+    ASSERT_FALSE(towns.empty());
+    EXPECT_EQ(talk.lines[1].number0, 8u);
+    for (uint32_t t : towns) EXPECT_LT(t, 241u);
+}
+
+TEST_F(CommissionTest, ATownWithoutAFreeSpecialtySlotIsRefused) {
+    Hero().SetFaction(kHouse);
+    Hero().SetClass(13, 0, 0);
+    CTalkRecorder probe;
+    probe.answers = {-1};
+    int town = PLACE_NONE, goods = GOODS_NONE;
+    EXPECT_EQ(ChooseSpecialtyTownAndGoods(*Room(), town, goods), 0);
+    ASSERT_EQ(probe.Ids(), (std::vector<std::string>{"S7508", "K0"}));
+    ASSERT_FALSE(probe.lines[1].list.empty());
+    const int full = static_cast<int>(probe.lines[1].list[0]);
+    for (int i = 0; i < 3; ++i) GetTownById(full).SetSpecialty(i, i + 1);
+    CTalkRecorder talk;
+    talk.answers = {full, -1};
+    EXPECT_EQ(ChooseSpecialtyTownAndGoods(*Room(), town, goods), 0);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7508", "K0", "S7509", "S7508", "K0"}));
+}
+
+}  // namespace
