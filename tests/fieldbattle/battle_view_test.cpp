@@ -225,11 +225,7 @@ protected:
         SampleScreenTest::SetUp();
         if (HasFatalFailure()) return;
         SetRandomSeed(11);
-        worldtest::FieldArmy(5, 0, 0, {20, 34});
-        worldtest::FieldArmy(6, 2, 6, {20, 35});
-        fieldtest::StartFieldBattle(battle, map, 1, 4);
-        battle->SetPlayerSide(0);
-        map->SetLayout(0);
+        fieldtest::StartScreenBattle(battle, map);
         Put(0, 0, 0, 1234, 10, 10);
         Put(1, 0, 1, 34, 12, 10);
         ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);

@@ -30,11 +30,7 @@ protected:
         // The officers' words are left out: nobody has to click them away.
         g_MessageWindow.Destroy();
         SetRandomSeed(11);
-        worldtest::FieldArmy(5, 0, 0, {20, 34});
-        worldtest::FieldArmy(6, 2, 6, {20, 35});
-        fieldtest::StartFieldBattle(battle, map, 1, 4);
-        battle->SetPlayerSide(0);
-        map->SetLayout(0);
+        fieldtest::StartScreenBattle(battle, map);
         Prepare(0);
         ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
         screen.CentreOnUnit(0, 1);
