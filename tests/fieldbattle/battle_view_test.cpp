@@ -745,6 +745,19 @@ TEST_F(FieldBattleViewTest, TheUnitPanelTitleShowsTheFactionsCrest) {
     screen.ShowUnitPanel(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
 }
 
+// The panel's title: a faction's side by the faction's name, the bandits'
+// (122) and pirates' (123) by the unit's officer.
+TEST_F(FieldBattleViewTest, TheUnitPanelTitleNamesTheFactionOrTheOfficer) {
+    const int faction = battle->GetSideArmy(1).GetOwnerFactionId(0);
+    ASSERT_TRUE(faction >= 0 && faction < 120);
+    EXPECT_EQ(FormatFieldPanelTitle(*battle, 1, 0), GetFactionById(faction).GetNameText());
+    for (int generic : {122, 123}) {
+        GetArmyByIndex(6).Record().state.owner = static_cast<uint8_t>(generic);
+        ASSERT_EQ(battle->GetSideArmy(1).GetOwnerFactionId(0), generic);
+        EXPECT_EQ(FormatFieldPanelTitle(*battle, 1, 0), GetAnyPersonById(1).GetFullName()) << generic;
+    }
+}
+
 // For information (not choosing) a click on a row opens the tactic's card.
 TEST_F(FieldBattleViewTest, TheTacticListForInformationOpensTheTacticsCard) {
     const uint32_t ids[3] = {7, 27, 36};
