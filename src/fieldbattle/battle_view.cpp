@@ -1372,9 +1372,15 @@ void CFieldBattleMap::BlinkUnit(int side, int unit, int times) {
     if (unit < FIELD_UNIT_COUNT && !rec->units[unit].IsOnField()) return;
     // Input cuts a phase short; the blinking goes on.
     for (int i = 0; i < times; ++i) {
-        screen->HideMarkers(side, unit);
+        {
+            CUpdateScope phase;
+            screen->HideMarkers(side, unit);
+        }
         bWaitTenthsUnlessInput(5);
-        screen->HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+        {
+            CUpdateScope phase;
+            screen->HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+        }
         bWaitTenthsUnlessInput(5);
     }
 }

@@ -241,4 +241,25 @@ TEST_F(TacticSoundTest, TheOfficersScreenClosesWithTheCancelSound) {
     EXPECT_FALSE(officers.bIsVisible());
 }
 
+// Every step of an animation reaches the screen: the flight's sixteen
+// steps, the strip's frames, each phase of a blink.
+TEST_F(TacticSoundTest, AnimationsArePresentedStepByStep) {
+    Prepare(0);
+    screen.Redraw();
+    const HexPoint from[2] = {{10, 10}, {11, 10}};
+    uint32_t before = plat::headless::PresentCount();
+    screen.PlayFlight(28, from, 2, HexPoint{10, 11}, 150);
+    EXPECT_GE(plat::headless::PresentCount() - before, 16u);
+    before = plat::headless::PresentCount();
+    map->PlayEffectAt(FIELD_SOUND_NONE, 164, HexPoint{10, 11});
+    const CSurface* strip = screen.GetPicture(164);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_GT(strip->height, 0);
+    EXPECT_GE(plat::headless::PresentCount() - before, static_cast<uint32_t>(strip->width / strip->height));
+    before = plat::headless::PresentCount();
+    map->BlinkUnit(0, 1, 2);
+    EXPECT_GE(plat::headless::PresentCount() - before, 4u);
+    EXPECT_TRUE(screen.Marker(0, 1).IsShown());
+}
+
 }  // namespace
