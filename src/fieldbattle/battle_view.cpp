@@ -159,6 +159,11 @@ const char* FieldTerrainLabel(int terrain) {
     return terrain >= 0 && terrain < 8 ? Big5C(kTerrains[terrain]) : "";
 }
 
+uint16_t FieldTerrainColour(int terrain) {
+    static const uint16_t kColours[8] = {0x7EE8, 0x3AFF, 0x6739, 0x3FEF, 0x7FE0, 0x7E4A, 0x7F56, 0x4BDF};
+    return kColours[terrain & 7];
+}
+
 const char* FieldUnitRankLabel(int unit) {
     static const char* const kRanks[5] = {"軍團長", "二備隊", "三備隊", "四備隊", "五備隊"};
     return unit >= 0 && unit < 5 ? Big5C(kRanks[unit]) : "";
@@ -381,19 +386,7 @@ void CFieldBattleScreen::LoadVisibleMapTiles() {
             any = true;
         }
     picture.Free();
-    if (any) {
-        // The grid again over the cells the new tiles meet, cut to them.
-        if (CSurface* grid = GetPictureById(FIELD_PIC_HEX_FIRST))
-            for (int x = 0; x < HEX_MAP_SIZE; ++x)
-                for (int y = 0; y < HEX_MAP_SIZE; ++y) {
-                    const CPoint p = FieldHexToPixel(x, y);
-                    const CRect cut = IntersectRects(CRect(p.x, p.y, FIELD_HEX_W, FIELD_HEX_H), loaded);
-                    if (cut.w <= 0 || cut.h <= 0) continue;
-                    const CRect from(cut.x - p.x, cut.y - p.y, cut.w, cut.h);
-                    m_background->Blit(grid, &cut, &from, 255);
-                }
-        DrawMapCanvas(0, &loaded);
-    }
+    if (any) DrawMapCanvas(0, &loaded);
     bool complete = true;
     for (uint16_t row : m_tileRows) complete = complete && row == 0xFFFF;
     m_mapComplete = complete;
@@ -455,13 +448,19 @@ void CFieldBattleScreen::DrawMapCanvas(int exitFlag, const CRect* clip) {
     const CRect whole(0, 0, FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     const CRect area = clip ? *clip : whole;
     m_canvas->Blit(m_background, &area, &area, 255);
-    const HexPoint gate = m_map->GetCastleHex();
+    // The hex grid over the cells the area meets, cut to it, while the
+    // setting shows it.
+    if (m_hexGrid)
+        if (CSurface* grid = GetPictureById(FIELD_PIC_HEX_FIRST))
+            for (int x = 0; x < HEX_MAP_SIZE; ++x)
+                for (int y = 0; y < HEX_MAP_SIZE; ++y) {
+                    const CPoint p = FieldHexToPixel(x, y);
+                    const CRect cut = IntersectRects(CRect(p.x, p.y, FIELD_HEX_W, FIELD_HEX_H), area);
+                    if (cut.w <= 0 || cut.h <= 0) continue;
+                    const CRect from(cut.x - p.x, cut.y - p.y, cut.w, cut.h);
+                    m_canvas->Blit(grid, &cut, &from, 255);
+                }
     const CFieldBattle* battle = m_battle;
-    if (gate.x >= 0 && gate.y >= 0)
-        if (CSurface* pic = GetPictureById(FIELD_PIC_GATE)) {
-            const CPoint c = FieldHexCentre(gate.x, gate.y);
-            Put(m_canvas, pic, c.x - pic->width / 2, c.y - pic->height / 2);
-        }
     if (battle && battle->IsPrecipitation() && m_map->precipitation)
         if (CSurface* pic = GetPictureById(m_map->precipitation == 2 ? FIELD_PIC_SNOW : FIELD_PIC_RAIN))
             for (int y = 0; y < FIELD_CANVAS_SIZE; y += 100)
@@ -474,18 +473,41 @@ void CFieldBattleScreen::DrawMapCanvas(int exitFlag, const CRect* clip) {
             uint32_t pic = 0;
             uint8_t opacity = 255;
             switch (m_map->GetHexMark(x, y)) {
+            case 1: {
+                // The goal cell: the gate over its middle.
+                if (CSurface* gate = GetPictureById(FIELD_PIC_GATE)) {
+                    const CPoint c = FieldHexCentre(x, y);
+                    Put(m_canvas, gate, c.x - gate->width / 2, c.y - gate->height / 2);
+                }
+                break;
+            }
             case 2: pic = FIELD_PIC_OBSTACLE; break;
             case 4: case 8: pic = FIELD_PIC_TRAP; break;
             case 7: pic = FIELD_PIC_TRAP; opacity = 96; break;
             case 9: pic = FIELD_PIC_TRAP2; opacity = 96; break;
             case 6: case 10: pic = FIELD_PIC_TRAP2; break;
-            default: break;  // 1, 3 and 5 are not shown
+            default: break;  // 3 and 5 are not shown
             }
             if (!pic && exits && actingSide < FIELD_SIDE_COUNT && m_map->IsExitHex(actingSide, x, y) &&
                 m_map->GetMoveGrid(x, y) < MOVE_UNREACHED)
                 pic = FIELD_PIC_EXIT;
             if (pic) Put(m_canvas, GetPictureById(pic), p.x, p.y, nullptr, opacity);
         }
+    // The terrain of every cell on the map while the setting asks for the
+    // whole map (the cell under the pointer has its own label otherwise).
+    if (m_terrainInfo == 2) {
+        CTextPrinter printer(m_canvas);
+        printer.SetGlyphSize(kTiny);
+        for (int x = 0; x < HEX_MAP_SIZE; ++x)
+            for (int y = 0; y < HEX_MAP_SIZE; ++y) {
+                const CPoint p = FieldHexToPixel(x, y);
+                const CRect cut = IntersectRects(CRect(p.x + 28, p.y + 16, 16, 16), area);
+                if (cut.w < 16 || cut.h < 16) continue;
+                const int terrain = m_map->GetTerrain(x, y);
+                printer.SetColour(FieldTerrainColour(terrain));
+                printer.PrintAtXY(p.x + 28, p.y + 16, FieldTerrainLabel(terrain));
+            }
+    }
 }
 
 void CFieldBattleScreen::DrawHighlights(uint32_t mask, const CRect* clip) {
@@ -588,7 +610,7 @@ void CFieldBattleScreen::RefreshMarkers() {
             m.SetKindRow(r.GetKind(), m_map->IsUnitOnWater(s, u));
             const int colour = s == m_battle->GetPlayerSide() ? MARKER_OWN : ally ? MARKER_TEAM : MARKER_ENEMY;
             if (colour != m.colour || !m.Flag()->surface) m.SetColour(colour);
-            m.SetLit(m_map->IsMarkerLit(s, u));
+            m.SetLit(m_map->IsMarkerDimmed(s, u) ? -1 : m_map->IsMarkerLit(s, u));
             m.Refresh();
             // Hidden ambushers stay visible to their own team.
             const int shown = r.IsAbleToAct() || (ally && r.IsOnField());
@@ -777,8 +799,13 @@ void CFieldBattleScreen::PlaceCursor() {
     const int sx = p.x - m_origin.x, sy = p.y - m_origin.y;
     m_cursorWindow->SetPosXY(sx, sy);
     m_cursorWindow->SetVisible(1);
+    // The label follows the pointer only with the setting for the cell's
+    // position.
+    if (m_terrainInfo != 1) {
+        m_cursorLabel->SetVisible(0);
+        return;
+    }
     // The terrain label in the terrain's colour, "城" under it on the castle hex.
-    static const uint16_t kColours[8] = {0x7EE8, 0x3AFF, 0x6739, 0x3FEF, 0x7FE0, 0x7E4A, 0x7F56, 0x4BDF};
     const int terrain = m_map->GetTerrain(m_cursor.x, m_cursor.y);
     const HexPoint castle = m_map->GetCastleHex();
     const bool inCastle = castle.x >= 0 && m_map->IsCastleHex(m_cursor.x, m_cursor.y);
@@ -786,7 +813,7 @@ void CFieldBattleScreen::PlaceCursor() {
     label->FillRect(nullptr, 0x0842);
     CTextPrinter p2(label);
     p2.SetGlyphSize(kTiny);
-    p2.SetColour(kColours[terrain & 7]);
+    p2.SetColour(FieldTerrainColour(terrain));
     p2.PrintAtXY(2, 2, FieldTerrainLabel(terrain));
     if (inCastle) p2.PrintAtXY(2, 18, Big5C("城"));
     label->SetDirty(1);
@@ -945,6 +972,18 @@ int CFieldBattleScreen::ListArmyRows(char rows[9][64], int sides[9]) const {
     return n;
 }
 
+void CFieldBattleScreen::SetTerrainInfoSetting(int setting) {
+    if (setting < 0 || setting > 2 || setting == m_terrainInfo) return;
+    m_terrainInfo = setting;
+    Redraw();
+}
+
+void CFieldBattleScreen::SetHexGridSetting(int setting) {
+    if (setting < 0 || setting > 1 || setting == m_hexGrid) return;
+    m_hexGrid = setting;
+    Redraw();
+}
+
 void CFieldBattleScreen::InfoMenu() {
     static CPoint s_menuPoint{553, 43};
     char rows[9][64];
@@ -973,15 +1012,9 @@ void CFieldBattleScreen::InfoMenu() {
         const int32_t choice = RunPopupMenu(&top, 0, &s_menuPoint);
         if (choice < 0 || g_Shell.nGetRequestCode() != REQUEST_NONE) break;
         if (choice >= 9 && choice <= 11) {
-            if (m_terrainInfo != choice - 9) {
-                m_terrainInfo = choice - 9;
-                Redraw();
-            }
+            SetTerrainInfoSetting(choice - 9);
         } else if (choice >= 12 && choice <= 13) {
-            if (m_hexGrid != choice - 12) {
-                m_hexGrid = choice - 12;
-                Redraw();
-            }
+            SetHexGridSetting(choice - 12);
         } else if (choice >= 0 && choice < 9 && sides[choice] < FIELD_SIDE_COUNT) {
             ShowEffectPictures(0);
             CBattleOfficersScreen officers;
@@ -1410,6 +1443,13 @@ void CFieldBattleMap::ResetSelection() {
     targetExtra = 0;
     talkFlag = 0;
     tactic = FIELD_TACTIC_NONE;
+}
+
+void CFieldBattleMap::SetMarkerDimmed(int side, int unit, int dimmed) {
+    if (side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
+    if (m_dimmed[side * 5 + unit] == (dimmed ? 1 : 0)) return;
+    m_dimmed[side * 5 + unit] = dimmed ? 1 : 0;
+    if (g_FieldBattleScreen) g_FieldBattleScreen->RefreshMarkers();
 }
 
 void CFieldBattleMap::HighlightUnits() {

@@ -43,6 +43,8 @@ int FieldPlateDigits(int soldiers, int* digits);
 int FieldMoraleBarWidth(int morale);
 // The label of a terrain 0..7 (Big5).
 const char* FieldTerrainLabel(int terrain);
+// The colour the label of a terrain is written in.
+uint16_t FieldTerrainColour(int terrain);
 // The marker's status icon (18..26), 167 for none.
 int FieldMarkerStatusIcon(const FieldBattleUnitRecord& unit);
 
@@ -154,6 +156,9 @@ public:
     int ListArmyRows(char rows[9][64], int sides[9]) const;
     int GetTerrainInfoSetting() const { return m_terrainInfo; }
     int GetHexGridSetting() const { return m_hexGrid; }
+    // The two settings of the menu; a changed value draws the map again.
+    void SetTerrainInfoSetting(int setting);
+    void SetHexGridSetting(int setting);
     // The pointer at a screen point: the cursor kind (a scroll cursor in the
     // edge bands in modes 3..6, the picker's and the command menu's target
     // cursors over listed hexes, the plain one over the buttons), and the
@@ -192,6 +197,7 @@ public:
     void DrawHighlights(uint32_t mask, const CRect* clip);
     const CUnitMarker& Marker(int side, int unit) const { return m_markers[side * 5 + unit]; }
     CWindow* CursorWindow() const { return m_cursorWindow; }
+    CWindow* CursorLabel() const { return m_cursorLabel; }
     CTextButton* Button(int i) const { return i >= 0 && i < 2 ? m_buttons[i] : nullptr; }
     CSurface* Overlay() const { return m_overlay; }
 
@@ -226,7 +232,9 @@ private:
     static constexpr uint32_t kPictureSlots = 0xBE;
     CSurface* m_pictures[kPictureSlots] = {};
     CPoint m_origin;
-    int m_terrainInfo = 0, m_hexGrid = 1;
+    // The terrain label at the pointer's cell (1), on every cell (2) or none
+    // (0); the hex grid drawn (1) or not.
+    int m_terrainInfo = 1, m_hexGrid = 1;
     uint16_t m_tileRows[16] = {};
     bool m_mapComplete = false;
     CPoint m_lastTile{-1, -1};

@@ -286,6 +286,10 @@ public:
     // is on the field and has not acted yet, plain for every other.
     void HighlightUnits();
     int IsMarkerLit(int side, int unit) const { return m_lit[side * 5 + unit]; }
+    // A unit that cannot be chosen in the player's side turn shows dimmed
+    // until its camp colours come back.
+    void SetMarkerDimmed(int side, int unit, int dimmed);
+    int IsMarkerDimmed(int side, int unit) const { return m_dimmed[side * 5 + unit]; }
     uint32_t talkFlag = 0;
     // Set while the command menu's map click runs: the pointer shows what a
     // click on a listed hex would order.
@@ -368,6 +372,9 @@ public:
     // The cells of the units the player may command now ((-1, -1) for the
     // others) and which are listed at all; the count that may be chosen.
     int ListSelectableUnits(int side, int ownUnitsOnly, HexPoint* cells, int* listed) const;
+    // The side's figures dimmed where the list has no cell (the units that
+    // cannot be chosen); without a list all in their camp colours again.
+    void MarkSelectableUnits(int side, const HexPoint* cells);
 
     // The plain form of a perform handler: one blow of the tactic at the
     // unit on the target hex.
@@ -424,6 +431,7 @@ private:
     HexPoint m_unitHex[30];
     uint8_t m_colour[30] = {};
     uint8_t m_lit[30] = {};
+    uint8_t m_dimmed[30] = {};
     uint8_t m_shownKind[30] = {};
     HexPoint m_slots[FIELD_ZONE_COUNT][FIELD_ZONE_SLOTS];
     int m_slotCount[FIELD_ZONE_COUNT] = {};
