@@ -188,6 +188,18 @@ std::string FormatFieldStatusLine(const FieldBattleUnitRecord& u) {
     return line;
 }
 
+std::string FormatFieldPanelTitle(const CFieldBattle& battle, int side, int unit) {
+    const int kind = battle.GetKind();
+    const int acting = battle.Side(side).GetActingPerson(unit, 1);
+    const std::string name = acting < 1000 ? GetAnyPersonById(acting).GetFullName() : std::string();
+    if (kind == 2 || kind == 3) return g_FormatRing.Format(Big5C("%s軍團"), name.c_str());
+    if (kind == 6 || kind == 7 || kind == 8) return g_FormatRing.Format(Big5C("%s軍團"), Big5C("訓練"));
+    // The bandits' and pirates' armies go by the unit's officer.
+    const int faction = battle.HasArmy(side) ? battle.GetSideArmy(side).GetOwnerFactionId(0) : -1;
+    if (faction == 122 || faction == 123) return name;
+    return SideName(battle, side);
+}
+
 std::string FormatFieldTacticUses(const FieldBattleUnitRecord& u) {
     return g_FormatRing.Format("%d/%d", u.GetTacticUsesLeft(), u.GetTacticUsesGranted());
 }
@@ -743,19 +755,15 @@ void CFieldBattleScreen::DrawPanel() {
     const int acting = side.GetActingPerson(m_panelUnit, 1);
     const char* name = acting < 1000 ? g_FormatRing.Format("%s", GetAnyPersonById(acting).GetFullName().c_str()) : "";
     p.SetColour(kValueColour);
-    if (kind == 2 || kind == 3) p.PrintfAt(0, 0, Big5C("%s軍團"), name);
-    else if (kind == 6 || kind == 7 || kind == 8) p.PrintfAt(0, 0, Big5C("%s軍團"), Big5C("訓練"));
-    else {
-        // A faction's crest before its name.
-        const int faction = m_battle->HasArmy(m_panelSide) ? m_battle->GetSideArmy(m_panelSide).GetOwnerFactionId(0) : -1;
-        int nameX = 0;
-        if (faction >= 0 && faction < 120)
-            if (CSurface* emblem = m_emblems->GetFactionEmblem(faction)) {
-                Put(s, emblem, left + 12, top + 8 + std::min(0, (16 - emblem->height) / 2));
-                nameX = emblem->width + 4;
-            }
-        p.PrintfAt(nameX, 0, "%s", SideName(*m_battle, m_panelSide));
-    }
+    // A faction's crest before its name.
+    const int faction = m_battle->HasArmy(m_panelSide) ? m_battle->GetSideArmy(m_panelSide).GetOwnerFactionId(0) : -1;
+    int nameX = 0;
+    if (!(kind == 2 || kind == 3 || kind == 6 || kind == 7 || kind == 8) && faction >= 0 && faction < 120)
+        if (CSurface* emblem = m_emblems->GetFactionEmblem(faction)) {
+            Put(s, emblem, left + 12, top + 8 + std::min(0, (16 - emblem->height) / 2));
+            nameX = emblem->width + 4;
+        }
+    p.PrintfAt(nameX, 0, "%s", FormatFieldPanelTitle(*m_battle, m_panelSide, m_panelUnit).c_str());
     p.SetColour(kLabelColour);
     p.PrintfAt(0, 20, "%s", FieldUnitRankLabel(m_panelUnit));
     p.SetColour(kValueColour);
@@ -1397,9 +1405,15 @@ void CFieldBattleMap::BlinkUnit(int side, int unit, int times) {
     if (unit < FIELD_UNIT_COUNT && !rec->units[unit].IsOnField()) return;
     // Input cuts a phase short; the blinking goes on.
     for (int i = 0; i < times; ++i) {
-        screen->HideMarkers(side, unit);
+        {
+            CUpdateScope phase;
+            screen->HideMarkers(side, unit);
+        }
         bWaitTenthsUnlessInput(5);
-        screen->HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+        {
+            CUpdateScope phase;
+            screen->HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+        }
         bWaitTenthsUnlessInput(5);
     }
 }

@@ -55,6 +55,10 @@ const char* FieldStatusLabel(int status);
 // The status line of the unit panel: the status tactic's name and, while
 // rounds are left, "(剩下%d回合)"; empty without a status.
 std::string FormatFieldStatusLine(const FieldBattleUnitRecord& unit);
+// The unit panel's title: the acting officer's army in the practice kinds,
+// "訓練軍團" in the training kinds, else the side's name (its faction, or
+// for the bandits and pirates the unit's officer).
+std::string FormatFieldPanelTitle(const CFieldBattle& battle, int side, int unit);
 // The unit's tactic uses, "left/granted".
 std::string FormatFieldTacticUses(const FieldBattleUnitRecord& unit);
 

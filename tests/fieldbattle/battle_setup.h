@@ -50,6 +50,17 @@ inline void StartFieldBattle(std::unique_ptr<CFieldBattle>& battle, std::unique_
     map->SetAttributes(record);
 }
 
+// The battle the screen's tests show: the sample armies 5 and 6 in the
+// field, an ordinary battle on plain ground with the player on side 0 and
+// the background of layout 0.
+inline void StartScreenBattle(std::unique_ptr<CFieldBattle>& battle, std::unique_ptr<CFieldBattleMap>& map) {
+    worldtest::FieldArmy(5, 0, 0, {20, 34});
+    worldtest::FieldArmy(6, 2, 6, {20, 35});
+    StartFieldBattle(battle, map, 1, 4);
+    battle->SetPlayerSide(0);
+    map->SetLayout(0);
+}
+
 // Puts a unit of the kind with n soldiers on the field at the hex.
 inline FieldBattleUnitRecord& PutFieldUnit(CFieldBattle& battle, CFieldBattleMap& map, int side, int unit, int kind,
                                            int n, int x, int y) {

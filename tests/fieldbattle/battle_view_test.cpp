@@ -225,11 +225,7 @@ protected:
         SampleScreenTest::SetUp();
         if (HasFatalFailure()) return;
         SetRandomSeed(11);
-        worldtest::FieldArmy(5, 0, 0, {20, 34});
-        worldtest::FieldArmy(6, 2, 6, {20, 35});
-        fieldtest::StartFieldBattle(battle, map, 1, 4);
-        battle->SetPlayerSide(0);
-        map->SetLayout(0);
+        fieldtest::StartScreenBattle(battle, map);
         Put(0, 0, 0, 1234, 10, 10);
         Put(1, 0, 1, 34, 12, 10);
         ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
@@ -787,6 +783,19 @@ TEST_F(FieldBattleViewTest, TheUnitPanelTitleShowsTheFactionsCrest) {
     const int top = 48 + 8 + 8 + std::min(0, (16 - emblem->height) / 2);
     EXPECT_EQ(Shown(left + 12 + middle.x, top + middle.y), emblem->GetPixel16(middle));
     screen.ShowUnitPanel(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+}
+
+// The panel's title: a faction's side by the faction's name, the bandits'
+// (122) and pirates' (123) by the unit's officer.
+TEST_F(FieldBattleViewTest, TheUnitPanelTitleNamesTheFactionOrTheOfficer) {
+    const int faction = battle->GetSideArmy(1).GetOwnerFactionId(0);
+    ASSERT_TRUE(faction >= 0 && faction < 120);
+    EXPECT_EQ(FormatFieldPanelTitle(*battle, 1, 0), GetFactionById(faction).GetNameText());
+    for (int generic : {122, 123}) {
+        GetArmyByIndex(6).Record().state.owner = static_cast<uint8_t>(generic);
+        ASSERT_EQ(battle->GetSideArmy(1).GetOwnerFactionId(0), generic);
+        EXPECT_EQ(FormatFieldPanelTitle(*battle, 1, 0), GetAnyPersonById(1).GetFullName()) << generic;
+    }
 }
 
 // For information (not choosing) a click on a row opens the tactic's card.

@@ -30,11 +30,7 @@ protected:
         // The officers' words are left out: nobody has to click them away.
         g_MessageWindow.Destroy();
         SetRandomSeed(11);
-        worldtest::FieldArmy(5, 0, 0, {20, 34});
-        worldtest::FieldArmy(6, 2, 6, {20, 35});
-        fieldtest::StartFieldBattle(battle, map, 1, 4);
-        battle->SetPlayerSide(0);
-        map->SetLayout(0);
+        fieldtest::StartScreenBattle(battle, map);
         Prepare(0);
         ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
         screen.CentreOnUnit(0, 1);
@@ -243,6 +239,27 @@ TEST_F(TacticSoundTest, TheOfficersScreenClosesWithTheCancelSound) {
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(Played(), std::vector<int>{119});
     EXPECT_FALSE(officers.bIsVisible());
+}
+
+// Every step of an animation reaches the screen: the flight's sixteen
+// steps, the strip's frames, each phase of a blink.
+TEST_F(TacticSoundTest, AnimationsArePresentedStepByStep) {
+    Prepare(0);
+    screen.Redraw();
+    const HexPoint from[2] = {{10, 10}, {11, 10}};
+    uint32_t before = plat::headless::PresentCount();
+    screen.PlayFlight(28, from, 2, HexPoint{10, 11}, 150);
+    EXPECT_GE(plat::headless::PresentCount() - before, 16u);
+    before = plat::headless::PresentCount();
+    map->PlayEffectAt(FIELD_SOUND_NONE, 164, HexPoint{10, 11});
+    const CSurface* strip = screen.GetPicture(164);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_GT(strip->height, 0);
+    EXPECT_GE(plat::headless::PresentCount() - before, static_cast<uint32_t>(strip->width / strip->height));
+    before = plat::headless::PresentCount();
+    map->BlinkUnit(0, 1, 2);
+    EXPECT_GE(plat::headless::PresentCount() - before, 4u);
+    EXPECT_TRUE(screen.Marker(0, 1).IsShown());
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void SetAudioLostStarts(int count);
 void SetMusicIgnoresStop(bool ignores);
 
 // The file name of every sound effect started, in order ("" for one played
-// from memory); cleared by Reset.
+// from memory; a long run keeps the latest 32768 to 65535); cleared by Reset.
 const std::vector<std::string>& PlayedSounds();
 void ClearPlayedSounds();
 

@@ -73,7 +73,10 @@ bool PlaySound(Sound* s, bool loop) {
     s->paused = false;
     s->fadeEnd = 0;
     s->startedAt = headless::Now();
-    Played().push_back(s->name);
+    // A long run keeps the latest starts only.
+    std::vector<std::string>& played = Played();
+    if (played.size() >= 65536) played.erase(played.begin(), played.begin() + 32768);
+    played.push_back(s->name);
     return true;
 }
 
