@@ -4,11 +4,6 @@
 
 void CCommandRoomScene::GiveAttackInstructions() {}
 void CCommandRoomScene::CommissionOtherFaction() {}
-void CCommandRoomScene::MoveBase() {}
-void CCommandRoomScene::RebelOrSecede() {}
-int CCommandRoomScene::SeizeGuildSeat() { return 0; }
-int CCommandRoomScene::CanSeizeGuildSeat() { return 0; }
-void CCommandRoomScene::DevelopSpecialty() {}
 void CCommandRoomScene::PromoteRetainers() {}
 void CCommandRoomScene::DismissRetainer(int) {}
 void CCommandRoomScene::AppointHolder(int) {}
