@@ -246,14 +246,16 @@ void CCommandRoomScene::FoundBreakawayFaction() {
         n = FindFreeFactionOfKind(kind, 0);
     }
     if (!bIsValidFactionId(n)) return;
-    if (kind == FACTION_KIND_FORCE) {
-        old.SetHostilityMonths(n, 48);
+    if (kind == FACTION_KIND_FORCE)
         for (int i = 0; i < FORCE_COUNT; ++i) GetForceByIndex(i).SetFlag6(0);
-    }
     const int oldHouse = me.GetMerchantHouseIndex();
     const int home = me.GetHomePlaceId();
     CFaction& created = GetFactionById(n);
     created.InstallHead(hero, 1, 1, 0);
+    // The new force's relations are set up afresh as its head comes in: the
+    // old force's 48 months of hostility are counted after that, or they
+    // would be lost.
+    if (kind == FACTION_KIND_FORCE) old.SetHostilityMonths(n, 48);
 
     if (kind == FACTION_KIND_MERCHANT_HOUSE && bIsValidMerchantHouseIndex(oldHouse)) {
         CMerchantHouse& from = GetMerchantHouseTable().GetHouse(oldHouse);
