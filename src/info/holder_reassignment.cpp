@@ -383,25 +383,7 @@ std::unique_ptr<CInfoPanel> g_Panel;
 
 void CReassignTalk::OpenPanel(int place, int branchHouse) {
     ClosePanel();
-    const CPoint at{32, 160};
-    constexpr uint32_t kZ = 10;
-    if (branchHouse >= 0) {
-        auto p = std::make_unique<CBranchInfoPanel>(branchHouse);
-        p->OpenByTown(place, at, kZ, nullptr, 1);
-        g_Panel = std::move(p);
-    } else if (bIsCastleId(place)) {
-        auto p = std::make_unique<CCastleInfoPanel>();
-        p->Open(place, at, kZ, nullptr, 1);
-        g_Panel = std::move(p);
-    } else if (bIsMountainFortId(place)) {
-        auto p = std::make_unique<CMountainFortInfoPanel>();
-        p->Open(place, at, kZ, nullptr, 1);
-        g_Panel = std::move(p);
-    } else {
-        auto p = std::make_unique<CSeaFortInfoPanel>();
-        p->Open(place, at, kZ, nullptr, 1);
-        g_Panel = std::move(p);
-    }
+    g_Panel = OpenPlaceInfoPanel(place, branchHouse, CPoint{32, 160}, 10, nullptr);
 }
 
 void CReassignTalk::ClosePanel() {

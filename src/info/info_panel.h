@@ -9,6 +9,7 @@
 #include "info/panel_frame.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CNode;
@@ -75,6 +76,12 @@ public:
     // 15 when the house keeps no branch in the town shown.
     int branch = 15;
 };
+
+// The panel of the place's kind opened at the point: the house's branch
+// panel for a town when branchHouse is a house index, else the castle's or
+// fort's.
+std::unique_ptr<CInfoPanel> OpenPlaceInfoPanel(int place, int branchHouse, const CPoint& at, uint32_t z,
+                                               CNode* parent);
 
 // The common field printers: each prints one value of the place at the
 // field's rectangle corner + (8, 1), right-aligned in its cells.

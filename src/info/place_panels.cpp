@@ -210,6 +210,28 @@ void CSeaFortInfoPanel::DrawContent() {
 
 // -------------------------------------------------------------- branches
 
+std::unique_ptr<CInfoPanel> OpenPlaceInfoPanel(int place, int branchHouse, const CPoint& at, uint32_t z,
+                                               CNode* parent) {
+    if (branchHouse >= 0) {
+        auto p = std::make_unique<CBranchInfoPanel>(branchHouse);
+        p->OpenByTown(place, at, z, parent, 1);
+        return p;
+    }
+    if (bIsCastleId(place)) {
+        auto p = std::make_unique<CCastleInfoPanel>();
+        p->Open(place, at, z, parent, 1);
+        return p;
+    }
+    if (bIsMountainFortId(place)) {
+        auto p = std::make_unique<CMountainFortInfoPanel>();
+        p->Open(place, at, z, parent, 1);
+        return p;
+    }
+    auto p = std::make_unique<CSeaFortInfoPanel>();
+    p->Open(place, at, z, parent, 1);
+    return p;
+}
+
 void CBranchInfoPanel::OpenByBranch(int index, const CPoint& point, uint32_t z, CNode* parent, int flag) {
     branch = index;
     const int town = GetMerchantHouseTable().GetHouse(house).GetBranchPlace(index);

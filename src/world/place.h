@@ -359,6 +359,7 @@ public:
     int GetSoldGoodsByte(int slot) const;
     void SetSoldGoodsByte(int slot, int v);
     int GetProductionLevel(int slot) const;
+    void SetProductionLevel(int slot, int level);
     int SellsGoods(int goods) const;
     int IsSoldGoods(int goods) const { return SellsGoods(goods); }
     int nFindSoldGoods(int goods) const;

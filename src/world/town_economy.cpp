@@ -83,6 +83,10 @@ void CTown::SetSoldGoodsByte(int slot, int v) {
 }
 
 int CTown::GetProductionLevel(int slot) const { return m_row && IsSlot(slot) ? m_row->productionLevel[slot] : 0; }
+void CTown::SetProductionLevel(int slot, int level) {
+    if (!IsSlot(slot)) return;
+    if (TownRecord* r = Writable(m_row)) r->productionLevel[slot] = static_cast<uint8_t>(std::clamp(level, 0, 255));
+}
 
 int CTown::SellsGoods(int goods) const { return nFindSoldGoods(goods) < SOLD_SLOTS ? 1 : 0; }
 

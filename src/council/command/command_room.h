@@ -52,7 +52,8 @@ public:
     void DesignateTransport();
     void MoveBase();
     void RebelOrSecede();
-    void NameBreakawayFaction();
+    // 0 when a shell request ended the name entry.
+    int NameBreakawayFaction();
     void FoundBreakawayFaction();
     // 1 when the room must be left.
     int DeclareWar();

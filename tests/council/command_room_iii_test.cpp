@@ -1,0 +1,422 @@
+#include "council/command/breakaway.h"
+#include "council/command/command_room.h"
+#include "council/command/guild_seat.h"
+#include "council/command/transport.h"
+#include "siege/war_table.h"
+#include "tests/council/command_room_fixture.h"
+#include "ui/game_sound.h"
+#include "world/army_table.h"
+#include "world/faction.h"
+#include "world/force.h"
+#include "world/goods.h"
+#include "world/house_tables.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/queries.h"
+#include "world/region_table.h"
+#include "world/route_search.h"
+#include "world/trade_routes.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using commandtest::CommandRoomTest;
+
+// Only the given places of the lord's faction stay his; the others pass to
+// person 0 of another faction's holder id space (an officer not the lord).
+void KeepOnlyHeld(int lord, const std::vector<int>& places) {
+    uint32_t ids[PLACE_COUNT];
+    const int n = QueryPlaces(ids, 0, nullptr, GetAnyPersonById(lord).GetFactionId(), 67, 11);
+    for (int i = 0; i < n; ++i) {
+        const int p = static_cast<int>(ids[i]);
+        const bool keep = std::find(places.begin(), places.end(), p) != places.end();
+        if (!keep && GetPlaceById(p).GetHolderId() == lord) GetPlaceById(p).SetHolderId(PERSON_NONE);
+    }
+    for (int p : places) GetPlaceById(p).SetHolderId(lord);
+}
+
+// A siege record at the place with the army as side 1.
+CWarRecord& Siege(int place, int attackerFaction, int army) {
+    CArmy& a = GetArmyByIndex(army);
+    a.Record().state.word |= ARMY_ACTIVE;
+    a.Record().state.owner = static_cast<uint8_t>(attackerFaction);
+    CWarRecord* r = GetWarTable().FindFreeRecord();
+    EXPECT_NE(r, nullptr);
+    r->SetPlaceId(place);
+    r->SetState(WAR_STATE_UNDER_WAY);
+    r->Side(1).army = static_cast<uint8_t>(army);
+    GetPlaceById(place).SetBattleFlag(1);
+    return *r;
+}
+
+// ------------------------------------------------------------ the lord's
+
+class LordCommands : public CommandRoomTest {
+protected:
+    // Another castle of force 0 reachable from the lord's castle.
+    int OtherCastle() const {
+        for (int c = 0; c < CASTLE_COUNT; ++c)
+            if (c != castle && GetPlaceById(c).GetOwnerFactionId() == 0 && nGetTravelCost(castle, c) != 65535) return c;
+        return PLACE_NONE;
+    }
+};
+
+TEST_F(LordCommands, TransportNeedsTwoDirectPlaces) {
+    KeepOnlyHeld(lord, {castle});
+    CTalkRecorder talk;
+    Room()->Transport();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15002"}));
+}
+
+TEST_F(LordCommands, NoFrontCastleSays7387) {
+    KeepOnlyHeld(lord, {castle});
+    uint32_t front[PLACE_COUNT];
+    ASSERT_EQ(ListFrontCastles(front), 0);
+    CTalkRecorder talk;
+    Room()->TransportToFront();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7387"}));
+}
+
+TEST_F(LordCommands, DistributionThroughTheSubmenuSharesProvisions) {
+    const int other = OtherCastle();
+    ASSERT_NE(other, PLACE_NONE);
+    KeepOnlyHeld(lord, {castle, other});
+    GetPlaceById(castle).SetBattleFlag(0);
+    GetPlaceById(other).SetBattleFlag(0);
+    GetPlaceById(castle).SetProvisions(11);
+    GetPlaceById(other).SetProvisions(0);
+    CTalkRecorder talk;
+    talk.answers = {0, TRANSPORT_PROVISIONS, -1};
+    Room()->Transport();
+    EXPECT_EQ(GetPlaceById(castle).GetProvisions(), 6);
+    EXPECT_EQ(GetPlaceById(other).GetProvisions(), 5);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M7373", "S7372", "M7374", "S7378", "M7373"}));
+}
+
+TEST_F(LordCommands, MovingTheBaseWithOneOfTwoCastlesBesiegedIsRefused) {
+    const int other = OtherCastle();
+    ASSERT_NE(other, PLACE_NONE);
+    KeepOnlyHeld(lord, {castle, other});
+    GetPlaceById(other).SetBattleFlag(1);
+    CTalkRecorder talk;
+    Room()->MoveBase();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15007"}));
+}
+
+TEST_F(LordCommands, AnyArmyAtTheBaseStopsTheMove) {
+    CArmy& a = GetArmyByIndex(30);
+    a.Record().state.word |= ARMY_ACTIVE;
+    a.Record().state.owner = 5;
+    a.Record().state.place = static_cast<uint16_t>(castle);
+    ASSERT_EQ(a.GetCurrentPlaceId(), castle);
+    const int other = OtherCastle();
+    ASSERT_NE(other, PLACE_NONE);
+    KeepOnlyHeld(lord, {castle, other});
+    GetPlaceById(castle).SetBattleFlag(0);
+    GetPlaceById(other).SetBattleFlag(0);
+    CTalkRecorder talk;
+    Room()->MoveBase();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15009"}));
+}
+
+TEST_F(LordCommands, ABesiegedOwnPlaceStopsTheRebellionBeforeTheMusic) {
+    Hero().SetClass(6, 0, 0);
+    GetPlaceById(castle).SetHolderId(lord);
+    GetPlaceById(castle).SetBattleFlag(1);
+    g_GameSound.PlayBGM(5, 1);
+    const int before = g_GameSound.GetBGMNum();
+    CTalkRecorder talk;
+    Room()->RebelOrSecede();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7395"}));
+    EXPECT_EQ(g_GameSound.GetBGMNum(), before);
+}
+
+TEST_F(LordCommands, SayingNoToTheRebellionRestoresTheMusic) {
+    GetPlaceById(castle).SetBattleFlag(0);
+    g_GameSound.PlayBGM(5, 1);
+    const int before = g_GameSound.GetBGMNum();
+    CTalkRecorder talk;
+    talk.answers = {0};
+    Room()->RebelOrSecede();
+    EXPECT_EQ(g_GameSound.GetBGMNum(), before);
+    ASSERT_NE(talk.IndexOf(15033), -1);
+    EXPECT_EQ(talk.Ids().back(), "S15035");
+    EXPECT_EQ(talk.sounds, (std::vector<int>{18}));
+}
+
+TEST_F(LordCommands, AnOwnSiegeIsAdvisedAndAGarrisonOrderedPlaceIsPassedOver) {
+    // An own army besieged at a near castle of another owner.
+    uint32_t near[PLACE_COUNT];
+    const int n = nListReachableCastles(castle, 7, near, 180);
+    int place = PLACE_NONE;
+    for (int i = 0; i < n && place == PLACE_NONE; ++i) {
+        const int p = static_cast<int>(near[i]);
+        if (p != castle && (nGetTravelCost(castle, p) + 23) / 24 < 16) place = p;
+    }
+    ASSERT_NE(place, PLACE_NONE);
+    Siege(place, 3, 40);
+    CArmy& own = GetArmyByIndex(41);
+    own.Record().state.word = static_cast<uint16_t>(ARMY_ACTIVE | (MOVE_TARGET_PLACE << 6));
+    own.Record().state.owner = 0;
+    own.Record().state.place = static_cast<uint16_t>(place);
+    own.Record().order.link = ARMY_NONE;
+    auto room = Room();
+    {
+        CTalkRecorder talk;
+        room->AdviseOnSieges();
+        ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S7360"}));
+        EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(place));
+        EXPECT_EQ(talk.lines[0].affiliation0, 3u);
+    }
+    GetPlaceById(place).SetArmyFlag(1);
+    CTalkRecorder talk;
+    room->AdviseOnSieges();
+    EXPECT_TRUE(talk.lines.empty());
+}
+
+TEST_F(LordCommands, AGovernorsBreakawayFoundsAForceUnderHim) {
+    Hero().SetClass(6, 0, 0);
+    const int oldLord = GetFactionById(0).GetHeadId();
+    CArmy& idle = GetArmyByIndex(2);
+    idle.Record().state.word = 0;
+    CArmy& active = GetArmyByIndex(3);
+    active.Record().state.word = ARMY_ACTIVE;
+    active.Record().state.owner = 0;
+    const int notoriety = Hero().GetNotoriety();
+    const int free = GetForceTable().FindFreeForce(0);
+    ASSERT_TRUE(bIsForceIdInRange(free));
+    AnswerEverything();
+    CTalkRecorder talk;
+    Room()->FoundBreakawayFaction();
+    EXPECT_EQ(Hero().GetFactionId(), free);
+    EXPECT_EQ(GetFactionById(free).GetHeadId(), lord);
+    // 25 for the breakaway, 25 more as a force's head taken by force.
+    EXPECT_EQ(Hero().GetNotoriety(), std::min(std::min(notoriety + 25, 100) + 25, 100));
+    EXPECT_EQ(GetFactionById(0).GetHostilityMonths(free), 48);
+    EXPECT_EQ(GetFactionById(0).GetStateMode(), 3);
+    EXPECT_EQ(GetFactionById(0).GetStateTimer(), 6);
+    EXPECT_EQ(GetAnyPersonById(oldLord).GetIntimacy(), 1);
+    EXPECT_FALSE(active.IsActive());
+}
+
+TEST_F(LordCommands, ANameOfAnyOrganisationIsTaken) {
+    EXPECT_TRUE(IsOrganisationNameTaken(GetFactionById(0).GetNameText().c_str()));
+    EXPECT_TRUE(IsOrganisationNameTaken(GetFactionById(FACTION_COUNT - 1).GetNameText().c_str()));
+    EXPECT_FALSE(IsOrganisationNameTaken("\xa4\x40\xa4\x40"));
+}
+
+// --------------------------------------------------------- a house head
+
+class HouseCommands : public CommandRoomTest {
+protected:
+    void SetUp() override {
+        CommandRoomTest::SetUp();
+        for (int h = 0; h < MERCHANT_HOUSE_COUNT && !house; ++h) {
+            CMerchantHouse& m = GetMerchantHouseTable().GetHouse(h);
+            if (m.IsInUse() && bIsPersonId(m.GetMainBranchManager()) && bIsTownId(m.GetMainBranchPlace())) house = &m;
+        }
+        ASSERT_NE(house, nullptr);
+        head = house->GetMainBranchManager();
+        town = house->GetMainBranchPlace();
+        g_Shell.SetProtagonistId(head);
+        Hero().ClearJob();
+        Hero().SetClass(13, 0, 0);
+        StandIn(town);
+        house->SetBranchFunds(house->GetMainBranch(), 60000);
+    }
+    CMerchantHouse* house = nullptr;
+    int head = PERSON_NONE, town = PLACE_NONE;
+};
+
+TEST_F(HouseCommands, AHouseHearsNoSiegeAdvice) {
+    CTalkRecorder talk;
+    Room(town)->AdviseOnSieges();
+    EXPECT_TRUE(talk.lines.empty());
+}
+
+TEST_F(HouseCommands, BranchCostsFollowScaleSmithyAndMajorTowns) {
+    struct Case {
+        int town, scale, smithy, expected;
+    };
+    const Case cases[] = {
+        {183, 10, 0, 60000},
+        {183, 10, 1, 70000},
+        {187, 20, 0, 80000},
+        {187, 20, 1, 90000},
+    };
+    for (const Case& c : cases) {
+        if (house->GetMainBranchPlace() == c.town) continue;
+        GetTownById(c.town).SetScale(c.scale);
+        GetTownById(c.town).SetHouseSmithy(c.smithy);
+        ASSERT_EQ(GetTownById(c.town).GetScale(), c.scale);
+        EXPECT_EQ(BranchOpeningCost(c.town), c.expected) << "town " << c.town;
+    }
+}
+
+TEST_F(HouseCommands, AnotherHousesSeatThatIsAMajorTownCostsOnce) {
+    CMerchantHouse* other = nullptr;
+    for (int h = 0; h < MERCHANT_HOUSE_COUNT && !other; ++h) {
+        CMerchantHouse& m = GetMerchantHouseTable().GetHouse(h);
+        if (&m != house && m.IsInUse()) other = &m;
+    }
+    ASSERT_NE(other, nullptr);
+    other->SetBranchPlace(other->GetMainBranch(), 212);
+    GetTownById(212).SetScale(10);
+    GetTownById(212).SetHouseSmithy(0);
+    EXPECT_EQ(BranchOpeningCost(212), 70000);
+}
+
+TEST_F(HouseCommands, OpeningABranchNeedsFiftyThousand) {
+    house->SetBranchFunds(house->GetMainBranch(), 49999);
+    CTalkRecorder talk;
+    Room(town)->OpenBranch();
+    ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S7543"}));
+    EXPECT_EQ(talk.lines[0].number0, 500000u);
+}
+
+TEST_F(HouseCommands, ABranchRunByTheHeadIsGivenTheGenericManager) {
+    int target = PLACE_NONE;
+    for (int t = FIRST_TOWN; t <= 241 && target == PLACE_NONE; ++t)
+        if (!house->HasBranchInRegionOf(t)) target = t;
+    if (target == PLACE_NONE) GTEST_SKIP() << "the house has a branch in every region";
+    const int slot = house->nFindFreeBranch();
+    ASSERT_LT(slot, 15);
+    const int before = house->GetBranchFunds(house->GetMainBranch());
+    const int cost = BranchOpeningCost(target);
+    CTalkRecorder talk;
+    talk.answers = {target, 1};
+    talk.chosen = {head};
+    Room(town)->OpenBranch();
+    EXPECT_EQ(house->GetBranchPlace(slot), target);
+    EXPECT_EQ(house->GetBranchManager(slot), 1094);
+    EXPECT_EQ(house->GetBranchFunds(slot), 10000);
+    EXPECT_EQ(house->GetBranchFunds(house->GetMainBranch()), before - cost);
+}
+
+TEST_F(HouseCommands, HiringTheSmithyAtScaleThirtyCostsFortyThousand) {
+    CTown& t = GetTownById(town);
+    t.SetScale(30);
+    t.SetFacilityOwner(12, PERSON_NONE);
+    t.SetHouseSmithy(0);
+    const int before = house->GetBranchFunds(house->GetMainBranch());
+    CTalkRecorder talk;
+    talk.answers = {1};
+    Room(town)->HireSmithy();
+    ASSERT_NE(talk.IndexOf(7536), -1);
+    EXPECT_EQ(talk.lines[static_cast<size_t>(talk.IndexOf(7536))].number0, 400000u);
+    EXPECT_EQ(house->GetBranchFunds(house->GetMainBranch()), before - 40000);
+    EXPECT_TRUE(t.bIsHouseSmithy());
+    EXPECT_EQ(t.GetFacilityOwner(12), 1095);
+    EXPECT_NE(talk.IndexOf(7537), -1);
+}
+
+TEST_F(HouseCommands, ClosingTheSmithyNeedsAnEmptyWorkSlot) {
+    CTown& t = GetTownById(town);
+    t.SetHouseSmithy(1);
+    t.SetFacilityOwner(12, 1095);
+    t.SetForgeCounter(3);
+    {
+        CTalkRecorder talk;
+        Room(town)->CloseSmithy();
+        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7538"}));
+        EXPECT_TRUE(t.bIsHouseSmithy());
+    }
+    t.SetForgeCounter(255);
+    t.SetRivalOrder(1);
+    CTalkRecorder talk;
+    talk.answers = {1};
+    Room(town)->CloseSmithy();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q7540", "N7541"}));
+    EXPECT_FALSE(t.bIsHouseSmithy());
+    EXPECT_EQ(t.GetFacilityOwner(12), PERSON_NONE);
+    EXPECT_FALSE(t.bIsRivalOrder());
+}
+
+// A route between two towns traded by the head, with the two goods of the
+// silk rule sold at its ends and nothing else.
+class SpecialtyCommand : public HouseCommands {
+protected:
+    void Route(int a, int b, int levelX, int levelY) {
+        for (int r = 0; r < TRADE_ROUTE_COUNT; ++r)
+            if (GetTradeRouteTable().GetRoute(r).GetTrader() == head) GetTradeRouteTable().GetRoute(r).SetTrader(PERSON_NONE);
+        CTradeRoute& route = GetTradeRouteTable().GetRoute(0);
+        route.SetEnds(a, b);
+        route.SetTrader(head);
+        x = y = -1;
+        for (int i = 0; i < TRADE_RULE_COUNT && x < 0; ++i)
+            if (GetTradeRule(i).result == 40) x = static_cast<int>(GetTradeRule(i).first), y = static_cast<int>(GetTradeRule(i).second);
+        ASSERT_GE(x, 0);
+        for (int t : {a, b})
+            for (int s = 0; s < 10; ++s) GetTownById(t).SetSoldGoods(s, 255);
+        GetTownById(a).SetSoldGoods(0, x);
+        GetTownById(a).SetProductionLevel(0, levelX);
+        GetTownById(b).SetSoldGoods(0, y);
+        GetTownById(b).SetProductionLevel(0, levelY);
+        RouteGoodsEntry combos[TRADE_RULE_COUNT];
+        const int n = ListTradeRouteGoods(combos, std::min(a, b), std::max(a, b));
+        pick = -1;
+        for (int i = 0; i < n && pick < 0; ++i)
+            if (combos[i].result == 40) pick = i;
+        ASSERT_GE(pick, 0);
+    }
+    int Develop() {
+        const uint32_t counter = GetProtagonistTable().GetCounter(10);
+        CTalkRecorder talk;
+        talk.answers = {0, pick, 1};
+        Room(town)->DevelopSpecialty();
+        narrations = 0;
+        for (const TalkLine& l : talk.lines) narrations += l.id == 7531;
+        return static_cast<int>(GetProtagonistTable().GetCounter(10) - counter);
+    }
+    int x = -1, y = -1, pick = -1, narrations = 0;
+};
+
+TEST_F(SpecialtyCommand, SilkBetween187And191GivesTheLocalVariantInBoth) {
+    Route(187, 191, 2, 12);
+    EXPECT_EQ(Develop(), 1);
+    EXPECT_TRUE(GetTownById(187).SellsGoods(41));
+    EXPECT_TRUE(GetTownById(191).SellsGoods(41));
+    EXPECT_EQ(narrations, 2);
+    EXPECT_EQ(GetTownById(187).GetProductionLevel(GetTownById(187).nFindSoldGoods(41)), 2);
+}
+
+TEST_F(SpecialtyCommand, Town212AndATownWithoutVariantCountTwice) {
+    Route(212, 183, 0, 0);
+    EXPECT_EQ(Develop(), 2);
+    EXPECT_TRUE(GetTownById(212).SellsGoods(43));
+    EXPECT_TRUE(GetTownById(183).SellsGoods(40));
+    // Levels 0 and 0 still give level 1.
+    EXPECT_EQ(GetTownById(183).GetProductionLevel(GetTownById(183).nFindSoldGoods(40)), 1);
+}
+
+TEST_F(SpecialtyCommand, ABranchManagerEarnsMeritTheHeadNone) {
+    Route(187, 191, 1, 1);
+    const int merit = Hero().GetMeritOfKind(1);
+    Develop();
+    EXPECT_EQ(Hero().GetMeritOfKind(1), merit);
+
+    Route(212, 183, 1, 1);
+    Hero().SetClass(12, 0, 0);
+    const int expected = (GetTownById(212).nGetGoodsBasePrice(43) + GetTownById(183).nGetGoodsBasePrice(40)) / 3;
+    const int before = Hero().GetMeritOfKind(1);
+    Develop();
+    EXPECT_EQ(Hero().GetMeritOfKind(1) - before, std::min(expected, 60000 - before));
+}
+
+TEST_F(HouseCommands, GuildSeatRefusalsComeInTheirOrder) {
+    SetGuildRegionChooser([] { return 20; });
+    CTalkRecorder talk;
+    EXPECT_EQ(Room(town)->SeizeGuildSeat(), 0);
+    SetGuildRegionChooser(nullptr);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15285"}));
+}
+
+}  // namespace
