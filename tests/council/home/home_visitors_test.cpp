@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <vector>
 
@@ -144,6 +146,11 @@ TEST_F(HomeVisitors, ANursingFriendHealsWithoutGivingHisRemedy) {
     EXPECT_GE(GetProtagonistTable().GetHealth(), std::min(healed, 80));
     EXPECT_EQ(item.GetOwner(), owner);
     EXPECT_EQ(item.GetCount(), count);
+    // The remedy is shown on the bare item panel after his first words.
+    const auto panel = std::find_if(talk.lines.begin(), talk.lines.end(), [](const TalkLine& l) { return l.what == 'P'; });
+    ASSERT_NE(panel, talk.lines.end());
+    EXPECT_EQ(panel->item0, static_cast<uint32_t>(remedy));
+    EXPECT_GT(panel - talk.lines.begin(), talk.IndexOf(14266));
     EXPECT_TRUE(Hero().TestFlagBit28());
     EXPECT_EQ(GetProtagonistCounter(17), 10u);
 }
