@@ -308,6 +308,11 @@ TEST_F(HomeVisitors, OnlyUsableTradeContactsMayAskForABribe) {
     GetAnyPersonById(11).SetAbsent(1);
     EXPECT_TRUE(ListUsableContacts().empty());
     GetAnyPersonById(11).SetAbsent(0);
+    // A contact with a greed trait (status trait bits 4..5) is not usable.
+    GetAnyPersonById(11).SetGreed(1);
+    EXPECT_TRUE(ListUsableContacts().empty());
+    GetAnyPersonById(11).SetGreed(0);
+    EXPECT_EQ(ListUsableContacts(), (std::vector<int>{11}));
     state.SetPersonListA(0, 1050);  // a townsperson is no contact
     EXPECT_TRUE(ListUsableContacts().empty());
 }
