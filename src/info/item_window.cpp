@@ -4,6 +4,7 @@
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
 #include "engine/text_printer.h"
+#include "engine/waits.h"
 #include "info/panel_frame.h"
 #include "info/person_window.h"
 #include "ui/decorations.h"
@@ -163,6 +164,20 @@ void CItemDialog::Hide() {
         delete static_cast<CListElement*>(panel);
         panel = nullptr;
     }
+}
+
+void ShowItemPanelUntilClick(int item, uint32_t z) {
+    if (!bIsValidItemId(item)) return;
+    CItemPanel panel;
+    {
+        CUpdateScope batch;
+        panel.Create(CPoint{208, 140}, z, nullptr);
+        panel.SetItem(item, GetItemById(item).GetValue(), 0);
+        panel.SetVisible(1);
+    }
+    WaitForClick();
+    CUpdateScope batch;
+    panel.Reset();
 }
 
 void ShowItemWindow(int item, int unidentified, uint32_t z) {

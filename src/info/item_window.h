@@ -42,5 +42,8 @@ private:
 };
 
 void ShowItemWindow(int item, int unidentified, uint32_t z);
+// The bare panel of an identified item at (208, 140) with its value, shown
+// until a key or a button.
+void ShowItemPanelUntilClick(int item, uint32_t z);
 
 constexpr uint32_t kEquippedWeaponMark = 69700, kEquippedArmourMark = 69698;

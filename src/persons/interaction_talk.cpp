@@ -173,3 +173,5 @@ void CInteractionTalk::ShowItem(int item) {
     g_MessageWindow.End();
     ShowItemWindow(item, 0, 1280);
 }
+
+void CInteractionTalk::ShowItemPanel(int item) { ShowItemPanelUntilClick(item, 2048); }

@@ -71,6 +71,9 @@ public:
     virtual int ChoosePost(int person, uint32_t* posts, int count);
     // The information window of an item, after the talk window closed.
     virtual void ShowItem(int item);
+    // The bare item panel at (208, 140) over the talk, with the item's value,
+    // until a key or a button.
+    virtual void ShowItemPanel(int item);
 };
 
 CInteractionTalk& InteractionTalk();

@@ -172,6 +172,10 @@ public:
         Add('W', -1, 0, -1);
         lines.back().item0 = static_cast<uint32_t>(item);
     }
+    void ShowItemPanel(int item) override {
+        Add('P', -1, 0, -1);
+        lines.back().item0 = static_cast<uint32_t>(item);
+    }
 
     // The message ids in order, each as "S1234" etc.
     std::vector<std::string> Ids() const {

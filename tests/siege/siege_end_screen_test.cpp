@@ -75,7 +75,8 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
     g_World.CArmyTable::InitFromScenario(nullptr);
     GetWarTable().InitFromScenario(nullptr);
     ASSERT_EQ(g_World.LoadScenario(1), 1);
-    SetRandomSeed(7);
+    // Under this seed no news of the world's day comes before the result.
+    SetRandomSeed(8);
     CArmy& attacker = fieldtest::RaiseSampleArmy(0, 0, GetPlaceMapPoint(6));
     attacker.SetAttackTarget(6, 0);
     CArmy& defender = fieldtest::RaiseSampleArmy(6, 6, GetPlaceMapPoint(6));

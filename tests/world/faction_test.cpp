@@ -48,10 +48,10 @@ TEST_F(Factions, TheSampleRelationsMirrorEachOther) {
             ASSERT_EQ(F(a).GetRelationStatus(b), mirror[F(b).GetRelationStatus(a)]) << a << "/" << b;
             ASSERT_EQ(F(a).GetFriendship(b), F(b).GetFriendship(a)) << a << "/" << b;
         }
-    // Seven distinct emblems for the seven forces.
-    for (int a = 0; a < 7; ++a)
-        for (int b = a + 1; b < 7; ++b) EXPECT_NE(F(a).GetEmblemIndex(), F(b).GetEmblemIndex()) << a << "/" << b;
-    EXPECT_EQ(GetForceTable().nCountActiveForces(), 7);
+    // Eight distinct emblems for the eight forces.
+    for (int a = 0; a < 8; ++a)
+        for (int b = a + 1; b < 8; ++b) EXPECT_NE(F(a).GetEmblemIndex(), F(b).GetEmblemIndex()) << a << "/" << b;
+    EXPECT_EQ(GetForceTable().nCountActiveForces(), 8);
 }
 
 TEST_F(Factions, AForceMadeVassalDropsItsTiesAndItsMasterTakesItsVassals) {

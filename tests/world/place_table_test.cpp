@@ -94,7 +94,8 @@ TEST_F(SampleWorld, ThreeForcesHoldThreeCastlesEachWithResidentCastellans) {
     // retainer at castle 15 beside it, the fourth force holds the three castles of country 14, and force 0's
     // governors thirteen castles of countries 3, 4, 6, 7 and 8. In the east
     // force 4 holds six castles of countries 20 to 22, its ally force 5 the
-    // one castle between them (62) and force 6 castle 53; no one else.
+    // one castle between them (62) and force 6 castle 53; in the far west
+    // force 7 the three castles 174..176 of country 60; no one else.
     const std::set<int> outer = {9, 11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 24, 25};
     const std::set<int> east = {57, 58, 59, 60, 61, 63};
     for (int c = 9; c < CASTLE_COUNT; ++c) {
@@ -104,6 +105,7 @@ TEST_F(SampleWorld, ThreeForcesHoldThreeCastlesEachWithResidentCastellans) {
                           : east.count(c)        ? 4
                           : c == 62              ? 5
                           : c == 53              ? 6
+                          : c >= 174 && c <= 176 ? 7
                                                  : FACTION_NONE;
         EXPECT_EQ(GetCastleById(c).IsHeld(), owner != FACTION_NONE ? 1 : 0) << c;
         if (owner != FACTION_NONE) {

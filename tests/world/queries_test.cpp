@@ -114,8 +114,8 @@ TEST_F(Queries, AForceWithThreeCastlesInACountryIsListedOnce) {
     // Beyond country 0 its governors hold thirteen more.
     EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 16);
     // Forces 1 and 2 hold three castles each, force 1 two more (15 and 16),
-    // force 3 three, force 4 six, forces 5 and 6 one each.
-    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 19);
+    // force 3 three, force 4 six, forces 5 and 6 one each, force 7 three.
+    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 22);
     EXPECT_EQ(QueryMountainForts(nullptr, 0, nullptr, FIRST_MOUNTAIN_BAND_FACTION, COUNTRY_NONE, PROVINCE_ANY), 2);
     EXPECT_EQ(QuerySeaForts(nullptr, 0, nullptr, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY), 10);
 }

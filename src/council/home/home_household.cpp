@@ -259,9 +259,13 @@ void CHomeScene::FoundSchool() {
         if (!CheckNoShellRequest()) return;
         AskName(first, second);
         if (!IsSectNameFree(first, 0) || !IsSectNameFree(second, 1)) {
+            const bool secondClashes = IsSectNameFree(first, 0) != 0;
             InteractionTalk().Sound(122);
-            InteractionTalk().Narrate(IsSectNameFree(first, 0) ? 14464 : 14463);
+            InteractionTalk().Narrate(secondClashes ? 14464 : 14463);
             InteractionTalk().Close();
+            // The entry edits the first part only: a clash of the second part
+            // would come back for ever, so it ends the founding.
+            if (secondClashes) return;
             continue;
         }
         g_MessageText.SetStringArg(first, 0);

@@ -94,6 +94,8 @@ std::vector<int> ListUsableContacts() {
         if (v >= 1000 || !bIsPersonId(v)) continue;
         CPerson& p = GetPerson(v);
         if (!p.bExists() || p.IsAbsent() || p.bIsConfined() || p.bIsInArmy() || State().IsCompanion(v)) continue;
+        // A greedy contact (trait bits 4..5) is not one to ask for a bribe.
+        if (p.GetGreed() != 0) continue;
         out.push_back(v);
     }
     return out;

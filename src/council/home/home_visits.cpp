@@ -198,7 +198,7 @@ int VisitWhileIll(CHomeScene& home) {
     } else {
         Says(v, 14266);
         const int remedy = GetNursingRemedy(P(v).GetBaseClass());
-        InteractionTalk().ShowItem(remedy);
+        InteractionTalk().ShowItemPanel(remedy);
         g_MessageText.SetItemArg(static_cast<uint32_t>(remedy), 0);
         ISay(14267, v);
         AddProtagonistHealth((GetItemById(remedy).GetGrade() + 2) * 10);

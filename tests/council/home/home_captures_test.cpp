@@ -153,3 +153,47 @@ TEST_F(HomeCaptures, AfterALoadTheHomePromotesNobody) {
 }
 
 }  // namespace
+
+namespace {
+
+// A friend nursing the ill protagonist shows his remedy on the bare item
+// panel at (208, 140) over the talk until a key.
+TEST_F(HomeCaptures, ANursingFriendShowsHisRemedyOnTheItemPanel) {
+    g_Shell.SetProtagonistId(1);
+    GetOfficerById(1).SetSpouse(1048);  // a married man: no romance
+    GetOfficerById(1).SetHomePlace(kHome);
+    Hero().SetClassBits(3);
+    Hero().SetIll(1);
+    Hero().SetUnderTreatment(0);
+    GetProtagonistTable().SetHealth(20);
+    int friendId = -1;
+    for (int id = 2; id < 30 && friendId < 0; ++id)
+        if (GetCompatibility(id, 1) < 16) friendId = id;
+    ASSERT_GE(friendId, 0);
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
+        if (id != 1 && GetAnyPersonById(id).GetHomePlaceId() == kHome) GetAnyPersonById(id).SetIntimacy(0);
+    CPerson& v = GetAnyPersonById(friendId);
+    v.SetHomePlace(kHome);
+    v.MeetProtagonist();
+    v.SetIntimacy(80);
+    v.SetIll(0);
+    auto scene = Open();
+    g_MessageWindow.Begin(CHomeScene::kTalkZ);
+    Tour("home_nursing", {});
+    auto tour = facilitytest::g_onTick;
+    bool panelSeen = false;
+    facilitytest::g_onTick = [&] {
+        // The last tick under his first words is the panel's wait.
+        if (g_MessageWindow.GetLastText() == g_MessageText.GetText(14266)) {
+            Capture("home_nursing_remedy");
+            panelSeen = true;
+        }
+        tour();
+    };
+    EXPECT_EQ(VisitWhileIll(*scene), 0);
+    g_MessageWindow.End();
+    EXPECT_TRUE(panelSeen);
+    EXPECT_TRUE(Said(14267));
+}
+
+}  // namespace

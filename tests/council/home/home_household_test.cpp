@@ -2,6 +2,8 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "melee/fight.h"
+#include "shell/game_shell.h"
 #include "tests/council/home/home_fixture.h"
 #include "world/calendar.h"
 #include "world/house_tables.h"
@@ -19,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,6 +40,14 @@ int Choose(const uint32_t* ids, int count) {
     const int c = g_choices.front();
     g_choices.pop_front();
     return c;
+}
+
+// A free first part with the second part of a sect that has a master.
+std::string g_takenSecond;
+int ClashingSecondPart(char* first, char* second) {
+    std::snprintf(first, 9, "%s", Big5C("青嵐"));
+    std::snprintf(second, 13, "%s", g_takenSecond.c_str());
+    return 1;
 }
 
 int FreeName(char* first, char* second) {
@@ -186,6 +198,29 @@ TEST_F(HomeHousehold, AFailedLessonStillCostsItsPriceAndItsMonth) {
     EXPECT_EQ(Hero().GetBaseAbility(0), 50);
 }
 
+// A sparring lesson after which a shell request is pending (the fight's
+// game over, a load) neither charges the fee nor passes the month, and the
+// menu entry leaves the home at once.
+TEST_F(HomeHousehold, AFightLessonEndedByAShellRequestCostsNothing) {
+    BecomeQuietVassal();
+    SetProtagonistGold(1500);
+    Hero().SetBaseAbility(1, 50);
+    auto scene = Scene();
+    const int day = GetDay(), month = GetMonth();
+    nTakeFightCount();
+    talk.answers = {1, 1, 1};  // the price, might, sure
+    g_Shell.RequestGameOver(0, PERSON_NONE, 3);
+    EXPECT_EQ(scene->RunMenuEntry(HOME_TRAINING), 1);
+    g_Shell.ClearRequest();
+    EXPECT_EQ(nTakeFightCount(), 1);
+    EXPECT_LT(talk.IndexOf(14103), 0);
+    EXPECT_LT(talk.IndexOf(14104), 0);
+    EXPECT_EQ(GetProtagonistGold(), 1500);
+    EXPECT_EQ(GetDay(), day);
+    EXPECT_EQ(GetMonth(), month);
+    EXPECT_EQ(Hero().GetBaseAbility(1), 50);
+}
+
 TEST_F(HomeHousehold, AGoodLessonRaisesByTheBaseValue) {
     BecomeQuietVassal();
     SetFixedMiniGameScore(100);
@@ -237,6 +272,37 @@ TEST_F(HomeHousehold, FoundingASchoolClosesTheOwnHall) {
     EXPECT_EQ(GetMartialSectTable().GetSect(school).GetMasterId(), facilitytest::kHero);
     EXPECT_TRUE(GetMartialSectTable().bHasMasteryScroll(school));
     EXPECT_EQ(GetMartialSectTable().GetSect(school).GetName(), Big5C("青嵐"));
+}
+
+// The name entry edits the first part only, so a second part that clashes
+// with a mastered sect's ends the founding after 14464 instead of asking for
+// ever.
+TEST_F(HomeHousehold, ASecondNamePartThatClashesEndsTheFounding) {
+    SetProtagonistCatalogueBit(GetCatalogueCategory(800), 800, 1);
+    ASSERT_EQ(GetOwnedLicenceTitle(), 800);
+    int taken = SECT_NONE;
+    for (int s = 0; s < SECT_COUNT && taken == SECT_NONE; ++s) {
+        CMartialSect& sect = GetMartialSectTable().GetSect(s);
+        if (!sect.IsFree() && sect.GetMasterId() != facilitytest::kHero && !sect.GetSecondNameText().empty()) taken = s;
+    }
+    ASSERT_NE(taken, SECT_NONE);
+    g_takenSecond = GetMartialSectTable().GetSect(taken).GetSecondNameText();
+    ASSERT_EQ(IsSectNameFree(g_takenSecond.c_str(), 1), 0);
+    SetSectNameEntry(ClashingSecondPart);
+    const int school = Hero().GetSchool();
+    int mastered = 0;
+    for (int s = 0; s < SECT_COUNT; ++s) mastered += GetMartialSectTable().GetSect(s).IsFree() ? 0 : 1;
+    auto scene = Scene();
+    talk.answers = {1, 1, 1};
+    scene->FoundSchool();
+    const auto clashes = std::count_if(talk.lines.begin(), talk.lines.end(), [](const TalkLine& l) { return l.id == 14464; });
+    EXPECT_EQ(clashes, 1);
+    EXPECT_LT(talk.IndexOf(14461), 0);
+    EXPECT_LT(talk.IndexOf(14472), 0);
+    EXPECT_EQ(Hero().GetSchool(), school);
+    int after = 0;
+    for (int s = 0; s < SECT_COUNT; ++s) after += GetMartialSectTable().GetSect(s).IsFree() ? 0 : 1;
+    EXPECT_EQ(after, mastered);
 }
 
 TEST_F(HomeHousehold, OpeningAHallSpendsTheDepositFirst) {

@@ -1,6 +1,7 @@
 #include "council/home/home_scene.h"
 
 #include "engine/base.h"
+#include "sim/simulate.h"
 #include "tests/council/home/home_fixture.h"
 #include "world/calendar.h"
 #include "world/ids.h"
@@ -9,6 +10,7 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/traveller_table.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +175,40 @@ TEST_F(HomeRest, TheCountdownReachingFiveStopsTheRest) {
     EXPECT_GE(talk.IndexOf(14041), 0);
     EXPECT_EQ(scene->GetLeaveFlag(), 1u);
     g_ModalClose = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the length of the rest, the travellers' journeys end on its third
+// loop day: a rest of three days (the night and two loop days) leaves them on
+// the road, one of four or six ends them.
+TEST_F(HomeRest, TravellersEndTheirJourneysOnTheThirdLoopDay) {
+    const struct {
+        int days;
+        bool travelling;
+    } cases[] = {{3, true}, {4, false}, {6, false}};
+    constexpr int kTraveller = 40;  // at home in town 180
+    // No castellan's notice of the passing month waits for a click.
+    SetWorldThinking(0);
+    struct ThinkingBack {
+        ~ThinkingBack() { SetWorldThinking(1); }
+    } back;
+    for (const auto& c : cases) {
+        auto scene = Scene();
+        GetProtagonistTable().SetHealth(50);
+        talk.answers.assign(40, 0);
+        GetTravellerTable().EndAllJourneys();
+        CTraveller& slot = GetTravellerTable().GetTraveller(5);
+        // A journey far across the land, back home afterwards.
+        ASSERT_EQ(slot.StartJourney(kTraveller, 241, 1, JOURNEY_ARGUMENT), 1) << c.days;
+        scene->RunRest(c.days, 0);
+        EXPECT_EQ(slot.IsActive() != 0, c.travelling) << c.days;
+        EXPECT_EQ(GetPerson(kTraveller).IsAbsent() != 0, c.travelling) << c.days;
+        EXPECT_EQ(scene->GetLeaveFlag(), 0u) << c.days;
+    }
+    GetTravellerTable().EndAllJourneys();
 }
 
 }  // namespace

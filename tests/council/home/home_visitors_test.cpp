@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <vector>
 
@@ -144,6 +146,11 @@ TEST_F(HomeVisitors, ANursingFriendHealsWithoutGivingHisRemedy) {
     EXPECT_GE(GetProtagonistTable().GetHealth(), std::min(healed, 80));
     EXPECT_EQ(item.GetOwner(), owner);
     EXPECT_EQ(item.GetCount(), count);
+    // The remedy is shown on the bare item panel after his first words.
+    const auto panel = std::find_if(talk.lines.begin(), talk.lines.end(), [](const TalkLine& l) { return l.what == 'P'; });
+    ASSERT_NE(panel, talk.lines.end());
+    EXPECT_EQ(panel->item0, static_cast<uint32_t>(remedy));
+    EXPECT_GT(panel - talk.lines.begin(), talk.IndexOf(14266));
     EXPECT_TRUE(Hero().TestFlagBit28());
     EXPECT_EQ(GetProtagonistCounter(17), 10u);
 }
@@ -301,6 +308,11 @@ TEST_F(HomeVisitors, OnlyUsableTradeContactsMayAskForABribe) {
     GetAnyPersonById(11).SetAbsent(1);
     EXPECT_TRUE(ListUsableContacts().empty());
     GetAnyPersonById(11).SetAbsent(0);
+    // A contact with a greed trait (status trait bits 4..5) is not usable.
+    GetAnyPersonById(11).SetGreed(1);
+    EXPECT_TRUE(ListUsableContacts().empty());
+    GetAnyPersonById(11).SetGreed(0);
+    EXPECT_EQ(ListUsableContacts(), (std::vector<int>{11}));
     state.SetPersonListA(0, 1050);  // a townsperson is no contact
     EXPECT_TRUE(ListUsableContacts().empty());
 }
