@@ -274,7 +274,7 @@ void COwnTeaRoomScene::HoldGathering(int g1, int g2) {
                 buttons[i]->SetShown(1);
                 SetButtonEnabled(buttons[i], 0);
             }
-            ShowStatusPanel(StatusPanelParts(kFacility), 1);
+            HideStatusPanel();
         }
         TransMosaicOut(0);
         TransMosaicIn(0);
