@@ -400,3 +400,73 @@ TEST_F(OwnTest, APendingShellRequestAtTheNamingFreesTheSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- opening
+
+// Every cheap stock item of kinds 31..37 held 99 times: no present fits.
+void FillTeaPresents() {
+    for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        if (!item.IsUnique() && item.GetGrade() < 3 && item.GetKind() >= 31 && item.GetKind() <= 37) item.SetCount(99);
+    }
+}
+
+TEST_F(OwnTest, OpeningPaysFromTheDepositFirstAndAFirstOpeningBringsAPresent) {
+    auto home = Scene();
+    State().ClearGoods();
+    // Loaded to the limit: no goods fit, the present is money.
+    State().SetGoodsCount(95, State().nGetMaxCarriedWeight() / 100);
+    State().SetStoryFlag(10, 0);
+    SetProtagonistCalling(0);
+    SetProtagonistGold(1500);
+    SetProtagonistDeposit(1000);
+    talk.answers = {1};
+    home->OpenOwnEstablishment(0);
+    EXPECT_EQ(GetProtagonistCalling(), 2);
+    EXPECT_EQ(GetProtagonistDeposit(), 0);
+    EXPECT_EQ(GetProtagonistGold(), 500 + 1000);
+    EXPECT_NE(talk.Find(14134), nullptr);
+    EXPECT_NE(talk.Find(14143), nullptr);
+    EXPECT_TRUE(State().IsStoryFlagSet(10));
+    // A later opening brings nobody.
+    SetProtagonistCalling(0);
+    SetProtagonistGold(3000);
+    talk.lines.clear();
+    talk.answers = {1};
+    home->OpenOwnEstablishment(0);
+    EXPECT_EQ(talk.Find(14134), nullptr);
+    EXPECT_EQ(GetProtagonistGold(), 1000);
+    // Too poor: the price is named and nothing changes.
+    SetProtagonistCalling(0);
+    SetProtagonistGold(1999);
+    talk.lines.clear();
+    home->OpenOwnEstablishment(1);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14333"}));
+    EXPECT_EQ(GetProtagonistCalling(), 0);
+}
+
+TEST_F(OwnTest, AFullPurseGetsOnlyAKindWord) {
+    auto home = Scene();
+    FillTeaPresents();
+    State().ClearGoods();
+    State().SetGoodsCount(95, State().nGetMaxCarriedWeight() / 100);
+    const struct {
+        int kind, flag, gold;
+    } cases[] = {{2, 13, 1000000 + 2000}, {0, 10, 999001 + 2000}};
+    for (const auto& c : cases) {
+        State().SetStoryFlag(c.flag, 0);
+        SetProtagonistCalling(0);
+        SetProtagonistDeposit(0);
+        SetProtagonistGold(std::min(c.gold, 1000000));
+        SetProtagonistDeposit(c.gold - std::min(c.gold, 1000000));
+        talk.lines.clear();
+        talk.answers = {1};
+        home->OpenOwnEstablishment(c.kind);
+        EXPECT_NE(talk.Find(14144), nullptr) << c.kind;
+        EXPECT_EQ(talk.Find(14143), nullptr) << c.kind;
+    }
+}
+
+}  // namespace
