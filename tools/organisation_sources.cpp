@@ -409,8 +409,21 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
         pairs.push_back({static_cast<uint16_t>(person), static_cast<uint16_t>(answer)});
         return true;
     }, error);
+    // The tea room's utensil makers, by number.
+    std::vector<UtensilMakerRecord> makers;
+    ok = ok && ReadTable(dir + "/utensil_makers.csv", [&](const TableCell& cell, std::string& why) {
+        UtensilMakerRecord r{};
+        if (makers.size() >= UTENSIL_MAKER_COUNT) {
+            why = "at most 12 makers";
+            return false;
+        }
+        PutText(r.name, sizeof r.name, cell("name"));
+        makers.push_back(r);
+        return true;
+    }, error);
     if (!ok) return false;
     AddSection(out, WORLD_CONSTANTS_SECTION_QUIZ_PAIRS, pairs);
+    AddSection(out, WORLD_CONSTANTS_SECTION_UTENSIL_MAKERS, makers);
     AddSection(out, WORLD_CONSTANTS_SECTION_MOUNTAIN_BAND_NAMES, mountain);
     AddSection(out, WORLD_CONSTANTS_SECTION_WATER_BAND_NAMES, water);
     AddSection(out, WORLD_CONSTANTS_SECTION_WATERWAY_ZONES, zones);

@@ -413,6 +413,8 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (facility == DEST_OWN_HOME) return new CHomeScene(&place);
     if (facility == COwnHallScene::kFacility) return new COwnHallScene(&place);
     if (facility == COwnSmithyScene::kFacility) return new COwnSmithyScene(&place);
+    if (facility == COwnClinicScene::kFacility) return new COwnClinicScene(&place);
+    if (facility == COwnTeaRoomScene::kFacility) return new COwnTeaRoomScene(&place);
     if (kind == PLACE_KIND_CASTLE && facility == 0) return new CCastleHallScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 3) return new CRiceDealerScene(place);

@@ -1,5 +1,8 @@
 #include "persons/nursing.h"
 
+#include "council/home/own_establishments.h"
+#include "council/home/own_rules.h"
+
 #include "engine/big5.h"
 #include "melee/fight.h"
 #include "persons/interaction_talk.h"
@@ -20,7 +23,6 @@
 
 namespace {
 
-constexpr int kMedicineTable[7] = {288, 295, 294, 293, 292, 297, 296};
 // The item kinds 29..31 in the low word of a kind selection (bit 47 - kind).
 constexpr uint32_t kMedicineKindBits = (1u << (47 - 29)) | (1u << (47 - 30)) | (1u << (47 - 31));
 constexpr int kMedicalArtFlag = 7;
@@ -49,17 +51,7 @@ int ChooseMedicine(int person, const uint32_t* list, int count) {
 
 }  // namespace
 
-int TreatBySymptoms(int mode, int person) {
-    (void)mode;
-    ISay(13012, person);
-    return 0;
-}
-
-int MedicineTablePosition(int item) {
-    for (int i = 0; i < 7; ++i)
-        if (kMedicineTable[i] == item) return i;
-    return 0;
-}
+int MedicineTablePosition(int item) { return MedicineColumn(item); }
 
 void OfferNursing(int person, int flag) {
     const int me = Me();
@@ -77,7 +69,7 @@ void OfferNursing(int person, int flag) {
         if (chosen == 0) {
             ShowOwnedCatalogueCard(1071);
             ISay(13224, person);
-            TreatBySymptoms(1, person);
+            TreatPatient(1, person);
             return;
         }
         if (chosen != 1) {

@@ -2,10 +2,6 @@
 // and the revenge commission carried out on a visit to its target.
 #pragma once
 
-// The diagnosis scene of the medical art. Until it comes, the protagonist
-// gives up at once (his line of giving up) and 0 is answered.
-int TreatBySymptoms(int mode, int person);
-
 // The medicine table: the position of an item in it (0 when absent).
 int MedicineTablePosition(int item);
 

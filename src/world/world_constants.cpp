@@ -37,6 +37,7 @@ HouseNameRecord g_houseNames[HOUSE_NAME_COUNT];
 RenewalNameRecord g_renewalNames[RENEWAL_NAME_COUNT];
 int16_t g_mapBlocks[MAP_BLOCK_TABLE_COUNT];
 QuizPairRecord g_quizPairs[QUIZ_PAIR_COUNT];
+UtensilMakerRecord g_utensilMakers[UTENSIL_MAKER_COUNT];
 
 // The tables a section fills: its id, its row size, its rows and their count.
 struct SectionTable {
@@ -71,6 +72,7 @@ const SectionTable kSections[] = {
     {WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS, g_personScenarios, sizeof(PersonScenarioRecord), HISTORICAL_PERSON_COUNT},
     {WORLD_CONSTANTS_SECTION_MAP_BLOCKS, g_mapBlocks, sizeof(int16_t), MAP_BLOCK_TABLE_COUNT},
     {WORLD_CONSTANTS_SECTION_QUIZ_PAIRS, g_quizPairs, sizeof(QuizPairRecord), QUIZ_PAIR_COUNT},
+    {WORLD_CONSTANTS_SECTION_UTENSIL_MAKERS, g_utensilMakers, sizeof(UtensilMakerRecord), UTENSIL_MAKER_COUNT},
 };
 
 void ClearTables() {
@@ -218,6 +220,12 @@ const RenewalNameRecord& GetRenewalNameRow(int i) {
 }
 
 const QuizPairRecord& GetQuizPairRecord(int i) { return g_quizPairs[i >= 0 && i < QUIZ_PAIR_COUNT ? i : 0]; }
+
+std::string GetUtensilMakerName(int i) {
+    if (i < 0 || i >= UTENSIL_MAKER_COUNT) return std::string();
+    const char* name = g_utensilMakers[i].name;
+    return std::string(name, strnlen(name, sizeof g_utensilMakers[i].name));
+}
 
 int GetMapBlockTableEntry(int index) {
     return index >= 0 && index < MAP_BLOCK_TABLE_COUNT ? g_mapBlocks[index] : 0;

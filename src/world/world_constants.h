@@ -56,6 +56,8 @@
 //      numbers, row by row (55 blocks of 8 x 5 cells to a row, 56 rows)
 //  41  the quiz's relation pairs: 24 rows of 4 bytes (QuizPairRecord): the
 //      person asked about and the person who is the answer
+//  42  the utensil makers of the tea room: 12 rows of 16 bytes
+//      (UtensilMakerRecord), the Big5 name of each
 // A section with fewer rows than its table fills only those rows.
 #pragma once
 
@@ -94,6 +96,8 @@ constexpr uint32_t WORLD_CONSTANTS_SECTION_MAP_BLOCKS = 40;
 constexpr int MAP_BLOCK_TABLE_COUNT = 3080;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_QUIZ_PAIRS = 41;
 constexpr int QUIZ_PAIR_COUNT = 24;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_UTENSIL_MAKERS = 42;
+constexpr int UTENSIL_MAKER_COUNT = 12;
 
 #pragma pack(push, 1)
 struct PersonStaticRecord {
@@ -109,6 +113,11 @@ struct QuizPairRecord {
     uint16_t answer;  // the person who is the answer
 };
 static_assert(sizeof(QuizPairRecord) == 4);
+
+struct UtensilMakerRecord {
+    char name[16];  // Big5, NUL-terminated
+};
+static_assert(sizeof(UtensilMakerRecord) == 16);
 
 struct PersonScenarioRecord {
     uint16_t mask;                          // bit n: he takes part in scenario n
@@ -140,6 +149,8 @@ const RouteRecord& GetConstantRouteRecord(int route);
 const CountryRecord* GetCountryRecord(int country);
 // Pair i of the quiz's relation question; pair 0 outside 0..23.
 const QuizPairRecord& GetQuizPairRecord(int i);
+// The name of utensil maker 0..11 (empty for others and a missing row).
+std::string GetUtensilMakerName(int i);
 // Entry i of the block table; 0 outside 0..3079.
 int GetMapBlockTableEntry(int index);
 // The goods records and trade rules are read through goods.h.

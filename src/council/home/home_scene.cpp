@@ -392,7 +392,10 @@ int CHomeScene::RunMenuEntry(int entry) {
         Speak(14258);
         LeaveTo(38);
         return 1;
-    default: break;  // the openings of the smithy, clinic and tea room come with the establishments
+    case HOME_OPEN_SMITHY: OpenOwnEstablishment(0); break;
+    case HOME_OPEN_CLINIC: OpenOwnEstablishment(1); break;
+    case HOME_OPEN_TEA_ROOM: OpenOwnEstablishment(2); break;
+    default: break;
     }
     return bIsActive() ? 0 : 1;
 }

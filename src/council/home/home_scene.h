@@ -134,6 +134,8 @@ public:
     void FoundSchool();
     void OpenOwnHall();
     void GreetBeforeHall();
+    // Opens the own smithy (0), clinic (1) or tea room (2).
+    void OpenOwnEstablishment(int kind);
 
     // Goes to the facility, closes the loops and leaves the home.
     void LeaveTo(uint32_t facility);
@@ -163,6 +165,11 @@ void MarryPerson(int v);
 int IsSectNameFree(const char* name, int part);
 // The sect chosen from the sects that have a master; 31 when none or cancelled.
 int ChooseMasteredSect();
+
+// The well-wisher of a first opening of the smithy, clinic and tea room.
+int ChooseSmithyWellWisher();
+int ChooseClinicWellWisher();
+int ChooseTeaRoomWellWisher();
 
 // Stand-ins for the sect name entry and for the town and sect lists (tests
 // answer them without the dialogs); null restores the dialogs.

@@ -80,14 +80,14 @@ const ForgeKind& GetForgeKind(int kind) {
     if (!kinds[0].label) {
         static const char* const labels[6] = {"刀", "槍", "大刀", "暗器", "弓", "弩兵"};
         static const char* const counters[6] = {"把", "支", "柄", "個", "張", "副"};
-        static const int itemKinds[6] = {18, 19, 24, 22, 23, 20};
-        static const int types[6] = {0, 1, 3, 2, 5, 4};
-        for (int i = 0; i < 6; ++i) kinds[i] = {Big5C(labels[i]), Big5C(counters[i]), itemKinds[i], types[i]};
+        static const int pictures[6] = {18, 19, 24, 22, 23, 20};
+        static const int itemKinds[6] = {0, 1, 3, 2, 5, 4};
+        for (int i = 0; i < 6; ++i) kinds[i] = {Big5C(labels[i]), Big5C(counters[i]), pictures[i], itemKinds[i]};
     }
     return kinds[kind >= 0 && kind < 6 ? kind : 0];
 }
 
-int ForgedItemKind(int kind, int grade) { return kind == 1 && grade == 7 ? 21 : GetForgeKind(kind).itemKind; }
+int ForgedItemPicture(int kind, int grade) { return kind == 1 && grade == 7 ? 21 : GetForgeKind(kind).picture; }
 
 // ----------------------------------------------------------------- clinic
 

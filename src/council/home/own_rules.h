@@ -57,16 +57,17 @@ ForgeOutcome GetForgeOutcome(int index);
 int ForgeWeaponScore(int cards, int roll);
 int ForgeCrossbowScore(int iron, int crossbow, int roll, int cards);
 
-// The six weapon kinds of the forge.
+// The six weapon kinds of the forge: label, counter word, the picture of
+// the piece and its item kind.
 struct ForgeKind {
     const char* label;
     const char* counter;
+    int picture;
     int itemKind;
-    int weaponType;
 };
 const ForgeKind& GetForgeKind(int kind);
-// The item kind of a forged piece (a spear of grade 7 is a halberd).
-int ForgedItemKind(int kind, int grade);
+// The picture of a forged piece (a spear of grade 7 has its own).
+int ForgedItemPicture(int kind, int grade);
 
 // ----------------------------------------------------------------- clinic
 

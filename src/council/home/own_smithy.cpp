@@ -413,11 +413,10 @@ void COwnSmithyScene::ForgeWeapon(int kind) {
     const int item = m_reserved;
     CItem& made = GetItemById(item);
     made.ClearCustom();
-    made.SetKind(ForgedItemKind(kind, g));
+    made.SetPicture(ForgedItemPicture(kind, g));
     made.SetValue((e + o.valueBase) * 10);
     made.SetGrade(g);
-    CustomItemRecord& rowData = GetItemTable().CustomRows()[item - CONSTANT_ITEM_COUNT];
-    rowData.typeWord = static_cast<uint16_t>((rowData.typeWord & ~0x0038u) | ((row.weaponType & 7) << 3));
+    made.SetKind(row.itemKind);
     made.SetAbilityBonus(o.bonusBase + b);
     made.SetBonusAbility(1);
     made.SetInPlay(1);

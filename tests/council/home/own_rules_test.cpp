@@ -81,9 +81,11 @@ TEST(OwnSmithyRules, ForgeScoresAndGrades) {
     EXPECT_EQ(top.valueTop, 999);
     EXPECT_EQ(GetForgeOutcome(5).grade, 0);
     EXPECT_EQ(GetForgeOutcome(6).grade, 1);
-    EXPECT_EQ(ForgedItemKind(1, 7), 21);
-    EXPECT_EQ(ForgedItemKind(1, 6), 19);
-    EXPECT_EQ(ForgedItemKind(5, 7), 20);
+    EXPECT_EQ(ForgedItemPicture(1, 7), 21);
+    EXPECT_EQ(ForgedItemPicture(1, 6), 19);
+    EXPECT_EQ(ForgedItemPicture(5, 7), 20);
+    EXPECT_EQ(GetForgeKind(5).itemKind, 4);  // the crossbow
+    EXPECT_EQ(GetForgeKind(2).itemKind, 3);  // the great blade
 }
 
 TEST(OwnClinicRules, DaysYieldsAndTheCap) {

@@ -1,0 +1,122 @@
+// The own establishments on the sample screen through the talk window
+// itself, captured on the way: each establishment's menu, a forged crossbow's
+// window, a patient's medicine list and a tea gathering.
+#include "council/home/own_establishments.h"
+
+#include "engine/screen_buffer.h"
+#include "persons/interaction_talk.h"
+#include "tests/facilities/facility_fixture.h"
+#include "ui/message_window.h"
+#include "world/ids.h"
+#include "world/item_table.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using facilitytest::FacilityTest;
+
+constexpr int kHome = 0;
+
+class OwnCaptures : public FacilityTest {
+protected:
+    void SetUp() override {
+        FacilityTest::SetUp();
+        SetProtagonistCounter(17, 30);
+        Hero().SetIll(0);
+        StandIn(kHome);
+        GetWorld().CWorldHeader::Record().councilCountdown = COUNTDOWN_OFF;
+        for (int id = CONSTANT_ITEM_COUNT; id < ITEM_COUNT; ++id) GetItemById(id).ClearCustom();
+    }
+    template <class Scene>
+    std::unique_ptr<Scene> Open() {
+        auto scene = std::make_unique<Scene>(&GetPlaceById(kHome));
+        CUpdateScope batch;
+        scene->Show();
+        return scene;
+    }
+    // The keeper's click: the menu in the talk window, closed at once.
+    template <class Scene>
+    void CaptureMenu(const char* prefix, int calling, int message) {
+        SetProtagonistCalling(calling);
+        auto scene = Open<Scene>();
+        Tour(prefix, {kTourClose});
+        scene->TalkTo(GetAnyPersonById(Me()));
+        EXPECT_GE(toursAsked, 1) << prefix;
+        EXPECT_TRUE(Said(message)) << prefix;
+    }
+};
+
+TEST_F(OwnCaptures, TheHallMenu) { CaptureMenu<COwnHallScene>("own_hall_menu", 1, 7091); }
+TEST_F(OwnCaptures, TheSmithyMenu) { CaptureMenu<COwnSmithyScene>("own_smithy_menu", 2, 14569); }
+TEST_F(OwnCaptures, TheClinicMenu) { CaptureMenu<COwnClinicScene>("own_clinic_menu", 3, 14569); }
+TEST_F(OwnCaptures, TheTeaRoomMenu) { CaptureMenu<COwnTeaRoomScene>("own_tea_room_menu", 4, 14569); }
+
+TEST_F(OwnCaptures, AForgedCrossbowsWindow) {
+    SetProtagonistCalling(2);
+    auto scene = Open<COwnSmithyScene>();
+    const int item = GetItemTable().FindFreeCustomItem();
+    CItem& made = GetItemById(item);
+    made.SetKind(4);
+    made.SetPicture(20);
+    made.SetGrade(5);
+    made.SetValue(1230);
+    made.SetAbilityBonus(4);
+    made.SetBonusAbility(1);
+    made.SetName("\xaf\xab\xbf\x4a");  // a Big5 name of two characters
+    made.SetInPlay(1);
+    g_MessageWindow.Begin(COwnScene::kTalkZ);
+    Tour("own_forged_item", {kTourClose});
+    InteractionTalk().ShowItem(item);
+    g_MessageWindow.End();
+    EXPECT_GE(toursAsked, 1);
+}
+
+TEST_F(OwnCaptures, APatientsMedicineList) {
+    SetProtagonistCalling(3);
+    for (const int m : {288, 292, 294, 295, 297}) GetItemById(m).SetCount(5);
+    auto scene = Open<COwnClinicScene>();
+    g_MessageWindow.Begin(COwnScene::kTalkZ);
+    Tour("own_patient", {});
+    EXPECT_EQ(TreatPatient(0, PERSON_NONE), 0);
+    g_MessageWindow.End();
+    EXPECT_TRUE(Said(14697));
+}
+
+TEST_F(OwnCaptures, ATeaGathering) {
+    SetProtagonistCalling(4);
+    int lord = -1, guest = -1;
+    for (int id = 1; id < 700 && (lord < 0 || guest < 0); ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (!p.bExists() || p.bIsDead()) continue;
+        if (lord < 0 && p.GetClass() == 8) lord = id;
+        else if (guest < 0 && p.GetBaseClass() >= 3 && p.GetClass() != 8) guest = id;
+    }
+    ASSERT_GE(lord, 0);
+    ASSERT_GE(guest, 0);
+    const int made = GetItemTable().FindFreeCustomItem();
+    CItem& u = GetItemById(made);
+    u.SetValue(5000);
+    u.SetKind(12);
+    u.SetGrade(6);
+    u.SetPicture(42);
+    u.SetName("\xaa\x4c\xad\xb5");
+    u.SetInPlay(1);
+    GiveItemToPerson(made, Me(), 1);
+    auto scene = Open<COwnTeaRoomScene>();
+    g_MessageWindow.Begin(COwnScene::kTalkZ);
+    Tour("own_tea_gathering", {});
+    scene->HoldGathering(lord, guest);
+    g_MessageWindow.End();
+    EXPECT_TRUE(Said(14803));
+}
+
+}  // namespace

@@ -1,0 +1,472 @@
+#include "council/home/own_establishments.h"
+#include "council/home/own_rules.h"
+#include "melee/fight_party.h"
+#include "sim/simulate.h"
+#include "tests/council/home/home_fixture.h"
+#include "world/calendar.h"
+#include "world/goods.h"
+#include "world/labels.h"
+#include "world/item_table.h"
+#include "world/world_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using hometest::kCastleHome;
+
+constexpr int kMe = facilitytest::kHero;
+
+CProtagonist& State() { return GetProtagonistTable(); }
+WorldHeaderRecord& Header() { return GetWorld().CWorldHeader::Record(); }
+
+// Every made-item slot in use or all free.
+void FillCustomItems(bool used) {
+    for (int id = CONSTANT_ITEM_COUNT; id < ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        item.ClearCustom();
+        if (used) item.SetValue(10);
+    }
+}
+
+class OwnTest : public hometest::HomeTest {
+protected:
+    void SetUp() override {
+        HomeTest::SetUp();
+        SetWorldThinking(0);
+        Header().councilCountdown = COUNTDOWN_OFF;
+        SetProtagonistHealth(100);
+        FillCustomItems(false);
+    }
+    void TearDown() override {
+        SetFixedPartyFightResult(-1);
+        SetMadeItemNameEntry(nullptr);
+        SetWorldThinking(1);
+        HomeTest::TearDown();
+    }
+    template <class Scene>
+    std::unique_ptr<Scene> Open() {
+        auto scene = std::make_unique<Scene>(&GetPlaceById(kCastleHome));
+        CUpdateScope batch;
+        scene->Show();
+        return scene;
+    }
+};
+
+// ------------------------------------------------------------------- hall
+
+TEST_F(OwnTest, TheHallWithoutADiscipleSpeaksThroughItsStandInAndLeadsHome) {
+    SetProtagonistCalling(1);
+    ASSERT_EQ(HasHallInstructor(), 0);
+    auto hall = Open<COwnHallScene>();
+    talk.answers = {-1};
+    // The home sent him here.
+    g_Navigator.GoToFacility(COwnHallScene::kFacility);
+    hall->Run(1, RUN_NORMAL);
+    ASSERT_FALSE(talk.lines.empty());
+    EXPECT_EQ(talk.Ids().front(), "S7087");
+    EXPECT_EQ(talk.lines.front().speaker, COwnHallScene::kNoInstructor);
+    const TalkLine* menu = talk.Find(7091);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->speaker, COwnHallScene::kNoInstructor);
+    uint32_t shown[8];
+    hall->FillMenuShownFlags(shown);
+    for (int e = 3; e < 8; ++e) EXPECT_EQ(shown[e], 0u) << e;
+    EXPECT_EQ(g_Navigator.destination, DEST_OWN_HOME);
+}
+
+TEST_F(OwnTest, ALessonElevenDaysBeforeTheCouncilIsGivenTenIsRefused) {
+    SetProtagonistCalling(1);
+    ProtagonistRecord& s = State().State();
+    s.hallSize = 5;
+    auto hall = Open<COwnHallScene>();
+    // Ten days from the first of a month stay within it (no monthly accounts).
+    Header().day = 1;
+    const int gain = HallLessonGain(Hero().nGetAbility(4), Hero().GetSkillLevel(5));
+    const struct {
+        int countdown, result, change;
+        const char* last;
+    } cases[] = {
+        {15, 0, 0, "S7323"},
+        {16, 0, gain, "S7267"},
+        {16, 3, gain, "S7267"},
+        {40, 1, -10, "S7261"},
+    };
+    for (const auto& c : cases) {
+        Header().councilCountdown = static_cast<uint8_t>(c.countdown);
+        s.disciples = 100;
+        Header().day = 1;
+        SetFixedPartyFightResult(c.result);
+        talk.lines.clear();
+        talk.answers = {1};
+        hall->GiveInstruction();
+        EXPECT_EQ(talk.Ids().back(), c.last) << c.countdown << " " << c.result;
+        EXPECT_EQ(s.disciples, 100 + c.change) << c.countdown << " " << c.result;
+    }
+}
+
+TEST_F(OwnTest, TheFundTakesNoMoreThanItsRoom) {
+    SetProtagonistCalling(1);
+    ProtagonistRecord& s = State().State();
+    s.hallSize = 5;
+    SetProtagonistGold(1000000);
+    s.hallIncome = 59500;
+    auto hall = Open<COwnHallScene>();
+    uint32_t shown[8];
+    hall->FillMenuShownFlags(shown);
+    EXPECT_EQ(shown[1], 0u);
+    // 1500 paid: one step at the month's start, 500 left.
+    s.hallIncome = 0;
+    talk.amounts = {1500};
+    talk.answers = {1};
+    hall->EnlargeHall();
+    EXPECT_EQ(s.hallIncome, 1500);
+    EXPECT_EQ(GetProtagonistGold(), 1000000 - 15000);
+    EXPECT_EQ(g_Navigator.destination, DEST_OWN_HOME);
+    State().HallMonth(GetProtagonist());
+    EXPECT_EQ(s.hallSize, 6);
+    EXPECT_EQ(s.hallIncome, 500);
+}
+
+TEST_F(OwnTest, ChallengersComeByFameAndCostOrBringDisciples) {
+    SetProtagonistCalling(1);
+    ProtagonistRecord& s = State().State();
+    s.hallSize = 30;
+    SetProtagonistCounter(17, 0);
+    Hero().SetFame(50);
+    Hero().SetNotoriety(50);
+    EXPECT_EQ(ChooseChallenger(), PERSON_NONE);
+    auto hall = Open<COwnHallScene>();
+    const int c = 5;
+    // Avoiding him at fame 30, notoriety 40: 17 disciples go.
+    Hero().SetFame(30);
+    Hero().SetNotoriety(40);
+    s.disciples = 1000;
+    talk.answers = {1};
+    hall->FaceChallenger(c);
+    EXPECT_EQ(s.disciples, 1000 - 17);
+    EXPECT_EQ(GetProtagonistCounter(17), 10u);
+    // Winning his own fight at fame 60 and might 70: 131 come.
+    Hero().SetFame(60);
+    const int might = Hero().nGetAbility(1);
+    s.disciples = 1000;
+    SetFixedFightOutcome(1);
+    talk.lines.clear();
+    talk.answers = {0};
+    hall->FaceChallenger(c);
+    EXPECT_EQ(s.disciples, 1000 + ChallengeGainOwn(60, might));
+    EXPECT_NE(talk.Find(7353), nullptr);
+    EXPECT_LE(GetAnyPersonById(c).GetIntimacy(), 15);
+}
+
+// ----------------------------------------------------------------- smithy
+
+TEST_F(OwnTest, TheSmithyRefusesNearTheCouncilAndNamesWhatIsMissing) {
+    SetProtagonistCalling(2);
+    auto smithy = Open<COwnSmithyScene>();
+    Header().councilCountdown = 20;
+    talk.lines.clear();
+    smithy->SmeltIron();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14628"}));
+    Header().councilCountdown = 21;
+    for (const int g : {64, 73, 66, 69, 95}) State().SetGoodsCount(g, 0);
+    State().SetGoodsCount(73, 50);
+    State().SetGoodsCount(69, 50);
+    talk.lines.clear();
+    smithy->MixGunpowder();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"N14571"}));
+    State().SetGoodsCount(73, 0);
+    State().SetGoodsCount(69, 0);
+    talk.lines.clear();
+    smithy->MixGunpowder();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"N14573"}));
+    // The forge needs 36 days before the council.
+    uint32_t shown[6];
+    smithy->UpdateMenuShown(shown);
+    Header().councilCountdown = 35;
+    talk.lines.clear();
+    smithy->ForgeWeapon(5);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14629"}));
+}
+
+TEST_F(OwnTest, SmeltingFiftyFiveIronSandTakesAtMostFiveDays) {
+    SetProtagonistCalling(2);
+    auto smithy = Open<COwnSmithyScene>();
+    State().ClearGoods();
+    Hero().SetClassBits(13);  // a house master carries 60,000
+    State().SetValueWord(0, 55);
+    State().SetGoodsCount(73, 200);
+    ASSERT_GE(State().nGetMaxCarriedWeight() - State().nGetCarriedWeight(), 5 * 100 * 10);
+    talk.amounts = {-1};
+    smithy->SmeltIron();
+    ASSERT_FALSE(talk.lines.empty());
+    EXPECT_EQ(talk.lines.back().what, 'A');
+    EXPECT_EQ(talk.lines.back().id, 5u);
+}
+
+TEST_F(OwnTest, AForgeStoppedEarlyLosesTheIronAndMakesNothing) {
+    SetProtagonistCalling(2);
+    auto smithy = Open<COwnSmithyScene>();
+    State().SetGoodsCount(64, 20);
+    uint32_t shown[6];
+    smithy->UpdateMenuShown(shown);
+    const int reserved = smithy->GetReservedItem();
+    ASSERT_NE(reserved, ITEM_NONE);
+    // A request ends the work after its first day.
+    g_Shell.RequestSceneJump(DEST_PLACE_VIEW);
+    talk.lines.clear();
+    smithy->ForgeWeapon(5);
+    g_Shell.ClearRequest();
+    EXPECT_EQ(talk.Ids().back(), "N14591");
+    EXPECT_EQ(State().GetGoodsCount(64), 10);
+    EXPECT_FALSE(GetItemById(reserved).IsUsed());
+    EXPECT_EQ(State().GetCraftExperience(3), 1);
+    // Without a free made-item slot the forge says so before any cost.
+    FillCustomItems(true);
+    smithy->UpdateMenuShown(shown);
+    talk.lines.clear();
+    smithy->ForgeWeapon(5);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"N14631"}));
+    EXPECT_EQ(State().GetGoodsCount(64), 10);
+}
+
+// ----------------------------------------------------------------- clinic
+
+TEST_F(OwnTest, RawMedicineAndPreparationLimits) {
+    SetProtagonistCalling(3);
+    auto clinic = Open<COwnClinicScene>();
+    State().ClearGoods();
+    State().SetValueWord(1, 95);
+    talk.amounts = {-1};
+    talk.lines.clear();
+    clinic->MakeRawMedicine();
+    ASSERT_FALSE(talk.lines.empty());
+    EXPECT_EQ(talk.lines.back().what, 'A');
+    EXPECT_EQ(talk.lines.back().id, 9u);
+    // 98 of a grade-0 medicine: not one day's yield fits.
+    State().SetGoodsCount(93, 50);
+    ASSERT_LT(GetItemById(295).GetGrade(), 5);
+    GetItemById(295).SetCount(98);
+    talk.answers = {0};
+    talk.lines.clear();
+    clinic->PrepareMedicine(1);
+    EXPECT_EQ(talk.Ids().back(), "N14574");
+    // The clinic works until five days before the council.
+    Header().councilCountdown = 5;
+    talk.lines.clear();
+    clinic->MakeRawMedicine();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14632"}));
+}
+
+TEST_F(OwnTest, ABigHaulOnAnExcellentCureStillRaisesTheReputation) {
+    for (int i = 0; i < ITEM_COUNT; ++i)
+        if (GetItemById(i).GetCategory() == 7) GetItemById(i).SetCount(0);
+    GetItemById(288).SetCount(3);
+    SetProtagonistCounter(11, 100);
+    const int notoriety = Hero().GetNotoriety();
+    // The person's symptom by script: (year + id + month) mod 13 = 12.
+    int person = 1;
+    while ((GetYearIndex() + person + GetMonth()) % 13 != 12) ++person;
+    // The list picks 288, he confirms, and takes three times its value.
+    talk.answers = {288, 1, 1};
+    EXPECT_EQ(TreatPatient(1, person), 1);
+    EXPECT_NE(talk.Find(14701), nullptr);  // excellent
+    EXPECT_EQ(GetProtagonistCounter(11), 100u + 30u + 3u);
+    EXPECT_EQ(Hero().GetNotoriety(), notoriety + 1);
+    EXPECT_EQ(GetItemById(288).GetCount(), 2);
+}
+
+TEST_F(OwnTest, DoctorTitlesComeInOrder) {
+    SetProtagonistCounter(12, 100);
+    SetProtagonistCounter(13, 100);
+    const int titles[4] = {47, 46, 45, 44};
+    const uint32_t reputations[4] = {100, 200, 500, 1000};
+    for (int i = 0; i < 4; ++i) {
+        SetProtagonistCounter(11, reputations[i]);
+        GrantClinicTitle();
+        EXPECT_TRUE(Hero().HoldsTitle(titles[i])) << titles[i];
+        if (i < 3) {
+            EXPECT_FALSE(Hero().HoldsTitle(titles[i + 1])) << titles[i + 1];
+        }
+    }
+    EXPECT_EQ(GetClinicTitleEntry(), 844);
+}
+
+// --------------------------------------------------------------- tea room
+
+TEST_F(OwnTest, NoFreeMadeItemSlotDisablesUtensilMaking) {
+    SetProtagonistCalling(4);
+    auto room = Open<COwnTeaRoomScene>();
+    uint32_t enabled[3];
+    FillCustomItems(true);
+    room->FillMenuEnabled(enabled);
+    EXPECT_EQ(enabled[0], 0u);
+    FillCustomItems(false);
+    room->FillMenuEnabled(enabled);
+    EXPECT_EQ(enabled[0], 1u);
+    // 35 days before the council nothing is made.
+    SetProtagonistGold(5000);
+    Header().councilCountdown = 35;
+    talk.lines.clear();
+    room->MakeUtensil();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14629"}));
+    EXPECT_EQ(GetProtagonistGold(), 5000);
+}
+
+TEST_F(OwnTest, ALoneGuestWaitsOnlyUpToThirty) {
+    SetProtagonistCalling(4);
+    auto room = Open<COwnTeaRoomScene>();
+    int guest = 1;
+    while (GetAnyPersonById(guest).bIsInArmy() || GetAnyPersonById(guest).bIsDead() ||
+           guest == GetProtagonist().GetSpouseId() || guest == State().GetRivalPerson())
+        ++guest;
+    GetAnyPersonById(guest).SetAttackExperience(0);
+    State().SetCompanion(0, guest);
+    State().SetCompanion(1, PERSON_NONE);
+    State().SetEncounterCounter(7, 10);
+    for (const int expected : {20, 30, 30}) {
+        talk.answers = {1};
+        room->ReceiveGuests();
+        EXPECT_EQ(State().GetEncounterCounter(7), expected);
+    }
+}
+
+TEST_F(OwnTest, AMadeUtensilOfGradeFourIsEnoughForALordAndASecondClassGuest) {
+    SetProtagonistCalling(4);
+    auto room = Open<COwnTeaRoomScene>();
+    int lord = -1, other = -1;
+    for (int id = 1; id < 700 && (lord < 0 || other < 0); ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (!p.bExists() || p.bIsDead()) continue;
+        if (lord < 0 && p.GetBaseClass() == 8 && p.GetClass() != 0) lord = id;
+        else if (other < 0 && p.GetBaseClass() == 3) other = id;
+    }
+    ASSERT_GE(lord, 0);
+    ASSERT_GE(other, 0);
+    for (int i = 0; i < ITEM_COUNT; ++i) {
+        CItem& item = GetItemById(i);
+        if (item.GetKind() < 10 || item.GetKind() > 16) continue;
+        if (item.IsUnique()) {
+            if (item.GetOwner() == kMe) item.ClearOwner();
+        } else {
+            item.SetCount(0);
+        }
+    }
+    const int made = FindFreeCustomItem();
+    CItem& u = GetItemById(made);
+    u.SetValue(500);
+    u.SetKind(12);
+    u.SetGrade(4);
+    u.SetInPlay(1);
+    GiveItemToPerson(made, kMe, 1);
+    const int before = GetAnyPersonById(lord).GetIntimacy();
+    talk.answers = {0, 0};
+    room->HoldGathering(lord, other);
+    const TalkLine* asked = talk.Find(14070);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->number0, 4u);  // 5 lowered for a made utensil
+    EXPECT_NE(talk.Find(14810), nullptr);
+    EXPECT_GT(GetAnyPersonById(lord).GetIntimacy(), before);
+}
+
+TEST_F(OwnTest, APendingShellRequestAtTheNamingFreesTheSlot) {
+    const int item = FindFreeCustomItem();
+    CItem& made = GetItemById(item);
+    made.SetValue(100);
+    made.SetKind(10);
+    SetMadeItemNameEntry([](char* name, char*) {
+        g_Shell.RequestLoad(0);
+        std::strcpy(name, "x");
+        return 1;
+    });
+    EXPECT_EQ(NameMadeItem(item, 14771), 0);
+    EXPECT_FALSE(GetItemById(item).IsUsed());
+    g_Shell.ClearRequest();
+    // A goods name is refused and asked again.
+    made.SetValue(100);
+    static int calls = 0;
+    calls = 0;
+    SetMadeItemNameEntry([](char* name, char*) {
+        std::strcpy(name, ++calls == 1 ? GetGoodsNameById(64) : "\xa6\x57");
+        return 1;
+    });
+    talk.answers = {1};
+    EXPECT_EQ(NameMadeItem(item, 14771), 1);
+    EXPECT_NE(talk.Find(14613), nullptr);
+    EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- opening
+
+// Every cheap stock item of kinds 31..37 held 99 times: no present fits.
+void FillTeaPresents() {
+    for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        if (!item.IsUnique() && item.GetGrade() < 3 && item.GetKind() >= 31 && item.GetKind() <= 37) item.SetCount(99);
+    }
+}
+
+TEST_F(OwnTest, OpeningPaysFromTheDepositFirstAndAFirstOpeningBringsAPresent) {
+    auto home = Scene();
+    State().ClearGoods();
+    // Loaded to the limit: no goods fit, the present is money.
+    State().SetGoodsCount(95, State().nGetMaxCarriedWeight() / 100);
+    State().SetStoryFlag(10, 0);
+    SetProtagonistCalling(0);
+    SetProtagonistGold(1500);
+    SetProtagonistDeposit(1000);
+    talk.answers = {1};
+    home->OpenOwnEstablishment(0);
+    EXPECT_EQ(GetProtagonistCalling(), 2);
+    EXPECT_EQ(GetProtagonistDeposit(), 0);
+    EXPECT_EQ(GetProtagonistGold(), 500 + 1000);
+    EXPECT_NE(talk.Find(14134), nullptr);
+    EXPECT_NE(talk.Find(14143), nullptr);
+    EXPECT_TRUE(State().IsStoryFlagSet(10));
+    // A later opening brings nobody.
+    SetProtagonistCalling(0);
+    SetProtagonistGold(3000);
+    talk.lines.clear();
+    talk.answers = {1};
+    home->OpenOwnEstablishment(0);
+    EXPECT_EQ(talk.Find(14134), nullptr);
+    EXPECT_EQ(GetProtagonistGold(), 1000);
+    // Too poor: the price is named and nothing changes.
+    SetProtagonistCalling(0);
+    SetProtagonistGold(1999);
+    talk.lines.clear();
+    home->OpenOwnEstablishment(1);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14333"}));
+    EXPECT_EQ(GetProtagonistCalling(), 0);
+}
+
+TEST_F(OwnTest, AFullPurseGetsOnlyAKindWord) {
+    auto home = Scene();
+    FillTeaPresents();
+    State().ClearGoods();
+    State().SetGoodsCount(95, State().nGetMaxCarriedWeight() / 100);
+    const struct {
+        int kind, flag, gold;
+    } cases[] = {{2, 13, 1000000 + 2000}, {0, 10, 999001 + 2000}};
+    for (const auto& c : cases) {
+        State().SetStoryFlag(c.flag, 0);
+        SetProtagonistCalling(0);
+        SetProtagonistDeposit(0);
+        SetProtagonistGold(std::min(c.gold, 1000000));
+        SetProtagonistDeposit(c.gold - std::min(c.gold, 1000000));
+        talk.lines.clear();
+        talk.answers = {1};
+        home->OpenOwnEstablishment(c.kind);
+        EXPECT_NE(talk.Find(14144), nullptr) << c.kind;
+        EXPECT_EQ(talk.Find(14143), nullptr) << c.kind;
+    }
+}
+
+}  // namespace
