@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct CRect;
+struct MenuDesc;
 
 constexpr int FIELD_ZONE_COUNT = 11;
 constexpr int FIELD_ZONE_SLOTS = 5;
@@ -294,6 +295,9 @@ public:
     // the move; -1 on a shell request). A demonstration order below 14
     // shows that entry instead of asking.
     int RunCommandMenu(int side, int unit, int canChooseOther, int demoOrder);
+    // The tutorial's demonstration: the menu shown with the order's entry
+    // blinking, then gone.
+    void PlayMenuDemonstration(const MenuDesc& menu, uint32_t* enabled, int order);
     // The order a click on the hex gives: 1 a melee target, 2..4 a shooting
     // target by the first enabled kind, 0 a hex the unit can reach; -1 for
     // a click that is ignored.

@@ -10,6 +10,7 @@
 #include "fieldbattle/field_battle_map.h"
 #include "info/picture_cache.h"
 #include "info/tactic_list.h"
+#include "platform/platform.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "siege/war_table.h"
@@ -1144,6 +1145,20 @@ TEST_F(FieldBattleViewTest, ACancelledCommandMenuUndoesTheMoveOrChoosesAnotherUn
     Script(Click(200, 400, 300, "r") + Click(800, 400, 300, "r"));
     EXPECT_EQ(map->RunCommandMenu(0, 0, 1, 14), 13);
     EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+// The tutorial's demonstration of a menu entry: the menu stands with the
+// entry blinking for seven half seconds and the entry is the order, without
+// a question (the retreat) or a dialog (the tactics).
+TEST_F(FieldBattleViewTest, TheDemonstrationBlinksTheEntryAndGivesItsOrder) {
+    map->EvaluateCommands(0, 0);
+    Script(At(200) + "capture field_battle_demo_on\n" + At(700) + "capture field_battle_demo_off\n");
+    const uint32_t start = plat::GetTicks();
+    EXPECT_EQ(map->RunCommandMenu(0, 0, 1, 5), 5);
+    EXPECT_GE(plat::GetTicks() - start, 3500u);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    for (int order : {6, 12}) EXPECT_EQ(map->RunCommandMenu(0, 0, 1, order), order) << order;
+    EXPECT_EQ(map->GetMapMode(), 1);
 }
 
 // A click on a shooting target when the unit has no shooting kind enabled
