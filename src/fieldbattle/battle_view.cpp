@@ -188,6 +188,10 @@ std::string FormatFieldStatusLine(const FieldBattleUnitRecord& u) {
     return line;
 }
 
+std::string FormatFieldTacticUses(const FieldBattleUnitRecord& u) {
+    return g_FormatRing.Format("%d/%d", u.GetTacticUsesLeft(), u.GetTacticUsesGranted());
+}
+
 FieldTeamTotals CountFieldTeamTotals(const CFieldBattle& battle) {
     FieldTeamTotals t;
     int64_t weighted[2] = {};
@@ -621,30 +625,80 @@ void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
     sprite->SetVisible(1);
 }
 
-void CFieldBattleScreen::PlayEffectAt(int kind, HexPoint hex) {
-    if (!m_built || !IsOnMap(hex.x, hex.y)) return;
-    m_lastEffect = kind;
-    m_lastEffectHex = hex;
-    CSurface* strip = GetPicture(kind);
+void CFieldBattleScreen::PlayEffectAt(int kind, HexPoint hex) { PlayEffectOver(kind, &hex, 1); }
+
+void CFieldBattleScreen::PlayEffectOver(int kind, const HexPoint* hexes, int count) {
+    if (!m_built) return;
+    // The hexes on the map, one sprite each.
+    CWindow* used[kEffectSprites] = {};
+    CPoint at[kEffectSprites];
+    int n = 0;
+    for (int i = 0; i < count && n < kEffectSprites; ++i) {
+        if (!IsOnMap(hexes[i].x, hexes[i].y)) continue;
+        m_lastEffect = kind;
+        m_lastEffectHex = hexes[i];
+        at[n++] = FieldHexCentre(hexes[i].x, hexes[i].y);
+    }
+    CSurface* strip = n ? GetPicture(kind) : nullptr;
     if (!strip || !strip->height) return;
     const int h = strip->height, frames = std::max(1, strip->width / h);
-    const CPoint c = FieldHexCentre(hex.x, hex.y);
-    // A free sprite of the set.
-    CWindow* sprite = nullptr;
+    int free = 0;
     for (CWindow* w : m_sprites)
-        if (w && !w->bIsVisible()) {
-            sprite = w;
-            break;
-        }
-    if (!sprite) return;
-    sprite->SetRectXYWH(c.x - h / 2 - m_origin.x, c.y - h / 2 - m_origin.y, h, h);
+        if (w && !w->bIsVisible() && free < n) used[free++] = w;
+    for (int i = 0; i < free; ++i) used[i]->SetRectXYWH(at[i].x - h / 2 - m_origin.x, at[i].y - h / 2 - m_origin.y, h, h);
     for (int f = 0; f < frames; ++f) {
         const CRect from(f * h, 0, h, h);
-        sprite->SetSurface(strip, &from);
-        sprite->SetVisible(1);
-        if (bWaitTenthsUnlessInput(1)) break;
+        {
+            CUpdateScope frame;
+            for (int i = 0; i < free; ++i) {
+                used[i]->SetSurface(strip, &from);
+                used[i]->SetVisible(1);
+            }
+        }
+        if (!bWaitTenthsUnlessInput(1)) break;
     }
-    sprite->SetVisible(0);
+    CUpdateScope done;
+    for (int i = 0; i < free; ++i) used[i]->SetVisible(0);
+}
+
+void CFieldBattleScreen::PlayFlight(int kind, const HexPoint* from, int count, HexPoint to, int ticks) {
+    if (!m_built || !IsOnMap(to.x, to.y)) return;
+    count = std::clamp(count, 0, kEffectSprites);
+    m_lastEffect = kind;
+    m_lastEffectHex = to;
+    m_lastFlightCount = count;
+    CSurface* strip = GetPicture(kind);
+    if (!strip || !strip->height || count == 0) return;
+    const int h = strip->height, frames = std::max(1, strip->width / h);
+    const CPoint end = FieldHexCentre(to.x, to.y);
+    // Fifteen steps; each sprite turns through the strip's frames as it flies.
+    constexpr int kSteps = 15;
+    const uint32_t wait = static_cast<uint32_t>(std::max(1, ticks / kSteps));
+    for (int f = 0; f <= kSteps; ++f) {
+        const CRect src((f % frames) * h, 0, h, h);
+        CUpdateScope frame;
+        for (int i = 0; i < count; ++i) {
+            const CPoint start = FieldHexCentre(from[i].x, from[i].y);
+            const CPoint p{start.x + (end.x - start.x) * f / kSteps, start.y + (end.y - start.y) * f / kSteps};
+            m_sprites[i]->SetSurface(strip, &src);
+            m_sprites[i]->SetRectXYWH(p.x - h / 2 - m_origin.x, p.y - h / 2 - m_origin.y, h, h);
+            m_sprites[i]->SetVisible(1);
+        }
+        if (!bWaitTenthsUnlessInput(wait)) break;
+    }
+    CUpdateScope done;
+    for (int i = 0; i < count; ++i) m_sprites[i]->SetVisible(0);
+}
+
+void CFieldBattleScreen::SlideMarkersTogether(int sideA, int unitA, int sideB, int unitB, int step) {
+    if (!m_built) return;
+    CUnitMarker& a = m_markers[sideA * 5 + unitA];
+    CUnitMarker& b = m_markers[sideB * 5 + unitB];
+    if (!a.IsCreated() || !b.IsCreated() || !IsOnMap(a.hex.x, a.hex.y) || !IsOnMap(b.hex.x, b.hex.y)) return;
+    const CPoint pa = FieldHexAnchor(a.hex.x, a.hex.y), pb = FieldHexAnchor(b.hex.x, b.hex.y);
+    CUpdateScope frame;
+    a.SetAnchor(CPoint{pa.x + (pb.x - pa.x) * step / 8, pa.y + (pb.y - pa.y) * step / 8});
+    b.SetAnchor(CPoint{pb.x + (pa.x - pb.x) * step / 8, pb.y + (pa.y - pb.y) * step / 8});
 }
 
 void CFieldBattleScreen::DrawHeader() {
@@ -709,9 +763,7 @@ void CFieldBattleScreen::DrawPanel() {
     p.SetColour(kLabelColour);
     p.PrintfAt(0, 40, "%s", Big5C("特技"));
     p.SetColour(kValueColour);
-    int ids[64];
-    const int granted = m_map->nListUnitTactics(m_panelSide, m_panelUnit, ids, nullptr);
-    p.PrintfAt(40, 40, "%d/%d", u.GetTacticUsesLeft(), granted);
+    p.PrintfAt(40, 40, "%s", FormatFieldTacticUses(u).c_str());
     const std::string status = FormatFieldStatusLine(u);
     if (!status.empty()) p.PrintfAt(96, 40, "%s", status.c_str());
     static const char* const kValues[5] = {"士卒數", "訓練度", "士氣", "戰功", "移動力"};
@@ -1137,6 +1189,8 @@ void CBattleOfficersScreen::ShowSide(int side, int modal) {
     }
     if (modal) {
         RunModal();
+        // "返回" or a right click: the cancel sound as the screen goes.
+        g_GameSound.PlaySE(119, 0, 1, 0);
         Hide();
     }
 }
@@ -1189,9 +1243,7 @@ void CBattleOfficersScreen::DrawOfficer(int slot) {
         p.PrintAtXY(x + 72, line, value);
         line += 24;
     };
-    int ids[64];
-    const int granted = person < 1000 && g_FieldBattleMap ? g_FieldBattleMap->nListUnitTactics(m_side, slot, ids, nullptr) : 0;
-    row(Big5C("特技"), g_FormatRing.Format("%d/%d", person < 1000 ? u.GetTacticUsesLeft() : 0, granted));
+    row(Big5C("特技"), person < 1000 ? FormatFieldTacticUses(u).c_str() : "0/0");
     // The box of leadership and the seven military skills with their pips.
     const CPerson* who = person < 1000 ? &GetAnyPersonById(person) : nullptr;
     row(Big5C("統率"), g_FormatRing.Format("%3d", who ? who->nGetAbility(0) : 0));
@@ -1315,8 +1367,17 @@ void CFieldBattleMap::RefreshUnitMarkers() {
     if (g_FieldBattleScreen) g_FieldBattleScreen->RefreshMarkers();
 }
 
-void CFieldBattleMap::PlayEffectAt(int effect, HexPoint hex) {
-    if (g_FieldBattleScreen) g_FieldBattleScreen->PlayEffectAt(effect, hex);
+void CFieldBattleMap::PlayEffectAt(int effect, int picture, HexPoint hex) { PlayEffectOver(effect, picture, &hex, 1); }
+
+void CFieldBattleMap::PlayEffectOver(int effect, int picture, const HexPoint* hexes, int count) {
+    if (effect < FIELD_SOUND_NONE) g_GameSound.PlaySE(effect, 0, 0, 0);
+    if (g_FieldBattleScreen) g_FieldBattleScreen->PlayEffectOver(picture, hexes, count);
+    PlayEffectSound(effect);
+}
+
+void CFieldBattleMap::PlayFlight(int effect, int picture, const HexPoint* from, int count, HexPoint to) {
+    if (effect < FIELD_SOUND_NONE) g_GameSound.PlaySE(effect, 0, 0, 0);
+    if (g_FieldBattleScreen) g_FieldBattleScreen->PlayFlight(picture, from, count, to, 150);
     PlayEffectSound(effect);
 }
 

@@ -55,6 +55,8 @@ const char* FieldStatusLabel(int status);
 // The status line of the unit panel: the status tactic's name and, while
 // rounds are left, "(剩下%d回合)"; empty without a status.
 std::string FormatFieldStatusLine(const FieldBattleUnitRecord& unit);
+// The unit's tactic uses, "left/granted".
+std::string FormatFieldTacticUses(const FieldBattleUnitRecord& unit);
 
 // The team totals of the header: soldiers on the field and their
 // soldier-weighted morale, for team A (sides 0 and 2) and team B.
@@ -116,6 +118,15 @@ public:
     // The effect strip played frame by frame over the hex (a tenth of a second
     // a frame, cut short by input); the sprite is hidden afterwards.
     void PlayEffectAt(int kind, HexPoint hex);
+    // The same over several hexes at once, one sprite each.
+    void PlayEffectOver(int kind, const HexPoint* hexes, int count);
+    // One sprite of the strip flies from each source hex to the target hex
+    // over `ticks` hundredths of a second (cut short by input).
+    void PlayFlight(int kind, const HexPoint* from, int count, HexPoint to, int ticks);
+    int GetLastFlightCount() const { return m_lastFlightCount; }
+    // Two units' markers slid toward each other, `step` eighths of the way
+    // between their hexes (0: back on the hexes).
+    void SlideMarkersTogether(int sideA, int unitA, int sideB, int unitB, int step);
     // The last effect played and its hex (-1 before any).
     int GetLastEffect() const { return m_lastEffect; }
     HexPoint GetLastEffectHex() const { return m_lastEffectHex; }
@@ -210,6 +221,7 @@ private:
     CSurface* m_cursorLabelSurface = nullptr;
     CWindow* m_sprites[kEffectSprites] = {};
     int m_lastEffect = -1;
+    int m_lastFlightCount = 0;
     HexPoint m_lastEffectHex{-1, -1};
     CTextButton* m_buttons[2] = {};
     // The pictures 0x20000A11..0x20000ACE by id.

@@ -16,6 +16,8 @@ constexpr int FIELD_ZONE_COUNT = 11;
 constexpr int FIELD_ZONE_SLOTS = 5;
 constexpr int FIELD_ZONE_CASTLE = 13;
 constexpr int FIELD_MOVE_LIST_SIZE = 900;
+// The effect number of an animation without a sound of its own.
+constexpr int FIELD_SOUND_NONE = 191;
 
 // Move grid values besides the points left on arrival.
 constexpr uint8_t MOVE_STOP = 250, MOVE_UNREACHED = 252, MOVE_WATER = 253, MOVE_ZONE_OF_CONTROL = 254,
@@ -213,6 +215,9 @@ public:
     void PerformThunderCannon();
     void PerformDivineFire();
     void PerformPlainTacticBlow();
+    // Tactic 41 on the target unit: the partner's pincer with its sounds
+    // and the two markers sliding together and back.
+    void PerformRestedAttack(int targetSide, int targetUnit);
     void PerformChainPlot();
     void PerformWitContest();
     void PerformMoraleShake();
@@ -246,10 +251,20 @@ public:
 
     // The markers shown or hidden by their units (see the screen's).
     void RefreshUnitMarkers();
-    // The effect's strip played over the hex, or over the unit's hex, then
-    // its follow-up sound.
-    void PlayEffectAt(int effect, HexPoint hex);
-    void PlayEffectAtUnit(int effect, int side, int unit) { PlayEffectAt(effect, GetUnitHex(side, unit)); }
+    // The effect animation over the hex, or over the unit's hex: the
+    // effect's own sound (none from FIELD_SOUND_NONE on), the picture's strip,
+    // then the effect's follow-up sound.
+    void PlayEffectAt(int effect, int picture, HexPoint hex);
+    void PlayEffectAtUnit(int effect, int picture, int side, int unit) {
+        PlayEffectAt(effect, picture, GetUnitHex(side, unit));
+    }
+    // A silent effect: the picture alone.
+    void PlayEffectAt(int picture, HexPoint hex) { PlayEffectAt(FIELD_SOUND_NONE, picture, hex); }
+    // The same animation over several hexes at once.
+    void PlayEffectOver(int effect, int picture, const HexPoint* hexes, int count);
+    // The effect with one sprite of the picture flying from each source hex
+    // to the target hex.
+    void PlayFlight(int effect, int picture, const HexPoint* from, int count, HexPoint to);
     // The follow-up sound of an effect; 0 for none. (Effect 44 is followed by
     // the splash when the picked hex is water.)
     int PlayEffectSound(int effect);

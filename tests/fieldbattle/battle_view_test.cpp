@@ -95,6 +95,16 @@ TEST(FieldBattleViewMarker, StatusIconsByConditionAndStatus) {
     EXPECT_EQ(FieldMarkerStatusIcon(u), 167);
 }
 
+// The tactic uses shown are those left over those granted when the unit was
+// formed (at most the officer's military science + 3), not the tactics he knows.
+TEST(FieldBattleViewMarker, TacticUsesShowLeftOverGranted) {
+    FieldBattleUnitRecord u;
+    u.Assign(0, 50, 50);
+    for (int t : {0, 1, 2, 3, 4, 5, 6}) u.SetKnownTactic(t, 1);
+    u.tacticState = static_cast<uint16_t>((u.tacticState & ~0xFF) | 4 | (3 << 4));
+    EXPECT_EQ(FormatFieldTacticUses(u), "3/4");
+}
+
 class FieldBattleScreenTest : public SampleScreenTest {
 protected:
     void SetUp() override {
