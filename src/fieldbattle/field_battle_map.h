@@ -23,6 +23,9 @@ constexpr int FIELD_SOUND_NONE = 191;
 constexpr uint8_t MOVE_STOP = 250, MOVE_UNREACHED = 252, MOVE_WATER = 253, MOVE_ZONE_OF_CONTROL = 254,
                   MOVE_BLOCKED = 255;
 
+// The shots of a unit's volley: soldiers x 8 / 4000 + 4 (4 to 12).
+int FieldVolleyShots(int soldiers);
+
 // The terrain cost of a hex for a land unit or a ship; 0 impassable.
 int FieldTerrainCost(int terrain, int ship);
 
@@ -334,6 +337,10 @@ public:
     // every routed unit is credited to its victor and leaves, and a camp
     // left with hidden units only shows the last of them.
     void CarryOutOrder(int side, int unit, int order);
+    // The volley of a shooting order (2..4): its sound, a shot per
+    // FieldVolleyShots flying from the unit to the target hex, the hit's
+    // follow-up sound.
+    void PlayVolley(int side, int unit, int order);
     // The mechanics of one order, without the routs.
     void DoOrder(int side, int unit, int order);
     // The routed units of the order: the victor's credit, the words, the

@@ -46,15 +46,7 @@ void CFieldBattleMap::CarryOutOrder(int side, int unit, int order) {
     }
     int sD = FIELD_SIDE_NONE, uD = FIELD_UNIT_NONE;
     if (order >= 1 && order <= 4) FindUnitAtHex(targetHex.x, targetHex.y, &sD, &uD, 1);
-    if (order >= 2 && order <= 4 && g_FieldBattleScreen) {
-        // The volley: its sound (the flight itself comes with the tactic
-        // animations).
-        int sound = 38;
-        const int kind = me->GetKind();
-        if (order == 3) sound = kind == 7 ? 43 : 40;
-        else if (order == 4) sound = kind == 3 ? 41 : kind == 8 ? 44 : 191;
-        if (sound < 191) g_GameSound.PlaySE(sound, 0, 0, 0);
-    }
+    if (order >= 2 && order <= 4 && g_FieldBattleScreen) PlayVolley(side, unit, order);
     if (order == 1 && g_FieldBattleScreen) {
         g_GameSound.PlaySE(34, 0, 0, 0);
         PlayEffectAt(me->IsHeldByStatus() ? 29 : 28, targetHex);
@@ -82,6 +74,30 @@ void CFieldBattleMap::CarryOutOrder(int side, int unit, int order) {
         SetMapMode(was);
         g_FieldBattleScreen->Redraw();
     }
+}
+
+int FieldVolleyShots(int soldiers) { return soldiers * 8 / 4000 + 4; }
+
+void CFieldBattleMap::PlayVolley(int side, int unit, int order) {
+    const FieldBattleUnitRecord* me = GetFieldBattleUnit(side, unit);
+    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    if (!me || !screen || order < 2 || order > 4) return;
+    // Arrows (short range), bullets or cannon balls, the second set of each
+    // for a unit held by a status; the strip turned toward the target.
+    const int type = me->GetKind();
+    int sound = 38;
+    if (order == 3) sound = type == 7 ? 43 : 40;
+    else if (order == 4) sound = type == 3 ? 41 : type == 8 ? 44 : 191;
+    int kind = (order == 2 ? 30 : order == 3 ? 62 : 94) + (me->IsHeldByStatus() ? 16 : 0);
+    const HexPoint from = GetUnitHex(side, unit);
+    const CPoint a = FieldHexToPixel(from.x, from.y), b = FieldHexToPixel(targetHex.x, targetHex.y);
+    kind += nPixelDirection16(a.x, a.y, b.x, b.y);
+    HexPoint sources[12];
+    const int shots = std::min(FieldVolleyShots(me->GetSoldiers()), 12);
+    std::fill(sources, sources + shots, from);
+    if (sound < 191) g_GameSound.PlaySE(sound, 0, 0, 0);
+    screen->PlayFlight(kind, sources, shots, targetHex, 20);
+    if (sound < 191) PlayEffectSound(sound);
 }
 
 int CFieldBattleMap::CheckReliefArrival(int side, int unit) {

@@ -1171,6 +1171,39 @@ TEST_F(FieldBattleViewTest, TheDemonstrationBlinksTheEntryAndGivesItsOrder) {
     EXPECT_EQ(map->GetMapMode(), 1);
 }
 
+// A volley: soldiers x 8 / 4000 + 4 shots fly from the unit to the target
+// in the strip turned toward it (the held unit's second set), between the
+// order's sound and the hit's.
+TEST_F(FieldBattleViewTest, AVolleyFliesItsShotsTowardTheTarget) {
+    for (const auto& [soldiers, shots] : {std::pair{0, 4}, {499, 4}, {500, 5}, {1234, 6}, {4000, 12}, {4095, 12}})
+        EXPECT_EQ(FieldVolleyShots(soldiers), shots) << soldiers;
+    FieldBattleUnitRecord& me = Put(0, 0, 0, 1234, 10, 10);  // archers (kind 0)
+    map->targetHex = HexPoint{12, 10};
+    const CPoint a = FieldHexToPixel(10, 10), b = FieldHexToPixel(12, 10);
+    const int turn = nPixelDirection16(a.x, a.y, b.x, b.y);
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    plat::headless::ClearPlayedSounds();
+    map->PlayVolley(0, 0, 2);
+    EXPECT_EQ(screen.GetLastFlightCount(), 6);
+    EXPECT_EQ(screen.GetLastEffect(), 30 + turn);
+    EXPECT_EQ(screen.GetLastEffectHex(), (HexPoint{12, 10}));
+    std::vector<std::string> played = plat::headless::PlayedSounds();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0], "SE038.sfs");
+    EXPECT_EQ(played[1], "SE079.sfs");
+    // Held by a status: the second set; cannon fire of a land unit that has
+    // no cannon sound plays nothing.
+    me.SetStatusIndex(3);
+    ASSERT_TRUE(me.IsHeldByStatus());
+    map->PlayVolley(0, 0, 3);
+    EXPECT_EQ(screen.GetLastEffect(), 78 + turn);
+    plat::headless::ClearPlayedSounds();
+    map->PlayVolley(0, 0, 4);
+    EXPECT_EQ(screen.GetLastEffect(), 110 + turn);
+    EXPECT_TRUE(plat::headless::PlayedSounds().empty());
+    g_GameSound.Terminate();
+}
+
 // A click on a shooting target when the unit has no shooting kind enabled
 // gives no order; a melee target gives 1.
 TEST_F(FieldBattleViewTest, AShootingClickWithoutAShootingKindIsIgnored) {
