@@ -337,6 +337,11 @@ public:
     // every routed unit is credited to its victor and leaves, and a camp
     // left with hidden units only shows the last of them.
     void CarryOutOrder(int side, int unit, int order);
+    // The tactic of the table's row announced on the screen: sound 99, the
+    // tactic's card in the middle of the screen while the officer calls it
+    // out (his call message; none for a row without one). The other camp's
+    // traps and ambushes (16, 19) are laid unseen.
+    void AnnounceTactic(int side, int unit, int row);
     // The volley of a shooting order (2..4): its sound, a shot per
     // FieldVolleyShots flying from the unit to the target hex, the hit's
     // follow-up sound.

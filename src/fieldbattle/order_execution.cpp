@@ -5,8 +5,11 @@
 #include "fieldbattle/battle_view.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
+#include "engine/ui_manager.h"
+#include "engine/waits.h"
 #include "siege/war_table.h"
 #include "sim/random_alt.h"
+#include "ui/card_window.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -74,6 +77,27 @@ void CFieldBattleMap::CarryOutOrder(int side, int unit, int order) {
         SetMapMode(was);
         g_FieldBattleScreen->Redraw();
     }
+}
+
+void CFieldBattleMap::AnnounceTactic(int side, int unit, int row) {
+    const CFieldBattle* battle = GetCurrentFieldBattle();
+    const FieldBattleUnitRecord* me = GetFieldBattleUnit(side, unit);
+    if (!g_FieldBattleScreen || !battle || !me || row < 0 || row >= FIELD_TACTIC_ROWS) return;
+    const int t = static_cast<int>(g_FieldTactics[row].tactic);
+    // Traps and ambushes of the other camp are laid unseen.
+    if (!battle->IsAlliedWithPlayer(side) && (t == 16 || t == 19)) return;
+    const int person = static_cast<int>(me->officer);
+    g_GameSound.PlaySE(99, 0, 0, 0);
+    CPortraitWindow card;
+    card.ShowPortraitCentred(t < FIELD_TACTIC_NONE ? 1003 + t : 1118);
+    if (const uint32_t message = g_FieldTactics[row].callMessage) {
+        g_MessageWindow.ShowMessage(person, static_cast<MessageId>(message), person, 1);
+        g_MessageWindow.End();
+    }
+    WaitInputReleased();
+    if (CUiManager* ui = GetUiManager()) ui->FlushInput();
+    CUpdateScope batch;
+    card.Reset();
 }
 
 int FieldVolleyShots(int soldiers) { return soldiers * 8 / 4000 + 4; }

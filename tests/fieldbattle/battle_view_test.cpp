@@ -1204,6 +1204,32 @@ TEST_F(FieldBattleViewTest, AVolleyFliesItsShotsTowardTheTarget) {
     g_GameSound.Terminate();
 }
 
+// A tactic is announced with sound 99 and its card in the middle of the
+// screen while the officer calls it out; the other camp lays its traps and
+// ambushes (16, 19) unseen.
+TEST_F(FieldBattleViewTest, ATacticIsAnnouncedWithItsCard) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    const int row = FindFieldTacticRow(42);
+    ASSERT_GE(row, 0);
+    ASSERT_NE(g_FieldTactics[row].callMessage, 0u);
+    plat::headless::ClearPlayedSounds();
+    const uint32_t start = plat::GetTicks();
+    Script(At(400) + "capture field_battle_tactic_announced\n" + Click(600, 400, 500));
+    map->AnnounceTactic(0, 0, row);
+    // The words waited for the click, the card standing meanwhile.
+    EXPECT_GE(plat::GetTicks() - start, 600u);
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_announced.png"));
+    EXPECT_NE(g_MessageWindow.GetLastText().find(Big5C("全軍聽令")), std::string::npos);
+    ASSERT_FALSE(plat::headless::PlayedSounds().empty());
+    EXPECT_EQ(plat::headless::PlayedSounds()[0], "SE099.sfs");
+    for (int t : {16, 19}) {
+        plat::headless::ClearPlayedSounds();
+        map->AnnounceTactic(1, 0, FindFieldTacticRow(t));
+        EXPECT_TRUE(plat::headless::PlayedSounds().empty()) << t;
+    }
+    g_GameSound.Terminate();
+}
+
 // A click on a shooting target when the unit has no shooting kind enabled
 // gives no order; a melee target gives 1.
 TEST_F(FieldBattleViewTest, AShootingClickWithoutAShootingKindIsIgnored) {
