@@ -117,6 +117,22 @@ int CFieldBattleMap::RetreatQuestion(int side, int unit) {
     return side <= 1 ? MSG_RETREAT_MAIN : MSG_RETREAT_ALLY;
 }
 
+void CFieldBattleMap::PlayMenuDemonstration(const MenuDesc& menu, uint32_t* enabled, int order) {
+    // The entry blinks: enabled, disabled, ... seven times, half a second
+    // each (cut short by input), the menu built afresh every time.
+    const int entry = order - 5;
+    if (entry < 0 || entry >= 9) return;
+    const uint32_t was = enabled[entry];
+    for (int i = 0; i < 7; ++i) {
+        enabled[entry] = i % 2 == 0 ? 1 : 0;
+        CPopupMenu shown;
+        if (!shown.Build(&menu, 0, 0, nullptr)) break;
+        bWaitTenthsUnlessInput(50);
+        shown.Destroy();
+    }
+    enabled[entry] = was;
+}
+
 int CFieldBattleMap::RunCommandMenu(int side, int unit, int canChooseOther, int demoOrder) {
     FieldBattleUnitRecord* me = GetFieldBattleUnit(side, unit);
     CFieldBattleScreen* screen = g_FieldBattleScreen;
@@ -177,7 +193,9 @@ int CFieldBattleMap::RunCommandMenu(int side, int unit, int canChooseOther, int 
         if (CUiManager* ui = GetUiManager()) mouse = ui->GetMousePos();
         MenuDesc menu;
         InitMenuDesc(&menu, texts, 9, 0x51, &mouse, shown, enabled, values, nullptr, submenus, nullptr, 13);
-        int32_t choice = demoOrder < 14 ? demoOrder : RunPopupMenu(&menu, 0, nullptr);
+        int32_t choice = demoOrder;
+        if (demoOrder < 14) PlayMenuDemonstration(menu, enabled, demoOrder);
+        else choice = RunPopupMenu(&menu, 0, nullptr);
         SetMapMode(was);
         if (g_Shell.nGetRequestCode() != REQUEST_NONE) return -1;
         if (choice < 0) {

@@ -173,6 +173,7 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
         actingSide = static_cast<uint32_t>(side);
         actingUnit = static_cast<uint32_t>(unit);
         CheckBondClash(side, unit, 12);
+        AnnounceTactic(side, unit, row);
         if (g_FieldBattleScreen) {
             // The tactic's burst on its target, or on the unit itself.
             const HexPoint at = IsOnMap(targetHex.x, targetHex.y) ? targetHex : GetUnitHex(side, unit);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct CRect;
+struct MenuDesc;
 
 constexpr int FIELD_ZONE_COUNT = 11;
 constexpr int FIELD_ZONE_SLOTS = 5;
@@ -21,6 +22,9 @@ constexpr int FIELD_SOUND_NONE = 191;
 // Move grid values besides the points left on arrival.
 constexpr uint8_t MOVE_STOP = 250, MOVE_UNREACHED = 252, MOVE_WATER = 253, MOVE_ZONE_OF_CONTROL = 254,
                   MOVE_BLOCKED = 255;
+
+// The shots of a unit's volley: soldiers x 8 / 4000 + 4 (4 to 12).
+int FieldVolleyShots(int soldiers);
 
 // The terrain cost of a hex for a land unit or a ship; 0 impassable.
 int FieldTerrainCost(int terrain, int ship);
@@ -309,6 +313,9 @@ public:
     // the move; -1 on a shell request). A demonstration order below 14
     // shows that entry instead of asking.
     int RunCommandMenu(int side, int unit, int canChooseOther, int demoOrder);
+    // The tutorial's demonstration: the menu shown with the order's entry
+    // blinking, then gone.
+    void PlayMenuDemonstration(const MenuDesc& menu, uint32_t* enabled, int order);
     // The order a click on the hex gives: 1 a melee target, 2..4 a shooting
     // target by the first enabled kind, 0 a hex the unit can reach; -1 for
     // a click that is ignored.
@@ -330,6 +337,15 @@ public:
     // every routed unit is credited to its victor and leaves, and a camp
     // left with hidden units only shows the last of them.
     void CarryOutOrder(int side, int unit, int order);
+    // The tactic of the table's row announced on the screen: sound 99, the
+    // tactic's card in the middle of the screen while the officer calls it
+    // out (his call message; none for a row without one). The other camp's
+    // traps and ambushes (16, 19) are laid unseen.
+    void AnnounceTactic(int side, int unit, int row);
+    // The volley of a shooting order (2..4): its sound, a shot per
+    // FieldVolleyShots flying from the unit to the target hex, the hit's
+    // follow-up sound.
+    void PlayVolley(int side, int unit, int order);
     // The mechanics of one order, without the routs.
     void DoOrder(int side, int unit, int order);
     // The routed units of the order: the victor's credit, the words, the

@@ -5,8 +5,11 @@
 #include "fieldbattle/battle_view.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
+#include "engine/ui_manager.h"
+#include "engine/waits.h"
 #include "siege/war_table.h"
 #include "sim/random_alt.h"
+#include "ui/card_window.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -46,15 +49,7 @@ void CFieldBattleMap::CarryOutOrder(int side, int unit, int order) {
     }
     int sD = FIELD_SIDE_NONE, uD = FIELD_UNIT_NONE;
     if (order >= 1 && order <= 4) FindUnitAtHex(targetHex.x, targetHex.y, &sD, &uD, 1);
-    if (order >= 2 && order <= 4 && g_FieldBattleScreen) {
-        // The volley: its sound (the flight itself comes with the tactic
-        // animations).
-        int sound = 38;
-        const int kind = me->GetKind();
-        if (order == 3) sound = kind == 7 ? 43 : 40;
-        else if (order == 4) sound = kind == 3 ? 41 : kind == 8 ? 44 : 191;
-        if (sound < 191) g_GameSound.PlaySE(sound, 0, 0, 0);
-    }
+    if (order >= 2 && order <= 4 && g_FieldBattleScreen) PlayVolley(side, unit, order);
     if (order == 1 && g_FieldBattleScreen) {
         g_GameSound.PlaySE(34, 0, 0, 0);
         PlayEffectAt(me->IsHeldByStatus() ? 29 : 28, targetHex);
@@ -82,6 +77,51 @@ void CFieldBattleMap::CarryOutOrder(int side, int unit, int order) {
         SetMapMode(was);
         g_FieldBattleScreen->Redraw();
     }
+}
+
+void CFieldBattleMap::AnnounceTactic(int side, int unit, int row) {
+    const CFieldBattle* battle = GetCurrentFieldBattle();
+    const FieldBattleUnitRecord* me = GetFieldBattleUnit(side, unit);
+    if (!g_FieldBattleScreen || !battle || !me || row < 0 || row >= FIELD_TACTIC_ROWS) return;
+    const int t = static_cast<int>(g_FieldTactics[row].tactic);
+    // Traps and ambushes of the other camp are laid unseen.
+    if (!battle->IsAlliedWithPlayer(side) && (t == 16 || t == 19)) return;
+    const int person = static_cast<int>(me->officer);
+    g_GameSound.PlaySE(99, 0, 0, 0);
+    CPortraitWindow card;
+    card.ShowPortraitCentred(t < FIELD_TACTIC_NONE ? 1003 + t : 1118);
+    if (const uint32_t message = g_FieldTactics[row].callMessage) {
+        g_MessageWindow.ShowMessage(person, static_cast<MessageId>(message), person, 1);
+        g_MessageWindow.End();
+    }
+    WaitInputReleased();
+    if (CUiManager* ui = GetUiManager()) ui->FlushInput();
+    CUpdateScope batch;
+    card.Reset();
+}
+
+int FieldVolleyShots(int soldiers) { return soldiers * 8 / 4000 + 4; }
+
+void CFieldBattleMap::PlayVolley(int side, int unit, int order) {
+    const FieldBattleUnitRecord* me = GetFieldBattleUnit(side, unit);
+    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    if (!me || !screen || order < 2 || order > 4) return;
+    // Arrows (short range), bullets or cannon balls, the second set of each
+    // for a unit held by a status; the strip turned toward the target.
+    const int type = me->GetKind();
+    int sound = 38;
+    if (order == 3) sound = type == 7 ? 43 : 40;
+    else if (order == 4) sound = type == 3 ? 41 : type == 8 ? 44 : 191;
+    int kind = (order == 2 ? 30 : order == 3 ? 62 : 94) + (me->IsHeldByStatus() ? 16 : 0);
+    const HexPoint from = GetUnitHex(side, unit);
+    const CPoint a = FieldHexToPixel(from.x, from.y), b = FieldHexToPixel(targetHex.x, targetHex.y);
+    kind += nPixelDirection16(a.x, a.y, b.x, b.y);
+    HexPoint sources[12];
+    const int shots = std::min(FieldVolleyShots(me->GetSoldiers()), 12);
+    std::fill(sources, sources + shots, from);
+    if (sound < 191) g_GameSound.PlaySE(sound, 0, 0, 0);
+    screen->PlayFlight(kind, sources, shots, targetHex, 20);
+    if (sound < 191) PlayEffectSound(sound);
 }
 
 int CFieldBattleMap::CheckReliefArrival(int side, int unit) {

@@ -10,6 +10,7 @@
 #include "fieldbattle/field_battle_map.h"
 #include "info/picture_cache.h"
 #include "info/tactic_list.h"
+#include "platform/platform.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "siege/war_table.h"
@@ -1163,6 +1164,79 @@ TEST_F(FieldBattleViewTest, ACancelledCommandMenuUndoesTheMoveOrChoosesAnotherUn
     Script(Click(200, 400, 300, "r") + Click(800, 400, 300, "r"));
     EXPECT_EQ(map->RunCommandMenu(0, 0, 1, 14), 13);
     EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+// The tutorial's demonstration of a menu entry: the menu stands with the
+// entry blinking for seven half seconds and the entry is the order, without
+// a question (the retreat) or a dialog (the tactics).
+TEST_F(FieldBattleViewTest, TheDemonstrationBlinksTheEntryAndGivesItsOrder) {
+    map->EvaluateCommands(0, 0);
+    Script(At(200) + "capture field_battle_demo_on\n" + At(700) + "capture field_battle_demo_off\n");
+    const uint32_t start = plat::GetTicks();
+    EXPECT_EQ(map->RunCommandMenu(0, 0, 1, 5), 5);
+    EXPECT_GE(plat::GetTicks() - start, 3500u);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    for (int order : {6, 12}) EXPECT_EQ(map->RunCommandMenu(0, 0, 1, order), order) << order;
+    EXPECT_EQ(map->GetMapMode(), 1);
+}
+
+// A volley: soldiers x 8 / 4000 + 4 shots fly from the unit to the target
+// in the strip turned toward it (the held unit's second set), between the
+// order's sound and the hit's.
+TEST_F(FieldBattleViewTest, AVolleyFliesItsShotsTowardTheTarget) {
+    for (const auto& [soldiers, shots] : {std::pair{0, 4}, {499, 4}, {500, 5}, {1234, 6}, {4000, 12}, {4095, 12}})
+        EXPECT_EQ(FieldVolleyShots(soldiers), shots) << soldiers;
+    FieldBattleUnitRecord& me = Put(0, 0, 0, 1234, 10, 10);  // archers (kind 0)
+    map->targetHex = HexPoint{12, 10};
+    const CPoint a = FieldHexToPixel(10, 10), b = FieldHexToPixel(12, 10);
+    const int turn = nPixelDirection16(a.x, a.y, b.x, b.y);
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    plat::headless::ClearPlayedSounds();
+    map->PlayVolley(0, 0, 2);
+    EXPECT_EQ(screen.GetLastFlightCount(), 6);
+    EXPECT_EQ(screen.GetLastEffect(), 30 + turn);
+    EXPECT_EQ(screen.GetLastEffectHex(), (HexPoint{12, 10}));
+    std::vector<std::string> played = plat::headless::PlayedSounds();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0], "SE038.sfs");
+    EXPECT_EQ(played[1], "SE079.sfs");
+    // Held by a status: the second set; cannon fire of a land unit that has
+    // no cannon sound plays nothing.
+    me.SetStatusIndex(3);
+    ASSERT_TRUE(me.IsHeldByStatus());
+    map->PlayVolley(0, 0, 3);
+    EXPECT_EQ(screen.GetLastEffect(), 78 + turn);
+    plat::headless::ClearPlayedSounds();
+    map->PlayVolley(0, 0, 4);
+    EXPECT_EQ(screen.GetLastEffect(), 110 + turn);
+    EXPECT_TRUE(plat::headless::PlayedSounds().empty());
+    g_GameSound.Terminate();
+}
+
+// A tactic is announced with sound 99 and its card in the middle of the
+// screen while the officer calls it out; the other camp lays its traps and
+// ambushes (16, 19) unseen.
+TEST_F(FieldBattleViewTest, ATacticIsAnnouncedWithItsCard) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    const int row = FindFieldTacticRow(42);
+    ASSERT_GE(row, 0);
+    ASSERT_NE(g_FieldTactics[row].callMessage, 0u);
+    plat::headless::ClearPlayedSounds();
+    const uint32_t start = plat::GetTicks();
+    Script(At(400) + "capture field_battle_tactic_announced\n" + Click(600, 400, 500));
+    map->AnnounceTactic(0, 0, row);
+    // The words waited for the click, the card standing meanwhile.
+    EXPECT_GE(plat::GetTicks() - start, 600u);
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_announced.png"));
+    EXPECT_NE(g_MessageWindow.GetLastText().find(Big5C("全軍聽令")), std::string::npos);
+    ASSERT_FALSE(plat::headless::PlayedSounds().empty());
+    EXPECT_EQ(plat::headless::PlayedSounds()[0], "SE099.sfs");
+    for (int t : {16, 19}) {
+        plat::headless::ClearPlayedSounds();
+        map->AnnounceTactic(1, 0, FindFieldTacticRow(t));
+        EXPECT_TRUE(plat::headless::PlayedSounds().empty()) << t;
+    }
+    g_GameSound.Terminate();
 }
 
 // A click on a shooting target when the unit has no shooting kind enabled
