@@ -7,6 +7,7 @@
 #include "shell/scene_navigator.h"
 #include "tests/council/command_room_fixture.h"
 #include "ui/message_window.h"
+#include "worldmap/map_picture_cache.h"
 #include "world/faction.h"
 #include "world/place.h"
 #include "world/post_table.h"
@@ -25,6 +26,13 @@ protected:
         CommandRoomTest::SetUp();
         SetInteractionTalk(nullptr);
         Hero().InitProtagonistFaces();
+        // The place chooser draws on the overview map the game builds at
+        // start.
+        BuildMapPictureCache();
+    }
+    void TearDown() override {
+        FreeMapPictureCache();
+        CommandRoomTest::TearDown();
     }
 };
 

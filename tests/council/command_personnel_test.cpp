@@ -1,6 +1,7 @@
 #include "council/command/command_room.h"
 #include "council/command/court_posts.h"
 #include "tests/council/command_room_fixture.h"
+#include "world/band_tables.h"
 #include "world/careers.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -113,6 +114,38 @@ TEST_F(PersonnelTest, AttachingNeedsAHolderAndSomeoneToSend) {
     EXPECT_EQ(Flags(castle)[7], 1u);
     EXPECT_EQ(Flags(castle)[8], 0u);
     EXPECT_EQ(Flags(castle)[9], 0u);
+}
+
+TEST_F(PersonnelTest, ABandHeadAttachesAidesToTheHolderOfAFort) {
+    const std::vector<int> present = Present(castle);
+    ASSERT_GE(present.size(), 2u);
+    const int band = FIRST_MOUNTAIN_BAND_FACTION, fort = FIRST_MOUNTAIN_FORT;
+    Hero().SetFaction(band);
+    Hero().SetClass(18, 0, 0);
+    GetMountainBandTable().GetBand(0).SetHeadId(lord);
+    for (int p : {present[0], present[1]}) {
+        CPerson& q = GetAnyPersonById(p);
+        q.SetFaction(band);
+        q.SetStanding(1, lord);
+        q.SetClass(16, 0, 0);
+        q.SetAbsent(0);
+        q.SetInArmy(0);
+        q.SetQualified(0);
+    }
+    std::vector<uint32_t> e = Flags(castle);
+    EXPECT_EQ(e[8], 0u);
+    GetAnyPersonById(present[0]).SetHomePlace(fort);
+    GetPlaceById(fort).SetHolderId(present[0]);
+    ASSERT_EQ(IsPlaceHeldByResidentSubordinate(GetPlaceById(fort)), 1);
+    ASSERT_GT(QueryMountainForts(nullptr, 0, [](CPlace& f) { return static_cast<uint32_t>(IsPlaceHeldByResidentSubordinate(f)); },
+                                 band, COUNTRY_NONE, PROVINCE_ANY),
+              0);
+    ASSERT_GT(QuerySubordinates(lord, nullptr, 0xA100, nullptr, castle, 7), 0);
+    e = Flags(castle);
+    EXPECT_EQ(e[8], 1u);
+    EXPECT_EQ(e[7], 0u);
+    EXPECT_EQ(e[9], 0u);
+    EXPECT_EQ(e[10], 0u);
 }
 
 // Three subordinates at the castle whose merit has reached the next class.

@@ -1,6 +1,7 @@
 #include "council/command/command_room.h"
 #include "council/command/court_posts.h"
 #include "tests/council/command_room_fixture.h"
+#include "world/band_tables.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -106,6 +107,39 @@ TEST_F(RetainerTest, TheSubmenuStaysUntilCancelled) {
     EXPECT_EQ(ids.front(), "M15070");
     EXPECT_EQ(ids.back(), "M15070");
     EXPECT_EQ(talk.menuEnabled, (std::vector<uint32_t>{talk.menuEnabled[0], 1u}));
+}
+
+}  // namespace
+
+namespace {
+
+// A band head whose mountain fort is held by a resident aide.
+TEST_F(RetainerTest, AFortHolderWithThreeTakesOneMoreThenStops) {
+    const int band = FIRST_MOUNTAIN_BAND_FACTION, fort = FIRST_MOUNTAIN_FORT;
+    Hero().SetFaction(band);
+    Hero().SetClass(18, 0, 0);
+    GetMountainBandTable().GetBand(0).SetHeadId(lord);
+    std::vector<int> members = {holder, others[0], others[1], others[2], others[3], others[4]};
+    for (int m : members) {
+        CPerson& p = GetAnyPersonById(m);
+        p.SetFaction(band);
+        p.SetStanding(1, lord);
+        p.SetClass(16, 0, 0);
+    }
+    Holder().SetClass(17, 0, 0);
+    Holder().SetHomePlace(fort);
+    GetPlaceById(fort).SetHolderId(holder);
+    ASSERT_EQ(IsPlaceHeldByResidentSubordinate(GetPlaceById(fort)), 1);
+    for (int i = 0; i < 3; ++i) GetAnyPersonById(others[static_cast<size_t>(i)]).SetStanding(3, holder);
+    std::vector<uint32_t> list = {static_cast<uint32_t>(others[3]), static_cast<uint32_t>(others[4])};
+    int count = 2;
+    CTalkRecorder talk;
+    talk.chosen = {others[3], others[4]};
+    Room()->AttachRetainers(fort, list.data(), count);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15080", "C0", "Q15081", "S15083", "S15079"}));
+    EXPECT_EQ(GetAnyPersonById(others[3]).GetSuperiorId(), holder);
+    EXPECT_EQ(GetAnyPersonById(others[3]).GetHomePlaceId(), fort);
+    EXPECT_EQ(count, 1);
 }
 
 }  // namespace

@@ -66,10 +66,6 @@ bool IsReachable(int person) {
 
 bool InBattle(int place) { return bIsValidPlaceId(place) && GetPlaceById(place).GetBattleFlag() != 0; }
 
-bool IsLowerClass(int cls) {
-    return (cls >= 1 && cls <= 5) || (cls >= 9 && cls <= 11) || (cls >= 14 && cls <= 16) || (cls >= 19 && cls <= 21);
-}
-
 // The places at the other end of the route slots of the protagonist's
 // places.
 std::set<int> RouteNeighbours() {
@@ -360,7 +356,7 @@ int IsCommissionAccepted(int fc, int type) {
         const int m = QuerySubordinates(head, ids, 0x4000F000u, nullptr, h.GetHomePlaceId(), 7);
         int lower = 0;
         for (int i = 0; i < m; ++i)
-            if (IsLowerClass(GetAnyPersonById(static_cast<int>(ids[i])).GetClass())) ++lower;
+            if (GetAnyPersonById(static_cast<int>(ids[i])).IsClassInLowerFive()) ++lower;
         if (lower < team - 1) return 0;
     }
     return 1;
@@ -542,7 +538,7 @@ void CCommandRoomScene::CommissionOtherFaction() {
                 int taken = 0;
                 for (int i = 0; i < m && taken < team - 1; ++i) {
                     CPerson& member = GetAnyPersonById(static_cast<int>(ids[i]));
-                    if (!IsLowerClass(member.GetClass())) continue;
+                    if (!member.IsClassInLowerFive()) continue;
                     StartCommissionedJob(member, type, own, target, second, head);
                     ++taken;
                 }
