@@ -66,6 +66,52 @@ public:
     void RunMerchantIndependence();
     void RunHeadDebate();
     void RunCastellanDebate();
+    int nChooseCastellanPolicy();
+    void AnnounceCouncilDecision();
+    // The war checks of a chosen war policy against the place: a pact, the
+    // lord's temper towards an unfriendly owner, the distance (and with the
+    // provisions flag the provisions for the attack). The policy they leave.
+    int nCheckWarPolicy(int target, int provisions);
+
+    // ------------------------------------------------ strategy review
+    void ReviewForceStrategy();
+    void ReviewMerchantHouseStrategy();
+    void ReviewMountainBandStrategy();
+    void ReviewWaterBandStrategy();
+    void AdvanceForceStrategy();
+    void ChooseProvinceStrategy(int province);
+    void AdvanceMountainBandStrategy();
+    void AdvanceWaterBandStrategy();
+
+    // ------------------------------------------ policy and its target
+    void ChooseCouncilPolicy();
+    int bChoosePolicyTarget();
+    void ChooseForcePolicy();
+    void ChooseMerchantHousePolicy();
+    void ChooseMountainBandPolicy();
+    void ChooseWaterBandPolicy();
+    int bChooseForcePolicyTarget();
+    int bChooseMerchantPolicyTarget();
+    int bChooseMountainBandPolicyTarget();
+    int bChooseWaterBandPolicyTarget();
+    // The council place may go to war: trained, in heart, no ban.
+    int bIsWarPossible() const;
+
+    // ------------------------------------------------- the player's say
+    void OfferPlayerSay();
+    void ProposePolicyToCastellan();
+    int bRunSayMenu();
+    int bProposeGrandPolicy();
+    void ArgueGrandPolicy(int toRealm);
+    int bProposePolicy(int castellan);
+    int ChooseProposalTarget(int policy);
+    int ChooseWarTarget(int from, int current);
+    void ArguePolicy(int policy, int target, int castellan);
+    int bIsPolicyProposalAccepted(int policy, int target);
+
+    // ---------------------------------------------------- reinforcement
+    int bDebateReinforcements();
+    int bAskReinforcementOpinion(int target);
 
     // ------------------------------------------------------------ orders
     void HandOutOrders();
@@ -100,6 +146,9 @@ public:
     int bRivalAttends() const { return m_rivalAttends; }
     int bFriendAttends() const { return m_friendAttends; }
     int bHasEnded() const { return m_ended; }
+    int GetReinforcementFlag() const { return m_reinforce; }
+    int GetReinforcementTarget() const { return m_reinforceTarget; }
+    int GetReinforcedArmy() const { return m_reinforceArmy; }
     int GetPolicy() const { return m_policy; }
     int GetPolicyTarget() const { return m_policyTarget; }
     void SetPolicy(int policy, int target) {
@@ -161,6 +210,27 @@ private:
     int m_buttonCount = 0;
     CPersonButton* m_buttons[kShownMax] = {};
 };
+
+// Whether a grand-policy proposal is taken up: the roll on the protagonist's
+// eloquence and rank, then the home country (統一地方) or province (統一天下)
+// in friendly hands.
+int bIsGrandPolicyProposalAccepted(int faction, int toRealm);
+// Another reinforcement can be attached to the army.
+int bIsArmyOpenForReinforcement(int army);
+// The strategy review's tests: an unfriendly castle in the country, the
+// first unfriendly neighbour (121 none), a place of the faction within reach,
+// and a place free to attack.
+int bHasHostileCastleInCountry(int faction, int country);
+int FindHostileNeighbourFaction(int faction);
+int bCanReachFactionPlace(int from, int faction);
+uint32_t bIsOpenAttackTarget(CPlace& place);
+// The cheapest of the places, not the protagonist's faction's own, that its
+// route search reaches from the place; a tie goes to the smaller scale. 275
+// when none is reached.
+int FindCheapestTarget(int from, const uint32_t* places, int count);
+// 2 x (F + 5 x (2D + 2 - S)) kept in 0..100: the chance of the temper roll
+// of a lord of duty D and spirit S over a war on a faction of friendship F.
+int nWarTemperChance(int friendship, int duty, int spirit);
 
 // The order of attendees: class x 65536 + merit of his own kind.
 uint32_t GetClassMeritKey(int person);

@@ -1,6 +1,7 @@
 #include "facilities/facility_scene.h"
 
 #include "council/home/home_scene.h"
+#include "council/home/own_establishments.h"
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
@@ -410,6 +411,8 @@ CSceneBase* MakeFor(int kind, CPlace& place, uint32_t facility) {
     if (facility == 31) return new CCouncilHallScene(&place);
     if (facility == DEST_COMMAND_ROOM) return new CCommandRoomScene(place);
     if (facility == DEST_OWN_HOME) return new CHomeScene(&place);
+    if (facility == COwnHallScene::kFacility) return new COwnHallScene(&place);
+    if (facility == COwnSmithyScene::kFacility) return new COwnSmithyScene(&place);
     if (kind == PLACE_KIND_CASTLE && facility == 0) return new CCastleHallScene(place);
     if (kind == PLACE_KIND_CASTLE && facility == 1) return new COfficerResidenceScene(place);
     if (kind == PLACE_KIND_TOWN && facility == 3) return new CRiceDealerScene(place);

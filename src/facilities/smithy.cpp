@@ -61,11 +61,18 @@ const char* const* MenuLabels() {
 // -------------------------------------------------------------------- house
 
 void HireSmithy(int town) {
-    if (bIsTownId(town)) GetTownById(town).SetHouseSmithy(1);
+    if (!bIsTownId(town)) return;
+    CTown& t = GetTownById(town);
+    t.SetHouseSmithy(1);
+    t.SetFacilityOwner(static_cast<int>(CSmithyScene::kFacility), CSmithyScene::kHouseSmith);
 }
 
 void CloseSmithy(int town) {
-    if (bIsTownId(town)) GetTownById(town).SetHouseSmithy(0);
+    if (!bIsTownId(town)) return;
+    CTown& t = GetTownById(town);
+    t.SetHouseSmithy(0);
+    t.SetFacilityOwner(static_cast<int>(CSmithyScene::kFacility), PERSON_NONE);
+    t.SetRivalOrder(0);
 }
 
 // -------------------------------------------------------------------- scene

@@ -81,6 +81,8 @@ int IsSmithyWorkKind(int kind);
 int nSmithyWorkWage(int delivered, int goal);
 
 // The smithy of the town belongs to the protagonist's merchant house from
-// now on, or no longer (the command room's hiring and closing).
+// now on, run by the house's smith 1095, or no longer: without owner and
+// with the smithy state of bit 21 cleared (the command room's hiring and
+// closing).
 void HireSmithy(int town);
 void CloseSmithy(int town);

@@ -197,9 +197,10 @@ void CFieldBattleMap::ResolveAttack(int sA, int uA, int sD, int uD, int attackKi
     if (kind == 1 && !attacker.IsDefeated(0) && !defender.IsDefeated(0)) {
         // The disorder shows on the unit's hex: picture 161 for condition 1,
         // 162 for condition 2.
-        auto disorder = [this](FieldBattleUnitRecord& u, int condition, HexPoint hex) {
+        auto picture = [](int condition) { return condition == 2 ? FIELD_EFFECT_ROUT : FIELD_EFFECT_DISORDER; };
+        auto disorder = [this, picture](FieldBattleUnitRecord& u, int condition, HexPoint hex) {
             u.SetCondition(condition, 0);
-            PlayEffectAt(condition == 2 ? FIELD_EFFECT_ROUT : FIELD_EFFECT_DISORDER, hex);
+            PlayEffectAt(FIELD_DISORDER_SOUND, picture(condition), hex);
         };
         if (battle->GetKind() == 14) {
             disorder(defender, 1, dt);
@@ -215,7 +216,7 @@ void CFieldBattleMap::ResolveAttack(int sA, int uA, int sD, int uD, int attackKi
                 if (condition) {
                     // The attacker's own disorder takes a second effect.
                     disorder(attacker, condition, at);
-                    PlayEffectAt(FIELD_EFFECT_ATTACKER_DISORDER, at);
+                    PlayEffectAt(FIELD_SOUND_NONE, picture(condition), at);
                 }
             }
         }

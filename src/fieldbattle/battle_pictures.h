@@ -31,8 +31,9 @@ constexpr int FIELD_STATUS_ICON_FIRST = 18, FIELD_STATUS_ICON_LAST = 27;
 // Effect strips of kinds 28..166: square frames side by side.
 constexpr int FIELD_EFFECT_FIRST = 28, FIELD_EFFECT_LAST = 166;
 // A unit thrown into disorder (condition 1) or rout (condition 2) after hand
-// to hand; an attacker so thrown takes the second effect 191 as well.
-constexpr int FIELD_EFFECT_DISORDER = 161, FIELD_EFFECT_ROUT = 162, FIELD_EFFECT_ATTACKER_DISORDER = 191;
+// to hand: the plot sound with its picture; an attacker so thrown shows the
+// picture a second time, silently.
+constexpr int FIELD_EFFECT_DISORDER = 161, FIELD_EFFECT_ROUT = 162, FIELD_DISORDER_SOUND = 56;
 constexpr uint32_t FIELD_PIC_BANNERS = 0x20000ABE;  // 20 x 44 flags, six a row, a row per camp
 constexpr uint32_t FIELD_PIC_TRAP2 = 0x20000AC1;
 constexpr uint32_t FIELD_PIC_EXIT = 0x20000AC2;

@@ -159,6 +159,11 @@ const char* FieldTerrainLabel(int terrain) {
     return terrain >= 0 && terrain < 8 ? Big5C(kTerrains[terrain]) : "";
 }
 
+uint16_t FieldTerrainColour(int terrain) {
+    static const uint16_t kColours[8] = {0x7EE8, 0x3AFF, 0x6739, 0x3FEF, 0x7FE0, 0x7E4A, 0x7F56, 0x4BDF};
+    return kColours[terrain & 7];
+}
+
 const char* FieldUnitRankLabel(int unit) {
     static const char* const kRanks[5] = {"軍團長", "二備隊", "三備隊", "四備隊", "五備隊"};
     return unit >= 0 && unit < 5 ? Big5C(kRanks[unit]) : "";
@@ -181,6 +186,10 @@ std::string FormatFieldStatusLine(const FieldBattleUnitRecord& u) {
     std::string line = GetBattleTacticRecord(GetStatusTactic(status)).name;
     if (u.GetRoundsLeft() > 0) line += g_FormatRing.Format(Big5C("(剩下%d回合)"), u.GetRoundsLeft());
     return line;
+}
+
+std::string FormatFieldTacticUses(const FieldBattleUnitRecord& u) {
+    return g_FormatRing.Format("%d/%d", u.GetTacticUsesLeft(), u.GetTacticUsesGranted());
 }
 
 FieldTeamTotals CountFieldTeamTotals(const CFieldBattle& battle) {
@@ -365,19 +374,7 @@ void CFieldBattleScreen::LoadVisibleMapTiles() {
             any = true;
         }
     picture.Free();
-    if (any) {
-        // The grid again over the cells the new tiles meet, cut to them.
-        if (CSurface* grid = GetPictureById(FIELD_PIC_HEX_FIRST))
-            for (int x = 0; x < HEX_MAP_SIZE; ++x)
-                for (int y = 0; y < HEX_MAP_SIZE; ++y) {
-                    const CPoint p = FieldHexToPixel(x, y);
-                    const CRect cut = IntersectRects(CRect(p.x, p.y, FIELD_HEX_W, FIELD_HEX_H), loaded);
-                    if (cut.w <= 0 || cut.h <= 0) continue;
-                    const CRect from(cut.x - p.x, cut.y - p.y, cut.w, cut.h);
-                    m_background->Blit(grid, &cut, &from, 255);
-                }
-        DrawMapCanvas(0, &loaded);
-    }
+    if (any) DrawMapCanvas(0, &loaded);
     bool complete = true;
     for (uint16_t row : m_tileRows) complete = complete && row == 0xFFFF;
     m_mapComplete = complete;
@@ -439,13 +436,19 @@ void CFieldBattleScreen::DrawMapCanvas(int exitFlag, const CRect* clip) {
     const CRect whole(0, 0, FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     const CRect area = clip ? *clip : whole;
     m_canvas->Blit(m_background, &area, &area, 255);
-    const HexPoint gate = m_map->GetCastleHex();
+    // The hex grid over the cells the area meets, cut to it, while the
+    // setting shows it.
+    if (m_hexGrid)
+        if (CSurface* grid = GetPictureById(FIELD_PIC_HEX_FIRST))
+            for (int x = 0; x < HEX_MAP_SIZE; ++x)
+                for (int y = 0; y < HEX_MAP_SIZE; ++y) {
+                    const CPoint p = FieldHexToPixel(x, y);
+                    const CRect cut = IntersectRects(CRect(p.x, p.y, FIELD_HEX_W, FIELD_HEX_H), area);
+                    if (cut.w <= 0 || cut.h <= 0) continue;
+                    const CRect from(cut.x - p.x, cut.y - p.y, cut.w, cut.h);
+                    m_canvas->Blit(grid, &cut, &from, 255);
+                }
     const CFieldBattle* battle = m_battle;
-    if (gate.x >= 0 && gate.y >= 0)
-        if (CSurface* pic = GetPictureById(FIELD_PIC_GATE)) {
-            const CPoint c = FieldHexCentre(gate.x, gate.y);
-            Put(m_canvas, pic, c.x - pic->width / 2, c.y - pic->height / 2);
-        }
     if (battle && battle->IsPrecipitation() && m_map->precipitation)
         if (CSurface* pic = GetPictureById(m_map->precipitation == 2 ? FIELD_PIC_SNOW : FIELD_PIC_RAIN))
             for (int y = 0; y < FIELD_CANVAS_SIZE; y += 100)
@@ -458,18 +461,41 @@ void CFieldBattleScreen::DrawMapCanvas(int exitFlag, const CRect* clip) {
             uint32_t pic = 0;
             uint8_t opacity = 255;
             switch (m_map->GetHexMark(x, y)) {
+            case 1: {
+                // The goal cell: the gate over its middle.
+                if (CSurface* gate = GetPictureById(FIELD_PIC_GATE)) {
+                    const CPoint c = FieldHexCentre(x, y);
+                    Put(m_canvas, gate, c.x - gate->width / 2, c.y - gate->height / 2);
+                }
+                break;
+            }
             case 2: pic = FIELD_PIC_OBSTACLE; break;
             case 4: case 8: pic = FIELD_PIC_TRAP; break;
             case 7: pic = FIELD_PIC_TRAP; opacity = 96; break;
             case 9: pic = FIELD_PIC_TRAP2; opacity = 96; break;
             case 6: case 10: pic = FIELD_PIC_TRAP2; break;
-            default: break;  // 1, 3 and 5 are not shown
+            default: break;  // 3 and 5 are not shown
             }
             if (!pic && exits && actingSide < FIELD_SIDE_COUNT && m_map->IsExitHex(actingSide, x, y) &&
                 m_map->GetMoveGrid(x, y) < MOVE_UNREACHED)
                 pic = FIELD_PIC_EXIT;
             if (pic) Put(m_canvas, GetPictureById(pic), p.x, p.y, nullptr, opacity);
         }
+    // The terrain of every cell on the map while the setting asks for the
+    // whole map (the cell under the pointer has its own label otherwise).
+    if (m_terrainInfo == 2) {
+        CTextPrinter printer(m_canvas);
+        printer.SetGlyphSize(kTiny);
+        for (int x = 0; x < HEX_MAP_SIZE; ++x)
+            for (int y = 0; y < HEX_MAP_SIZE; ++y) {
+                const CPoint p = FieldHexToPixel(x, y);
+                const CRect cut = IntersectRects(CRect(p.x + 28, p.y + 16, 16, 16), area);
+                if (cut.w < 16 || cut.h < 16) continue;
+                const int terrain = m_map->GetTerrain(x, y);
+                printer.SetColour(FieldTerrainColour(terrain));
+                printer.PrintAtXY(p.x + 28, p.y + 16, FieldTerrainLabel(terrain));
+            }
+    }
 }
 
 void CFieldBattleScreen::DrawHighlights(uint32_t mask, const CRect* clip) {
@@ -572,7 +598,7 @@ void CFieldBattleScreen::RefreshMarkers() {
             m.SetKindRow(r.GetKind(), m_map->IsUnitOnWater(s, u));
             const int colour = s == m_battle->GetPlayerSide() ? MARKER_OWN : ally ? MARKER_TEAM : MARKER_ENEMY;
             if (colour != m.colour || !m.Flag()->surface) m.SetColour(colour);
-            m.SetLit(m_map->IsMarkerLit(s, u));
+            m.SetLit(m_map->IsMarkerDimmed(s, u) ? -1 : m_map->IsMarkerLit(s, u));
             m.Refresh();
             // Hidden ambushers stay visible to their own team.
             const int shown = r.IsAbleToAct() || (ally && r.IsOnField());
@@ -599,30 +625,80 @@ void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
     sprite->SetVisible(1);
 }
 
-void CFieldBattleScreen::PlayEffectAt(int kind, HexPoint hex) {
-    if (!m_built || !IsOnMap(hex.x, hex.y)) return;
-    m_lastEffect = kind;
-    m_lastEffectHex = hex;
-    CSurface* strip = GetPicture(kind);
+void CFieldBattleScreen::PlayEffectAt(int kind, HexPoint hex) { PlayEffectOver(kind, &hex, 1); }
+
+void CFieldBattleScreen::PlayEffectOver(int kind, const HexPoint* hexes, int count) {
+    if (!m_built) return;
+    // The hexes on the map, one sprite each.
+    CWindow* used[kEffectSprites] = {};
+    CPoint at[kEffectSprites];
+    int n = 0;
+    for (int i = 0; i < count && n < kEffectSprites; ++i) {
+        if (!IsOnMap(hexes[i].x, hexes[i].y)) continue;
+        m_lastEffect = kind;
+        m_lastEffectHex = hexes[i];
+        at[n++] = FieldHexCentre(hexes[i].x, hexes[i].y);
+    }
+    CSurface* strip = n ? GetPicture(kind) : nullptr;
     if (!strip || !strip->height) return;
     const int h = strip->height, frames = std::max(1, strip->width / h);
-    const CPoint c = FieldHexCentre(hex.x, hex.y);
-    // A free sprite of the set.
-    CWindow* sprite = nullptr;
+    int free = 0;
     for (CWindow* w : m_sprites)
-        if (w && !w->bIsVisible()) {
-            sprite = w;
-            break;
-        }
-    if (!sprite) return;
-    sprite->SetRectXYWH(c.x - h / 2 - m_origin.x, c.y - h / 2 - m_origin.y, h, h);
+        if (w && !w->bIsVisible() && free < n) used[free++] = w;
+    for (int i = 0; i < free; ++i) used[i]->SetRectXYWH(at[i].x - h / 2 - m_origin.x, at[i].y - h / 2 - m_origin.y, h, h);
     for (int f = 0; f < frames; ++f) {
         const CRect from(f * h, 0, h, h);
-        sprite->SetSurface(strip, &from);
-        sprite->SetVisible(1);
-        if (bWaitTenthsUnlessInput(1)) break;
+        {
+            CUpdateScope frame;
+            for (int i = 0; i < free; ++i) {
+                used[i]->SetSurface(strip, &from);
+                used[i]->SetVisible(1);
+            }
+        }
+        if (!bWaitTenthsUnlessInput(1)) break;
     }
-    sprite->SetVisible(0);
+    CUpdateScope done;
+    for (int i = 0; i < free; ++i) used[i]->SetVisible(0);
+}
+
+void CFieldBattleScreen::PlayFlight(int kind, const HexPoint* from, int count, HexPoint to, int ticks) {
+    if (!m_built || !IsOnMap(to.x, to.y)) return;
+    count = std::clamp(count, 0, kEffectSprites);
+    m_lastEffect = kind;
+    m_lastEffectHex = to;
+    m_lastFlightCount = count;
+    CSurface* strip = GetPicture(kind);
+    if (!strip || !strip->height || count == 0) return;
+    const int h = strip->height, frames = std::max(1, strip->width / h);
+    const CPoint end = FieldHexCentre(to.x, to.y);
+    // Fifteen steps; each sprite turns through the strip's frames as it flies.
+    constexpr int kSteps = 15;
+    const uint32_t wait = static_cast<uint32_t>(std::max(1, ticks / kSteps));
+    for (int f = 0; f <= kSteps; ++f) {
+        const CRect src((f % frames) * h, 0, h, h);
+        CUpdateScope frame;
+        for (int i = 0; i < count; ++i) {
+            const CPoint start = FieldHexCentre(from[i].x, from[i].y);
+            const CPoint p{start.x + (end.x - start.x) * f / kSteps, start.y + (end.y - start.y) * f / kSteps};
+            m_sprites[i]->SetSurface(strip, &src);
+            m_sprites[i]->SetRectXYWH(p.x - h / 2 - m_origin.x, p.y - h / 2 - m_origin.y, h, h);
+            m_sprites[i]->SetVisible(1);
+        }
+        if (!bWaitTenthsUnlessInput(wait)) break;
+    }
+    CUpdateScope done;
+    for (int i = 0; i < count; ++i) m_sprites[i]->SetVisible(0);
+}
+
+void CFieldBattleScreen::SlideMarkersTogether(int sideA, int unitA, int sideB, int unitB, int step) {
+    if (!m_built) return;
+    CUnitMarker& a = m_markers[sideA * 5 + unitA];
+    CUnitMarker& b = m_markers[sideB * 5 + unitB];
+    if (!a.IsCreated() || !b.IsCreated() || !IsOnMap(a.hex.x, a.hex.y) || !IsOnMap(b.hex.x, b.hex.y)) return;
+    const CPoint pa = FieldHexAnchor(a.hex.x, a.hex.y), pb = FieldHexAnchor(b.hex.x, b.hex.y);
+    CUpdateScope frame;
+    a.SetAnchor(CPoint{pa.x + (pb.x - pa.x) * step / 8, pa.y + (pb.y - pa.y) * step / 8});
+    b.SetAnchor(CPoint{pb.x + (pa.x - pb.x) * step / 8, pb.y + (pa.y - pb.y) * step / 8});
 }
 
 void CFieldBattleScreen::DrawHeader() {
@@ -687,9 +763,7 @@ void CFieldBattleScreen::DrawPanel() {
     p.SetColour(kLabelColour);
     p.PrintfAt(0, 40, "%s", Big5C("特技"));
     p.SetColour(kValueColour);
-    int ids[64];
-    const int granted = m_map->nListUnitTactics(m_panelSide, m_panelUnit, ids, nullptr);
-    p.PrintfAt(40, 40, "%d/%d", u.GetTacticUsesLeft(), granted);
+    p.PrintfAt(40, 40, "%s", FormatFieldTacticUses(u).c_str());
     const std::string status = FormatFieldStatusLine(u);
     if (!status.empty()) p.PrintfAt(96, 40, "%s", status.c_str());
     static const char* const kValues[5] = {"士卒數", "訓練度", "士氣", "戰功", "移動力"};
@@ -717,8 +791,13 @@ void CFieldBattleScreen::PlaceCursor() {
     const int sx = p.x - m_origin.x, sy = p.y - m_origin.y;
     m_cursorWindow->SetPosXY(sx, sy);
     m_cursorWindow->SetVisible(1);
+    // The label follows the pointer only with the setting for the cell's
+    // position.
+    if (m_terrainInfo != 1) {
+        m_cursorLabel->SetVisible(0);
+        return;
+    }
     // The terrain label in the terrain's colour, "城" under it on the castle hex.
-    static const uint16_t kColours[8] = {0x7EE8, 0x3AFF, 0x6739, 0x3FEF, 0x7FE0, 0x7E4A, 0x7F56, 0x4BDF};
     const int terrain = m_map->GetTerrain(m_cursor.x, m_cursor.y);
     const HexPoint castle = m_map->GetCastleHex();
     const bool inCastle = castle.x >= 0 && m_map->IsCastleHex(m_cursor.x, m_cursor.y);
@@ -726,7 +805,7 @@ void CFieldBattleScreen::PlaceCursor() {
     label->FillRect(nullptr, 0x0842);
     CTextPrinter p2(label);
     p2.SetGlyphSize(kTiny);
-    p2.SetColour(kColours[terrain & 7]);
+    p2.SetColour(FieldTerrainColour(terrain));
     p2.PrintAtXY(2, 2, FieldTerrainLabel(terrain));
     if (inCastle) p2.PrintAtXY(2, 18, Big5C("城"));
     label->SetDirty(1);
@@ -885,6 +964,18 @@ int CFieldBattleScreen::ListArmyRows(char rows[9][64], int sides[9]) const {
     return n;
 }
 
+void CFieldBattleScreen::SetTerrainInfoSetting(int setting) {
+    if (setting < 0 || setting > 2 || setting == m_terrainInfo) return;
+    m_terrainInfo = setting;
+    Redraw();
+}
+
+void CFieldBattleScreen::SetHexGridSetting(int setting) {
+    if (setting < 0 || setting > 1 || setting == m_hexGrid) return;
+    m_hexGrid = setting;
+    Redraw();
+}
+
 void CFieldBattleScreen::InfoMenu() {
     static CPoint s_menuPoint{553, 43};
     char rows[9][64];
@@ -913,15 +1004,9 @@ void CFieldBattleScreen::InfoMenu() {
         const int32_t choice = RunPopupMenu(&top, 0, &s_menuPoint);
         if (choice < 0 || g_Shell.nGetRequestCode() != REQUEST_NONE) break;
         if (choice >= 9 && choice <= 11) {
-            if (m_terrainInfo != choice - 9) {
-                m_terrainInfo = choice - 9;
-                Redraw();
-            }
+            SetTerrainInfoSetting(choice - 9);
         } else if (choice >= 12 && choice <= 13) {
-            if (m_hexGrid != choice - 12) {
-                m_hexGrid = choice - 12;
-                Redraw();
-            }
+            SetHexGridSetting(choice - 12);
         } else if (choice >= 0 && choice < 9 && sides[choice] < FIELD_SIDE_COUNT) {
             ShowEffectPictures(0);
             CBattleOfficersScreen officers;
@@ -1104,6 +1189,8 @@ void CBattleOfficersScreen::ShowSide(int side, int modal) {
     }
     if (modal) {
         RunModal();
+        // "返回" or a right click: the cancel sound as the screen goes.
+        g_GameSound.PlaySE(119, 0, 1, 0);
         Hide();
     }
 }
@@ -1156,9 +1243,7 @@ void CBattleOfficersScreen::DrawOfficer(int slot) {
         p.PrintAtXY(x + 72, line, value);
         line += 24;
     };
-    int ids[64];
-    const int granted = person < 1000 && g_FieldBattleMap ? g_FieldBattleMap->nListUnitTactics(m_side, slot, ids, nullptr) : 0;
-    row(Big5C("特技"), g_FormatRing.Format("%d/%d", person < 1000 ? u.GetTacticUsesLeft() : 0, granted));
+    row(Big5C("特技"), person < 1000 ? FormatFieldTacticUses(u).c_str() : "0/0");
     // The box of leadership and the seven military skills with their pips.
     const CPerson* who = person < 1000 ? &GetAnyPersonById(person) : nullptr;
     row(Big5C("統率"), g_FormatRing.Format("%3d", who ? who->nGetAbility(0) : 0));
@@ -1282,8 +1367,17 @@ void CFieldBattleMap::RefreshUnitMarkers() {
     if (g_FieldBattleScreen) g_FieldBattleScreen->RefreshMarkers();
 }
 
-void CFieldBattleMap::PlayEffectAt(int effect, HexPoint hex) {
-    if (g_FieldBattleScreen) g_FieldBattleScreen->PlayEffectAt(effect, hex);
+void CFieldBattleMap::PlayEffectAt(int effect, int picture, HexPoint hex) { PlayEffectOver(effect, picture, &hex, 1); }
+
+void CFieldBattleMap::PlayEffectOver(int effect, int picture, const HexPoint* hexes, int count) {
+    if (effect < FIELD_SOUND_NONE) g_GameSound.PlaySE(effect, 0, 0, 0);
+    if (g_FieldBattleScreen) g_FieldBattleScreen->PlayEffectOver(picture, hexes, count);
+    PlayEffectSound(effect);
+}
+
+void CFieldBattleMap::PlayFlight(int effect, int picture, const HexPoint* from, int count, HexPoint to) {
+    if (effect < FIELD_SOUND_NONE) g_GameSound.PlaySE(effect, 0, 0, 0);
+    if (g_FieldBattleScreen) g_FieldBattleScreen->PlayFlight(picture, from, count, to, 150);
     PlayEffectSound(effect);
 }
 
@@ -1335,6 +1429,13 @@ void CFieldBattleMap::ResetSelection() {
     targetExtra = 0;
     talkFlag = 0;
     tactic = FIELD_TACTIC_NONE;
+}
+
+void CFieldBattleMap::SetMarkerDimmed(int side, int unit, int dimmed) {
+    if (side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
+    if (m_dimmed[side * 5 + unit] == (dimmed ? 1 : 0)) return;
+    m_dimmed[side * 5 + unit] = dimmed ? 1 : 0;
+    if (g_FieldBattleScreen) g_FieldBattleScreen->RefreshMarkers();
 }
 
 void CFieldBattleMap::HighlightUnits() {

@@ -43,6 +43,8 @@ int FieldPlateDigits(int soldiers, int* digits);
 int FieldMoraleBarWidth(int morale);
 // The label of a terrain 0..7 (Big5).
 const char* FieldTerrainLabel(int terrain);
+// The colour the label of a terrain is written in.
+uint16_t FieldTerrainColour(int terrain);
 // The marker's status icon (18..26), 167 for none.
 int FieldMarkerStatusIcon(const FieldBattleUnitRecord& unit);
 
@@ -53,6 +55,8 @@ const char* FieldStatusLabel(int status);
 // The status line of the unit panel: the status tactic's name and, while
 // rounds are left, "(剩下%d回合)"; empty without a status.
 std::string FormatFieldStatusLine(const FieldBattleUnitRecord& unit);
+// The unit's tactic uses, "left/granted".
+std::string FormatFieldTacticUses(const FieldBattleUnitRecord& unit);
 
 // The team totals of the header: soldiers on the field and their
 // soldier-weighted morale, for team A (sides 0 and 2) and team B.
@@ -114,6 +118,15 @@ public:
     // The effect strip played frame by frame over the hex (a tenth of a second
     // a frame, cut short by input); the sprite is hidden afterwards.
     void PlayEffectAt(int kind, HexPoint hex);
+    // The same over several hexes at once, one sprite each.
+    void PlayEffectOver(int kind, const HexPoint* hexes, int count);
+    // One sprite of the strip flies from each source hex to the target hex
+    // over `ticks` hundredths of a second (cut short by input).
+    void PlayFlight(int kind, const HexPoint* from, int count, HexPoint to, int ticks);
+    int GetLastFlightCount() const { return m_lastFlightCount; }
+    // Two units' markers slid toward each other, `step` eighths of the way
+    // between their hexes (0: back on the hexes).
+    void SlideMarkersTogether(int sideA, int unitA, int sideB, int unitB, int step);
     // The last effect played and its hex (-1 before any).
     int GetLastEffect() const { return m_lastEffect; }
     HexPoint GetLastEffectHex() const { return m_lastEffectHex; }
@@ -139,6 +152,9 @@ public:
     int ListArmyRows(char rows[9][64], int sides[9]) const;
     int GetTerrainInfoSetting() const { return m_terrainInfo; }
     int GetHexGridSetting() const { return m_hexGrid; }
+    // The two settings of the menu; a changed value draws the map again.
+    void SetTerrainInfoSetting(int setting);
+    void SetHexGridSetting(int setting);
     // The pointer at a screen point: the cursor kind (a scroll cursor in the
     // edge bands in modes 3..6, the picker's and the command menu's target
     // cursors over listed hexes, the plain one over the buttons), and the
@@ -177,6 +193,7 @@ public:
     void DrawHighlights(uint32_t mask, const CRect* clip);
     const CUnitMarker& Marker(int side, int unit) const { return m_markers[side * 5 + unit]; }
     CWindow* CursorWindow() const { return m_cursorWindow; }
+    CWindow* CursorLabel() const { return m_cursorLabel; }
     CTextButton* Button(int i) const { return i >= 0 && i < 2 ? m_buttons[i] : nullptr; }
     CSurface* Overlay() const { return m_overlay; }
 
@@ -204,13 +221,16 @@ private:
     CSurface* m_cursorLabelSurface = nullptr;
     CWindow* m_sprites[kEffectSprites] = {};
     int m_lastEffect = -1;
+    int m_lastFlightCount = 0;
     HexPoint m_lastEffectHex{-1, -1};
     CTextButton* m_buttons[2] = {};
     // The pictures 0x20000A11..0x20000ACE by id.
     static constexpr uint32_t kPictureSlots = 0xBE;
     CSurface* m_pictures[kPictureSlots] = {};
     CPoint m_origin;
-    int m_terrainInfo = 0, m_hexGrid = 1;
+    // The terrain label at the pointer's cell (1), on every cell (2) or none
+    // (0); the hex grid drawn (1) or not.
+    int m_terrainInfo = 1, m_hexGrid = 1;
     uint16_t m_tileRows[16] = {};
     bool m_mapComplete = false;
     CPoint m_lastTile{-1, -1};

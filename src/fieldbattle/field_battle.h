@@ -79,6 +79,7 @@ struct FieldBattleUnitRecord {
     void SetRoundsLeft(int n) { tacticState = static_cast<uint16_t>((tacticState & ~0x7000) | ((n & 7) << 12)); }
     int HasMoved() const { return (tacticState >> 15) & 1; }
     int GetTacticUsesLeft() const { return (tacticState >> 4) & 0xF; }
+    int GetTacticUsesGranted() const { return tacticState & 0xF; }
 
     void Assign(int person, int morale, int training);
     int IsAbleToAct() const { return IsOnField() && GetStatusIndex() != 10 && GetStatusIndex() != 11 ? 1 : 0; }

@@ -58,6 +58,8 @@ void CFieldBattleMap::SetAttributes(const FieldMapAttrRecord& record) {
             for (int z = 0; z < FIELD_ZONE_COUNT; ++z)
                 if ((cell & (1u << (4 + z))) && m_slotCount[z] < FIELD_ZONE_SLOTS) m_slots[z][m_slotCount[z]++] = {x, y};
         }
+    // The goal cell carries its object (no unit stands on it).
+    if (IsOnMap(m_castle.x, m_castle.y)) SetHexMark(m_castle.x, m_castle.y, 1);
 }
 
 const HexPoint* CFieldBattleMap::GetZoneSlots(int zone, int* count) const {

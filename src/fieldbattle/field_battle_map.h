@@ -15,6 +15,8 @@ constexpr int FIELD_ZONE_COUNT = 11;
 constexpr int FIELD_ZONE_SLOTS = 5;
 constexpr int FIELD_ZONE_CASTLE = 13;
 constexpr int FIELD_MOVE_LIST_SIZE = 900;
+// The effect number of an animation without a sound of its own.
+constexpr int FIELD_SOUND_NONE = 191;
 
 // Move grid values besides the points left on arrival.
 constexpr uint8_t MOVE_STOP = 250, MOVE_UNREACHED = 252, MOVE_WATER = 253, MOVE_ZONE_OF_CONTROL = 254,
@@ -212,6 +214,9 @@ public:
     void PerformThunderCannon();
     void PerformDivineFire();
     void PerformPlainTacticBlow();
+    // Tactic 41 on the target unit: the partner's pincer with its sounds
+    // and the two markers sliding together and back.
+    void PerformRestedAttack(int targetSide, int targetUnit);
     void PerformChainPlot();
     void PerformWitContest();
     void PerformMoraleShake();
@@ -245,10 +250,20 @@ public:
 
     // The markers shown or hidden by their units (see the screen's).
     void RefreshUnitMarkers();
-    // The effect's strip played over the hex, or over the unit's hex, then
-    // its follow-up sound.
-    void PlayEffectAt(int effect, HexPoint hex);
-    void PlayEffectAtUnit(int effect, int side, int unit) { PlayEffectAt(effect, GetUnitHex(side, unit)); }
+    // The effect animation over the hex, or over the unit's hex: the
+    // effect's own sound (none from FIELD_SOUND_NONE on), the picture's strip,
+    // then the effect's follow-up sound.
+    void PlayEffectAt(int effect, int picture, HexPoint hex);
+    void PlayEffectAtUnit(int effect, int picture, int side, int unit) {
+        PlayEffectAt(effect, picture, GetUnitHex(side, unit));
+    }
+    // A silent effect: the picture alone.
+    void PlayEffectAt(int picture, HexPoint hex) { PlayEffectAt(FIELD_SOUND_NONE, picture, hex); }
+    // The same animation over several hexes at once.
+    void PlayEffectOver(int effect, int picture, const HexPoint* hexes, int count);
+    // The effect with one sprite of the picture flying from each source hex
+    // to the target hex.
+    void PlayFlight(int effect, int picture, const HexPoint* from, int count, HexPoint to);
     // The follow-up sound of an effect; 0 for none. (Effect 44 is followed by
     // the splash when the picked hex is water.)
     int PlayEffectSound(int effect);
@@ -271,6 +286,10 @@ public:
     // is on the field and has not acted yet, plain for every other.
     void HighlightUnits();
     int IsMarkerLit(int side, int unit) const { return m_lit[side * 5 + unit]; }
+    // A unit that cannot be chosen in the player's side turn shows dimmed
+    // until its camp colours come back.
+    void SetMarkerDimmed(int side, int unit, int dimmed);
+    int IsMarkerDimmed(int side, int unit) const { return m_dimmed[side * 5 + unit]; }
     uint32_t talkFlag = 0;
     // Set while the command menu's map click runs: the pointer shows what a
     // click on a listed hex would order.
@@ -353,6 +372,9 @@ public:
     // The cells of the units the player may command now ((-1, -1) for the
     // others) and which are listed at all; the count that may be chosen.
     int ListSelectableUnits(int side, int ownUnitsOnly, HexPoint* cells, int* listed) const;
+    // The side's figures dimmed where the list has no cell (the units that
+    // cannot be chosen); without a list all in their camp colours again.
+    void MarkSelectableUnits(int side, const HexPoint* cells);
 
     // The plain form of a perform handler: one blow of the tactic at the
     // unit on the target hex.
@@ -409,6 +431,7 @@ private:
     HexPoint m_unitHex[30];
     uint8_t m_colour[30] = {};
     uint8_t m_lit[30] = {};
+    uint8_t m_dimmed[30] = {};
     uint8_t m_shownKind[30] = {};
     HexPoint m_slots[FIELD_ZONE_COUNT][FIELD_ZONE_SLOTS];
     int m_slotCount[FIELD_ZONE_COUNT] = {};

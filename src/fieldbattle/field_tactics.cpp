@@ -166,7 +166,8 @@ int CFieldBattleMap::nChooseUnitTactic(int side, int unit, int player) {
     const int menuMode = battle && battle->GetKind() == 14 ? 4 : 1;
     int chosen = FIELD_TACTIC_NONE, previous = FIELD_TACTIC_NONE;
     for (;;) {
-        const int t = nChooseTactic(menuMode, sorted, usable, count, count, me->GetTacticUsesLeft(), previous, 400);
+        const int t = nChooseTactic(menuMode, sorted, usable, count, me->GetTacticUsesGranted(), me->GetTacticUsesLeft(),
+                                    previous, 400);
         if (t >= FIELD_TACTIC_NONE || !CheckNoShellRequest()) break;
         previous = t;
         const int row = FindFieldTacticRow(t);

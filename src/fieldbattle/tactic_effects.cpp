@@ -1,8 +1,11 @@
 // What the field battle's tactics do once their check has chosen the target
 // and the unit's officer has called them out.
+#include "engine/waits.h"
+#include "fieldbattle/battle_view.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
 #include "sim/random_alt.h"
+#include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "world/person.h"
@@ -12,6 +15,7 @@
 #include "world/army_table.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -39,6 +43,19 @@ void Say(int speaker, int message, int listener) {
     g_MessageWindow.End();
 }
 int Team(int a, int b) { return a == b || AreAlliedSides(a, b) ? 1 : 0; }
+// A tactic's sound on the first channel; with `wait` it is heard out (a
+// button cuts it short).
+void Sound(int id, int wait) {
+    g_GameSound.PlaySE(id, 0, 0, 0);
+    if (wait) g_GameSound.WaitSE(0, 1);
+}
+// The words' effect: the rising sound with the bright picture.
+constexpr int EFFECT_RISE = 59, EFFECT_MEND = 69, EFFECT_PLOT = 56, EFFECT_SHAKE = 51, EFFECT_FIRE = 70,
+              EFFECT_FLOOD = 58, EFFECT_STRIKE = 34, EFFECT_ASSASSIN = 54, EFFECT_RESTED = 52;
+constexpr int PICTURE_BRIGHT = 164, PICTURE_DARK = 165, PICTURE_FIRE = 158, PICTURE_SNIPE = 163,
+              PICTURE_ASSASSIN = 166, PICTURE_ARROW = 28, PICTURE_HELD_ARROW = 29, PICTURE_DISORDER = 161,
+              PICTURE_ROUT = 162;
+
 // The contest: success when the target's draw falls below mine.
 int Wins(int mine, int theirs) {
     return RandAlt(std::max(theirs, 1)) < RandAlt(std::max(mine, 1)) ? 1 : 0;
@@ -50,20 +67,24 @@ void CFieldBattleMap::ApplyStatusTactic(int side, int unit, int t, int includeCo
     FieldBattleSideRecord* rec = GetFieldBattleSide(side);
     const int officer = static_cast<int>(rec->units[unit >= FIELD_UNIT_COUNT ? 0 : unit].officer);
     const int rounds = IsPerson(officer) ? 2 + GetPerson(officer).GetSkillLevel(6) : 2;
+    HexPoint given[FIELD_UNIT_COUNT];
+    int n = 0;
     for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
         if (unit < FIELD_UNIT_COUNT && u != unit) continue;
         FieldBattleUnitRecord& r = rec->units[u];
         if (!r.IsOnField() || r.GetStatusIndex() != 0 || (!includeConditioned && r.GetCondition() != 0)) continue;
         r.SetStatus(t, rounds);
         if (!r.HasActed() && !r.HasMoved()) r.SetMovePoints(std::max(r.GetMovePoints(), r.nComputeMovePoints()));
+        given[n++] = GetUnitHex(side, u);
     }
+    PlayEffectOver(EFFECT_RISE, PICTURE_BRIGHT, given, n);
 }
 
 void CFieldBattleMap::MendUnit(int) {
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     FieldBattleUnitRecord* r = Unit(s, u);
-    PlayEffectAt(Team(s, static_cast<int>(actingSide)) ? 164 : 165, targetHex);
+    PlayEffectAt(EFFECT_MEND, Team(s, static_cast<int>(actingSide)) ? PICTURE_BRIGHT : PICTURE_DARK, targetHex);
     r->ClearStatusAndTarget();
     r->SetRoundsLeft(0);
     r->flags &= static_cast<uint16_t>(~0x3800);
@@ -74,6 +95,7 @@ void CFieldBattleMap::RevealHiddenUnit(int side, int unit) {
     FieldBattleUnitRecord* r = Unit(side, unit);
     if (!r || !r->IsOnField() || r->IsAbleToAct()) return;
     r->ClearStatusAndTarget();
+    RefreshUnitMarkers();
     const CFieldBattle* b = GetCurrentFieldBattle();
     Say(PERSON_NARRATOR, b && b->IsAlliedWithPlayer(side) ? MSG_REVEALED_OURS : MSG_REVEALED_THEIRS, -1);
 }
@@ -128,7 +150,9 @@ void CFieldBattleMap::PerformEncourage() {
     const int power = EncouragePower(Officer(side, unit));
     // Empty slots are raised too; without soldiers they change no average.
     for (FieldBattleUnitRecord& r : GetFieldBattleSide(side)->units) RaiseMorale(r, power);
-    for (int u = 0; u < FIELD_UNIT_COUNT; ++u) PlayEffectAtUnit(164, side, u);
+    HexPoint all[FIELD_UNIT_COUNT];
+    for (int u = 0; u < FIELD_UNIT_COUNT; ++u) all[u] = GetUnitHex(side, u);
+    PlayEffectOver(EFFECT_RISE, PICTURE_BRIGHT, all, FIELD_UNIT_COUNT);
     Unit(side, unit)->GainProtagonistExperience(13, Exercise());
     Unit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
@@ -136,7 +160,7 @@ void CFieldBattleMap::PerformEncourage() {
 void CFieldBattleMap::PerformRouse() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
     RaiseMorale(*Unit(side, unit), EncouragePower(Officer(side, unit)));
-    PlayEffectAtUnit(164, side, unit);
+    PlayEffectAtUnit(EFFECT_RISE, PICTURE_BRIGHT, side, unit);
     Unit(side, unit)->GainProtagonistExperience(13, Exercise());
     Unit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
@@ -147,7 +171,7 @@ void CFieldBattleMap::PerformSubstitute() {
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     const int officer = Officer(side, unit);
     Unit(s, u)->SetStatus(43, IsPerson(officer) ? 1 + GetPerson(officer).GetSkillLevel(6) : 1);
-    PlayEffectAtUnit(164, s, u);
+    PlayEffectAtUnit(EFFECT_RISE, PICTURE_BRIGHT, s, u);
     Unit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
 
@@ -170,7 +194,8 @@ static void ForEachTargetAround(const CFieldBattleMap& map, int side, int unit, 
 void CFieldBattleMap::PerformThunderCannon() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
     ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
-        PlayEffectAtUnit(158, s, u);
+        Sound(70, 0);
+        PlayEffectAtUnit(EFFECT_SHAKE, PICTURE_FIRE, s, u);
         ResolveAttack(side, unit, s, u, 12, 0);
         RevealHiddenUnit(s, u);
     });
@@ -185,7 +210,8 @@ void CFieldBattleMap::PerformDivineFire() {
     while (IsOnMap(h.x, h.y) && !IsWaterHex(h.x, h.y)) {
         int s = 0, u = 0;
         if (!FindUnitAtHex(h.x, h.y, &s, &u, 0) || !IsTargetUnit(side, unit, s, u, 0, 1)) break;
-        PlayEffectAt(158, h);
+        Sound(51, 0);
+        PlayEffectAt(EFFECT_FIRE, PICTURE_FIRE, h);
         ResolveAttack(side, unit, s, u, 12, 0);
         RevealHiddenUnit(s, u);
         h = HexNeighbour(h.x, h.y, d);
@@ -193,14 +219,89 @@ void CFieldBattleMap::PerformDivineFire() {
     Unit(side, unit)->GainProtagonistExperience(7, Exercise());
 }
 
+// The strikers of a joint blow: for 37 every able unit next to the target
+// that may strike it, can move and is in no condition; for 35 my unit and
+// up to two partners of my team beside me, a step either way round from
+// the target's direction. Answers their count.
+static int ListJointStrikers(const CFieldBattleMap& map, int t, int side, int unit, int ts, int tu, HexPoint target,
+                             HexPoint* out) {
+    int n = 0;
+    if (t == 37) {
+        for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
+            for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+                const HexPoint h = map.GetUnitHex(s, u);
+                const FieldBattleUnitRecord* r = Unit(s, u);
+                if (HexDistance(h.x, h.y, target.x, target.y) == 1 && IsTargetUnit(ts, tu, s, u, 1, 0) &&
+                    !r->IsUnableToMove() && r->GetCondition() == 0)
+                    out[n++] = h;
+            }
+        return n;
+    }
+    const HexPoint me = map.GetUnitHex(side, unit);
+    out[n++] = me;
+    const int d = HexDirection(me.x, me.y, target.x, target.y);
+    for (int turn : {1, 5}) {
+        const HexPoint h = HexNeighbour(me.x, me.y, (d + turn) % 6);
+        int s = 0, u = 0;
+        if (map.FindUnitAtHex(h.x, h.y, &s, &u, 1) && Team(s, side) && !Unit(s, u)->IsUnableToMove()) out[n++] = h;
+    }
+    return n;
+}
+
 void CFieldBattleMap::PerformPlainTacticBlow() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit), t = static_cast<int>(tactic);
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
-    if (t == 14) PlayEffectAt(165, targetHex);
+    if (t == 41) {
+        PerformRestedAttack(s, u);
+        return;
+    }
+    if (t == 14) PlayEffectAt(EFFECT_FLOOD, PICTURE_DARK, targetHex);
+    if (t == 37 || t == 35) {
+        HexPoint strikers[FIELD_SIDE_COUNT * FIELD_UNIT_COUNT];
+        const int n = ListJointStrikers(*this, t, side, unit, s, u, targetHex, strikers);
+        PlayFlight(EFFECT_STRIKE, PICTURE_ARROW, strikers, n, targetHex);
+    }
     ResolveAttack(side, unit, s, u, 12, t == 37 || t == 35 ? 1 : 0);
-    if (t == 41) Unit(side, unit)->GainProtagonistExperience(6, Exercise());
     if (t == 14) Unit(side, unit)->GainProtagonistExperience(3, Exercise());
+}
+
+void CFieldBattleMap::PerformRestedAttack(int s, int u) {
+    const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
+    // The partner: a unit of my team beside me and the target, my own side
+    // first, then the lowest unit, then the lowest side.
+    const HexPoint me = GetUnitHex(side, unit);
+    int ps = FIELD_SIDE_NONE, pu = FIELD_UNIT_NONE;
+    for (int d = 0; d < 6; ++d) {
+        const HexPoint h = HexNeighbour(me.x, me.y, d);
+        int hs = 0, hu = 0;
+        if (HexDistance(h.x, h.y, targetHex.x, targetHex.y) != 1 || !FindUnitAtHex(h.x, h.y, &hs, &hu, 1) ||
+            !Team(hs, side))
+            continue;
+        const auto rank = [side](int rs, int ru) { return std::make_tuple(rs == side ? 0 : 1, ru, rs); };
+        if (ps == FIELD_SIDE_NONE || rank(hs, hu) < rank(ps, pu)) {
+            ps = hs;
+            pu = hu;
+        }
+    }
+    const int kind = Unit(side, unit)->GetKind();
+    g_GameSound.PlaySE(37, 0, 2, 0);
+    WaitTenths(10);
+    Sound(kind == 1 || kind == 4 ? 36 : 35, 0);
+    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    const int slide = screen && ps != FIELD_SIDE_NONE;
+    for (int step = 1; step <= 4 && slide; ++step) {
+        screen->SlideMarkersTogether(side, unit, ps, pu, step);
+        if (!bWaitTenthsUnlessInput(1)) break;
+    }
+    PlayEffectAt(EFFECT_RESTED, PICTURE_HELD_ARROW, targetHex);
+    ResolveAttack(side, unit, s, u, 12, 0);
+    for (int step = 3; step >= 0 && slide; --step) {
+        screen->SlideMarkersTogether(side, unit, ps, pu, step);
+        if (step && !bWaitTenthsUnlessInput(1)) break;
+    }
+    RefreshUnitMarkers();
+    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
 
 void CFieldBattleMap::PerformChainPlot() {
@@ -211,7 +312,7 @@ void CFieldBattleMap::PerformChainPlot() {
         const int p = Officer(s, u);
         const int theirs = IsPerson(p) ? (Skill(p, 7, 0) + 2 * Luck(p)) * 5 + Ability(p, 3, 0) + Ability(p, 0, 0) : 60;
         const int won = Wins(power, theirs);
-        if (won) PlayEffectAtUnit(161, s, u);
+        if (won) PlayEffectAtUnit(EFFECT_PLOT, PICTURE_DISORDER, s, u);
         if (won) Unit(side, unit)->nAddMerit(Unit(s, u)->GetSoldiers() / 200 + 1);
         else Say(p, MSG_PLOT_SEEN, mine);
         RevealHiddenUnit(s, u);
@@ -241,17 +342,19 @@ void CFieldBattleMap::PerformWitContest() {
     }
     if (t == 21) {
         target->SetCondition(2, 0);
-        PlayEffectAt(162, targetHex);
+        PlayEffectAt(EFFECT_PLOT, PICTURE_ROUT, targetHex);
         me->nAddMerit(target->GetSoldiers() / 100 + 1);
         me->GainProtagonistExperience(7, Exercise());
     } else if (t == 12) {
         target->SetCondition(3, 0);
+        Sound(56, 1);
         me->nAddMerit(target->GetSoldiers() / 200 + 1);
         me->GainProtagonistExperience(3, Exercise());
     } else {
         target->SetCondition(4, 0);
         target->ownTargetSide = static_cast<uint32_t>(side);
         target->ownTargetUnit = static_cast<uint32_t>(unit);
+        Sound(56, 0);
         me->nAddMerit(target->GetSoldiers() / 200 + 1);
         me->GainProtagonistExperience(6, Exercise());
         me->GainProtagonistExperience(13, Exercise());
@@ -272,7 +375,8 @@ void CFieldBattleMap::PerformIntimidate() {
     const int s13 = Skill(Officer(side, unit), 13, 0);
     ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
         FieldBattleUnitRecord* r = Unit(s, u);
-        PlayEffectAtUnit(165, s, u);
+        Sound(52, 0);
+        PlayEffectAtUnit(EFFECT_SHAKE, PICTURE_DARK, s, u);
         const int loss = MoraleLoss(s13, Skill(Officer(s, u), 13, 0), r->morale, 15, 10, 2);
         r->morale = static_cast<uint8_t>(r->morale - loss);
         Unit(side, unit)->nAddMerit(r->GetSoldiers() * loss / 2000);
@@ -288,7 +392,13 @@ void CFieldBattleMap::PerformMoraleShake() {
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     FieldBattleUnitRecord* r = Unit(s, u);
     const int s13 = Skill(Officer(side, unit), 13, 0), t13 = Skill(Officer(s, u), 13, 0);
-    PlayEffectAt(165, targetHex);
+    // The scheme is heard out before the second sound; the others shout.
+    Sound(t == 26 ? 54 : 60, 0);
+    PlayEffectAt(EFFECT_SHAKE, PICTURE_DARK, targetHex);
+    if (t == 26) {
+        g_GameSound.WaitSE(0, 1);
+        Sound(55, 0);
+    }
     const int loss = t == 26   ? MoraleLoss(s13, t13, r->morale, 20, 5, 4)
                      : t == 52 ? MoraleLoss(s13, t13, r->morale, 10, 10, 2)
                                : MoraleLoss(s13, t13, r->morale, 5, 5, 2);
@@ -303,7 +413,13 @@ void CFieldBattleMap::PerformAssassinate() {
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     const int skill = t == 6 ? 2 : 7;
-    PlayEffectAt(t == 6 ? 163 : 166, targetHex);
+    if (t == 6) {
+        PlayEffectAt(FIELD_SOUND_NONE, PICTURE_SNIPE, targetHex);
+        Sound(39, 1);
+    } else {
+        PlayEffectAt(EFFECT_ASSASSIN, PICTURE_ASSASSIN, targetHex);
+        g_GameSound.WaitSE(0, 1);
+    }
     const int mine = Officer(side, unit), p = Officer(s, u);
     const int myPower = Skill(mine, skill, 0) * 30 + Ability(mine, 1, 0) + Luck(mine) * 20;
     const int theirPower = Skill(p, skill, 0) * 30 + Ability(p, 1, 0) + (Trait(p) + Luck(p)) * 20;
@@ -314,6 +430,7 @@ void CFieldBattleMap::PerformAssassinate() {
         if (IsPerson(mine)) GetPerson(mine).nAddNotoriety(1);
         return;
     }
+    if (t == 29) Sound(88, 0);
     const int own = static_cast<int>(Unit(s, u)->officer);
     if (IsPerson(own)) {
         GetPerson(own).SetIll(1);
@@ -351,7 +468,9 @@ void CFieldBattleMap::PerformBorrowedKnife() {
     }
     const int before = x->GetSoldiers() + y->GetSoldiers();
     Say(px, MSG_KNIFE_YIELD, mine);
+    PlayFlight(EFFECT_STRIKE, x->IsHeldByStatus() ? PICTURE_HELD_ARROW : PICTURE_ARROW, &yh, 1, targetHex);
     ResolveAttack(sx, ux, sy, uy, 1, 0);
+    RefreshUnitMarkers();
     if (!x->IsDefeated(0) && !y->IsDefeated(0) && x->IsOnField() && y->IsOnField()) {
         g_MessageText.SetPersonArg(y->officer, 0);
         Say(PERSON_NARRATOR, MSG_KNIFE_ASK, -1);
@@ -373,6 +492,7 @@ void CFieldBattleMap::PerformWinOver() {
     FieldBattleUnitRecord* me = Unit(side, unit);
     FieldBattleUnitRecord* target = Unit(s, u);
     const int mine = Officer(side, unit), p = Officer(s, u);
+    Sound(54, 0);
     auto charisma = [](int o) {
         if (!IsPerson(o)) return 60;
         const CPerson& q = GetPerson(o);
@@ -393,6 +513,7 @@ void CFieldBattleMap::PerformWinOver() {
     const int ours = b && b->IsAlliedWithPlayer(side);
     const int speaker = ours ? mine : p;
     if (gained > 0) {
+        Sound(55, 0);
         Say(speaker, ours ? MSG_WIN_OVER_MINE : MSG_WIN_OVER_THEIRS, -1);
         const int a = me->GetSoldiers(), g = static_cast<int>(gained);
         target->nSubSoldiers(g);
@@ -418,9 +539,17 @@ void CFieldBattleMap::PerformForesight() {
     const HexPoint me = GetUnitHex(side, unit);
     HexPoint around[FIELD_MAP_CELLS];
     const int n = HexesWithin(me.x, me.y, 4, around, 0);
+    // Each trap found shows for a moment as laid bare, then is gone.
     for (int i = 0; i < n; ++i) {
         const uint32_t mark = GetHexMark(around[i].x, around[i].y);
-        if (mark == first || mark == second) SetHexMark(around[i].x, around[i].y, 0);
+        if (mark != first && mark != second) continue;
+        if (g_FieldBattleScreen) {
+            SetHexMark(around[i].x, around[i].y, mark + 1);
+            g_FieldBattleScreen->Redraw();
+            WaitTenths(5);
+        }
+        ClearHexMark(around[i].x, around[i].y, 0);
+        if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
     }
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
         for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {

@@ -81,10 +81,16 @@ int CFieldBattleMap::ChooseComputerOrder(int side, int unit) {
     return ChooseComputerCommand(side, unit);
 }
 
+void CFieldBattleMap::MarkSelectableUnits(int side, const HexPoint* cells) {
+    for (int u = 0; u < FIELD_UNIT_COUNT; ++u) SetMarkerDimmed(side, u, cells && !IsOnMap(cells[u].x, cells[u].y));
+}
+
 int CFieldBattleMap::RunUnitTurn(int side, int unit, int byPlayer) {
     FieldBattleUnitRecord* me = Unit(side, unit);
     const CFieldBattle* battle = GetCurrentFieldBattle();
     if (!me || !battle) return IsFieldBattleOver();
+    // The acting unit's figure in its camp colours for the whole turn.
+    SetMarkerDimmed(side, unit, 0);
     // A move leaves the unit free to strike, shoot, use a tactic or wait;
     // an order that ends nothing (a move with no step) still ends the turn
     // after a few rounds rather than looping.
@@ -234,6 +240,7 @@ int CFieldBattleMap::RunPlayerSideTurn(int side, int ownUnitsOnly) {
         int listed[FIELD_UNIT_COUNT];
         cells[FIELD_UNIT_COUNT] = HexPoint{};
         const int selectable = ListSelectableUnits(side, ownUnitsOnly, cells, listed);
+        MarkSelectableUnits(side, cells);
         if (selectable == 0 || !screen) break;
         for (int u = 0; u < FIELD_UNIT_COUNT; ++u)
             if (IsOnMap(cells[u].x, cells[u].y)) {
@@ -291,6 +298,7 @@ int CFieldBattleMap::RunPlayerSideTurn(int side, int ownUnitsOnly) {
             break;
         }
     }
+    MarkSelectableUnits(side, nullptr);
     SetMapMode(was);
     if (screen) screen->SetHint(std::string());
     return result;

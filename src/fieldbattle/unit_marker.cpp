@@ -55,7 +55,7 @@ void CopyOver(CSurface* dest, const CSurface* pic, int x, int y, const CRect& fr
             uint16_t c16 = static_cast<uint16_t>(pic->GetPixel16(at) & 0x7FFF);
             if (raise) {
                 int rgb[3] = {(c16 >> 10) & 31, (c16 >> 5) & 31, c16 & 31};
-                for (int& c : rgb) c += (31 - c) / 4;
+                for (int& c : rgb) c = raise > 0 ? c + (31 - c) / 4 : c / 2;
                 c16 = static_cast<uint16_t>(rgb[0] << 10 | rgb[1] << 5 | rgb[2]);
             }
             row[tx] = c16;
@@ -74,6 +74,7 @@ void CUnitMarker::Create(int s, int u, CFieldBattleScreen* screen, uint32_t z) {
     m_picture = NewMarkerWindow(screen, z + 1, FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H);
     m_picture->SetSurface(m_figureSurface, nullptr);
     m_flag = NewMarkerWindow(screen, z + 2, 20, 44);
+    m_flagSurface = NewKeyedSurface(20, 44);
     m_plate = NewMarkerWindow(screen, z + 3, kPlateW, kPlateH);
     m_plate->SetSurface(m_plateSurface, nullptr);
     m_icon = NewMarkerWindow(screen, z + 4, 16, 16);
@@ -81,7 +82,8 @@ void CUnitMarker::Create(int s, int u, CFieldBattleScreen* screen, uint32_t z) {
     hex = HexPoint{-1, -1};
     statusIcon = 167;
     shownSoldiers = shownMorale = -1;
-    m_drawnRow = m_drawnFacing = m_drawnLit = -1;
+    m_drawnRow = m_drawnFacing = -1;
+    m_drawnLit = -2;
     m_shown = 0;
 }
 
@@ -95,6 +97,7 @@ void CUnitMarker::Destroy() {
     }
     DeleteSurface(m_figureSurface);
     DeleteSurface(m_plateSurface);
+    DeleteSurface(m_flagSurface);
     m_screen = nullptr;
     m_shown = 0;
 }
@@ -139,19 +142,33 @@ void CUnitMarker::SetKindRow(int kind, int water) {
 
 void CUnitMarker::SetColour(int c) {
     colour = c;
+    DrawFlag();
+}
+
+void CUnitMarker::DrawFlag() {
     CSurface* flags = m_screen ? m_screen->GetPictureById(FIELD_PIC_BANNERS) : nullptr;
     if (!m_flag || !flags) return;
     // A row of flags per camp: the player's own side, his allies, the others.
-    const int row = c == MARKER_OWN ? 0 : c == MARKER_TEAM ? 1 : 2;
+    const int row = colour == MARKER_OWN ? 0 : colour == MARKER_TEAM ? 1 : 2;
     const CRect from(0, row * 44, 20, 44);
-    m_flag->SetSurface(flags, &from);
+    if (m_lit >= 0 || !m_flagSurface) {
+        m_flag->SetSurface(flags, &from);
+    } else {
+        // The flag of a dimmed unit is dimmed with it.
+        m_flagSurface->FillRect(nullptr, kClear);
+        CopyOver(m_flagSurface, flags, 0, 0, from, -1);
+        m_flagSurface->SetDirty(1);
+        m_flag->SetSurface(m_flagSurface, nullptr);
+    }
     m_flag->InvalidateIfShown();
 }
 
 void CUnitMarker::SetLit(int lit) {
     if (lit == m_lit) return;
+    const int dimmedBefore = m_lit < 0;
     m_lit = lit;
     DrawFigure();
+    if (dimmedBefore != (lit < 0)) DrawFlag();
 }
 
 void CUnitMarker::DrawFigure() {
@@ -161,7 +178,8 @@ void CUnitMarker::DrawFigure() {
     m_drawnRow = kindRow;
     m_drawnFacing = facing;
     m_drawnLit = m_lit;
-    // A lit figure has its colours raised a quarter toward white.
+    // A lit figure has its colours raised a quarter toward white, a dimmed
+    // one (a unit that cannot be chosen now) lowered halfway to black.
     if (sheet)
         CopyOver(m_figureSurface, sheet, 0, 0,
                  CRect(facing * FIELD_UNIT_CELL_W, kindRow * FIELD_UNIT_CELL_H, FIELD_UNIT_CELL_W, FIELD_UNIT_CELL_H),

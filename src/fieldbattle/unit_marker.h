@@ -20,7 +20,8 @@ constexpr int MARKER_TEAM = 0, MARKER_ENEMY = 1, MARKER_OWN = 2;
 
 // A picture copied over a keyed RGB555 surface pixel by pixel: its clear
 // pixels (keyed, or mostly transparent in its alpha plane) leave the surface
-// as it was; with `raise` the colours go a quarter toward white.
+// as it was; with `raise` 1 the colours go a quarter toward white, with -1
+// halfway toward black.
 void CopyOver(CSurface* dest, const CSurface* pic, int x, int y, const CRect& from, int raise = 0);
 
 class CUnitMarker {
@@ -45,7 +46,9 @@ public:
     void SetKindRow(int kind, int water);
     // The flag's palette: the player's own side, his allies, the others.
     void SetColour(int colour);
+    // 1 lit, 0 plain, -1 dimmed.
     void SetLit(int lit);
+    int GetLit() const { return m_lit; }
     // Draws the figure by its facing, the flag, the status icon, the badge
     // and (when soldiers or morale changed) the number plate.
     void Refresh();
@@ -74,6 +77,7 @@ public:
 
 private:
     void DrawFigure();
+    void DrawFlag();
     void DrawPlate(int soldiers, int morale, int ally);
     void Place(CWindow* w, int dx, int dy) const;
 
@@ -86,8 +90,9 @@ private:
     CWindow* m_badge = nullptr;
     CSurface* m_figureSurface = nullptr;
     CSurface* m_plateSurface = nullptr;
+    CSurface* m_flagSurface = nullptr;
     int m_lit = 0;
-    int m_drawnRow = -1, m_drawnFacing = -1, m_drawnLit = -1;
+    int m_drawnRow = -1, m_drawnFacing = -1, m_drawnLit = -2;
     int m_shown = 0;
     int m_badgeShown = 0;
 };

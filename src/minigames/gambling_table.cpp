@@ -380,14 +380,6 @@ void CGamblingTable::BeatUpPlayer() {
 
 // ------------------------------------------------ talk until the scene draws it
 
-void CGamblingTable::SeatSays(int seat, int message, int wait) {
-    g_MessageWindow.ShowMessage(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0), wait);
-}
-
-int CGamblingTable::SeatAsksYesNo(int seat, int message) {
-    return g_MessageWindow.AskYesNo(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0));
-}
-
 void CGamblingTable::HouseSays(int message, int wait) {
     int seat = 1;
     PickHouseSpeaker(&seat, nullptr);

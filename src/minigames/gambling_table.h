@@ -7,8 +7,15 @@
 // which a game's scene shows in its balloons.
 #pragma once
 
+#include "engine/controls.h"
+
 #include <cstdint>
 #include <vector>
+
+class CCanvasWindow;
+class CPictureWindow;
+class CSpriteWindow;
+class CSurface;
 
 constexpr int GAMBLING_SEAT_COUNT = 4;
 // The most chips bought at once, and the count that ends the play.
@@ -50,10 +57,43 @@ void TakeCasinoFunds(int place, int amount);
 // persons speak of the outcome (nothing when the shell holds a request).
 void FightBouncer();
 
-class CGamblingTable {
+// A table balloon of width x height with an 8-pixel margin on both sides;
+// the tail points left, or right for a right-hand seat.
+void DrawTableBalloon(CSurface* dest, int width, int height, int tailRight);
+
+// The table is the scene's full-screen container: once its windows are made
+// (MakeTableWindows) the seats, balloons, banker label and turn marker are
+// drawn on it; until then what is said goes through the talk window.
+class CGamblingTable : public CContainer {
 public:
     CGamblingTable();
-    virtual ~CGamblingTable() = default;
+    ~CGamblingTable() override;
+    CGamblingTable(const CGamblingTable&) = delete;
+    CGamblingTable& operator=(const CGamblingTable&) = delete;
+
+    // The seats' windows, the banker label (when asked), the turn marker and
+    // the balloons; the game shows its backdrop in the container before.
+    void MakeTableWindows(int bankerLabel);
+    int bHasTableWindows() const { return m_balloon[0] != nullptr; }
+    // Loads the backdrop picture and makes the container over the screen.
+    void CreateScene(uint32_t backdropImage);
+    int Attach() override;
+    int Detach() override;
+    // Every table window reset and deleted, and the backdrop freed.
+    void Destroy();
+    // Portrait, frame, name plate and the game's seat information per seat.
+    void DrawSeats();
+    // The game's status of a seat on the table.
+    virtual void DrawSeatInfo(int) {}
+    void ShowTurnMarker(int seat, int x, int y);
+    void HideTurnMarker();
+    // The balloon of a seat with the text (no wait).
+    void ShowSeatBalloon(int seat, const char* text, uint16_t colour, int hideOthers);
+    // The next-cursor at the point and the table's click wait.
+    void ShowCursorAndWait(const CPoint& point, uint32_t z);
+    // Waits for a press (a key already waiting ends it), stepping the
+    // cursor every 200 ms and the table's timer every 50 ms.
+    void WaitForClick(CSpriteWindow* cursor);
 
     // Place and game parameter kept, chips 0, a random banker, the seat
     // persons chosen, counter 1, rate 10, seat words and the paid gold 0.
@@ -116,7 +156,7 @@ protected:
     virtual int PersonAsksYesNo(int person, int message);
     virtual void ShowText(int message);
     // A seat's balloon left up without a wait.
-    virtual void SeatShows(int seat, int message) { SeatSays(seat, message, 0); }
+    virtual void SeatShows(int seat, int message);
     // The rate chosen from the first count rates (index), or −1.
     virtual int AskRateChoice(int count);
     // The chip count asked for (1..max), or −1 when cancelled.
@@ -124,7 +164,7 @@ protected:
     // The prize chosen from the list, or a value outside 0..599 when cancelled.
     virtual int ChoosePrize(const uint32_t* items, int count);
     // Seat 0 and the status panel drawn anew.
-    virtual void RedrawChips() {}
+    virtual void RedrawChips();
     virtual void PlaySound(int se);
     // The protagonist's luck of the day (0 bad, 1 ordinary, 2 good).
     virtual int nPlayerLuck();
@@ -136,7 +176,22 @@ protected:
     virtual void PassQuarterDay();
     virtual int bHasShellRequest();
     // Every balloon hidden.
-    virtual void HideBalloons() {}
+    virtual void HideBalloons();
+
+    // The balloon's text canvas z-order (the next-cursor stands above it).
+    static constexpr uint32_t kBalloonZ = 1280;
+    CSurface* m_backdrop = nullptr;
+    CPictureWindow* m_balloon[GAMBLING_SEAT_COUNT] = {};
+    CCanvasWindow* m_balloonText[GAMBLING_SEAT_COUNT] = {};
+    CCanvasWindow* m_bankerLabel = nullptr;
+    CPictureWindow* m_portrait[GAMBLING_SEAT_COUNT] = {};
+    CPictureWindow* m_frame[GAMBLING_SEAT_COUNT] = {};
+    CPictureWindow* m_namePlate[GAMBLING_SEAT_COUNT] = {};
+    CPictureWindow* m_turnMarker = nullptr;
+    CCanvasWindow* m_turnLabel = nullptr;
+    // The last balloon shown: its corner and its width by its text's height.
+    CPoint m_balloonAt{0, 0};
+    CSize m_balloonSize{0, 0};
 
 private:
     int m_place;

@@ -1,6 +1,10 @@
 #include "minigames/mini_games.h"
 
+#include "engine/ui_manager.h"
+#include "minigames/gambling_table.h"
 #include "minigames/mini_game_screen.h"
+#include "minigames/three_dice_game.h"
+#include "minigames/two_dice_game.h"
 
 #include <algorithm>
 
@@ -24,6 +28,33 @@ int PlayRumourGame(int, int, int) { return RunMiniGameEntry(1); }
 
 int PlayHaggleGame(int, int) { return RunMiniGameEntry(0); }
 int PlayTradeHaggle(int selling, int keeper) { return PlayHaggleGame(selling ? 0 : 1, keeper); }
-int PlayDiceGame(int, int) { return RunMiniGameEntry(15); }
-int PlayCardGame(int, int) { return RunMiniGameEntry(16); }
-int PlayTwoDiceGame(int, int) { return RunMiniGameEntry(17); }
+namespace {
+// The gambling games are played only where a screen can be shown and no test
+// has fixed the outcome of the mini-games.
+bool CanPlayAtTable() { return GetUiManager() && !bIsMiniGameScoreFixed(); }
+}  // namespace
+
+void PlayDiceGame(int place, int practice) {
+    if (!CanPlayAtTable()) return;
+    int fight = 0;
+    {
+        CDiceTable table;
+        table.Open(place, practice);
+        fight = table.Play();
+        table.Hide();
+    }
+    if (fight == 1) FightBouncer();
+}
+void PlayCardGame(int, int) {
+    if (!CanPlayAtTable()) return;
+    RunMiniGameEntry(16);
+}
+
+void PlayTwoDiceGame(int place, int practice) {
+    if (!CanPlayAtTable()) return;
+    CTwoDiceTable table;
+    if (table.Create(place, practice)) {
+        table.Run();
+        table.Hide();
+    }
+}

@@ -20,10 +20,11 @@ int PlayRumourGame(int partner, int mode, int extra);
 int PlayHaggleGame(int mode, int person);
 // A shop's haggle with its keeper: mode 0 when the player sells, 1 when he buys.
 int PlayTradeHaggle(int selling, int keeper);
-// The three gambling games.
-int PlayDiceGame(int param, int testFlag);
-int PlayCardGame(int param, int testFlag);
-int PlayTwoDiceGame(int param, int testFlag);
+// The three gambling games at the gaming house of the place (1 when
+// practising: no game time passes). A score fixed by a test skips them.
+void PlayDiceGame(int place, int practice);
+void PlayCardGame(int place, int practice);
+void PlayTwoDiceGame(int place, int practice);
 
 void SetFixedMiniGameScore(int score);
 int GetFixedMiniGameScore();

@@ -70,6 +70,7 @@ int CDiceTable::CollectBets() {
         if (seat == banker) continue;
         if (seat != 0) {
             SetSeatWord(seat, Rand(DICE_BET_MAX) + 1u);
+            ShowBetPlaced(seat);
             continue;
         }
         SetCounter(static_cast<uint32_t>(std::min(static_cast<int>(GetCounter()), GetChips())));
@@ -78,6 +79,7 @@ int CDiceTable::CollectBets() {
             if (n >= 1 && n <= nMaxBet()) {
                 SetSeatWord(0, static_cast<uint32_t>(n));
                 SetCounter(static_cast<uint32_t>(n));
+                ShowBetPlaced(0);
                 break;
             }
             // A request of the shell closes the prompt and would close every
@@ -166,6 +168,7 @@ void CDiceTable::TakeTurn(int seat) {
         AnimateThrow(dice);
         rank = GetDiceRank(dice);
         SayThrowResult(t, seat, rank);
+        WaitAfterThrow();
         if (rank != 1) break;
     }
     std::copy(dice, dice + 3, m_dice[seat]);
@@ -214,11 +217,13 @@ int CDiceTable::SettleThrow(int seat) {
 
 void CDiceTable::PlayRound() {
     const int banker = static_cast<int>(GetBankerSeat());
+    MarkTurn(0);
     TakeTurn(banker);
     m_bankPasses = 0;
     if (SettleThrow(banker)) return;
     for (int k = 1; k < 4; ++k) {
         const int seat = (banker + k) & 3;
+        MarkTurn(k);
         TakeTurn(seat);
         SettleThrow(seat);
     }
@@ -226,7 +231,7 @@ void CDiceTable::PlayRound() {
 
 int CDiceTable::AskBet(int max, int initial) {
     g_MessageText.SetNumberArg(static_cast<uint32_t>(max), 0);
-    SeatSays(static_cast<int>(GetBankerSeat()), kBetPrompt, 0);
+    SeatShows(static_cast<int>(GetBankerSeat()), kBetPrompt);
     char prompt[64];
     std::snprintf(prompt, sizeof prompt, Big5C("要賭幾張呢？\n(1～%d)"), max);
     const int n = AskNumber(1, static_cast<uint32_t>(max), static_cast<uint32_t>(std::max(initial, 1)), Big5C("張"), prompt, nullptr, 1);

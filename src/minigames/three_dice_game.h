@@ -26,6 +26,18 @@ int nDiceRankMultiplier(int rank);
 class CDiceTable : public CGamblingTable {
 public:
     CDiceTable();
+    ~CDiceTable() override;
+
+    // The scene: its own screen layer, the table's backdrop and windows.
+    int Open(int place, int practice);
+    void Hide() override;
+    int Attach() override;
+    int Detach() override;
+    // The whole visit; 1 asks the caller for the bouncer's fight.
+    int Play();
+    void DrawSeatInfo(int seat) override;
+    void DrawBet(int seat);
+    void DrawBetLabels();
 
     // Every rank not thrown, every bet 0.
     void ResetRound();
@@ -54,14 +66,29 @@ public:
 protected:
     // The player's bet (1..max, initially the remembered one), or −1 when cancelled.
     virtual int AskBet(int max, int initial);
-    virtual void AnimateThrow(const uint32_t*) {}
-    virtual void RedrawSeats() {}
+    virtual void AnimateThrow(const uint32_t* dice);
+    virtual void RedrawSeats() { DrawSeats(); }
+    // A seat's bet shown (the others' after a short pause).
+    virtual void ShowBetPlaced(int seat);
+    // The turn marker at the place (0 the banker's).
+    virtual void MarkTurn(int place);
+    // After a throw's comment: a key or a button.
+    virtual void WaitAfterThrow();
     virtual void SoundOnChannelTwo(int se) { PlaySound(se); }
 
 private:
     void SayThrowResult(int throwIndex, int seat, int rank);
     void MixDice(uint32_t dice[3]);
 
+    void FreeWindows();
+
+    CCanvasWindow* m_title = nullptr;
+    CCanvasWindow* m_seatCanvas[4] = {};
+    CPictureWindow* m_smallDice[4][3] = {};
+    CCanvasWindow* m_betCanvas[4] = {};
+    CPictureWindow* m_chipsMarker = nullptr;
+    CPictureWindow* m_throw[3] = {};
+    int m_open = 0;
     uint32_t m_rank[4];
     uint32_t m_dice[4][3];
     uint32_t m_bankPasses;

@@ -163,6 +163,10 @@ int CTwoDiceTable::AskStart() {
 void CTwoDiceTable::Run() {
     if (!AskStart()) return;
     HouseSays(kOpening, 1);
+    if (m_open) {
+        m_savedMusic = g_GameSound.GetBGMNum();
+        g_GameSound.StopBGM(0);
+    }
     for (int n = 0;; ++n) {
         SwitchLoopSound();
         MoveTurnMarker();
@@ -179,8 +183,6 @@ void CTwoDiceTable::Run() {
 }
 
 // ------------------------------------------- what the scene shows or plays
-
-void CTwoDiceTable::Explain(int) {}
 
 void CTwoDiceTable::PlayLoop(int se) { g_GameSound.PlaySE(se, 0, kLoopChannel, 1); }
 

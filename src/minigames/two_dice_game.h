@@ -20,6 +20,15 @@ constexpr int TWO_DICE_LOOP_BIG = 143;
 class CTwoDiceTable : public CGamblingTable {
 public:
     CTwoDiceTable();
+    ~CTwoDiceTable() override;
+
+    // The scene on its own screen layer; 1 when it stands.
+    int Create(int place, int practice);
+    void Hide() override;
+    int Attach() override;
+    int Detach() override;
+    void DrawSeatInfo(int seat) override;
+    void DrawPool();
 
     // The start question; 1 to play.
     int AskStart();
@@ -49,11 +58,11 @@ public:
 
 protected:
     virtual void Explain(int seat);
-    virtual void AnimateDice() {}
+    virtual void AnimateDice();
     virtual void PlayLoop(int se);
     virtual void StopLoop();
-    virtual void MoveTurnMarker() {}
-    virtual void RedrawTable() {}
+    virtual void MoveTurnMarker();
+    virtual void RedrawTable();
 
 private:
     void SwitchLoopSound();
@@ -61,6 +70,19 @@ private:
     int EndForLackOfGold();
     void SayRollResult(int sum, int isDouble);
 
+    void FreeWindows();
+    void ShowGlow();
+    // One demonstration throw of the explanation.
+    void DemoThrow(int message, int isDouble);
+
+    CPictureWindow* m_diceWindow[2] = {};
+    CCanvasWindow* m_poolPanel = nullptr;
+    CCanvasWindow* m_caption = nullptr;
+    CCanvasWindow* m_seatPanel[4] = {};
+    CPictureWindow* m_glowSprite = nullptr;
+    int m_open = 0;
+    int m_savedMusic = -1;
+    int m_explainer = 1;
     uint32_t m_die[2];
     uint32_t m_turn;
     uint32_t m_pool;

@@ -10,6 +10,7 @@
 #include "ui/card_window.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/name_entry.h"
 
 #include <vector>
 #include "ui/number_entry.h"
@@ -114,10 +115,28 @@ int CInteractionTalk::ChoosePersonOf(uint32_t* ids, int count, CPersonListParams
     return nChoosePerson(ids, count, params, nullptr, 0, nullptr, enabled, 0, 0, 1360, 0, 0);
 }
 
+int CInteractionTalk::ChoosePersonsWithColumns(uint32_t* ids, int count, uint32_t* marks, uint32_t capacity,
+                                                CPersonListParams* params) {
+    g_MessageWindow.End();
+    return nChoosePersonWithColumns(ids, count, marks, capacity, params, nullptr, nullptr, nullptr, 0, 0, 0);
+}
+
 int CInteractionTalk::ChoosePlaceOnMap(const uint32_t* ids, int count) {
     g_MessageWindow.End();
     std::vector<int32_t> places(ids, ids + count);
     return nChoosePlace(2, static_cast<uint32_t>(count), places.data(), nullptr, 0, nullptr, 2);
+}
+
+int CInteractionTalk::ChooseTargetPlace(const uint32_t* ids, int count) {
+    if (count <= 0) return PLACE_NONE;
+    g_MessageWindow.End();
+    std::vector<int32_t> places(ids, ids + count);
+    const int chosen = nChoosePlace(8, static_cast<uint32_t>(count), places.data(), nullptr, 0, nullptr, 0);
+    return bIsValidPlaceId(chosen) ? chosen : PLACE_NONE;
+}
+
+int CInteractionTalk::AskHouseName(char* name, char* reading, uint32_t size) {
+    return AskMerchantHouseName(name, reading, size);
 }
 
 int CInteractionTalk::ChoosePost(int person, uint32_t* posts, int count) {

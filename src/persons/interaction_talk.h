@@ -49,8 +49,18 @@ public:
     virtual int ChoosePerson(uint32_t* ids, int count, CPersonListParams* params);
     // The same with one enable flag per person (null: all enabled).
     virtual int ChoosePersonOf(uint32_t* ids, int count, CPersonListParams* params, uint32_t* enabled);
+    // Up to capacity persons chosen from the list with columns into marks;
+    // the number chosen, -1 on a cancel.
+    virtual int ChoosePersonsWithColumns(uint32_t* ids, int count, uint32_t* marks, uint32_t capacity,
+                                         CPersonListParams* params);
     // A place chosen on the place map (mode 2); 275 on a cancel.
     virtual int ChoosePlaceOnMap(const uint32_t* ids, int count);
+    // A target place chosen in the place list dialog (kind 8); 275 on a
+    // cancel or with nothing to choose.
+    virtual int ChooseTargetPlace(const uint32_t* ids, int count);
+    // A merchant house's name and its reading from the name entry (buffers
+    // of size bytes); 0 on a cancel.
+    virtual int AskHouseName(char* name, char* reading, uint32_t size);
     // A court post for the person from the post list; 151 on a cancel.
     virtual int ChoosePost(int person, uint32_t* posts, int count);
     // The information window of an item, after the talk window closed.

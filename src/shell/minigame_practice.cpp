@@ -100,7 +100,10 @@ int RunPracticeGame(int k, int person) {
     case 17:
         // The practising person always starts with the same purse.
         GetProtagonistTable().SetGold(kPracticeGold);
-        return k == 15 ? PlayDiceGame(205, 1) : k == 16 ? PlayCardGame(205, 1) : PlayTwoDiceGame(205, 1);
+        if (k == 15) PlayDiceGame(205, 1);
+        else if (k == 16) PlayCardGame(205, 1);
+        else PlayTwoDiceGame(205, 1);
+        return 0;
     default: return 0;
     }
 }

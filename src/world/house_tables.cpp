@@ -62,6 +62,9 @@ void CMerchantHouse::SetNameIndex(int n) {
     if (n < 0 || n > 31) return;
     if (MerchantHouseRecord* r = Writable()) r->word90 = static_cast<uint16_t>((r->word90 & 0x7FF) | (n << 11));
 }
+void CMerchantHouse::BarTopMeritNotice() {
+    if (MerchantHouseRecord* r = Writable()) r->word90 = static_cast<uint16_t>(r->word90 | 0x400);
+}
 // The houses think like the lords: only while the world's thinking is on.
 void CMerchantHouse::Think() {
     if (bIsWorldThinking()) DecidePeriodically();

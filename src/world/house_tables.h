@@ -81,6 +81,8 @@ public:
     int GetSalesTendency() const { return m_record ? (m_record->word90 >> 4) & 15 : 0; }
     int GetOverseasPermissions() const { return m_record ? m_record->word90 & 15 : 0; }
     int bIsTopMeritNoticeBarred() const { return m_record ? (m_record->word90 >> 10) & 1 : 0; }
+    // A branch manager refused the offer of independence: no further offer.
+    void BarTopMeritNotice();
     void ChooseEmblem();
 
     // The branch of the protagonist's own house that comes up today: every

@@ -120,6 +120,9 @@ public:
     std::string GetName() const;
     int GetCountryId() const;
     int GetProvince() const;
+    // The waterway zone of the constant row (sea forts of one zone form a
+    // group); 21 none.
+    int GetWaterwayZone() const { return m_static ? m_static->waterway : 21; }
     int bIsOwnedByProtagonistFaction() const;
     int GetOwnerHeadId() const;
     int bIsHeldByResidentProtagonist() const;

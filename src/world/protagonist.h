@@ -276,6 +276,10 @@ public:
     int GetPersonListA(int i) const;
     void SetPersonListA(int i, int v);
     int GetValueWord(int i) const { return i >= 0 && i < 2 ? m_state.values[i] : 0; }
+    // The gathered iron sand (0) and herbs (1), at most 600.
+    void SetValueWord(int i, int n) {
+        if (i >= 0 && i < 2) m_state.values[i] = static_cast<uint16_t>(n < 0 ? 0 : n > 600 ? 600 : n);
+    }
     int GetCarrierPerson() const { return m_state.carrierPerson; }
     void SetCarrierPerson(int id) { m_state.carrierPerson = static_cast<uint16_t>(id); }
     int GetVoyageDestination() const { return m_state.voyageDestination; }

@@ -64,6 +64,9 @@ public:
     void ClearPresentPersons();
     // War stays forbidden for n more days (the day count is capped at 65535).
     void SetWarBanEndDay(int n);
+    // The day (in days elapsed) until which war stays forbidden.
+    int GetWarBanEndDay() const { return m_header.warBanEndDay; }
+    int GetDaysElapsed() const { return static_cast<int>(m_header.daysElapsed); }
 
     WorldHeaderRecord& Record() { return m_header; }
     const WorldHeaderRecord& Record() const { return m_header; }

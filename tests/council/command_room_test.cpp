@@ -93,7 +93,7 @@ TEST_F(CommandRoomTest, AnAdvisorWhoLeftIsReplacedBeforeTheNextShowing) {
     const int first = room->GetAdvisor();
     ASSERT_TRUE(bIsPersonId(first));
     AdvisorLeaves talk;
-    talk.answers = {4, -1};  // a command that changes nothing, then cancel
+    talk.answers = {2, -1};  // a command that changes nothing, then cancel
     room->RunCommandMenu();
     ASSERT_EQ(talk.speakers.size(), 2u);
     EXPECT_EQ(talk.speakers[0], first);
@@ -115,9 +115,13 @@ TEST_F(CommandRoomTest, CancellingTheMenuGoesHomeAlsoFromThePlaceView) {
 }
 
 TEST_F(CommandRoomTest, APersonnelSubmenuWithNothingToShowSays15071) {
+    // A governor in a town where none of his people stand: no entry holds.
+    const int town = 182;
+    ASSERT_TRUE(Present(town).empty());
+    Hero().SetClass(6, 0, 0);
     CTalkRecorder talk;
     talk.answers = {3, -1};
-    Room()->RunCommandMenu();
+    Room(town)->RunCommandMenu();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M15000", "S15071", "M15000"}));
 }
 

@@ -1,7 +1,8 @@
 // The council on the sample screen, through the talk window itself: saved
 // the evening before it falls due, loaded and a day passed; the
 // hall with its nine portraits, the merit-grade window while it stamps and
-// with its click marker, the order dialog, and the place view after.
+// with its click marker, the say menu beside the policy panel, the order
+// dialog, and the place view after.
 #include "council/council_hall.h"
 #include "council/merit_grade_window.h"
 #include "app/settings.h"
@@ -86,8 +87,12 @@ TEST_F(CouncilCaptures, TheCouncilOfCastleZero) {
             if (++talks == 1) Capture("council_hall");
         }
         if (g_ModalDepth > 0) {
-            if (++asks == 1) Capture("council_order_dialog");
-            g_ModalResult = 0;
+            // The say menu beside the policy panel: "不發一語"; then the
+            // order dialog.
+            ++asks;
+            if (asks == 1) Capture("council_say_menu");
+            if (asks == 2) Capture("council_order_dialog");
+            g_ModalResult = asks == 1 ? 2 : 0;
         } else if (ticks == kStamping || ticks == kMarker) {
             const int k = ticks == kStamping ? 0 : 1;
             for (int x = 0; x < 104; ++x) {
@@ -102,7 +107,7 @@ TEST_F(CouncilCaptures, TheCouncilOfCastleZero) {
     g_Navigator.AdvanceKind();
     g_Navigator.RunScene(RUN_NORMAL);
     EXPECT_GT(talks, 5);
-    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(asks, 2);
     // At the first capture the first entry is stamped and the last is not
     // yet; at the second both are.
     ASSERT_EQ(firstAt[1].size(), 104u);

@@ -113,6 +113,30 @@ TEST_F(BattleMapTest, DeploymentTakesFreeSlotsOfTheZoneAndLeavesAUnitWithoutOneO
     EXPECT_EQ(placed, 4);
 }
 
+// Inside the castle a unit stands next to the gate; with every hex there
+// taken it stands beside one of its side's markers instead.
+TEST_F(BattleMapTest, ACastleDeploymentWithTheGateRingFullStandsBesideItsSide) {
+    Start(0, 4);
+    SetTerrain(15, 15, 4 | FIELD_CELL_CASTLE);
+    ASSERT_EQ(map->GetCastleHex(), (HexPoint{15, 15}));
+    HexPoint ring[6];
+    ASSERT_EQ(HexRing(15, 15, 1, ring), 6);
+    // The ring taken by the enemy's five units and our leader.
+    for (int u = 0; u < 5; ++u) Put(1, u, 0, 300, ring[u].x, ring[u].y);
+    Put(0, 0, 0, 300, ring[5].x, ring[5].y);
+    Put(0, 1, 0, 300, 5, 5);
+    FieldBattleUnitRecord& late = battle->Side(0).units[2];
+    late.flags &= static_cast<uint16_t>(~0xC000);
+    late.SetTroops(300, 0);
+    for (int i = 0; i < 6; ++i) ASSERT_FALSE(map->IsFreeDeployHex(ring[i].x, ring[i].y, 0)) << i;
+    map->DeployUnit(0, 2, 2, 0, FIELD_ZONE_CASTLE);
+    const HexPoint h = map->GetUnitHex(0, 2);
+    ASSERT_TRUE(IsOnMap(h.x, h.y));
+    EXPECT_FALSE(HexInList(h.x, h.y, ring, 6));
+    EXPECT_TRUE(HexDistance(h.x, h.y, ring[5].x, ring[5].y) == 1 || HexDistance(h.x, h.y, 5, 5) == 1);
+    EXPECT_NE(h, (HexPoint{15, 15}));
+}
+
 TEST_F(BattleMapTest, MarksBlockByConditionAndTeam) {
     Start(1, 4);
     battle->SetPlayerSide(0);

@@ -94,6 +94,16 @@ TEST(FieldBattleViewMarker, StatusIconsByConditionAndStatus) {
     EXPECT_EQ(FieldMarkerStatusIcon(u), 167);
 }
 
+// The tactic uses shown are those left over those granted when the unit was
+// formed (at most the officer's military science + 3), not the tactics he knows.
+TEST(FieldBattleViewMarker, TacticUsesShowLeftOverGranted) {
+    FieldBattleUnitRecord u;
+    u.Assign(0, 50, 50);
+    for (int t : {0, 1, 2, 3, 4, 5, 6}) u.SetKnownTactic(t, 1);
+    u.tacticState = static_cast<uint16_t>((u.tacticState & ~0xFF) | 4 | (3 << 4));
+    EXPECT_EQ(FormatFieldTacticUses(u), "3/4");
+}
+
 class FieldBattleScreenTest : public SampleScreenTest {
 protected:
     void SetUp() override {
@@ -272,7 +282,7 @@ protected:
 };
 
 // The computer's traps (3, 5) are not drawn; the player's (7, 9) are drawn
-// faint; the others in full.
+// faint; the others (the goal's gate on 1) in full.
 TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
     const HexPoint plain{3, 20};
     auto cell = [&](uint32_t mark) {
@@ -292,7 +302,7 @@ TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
         int shown;  // 0 not drawn, 1 faint, 2 in full
         const std::vector<uint16_t>* full;
     };
-    for (const Case& c : {Case{1, 0, nullptr}, Case{3, 0, nullptr}, Case{5, 0, nullptr}, Case{7, 1, &trap},
+    for (const Case& c : {Case{1, 2, nullptr}, Case{3, 0, nullptr}, Case{5, 0, nullptr}, Case{7, 1, &trap},
                           Case{9, 1, &trap2}, Case{8, 2, &trap}, Case{10, 2, &trap2}, Case{2, 2, nullptr}}) {
         const std::vector<uint16_t> got = cell(c.mark);
         if (c.shown == 0) {
@@ -410,6 +420,46 @@ TEST_F(FieldBattleViewTest, TheCursorAndTheHintBar) {
     Shoot("field_battle_cursor_hint");
     screen.SetCursorHex({30, 0});
     EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
+}
+
+// The information menu's settings: the hex grid is drawn or not; the
+// terrain label follows the pointer (1), stands on every cell (2) or is not
+// shown (0). Values outside the menu's are ignored.
+TEST_F(FieldBattleViewTest, TheTerrainAndGridSettingsChangeTheMap) {
+    const HexPoint plain{3, 20};
+    auto cell = [&] {
+        std::vector<uint16_t> out;
+        for (int dy = 0; dy < FIELD_HEX_H; ++dy)
+            for (int dx = 0; dx < FIELD_HEX_W; ++dx) out.push_back(CanvasAt(plain, dx, dy));
+        return out;
+    };
+    ASSERT_EQ(screen.GetHexGridSetting(), 1);
+    ASSERT_EQ(screen.GetTerrainInfoSetting(), 1);
+    const std::vector<uint16_t> withGrid = cell();
+    screen.SetHexGridSetting(0);
+    EXPECT_EQ(screen.GetHexGridSetting(), 0);
+    const std::vector<uint16_t> bare = cell();
+    EXPECT_NE(bare, withGrid);
+    screen.SetHexGridSetting(2);
+    EXPECT_EQ(screen.GetHexGridSetting(), 0);
+    screen.SetHexGridSetting(1);
+    EXPECT_EQ(cell(), withGrid);
+
+    screen.SetCursorHex({11, 10});
+    EXPECT_TRUE(screen.CursorLabel()->bIsVisible());
+    screen.SetTerrainInfoSetting(0);
+    EXPECT_FALSE(screen.CursorLabel()->bIsVisible());
+    EXPECT_EQ(cell(), withGrid);
+    screen.SetTerrainInfoSetting(2);
+    EXPECT_EQ(screen.GetTerrainInfoSetting(), 2);
+    EXPECT_FALSE(screen.CursorLabel()->bIsVisible());
+    EXPECT_NE(cell(), withGrid);  // the cell's own label on the map
+    Shoot("field_battle_terrain_everywhere");
+    screen.SetTerrainInfoSetting(-1);
+    EXPECT_EQ(screen.GetTerrainInfoSetting(), 2);
+    screen.SetTerrainInfoSetting(1);
+    EXPECT_TRUE(screen.CursorLabel()->bIsVisible());
+    EXPECT_EQ(cell(), withGrid);
 }
 
 // The officers screen: the rules under and between the columns; an empty
@@ -1143,6 +1193,46 @@ TEST_F(FieldBattleViewTest, DelegationEntriesAndRetreatQuestions) {
 }  // namespace
 
 namespace {
+
+// In the player's side turn the units he cannot choose show dimmed; the
+// acting unit and the end of the turn bring the camp colours back.
+TEST_F(FieldBattleViewTest, UnitsThatCannotBeChosenAreDimmed) {
+    Put(0, 1, 0, 800, 9, 12).Rest();
+    screen.RefreshMarkers();
+    HexPoint cells[FIELD_UNIT_COUNT + 1];
+    int listed[FIELD_UNIT_COUNT];
+    ASSERT_EQ(map->ListSelectableUnits(0, 0, cells, listed), 1);
+    ASSERT_TRUE(IsOnMap(cells[0].x, cells[0].y));
+    const std::vector<uint16_t> plain = Pixels(screen.Marker(0, 1).Figure());
+    const std::vector<uint16_t> flag = Pixels(screen.Marker(0, 1).Flag());
+    sb->Present();
+    const CRect at = screen.Marker(0, 1).Figure()->GetAbsoluteRect();
+    std::vector<uint16_t> before;
+    for (int y = at.y; y < at.y + at.h; ++y)
+        for (int x = at.x; x < at.x + at.w; ++x) before.push_back(Shown(x, y));
+    map->MarkSelectableUnits(0, cells);
+    EXPECT_EQ(screen.Marker(0, 0).GetLit(), 0);
+    EXPECT_EQ(screen.Marker(0, 1).GetLit(), -1);
+    const std::vector<uint16_t> dimmed = Pixels(screen.Marker(0, 1).Figure());
+    ASSERT_EQ(dimmed.size(), plain.size());
+    int darker = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (plain[i] != dimmed[i]) darker += (dimmed[i] & 0x7FFF) < (plain[i] & 0x7FFF);
+    EXPECT_GT(darker, 0);
+    EXPECT_NE(Pixels(screen.Marker(0, 1).Flag()), flag);
+    Shoot("field_battle_dimmed_units");
+    std::vector<uint16_t> after;
+    for (int y = at.y; y < at.y + at.h; ++y)
+        for (int x = at.x; x < at.x + at.w; ++x) after.push_back(Shown(x, y));
+    EXPECT_NE(after, before);
+    map->SetMarkerDimmed(0, 1, 0);
+    EXPECT_EQ(screen.Marker(0, 1).GetLit(), 0);
+    EXPECT_EQ(Pixels(screen.Marker(0, 1).Figure()), plain);
+    EXPECT_EQ(Pixels(screen.Marker(0, 1).Flag()), flag);
+    map->MarkSelectableUnits(0, cells);
+    map->MarkSelectableUnits(0, nullptr);
+    EXPECT_EQ(map->IsMarkerDimmed(0, 1), 0);
+}
 
 // The player's side turn on the screen: he picks his unit on the map, gives
 // up the map click for the menu and lets the unit wait; nothing is left to

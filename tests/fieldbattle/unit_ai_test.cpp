@@ -102,4 +102,44 @@ TEST_F(BattleMapTest, AnExitBesideAnEnemyDoesNotCountAsReached) {
     EXPECT_EQ(map->targetHex.x, 3);
 }
 
+// A leader keeps the move hexes within the cohesion radius of each of his
+// units in turn; when his units stand so far apart that none is left, he
+// keeps his whole move range. r = (220 - ability 0) / 10.
+TEST_F(BattleMapTest, ALeaderWhoseUnitsAreSpreadTooFarKeepsHisWholeRange) {
+    Start(1, 4);
+    int officer = -1;
+    for (int p = 0; p < 800 && officer < 0; ++p)
+        if (GetPerson(p).nGetAbility(0) >= 80) officer = p;
+    ASSERT_GE(officer, 0);
+    const int r = (220 - GetPerson(officer).nGetAbility(0)) / 10;
+    ASSERT_LE(r, 14);
+    Put(1, 0, 0, 500, 15, 28);
+    FieldBattleUnitRecord& leader = Put(0, 0, 0, 500, 15, 15);
+    leader.officer = static_cast<uint32_t>(officer);
+    struct Case {
+        HexPoint west, east;
+        bool whole;
+    };
+    // Both near: the range is cut to the hexes near both; far apart: kept.
+    for (const Case& c : {Case{{15 - r, 15}, {15 + r, 15}, false}, Case{{0, 15}, {29, 15}, true}}) {
+        SCOPED_TRACE(c.whole);
+        Put(0, 1, 0, 500, c.west.x, c.west.y);
+        Put(0, 2, 0, 500, c.east.x, c.east.y);
+        const int n = map->nComputeMoveRange(0, 0);
+        ASSERT_GT(n, 1);
+        ASSERT_EQ(map->ChooseMoveHex(0, 0, n), 1);
+        const int kept = HexListCount(map->MoveHexes);
+        if (c.whole) {
+            EXPECT_EQ(kept, n);
+        } else {
+            EXPECT_LT(kept, n);
+            for (int i = 0; i < kept; ++i) {
+                const HexPoint h = map->MoveHexes[i];
+                EXPECT_LE(HexDistance(h.x, h.y, c.west.x, c.west.y), static_cast<uint32_t>(r));
+                EXPECT_LE(HexDistance(h.x, h.y, c.east.x, c.east.y), static_cast<uint32_t>(r));
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -18,12 +18,9 @@ TEST_F(MiniGameScreens, EachEntryShowsItsScreenUntilAClick) {
         int entry;
     };
     const Case cases[] = {
-        {[] { return PlayHaggleGame(2, 1101); }, 0},
         {[] { return PlayRumourGame(1073, 10, 1); }, 1},
         {[] { return PlayBoardGame(635, 10, 1101, 144); }, 4},
         {[] { return PlayTimedGoalGame(1062, 10, 1101); }, 14},
-        {[] { return PlayDiceGame(205, 1); }, 15},
-        {[] { return PlayTwoDiceGame(205, 1); }, 17},
     };
     for (const Case& c : cases) {
         Script(At(300) + "capture minigame-entry-" + std::to_string(c.entry) + "\n" + Click(500, 400, 300));

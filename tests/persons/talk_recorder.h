@@ -7,6 +7,7 @@
 #include "ui/message_text.h"
 #include "ui/popup_menu.h"
 
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -99,8 +100,41 @@ public:
         lastEnabled.assign(enabled ? enabled : ids, enabled ? enabled + count : ids);
         return ChoosePerson(ids, count, params);
     }
+    // Answers from chosenSets (a cancel when it runs dry).
+    int ChoosePersonsWithColumns(uint32_t* ids, int count, uint32_t* marks, uint32_t capacity,
+                                 CPersonListParams*) override {
+        Add('C', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        if (chosenSets.empty()) return -1;
+        const std::vector<int> set = chosenSets.front();
+        chosenSets.pop_front();
+        uint32_t k = 0;
+        for (int p : set)
+            if (k < capacity) marks[k++] = static_cast<uint32_t>(p);
+        return static_cast<int>(k);
+    }
     int ChoosePlaceOnMap(const uint32_t* ids, int count) override {
         Add('G', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
+    }
+    // The name entry: 'E', answered from the queue of names (an empty entry
+    // is a cancel; "TESSA" when it runs dry).
+    int AskHouseName(char* name, char* reading, uint32_t size) override {
+        Add('E', -1, 0, -1);
+        std::string next = "TESSA";
+        if (!names.empty()) {
+            next = names.front();
+            names.pop_front();
+        }
+        if (next.empty() || size == 0) return 0;
+        std::snprintf(name, size, "%s", next.c_str());
+        std::snprintf(reading, size, "%s", next.c_str());
+        return 1;
+    }
+    // The place list dialog: 'G' with speaker 8.
+    int ChooseTargetPlace(const uint32_t* ids, int count) override {
+        Add('G', 8, 0, -1);
         lines.back().list.assign(ids, ids + count);
         return Next();
     }
@@ -140,11 +174,14 @@ public:
     }
 
     std::deque<int> answers;
+    std::deque<std::string> names;
     // Amounts answered in turn (the maximum when it runs dry; -1 cancels).
     std::deque<int> amounts;
     std::vector<int> sounds;
     // Persons chosen from lists in turn (1101, a cancel, when it runs dry).
     std::deque<int> chosen;
+    // Persons chosen at once from a list with columns, one set a showing.
+    std::deque<std::vector<int>> chosenSets;
     std::vector<TalkLine> lines;
     // Posts chosen from the post list in turn (151, a cancel, when it runs
     // dry).

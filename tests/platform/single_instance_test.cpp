@@ -59,6 +59,7 @@ protected:
         std::ifstream in(dir_ / "stderr");
         const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << log;
+        lastLog_ = log;
         return log.find("frame: ") == std::string::npos ? 0 : 1;
     }
 
@@ -70,7 +71,7 @@ protected:
     }
 
     fs::path dir_;
-    std::string name_, saved_;
+    std::string name_, saved_, lastLog_;  // lastLog_: what the last second start wrote
     bool hadRuntime_ = false;
 };
 
@@ -81,9 +82,9 @@ TEST_F(SingleInstance, ASecondStartIsRefusedAndAsksTheFirstToComeForward) {
     EXPECT_TRUE(fs::exists(Base().string() + ".lock"));
     EXPECT_TRUE(fs::exists(Base().string() + ".sock"));
     EXPECT_EQ(SecondStart(), 0);
-    EXPECT_TRUE(Heard(raised, 1));
+    EXPECT_TRUE(Heard(raised, 1)) << lastLog_;
     EXPECT_EQ(SecondStart(), 0);
-    EXPECT_TRUE(Heard(raised, 2));
+    EXPECT_TRUE(Heard(raised, 2)) << lastLog_;
     // Once the first has gone, the next start is the running copy.
     plat::instance::Release();
     EXPECT_FALSE(fs::exists(Base().string() + ".sock"));
@@ -104,7 +105,7 @@ TEST_F(SingleInstance, WhatAKilledCopyLeftBehindDoesNotBlock) {
     ASSERT_TRUE(plat::instance::Acquire(name_, [&] { ++raised; }));
     // Its socket was replaced by a live one.
     EXPECT_EQ(SecondStart(), 0);
-    EXPECT_TRUE(Heard(raised, 1));
+    EXPECT_TRUE(Heard(raised, 1)) << lastLog_;
 }
 
 TEST_F(SingleInstance, OnlyTheWordRaiseFromTheSameUserCounts) {
@@ -122,7 +123,7 @@ TEST_F(SingleInstance, OnlyTheWordRaiseFromTheSameUserCounts) {
     }
     // A proper request after them is still heard, and only it.
     EXPECT_EQ(SecondStart(), 0);
-    EXPECT_TRUE(Heard(raised, 1));
+    EXPECT_TRUE(Heard(raised, 1)) << lastLog_;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(raised.load(), 1);
 }

@@ -214,4 +214,16 @@ TEST(SoundFrontTables, NamesOfEffectsMusicAndMovies) {
     EXPECT_EQ(GetMovieFileName(3), nullptr);
 }
 
+
+// The headless voices keep the name of every effect started, in order.
+TEST_F(SoundFront, TheHeadlessVoicesLogEveryEffectStarted) {
+    Start();
+    plat::headless::ClearPlayedSounds();
+    ASSERT_EQ(g_GameSound.PlaySE(70, 0, 0, 0), 1);
+    ASSERT_EQ(g_GameSound.PlaySE(37, 0, 2, 0), 1);
+    g_GameSound.StopSE(0, 0);
+    ASSERT_EQ(g_GameSound.PlaySE(70, 0, 0, 0), 1);
+    EXPECT_EQ(plat::headless::PlayedSounds(), (std::vector<std::string>{"SE070.sfs", "SE037.sfs", "SE070.sfs"}));
+}
+
 }  // namespace

@@ -46,8 +46,14 @@ public:
     void ConveyOrders();
     void CommissionOtherFaction();
     void Transport();
+    void DistributeSupplies();
+    void GatherSupplies();
+    void TransportToFront();
+    void DesignateTransport();
     void MoveBase();
     void RebelOrSecede();
+    void NameBreakawayFaction();
+    void FoundBreakawayFaction();
     // 1 when the room must be left.
     int DeclareWar();
     int SeizeGuildSeat();
@@ -62,6 +68,8 @@ public:
     // The personnel commands.
     void PromoteRetainers();
     void DismissRetainer(int expel);
+    // The dismissed person's resistance: the fight and what he takes.
+    void FightDismissedRetainer(int person);
     void AppointHolder(int entry);
     void DispatchOrRecall();
     void DispatchRetainer(uint32_t* persons, int& count);
@@ -130,6 +138,19 @@ int nListAttachedRetainers(uint32_t* out);
 int CanBranchManagerTakeRetainer(CPlace& town);
 // 1 unless the person holds the qualification flag or has subordinates.
 uint32_t HasNoSubordinates(CPerson& person, int reference);
+// Who takes attack instructions: officers of classes 6, 7, 12, 17 and 22 of
+// the protagonist's faction, and the heads of factions of its kind that
+// serve it.
+uint32_t IsAttackInstructionRecipient(CPerson& person);
+// 1 when the holder of the place does not live there (or there is none).
+uint32_t IsCastleNotHoldersHome(CPlace& place);
+// The percent chance that a dismissed person resists:
+// (compatibility / 4 - loyalty + 100) / (4 x 2^duty), at least 1.
+uint32_t GetResistanceChance(int compatibility, int loyalty, int duty);
+// What opening a branch in the town costs the house: (scale + 50) x 1000,
+// 10000 more for a house smithy, 10000 more once for a major town or another
+// house's seat.
+int BranchOpeningCost(int town);
 // The fixed speaker of a faction kind when nobody present can advise.
 int GetFixedAdvisor(int factionKind);
 

@@ -2,24 +2,10 @@
 // changes nothing. The availability still decides which can be chosen.
 #include "council/command/command_room.h"
 
-void CCommandRoomScene::GiveAttackInstructions() {}
 void CCommandRoomScene::CommissionOtherFaction() {}
-void CCommandRoomScene::Transport() {}
 void CCommandRoomScene::MoveBase() {}
 void CCommandRoomScene::RebelOrSecede() {}
 int CCommandRoomScene::SeizeGuildSeat() { return 0; }
 int CCommandRoomScene::CanSeizeGuildSeat() { return 0; }
-void CCommandRoomScene::OpenBranch() {}
 void CCommandRoomScene::DevelopSpecialty() {}
-void CCommandRoomScene::HireSmithy() {}
-void CCommandRoomScene::CloseSmithy() {}
-void CCommandRoomScene::AdviseOnSieges() {}
-void CCommandRoomScene::PromoteRetainers() {}
-void CCommandRoomScene::DismissRetainer(int) {}
-void CCommandRoomScene::AppointHolder(int) {}
-void CCommandRoomScene::ReturnCastle() {}
 
-// Which personnel entries can be chosen: none yet, so the submenu says so.
-void CCommandRoomScene::UpdatePersonnelAvailability(uint32_t enabled[kPersonnelEntries]) {
-    for (int i = 0; i < kPersonnelEntries; ++i) enabled[i] = 0;
-}

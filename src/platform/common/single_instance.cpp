@@ -64,6 +64,12 @@ void Listen(int fd, std::function<void()> onRaise) {
         int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
+            // Out of descriptors or memory for a moment: try again shortly
+            // rather than stop listening for good.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                usleep(20 * 1000);
+                continue;
+            }
             return;  // the socket was shut down: the holder is leaving
         }
         ucred peer{};
@@ -72,7 +78,10 @@ void Listen(int fd, std::function<void()> onRaise) {
         char buf[sizeof kRaise] = {};
         size_t got = 0;
         if (ours) {
-            timeval tv{1, 0};  // a peer that says nothing does not hold the listener up
+            // A peer that says nothing does not hold the listener up for long;
+            // a busy machine may keep a real second start from writing its
+            // word for a moment after it connected.
+            timeval tv{5, 0};
             setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
             while (got < sizeof kRaise - 1) {
                 ssize_t n = recv(c, buf + got, sizeof kRaise - 1 - got, 0);

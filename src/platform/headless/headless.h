@@ -66,6 +66,11 @@ void SetAudioLostStarts(int count);
 // stream that hangs).
 void SetMusicIgnoresStop(bool ignores);
 
+// The file name of every sound effect started, in order ("" for one played
+// from memory); cleared by Reset.
+const std::vector<std::string>& PlayedSounds();
+void ClearPlayedSounds();
+
 // The virtual time in ms since Reset (not wrapped).
 uint64_t Now();
 // Advance the clock without polling (as a sleep would).

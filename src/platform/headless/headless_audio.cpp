@@ -154,7 +154,10 @@ uint32_t MusicStatus() {
 namespace headless {
 void SetAudioLostStarts(int count) { A().lostStarts = std::max(count, 0); }
 void SetMusicIgnoresStop(bool ignores) { A().musicIgnoresStop = ignores; }
-void ResetAudio() { A() = AudioState{}; }
+void ResetAudio() {
+    A() = AudioState{};
+    ClearPlayedSounds();
+}
 }  // namespace headless
 
 }  // namespace plat

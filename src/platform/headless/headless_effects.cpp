@@ -18,9 +18,15 @@ struct Sound {
     uint64_t fadeEnd = 0;      // 0: not fading out
     int32_t volume = 0;
     int32_t pan = 0;
+    std::string name;          // the file's name; empty for a sound in memory
 };
 
 namespace {
+
+std::vector<std::string>& Played() {
+    static std::vector<std::string> played;
+    return played;
+}
 
 Sound* FromBytes(const uint8_t* data, size_t size) {
     WavInfo info;
@@ -49,7 +55,9 @@ Sound* OpenSound(const std::string& path) {
     std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(std::min<int64_t>(size, 64 << 20)) : 0);
     bytes.resize(ReadFile(f, bytes.data(), bytes.size()));
     CloseFile(f);
-    return FromBytes(bytes.data(), bytes.size());
+    Sound* s = FromBytes(bytes.data(), bytes.size());
+    if (s) s->name = path.substr(path.find_last_of("/\\") + 1);
+    return s;
 }
 
 Sound* OpenSoundMemory(const void* data, size_t bytes) {
@@ -65,6 +73,7 @@ bool PlaySound(Sound* s, bool loop) {
     s->paused = false;
     s->fadeEnd = 0;
     s->startedAt = headless::Now();
+    Played().push_back(s->name);
     return true;
 }
 
@@ -110,5 +119,10 @@ bool IsSoundPlaying(Sound* s) {
 bool IsSoundPaused(Sound* s) { return IsSoundPlaying(s) && s->paused; }
 bool IsSoundLooping(const Sound* s) { return s && s->loop; }
 uint32_t SoundLengthMs(const Sound* s) { return s ? static_cast<uint32_t>(s->lengthMs) : 0; }
+
+namespace headless {
+const std::vector<std::string>& PlayedSounds() { return Played(); }
+void ClearPlayedSounds() { Played().clear(); }
+}  // namespace headless
 
 }  // namespace plat

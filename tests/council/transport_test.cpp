@@ -1,0 +1,214 @@
+#include "council/command/transport.h"
+#include "tests/council/command_room_fixture.h"
+#include "world/house_tables.h"
+#include "world/ids.h"
+#include "world/place.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using commandtest::CommandRoomTest;
+
+class TransportRules : public CommandRoomTest {
+protected:
+    // Three castles of nobody's concern, with the given stock of the
+    // resource and everything else empty.
+    void Stock(const std::vector<int>& places, int resource, const std::vector<int>& amounts) {
+        for (size_t i = 0; i < places.size(); ++i) {
+            const int p = places[i];
+            const int have = GetPlaceStock(p, resource);
+            AddPlaceStock(p, resource, -have);
+            AddPlaceStock(p, resource, amounts[i]);
+            ASSERT_EQ(GetPlaceStock(p, resource), amounts[i]);
+        }
+    }
+    std::vector<int> Stocks(const std::vector<int>& places, int resource) {
+        std::vector<int> out;
+        for (int p : places) out.push_back(GetPlaceStock(p, resource));
+        return out;
+    }
+    static void Quality(int place, int morale, int training) {
+        GetPlaceById(place).SetMorale(morale);
+        GetPlaceById(place).SetTraining(training);
+    }
+    static std::vector<uint32_t> Ids(const std::vector<int>& places) { return {places.begin(), places.end()}; }
+    const std::vector<int> castles{10, 11, 12};
+};
+
+TEST_F(TransportRules, DistributionSharesEvenlyWithTheRemainderFirst) {
+    Stock(castles, TRANSPORT_PROVISIONS, {10, 0, 0});
+    const auto ids = Ids(castles);
+    DistributeOverPlaces(ids.data(), 3, TRANSPORT_PROVISIONS);
+    EXPECT_EQ(Stocks(castles, TRANSPORT_PROVISIONS), (std::vector<int>{4, 3, 3}));
+}
+
+TEST_F(TransportRules, DistributedSoldiersKeepAThousandAndBlendTheirQuality) {
+    Stock(castles, TRANSPORT_SOLDIERS, {1500, 800, 1000});
+    Quality(10, 80, 60);
+    Quality(11, 40, 20);
+    Quality(12, 50, 50);
+    const auto ids = Ids(castles);
+    DistributeOverPlaces(ids.data(), 3, TRANSPORT_SOLDIERS);
+    EXPECT_EQ(Stocks(castles, TRANSPORT_SOLDIERS), (std::vector<int>{1167, 967, 1166}));
+    // The pool is castle 10's 500 men at 80 and 60.
+    EXPECT_EQ(GetPlaceById(10).GetMorale(), 80);
+    EXPECT_EQ(GetPlaceById(11).GetMorale(), (40 * 800 + 80 * 167) / 967);
+    EXPECT_EQ(GetPlaceById(11).GetTraining(), (20 * 800 + 60 * 167) / 967);
+    EXPECT_EQ(GetPlaceById(12).GetMorale(), (50 * 1000 + 80 * 166) / 1166);
+    EXPECT_EQ(GetPlaceById(12).GetTraining(), (50 * 1000 + 60 * 166) / 1166);
+}
+
+TEST_F(TransportRules, EachFactionKindIsOfferedItsOwnResources) {
+    struct Case {
+        int kind;
+        std::vector<int> offered;
+    };
+    const Case cases[] = {
+        {FACTION_KIND_FORCE, {0, 1, 2, 3, 4, 5}},
+        {FACTION_KIND_MERCHANT_HOUSE, {4, 9}},
+        {FACTION_KIND_MOUNTAIN_BAND, {0, 1, 2}},
+        {FACTION_KIND_WATER_BAND, {0, 1, 6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> offered;
+        for (int r = 0; r < TRANSPORT_RESOURCE_COUNT; ++r)
+            if (IsTransportResourceOffered(r, c.kind)) offered.push_back(r);
+        EXPECT_EQ(offered, c.offered) << "kind " << c.kind;
+    }
+}
+
+TEST_F(TransportRules, GatheringFillsTheDestinationAndSharesTheRestBack) {
+    const std::vector<int> all{10, 11, 12};
+    Stock(all, TRANSPORT_PROVISIONS, {9999990, 20, 10});
+    const uint32_t sources[] = {11, 12};
+    GatherIntoPlace(10, sources, 2, TRANSPORT_PROVISIONS, FACTION_KIND_FORCE);
+    EXPECT_EQ(Stocks(all, TRANSPORT_PROVISIONS), (std::vector<int>{9999999, 11, 10}));
+}
+
+TEST_F(TransportRules, GatheringSoldiersLeavesAThousandAndTakesNothingBelow) {
+    const std::vector<int> all{10, 11, 12};
+    Stock(all, TRANSPORT_SOLDIERS, {0, 900, 3000});
+    Quality(10, 1, 1);
+    Quality(12, 70, 30);
+    const uint32_t sources[] = {11, 12};
+    GatherIntoPlace(10, sources, 2, TRANSPORT_SOLDIERS, FACTION_KIND_FORCE);
+    EXPECT_EQ(Stocks(all, TRANSPORT_SOLDIERS), (std::vector<int>{2000, 900, 1000}));
+    // An empty castle takes on the quality of the men it receives.
+    EXPECT_EQ(GetPlaceById(10).GetMorale(), 70);
+    EXPECT_EQ(GetPlaceById(10).GetTraining(), 30);
+}
+
+TEST_F(TransportRules, SmallShipsKeepAHundredAtEachSourceOtherShipsGoWhole) {
+    const std::vector<int> forts{FIRST_SEA_FORT, FIRST_SEA_FORT + 1, FIRST_SEA_FORT + 2};
+    Stock(forts, TRANSPORT_SMALL_SHIPS, {0, 100, 5000});
+    Stock(forts, TRANSPORT_LARGE_SHIPS, {0, 40, 3});
+    const uint32_t sources[] = {static_cast<uint32_t>(forts[1]), static_cast<uint32_t>(forts[2])};
+    GatherIntoPlace(forts[0], sources, 2, TRANSPORT_SMALL_SHIPS, FACTION_KIND_WATER_BAND);
+    GatherIntoPlace(forts[0], sources, 2, TRANSPORT_LARGE_SHIPS, FACTION_KIND_WATER_BAND);
+    EXPECT_EQ(Stocks(forts, TRANSPORT_SMALL_SHIPS), (std::vector<int>{4900, 100, 100}));
+    EXPECT_EQ(Stocks(forts, TRANSPORT_LARGE_SHIPS), (std::vector<int>{43, 0, 0}));
+}
+
+TEST_F(TransportRules, TheFrontSharesThePoolAndAnOverflowGoesBackToTheRear) {
+    const std::vector<int> front{10, 11, 12}, rear{13, 14};
+    Stock(front, TRANSPORT_SIEGE_ENGINES, {0, 0, 0});
+    Stock(rear, TRANSPORT_SIEGE_ENGINES, {7, 3});
+    const auto f = Ids(front), r = Ids(rear);
+    SendToFront(f.data(), 3, r.data(), 2, TRANSPORT_SIEGE_ENGINES);
+    EXPECT_EQ(Stocks(front, TRANSPORT_SIEGE_ENGINES), (std::vector<int>{4, 3, 3}));
+    EXPECT_EQ(Stocks(rear, TRANSPORT_SIEGE_ENGINES), (std::vector<int>{0, 0}));
+
+    Stock(front, TRANSPORT_SIEGE_ENGINES, {5990, 6000, 5999});
+    Stock(rear, TRANSPORT_SIEGE_ENGINES, {20, 5});
+    SendToFront(f.data(), 3, r.data(), 2, TRANSPORT_SIEGE_ENGINES);
+    EXPECT_EQ(Stocks(front, TRANSPORT_SIEGE_ENGINES), (std::vector<int>{6000, 6000, 6000}));
+    EXPECT_EQ(Stocks(rear, TRANSPORT_SIEGE_ENGINES), (std::vector<int>{7, 7}));
+}
+
+TEST_F(TransportRules, SoldiersSentToAnEmptyFrontCastleThatGetsNoneKeepItsQuality) {
+    const std::vector<int> front{10, 11}, rear{12};
+    Stock(front, TRANSPORT_SOLDIERS, {0, 0});
+    Stock(rear, TRANSPORT_SOLDIERS, {1001});
+    Quality(11, 33, 44);
+    const auto f = Ids(front), r = Ids(rear);
+    SendToFront(f.data(), 2, r.data(), 1, TRANSPORT_SOLDIERS);
+    EXPECT_EQ(Stocks(front, TRANSPORT_SOLDIERS), (std::vector<int>{1, 0}));
+    EXPECT_EQ(GetPlaceById(11).GetMorale(), 33);
+    EXPECT_EQ(GetPlaceById(11).GetTraining(), 44);
+}
+
+// A house of three branches in three regions: the protagonist runs the
+// first, the generic manager the second, another member the third.
+class HouseTransport : public TransportRules {
+protected:
+    void SetUp() override {
+        TransportRules::SetUp();
+        house = &GetMerchantHouseTable().GetHouse(0);
+        for (int b = 0; b < 15; ++b) house->SetBranchPlace(b, PLACE_EMPTY);
+        int regions[3] = {-1, -1, -1};
+        int found = 0;
+        for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT && found < 3; ++t) {
+            const int region = GetTownById(t).GetRegion();
+            if (region == regions[0] || region == regions[1]) continue;
+            regions[found] = region;
+            towns[found++] = t;
+        }
+        ASSERT_EQ(found, 3);
+        const int managers[3] = {GetProtagonistId(), 1094, 1095};
+        for (int b = 0; b < 3; ++b) {
+            house->SetBranchPlace(b, towns[b]);
+            house->SetBranchManager(b, managers[b]);
+        }
+    }
+    std::vector<int> Funds() const {
+        return {house->GetBranchFunds(0), house->GetBranchFunds(1), house->GetBranchFunds(2)};
+    }
+    CMerchantHouse* house = nullptr;
+    int towns[3] = {};
+};
+
+TEST_F(HouseTransport, DistributionSkipsBranchesRunByOtherMembers) {
+    house->SetBranchFunds(0, 11);
+    house->SetBranchFunds(1, 0);
+    house->SetBranchFunds(2, 500);
+    DistributeOverBranches(*house, TRANSPORT_SHOP_FUNDS);
+    EXPECT_EQ(Funds(), (std::vector<int>{6, 5, 500}));
+}
+
+TEST_F(HouseTransport, AGatheringOverflowKeepsTheHouseSum) {
+    house->SetBranchAmount2(0, 999990);
+    house->SetBranchAmount2(1, 30);
+    house->SetBranchAmount2(2, 7);
+    GatherIntoBranch(*house, towns[0], TRANSPORT_CROSSBOWS);
+    EXPECT_EQ(house->GetBranchAmount2(0), 1000000);
+    // 37 given, 10 taken: the 27 left go to the generic manager's branch.
+    EXPECT_EQ(house->GetBranchAmount2(1), 27);
+    EXPECT_EQ(house->GetBranchAmount2(2), 0);
+    EXPECT_EQ(house->nGetTotalAmount2(), 999990 + 30 + 7);
+}
+
+TEST_F(HouseTransport, WithoutGenericBranchesTheOverflowGoesBackToTheGivers) {
+    house->SetBranchManager(1, 1096);
+    house->SetBranchAmount2(0, 999995);
+    house->SetBranchAmount2(1, 20);
+    house->SetBranchAmount2(2, 11);
+    GatherIntoBranch(*house, towns[0], TRANSPORT_CROSSBOWS);
+    EXPECT_EQ(house->GetBranchAmount2(0), 1000000);
+    EXPECT_EQ(house->GetBranchAmount2(1), 13);
+    EXPECT_EQ(house->GetBranchAmount2(2), 13);
+}
+
+TEST_F(HouseTransport, ShopFundsAreGatheredOnlyAboveAThousandFromGenericBranches) {
+    house->SetBranchFunds(0, 5000);
+    house->SetBranchFunds(1, 4000);
+    house->SetBranchFunds(2, 9000);
+    GatherIntoBranch(*house, towns[0], TRANSPORT_SHOP_FUNDS);
+    EXPECT_EQ(Funds(), (std::vector<int>{8000, 1000, 9000}));
+}
+
+}  // namespace
