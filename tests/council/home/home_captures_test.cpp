@@ -197,3 +197,28 @@ TEST_F(HomeCaptures, ANursingFriendShowsHisRemedyOnTheItemPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample world's commander of merit (371 of force 7) comes home to
+// castle 175 from the place view: the promotion with the castles of his
+// commandery, the place list of the castles granted and the ceremony.
+TEST_F(HomeCaptures, TheSampleCommanderOfMeritIsPromotedOnArrival) {
+    constexpr int kCommander = 371, kCastleHome = 175;
+    g_Shell.SetProtagonistId(kCommander);
+    ASSERT_EQ(Hero().GetClass(), 6);
+    ASSERT_EQ(Hero().GetHomePlaceId(), kCastleHome);
+    StandIn(kCastleHome);
+    Tour("home_promotion", {kTourClose, kTourClose});
+    g_Navigator.GoToFacility(33);
+    g_Navigator.AdvanceKind();
+    ASSERT_EQ(g_Navigator.previousDestination, static_cast<uint32_t>(DEST_PLACE_VIEW));
+    g_Navigator.RunScene(RUN_NORMAL);
+    EXPECT_TRUE(Said(14005));
+    EXPECT_TRUE(Said(14013));
+    EXPECT_EQ(Hero().GetClass(), 7);
+    EXPECT_EQ(GetPlaceById(kCastleHome).GetHolderId(), kCommander);
+    EXPECT_GE(toursAsked, 1);  // the list of the castles granted
+}
+
+}  // namespace
