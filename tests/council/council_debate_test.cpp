@@ -331,3 +331,40 @@ TEST_F(CouncilDebate, BandsHearTheirPolicyByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a castellan's council a cancel of the say menu leads to the policy
+// menu, as "發表意見" does; a cancel there ends the say without 15246.
+TEST_F(CouncilDebate, ACancelOfTheCastellansSayMenuProposes) {
+    auto scene = Built();
+    talk.answers = {-1, -1};
+    scene->RunCastellanDebate();
+    int menus = 0;
+    for (const TalkLine& l : talk.lines) menus += l.what == 'M' ? 1 : 0;
+    EXPECT_EQ(menus, 2);
+    EXPECT_EQ(talk.IndexOf(15246), -1);
+}
+
+// The say menu offers the grand-policy entry only below grand policy 2
+// and while the lord carries no order under way.
+TEST_F(CouncilDebate, TheGrandPolicyEntryIsOfferedBelowTheRealm) {
+    struct Row {
+        int grand, order;
+        uint32_t shown;
+    } rows[] = {{0, 0, 1}, {1, 0, 1}, {2, 0, 0}, {1, 1, 0}};
+    for (const Row& r : rows) {
+        GetFactionById(0).SetGrandPolicy(r.grand);
+        P(kLord).ClearJob();
+        if (r.order) P(kLord).StartJob(28, kLord, EnemyCastle(), 65535, 0, kLord);
+        auto scene = Built();
+        talk.lines.clear();
+        talk.answers = {2};
+        talk.menuShown.clear();
+        scene->bRunSayMenu();
+        ASSERT_EQ(talk.menuShown.size(), 3u);
+        EXPECT_EQ(talk.menuShown[0], r.shown) << r.grand << " " << r.order;
+    }
+}
+
+}  // namespace

@@ -43,8 +43,11 @@ public:
     }
     int AskMenu(MenuDesc* menu, int speaker, MessageId id, int listener) override {
         menuEnabled.clear();
-        for (uint32_t i = 0; menu && i < menu->count; ++i)
+        menuShown.clear();
+        for (uint32_t i = 0; menu && i < menu->count; ++i) {
             menuEnabled.push_back(menu->enabled ? menu->enabled[i] : 1u);
+            menuShown.push_back(menu->shown ? menu->shown[i] : 1u);
+        }
         Add('M', speaker, id, listener);
         return Next();
     }
@@ -171,6 +174,7 @@ public:
     std::vector<uint32_t> lastEnabled;
     // Which items of the last menu could be chosen.
     std::vector<uint32_t> menuEnabled;
+    std::vector<uint32_t> menuShown;
     // The prices of the last priced item list.
     std::vector<uint32_t> lastPrices;
     int closes = 0;
