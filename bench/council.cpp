@@ -4,6 +4,7 @@
 // day of the world's daily update, measured in the same run.
 #include "council/council_hall.h"
 #include "shell/game_shell.h"
+#include "world/faction.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -80,6 +81,35 @@ void BM_CouncilOfTwoHundred(benchmark::State& state) {
 }
 BENCHMARK(BM_CouncilOfTwoHundred)->Unit(benchmark::kMicrosecond);
 
+// The head debate of force 0 at castle 0 without its talk: the strategy
+// review, the policy, the policy target and the war checks, with their route
+// searches; the faction's decisions put back before each run.
+void BM_HeadDebateOfForceZero(benchmark::State& state) {
+    if (!LoadSampleScenario()) {
+        state.SkipWithError("the sample scenario did not load");
+        return;
+    }
+    g_Shell.SetProtagonistId(kHero);
+    CFaction& force = GetFactionById(0);
+    const int strategy = force.GetStrategy(), target = force.GetStrategyTarget();
+    int policy = 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        force.SetStrategy(strategy);
+        force.SetStrategyTarget(target);
+        CCouncilHallScene scene(&GetPlaceById(kCastle));
+        scene.PrepareCouncil();
+        state.ResumeTiming();
+        scene.ReviewForceStrategy();
+        scene.ChooseCouncilPolicy();
+        if (scene.bChoosePolicyTarget() && force.GetPolicy() == 0)
+            force.SetPolicy(scene.nCheckWarPolicy(force.GetPolicyTarget(), 1));
+        policy = force.GetPolicy();
+    }
+    benchmark::DoNotOptimize(policy);
+}
+BENCHMARK(BM_HeadDebateOfForceZero)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,5 +118,8 @@ int main(int argc, char** argv) {
         if (day <= 0 || council <= 0) return;
         std::printf("one council of %.0f attendees / one day of the world's daily update: %.3f\n",
                     r.Counter("BM_CouncilOfTwoHundred", "gathered"), council / day);
+        const double debate = r.Time("BM_HeadDebateOfForceZero");
+        if (debate > 0)
+            std::printf("one head debate of force 0 / one day of the world's daily update: %.3f\n", debate / day);
     });
 }

@@ -284,3 +284,87 @@ TEST_F(CouncilDebate, ACastellanWithoutAnAttackOrderGetsNoForwardBase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A member of the first band of the kind, standing at his home: the
+// council of his fort, entered.
+int BandMember(int kind) {
+    for (int id = 0; id < 1000; ++id)
+        if (GetPerson(id).bExists() && GetPerson(id).GetFactionKind() == kind && GetPerson(id).IsClassInLowerFive())
+            return id;
+    return PERSON_NONE;
+}
+
+// A water band hears its policy (15202 with the target for war, 15203..15205
+// for the others); a mountain band hears nothing.
+TEST_F(CouncilDebate, BandsHearTheirPolicyByKind) {
+    const int sailor = BandMember(FACTION_KIND_WATER_BAND);
+    ASSERT_NE(sailor, PERSON_NONE);
+    g_Shell.SetProtagonistId(sailor);
+    const int fort = GetPerson(sailor).GetHomePlaceId();
+    StandIn(fort);
+    auto sea = std::make_unique<CCouncilHallScene>(&GetPlaceById(fort));
+    sea->PrepareCouncil();
+    const uint32_t heard[4] = {15202, 15203, 15204, 15205};
+    for (int policy = kWar; policy <= kDomestic; ++policy) {
+        talk.lines.clear();
+        sea->SetPolicy(policy, fort);
+        sea->AnnounceCouncilDecision();
+        ASSERT_EQ(talk.lines.size(), 1u) << policy;
+        EXPECT_EQ(talk.lines[0].id, heard[policy]);
+        if (policy == kWar) {
+            EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(fort));
+        }
+    }
+    const int bandit = BandMember(FACTION_KIND_MOUNTAIN_BAND);
+    ASSERT_NE(bandit, PERSON_NONE);
+    g_Shell.SetProtagonistId(bandit);
+    const int camp = GetPerson(bandit).GetHomePlaceId();
+    StandIn(camp);
+    auto hills = std::make_unique<CCouncilHallScene>(&GetPlaceById(camp));
+    hills->PrepareCouncil();
+    talk.lines.clear();
+    hills->SetPolicy(kWar, camp);
+    hills->AnnounceCouncilDecision();
+    EXPECT_TRUE(talk.lines.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// In a castellan's council a cancel of the say menu leads to the policy
+// menu, as "發表意見" does; a cancel there ends the say without 15246.
+TEST_F(CouncilDebate, ACancelOfTheCastellansSayMenuProposes) {
+    auto scene = Built();
+    talk.answers = {-1, -1};
+    scene->RunCastellanDebate();
+    int menus = 0;
+    for (const TalkLine& l : talk.lines) menus += l.what == 'M' ? 1 : 0;
+    EXPECT_EQ(menus, 2);
+    EXPECT_EQ(talk.IndexOf(15246), -1);
+}
+
+// The say menu offers the grand-policy entry only below grand policy 2
+// and while the lord carries no order under way.
+TEST_F(CouncilDebate, TheGrandPolicyEntryIsOfferedBelowTheRealm) {
+    struct Row {
+        int grand, order;
+        uint32_t shown;
+    } rows[] = {{0, 0, 1}, {1, 0, 1}, {2, 0, 0}, {1, 1, 0}};
+    for (const Row& r : rows) {
+        GetFactionById(0).SetGrandPolicy(r.grand);
+        P(kLord).ClearJob();
+        if (r.order) P(kLord).StartJob(28, kLord, EnemyCastle(), 65535, 0, kLord);
+        auto scene = Built();
+        talk.lines.clear();
+        talk.answers = {2};
+        talk.menuShown.clear();
+        scene->bRunSayMenu();
+        ASSERT_EQ(talk.menuShown.size(), 3u);
+        EXPECT_EQ(talk.menuShown[0], r.shown) << r.grand << " " << r.order;
+    }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "ui/game_sound.h"
+#include "ui/modal_loop.h"
 #include "world/careers.h"
 #include "world/faction.h"
 #include "world/ids.h"
@@ -227,15 +228,21 @@ TEST_F(CastleHall, GivingUpAnOrderBeforeAPunishingLordEndsTheGame) {
     EXPECT_EQ(Hero().GetJobStatus(), 0);
 }
 
+// The year's results are held instead of the audience's menu (the results
+// window is closed at its first tick); the flag is cleared and he leaves.
 TEST_F(CastleHall, TheStoryFlagRunsTheReviewAndLeaves) {
     CTalkRecorder talk;
     GetProtagonistTable().SetStoryFlag(3, 1);
     ASSERT_TRUE(GetProtagonistTable().IsStoryFlagSet(3));
     auto hall = Hall();
+    facilitytest::g_onTick = [] { g_ModalClose = 1; };
     hall->Run(1, RUN_AFTER_LOAD);
+    facilitytest::g_onTick = nullptr;
     EXPECT_EQ(talk.IndexOf(6409), -1);
+    EXPECT_NE(talk.IndexOf(6522), -1);
+    EXPECT_NE(talk.IndexOf(6537), -1);
+    EXPECT_FALSE(GetProtagonistTable().IsStoryFlagSet(3));
     EXPECT_EQ(hall->GetLeaveFlag(), 1u);
-    GetProtagonistTable().SetStoryFlag(3, 0);
 }
 
 TEST_F(CastleHall, AudiencesLimitRetainersAndLeaving) {
