@@ -28,10 +28,7 @@ constexpr int kBranchSlots = 15;
 
 int MyKind() { return GetFactionKind(GetProtagonist().GetFactionId()); }
 
-CMerchantHouse* MyHouse() {
-    const int index = GetProtagonist().GetMerchantHouseIndex();
-    return bIsValidMerchantHouseIndex(index) ? &GetMerchantHouseTable().GetHouse(index) : nullptr;
-}
+CMerchantHouse* MyHouse() { return GetProtagonistHouse(); }
 
 bool IsHouseResource(int r) { return r == TRANSPORT_CROSSBOWS || r == TRANSPORT_SHOP_FUNDS; }
 
