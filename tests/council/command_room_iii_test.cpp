@@ -411,12 +411,104 @@ TEST_F(SpecialtyCommand, ABranchManagerEarnsMeritTheHeadNone) {
     EXPECT_EQ(Hero().GetMeritOfKind(1) - before, std::min(expected, 60000 - before));
 }
 
-TEST_F(HouseCommands, GuildSeatRefusalsComeInTheirOrder) {
-    SetGuildRegionChooser([] { return 20; });
+// The bid's choices: the region given, the agents picked two at a time
+// first (the choice is asked again), then three.
+int g_region = 20;
+int g_agentAsks = 0;
+int ChooseRegion() { return g_region; }
+int PickAgents(uint32_t* ids, int count, uint32_t* picked) {
+    ++g_agentAsks;
+    const int want = g_agentAsks == 1 ? 2 : 3;
+    for (int i = 0; i < want; ++i) picked[i] = i < count ? ids[i] : static_cast<uint32_t>(350 + i);
+    return want;
+}
+
+TEST_F(HouseCommands, ABidSetsUpTheContestAndPaysNineThousand) {
+    const int houseIndex = Hero().GetMerchantHouseIndex();
+    const int region = GetTownById(town).GetRegion();
+    CRegion& r = GetRegionByIndex(region);
+    r.SetRulerFactionId(0);
+    r.SetGuildFactionId(FACTION_NONE);
+    CForce& force = GetForceByIndex(0);
+    for (int slot = 0; slot < 3; ++slot) force.SetMerchantSlot(slot, 21);
+    force.SetMerchantSlot(0, houseIndex);
+    force.SetHouseStanding(0, 100);
+    const int seat = force.GetHomePlaceId();
+    GetPlaceById(seat).SetBattleFlag(0);
+    GetAnyPersonById(force.GetHeadId()).SetAbsent(0);
+    GetAnyPersonById(force.GetHeadId()).SetInArmy(0);
+    const int before = house->GetBranchFunds(house->GetMainBranch());
+    g_region = region;
+    g_agentAsks = 0;
+    SetGuildRegionChooser(ChooseRegion);
+    SetGuildAgentChooser(PickAgents);
     CTalkRecorder talk;
-    EXPECT_EQ(Room(town)->SeizeGuildSeat(), 0);
+    auto room = Room(town);
+    const int started = room->SeizeGuildSeat();
     SetGuildRegionChooser(nullptr);
-    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15285"}));
+    SetGuildAgentChooser(nullptr);
+    ASSERT_EQ(started, 1) << ::testing::PrintToString(talk.Ids());
+    EXPECT_EQ(g_agentAsks, 2);
+    EXPECT_EQ(house->GetBranchFunds(house->GetMainBranch()), before - 9000);
+    CProtagonist& state = GetProtagonistTable();
+    EXPECT_EQ(state.GetOwnFactionId(), 0);
+    EXPECT_EQ(state.GetProjectFaction(0), Hero().GetFactionId());
+    EXPECT_EQ(GetTownById(state.GetProjectPlace(0)).GetRegion(), region);
+    EXPECT_EQ(state.GetAgentPerson(0), head);
+    // Only the protagonist's house deals with the force: one project, 15294's
+    // number 0.
+    const TalkLine* bid = talk.Find(15294);
+    ASSERT_NE(bid, nullptr);
+    EXPECT_EQ(bid->number0, 0u);
+}
+
+int g_regionsAsked = 0;
+int ChooseRegionOnce() { return g_regionsAsked++ == 0 ? g_region : 20; }
+
+TEST_F(HouseCommands, GuildSeatRefusalsComeInTheirOrder) {
+    const int houseIndex = Hero().GetMerchantHouseIndex();
+    const int region = GetTownById(town).GetRegion();
+    CRegion& r = GetRegionByIndex(region);
+    CForce& force = GetForceByIndex(0);
+    for (int slot = 0; slot < 3; ++slot) force.SetMerchantSlot(slot, 21);
+    const int seat = force.GetHomePlaceId();
+    // Each step mends the refusal before it; the next one is heard.
+    struct Step {
+        MessageId expected;
+        void (*mend)(CRegion&, CForce&, int, int);
+    };
+    const Step steps[] = {
+        {15293, [](CRegion& g, CForce&, int, int) { g.SetGuildFactionId(GetProtagonist().GetFactionId()); }},
+        {15287, [](CRegion& g, CForce&, int, int) {
+             g.SetGuildFactionId(FACTION_NONE);
+             g.SetRulerFactionId(FACTION_NONE);
+         }},
+        {15288, [](CRegion& g, CForce&, int, int) { g.SetRulerFactionId(0); }},
+        {15289, [](CRegion&, CForce& f, int house, int) {
+             f.SetMerchantSlot(0, house);
+             f.SetHouseStanding(0, 10);
+             f.SetMerchantSlot(1, house == 0 ? 1 : 0);
+             f.SetHouseStanding(1, 90);
+         }},
+        {15291, [](CRegion&, CForce& f, int, int seatPlace) {
+             f.SetHouseStanding(0, 90);
+             GetPlaceById(seatPlace).SetBattleFlag(1);
+         }},
+        {15290, [](CRegion&, CForce& f, int, int seatPlace) {
+             GetPlaceById(seatPlace).SetBattleFlag(0);
+             GetAnyPersonById(f.GetHeadId()).SetAbsent(1);
+         }},
+    };
+    SetGuildRegionChooser(ChooseRegionOnce);
+    g_region = region;
+    for (const Step& step : steps) {
+        step.mend(r, force, houseIndex, seat);
+        g_regionsAsked = 0;
+        CTalkRecorder talk;
+        EXPECT_EQ(Room(town)->SeizeGuildSeat(), 0);
+        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15285", "S" + std::to_string(step.expected), "S15285"}));
+    }
+    SetGuildRegionChooser(nullptr);
 }
 
 }  // namespace
