@@ -213,6 +213,38 @@ TEST_F(LordCommands, ANameOfAnyOrganisationIsTaken) {
     EXPECT_FALSE(IsOrganisationNameTaken("\xa4\x40\xa4\x40"));
 }
 
+// The name entry gives force 0's name first, then a free one.
+int g_namesAsked = 0;
+void EnterNames(int, char* name, char* reading) {
+    const std::string first = GetFactionById(0).GetNameText();
+    const char* text = g_namesAsked++ == 0 ? first.c_str() : "\xb7\x73\xa4\x73";
+    std::strncpy(name, text, 40);
+    std::strncpy(reading, "\xa4\x73", 40);
+}
+
+TEST_F(LordCommands, ABandsNewNameIsRefusedWhileAnOrganisationBearsIt) {
+    int second = PERSON_NONE;
+    for (int id = 0; id < PERSON_COUNT && second == PERSON_NONE; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (p.bExists() && !p.bIsDead() && bIsMountainBandFactionId(p.GetFactionId()) &&
+            GetFactionById(p.GetFactionId()).GetHeadId() != id)
+            second = id;
+    }
+    ASSERT_NE(second, PERSON_NONE);
+    g_Shell.SetProtagonistId(second);
+    g_namesAsked = 0;
+    SetBreakawayNameEntry(EnterNames);
+    CTalkRecorder talk;
+    talk.answers = {1};
+    const int named = Room()->NameBreakawayFaction();
+    SetBreakawayNameEntry(nullptr);
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(g_namesAsked, 2);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7396", "N14613", "Q7397", "S7398"}));
+    const char* stored = reinterpret_cast<const char*>(GetProtagonistTable().State().mountainBandName);
+    EXPECT_STREQ(stored, "\xb7\x73\xa4\x73");
+}
+
 // --------------------------------------------------------- a house head
 
 class HouseCommands : public CommandRoomTest {
