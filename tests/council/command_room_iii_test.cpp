@@ -101,6 +101,27 @@ TEST_F(LordCommands, DistributionThroughTheSubmenuSharesProvisions) {
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M7373", "S7372", "M7374", "S7378", "M7373"}));
 }
 
+TEST_F(LordCommands, AFullDestinationIsRefusedAndAskedAgain) {
+    const int other = OtherCastle();
+    ASSERT_NE(other, PLACE_NONE);
+    KeepOnlyHeld(lord, {castle, other});
+    GetPlaceById(castle).SetBattleFlag(0);
+    GetPlaceById(other).SetBattleFlag(0);
+    CCastle& full = GetCastleById(castle);
+    full.SetProvisions(9999999);
+    full.SetWarFunds(9999999);
+    full.SetSoldiers(50000);
+    full.SetWarHorses(60000);
+    full.SetCrossbows(60000);
+    full.SetSiegeEngines(6000);
+    ASSERT_TRUE(IsPlaceStoreFull(castle));
+    CTalkRecorder talk;
+    talk.answers = {castle, PLACE_NONE};
+    Room()->GatherSupplies();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7379", "G0", "N7385", "S7379", "G0"}));
+    EXPECT_EQ(talk.lines[2].place0, static_cast<uint32_t>(castle));
+}
+
 TEST_F(LordCommands, MovingTheBaseWithOneOfTwoCastlesBesiegedIsRefused) {
     const int other = OtherCastle();
     ASSERT_NE(other, PLACE_NONE);
