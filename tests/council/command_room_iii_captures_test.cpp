@@ -3,6 +3,7 @@
 #include "council/command/transport.h"
 #include "tests/council/command_room_fixture.h"
 #include "world/house_tables.h"
+#include "shell/scene_navigator.h"
 #include "world/ids.h"
 #include "world/world_data.h"
 #include "world/place.h"
@@ -44,6 +45,9 @@ TEST_F(CommandRoomIIICaptures, TheCourtLearnsOfTheRebellion) {
     room->RebelOrSecede();
     EXPECT_TRUE(Said(15041));
     EXPECT_TRUE(Said(7552));
+    EXPECT_TRUE(Said(15042));
+    EXPECT_NE(Hero().GetFactionId(), 0);
+    EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
 }
 
 TEST_F(CommandRoomIIICaptures, TheRegionChoiceOfTheGuildSeat) {
