@@ -5,6 +5,7 @@
 #include "world/house_tables.h"
 #include "shell/scene_navigator.h"
 #include "world/ids.h"
+#include "worldmap/map_picture_cache.h"
 #include "world/world_data.h"
 #include "world/place.h"
 
@@ -61,8 +62,11 @@ TEST_F(CommandRoomIIICaptures, TheRegionChoiceOfTheGuildSeat) {
     Hero().SetClass(13, 0, 0);
     StandIn(house->GetMainBranchPlace());
     auto room = Room(house->GetMainBranchPlace());
+    // The map pictures the game keeps from its start.
+    BuildMapPictureCache();
     Tour("cr3_guild", {kTourClose});
     room->SeizeGuildSeat();
+    FreeMapPictureCache();
     EXPECT_TRUE(Said(15285));
 }
 
