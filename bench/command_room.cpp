@@ -26,13 +26,7 @@ public:
     int said = 0;
 };
 
-void BM_OneDay(benchmark::State& state) {
-    if (!LoadSampleScenario()) {
-        state.SkipWithError("the sample scenario did not load");
-        return;
-    }
-    RunWorldStepsFromTheFirstDay(state, 4);
-}
+void BM_OneDay(benchmark::State& state) { MeasureOneSampleDay(state); }
 BENCHMARK(BM_OneDay)->Unit(benchmark::kMicrosecond);
 
 bool EnterAsLord() {
