@@ -25,13 +25,7 @@ constexpr int kCastle = 0;
 constexpr int kHero = 1;
 constexpr int kAttendees = 200;
 
-void BM_OneDay(benchmark::State& state) {
-    if (!LoadSampleScenario()) {
-        state.SkipWithError("the sample scenario did not load");
-        return;
-    }
-    RunWorldStepsFromTheFirstDay(state, 4);
-}
+void BM_OneDay(benchmark::State& state) { MeasureOneSampleDay(state); }
 BENCHMARK(BM_OneDay)->Unit(benchmark::kMicrosecond);
 
 // Members of force 0 at castle 0 until 200 attend, of classes 1..5.

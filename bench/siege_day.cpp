@@ -79,13 +79,7 @@ void Restore(const SiegeSet& set) {
     for (int a = 0; a < ARMY_COUNT; ++a) GetArmyByIndex(a).Record() = set.armies[static_cast<size_t>(a)];
 }
 
-void BM_OneDay(benchmark::State& state) {
-    if (!LoadSampleScenario()) {
-        state.SkipWithError("the sample scenario did not load");
-        return;
-    }
-    RunWorldStepsFromTheFirstDay(state, 4);
-}
+void BM_OneDay(benchmark::State& state) { MeasureOneSampleDay(state); }
 BENCHMARK(BM_OneDay)->Unit(benchmark::kMicrosecond);
 
 void BM_TenSiegeDays(benchmark::State& state) {

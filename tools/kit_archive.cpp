@@ -166,6 +166,8 @@ void SampleLine(SampleArchive& a, const std::vector<std::string>& w, const std::
             PaintFarewell(c, arg);
         else if (painter == "panel")
             PaintPanel(c, ParseColour(arg), id, w.size() > 6 ? w[6] : std::string());
+        else if (painter == "arrow")
+            PaintArrowFace(c, ParseColour(arg), w.size() > 6 && w[6] == "left");
         else if (painter == "texture")
             PaintTexture(c, arg, ParseColour(w[7]), id, std::min(c.w, c.h));
         else if (painter == "frame") {

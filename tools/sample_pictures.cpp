@@ -202,6 +202,24 @@ void PaintPanel(Canvas& c, Rgba base, uint32_t seed, const std::string& titleUtf
     if (!titleUtf8.empty()) DrawBrushText(c, titleUtf8, 40, 30, 64, Shade(base, 0.45), false);
 }
 
+void PaintArrowFace(Canvas& c, Rgba base, bool left) {
+    const Rgba dark = Shade(base, 0.45), light = Shade(base, 1.3);
+    const int w = static_cast<int>(c.w), h = static_cast<int>(c.h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            c.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) = edge ? (x < 2 || y < 2 ? light : dark) : base;
+        }
+    // A triangle over the middle half, its point towards the side.
+    const int x0 = w / 4, x1 = w - w / 4, cy = h / 2, half = h / 3;
+    for (int x = x0; x < x1; ++x) {
+        const int along = left ? x - x0 : x1 - 1 - x;
+        const int spread = half * along / std::max(x1 - x0 - 1, 1);
+        for (int y = cy - spread; y <= cy + spread; ++y)
+            c.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) = dark;
+    }
+}
+
 void PaintFramePiece(Canvas& c, PieceSides sides, int band, Rgba colour, bool filledCentre, uint32_t seed) {
     const Rgba dark = Shade(colour, 0.45), light = Shade(colour, 1.35);
     for (uint32_t y = 0; y < c.h; ++y)

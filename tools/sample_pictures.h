@@ -49,6 +49,8 @@ void PaintTexture(Canvas& c, const std::string& kind, Rgba base, uint32_t seed, 
 void PaintFarewell(Canvas& c, const std::string& titleUtf8);
 // A full-screen panel that dialogs cut their corner backgrounds from.
 void PaintPanel(Canvas& c, Rgba base, uint32_t seed, const std::string& titleUtf8);
+// A framed button face with an arrow pointing left or right.
+void PaintArrowFace(Canvas& c, Rgba base, bool left);
 // Brush-script text (UTF-8) in the colour, one character under the other
 // from (x, y) when vertical; false when the brush font is missing.
 bool DrawBrushText(Canvas& c, const std::string& utf8, int x, int y, int size, Rgba colour, bool vertical);

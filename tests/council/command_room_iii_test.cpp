@@ -101,6 +101,27 @@ TEST_F(LordCommands, DistributionThroughTheSubmenuSharesProvisions) {
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M7373", "S7372", "M7374", "S7378", "M7373"}));
 }
 
+TEST_F(LordCommands, AFullDestinationIsRefusedAndAskedAgain) {
+    const int other = OtherCastle();
+    ASSERT_NE(other, PLACE_NONE);
+    KeepOnlyHeld(lord, {castle, other});
+    GetPlaceById(castle).SetBattleFlag(0);
+    GetPlaceById(other).SetBattleFlag(0);
+    CCastle& full = GetCastleById(castle);
+    full.SetProvisions(9999999);
+    full.SetWarFunds(9999999);
+    full.SetSoldiers(50000);
+    full.SetWarHorses(60000);
+    full.SetCrossbows(60000);
+    full.SetSiegeEngines(6000);
+    ASSERT_TRUE(IsPlaceStoreFull(castle));
+    CTalkRecorder talk;
+    talk.answers = {castle, PLACE_NONE};
+    Room()->GatherSupplies();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7379", "G0", "N7385", "S7379", "G0"}));
+    EXPECT_EQ(talk.lines[2].place0, static_cast<uint32_t>(castle));
+}
+
 TEST_F(LordCommands, MovingTheBaseWithOneOfTwoCastlesBesiegedIsRefused) {
     const int other = OtherCastle();
     ASSERT_NE(other, PLACE_NONE);
@@ -211,6 +232,38 @@ TEST_F(LordCommands, ANameOfAnyOrganisationIsTaken) {
     EXPECT_TRUE(IsOrganisationNameTaken(GetFactionById(0).GetNameText().c_str()));
     EXPECT_TRUE(IsOrganisationNameTaken(GetFactionById(FACTION_COUNT - 1).GetNameText().c_str()));
     EXPECT_FALSE(IsOrganisationNameTaken("\xa4\x40\xa4\x40"));
+}
+
+// The name entry gives force 0's name first, then a free one.
+int g_namesAsked = 0;
+void EnterNames(int, char* name, char* reading) {
+    const std::string first = GetFactionById(0).GetNameText();
+    const char* text = g_namesAsked++ == 0 ? first.c_str() : "\xb7\x73\xa4\x73";
+    std::strncpy(name, text, 40);
+    std::strncpy(reading, "\xa4\x73", 40);
+}
+
+TEST_F(LordCommands, ABandsNewNameIsRefusedWhileAnOrganisationBearsIt) {
+    int second = PERSON_NONE;
+    for (int id = 0; id < PERSON_COUNT && second == PERSON_NONE; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (p.bExists() && !p.bIsDead() && bIsMountainBandFactionId(p.GetFactionId()) &&
+            GetFactionById(p.GetFactionId()).GetHeadId() != id)
+            second = id;
+    }
+    ASSERT_NE(second, PERSON_NONE);
+    g_Shell.SetProtagonistId(second);
+    g_namesAsked = 0;
+    SetBreakawayNameEntry(EnterNames);
+    CTalkRecorder talk;
+    talk.answers = {1};
+    const int named = Room()->NameBreakawayFaction();
+    SetBreakawayNameEntry(nullptr);
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(g_namesAsked, 2);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7396", "N14613", "Q7397", "S7398"}));
+    const char* stored = reinterpret_cast<const char*>(GetProtagonistTable().State().mountainBandName);
+    EXPECT_STREQ(stored, "\xb7\x73\xa4\x73");
 }
 
 // --------------------------------------------------------- a house head
@@ -411,12 +464,104 @@ TEST_F(SpecialtyCommand, ABranchManagerEarnsMeritTheHeadNone) {
     EXPECT_EQ(Hero().GetMeritOfKind(1) - before, std::min(expected, 60000 - before));
 }
 
-TEST_F(HouseCommands, GuildSeatRefusalsComeInTheirOrder) {
-    SetGuildRegionChooser([] { return 20; });
+// The bid's choices: the region given, the agents picked two at a time
+// first (the choice is asked again), then three.
+int g_region = 20;
+int g_agentAsks = 0;
+int ChooseRegion() { return g_region; }
+int PickAgents(uint32_t* ids, int count, uint32_t* picked) {
+    ++g_agentAsks;
+    const int want = g_agentAsks == 1 ? 2 : 3;
+    for (int i = 0; i < want; ++i) picked[i] = i < count ? ids[i] : static_cast<uint32_t>(350 + i);
+    return want;
+}
+
+TEST_F(HouseCommands, ABidSetsUpTheContestAndPaysNineThousand) {
+    const int houseIndex = Hero().GetMerchantHouseIndex();
+    const int region = GetTownById(town).GetRegion();
+    CRegion& r = GetRegionByIndex(region);
+    r.SetRulerFactionId(0);
+    r.SetGuildFactionId(FACTION_NONE);
+    CForce& force = GetForceByIndex(0);
+    for (int slot = 0; slot < 3; ++slot) force.SetMerchantSlot(slot, 21);
+    force.SetMerchantSlot(0, houseIndex);
+    force.SetHouseStanding(0, 100);
+    const int seat = force.GetHomePlaceId();
+    GetPlaceById(seat).SetBattleFlag(0);
+    GetAnyPersonById(force.GetHeadId()).SetAbsent(0);
+    GetAnyPersonById(force.GetHeadId()).SetInArmy(0);
+    const int before = house->GetBranchFunds(house->GetMainBranch());
+    g_region = region;
+    g_agentAsks = 0;
+    SetGuildRegionChooser(ChooseRegion);
+    SetGuildAgentChooser(PickAgents);
     CTalkRecorder talk;
-    EXPECT_EQ(Room(town)->SeizeGuildSeat(), 0);
+    auto room = Room(town);
+    const int started = room->SeizeGuildSeat();
     SetGuildRegionChooser(nullptr);
-    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15285"}));
+    SetGuildAgentChooser(nullptr);
+    ASSERT_EQ(started, 1) << ::testing::PrintToString(talk.Ids());
+    EXPECT_EQ(g_agentAsks, 2);
+    EXPECT_EQ(house->GetBranchFunds(house->GetMainBranch()), before - 9000);
+    CProtagonist& state = GetProtagonistTable();
+    EXPECT_EQ(state.GetOwnFactionId(), 0);
+    EXPECT_EQ(state.GetProjectFaction(0), Hero().GetFactionId());
+    EXPECT_EQ(GetTownById(state.GetProjectPlace(0)).GetRegion(), region);
+    EXPECT_EQ(state.GetAgentPerson(0), head);
+    // Only the protagonist's house deals with the force: one project, 15294's
+    // number 0.
+    const TalkLine* bid = talk.Find(15294);
+    ASSERT_NE(bid, nullptr);
+    EXPECT_EQ(bid->number0, 0u);
+}
+
+int g_regionsAsked = 0;
+int ChooseRegionOnce() { return g_regionsAsked++ == 0 ? g_region : 20; }
+
+TEST_F(HouseCommands, GuildSeatRefusalsComeInTheirOrder) {
+    const int houseIndex = Hero().GetMerchantHouseIndex();
+    const int region = GetTownById(town).GetRegion();
+    CRegion& r = GetRegionByIndex(region);
+    CForce& force = GetForceByIndex(0);
+    for (int slot = 0; slot < 3; ++slot) force.SetMerchantSlot(slot, 21);
+    const int seat = force.GetHomePlaceId();
+    // Each step mends the refusal before it; the next one is heard.
+    struct Step {
+        MessageId expected;
+        void (*mend)(CRegion&, CForce&, int, int);
+    };
+    const Step steps[] = {
+        {15293, [](CRegion& g, CForce&, int, int) { g.SetGuildFactionId(GetProtagonist().GetFactionId()); }},
+        {15287, [](CRegion& g, CForce&, int, int) {
+             g.SetGuildFactionId(FACTION_NONE);
+             g.SetRulerFactionId(FACTION_NONE);
+         }},
+        {15288, [](CRegion& g, CForce&, int, int) { g.SetRulerFactionId(0); }},
+        {15289, [](CRegion&, CForce& f, int house, int) {
+             f.SetMerchantSlot(0, house);
+             f.SetHouseStanding(0, 10);
+             f.SetMerchantSlot(1, house == 0 ? 1 : 0);
+             f.SetHouseStanding(1, 90);
+         }},
+        {15291, [](CRegion&, CForce& f, int, int seatPlace) {
+             f.SetHouseStanding(0, 90);
+             GetPlaceById(seatPlace).SetBattleFlag(1);
+         }},
+        {15290, [](CRegion&, CForce& f, int, int seatPlace) {
+             GetPlaceById(seatPlace).SetBattleFlag(0);
+             GetAnyPersonById(f.GetHeadId()).SetAbsent(1);
+         }},
+    };
+    SetGuildRegionChooser(ChooseRegionOnce);
+    g_region = region;
+    for (const Step& step : steps) {
+        step.mend(r, force, houseIndex, seat);
+        g_regionsAsked = 0;
+        CTalkRecorder talk;
+        EXPECT_EQ(Room(town)->SeizeGuildSeat(), 0);
+        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15285", "S" + std::to_string(step.expected), "S15285"}));
+    }
+    SetGuildRegionChooser(nullptr);
 }
 
 }  // namespace

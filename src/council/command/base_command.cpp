@@ -3,6 +3,7 @@
 // house's main branch moves, or the branch of the new town's region becomes
 // the main branch.
 #include "council/command/command_room.h"
+#include "council/command/transport.h"
 
 #include "engine/screen_buffer.h"
 #include "engine/ui_manager.h"
@@ -67,16 +68,7 @@ void CCommandRoomScene::MoveBase() {
     uint32_t places[PLACE_COUNT];
     int n;
     if (merchant) {
-        if (IsTopClass(me.GetClass())) {
-            n = QueryTowns(places, 0, nullptr, faction, 67, 11, 20);
-        } else {
-            places[0] = static_cast<uint32_t>(home);
-            n = 1;
-        }
-        n = KeepIf(places, n, [this, hero](int p) {
-            const int m = m_house ? m_house->GetBranchManagerAt(p) : PERSON_NONE;
-            return m == hero || m == kGenericManager;
-        });
+        n = ListDirectPlaces(places);
         if (n < 2) {
             Says(m_advisor, 15007);
             return;

@@ -31,10 +31,7 @@ int Hero() { return GetProtagonistId(); }
 int MyFaction() { return GetProtagonist().GetFactionId(); }
 int MyKind() { return GetFactionKind(MyFaction()); }
 
-CMerchantHouse* MyHouse() {
-    const int index = GetProtagonist().GetMerchantHouseIndex();
-    return bIsValidMerchantHouseIndex(index) ? &GetMerchantHouseTable().GetHouse(index) : nullptr;
-}
+CMerchantHouse* MyHouse() { return GetProtagonistHouse(); }
 
 bool ManagedByHeroOrGeneric(int manager) { return manager == Hero() || manager == kGenericManager; }
 
@@ -143,6 +140,11 @@ void ShareOverBranches(CMerchantHouse& house, const int* branches, int count, in
 }  // namespace
 
 // -------------------------------------------------------------- resources
+
+CMerchantHouse* GetProtagonistHouse() {
+    const int index = GetProtagonist().GetMerchantHouseIndex();
+    return bIsValidMerchantHouseIndex(index) ? &GetMerchantHouseTable().GetHouse(index) : nullptr;
+}
 
 const char* GetTransportResourceLabel(int resource) {
     static const char* labels[TRANSPORT_RESOURCE_COUNT];

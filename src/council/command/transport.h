@@ -38,6 +38,9 @@ int GetPlaceStock(int place, int resource);
 // Adds (n > 0) or takes away (n < 0) stock at a place.
 void AddPlaceStock(int place, int resource, int n);
 
+// The protagonist's merchant house; null when he has none.
+CMerchantHouse* GetProtagonistHouse();
+
 // The own places that take part in transport.
 int nListTransportPlaces(uint32_t* out);
 // The places the protagonist rules directly.

@@ -3,6 +3,7 @@
 // transport between two chosen places.
 #include "council/command/command_room.h"
 #include "council/command/transport.h"
+#include "council/command/transport_window.h"
 
 #include "engine/big5.h"
 #include "persons/interaction_talk.h"
@@ -27,10 +28,7 @@ constexpr int kBranchSlots = 15;
 
 int MyKind() { return GetFactionKind(GetProtagonist().GetFactionId()); }
 
-CMerchantHouse* MyHouse() {
-    const int index = GetProtagonist().GetMerchantHouseIndex();
-    return bIsValidMerchantHouseIndex(index) ? &GetMerchantHouseTable().GetHouse(index) : nullptr;
-}
+CMerchantHouse* MyHouse() { return GetProtagonistHouse(); }
 
 bool IsHouseResource(int r) { return r == TRANSPORT_CROSSBOWS || r == TRANSPORT_SHOP_FUNDS; }
 
@@ -206,5 +204,57 @@ void CCommandRoomScene::TransportToFront() {
     Says(m_advisor, 7389);
 }
 
-// The transport window between two chosen places comes with its screen.
-void CCommandRoomScene::DesignateTransport() {}
+void CCommandRoomScene::DesignateTransport() {
+    uint32_t all[PLACE_COUNT], shown[PLACE_COUNT];
+    const int n = ListDirectPlaces(all);
+    int first = PLACE_NONE, second = PLACE_NONE;
+    int direction = 0;
+    // The candidates without the other place of the pair.
+    auto without = [&](int other) {
+        int k = 0;
+        for (int i = 0; i < n; ++i)
+            if (static_cast<int>(all[i]) != other) shown[k++] = all[i];
+        return k;
+    };
+    // A pick is kept when the place may receive and, for the place asked
+    // with 15014, when its stores are not all full.
+    auto accepted = [&](int place, bool testFull) {
+        if (!CanPlaceReceiveTransport(place)) return false;
+        if (testFull && IsPlaceStoreFull(place)) {
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
+            InteractionTalk().Narrate(7385);
+            return false;
+        }
+        return true;
+    };
+    while (bIsActive()) {
+        if (first == PLACE_NONE) {
+            Says(m_advisor, direction == 0 ? 15014 : 15015);
+            InteractionTalk().Close();
+            const int k = without(second);
+            const int chosen = InteractionTalk().ChoosePlaceOnMap(shown, k);
+            if (!Contains(shown, k, chosen)) return;
+            if (accepted(chosen, direction == 0)) first = chosen;
+            continue;
+        }
+        if (second == PLACE_NONE) {
+            const int k = without(first);
+            Says(m_advisor, direction == 0 ? 15015 : 15014);
+            InteractionTalk().Close();
+            const int chosen = InteractionTalk().ChoosePlaceOnMap(shown, k);
+            if (!Contains(shown, k, chosen)) return;
+            if (accepted(chosen, direction == 1)) second = chosen;
+            continue;
+        }
+        InteractionTalk().Close();
+        const int result = RunTransportWindow(first, second, m_advisor, MyKind(), direction);
+        // Leaving the window (-1) reads as direction 1 with both places
+        // cleared: the choice starts again from the first place.
+        const uint32_t bits = static_cast<uint32_t>(result);
+        direction = ((bits >> 8) & 0xFF) != 0 ? 1 : 0;
+        const uint32_t low = bits & 0xFF;
+        if (low == 255) first = second = PLACE_NONE;
+        else if (low == 3) first = PLACE_NONE;
+        else if (low == 4) second = PLACE_NONE;
+    }
+}
