@@ -470,3 +470,31 @@ TEST_F(OwnTest, AFullPurseGetsOnlyAKindWord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OwnTest, AnAllOutForgeLeavesHealthOneAndMakesHimIll) {
+    SetProtagonistCalling(2);
+    for (const int c : {1095, 1096, 1097, 1098, 1099, 1100}) SetProtagonistCatalogueBit(GetCatalogueCategory(c), c, 1);
+    for (int i = 0; i < 4; ++i) State().SetCraftExperience(i, 0);
+    State().ClearGoods();
+    State().SetGoodsCount(64, 10);
+    auto smithy = Open<COwnSmithyScene>();
+    uint32_t shown[6];
+    smithy->UpdateMenuShown(shown);
+    ASSERT_EQ(shown[2], 1u);
+    const int item = smithy->GetReservedItem();
+    // The blade, yes to thirty days, all-out, then thrown away.
+    talk.answers = {0, 1, 1, 1, 1};
+    smithy->ForgeWeapon(0);
+    EXPECT_NE(talk.Find(14594), nullptr);
+    EXPECT_NE(talk.Find(14622), nullptr);
+    EXPECT_NE(talk.Find(10021), nullptr);
+    EXPECT_EQ(State().GetHealth(), 1);
+    EXPECT_TRUE(Hero().bIsIll());
+    EXPECT_FALSE(GetItemById(item).IsUsed());
+    EXPECT_EQ(State().GetGoodsCount(64), 0);
+    EXPECT_EQ(State().GetCraftExperience(2), 30);
+}
+
+}  // namespace
