@@ -498,3 +498,33 @@ TEST_F(OwnTest, AnAllOutForgeLeavesHealthOneAndMakesHimIll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OwnTest, PreparingAGradeTwoMedicineYieldsTenADayWithASpoiledShare) {
+    SetProtagonistCalling(3);
+    auto clinic = Open<COwnClinicScene>();
+    State().ClearGoods();
+    State().SetGoodsCount(93, 50);
+    GetItemById(295).SetCount(0);
+    GetItemById(kSpoiledMedicine).SetCount(2);
+    ASSERT_EQ(GetItemById(295).GetGrade(), 2);
+    ASSERT_EQ(GetItemById(kSpoiledMedicine).GetGrade(), 0);
+    const uint32_t prepared = GetProtagonistCounter(13);
+    talk.answers = {0};
+    talk.amounts = {9};
+    clinic->PrepareMedicine(1);
+    const TalkLine* asked = talk.Find(14645);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->number1, 10u);
+    const int spoiled = GetItemById(kSpoiledMedicine).GetCount() - 2;
+    // 9 days: a share of 9 / (r + 2), r in 0..4, spoils.
+    EXPECT_GE(spoiled, 1);
+    EXPECT_LE(spoiled, 4);
+    EXPECT_EQ(GetItemById(295).GetCount(), (9 - spoiled) * 10);
+    EXPECT_EQ(State().GetGoodsCount(93), 41);
+    EXPECT_EQ(GetProtagonistCounter(13), prepared + 9);
+    EXPECT_NE(talk.Find(14649), nullptr);
+}
+
+}  // namespace
