@@ -528,3 +528,30 @@ TEST_F(OwnTest, PreparingAGradeTwoMedicineYieldsTenADayWithASpoiledShare) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OwnTest, TheHomeMenuReachesTheFourEstablishments) {
+    const struct {
+        int entry, calling;
+        uint32_t facility;
+    } cases[] = {{HOME_GO_HALL, 1, 35}, {HOME_GO_SMITHY, 2, 36}, {HOME_GO_CLINIC, 3, 37}, {HOME_GO_TEA_ROOM, 4, 38}};
+    for (const auto& c : cases) {
+        SetProtagonistCalling(c.calling);
+        auto home = Scene();
+        EXPECT_EQ(home->RunMenuEntry(c.entry), 1);
+        EXPECT_EQ(g_Navigator.destination, c.facility);
+        home.reset();
+        StandIn(kCastleHome);
+        for (const int kind : {0, 180}) {
+            std::unique_ptr<CSceneBase> scene(CreateSceneForPlaceKind(GetPlaceById(kind), c.facility));
+            const bool own = c.facility == 35   ? dynamic_cast<COwnHallScene*>(scene.get()) != nullptr
+                             : c.facility == 36 ? dynamic_cast<COwnSmithyScene*>(scene.get()) != nullptr
+                             : c.facility == 37 ? dynamic_cast<COwnClinicScene*>(scene.get()) != nullptr
+                                                : dynamic_cast<COwnTeaRoomScene*>(scene.get()) != nullptr;
+            EXPECT_TRUE(own) << c.facility << " at " << kind;
+        }
+    }
+}
+
+}  // namespace
