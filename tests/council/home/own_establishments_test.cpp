@@ -555,3 +555,37 @@ TEST_F(OwnTest, TheHomeMenuReachesTheFourEstablishments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OwnTest, AnUnwellMasterWithADeputyNeverFightsHimself) {
+    SetProtagonistCalling(1);
+    State().State().hallSize = 30;
+    GetProtagonist().SetSchool(0);
+    // Officer 7 teaches at his hall.
+    COfficer& deputy = GetOfficerById(7);
+    deputy.SetSchool(0);
+    deputy.SetSwordMaster(kMe);
+    deputy.SetHomePlace(Hero().GetHomePlaceId());
+    deputy.SetClassBits(33);
+    deputy.SetIll(0);
+    deputy.SetAbsent(0);
+    deputy.SetConfined(0);
+    ASSERT_EQ(GetHallInstructor(), 7);
+    ASSERT_EQ(GetAvailableInstructor(), 7);
+    auto hall = Open<COwnHallScene>();
+    SetProtagonistHealth(40);
+    nTakeFightCount();
+    talk.answers = {0};  // "接受挑戰"
+    hall->FaceChallenger(5);
+    EXPECT_EQ(nTakeFightCount(), 0);
+    EXPECT_NE(talk.Find(7341), nullptr);
+    EXPECT_NE(talk.Find(7344), nullptr);
+    EXPECT_TRUE(talk.Find(7345) || talk.Find(7348));
+    // With an instructor the hall's commands address him.
+    uint32_t shown[8];
+    hall->FillMenuShownFlags(shown);
+    EXPECT_EQ(shown[0], 1u);
+}
+
+}  // namespace
