@@ -284,17 +284,12 @@ void COwnClinicScene::UpdateMenuShown(uint32_t shown[6]) {
 }
 
 void COwnClinicScene::RunOwnMenu() {
+    static const char* const text[6] = {"製造生藥", "調製感冒藥", "調製強壯劑", "調製萬能藥", "診療", "關閉診療所"};
     static const char* labels[6] = {};
-    if (!labels[0]) {
-        static const char* const text[6] = {"製造生藥", "調製感冒藥", "調製強壯劑", "調製萬能藥", "診療", "關閉診療所"};
-        for (int i = 0; i < 6; ++i) labels[i] = Big5C(text[i]);
-    }
     while (bIsActive()) {
         uint32_t shown[6];
         UpdateMenuShown(shown);
-        MenuDesc menu;
-        InitMenuDesc(&menu, labels, 6, 0x5B, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
-        const int entry = InteractionTalk().AskMenu(&menu, Me(), 14569, m_keeper);
+        const int entry = AskOwnMenu(text, labels, 6, shown, 0);
         if (entry == 0) MakeRawMedicine();
         else if (entry >= 1 && entry <= 3) PrepareMedicine(entry);
         else if (entry == 4) OpenForPatients();

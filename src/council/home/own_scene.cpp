@@ -2,6 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/base.h"
+#include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
@@ -14,6 +15,7 @@
 #include "ui/modal_loop.h"
 #include "ui/name_entry.h"
 #include "ui/picture_window.h"
+#include "ui/popup_menu.h"
 #include "world/calendar.h"
 #include "world/ids.h"
 #include "world/item_table.h"
@@ -75,6 +77,15 @@ void COwnScene::LeaveHome() {
     g_ModalClose = 1;
     SetLeaveFlag();
     g_Navigator.GoToFacility(DEST_OWN_HOME);
+}
+
+int COwnScene::AskOwnMenu(const char* const* text, const char** cache, int count, uint32_t* flags, int disableOnly) {
+    if (!cache[0])
+        for (int i = 0; i < count; ++i) cache[i] = Big5C(text[i]);
+    MenuDesc menu;
+    InitMenuDesc(&menu, cache, static_cast<uint32_t>(count), 0x5B, nullptr, disableOnly ? nullptr : flags, flags,
+                 nullptr, nullptr, nullptr, nullptr, 13);
+    return InteractionTalk().AskMenu(&menu, Me(), 14569, m_keeper);
 }
 
 int COwnScene::nWorkDays(int days, int question, const OwnWorkLoop& how) {

@@ -43,6 +43,10 @@ public:
     int nWorkDays(int days, int question, const OwnWorkLoop& how);
     // Closes the loops and goes home.
     void LeaveHome();
+    // The establishment's menu, asked by the protagonist with message 14569:
+    // the labels are converted into `cache` on first use; the flags hide
+    // entries (or, with `disableOnly`, only disable them). The entry chosen.
+    int AskOwnMenu(const char* const* text, const char** cache, int count, uint32_t* flags, int disableOnly);
 
 protected:
     // The visit's first words (the hall's challenger); may end the scene.

@@ -159,17 +159,12 @@ void COwnSmithyScene::UpdateMenuShown(uint32_t shown[6]) {
 }
 
 void COwnSmithyScene::RunOwnMenu() {
+    static const char* const text[6] = {"製鐵", "調製火藥", "製作武具", "製作強弩", "處分武具", "關閉鐵匠鋪"};
     static const char* labels[6] = {};
-    if (!labels[0]) {
-        static const char* const text[6] = {"製鐵", "調製火藥", "製作武具", "製作強弩", "處分武具", "關閉鐵匠鋪"};
-        for (int i = 0; i < 6; ++i) labels[i] = Big5C(text[i]);
-    }
     while (bIsActive()) {
         uint32_t shown[6];
         UpdateMenuShown(shown);
-        MenuDesc menu;
-        InitMenuDesc(&menu, labels, 6, 0x5B, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
-        const int entry = InteractionTalk().AskMenu(&menu, Me(), 14569, m_keeper);
+        const int entry = AskOwnMenu(text, labels, 6, shown, 0);
         switch (entry) {
         case 0: SmeltIron(); break;
         case 1: MixGunpowder(); break;

@@ -125,18 +125,12 @@ void COwnTeaRoomScene::FillMenuEnabled(uint32_t enabled[3]) {
 }
 
 void COwnTeaRoomScene::RunOwnMenu() {
+    static const char* const text[3] = {"製作樂器", "毀棄樂器", "關閉茶室"};
     static const char* labels[3] = {};
-    if (!labels[0]) {
-        labels[0] = Big5C("製作樂器");
-        labels[1] = Big5C("毀棄樂器");
-        labels[2] = Big5C("關閉茶室");
-    }
     while (bIsActive()) {
         uint32_t enabled[3];
         FillMenuEnabled(enabled);
-        MenuDesc menu;
-        InitMenuDesc(&menu, labels, 3, 0x5B, nullptr, nullptr, enabled, nullptr, nullptr, nullptr, nullptr, 13);
-        const int entry = InteractionTalk().AskMenu(&menu, Me(), 14569, Me());
+        const int entry = AskOwnMenu(text, labels, 3, enabled, 1);
         if (entry == 0 && enabled[0]) MakeUtensil();
         else if (entry == 1 && enabled[1]) DiscardUtensil();
         else if (entry == 2) CloseTeaRoom();

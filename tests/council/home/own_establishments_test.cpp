@@ -470,3 +470,122 @@ TEST_F(OwnTest, AFullPurseGetsOnlyAKindWord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OwnTest, AnAllOutForgeLeavesHealthOneAndMakesHimIll) {
+    SetProtagonistCalling(2);
+    for (const int c : {1095, 1096, 1097, 1098, 1099, 1100}) SetProtagonistCatalogueBit(GetCatalogueCategory(c), c, 1);
+    for (int i = 0; i < 4; ++i) State().SetCraftExperience(i, 0);
+    State().ClearGoods();
+    State().SetGoodsCount(64, 10);
+    auto smithy = Open<COwnSmithyScene>();
+    uint32_t shown[6];
+    smithy->UpdateMenuShown(shown);
+    ASSERT_EQ(shown[2], 1u);
+    const int item = smithy->GetReservedItem();
+    // The blade, yes to thirty days, all-out, then thrown away.
+    talk.answers = {0, 1, 1, 1, 1};
+    smithy->ForgeWeapon(0);
+    EXPECT_NE(talk.Find(14594), nullptr);
+    EXPECT_NE(talk.Find(14622), nullptr);
+    EXPECT_NE(talk.Find(10021), nullptr);
+    EXPECT_EQ(State().GetHealth(), 1);
+    EXPECT_TRUE(Hero().bIsIll());
+    EXPECT_FALSE(GetItemById(item).IsUsed());
+    EXPECT_EQ(State().GetGoodsCount(64), 0);
+    EXPECT_EQ(State().GetCraftExperience(2), 30);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OwnTest, PreparingAGradeTwoMedicineYieldsTenADayWithASpoiledShare) {
+    SetProtagonistCalling(3);
+    auto clinic = Open<COwnClinicScene>();
+    State().ClearGoods();
+    State().SetGoodsCount(93, 50);
+    GetItemById(295).SetCount(0);
+    GetItemById(kSpoiledMedicine).SetCount(2);
+    ASSERT_EQ(GetItemById(295).GetGrade(), 2);
+    ASSERT_EQ(GetItemById(kSpoiledMedicine).GetGrade(), 0);
+    const uint32_t prepared = GetProtagonistCounter(13);
+    talk.answers = {0};
+    talk.amounts = {9};
+    clinic->PrepareMedicine(1);
+    const TalkLine* asked = talk.Find(14645);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->number1, 10u);
+    const int spoiled = GetItemById(kSpoiledMedicine).GetCount() - 2;
+    // 9 days: a share of 9 / (r + 2), r in 0..4, spoils.
+    EXPECT_GE(spoiled, 1);
+    EXPECT_LE(spoiled, 4);
+    EXPECT_EQ(GetItemById(295).GetCount(), (9 - spoiled) * 10);
+    EXPECT_EQ(State().GetGoodsCount(93), 41);
+    EXPECT_EQ(GetProtagonistCounter(13), prepared + 9);
+    EXPECT_NE(talk.Find(14649), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OwnTest, TheHomeMenuReachesTheFourEstablishments) {
+    const struct {
+        int entry, calling;
+        uint32_t facility;
+    } cases[] = {{HOME_GO_HALL, 1, 35}, {HOME_GO_SMITHY, 2, 36}, {HOME_GO_CLINIC, 3, 37}, {HOME_GO_TEA_ROOM, 4, 38}};
+    for (const auto& c : cases) {
+        SetProtagonistCalling(c.calling);
+        auto home = Scene();
+        EXPECT_EQ(home->RunMenuEntry(c.entry), 1);
+        EXPECT_EQ(g_Navigator.destination, c.facility);
+        home.reset();
+        StandIn(kCastleHome);
+        for (const int kind : {0, 180}) {
+            std::unique_ptr<CSceneBase> scene(CreateSceneForPlaceKind(GetPlaceById(kind), c.facility));
+            const bool own = c.facility == 35   ? dynamic_cast<COwnHallScene*>(scene.get()) != nullptr
+                             : c.facility == 36 ? dynamic_cast<COwnSmithyScene*>(scene.get()) != nullptr
+                             : c.facility == 37 ? dynamic_cast<COwnClinicScene*>(scene.get()) != nullptr
+                                                : dynamic_cast<COwnTeaRoomScene*>(scene.get()) != nullptr;
+            EXPECT_TRUE(own) << c.facility << " at " << kind;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OwnTest, AnUnwellMasterWithADeputyNeverFightsHimself) {
+    SetProtagonistCalling(1);
+    State().State().hallSize = 30;
+    GetProtagonist().SetSchool(0);
+    // Officer 7 teaches at his hall.
+    COfficer& deputy = GetOfficerById(7);
+    deputy.SetSchool(0);
+    deputy.SetSwordMaster(kMe);
+    deputy.SetHomePlace(Hero().GetHomePlaceId());
+    deputy.SetClassBits(33);
+    deputy.SetIll(0);
+    deputy.SetAbsent(0);
+    deputy.SetConfined(0);
+    ASSERT_EQ(GetHallInstructor(), 7);
+    ASSERT_EQ(GetAvailableInstructor(), 7);
+    auto hall = Open<COwnHallScene>();
+    SetProtagonistHealth(40);
+    nTakeFightCount();
+    talk.answers = {0};  // "接受挑戰"
+    hall->FaceChallenger(5);
+    EXPECT_EQ(nTakeFightCount(), 0);
+    EXPECT_NE(talk.Find(7341), nullptr);
+    EXPECT_NE(talk.Find(7344), nullptr);
+    EXPECT_TRUE(talk.Find(7345) || talk.Find(7348));
+    // With an instructor the hall's commands address him.
+    uint32_t shown[8];
+    hall->FillMenuShownFlags(shown);
+    EXPECT_EQ(shown[0], 1u);
+}
+
+}  // namespace
