@@ -27,6 +27,7 @@
 #include "ui/modal_loop.h"
 #include "ui/cursor_set.h"
 #include "ui/popup_menu.h"
+#include "ui/sprite_window.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
 #include "world/calendar.h"
@@ -421,8 +422,25 @@ void CFieldBattleScreen::ShowUnitPanel(int side, int unit) {
     if (m_built) Compose();
 }
 
+void CFieldBattleScreen::SyncWeatherPictures() {
+    const int want = m_built && m_map ? m_map->precipitation : 0;
+    if (want && m_weather && m_weatherKind != want - 1) {
+        m_weather->Destroy();
+        delete m_weather;
+        m_weather = nullptr;
+    }
+    if (want && !m_weather) {
+        // Thirty drops or flakes over the whole view, above the markers.
+        m_weather = new CPictureSet;
+        m_weatherKind = want - 1;
+        m_weather->Build(m_weatherKind, CRect(0, 0, 800, 600), kScreenZ + 80, this, 128, 30);
+    }
+    if (m_weather) m_weather->SetShown(want ? 1 : 0);
+}
+
 void CFieldBattleScreen::Redraw() {
     if (!m_built) return;
+    SyncWeatherPictures();
     DrawMapCanvas(0, nullptr);
     RefreshMarkers();
     // An effect shown over the map lasts until the map is drawn again.
@@ -571,6 +589,11 @@ void CFieldBattleScreen::DestroyWindows() {
         w = nullptr;
     };
     for (CWindow*& sprite : m_sprites) drop(sprite);
+    if (m_weather) {
+        m_weather->Destroy();
+        delete m_weather;
+        m_weather = nullptr;
+    }
     drop(m_cursorWindow);
     drop(m_cursorLabel);
     drop(m_overlayWindow);

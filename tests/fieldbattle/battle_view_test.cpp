@@ -23,6 +23,7 @@
 #include "ui/image_library.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
+#include "ui/sprite_window.h"
 #include "world/catalogue.h"
 #include "tests/world/field_army.h"
 #include "world/army_table.h"
@@ -151,6 +152,10 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
     const uint32_t soldiersA = a.Record().troops.soldiers, soldiersB = d.Record().troops.soldiers;
     g_Shell.SetProtagonistId(a.GetCommander());
     GetAnyPersonById(a.GetCommander()).InitProtagonistFaces();
+    // The falling rain and snow draw their lanes from the generator, as the
+    // weather sprites do everywhere: with the screen effects off none fall.
+    const uint8_t options = g_Shell.nGetOptions();
+    g_Shell.SetScreenEffects(0);
     bool deployed = false, roundOne = false, effect = false;
     int lastRound = 0;
     CFieldBattle::SetUnitActionForTests([&](CFieldBattle& b, int side, int unit, int) {
@@ -212,6 +217,7 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
     // Drawing the battle draws nothing from the generator: the transcript is
     // the one of the battle fought without the screen.
     EXPECT_EQ(transcript, fieldtest::kGoldenBattleTranscript);
+    g_Shell.SetOptions(options);
 }
 
 }  // namespace
@@ -733,10 +739,24 @@ TEST_F(FieldBattleViewTest, TheWeatherSoundLoopsOnChannelSeven) {
         FieldWeatherSoundOn(c.snow);
         EXPECT_EQ(g_GameSound.GetChannelSE(7), c.sound) << c.snow << c.effects;
         EXPECT_EQ(map->precipitation, c.pictures) << c.snow << c.effects;
+        // Thirty drops or flakes fall over the view while the pictures show.
+        const CPictureSet* falling = screen.WeatherPictures();
+        if (c.pictures) {
+            ASSERT_NE(falling, nullptr);
+            EXPECT_EQ(falling->count, 30u);
+            EXPECT_EQ(falling->shown, 1u);
+            EXPECT_EQ(dynamic_cast<const CSnowSprite*>(falling->sprites[0]) != nullptr, c.snow == 1);
+        } else if (falling != nullptr) {
+            EXPECT_EQ(falling->shown, 0u);
+        }
+        if (c.pictures == 1) Shoot("field_battle_rain");
         if (c.pictures == 2) Shoot("field_battle_snow");
         FieldWeatherSoundOff();
         EXPECT_EQ(g_GameSound.GetChannelSE(7), -1);
         EXPECT_EQ(map->precipitation, 0);
+        if (const CPictureSet* left = screen.WeatherPictures()) {
+            EXPECT_EQ(left->shown, 0u);
+        }
     }
     g_Shell.SetOptions(options);
     g_GameSound.Terminate();
