@@ -1250,6 +1250,20 @@ TEST_F(FieldBattleViewTest, ATacticIsAnnouncedWithItsCard) {
     g_GameSound.Terminate();
 }
 
+// "No" to the retreat question goes back to the map click; the menu opened
+// again lets the unit wait.
+TEST_F(FieldBattleViewTest, NoToTheRetreatQuestionReturnsToTheMapClick) {
+    Put(0, 0, 0, 1234, 0, 10);  // on the map's edge: it may leave
+    map->EvaluateCommands(0, 0);
+    ASSERT_EQ(map->IsCommandEnabled(6), 1);
+    Script(Click(200, 400, 300, "r") + At(500) + "capture field_battle_retreat_menu\n" + Click(700, 470, 412) +
+           At(1100) + "capture field_battle_retreat_question\n" + Click(1300, 627, 468) + At(1700) +
+           "capture field_battle_retreat_refused\n" + Click(1900, 400, 300, "r") + Click(2300, 470, 372));
+    EXPECT_EQ(map->RunCommandMenu(0, 0, 1, 14), 5);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(battle->Side(0).units[0].IsOnField());
+}
+
 // A click on a shooting target when the unit has no shooting kind enabled
 // gives no order; a melee target gives 1.
 TEST_F(FieldBattleViewTest, AShootingClickWithoutAShootingKindIsIgnored) {
