@@ -1084,7 +1084,9 @@ TEST_F(FieldBattleViewTest, TheFortificationFillsTheMiddleColumns) {
         uint32_t officer;
         uint32_t trap;
     };
-    for (const Case& c : {Case{0, 3}, Case{195, 7}, Case{506, 7}}) {
+    // The sample's fortress builder leads the last case (the capture's).
+    ASSERT_EQ(GetAnyPersonById(195).GetFullName(), Big5C("韓世忠"));
+    for (const Case& c : {Case{0, 3}, Case{506, 7}, Case{195, 7}}) {
         screen.Close();
         for (int x = 13; x <= 15; ++x)
             for (int y = 0; y < 30; ++y) map->SetHexMark(x, y, 0);
