@@ -1266,6 +1266,31 @@ TEST_F(FieldBattleViewTest, NoToTheRetreatQuestionReturnsToTheMapClick) {
     EXPECT_TRUE(battle->Side(0).units[0].IsOnField());
 }
 
+// A relief battle opens on the relief commander, who names the besieged
+// place ahead; the goal cell shows its gate and no unit may stand on it.
+TEST_F(FieldBattleViewTest, TheReliefBattleOpensOnItsCommander) {
+    screen.Close();
+    GetArmyByIndex(6).Record().order = {ORDER_BESIEGE, 101, 6};
+    fieldtest::StartFieldBattle(battle, map, 0, 4);
+    battle->SetPlayerSide(0);
+    ASSERT_EQ(battle->GetPlace(), 6);
+    map->SetLayout(0);
+    FieldMapAttrRecord record = map->Attributes();
+    record.cells[16 * 30 + 10] |= FIELD_CELL_CASTLE;
+    map->SetAttributes(record);
+    ASSERT_EQ(map->GetCastleHex(), (HexPoint{16, 10}));
+    EXPECT_EQ(map->GetHexMark(16, 10), 1u);
+    EXPECT_EQ(map->IsHexBlockedByMark(16, 10, 0, 0), 1);
+    Put(0, 0, 0, 1234, 13, 10);
+    Put(1, 0, 1, 900, 18, 10);
+    ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+    Script(At(400) + "capture field_battle_relief_opening\n" + Click(600, 400, 300));
+    ShowReliefOpening(0, 0);
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_relief_opening.png"));
+    const std::string said = g_MessageWindow.GetLastText();
+    EXPECT_NE(said.find(GetPlaceById(6).GetName()), std::string::npos) << said;
+}
+
 // A click on a shooting target when the unit has no shooting kind enabled
 // gives no order; a melee target gives 1.
 TEST_F(FieldBattleViewTest, AShootingClickWithoutAShootingKindIsIgnored) {
