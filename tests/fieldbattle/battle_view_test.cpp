@@ -1291,6 +1291,30 @@ TEST_F(FieldBattleViewTest, TheReliefBattleOpensOnItsCommander) {
     EXPECT_NE(said.find(GetPlaceById(6).GetName()), std::string::npos) << said;
 }
 
+// The player's commander of five units hands the other four to the
+// computer and then leaves the field: his side leaves with him.
+TEST_F(FieldBattleViewTest, TheCommanderDelegatesHisUnitsAndRetreats) {
+    g_Shell.SetProtagonistId(0);
+    Put(0, 0, 0, 1234, 0, 10);  // on the map's edge: he may leave
+    for (int u = 1; u < 5; ++u) Put(0, u, u % 2, 600 + 100 * u, 2 + u, 8 + u).officer = static_cast<uint32_t>(u + 1);
+    map->EvaluateCommands(0, 0);
+    ASSERT_EQ(map->IsCommandEnabled(10), 1);
+    ASSERT_EQ(map->IsCommandEnabled(6), 1);
+    // The menu, "委任" (all four), its words; the menu again, "撤退" and yes.
+    Script(Click(200, 400, 300, "r") + At(500) + "capture field_battle_delegate_menu\n" + Click(700, 470, 532) +
+           At(1000) + "capture field_battle_delegated\n" + Click(1300, 600, 540) + Click(1700, 400, 300, "r") +
+           At(2000) + "capture field_battle_retreat_offered\n" + Click(2200, 470, 412) + At(2600) +
+           "capture field_battle_retreat_asked\n" + Click(2800, 627, 428));
+    EXPECT_EQ(map->RunCommandMenu(0, 0, 1, 14), 6);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    for (int u = 1; u < 5; ++u) EXPECT_EQ(battle->Side(0).units[u].badge, 1u) << u;
+    map->CarryOutOrder(0, 0, 6);
+    for (int u = 0; u < 5; ++u) EXPECT_FALSE(battle->Side(0).units[u].IsOnField()) << u;
+    EXPECT_EQ(battle->Side(0).result, 1u);
+    screen.Redraw();
+    Shoot("field_battle_side_left");
+    g_Shell.SetProtagonistId(PERSON_NONE);
+}
 // A click on a shooting target when the unit has no shooting kind enabled
 // gives no order; a melee target gives 1.
 TEST_F(FieldBattleViewTest, AShootingClickWithoutAShootingKindIsIgnored) {
