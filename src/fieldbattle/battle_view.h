@@ -219,6 +219,8 @@ private:
     CSurface* m_screen = nullptr;
     CSurface* m_canvas = nullptr;
     CSurface* m_background = nullptr;
+    // The background with the hex grid drawn over it.
+    CSurface* m_gridded = nullptr;
     CSurface* m_overlay = nullptr;
     CWindow* m_overlayWindow = nullptr;
     CUnitMarker m_markers[30];

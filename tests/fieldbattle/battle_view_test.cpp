@@ -433,7 +433,7 @@ TEST_F(FieldBattleViewTest, TheCursorAndTheHintBar) {
 // terrain label follows the pointer (1), stands on every cell (2) or is not
 // shown (0). Values outside the menu's are ignored.
 TEST_F(FieldBattleViewTest, TheTerrainAndGridSettingsChangeTheMap) {
-    const HexPoint plain{3, 20};
+    const HexPoint plain{8, 12};  // in the view: its tiles are loaded
     auto cell = [&] {
         std::vector<uint16_t> out;
         for (int dy = 0; dy < FIELD_HEX_H; ++dy)
