@@ -27,6 +27,7 @@
 #include "ui/modal_loop.h"
 #include "ui/cursor_set.h"
 #include "ui/popup_menu.h"
+#include "ui/sprite_window.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
 #include "world/calendar.h"
@@ -289,14 +290,16 @@ int CFieldBattleScreen::BuildView(CFieldBattleMap* map, CFieldBattle* battle) {
     m_battle = battle;
     m_canvas = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     m_background = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
+    m_gridded = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     m_screen = NewSurface(800, 600);
     m_overlay = NewSurface(800, 600);
-    if (!m_canvas->pixels || !m_background->pixels || !m_screen->pixels || !m_overlay->pixels) {
+    if (!m_canvas->pixels || !m_background->pixels || !m_gridded->pixels || !m_screen->pixels || !m_overlay->pixels) {
         Close();
         return 0;
     }
     // The layout's background tiles come as the view first reaches them.
     m_background->FillRect(nullptr, 0x1CE7);
+    m_gridded->FillRect(nullptr, 0x1CE7);
     m_canvas->FillRect(nullptr, 0x1CE7);
     for (uint16_t& row : m_tileRows) row = 0;
     m_mapComplete = false;
@@ -321,6 +324,7 @@ void CFieldBattleScreen::Close() {
     FreeSurface(m_overlay);
     FreeSurface(m_canvas);
     FreeSurface(m_background);
+    FreeSurface(m_gridded);
     for (CSurface*& s : m_pictures) FreeSurface(s);
     if (!shown || !m_map) return;
     // The weather's loop ends with the map; the world map comes back, zoomed
@@ -386,7 +390,21 @@ void CFieldBattleScreen::LoadVisibleMapTiles() {
             any = true;
         }
     picture.Free();
-    if (any) DrawMapCanvas(0, &loaded);
+    if (any) {
+        // The gridded ground: the new tiles with the grid over the cells
+        // they meet, cut to them.
+        m_gridded->Blit(m_background, &loaded, &loaded, 255);
+        if (CSurface* grid = GetPictureById(FIELD_PIC_HEX_FIRST))
+            for (int x = 0; x < HEX_MAP_SIZE; ++x)
+                for (int y = 0; y < HEX_MAP_SIZE; ++y) {
+                    const CPoint p = FieldHexToPixel(x, y);
+                    const CRect cut = IntersectRects(CRect(p.x, p.y, FIELD_HEX_W, FIELD_HEX_H), loaded);
+                    if (cut.w <= 0 || cut.h <= 0) continue;
+                    const CRect from(cut.x - p.x, cut.y - p.y, cut.w, cut.h);
+                    m_gridded->Blit(grid, &cut, &from, 255);
+                }
+        DrawMapCanvas(0, &loaded);
+    }
     bool complete = true;
     for (uint16_t row : m_tileRows) complete = complete && row == 0xFFFF;
     m_mapComplete = complete;
@@ -433,8 +451,25 @@ void CFieldBattleScreen::ShowUnitPanel(int side, int unit) {
     if (m_built) Compose();
 }
 
+void CFieldBattleScreen::SyncWeatherPictures() {
+    const int want = m_built && m_map ? m_map->precipitation : 0;
+    if (want && m_weather && m_weatherKind != want - 1) {
+        m_weather->Destroy();
+        delete m_weather;
+        m_weather = nullptr;
+    }
+    if (want && !m_weather) {
+        // Thirty drops or flakes over the whole view, above the markers.
+        m_weather = new CPictureSet;
+        m_weatherKind = want - 1;
+        m_weather->Build(m_weatherKind, CRect(0, 0, 800, 600), kScreenZ + 80, this, 128, 30);
+    }
+    if (m_weather) m_weather->SetShown(want ? 1 : 0);
+}
+
 void CFieldBattleScreen::Redraw() {
     if (!m_built) return;
+    SyncWeatherPictures();
     DrawMapCanvas(0, nullptr);
     RefreshMarkers();
     // An effect shown over the map lasts until the map is drawn again.
@@ -447,19 +482,8 @@ void CFieldBattleScreen::DrawMapCanvas(int exitFlag, const CRect* clip) {
     if (!m_canvas || !m_map) return;
     const CRect whole(0, 0, FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     const CRect area = clip ? *clip : whole;
-    m_canvas->Blit(m_background, &area, &area, 255);
-    // The hex grid over the cells the area meets, cut to it, while the
-    // setting shows it.
-    if (m_hexGrid)
-        if (CSurface* grid = GetPictureById(FIELD_PIC_HEX_FIRST))
-            for (int x = 0; x < HEX_MAP_SIZE; ++x)
-                for (int y = 0; y < HEX_MAP_SIZE; ++y) {
-                    const CPoint p = FieldHexToPixel(x, y);
-                    const CRect cut = IntersectRects(CRect(p.x, p.y, FIELD_HEX_W, FIELD_HEX_H), area);
-                    if (cut.w <= 0 || cut.h <= 0) continue;
-                    const CRect from(cut.x - p.x, cut.y - p.y, cut.w, cut.h);
-                    m_canvas->Blit(grid, &cut, &from, 255);
-                }
+    // The ground with the hex grid over it while the setting shows it.
+    m_canvas->Blit(m_hexGrid ? m_gridded : m_background, &area, &area, 255);
     const CFieldBattle* battle = m_battle;
     if (battle && battle->IsPrecipitation() && m_map->precipitation)
         if (CSurface* pic = GetPictureById(m_map->precipitation == 2 ? FIELD_PIC_SNOW : FIELD_PIC_RAIN))
@@ -583,6 +607,11 @@ void CFieldBattleScreen::DestroyWindows() {
         w = nullptr;
     };
     for (CWindow*& sprite : m_sprites) drop(sprite);
+    if (m_weather) {
+        m_weather->Destroy();
+        delete m_weather;
+        m_weather = nullptr;
+    }
     drop(m_cursorWindow);
     drop(m_cursorLabel);
     drop(m_overlayWindow);

@@ -21,6 +21,7 @@
 class CSurface;
 class CPictureCache;
 class CTextButton;
+struct CPictureSet;
 class CFieldBattle;
 class CFieldBattleMap;
 struct FieldBattleUnitRecord;
@@ -140,6 +141,8 @@ public:
     // The rain or snow pictures over the map: shown when asked, the effects
     // option is on and the battle's weather is rain or snow; else hidden.
     void ShowEffectPictures(int show);
+    // The falling weather sprites (null before rain or snow first fell).
+    const CPictureSet* WeatherPictures() const { return m_weather; }
     // The picker's modal loop: a left click on a listed hex answers its index,
     // a right click -1.
     int RunPicker(const HexPoint* hexes, int count);
@@ -211,12 +214,17 @@ private:
     // The fortified battle's palisades and traps in columns 13..15.
     void PlaceFortification();
     void DestroyWindows();
+    // The falling rain or snow over the view follows the map's precipitation
+    // (built in the form asked, shown or hidden with it).
+    void SyncWeatherPictures();
 
     CFieldBattleMap* m_map = nullptr;
     CFieldBattle* m_battle = nullptr;
     CSurface* m_screen = nullptr;
     CSurface* m_canvas = nullptr;
     CSurface* m_background = nullptr;
+    // The background with the hex grid drawn over it.
+    CSurface* m_gridded = nullptr;
     CSurface* m_overlay = nullptr;
     CWindow* m_overlayWindow = nullptr;
     CUnitMarker m_markers[30];
@@ -228,6 +236,8 @@ private:
     int m_lastFlightCount = 0;
     HexPoint m_lastEffectHex{-1, -1};
     CTextButton* m_buttons[2] = {};
+    CPictureSet* m_weather = nullptr;
+    int m_weatherKind = 0;
     // The pictures 0x20000A11..0x20000ACE by id.
     static constexpr uint32_t kPictureSlots = 0xBE;
     CSurface* m_pictures[kPictureSlots] = {};

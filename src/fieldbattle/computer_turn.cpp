@@ -167,7 +167,8 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
     case 12: {
         const int row = FindFieldTacticRow(static_cast<int>(tactic));
         if (row < 0) {
-            me->Rest();
+            // A tactic the field battle does not know is only recorded.
+            me->UseTactic(static_cast<int>(tactic));
             return;
         }
         actingSide = static_cast<uint32_t>(side);

@@ -23,6 +23,7 @@
 #include "ui/image_library.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
+#include "ui/sprite_window.h"
 #include "world/catalogue.h"
 #include "tests/world/field_army.h"
 #include "world/army_table.h"
@@ -151,6 +152,10 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
     const uint32_t soldiersA = a.Record().troops.soldiers, soldiersB = d.Record().troops.soldiers;
     g_Shell.SetProtagonistId(a.GetCommander());
     GetAnyPersonById(a.GetCommander()).InitProtagonistFaces();
+    // The falling rain and snow draw their lanes from the generator, as the
+    // weather sprites do everywhere: with the screen effects off none fall.
+    const uint8_t options = g_Shell.nGetOptions();
+    g_Shell.SetScreenEffects(0);
     bool deployed = false, roundOne = false, effect = false;
     int lastRound = 0;
     CFieldBattle::SetUnitActionForTests([&](CFieldBattle& b, int side, int unit, int) {
@@ -212,6 +217,7 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
     // Drawing the battle draws nothing from the generator: the transcript is
     // the one of the battle fought without the screen.
     EXPECT_EQ(transcript, fieldtest::kGoldenBattleTranscript);
+    g_Shell.SetOptions(options);
 }
 
 }  // namespace
@@ -423,7 +429,7 @@ TEST_F(FieldBattleViewTest, TheCursorAndTheHintBar) {
 // terrain label follows the pointer (1), stands on every cell (2) or is not
 // shown (0). Values outside the menu's are ignored.
 TEST_F(FieldBattleViewTest, TheTerrainAndGridSettingsChangeTheMap) {
-    const HexPoint plain{3, 20};
+    const HexPoint plain{8, 12};  // in the view: its tiles are loaded
     auto cell = [&] {
         std::vector<uint16_t> out;
         for (int dy = 0; dy < FIELD_HEX_H; ++dy)
@@ -729,10 +735,24 @@ TEST_F(FieldBattleViewTest, TheWeatherSoundLoopsOnChannelSeven) {
         FieldWeatherSoundOn(c.snow);
         EXPECT_EQ(g_GameSound.GetChannelSE(7), c.sound) << c.snow << c.effects;
         EXPECT_EQ(map->precipitation, c.pictures) << c.snow << c.effects;
+        // Thirty drops or flakes fall over the view while the pictures show.
+        const CPictureSet* falling = screen.WeatherPictures();
+        if (c.pictures) {
+            ASSERT_NE(falling, nullptr);
+            EXPECT_EQ(falling->count, 30u);
+            EXPECT_EQ(falling->shown, 1u);
+            EXPECT_EQ(dynamic_cast<const CSnowSprite*>(falling->sprites[0]) != nullptr, c.snow == 1);
+        } else if (falling != nullptr) {
+            EXPECT_EQ(falling->shown, 0u);
+        }
+        if (c.pictures == 1) Shoot("field_battle_rain");
         if (c.pictures == 2) Shoot("field_battle_snow");
         FieldWeatherSoundOff();
         EXPECT_EQ(g_GameSound.GetChannelSE(7), -1);
         EXPECT_EQ(map->precipitation, 0);
+        if (const CPictureSet* left = screen.WeatherPictures()) {
+            EXPECT_EQ(left->shown, 0u);
+        }
     }
     g_Shell.SetOptions(options);
     g_GameSound.Terminate();
@@ -1073,7 +1093,9 @@ TEST_F(FieldBattleViewTest, TheFortificationFillsTheMiddleColumns) {
         uint32_t officer;
         uint32_t trap;
     };
-    for (const Case& c : {Case{0, 3}, Case{195, 7}, Case{506, 7}}) {
+    // The sample's fortress builder leads the last case (the capture's).
+    ASSERT_EQ(GetAnyPersonById(195).GetFullName(), Big5C("韓世忠"));
+    for (const Case& c : {Case{0, 3}, Case{506, 7}, Case{195, 7}}) {
         screen.Close();
         for (int x = 13; x <= 15; ++x)
             for (int y = 0; y < 30; ++y) map->SetHexMark(x, y, 0);
@@ -1239,6 +1261,69 @@ TEST_F(FieldBattleViewTest, ATacticIsAnnouncedWithItsCard) {
     g_GameSound.Terminate();
 }
 
+// "No" to the retreat question goes back to the map click; the menu opened
+// again lets the unit wait.
+TEST_F(FieldBattleViewTest, NoToTheRetreatQuestionReturnsToTheMapClick) {
+    Put(0, 0, 0, 1234, 0, 10);  // on the map's edge: it may leave
+    map->EvaluateCommands(0, 0);
+    ASSERT_EQ(map->IsCommandEnabled(6), 1);
+    Script(Click(200, 400, 300, "r") + At(500) + "capture field_battle_retreat_menu\n" + Click(700, 470, 412) +
+           At(1100) + "capture field_battle_retreat_question\n" + Click(1300, 627, 468) + At(1700) +
+           "capture field_battle_retreat_refused\n" + Click(1900, 400, 300, "r") + Click(2300, 470, 372));
+    EXPECT_EQ(map->RunCommandMenu(0, 0, 1, 14), 5);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_TRUE(battle->Side(0).units[0].IsOnField());
+}
+
+// A relief battle opens on the relief commander, who names the besieged
+// place ahead; the goal cell shows its gate and no unit may stand on it.
+TEST_F(FieldBattleViewTest, TheReliefBattleOpensOnItsCommander) {
+    screen.Close();
+    GetArmyByIndex(6).Record().order = {ORDER_BESIEGE, 101, 6};
+    fieldtest::StartFieldBattle(battle, map, 0, 4);
+    battle->SetPlayerSide(0);
+    ASSERT_EQ(battle->GetPlace(), 6);
+    map->SetLayout(0);
+    FieldMapAttrRecord record = map->Attributes();
+    record.cells[16 * 30 + 10] |= FIELD_CELL_CASTLE;
+    map->SetAttributes(record);
+    ASSERT_EQ(map->GetCastleHex(), (HexPoint{16, 10}));
+    EXPECT_EQ(map->GetHexMark(16, 10), 1u);
+    EXPECT_EQ(map->IsHexBlockedByMark(16, 10, 0, 0), 1);
+    Put(0, 0, 0, 1234, 13, 10);
+    Put(1, 0, 1, 900, 18, 10);
+    ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+    Script(At(400) + "capture field_battle_relief_opening\n" + Click(600, 400, 300));
+    ShowReliefOpening(0, 0);
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_relief_opening.png"));
+    const std::string said = g_MessageWindow.GetLastText();
+    EXPECT_NE(said.find(GetPlaceById(6).GetName()), std::string::npos) << said;
+}
+
+// The player's commander of five units hands the other four to the
+// computer and then leaves the field: his side leaves with him.
+TEST_F(FieldBattleViewTest, TheCommanderDelegatesHisUnitsAndRetreats) {
+    g_Shell.SetProtagonistId(0);
+    Put(0, 0, 0, 1234, 0, 10);  // on the map's edge: he may leave
+    for (int u = 1; u < 5; ++u) Put(0, u, u % 2, 600 + 100 * u, 2 + u, 8 + u).officer = static_cast<uint32_t>(u + 1);
+    map->EvaluateCommands(0, 0);
+    ASSERT_EQ(map->IsCommandEnabled(10), 1);
+    ASSERT_EQ(map->IsCommandEnabled(6), 1);
+    // The menu, "委任" (all four), its words; the menu again, "撤退" and yes.
+    Script(Click(200, 400, 300, "r") + At(500) + "capture field_battle_delegate_menu\n" + Click(700, 470, 532) +
+           At(1000) + "capture field_battle_delegated\n" + Click(1300, 600, 540) + Click(1700, 400, 300, "r") +
+           At(2000) + "capture field_battle_retreat_offered\n" + Click(2200, 470, 412) + At(2600) +
+           "capture field_battle_retreat_asked\n" + Click(2800, 627, 428));
+    EXPECT_EQ(map->RunCommandMenu(0, 0, 1, 14), 6);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    for (int u = 1; u < 5; ++u) EXPECT_EQ(battle->Side(0).units[u].badge, 1u) << u;
+    map->CarryOutOrder(0, 0, 6);
+    for (int u = 0; u < 5; ++u) EXPECT_FALSE(battle->Side(0).units[u].IsOnField()) << u;
+    EXPECT_EQ(battle->Side(0).result, 1u);
+    screen.Redraw();
+    Shoot("field_battle_side_left");
+    g_Shell.SetProtagonistId(PERSON_NONE);
+}
 // A click on a shooting target when the unit has no shooting kind enabled
 // gives no order; a melee target gives 1.
 TEST_F(FieldBattleViewTest, AShootingClickWithoutAShootingKindIsIgnored) {

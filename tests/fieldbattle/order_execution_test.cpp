@@ -23,6 +23,25 @@ TEST_F(BattleMapTest, AMeleeOnAPalisadeRemovesIt) {
     EXPECT_EQ(enemy.GetSoldiers(), 800);
 }
 
+// A tactic that the field battle's table does not hold is only recorded:
+// used, one use fewer, the unit done, and nothing else happens.
+TEST_F(BattleMapTest, ATacticOutsideTheTableIsOnlyRecorded) {
+    Start(1, 4);
+    FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
+    FieldBattleUnitRecord& enemy = Put(1, 0, 0, 800, 11, 10);
+    ASSERT_LT(FindFieldTacticRow(55), 0);
+    me.tacticState = static_cast<uint16_t>((me.tacticState & ~0xF0) | (2 << 4));
+    const int morale = me.morale;
+    map->tactic = 55;
+    map->targetHex = HexPoint{11, 10};
+    map->CarryOutOrder(0, 1, 12);
+    EXPECT_TRUE(me.HasUsedTactic(55));
+    EXPECT_EQ(me.GetTacticUsesLeft(), 1);
+    EXPECT_TRUE(me.HasActed());
+    EXPECT_EQ(me.morale, morale);
+    EXPECT_EQ(enemy.GetSoldiers(), 800);
+}
+
 // The victor's credit by whom he routed: a main side's commander +20 morale
 // and +600 merit, an ally's commander +10 and +500, any other unit +5 and
 // +300; every unit of the victor's side then gains 3 morale. A routed
