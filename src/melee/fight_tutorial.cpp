@@ -31,7 +31,10 @@ constexpr CPoint kP0{330, 350}, kP1{480, 350}, kP2{580, 350};
 constexpr CPoint kP3{250, 350}, kP4{410, 350}, kP5{330, 270}, kP6{330, 430};
 
 void ShowPair(int slot, int on) {
-    if (CFighterSprite* f = g_FighterSprites.Fighter(slot)) f->SetVisible(on);
+    if (CFighterSprite* f = g_FighterSprites.Fighter(slot)) {
+        if (on) f->SetOpacity(255);  // a fighter knocked out before was faded
+        f->SetVisible(on);
+    }
     if (CFighterMarker* m = g_FighterSprites.Ring(slot)) m->SetVisible(on);
 }
 
