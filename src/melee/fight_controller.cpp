@@ -396,12 +396,15 @@ void CFightController::DecideAll() {
         if (bDecideByStatus(f)) continue;
         if (!bDecideTechnique(f)) DecideWithoutTechnique(f);
     }
-    if (pScene && pScene->pActionMarkers) {
-        pScene->pActionMarkers->Show(13);
-        bWaitTenthsUnlessInput(200);
-        pScene->pActionMarkers->FadeOut();
-    }
+    ShowActionMarkers();
     nState = 9;
+}
+
+void CFightController::ShowActionMarkers() {
+    if (!pScene || !pScene->pActionMarkers) return;
+    pScene->pActionMarkers->Show(13);
+    bWaitTenthsUnlessInput(200);
+    pScene->pActionMarkers->FadeOut();
 }
 
 // ------------------------------------------------------------------ guard

@@ -64,6 +64,8 @@ public:
     uint32_t bChooseHealTarget(int slot, int t);
     void DecideWithoutTechnique(int slot);
     void ChooseMovement(int slot);
+    // Every active fighter's action for 2 s (less on input), then faded.
+    void ShowActionMarkers();
 
     // Lists.
     void BuildPlayerTechniqueList();

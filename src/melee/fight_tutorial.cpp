@@ -199,11 +199,7 @@ void CTutorialFightController::MoveToAmbush(int f) {
 }
 
 void CTutorialFightController::ShowActions() {
-    if (pScene && pScene->pActionMarkers) {
-        pScene->pActionMarkers->Show(13);
-        bWaitTenthsUnlessInput(200);
-        pScene->pActionMarkers->FadeOut();
-    }
+    ShowActionMarkers();
     nState = 9;
 }
 
