@@ -1,6 +1,7 @@
 #include "minigames/mini_games.h"
 
 #include "engine/ui_manager.h"
+#include "minigames/card_game.h"
 #include "minigames/gambling_table.h"
 #include "minigames/mini_game_screen.h"
 #include "minigames/three_dice_game.h"
@@ -45,9 +46,18 @@ void PlayDiceGame(int place, int practice) {
     }
     if (fight == 1) FightBouncer();
 }
-void PlayCardGame(int, int) {
+void PlayCardGame(int place, int practice) {
     if (!CanPlayAtTable()) return;
-    RunMiniGameEntry(16);
+    CreateCardImages();
+    int fight = 0;
+    {
+        CCardTable table;
+        table.Open(place, practice);
+        fight = table.Play();
+        table.Hide();
+    }
+    DestroyCardImages();
+    if (fight == 1) FightBouncer();
 }
 
 void PlayTwoDiceGame(int place, int practice) {

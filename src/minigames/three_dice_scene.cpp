@@ -116,7 +116,7 @@ int CDiceTable::Open(int place, int practice) {
         s->SetDirty(1);
     }
     for (int p = 0; p < 4; ++p) {
-        m_seatCanvas[p] = NewTableCanvas(kPlaces[p].seat, 4, CSize{136, 72});
+        m_seatCanvas[p] = NewTableCanvas(kPlaces[p].seat, 6, CSize{136, 72});
         for (int d = 0; d < 3; ++d)
             m_smallDice[p][d] = NewMiniGamePicture(kPlaces[p].dice + CPoint{24 * d, 0}, 5, kSmallFaceImage);
         m_betCanvas[p] = NewTableCanvas(kPlaces[p].bet, 4, CSize{40, 24});
