@@ -47,6 +47,8 @@ constexpr uint32_t kStatusParts = 1041;
 constexpr uint16_t kNumberColour = 0x7FF6;
 constexpr uint32_t kDrawCommand = 768, kSettleCommand = 1024, kChoiceCommand = 512;
 constexpr int kBanker = 5;
+// The settling buttons take the small font so that "拚高下" fits their width.
+constexpr uint32_t kSettleStyle = 13;
 constexpr int kNoGold = 1074, kFarewell = 1080, kLeaveQuestion = 1079, kExplained = 1097, kFirstChips = 1266;
 constexpr int kGreetBanker = 1077, kChooseBox = 1081, kHowMuch = 1082, kBetOnFour = 1083, kBetPlaced = 1084;
 constexpr int kBankerThree = 1089, kBoxThree = 1090, kStands = 1095, kCompare = 1096, kWon = 1098;
@@ -201,7 +203,8 @@ int CCardTable::Open(int place, int practice) {
     PrintOnTable(m_title, 52, 4, Big5("卡牌"), 0x7FFF, 1);
     for (int b = 0; b < 5; ++b) {
         m_settleButton[b] = CTextButton::CTextButtonCreate(kSettleCommand + static_cast<uint32_t>(b), 20,
-                                                           CRect(212 + 88 * b, 548, 64, 40), 15, Big5C("拚高下"), this);
+                                                           CRect(212 + 88 * b, 548, 64, 40), kSettleStyle, Big5C("拚高下"),
+                                                           this);
         AddChild(m_settleButton[b]);
     }
     m_drawButton = CTextButton::CTextButtonCreate(kDrawCommand, 20, CRect(84, 548, 112, 40), 15, Big5C("再來一張"), this);

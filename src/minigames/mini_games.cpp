@@ -27,8 +27,6 @@ int PlayFieldDevelopmentGame(int, int) { return RunMiniGameEntry(2); }
 int PlayMineDevelopmentGame(int, int, int) { return RunMiniGameEntry(3); }
 int PlayRumourGame(int, int, int) { return RunMiniGameEntry(1); }
 
-int PlayHaggleGame(int, int) { return RunMiniGameEntry(0); }
-int PlayTradeHaggle(int selling, int keeper) { return PlayHaggleGame(selling ? 0 : 1, keeper); }
 namespace {
 // The gambling games are played only where a screen can be shown and no test
 // has fixed the outcome of the mini-games.
