@@ -75,22 +75,27 @@ protected:
     }
 };
 
-TEST_F(GamblingScene, ThreeDiceDump) {
+TEST_F(GamblingScene, ThreeDiceRoundsEndInTheCashOut) {
     SetRandomSeed(11);
-    Script(Start() + Stream(1400, 30000, 1200, 57) + Captures("dice-", 500, 50000, 500) + Leave(31400));
+    Script(Start() + Stream(1400, 30000, 1200, 57) + Captures("dice-", 500, 50000, 2500) + Leave(31400));
     PlayDiceGame(205, 1);
+    // The chips were bought with gold and changed back: the purse moved.
+    EXPECT_NE(GetProtagonistGold(), 100000);
 }
 
-TEST_F(GamblingScene, CardsDump) {
+TEST_F(GamblingScene, CardRoundsEndInTheCashOut) {
     SetRandomSeed(11);
-    Script(Start() + Stream(1400, 40800, 1200, 57) + Captures("cards-", 500, 80000, 500) + Leave(42200));
+    Script(Start() + Stream(1400, 40800, 1200, 57) + Captures("cards-", 500, 80000, 2500) + Leave(42200));
     PlayCardGame(205, 1);
+    EXPECT_NE(GetProtagonistGold(), 100000);
 }
 
-TEST_F(GamblingScene, TwoDiceDump) {
+TEST_F(GamblingScene, TwoDiceTurnsEndWhenThePlayerStops) {
     SetRandomSeed(11);
-    Script(Start() + Stream(1400, 30000, 1200, 57) + Captures("twodice-", 500, 50000, 500) + Leave(31400));
+    Script(Start() + Stream(1400, 30000, 1200, 57) + Captures("twodice-", 500, 50000, 2500) + Leave(31400));
     PlayTwoDiceGame(205, 1);
+    // 100 gold a point went into the pool or came out of it.
+    EXPECT_NE(GetProtagonistGold(), 100000);
 }
 
 TEST_F(GamblingScene, HaggleInPracticeMode) {
