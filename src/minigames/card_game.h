@@ -185,7 +185,7 @@ private:
     int BankerNet() const { return static_cast<int>(GetSeatWord(static_cast<int>(GetBankerSeat()))); }
     void AddBankerNet(int delta);
     void WaitFrames(int frames);
-    void FreeWindows();
+    void FreeSceneWindows() override;
 
     uint32_t m_code[4] = {CARD_NO_VALUE, CARD_NO_VALUE, CARD_NO_VALUE, CARD_NO_VALUE};
     uint32_t m_phase = 2;

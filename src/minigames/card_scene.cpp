@@ -148,7 +148,7 @@ void CCardWindow::Redraw() {
 
 CCardTable::~CCardTable() {
     if (m_open) Hide();
-    FreeWindows();
+    FreeSceneWindows();
 }
 
 int CCardTable::Attach() {
@@ -254,7 +254,7 @@ int CCardTable::Open(int place, int practice) {
     return 1;
 }
 
-void CCardTable::FreeWindows() {
+void CCardTable::FreeSceneWindows() {
     for (CTextButton*& b : m_settleButton) {
         if (!b) continue;
         RemoveChild(b);
@@ -303,16 +303,7 @@ void CCardTable::FreeWindows() {
 void CCardTable::Hide() {
     if (!m_open) return;
     m_open = 0;
-    {
-        CUpdateScope update;
-        CContainer::Hide();
-        HideStatusPanel();
-        Detach();
-        Destroy();
-        FreeWindows();
-        if (CUiManager* ui = GetUiManager()) ui->PopLayer();
-    }
-    TransSlantSweep(0, 0);
+    CloseScene();
 }
 
 // ------------------------------------------------------------ display
@@ -1005,10 +996,5 @@ int CCardTable::Play() {
         }
         if (!PlayRound()) break;
     }
-    if (GetChips() > 0) {
-        CashOut();
-        return 0;
-    }
-    if (GetChips() == 0) return 0;
-    return SettleDebt();
+    return SettleVisit();
 }
