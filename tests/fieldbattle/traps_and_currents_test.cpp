@@ -114,6 +114,24 @@ TEST_F(TrapTest, AnAmbushStopsWhenTheFirstAmbusherRoutsTheUnit) {
     EXPECT_FALSE(second.IsAbleToAct());
 }
 
+TEST_F(TrapTest, AnAmbusherOnTheFirstStepStrikesAndTheMarcherGoesBack) {
+    Start(1, 4);
+    FieldBattleUnitRecord& me = Put(0, 0, 0, 3000, 10, 10);
+    me.SetMovePoints(10);
+    FieldBattleUnitRecord& hidden = Put(1, 0, 0, 800, 10, 11);
+    hidden.SetStatus(38, 0);
+    map->nComputeMoveRange(0, 0);
+    HexPoint path[16];
+    ASSERT_EQ(map->nTracePath(10, 10, 10, 13, path), 4);
+    ASSERT_EQ(path[1], (HexPoint{10, 11}));
+    map->targetHex = HexPoint{10, 13};
+    map->DoOrder(0, 0, 0);
+    EXPECT_EQ(map->GetUnitHex(0, 0), (HexPoint{10, 10}));
+    EXPECT_TRUE(hidden.IsAbleToAct());
+    EXPECT_LT(me.GetSoldiers(), 3000);
+    EXPECT_TRUE(me.HasActed());
+}
+
 TEST_F(TrapTest, BothAmbushersStrikeAStrongUnitAndShowThemselves) {
     Start(1, 4);
     FieldBattleUnitRecord& me = Put(0, 0, 0, 4000, 10, 10);
