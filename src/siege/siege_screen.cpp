@@ -132,7 +132,7 @@ void CSiegeScreen::Build(CWarRecord* r, int area) {
     const int scale = GetPlaceById(record->GetPlaceId()).GetScaleClass();
     for (int a = 0; a < 7; ++a) {
         const CPoint p = GetSiegeAreaButtonPoint(scale, a);
-        areaButtons[a] = AddTextButton(*this, static_cast<uint32_t>(27 + a), 2, Big5C(GetSiegeAreaLabel(a)),
+        areaButtons[a] = AddTextButton(*this, static_cast<uint32_t>(27 + a), 2, GetSiegeAreaLabel(a),
                                        CRect(p.x, p.y, 72, 48), 376);
     }
     infoButton = AddTextButton(*this, 35, 2, Big5C("情報"), CRect(623, 8, 72, 40), 376);
