@@ -4,7 +4,13 @@
 // arguments, each through the talk recorder.
 #include "council/council_hall.h"
 #include "tests/council/council_fixture.h"
+#include "sim/friendly_places.h"
+#include "siege/war_table.h"
 #include "world/army_table.h"
+#include "world/route_search.h"
+#include "world/job_types.h"
+#include "world/queries.h"
+#include "sim/random_alt.h"
 #include "world/world_header.h"
 
 #include <gtest/gtest.h>
@@ -364,6 +370,295 @@ TEST_F(CouncilDebate, TheGrandPolicyEntryIsOfferedBelowTheRealm) {
         scene->bRunSayMenu();
         ASSERT_EQ(talk.menuShown.size(), 3u);
         EXPECT_EQ(talk.menuShown[0], r.shown) << r.grand << " " << r.order;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// "統一地方" taken up once every castle of the home country is the force's
+// own or an ally's: grand policy 1, 200 merit, the meeting ended and the
+// countdown restarted. "統一天下" over a province with an unrelated castle
+// is refused whatever the roll.
+TEST_F(CouncilDebate, AnAcceptedGrandPolicyEndsTheMeeting) {
+    CFaction& f = GetFactionById(0);
+    f.SetGrandPolicy(0);
+    const CPlace& home = GetPlaceById(f.GetHomePlaceId());
+    for (int c = 0; c < CASTLE_COUNT; ++c) {
+        const CPlace& p = GetPlaceById(c);
+        if (p.IsHeld() && p.GetCountryId() == home.GetCountryId() && p.GetOwnerFactionId() != 0)
+            f.SetRelationStatus(p.GetOwnerFactionId(), RELATION_ALLIED);
+    }
+    ASSERT_EQ(bAllCountryPlacesFriendly(0, home.GetCountryId(), 7), 1);
+    ASSERT_EQ(bAllProvincePlacesFriendly(0, home.GetProvince(), 7), 0);
+    struct Row {
+        int toRealm, grand, merit, ended;
+        uint32_t verdict;
+    } rows[] = {{1, 0, 0, 0, 15222}, {0, 1, 200, 1, 15216}};
+    for (const Row& r : rows) {
+        auto scene = Built();
+        // p = 10 × 5 ÷ max(1, 7 − 7) + 100 ÷ 2 = 100: the roll never fails.
+        Hero().SetClassBits(7);
+        Hero().SetSkillLevel(13, 5);
+        P(kLord).SetIntimacy(100);
+        GetWorld().CWorldHeader::Record().councilCountdown = 1;
+        const int merit = GetProtagonist().GetOwnMerit();
+        talk.lines.clear();
+        // The merit's notice waits for a click.
+        facilitytest::g_onTick = [this] { PressEnter(); };
+        scene->ArgueGrandPolicy(r.toRealm);
+        facilitytest::g_onTick = nullptr;
+        EXPECT_EQ(f.GetGrandPolicy(), r.grand) << r.toRealm;
+        EXPECT_EQ(GetProtagonist().GetOwnMerit(), merit + r.merit);
+        EXPECT_EQ(scene->bHasEnded(), r.ended);
+        EXPECT_NE(talk.IndexOf(r.verdict), -1);
+        const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
+        if (r.ended) {
+            EXPECT_NE(countdown, 1);
+            EXPECT_EQ(countdown, GetWorld().CWorldHeader::nRestartCouncilCountdown());
+        } else {
+            EXPECT_EQ(countdown, 1);
+        }
+    }
+}
+
+}  // namespace
+
+
+namespace {
+
+// The castellan's roll: r = RandAlt(100) read by the table of his kind and
+// whether he carries an order; every place he holds is strong and rich, so
+// the margins leave the roll alone. (The sample's sea forts keep too few
+// soldiers for a water band's roll: its margin always gives armament.)
+int CastellanRollPolicy(int kind, bool order, int r) {
+    switch (kind) {
+    case FACTION_KIND_FORCE:
+        if (order) return r < 30 ? kWar : r < 70 ? kStratagem : r < 90 ? kArmament : kDomestic;
+        return r < 20 ? kStratagem : r < 50 ? kArmament : kDomestic;
+    case FACTION_KIND_MOUNTAIN_BAND:
+        if (order) return r < 30 ? kWar : r < 80 ? kStratagem : r < 90 ? kArmament : kDomestic;
+        return r < 20 ? kStratagem : r < 50 ? kArmament : kDomestic;
+    default: return kDomestic;
+    }
+}
+
+// The roll of RandAlt(100) that was the last draw since the seed.
+int LastRoll(uint32_t seed) {
+    const uint32_t end = GetRandomSeed();
+    SetRandomSeed(seed);
+    uint32_t before = seed;
+    for (int k = 0; k < 1000 && GetRandomSeed() != end; ++k) {
+        before = GetRandomSeed();
+        NextRandom();
+    }
+    EXPECT_EQ(GetRandomSeed(), end);
+    SetRandomSeed(before);
+    return static_cast<int>(RandAlt(100));
+}
+
+TEST_F(CouncilDebate, TheCastellansRollByKindAndOrder) {
+    for (int kind : {FACTION_KIND_FORCE, FACTION_KIND_MOUNTAIN_BAND}) {
+        const int me = kind == FACTION_KIND_FORCE ? kHero : BandMember(kind);
+        ASSERT_NE(me, PERSON_NONE) << kind;
+        g_Shell.SetProtagonistId(me);
+        const int place = kind == FACTION_KIND_FORCE ? kCastle : GetPerson(me).GetHomePlaceId();
+        StandIn(place);
+        auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(place));
+        scene->PrepareCouncil();
+        const int lord = GetPlaceById(place).GetHolderId();
+        ASSERT_TRUE(bIsAnyPersonId(lord)) << kind;
+        GetPlaceById(place).SetWarFunds(GetPlaceById(place).nGetUpkeep() + 20000);
+        uint32_t held[PLACE_COUNT];
+        const int n = QueryPlacesOfLord(lord, held, 0, nullptr, COUNTRY_NONE, PROVINCE_ANY);
+        for (int i = 0; i < n; ++i) {
+            GetPlaceById(static_cast<int>(held[i])).SetSoldiers(20000);
+            GetPlaceById(static_cast<int>(held[i])).SetProvisions(40000);
+        }
+        for (int order : {0, 1}) {
+            GetAnyPersonById(lord).ClearJob();
+            if (order) GetAnyPersonById(lord).StartJob(28, lord, EnemyCastle(), 65535, 0, lord);
+            ASSERT_EQ(GetAnyPersonById(lord).GetJobStatus() != 0, order == 1);
+            bool seen[4] = {};
+            for (uint32_t seed = 1; seed < 200; ++seed) {
+                SetRandomSeed(seed);
+                const int policy = scene->nChooseCastellanPolicy();
+                const int r = LastRoll(seed);
+                EXPECT_EQ(policy, CastellanRollPolicy(kind, order, r)) << kind << " " << order << " " << r;
+                seen[policy] = true;
+            }
+            EXPECT_EQ(seen[kWar], order == 1) << kind;
+            EXPECT_TRUE(seen[kStratagem] && seen[kArmament] && seen[kDomestic]) << kind << " " << order;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Army i of the faction standing at a place (castle 0 unless told),
+// heading for the place, with its three target entries free.
+CArmy& HeadingArmy(int i, int owner, int place, int at = kCastle) {
+    CArmy& a = GetArmyByIndex(i);
+    a.Clear();
+    ArmyRecord& r = a.Record();
+    for (uint16_t& o : r.troops.officers) o = PERSON_NONE;
+    r.state.word |= ARMY_ACTIVE;
+    r.state.owner = static_cast<uint8_t>(owner);
+    r.state.place = static_cast<uint16_t>(at);
+    r.troops.soldiers = 8000;
+    r.order = {ORDER_HOLD, ARMY_NONE, 65535};
+    for (ArmyTargetEntry& e : r.state.entries) e = {static_cast<uint16_t>(PLACE_NONE << 2), 0};
+    a.SetPlaceTargetKind7(place, 0);
+    return a;
+}
+
+void ClearSieges() {
+    for (int i = 0; i < WAR_RECORD_COUNT; ++i) GetWarTable().GetRecordClamped(i).Clear();
+}
+
+// The siege at the place: the defenders' army on side 0, the army on side 1.
+void Siege(int place, int defenders, int army) {
+    CWarRecord* record = GetWarTable().FindFreeRecord();
+    ASSERT_NE(record, nullptr);
+    record->Clear();
+    record->SetPlaceId(place);
+    record->SetSideFromArmy(0, defenders);
+    record->SetSideFromArmy(1, army);
+}
+
+// An own army heading for a besieged place is taken before an ally's; the
+// decided reinforcement sets war on its place and the two army fields.
+TEST_F(CouncilDebate, AReinforcementGoesToTheOwnArmyBeforeAnAllys) {
+    constexpr int kAlly = 1;
+    // A reached castle of a faction without relation, besieged by the own
+    // army, and a reached castle of the ally, besieged by that faction.
+    int kOwnTarget = PLACE_NONE, kAllyTarget = PLACE_NONE;
+    for (int c = 1; c < CASTLE_COUNT; ++c) {
+        const int o = GetPlaceById(c).GetOwnerFactionId();
+        if (!GetPlaceById(c).IsHeld() || nGetTravelCost(kCastle, c) == ROUTE_COST_UNREACHED) continue;
+        if (o == kAlly && kAllyTarget == PLACE_NONE) kAllyTarget = c;
+        if (bIsForceFactionId(o) && o != 0 && GetFactionById(0).GetRelationStatus(o) == RELATION_NONE &&
+            kOwnTarget == PLACE_NONE)
+            kOwnTarget = c;
+    }
+    ASSERT_NE(kOwnTarget, PLACE_NONE);
+    ASSERT_NE(kAllyTarget, PLACE_NONE);
+    const int enemy = GetPlaceById(kOwnTarget).GetOwnerFactionId();
+    ASSERT_NE(GetFactionById(0).GetRelationStatus(kAlly), RELATION_NONE);
+    // The reinforcement target is the army on side 1 of the siege.
+    struct Row {
+        bool own;
+        int army, target, side1;
+    } rows[] = {{true, 5, kOwnTarget, 5}, {false, 6, kAllyTarget, 8}};
+    for (const Row& r : rows) {
+        ClearSieges();
+        for (int i = 0; i < ARMY_COUNT; ++i) GetArmyByIndex(i).Clear();
+        // The ally's army on its way home to its castle besieged by army 8.
+        HeadingArmy(6, kAlly, kAllyTarget);
+        HeadingArmy(8, enemy, kAllyTarget, kAllyTarget);
+        Siege(kAllyTarget, 6, 8);
+        if (r.own) {
+            HeadingArmy(5, 0, kOwnTarget);
+            HeadingArmy(7, enemy, kOwnTarget, kOwnTarget);
+            Siege(kOwnTarget, 7, 5);
+        }
+        auto scene = Built();
+        talk.lines.clear();
+        talk.answers = {1};
+        EXPECT_EQ(scene->bDebateReinforcements(), 1) << r.own;
+        EXPECT_EQ(scene->GetReinforcementFlag(), 1);
+        EXPECT_EQ(scene->GetReinforcedArmy(), r.army);
+        EXPECT_EQ(scene->GetReinforcementTarget(), r.side1);
+        EXPECT_EQ(scene->GetPolicy(), kWar);
+        EXPECT_EQ(scene->GetPolicyTarget(), r.target);
+        EXPECT_EQ(scene->bHasEnded(), 0);
+        EXPECT_NE(talk.IndexOf(15179), -1);
+    }
+    ClearSieges();
+}
+
+// An army without a siege record is left out: no question is asked.
+TEST_F(CouncilDebate, AnArmyWithoutASiegeRecordDrawsNoReinforcement) {
+    ClearSieges();
+    HeadingArmy(5, 0, 40);
+    auto scene = Built();
+    EXPECT_EQ(scene->bDebateReinforcements(), 0);
+    EXPECT_TRUE(talk.lines.empty());
+    EXPECT_EQ(scene->GetReinforcementFlag(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// "統一國內" gives way to "守備國內" (the country kept as target) only when
+// every castle of the country is the force's own; an ally's castle keeps
+// the strategy.
+TEST_F(CouncilDebate, UnifyingTheCountryEndsOnlyWhenEveryCastleIsOwn) {
+    CFaction& f = GetFactionById(0);
+    int ownCountry = COUNTRY_NONE, alliedCountry = COUNTRY_NONE;
+    for (int country = 0; country < COUNTRY_COUNT; ++country) {
+        bool any = false, ally = false, other = false;
+        for (int c = 0; c < CASTLE_COUNT; ++c) {
+            const CPlace& p = GetPlaceById(c);
+            if (!p.IsHeld() || p.GetCountryId() != country) continue;
+            const int o = p.GetOwnerFactionId();
+            if (o == 0) any = true;
+            else if (f.GetRelationStatus(o) != RELATION_NONE) ally = true;
+            else other = true;
+        }
+        if (any && !ally && !other && ownCountry == COUNTRY_NONE) ownCountry = country;
+        if (ally && !other && alliedCountry == COUNTRY_NONE) alliedCountry = country;
+    }
+    ASSERT_NE(ownCountry, COUNTRY_NONE);
+    ASSERT_NE(alliedCountry, COUNTRY_NONE);
+    struct Row {
+        int country, strategy;
+    } rows[] = {{ownCountry, 5}, {alliedCountry, 4}};
+    for (const Row& r : rows) {
+        f.SetStrategy(4);
+        f.SetStrategyTarget(r.country);
+        auto scene = Built();
+        scene->ReviewForceStrategy();
+        EXPECT_EQ(f.GetStrategy(), r.strategy) << r.country;
+        EXPECT_EQ(f.GetStrategyTarget(), r.country);
+    }
+}
+
+// A band in "支援諸侯" whose master force changed follows the new master
+// without a roll: the strategy stays, whatever the head's duty.
+TEST_F(CouncilDebate, ABandFollowsItsNewMasterWithoutARoll) {
+    const int sailor = BandMember(FACTION_KIND_WATER_BAND);
+    ASSERT_NE(sailor, PERSON_NONE);
+    g_Shell.SetProtagonistId(sailor);
+    const int fort = GetPerson(sailor).GetHomePlaceId();
+    StandIn(fort);
+    auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(fort));
+    scene->PrepareCouncil();
+    CFaction& band = GetFactionById(GetPerson(sailor).GetFactionId());
+    const int head = GetPlaceById(fort).GetHolderId();
+    ASSERT_TRUE(bIsAnyPersonId(head));
+    GetAnyPersonById(head).ClearJob();
+    GetAnyPersonById(head).SetDuty(0);
+    int oldMaster = FACTION_NONE, newMaster = FACTION_NONE;
+    for (int x = 0; x < FORCE_COUNT && newMaster == FACTION_NONE; ++x) {
+        if (!GetFactionById(x).IsActive()) continue;
+        if (oldMaster == FACTION_NONE) oldMaster = x;
+        else newMaster = x;
+    }
+    ASSERT_NE(newMaster, FACTION_NONE);
+    band.SetRelationStatus(newMaster, RELATION_SERVES);
+    ASSERT_EQ(band.GetMasterForce(), newMaster);
+    for (uint32_t seed = 1; seed < 20; ++seed) {
+        SetRandomSeed(seed);
+        band.SetStrategy(3);
+        band.SetStrategyTarget(oldMaster);
+        scene->ReviewWaterBandStrategy();
+        EXPECT_EQ(band.GetStrategy(), 3) << seed;
+        EXPECT_EQ(band.GetStrategyTarget(), newMaster) << seed;
     }
 }
 

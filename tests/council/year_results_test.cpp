@@ -145,6 +145,9 @@ namespace {
 // window while it counts up, and with its confirm button.
 TEST_F(YearResults, CapturesOfTheCeremony) {
     SetInteractionTalk(nullptr);
+    // The protagonist's own faces, as a started game has them: the status
+    // panel shows his portrait.
+    Hero().InitProtagonistFaces();
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     Rank({{2, 180}, {3, 150}, {4, 120}, {5, 90}, {6, 60}});
     auto scene = Entered();
