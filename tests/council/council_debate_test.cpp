@@ -663,3 +663,62 @@ TEST_F(CouncilDebate, ABandFollowsItsNewMasterWithoutARoll) {
 }
 
 }  // namespace
+
+namespace {
+
+// A band's margin is its upkeep + 5000: below it domestic affairs; at it
+// the soldiers' rule is reached.
+TEST_F(CouncilDebate, ABandsPolicyMarginIsFiveThousand) {
+    const int bandit = BandMember(FACTION_KIND_MOUNTAIN_BAND);
+    ASSERT_NE(bandit, PERSON_NONE);
+    g_Shell.SetProtagonistId(bandit);
+    const int camp = GetPerson(bandit).GetHomePlaceId();
+    StandIn(camp);
+    auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(camp));
+    scene->PrepareCouncil();
+    CPlace& place = GetPlaceById(camp);
+    CFaction& band = GetFactionById(GetPerson(bandit).GetFactionId());
+    place.SetProvisions(40000);
+    struct Row {
+        int extra, soldiers, policy;
+    } rows[] = {{4999, 20000, kDomestic}, {5000, 5999, kArmament}};
+    for (const Row& r : rows) {
+        place.SetWarFunds(place.nGetUpkeep() + r.extra);
+        place.SetSoldiers(r.soldiers);
+        ASSERT_EQ(place.GetSoldiers(), r.soldiers);
+        band.SetPolicy(4);
+        scene->ChooseCouncilPolicy();
+        EXPECT_EQ(band.GetPolicy(), r.policy) << r.extra;
+    }
+}
+
+// A war target held by an ally turns the policy into armament or domestic
+// affairs, half and half.
+TEST_F(CouncilDebate, AnAlliedTargetTurnsWarAside) {
+    constexpr int kAlly = 1;
+    CFaction& f = GetFactionById(0);
+    ASSERT_NE(f.GetRelationStatus(kAlly), RELATION_NONE);
+    int target = PLACE_NONE;
+    for (int c = 1; c < CASTLE_COUNT && target == PLACE_NONE; ++c)
+        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == kAlly &&
+            nGetTravelCost(kCastle, c) != ROUTE_COST_UNREACHED)
+            target = c;
+    ASSERT_NE(target, PLACE_NONE);
+    auto scene = Built();
+    int counts[4] = {};
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        SetRandomSeed(seed);
+        f.SetStrategy(2);
+        f.SetStrategyTarget(target);
+        f.SetPolicy(kWar);
+        ASSERT_EQ(scene->bChoosePolicyTarget(), 1);
+        ASSERT_EQ(f.GetPolicyTarget(), target);
+        ++counts[f.GetPolicy()];
+    }
+    EXPECT_EQ(counts[kWar], 0);
+    EXPECT_EQ(counts[kStratagem], 0);
+    EXPECT_GT(counts[kArmament], 30);
+    EXPECT_GT(counts[kDomestic], 30);
+}
+
+}  // namespace
