@@ -722,3 +722,43 @@ TEST_F(CouncilDebate, AnAlliedTargetTurnsWarAside) {
 }
 
 }  // namespace
+
+namespace {
+
+// An accepted proposal in a castellan's council changes only the council's
+// policy; the 50 merit come with sound 121 and message 3. In the head's
+// council the faction takes the policy and the merit comes by the
+// protagonist's merit change.
+TEST_F(CouncilDebate, AnAcceptedPolicyProposalEarnsFiftyMerit) {
+    CFaction& f = GetFactionById(0);
+    for (int castellan : {1, 0}) {
+        auto scene = Built();
+        scene->SetPolicy(kDomestic, PLACE_NONE);
+        f.SetPolicy(kDomestic);
+        // p = 10 × 5 ÷ max(1, 7 − 7) + 3 × 100 ÷ 4 = 125: always accepted.
+        Hero().SetClassBits(7);
+        Hero().SetSkillLevel(13, 5);
+        P(kLord).SetIntimacy(100);
+        const int merit = GetProtagonist().GetOwnMerit();
+        talk.lines.clear();
+        talk.sounds.clear();
+        facilitytest::g_onTick = [this] { PressEnter(); };
+        scene->ArguePolicy(kArmament, PLACE_NONE, castellan);
+        facilitytest::g_onTick = nullptr;
+        EXPECT_NE(talk.IndexOf(15235), -1) << castellan;
+        EXPECT_EQ(scene->GetPolicy(), kArmament);
+        EXPECT_EQ(scene->GetPolicyTarget(), 65535);
+        EXPECT_EQ(GetProtagonist().GetOwnMerit(), merit + 50);
+        EXPECT_EQ(f.GetPolicy(), castellan ? kDomestic : kArmament);
+        if (castellan) {
+            ASSERT_EQ(talk.sounds.size(), 1u);
+            EXPECT_EQ(talk.sounds[0], 121);
+            ASSERT_FALSE(talk.lines.empty());
+            EXPECT_EQ(talk.lines.back().what, 'N');
+            EXPECT_EQ(talk.lines.back().id, 3u);
+            EXPECT_EQ(talk.lines.back().number0, 50u);
+        }
+    }
+}
+
+}  // namespace
