@@ -762,3 +762,46 @@ TEST_F(CouncilDebate, AnAcceptedPolicyProposalEarnsFiftyMerit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole head debates of force 0 with fixed seeds, the say kept silent:
+// defending ("守備領土") it rolls armament or domestic affairs against the
+// cheapest castle reached (4, the ally's); attacking faction 2 ("攻略勢力")
+// it rolls war or a stratagem on castle 8, and with these seeds the
+// lord's temper roll leaves war standing (the castle lies five days away).
+TEST_F(CouncilDebate, TranscriptsOfHeadDebates) {
+    CFaction& f = GetFactionById(0);
+    struct Row {
+        uint32_t seed;
+        int strategy, target, policy, place;
+        std::vector<uint32_t> said;
+    } rows[] = {
+        {3, 1, 65535, kArmament, 4, {15194, 15196, 15206, 15209, 0, 15246}},
+        {11, 1, 65535, kDomestic, 4, {15194, 15196, 15206, 15209, 0, 15246}},
+        {5, 3, 2, kWar, 8, {15194, 15198, 15206, 15209, 0, 15246}},
+        {13, 3, 2, kStratagem, 8, {15194, 15198, 15206, 15209, 0, 15246}},
+    };
+    for (const Row& r : rows) {
+        SetRandomSeed(r.seed);
+        f.SetStrategy(r.strategy);
+        f.SetStrategyTarget(r.target);
+        f.SetPolicy(4);
+        auto scene = Built();
+        talk.lines.clear();
+        talk.answers = {2};
+        scene->RunHeadDebate();
+        EXPECT_EQ(f.GetStrategy(), r.strategy) << r.seed;
+        EXPECT_EQ(f.GetStrategyTarget(), r.target) << r.seed;
+        EXPECT_EQ(f.GetPolicy(), r.policy) << r.seed;
+        EXPECT_EQ(f.GetPolicyTarget(), r.place) << r.seed;
+        EXPECT_EQ(scene->GetPolicy(), r.policy);
+        EXPECT_EQ(scene->GetPolicyTarget(), r.place);
+        std::vector<uint32_t> said;
+        for (const TalkLine& l : talk.lines) said.push_back(l.id);
+        EXPECT_EQ(said, r.said) << r.seed;
+        EXPECT_EQ(scene->bHasEnded(), 0);
+    }
+}
+
+}  // namespace
