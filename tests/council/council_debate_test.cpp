@@ -805,3 +805,37 @@ TEST_F(CouncilDebate, TranscriptsOfHeadDebates) {
 }
 
 }  // namespace
+
+namespace {
+
+// "攻略據點" against a castle the route never reaches: no target is found,
+// so a rolled war or stratagem becomes domestic affairs.
+TEST_F(CouncilDebate, NoTargetForWarOrStratagemGivesDomesticAffairs) {
+    CFaction& f = GetFactionById(0);
+    int far = PLACE_NONE;
+    for (int c = 1; c < CASTLE_COUNT && far == PLACE_NONE; ++c) {
+        const int o = GetPlaceById(c).GetOwnerFactionId();
+        if (GetPlaceById(c).IsHeld() && bIsForceFactionId(o) && o != 0 &&
+            f.GetRelationStatus(o) == RELATION_NONE && nGetTravelCost(kCastle, c) == ROUTE_COST_UNREACHED)
+            far = c;
+    }
+    ASSERT_NE(far, PLACE_NONE);
+    int counts[4] = {};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SetRandomSeed(seed);
+        f.SetStrategy(2);
+        f.SetStrategyTarget(far);
+        f.SetPolicy(4);
+        auto scene = Built();
+        talk.lines.clear();
+        talk.answers = {2};
+        scene->RunHeadDebate();
+        ASSERT_EQ(f.GetStrategy(), 2) << seed;
+        ++counts[f.GetPolicy()];
+    }
+    EXPECT_EQ(counts[kWar], 0);
+    EXPECT_EQ(counts[kStratagem], 0);
+    EXPECT_GT(counts[kDomestic], 20);
+}
+
+}  // namespace
