@@ -37,6 +37,21 @@ protected:
         GetWorld().CWorldHeader::Record().warBanEndDay = 0;
     }
     static CPlace& Place() { return GetPlaceById(kCastle); }
+    // The prepared council of the fort of the first band member of the kind,
+    // with him as the protagonist standing at his home (null without one).
+    std::unique_ptr<CCouncilHallScene> BandCouncil(int kind, int& member) {
+        member = PERSON_NONE;
+        for (int id = 0; id < 1000 && member == PERSON_NONE; ++id)
+            if (GetPerson(id).bExists() && GetPerson(id).GetFactionKind() == kind && GetPerson(id).IsClassInLowerFive())
+                member = id;
+        if (member == PERSON_NONE) return nullptr;
+        g_Shell.SetProtagonistId(member);
+        const int fort = GetPerson(member).GetHomePlaceId();
+        StandIn(fort);
+        auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(fort));
+        scene->PrepareCouncil();
+        return scene;
+    }
     // A faction without any relation to force 0 holding a castle.
     static int EnemyCastle() {
         for (int c = 1; c < CASTLE_COUNT; ++c) {
@@ -293,25 +308,13 @@ TEST_F(CouncilDebate, ACastellanWithoutAnAttackOrderGetsNoForwardBase) {
 
 namespace {
 
-// A member of the first band of the kind, standing at his home: the
-// council of his fort, entered.
-int BandMember(int kind) {
-    for (int id = 0; id < 1000; ++id)
-        if (GetPerson(id).bExists() && GetPerson(id).GetFactionKind() == kind && GetPerson(id).IsClassInLowerFive())
-            return id;
-    return PERSON_NONE;
-}
-
 // A water band hears its policy (15202 with the target for war, 15203..15205
 // for the others); a mountain band hears nothing.
 TEST_F(CouncilDebate, BandsHearTheirPolicyByKind) {
-    const int sailor = BandMember(FACTION_KIND_WATER_BAND);
-    ASSERT_NE(sailor, PERSON_NONE);
-    g_Shell.SetProtagonistId(sailor);
+    int sailor = PERSON_NONE;
+    auto sea = BandCouncil(FACTION_KIND_WATER_BAND, sailor);
+    ASSERT_TRUE(sea);
     const int fort = GetPerson(sailor).GetHomePlaceId();
-    StandIn(fort);
-    auto sea = std::make_unique<CCouncilHallScene>(&GetPlaceById(fort));
-    sea->PrepareCouncil();
     const uint32_t heard[4] = {15202, 15203, 15204, 15205};
     for (int policy = kWar; policy <= kDomestic; ++policy) {
         talk.lines.clear();
@@ -323,13 +326,10 @@ TEST_F(CouncilDebate, BandsHearTheirPolicyByKind) {
             EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(fort));
         }
     }
-    const int bandit = BandMember(FACTION_KIND_MOUNTAIN_BAND);
-    ASSERT_NE(bandit, PERSON_NONE);
-    g_Shell.SetProtagonistId(bandit);
+    int bandit = PERSON_NONE;
+    auto hills = BandCouncil(FACTION_KIND_MOUNTAIN_BAND, bandit);
+    ASSERT_TRUE(hills);
     const int camp = GetPerson(bandit).GetHomePlaceId();
-    StandIn(camp);
-    auto hills = std::make_unique<CCouncilHallScene>(&GetPlaceById(camp));
-    hills->PrepareCouncil();
     talk.lines.clear();
     hills->SetPolicy(kWar, camp);
     hills->AnnounceCouncilDecision();
@@ -460,13 +460,10 @@ int LastRoll(uint32_t seed) {
 
 TEST_F(CouncilDebate, TheCastellansRollByKindAndOrder) {
     for (int kind : {FACTION_KIND_FORCE, FACTION_KIND_MOUNTAIN_BAND}) {
-        const int me = kind == FACTION_KIND_FORCE ? kHero : BandMember(kind);
-        ASSERT_NE(me, PERSON_NONE) << kind;
-        g_Shell.SetProtagonistId(me);
-        const int place = kind == FACTION_KIND_FORCE ? kCastle : GetPerson(me).GetHomePlaceId();
-        StandIn(place);
-        auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(place));
-        scene->PrepareCouncil();
+        int member = kHero;
+        auto scene = kind == FACTION_KIND_FORCE ? Built() : BandCouncil(kind, member);
+        ASSERT_TRUE(scene) << kind;
+        const int place = kind == FACTION_KIND_FORCE ? kCastle : GetPerson(member).GetHomePlaceId();
         const int lord = GetPlaceById(place).GetHolderId();
         ASSERT_TRUE(bIsAnyPersonId(lord)) << kind;
         GetPlaceById(place).SetWarFunds(GetPlaceById(place).nGetUpkeep() + 20000);
@@ -631,13 +628,10 @@ TEST_F(CouncilDebate, UnifyingTheCountryEndsOnlyWhenEveryCastleIsOwn) {
 // A band in "支援諸侯" whose master force changed follows the new master
 // without a roll: the strategy stays, whatever the head's duty.
 TEST_F(CouncilDebate, ABandFollowsItsNewMasterWithoutARoll) {
-    const int sailor = BandMember(FACTION_KIND_WATER_BAND);
-    ASSERT_NE(sailor, PERSON_NONE);
-    g_Shell.SetProtagonistId(sailor);
+    int sailor = PERSON_NONE;
+    auto scene = BandCouncil(FACTION_KIND_WATER_BAND, sailor);
+    ASSERT_TRUE(scene);
     const int fort = GetPerson(sailor).GetHomePlaceId();
-    StandIn(fort);
-    auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(fort));
-    scene->PrepareCouncil();
     CFaction& band = GetFactionById(GetPerson(sailor).GetFactionId());
     const int head = GetPlaceById(fort).GetHolderId();
     ASSERT_TRUE(bIsAnyPersonId(head));
@@ -669,13 +663,10 @@ namespace {
 // A band's margin is its upkeep + 5000: below it domestic affairs; at it
 // the soldiers' rule is reached.
 TEST_F(CouncilDebate, ABandsPolicyMarginIsFiveThousand) {
-    const int bandit = BandMember(FACTION_KIND_MOUNTAIN_BAND);
-    ASSERT_NE(bandit, PERSON_NONE);
-    g_Shell.SetProtagonistId(bandit);
+    int bandit = PERSON_NONE;
+    auto scene = BandCouncil(FACTION_KIND_MOUNTAIN_BAND, bandit);
+    ASSERT_TRUE(scene);
     const int camp = GetPerson(bandit).GetHomePlaceId();
-    StandIn(camp);
-    auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(camp));
-    scene->PrepareCouncil();
     CPlace& place = GetPlaceById(camp);
     CFaction& band = GetFactionById(GetPerson(bandit).GetFactionId());
     place.SetProvisions(40000);
