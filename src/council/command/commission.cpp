@@ -144,6 +144,8 @@ void ListPlaceCandidates(int type, int fc, std::vector<uint32_t>& out) {
         if (kind == FACTION_KIND_FORCE) near = RouteNeighbours();
         else if (kind == FACTION_KIND_WATER_BAND) near = NeighbouringPorts();
         for (int id : near) {
+            // A force surveys the castles next door, not forts or towns.
+            if (kind == FACTION_KIND_FORCE && !bIsCastleId(id)) continue;
             CPlace& p = GetPlaceById(id);
             const int owner = p.GetOwnerFactionId();
             if (!bIsValidFactionId(owner) || owner == own || owner == fc || p.GetBattleFlag()) continue;
