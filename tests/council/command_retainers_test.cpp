@@ -72,6 +72,7 @@ TEST_F(RetainerTest, ARecallMakesAVassalWithoutJobAndOnlyTheTopSetRecalls) {
     talk.chosen = {others[0]};
     Room()->RecallRetainers(list.data(), count);
     EXPECT_EQ(r.GetVassalStatus(), 1);
+    EXPECT_EQ(r.GetStoredSuperior(), PERSON_NONE);  // the head's vassal
     EXPECT_EQ(r.GetJobType(), noJob);
     EXPECT_EQ(r.GetHomePlaceId(), castle);
     EXPECT_EQ(talk.Ids()[0], "S15084");
@@ -92,7 +93,15 @@ TEST_F(RetainerTest, AVassalWithSubordinatesOrTheFlagIsNeverDispatched) {
     GetAnyPersonById(others.back()).SetStanding(3, free);
     EXPECT_EQ(HasNoSubordinates(v, 0), 0u);
     uint32_t ids[PERSON_COUNT];
-    const int n = QuerySubordinates(lord, ids, 0xA000, HasNoSubordinates, PLACE_NONE, 1);
+    int n = QuerySubordinates(lord, ids, 0xA000, HasNoSubordinates, PLACE_NONE, 1);
+    EXPECT_EQ(std::find(ids, ids + n, static_cast<uint32_t>(free)), ids + n);
+    // Without subordinates again but with the qualification flag.
+    GetAnyPersonById(others.back()).SetStanding(1, lord);
+    ASSERT_EQ(HasNoSubordinates(v, 0), 1u);
+    v.SetQualified(1);
+    ASSERT_TRUE(v.bIsQualified());
+    EXPECT_EQ(HasNoSubordinates(v, 0), 0u);
+    n = QuerySubordinates(lord, ids, 0xA000, HasNoSubordinates, PLACE_NONE, 1);
     EXPECT_EQ(std::find(ids, ids + n, static_cast<uint32_t>(free)), ids + n);
 }
 
