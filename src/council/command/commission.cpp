@@ -5,6 +5,9 @@
 #include "council/command/command_room.h"
 
 #include "engine/base.h"
+#include "engine/screen_buffer.h"
+#include "engine/transitions.h"
+#include "engine/ui_manager.h"
 #include "info/info_panel.h"
 #include "persons/interaction_talk.h"
 #include "sim/job_system.h"
@@ -512,6 +515,11 @@ void CCommandRoomScene::CommissionOtherFaction() {
             panel.reset();
             if (!yes) continue;
             InteractionTalk().Close();
+            // The organisation takes its time to answer.
+            if (GetUiManager() && GetScreenBuffer()) {
+                TransIrisCloseToColour(0, 0);
+                TransIrisOpenFromColour(0, 0);
+            }
             if (!IsCommissionAccepted(fc, type)) {
                 g_MessageText.SetAffiliationArg(static_cast<uint32_t>(fc), 0);
                 g_MessageText.SetJobArg(static_cast<uint32_t>(type), 0);
