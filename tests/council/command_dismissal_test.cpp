@@ -68,6 +68,10 @@ TEST_F(DismissalTest, TheRulerExpelsAfterTheExchangeAndBearsTheNotoriety) {
     EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 8),
               (std::vector<std::string>{"S7472", "S7473", "C0", "Q7477", "S7478", "S7479", "S7480", "S7481"}));
     EXPECT_EQ(talk.lines[3].listener, target);
+    ASSERT_EQ(talk.personParams.size(), 1u);
+    EXPECT_EQ(talk.personParams[0].specialPage, 12u);  // kind 12, range 1
+    EXPECT_EQ(talk.personParams[0].page, 0);
+    EXPECT_EQ(talk.personParams[0].sortCode, 1u);
     EXPECT_EQ(P().GetFormerRelationFlag(), 1);
     EXPECT_EQ(P().GetFormerVassalFlag(), 1);
     EXPECT_EQ(P().GetIntimacy(), 1);

@@ -231,6 +231,10 @@ TEST_F(PromotionTest, SeveralAtOnceAsk7434AndLeaveTheList) {
     EXPECT_EQ(talk.lines[1].list.size(), 3u);
     EXPECT_EQ(talk.lines[5].list, (std::vector<uint32_t>{static_cast<uint32_t>(due[2])}));
     EXPECT_EQ(talk.Find(7435)->person2, static_cast<uint32_t>(due[0]));
+    ASSERT_EQ(talk.personParams.size(), 2u);
+    EXPECT_EQ(talk.personParams[0].specialPage, 12u);  // kind 12, range 1
+    EXPECT_EQ(talk.personParams[0].page, 0);
+    EXPECT_EQ(talk.personParams[0].sortCode, 1u);
     EXPECT_EQ(ClassOf(due[0]), 3);
     EXPECT_EQ(ClassOf(due[1]), 3);
     EXPECT_EQ(ClassOf(due[2]), 2);

@@ -52,6 +52,10 @@ TEST_F(RetainerTest, AClassSixHolderWithThreeTakesOneMoreThenStops) {
     EXPECT_EQ(list[0], static_cast<uint32_t>(others[4]));
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15080", "C0", "Q15081", "S15083", "S15079"}));
     EXPECT_EQ(talk.Find(15079)->person2, static_cast<uint32_t>(holder));
+    ASSERT_EQ(talk.personParams.size(), 1u);
+    EXPECT_EQ(talk.personParams[0].specialPage, 12u);  // kind 12, range 1
+    EXPECT_EQ(talk.personParams[0].page, 0);
+    EXPECT_EQ(talk.personParams[0].sortCode, 1u);
     EXPECT_NE(GetAnyPersonById(others[4]).GetVassalStatus(), 3);
 }
 
