@@ -215,4 +215,37 @@ TEST_F(DismissalTest, ARequestPendingAfterTheFightSkipsItsEffects) {
     EXPECT_EQ(P().bHasAttackExperience(), 0);
 }
 
+TEST_F(DismissalTest, AfterAFightWithARequestPendingHeStillLeaves) {
+    // Loyalty 0 and duty 0: he resists on one draw in four or more.
+    P().SetLoyalty(0);
+    P().SetDuty(0);
+    P().SetAttackExperience(0);
+    ASSERT_GE(GetResistanceChance(GetInnateCompatibility(lord, target), 0, 0), 25u);
+    const int notoriety = Hero().GetNotoriety(), his = P().GetNotoriety();
+    g_Shell.RequestSceneJump(DEST_OWN_HOME);
+    bool fought = false;
+    int runs = 0;
+    for (uint32_t seed = 1; seed < 64 && !fought; ++seed, ++runs) {
+        P().SetFaction(0);
+        P().SetStanding(1, lord);
+        P().SetLoyalty(0);
+        ASSERT_EQ(P().GetFactionId(), 0);
+        SetRandomSeed(seed);
+        CTalkRecorder talk;
+        talk.chosen = {target};
+        talk.answers = {1};
+        Room()->DismissRetainer(1);
+        fought = nTakeFightCount() == 1;
+        if (fought) {
+            EXPECT_EQ(talk.Ids().back(), "S7482");
+        }
+        ASSERT_NE(P().GetFactionId(), 0) << seed;
+        EXPECT_EQ(P().GetFormerVassalFlag(), 1);
+    }
+    ASSERT_TRUE(fought);
+    EXPECT_EQ(P().bHasAttackExperience(), 0);
+    EXPECT_EQ(P().GetNotoriety(), his);
+    EXPECT_EQ(Hero().GetNotoriety(), notoriety + 3 * runs);
+}
+
 }  // namespace

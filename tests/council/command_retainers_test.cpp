@@ -122,6 +122,27 @@ TEST_F(RetainerTest, TheSubmenuStaysUntilCancelled) {
     EXPECT_EQ(talk.menuEnabled, (std::vector<uint32_t>{talk.menuEnabled[0], 1u}));
 }
 
+TEST_F(RetainerTest, TheSubmenuEndsOnceNobodyIsLeftToSendOrRecall) {
+    // Nobody here free to go, one retainer attached anywhere.
+    uint32_t ids[PERSON_COUNT];
+    const int n = nListAttachedRetainers(ids);
+    for (int i = 0; i < n; ++i) GetAnyPersonById(static_cast<int>(ids[i])).SetStanding(1, lord);
+    for (int p : Present(castle)) GetAnyPersonById(p).SetAbsent(1);
+    ASSERT_EQ(QuerySubordinates(lord, nullptr, 0xA000, HasNoSubordinates, castle, 1), 0);
+    CTalkRecorder none;
+    Room()->DispatchOrRecall();
+    EXPECT_TRUE(none.Ids().empty());
+    GetAnyPersonById(others[0]).SetStanding(3, holder);
+    ASSERT_EQ(nListAttachedRetainers(nullptr), 1);
+    CTalkRecorder talk;
+    talk.answers = {1, 1};  // recall, yes
+    talk.chosen = {others[0]};
+    Room()->DispatchOrRecall();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M15070", "S15084", "C0", "Q15085", "S15083"}));
+    EXPECT_EQ(talk.menuEnabled, (std::vector<uint32_t>{0u, 1u}));
+    EXPECT_EQ(nListAttachedRetainers(nullptr), 0);
+}
+
 }  // namespace
 
 namespace {
