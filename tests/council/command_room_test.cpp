@@ -93,9 +93,7 @@ TEST_F(CommandRoomTest, AnAdvisorWhoLeftIsReplacedBeforeTheNextShowing) {
     const int first = room->GetAdvisor();
     ASSERT_TRUE(bIsPersonId(first));
     AdvisorLeaves talk;
-    // A commission whose organisation list is cancelled changes nothing;
-    // then the menu is cancelled.
-    talk.answers = {2, -1, -1};
+    talk.answers = {2, -1, -1};  // a command whose first choice is cancelled, then cancel
     room->RunCommandMenu();
     ASSERT_EQ(talk.speakers.size(), 2u);
     EXPECT_EQ(talk.speakers[0], first);
