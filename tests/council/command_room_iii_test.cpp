@@ -75,9 +75,23 @@ protected:
 
 TEST_F(LordCommands, TransportNeedsTwoDirectPlaces) {
     KeepOnlyHeld(lord, {castle});
+    {
+        CTalkRecorder talk;
+        Room()->Transport();
+        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15002"}));
+    }
+    // Two direct places, one of them besieged: only one takes part.
+    const int other = OtherCastle();
+    ASSERT_NE(other, PLACE_NONE);
+    KeepOnlyHeld(lord, {castle, other});
+    GetPlaceById(castle).SetBattleFlag(0);
+    GetPlaceById(other).SetBattleFlag(1);
+    uint32_t places[PLACE_COUNT];
+    ASSERT_EQ(ListDirectPlaces(places), 2);
+    ASSERT_EQ(nListTransportPlaces(places), 1);
     CTalkRecorder talk;
     Room()->Transport();
-    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15002"}));
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15004"}));
 }
 
 TEST_F(LordCommands, NoFrontCastleSays7387) {
