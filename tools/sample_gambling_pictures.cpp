@@ -96,7 +96,11 @@ void TumblingDie(Canvas& c, int frame) {
         for (int x = 2; x < 14; ++x) c.At(x, 20 + 10 * k) = Rgba{200, 200, 190, 255};
 }
 
-void Felt(Canvas& c, Rgba felt, uint32_t seed, const std::string& title) {
+struct Panel {
+    int x, y, w, h;
+};
+
+void Felt(Canvas& c, Rgba felt, uint32_t seed, const std::string& title, const Panel* panels) {
     PaintTexture(c, "wood", Rgba{110, 66, 36, 255}, seed, 0);
     for (uint32_t y = 0; y < c.h; ++y)
         for (uint32_t x = 0; x < c.w; ++x) {
@@ -111,22 +115,31 @@ void Felt(Canvas& c, Rgba felt, uint32_t seed, const std::string& title) {
     Fill(c, 432, 8, 168, 48, Rgba{70, 30, 24, 255});
     Fill(c, 436, 12, 160, 40, Rgba{140, 44, 36, 255});
     DrawBrushText(c, title, 40, 24, 40, Rgba{240, 210, 140, 255}, false);
-    // The seats' stands behind the plates.
-    const int stands[][2] = {{16, 110}, {626, 62}, {626, 238}, {626, 414}};
-    for (const auto& s : stands) Fill(c, s[0], s[1], 160, 136, Rgba{90, 56, 34, 255});
+    // The parchment under each seat's status.
+    for (int k = 0; k < 4; ++k) {
+        const Panel& p = panels[k];
+        Fill(c, p.x - 4, p.y - 4, p.w + 8, p.h + 8, Rgba{90, 56, 34, 255});
+        Fill(c, p.x - 2, p.y - 2, p.w + 4, p.h + 4, Rgba{236, 224, 192, 255});
+    }
 }
 
 void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
+    // The seat panels of each table (three dice, cards, two dice).
+    static const Panel panels[3][4] = {
+        {{28, 216, 136, 72}, {644, 168, 136, 72}, {644, 344, 136, 72}, {644, 520, 136, 72}},
+        {{20, 216, 152, 96}, {644, 168, 152, 96}, {644, 344, 152, 96}, {644, 520, 152, 96}},
+        {{28, 520, 132, 56}, {28, 216, 132, 56}, {644, 216, 132, 56}, {644, 520, 132, 56}}};
     const struct {
         uint32_t id;
         Rgba felt;
         const char* title;
-    } tables[] = {{0x890CA, Rgba{40, 110, 60, 255}, "賭場"},
-                  {0x890E7, Rgba{36, 80, 120, 255}, "牌桌"},
-                  {0x8911A, Rgba{120, 50, 44, 255}, "雙壹"}};
+        int panels;
+    } tables[] = {{0x890CA, Rgba{40, 110, 60, 255}, "賭場", 0},
+                  {0x890E7, Rgba{36, 80, 120, 255}, "牌桌", 1},
+                  {0x8911A, Rgba{120, 50, 44, 255}, "雙壹", 2}};
     for (const auto& t : tables) {
         Canvas c(800, 600);
-        Felt(c, t.felt, t.id, t.title);
+        Felt(c, t.felt, t.id, t.title, panels[t.panels]);
         DitherToPalette(c);
         add(t.id, c, 2, false);
     }
@@ -137,8 +150,8 @@ void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
     }
     {
         // The chips marker: a stack of chips on a plate that carries an amount.
-        Canvas c(104, 40);
-        RoundBox(c, 0, 0, 104, 40, Rgba{236, 220, 180, 255}, Rgba{120, 70, 30, 255}, 8);
+        Canvas c(88, 40);
+        RoundBox(c, 0, 0, 88, 40, Rgba{236, 220, 180, 255}, Rgba{120, 70, 30, 255}, 8);
         for (int k = 0; k < 4; ++k) {
             for (int x = 6; x < 30; ++x)
                 for (int y = 0; y < 6; ++y) c.At(x, 26 - 6 * k + y) = y == 0 || y == 5 ? kInk : (k % 2 ? kRed : kGold);
@@ -158,8 +171,8 @@ void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
             add(0x890D5 + 6 * set + face - 1, c, 2, false);
         }
     {
-        Canvas c(96, 24);
-        RoundBox(c, 0, 0, 96, 24, Rgba{250, 236, 200, 255}, Rgba{140, 90, 40, 255}, 6);
+        Canvas c(84, 24);
+        RoundBox(c, 0, 0, 84, 24, Rgba{250, 236, 200, 255}, Rgba{140, 90, 40, 255}, 6);
         add(0x890E8, c, 2, false);
     }
     const Rgba icons[5] = {Rgba{120, 120, 120, 255}, Rgba{80, 130, 200, 255}, Rgba{220, 170, 40, 255},

@@ -177,6 +177,12 @@ void CSurface::CopyFrom(const CSurface& source) {
     bCreate(source.Format(), CSize{source.width, source.height}, source.pixels, source.palette, 0, nullptr, 0);
 }
 
+int CSurface::CreateCopyOf(const CSurface* source) {
+    if (!source || !source->bIsCreated() || !source->pixels) return 0;
+    CopyFrom(*source);
+    return bIsCreated();
+}
+
 void CSurface::Free() {
     if (IsDib()) {
         std::free(dibSection);

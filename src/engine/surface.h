@@ -51,6 +51,9 @@ public:
                   const uint8_t* alphaSource);
     int bResize(const CSize& size);
     void CopyFrom(const CSurface& source);
+    // This surface made again as a copy of the source (format, size, pixels
+    // and palette) when the source is valid; 1 when copied.
+    int CreateCopyOf(const CSurface* source);
     void Free();
     void SetPixels(const void* source);
     void SetPalette(const uint16_t* source);

@@ -54,6 +54,25 @@ int UnitFilterHasTacticUses(int side, int unit);
 void FieldWeatherSoundOn(int snow);
 void FieldWeatherSoundOff();
 
+// How a performance's sprites are shared out: the pairs of source and
+// target hexes, the sprites each pair sends (halved for more than one pair,
+// cut so that no more than the screen's 240 fly), their total, and whether
+// the view follows a single pair's flight.
+struct PerformanceAnimationPlan {
+    int pairs = 0, perPair = 0, total = 0, follows = 0;
+    // The sprite frames shown while the animation ran (its sprites times
+    // their visible frames; fewer when cut short).
+    int shown = 0;
+};
+PerformanceAnimationPlan PlanPerformanceAnimation(int perPair, int fromCount, int toCount);
+
+// The shot of a unit as its volleys show it: the effect picture (the first
+// of its sixteen directions), the sound and the sprites by its soldiers.
+struct FieldShotEffect {
+    int kind = 30, sound = 38, count = 4;
+};
+FieldShotEffect FieldUnitShotEffect(int troopType, int soldiers, int held);
+
 class CFieldBattleMap {
 public:
     CFieldBattleMap();
@@ -229,10 +248,49 @@ public:
     void PerformBorrowedKnife();
     void PerformWinOver();
     void PerformForesight();
-    // The plain form of the traps (marks 3 and 5 are the computer's, 7 and
-    // 9 the player's); the ambushes hide the unit.
-    void PerformLayTrap();
+    // The ambushes hide the unit.
     void PerformAmbush();
+
+    // ---- the charges, volleys, traps and the lure
+    FieldShotEffect GetUnitAttackEffect(int side, int unit) const;
+    // Gun fire (3) or, for cannon on land and gun ships on water, cannon (4).
+    int ShootingKindFor(int side, int unit) const;
+    // The unit's own volley from its hex at the targets.
+    void PlayUnitVolley(int side, int unit, const HexPoint* targets, int count);
+    // The charge's sounds: the long form with the horn first, the short one.
+    void PlayChargeOpening(int longForm);
+    // Up to `blows` blows on the target, the charge picture over it; the
+    // charge ends with the advance once the target is routed or the blows
+    // are spent. 0 when the charging unit was routed.
+    int RunChargeBlows(int side, int unit, int ts, int tu, int blows);
+    void PerformCharge(int blows, int longForm);
+    // The volley, then the charge unless the volley routed the target.
+    void PerformShotCharge(int waterBorne);
+    void PerformRepeatedVolleys(int times, int combatKind, int skill);
+    // One volley at every listed target, then their blows in list order.
+    void PerformSpreadVolley(int combatKind, int skill);
+    void PerformFixedVolley(int picture, int sound);
+    void PerformTrapTactic();
+    // The able shooters that oppose the target unit and reach it, the
+    // list ended by an off-map point; their count.
+    int ListJointShooters(int ts, int tu, HexPoint* out) const;
+    void PerformTactic0();
+    void PerformTactic1();
+    void PerformTactic2();
+    void PerformTactic3();
+    void PerformTactic5();
+    void PerformTactic7();
+    void PerformTactic10();
+    void PerformTactic13();
+    void PerformTactic15();
+    void PerformTactic16();
+    void PerformTactic19();
+    void PerformTactic36();
+    void PerformTactic44();
+    void PerformTactic45();
+    void PerformTactic46();
+    void PerformTactic47();
+    void PerformTactic48();
 
     // ---- the view (drawn by the battle screen when one is shown)
     // Stores the mode (6 while a hex is picked) and answers the previous one.
@@ -261,6 +319,15 @@ public:
     void PlayEffectAtUnit(int effect, int picture, int side, int unit) {
         PlayEffectAt(effect, picture, GetUnitHex(side, unit));
     }
+    // The swarm of a tactic's blow or a volley: perPair sprites of the
+    // effect picture (a directional kind turned toward each target) fly from
+    // the source hexes to the target hexes, each over half the frames from
+    // its own start; the sound first (none from FIELD_SOUND_NONE on), the
+    // hit's follow-up after, the view following a single pair. A button or
+    // key cuts it short; the map mode comes back.
+    void PlayPerformanceAnimation(int sound, int kind, int perPair, const HexPoint* from, int fromCount,
+                                  const HexPoint* to, int toCount, int zOrder, int frames, int loop);
+    PerformanceAnimationPlan lastAnimation;
     // A silent effect: the picture alone.
     void PlayEffectAt(int picture, HexPoint hex) { PlayEffectAt(FIELD_SOUND_NONE, picture, hex); }
     // The same animation over several hexes at once.
@@ -355,18 +422,30 @@ public:
     void RevealUnit(int side, int unit);
     // The relief commander beside the goal hex: the relief arrives.
     int CheckReliefArrival(int side, int unit);
-    // The traps, ambushes and discoveries met on the march, the charge's
-    // advance and the river's current: their full forms come with the
-    // tactic performances; until then nothing is sprung, struck or found.
-    int TriggerTrap(HexPoint hex, int side, int unit) { return (void)hex, (void)side, (void)unit, 0; }
-    int SpringAmbush(HexPoint hex, int side, int unit, int around, int act) {
-        return (void)hex, (void)side, (void)unit, (void)around, (void)act, 0;
-    }
-    int DiscoverHiddenUnit(HexPoint hex, int side, int unit, int around, int act) {
-        return (void)hex, (void)side, (void)unit, (void)around, (void)act, 0;
-    }
-    void AdvanceAfterCharge(int side, int unit) { (void)side, (void)unit; }
-    void ApplyRiverCurrent(int direction) { (void)direction; }
+    // A trap laid on the hex springs on the unit: the effect and the words,
+    // troops lost by the officer's ability 0 and skill 6 (twice for the
+    // second kind), a hidden unit shown and the trap gone; 1 when sprung.
+    int TriggerTrap(HexPoint hex, int side, int unit);
+    // Hidden enemies on the hex (around 0) or the six around it (1), one a
+    // hex: with `act` each strikes the unit in turn and shows itself until
+    // the unit is routed; 1 when any lies there.
+    int SpringAmbush(HexPoint hex, int side, int unit, int around, int act);
+    // A hidden unit beside (or on) visible enemies: with `act` it strikes
+    // each and shows itself; 1 when any stands there.
+    int DiscoverHiddenUnit(HexPoint hex, int side, int unit, int around, int act);
+    // The charging unit follows its blow: one hex on when the target was
+    // routed, else two when that hex is free; the trap and the ambushes
+    // there, then the practice of its kind.
+    void AdvanceAfterCharge(int side, int unit, HexPoint own, int targetSide, int targetUnit, HexPoint target);
+    // The river's current in the direction: the units that it takes, from
+    // the downstream edge of the map back, each swept a hex on.
+    void ApplyRiverCurrent(int direction);
+    // Whether the current takes the unit this pass (a river hex on and the
+    // draw by its officer's luck and sailing; not past a hidden enemy).
+    int IsSweptByCurrent(int side, int unit, int direction) const;
+    // The unit carried from the hex: a loss of troops by chance, the move
+    // when the next hex is free, and the words of both.
+    void SweepUnitDownstream(int side, int unit, HexPoint cell, int direction);
     // One unit's turn: orders chosen and carried out, each followed by the
     // supporting attacks, until the unit is done (a move leaves it free to
     // act again). 0 to go on, 1 when the battle is over; 0 too when the
@@ -391,10 +470,6 @@ public:
     // The side's figures dimmed where the list has no cell (the units that
     // cannot be chosen); without a list all in their camp colours again.
     void MarkSelectableUnits(int side, const HexPoint* cells);
-
-    // The plain form of a perform handler: one blow of the tactic at the
-    // unit on the target hex.
-    void PerformTacticStrike();
 
     // ---- commands: 0 move, 1 melee, 2..4 shooting, 5 wait, 6 leave, 7
     // palisade, 8 end the ambush, 9 another unit, 10 delegate, 11 take back,
@@ -476,6 +551,15 @@ extern CFieldBattleMap* g_FieldBattleMap;
 
 // 1 when the battle on the screen must end now.
 int IsFieldBattleOver();
+// The current applied to the battle map on the screen.
+void ApplyRiverCurrentOnScreen(int direction);
+// Unit B is an opponent of unit A: both sides with an army, not the same
+// unit, other camps unless A's side is in stance 2; B on the field.
+int IsOpponentUnit(int sA, int uA, int sB, int uB);
+// The kind of trap a hex mark holds (0 or 1), -1 for none.
+int FieldTrapKind(uint32_t mark);
+// The troops a trap takes from the unit.
+int FieldTrapLoss(int soldiers, int ability0, int skill6, int kind);
 // The relief commander's words before the first pass: the place ahead.
 void ShowReliefOpening(int side, int unit);
 int RunPlayerSideTurnOnScreen(int side, int ownUnitsOnly);

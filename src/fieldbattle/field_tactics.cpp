@@ -69,20 +69,20 @@ const FieldTacticRecord g_FieldTactics[FIELD_TACTIC_ROWS] = {
     {11, &CFieldBattleMap::CheckButterflyFormation, &CFieldBattleMap::PerformButterflyFormation, 12208},
     {37, &CFieldBattleMap::CheckJointAttack, &CFieldBattleMap::PerformPlainTacticBlow, 12209},
     {24, &CFieldBattleMap::CheckThunderCannon, &CFieldBattleMap::PerformThunderCannon, 12210},
-    {7, &CFieldBattleMap::CheckScatterFire, &CFieldBattleMap::PerformTacticStrike, 12211},
-    {10, &CFieldBattleMap::CheckVolley, &CFieldBattleMap::PerformTacticStrike, 12212},
-    {48, &CFieldBattleMap::CheckArrowScatter, &CFieldBattleMap::PerformTacticStrike, 12213},
-    {2, &CFieldBattleMap::CheckMountedShotCharge, &CFieldBattleMap::PerformTacticStrike, 12214},
-    {13, &CFieldBattleMap::CheckWaterCharge, &CFieldBattleMap::PerformTacticStrike, 12216},
-    {36, &CFieldBattleMap::CheckBreakThrough, &CFieldBattleMap::PerformTacticStrike, 12218},
+    {7, &CFieldBattleMap::CheckScatterFire, &CFieldBattleMap::PerformTactic7, 12211},
+    {10, &CFieldBattleMap::CheckVolley, &CFieldBattleMap::PerformTactic10, 12212},
+    {48, &CFieldBattleMap::CheckArrowScatter, &CFieldBattleMap::PerformTactic48, 12213},
+    {2, &CFieldBattleMap::CheckMountedShotCharge, &CFieldBattleMap::PerformTactic2, 12214},
+    {13, &CFieldBattleMap::CheckWaterCharge, &CFieldBattleMap::PerformTactic13, 12216},
+    {36, &CFieldBattleMap::CheckBreakThrough, &CFieldBattleMap::PerformTactic36, 12218},
     {27, &CFieldBattleMap::CheckDivineFire, &CFieldBattleMap::PerformDivineFire, 12219},
     {41, &CFieldBattleMap::CheckRestedAttack, &CFieldBattleMap::PerformPlainTacticBlow, 12220},
     {28, &CFieldBattleMap::CheckChainPlot, &CFieldBattleMap::PerformChainPlot, 12221},
     {23, &CFieldBattleMap::CheckBorrowedKnife, &CFieldBattleMap::PerformBorrowedKnife, 12222},
-    {15, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12231},
+    {15, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTactic15, 12231},
     {25, &CFieldBattleMap::CheckForcedMarch, &CFieldBattleMap::PerformOwnStatus, 12232},
-    {44, &CFieldBattleMap::CheckLure, &CFieldBattleMap::PerformTacticStrike, 12233},
-    {19, &CFieldBattleMap::CheckTrap, &CFieldBattleMap::PerformLayTrap, 12235},
+    {44, &CFieldBattleMap::CheckLure, &CFieldBattleMap::PerformTactic44, 12233},
+    {19, &CFieldBattleMap::CheckTrap, &CFieldBattleMap::PerformTactic19, 12235},
     {14, &CFieldBattleMap::CheckShakenTactic, &CFieldBattleMap::PerformPlainTacticBlow, 12236},
     {29, &CFieldBattleMap::CheckAssassinate, &CFieldBattleMap::PerformAssassinate, 12237},
     {6, &CFieldBattleMap::CheckSnipe, &CFieldBattleMap::PerformAssassinate, 12240},
@@ -92,24 +92,24 @@ const FieldTacticRecord g_FieldTactics[FIELD_TACTIC_ROWS] = {
     {22, &CFieldBattleMap::CheckSwiftAmbush, &CFieldBattleMap::PerformAmbush, 12248},
     {43, &CFieldBattleMap::CheckSubstitute, &CFieldBattleMap::PerformSubstitute, 0},
     {20, &CFieldBattleMap::CheckSwapBeams, &CFieldBattleMap::PerformMend, 12249},
-    {5, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12250},
-    {1, &CFieldBattleMap::CheckCavalryCharge, &CFieldBattleMap::PerformTacticStrike, 12251},
-    {47, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12252},
+    {5, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTactic5, 12250},
+    {1, &CFieldBattleMap::CheckCavalryCharge, &CFieldBattleMap::PerformTactic1, 12251},
+    {47, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTactic47, 12252},
     {35, &CFieldBattleMap::CheckPairStrike, &CFieldBattleMap::PerformPlainTacticBlow, 12253},
     {40, &CFieldBattleMap::CheckSwiftness, &CFieldBattleMap::PerformOwnStatus, 12254},
-    {0, &CFieldBattleMap::CheckHorseCharge, &CFieldBattleMap::PerformTacticStrike, 12255},
+    {0, &CFieldBattleMap::CheckHorseCharge, &CFieldBattleMap::PerformTactic0, 12255},
     {4, &CFieldBattleMap::CheckLongSight, &CFieldBattleMap::PerformOwnStatus, 12256},
     {9, &CFieldBattleMap::CheckGaleShips, &CFieldBattleMap::PerformOwnStatus, 12257},
-    {16, &CFieldBattleMap::CheckTrap, &CFieldBattleMap::PerformLayTrap, 12258},
+    {16, &CFieldBattleMap::CheckTrap, &CFieldBattleMap::PerformTactic16, 12258},
     {34, &CFieldBattleMap::CheckStruggle, &CFieldBattleMap::PerformOwnStatus, 12259},
     {39, &CFieldBattleMap::CheckRecover, &CFieldBattleMap::PerformMend, 12260},
-    {46, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12261},
+    {46, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTactic46, 12261},
     {50, &CFieldBattleMap::CheckWitTactic, &CFieldBattleMap::PerformWitContest, 12262},
     {51, &CFieldBattleMap::CheckRouse, &CFieldBattleMap::PerformRouse, 12263},
-    {3, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12264},
+    {3, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTactic3, 12264},
     {33, &CFieldBattleMap::CheckHoldFast, &CFieldBattleMap::PerformOwnStatus, 12265},
     {38, &CFieldBattleMap::CheckAmbush, &CFieldBattleMap::PerformAmbush, 12266},
-    {45, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTacticStrike, 12267},
+    {45, &CFieldBattleMap::CheckRangedTactic, &CFieldBattleMap::PerformTactic45, 12267},
     {53, &CFieldBattleMap::CheckChainPlot, &CFieldBattleMap::PerformIntimidate, 12268},
     {26, &CFieldBattleMap::CheckShakenTactic, &CFieldBattleMap::PerformMoraleShake, 12269},
     {52, &CFieldBattleMap::CheckShakenTactic, &CFieldBattleMap::PerformMoraleShake, 12270},
@@ -303,13 +303,6 @@ int CFieldBattleMap::RunTacticPicker(const HexPoint* hexes, int count, int hint,
     return 1;
 }
 
-void CFieldBattleMap::PerformLayTrap() {
-    const CFieldBattle* b = Battle();
-    const int ours = b && b->IsAlliedWithPlayer(static_cast<int>(actingSide));
-    const uint32_t mark = tactic == 16 ? (ours ? 7u : 3u) : (ours ? 9u : 5u);
-    SetHexMark(targetHex.x, targetHex.y, mark);
-}
-
 // The ambushes hide the unit until the status is cleared.
 void CFieldBattleMap::PerformAmbush() {
     FieldBattleUnitRecord* me = Unit(static_cast<int>(actingSide), static_cast<int>(actingUnit));
@@ -328,12 +321,6 @@ int CFieldBattleMap::nListUnitTactics(int side, int unit, int* ids, uint8_t* usa
         ++n;
     }
     return n;
-}
-
-void CFieldBattleMap::PerformTacticStrike() {
-    int s = 0, u = 0;
-    if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
-    ResolveAttack(static_cast<int>(actingSide), static_cast<int>(actingUnit), s, u, 12, 1);
 }
 
 // ------------------------------------------------ checks without a target

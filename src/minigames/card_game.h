@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class CTextButton;
+
 constexpr int CARD_DECK_SIZE = 40;
 constexpr int CARD_BOXES = 5;
 constexpr uint32_t CARD_NO_OWNER = 4;
@@ -77,9 +79,52 @@ uint32_t nCardFaceImage(const CCard& card);
 // 1 when the banker keeps the bank after showing the value (13 none shown).
 int bBankerKeepsBank(uint32_t shownValue);
 
+// The 41 card pictures: the forty faces and the back.
+class CCardImageSet {
+public:
+    CCardImageSet() = default;
+    ~CCardImageSet();
+    CCardImageSet(const CCardImageSet&) = delete;
+    CCardImageSet& operator=(const CCardImageSet&) = delete;
+    void Load();
+    // The face of the card, or the back for none.
+    const CSurface* Picture(const CCard& card) const;
+
+private:
+    CSurface* m_pictures[41] = {};
+};
+extern CCardImageSet* g_CardImages;
+void CreateCardImages();
+void DestroyCardImages();
+
+// A card on the table: its face when face up and holding a card, else the
+// back.
+class CCardWindow {
+public:
+    void Create(const CPoint& at, uint32_t z);
+    void Free();
+    void SetCard(const CCard& card);
+    void SetFaceUp(int up);
+    void Redraw();
+    CPictureWindow* window = nullptr;
+    CCard card;
+    int faceUp = 0;
+};
+
 class CCardTable : public CGamblingTable {
 public:
     CCardTable();
+    ~CCardTable() override;
+
+    int Open(int place, int practice);
+    void Hide() override;
+    int Attach() override;
+    int Detach() override;
+    void OnEvent(UiEventRecord& ev) override;
+    void OnTimer() override;
+    // The whole visit; 1 asks the caller for the bouncer's fight.
+    int Play();
+    void DrawSeatInfo(int seat) override;
 
     CCardDeck& Deck() { return m_deck; }
     CCardHand& Box(int box) { return m_box[box >= 0 && box < CARD_BOXES ? box : 0]; }
@@ -100,7 +145,71 @@ public:
     // The chip change of the round for the player.
     int nRoundChipChange();
 
+    uint32_t GetCode(int seat) const { return m_code[seat & 3]; }
+
 private:
+    // One round; 0 when the visit ends after it.
+    int PlayRound();
+    void DealFirstCards();
+    void DealBankerFirstCard();
+    int CollectRoundBets();
+    void AskPlayerBet();
+    void PlaceComputerBet(int seat);
+    void DealBoxes();
+    int DealToPlayerBox(int box, int card);
+    int DealToComputerBox(int box, int card);
+    int DealToOpenBox(int box, int card);
+    void PlayBank();
+    void PlayComputerBank();
+    void PlayPlayerBank();
+    void SettleBox(int box);
+    void EndRound();
+    // A three of a kind at the banker's: every open box paid three times.
+    void PayAllThreeTimes(int waitForPlayer);
+    void BankerDrawsThird(CCard card);
+    void DrawBoxBet(int seat, int amount, int box, int isSigned);
+    void DrawBankerNet(int amount, int isSigned);
+    // The value label of box 0..4 or of the banker (5).
+    void DrawHandValue(int box);
+    // The number on a card window (box 0..4 or 5, card 0..2), or hidden.
+    void DrawCardNumber(int box, int card, int show);
+    void HideCardNumbers();
+    void HideHandValues();
+    void PlayValueSound(int value);
+    void ShowBoxChoice(int show);
+    void BlinkChosenBox(int box);
+    void ShowBankerButtons(int show);
+    CCardWindow& CardAt(int box, int card) { return m_cards[(box < 5 ? box * 3 : 15) + (card & 3) % 3]; }
+    CCardHand& HandOf(int box) { return box < 5 ? m_box[box] : m_banker; }
+    void Deal(int box, int card, const CCard& value, int faceUp, int withNumber);
+    int BankerNet() const { return static_cast<int>(GetSeatWord(static_cast<int>(GetBankerSeat()))); }
+    void AddBankerNet(int delta);
+    void WaitFrames(int frames);
+    void FreeSceneWindows() override;
+
+    uint32_t m_code[4] = {CARD_NO_VALUE, CARD_NO_VALUE, CARD_NO_VALUE, CARD_NO_VALUE};
+    uint32_t m_phase = 2;
+    uint32_t m_pulsing = 0;
+    int32_t m_pulseStep = 0;
+    uint32_t m_nextPulse = 0;
+    int m_open = 0;
+    CCanvasWindow* m_title = nullptr;
+    CCardWindow m_cards[18];
+    CPictureWindow* m_numberPlate[18] = {};
+    CCanvasWindow* m_number[18] = {};
+    CPictureWindow* m_valueLabel[6] = {};
+    CCanvasWindow* m_valueText[6] = {};
+    CPictureWindow* m_betPlate[6] = {};
+    CCanvasWindow* m_betAmount[6] = {};
+    CPictureWindow* m_namePlate[5] = {};
+    CCanvasWindow* m_nameText[5] = {};
+    CCanvasWindow* m_seatCanvas[4] = {};
+    CPictureWindow* m_seatIcon[4] = {};
+    CPictureWindow* m_chipsMarker = nullptr;
+    CControl* m_boxChoice[5] = {};
+    CSurface* m_choiceFill = nullptr;
+    CTextButton* m_drawButton = nullptr;
+    CTextButton* m_settleButton[5] = {};
     CCardDeck m_deck;
     CCardHand m_banker;
     CCardHand m_box[CARD_BOXES];

@@ -9,6 +9,7 @@
 #include "engine/surface.h"
 #include "engine/tick_count.h"
 #include "engine/text_printer.h"
+#include "engine/transitions.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
 #include "events/input_waits.h"
@@ -211,6 +212,27 @@ void CGamblingTable::Destroy() {
         delete m_backdrop;
         m_backdrop = nullptr;
     }
+}
+
+void CGamblingTable::CloseScene() {
+    {
+        CUpdateScope update;
+        CContainer::Hide();
+        HideStatusPanel();
+        Detach();
+        Destroy();
+        FreeSceneWindows();
+        if (CUiManager* ui = GetUiManager()) ui->PopLayer();
+    }
+    TransSlantSweep(0, 0);
+}
+
+int CGamblingTable::SettleVisit() {
+    if (m_chips > 0) {
+        CashOut();
+        return 0;
+    }
+    return m_chips == 0 ? 0 : SettleDebt();
 }
 
 void CGamblingTable::DrawSeats() {

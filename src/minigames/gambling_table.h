@@ -89,6 +89,14 @@ public:
     void HideTurnMarker();
     // The balloon of a seat with the text (no wait).
     void ShowSeatBalloon(int seat, const char* text, uint16_t colour, int hideOthers);
+    // The scene closed: hidden with the status panel, every window freed
+    // (the game's own through FreeSceneWindows), the layer popped and the
+    // closing sweep run.
+    void CloseScene();
+    virtual void FreeSceneWindows() {}
+    // The end of a visit by the chips held: cashed out, nothing, or the debt
+    // settled; 1 asks for the bouncer's fight.
+    int SettleVisit();
     // The next-cursor at the point and the table's click wait.
     void ShowCursorAndWait(const CPoint& point, uint32_t z);
     // Waits for a press (a key already waiting ends it), stepping the

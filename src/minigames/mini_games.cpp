@@ -1,6 +1,7 @@
 #include "minigames/mini_games.h"
 
 #include "engine/ui_manager.h"
+#include "minigames/card_game.h"
 #include "minigames/gambling_table.h"
 #include "minigames/mini_game_screen.h"
 #include "minigames/three_dice_game.h"
@@ -26,8 +27,6 @@ int PlayFieldDevelopmentGame(int, int) { return RunMiniGameEntry(2); }
 int PlayMineDevelopmentGame(int, int, int) { return RunMiniGameEntry(3); }
 int PlayRumourGame(int, int, int) { return RunMiniGameEntry(1); }
 
-int PlayHaggleGame(int, int) { return RunMiniGameEntry(0); }
-int PlayTradeHaggle(int selling, int keeper) { return PlayHaggleGame(selling ? 0 : 1, keeper); }
 namespace {
 // The gambling games are played only where a screen can be shown and no test
 // has fixed the outcome of the mini-games.
@@ -45,9 +44,18 @@ void PlayDiceGame(int place, int practice) {
     }
     if (fight == 1) FightBouncer();
 }
-void PlayCardGame(int, int) {
+void PlayCardGame(int place, int practice) {
     if (!CanPlayAtTable()) return;
-    RunMiniGameEntry(16);
+    CreateCardImages();
+    int fight = 0;
+    {
+        CCardTable table;
+        table.Open(place, practice);
+        fight = table.Play();
+        table.Hide();
+    }
+    DestroyCardImages();
+    if (fight == 1) FightBouncer();
 }
 
 void PlayTwoDiceGame(int place, int practice) {

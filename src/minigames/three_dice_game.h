@@ -80,7 +80,7 @@ private:
     void SayThrowResult(int throwIndex, int seat, int rank);
     void MixDice(uint32_t dice[3]);
 
-    void FreeWindows();
+    void FreeSceneWindows() override;
 
     CCanvasWindow* m_title = nullptr;
     CCanvasWindow* m_seatCanvas[4] = {};

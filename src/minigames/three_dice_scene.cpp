@@ -66,7 +66,7 @@ std::string SeatName(int person) { return bIsAnyPersonId(person) ? GetAnyPersonB
 
 CDiceTable::~CDiceTable() {
     if (m_open) Hide();
-    FreeWindows();
+    FreeSceneWindows();
 }
 
 int CDiceTable::Attach() {
@@ -116,7 +116,7 @@ int CDiceTable::Open(int place, int practice) {
         s->SetDirty(1);
     }
     for (int p = 0; p < 4; ++p) {
-        m_seatCanvas[p] = NewTableCanvas(kPlaces[p].seat, 4, CSize{136, 72});
+        m_seatCanvas[p] = NewTableCanvas(kPlaces[p].seat, 6, CSize{136, 72});
         for (int d = 0; d < 3; ++d)
             m_smallDice[p][d] = NewMiniGamePicture(kPlaces[p].dice + CPoint{24 * d, 0}, 5, kSmallFaceImage);
         m_betCanvas[p] = NewTableCanvas(kPlaces[p].bet, 4, CSize{40, 24});
@@ -133,7 +133,7 @@ int CDiceTable::Open(int place, int practice) {
     return 1;
 }
 
-void CDiceTable::FreeWindows() {
+void CDiceTable::FreeSceneWindows() {
     for (CPictureWindow*& w : m_throw) FreeTableWindow(w);
     FreeTableWindow(m_chipsMarker);
     for (int p = 0; p < 4; ++p) {
@@ -147,14 +147,7 @@ void CDiceTable::FreeWindows() {
 void CDiceTable::Hide() {
     if (!m_open) return;
     m_open = 0;
-    CUpdateScope update;
-    CContainer::Hide();
-    HideStatusPanel();
-    Detach();
-    Destroy();
-    FreeWindows();
-    if (CUiManager* ui = GetUiManager()) ui->PopLayer();
-    TransSlantSweep(0, 0);
+    CloseScene();
 }
 
 void CDiceTable::DrawSeatInfo(int seat) {
@@ -330,10 +323,5 @@ int CDiceTable::Play() {
         HideBalloons();
     }
     if (farewell) SeatSays(speaker, kFarewell, 1);
-    if (GetChips() > 0) {
-        CashOut();
-        return 0;
-    }
-    if (GetChips() == 0) return 0;
-    return SettleDebt();
+    return SettleVisit();
 }

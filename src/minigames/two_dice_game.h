@@ -70,7 +70,7 @@ private:
     int EndForLackOfGold();
     void SayRollResult(int sum, int isDouble);
 
-    void FreeWindows();
+    void FreeSceneWindows() override;
     void ShowGlow();
     // One demonstration throw of the explanation.
     void DemoThrow(int message, int isDouble);

@@ -51,7 +51,7 @@ constexpr int kExplainLast = 1299, kExplainLastIntro = 1300, kExplainLastSum = 1
 
 CTwoDiceTable::~CTwoDiceTable() {
     if (m_open) Hide();
-    FreeWindows();
+    FreeSceneWindows();
 }
 
 int CTwoDiceTable::Attach() {
@@ -100,7 +100,7 @@ int CTwoDiceTable::Create(int place, int practice) {
     return 1;
 }
 
-void CTwoDiceTable::FreeWindows() {
+void CTwoDiceTable::FreeSceneWindows() {
     FreeTableWindow(m_glowSprite);
     for (CPictureWindow*& w : m_diceWindow) FreeTableWindow(w);
     FreeTableWindow(m_poolPanel);
@@ -111,17 +111,8 @@ void CTwoDiceTable::FreeWindows() {
 void CTwoDiceTable::Hide() {
     if (!m_open) return;
     m_open = 0;
-    {
-        CUpdateScope update;
-        CContainer::Hide();
-        HideStatusPanel();
-        Detach();
-        Destroy();
-        FreeWindows();
-        if (m_savedMusic != -1) g_GameSound.PlayBGM(m_savedMusic, 1);
-        if (CUiManager* ui = GetUiManager()) ui->PopLayer();
-    }
-    TransSlantSweep(0, 0);
+    if (m_savedMusic != -1) g_GameSound.PlayBGM(m_savedMusic, 1);
+    CloseScene();
 }
 
 void CTwoDiceTable::DrawSeatInfo(int seat) {

@@ -77,13 +77,13 @@ void CWarRecord::DailyUpdate() {
 void RunSiegeDay(CWarRecord& record) {
     record.Header().dailyFlags |= WAR_DAILY_REDRAW;
     g_CurrentSiege = &record;
-    if (IsSiegeScreenOf(&record)) RefreshSiegeScreen();
+    RefreshSiegeScreen(&record);
     if (Current()) CheckSidesWithdraw();
     if (Current()) ChooseAllAreas();
     if (Current()) {
         SupplyProvisions();
         if (Current()) LongSiegeFatigue();
-        RefreshSiegeScreen();
+        RefreshSiegeScreen(&record);
     }
     if (Current() && record.bHasPlayerArmy()) RedrawStatusPanel();
     if (Current()) OfferCeasefireByComputer();
@@ -151,7 +151,7 @@ void CheckSidesWithdraw() {
         if (!(side >= 2 || score < 0) || !(troops < 1000 || morale < 100)) continue;
         AnnounceSideWithdraws(side, troops < 1000 ? 1 : 0);
         r->WithdrawSide(side, 0);
-        RefreshSiegeScreen();
+        RefreshSiegeScreen(r);
         if (IsSiegeMainSide(side)) {
             r->UpdateState();
             break;
@@ -275,7 +275,7 @@ void SupplyProvisions() {
             const int slot = side * WAR_UNITS_PER_SIDE + unit;
             AnnounceUnitRouted(slot, 1);
             r->ReturnUnitToReserve(slot);
-            RefreshSiegeScreen();
+            RefreshSiegeScreen(r);
             if (unit != 0) continue;
             // The commander routs from hunger.
             if (main) {

@@ -286,7 +286,7 @@ void RunSiegeFighting() {
         if (ended) break;
     }
     EndSiegeDayUnits();
-    RefreshSiegeScreen();
+    RefreshSiegeScreen(&r);
 }
 
 int ActSiegeUnit(int slot) {

@@ -186,7 +186,7 @@ void StartSiege(int place, int armyIndex) {
                 g_MessageWindow.ShowNoticeToPlayer(11072);
             }
             g_MessageWindow.End();
-            if (IsSiegeScreenOf(record)) RefreshSiegeScreen();
+            if (IsSiegeScreenOf(record)) RefreshSiegeScreen(record);
             else RefreshAfterSiegeChange();
         }
     } else {

@@ -348,10 +348,10 @@ void StartSiege(int place, int army);
 // Ends a decided siege: the armies' results, the defenders' army dissolved
 // and the others sent home, the place to the winner, the record free.
 void EndSiege(CWarRecord* record);
-// The siege screen: whether it shows the record, and its refresh. No siege
-// screen is drawn yet.
-inline int IsSiegeScreenOf(const CWarRecord*) { return 0; }
-inline void RefreshSiegeScreen() {}
+// The siege screen: whether it is open on the record, and its redraw when it
+// is (nothing otherwise).
+int IsSiegeScreenOf(const CWarRecord* record);
+void RefreshSiegeScreen(const CWarRecord* record);
 // After a siege starts, ends or changes away from its screen: the world map
 // marks the player's siege for the status panel and refreshes.
 void RefreshAfterSiegeChange();

@@ -234,3 +234,7 @@ void HideBannerOverlay() {
         if (ui) ui->PopLayer();
     }
 }
+
+void DrawStatusIcon(CSurface* surface, uint32_t kind, int argument, int object, uint8_t fill) {
+    DrawFacilityPicture(surface, kind, argument, object, fill);
+}

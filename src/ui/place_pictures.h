@@ -35,3 +35,7 @@ void DrawVerticalLabel(const char* text, int count, int x, int y, CTextPrinterBa
 void CopyScreenPage(CSurface* surface, int page, uint8_t dim);
 void ShowBannerOverlay(uint32_t n);
 void HideBannerOverlay();
+
+// A status picture of the kind for the object into the surface: the
+// facility kinds draw their facility's backdrop for the place and person.
+void DrawStatusIcon(CSurface* surface, uint32_t kind, int argument, int object, uint8_t fill);

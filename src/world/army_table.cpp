@@ -1162,11 +1162,11 @@ void CArmy::Battle(int a, int b) {
     if (joined && eventNumber >= 0 && eventNumber <= 3) battle.SetScript(eventNumber);
     if (record && record->bHasPlayerArmy()) {
         TellSiegeRelief(*record, a);
-        if (IsSiegeScreenOf(record)) RefreshSiegeScreen();
+        if (IsSiegeScreenOf(record)) RefreshSiegeScreen(record);
         record->SetState(WAR_STATE_SETUP);
         RedrawStatusPanel();
     } else if (record && IsSiegeScreenOf(record)) {
-        RefreshSiegeScreen();
+        RefreshSiegeScreen(record);
     }
     const bool protagonistIn = sideA[0] || sideB[0];
     if (!protagonistIn)

@@ -98,14 +98,17 @@ TEST_F(AttackTest, AMountainBandNeverSeesTheCountryOrder) {
 }
 
 TEST_F(AttackTest, FactionOrdersAgainstAlliesOrTheFallenAreClearedOnOpening) {
-    int enemy = 1;
+    int enemy = 1, fallen = 1;
     while (!GetFactionById(enemy).IsActive()) ++enemy;
+    while (GetFactionById(fallen).IsActive()) ++fallen;
+    ASSERT_LT(fallen, FIRST_MERCHANT_HOUSE_FACTION);
     const struct {
         const char* name;
         int target;
         int relation;
         bool kept;
-    } cases[] = {{"enemy", enemy, 0, true}, {"ally", enemy, 1, false}, {"own", 0, 0, false}, {"none", FACTION_NONE, 0, false}};
+    } cases[] = {{"enemy", enemy, 0, true}, {"ally", enemy, 1, false}, {"own", 0, 0, false}, {"none", FACTION_NONE, 0, false},
+                 {"fallen", fallen, 0, false}};
     for (const auto& c : cases) {
         GetFactionById(0).SetRelationStatus(enemy, c.relation);
         Commander().StartJobFromProtagonist(30, c.target, 65535, 0, PERSON_NONE, -1);

@@ -1,6 +1,8 @@
 #include "council/command/commission.h"
 #include "council/command/command_room.h"
 #include "engine/base.h"
+#include "platform/headless/headless.h"
+#include "shell/game_shell.h"
 #include "tests/council/command_room_fixture.h"
 #include "world/faction.h"
 #include "world/house_tables.h"
@@ -77,7 +79,13 @@ TEST_F(CommissionTest, AnAcceptedJobPaysTheHouseAndNotTheProtagonist) {
     const int funds = GetProtagonistBaseFunds();
     CTalkRecorder talk;
     talk.answers = {kHouse, 1, 1, -1};  // the house, job 96, yes, then cancel the list
-    Room()->CommissionOtherFaction();
+    auto room = Room();
+    const uint64_t started = plat::headless::Now();
+    room->CommissionOtherFaction();
+    // The organisation's answer waits behind an iris to black and back:
+    // twice 13 frames of 50 ms.
+    ASSERT_NE(g_Shell.IsScreenEffectsOn(), 0);
+    EXPECT_GE(plat::headless::Now() - started, 2u * 13u * 50u);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7497", "F0", "M7498", "Q7516", "S7519", "S7497", "F0"}));
     EXPECT_EQ(talk.Find(7516)->number0, 40000u);
     EXPECT_EQ(House().GetBranchFunds(branch), before + 1000);
@@ -95,10 +103,16 @@ TEST_F(CommissionTest, AnAcceptedJobPaysTheHouseAndNotTheProtagonist) {
 
 TEST_F(CommissionTest, CostZeroAsks7517AndTooLittleMoneySays7502) {
     ASSERT_EQ(GetJobTypeRecord(95).fee, 0);
+    ASSERT_GT(GetJobTypeRecord(95).funds, 0);
+    const int branch = House().GetMainBranch();
+    const int funds = House().GetBranchFunds(branch);
     CTalkRecorder talk;
     talk.answers = {kHouse, 0, 1, -1};
     Room()->CommissionOtherFaction();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7497", "F0", "M7498", "Q7517", "S7519", "S7497", "F0"}));
+    EXPECT_EQ(HeadOf(kHouse).GetJobType(), 95);
+    // 0 - funds is below 0: the house receives nothing.
+    EXPECT_EQ(House().GetBranchFunds(branch), funds);
     GetPlaceById(castle).SetWarFunds(100);
     HeadOf(kHouse).ClearJob();
     CTalkRecorder poor;

@@ -68,6 +68,10 @@ TEST_F(DismissalTest, TheRulerExpelsAfterTheExchangeAndBearsTheNotoriety) {
     EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 8),
               (std::vector<std::string>{"S7472", "S7473", "C0", "Q7477", "S7478", "S7479", "S7480", "S7481"}));
     EXPECT_EQ(talk.lines[3].listener, target);
+    ASSERT_EQ(talk.personParams.size(), 1u);
+    EXPECT_EQ(talk.personParams[0].specialPage, 12u);  // kind 12, range 1
+    EXPECT_EQ(talk.personParams[0].page, 0);
+    EXPECT_EQ(talk.personParams[0].sortCode, 1u);
     EXPECT_EQ(P().GetFormerRelationFlag(), 1);
     EXPECT_EQ(P().GetFormerVassalFlag(), 1);
     EXPECT_EQ(P().GetIntimacy(), 1);
@@ -209,6 +213,39 @@ TEST_F(DismissalTest, ARequestPendingAfterTheFightSkipsItsEffects) {
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7482"}));
     EXPECT_EQ(P().GetNotoriety(), notoriety);
     EXPECT_EQ(P().bHasAttackExperience(), 0);
+}
+
+TEST_F(DismissalTest, AfterAFightWithARequestPendingHeStillLeaves) {
+    // Loyalty 0 and duty 0: he resists on one draw in four or more.
+    P().SetLoyalty(0);
+    P().SetDuty(0);
+    P().SetAttackExperience(0);
+    ASSERT_GE(GetResistanceChance(GetInnateCompatibility(lord, target), 0, 0), 25u);
+    const int notoriety = Hero().GetNotoriety(), his = P().GetNotoriety();
+    g_Shell.RequestSceneJump(DEST_OWN_HOME);
+    bool fought = false;
+    int runs = 0;
+    for (uint32_t seed = 1; seed < 64 && !fought; ++seed, ++runs) {
+        P().SetFaction(0);
+        P().SetStanding(1, lord);
+        P().SetLoyalty(0);
+        ASSERT_EQ(P().GetFactionId(), 0);
+        SetRandomSeed(seed);
+        CTalkRecorder talk;
+        talk.chosen = {target};
+        talk.answers = {1};
+        Room()->DismissRetainer(1);
+        fought = nTakeFightCount() == 1;
+        if (fought) {
+            EXPECT_EQ(talk.Ids().back(), "S7482");
+        }
+        ASSERT_NE(P().GetFactionId(), 0) << seed;
+        EXPECT_EQ(P().GetFormerVassalFlag(), 1);
+    }
+    ASSERT_TRUE(fought);
+    EXPECT_EQ(P().bHasAttackExperience(), 0);
+    EXPECT_EQ(P().GetNotoriety(), his);
+    EXPECT_EQ(Hero().GetNotoriety(), notoriety + 3 * runs);
 }
 
 }  // namespace

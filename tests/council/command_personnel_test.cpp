@@ -2,6 +2,7 @@
 #include "council/command/court_posts.h"
 #include "tests/council/command_room_fixture.h"
 #include "world/band_tables.h"
+#include "world/house_tables.h"
 #include "world/careers.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -148,6 +149,54 @@ TEST_F(PersonnelTest, ABandHeadAttachesAidesToTheHolderOfAFort) {
     EXPECT_EQ(e[10], 0u);
 }
 
+TEST_F(PersonnelTest, AHouseMasterSendsHelpOnceTwoBranchesHaveManagers) {
+    const int town = 182, house = FIRST_MERCHANT_HOUSE_FACTION;
+    const std::vector<int> managers = Present(castle);
+    ASSERT_GE(managers.size(), 3u);
+    const int clerk = managers[0];
+    Hero().SetFaction(house);
+    Hero().SetClass(13, 0, 0);
+    CPerson& p = GetAnyPersonById(clerk);
+    p.SetFaction(house);
+    p.SetStanding(1, lord);
+    p.SetHomePlace(town);
+    p.SetClass(10, 0, 0);
+    p.SetAbsent(0);
+    p.SetInArmy(0);
+    p.SetQualified(0);
+    ASSERT_GT(QuerySubordinates(lord, nullptr, 0xA100, nullptr, town, 7), 0);
+    CMerchantHouse& h = GetMerchantHouseTable().GetHouse(0);
+    std::vector<int> branches;
+    for (int i = 0; i < BRANCH_COUNT; ++i)
+        if (h.HasBranch(i)) branches.push_back(i);
+    ASSERT_GE(branches.size(), 2u);
+    // The entry needs the house's own command room state: the scene as the
+    // game enters it.
+    auto flags = [&] {
+        auto room = Room(town);
+        room->Enter();
+        std::vector<uint32_t> e(CCommandRoomScene::kPersonnelEntries, 7);
+        room->UpdatePersonnelAvailability(e.data());
+        return e;
+    };
+    for (int b : branches) h.SetBranchManager(b, PERSON_NONE);
+    h.SetBranchManager(branches[0], managers[1]);
+    ASSERT_EQ(h.nCountManagedBranches(), 1);
+    std::vector<uint32_t> e = flags();
+    EXPECT_EQ(e[9], 0u);
+    h.SetBranchManager(branches[1], managers[2]);
+    ASSERT_EQ(h.nCountManagedBranches(), 2);
+    e = flags();
+    EXPECT_EQ(e[9], 1u);
+    EXPECT_EQ(e[7], 0u);
+    EXPECT_EQ(e[8], 0u);
+    // Nobody here to send and no retainer to call back.
+    p.SetAbsent(1);
+    ASSERT_EQ(QuerySubordinates(lord, nullptr, 0xA100, nullptr, town, 7), 0);
+    ASSERT_EQ(nListAttachedRetainers(nullptr), 0);
+    EXPECT_EQ(flags()[9], 0u);
+}
+
 // Three subordinates at the castle whose merit has reached the next class.
 class PromotionTest : public PersonnelTest {
 protected:
@@ -182,6 +231,10 @@ TEST_F(PromotionTest, SeveralAtOnceAsk7434AndLeaveTheList) {
     EXPECT_EQ(talk.lines[1].list.size(), 3u);
     EXPECT_EQ(talk.lines[5].list, (std::vector<uint32_t>{static_cast<uint32_t>(due[2])}));
     EXPECT_EQ(talk.Find(7435)->person2, static_cast<uint32_t>(due[0]));
+    ASSERT_EQ(talk.personParams.size(), 2u);
+    EXPECT_EQ(talk.personParams[0].specialPage, 12u);  // kind 12, range 1
+    EXPECT_EQ(talk.personParams[0].page, 0);
+    EXPECT_EQ(talk.personParams[0].sortCode, 1u);
     EXPECT_EQ(ClassOf(due[0]), 3);
     EXPECT_EQ(ClassOf(due[1]), 3);
     EXPECT_EQ(ClassOf(due[2]), 2);

@@ -1,7 +1,10 @@
 #include "council/command/command_room.h"
 #include "council/command/court_posts.h"
+#include "engine/controls.h"
 #include "engine/screen_buffer.h"
+#include "engine/surface.h"
 #include "tests/council/command_room_fixture.h"
+#include "ui/modal_loop.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -135,6 +138,58 @@ TEST_F(CourtPostTest, TheWindowStandsOverItsHeader) {
     OpenPostListWindow(empty, CPoint{130, 130}, 1280);
     EXPECT_EQ(empty.selection, -1);
     empty.Destroy();
+}
+
+TEST_F(CourtPostTest, AClickOnAPostNotAboveHisKeepsTheSelectionAndChoosesNothing) {
+    GetOfficerById(officer).SetPost(121);  // rank 8
+    uint32_t posts[] = {30, 141, 121};     // ranks 5, 12 and 8
+    int32_t reported = -1;
+    command_room::CPostListModel model(officer, posts, 3, &reported);
+    command_room::CPostListWindow window(model);
+    OpenPostListWindow(window, CPoint{130, 130}, 1280);
+    ASSERT_EQ(posts[0], 141u);  // largest first: 141, 121, 30
+    ASSERT_EQ(window.selection, 0);
+    auto click = [&](int row) {
+        UiEventRecord ev;
+        ev.code = kEventLeftClick;
+        ev.x = window.x + 16 + 20;
+        ev.y = window.y + 176 + 20 * row + 10;
+        g_ModalResult = -1;
+        return window.OnLeftClick(ev);
+    };
+    for (int row : {1, 2}) {
+        EXPECT_EQ(click(row), 1) << row;
+        EXPECT_EQ(window.selection, 0) << row;
+        EXPECT_EQ(g_ModalResult, -1) << row;
+        EXPECT_EQ(reported, -1) << row;
+    }
+    EXPECT_EQ(click(0), 1);
+    EXPECT_EQ(g_ModalResult, 0);
+    EXPECT_EQ(reported, 0);
+    window.Destroy();
+    g_ModalResult = -1;
+}
+
+TEST_F(CourtPostTest, OnlyAnOfficerGetsAHeader) {
+    uint32_t posts[] = {30, 141};
+    // The name field's frame at (96, 24) is drawn for an officer only.
+    auto frame = [&](int person) {
+        command_room::CPostListModel model(person, posts, 2, nullptr);
+        command_room::CPostListWindow window(model);
+        OpenPostListWindow(window, CPoint{130, 130}, 1280);
+        std::vector<uint16_t> row;
+        const CSurface* s = window.background;
+        EXPECT_NE(s, nullptr);
+        if (s)
+            for (int x = 96; x < 240; ++x) row.push_back(s->GetPixel16(CPoint{x, 25}));
+        window.Destroy();
+        return row;
+    };
+    const std::vector<uint16_t> officerRow = frame(officer), townsman = frame(OFFICER_COUNT);
+    const std::vector<uint16_t> plain = frame(PERSON_COUNT - 1);
+    ASSERT_FALSE(officerRow.empty());
+    EXPECT_NE(officerRow, townsman);
+    EXPECT_EQ(townsman, plain);
 }
 
 TEST_F(CourtPostTest, WithoutPostsToGiveTheAdvisorSays15091) {

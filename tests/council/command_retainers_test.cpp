@@ -52,6 +52,10 @@ TEST_F(RetainerTest, AClassSixHolderWithThreeTakesOneMoreThenStops) {
     EXPECT_EQ(list[0], static_cast<uint32_t>(others[4]));
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15080", "C0", "Q15081", "S15083", "S15079"}));
     EXPECT_EQ(talk.Find(15079)->person2, static_cast<uint32_t>(holder));
+    ASSERT_EQ(talk.personParams.size(), 1u);
+    EXPECT_EQ(talk.personParams[0].specialPage, 12u);  // kind 12, range 1
+    EXPECT_EQ(talk.personParams[0].page, 0);
+    EXPECT_EQ(talk.personParams[0].sortCode, 1u);
     EXPECT_NE(GetAnyPersonById(others[4]).GetVassalStatus(), 3);
 }
 
@@ -72,6 +76,7 @@ TEST_F(RetainerTest, ARecallMakesAVassalWithoutJobAndOnlyTheTopSetRecalls) {
     talk.chosen = {others[0]};
     Room()->RecallRetainers(list.data(), count);
     EXPECT_EQ(r.GetVassalStatus(), 1);
+    EXPECT_EQ(r.GetStoredSuperior(), PERSON_NONE);  // the head's vassal
     EXPECT_EQ(r.GetJobType(), noJob);
     EXPECT_EQ(r.GetHomePlaceId(), castle);
     EXPECT_EQ(talk.Ids()[0], "S15084");
@@ -92,7 +97,15 @@ TEST_F(RetainerTest, AVassalWithSubordinatesOrTheFlagIsNeverDispatched) {
     GetAnyPersonById(others.back()).SetStanding(3, free);
     EXPECT_EQ(HasNoSubordinates(v, 0), 0u);
     uint32_t ids[PERSON_COUNT];
-    const int n = QuerySubordinates(lord, ids, 0xA000, HasNoSubordinates, PLACE_NONE, 1);
+    int n = QuerySubordinates(lord, ids, 0xA000, HasNoSubordinates, PLACE_NONE, 1);
+    EXPECT_EQ(std::find(ids, ids + n, static_cast<uint32_t>(free)), ids + n);
+    // Without subordinates again but with the qualification flag.
+    GetAnyPersonById(others.back()).SetStanding(1, lord);
+    ASSERT_EQ(HasNoSubordinates(v, 0), 1u);
+    v.SetQualified(1);
+    ASSERT_TRUE(v.bIsQualified());
+    EXPECT_EQ(HasNoSubordinates(v, 0), 0u);
+    n = QuerySubordinates(lord, ids, 0xA000, HasNoSubordinates, PLACE_NONE, 1);
     EXPECT_EQ(std::find(ids, ids + n, static_cast<uint32_t>(free)), ids + n);
 }
 
@@ -107,6 +120,27 @@ TEST_F(RetainerTest, TheSubmenuStaysUntilCancelled) {
     EXPECT_EQ(ids.front(), "M15070");
     EXPECT_EQ(ids.back(), "M15070");
     EXPECT_EQ(talk.menuEnabled, (std::vector<uint32_t>{talk.menuEnabled[0], 1u}));
+}
+
+TEST_F(RetainerTest, TheSubmenuEndsOnceNobodyIsLeftToSendOrRecall) {
+    // Nobody here free to go, one retainer attached anywhere.
+    uint32_t ids[PERSON_COUNT];
+    const int n = nListAttachedRetainers(ids);
+    for (int i = 0; i < n; ++i) GetAnyPersonById(static_cast<int>(ids[i])).SetStanding(1, lord);
+    for (int p : Present(castle)) GetAnyPersonById(p).SetAbsent(1);
+    ASSERT_EQ(QuerySubordinates(lord, nullptr, 0xA000, HasNoSubordinates, castle, 1), 0);
+    CTalkRecorder none;
+    Room()->DispatchOrRecall();
+    EXPECT_TRUE(none.Ids().empty());
+    GetAnyPersonById(others[0]).SetStanding(3, holder);
+    ASSERT_EQ(nListAttachedRetainers(nullptr), 1);
+    CTalkRecorder talk;
+    talk.answers = {1, 1};  // recall, yes
+    talk.chosen = {others[0]};
+    Room()->DispatchOrRecall();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M15070", "S15084", "C0", "Q15085", "S15083"}));
+    EXPECT_EQ(talk.menuEnabled, (std::vector<uint32_t>{0u, 1u}));
+    EXPECT_EQ(nListAttachedRetainers(nullptr), 0);
 }
 
 }  // namespace

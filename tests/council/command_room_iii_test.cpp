@@ -2,7 +2,9 @@
 #include "council/command/command_room.h"
 #include "council/command/guild_seat.h"
 #include "council/command/transport.h"
+#include "shell/scene_navigator.h"
 #include "siege/war_table.h"
+#include "sim/library.h"
 #include "tests/council/command_room_fixture.h"
 #include "ui/game_sound.h"
 #include "world/army_table.h"
@@ -24,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,9 +75,23 @@ protected:
 
 TEST_F(LordCommands, TransportNeedsTwoDirectPlaces) {
     KeepOnlyHeld(lord, {castle});
+    {
+        CTalkRecorder talk;
+        Room()->Transport();
+        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15002"}));
+    }
+    // Two direct places, one of them besieged: only one takes part.
+    const int other = OtherCastle();
+    ASSERT_NE(other, PLACE_NONE);
+    KeepOnlyHeld(lord, {castle, other});
+    GetPlaceById(castle).SetBattleFlag(0);
+    GetPlaceById(other).SetBattleFlag(1);
+    uint32_t places[PLACE_COUNT];
+    ASSERT_EQ(ListDirectPlaces(places), 2);
+    ASSERT_EQ(nListTransportPlaces(places), 1);
     CTalkRecorder talk;
     Room()->Transport();
-    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15002"}));
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15004"}));
 }
 
 TEST_F(LordCommands, NoFrontCastleSays7387) {
@@ -203,6 +221,83 @@ TEST_F(LordCommands, AnOwnSiegeIsAdvisedAndAGarrisonOrderedPlaceIsPassedOver) {
     EXPECT_TRUE(talk.lines.empty());
 }
 
+// A place other than the lord's castle whose distance from it is `days` days.
+int CastleAtDays(int from, uint32_t days, int except = PLACE_NONE) {
+    for (int p = 0; p < PLACE_COUNT; ++p) {
+        const uint32_t cost = nGetTravelCost(from, p);
+        if (p != from && p != except && cost != 65535 && (cost + 23) / 24 == days) return p;
+    }
+    return PLACE_NONE;
+}
+
+// The army heads for the place without the attack flag (a relief march).
+void HeadFor(int army, int owner, int place) {
+    CArmy& a = GetArmyByIndex(army);
+    a.Record().state.word = static_cast<uint16_t>(ARMY_ACTIVE | (MOVE_TARGET_PLACE << 6));
+    a.Record().state.owner = static_cast<uint8_t>(owner);
+    a.Record().state.place = static_cast<uint16_t>(place);
+    a.Record().order.link = ARMY_NONE;
+}
+
+// A pair of places `days` days apart: the room's castle and the siege.
+std::pair<int, int> PlacesDaysApart(uint32_t days) {
+    for (int from = 0; from < CASTLE_COUNT; ++from) {
+        const int to = CastleAtDays(from, days);
+        if (to != PLACE_NONE) return {from, to};
+    }
+    return {PLACE_NONE, PLACE_NONE};
+}
+
+TEST_F(LordCommands, ASiegeSixteenDaysAwayIsNeverNamed) {
+    struct Case {
+        uint32_t days;
+        bool named;
+    };
+    for (const Case c : {Case{15, true}, Case{16, false}}) {
+        SCOPED_TRACE(c.days);
+        const auto [from, place] = PlacesDaysApart(c.days);
+        ASSERT_NE(place, PLACE_NONE);
+        CWarRecord& r = Siege(place, 3, 40);
+        GetPlaceById(place).SetArmyFlag(0);
+        HeadFor(41, 0, place);
+        CTalkRecorder talk;
+        Room(from)->AdviseOnSieges();
+        EXPECT_EQ(talk.Ids(), c.named ? std::vector<std::string>{"S7360"} : std::vector<std::string>{});
+        r.Clear();
+        GetPlaceById(place).SetBattleFlag(0);
+        GetArmyByIndex(41).Record().state.word = 0;
+    }
+}
+
+TEST_F(LordCommands, AnOwnSiegeBeatsANearerAlliedOne) {
+    // The ally's besieged castle lies nearer than the lord's own siege.
+    const int nearPlace = CastleAtDays(castle, 3);
+    const int farPlace = CastleAtDays(castle, 10, nearPlace);
+    ASSERT_NE(nearPlace, PLACE_NONE);
+    ASSERT_NE(farPlace, PLACE_NONE);
+    const int ally = 5;
+    CFaction& mine = GetFactionById(0);
+    mine.SetRelationStatus(ally, RELATION_ALLIED);
+    mine.SetRelationStatus(3, RELATION_NONE);
+    GetPlaceById(nearPlace).SetArmyFlag(0);
+    GetPlaceById(farPlace).SetArmyFlag(0);
+    Siege(nearPlace, 3, 40);
+    HeadFor(43, ally, nearPlace);
+    {
+        // Alone, the ally's siege is named.
+        CTalkRecorder talk;
+        Room()->AdviseOnSieges();
+        ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S7365"}));
+        EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(nearPlace));
+    }
+    Siege(farPlace, 3, 42);
+    HeadFor(41, 0, farPlace);
+    CTalkRecorder talk;
+    Room()->AdviseOnSieges();
+    ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S7360"}));
+    EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(farPlace));
+}
+
 TEST_F(LordCommands, AGovernorsBreakawayFoundsAForceUnderHim) {
     Hero().SetClass(6, 0, 0);
     const int oldLord = GetFactionById(0).GetHeadId();
@@ -226,6 +321,41 @@ TEST_F(LordCommands, AGovernorsBreakawayFoundsAForceUnderHim) {
     EXPECT_EQ(GetFactionById(0).GetStateTimer(), 6);
     EXPECT_EQ(GetAnyPersonById(oldLord).GetIntimacy(), 1);
     EXPECT_FALSE(active.IsActive());
+}
+
+TEST_F(LordCommands, AGovernorsOldLordAndItsMembersTurnColdTowardsHim) {
+    const std::vector<int> present = Present(castle);
+    ASSERT_GE(present.size(), 3u);
+    const int governor = present[0];
+    g_Shell.SetProtagonistId(governor);
+    Hero().ClearJob();
+    Hero().SetClass(6, 0, 0);
+    // A member already marked as a former vassal keeps his mark.
+    const int marked = present[2];
+    ASSERT_EQ(GetAnyPersonById(marked).GetSuperiorId(), lord);
+    GetAnyPersonById(marked).SetFormerVassalFlag(1);
+    const int free = GetForceTable().FindFreeForce(0);
+    ASSERT_TRUE(bIsForceIdInRange(free));
+    AnswerEverything();
+    CTalkRecorder talk;
+    Room()->FoundBreakawayFaction();
+    ASSERT_EQ(Hero().GetFactionId(), free);
+    ASSERT_EQ(GetFactionById(0).GetHeadId(), lord);
+    EXPECT_EQ(GetFactionById(0).GetHostilityMonths(free), 48);
+    EXPECT_EQ(GetAnyPersonById(lord).GetIntimacy(), 1);
+    EXPECT_EQ(GetAnyPersonById(lord).GetFormerVassalFlag(), 2);
+    EXPECT_EQ(GetAnyPersonById(lord).GetFormerRelationFlag(), 1);
+    uint32_t members[PERSON_COUNT];
+    const int count = QuerySubordinates(lord, members, 0, nullptr, PLACE_NONE, 7);
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        const int id = static_cast<int>(members[i]);
+        const CPerson& m = GetAnyPersonById(id);
+        EXPECT_EQ(m.GetIntimacy(), 1) << id;
+        EXPECT_EQ(m.GetFormerRelationFlag(), 1) << id;
+        EXPECT_EQ(m.GetFormerVassalFlag(), id == marked ? 1 : 3) << id;
+    }
+    EXPECT_NE(std::find(members, members + count, static_cast<uint32_t>(marked)), members + count);
 }
 
 TEST_F(LordCommands, ANameOfAnyOrganisationIsTaken) {
@@ -293,6 +423,32 @@ TEST_F(HouseCommands, AHouseHearsNoSiegeAdvice) {
     CTalkRecorder talk;
     Room(town)->AdviseOnSieges();
     EXPECT_TRUE(talk.lines.empty());
+}
+
+TEST_F(HouseCommands, MovingTheBaseToAnotherRegionSwapsTheMainBranchAndManagers) {
+    const int region = GetTownById(town).GetRegion();
+    int target = PLACE_NONE;
+    for (int t = FIRST_TOWN; t < 242 && target == PLACE_NONE; ++t)
+        if (GetTownById(t).GetRegion() != region && !house->HasBranchInRegionOf(t)) target = t;
+    ASSERT_NE(target, PLACE_NONE);
+    const int main = house->GetMainBranch();
+    const int branch = house->nFindFreeBranch();
+    ASSERT_LT(branch, BRANCH_NONE);
+    house->SetBranchPlace(branch, target);
+    house->SetBranchManager(branch, 1094);
+    Hero().SetHomePlace(town);
+    GetTownById(town).SetHouseSmithy(0);
+    for (int i = 0; i < ARMY_COUNT; ++i) ASSERT_FALSE(GetArmyByIndex(i).IsActive() && GetArmyByIndex(i).GetCurrentPlaceId() == town);
+    CTalkRecorder talk;
+    talk.answers = {target, 1};
+    Room(town)->MoveBase();
+    ASSERT_NE(talk.IndexOf(15023), -1) << ::testing::PrintToString(talk.Ids());
+    EXPECT_EQ(Hero().GetHomePlaceId(), target);
+    EXPECT_EQ(house->GetMainBranch(), branch);
+    EXPECT_EQ(house->GetBranchPlace(branch), target);
+    EXPECT_EQ(house->GetBranchManager(branch), head);
+    EXPECT_EQ(house->GetBranchPlace(main), town);
+    EXPECT_EQ(house->GetBranchManager(main), 1094);
 }
 
 TEST_F(HouseCommands, BranchCostsFollowScaleSmithyAndMajorTowns) {
@@ -393,6 +549,38 @@ TEST_F(HouseCommands, ClosingTheSmithyNeedsAnEmptyWorkSlot) {
     EXPECT_FALSE(t.bIsRivalOrder());
 }
 
+TEST_F(HouseCommands, ClosingTheSmithyIsRefusedWhileHisSmithyWorkIsUnderWayThere) {
+    CTown& t = GetTownById(town);
+    const int elsewhere = town == FIRST_TOWN ? FIRST_TOWN + 1 : FIRST_TOWN;
+    struct Case {
+        int kind, place;
+        std::vector<std::string> expected;
+    };
+    // Kinds 12..17 are the smithy's commissions; 11 is not one of them.
+    const Case cases[] = {
+        {12, town, {"S7539"}},
+        {17, town, {"S7539"}},
+        {12, elsewhere, {"Q7540"}},
+        {11, town, {"Q7540"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.kind << " at " << c.place);
+        t.SetHouseSmithy(1);
+        t.SetFacilityOwner(12, 1095);
+        t.SetForgeCounter(255);
+        JobOfferRecord offer{static_cast<uint8_t>(c.kind), 0, 0, 1, 100, 100};
+        GetProtagonistTable().SetWorkFromRecord(offer, c.place);
+        ASSERT_TRUE(GetProtagonistTable().bHasJob());
+        ASSERT_EQ(GetProtagonistTable().GetWorkKind(), c.kind);
+        CTalkRecorder talk;
+        talk.answers = {0};
+        Room(town)->CloseSmithy();
+        EXPECT_EQ(talk.Ids(), c.expected);
+        EXPECT_TRUE(t.bIsHouseSmithy());
+        EXPECT_EQ(t.GetFacilityOwner(12), 1095);
+    }
+}
+
 // A route between two towns traded by the head, with the two goods of the
 // silk rule sold at its ends and nothing else.
 class SpecialtyCommand : public HouseCommands {
@@ -476,8 +664,9 @@ int PickAgents(uint32_t* ids, int count, uint32_t* picked) {
     return want;
 }
 
-TEST_F(HouseCommands, ABidSetsUpTheContestAndPaysNineThousand) {
-    const int houseIndex = Hero().GetMerchantHouseIndex();
+// Force 0 rules the region of the town, deals only with the house and its
+// lord is at his unbesieged seat: a bid there may go on. The region.
+int ReadyForBid(int houseIndex, int town) {
     const int region = GetTownById(town).GetRegion();
     CRegion& r = GetRegionByIndex(region);
     r.SetRulerFactionId(0);
@@ -490,6 +679,12 @@ TEST_F(HouseCommands, ABidSetsUpTheContestAndPaysNineThousand) {
     GetPlaceById(seat).SetBattleFlag(0);
     GetAnyPersonById(force.GetHeadId()).SetAbsent(0);
     GetAnyPersonById(force.GetHeadId()).SetInArmy(0);
+    return region;
+}
+
+TEST_F(HouseCommands, ABidSetsUpTheContestAndPaysNineThousand) {
+    const int houseIndex = Hero().GetMerchantHouseIndex();
+    const int region = ReadyForBid(houseIndex, town);
     const int before = house->GetBranchFunds(house->GetMainBranch());
     g_region = region;
     g_agentAsks = 0;
@@ -515,47 +710,117 @@ TEST_F(HouseCommands, ABidSetsUpTheContestAndPaysNineThousand) {
     EXPECT_EQ(bid->number0, 0u);
 }
 
+// The agents picked: four first, then two, then three; or two with a game
+// loaded meanwhile.
+bool g_loadWhileChoosing = false;
+int PickFourTwoThree(uint32_t* ids, int count, uint32_t* picked) {
+    static const int wants[] = {4, 2, 3};
+    const int want = wants[std::min(g_agentAsks++, 2)];
+    for (int i = 0; i < std::min(want, 3); ++i) picked[i] = i < count ? ids[i] : static_cast<uint32_t>(350 + i);
+    if (g_loadWhileChoosing) {
+        g_Shell.RequestSceneJump(DEST_WORLD_MAP_CODE);
+        return 2;
+    }
+    return want;
+}
+
+TEST_F(HouseCommands, TheAgentChoiceRepeatsUntilThreeOrAPendingRequest) {
+    struct Case {
+        bool load;
+        int started, asks, paid;
+    };
+    for (const Case c : {Case{false, 1, 3, 9000}, Case{true, 0, 1, 0}}) {
+        SCOPED_TRACE(c.load);
+        g_region = ReadyForBid(Hero().GetMerchantHouseIndex(), town);
+        g_agentAsks = 0;
+        g_loadWhileChoosing = c.load;
+        for (int i = 0; i < 4; ++i) GetProtagonistTable().SetAgentPerson(i, PERSON_NONE);
+        SetGuildRegionChooser(ChooseRegion);
+        SetGuildAgentChooser(PickFourTwoThree);
+        const int before = house->GetBranchFunds(house->GetMainBranch());
+        CTalkRecorder talk;
+        const int started = Room(town)->SeizeGuildSeat();
+        SetGuildRegionChooser(nullptr);
+        SetGuildAgentChooser(nullptr);
+        g_Shell.ClearRequest();
+        EXPECT_EQ(started, c.started);
+        EXPECT_EQ(g_agentAsks, c.asks);
+        EXPECT_EQ(before - house->GetBranchFunds(house->GetMainBranch()), c.paid);
+        EXPECT_EQ(GetProtagonistTable().GetAgentPerson(0), c.started ? head : PERSON_NONE);
+        EXPECT_EQ(talk.IndexOf(15301) != -1, c.started == 1);
+    }
+}
+
 int g_regionsAsked = 0;
 int ChooseRegionOnce() { return g_regionsAsked++ == 0 ? g_region : 20; }
 
 TEST_F(HouseCommands, GuildSeatRefusalsComeInTheirOrder) {
     const int houseIndex = Hero().GetMerchantHouseIndex();
-    const int region = GetTownById(town).GetRegion();
+    // A region of towns where the house has no branch yet.
+    int region = -1, regionTown = PLACE_NONE;
+    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT && region < 0; ++t) {
+        const int g = GetTownById(t).GetRegion();
+        if (g >= 0 && g < 15 && !house->HasBranchInRegion(g)) region = g, regionTown = t;
+    }
+    ASSERT_GE(region, 0);
     CRegion& r = GetRegionByIndex(region);
     CForce& force = GetForceByIndex(0);
     for (int slot = 0; slot < 3; ++slot) force.SetMerchantSlot(slot, 21);
     const int seat = force.GetHomePlaceId();
+    CPerson& forceLord = GetAnyPersonById(force.GetHeadId());
+    forceLord.SetInArmy(0);
     // Each step mends the refusal before it; the next one is heard.
     struct Step {
         MessageId expected;
-        void (*mend)(CRegion&, CForce&, int, int);
+        std::function<void()> mend;
     };
     const Step steps[] = {
-        {15293, [](CRegion& g, CForce&, int, int) { g.SetGuildFactionId(GetProtagonist().GetFactionId()); }},
-        {15287, [](CRegion& g, CForce&, int, int) {
-             g.SetGuildFactionId(FACTION_NONE);
-             g.SetRulerFactionId(FACTION_NONE);
+        {15293, [&] { r.SetGuildFactionId(GetProtagonist().GetFactionId()); }},
+        {15287,
+         [&] {
+             r.SetGuildFactionId(FACTION_NONE);
+             r.SetRulerFactionId(FACTION_NONE);
          }},
-        {15288, [](CRegion& g, CForce&, int, int) { g.SetRulerFactionId(0); }},
-        {15289, [](CRegion&, CForce& f, int house, int) {
-             f.SetMerchantSlot(0, house);
-             f.SetHouseStanding(0, 10);
-             f.SetMerchantSlot(1, house == 0 ? 1 : 0);
-             f.SetHouseStanding(1, 90);
+        {15286, [&] { r.SetRulerFactionId(0); }},
+        {15288,
+         [&] {
+             const int slot = house->nFindFreeBranch();
+             ASSERT_LT(slot, BRANCH_NONE);
+             house->SetBranchPlace(slot, regionTown);
          }},
-        {15291, [](CRegion&, CForce& f, int, int seatPlace) {
-             f.SetHouseStanding(0, 90);
-             GetPlaceById(seatPlace).SetBattleFlag(1);
+        {15289,
+         [&] {
+             force.SetMerchantSlot(0, houseIndex);
+             force.SetHouseStanding(0, 10);
+             force.SetMerchantSlot(1, houseIndex == 0 ? 1 : 0);
+             force.SetHouseStanding(1, 90);
          }},
-        {15290, [](CRegion&, CForce& f, int, int seatPlace) {
-             GetPlaceById(seatPlace).SetBattleFlag(0);
-             GetAnyPersonById(f.GetHeadId()).SetAbsent(1);
+        {15291,
+         [&] {
+             force.SetHouseStanding(0, 90);
+             GetPlaceById(seat).SetBattleFlag(1);
+         }},
+        {15290,
+         [&] {
+             GetPlaceById(seat).SetBattleFlag(0);
+             forceLord.SetAbsent(1);
+         }},
+        {15292,
+         [&] {
+             forceLord.SetAbsent(0);
+             CArmy& marching = GetArmyByIndex(44);
+             marching.Record().state.word |= ARMY_ACTIVE;
+             marching.Record().state.owner = 3;
+             marching.Record().order.kind = ORDER_ATTACK_PLACE;
+             marching.Record().order.target = static_cast<uint16_t>(seat);
+             ASSERT_TRUE(IsPlaceTargetedByArmy(seat, FACTION_NONE));
          }},
     };
     SetGuildRegionChooser(ChooseRegionOnce);
     g_region = region;
     for (const Step& step : steps) {
-        step.mend(r, force, houseIndex, seat);
+        SCOPED_TRACE(step.expected);
+        step.mend();
         g_regionsAsked = 0;
         CTalkRecorder talk;
         EXPECT_EQ(Room(town)->SeizeGuildSeat(), 0);

@@ -93,13 +93,13 @@ TEST_F(CommandRoomTest, AnAdvisorWhoLeftIsReplacedBeforeTheNextShowing) {
     const int first = room->GetAdvisor();
     ASSERT_TRUE(bIsPersonId(first));
     AdvisorLeaves talk;
-    talk.answers = {2, -1};  // a command that changes nothing, then cancel
+    talk.answers = {2, -1, -1};  // a command whose first choice is cancelled, then cancel
     room->RunCommandMenu();
     ASSERT_EQ(talk.speakers.size(), 2u);
     EXPECT_EQ(talk.speakers[0], first);
     EXPECT_NE(talk.speakers[1], first);
     EXPECT_EQ(talk.speakers[1], room->GetAdvisor());
-    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M15000", "M15000"}));
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M15000", "S7497", "F0", "M15000"}));
 }
 
 TEST_F(CommandRoomTest, CancellingTheMenuGoesHomeAlsoFromThePlaceView) {

@@ -4,7 +4,13 @@
 // arguments, each through the talk recorder.
 #include "council/council_hall.h"
 #include "tests/council/council_fixture.h"
+#include "sim/friendly_places.h"
+#include "siege/war_table.h"
 #include "world/army_table.h"
+#include "world/route_search.h"
+#include "world/job_types.h"
+#include "world/queries.h"
+#include "sim/random_alt.h"
 #include "world/world_header.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +37,21 @@ protected:
         GetWorld().CWorldHeader::Record().warBanEndDay = 0;
     }
     static CPlace& Place() { return GetPlaceById(kCastle); }
+    // The prepared council of the fort of the first band member of the kind,
+    // with him as the protagonist standing at his home (null without one).
+    std::unique_ptr<CCouncilHallScene> BandCouncil(int kind, int& member) {
+        member = PERSON_NONE;
+        for (int id = 0; id < 1000 && member == PERSON_NONE; ++id)
+            if (GetPerson(id).bExists() && GetPerson(id).GetFactionKind() == kind && GetPerson(id).IsClassInLowerFive())
+                member = id;
+        if (member == PERSON_NONE) return nullptr;
+        g_Shell.SetProtagonistId(member);
+        const int fort = GetPerson(member).GetHomePlaceId();
+        StandIn(fort);
+        auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(fort));
+        scene->PrepareCouncil();
+        return scene;
+    }
     // A faction without any relation to force 0 holding a castle.
     static int EnemyCastle() {
         for (int c = 1; c < CASTLE_COUNT; ++c) {
@@ -287,25 +308,13 @@ TEST_F(CouncilDebate, ACastellanWithoutAnAttackOrderGetsNoForwardBase) {
 
 namespace {
 
-// A member of the first band of the kind, standing at his home: the
-// council of his fort, entered.
-int BandMember(int kind) {
-    for (int id = 0; id < 1000; ++id)
-        if (GetPerson(id).bExists() && GetPerson(id).GetFactionKind() == kind && GetPerson(id).IsClassInLowerFive())
-            return id;
-    return PERSON_NONE;
-}
-
 // A water band hears its policy (15202 with the target for war, 15203..15205
 // for the others); a mountain band hears nothing.
 TEST_F(CouncilDebate, BandsHearTheirPolicyByKind) {
-    const int sailor = BandMember(FACTION_KIND_WATER_BAND);
-    ASSERT_NE(sailor, PERSON_NONE);
-    g_Shell.SetProtagonistId(sailor);
+    int sailor = PERSON_NONE;
+    auto sea = BandCouncil(FACTION_KIND_WATER_BAND, sailor);
+    ASSERT_TRUE(sea);
     const int fort = GetPerson(sailor).GetHomePlaceId();
-    StandIn(fort);
-    auto sea = std::make_unique<CCouncilHallScene>(&GetPlaceById(fort));
-    sea->PrepareCouncil();
     const uint32_t heard[4] = {15202, 15203, 15204, 15205};
     for (int policy = kWar; policy <= kDomestic; ++policy) {
         talk.lines.clear();
@@ -317,13 +326,10 @@ TEST_F(CouncilDebate, BandsHearTheirPolicyByKind) {
             EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(fort));
         }
     }
-    const int bandit = BandMember(FACTION_KIND_MOUNTAIN_BAND);
-    ASSERT_NE(bandit, PERSON_NONE);
-    g_Shell.SetProtagonistId(bandit);
+    int bandit = PERSON_NONE;
+    auto hills = BandCouncil(FACTION_KIND_MOUNTAIN_BAND, bandit);
+    ASSERT_TRUE(hills);
     const int camp = GetPerson(bandit).GetHomePlaceId();
-    StandIn(camp);
-    auto hills = std::make_unique<CCouncilHallScene>(&GetPlaceById(camp));
-    hills->PrepareCouncil();
     talk.lines.clear();
     hills->SetPolicy(kWar, camp);
     hills->AnnounceCouncilDecision();
@@ -365,6 +371,462 @@ TEST_F(CouncilDebate, TheGrandPolicyEntryIsOfferedBelowTheRealm) {
         ASSERT_EQ(talk.menuShown.size(), 3u);
         EXPECT_EQ(talk.menuShown[0], r.shown) << r.grand << " " << r.order;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// "統一地方" taken up once every castle of the home country is the force's
+// own or an ally's: grand policy 1, 200 merit, the meeting ended and the
+// countdown restarted. "統一天下" over a province with an unrelated castle
+// is refused whatever the roll.
+TEST_F(CouncilDebate, AnAcceptedGrandPolicyEndsTheMeeting) {
+    CFaction& f = GetFactionById(0);
+    f.SetGrandPolicy(0);
+    const CPlace& home = GetPlaceById(f.GetHomePlaceId());
+    for (int c = 0; c < CASTLE_COUNT; ++c) {
+        const CPlace& p = GetPlaceById(c);
+        if (p.IsHeld() && p.GetCountryId() == home.GetCountryId() && p.GetOwnerFactionId() != 0)
+            f.SetRelationStatus(p.GetOwnerFactionId(), RELATION_ALLIED);
+    }
+    ASSERT_EQ(bAllCountryPlacesFriendly(0, home.GetCountryId(), 7), 1);
+    ASSERT_EQ(bAllProvincePlacesFriendly(0, home.GetProvince(), 7), 0);
+    struct Row {
+        int toRealm, grand, merit, ended;
+        uint32_t verdict;
+    } rows[] = {{1, 0, 0, 0, 15222}, {0, 1, 200, 1, 15216}};
+    for (const Row& r : rows) {
+        auto scene = Built();
+        // p = 10 × 5 ÷ max(1, 7 − 7) + 100 ÷ 2 = 100: the roll never fails.
+        Hero().SetClassBits(7);
+        Hero().SetSkillLevel(13, 5);
+        P(kLord).SetIntimacy(100);
+        GetWorld().CWorldHeader::Record().councilCountdown = 1;
+        const int merit = GetProtagonist().GetOwnMerit();
+        talk.lines.clear();
+        // The merit's notice waits for a click.
+        facilitytest::g_onTick = [this] { PressEnter(); };
+        scene->ArgueGrandPolicy(r.toRealm);
+        facilitytest::g_onTick = nullptr;
+        EXPECT_EQ(f.GetGrandPolicy(), r.grand) << r.toRealm;
+        EXPECT_EQ(GetProtagonist().GetOwnMerit(), merit + r.merit);
+        EXPECT_EQ(scene->bHasEnded(), r.ended);
+        EXPECT_NE(talk.IndexOf(r.verdict), -1);
+        const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
+        if (r.ended) {
+            EXPECT_NE(countdown, 1);
+            EXPECT_EQ(countdown, GetWorld().CWorldHeader::nRestartCouncilCountdown());
+        } else {
+            EXPECT_EQ(countdown, 1);
+        }
+    }
+}
+
+}  // namespace
+
+
+namespace {
+
+// The castellan's roll: r = RandAlt(100) read by the table of his kind and
+// whether he carries an order; every place he holds is strong and rich, so
+// the margins leave the roll alone. (The sample's sea forts keep too few
+// soldiers for a water band's roll: its margin always gives armament.)
+int CastellanRollPolicy(int kind, bool order, int r) {
+    switch (kind) {
+    case FACTION_KIND_FORCE:
+        if (order) return r < 30 ? kWar : r < 70 ? kStratagem : r < 90 ? kArmament : kDomestic;
+        return r < 20 ? kStratagem : r < 50 ? kArmament : kDomestic;
+    case FACTION_KIND_MOUNTAIN_BAND:
+        if (order) return r < 30 ? kWar : r < 80 ? kStratagem : r < 90 ? kArmament : kDomestic;
+        return r < 20 ? kStratagem : r < 50 ? kArmament : kDomestic;
+    default: return kDomestic;
+    }
+}
+
+// The roll of RandAlt(100) that was the last draw since the seed.
+int LastRoll(uint32_t seed) {
+    const uint32_t end = GetRandomSeed();
+    SetRandomSeed(seed);
+    uint32_t before = seed;
+    for (int k = 0; k < 1000 && GetRandomSeed() != end; ++k) {
+        before = GetRandomSeed();
+        NextRandom();
+    }
+    EXPECT_EQ(GetRandomSeed(), end);
+    SetRandomSeed(before);
+    return static_cast<int>(RandAlt(100));
+}
+
+TEST_F(CouncilDebate, TheCastellansRollByKindAndOrder) {
+    for (int kind : {FACTION_KIND_FORCE, FACTION_KIND_MOUNTAIN_BAND}) {
+        int member = kHero;
+        auto scene = kind == FACTION_KIND_FORCE ? Built() : BandCouncil(kind, member);
+        ASSERT_TRUE(scene) << kind;
+        const int place = kind == FACTION_KIND_FORCE ? kCastle : GetPerson(member).GetHomePlaceId();
+        const int lord = GetPlaceById(place).GetHolderId();
+        ASSERT_TRUE(bIsAnyPersonId(lord)) << kind;
+        GetPlaceById(place).SetWarFunds(GetPlaceById(place).nGetUpkeep() + 20000);
+        uint32_t held[PLACE_COUNT];
+        const int n = QueryPlacesOfLord(lord, held, 0, nullptr, COUNTRY_NONE, PROVINCE_ANY);
+        for (int i = 0; i < n; ++i) {
+            GetPlaceById(static_cast<int>(held[i])).SetSoldiers(20000);
+            GetPlaceById(static_cast<int>(held[i])).SetProvisions(40000);
+        }
+        for (int order : {0, 1}) {
+            GetAnyPersonById(lord).ClearJob();
+            if (order) GetAnyPersonById(lord).StartJob(28, lord, EnemyCastle(), 65535, 0, lord);
+            ASSERT_EQ(GetAnyPersonById(lord).GetJobStatus() != 0, order == 1);
+            bool seen[4] = {};
+            for (uint32_t seed = 1; seed < 200; ++seed) {
+                SetRandomSeed(seed);
+                const int policy = scene->nChooseCastellanPolicy();
+                const int r = LastRoll(seed);
+                EXPECT_EQ(policy, CastellanRollPolicy(kind, order, r)) << kind << " " << order << " " << r;
+                seen[policy] = true;
+            }
+            EXPECT_EQ(seen[kWar], order == 1) << kind;
+            EXPECT_TRUE(seen[kStratagem] && seen[kArmament] && seen[kDomestic]) << kind << " " << order;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Army i of the faction standing at a place (castle 0 unless told),
+// heading for the place, with its three target entries free.
+CArmy& HeadingArmy(int i, int owner, int place, int at = kCastle) {
+    CArmy& a = GetArmyByIndex(i);
+    a.Clear();
+    ArmyRecord& r = a.Record();
+    for (uint16_t& o : r.troops.officers) o = PERSON_NONE;
+    r.state.word |= ARMY_ACTIVE;
+    r.state.owner = static_cast<uint8_t>(owner);
+    r.state.place = static_cast<uint16_t>(at);
+    r.troops.soldiers = 8000;
+    r.order = {ORDER_HOLD, ARMY_NONE, 65535};
+    for (ArmyTargetEntry& e : r.state.entries) e = {static_cast<uint16_t>(PLACE_NONE << 2), 0};
+    a.SetPlaceTargetKind7(place, 0);
+    return a;
+}
+
+void ClearSieges() {
+    for (int i = 0; i < WAR_RECORD_COUNT; ++i) GetWarTable().GetRecordClamped(i).Clear();
+}
+
+// The siege at the place: the defenders' army on side 0, the army on side 1.
+void Siege(int place, int defenders, int army) {
+    CWarRecord* record = GetWarTable().FindFreeRecord();
+    ASSERT_NE(record, nullptr);
+    record->Clear();
+    record->SetPlaceId(place);
+    record->SetSideFromArmy(0, defenders);
+    record->SetSideFromArmy(1, army);
+}
+
+// An own army heading for a besieged place is taken before an ally's; the
+// decided reinforcement sets war on its place and the two army fields.
+TEST_F(CouncilDebate, AReinforcementGoesToTheOwnArmyBeforeAnAllys) {
+    constexpr int kAlly = 1;
+    // A reached castle of a faction without relation, besieged by the own
+    // army, and a reached castle of the ally, besieged by that faction.
+    int kOwnTarget = PLACE_NONE, kAllyTarget = PLACE_NONE;
+    for (int c = 1; c < CASTLE_COUNT; ++c) {
+        const int o = GetPlaceById(c).GetOwnerFactionId();
+        if (!GetPlaceById(c).IsHeld() || nGetTravelCost(kCastle, c) == ROUTE_COST_UNREACHED) continue;
+        if (o == kAlly && kAllyTarget == PLACE_NONE) kAllyTarget = c;
+        if (bIsForceFactionId(o) && o != 0 && GetFactionById(0).GetRelationStatus(o) == RELATION_NONE &&
+            kOwnTarget == PLACE_NONE)
+            kOwnTarget = c;
+    }
+    ASSERT_NE(kOwnTarget, PLACE_NONE);
+    ASSERT_NE(kAllyTarget, PLACE_NONE);
+    const int enemy = GetPlaceById(kOwnTarget).GetOwnerFactionId();
+    ASSERT_NE(GetFactionById(0).GetRelationStatus(kAlly), RELATION_NONE);
+    // The reinforcement target is the army on side 1 of the siege.
+    struct Row {
+        bool own;
+        int army, target, side1;
+    } rows[] = {{true, 5, kOwnTarget, 5}, {false, 6, kAllyTarget, 8}};
+    for (const Row& r : rows) {
+        ClearSieges();
+        for (int i = 0; i < ARMY_COUNT; ++i) GetArmyByIndex(i).Clear();
+        // The ally's army on its way home to its castle besieged by army 8.
+        HeadingArmy(6, kAlly, kAllyTarget);
+        HeadingArmy(8, enemy, kAllyTarget, kAllyTarget);
+        Siege(kAllyTarget, 6, 8);
+        if (r.own) {
+            HeadingArmy(5, 0, kOwnTarget);
+            HeadingArmy(7, enemy, kOwnTarget, kOwnTarget);
+            Siege(kOwnTarget, 7, 5);
+        }
+        auto scene = Built();
+        talk.lines.clear();
+        talk.answers = {1};
+        EXPECT_EQ(scene->bDebateReinforcements(), 1) << r.own;
+        EXPECT_EQ(scene->GetReinforcementFlag(), 1);
+        EXPECT_EQ(scene->GetReinforcedArmy(), r.army);
+        EXPECT_EQ(scene->GetReinforcementTarget(), r.side1);
+        EXPECT_EQ(scene->GetPolicy(), kWar);
+        EXPECT_EQ(scene->GetPolicyTarget(), r.target);
+        EXPECT_EQ(scene->bHasEnded(), 0);
+        EXPECT_NE(talk.IndexOf(15179), -1);
+    }
+    ClearSieges();
+}
+
+// An army without a siege record is left out: no question is asked.
+TEST_F(CouncilDebate, AnArmyWithoutASiegeRecordDrawsNoReinforcement) {
+    ClearSieges();
+    HeadingArmy(5, 0, 40);
+    auto scene = Built();
+    EXPECT_EQ(scene->bDebateReinforcements(), 0);
+    EXPECT_TRUE(talk.lines.empty());
+    EXPECT_EQ(scene->GetReinforcementFlag(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// "統一國內" gives way to "守備國內" (the country kept as target) only when
+// every castle of the country is the force's own; an ally's castle keeps
+// the strategy.
+TEST_F(CouncilDebate, UnifyingTheCountryEndsOnlyWhenEveryCastleIsOwn) {
+    CFaction& f = GetFactionById(0);
+    int ownCountry = COUNTRY_NONE, alliedCountry = COUNTRY_NONE;
+    for (int country = 0; country < COUNTRY_COUNT; ++country) {
+        bool any = false, ally = false, other = false;
+        for (int c = 0; c < CASTLE_COUNT; ++c) {
+            const CPlace& p = GetPlaceById(c);
+            if (!p.IsHeld() || p.GetCountryId() != country) continue;
+            const int o = p.GetOwnerFactionId();
+            if (o == 0) any = true;
+            else if (f.GetRelationStatus(o) != RELATION_NONE) ally = true;
+            else other = true;
+        }
+        if (any && !ally && !other && ownCountry == COUNTRY_NONE) ownCountry = country;
+        if (ally && !other && alliedCountry == COUNTRY_NONE) alliedCountry = country;
+    }
+    ASSERT_NE(ownCountry, COUNTRY_NONE);
+    ASSERT_NE(alliedCountry, COUNTRY_NONE);
+    struct Row {
+        int country, strategy;
+    } rows[] = {{ownCountry, 5}, {alliedCountry, 4}};
+    for (const Row& r : rows) {
+        f.SetStrategy(4);
+        f.SetStrategyTarget(r.country);
+        auto scene = Built();
+        scene->ReviewForceStrategy();
+        EXPECT_EQ(f.GetStrategy(), r.strategy) << r.country;
+        EXPECT_EQ(f.GetStrategyTarget(), r.country);
+    }
+}
+
+// A band in "支援諸侯" whose master force changed follows the new master
+// without a roll: the strategy stays, whatever the head's duty.
+TEST_F(CouncilDebate, ABandFollowsItsNewMasterWithoutARoll) {
+    int sailor = PERSON_NONE;
+    auto scene = BandCouncil(FACTION_KIND_WATER_BAND, sailor);
+    ASSERT_TRUE(scene);
+    const int fort = GetPerson(sailor).GetHomePlaceId();
+    CFaction& band = GetFactionById(GetPerson(sailor).GetFactionId());
+    const int head = GetPlaceById(fort).GetHolderId();
+    ASSERT_TRUE(bIsAnyPersonId(head));
+    GetAnyPersonById(head).ClearJob();
+    GetAnyPersonById(head).SetDuty(0);
+    int oldMaster = FACTION_NONE, newMaster = FACTION_NONE;
+    for (int x = 0; x < FORCE_COUNT && newMaster == FACTION_NONE; ++x) {
+        if (!GetFactionById(x).IsActive()) continue;
+        if (oldMaster == FACTION_NONE) oldMaster = x;
+        else newMaster = x;
+    }
+    ASSERT_NE(newMaster, FACTION_NONE);
+    band.SetRelationStatus(newMaster, RELATION_SERVES);
+    ASSERT_EQ(band.GetMasterForce(), newMaster);
+    for (uint32_t seed = 1; seed < 20; ++seed) {
+        SetRandomSeed(seed);
+        band.SetStrategy(3);
+        band.SetStrategyTarget(oldMaster);
+        scene->ReviewWaterBandStrategy();
+        EXPECT_EQ(band.GetStrategy(), 3) << seed;
+        EXPECT_EQ(band.GetStrategyTarget(), newMaster) << seed;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A band's margin is its upkeep + 5000: below it domestic affairs; at it
+// the soldiers' rule is reached.
+TEST_F(CouncilDebate, ABandsPolicyMarginIsFiveThousand) {
+    int bandit = PERSON_NONE;
+    auto scene = BandCouncil(FACTION_KIND_MOUNTAIN_BAND, bandit);
+    ASSERT_TRUE(scene);
+    const int camp = GetPerson(bandit).GetHomePlaceId();
+    CPlace& place = GetPlaceById(camp);
+    CFaction& band = GetFactionById(GetPerson(bandit).GetFactionId());
+    place.SetProvisions(40000);
+    struct Row {
+        int extra, soldiers, policy;
+    } rows[] = {{4999, 20000, kDomestic}, {5000, 5999, kArmament}};
+    for (const Row& r : rows) {
+        place.SetWarFunds(place.nGetUpkeep() + r.extra);
+        place.SetSoldiers(r.soldiers);
+        ASSERT_EQ(place.GetSoldiers(), r.soldiers);
+        band.SetPolicy(4);
+        scene->ChooseCouncilPolicy();
+        EXPECT_EQ(band.GetPolicy(), r.policy) << r.extra;
+    }
+}
+
+// A war target held by an ally turns the policy into armament or domestic
+// affairs, half and half.
+TEST_F(CouncilDebate, AnAlliedTargetTurnsWarAside) {
+    constexpr int kAlly = 1;
+    CFaction& f = GetFactionById(0);
+    ASSERT_NE(f.GetRelationStatus(kAlly), RELATION_NONE);
+    int target = PLACE_NONE;
+    for (int c = 1; c < CASTLE_COUNT && target == PLACE_NONE; ++c)
+        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == kAlly &&
+            nGetTravelCost(kCastle, c) != ROUTE_COST_UNREACHED)
+            target = c;
+    ASSERT_NE(target, PLACE_NONE);
+    auto scene = Built();
+    int counts[4] = {};
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        SetRandomSeed(seed);
+        f.SetStrategy(2);
+        f.SetStrategyTarget(target);
+        f.SetPolicy(kWar);
+        ASSERT_EQ(scene->bChoosePolicyTarget(), 1);
+        ASSERT_EQ(f.GetPolicyTarget(), target);
+        ++counts[f.GetPolicy()];
+    }
+    EXPECT_EQ(counts[kWar], 0);
+    EXPECT_EQ(counts[kStratagem], 0);
+    EXPECT_GT(counts[kArmament], 30);
+    EXPECT_GT(counts[kDomestic], 30);
+}
+
+}  // namespace
+
+namespace {
+
+// An accepted proposal in a castellan's council changes only the council's
+// policy; the 50 merit come with sound 121 and message 3. In the head's
+// council the faction takes the policy and the merit comes by the
+// protagonist's merit change.
+TEST_F(CouncilDebate, AnAcceptedPolicyProposalEarnsFiftyMerit) {
+    CFaction& f = GetFactionById(0);
+    for (int castellan : {1, 0}) {
+        auto scene = Built();
+        scene->SetPolicy(kDomestic, PLACE_NONE);
+        f.SetPolicy(kDomestic);
+        // p = 10 × 5 ÷ max(1, 7 − 7) + 3 × 100 ÷ 4 = 125: always accepted.
+        Hero().SetClassBits(7);
+        Hero().SetSkillLevel(13, 5);
+        P(kLord).SetIntimacy(100);
+        const int merit = GetProtagonist().GetOwnMerit();
+        talk.lines.clear();
+        talk.sounds.clear();
+        facilitytest::g_onTick = [this] { PressEnter(); };
+        scene->ArguePolicy(kArmament, PLACE_NONE, castellan);
+        facilitytest::g_onTick = nullptr;
+        EXPECT_NE(talk.IndexOf(15235), -1) << castellan;
+        EXPECT_EQ(scene->GetPolicy(), kArmament);
+        EXPECT_EQ(scene->GetPolicyTarget(), 65535);
+        EXPECT_EQ(GetProtagonist().GetOwnMerit(), merit + 50);
+        EXPECT_EQ(f.GetPolicy(), castellan ? kDomestic : kArmament);
+        if (castellan) {
+            ASSERT_EQ(talk.sounds.size(), 1u);
+            EXPECT_EQ(talk.sounds[0], 121);
+            ASSERT_FALSE(talk.lines.empty());
+            EXPECT_EQ(talk.lines.back().what, 'N');
+            EXPECT_EQ(talk.lines.back().id, 3u);
+            EXPECT_EQ(talk.lines.back().number0, 50u);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whole head debates of force 0 with fixed seeds, the say kept silent:
+// defending ("守備領土") it rolls armament or domestic affairs against the
+// cheapest castle reached (4, the ally's); attacking faction 2 ("攻略勢力")
+// it rolls war or a stratagem on castle 8, and with these seeds the
+// lord's temper roll leaves war standing (the castle lies five days away).
+TEST_F(CouncilDebate, TranscriptsOfHeadDebates) {
+    CFaction& f = GetFactionById(0);
+    struct Row {
+        uint32_t seed;
+        int strategy, target, policy, place;
+        std::vector<uint32_t> said;
+    } rows[] = {
+        {3, 1, 65535, kArmament, 4, {15194, 15196, 15206, 15209, 0, 15246}},
+        {11, 1, 65535, kDomestic, 4, {15194, 15196, 15206, 15209, 0, 15246}},
+        {5, 3, 2, kWar, 8, {15194, 15198, 15206, 15209, 0, 15246}},
+        {13, 3, 2, kStratagem, 8, {15194, 15198, 15206, 15209, 0, 15246}},
+    };
+    for (const Row& r : rows) {
+        SetRandomSeed(r.seed);
+        f.SetStrategy(r.strategy);
+        f.SetStrategyTarget(r.target);
+        f.SetPolicy(4);
+        auto scene = Built();
+        talk.lines.clear();
+        talk.answers = {2};
+        scene->RunHeadDebate();
+        EXPECT_EQ(f.GetStrategy(), r.strategy) << r.seed;
+        EXPECT_EQ(f.GetStrategyTarget(), r.target) << r.seed;
+        EXPECT_EQ(f.GetPolicy(), r.policy) << r.seed;
+        EXPECT_EQ(f.GetPolicyTarget(), r.place) << r.seed;
+        EXPECT_EQ(scene->GetPolicy(), r.policy);
+        EXPECT_EQ(scene->GetPolicyTarget(), r.place);
+        std::vector<uint32_t> said;
+        for (const TalkLine& l : talk.lines) said.push_back(l.id);
+        EXPECT_EQ(said, r.said) << r.seed;
+        EXPECT_EQ(scene->bHasEnded(), 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// "攻略據點" against a castle the route never reaches: no target is found,
+// so a rolled war or stratagem becomes domestic affairs.
+TEST_F(CouncilDebate, NoTargetForWarOrStratagemGivesDomesticAffairs) {
+    CFaction& f = GetFactionById(0);
+    int far = PLACE_NONE;
+    for (int c = 1; c < CASTLE_COUNT && far == PLACE_NONE; ++c) {
+        const int o = GetPlaceById(c).GetOwnerFactionId();
+        if (GetPlaceById(c).IsHeld() && bIsForceFactionId(o) && o != 0 &&
+            f.GetRelationStatus(o) == RELATION_NONE && nGetTravelCost(kCastle, c) == ROUTE_COST_UNREACHED)
+            far = c;
+    }
+    ASSERT_NE(far, PLACE_NONE);
+    int counts[4] = {};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SetRandomSeed(seed);
+        f.SetStrategy(2);
+        f.SetStrategyTarget(far);
+        f.SetPolicy(4);
+        auto scene = Built();
+        talk.lines.clear();
+        talk.answers = {2};
+        scene->RunHeadDebate();
+        ASSERT_EQ(f.GetStrategy(), 2) << seed;
+        ++counts[f.GetPolicy()];
+    }
+    EXPECT_EQ(counts[kWar], 0);
+    EXPECT_EQ(counts[kStratagem], 0);
+    EXPECT_GT(counts[kDomestic], 20);
 }
 
 }  // namespace

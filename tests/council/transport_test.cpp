@@ -211,4 +211,28 @@ TEST_F(HouseTransport, ShopFundsAreGatheredOnlyAboveAThousandFromGenericBranches
     EXPECT_EQ(Funds(), (std::vector<int>{8000, 1000, 9000}));
 }
 
+// The gathering's resource menu is enabled on what the other branches would
+// give: a member's crossbows count, funds only above 1000 where 1094 runs.
+TEST_F(HouseTransport, TheGatheringMenuCountsWhatTheOtherBranchesWouldGive) {
+    struct Case {
+        int resource;
+        int stock[3];
+        int64_t total;
+    };
+    const Case cases[] = {
+        {TRANSPORT_CROSSBOWS, {500, 0, 40}, 40},     // branch 2 is run by 1095
+        {TRANSPORT_CROSSBOWS, {500, 0, 0}, 0},       // the destination's own stock
+        {TRANSPORT_SHOP_FUNDS, {5000, 1000, 9000}, 0},  // 1094's keeps its 1000
+        {TRANSPORT_SHOP_FUNDS, {5000, 1300, 9000}, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        for (int b = 0; b < 3; ++b) {
+            if (c.resource == TRANSPORT_SHOP_FUNDS) house->SetBranchFunds(b, c.stock[b]);
+            else house->SetBranchAmount2(b, c.stock[b]);
+        }
+        EXPECT_EQ(BranchGatherTotal(*house, towns[0], c.resource), c.total);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "council/command/transport.h"
 #include "council/command/transport_window.h"
+#include "engine/controls.h"
 #include "tests/council/command_room_fixture.h"
 #include "ui/modal_loop.h"
 #include "world/ids.h"
@@ -101,6 +102,25 @@ TEST_F(TransportWindow, TheWindowShowsBothPanels) {
     EXPECT_NE(w.panels[1], nullptr);
     Shoot("transport_window");
     w.Hide();
+}
+
+// The "變更" buttons end the window with (direction × 256) + their command.
+TEST_F(TransportWindow, AChangeButtonEndsTheWindowWithTheDirectionAndItsCommand) {
+    struct Case {
+        int direction, command, expected;
+    };
+    for (const Case c : {Case{0, 3, 3}, Case{0, 4, 4}, Case{1, 3, 259}, Case{1, 4, 260}}) {
+        CTransportWindow w(castle, other, lord, FACTION_KIND_FORCE, c.direction);
+        g_ModalResult = 0;
+        g_ModalClose = 0;
+        UiEventRecord ev;
+        ev.code = kEventLeftClick;
+        ev.result = c.command;
+        w.OnEvent(ev);
+        EXPECT_EQ(g_ModalResult, c.expected) << c.direction << " " << c.command;
+        EXPECT_EQ(g_ModalClose, 1);
+    }
+    g_ModalClose = 0;
 }
 
 // The designation loop: the window's "變更" of the left place asks for it

@@ -11,6 +11,7 @@
 #include "ui/modal_loop.h"
 #include "ui/text_button.h"
 #include "world/post_table.h"
+#include "world/queries.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,24 @@ TEST_F(YearResults, AHigherPostOfTheLordsOrNone) {
     EXPECT_EQ(P(2).GetPost(), low);
 }
 
+// 100 or more with no higher post of the lord's: a grade-4 treasure is
+// named and given (6532, 6534).
+TEST_F(YearResults, NoHigherPostGivesATreasure) {
+    uint32_t items[ITEM_COUNT];
+    ASSERT_GT(QueryItems(items, 0x800000, 0, IsGradeFourItem, PERSON_NONE), 0);
+    for (int post = 0; post < POST_COUNT; ++post)
+        if (GetPostTable().GetHolder(post) == kLord) GetPostTable().GetPost(post).SetHolder(PERSON_NONE);
+    CYearResultsCeremony c = Ceremony();
+    c.SetLord(kLord);
+    ASSERT_EQ(c.FindHigherPost(2), POST_NONE);
+    talk.lines.clear();
+    c.GrantAward(2, 150);
+    std::vector<uint32_t> said;
+    for (const TalkLine& l : talk.lines) said.push_back(l.id);
+    EXPECT_EQ(said, (std::vector<uint32_t>{6525, 6532, 6534}));
+    EXPECT_LT(talk.lines[1].item0, static_cast<uint32_t>(ITEM_COUNT));
+}
+
 TEST_F(YearResults, TheWindowsLayout) {
     const CPoint at[5] = {{16, 18}, {16, 122}, {16, 226}, {304, 18}, {304, 122}};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(CYearResultsWindow::EntryPoint(i), at[i]) << i;
@@ -145,6 +164,9 @@ namespace {
 // window while it counts up, and with its confirm button.
 TEST_F(YearResults, CapturesOfTheCeremony) {
     SetInteractionTalk(nullptr);
+    // The protagonist's own faces, as a started game has them: the status
+    // panel shows his portrait.
+    Hero().InitProtagonistFaces();
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     Rank({{2, 180}, {3, 150}, {4, 120}, {5, 90}, {6, 60}});
     auto scene = Entered();
@@ -159,9 +181,14 @@ TEST_F(YearResults, CapturesOfTheCeremony) {
         }
         PressEnter();
     };
+    g_GameSound.PlayBGM(5, 1);
+    const int before = g_GameSound.GetBGMNum();
+    ASSERT_EQ(before, 5);
     CYearResultsCeremony c = Ceremony();
     c.Run(scene.get());
     facilitytest::g_onTick = nullptr;
+    // The music of before returns.
+    EXPECT_EQ(g_GameSound.GetBGMNum(), before);
     EXPECT_EQ(closedTicks >= 12, true);
     EXPECT_GE(modal, 1);
     g_GameSound.Terminate();

@@ -13,7 +13,10 @@ namespace {
 
 class FightRun : public e2e::HeadlessRun {
 protected:
-    std::string Shots() const { return "--seed 1 --capture-dir '" + (dir_ / "shots").string() + "'"; }
+    std::string Shots() const {
+        return "--seed " + std::to_string(seed_) + " --capture-dir '" + (dir_ / "shots").string() + "'";
+    }
+    int seed_ = 1;
     e2e::Picture Shot(const std::string& name) const {
         e2e::Picture p;
         e2e::ReadPng(dir_ / "shots" / (name + ".png"), p);
@@ -87,6 +90,9 @@ TEST_F(FightRun, TheInnsFightShowsItsScreens) {
 }
 
 TEST_F(FightRun, AFighterWhoFleesSeesTheFlightBanner) {
+    // A flight succeeds only by the draw (speed + Rand(100) at least 140, no
+    // ronin within reach): under this seed it does on the first try.
+    seed_ = 2;
     std::function<int(int)> T;
     std::string s = ToTheFight(T);
     s += RightClick(T(27600), 400, 300);

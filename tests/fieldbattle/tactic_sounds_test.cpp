@@ -146,6 +146,12 @@ TEST_F(TacticSoundTest, TacticsPlayTheirSoundsInOrder) {
         {"chain plot", 28, 0, 0, mine, 0, condition(1), {56}},
         {"winning over", 32, 0, 0, foe, 3000, merit(true), {54, 55}},
         {"winning over nobody", 32, 0, 0, foe, 0, merit(false), {54}},
+        {"horse charge", 0, 0, 0, foe, 0, nullptr, {37, 52, 36}},
+        {"break-through on foot", 36, 0, 0, foe, 0, nullptr, {52, 35}},
+        {"fire arrows", 45, 0, 0, foe, 0, nullptr, {77, 79}},
+        {"arrow volley", 46, 0, 0, foe, 0, nullptr, {78, 79}},
+        {"fire rockets", 15, 0, 0, foe, 0, nullptr, {38, 79, 69}},
+        {"trap of the player's camp", 16, 1, 0, HexPoint{12, 12}, 0, nullptr, {58}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // questions and menus from a queue (yes when it runs dry).
 #pragma once
 
+#include "info/person_list.h"
 #include "persons/interaction_talk.h"
 #include "ui/message_text.h"
 #include "ui/popup_menu.h"
@@ -90,7 +91,8 @@ public:
         Add('Y', -1, 0, -1);
         return Next();
     }
-    int ChoosePerson(uint32_t* ids, int count, CPersonListParams*) override {
+    int ChoosePerson(uint32_t* ids, int count, CPersonListParams* params) override {
+        personParams.push_back(params ? *params : CPersonListParams());
         Add('C', -1, 0, -1);
         lines.back().list.assign(ids, ids + count);
         if (chosen.empty()) return 1101;
@@ -105,7 +107,8 @@ public:
     }
     // Answers from chosenSets (a cancel when it runs dry).
     int ChoosePersonsWithColumns(uint32_t* ids, int count, uint32_t* marks, uint32_t capacity,
-                                 CPersonListParams*) override {
+                                 CPersonListParams* params) override {
+        personParams.push_back(params ? *params : CPersonListParams());
         Add('C', -1, 0, -1);
         lines.back().list.assign(ids, ids + count);
         if (chosenSets.empty()) return -1;
@@ -194,6 +197,9 @@ public:
         return -1;
     }
 
+    // The parameter blocks the person lists were opened with (a default
+    // block when none was given).
+    std::vector<CPersonListParams> personParams;
     std::deque<int> answers;
     std::deque<std::string> names;
     // Amounts answered in turn (the maximum when it runs dry; -1 cancels).

@@ -330,7 +330,8 @@ TEST_F(TitleExtras, TheGamblingGamesStartWithTheSamePurse) {
     SetFixedMiniGameScore(50);
     for (int k : {15, 16, 17}) {
         GetProtagonistTable().SetGold(7);
-        EXPECT_EQ(RunPracticeGame(k, 0), 50);
+        // The gambling games give no score back.
+        EXPECT_EQ(RunPracticeGame(k, 0), 0);
         EXPECT_EQ(GetProtagonistGold(), kPracticeGold) << k;
     }
 }

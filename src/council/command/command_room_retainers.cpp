@@ -131,7 +131,7 @@ void CCommandRoomScene::DispatchRetainer(uint32_t* persons, int& count) {
 void CCommandRoomScene::AttachRetainers(int placeId, uint32_t* ids, int& count) {
     CPlace& place = GetPlaceById(placeId);
     const bool town = GetFactionKind(GetProtagonist().GetFactionId()) == FACTION_KIND_MERCHANT_HOUSE;
-    CPersonListParams params(12, 1, 0, 0, PERSON_NONE);
+    CPersonListParams params(12, 0, 1, 0, PERSON_NONE);
     while (bIsActive() && count > 0) {
         Says(m_advisor, 15080);
         InteractionTalk().Close();

@@ -5,6 +5,9 @@
 #include "council/command/command_room.h"
 
 #include "engine/base.h"
+#include "engine/screen_buffer.h"
+#include "engine/transitions.h"
+#include "engine/ui_manager.h"
 #include "info/info_panel.h"
 #include "persons/interaction_talk.h"
 #include "sim/job_system.h"
@@ -144,6 +147,8 @@ void ListPlaceCandidates(int type, int fc, std::vector<uint32_t>& out) {
         if (kind == FACTION_KIND_FORCE) near = RouteNeighbours();
         else if (kind == FACTION_KIND_WATER_BAND) near = NeighbouringPorts();
         for (int id : near) {
+            // A force surveys the castles next door, not forts or towns.
+            if (kind == FACTION_KIND_FORCE && !bIsCastleId(id)) continue;
             CPlace& p = GetPlaceById(id);
             const int owner = p.GetOwnerFactionId();
             if (!bIsValidFactionId(owner) || owner == own || owner == fc || p.GetBattleFlag()) continue;
@@ -510,6 +515,11 @@ void CCommandRoomScene::CommissionOtherFaction() {
             panel.reset();
             if (!yes) continue;
             InteractionTalk().Close();
+            // The organisation takes its time to answer.
+            if (GetUiManager() && GetScreenBuffer()) {
+                TransIrisCloseToColour(0, 0);
+                TransIrisOpenFromColour(0, 0);
+            }
             if (!IsCommissionAccepted(fc, type)) {
                 g_MessageText.SetAffiliationArg(static_cast<uint32_t>(fc), 0);
                 g_MessageText.SetJobArg(static_cast<uint32_t>(type), 0);

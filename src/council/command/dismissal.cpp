@@ -49,7 +49,7 @@ void CCommandRoomScene::DismissRetainer(int) {
     Says(m_advisor, 7472);
     ISay(7473, m_advisor);
     InteractionTalk().Close();
-    CPersonListParams params(12, 1, 0, 0, PERSON_NONE);
+    CPersonListParams params(12, 0, 1, 0, PERSON_NONE);
     const int p = InteractionTalk().ChoosePerson(ids, n, &params);
     if (!bIsPersonId(p)) return;
     CPerson& person = GetAnyPersonById(p);

@@ -89,7 +89,7 @@ void CCommandRoomScene::PromoteRetainers() {
         }
         Says(m_advisor, 15073);
         InteractionTalk().Close();
-        CPersonListParams params(12, 1, 0, 0, PERSON_NONE);
+        CPersonListParams params(12, 0, 1, 0, PERSON_NONE);
         std::vector<uint32_t> shown(ids, ids + n);
         std::vector<uint32_t> marks(static_cast<size_t>(n), PERSON_NONE);
         const int k = InteractionTalk().ChoosePersonsWithColumns(shown.data(), n, marks.data(),

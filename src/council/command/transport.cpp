@@ -131,6 +131,16 @@ void AddBranchStock(CMerchantHouse& house, int branch, int resource, int n) {
     }
 }
 
+// What a branch other than the destination's gives to a gathering: all its
+// crossbows; the shop funds above 1000 of a branch the generic manager runs.
+int BranchGives(const CMerchantHouse& house, int branch, int destinationBranch, int resource) {
+    if (branch == destinationBranch || !house.HasBranch(branch)) return 0;
+    const bool funds = resource == TRANSPORT_SHOP_FUNDS;
+    if (funds && house.GetBranchManager(branch) != kGenericManager) return 0;
+    const int kept = funds ? kShopFundsKept : 0;
+    return std::max(0, BranchStock(house, branch, resource) - kept);
+}
+
 void ShareOverBranches(CMerchantHouse& house, const int* branches, int count, int resource, int64_t total) {
     if (count <= 0 || total <= 0) return;
     for (int i = 0; i < count; ++i)
@@ -349,6 +359,13 @@ void GatherIntoPlace(int destination, const uint32_t* sources, int n, int resour
     ShareBack(sources, n, resource, pool, pool.amount - taken);
 }
 
+int64_t BranchGatherTotal(const CMerchantHouse& house, int destination, int resource) {
+    const int d = house.nFindBranchInRegionOf(destination);
+    int64_t total = 0;
+    for (int b = 0; b < kBranchSlots; ++b) total += BranchGives(house, b, d, resource);
+    return total;
+}
+
 void GatherIntoBranch(CMerchantHouse& house, int destination, int resource) {
     const int d = house.nFindBranchInRegionOf(destination);
     if (d >= kBranchSlots) return;
@@ -358,15 +375,12 @@ void GatherIntoBranch(CMerchantHouse& house, int destination, int resource) {
     int64_t total = 0;
     for (int b = 0; b < kBranchSlots; ++b) {
         if (b == d || !house.HasBranch(b)) continue;
-        const bool byGeneric = house.GetBranchManager(b) == kGenericManager;
-        if (byGeneric) generic[genericCount++] = b;
-        if (funds && !byGeneric) continue;
-        const int kept = funds ? kShopFundsKept : 0;
-        const int stock = BranchStock(house, b, resource);
-        if (stock <= kept) continue;
+        if (house.GetBranchManager(b) == kGenericManager) generic[genericCount++] = b;
+        const int given = BranchGives(house, b, d, resource);
+        if (given <= 0) continue;
         givers[giverCount++] = b;
-        total += stock - kept;
-        AddBranchStock(house, b, resource, kept - stock);
+        total += given;
+        AddBranchStock(house, b, resource, -given);
     }
     const int cap = funds ? kShopFundsCap : kBranchStockCap;
     const int64_t taken = std::min<int64_t>(total, std::max(0, cap - BranchStock(house, d, resource)));

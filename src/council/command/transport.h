@@ -79,5 +79,8 @@ void GatherIntoPlace(int destination, const uint32_t* sources, int n, int resour
 // takes what it can; the rest is shared over the branches run by 1094, else
 // back to the branches that gave.
 void GatherIntoBranch(CMerchantHouse& house, int destination, int resource);
+// What the house's other branches would give to a gathering of the resource
+// into the destination's branch (the resource menu enables on it).
+int64_t BranchGatherTotal(const CMerchantHouse& house, int destination, int resource);
 // Sends one of the six castle resources from the rear castles to the front.
 void SendToFront(const uint32_t* front, int frontCount, const uint32_t* rear, int rearCount, int resource);

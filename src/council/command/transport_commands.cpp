@@ -43,10 +43,10 @@ int64_t PlacesTotal(const uint32_t* places, int n, int resource) {
 }
 
 // A house's total over its branches run by the protagonist or 1094.
-int64_t BranchesTotal(const CMerchantHouse& house, int resource, int skipBranch) {
+int64_t BranchesTotal(const CMerchantHouse& house, int resource) {
     int64_t total = 0;
     for (int b = 0; b < kBranchSlots; ++b) {
-        if (b == skipBranch || !house.HasBranch(b)) continue;
+        if (!house.HasBranch(b)) continue;
         const int m = house.GetBranchManager(b);
         if (m != GetProtagonistId() && m != kGenericManager) continue;
         total += resource == TRANSPORT_SHOP_FUNDS ? house.GetBranchFunds(b) : house.GetBranchAmount2(b);
@@ -120,7 +120,7 @@ void CCommandRoomScene::DistributeSupplies() {
     CMerchantHouse* house = MyHouse();
     const bool merchant = MyKind() == FACTION_KIND_MERCHANT_HOUSE;
     const int resource = AskResource(m_advisor, [&](int r) {
-        if (merchant) return house && IsHouseResource(r) ? BranchesTotal(*house, r, kBranchSlots) : 0;
+        if (merchant) return house && IsHouseResource(r) ? BranchesTotal(*house, r) : 0;
         return PlacesTotal(places, n, r);
     });
     if (resource < 0) return;
@@ -159,7 +159,8 @@ void CCommandRoomScene::GatherSupplies() {
     const int resource = AskResource(m_advisor, [&](int r) -> int64_t {
         if (!merchant) return PlacesTotal(places, n, r);
         if (!house || !IsHouseResource(r)) return 0;
-        return BranchesTotal(*house, r, house->nFindBranchInRegionOf(destination));
+        // Enabled when the other branches would give some of it.
+        return BranchGatherTotal(*house, destination, r);
     });
     if (resource < 0) return;
     if (merchant) {

@@ -392,9 +392,9 @@ int CHomeScene::RunMenuEntry(int entry) {
         Speak(14258);
         LeaveTo(38);
         return 1;
-    case HOME_OPEN_SMITHY: OpenOwnEstablishment(0); break;
-    case HOME_OPEN_CLINIC: OpenOwnEstablishment(1); break;
-    case HOME_OPEN_TEA_ROOM: OpenOwnEstablishment(2); break;
+    case HOME_OPEN_SMITHY: OpenOwnSmithy(); break;
+    case HOME_OPEN_CLINIC: OpenOwnClinic(); break;
+    case HOME_OPEN_TEA_ROOM: OpenOwnTeaRoom(); break;
     default: break;
     }
     return bIsActive() ? 0 : 1;

@@ -136,6 +136,9 @@ public:
     void GreetBeforeHall();
     // Opens the own smithy (0), clinic (1) or tea room (2).
     void OpenOwnEstablishment(int kind);
+    void OpenOwnSmithy() { OpenOwnEstablishment(0); }
+    void OpenOwnClinic() { OpenOwnEstablishment(1); }
+    void OpenOwnTeaRoom() { OpenOwnEstablishment(2); }
 
     // Goes to the facility, closes the loops and leaves the home.
     void LeaveTo(uint32_t facility);

@@ -6,6 +6,7 @@
 #include "world/calendar.h"
 #include "world/goods.h"
 #include "world/labels.h"
+#include "world/land_map.h"
 #include "world/item_table.h"
 #include "world/world_data.h"
 
@@ -151,13 +152,15 @@ TEST_F(OwnTest, ChallengersComeByFameAndCostOrBringDisciples) {
     EXPECT_EQ(GetProtagonistCounter(17), 10u);
     // Winning his own fight at fame 60 and might 70: 131 come.
     Hero().SetFame(60);
-    const int might = Hero().nGetAbility(1);
+    // His titles and arms add to his own might: 70 in all.
+    Hero().SetBaseAbility(1, 70 - (Hero().nGetAbility(1) - Hero().GetBaseAbility(1)));
+    ASSERT_EQ(Hero().nGetAbility(1), 70);
     s.disciples = 1000;
     SetFixedFightOutcome(1);
     talk.lines.clear();
     talk.answers = {0};
     hall->FaceChallenger(c);
-    EXPECT_EQ(s.disciples, 1000 + ChallengeGainOwn(60, might));
+    EXPECT_EQ(s.disciples, 1000 + 131);
     EXPECT_NE(talk.Find(7353), nullptr);
     EXPECT_LE(GetAnyPersonById(c).GetIntimacy(), 15);
 }
@@ -586,6 +589,29 @@ TEST_F(OwnTest, AnUnwellMasterWithADeputyNeverFightsHimself) {
     uint32_t shown[8];
     hall->FillMenuShownFlags(shown);
     EXPECT_EQ(shown[0], 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A doctor of title 47 may see a named patient of the home province: the
+// sample world's acquaintances there are such patients.
+TEST_F(OwnTest, TheHomeProvinceSendsANamedPatientToADoctorOfTitleFortySeven) {
+    for (const int c : {11, 12, 13}) SetProtagonistCounter(c, 100);
+    GrantClinicTitle();
+    ASSERT_TRUE(Hero().HoldsTitle(47));
+    int named = PERSON_NONE;
+    for (int i = 0; i < 300 && named == PERSON_NONE; ++i) {
+        SetProtagonistCounter(17, 0);
+        const int p = PickClinicPatient();
+        if (p < 1000) named = p;
+    }
+    ASSERT_NE(named, PERSON_NONE);
+    const CPerson& p = GetAnyPersonById(named);
+    EXPECT_EQ(GetPlaceProvince(p.GetHomePlaceId()), GetPlaceProvince(Hero().GetHomePlaceId()));
+    EXPECT_GE(p.GetIntimacy(), 30);
+    EXPECT_EQ(GetProtagonistCounter(17), 10u);
 }
 
 }  // namespace

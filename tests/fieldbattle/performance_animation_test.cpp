@@ -1,0 +1,183 @@
+// The swarm of sprites a tactic's blow sends across the battle screen: how
+// the sprites are shared out, the view that follows a single flight, the
+// sounds around it and the input that cuts it short.
+#include "engine/base.h"
+#include "engine/waits.h"
+#include "fieldbattle/battle_view.h"
+#include "fieldbattle/field_battle.h"
+#include "fieldbattle/field_battle_map.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "tests/fieldbattle/battle_setup.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "ui/game_sound.h"
+#include "ui/message_window.h"
+#include "world/army_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(PerformancePlanTest, SpritesAreSharedOutByThePairs) {
+    struct Case {
+        int perPair, from, to;
+        PerformanceAnimationPlan want;
+    } cases[] = {
+        {10, 1, 5, {5, 5, 25, 0}},    // several targets: halved, five each
+        {4, 1, 1, {1, 4, 4, 1}},      // one to one: the view follows
+        {12, 3, 1, {3, 6, 18, 0}},    // several sources, one target
+        {300, 1, 1, {1, 240, 240, 1}},  // cut to the pool
+        {200, 1, 7, {7, 34, 238, 0}},   // 100 x 7 cut to 240 / 7 each
+        {10, 1, 0, {0, 10, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const PerformanceAnimationPlan p = PlanPerformanceAnimation(c.perPair, c.from, c.to);
+        EXPECT_EQ(p.pairs, c.want.pairs) << c.perPair << " " << c.to;
+        EXPECT_EQ(p.perPair, c.want.perPair) << c.perPair << " " << c.to;
+        EXPECT_EQ(p.total, c.want.total) << c.perPair << " " << c.to;
+        EXPECT_EQ(p.follows, c.want.follows) << c.perPair << " " << c.to;
+    }
+}
+
+class PerformanceAnimationTest : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The officers' words are left out: nobody has to click them away.
+        g_MessageWindow.Destroy();
+        SetRandomSeed(11);
+        fieldtest::StartScreenBattle(battle, map);
+        ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+        ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+        map->SetMapMode(3);
+        plat::headless::ClearPlayedSounds();
+    }
+    void TearDown() override {
+        g_GameSound.Terminate();
+        screen.Close();
+        g_FieldBattleMap = nullptr;
+        SetCurrentFieldBattle(nullptr);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        SampleScreenTest::TearDown();
+    }
+    static std::vector<int> Played() {
+        std::vector<int> ids;
+        for (const std::string& name : plat::headless::PlayedSounds()) {
+            int id = -1;
+            if (std::sscanf(name.c_str(), "SE%d.sfs", &id) == 1) ids.push_back(id);
+        }
+        return ids;
+    }
+    static CPoint CornerCentredOrigin(HexPoint h) {
+        const CPoint c = FieldHexToPixel(h.x, h.y);
+        return CPoint{c.x - (800 - 73) / 2, c.y - (600 - 49) / 2};
+    }
+
+    std::unique_ptr<CFieldBattle> battle;
+    std::unique_ptr<CFieldBattleMap> map;
+    CFieldBattleScreen screen;
+};
+
+TEST_F(PerformanceAnimationTest, FiveTargetsTakeFiveSpritesEachAndTheViewStays) {
+    const HexPoint from{10, 10};
+    const HexPoint to[5] = {{12, 10}, {12, 11}, {12, 12}, {13, 10}, {13, 11}};
+    screen.CentreOnCell(3, 3);
+    const CPoint before = screen.GetViewOrigin();
+    map->PlayPerformanceAnimation(38, 30, 10, &from, 1, to, 5, 366, 20, 1);
+    EXPECT_EQ(map->lastAnimation.total, 25);
+    EXPECT_EQ(map->lastAnimation.perPair, 5);
+    EXPECT_EQ(screen.GetViewOrigin(), before);
+    // Every sprite shows for half the frames.
+    EXPECT_EQ(map->lastAnimation.shown, 25 * 10);
+    for (int i = 0; i < 25; ++i) EXPECT_FALSE(screen.EffectSprite(i)->bIsVisible()) << i;
+    EXPECT_EQ(Played(), (std::vector<int>{38, 79}));
+    EXPECT_EQ(map->GetMapMode(), 3);
+}
+
+TEST_F(PerformanceAnimationTest, OneToOneFollowsTheFlightAndEndsOnTheTarget) {
+    const HexPoint from{5, 5}, to{20, 20};
+    screen.CentreOnCell(5, 5);
+    map->PlayPerformanceAnimation(41, 94, 4, &from, 1, &to, 1, 366, 20, 1);
+    EXPECT_EQ(map->lastAnimation.total, 4);
+    screen.SetViewOrigin(CornerCentredOrigin(to));
+    const CPoint expected = screen.GetViewOrigin();  // clamped the same way
+    map->PlayPerformanceAnimation(41, 94, 4, &from, 1, &to, 1, 366, 20, 1);
+    EXPECT_EQ(screen.GetViewOrigin(), expected);
+    EXPECT_EQ(Played(), (std::vector<int>{41, 42, 41, 42}));
+}
+
+TEST_F(PerformanceAnimationTest, AKeyEndsItAtOnceButTheFollowUpStillSounds) {
+    const HexPoint from{10, 10}, to{10, 14};
+    plat::Event key;
+    key.kind = plat::EventKind::KeyDown;
+    key.vk = 0x20;
+    plat::headless::PushEvent(key, plat::headless::Now() + 35);
+    map->PlayPerformanceAnimation(38, 30, 8, &from, 1, &to, 1, 366, 20, 1);
+    EXPECT_LT(map->lastAnimation.shown, 8 * 10);
+    EXPECT_EQ(Played(), (std::vector<int>{38, 79}));
+    for (int i = 0; i < 8; ++i) EXPECT_FALSE(screen.EffectSprite(i)->bIsVisible()) << i;
+    EXPECT_EQ(map->GetMapMode(), 3);
+    EXPECT_EQ(map->AreButtonsShown(), 1);
+}
+
+TEST_F(PerformanceAnimationTest, Sound191PlaysNothing) {
+    const HexPoint from{10, 10}, to{10, 12};
+    map->PlayPerformanceAnimation(FIELD_SOUND_NONE, 28, 4, &from, 1, &to, 1, 366, 20, 1);
+    EXPECT_TRUE(Played().empty());
+    EXPECT_EQ(map->lastAnimation.total, 4);
+}
+
+// Captures: the volley over its five targets half way, a trap springing on
+// a unit, the ambush striking it and the charge's advance.
+TEST_F(PerformanceAnimationTest, CapturesOfTheVolleyTheTrapTheAmbushAndTheCharge) {
+    for (int s : {0, 1})
+        for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+            battle->Side(s).units[u].MarkOut();
+            map->SetUnitHex(s, u, {-1, -1});
+        }
+    auto put = [&](int side, int unit, int kind, int n, int x, int y) -> FieldBattleUnitRecord& {
+        FieldBattleUnitRecord& u = fieldtest::PutFieldUnit(*battle, *map, side, unit, kind, n, x, y);
+        u.morale = 100;
+        return u;
+    };
+    put(0, 0, 2, 2000, 8, 8);
+    const HexPoint to[5] = {{11, 6}, {12, 7}, {12, 8}, {12, 9}, {11, 10}};
+    for (int i = 0; i < 5; ++i) put(1, i, 0, 800, to[i].x, to[i].y);
+    screen.CentreOnCell(10, 8);
+    screen.RefreshMarkers();
+    screen.Redraw();
+    const HexPoint from{8, 8};
+    Script(At(100) + "capture field_battle_volley_in_flight\n");
+    map->PlayPerformanceAnimation(38, 30, 10, &from, 1, to, 5, 366, 20, 1);
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_volley_in_flight.png"));
+
+    map->SetHexMark(8, 9, 3);
+    Script(At(20) + "capture field_battle_trap_springs\n");
+    EXPECT_EQ(map->TriggerTrap(HexPoint{8, 9}, 0, 0), 1);
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_trap_springs.png"));
+
+    battle->Side(1).units[2].SetStatus(38, 0);
+    screen.RefreshMarkers();
+    Script(At(20) + "capture field_battle_ambush_strikes\n");
+    EXPECT_EQ(map->SpringAmbush(HexPoint{11, 8}, 0, 0, 1, 1), 1);
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_ambush_strikes.png"));
+
+    map->SetUnitHex(0, 0, HexPoint{11, 8});  // the charge struck from beside the target
+    battle->Side(1).units[3].SetTroops(0, 0);
+    ASSERT_EQ(HexNeighbour(11, 8, 2), (HexPoint{12, 9}));
+    map->AdvanceAfterCharge(0, 0, HexPoint{11, 8}, 1, 3, HexPoint{12, 9});
+    EXPECT_EQ(map->GetUnitHex(0, 0), (HexPoint{12, 9}));
+    screen.Redraw();
+    Script(At(5) + "capture field_battle_charge_advanced\n");
+    bWaitTenthsUnlessInput(2);
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_charge_advanced.png"));
+}
+
+}  // namespace
