@@ -61,14 +61,16 @@ TEST_F(FightRun, TheInnsFightShowsItsScreens) {
     s += e2e::ClickAt(T(27600), 470, 380);
     s += std::to_string(T(28200)) + " move 640 520\n" + Capture(T(28600), "facing");
     s += e2e::ClickAt(T(28800), 640, 520);
-    // The round plays out; then the command menu, the conditions, and the
-    // technique the window answers, with its question and announcement.
-    s += RightClick(T(35600), 400, 300) + Capture(T(36600), "menu");
-    s += e2e::ClickAt(T(37000), 400, 382) + Capture(T(38000), "conditions");
-    s += RightClick(T(38500), 400, 300);
-    s += e2e::ClickAt(T(39500), 400, 302) + Capture(T(42000), "question");
-    s += std::to_string(T(44000)) + " key 13\n" + Capture(T(45000), "announcement");
-    s += std::to_string(T(50000)) + " close\n";
+    // The round plays out; then the command menu, the conditions, and a
+    // technique picked from the window by a row, with its question; after the
+    // decisions' markers have stood their two seconds, the announcement.
+    s += RightClick(T(37600), 400, 300) + Capture(T(38600), "menu");
+    s += e2e::ClickAt(T(39000), 400, 382) + Capture(T(40000), "conditions");
+    s += RightClick(T(40500), 400, 300);
+    s += e2e::ClickAt(T(41500), 400, 302) + e2e::ClickAt(T(42500), 140, 227);  // "硬氣功"
+    s += Capture(T(45000), "question");
+    s += std::to_string(T(47000)) + " key 13\n" + Capture(T(50000), "announcement");
+    s += std::to_string(T(53000)) + " close\n";
     Run(s, Shots());
     for (const char* name : {"intro", "walk", "facing", "menu", "conditions", "question", "announcement"}) {
         SCOPED_TRACE(name);
@@ -91,16 +93,17 @@ TEST_F(FightRun, TheInnsFightShowsItsScreens) {
 
 TEST_F(FightRun, AFighterWhoFleesSeesTheFlightBanner) {
     // A flight succeeds only by the draw (speed + Rand(100) at least 140, no
-    // ronin within reach): under this seed it does on the first try.
+    // ronin within reach; the ronin's decisions draw first): under this seed
+    // it does on the first try, the words following the markers' two seconds.
     seed_ = 2;
     std::function<int(int)> T;
     std::string s = ToTheFight(T);
     s += RightClick(T(27600), 400, 300);
     s += e2e::ClickAt(T(28600), 400, 342);  // "逃亡"
-    s += Capture(T(31000), "words");
-    s += e2e::ClickAt(T(31500), 400, 450);
-    s += Capture(T(33850), "banner");
-    s += std::to_string(T(40000)) + " close\n";
+    s += Capture(T(35000), "words");
+    s += e2e::ClickAt(T(35500), 400, 450);
+    s += Capture(T(37850), "banner");
+    s += std::to_string(T(44000)) + " close\n";
     Run(s, Shots());
     const e2e::Picture words = Shot("words"), banner = Shot("banner");
     ASSERT_GT(banner.width, 0) << errors_;
