@@ -29,6 +29,12 @@ bool bIsResolvedAutomatically(int game, int mode, bool skipBitSet);
 // The same with the shell's skip mask.
 bool bIsMiniGameAutomatic(int game, int mode);
 
+// The blinking "next" cursor at `point` (24x24, order `z`), shown at once;
+// its track is stepped by whoever waits on it. Removed and deleted by
+// RemoveNextCursor.
+CSpriteWindow* ShowNextCursor(const CPoint& point, uint32_t z);
+void RemoveNextCursor(CSpriteWindow* cursor);
+
 // The practice shape of an automatic score: s + Rand(90 - s).
 int PracticeShapeScore(int s);
 
