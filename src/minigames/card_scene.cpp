@@ -49,7 +49,7 @@ constexpr uint32_t kDrawCommand = 768, kSettleCommand = 1024, kChoiceCommand = 5
 constexpr int kBanker = 5;
 // The settling buttons take the small font so that "拚高下" fits their width.
 constexpr uint32_t kSettleStyle = 13;
-constexpr int kNoGold = 1074, kFarewell = 1080, kLeaveQuestion = 1079, kExplained = 1097, kFirstChips = 1266;
+constexpr int kNoGold = 1074, kFarewell = 1080, kLeaveQuestion = 1079, kExplained = 1097;
 constexpr int kGreetBanker = 1077, kChooseBox = 1081, kHowMuch = 1082, kBetOnFour = 1083, kBetPlaced = 1084;
 constexpr int kBankerThree = 1089, kBoxThree = 1090, kStands = 1095, kCompare = 1096, kWon = 1098;
 constexpr int kLost = 1121, kEven = 1136, kNewBanker = 1155, kDraws = 1156, kCalledAway = 1318;
@@ -968,17 +968,8 @@ int CCardTable::Play() {
         break;
     default: break;
     }
-    for (;;) {
-        // A rate popup closed from outside chooses nothing: the visit ends
-        // before any chip is bought, with nothing owed.
-        if (!AskRate()) return 0;
-        if (GetProtagonistGold() >= static_cast<int>(GetRate())) break;
-        HouseSays(kNoGold, 1);
-    }
+    if (!ChooseRateAndBuyFirstChips(kNoGold)) return 0;
     int speaker = 1;
-    PickHouseSpeaker(&speaker, nullptr);
-    SeatShows(speaker, kFirstChips);
-    if (!BuyChips()) return 0;
     HideCardNumbers();
     HideBalloons();
     PickHouseSpeaker(&a, &b);

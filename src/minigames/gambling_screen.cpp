@@ -333,7 +333,8 @@ void CGamblingTable::HideBalloons() {
 }
 
 void CGamblingTable::ShowCursorAndWait(const CPoint& point, uint32_t z) {
-    CSpriteWindow* cursor = ShowNextCursor(point, z);
+    CSurface sheet;
+    CSpriteWindow* cursor = ShowNextCursor(sheet, point, z);
     WaitForClick(cursor);
     RemoveNextCursor(cursor);
 }

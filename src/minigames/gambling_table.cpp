@@ -203,6 +203,20 @@ int CGamblingTable::AskRate() {
     return 1;
 }
 
+int CGamblingTable::ChooseRateAndBuyFirstChips(int noGold) {
+    for (;;) {
+        // A rate popup closed from outside chooses nothing: the visit ends
+        // before any chip is bought, with nothing owed.
+        if (!AskRate()) return 0;
+        if (GetProtagonistGold() >= static_cast<int>(GetRate())) break;
+        HouseSays(noGold, 1);
+    }
+    int speaker = 1;
+    PickHouseSpeaker(&speaker, nullptr);
+    SeatShows(speaker, 1266);
+    return BuyChips();
+}
+
 int CGamblingTable::BuyChips() {
     const int max = nMaxChipsToBuy(GetProtagonistGold(), static_cast<int>(m_rate));
     for (;;) {

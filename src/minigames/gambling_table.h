@@ -118,6 +118,10 @@ public:
     int AskRate();
     // 1 and the chips bought, or 0 when the player chose to leave.
     int BuyChips();
+    // The rate asked until the player can afford it (`noGold` said after
+    // each he cannot), then the first chips offered (1266) and bought: 1, or
+    // 0 when no rate was chosen or he chose to leave.
+    int ChooseRateAndBuyFirstChips(int noGold);
     // 1 to play on, 0 to end.
     int CheckChips();
     // Settles a chip count of 0 or more.

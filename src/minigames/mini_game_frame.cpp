@@ -454,8 +454,7 @@ const CPoint* CMiniGameTalkPanel::SayMessage(int who, uint32_t messageId, int wa
     return Say(who, g_MessageText.GetText(messageId), wait, side, tickWindow);
 }
 
-CSpriteWindow* ShowNextCursor(const CPoint& point, uint32_t z) {
-    CSurface sheet;
+CSpriteWindow* ShowNextCursor(CSurface& sheet, const CPoint& point, uint32_t z) {
     LoadArchiveImage(&sheet, kNextCursorImage, 0);
     if (sheet.Format() == kFormat8) sheet.SetColourKey8(0);
     auto* cursor = new CSpriteWindow;
@@ -480,7 +479,8 @@ void RemoveNextCursor(CSpriteWindow* cursor) {
 }
 
 void CMiniGameTalkPanel::ShowCursorAndWait(const CPoint& point, uint32_t z, CWindow* tickWindow) {
-    CSpriteWindow* cursor = ShowNextCursor(point, z);
+    CSurface sheet;
+    CSpriteWindow* cursor = ShowNextCursor(sheet, point, z);
     flags |= kWaiting;
     WaitForClick(cursor, tickWindow);
     flags &= static_cast<uint16_t>(~kWaiting);

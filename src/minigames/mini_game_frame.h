@@ -30,9 +30,10 @@ bool bIsResolvedAutomatically(int game, int mode, bool skipBitSet);
 bool bIsMiniGameAutomatic(int game, int mode);
 
 // The blinking "next" cursor at `point` (24x24, order `z`), shown at once;
-// its track is stepped by whoever waits on it. Removed and deleted by
-// RemoveNextCursor.
-CSpriteWindow* ShowNextCursor(const CPoint& point, uint32_t z);
+// its track is stepped by whoever waits on it. Its frames are loaded into
+// `sheet`, which the track draws from: the sheet must outlive the cursor.
+// Removed and deleted by RemoveNextCursor.
+CSpriteWindow* ShowNextCursor(CSurface& sheet, const CPoint& point, uint32_t z);
 void RemoveNextCursor(CSpriteWindow* cursor);
 
 // The practice shape of an automatic score: s + Rand(90 - s).
