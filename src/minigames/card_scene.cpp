@@ -64,7 +64,6 @@ CPoint CardPoint(int box, int card) {
 }
 int HandX(int box) { return box < 5 ? 204 + 88 * box : 100; }
 
-std::string FullName(int person) { return bIsAnyPersonId(person) ? GetAnyPersonById(person).GetFullName() : std::string(); }
 
 // A plain clickable control over a box's first card.
 class CBoxChoice : public CControl {};
@@ -313,7 +312,7 @@ void CCardTable::DrawSeatInfo(int seat) {
     seat &= 3;
     const int p = nGetDisplayPosition(seat);
     CCanvasWindow* canvas = m_seatCanvas[p];
-    const std::string name = FullName(GetSeatPerson(seat));
+    const std::string name = GetSeatName(seat);
     CUpdateScope update;
     ClearTableCanvas(canvas);
     PrintOnTable(canvas, p == 0 ? 8 : std::max(0, 8 * (16 - static_cast<int>(name.size())) + 24), 0, name, 0);
@@ -343,7 +342,7 @@ void CCardTable::DrawBoxBet(int seat, int amount, int box, int isSigned) {
     if (!m_open || box < 0 || box > 4) return;
     char text[32];
     std::snprintf(text, sizeof text, isSigned ? "%+4d" : "%4d", amount);
-    std::string name = FullName(GetSeatPerson(seat));
+    std::string name = GetSeatName(seat);
     if (name.size() > 10) {
         const int person = GetSeatPerson(seat);
         name = seat == 0 ? GetProtagonist().GetFamilyName() : GetAnyPersonById(person).GetGivenName();

@@ -174,6 +174,11 @@ int CGamblingTable::bIsRightHandSeat(int seat) const {
     return nGetDisplayPosition(seat) != 0 ? 1 : 0;
 }
 
+std::string CGamblingTable::GetSeatName(int seat) const {
+    const int person = GetSeatPerson(seat);
+    return bIsAnyPersonId(person) ? GetAnyPersonById(person).GetFullName() : std::string();
+}
+
 void CGamblingTable::PickHouseSpeaker(int* seat, int* second) const {
     int first = static_cast<int>(m_bankerSeat);
     if (first == 0) {

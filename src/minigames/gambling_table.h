@@ -10,6 +10,7 @@
 #include "engine/controls.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CCanvasWindow;
@@ -138,6 +139,8 @@ public:
 
     int GetPlace() const { return m_place; }
     int GetSeatPerson(int seat) const { return seat >= 0 && seat < GAMBLING_SEAT_COUNT ? m_seatPerson[seat] : 1101; }
+    // The full name of the seat's person; empty for an empty seat.
+    std::string GetSeatName(int seat) const;
     int GetLayout() const { return m_layout; }
     void SetLayout(int layout) { m_layout = layout; }
     uint32_t GetBankerSeat() const { return m_bankerSeat; }

@@ -60,7 +60,6 @@ CPoint ThrowPoint(int die, int frame) {
     return CPoint{end.x - left * (9 + 2 * die), end.y + left * 5 - bounce};
 }
 
-std::string SeatName(int person) { return bIsAnyPersonId(person) ? GetAnyPersonById(person).GetFullName() : std::string(); }
 
 }  // namespace
 
@@ -157,7 +156,7 @@ void CDiceTable::DrawSeatInfo(int seat) {
     CCanvasWindow* canvas = m_seatCanvas[p];
     CUpdateScope update;
     ClearTableCanvas(canvas);
-    const std::string name = SeatName(GetSeatPerson(seat));
+    const std::string name = GetSeatName(seat);
     const int nameX = p == 0 ? 0 : std::max(0, 8 * (16 - static_cast<int>(name.size())));
     PrintOnTable(canvas, std::min(nameX, 136 - 8 * static_cast<int>(name.size())), 0, name, 0);
     PrintOnTable(canvas, p == 0 ? 0 : 4, 28, Big5("籌碼"), 0);
