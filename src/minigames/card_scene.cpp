@@ -49,7 +49,7 @@ constexpr uint32_t kDrawCommand = 768, kSettleCommand = 1024, kChoiceCommand = 5
 constexpr int kBanker = 5;
 // The settling buttons take the small font so that "拚高下" fits their width.
 constexpr uint32_t kSettleStyle = 13;
-constexpr int kNoGold = 1074, kFarewell = 1080, kLeaveQuestion = 1079, kExplained = 1097, kFirstChips = 1266;
+constexpr int kNoGold = 1074, kFarewell = 1080, kLeaveQuestion = 1079, kExplained = 1097;
 constexpr int kGreetBanker = 1077, kChooseBox = 1081, kHowMuch = 1082, kBetOnFour = 1083, kBetPlaced = 1084;
 constexpr int kBankerThree = 1089, kBoxThree = 1090, kStands = 1095, kCompare = 1096, kWon = 1098;
 constexpr int kLost = 1121, kEven = 1136, kNewBanker = 1155, kDraws = 1156, kCalledAway = 1318;
@@ -64,7 +64,6 @@ CPoint CardPoint(int box, int card) {
 }
 int HandX(int box) { return box < 5 ? 204 + 88 * box : 100; }
 
-std::string FullName(int person) { return bIsAnyPersonId(person) ? GetAnyPersonById(person).GetFullName() : std::string(); }
 
 // A plain clickable control over a box's first card.
 class CBoxChoice : public CControl {};
@@ -313,7 +312,7 @@ void CCardTable::DrawSeatInfo(int seat) {
     seat &= 3;
     const int p = nGetDisplayPosition(seat);
     CCanvasWindow* canvas = m_seatCanvas[p];
-    const std::string name = FullName(GetSeatPerson(seat));
+    const std::string name = GetSeatName(seat);
     CUpdateScope update;
     ClearTableCanvas(canvas);
     PrintOnTable(canvas, p == 0 ? 8 : std::max(0, 8 * (16 - static_cast<int>(name.size())) + 24), 0, name, 0);
@@ -343,7 +342,7 @@ void CCardTable::DrawBoxBet(int seat, int amount, int box, int isSigned) {
     if (!m_open || box < 0 || box > 4) return;
     char text[32];
     std::snprintf(text, sizeof text, isSigned ? "%+4d" : "%4d", amount);
-    std::string name = FullName(GetSeatPerson(seat));
+    std::string name = GetSeatName(seat);
     if (name.size() > 10) {
         const int person = GetSeatPerson(seat);
         name = seat == 0 ? GetProtagonist().GetFamilyName() : GetAnyPersonById(person).GetGivenName();
@@ -968,17 +967,8 @@ int CCardTable::Play() {
         break;
     default: break;
     }
-    for (;;) {
-        // A rate popup closed from outside chooses nothing: the visit ends
-        // before any chip is bought, with nothing owed.
-        if (!AskRate()) return 0;
-        if (GetProtagonistGold() >= static_cast<int>(GetRate())) break;
-        HouseSays(kNoGold, 1);
-    }
+    if (!ChooseRateAndBuyFirstChips(kNoGold)) return 0;
     int speaker = 1;
-    PickHouseSpeaker(&speaker, nullptr);
-    SeatShows(speaker, kFirstChips);
-    if (!BuyChips()) return 0;
     HideCardNumbers();
     HideBalloons();
     PickHouseSpeaker(&a, &b);

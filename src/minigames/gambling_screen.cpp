@@ -36,7 +36,6 @@ namespace {
 constexpr uint32_t kPortraitFrameImage = 0x110C9;
 constexpr uint32_t kBalloonStrip = 0x89001;
 constexpr uint32_t kTurnMarkerImage = 0x89119;
-constexpr uint32_t kNextCursorImage = 0x1104B;
 constexpr int kBalloonWidthMax = 464;
 constexpr int kBalloonHeightMax = 92;
 constexpr int kBalloonWrap = 80;
@@ -335,25 +334,9 @@ void CGamblingTable::HideBalloons() {
 
 void CGamblingTable::ShowCursorAndWait(const CPoint& point, uint32_t z) {
     CSurface sheet;
-    LoadArchiveImage(&sheet, kNextCursorImage, 0);
-    if (sheet.Format() == kFormat8) sheet.SetColourKey8(0);
-    auto* cursor = new CSpriteWindow;
-    cursor->Create(CRect(point.x, point.y, 24, 24), z, nullptr, nullptr);
-    if (sheet.bIsCreated()) {
-        cursor->SetTrack(&sheet, CSize{24, 24}, 0, nullptr);
-        cursor->PrimaryTrack()->flags = SpriteTrackRecord::kHeld | SpriteTrackRecord::kLoop;
-    }
-    {
-        CUpdateScope update;
-        cursor->AttachAnimated(0);
-        cursor->SetVisible(1);
-    }
+    CSpriteWindow* cursor = ShowNextCursor(sheet, point, z);
     WaitForClick(cursor);
-    {
-        CUpdateScope update;
-        cursor->Reset();
-    }
-    delete cursor;
+    RemoveNextCursor(cursor);
 }
 
 void CGamblingTable::WaitForClick(CSpriteWindow* cursor) {

@@ -174,6 +174,11 @@ int CGamblingTable::bIsRightHandSeat(int seat) const {
     return nGetDisplayPosition(seat) != 0 ? 1 : 0;
 }
 
+std::string CGamblingTable::GetSeatName(int seat) const {
+    const int person = GetSeatPerson(seat);
+    return bIsAnyPersonId(person) ? GetAnyPersonById(person).GetFullName() : std::string();
+}
+
 void CGamblingTable::PickHouseSpeaker(int* seat, int* second) const {
     int first = static_cast<int>(m_bankerSeat);
     if (first == 0) {
@@ -201,6 +206,20 @@ int CGamblingTable::AskRate() {
     if (choice < 0 || choice >= count) return 0;
     m_rate = static_cast<uint32_t>(GAMBLING_RATES[choice]);
     return 1;
+}
+
+int CGamblingTable::ChooseRateAndBuyFirstChips(int noGold) {
+    for (;;) {
+        // A rate popup closed from outside chooses nothing: the visit ends
+        // before any chip is bought, with nothing owed.
+        if (!AskRate()) return 0;
+        if (GetProtagonistGold() >= static_cast<int>(GetRate())) break;
+        HouseSays(noGold, 1);
+    }
+    int speaker = 1;
+    PickHouseSpeaker(&speaker, nullptr);
+    SeatShows(speaker, 1266);
+    return BuyChips();
 }
 
 int CGamblingTable::BuyChips() {

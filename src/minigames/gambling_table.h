@@ -10,6 +10,7 @@
 #include "engine/controls.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CCanvasWindow;
@@ -118,6 +119,10 @@ public:
     int AskRate();
     // 1 and the chips bought, or 0 when the player chose to leave.
     int BuyChips();
+    // The rate asked until the player can afford it (`noGold` said after
+    // each he cannot), then the first chips offered (1266) and bought: 1, or
+    // 0 when no rate was chosen or he chose to leave.
+    int ChooseRateAndBuyFirstChips(int noGold);
     // 1 to play on, 0 to end.
     int CheckChips();
     // Settles a chip count of 0 or more.
@@ -134,6 +139,8 @@ public:
 
     int GetPlace() const { return m_place; }
     int GetSeatPerson(int seat) const { return seat >= 0 && seat < GAMBLING_SEAT_COUNT ? m_seatPerson[seat] : 1101; }
+    // The full name of the seat's person; empty for an empty seat.
+    std::string GetSeatName(int seat) const;
     int GetLayout() const { return m_layout; }
     void SetLayout(int layout) { m_layout = layout; }
     uint32_t GetBankerSeat() const { return m_bankerSeat; }

@@ -454,30 +454,37 @@ const CPoint* CMiniGameTalkPanel::SayMessage(int who, uint32_t messageId, int wa
     return Say(who, g_MessageText.GetText(messageId), wait, side, tickWindow);
 }
 
-void CMiniGameTalkPanel::ShowCursorAndWait(const CPoint& point, uint32_t z, CWindow* tickWindow) {
-    CSurface sheet;
+CSpriteWindow* ShowNextCursor(CSurface& sheet, const CPoint& point, uint32_t z) {
     LoadArchiveImage(&sheet, kNextCursorImage, 0);
     if (sheet.Format() == kFormat8) sheet.SetColourKey8(0);
     auto* cursor = new CSpriteWindow;
     cursor->Create(CRect(point.x, point.y, 24, 24), z, nullptr, nullptr);
     if (sheet.bIsCreated()) {
         cursor->SetTrack(&sheet, CSize{24, 24}, 0, nullptr);
-        // Both tracks are stepped by the wait itself, round and round.
+        // The waits step the track themselves, round and round.
         cursor->PrimaryTrack()->flags = SpriteTrackRecord::kHeld | SpriteTrackRecord::kLoop;
     }
-    {
-        CUpdateScope update;
-        cursor->AttachAnimated(0);
-        cursor->SetVisible(1);
-    }
-    flags |= kWaiting;
-    WaitForClick(cursor, tickWindow);
-    flags &= static_cast<uint16_t>(~kWaiting);
+    CUpdateScope update;
+    cursor->AttachAnimated(0);
+    cursor->SetVisible(1);
+    return cursor;
+}
+
+void RemoveNextCursor(CSpriteWindow* cursor) {
     {
         CUpdateScope update;
         cursor->Reset();
     }
     delete cursor;
+}
+
+void CMiniGameTalkPanel::ShowCursorAndWait(const CPoint& point, uint32_t z, CWindow* tickWindow) {
+    CSurface sheet;
+    CSpriteWindow* cursor = ShowNextCursor(sheet, point, z);
+    flags |= kWaiting;
+    WaitForClick(cursor, tickWindow);
+    flags &= static_cast<uint16_t>(~kWaiting);
+    RemoveNextCursor(cursor);
 }
 
 void CMiniGameTalkPanel::WaitForClick(CSpriteWindow* cursor, CWindow* tickWindow) {

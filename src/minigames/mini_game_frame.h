@@ -29,6 +29,13 @@ bool bIsResolvedAutomatically(int game, int mode, bool skipBitSet);
 // The same with the shell's skip mask.
 bool bIsMiniGameAutomatic(int game, int mode);
 
+// The blinking "next" cursor at `point` (24x24, order `z`), shown at once;
+// its track is stepped by whoever waits on it. Its frames are loaded into
+// `sheet`, which the track draws from: the sheet must outlive the cursor.
+// Removed and deleted by RemoveNextCursor.
+CSpriteWindow* ShowNextCursor(CSurface& sheet, const CPoint& point, uint32_t z);
+void RemoveNextCursor(CSpriteWindow* cursor);
+
 // The practice shape of an automatic score: s + Rand(90 - s).
 int PracticeShapeScore(int s);
 

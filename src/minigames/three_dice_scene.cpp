@@ -36,7 +36,7 @@ constexpr uint32_t kChipsMarkerImage = 0x890D1;
 constexpr uint32_t kTumbleImage = 0x890D2;
 constexpr uint32_t kLargeFaceImage = 0x890D5;
 constexpr uint32_t kStatusParts = 1041;
-constexpr int kNoGold = 1262, kFarewell = 1265, kFirstChips = 1266, kAskPlay = 1267, kGreetBanker = 1077;
+constexpr int kNoGold = 1262, kFarewell = 1265, kAskPlay = 1267, kGreetBanker = 1077;
 constexpr int kNewBanker = 1291, kExplained = 1292, kCalledAway = 1318;
 constexpr int kSeThrow = 133;
 
@@ -60,7 +60,6 @@ CPoint ThrowPoint(int die, int frame) {
     return CPoint{end.x - left * (9 + 2 * die), end.y + left * 5 - bounce};
 }
 
-std::string SeatName(int person) { return bIsAnyPersonId(person) ? GetAnyPersonById(person).GetFullName() : std::string(); }
 
 }  // namespace
 
@@ -157,7 +156,7 @@ void CDiceTable::DrawSeatInfo(int seat) {
     CCanvasWindow* canvas = m_seatCanvas[p];
     CUpdateScope update;
     ClearTableCanvas(canvas);
-    const std::string name = SeatName(GetSeatPerson(seat));
+    const std::string name = GetSeatName(seat);
     const int nameX = p == 0 ? 0 : std::max(0, 8 * (16 - static_cast<int>(name.size())));
     PrintOnTable(canvas, std::min(nameX, 136 - 8 * static_cast<int>(name.size())), 0, name, 0);
     PrintOnTable(canvas, p == 0 ? 0 : 4, 28, Big5("籌碼"), 0);
@@ -267,15 +266,8 @@ int CDiceTable::Play() {
         break;
     default: break;
     }
-    for (;;) {
-        if (!AskRate()) return 0;
-        if (GetProtagonistGold() >= static_cast<int>(GetRate())) break;
-        HouseSays(kNoGold, 1);
-    }
+    if (!ChooseRateAndBuyFirstChips(kNoGold)) return 0;
     int speaker = 1;
-    PickHouseSpeaker(&speaker, nullptr);
-    SeatShows(speaker, kFirstChips);
-    if (!BuyChips()) return 0;
     HideBalloons();
     PickHouseSpeaker(&a, &b);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(b)), 0);

@@ -119,8 +119,7 @@ void CTwoDiceTable::DrawSeatInfo(int seat) {
     if (!m_open) return;
     seat &= 3;
     CCanvasWindow* panel = m_seatPanel[seat];
-    const int person = GetSeatPerson(seat);
-    const std::string name = bIsAnyPersonId(person) ? GetAnyPersonById(person).GetFullName() : std::string();
+    const std::string name = GetSeatName(seat);
     const bool right = seat >= 2;
     char gain[32];
     std::snprintf(gain, sizeof gain, Big5C("%6d貫"), nGetGain(seat) * 10);
