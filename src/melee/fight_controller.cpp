@@ -382,19 +382,25 @@ void CFightController::ConfirmTechniqueInput() {
 void CFightController::DecideAll() {
     CFightRecord* r = R();
     if (!r) return;
-    BuildTurnOrder();
-    uint32_t order[FIGHT_SLOT_COUNT];
-    const uint32_t n = nTurnCount;
-    std::copy(turnList, turnList + n, order);
-    for (uint32_t i = 0; i < n; ++i) {
-        const int f = static_cast<int>(order[i]);
-        if (g_fixedActions[f] >= 0) {
-            r->SetAction(f, g_fixedActions[f]);
-            continue;
+    // The decisions compute; their pumps only keep the window answering. An
+    // empty pump must not idle its millisecond here: a flank's search alone
+    // pumps some fourteen thousand times.
+    {
+        const CPollIdleScope noIdle(false);
+        BuildTurnOrder();
+        uint32_t order[FIGHT_SLOT_COUNT];
+        const uint32_t n = nTurnCount;
+        std::copy(turnList, turnList + n, order);
+        for (uint32_t i = 0; i < n; ++i) {
+            const int f = static_cast<int>(order[i]);
+            if (g_fixedActions[f] >= 0) {
+                r->SetAction(f, g_fixedActions[f]);
+                continue;
+            }
+            ChooseTarget(f);
+            if (bDecideByStatus(f)) continue;
+            if (!bDecideTechnique(f)) DecideWithoutTechnique(f);
         }
-        ChooseTarget(f);
-        if (bDecideByStatus(f)) continue;
-        if (!bDecideTechnique(f)) DecideWithoutTechnique(f);
     }
     ShowActionMarkers();
     nState = 9;
