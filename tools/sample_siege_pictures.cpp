@@ -4,6 +4,10 @@
 //                 each with its works drawn at their points; the work flag
 //                 0x21000018; the area pictures 0x21000033 + 3v (v 0..63),
 //                 solid only on their area within the 698 × 404 map.
+//   siegepanels   the screen's bars (troops, health, situation, durability
+//                 of the area buttons and the caption, in rows of their
+//                 states), the area buttons' icons, the castle strip's
+//                 tiles and the lower map of the back gate and the ring.
 #include "siege/siege_work_points.h"
 #include "tools/kit.h"
 #include "tools/sample_pictures.h"
@@ -72,7 +76,73 @@ void PaintSiegeCastles(const std::vector<std::string>&, const AddPicture& add) {
     }
 }
 
+// A bar picture of rows of 16 (or h) pixels, each a colour with a light top
+// line; a grey row is the empty back.
+Canvas Bars(int w, int h, std::initializer_list<Rgba> rows) {
+    Canvas c(static_cast<uint32_t>(w), static_cast<uint32_t>(h * static_cast<int>(rows.size())));
+    int y = 0;
+    for (const Rgba& row : rows) {
+        Fill(c, 0, y, w, h, row);
+        Fill(c, 0, y, w, 1, Tint(row, 0.5));
+        Fill(c, 0, y + h - 1, w, 1, Shade(row, 0.6));
+        y += h;
+    }
+    return c;
+}
+
+void PaintSiegePanels(const std::vector<std::string>&, const AddPicture& add) {
+    const Rgba red{196, 52, 40, 255}, blue{48, 84, 196, 255}, back{70, 64, 56, 255};
+    const Rgba green{60, 170, 70, 255}, purple{140, 70, 170, 255};
+    // Troop bars: the attackers' (own, enemy) and the defenders' (own, enemy).
+    add(0x2100001E, Bars(106, 16, {blue, red, blue, red}), kRgb555, false);
+    add(0x2100001F, Bars(88, 16, {green}), kRgb555, false);
+    add(0x21000020, Bars(88, 16, {purple}), kRgb555, false);
+    // Situation: the attackers' fill and back, then the defenders' view.
+    add(0x210000F5, Bars(116, 16, {blue, back, back, back, back, back, back, red}), kRgb555, false);
+    add(0x21000027, Bars(32, 8, {blue, red, back}), kRgb555, false);
+    add(0x2100002F, Bars(104, 16, {blue, red, back}), kRgb555, false);
+    for (int deploy = 0; deploy < 2; ++deploy) {
+        Canvas icon(16, 16);
+        Fill(icon, 2, 4, 12, 10, deploy ? Rgba{230, 200, 80, 255} : Rgba{150, 140, 130, 255});
+        Fill(icon, 2, 1, 3, 4, {120, 110, 100, 255});
+        Fill(icon, 11, 1, 3, 4, {120, 110, 100, 255});
+        add(0x21000025u + static_cast<uint32_t>(deploy), icon, kRgb555, true);
+    }
+    const Rgba stone{168, 160, 148, 255}, roof{86, 58, 44, 255};
+    Canvas wall(24, 8);
+    Fill(wall, 0, 0, 24, 8, stone);
+    Fill(wall, 0, 0, 24, 2, Shade(stone, 0.7));
+    add(0x21000028, wall, kRgb555, false);
+    for (int t = 0; t < 2; ++t) {
+        Canvas tower(24, 64);
+        Fill(tower, 2, 20, 20, 44, stone);
+        Fill(tower, 0, 12, 24, 10, roof);
+        Fill(tower, 8, 44, 8, 20, Shade(stone, 0.5));
+        add(0x21000029u + static_cast<uint32_t>(t), tower, kRgb555, true);
+    }
+    for (int k = 0; k < 2; ++k) {
+        Canvas keep(104, 64);
+        Fill(keep, 16, 30, 72, 34, stone);
+        Fill(keep, 8, 22, 88, 10, roof);
+        Fill(keep, 30, 8, 44, 16, stone);
+        Fill(keep, 24, 2, 56, 8, roof);
+        Fill(keep, 46, 44, 12, 20, Shade(stone, 0.45));
+        if (k) Fill(keep, 16, 30, 72, 2, Tint(stone, 0.5));
+        add(0x2100002Bu + static_cast<uint32_t>(k), keep, kRgb555, true);
+    }
+    // The lower map: the sea or moat below the back gate, with a pier.
+    Canvas lower(704, 192);
+    for (uint32_t y = 100; y < 192; ++y)
+        for (uint32_t x = 0; x < 704; ++x) {
+            const double n = Noise(x, y, 911u, 0, 3);
+            lower.At(x, y) = {Clamp8(40 + 30 * n), Clamp8(80 + 40 * n), Clamp8(150 + 40 * n), 255};
+        }
+    Fill(lower, 300, 80, 40, 70, {120, 90, 60, 255});
+    add(0x210000F3, lower, kRgb555, true);
+}
+
 RegisterDirective siegeCastles("siegecastles", PaintSiegeCastles);
+RegisterDirective siegePanels("siegepanels", PaintSiegePanels);
 
 }  // namespace
 }  // namespace kit

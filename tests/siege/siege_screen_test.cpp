@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -51,10 +52,13 @@ protected:
     }
     // The player's army 0 besieges the place from side 1 against the place's
     // own army on side 0; every officer leads a unit.
-    CWarRecord& Siege(int place, int attackerHome, int area) {
+    // The defenders are raised at defenderHome (the place itself unless a
+    // place without a garrison needs another).
+    CWarRecord& Siege(int place, int attackerHome, int area, int defenderHome = -1) {
         CArmy& attacker = fieldtest::RaiseSampleArmy(0, attackerHome, GetPlaceMapPoint(place));
         attacker.SetAttackTarget(place, 0);
-        CArmy& defender = fieldtest::RaiseSampleArmy(6, place, GetPlaceMapPoint(place));
+        CArmy& defender =
+            fieldtest::RaiseSampleArmy(6, defenderHome < 0 ? place : defenderHome, GetPlaceMapPoint(place));
         defender.SetPlaceTargetKind7(place, 0);
         g_Shell.SetProtagonistId(attacker.GetCommander());
         CWarRecord& r = GetWarTable().GetRecordClamped(0);
@@ -63,7 +67,9 @@ protected:
         r.SetState(WAR_STATE_UNDER_WAY);
         r.SetSideFromArmy(0, 6);
         r.SetSideFromArmy(1, 0);
-        for (int i = 0; i < WAR_WORK_COUNT; ++i) r.Header().SetWork(i, 1, 3000);
+        r.SetLayoutCategory(GetSiegeLayoutCategory(place));
+        SetSiegeWorks(r.Header(), GetPlaceById(place).GetScaleClass(), GetPlaceById(place).GetDefence());
+        r.Header().startDefence = static_cast<uint8_t>(std::clamp(GetPlaceById(place).GetDefence(), 1, 255));
         for (int u = 0; u < 5; ++u) {
             for (int side = 0; side < 2; ++side) {
                 CArmy& a = side == 0 ? defender : attacker;
@@ -417,6 +423,54 @@ TEST_F(SiegeScreenTest, TheSideWindowShowsASide) {
     Shoot("siege_side_window");
     window.Hide();
     EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_COUNCIL);
+}
+
+// The sample's sieges: a small castle, a great castle, a mountain fort and a
+// sea fort; each opens with its castle, its works and its markers, the
+// area buttons stand by its scale class.
+TEST_F(SiegeScreenTest, TheSampleSiegesOpenWithTheirCastles) {
+    auto find = [](auto pred) {
+        for (int p = 0; p < PLACE_COUNT; ++p)
+            if (pred(p)) return p;
+        return static_cast<int>(PLACE_NONE);
+    };
+    auto castleType = [](int p) { return reinterpret_cast<const uint8_t*>(GetCastleById(p).Row())[0] & 3; };
+    const int small = find([&](int p) { return bIsCastleId(p) && GetPlaceById(p).GetScaleClass() == 0 && p != 6; });
+    const int great = find([&](int p) { return bIsCastleId(p) && GetPlaceById(p).GetScaleClass() == 3; });
+    const int typeZero = find([&](int p) {
+        const int c = bIsCastleId(p) ? GetPlaceById(p).GetScaleClass() : -1;
+        return (c == 0 || c == 3) && castleType(p) == 0 && p != small && p != great && p != 6;
+    });
+    const int mountain = find([](int p) { return bIsMountainFortId(p) != 0; });
+    const int sea = find([](int p) { return bIsSeaFortId(p) != 0; });
+    struct Case {
+        const char* name;
+        int place;
+    } cases[] = {{"small_castle", small}, {"great_castle", great}, {"castle_of_type_0", typeZero},
+                 {"mountain_fort", mountain}, {"sea_fort", sea}};
+    for (const Case& c : cases) {
+        ASSERT_NE(c.place, PLACE_NONE) << c.name;
+        CWarRecord& r = Siege(c.place, 0, AREA_RING, 6);
+        OpenSiegeScreen(&r);
+        ASSERT_NE(g_SiegeScreen, nullptr) << c.name;
+        CSiegeScreen& s = *g_SiegeScreen;
+        const int scale = GetPlaceById(c.place).GetScaleClass();
+        EXPECT_EQ(s.areaButtons[AREA_MAIN_GATE]->x, 366 - 42 * scale) << c.name;
+        EXPECT_EQ(s.areaButtons[AREA_RING]->x, 282 - 42 * scale) << c.name;
+        EXPECT_EQ(s.areaButtons[AREA_BACK_GATE]->y, 506) << c.name;
+        ASSERT_NE(s.castlePictures[0], nullptr) << c.name;
+        s.SelectArea(AREA_RING);
+        EXPECT_TRUE(s.markers[5].shown) << c.name;
+        EXPECT_EQ(s.lowerMap->bIsVisible(), bShowsSiegeLowerMap(c.place)) << c.name;
+        Shoot(std::string("siege_sample_") + c.name);
+        s.SetMode(SIEGE_MODE_DEPLOYMENT);
+        Shoot(std::string("siege_sample_") + c.name + "_deployment");
+        CloseSiegeScreen();
+        g_World.CArmyTable::InitFromScenario(nullptr);
+    }
+    EXPECT_EQ(bShowsSiegeLowerMap(typeZero), 1);
+    EXPECT_EQ(bShowsSiegeLowerMap(sea), 1);
+    EXPECT_EQ(bShowsSiegeLowerMap(mountain), 0);
 }
 
 }  // namespace
