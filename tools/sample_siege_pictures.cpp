@@ -8,6 +8,12 @@
 //                 of the area buttons and the caption, in rows of their
 //                 states), the area buttons' icons, the castle strip's
 //                 tiles and the lower map of the back gate and the ring.
+//   siegemarkers  the unit sheets of the three relations (64 × 64 cells, a
+//                 row per troop type) and the figures (54 × 28, six frames a
+//                 row) at 0x20000AC1..0x20000ACA.
+//   siegemarkerparts  the side window's plates 0x20000A19, 0x20000A1A, the
+//                 first stance sheet 0x20000A1F (five 48 × 48 frames) and the
+//                 control mark 0x20000A21.
 #include "siege/siege_work_points.h"
 #include "tools/kit.h"
 #include "tools/sample_pictures.h"
@@ -141,7 +147,81 @@ void PaintSiegePanels(const std::vector<std::string>&, const AddPicture& add) {
     add(0x210000F3, lower, kRgb555, true);
 }
 
+void Dot(Canvas& c, int cx, int cy, int r, Rgba colour) {
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x)
+            if (x >= 0 && y >= 0 && x < static_cast<int>(c.w) && y < static_cast<int>(c.h) &&
+                (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                c.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) = colour;
+}
+
+void PaintSiegeMarkers(const std::vector<std::string>&, const AddPicture& add) {
+    // The ground plate of a unit: its relation's colour, a mark of its type.
+    const Rgba relation[3] = {{60, 100, 200, 255}, {70, 150, 80, 255}, {190, 60, 50, 255}};
+    const uint32_t sheets[3] = {0x20000AC7, 0x20000AC1, 0x20000AC4};
+    for (int r = 0; r < 3; ++r) {
+        Canvas c(64, 64 * 9);
+        for (int type = 0; type < 9; ++type) {
+            const int y0 = 64 * type;
+            Fill(c, 6, y0 + 44, 52, 18, Shade(relation[r], 0.8));
+            Fill(c, 6, y0 + 44, 52, 2, Tint(relation[r], 0.5));
+            Fill(c, 4, y0 + 46, 2, 14, Shade(relation[r], 0.5));
+            Fill(c, 58, y0 + 46, 2, 14, Shade(relation[r], 0.5));
+            for (int k = 0; k <= type % 5; ++k) Fill(c, 44 + 3 * (k % 3), y0 + 30 + 3 * (k / 3), 2, 2, relation[r]);
+        }
+        add(sheets[r], c, kRgb555, true);
+    }
+    // Figures: three soldiers of the troop type stepping in six frames.
+    const Rgba coat[9] = {{90, 70, 50, 255},  {120, 80, 40, 255}, {70, 90, 60, 255},  {60, 60, 66, 255}, {80, 80, 110, 255},
+                          {100, 60, 90, 255}, {110, 90, 60, 255}, {90, 70, 40, 255},  {70, 70, 80, 255}};
+    Canvas figures(54 * 6, 28 * 9);
+    for (int type = 0; type < 9; ++type)
+        for (int f = 0; f < 6; ++f)
+            for (int k = 0; k < 3; ++k) {
+                const int x = 54 * f + 10 + 16 * k, y = 28 * type + 26 - ((f + k) % 2);
+                if (type >= 6) {
+                    Fill(figures, x - 7, y - 6, 14, 5, {120, 80, 40, 255});
+                    Fill(figures, x - 1, y - 18, 2, 12, {40, 30, 20, 255});
+                    Fill(figures, x, y - 17, 6, 8, {236, 232, 220, 255});
+                    continue;
+                }
+                Fill(figures, x - 2, y - 14, 5, 9, coat[type]);
+                Fill(figures, x - 2, y - 5, 2, 5 - (f % 2), {40, 32, 26, 255});
+                Fill(figures, x + 1, y - 5, 2, 4 + (f % 2), {40, 32, 26, 255});
+                Dot(figures, x, y - 17, 2, {232, 200, 160, 255});
+                if (type == 1) Fill(figures, x - 5, y - 9, 11, 4, {110, 72, 40, 255});
+                Fill(figures, x + 3, y - 22 + (type == 3 ? 8 : 0), 1, 14, {170, 170, 180, 255});
+            }
+    add(0x20000ACA, figures, kRgb555, true);
+}
+
+void PaintSiegeMarkerParts(const std::vector<std::string>&, const AddPicture& add) {
+    const Rgba plates[2] = {{200, 160, 60, 255}, {120, 160, 210, 255}};
+    for (int i = 0; i < 2; ++i) {
+        Canvas c(32, 16);
+        Fill(c, 0, 0, 32, 16, Shade(plates[i], 0.6));
+        Fill(c, 1, 1, 30, 14, plates[i]);
+        add(0x20000A19u + static_cast<uint32_t>(i), c, kRgb555, false);
+    }
+    // The first stance: a shield whose rim glows in five frames.
+    Canvas stance(48 * 5, 48);
+    for (int f = 0; f < 5; ++f) {
+        const int cx = 48 * f + 24;
+        Dot(stance, cx, 24, 14 + (f % 3), {250, 220, 120, 160});
+        Dot(stance, cx, 24, 12, {80, 110, 170, 255});
+        Fill(stance, cx - 2, 14, 4, 20, {230, 230, 240, 255});
+    }
+    add(0x20000A1F, stance, kRgb555, true);
+    Canvas mark(16, 16);
+    Dot(mark, 7, 7, 7, {40, 40, 40, 255});
+    Dot(mark, 7, 7, 5, {240, 200, 60, 255});
+    Fill(mark, 4, 6, 7, 3, {40, 40, 40, 255});
+    add(0x20000A21, mark, kRgb555, true);
+}
+
 RegisterDirective siegeCastles("siegecastles", PaintSiegeCastles);
+RegisterDirective siegeMarkers("siegemarkers", PaintSiegeMarkers);
+RegisterDirective siegeMarkerParts("siegemarkerparts", PaintSiegeMarkerParts);
 RegisterDirective siegePanels("siegepanels", PaintSiegePanels);
 
 }  // namespace
