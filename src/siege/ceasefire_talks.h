@@ -6,6 +6,7 @@
 #pragma once
 
 #include "siege/ceasefire_terms.h"
+#include "siege/ceasefire_view.h"
 
 #include <cstdint>
 
@@ -30,15 +31,15 @@ void SetCeasefireTalkHooks(const CeasefireTalkHooks* hooks);
 // Questions of the talks by message id; with `positioned`, at (−1, 504).
 int AskCeasefireQuestion(int id, int positioned);
 
-class CCeasefireTalks {
+class CCeasefireTalks : public CCeasefireOwner {
 public:
     CCeasefireTalks(CWarRecord& record, CeasefireTerms& proposal);
     CCeasefireTalks(const CCeasefireTalks&) = delete;
     CCeasefireTalks& operator=(const CCeasefireTalks&) = delete;
-    virtual ~CCeasefireTalks();
+    ~CCeasefireTalks() override;
     // The value gauge from the working value, the counter list from the
     // working terms.
-    virtual void Redraw();
+    void Redraw() override;
 
     void Build(uint32_t z);
     void Close();
