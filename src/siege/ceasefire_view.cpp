@@ -8,6 +8,7 @@
 #include "engine/text_printer.h"
 #include "engine/transitions.h"
 #include "engine/ui_manager.h"
+#include "engine/waits.h"
 #include "info/faction_tables.h"
 #include "info/info_panel.h"
 #include "info/item_list.h"
@@ -536,6 +537,7 @@ void CCeasefireProposalWindow::OnTimer() {
 }
 
 int CCeasefireProposalWindow::OnRightClick(UiEventRecord&) {
+    if (GetUiManager()) WaitInputReleased();
     if (m_page == 0) {
         RunCommand(kStop);
     } else {
