@@ -188,8 +188,8 @@ void CCeasefireTalks::AnswerAsPlayer() {
         g_MessageWindow.End();
         MakeCounter(1);
         SlideProposalPanel(168, 16);
-        ShowGaugeValue(m_proposal->persons);
         Redraw();
+        ShowGaugeValue(m_proposal->persons);
         ShowCounterList(1);
         int decided = -1;
         if (g_Hooks && g_Hooks->compose) decided = g_Hooks->compose(*m_record, m_working, 2);

@@ -335,6 +335,67 @@ TEST_F(CeasefireTalksTest, BeforeTheLateDayOnlyAStrongSituationMakesAnOffer) {
     EXPECT_EQ(r.Header().GetOfferWait(0), 0);
 }
 
+TEST_F(CeasefireTalksTest, AProtagonistWhoSurrendersAsASubordinateMarksHisFaction) {
+    // An officer of force 2 who is not its head commands the defenders.
+    int officer = -1;
+    for (int id = 0; id < 1000 && officer < 0; ++id) {
+        const CPerson& q = GetPerson(id);
+        if (q.GetFactionId() == 2 && !q.IsClassInTopSet() && GetFactionById(2).GetHeadId() != id) officer = id;
+    }
+    ASSERT_GE(officer, 0);
+    m_record->Unit(0).person = static_cast<uint16_t>(officer);
+    g_Shell.SetProtagonistId(officer);
+    CPerson& me = GetPerson(officer);
+    ASSERT_FALSE(me.IsClassInTopSet());
+    const int faction = me.GetFactionId();
+    ASSERT_TRUE(faction >= 0 && faction < 120);
+    const int head = GetFactionById(faction).GetHeadId();
+    ASSERT_TRUE(bIsPersonId(head));
+    ASSERT_NE(head, officer);
+    GetPerson(head).SetFormerRelationFlag(0);
+    CeasefireTerms p = Proposal(0, officer, CEASE_TERM_SURRENDER, 0);
+    EXPECT_EQ(RunCeasefireTalks(*m_record, p), 1);
+    EXPECT_EQ(m_record->Header().ceasePerson, officer);
+    EXPECT_EQ(GetFactionById(faction).GetStateMode(), 2);
+    EXPECT_EQ(GetPerson(head).GetFormerRelationFlag(), 1);
+}
+
+TEST_F(CeasefireTalksTest, TheClosingWordsFollowThePlayersCampAndWhoSpoke) {
+    struct Case {
+        int me, camp, negotiator;
+        std::vector<int> closing;
+    };
+    // Refused outright (the value far above the situation): the player's
+    // own proposal, by the commander or an officer, and the other camp's.
+    const std::vector<Case> cases = {
+        {kAttacker, 1, kAttacker, {12581}},
+        {kAttacker, 0, kOfficer, {12594}},
+        {kDefender, 0, kDefender, {12584}},
+        {kOfficer, 0, kOfficer, {12582, 12585}},
+        {kDefender, 1, kAttacker, {12595}},
+    };
+    for (const Case& c : cases) {
+        g_Shell.SetProtagonistId(c.me);
+        Side(*m_record, 1, c.me == kAttacker ? 0 : 5, 0);
+        Side(*m_record, 0, c.me == kAttacker ? 6 : 0, 2);
+        Unit(*m_record, 0, 6, 500, 0, 80, AREA_MAIN_GATE, kDefender);
+        Unit(*m_record, 1, 6, 500, 0, 80, AREA_MAIN_GATE, kOfficer);
+        Unit(*m_record, 5, 5, 500, 0, 80, AREA_RING, kAttacker);
+        ASSERT_EQ(m_record->GetPlayerCamp(), c.me == kAttacker ? 1 : 0);
+        CeasefireTerms p = Proposal(c.camp, c.negotiator, CEASE_TERM_NONE, 59);
+        p.goods[0] = 100000;
+        p.Evaluate();
+        p.situation = c.camp == 1 ? p.value - 300 : p.value - 300;
+        g_Lines.clear();
+        g_Menu = 1;
+        EXPECT_EQ(RunCeasefireTalks(*m_record, p), 0);
+        ASSERT_GE(g_Lines.size(), c.closing.size());
+        std::vector<int> tail;
+        for (size_t i = g_Lines.size() - c.closing.size(); i < g_Lines.size(); ++i) tail.push_back(g_Lines[i].id);
+        EXPECT_EQ(tail, c.closing) << c.me << " " << c.camp;
+    }
+}
+
 TEST_F(CeasefireTalksTest, ThePlayerArmyIsArmyZero) {
     EXPECT_EQ(GetArmyByIndex(0).bIsPlayerArmy(), 1);
     EXPECT_EQ(GetArmyByIndex(5).bIsPlayerArmy(), 0);
