@@ -52,8 +52,6 @@ void LeaveSiegeScreen();
 // Whether the side may not withdraw on its own (the player's choice); 0 here
 // for every side.
 int bIsSideWithdrawalBlocked(const CWarRecord& record, int side);
-// The computer's ceasefire offer of the day; none yet.
-inline void OfferCeasefireByComputer() {}
 
 // ------------------------------------------------------ the fighting
 

@@ -1,4 +1,5 @@
 #include "siege/siege.h"
+#include "siege/ceasefire_talks.h"
 
 #include "engine/base.h"
 #include "shell/career_music.h"
@@ -86,7 +87,7 @@ void RunSiegeDay(CWarRecord& record) {
         RefreshSiegeScreen(&record);
     }
     if (Current() && record.bHasPlayerArmy()) RedrawStatusPanel();
-    if (Current()) OfferCeasefireByComputer();
+    if (Current()) OfferCeasefireByComputer(record);
     if (Current()) ConsiderReliefRequests();
     if (Current()) RunSiegeFighting();
     g_CurrentSiege = nullptr;

@@ -89,6 +89,8 @@ bool bIsMapMoverBlockValid(const uint8_t* mover) {
 
 int CArmy::nGetIndex() const { return GetArmyTable().GetArmyIndex(this); }
 
+int CArmy::bIsPlayerArmy() const { return GetArmyTable().GetArmyIndex(this) == 0 ? 1 : 0; }
+
 void ArmyTroopRecord::ClearWithOrder(ArmyRecord& block) {
     block = ArmyRecord{};
     for (uint16_t& o : block.troops.officers) o = PERSON_NONE;

@@ -121,6 +121,8 @@ class CArmy : public CGameRecord, public CMapMover {
 public:
     int GetObjectKind() const override { return OBJECT_ARMY; }
     int nGetIndex() const override;
+    // The player's own army: army 0 of the table.
+    int bIsPlayerArmy() const;
 
     // The mover's questions.
     int IsActive() const override { return (m_record.state.word & ARMY_ACTIVE) ? 1 : 0; }

@@ -1,0 +1,215 @@
+// The ceasefire talks on the headless screen: the player's attackers, well
+// ahead, compose a demand in the war-situation view, hear the advice, and
+// take the computer's counter-proposal on the talks screen; and a computer
+// offer announced during a siege day, answered on the talks screen with a
+// counter-proposal of the player's own.
+#include "siege/ceasefire_talks.h"
+#include "siege/ceasefire_view.h"
+#include "siege/siege.h"
+
+#include "shell/game_shell.h"
+#include "tests/fieldbattle/battle_setup.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "world/army_table.h"
+#include "world/item_table.h"
+#include "world/land_map.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+#include "ui/picture_window.h"
+#include "ui/place_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+std::vector<int> g_Asked;
+int g_Months = 3;
+
+void Shot(const char* name) {
+    plat::headless::WritePng(std::string(TESSALY_BIN_DIR) + "/../captures/" + name + ".png",
+                             plat::headless::Frame().data(), 800, 600, 800);
+}
+
+class CeasefireScreenTest : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetWarTable().InitFromScenario(nullptr);
+        g_Asked.clear();
+        m_hooks.askYesNo = [](int id) {
+            g_Asked.push_back(id);
+            if (id == 12531) Shot("ceasefire_decide");
+            if (id == 12605) Shot("ceasefire_advice");
+            if (id == 12598) Shot("ceasefire_counter");
+            return 1;
+        };
+        SetCeasefireTalkHooks(&m_hooks);
+        CeasefireProposalHooks proposal;
+        proposal.askNumber = [](int) { return g_Months; };
+        SetCeasefireProposalHooks(proposal);
+        plat::headless::SetBudget(plat::headless::Now() + 90000, [] {
+            ADD_FAILURE() << "the talks did not finish";
+            std::exit(3);
+        });
+    }
+    void TearDown() override {
+        plat::headless::SetBudget(UINT64_MAX, {});
+        SetCeasefireTalkHooks(nullptr);
+        SetCeasefireProposalHooks({});
+        g_Shell.SetProtagonistId(PERSON_NONE);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetWarTable().InitFromScenario(nullptr);
+        g_LandMap.FreeCells();
+        SampleScreenTest::TearDown();
+    }
+    // Castle 6 besieged by the army raised at castle 0 (army `attackerIndex`)
+    // and held by army 6; the protagonist leads the army `mine`.
+    CWarRecord& Siege(int attackerIndex, bool playerAttacks) {
+        CArmy& attacker = fieldtest::RaiseSampleArmy(attackerIndex, 0, GetPlaceMapPoint(6));
+        attacker.SetAttackTarget(6, 0);
+        const int defenderIndex = attackerIndex == 0 ? 6 : 0;
+        CArmy& defender = fieldtest::RaiseSampleArmy(defenderIndex, 6, GetPlaceMapPoint(6));
+        defender.SetPlaceTargetKind7(6, 0);
+        const int me = (playerAttacks ? attacker : defender).GetCommander();
+        EXPECT_TRUE(bIsPersonId(me));
+        g_Shell.SetProtagonistId(me);
+        GetAnyPersonById(me).InitProtagonistFaces();
+        CWarRecord& r = GetWarTable().GetRecordClamped(0);
+        r.Clear();
+        r.SetPlaceId(6);
+        r.SetState(WAR_STATE_UNDER_WAY);
+        r.SetSideFromArmy(0, defenderIndex);
+        r.SetSideFromArmy(1, attackerIndex);
+        for (int side = 0; side < 2; ++side) {
+            const CArmy& a = side == 0 ? defender : attacker;
+            for (int u = 0; u < 5; ++u) {
+                WarUnitRecord& unit = r.Unit(side * 5 + u);
+                unit.person = static_cast<uint16_t>(a.GetOfficer(u));
+                unit.army = static_cast<uint8_t>(side == 0 ? defenderIndex : attackerIndex);
+                unit.SetTroops(side == 0 ? 200 : 900, 0);
+                unit.morale = side == 0 ? 30 : 90;
+            }
+        }
+        // The outer works fallen, the keep nearly down: the attackers are
+        // well ahead.
+        r.Header().startDefence = 100;
+        for (int w = 0; w < 5; ++w) r.Header().SetWork(w, 0, 0);
+        r.Header().SetWork(AREA_MAIN_KEEP, 1, 10);
+        return r;
+    }
+    static void Keys(std::string& lines, uint64_t from, uint64_t to) {
+        for (uint64_t t = from; t <= to; t += 400) lines += At(t) + "key 13\n";
+    }
+    CeasefireTalkHooks m_hooks;
+};
+
+TEST_F(CeasefireScreenTest, ThePlayersDemandMeetsACounterHeAccepts) {
+    CWarRecord& r = Siege(0, true);
+    const int me = GetProtagonistId();
+    ASSERT_EQ(r.GetUnitPerson(1, 0), me);
+    CeasefireTerms probe;
+    probe.Init(r, 1, me);
+    ASSERT_GE(probe.situation, 600) << "the attackers must be winning";
+    // The siege screen's castle behind the view.
+    CPictureWindow scene;
+    ASSERT_TRUE(scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr,
+                                    0, 0));
+    DrawPlaceImage(scene.OwnedSurface(), 6);
+    scene.Attach();
+    scene.SetVisible(1);
+    // Page 0, the demands (page 1) and withdrawal, the goods page (3) and
+    // back with the right button, back to page 0, the months, decide.
+    std::string lines = At(2500) + "capture ceasefire_page0\n";
+    lines += Click(2600, 699, 98) + "\n" + At(3000) + "capture ceasefire_page1\n";
+    lines += Click(3100, 699, 194) + "\n" + At(3500) + "capture ceasefire_withdraw\n";
+    lines += Click(3600, 699, 338) + "\n" + At(4000) + "capture ceasefire_page3\n";
+    lines += Click(4100, 400, 560, "r") + "\n" + At(4500) + "capture ceasefire_page1_again\n";
+    lines += Click(4600, 720, 543) + "\n" + Click(5000, 699, 146) + "\n";
+    lines += Click(5500, 720, 499) + "\n";
+    Keys(lines, 6500, 40000);
+    Script(lines);
+    const int pa = nGetFactionStrength(r.Side(1).GetOwnerFactionId());
+    const int pd = nGetFactionStrength(r.Side(0).GetOwnerFactionId());
+    g_Months = 1;
+    while (g_Months < 60 && bDoMonthsSuitDefenders(pa, pd, g_Months)) ++g_Months;
+    ASSERT_EQ(bDoMonthsSuitDefenders(pa, pd, g_Months), 0);
+    ASSERT_GT(nCountFactionPlaces(r.Side(0).GetOwnerFactionId()), 1) << "else a withdrawal is taken as it stands";
+
+    CeasefireTerms terms;
+    ASSERT_EQ(RunSituationView(r, 1, me, terms), 0);
+    EXPECT_EQ(terms.political, CEASE_TERM_WITHDRAW);
+    EXPECT_EQ(terms.months, g_Months);
+    ASSERT_EQ(ConsultOnCeasefire(r, 1, me, terms), 1);
+    EXPECT_EQ(RunCeasefireTalks(r, terms), 1);
+    const std::vector<int> asked = {12531, 12605, 12598};
+    EXPECT_EQ(g_Asked, asked);
+    // The counter kept the withdrawal with months of its own.
+    EXPECT_EQ(terms.political, CEASE_TERM_WITHDRAW);
+    EXPECT_EQ(r.GetState(), WAR_STATE_DEFENDERS_LEFT);
+    EXPECT_TRUE(r.bIsDecided());
+    EXPECT_EQ(r.Header().ceaseMonths, terms.months);
+    scene.Detach();
+    for (const char* name : {"ceasefire_page0", "ceasefire_page1", "ceasefire_page3", "ceasefire_decide",
+                             "ceasefire_advice", "ceasefire_counter"})
+        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
+}
+
+TEST_F(CeasefireScreenTest, AComputerOfferDuringTheDayIsAnsweredWithACounter) {
+    CWarRecord& r = Siege(6, false);
+    const int me = GetProtagonistId();
+    ASSERT_EQ(r.GetUnitPerson(0, 0), me);
+    ASSERT_TRUE(GetArmyByIndex(0).bIsPlayerArmy());
+    // Long past the late day: only the chance holds the offer back.
+    r.Header().flags = 40;
+    CPictureWindow scene;
+    ASSERT_TRUE(scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr,
+                                    0, 0));
+    DrawPlaceImage(scene.OwnedSurface(), 6);
+    scene.Attach();
+    scene.SetVisible(1);
+    static std::vector<int> s_Said;
+    s_Said.clear();
+    m_hooks.said = [](int, int id, int) {
+        s_Said.push_back(id);
+        if (id == 12597) Shot("ceasefire_offer_notice");
+    };
+    // At the answer menu: a counter-proposal, composed on the offer page
+    // (withdrawal and months) and decided.
+    m_hooks.answerMenu = [] {
+        Shot("ceasefire_offer");
+        std::string lines = Click(1500, 699, 98) + "\n" + At(1900) + "capture ceasefire_page2\n";
+        lines += Click(2000, 699, 194) + "\n" + Click(2400, 720, 543) + "\n" + Click(2800, 699, 146) + "\n";
+        lines += At(3200) + "capture ceasefire_counter_composed\n" + Click(3300, 720, 499) + "\n";
+        for (uint64_t t = 4300; t <= 30000; t += 400) lines += At(t) + "key 13\n";
+        plat::headless::ScriptError error;
+        EXPECT_TRUE(plat::headless::LoadScript(lines, &error));
+        return 2;
+    };
+    SetCeasefireTalkHooks(&m_hooks);
+    g_Months = 2;
+    std::string lines;
+    Keys(lines, 1000, 8000);
+    Script(lines);
+    int agreed = 0, tries = 0;
+    while (r.Header().GetOfferWait(1) == 0 && tries < 200) {
+        agreed = OfferCeasefireByComputer(r);
+        ++tries;
+    }
+    ASSERT_EQ(r.Header().GetOfferWait(1), 10) << "an offer came";
+    EXPECT_EQ(std::count(s_Said.begin(), s_Said.end(), 12597), 1);
+    EXPECT_EQ(std::count(s_Said.begin(), s_Said.end(), 12580), 1) << "the player presented his counter";
+    EXPECT_EQ(agreed, r.bIsDecided());
+    scene.Detach();
+    for (const char* name : {"ceasefire_offer_notice", "ceasefire_offer", "ceasefire_page2"})
+        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
+}
+
+}  // namespace
