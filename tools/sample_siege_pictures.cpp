@@ -103,8 +103,8 @@ void PaintSiegePanels(const std::vector<std::string>&, const AddPicture& add) {
     add(0x2100001E, Bars(106, 16, {blue, red, blue, red}), kRgb555, false);
     add(0x2100001F, Bars(88, 16, {green}), kRgb555, false);
     add(0x21000020, Bars(88, 16, {purple}), kRgb555, false);
-    // Situation: the attackers' fill and back, then the defenders' view.
-    add(0x210000F5, Bars(116, 16, {blue, back, back, back, back, back, back, red}), kRgb555, false);
+    // The situation bar 0x210000F5 is the ceasefire talks' gauge picture
+    // (rows 0 and 16 the attackers' fill and frame, 96 and 112 the defenders').
     add(0x21000027, Bars(32, 8, {blue, red, back}), kRgb555, false);
     add(0x2100002F, Bars(104, 16, {blue, red, back}), kRgb555, false);
     for (int deploy = 0; deploy < 2; ++deploy) {
