@@ -6,6 +6,7 @@
 #include "tests/council/command_room_fixture.h"
 #include "world/faction.h"
 #include "world/house_tables.h"
+#include "world/item_table.h"
 #include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -173,6 +174,43 @@ TEST_F(CommissionTest, ATownWithoutAFreeSpecialtySlotIsRefused) {
     talk.answers = {full, -1};
     EXPECT_EQ(ChooseSpecialtyTownAndGoods(*Room(), town, goods), 0);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7508", "K0", "S7509", "S7508", "K0"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The treasures above grade 4 of acquainted persons outside the two
+// factions: in the sample the spear 241 and the flying knife 242 of force 2's
+// 25 and 26; the chosen item and its owner come back. An ill owner's item is
+// left out; with none left the advisor says 7513.
+TEST_F(CommissionTest, TheTreasureListOffersAcquaintedOwnersItems) {
+    const struct {
+        int item, owner;
+    } sample[] = {{241, 25}, {242, 26}};
+    for (const auto& t : sample) {
+        ASSERT_EQ(GetItemById(t.item).GetOwner(), t.owner);
+        ASSERT_GT(GetItemById(t.item).GetGrade(), 4);
+        ASSERT_TRUE(GetAnyPersonById(t.owner).IsAcquainted());
+    }
+    CTalkRecorder talk;
+    talk.answers = {242};
+    int who = PERSON_NONE, item = ITEM_NONE;
+    EXPECT_EQ(ChooseCommissionTargetItem(*Room(), kHouse, who, item), 1);
+    ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S7512", "I0"}));
+    EXPECT_EQ(talk.lines[1].list, (std::vector<uint32_t>{241, 242}));
+    EXPECT_EQ(who, 26);
+    EXPECT_EQ(item, 242);
+    GetAnyPersonById(26).SetIll(1);
+    CTalkRecorder fewer;
+    fewer.answers = {-1};
+    EXPECT_EQ(ChooseCommissionTargetItem(*Room(), kHouse, who, item), 0);
+    ASSERT_EQ(fewer.Ids(), (std::vector<std::string>{"S7512", "I0"}));
+    EXPECT_EQ(fewer.lines[1].list, (std::vector<uint32_t>{241}));
+    GetAnyPersonById(25).SetIll(1);
+    CTalkRecorder none;
+    EXPECT_EQ(ChooseCommissionTargetItem(*Room(), kHouse, who, item), 0);
+    EXPECT_EQ(none.Ids(), (std::vector<std::string>{"S7513"}));
 }
 
 }  // namespace
