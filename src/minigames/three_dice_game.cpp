@@ -1,6 +1,7 @@
 #include "minigames/three_dice_game.h"
 
 #include "engine/base.h"
+#include "engine/waits.h"
 #include "ui/message_text.h"
 #include "engine/big5.h"
 #include "ui/number_entry.h"
@@ -158,6 +159,8 @@ void CDiceTable::SayThrowResult(int throwIndex, int seat, int rank) {
     } else {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(rank), 0);
     }
+    // The player's own press of the throw is let go before he comments.
+    if (seat == 0) WaitInputReleased();
     SeatSays(seat, message, 1);
 }
 
