@@ -111,6 +111,28 @@ TEST_F(TownRooms, ABodyguardRunWithARobberFight) {
     EXPECT_EQ(GetLastFightEncounter(), 25);
 }
 
+TEST_F(TownRooms, TheGamingHouseOfTheTavern) {
+    // The tavern keeper's gambling menu, the two-dice table (offered to the
+    // holder of the bank breaker's title) started, three throws of the
+    // player's, then he stops and is asked whether he really leaves: yes.
+    Hero().SetHoldsTitle(55, 1);
+    GetOfficerById(facilitytest::kHero).InitProtagonistFaces();
+    ReleaseFixedMiniGameScore();
+    SetRandomSeed(7);
+    auto scene = Open<CTavernScene>();
+    g_MessageWindow.Begin(1792);
+    Tour("gaming_house", {2, 1, 0, 0, 0, 1, 0});
+    const int goldBefore = GetProtagonistGold();
+    scene->Gamble();
+    g_MessageWindow.End();
+    SetFixedMiniGameScore(50);
+    EXPECT_TRUE(tourAnswers.empty());
+    // 100 gold a point went into the pool or came out of it, and the tavern
+    // is the facility again.
+    EXPECT_NE(GetProtagonistGold(), goldBefore);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), 5u);
+}
+
 TEST_F(TownRooms, AnInnStayWithTheRestPicture) {
     auto scene = Open<CInnScene>();
     GetProtagonistTable().SetHealth(90);
