@@ -2,6 +2,7 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "engine/waits.h"
 #include "info/item_list.h"
 #include "melee/fight.h"
 #include "minigames/mini_game_frame.h"
@@ -301,6 +302,7 @@ void CGamblingTable::CashOut() {
     m_chips = 0;
     RedrawChips();
     if (payout != 0) PlaySound(kSeCashOut);
+    WaitButtonsReleased();
     if (!titled && TownAt(m_place) && GetCasinoFunds(m_place) == 0) {
         PersonSays(GAMBLING_CASHIER, kBankBroken);
         GrantCatalogueEntry(kBankBreakerEntry, 1);
