@@ -82,6 +82,11 @@ bool ReadMarketSources(const std::string& dir, MarketSources& out, std::string& 
         t.specialties = Pairs(c[4]);
         t.soldSupply = Int(c[5]);
         if (c.size() > 6) t.facilities = Pairs(c[6]);
+        if (c.size() > 7 && !c[7].empty()) t.casinoFunds = Int(c[7]);
+        if (t.casinoFunds < 0 || t.casinoFunds > 60000) {
+            error = "towns.csv: casino funds lie within 0..60000";
+            return false;
+        }
         for (const auto& [code, owner] : t.facilities)
             if (code < 3 || code > 21 || !bIsAnyPersonId(owner)) {
                 error = "towns.csv: a facility is code:owner with a code 3..21 and a person";
@@ -142,6 +147,7 @@ void FillTownMarket(const MarketSources& m, int t, TownRecord& row) {
         row.specialtyLevel[i] = static_cast<uint8_t>(town.specialties[i].second);
     }
     for (const auto& [code, owner] : town.facilities) row.facilityOwner[code - 3] = static_cast<uint16_t>(owner);
+    row.casinoFunds = static_cast<uint16_t>(town.casinoFunds);
 }
 
 std::vector<uint8_t> BuildTradeRouteChunk(const MarketSources& m) {

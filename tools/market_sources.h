@@ -18,7 +18,7 @@ struct MarketSources {
     std::vector<int> basePriceBytes;         // one per goods
     std::vector<TradeRuleRecord> rules;      // 95
     struct Town {
-        int id = 0, ownGoods = GOODS_NONE, ownScale = 0, soldSupply = 100;
+        int id = 0, ownGoods = GOODS_NONE, ownScale = 0, soldSupply = 100, casinoFunds = 0;
         std::vector<std::pair<int, int>> sold;        // goods, production level
         std::vector<std::pair<int, int>> specialties; // goods, months left
         std::vector<std::pair<int, int>> facilities;  // facility code 3..21, owner

@@ -9,13 +9,27 @@
 
 // ------------------------------------------------------------------ deck
 
-void CCardDeck::Shuffle() {
+void ShuffleCardArray(CCard* cards) {
     for (uint32_t v = 1; v <= 10; ++v)
-        for (uint32_t s = 0; s < 4; ++s) m_cards[(v - 1) * 4 + s] = CCard{v, s};
+        for (uint32_t s = 0; s < 4; ++s) cards[(v - 1) * 4 + s] = CCard{v, s};
     for (int k = 0; k < 160; ++k) {
         const int i = Rand(CARD_DECK_SIZE), j = Rand(CARD_DECK_SIZE);
-        if (i != j) std::swap(m_cards[i], m_cards[j]);
+        if (i != j) std::swap(cards[i], cards[j]);
     }
+}
+
+CCard TakeCardOfValue(CCard* cards, uint32_t value) {
+    for (int i = 0; i < CARD_DECK_SIZE; ++i) {
+        if (cards[i].value != value) continue;
+        const CCard card = cards[i];
+        cards[i] = CCard{};
+        return card;
+    }
+    return CCard{};
+}
+
+void CCardDeck::Shuffle() {
+    ShuffleCardArray(m_cards);
     m_remaining = CARD_DECK_SIZE;
     m_top = 0;
 }

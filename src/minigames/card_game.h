@@ -26,6 +26,13 @@ struct CCard {
     uint32_t suit = 4;   // 0..3, 4 none
 };
 
+// The forty cards in order (value 1 suits 0..3, then value 2, ...) mixed by
+// 160 swaps.
+void ShuffleCardArray(CCard* cards);
+// The first card of the value, taken out (an empty card left behind); an
+// empty card when none is left.
+CCard TakeCardOfValue(CCard* cards, uint32_t value);
+
 class CCardDeck {
 public:
     // The ordered deck mixed by 160 swaps; 40 cards remain.
@@ -140,12 +147,20 @@ public:
     int nComputerBet(int box);
     int CountSeenCards(int box, uint32_t value, int atMost) const;
     int WantsThirdCard(int box);
+    // The rules over a demonstration round, told until the player has
+    // understood them or does not want them again.
+    void ExplainRules(int a, int b);
+    void ExplainRulesOnce(int a, int b);
     // The player's chips changed by the round's boxes; 1 to play on.
     int SettleRound();
     // The chip change of the round for the player.
     int nRoundChipChange();
 
     uint32_t GetCode(int seat) const { return m_code[seat & 3]; }
+
+protected:
+    // The player's choice of a third card: 1 for another.
+    virtual int AskForAnotherCard();
 
 private:
     // One round; 0 when the visit ends after it.
@@ -164,6 +179,8 @@ private:
     void PlayPlayerBank();
     void SettleBox(int box);
     void EndRound();
+    // Labels, plates and cards hidden, the bets 0 and the hands emptied.
+    void ClearTable();
     // A three of a kind at the banker's: every open box paid three times.
     void PayAllThreeTimes(int waitForPlayer);
     void BankerDrawsThird(CCard card);
@@ -186,6 +203,14 @@ private:
     void AddBankerNet(int delta);
     void WaitFrames(int frames);
     void FreeSceneWindows() override;
+    // A line of the rules at the seat, its person named.
+    void ExplainSays(int seat, int message);
+    // The next card of the demonstration: one of the value from the deck.
+    CCard DemoCard(uint32_t value);
+    // A demonstration card dealt face up with its number, the hand's value shown.
+    void DemoDeal(int box, int card, uint32_t value);
+    // A second card turned face up (or down) with its number.
+    void TurnSecondCard(int box, int up);
 
     uint32_t m_code[4] = {CARD_NO_VALUE, CARD_NO_VALUE, CARD_NO_VALUE, CARD_NO_VALUE};
     uint32_t m_phase = 2;

@@ -15,6 +15,8 @@
 #include "events/input_waits.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/table_parts.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_text.h"
@@ -248,6 +250,7 @@ int CCardTable::Open(int place, int practice) {
     ShowBoxChoice(0);
     ShowBankerButtons(0);
     DrawSeats();
+    g_Shell.SetDestinationCode(DEST_GAMBLING);
     ShowStatusPanel(kStatusParts, 2);
     TransSlantSweep(1, 0);
     return 1;
@@ -612,7 +615,7 @@ int CCardTable::DealToPlayerBox(int box, int card) {
             DrawHandValue(box);
         }
         PlayValueSound(hand.GetValue());
-        return AskDrawAnother();
+        return AskForAnotherCard();
     }
     Deal(box, 2, drawn, 1, 1);
     g_GameSound.PlaySE(144, 0, 0, 0);
@@ -888,7 +891,7 @@ void CCardTable::PlayBank() {
     }
 }
 
-void CCardTable::EndRound() {
+void CCardTable::ClearTable() {
     {
         CUpdateScope update;
         HideHandValues();
@@ -912,6 +915,10 @@ void CCardTable::EndRound() {
     for (int s = 0; s < 4; ++s) SetSeatWord(s, 0);
     m_banker.Init(1);
     for (CCardHand& h : m_box) h.Init(0);
+}
+
+void CCardTable::EndRound() {
+    ClearTable();
     const int banker = static_cast<int>(GetBankerSeat());
     const bool passes = !bBankerKeepsBank(m_code[banker]);
     if (passes) SetBankerSeat(GetBankerSeat() + 1);
@@ -948,6 +955,137 @@ int CCardTable::PlayRound() {
     return 1;
 }
 
+int CCardTable::AskForAnotherCard() { return AskDrawAnother(); }
+
+// ------------------------------------------------------------ explanation
+
+void CCardTable::ExplainRules(int a, int b) {
+    do ExplainRulesOnce(a, b);
+    while (!SeatAsksYesNo(a, kUnderstood) && SeatAsksYesNo(a, kAgain));
+}
+
+void CCardTable::ExplainSays(int seat, int message) {
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(seat)), 0);
+    SeatSays(seat, message, 1);
+}
+
+CCard CCardTable::DemoCard(uint32_t value) {
+    m_deck.BringValueToTop(&value, 1);
+    return m_deck.Draw();
+}
+
+void CCardTable::DemoDeal(int box, int card, uint32_t value) {
+    const CCard drawn = DemoCard(value);
+    HandOf(box).AddCard(drawn);
+    Deal(box, card, drawn, 1, 1);
+    DrawHandValue(box);
+}
+
+void CCardTable::TurnSecondCard(int box, int up) {
+    CUpdateScope update;
+    CCardWindow& w = CardAt(box, 1);
+    w.SetFaceUp(up);
+    if (w.window) w.window->SetOpacity(255);
+    DrawCardNumber(box, 1, up);
+}
+
+void CCardTable::ExplainRulesOnce(int a, int b) {
+    // The demonstration's cards, in the order the round deals them, taken
+    // from a second deck so that their suits vary.
+    static constexpr uint32_t kDemoValues[16] = {7, 2, 5, 4, 2, 9, 10, 3, 9, 1, 3, 1, 2, 2, 7, 5};
+    m_deck.Shuffle();
+    CCard loose[CARD_DECK_SIZE];
+    ShuffleCardArray(loose);
+    for (int i = 0; i < 16; ++i) m_deck.SetCard(TakeCardOfValue(loose, kDemoValues[i]), i);
+    const auto say = [&](int first, int last, std::initializer_list<int> byB) {
+        for (int m = first; m <= last; ++m)
+            ExplainSays(std::find(byB.begin(), byB.end(), m) != byB.end() ? b : a, m);
+    };
+    say(1001, 1002, {});
+    g_MessageText.SetNumberArg(10000, 0);
+    SeatSays(a, 1003, 1);
+    say(1004, 1010, {});
+    DealFirstCards();
+    say(1011, 1011, {});
+    DealBankerFirstCard();
+    g_MessageText.SetNumberArg(30, 0);
+    SeatSays(a, 1012, 1);
+    say(1013, 1015, {});
+    SetSeatWord(0, 10);
+    m_box[2].SetOwner(0);
+    DrawBoxBet(0, 10, 2, 0);
+    g_GameSound.PlaySE(145, 0, 2, 0);
+    WaitForKeyOrButton();
+    say(1016, 1016, {});
+    DemoDeal(0, 1, 10);
+    say(1017, 1018, {1017});
+    DemoDeal(1, 1, 3);
+    say(1019, 1019, {1019});
+    DemoDeal(1, 2, 9);
+    say(1020, 1021, {1020});
+    {
+        const CCard drawn = DemoCard(1);
+        m_box[2].AddCard(drawn);
+        Deal(2, 1, drawn, 1, 1);
+        CUpdateScope update;
+        if (CardAt(2, 1).window) CardAt(2, 1).window->SetOpacity(128);
+        DrawHandValue(2);
+    }
+    say(1022, 1022, {});
+    WaitForKeyOrButton();
+    if (AskForAnotherCard()) {
+        say(1023, 1024, {});
+        WaitForKeyOrButton();
+        DemoDeal(2, 2, 3);
+        g_GameSound.PlaySE(144, 0, 0, 0);
+        g_GameSound.PlaySE(146, 0, 4, 0);
+        say(1025, 1025, {});
+    } else {
+        say(1026, 1026, {});
+        DemoCard(3);
+    }
+    WaitForKeyOrButton();
+    say(1027, 1027, {});
+    DemoDeal(3, 1, 1);
+    say(1028, 1037, {1028});
+    DemoDeal(4, 1, 2);
+    DemoDeal(4, 2, 7);
+    say(1038, 1045, {1038});
+    {
+        CUpdateScope update;
+        CardAt(kBanker, 0).SetFaceUp(1);
+        DrawCardNumber(kBanker, 0, 1);
+    }
+    g_GameSound.PlaySE(135, 0, 0, 0);
+    say(1046, 1047, {});
+    DemoDeal(kBanker, 1, 5);
+    g_GameSound.PlaySE(144, 0, 0, 0);
+    say(1048, 1050, {});
+    for (int box = 1; box <= 3; ++box) TurnSecondCard(box, 0);
+    g_GameSound.PlaySE(134, 0, 2, 0);
+    say(1051, 1052, {});
+    TurnSecondCard(1, 1);
+    g_GameSound.PlaySE(144, 0, 0, 0);
+    say(1053, 1056, {});
+    g_MessageText.SetStringArg(GetCardValueName(m_box[2].GetValue()), 0);
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(b)), 0);
+    SeatSays(b, 1057, 1);
+    say(1058, 1059, {});
+    DemoDeal(kBanker, 2, 2);
+    g_GameSound.PlaySE(144, 0, 0, 0);
+    say(1060, 1062, {1060});
+    for (int box = 2; box <= 3; ++box) {
+        TurnSecondCard(box, 1);
+        g_GameSound.PlaySE(144, 0, 0, 0);
+    }
+    say(1063, 1068, {});
+    HideCardNumbers();
+    ClearTable();
+    for (uint32_t& c : m_code) c = CARD_NO_VALUE;
+    DrawSeats();
+    say(1069, 1069, {});
+}
+
 int CCardTable::Play() {
     int a = 1, b = 2;
     PickHouseSpeaker(&a, &b);
@@ -958,8 +1096,7 @@ int CCardTable::Play() {
     switch (AskStartMenu()) {
     case 0: SeatSays(a, kFarewell, 1); return 0;
     case 2:
-        while (!SeatAsksYesNo(a, kUnderstood) && SeatAsksYesNo(a, kAgain)) {
-        }
+        ExplainRules(a, b);
         if (!SeatAsksYesNo(a, kExplained)) {
             SeatSays(a, kFarewell, 1);
             return 0;

@@ -2,6 +2,8 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "engine/waits.h"
+#include "info/item_list.h"
 #include "melee/fight.h"
 #include "minigames/mini_game_frame.h"
 #include "ui/game_sound.h"
@@ -39,6 +41,8 @@ constexpr int kBankBreakerEntry = 855;
 constexpr int kBouncerChallenge = 1173, kBouncerBeaten = 1174, kBouncerBeatenReply = 1175, kBouncerWon = 1176,
               kBouncerWonReply = 1177;
 constexpr int kBouncerEncounter = 33;
+// The talk window's place above the table.
+constexpr uint32_t kTalkZ = 1792;
 constexpr int kSeCashOut = 136, kSeBlow = 9;
 // At most five units of items are taken for a debt.
 constexpr int kSeizedUnitsMax = 5;
@@ -298,6 +302,7 @@ void CGamblingTable::CashOut() {
     m_chips = 0;
     RedrawChips();
     if (payout != 0) PlaySound(kSeCashOut);
+    WaitButtonsReleased();
     if (!titled && TownAt(m_place) && GetCasinoFunds(m_place) == 0) {
         PersonSays(GAMBLING_CASHIER, kBankBroken);
         GrantCatalogueEntry(kBankBreakerEntry, 1);
@@ -387,11 +392,15 @@ int CGamblingTable::PayDebtFromDeposit() {
 }
 
 void CGamblingTable::BeatUpPlayer() {
+    g_MessageWindow.Begin(kTalkZ);
     PersonSays(GAMBLING_COLLECTOR, kBeatingCollector);
     PersonSays(GAMBLING_BOUNCER, kBeatingBouncer);
     ShowText(kBeatingText);
-    PlaySound(kSeBlow);
-    PlaySound(kSeBlow);
+    for (int blow = 0; blow < 2; ++blow) {
+        PlaySound(kSeBlow);
+        WaitSoundEnd();
+    }
+    g_MessageWindow.End();
     GetProtagonist().SetIll(1);
     SetProtagonistHealth(std::max(1, GetProtagonist().nGetHealth() / 5));
     PersonSays(GAMBLING_BOUNCER, kBeatingAfter);
@@ -439,9 +448,14 @@ int CGamblingTable::AskChipCount(int max) {
     return AskNumber(1, static_cast<uint32_t>(max), 0, Big5C("張"), prompt, nullptr, 1);
 }
 
-int CGamblingTable::ChoosePrize(const uint32_t*, int) { return ITEM_NONE; }
+int CGamblingTable::ChoosePrize(const uint32_t* items, int count) {
+    CListSelection selection;
+    return nChooseItem(&selection, items, count, nullptr, 0, 22, nullptr, 1360, 1);
+}
 
 void CGamblingTable::PlaySound(int se) { g_GameSound.PlaySE(se, 0, 0, 0); }
+
+void CGamblingTable::WaitSoundEnd() { g_GameSound.WaitSE(0, 0); }
 
 int CGamblingTable::nPlayerLuck() { return GetLuckDayState(GetProtagonistId()); }
 

@@ -181,6 +181,8 @@ protected:
     // Seat 0 and the status panel drawn anew.
     virtual void RedrawChips();
     virtual void PlaySound(int se);
+    // The sound just played waited out (no input cuts it short).
+    virtual void WaitSoundEnd();
     // The protagonist's luck of the day (0 bad, 1 ordinary, 2 good).
     virtual int nPlayerLuck();
     // The roll popup: 1 to throw, 0 cancelled.

@@ -12,6 +12,7 @@
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "minigames/table_parts.h"
+#include "shell/game_shell.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
@@ -342,13 +343,16 @@ void CHaggleScene::Hide() {
 int PlayHaggleGame(int mode, int person) {
     if (bIsMiniGameScoreFixed() || !GetUiManager()) return GetFixedMiniGameScore();
     int keeper = person;
-    int facility = 0;
+    // The shop the player stands in decides the symbols and the keeper's
+    // words; the practice picks one and stands in it.
+    int facility = static_cast<int>(g_Shell.nGetDestinationCode());
     CPictureWindow* picture = nullptr;
     uint32_t shown = 0, parts = 0, z = 0;
     if (mode == 2) {
         CUpdateScope update;
         const PracticeFacility& f = kPracticeFacilities[Rand(7)];
         facility = f.kind;
+        g_Shell.SetDestinationCode(static_cast<uint32_t>(facility));
         keeper = f.keepers[Rand(2)];
         picture = NewTableBlank(CPoint{0, 0}, 1, CSize{800, 600}, kFormat555);
         DrawStatusIcon(picture->OwnedSurface(), static_cast<uint32_t>(facility), 275, keeper, 0);

@@ -18,6 +18,10 @@ void SetFixedMiniGameScore(int score) {
     g_score = std::clamp(score, 0, 100);
     g_fixed = true;
 }
+void ReleaseFixedMiniGameScore() {
+    g_score = 50;
+    g_fixed = false;
+}
 int GetFixedMiniGameScore() { return g_score; }
 int bIsMiniGameScoreFixed() { return g_fixed ? 1 : 0; }
 

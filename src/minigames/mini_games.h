@@ -27,6 +27,8 @@ void PlayCardGame(int place, int practice);
 void PlayTwoDiceGame(int place, int practice);
 
 void SetFixedMiniGameScore(int score);
+// The games are played again (a test that fixed the score lets them go).
+void ReleaseFixedMiniGameScore();
 int GetFixedMiniGameScore();
 // 1 once a test has fixed the score.
 int bIsMiniGameScoreFixed();

@@ -1,11 +1,13 @@
 #include "minigames/three_dice_game.h"
 
 #include "engine/base.h"
+#include "engine/waits.h"
 #include "ui/message_text.h"
 #include "engine/big5.h"
 #include "ui/number_entry.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -15,6 +17,8 @@ constexpr int kBetQuestion = 1263, kBetPrompt = 1268;
 constexpr int kNoPointFirst = 1270, kNoPointSecond = 1271, kThrowRank = 1272;
 constexpr int kBelowBanker = 1288, kEqualToBanker = 1289, kAboveBanker = 1290;
 constexpr int kSeUp = 140, kSeDown = 141;
+// The rules' line that names the house's limit of 10,000 chips.
+constexpr int kExplainStakeMessage = 1181;
 
 int ThreeEqual(const uint32_t d[3]) { return d[0] == d[1] && d[1] == d[2]; }
 
@@ -155,6 +159,8 @@ void CDiceTable::SayThrowResult(int throwIndex, int seat, int rank) {
     } else {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(rank), 0);
     }
+    // The player's own press of the throw is let go before he comments.
+    if (seat == 0) WaitInputReleased();
     SeatSays(seat, message, 1);
 }
 
@@ -237,4 +243,109 @@ int CDiceTable::AskBet(int max, int initial) {
     const int n = AskNumber(1, static_cast<uint32_t>(max), static_cast<uint32_t>(std::max(initial, 1)), Big5C("張"), prompt, nullptr, 1);
     HideBalloons();
     return n;
+}
+
+// ------------------------------------------------------------ explanation
+
+namespace {
+
+// One step of the rules: what A says (B the marked ones), then a throw of
+// fixed faces by A or the player.
+struct ExplainStep {
+    int first, last;
+    std::array<int, 7> byB;  // 0 past the marked ones
+    int thrower;  // 0 the player, 1 A, −1 no throw
+    uint32_t faces[3];
+    int showRank;
+    int sound;
+};
+
+bool SaidByB(const std::array<int, 7>& byB, int message) {
+    return std::find(byB.begin(), byB.end(), message) != byB.end();
+}
+
+}  // namespace
+
+void CDiceTable::ExplainSays(int seat, int message) {
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(seat)), 0);
+    if (message == kExplainStakeMessage) g_MessageText.SetNumberArg(10000, 0);
+    SeatSays(seat, message, 1);
+}
+
+void CDiceTable::ExplainThrow(int seat, const uint32_t faces[3], int showRank) {
+    if (seat == 0) AskRollPopup(0);
+    m_rank[seat] = DICE_RANK_NONE;
+    DrawSeatInfo(seat);
+    uint32_t dice[3] = {faces[0] - 1, faces[1] - 1, faces[2] - 1};
+    AnimateThrow(dice);
+    std::copy(dice, dice + 3, m_dice[seat]);
+    if (showRank) {
+        m_rank[seat] = static_cast<uint32_t>(GetDiceRank(dice));
+        DrawSeatInfo(seat);
+    }
+}
+
+void CDiceTable::ExplainRules(int a, int b) {
+    const uint32_t banker = GetBankerSeat();
+    uint32_t bets[4], ranks[4], dice[4][3];
+    for (int s = 0; s < 4; ++s) {
+        bets[s] = GetSeatWord(s);
+        ranks[s] = m_rank[s];
+        std::copy(m_dice[s], m_dice[s] + 3, dice[s]);
+    }
+    const auto sayRange = [&](int first, int last, const std::array<int, 7>& byB) {
+        for (int m = first; m <= last; ++m) {
+            ExplainSays(SaidByB(byB, m) ? b : a, m);
+            if (m == 1233) RedrawSeats();
+            if (m == 1235) ShowExplainedBet();
+            if (m == 1254) {
+                m_rank[a & 3] = DICE_RANK_NONE;
+                m_rank[0] = DICE_RANK_NONE;
+                DrawSeatInfo(a);
+                DrawSeatInfo(0);
+            }
+        }
+    };
+    const ExplainStep steps[] = {
+        {1179, 1196, {1184, 1187, 1189, 1193}, 1, {2, 4, 2}, 1, 0},
+        {1197, 1204, {1198, 1200, 1203}, 0, {2, 4, 5}, 0, 0},
+        {1205, 1208, {1206}, 0, {6, 6, 5}, 1, 0},
+        {1209, 1219, {1211, 1216}, 1, {4, 5, 6}, 1, 0},
+        {1220, 1220, {}, 1, {1, 2, 3}, 1, 0},
+        {1221, 1236, {1222, 1225, 1227, 1229, 1231, 1235}, 1, {6, 3, 3}, 1, kSeUp},
+        {1237, 1240, {1239}, 1, {3, 2, 1}, 1, kSeDown},
+    };
+    for (const ExplainStep& step : steps) {
+        if (step.first == 1237) ShowExplainedBet();
+        sayRange(step.first, step.last, step.byB);
+        ExplainThrow(step.thrower == 0 ? 0 : a, step.faces, step.showRank);
+        if (step.sound) SoundOnChannelTwo(step.sound);
+    }
+    // Three throws of A's without a point until the third stands.
+    ShowExplainedBet();
+    sayRange(1241, 1247, {1241, 1246});
+    static constexpr uint32_t kNoPoint[2][3] = {{6, 2, 1}, {3, 1, 4}};
+    ExplainThrow(a, kNoPoint[0], 0);
+    ExplainSays(b, 1248);
+    ExplainThrow(a, kNoPoint[1], 0);
+    ExplainSays(b, 1249);
+    static constexpr uint32_t kThird[3] = {6, 6, 3};
+    ExplainThrow(a, kThird, 1);
+    sayRange(1250, 1250, {});
+    static constexpr uint32_t kOnes[3] = {1, 1, 1};
+    ExplainThrow(0, kOnes, 1);
+    SoundOnChannelTwo(kSeDown);
+    sayRange(1251, 1260, {1251, 1253, 1255, 1256, 1257, 1258, 1259});
+    SetBankerSeat(banker);
+    for (int s = 0; s < 4; ++s) {
+        SetSeatWord(s, bets[s]);
+        m_rank[s] = ranks[s];
+        std::copy(dice[s], dice[s] + 3, m_dice[s]);
+    }
+    RedrawSeats();
+}
+
+void CDiceTable::ShowExplainedBet() {
+    SetSeatWord(0, 10);
+    DrawBet(0);
 }

@@ -53,6 +53,9 @@ public:
     int SettleThrow(int seat);
     // The most the player may bet.
     int nMaxBet() const;
+    // The rules told by the house players A and B over fixed demonstration
+    // throws; the table's round is kept and put back afterwards.
+    void ExplainRules(int a, int b);
 
     uint32_t GetRank(int seat) const { return seat >= 0 && seat < 4 ? m_rank[seat] : DICE_RANK_NONE; }
     void SetRank(int seat, uint32_t rank) {
@@ -78,6 +81,13 @@ protected:
 
 private:
     void SayThrowResult(int throwIndex, int seat, int rank);
+    // A line of the rules at the seat, its person named.
+    void ExplainSays(int seat, int message);
+    // A demonstration throw of the faces 1..6 (the player's after his
+    // press), its hand shown at the seat when asked.
+    void ExplainThrow(int seat, const uint32_t faces[3], int showRank);
+    // The player's bet label at 10 chips, as the rules suppose it.
+    void ShowExplainedBet();
     void MixDice(uint32_t dice[3]);
 
     void FreeSceneWindows() override;

@@ -15,6 +15,8 @@
 #include "events/input_waits.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/table_parts.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/picture_window.h"
@@ -127,6 +129,7 @@ int CDiceTable::Open(int place, int practice) {
     Attach();
     DrawBetLabels();
     DrawSeats();
+    g_Shell.SetDestinationCode(DEST_GAMBLING);
     ShowStatusPanel(kStatusParts, 2);
     TransSlantSweep(1, 0);
     return 1;
@@ -259,6 +262,7 @@ int CDiceTable::Play() {
     switch (AskStartMenu()) {
     case 0: SeatSays(a, kFarewell, 1); return 0;
     case 2:
+        ExplainRules(a, b);
         if (!SeatAsksYesNo(a, kExplained)) {
             SeatSays(a, kFarewell, 1);
             return 0;

@@ -1,6 +1,7 @@
 #include "minigames/two_dice_game.h"
 
 #include "engine/base.h"
+#include "engine/waits.h"
 #include "minigames/mini_game_frame.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
@@ -14,7 +15,7 @@ constexpr int kNotEnoughGoldToStart = 1309, kExplainedStart = 1310, kOpening = 1
 constexpr int kFarewell = 1313, kOutOfGold = 1314, kPoolWon = 1315, kDoubleThrown = 1316, kSumThrown = 1317;
 constexpr int kCalledAway = 1318;
 constexpr int kSePoolPaid = 149;
-constexpr int kLoopChannel = 4;
+constexpr int kLoopChannel = 4, kWinChannel = 3;
 
 // The win's sound by the size of the pool.
 int WinSound(uint32_t pool) { return pool <= 100 ? 137 : pool <= 1000 ? 138 : 139; }
@@ -75,7 +76,7 @@ void CTwoDiceTable::Settle(int sum) {
     if (m_pool >= 100) m_glow = true;
     SetSeatWord(seat, static_cast<uint32_t>(std::max(nGetGain(seat) - sum, -TWO_DICE_GAIN_LIMIT)));
     RedrawTable();
-    PlaySound(kSePoolPaid);
+    PlayPoolSound(kSePoolPaid);
     SwitchLoopSound();
 }
 
@@ -130,7 +131,7 @@ int CTwoDiceTable::PlayTurn() {
         const int sum = static_cast<int>(m_die[0] + m_die[1]) + 2;
         if (sum == 2) {
             StopLoopSound();
-            PlaySound(WinSound(m_pool));
+            PlayWinSound(WinSound(m_pool));
         }
         SayRollResult(sum, m_die[0] == m_die[1]);
         Settle(sum);
@@ -185,5 +186,17 @@ void CTwoDiceTable::Run() {
 // ------------------------------------------- what the scene shows or plays
 
 void CTwoDiceTable::PlayLoop(int se) { g_GameSound.PlaySE(se, 0, kLoopChannel, 1); }
+
+void CTwoDiceTable::PlayWinSound(int se) {
+    g_GameSound.PlaySE(se, 0, kWinChannel, 0);
+    if (!m_open) return;
+    WaitInputReleased();
+    g_GameSound.WaitSE(kWinChannel, 0);
+}
+
+void CTwoDiceTable::PlayPoolSound(int se) {
+    g_GameSound.PlaySE(se, 0, 0, 0);
+    if (m_open) WaitSoundOrInput(0);
+}
 
 void CTwoDiceTable::StopLoop() { g_GameSound.StopSE(kLoopChannel, 0); }

@@ -60,6 +60,10 @@ protected:
     virtual void Explain(int seat);
     virtual void AnimateDice();
     virtual void PlayLoop(int se);
+    // The win's fanfare on its channel, waited out once the buttons and keys
+    // are released; the pool's coin sound, waited out unless input comes.
+    virtual void PlayWinSound(int se);
+    virtual void PlayPoolSound(int se);
     virtual void StopLoop();
     virtual void MoveTurnMarker();
     virtual void RedrawTable();

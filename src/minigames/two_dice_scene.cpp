@@ -13,6 +13,8 @@
 #include "engine/waits.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/table_parts.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/picture_window.h"
@@ -95,6 +97,7 @@ int CTwoDiceTable::Create(int place, int practice) {
     DrawPool();
     MoveTurnMarker();
     DrawSeats();
+    g_Shell.SetDestinationCode(DEST_GAMBLING);
     ShowStatusPanel(kStatusParts, 2);
     TransSlantSweep(1, 0);
     return 1;

@@ -118,9 +118,13 @@ namespace {
 // Today's day of the month lies in the n days from start mod 30 on,
 // wrapping after day 29.
 bool IsDayInWindow(int start, int n) { return (GetDay() - start % 30 + 30) % 30 < n; }
+int g_fixedLuckDay = -1;
 }  // namespace
 
+void SetFixedLuckDayState(int state) { g_fixedLuckDay = state >= 0 && state <= 2 ? state : -1; }
+
 int GetLuckDayState(int person) {
+    if (g_fixedLuckDay >= 0) return g_fixedLuckDay;
     if (!bIsAnyPersonId(person)) return 1;
     const int luck = bIsOfficerId(person)
                          ? static_cast<int>(GetBits32(GetPersonTable().StatusRows()[person].status, STATUS_LUCK_MASK))

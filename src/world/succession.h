@@ -48,6 +48,9 @@ int bIsTownspersonId(int id);
 // Today for the person: 0 a bad day, 1 an ordinary one, 2 a good day, by his
 // luck and his id's day of the month.
 int GetLuckDayState(int person);
+// Tests and scripted runs fix everybody's day (0..2); −1 lets the calendar
+// decide again.
+void SetFixedLuckDayState(int state);
 // The sound of the person's weapon (the sword's for anybody else).
 void PlayWeaponSound(int person);
 // The other person is a relative of the person's superior or faction head,

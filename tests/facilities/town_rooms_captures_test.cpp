@@ -7,19 +7,24 @@
 #include "facilities/tavern.h"
 #include "facilities/townsfolk.h"
 #include "melee/fight.h"
+#include "info/item_list.h"
 #include "minigames/mini_games.h"
+#include "minigames/three_dice_game.h"
 #include "tests/facilities/facility_fixture.h"
 #include "ui/message_text.h"
 #include "world/ids.h"
+#include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -109,6 +114,60 @@ TEST_F(TownRooms, ABodyguardRunWithARobberFight) {
     EXPECT_GT(fights, 0);
     EXPECT_TRUE(Said(8155));
     EXPECT_EQ(GetLastFightEncounter(), 25);
+}
+
+TEST_F(TownRooms, TheGamingHouseOfTheTavern) {
+    // The tavern keeper's gambling menu, the two-dice table (offered to the
+    // holder of the bank breaker's title) started, three throws of the
+    // player's, then he stops and is asked whether he really leaves: yes.
+    Hero().SetHoldsTitle(55, 1);
+    GetOfficerById(facilitytest::kHero).InitProtagonistFaces();
+    ReleaseFixedMiniGameScore();
+    SetRandomSeed(7);
+    auto scene = Open<CTavernScene>();
+    g_MessageWindow.Begin(1792);
+    Tour("gaming_house", {2, 1, 0, 0, 0, 1, 0});
+    const int goldBefore = GetProtagonistGold();
+    scene->Gamble();
+    g_MessageWindow.End();
+    SetFixedMiniGameScore(50);
+    EXPECT_TRUE(tourAnswers.empty());
+    // 100 gold a point went into the pool or came out of it, and the tavern
+    // is the facility again.
+    EXPECT_NE(GetProtagonistGold(), goldBefore);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), 5u);
+}
+
+TEST_F(TownRooms, ABigWinnerChoosesAPrizeFromTheList) {
+    // 400 chips at 100 gold a chip with nothing paid: 400 won chips earn the
+    // tier-300 prize. The cashier's offer is taken, the list's first row
+    // opened and decided; the 100 chips left are paid out at 80 %.
+    SetRandomSeed(2);
+    const int me = facilitytest::kHero;
+    GetOfficerById(me).InitProtagonistFaces();
+    uint32_t before[ITEM_COUNT];
+    const int ownedBefore = QueryItems(before, 0, 0, nullptr, me);
+    const int goldBefore = GetProtagonistGold();
+    Tour("gaming_house_prize", {0, 0, static_cast<int32_t>(kItemDecideCommand)});
+    {
+        CDiceTable table;
+        table.Open(kTown, 0);
+        table.SetRate(100);
+        table.SetChips(400);
+        table.CashOut();
+        table.Hide();
+    }
+    EXPECT_TRUE(tourAnswers.empty());
+    uint32_t after[ITEM_COUNT];
+    const int ownedAfter = QueryItems(after, 0, 0, nullptr, me);
+    ASSERT_EQ(ownedAfter, ownedBefore + 1);
+    int prize = -1;
+    for (int i = 0; i < ownedAfter; ++i)
+        if (std::find(before, before + ownedBefore, after[i]) == before + ownedBefore) prize = static_cast<int>(after[i]);
+    ASSERT_GE(prize, 0);
+    const int grade = GetItemById(prize).GetGrade();
+    EXPECT_TRUE(grade == 3 || grade == 4) << grade;
+    EXPECT_EQ(GetProtagonistGold(), goldBefore + 100 * 100 * 80 / 100);
 }
 
 TEST_F(TownRooms, AnInnStayWithTheRestPicture) {

@@ -6,10 +6,13 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "tests/minigames/gambling_fixture.h"
+#include "ui/message_text.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -237,3 +240,97 @@ TEST_F(CardTable, TheDaysLuckBiasesThePlayersCard) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table that tells its rules to a recorder: the lines said, the answers to
+// the two closing questions and to the third card, and the hands' values when
+// the comparison is explained.
+class ExplainingCards : public CCardTable {
+public:
+    std::vector<int> said;
+    std::vector<int> answers;  // to 1070 and 1071 in turn
+    int another = 1;
+    int values[6] = {};  // boxes 0..4 and the banker at line 1063
+    std::string handName;  // the player's hand named at line 1057
+
+protected:
+    void SeatSays(int, int message, int) override {
+        said.push_back(message);
+        if (message == 1057) handName = g_MessageText.GetStringArg(0);
+        if (message == 1063) {
+            for (int b = 0; b < 5; ++b) values[b] = Box(b).GetValue();
+            values[5] = Banker().GetValue();
+        }
+    }
+    int SeatAsksYesNo(int, int message) override {
+        said.push_back(message);
+        const int a = answers.empty() ? 1 : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return a;
+    }
+    int AskForAnotherCard() override { return another; }
+};
+
+}  // namespace
+
+TEST_F(CardTable, TheRulesAreToldOverAFixedRound) {
+    struct Case {
+        const char* what;
+        int another;
+        std::vector<int> answers;
+        std::vector<std::vector<int>> questions;  // asked after each telling
+        int playerValue;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"another card and understood", 1, {1}, {{1070}}, 9, "玖"},
+        {"enough, not understood, told again", 0, {0, 1, 1}, {{1070, 1071}, {1070}}, 6, "陸"},
+        {"not understood and not again", 0, {0, 0}, {{1070, 1071}}, 6, "陸"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExplainingCards t;
+        t.another = c.another;
+        t.answers = c.answers;
+        t.SetBankerSeat(2);
+        t.ExplainRules(1, 3);
+        // The lines of one telling: the third card's or the refusal's.
+        std::vector<int> once;
+        for (int m = 1001; m <= 1069; ++m)
+            if (c.another ? m != 1026 : m < 1023 || m > 1025) once.push_back(m);
+        std::vector<int> expected;
+        for (const std::vector<int>& asked : c.questions) {
+            expected.insert(expected.end(), once.begin(), once.end());
+            expected.insert(expected.end(), asked.begin(), asked.end());
+        }
+        EXPECT_EQ(t.said, expected);
+        // The round shows 7, 4, the player's 9 or 6, 4-1, 1 and the banker's 6.
+        EXPECT_EQ(t.values[0], 7);
+        EXPECT_EQ(t.values[1], 4);
+        EXPECT_EQ(t.values[2], c.playerValue);
+        EXPECT_EQ(t.values[3], CARD_VALUE_FOUR_ONE);
+        EXPECT_EQ(t.values[4], 1);
+        EXPECT_EQ(t.values[5], 6);
+        EXPECT_EQ(t.handName, Big5(c.name));
+        // The table is cleared afterwards.
+        EXPECT_EQ(t.Box(2).GetCount(), 0u);
+        EXPECT_EQ(t.Box(2).GetOwner(), CARD_NO_OWNER);
+        EXPECT_EQ(t.GetSeatWord(0), 0u);
+        EXPECT_EQ(t.GetBankerSeat(), 2u);
+    }
+}
+
+TEST(CardDeck, ALooseSetGivesUpTheFirstCardOfAValue) {
+    CCard cards[CARD_DECK_SIZE];
+    ShuffleCardArray(cards);
+    const CCard first = TakeCardOfValue(cards, 7);
+    EXPECT_EQ(first.value, 7u);
+    int sevens = 0;
+    for (const CCard& c : cards) sevens += c.value == 7 ? 1 : 0;
+    EXPECT_EQ(sevens, 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(TakeCardOfValue(cards, 7).value, 7u);
+    const CCard none = TakeCardOfValue(cards, 7);
+    EXPECT_EQ(none.value, 0u);
+    EXPECT_EQ(none.suit, 4u);
+}

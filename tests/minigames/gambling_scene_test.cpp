@@ -4,10 +4,18 @@
 // first item), with captures of the table, the throws, the balloons, the
 // prompts and the settling.
 #include "engine/base.h"
+#include "engine/surface.h"
+#include "melee/fight.h"
+#include "minigames/card_game.h"
+#include "minigames/gambling_table.h"
 #include "minigames/mini_games.h"
+#include "minigames/table_parts.h"
+#include "minigames/three_dice_game.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "ui/picture_window.h"
+#include "ui/place_pictures.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/player.h"
@@ -15,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 namespace {
@@ -78,7 +88,10 @@ protected:
 TEST_F(GamblingScene, ThreeDiceRoundsEndInTheCashOut) {
     SetRandomSeed(11);
     Script(Start() + Stream(1400, 30000, 1200, 57) + Captures("dice-", 500, 50000, 2500) + Leave(31400));
+    g_Shell.SetDestinationCode(47);
     PlayDiceGame(205, 1);
+    // The table stands as the gaming house's facility.
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), 42u);
     // The chips were bought with gold and changed back: the purse moved.
     EXPECT_NE(GetProtagonistGold(), 100000);
 }
@@ -86,14 +99,45 @@ TEST_F(GamblingScene, ThreeDiceRoundsEndInTheCashOut) {
 TEST_F(GamblingScene, CardRoundsEndInTheCashOut) {
     SetRandomSeed(11);
     Script(Start() + Stream(1400, 40800, 1200, 57) + Captures("cards-", 500, 80000, 2500) + Leave(42200));
+    g_Shell.SetDestinationCode(47);
     PlayCardGame(205, 1);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), 42u);
     EXPECT_NE(GetProtagonistGold(), 100000);
+}
+
+TEST_F(GamblingScene, TheRulesAreToldOverTheirDemonstrations) {
+    // Clicks at one point: each carries the talk on, and each popup (it
+    // opens under the pointer) gives its first item: the throw, another card
+    // and "understood".
+    std::string clicks;
+    for (uint64_t t = 600; t < 200000; t += 500) clicks += Click(t, 236, 308);
+    SetRandomSeed(3);
+    Script(clicks + Captures("dice-rules-", 1000, 80000, 4000));
+    {
+        CDiceTable table;
+        table.Open(205, 1);
+        table.ExplainRules(1, 2);
+        EXPECT_EQ(table.GetRank(0), DICE_RANK_NONE);
+        table.Hide();
+    }
+    Script(clicks + Captures("card-rules-", 1000, 80000, 4000));
+    CreateCardImages();
+    {
+        CCardTable table;
+        table.Open(205, 1);
+        table.ExplainRules(1, 2);
+        EXPECT_EQ(table.Box(2).GetCount(), 0u);
+        table.Hide();
+    }
+    DestroyCardImages();
 }
 
 TEST_F(GamblingScene, TwoDiceTurnsEndWhenThePlayerStops) {
     SetRandomSeed(11);
     Script(Start() + Stream(1400, 30000, 1200, 57) + Captures("twodice-", 500, 50000, 2500) + Leave(31400));
+    g_Shell.SetDestinationCode(47);
     PlayTwoDiceGame(205, 1);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), 42u);
     // 100 gold a point went into the pool or came out of it.
     EXPECT_NE(GetProtagonistGold(), 100000);
 }
@@ -110,6 +154,70 @@ TEST_F(GamblingScene, HaggleInPracticeMode) {
     const int score = PlayHaggleGame(2, 1101);
     EXPECT_GE(score, 0);
     EXPECT_LE(score, 100);
+    // The practice stood in one of its seven shops.
+    const std::set<uint32_t> kinds = {3, 4, 8, 18, 12, 15, 10};
+    EXPECT_EQ(kinds.count(g_Shell.nGetDestinationCode()), 1u) << g_Shell.nGetDestinationCode();
+}
+
+TEST_F(GamblingScene, HaggleAtASmithyWhenBuying) {
+    SetRandomSeed(5);
+    // The smithy of town 184 and its keeper: his own words and symbols.
+    g_Shell.SetDestinationCode(12);
+    std::string lines = Click(300, 400, 306) + Captures("smithy-haggle-", 500, 20000, 1000);
+    for (uint64_t t = 1000; t < 30000; t += 600) {
+        lines += Click(t, 400, 306);
+        lines += Click(t + 300, 240 + 88 * static_cast<int>(t / 600 % 3), 412);
+    }
+    Script(lines);
+    // The smithy's own picture stands behind the machine, as its room would.
+    CPictureWindow* room = NewTableBlank(CPoint{0, 0}, 1, CSize{800, 600}, kFormat555);
+    DrawStatusIcon(room->OwnedSurface(), 12, 275, 1004, 0);
+    ShowTablePart(room, 1);
+    const int score = PlayTradeHaggle(0, 1004);
+    FreeTableWindow(room);
+    EXPECT_GE(score, 0);
+    EXPECT_LE(score, 100);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), 12u);
+}
+
+TEST_F(GamblingScene, ADebtEndsInTheBeatingAndTheBouncersFight) {
+    SetRandomSeed(11);
+    // A small town's gaming house; the player leaves owing 2,000 chips at
+    // 100 gold a chip with no gold and no deposit: his valuables go, then
+    // he is beaten and the bouncer fights him.
+    constexpr int kTown = 181;
+    CProtagonist& me = GetProtagonistTable();
+    me.SetGold(0);
+    me.SetDeposit(0);
+    me.SetHealth(100);
+    GetProtagonist().SetIll(0);
+    const int fundsBefore = GetCasinoFunds(kTown);
+    const int healthBefore = GetProtagonist().nGetHealth();
+    ASSERT_GE(healthBefore, 5);
+    std::string lines;
+    for (uint64_t t = 1200; t < 40000; t += 700) lines += Click(t, 700, 40);
+    Script(lines + Captures("debt-", 600, 30000, 1500));
+    SetFixedFightOutcome(0);
+    nTakeFightCount();
+    int fight = 0;
+    {
+        CDiceTable table;
+        table.Open(kTown, 0);
+        table.SetRate(100);
+        table.SetChips(-2000);
+        fight = table.SettleVisit();
+        table.Hide();
+    }
+    EXPECT_EQ(fight, 1);
+    if (fight == 1) FightBouncer();
+    SetFixedFightOutcome(1);
+    EXPECT_EQ(nTakeFightCount(), 1);
+    EXPECT_EQ(GetLastFightEncounter(), 33);
+    EXPECT_EQ(GetProtagonist().bIsIll(), 1);
+    // Falling ill first caps the health at 80 before it is cut to a fifth.
+    EXPECT_EQ(GetProtagonist().nGetHealth(), std::min(healthBefore, 80) / 5);
+    // The house books what it was owed: (rate x debt + paid) / 10.
+    EXPECT_EQ(GetCasinoFunds(kTown), std::min(fundsBefore + 20000, CASINO_FUNDS_MAX));
 }
 
 }  // namespace

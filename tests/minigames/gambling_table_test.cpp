@@ -329,6 +329,11 @@ TEST_F(GamblingTable, AtMostFiveUnitsAreTakenForADebt) {
 }
 
 TEST_F(GamblingTable, SeatsTakeTheHousePersonsOnceEach) {
+    // Two of the eight are women: at most one of them sits at the table.
+    for (int p : {GAMBLING_SEAT_PERSONS[1], GAMBLING_SEAT_PERSONS[5]})
+        GetPersonTable().BaseRows()[p].classWord |= 0x40;
+    ASSERT_TRUE(GetAnyPersonById(GAMBLING_SEAT_PERSONS[1]).bIsWoman());
+    int seatedAWoman = 0;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         SetRandomSeed(seed);
         RecordingTable table;
@@ -345,10 +350,13 @@ TEST_F(GamblingTable, SeatsTakeTheHousePersonsOnceEach) {
             women += GetAnyPersonById(p).bIsWoman();
         }
         EXPECT_LE(women, 1);
+        seatedAWoman += women;
         EXPECT_LT(table.GetBankerSeat(), 4u);
         EXPECT_EQ(table.GetRate(), 10u);
         EXPECT_EQ(table.GetCounter(), 1u);
     }
+    // Three seats of eight persons with two women: some tables seat one.
+    EXPECT_GT(seatedAWoman, 0);
 }
 
 }  // namespace

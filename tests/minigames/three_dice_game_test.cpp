@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <array>
 #include <vector>
 
 namespace {
@@ -16,7 +18,10 @@ namespace {
 class RecordingDice : public CDiceTable {
 public:
     std::vector<int> said;
+    std::vector<int> speakers;  // the seat of each line said
     std::vector<int> sounds;
+    std::vector<std::array<uint32_t, 3>> thrown;  // faces 1..6
+    int rolls = 0;
     std::vector<int> bets;  // answers to the bet prompt, −1 cancels
     int asked = 0;          // bet prompts shown
     int askedMax = -1;
@@ -34,12 +39,20 @@ protected:
         bets.erase(bets.begin());
         return n;
     }
-    void SeatSays(int, int message, int) override { said.push_back(message); }
+    void SeatSays(int seat, int message, int) override {
+        said.push_back(message);
+        speakers.push_back(seat);
+    }
+    void AnimateThrow(const uint32_t* dice) override { thrown.push_back({dice[0] + 1, dice[1] + 1, dice[2] + 1}); }
+    void SoundOnChannelTwo(int se) override { sounds.push_back(se); }
     int SeatAsksYesNo(int, int message) override {
         said.push_back(message);
         return leave;
     }
-    int AskRollPopup(int) override { return 1; }
+    int AskRollPopup(int) override {
+        ++rolls;
+        return 1;
+    }
     int nPlayerLuck() override { return luck; }
     int bHasShellRequest() override { return 0; }
     void PlaySound(int se) override { sounds.push_back(se); }
@@ -198,3 +211,33 @@ TEST_F(ThreeDice, ASeatThrowsAgainWithoutAPointAtMostThreeTimes) {
 }
 
 }  // namespace
+
+TEST_F(ThreeDice, TheRulesAreToldOverFixedThrowsAndTheRoundIsKept) {
+    RecordingDice t;
+    Seat(t, 3, {4, 5, 6, 0}, 100);
+    t.SetRank(1, 7);
+    constexpr int kA = 1, kB = 2;
+    t.ExplainRules(kA, kB);
+    // Every line of the script once, in order; B speaks the marked ones.
+    std::vector<int> expected;
+    for (int m = 1179; m <= 1260; ++m) expected.push_back(m);
+    EXPECT_EQ(t.said, expected);
+    const std::set<int> byB = {1184, 1187, 1189, 1193, 1198, 1200, 1203, 1206, 1211, 1216, 1222, 1225, 1227, 1229,
+                               1231, 1235, 1239, 1241, 1246, 1248, 1249, 1251, 1253, 1255, 1256, 1257, 1258, 1259};
+    for (size_t i = 0; i < t.said.size(); ++i)
+        EXPECT_EQ(t.speakers[i], byB.count(t.said[i]) ? kB : kA) << t.said[i];
+    const std::vector<std::array<uint32_t, 3>> throws = {
+        {2, 4, 2}, {2, 4, 5}, {6, 6, 5}, {4, 5, 6}, {1, 2, 3}, {6, 3, 3},
+        {3, 2, 1}, {6, 2, 1}, {3, 1, 4}, {6, 6, 3}, {1, 1, 1},
+    };
+    EXPECT_EQ(t.thrown, throws);
+    EXPECT_EQ(t.rolls, 3);  // the player's three throws wait for his press
+    EXPECT_EQ(t.sounds, (std::vector<int>{140, 141, 141}));
+    // The round as it was: banker, bets, ranks.
+    EXPECT_EQ(t.GetBankerSeat(), 3u);
+    EXPECT_EQ(t.GetBet(0), 4);
+    EXPECT_EQ(t.GetBet(2), 6);
+    EXPECT_EQ(t.GetRank(1), 7u);
+    EXPECT_EQ(t.GetRank(0), DICE_RANK_NONE);
+    EXPECT_EQ(t.GetChips(), 100);
+}

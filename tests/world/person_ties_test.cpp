@@ -55,6 +55,21 @@ TEST_F(PersonTies, TheDaysLuckFollowsTheWindowsOfHisLuck) {
     EXPECT_EQ(GetLuckDayState(-1), 1);
 }
 
+TEST_F(PersonTies, AFixedDayOverridesTheCalendarUntilReleased) {
+    SetLuck(28, 1);
+    g_World.CWorldHeader::SetDate(1, 0, 28);
+    ASSERT_EQ(GetLuckDayState(28), 2);
+    SetFixedLuckDayState(0);
+    EXPECT_EQ(GetLuckDayState(28), 0);
+    EXPECT_EQ(GetLuckDayState(1100), 0);
+    SetFixedLuckDayState(7);  // out of range: the calendar decides again
+    EXPECT_EQ(GetLuckDayState(28), 2);
+    SetFixedLuckDayState(1);
+    EXPECT_EQ(GetLuckDayState(28), 1);
+    SetFixedLuckDayState(-1);
+    EXPECT_EQ(GetLuckDayState(28), 2);
+}
+
 TEST_F(PersonTies, TheProtagonistsKinshipModeTwoMakesHimNobodysRelative) {
     constexpr int kMe = 5, kFather = 40, kOther = 41;
     g_Shell.SetProtagonistId(kMe);
