@@ -64,7 +64,8 @@ void RunSiegeFighting();
 int ActSiegeUnit(int slot);
 int ExecuteSiegeUnitOrder(int slot);
 void ChooseSiegeOrder(int slot, int* action, int* position);
-// The computer's tactic for the unit; none chosen yet (0).
+// The computer's tactic for the unit, stored with its target: the first of
+// its rules whose conditions and chance hold; 1 when one was stored.
 int ChooseSiegeTactic(int slot);
 int bIsSiegeOrderValid(int slot, int action, int position);
 void EndSiegeDayUnits();

@@ -1,5 +1,9 @@
 #include "siege/siege.h"
 
+#include "siege/siege_cutins.h"
+#include "siege/siege_player.h"
+#include "siege/siege_tactics.h"
+
 #include "engine/base.h"
 #include "shell/career_music.h"
 #include "ui/game_sound.h"
@@ -270,6 +274,7 @@ void RunSiegeFighting() {
         if (!r.Unit(slot).bIsFit()) continue;
         const bool playerBefore = r.bHasPlayerArmy();
         const int playerCamp = r.GetPlayerCamp();
+        BlinkSiegeUnit(r, slot);
         int ended = ActSiegeUnit(slot);
         r.WriteBackArmies();
         r.WriteBackPlace();
@@ -277,6 +282,10 @@ void RunSiegeFighting() {
             if (r.IsNavalAttack() && (playerCamp == 0 || playerCamp == 1)) r.DestroySide(playerCamp);
             LeaveSiegeScreen();
             ended = 1;
+        }
+        if (IsSiegeScreenOf(&r)) {
+            RefreshSiegeScreen(&r);
+            WaitSiegeCutIn(r, 100, 1);
         }
         r.UpdateState();
         if (r.bIsDecided()) {
@@ -315,8 +324,6 @@ int ExecuteSiegeUnitOrder(int slot) {
     }
 }
 
-int ChooseSiegeTactic(int) { return 0; }
-
 void ChooseSiegeOrder(int slot, int* action, int* position) {
     CWarRecord& r = Rec();
     WarUnitRecord& u = r.Unit(slot);
@@ -325,7 +332,7 @@ void ChooseSiegeOrder(int slot, int* action, int* position) {
         *position = p;
     };
     if (u.bIsCommanded()) {
-        // The unit command menu leaves the order empty.
+        if (u.army == 0 && IsSiegeScreenOf(&r)) RunUnitCommandMenu(r, slot);
         const int planned = u.order & 0xFF;
         if (u.army == 0) {
             const int a = planned & 7, p = planned >> 3;
@@ -336,8 +343,8 @@ void ChooseSiegeOrder(int slot, int* action, int* position) {
         u.order = static_cast<uint16_t>(u.order & 0xFF00);
     }
     if (ChooseSiegeTactic(slot)) {
-        set(SIEGE_TACTIC, 0);
-        return;
+        if (CanUseSiegeTactic(r, slot, u.GetTactic(), 0)) return set(SIEGE_TACTIC, 0);
+        u.SetTactic(WAR_TACTIC_NONE);
     }
     const int m = u.morale, a = u.GetArea(), t = u.GetTroopType();
     const WarHeaderRecord& h = r.Header();
@@ -423,6 +430,7 @@ int bIsSiegeOrderValid(int slot, int action, int position) {
         if (IsGuardPosition(position)) return CountFitEnemiesIn(slot, area) > 0 ? 1 : 0;
         return h.GetWork(area) > 0 ? 1 : 0;
     }
+    case SIEGE_TACTIC: return CanUseSiegeTactic(Rec(), slot, u.GetTactic(), 0);
     default: return 0;
     }
 }
@@ -481,11 +489,12 @@ int DoBombardWork(int position, int slot) {
 int DoSiegeTactic(int slot) {
     WarUnitRecord& u = U(slot);
     SetDone(slot, SIEGE_TACTIC, 0);
+    const int result = ExecuteSiegeTactic(Rec(), slot, u.GetTactic());
     u.SubTacticPoints(1);
     u.order = static_cast<uint16_t>(u.order & 0xFF00);
     u.SetTactic(WAR_TACTIC_NONE);
     u.SetTacticTarget(0);
-    return 0;
+    return result;
 }
 
 // ------------------------------------------------------- consequences

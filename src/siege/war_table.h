@@ -361,13 +361,10 @@ int bIsPlayerInSiege();
 int bIsPlayerCouncilRequested();
 void RequestPlayerCouncil(int flag);
 int bCanJoinPlayerSiege();
-inline void RunSiegeScreenLoop() {}
 
 class CSurface;
 struct CRect;
 
-// The catalogue picture of a battle tactic: 1003 + tactic; 1118 for 61 and more.
-inline int GetTacticPictureId(int tactic) { return tactic >= 0 && tactic < 61 ? 1003 + tactic : 1118; }
 
 // The siege overlay of the status panel (its part 4): the siege situation of
 // the protagonist's siege. It never opens until the siege battle exists.

@@ -4,7 +4,9 @@
 // the draws of the siege or of the sample world's day change. In it the
 // attackers, outnumbered, stand in the ring under the defenders' arrows from
 // day 6 and withdraw on day 8 (the record freed, their army beaten and sent
-// home).
+// home). A defending officer who knows siege tactics sends an assassin after
+// the attackers' commander on day 1 and plots against him on day 3
+// (his unit loses 20 morale).
 #include "siege_fixture.h"
 
 #include <sstream>
@@ -15,13 +17,13 @@ namespace {
 using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6651 6700 0 6700 6700 6700 troops 6057 2304\n"
-    "day 2 state 1 works 6593 6700 0 6700 6700 6700 troops 6015 2117\n"
-    "day 3 state 1 works 6542 6700 0 6700 6700 6700 troops 5981 1925\n"
-    "day 4 state 1 works 6482 6700 0 6700 6700 6700 troops 5943 1719\n"
-    "day 5 state 1 works 6441 6700 0 6700 6700 6700 troops 5912 1531\n"
-    "day 6 state 1 works 6441 6700 0 6700 6700 6700 troops 5912 1350\n"
-    "day 7 state 1 works 6441 6700 0 6700 6700 6700 troops 5912 360\n"
+    "day 1 state 1 works 6623 6700 0 6700 6700 6700 troops 6059 2342\n"
+    "day 2 state 1 works 6571 6700 0 6700 6700 6700 troops 6014 2147\n"
+    "day 3 state 1 works 6503 6700 0 6700 6700 6700 troops 5981 1944\n"
+    "day 4 state 1 works 6447 6700 0 6700 6700 6700 troops 5948 1780\n"
+    "day 5 state 1 works 6430 6700 0 6700 6700 6700 troops 5913 1583\n"
+    "day 6 state 1 works 6430 6700 0 6700 6700 6700 troops 5913 1404\n"
+    "day 7 state 1 works 6430 6700 0 6700 6700 6700 troops 5913 1116\n"
     "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
