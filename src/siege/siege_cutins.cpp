@@ -14,6 +14,7 @@
 #include "siege/siege_player.h"
 #include "siege/siege_screen.h"
 #include "ui/game_sound.h"
+#include "ui/modal_loop.h"
 #include "ui/popup_menu.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ void WaitSiegeCutIn(CWarRecord& r, uint32_t ms, int allowMenu) {
     const uint32_t end = GetTickCount() + ms;
     CUiManager* ui = GetUiManager();
     while (static_cast<int32_t>(end - GetTickCount()) > 0) {
-        g_App.bPumpMessage();
+        bPumpAndPoll();
         if (!ui) break;
         if (ui->bIsLeftButtonHeld()) return;
         if (ui->bIsRightButtonHeld()) {
@@ -166,7 +167,12 @@ constexpr int kMapTop = 153, kMapHeight = 404;
 struct CutInStrip {
     CSurface surface;
     int w = 0, h = 0;
-    CutInStrip(uint32_t id, int fw, int fh) : w(fw), h(fh) { LoadArchiveImage(&surface, id, 0); }
+    // 8-bit strips are keyed on index 0, 16-bit ones on black.
+    CutInStrip(uint32_t id, int fw, int fh) : w(fw), h(fh) {
+        if (!LoadArchiveImage(&surface, id, 0)) return;
+        if (surface.Format() == kFormat8) surface.SetColourKey8(0);
+        else surface.SetColourKey16(0);
+    }
     CRect Frame(int k) const { return CRect(k * w, 0, w, h); }
 };
 
