@@ -103,9 +103,10 @@ void Restore(const SiegeSet& set) {
 void BM_OneDay(benchmark::State& state) { MeasureOneSampleDay(state); }
 BENCHMARK(BM_OneDay)->Unit(benchmark::kMicrosecond);
 
-void BM_TenSiegeDays(benchmark::State& state) {
+// Ten siege days from the same start each iteration.
+void RunTenSiegeDays(benchmark::State& state, bool tactics) {
     SiegeSet set;
-    if (!SetUpSieges(set)) {
+    if (!SetUpSieges(set, tactics)) {
         state.SkipWithError("the sample scenario did not load");
         return;
     }
@@ -116,21 +117,11 @@ void BM_TenSiegeDays(benchmark::State& state) {
         for (int i = 0; i < kSieges; ++i) GetWarTable().GetRecordClamped(i).DailyUpdate();
     }
 }
+
+void BM_TenSiegeDays(benchmark::State& state) { RunTenSiegeDays(state, false); }
 BENCHMARK(BM_TenSiegeDays)->Unit(benchmark::kMicrosecond);
 
-void BM_TenSiegeDaysWithTactics(benchmark::State& state) {
-    SiegeSet set;
-    if (!SetUpSieges(set, true)) {
-        state.SkipWithError("the sample scenario did not load");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        Restore(set);
-        state.ResumeTiming();
-        for (int i = 0; i < kSieges; ++i) GetWarTable().GetRecordClamped(i).DailyUpdate();
-    }
-}
+void BM_TenSiegeDaysWithTactics(benchmark::State& state) { RunTenSiegeDays(state, true); }
 BENCHMARK(BM_TenSiegeDaysWithTactics)->Unit(benchmark::kMicrosecond);
 
 // The headless screen with the siege screen open on the first siege.

@@ -98,6 +98,9 @@ void DropOuterWorks(int work);
 void AnnounceWorkFallen(int slot, int work);
 int nRoutUnits(int slot, const int* slots, int count);
 void GrantSiegeSkillExperience(CWarRecord& record, int slot, int skill);
+// The skill a unit's fighting practises by its troop type: "騎兵" for cavalry
+// and assault cavalry, "詭謀" for bandits, "水軍" for ships, else "步兵".
+int GetSiegePracticeSkill(int troopType);
 
 // ------------------------------------------------------------ helpers
 

@@ -65,18 +65,6 @@ int StormSkill(const WarUnitRecord& u) {
     }
 }
 
-// The skill a storm or a bombardment of a work practises.
-int StormPracticeSkill(int type) {
-    switch (type) {
-    case 1:
-    case 4: return 1;
-    case 5: return 7;
-    case 6:
-    case 7:
-    case 8: return 3;
-    default: return 0;
-    }
-}
 
 void SetDone(int slot, int action, int position) { U(slot).SetDone(action, position); }
 
@@ -110,7 +98,7 @@ int StrikeWork(int slot, int area, int p, const int* blockers, int blockerCount,
         U(blockers[i]).nAddMerit(std::max(static_cast<int>(share) / divisor, 1));
     }
     u.nAddMorale(Clamp((int64_t{u.GetAbility(0)} / 2 + 30) * w / 10000, 0, 15));
-    GrantSiegeSkillExperience(Rec(), slot, StormPracticeSkill(u.GetTroopType()));
+    GrantSiegeSkillExperience(Rec(), slot, GetSiegePracticeSkill(u.GetTroopType()));
     return nBreachWork(slot, area);
 }
 
@@ -611,6 +599,18 @@ int nRoutUnits(int slot, const int* slots, int count) {
         if (mainCommander) result = 1;
     }
     return result;
+}
+
+int GetSiegePracticeSkill(int type) {
+    switch (type) {
+    case 1:
+    case 4: return 1;
+    case 5: return 7;
+    case 6:
+    case 7:
+    case 8: return 3;
+    default: return 0;
+    }
 }
 
 void GrantSiegeSkillExperience(CWarRecord& record, int slot, int skill) {

@@ -14,19 +14,6 @@ int CampOf(int slot) { return slot < WAR_UNITS_PER_SIDE ? 0 : 1; }
 int64_t Clamp(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 int Scaled(int k, int percent) { return std::max(k * percent / 100, 1); }
 
-// The skill a strike practises by the striker's troop type.
-int SkillOfType(int type) {
-    switch (type) {
-    case 1:
-    case 4: return 1;
-    case 5: return 7;
-    case 6:
-    case 7:
-    case 8: return 3;
-    default: return 0;
-    }
-}
-
 // The protection of defenders inside the walls by the place's defence.
 double Protection(const CWarRecord& r) { return (400 - r.Header().startDefence) * 0.002; }
 
@@ -159,7 +146,7 @@ int AssaultSiegeWork(CWarRecord& r, int slot, int work, int mode, int percent) {
     const int k2 = Scaled(nDrawWorkStrikeFactor(r.Unit(slot).GetTroops()), percent);
     static constexpr int kModeSkill[4] = {-2, 8, 9, -1};
     int skill = kModeSkill[std::clamp(mode, 0, 3)];
-    if (skill == -2) skill = SkillOfType(r.Unit(slot).GetTroopType());
+    if (skill == -2) skill = GetSiegePracticeSkill(r.Unit(slot).GetTroopType());
     return StrikeWork(r, slot, work, power, holders, n, k2, 1.0, skill);
 }
 
@@ -172,7 +159,7 @@ int ShootSiegeWork(CWarRecord& r, int slot, int work, int percent) {
     const double m = 1 + nGetAreaDistance(slot, work);
     const int k2 = Scaled(nDrawWorkStrikeFactor(r.Unit(slot).GetTroops()), percent);
     PlaySiegeUnitCastleShot(r, slot, work);
-    return StrikeWork(r, slot, work, power, holders, n, k2, m, SkillOfType(r.Unit(slot).GetTroopType()));
+    return StrikeWork(r, slot, work, power, holders, n, k2, m, GetSiegePracticeSkill(r.Unit(slot).GetTroopType()));
 }
 
 int VolleySiegeUnits(CWarRecord& r, int slot, const int* targets, int count, int kindFlag, int heavyFlag, int percent) {

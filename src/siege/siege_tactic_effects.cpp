@@ -294,18 +294,9 @@ void SetStance(WarUnitRecord& w, int stance, int days) {
     w.stanceByte = static_cast<uint8_t>((w.stanceByte & 0x80) | ((days & 15) << 3) | (stance & 7));
 }
 
-int StanceSkillOfType(int type) {
-    switch (type) {
-    case 0: return 0;
-    case 1:
-    case 4: return 1;
-    case 5: return 7;
-    case 6:
-    case 7:
-    case 8: return 3;
-    default: return -1;
-    }
-}
+// Standing firm and fighting hard practise no skill for crossbowmen and
+// siege engines.
+int StanceSkillOfType(int type) { return type == 2 || type == 3 ? -1 : GetSiegePracticeSkill(type); }
 
 int Stance(CWarRecord& r, int slot, int tactic) {
     WarUnitRecord& u = r.Unit(slot);
