@@ -3,14 +3,20 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/window.h"
+#include "info/commerce_map.h"
+#include "info/hall_window.h"
+#include "info/info_screens.h"
 #include "info/person_window.h"
+#include "info/place_map.h"
 #include "info/tactic_list.h"
 #include "shell/game_shell.h"
+#include "shell/shell_menus.h"
 #include "siege/siege.h"
 #include "siege/siege_cutins.h"
 #include "siege/siege_player.h"
 #include "siege/siege_screen.h"
 #include "siege/siege_tactics.h"
+#include "ui/collection_list.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
@@ -381,16 +387,45 @@ void RunSiegeInfoMenu(CWarRecord& r) {
     if (!IsSiegeScreenOf(&r)) return;
     const int hover = g_SiegeScreen->hoverPanels;
     g_SiegeScreen->SetHoverPanels(0);
-    static const char* const kEntries[] = {Big5C("戰況"), Big5C("軍團"), Big5C("主角")};
+    enum : int32_t { WORKS, SIDES, PERSON, SCHOOL, VALUABLES, GOODS, GATHERED, CARDS, PERSONS, PLACES, PLACE_MAP,
+                     FACTIONS, LORDS, OTHERS };
+    static const char* const kTop[] = {Big5C("戰況"), Big5C("軍團"), Big5C("主角"), Big5C("人物"),
+                                       Big5C("據點"), Big5C("勢力"), Big5C("勢力圖")};
+    static const char* const kOwn[] = {Big5C("人物情報"), Big5C("武館"), Big5C("貴重品"),
+                                       Big5C("交易品"), Big5C("採集品"), Big5C("卡")};
+    static const char* const kPlaces[] = {Big5C("一覽"), Big5C("地圖")};
+    static const char* const kPowers[] = {Big5C("群雄"), Big5C("其他")};
+    static const int32_t kTopValues[] = {WORKS, SIDES, -1, PERSONS, -1, FACTIONS, -1};
+    static const int32_t kOwnValues[] = {PERSON, SCHOOL, VALUABLES, GOODS, GATHERED, CARDS};
+    static const int32_t kPlaceValues[] = {PLACES, PLACE_MAP};
+    static const int32_t kPowerValues[] = {LORDS, OTHERS};
     while (NoRequest() && IsSiegeScreenOf(&r)) {
-        MenuDesc desc;
-        const int32_t values[] = {0, 1, 2};
-        InitMenuDesc(&desc, kEntries, 3, MENU_CANCELLABLE, nullptr, nullptr, nullptr, values, nullptr, nullptr, nullptr, 13);
-        const int32_t entry = RunPopupMenu(&desc, 0, nullptr);
+        const uint32_t ownEnabled[6] = {1, GetProtagonistCalling() == 1 ? 1u : 0u, 1, 1, 1, 1};
+        MenuDesc own, places, powers, top;
+        InitMenuDesc(&own, kOwn, 6, 24, nullptr, nullptr, ownEnabled, kOwnValues, nullptr, nullptr, nullptr, 13);
+        InitMenuDesc(&places, kPlaces, 2, 24, nullptr, nullptr, nullptr, kPlaceValues, nullptr, nullptr, nullptr, 13);
+        InitMenuDesc(&powers, kPowers, 2, 24, nullptr, nullptr, nullptr, kPowerValues, nullptr, nullptr, nullptr, 13);
+        MenuDesc* const submenus[7] = {nullptr, nullptr, &own, nullptr, &places, nullptr, &powers};
+        InitMenuDesc(&top, kTop, 7, 91, nullptr, nullptr, nullptr, kTopValues, nullptr, submenus, nullptr, 13);
+        const int32_t entry = RunPopupMenu(&top, 0, nullptr);
         if (entry < 0) break;
-        if (entry == 0) ShowWorksView(r);
-        else if (entry == 1) ChooseSideToView(r);
-        else ShowPersonWindow(GetProtagonistId(), 1280);
+        switch (entry) {
+        case WORKS: ShowWorksView(r); break;
+        case SIDES: ChooseSideToView(r); break;
+        case PERSON: ShowPersonWindow(GetProtagonistId(), 1280); break;
+        case SCHOOL: ShowSectWindow(1280); break;
+        case VALUABLES: ShowItemListScreen(1360, 1); break;
+        case GOODS: ShowGoodsListScreen(); break;
+        case GATHERED: ShowCollectionListScreen(); break;
+        case CARDS: ShowOwnItemListScreen(1360, 1); break;
+        case PERSONS: ShowRolePersonListScreen(); break;
+        case PLACES: ShowPlaceListScreen(); break;
+        case PLACE_MAP: ShowPlaceMapScreen(); break;
+        case FACTIONS: ShowFactionListScreen(); break;
+        case LORDS: ShowCastleList(); break;
+        case OTHERS: ShowCommerceMap(); break;
+        default: break;
+        }
         RefreshSiegeScreen(&r);
     }
     if (IsSiegeScreenOf(&r)) g_SiegeScreen->SetHoverPanels(hover);

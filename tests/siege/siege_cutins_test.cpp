@@ -3,6 +3,7 @@
 // skips the pauses and ends as without it, and the quick menu a right click
 // opens near the cursor.
 #include "siege/siege_cutins.h"
+#include "siege/siege_player.h"
 #include "siege/siege_screen.h"
 #include "siege/siege_tactics.h"
 
@@ -137,6 +138,22 @@ TEST_F(SiegeCutInTest, ARightClickOpensTheQuickMenuNearTheCursor) {
     const uint64_t start = plat::headless::Now();
     PlaySiegeUnitBurst(r, attackers, 2, 59);
     EXPECT_LT(plat::headless::Now() - start, 8u * 150u);
+}
+
+TEST_F(SiegeCutInTest, TheInformationMenuOpensOverTheScreenAndACancelLeavesIt) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(g_SiegeScreen->hoverPanels, 1);
+    Script(At(300) + "capture siege_info_menu\n" + At(500) + "rdown 400 300\n" + At(530) + "rup 400 300\n");
+    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+        ADD_FAILURE() << "the information menu did not close";
+        std::exit(3);
+    });
+    RunSiegeInfoMenu(r);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(IsSiegeScreenOf(&r), 1);
+    // The hover panels come back after the menu.
+    EXPECT_EQ(g_SiegeScreen->hoverPanels, 1);
 }
 
 }  // namespace
