@@ -140,6 +140,28 @@ TEST_F(SiegeCutInTest, ARightClickOpensTheQuickMenuNearTheCursor) {
     EXPECT_LT(plat::headless::Now() - start, 8u * 150u);
 }
 
+TEST_F(SiegeCutInTest, AnUnrepairableWorkIsSaidAlsoWithoutExplain) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    r.Header().startDefence = 30;
+    OpenSiegeScreen(&r);
+    // The gate at defence × 100 already.
+    ASSERT_EQ(r.Header().GetWork(AREA_MAIN_GATE), 3000);
+    Script(At(300) + "capture siege_tactic_cannot_repair\n" + At(500) + "key 13\n");
+    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+        ADD_FAILURE() << "the refusal was not clicked through";
+        std::exit(3);
+    });
+    const uint64_t start = plat::headless::Now();
+    EXPECT_EQ(CanUseSiegeTactic(r, 0, TACTIC_URGENT_REPAIR, 0), 0);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    // It waited for the click.
+    EXPECT_GE(plat::headless::Now() - start, 500u);
+    // The planned order of another tactic is refused without a word.
+    const uint64_t quiet = plat::headless::Now();
+    EXPECT_EQ(CanUseSiegeTactic(r, 5, TACTIC_FALLING_ROCKS, 0), 0);
+    EXPECT_LT(plat::headless::Now() - quiet, 100u);
+}
+
 TEST_F(SiegeCutInTest, TheInformationMenuOpensOverTheScreenAndACancelLeavesIt) {
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
     OpenSiegeScreen(&r);
