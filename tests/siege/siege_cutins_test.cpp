@@ -14,6 +14,8 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/message_text.h"
 #include "world/army_table.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
 #include "world/land_map.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -160,6 +162,31 @@ TEST_F(SiegeCutInTest, AnUnrepairableWorkIsSaidAlsoWithoutExplain) {
     const uint64_t quiet = plat::headless::Now();
     EXPECT_EQ(CanUseSiegeTactic(r, 5, TACTIC_FALLING_ROCKS, 0), 0);
     EXPECT_LT(plat::headless::Now() - quiet, 100u);
+}
+
+TEST_F(SiegeCutInTest, ThePlayersSiegeHoldsItsCouncilAndLetsQuarterDaysPass) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    r.Header().flags |= WAR_COUNCIL_REQUESTED | (1u << WAR_COUNCIL_KIND_SHIFT);
+    const int health = GetProtagonistTable().GetHealth();
+    // The screen sweeps in first.
+    std::string lines = At(2500) + "capture siege_player_council\n" + Click(2700, 720, 540) + "\n";
+    lines += At(3200) + "capture siege_player_battle_menu\n" + Click(3400, 720, 380) + "\n";
+    for (uint64_t t = 4000; t <= 30000; t += 400) lines += At(t) + "key 13\n";
+    Script(lines);
+    // Quarter-days pass until a request of the shell ends the loop.
+    plat::headless::SetBudget(plat::headless::Now() + 30000, [] { g_Shell.RequestLeave(0); });
+    const uint32_t destination = g_Shell.nGetDestinationCode();
+    RunPlayerSiege();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    ASSERT_NE(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+    g_Shell.ClearRequest();
+    EXPECT_EQ(g_SiegeScreen, nullptr);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), destination);
+    // The council ended in battle: its bits are clear.
+    EXPECT_EQ(r.Header().flags & (WAR_COUNCIL_OPEN | WAR_COUNCIL_REQUESTED | (3u << WAR_COUNCIL_KIND_SHIFT)), 0u);
+    // Days passed: the protagonist lost health, and the siege counted them.
+    EXPECT_LT(GetProtagonistTable().GetHealth(), health);
+    EXPECT_GE(r.Header().GetDays(), 1);
 }
 
 TEST_F(SiegeCutInTest, TheInformationMenuOpensOverTheScreenAndACancelLeavesIt) {
