@@ -81,12 +81,15 @@ int TroopsIn(int area, int camp) {
 
 // A strike on the work of an area: the storm and the bombardment.
 int StrikeWork(int slot, int area, int p, const int* blockers, int blockerCount, int divisor, int kLow) {
+    const bool storm = divisor == 1 && kLow == 1;
     WarUnitRecord& u = U(slot);
     WarHeaderRecord& h = Rec().Header();
     int values[WAR_UNIT_COUNT];
     for (int i = 0; i < blockerCount; ++i) values[i] = nGetUnitHoldValue(blockers[i]);
     const int64_t d = nGetHoldersResistance(values, blockerCount);
     const int64_t k = Clamp(int64_t(Rand(3) + 4) * std::max(u.GetTroops(), 500) / 100 + 1, kLow, 241);
+    if (storm) PlaySiegeDiveBlast(Rec(), slot, 0);
+    else PlaySiegeUnitCastleShot(Rec(), slot, area);
     const int64_t pp = int64_t{p} * p, dd = d * d;
     int64_t w = pp * 8 * k / (dd + pp) / divisor;
     w = std::min<int64_t>(w, h.GetWork(area));
@@ -98,6 +101,7 @@ int StrikeWork(int slot, int area, int p, const int* blockers, int blockerCount,
         U(blockers[i]).nAddMerit(std::max(static_cast<int>(share) / divisor, 1));
     }
     u.nAddMorale(Clamp((int64_t{u.GetAbility(0)} / 2 + 30) * w / 10000, 0, 15));
+    RefreshSiegeAreaView(Rec(), area);
     GrantSiegeSkillExperience(Rec(), slot, GetSiegePracticeSkill(u.GetTroopType()));
     return nBreachWork(slot, area);
 }
@@ -110,6 +114,7 @@ int StrikeUnits(int position, int slot, int p, int kind) {
     int targets[WAR_UNIT_COUNT];
     const int n = ListCampUnitsInArea(Rec(), b, targets, 1 - CampOfSlot(slot));
     if (n == 0) return 0;
+    PlaySiegeOrderVolley(Rec(), slot);
     const int distance = kind == 2 ? nGetAreaDistance(slot, b) : 0;
     int64_t lost = 0, before = 0;
     for (int i = 0; i < n; ++i) {
@@ -132,6 +137,10 @@ int StrikeUnits(int position, int slot, int p, int kind) {
         WarUnitRecord& e = U(targets[i]);
         if (e.bIsFit()) e.nSubMorale(Clamp((int64_t{150 - ability} * lost / avg) / 2, 0, 15));
     }
+    int shown[WAR_UNIT_COUNT + 1];
+    shown[0] = slot;
+    std::copy(targets, targets + n, shown + 1);
+    RefreshSiegeUnitMarkers(Rec(), shown, n + 1);
     u.nAddMerit(static_cast<int>(std::max<int64_t>(lost / 5, 1)));
     GrantSiegeSkillExperience(Rec(), slot, kind == 0 ? 4 : 2);
     return nRoutUnits(slot, targets, n);
@@ -428,12 +437,16 @@ int bIsSiegeOrderValid(int slot, int action, int position) {
 int DoStandby(int slot) {
     WarUnitRecord& u = U(slot);
     SetDone(slot, SIEGE_STANDBY, 0);
+    PlaySiegeUnitBurst124(Rec(), slot);
     if (u.morale < 100) u.morale = static_cast<uint8_t>(std::min(u.morale + 8 + Rand(static_cast<uint16_t>(u.GetAbility(0) / 20 + 1)), 100));
+    RefreshSiegeUnitMarker(Rec(), slot);
     return 0;
 }
 
 int DoHold(int slot) {
     SetDone(slot, SIEGE_HOLD, GetWorkPosition(U(slot).GetArea()));
+    SinkSiegeUnit(Rec(), slot);
+    RefreshSiegeUnitMarker(Rec(), slot);
     return 0;
 }
 
