@@ -1,8 +1,21 @@
 // The siege day on the sample world: ten sieges of 25 fit units each live
-// through one day, and one unit takes its turn of fighting; each beside one
-// day of the world's daily update without sieges, measured in the same run.
+// through one day (once with officers who know every siege tactic), and one
+// unit takes its turn of fighting; each beside one day of the world's daily
+// update without sieges, measured in the same run. And one volley of the
+// cut-ins, five sources on five targets with the pauses skipped (a held
+// left button), beside presenting as many full 800 x 600 pages as it draws
+// frames.
+#include "engine/app.h"
+#include "engine/screen_buffer.h"
+#include "engine/ui_manager.h"
+#include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "siege/siege.h"
+#include "siege/siege_cutins.h"
+#include "siege/siege_screen.h"
+#include "siege/siege_tactics.h"
+#include "ui/image_library.h"
+#include "world/person.h"
 #include "world/army_table.h"
 #include "world/ids.h"
 #include "world/place.h"
@@ -18,6 +31,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -41,7 +55,7 @@ struct SiegeSet {
     std::vector<ArmyRecord> armies;
 };
 
-bool SetUpSieges(SiegeSet& set) {
+bool SetUpSieges(SiegeSet& set, bool tactics = false) {
     if (!LoadSampleScenario()) return false;
     g_Shell.SetProtagonistId(PERSON_NONE);
     CWarTable& table = GetWarTable();
@@ -65,6 +79,13 @@ bool SetUpSieges(SiegeSet& set) {
                 u.morale = 100;
                 u.SetArea(side == 0 ? AREA_MAIN_KEEP : AREA_RING);
                 u.army = static_cast<uint8_t>(army);
+                if (tactics) {
+                    // Officers 100.. who know every siege tactic, with points to spend.
+                    const int person = 100 + i * WAR_UNIT_COUNT + side * WAR_UNITS_PER_SIDE + unit;
+                    for (int t = 0; t <= 60; ++t) GetPerson(person).SetTactic(t, bIsSiegeTactic(t));
+                    u.person = static_cast<uint16_t>(person);
+                    u.tacticPoints = 0xFF;
+                }
             }
         }
         r.SetState(WAR_STATE_UNDER_WAY);
@@ -82,9 +103,10 @@ void Restore(const SiegeSet& set) {
 void BM_OneDay(benchmark::State& state) { MeasureOneSampleDay(state); }
 BENCHMARK(BM_OneDay)->Unit(benchmark::kMicrosecond);
 
-void BM_TenSiegeDays(benchmark::State& state) {
+// Ten siege days from the same start each iteration.
+void RunTenSiegeDays(benchmark::State& state, bool tactics) {
     SiegeSet set;
-    if (!SetUpSieges(set)) {
+    if (!SetUpSieges(set, tactics)) {
         state.SkipWithError("the sample scenario did not load");
         return;
     }
@@ -95,7 +117,87 @@ void BM_TenSiegeDays(benchmark::State& state) {
         for (int i = 0; i < kSieges; ++i) GetWarTable().GetRecordClamped(i).DailyUpdate();
     }
 }
+
+void BM_TenSiegeDays(benchmark::State& state) { RunTenSiegeDays(state, false); }
 BENCHMARK(BM_TenSiegeDays)->Unit(benchmark::kMicrosecond);
+
+void BM_TenSiegeDaysWithTactics(benchmark::State& state) { RunTenSiegeDays(state, true); }
+BENCHMARK(BM_TenSiegeDaysWithTactics)->Unit(benchmark::kMicrosecond);
+
+// The headless screen with the siege screen open on the first siege.
+class Screen {
+public:
+    Screen() {
+        plat::headless::Reset();
+        plat::CreateFrameWindow(false);
+        g_App.bInit(800, 600, 0);
+        g_ImageLibrary.Initialize();
+        SiegeSet set;
+        loaded = SetUpSieges(set);
+        sb = &g_App.g_pUiManager->screenBuffer;
+        if (!loaded) return;
+        CWarRecord& r = GetWarTable().GetRecordClamped(0);
+        for (int unit = 0; unit < WAR_UNITS_PER_SIDE; ++unit) r.Unit(unit).SetArea(AREA_MAIN_GATE);
+        for (int unit = 0; unit < WAR_UNITS_PER_SIDE; ++unit) r.Unit(5 + unit).SetArea(AREA_MAIN_GATE);
+        OpenSiegeScreen(&r);
+        sb->Present();
+        // The pauses are skipped while the left button is held.
+        plat::headless::ScriptError error;
+        plat::headless::LoadScript("0 ldown 790 590\n", &error);
+    }
+    ~Screen() {
+        CloseSiegeScreen();
+        g_ImageLibrary.CloseAll();
+        g_App.DestroyUiManager();
+        plat::DestroyFrameWindow();
+    }
+    bool loaded = false;
+    CScreenBuffer* sb = nullptr;
+};
+
+std::unique_ptr<Screen> g_screen;
+
+Screen& TheScreen() {
+    if (!g_screen) g_screen = std::make_unique<Screen>();
+    return *g_screen;
+}
+
+constexpr int kVolleyTargets[5] = {0, 1, 2, 3, 4};
+
+// The frames one volley of the first siege draws: one per step of the flight.
+int VolleyFrames() {
+    CWarRecord& r = GetWarTable().GetRecordClamped(0);
+    CPoint points[WAR_UNIT_COUNT];
+    uint32_t z[WAR_UNIT_COUNT];
+    ComputeSiegeMarkerLayout(r, AREA_MAIN_GATE, points, z);
+    return nGetSiegeFlightSteps(points[5].y - points[0].y) + 1;
+}
+
+void BM_Volley(benchmark::State& state) {
+    Screen& s = TheScreen();
+    if (!s.loaded) {
+        state.SkipWithError("the sample scenario did not load");
+        return;
+    }
+    CWarRecord& r = GetWarTable().GetRecordClamped(0);
+    for (auto _ : state)
+        for (int source = 5; source < 10; ++source) PlaySiegeVolley(r, 0, source, kVolleyTargets, 5, 0, 1);
+    state.counters["frames"] = 5.0 * VolleyFrames();
+}
+
+void BM_PresentPages(benchmark::State& state) {
+    Screen& s = TheScreen();
+    if (!s.loaded) {
+        state.SkipWithError("the sample scenario did not load");
+        return;
+    }
+    const int frames = 5 * VolleyFrames();
+    for (auto _ : state)
+        for (int i = 0; i < frames; ++i) {
+            s.sb->AddDirtyRect(CRect(0, 0, 800, 600));
+            s.sb->Present();
+        }
+}
 
 // One attacking unit's turn in the first siege (the order chosen and carried
 // out, armies and place written back as the fighting does).
@@ -120,6 +222,9 @@ void BM_UnitTurn(benchmark::State& state) {
     SetCurrentSiege(nullptr);
 }
 BENCHMARK(BM_UnitTurn)->Unit(benchmark::kMicrosecond);
+// The screen's benchmarks come last: the screen stays open to the end.
+BENCHMARK(BM_Volley)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentPages)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -132,5 +237,15 @@ int main(int argc, char** argv) {
         std::printf("siege days per second: %.0f; unit turns per second: %.0f\n", kSieges * 1e6 / sieges, 1e6 / turn);
         std::printf("ten siege days (25 fit units each) / one day of the world without sieges: %.3f\n", sieges / day);
         std::printf("one unit turn / one day of the world without sieges: %.4f\n", turn / day);
+        const double tactics = r.Time("BM_TenSiegeDaysWithTactics");
+        if (tactics > 0)
+            std::printf("ten siege days with siege tactics in use / one day of the world without sieges: %.3f\n",
+                        tactics / day);
+        const double volley = r.Time("BM_Volley"), pages = r.Time("BM_PresentPages");
+        if (volley > 0 && pages > 0)
+            std::printf("five volleys of five targets without pauses / presenting their %.0f frames as full pages: %.3f\n",
+                        r.Counter("BM_Volley", "frames"), volley / pages);
+        // The headless screen is left to the end of the process.
+        (void)g_screen.release();
     });
 }

@@ -9,7 +9,7 @@
 #include "ui/format_ring.h"
 #include "ui/message_text.h"
 #include "ui/modal_loop.h"
-#include "siege/war_table.h"
+#include "siege/siege_tactics.h"
 #include "ui/card_window.h"
 #include "ui/decorations.h"
 #include "ui/image_library.h"
@@ -66,7 +66,7 @@ int CTacticListWindow::OnLeftClick(UiEventRecord& ev) {
     }
     const bool choosing = m_data.mode == 1 || m_data.mode == 3 || m_data.mode == 4;
     const size_t row = topRow + static_cast<uint32_t>(m_clickedIndex);
-    const int picture = GetTacticPictureId(static_cast<int>(m_data.ids[row]));
+    const int picture = TacticIndexToCatalogueId(static_cast<int>(m_data.ids[row]));
     if (choosing && !m_data.usable[row]) {
         // A tactic that cannot be used now: say so under its picture and stay.
         g_MessageText.SetFaceArg(static_cast<uint32_t>(picture), 0);

@@ -27,3 +27,6 @@ void ShowItemListScreen(uint32_t z, uint32_t closeLabelKind);
 // The persons the player knows of, and the places held, for information.
 void ShowRolePersonListScreen();
 void ShowPlaceListScreen();
+// The protagonist's trade goods, and the map of the places held.
+void ShowGoodsListScreen();
+void ShowPlaceMapScreen();

@@ -62,7 +62,8 @@ void RunSiegeFighting();
 int ActSiegeUnit(int slot);
 int ExecuteSiegeUnitOrder(int slot);
 void ChooseSiegeOrder(int slot, int* action, int* position);
-// The computer's tactic for the unit; none chosen yet (0).
+// The computer's tactic for the unit, stored with its target: the first of
+// its rules whose conditions and chance hold; 1 when one was stored.
 int ChooseSiegeTactic(int slot);
 int bIsSiegeOrderValid(int slot, int action, int position);
 void EndSiegeDayUnits();
@@ -95,6 +96,9 @@ void DropOuterWorks(int work);
 void AnnounceWorkFallen(int slot, int work);
 int nRoutUnits(int slot, const int* slots, int count);
 void GrantSiegeSkillExperience(CWarRecord& record, int slot, int skill);
+// The skill a unit's fighting practises by its troop type: "騎兵" for cavalry
+// and assault cavalry, "詭謀" for bandits, "水軍" for ships, else "步兵".
+int GetSiegePracticeSkill(int troopType);
 
 // ------------------------------------------------------------ helpers
 

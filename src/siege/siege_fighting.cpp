@@ -1,5 +1,9 @@
 #include "siege/siege.h"
 
+#include "siege/siege_cutins.h"
+#include "siege/siege_player.h"
+#include "siege/siege_tactics.h"
+
 #include "engine/base.h"
 #include "shell/career_music.h"
 #include "ui/game_sound.h"
@@ -61,18 +65,6 @@ int StormSkill(const WarUnitRecord& u) {
     }
 }
 
-// The skill a storm or a bombardment of a work practises.
-int StormPracticeSkill(int type) {
-    switch (type) {
-    case 1:
-    case 4: return 1;
-    case 5: return 7;
-    case 6:
-    case 7:
-    case 8: return 3;
-    default: return 0;
-    }
-}
 
 void SetDone(int slot, int action, int position) { U(slot).SetDone(action, position); }
 
@@ -89,12 +81,15 @@ int TroopsIn(int area, int camp) {
 
 // A strike on the work of an area: the storm and the bombardment.
 int StrikeWork(int slot, int area, int p, const int* blockers, int blockerCount, int divisor, int kLow) {
+    const bool storm = divisor == 1 && kLow == 1;
     WarUnitRecord& u = U(slot);
     WarHeaderRecord& h = Rec().Header();
     int values[WAR_UNIT_COUNT];
     for (int i = 0; i < blockerCount; ++i) values[i] = nGetUnitHoldValue(blockers[i]);
     const int64_t d = nGetHoldersResistance(values, blockerCount);
     const int64_t k = Clamp(int64_t(Rand(3) + 4) * std::max(u.GetTroops(), 500) / 100 + 1, kLow, 241);
+    if (storm) PlaySiegeDiveBlast(Rec(), slot, 0);
+    else PlaySiegeUnitCastleShot(Rec(), slot, area);
     const int64_t pp = int64_t{p} * p, dd = d * d;
     int64_t w = pp * 8 * k / (dd + pp) / divisor;
     w = std::min<int64_t>(w, h.GetWork(area));
@@ -106,7 +101,8 @@ int StrikeWork(int slot, int area, int p, const int* blockers, int blockerCount,
         U(blockers[i]).nAddMerit(std::max(static_cast<int>(share) / divisor, 1));
     }
     u.nAddMorale(Clamp((int64_t{u.GetAbility(0)} / 2 + 30) * w / 10000, 0, 15));
-    GrantSiegeSkillExperience(Rec(), slot, StormPracticeSkill(u.GetTroopType()));
+    RefreshSiegeAreaView(Rec(), area);
+    GrantSiegeSkillExperience(Rec(), slot, GetSiegePracticeSkill(u.GetTroopType()));
     return nBreachWork(slot, area);
 }
 
@@ -118,6 +114,7 @@ int StrikeUnits(int position, int slot, int p, int kind) {
     int targets[WAR_UNIT_COUNT];
     const int n = ListCampUnitsInArea(Rec(), b, targets, 1 - CampOfSlot(slot));
     if (n == 0) return 0;
+    PlaySiegeOrderVolley(Rec(), slot);
     const int distance = kind == 2 ? nGetAreaDistance(slot, b) : 0;
     int64_t lost = 0, before = 0;
     for (int i = 0; i < n; ++i) {
@@ -140,6 +137,10 @@ int StrikeUnits(int position, int slot, int p, int kind) {
         WarUnitRecord& e = U(targets[i]);
         if (e.bIsFit()) e.nSubMorale(Clamp((int64_t{150 - ability} * lost / avg) / 2, 0, 15));
     }
+    int shown[WAR_UNIT_COUNT + 1];
+    shown[0] = slot;
+    std::copy(targets, targets + n, shown + 1);
+    RefreshSiegeUnitMarkers(Rec(), shown, n + 1);
     u.nAddMerit(static_cast<int>(std::max<int64_t>(lost / 5, 1)));
     GrantSiegeSkillExperience(Rec(), slot, kind == 0 ? 4 : 2);
     return nRoutUnits(slot, targets, n);
@@ -270,6 +271,7 @@ void RunSiegeFighting() {
         if (!r.Unit(slot).bIsFit()) continue;
         const bool playerBefore = r.bHasPlayerArmy();
         const int playerCamp = r.GetPlayerCamp();
+        BlinkSiegeUnit(r, slot);
         int ended = ActSiegeUnit(slot);
         r.WriteBackArmies();
         r.WriteBackPlace();
@@ -277,6 +279,10 @@ void RunSiegeFighting() {
             if (r.IsNavalAttack() && (playerCamp == 0 || playerCamp == 1)) r.DestroySide(playerCamp);
             LeaveSiegeScreen();
             ended = 1;
+        }
+        if (IsSiegeScreenOf(&r)) {
+            RefreshSiegeScreen(&r);
+            WaitSiegeCutIn(r, 100, 1);
         }
         r.UpdateState();
         if (r.bIsDecided()) {
@@ -315,8 +321,6 @@ int ExecuteSiegeUnitOrder(int slot) {
     }
 }
 
-int ChooseSiegeTactic(int) { return 0; }
-
 void ChooseSiegeOrder(int slot, int* action, int* position) {
     CWarRecord& r = Rec();
     WarUnitRecord& u = r.Unit(slot);
@@ -325,7 +329,7 @@ void ChooseSiegeOrder(int slot, int* action, int* position) {
         *position = p;
     };
     if (u.bIsCommanded()) {
-        // The unit command menu leaves the order empty.
+        if (u.army == 0 && IsSiegeScreenOf(&r)) RunUnitCommandMenu(r, slot);
         const int planned = u.order & 0xFF;
         if (u.army == 0) {
             const int a = planned & 7, p = planned >> 3;
@@ -336,8 +340,8 @@ void ChooseSiegeOrder(int slot, int* action, int* position) {
         u.order = static_cast<uint16_t>(u.order & 0xFF00);
     }
     if (ChooseSiegeTactic(slot)) {
-        set(SIEGE_TACTIC, 0);
-        return;
+        if (CanUseSiegeTactic(r, slot, u.GetTactic(), 0)) return set(SIEGE_TACTIC, 0);
+        u.SetTactic(WAR_TACTIC_NONE);
     }
     const int m = u.morale, a = u.GetArea(), t = u.GetTroopType();
     const WarHeaderRecord& h = r.Header();
@@ -423,6 +427,7 @@ int bIsSiegeOrderValid(int slot, int action, int position) {
         if (IsGuardPosition(position)) return CountFitEnemiesIn(slot, area) > 0 ? 1 : 0;
         return h.GetWork(area) > 0 ? 1 : 0;
     }
+    case SIEGE_TACTIC: return CanUseSiegeTactic(Rec(), slot, u.GetTactic(), 0);
     default: return 0;
     }
 }
@@ -432,12 +437,16 @@ int bIsSiegeOrderValid(int slot, int action, int position) {
 int DoStandby(int slot) {
     WarUnitRecord& u = U(slot);
     SetDone(slot, SIEGE_STANDBY, 0);
+    PlaySiegeUnitBurst124(Rec(), slot);
     if (u.morale < 100) u.morale = static_cast<uint8_t>(std::min(u.morale + 8 + Rand(static_cast<uint16_t>(u.GetAbility(0) / 20 + 1)), 100));
+    RefreshSiegeUnitMarker(Rec(), slot);
     return 0;
 }
 
 int DoHold(int slot) {
     SetDone(slot, SIEGE_HOLD, GetWorkPosition(U(slot).GetArea()));
+    SinkSiegeUnit(Rec(), slot);
+    RefreshSiegeUnitMarker(Rec(), slot);
     return 0;
 }
 
@@ -481,11 +490,12 @@ int DoBombardWork(int position, int slot) {
 int DoSiegeTactic(int slot) {
     WarUnitRecord& u = U(slot);
     SetDone(slot, SIEGE_TACTIC, 0);
+    const int result = ExecuteSiegeTactic(Rec(), slot, u.GetTactic());
     u.SubTacticPoints(1);
     u.order = static_cast<uint16_t>(u.order & 0xFF00);
     u.SetTactic(WAR_TACTIC_NONE);
     u.SetTacticTarget(0);
-    return 0;
+    return result;
 }
 
 // ------------------------------------------------------- consequences
@@ -602,6 +612,18 @@ int nRoutUnits(int slot, const int* slots, int count) {
         if (mainCommander) result = 1;
     }
     return result;
+}
+
+int GetSiegePracticeSkill(int type) {
+    switch (type) {
+    case 1:
+    case 4: return 1;
+    case 5: return 7;
+    case 6:
+    case 7:
+    case 8: return 3;
+    default: return 0;
+    }
 }
 
 void GrantSiegeSkillExperience(CWarRecord& record, int slot, int skill) {

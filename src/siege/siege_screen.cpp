@@ -15,6 +15,7 @@
 #include "shell/shell_menus.h"
 #include "siege/panel_drawing.h"
 #include "siege/siege.h"
+#include "siege/siege_player.h"
 #include "siege/siege_side_window.h"
 #include "ui/animation_timers.h"
 #include "ui/cursor_set.h"

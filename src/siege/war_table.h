@@ -361,20 +361,10 @@ int bIsPlayerInSiege();
 int bIsPlayerCouncilRequested();
 void RequestPlayerCouncil(int flag);
 int bCanJoinPlayerSiege();
-inline void RunSiegeScreenLoop() {}
-// The council's orders and the information menu the siege screen calls.
-inline void NegotiateFromSiege(CWarRecord&, int) {}
-inline void RequestRelief(CWarRecord&, int) {}
-inline void RequestWithdrawal(CWarRecord&, int) {}
-inline void ChooseDelegation(CWarRecord&, int) {}
-inline void AskSiegeAdvice(CWarRecord&, int) {}
-inline void RunSiegeInfoMenu(CWarRecord&) {}
 
 class CSurface;
 struct CRect;
 
-// The catalogue picture of a battle tactic: 1003 + tactic; 1118 for 61 and more.
-inline int GetTacticPictureId(int tactic) { return tactic >= 0 && tactic < 61 ? 1003 + tactic : 1118; }
 
 // The siege overlay of the status panel (its part 4): the siege situation of
 // the protagonist's siege. It never opens until the siege battle exists.

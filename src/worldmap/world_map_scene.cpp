@@ -13,6 +13,7 @@
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "siege/siege_player.h"
 #include "siege/war_table.h"
 #include "ui/animation_timers.h"
 #include "ui/cursor_set.h"
@@ -796,7 +797,7 @@ void CWorldMapScene::StepWithArmy() {
         return;
     }
     if (bIsPlayerCouncilRequested()) {
-        RunSiegeScreenLoop();
+        RunPlayerSiege();
         if (NoRequest()) RequestPlayerCouncil(0);
         return;
     }

@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
-#include "siege/war_table.h"
+#include "siege/siege_tactics.h"
 #include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "engine/app.h"
@@ -556,7 +556,7 @@ TEST_F(FieldBattleViewTest, TacticListFooterAndTheRefusalOfAnUnusableRow) {
            "capture field_battle_tactic_refused\n" + Click(1200, 400, 300) + Click(1600, 600, 400, "r"));
     EXPECT_EQ(nChooseTactic(1, ids, usable, 3, 3, 1, 61, 400), FIELD_TACTIC_NONE);
     const std::string& said = g_MessageWindow.GetLastText();
-    const std::string name = GetCatalogueEntryName(GetTacticPictureId(27), 0);
+    const std::string name = GetCatalogueEntryName(TacticIndexToCatalogueId(27), 0);
     EXPECT_NE(said.find(name), std::string::npos) << said;
     EXPECT_NE(said.find(Big5C("此刻無法使用")), std::string::npos) << said;
     // The footer's pips: the first lit, the other two spent.

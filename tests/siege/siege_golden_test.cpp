@@ -3,8 +3,10 @@
 // record is free. The transcript of seed 7 is kept; it is recorded anew when
 // the draws of the siege or of the sample world's day change. In it the
 // attackers, outnumbered, stand in the ring under the defenders' arrows from
-// day 5 and withdraw on day 8 (the record freed, their army beaten and sent
-// home).
+// day 6 and withdraw on day 8 (the record freed, their army beaten and sent
+// home). A defending officer who knows siege tactics sends an assassin after
+// the attackers' commander on day 1 and plots against him on day 3
+// (his unit loses 20 morale).
 #include "siege_fixture.h"
 
 #include <sstream>
@@ -15,13 +17,13 @@ namespace {
 using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6635 6700 0 6700 6700 6700 troops 6055 2277\n"
-    "day 2 state 1 works 6577 6700 0 6700 6700 6700 troops 6016 2080\n"
-    "day 3 state 1 works 6523 6700 0 6700 6700 6700 troops 5980 1873\n"
-    "day 4 state 1 works 6459 6700 0 6700 6700 6700 troops 5945 1677\n"
-    "day 5 state 1 works 6459 6700 0 6700 6700 6700 troops 5945 1464\n"
-    "day 6 state 1 works 6459 6700 0 6700 6700 6700 troops 5945 1260\n"
-    "day 7 state 1 works 6459 6700 0 6700 6700 6700 troops 5945 349\n"
+    "day 1 state 1 works 6623 6700 0 6700 6700 6700 troops 6059 2342\n"
+    "day 2 state 1 works 6571 6700 0 6700 6700 6700 troops 6014 2147\n"
+    "day 3 state 1 works 6503 6700 0 6700 6700 6700 troops 5981 1944\n"
+    "day 4 state 1 works 6447 6700 0 6700 6700 6700 troops 5948 1780\n"
+    "day 5 state 1 works 6430 6700 0 6700 6700 6700 troops 5913 1583\n"
+    "day 6 state 1 works 6430 6700 0 6700 6700 6700 troops 5913 1404\n"
+    "day 7 state 1 works 6430 6700 0 6700 6700 6700 troops 5913 1116\n"
     "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.

@@ -4,7 +4,7 @@
 #include "sample_world.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
-#include "siege/war_table.h"
+#include "siege/siege_tactics.h"
 #include "world/army_table.h"
 #include "world/player.h"
 #include "world/place.h"
@@ -311,7 +311,7 @@ TEST_F(SiegeRelief, TheSiegeQueriesOfTheStatusPanel) {
     const struct {
         int tactic, picture;
     } pictures[] = {{0, 1003}, {60, 1063}, {61, 1118}, {200, 1118}, {-1, 1118}};
-    for (const auto& c : pictures) EXPECT_EQ(GetTacticPictureId(c.tactic), c.picture) << c.tactic;
+    for (const auto& c : pictures) EXPECT_EQ(TacticIndexToCatalogueId(c.tactic), c.picture) << c.tactic;
 }
 
 TEST_F(Armies, SiegeRecordsStartFreeAndClampTheirIndex) {

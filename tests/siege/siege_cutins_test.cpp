@@ -1,0 +1,208 @@
+// The cut-ins on a sample siege fought by the player's army: a volley's
+// target flash, a burst and a castle cut-in captured while they play, a held left button that
+// skips the pauses and ends as without it, and the quick menu a right click
+// opens near the cursor.
+#include "siege/siege_cutins.h"
+#include "siege/siege_player.h"
+#include "siege/siege_screen.h"
+#include "siege/siege_tactics.h"
+
+#include "engine/controls.h"
+#include "platform/headless/headless.h"
+#include "shell/game_shell.h"
+#include "tests/fieldbattle/battle_setup.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "ui/message_text.h"
+#include "world/army_table.h"
+#include "world/protagonist.h"
+#include "world/world_data.h"
+#include "world/land_map.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class SiegeCutInTest : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetWarTable().InitFromScenario(nullptr);
+    }
+    void TearDown() override {
+        CloseSiegeScreen();
+        g_Shell.SetProtagonistId(PERSON_NONE);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetWarTable().InitFromScenario(nullptr);
+        g_LandMap.FreeCells();
+        SampleScreenTest::TearDown();
+    }
+    // The player's army 0 besieges the place from side 1 against the place's
+    // own army on side 0; every officer leads a unit.
+    CWarRecord& Siege(int place, int attackerHome, int area) {
+        CArmy& attacker = fieldtest::RaiseSampleArmy(0, attackerHome, GetPlaceMapPoint(place));
+        attacker.SetAttackTarget(place, 0);
+        CArmy& defender = fieldtest::RaiseSampleArmy(6, place, GetPlaceMapPoint(place));
+        defender.SetPlaceTargetKind7(place, 0);
+        g_Shell.SetProtagonistId(attacker.GetCommander());
+        CWarRecord& r = GetWarTable().GetRecordClamped(0);
+        r.Clear();
+        r.SetPlaceId(place);
+        r.SetState(WAR_STATE_UNDER_WAY);
+        r.SetSideFromArmy(0, 6);
+        r.SetSideFromArmy(1, 0);
+        for (int i = 0; i < WAR_WORK_COUNT; ++i) r.Header().SetWork(i, 1, 3000);
+        for (int u = 0; u < 5; ++u) {
+            for (int side = 0; side < 2; ++side) {
+                CArmy& a = side == 0 ? defender : attacker;
+                const int person = a.GetOfficer(u);
+                if (!bIsPersonId(person)) continue;
+                WarUnitRecord& unit = r.Unit(side * 5 + u);
+                unit.person = static_cast<uint16_t>(person);
+                unit.army = static_cast<uint8_t>(side == 0 ? 6 : 0);
+                unit.SetTroops(side == 0 ? 1005 : 700 - 60 * u, u % 3);
+                unit.morale = static_cast<uint8_t>(side == 0 ? 150 : 60 + 10 * u);
+                unit.SetArea(area);
+            }
+        }
+        return r;
+    }
+};
+
+TEST_F(SiegeCutInTest, AVolleyABurstAndACastleCutInShowTheirStripsOverTheCastle) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    const int targets[] = {0, 1};
+    // The target's flash fades in over 450 ms and plays its ten frames.
+    Script(At(700) + "capture siege_cutin_volley_flash\n");
+    const uint64_t before = plat::headless::Now();
+    PlaySiegeVolley(r, 1, 5, targets, 2, 1, 1);
+    // The flash's 19 pauses of 50 ms, then 21 steps of 1 ms at least: a
+    // flight of under 200 pixels takes 20 steps.
+    EXPECT_GE(plat::headless::Now() - before, 19u * 50u + 21u);
+    const int attackers[] = {5, 6};
+    Script(At(500) + "capture siege_cutin_burst\n");
+    PlaySiegeUnitBurst(r, attackers, 2, 59);
+    Script(At(850) + "capture siege_cutin_fire_attack\n");
+    PlaySiegeCastleCutIn56(r);
+    EXPECT_EQ(IsSiegeScreenOf(&r), 1);
+    // The markers stand as before.
+    EXPECT_TRUE(g_SiegeScreen->markers[5].shown);
+}
+
+TEST_F(SiegeCutInTest, AHeldLeftButtonSkipsThePausesAndEndsAsWithoutIt) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    const int attackers[] = {5, 6};
+    const uint64_t start = plat::headless::Now();
+    PlaySiegeUnitBurst(r, attackers, 2, 59);
+    const uint64_t paced = plat::headless::Now() - start;
+    EXPECT_GE(paced, 8u * 150u);
+    const std::vector<uint16_t> after(plat::headless::Frame());
+    Script(At(0) + "ldown 700 580\n");
+    const uint64_t heldStart = plat::headless::Now();
+    PlaySiegeUnitBurst(r, attackers, 2, 59);
+    EXPECT_LT(plat::headless::Now() - heldStart, 150u);
+    Script(At(0) + "lup 700 580\n");
+    sb->Present();
+    EXPECT_EQ(plat::headless::Frame(), after);
+}
+
+TEST_F(SiegeCutInTest, ARightClickOpensTheQuickMenuNearTheCursor) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(bIsSiegeQuickMenuAllowed(r), 1);
+    const int attackers[] = {5, 6};
+    std::string lines = At(200) + "rdown 300 300\n" + At(230) + "rup 300 300\n";
+    lines += At(600) + "capture siege_cutin_quick_menu\n";
+    // A right click cancels the menu; the burst goes on.
+    lines += At(800) + "rdown 300 300\n" + At(830) + "rup 300 300\n";
+    Script(lines);
+    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+        ADD_FAILURE() << "the quick menu did not close";
+        std::exit(3);
+    });
+    PlaySiegeUnitBurst(r, attackers, 2, 59);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(GetSiegeQuickMenuPoint().x, 800);
+    // In the tutorial's siege the right click only ends the pause.
+    r.Header().placeWord |= WAR_TUTORIAL;
+    Script(At(100) + "rdown 300 300\n" + At(130) + "rup 300 300\n");
+    const uint64_t start = plat::headless::Now();
+    PlaySiegeUnitBurst(r, attackers, 2, 59);
+    EXPECT_LT(plat::headless::Now() - start, 8u * 150u);
+}
+
+TEST_F(SiegeCutInTest, AnUnrepairableWorkIsSaidAlsoWithoutExplain) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    r.Header().startDefence = 30;
+    OpenSiegeScreen(&r);
+    // The gate at defence × 100 already.
+    ASSERT_EQ(r.Header().GetWork(AREA_MAIN_GATE), 3000);
+    Script(At(300) + "capture siege_tactic_cannot_repair\n" + At(500) + "key 13\n");
+    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+        ADD_FAILURE() << "the refusal was not clicked through";
+        std::exit(3);
+    });
+    const uint64_t start = plat::headless::Now();
+    EXPECT_EQ(CanUseSiegeTactic(r, 0, TACTIC_URGENT_REPAIR, 0), 0);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    // It waited for the click.
+    EXPECT_GE(plat::headless::Now() - start, 500u);
+    // The planned order of another tactic is refused without a word.
+    const uint64_t quiet = plat::headless::Now();
+    EXPECT_EQ(CanUseSiegeTactic(r, 5, TACTIC_FALLING_ROCKS, 0), 0);
+    EXPECT_LT(plat::headless::Now() - quiet, 100u);
+}
+
+TEST_F(SiegeCutInTest, ThePlayersSiegeHoldsItsCouncilAndLetsQuarterDaysPass) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    r.Header().flags |= WAR_COUNCIL_REQUESTED | (1u << WAR_COUNCIL_KIND_SHIFT);
+    const int health = GetProtagonistTable().GetHealth();
+    // The screen sweeps in first.
+    std::string lines = At(2500) + "capture siege_player_council\n" + Click(2700, 720, 540) + "\n";
+    lines += At(3200) + "capture siege_player_battle_menu\n" + Click(3400, 720, 380) + "\n";
+    for (uint64_t t = 4000; t <= 30000; t += 400) lines += At(t) + "key 13\n";
+    Script(lines);
+    // Quarter-days pass until a request of the shell ends the loop.
+    plat::headless::SetBudget(plat::headless::Now() + 30000, [] { g_Shell.RequestLeave(0); });
+    const uint32_t destination = g_Shell.nGetDestinationCode();
+    RunPlayerSiege();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    ASSERT_NE(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+    g_Shell.ClearRequest();
+    EXPECT_EQ(g_SiegeScreen, nullptr);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), destination);
+    // The council ended in battle: its bits are clear.
+    EXPECT_EQ(r.Header().flags & (WAR_COUNCIL_OPEN | WAR_COUNCIL_REQUESTED | (3u << WAR_COUNCIL_KIND_SHIFT)), 0u);
+    // Days passed: the protagonist lost health, and the siege counted them.
+    EXPECT_LT(GetProtagonistTable().GetHealth(), health);
+    EXPECT_GE(r.Header().GetDays(), 1);
+}
+
+TEST_F(SiegeCutInTest, TheInformationMenuOpensOverTheScreenAndACancelLeavesIt) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(g_SiegeScreen->hoverPanels, 1);
+    Script(At(300) + "capture siege_info_menu\n" + At(500) + "rdown 400 300\n" + At(530) + "rup 400 300\n");
+    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+        ADD_FAILURE() << "the information menu did not close";
+        std::exit(3);
+    });
+    RunSiegeInfoMenu(r);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(IsSiegeScreenOf(&r), 1);
+    // The hover panels come back after the menu.
+    EXPECT_EQ(g_SiegeScreen->hoverPanels, 1);
+}
+
+}  // namespace
