@@ -149,8 +149,11 @@ void CSiegeScreen::Build(CWarRecord* r, int area) {
     const int scale = GetPlaceById(record->GetPlaceId()).GetScaleClass();
     for (int a = 0; a < 7; ++a) {
         const CPoint p = GetSiegeAreaButtonPoint(scale, a);
-        areaButtons[a] = AddTextButton(*this, static_cast<uint32_t>(27 + a), 2, GetSiegeAreaLabel(a),
-                                       CRect(p.x, p.y, 72, 48), 376);
+        areaButtons[a] = new CSiegeAreaButton;
+        areaButtons[a]->Create(static_cast<uint32_t>(27 + a), 376, p.x, p.y, interfacePictures,
+                               bIsSiegeAreaEnemyHeld(*record, a), 0, record, a, this);
+        AddChild(areaButtons[a]);
+        areaButtons[a]->Attach();
     }
     infoButton = AddTextButton(*this, 35, 2, Big5C("情報"), CRect(623, 8, 72, 40), 376);
     systemButton = AddTextButton(*this, 36, 2, Big5C("功能"), CRect(705, 8, 72, 40), 376);
@@ -227,7 +230,11 @@ void CSiegeScreen::Hide() {
     DestroySiegeUnitPanel(unitPanel);
     DestroySiegeWorkPanel(workPanel);
     DestroyTooltip();
-    for (CTextButton*& b : areaButtons) RemoveTextButton(*this, b);
+    for (CSiegeAreaButton*& b : areaButtons) {
+        if (!b) continue;
+        RemoveChild(b);
+        DeleteOwnedWindow(b);
+    }
     RemoveTextButton(*this, infoButton);
     RemoveTextButton(*this, systemButton);
     for (CTextButton*& b : councilButtons) RemoveTextButton(*this, b);
@@ -647,7 +654,7 @@ void CSiegeScreen::OnListCommand(UiEventRecord& ev) {
 int CSiegeScreen::GetDropArea(int slot, const CPoint& point) const {
     int target = AREA_NONE;
     for (int a = 0; a < 7; ++a) {
-        CTextButton* b = areaButtons[a];
+        CSiegeAreaButton* b = areaButtons[a];
         if (b && b->bIsVisible() && b->bIsEnabled() && b->HitTest(point)) {
             target = a;
             break;

@@ -358,7 +358,7 @@ TEST_F(SiegeScreenTest, DeploymentDragsUnitsBetweenAreas) {
     EXPECT_FALSE(s.unitHits[0]->bIsVisible());  // the defenders stand elsewhere
     // Drag unit 5 from the ring onto the main gate's button.
     const CPoint from{s.unitHits[5]->x + 10, s.unitHits[5]->y + 10};
-    CTextButton* gate = s.areaButtons[AREA_MAIN_GATE];
+    CSiegeAreaButton* gate = s.areaButtons[AREA_MAIN_GATE];
     ASSERT_TRUE(gate->bIsEnabled());
     const CPoint to{gate->x + 30, gate->y + 20};
     Script(At(0) + "move " + std::to_string(from.x) + " " + std::to_string(from.y) + "\n" + At(10) + "ldown " +
@@ -383,7 +383,7 @@ TEST_F(SiegeScreenTest, DeploymentDragsUnitsBetweenAreas) {
     for (int slot = 5; slot <= 10; ++slot) r.Unit(slot).SetArea(AREA_BACK_GATE);
     r.Unit(5).SetArea(AREA_RING);
     s.SetMode(SIEGE_MODE_DEPLOYMENT);
-    CTextButton* backGate = s.areaButtons[AREA_BACK_GATE];
+    CSiegeAreaButton* backGate = s.areaButtons[AREA_BACK_GATE];
     ASSERT_TRUE(backGate->bIsVisible());
     backGate->SetEnabled(1);  // whatever route the sample army took
     const CPoint onBack{backGate->x + 30, backGate->y + 20};
