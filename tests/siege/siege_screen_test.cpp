@@ -339,6 +339,21 @@ TEST_F(SiegeScreenTest, RightClicksAndRefusedOrders) {
     ev.code = kEventMouseLeave;
     s.OnEvent(ev);
     EXPECT_EQ(s.tooltip, nullptr);
+    // "簡易戰鬥" answered no changes nothing.
+    s.SetMode(SIEGE_MODE_BATTLE_MENU);
+    r.Unit(5).stanceByte = 0x80;
+    r.Unit(5).order = 0x0013;
+    Script(At(300) + "rclick 400 300\n");
+    ev.code = kEventLeftClick;
+    ev.result = 50;
+    g_ModalClose = 0;
+    const uint64_t asked = plat::headless::Now();
+    s.OnEvent(ev);
+    EXPECT_GE(plat::headless::Now() - asked, 300u);  // the question waited for the answer
+    EXPECT_EQ(s.mode, SIEGE_MODE_BATTLE_MENU);
+    EXPECT_EQ(r.Unit(5).stanceByte, 0x80);
+    EXPECT_EQ(r.Unit(5).order, 0x0013);
+    EXPECT_EQ(g_ModalClose, 0u);
     // Mode 4 takes no command.
     s.SetMode(SIEGE_MODE_BATTLE);
     ev.code = kEventLeftClick;
@@ -363,7 +378,8 @@ TEST_F(SiegeScreenTest, DeploymentDragsUnitsBetweenAreas) {
     const CPoint to{gate->x + 30, gate->y + 20};
     Script(At(0) + "move " + std::to_string(from.x) + " " + std::to_string(from.y) + "\n" + At(10) + "ldown " +
            std::to_string(from.x) + " " + std::to_string(from.y) + "\n" + At(60) + "move 300 300\n" + At(120) +
-           "move " + std::to_string(to.x) + " " + std::to_string(to.y) + "\n" + At(200) + "lup " +
+           "move " + std::to_string(to.x) + " " + std::to_string(to.y) + "\n" + At(160) + "capture siege_screen_dragging\n" +
+           At(200) + "lup " +
            std::to_string(to.x) + " " + std::to_string(to.y) + "\n");
     while (!ui->bIsLeftButtonHeld()) bPumpAndPoll();
     EXPECT_EQ(s.DragUnit(5), AREA_MAIN_GATE);
