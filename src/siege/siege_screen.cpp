@@ -353,8 +353,9 @@ void CSiegeScreen::SetMode(int newMode) {
 
 void CSiegeScreen::ShowCaptionText() {
     if (!caption) return;
-    if (message[0]) caption->SetText(message, 0, 0);
-    else caption->FadeOut(0, 0);
+    // The line waits for its fade to finish.
+    if (message[0]) caption->SetText(message, 1, 1);
+    else caption->FadeOut(1, 1);
 }
 
 void CSiegeScreen::SetMessageText(const char* text) {
