@@ -72,6 +72,11 @@ int GetSiegeSituationFill(int score);
 // The 104-pixel durability bar's fill for a work against the opening
 // defence (full for a work beyond it).
 int GetSiegeDurabilityFill(int durability, int openingDefence);
+// Days the provisions feed the soldiers (one day's ration a thirtieth of
+// them), 1..9999; 0 when there are no provisions.
+uint32_t GetSiegeProvisionDays(uint32_t provisions, uint32_t soldiers);
+// How much lower the unit panel's rows stand: 20 for a unit with a stance.
+int GetSiegeUnitPanelShift(const WarUnitRecord& unit);
 // The 106-pixel troop bar's fill.
 int GetSiegeTroopBarFill(int troops);
 

@@ -151,9 +151,8 @@ void DrawSiegeTopPanel(CPanelFrame& panel, const CWarRecord& record, int x, int 
         if (player <= 1) p += record.GetCampProvisions(player);
         printer.PrintfAt(x + 212, y + 94, "%8u", p);
         if (p > 0) {
-            const uint32_t perDay =
-                std::max<uint32_t>(static_cast<uint32_t>(std::max(record.Side(player).GetArmySoldiers(), 0)) / 30, 1);
-            printer.PrintfAt(x + 276, y + 94, Big5C("(%u日分)"), std::clamp<uint32_t>(p / perDay, 1, 9999));
+            const uint32_t soldiers = static_cast<uint32_t>(std::max(record.Side(player).GetArmySoldiers(), 0));
+            printer.PrintfAt(x + 276, y + 94, Big5C("(%u日分)"), GetSiegeProvisionDays(p, soldiers));
         } else {
             printer.PrintAtXY(x + 276, y + 94, Big5C("(糧草用盡)"));
         }
@@ -350,9 +349,9 @@ void ShowSiegeUnitPanel(SiegeUnitPanel& panel, int x, int y, const CWarRecord& r
     CSurface* middle = panel.frame->MiddleSurface();
     CSurface* top = panel.frame->TopSurface();
     const int t = u.GetStance(), c = u.GetStanceDays();
-    const bool stance = t > 0 && c > 0;
+    const int o = GetSiegeUnitPanelShift(u);
+    const bool stance = o != 0;
     const bool delegated = CanPlayerCommandSiegeUnit(slot, record) && !u.bIsCommanded();
-    const int o = stance ? 20 : 0;
     if (back) back->Clear(nullptr);
     PutWhole(back, panel.backs[(stance ? 2 : 0) + (delegated ? 1 : 0)], 0, 0);
     CTextPrinter printer(top);

@@ -195,4 +195,20 @@ TEST_F(SiegeScreenModelTest, DeploymentLimitsByCamp) {
     }
 }
 
+TEST_F(SiegeScreenModelTest, ProvisionDaysAndThePanelsStanceShift) {
+    struct Days {
+        uint32_t provisions, soldiers, days;
+    } days[] = {{0, 3000, 0}, {1, 300000, 1}, {3750, 2900, 39}, {1000000, 10, 9999}, {600, 0, 600}};
+    for (const Days& d : days) EXPECT_EQ(GetSiegeProvisionDays(d.provisions, d.soldiers), d.days) << d.provisions;
+    struct Shift {
+        uint8_t stanceByte;
+        int shift;
+    } shifts[] = {{0, 0}, {(2 << 3) | 1, 20}, {1, 0}, {2 << 3, 0}, {0x80 | (1 << 3) | 4, 20}};
+    WarUnitRecord u{};
+    for (const Shift& s : shifts) {
+        u.stanceByte = s.stanceByte;
+        EXPECT_EQ(GetSiegeUnitPanelShift(u), s.shift) << int(s.stanceByte);
+    }
+}
+
 }  // namespace

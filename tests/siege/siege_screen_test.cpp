@@ -17,10 +17,13 @@
 #include "shell/game_shell.h"
 #include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
+#include "world/calendar.h"
 #include "world/land_map.h"
+#include "world/world_data.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -28,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 #include <string>
 
@@ -354,6 +358,14 @@ TEST_F(SiegeScreenTest, RightClicksAndRefusedOrders) {
     EXPECT_EQ(r.Unit(5).stanceByte, 0x80);
     EXPECT_EQ(r.Unit(5).order, 0x0013);
     EXPECT_EQ(g_ModalClose, 0u);
+    // A tutorial siege keeps "情報" and "功能" hidden.
+    s.SetMode(SIEGE_MODE_COUNCIL);
+    EXPECT_TRUE(s.infoButton->bIsVisible());
+    r.Header().placeWord |= WAR_TUTORIAL;
+    s.RefreshCommands();
+    EXPECT_FALSE(s.infoButton->bIsVisible());
+    EXPECT_FALSE(s.systemButton->bIsVisible());
+    r.Header().placeWord &= static_cast<uint16_t>(~WAR_TUTORIAL);
     // Mode 4 takes no command.
     s.SetMode(SIEGE_MODE_BATTLE);
     ev.code = kEventLeftClick;
@@ -487,6 +499,32 @@ TEST_F(SiegeScreenTest, TheSampleSiegesOpenWithTheirCastles) {
     EXPECT_EQ(bShowsSiegeLowerMap(typeZero), 1);
     EXPECT_EQ(bShowsSiegeLowerMap(sea), 1);
     EXPECT_EQ(bShowsSiegeLowerMap(mountain), 0);
+}
+
+// Rain and snow loop their sound on channel 7 from the opening; fair
+// weather plays none.
+TEST_F(SiegeScreenTest, RainAndSnowPlayTheirSound) {
+    struct Case {
+        int weather;
+        std::vector<std::string> sounds;
+    } cases[] = {{2, {"SE067.sfs"}}, {3, {"SE068.sfs"}}, {0, {}}};
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    for (const Case& c : cases) {
+        CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+        g_World.CWorldHeader::SetWeather(c.weather);
+        ASSERT_EQ(GetWeather(), c.weather);
+        plat::headless::ClearPlayedSounds();
+        OpenSiegeScreen(&r);
+        ASSERT_NE(g_SiegeScreen, nullptr);
+        std::vector<std::string> weatherSounds;
+        for (const std::string& name : plat::headless::PlayedSounds())
+            if (name == "SE067.sfs" || name == "SE068.sfs") weatherSounds.push_back(name);
+        EXPECT_EQ(weatherSounds, c.sounds) << c.weather;
+        CloseSiegeScreen();
+        g_World.CArmyTable::InitFromScenario(nullptr);
+    }
+    g_World.CWorldHeader::SetWeather(0);
+    g_GameSound.Terminate();
 }
 
 }  // namespace
