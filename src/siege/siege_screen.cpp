@@ -206,8 +206,6 @@ void CSiegeScreen::Build(CWarRecord* r, int area) {
 
 void CSiegeScreen::Hide() {
     CContainer::Hide();
-    FreePictures(interfacePictures);
-    FreePictures(markerPictures);
     DeleteOwnedWindow(backdrop);
     DeleteOwnedWindow(worksCanvas);
     for (CWindow*& f : workFlags) DeleteOwnedWindow(f);
@@ -219,7 +217,6 @@ void CSiegeScreen::Hide() {
         DeleteHitArea(*this, overlay);
     }
     DeleteOwnedWindow(lowerMap);
-    FreePictures(castlePictures);
     if (markerTimer) {
         if (CAnimationTimer* t = FindAnimationTimer(markerTimer)) t->Stop();
     }
@@ -255,6 +252,10 @@ void CSiegeScreen::Hide() {
         *set = nullptr;
     }
     for (CTextButton*& b : listButtons) RemoveTextButton(*this, b);
+    // The pictures go last: every window that showed one is gone.
+    FreePictures(interfacePictures);
+    FreePictures(markerPictures);
+    FreePictures(castlePictures);
     if (cursorPushed) {
         g_CursorSet.PopCursor();
         cursorPushed = 0;
