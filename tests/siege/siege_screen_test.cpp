@@ -491,8 +491,10 @@ TEST_F(SiegeScreenTest, TheSampleSiegesOpenWithTheirCastles) {
         EXPECT_TRUE(s.markers[5].shown) << c.name;
         EXPECT_EQ(s.lowerMap->bIsVisible(), bShowsSiegeLowerMap(c.place)) << c.name;
         Shoot(std::string("siege_sample_") + c.name);
-        s.SetMode(SIEGE_MODE_DEPLOYMENT);
-        Shoot(std::string("siege_sample_") + c.name + "_deployment");
+        for (int mode = SIEGE_MODE_ORDERS; mode <= SIEGE_MODE_UNIT_PICK; ++mode) {
+            s.SetMode(mode);
+            Shoot(std::string("siege_sample_") + c.name + "_mode" + std::to_string(mode));
+        }
         CloseSiegeScreen();
         g_World.CArmyTable::InitFromScenario(nullptr);
     }
