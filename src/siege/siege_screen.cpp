@@ -150,8 +150,11 @@ void CSiegeScreen::Build(CWarRecord* r, int area) {
     const int scale = GetPlaceById(record->GetPlaceId()).GetScaleClass();
     for (int a = 0; a < 7; ++a) {
         const CPoint p = GetSiegeAreaButtonPoint(scale, a);
-        areaButtons[a] = AddTextButton(*this, static_cast<uint32_t>(27 + a), 2, GetSiegeAreaLabel(a),
-                                       CRect(p.x, p.y, 72, 48), 376);
+        areaButtons[a] = new CSiegeAreaButton;
+        areaButtons[a]->Create(static_cast<uint32_t>(27 + a), 376, p.x, p.y, interfacePictures,
+                               bIsSiegeAreaEnemyHeld(*record, a), 0, record, a, this);
+        AddChild(areaButtons[a]);
+        areaButtons[a]->Attach();
     }
     infoButton = AddTextButton(*this, 35, 2, Big5C("情報"), CRect(623, 8, 72, 40), 376);
     systemButton = AddTextButton(*this, 36, 2, Big5C("功能"), CRect(705, 8, 72, 40), 376);
@@ -204,8 +207,6 @@ void CSiegeScreen::Build(CWarRecord* r, int area) {
 
 void CSiegeScreen::Hide() {
     CContainer::Hide();
-    FreePictures(interfacePictures);
-    FreePictures(markerPictures);
     DeleteOwnedWindow(backdrop);
     DeleteOwnedWindow(worksCanvas);
     for (CWindow*& f : workFlags) DeleteOwnedWindow(f);
@@ -217,7 +218,6 @@ void CSiegeScreen::Hide() {
         DeleteHitArea(*this, overlay);
     }
     DeleteOwnedWindow(lowerMap);
-    FreePictures(castlePictures);
     if (markerTimer) {
         if (CAnimationTimer* t = FindAnimationTimer(markerTimer)) t->Stop();
     }
@@ -228,7 +228,11 @@ void CSiegeScreen::Hide() {
     DestroySiegeUnitPanel(unitPanel);
     DestroySiegeWorkPanel(workPanel);
     DestroyTooltip();
-    for (CTextButton*& b : areaButtons) RemoveTextButton(*this, b);
+    for (CSiegeAreaButton*& b : areaButtons) {
+        if (!b) continue;
+        RemoveChild(b);
+        DeleteOwnedWindow(b);
+    }
     RemoveTextButton(*this, infoButton);
     RemoveTextButton(*this, systemButton);
     for (CTextButton*& b : councilButtons) RemoveTextButton(*this, b);
@@ -249,6 +253,10 @@ void CSiegeScreen::Hide() {
         *set = nullptr;
     }
     for (CTextButton*& b : listButtons) RemoveTextButton(*this, b);
+    // The pictures go last: every window that showed one is gone.
+    FreePictures(interfacePictures);
+    FreePictures(markerPictures);
+    FreePictures(castlePictures);
     if (cursorPushed) {
         g_CursorSet.PopCursor();
         cursorPushed = 0;
@@ -347,8 +355,9 @@ void CSiegeScreen::SetMode(int newMode) {
 
 void CSiegeScreen::ShowCaptionText() {
     if (!caption) return;
-    if (message[0]) caption->SetText(message, 0, 0);
-    else caption->FadeOut(0, 0);
+    // The line waits for its fade to finish.
+    if (message[0]) caption->SetText(message, 1, 1);
+    else caption->FadeOut(1, 1);
 }
 
 void CSiegeScreen::SetMessageText(const char* text) {
@@ -648,7 +657,7 @@ void CSiegeScreen::OnListCommand(UiEventRecord& ev) {
 int CSiegeScreen::GetDropArea(int slot, const CPoint& point) const {
     int target = AREA_NONE;
     for (int a = 0; a < 7; ++a) {
-        CTextButton* b = areaButtons[a];
+        CSiegeAreaButton* b = areaButtons[a];
         if (b && b->bIsVisible() && b->bIsEnabled() && b->HitTest(point)) {
             target = a;
             break;

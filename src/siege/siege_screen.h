@@ -7,6 +7,7 @@
 
 #include "engine/controls.h"
 #include "engine/geometry.h"
+#include "ui/sprite_button.h"
 #include "siege/war_table.h"
 
 #include <cstdint>
@@ -71,6 +72,11 @@ int GetSiegeSituationFill(int score);
 // The 104-pixel durability bar's fill for a work against the opening
 // defence (full for a work beyond it).
 int GetSiegeDurabilityFill(int durability, int openingDefence);
+// Days the provisions feed the soldiers (one day's ration a thirtieth of
+// them), 1..9999; 0 when there are no provisions.
+uint32_t GetSiegeProvisionDays(uint32_t provisions, uint32_t soldiers);
+// How much lower the unit panel's rows stand: 20 for a unit with a stance.
+int GetSiegeUnitPanelShift(const WarUnitRecord& unit);
 // The 106-pixel troop bar's fill.
 int GetSiegeTroopBarFill(int troops);
 
@@ -179,6 +185,26 @@ int bShowsSiegeLowerMap(int place);
 // The tooltip message of a refused order 0..2 for a refusal reason.
 uint32_t GetSiegeOrderRefusalMessage(int order, int reason);
 
+// The number of the player's camp's fit units in an area and how many the
+// area holds for that camp (the back gate 5 and elsewhere 20 for attackers;
+// the ring 0 and elsewhere 5 for defenders).
+int GetSiegeAreaDeployment(const CWarRecord& record, int area, int& limit);
+
+// An area button: its name, and the work's durability or in deployment the
+// camp's units over their limit, on four faces of 72 × 48 side by side.
+class CSiegeAreaButton : public CSpriteButton {
+public:
+    void Create(uint32_t id, uint32_t z, int x, int y, CSurface* const* pictures, int enemyHeld, int deployment,
+                CWarRecord* record, int area, CNode* parent);
+    void DrawFaces();
+
+    CSurface* const* pictures = nullptr;
+    int enemyHeld = 2;
+    int deployment = 2;
+    CWarRecord* record = nullptr;
+    int area = AREA_NONE;
+};
+
 class CSiegeScreen : public CContainer {
 public:
     CSiegeScreen() = default;
@@ -237,7 +263,7 @@ public:
     SiegeUnitPanel unitPanel;
     SiegeWorkPanel workPanel;
     CFrameBox* tooltip = nullptr;
-    CTextButton* areaButtons[7] = {};
+    CSiegeAreaButton* areaButtons[7] = {};
     CTextButton* infoButton = nullptr;
     CTextButton* systemButton = nullptr;
     CTextButton* councilButtons[5] = {};

@@ -169,3 +169,12 @@ int GetSiegeDurabilityFill(int durability, int openingDefence) {
     return std::min(104, static_cast<int>(Interpolate(0, 104, static_cast<uint32_t>(std::max(durability, 0)),
                                                       static_cast<uint32_t>(std::max(openingDefence, 0)) * 100)));
 }
+
+uint32_t GetSiegeProvisionDays(uint32_t provisions, uint32_t soldiers) {
+    if (provisions == 0) return 0;
+    return std::clamp<uint32_t>(provisions / std::max<uint32_t>(soldiers / 30, 1), 1, 9999);
+}
+
+int GetSiegeUnitPanelShift(const WarUnitRecord& unit) {
+    return unit.GetStance() > 0 && unit.GetStanceDays() > 0 ? 20 : 0;
+}

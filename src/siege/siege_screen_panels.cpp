@@ -151,9 +151,8 @@ void DrawSiegeTopPanel(CPanelFrame& panel, const CWarRecord& record, int x, int 
         if (player <= 1) p += record.GetCampProvisions(player);
         printer.PrintfAt(x + 212, y + 94, "%8u", p);
         if (p > 0) {
-            const uint32_t perDay =
-                std::max<uint32_t>(static_cast<uint32_t>(std::max(record.Side(player).GetArmySoldiers(), 0)) / 30, 1);
-            printer.PrintfAt(x + 276, y + 94, Big5C("(%u日分)"), std::clamp<uint32_t>(p / perDay, 1, 9999));
+            const uint32_t soldiers = static_cast<uint32_t>(std::max(record.Side(player).GetArmySoldiers(), 0));
+            printer.PrintfAt(x + 276, y + 94, Big5C("(%u日分)"), GetSiegeProvisionDays(p, soldiers));
         } else {
             printer.PrintAtXY(x + 276, y + 94, Big5C("(糧草用盡)"));
         }
@@ -350,9 +349,9 @@ void ShowSiegeUnitPanel(SiegeUnitPanel& panel, int x, int y, const CWarRecord& r
     CSurface* middle = panel.frame->MiddleSurface();
     CSurface* top = panel.frame->TopSurface();
     const int t = u.GetStance(), c = u.GetStanceDays();
-    const bool stance = t > 0 && c > 0;
+    const int o = GetSiegeUnitPanelShift(u);
+    const bool stance = o != 0;
     const bool delegated = CanPlayerCommandSiegeUnit(slot, record) && !u.bIsCommanded();
-    const int o = stance ? 20 : 0;
     if (back) back->Clear(nullptr);
     PutWhole(back, panel.backs[(stance ? 2 : 0) + (delegated ? 1 : 0)], 0, 0);
     CTextPrinter printer(top);
@@ -443,6 +442,78 @@ void ShowSiegeWorkPanel(SiegeWorkPanel& panel, int x, int y, const CWarRecord& r
     panel.frame->Show(1);
 }
 
+// ------------------------------------------------------------ area buttons
+
+int GetSiegeAreaDeployment(const CWarRecord& record, int area, int& limit) {
+    const int camp = record.GetPlayerCamp() == 0 ? 0 : 1;
+    if (camp == 1) limit = area == AREA_BACK_GATE ? 5 : 20;
+    else limit = area == AREA_RING ? 0 : 5;
+    return std::max(ListCampUnitsInArea(record, area, nullptr, camp), 0);
+}
+
+void CSiegeAreaButton::Create(uint32_t id, uint32_t z, int x, int y, CSurface* const* pics, int enemy, int deploy,
+                              CWarRecord* r, int a, CNode* parent) {
+    CControl::Create(id, z, CRect(x, y, 72, 48), parent);
+    pictures = pics;
+    enemyHeld = enemy;
+    deployment = deploy;
+    record = r;
+    area = a;
+    if (!faceSurface) {
+        faceSurface = new CSurface;
+        faceSurface->bCreate(kFormat555, CSize{288, 48}, nullptr, nullptr, 0, nullptr, 0);
+        faceSurface->SetColourKey16(0x8000);
+    }
+    DrawFaces();
+}
+
+void CSiegeAreaButton::DrawFaces() {
+    if (!faceSurface || !record || !pictures) return;
+    CSurface* s = faceSurface;
+    s->FillRect(nullptr, 0x8000);
+    PutWhole(s, pictures[enemyHeld == 1 ? 15 : 14], 0, 0);
+    const char* name = GetSiegeAreaLabel(area);
+    const int n = (6 - static_cast<int>(std::strlen(name))) * 8 / 2 + 8;
+    const int y = area == AREA_RING && deployment == 1 ? 12 : 5;
+    const uint16_t held = enemyHeld == 1 ? 0x5C80 : 0x0474;
+    CTextPrinter printer(s);
+    Glyphs(printer, 16);
+    printer.SetColour(kValueColour);
+    printer.PrintAtXY(n, y, name);
+    printer.SetColour(held);
+    printer.PrintAtXY(72 + n + 2, y + 2, name);
+    printer.PrintAtXY(144 + n, y, name);
+    printer.SetColour(0x2108);
+    printer.PrintAtXY(216 + n, y, name);
+    static constexpr int kIconX[4] = {6, 80, 150, 222}, kIconY[4] = {23, 25, 23, 23};
+    if (area <= AREA_MAIN_KEEP || deployment == 1)
+        for (int f = 0; f < 4; ++f) PutWhole(s, pictures[deployment == 1 ? 19 : 18], kIconX[f], kIconY[f]);
+    if (deployment != 1 && area <= AREA_MAIN_KEEP) {
+        static constexpr int kBarX[4] = {24, 98, 168, 240}, kBarY[4] = {25, 27, 25, 25};
+        const int fill = std::min(
+            32, static_cast<int>(Interpolate(0, 32, static_cast<uint32_t>(record->Header().GetWork(area)),
+                                             static_cast<uint32_t>(record->Header().startDefence) * 100)));
+        for (int f = 0; f < 4; ++f) {
+            Put(s, pictures[20], kBarX[f], kBarY[f], CRect(0, 16, 32, 8));
+            if (fill > 0) Put(s, pictures[20], kBarX[f], kBarY[f], CRect(0, enemyHeld == 1 ? 8 : 0, fill, 8));
+        }
+    }
+    if (deployment == 1) {
+        int limit = 0;
+        const int count = GetSiegeAreaDeployment(*record, area, limit);
+        auto glyph = [&](int x, int gy, int d) { Put(s, pictures[28], x, gy, CRect(8 * d, 0, 7, 10)); };
+        for (int f = 0; f < 4; ++f) {
+            const int x = 22 + 72 * f + (f == 1 ? 2 : 0), gy = f == 1 ? 26 : 24;
+            if (count / 10 > 0) glyph(x, gy, count / 10 % 10);
+            glyph(x + 7, gy, count % 10);
+            glyph(x + 14, gy, 10);
+            if (limit / 10 > 0) glyph(x + 21, gy, limit / 10 % 10);
+            glyph(x + 28, gy, limit % 10);
+        }
+    }
+    BuildFaces(0x0F);
+}
+
 // ------------------------------------------------------------ command buttons
 
 void CSiegeScreen::RefreshCommands() {
@@ -457,9 +528,17 @@ void CSiegeScreen::RefreshCommands() {
     const int side = record->GetPlayerSide();
     for (int a = 0; a < 7; ++a) {
         const bool on = mode != SIEGE_MODE_WORKS && (a == AREA_RING || record->Header().IsWorkPresent(a));
-        bool enabled = on && mode != SIEGE_MODE_BATTLE;
+        bool enabled = on;
         if (mode == SIEGE_MODE_DEPLOYMENT && side < WAR_SIDE_COUNT) enabled = enabled && bCanAttackWork(*record, side, a);
-        show(areaButtons[a], on, enabled);
+        CSiegeAreaButton* b = areaButtons[a];
+        if (!b) continue;
+        b->enemyHeld = bIsSiegeAreaEnemyHeld(*record, a);
+        b->deployment = mode == SIEGE_MODE_DEPLOYMENT ? 1 : 0;
+        b->DrawFaces();
+        b->SetVisible(on ? 1 : 0);
+        b->SetEnabled(enabled ? 1 : 0);
+        if (on && enabled && mode != SIEGE_MODE_BATTLE) b->buttonFlags2 |= CSpriteButton::kInteractive;
+        else b->buttonFlags2 &= static_cast<uint8_t>(~CSpriteButton::kInteractive);
     }
     const bool tools = mode == SIEGE_MODE_COUNCIL && !record->IsTutorial();
     show(infoButton, tools, true);

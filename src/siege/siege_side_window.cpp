@@ -135,8 +135,7 @@ void CSiegeSideWindow::Redraw() {
     printer.PrintfAt(512, 30, "%8u", funds);
     printer.PrintfAt(624, 30, "%8u", provisions);
     if (provisions > 0) {
-        const uint32_t perDay = std::max<uint32_t>(soldiers / 30, 1);
-        printer.PrintfAt(688, 30, Big5C("(%u日分)"), std::clamp<uint32_t>(provisions / perDay, 1, 9999));
+        printer.PrintfAt(688, 30, Big5C("(%u日分)"), GetSiegeProvisionDays(provisions, soldiers));
     } else {
         printer.PrintAtXY(688, 30, Big5C("(糧草用盡)"));
     }

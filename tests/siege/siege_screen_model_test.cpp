@@ -166,4 +166,49 @@ TEST_F(SiegeScreenModelTest, DigitsAndBars) {
     for (const Bar& b : bars) EXPECT_EQ(b.f(b.value), b.width) << b.value;
 }
 
+TEST_F(SiegeScreenModelTest, DeploymentLimitsByCamp) {
+    CWarRecord& r = Record(6);
+    Side(r, 0, 1, 2);
+    Side(r, 1, 0, 0);
+    Unit(r, 5, 0, 300, 0, 80, AREA_BACK_GATE);
+    Unit(r, 6, 0, 300, 0, 80, AREA_BACK_GATE);
+    Unit(r, 0, 1, 300, 0, 80, AREA_BACK_GATE);
+    ASSERT_EQ(r.GetPlayerCamp(), 1);
+    struct Case {
+        int area, count, limit;
+    } attacking[] = {{AREA_BACK_GATE, 2, 5}, {AREA_RING, 0, 20}, {AREA_MAIN_GATE, 0, 20}};
+    for (const Case& c : attacking) {
+        int limit = -1;
+        EXPECT_EQ(GetSiegeAreaDeployment(r, c.area, limit), c.count) << c.area;
+        EXPECT_EQ(limit, c.limit) << c.area;
+    }
+    // The player's army on the defenders' side: the ring holds none of his.
+    r.ClearSide(1);
+    r.SetSideFromArmy(0, 0);
+    ASSERT_EQ(r.GetPlayerCamp(), 0);
+    Unit(r, 0, 0, 300, 0, 80, AREA_BACK_GATE);
+    Case defending[] = {{AREA_BACK_GATE, 1, 5}, {AREA_RING, 0, 0}, {AREA_MAIN_KEEP, 0, 5}};
+    for (const Case& c : defending) {
+        int limit = -1;
+        EXPECT_EQ(GetSiegeAreaDeployment(r, c.area, limit), c.count) << c.area;
+        EXPECT_EQ(limit, c.limit) << c.area;
+    }
+}
+
+TEST_F(SiegeScreenModelTest, ProvisionDaysAndThePanelsStanceShift) {
+    struct Days {
+        uint32_t provisions, soldiers, days;
+    } days[] = {{0, 3000, 0}, {1, 300000, 1}, {3750, 2900, 39}, {1000000, 10, 9999}, {600, 0, 600}};
+    for (const Days& d : days) EXPECT_EQ(GetSiegeProvisionDays(d.provisions, d.soldiers), d.days) << d.provisions;
+    struct Shift {
+        uint8_t stanceByte;
+        int shift;
+    } shifts[] = {{0, 0}, {(2 << 3) | 1, 20}, {1, 0}, {2 << 3, 0}, {0x80 | (1 << 3) | 4, 20}};
+    WarUnitRecord u{};
+    for (const Shift& s : shifts) {
+        u.stanceByte = s.stanceByte;
+        EXPECT_EQ(GetSiegeUnitPanelShift(u), s.shift) << int(s.stanceByte);
+    }
+}
+
 }  // namespace

@@ -17,10 +17,13 @@
 #include "shell/game_shell.h"
 #include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
+#include "world/calendar.h"
 #include "world/land_map.h"
+#include "world/world_data.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -28,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 #include <string>
 
@@ -339,6 +343,29 @@ TEST_F(SiegeScreenTest, RightClicksAndRefusedOrders) {
     ev.code = kEventMouseLeave;
     s.OnEvent(ev);
     EXPECT_EQ(s.tooltip, nullptr);
+    // "簡易戰鬥" answered no changes nothing.
+    s.SetMode(SIEGE_MODE_BATTLE_MENU);
+    r.Unit(5).stanceByte = 0x80;
+    r.Unit(5).order = 0x0013;
+    Script(At(300) + "rclick 400 300\n");
+    ev.code = kEventLeftClick;
+    ev.result = 50;
+    g_ModalClose = 0;
+    const uint64_t asked = plat::headless::Now();
+    s.OnEvent(ev);
+    EXPECT_GE(plat::headless::Now() - asked, 300u);  // the question waited for the answer
+    EXPECT_EQ(s.mode, SIEGE_MODE_BATTLE_MENU);
+    EXPECT_EQ(r.Unit(5).stanceByte, 0x80);
+    EXPECT_EQ(r.Unit(5).order, 0x0013);
+    EXPECT_EQ(g_ModalClose, 0u);
+    // A tutorial siege keeps "情報" and "功能" hidden.
+    s.SetMode(SIEGE_MODE_COUNCIL);
+    EXPECT_TRUE(s.infoButton->bIsVisible());
+    r.Header().placeWord |= WAR_TUTORIAL;
+    s.RefreshCommands();
+    EXPECT_FALSE(s.infoButton->bIsVisible());
+    EXPECT_FALSE(s.systemButton->bIsVisible());
+    r.Header().placeWord &= static_cast<uint16_t>(~WAR_TUTORIAL);
     // Mode 4 takes no command.
     s.SetMode(SIEGE_MODE_BATTLE);
     ev.code = kEventLeftClick;
@@ -358,12 +385,13 @@ TEST_F(SiegeScreenTest, DeploymentDragsUnitsBetweenAreas) {
     EXPECT_FALSE(s.unitHits[0]->bIsVisible());  // the defenders stand elsewhere
     // Drag unit 5 from the ring onto the main gate's button.
     const CPoint from{s.unitHits[5]->x + 10, s.unitHits[5]->y + 10};
-    CTextButton* gate = s.areaButtons[AREA_MAIN_GATE];
+    CSiegeAreaButton* gate = s.areaButtons[AREA_MAIN_GATE];
     ASSERT_TRUE(gate->bIsEnabled());
     const CPoint to{gate->x + 30, gate->y + 20};
     Script(At(0) + "move " + std::to_string(from.x) + " " + std::to_string(from.y) + "\n" + At(10) + "ldown " +
            std::to_string(from.x) + " " + std::to_string(from.y) + "\n" + At(60) + "move 300 300\n" + At(120) +
-           "move " + std::to_string(to.x) + " " + std::to_string(to.y) + "\n" + At(200) + "lup " +
+           "move " + std::to_string(to.x) + " " + std::to_string(to.y) + "\n" + At(160) + "capture siege_screen_dragging\n" +
+           At(200) + "lup " +
            std::to_string(to.x) + " " + std::to_string(to.y) + "\n");
     while (!ui->bIsLeftButtonHeld()) bPumpAndPoll();
     EXPECT_EQ(s.DragUnit(5), AREA_MAIN_GATE);
@@ -383,7 +411,7 @@ TEST_F(SiegeScreenTest, DeploymentDragsUnitsBetweenAreas) {
     for (int slot = 5; slot <= 10; ++slot) r.Unit(slot).SetArea(AREA_BACK_GATE);
     r.Unit(5).SetArea(AREA_RING);
     s.SetMode(SIEGE_MODE_DEPLOYMENT);
-    CTextButton* backGate = s.areaButtons[AREA_BACK_GATE];
+    CSiegeAreaButton* backGate = s.areaButtons[AREA_BACK_GATE];
     ASSERT_TRUE(backGate->bIsVisible());
     backGate->SetEnabled(1);  // whatever route the sample army took
     const CPoint onBack{backGate->x + 30, backGate->y + 20};
@@ -463,14 +491,42 @@ TEST_F(SiegeScreenTest, TheSampleSiegesOpenWithTheirCastles) {
         EXPECT_TRUE(s.markers[5].shown) << c.name;
         EXPECT_EQ(s.lowerMap->bIsVisible(), bShowsSiegeLowerMap(c.place)) << c.name;
         Shoot(std::string("siege_sample_") + c.name);
-        s.SetMode(SIEGE_MODE_DEPLOYMENT);
-        Shoot(std::string("siege_sample_") + c.name + "_deployment");
+        for (int mode = SIEGE_MODE_ORDERS; mode <= SIEGE_MODE_UNIT_PICK; ++mode) {
+            s.SetMode(mode);
+            Shoot(std::string("siege_sample_") + c.name + "_mode" + std::to_string(mode));
+        }
         CloseSiegeScreen();
         g_World.CArmyTable::InitFromScenario(nullptr);
     }
     EXPECT_EQ(bShowsSiegeLowerMap(typeZero), 1);
     EXPECT_EQ(bShowsSiegeLowerMap(sea), 1);
     EXPECT_EQ(bShowsSiegeLowerMap(mountain), 0);
+}
+
+// Rain and snow loop their sound on channel 7 from the opening; fair
+// weather plays none.
+TEST_F(SiegeScreenTest, RainAndSnowPlayTheirSound) {
+    struct Case {
+        int weather;
+        std::vector<std::string> sounds;
+    } cases[] = {{2, {"SE067.sfs"}}, {3, {"SE068.sfs"}}, {0, {}}};
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    for (const Case& c : cases) {
+        CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+        g_World.CWorldHeader::SetWeather(c.weather);
+        ASSERT_EQ(GetWeather(), c.weather);
+        plat::headless::ClearPlayedSounds();
+        OpenSiegeScreen(&r);
+        ASSERT_NE(g_SiegeScreen, nullptr);
+        std::vector<std::string> weatherSounds;
+        for (const std::string& name : plat::headless::PlayedSounds())
+            if (name == "SE067.sfs" || name == "SE068.sfs") weatherSounds.push_back(name);
+        EXPECT_EQ(weatherSounds, c.sounds) << c.weather;
+        CloseSiegeScreen();
+        g_World.CArmyTable::InitFromScenario(nullptr);
+    }
+    g_World.CWorldHeader::SetWeather(0);
+    g_GameSound.Terminate();
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ struct State {
     WindowTimers timers;
     std::vector<uint32_t> dueTimers;
     int32_t mouseX = -1, mouseY = -1;
+    bool leftHeld = false, rightHeld = false;  // buttons down in our window
     bool pollIdle = true;            // an empty poll idles up to 1 ms
     uint64_t lastPump = UINT64_MAX;  // when the window system was last read
     std::vector<uint16_t> shown;     // the page as the window shows it (for drawn boxes)
@@ -314,7 +315,14 @@ void TranslateWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
     case SDL_WINDOWEVENT_CLOSE: PostSimple(EventKind::Close); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: PostSimple(EventKind::Activate, true); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: PostSimple(EventKind::Activate, false); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // A button held when the focus goes is released for the game.
+        if (S().leftHeld) PostMouse(EventKind::LButtonUp);
+        if (S().rightHeld) PostMouse(EventKind::RButtonUp);
+        S().leftHeld = S().rightHeld = false;
+        SDL_CaptureMouse(SDL_FALSE);
+        PostSimple(EventKind::Activate, false);
+        break;
     case SDL_WINDOWEVENT_EXPOSED:
         // The texture still holds the whole page, so the window is right at
         // once; the game hears of it as Windows would tell it.
@@ -439,9 +447,16 @@ void Translate(const SDL_Event& e) {
         if (!OurWindow(e.button.windowID)) break;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         SetMouse(e.button.x, e.button.y);
-        if (e.button.button == SDL_BUTTON_LEFT) PostMouse(down ? EventKind::LButtonDown : EventKind::LButtonUp);
-        else if (e.button.button == SDL_BUTTON_RIGHT)
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            S().leftHeld = down;
+            PostMouse(down ? EventKind::LButtonDown : EventKind::LButtonUp);
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+            S().rightHeld = down;
             PostMouse(down ? EventKind::RButtonDown : EventKind::RButtonUp);
+        }
+        // While a button is held the mouse stays ours, so that a release
+        // outside the window (the end of a drag) still reaches the game.
+        SDL_CaptureMouse(S().leftHeld || S().rightHeld ? SDL_TRUE : SDL_FALSE);
         break;
     }
     case SDL_MOUSEWHEEL:
