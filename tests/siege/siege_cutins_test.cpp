@@ -14,6 +14,7 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/message_text.h"
 #include "world/army_table.h"
+#include "world/player.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
 #include "world/land_map.h"
@@ -187,6 +188,26 @@ TEST_F(SiegeCutInTest, ThePlayersSiegeHoldsItsCouncilAndLetsQuarterDaysPass) {
     // Days passed: the protagonist lost health, and the siege counted them.
     EXPECT_LT(GetProtagonistTable().GetHealth(), health);
     EXPECT_GE(r.Header().GetDays(), 1);
+}
+
+TEST_F(SiegeCutInTest, TheProtagonistWithdrawsHisMainSideAndTheSiegeIsDecided) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    ASSERT_EQ(IsProtagonistId(r.Unit(5).person), 1);
+    ASSERT_EQ(nCanWithdraw(r, 1), 0);
+    OpenSiegeScreen(&r);
+    // Yes to 12481, then the announcement 12482 is clicked through.
+    plat::headless::QueueAnswer(1);
+    std::string lines;
+    for (uint64_t t = 300; t <= 6000; t += 300) lines += At(t) + "key 13\n";
+    Script(lines);
+    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+        ADD_FAILURE() << "the withdrawal did not end";
+        std::exit(3);
+    });
+    RequestWithdrawal(r, 1);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(r.GetState(), WAR_STATE_ATTACKERS_LEFT);
+    EXPECT_EQ(r.bIsDecided(), 1);
 }
 
 TEST_F(SiegeCutInTest, TheInformationMenuOpensOverTheScreenAndACancelLeavesIt) {
