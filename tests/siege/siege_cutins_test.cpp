@@ -2,6 +2,7 @@
 // target flash, a burst and a castle cut-in captured while they play, a held left button that
 // skips the pauses and ends as without it, and the quick menu a right click
 // opens near the cursor.
+#include "siege/siege.h"
 #include "siege/siege_cutins.h"
 #include "siege/siege_player.h"
 #include "siege/siege_screen.h"
@@ -208,6 +209,35 @@ TEST_F(SiegeCutInTest, TheProtagonistWithdrawsHisMainSideAndTheSiegeIsDecided) {
     plat::headless::SetBudget(UINT64_MAX, {});
     EXPECT_EQ(r.GetState(), WAR_STATE_ATTACKERS_LEFT);
     EXPECT_EQ(r.bIsDecided(), 1);
+}
+
+TEST_F(SiegeCutInTest, ARefusedReliefRequestCannotBeRepeatedThatDay) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    // The protagonist leads a unit under another commander; his side is far
+    // ahead (the works half down, the defenders nearly gone), so the commander
+    // refuses whatever the draw.
+    g_Shell.SetProtagonistId(r.Unit(6).person);
+    r.Header().startDefence = 30;
+    for (int w = 0; w < WAR_WORK_COUNT; ++w) r.Header().SetWork(w, 1, w < 5 ? 0 : 100);
+    for (int u = 0; u < 5; ++u)
+        if (r.Unit(u).bHasPerson()) {
+            r.Unit(u).SetTroops(1, 0);
+            r.Unit(u).morale = 1;
+        }
+    ASSERT_GE(nGetSiegeScore(r, 1), 151);
+    OpenSiegeScreen(&r);
+    std::string lines;
+    for (uint64_t t = 300; t <= 6000; t += 300) lines += At(t) + "key 13\n";
+    Script(lines);
+    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+        ADD_FAILURE() << "the relief request did not end";
+        std::exit(3);
+    });
+    RequestRelief(r, 1);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(r.Header().dailyFlags & 2, 2);
+    EXPECT_EQ(r.Header().bReliefRequested(1), 0);
+    EXPECT_EQ(nCanRequestRelief(r, 1), 4);
 }
 
 TEST_F(SiegeCutInTest, TheInformationMenuOpensOverTheScreenAndACancelLeavesIt) {
