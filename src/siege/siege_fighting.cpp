@@ -2,6 +2,7 @@
 
 #include "siege/siege_cutins.h"
 #include "siege/siege_player.h"
+#include "siege/siege_screen.h"
 #include "siege/siege_tactics.h"
 
 #include "engine/base.h"
@@ -291,6 +292,7 @@ void RunSiegeFighting() {
         }
         if (ended) break;
     }
+    if (IsSiegeScreenOf(&r)) g_SiegeScreen->ClearMessage();
     EndSiegeDayUnits();
     RefreshSiegeScreen(&r);
 }

@@ -2,10 +2,13 @@
 // target flash, a burst and a castle cut-in captured while they play, a held left button that
 // skips the pauses and ends as without it, and the quick menu a right click
 // opens near the cursor.
+#include "siege/siege.h"
 #include "siege/siege_cutins.h"
 #include "siege/siege_player.h"
 #include "siege/siege_screen.h"
 #include "siege/siege_tactics.h"
+
+#include "siege_screen_fixture.h"
 
 #include "engine/controls.h"
 #include "platform/headless/headless.h"
@@ -14,6 +17,7 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/message_text.h"
 #include "world/army_table.h"
+#include "world/player.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
 #include "world/land_map.h"
@@ -28,54 +32,7 @@
 
 namespace {
 
-class SiegeCutInTest : public SampleScreenTest {
-protected:
-    void SetUp() override {
-        SampleScreenTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
-        g_World.CArmyTable::InitFromScenario(nullptr);
-        GetWarTable().InitFromScenario(nullptr);
-    }
-    void TearDown() override {
-        CloseSiegeScreen();
-        g_Shell.SetProtagonistId(PERSON_NONE);
-        g_World.CArmyTable::InitFromScenario(nullptr);
-        GetWarTable().InitFromScenario(nullptr);
-        g_LandMap.FreeCells();
-        SampleScreenTest::TearDown();
-    }
-    // The player's army 0 besieges the place from side 1 against the place's
-    // own army on side 0; every officer leads a unit.
-    CWarRecord& Siege(int place, int attackerHome, int area) {
-        CArmy& attacker = fieldtest::RaiseSampleArmy(0, attackerHome, GetPlaceMapPoint(place));
-        attacker.SetAttackTarget(place, 0);
-        CArmy& defender = fieldtest::RaiseSampleArmy(6, place, GetPlaceMapPoint(place));
-        defender.SetPlaceTargetKind7(place, 0);
-        g_Shell.SetProtagonistId(attacker.GetCommander());
-        CWarRecord& r = GetWarTable().GetRecordClamped(0);
-        r.Clear();
-        r.SetPlaceId(place);
-        r.SetState(WAR_STATE_UNDER_WAY);
-        r.SetSideFromArmy(0, 6);
-        r.SetSideFromArmy(1, 0);
-        for (int i = 0; i < WAR_WORK_COUNT; ++i) r.Header().SetWork(i, 1, 3000);
-        for (int u = 0; u < 5; ++u) {
-            for (int side = 0; side < 2; ++side) {
-                CArmy& a = side == 0 ? defender : attacker;
-                const int person = a.GetOfficer(u);
-                if (!bIsPersonId(person)) continue;
-                WarUnitRecord& unit = r.Unit(side * 5 + u);
-                unit.person = static_cast<uint16_t>(person);
-                unit.army = static_cast<uint8_t>(side == 0 ? 6 : 0);
-                unit.SetTroops(side == 0 ? 1005 : 700 - 60 * u, u % 3);
-                unit.morale = static_cast<uint8_t>(side == 0 ? 150 : 60 + 10 * u);
-                unit.SetArea(area);
-            }
-        }
-        return r;
-    }
-};
+class SiegeCutInTest : public siegetest::SiegeScreenFixture {};
 
 TEST_F(SiegeCutInTest, AVolleyABurstAndACastleCutInShowTheirStripsOverTheCastle) {
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
@@ -187,6 +144,55 @@ TEST_F(SiegeCutInTest, ThePlayersSiegeHoldsItsCouncilAndLetsQuarterDaysPass) {
     // Days passed: the protagonist lost health, and the siege counted them.
     EXPECT_LT(GetProtagonistTable().GetHealth(), health);
     EXPECT_GE(r.Header().GetDays(), 1);
+}
+
+TEST_F(SiegeCutInTest, TheProtagonistWithdrawsHisMainSideAndTheSiegeIsDecided) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    ASSERT_EQ(IsProtagonistId(r.Unit(5).person), 1);
+    ASSERT_EQ(nCanWithdraw(r, 1), 0);
+    OpenSiegeScreen(&r);
+    // Yes to 12481, then the announcement 12482 is clicked through.
+    plat::headless::QueueAnswer(1);
+    std::string lines;
+    for (uint64_t t = 300; t <= 6000; t += 300) lines += At(t) + "key 13\n";
+    Script(lines);
+    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+        ADD_FAILURE() << "the withdrawal did not end";
+        std::exit(3);
+    });
+    RequestWithdrawal(r, 1);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(r.GetState(), WAR_STATE_ATTACKERS_LEFT);
+    EXPECT_EQ(r.bIsDecided(), 1);
+}
+
+TEST_F(SiegeCutInTest, ARefusedReliefRequestCannotBeRepeatedThatDay) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    // The protagonist leads a unit under another commander; his side is far
+    // ahead (the works half down, the defenders nearly gone), so the commander
+    // refuses whatever the draw.
+    g_Shell.SetProtagonistId(r.Unit(6).person);
+    r.Header().startDefence = 30;
+    for (int w = 0; w < WAR_WORK_COUNT; ++w) r.Header().SetWork(w, 1, w < 5 ? 0 : 100);
+    for (int u = 0; u < 5; ++u)
+        if (r.Unit(u).bHasPerson()) {
+            r.Unit(u).SetTroops(1, 0);
+            r.Unit(u).morale = 1;
+        }
+    ASSERT_GE(nGetSiegeScore(r, 1), 151);
+    OpenSiegeScreen(&r);
+    std::string lines;
+    for (uint64_t t = 300; t <= 6000; t += 300) lines += At(t) + "key 13\n";
+    Script(lines);
+    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+        ADD_FAILURE() << "the relief request did not end";
+        std::exit(3);
+    });
+    RequestRelief(r, 1);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(r.Header().dailyFlags & 2, 2);
+    EXPECT_EQ(r.Header().bReliefRequested(1), 0);
+    EXPECT_EQ(nCanRequestRelief(r, 1), 4);
 }
 
 TEST_F(SiegeCutInTest, TheInformationMenuOpensOverTheScreenAndACancelLeavesIt) {
