@@ -126,6 +126,29 @@ void PrintCentredAt(CTextPrinter& p, int x, int y, const char* text) {
     p.PrintAtXY(x - 4 * static_cast<int>(std::string(text).size()), y, text);
 }
 
+// The centre of both screens from the row y: "戰況" on its plate, the
+// situation read from each camp, "交涉值" below.
+void DrawSituationCentre(CPanelFrame* f, CTextPrinter& p, int y, int situation) {
+    Plate(f, 267, y, 48, 24);
+    PrintLabel(p, 275, y + 2, Big5C("戰況"));
+    Plate(f, 149, y + 26, 80, 24);
+    Plate(f, 353, y + 26, 80, 24);
+    p.SetColour(kValueColour);
+    PrintCentredAt(p, 189, y + 28, GetSituationLabel(situation, 0));
+    PrintCentredAt(p, 393, y + 28, GetSituationLabel(situation, 1));
+    Plate(f, 259, y + 60, 64, 24);
+    PrintLabel(p, 267, y + 62, Big5C("交涉值"));
+}
+
+// A column's faction plate: the emblem and the name.
+void DrawFactionPlate(CPanelFrame* f, CTextPrinter& p, int x0, int y, int faction) {
+    Plate(f, x0, y, 112, 24);
+    const int emblem = GetFactionEmblemImageId(faction);
+    if (emblem > 0) DrawPictureAt(f->TopSurface(), CPoint{x0 + 8, y + 2}, static_cast<uint32_t>(emblem));
+    p.SetColour(kValueColour);
+    p.PrintAtXY(x0 + 32, y + 2, FactionName(faction).c_str());
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ the gauges
@@ -688,11 +711,7 @@ void CSituationView::DrawPanels() {
         const int x0 = column == 0 ? 15 : 391;
         const int side = column == 0 ? mainSide : 1 - mainSide;
         const int owner = m_record.Side(side).GetOwnerFactionId();
-        Plate(m_large, x0, 11, 112, 24);
-        const int emblem = GetFactionEmblemImageId(owner);
-        if (emblem > 0) DrawPictureAt(m_large->TopSurface(), CPoint{x0 + 8, 13}, static_cast<uint32_t>(emblem));
-        p.SetColour(kValueColour);
-        p.PrintAtXY(x0 + 32, 15, FactionName(owner).c_str());
+        DrawFactionPlate(m_large, p, x0, 11, owner);
         Plate(m_large, x0, 35, 176, 24);
         const std::string army = PersonName(m_record.GetUnitPerson(side, 0)) + Big5("軍團");
         p.PrintAtXY(x0 + 8, 37, army.c_str());
@@ -711,15 +730,7 @@ void CSituationView::DrawPanels() {
             p.PrintfAt(x0 + 80, y + 2, "%7u", values[r]);
         }
     }
-    Plate(m_large, 267, 71, 48, 24);
-    PrintLabel(p, 275, 73, Big5C("戰況"));
-    Plate(m_large, 149, 97, 80, 24);
-    Plate(m_large, 353, 97, 80, 24);
-    p.SetColour(kValueColour);
-    PrintCentredAt(p, 189, 99, GetSituationLabel(m_terms.situation, 0));
-    PrintCentredAt(p, 393, 99, GetSituationLabel(m_terms.situation, 1));
-    Plate(m_large, 259, 131, 64, 24);
-    PrintLabel(p, 267, 133, Big5C("交涉值"));
+    DrawSituationCentre(m_large, p, 71, m_terms.situation);
     Invalidate(m_large);
 }
 
@@ -794,11 +805,7 @@ void CCeasefireTalks::Build(uint32_t z) {
                 const int side = column == 0 ? mainSide : 1 - mainSide;
                 const int person = column == 0 ? p.negotiator : p.opposing;
                 const int owner = m_record->Side(side).GetOwnerFactionId();
-                Plate(m_large, x0, 15, 112, 24);
-                const int emblem = GetFactionEmblemImageId(owner);
-                if (emblem > 0) DrawPictureAt(m_large->TopSurface(), CPoint{x0 + 8, 17}, static_cast<uint32_t>(emblem));
-                t.SetColour(kValueColour);
-                t.PrintAtXY(x0 + 32, 19, FactionName(owner).c_str());
+                DrawFactionPlate(m_large, t, x0, 15, owner);
                 Plate(m_large, x0, 39, 144, 24);
                 t.PrintAtXY(x0 + 8, 41, PersonName(person).c_str());
                 if (bIsAnyPersonId(person))
@@ -819,15 +826,7 @@ void CCeasefireTalks::Build(uint32_t z) {
                 t.PrintfAt(x0 + 48, 187, "%8u",
                            static_cast<uint32_t>(bIsAnyPersonId(person) ? GetArmyUnitAbility(army, person, 3) : 0));
             }
-            Plate(m_large, 267, 75, 48, 24);
-            PrintLabel(t, 275, 77, Big5C("戰況"));
-            Plate(m_large, 149, 101, 80, 24);
-            Plate(m_large, 353, 101, 80, 24);
-            t.SetColour(kValueColour);
-            PrintCentredAt(t, 189, 103, GetSituationLabel(p.situation, 0));
-            PrintCentredAt(t, 393, 103, GetSituationLabel(p.situation, 1));
-            Plate(m_large, 259, 135, 64, 24);
-            PrintLabel(t, 267, 137, Big5C("交涉值"));
+            DrawSituationCentre(m_large, t, 75, p.situation);
             Invalidate(m_large);
         }
     }
