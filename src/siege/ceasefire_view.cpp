@@ -310,7 +310,7 @@ public:
     CTextButton* Button(int i) const { return i >= 0 && i < 24 ? m_buttons[static_cast<size_t>(i)] : nullptr; }
 
 private:
-    void ShowButtons(std::initializer_list<int> ids);
+    void ShowButtons(const int* ids, int count);
     void EnableButton(int id, int flag);
     int ConfirmReplace(int kind);
     void AfterChange();
@@ -375,14 +375,15 @@ void CCeasefireProposalWindow::EnableButton(int id, int flag) {
     if (CTextButton* b = Button(id)) b->SetEnabled(flag);
 }
 
-void CCeasefireProposalWindow::ShowButtons(std::initializer_list<int> ids) {
+void CCeasefireProposalWindow::ShowButtons(const int* ids, int count) {
     for (CTextButton* b : m_buttons)
         if (b) {
             b->SetVisible(0);
             b->SetEnabled(0);
         }
     int y = 78;
-    for (int id : ids) {
+    for (int i = 0; i < count; ++i) {
+        const int id = ids[i];
         CTextButton* b = Button(id);
         if (id == kDecide || id == kStop || id == kBack) {
             if (b) b->SetPosXY(680, id == kDecide ? 479 : 523);
@@ -398,6 +399,17 @@ void CCeasefireProposalWindow::ShowButtons(std::initializer_list<int> ids) {
     EnableButton(kDecide, m_terms.bIsEmpty() ? 0 : 1);
 }
 
+int GetProposalPageCommands(int page, int camp, int* out) {
+    static constexpr int kPages[4][8] = {{0, 2, 3, 4, 5}, {7, 8, 9, 10, 11, 12, 4, 6}, {13, 14, 15, 16, 17, 4, 6},
+                                         {18, 19, 20, 21, 22, 23, 4, 6}};
+    static constexpr int kCounts[4] = {5, 8, 7, 8};
+    if (page < 0 || page > 3) return 0;
+    for (int i = 0; i < kCounts[page]; ++i) out[i] = kPages[page][i];
+    // The first page offers the camp's own kind of proposal.
+    if (page == 0 && camp != 1) out[0] = 1;
+    return kCounts[page];
+}
+
 void CCeasefireProposalWindow::SetPage(int page) {
     if (page < 0 || page > 3) return;
     m_page = page;
@@ -407,22 +419,22 @@ void CCeasefireProposalWindow::SetPage(int page) {
 void CCeasefireProposalWindow::RefreshPage() {
     CUpdateScope batch;
     const int camp = m_terms.camp;
+    int ids[8];
+    const int n = GetProposalPageCommands(m_page, camp, ids);
+    ShowButtons(ids, n);
     switch (m_page) {
-    case 0: ShowButtons({camp == 1 ? 0 : 1, 2, 3, kDecide, kStop}); break;
+    case 0: break;
     case 1:
-        ShowButtons({7, 8, 9, 10, 11, 12, kDecide, kBack});
         for (int term = 1; term <= 5; ++term)
             EnableButton(6 + term, IsCeasefireTermAvailable(m_record, camp, term, 6, term == 4 ? 1 : 0));
         EnableButton(12, IsCeasefireTermAvailable(m_record, camp, CEASE_KIND_GOODS, 6, 0));
         break;
     case 2:
-        ShowButtons({13, 14, 15, 16, 17, kDecide, kBack});
         for (int term = 1; term <= 4; ++term)
             EnableButton(12 + term, IsCeasefireTermAvailable(m_record, camp, term, 6, 0));
         EnableButton(17, IsCeasefireTermAvailable(m_record, camp, CEASE_KIND_GOODS, 6, 0));
         break;
     default:
-        ShowButtons({18, 19, 20, 21, 22, 23, kDecide, kBack});
         for (int g = 0; g < 5; ++g) EnableButton(18 + g, GetCeasefireGoodLimit(m_record, g) > 0 ? 1 : 0);
         EnableButton(23, nListCeasefireValuables(m_record, nullptr) > 0 ? 1 : 0);
         break;

@@ -38,6 +38,11 @@ int ChooseCeasefireValuable(const uint32_t* items, int count, uint32_t z);
 // prepares a proposal for his commander, 2 a counter-proposal.
 int RunProposalWindow(CCeasefireOwner& owner, CWarRecord& record, CeasefireTerms& terms, int mode, uint32_t z);
 
+// The command ids a page of the proposal window shows (at most 8), the
+// column first, then 決定 and 停止 or 返回; their count (0 for another page).
+// Page 0 offers 提案要求 to the attackers and 提案供與 to the defenders.
+int GetProposalPageCommands(int page, int camp, int* out);
+
 // The proposal window's commands on terms, without showing it.
 class CProposalCommands {
 public:

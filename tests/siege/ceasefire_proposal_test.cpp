@@ -190,6 +190,26 @@ TEST_F(CeasefireProposalTest, PagesAndTheRightButtonLeadBackToTheCampsTermsPage)
     }
 }
 
+TEST_F(CeasefireProposalTest, EachCampSeesItsOwnPages) {
+    struct Case {
+        int page, camp;
+        std::vector<int> ids;
+    };
+    const std::vector<Case> cases = {
+        {0, 1, {0, 2, 3, 4, 5}},
+        {0, 0, {1, 2, 3, 4, 5}},
+        {1, 1, {7, 8, 9, 10, 11, 12, 4, 6}},
+        {2, 0, {13, 14, 15, 16, 17, 4, 6}},
+        {3, 0, {18, 19, 20, 21, 22, 23, 4, 6}},
+        {4, 1, {}},
+    };
+    for (const Case& c : cases) {
+        int ids[8];
+        const int n = GetProposalPageCommands(c.page, c.camp, ids);
+        EXPECT_EQ(std::vector<int>(ids, ids + n), c.ids) << c.page << " " << c.camp;
+    }
+}
+
 TEST_F(CeasefireProposalTest, DecidingAsksTheModesQuestion) {
     struct Case {
         int mode, decide, stop;
