@@ -290,6 +290,12 @@ void DrawTermsList(CPanelFrame* panel, const CWarRecord& record, const Ceasefire
 
 // ------------------------------------------------------ the proposal window
 
+namespace {
+
+CeasefireProposalHooks g_ProposalHooks;
+
+}  // namespace
+
 class CCeasefireProposalWindow : public CContainer {
 public:
     CCeasefireProposalWindow(CCeasefireOwner& owner, CWarRecord& record, CeasefireTerms& terms, int mode)
@@ -483,7 +489,8 @@ void CCeasefireProposalWindow::SetAllianceTerm() {
     uint32_t forces[FORCE_COUNT];
     const int n = nListAlliedForces(FactionIdToForceIndex(owner), forces);
     if (n <= 0) return;
-    const int chosen = nChooseForce(forces, n, m_z + 1, 0, 1);
+    const int chosen = g_ProposalHooks.chooseForce ? g_ProposalHooks.chooseForce(forces, n)
+                                                   : nChooseForce(forces, n, m_z + 1, 0, 1);
     if (!bIsForceIdInRange(chosen)) return;
     m_terms.political = CEASE_TERM_ALLIANCE;
     m_terms.termFaction = ForceIndexToFactionId(chosen);
@@ -597,12 +604,6 @@ void CCeasefireProposalWindow::Hide() {
         m_caption = nullptr;
     }
 }
-
-namespace {
-
-CeasefireProposalHooks g_ProposalHooks;
-
-}  // namespace
 
 void SetCeasefireProposalHooks(const CeasefireProposalHooks& hooks) { g_ProposalHooks = hooks; }
 

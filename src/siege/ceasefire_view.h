@@ -21,12 +21,14 @@ public:
 };
 
 // Stand-ins for the player's dialogs in tests: the number entry (−1
-// cancelled), the valuables list (an item id, anything else none) and the
-// whole war-situation view (0 decided, −1 stopped). A null member keeps the
+// cancelled), the valuables list (an item id, anything else none), the list
+// of allied forces (a force index) and the whole war-situation view (0
+// decided, −1 stopped). A null member keeps the
 // screen's own.
 struct CeasefireProposalHooks {
     int (*askNumber)(int maximum) = nullptr;
     int (*chooseItem)(const uint32_t* items, int count) = nullptr;
+    int (*chooseForce)(const uint32_t* forces, int count) = nullptr;
     int (*compose)(const CWarRecord& record, CeasefireTerms& terms, int mode) = nullptr;
 };
 void SetCeasefireProposalHooks(const CeasefireProposalHooks& hooks);

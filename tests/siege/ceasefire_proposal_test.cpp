@@ -6,7 +6,11 @@
 #include "shell/game_shell.h"
 #include "siege/ceasefire_talks.h"
 #include "siege/ceasefire_view.h"
+#include "world/faction.h"
+#include "world/force.h"
 #include "world/item_table.h"
+#include "world/person.h"
+#include "world/person_table.h"
 #include "world/place.h"
 
 #include <vector>
@@ -188,6 +192,39 @@ TEST_F(CeasefireProposalTest, PagesAndTheRightButtonLeadBackToTheCampsTermsPage)
         window.SetPage(7);
         EXPECT_EQ(window.GetPage(), 0);
     }
+}
+
+TEST_F(CeasefireProposalTest, GivingUpAnAllianceNamesTheChosenAlly) {
+    ASSERT_EQ(GetPerson(20).GetClass(), 8) << "the defenders' commander leads his force";
+    ASSERT_EQ(GetPlaceById(6).GetOwnerFactionId(), GetPerson(20).GetFactionId());
+    const int own = GetPerson(20).GetFactionId();
+    int ally = -1;
+    for (int f = 0; f < FORCE_COUNT && ally < 0; ++f)
+        if (f != own && f != 0 && GetForceByIndex(f).IsActive()) ally = f;
+    ASSERT_GE(ally, 0);
+    EXPECT_EQ(IsCeasefireTermAvailable(*m_record, 1, CEASE_TERM_ALLIANCE, 6, 0), 0) << "no ally yet";
+    GetFactionById(ally).SetRelationStatus(own, 1);
+    GetFactionById(own).SetRelationStatus(ally, 1);
+    ASSERT_GE(nListAlliedForces(own, nullptr), 1);
+    EXPECT_EQ(IsCeasefireTermAvailable(*m_record, 1, CEASE_TERM_ALLIANCE, 6, 0), 1);
+    EXPECT_EQ(IsCeasefireTermAvailable(*m_record, 0, CEASE_TERM_ALLIANCE, 6, 0), 0);
+
+    static int s_Choice;
+    CeasefireProposalHooks h;
+    h.chooseForce = [](const uint32_t* forces, int) { return s_Choice < 0 ? s_Choice : static_cast<int>(forces[0]); };
+    SetCeasefireProposalHooks(h);
+    CeasefireTerms t = Terms(1);
+    Owner owner;
+    CProposalCommands window(owner, *m_record, t, 0);
+    s_Choice = -1;
+    window.Run(11);
+    EXPECT_EQ(t.political, 0) << "no force chosen";
+    s_Choice = 0;
+    window.Run(11);
+    EXPECT_EQ(t.political, CEASE_TERM_ALLIANCE);
+    EXPECT_TRUE(bIsForceFactionId(t.termFaction));
+    EXPECT_NE(GetFactionById(t.termFaction).GetRelationStatus(own), 0);
+    EXPECT_EQ(t.value, t.persons + t.allianceValue);
 }
 
 TEST_F(CeasefireProposalTest, EachCampSeesItsOwnPages) {
