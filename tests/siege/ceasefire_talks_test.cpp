@@ -461,6 +461,33 @@ TEST_F(ComputerOfferTest, AnAttackersWithdrawalDemandCarriesNoMonths) {
     EXPECT_EQ(h.ceaseMonths, 0);
 }
 
+TEST_F(ComputerOfferTest, BeforeTheLateDayTheAttackersOfferOnlyWhenFarAhead) {
+    struct Case {
+        bool fallen;
+        int days;
+        bool offers;
+    };
+    const Case cases[] = {{false, 1, false}, {true, 1, true}, {false, 60, true}};
+    for (const Case& c : cases) {
+        Defend(c.fallen);
+        m_record->Header().flags = static_cast<uint32_t>(c.days);
+        m_record->SetState(WAR_STATE_UNDER_WAY);
+        g_Menu = 1;
+        CeasefireTerms probe;
+        probe.Init(*m_record, 1, kAttacker);
+        if (c.days == 1) {
+            ASSERT_EQ(probe.situation + probe.value >= 550, c.offers) << c.fallen;
+        }
+        g_Lines.clear();
+        for (int tries = 0; tries < 200 && m_record->Header().GetOfferWait(1) == 0; ++tries)
+            OfferCeasefireByComputer(*m_record);
+        const bool offered = m_record->Header().GetOfferWait(1) == 10;
+        EXPECT_EQ(offered, c.offers) << c.fallen << " " << c.days;
+        EXPECT_EQ(Said(12597), c.offers ? 1 : 0);
+        m_record->Header().SetOfferWait(1, 0);
+    }
+}
+
 TEST_F(ComputerOfferTest, ADefendersWithdrawalOfferCarriesRolledMonths) {
     // The player's army attacks and is far ahead; the defenders would
     // never give themselves up.
