@@ -253,9 +253,11 @@ bool ReadPostsAndCareers(const std::string& dir, CompiledWorld& out, std::string
         }
         out.chunks[17][2 * post] = static_cast<uint8_t>(holder);
         out.chunks[17][2 * post + 1] = static_cast<uint8_t>(holder >> 8);
+        // The first post listed for an officer is his own; further rows give
+        // him posts to grant.
         if (bIsOfficerId(holder)) {
             OfficerRecord* o = RowAt<OfficerRecord>(out.chunks[13], holder);
-            if (o->post == POST_NONE || o->post < post) o->post = static_cast<uint8_t>(post);
+            if (o->post == POST_NONE) o->post = static_cast<uint8_t>(post);
         }
         return true;
     }, error);

@@ -5,10 +5,11 @@
 //                     obstacle and trap, status icons 18..27 and the effect
 //                     strips of kinds 28..166 (the projectile sets of three
 //                     88 x 88 frames, the bursts and cut-ins the siege shares)
-//   fieldoverlays     0x20000AC1..0x20000ACE: second trap, exit, shade, rain
-//                     and snow, wind gauge, weather icons, header band, unit
-//                     panel, castle gate and the four hex tiles (8-bit index
-//                     maps, index 255 transparent)
+//   fieldoverlays     0x20000ACB..0x20000ADB: the four hex tiles (8-bit
+//                     index maps, index 255 transparent), the empty portrait,
+//                     the move highlight, the obstacle, second trap, exit,
+//                     shade, rain and snow, wind gauge, weather icons, header
+//                     band, unit panel and castle gate
 //   fieldbacks        the background tiles of layouts 0..9, 16 x 16 tiles of
 //                     100 x 100 under (layout + 0x200000) x 256 + row x 16 +
 //                     column, painted from the layouts' terrain grids
@@ -204,20 +205,11 @@ void PaintFieldPictures(const std::vector<std::string>&, const AddPicture& add) 
     add(0x20000A14, spare, kRgb555, false);
     const Rgba bars[4] = {{60, 200, 90, 255}, {220, 60, 50, 255}, {40, 110, 60, 255}, {120, 40, 36, 255}};
     for (int i = 0; i < 4; ++i) {
-        Canvas bar(26, 3);
-        Fill(bar, 0, 0, 26, 3, bars[i]);
-        Fill(bar, 0, 0, 26, 1, Tint(bars[i], 0.4));
+        Canvas bar(27, 4);
+        Fill(bar, 0, 0, 27, 4, bars[i]);
+        Fill(bar, 0, 0, 27, 1, Tint(bars[i], 0.4));
         add(FIELD_PIC_MORALE_OWN + static_cast<uint32_t>(i), bar, 2, false);
     }
-    Canvas empty(96, 120);
-    Fill(empty, 0, 0, 96, 120, {90, 86, 80, 255});
-    Fill(empty, 3, 3, 90, 114, {130, 126, 118, 255});
-    Disc(empty, 48, 46, 20, {100, 96, 90, 255});
-    for (int y = 70; y < 117; ++y) Line(empty, 48 - (y - 62) * 0.7, y, 48 + (y - 62) * 0.7, y, 1, {100, 96, 90, 255});
-    add(FIELD_PIC_PORTRAIT_EMPTY, empty, kRgb555, false);
-    Canvas frameBack(96, 120);
-    Fill(frameBack, 0, 0, 96, 120, {160, 120, 60, 255});
-    add(0x20000A1A, frameBack, kRgb555, false);
     Canvas ruleV(8, 496), ruleH(160, 8);
     for (int y = 0; y < 496; ++y) {
         for (int x = 0; x < 8; ++x) ruleV.At(x, y) = x == 0 || x == 7 ? Rgba{70, 50, 30, 255} : Rgba{170, 130, 70, 255};
@@ -226,25 +218,17 @@ void PaintFieldPictures(const std::vector<std::string>&, const AddPicture& add) 
         for (int y = 0; y < 8; ++y) ruleH.At(x, y) = y == 0 || y == 7 ? Rgba{70, 50, 30, 255} : Rgba{170, 130, 70, 255};
     add(FIELD_PIC_RULE_V, ruleV, 2, false);
     add(FIELD_PIC_RULE_H, ruleH, 2, false);
-    Canvas digits(80, 10);
+    // Digit d at x 8d, the slash the siege markers use at 80.
+    Canvas digits(88, 10);
     for (int d = 0; d < 10; ++d) PaintDigit(digits, 8 * d, d, kWhite);
+    for (int y = 0; y < 10; ++y) digits.At(80 + 5 - y / 2, y) = kWhite;
     add(FIELD_PIC_DIGITS, digits, 2, false);
     add(FIELD_PIC_CURSOR, [] {
         Canvas c(72, 48);
         HexOutline(c, 0, 0, {250, 240, 120, 255}, 3);
         return c;
     }(), kRgb555, true);
-    add(FIELD_PIC_MOVE_HIGHLIGHT, HexPicture({80, 160, 250, 255}, {200, 230, 255, 255}, 110), kRgb555, true);
     add(FIELD_PIC_TARGET_HIGHLIGHT, HexPicture({240, 70, 50, 255}, {255, 200, 190, 255}, 110), kRgb555, true);
-    {
-        Canvas c(72, 48);
-        for (int k = 0; k < 5; ++k) {
-            Line(c, 14 + k * 11, 40, 18 + k * 11, 10, 3, {120, 84, 44, 255});
-            Disc(c, 18 + k * 11, 9, 2, {90, 60, 30, 255});
-        }
-        Line(c, 10, 24, 62, 20, 2, {100, 70, 40, 255});
-        add(FIELD_PIC_OBSTACLE, c, kRgb555, true);
-    }
     {
         Canvas c(72, 48);
         Disc(c, 36, 24, 14, {70, 50, 30, 255});
@@ -362,6 +346,24 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
                 for (int x = 0; x < 72; ++x)
                     if (c.At(x, y).r == rims[t] && (x + y) % 4 >= 2) c.At(x, y) = Rgba{255, 255, 255, 255};
         add(FIELD_PIC_HEX_FIRST + static_cast<uint32_t>(t), c, kIndexedFormat, false);
+    }
+    // After the hex tiles: the empty portrait and the move and obstacle
+    // pictures.
+    Canvas empty(96, 120);
+    Fill(empty, 0, 0, 96, 120, {90, 86, 80, 255});
+    Fill(empty, 3, 3, 90, 114, {130, 126, 118, 255});
+    Disc(empty, 48, 46, 20, {100, 96, 90, 255});
+    for (int y = 70; y < 117; ++y) Line(empty, 48 - (y - 62) * 0.7, y, 48 + (y - 62) * 0.7, y, 1, {100, 96, 90, 255});
+    add(FIELD_PIC_PORTRAIT_EMPTY, empty, kRgb555, false);
+    add(FIELD_PIC_MOVE_HIGHLIGHT, HexPicture({80, 160, 250, 255}, {200, 230, 255, 255}, 110), kRgb555, true);
+    {
+        Canvas c(72, 48);
+        for (int k = 0; k < 5; ++k) {
+            Line(c, 14 + k * 11, 40, 18 + k * 11, 10, 3, {120, 84, 44, 255});
+            Disc(c, 18 + k * 11, 9, 2, {90, 60, 30, 255});
+        }
+        Line(c, 10, 24, 62, 20, 2, {100, 70, 40, 255});
+        add(FIELD_PIC_OBSTACLE, c, kRgb555, true);
     }
 }
 

@@ -4,6 +4,16 @@
 //                 each with its works drawn at their points; the work flag
 //                 0x21000018; the area pictures 0x21000033 + 3v (v 0..63),
 //                 solid only on their area within the 698 × 404 map.
+//   siegepanels   the screen's bars (troops, health, situation, durability
+//                 of the area buttons and the caption, in rows of their
+//                 states), the area buttons' icons, the castle strip's
+//                 tiles and the lower map of the back gate and the ring.
+//   siegemarkers  the unit sheets of the three relations (64 × 64 cells, a
+//                 row per troop type) and the figures (54 × 28, six frames a
+//                 row) at 0x20000AC1..0x20000ACA.
+//   siegemarkerparts  the side window's plates 0x20000A19, 0x20000A1A, the
+//                 first stance sheet 0x20000A1F (five 48 × 48 frames) and the
+//                 control mark 0x20000A21.
 #include "siege/siege_work_points.h"
 #include "tools/kit.h"
 #include "tools/sample_pictures.h"
@@ -72,7 +82,147 @@ void PaintSiegeCastles(const std::vector<std::string>&, const AddPicture& add) {
     }
 }
 
+// A bar picture of rows of 16 (or h) pixels, each a colour with a light top
+// line; a grey row is the empty back.
+Canvas Bars(int w, int h, std::initializer_list<Rgba> rows) {
+    Canvas c(static_cast<uint32_t>(w), static_cast<uint32_t>(h * static_cast<int>(rows.size())));
+    int y = 0;
+    for (const Rgba& row : rows) {
+        Fill(c, 0, y, w, h, row);
+        Fill(c, 0, y, w, 1, Tint(row, 0.5));
+        Fill(c, 0, y + h - 1, w, 1, Shade(row, 0.6));
+        y += h;
+    }
+    return c;
+}
+
+void PaintSiegePanels(const std::vector<std::string>&, const AddPicture& add) {
+    const Rgba red{196, 52, 40, 255}, blue{48, 84, 196, 255}, back{70, 64, 56, 255};
+    const Rgba green{60, 170, 70, 255}, purple{140, 70, 170, 255};
+    // Troop bars: the attackers' (own, enemy) and the defenders' (own, enemy).
+    add(0x2100001E, Bars(106, 16, {blue, red, blue, red}), kRgb555, false);
+    add(0x2100001F, Bars(88, 16, {green}), kRgb555, false);
+    add(0x21000020, Bars(88, 16, {purple}), kRgb555, false);
+    // Situation: the attackers' fill and back, then the defenders' view.
+    add(0x210000F5, Bars(116, 16, {blue, back, back, back, back, back, back, red}), kRgb555, false);
+    add(0x21000027, Bars(32, 8, {blue, red, back}), kRgb555, false);
+    add(0x2100002F, Bars(104, 16, {blue, red, back}), kRgb555, false);
+    for (int deploy = 0; deploy < 2; ++deploy) {
+        Canvas icon(16, 16);
+        Fill(icon, 2, 4, 12, 10, deploy ? Rgba{230, 200, 80, 255} : Rgba{150, 140, 130, 255});
+        Fill(icon, 2, 1, 3, 4, {120, 110, 100, 255});
+        Fill(icon, 11, 1, 3, 4, {120, 110, 100, 255});
+        add(0x21000025u + static_cast<uint32_t>(deploy), icon, kRgb555, true);
+    }
+    const Rgba stone{168, 160, 148, 255}, roof{86, 58, 44, 255};
+    Canvas wall(24, 8);
+    Fill(wall, 0, 0, 24, 8, stone);
+    Fill(wall, 0, 0, 24, 2, Shade(stone, 0.7));
+    add(0x21000028, wall, kRgb555, false);
+    for (int t = 0; t < 2; ++t) {
+        Canvas tower(24, 64);
+        Fill(tower, 2, 20, 20, 44, stone);
+        Fill(tower, 0, 12, 24, 10, roof);
+        Fill(tower, 8, 44, 8, 20, Shade(stone, 0.5));
+        add(0x21000029u + static_cast<uint32_t>(t), tower, kRgb555, true);
+    }
+    for (int k = 0; k < 2; ++k) {
+        Canvas keep(104, 64);
+        Fill(keep, 16, 30, 72, 34, stone);
+        Fill(keep, 8, 22, 88, 10, roof);
+        Fill(keep, 30, 8, 44, 16, stone);
+        Fill(keep, 24, 2, 56, 8, roof);
+        Fill(keep, 46, 44, 12, 20, Shade(stone, 0.45));
+        if (k) Fill(keep, 16, 30, 72, 2, Tint(stone, 0.5));
+        add(0x2100002Bu + static_cast<uint32_t>(k), keep, kRgb555, true);
+    }
+    // The lower map: the sea or moat below the back gate, with a pier.
+    Canvas lower(704, 192);
+    for (uint32_t y = 100; y < 192; ++y)
+        for (uint32_t x = 0; x < 704; ++x) {
+            const double n = Noise(x, y, 911u, 0, 3);
+            lower.At(x, y) = {Clamp8(40 + 30 * n), Clamp8(80 + 40 * n), Clamp8(150 + 40 * n), 255};
+        }
+    Fill(lower, 300, 80, 40, 70, {120, 90, 60, 255});
+    add(0x210000F3, lower, kRgb555, true);
+}
+
+void Dot(Canvas& c, int cx, int cy, int r, Rgba colour) {
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x)
+            if (x >= 0 && y >= 0 && x < static_cast<int>(c.w) && y < static_cast<int>(c.h) &&
+                (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                c.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) = colour;
+}
+
+void PaintSiegeMarkers(const std::vector<std::string>&, const AddPicture& add) {
+    // The ground plate of a unit: its relation's colour, a mark of its type.
+    const Rgba relation[3] = {{60, 100, 200, 255}, {70, 150, 80, 255}, {190, 60, 50, 255}};
+    const uint32_t sheets[3] = {0x20000AC7, 0x20000AC1, 0x20000AC4};
+    for (int r = 0; r < 3; ++r) {
+        Canvas c(64, 64 * 9);
+        for (int type = 0; type < 9; ++type) {
+            const int y0 = 64 * type;
+            Fill(c, 6, y0 + 44, 52, 18, Shade(relation[r], 0.8));
+            Fill(c, 6, y0 + 44, 52, 2, Tint(relation[r], 0.5));
+            Fill(c, 4, y0 + 46, 2, 14, Shade(relation[r], 0.5));
+            Fill(c, 58, y0 + 46, 2, 14, Shade(relation[r], 0.5));
+            for (int k = 0; k <= type % 5; ++k) Fill(c, 44 + 3 * (k % 3), y0 + 30 + 3 * (k / 3), 2, 2, relation[r]);
+        }
+        add(sheets[r], c, kRgb555, true);
+    }
+    // Figures: three soldiers of the troop type stepping in six frames.
+    const Rgba coat[9] = {{90, 70, 50, 255},  {120, 80, 40, 255}, {70, 90, 60, 255},  {60, 60, 66, 255}, {80, 80, 110, 255},
+                          {100, 60, 90, 255}, {110, 90, 60, 255}, {90, 70, 40, 255},  {70, 70, 80, 255}};
+    Canvas figures(54 * 6, 28 * 9);
+    for (int type = 0; type < 9; ++type)
+        for (int f = 0; f < 6; ++f)
+            for (int k = 0; k < 3; ++k) {
+                const int x = 54 * f + 10 + 16 * k, y = 28 * type + 26 - ((f + k) % 2);
+                if (type >= 6) {
+                    Fill(figures, x - 7, y - 6, 14, 5, {120, 80, 40, 255});
+                    Fill(figures, x - 1, y - 18, 2, 12, {40, 30, 20, 255});
+                    Fill(figures, x, y - 17, 6, 8, {236, 232, 220, 255});
+                    continue;
+                }
+                Fill(figures, x - 2, y - 14, 5, 9, coat[type]);
+                Fill(figures, x - 2, y - 5, 2, 5 - (f % 2), {40, 32, 26, 255});
+                Fill(figures, x + 1, y - 5, 2, 4 + (f % 2), {40, 32, 26, 255});
+                Dot(figures, x, y - 17, 2, {232, 200, 160, 255});
+                if (type == 1) Fill(figures, x - 5, y - 9, 11, 4, {110, 72, 40, 255});
+                Fill(figures, x + 3, y - 22 + (type == 3 ? 8 : 0), 1, 14, {170, 170, 180, 255});
+            }
+    add(0x20000ACA, figures, kRgb555, true);
+}
+
+void PaintSiegeMarkerParts(const std::vector<std::string>&, const AddPicture& add) {
+    const Rgba plates[2] = {{200, 160, 60, 255}, {120, 160, 210, 255}};
+    for (int i = 0; i < 2; ++i) {
+        Canvas c(32, 16);
+        Fill(c, 0, 0, 32, 16, Shade(plates[i], 0.6));
+        Fill(c, 1, 1, 30, 14, plates[i]);
+        add(0x20000A19u + static_cast<uint32_t>(i), c, kRgb555, false);
+    }
+    // The first stance: a shield whose rim glows in five frames.
+    Canvas stance(48 * 5, 48);
+    for (int f = 0; f < 5; ++f) {
+        const int cx = 48 * f + 24;
+        Dot(stance, cx, 24, 14 + (f % 3), {250, 220, 120, 160});
+        Dot(stance, cx, 24, 12, {80, 110, 170, 255});
+        Fill(stance, cx - 2, 14, 4, 20, {230, 230, 240, 255});
+    }
+    add(0x20000A1F, stance, kRgb555, true);
+    Canvas mark(16, 16);
+    Dot(mark, 7, 7, 7, {40, 40, 40, 255});
+    Dot(mark, 7, 7, 5, {240, 200, 60, 255});
+    Fill(mark, 4, 6, 7, 3, {40, 40, 40, 255});
+    add(0x20000A21, mark, kRgb555, true);
+}
+
 RegisterDirective siegeCastles("siegecastles", PaintSiegeCastles);
+RegisterDirective siegeMarkers("siegemarkers", PaintSiegeMarkers);
+RegisterDirective siegeMarkerParts("siegemarkerparts", PaintSiegeMarkerParts);
+RegisterDirective siegePanels("siegepanels", PaintSiegePanels);
 
 }  // namespace
 }  // namespace kit

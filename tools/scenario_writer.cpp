@@ -269,7 +269,8 @@ void CompileFactions(const WorldSources& sources, CompiledWorld& out) {
 }
 
 // The traits and warrior merit of the persons that person_traits.csv names
-// (an optional file: without it everybody keeps traits 0 and no merit); an
+// (an optional file: without it everybody keeps traits 0 and no merit; the
+// persons above the officers have traits but no merit); an
 // optional seventh and eighth column set the greed and the drinking trait
 // (0..3).
 bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::string& error) {
@@ -287,8 +288,10 @@ bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::strin
         }
         const std::vector<std::string> c = SplitCsv(line);
         const int id = c.size() >= 6 ? std::atoi(c[0].c_str()) : -1;
-        if (id < 0 || id >= OFFICER_COUNT) {
-            error = file + " line " + std::to_string(lineNo) + ": an officer id and five values expected";
+        const int merit = c.size() >= 6 ? std::clamp(std::atoi(c[5].c_str()), 0, 60000) : 0;
+        // Any person with a status row has traits; only an officer has merit.
+        if (id < 0 || id >= STATUS_PERSON_COUNT || (id >= OFFICER_COUNT && merit != 0)) {
+            error = file + " line " + std::to_string(lineNo) + ": a person id and five values expected (merit for officers only)";
             return false;
         }
         int trait[4];
@@ -306,8 +309,9 @@ bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::strin
             s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_DRINKING_MASK)) |
                        static_cast<uint32_t>(std::clamp(std::atoi(c[7].c_str()), 0, 3)) << 6;
         PutRow(out.chunks[14], id, s);
+        if (id >= OFFICER_COUNT) continue;
         OfficerRecord o = GetRow<OfficerRecord>(out.chunks[13], id);
-        o.warriorMerit = static_cast<uint16_t>(std::clamp(std::atoi(c[5].c_str()), 0, 60000));
+        o.warriorMerit = static_cast<uint16_t>(merit);
         PutRow(out.chunks[13], id, o);
     }
     return true;

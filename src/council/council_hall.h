@@ -215,6 +215,9 @@ private:
 // eloquence and rank, then the home country (統一地方) or province (統一天下)
 // in friendly hands.
 int bIsGrandPolicyProposalAccepted(int faction, int toRealm);
+// That roll's percent: 10 x eloquence / max(1, 7 - base class) of the
+// protagonist, half the head's intimacy, 10 more with protagonist flag 5.
+int nGrandPolicySayChance(int faction);
 // Another reinforcement can be attached to the army.
 int bIsArmyOpenForReinforcement(int army);
 // The strategy review's tests: an unfriendly castle in the country, the

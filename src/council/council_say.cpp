@@ -72,11 +72,14 @@ int ListFirstEnemyPlaces(int from, int kind, uint32_t* out, int limit) {
 
 }  // namespace
 
+int nGrandPolicySayChance(int faction) {
+    const CPerson* head = GetFactionById(faction).GetHeadPerson();
+    return EloquenceTerm() + (head ? head->GetIntimacy() : 0) / 2 + FlagBonus();
+}
+
 int bIsGrandPolicyProposalAccepted(int faction, int toRealm) {
     CFaction& f = GetFactionById(faction);
-    const CPerson* head = f.GetHeadPerson();
-    const int p = EloquenceTerm() + (head ? head->GetIntimacy() : 0) / 2 + FlagBonus();
-    if (!Chance(U(p))) return 0;
+    if (!Chance(U(nGrandPolicySayChance(faction)))) return 0;
     const int home = f.GetHomePlaceId();
     if (!bIsValidPlaceId(home)) return 0;
     const CPlace& place = GetPlaceById(home);

@@ -12,7 +12,7 @@
 #include "persons/registry_scenes.h"
 #include "ui/animation_timers.h"
 #include "info/order_window.h"
-#include "melee/fight.h"
+#include "melee/fight_tutorial.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
@@ -51,7 +51,7 @@ void OpenScreen(int n) {
     static constexpr int kSceneScreens[16] = {0, 1, 2, 3, 7, 8, 10, 9, 11, 12, 13, 14, 15, 4, 5, 16};
     const int timer = IsUiTimerOn();
     if (n == 0 || n == 1 || n == 22) SetUiTimer(1);
-    if (n == 0) bRunFight(108, 0, nullptr);
+    if (n == 0) RunFightTutorial();
     else if (n >= 2 && n <= 17) g_Navigator.SceneScriptCommand(kSceneScreens[n - 2]);
     else if (n == 19) FlashStatusPanelOrderButton();
     else if (n == 20) ShowCurrentOrderWindow();

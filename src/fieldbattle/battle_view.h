@@ -239,7 +239,7 @@ private:
     CPictureSet* m_weather = nullptr;
     int m_weatherKind = 0;
     // The pictures 0x20000A11..0x20000ACE by id.
-    static constexpr uint32_t kPictureSlots = 0xBE;
+    static constexpr uint32_t kPictureSlots = 0xCB;
     CSurface* m_pictures[kPictureSlots] = {};
     CPoint m_origin;
     // The terrain label at the pointer's cell (1), on every cell (2) or none

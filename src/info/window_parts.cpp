@@ -41,12 +41,7 @@ CTextButton* AddTextButton(CContainer& window, uint32_t command, uint32_t style,
     return b;
 }
 
-void ShowButtonLatched(CTextButton* b, bool on) {
-    if (!b) return;
-    if (on) b->buttonFlags |= CSpriteButton::kPressed;
-    else b->buttonFlags &= static_cast<uint8_t>(~CSpriteButton::kPressed);
-    b->Refresh();
-}
+void ShowButtonLatched(CTextButton* b, bool on) { SetButtonPressed(b, on ? 1 : 0); }
 
 void RemoveTextButton(CContainer& window, CTextButton*& button) {
     if (!button) return;

@@ -15,6 +15,7 @@
 #include "melee/fighter_movement.h"
 #include "melee/fighter_sprites.h"
 #include "melee/techniques.h"
+#include "melee/technique_window.h"
 #include "ui/fading_caption.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
@@ -37,17 +38,6 @@ int g_trace[64];
 int g_traceCount = 0;
 
 }  // namespace
-
-int RunTechniqueWindow(const uint32_t* list, const uint8_t* status, int count) {
-    if (!g_windowAnswers.empty()) {
-        const int t = g_windowAnswers.front();
-        g_windowAnswers.pop_front();
-        return t;
-    }
-    for (int i = 0; i < count; ++i)
-        if (status[i] == 0) return static_cast<int>(list[i]);
-    return FIGHT_TECHNIQUE_COUNT;
-}
 
 void QueueTechniqueWindowAnswer(int t) { g_windowAnswers.push_back(t); }
 
@@ -245,7 +235,14 @@ void CFightController::ChooseTechniqueInput() {
     if (!r) return;
     BuildPlayerTechniqueList();
     Prompt(3373);
-    const int t = RunTechniqueWindow(techniques, techniqueStatus, static_cast<int>(nTechniqueCount));
+    int t;
+    if (!g_windowAnswers.empty()) {
+        t = g_windowAnswers.front();
+        g_windowAnswers.pop_front();
+    } else {
+        TechniqueSortRecord sort{1, 1, 0, 0};
+        t = RunTechniqueWindow(techniques, nTechniqueCount, 2048, techniqueStatus, &sort, nullptr);
+    }
     if (t >= FIGHT_TECHNIQUE_COUNT) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(r->GetPerson(0)), 0);
         Prompt(3372);
@@ -380,47 +377,40 @@ void CFightController::ConfirmTechniqueInput() {
 
 // ------------------------------------------------------------- decisions
 
-// Until the computer's own decisions come, every computer fighter goes for
-// its nearest opponent, or does what a test gave it.
+// Every computer fighter decides in order of speed (a test may fix a
+// fighter's action instead); the decisions are shown for two seconds.
 void CFightController::DecideAll() {
     CFightRecord* r = R();
     if (!r) return;
-    for (int s = 1; s < FIGHT_SLOT_COUNT; ++s) {
-        g_App.bPumpMessage();
-        if (!IsFighterActive(s)) continue;
-        if (g_fixedActions[s] >= 0) {
-            r->SetAction(s, g_fixedActions[s]);
-            continue;
-        }
-        if (r->GetStatus(s, 0) > 0 || r->GetStatus(s, 4) > 0) {
-            r->SetAction(s, ACTION_GUARD);
-            continue;
-        }
-        if (StepForcedWalk(s) == 0) {
-            r->SetAction(s, ACTION_MOVE);
-            continue;
-        }
-        int nearest = FIGHT_NO_SLOT, best = 0;
-        const CPoint p = r->GetPos(s);
-        for (int t = 0; t < FIGHT_SLOT_COUNT; ++t) {
-            if (t == s || !IsFighterActive(t) || !AreOpponents(s, t)) continue;
-            const CPoint q = r->GetPos(t);
-            const int d = SquaredDistanceOfPoints(p, q);
-            if (nearest == FIGHT_NO_SLOT || d < best) {
-                nearest = t;
-                best = d;
+    // The decisions compute; their pumps only keep the window answering. An
+    // empty pump must not idle its millisecond here: a flank's search alone
+    // pumps some fourteen thousand times.
+    {
+        const CPollIdleScope noIdle(false);
+        BuildTurnOrder();
+        uint32_t order[FIGHT_SLOT_COUNT];
+        const uint32_t n = nTurnCount;
+        std::copy(turnList, turnList + n, order);
+        for (uint32_t i = 0; i < n; ++i) {
+            const int f = static_cast<int>(order[i]);
+            if (g_fixedActions[f] >= 0) {
+                r->SetAction(f, g_fixedActions[f]);
+                continue;
             }
+            ChooseTarget(f);
+            if (bDecideByStatus(f)) continue;
+            if (!bDecideTechnique(f)) DecideWithoutTechnique(f);
         }
-        if (nearest == FIGHT_NO_SLOT) {
-            r->SetAction(s, ACTION_GUARD);
-            continue;
-        }
-        r->SetTargetSlot(s, nearest);
-        r->SetAction(s, ACTION_MOVE);
-        MoveToAttack(s);
     }
-    if (pScene && pScene->pActionMarkers) pScene->pActionMarkers->Show(13);
+    ShowActionMarkers();
     nState = 9;
+}
+
+void CFightController::ShowActionMarkers() {
+    if (!pScene || !pScene->pActionMarkers) return;
+    pScene->pActionMarkers->Show(13);
+    bWaitTenthsUnlessInput(200);
+    pScene->pActionMarkers->FadeOut();
 }
 
 // ------------------------------------------------------------------ guard

@@ -50,6 +50,23 @@ public:
     int EndRound();  // 14
     void PoisonPhase();
 
+    // The computer fighters' decisions.
+    void DecideForFighter(int slot);
+    void BuildTurnOrder();
+    void BuildEnemyList(int slot);
+    void ChooseTarget(int slot);
+    uint32_t bDecideByStatus(int slot);
+    void BuildTechniqueCandidates(int slot);
+    uint32_t nScoreTechnique(int slot, int t);
+    uint32_t bDecideTechnique(int slot);
+    uint32_t bAimTechnique(int slot, int t);
+    uint32_t bChooseTechniqueTarget(int slot, int t);
+    uint32_t bChooseHealTarget(int slot, int t);
+    void DecideWithoutTechnique(int slot);
+    void ChooseMovement(int slot);
+    // Every active fighter's action for 2 s (less on input), then faded.
+    void ShowActionMarkers();
+
     // Lists.
     void BuildPlayerTechniqueList();
     void BuildTargetList(int slot, int t);
@@ -107,6 +124,8 @@ public:
     CPoint ptClick{0, 0};
     uint32_t bHasTechniques = 0;
     uint8_t techniqueStatus[70];
+    // The scores of the technique candidates, kept while one fighter decides.
+    uint32_t techniqueScores[70];
 
 private:
     void SortTurnList(const uint32_t* keys);
@@ -126,9 +145,23 @@ private:
     uint32_t m_result = 0;
 };
 
-// The technique the player's technique window answers: the first usable one
-// of the list (70 when none), unless a test queued other answers.
-int RunTechniqueWindow(const uint32_t* list, const uint8_t* status, int count);
+// A fighter's health band: 0 below 2000, 1 below 5000, 2 below 10000, else 3.
+int HealthBand(int health);
+// The choice without a technique for the spirit, the band and the draw r of
+// Rand(100): 0 fight on, 1 guard, 2 flee.
+int ChoiceBySpirit(int spirit, int band, int r);
+// The close-style tactic (2 approach, 3 flank, 4 ambush, 5 circle) by the
+// fighter's level and the target's style for a target nearer than 200;
+// CloseTacticByDraw takes the draw r of Rand(100) (below 70 approaches where
+// the cell is a Chance(70)).
+int CloseTactic(int level, int targetStyle);
+int CloseTacticByDraw(int level, int targetStyle, int r);
+// The far quadrant's aim point for a step or binding technique: the target
+// is the fighter's own, the point a walkable one nobody stands within 20 of.
+uint32_t bAimAtFarQuadrant(int slot, int t);
+
+// Answers the player's next technique windows take without opening (a test
+// hook; 70 closes).
 void QueueTechniqueWindowAnswer(int t);
 // The action a computer fighter takes this round (-1: it decides itself).
 void SetFixedFighterAction(int slot, int action);

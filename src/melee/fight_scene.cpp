@@ -541,6 +541,22 @@ void CFightScene::OnEvent(UiEventRecord& ev) {
 
 // ----------------------------------------------------------- introduction
 
+void CFightScene::CreateMarkerOverlay() {
+    if (pMarker) return;
+    CSurface palette;
+    LoadArchiveImage(&palette, 0x4000012, 1);
+    pMarker = new CPictureWindow;
+    pMarker->CreateSurface(CPoint{0, 0}, 4, kFormat8, CSize{800, 600}, nullptr, nullptr, palette.palette, nullptr, 0, 0);
+    palette.Free();
+    if (CSurface* m = pMarker->OwnedSurface()) {
+        m->SetColourKey8(0);
+        m->FillRect(nullptr, 0);
+    }
+    pMarker->SetOpacity(80);
+    pMarker->SetVisible(0);
+    pMarker->Attach();
+}
+
 void CFightScene::ShowFightRecordIntro() {
     const CProtagonist& me = GetProtagonistTable();
     auto line = [&](std::initializer_list<std::pair<int, uint32_t>> parts, uint32_t labelWidth) {
@@ -587,21 +603,7 @@ void CFightScene::ShowFightRecordIntro() {
             CUpdateScope update;
             a->SetOpacity(255);
             a->SetVisible(1);
-            if (!pMarker) {
-                CSurface palette;
-                LoadArchiveImage(&palette, 0x4000012, 1);
-                pMarker = new CPictureWindow;
-                pMarker->CreateSurface(CPoint{0, 0}, 4, kFormat8, CSize{800, 600}, nullptr, nullptr, palette.palette,
-                                       nullptr, 0, 0);
-                palette.Free();
-                if (CSurface* m = pMarker->OwnedSurface()) {
-                    m->SetColourKey8(0);
-                    m->FillRect(nullptr, 0);
-                }
-                pMarker->SetOpacity(80);
-                pMarker->SetVisible(0);
-                pMarker->Attach();
-            }
+            CreateMarkerOverlay();
         }
         Hold(1200);
         CWindow* pair[2] = {a, b};

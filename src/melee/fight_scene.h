@@ -44,6 +44,10 @@ public:
     CSurface* MarkerPicture() const;
     void ResetHover() { ptHover = CPoint{-1, -1}; }
     void ShowCard(int slot);
+    // The marker overlay of reach areas, made once, hidden.
+    void CreateMarkerOverlay();
+    // The banner of the result: victory, defeat or flight.
+    void ShowResultBanner();
 
     CFightController controller;
     CSurface* pBackdrop = nullptr;
@@ -67,7 +71,6 @@ private:
     void HoverTechniqueTarget(CPoint p);
     void HoverAttackTarget(CPoint p);
     void ShowFightRecordIntro();
-    void ShowResultBanner();
     int m_hoverCandidate = -1;
     bool m_setUp = false;
 };

@@ -154,6 +154,14 @@ int ListUsableSiegeTactics(const CWarRecord& record, int slot, uint32_t* ids, ui
 // A unit's officer says a message in the talk window.
 void SayAsSiegeUnit(const CWarRecord& record, int slot, int message, int listenerSlot, int wait);
 
+// ------------------------------------------------------- the council's checks
+// Why the side may not ask for talks, relief or withdrawal; 0 when it may.
+int nCanNegotiate(const CWarRecord& record, int side);
+int nCanRequestRelief(const CWarRecord& record, int side);
+int nCanWithdraw(const CWarRecord& record, int side);
+// Whether the side may stand at the work's area (6 the siege ring).
+int bCanAttackWork(const CWarRecord& record, int side, int work);
+
 // ---------------------------------------------------------- end of a siege
 // The protagonist's faction when the last end of a siege began.
 int GetProtagonistFactionAtSiegeEnd();

@@ -68,22 +68,123 @@ int GetSiegeTroopDigits(int troops, int (&digits)[4]);
 int GetSiegeMoraleFill(int morale);
 // The 116-pixel situation bar's fill for a score of the attackers.
 int GetSiegeSituationFill(int score);
+// The 104-pixel durability bar's fill for a work against the opening
+// defence (full for a work beyond it).
+int GetSiegeDurabilityFill(int durability, int openingDefence);
 // The 106-pixel troop bar's fill.
 int GetSiegeTroopBarFill(int troops);
 
 // ------------------------------------------------------------ the screen
 
-struct SiegeMarker {
-    CPictureWindow* window = nullptr;  // 64 × 64 canvas: figure, banner, plate, bar, mark, icon
+class CAnimationTimer;
+class CControl;
+class CFrameBox;
+class CNode;
+class CSpriteWindow;
+struct CPictureSet;
+class CWindow;
+
+// The 22 marker pictures: figures, the unit sheets with their hover and
+// selected palettes by relation, banners with theirs, digits, the morale
+// bars, the control mark and the three stance sheets.
+constexpr int SIEGE_MARKER_PICTURES = 22;
+// The 29 interface pictures of the panels and buttons.
+constexpr int SIEGE_INTERFACE_PICTURES = 29;
+// The 39 pictures of the besieged castle.
+constexpr int SIEGE_CASTLE_PICTURES = 39;
+
+void LoadSiegeMarkerPictures(CSurface* (&pictures)[SIEGE_MARKER_PICTURES]);
+void LoadSiegeInterfacePictures(CSurface* (&pictures)[SIEGE_INTERFACE_PICTURES]);
+void LoadSiegeCastlePictures(CSurface* (&pictures)[SIEGE_CASTLE_PICTURES], const CWarRecord& record);
+
+// A unit marker: the figure, the unit picture, the banner, the troop digits,
+// the morale bar, the control mark and the stance icon, seven layers at one
+// z-order.
+class SiegeUnitMarker {
+public:
+    void Init();
+    void Create(uint32_t z, CSurface* const* pictures, CAnimationTimer* timer, CNode* parent);
+    void Destroy();
+    // 0 and hidden when the unit's side holds no army.
+    void SetFromUnit(const CWarRecord& record, int slot);
+    void SetLook(int relation, int troopType, int bannerRow, int troops, int morale, int stanceIcon);
+    void SetShown(int flag);
+    void SetOpacity(uint8_t value);
+    void HideStanceIcon();
+    // The former z-order of the figure.
+    uint32_t SetZOrder(uint32_t z);
+    void SetHighlight(int state);
+    void MoveTo(int x, int y);
+    CPoint GetPosition() const;
+    // The figure and banner on frame 0, the stance icon on frame 2, held.
+    void HoldStill();
+    // Lets the sprites run on the timer again.
+    void Run();
+
+    CSurface* const* pictures = nullptr;
+    CAnimationTimer* timer = nullptr;
+    CSpriteWindow* figure = nullptr;
+    CWindow* unitPicture = nullptr;
+    CSpriteWindow* banner = nullptr;
+    CPictureWindow* troopsCanvas = nullptr;
+    CPictureWindow* moraleCanvas = nullptr;
+    CWindow* controlMark = nullptr;
+    CSpriteWindow* stanceIcon = nullptr;
     int shown = 0;
     uint8_t opacity = 255;
+    int markWanted = 0;
+    int iconWanted = 0;
+    int relation = 2;
+    int troopType = 0;
+    int bannerRow = 0;
+    int troops = 0;
+    int morale = 0;
+    int stance = 0;
     int highlight = 0;
 };
+
+// The hover panels: one unit and one work.
+struct SiegeUnitPanel {
+    CSurface* backs[4] = {};
+    CSurface* pips = nullptr;
+    CPanelFrame* frame = nullptr;
+};
+struct SiegeWorkPanel {
+    CSurface* backs[2] = {};
+    CSurface* bars[2] = {};
+    CPanelFrame* frame = nullptr;
+};
+void CreateSiegeUnitPanel(SiegeUnitPanel& panel, CNode* parent);
+void CreateSiegeWorkPanel(SiegeWorkPanel& panel, CNode* parent);
+void DestroySiegeUnitPanel(SiegeUnitPanel& panel);
+void DestroySiegeWorkPanel(SiegeWorkPanel& panel);
+void ShowSiegeUnitPanel(SiegeUnitPanel& panel, int x, int y, const CWarRecord& record, int slot);
+void HideSiegeUnitPanel(SiegeUnitPanel& panel);
+void ShowSiegeWorkPanel(SiegeWorkPanel& panel, int x, int y, const CWarRecord& record, int work);
+void HideSiegeWorkPanel(SiegeWorkPanel& panel);
+// Where a hover panel of the size stands for the point it explains.
+CPoint GetSiegeUnitPanelPoint(int x, int y);
+CPoint GetSiegeWorkPanelPoint(int x, int y);
+// The top panel of the screen and of the status panel's overview.
+void DrawSiegeTopPanel(CPanelFrame& panel, const CWarRecord& record, int x, int y,
+                       CSurface* const (&pictures)[SIEGE_INTERFACE_PICTURES]);
+// The castle's silhouette behind the area buttons (framed or compact form).
+void DrawSiegeCastleStrip(const CWarRecord& record, int framed, CSurface* const (&pictures)[SIEGE_INTERFACE_PICTURES],
+                          CSurface* surface, const CPoint& point);
+// The pieces of the strip for a scale class: the picture index and x offset
+// of each piece in drawing order; their count.
+int GetSiegeCastleStripPieces(int scaleClass, int framed, int (&pictures)[6], int (&xs)[6]);
+// The lower map picture shows with the back gate and the ring.
+int bShowsSiegeLowerMap(int place);
+// The tooltip message of a refused order 0..2 for a refusal reason.
+uint32_t GetSiegeOrderRefusalMessage(int order, int reason);
 
 class CSiegeScreen : public CContainer {
 public:
     CSiegeScreen() = default;
     void OnTimer() override {}
+    int OnLeftClick(UiEventRecord& ev) override;
+    int OnRightClick(UiEventRecord& ev) override;
     void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
@@ -94,41 +195,89 @@ public:
     void RedrawMap();
     void RefreshCommands();
     void RedrawTopPanel();
+    void DrawMapFrame();
+    void DrawAreaCaption();
 
     void SetMessageText(const char* text);
     void SetMessageId(uint32_t id);
     void ClearMessage();
     void PushMessage();
     void PopMessage();
-    void SetHoverPanels(int flag) { hoverPanels = flag; }
+    void SetHoverPanels(int flag);
+    void SetAnimationsPaused(int flag);
+    void UpdateWeather();
+    void PlayWeatherSound(int flag);
+    void SetCursorKind(uint32_t kind);
+
+    uint32_t PickPosition(int flag, const uint32_t* values, uint32_t count, uint32_t cursorStyle);
+    uint32_t PickUnit(int flag, const uint32_t* values, uint32_t count, uint32_t cursorStyle);
+    // The drag of a unit in deployment mode; the area it was dropped on (7
+    // none: the unit stays).
+    int DragUnit(int slot);
+    // The area a drop at the point reaches, after the back gate's limit.
+    int GetDropArea(int slot, const CPoint& point) const;
 
     CWarRecord* record = nullptr;
     int selectedArea = AREA_NONE;
     int mode = SIEGE_MODE_COUNCIL;
-    char message[100] = {};
-    uint32_t messageDepth = 0;
-    char savedMessages[4][100] = {};
-    int hoverPanels = 1;
-    int pickFlag = 0;
-    uint32_t pickValues[40] = {};
-    uint32_t pickCount = 0;
-
-    CPictureWindow* backdrop = nullptr;
-    CPictureWindow* overlay = nullptr;
+    CSurface* interfacePictures[SIEGE_INTERFACE_PICTURES] = {};
+    CSurface* markerPictures[SIEGE_MARKER_PICTURES] = {};
+    CSurface* castlePictures[SIEGE_CASTLE_PICTURES] = {};
+    CWindow* backdrop = nullptr;
+    CPictureWindow* worksCanvas = nullptr;
+    CWindow* workFlags[12] = {};
     CPanelFrame* topPanel = nullptr;
-    SiegeMarker markers[WAR_UNIT_COUNT];
+    CPanelFrame* mapFrame = nullptr;
+    CPanelFrame* areaCaption = nullptr;
+    CControl* overlay = nullptr;
+    CWindow* lowerMap = nullptr;
+    uint32_t markerTimer = 0;
+    SiegeUnitMarker markers[WAR_UNIT_COUNT];
+    CControl* unitHits[WAR_UNIT_COUNT] = {};
+    SiegeUnitPanel unitPanel;
+    SiegeWorkPanel workPanel;
+    CFrameBox* tooltip = nullptr;
     CTextButton* areaButtons[7] = {};
     CTextButton* infoButton = nullptr;
     CTextButton* systemButton = nullptr;
     CTextButton* councilButtons[5] = {};
     CTextButton* ordersButtons[4] = {};
     CTextButton* battleButtons[3] = {};
+    CPanelFrame* castlePanel = nullptr;
+    CControl* workHits[12] = {};
     CTextButton* backButton = nullptr;
+    int dragging = 0;
+    uint32_t cursorKind = 22;
+    int cursorPushed = 0;
     CFadingCaption* caption = nullptr;
+    int hoverPanels = 1;
+    char message[100] = {};
+    uint32_t messageDepth = 0;
+    char savedMessages[4][100] = {};
+    CPictureSet* rain = nullptr;
+    CPictureSet* snow = nullptr;
+    int pickFlag = 0;
+    uint32_t pickValues[40] = {};
+    uint32_t pickCount = 0;
+    uint32_t pickCursorStyle = 0;
+    CTextButton* listButtons[40] = {};
 
 private:
-    void DrawMarker(int slot);
+    void DestroyTooltip();
+    void OnUnitCommand(UiEventRecord& ev);
+    void OnAreaOverlayCommand(UiEventRecord& ev);
+    void OnCouncilCommand(UiEventRecord& ev);
+    void OnOrdersCommand(UiEventRecord& ev);
+    void OnBattleCommand(UiEventRecord& ev);
+    void OnBackOrWorkCommand(UiEventRecord& ev);
+    void OnListCommand(UiEventRecord& ev);
     void ShowCaptionText();
+    // The pick's matching index of a unit or of the selected area; the count
+    // when none.
+    uint32_t MatchUnit(int slot) const;
+    uint32_t MatchArea(int area) const;
+    uint32_t Pick(int pickMode, int flag, const uint32_t* values, uint32_t count, uint32_t cursorStyle);
+    void DrawCastlePanel();
 };
 
 extern CSiegeScreen* g_SiegeScreen;

@@ -164,3 +164,8 @@ int GetSiegeSituationFill(int score) {
 int GetSiegeTroopBarFill(int troops) {
     return std::min(106, static_cast<int>(Interpolate(0, 106, static_cast<uint32_t>(std::max(troops, 0)), 20000)));
 }
+
+int GetSiegeDurabilityFill(int durability, int openingDefence) {
+    return std::min(104, static_cast<int>(Interpolate(0, 104, static_cast<uint32_t>(std::max(durability, 0)),
+                                                      static_cast<uint32_t>(std::max(openingDefence, 0)) * 100)));
+}

@@ -362,6 +362,13 @@ int bIsPlayerCouncilRequested();
 void RequestPlayerCouncil(int flag);
 int bCanJoinPlayerSiege();
 inline void RunSiegeScreenLoop() {}
+// The council's orders and the information menu the siege screen calls.
+inline void NegotiateFromSiege(CWarRecord&, int) {}
+inline void RequestRelief(CWarRecord&, int) {}
+inline void RequestWithdrawal(CWarRecord&, int) {}
+inline void ChooseDelegation(CWarRecord&, int) {}
+inline void AskSiegeAdvice(CWarRecord&, int) {}
+inline void RunSiegeInfoMenu(CWarRecord&) {}
 
 class CSurface;
 struct CRect;

@@ -562,6 +562,10 @@ void CListView::RedrawRow(uint32_t row, uint32_t state) {
 
 int CListView::IsRowMarked(uint32_t) { return 0; }
 
+void CListView::HideCursorBar() {
+    if (rowsArea) rowsArea->HideHoverBar();
+}
+
 void CListView::OnColumnClick(uint32_t column) {
     const int newColumn = static_cast<int32_t>(column) != sortColumn ? 1 : 0;
     sortColumn = newColumn ? static_cast<int32_t>(column) : -1;

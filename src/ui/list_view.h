@@ -136,6 +136,8 @@ public:
     void RebuildColumns(CListModel* changed);
     void Relayout();
     void SetActive(int flag);
+    // Hides the bar over the row under the mouse.
+    void HideCursorBar();
     void DrawBackground(bool fullWidth);
     // How many columns fit from column `first`.
     uint32_t ColumnsFitting(uint32_t first) const;

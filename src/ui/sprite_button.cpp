@@ -450,3 +450,13 @@ int TrackButtonPress(CSpriteButton* button, UiEventRecord& ev) {
     ev.result = static_cast<int32_t>(button->commandId);
     return 1;
 }
+
+int SetButtonPressed(CSpriteButton* button, int flag) {
+    if (!button) return 0;
+    if (flag)
+        button->buttonFlags |= CSpriteButton::kPressed;
+    else
+        button->buttonFlags &= static_cast<uint8_t>(~CSpriteButton::kPressed);
+    button->Refresh();
+    return 0;
+}

@@ -98,6 +98,10 @@ protected:
     void CopyFaceInto(CSurface* target, const CRect& face) const;
 };
 
+// Sets or clears the button's pressed flag and shows the face it asks for;
+// answers 0.
+int SetButtonPressed(CSpriteButton* button, int flag);
+
 // The click handling of the push buttons: tracks the pressed button while the
 // left button is down; 1 with the button's command id in the event when it
 // was released over the button.

@@ -50,15 +50,17 @@ TEST_F(CommandCaptures, ThePersonnelSubmenu) {
 TEST_F(CommandCaptures, ThePostListWithItsHeader) {
     const std::vector<int> present = Present(castle);
     ASSERT_FALSE(present.empty());
-    uint32_t posts[] = {30, 120, 141, 147};
-    for (uint32_t p : posts) GetPostById(static_cast<int>(p)).SetHolder(lord);
+    // The lord's own posts to grant, as the sample gives them.
+    uint32_t posts[POST_COUNT];
+    const int n = QueryPostsOfPerson(lord, posts, 0x80000000u, nullptr);
+    ASSERT_EQ(n, 3);
     int officer = PERSON_NONE;
     for (int p : present)
         if (bIsOfficerId(p)) officer = p;
     ASSERT_NE(officer, PERSON_NONE);
     auto room = Room();
     Tour("command_post_list", {kTourClose});
-    EXPECT_EQ(ChoosePostFromList(officer, posts, 4, nullptr), 151);
+    EXPECT_EQ(ChoosePostFromList(officer, posts, n, nullptr), 151);
     EXPECT_EQ(toursAsked, 1);
 }
 

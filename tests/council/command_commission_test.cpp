@@ -61,6 +61,19 @@ TEST_F(CommissionTest, AcceptanceByFriendshipRelationAndTeam) {
         SetRandomSeed(seed);
         EXPECT_EQ(IsCommissionAccepted(kHouse, 96), 0) << seed;
     }
+    // The sample's mountain band 93 stands at friendship level 0 with force 0
+    // (the water band 105 at 3): related and at friendship 20 it still refuses.
+    const int hills = 93;
+    ASSERT_EQ(GetFactionById(0).GetFriendshipLevel(105), 3);
+    const int sampleLevel = GetFactionById(0).GetFriendshipLevel(hills);
+    ASSERT_EQ(sampleLevel, 0);
+    Befriend(hills);
+    GetFactionById(hills).SetFriendshipLevel(0, sampleLevel);
+    GetFactionById(0).SetFriendshipLevel(hills, sampleLevel);
+    for (uint32_t seed = 1; seed < 20; ++seed) {
+        SetRandomSeed(seed);
+        EXPECT_EQ(IsCommissionAccepted(hills, 66), 0) << seed;
+    }
     // A team job of five: the water band's head needs four lower-class
     // members at home, else even a sure roll is refused.
     Befriend(kWaterBand);
@@ -151,9 +164,11 @@ TEST_F(CommissionTest, ATownWithoutAFreeSpecialtySlotIsRefused) {
     int town = PLACE_NONE, goods = GOODS_NONE;
     EXPECT_EQ(ChooseSpecialtyTownAndGoods(*Room(), town, goods), 0);
     ASSERT_EQ(probe.Ids(), (std::vector<std::string>{"S7508", "K0"}));
-    ASSERT_FALSE(probe.lines[1].list.empty());
-    const int full = static_cast<int>(probe.lines[1].list[0]);
-    for (int i = 0; i < 3; ++i) GetTownById(full).SetSpecialty(i, i + 1);
+    // The sample's town 188 has its three specialty slots full, and is offered.
+    const int full = 188;
+    const std::vector<uint32_t>& offered = probe.lines[1].list;
+    ASSERT_NE(std::find(offered.begin(), offered.end(), static_cast<uint32_t>(full)), offered.end());
+    for (int i = 0; i < 3; ++i) ASSERT_NE(GetTownById(full).GetSpecialty(i), GOODS_NONE) << i;
     CTalkRecorder talk;
     talk.answers = {full, -1};
     EXPECT_EQ(ChooseSpecialtyTownAndGoods(*Room(), town, goods), 0);

@@ -47,17 +47,22 @@ TEST_F(PersonnelTest, TheLordOfAForceSeesExpulsionAndGovernorsButNoReturn) {
     ASSERT_FALSE(Present(castle).empty());
     ASSERT_GE(QueryPlaces(nullptr, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 2);
     FlattenStandings();
-    ASSERT_EQ(PostsOf(lord), 0);
     // The sample's castles held by resident vassals can take retainers.
     uint32_t ids[PLACE_COUNT];
     ASSERT_GT(QueryCastles(ids, 0, [](CPlace& c) { return static_cast<uint32_t>(IsPlaceHeldByResidentSubordinate(c)); },
                            0, COUNTRY_NONE, PROVINCE_ANY),
               0);
-    EXPECT_EQ(Shown(castle), (std::vector<int>{0, 2, 3, 7}));
-    // A post of his own beside his present one, and an officer to raise.
-    GetPostById(30).SetHolder(lord);
+    // The sample's lord holds three posts to grant beside his own, and has
+    // officers to raise.
+    ASSERT_EQ(PostsOf(lord), 3);
     ASSERT_GT(QuerySubordinates(lord, nullptr, 0, IsPostCandidate, PLACE_NONE, 7), 0);
     EXPECT_EQ(Shown(castle), (std::vector<int>{0, 2, 3, 7, 10}));
+    // Without posts to grant the entry goes.
+    for (int post = 0; post < POST_COUNT; ++post)
+        if (post != GetOfficerById(lord).GetPost() && GetPostById(post).GetHolderId() == lord)
+            GetPostById(post).SetHolder(PERSON_NONE);
+    ASSERT_EQ(PostsOf(lord), 0);
+    EXPECT_EQ(Shown(castle), (std::vector<int>{0, 2, 3, 7}));
 }
 
 TEST_F(PersonnelTest, BelowTheTopPromotionAndExpulsionNeedSubVassalsSomewhere) {

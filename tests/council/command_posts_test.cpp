@@ -25,8 +25,6 @@ class CourtPostTest : public CommandRoomTest {
 protected:
     void SetUp() override {
         CommandRoomTest::SetUp();
-        // The lord holds posts of ranks 5, 8, 12 and 14 beside his own.
-        for (int p : {30, 120, 141, 147}) GetPostById(p).SetHolder(lord);
         candidates = Candidates();
         ASSERT_FALSE(candidates.empty());
         officer = candidates[0];
@@ -46,12 +44,16 @@ protected:
     int officer = PERSON_NONE;
 };
 
+// The sample's lord of force 0 holds posts of ranks 5, 6 and 8 to grant
+// beside his own of rank 4.
 TEST_F(CourtPostTest, TheLordHoldsPostsOfSeveralRanks) {
+    EXPECT_EQ(GetOfficerById(lord).GetPost(), 0);
     const std::vector<int> posts = LordsPosts();
-    ASSERT_GE(posts.size(), 3u);
+    ASSERT_EQ(posts, (std::vector<int>{30, 110, 120}));
     std::vector<int> ranks;
     for (int p : posts) ranks.push_back(GetPostById(p).GetCourtRank());
-    EXPECT_NE(*std::min_element(ranks.begin(), ranks.end()), *std::max_element(ranks.begin(), ranks.end()));
+    EXPECT_EQ(ranks, (std::vector<int>{5, 6, 8}));
+    EXPECT_EQ(GetPostById(0).GetCourtRank(), 4);
 }
 
 TEST_F(CourtPostTest, TheGainFollowsRankAndGreedAndStopsAt100) {
@@ -269,6 +271,38 @@ TEST_F(CommandRoomTest, HolderChecksCountTheAttachedRetainers) {
     }
     h.SetClass(8, 0, 0);
     EXPECT_EQ(IsPlaceHeldByResidentSubordinate(place), 0);
+}
+
+// The sample's holders of force 1 living at their castles, each with his
+// own retainers (standing 2 at the start): 33 (class 6) at castle 16 with
+// three, 852 (class 7) at castle 17 with seven. Attached to them, they leave
+// each holder room for one more; the next one is refused.
+TEST_F(CommandRoomTest, TheSampleHoldersTakeOneRetainerMoreByClass) {
+    const int head = GetFactionById(1).GetHeadId();
+    g_Shell.SetProtagonistId(head);
+    const struct {
+        int place, holder, cls;
+        std::vector<int> retainers;
+        int take4;
+    } cases[] = {{16, 33, 6, {18, 850, 851}, 1}, {17, 852, 7, {853, 854, 855, 856, 857, 858, 859}, 0}};
+    for (const auto& c : cases) {
+        CPlace& place = GetPlaceById(c.place);
+        ASSERT_EQ(place.GetHolderId(), c.holder);
+        ASSERT_EQ(GetAnyPersonById(c.holder).GetClass(), c.cls);
+        ASSERT_EQ(IsPlaceHeldByResidentSubordinate(place), 1) << c.place;
+        uint32_t ids[PERSON_COUNT];
+        const int n = QuerySubordinates(c.holder, ids, 0, nullptr, PLACE_NONE, 2);
+        ASSERT_EQ(std::vector<int>(ids, ids + n), c.retainers) << c.place;
+        for (int r : c.retainers) GetAnyPersonById(r).SetStanding(3, c.holder);
+        ASSERT_EQ(QuerySubordinates(c.holder, nullptr, 0, nullptr, PLACE_NONE, 4), n);
+        EXPECT_EQ(CanPlaceHolderTakeAttached(place), 1) << c.place;
+        EXPECT_EQ(CanPlaceHolderTakeAttached4(place), c.take4) << c.place;
+        // One more: a vassal of the lord attached to him.
+        GetAnyPersonById(11).SetStanding(3, c.holder);
+        ASSERT_EQ(QuerySubordinates(c.holder, nullptr, 0, nullptr, PLACE_NONE, 4), n + 1);
+        EXPECT_EQ(CanPlaceHolderTakeAttached(place), 0) << c.place;
+        GetAnyPersonById(11).SetStanding(1, head);
+    }
 }
 
 class SalesRouteTest : public CommandRoomTest {

@@ -4,9 +4,14 @@
 // arguments, each through the talk recorder.
 #include "council/council_hall.h"
 #include "tests/council/council_fixture.h"
+#include "sim/castle_think.h"
 #include "sim/friendly_places.h"
 #include "siege/war_table.h"
 #include "world/army_table.h"
+#include "world/calendar.h"
+#include "world/force.h"
+#include "world/house_tables.h"
+#include "world/region_table.h"
 #include "world/route_search.h"
 #include "world/job_types.h"
 #include "world/queries.h"
@@ -827,6 +832,173 @@ TEST_F(CouncilDebate, NoTargetForWarOrStratagemGivesDomesticAffairs) {
     EXPECT_EQ(counts[kWar], 0);
     EXPECT_EQ(counts[kStratagem], 0);
     EXPECT_GT(counts[kDomestic], 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The grand-policy say's percent: 10 × eloquence ÷ max(1, 7 − base class) of
+// the protagonist, half the head's intimacy, 10 more with flag 5; at 0 the
+// proposal is never taken up.
+TEST_F(CouncilDebate, TheGrandPolicySayChanceFollowsEloquenceRankAndIntimacy) {
+    struct Row {
+        int eloquence, cls, intimacy, flag, p;
+    } rows[] = {{3, 4, 41, 0, 30}, {3, 4, 41, 1, 40}, {5, 7, 0, 0, 50}, {5, 8, 0, 0, 50},
+                {2, 1, 11, 0, 8},  {4, 6, 100, 1, 100}, {0, 6, 1, 0, 0}};
+    for (const Row& r : rows) {
+        Hero().SetClassBits(r.cls);
+        Hero().SetSkillLevel(13, r.eloquence);
+        P(kLord).SetIntimacy(r.intimacy);
+        GetProtagonistTable().SetFlag54(5, r.flag);
+        EXPECT_EQ(nGrandPolicySayChance(0), r.p) << r.eloquence << " " << r.cls << " " << r.intimacy << " " << r.flag;
+    }
+    ASSERT_EQ(nGrandPolicySayChance(0), 0);
+    const CPlace& home = GetPlaceById(GetFactionById(0).GetHomePlaceId());
+    for (int c = 0; c < CASTLE_COUNT; ++c) {
+        const CPlace& p = GetPlaceById(c);
+        if (p.IsHeld() && p.GetCountryId() == home.GetCountryId() && p.GetOwnerFactionId() != 0)
+            GetFactionById(0).SetRelationStatus(p.GetOwnerFactionId(), RELATION_ALLIED);
+    }
+    ASSERT_EQ(bAllCountryPlacesFriendly(0, home.GetCountryId(), 7), 1);
+    for (uint32_t seed = 1; seed < 20; ++seed) {
+        SetRandomSeed(seed);
+        EXPECT_EQ(bIsGrandPolicyProposalAccepted(0, 0), 0) << seed;
+    }
+    GetProtagonistTable().SetFlag54(5, 0);
+}
+
+// War proposed again, taken up, against a castle among the first reached:
+// 15230 and 15234 before, 15236 (not 15235) after, the new target kept.
+TEST_F(CouncilDebate, AnAcceptedWarOnANewTargetSays15236) {
+    uint32_t first[5];
+    const int m = nListReachableCastles(kCastle, 7, first, 5);
+    ASSERT_GE(m, 2);
+    const int target = static_cast<int>(first[0]), before = static_cast<int>(first[1]);
+    const int owner = GetPlaceById(target).GetOwnerFactionId();
+    CFaction& f = GetFactionById(0);
+    ASSERT_EQ(f.GetRelationStatus(owner), RELATION_NONE);
+    ASSERT_EQ(f.GetAllianceTerm(owner), 0);
+    f.SetHostilityMonths(owner, 6);
+    ASSERT_TRUE(f.HasHostility(owner));
+    auto scene = Built();
+    scene->SetPolicy(kWar, before);
+    // p = 10 × (5 + 7) + 100 ÷ 2 = 170: the roll never fails.
+    Hero().SetClassBits(7);
+    Hero().SetSkillLevel(13, 5);
+    P(kLord).SetIntimacy(100);
+    talk.lines.clear();
+    facilitytest::g_onTick = [this] { PressEnter(); };
+    scene->ArguePolicy(kWar, target, 0);
+    facilitytest::g_onTick = nullptr;
+    for (uint32_t id : {15230u, 15234u, 15236u}) EXPECT_NE(talk.IndexOf(id), -1) << id;
+    EXPECT_EQ(talk.IndexOf(15235), -1);
+    EXPECT_EQ(scene->GetPolicy(), kWar);
+    EXPECT_EQ(scene->GetPolicyTarget(), target);
+}
+
+// A merchant house's council announces nothing, whatever its policy.
+TEST_F(CouncilDebate, AMerchantHouseHearsNothing) {
+    const int clerk = 40, town = 180;
+    g_Shell.SetProtagonistId(clerk);
+    StandIn(town);
+    auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(town));
+    scene->PrepareCouncil();
+    ASSERT_EQ(scene->GetFactionKind(), FACTION_KIND_MERCHANT_HOUSE);
+    for (int policy = 0; policy <= 3; ++policy) {
+        talk.lines.clear();
+        scene->SetPolicy(policy, town);
+        scene->AnnounceCouncilDecision();
+        EXPECT_TRUE(talk.lines.empty()) << policy;
+    }
+}
+
+// The house's main branch bids for the guild seat of the region its
+// strategy aims at only in month indices 4 and 10 and with three attendees;
+// otherwise it rolls a policy of its own.
+TEST_F(CouncilDebate, AHouseBidsForTheGuildSeatInMonthsFourAndTenWithThreeAttendees) {
+    const int clerk = 40, town = 180;
+    g_Shell.SetProtagonistId(clerk);
+    StandIn(town);
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
+    ASSERT_EQ(house.GetMainBranchPlace(), town);
+    house.SetBranchFunds(house.GetMainBranch(), 20000);
+    const int region = GetTownById(town).GetRegion();
+    CFaction& f = GetFactionById(FIRST_MERCHANT_HOUSE_FACTION);
+    f.SetStrategy(1);
+    f.SetStrategyTarget(region);
+    const int ruler = GetRegionTable().GetRegion(region).GetRulerFactionId();
+    ASSERT_TRUE(bIsForceFactionId(ruler));
+    CForce& force = GetForceByIndex(ruler);
+    for (int i = 0; i < 10 && force.GetPurveyor() != 0; ++i) force.ShiftHouseStanding(0, 1);
+    ASSERT_EQ(force.GetPurveyor(), 0);
+    ASSERT_NE(GetRegionTable().GetRegion(region).GetGuildFactionId(), FIRST_MERCHANT_HOUSE_FACTION);
+    // Two members of the house's other branches (41 of 184, the manager 634
+    // of 188) come to the main branch: three attend with the clerk.
+    const int kVisitors[2] = {41, 634}, kHomes[2] = {184, 188};
+    const int year = GetYearIndex();
+    struct Row {
+        int month, managers;
+        bool bid;
+    } rows[] = {{4, 2, true}, {10, 2, true}, {3, 2, false}, {5, 2, false}, {11, 2, false}, {4, 1, false}, {10, 1, false}};
+    for (const Row& r : rows) {
+        for (int b = 0; b < 2; ++b) {
+            CPerson& m = P(kVisitors[b]);
+            ASSERT_EQ(m.GetFactionId(), FIRST_MERCHANT_HOUSE_FACTION);
+            m.SetHomePlace(b < r.managers ? town : kHomes[b]);
+            m.ClearJob();
+            m.SetAbsent(0);
+        }
+        GetWorld().CWorldHeader::SetDate(year, r.month, 1);
+        auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(town));
+        scene->Show();
+        ASSERT_EQ(scene->GetAttendeeCount() >= 3, r.managers == 2) << r.month << " " << scene->GetAttendeeCount();
+        f.SetPolicy(3);
+        f.SetPolicyTarget(PLACE_NONE);
+        scene->ChooseMerchantHousePolicy();
+        if (r.bid) {
+            EXPECT_EQ(f.GetPolicy(), 0) << r.month;
+            EXPECT_EQ(f.GetPolicyTarget(), region) << r.month;
+        } else {
+            EXPECT_NE(f.GetPolicy(), 0) << r.month << " " << r.managers;
+        }
+    }
+}
+
+}  // namespace
+namespace {
+
+// A castellan's order against a castle beyond fifteen days sends the
+// castle's force members to the faction's country seat within ten days of
+// it, and the meeting ends. With force 2 allied, castle 0's ways run past
+// its castles on to castle 9 and the east: castle 46 lies beyond fifteen
+// days, castle 9 (its castellan 50 living at castle 0 here) within ten.
+TEST_F(CouncilDebate, AFarOrderMovesTheResidentsToTheForwardBase) {
+    const int target = 46, base = 9;
+    GetFactionById(0).SetRelationStatus(2, RELATION_ALLIED);
+    GetFactionById(2).SetRelationStatus(0, RELATION_ALLIED);
+    ASSERT_NE(nGetTravelCost(kCastle, target), ROUTE_COST_UNREACHED);
+    ASSERT_GT((nGetTravelCost(kCastle, target) + 23) / 24, 15u);
+    ASSERT_LE((nGetTravelCost(base, target) + 23) / 24, 10u);
+    P(kLord).SetClassBits(6);
+    P(kLord).StartJob(28, kLord, target, 65535, 0, kLord);
+    ASSERT_EQ(GetAttackJobTargetPlace(kLord), target);
+    ASSERT_EQ(ChooseSeatCastleNear(0, target), base);
+    ASSERT_FALSE(bIsPersonId(GetProtagonist().GetSpouseId()));
+    std::vector<int> residents;
+    for (int q = 0; q < OFFICER_COUNT; ++q)
+        if (GetPerson(q).GetForceIndex() == 0 && GetPerson(q).GetHomePlaceId() == kCastle) residents.push_back(q);
+    ASSERT_GE(residents.size(), 5u);
+    auto scene = Built();
+    talk.lines.clear();
+    scene->MoveToForwardBase();
+    EXPECT_EQ(scene->bHasEnded(), 1);
+    const std::vector<std::string> ids = talk.Ids();
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids, (std::vector<std::string>{"S10192", "S10182", "S15274", "S10186"}));
+    EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(base));
+    for (int q : residents) EXPECT_EQ(GetPerson(q).GetHomePlaceId(), base) << q;
+    P(kLord).SetClassBits(8);
 }
 
 }  // namespace

@@ -61,16 +61,24 @@ TEST_F(FightRun, TheInnsFightShowsItsScreens) {
     s += e2e::ClickAt(T(27600), 470, 380);
     s += std::to_string(T(28200)) + " move 640 520\n" + Capture(T(28600), "facing");
     s += e2e::ClickAt(T(28800), 640, 520);
-    // The round plays out; then the command menu, the conditions, and the
-    // technique the window answers, with its question and announcement.
-    s += RightClick(T(35600), 400, 300) + Capture(T(36600), "menu");
-    s += e2e::ClickAt(T(37000), 400, 382) + Capture(T(38000), "conditions");
-    s += RightClick(T(38500), 400, 300);
-    s += e2e::ClickAt(T(39500), 400, 302) + Capture(T(42000), "question");
-    s += std::to_string(T(44000)) + " key 13\n" + Capture(T(45000), "announcement");
-    s += std::to_string(T(50000)) + " close\n";
+    // The round plays out; then the command menu, the conditions, and a
+    // technique picked from the window by a row, with its question; after the
+    // ronin's decisions and their markers' two seconds, the announcement. How
+    // long the decisions take on the virtual clock depends on what the draws
+    // make the ronin search for (a flank's search pumps some fourteen
+    // thousand times), so the screens after the answer are taken every half
+    // second and the first showing the talk window is the announcement.
+    s += RightClick(T(37600), 400, 300) + Capture(T(38600), "menu");
+    s += e2e::ClickAt(T(39000), 400, 382) + Capture(T(40000), "conditions");
+    s += RightClick(T(40500), 400, 300);
+    s += e2e::ClickAt(T(41500), 400, 302) + e2e::ClickAt(T(42500), 140, 227);  // "硬氣功"
+    s += Capture(T(45000), "question");
+    s += std::to_string(T(47000)) + " key 13\n";
+    constexpr int kAfter = 40;
+    for (int i = 0; i < kAfter; ++i) s += Capture(T(48000 + 500 * i), "after-" + std::to_string(i));
+    s += std::to_string(T(48000 + 500 * kAfter)) + " close\n";
     Run(s, Shots());
-    for (const char* name : {"intro", "walk", "facing", "menu", "conditions", "question", "announcement"}) {
+    for (const char* name : {"intro", "walk", "facing", "menu", "conditions", "question"}) {
         SCOPED_TRACE(name);
         const e2e::Picture p = Shot(name);
         ASSERT_GT(p.width, 0) << errors_;
@@ -85,22 +93,28 @@ TEST_F(FightRun, TheInnsFightShowsItsScreens) {
     EXPECT_GT(e2e::Differing(Shot("menu"), Shot("conditions"), {230, 230, 330, 140}), 500);
     EXPECT_GT(e2e::Count(Shot("question"), {300, 430, 200, 40}, Bright), 300);
     // The announcement's talk window and the technique's card.
-    EXPECT_GT(e2e::Count(Shot("announcement"), {420, 500, 300, 80}, Bright), 1000);
-    EXPECT_GT(e2e::Differing(Shot("announcement"), Shot("question"), {120, 160, 120, 190}), 1000);
+    int shown = -1;
+    for (int i = 0; i < kAfter && shown < 0; ++i)
+        if (e2e::Count(Shot("after-" + std::to_string(i)), {420, 500, 300, 80}, Bright) > 1000) shown = i;
+    ASSERT_GE(shown, 0) << "no announcement within " << kAfter / 2 << " s of the answer";
+    const e2e::Picture announcement = Shot("after-" + std::to_string(shown));
+    EXPECT_GT(Colours(announcement), 60u);
+    EXPECT_GT(e2e::Differing(announcement, Shot("question"), {120, 160, 120, 190}), 1000);
 }
 
 TEST_F(FightRun, AFighterWhoFleesSeesTheFlightBanner) {
     // A flight succeeds only by the draw (speed + Rand(100) at least 140, no
-    // ronin within reach): under this seed it does on the first try.
+    // ronin within reach; the ronin's decisions draw first): under this seed
+    // it does on the first try, the words following the markers' two seconds.
     seed_ = 2;
     std::function<int(int)> T;
     std::string s = ToTheFight(T);
     s += RightClick(T(27600), 400, 300);
     s += e2e::ClickAt(T(28600), 400, 342);  // "逃亡"
-    s += Capture(T(31000), "words");
-    s += e2e::ClickAt(T(31500), 400, 450);
-    s += Capture(T(33850), "banner");
-    s += std::to_string(T(40000)) + " close\n";
+    s += Capture(T(35000), "words");
+    s += e2e::ClickAt(T(35500), 400, 450);
+    s += Capture(T(37850), "banner");
+    s += std::to_string(T(44000)) + " close\n";
     Run(s, Shots());
     const e2e::Picture words = Shot("words"), banner = Shot("banner");
     ASSERT_GT(banner.width, 0) << errors_;

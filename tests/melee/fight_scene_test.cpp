@@ -106,6 +106,8 @@ TEST_F(FightTest, TheScriptsFightCommandMapsARealFightsResult) {
     SetRandomSeed(1);
     SetFixedPartyFightResult(-1);
     nTakeFightCount();
+    SetFixedFighterAction(2, ACTION_GUARD);
+    SetFixedFighterAction(3, ACTION_GUARD);
     // After the introduction: the command menu, its flight, the words of the
     // one who leaves; the banner then ends the fight.
     ClickAt(400, 300, 6000, true);

@@ -110,17 +110,17 @@ TEST_F(InteractionScreens, ALessonAsksItsFeeAndPlaysItsTest) {
     // He knows the arts of the first two levels already.
     for (int art : {1064 + 25, 1003 + 31, 933 + 65}) GrantCatalogueEntry(art, 0);
     // Yes to the fee, the test (its score fixed), the teacher's words, the
-    // end of the lesson, and the two pieces of news that the world's draws
-    // under this seed bring in the twenty days he spends on it.
+    // end of the lesson, and the piece of news that the world's draws under
+    // this seed bring in the twenty days he spends on it.
     Script(At(400) + "capture lesson-fee\n" + At(600) + "key 13\n" + At(1200) + "capture lesson-result\n" +
            At(1400) + "key 13\n" + At(1800) + "capture lesson-end\n" + At(2000) + "key 13\n" + At(2400) +
-           "key 13\n" + At(2800) + "key 13\n");
+           "key 13\n");
     SetRandomSeed(7);
     g_notices = 0;
     SetWorldNoticeObserver([](int, int, int, int) { ++g_notices; });
     RunSkillLesson(11, 12);
     SetWorldNoticeObserver(nullptr);
-    EXPECT_EQ(g_notices, 2);
+    EXPECT_EQ(g_notices, 1);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(GetProtagonistGold(), 850);
 }

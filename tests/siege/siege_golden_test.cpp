@@ -3,7 +3,7 @@
 // record is free. The transcript of seed 7 is kept; it is recorded anew when
 // the draws of the siege or of the sample world's day change. In it the
 // attackers, outnumbered, stand in the ring under the defenders' arrows from
-// day 6 and withdraw on day 8 (the record freed, their army beaten and sent
+// day 5 and withdraw on day 8 (the record freed, their army beaten and sent
 // home).
 #include "siege_fixture.h"
 
@@ -15,13 +15,13 @@ namespace {
 using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6651 6700 0 6700 6700 6700 troops 6057 2304\n"
-    "day 2 state 1 works 6593 6700 0 6700 6700 6700 troops 6015 2117\n"
-    "day 3 state 1 works 6542 6700 0 6700 6700 6700 troops 5981 1925\n"
-    "day 4 state 1 works 6482 6700 0 6700 6700 6700 troops 5943 1719\n"
-    "day 5 state 1 works 6441 6700 0 6700 6700 6700 troops 5912 1531\n"
-    "day 6 state 1 works 6441 6700 0 6700 6700 6700 troops 5912 1350\n"
-    "day 7 state 1 works 6441 6700 0 6700 6700 6700 troops 5912 360\n"
+    "day 1 state 1 works 6635 6700 0 6700 6700 6700 troops 6055 2277\n"
+    "day 2 state 1 works 6577 6700 0 6700 6700 6700 troops 6016 2080\n"
+    "day 3 state 1 works 6523 6700 0 6700 6700 6700 troops 5980 1873\n"
+    "day 4 state 1 works 6459 6700 0 6700 6700 6700 troops 5945 1677\n"
+    "day 5 state 1 works 6459 6700 0 6700 6700 6700 troops 5945 1464\n"
+    "day 6 state 1 works 6459 6700 0 6700 6700 6700 troops 5945 1260\n"
+    "day 7 state 1 works 6459 6700 0 6700 6700 6700 troops 5945 349\n"
     "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.

@@ -3,6 +3,16 @@
 // line, refreshing and closing; each mode captured.
 #include "siege/siege_screen.h"
 
+#include "siege/siege.h"
+#include "siege/siege_side_window.h"
+#include "engine/surface.h"
+#include "info/panel_frame.h"
+#include "ui/frame_box.h"
+#include "ui/modal_loop.h"
+#include "ui/person_button.h"
+#include "ui/picture_window.h"
+#include "ui/sprite_window.h"
+
 #include "engine/controls.h"
 #include "shell/game_shell.h"
 #include "tests/fieldbattle/battle_setup.h"
@@ -17,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -41,10 +52,13 @@ protected:
     }
     // The player's army 0 besieges the place from side 1 against the place's
     // own army on side 0; every officer leads a unit.
-    CWarRecord& Siege(int place, int attackerHome, int area) {
+    // The defenders are raised at defenderHome (the place itself unless a
+    // place without a garrison needs another).
+    CWarRecord& Siege(int place, int attackerHome, int area, int defenderHome = -1) {
         CArmy& attacker = fieldtest::RaiseSampleArmy(0, attackerHome, GetPlaceMapPoint(place));
         attacker.SetAttackTarget(place, 0);
-        CArmy& defender = fieldtest::RaiseSampleArmy(6, place, GetPlaceMapPoint(place));
+        CArmy& defender =
+            fieldtest::RaiseSampleArmy(6, defenderHome < 0 ? place : defenderHome, GetPlaceMapPoint(place));
         defender.SetPlaceTargetKind7(place, 0);
         g_Shell.SetProtagonistId(attacker.GetCommander());
         CWarRecord& r = GetWarTable().GetRecordClamped(0);
@@ -53,7 +67,9 @@ protected:
         r.SetState(WAR_STATE_UNDER_WAY);
         r.SetSideFromArmy(0, 6);
         r.SetSideFromArmy(1, 0);
-        for (int i = 0; i < WAR_WORK_COUNT; ++i) r.Header().SetWork(i, 1, 3000);
+        r.SetLayoutCategory(GetSiegeLayoutCategory(place));
+        SetSiegeWorks(r.Header(), GetPlaceById(place).GetScaleClass(), GetPlaceById(place).GetDefence());
+        r.Header().startDefence = static_cast<uint8_t>(std::clamp(GetPlaceById(place).GetDefence(), 1, 255));
         for (int u = 0; u < 5; ++u) {
             for (int side = 0; side < 2; ++side) {
                 CArmy& a = side == 0 ? defender : attacker;
@@ -116,8 +132,8 @@ TEST_F(SiegeScreenTest, OpensOnTheProtagonistsAreaWithItsButtonsAndModes) {
     EXPECT_STREQ(g_SiegeScreen->message, g_MessageText.GetText(12525));
     // The markers of the gate: the defenders above, the attackers below.
     EXPECT_TRUE(g_SiegeScreen->markers[0].shown);
-    EXPECT_EQ(g_SiegeScreen->markers[0].window->y, 169);
-    EXPECT_EQ(g_SiegeScreen->markers[5].window->y, 310);
+    EXPECT_EQ(g_SiegeScreen->markers[0].GetPosition().y, 169);
+    EXPECT_EQ(g_SiegeScreen->markers[5].GetPosition().y, 310);
     EXPECT_FALSE(g_SiegeScreen->markers[20].shown);
     // An area button selects its area.
     UiEventRecord ev;
@@ -162,6 +178,299 @@ TEST_F(SiegeScreenTest, FivePushesAndPopsRestoreTheFirstMessage) {
     for (int i = 0; i < 5; ++i) g_SiegeScreen->PopMessage();
     EXPECT_EQ(g_SiegeScreen->messageDepth, 0u);
     EXPECT_EQ(std::string(g_SiegeScreen->message), before);
+}
+
+TEST_F(SiegeScreenTest, MarkersHoverPanelsAndTheWorksView) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    r.Unit(1).stanceByte = 0x80 | (2 << 3) | 1;  // commanded by no one here, a stance for two rounds
+    r.Unit(6).order = 2 << 8;                    // holds its position
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CSiegeScreen& s = *g_SiegeScreen;
+    // The seven layers stand at their offsets around the marker's point.
+    const SiegeUnitMarker& m = s.markers[0];
+    ASSERT_TRUE(m.shown);
+    const CPoint at = m.GetPosition();
+    EXPECT_EQ(at.y, 169);
+    EXPECT_EQ(m.figure->x, at.x + 12);
+    EXPECT_EQ(m.figure->y, at.y + 36);
+    EXPECT_EQ(m.banner->x, at.x + 35);
+    EXPECT_EQ(m.troopsCanvas->y, at.y + 48);
+    EXPECT_EQ(m.moraleCanvas->y, at.y + 58);
+    EXPECT_EQ(m.troops, 1005);
+    EXPECT_EQ(m.morale, 150);
+    EXPECT_EQ(s.markers[1].stance, 1);
+    EXPECT_TRUE(s.markers[1].stanceIcon->bIsVisible());
+    // The holding attacker stands 16 lower, behind the others.
+    EXPECT_EQ(s.markers[6].GetPosition().y, 310 + 16);
+    EXPECT_EQ(s.markers[6].figure->zOrder, 271u + 6);
+    EXPECT_EQ(s.markers[5].figure->zOrder, 311u + 5);
+    // The protagonist leads side 1, whose units are left to the computer:
+    // control marks, until he takes one himself.
+    EXPECT_EQ(s.markers[5].markWanted, 1);
+    EXPECT_TRUE(s.markers[5].controlMark->bIsVisible());
+    EXPECT_EQ(s.markers[0].markWanted, 0);
+    r.Unit(5).stanceByte = 0x80;
+    s.Refresh();
+    EXPECT_EQ(s.markers[5].markWanted, 0);
+    EXPECT_FALSE(s.markers[5].controlMark->bIsVisible());
+    // Hovering a unit shows its panel; leaving hides it.
+    UiEventRecord ev;
+    ev.code = kEventMouseEnter;
+    ev.result = 1;
+    s.OnEvent(ev);
+    ASSERT_NE(s.unitPanel.frame, nullptr);
+    EXPECT_TRUE(s.unitPanel.frame->Back()->bIsVisible());
+    EXPECT_EQ(s.markers[1].highlight, 1);
+    Shoot("siege_screen_unit_panel");
+    ev.code = kEventMouseLeave;
+    s.OnEvent(ev);
+    EXPECT_FALSE(s.unitPanel.frame->Back()->bIsVisible());
+    EXPECT_EQ(s.markers[1].highlight, 0);
+    // The works view: every work framed in its holder's colour, blue for the
+    // attacking player's broken gate, red for the standing works.
+    r.Header().SetWork(AREA_MAIN_GATE, 1, 0);
+    s.SetMode(SIEGE_MODE_WORKS);
+    const int layout = r.GetLayoutCategory();
+    const CPoint gate = GetSiegeWorkPoint(layout, AREA_MAIN_GATE, 0);
+    const CPoint keep = GetSiegeWorkPoint(layout, AREA_MAIN_KEEP, 0);
+    ASSERT_LT(gate.x, 800);
+    ASSERT_LT(keep.x, 800);
+    CSurface* canvas = s.worksCanvas->OwnedSurface();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->GetPixel16(gate) & 0x7FFF, 0x001F);
+    EXPECT_EQ(canvas->GetPixel16(keep) & 0x7FFF, 0x7C00);
+    EXPECT_TRUE(s.workFlags[0]->bIsVisible());
+    EXPECT_EQ(s.workFlags[0]->x, gate.x);
+    EXPECT_EQ(s.backdrop->zOrder, 366u);
+    EXPECT_TRUE(s.workHits[2 * AREA_MAIN_KEEP]->bIsEnabled());
+    ev.code = kEventMouseEnter;
+    ev.result = 53 + 2 * AREA_MAIN_KEEP;
+    s.OnEvent(ev);
+    EXPECT_TRUE(s.workPanel.frame->Back()->bIsVisible());
+    Shoot("siege_screen_work_panel");
+    s.SetMode(SIEGE_MODE_COUNCIL);
+    EXPECT_EQ(s.backdrop->zOrder, 256u);
+    EXPECT_FALSE(s.workHits[2 * AREA_MAIN_KEEP]->bIsEnabled());
+}
+
+TEST_F(SiegeScreenTest, AUnitPickDimsTheOthersAndStopReturnsNone) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CSiegeScreen& s = *g_SiegeScreen;
+    // A tactic aimed at the defenders' unit 0: only it is offered.
+    s.pickFlag = 5;
+    s.pickCount = 1;
+    s.pickValues[0] = 14;
+    s.SetMode(SIEGE_MODE_UNIT_PICK);
+    ASSERT_TRUE(s.markers[0].shown);
+    ASSERT_TRUE(s.markers[1].shown);
+    EXPECT_EQ(s.markers[0].opacity, 255);
+    EXPECT_TRUE(s.unitHits[0]->bIsEnabled());
+    EXPECT_EQ(s.markers[1].opacity, 96);
+    EXPECT_FALSE(s.unitHits[1]->bIsEnabled());
+    EXPECT_TRUE(s.listButtons[0]->bIsVisible());
+    EXPECT_TRUE(s.listButtons[1]->bIsVisible());
+    EXPECT_FALSE(s.listButtons[2]->bIsVisible());
+    Shoot("siege_screen_unit_pick_list");
+    UiEventRecord ev;
+    ev.code = kEventLeftClick;
+    ev.result = 0;
+    g_ModalResult = -1;
+    s.OnEvent(ev);
+    EXPECT_EQ(g_ModalResult, 0);
+    g_ModalResult = -1;
+    s.SetMode(SIEGE_MODE_COUNCIL);
+    // Picks with no candidate offer only "停止", which answers none.
+    for (int unitPick = 0; unitPick < 2; ++unitPick) {
+        Script(Click(100, 404 + 58, 48 + 16));
+        const uint32_t got = unitPick ? s.PickUnit(0, nullptr, 0, 1) : s.PickPosition(0, nullptr, 0, 1);
+        EXPECT_EQ(got, unitPick ? 39u : 14u);
+        EXPECT_EQ(s.mode, SIEGE_MODE_COUNCIL);
+    }
+    // A position pick over the gate's work: the area overlay is offered.
+    const uint32_t work[1] = {static_cast<uint32_t>(GetWorkPosition(AREA_MAIN_GATE))};
+    s.pickCount = 1;
+    s.pickValues[0] = work[0];
+    s.SetMode(SIEGE_MODE_POSITION_PICK);
+    EXPECT_TRUE(s.overlay->bIsEnabled());
+    EXPECT_TRUE(s.listButtons[1]->bIsVisible());
+    Shoot("siege_screen_position_pick_list");
+    s.SetMode(SIEGE_MODE_COUNCIL);
+}
+
+TEST_F(SiegeScreenTest, RightClicksAndRefusedOrders) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    r.Header().placeWord |= WAR_NAVAL_ATTACK;
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CSiegeScreen& s = *g_SiegeScreen;
+    UiEventRecord ev;
+    // Modes 1..3 go back to the council; 5..7 close the loop; 0 and 4 stay.
+    struct Case {
+        int mode, after, closes;
+    } cases[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {5, 5, 1}, {6, 6, 1}, {0, 0, 0}, {4, 4, 0}};
+    for (const Case& c : cases) {
+        s.SetMode(c.mode);
+        g_ModalClose = 0;
+        EXPECT_EQ(s.OnRightClick(ev), 1);
+        EXPECT_EQ(s.mode, c.after) << c.mode;
+        EXPECT_EQ(g_ModalClose, static_cast<uint32_t>(c.closes)) << c.mode;
+    }
+    g_ModalClose = 0;
+    // In a naval siege no order is allowed; each explains why.
+    s.SetMode(SIEGE_MODE_ORDERS);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(s.ordersButtons[i]->bIsEnabled()) << i;
+    EXPECT_TRUE(s.ordersButtons[3]->bIsEnabled());
+    struct Tip {
+        int order;
+        uint32_t id;
+    } tips[] = {{0, 12461}, {1, 12466}, {2, 12472}};
+    for (const Tip& t : tips) {
+        EXPECT_EQ(GetSiegeOrderRefusalMessage(t.order, 1), t.id);
+        ASSERT_STRNE(g_MessageText.GetText(t.id), "");
+    }
+    ev.code = kEventMouseEnter;
+    ev.result = 45;
+    s.OnEvent(ev);
+    EXPECT_NE(s.tooltip, nullptr);
+    Shoot("siege_screen_tooltip");
+    ev.code = kEventMouseLeave;
+    s.OnEvent(ev);
+    EXPECT_EQ(s.tooltip, nullptr);
+    // Mode 4 takes no command.
+    s.SetMode(SIEGE_MODE_BATTLE);
+    ev.code = kEventLeftClick;
+    ev.result = 27 + AREA_MAIN_KEEP;
+    s.OnEvent(ev);
+    EXPECT_EQ(s.selectedArea, AREA_MAIN_GATE);
+}
+
+TEST_F(SiegeScreenTest, DeploymentDragsUnitsBetweenAreas) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CSiegeScreen& s = *g_SiegeScreen;
+    s.SelectArea(AREA_RING);
+    s.SetMode(SIEGE_MODE_DEPLOYMENT);
+    ASSERT_TRUE(s.unitHits[5]->bIsEnabled());
+    EXPECT_FALSE(s.unitHits[0]->bIsVisible());  // the defenders stand elsewhere
+    // Drag unit 5 from the ring onto the main gate's button.
+    const CPoint from{s.unitHits[5]->x + 10, s.unitHits[5]->y + 10};
+    CTextButton* gate = s.areaButtons[AREA_MAIN_GATE];
+    ASSERT_TRUE(gate->bIsEnabled());
+    const CPoint to{gate->x + 30, gate->y + 20};
+    Script(At(0) + "move " + std::to_string(from.x) + " " + std::to_string(from.y) + "\n" + At(10) + "ldown " +
+           std::to_string(from.x) + " " + std::to_string(from.y) + "\n" + At(60) + "move 300 300\n" + At(120) +
+           "move " + std::to_string(to.x) + " " + std::to_string(to.y) + "\n" + At(200) + "lup " +
+           std::to_string(to.x) + " " + std::to_string(to.y) + "\n");
+    while (!ui->bIsLeftButtonHeld()) bPumpAndPoll();
+    EXPECT_EQ(s.DragUnit(5), AREA_MAIN_GATE);
+    EXPECT_EQ(r.Unit(5).GetArea(), AREA_MAIN_GATE);
+    EXPECT_EQ(r.Unit(5).order & 0xFF, 0);
+    EXPECT_FALSE(s.markers[5].shown);  // gone from the ring
+    Shoot("siege_screen_deployment_drop");
+    // The back gate holds five attackers at most; one already there counts once.
+    CArmy& relief = fieldtest::RaiseSampleArmy(1, 0, GetPlaceMapPoint(6));
+    relief.SetAttackTarget(6, 0);
+    r.SetSideFromArmy(2, 1);
+    WarUnitRecord& sixth = r.Unit(10);
+    sixth.person = static_cast<uint16_t>(relief.GetOfficer(0));
+    sixth.army = 1;
+    sixth.SetTroops(500, 0);
+    sixth.morale = 80;
+    for (int slot = 5; slot <= 10; ++slot) r.Unit(slot).SetArea(AREA_BACK_GATE);
+    r.Unit(5).SetArea(AREA_RING);
+    s.SetMode(SIEGE_MODE_DEPLOYMENT);
+    CTextButton* backGate = s.areaButtons[AREA_BACK_GATE];
+    ASSERT_TRUE(backGate->bIsVisible());
+    backGate->SetEnabled(1);  // whatever route the sample army took
+    const CPoint onBack{backGate->x + 30, backGate->y + 20};
+    ASSERT_EQ(ListCampUnitsInArea(r, AREA_BACK_GATE, nullptr, 1), 5);
+    EXPECT_EQ(s.GetDropArea(5, onBack), AREA_NONE);
+    // Unit 5 standing there itself: four others, it fits.
+    r.Unit(5).SetArea(AREA_BACK_GATE);
+    r.Unit(10).SetArea(AREA_RING);
+    ASSERT_EQ(ListCampUnitsInArea(r, AREA_BACK_GATE, nullptr, 1), 5);
+    EXPECT_EQ(s.GetDropArea(5, onBack), AREA_BACK_GATE);
+    // Outside every button: nowhere.
+    EXPECT_EQ(s.GetDropArea(5, CPoint{10, 590}), AREA_NONE);
+}
+
+TEST_F(SiegeScreenTest, TheSideWindowShowsASide) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    r.Unit(6).stanceByte = (3 << 3) | 2;         // player-commanded unit with a stance
+    r.Unit(7).stanceByte = (3 << 3) | 1;         // the same, left to the computer below
+    r.Unit(9).person = PERSON_NONE;
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    r.Unit(6).stanceByte |= 0x80;
+    struct Case {
+        int slot, delegatedY, stanceY;
+    } cases[] = {{6, 0, 198}, {7, 198, 182}, {5, 198, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        int d = -1, st = -1;
+        GetSiegeSidePlateRows(r, c.slot, d, st);
+        EXPECT_EQ(d, c.delegatedY) << c.slot;
+        EXPECT_EQ(st, c.stanceY) << c.slot;
+    }
+    CSiegeSideWindow window;
+    window.Build(&r, 1, 1280);
+    ASSERT_NE(window.portraits[4], nullptr);
+    EXPECT_FALSE(window.portraits[4]->bIsEnabled());
+    EXPECT_EQ(window.portraits[0]->bIsEnabled(), r.Unit(5).person < 1000 ? 1 : 0);
+    Shoot("siege_side_window");
+    window.Hide();
+    EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_COUNCIL);
+}
+
+// The sample's sieges: a small castle, a great castle, a mountain fort and a
+// sea fort; each opens with its castle, its works and its markers, the
+// area buttons stand by its scale class.
+TEST_F(SiegeScreenTest, TheSampleSiegesOpenWithTheirCastles) {
+    auto find = [](auto pred) {
+        for (int p = 0; p < PLACE_COUNT; ++p)
+            if (pred(p)) return p;
+        return static_cast<int>(PLACE_NONE);
+    };
+    auto castleType = [](int p) { return reinterpret_cast<const uint8_t*>(GetCastleById(p).Row())[0] & 3; };
+    const int small = find([&](int p) { return bIsCastleId(p) && GetPlaceById(p).GetScaleClass() == 0 && p != 6; });
+    const int great = find([&](int p) { return bIsCastleId(p) && GetPlaceById(p).GetScaleClass() == 3; });
+    const int typeZero = find([&](int p) {
+        const int c = bIsCastleId(p) ? GetPlaceById(p).GetScaleClass() : -1;
+        return (c == 0 || c == 3) && castleType(p) == 0 && p != small && p != great && p != 6;
+    });
+    const int mountain = find([](int p) { return bIsMountainFortId(p) != 0; });
+    const int sea = find([](int p) { return bIsSeaFortId(p) != 0; });
+    struct Case {
+        const char* name;
+        int place;
+    } cases[] = {{"small_castle", small}, {"great_castle", great}, {"castle_of_type_0", typeZero},
+                 {"mountain_fort", mountain}, {"sea_fort", sea}};
+    for (const Case& c : cases) {
+        ASSERT_NE(c.place, PLACE_NONE) << c.name;
+        CWarRecord& r = Siege(c.place, 0, AREA_RING, 6);
+        OpenSiegeScreen(&r);
+        ASSERT_NE(g_SiegeScreen, nullptr) << c.name;
+        CSiegeScreen& s = *g_SiegeScreen;
+        const int scale = GetPlaceById(c.place).GetScaleClass();
+        EXPECT_EQ(s.areaButtons[AREA_MAIN_GATE]->x, 366 - 42 * scale) << c.name;
+        EXPECT_EQ(s.areaButtons[AREA_RING]->x, 282 - 42 * scale) << c.name;
+        EXPECT_EQ(s.areaButtons[AREA_BACK_GATE]->y, 506) << c.name;
+        ASSERT_NE(s.castlePictures[0], nullptr) << c.name;
+        s.SelectArea(AREA_RING);
+        EXPECT_TRUE(s.markers[5].shown) << c.name;
+        EXPECT_EQ(s.lowerMap->bIsVisible(), bShowsSiegeLowerMap(c.place)) << c.name;
+        Shoot(std::string("siege_sample_") + c.name);
+        s.SetMode(SIEGE_MODE_DEPLOYMENT);
+        Shoot(std::string("siege_sample_") + c.name + "_deployment");
+        CloseSiegeScreen();
+        g_World.CArmyTable::InitFromScenario(nullptr);
+    }
+    EXPECT_EQ(bShowsSiegeLowerMap(typeZero), 1);
+    EXPECT_EQ(bShowsSiegeLowerMap(sea), 1);
+    EXPECT_EQ(bShowsSiegeLowerMap(mountain), 0);
 }
 
 }  // namespace

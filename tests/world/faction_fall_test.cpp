@@ -57,7 +57,7 @@ TEST_F(FactionFall, AForceWithoutHeirsCastlesGoToTheLordsOfTheNearestReachableCa
 }
 
 TEST_F(FactionFall, CastlesWithNoHeldCastleInReachFallToNobody) {
-    for (int castle : {0,  1,  2,  3,  4,  5,  9,  11, 12, 13, 14, 15, 16, 18, 19, 20,
+    for (int castle : {0,  1,  2,  3,  4,  5,  9,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                        21, 22, 23, 24, 25, 38, 39, 40, 53, 57, 58, 59, 60, 61, 62, 63, 174, 175, 176})
         GetPlaceById(castle).SetHolderId(PERSON_NONE);
     CollapseFaction(20, 0, PERSON_NONE, PERSON_NONE);

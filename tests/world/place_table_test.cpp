@@ -91,7 +91,8 @@ TEST_F(SampleWorld, ThreeForcesHoldThreeCastlesEachWithResidentCastellans) {
     EXPECT_EQ(GetCastleById(0).IsSeatOfFactionHead(), 1);
     EXPECT_EQ(GetCastleById(1).IsSeatOfFactionHead(), 0);
     // Force 1's governor sits at castle 16 of a country of his own, with his
-    // retainer at castle 15 beside it, the fourth force holds the three castles of country 14, and force 0's
+    // retainer at castle 15 beside it and the class-7 governor 852 at castle
+    // 17, the fourth force holds the three castles of country 14, and force 0's
     // governors thirteen castles of countries 3, 4, 6, 7 and 8. In the east
     // force 4 holds six castles of countries 20 to 22, its ally force 5 the
     // one castle between them (62) and force 6 castle 53; in the far west
@@ -99,7 +100,7 @@ TEST_F(SampleWorld, ThreeForcesHoldThreeCastlesEachWithResidentCastellans) {
     const std::set<int> outer = {9, 11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 24, 25};
     const std::set<int> east = {57, 58, 59, 60, 61, 63};
     for (int c = 9; c < CASTLE_COUNT; ++c) {
-        const int owner = c == 15 || c == 16     ? 1
+        const int owner = c >= 15 && c <= 17     ? 1
                           : c >= 38 && c <= 40   ? 3
                           : outer.count(c)       ? 0
                           : east.count(c)        ? 4

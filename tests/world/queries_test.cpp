@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <algorithm>
 #include <cstring>
 #include <tuple>
@@ -113,9 +115,9 @@ TEST_F(Queries, AForceWithThreeCastlesInACountryIsListedOnce) {
     EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, 0, PROVINCE_ANY), 3);
     // Beyond country 0 its governors hold thirteen more.
     EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 16);
-    // Forces 1 and 2 hold three castles each, force 1 two more (15 and 16),
-    // force 3 three, force 4 six, forces 5 and 6 one each, force 7 three.
-    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 22);
+    // Forces 1 and 2 hold three castles each, force 1 three more (15, 16 and
+    // 17), force 3 three, force 4 six, forces 5 and 6 one each, force 7 three.
+    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 23);
     EXPECT_EQ(QueryMountainForts(nullptr, 0, nullptr, FIRST_MOUNTAIN_BAND_FACTION, COUNTRY_NONE, PROVINCE_ANY), 2);
     EXPECT_EQ(QuerySeaForts(nullptr, 0, nullptr, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY), 10);
 }
@@ -133,14 +135,15 @@ TEST_F(Queries, SubordinatesOfTheLordAndPostsOfAPerson) {
     // Nine at his seat and nearby, six governors of the castles beyond.
     EXPECT_EQ(n, 15);
     EXPECT_EQ(QuerySubordinates(5000, out, 0, nullptr, PLACE_NONE, 15), 0);
-    // The lord holds post 0; a second post in his name joins it.
-    EXPECT_EQ(QueryPostsOfPerson(0, out, 0, nullptr), 1);
-    EXPECT_EQ(GetPostQueryBest(), 0);
-    GetPostById(110).SetHolder(0);
-    EXPECT_EQ(QueryPostsOfPerson(0, out, 0, nullptr), 2);
-    EXPECT_EQ(GetPostQueryBest(), 110);
-    EXPECT_EQ(QueryPostsOfPerson(0, out, 1u << 31, nullptr), 1);
-    EXPECT_EQ(out[0], 110u);
+    // The lord holds post 0, his own, and posts 30, 110 and 120 to grant; a
+    // fifth post in his name joins them.
+    EXPECT_EQ(QueryPostsOfPerson(0, out, 0, nullptr), 4);
+    EXPECT_EQ(GetPostQueryBest(), 120);
+    GetPostById(141).SetHolder(0);
+    EXPECT_EQ(QueryPostsOfPerson(0, out, 0, nullptr), 5);
+    EXPECT_EQ(GetPostQueryBest(), 141);
+    EXPECT_EQ(QueryPostsOfPerson(0, out, 1u << 31, nullptr), 4);
+    EXPECT_EQ(std::vector<uint32_t>(out, out + 4), (std::vector<uint32_t>{30, 110, 120, 141}));
 }
 
 TEST_F(Queries, NameOrderingsPutIdsOutOfRangeLast) {
@@ -210,10 +213,9 @@ TEST_F(Queries, SortersByTheirKeys) {
     uint32_t forces[] = {2, 0, 1};
     EXPECT_EQ(SortForceIds(1, forces, 3, 7, nullptr), 0);
     EXPECT_EQ(std::vector<uint32_t>(forces, forces + 3), (std::vector<uint32_t>{2, 0, 1}));
-    // Force 1's governor and his retainer leave castles 16 and 15 and force
-    // 0's governors their castles beyond country 0: three castles each.
-    GetPlaceById(15).SetHolderId(PERSON_NONE);
-    GetPlaceById(16).SetHolderId(PERSON_NONE);
+    // Force 1's governors leave castles 15, 16 and 17 and force 0's
+    // governors their castles beyond country 0: three castles each.
+    for (int c : {15, 16, 17}) GetPlaceById(c).SetHolderId(PERSON_NONE);
     for (int c = 9; c < CASTLE_COUNT; ++c)
         if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == 0) GetPlaceById(c).SetHolderId(PERSON_NONE);
     EXPECT_EQ(SortForceIds(0, forces, 3, 3, nullptr), 0);
