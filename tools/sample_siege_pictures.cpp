@@ -4,9 +4,9 @@
 //                 each with its works drawn at their points; the work flag
 //                 0x21000018; the area pictures 0x21000033 + 3v (v 0..63),
 //                 solid only on their area within the 698 × 404 map.
-//   siegepanels   the screen's bars (troops, health, situation, durability
-//                 of the area buttons and the caption, in rows of their
-//                 states), the area buttons' icons, the castle strip's
+//   siegepanels   the screen's bars (troops, health, durability of the area
+//                 buttons and the caption, in rows of their states; the
+//                 situation bar's rows come with the talks' gauges), the area buttons' icons, the castle strip's
 //                 tiles and the lower map of the back gate and the ring.
 //   siegemarkers  the unit sheets of the three relations (64 × 64 cells, a
 //                 row per troop type) and the figures (54 × 28, six frames a
@@ -103,8 +103,8 @@ void PaintSiegePanels(const std::vector<std::string>&, const AddPicture& add) {
     add(0x2100001E, Bars(106, 16, {blue, red, blue, red}), kRgb555, false);
     add(0x2100001F, Bars(88, 16, {green}), kRgb555, false);
     add(0x21000020, Bars(88, 16, {purple}), kRgb555, false);
-    // Situation: the attackers' fill and back, then the defenders' view.
-    add(0x210000F5, Bars(116, 16, {blue, back, back, back, back, back, back, red}), kRgb555, false);
+    // The situation bar's rows (0x210000F5) are drawn with the talks'
+    // gauges, which share them.
     add(0x21000027, Bars(32, 8, {blue, red, back}), kRgb555, false);
     add(0x2100002F, Bars(104, 16, {blue, red, back}), kRgb555, false);
     for (int deploy = 0; deploy < 2; ++deploy) {

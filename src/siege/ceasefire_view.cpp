@@ -17,6 +17,7 @@
 #include "siege/ceasefire_talks.h"
 #include "siege/panel_drawing.h"
 #include "siege/siege.h"
+#include "siege/siege_screen.h"
 #include "siege/war_table.h"
 #include "ui/fading_caption.h"
 #include "ui/image_library.h"
@@ -791,6 +792,7 @@ void CCeasefireTalks::Build(uint32_t z) {
     if (!GetUiManager()) return;
     m_built = 1;
     const CeasefireTerms& p = *m_proposal;
+    if (IsSiegeScreenOf(m_record) && g_SiegeScreen) g_SiegeScreen->PlayWeatherSound(0);
     {
         CUpdateScope batch;
         if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
@@ -861,6 +863,7 @@ void CCeasefireTalks::Close() {
         if (CUiManager* ui = GetUiManager()) ui->PopLayer();
     }
     TransIris(0, 0);
+    if (IsSiegeScreenOf(m_record) && g_SiegeScreen) g_SiegeScreen->PlayWeatherSound(1);
 }
 
 void CCeasefireTalks::Redraw() {
