@@ -273,28 +273,11 @@ void CCeasefireTalks::AnswerAttackersProposal() {
             Refuse(refusal);
             return;
         }
-        int persuasion = 0;
-        if (bIsPersonId(n)) {
-            const CPerson& q = GetPerson(n);
-            persuasion = std::clamp((q.nGetAbility(3) / 4 + q.nGetAbility(4)) / 5 +
-                                        5 * (q.GetSkillLevel(12) + q.GetSkillLevel(13)) - q.GetNotoriety() / 4 +
-                                        q.GetFame() / 4,
-                                    0, 100);
-        }
-        int loyalty = 50, duty = 1, spirit = 1, intimacy = 0, kin = 0, compatibility = 25;
-        if (bIsPersonId(o)) {
-            CPerson& q = GetPerson(o);
-            loyalty = q.GetLoyalty();
-            duty = q.GetDuty();
-            spirit = q.GetSpirit();
-            intimacy = n == GetProtagonistId() ? q.GetIntimacy() : 0;
-            const int head = HeadOf(p.defenderFaction);
-            kin = bIsAnyPersonId(head) && bAreRelatives(o, head) ? 20 : 0;
-            compatibility = GetInnateCompatibility(HeadOf(p.attackerFaction), o);
-        }
-        const int64_t x = static_cast<int64_t>(3 - spirit) * (s / 10) + intimacy / 2 + 1;
+        const int persuasion = nGetCeasefirePersuasion(n);
+        const CeasefireResistance q = GetCeasefireResistance(o, n, p.defenderFaction, p.attackerFaction);
+        const int64_t x = static_cast<int64_t>(3 - q.spirit) * (s / 10) + q.intimacy / 2 + 1;
         const int r = SignedRand(x);
-        const int resistance = std::clamp(loyalty / 2 + 20 * duty - r - kin + compatibility, 0, 150);
+        const int resistance = std::clamp(q.loyalty / 2 + 20 * q.duty - r - q.kin + q.compatibility, 0, 150);
         if (persuasion > resistance && s >= 450) {
             g_MessageText.SetAffiliationArg(static_cast<uint32_t>(p.attackerFaction), 0);
             Accept(12556);
@@ -309,17 +292,8 @@ void CCeasefireTalks::AnswerAttackersProposal() {
             Refuse(refusal);
             return;
         }
-        int intellect = 30, eloquence = 0, charm = 30, fame = 0, notoriety = 0, spirit = 1;
-        if (bIsPersonId(n)) {
-            const CPerson& q = GetPerson(n);
-            intellect = q.nGetAbility(3), eloquence = q.GetSkillLevel(13), charm = q.nGetAbility(4);
-            fame = q.GetFame(), notoriety = q.GetNotoriety(), spirit = q.GetSpirit();
-        }
-        int64_t k = (intellect / 4 + charm) / 5 + 5 * (eloquence + 40 * static_cast<int64_t>(pa)) + notoriety / 4 +
-                    fame / 4;
-        if (pd > 0) k /= pd;
-        if (k < 0) k = 0;
-        const int r = SignedRand(static_cast<int64_t>(3 - spirit) * s);
+        const int64_t k = nGetCeasefireWeight(n, pa, pd);
+        const int r = SignedRand(static_cast<int64_t>(3 - GetCeasefireSpirit(n)) * s);
         bool refused;
         if (p.political == CEASE_TERM_SUBORDINATE)
             refused = !bIsFreeForVassalage(p.attackerFaction, p.defenderFaction, 0) ||

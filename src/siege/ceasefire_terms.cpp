@@ -81,6 +81,38 @@ int IsLordCommander(int person) { return bIsPersonId(person) && GetPerson(person
 
 }  // namespace
 
+int nGetCeasefirePersuasion(int person) {
+    const Speaker s = SpeakerOf(person);
+    if (!s.known) return 0;
+    return std::clamp((s.intellect / 4 + s.charm) / 5 + 5 * (s.etiquette + s.eloquence) - s.notoriety / 4 + s.fame / 4,
+                      0, 100);
+}
+
+CeasefireResistance GetCeasefireResistance(int person, int asker, int defenderFaction, int attackerFaction) {
+    CeasefireResistance r;
+    if (!bIsPersonId(person)) return r;
+    CPerson& p = GetPerson(person);
+    r.loyalty = p.GetLoyalty();
+    r.duty = p.GetDuty();
+    r.spirit = p.GetSpirit();
+    r.intimacy = bIsAnyPersonId(asker) && asker == GetProtagonistId() ? p.GetIntimacy() : 0;
+    const int head = bIsValidFactionId(defenderFaction) ? GetFactionById(defenderFaction).GetHeadId() : PERSON_NONE;
+    r.kin = bIsAnyPersonId(head) && bAreRelatives(person, head) ? 20 : 0;
+    const int attackerHead = bIsValidFactionId(attackerFaction) ? GetFactionById(attackerFaction).GetHeadId() : PERSON_NONE;
+    r.compatibility = GetInnateCompatibility(attackerHead, person);
+    return r;
+}
+
+int64_t nGetCeasefireWeight(int person, int pa, int pd) {
+    const Speaker s = SpeakerOf(person);
+    int64_t k = (s.intellect / 4 + s.charm) / 5 + 5 * (s.eloquence + 40 * static_cast<int64_t>(pa)) + s.notoriety / 4 +
+                s.fame / 4;
+    if (pd > 0) k /= pd;
+    return k < 0 ? 0 : k;
+}
+
+int GetCeasefireSpirit(int person) { return SpeakerOf(person).spirit; }
+
 int GetCeasefireTermRank(int term) {
     static constexpr int kRanks[] = {0, 5, 4, 3, 2, 1};
     return term >= 0 && term < 6 ? kRanks[term] : 0;
@@ -109,36 +141,17 @@ void CeasefireTerms::Init(const CWarRecord& record, int forCamp, int by) {
 
     const int a = camp == 1 ? negotiator : opposing;
     const int d = camp == 1 ? opposing : negotiator;
-    const Speaker sa = SpeakerOf(a);
-    int persuasion = 0;
-    if (sa.known)
-        persuasion = std::clamp((sa.intellect / 4 + sa.charm) / 5 + 5 * (sa.etiquette + sa.eloquence) -
-                                    sa.notoriety / 4 + sa.fame / 4,
-                                0, 100);
-    int loyalty = 50, duty = 1, spirit = 1, intimacy = 0, kin = 0, compatibility = 25;
-    if (bIsPersonId(d)) {
-        CPerson& p = GetPerson(d);
-        loyalty = p.GetLoyalty();
-        duty = p.GetDuty();
-        spirit = p.GetSpirit();
-        intimacy = a == GetProtagonistId() ? p.GetIntimacy() : 0;
-        const int head = bIsValidFactionId(defenderFaction) ? GetFactionById(defenderFaction).GetHeadId() : PERSON_NONE;
-        kin = bIsAnyPersonId(head) && bAreRelatives(d, head) ? 20 : 0;
-        const int attackerHead =
-            bIsValidFactionId(attackerFaction) ? GetFactionById(attackerFaction).GetHeadId() : PERSON_NONE;
-        compatibility = GetInnateCompatibility(attackerHead, d);
-    }
-    surrenderValue = std::max(
-        450, 5 * (3 - spirit) * (loyalty / 2 + 20 * duty - intimacy / 4 - persuasion - kin + compatibility));
+    const int persuasion = nGetCeasefirePersuasion(a);
+    const CeasefireResistance r = GetCeasefireResistance(d, a, defenderFaction, attackerFaction);
+    surrenderValue = std::max(450, 5 * (3 - r.spirit) *
+                                       (r.loyalty / 2 + 20 * r.duty - r.intimacy / 4 - persuasion - r.kin +
+                                        r.compatibility));
 
     const int pa = StrengthOf(attackerFaction), pd = StrengthOf(defenderFaction);
-    int64_t k = (sa.intellect / 4 + sa.charm) / 5 + 5 * (sa.eloquence + 40 * static_cast<int64_t>(pa)) +
-                sa.notoriety / 4 + sa.fame / 4;
-    if (pd > 0) k /= pd;
-    if (k < 0) k = 0;
-    const int64_t m = pd - k;
-    subordinationValue = static_cast<int>(std::max<int64_t>(300, (m + 100) * (3 - sa.spirit) / 2));
-    allianceValue = static_cast<int>(std::max<int64_t>(200, (3 - sa.spirit) * m / 2));
+    const int64_t m = pd - nGetCeasefireWeight(a, pa, pd);
+    const int spiritA = GetCeasefireSpirit(a);
+    subordinationValue = static_cast<int>(std::max<int64_t>(300, (m + 100) * (3 - spiritA) / 2));
+    allianceValue = static_cast<int>(std::max<int64_t>(200, (3 - spiritA) * m / 2));
     Evaluate();
 }
 

@@ -53,6 +53,19 @@ struct CeasefireTerms {
 };
 static_assert(sizeof(CeasefireTerms) == 22 * 4);
 
+// What the talks weigh of the two speakers. Persuasion of the one who asks
+// (0 for a person outside 0..999); the resistance inputs of the one asked
+// (defaults for a person outside 0..999), his intimacy counted when the
+// protagonist asks; the weight K of the one asking against the strengths.
+int nGetCeasefirePersuasion(int person);
+struct CeasefireResistance {
+    int loyalty = 50, duty = 1, spirit = 1, intimacy = 0, kin = 0, compatibility = 25;
+};
+CeasefireResistance GetCeasefireResistance(int person, int asker, int defenderFaction, int attackerFaction);
+int64_t nGetCeasefireWeight(int person, int attackerStrength, int defenderStrength);
+// A speaker's spirit (1 for a person outside 0..999).
+int GetCeasefireSpirit(int person);
+
 // The rank of a political term when two proposals are compared.
 int GetCeasefireTermRank(int term);
 // Kinds 1..5 the political terms, 6 goods (good 0..5 one, 6 or more any),

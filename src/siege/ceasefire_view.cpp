@@ -17,6 +17,7 @@
 #include "siege/ceasefire_talks.h"
 #include "siege/panel_drawing.h"
 #include "siege/siege.h"
+#include "siege/siege_screen.h"
 #include "siege/war_table.h"
 #include "ui/fading_caption.h"
 #include "ui/image_library.h"
@@ -124,6 +125,29 @@ void PrintLabel(CTextPrinter& p, int x, int y, const char* text) {
 // A text centred on x with 8-pixel glyphs.
 void PrintCentredAt(CTextPrinter& p, int x, int y, const char* text) {
     p.PrintAtXY(x - 4 * static_cast<int>(std::string(text).size()), y, text);
+}
+
+// The centre of both screens from the row y: "戰況" on its plate, the
+// situation read from each camp, "交涉值" below.
+void DrawSituationCentre(CPanelFrame* f, CTextPrinter& p, int y, int situation) {
+    Plate(f, 267, y, 48, 24);
+    PrintLabel(p, 275, y + 2, Big5C("戰況"));
+    Plate(f, 149, y + 26, 80, 24);
+    Plate(f, 353, y + 26, 80, 24);
+    p.SetColour(kValueColour);
+    PrintCentredAt(p, 189, y + 28, GetSituationLabel(situation, 0));
+    PrintCentredAt(p, 393, y + 28, GetSituationLabel(situation, 1));
+    Plate(f, 259, y + 60, 64, 24);
+    PrintLabel(p, 267, y + 62, Big5C("交涉值"));
+}
+
+// A column's faction plate: the emblem and the name.
+void DrawFactionPlate(CPanelFrame* f, CTextPrinter& p, int x0, int y, int faction) {
+    Plate(f, x0, y, 112, 24);
+    const int emblem = GetFactionEmblemImageId(faction);
+    if (emblem > 0) DrawPictureAt(f->TopSurface(), CPoint{x0 + 8, y + 2}, static_cast<uint32_t>(emblem));
+    p.SetColour(kValueColour);
+    p.PrintAtXY(x0 + 32, y + 2, FactionName(faction).c_str());
 }
 
 }  // namespace
@@ -267,6 +291,12 @@ void DrawTermsList(CPanelFrame* panel, const CWarRecord& record, const Ceasefire
 
 // ------------------------------------------------------ the proposal window
 
+namespace {
+
+CeasefireProposalHooks g_ProposalHooks;
+
+}  // namespace
+
 class CCeasefireProposalWindow : public CContainer {
 public:
     CCeasefireProposalWindow(CCeasefireOwner& owner, CWarRecord& record, CeasefireTerms& terms, int mode)
@@ -287,7 +317,7 @@ public:
     CTextButton* Button(int i) const { return i >= 0 && i < 24 ? m_buttons[static_cast<size_t>(i)] : nullptr; }
 
 private:
-    void ShowButtons(std::initializer_list<int> ids);
+    void ShowButtons(const int* ids, int count);
     void EnableButton(int id, int flag);
     int ConfirmReplace(int kind);
     void AfterChange();
@@ -352,14 +382,15 @@ void CCeasefireProposalWindow::EnableButton(int id, int flag) {
     if (CTextButton* b = Button(id)) b->SetEnabled(flag);
 }
 
-void CCeasefireProposalWindow::ShowButtons(std::initializer_list<int> ids) {
+void CCeasefireProposalWindow::ShowButtons(const int* ids, int count) {
     for (CTextButton* b : m_buttons)
         if (b) {
             b->SetVisible(0);
             b->SetEnabled(0);
         }
     int y = 78;
-    for (int id : ids) {
+    for (int i = 0; i < count; ++i) {
+        const int id = ids[i];
         CTextButton* b = Button(id);
         if (id == kDecide || id == kStop || id == kBack) {
             if (b) b->SetPosXY(680, id == kDecide ? 479 : 523);
@@ -375,6 +406,17 @@ void CCeasefireProposalWindow::ShowButtons(std::initializer_list<int> ids) {
     EnableButton(kDecide, m_terms.bIsEmpty() ? 0 : 1);
 }
 
+int GetProposalPageCommands(int page, int camp, int* out) {
+    static constexpr int kPages[4][8] = {{0, 2, 3, 4, 5}, {7, 8, 9, 10, 11, 12, 4, 6}, {13, 14, 15, 16, 17, 4, 6},
+                                         {18, 19, 20, 21, 22, 23, 4, 6}};
+    static constexpr int kCounts[4] = {5, 8, 7, 8};
+    if (page < 0 || page > 3) return 0;
+    for (int i = 0; i < kCounts[page]; ++i) out[i] = kPages[page][i];
+    // The first page offers the camp's own kind of proposal.
+    if (page == 0 && camp != 1) out[0] = 1;
+    return kCounts[page];
+}
+
 void CCeasefireProposalWindow::SetPage(int page) {
     if (page < 0 || page > 3) return;
     m_page = page;
@@ -384,22 +426,22 @@ void CCeasefireProposalWindow::SetPage(int page) {
 void CCeasefireProposalWindow::RefreshPage() {
     CUpdateScope batch;
     const int camp = m_terms.camp;
+    int ids[8];
+    const int n = GetProposalPageCommands(m_page, camp, ids);
+    ShowButtons(ids, n);
     switch (m_page) {
-    case 0: ShowButtons({camp == 1 ? 0 : 1, 2, 3, kDecide, kStop}); break;
+    case 0: break;
     case 1:
-        ShowButtons({7, 8, 9, 10, 11, 12, kDecide, kBack});
         for (int term = 1; term <= 5; ++term)
             EnableButton(6 + term, IsCeasefireTermAvailable(m_record, camp, term, 6, term == 4 ? 1 : 0));
         EnableButton(12, IsCeasefireTermAvailable(m_record, camp, CEASE_KIND_GOODS, 6, 0));
         break;
     case 2:
-        ShowButtons({13, 14, 15, 16, 17, kDecide, kBack});
         for (int term = 1; term <= 4; ++term)
             EnableButton(12 + term, IsCeasefireTermAvailable(m_record, camp, term, 6, 0));
         EnableButton(17, IsCeasefireTermAvailable(m_record, camp, CEASE_KIND_GOODS, 6, 0));
         break;
     default:
-        ShowButtons({18, 19, 20, 21, 22, 23, kDecide, kBack});
         for (int g = 0; g < 5; ++g) EnableButton(18 + g, GetCeasefireGoodLimit(m_record, g) > 0 ? 1 : 0);
         EnableButton(23, nListCeasefireValuables(m_record, nullptr) > 0 ? 1 : 0);
         break;
@@ -448,7 +490,8 @@ void CCeasefireProposalWindow::SetAllianceTerm() {
     uint32_t forces[FORCE_COUNT];
     const int n = nListAlliedForces(FactionIdToForceIndex(owner), forces);
     if (n <= 0) return;
-    const int chosen = nChooseForce(forces, n, m_z + 1, 0, 1);
+    const int chosen = g_ProposalHooks.chooseForce ? g_ProposalHooks.chooseForce(forces, n)
+                                                   : nChooseForce(forces, n, m_z + 1, 0, 1);
     if (!bIsForceIdInRange(chosen)) return;
     m_terms.political = CEASE_TERM_ALLIANCE;
     m_terms.termFaction = ForceIndexToFactionId(chosen);
@@ -562,12 +605,6 @@ void CCeasefireProposalWindow::Hide() {
         m_caption = nullptr;
     }
 }
-
-namespace {
-
-CeasefireProposalHooks g_ProposalHooks;
-
-}  // namespace
 
 void SetCeasefireProposalHooks(const CeasefireProposalHooks& hooks) { g_ProposalHooks = hooks; }
 
@@ -688,11 +725,7 @@ void CSituationView::DrawPanels() {
         const int x0 = column == 0 ? 15 : 391;
         const int side = column == 0 ? mainSide : 1 - mainSide;
         const int owner = m_record.Side(side).GetOwnerFactionId();
-        Plate(m_large, x0, 11, 112, 24);
-        const int emblem = GetFactionEmblemImageId(owner);
-        if (emblem > 0) DrawPictureAt(m_large->TopSurface(), CPoint{x0 + 8, 13}, static_cast<uint32_t>(emblem));
-        p.SetColour(kValueColour);
-        p.PrintAtXY(x0 + 32, 15, FactionName(owner).c_str());
+        DrawFactionPlate(m_large, p, x0, 11, owner);
         Plate(m_large, x0, 35, 176, 24);
         const std::string army = PersonName(m_record.GetUnitPerson(side, 0)) + Big5("軍團");
         p.PrintAtXY(x0 + 8, 37, army.c_str());
@@ -711,15 +744,7 @@ void CSituationView::DrawPanels() {
             p.PrintfAt(x0 + 80, y + 2, "%7u", values[r]);
         }
     }
-    Plate(m_large, 267, 71, 48, 24);
-    PrintLabel(p, 275, 73, Big5C("戰況"));
-    Plate(m_large, 149, 97, 80, 24);
-    Plate(m_large, 353, 97, 80, 24);
-    p.SetColour(kValueColour);
-    PrintCentredAt(p, 189, 99, GetSituationLabel(m_terms.situation, 0));
-    PrintCentredAt(p, 393, 99, GetSituationLabel(m_terms.situation, 1));
-    Plate(m_large, 259, 131, 64, 24);
-    PrintLabel(p, 267, 133, Big5C("交涉值"));
+    DrawSituationCentre(m_large, p, 71, m_terms.situation);
     Invalidate(m_large);
 }
 
@@ -767,6 +792,7 @@ void CCeasefireTalks::Build(uint32_t z) {
     if (!GetUiManager()) return;
     m_built = 1;
     const CeasefireTerms& p = *m_proposal;
+    if (IsSiegeScreenOf(m_record) && g_SiegeScreen) g_SiegeScreen->PlayWeatherSound(0);
     {
         CUpdateScope batch;
         if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
@@ -794,11 +820,7 @@ void CCeasefireTalks::Build(uint32_t z) {
                 const int side = column == 0 ? mainSide : 1 - mainSide;
                 const int person = column == 0 ? p.negotiator : p.opposing;
                 const int owner = m_record->Side(side).GetOwnerFactionId();
-                Plate(m_large, x0, 15, 112, 24);
-                const int emblem = GetFactionEmblemImageId(owner);
-                if (emblem > 0) DrawPictureAt(m_large->TopSurface(), CPoint{x0 + 8, 17}, static_cast<uint32_t>(emblem));
-                t.SetColour(kValueColour);
-                t.PrintAtXY(x0 + 32, 19, FactionName(owner).c_str());
+                DrawFactionPlate(m_large, t, x0, 15, owner);
                 Plate(m_large, x0, 39, 144, 24);
                 t.PrintAtXY(x0 + 8, 41, PersonName(person).c_str());
                 if (bIsAnyPersonId(person))
@@ -819,15 +841,7 @@ void CCeasefireTalks::Build(uint32_t z) {
                 t.PrintfAt(x0 + 48, 187, "%8u",
                            static_cast<uint32_t>(bIsAnyPersonId(person) ? GetArmyUnitAbility(army, person, 3) : 0));
             }
-            Plate(m_large, 267, 75, 48, 24);
-            PrintLabel(t, 275, 77, Big5C("戰況"));
-            Plate(m_large, 149, 101, 80, 24);
-            Plate(m_large, 353, 101, 80, 24);
-            t.SetColour(kValueColour);
-            PrintCentredAt(t, 189, 103, GetSituationLabel(p.situation, 0));
-            PrintCentredAt(t, 393, 103, GetSituationLabel(p.situation, 1));
-            Plate(m_large, 259, 135, 64, 24);
-            PrintLabel(t, 267, 137, Big5C("交涉值"));
+            DrawSituationCentre(m_large, t, 75, p.situation);
             Invalidate(m_large);
         }
     }
@@ -849,6 +863,7 @@ void CCeasefireTalks::Close() {
         if (CUiManager* ui = GetUiManager()) ui->PopLayer();
     }
     TransIris(0, 0);
+    if (IsSiegeScreenOf(m_record) && g_SiegeScreen) g_SiegeScreen->PlayWeatherSound(1);
 }
 
 void CCeasefireTalks::Redraw() {

@@ -21,12 +21,14 @@ public:
 };
 
 // Stand-ins for the player's dialogs in tests: the number entry (−1
-// cancelled), the valuables list (an item id, anything else none) and the
-// whole war-situation view (0 decided, −1 stopped). A null member keeps the
+// cancelled), the valuables list (an item id, anything else none), the list
+// of allied forces (a force index) and the whole war-situation view (0
+// decided, −1 stopped). A null member keeps the
 // screen's own.
 struct CeasefireProposalHooks {
     int (*askNumber)(int maximum) = nullptr;
     int (*chooseItem)(const uint32_t* items, int count) = nullptr;
+    int (*chooseForce)(const uint32_t* forces, int count) = nullptr;
     int (*compose)(const CWarRecord& record, CeasefireTerms& terms, int mode) = nullptr;
 };
 void SetCeasefireProposalHooks(const CeasefireProposalHooks& hooks);
@@ -37,6 +39,11 @@ int ChooseCeasefireValuable(const uint32_t* items, int count, uint32_t z);
 // −1 when he stops. Mode 0 the protagonist proposes as commander, 1 he
 // prepares a proposal for his commander, 2 a counter-proposal.
 int RunProposalWindow(CCeasefireOwner& owner, CWarRecord& record, CeasefireTerms& terms, int mode, uint32_t z);
+
+// The command ids a page of the proposal window shows (at most 8), the
+// column first, then 決定 and 停止 or 返回; their count (0 for another page).
+// Page 0 offers 提案要求 to the attackers and 提案供與 to the defenders.
+int GetProposalPageCommands(int page, int camp, int* out);
 
 // The proposal window's commands on terms, without showing it.
 class CProposalCommands {

@@ -332,13 +332,13 @@ int CArmy::Create(int unrestricted, int place, const ArmyTroopRecord& troops, co
         GetPlaceById(place).SetArmyFlag(1);
     } else if (!IsStationed()) {
         DrawTroopsFromPlace();
-        if (nGetIndex() == 0 && (order.kind == ORDER_ATTACK_PLACE || order.kind == ORDER_ATTACK_ARMY))
+        if (bIsPlayerArmy() && (order.kind == ORDER_ATTACK_PLACE || order.kind == ORDER_ATTACK_ARMY))
             m_record.state.word |= ARMY_DRAWN_TO_ATTACK;
     }
     const int protagonistFaction = GetProtagonistFactionId();
     if ((bIsValidFactionId(protagonistFaction) && m_record.state.owner == protagonistFaction) || unrestricted)
         m_record.state.word |= ARMY_NOTICE_GIVEN;
-    if (nGetIndex() == 0) {
+    if (bIsPlayerArmy()) {
         g_World.CWorldHeader::SetCouncilCountdown(COUNTDOWN_OFF);
         m_record.state.word |= ARMY_PROTAGONISTS;
     }
@@ -821,7 +821,7 @@ int CArmy::AfterStep() {
         if (FireTrigger(context) && (!IsActive() || !IsIdle())) return 1;
     }
     // The protagonist's fleet stopped at a place plays its order there.
-    if (nGetIndex() == 0 && IsIdle() && bIsValidPlaceId(GetCurrentPlaceId()) && RunFleetOrderAtPlace(GetCurrentPlaceId()))
+    if (bIsPlayerArmy() && IsIdle() && bIsValidPlaceId(GetCurrentPlaceId()) && RunFleetOrderAtPlace(GetCurrentPlaceId()))
         return 1;
     if (IsIdle() && kind == ORDER_ATTACK_ARMY && MeetTargetArmy()) return 1;
     if (!CheckNoShellRequest()) return 0;
@@ -850,7 +850,7 @@ int CArmy::MeetTargetArmy() {
         return 1;
     }
     if (m_record.state.word & (ARMY_SCRIPTED | ARMY_UNRESTRICTED)) return 0;
-    if (nGetIndex() == 0) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_GIVES_UP, GetCommander(), 0);
+    if (bIsPlayerArmy()) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_GIVES_UP, GetCommander(), 0);
     ReturnHome();
     return 1;
 }
@@ -886,7 +886,7 @@ int CArmy::ArriveAtTarget() {
             if (bCanAttackPlace(target)) StartSiegeSwapped(nGetIndex(), target);
             return 1;
         case 1:
-            if (nGetIndex() == 0) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_GIVES_UP, GetCommander(), 0);
+            if (bIsPlayerArmy()) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_GIVES_UP, GetCommander(), 0);
             ReturnHome();
             return 1;
         default:
@@ -1055,7 +1055,7 @@ void CArmy::DailySupply() {
     if (m_record.troops.provisions == 0) {
         SetMorale(std::max(0, GetMorale() - 2));
         if (m_record.order.kind != ORDER_GO_HOME) {
-            if (nGetIndex() == 0) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_STARVING, GetCommander(), 0);
+            if (bIsPlayerArmy()) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_STARVING, GetCommander(), 0);
             ReturnHome();
         }
         return;

@@ -6,7 +6,11 @@
 #include "shell/game_shell.h"
 #include "siege/ceasefire_talks.h"
 #include "siege/ceasefire_view.h"
+#include "world/faction.h"
+#include "world/force.h"
 #include "world/item_table.h"
+#include "world/person.h"
+#include "world/person_table.h"
 #include "world/place.h"
 
 #include <vector>
@@ -187,6 +191,59 @@ TEST_F(CeasefireProposalTest, PagesAndTheRightButtonLeadBackToTheCampsTermsPage)
         EXPECT_EQ(g_Asked[0], 12532);
         window.SetPage(7);
         EXPECT_EQ(window.GetPage(), 0);
+    }
+}
+
+TEST_F(CeasefireProposalTest, GivingUpAnAllianceNamesTheChosenAlly) {
+    ASSERT_EQ(GetPerson(20).GetClass(), 8) << "the defenders' commander leads his force";
+    ASSERT_EQ(GetPlaceById(6).GetOwnerFactionId(), GetPerson(20).GetFactionId());
+    const int own = GetPerson(20).GetFactionId();
+    int ally = -1;
+    for (int f = 0; f < FORCE_COUNT && ally < 0; ++f)
+        if (f != own && f != 0 && GetForceByIndex(f).IsActive()) ally = f;
+    ASSERT_GE(ally, 0);
+    EXPECT_EQ(IsCeasefireTermAvailable(*m_record, 1, CEASE_TERM_ALLIANCE, 6, 0), 0) << "no ally yet";
+    GetFactionById(ally).SetRelationStatus(own, 1);
+    GetFactionById(own).SetRelationStatus(ally, 1);
+    ASSERT_GE(nListAlliedForces(own, nullptr), 1);
+    EXPECT_EQ(IsCeasefireTermAvailable(*m_record, 1, CEASE_TERM_ALLIANCE, 6, 0), 1);
+    EXPECT_EQ(IsCeasefireTermAvailable(*m_record, 0, CEASE_TERM_ALLIANCE, 6, 0), 0);
+
+    static int s_Choice;
+    CeasefireProposalHooks h;
+    h.chooseForce = [](const uint32_t* forces, int) { return s_Choice < 0 ? s_Choice : static_cast<int>(forces[0]); };
+    SetCeasefireProposalHooks(h);
+    CeasefireTerms t = Terms(1);
+    Owner owner;
+    CProposalCommands window(owner, *m_record, t, 0);
+    s_Choice = -1;
+    window.Run(11);
+    EXPECT_EQ(t.political, 0) << "no force chosen";
+    s_Choice = 0;
+    window.Run(11);
+    EXPECT_EQ(t.political, CEASE_TERM_ALLIANCE);
+    EXPECT_TRUE(bIsForceFactionId(t.termFaction));
+    EXPECT_NE(GetFactionById(t.termFaction).GetRelationStatus(own), 0);
+    EXPECT_EQ(t.value, t.persons + t.allianceValue);
+}
+
+TEST_F(CeasefireProposalTest, EachCampSeesItsOwnPages) {
+    struct Case {
+        int page, camp;
+        std::vector<int> ids;
+    };
+    const std::vector<Case> cases = {
+        {0, 1, {0, 2, 3, 4, 5}},
+        {0, 0, {1, 2, 3, 4, 5}},
+        {1, 1, {7, 8, 9, 10, 11, 12, 4, 6}},
+        {2, 0, {13, 14, 15, 16, 17, 4, 6}},
+        {3, 0, {18, 19, 20, 21, 22, 23, 4, 6}},
+        {4, 1, {}},
+    };
+    for (const Case& c : cases) {
+        int ids[8];
+        const int n = GetProposalPageCommands(c.page, c.camp, ids);
+        EXPECT_EQ(std::vector<int>(ids, ids + n), c.ids) << c.page << " " << c.camp;
     }
 }
 

@@ -396,6 +396,135 @@ TEST_F(CeasefireTalksTest, TheClosingWordsFollowThePlayersCampAndWhoSpoke) {
     }
 }
 
+TEST_F(CeasefireTalksTest, TheProtagonistCommanderSendingAnOfficerHearsHisAppraisal) {
+    g_Shell.SetProtagonistId(kDefender);
+    CeasefireTerms p = Proposal(0, kOfficer, CEASE_TERM_NONE, 1);
+    struct Case {
+        int over, yes;
+        std::vector<int> lines;
+    };
+    const std::vector<Case> cases = {{151, 1, {12547, 12616, 12611}}, {51, 0, {12547, 12617}},
+                                     {0, 1, {12547, 12618, 12541}},   {-150, 1, {12547, 12619, 12541}}};
+    for (const Case& c : cases) {
+        g_Lines.clear();
+        g_Questions.clear();
+        g_Yes = c.yes;
+        p.value = p.situation + c.over;
+        EXPECT_EQ(ConsultOnCeasefire(*m_record, 0, kOfficer, p), c.yes);
+        std::vector<int> ids;
+        for (const Line& l : g_Lines) ids.push_back(l.id);
+        EXPECT_EQ(ids, c.lines) << c.over;
+        EXPECT_EQ(g_Questions, std::vector<int>{12610});
+    }
+}
+
+// The player's army holds the place; the works stand or have fallen.
+class ComputerOfferTest : public CeasefireTalksTest {
+protected:
+    void Defend(bool fallen) {
+        CWarRecord& r = *m_record;
+        Side(r, 0, 0, 2);
+        r.Header().startDefence = 100;
+        for (int w = 0; w < 5; ++w) r.Header().SetWork(w, fallen ? 0 : 1, fallen ? 0 : 100);
+        r.Header().SetWork(AREA_MAIN_KEEP, 1, fallen ? 10 : 100);
+        for (int u = 0; u < 5; ++u) {
+            WarUnitRecord& a = r.Unit(5 + u);
+            a.SetTroops(fallen ? 900 : 50, 0);
+            a.morale = fallen ? 90 : 10;
+            a.army = 5;
+            if (u > 0) a.person = static_cast<uint16_t>(30 + u);
+        }
+        r.Unit(0).army = 0;
+        r.Header().flags = 60;
+        g_Shell.SetProtagonistId(kDefender);
+        g_Menu = 0;
+    }
+    // Offers until one comes; the agreed terms are in the header.
+    void AwaitOffer() {
+        for (int tries = 0; tries < 200 && m_record->Header().GetOfferWait(m_offerCamp) == 0; ++tries)
+            OfferCeasefireByComputer(*m_record);
+        ASSERT_EQ(m_record->Header().GetOfferWait(m_offerCamp), 10);
+    }
+    int m_offerCamp = 1;
+};
+
+TEST_F(ComputerOfferTest, AnAttackersWithdrawalDemandCarriesNoMonths) {
+    Defend(true);
+    CeasefireTerms probe;
+    probe.Init(*m_record, 1, kAttacker);
+    ASSERT_GE(probe.situation - probe.persons, 400) << "the attackers are far ahead";
+    AwaitOffer();
+    EXPECT_EQ(Said(12597), 1);
+    EXPECT_TRUE(m_record->bIsDecided());
+    const WarHeaderRecord& h = m_record->Header();
+    ASSERT_TRUE(h.ceasePolitical == CEASE_TERM_SURRENDER || h.ceasePolitical == CEASE_TERM_WITHDRAW);
+    EXPECT_EQ(h.ceaseMonths, 0);
+}
+
+TEST_F(ComputerOfferTest, BeforeTheLateDayTheAttackersOfferOnlyWhenFarAhead) {
+    struct Case {
+        bool fallen;
+        int days;
+        bool offers;
+    };
+    const Case cases[] = {{false, 1, false}, {true, 1, true}, {false, 60, true}};
+    for (const Case& c : cases) {
+        Defend(c.fallen);
+        m_record->Header().flags = static_cast<uint32_t>(c.days);
+        m_record->SetState(WAR_STATE_UNDER_WAY);
+        g_Menu = 1;
+        CeasefireTerms probe;
+        probe.Init(*m_record, 1, kAttacker);
+        if (c.days == 1) {
+            ASSERT_EQ(probe.situation + probe.value >= 550, c.offers) << c.fallen;
+        }
+        g_Lines.clear();
+        for (int tries = 0; tries < 200 && m_record->Header().GetOfferWait(1) == 0; ++tries)
+            OfferCeasefireByComputer(*m_record);
+        const bool offered = m_record->Header().GetOfferWait(1) == 10;
+        EXPECT_EQ(offered, c.offers) << c.fallen << " " << c.days;
+        EXPECT_EQ(Said(12597), c.offers ? 1 : 0);
+        m_record->Header().SetOfferWait(1, 0);
+    }
+}
+
+TEST_F(ComputerOfferTest, ADefendersWithdrawalOfferCarriesRolledMonths) {
+    // The player's army attacks and is far ahead; the defenders would
+    // never give themselves up.
+    CWarRecord& r = *m_record;
+    Side(r, 1, 0, 0);
+    r.Header().startDefence = 100;
+    for (int w = 0; w < 5; ++w) r.Header().SetWork(w, 0, 0);
+    r.Header().SetWork(AREA_MAIN_KEEP, 1, 10);
+    for (int u = 0; u < 5; ++u) {
+        WarUnitRecord& a = r.Unit(5 + u);
+        a.SetTroops(900, 0);
+        a.morale = 90;
+        a.army = 0;
+        if (u > 0) a.person = static_cast<uint16_t>(30 + u);
+    }
+    for (int person : {kDefender, kOfficer}) {
+        GetPerson(person).SetLoyalty(100);
+        GetPerson(person).SetDuty(3);
+        GetPerson(person).SetSpirit(0);
+    }
+    r.Header().flags = 60;
+    g_Shell.SetProtagonistId(kAttacker);
+    g_Menu = 0;
+    m_offerCamp = 0;
+    CeasefireTerms probe;
+    probe.Init(r, 0, kOfficer);
+    ASSERT_LE(probe.situation - probe.persons + 500, 0);
+    ASSERT_GT(probe.surrenderValue - probe.persons + probe.situation + 50, 0);
+    ASSERT_GT(nCountFactionPlaces(probe.defenderFaction), 1);
+    AwaitOffer();
+    EXPECT_EQ(Said(12596), 1);
+    const WarHeaderRecord& h = r.Header();
+    EXPECT_EQ(h.ceasePolitical, CEASE_TERM_WITHDRAW);
+    EXPECT_GE(h.ceaseMonths, 1);
+    EXPECT_LE(h.ceaseMonths, 13);
+}
+
 TEST_F(CeasefireTalksTest, ThePlayerArmyIsArmyZero) {
     EXPECT_EQ(GetArmyByIndex(0).bIsPlayerArmy(), 1);
     EXPECT_EQ(GetArmyByIndex(5).bIsPlayerArmy(), 0);
