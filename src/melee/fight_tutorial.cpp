@@ -1,5 +1,7 @@
 #include "melee/fight_tutorial.h"
 
+#include "melee/fight.h"
+
 #include "engine/app.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
@@ -525,11 +527,8 @@ void CFightTutorialScene::Lesson9() {
 void RunFightTutorial() {
     CFightParty party;
     party.Reset();
-    party.nEncounter = 108;
+    BuildEncounterParty(party, 108, 1101);
     party.nParameter = 1101;
-    party.nGround = 1;
-    party.nFlags = 0x20;
-    party.SetMember(0, GetDojoOpponent());
     CFightTutorialScene scene;
     if (scene.bSetUp(party)) scene.Run();
     scene.Hide();
