@@ -7,6 +7,8 @@
 #include "info/person_window.h"
 #include "info/tactic_list.h"
 #include "shell/game_shell.h"
+#include "siege/ceasefire_talks.h"
+#include "siege/ceasefire_view.h"
 #include "siege/siege.h"
 #include "siege/siege_cutins.h"
 #include "siege/siege_screen.h"
@@ -66,10 +68,6 @@ int RunScreenModal(CWarRecord& r) {
     if (!IsSiegeScreenOf(&r)) return -1;
     return RunModal();
 }
-
-// The situation view of the talks; it answers "stopped" until the talks are
-// built, so the talks order ends there.
-int RunSituationView(CWarRecord&, int, int) { return 1; }
 
 }  // namespace
 
@@ -176,8 +174,13 @@ int NegotiateFromSiege(CWarRecord& r, int side) {
             envoy = chosen;
         } else envoy = commander;
     }
-    if (RunSituationView(r, side, envoy) != 0) return 0;
+    CeasefireTerms terms;
+    if (RunSituationView(r, side, envoy, terms) != 0) return 0;
     if (!IsProtagonistId(commander)) r.Header().dailyFlags |= kAskedTalks;
+    if (ConsultOnCeasefire(r, side, envoy, terms)) {
+        RunCeasefireTalks(r, terms);
+        r.Header().SetTalksHeldToday(GetSiegeCampOfSide(side), 1);
+    }
     return 0;
 }
 
