@@ -57,9 +57,6 @@ protected:
         g_Navigator.CreateSurfaces();
         g_Shell.ClearRequest();
         g_Shell.SetProtagonistId(kHero);
-        // His faces are chosen as a new game starts: without them his
-        // portrait frames stay empty.
-        GetAnyPersonById(kHero).InitProtagonistFaces();
         GetTravellerTable().ClearVisitors();
         GetWorld().ClearPresentPersons();
         SetFixedFightOutcome(1);
