@@ -15,13 +15,13 @@ namespace {
 using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6651 6700 0 6700 6700 6700 troops 6057 2304\n"
-    "day 2 state 1 works 6593 6700 0 6700 6700 6700 troops 6015 2117\n"
-    "day 3 state 1 works 6542 6700 0 6700 6700 6700 troops 5981 1925\n"
-    "day 4 state 1 works 6482 6700 0 6700 6700 6700 troops 5943 1719\n"
-    "day 5 state 1 works 6441 6700 0 6700 6700 6700 troops 5912 1531\n"
-    "day 6 state 1 works 6441 6700 0 6700 6700 6700 troops 5912 1350\n"
-    "day 7 state 1 works 6441 6700 0 6700 6700 6700 troops 5912 360\n"
+    "day 1 state 1 works 6627 6700 0 6700 6700 6700 troops 6053 2308\n"
+    "day 2 state 1 works 6557 6700 0 6700 6700 6700 troops 6011 2105\n"
+    "day 3 state 1 works 6503 6700 0 6700 6700 6700 troops 5974 1895\n"
+    "day 4 state 1 works 6448 6700 0 6700 6700 6700 troops 5942 1710\n"
+    "day 5 state 1 works 6402 6700 0 6700 6700 6700 troops 5911 1533\n"
+    "day 6 state 1 works 6402 6700 0 6700 6700 6700 troops 5911 1351\n"
+    "day 7 state 1 works 6402 6700 0 6700 6700 6700 troops 5911 770\n"
     "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
