@@ -462,6 +462,16 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
                 }
                 o.spouse = static_cast<uint16_t>(spouse);
             }
+            // An optional column after the wife: the officer's martial master,
+            // whose school he follows.
+            if (c.size() > 24 && !c[24].empty()) {
+                const int master = std::atoi(c[24].c_str());
+                if (!bIsOfficerId(master) || master == id) {
+                    error = "persons.csv line " + std::to_string(lineNo) + ": master out of range";
+                    return false;
+                }
+                o.swordMaster = static_cast<uint16_t>(master);
+            }
             PutRow(out.chunks[13], id, o);
         }
         std::vector<int> arts = Codes(c[21]);
@@ -484,7 +494,16 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
     }
     out.chunks[22] = BuildTradeRouteChunk(markets);
     if (!BuildItemStateChunk(sourceDir, out.chunks[18], error)) return false;
-    return CompileOrganisations(sourceDir, out, error);
+    if (!CompileOrganisations(sourceDir, out, error)) return false;
+    // A disciple without a school of his own belongs to his master's, which
+    // the sects give their masters.
+    for (int id = 0; id < OFFICER_COUNT; ++id) {
+        OfficerRecord o = GetRow<OfficerRecord>(out.chunks[13], id);
+        if (o.school != SECT_NONE || !bIsOfficerId(o.swordMaster)) continue;
+        o.school = GetRow<OfficerRecord>(out.chunks[13], o.swordMaster).school;
+        PutRow(out.chunks[13], id, o);
+    }
+    return true;
 }
 
 namespace {

@@ -78,9 +78,14 @@ void CItemPanel::DrawItem(int unidentified) {
         printer.SetColour(colour);
         printer.PrintAtXY(r.x + 8, r.y + 1, text);
     };
-    plate(CRect(120, 122, 160, 24), Big5C("價格"), kInfoLabelColour);
-    plate(CRect(120, 146, 160, 24), Big5C("價值"), kInfoLabelColour);
-    if (!unidentified) plate(CRect(120, 170, 160, 24), Big5C("持有數"), kInfoLabelColour);
+    // The plates stand taller than their rows: each is drawn after the one
+    // above it, so that it covers only that plate's lower edge, never its
+    // text.
+    auto labels = [&] {
+        plate(CRect(120, 122, 160, 24), Big5C("價格"), kInfoLabelColour);
+        plate(CRect(120, 146, 160, 24), Big5C("價值"), kInfoLabelColour);
+        if (!unidentified) plate(CRect(120, 170, 160, 24), Big5C("持有數"), kInfoLabelColour);
+    };
     const CRect title(16, 13, 224, 32);
     DrawDecoration(s, 11, &title, 0);
     const CRect box(16, 194, 272, 106);
@@ -91,6 +96,7 @@ void CItemPanel::DrawItem(int unidentified) {
         printer.SetGlyphSize(kSmall);
         plate(CRect(120, 74, 80, 24), GetItemCategoryLabel(it.GetCategory()), kInfoValueColour);
         plate(CRect(200, 74, 80, 24), Big5C("未鑑定"), kInfoValueColour);
+        labels();
         printer.PrintfAt(160, 123, "%12s%s", Big5C("？"), Big5C("貫"));
         printer.PrintfAt(160, 147, "%12s", "?");
         DrawDecoration(s, 5, &box, 0);
@@ -112,6 +118,7 @@ void CItemPanel::DrawItem(int unidentified) {
             printer.SetColour(kInfoValueColour);
             printer.PrintfAt(128, 99, "%s +%d", GetAbilityName(it.GetBonusAbility()), it.GetAbilityBonus());
         }
+        labels();
         printer.SetColour(kInfoValueColour);
         printer.PrintfAt(160, 123, "%14m", price);
         printer.PrintfAt(160, 147, "%14d", it.GetGrade());

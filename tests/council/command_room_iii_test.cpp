@@ -2,6 +2,7 @@
 #include "council/command/command_room.h"
 #include "council/command/guild_seat.h"
 #include "council/command/transport.h"
+#include "persons/rebellion.h"
 #include "shell/scene_navigator.h"
 #include "siege/war_table.h"
 #include "sim/library.h"
@@ -27,6 +28,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -356,6 +358,38 @@ TEST_F(LordCommands, AGovernorsOldLordAndItsMembersTurnColdTowardsHim) {
         EXPECT_EQ(m.GetFormerVassalFlag(), id == marked ? 1 : 3) << id;
     }
     EXPECT_NE(std::find(members, members + count, static_cast<uint32_t>(marked)), members + count);
+}
+
+// The sample's breakaway leaders: governor 371 of force 7 with his four
+// officers at castle 175, and the 知寨 761 of mountain band 8 at his fort
+// 253.
+TEST_F(LordCommands, TheSampleGovernorAndZhizhaiBreakAwayFromTheirHeads) {
+    struct Case {
+        int rebel, heroClass, place, oldHead;
+        size_t men;
+    };
+    const Case cases[] = {{371, 6, 175, 370, 4}, {761, 17, 253, 760, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rebel);
+        g_Shell.SetProtagonistId(c.rebel);
+        Hero().ClearJob();
+        ASSERT_EQ(Hero().GetClass(), c.heroClass);
+        StandIn(c.place);
+        const int old = Hero().GetFactionId();
+        ASSERT_EQ(GetFactionById(old).GetHeadId(), c.oldHead);
+        uint32_t men[PERSON_COUNT];
+        ASSERT_EQ(static_cast<size_t>(QuerySubordinates(c.rebel, men, 0, nullptr, c.place, 7)), c.men);
+        const int free = FindFreeFactionOfKind(GetFactionKind(old), 0);
+        ASSERT_TRUE(bIsValidFactionId(free));
+        AnswerEverything();
+        CTalkRecorder talk;
+        Room(c.place)->FoundBreakawayFaction();
+        EXPECT_EQ(Hero().GetFactionId(), free);
+        EXPECT_EQ(GetFactionById(free).GetHeadId(), c.rebel);
+        EXPECT_EQ(GetFactionById(old).GetHeadId(), c.oldHead);
+        EXPECT_EQ(GetAnyPersonById(c.oldHead).GetIntimacy(), 1);
+        EXPECT_EQ(GetFactionById(old).GetStateMode(), 3);
+    }
 }
 
 TEST_F(LordCommands, ANameOfAnyOrganisationIsTaken) {
@@ -710,6 +744,95 @@ TEST_F(HouseCommands, ABidSetsUpTheContestAndPaysNineThousand) {
     EXPECT_EQ(bid->number0, 0u);
 }
 
+
+// ------------------------------------------- the sample world's house 4
+
+// House 4 of the sample world: its head 644 keeps the main branch at 228,
+// where no smithy has an owner; member 645 runs 232 and the generic manager
+// 1094 runs 236, each in a region of its own. The head trades 187-191 and
+// 212-219.
+class SampleHouse : public CommandRoomTest {
+protected:
+    void SetUp() override {
+        CommandRoomTest::SetUp();
+        house = &GetMerchantHouseTable().GetHouse(4);
+        g_Shell.SetProtagonistId(kHead);
+        Hero().ClearJob();
+        ASSERT_EQ(Hero().GetClass(), 13);
+        ASSERT_EQ(Hero().GetMerchantHouseIndex(), 4);
+        StandIn(kTown);
+    }
+    static constexpr int kHead = 644, kTown = 228;
+    CMerchantHouse* house = nullptr;
+};
+
+TEST_F(SampleHouse, DistributionSharesFundsOverTheHeadsAndTheGenericManagersBranches) {
+    const int places[3] = {228, 232, 236}, managers[3] = {kHead, 645, 1094};
+    std::vector<int> regions;
+    for (int b = 0; b < 3; ++b) {
+        ASSERT_EQ(house->GetBranchPlace(b), places[b]);
+        ASSERT_EQ(house->GetBranchManager(b), managers[b]);
+        regions.push_back(GetTownById(places[b]).GetRegion());
+    }
+    ASSERT_EQ(std::set<int>(regions.begin(), regions.end()).size(), 3u);
+    const int member = house->GetBranchFunds(1);
+    const int shared = house->GetBranchFunds(0) + house->GetBranchFunds(2);
+    DistributeOverBranches(*house, TRANSPORT_SHOP_FUNDS);
+    EXPECT_EQ(house->GetBranchFunds(0), shared / 2 + shared % 2);
+    EXPECT_EQ(house->GetBranchFunds(2), shared / 2);
+    EXPECT_EQ(house->GetBranchFunds(1), member);
+}
+
+TEST_F(SampleHouse, ItsTownsSmithyWithoutOwnerIsHiredForTheTownsScale) {
+    CTown& t = GetTownById(kTown);
+    ASSERT_EQ(t.GetFacilityOwner(12), PERSON_NONE);
+    const int scale = t.GetScale();
+    const int before = house->GetBranchFunds(0);
+    CTalkRecorder talk;
+    talk.answers = {1};
+    Room(kTown)->HireSmithy();
+    const int asked = talk.IndexOf(7536);
+    ASSERT_NE(asked, -1);
+    EXPECT_EQ(talk.lines[static_cast<size_t>(asked)].number0, static_cast<uint32_t>((scale + 10) * 10000));
+    EXPECT_EQ(house->GetBranchFunds(0), before - (scale + 10) * 1000);
+    EXPECT_EQ(t.GetFacilityOwner(12), 1095);
+}
+
+TEST_F(SampleHouse, TheHeadsRoutesDevelopSilkIntoTheLocalVariants) {
+    struct Case {
+        int route, a, b;
+        int goodsA, goodsB;  // sold at the ends, turned into 40 by the rules
+        int productA, productB;
+        uint32_t counted;
+    };
+    const Case cases[] = {
+        {8, 187, 191, 2, 12, 41, 41, 1},
+        {9, 212, 219, 13, 89, 43, 40, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        const CTradeRoute& r = GetTradeRouteTable().GetRoute(c.route);
+        ASSERT_EQ(r.GetTrader(), kHead);
+        ASSERT_EQ(std::min(r.GetTownA(), r.GetTownB()), c.a);
+        ASSERT_EQ(std::max(r.GetTownA(), r.GetTownB()), c.b);
+        ASSERT_TRUE(GetTownById(c.a).SellsGoods(c.goodsA));
+        ASSERT_TRUE(GetTownById(c.b).SellsGoods(c.goodsB));
+        RouteGoodsEntry combos[TRADE_RULE_COUNT];
+        const int n = ListTradeRouteGoods(combos, c.a, c.b);
+        int pick = -1;
+        for (int i = 0; i < n && pick < 0; ++i)
+            if (combos[i].result == 40 && static_cast<int>(combos[i].goodsA) == c.goodsA) pick = i;
+        ASSERT_GE(pick, 0);
+        const uint32_t counter = GetProtagonistTable().GetCounter(10);
+        CTalkRecorder talk;
+        talk.answers = {c.route, pick, 1};
+        Room(kTown)->DevelopSpecialty();
+        EXPECT_EQ(GetProtagonistTable().GetCounter(10) - counter, c.counted);
+        EXPECT_TRUE(GetTownById(c.a).SellsGoods(c.productA));
+        EXPECT_TRUE(GetTownById(c.b).SellsGoods(c.productB));
+    }
+}
+
 // The agents picked: four first, then two, then three; or two with a game
 // loaded meanwhile.
 bool g_loadWhileChoosing = false;
@@ -750,6 +873,7 @@ TEST_F(HouseCommands, TheAgentChoiceRepeatsUntilThreeOrAPendingRequest) {
         EXPECT_EQ(talk.IndexOf(15301) != -1, c.started == 1);
     }
 }
+
 
 int g_regionsAsked = 0;
 int ChooseRegionOnce() { return g_regionsAsked++ == 0 ? g_region : 20; }

@@ -235,4 +235,26 @@ TEST_F(HouseTransport, TheGatheringMenuCountsWhatTheOtherBranchesWouldGive) {
     }
 }
 
+// Water band 10: its head's sea fort 266 keeps 100 small ships, 40 large
+// ships and 3 ironclads, the member's fort 267 21, 3 and 1. Gathered into
+// 267, the head's fort keeps its hundred small ships and gives the others
+// whole.
+TEST_F(TransportRules, TheSampleSeaFortsKeepAHundredSmallShipsAndGiveTheOtherShipsWhole) {
+    const uint32_t source[] = {266};
+    struct Case {
+        int resource, kept, gathered;
+    };
+    const Case cases[] = {
+        {TRANSPORT_SMALL_SHIPS, 100, 21},
+        {TRANSPORT_LARGE_SHIPS, 0, 43},
+        {TRANSPORT_IRONCLADS, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resource);
+        GatherIntoPlace(267, source, 1, c.resource, FACTION_KIND_WATER_BAND);
+        EXPECT_EQ(GetPlaceStock(266, c.resource), c.kept);
+        EXPECT_EQ(GetPlaceStock(267, c.resource), c.gathered);
+    }
+}
+
 }  // namespace

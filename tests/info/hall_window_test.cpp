@@ -43,6 +43,17 @@ protected:
                 if (s.GetPixel16(CPoint{x, y}) == colour) return true;
         return false;
     }
+    // The pixels of the band that are plainly red: the small glyphs shade
+    // their colour, so a red text has few pixels of the exact alert colour.
+    static int RedPixels(const CSurface& s, const CRect& r) {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const uint16_t c = s.GetPixel16(CPoint{x, y});
+                n += ((c >> 10) & 31) >= 16 && ((c >> 5) & 31) < 10 && (c & 31) < 10;
+            }
+        return n;
+    }
 };
 
 TEST_F(HallWindowTest, TheSheetOfTheProtagonistsHall) {
@@ -57,14 +68,17 @@ TEST_F(HallWindowTest, TheSheetOfTheProtagonistsHall) {
     const CRect balance(64, 272, 128, 16);
     EXPECT_TRUE(HasColour(*w.hallSurface, balance, kInfoValueColour));
     EXPECT_FALSE(HasColour(*w.hallSurface, balance, kInfoAlertColour));
+    EXPECT_EQ(RedPixels(*w.hallSurface, balance), 0);
     Shoot("hall_window");
     w.Hide();
-    // Fewer disciples than a hundred per teacher: the loss is red.
+    // Fewer disciples than a hundred per teacher (the sample's two disciples
+    // of sect 0 at his home): the loss is red.
     GetProtagonistTable().SetDisciples(0);
-    if (HallTeachersAtHome().empty()) return;
+    ASSERT_FALSE(HallTeachersAtHome().empty());
+    ASSERT_LT(GetProtagonistHallStanding(), 0);
     CHallWindow loss;
     loss.Create(1280);
-    EXPECT_TRUE(HasColour(*loss.hallSurface, balance, kInfoAlertColour));
+    EXPECT_GT(RedPixels(*loss.hallSurface, balance), 20);
     loss.Hide();
 }
 

@@ -63,6 +63,41 @@ TEST_F(ItemWindowTest, AnUnappraisedItemShowsItsCategoryOnly) {
     unknown.Reset();
 }
 
+// The ability bonus plate stands in the row above the price: the price row
+// looks the same with and without it.
+TEST_F(ItemWindowTest, TheBonusPlateLeavesThePriceRowWhole) {
+    const int item = CONSTANT_ITEM_COUNT;
+    CItem& made = GetItemById(item);
+    made.SetKind(4);
+    made.SetValue(1230);
+    made.SetName("\xaf\xab\xbf\x4a");
+    made.SetInPlay(1);
+    CItemPanel plain, bonus;
+    plain.Create(CPoint{0, 0}, 1280, nullptr);
+    bonus.Create(CPoint{400, 0}, 1280, nullptr);
+    made.SetAbilityBonus(0);
+    plain.SetItem(item, 1230, 0);
+    made.SetAbilityBonus(4);
+    made.SetBonusAbility(1);
+    bonus.SetItem(item, 1230, 0);
+    const auto differing = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 128; x < 280; ++x)
+                n += plain.OwnedSurface()->GetPixel16(CPoint{x, y}) != bonus.OwnedSurface()->GetPixel16(CPoint{x, y});
+        return n;
+    };
+    // The bonus is drawn in its own row; the price row, its label and
+    // amount, is whole (only its plate's rounded corner shows the bonus
+    // plate behind).
+    ASSERT_GT(differing(98, 118), 100);
+    EXPECT_EQ(differing(122, 146), 0);
+
+    made.ClearCustom();
+    plain.Reset();
+    bonus.Reset();
+}
+
 TEST_F(ItemWindowTest, TheItemWindowClosesWithItsButton) {
     Script(At(200) + "capture item_window\n" + Click(400, 208 + 296 + 36, 140 + 264 + 20));
     ShowItemWindow(0, 0, 1280);

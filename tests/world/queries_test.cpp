@@ -406,7 +406,7 @@ TEST_F(Queries, ArmiesNeedToBeActive) {
 TEST_F(Queries, TradeRoutesByTraderTownAndCountdown) {
     uint32_t out[TRADE_ROUTE_COUNT];
     int all = QueryTradeRoutes(out, 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE);
-    EXPECT_EQ(all, 8);
+    EXPECT_EQ(all, 10);
     EXPECT_EQ(QueryTradeRoutes(out, 0, nullptr, FACTION_NONE, 40, FACTION_NONE, -1, PLACE_NONE), 1);
     EXPECT_EQ(out[0], 0u);
     EXPECT_EQ(QueryTradeRoutes(out, 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, 184), 1);

@@ -37,7 +37,7 @@ TEST_F(TradeRoutes, TheSampleRoutesRunAndTheOtherSlotsAreFree) {
             EXPECT_EQ(r.GetTrader(), PERSON_NONE);
         }
     }
-    EXPECT_EQ(running, 8);
+    EXPECT_EQ(running, 10);
     EXPECT_EQ(table.FindFreeRoute(), 208);
     EXPECT_EQ(table.GetRouteTraderBetween(181, 180), 40);
     EXPECT_EQ(table.GetRouteTraderBetween(180, 182), PERSON_NONE);

@@ -33,6 +33,9 @@ class HomeCaptures : public FacilityTest {
 protected:
     void SetUp() override {
         FacilityTest::SetUp();
+        // His faces are chosen as a new game starts: without them his
+        // portrait frames at the gatherings stay empty.
+        GetAnyPersonById(Me()).InitProtagonistFaces();
         SetProtagonistCounter(17, 30);
         Hero().SetIll(0);
         StandIn(kHome);

@@ -7,6 +7,7 @@
 #include "world/goods.h"
 #include "world/labels.h"
 #include "world/land_map.h"
+#include "world/player.h"
 #include "world/item_table.h"
 #include "world/world_data.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,35 @@ TEST_F(OwnTest, TheHallWithoutADiscipleSpeaksThroughItsStandInAndLeadsHome) {
     hall->FillMenuShownFlags(shown);
     for (int e = 3; e < 8; ++e) EXPECT_EQ(shown[e], 0u) << e;
     EXPECT_EQ(g_Navigator.destination, DEST_OWN_HOME);
+}
+
+// The sample's disciples 384 and 385 of the master of sect 0 live at his
+// home: once his hall teaches sect 0, the first of them is its instructor
+// and speaks for the hall instead of the stand-in.
+TEST_F(OwnTest, TheSampleDisciplesAtHomeInstructInAHallOfTheirSchool) {
+    SetProtagonistCalling(1);
+    for (const int id : {384, 385}) {
+        SCOPED_TRACE(id);
+        const COfficer& d = GetOfficerById(id);
+        ASSERT_EQ(d.GetClass(), 33);
+        ASSERT_EQ(d.GetHomePlaceId(), kCastleHome);
+        ASSERT_EQ(d.GetSwordMaster(), 624);
+        ASSERT_EQ(d.GetSchool(), 0);
+    }
+    // His hall does not teach their school yet.
+    ASSERT_EQ(HasHallInstructor(), 0);
+    GetOfficerById(kMe).SetSchool(0);
+    EXPECT_EQ(HallTeachersAtHome(), (std::vector<int>{384, 385}));
+    EXPECT_EQ(GetHallInstructor(), 384);
+    auto hall = Open<COwnHallScene>();
+    talk.answers = {-1};
+    hall->Run(1, RUN_NORMAL);
+    ASSERT_FALSE(talk.lines.empty());
+    EXPECT_EQ(talk.Ids().front(), "S7087");
+    EXPECT_EQ(talk.lines.front().speaker, 384);
+    const TalkLine* menu = talk.Find(7091);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->speaker, 384);
 }
 
 TEST_F(OwnTest, ALessonElevenDaysBeforeTheCouncilIsGivenTenIsRefused) {
@@ -448,6 +479,28 @@ TEST_F(OwnTest, OpeningPaysFromTheDepositFirstAndAFirstOpeningBringsAPresent) {
     home->OpenOwnEstablishment(1);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14333"}));
     EXPECT_EQ(GetProtagonistCalling(), 0);
+}
+
+// His friends of the sample world (intimacy 45): the smith 902, the
+// physician 903 and the tea master 904 wish each first opening well.
+TEST_F(OwnTest, TheSampleCraftsmenWishTheirOpeningsWell) {
+    struct Case {
+        int (*choose)();
+        int person, craft;
+    };
+    const Case cases[] = {
+        {ChooseSmithyWellWisher, 902, 40},
+        {ChooseClinicWellWisher, 903, 39},
+        {ChooseTeaRoomWellWisher, 904, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.person);
+        const CPerson& p = GetAnyPersonById(c.person);
+        ASSERT_EQ(p.GetClass(), c.craft);
+        ASSERT_GE(p.GetIntimacy(), 40);
+        ASSERT_TRUE(p.IsAcquainted());
+        EXPECT_EQ(c.choose(), c.person);
+    }
 }
 
 TEST_F(OwnTest, AFullPurseGetsOnlyAKindWord) {
