@@ -17,14 +17,15 @@ namespace {
 using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6623 6700 0 6700 6700 6700 troops 6059 2342\n"
-    "day 2 state 1 works 6571 6700 0 6700 6700 6700 troops 6014 2147\n"
-    "day 3 state 1 works 6503 6700 0 6700 6700 6700 troops 5981 1944\n"
-    "day 4 state 1 works 6447 6700 0 6700 6700 6700 troops 5948 1780\n"
-    "day 5 state 1 works 6430 6700 0 6700 6700 6700 troops 5913 1583\n"
-    "day 6 state 1 works 6430 6700 0 6700 6700 6700 troops 5913 1404\n"
-    "day 7 state 1 works 6430 6700 0 6700 6700 6700 troops 5913 1116\n"
-    "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
+    "day 1 state 1 works 6644 6700 0 6700 6700 6700 troops 6058 2293\n"
+    "day 2 state 1 works 6589 6700 0 6700 6700 6700 troops 6015 2144\n"
+    "day 3 state 1 works 6561 6700 0 6700 6700 6700 troops 5966 1978\n"
+    "day 4 state 1 works 6539 6700 0 6700 6700 6700 troops 5925 1827\n"
+    "day 5 state 1 works 6508 6700 0 6700 6700 6700 troops 5860 1676\n"
+    "day 6 state 1 works 6508 6700 0 6700 6700 6700 troops 5848 1489\n"
+    "day 7 state 1 works 6508 6700 0 6700 6700 6700 troops 5812 1280\n"
+    "day 8 state 1 works 6508 6700 0 6700 6700 6700 troops 5812 783\n"
+    "end state 1 days 8 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
 void FreshWorld() {
