@@ -77,6 +77,9 @@ TEST_F(SiegeCutInTest, AHeldLeftButtonSkipsThePausesAndEndsAsWithoutIt) {
 TEST_F(SiegeCutInTest, ARightClickOpensTheQuickMenuNearTheCursor) {
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
     OpenSiegeScreen(&r);
+    // Cut-ins play while the quarter-days are fought: the screen leaves the
+    // right button to them.
+    g_SiegeScreen->SetMode(SIEGE_MODE_BATTLE);
     ASSERT_EQ(bIsSiegeQuickMenuAllowed(r), 1);
     const int attackers[] = {5, 6};
     std::string lines = At(200) + "rdown 300 300\n" + At(230) + "rup 300 300\n";
@@ -102,6 +105,7 @@ TEST_F(SiegeCutInTest, ARightClickOpensTheQuickMenuNearTheCursor) {
 TEST_F(SiegeCutInTest, AnUnrepairableWorkIsSaidAlsoWithoutExplain) {
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
     r.Header().startDefence = 30;
+    r.Header().SetWork(AREA_MAIN_GATE, 1, 3000);
     OpenSiegeScreen(&r);
     // The gate at defence × 100 already.
     ASSERT_EQ(r.Header().GetWork(AREA_MAIN_GATE), 3000);
