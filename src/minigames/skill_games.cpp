@@ -13,10 +13,8 @@ SkillGamePlay g_last;
 // Skill game g is entry g + 1 of the mini-game screens.
 int PlaySearchGame(int, int, int) { return RunMiniGameEntry(6); }
 int PlayMedicineGame(int, int, int) { return RunMiniGameEntry(8); }
-int PlayTilePairGame(int, int, int) { return RunMiniGameEntry(9); }
 int PlayShootingGame(int, int, int) { return RunMiniGameEntry(10); }
 int PlayArcheryGame(int, int, int) { return RunMiniGameEntry(11); }
-int PlayArithmeticGame(int, int, int) { return RunMiniGameEntry(12); }
 int PlayColourGridGame(int, int, int) { return RunMiniGameEntry(13); }
 int PlayTimedGoalGame(int, int, int) { return RunMiniGameEntry(14); }
 
