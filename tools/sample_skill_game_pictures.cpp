@@ -9,7 +9,10 @@
 //   arithmeticgame  the arithmetic desk (0x890BF), the operator plate
 //                   (0x890BA), the result's box (0x890BB), the judge's stamp
 //                   (0x890BC, 128 x 24), the operand box (0x89063, 40 x 40)
-//                   and the keypad's four faces (0x89061, 40 x 40 each).
+//                   and the keypad's four faces (0x89061, 40 x 40 each);
+//   rangegame       the shooting range's target bar strips (0x8909A standing,
+//                   0x8909B hit; 16 wide: top cap rows 0..15, middle 16..23,
+//                   bottom cap 24..39, post 40..47).
 // All 8-bit with index 0 clear.
 #include "tools/sample_pictures.h"
 
@@ -168,8 +171,29 @@ void PaintArithmetic(const std::vector<std::string>&, const AddPicture& add) {
     }
 }
 
+void PaintRange(const std::vector<std::string>&, const AddPicture& add) {
+    for (int hit = 0; hit < 2; ++hit) {
+        Canvas c(16, 48);
+        const Rgba face = hit ? Rgba{150, 140, 130, 255} : Rgba{220, 60, 40, 255};
+        const Rgba ring = hit ? Rgba{90, 86, 80, 255} : Rgba{250, 240, 220, 255};
+        for (uint32_t y = 0; y < 40; ++y)
+            for (uint32_t x = 0; x < 16; ++x) {
+                const int edge = std::min(int(x), 15 - int(x));
+                Rgba p = (y / 4) % 2 ? face : ring;
+                if (y < 16) p = std::hypot(x - 7.5, y - 15.5) > 8.5 ? kClear : p;          // rounded top
+                if (y >= 24) p = std::hypot(x - 7.5, y - 24.0) > 8.5 ? kClear : p;         // rounded bottom
+                if (p.a && edge == 0) p = kInk;
+                c.At(x, y) = p;
+            }
+        for (uint32_t y = 40; y < 48; ++y)
+            for (uint32_t x = 6; x < 10; ++x) c.At(x, y) = Rgba{110, 76, 40, 255};
+        add(0x8909A + static_cast<uint32_t>(hit), c, 2, false);
+    }
+}
+
 RegisterDirective tilepairgame("tilepairgame", PaintTilePairs);
 RegisterDirective arithmeticgame("arithmeticgame", PaintArithmetic);
+RegisterDirective rangegame("rangegame", PaintRange);
 
 }  // namespace
 }  // namespace kit
