@@ -1,7 +1,17 @@
 // The timed riding game's rules.
 #include "minigames/timed_goal_rules.h"
 
+#include "engine/base.h"
+#include "minigames/skill_games.h"
+#include "shell/game_shell.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/protagonist.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +71,25 @@ TEST(RidingRules, AnArrowHitsWithItsCentreInsideTheRiderButNotWhileHeRecovers) {
     EXPECT_EQ(FindArrowHit(arrows, 3, 368, 5), -1);
     const int edge[1][2] = {{368 - 8, 400}};  // centre on the rider's left border
     EXPECT_EQ(FindArrowHit(edge, 1, 368, 0), -1);
+}
+
+class RidingEntry : public SampleScreenTest {
+protected:
+    void TearDown() override {
+        g_Shell.SetMiniGamePlayed(13, 1);
+        SampleScreenTest::TearDown();
+    }
+};
+
+TEST_F(RidingEntry, ASkippedOrdinaryCallIsResolvedFromMightAndLeadership) {
+    g_Shell.SetMiniGamePlayed(13, 0);
+    const CPerson& me = GetAnyPersonById(GetProtagonistId());
+    const int s = (me.nGetAbility(1) + me.nGetAbility(0)) / 4;
+    Script(Click(600, 400, 300) + Click(1200, 400, 300));
+    SetRandomSeed(4);
+    const int score = PlayTimedGoalGame(1062, 10, 1101);
+    EXPECT_GE(score, s);
+    EXPECT_LT(score, std::max(90, s + 1));
 }
 
 }  // namespace
