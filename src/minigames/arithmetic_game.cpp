@@ -11,6 +11,7 @@
 #include "engine/ui_manager.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
+#include "minigames/scene_parts.h"
 #include "minigames/skill_games.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
@@ -48,24 +49,6 @@ ArithmeticRunRecord g_lastRun;
 
 const char* const kOperatorGlyph[4] = {"＋", "－", "×", "÷"};
 const char* const kDigitGlyph[9] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
-
-void ShowPart(CWindow* window, int show) {
-    if (!window) return;
-    if (show && !window->bIsAttached()) window->Attach();
-    window->SetVisible(show ? 1 : 0);
-}
-
-CCanvasWindow* NewCanvas(const CPoint& at, uint32_t z, const CSize& size) {
-    auto* canvas = new CCanvasWindow;
-    canvas->CreateCanvas(at, z, size, nullptr);
-    return canvas;
-}
-
-void FreeCanvas(CCanvasWindow*& window) {
-    CPictureWindow* base = window;
-    FreeMiniGamePicture(base);
-    window = nullptr;
-}
 
 void FreeButton(CContainer& scene, CTextButton*& button) {
     if (!button) return;
@@ -158,15 +141,15 @@ void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
     talk = new CMiniGameTalkPanel;
     talk->Create(1280, speaker, kNoPerson, 0);
     talk->SetSideVisible(0, 1);
-    questionsCanvas = NewCanvas({76, 176}, 2, {104, 32});
-    resultPanel = NewCanvas({64, 252}, 2, {120, 128});
+    questionsCanvas = NewSceneCanvas({76, 176}, 2, {104, 32});
+    resultPanel = NewSceneCanvas({64, 252}, 2, {120, 128});
     stamp = NewMiniGamePicture({60, 300}, 1280, kStampImage);
     const struct {
         CPoint at;
         const char* text;
     } noteTexts[3] = {{{352, 464}, "請注意計算順序！"}, {{230, 506}, "由左至右依序計算"}, {{472, 506}, "先乘除後加減"}};
     for (int i = 0; i < 3; ++i) {
-        notes[i] = NewCanvas(noteTexts[i].at, 2, {152, 24});
+        notes[i] = NewSceneCanvas(noteTexts[i].at, 2, {152, 24});
         if (CSurface* s = notes[i]->OwnedSurface()) {
             CTextPrinter printer(s);
             printer.FitToSurface();
@@ -181,7 +164,7 @@ void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
         plates[i] = NewMiniGamePicture({origin.x + 64 * i + 33, origin.y}, 2, kPlateImage);
     }
     resultBox = NewMiniGamePicture({origin.x + 64 * operandCount - 16, origin.y - 16}, 3, kResultBoxImage);
-    expression = NewCanvas({264, 194}, 5, {300, 32});
+    expression = NewSceneCanvas({264, 194}, 5, {300, 32});
     hoverFrame = new CMiniGameFrameButton;
     hoverFrame->Create(origin.x - 6, origin.y - 6, 46, 46, 7, 0);
     slotMarker = new CPictureWindow;
@@ -215,11 +198,11 @@ void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
     gauge->SetMax(100);
     gauge->SetTime(0);
     Attach();
-    ShowPart(questionsCanvas, 1);
-    ShowPart(resultPanel, 1);
-    for (CCanvasWindow* n : notes) ShowPart(n, 1);
-    for (CTextButton* b : digitButtons) ShowPart(b, 1);
-    for (CTextButton* b : commandButtons) ShowPart(b, 1);
+    ShowScenePart(questionsCanvas, 1);
+    ShowScenePart(resultPanel, 1);
+    for (CCanvasWindow* n : notes) ShowScenePart(n, 1);
+    for (CTextButton* b : digitButtons) ShowScenePart(b, 1);
+    for (CTextButton* b : commandButtons) ShowScenePart(b, 1);
     ResetDisplay();
     CContainer::Show();
     TransSlantWipe(1, 0);
@@ -229,12 +212,12 @@ void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
 
 void CArithmeticScene::ResetDisplay() {
     for (int i = 0; i < 4; ++i) {
-        ShowPart(boxes[i], 0);
-        ShowPart(plates[i], 0);
+        ShowScenePart(boxes[i], 0);
+        ShowScenePart(plates[i], 0);
     }
-    ShowPart(resultBox, 0);
-    ShowPart(expression, 0);
-    ShowPart(slotMarker, 0);
+    ShowScenePart(resultBox, 0);
+    ShowScenePart(expression, 0);
+    ShowScenePart(slotMarker, 0);
     if (hoverFrame) hoverFrame->SetVisible(0);
     for (CTextButton* b : digitButtons)
         if (b) b->SetEnabled(1);
@@ -285,10 +268,10 @@ void CArithmeticScene::DrawResultPanel(int judged, int pressed) {
 void CArithmeticScene::DrawQuestion() {
     const int n = operandCount;
     for (int i = 0; i < n; ++i) {
-        ShowPart(boxes[i], 1);
-        ShowPart(plates[i], 1);
+        ShowScenePart(boxes[i], 1);
+        ShowScenePart(plates[i], 1);
     }
-    ShowPart(resultBox, 1);
+    ShowScenePart(resultBox, 1);
     if (CSurface* s = expression ? expression->OwnedSurface() : nullptr) {
         s->Clear(nullptr);
         CTextPrinter printer(s);
@@ -309,7 +292,7 @@ void CArithmeticScene::DrawQuestion() {
         s->SetDirty(1);
         expression->InvalidateIfShown();
     }
-    ShowPart(expression, 1);
+    ShowScenePart(expression, 1);
     for (int d = 1; d <= 9; ++d) {
         const bool used = std::find(operands, operands + n, static_cast<uint8_t>(d)) != operands + n;
         if (digitButtons[d - 1]) digitButtons[d - 1]->SetEnabled(used ? 0 : 1);
@@ -330,7 +313,7 @@ void CArithmeticScene::UpdateHover() {
         hoverFrame->SetVisible(hovered < 4 ? 1 : 0);
     }
     if (slotMarker) slotMarker->SetPosXY(origin.x + 64 * current - 6, origin.y - 6);
-    ShowPart(slotMarker, 1);
+    ShowScenePart(slotMarker, 1);
 }
 
 void CArithmeticScene::OnTimer() {
@@ -412,7 +395,7 @@ int CArithmeticScene::Judge() {
             if (stamp) {
                 stamp->SetSourceRectPS(CPoint{0, 0}, CSize{8 * k, 24});
                 stamp->SetSize(CSize{8 * k, 24});
-                ShowPart(stamp, k > 0);
+                ShowScenePart(stamp, k > 0);
             }
         }
         WaitTicksOrInput(start, 20);
@@ -456,7 +439,7 @@ int CArithmeticScene::Run() {
         {
             CUpdateScope update;
             ResetDisplay();
-            ShowPart(stamp, 0);
+            ShowScenePart(stamp, 0);
             if (gauge) {
                 gauge->SetMax(static_cast<int>(timeLimit));
                 gauge->SetTime(0);
@@ -523,10 +506,10 @@ void CArithmeticScene::Hide() {
     for (CPictureWindow*& p : plates) FreeMiniGamePicture(p);
     FreeMiniGamePicture(resultBox);
     FreeMiniGamePicture(stamp);
-    FreeCanvas(expression);
-    FreeCanvas(questionsCanvas);
-    FreeCanvas(resultPanel);
-    for (CCanvasWindow*& n : notes) FreeCanvas(n);
+    FreeSceneCanvas(expression);
+    FreeSceneCanvas(questionsCanvas);
+    FreeSceneCanvas(resultPanel);
+    for (CCanvasWindow*& n : notes) FreeSceneCanvas(n);
     if (talk) {
         talk->Destroy();
         delete talk;

@@ -11,6 +11,7 @@
 #include "engine/ui_manager.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
+#include "minigames/scene_parts.h"
 #include "minigames/skill_games.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
@@ -46,24 +47,6 @@ TilePairRunRecord g_lastRun;
 
 const char* const kSubjects[4] = {"步兵之書", "騎術之書", "弩術之書", "車砲之書"};
 const char* const kVolumes[4] = {"一", "二", "三", "四"};
-
-void ShowPart(CWindow* window, int show) {
-    if (!window) return;
-    if (show && !window->bIsAttached()) window->Attach();
-    window->SetVisible(show ? 1 : 0);
-}
-
-CCanvasWindow* NewCanvas(const CPoint& at, uint32_t z, const CSize& size) {
-    auto* canvas = new CCanvasWindow;
-    canvas->CreateCanvas(at, z, size, nullptr);
-    return canvas;
-}
-
-void FreeCanvas(CCanvasWindow*& window) {
-    CPictureWindow* base = window;
-    FreeMiniGamePicture(base);
-    window = nullptr;
-}
 
 void PrintOn(CCanvasWindow* canvas, const CPoint& at, const CSize& glyph, uint16_t colour, const char* text) {
     CSurface* s = canvas ? canvas->OwnedSurface() : nullptr;
@@ -166,7 +149,7 @@ void CTilePairScene::LoadTile(int index) {
     const int kind = c < columns && r < rows ? grid[TileCellIndex({c + 1, r + 1})] : 0;
     tiles[index] = NewMiniGamePicture(CPoint{origin.x + kTileWidth * c, origin.y - kTileHeight * r}, 2,
                                       kMarkersImage + static_cast<uint32_t>(std::max(kind, 1)));
-    ShowPart(tiles[index], kind != 0);
+    ShowScenePart(tiles[index], kind != 0);
 }
 
 void CTilePairScene::DrawCounter() {
@@ -226,8 +209,8 @@ void CTilePairScene::UpdateMarkers() {
         if (selectionFrame) selectionFrame->SetPosXY(r.x, r.y);
         if (selectionMarker) selectionMarker->SetPosXY(r.x, r.y);
     }
-    ShowPart(selectionFrame, any);
-    ShowPart(selectionMarker, any);
+    ShowScenePart(selectionFrame, any);
+    ShowScenePart(selectionMarker, any);
 }
 
 void CTilePairScene::SetUp(int speakerId, int modeValue, int personId) {
@@ -255,12 +238,12 @@ void CTilePairScene::SetUp(int speakerId, int modeValue, int personId) {
     talk = new CMiniGameTalkPanel;
     talk->Create(1280, speaker, kNoPerson, 0);
     talk->SetSideVisible(0, 1);
-    counter = NewCanvas({194, 540}, 2, {140, 32});
-    subjectLabel = NewCanvas({40, 118}, 2, {80, 32});
+    counter = NewSceneCanvas({194, 540}, 2, {140, 32});
+    subjectLabel = NewSceneCanvas({40, 118}, 2, {80, 32});
     PrintOn(subjectLabel, {0, 0}, CSize{12, 24}, kDarkText, Big5C("軍學"));
     for (int i = 0; i < 4; ++i) {
-        legendLabels[i] = NewCanvas({30, 222 + 110 * i}, 2, {72, 32});
-        legendNumbers[i] = NewCanvas({102, 152 + 110 * i}, 3, {24, 80});
+        legendLabels[i] = NewSceneCanvas({30, 222 + 110 * i}, 2, {72, 32});
+        legendNumbers[i] = NewSceneCanvas({102, 152 + 110 * i}, 3, {24, 80});
     }
     DrawLegend();
     for (int i = 0; i < kTilePictures; ++i) LoadTile(i);
@@ -291,7 +274,7 @@ void CTilePairScene::SetUp(int speakerId, int modeValue, int personId) {
     endButton = CTextButton::CTextButtonCreate(kEndCommand, 1536, CRect(584, 528, 120, 40), 17, Big5C("到此為止"), this);
     AddChild(endButton);
     endButton->buttonFlags |= CSpriteButton::kParentTimer;
-    demoCaption = NewCanvas({572, 22}, 2, {152, 24});
+    demoCaption = NewSceneCanvas({572, 22}, 2, {152, 24});
     PrintOn(demoCaption, {0, 0}, CSize{8, 16}, 0x7FFF, Big5C("２轉折以內的示範圖"));
     gauge = new CMiniGameTimeGauge;
     gauge->Create(738, 144, 1);
@@ -300,19 +283,19 @@ void CTilePairScene::SetUp(int speakerId, int modeValue, int personId) {
     Attach();
     for (int i = 0; i < kTilePictures; ++i) {
         const int c = i % 8, r = i / 8;
-        ShowPart(tiles[i], c < columns && r < rows);
+        ShowScenePart(tiles[i], c < columns && r < rows);
     }
-    ShowPart(counter, 1);
-    ShowPart(subjectLabel, 1);
-    ShowPart(demoCaption, 1);
+    ShowScenePart(counter, 1);
+    ShowScenePart(subjectLabel, 1);
+    ShowScenePart(demoCaption, 1);
     for (int i = 0; i < 4; ++i) {
-        ShowPart(legendLabels[i], 1);
-        ShowPart(legendIcons[i], 1);
-        ShowPart(legendNumbers[i], 1);
+        ShowScenePart(legendLabels[i], 1);
+        ShowScenePart(legendIcons[i], 1);
+        ShowScenePart(legendNumbers[i], 1);
     }
-    for (CPictureWindow* m : resultMarkers) ShowPart(m, 0);
-    ShowPart(linkCanvas, 0);
-    ShowPart(endButton, 1);
+    for (CPictureWindow* m : resultMarkers) ShowScenePart(m, 0);
+    ShowScenePart(linkCanvas, 0);
+    ShowScenePart(endButton, 1);
     UpdateMarkers();
     DrawCounter();
     CContainer::Show();
@@ -360,7 +343,7 @@ void CTilePairScene::OnTimer() {
     if (!talk || !(talk->flags & CMiniGameTalkPanel::kWaiting)) return;
     if (now - startTick >= timeLimit * 50) talk->flags |= CMiniGameTalkPanel::kEndWait;
     ++blinkCounter;
-    for (CPictureWindow* m : resultMarkers) ShowPart(m, blinkCounter % 12 < 6);
+    for (CPictureWindow* m : resultMarkers) ShowScenePart(m, blinkCounter % 12 < 6);
 }
 
 void CTilePairScene::OnEvent(UiEventRecord& ev) {
@@ -419,11 +402,11 @@ void CTilePairScene::TakePair(int second) {
     }
     {
         CUpdateScope update;
-        ShowPart(tiles[a], 0);
-        ShowPart(tiles[b], 0);
+        ShowScenePart(tiles[a], 0);
+        ShowScenePart(tiles[b], 0);
         if (hoverFrame) hoverFrame->SetVisible(0);
-        ShowPart(selectionFrame, 0);
-        ShowPart(selectionMarker, 0);
+        ShowScenePart(selectionFrame, 0);
+        ShowScenePart(selectionMarker, 0);
     }
     const TileCell cellA = CellOfTile(a), cellB = CellOfTile(b);
     for (int frame = 0; frame < 11; ++frame) {
@@ -512,14 +495,14 @@ int CTilePairScene::Run() {
                 const CRect t = tiles[pair[i]]->GetRect();
                 resultMarkers[i]->SetPosXY(t.x - 2, t.y - 2);
                 resultMarkers[i]->SetSourceRectPS(CPoint{linked ? 0 : 72, 0}, CSize{72, 48});
-                ShowPart(resultMarkers[i], 1);
+                ShowScenePart(resultMarkers[i], 1);
             }
             if (linked && linkCanvas) {
                 CSurface* s = linkCanvas->OwnedSurface();
                 if (s) s->Clear(nullptr);
                 for (int k = 1; k <= link.n; ++k) DrawLinkSegment(s, linkCanvas->GetRect().Origin(), origin, link, k);
                 if (s) s->SetDirty(1);
-                ShowPart(linkCanvas, 1);
+                ShowScenePart(linkCanvas, 1);
                 linkCanvas->InvalidateIfShown();
             }
         }
@@ -527,8 +510,8 @@ int CTilePairScene::Run() {
         Say(me, linked ? 1606 : 1607, 1);
         {
             CUpdateScope update;
-            for (CPictureWindow* m : resultMarkers) ShowPart(m, 0);
-            if (linked) ShowPart(linkCanvas, 0);
+            for (CPictureWindow* m : resultMarkers) ShowScenePart(m, 0);
+            if (linked) ShowScenePart(linkCanvas, 0);
         }
         if (linked) {
             TakePair(second);
@@ -605,7 +588,7 @@ void CTilePairScene::Hide() {
         delete gauge;
         gauge = nullptr;
     }
-    FreeCanvas(demoCaption);
+    FreeSceneCanvas(demoCaption);
     for (CPictureWindow*& m : resultMarkers) FreeMiniGamePicture(m);
     FreeMiniGamePicture(linkCanvas);
     if (hoverFrame) {
@@ -622,13 +605,13 @@ void CTilePairScene::Hide() {
         endButton = nullptr;
     }
     for (CPictureWindow*& t : tiles) FreeMiniGamePicture(t);
-    FreeCanvas(subjectLabel);
+    FreeSceneCanvas(subjectLabel);
     for (int i = 0; i < 4; ++i) {
-        FreeCanvas(legendLabels[i]);
+        FreeSceneCanvas(legendLabels[i]);
         FreeMiniGamePicture(legendIcons[i]);
-        FreeCanvas(legendNumbers[i]);
+        FreeSceneCanvas(legendNumbers[i]);
     }
-    FreeCanvas(counter);
+    FreeSceneCanvas(counter);
     if (talk) {
         talk->Destroy();
         delete talk;

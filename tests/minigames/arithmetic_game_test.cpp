@@ -7,7 +7,7 @@
 #include "minigames/skill_games.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
-#include "tests/ui/sample_screen_fixture.h"
+#include "tests/minigames/skill_game_fixture.h"
 #include "ui/modal_loop.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -21,29 +21,14 @@
 
 namespace {
 
-class ArithmeticGame : public SampleScreenTest {
+class ArithmeticGame : public SkillGameScreenTest<11> {
 protected:
-    void SetUp() override {
-        SampleScreenTest::SetUp();
-        g_Shell.SetOptions(0);
-        g_Shell.SetMiniGamePlayed(11, 1);
-        m_protagonist = GetProtagonistId();
-        g_Shell.SetProtagonistId(2);
-        GetOfficerById(2).InitProtagonistFaces();
-    }
-    void TearDown() override {
-        g_Shell.SetProtagonistId(m_protagonist);
-        g_Shell.SetOptions(0);
-        g_Shell.SetMiniGamePlayed(11, 1);
-        SampleScreenTest::TearDown();
-    }
     static void Press(CArithmeticScene& scene, int command) {
         UiEventRecord ev;
         ev.code = kEventLeftClick;
         ev.result = command;
         scene.OnEvent(ev);
     }
-    int m_protagonist = 0;
 };
 
 TEST_F(ArithmeticGame, TheKeypadFillsTheBoxesInACircleAndAFullRowReplacesTheCurrentDigit) {

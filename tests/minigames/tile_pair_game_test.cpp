@@ -8,7 +8,7 @@
 #include "minigames/skill_games.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
-#include "tests/ui/sample_screen_fixture.h"
+#include "tests/minigames/skill_game_fixture.h"
 #include "ui/picture_window.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -48,24 +48,7 @@ TEST(TilePairRules, TheScoreIsTheShareTakenAndTheFadeStepsDownToNothing) {
     for (int k = 0; k < 12; ++k) EXPECT_EQ(TileFadeOpacity(k), fade[k]) << k;
 }
 
-class TilePairGame : public SampleScreenTest {
-protected:
-    void SetUp() override {
-        SampleScreenTest::SetUp();
-        g_Shell.SetOptions(0);
-        g_Shell.SetMiniGamePlayed(8, 1);
-        m_protagonist = GetProtagonistId();
-        g_Shell.SetProtagonistId(2);
-        GetOfficerById(2).InitProtagonistFaces();
-    }
-    void TearDown() override {
-        g_Shell.SetProtagonistId(m_protagonist);
-        g_Shell.SetOptions(0);
-        g_Shell.SetMiniGamePlayed(8, 1);
-        SampleScreenTest::TearDown();
-    }
-    int m_protagonist = 0;
-};
+using TilePairGame = SkillGameScreenTest<8>;
 
 TEST_F(TilePairGame, SkipBitResolvesTheOrdinaryCallFromIntellectAndLeadership) {
     g_Shell.SetMiniGamePlayed(8, 0);
