@@ -29,7 +29,6 @@ int PlayBoardGame(int, int, int, int) { return RunMiniGameEntry(4); }
 int PlayDebateGame(int, int, int, int) { return RunMiniGameEntry(5); }
 int PlayFieldDevelopmentGame(int, int) { return RunMiniGameEntry(2); }
 int PlayMineDevelopmentGame(int, int, int) { return RunMiniGameEntry(3); }
-int PlayRumourGame(int, int, int) { return RunMiniGameEntry(1); }
 
 namespace {
 // The gambling games are played only where a screen can be shown and no test

@@ -13,8 +13,9 @@ int PlayDebateGame(int opponent, int mode, int extra, int level);
 int PlayFieldDevelopmentGame(int partner, int mode);
 // Mini-game 2.
 int PlayMineDevelopmentGame(int partner, int mode, int extra);
-// Mini-game 0: mode 0 sabotage, 1 arson, 2 rumours.
-int PlayRumourGame(int partner, int mode, int extra);
+// Mini-game 0 against the target: mode 0 a job's work, 4..9 a forced level,
+// 10 the ordinary call; theme 0 sabotage, 1 arson, 2 rumours.
+int PlayRumourGame(int target, int mode, int theme);
 
 // The haggling game (mode 2 opens with a talk on a facility backdrop).
 int PlayHaggleGame(int mode, int person);

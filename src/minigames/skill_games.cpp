@@ -1,8 +1,14 @@
 #include "minigames/skill_games.h"
 
+#include "minigames/mini_game_frame.h"
 #include "minigames/mini_game_screen.h"
 #include "minigames/mini_games.h"
 #include "ui/animation_timers.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/protagonist.h"
 
 namespace {
 
@@ -13,12 +19,22 @@ SkillGamePlay g_last;
 // Skill game g is entry g + 1 of the mini-game screens.
 int PlaySearchGame(int, int, int) { return RunMiniGameEntry(6); }
 int PlayMedicineGame(int, int, int) { return RunMiniGameEntry(8); }
-int PlayTilePairGame(int, int, int) { return RunMiniGameEntry(9); }
 int PlayShootingGame(int, int, int) { return RunMiniGameEntry(10); }
 int PlayArcheryGame(int, int, int) { return RunMiniGameEntry(11); }
-int PlayArithmeticGame(int, int, int) { return RunMiniGameEntry(12); }
 int PlayColourGridGame(int, int, int) { return RunMiniGameEntry(13); }
-int PlayTimedGoalGame(int, int, int) { return RunMiniGameEntry(14); }
+
+// The riding test resolves a skipped ordinary call from the protagonist's
+// might and leadership; its scene is still the plain screen.
+int PlayTimedGoalGame(int, int mode, int) {
+    constexpr int kGame = 13;
+    if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
+    if (bIsMiniGameAutomatic(kGame, mode)) {
+        const CPerson& me = GetAnyPersonById(GetProtagonistId());
+        TalkText(g_MessageText.GetText(1319), nullptr);
+        return PracticeShapeScore((me.nGetAbility(1) + me.nGetAbility(0)) / 4);
+    }
+    return RunMiniGameEntry(14);
+}
 
 int PlaySkillGame(int game, int person, int mode) {
     constexpr int kNobody = 1101;

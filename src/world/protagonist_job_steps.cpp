@@ -93,7 +93,7 @@ int Sabotage(CPlace& place) {
 
 int Rumours(CPlace& place) {
     // Only sabotage teaches stratagem: rumours and arson give no experience.
-    int score = PlayRumourGame(kGamePartner, 2, 0);
+    int score = PlayRumourGame(kGamePartner, 0, 2);
     int value = score * score / 500 + (bHasArt(16) ? 5 : 0);
     if (place.GetPlaceKind() != PLACE_KIND_CASTLE) return value;
     CCastle& castle = static_cast<CCastle&>(place);
@@ -122,7 +122,7 @@ int Rumours(CPlace& place) {
 }
 
 int Arson(CPlace& place) {
-    int score = PlayRumourGame(kGamePartner, 1, 0);
+    int score = PlayRumourGame(kGamePartner, 0, 1);
     int v = score * score / 700;
     bool art = bHasArt(19);
     auto boost = [art](int n) { return art ? n * 6 / 5 : n; };

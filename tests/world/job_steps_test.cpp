@@ -1,4 +1,5 @@
 #include "minigames/mini_games.h"
+#include "minigames/sabotage_game.h"
 #include "shell/scene_navigator.h"
 #include "sample_world.h"
 #include "world/person.h"
@@ -99,6 +100,21 @@ TEST_F(JobStepWork, OnlySabotageTeachesStratagem) {
         const int before = GetProtagonistSkillExperience(kStratagem);
         DoCovertJob(c.which, 0, 0);
         EXPECT_EQ(GetProtagonistSkillExperience(kStratagem) > before, c.teaches) << c.which;
+    }
+}
+
+TEST_F(JobStepWork, TheCovertJobsPlayTheirThemeAsAJobsWorkAgainstTheNoticeSpeaker) {
+    struct Case {
+        int which;  // 0 sabotage, 1 rumours, 2 arson
+        int theme;
+    } cases[] = {{0, 0}, {1, 2}, {2, 1}};
+    for (const Case& c : cases) {
+        GetPlaceById(0).SetDefence(GetPlaceById(0).nGetMaxDefence());
+        DoCovertJob(c.which, 0, 0);
+        const RumourGameCall call = GetLastRumourGame();
+        EXPECT_EQ(call.target, 1073) << c.which;
+        EXPECT_EQ(call.mode, 0) << c.which;
+        EXPECT_EQ(call.theme, c.theme) << c.which;
     }
 }
 
