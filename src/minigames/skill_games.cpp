@@ -17,7 +17,6 @@ int PlayTilePairGame(int, int, int) { return RunMiniGameEntry(9); }
 int PlayShootingGame(int, int, int) { return RunMiniGameEntry(10); }
 int PlayArcheryGame(int, int, int) { return RunMiniGameEntry(11); }
 int PlayArithmeticGame(int, int, int) { return RunMiniGameEntry(12); }
-int PlayColourGridGame(int, int, int) { return RunMiniGameEntry(13); }
 int PlayTimedGoalGame(int, int, int) { return RunMiniGameEntry(14); }
 
 int PlaySkillGame(int game, int person, int mode) {
