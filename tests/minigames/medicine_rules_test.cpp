@@ -1,0 +1,158 @@
+// The medicine game's rules: levels and time, the made puzzles, which
+// controls can be chosen, pouring, spoiling and the score.
+#include "minigames/medicine_game.h"
+
+#include "engine/base.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+TEST(MedicineRules, TimeLimitFollowsTheAbilitiesAndTheLevel) {
+    struct Case {
+        int mode, level, a;
+        uint32_t ticks;
+    } const cases[] = {{1, 5, 120, 1980}, {10, 0, 100, 700}, {10, 3, 120, 1680}, {10, 5, 0, 1500},
+                       {4, 4, 7, 1520},   {10, 2, 4, 900}};
+    for (const Case& c : cases) EXPECT_EQ(MedicineTimeLimit(c.mode, c.level, c.a), c.ticks) << c.level << " " << c.a;
+}
+
+TEST(MedicineRules, PuzzlesHaveCoprimeCapacitiesAndDistinctNeedsOfTheLevelsShape) {
+    std::set<int> capacities;
+    for (int level = 0; level <= 5; ++level)
+        for (uint32_t seed = 1; seed <= 60; ++seed) {
+            SetRandomSeed(seed);
+            CMedicineBoard b;
+            b.MakePuzzle(level);
+            const int herbs = level < 2 ? 2 : 3, medicines = level == 0 ? 2 : 3;
+            EXPECT_EQ(b.herbs, herbs);
+            EXPECT_EQ(b.medicines, medicines);
+            const int c0 = b.capacity[0], c1 = b.capacity[1], c2 = b.capacity[2];
+            EXPECT_TRUE(c0 >= 7 && c0 <= 9 && c2 >= 2 && c2 <= 4 && (c1 == 5 || c1 == 6)) << c0 << c1 << c2;
+            for (int d = 2; d <= 9; ++d) EXPECT_FALSE(c0 % d == 0 && c1 % d == 0 && c2 % d == 0) << c0 << c1 << c2;
+            capacities.insert(c0 * 100 + c1 * 10 + c2);
+            for (int m = 0; m < medicines; ++m)
+                for (int h = 0; h < herbs; ++h) {
+                    const bool zero = (level == 2 && h == 2 && m >= 1) || (level == 3 && h == 2 && m == 2);
+                    if (zero) {
+                        EXPECT_EQ(b.need[m][h], 0) << level << " " << m;
+                        continue;
+                    }
+                    EXPECT_TRUE(b.need[m][h] >= 1 && b.need[m][h] <= 9);
+                    for (int g = 0; g < h; ++g) EXPECT_NE(b.need[m][g], b.need[m][h]);
+                }
+        }
+    EXPECT_EQ(capacities.count(963), 0u);
+    // Both outer vessels even: only 8, 5, 4 and 8, 5, 2.
+    for (int c : capacities)
+        if ((c / 100) % 2 == 0 && (c % 10) % 2 == 0) {
+            EXPECT_TRUE(c == 854 || c == 852) << c;
+        }
+}
+
+class MedicineBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        b.herbs = 3;
+        b.medicines = 3;
+        b.capacity[0] = 9, b.capacity[1] = 5, b.capacity[2] = 4;
+        const uint8_t need[3][3] = {{3, 1, 2}, {4, 2, 0}, {1, 5, 0}};
+        std::copy(&need[0][0], &need[0][0] + 9, &b.need[0][0]);
+    }
+    void Fill(int vessel, int herb) {
+        b.selected = static_cast<uint8_t>(vessel);
+        b.content[vessel] = 0;
+        b.Act(3 + herb);
+    }
+    CMedicineBoard b;
+};
+
+TEST_F(MedicineBoardTest, AnEmptyVesselCanOnlyBeFilledOrCancelled) {
+    b.selected = 1;
+    b.UpdateChoosable();
+    EXPECT_EQ(b.states & CMedicineBoard::kChoosable, (1u << 1) | (7u << 3));
+    b.Act(4);
+    EXPECT_EQ(b.Herb(1), 2);
+    EXPECT_EQ(b.Amount(1), 5);
+}
+
+TEST_F(MedicineBoardTest, AVesselPoursOnlyIntoItsOwnHerbAndBackIntoItsOwnHerb) {
+    Fill(0, 1);  // 9 of herb 2
+    b.content[1] = static_cast<uint8_t>((1 << 6) | 2);  // 2 of herb 1
+    b.content[2] = 0;
+    b.selected = 0;
+    b.UpdateChoosable();
+    // Itself, the empty vessel 2, herb 2 and every open medicine; not vessel 1.
+    EXPECT_EQ(b.states & CMedicineBoard::kChoosable, (1u << 0) | (1u << 2) | (1u << 4) | (7u << 6));
+    // A full vessel of the same herb is not choosable either.
+    b.content[1] = static_cast<uint8_t>((2 << 6) | 5);
+    b.UpdateChoosable();
+    EXPECT_FALSE(b.bIsChoosable(1));
+}
+
+TEST_F(MedicineBoardTest, APourStopsWhenTheTargetIsFull) {
+    struct Case {
+        int from, fromAmount, to, toAmount;
+        int leftFrom, leftTo;
+    } const cases[] = {{0, 9, 1, 0, 4, 5}, {0, 9, 2, 3, 8, 4}, {2, 4, 0, 2, 0, 6}, {1, 5, 2, 0, 1, 4}, {2, 3, 1, 2, 0, 5}};
+    for (const Case& c : cases) {
+        for (uint8_t& v : b.content) v = 0;
+        b.content[c.from] = static_cast<uint8_t>((1 << 6) | c.fromAmount);
+        if (c.toAmount) b.content[c.to] = static_cast<uint8_t>((1 << 6) | c.toAmount);
+        b.selected = static_cast<uint8_t>(c.from);
+        b.Act(c.to);
+        EXPECT_EQ(b.Amount(c.from), c.leftFrom) << c.from << "->" << c.to;
+        EXPECT_EQ(b.Amount(c.to), c.leftTo) << c.from << "->" << c.to;
+        EXPECT_EQ(b.Herb(c.to), 1);
+        if (c.leftFrom == 0) {
+            EXPECT_EQ(b.content[c.from], 0);
+        }
+    }
+}
+
+TEST_F(MedicineBoardTest, TooMuchSpoilsAndTheMedicineLosesAllItsHerbs) {
+    b.given[0][0] = 3;
+    b.given[0][1] = 1;
+    Fill(2, 2);  // 4 of herb 3, medicine 0 needs 2
+    const CMedicineBoard::Outcome out = b.Act(6);
+    ASSERT_TRUE(out.spoiled);
+    EXPECT_TRUE(b.bIsSpoiled(0));
+    EXPECT_EQ(b.content[2], 0);
+    b.ClearSpoiled(0);
+    EXPECT_FALSE(b.bIsSpoiled(0));
+    for (int h = 0; h < 3; ++h) EXPECT_EQ(b.given[0][h], 0);
+}
+
+TEST_F(MedicineBoardTest, AnyOfHerbThreeSpoilsMedicinesThatNeedNone) {
+    for (int m : {1, 2}) {
+        b.content[0] = static_cast<uint8_t>((3 << 6) | 1);
+        b.selected = 0;
+        EXPECT_TRUE(b.Act(6 + m).spoiled) << m;
+        b.ClearSpoiled(m);
+    }
+}
+
+TEST_F(MedicineBoardTest, ExactAmountsFinishAMedicineAndTheScoreCountsTheWork) {
+    b.given[1][0] = 4;
+    b.content[1] = static_cast<uint8_t>((2 << 6) | 2);
+    b.selected = 1;
+    ASSERT_TRUE(b.Act(7).done);
+    EXPECT_TRUE(b.bIsDone(1));
+    EXPECT_FALSE(b.bAllFinished());
+    // exact 1 of 3, measured 6 (medicine 1) + 1 (medicine 2) + 1 (medicine
+    // 0) of 18 needed.
+    b.given[2][1] = 1;
+    b.given[0][1] = 1;
+    EXPECT_EQ(b.nScore(), 1 * 60 / 3 + 8 * 40 / 18);
+    // A medicine over its need measures nothing.
+    b.given[0][0] = 5;
+    EXPECT_EQ(b.nScore(), 1 * 60 / 3 + 7 * 40 / 18);
+    // All done: 100.
+    std::copy(&b.need[0][0], &b.need[0][0] + 9, &b.given[0][0]);
+    EXPECT_EQ(b.nScore(), 100);
+}
+
+}  // namespace
