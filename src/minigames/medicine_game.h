@@ -61,3 +61,89 @@ public:
 private:
     void SetContent(int vessel, int herb, int amount);
 };
+
+#include "engine/controls.h"
+
+class CCanvasWindow;
+class CMiniGameFrameButton;
+class CMiniGameTalkPanel;
+class CMiniGameTimeGauge;
+class CPictureWindow;
+class CSurface;
+class CTextButton;
+
+class CMedicineScene : public CContainer {
+public:
+    CMedicineScene();
+    ~CMedicineScene() override;
+
+    int Attach() override;
+    int Detach() override;
+    void OnTimer() override;
+    void Hide() override;
+    void OnEvent(UiEventRecord& ev) override;
+
+    void SetUp(int speakerId, int modeValue, int personId);
+    int Run();
+    int ChooseVessel();
+    int ChooseTarget();
+    void MoveVessel(int target, int outward);
+    void Act(int target);
+    void DrawArrows();
+    void ShowResult(int score);
+
+    int speaker = 1101;
+    int person = 1101;
+    CSurface* background = nullptr;
+    CSurface* arrowSprites = nullptr;
+    CTextButton* quit = nullptr;
+    CMiniGameFrameButton* selection = nullptr;
+    CPictureWindow* vesselMarker = nullptr;
+    CPictureWindow* herbFrames[3] = {};
+    CPictureWindow* herbPictures[3] = {};
+    CCanvasWindow* herbsTitle = nullptr;
+    CCanvasWindow* herbLabels[3] = {};
+    CPictureWindow* medicineFrames[3] = {};
+    CPictureWindow* medicinePictures[3] = {};
+    CPictureWindow* spoiledPictures[3] = {};
+    CCanvasWindow* medicinesTitle = nullptr;
+    CCanvasWindow* medicineTexts[3] = {};
+    CPictureWindow* vesselFrames[3] = {};
+    CPictureWindow* vesselPictures[3] = {};
+    CPictureWindow* vesselBacks[3] = {};
+    CCanvasWindow* vesselTexts[3] = {};
+    CPictureWindow* arrowCanvas = nullptr;
+    CMiniGameTimeGauge* gauge = nullptr;
+    CMiniGameTalkPanel* talk = nullptr;
+    CMedicineBoard board;
+    int mode = 10;
+    uint32_t startTick = 0;
+    uint32_t timeLimit = 0;
+    uint32_t running = 0;
+    uint32_t targetsShown = 0;
+    uint32_t phase = 0;
+    uint8_t hover = 9;
+    uint8_t drawnHover = 9;
+    int32_t savedMusic = -1;
+
+    int Level() const { return m_level; }
+
+private:
+    void Say(int who, uint32_t message, int wait, CWindow* tick);
+    void DrawFrames(int pressedControl);
+    void DrawMedicineTexts();
+    void DrawVessels();
+    void WaitRelease();
+    int m_level = 0;
+};
+
+// The last run, for tests.
+struct MedicineRunRecord {
+    int level = -1;
+    uint32_t timeLimit = 0;
+    int spoiled = 0;
+    int done = 0;
+    int quit = 0;
+    int score = -1;
+};
+MedicineRunRecord GetLastMedicineRun();

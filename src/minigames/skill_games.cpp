@@ -12,7 +12,6 @@ SkillGamePlay g_last;
 
 // Skill game g is entry g + 1 of the mini-game screens.
 int PlaySearchGame(int, int, int) { return RunMiniGameEntry(6); }
-int PlayMedicineGame(int, int, int) { return RunMiniGameEntry(8); }
 int PlayTilePairGame(int, int, int) { return RunMiniGameEntry(9); }
 int PlayShootingGame(int, int, int) { return RunMiniGameEntry(10); }
 int PlayArcheryGame(int, int, int) { return RunMiniGameEntry(11); }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -153,6 +155,84 @@ TEST_F(MedicineBoardTest, ExactAmountsFinishAMedicineAndTheScoreCountsTheWork) {
     // All done: 100.
     std::copy(&b.need[0][0], &b.need[0][0] + 9, &b.given[0][0]);
     EXPECT_EQ(b.nScore(), 100);
+}
+
+}  // namespace
+
+#include "minigames/skill_games.h"
+#include "platform/headless/headless.h"
+#include "shell/game_shell.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "ui/game_sound.h"
+#include "world/person_table.h"
+#include "world/protagonist.h"
+
+namespace {
+
+class MedicineGame : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        g_Shell.SetOptions(0);
+        g_Shell.SetMiniGamePlayed(7, 1);
+        g_Shell.SetSkipMiniGameHelp(1);
+        m_protagonist = GetProtagonistId();
+        g_Shell.SetProtagonistId(2);
+        GetOfficerById(2).InitProtagonistFaces();
+    }
+    void TearDown() override {
+        g_Shell.SetProtagonistId(m_protagonist);
+        g_Shell.SetOptions(0);
+        g_Shell.SetMiniGamePlayed(7, 1);
+        g_Shell.SetSkipMiniGameHelp(0);
+        SampleScreenTest::TearDown();
+    }
+    static std::string Choose(uint64_t t, int x, int y) {
+        return At(t) + "move " + std::to_string(x) + " " + std::to_string(y) + "\n" + Click(t + 200, x, y);
+    }
+    int m_protagonist = 0;
+};
+
+TEST_F(MedicineGame, AnOverfullPourSpoilsTheMedicineAndQuittingScoresTheWorkLeft) {
+    constexpr uint32_t kSeed = 3;
+    SetRandomSeed(kSeed);
+    CMedicineBoard probe;
+    probe.MakePuzzle(0);
+    // The largest vessel holds more than medicine 1 needs of herb 1.
+    ASSERT_GT(probe.capacity[0], probe.need[0][0]);
+    const int layers = ui->screenBuffer.LayerCount();
+    std::string script;
+    script += Choose(4000, 328, 212);  // vessel 0
+    script += Choose(5500, 132, 236);  // filled from herb 1
+    script += At(7000) + "move 580 196\n" + At(7100) + "capture medicine-pour-arrows\n";
+    script += Click(7200, 580, 196);  // into medicine 1: too much
+    script += At(8000) + "capture medicine-spoiled\n";
+    for (uint64_t t = 8400; t < 10000; t += 500) script += Click(t, 30, 560);
+    script += Click(11000, 724, 568);  // the quit button
+    for (uint64_t t = 11600; t < 18000; t += 400) script += Click(t, 30, 560);
+    Script(script);
+    SetRandomSeed(kSeed);
+    const int score = PlayMedicineGame(1, 4, 1101);
+    const MedicineRunRecord run = GetLastMedicineRun();
+    EXPECT_EQ(run.level, 0);
+    EXPECT_EQ(run.spoiled, 1);
+    ASSERT_EQ(run.quit, 1);
+    EXPECT_EQ(score, 0);
+    const std::vector<std::string>& log = plat::headless::RunLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 7 mode 4 level 0 score 0"), 1);
+    EXPECT_EQ(ui->screenBuffer.LayerCount(), layers);
+}
+
+TEST_F(MedicineGame, ModeOneIgnoresThePersonForNinetyNineSeconds) {
+    std::string script = Click(3500, 724, 568);
+    for (uint64_t t = 4000; t < 12000; t += 400) script += Click(t, 30, 560);
+    Script(script);
+    const int score = PlayMedicineGame(1, 1, 1101);
+    const MedicineRunRecord run = GetLastMedicineRun();
+    EXPECT_EQ(run.level, 5);
+    EXPECT_EQ(run.timeLimit, 1980u);
+    ASSERT_EQ(run.quit, 1);
+    EXPECT_EQ(score, 0);
 }
 
 }  // namespace
