@@ -49,18 +49,8 @@ constexpr int kCharm = 4;
 ColourGridRunRecord g_lastRun;
 
 void Free(CPictureWindow*& window) { FreeMiniGamePicture(window); }
-
-void FreeCanvas(CCanvasWindow*& window) {
-    CPictureWindow* base = window;
-    Free(base);
-    window = nullptr;
-}
-
-void ShowPart(CWindow* window, int show) {
-    if (!window) return;
-    if (show && !window->bIsAttached()) window->Attach();
-    window->SetVisible(show ? 1 : 0);
-}
+void FreeCanvas(CCanvasWindow*& window) { FreeMiniGameCanvas(window); }
+void ShowPart(CWindow* window, int show) { ShowMiniGamePart(window, show); }
 
 void ShowFrame(CPictureWindow* window, int fx, int fy, int w, int h) {
     if (!window) return;
@@ -634,19 +624,7 @@ void CColourGridScene::Hide() {
         quit = nullptr;
     }
     FreeCanvas(movesCanvas);
-    if (talk) {
-        talk->Destroy();
-        delete talk;
-        talk = nullptr;
-    }
-    if (bIsAttached()) CContainer::Detach();
-    if (surface == background) surface = nullptr;
-    delete background;
-    background = nullptr;
-    if (CUiManager* ui = GetUiManager()) ui->PopLayer();
-    TransSlantWipe(0, 0);
-    EndScreenUpdate();
-    if (savedMusic != -1) g_GameSound.SwitchBGM(savedMusic, 1, 1000);
+    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 // ------------------------------------------------------------------ entry

@@ -64,18 +64,8 @@ CRect ControlFrame(int c) {
 }
 
 void Free(CPictureWindow*& window) { FreeMiniGamePicture(window); }
-
-void FreeCanvas(CCanvasWindow*& window) {
-    CPictureWindow* base = window;
-    Free(base);
-    window = nullptr;
-}
-
-void ShowPart(CWindow* window, int show) {
-    if (!window) return;
-    if (show && !window->bIsAttached()) window->Attach();
-    window->SetVisible(show ? 1 : 0);
-}
+void FreeCanvas(CCanvasWindow*& window) { FreeMiniGameCanvas(window); }
+void ShowPart(CWindow* window, int show) { ShowMiniGamePart(window, show); }
 
 CPictureWindow* NewPanel(const CRect& r, uint32_t z, uint32_t tile) {
     auto* w = new CPictureWindow;
@@ -662,19 +652,7 @@ void CMedicineScene::Hide() {
     }
     FreeCanvas(medicinesTitle);
     FreeCanvas(herbsTitle);
-    if (talk) {
-        talk->Destroy();
-        delete talk;
-        talk = nullptr;
-    }
-    if (bIsAttached()) CContainer::Detach();
-    if (surface == background) surface = nullptr;
-    delete background;
-    background = nullptr;
-    if (CUiManager* ui = GetUiManager()) ui->PopLayer();
-    TransSlantWipe(0, 0);
-    EndScreenUpdate();
-    if (savedMusic != -1) g_GameSound.SwitchBGM(savedMusic, 1, 1000);
+    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 int PlayMedicineGame(int speaker, int mode, int person) {

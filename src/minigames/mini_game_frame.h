@@ -62,6 +62,15 @@ void WaitTicking(uint32_t start, uint32_t ms, CWindow* tickWindow, bool stopOnIn
 // keyed on index 0), and the release of such a window (reset and deleted).
 CPictureWindow* NewMiniGamePicture(const CPoint& at, uint32_t z, uint32_t image);
 void FreeMiniGamePicture(CPictureWindow*& window);
+void FreeMiniGameCanvas(CCanvasWindow*& window);
+// Shows a scene's part (attaching it first) or hides it; nothing for none.
+void ShowMiniGamePart(CWindow* window, int show);
+
+class CMiniGameTalkPanel;
+// The last steps of a scene's teardown, inside the caller's batch: the talk
+// panel destroyed, the scene detached, its background freed, the layer
+// popped and wiped away; after the batch the saved music (-1 none) returns.
+void EndMiniGameScene(CContainer& scene, CMiniGameTalkPanel*& talk, CSurface*& background, int savedMusic);
 
 // A panel of any size from a 24x24 tile of 8x8 pieces (edges repeated,
 // centre filled, corners placed) into the 8-bit destination.
