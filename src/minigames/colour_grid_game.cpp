@@ -272,17 +272,10 @@ void CColourGridScene::Say(int who, uint32_t message, int wait, int side) {
 }
 
 void CColourGridScene::SetUp(int speakerId, int modeValue, int personId) {
-    BeginScreenUpdate();
     speaker = speakerId;
     mode = modeValue;
     person = personId;
-    savedMusic = g_GameSound.GetBGMNum();
-    g_GameSound.StopBGM(1000);
-    if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
-    background = new CSurface;
-    LoadArchiveImage(background, kBackgroundImage, 0);
-    Create(0, 1, CRect(0, 0, 800, 600), nullptr, 1);
-    if (background->bIsCreated()) SetSurface(background, nullptr);
+    BeginMiniGameScene(*this, background, kBackgroundImage, savedMusic);
     const ColourGridLevel lv = GetColourGridLevel(mode, person);
     m_level = lv.level;
     GenerateBoard(m_level);

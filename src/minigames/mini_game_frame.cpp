@@ -207,6 +207,17 @@ void ShowMiniGamePart(CWindow* window, int show) {
     window->SetVisible(show ? 1 : 0);
 }
 
+void BeginMiniGameScene(CContainer& scene, CSurface*& background, uint32_t imageId, int32_t& savedMusic) {
+    BeginScreenUpdate();
+    savedMusic = g_GameSound.GetBGMNum();
+    g_GameSound.StopBGM(1000);
+    if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
+    background = new CSurface;
+    LoadArchiveImage(background, imageId, 0);
+    scene.Create(0, 1, CRect(0, 0, 800, 600), nullptr, 1);
+    if (background->bIsCreated()) scene.SetSurface(background, nullptr);
+}
+
 void EndMiniGameScene(CContainer& scene, CMiniGameTalkPanel*& talk, CSurface*& background, int savedMusic) {
     if (talk) {
         talk->Destroy();

@@ -70,6 +70,10 @@ class CMiniGameTalkPanel;
 // The last steps of a scene's teardown, inside the caller's batch: the talk
 // panel destroyed, the scene detached, its background freed, the layer
 // popped and wiped away; after the batch the saved music (-1 none) returns.
+// The first steps of a scene's setup, opening the caller's batch: the music
+// saved (into `savedMusic`) and faded out, a new layer, and the scene made a
+// full-screen modal container over the new background of image `imageId`.
+void BeginMiniGameScene(CContainer& scene, CSurface*& background, uint32_t imageId, int32_t& savedMusic);
 void EndMiniGameScene(CContainer& scene, CMiniGameTalkPanel*& talk, CSurface*& background, int savedMusic);
 
 // A panel of any size from a 24x24 tile of 8x8 pieces (edges repeated,
