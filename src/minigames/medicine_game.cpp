@@ -360,9 +360,13 @@ void CMedicineScene::DrawArrows() {
     arrowCanvas->InvalidateIfShown();
 }
 
+// Before a choice: until no button is down, then the waiting keys and
+// characters are dropped.
 void CMedicineScene::WaitRelease() {
     CUiManager* ui = GetUiManager();
-    while (ui && ui->bIsLeftButtonDown()) WaitTicking(GetTickCount(), 50, this, false);
+    if (!ui) return;
+    while (ui->bIsLeftButtonDown() || ui->bIsRightButtonDown()) WaitTicking(GetTickCount(), 50, this, false);
+    ui->FlushInput();
 }
 
 void CMedicineScene::OnTimer() {
