@@ -48,18 +48,8 @@ MemoryRunRecord g_lastRun;
 CPictureWindow* NewImage(const CPoint& at, uint32_t z, uint32_t image) { return NewMiniGamePicture(at, z, image); }
 
 void Free(CPictureWindow*& window) { FreeMiniGamePicture(window); }
-
-void FreeCanvas(CCanvasWindow*& window) {
-    CPictureWindow* base = window;
-    Free(base);
-    window = nullptr;
-}
-
-void ShowPart(CWindow* window, int show) {
-    if (!window) return;
-    if (show && !window->bIsAttached()) window->Attach();
-    window->SetVisible(show ? 1 : 0);
-}
+void FreeCanvas(CCanvasWindow*& window) { FreeMiniGameCanvas(window); }
+void ShowPart(CWindow* window, int show) { ShowMiniGamePart(window, show); }
 
 // Shows the frame at x of a picture strip (each frame `w` wide).
 void ShowFrame(CPictureWindow* window, int frameX, int w, int h) {
@@ -150,17 +140,10 @@ void CMemoryScene::Say(int who, uint32_t message, int wait, int side) {
 }
 
 void CMemoryScene::SetUp(int speakerId, int modeValue, int personId) {
-    BeginScreenUpdate();
     speaker = speakerId;
     mode = modeValue;
     person = personId;
-    savedMusic = g_GameSound.GetBGMNum();
-    g_GameSound.StopBGM(1000);
-    if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
-    background = new CSurface;
-    LoadArchiveImage(background, kBackgroundImage, 0);
-    Create(0, 1, CRect(0, 0, 800, 600), nullptr, 1);
-    if (background->bIsCreated()) SetSurface(background, nullptr);
+    BeginMiniGameScene(*this, background, kBackgroundImage, savedMusic);
     int level = 0, charm = 60;
     if (mode == 1) {
         level = 5;
@@ -530,19 +513,7 @@ void CMemoryScene::Hide() {
     FreeCanvas(tallyCanvas);
     Free(gradeBar);
     FreeCanvas(questionsCanvas);
-    if (talk) {
-        talk->Destroy();
-        delete talk;
-        talk = nullptr;
-    }
-    if (bIsAttached()) CContainer::Detach();
-    if (surface == background) surface = nullptr;
-    delete background;
-    background = nullptr;
-    if (CUiManager* ui = GetUiManager()) ui->PopLayer();
-    TransSlantWipe(0, 0);
-    EndScreenUpdate();
-    if (savedMusic != -1) g_GameSound.SwitchBGM(savedMusic, 1, 1000);
+    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 // ------------------------------------------------------------------ entry

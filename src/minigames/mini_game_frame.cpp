@@ -7,6 +7,7 @@
 #include "engine/surface.h"
 #include "engine/text_printer.h"
 #include "engine/tick_count.h"
+#include "engine/transitions.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
 #include "platform/platform.h"
@@ -192,6 +193,45 @@ void FreeMiniGamePicture(CPictureWindow*& window) {
     window->Reset();
     delete window;
     window = nullptr;
+}
+
+void FreeMiniGameCanvas(CCanvasWindow*& window) {
+    CPictureWindow* base = window;
+    FreeMiniGamePicture(base);
+    window = nullptr;
+}
+
+void ShowMiniGamePart(CWindow* window, int show) {
+    if (!window) return;
+    if (show && !window->bIsAttached()) window->Attach();
+    window->SetVisible(show ? 1 : 0);
+}
+
+void BeginMiniGameScene(CContainer& scene, CSurface*& background, uint32_t imageId, int32_t& savedMusic) {
+    BeginScreenUpdate();
+    savedMusic = g_GameSound.GetBGMNum();
+    g_GameSound.StopBGM(1000);
+    if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
+    background = new CSurface;
+    LoadArchiveImage(background, imageId, 0);
+    scene.Create(0, 1, CRect(0, 0, 800, 600), nullptr, 1);
+    if (background->bIsCreated()) scene.SetSurface(background, nullptr);
+}
+
+void EndMiniGameScene(CContainer& scene, CMiniGameTalkPanel*& talk, CSurface*& background, int savedMusic) {
+    if (talk) {
+        talk->Destroy();
+        delete talk;
+        talk = nullptr;
+    }
+    if (scene.bIsAttached()) scene.CContainer::Detach();
+    if (scene.surface == background) scene.surface = nullptr;
+    delete background;
+    background = nullptr;
+    if (CUiManager* ui = GetUiManager()) ui->PopLayer();
+    TransSlantWipe(0, 0);
+    EndScreenUpdate();
+    if (savedMusic != -1) g_GameSound.SwitchBGM(savedMusic, 1, 1000);
 }
 
 // ------------------------------------------------------------ entry rule

@@ -62,6 +62,19 @@ void WaitTicking(uint32_t start, uint32_t ms, CWindow* tickWindow, bool stopOnIn
 // keyed on index 0), and the release of such a window (reset and deleted).
 CPictureWindow* NewMiniGamePicture(const CPoint& at, uint32_t z, uint32_t image);
 void FreeMiniGamePicture(CPictureWindow*& window);
+void FreeMiniGameCanvas(CCanvasWindow*& window);
+// Shows a scene's part (attaching it first) or hides it; nothing for none.
+void ShowMiniGamePart(CWindow* window, int show);
+
+class CMiniGameTalkPanel;
+// The last steps of a scene's teardown, inside the caller's batch: the talk
+// panel destroyed, the scene detached, its background freed, the layer
+// popped and wiped away; after the batch the saved music (-1 none) returns.
+// The first steps of a scene's setup, opening the caller's batch: the music
+// saved (into `savedMusic`) and faded out, a new layer, and the scene made a
+// full-screen modal container over the new background of image `imageId`.
+void BeginMiniGameScene(CContainer& scene, CSurface*& background, uint32_t imageId, int32_t& savedMusic);
+void EndMiniGameScene(CContainer& scene, CMiniGameTalkPanel*& talk, CSurface*& background, int savedMusic);
 
 // A panel of any size from a 24x24 tile of 8x8 pieces (edges repeated,
 // centre filled, corners placed) into the 8-bit destination.

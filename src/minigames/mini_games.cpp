@@ -12,6 +12,7 @@
 namespace {
 int g_score = 50;
 bool g_fixed = false;
+MiniGameCall g_lastCall;
 }  // namespace
 
 void SetFixedMiniGameScore(int score) {
@@ -25,10 +26,24 @@ void ReleaseFixedMiniGameScore() {
 int GetFixedMiniGameScore() { return g_score; }
 int bIsMiniGameScoreFixed() { return g_fixed ? 1 : 0; }
 
-int PlayBoardGame(int, int, int, int) { return RunMiniGameEntry(4); }
-int PlayDebateGame(int, int, int, int) { return RunMiniGameEntry(5); }
-int PlayFieldDevelopmentGame(int, int) { return RunMiniGameEntry(2); }
-int PlayMineDevelopmentGame(int, int, int) { return RunMiniGameEntry(3); }
+MiniGameCall GetLastMiniGameCall() { return g_lastCall; }
+
+int PlayBoardGame(int target, int mode, int player, int extra) {
+    g_lastCall = {3, target, mode, player, extra};
+    return RunMiniGameEntry(4);
+}
+int PlayDebateGame(int opponent, int mode, int player, int extra) {
+    g_lastCall = {4, opponent, mode, player, extra};
+    return RunMiniGameEntry(5);
+}
+int PlayFieldDevelopmentGame(int target, int mode) {
+    g_lastCall = {1, target, mode, -1, -1};
+    return RunMiniGameEntry(2);
+}
+int PlayMineDevelopmentGame(int target, int mode, int player) {
+    g_lastCall = {2, target, mode, player, -1};
+    return RunMiniGameEntry(3);
+}
 
 namespace {
 // The gambling games are played only where a screen can be shown and no test

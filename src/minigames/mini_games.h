@@ -5,14 +5,15 @@
 // once without a screen).
 #pragma once
 
-// Mini-game 3, played for the job type.
-int PlayBoardGame(int partner, int mode, int extra, int jobType);
-// Mini-game 4 against the opponent at the level.
-int PlayDebateGame(int opponent, int mode, int extra, int level);
+// Mini-game 3: the target explains, the player's skill sets the level; a
+// job's call passes its job type as the extra.
+int PlayBoardGame(int target, int mode, int player, int extra);
+// Mini-game 4 against the opponent, for the player.
+int PlayDebateGame(int opponent, int mode, int player, int extra);
 // Mini-game 1.
-int PlayFieldDevelopmentGame(int partner, int mode);
+int PlayFieldDevelopmentGame(int target, int mode);
 // Mini-game 2.
-int PlayMineDevelopmentGame(int partner, int mode, int extra);
+int PlayMineDevelopmentGame(int target, int mode, int player);
 // Mini-game 0 against the target: mode 0 a job's work, 4..9 a forced level,
 // 10 the ordinary call; theme 0 sabotage, 1 arson, 2 rumours.
 int PlayRumourGame(int target, int mode, int theme);
@@ -26,6 +27,17 @@ int PlayTradeHaggle(int selling, int keeper);
 void PlayDiceGame(int place, int practice);
 void PlayCardGame(int place, int practice);
 void PlayTwoDiceGame(int place, int practice);
+
+// The arguments of the last call of the field, mine, board and debate games
+// (game 1..4 as the scripts number them; -1 before any), for tests.
+struct MiniGameCall {
+    int game = -1;
+    int target = -1;
+    int mode = -1;
+    int player = -1;
+    int extra = -1;
+};
+MiniGameCall GetLastMiniGameCall();
 
 void SetFixedMiniGameScore(int score);
 // The games are played again (a test that fixed the score lets them go).

@@ -34,6 +34,8 @@
 namespace {
 
 constexpr int kGamePartner = 1073;
+// The games' player: the protagonist.
+constexpr int kPlayer = 1101;
 constexpr int kSkillStratagem = 7, kSkillBuilding = 8, kSkillFields = 9, kSkillMines = 10;
 constexpr int kSkillEloquence = 13;
 constexpr int kFirstSecretArt = 1064;
@@ -222,7 +224,7 @@ int RaiseControlInPerson(int castleId, int* score, int* fundsUsed) {
                     (castle.GetPopulation() * 5 + 500) + (bHasArt(20) ? 3 : 0);
         *score = std::min(ISqrt(static_cast<uint32_t>(value * 550)), 100u);
     } else if (way == 1) {
-        *score = PlayDebateGame(1074, 0, 0, 0);
+        *score = PlayDebateGame(1074, 0, kPlayer, 3);
         Experience(kSkillEloquence, *score);
         WorldTalk(MeId(), 15515, 1074);
         WorldTalk(1074, 15516, MeId());
@@ -292,7 +294,7 @@ int DoJobInPerson(int jobType, int placeId, int* fundsUsed, int show) {
             CCastle& c = static_cast<CCastle&>(place);
             int most = c.Row()->mineMaximum;
             if (c.GetMining() >= most) return NoRoom("礦山");
-            score = PlayMineDevelopmentGame(kGamePartner, 0, 0);
+            score = PlayMineDevelopmentGame(kGamePartner, 0, kPlayer);
             Experience(kSkillMines, score);
             gain = score * score / 400;
             if (bHasArt(24)) gain = gain * 6 / 5;
@@ -309,7 +311,7 @@ int DoJobInPerson(int jobType, int placeId, int* fundsUsed, int show) {
                 if (amount < 0) return -1;
                 funds = amount;
             }
-            score = PlayBoardGame(kGamePartner, 0, 0, jobType);
+            score = PlayBoardGame(kGamePartner, 0, kPlayer, jobType);
             Experience(kSkillBuilding, score);
             gain = (jobType == 103 ? (score * score - 3000 + amount) : score * score) / 250 + (bHasArt(21) ? 5 : 0);
             ShowGain(gain, place.nGetMaxDefence() - place.GetDefence(), "防禦度");
@@ -325,7 +327,7 @@ int DoJobInPerson(int jobType, int placeId, int* fundsUsed, int show) {
                 if (amount < 0) return -1;
                 funds = amount;
             }
-            score = PlayBoardGame(kGamePartner, 0, 0, jobType);
+            score = PlayBoardGame(kGamePartner, 0, kPlayer, jobType);
             Experience(kSkillBuilding, score);
             gain = (jobType == 104 ? (score * score - 3000 + amount) : score * score) / 2400 + (bHasArt(25) ? 1 : 0);
             ShowGain(gain, place.nGetMaxScale() - place.GetScale(), "規模");

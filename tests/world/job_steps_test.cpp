@@ -55,6 +55,28 @@ TEST_F(JobStepWork, FieldWorkAddsTheFullGainAndAFullPlaceRefuses) {
     EXPECT_EQ(DoJobInPerson(4, 0, &funds, 0), -1);
 }
 
+TEST_F(JobStepWork, MineAndBuildingWorkPlayForTheProtagonistWithTheJobType) {
+    struct Case {
+        int job;
+        int game;
+        int extra;
+    } cases[] = {{5, 2, -1}, {12, 3, 12}, {13, 3, 13}};
+    for (const Case& c : cases) {
+        CPlace& p = GetPlaceById(0);
+        p.SetDefence(p.nGetMinDefence());
+        p.SetScale(0);
+        GetCastleById(0).SetMining(0);
+        int funds = 0;
+        ASSERT_GE(DoJobInPerson(c.job, 0, &funds, 0), 0) << c.job;
+        const MiniGameCall call = GetLastMiniGameCall();
+        EXPECT_EQ(call.game, c.game) << c.job;
+        EXPECT_EQ(call.target, 1073) << c.job;
+        EXPECT_EQ(call.mode, 0) << c.job;
+        EXPECT_EQ(call.player, 1101) << c.job;
+        EXPECT_EQ(call.extra, c.extra) << c.job;
+    }
+}
+
 TEST_F(JobStepWork, SabotageKeepsTheDefenceAtItsMinimum) {
     CPlace& p = GetPlaceById(0);
     p.SetDefence(p.nGetMinDefence() + 3);

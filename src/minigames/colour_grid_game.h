@@ -1,0 +1,111 @@
+// The colour grid game (mini-game 12): a cross of coloured tiles on a 9x9
+// board, the centre 3x3 block shown large; the player shifts one of the three
+// middle columns or rows by one cell (wrapping through both arms and the
+// centre) until the centre holds one colour, within the moves allowed. The
+// board is a solved one scrambled, so it can always be solved in time.
+#pragma once
+
+#include "engine/controls.h"
+
+#include <cstdint>
+
+class CCanvasWindow;
+class CMiniGameTalkPanel;
+class CPictureWindow;
+class CSurface;
+class CTextButton;
+
+constexpr uint8_t kGridEmpty = 6;
+constexpr uint8_t kGridNoMove = 12;
+
+// The board's make-up at a level (0..5).
+struct ColourGridSetting {
+    int colours;
+    int scrambleMoves;
+    int extraTargets;
+    int otherCells;
+};
+ColourGridSetting GetColourGridSetting(int level);
+// The moves allowed: charm / 10 + the scramble moves; 21 in mode 1.
+int ColourGridMovesAllowed(int mode, int level, int charm);
+// 100 for a solved centre, else min(6 x majority + 10 x uniform lines, 100).
+int ColourGridScore(int majority, int uniformLines);
+// The move of arrow j (0, 1) of group g (0..11).
+int ColourGridArrowMove(int group, int j);
+// The level and the charm a mode sets for a person.
+struct ColourGridLevel {
+    int level;
+    int charm;
+};
+ColourGridLevel GetColourGridLevel(int mode, int person);
+
+class CColourGridScene : public CContainer {
+public:
+    CColourGridScene();
+    ~CColourGridScene() override;
+
+    int Attach() override;
+    int Detach() override;
+    void OnTimer() override;
+    void Hide() override;
+    void OnEvent(UiEventRecord& ev) override;
+
+    void SetUp(int speakerId, int modeValue, int personId);
+    int Run();
+    // Makes a scrambled board for the current colours, scramble moves and
+    // level (the cells, the target colour); the scramble's moves are kept.
+    void GenerateBoard(int level);
+    void ApplyMove(int move);
+    int nCountUniformLines() const;
+    int nGetCentreMajority() const;
+    int bIsColourUnused(int colour) const;
+    void DrawArrows(int frame);
+    void DrawMarkers();
+    void DrawCells();
+    void DrawMovesLeft();
+    void AnimateMove();
+    void ShowResult(int notQuit, int score);
+
+    int speaker = 1101;
+    int person = 1101;
+    CSurface* background = nullptr;
+    CSurface* armTiles[6] = {};
+    CSurface* centreTiles[6] = {};
+    CTextButton* quit = nullptr;
+    CCanvasWindow* movesCanvas = nullptr;
+    CPictureWindow* armCells[12][3] = {};
+    CPictureWindow* arrows[12][2] = {};
+    CPictureWindow* centreCells[3][3] = {};
+    CPictureWindow* markers[4] = {};
+    CMiniGameTalkPanel* talk = nullptr;
+    int mode = 10;
+    uint32_t inputActive = 0;
+    uint8_t movesLeft = 0;
+    uint8_t scrambleMoves = 10;
+    uint8_t colours = 3;
+    uint8_t targetColour = 0;
+    uint8_t selectedMove = kGridNoMove;
+    uint8_t drawnMove = kGridNoMove;
+    uint8_t cells[9][9] = {};
+    int32_t savedMusic = -1;
+
+    int Level() const { return m_level; }
+    // The scramble's moves in the order they were made (for tests).
+    const uint8_t* ScrambleLog() const { return m_scramble; }
+
+private:
+    void Say(int who, uint32_t message, int wait, int side);
+    void CellPosition(int strip, int k, int* x, int* y) const;
+    int m_level = 0;
+    uint8_t m_scramble[16] = {};
+};
+
+// The last played board's result, for tests.
+struct ColourGridRunRecord {
+    int level = -1;
+    int movesAllowed = 0;
+    int movesMade = 0;
+    int quit = 0;
+    int score = -1;
+};
+ColourGridRunRecord GetLastColourGridRun();
