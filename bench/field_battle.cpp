@@ -16,6 +16,7 @@
 #include "ui/image_library.h"
 
 #include "ratio_reporter.h"
+#include "sample_armies.h"
 #include "sample_world.h"
 #include "world_steps.h"
 
@@ -33,26 +34,8 @@ bool LoadSampleWorld() {
     return true;
 }
 
-// An army raised at the place, standing in the field at a cell.
-bool RaiseArmy(int index, int place, MapPoint at) {
-    ArmyTroopRecord troops{};
-    if (!bRaiseArmyAtPlace(place, troops, ArmyOrder{}, 0)) return false;
-    CArmy& a = GetArmyByIndex(index);
-    a.Clear();
-    ArmyRecord& r = a.Record();
-    r.state.word |= ARMY_ACTIVE;
-    r.state.owner = static_cast<uint8_t>(GetPlaceById(place).GetOwnerFactionId());
-    r.state.place = static_cast<uint16_t>(place);
-    r.order = {ORDER_HOLD, ARMY_NONE, 65535};
-    r.troops = troops;
-    r.troops.morale = 100;
-    r.troops.training = 60;
-    a.ResetAt(at, 0);
-    return true;
-}
-
 // The sample world with the two sample armies raised.
-bool RaiseSampleArmies() { return LoadSampleWorld() && RaiseArmy(5, 0, {20, 34}) && RaiseArmy(6, 6, {20, 35}); }
+bool RaiseSampleArmies() { return LoadSampleWorld() && RaiseSampleArmy(5, 0, {20, 34}) && RaiseSampleArmy(6, 6, {20, 35}); }
 
 // The two armies' ten units (kinds by slot) in rows facing each other on
 // layout 0, the battle and map made current; with `tactics` every unit

@@ -35,6 +35,7 @@
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/labels.h"
+#include "world/land_map.h"
 #include "world/person.h"
 #include "world/person_table.h"
 
@@ -101,6 +102,12 @@ CPoint FieldHexCentre(int x, int y) {
 CPoint FieldHexAnchor(int x, int y) {
     const CPoint p = FieldHexToPixel(x, y);
     return CPoint{p.x + 4, p.y - 20};
+}
+
+CPoint PointBetween(CPoint from, CPoint to, int t, int n) {
+    CPoint p;
+    LerpPoint(p, from, to, t, n);
+    return p;
 }
 
 CRect FieldMapViewRect() { return CRect(0, 0, 800, 600); }
@@ -256,7 +263,7 @@ int CFieldBattleScreen::Build(CFieldBattleMap* map, CFieldBattle* battle) {
     const int32_t previous = g_GameSound.SwitchBGM(18, 1, 1000);
     if (map->previousMusic < 0) map->previousMusic = previous;
     g_GameSound.StopAllSE(0);
-    PlaceFortification();
+    map->PlaceFortification();
     Attach();
     BuildWindows();
     // The view opens on the middle of the map.
@@ -267,20 +274,21 @@ int CFieldBattleScreen::Build(CFieldBattleMap* map, CFieldBattle* battle) {
     return 1;
 }
 
-void CFieldBattleScreen::PlaceFortification() {
-    if (!m_battle || !m_map || m_battle->GetFortified() != 1) return;
+void CFieldBattleMap::PlaceFortification() {
+    const CFieldBattle* battle = GetCurrentFieldBattle();
+    if (!battle || battle->GetFortified() != 1) return;
     // The palisade rows of columns 13..15, with traps where the rows fall;
     // person 195 or 506 on the viewpoint side lays the stronger kind.
-    const int viewpoint = m_battle->GetPlayerSide();
+    const int viewpoint = battle->GetPlayerSide();
     int value = 3;
     if (viewpoint >= 0 && viewpoint < FIELD_SIDE_COUNT)
-        for (const FieldBattleUnitRecord& u : m_battle->Side(viewpoint).units)
+        for (const FieldBattleUnitRecord& u : battle->Side(viewpoint).units)
             if (u.officer == 195 || u.officer == 506) value = 7;
     for (int x = 13; x <= 15; ++x)
         for (int y = 0; y < HEX_MAP_SIZE; ++y) {
-            if (m_map->GetTerrain(x, y) == 0) continue;
+            if (GetTerrain(x, y) == 0) continue;
             const bool trap = (x == 13 && y % 3 == 0) || (x == 14 && y % 4 == 2) || (x == 15 && y % 5 == 4);
-            m_map->SetHexMark(x, y, trap ? static_cast<uint32_t>(value) : 2u);
+            SetHexMark(x, y, trap ? static_cast<uint32_t>(value) : 2u);
         }
 }
 
@@ -740,6 +748,38 @@ void CFieldBattleScreen::SlideMarkersTogether(int sideA, int unitA, int sideB, i
     CUpdateScope frame;
     a.SetAnchor(CPoint{pa.x + (pb.x - pa.x) * step / 8, pa.y + (pb.y - pa.y) * step / 8});
     b.SetAnchor(CPoint{pb.x + (pa.x - pb.x) * step / 8, pb.y + (pa.y - pb.y) * step / 8});
+}
+
+void CFieldBattleScreen::MoveMarkerTo(int side, int unit, CPoint anchor) {
+    if (!m_built || side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
+    CUnitMarker& m = m_markers[side * 5 + unit];
+    if (!m.IsCreated()) return;
+    CUpdateScope frame;
+    m.SetAnchor(anchor);
+}
+
+void CFieldBattleScreen::PlayEffectAtPoint(int kind, CPoint centre, int tenMs, int loop) {
+    if (!m_built) return;
+    CSurface* strip = GetPicture(kind);
+    m_lastEffect = kind;
+    m_lastEffectHex = FieldPixelToHex(centre.x, centre.y);
+    m_lastEffectPoint = centre;
+    if (!strip || !strip->height) return;
+    const int h = strip->height, frames = std::max(1, strip->width / h);
+    CWindow* sprite = m_sprites[0];
+    sprite->SetRectXYWH(centre.x - h / 2 - m_origin.x, centre.y - h / 2 - m_origin.y, h, h);
+    for (int t = 0; t < std::max(1, tenMs); ++t) {
+        const int column = loop ? t % frames : std::min(t, frames - 1);
+        const CRect from(column * h, 0, h, h);
+        {
+            CUpdateScope frame;
+            sprite->SetSurface(strip, &from);
+            sprite->SetVisible(1);
+        }
+        if (!bWaitTenthsUnlessInput(1)) break;
+    }
+    CUpdateScope done;
+    sprite->SetVisible(0);
 }
 
 void CFieldBattleScreen::DrawHeader() {
@@ -1410,6 +1450,17 @@ void CFieldBattleMap::PlayEffectOver(int effect, int picture, const HexPoint* he
     if (effect < FIELD_SOUND_NONE) g_GameSound.PlaySE(effect, 0, 0, 0);
     if (g_FieldBattleScreen) g_FieldBattleScreen->PlayEffectOver(picture, hexes, count);
     PlayEffectSound(effect);
+}
+
+void CFieldBattleMap::PlayEffect(int sound, int kind, CPoint point, int zOrder, int wait, int loop) {
+    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    if (!screen) return;
+    const int was = SetMapMode(1);
+    if (sound < FIELD_SOUND_NONE) g_GameSound.PlaySE(sound, 0, 0, 0);
+    if (CWindow* sprite = screen->EffectSprite(0)) sprite->SetZOrder(static_cast<uint32_t>(zOrder));
+    screen->PlayEffectAtPoint(kind, point, wait, loop);
+    PlayEffectSound(sound);
+    SetMapMode(was);
 }
 
 void CFieldBattleMap::PlayFlight(int effect, int picture, const HexPoint* from, int count, HexPoint to) {

@@ -32,6 +32,8 @@ CPoint FieldHexCentre(int x, int y);
 CPoint FieldHexAnchor(int x, int y);
 // The hex under a canvas pixel; (-1, -1) off the map.
 HexPoint FieldPixelToHex(int px, int py);
+// The point t/n of the way from one point to the other (the end for n < 1).
+CPoint PointBetween(CPoint from, CPoint to, int t, int n);
 // The band of the screen the map is seen in, between the header and the
 // hint bar.
 CRect FieldMapViewRect();
@@ -132,8 +134,17 @@ public:
     // Two units' markers slid toward each other, `step` eighths of the way
     // between their hexes (0: back on the hexes).
     void SlideMarkersTogether(int sideA, int unitA, int sideB, int unitB, int step);
+    // The unit's marker put at a canvas point (its figure's point) while it
+    // moves between hexes; refreshing the markers puts it back on its hex.
+    void MoveMarkerTo(int side, int unit, CPoint anchor);
+    CPoint GetMarkerAnchor(int side, int unit) const { return m_markers[side * 5 + unit].anchor; }
+    // The effect strip centred on a canvas point for `tenMs` hundredths of a
+    // second, a frame each hundredth (looping, or held on its last frame);
+    // input cuts it short.
+    void PlayEffectAtPoint(int kind, CPoint centre, int tenMs, int loop);
     // The last effect played and its hex (-1 before any).
     int GetLastEffect() const { return m_lastEffect; }
+    CPoint GetLastEffectPoint() const { return m_lastEffectPoint; }
     HexPoint GetLastEffectHex() const { return m_lastEffectHex; }
     static constexpr int kEffectSprites = 240;
     CWindow* EffectSprite(int i) const { return i >= 0 && i < kEffectSprites ? m_sprites[i] : nullptr; }
@@ -211,8 +222,6 @@ private:
     void DrawOverlays();
     void PlaceCursor();
     void BuildWindows();
-    // The fortified battle's palisades and traps in columns 13..15.
-    void PlaceFortification();
     void DestroyWindows();
     // The falling rain or snow over the view follows the map's precipitation
     // (built in the form asked, shown or hidden with it).
@@ -235,6 +244,7 @@ private:
     int m_lastEffect = -1;
     int m_lastFlightCount = 0;
     HexPoint m_lastEffectHex{-1, -1};
+    CPoint m_lastEffectPoint{-1, -1};
     CTextButton* m_buttons[2] = {};
     CPictureSet* m_weather = nullptr;
     int m_weatherKind = 0;

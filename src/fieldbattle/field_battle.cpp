@@ -697,6 +697,8 @@ int CFieldBattle::nRunBattle() {
             map->SetLayout(static_cast<int>(m_layout));
             map->ClearCells();
             map->LoadAttributes();
+            // The defence line is laid whether or not a screen shows it.
+            map->PlaceFortification();
             PlaceSides();
             // The battle screen, where there is a screen to show it on.
             std::unique_ptr<CFieldBattleScreen> screen;

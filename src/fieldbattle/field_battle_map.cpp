@@ -54,9 +54,14 @@ void CFieldBattleMap::SetAttributes(const FieldMapAttrRecord& record) {
     for (int x = 0; x < HEX_MAP_SIZE; ++x)
         for (int y = 0; y < HEX_MAP_SIZE; ++y) {
             const uint16_t cell = m_cells.cells[x * HEX_MAP_SIZE + y];
-            if (castle && (cell & FIELD_CELL_CASTLE) && m_castle.x < 0) m_castle = {x, y};
-            for (int z = 0; z < FIELD_ZONE_COUNT; ++z)
-                if ((cell & (1u << (4 + z))) && m_slotCount[z] < FIELD_ZONE_SLOTS) m_slots[z][m_slotCount[z]++] = {x, y};
+            // The goal is a marked cell of no zone; a zone cell belongs to
+            // its lowest zone only.
+            const int zone = FieldCellZone(m_cells, x, y);
+            if (zone >= FIELD_ZONE_COUNT) {
+                if (castle && (cell & FIELD_CELL_CASTLE)) m_castle = {x, y};
+            } else if (m_slotCount[zone] < FIELD_ZONE_SLOTS) {
+                m_slots[zone][m_slotCount[zone]++] = {x, y};
+            }
         }
     // The goal cell carries its object (no unit stands on it).
     if (IsOnMap(m_castle.x, m_castle.y)) SetHexMark(m_castle.x, m_castle.y, 1);

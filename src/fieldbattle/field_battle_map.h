@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+struct CPoint;
 struct CRect;
 struct MenuDesc;
 
@@ -60,6 +61,8 @@ void FieldWeatherSoundOff();
 // the view follows a single pair's flight.
 struct PerformanceAnimationPlan {
     int pairs = 0, perPair = 0, total = 0, follows = 0;
+    // The strip of the last sprite set up (a directional kind turned).
+    int strip = -1;
     // The sprite frames shown while the animation ran (its sprites times
     // their visible frames; fewer when cut short).
     int shown = 0;
@@ -112,6 +115,11 @@ public:
     void DeployUnit(int side, int unit, int colour, int kind, int zone);
     int IsFreeDeployHex(int x, int y, int kind) const;
     int IsZoneSlotFree(int zone) const;
+
+    // The fortified battle's defence line: palisades down columns 13..15
+    // with traps on their own rows (value 7 when person 195 or 506 leads a
+    // unit of the viewpoint side, else 3); nothing in other battles.
+    void PlaceFortification();
 
     // ---- hex marks laid by tactics
     uint32_t GetHexMark(int x, int y) const;
@@ -328,6 +336,11 @@ public:
     void PlayPerformanceAnimation(int sound, int kind, int perPair, const HexPoint* from, int fromCount,
                                   const HexPoint* to, int toCount, int zOrder, int frames, int loop);
     PerformanceAnimationPlan lastAnimation;
+    // One sprite of the effect strip centred on a map point for `wait`
+    // hundredths of a second (looping or held on its last frame), the map
+    // idle meanwhile: the sound first (none from FIELD_SOUND_NONE on), the
+    // hit's follow-up after. Nothing is drawn without a screen.
+    void PlayEffect(int sound, int kind, CPoint point, int zOrder, int wait, int loop);
     // A silent effect: the picture alone.
     void PlayEffectAt(int picture, HexPoint hex) { PlayEffectAt(FIELD_SOUND_NONE, picture, hex); }
     // The same animation over several hexes at once.
@@ -406,12 +419,14 @@ public:
     void CarryOutOrder(int side, int unit, int order);
     // The tactic of the table's row announced on the screen: sound 99, the
     // tactic's card in the middle of the screen while the officer calls it
-    // out (his call message; none for a row without one). The other camp's
+    // out (his call message; for a row without one, SayReplacementLine's
+    // words naming the unit at the target). The other camp's
     // traps and ambushes (16, 19) are laid unseen.
     void AnnounceTactic(int side, int unit, int row);
-    // The volley of a shooting order (2..4): its sound, a shot per
-    // FieldVolleyShots flying from the unit to the target hex, the hit's
-    // follow-up sound.
+    // The volley of a shooting order (2..4): the performance animation of
+    // FieldVolleyShots sprites from the unit's hex to the target hex with
+    // the order's sound and picture (screen or not: its draws are the
+    // same).
     void PlayVolley(int side, int unit, int order);
     // The mechanics of one order, without the routs.
     void DoOrder(int side, int unit, int order);

@@ -49,7 +49,7 @@ void CFieldBattleMap::CarryOutOrder(int side, int unit, int order) {
     }
     int sD = FIELD_SIDE_NONE, uD = FIELD_UNIT_NONE;
     if (order >= 1 && order <= 4) FindUnitAtHex(targetHex.x, targetHex.y, &sD, &uD, 1);
-    if (order >= 2 && order <= 4 && g_FieldBattleScreen) PlayVolley(side, unit, order);
+    if (order >= 2 && order <= 4) PlayVolley(side, unit, order);
     if (order == 1 && g_FieldBattleScreen) {
         g_GameSound.PlaySE(34, 0, 0, 0);
         PlayEffectAt(me->IsHeldByStatus() ? 29 : 28, targetHex);
@@ -93,6 +93,11 @@ void CFieldBattleMap::AnnounceTactic(int side, int unit, int row) {
     if (const uint32_t message = g_FieldTactics[row].callMessage) {
         g_MessageWindow.ShowMessage(person, static_cast<MessageId>(message), person, 1);
         g_MessageWindow.End();
+    } else {
+        // A row without a call message: the officer names the unit he
+        // stands in for.
+        SayReplacementLine(person);
+        g_MessageWindow.End();
     }
     WaitInputReleased();
     if (CUiManager* ui = GetUiManager()) ui->FlushInput();
@@ -104,24 +109,16 @@ int FieldVolleyShots(int soldiers) { return soldiers * 8 / 4000 + 4; }
 
 void CFieldBattleMap::PlayVolley(int side, int unit, int order) {
     const FieldBattleUnitRecord* me = GetFieldBattleUnit(side, unit);
-    CFieldBattleScreen* screen = g_FieldBattleScreen;
-    if (!me || !screen || order < 2 || order > 4) return;
+    if (!me || order < 2 || order > 4) return;
     // Arrows (short range), bullets or cannon balls, the second set of each
-    // for a unit held by a status; the strip turned toward the target.
+    // for a unit held by a status; the swarm turns each strip toward the target.
     const int type = me->GetKind();
     int sound = 38;
     if (order == 3) sound = type == 7 ? 43 : 40;
-    else if (order == 4) sound = type == 3 ? 41 : type == 8 ? 44 : 191;
-    int kind = (order == 2 ? 30 : order == 3 ? 62 : 94) + (me->IsHeldByStatus() ? 16 : 0);
-    const HexPoint from = GetUnitHex(side, unit);
-    const CPoint a = FieldHexToPixel(from.x, from.y), b = FieldHexToPixel(targetHex.x, targetHex.y);
-    kind += nPixelDirection16(a.x, a.y, b.x, b.y);
-    HexPoint sources[12];
-    const int shots = std::min(FieldVolleyShots(me->GetSoldiers()), 12);
-    std::fill(sources, sources + shots, from);
-    if (sound < 191) g_GameSound.PlaySE(sound, 0, 0, 0);
-    screen->PlayFlight(kind, sources, shots, targetHex, 20);
-    if (sound < 191) PlayEffectSound(sound);
+    else if (order == 4) sound = type == 3 ? 41 : type == 8 ? 44 : FIELD_SOUND_NONE;
+    const int kind = (order == 2 ? 30 : order == 3 ? 62 : 94) + (me->IsHeldByStatus() ? 16 : 0);
+    const HexPoint from = GetUnitHex(side, unit), to = targetHex;
+    PlayPerformanceAnimation(sound, kind, FieldVolleyShots(me->GetSoldiers()), &from, 1, &to, 1, 366, 20, 1);
 }
 
 int CFieldBattleMap::CheckReliefArrival(int side, int unit) {

@@ -21,11 +21,6 @@ int IsDirectionalKind(int kind) {
     }
 }
 
-CPoint Lerp(CPoint a, CPoint b, int t, int n) {
-    if (n <= 0) return b;
-    return CPoint{a.x + (b.x - a.x) * t / n, a.y + (b.y - a.y) * t / n};
-}
-
 // The view centred on a cell picture's corner: the corner less half the
 // screen without the picture.
 void CentreViewOnCorner(CFieldBattleScreen* screen, CPoint corner) {
@@ -76,6 +71,7 @@ void CFieldBattleMap::PlayPerformanceAnimation(int sound, int kind, int perPair,
         const CPoint a = FieldHexToPixel(from[src].x, from[src].y), b = FieldHexToPixel(to[dst].x, to[dst].y);
         const int strip = IsDirectionalKind(kind) ? kind + nPixelDirection16(a.x, a.y, b.x, b.y) : kind;
         sp.strip = screen ? screen->GetPicture(strip) : nullptr;
+        lastAnimation.strip = strip;
         const int h = sp.strip && sp.strip->height ? sp.strip->height : 0;
         const int sy = static_cast<int>(RandAlt(16)) - 8, sx = static_cast<int>(RandAlt(16)) - 8;
         const int ey = static_cast<int>(RandAlt(16)) - 8, ex = static_cast<int>(RandAlt(16)) - 8;
@@ -106,7 +102,7 @@ void CFieldBattleMap::PlayPerformanceAnimation(int sound, int kind, int perPair,
         if (!bWaitTenthsUnlessInput(1)) break;
         CUpdateScope frame;
         if (plan.follows) {
-            const CPoint p = Lerp(source, target, f, frames);
+            const CPoint p = PointBetween(source, target, f, frames);
             screen->SetViewOrigin(CPoint{p.x - (800 - 73) / 2, p.y - (600 - 49) / 2});
         }
         const CPoint origin = screen->GetViewOrigin();
@@ -121,7 +117,7 @@ void CFieldBattleMap::PlayPerformanceAnimation(int sound, int kind, int perPair,
             const int h = sp.strip->height, count = std::max(1, sp.strip->width / h);
             const int step = f - sp.first, column = loop ? step % count : std::min(step, count - 1);
             const CRect part(column * h, 0, h, h);
-            const CPoint p = Lerp(sp.start, sp.end, step, sp.last - sp.first);
+            const CPoint p = PointBetween(sp.start, sp.end, step, sp.last - sp.first);
             w->SetSurface(sp.strip, &part);
             w->SetRectXYWH(p.x - origin.x, p.y - origin.y, h, h);
             w->SetVisible(1);

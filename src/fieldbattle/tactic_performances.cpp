@@ -86,8 +86,14 @@ int CFieldBattleMap::RunChargeBlows(int side, int unit, int ts, int tu, int blow
     const HexPoint own = GetUnitHex(side, unit), target = targetHex;
     const CPoint a = FieldHexCentre(own.x, own.y), b = FieldHexCentre(target.x, target.y);
     const int picture = PICTURE_CHARGE + nPixelDirection16(a.x, a.y, b.x, b.y);
+    const CPoint fa = FieldHexAnchor(own.x, own.y), fb = FieldHexAnchor(target.x, target.y);
     for (int i = 0; i < blows; ++i) {
-        if (g_FieldBattleScreen) PlayEffectAt(FIELD_SOUND_NONE, picture, target);
+        // The figure rushes on by halves (over three blows it reaches the
+        // target's), the charge picture ahead of it over the clash.
+        if (CFieldBattleScreen* screen = g_FieldBattleScreen) {
+            screen->MoveMarkerTo(side, unit, PointBetween(fa, fb, i, 2));
+            PlayEffect(FIELD_SOUND_NONE, picture, PointBetween(a, b, i + 2, 4), Z_SPRITES, 50, 1);
+        }
         ResolveAttack(side, unit, ts, tu, 12, 0);
         if (Routed(side, unit)) return 0;
         if (Routed(ts, tu) || i == blows - 1) {
@@ -194,17 +200,21 @@ int CFieldBattleMap::ListJointShooters(int ts, int tu, HexPoint* out) const {
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
         for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
             const FieldBattleUnitRecord* r = Unit(s, u);
-            if (!r || !IsTargetUnit(ts, tu, s, u, 1, 1) || r->IsHeldByStatus()) continue;
+            if (!r || !IsTargetUnit(ts, tu, s, u, 1, 1) || r->IsUnableToMove()) continue;
             const HexPoint at = GetUnitHex(s, u);
             if (!IsOnMap(at.x, at.y)) continue;
+            // Its shooting range: guns (7), else cannon (9), one more under
+            // status 1; a unit that shoots neither stays out.
             const int water = IsUnitOnWater(s, u), kind = r->GetKind();
             const int bonus = r->GetStatusIndex() == 1 ? 1 : 0;
             int range = 0;
             if (((kind == 2 || kind == 4) && !water) || (kind == 7 && water)) range = 7 + bonus;
             else if ((kind == 3 && !water) || (kind == 8 && water)) range = 9 + bonus;
-            if (range == 0 || !IsReadyToShoot(s, u, range == 9 + bonus ? 4 : 3)) continue;
+            if (range == 0 || !IsOpponentUnit(s, u, ts, tu)) continue;
+            // The target must be among its shooting targets: two cells away
+            // at least, the range at most.
             const uint32_t d = HexDistance(at.x, at.y, target.x, target.y);
-            if (d == 0 || d > static_cast<uint32_t>(range)) continue;
+            if (d < 2 || d > static_cast<uint32_t>(range)) continue;
             out[n++] = at;
         }
     out[n] = HexPoint{};
@@ -248,7 +258,7 @@ void CFieldBattleMap::PerformTactic15() {
     const HexPoint from = GetUnitHex(side, unit), target = targetHex;
     PlayPerformanceAnimation(sound, picture, GetUnitAttackEffect(side, unit).count, &from, 1, &target, 1, Z_SPRITES,
                              SPRITE_FRAMES, 1);
-    PlayEffectAt(69, PICTURE_BURST, target);
+    PlayEffect(69, PICTURE_BURST, FieldHexCentre(target.x, target.y), Z_SPRITES, 50, 0);
     ResolveAttack(side, unit, ts, tu, 12, 0);
     Practise(side, unit, kind == 7 || kind == 8 ? 2 : 4);
 }
@@ -294,7 +304,9 @@ void CFieldBattleMap::PerformTactic44() {
         opening = 36;
     }
     if (g_FieldBattleScreen) SoundOn(opening, 1);
-    PlayEffectAt(52, PICTURE_LURE, target);
+    // The clash halfway between the two cells.
+    const CPoint a = FieldHexCentre(target.x, target.y), b = FieldHexCentre(own.x, own.y);
+    PlayEffect(52, PICTURE_LURE, CPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}, Z_SPRITES, 150, 1);
     ResolveAttack(side, unit, ts, tu, 12, 0);
     if (Routed(side, unit)) return;
     if (!Routed(ts, tu)) {
@@ -305,9 +317,17 @@ void CFieldBattleMap::PerformTactic44() {
         }
         const HexPoint back = HexNeighbour(own.x, own.y, HexDirection(target.x, target.y, own.x, own.y));
         if (IsOnMap(back.x, back.y)) {
-            // Four steps back, the target following; input cuts them short.
-            for (int i = 1; i <= 4 && g_FieldBattleScreen; ++i)
-                if (!bWaitTenthsUnlessInput(1)) break;
+            // Four steps back, the target following into the cell given up;
+            // input cuts them short and both stand on their cells at once.
+            if (CFieldBattleScreen* screen = g_FieldBattleScreen) {
+                const CPoint me0 = FieldHexAnchor(own.x, own.y), me1 = FieldHexAnchor(back.x, back.y);
+                const CPoint it0 = FieldHexAnchor(target.x, target.y);
+                for (int i = 1; i <= 4; ++i) {
+                    screen->MoveMarkerTo(side, unit, PointBetween(me0, me1, i, 4));
+                    screen->MoveMarkerTo(ts, tu, PointBetween(it0, me0, i, 4));
+                    if (!bWaitTenthsUnlessInput(1)) break;
+                }
+            }
             SetUnitHex(side, unit, back);
             SetUnitHex(ts, tu, own);
             RefreshUnitMarkers();

@@ -92,7 +92,7 @@ int CFieldBattleMap::TriggerTrap(HexPoint hex, int side, int unit) {
     CentreOnHiddenMover(side, unit);
     const int person = ActingPerson(side, unit);
     if (g_FieldBattleScreen) {
-        PlayEffectAt(OursSide(side) ? 65 : 64, PICTURE_TRAP, hex);
+        PlayEffect(OursSide(side) ? 65 : 64, PICTURE_TRAP, FieldHexCentre(hex.x, hex.y), 5, 150, 0);
         CPortraitWindow portrait;
         portrait.ShowPortraitCentred(kind == 0 ? 1019 : 1022);
         const int message = kind == 0 ? (IsPerson(person) ? MSG_TRAP_FIRST_PERSON : MSG_TRAP_FIRST)
@@ -136,7 +136,7 @@ int CFieldBattleMap::SpringAmbush(HexPoint hex, int side, int unit, int around, 
         FieldBattleUnitRecord* amb = Unit(s, u);
         targetHex = GetUnitHex(s, u);
         if (g_FieldBattleScreen) {
-            PlayEffectAt(OursSide(side) ? 51 : 52, PICTURE_AMBUSH, hex);
+            PlayEffect(OursSide(side) ? 51 : 52, PICTURE_AMBUSH, FieldHexCentre(hex.x, hex.y), 366, 150, 1);
             CPortraitWindow portrait;
             portrait.ShowPortraitCentred(AmbushPortrait(amb));
             const int person = ActingPerson(s, u);
@@ -178,7 +178,7 @@ int CFieldBattleMap::DiscoverHiddenUnit(HexPoint hex, int side, int unit, int ar
     }
     for (int i = 0; i < found; ++i) {
         targetHex = GetUnitHex(foundSide[i], foundUnit[i]);
-        if (g_FieldBattleScreen) PlayEffectAt(OursSide(side) ? 51 : 52, PICTURE_AMBUSH, targetHex);
+        PlayEffect(OursSide(side) ? 51 : 52, PICTURE_AMBUSH, FieldHexCentre(targetHex.x, targetHex.y), 366, 150, 1);
         ResolveAttack(side, unit, foundSide[i], foundUnit[i], 1, 0);
     }
     if (IsHidden(me) && !me->IsDefeated(0)) me->ClearStatusAndTarget();

@@ -2,6 +2,7 @@
 // the one rule of every blow.
 #include "tests/fieldbattle/battle_fixture.h"
 
+#include "fieldbattle/battle_view.h"
 #include "fieldbattle/hex_grid.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,56 @@ TEST_F(BattleMapTest, ACastleDeploymentWithTheGateRingFullStandsBesideItsSide) {
     EXPECT_FALSE(HexInList(h.x, h.y, ring, 6));
     EXPECT_TRUE(HexDistance(h.x, h.y, ring[5].x, ring[5].y) == 1 || HexDistance(h.x, h.y, 5, 5) == 1);
     EXPECT_NE(h, (HexPoint{15, 15}));
+}
+
+// The goal is a marked cell of no deployment zone, taken in the relief and
+// tutorial battles only; a zone cell counts for its lowest zone alone.
+TEST_F(BattleMapTest, TheGoalIsAMarkedCellOfNoZone) {
+    struct Case {
+        int kind;
+        uint16_t word;
+        HexPoint goal;
+    };
+    const uint16_t zone0 = 1u << 4, zone3 = 1u << 7;
+    const Case cases[] = {{0, 4 | FIELD_CELL_CASTLE, {15, 15}},
+                          {14, 4 | FIELD_CELL_CASTLE, {15, 15}},
+                          {0, static_cast<uint16_t>(4 | FIELD_CELL_CASTLE | zone0), {-1, -1}},
+                          {1, 4 | FIELD_CELL_CASTLE, {-1, -1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.word);
+        Start(c.kind, 4);
+        SetTerrain(15, 15, c.word);
+        EXPECT_EQ(map->GetCastleHex(), c.goal);
+        EXPECT_EQ(map->GetHexMark(15, 15), IsOnMap(c.goal.x, c.goal.y) ? 1u : 0u);
+    }
+    // A cell of zones 0 and 3 is a slot of zone 0 only.
+    Start(1, 4);
+    FieldMapAttrRecord record = map->Attributes();
+    for (uint16_t& w : record.cells) w &= 0xF;
+    record.cells[4 * 30 + 6] = static_cast<uint16_t>(4 | zone0 | zone3);
+    map->SetAttributes(record);
+    int n0 = 0, n3 = 0;
+    const HexPoint* slots = map->GetZoneSlots(0, &n0);
+    map->GetZoneSlots(3, &n3);
+    ASSERT_EQ(n0, 1);
+    EXPECT_EQ(slots[0], (HexPoint{4, 6}));
+    EXPECT_EQ(n3, 0);
+}
+
+// The defence line of a fortified battle is the map's: laid with no screen
+// as with one, and not at all in an open battle.
+TEST_F(BattleMapTest, TheFortificationIsLaidWithoutAScreen) {
+    for (int fortified : {0, 1}) {
+        Start(1, 4);
+        battle->SetPlayerSide(0);
+        battle->SetFortified(fortified);
+        ASSERT_EQ(g_FieldBattleScreen, nullptr);
+        map->PlaceFortification();
+        EXPECT_EQ(map->GetHexMark(13, 0), fortified ? 3u : 0u) << fortified;
+        EXPECT_EQ(map->GetHexMark(13, 1), fortified ? 2u : 0u) << fortified;
+        EXPECT_EQ(map->GetHexMark(15, 4), fortified ? 3u : 0u) << fortified;
+        EXPECT_EQ(map->GetHexMark(12, 0), 0u);
+    }
 }
 
 TEST_F(BattleMapTest, MarksBlockByConditionAndTeam) {

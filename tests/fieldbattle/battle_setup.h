@@ -94,8 +94,8 @@ inline std::string BattleTranscript(const CFieldBattle& b, int outcome, int roun
 // leading side 0 and every unit under the computer's control. The same with
 // the battle screen as without it.
 inline constexpr const char* kGoldenBattleTranscript =
-    "outcome 1 rounds 16 layout 7\n"
-    "side 0 result 1 soldiers 263 of 2500 merit 228\n"
-    "side 1 result 0 soldiers 1238 of 3100 merit 1397\n";
+    "outcome 1 rounds 12 layout 7\n"
+    "side 0 result 2 soldiers 304 of 2500 merit 231\n"
+    "side 1 result 0 soldiers 1204 of 3100 merit 1681\n";
 
 }  // namespace fieldtest

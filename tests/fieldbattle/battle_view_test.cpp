@@ -5,6 +5,7 @@
 
 #include "engine/big5.h"
 #include "engine/surface.h"
+#include "engine/waits.h"
 #include "fieldbattle/battle_pictures.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
@@ -38,6 +39,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +220,132 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
     // the one of the battle fought without the screen.
     EXPECT_EQ(transcript, fieldtest::kGoldenBattleTranscript);
     g_Shell.SetOptions(options);
+}
+
+// A battle on the river layout fought by the computer alone to its end:
+// side 1's army stands on the water west of side 0's, so the battle is
+// fought on layout 4 with its river down columns 0..8. Side 0's officers
+// know the seventeen performed tactics, traps of both kinds lie before
+// side 1 and one of its units lies hidden; the stages are captured as they
+// happen (the first tactic of each performance family, a trap sprung, a
+// hidden unit shown, the current's sweep, the end).
+TEST_F(FieldBattleScreenTest, ARiverBattleFoughtByTheComputerToItsEnd) {
+    int wx = -1, wy = -1;
+    for (int y = 1; y + 1 < g_LandMap.GetHeight() && wx < 0; ++y)
+        for (int x = 1; x + 2 < g_LandMap.GetWidth() && wx < 0; ++x)
+            if (ClassifyWorldCell(g_LandMap, x, y) == 0 && ClassifyWorldCell(g_LandMap, x + 1, y) == 1) {
+                wx = x;
+                wy = y;
+            }
+    ASSERT_GE(wx, 0);
+    CArmy& a = Raised(5, 0, {static_cast<uint16_t>(wx + 1), static_cast<uint16_t>(wy)});
+    Raised(6, 6, {static_cast<uint16_t>(wx), static_cast<uint16_t>(wy)});
+    g_Shell.SetProtagonistId(a.GetCommander());
+    GetAnyPersonById(a.GetCommander()).InitProtagonistFaces();
+    const uint8_t options = g_Shell.nGetOptions();
+    g_Shell.SetScreenEffects(0);
+    static constexpr int kPerformed[] = {0, 1, 2, 3, 5, 7, 10, 13, 15, 16, 19, 36, 44, 45, 46, 47, 48};
+    auto family = [](int t) -> const char* {
+        switch (t) {
+        case 0: case 1: case 36: return "charge";
+        case 2: case 13: return "volley_then_charge";
+        case 3: case 5: case 47: return "repeated_volleys";
+        case 7: case 48: return "spread_volley";
+        case 10: return "joint_volley";
+        case 45: case 46: return "fixed_volley";
+        case 15: return "volley_and_burst";
+        case 16: case 19: return "trap";
+        case 44: return "lure";
+        default: return nullptr;
+        }
+    };
+    std::set<std::string> shot;
+    auto shootOnce = [&](const std::string& what) {
+        if (shot.insert(what).second) Shoot("field_battle_river_" + what);
+    };
+    bool prepared = false;
+    HexPoint where[30];
+    int layout = -1;
+    CFieldBattle::SetUnitActionForTests([&](CFieldBattle& b, int side, int unit, int) {
+        if (unit == FIELD_UNIT_NONE) return 0;
+        CFieldBattleScreen* screen = g_FieldBattleScreen;
+        CFieldBattleMap* map = g_FieldBattleMap;
+        EXPECT_NE(screen, nullptr);
+        if (!screen || !map) return 1;
+        if (!prepared) {
+            prepared = true;
+            layout = map->GetLayout();
+            for (FieldBattleUnitRecord& u : b.Side(0).units)
+                for (int t : kPerformed) u.SetKnownTactic(t, 1);
+            // Traps of both kinds between the armies, and side 1's last unit
+            // lying hidden.
+            for (int y = 8; y < 22; y += 3) {
+                map->SetHexMark(14, y, 3);
+                map->SetHexMark(16, y + 1, 5);
+            }
+            if (b.Side(1).units[4].IsAbleToAct()) b.Side(1).units[4].SetStatus(38, 0);
+            // Two of side 1's units stand in the river, foot wading and a
+            // boat, under officers of no name (luck 1, no sailing).
+            for (int u : {2, 3}) {
+                FieldBattleUnitRecord& r = b.Side(1).units[u];
+                if (!r.IsOnField()) continue;
+                r.SetTroops(r.GetSoldiers(), u == 2 ? 0 : 6);
+                r.officer = FIELD_OFFICER_NONE;
+                map->SetUnitHex(1, u, HexPoint{4 + u, 12});
+                EXPECT_EQ(map->GetTerrain(4 + u, 12), 1);
+            }
+            screen->RefreshMarkers();
+            screen->CentreOnUnit(1, 2);
+            screen->Redraw();
+            Shoot("field_battle_river_deployed");
+            for (int i = 0; i < 30; ++i) where[i] = map->GetUnitHex(i / 5, i % 5);
+        }
+        // Moves between two turns are the current's.
+        for (int i = 0; i < 30; ++i)
+            if (map->GetUnitHex(i / 5, i % 5) != where[i] && b.Side(i / 5).units[i % 5].IsOnField()) shootOnce("swept");
+        int marks = 0;
+        for (int x = 0; x < 30; ++x)
+            for (int y = 0; y < 30; ++y) marks += FieldTrapKind(map->GetHexMark(x, y)) >= 0;
+        const int hidden = b.Side(1).units[4].IsOnField() && !b.Side(1).units[4].IsAbleToAct();
+        const uint64_t used = b.Side(side).units[unit].usedTactics;
+        const int decided = map->RunUnitTurn(side, unit, 0);
+        const uint64_t now = b.Side(side).units[unit].usedTactics;
+        for (int t : kPerformed)
+            if ((now & ~used) >> t & 1) shootOnce(family(t));
+        int after = 0;
+        for (int x = 0; x < 30; ++x)
+            for (int y = 0; y < 30; ++y) after += FieldTrapKind(map->GetHexMark(x, y)) >= 0;
+        if (after < marks) shootOnce("trap_sprung");
+        if (hidden && b.Side(1).units[4].IsAbleToAct()) shootOnce("hidden_shown");
+        screen->Redraw();
+        for (int i = 0; i < 30; ++i) where[i] = map->GetUnitHex(i / 5, i % 5);
+        if (decided) {
+            Shoot("field_battle_river_end");
+            // The words after the battle, then the merit window's "確認".
+            std::string lines;
+            for (int i = 1; i <= 60; ++i) lines += At(500u * i) + "key 13\n" + Click(500u * i + 250, 757, 565);
+            Script(lines);
+        }
+        return decided;
+    });
+    std::string keys;
+    for (int i = 1; i <= 1200; ++i) {
+        keys += At(500u * i) + "key 13\n";
+        if (i == 2) keys += Click(1250, 720, 543) + "\n";
+    }
+    Script(keys);
+    CFieldBattle b;
+    b.Setup(1, 5, 6);
+    const int outcome = b.nRun();
+    CFieldBattle::SetUnitActionForTests(nullptr);
+    g_Shell.SetOptions(options);
+    EXPECT_EQ(layout, 4);
+    EXPECT_TRUE(prepared);
+    // Side 0 wins: side 1's commander is routed and his side leaves.
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(uint32_t{b.Side(1).result}, static_cast<uint32_t>(SIDE_ROUTED));
+    // The stages this seed's battle met, each captured once.
+    EXPECT_EQ(shot, (std::set<std::string>{"hidden_shown", "repeated_volleys", "spread_volley", "swept", "trap_sprung"}));
 }
 
 }  // namespace
@@ -1215,9 +1343,14 @@ TEST_F(FieldBattleViewTest, AVolleyFliesItsShotsTowardTheTarget) {
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     plat::headless::ClearPlayedSounds();
     map->PlayVolley(0, 0, 2);
-    EXPECT_EQ(screen.GetLastFlightCount(), 6);
-    EXPECT_EQ(screen.GetLastEffect(), 30 + turn);
-    EXPECT_EQ(screen.GetLastEffectHex(), (HexPoint{12, 10}));
+    // One pair: its shots all fly and the view follows them to the target.
+    EXPECT_EQ(map->lastAnimation.pairs, 1);
+    EXPECT_EQ(map->lastAnimation.total, 6);
+    EXPECT_EQ(map->lastAnimation.follows, 1);
+    EXPECT_GT(map->lastAnimation.shown, 0);
+    EXPECT_EQ(map->lastAnimation.strip, 30 + turn);
+    const CPoint corner = FieldHexToPixel(12, 10);
+    EXPECT_EQ(screen.GetViewOrigin(), (CPoint{corner.x - (800 - 73) / 2, corner.y - (600 - 49) / 2}));
     std::vector<std::string> played = plat::headless::PlayedSounds();
     ASSERT_EQ(played.size(), 2u);
     EXPECT_EQ(played[0], "SE038.sfs");
@@ -1227,12 +1360,55 @@ TEST_F(FieldBattleViewTest, AVolleyFliesItsShotsTowardTheTarget) {
     me.SetStatusIndex(3);
     ASSERT_TRUE(me.IsHeldByStatus());
     map->PlayVolley(0, 0, 3);
-    EXPECT_EQ(screen.GetLastEffect(), 78 + turn);
+    EXPECT_EQ(map->lastAnimation.strip, 78 + turn);
     plat::headless::ClearPlayedSounds();
     map->PlayVolley(0, 0, 4);
-    EXPECT_EQ(screen.GetLastEffect(), 110 + turn);
+    EXPECT_EQ(map->lastAnimation.strip, 110 + turn);
     EXPECT_TRUE(plat::headless::PlayedSounds().empty());
     g_GameSound.Terminate();
+}
+
+// A charge's figure rushes on by halves, the charge picture (turned toward
+// the target) over the clash ahead of it; a surviving target leaves the
+// charger where the advance puts it.
+TEST_F(FieldBattleViewTest, AChargeRushesItsFigureTowardTheTarget) {
+    Put(1, 1, 0, 4000, 10, 11);
+    map->actingSide = 0;
+    map->actingUnit = 0;
+    map->tactic = 0;
+    map->targetHex = HexPoint{10, 11};
+    const CPoint a = FieldHexCentre(10, 10), b = FieldHexCentre(10, 11);
+    // The long opening (a second), then two blows of half a second each: the
+    // second shows the figure halfway.
+    Script(At(1750) + "capture field_battle_charge_halfway\n");
+    map->PerformTactic0();
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_charge_halfway.png"));
+    EXPECT_EQ(screen.GetLastEffect(), 142 + nPixelDirection16(a.x, a.y, b.x, b.y));
+    EXPECT_EQ(screen.GetLastEffectPoint(), PointBetween(a, b, 3, 4));
+    ASSERT_FALSE(battle->Side(1).units[1].IsDefeated(0));
+    const HexPoint at = map->GetUnitHex(0, 0);
+    EXPECT_EQ(screen.GetMarkerAnchor(0, 0), FieldHexAnchor(at.x, at.y));
+}
+
+// The lure's four steps slide the actor back and the target after it; a
+// click cuts them short and both stand on their cells at once.
+TEST_F(FieldBattleViewTest, TheLureSlidesBothFiguresInFourSteps) {
+    Put(0, 0, 0, 4000, 10, 10);
+    Put(1, 1, 0, 3000, 10, 11);
+    map->actingSide = 0;
+    map->actingUnit = 0;
+    map->tactic = 44;
+    map->targetHex = HexPoint{10, 11};
+    // The blow's effect (a second and a half of frames), the retreat words
+    // (a click), then the steps.
+    Script(At(4000) + "capture field_battle_lure_words\n" + Click(4100, 400, 300) + Click(5100, 400, 300));
+    map->PerformTactic44();
+    while (!plat::headless::ScriptDone()) bWaitTenthsUnlessInput(10);
+    ASSERT_FALSE(battle->Side(1).units[1].IsDefeated(0));
+    EXPECT_EQ(map->GetUnitHex(0, 0), (HexPoint{10, 9}));
+    EXPECT_EQ(map->GetUnitHex(1, 1), (HexPoint{10, 10}));
+    EXPECT_EQ(screen.GetMarkerAnchor(0, 0), FieldHexAnchor(10, 9));
+    EXPECT_EQ(screen.GetMarkerAnchor(1, 1), FieldHexAnchor(10, 10));
 }
 
 // A tactic is announced with sound 99 and its card in the middle of the
@@ -1258,6 +1434,16 @@ TEST_F(FieldBattleViewTest, ATacticIsAnnouncedWithItsCard) {
         map->AnnounceTactic(1, 0, FindFieldTacticRow(t));
         EXPECT_TRUE(plat::headless::PlayedSounds().empty()) << t;
     }
+    // Tactic 43's row has no call message: the officer names the unit at
+    // the target he stands in for.
+    const int substitute = FindFieldTacticRow(43);
+    ASSERT_GE(substitute, 0);
+    ASSERT_EQ(g_FieldTactics[substitute].callMessage, 0u);
+    map->targetHex = HexPoint{10, 10};
+    Script(At(400) + "capture field_battle_tactic_default_words\n" + Click(600, 400, 500));
+    map->AnnounceTactic(0, 0, substitute);
+    while (!plat::headless::ScriptDone()) bWaitTenthsUnlessInput(10);
+    EXPECT_NE(g_MessageWindow.GetLastText().find(Big5C("代替我吧")), std::string::npos);
     g_GameSound.Terminate();
 }
 

@@ -59,14 +59,14 @@ TEST_F(BattleMapTest, TheComputerFightsABattleToItsEnd) {
     for (int s : {0, 1})
         for (const FieldBattleUnitRecord& r : battle->Side(s).units)
             if (r.IsOnField()) soldiers[s] += r.GetSoldiers();
-    // The stored transcript of this seed: side 1's leader falls in round 10.
-    EXPECT_EQ(rounds, 10);
-    EXPECT_EQ(soldiers[0], 1164);
+    // The stored transcript of this seed: side 1's leader falls in round 7.
+    EXPECT_EQ(rounds, 7);
+    EXPECT_EQ(soldiers[0], 1393);
     EXPECT_EQ(soldiers[1], 0);
     EXPECT_FALSE(battle->Side(0).units[0].IsOut());
     EXPECT_TRUE(battle->Side(1).units[0].IsOut());
-    EXPECT_EQ(battle->Side(0).units[0].merit, 21);
-    EXPECT_EQ(battle->Side(1).units[0].merit, 28);
+    EXPECT_EQ(battle->Side(0).units[0].merit, 17);
+    EXPECT_EQ(battle->Side(1).units[0].merit, 18);
 }
 
 }  // namespace

@@ -80,7 +80,10 @@ TEST(FieldMap, TheSampleFileHoldsElevenLayoutsWithFiveSlotsPerZone) {
     }
     FieldMapAttrRecord r;
     nReadFieldMapRecord(bytes.data(), bytes.size(), 10, r);
-    EXPECT_EQ(r.cells[30 * 3 + 14], 0x8013);
+    // Layout 10's goal is marked on a cell of no zone, next to zone 0.
+    EXPECT_EQ(r.cells[30 * 3 + 12], 0x8004);
+    EXPECT_EQ(FieldCellZone(r, 3, 12), 12);
+    EXPECT_EQ(r.cells[30 * 3 + 14], 0x0013);
     nReadFieldMapRecord(bytes.data(), bytes.size(), 4, r);
     EXPECT_EQ(IsFieldWaterHex(r, 0, 0), 1);
     EXPECT_EQ(IsFieldWaterHex(r, 29, 0), 0);

@@ -137,6 +137,33 @@ TEST_F(PerformanceTest, AJointVolleyListsTheShootersInReach) {
     EXPECT_FALSE(IsOnMap(out[2].x, out[2].y));
 }
 
+// A fellow joins when the target is one of its shooting targets: two cells
+// away at least, guns 7 and cannon 9 at most (one more under status 1), and
+// it is not holding (stances 1, 2, 4).
+TEST_F(PerformanceTest, AJointShootersReachIsItsShootingRange) {
+    struct Case {
+        int kind, distance, stance, status, joins;
+    };
+    const Case cases[] = {{2, 1, 0, 0, 0}, {2, 2, 0, 0, 1}, {2, 7, 0, 0, 1}, {2, 8, 0, 0, 0}, {2, 8, 0, 1, 1},
+                          {3, 9, 0, 0, 1}, {3, 10, 0, 0, 0}, {3, 10, 0, 1, 1}, {0, 2, 0, 0, 0}, {2, 3, 1, 0, 0},
+                          {2, 3, 4, 0, 0}, {2, 3, 3, 0, 1}, {2, 3, 0, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " d" << c.distance << " stance " << c.stance << " status "
+                                        << c.status);
+        Start(1, 4);
+        FieldBattleUnitRecord& shooter = Put(0, 2, c.kind, 2000, 10, 20 - c.distance);
+        if (c.stance) shooter.SetCondition(c.stance, 2);
+        shooter.SetStatusIndex(c.status);
+        ASSERT_EQ(shooter.GetCondition(), c.stance);
+        Put(1, 1, 0, 1000, 10, 20);
+        HexPoint out[31];
+        ASSERT_EQ(map->ListJointShooters(1, 1, out), c.joins);
+        if (c.joins) {
+            EXPECT_EQ(out[0], (HexPoint{10, 20 - c.distance}));
+        }
+    }
+}
+
 TEST_F(PerformanceTest, ATrapIsLaidByTheCampsMarks) {
     Start(1, 4);
     battle->SetPlayerSide(0);
