@@ -12,6 +12,7 @@
 #include "shell/game_shell.h"
 #include "shell/shell_menus.h"
 #include "siege/siege.h"
+#include "siege/siege_side_window.h"
 #include "siege/siege_cutins.h"
 #include "siege/siege_player.h"
 #include "siege/siege_screen.h"
@@ -341,9 +342,7 @@ void ChooseSideToView(CWarRecord& r) {
         InitMenuDesc(&desc, texts, n, MENU_CANCELLABLE, nullptr, nullptr, nullptr, values, nullptr, nullptr, nullptr, 13);
         const int32_t side = RunPopupMenu(&desc, 0, nullptr);
         if (side < 0) return;
-        // Until the side window stands on the screen, its commander's window.
-        const int commander = r.Unit(side * WAR_UNITS_PER_SIDE).person;
-        if (bIsPersonId(commander)) ShowPersonWindow(commander, 1280);
+        ShowSiegeSideWindow(&r, side);
     }
 }
 

@@ -216,3 +216,26 @@ TEST_F(SiegeCutInTest, TheInformationMenuOpensOverTheScreenAndACancelLeavesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SiegeCutInTest, TheSideMenuOpensTheChosenSidesWindowUntilCancelled) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    // The defenders' side chosen (the menu's second row under "停止"), its
+    // window closed by a right click, then the menu, shown again, stopped.
+    Script(At(300) + "capture siege_side_menu\n" + At(400) + "move 400 302\n" + At(450) + "ldown 400 302\n" +
+           At(480) + "lup 400 302\n" + At(1200) + "capture siege_side_from_menu\n" + At(1300) + "rdown 400 300\n" +
+           At(1330) + "rup 400 300\n" + At(1900) + "capture siege_side_menu_again\n" + At(2000) + "move 400 270\n" +
+           At(2050) + "ldown 400 270\n" + At(2080) + "lup 400 270\n");
+    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+        ADD_FAILURE() << "the side menu did not close";
+        std::exit(3);
+    });
+    ChooseSideToView(r);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(IsSiegeScreenOf(&r), 1);
+    EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_COUNCIL);
+}
+
+}  // namespace
