@@ -50,14 +50,6 @@ ArithmeticRunRecord g_lastRun;
 const char* const kOperatorGlyph[4] = {"＋", "－", "×", "÷"};
 const char* const kDigitGlyph[9] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
 
-void FreeButton(CContainer& scene, CTextButton*& button) {
-    if (!button) return;
-    scene.RemoveChild(button);
-    if (button->bIsAttached()) button->Detach();
-    delete button;
-    button = nullptr;
-}
-
 struct ArithmeticLevel {
     int level;
     int sum;
@@ -97,22 +89,11 @@ int CArithmeticScene::ForEachPart(F f) {
 }
 
 int CArithmeticScene::Attach() {
-    int all = CContainer::Attach();
-    if (talk && !talk->AttachAll()) all = 0;
-    if (!ForEachPart([](CWindow* w) { return w->bIsAttached() ? 1 : w->Attach(); })) all = 0;
-    if (hoverFrame && !hoverFrame->AttachAll()) all = 0;
-    if (gauge && !gauge->AttachAll()) all = 0;
-    return all;
+    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 int CArithmeticScene::Detach() {
-    int all = 1;
-    if (gauge && !gauge->DetachAll()) all = 0;
-    if (hoverFrame && !hoverFrame->DetachAll()) all = 0;
-    if (!ForEachPart([](CWindow* w) { return w->bIsAttached() ? w->Detach() : 1; })) all = 0;
-    if (talk && !talk->DetachAll()) all = 0;
-    if (bIsAttached() && !CContainer::Detach()) all = 0;
-    return all;
+    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 void CArithmeticScene::Say(int who, uint32_t message, int wait) {
@@ -120,17 +101,10 @@ void CArithmeticScene::Say(int who, uint32_t message, int wait) {
 }
 
 void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
-    BeginScreenUpdate();
     speaker = speakerId;
     mode = modeValue;
     person = personId;
-    savedMusic = g_GameSound.GetBGMNum();
-    g_GameSound.StopBGM(1000);
-    if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
-    background = new CSurface;
-    LoadArchiveImage(background, kBackgroundImage, 0);
-    Create(0, 1, CRect(0, 0, 800, 600), nullptr, 1);
-    if (background->bIsCreated()) SetSurface(background, nullptr);
+    BeginMiniGameScene(*this, background, kBackgroundImage, savedMusic);
     const ArithmeticLevel at = LevelOf(mode, person);
     m_level = at.level;
     const ArithmeticSetting setting = GetArithmeticSetting(at.level, at.sum);
@@ -489,18 +463,10 @@ void CArithmeticScene::Hide() {
     if (!talk && !background) return;
     BeginScreenUpdate();
     CContainer::Hide();
-    if (gauge) {
-        gauge->Destroy();
-        delete gauge;
-        gauge = nullptr;
-    }
-    for (CTextButton*& b : digitButtons) FreeButton(*this, b);
-    for (CTextButton*& b : commandButtons) FreeButton(*this, b);
-    if (hoverFrame) {
-        hoverFrame->Destroy();
-        delete hoverFrame;
-        hoverFrame = nullptr;
-    }
+    DestroyMiniGamePart(gauge);
+    for (CTextButton*& b : digitButtons) FreeMiniGameButton(*this, b);
+    for (CTextButton*& b : commandButtons) FreeMiniGameButton(*this, b);
+    DestroyMiniGamePart(hoverFrame);
     FreeMiniGamePicture(slotMarker);
     for (CPictureWindow*& b : boxes) FreeMiniGamePicture(b);
     for (CPictureWindow*& p : plates) FreeMiniGamePicture(p);
@@ -510,19 +476,7 @@ void CArithmeticScene::Hide() {
     FreeSceneCanvas(questionsCanvas);
     FreeSceneCanvas(resultPanel);
     for (CCanvasWindow*& n : notes) FreeSceneCanvas(n);
-    if (talk) {
-        talk->Destroy();
-        delete talk;
-        talk = nullptr;
-    }
-    if (bIsAttached()) CContainer::Detach();
-    if (surface == background) surface = nullptr;
-    delete background;
-    background = nullptr;
-    if (CUiManager* ui = GetUiManager()) ui->PopLayer();
-    TransSlantWipe(0, 0);
-    EndScreenUpdate();
-    if (savedMusic != -1) g_GameSound.SwitchBGM(savedMusic, 1, 1000);
+    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 int PlayArithmeticGame(int speaker, int mode, int personId) {

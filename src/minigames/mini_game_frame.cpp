@@ -207,6 +207,18 @@ void ShowMiniGamePart(CWindow* window, int show) {
     window->SetVisible(show ? 1 : 0);
 }
 
+int AttachMiniGamePart(CWindow* window) { return window->bIsAttached() ? 1 : window->Attach(); }
+
+int DetachMiniGamePart(CWindow* window) { return window->bIsAttached() ? window->Detach() : 1; }
+
+void FreeMiniGameButton(CContainer& scene, CTextButton*& button) {
+    if (!button) return;
+    scene.RemoveChild(button);
+    if (button->bIsAttached()) button->Detach();
+    delete button;
+    button = nullptr;
+}
+
 void BeginMiniGameScene(CContainer& scene, CSurface*& background, uint32_t imageId, int32_t& savedMusic) {
     BeginScreenUpdate();
     savedMusic = g_GameSound.GetBGMNum();

@@ -220,6 +220,54 @@ struct BannerStep {
 };
 BannerStep GetBannerStep(int k);
 
+// ------------------------------------------------------- scene assembly
+
+// A scene's own window attached when it is not yet, or detached when it is;
+// 1 when that went well.
+int AttachMiniGamePart(CWindow* window);
+int DetachMiniGamePart(CWindow* window);
+
+// A part with its own teardown (talk panel, gauge, frame button) destroyed,
+// deleted and cleared; nothing for none.
+template <typename Part>
+void DestroyMiniGamePart(Part*& part) {
+    if (!part) return;
+    part->Destroy();
+    delete part;
+    part = nullptr;
+}
+
+// A text button taken off the scene, detached and deleted; nothing for none.
+void FreeMiniGameButton(CContainer& scene, CTextButton*& button);
+
+// Attaches a scene bottom up: the container, the talk panel, the scene's own
+// windows (`forEachPart(visit)` calls visit on each and answers 1 when every
+// call did), the frame button and the gauge. Any of the parts may be none.
+// 1 when every step went well.
+template <typename ForEachPart>
+int AttachMiniGameScene(CContainer& scene, CMiniGameTalkPanel* talk, ForEachPart forEachPart,
+                        CMiniGameFrameButton* frame = nullptr, CMiniGameTimeGauge* gauge = nullptr) {
+    int all = scene.CContainer::Attach();
+    if (talk && !talk->AttachAll()) all = 0;
+    if (!forEachPart(&AttachMiniGamePart)) all = 0;
+    if (frame && !frame->AttachAll()) all = 0;
+    if (gauge && !gauge->AttachAll()) all = 0;
+    return all;
+}
+
+// The same steps undone top down; the container last, when attached.
+template <typename ForEachPart>
+int DetachMiniGameScene(CContainer& scene, CMiniGameTalkPanel* talk, ForEachPart forEachPart,
+                        CMiniGameFrameButton* frame = nullptr, CMiniGameTimeGauge* gauge = nullptr) {
+    int all = 1;
+    if (gauge && !gauge->DetachAll()) all = 0;
+    if (frame && !frame->DetachAll()) all = 0;
+    if (!forEachPart(&DetachMiniGamePart)) all = 0;
+    if (talk && !talk->DetachAll()) all = 0;
+    if (scene.bIsAttached() && !scene.CContainer::Detach()) all = 0;
+    return all;
+}
+
 // ---------------------------------------------------------- choice popup
 
 class CChoicePopup : public CContainer {

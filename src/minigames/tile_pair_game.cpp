@@ -116,22 +116,11 @@ int CTilePairScene::ForEachPart(F f) {
 }
 
 int CTilePairScene::Attach() {
-    int all = CContainer::Attach();
-    if (talk && !talk->AttachAll()) all = 0;
-    if (!ForEachPart([](CWindow* w) { return w->bIsAttached() ? 1 : w->Attach(); })) all = 0;
-    if (hoverFrame && !hoverFrame->AttachAll()) all = 0;
-    if (gauge && !gauge->AttachAll()) all = 0;
-    return all;
+    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 int CTilePairScene::Detach() {
-    int all = 1;
-    if (gauge && !gauge->DetachAll()) all = 0;
-    if (hoverFrame && !hoverFrame->DetachAll()) all = 0;
-    if (!ForEachPart([](CWindow* w) { return w->bIsAttached() ? w->Detach() : 1; })) all = 0;
-    if (talk && !talk->DetachAll()) all = 0;
-    if (bIsAttached() && !CContainer::Detach()) all = 0;
-    return all;
+    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 void CTilePairScene::Say(int who, uint32_t message, int wait) {
@@ -214,17 +203,10 @@ void CTilePairScene::UpdateMarkers() {
 }
 
 void CTilePairScene::SetUp(int speakerId, int modeValue, int personId) {
-    BeginScreenUpdate();
     mode = modeValue;
     speaker = speakerId;
     person = personId;
-    savedMusic = g_GameSound.GetBGMNum();
-    g_GameSound.StopBGM(1000);
-    if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
-    background = new CSurface;
-    LoadArchiveImage(background, kBackgroundImage, 0);
-    Create(0, 1, CRect(0, 0, 800, 600), nullptr, 1);
-    if (background->bIsCreated()) SetSurface(background, nullptr);
+    BeginMiniGameScene(*this, background, kBackgroundImage, savedMusic);
     const TilePairLevel at = GetTilePairLevel(mode, person);
     m_level = at.level;
     const TilePairSetting setting = GetTilePairSetting(at.level, at.abilitySum);
@@ -583,27 +565,14 @@ void CTilePairScene::Hide() {
     if (!talk && !background) return;
     BeginScreenUpdate();
     CContainer::Hide();
-    if (gauge) {
-        gauge->Destroy();
-        delete gauge;
-        gauge = nullptr;
-    }
+    DestroyMiniGamePart(gauge);
     FreeSceneCanvas(demoCaption);
     for (CPictureWindow*& m : resultMarkers) FreeMiniGamePicture(m);
     FreeMiniGamePicture(linkCanvas);
-    if (hoverFrame) {
-        hoverFrame->Destroy();
-        delete hoverFrame;
-        hoverFrame = nullptr;
-    }
+    DestroyMiniGamePart(hoverFrame);
     FreeMiniGamePicture(selectionMarker);
     FreeMiniGamePicture(selectionFrame);
-    if (endButton) {
-        RemoveChild(endButton);
-        if (endButton->bIsAttached()) endButton->Detach();
-        delete endButton;
-        endButton = nullptr;
-    }
+    FreeMiniGameButton(*this, endButton);
     for (CPictureWindow*& t : tiles) FreeMiniGamePicture(t);
     FreeSceneCanvas(subjectLabel);
     for (int i = 0; i < 4; ++i) {
@@ -612,19 +581,7 @@ void CTilePairScene::Hide() {
         FreeSceneCanvas(legendNumbers[i]);
     }
     FreeSceneCanvas(counter);
-    if (talk) {
-        talk->Destroy();
-        delete talk;
-        talk = nullptr;
-    }
-    if (bIsAttached()) CContainer::Detach();
-    if (surface == background) surface = nullptr;
-    delete background;
-    background = nullptr;
-    if (CUiManager* ui = GetUiManager()) ui->PopLayer();
-    TransSlantWipe(0, 0);
-    EndScreenUpdate();
-    if (savedMusic != -1) g_GameSound.SwitchBGM(savedMusic, 1, 1000);
+    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 // ------------------------------------------------------------------ entry
