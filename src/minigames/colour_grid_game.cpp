@@ -253,18 +253,11 @@ static int ForEachGridPart(CColourGridScene& s, F f) {
 }
 
 int CColourGridScene::Attach() {
-    int all = CContainer::Attach();
-    if (talk && !talk->AttachAll()) all = 0;
-    if (!ForEachGridPart(*this, [](CWindow* w) { return w->bIsAttached() ? 1 : w->Attach(); })) all = 0;
-    return all;
+    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachGridPart(*this, visit); });
 }
 
 int CColourGridScene::Detach() {
-    int all = 1;
-    if (!ForEachGridPart(*this, [](CWindow* w) { return w->bIsAttached() ? w->Detach() : 1; })) all = 0;
-    if (talk && !talk->DetachAll()) all = 0;
-    if (bIsAttached() && !CContainer::Detach()) all = 0;
-    return all;
+    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachGridPart(*this, visit); });
 }
 
 void CColourGridScene::Say(int who, uint32_t message, int wait, int side) {
@@ -610,12 +603,7 @@ void CColourGridScene::Hide() {
         delete centreTiles[c];
         armTiles[c] = centreTiles[c] = nullptr;
     }
-    if (quit) {
-        RemoveChild(quit);
-        if (quit->bIsAttached()) quit->Detach();
-        delete quit;
-        quit = nullptr;
-    }
+    FreeMiniGameButton(*this, quit);
     FreeCanvas(movesCanvas);
     EndMiniGameScene(*this, talk, background, savedMusic);
 }
