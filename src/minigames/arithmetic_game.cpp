@@ -172,11 +172,11 @@ void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
     gauge->SetMax(100);
     gauge->SetTime(0);
     Attach();
-    ShowScenePart(questionsCanvas, 1);
-    ShowScenePart(resultPanel, 1);
-    for (CCanvasWindow* n : notes) ShowScenePart(n, 1);
-    for (CTextButton* b : digitButtons) ShowScenePart(b, 1);
-    for (CTextButton* b : commandButtons) ShowScenePart(b, 1);
+    ShowMiniGamePart(questionsCanvas, 1);
+    ShowMiniGamePart(resultPanel, 1);
+    for (CCanvasWindow* n : notes) ShowMiniGamePart(n, 1);
+    for (CTextButton* b : digitButtons) ShowMiniGamePart(b, 1);
+    for (CTextButton* b : commandButtons) ShowMiniGamePart(b, 1);
     ResetDisplay();
     CContainer::Show();
     TransSlantWipe(1, 0);
@@ -186,12 +186,12 @@ void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
 
 void CArithmeticScene::ResetDisplay() {
     for (int i = 0; i < 4; ++i) {
-        ShowScenePart(boxes[i], 0);
-        ShowScenePart(plates[i], 0);
+        ShowMiniGamePart(boxes[i], 0);
+        ShowMiniGamePart(plates[i], 0);
     }
-    ShowScenePart(resultBox, 0);
-    ShowScenePart(expression, 0);
-    ShowScenePart(slotMarker, 0);
+    ShowMiniGamePart(resultBox, 0);
+    ShowMiniGamePart(expression, 0);
+    ShowMiniGamePart(slotMarker, 0);
     if (hoverFrame) hoverFrame->SetVisible(0);
     for (CTextButton* b : digitButtons)
         if (b) b->SetEnabled(1);
@@ -242,10 +242,10 @@ void CArithmeticScene::DrawResultPanel(int judged, int pressed) {
 void CArithmeticScene::DrawQuestion() {
     const int n = operandCount;
     for (int i = 0; i < n; ++i) {
-        ShowScenePart(boxes[i], 1);
-        ShowScenePart(plates[i], 1);
+        ShowMiniGamePart(boxes[i], 1);
+        ShowMiniGamePart(plates[i], 1);
     }
-    ShowScenePart(resultBox, 1);
+    ShowMiniGamePart(resultBox, 1);
     if (CSurface* s = expression ? expression->OwnedSurface() : nullptr) {
         s->Clear(nullptr);
         CTextPrinter printer(s);
@@ -266,7 +266,7 @@ void CArithmeticScene::DrawQuestion() {
         s->SetDirty(1);
         expression->InvalidateIfShown();
     }
-    ShowScenePart(expression, 1);
+    ShowMiniGamePart(expression, 1);
     for (int d = 1; d <= 9; ++d) {
         const bool used = std::find(operands, operands + n, static_cast<uint8_t>(d)) != operands + n;
         if (digitButtons[d - 1]) digitButtons[d - 1]->SetEnabled(used ? 0 : 1);
@@ -287,7 +287,7 @@ void CArithmeticScene::UpdateHover() {
         hoverFrame->SetVisible(hovered < 4 ? 1 : 0);
     }
     if (slotMarker) slotMarker->SetPosXY(origin.x + 64 * current - 6, origin.y - 6);
-    ShowScenePart(slotMarker, 1);
+    ShowMiniGamePart(slotMarker, 1);
 }
 
 void CArithmeticScene::OnTimer() {
@@ -369,7 +369,7 @@ int CArithmeticScene::Judge() {
             if (stamp) {
                 stamp->SetSourceRectPS(CPoint{0, 0}, CSize{8 * k, 24});
                 stamp->SetSize(CSize{8 * k, 24});
-                ShowScenePart(stamp, k > 0);
+                ShowMiniGamePart(stamp, k > 0);
             }
         }
         WaitTicksOrInput(start, 20);
@@ -413,7 +413,7 @@ int CArithmeticScene::Run() {
         {
             CUpdateScope update;
             ResetDisplay();
-            ShowScenePart(stamp, 0);
+            ShowMiniGamePart(stamp, 0);
             if (gauge) {
                 gauge->SetMax(static_cast<int>(timeLimit));
                 gauge->SetTime(0);
@@ -472,10 +472,10 @@ void CArithmeticScene::Hide() {
     for (CPictureWindow*& p : plates) FreeMiniGamePicture(p);
     FreeMiniGamePicture(resultBox);
     FreeMiniGamePicture(stamp);
-    FreeSceneCanvas(expression);
-    FreeSceneCanvas(questionsCanvas);
-    FreeSceneCanvas(resultPanel);
-    for (CCanvasWindow*& n : notes) FreeSceneCanvas(n);
+    FreeMiniGameCanvas(expression);
+    FreeMiniGameCanvas(questionsCanvas);
+    FreeMiniGameCanvas(resultPanel);
+    for (CCanvasWindow*& n : notes) FreeMiniGameCanvas(n);
     EndMiniGameScene(*this, talk, background, savedMusic);
 }
 

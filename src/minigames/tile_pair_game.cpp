@@ -138,7 +138,7 @@ void CTilePairScene::LoadTile(int index) {
     const int kind = c < columns && r < rows ? grid[TileCellIndex({c + 1, r + 1})] : 0;
     tiles[index] = NewMiniGamePicture(CPoint{origin.x + kTileWidth * c, origin.y - kTileHeight * r}, 2,
                                       kMarkersImage + static_cast<uint32_t>(std::max(kind, 1)));
-    ShowScenePart(tiles[index], kind != 0);
+    ShowMiniGamePart(tiles[index], kind != 0);
 }
 
 void CTilePairScene::DrawCounter() {
@@ -198,8 +198,8 @@ void CTilePairScene::UpdateMarkers() {
         if (selectionFrame) selectionFrame->SetPosXY(r.x, r.y);
         if (selectionMarker) selectionMarker->SetPosXY(r.x, r.y);
     }
-    ShowScenePart(selectionFrame, any);
-    ShowScenePart(selectionMarker, any);
+    ShowMiniGamePart(selectionFrame, any);
+    ShowMiniGamePart(selectionMarker, any);
 }
 
 void CTilePairScene::SetUp(int speakerId, int modeValue, int personId) {
@@ -265,19 +265,19 @@ void CTilePairScene::SetUp(int speakerId, int modeValue, int personId) {
     Attach();
     for (int i = 0; i < kTilePictures; ++i) {
         const int c = i % 8, r = i / 8;
-        ShowScenePart(tiles[i], c < columns && r < rows);
+        ShowMiniGamePart(tiles[i], c < columns && r < rows);
     }
-    ShowScenePart(counter, 1);
-    ShowScenePart(subjectLabel, 1);
-    ShowScenePart(demoCaption, 1);
+    ShowMiniGamePart(counter, 1);
+    ShowMiniGamePart(subjectLabel, 1);
+    ShowMiniGamePart(demoCaption, 1);
     for (int i = 0; i < 4; ++i) {
-        ShowScenePart(legendLabels[i], 1);
-        ShowScenePart(legendIcons[i], 1);
-        ShowScenePart(legendNumbers[i], 1);
+        ShowMiniGamePart(legendLabels[i], 1);
+        ShowMiniGamePart(legendIcons[i], 1);
+        ShowMiniGamePart(legendNumbers[i], 1);
     }
-    for (CPictureWindow* m : resultMarkers) ShowScenePart(m, 0);
-    ShowScenePart(linkCanvas, 0);
-    ShowScenePart(endButton, 1);
+    for (CPictureWindow* m : resultMarkers) ShowMiniGamePart(m, 0);
+    ShowMiniGamePart(linkCanvas, 0);
+    ShowMiniGamePart(endButton, 1);
     UpdateMarkers();
     DrawCounter();
     CContainer::Show();
@@ -325,7 +325,7 @@ void CTilePairScene::OnTimer() {
     if (!talk || !(talk->flags & CMiniGameTalkPanel::kWaiting)) return;
     if (now - startTick >= timeLimit * 50) talk->flags |= CMiniGameTalkPanel::kEndWait;
     ++blinkCounter;
-    for (CPictureWindow* m : resultMarkers) ShowScenePart(m, blinkCounter % 12 < 6);
+    for (CPictureWindow* m : resultMarkers) ShowMiniGamePart(m, blinkCounter % 12 < 6);
 }
 
 void CTilePairScene::OnEvent(UiEventRecord& ev) {
@@ -384,11 +384,11 @@ void CTilePairScene::TakePair(int second) {
     }
     {
         CUpdateScope update;
-        ShowScenePart(tiles[a], 0);
-        ShowScenePart(tiles[b], 0);
+        ShowMiniGamePart(tiles[a], 0);
+        ShowMiniGamePart(tiles[b], 0);
         if (hoverFrame) hoverFrame->SetVisible(0);
-        ShowScenePart(selectionFrame, 0);
-        ShowScenePart(selectionMarker, 0);
+        ShowMiniGamePart(selectionFrame, 0);
+        ShowMiniGamePart(selectionMarker, 0);
     }
     const TileCell cellA = CellOfTile(a), cellB = CellOfTile(b);
     for (int frame = 0; frame < 11; ++frame) {
@@ -477,14 +477,14 @@ int CTilePairScene::Run() {
                 const CRect t = tiles[pair[i]]->GetRect();
                 resultMarkers[i]->SetPosXY(t.x - 2, t.y - 2);
                 resultMarkers[i]->SetSourceRectPS(CPoint{linked ? 0 : 72, 0}, CSize{72, 48});
-                ShowScenePart(resultMarkers[i], 1);
+                ShowMiniGamePart(resultMarkers[i], 1);
             }
             if (linked && linkCanvas) {
                 CSurface* s = linkCanvas->OwnedSurface();
                 if (s) s->Clear(nullptr);
                 for (int k = 1; k <= link.n; ++k) DrawLinkSegment(s, linkCanvas->GetRect().Origin(), origin, link, k);
                 if (s) s->SetDirty(1);
-                ShowScenePart(linkCanvas, 1);
+                ShowMiniGamePart(linkCanvas, 1);
                 linkCanvas->InvalidateIfShown();
             }
         }
@@ -492,8 +492,8 @@ int CTilePairScene::Run() {
         Say(me, linked ? 1606 : 1607, 1);
         {
             CUpdateScope update;
-            for (CPictureWindow* m : resultMarkers) ShowScenePart(m, 0);
-            if (linked) ShowScenePart(linkCanvas, 0);
+            for (CPictureWindow* m : resultMarkers) ShowMiniGamePart(m, 0);
+            if (linked) ShowMiniGamePart(linkCanvas, 0);
         }
         if (linked) {
             TakePair(second);
@@ -566,7 +566,7 @@ void CTilePairScene::Hide() {
     BeginScreenUpdate();
     CContainer::Hide();
     DestroyMiniGamePart(gauge);
-    FreeSceneCanvas(demoCaption);
+    FreeMiniGameCanvas(demoCaption);
     for (CPictureWindow*& m : resultMarkers) FreeMiniGamePicture(m);
     FreeMiniGamePicture(linkCanvas);
     DestroyMiniGamePart(hoverFrame);
@@ -574,13 +574,13 @@ void CTilePairScene::Hide() {
     FreeMiniGamePicture(selectionFrame);
     FreeMiniGameButton(*this, endButton);
     for (CPictureWindow*& t : tiles) FreeMiniGamePicture(t);
-    FreeSceneCanvas(subjectLabel);
+    FreeMiniGameCanvas(subjectLabel);
     for (int i = 0; i < 4; ++i) {
-        FreeSceneCanvas(legendLabels[i]);
+        FreeMiniGameCanvas(legendLabels[i]);
         FreeMiniGamePicture(legendIcons[i]);
-        FreeSceneCanvas(legendNumbers[i]);
+        FreeMiniGameCanvas(legendNumbers[i]);
     }
-    FreeSceneCanvas(counter);
+    FreeMiniGameCanvas(counter);
     EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
