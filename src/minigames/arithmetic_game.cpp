@@ -393,19 +393,7 @@ int CArithmeticScene::Judge() {
 int CArithmeticScene::Run() {
     const int me = GetProtagonistId();
     if (AskMiniGameStart() == 1) {
-        for (;;) {
-            for (uint32_t m = 1611; m <= 1615; ++m) {
-                g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
-                Say(speaker, m, 1);
-            }
-            Say(speaker, 1361, 0);
-            if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 0);
-                continue;
-            }
-            Say(speaker, 1363, 0);
-            break;
-        }
+        ExplainMiniGame(talk, speaker, 1611, 1615, 1363, this);
     }
     if (talk) talk->HideBalloon(2);
     ShowStartBanner(2048, nullptr);

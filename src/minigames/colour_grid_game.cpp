@@ -515,19 +515,7 @@ void CColourGridScene::ShowResult(int notQuit, int score) {
 
 int CColourGridScene::Run() {
     if (mode != 2 && AskMiniGameStart() == 1) {
-        for (;;) {
-            for (uint32_t m = 1521; m <= 1528; ++m) {
-                g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-                Say(speaker, m, 1, 0);
-            }
-            Say(speaker, 1361, 0, 0);
-            if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 0, 0);
-                continue;
-            }
-            Say(speaker, 1363, 0, 0);
-            break;
-        }
+        ExplainMiniGame(talk, speaker, 1521, 1528, 1363, nullptr);
     }
     if (talk) {
         talk->HideBalloon(2);

@@ -562,19 +562,7 @@ void CMedicineScene::ShowResult(int score) {
 
 int CMedicineScene::Run() {
     if (mode != 2 && AskMiniGameStart() == 1) {
-        for (;;) {
-            for (uint32_t m = 1550; m <= 1558; ++m) {
-                g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-                Say(speaker, m, 1, nullptr);
-            }
-            Say(speaker, 1361, 0, nullptr);
-            if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 0, nullptr);
-                continue;
-            }
-            Say(speaker, 1408, 0, nullptr);
-            break;
-        }
+        ExplainMiniGame(talk, speaker, 1550, 1558, 1408, nullptr);
     }
     if (talk) {
         talk->HideBalloon(2);

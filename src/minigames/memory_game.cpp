@@ -432,20 +432,7 @@ void CMemoryScene::ShowResult(int score) {
 
 int CMemoryScene::Run() {
     if (AskMiniGameStart() == 1) {
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-        for (;;) {
-            for (uint32_t m = 1537; m <= 1541; ++m) {
-                g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-                Say(speaker, m, 1, 0);
-            }
-            Say(speaker, 1361, 0, 0);
-            if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 0, 0);
-                continue;
-            }
-            Say(speaker, 1363, 0, 0);
-            break;
-        }
+        ExplainMiniGame(talk, speaker, 1537, 1541, 1363, nullptr);
     }
     if (talk) talk->HideBalloon(2);
     ShowStartBanner(2048, nullptr);

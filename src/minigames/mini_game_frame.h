@@ -140,6 +140,13 @@ private:
     uint32_t m_z = 0;
 };
 
+// The speaker's explanation before a game: messages first..last (each with
+// the protagonist as person argument 1, waiting for a click while
+// `tickWindow` keeps ticking), then the question whether to hear it again
+// (1361): yes (1366) gives it once more, no ends it with message `closing`.
+void ExplainMiniGame(CMiniGameTalkPanel* talk, int speaker, uint32_t first, uint32_t last, uint32_t closing,
+                     CWindow* tickWindow);
+
 // 1 when the panel's wait-ending flag (bit 0) is set, else 0 (also for none).
 int bIsMiniGameTimeUp(const CMiniGameTalkPanel* panel);
 

@@ -421,19 +421,7 @@ void CTilePairScene::TakePair(int second) {
 int CTilePairScene::Run() {
     const int me = GetProtagonistId();
     if (mode != 2 && AskMiniGameStart() == 1) {
-        for (;;) {
-            for (uint32_t m = 1598; m <= 1602; ++m) {
-                g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
-                Say(speaker, m, 1);
-            }
-            Say(speaker, 1361, 0);
-            if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 0);
-                continue;
-            }
-            Say(speaker, 1363, 0);
-            break;
-        }
+        ExplainMiniGame(talk, speaker, 1598, 1602, 1363, this);
     }
     if (talk) {
         talk->HideBalloon(2);
