@@ -50,14 +50,6 @@ ArithmeticRunRecord g_lastRun;
 const char* const kOperatorGlyph[4] = {"＋", "－", "×", "÷"};
 const char* const kDigitGlyph[9] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
 
-void FreeButton(CContainer& scene, CTextButton*& button) {
-    if (!button) return;
-    scene.RemoveChild(button);
-    if (button->bIsAttached()) button->Detach();
-    delete button;
-    button = nullptr;
-}
-
 struct ArithmeticLevel {
     int level;
     int sum;
@@ -97,22 +89,11 @@ int CArithmeticScene::ForEachPart(F f) {
 }
 
 int CArithmeticScene::Attach() {
-    int all = CContainer::Attach();
-    if (talk && !talk->AttachAll()) all = 0;
-    if (!ForEachPart([](CWindow* w) { return w->bIsAttached() ? 1 : w->Attach(); })) all = 0;
-    if (hoverFrame && !hoverFrame->AttachAll()) all = 0;
-    if (gauge && !gauge->AttachAll()) all = 0;
-    return all;
+    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 int CArithmeticScene::Detach() {
-    int all = 1;
-    if (gauge && !gauge->DetachAll()) all = 0;
-    if (hoverFrame && !hoverFrame->DetachAll()) all = 0;
-    if (!ForEachPart([](CWindow* w) { return w->bIsAttached() ? w->Detach() : 1; })) all = 0;
-    if (talk && !talk->DetachAll()) all = 0;
-    if (bIsAttached() && !CContainer::Detach()) all = 0;
-    return all;
+    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 void CArithmeticScene::Say(int who, uint32_t message, int wait) {
@@ -120,17 +101,10 @@ void CArithmeticScene::Say(int who, uint32_t message, int wait) {
 }
 
 void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
-    BeginScreenUpdate();
     speaker = speakerId;
     mode = modeValue;
     person = personId;
-    savedMusic = g_GameSound.GetBGMNum();
-    g_GameSound.StopBGM(1000);
-    if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
-    background = new CSurface;
-    LoadArchiveImage(background, kBackgroundImage, 0);
-    Create(0, 1, CRect(0, 0, 800, 600), nullptr, 1);
-    if (background->bIsCreated()) SetSurface(background, nullptr);
+    BeginMiniGameScene(*this, background, kBackgroundImage, savedMusic);
     const ArithmeticLevel at = LevelOf(mode, person);
     m_level = at.level;
     const ArithmeticSetting setting = GetArithmeticSetting(at.level, at.sum);
@@ -198,11 +172,11 @@ void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
     gauge->SetMax(100);
     gauge->SetTime(0);
     Attach();
-    ShowScenePart(questionsCanvas, 1);
-    ShowScenePart(resultPanel, 1);
-    for (CCanvasWindow* n : notes) ShowScenePart(n, 1);
-    for (CTextButton* b : digitButtons) ShowScenePart(b, 1);
-    for (CTextButton* b : commandButtons) ShowScenePart(b, 1);
+    ShowMiniGamePart(questionsCanvas, 1);
+    ShowMiniGamePart(resultPanel, 1);
+    for (CCanvasWindow* n : notes) ShowMiniGamePart(n, 1);
+    for (CTextButton* b : digitButtons) ShowMiniGamePart(b, 1);
+    for (CTextButton* b : commandButtons) ShowMiniGamePart(b, 1);
     ResetDisplay();
     CContainer::Show();
     TransSlantWipe(1, 0);
@@ -212,12 +186,12 @@ void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
 
 void CArithmeticScene::ResetDisplay() {
     for (int i = 0; i < 4; ++i) {
-        ShowScenePart(boxes[i], 0);
-        ShowScenePart(plates[i], 0);
+        ShowMiniGamePart(boxes[i], 0);
+        ShowMiniGamePart(plates[i], 0);
     }
-    ShowScenePart(resultBox, 0);
-    ShowScenePart(expression, 0);
-    ShowScenePart(slotMarker, 0);
+    ShowMiniGamePart(resultBox, 0);
+    ShowMiniGamePart(expression, 0);
+    ShowMiniGamePart(slotMarker, 0);
     if (hoverFrame) hoverFrame->SetVisible(0);
     for (CTextButton* b : digitButtons)
         if (b) b->SetEnabled(1);
@@ -268,10 +242,10 @@ void CArithmeticScene::DrawResultPanel(int judged, int pressed) {
 void CArithmeticScene::DrawQuestion() {
     const int n = operandCount;
     for (int i = 0; i < n; ++i) {
-        ShowScenePart(boxes[i], 1);
-        ShowScenePart(plates[i], 1);
+        ShowMiniGamePart(boxes[i], 1);
+        ShowMiniGamePart(plates[i], 1);
     }
-    ShowScenePart(resultBox, 1);
+    ShowMiniGamePart(resultBox, 1);
     if (CSurface* s = expression ? expression->OwnedSurface() : nullptr) {
         s->Clear(nullptr);
         CTextPrinter printer(s);
@@ -292,7 +266,7 @@ void CArithmeticScene::DrawQuestion() {
         s->SetDirty(1);
         expression->InvalidateIfShown();
     }
-    ShowScenePart(expression, 1);
+    ShowMiniGamePart(expression, 1);
     for (int d = 1; d <= 9; ++d) {
         const bool used = std::find(operands, operands + n, static_cast<uint8_t>(d)) != operands + n;
         if (digitButtons[d - 1]) digitButtons[d - 1]->SetEnabled(used ? 0 : 1);
@@ -313,7 +287,7 @@ void CArithmeticScene::UpdateHover() {
         hoverFrame->SetVisible(hovered < 4 ? 1 : 0);
     }
     if (slotMarker) slotMarker->SetPosXY(origin.x + 64 * current - 6, origin.y - 6);
-    ShowScenePart(slotMarker, 1);
+    ShowMiniGamePart(slotMarker, 1);
 }
 
 void CArithmeticScene::OnTimer() {
@@ -395,7 +369,7 @@ int CArithmeticScene::Judge() {
             if (stamp) {
                 stamp->SetSourceRectPS(CPoint{0, 0}, CSize{8 * k, 24});
                 stamp->SetSize(CSize{8 * k, 24});
-                ShowScenePart(stamp, k > 0);
+                ShowMiniGamePart(stamp, k > 0);
             }
         }
         WaitTicksOrInput(start, 20);
@@ -419,19 +393,7 @@ int CArithmeticScene::Judge() {
 int CArithmeticScene::Run() {
     const int me = GetProtagonistId();
     if (AskMiniGameStart() == 1) {
-        for (;;) {
-            for (uint32_t m = 1611; m <= 1615; ++m) {
-                g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
-                Say(speaker, m, 1);
-            }
-            Say(speaker, 1361, 0);
-            if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 0);
-                continue;
-            }
-            Say(speaker, 1363, 0);
-            break;
-        }
+        ExplainMiniGame(talk, speaker, 1611, 1615, 1363, this);
     }
     if (talk) talk->HideBalloon(2);
     ShowStartBanner(2048, nullptr);
@@ -439,7 +401,7 @@ int CArithmeticScene::Run() {
         {
             CUpdateScope update;
             ResetDisplay();
-            ShowScenePart(stamp, 0);
+            ShowMiniGamePart(stamp, 0);
             if (gauge) {
                 gauge->SetMax(static_cast<int>(timeLimit));
                 gauge->SetTime(0);
@@ -489,40 +451,20 @@ void CArithmeticScene::Hide() {
     if (!talk && !background) return;
     BeginScreenUpdate();
     CContainer::Hide();
-    if (gauge) {
-        gauge->Destroy();
-        delete gauge;
-        gauge = nullptr;
-    }
-    for (CTextButton*& b : digitButtons) FreeButton(*this, b);
-    for (CTextButton*& b : commandButtons) FreeButton(*this, b);
-    if (hoverFrame) {
-        hoverFrame->Destroy();
-        delete hoverFrame;
-        hoverFrame = nullptr;
-    }
+    DestroyMiniGamePart(gauge);
+    for (CTextButton*& b : digitButtons) FreeMiniGameButton(*this, b);
+    for (CTextButton*& b : commandButtons) FreeMiniGameButton(*this, b);
+    DestroyMiniGamePart(hoverFrame);
     FreeMiniGamePicture(slotMarker);
     for (CPictureWindow*& b : boxes) FreeMiniGamePicture(b);
     for (CPictureWindow*& p : plates) FreeMiniGamePicture(p);
     FreeMiniGamePicture(resultBox);
     FreeMiniGamePicture(stamp);
-    FreeSceneCanvas(expression);
-    FreeSceneCanvas(questionsCanvas);
-    FreeSceneCanvas(resultPanel);
-    for (CCanvasWindow*& n : notes) FreeSceneCanvas(n);
-    if (talk) {
-        talk->Destroy();
-        delete talk;
-        talk = nullptr;
-    }
-    if (bIsAttached()) CContainer::Detach();
-    if (surface == background) surface = nullptr;
-    delete background;
-    background = nullptr;
-    if (CUiManager* ui = GetUiManager()) ui->PopLayer();
-    TransSlantWipe(0, 0);
-    EndScreenUpdate();
-    if (savedMusic != -1) g_GameSound.SwitchBGM(savedMusic, 1, 1000);
+    FreeMiniGameCanvas(expression);
+    FreeMiniGameCanvas(questionsCanvas);
+    FreeMiniGameCanvas(resultPanel);
+    for (CCanvasWindow*& n : notes) FreeMiniGameCanvas(n);
+    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 int PlayArithmeticGame(int speaker, int mode, int personId) {

@@ -253,18 +253,11 @@ static int ForEachGridPart(CColourGridScene& s, F f) {
 }
 
 int CColourGridScene::Attach() {
-    int all = CContainer::Attach();
-    if (talk && !talk->AttachAll()) all = 0;
-    if (!ForEachGridPart(*this, [](CWindow* w) { return w->bIsAttached() ? 1 : w->Attach(); })) all = 0;
-    return all;
+    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachGridPart(*this, visit); });
 }
 
 int CColourGridScene::Detach() {
-    int all = 1;
-    if (!ForEachGridPart(*this, [](CWindow* w) { return w->bIsAttached() ? w->Detach() : 1; })) all = 0;
-    if (talk && !talk->DetachAll()) all = 0;
-    if (bIsAttached() && !CContainer::Detach()) all = 0;
-    return all;
+    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachGridPart(*this, visit); });
 }
 
 void CColourGridScene::Say(int who, uint32_t message, int wait, int side) {
@@ -522,19 +515,7 @@ void CColourGridScene::ShowResult(int notQuit, int score) {
 
 int CColourGridScene::Run() {
     if (mode != 2 && AskMiniGameStart() == 1) {
-        for (;;) {
-            for (uint32_t m = 1521; m <= 1528; ++m) {
-                g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-                Say(speaker, m, 1, 0);
-            }
-            Say(speaker, 1361, 0, 0);
-            if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 0, 0);
-                continue;
-            }
-            Say(speaker, 1363, 0, 0);
-            break;
-        }
+        ExplainMiniGame(talk, speaker, 1521, 1528, 1363, nullptr);
     }
     if (talk) {
         talk->HideBalloon(2);
@@ -610,12 +591,7 @@ void CColourGridScene::Hide() {
         delete centreTiles[c];
         armTiles[c] = centreTiles[c] = nullptr;
     }
-    if (quit) {
-        RemoveChild(quit);
-        if (quit->bIsAttached()) quit->Detach();
-        delete quit;
-        quit = nullptr;
-    }
+    FreeMiniGameButton(*this, quit);
     FreeCanvas(movesCanvas);
     EndMiniGameScene(*this, talk, background, savedMusic);
 }

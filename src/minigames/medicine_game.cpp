@@ -136,22 +136,13 @@ static int ForEachMedicinePart(CMedicineScene& s, F f) {
 }
 
 int CMedicineScene::Attach() {
-    int all = CContainer::Attach();
-    if (talk && !talk->AttachAll()) all = 0;
-    if (!ForEachMedicinePart(*this, [](CWindow* w) { return w->bIsAttached() ? 1 : w->Attach(); })) all = 0;
-    if (selection && !selection->AttachAll()) all = 0;
-    if (gauge && !gauge->AttachAll()) all = 0;
-    return all;
+    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachMedicinePart(*this, visit); }, selection,
+                               gauge);
 }
 
 int CMedicineScene::Detach() {
-    int all = 1;
-    if (gauge && !gauge->DetachAll()) all = 0;
-    if (selection && !selection->DetachAll()) all = 0;
-    if (!ForEachMedicinePart(*this, [](CWindow* w) { return w->bIsAttached() ? w->Detach() : 1; })) all = 0;
-    if (talk && !talk->DetachAll()) all = 0;
-    if (bIsAttached() && !CContainer::Detach()) all = 0;
-    return all;
+    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachMedicinePart(*this, visit); }, selection,
+                               gauge);
 }
 
 void CMedicineScene::Say(int who, uint32_t message, int wait, CWindow* tick) {
@@ -571,19 +562,7 @@ void CMedicineScene::ShowResult(int score) {
 
 int CMedicineScene::Run() {
     if (mode != 2 && AskMiniGameStart() == 1) {
-        for (;;) {
-            for (uint32_t m = 1550; m <= 1558; ++m) {
-                g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-                Say(speaker, m, 1, nullptr);
-            }
-            Say(speaker, 1361, 0, nullptr);
-            if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 0, nullptr);
-                continue;
-            }
-            Say(speaker, 1408, 0, nullptr);
-            break;
-        }
+        ExplainMiniGame(talk, speaker, 1550, 1558, 1408, nullptr);
     }
     if (talk) {
         talk->HideBalloon(2);
@@ -622,26 +601,13 @@ void CMedicineScene::Hide() {
     if (!talk && !background) return;
     BeginScreenUpdate();
     CContainer::Hide();
-    if (gauge) {
-        gauge->Destroy();
-        delete gauge;
-        gauge = nullptr;
-    }
+    DestroyMiniGamePart(gauge);
     delete arrowSprites;
     arrowSprites = nullptr;
-    if (selection) {
-        selection->Destroy();
-        delete selection;
-        selection = nullptr;
-    }
+    DestroyMiniGamePart(selection);
     Free(vesselMarker);
     Free(arrowCanvas);
-    if (quit) {
-        RemoveChild(quit);
-        if (quit->bIsAttached()) quit->Detach();
-        delete quit;
-        quit = nullptr;
-    }
+    FreeMiniGameButton(*this, quit);
     for (int i = 0; i < 3; ++i) {
         Free(vesselPictures[i]), Free(vesselBacks[i]), FreeCanvas(vesselTexts[i]), Free(vesselFrames[i]);
         Free(medicinePictures[i]), Free(spoiledPictures[i]), FreeCanvas(medicineTexts[i]), Free(medicineFrames[i]);

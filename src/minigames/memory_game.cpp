@@ -119,20 +119,11 @@ int CMemoryScene::ForEachPart(F f) {
 }
 
 int CMemoryScene::Attach() {
-    int all = CContainer::Attach();
-    if (talk && !talk->AttachAll()) all = 0;
-    if (!ForEachPart([](CWindow* w) { return w->bIsAttached() ? 1 : w->Attach(); })) all = 0;
-    if (selection && !selection->AttachAll()) all = 0;
-    return all;
+    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, selection);
 }
 
 int CMemoryScene::Detach() {
-    int all = 1;
-    if (selection && !selection->DetachAll()) all = 0;
-    if (!ForEachPart([](CWindow* w) { return w->bIsAttached() ? w->Detach() : 1; })) all = 0;
-    if (talk && !talk->DetachAll()) all = 0;
-    if (bIsAttached() && !CContainer::Detach()) all = 0;
-    return all;
+    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, selection);
 }
 
 void CMemoryScene::Say(int who, uint32_t message, int wait, int side) {
@@ -441,20 +432,7 @@ void CMemoryScene::ShowResult(int score) {
 
 int CMemoryScene::Run() {
     if (AskMiniGameStart() == 1) {
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-        for (;;) {
-            for (uint32_t m = 1537; m <= 1541; ++m) {
-                g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-                Say(speaker, m, 1, 0);
-            }
-            Say(speaker, 1361, 0, 0);
-            if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 0, 0);
-                continue;
-            }
-            Say(speaker, 1363, 0, 0);
-            break;
-        }
+        ExplainMiniGame(talk, speaker, 1537, 1541, 1363, nullptr);
     }
     if (talk) talk->HideBalloon(2);
     ShowStartBanner(2048, nullptr);
@@ -489,23 +467,14 @@ void CMemoryScene::Hide() {
     if (!talk && !background) return;
     BeginScreenUpdate();
     CContainer::Hide();
-    if (selection) {
-        selection->Destroy();
-        delete selection;
-        selection = nullptr;
-    }
+    DestroyMiniGamePart(selection);
     for (CPictureWindow*& k : kindButtons) Free(k);
     for (int i = 0; i < kMemorySlots; ++i) {
         Free(answerItems[i]);
         Free(slotFrames[i]);
     }
     Free(cursorMarker);
-    if (confirm) {
-        RemoveChild(confirm);
-        if (confirm->bIsAttached()) confirm->Detach();
-        delete confirm;
-        confirm = nullptr;
-    }
+    FreeMiniGameButton(*this, confirm);
     for (int i = 0; i < kMemorySlots; ++i) {
         Free(cards[i]);
         Free(cardItems[i]);

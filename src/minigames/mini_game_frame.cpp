@@ -21,6 +21,7 @@
 #include "ui/sprite_window.h"
 #include "ui/popup_place.h"
 #include "ui/text_button.h"
+#include "ui/yes_no_popup.h"
 #include "world/catalogue.h"
 #include "world/person_portrait.h"
 #include "world/protagonist.h"
@@ -205,6 +206,38 @@ void ShowMiniGamePart(CWindow* window, int show) {
     if (!window) return;
     if (show && !window->bIsAttached()) window->Attach();
     window->SetVisible(show ? 1 : 0);
+}
+
+void ExplainMiniGame(CMiniGameTalkPanel* talk, int speaker, uint32_t first, uint32_t last, uint32_t closing,
+                     CWindow* tickWindow) {
+    auto say = [&](uint32_t message, int wait) {
+        if (talk) talk->SayMessage(speaker, message, wait, 0, wait ? tickWindow : nullptr);
+    };
+    for (;;) {
+        for (uint32_t m = first; m <= last; ++m) {
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
+            say(m, 1);
+        }
+        say(1361, 0);
+        if (AskYesNoPopup(nullptr)) {
+            say(1366, 0);
+            continue;
+        }
+        say(closing, 0);
+        return;
+    }
+}
+
+int AttachMiniGamePart(CWindow* window) { return window->bIsAttached() ? 1 : window->Attach(); }
+
+int DetachMiniGamePart(CWindow* window) { return window->bIsAttached() ? window->Detach() : 1; }
+
+void FreeMiniGameButton(CContainer& scene, CTextButton*& button) {
+    if (!button) return;
+    scene.RemoveChild(button);
+    if (button->bIsAttached()) button->Detach();
+    delete button;
+    button = nullptr;
 }
 
 void BeginMiniGameScene(CContainer& scene, CSurface*& background, uint32_t imageId, int32_t& savedMusic) {

@@ -140,6 +140,13 @@ private:
     uint32_t m_z = 0;
 };
 
+// The speaker's explanation before a game: messages first..last (each with
+// the protagonist as person argument 1, waiting for a click while
+// `tickWindow` keeps ticking), then the question whether to hear it again
+// (1361): yes (1366) gives it once more, no ends it with message `closing`.
+void ExplainMiniGame(CMiniGameTalkPanel* talk, int speaker, uint32_t first, uint32_t last, uint32_t closing,
+                     CWindow* tickWindow);
+
 // 1 when the panel's wait-ending flag (bit 0) is set, else 0 (also for none).
 int bIsMiniGameTimeUp(const CMiniGameTalkPanel* panel);
 
@@ -219,6 +226,54 @@ struct BannerStep {
     int height;
 };
 BannerStep GetBannerStep(int k);
+
+// ------------------------------------------------------- scene assembly
+
+// A scene's own window attached when it is not yet, or detached when it is;
+// 1 when that went well.
+int AttachMiniGamePart(CWindow* window);
+int DetachMiniGamePart(CWindow* window);
+
+// A part with its own teardown (talk panel, gauge, frame button) destroyed,
+// deleted and cleared; nothing for none.
+template <typename Part>
+void DestroyMiniGamePart(Part*& part) {
+    if (!part) return;
+    part->Destroy();
+    delete part;
+    part = nullptr;
+}
+
+// A text button taken off the scene, detached and deleted; nothing for none.
+void FreeMiniGameButton(CContainer& scene, CTextButton*& button);
+
+// Attaches a scene bottom up: the container, the talk panel, the scene's own
+// windows (`forEachPart(visit)` calls visit on each and answers 1 when every
+// call did), the frame button and the gauge. Any of the parts may be none.
+// 1 when every step went well.
+template <typename ForEachPart>
+int AttachMiniGameScene(CContainer& scene, CMiniGameTalkPanel* talk, ForEachPart forEachPart,
+                        CMiniGameFrameButton* frame = nullptr, CMiniGameTimeGauge* gauge = nullptr) {
+    int all = scene.CContainer::Attach();
+    if (talk && !talk->AttachAll()) all = 0;
+    if (!forEachPart(&AttachMiniGamePart)) all = 0;
+    if (frame && !frame->AttachAll()) all = 0;
+    if (gauge && !gauge->AttachAll()) all = 0;
+    return all;
+}
+
+// The same steps undone top down; the container last, when attached.
+template <typename ForEachPart>
+int DetachMiniGameScene(CContainer& scene, CMiniGameTalkPanel* talk, ForEachPart forEachPart,
+                        CMiniGameFrameButton* frame = nullptr, CMiniGameTimeGauge* gauge = nullptr) {
+    int all = 1;
+    if (gauge && !gauge->DetachAll()) all = 0;
+    if (frame && !frame->DetachAll()) all = 0;
+    if (!forEachPart(&DetachMiniGamePart)) all = 0;
+    if (talk && !talk->DetachAll()) all = 0;
+    if (scene.bIsAttached() && !scene.CContainer::Detach()) all = 0;
+    return all;
+}
 
 // ---------------------------------------------------------- choice popup
 

@@ -6,11 +6,7 @@
 #include <cstdint>
 
 class CCanvasWindow;
-class CWindow;
 
-// Shows (attaching it first when needed) or hides the window; none is fine.
-void ShowScenePart(CWindow* window, int show);
 // A new 16-bit canvas window with clear pixels.
 CCanvasWindow* NewSceneCanvas(const CPoint& at, uint32_t z, const CSize& size);
-// Releases such a canvas (reset and deleted) and clears the pointer.
-void FreeSceneCanvas(CCanvasWindow*& window);
+// Such a canvas is released by FreeMiniGameCanvas.

@@ -116,22 +116,11 @@ int CTilePairScene::ForEachPart(F f) {
 }
 
 int CTilePairScene::Attach() {
-    int all = CContainer::Attach();
-    if (talk && !talk->AttachAll()) all = 0;
-    if (!ForEachPart([](CWindow* w) { return w->bIsAttached() ? 1 : w->Attach(); })) all = 0;
-    if (hoverFrame && !hoverFrame->AttachAll()) all = 0;
-    if (gauge && !gauge->AttachAll()) all = 0;
-    return all;
+    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 int CTilePairScene::Detach() {
-    int all = 1;
-    if (gauge && !gauge->DetachAll()) all = 0;
-    if (hoverFrame && !hoverFrame->DetachAll()) all = 0;
-    if (!ForEachPart([](CWindow* w) { return w->bIsAttached() ? w->Detach() : 1; })) all = 0;
-    if (talk && !talk->DetachAll()) all = 0;
-    if (bIsAttached() && !CContainer::Detach()) all = 0;
-    return all;
+    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 void CTilePairScene::Say(int who, uint32_t message, int wait) {
@@ -149,7 +138,7 @@ void CTilePairScene::LoadTile(int index) {
     const int kind = c < columns && r < rows ? grid[TileCellIndex({c + 1, r + 1})] : 0;
     tiles[index] = NewMiniGamePicture(CPoint{origin.x + kTileWidth * c, origin.y - kTileHeight * r}, 2,
                                       kMarkersImage + static_cast<uint32_t>(std::max(kind, 1)));
-    ShowScenePart(tiles[index], kind != 0);
+    ShowMiniGamePart(tiles[index], kind != 0);
 }
 
 void CTilePairScene::DrawCounter() {
@@ -209,22 +198,15 @@ void CTilePairScene::UpdateMarkers() {
         if (selectionFrame) selectionFrame->SetPosXY(r.x, r.y);
         if (selectionMarker) selectionMarker->SetPosXY(r.x, r.y);
     }
-    ShowScenePart(selectionFrame, any);
-    ShowScenePart(selectionMarker, any);
+    ShowMiniGamePart(selectionFrame, any);
+    ShowMiniGamePart(selectionMarker, any);
 }
 
 void CTilePairScene::SetUp(int speakerId, int modeValue, int personId) {
-    BeginScreenUpdate();
     mode = modeValue;
     speaker = speakerId;
     person = personId;
-    savedMusic = g_GameSound.GetBGMNum();
-    g_GameSound.StopBGM(1000);
-    if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
-    background = new CSurface;
-    LoadArchiveImage(background, kBackgroundImage, 0);
-    Create(0, 1, CRect(0, 0, 800, 600), nullptr, 1);
-    if (background->bIsCreated()) SetSurface(background, nullptr);
+    BeginMiniGameScene(*this, background, kBackgroundImage, savedMusic);
     const TilePairLevel at = GetTilePairLevel(mode, person);
     m_level = at.level;
     const TilePairSetting setting = GetTilePairSetting(at.level, at.abilitySum);
@@ -283,19 +265,19 @@ void CTilePairScene::SetUp(int speakerId, int modeValue, int personId) {
     Attach();
     for (int i = 0; i < kTilePictures; ++i) {
         const int c = i % 8, r = i / 8;
-        ShowScenePart(tiles[i], c < columns && r < rows);
+        ShowMiniGamePart(tiles[i], c < columns && r < rows);
     }
-    ShowScenePart(counter, 1);
-    ShowScenePart(subjectLabel, 1);
-    ShowScenePart(demoCaption, 1);
+    ShowMiniGamePart(counter, 1);
+    ShowMiniGamePart(subjectLabel, 1);
+    ShowMiniGamePart(demoCaption, 1);
     for (int i = 0; i < 4; ++i) {
-        ShowScenePart(legendLabels[i], 1);
-        ShowScenePart(legendIcons[i], 1);
-        ShowScenePart(legendNumbers[i], 1);
+        ShowMiniGamePart(legendLabels[i], 1);
+        ShowMiniGamePart(legendIcons[i], 1);
+        ShowMiniGamePart(legendNumbers[i], 1);
     }
-    for (CPictureWindow* m : resultMarkers) ShowScenePart(m, 0);
-    ShowScenePart(linkCanvas, 0);
-    ShowScenePart(endButton, 1);
+    for (CPictureWindow* m : resultMarkers) ShowMiniGamePart(m, 0);
+    ShowMiniGamePart(linkCanvas, 0);
+    ShowMiniGamePart(endButton, 1);
     UpdateMarkers();
     DrawCounter();
     CContainer::Show();
@@ -343,7 +325,7 @@ void CTilePairScene::OnTimer() {
     if (!talk || !(talk->flags & CMiniGameTalkPanel::kWaiting)) return;
     if (now - startTick >= timeLimit * 50) talk->flags |= CMiniGameTalkPanel::kEndWait;
     ++blinkCounter;
-    for (CPictureWindow* m : resultMarkers) ShowScenePart(m, blinkCounter % 12 < 6);
+    for (CPictureWindow* m : resultMarkers) ShowMiniGamePart(m, blinkCounter % 12 < 6);
 }
 
 void CTilePairScene::OnEvent(UiEventRecord& ev) {
@@ -402,11 +384,11 @@ void CTilePairScene::TakePair(int second) {
     }
     {
         CUpdateScope update;
-        ShowScenePart(tiles[a], 0);
-        ShowScenePart(tiles[b], 0);
+        ShowMiniGamePart(tiles[a], 0);
+        ShowMiniGamePart(tiles[b], 0);
         if (hoverFrame) hoverFrame->SetVisible(0);
-        ShowScenePart(selectionFrame, 0);
-        ShowScenePart(selectionMarker, 0);
+        ShowMiniGamePart(selectionFrame, 0);
+        ShowMiniGamePart(selectionMarker, 0);
     }
     const TileCell cellA = CellOfTile(a), cellB = CellOfTile(b);
     for (int frame = 0; frame < 11; ++frame) {
@@ -439,19 +421,7 @@ void CTilePairScene::TakePair(int second) {
 int CTilePairScene::Run() {
     const int me = GetProtagonistId();
     if (mode != 2 && AskMiniGameStart() == 1) {
-        for (;;) {
-            for (uint32_t m = 1598; m <= 1602; ++m) {
-                g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
-                Say(speaker, m, 1);
-            }
-            Say(speaker, 1361, 0);
-            if (AskYesNoPopup(nullptr)) {
-                Say(speaker, 1366, 0);
-                continue;
-            }
-            Say(speaker, 1363, 0);
-            break;
-        }
+        ExplainMiniGame(talk, speaker, 1598, 1602, 1363, this);
     }
     if (talk) {
         talk->HideBalloon(2);
@@ -495,14 +465,14 @@ int CTilePairScene::Run() {
                 const CRect t = tiles[pair[i]]->GetRect();
                 resultMarkers[i]->SetPosXY(t.x - 2, t.y - 2);
                 resultMarkers[i]->SetSourceRectPS(CPoint{linked ? 0 : 72, 0}, CSize{72, 48});
-                ShowScenePart(resultMarkers[i], 1);
+                ShowMiniGamePart(resultMarkers[i], 1);
             }
             if (linked && linkCanvas) {
                 CSurface* s = linkCanvas->OwnedSurface();
                 if (s) s->Clear(nullptr);
                 for (int k = 1; k <= link.n; ++k) DrawLinkSegment(s, linkCanvas->GetRect().Origin(), origin, link, k);
                 if (s) s->SetDirty(1);
-                ShowScenePart(linkCanvas, 1);
+                ShowMiniGamePart(linkCanvas, 1);
                 linkCanvas->InvalidateIfShown();
             }
         }
@@ -510,8 +480,8 @@ int CTilePairScene::Run() {
         Say(me, linked ? 1606 : 1607, 1);
         {
             CUpdateScope update;
-            for (CPictureWindow* m : resultMarkers) ShowScenePart(m, 0);
-            if (linked) ShowScenePart(linkCanvas, 0);
+            for (CPictureWindow* m : resultMarkers) ShowMiniGamePart(m, 0);
+            if (linked) ShowMiniGamePart(linkCanvas, 0);
         }
         if (linked) {
             TakePair(second);
@@ -583,48 +553,23 @@ void CTilePairScene::Hide() {
     if (!talk && !background) return;
     BeginScreenUpdate();
     CContainer::Hide();
-    if (gauge) {
-        gauge->Destroy();
-        delete gauge;
-        gauge = nullptr;
-    }
-    FreeSceneCanvas(demoCaption);
+    DestroyMiniGamePart(gauge);
+    FreeMiniGameCanvas(demoCaption);
     for (CPictureWindow*& m : resultMarkers) FreeMiniGamePicture(m);
     FreeMiniGamePicture(linkCanvas);
-    if (hoverFrame) {
-        hoverFrame->Destroy();
-        delete hoverFrame;
-        hoverFrame = nullptr;
-    }
+    DestroyMiniGamePart(hoverFrame);
     FreeMiniGamePicture(selectionMarker);
     FreeMiniGamePicture(selectionFrame);
-    if (endButton) {
-        RemoveChild(endButton);
-        if (endButton->bIsAttached()) endButton->Detach();
-        delete endButton;
-        endButton = nullptr;
-    }
+    FreeMiniGameButton(*this, endButton);
     for (CPictureWindow*& t : tiles) FreeMiniGamePicture(t);
-    FreeSceneCanvas(subjectLabel);
+    FreeMiniGameCanvas(subjectLabel);
     for (int i = 0; i < 4; ++i) {
-        FreeSceneCanvas(legendLabels[i]);
+        FreeMiniGameCanvas(legendLabels[i]);
         FreeMiniGamePicture(legendIcons[i]);
-        FreeSceneCanvas(legendNumbers[i]);
+        FreeMiniGameCanvas(legendNumbers[i]);
     }
-    FreeSceneCanvas(counter);
-    if (talk) {
-        talk->Destroy();
-        delete talk;
-        talk = nullptr;
-    }
-    if (bIsAttached()) CContainer::Detach();
-    if (surface == background) surface = nullptr;
-    delete background;
-    background = nullptr;
-    if (CUiManager* ui = GetUiManager()) ui->PopLayer();
-    TransSlantWipe(0, 0);
-    EndScreenUpdate();
-    if (savedMusic != -1) g_GameSound.SwitchBGM(savedMusic, 1, 1000);
+    FreeMiniGameCanvas(counter);
+    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 // ------------------------------------------------------------------ entry
