@@ -1089,22 +1089,7 @@ void CCardTable::ExplainRulesOnce(int a, int b) {
 int CCardTable::Play() {
     int a = 1, b = 2;
     PickHouseSpeaker(&a, &b);
-    if (GetProtagonistGold() < static_cast<int>(GetRate())) {
-        SeatSays(a, kNoGold, 1);
-        return 0;
-    }
-    switch (AskStartMenu()) {
-    case 0: SeatSays(a, kFarewell, 1); return 0;
-    case 2:
-        ExplainRules(a, b);
-        if (!SeatAsksYesNo(a, kExplained)) {
-            SeatSays(a, kFarewell, 1);
-            return 0;
-        }
-        break;
-    default: break;
-    }
-    if (!ChooseRateAndBuyFirstChips(kNoGold)) return 0;
+    if (!OpenTable(a, kNoGold, kFarewell, kExplained, [&] { ExplainRules(a, b); })) return 0;
     int speaker = 1;
     HideCardNumbers();
     HideBalloons();

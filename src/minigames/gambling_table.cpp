@@ -212,6 +212,25 @@ int CGamblingTable::AskRate() {
     return 1;
 }
 
+int CGamblingTable::OpenTable(int seat, int noGold, int farewell, int explained, const std::function<void()>& explain) {
+    if (GetProtagonistGold() < static_cast<int>(GetRate())) {
+        SeatSays(seat, noGold, 1);
+        return 0;
+    }
+    switch (AskStartMenu()) {
+    case 0: SeatSays(seat, farewell, 1); return 0;
+    case 2:
+        explain();
+        if (!SeatAsksYesNo(seat, explained)) {
+            SeatSays(seat, farewell, 1);
+            return 0;
+        }
+        break;
+    default: break;
+    }
+    return ChooseRateAndBuyFirstChips(noGold);
+}
+
 int CGamblingTable::ChooseRateAndBuyFirstChips(int noGold) {
     for (;;) {
         // A rate popup closed from outside chooses nothing: the visit ends

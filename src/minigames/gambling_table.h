@@ -7,6 +7,8 @@
 // which a game's scene shows in its balloons.
 #pragma once
 
+#include <functional>
+
 #include "engine/controls.h"
 
 #include <cstdint>
@@ -123,6 +125,11 @@ public:
     // each he cannot), then the first chips offered (1266) and bought: 1, or
     // 0 when no rate was chosen or he chose to leave.
     int ChooseRateAndBuyFirstChips(int noGold);
+    // A table's opening, said by `seat`: too little gold for the rate
+    // (`noGold`), the start menu (leaving says `farewell`; hearing the rules
+    // first runs `explain`, then asks `explained` and a no leaves), then the
+    // rate and the first chips. 1 to play, 0 when the player leaves.
+    int OpenTable(int seat, int noGold, int farewell, int explained, const std::function<void()>& explain);
     // 1 to play on, 0 to end.
     int CheckChips();
     // Settles a chip count of 0 or more.

@@ -254,23 +254,7 @@ void CDiceTable::AnimateThrow(const uint32_t* dice) {
 int CDiceTable::Play() {
     int a = 1, b = 2;
     PickHouseSpeaker(&a, &b);
-    const int rate = static_cast<int>(GetRate());
-    if (GetProtagonistGold() < rate) {
-        SeatSays(a, kNoGold, 1);
-        return 0;
-    }
-    switch (AskStartMenu()) {
-    case 0: SeatSays(a, kFarewell, 1); return 0;
-    case 2:
-        ExplainRules(a, b);
-        if (!SeatAsksYesNo(a, kExplained)) {
-            SeatSays(a, kFarewell, 1);
-            return 0;
-        }
-        break;
-    default: break;
-    }
-    if (!ChooseRateAndBuyFirstChips(kNoGold)) return 0;
+    if (!OpenTable(a, kNoGold, kFarewell, kExplained, [&] { ExplainRules(a, b); })) return 0;
     int speaker = 1;
     HideBalloons();
     PickHouseSpeaker(&a, &b);
