@@ -667,6 +667,7 @@ public:
         Redraw();
     }
     int Run();
+    CCeasefireProposalWindow* Window() const { return m_window; }
 
 private:
     CWarRecord& m_record;
@@ -782,6 +783,31 @@ int CSituationView::Run() {
 int RunSituationView(CWarRecord& record, int side, int negotiator, CeasefireTerms& terms) {
     CSituationView view(record, side, negotiator, terms);
     return view.Run();
+}
+
+CSituationView* OpenSituationView(CWarRecord& record, int side, int negotiator, CeasefireTerms& terms, uint32_t z) {
+    auto* view = new CSituationView(record, side, negotiator, terms);
+    if (GetUiManager()) view->Build(z);
+    return view;
+}
+
+void CloseSituationView(CSituationView*& view) {
+    if (!view) return;
+    view->Close();
+    delete view;
+    view = nullptr;
+}
+
+CSpriteButton* GetSituationProposalButton(const CSituationView* view, int command) {
+    return view && view->Window() ? view->Window()->Button(command) : nullptr;
+}
+
+void SetSituationProposalPage(CSituationView* view, int page) {
+    if (view && view->Window()) view->Window()->SetPage(page);
+}
+
+int GetSituationProposalPage(const CSituationView* view) {
+    return view && view->Window() ? view->Window()->GetPage() : -1;
 }
 
 // ------------------------------------------------------ the talks screen
