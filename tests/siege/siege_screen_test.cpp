@@ -528,6 +528,72 @@ TEST_F(SiegeScreenTest, ClosingSweepsUnlessALoadIsPendingAndReturnsToTheWorldMap
     }
 }
 
+// The sample's marker sheets and area pictures are drawn over a palette that
+// their hover and selected palettes replace: a highlight changes the picture
+// and removing it restores it; stance sheets 2 and 3 show on their markers.
+TEST_F(SiegeScreenTest, HighlightsAndStanceIconsChangeThePicture) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    r.Unit(6).stanceByte = static_cast<uint8_t>(2 | (3 << 3));
+    r.Unit(7).stanceByte = static_cast<uint8_t>(3 | (3 << 3));
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CSiegeScreen& s = *g_SiegeScreen;
+    SiegeUnitMarker& m = s.markers[5];
+    ASSERT_TRUE(m.shown);
+    auto region = [&](int dx, int dy, int w, int h) {
+        sb->Present();
+        const std::vector<uint16_t>& f = plat::headless::Frame();
+        const CPoint p = m.GetPosition();
+        std::vector<uint16_t> out;
+        for (int y = p.y + dy; y < p.y + dy + h; ++y)
+            for (int x = p.x + dx; x < p.x + dx + w; ++x) out.push_back(f[static_cast<size_t>(y) * 800 + x]);
+        return out;
+    };
+    auto highlight = [&](int state) {
+        CUpdateScope update;
+        m.SetHighlight(state);
+    };
+    const auto plainUnit = region(0, 40, 64, 24), plainBanner = region(35, 0, 20, 44);
+    highlight(1);
+    const auto hoverUnit = region(0, 40, 64, 24), hoverBanner = region(35, 0, 20, 44);
+    Shoot("siege_marker_hover");
+    highlight(2);
+    const auto selectedUnit = region(0, 40, 64, 24), selectedBanner = region(35, 0, 20, 44);
+    EXPECT_NE(hoverUnit, plainUnit);
+    EXPECT_NE(selectedUnit, plainUnit);
+    EXPECT_NE(selectedUnit, hoverUnit);
+    EXPECT_NE(hoverBanner, plainBanner);
+    EXPECT_NE(selectedBanner, hoverBanner);
+    highlight(0);
+    EXPECT_EQ(region(0, 40, 64, 24), plainUnit);
+    EXPECT_EQ(region(35, 0, 20, 44), plainBanner);
+    // Stances 2 and 3 show their sheets' frames.
+    for (int slot : {6, 7}) {
+        const SiegeUnitMarker& k = s.markers[slot];
+        ASSERT_NE(k.stanceIcon, nullptr) << slot;
+        EXPECT_EQ(k.iconWanted, 1) << slot;
+        EXPECT_TRUE(k.stanceIcon->bIsVisible()) << slot;
+        ASSERT_NE(k.stanceIcon->surface, nullptr) << slot;
+        EXPECT_EQ(k.stanceIcon->surface->width, 240) << slot;
+        EXPECT_EQ(k.stanceIcon->surface->height, 48) << slot;
+    }
+    // The main gate's area picture lights up under its hover palette.
+    s.SetMode(SIEGE_MODE_POSITION_PICK);
+    s.SelectArea(AREA_MAIN_GATE);
+    ASSERT_NE(s.overlay, nullptr);
+    ASSERT_NE(s.castlePictures[3], nullptr);
+    EXPECT_NE(s.castlePictures[3]->palette, nullptr);
+    UiEventRecord ev;
+    ev.code = kEventMouseEnter;
+    ev.result = 26;
+    s.OnEvent(ev);
+    EXPECT_NE(s.overlay->paletteOverride, nullptr);
+    Shoot("siege_area_hover");
+    ev.code = kEventMouseLeave;
+    s.OnEvent(ev);
+    EXPECT_EQ(s.overlay->paletteOverride, nullptr);
+}
+
 // Rain and snow loop their sound on channel 7 from the opening; fair
 // weather plays none.
 TEST_F(SiegeScreenTest, RainAndSnowPlayTheirSound) {
