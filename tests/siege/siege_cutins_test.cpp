@@ -46,6 +46,13 @@ TEST_F(SiegeCutInTest, AVolleyABurstAndACastleCutInShowTheirStripsOverTheCastle)
     // The flash's 19 pauses of 50 ms, then 21 steps of 1 ms at least: a
     // flight of under 200 pixels takes 20 steps.
     EXPECT_GE(plat::headless::Now() - before, 19u * 50u + 21u);
+    // Without the flash the projectiles leave at once: 50 ms later they fly
+    // between the attackers' row and the defenders'.
+    Script(At(50) + "capture siege_cutin_volley_flight\n");
+    const std::vector<uint16_t> still(plat::headless::Frame());
+    PlaySiegeVolley(r, 1, 5, targets, 2, 0, 1);
+    sb->Present();
+    EXPECT_EQ(plat::headless::Frame(), still);  // the projectiles are gone again
     const int attackers[] = {5, 6};
     Script(At(500) + "capture siege_cutin_burst\n");
     PlaySiegeUnitBurst(r, attackers, 2, 59);
