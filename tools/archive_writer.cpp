@@ -138,6 +138,13 @@ bool ReadPngRgba(const std::string& path, uint32_t& width, uint32_t& height, std
     return true;
 }
 
+void FixedPaletteColour(int index, uint8_t& red, uint8_t& green, uint8_t& blue) {
+    const int n = std::clamp(index, 1, 252) - 1;
+    red = static_cast<uint8_t>(n / 42 * 255 / 5);
+    green = static_cast<uint8_t>(n / 6 % 7 * 255 / 6);
+    blue = static_cast<uint8_t>(n % 6 * 255 / 5);
+}
+
 ArchiveImage ImageFromRgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba, int format,
                            bool withAlpha, bool packed) {
     ArchiveImage im;
@@ -173,14 +180,29 @@ ArchiveImage ImageFromRgba(uint32_t width, uint32_t height, const std::vector<ui
         im.palette.assign(256, 0);
         im.pixels.resize(area);
         auto level = [](uint8_t v, int levels) { return (v * (levels - 1) + 127) / 255; };
-        for (int r = 0; r < 6; ++r)
-            for (int g = 0; g < 7; ++g)
-                for (int b = 0; b < 6; ++b)
-                    im.palette[1 + r * 42 + g * 6 + b] =
-                        To555(static_cast<uint8_t>(r * 255 / 5), static_cast<uint8_t>(g * 255 / 6), static_cast<uint8_t>(b * 255 / 5));
+        for (int i = 1; i <= 252; ++i) {
+            uint8_t r = 0, g = 0, b = 0;
+            FixedPaletteColour(i, r, g, b);
+            im.palette[static_cast<size_t>(i)] = To555(r, g, b);
+        }
+        if (withAlpha) im.alpha.assign(256, 0);
         for (size_t i = 0; i < area; ++i) {
             const uint8_t* p = &rgba[i * 4];
-            im.pixels[i] = p[3] < 128 ? 0 : static_cast<uint8_t>(1 + level(p[0], 6) * 42 + level(p[1], 7) * 6 + level(p[2], 6));
+            const bool clear = withAlpha ? p[3] == 0 : p[3] < 128;
+            im.pixels[i] = clear ? 0 : static_cast<uint8_t>(1 + level(p[0], 6) * 42 + level(p[1], 7) * 6 + level(p[2], 6));
+            if (withAlpha && !clear) im.alpha[im.pixels[i]] = std::max(im.alpha[im.pixels[i]], p[3]);
+        }
+        if (withAlpha) im.alpha[0] = 0;
+        return im;
+    }
+    if (format == kPaletteFormat) {
+        im.format = 2;
+        im.palette.assign(256, 0);
+        im.pixels.resize(area);
+        for (size_t i = 0; i < area; ++i) {
+            const uint8_t* p = &rgba[i * 4];
+            if (i < 256) im.palette[i] = To555(p[0], p[1], p[2]);
+            im.pixels[i] = static_cast<uint8_t>(i & 0xFF);
         }
         return im;
     }

@@ -49,7 +49,16 @@ constexpr int kIndexedFormat = 4;
 // kFixedPaletteFormat writes an 8-bit picture over one palette shared by all
 // pictures of the format: 6 x 7 x 6 levels of red, green and blue from index
 // 1 (the colours DitherToPalette snaps to).
+// With an alpha plane, fully clear pixels take index 0 and every other
+// index the highest alpha of its pixels (translucent pictures stay so).
 constexpr int kFixedPaletteFormat = 5;
+// The colour of entry `index` (1..252) of that shared palette.
+void FixedPaletteColour(int index, uint8_t& red, uint8_t& green, uint8_t& blue);
+// A picture that is only a palette: pixel i of the canvas in row order (at
+// most 256) is palette entry i, and the picture's pixels are the indexes.
+// A highlight drawn with it over a picture of the shared palette recolours
+// that picture.
+constexpr int kPaletteFormat = 7;
 // An index map like kIndexedFormat whose palette also carries the tint
 // colours of the commerce map: index 128 + e (regions) and 160 + e (waterway
 // zones) a hue for each emblem index e 0..31.

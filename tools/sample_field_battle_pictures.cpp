@@ -239,6 +239,8 @@ void PaintFieldPictures(const std::vector<std::string>&, const AddPicture& add) 
     const Rgba icons[10] = {{200, 60, 200, 255}, {60, 200, 220, 255}, {80, 80, 220, 255},  {240, 200, 40, 255}, {240, 120, 40, 255},
                             {230, 60, 60, 255},  {180, 80, 200, 255}, {120, 120, 120, 255}, {250, 130, 160, 255}, {100, 90, 60, 255}};
     for (int i = FIELD_STATUS_ICON_FIRST; i <= FIELD_STATUS_ICON_LAST; ++i) {
+        // Icons 19 and 20 are the siege's stance sheets (siegemarkerparts).
+        if (i == 19 || i == 20) continue;
         Canvas c(16, 16);
         Disc(c, 7.5, 7.5, 7.5, kInk);
         Disc(c, 7.5, 7.5, 6, icons[i - FIELD_STATUS_ICON_FIRST]);

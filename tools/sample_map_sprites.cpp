@@ -5,7 +5,8 @@
 //   mapbattles LAND SEA   the field battle on land (8 frames of 144 x 88) and
 //                         at sea (16 frames), with alpha
 //   mapsoldiers ID        the soldier figures of the sieges (20 x 44 cells, six
-//                         a row, rows 0..7), with alpha
+//                         a row, rows 0..7) over the shared palette, then its
+//                         hover and selected palettes
 //   mapcreatures FIRST    the nine seasonal animal strips, four frames each
 //   mapclouds FIRST       three cloud coverages (8-bit index maps)
 //   mapflag ID            the destination flag, four 36 x 28 frames
@@ -270,7 +271,11 @@ void PaintSoldiers(const std::vector<std::string>& w, const AddPicture& add) {
             Robe(c, x, y + 3, y + 7, 2, 6, Shade(rows[r], 0.6));
             Stroke(c, x + 6, y + 20, x + 8, y + 2 + lift, 1.5, Rgba{180, 180, 190, 255});
         }
-    add(Id(w[1]), c, kRgb555, true);
+    // Over the shared palette, followed by the hover and selected palettes
+    // the siege's banners are drawn with.
+    add(Id(w[1]), c, kFixedPaletteFormat, true);
+    add(Id(w[1]) + 1, HighlightPalette({255, 255, 255, 255}, 0.45), kPaletteFormat, false);
+    add(Id(w[1]) + 2, HighlightPalette({255, 214, 70, 255}, 0.5), kPaletteFormat, false);
 }
 
 // Birds and beasts by season: swallows, a flock resting, herons, dragonflies,

@@ -1,4 +1,5 @@
 #include "tools/sample_pictures.h"
+#include "tools/archive_writer.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -316,6 +317,17 @@ void Fill(Canvas& c, int x0, int y0, int w, int h, Rgba colour) {
 }
 
 uint32_t Id(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }
+
+Canvas HighlightPalette(Rgba towards, double amount) {
+    Canvas c(256, 1);
+    for (int i = 1; i <= 252; ++i) {
+        uint8_t r = 0, g = 0, b = 0;
+        FixedPaletteColour(i, r, g, b);
+        c.At(static_cast<uint32_t>(i), 0) = {Clamp8(r + (towards.r - r) * amount), Clamp8(g + (towards.g - g) * amount),
+                                             Clamp8(b + (towards.b - b) * amount), 255};
+    }
+    return c;
+}
 
 void Size(const std::string& wxh, uint32_t& w, uint32_t& h) {
     const size_t x = wxh.find('x');

@@ -77,6 +77,10 @@ void Fill(Canvas& c, int x0, int y0, int w, int h, Rgba colour);
 uint32_t Id(const std::string& s);
 void Size(const std::string& wxh, uint32_t& w, uint32_t& h);
 void Need(const std::vector<std::string>& w, size_t n, const char* usage);
+// The shared fixed palette of kFixedPaletteFormat with every colour moved
+// `amount` (0..1) of the way towards `towards`: a 256 x 1 canvas for
+// kPaletteFormat, the hover or selected look of a picture over that palette.
+Canvas HighlightPalette(Rgba towards, double amount);
 
 // A 304 x 400 portrait of the face number (transparent around the figure).
 void PaintPortrait(Canvas& c, uint32_t face);

@@ -3,18 +3,21 @@
 //                 (not 0x21000016, the travel scene that layout 21 shows),
 //                 each with its works drawn at their points; the work flag
 //                 0x21000018; the area pictures 0x21000033 + 3v (v 0..63),
-//                 solid only on their area within the 698 × 404 map.
+//                 solid only on their area within the 698 × 404 map, each
+//                 followed by its hover and second palettes.
 //   siegepanels   the screen's bars (troops, health, situation, durability
 //                 of the area buttons and the caption, in rows of their
 //                 states), the area buttons' icons, the castle strip's
 //                 tiles and the lower map of the back gate and the ring.
 //   siegemarkers  the unit sheets of the three relations (64 × 64 cells, a
-//                 row per troop type) and the figures (54 × 28, six frames a
-//                 row) at 0x20000AC1..0x20000ACA.
+//                 row per troop type, over the shared palette) each followed
+//                 by its hover and selected palettes, and the figures
+//                 (54 × 28, six frames a row) at 0x20000AC1..0x20000ACA.
 //   siegemarkerparts  the side window's plates 0x20000A19, 0x20000A1A, the
-//                 first stance sheet 0x20000A1F (five 48 × 48 frames) and the
-//                 control mark 0x20000A21.
+//                 stance sheets 0x20000A1F, 0x20000A24, 0x20000A25 (five
+//                 48 × 48 frames each) and the control mark 0x20000A21.
 #include "siege/siege_work_points.h"
+#include "tools/archive_writer.h"
 #include "tools/kit.h"
 #include "tools/sample_pictures.h"
 
@@ -78,7 +81,10 @@ void PaintSiegeCastles(const std::vector<std::string>&, const AddPicture& add) {
                 if (dx * dx + dy * dy > 1) continue;
                 area.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) = {240, 210, 110, 96};
             }
-        add(kAreaPictures + 3 * v, area, kRgb555, true);
+        // Over the shared palette, so that its hover palettes light it.
+        add(kAreaPictures + 3 * v, area, kFixedPaletteFormat, true);
+        add(kAreaPictures + 3 * v + 1, HighlightPalette({255, 255, 255, 255}, 0.6), kPaletteFormat, false);
+        add(kAreaPictures + 3 * v + 2, HighlightPalette({255, 230, 120, 255}, 0.4), kPaletteFormat, false);
     }
 }
 
@@ -169,7 +175,10 @@ void PaintSiegeMarkers(const std::vector<std::string>&, const AddPicture& add) {
             Fill(c, 58, y0 + 46, 2, 14, Shade(relation[r], 0.5));
             for (int k = 0; k <= type % 5; ++k) Fill(c, 44 + 3 * (k % 3), y0 + 30 + 3 * (k / 3), 2, 2, relation[r]);
         }
-        add(sheets[r], c, kRgb555, true);
+        add(sheets[r], c, kFixedPaletteFormat, true);
+        // The hover and selected palettes of the sheet: lighter, and gilded.
+        add(sheets[r] + 1, HighlightPalette({255, 255, 255, 255}, 0.45), kPaletteFormat, false);
+        add(sheets[r] + 2, HighlightPalette({255, 214, 70, 255}, 0.5), kPaletteFormat, false);
     }
     // Figures: three soldiers of the troop type stepping in six frames.
     const Rgba coat[9] = {{90, 70, 50, 255},  {120, 80, 40, 255}, {70, 90, 60, 255},  {60, 60, 66, 255}, {80, 80, 110, 255},
@@ -212,6 +221,25 @@ void PaintSiegeMarkerParts(const std::vector<std::string>&, const AddPicture& ad
         Fill(stance, cx - 2, 14, 4, 20, {230, 230, 240, 255});
     }
     add(0x20000A1F, stance, kRgb555, true);
+    // The second stance, a fist whose glow beats, and the third, a wind
+    // that turns; the field battle's markers show their first frames as its
+    // status icons 19 and 20.
+    Canvas fight(48 * 5, 48), wind(48 * 5, 48);
+    for (int f = 0; f < 5; ++f) {
+        const int cx = 48 * f + 24;
+        Dot(fight, cx, 24, 13 + f % 3, {250, 120, 60, 150});
+        Dot(fight, cx, 24, 11, {170, 50, 40, 255});
+        Fill(fight, cx - 6, 18, 12, 12, {240, 210, 170, 255});
+        Fill(fight, cx - 6, 16, 12, 3, {120, 40, 30, 255});
+        Dot(wind, cx, 24, 13, {120, 200, 150, 140});
+        for (int k = 0; k < 3; ++k) {
+            const double a = (f * 24 + k * 120) * 3.14159265 / 180;
+            Dot(wind, cx + static_cast<int>(9 * std::cos(a)), 24 + static_cast<int>(9 * std::sin(a)), 4, {40, 120, 80, 255});
+        }
+        Dot(wind, cx, 24, 3, {230, 240, 230, 255});
+    }
+    add(0x20000A24, fight, kRgb555, true);
+    add(0x20000A25, wind, kRgb555, true);
     Canvas mark(16, 16);
     Dot(mark, 7, 7, 7, {40, 40, 40, 255});
     Dot(mark, 7, 7, 5, {240, 200, 60, 255});

@@ -17,6 +17,9 @@ constexpr uint16_t kClear = 0x8000;
 // The windows' places around the anchor.
 constexpr CPoint kFigureAt{4, 16}, kEffectAt{0, 0}, kFlagAt{35, 0}, kPlateAt{8, 44}, kIconAt{40, 44},
     kBadgeAt{56, 44};
+// A status icon drawn as a strip of square frames (the stance sheets the
+// siege animates) shows its first frame over the unit's picture.
+constexpr CPoint kFramedIconAt{8, 8};
 constexpr int kPlateW = 28, kPlateH = 14;
 
 CSurface* NewKeyedSurface(int w, int h) {
@@ -81,6 +84,7 @@ void CUnitMarker::Create(int s, int u, CFieldBattleScreen* screen, uint32_t z) {
     m_badge = NewMarkerWindow(screen, z + 4, 12, 12);
     hex = HexPoint{-1, -1};
     statusIcon = 167;
+    m_iconAt = kIconAt;
     shownSoldiers = shownMorale = -1;
     m_drawnRow = m_drawnFacing = -1;
     m_drawnLit = -2;
@@ -118,7 +122,7 @@ void CUnitMarker::FollowView() {
     Place(m_effect, kEffectAt.x, kEffectAt.y);
     Place(m_flag, kFlagAt.x, kFlagAt.y);
     Place(m_plate, kPlateAt.x, kPlateAt.y);
-    Place(m_icon, kIconAt.x, kIconAt.y);
+    Place(m_icon, m_iconAt.x, m_iconAt.y);
     Place(m_badge, kBadgeAt.x, kBadgeAt.y);
 }
 
@@ -220,8 +224,17 @@ void CUnitMarker::Refresh() {
         statusIcon = icon;
         if (icon != 167)
             if (CSurface* pic = m_screen->GetPicture(icon)) {
-                m_icon->SetSurface(pic, nullptr);
-                m_icon->SetSizeWH(pic->width, pic->height);
+                if (pic->width > pic->height) {
+                    const CRect frame(0, 0, pic->height, pic->height);
+                    m_icon->SetSurface(pic, &frame);
+                    m_icon->SetSizeWH(pic->height, pic->height);
+                    m_iconAt = kFramedIconAt;
+                } else {
+                    m_icon->SetSurface(pic, nullptr);
+                    m_icon->SetSizeWH(pic->width, pic->height);
+                    m_iconAt = kIconAt;
+                }
+                Place(m_icon, m_iconAt.x, m_iconAt.y);
             }
     }
     m_badgeShown = u->IsOnField() && u->badge ? 1 : 0;

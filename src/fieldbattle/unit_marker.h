@@ -95,4 +95,5 @@ private:
     int m_drawnRow = -1, m_drawnFacing = -1, m_drawnLit = -2;
     int m_shown = 0;
     int m_badgeShown = 0;
+    CPoint m_iconAt{0, 0};  // the shown status icon's place around the anchor
 };

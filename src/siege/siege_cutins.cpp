@@ -145,14 +145,17 @@ int GetSiegeStanceFlag(const CWarRecord& r, int slot) {
     return stance == 2 || (stance == 3 && !ship) || (stance == 4 && ship) ? 1 : 0;
 }
 
-void RefreshSiegeUnitMarker(CWarRecord& r, int) {
-    if (Shown(r)) RefreshSiegeScreen(&r);
+void RefreshSiegeUnitMarker(CWarRecord& r, int slot) { RefreshSiegeUnitMarkers(r, &slot, 1); }
+
+void RefreshSiegeUnitMarkers(CWarRecord& r, const int* slots, int count) {
+    if (!Shown(r) || !slots) return;
+    CUpdateScope update;
+    for (int i = 0; i < count; ++i)
+        if (SiegeUnitMarker* m = MarkerOf(slots[i])) m->SetFromUnit(r, slots[i]);
 }
-void RefreshSiegeUnitMarkers(CWarRecord& r, const int*, int) {
-    if (Shown(r)) RefreshSiegeScreen(&r);
-}
-void RefreshSiegeAreaView(CWarRecord& r, int) {
-    if (Shown(r)) RefreshSiegeScreen(&r);
+
+void RefreshSiegeAreaView(CWarRecord& r, int area) {
+    if (Shown(r) && g_SiegeScreen->selectedArea == area) RefreshSiegeScreen(&r);
 }
 
 
@@ -256,7 +259,11 @@ std::vector<int> Frames(int n) {
     return v;
 }
 
-void HideStanceIcons(const int*, int) {}
+void HideStanceIcons(const int* slots, int count) {
+    CUpdateScope update;
+    for (int i = 0; i < count; ++i)
+        if (SiegeUnitMarker* m = MarkerOf(slots[i])) m->HideStanceIcon();
+}
 
 }  // namespace
 

@@ -398,25 +398,22 @@ void RunSiegeInfoMenu(CWarRecord& r) {
 
 namespace {
 
-// The screen's pick over the candidates; -1 when cancelled.
-int RunScreenPick(CWarRecord& r, int mode, int style, const char* label, const int* candidates, int count) {
-    if (!IsSiegeScreenOf(&r) || count <= 0) return -1;
+// The screen's pick over the candidates under message 12749 naming the
+// label; the picking unit's slot gives the camp whose markers do not match.
+// The chosen value, or `none` when cancelled.
+uint32_t RunScreenPick(CWarRecord& r, int slot, bool units, uint32_t style, const char* label, const int* candidates,
+                       int count, uint32_t none) {
+    if (!IsSiegeScreenOf(&r)) return none;
     CSiegeScreen& s = *g_SiegeScreen;
-    const int before = s.mode;
+    uint32_t values[40];
+    const uint32_t n = static_cast<uint32_t>(std::clamp(count, 0, 40));
+    for (uint32_t i = 0; i < n; ++i) values[i] = static_cast<uint32_t>(candidates[i]);
     s.PushMessage();
     g_MessageText.SetStringArg(label, 0);
     s.SetMessageId(12749);
-    s.pickFlag = style;
-    s.pickCount = static_cast<uint32_t>(std::min(count, 40));
-    for (uint32_t i = 0; i < s.pickCount; ++i) s.pickValues[i] = static_cast<uint32_t>(candidates[i]);
-    s.SetMode(mode);
-    const int32_t result = RunModal();
-    if (!IsSiegeScreenOf(&r)) return -1;
-    s.SetMode(before);
-    s.PopMessage();
-    for (int i = 0; i < count; ++i)
-        if (candidates[i] == result) return result;
-    return -1;
+    const uint32_t result = units ? s.PickUnit(slot, values, n, style) : s.PickPosition(slot, values, n, style);
+    if (IsSiegeScreenOf(&r)) g_SiegeScreen->PopMessage();
+    return result;
 }
 
 }  // namespace
@@ -426,8 +423,9 @@ int PickOrderPosition(CWarRecord& r, int slot, int command, const int* candidate
     int style = command == 3 ? 1 : command == 5 ? 5 : 0;
     if (command == 4) style = IsBigGunType(type) ? 4 : (type == 2 || type == 4 || type == 7) ? 3 : 2;
     if (command == 2) style = 0;
-    const int result = RunScreenPick(r, SIEGE_MODE_POSITION_PICK, style, GetUnitCommandLabel(command, type), candidates, count);
-    return result >= 1 && result <= 13 ? result : 14;
+    const uint32_t result = RunScreenPick(r, slot, false, static_cast<uint32_t>(style), GetUnitCommandLabel(command, type),
+                                          candidates, count, 14);
+    return result >= 1 && result <= 13 ? static_cast<int>(result) : 14;
 }
 
 int PickShootPosition(int slot, CWarRecord& r) {
@@ -455,11 +453,12 @@ int PickHurlPosition(CWarRecord& r, int slot) {
     return PickOrderPosition(r, slot, 4, candidates, n);
 }
 
-int PickTacticTarget(CWarRecord& r, int, int tactic, const int* targets, int count) {
+int PickTacticTarget(CWarRecord& r, int slot, int tactic, const int* targets, int count) {
     char name[16] = {};
     std::memcpy(name, GetTacticRecord(tactic).name, 15);
-    const int result = RunScreenPick(r, SIEGE_MODE_UNIT_PICK, 0, name, targets, count);
-    return result >= 0 && result < WAR_TARGET_NONE ? result : WAR_TARGET_NONE;
+    // The cursor of a tactic's pick, as for the position of a tactic.
+    const uint32_t result = RunScreenPick(r, slot, true, 5, name, targets, count, WAR_TARGET_NONE);
+    return result < static_cast<uint32_t>(WAR_TARGET_NONE) ? static_cast<int>(result) : WAR_TARGET_NONE;
 }
 
 int ChooseTacticForUnit(CWarRecord& r, int slot, int* tactic, int* target) {
@@ -518,7 +517,10 @@ void RunUnitCommandMenu(CWarRecord& r, int slot) {
             const CPoint marker = g_SiegeScreen->markers[slot].GetPosition();
             at = CPoint{std::min(marker.x + 48, 700), marker.y};
             desc.x = at.x;
-            desc.y = std::min<int32_t>(at.y, 568 - static_cast<int32_t>(COUNT) * 22);
+            uint32_t rows = 0;
+            for (uint32_t on : shown) rows += on ? 1u : 0u;
+            // The menu's bottom edge stays at or above y 568.
+            desc.y = std::min<int32_t>(at.y, 568 - GetPopupMenuHeight(0, rows));
         }
         const int32_t choice = RunPopupMenu(&desc, 0, nullptr);
         switch (choice) {

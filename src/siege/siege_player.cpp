@@ -115,6 +115,9 @@ void RunPlayerSiege() {
         g_SiegeScreen->SetMode(SIEGE_MODE_COUNCIL);
         RunScreenModal(*r);
         if (!NoRequest()) break;
+        // An order that decided the siege (a withdrawal, a ceasefire) or took
+        // the player's army out of it ends the council for good.
+        if (!r->bIsInUse() || r->bIsDecided() || !r->bHasPlayerArmy()) break;
         if (!IsSiegeScreenOf(r) || g_SiegeScreen->mode != SIEGE_MODE_BATTLE) continue;
         h.flags &= ~kCouncilBits;
         // Quarter-days pass until the siege leaves the player or a council is asked for.

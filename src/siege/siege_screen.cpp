@@ -1,6 +1,7 @@
 #include "siege/siege_screen.h"
 
 #include "engine/base.h"
+#include "engine/app.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
@@ -406,8 +407,7 @@ int CSiegeScreen::OnLeftClick(UiEventRecord& ev) {
 int CSiegeScreen::OnRightClick(UiEventRecord&) {
     if (mode == SIEGE_MODE_BATTLE) return 1;
     if (CUiManager* ui = GetUiManager())
-        while (ui->bIsRightButtonDown()) {
-        }
+        while (ui->bIsRightButtonDown()) g_App.bPumpMessage();
     if (mode >= SIEGE_MODE_ORDERS && mode <= SIEGE_MODE_BATTLE_MENU) {
         PlayInterfaceEffect(119);
         SetMode(SIEGE_MODE_COUNCIL);

@@ -197,6 +197,9 @@ public:
     void Create(uint32_t id, uint32_t z, int x, int y, CSurface* const* pictures, int enemyHeld, int deployment,
                 CWarRecord* record, int area, CNode* parent);
     void DrawFaces();
+    // The face sheet holds normal, hover, pressed and disabled in this
+    // order: the hover face is the second and the pressed one the third.
+    void BuildFaces(uint8_t layout) override;
 
     CSurface* const* pictures = nullptr;
     int enemyHeld = 2;

@@ -124,9 +124,9 @@ void LoadSiegeCastlePictures(CSurface* (&pictures)[SIEGE_CASTLE_PICTURES], const
 
 int bShowsSiegeLowerMap(int place) {
     if (bIsSeaFortId(place)) return 1;
-    if (!bIsCastleId(place)) return 0;
-    const CastleRecord* row = GetCastleById(place).Row();
-    return row && (reinterpret_cast<const uint8_t*>(row)[0] & 3) == 0 ? 1 : 0;
+    // A castle by the water: foothold 0 (harbour), the two low bits of the
+    // first byte of its place state row.
+    return bIsCastleId(place) && GetPlaceById(place).GetFoothold() == 0 ? 1 : 0;
 }
 
 // ------------------------------------------------------------ markers

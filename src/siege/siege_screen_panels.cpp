@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -465,6 +466,13 @@ void CSiegeAreaButton::Create(uint32_t id, uint32_t z, int x, int y, CSurface* c
         faceSurface->SetColourKey16(0x8000);
     }
     DrawFaces();
+}
+
+void CSiegeAreaButton::BuildFaces(uint8_t layout) {
+    CUpdateScope batch;
+    CSpriteButton::BuildFaces(layout);
+    std::swap(faceRects[kFacePressed], faceRects[kFaceHover]);
+    if (faceSurface) ShowStateFace();
 }
 
 void CSiegeAreaButton::DrawFaces() {

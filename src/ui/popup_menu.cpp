@@ -126,8 +126,7 @@ int CPopupMenu::Build(const MenuDesc* desc, int modal, uint32_t topRow, CPopupMe
     const bool scrolls = shown > m_visibleRows;
     const int32_t cancelRows = cancellable ? 1 : 0;
     const int32_t width = m_marginLeft + (scrolls ? kScrollBarWidth : 0) + m_textWidth + m_marginRight;
-    const int32_t height =
-        static_cast<int32_t>(m_visibleRows) * m_rowHeight + m_marginTop + m_marginBottom + cancelRows * m_rowHeight;
+    const int32_t height = GetPopupMenuHeight(m_flags, m_visibleRows);
     CSize screen = GetScreenSize();
     auto place = [](int32_t at, int32_t size, int32_t limit) {
         if (at == -1) at = (limit - size) / 2;
@@ -482,4 +481,11 @@ void CPopupMenu::OnTimer() {
     }
     if (m_submenu) m_submenu->ShowVeils(true);
     EndScreenUpdate();
+}
+
+int32_t GetPopupMenuHeight(uint32_t flags, uint32_t rows) {
+    const bool small = (flags & MENU_SMALL) != 0, large = (flags & MENU_LARGE) != 0;
+    const int32_t rowHeight = small ? 22 : large ? 40 : 32, margins = small ? 6 : 20;
+    const int32_t cancelRows = (flags & MENU_CANCELLABLE) ? 1 : 0;
+    return (static_cast<int32_t>(rows) + cancelRows) * rowHeight + margins;
 }

@@ -55,6 +55,9 @@ MenuDesc* InitMenuDesc(MenuDesc* desc, const char* const* texts, uint32_t count,
 // Runs the menu; the chosen entry's value, or -1 when cancelled (at once, for
 // a descriptor without texts).
 int32_t RunPopupMenu(MenuDesc* desc, uint32_t topRow, CPoint* position);
+// The height of a menu of these flags showing `rows` rows (its frame and
+// margins, and the cancel row of a cancellable one).
+int32_t GetPopupMenuHeight(uint32_t flags, uint32_t rows);
 
 class CPopupMenu : public CContainer {
 public:

@@ -994,6 +994,35 @@ TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
 
 namespace {
 
+// Status icons: a 16 x 16 icon stands at (40, 44) from the anchor; the
+// stance sheets of icons 19 and 20 (the siege's, five 48 x 48 frames) show
+// their first frame over the unit's picture.
+TEST_F(FieldBattleViewTest, StatusIconsShowWholeIconsOrTheFirstFrameOfASheet) {
+    struct Case {
+        int status, icon, size;
+        CPoint offset;
+    } cases[] = {{5, 20, 48, {8, 8}}, {6, 19, 48, {8, 8}}, {1, 22, 16, {40, 44}}, {3, 18, 16, {40, 44}}};
+    map->DrawMap(0, nullptr);
+    const CUnitMarker& own = screen.Marker(0, 0);
+    for (const Case& c : cases) {
+        battle->Side(0).units[0].SetStatusIndex(c.status);
+        map->RefreshUnitMarkers();
+        ASSERT_EQ(own.statusIcon, c.icon) << c.status;
+        const CWindow* icon = own.Icon();
+        ASSERT_NE(icon->surface, nullptr) << c.status;
+        EXPECT_TRUE(icon->bIsVisible()) << c.status;
+        EXPECT_EQ(icon->w, c.size) << c.status;
+        EXPECT_EQ(icon->h, c.size) << c.status;
+        EXPECT_EQ(icon->sourceRect.x, 0) << c.status;
+        const CPoint a = FieldHexAnchor(own.hex.x, own.hex.y), o = screen.GetViewOrigin();
+        EXPECT_EQ(icon->GetAbsolutePos(), (CPoint{a.x + c.offset.x - o.x, a.y + c.offset.y - o.y})) << c.status;
+        if (c.icon == 20) Shoot("field_battle_stance_icon");
+    }
+    battle->Side(0).units[0].SetStatusIndex(0);
+    map->RefreshUnitMarkers();
+    EXPECT_FALSE(own.Icon()->bIsVisible());
+}
+
 // The markers are windows over the map: the plate shows the soldiers' digits
 // right-aligned and the morale bar; the windows follow the view's scroll;
 // an enemy hidden in ambush has no marker while the player's own stays.

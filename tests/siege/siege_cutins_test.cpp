@@ -46,6 +46,13 @@ TEST_F(SiegeCutInTest, AVolleyABurstAndACastleCutInShowTheirStripsOverTheCastle)
     // The flash's 19 pauses of 50 ms, then 21 steps of 1 ms at least: a
     // flight of under 200 pixels takes 20 steps.
     EXPECT_GE(plat::headless::Now() - before, 19u * 50u + 21u);
+    // Without the flash the projectiles leave at once: 50 ms later they fly
+    // between the attackers' row and the defenders'.
+    Script(At(50) + "capture siege_cutin_volley_flight\n");
+    const std::vector<uint16_t> still(plat::headless::Frame());
+    PlaySiegeVolley(r, 1, 5, targets, 2, 0, 1);
+    sb->Present();
+    EXPECT_EQ(plat::headless::Frame(), still);  // the projectiles are gone again
     const int attackers[] = {5, 6};
     Script(At(500) + "capture siege_cutin_burst\n");
     PlaySiegeUnitBurst(r, attackers, 2, 59);
@@ -54,6 +61,51 @@ TEST_F(SiegeCutInTest, AVolleyABurstAndACastleCutInShowTheirStripsOverTheCastle)
     EXPECT_EQ(IsSiegeScreenOf(&r), 1);
     // The markers stand as before.
     EXPECT_TRUE(g_SiegeScreen->markers[5].shown);
+}
+
+// A marker's redraw takes that marker's look from the record and leaves the
+// others as drawn; the area view is redrawn only when it is the one shown.
+TEST_F(SiegeCutInTest, MarkerRedrawsTouchOnlyTheirMarkersAndTheShownArea) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    CSiegeScreen& s = *g_SiegeScreen;
+    const int before6 = s.markers[6].troops, before7 = s.markers[7].troops;
+    for (int slot : {5, 6, 7}) r.Unit(slot).SetTroops(123 + slot, r.Unit(slot).GetTroopType());
+    RefreshSiegeUnitMarker(r, 5);
+    EXPECT_EQ(s.markers[5].troops, 128);
+    EXPECT_EQ(s.markers[6].troops, before6);
+    const int some[] = {6};
+    RefreshSiegeUnitMarkers(r, some, 1);
+    EXPECT_EQ(s.markers[6].troops, 129);
+    EXPECT_EQ(s.markers[7].troops, before7);
+    RefreshSiegeAreaView(r, AREA_MAIN_KEEP);  // not the area shown
+    EXPECT_EQ(s.markers[7].troops, before7);
+    RefreshSiegeAreaView(r, AREA_MAIN_GATE);
+    EXPECT_EQ(s.markers[7].troops, 130);
+    EXPECT_EQ(s.selectedArea, AREA_MAIN_GATE);
+}
+
+// A burst first hides the stance icons of its units.
+TEST_F(SiegeCutInTest, ABurstHidesTheStanceIconsFirst) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    r.Unit(5).stanceByte = static_cast<uint8_t>(2 | (3 << 3));
+    r.Unit(6).stanceByte = static_cast<uint8_t>(1 | (3 << 3));
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    CSiegeScreen& s = *g_SiegeScreen;
+    ASSERT_EQ(s.markers[5].iconWanted, 1);
+    ASSERT_TRUE(s.markers[5].stanceIcon->bIsVisible());
+    Script(At(300) + "capture siege_cutin_burst_without_stance\n");
+    const int units[] = {5};
+    PlaySiegeUnitBurst(r, units, 1, 59);
+    EXPECT_EQ(s.markers[5].iconWanted, 0);
+    EXPECT_FALSE(s.markers[5].stanceIcon->bIsVisible());
+    EXPECT_TRUE(s.markers[5].shown);
+    // The unit not in the burst keeps its icon; a redraw brings the icon back.
+    EXPECT_TRUE(s.markers[6].stanceIcon->bIsVisible());
+    RefreshSiegeUnitMarker(r, 5);
+    EXPECT_TRUE(s.markers[5].stanceIcon->bIsVisible());
 }
 
 TEST_F(SiegeCutInTest, AHeldLeftButtonSkipsThePausesAndEndsAsWithoutIt) {

@@ -14,7 +14,9 @@
 #include "ui/sprite_window.h"
 #include "siege_screen_fixture.h"
 
+#include "engine/app.h"
 #include "engine/controls.h"
+#include "engine/ui_manager.h"
 #include "shell/game_shell.h"
 #include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
@@ -28,6 +30,9 @@
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
+#include "worldmap/status_panel.h"
+#include "shell/scene_navigator.h"
+#include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +58,16 @@ TEST_F(SiegeScreenTest, OpensOnTheProtagonistsAreaWithItsButtonsAndModes) {
     ASSERT_NE(g_SiegeScreen->areaButtons[AREA_BACK_GATE], nullptr);
     EXPECT_EQ(g_SiegeScreen->areaButtons[AREA_BACK_GATE]->x, gate.x);
     EXPECT_EQ(g_SiegeScreen->areaButtons[AREA_BACK_GATE]->y, 506);
+    // An area button's sheet holds normal, hover, pressed, disabled: the
+    // mouse over it shows the second face, a press the third.
+    CSiegeAreaButton& button = *g_SiegeScreen->areaButtons[AREA_MAIN_GATE];
+    EXPECT_EQ(button.faceRects[kFaceHover].x, 72);
+    EXPECT_EQ(button.faceRects[kFacePressed].x, 144);
+    EXPECT_EQ(button.sourceRect.x, 0);
+    button.UpdateFace(1);
+    EXPECT_EQ(button.sourceRect.x, 144);
+    button.UpdateFace(0);
+    EXPECT_EQ(button.sourceRect.x, 0);
     // Mode 0: the council, with "請教意見" for the commander of the player's side.
     EXPECT_STREQ(g_SiegeScreen->message, g_MessageText.GetText(12525));
     for (CTextButton* b : g_SiegeScreen->councilButtons) EXPECT_TRUE(b && b->bIsVisible());
@@ -271,6 +286,14 @@ TEST_F(SiegeScreenTest, RightClicksAndRefusedOrders) {
         EXPECT_EQ(s.mode, c.after) << c.mode;
         EXPECT_EQ(g_ModalClose, static_cast<uint32_t>(c.closes)) << c.mode;
     }
+    // A right click waits for the button's release, then acts.
+    s.SetMode(SIEGE_MODE_ORDERS);
+    Script(At(0) + "rdown 400 300\n" + At(200) + "rup 400 300\n");
+    while (!GetUiManager()->bIsRightButtonDown()) g_App.bPumpMessage();
+    const uint64_t pressed = plat::headless::Now();
+    EXPECT_EQ(s.OnRightClick(ev), 1);
+    EXPECT_GE(plat::headless::Now() - pressed, 150u);
+    EXPECT_EQ(s.mode, SIEGE_MODE_COUNCIL);
     g_ModalClose = 0;
     // In a naval siege no order is allowed; each explains why.
     s.SetMode(SIEGE_MODE_ORDERS);
@@ -411,7 +434,7 @@ TEST_F(SiegeScreenTest, TheSampleSiegesOpenWithTheirCastles) {
             if (pred(p)) return p;
         return static_cast<int>(PLACE_NONE);
     };
-    auto castleType = [](int p) { return reinterpret_cast<const uint8_t*>(GetCastleById(p).Row())[0] & 3; };
+    auto castleType = [](int p) { return GetPlaceById(p).GetFoothold(); };
     const int small = find([&](int p) { return bIsCastleId(p) && GetPlaceById(p).GetScaleClass() == 0 && p != 6; });
     const int great = find([&](int p) { return bIsCastleId(p) && GetPlaceById(p).GetScaleClass() == 3; });
     const int typeZero = find([&](int p) {
@@ -448,8 +471,127 @@ TEST_F(SiegeScreenTest, TheSampleSiegesOpenWithTheirCastles) {
         g_World.CArmyTable::InitFromScenario(nullptr);
     }
     EXPECT_EQ(bShowsSiegeLowerMap(typeZero), 1);
+    EXPECT_EQ(bShowsSiegeLowerMap(small), GetPlaceById(small).GetFoothold() == 0 ? 1 : 0);
+    EXPECT_EQ(bShowsSiegeLowerMap(great), GetPlaceById(great).GetFoothold() == 0 ? 1 : 0);
     EXPECT_EQ(bShowsSiegeLowerMap(sea), 1);
     EXPECT_EQ(bShowsSiegeLowerMap(mountain), 0);
+    // The castellan's low byte, the first byte of the castle row, does not
+    // decide it: a castle inland whose castellan id is a multiple of 4.
+    const int inland = find([](int p) {
+        return bIsCastleId(p) && GetPlaceById(p).GetFoothold() != 0 &&
+               (reinterpret_cast<const uint8_t*>(GetCastleById(p).Row())[0] & 3) == 0;
+    });
+    ASSERT_NE(inland, PLACE_NONE);
+    EXPECT_EQ(bShowsSiegeLowerMap(inland), 0);
+}
+
+// Closing: the sweep runs unless a load is pending; on the world map the
+// destination becomes the world map again and the status panel comes back
+// as it was before the screen opened.
+TEST_F(SiegeScreenTest, ClosingSweepsUnlessALoadIsPendingAndReturnsToTheWorldMap) {
+    struct Case {
+        const char* name;
+        bool loadPending;
+        bool worldMap;
+    } cases[] = {{"plain", false, false}, {"load_pending", true, false}, {"world_map", false, true}};
+    for (const Case& c : cases) {
+        CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+        NavigatorSaveRecord nav = g_Navigator.SavedRecord();
+        nav.kind = c.worldMap ? SCENE_WORLD_MAP : SCENE_PLACE_VIEW;
+        g_Navigator.TakeRecord(nav);
+        g_Shell.SetDestinationCode(DEST_BATTLE);
+        if (c.worldMap) ShowStatusPanel(1, 200);
+        else HideStatusPanel();
+        OpenSiegeScreen(&r);
+        ASSERT_NE(g_SiegeScreen, nullptr) << c.name;
+        uint32_t shown = 9, parts = 0, z = 0;
+        GetStatusPanelRequest(shown, parts, z);
+        EXPECT_EQ(shown, 0u) << c.name;  // hidden while the screen is open
+        if (c.loadPending) g_Shell.RequestLoad(1);
+        ASSERT_EQ(g_Shell.nGetRequestCode() == REQUEST_LOAD, c.loadPending) << c.name;
+        const uint32_t before = plat::headless::PresentCount();
+        CloseSiegeScreen();
+        const uint32_t presented = plat::headless::PresentCount() - before;
+        EXPECT_EQ(g_SiegeScreen, nullptr) << c.name;
+        if (c.loadPending) EXPECT_LE(presented, 1u) << c.name;
+        else EXPECT_GE(presented, 10u) << c.name;
+        EXPECT_EQ(g_Shell.nGetDestinationCode(), c.worldMap ? DEST_WORLD_MAP_CODE : DEST_BATTLE) << c.name;
+        GetStatusPanelRequest(shown, parts, z);
+        EXPECT_EQ(shown, c.worldMap ? 1u : 0u) << c.name;
+        if (c.worldMap) {
+            EXPECT_EQ(parts, 1u) << c.name;
+            EXPECT_EQ(z, 200u) << c.name;
+        }
+        HideStatusPanel();
+        g_Shell.ClearRequest();
+        g_World.CArmyTable::InitFromScenario(nullptr);
+    }
+}
+
+// The sample's marker sheets and area pictures are drawn over a palette that
+// their hover and selected palettes replace: a highlight changes the picture
+// and removing it restores it; stance sheets 2 and 3 show on their markers.
+TEST_F(SiegeScreenTest, HighlightsAndStanceIconsChangeThePicture) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    r.Unit(6).stanceByte = static_cast<uint8_t>(2 | (3 << 3));
+    r.Unit(7).stanceByte = static_cast<uint8_t>(3 | (3 << 3));
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CSiegeScreen& s = *g_SiegeScreen;
+    SiegeUnitMarker& m = s.markers[5];
+    ASSERT_TRUE(m.shown);
+    auto region = [&](int dx, int dy, int w, int h) {
+        sb->Present();
+        const std::vector<uint16_t>& f = plat::headless::Frame();
+        const CPoint p = m.GetPosition();
+        std::vector<uint16_t> out;
+        for (int y = p.y + dy; y < p.y + dy + h; ++y)
+            for (int x = p.x + dx; x < p.x + dx + w; ++x) out.push_back(f[static_cast<size_t>(y) * 800 + x]);
+        return out;
+    };
+    auto highlight = [&](int state) {
+        CUpdateScope update;
+        m.SetHighlight(state);
+    };
+    const auto plainUnit = region(0, 40, 64, 24), plainBanner = region(35, 0, 20, 44);
+    highlight(1);
+    const auto hoverUnit = region(0, 40, 64, 24), hoverBanner = region(35, 0, 20, 44);
+    Shoot("siege_marker_hover");
+    highlight(2);
+    const auto selectedUnit = region(0, 40, 64, 24), selectedBanner = region(35, 0, 20, 44);
+    EXPECT_NE(hoverUnit, plainUnit);
+    EXPECT_NE(selectedUnit, plainUnit);
+    EXPECT_NE(selectedUnit, hoverUnit);
+    EXPECT_NE(hoverBanner, plainBanner);
+    EXPECT_NE(selectedBanner, hoverBanner);
+    highlight(0);
+    EXPECT_EQ(region(0, 40, 64, 24), plainUnit);
+    EXPECT_EQ(region(35, 0, 20, 44), plainBanner);
+    // Stances 2 and 3 show their sheets' frames.
+    for (int slot : {6, 7}) {
+        const SiegeUnitMarker& k = s.markers[slot];
+        ASSERT_NE(k.stanceIcon, nullptr) << slot;
+        EXPECT_EQ(k.iconWanted, 1) << slot;
+        EXPECT_TRUE(k.stanceIcon->bIsVisible()) << slot;
+        ASSERT_NE(k.stanceIcon->surface, nullptr) << slot;
+        EXPECT_EQ(k.stanceIcon->surface->width, 240) << slot;
+        EXPECT_EQ(k.stanceIcon->surface->height, 48) << slot;
+    }
+    // The main gate's area picture lights up under its hover palette.
+    s.SetMode(SIEGE_MODE_POSITION_PICK);
+    s.SelectArea(AREA_MAIN_GATE);
+    ASSERT_NE(s.overlay, nullptr);
+    ASSERT_NE(s.castlePictures[3], nullptr);
+    EXPECT_NE(s.castlePictures[3]->palette, nullptr);
+    UiEventRecord ev;
+    ev.code = kEventMouseEnter;
+    ev.result = 26;
+    s.OnEvent(ev);
+    EXPECT_NE(s.overlay->paletteOverride, nullptr);
+    Shoot("siege_area_hover");
+    ev.code = kEventMouseLeave;
+    s.OnEvent(ev);
+    EXPECT_EQ(s.overlay->paletteOverride, nullptr);
 }
 
 // Rain and snow loop their sound on channel 7 from the opening; fair

@@ -27,6 +27,10 @@
 #include "engine/big5.h"
 #include "world/organisation_records.h"
 #include "worldmap/status_panel.h"
+#include "platform/headless/headless.h"
+#include "siege/siege.h"
+#include "siege/siege_screen.h"
+#include "tests/fieldbattle/battle_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +291,67 @@ TEST_F(WorldMapSceneTest, ArmyModeHidesTheMarksAndFiresTheArmyTrigger) {
     scene_->OnArrive(RUN_NORMAL);
     EXPECT_TRUE(army.Record().state.flags & 0x20);
     army.Clear();
+}
+
+// The player's army besieges a castle and a council is asked for: the world
+// map's army step opens the siege screen over the map, the council ends in
+// battle, quarter-days pass on the screen until the run is stopped, and the
+// map is the destination again when the screen has closed.
+TEST_F(WorldMapSceneTest, ARequestedCouncilRunsThePlayersSiegeFromTheMap) {
+    constexpr int kCastle = 6;
+    g_World.CArmyTable::InitFromScenario(nullptr);
+    GetWarTable().InitFromScenario(nullptr);
+    CArmy& attacker = fieldtest::RaiseSampleArmy(0, 0, GetPlaceMapPoint(kCastle));
+    attacker.SetAttackTarget(kCastle, 0);
+    CArmy& defender = fieldtest::RaiseSampleArmy(6, kCastle, GetPlaceMapPoint(kCastle));
+    defender.SetPlaceTargetKind7(kCastle, 0);
+    g_Shell.SetProtagonistId(attacker.GetCommander());
+    CWarRecord& r = GetWarTable().GetRecordClamped(0);
+    r.Clear();
+    r.SetPlaceId(kCastle);
+    r.SetState(WAR_STATE_UNDER_WAY);
+    r.SetSideFromArmy(0, 6);
+    r.SetSideFromArmy(1, 0);
+    r.SetLayoutCategory(GetSiegeLayoutCategory(kCastle));
+    SetSiegeWorks(r.Header(), GetPlaceById(kCastle).GetScaleClass(), GetPlaceById(kCastle).GetDefence());
+    r.Header().startDefence = static_cast<uint8_t>(std::clamp(GetPlaceById(kCastle).GetDefence(), 1, 255));
+    for (int side = 0; side < 2; ++side)
+        for (int u = 0; u < 5; ++u) {
+            CArmy& a = side == 0 ? defender : attacker;
+            if (!bIsPersonId(a.GetOfficer(u))) continue;
+            WarUnitRecord& unit = r.Unit(side * 5 + u);
+            unit.person = static_cast<uint16_t>(a.GetOfficer(u));
+            unit.army = static_cast<uint8_t>(side == 0 ? 6 : 0);
+            unit.SetTroops(side == 0 ? 1005 : 700, 0);
+            unit.morale = 80;
+            unit.SetArea(AREA_MAIN_GATE);
+        }
+    ASSERT_EQ(GetWarTable().GetPlayerRecord(), &r);
+    RequestPlayerCouncil(1);
+    ASSERT_EQ(bIsPlayerCouncilRequested(), 1);
+    NavigatorSaveRecord nav = g_Navigator.SavedRecord();
+    nav.kind = SCENE_WORLD_MAP;
+    g_Navigator.TakeRecord(nav);
+    // The council ("結束軍議"), the battle menu ("繼續戰鬥"); talk windows of
+    // the days are clicked through.
+    std::string lines = At(2500) + "capture world_map_siege_council\n" + Click(2700, 720, 540);
+    lines += At(3200) + "capture world_map_siege_battle_menu\n" + Click(3400, 720, 380);
+    lines += At(5000) + "capture world_map_siege_days\n";
+    for (uint64_t t = 4000; t <= 30000; t += 400) lines += At(t) + "key 13\n";
+    Script(lines);
+    plat::headless::SetBudget(plat::headless::Now() + 30000, [] { g_Shell.RequestLeave(0); });
+    const int health = Hero().GetHealth();
+    scene_->StepWithArmy();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_NE(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+    g_Shell.ClearRequest();
+    EXPECT_EQ(g_SiegeScreen, nullptr);
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), DEST_WORLD_MAP_CODE);
+    EXPECT_GE(r.Header().GetDays(), 1);
+    EXPECT_LT(Hero().GetHealth(), health);
+    g_Shell.SetProtagonistId(0);
+    g_World.CArmyTable::InitFromScenario(nullptr);
+    GetWarTable().InitFromScenario(nullptr);
 }
 
 TEST_F(WorldMapSceneTest, EnteringMidQuarterFinishesTheQuarterFirst) {

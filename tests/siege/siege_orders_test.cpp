@@ -1,0 +1,118 @@
+// The player's orders on the siege screen: a unit's command menu with its
+// position pick (a cancelled pick keeps the menu open, an order or "委任"
+// closes it), and a withdrawal ordered in the council that ends the siege
+// from the player's siege loop.
+#include "siege/siege.h"
+#include "siege/siege_player.h"
+#include "siege/siege_screen.h"
+
+#include "siege_screen_fixture.h"
+
+#include "platform/headless/headless.h"
+#include "shell/game_shell.h"
+#include "ui/popup_menu.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SiegeOrdersTest : public siegetest::SiegeScreenFixture {
+protected:
+    // The centre of row `row` of the unit's command menu with `rows` rows,
+    // which stands beside the unit's marker.
+    static CPoint MenuRow(const CPoint& marker, int rows, int row) {
+        const int x = std::min(marker.x + 48, 700);
+        const int y = std::min(marker.y, 568 - GetPopupMenuHeight(0, static_cast<uint32_t>(rows)));
+        return CPoint{x + 5 + 40, y + 14 + 32 * row + 16};
+    }
+    static std::string ClickAt(uint64_t ms, const CPoint& p) { return Click(ms, p.x, p.y); }
+};
+
+// An attacking foot unit at the main gate: its menu shows 特技, 強襲, 射擊,
+// 委任, 軍議, 情報 and 待命.
+TEST_F(SiegeOrdersTest, TheUnitMenuStaysOpenUntilAnOrderOrDelegation) {
+    enum Row { kStorm = 1, kDelegate = 3, kStandby = 6 };
+    // The pick's "停止" and first candidate; "是" of the talk window's question.
+    const CPoint stop{462, 64}, firstCandidate{578, 64}, yes{612, 430};
+    struct Case {
+        const char* name;
+        std::vector<int> steps;  // a menu row, or -1 "停止" / -2 the first candidate of the pick / -3 "是"
+        int action, position;    // the planned order
+        int commanded;           // the unit still commanded by the player
+    } cases[] = {
+        {"storm_after_a_cancelled_pick", {kStorm, -1, kStorm, -2}, SIEGE_STORM, GetWorkPosition(AREA_MAIN_GATE), 1},
+        {"standby", {kStandby}, SIEGE_STANDBY, 0, 1},
+        {"delegation", {kDelegate, -3}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+        WarUnitRecord& u = r.Unit(5);
+        ASSERT_EQ(IsProtagonistId(u.person), 1) << c.name;
+        ASSERT_EQ(u.GetTroopType(), 0) << c.name;
+        u.stanceByte = 0x80;  // commanded by the player
+        OpenSiegeScreen(&r);
+        ASSERT_NE(g_SiegeScreen, nullptr) << c.name;
+        const CPoint marker = g_SiegeScreen->markers[5].GetPosition();
+        std::string lines;
+        uint64_t t = 400;
+        for (int step : c.steps) {
+            const CPoint at = step == -1 ? stop : step == -2 ? firstCandidate : step == -3 ? yes : MenuRow(marker, 7, step);
+            if (step == -2) lines += At(t - 100) + "capture siege_orders_" + std::string(c.name) + "_pick\n";
+            if (step == -3) lines += At(t - 100) + "capture siege_orders_" + std::string(c.name) + "_question\n";
+            else if (t == 400) lines += At(t - 100) + "capture siege_orders_" + std::string(c.name) + "_menu\n";
+            lines += ClickAt(t, at);
+            t += 1500;  // the message line fades in and out around each pick
+        }
+        Script(lines);
+        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+            ADD_FAILURE() << "the unit's menu did not close";
+            std::exit(3);
+        });
+        RunUnitCommandMenu(r, 5);
+        plat::headless::SetBudget(UINT64_MAX, {});
+        EXPECT_EQ(u.order & 7, c.action) << c.name;
+        EXPECT_EQ((u.order >> 3) & 31, c.position) << c.name;
+        EXPECT_EQ(u.bIsCommanded(), c.commanded) << c.name;
+        // The pick left the screen in its mode and area.
+        EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_COUNCIL) << c.name;
+        EXPECT_EQ(g_SiegeScreen->selectedArea, AREA_MAIN_GATE) << c.name;
+        CloseSiegeScreen();
+        g_World.CArmyTable::InitFromScenario(nullptr);
+    }
+}
+
+// In the council the protagonist, commander of the attackers, orders the
+// withdrawal: the council ends at once and the siege loop ends the siege.
+TEST_F(SiegeOrdersTest, AWithdrawalInTheCouncilEndsTheSiegeFromTheLoop) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    ASSERT_EQ(IsProtagonistId(r.Unit(5).person), 1);
+    ASSERT_EQ(nCanWithdraw(r, 1), 0);
+    ASSERT_EQ(GetWarTable().GetPlayerRecord(), &r);
+    r.Header().flags |= WAR_COUNCIL_REQUESTED;
+    // "軍團命令", then "撤退" (the third orders button); yes to 12481, then
+    // every window is clicked through.
+    plat::headless::QueueAnswer(1);
+    std::string lines = At(2500) + "capture siege_orders_withdrawal_council\n" + Click(2600, 720, 380);
+    lines += At(3100) + "capture siege_orders_withdrawal_orders\n" + Click(3200, 720, 460);
+    for (uint64_t t = 4000; t <= 40000; t += 300) lines += At(t) + "key 13\n";
+    Script(lines);
+    plat::headless::SetBudget(plat::headless::Now() + 60000, [] {
+        ADD_FAILURE() << "the siege did not end";
+        std::exit(3);
+    });
+    RunPlayerSiege();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(g_SiegeScreen, nullptr);
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+    // EndSiege ran: the record is free again and no army besieges.
+    EXPECT_EQ(r.bIsInUse(), 0);
+    EXPECT_EQ(GetWarTable().GetPlayerRecord(), nullptr);
+}
+
+}  // namespace
