@@ -336,6 +336,9 @@ public:
     void PlayPerformanceAnimation(int sound, int kind, int perPair, const HexPoint* from, int fromCount,
                                   const HexPoint* to, int toCount, int zOrder, int frames, int loop);
     PerformanceAnimationPlan lastAnimation;
+    // The quarter-way positions the last move slid its figure through on the
+    // screen (four a cell; fewer when input cut a slide short).
+    int marchSlides = 0;
     // One sprite of the effect strip centred on a map point for `wait`
     // hundredths of a second (looping or held on its last frame), the map
     // idle meanwhile: the sound first (none from FIELD_SOUND_NONE on), the

@@ -134,6 +134,49 @@ TEST_F(PerformanceAnimationTest, Sound191PlaysNothing) {
     EXPECT_EQ(map->lastAnimation.total, 4);
 }
 
+// A move slides the figure a quarter of a cell at a time along its path, the
+// view following it, and leaves it on the target cell with the view on it;
+// a key cuts the slide of the step it falls in, but the walk goes on to the
+// end.
+TEST_F(PerformanceAnimationTest, AMoveSlidesTheFigureAQuarterCellAtATime) {
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key);
+        for (int s : {0, 1})
+            for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+                battle->Side(s).units[u].MarkOut();
+                map->SetUnitHex(s, u, {-1, -1});
+            }
+        FieldBattleUnitRecord& me = fieldtest::PutFieldUnit(*battle, *map, 0, 0, 0, 800, 10, 10);
+        me.SetMovePoints(10);
+        fieldtest::PutFieldUnit(*battle, *map, 1, 0, 0, 800, 25, 25);
+        map->nComputeMoveRange(0, 0);
+        HexPoint path[16];
+        ASSERT_EQ(map->nTracePath(10, 10, 10, 13, path), 4);
+        screen.RefreshMarkers();
+        if (key) {
+            plat::Event down;
+            down.kind = plat::EventKind::KeyDown;
+            down.vk = 0x20;
+            plat::headless::PushEvent(down, plat::headless::Now() + 15);
+        }
+        map->targetHex = HexPoint{10, 13};
+        map->CarryOutOrder(0, 0, 0);
+        EXPECT_EQ(map->GetUnitHex(0, 0), (HexPoint{10, 13}));
+        EXPECT_EQ(screen.GetMarkerAnchor(0, 0), FieldHexAnchor(10, 13));
+        if (key) {
+            EXPECT_GE(map->marchSlides, 3);
+            EXPECT_LT(map->marchSlides, 12);
+        } else {
+            EXPECT_EQ(map->marchSlides, 12);
+        }
+        const CPoint after = screen.GetViewOrigin();
+        screen.CentreOnUnit(0, 0);
+        EXPECT_EQ(after, screen.GetViewOrigin());
+        EXPECT_FALSE(me.HasActed());
+        map->CarryOutOrder(0, 0, 5);
+    }
+}
+
 // Captures: the volley over its five targets half way, a trap springing on
 // a unit, the ambush striking it and the charge's advance.
 TEST_F(PerformanceAnimationTest, CapturesOfTheVolleyTheTrapTheAmbushAndTheCharge) {
