@@ -85,7 +85,7 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
             const CFieldBattle* b = GetCurrentFieldBattle();
             const int visible = me->IsAbleToAct() || (b && b->IsAlliedWithPlayer(side));
             const int hidden = !me->IsAbleToAct();
-            CFieldBattleScreen* screen = visible ? g_FieldBattleScreen : nullptr;
+            CFieldBattleMap* screen = visible ? View() : nullptr;
             int lastSound = FIELD_SOUND_NONE;
             bool stopped = false, left = false;
             for (int k = 0; k + 1 < n && !left; ++k) {
@@ -144,7 +144,7 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
     case 8: {
         // The ambush lifted: the officer shows himself.
         const int person = static_cast<int>(me->officer);
-        if (g_FieldBattleScreen) {
+        if (View()) {
             g_MessageWindow.ShowMessage(person, static_cast<MessageId>(12183), person, 1);
             g_MessageWindow.End();
         }
@@ -192,10 +192,10 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
             me->SetActed();
             return;
         }
-        if (g_FieldBattleScreen) g_GameSound.PlaySE(58, 0, 0, 0);
+        if (View()) g_GameSound.PlaySE(58, 0, 0, 0);
         SetHexMark(cell.x, cell.y, 2);
-        if (g_FieldBattleScreen) {
-            g_FieldBattleScreen->Redraw();
+        if (View()) {
+            View()->Redraw();
             WaitInputOrSoundEnd(0);
         }
         me->Build(exercise);
@@ -212,10 +212,10 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
         actingUnit = static_cast<uint32_t>(unit);
         CheckBondClash(side, unit, 12);
         AnnounceTactic(side, unit, row);
-        if (g_FieldBattleScreen) {
+        if (View()) {
             // The tactic's burst on its target, or on the unit itself.
             const HexPoint at = IsOnMap(targetHex.x, targetHex.y) ? targetHex : GetUnitHex(side, unit);
-            g_FieldBattleScreen->ShowEffectAt(166, at);
+            View()->ShowEffectAt(166, at);
         }
         (this->*g_FieldTactics[row].perform)();
         me->UseTactic(static_cast<int>(tactic));

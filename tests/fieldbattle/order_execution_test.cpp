@@ -56,7 +56,9 @@ TEST_F(BattleMapTest, APalisadeOrderSpringsATrapOrAnAmbushBeforeBuilding) {
         EXPECT_EQ(map->GetUnitHex(0, 1), c.standsOn);
         EXPECT_TRUE(me.HasActed());
         EXPECT_EQ(me.GetSoldiers() < 3000, c.lies != NOTHING);
-        if (hidden) EXPECT_TRUE(hidden->IsAbleToAct());
+        if (hidden) {
+            EXPECT_TRUE(hidden->IsAbleToAct());
+        }
     }
 }
 
