@@ -105,6 +105,9 @@ void RunPlayerSiege() {
         g_SiegeScreen->SetMode(SIEGE_MODE_COUNCIL);
         RunScreenModal(*r);
         if (!NoRequest()) break;
+        // An order of the council (talks, withdrawal) may have decided the
+        // siege or taken the player's army out of it: no council follows.
+        if (!r->bIsInUse() || r->bIsDecided() || !r->bHasPlayerArmy()) break;
         if (!IsSiegeScreenOf(r) || g_SiegeScreen->mode != SIEGE_MODE_BATTLE) continue;
         h.flags &= ~kCouncilBits;
         // Quarter-days pass until the siege leaves the player or a council is asked for.
