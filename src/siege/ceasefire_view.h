@@ -56,6 +56,8 @@ public:
     ~CProposalCommands();
     void Run(int command);
     void RightClick();
+    // Shows the window on the current screen layer without its modal loop.
+    void Show(uint32_t z);
     int GetPage() const;
     void SetPage(int page);
 
