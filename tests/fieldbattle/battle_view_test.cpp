@@ -1002,7 +1002,7 @@ TEST_F(FieldBattleViewTest, StatusIconsShowWholeIconsOrTheFirstFrameOfASheet) {
         CPoint offset;
     } cases[] = {{5, 20, 48, {8, 8}}, {6, 19, 48, {8, 8}}, {1, 22, 16, {40, 44}}, {3, 18, 16, {40, 44}}};
     map->DrawMap(0, nullptr);
-    const CUnitMarker& own = screen.Marker(0, 0);
+    const CUnitMarker& own = map->Marker(0, 0);
     for (const Case& c : cases) {
         battle->Side(0).units[0].SetStatusIndex(c.status);
         map->RefreshUnitMarkers();
@@ -1013,7 +1013,7 @@ TEST_F(FieldBattleViewTest, StatusIconsShowWholeIconsOrTheFirstFrameOfASheet) {
         EXPECT_EQ(icon->w, c.size) << c.status;
         EXPECT_EQ(icon->h, c.size) << c.status;
         EXPECT_EQ(icon->sourceRect.x, 0) << c.status;
-        const CPoint a = FieldHexAnchor(own.hex.x, own.hex.y), o = screen.GetViewOrigin();
+        const CPoint a = FieldHexAnchor(own.hex.x, own.hex.y), o = map->GetViewOrigin();
         EXPECT_EQ(icon->GetAbsolutePos(), (CPoint{a.x + c.offset.x - o.x, a.y + c.offset.y - o.y})) << c.status;
         if (c.icon == 20) Shoot("field_battle_stance_icon");
     }
