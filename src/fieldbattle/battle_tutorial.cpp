@@ -335,11 +335,9 @@ int CBattleTutorialPlayer::nRunUntilWait(int event) {
             HidePointer();
             break;
         case TOP_POINT_CELL:
-            g_MessageWindow.End();
             MovePointerTo(CellCentreOnScreen(a, b));
             break;
         case TOP_POINT_UNIT:
-            g_MessageWindow.End();
             MovePointerTo(GetUnitCellOnScreen(a, b));
             break;
         case TOP_CLICK:

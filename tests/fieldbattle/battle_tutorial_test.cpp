@@ -156,6 +156,44 @@ TEST_F(BattleTutorialTest, TheFirstRunsNameTheSecondUnitAndItsMove) {
     ui->FlushInput();
 }
 
+// The events of parts 9 to 12 in the battle's order: the fifth unit's
+// tactic order is shown through the menu, and the tactic list hears eight
+// lines before it closes.
+TEST_F(BattleTutorialTest, TheFifthUnitsTacticIsShownThroughTheMenuAndTheList) {
+    CBattleTutorialPlayer player;
+    Enters(600, 40);
+    const int kNext = TUTORIAL_NEXT_UNIT, kChoose = TUTORIAL_CHOOSE_ORDER, kCarry = TUTORIAL_CARRY_OUT;
+    struct Step {
+        int event, result, side, unit, order;
+    } steps[] = {
+        {kNext, TOP_ACT, 2, 1, 14},    {kChoose, TOP_ORDER, 2, 1, 0}, {kCarry, TOP_CARRY_OUT, 2, 1, 0},
+        {kChoose, TOP_ORDER, 2, 1, 1}, {kCarry, TOP_CARRY_OUT, 2, 1, 1}, {kNext, TOP_ACT, 2, 2, 1},
+        {kChoose, TOP_ORDER, 2, 2, 0}, {kCarry, TOP_CARRY_OUT, 2, 2, 0}, {kChoose, TOP_ORDER, 2, 2, 2},
+        {kCarry, TOP_CARRY_OUT, 2, 2, 2}, {kNext, TOP_ACT, 2, 3, 2},  {kChoose, TOP_ORDER, 2, 3, 0},
+        {kCarry, TOP_CARRY_OUT, 2, 3, 0}, {kChoose, TOP_ORDER, 2, 3, 3}, {kCarry, TOP_CARRY_OUT, 2, 3, 3},
+        {kNext, TOP_ACT, 2, 4, 3},     {kChoose, TOP_ORDER, 2, 4, 0}, {kCarry, TOP_CARRY_OUT, 2, 4, 0},
+        {kChoose, TOP_MENU_ORDER, 2, 4, 12},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(player.GetPosition());
+        ASSERT_EQ(player.nRunUntilWait(s.event), s.result);
+        EXPECT_EQ(player.GetUnitSide(), s.side);
+        EXPECT_EQ(player.GetUnitIndex(), s.unit);
+        EXPECT_EQ(player.GetOrder(), s.order);
+    }
+    EXPECT_EQ(player.GetTactic(), 5);
+    EXPECT_EQ(player.GetTargetX(), 20);
+    EXPECT_EQ(player.GetTargetY(), 10);
+    const int before = player.GetPosition();
+    EXPECT_EQ(player.nRunUntilWait(TUTORIAL_TACTIC_LIST), TOP_LIST_CLOSES);
+    // Three lines, then five talks: eight messages over the list.
+    EXPECT_EQ(player.GetPosition() - before, 3 * 2 + 5 * 4 + 1);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(12103));
+    EXPECT_EQ(player.GetSpeaker(), 292);
+    EXPECT_EQ(player.nRunUntilWait(kCarry), TOP_CARRY_OUT);
+    ui->FlushInput();
+}
+
 TEST_F(BattleTutorialTest, FiveArmiesFormInRecordsFiveToTwentyFour) {
     g_Shell.SetScenario(3);
     int armies[5];

@@ -115,6 +115,21 @@ TEST_F(GuidedStartTest, TheDeclinedTutorialBattleGoesBackToTheTitle) {
     for (int i = 5; i < 25; ++i) EXPECT_FALSE(GetArmyByIndex(i).IsActive()) << i;
 }
 
+// Accepted, the tutorial battle runs to its end; its armies are gone and the
+// guide's scenario is loaded again.
+TEST_F(GuidedStartTest, TheTutorialBattleRunsAndTheGuidesScenarioComesBack) {
+    std::string lines = Entry(1000, 0);
+    for (int i = 0; i < 800; ++i) lines += Key(1500 + 250 * static_cast<uint64_t>(i), kEnter);
+    Script(lines);
+    EXPECT_EQ(RunGuidedStartMenu(), 0);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(12136));
+    EXPECT_EQ(g_Shell.nGetScenario(), 2);
+    EXPECT_FALSE(g_MessageWindow.bIsOpen());
+    for (int i = 5; i < 25; ++i) EXPECT_FALSE(GetArmyByIndex(i).IsActive()) << i;
+    WaitTenths(400);
+    ui->FlushInput();
+}
+
 TEST_F(GuidedStartTest, TheGuidesMenuStandsOverTheBackdrop) {
     Script(At(1200) + "capture guided_start_menu\n" + Click(1500, 400, 300, "r"));
     EXPECT_EQ(RunGuidedStartMenu(), 0);
