@@ -17,6 +17,7 @@
 #include "world/land_map.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/protagonist.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,12 @@ TEST_F(BattleTutorialTest, NoToTheQuestionEndsWithoutArmies) {
     EXPECT_EQ(GetAnyPersonById(517).GetGivenName(), TutorialGivenName(0));
     EXPECT_EQ(GetAnyPersonById(516).GetFamilyName(), TutorialFamilyName());
     EXPECT_EQ(GetAnyPersonById(516).GetGivenName(), TutorialGivenName(1));
+    // The protagonist's faces: his portrait, then one for each later age.
+    const int faces[4] = {120, 110, 111, 112};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(GetProtagonistTable().GetFaceSlot(i), faces[i]) << i;
+    // The classes the lesson gives its teachers.
+    EXPECT_EQ(GetAnyPersonById(517).GetClass(), 4);
+    for (const int person : {455, 516, 585, 292}) EXPECT_EQ(GetAnyPersonById(person).GetClass(), 1) << person;
 }
 
 // The whole lesson clicked through: the battle ends at the script's end and
