@@ -132,6 +132,8 @@ TEST_F(BattleTutorialTest, TheFirstRunsNameTheSecondUnitAndItsMove) {
     EXPECT_EQ(player.GetOrder(), 14);
     EXPECT_EQ(player.GetTactic(), 61);
     EXPECT_EQ(player.PointerWindow()->bIsVisible(), 0);
+    // The hand pointer's picture, its corner at the screen's centre.
+    EXPECT_EQ(player.PointerWindow()->GetRect(), CRect(400, 300, 32, 32));
     Enters(400, 40);
     EXPECT_EQ(player.nRunUntilWait(TUTORIAL_NEXT_UNIT), TOP_ACT);
     EXPECT_EQ(player.GetUnitSide(), 2);
