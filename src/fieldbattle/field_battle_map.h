@@ -88,6 +88,7 @@ struct FieldShotEffect {
 };
 FieldShotEffect FieldUnitShotEffect(int troopType, int soldiers, int held);
 
+class CBattleTutorialPlayer;
 class CFieldBattleMap : public CContainer {
 public:
     CFieldBattleMap();
@@ -546,6 +547,9 @@ public:
     // The same with the caption naming the acting unit, its marks on the map
     // and half a second's pause on the screen.
     int ChooseComputerOrder(int side, int unit);
+    // In the tutorial battle the lesson dictates the order, its target cell
+    // and tactic (shown through the command menu when it asks so).
+    int TakeTutorialOrder(CBattleTutorialPlayer& lesson, int side, int unit);
     void ShowComputerCaption(int side, int unit);
     void ShowUnitMarks(int side, int unit);
     // The player's order for his unit: a click on a listed hex of the map,
