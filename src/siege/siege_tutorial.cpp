@@ -8,6 +8,7 @@
 #include "engine/transitions.h"
 #include "engine/ui_manager.h"
 #include "info/info_panel.h"
+#include "info/window_parts.h"
 #include "info/place_map.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -198,7 +199,7 @@ void MoveTutorialPointer(int x, int y, uint32_t ms) {
 
 void ClearTutorialFrames() {
     CUpdateScope update;
-    for (CPictureWindow*& f : g_tutorial.frames) DeleteWindow(f);
+    for (CPictureWindow*& f : g_tutorial.frames) DeleteOwnedWindow(f);
 }
 
 int nCountTutorialFrames() {
@@ -575,7 +576,7 @@ void EndSiegeTutorial() {
     ClearTutorialFrames();
     if (g_tutorial.pointer) {
         CUpdateScope update;
-        DeleteWindow(g_tutorial.pointer);
+        DeleteOwnedWindow(g_tutorial.pointer);
     }
     RemoveSiegeTutorialCover();
 }

@@ -248,6 +248,9 @@ void RunTutorialDayExtras(int day) {
             keypad->SetRange(0, most, 0, Big5C("千貫"), prompt, 1);
             const CPoint at{472, 88};
             keypad->Create(&at, kLessonZ, 0);
+            CUpdateScope update;
+            keypad->Attach();
+            keypad->Show();
         }
         WaitTutorial(kPause, 1);
         Say(kPupil, 11416);

@@ -151,9 +151,11 @@ TEST_F(SiegeTutorialTest, AClickOnlyAdvancesTheTalk) {
 TEST_F(SiegeTutorialTest, TheLectureRunsItsStepsAndFormsTheReliefOfPlace95) {
     CWarRecord& r = Lesson();
     Budget(900000, "the lecture");
+    Script(Keys(250, 800000));
     for (int step = 1; step <= 14; ++step) {
-        const uint64_t at = step == 1 ? 150 : 1300;
-        Script(At(at) + "capture siege_lesson_step_" + std::to_string(step) + "\n" + Keys(300, 120000));
+        // Each step caught while its first talk or its frames stand.
+        const bool framesFirst = step >= 2 && step <= 6;
+        Script(At(framesFirst ? 900 : 3) + "capture siege_lesson_step_" + std::to_string(step) + "\n");
         RunSiegeTutorialStep(step);
         ASSERT_EQ(IsSiegeScreenOf(&r), 1) << step;
         if (step == 9) {
@@ -236,7 +238,7 @@ TEST_F(SiegeTutorialTest, DayZeroGivesTheTablesOrders) {
 TEST_F(SiegeTutorialTest, TheRewardKeypadAndTheReliefOfPlace253) {
     CWarRecord& r = Lesson();
     SetCurrentSiege(&r);
-    Script(Keys(300, 400000));
+    Script(Keys(300, 400000) + At(14000) + "capture siege_tutorial_day_0_reward\n");
     Budget(600000, "day 0's extras");
     RunTutorialDayExtras(0);
     const SiegeTutorialState& s = GetSiegeTutorialState();
@@ -283,6 +285,15 @@ TEST_F(SiegeTutorialTest, DayOneWaitsAMonthAtMostAndKeepsTheGate) {
     r.SetSideFromArmy(2, 61);
     r.SetSideFromArmy(3, 62);
     EXPECT_EQ(nWaitTutorialRelief(), 0);
+    // The day ends with the screen open again on the relief's areas.
+    PlaceTutorialUnits(1);
+    Script(At(2500) + "capture siege_tutorial_day_1\n" + Keys(250, 200000));
+    Budget(400000, "day 1's extras");
+    RunTutorialDayExtras(1);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    EXPECT_NE(r.Header().flags & WAR_COUNCIL_REQUESTED, 0u);
+    EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_BATTLE);
+    EXPECT_EQ(r.Unit(7).GetArea(), AREA_RING);
 }
 
 TEST_F(SiegeTutorialTest, DayTwoEndsAtUnit5WithTheMainGateDown) {
