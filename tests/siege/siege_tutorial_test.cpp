@@ -10,6 +10,7 @@
 #include "engine/ui_manager.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
+#include "shell/save_slots.h"
 #include "shell/scene_navigator.h"
 #include "siege/siege_player.h"
 #include "ui/picture_window.h"
@@ -202,6 +203,22 @@ TEST_F(SiegeTutorialTest, ANoToTheDemonstrationLeavesForTheTitle) {
     EXPECT_EQ(GetSiegeTutorialState().pointer, nullptr);
     // No day was played.
     EXPECT_EQ(r.Header().GetDays(), 0);
+}
+
+TEST_F(SiegeTutorialTest, TheGuidedStartsSiegeRunsTheLessonAndItsRelief) {
+    ASSERT_EQ(bLoadGuidedStart(), 1);
+    CWarRecord* r = GetWarTable().GetPlayerRecord();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(bIsPlayerCouncilRequested(), 1);
+    Script(Keys(300, 900000, 27));
+    Budget(1200000, "the guided start's lesson");
+    RunPlayerSiege();
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_LEAVE));
+    // The relief of castle 95 was formed for army 0.
+    int formed = -1;
+    for (int a = 60; a < 64; ++a)
+        if (GetArmyByIndex(a).IsActive() && GetArmyByIndex(a).GetCommander() == 565) formed = a;
+    EXPECT_GE(formed, 60);
 }
 
 TEST_F(SiegeTutorialTest, DayZeroGivesTheTablesOrders) {
