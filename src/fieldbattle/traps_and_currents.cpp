@@ -216,6 +216,7 @@ void CFieldBattleMap::AdvanceAfterCharge(int side, int unit, HexPoint own, int t
     }
     if (!IsOnMap(dest.x, dest.y)) dest = own;
     SetUnitHex(side, unit, dest);
+    if (View()) MoveMarkerTo(side, unit, FieldHexAnchor(dest.x, dest.y));
     RefreshUnitMarkers();
     if (View()) Redraw();
     if (!IsFieldBattleOver()) {
