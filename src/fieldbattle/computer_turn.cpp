@@ -156,7 +156,7 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
     case 4: {
         int s = 0, u = 0;
         CheckBondClash(side, unit, command);
-        if (GetHexMark(targetHex.x, targetHex.y) == 2) {
+        if (command == 1 && GetHexMark(targetHex.x, targetHex.y) == 2) {
             // Striking a palisade tears it down.
             SetHexMark(targetHex.x, targetHex.y, 0);
         } else if (FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) {

@@ -50,9 +50,9 @@ void CFieldBattleMap::CarryOutOrder(int side, int unit, int order) {
     int sD = FIELD_SIDE_NONE, uD = FIELD_UNIT_NONE;
     if (order >= 1 && order <= 4) FindUnitAtHex(targetHex.x, targetHex.y, &sD, &uD, 1);
     if (order >= 2 && order <= 4) PlayVolley(side, unit, order);
-    if (order == 1 && View()) {
-        g_GameSound.PlaySE(34, 0, 0, 0);
-        PlayEffectAt(me->IsHeldByStatus() ? 29 : 28, targetHex);
+    if (order == 1) {
+        // The strike over the target cell, held a second.
+        PlayEffect(34, me->IsHeldByStatus() ? 29 : 28, FieldHexCentre(targetHex.x, targetHex.y), 366, 100, 1);
     }
     DoOrder(side, unit, order);
     ProcessRoutedUnits(side, unit, order, sD, uD);

@@ -10,17 +10,25 @@ namespace {
 
 using fieldtest::BattleMapTest;
 
-// A melee order on a palisade tears it down and fights nobody.
+// A melee order on a palisade tears it down and fights nobody; a shot at
+// it leaves it standing.
 TEST_F(BattleMapTest, AMeleeOnAPalisadeRemovesIt) {
-    Start(1, 4);
-    FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
-    FieldBattleUnitRecord& enemy = Put(1, 0, 0, 800, 20, 20);
-    map->SetHexMark(11, 10, 2);
-    map->targetHex = HexPoint{11, 10};
-    map->CarryOutOrder(0, 1, 1);
-    EXPECT_EQ(map->GetHexMark(11, 10), 0u);
-    EXPECT_TRUE(me.HasActed());
-    EXPECT_EQ(enemy.GetSoldiers(), 800);
+    struct Case {
+        int order;
+        uint32_t mark;
+    } cases[] = {{1, 0}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        Start(1, 4);
+        FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
+        FieldBattleUnitRecord& enemy = Put(1, 0, 0, 800, 20, 20);
+        map->SetHexMark(11, 10, 2);
+        map->targetHex = HexPoint{11, 10};
+        map->CarryOutOrder(0, 1, c.order);
+        EXPECT_EQ(map->GetHexMark(11, 10), c.mark);
+        EXPECT_TRUE(me.HasActed());
+        EXPECT_EQ(enemy.GetSoldiers(), 800);
+    }
 }
 
 // A palisade order first meets what lies on the cell: a trap there catches

@@ -133,6 +133,29 @@ TEST_F(PerformanceAnimationTest, Sound191PlaysNothing) {
     EXPECT_EQ(map->lastAnimation.total, 4);
 }
 
+// A melee order strikes over the target cell's centre with its sound: the
+// plain strike, or the second picture for a unit held by a status.
+TEST_F(PerformanceAnimationTest, AMeleeStrikesOverTheTargetCellsCentre) {
+    struct Case {
+        int status, picture;
+    } cases[] = {{0, 28}, {3, 29}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        FieldBattleUnitRecord& me = fieldtest::PutFieldUnit(*battle, *map, 0, 0, 0, 800, 10, 10);
+        fieldtest::PutFieldUnit(*battle, *map, 1, 0, 0, 3000, 11, 10).morale = 100;
+        me.morale = 100;
+        me.SetStatusIndex(c.status);
+        ASSERT_EQ(me.GetStatusIndex(), c.status);
+        plat::headless::ClearPlayedSounds();
+        map->targetHex = HexPoint{11, 10};
+        map->CarryOutOrder(0, 0, 1);
+        EXPECT_EQ(map->GetLastEffect(), c.picture);
+        EXPECT_EQ(map->GetLastEffectPoint(), FieldHexCentre(11, 10));
+        ASSERT_FALSE(Played().empty());
+        EXPECT_EQ(Played().front(), 34);
+    }
+}
+
 // A move slides the figure a quarter of a cell at a time along its path, the
 // view following it, and leaves it on the target cell with the view on it;
 // a key cuts the slide of the step it falls in, but the walk goes on to the
