@@ -104,7 +104,7 @@ int CFieldBattleMap::TriggerTrap(HexPoint hex, int side, int unit) {
     const int ability = IsPerson(person) ? GetPerson(person).nGetAbility(0) : 30;
     const int skill = IsPerson(person) ? GetPerson(person).GetSkillLevel(6) : 0;
     me->nSubSoldiers(std::max(0, FieldTrapLoss(me->GetSoldiers(), ability, skill, kind)));
-    if (IsHidden(me) && !me->IsDefeated(0)) me->ClearStatusAndTarget();
+    if (IsHidden(me) && !me->IsOut()) me->ClearStatusAndTarget();
     ClearHexMark(hex.x, hex.y, 1);
     RefreshUnitMarkers();
     return 1;
@@ -145,7 +145,7 @@ int CFieldBattleMap::SpringAmbush(HexPoint hex, int side, int unit, int around, 
             portrait.Reset();
         }
         ResolveAttack(s, u, side, unit, 1, 0);
-        if (IsHidden(amb) && !amb->IsDefeated(0)) amb->ClearStatusAndTarget();
+        if (IsHidden(amb) && !amb->IsOut()) amb->ClearStatusAndTarget();
         RefreshUnitMarkers();
         if (me->IsDefeated(0)) break;
     }
@@ -182,7 +182,7 @@ int CFieldBattleMap::DiscoverHiddenUnit(HexPoint hex, int side, int unit, int ar
         PlayEffect(OursSide(side) ? 51 : 52, PICTURE_AMBUSH, FieldHexCentre(targetHex.x, targetHex.y), 366, 150, 1);
         ResolveAttack(side, unit, foundSide[i], foundUnit[i], 1, 0);
     }
-    if (IsHidden(me) && !me->IsDefeated(0)) me->ClearStatusAndTarget();
+    if (IsHidden(me) && !me->IsOut()) me->ClearStatusAndTarget();
     RefreshUnitMarkers();
     return 1;
 }
