@@ -267,27 +267,34 @@ int CFieldBattleMap::IsSweptByCurrent(int side, int unit, int direction) const {
 
 void CFieldBattleMap::ApplyRiverCurrent(int direction) {
     if (direction < 0 || direction > 5) return;
+    // Who is swept is drawn side by side, unit by unit; the swept units then
+    // go in map order from the downstream edge, so that one behind another
+    // can follow it.
+    bool swept[FIELD_SIDE_COUNT * FIELD_UNIT_COUNT] = {};
+    int count = 0;
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
+        const FieldBattleSideRecord* rec = GetFieldBattleSide(s);
+        if (!rec || !rec->HasArmy()) continue;
+        for (int u = 0; u < FIELD_UNIT_COUNT; ++u)
+            if (IsSweptByCurrent(s, u, direction)) {
+                swept[s * FIELD_UNIT_COUNT + u] = true;
+                ++count;
+            }
+    }
+    if (count == 0) return;
     const bool rowsDown = direction >= 2 && direction <= 4, colsDown = direction == 1 || direction == 2;
-    struct Candidate {
-        int side, unit;
-    };
-    Candidate order[FIELD_SIDE_COUNT * FIELD_UNIT_COUNT];
-    int n = 0;
     for (int i = 0; i < HEX_MAP_SIZE; ++i) {
         const int y = rowsDown ? HEX_MAP_SIZE - 1 - i : i;
         for (int j = 0; j < HEX_MAP_SIZE; ++j) {
             const int x = colsDown ? HEX_MAP_SIZE - 1 - j : j;
-            for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
-                const FieldBattleSideRecord* rec = GetFieldBattleSide(s);
-                if (!rec || !rec->HasArmy()) continue;
-                for (int u = 0; u < FIELD_UNIT_COUNT; ++u)
-                    if (rec->units[u].IsOnField() && GetUnitHex(s, u) == HexPoint{x, y}) order[n++] = {s, u};
+            for (int k = 0; k < FIELD_SIDE_COUNT * FIELD_UNIT_COUNT; ++k) {
+                const int s = k / FIELD_UNIT_COUNT, u = k % FIELD_UNIT_COUNT;
+                if (!swept[k] || !(GetUnitHex(s, u) == HexPoint{x, y})) continue;
+                swept[k] = false;
+                SweepUnitDownstream(s, u, HexPoint{x, y}, direction);
             }
         }
     }
-    for (int i = 0; i < n; ++i)
-        if (IsSweptByCurrent(order[i].side, order[i].unit, direction))
-            SweepUnitDownstream(order[i].side, order[i].unit, GetUnitHex(order[i].side, order[i].unit), direction);
 }
 
 void CFieldBattleMap::SweepUnitDownstream(int side, int unit, HexPoint cell, int direction) {
