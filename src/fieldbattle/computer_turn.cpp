@@ -155,7 +155,6 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
     case 3:
     case 4: {
         int s = 0, u = 0;
-        CheckBondClash(side, unit, command);
         if (command == 1 && GetHexMark(targetHex.x, targetHex.y) == 2) {
             // Striking a palisade tears it down.
             SetHexMark(targetHex.x, targetHex.y, 0);
@@ -209,7 +208,6 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
         }
         actingSide = static_cast<uint32_t>(side);
         actingUnit = static_cast<uint32_t>(unit);
-        CheckBondClash(side, unit, 12);
         AnnounceTactic(side, unit, row);
         (this->*g_FieldTactics[row].perform)();
         me->UseTactic(static_cast<int>(tactic));

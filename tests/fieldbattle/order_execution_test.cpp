@@ -3,6 +3,7 @@
 #include "tests/fieldbattle/battle_fixture.h"
 
 #include "fieldbattle/hex_grid.h"
+#include "shell/game_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,26 @@ TEST_F(BattleMapTest, APalisadeOrderSpringsATrapOrAnAmbushBeforeBuilding) {
             EXPECT_TRUE(hidden->IsAbleToAct());
         }
     }
+}
+
+// A blow between a unit bound by a bond and the protagonist's unit is a
+// challenge: noted for that order (the bonds are spent); the next order
+// that is no blow leaves it unset.
+TEST_F(BattleMapTest, ABondedUnitsBlowOnTheProtagonistIsAChallenge) {
+    Start(1, 4);
+    FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
+    FieldBattleUnitRecord& enemy = Put(1, 0, 0, 3000, 11, 10);
+    me.morale = enemy.morale = 100;
+    enemy.officer = 5;
+    g_Shell.SetProtagonistId(5);
+    me.bond = 1;
+    map->targetHex = HexPoint{11, 10};
+    map->CarryOutOrder(0, 1, 1);
+    EXPECT_EQ(map->talkFlag, 1u);
+    EXPECT_EQ(me.bond, 0u);
+    map->CarryOutOrder(0, 1, 5);
+    EXPECT_EQ(map->talkFlag, 0u);
+    g_Shell.SetProtagonistId(PERSON_NONE);
 }
 
 // A tactic that the field battle's table does not hold is only recorded:
