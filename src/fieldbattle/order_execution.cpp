@@ -62,8 +62,13 @@ void CFieldBattleMap::CarryOutOrder(int side, int unit, int order) {
     RefreshUnitMarkers();
     if (talkFlag && sD < FIELD_SIDE_COUNT && View()) ShowCombatTalk(sD, uD, static_cast<int>(me->officer));
     ProcessRoutedUnits(side, unit, order, sD, uD);
-    // A camp whose every unit on the field is hidden shows the last of them.
+    // The figures of the units that left stand nowhere.
     CFieldBattle* battle = GetCurrentFieldBattle();
+    for (int s = 0; s < FIELD_SIDE_COUNT && battle; ++s)
+        if (battle->HasArmy(s))
+            for (int u = 0; u < FIELD_UNIT_COUNT; ++u)
+                if (battle->Side(s).units[u].IsOut()) SetUnitHex(s, u, HexPoint{-1, -1});
+    // A camp whose every unit on the field is hidden shows the last of them.
     for (int camp = 0; camp < 2 && battle; ++camp) {
         int active = 0, hiddenSide = -1, hiddenUnit = -1;
         for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {

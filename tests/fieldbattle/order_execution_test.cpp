@@ -153,6 +153,18 @@ TEST_F(BattleMapTest, AUnitRoutedOnItsOwnMoveCreditsNobody) {
     EXPECT_EQ(enemy.merit, 0);
 }
 
+// After an order the figure of a unit that left stands on no cell.
+TEST_F(BattleMapTest, AUnitThatLeftStandsOnNoCellAfterTheOrder) {
+    Start(1, 4);
+    Put(1, 0, 0, 800, 20, 20);
+    Put(0, 0, 0, 800, 12, 12);
+    FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
+    map->CarryOutOrder(0, 1, 6);
+    ASSERT_TRUE(me.IsOut());
+    EXPECT_EQ(map->GetUnitHex(0, 1), (HexPoint{-1, -1}));
+    EXPECT_EQ(map->GetUnitHex(0, 0), (HexPoint{12, 12}));
+}
+
 // The relief commander beside the goal hex arrives: relief state 2, +500
 // merit, the army's supplies handed over.
 TEST_F(BattleMapTest, TheReliefArrivesBesideTheGoal) {
