@@ -744,6 +744,8 @@ private:
     const HexPoint* m_pickList = nullptr;
     int m_pickCount = 0;
     bool m_built = false;
+    // The figures moved off their cells' points (a charge, a slide).
+    bool m_figureAway[30] = {};
     // The crests of the unit panel's title.
     std::unique_ptr<CPictureCache> m_emblems;
 
