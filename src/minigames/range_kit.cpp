@@ -149,6 +149,17 @@ void CRangeScene::CreateRangeParts(const RangeLayout& layout) {
     AddChild(fireButton);
 }
 
+void CRangeScene::ShowRangeParts() {
+    for (CWindow* w : {static_cast<CWindow*>(shotCounter), static_cast<CWindow*>(hitLabel),
+                       static_cast<CWindow*>(hitCount), static_cast<CWindow*>(angleLabel), static_cast<CWindow*>(gauge),
+                       static_cast<CWindow*>(fireButton), static_cast<CWindow*>(angleButtons[0]),
+                       static_cast<CWindow*>(angleButtons[1])})
+        ShowMiniGamePart(w, 1);
+    DrawShotCount();
+    DrawHitCount();
+    DrawAimGauge();
+}
+
 void CRangeScene::FreeRangeParts() {
     for (CPictureWindow*& t : targets) FreeMiniGamePicture(t);
     FreeMiniGameButton(*this, fireButton);

@@ -69,6 +69,8 @@ public:
     // The range's parts, made and freed inside the caller's batch.
     void CreateRangeParts(const RangeLayout& layout);
     void FreeRangeParts();
+    // Shows the counters, the gauge and the buttons, drawn afresh.
+    void ShowRangeParts();
 
     void DrawAimGauge();
     void AimAtMouse();

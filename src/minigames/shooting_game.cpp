@@ -158,14 +158,7 @@ void CShootingScene::SetUp(int speakerId, int modeValue, int personId) {
         t->SetVisible(0);
     }
     Attach();
-    ShowMiniGamePart(shotCounter, 1);
-    ShowMiniGamePart(hitLabel, 1);
-    ShowMiniGamePart(hitCount, 1);
-    ShowMiniGamePart(angleLabel, 1);
-    ShowMiniGamePart(gauge, 1);
-    DrawShotCount();
-    DrawHitCount();
-    DrawAimGauge();
+    ShowRangeParts();
     CContainer::Show();
     TransSlantWipe(1, 0);
     EndScreenUpdate();
