@@ -308,6 +308,8 @@ void CArcheryScene::OnTimer() {
 }
 
 int CArcheryScene::Fly() {
+    active = 0;
+    handleDrag = 0;
     const AimDirection d = GetAimDirection(angle);
     const int s = ArrowSpeed(draw);
     int vx = static_cast<int>(d.cx * s), vy = static_cast<int>(d.sy * s);
@@ -370,25 +372,10 @@ int CArcheryScene::Run() {
             RefreshTargets();
         }
         active = 1;
-        awaitingShot = 1;
-        RunModal();
-        awaitingShot = 0;
-        active = 0;
-        aimDrag = 0;
-        handleDrag = 0;
-        const int h = Fly();
-        hits = static_cast<uint8_t>(hits + h);
-        {
-            CUpdateScope update;
-            DrawHitCount();
-        }
-        ShowShotComment(h);
-        ++fired;
+        TakeShot();
     }
-    if (talk) talk->HideBalloon(2);
-    ShowEndBanner(2048, nullptr);
+    EndShots();
     const int score = ArcheryScore(hits, shots);
-    if (talk) talk->HideBalloon(2);
     if (mode < 4 || mode > 9) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
         if (talk) talk->SayMessage(me, 1596, 1, 0, this);

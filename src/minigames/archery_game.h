@@ -43,7 +43,7 @@ public:
     void RedrawBow();
     void RefreshTargets();
     // One arrow's flight; the targets it hit.
-    int Fly();
+    int Fly() override;
     // 1 when the point lies strictly inside the wall's 42-pixel band.
     int bIsInWall(const CPoint& centre) const;
 

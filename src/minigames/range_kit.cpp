@@ -15,6 +15,7 @@
 #include "ui/picture_window.h"
 #include "ui/sprite_button.h"
 #include "ui/text_button.h"
+#include "ui/modal_loop.h"
 #include "world/protagonist.h"
 
 #include <algorithm>
@@ -277,4 +278,25 @@ int CRangeScene::CountHits(const CPoint& from, const CPoint& to, int half) {
         }
     flags = (flags & ~0xFu) | bits;
     return n;
+}
+
+void CRangeScene::TakeShot() {
+    awaitingShot = 1;
+    RunModal();
+    awaitingShot = 0;
+    aimDrag = 0;
+    const int h = Fly();
+    hits = static_cast<uint8_t>(hits + h);
+    {
+        CUpdateScope update;
+        DrawHitCount();
+    }
+    ShowShotComment(h);
+    ++fired;
+}
+
+void CRangeScene::EndShots() {
+    if (talk) talk->HideBalloon(2);
+    ShowEndBanner(2048, nullptr);
+    if (talk) talk->HideBalloon(2);
 }

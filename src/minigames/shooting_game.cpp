@@ -245,23 +245,10 @@ int CShootingScene::Run() {
             DrawAimGauge();
             RefreshTargets();
         }
-        awaitingShot = 1;
-        RunModal();
-        awaitingShot = 0;
-        aimDrag = 0;
-        const int h = Fly();
-        hits = static_cast<uint8_t>(hits + h);
-        {
-            CUpdateScope update;
-            DrawHitCount();
-        }
-        ShowShotComment(h);
-        ++fired;
+        TakeShot();
     }
-    if (talk) talk->HideBalloon(2);
-    ShowEndBanner(2048, nullptr);
+    EndShots();
     const int score = ShootingScore(hits, shots);
-    if (talk) talk->HideBalloon(2);
     if (mode < 4 || mode > 9) {
         if (talk) talk->SayMessage(me, 1587, 1, 0, this);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);

@@ -1,7 +1,6 @@
 // The sabotage, crossbow, archery and riding games played from the title
 // menu's practice on seeded runs: each through to its end, with captures in
 // the middle of play and the score in the run log.
-#include "shell/system_file.h"
 #include "tests/e2e/run_fixture.h"
 
 #include <regex>
@@ -10,16 +9,6 @@
 namespace {
 
 using e2e::Picture;
-
-std::string SeenEveryone() {
-    CSystemFile file;
-    std::istringstream persons(e2e::Slurp(e2e::fs::path(TESSALY_SOURCE_DIR) / "data/sample/world/persons.csv"));
-    std::string line;
-    std::getline(persons, line);
-    while (std::getline(persons, line)) file.SetPersonSeen(std::atoi(line.c_str()), 1);
-    for (int id = 800; id < SYSTEM_FILE_SEEN_LIMIT; ++id) file.SetPersonSeen(id, 1);
-    return std::string(reinterpret_cast<const char*>(file.Image()), SYSTEM_FILE_SIZE);
-}
 
 struct Game {
     const char* name;
@@ -106,7 +95,7 @@ protected:
     void Play(const Game& g) {
         const e2e::fs::path save = dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/savedata.qzr";
         e2e::fs::create_directories(save.parent_path());
-        std::ofstream(save, std::ios::binary) << SeenEveryone();
+        std::ofstream(save, std::ios::binary) << e2e::SeenEveryoneSystemFile();
         e2e::fs::remove_all(Captures(g));
         e2e::fs::create_directories(Captures(g));
         Run(PracticeScript(g), "--seed 1 --max-ms 200000 --capture-dir '" + Captures(g) + "'");
