@@ -197,7 +197,7 @@ void CRangeScene::DrawShotCount() {
     printer.FitToSurface();
     printer.SetGlyphSize(CSize{12, 24});
     printer.SetColour(kText);
-    printer.PrintfAt(32, 0, Big5C(m_layout.countFormat), std::min<int>(fired + 1, shots), static_cast<int>(shots));
+    printer.PrintfAt(32, 0, Big5C(m_layout.countFormat), fired + 1, static_cast<int>(shots));
     s->SetDirty(1);
     shotCounter->InvalidateIfShown();
 }

@@ -61,6 +61,23 @@ TEST_F(ShootingGame, ALevelBoltSinksThirtyEightPixelsInTwentyEightStepsAndAnUpri
     scene.Hide();
 }
 
+TEST_F(ShootingGame, TheAngleButtonsStopAtNinetyAndZero) {
+    CShootingScene scene;
+    scene.SetUp(1, 4, 2);
+    struct Case {
+        int from, command, to;
+    } const cases[] = {{30, 272, 31}, {90, 272, 90}, {30, 273, 29}, {0, 273, 0}, {45, 512, 45}};
+    for (const Case& c : cases) {
+        scene.angle = static_cast<uint8_t>(c.from);
+        UiEventRecord ev;
+        ev.code = kEventLeftClick;
+        ev.result = c.command;
+        scene.OnEvent(ev);
+        EXPECT_EQ(scene.angle, c.to) << c.from << " " << c.command;
+    }
+    scene.Hide();
+}
+
 TEST_F(ShootingGame, HitTargetsStayOutOfPlayUntilAllFourAreHitThenANewWaveIsThrown) {
     CShootingScene scene;
     scene.SetUp(1, 1, 2);
