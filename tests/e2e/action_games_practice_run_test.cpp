@@ -1,4 +1,4 @@
-// The sabotage, crossbow, archery and riding games played from the title
+// The sabotage, crossbow, archery, riding and arithmetic games played from the title
 // menu's practice on seeded runs: each through to its end, with captures in
 // the middle of play and the score in the run log.
 #include "tests/e2e/run_fixture.h"
@@ -55,6 +55,16 @@ std::string Riding() {
     return s;
 }
 
+std::string Arithmetic() {
+    std::string s;
+    // The first question's talk, then nothing until its time runs out; from
+    // then on "決定" with the boxes as they stand, which also ends the talks.
+    for (int t = 18000; t < 24000; t += 600) s += ClickAt(t, 20, 590);
+    for (int t = 100000; t < 108000; t += 400) s += ClickAt(t, 490, 356);
+    for (int t = 108200; t < 125000; t += 600) s += ClickAt(t, 20, 590);
+    return s;
+}
+
 // Title, "迷你遊戲", the first person of the list, the game's icon, "開始".
 std::string PracticeScript(const Game& g) {
     const int x = 17 + 128 * (g.icon % 6) + 63, y = 72 + 128 * (g.icon / 6) + 59;
@@ -85,6 +95,7 @@ const Game kGames[] = {
     {"crossbow", 10, 9, Crossbow, {{23150, "bolt-in-flight"}}},
     {"archery", 11, 10, Archery, {{23250, "arrow-in-flight"}}},
     {"riding", 14, 13, Riding, {{34000, "rider-among-arrows"}}},
+    {"arithmetic", 12, 11, Arithmetic, {{40000, "question"}, {104000, "answering"}, {108000, "answered"}}},
 };
 
 class PracticeRun : public e2e::HeadlessRun {
@@ -118,5 +129,9 @@ TEST_F(PracticeRun, SabotageLaunchesItsBallsAndEndsWithTheScore) { Play(kGames[0
 TEST_F(PracticeRun, CrossbowShootsItsLastBolt) { Play(kGames[1]); }
 TEST_F(PracticeRun, ArcheryShootsItsLastArrow) { Play(kGames[2]); }
 TEST_F(PracticeRun, RidingFailsTwiceAndRidesToTheEnd) { Play(kGames[3]); }
+TEST_F(PracticeRun, ArithmeticTimesOutOnceAndAnswersTheOtherFive) {
+    Play(kGames[4]);
+    EXPECT_NE(errors_.find("minigame 11 mode 10 level"), std::string::npos);
+}
 
 }  // namespace
