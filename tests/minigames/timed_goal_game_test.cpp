@@ -79,6 +79,34 @@ TEST_F(RidingGame, RecoveryLastsThirtyTwoTicksTranslucentAndTheEdgesStopTheRider
     scene.Hide();
 }
 
+TEST_F(RidingGame, TheMidTimeCommentComesOnlyWithoutAFailureAndStandsSixtyTicks) {
+    struct Case {
+        int failures, shown;
+    } const cases[] = {{0, 1}, {1, 0}};
+    for (const Case& c : cases) {
+        CTimedGoalScene scene;
+        scene.SetUp(1062, 4, 2);
+        scene.running = 1;
+        scene.riderX = 368;
+        scene.failures = static_cast<uint8_t>(c.failures);
+        scene.gauge->SetTime(scene.timeLimit / 3 - 1);
+        scene.Tick();
+        EXPECT_EQ(scene.commentShown, static_cast<uint32_t>(c.shown)) << c.failures;
+        if (c.shown) {
+            // Set to 60 and counted down in the tick that shows it.
+            EXPECT_EQ(scene.commentTicks, 59);
+            EXPECT_EQ(scene.talk->Balloon(0)->bIsVisible(), 1);
+            for (int t = 0; t < 58; ++t) scene.Tick();
+            EXPECT_EQ(scene.commentShown, 1u);
+            scene.Tick();
+            EXPECT_EQ(scene.commentShown, 0u);
+            EXPECT_EQ(scene.talk->Balloon(0)->bIsVisible(), 0);
+        }
+        scene.running = 0;
+        scene.Hide();
+    }
+}
+
 TEST_F(RidingGame, ARunWithTwoCrashesRidesOnToTheEndAndScoresTheFailuresLeft) {
     g_Shell.SetSkipMiniGameHelp(1);
     std::string script;
