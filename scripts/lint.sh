@@ -93,16 +93,13 @@ mapfile -t units < <(printf '%s\n' "${units[@]}" | sort -u | grep . || true)
 if [ ${#units[@]} -ne 0 ]; then
   echo "lint: clang-tidy over ${#units[@]} translation units"
   report="$lintdb/tidy.log"
-  : >"$report"
-  printf '%s\0' "${units[@]}" |
-    xargs -0 -n 4 -P "$jobs" clang-tidy -p "$lintdb" --quiet >>"$report" 2>/dev/null || true
-  if grep -qE '(warning|error): .*\[[a-z0-9.,-]+\]$' "$report"; then
-    grep -E -A3 '(warning|error): .*\[[a-z0-9.,-]+\]$' "$report"
+  if ! printf '%s\0' "${units[@]}" |
+       xargs -0 -n 4 -P "$jobs" clang-tidy -p "$lintdb" --quiet --warnings-as-errors='*' >"$report" 2>/dev/null; then
+    grep -E -A3 '^[^ ].*(warning|error): ' "$report" || true
     echo "lint: clang-tidy findings:"
     grep -oE '\[[a-z0-9.,-]+\]$' "$report" | sort | uniq -c | sort -rn
     status=1
   fi
 fi
-
 [ $status -eq 0 ] && echo "lint: clean"
 exit $status
