@@ -97,7 +97,7 @@ if [ ${#units[@]} -ne 0 ]; then
        xargs -0 -n 4 -P "$jobs" clang-tidy -p "$lintdb" --quiet --warnings-as-errors='*' >"$report" 2>/dev/null; then
     grep -E -A3 '^[^ ].*(warning|error): ' "$report" || true
     echo "lint: clang-tidy findings:"
-    grep -oE '\[[a-z0-9.,-]+\]$' "$report" | sort | uniq -c | sort -rn
+    grep -oE '\[[A-Za-z0-9.,-]+\]$' "$report" | sed 's/,-warnings-as-errors//' | sort | uniq -c | sort -rn
     status=1
   fi
 fi
