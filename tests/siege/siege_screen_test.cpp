@@ -594,6 +594,17 @@ TEST_F(SiegeScreenTest, HighlightsAndStanceIconsChangeThePicture) {
     EXPECT_EQ(s.overlay->paletteOverride, nullptr);
 }
 
+// The player's army leaving an undecided siege closes its screen.
+TEST_F(SiegeScreenTest, LeavingTheSiegeClosesTheScreen) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    LeaveSiegeScreen();
+    EXPECT_EQ(g_SiegeScreen, nullptr);
+    LeaveSiegeScreen();  // nothing open: only the music
+    EXPECT_EQ(g_SiegeScreen, nullptr);
+}
+
 // Rain and snow loop their sound on channel 7 from the opening; fair
 // weather plays none.
 TEST_F(SiegeScreenTest, RainAndSnowPlayTheirSound) {
