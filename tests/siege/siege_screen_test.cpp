@@ -398,6 +398,36 @@ TEST_F(SiegeScreenTest, DeploymentDragsUnitsBetweenAreas) {
     EXPECT_EQ(s.GetDropArea(5, CPoint{10, 590}), AREA_NONE);
 }
 
+// The mouse over a unit in the running screen lights its marker and shows
+// its panel; over a work in the works view it shows the work's panel.
+TEST_F(SiegeScreenTest, TheMouseOverAUnitOrAWorkShowsItsPanel) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CSiegeScreen& s = *g_SiegeScreen;
+    const CPoint unit{s.unitHits[5]->x + 20, s.unitHits[5]->y + 16};
+    Script(At(100) + "move " + std::to_string(unit.x) + " " + std::to_string(unit.y) + "\n" + At(400) +
+           "capture siege_screen_mouse_over_unit\n");
+    plat::headless::SetBudget(plat::headless::Now() + 600, [] { g_ModalClose = 1; });
+    RunModal();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(s.markers[5].highlight, 1);
+    EXPECT_TRUE(s.unitPanel.frame->Back()->bIsVisible());
+    // The works view: the first work hit area that stands on a point.
+    s.SetMode(SIEGE_MODE_WORKS);
+    const CControl* work = nullptr;
+    for (CControl* c : s.workHits)
+        if (!work && c && c->bIsVisible()) work = c;
+    ASSERT_NE(work, nullptr);
+    const CPoint at{work->x + 32, work->y + 24};
+    Script(At(100) + "move " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n" + At(400) +
+           "capture siege_screen_mouse_over_work\n");
+    plat::headless::SetBudget(plat::headless::Now() + 600, [] { g_ModalClose = 1; });
+    RunModal();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_TRUE(s.workPanel.frame->Back()->bIsVisible());
+}
+
 // With the mouse alone, as a player drags: a press on the unit in the
 // running screen, a move onto the main gate's button, the release.
 TEST_F(SiegeScreenTest, AUnitIsDraggedWithTheMouseInTheRunningScreen) {
