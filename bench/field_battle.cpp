@@ -140,17 +140,16 @@ void BM_DrawMap(benchmark::State& state) {
     battle.SetPlayerSide(0);
     map.SetHexMark(5, 5, 2);
     map.SetHexMark(6, 5, 7);
-    CFieldBattleScreen screen;
-    if (!screen.BuildView(&map, &battle)) {
+    if (!map.BuildView(&battle)) {
         state.SkipWithError("the canvas was not built");
         return;
     }
-    screen.LoadAllMapTiles();
+    map.LoadAllMapTiles();
     for (auto _ : state) {
         map.DrawMap(0, nullptr);
         benchmark::ClobberMemory();
     }
-    screen.Close();
+    map.Close();
     g_ImageLibrary.CloseAll();
     g_FieldBattleMap = nullptr;
     SetCurrentFieldBattle(nullptr);

@@ -26,7 +26,7 @@
 namespace {
 
 // The sample world on the headless frame window, sample armies 5 and 6
-// raised, their battle on layout 0 shown on the battle screen.
+// raised, their battle on layout 0 shown on the battle map.
 class Field {
 public:
     Field() {
@@ -49,10 +49,10 @@ public:
                 unit.SetTroops(800, 2);
                 map.SetUnitHex(s, u, {8 + 3 * u, s == 0 ? 12 : 16});
             }
-        built = screen.Build(&map, &battle) == 1;
+        built = map.Build(&battle) == 1;
     }
     ~Field() {
-        screen.Close();
+        map.Close();
         g_FieldBattleMap = nullptr;
         SetCurrentFieldBattle(nullptr);
         g_ImageLibrary.CloseAll();
@@ -62,7 +62,6 @@ public:
     bool loaded = false, built = false;
     CFieldBattle battle;
     CFieldBattleMap map;
-    CFieldBattleScreen screen;
 };
 
 std::unique_ptr<Field> g_field;

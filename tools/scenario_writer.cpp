@@ -272,7 +272,7 @@ void CompileFactions(const WorldSources& sources, CompiledWorld& out) {
 // (an optional file: without it everybody keeps traits 0 and no merit; the
 // persons above the officers have traits but no merit); an
 // optional seventh and eighth column set the greed and the drinking trait
-// (0..3).
+// (0..3), an optional ninth the weapon kind the person fights with (0..7).
 bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::string& error) {
     std::ifstream in(file);
     if (!in) return true;
@@ -308,6 +308,10 @@ bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::strin
         if (c.size() >= 8 && !c[7].empty())
             s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_DRINKING_MASK)) |
                        static_cast<uint32_t>(std::clamp(std::atoi(c[7].c_str()), 0, 3)) << 6;
+        // An optional ninth value: the weapon kind.
+        if (c.size() >= 9 && !c[8].empty())
+            s.status = (s.status & ~static_cast<uint32_t>(STATUS_WEAPON_MASK)) |
+                       static_cast<uint32_t>(std::clamp(std::atoi(c[8].c_str()), 0, 7)) << 27;
         PutRow(out.chunks[14], id, s);
         if (id >= OFFICER_COUNT) continue;
         OfficerRecord o = GetRow<OfficerRecord>(out.chunks[13], id);

@@ -42,7 +42,6 @@
 #include <algorithm>
 #include <cstdio>
 
-CFieldBattleScreen* g_FieldBattleScreen = nullptr;
 
 namespace {
 
@@ -230,11 +229,9 @@ FieldTeamTotals CountFieldTeamTotals(const CFieldBattle& battle) {
 
 // ------------------------------------------------------------ the screen
 
-CFieldBattleScreen::CFieldBattleScreen() : m_emblems(std::make_unique<CPictureCache>()) {}
+CFieldBattleMap::~CFieldBattleMap() { Close(); }
 
-CFieldBattleScreen::~CFieldBattleScreen() { Close(); }
-
-CSurface* CFieldBattleScreen::GetPictureById(uint32_t id) {
+CSurface* CFieldBattleMap::GetPictureById(uint32_t id) {
     if (id < FIELD_PICTURE_BASE || id >= FIELD_PICTURE_BASE + kPictureSlots) return nullptr;
     CSurface** slot = &m_pictures[id - FIELD_PICTURE_BASE];
     if (!*slot) {
@@ -250,20 +247,20 @@ CSurface* CFieldBattleScreen::GetPictureById(uint32_t id) {
     return *slot;
 }
 
-CSurface* CFieldBattleScreen::GetPicture(int index) { return GetPictureById(FieldPictureId(index)); }
+CSurface* CFieldBattleMap::GetPicture(int index) { return GetPictureById(FieldPictureId(index)); }
 
-int CFieldBattleScreen::Build(CFieldBattleMap* map, CFieldBattle* battle) {
+int CFieldBattleMap::Build(CFieldBattle* battle) {
     if (m_built) return 1;
     CUpdateScope batch;
-    if (!BuildView(map, battle)) return 0;
+    if (!BuildView(battle)) return 0;
     CContainer::Create(kScreenCommand, kScreenZ, CRect(0, 0, 800, 600), nullptr, 1);
     SetSurface(m_screen, nullptr);
     m_built = true;
     // The battle's music; the one that played before comes back at the close.
     const int32_t previous = g_GameSound.SwitchBGM(18, 1, 1000);
-    if (map->previousMusic < 0) map->previousMusic = previous;
+    if (previousMusic < 0) previousMusic = previous;
     g_GameSound.StopAllSE(0);
-    map->PlaceFortification();
+    PlaceFortification();
     Attach();
     BuildWindows();
     // The view opens on the middle of the map.
@@ -292,9 +289,8 @@ void CFieldBattleMap::PlaceFortification() {
         }
 }
 
-int CFieldBattleScreen::BuildView(CFieldBattleMap* map, CFieldBattle* battle) {
+int CFieldBattleMap::BuildView(CFieldBattle* battle) {
     if (m_canvas) return 1;
-    m_map = map;
     m_battle = battle;
     m_canvas = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     m_background = NewSurface(FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
@@ -313,12 +309,10 @@ int CFieldBattleScreen::BuildView(CFieldBattleMap* map, CFieldBattle* battle) {
     m_mapComplete = false;
     m_lastTile = CPoint{-1, -1};
     m_tilesLoaded = 0;
-    g_FieldBattleScreen = this;
     return 1;
 }
 
-void CFieldBattleScreen::Close() {
-    if (g_FieldBattleScreen == this) g_FieldBattleScreen = nullptr;
+void CFieldBattleMap::Close() {
     const bool shown = m_built;
     if (m_built) {
         m_built = false;
@@ -334,7 +328,7 @@ void CFieldBattleScreen::Close() {
     FreeSurface(m_background);
     FreeSurface(m_gridded);
     for (CSurface*& s : m_pictures) FreeSurface(s);
-    if (!shown || !m_map) return;
+    if (!shown) return;
     // The weather's loop ends with the map; the world map comes back, zoomed
     // out to, with the music that played before the battle.
     FieldWeatherSoundOff();
@@ -343,29 +337,29 @@ void CFieldBattleScreen::Close() {
         g_Navigator.SceneRefresh();
     }
     TransZoom(0, 0);
-    if (m_map->previousMusic >= 0) {
-        g_GameSound.SwitchBGM(m_map->previousMusic, 1, 0);
-        m_map->previousMusic = -1;
+    if (previousMusic >= 0) {
+        g_GameSound.SwitchBGM(previousMusic, 1, 0);
+        previousMusic = -1;
     }
 }
 
-void CFieldBattleScreen::CentreOnPoint(int px, int py) {
+void CFieldBattleMap::CentreOnPoint(int px, int py) {
     m_origin = CPoint{px - (800 - 73) / 2, py - (600 - 49) / 2};
     ScrollTo();
 }
 
-void CFieldBattleScreen::CentreOnCell(int x, int y) {
+void CFieldBattleMap::CentreOnCell(int x, int y) {
     const CPoint p = FieldHexToPixel(x, y);
     CentreOnPoint(p.x, p.y);
 }
 
-void CFieldBattleScreen::CentreOnUnit(int side, int unit) {
-    if (!m_map || side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
-    const HexPoint h = m_markers[side * 5 + unit].IsCreated() ? m_markers[side * 5 + unit].hex : m_map->GetUnitHex(side, unit);
+void CFieldBattleMap::CentreOnUnit(int side, int unit) {
+    if (side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
+    const HexPoint h = m_markers[side * 5 + unit].IsCreated() ? m_markers[side * 5 + unit].hex : GetUnitHex(side, unit);
     CentreOnCell(h.x, h.y);
 }
 
-void CFieldBattleScreen::ScrollTo() {
+void CFieldBattleMap::ScrollTo() {
     CUpdateScope update;
     m_origin.x = std::clamp(m_origin.x, 0, FIELD_CANVAS_SIZE - 800);
     m_origin.y = std::clamp(m_origin.y, 0, FIELD_CANVAS_SIZE - 600);
@@ -373,12 +367,12 @@ void CFieldBattleScreen::ScrollTo() {
     if (m_built) Compose();
 }
 
-void CFieldBattleScreen::LoadVisibleMapTiles() {
-    if (m_mapComplete || !m_map || !m_background) return;
+void CFieldBattleMap::LoadVisibleMapTiles() {
+    if (m_mapComplete || !m_background) return;
     const CPoint tile{m_origin.x / FIELD_BACK_TILE, m_origin.y / FIELD_BACK_TILE};
     if (tile == m_lastTile) return;
     m_lastTile = tile;
-    const int layout = m_map->GetLayout();
+    const int layout = GetLayout();
     CRect loaded;
     bool any = false;
     CSurface picture;
@@ -418,7 +412,7 @@ void CFieldBattleScreen::LoadVisibleMapTiles() {
     m_mapComplete = complete;
 }
 
-void CFieldBattleScreen::LoadAllMapTiles() {
+void CFieldBattleMap::LoadAllMapTiles() {
     const CPoint origin = m_origin;
     for (int y = 0; y < FIELD_CANVAS_SIZE; y += 600)
         for (int x = 0; x < FIELD_CANVAS_SIZE; x += 800) {
@@ -428,39 +422,39 @@ void CFieldBattleScreen::LoadAllMapTiles() {
     m_origin = origin;
 }
 
-void CFieldBattleScreen::ShowActingUnit(int side, int unit) {
+void CFieldBattleMap::ShowActingUnit(int side, int unit) {
     if (!m_battle || side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
     const int person = m_battle->Side(side).GetActingPerson(unit, 1);
     std::string hint = std::string(SideName(*m_battle, side)) + " " + FieldUnitRankLabel(unit);
     if (person < 1000) hint += " " + GetAnyPersonById(person).GetFullName();
     m_hint = hint;
-    const HexPoint at = m_map ? m_map->GetUnitHex(side, unit) : HexPoint{-1, -1};
+    const HexPoint at = GetUnitHex(side, unit);
     if (IsOnMap(at.x, at.y) && m_battle->IsAlliedWithPlayer(side)) CentreOnCell(at.x, at.y);
 }
 
-void CFieldBattleScreen::SetCursorHex(HexPoint hex) {
+void CFieldBattleMap::SetCursorHex(HexPoint hex) {
     m_cursor = IsOnMap(hex.x, hex.y) ? hex : HexPoint{-1, -1};
     if (m_built) Compose();
 }
 
-void CFieldBattleScreen::SetHintTactic(int message, int tactic) {
+void CFieldBattleMap::SetHintTactic(int message, int tactic) {
     g_MessageText.SetStringArg(GetBattleTacticRecord(tactic).name, 0);
     SetHint(g_MessageText.GetText(static_cast<MessageId>(message)));
 }
 
-void CFieldBattleScreen::SetHint(const std::string& big5) {
+void CFieldBattleMap::SetHint(const std::string& big5) {
     m_hint = big5;
     if (m_built) Compose();
 }
 
-void CFieldBattleScreen::ShowUnitPanel(int side, int unit) {
+void CFieldBattleMap::ShowUnitPanel(int side, int unit) {
     m_panelSide = side;
     m_panelUnit = unit;
     if (m_built) Compose();
 }
 
-void CFieldBattleScreen::SyncWeatherPictures() {
-    const int want = m_built && m_map ? m_map->precipitation : 0;
+void CFieldBattleMap::SyncWeatherPictures() {
+    const int want = m_built ? precipitation : 0;
     if (want && m_weather && m_weatherKind != want - 1) {
         m_weather->Destroy();
         delete m_weather;
@@ -475,7 +469,7 @@ void CFieldBattleScreen::SyncWeatherPictures() {
     if (m_weather) m_weather->SetShown(want ? 1 : 0);
 }
 
-void CFieldBattleScreen::Redraw() {
+void CFieldBattleMap::Redraw() {
     if (!m_built) return;
     SyncWeatherPictures();
     DrawMapCanvas(0, nullptr);
@@ -486,25 +480,25 @@ void CFieldBattleScreen::Redraw() {
     Compose();
 }
 
-void CFieldBattleScreen::DrawMapCanvas(int exitFlag, const CRect* clip) {
-    if (!m_canvas || !m_map) return;
+void CFieldBattleMap::DrawMapCanvas(int exitFlag, const CRect* clip) {
+    if (!m_canvas) return;
     const CRect whole(0, 0, FIELD_CANVAS_SIZE, FIELD_CANVAS_SIZE);
     const CRect area = clip ? *clip : whole;
     // The ground with the hex grid over it while the setting shows it.
     m_canvas->Blit(m_hexGrid ? m_gridded : m_background, &area, &area, 255);
     const CFieldBattle* battle = m_battle;
-    if (battle && battle->IsPrecipitation() && m_map->precipitation)
-        if (CSurface* pic = GetPictureById(m_map->precipitation == 2 ? FIELD_PIC_SNOW : FIELD_PIC_RAIN))
+    if (battle && battle->IsPrecipitation() && precipitation)
+        if (CSurface* pic = GetPictureById(precipitation == 2 ? FIELD_PIC_SNOW : FIELD_PIC_RAIN))
             for (int y = 0; y < FIELD_CANVAS_SIZE; y += 100)
                 for (int x = 0; x < FIELD_CANVAS_SIZE; x += 100) Put(m_canvas, pic, x, y);
     const int exits = exitFlag && battle && !battle->IsExerciseOrKind9();
-    const int actingSide = static_cast<int>(m_map->actingSide);
+    const int acting = static_cast<int>(actingSide);
     for (int x = 0; x < HEX_MAP_SIZE; ++x)
         for (int y = 0; y < HEX_MAP_SIZE; ++y) {
             const CPoint p = FieldHexToPixel(x, y);
             uint32_t pic = 0;
             uint8_t opacity = 255;
-            switch (m_map->GetHexMark(x, y)) {
+            switch (GetHexMark(x, y)) {
             case 1: {
                 // The goal cell: the gate over its middle.
                 if (CSurface* gate = GetPictureById(FIELD_PIC_GATE)) {
@@ -520,8 +514,8 @@ void CFieldBattleScreen::DrawMapCanvas(int exitFlag, const CRect* clip) {
             case 6: case 10: pic = FIELD_PIC_TRAP2; break;
             default: break;  // 3 and 5 are not shown
             }
-            if (!pic && exits && actingSide < FIELD_SIDE_COUNT && m_map->IsExitHex(actingSide, x, y) &&
-                m_map->GetMoveGrid(x, y) < MOVE_UNREACHED)
+            if (!pic && exits && acting < FIELD_SIDE_COUNT && IsExitHex(acting, x, y) &&
+                GetMoveGrid(x, y) < MOVE_UNREACHED)
                 pic = FIELD_PIC_EXIT;
             if (pic) Put(m_canvas, GetPictureById(pic), p.x, p.y, nullptr, opacity);
         }
@@ -535,17 +529,17 @@ void CFieldBattleScreen::DrawMapCanvas(int exitFlag, const CRect* clip) {
                 const CPoint p = FieldHexToPixel(x, y);
                 const CRect cut = IntersectRects(CRect(p.x + 28, p.y + 16, 16, 16), area);
                 if (cut.w < 16 || cut.h < 16) continue;
-                const int terrain = m_map->GetTerrain(x, y);
+                const int terrain = GetTerrain(x, y);
                 printer.SetColour(FieldTerrainColour(terrain));
                 printer.PrintAtXY(p.x + 28, p.y + 16, FieldTerrainLabel(terrain));
             }
     }
 }
 
-void CFieldBattleScreen::DrawHighlights(uint32_t mask, const CRect* clip) {
+void CFieldBattleMap::DrawHighlights(uint32_t mask, const CRect* clip) {
     DrawMapCanvas(mask & 1, clip);
-    const HexPoint* lists[6] = {m_map->MoveHexes, m_map->MeleeTargetHexes, m_map->RangedTargetHexes,
-                                m_map->WorkHexes, m_pickList, m_map->extraHexes};
+    const HexPoint* lists[6] = {MoveHexes, MeleeTargetHexes, RangedTargetHexes,
+                                WorkHexes, m_pickList, extraHexes};
     for (int bit = 0; bit < 6; ++bit) {
         if (!(mask & (1u << bit)) || !lists[bit]) continue;
         CSurface* pic = GetPictureById(bit == 0 || bit == 5 ? FIELD_PIC_MOVE_HIGHLIGHT : FIELD_PIC_TARGET_HIGHLIGHT);
@@ -561,13 +555,13 @@ void CFieldBattleScreen::DrawHighlights(uint32_t mask, const CRect* clip) {
     RefreshMarkers();
 }
 
-void CFieldBattleScreen::HideMarkers(int side, int unit) {
+void CFieldBattleMap::HideMarkers(int side, int unit) {
     m_hiddenSide = side;
     m_hiddenUnit = unit;
     RefreshMarkers();
 }
 
-void CFieldBattleScreen::BuildWindows() {
+void CFieldBattleMap::BuildWindows() {
     // The overlays' keyed picture over everything on the map.
     m_overlay->SetColourKey16(0x8000);
     m_overlay->FillRect(nullptr, 0x8000);
@@ -601,10 +595,10 @@ void CFieldBattleScreen::BuildWindows() {
     m_buttons[0] = AddTextButton(*this, 2, 0, Big5C("情報"), CRect(623, 8, 72, 40), kScreenZ + 95);
     m_buttons[1] = AddTextButton(*this, 1, 0, Big5C("功能"), CRect(705, 8, 72, 40), kScreenZ + 95);
     for (CTextButton* b : m_buttons)
-        if (b) b->SetVisible(m_map->AreButtonsShown());
+        if (b) b->SetVisible(AreButtonsShown());
 }
 
-void CFieldBattleScreen::DestroyWindows() {
+void CFieldBattleMap::DestroyWindows() {
     for (CTextButton*& b : m_buttons) RemoveTextButton(*this, b);
     for (CUnitMarker& m : m_markers) m.Destroy();
     auto drop = [](CWindow*& w) {
@@ -626,8 +620,8 @@ void CFieldBattleScreen::DestroyWindows() {
     FreeSurface(m_cursorLabelSurface);
 }
 
-void CFieldBattleScreen::RefreshMarkers() {
-    if (!m_battle || !m_map) return;
+void CFieldBattleMap::RefreshMarkers() {
+    if (!m_battle) return;
     const uint32_t now = GetTickCount();
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
         const FieldBattleSideRecord& side = m_battle->Side(s);
@@ -637,17 +631,17 @@ void CFieldBattleScreen::RefreshMarkers() {
             CUnitMarker& m = m_markers[s * 5 + u];
             if (!m.IsCreated()) continue;
             const FieldBattleUnitRecord& r = side.units[u];
-            const HexPoint hex = m_map->GetUnitHex(s, u);
+            const HexPoint hex = GetUnitHex(s, u);
             m.MoveToHex(hex.x, hex.y);
             if (!present) {
                 m.Show(0);
                 continue;
             }
             m.facing = IsTeamASide(s) ? 0 : 3;
-            m.SetKindRow(r.GetKind(), m_map->IsUnitOnWater(s, u));
+            m.SetKindRow(r.GetKind(), IsUnitOnWater(s, u));
             const int colour = s == m_battle->GetPlayerSide() ? MARKER_OWN : ally ? MARKER_TEAM : MARKER_ENEMY;
             if (colour != m.colour || !m.Flag()->surface) m.SetColour(colour);
-            m.SetLit(m_map->IsMarkerDimmed(s, u) ? -1 : m_map->IsMarkerLit(s, u));
+            m.SetLit(IsMarkerDimmed(s, u) ? -1 : IsMarkerLit(s, u));
             m.Refresh();
             // Hidden ambushers stay visible to their own team.
             const int shown = r.IsAbleToAct() || (ally && r.IsOnField());
@@ -658,7 +652,7 @@ void CFieldBattleScreen::RefreshMarkers() {
     }
 }
 
-void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
+void CFieldBattleMap::ShowEffectAt(int kind, HexPoint hex) {
     if (!m_built || !IsOnMap(hex.x, hex.y)) return;
     CSurface* strip = GetPicture(kind);
     if (!strip || !strip->height) return;
@@ -674,9 +668,9 @@ void CFieldBattleScreen::ShowEffectAt(int kind, HexPoint hex) {
     sprite->SetVisible(1);
 }
 
-void CFieldBattleScreen::PlayEffectAt(int kind, HexPoint hex) { PlayEffectOver(kind, &hex, 1); }
+void CFieldBattleMap::AnimateEffectAt(int kind, HexPoint hex) { AnimateEffectOver(kind, &hex, 1); }
 
-void CFieldBattleScreen::PlayEffectOver(int kind, const HexPoint* hexes, int count) {
+void CFieldBattleMap::AnimateEffectOver(int kind, const HexPoint* hexes, int count) {
     if (!m_built) return;
     // The hexes on the map, one sprite each.
     CWindow* used[kEffectSprites] = {};
@@ -710,7 +704,7 @@ void CFieldBattleScreen::PlayEffectOver(int kind, const HexPoint* hexes, int cou
     for (int i = 0; i < free; ++i) used[i]->SetVisible(0);
 }
 
-void CFieldBattleScreen::PlayFlight(int kind, const HexPoint* from, int count, HexPoint to, int ticks) {
+void CFieldBattleMap::AnimateFlight(int kind, const HexPoint* from, int count, HexPoint to, int ticks) {
     if (!m_built || !IsOnMap(to.x, to.y)) return;
     count = std::clamp(count, 0, kEffectSprites);
     m_lastEffect = kind;
@@ -739,7 +733,7 @@ void CFieldBattleScreen::PlayFlight(int kind, const HexPoint* from, int count, H
     for (int i = 0; i < count; ++i) m_sprites[i]->SetVisible(0);
 }
 
-void CFieldBattleScreen::SlideMarkersTogether(int sideA, int unitA, int sideB, int unitB, int step) {
+void CFieldBattleMap::SlideMarkersTogether(int sideA, int unitA, int sideB, int unitB, int step) {
     if (!m_built) return;
     CUnitMarker& a = m_markers[sideA * 5 + unitA];
     CUnitMarker& b = m_markers[sideB * 5 + unitB];
@@ -750,7 +744,7 @@ void CFieldBattleScreen::SlideMarkersTogether(int sideA, int unitA, int sideB, i
     b.SetAnchor(CPoint{pb.x + (pa.x - pb.x) * step / 8, pb.y + (pa.y - pb.y) * step / 8});
 }
 
-void CFieldBattleScreen::MoveMarkerTo(int side, int unit, CPoint anchor) {
+void CFieldBattleMap::MoveMarkerTo(int side, int unit, CPoint anchor) {
     if (!m_built || side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
     CUnitMarker& m = m_markers[side * 5 + unit];
     if (!m.IsCreated()) return;
@@ -758,7 +752,7 @@ void CFieldBattleScreen::MoveMarkerTo(int side, int unit, CPoint anchor) {
     m.SetAnchor(anchor);
 }
 
-void CFieldBattleScreen::PlayEffectAtPoint(int kind, CPoint centre, int tenMs, int loop) {
+void CFieldBattleMap::PlayEffectAtPoint(int kind, CPoint centre, int tenMs, int loop) {
     if (!m_built) return;
     CSurface* strip = GetPicture(kind);
     m_lastEffect = kind;
@@ -782,7 +776,7 @@ void CFieldBattleScreen::PlayEffectAtPoint(int kind, CPoint centre, int tenMs, i
     sprite->SetVisible(0);
 }
 
-void CFieldBattleScreen::DrawHeader() {
+void CFieldBattleMap::DrawHeader() {
     CSurface* s = m_overlay;
     // Under the 40-pixel band, a dark strip down to the map (the buttons
     // reach into it).
@@ -806,12 +800,12 @@ void CFieldBattleScreen::DrawHeader() {
     s->FillRect(&barB, 0x7CA5);
 }
 
-void CFieldBattleScreen::DrawPanel() {
+void CFieldBattleMap::DrawPanel() {
     if (m_panelSide >= FIELD_SIDE_COUNT || m_panelUnit >= FIELD_UNIT_COUNT) return;
     const FieldBattleSideRecord& side = m_battle->Side(m_panelSide);
     const FieldBattleUnitRecord& u = side.units[m_panelUnit];
     CSurface* s = m_overlay;
-    const HexPoint hex = m_map->GetUnitHex(m_panelSide, m_panelUnit);
+    const HexPoint hex = GetUnitHex(m_panelSide, m_panelUnit);
     const CPoint c = FieldHexCentre(hex.x, hex.y);
     // On the half of the screen away from the unit.
     const int left = c.x - m_origin.x < 400 ? 560 : 8;
@@ -857,7 +851,7 @@ void CFieldBattleScreen::DrawPanel() {
     p.PrintfAt(72, 170, "%s", FieldConditionLabel(u.GetCondition()));
 }
 
-void CFieldBattleScreen::PlaceCursor() {
+void CFieldBattleMap::PlaceCursor() {
     if (!m_cursorWindow || !m_cursorLabel) return;
     if (!IsOnMap(m_cursor.x, m_cursor.y)) {
         m_cursorWindow->SetVisible(0);
@@ -875,9 +869,9 @@ void CFieldBattleScreen::PlaceCursor() {
         return;
     }
     // The terrain label in the terrain's colour, "城" under it on the castle hex.
-    const int terrain = m_map->GetTerrain(m_cursor.x, m_cursor.y);
-    const HexPoint castle = m_map->GetCastleHex();
-    const bool inCastle = castle.x >= 0 && m_map->IsCastleHex(m_cursor.x, m_cursor.y);
+    const int terrain = GetTerrain(m_cursor.x, m_cursor.y);
+    const HexPoint castle = GetCastleHex();
+    const bool inCastle = castle.x >= 0 && IsCastleHex(m_cursor.x, m_cursor.y);
     CSurface* label = m_cursorLabelSurface;
     label->FillRect(nullptr, 0x0842);
     CTextPrinter p2(label);
@@ -892,7 +886,7 @@ void CFieldBattleScreen::PlaceCursor() {
     m_cursorLabel->InvalidateIfShown();
 }
 
-void CFieldBattleScreen::DrawOverlays() {
+void CFieldBattleMap::DrawOverlays() {
     // The wind gauge and the weather icon at the map's top left, or low in
     // the middle while the pointer is there.
     const int left = m_infoMode ? 480 : 8, top = m_infoMode ? 468 : kHeaderHeight + 8;
@@ -916,7 +910,7 @@ void CFieldBattleScreen::DrawOverlays() {
         const uint16_t colour = s == m_battle->GetPlayerSide() ? 0x1A7F : m_battle->IsAlliedWithPlayer(s) ? 0x63E0 : 0x7CA5;
         for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
             if (!side.units[u].IsAbleToAct()) continue;
-            const HexPoint h = m_map->GetUnitHex(s, u);
+            const HexPoint h = GetUnitHex(s, u);
             if (!IsOnMap(h.x, h.y)) continue;
             const CRect dot(mx + h.x * 4 + 5, my + ((h.x & 1) + 2 * h.y) * 2 + 5, 4, 4);
             m_overlay->FillRect(&dot, colour);
@@ -924,7 +918,7 @@ void CFieldBattleScreen::DrawOverlays() {
     }
 }
 
-void CFieldBattleScreen::Compose() {
+void CFieldBattleMap::Compose() {
     if (!m_screen || !m_canvas) return;
     CUpdateScope batch;
     const CRect view(0, 0, 800, 600);
@@ -950,10 +944,10 @@ void CFieldBattleScreen::Compose() {
     PlaceCursor();
     for (CUnitMarker& m : m_markers) m.FollowView();
     for (CTextButton* b : m_buttons)
-        if (b) b->SetVisible(m_map->AreButtonsShown());
+        if (b) b->SetVisible(AreButtonsShown());
 }
 
-int CFieldBattleScreen::RunPicker(const HexPoint* hexes, int count) {
+int CFieldBattleMap::RunPicker(const HexPoint* hexes, int count) {
     m_pickList = hexes;
     m_pickCount = count;
     if (m_built) {
@@ -967,16 +961,15 @@ int CFieldBattleScreen::RunPicker(const HexPoint* hexes, int count) {
     return result;
 }
 
-void CFieldBattleScreen::ShowEffectPictures(int show) {
-    if (!m_map || !m_battle) return;
+void CFieldBattleMap::ShowEffectPictures(int show) {
+    if (!m_battle) return;
     const int weather = m_battle->GetWeather();
-    m_map->precipitation = show && g_Shell.bHasScreenEffects() && m_battle->IsPrecipitation() ? (weather == 3 ? 2 : 1) : 0;
+    precipitation = show && g_Shell.bHasScreenEffects() && m_battle->IsPrecipitation() ? (weather == 3 ? 2 : 1) : 0;
     Redraw();
 }
 
-void CFieldBattleScreen::RunSystemButton() {
-    if (!m_map) return;
-    const int was = m_map->SetMapMode(7);
+void CFieldBattleMap::RunSystemButton() {
+    const int was = SetMapMode(7);
     g_GameSound.PlaySE(118, 0, 1, 0);
     ShowEffectPictures(0);
     // Saving is not offered in a battle; the shell knows the battle screen
@@ -985,22 +978,22 @@ void CFieldBattleScreen::RunSystemButton() {
     g_Shell.SetDestinationCode(45);
     RunSystemMenu(0);
     g_Shell.SetDestinationCode(facility);
-    m_map->SetMapMode(was);
+    SetMapMode(was);
     if (g_Shell.nGetRequestCode() != REQUEST_NONE) g_ModalClose = 1;
     else ShowEffectPictures(1);
 }
 
-void CFieldBattleScreen::RunInfoButton() {
-    if (!m_map || !m_battle) return;
-    const int was = m_map->SetMapMode(7);
+void CFieldBattleMap::RunInfoButton() {
+    if (!m_battle) return;
+    const int was = SetMapMode(7);
     g_GameSound.PlaySE(118, 0, 1, 0);
     ShowEffectPictures(0);
     InfoMenu();
     ShowEffectPictures(1);
-    m_map->SetMapMode(was);
+    SetMapMode(was);
 }
 
-int CFieldBattleScreen::ListArmyRows(char rows[9][64], int sides[9]) const {
+int CFieldBattleMap::ListArmyRows(char rows[9][64], int sides[9]) const {
     for (int i = 0; i < 9; ++i) {
         rows[i][0] = 0;
         sides[i] = FIELD_SIDE_NONE;
@@ -1041,19 +1034,19 @@ int CFieldBattleScreen::ListArmyRows(char rows[9][64], int sides[9]) const {
     return n;
 }
 
-void CFieldBattleScreen::SetTerrainInfoSetting(int setting) {
+void CFieldBattleMap::SetTerrainInfoSetting(int setting) {
     if (setting < 0 || setting > 2 || setting == m_terrainInfo) return;
     m_terrainInfo = setting;
     Redraw();
 }
 
-void CFieldBattleScreen::SetHexGridSetting(int setting) {
+void CFieldBattleMap::SetHexGridSetting(int setting) {
     if (setting < 0 || setting > 1 || setting == m_hexGrid) return;
     m_hexGrid = setting;
     Redraw();
 }
 
-void CFieldBattleScreen::InfoMenu() {
+void CFieldBattleMap::InfoMenu() {
     static CPoint s_menuPoint{553, 43};
     char rows[9][64];
     int sides[9];
@@ -1093,11 +1086,11 @@ void CFieldBattleScreen::InfoMenu() {
     }
 }
 
-int CFieldBattleScreen::OnLeftClick(UiEventRecord& ev) {
+int CFieldBattleMap::OnLeftClick(UiEventRecord& ev) {
     if (!bIsInCurrentLayer()) return CContainer::OnLeftClick(ev);
     // The "情報" (2) and "功能" (1) buttons, shown while the mode takes orders.
     UiEventRecord button = ev;
-    if (m_map && m_map->AreButtonsShown() && CContainer::OnLeftClick(button) && (button.result == 1 || button.result == 2)) {
+    if (AreButtonsShown() && CContainer::OnLeftClick(button) && (button.result == 1 || button.result == 2)) {
         if (button.result == 2) RunInfoButton();
         else RunSystemButton();
         return 1;
@@ -1112,7 +1105,7 @@ int CFieldBattleScreen::OnLeftClick(UiEventRecord& ev) {
     return 1;
 }
 
-void CFieldBattleScreen::OnTimer() {
+void CFieldBattleMap::OnTimer() {
     CContainer::OnTimer();
     CUiManager* ui = GetUiManager();
     if (!m_built || !ui || !bIsInCurrentLayer()) return;
@@ -1123,19 +1116,19 @@ void CFieldBattleScreen::OnTimer() {
     OnHover(m);
 }
 
-int CFieldBattleScreen::CursorKindAt(int px, int py) const {
-    const int mode = m_map ? m_map->GetMapMode() : 1;
+int CFieldBattleMap::CursorKindAt(int px, int py) const {
+    const int mode = GetMapMode();
     int kind = mode >= 3 && mode <= 6 ? nScrollCursorAt(px, py) : 1;
     if (IsOverButton(px, py)) return 1;
     if (mode == 6 && m_pickList) {
         const HexPoint hex = FieldPixelToHex(px + m_origin.x, py + m_origin.y);
         if (IsOnMap(hex.x, hex.y) && HexInList(hex.x, hex.y, m_pickList, m_pickCount)) {
             kind = 16;
-            if (m_map->targetCursor) {
+            if (targetCursor) {
                 // The command menu's map click: what the click would order.
-                if (HexInList(hex.x, hex.y, m_map->MeleeTargetHexes, HexListCount(m_map->MeleeTargetHexes))) kind = 12;
-                else if (HexInList(hex.x, hex.y, m_map->RangedTargetHexes, HexListCount(m_map->RangedTargetHexes)))
-                    kind = m_map->IsCommandEnabled(2) ? 14 : m_map->IsCommandEnabled(3) ? 13 : m_map->IsCommandEnabled(4) ? 15 : 16;
+                if (HexInList(hex.x, hex.y, MeleeTargetHexes, HexListCount(MeleeTargetHexes))) kind = 12;
+                else if (HexInList(hex.x, hex.y, RangedTargetHexes, HexListCount(RangedTargetHexes)))
+                    kind = IsCommandEnabled(2) ? 14 : IsCommandEnabled(3) ? 13 : IsCommandEnabled(4) ? 15 : 16;
                 else kind = 1;
             }
         }
@@ -1143,13 +1136,13 @@ int CFieldBattleScreen::CursorKindAt(int px, int py) const {
     return kind;
 }
 
-int CFieldBattleScreen::IsOverButton(int px, int py) const {
+int CFieldBattleMap::IsOverButton(int px, int py) const {
     for (CTextButton* b : m_buttons)
         if (b && b->bIsVisible() && RectContainsPoint(b->GetRect(), CPoint{px, py})) return 1;
     return 0;
 }
 
-int CFieldBattleScreen::TrackMouse(int px, int py) {
+int CFieldBattleMap::TrackMouse(int px, int py) {
     const int kind = CursorKindAt(px, py);
     if (static_cast<uint32_t>(kind) != g_CursorSet.CurrentKind()) {
         g_CursorSet.PopCursor();
@@ -1165,18 +1158,18 @@ int CFieldBattleScreen::TrackMouse(int px, int py) {
     return 1;
 }
 
-void CFieldBattleScreen::OnHover(const CPoint& m) {
-    if (!m_built || !m_map) return;
+void CFieldBattleMap::OnHover(const CPoint& m) {
+    if (!m_built) return;
     HexPoint hex{-1, -1};
     if (m.y >= 0 && m.y < 600 && m.x >= 0 && m.x < 800) hex = FieldPixelToHex(m.x + m_origin.x, m.y + m_origin.y);
-    const int mode = m_map->GetMapMode();
+    const int mode = GetMapMode();
     const HexPoint cursor = mode == 3 || mode == 6 ? hex : HexPoint{-1, -1};
     // Any unit of the player's team on the field; one of the others only
     // when it is able to act.
     int side = FIELD_SIDE_NONE, unit = FIELD_UNIT_NONE;
     if (mode >= 3 && mode <= 6 && IsOnMap(hex.x, hex.y) && m_battle) {
         int s = 0, u = 0;
-        if (m_map->FindUnitAtHex(hex.x, hex.y, &s, &u, 0) &&
+        if (FindUnitAtHex(hex.x, hex.y, &s, &u, 0) &&
             (m_battle->IsAlliedWithPlayer(s) || m_battle->Side(s).units[u].IsAbleToAct())) {
             side = s;
             unit = u;
@@ -1194,7 +1187,7 @@ void CFieldBattleScreen::OnHover(const CPoint& m) {
     Compose();
 }
 
-int CFieldBattleScreen::OnRightClick(UiEventRecord& ev) {
+int CFieldBattleMap::OnRightClick(UiEventRecord& ev) {
     if (!bIsInCurrentLayer()) return 0;
     if (m_pickList) {
         g_ModalClose = 1;
@@ -1394,46 +1387,46 @@ int CBattleOfficersScreen::PortraitSlotAt(CPoint point) const {
 void FieldWeatherSoundOn(int snow) {
     g_GameSound.PlaySE(snow ? 68 : 67, 0, 7, 1);
     if (g_FieldBattleMap && g_Shell.bHasScreenEffects()) g_FieldBattleMap->precipitation = snow ? 2 : 1;
-    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+    if (CFieldBattleMap* view = FieldBattleView()) view->Redraw();
 }
 
 void FieldWeatherSoundOff() {
     g_GameSound.StopSE(7, 0);
     if (g_FieldBattleMap) g_FieldBattleMap->precipitation = 0;
-    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+    if (CFieldBattleMap* view = FieldBattleView()) view->Redraw();
 }
 
 void CentreOnCellOnScreen(int x, int y) {
-    if (g_FieldBattleScreen) g_FieldBattleScreen->CentreOnCell(x, y);
+    if (CFieldBattleMap* view = FieldBattleView()) view->CentreOnCell(x, y);
 }
 
 void CentreOnUnitOnScreen(int side, int unit) {
-    if (g_FieldBattleScreen) g_FieldBattleScreen->CentreOnUnit(side, unit);
+    if (CFieldBattleMap* view = FieldBattleView()) view->CentreOnUnit(side, unit);
 }
 
 int CFieldBattleMap::SetMapMode(int mode) {
     const int was = m_mapMode;
     m_mapMode = mode;
-    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+    if (View()) Redraw();
     return was;
 }
 
 void CFieldBattleMap::DrawMap(int exitFlag, const CRect* clip) {
-    if (!g_FieldBattleScreen) return;
-    g_FieldBattleScreen->DrawMapCanvas(exitFlag, clip);
-    g_FieldBattleScreen->RefreshMarkers();
+    if (!View()) return;
+    View()->DrawMapCanvas(exitFlag, clip);
+    View()->RefreshMarkers();
 }
 
 void CFieldBattleMap::DrawHexHighlights(uint32_t mask, const CRect* clip) {
     if (mask != 0x80000000u) m_highlightMask = mask;
-    if (g_FieldBattleScreen) g_FieldBattleScreen->DrawHighlights(m_highlightMask, clip);
+    if (View()) DrawHighlights(m_highlightMask, clip);
 }
 
 int CFieldBattleMap::bRunHexPicker(const HexPoint* list, int count) {
     if (!list) return 0;
     if (count == 0) count = HexListCount(list);
     const int was = SetMapMode(6);
-    const int index = g_FieldBattleScreen ? g_FieldBattleScreen->RunPicker(list, count) : -1;
+    const int index = View() ? View()->RunPicker(list, count) : -1;
     SetMapMode(was);
     if (index < 0 || index >= count) return 0;
     targetHex = list[index];
@@ -1441,19 +1434,19 @@ int CFieldBattleMap::bRunHexPicker(const HexPoint* list, int count) {
 }
 
 void CFieldBattleMap::RefreshUnitMarkers() {
-    if (g_FieldBattleScreen) g_FieldBattleScreen->RefreshMarkers();
+    if (View()) RefreshMarkers();
 }
 
 void CFieldBattleMap::PlayEffectAt(int effect, int picture, HexPoint hex) { PlayEffectOver(effect, picture, &hex, 1); }
 
 void CFieldBattleMap::PlayEffectOver(int effect, int picture, const HexPoint* hexes, int count) {
     if (effect < FIELD_SOUND_NONE) g_GameSound.PlaySE(effect, 0, 0, 0);
-    if (g_FieldBattleScreen) g_FieldBattleScreen->PlayEffectOver(picture, hexes, count);
+    if (View()) AnimateEffectOver(picture, hexes, count);
     PlayEffectSound(effect);
 }
 
 void CFieldBattleMap::PlayEffect(int sound, int kind, CPoint point, int zOrder, int wait, int loop) {
-    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    CFieldBattleMap* screen = View();
     if (!screen) return;
     const int was = SetMapMode(1);
     if (sound < FIELD_SOUND_NONE) g_GameSound.PlaySE(sound, 0, 0, 0);
@@ -1465,7 +1458,7 @@ void CFieldBattleMap::PlayEffect(int sound, int kind, CPoint point, int zOrder, 
 
 void CFieldBattleMap::PlayFlight(int effect, int picture, const HexPoint* from, int count, HexPoint to) {
     if (effect < FIELD_SOUND_NONE) g_GameSound.PlaySE(effect, 0, 0, 0);
-    if (g_FieldBattleScreen) g_FieldBattleScreen->PlayFlight(picture, from, count, to, 150);
+    if (View()) AnimateFlight(picture, from, count, to, 150);
     PlayEffectSound(effect);
 }
 
@@ -1479,7 +1472,7 @@ int CFieldBattleMap::PlayEffectSound(int effect) {
 }
 
 void CFieldBattleMap::BlinkUnit(int side, int unit, int times) {
-    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    CFieldBattleMap* screen = View();
     const FieldBattleSideRecord* rec = GetFieldBattleSide(side);
     if (!screen || !rec) return;
     if (unit < FIELD_UNIT_COUNT && !rec->units[unit].IsOnField()) return;
@@ -1529,7 +1522,7 @@ void CFieldBattleMap::SetMarkerDimmed(int side, int unit, int dimmed) {
     if (side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
     if (m_dimmed[side * 5 + unit] == (dimmed ? 1 : 0)) return;
     m_dimmed[side * 5 + unit] = dimmed ? 1 : 0;
-    if (g_FieldBattleScreen) g_FieldBattleScreen->RefreshMarkers();
+    if (View()) RefreshMarkers();
 }
 
 void CFieldBattleMap::HighlightUnits() {
@@ -1539,7 +1532,7 @@ void CFieldBattleMap::HighlightUnits() {
             const FieldBattleUnitRecord* u = battle ? &battle->Side(side).units[unit] : nullptr;
             m_lit[side * 5 + unit] = u && battle->IsAlliedWithPlayer(side) && u->IsOnField() && !u->HasActed() ? 1 : 0;
         }
-    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+    if (View()) Redraw();
 }
 
 int CFieldBattleMap::GetFirstModeFlag() const {

@@ -29,7 +29,7 @@ void CFieldBattleMap::ShowUnitMarks(int side, int unit) {
     const FieldBattleUnitRecord* me = GetFieldBattleUnit(side, unit);
     if (!battle || !me) return;
     if (!me->IsAbleToAct() && !battle->IsAlliedWithPlayer(side)) return;
-    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    CFieldBattleMap* screen = View();
     if (screen) screen->ShowActingUnit(side, unit);
     // Before a move the reach, the targets and the unit's own hex; after
     // it the targets alone.
@@ -62,7 +62,7 @@ int CFieldBattleMap::OrderForClickedHex(HexPoint hex) const {
 }
 
 int CFieldBattleMap::PickMapTarget(HexPoint at, int canMove) {
-    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    CFieldBattleMap* screen = View();
     const int melee = HexListCount(MeleeTargetHexes), ranged = HexListCount(RangedTargetHexes);
     const int moves = canMove ? HexListCount(MoveHexes) : 0;
     HexPoint targets[FIELD_MOVE_LIST_SIZE + 1];
@@ -135,7 +135,7 @@ void CFieldBattleMap::PlayMenuDemonstration(const MenuDesc& menu, uint32_t* enab
 
 int CFieldBattleMap::RunCommandMenu(int side, int unit, int canChooseOther, int demoOrder) {
     FieldBattleUnitRecord* me = GetFieldBattleUnit(side, unit);
-    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    CFieldBattleMap* screen = View();
     if (!me) return 9;
     // Without a screen there is no one to ask: the unit is commanded as if
     // delegated.

@@ -76,58 +76,75 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
     case 0: {
         HexPoint path[16];
         const HexPoint at = GetUnitHex(side, unit);
-        const int n = nTracePath(at.x, at.y, targetHex.x, targetHex.y, path);
-        const CFieldBattle* b = GetCurrentFieldBattle();
-        const int visible = me->IsAbleToAct() || (b && b->IsAlliedWithPlayer(side));
-        int lastSound = 191;
-        // A hidden enemy on the first step strikes once the step is taken.
-        const int ambushFirst = n > 1 && SpringAmbush(path[1], side, unit, 0, 0);
-        const int hiddenBefore = !me->IsAbleToAct();
-        bool stopped = false;
-        for (int k = 0; k < n && !stopped; ++k) {
-            if (path[k] == GetUnitHex(side, unit)) continue;
-            SetUnitHex(side, unit, path[k]);
-            if (TriggerTrap(path[k], side, unit)) stopped = true;
-            else if (ambushFirst) {
-                SpringAmbush(path[k], side, unit, 0, 1);
-                SetUnitHex(side, unit, at);
-                stopped = true;
-            } else if (SpringAmbush(path[k], side, unit, 1, 1)) stopped = true;
-            else if (hiddenBefore && DiscoverHiddenUnit(path[k], side, unit, 1, 1)) stopped = true;
-            if (!g_FieldBattleScreen || !visible) continue;
-            // The march, cell by cell, with the sound of the figure's kind.
-            static constexpr int kMarch[11] = {27, 28, 27, 29, 28, 33, 30, 31, 32, 30, 27};
-            int row = me->GetKind();
-            if (!IsNavalKind(row) && IsWaterHex(path[k].x, path[k].y)) row = 9;
-            else if (IsNavalKind(row) && !IsWaterHex(path[k].x, path[k].y)) row = 10;
-            if (kMarch[row] != lastSound) {
-                lastSound = kMarch[row];
-                g_GameSound.PlaySE(lastSound, 0, 0, 0);
+        int n = nTracePath(at.x, at.y, targetHex.x, targetHex.y, path);
+        if (n > 16) n = 0;
+        marchSlides = 0;
+        if (n > 1) {
+            // A hidden enemy on the first step strikes once the step is taken.
+            const int ambushFirst = SpringAmbush(path[1], side, unit, 0, 0);
+            const CFieldBattle* b = GetCurrentFieldBattle();
+            const int visible = me->IsAbleToAct() || (b && b->IsAlliedWithPlayer(side));
+            const int hidden = !me->IsAbleToAct();
+            CFieldBattleMap* screen = visible ? View() : nullptr;
+            int lastSound = FIELD_SOUND_NONE;
+            bool stopped = false, left = false;
+            for (int k = 0; k + 1 < n && !left; ++k) {
+                const HexPoint next = path[k + 1];
+                SetUnitHex(side, unit, next);
+                if (screen) {
+                    // The march, with the sound of the figure's kind, slid a
+                    // quarter of the way at a time; input cuts the slide of
+                    // this step short, the walk goes on.
+                    static constexpr int kMarch[11] = {27, 28, 27, 29, 28, 33, 30, 31, 32, 30, 27};
+                    int row = me->GetKind();
+                    if (!IsNavalKind(row) && IsWaterHex(next.x, next.y)) row = 9;
+                    else if (IsNavalKind(row) && !IsWaterHex(next.x, next.y)) row = 10;
+                    if (kMarch[row] != lastSound) {
+                        lastSound = kMarch[row];
+                        g_GameSound.PlaySE(lastSound, 0, 0, 0);
+                    }
+                    const CPoint from = FieldHexAnchor(path[k].x, path[k].y), to = FieldHexAnchor(next.x, next.y);
+                    for (int j = 1; j <= 4; ++j) {
+                        const CPoint p = PointBetween(from, to, j, 4);
+                        screen->MoveMarkerTo(side, unit, p);
+                        screen->CentreOnPoint(p.x, p.y);
+                        screen->Redraw();
+                        ++marchSlides;
+                        if (!bWaitTenthsUnlessInput(1)) break;
+                    }
+                    RefreshUnitMarkers();
+                }
+                if (TriggerTrap(next, side, unit)) stopped = true;
+                if (ambushFirst) {
+                    // The figure goes back to where it set out.
+                    SpringAmbush(path[1], side, unit, 0, 1);
+                    SetUnitHex(side, unit, at);
+                    RefreshUnitMarkers();
+                    stopped = true;
+                }
+                if (SpringAmbush(next, side, unit, 1, 1)) left = true;
+                else if (stopped) left = true;
+                else if (hidden && !me->IsAbleToAct() && DiscoverHiddenUnit(next, side, unit, 1, 1)) left = true;
             }
-            g_FieldBattleScreen->CentreOnCell(path[k].x, path[k].y);
-            g_FieldBattleScreen->Redraw();
-            bWaitTenthsUnlessInput(1);
+            if (left) {
+                // A walk cut short ends the move and the turn and shows a hidden unit.
+                if (me->IsOnField() && hidden) me->ClearStatusAndTarget();
+                me->EndMove();
+                me->SetActed();
+            }
+            if (screen) {
+                screen->CentreOnUnit(side, unit);
+                g_GameSound.StopSE(0, 0);
+            }
         }
-        if (g_FieldBattleScreen && visible) g_GameSound.StopSE(0, 0);
-        if (stopped) {
-            // A walk cut short ends the move and the turn and shows a hidden unit.
-            if (me->IsOnField() && hiddenBefore) me->ClearStatusAndTarget();
-            me->EndMove();
-            me->SetActed();
-            return;
-        }
-        if (CheckReliefArrival(side, unit)) {
-            me->EndMove();
-            me->SetActed();
-            return;
-        }
+        if (CheckReliefArrival(side, unit)) me->SetActed();
         me->EndMove();
         return;
     }
     case 8: {
         // The ambush lifted: the officer shows himself.
         const int person = static_cast<int>(me->officer);
-        if (g_FieldBattleScreen) {
+        if (View()) {
             g_MessageWindow.ShowMessage(person, static_cast<MessageId>(12183), person, 1);
             g_MessageWindow.End();
         }
@@ -160,10 +177,30 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
             me->tacticState &= static_cast<uint16_t>(~0x8000);
         }
         return;
-    case 7:
-        SetHexMark(targetHex.x, targetHex.y, 2);
+    case 7: {
+        const HexPoint cell = targetHex;
+        if (TriggerTrap(cell, side, unit)) {
+            // A trap laid there catches the builder: he stands on its cell.
+            SetUnitHex(side, unit, cell);
+            RefreshUnitMarkers();
+            me->EndMove();
+            me->SetActed();
+            return;
+        }
+        if (SpringAmbush(cell, side, unit, 1, 1)) {
+            me->EndMove();
+            me->SetActed();
+            return;
+        }
+        if (View()) g_GameSound.PlaySE(58, 0, 0, 0);
+        SetHexMark(cell.x, cell.y, 2);
+        if (View()) {
+            View()->Redraw();
+            WaitInputOrSoundEnd(0);
+        }
         me->Build(exercise);
         return;
+    }
     case 12: {
         const int row = FindFieldTacticRow(static_cast<int>(tactic));
         if (row < 0) {
@@ -175,10 +212,10 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
         actingUnit = static_cast<uint32_t>(unit);
         CheckBondClash(side, unit, 12);
         AnnounceTactic(side, unit, row);
-        if (g_FieldBattleScreen) {
+        if (View()) {
             // The tactic's burst on its target, or on the unit itself.
             const HexPoint at = IsOnMap(targetHex.x, targetHex.y) ? targetHex : GetUnitHex(side, unit);
-            g_FieldBattleScreen->ShowEffectAt(166, at);
+            View()->ShowEffectAt(166, at);
         }
         (this->*g_FieldTactics[row].perform)();
         me->UseTactic(static_cast<int>(tactic));

@@ -701,13 +701,9 @@ int CFieldBattle::nRunBattle() {
             map->PlaceFortification();
             PlaceSides();
             // The battle screen, where there is a screen to show it on.
-            std::unique_ptr<CFieldBattleScreen> screen;
-            if (GetUiManager()) {
-                screen = std::make_unique<CFieldBattleScreen>();
-                if (!screen->Build(map.get(), this)) screen.reset();
-            }
+            if (GetUiManager()) map->Build(this);
             RunMainLoop();
-            if (screen) screen->Close();
+            map->Close();
             g_FieldBattleMap = nullptr;
         }
         g_CurrentFieldBattle = nullptr;
@@ -775,9 +771,9 @@ int CFieldBattle::RunScreenUnitTurn(int side, int unit) {
         m_sides[side].units[unit].Rest();
         return IsFieldBattleOver();
     }
-    if (g_FieldBattleScreen) g_FieldBattleScreen->ShowActingUnit(side, unit);
+    if (CFieldBattleMap* view = FieldBattleView()) view->ShowActingUnit(side, unit);
     const int decided = g_FieldBattleMap->RunUnitTurn(side, unit, 0);
-    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+    if (CFieldBattleMap* view = FieldBattleView()) view->Redraw();
     return decided;
 }
 
@@ -802,7 +798,7 @@ void CFieldBattle::RunMainLoop() {
             FieldBattleSideRecord& side = m_sides[s];
             if (!side.HasArmy() || side.arrivalDelay) continue;
             ChooseSideStance(s);
-            if (static_cast<int>(side.units[0].officer) == protagonist && (s_unitAction || g_FieldBattleScreen)) {
+            if (static_cast<int>(side.units[0].officer) == protagonist && (s_unitAction || FieldBattleView())) {
                 // The protagonist leads the side: he gives its orders first.
                 decided = (s_unitAction ? s_unitAction(*this, s, FIELD_UNIT_NONE, 1) : RunPlayerSideTurnOnScreen(s, 0)) != 0;
                 if (!CheckNoShellRequest()) {
@@ -817,7 +813,7 @@ void CFieldBattle::RunMainLoop() {
                 if (!u.IsOnField() || u.HasActed()) continue;
                 const int player = static_cast<int>(u.officer) == protagonist ? 1 : 0;
                 if (s_unitAction) decided = s_unitAction(*this, s, i, player) != 0;
-                else if (player && g_FieldBattleScreen) decided = RunPlayerSideTurnOnScreen(s, 1) != 0;
+                else if (player && FieldBattleView()) decided = RunPlayerSideTurnOnScreen(s, 1) != 0;
                 else decided = RunScreenUnitTurn(s, i) != 0;
                 if (player && !CheckNoShellRequest()) {
                     g_GameSound.StopBGM(0);

@@ -2,12 +2,15 @@
 
 #include "fieldbattle/battle_view.h"
 #include "fieldbattle/field_battle.h"
+#include "info/picture_cache.h"
 #include "sim/random_alt.h"
 #include "world/calendar.h"
 
 #include <algorithm>
 
 CFieldBattleMap* g_FieldBattleMap = nullptr;
+
+CFieldBattleMap* FieldBattleView() { return g_FieldBattleMap ? g_FieldBattleMap->View() : nullptr; }
 
 namespace {
 
@@ -31,7 +34,7 @@ int FieldTerrainCost(int terrain, int ship) {
     return ship ? kShipCost[terrain] : kLandCost[terrain];
 }
 
-CFieldBattleMap::CFieldBattleMap() {
+CFieldBattleMap::CFieldBattleMap() : m_emblems(std::make_unique<CPictureCache>()) {
     for (HexPoint& h : MoveHexes) h = HexPoint{};
     for (HexPoint& h : RangedTargetHexes) h = HexPoint{};
     std::fill(std::begin(m_moveGrid), std::end(m_moveGrid), MOVE_UNREACHED);
@@ -177,7 +180,7 @@ void CFieldBattleMap::DeployUnit(int side, int unit, int colour, int kind, int z
     m_shownKind[at] = static_cast<uint8_t>(!IsNavalKind(kind) && water ? 9 : IsNavalKind(kind) && !water ? 10 : kind);
     // A side arriving during the battle shows at once, with the header's
     // totals counted afresh.
-    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+    if (View()) Redraw();
 }
 
 uint32_t CFieldBattleMap::GetHexMark(int x, int y) const { return IsOnMap(x, y) ? m_marks[x * HEX_MAP_SIZE + y] : 0; }

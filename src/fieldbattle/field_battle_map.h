@@ -1,17 +1,29 @@
-// The battle map object of a field battle fought on the screen: the
+// The battle map of a field battle, which is also its screen: the
 // battlefield's cells, the hex marks, the units' hexes, the move grid with
 // its hex lists, and the rules that read them (deployment, movement, the
-// blow). One exists while the battle screen runs (g_FieldBattleMap).
+// blow); and, once its view is built, the map canvas, the unit figures, the
+// header, hint bar and panels drawn over them (the drawing helpers are in
+// battle_view.h). One exists while a battle is fought on the map
+// (g_FieldBattleMap); without a view the battle runs the same and nothing is
+// drawn.
 #pragma once
 
+#include "engine/controls.h"
+#include "engine/geometry.h"
 #include "fieldbattle/field_map.h"
 #include "fieldbattle/hex_grid.h"
+#include "fieldbattle/unit_marker.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
-struct CPoint;
-struct CRect;
 struct MenuDesc;
+class CSurface;
+class CPictureCache;
+class CTextButton;
+struct CPictureSet;
+class CFieldBattle;
 
 constexpr int FIELD_ZONE_COUNT = 11;
 constexpr int FIELD_ZONE_SLOTS = 5;
@@ -76,9 +88,154 @@ struct FieldShotEffect {
 };
 FieldShotEffect FieldUnitShotEffect(int troopType, int soldiers, int held);
 
-class CFieldBattleMap {
+class CFieldBattleMap : public CContainer {
 public:
     CFieldBattleMap();
+    ~CFieldBattleMap() override;
+
+    // ==== the battle screen (a view exists once built; without one the
+    // battle runs the same and nothing is drawn)
+    // Builds the canvas from the layout's background tiles and the grid,
+    // loads the pictures, shows the screen and centres it on side 0's leader.
+    int Build(CFieldBattle* battle);
+    // The canvas and pictures alone, without showing the screen (what the
+    // map's drawing needs).
+    int BuildView(CFieldBattle* battle);
+    void Close();
+
+    // The map drawn afresh and the screen composed.
+    void Redraw();
+    // The view's origin (the map point at the screen's top-left), clamped
+    // to the map; centring puts a point, a cell's picture or a unit's cell
+    // in the middle of the 800 x 600 view.
+    void ScrollTo();
+    void CentreOnPoint(int px, int py);
+    void CentreOnCell(int x, int y);
+    void CentreOnUnit(int side, int unit);
+    void SetViewOrigin(CPoint origin) {
+        m_origin = origin;
+        ScrollTo();
+    }
+    // The background tiles the view reaches, each loaded once (a row mask
+    // per tile row); nothing once all 256 are in.
+    void LoadVisibleMapTiles();
+    void LoadAllMapTiles();
+    int LoadedTileCount() const { return m_tilesLoaded; }
+    int IsMapComplete() const { return m_mapComplete ? 1 : 0; }
+    CPoint GetViewOrigin() const { return m_origin; }
+    void SetHint(const std::string& big5);
+    // The hint bar names the unit about to act (side, rank and officer) and
+    // the view follows the player's team.
+    void ShowActingUnit(int side, int unit);
+    // The unit panel for the unit (side 6 closes it).
+    void ShowUnitPanel(int side, int unit);
+    int GetPanelSide() const { return m_panelSide; }
+    int GetPanelUnit() const { return m_panelUnit; }
+    // The hex cursor with the hovered hex's terrain label ("城" under it on
+    // the castle hex); off the map hides it.
+    void SetCursorHex(HexPoint hex);
+    HexPoint GetCursorHex() const { return m_cursor; }
+    // The hint bar shows the message with the tactic's name as argument 0.
+    void SetHintTactic(int message, int tactic);
+    // An effect strip's middle frame over the hex, shown until the next redraw.
+    void ShowEffectAt(int kind, HexPoint hex);
+    // The effect strip played frame by frame over the hex (a tenth of a second
+    // a frame, cut short by input); the sprite is hidden afterwards.
+    void AnimateEffectAt(int kind, HexPoint hex);
+    // The same over several hexes at once, one sprite each.
+    void AnimateEffectOver(int kind, const HexPoint* hexes, int count);
+    // One sprite of the strip flies from each source hex to the target hex
+    // over `ticks` hundredths of a second (cut short by input).
+    void AnimateFlight(int kind, const HexPoint* from, int count, HexPoint to, int ticks);
+    int GetLastFlightCount() const { return m_lastFlightCount; }
+    // Two units' markers slid toward each other, `step` eighths of the way
+    // between their hexes (0: back on the hexes).
+    void SlideMarkersTogether(int sideA, int unitA, int sideB, int unitB, int step);
+    // The unit's marker put at a canvas point (its figure's point) while it
+    // moves between hexes; refreshing the markers puts it back on its hex.
+    void MoveMarkerTo(int side, int unit, CPoint anchor);
+    CPoint GetMarkerAnchor(int side, int unit) const { return m_markers[side * 5 + unit].anchor; }
+    // The effect strip centred on a canvas point for `tenMs` hundredths of a
+    // second, a frame each hundredth (looping, or held on its last frame);
+    // input cuts it short.
+    void PlayEffectAtPoint(int kind, CPoint centre, int tenMs, int loop);
+    // The last effect played and its hex (-1 before any).
+    int GetLastEffect() const { return m_lastEffect; }
+    CPoint GetLastEffectPoint() const { return m_lastEffectPoint; }
+    HexPoint GetLastEffectHex() const { return m_lastEffectHex; }
+    static constexpr int kEffectSprites = 240;
+    CWindow* EffectSprite(int i) const { return i >= 0 && i < kEffectSprites ? m_sprites[i] : nullptr; }
+
+    // The rain or snow pictures over the map: shown when asked, the effects
+    // option is on and the battle's weather is rain or snow; else hidden.
+    void ShowEffectPictures(int show);
+    // The falling weather sprites (null before rain or snow first fell).
+    const CPictureSet* WeatherPictures() const { return m_weather; }
+    // The picker's modal loop: a left click on a listed hex answers its index,
+    // a right click -1.
+    int RunPicker(const HexPoint* hexes, int count);
+    // The "功能" button: the system menu without saving, in mode 7 (the
+    // shell's destination 45 meanwhile); a request it leaves ends the loop.
+    void RunSystemButton();
+    // The "情報" button: the officers screen of the player's side, in map
+    // mode 7 with the weather pictures put aside meanwhile.
+    void RunInfoButton();
+    // The information menu: the armies (each opens its officers screen),
+    // the terrain information (9..11) and the hex grid (12, 13) settings.
+    void InfoMenu();
+    // The army rows of the menu ("%s軍團"), each with its side; the count.
+    int ListArmyRows(char rows[9][64], int sides[9]) const;
+    int GetTerrainInfoSetting() const { return m_terrainInfo; }
+    int GetHexGridSetting() const { return m_hexGrid; }
+    // The two settings of the menu; a changed value draws the map again.
+    void SetTerrainInfoSetting(int setting);
+    void SetHexGridSetting(int setting);
+    // The pointer at a screen point: the cursor kind (a scroll cursor in the
+    // edge bands in modes 3..6, the picker's and the command menu's target
+    // cursors over listed hexes, the plain one over the buttons), and the
+    // scroll of 24 pixels it asks for; 1 when the view moved.
+    int TrackMouse(int px, int py);
+    int CursorKindAt(int px, int py) const;
+    int IsOverButton(int px, int py) const;
+    int OnLeftClick(UiEventRecord& ev) override;
+    int OnRightClick(UiEventRecord& ev) override;
+    // The hover: in map modes 3 and 6 the cursor follows the pointer, in
+    // modes 3..6 the unit under it opens the unit panel.
+    void OnTimer() override;
+    void OnHover(const CPoint& screenPoint);
+    // The overlays step aside from the pointer: the information panel (wind
+    // gauge, weather) is in mode 1 while the pointer is in the top-left
+    // 400 x 160 pixels, else 0; the minimap in mode 2 while it is right of
+    // x 639 and below y 399, else 1. Info mode 1 forces minimap mode 2.
+    int GetInfoMode() const { return m_infoMode; }
+    int GetMinimapMode() const { return m_miniMode; }
+
+    CSurface* Canvas() const { return m_canvas; }
+    // The picture of map index i (image 0x20000A11 + i, 166 the shared burst),
+    // loaded on first use.
+    CSurface* GetPicture(int index);
+    CSurface* GetPictureById(uint32_t id);
+
+    // The canvas drawing of the map (see DrawMap).
+    void DrawMapCanvas(int exitFlag, const CRect* clip);
+    // Each marker on its unit's hex, shown when the unit is able to act or,
+    // on the player's team, merely on the field (his hidden ambushers stay
+    // visible to him); the others hidden.
+    void RefreshMarkers();
+    // The markers of the unit (unit 5: the whole side) hidden until called
+    // with side 6.
+    void HideMarkers(int side, int unit);
+    void DrawHighlights(uint32_t mask, const CRect* clip);
+    const CUnitMarker& Marker(int side, int unit) const { return m_markers[side * 5 + unit]; }
+    CWindow* CursorWindow() const { return m_cursorWindow; }
+    CWindow* CursorLabel() const { return m_cursorLabel; }
+    CTextButton* Button(int i) const { return i >= 0 && i < 2 ? m_buttons[i] : nullptr; }
+    CSurface* Overlay() const { return m_overlay; }
+
+    // The map itself while its screen's view is built, else null.
+    CFieldBattleMap* View() { return m_canvas ? this : nullptr; }
+
+    // ==== the battle on the map
 
     // ---- the battlefield (its layout's record of "FWarAttr.qzr")
     void SetLayout(int layout) { m_layout = static_cast<uint32_t>(layout); }
@@ -336,6 +493,9 @@ public:
     void PlayPerformanceAnimation(int sound, int kind, int perPair, const HexPoint* from, int fromCount,
                                   const HexPoint* to, int toCount, int zOrder, int frames, int loop);
     PerformanceAnimationPlan lastAnimation;
+    // The quarter-way positions the last move slid its figure through on the
+    // screen (four a cell; fewer when input cut a slide short).
+    int marchSlides = 0;
     // One sprite of the effect strip centred on a map point for `wait`
     // hundredths of a second (looping or held on its last frame), the map
     // idle meanwhile: the sound first (none from FIELD_SOUND_NONE on), the
@@ -529,6 +689,62 @@ public:
 private:
     int FindUnitAt(int x, int y, int* side, int* unit) const;
 
+    // ---- the screen
+    void Compose();
+    void DrawHeader();
+    void DrawPanel();
+    void DrawOverlays();
+    void PlaceCursor();
+    void BuildWindows();
+    void DestroyWindows();
+    // The falling rain or snow over the view follows the map's precipitation
+    // (built in the form asked, shown or hidden with it).
+    void SyncWeatherPictures();
+
+    CFieldBattle* m_battle = nullptr;
+    CSurface* m_screen = nullptr;
+    CSurface* m_canvas = nullptr;
+    CSurface* m_background = nullptr;
+    // The background with the hex grid drawn over it.
+    CSurface* m_gridded = nullptr;
+    CSurface* m_overlay = nullptr;
+    CWindow* m_overlayWindow = nullptr;
+    CUnitMarker m_markers[30];
+    CWindow* m_cursorWindow = nullptr;
+    CWindow* m_cursorLabel = nullptr;
+    CSurface* m_cursorLabelSurface = nullptr;
+    CWindow* m_sprites[kEffectSprites] = {};
+    int m_lastEffect = -1;
+    int m_lastFlightCount = 0;
+    HexPoint m_lastEffectHex{-1, -1};
+    CPoint m_lastEffectPoint{-1, -1};
+    CTextButton* m_buttons[2] = {};
+    CPictureSet* m_weather = nullptr;
+    int m_weatherKind = 0;
+    // The pictures 0x20000A11..0x20000ACE by id.
+    static constexpr uint32_t kPictureSlots = 0xCB;
+    CSurface* m_pictures[kPictureSlots] = {};
+    CPoint m_origin;
+    // The terrain label at the pointer's cell (1), on every cell (2) or none
+    // (0); the hex grid drawn (1) or not.
+    int m_terrainInfo = 1, m_hexGrid = 1;
+    uint16_t m_tileRows[16] = {};
+    bool m_mapComplete = false;
+    CPoint m_lastTile{-1, -1};
+    int m_tilesLoaded = 0;
+    HexPoint m_cursor{-1, -1};
+    int m_hiddenSide = 6, m_hiddenUnit = 5;
+    int m_infoMode = 0, m_miniMode = 1;
+    std::string m_hint;
+    int m_panelSide = 6, m_panelUnit = 5;
+    const HexPoint* m_pickList = nullptr;
+    int m_pickCount = 0;
+    bool m_built = false;
+    // The crests of the unit panel's title.
+    std::unique_ptr<CPictureCache> m_emblems;
+
+    // ---- the map
+
     uint32_t m_layout = 10;
     FieldMapAttrRecord m_cells;
     uint32_t m_marks[FIELD_MAP_CELLS] = {};
@@ -563,6 +779,8 @@ extern const FieldTacticRecord g_FieldTactics[FIELD_TACTIC_ROWS];
 int FindFieldTacticRow(int tactic);
 
 extern CFieldBattleMap* g_FieldBattleMap;
+// The current battle map while its screen's view is built, else null.
+CFieldBattleMap* FieldBattleView();
 
 // 1 when the battle on the screen must end now.
 int IsFieldBattleOver();

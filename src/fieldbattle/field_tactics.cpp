@@ -290,10 +290,10 @@ int CFieldBattleMap::RunTacticPicker(const HexPoint* hexes, int count, int hint,
     if (count <= 0) return 0;
     if (!s_hexPicker) {
         // On the battle screen: the hint bar asks, the player picks on the map.
-        if (!g_FieldBattleScreen) return 0;
-        g_FieldBattleScreen->SetHintTactic(hint, t);
+        if (!View()) return 0;
+        View()->SetHintTactic(hint, t);
         const int picked = bRunHexPicker(hexes, count);
-        g_FieldBattleScreen->SetHint(std::string());
+        View()->SetHint(std::string());
         return picked;
     }
     g_MessageText.SetStringArg(TacticName(t), 0);

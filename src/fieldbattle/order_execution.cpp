@@ -30,7 +30,7 @@ constexpr int MSG_RELIEF_ARRIVED = 12178, MSG_RELIEF_WELCOME = 12179, MSG_ROUTED
               MSG_PRACTICE_UNIT = 12367, MSG_REVEALED_ENEMY = 12373;
 
 void Say(int speaker, int message, int listener) {
-    if (!g_FieldBattleScreen) return;
+    if (!FieldBattleView()) return;
     g_MessageWindow.ShowMessage(speaker, static_cast<MessageId>(message), listener, 1);
 }
 
@@ -40,17 +40,17 @@ void CFieldBattleMap::CarryOutOrder(int side, int unit, int order) {
     FieldBattleUnitRecord* me = GetFieldBattleUnit(side, unit);
     if (!me) return;
     const int was = GetMapMode();
-    if (g_FieldBattleScreen) SetMapMode(2);
+    if (View()) SetMapMode(2);
     // Another unit, delegation and anything unknown end the unit's turn.
     if (order < 0 || order == 9 || order == 10 || order == 11 || order > 13) {
         me->Rest();
-        if (g_FieldBattleScreen) SetMapMode(was);
+        if (View()) SetMapMode(was);
         return;
     }
     int sD = FIELD_SIDE_NONE, uD = FIELD_UNIT_NONE;
     if (order >= 1 && order <= 4) FindUnitAtHex(targetHex.x, targetHex.y, &sD, &uD, 1);
     if (order >= 2 && order <= 4) PlayVolley(side, unit, order);
-    if (order == 1 && g_FieldBattleScreen) {
+    if (order == 1 && View()) {
         g_GameSound.PlaySE(34, 0, 0, 0);
         PlayEffectAt(me->IsHeldByStatus() ? 29 : 28, targetHex);
     }
@@ -73,16 +73,16 @@ void CFieldBattleMap::CarryOutOrder(int side, int unit, int order) {
         }
         if (!active && hiddenSide >= 0) RevealUnit(hiddenSide, hiddenUnit);
     }
-    if (g_FieldBattleScreen) {
+    if (View()) {
         SetMapMode(was);
-        g_FieldBattleScreen->Redraw();
+        View()->Redraw();
     }
 }
 
 void CFieldBattleMap::AnnounceTactic(int side, int unit, int row) {
     const CFieldBattle* battle = GetCurrentFieldBattle();
     const FieldBattleUnitRecord* me = GetFieldBattleUnit(side, unit);
-    if (!g_FieldBattleScreen || !battle || !me || row < 0 || row >= FIELD_TACTIC_ROWS) return;
+    if (!View() || !battle || !me || row < 0 || row >= FIELD_TACTIC_ROWS) return;
     const int t = static_cast<int>(g_FieldTactics[row].tactic);
     // Traps and ambushes of the other camp are laid unseen.
     if (!battle->IsAlliedWithPlayer(side) && (t == 16 || t == 19)) return;
@@ -141,7 +141,7 @@ int CFieldBattleMap::CheckReliefArrival(int side, int unit) {
     const int host = siege ? siege->GetUnitPerson(0, 0) : PERSON_NONE;
     Say(person, MSG_RELIEF_ARRIVED, host);
     Say(host, MSG_RELIEF_WELCOME, person);
-    if (g_FieldBattleScreen) g_MessageWindow.End();
+    if (View()) g_MessageWindow.End();
     battle->ChooseSideStance(side);
     return 1;
 }
@@ -196,12 +196,12 @@ void CFieldBattleMap::ProcessRoutedUnits(int side, int unit, int order, int defe
                 }
             }
             if (routedPerson >= 0 && routedPerson < 1100 && victor) {
-                if (g_FieldBattleScreen) g_GameSound.PlaySE(59, 0, 0, 0);
+                if (View()) g_GameSound.PlaySE(59, 0, 0, 0);
                 g_MessageText.SetPersonArg(static_cast<uint32_t>(routedPerson), 2);
                 int speaker = static_cast<int>(victor->officer);
                 if (speaker < 0 || speaker >= 1000) speaker = static_cast<int>(battle->Side(vs).units[0].officer);
                 Say(speaker, !practice && routed.morale == 0 ? MSG_ROUTED_SPENT : MSG_ROUTED, routedPerson);
-                if (g_FieldBattleScreen) g_GameSound.StopSE(0, 0);
+                if (View()) g_GameSound.StopSE(0, 0);
             }
             if (victor)
                 for (FieldBattleUnitRecord& r : battle->Side(vs).units)
@@ -219,7 +219,7 @@ void CFieldBattleMap::ProcessRoutedUnits(int side, int unit, int order, int defe
                 const int commander = static_cast<int>(routedSide.units[0].officer);
                 Say(commander, MSG_LOSS_FELT, commander);
             }
-            if (g_FieldBattleScreen) g_MessageWindow.End();
+            if (View()) g_MessageWindow.End();
             routedSide.RemoveUnit(u);
         }
     }
@@ -233,7 +233,7 @@ void CFieldBattleMap::RevealUnit(int side, int unit) {
     const int t = GetStatusTactic(u->GetStatusIndex());
     u->ClearStatusAndTarget();
     RefreshUnitMarkers();
-    if (!g_FieldBattleScreen) return;
+    if (!View()) return;
     int message = MSG_REVEALED_ENEMY;
     if (battle->GetPlayerSide() == 0) message = battle->IsExercise() ? MSG_REVEALED_PRACTICE : MSG_REVEALED;
     if (battle->HasArmy(side))

@@ -23,7 +23,7 @@ int IsDirectionalKind(int kind) {
 
 // The view centred on a cell picture's corner: the corner less half the
 // screen without the picture.
-void CentreViewOnCorner(CFieldBattleScreen* screen, CPoint corner) {
+void CentreViewOnCorner(CFieldBattleMap* screen, CPoint corner) {
     screen->SetViewOrigin(CPoint{corner.x - (800 - 73) / 2, corner.y - (600 - 49) / 2});
     screen->Redraw();
 }
@@ -42,8 +42,8 @@ PerformanceAnimationPlan PlanPerformanceAnimation(int perPair, int fromCount, in
     uint32_t each = static_cast<uint32_t>(std::max(0, perPair));
     if (plan.pairs > 1) each >>= 1;
     uint32_t total = each * static_cast<uint32_t>(plan.pairs);
-    if (total > static_cast<uint32_t>(CFieldBattleScreen::kEffectSprites)) {
-        each = static_cast<uint32_t>(CFieldBattleScreen::kEffectSprites / plan.pairs);
+    if (total > static_cast<uint32_t>(CFieldBattleMap::kEffectSprites)) {
+        each = static_cast<uint32_t>(CFieldBattleMap::kEffectSprites / plan.pairs);
         total = each * static_cast<uint32_t>(plan.pairs);
     }
     plan.perPair = static_cast<int>(each);
@@ -54,7 +54,7 @@ PerformanceAnimationPlan PlanPerformanceAnimation(int perPair, int fromCount, in
 
 void CFieldBattleMap::PlayPerformanceAnimation(int sound, int kind, int perPair, const HexPoint* from, int fromCount,
                                                const HexPoint* to, int toCount, int zOrder, int frames, int loop) {
-    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    CFieldBattleMap* screen = View();
     const PerformanceAnimationPlan plan = PlanPerformanceAnimation(perPair, fromCount, toCount);
     lastAnimation = plan;
     lastAnimation.shown = 0;
@@ -64,7 +64,7 @@ void CFieldBattleMap::PlayPerformanceAnimation(int sound, int kind, int perPair,
     const int half = frames * 5 / 10;
     // The sprites' offsets and start frames are drawn whether or not a
     // screen shows them: the battle runs the same either way.
-    Sprite sprites[CFieldBattleScreen::kEffectSprites];
+    Sprite sprites[CFieldBattleMap::kEffectSprites];
     int src = 0, dst = 0;
     for (int i = 1; i <= plan.total; ++i) {
         Sprite& sp = sprites[i - 1];

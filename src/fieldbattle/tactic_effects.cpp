@@ -288,7 +288,7 @@ void CFieldBattleMap::PerformRestedAttack(int s, int u) {
     g_GameSound.PlaySE(37, 0, 2, 0);
     WaitTenths(10);
     Sound(kind == 1 || kind == 4 ? 36 : 35, 0);
-    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    CFieldBattleMap* screen = View();
     const int slide = screen && ps != FIELD_SIDE_NONE;
     for (int step = 1; step <= 4 && slide; ++step) {
         screen->SlideMarkersTogether(side, unit, ps, pu, step);
@@ -543,13 +543,13 @@ void CFieldBattleMap::PerformForesight() {
     for (int i = 0; i < n; ++i) {
         const uint32_t mark = GetHexMark(around[i].x, around[i].y);
         if (mark != first && mark != second) continue;
-        if (g_FieldBattleScreen) {
+        if (View()) {
             SetHexMark(around[i].x, around[i].y, mark + 1);
-            g_FieldBattleScreen->Redraw();
+            View()->Redraw();
             WaitTenths(5);
         }
         ClearHexMark(around[i].x, around[i].y, 0);
-        if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+        if (View()) Redraw();
     }
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
         for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {

@@ -28,7 +28,7 @@ int Exercise() {
 void Practise(int side, int unit, int skill) { Unit(side, unit)->GainProtagonistExperience(skill, Exercise()); }
 void SoundOn(int id, int channel) { g_GameSound.PlaySE(id, 0, 0, channel); }
 void Pause(int tenMs) {
-    if (g_FieldBattleScreen) bWaitTenthsUnlessInput(static_cast<uint32_t>(tenMs));
+    if (FieldBattleView()) bWaitTenthsUnlessInput(static_cast<uint32_t>(tenMs));
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void CFieldBattleMap::PlayUnitVolley(int side, int unit, const HexPoint* targets
 }
 
 void CFieldBattleMap::PlayChargeOpening(int longForm) {
-    if (!g_FieldBattleScreen) return;
+    if (!View()) return;
     if (longForm) {
         SoundOn(37, 2);
         Pause(100);
@@ -90,7 +90,7 @@ int CFieldBattleMap::RunChargeBlows(int side, int unit, int ts, int tu, int blow
     for (int i = 0; i < blows; ++i) {
         // The figure rushes on by halves (over three blows it reaches the
         // target's), the charge picture ahead of it over the clash.
-        if (CFieldBattleScreen* screen = g_FieldBattleScreen) {
+        if (CFieldBattleMap* screen = View()) {
             screen->MoveMarkerTo(side, unit, PointBetween(fa, fb, i, 2));
             PlayEffect(FIELD_SOUND_NONE, picture, PointBetween(a, b, i + 2, 4), Z_SPRITES, 50, 1);
         }
@@ -125,7 +125,7 @@ void CFieldBattleMap::PerformShotCharge(int waterBorne) {
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &ts, &tu, 0)) return;
     const HexPoint target = targetHex;
     PlayUnitVolley(side, unit, &target, 1);
-    if (waterBorne && g_FieldBattleScreen) {
+    if (waterBorne && View()) {
         SoundOn(45, 0);
         Pause(5);
         SoundOn(46, 1);
@@ -136,7 +136,7 @@ void CFieldBattleMap::PerformShotCharge(int waterBorne) {
     if (Routed(ts, tu)) {
         Practise(side, unit, waterBorne ? 3 : 1);
     } else {
-        if (g_FieldBattleScreen) {
+        if (View()) {
             const int person = GetFieldBattleSide(side)->GetActingPerson(unit, 0);
             g_MessageWindow.ShowMessage(person, static_cast<MessageId>(waterBorne ? MSG_WATER_CHARGE : MSG_MOUNTED_SHOT_CHARGE),
                                         person, 1);
@@ -276,12 +276,12 @@ void CFieldBattleMap::PerformTrapTactic() {
     }
     if (SpringAmbush(target, side, unit, 0, 1)) return;
     const uint32_t mark = tactic == 16 ? (ours ? 7u : 3u) : (ours ? 9u : 5u);
-    if (ours && g_FieldBattleScreen) {
+    if (ours && View()) {
         g_GameSound.PlaySE(58, 0, 0, 0);
         Pause(10);
     }
     SetHexMark(target.x, target.y, mark);
-    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+    if (View()) Redraw();
     Practise(side, unit, 7);
     Practise(side, unit, 8);
 }
@@ -297,20 +297,20 @@ void CFieldBattleMap::PerformTactic44() {
     const HexPoint own = GetUnitHex(side, unit), target = targetHex;
     int opening = 35;
     if (kind == 1 || kind == 4) {
-        if (g_FieldBattleScreen) {
+        if (View()) {
             SoundOn(37, 2);
             Pause(100);
         }
         opening = 36;
     }
-    if (g_FieldBattleScreen) SoundOn(opening, 1);
+    if (View()) SoundOn(opening, 1);
     // The clash halfway between the two cells.
     const CPoint a = FieldHexCentre(target.x, target.y), b = FieldHexCentre(own.x, own.y);
     PlayEffect(52, PICTURE_LURE, CPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}, Z_SPRITES, 150, 1);
     ResolveAttack(side, unit, ts, tu, 12, 0);
     if (Routed(side, unit)) return;
     if (!Routed(ts, tu)) {
-        if (g_FieldBattleScreen) {
+        if (View()) {
             const int person = GetFieldBattleSide(side)->GetActingPerson(unit, 0);
             g_MessageWindow.ShowMessage(person, static_cast<MessageId>(MSG_LURE_RETREAT), person, 1);
             g_MessageWindow.End();
@@ -319,7 +319,7 @@ void CFieldBattleMap::PerformTactic44() {
         if (IsOnMap(back.x, back.y)) {
             // Four steps back, the target following into the cell given up;
             // input cuts them short and both stand on their cells at once.
-            if (CFieldBattleScreen* screen = g_FieldBattleScreen) {
+            if (CFieldBattleMap* screen = View()) {
                 const CPoint me0 = FieldHexAnchor(own.x, own.y), me1 = FieldHexAnchor(back.x, back.y);
                 const CPoint it0 = FieldHexAnchor(target.x, target.y);
                 for (int i = 1; i <= 4; ++i) {
@@ -331,7 +331,7 @@ void CFieldBattleMap::PerformTactic44() {
             SetUnitHex(side, unit, back);
             SetUnitHex(ts, tu, own);
             RefreshUnitMarkers();
-            if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+            if (View()) Redraw();
             TriggerTrap(back, side, unit);
             if (Routed(side, unit)) return;
             SpringAmbush(back, side, unit, 1, 1);

@@ -42,9 +42,10 @@ void Say(int speaker, int message, int listener) {
 // The view brought to a hidden unit of the other camp the player did not
 // see walking.
 void CentreOnHiddenMover(int side, int unit) {
-    if (g_FieldBattleScreen && IsHidden(Unit(side, unit)) && !OursSide(side)) {
-        g_FieldBattleScreen->CentreOnUnit(side, unit);
-        g_FieldBattleScreen->Redraw();
+    CFieldBattleMap* view = FieldBattleView();
+    if (view && IsHidden(Unit(side, unit)) && !OursSide(side)) {
+        view->CentreOnUnit(side, unit);
+        view->Redraw();
     }
 }
 
@@ -91,7 +92,7 @@ int CFieldBattleMap::TriggerTrap(HexPoint hex, int side, int unit) {
     if (kind < 0 || !me) return 0;
     CentreOnHiddenMover(side, unit);
     const int person = ActingPerson(side, unit);
-    if (g_FieldBattleScreen) {
+    if (View()) {
         PlayEffect(OursSide(side) ? 65 : 64, PICTURE_TRAP, FieldHexCentre(hex.x, hex.y), 5, 150, 0);
         CPortraitWindow portrait;
         portrait.ShowPortraitCentred(kind == 0 ? 1019 : 1022);
@@ -135,7 +136,7 @@ int CFieldBattleMap::SpringAmbush(HexPoint hex, int side, int unit, int around, 
         const int s = ambSide[i], u = ambUnit[i];
         FieldBattleUnitRecord* amb = Unit(s, u);
         targetHex = GetUnitHex(s, u);
-        if (g_FieldBattleScreen) {
+        if (View()) {
             PlayEffect(OursSide(side) ? 51 : 52, PICTURE_AMBUSH, FieldHexCentre(hex.x, hex.y), 366, 150, 1);
             CPortraitWindow portrait;
             portrait.ShowPortraitCentred(AmbushPortrait(amb));
@@ -168,7 +169,7 @@ int CFieldBattleMap::DiscoverHiddenUnit(HexPoint hex, int side, int unit, int ar
     if (!act) return 1;
     CentreOnHiddenMover(side, unit);
     FieldBattleUnitRecord* me = Unit(side, unit);
-    if (g_FieldBattleScreen) {
+    if (View()) {
         g_GameSound.PlaySE(99, 0, 0, 0);
         CPortraitWindow portrait;
         portrait.ShowPortraitCentred(me->GetStatusIndex() == 11 ? 1025 : 1041);
@@ -204,7 +205,7 @@ void CFieldBattleMap::AdvanceAfterCharge(int side, int unit, HexPoint own, int t
             if (held && IsHidden(Unit(s, u)) && !AreAlliedSides(s, side)) {
                 Unit(s, u)->ClearStatusAndTarget();
                 RefreshUnitMarkers();
-                if (g_FieldBattleScreen) {
+                if (View()) {
                     const int person = ActingPerson(side, unit);
                     Say(IsPerson(person) ? person : -1, MSG_CHARGE_HELD, IsPerson(person) ? person : -1);
                 }
@@ -216,7 +217,7 @@ void CFieldBattleMap::AdvanceAfterCharge(int side, int unit, HexPoint own, int t
     if (!IsOnMap(dest.x, dest.y)) dest = own;
     SetUnitHex(side, unit, dest);
     RefreshUnitMarkers();
-    if (g_FieldBattleScreen) g_FieldBattleScreen->Redraw();
+    if (View()) Redraw();
     if (!IsFieldBattleOver()) {
         TriggerTrap(dest, side, unit);
         if (me->IsDefeated(0)) return;
@@ -303,9 +304,9 @@ void CFieldBattleMap::SweepUnitDownstream(int side, int unit, HexPoint cell, int
     if (moved) SetUnitHex(side, unit, next);
     r->nSubSoldiers(loss);
     RefreshUnitMarkers();
-    if (!g_FieldBattleScreen) return;
-    g_FieldBattleScreen->CentreOnUnit(side, unit);
-    g_FieldBattleScreen->Redraw();
+    if (!View()) return;
+    View()->CentreOnUnit(side, unit);
+    View()->Redraw();
     const int ours = OursSide(side);
     g_MessageText.SetPersonArg(GetFieldBattleSide(side)->units[0].officer, 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(unit + 1), 0);

@@ -48,7 +48,7 @@ bool IsSupportedTactic(int t) {
 }  // namespace
 
 void CFieldBattleMap::ShowComputerCaption(int side, int unit) {
-    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    CFieldBattleMap* screen = View();
     const CFieldBattle* battle = GetCurrentFieldBattle();
     const FieldBattleSideRecord* rec = GetFieldBattleSide(side);
     if (!screen || !battle || !rec) return;
@@ -73,7 +73,7 @@ void CFieldBattleMap::ShowComputerCaption(int side, int unit) {
 }
 
 int CFieldBattleMap::ChooseComputerOrder(int side, int unit) {
-    if (g_FieldBattleScreen) {
+    if (View()) {
         ShowComputerCaption(side, unit);
         ShowUnitMarks(side, unit);
         bWaitTenthsUnlessInput(50);
@@ -195,7 +195,7 @@ void CFieldBattleMap::RunSupportAttacks(int side, int unit, int order) {
         actingUnit = static_cast<uint32_t>(best);
         const int kind = kinds[best];
         const int message = (pick == 0 ? MSG_SUPPORT_FIRST : MSG_SUPPORT_SECOND) + kind - 1;
-        if (g_FieldBattleScreen) {
+        if (View()) {
             g_MessageWindow.ShowMessage(static_cast<int>(rec->units[best].officer), static_cast<MessageId>(message), person, 1);
             g_MessageWindow.End();
         }
@@ -230,7 +230,7 @@ int CFieldBattleMap::ListSelectableUnits(int side, int ownUnitsOnly, HexPoint* c
 }
 
 int CFieldBattleMap::RunPlayerSideTurn(int side, int ownUnitsOnly) {
-    CFieldBattleScreen* screen = g_FieldBattleScreen;
+    CFieldBattleMap* screen = View();
     const FieldBattleSideRecord* rec = GetFieldBattleSide(side);
     if (!rec) return 0;
     const int was = GetMapMode();

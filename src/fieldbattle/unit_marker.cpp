@@ -30,7 +30,7 @@ CSurface* NewKeyedSurface(int w, int h) {
     return s;
 }
 
-CWindow* NewMarkerWindow(CFieldBattleScreen* screen, uint32_t z, int w, int h) {
+CWindow* NewMarkerWindow(CFieldBattleMap* screen, uint32_t z, int w, int h) {
     CWindow* win = new CWindow;
     win->Init(z, CRect(0, 0, w, h), screen, 255);
     win->SetVisible(0);
@@ -68,7 +68,7 @@ void CopyOver(CSurface* dest, const CSurface* pic, int x, int y, const CRect& fr
     }
 }
 
-void CUnitMarker::Create(int s, int u, CFieldBattleScreen* screen, uint32_t z) {
+void CUnitMarker::Create(int s, int u, CFieldBattleMap* screen, uint32_t z) {
     Destroy();
     side = s;
     unit = u;

@@ -12,7 +12,7 @@
 
 class CSurface;
 class CWindow;
-class CFieldBattleScreen;
+class CFieldBattleMap;
 
 // The marker's colours (PlaceMarker's): the player's team, the other team,
 // the player's own side.
@@ -32,7 +32,7 @@ public:
     ~CUnitMarker() { Destroy(); }
 
     // Builds the six windows (hidden) as children of the screen, from z on.
-    void Create(int side, int unit, CFieldBattleScreen* screen, uint32_t z);
+    void Create(int side, int unit, CFieldBattleMap* screen, uint32_t z);
     // Detaches and frees the windows and the marker's own surfaces.
     void Destroy();
     int IsCreated() const { return m_picture != nullptr; }
@@ -81,7 +81,7 @@ private:
     void DrawPlate(int soldiers, int morale, int ally);
     void Place(CWindow* w, int dx, int dy) const;
 
-    CFieldBattleScreen* m_screen = nullptr;
+    CFieldBattleMap* m_screen = nullptr;
     CWindow* m_picture = nullptr;
     CWindow* m_effect = nullptr;
     CWindow* m_flag = nullptr;

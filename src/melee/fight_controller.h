@@ -106,8 +106,16 @@ public:
     void ExecuteLuring(int user, int t);
     void ExecuteConversion(int user, int t);
     void ExecuteDispelling(int user, int t);
-    // Kinds 3..9, the area techniques.
+    // Kinds 3..9, the area techniques, and the animations they play between
+    // the activation and the damage.
     void ExecuteArea(int user, int t);
+    void PlayFanVolley(int user);
+    void PlayCrossVolley(int user);
+    void PlayStampede(int user, int rowSlot);
+    void PlayArrowRain(int user, const CPoint* points);
+    // Kind 7's shots: fills the damage table (13 entries) and makes the
+    // target list every slot with damage.
+    void ScatterShots(int user, int t, int* damage);
 
     void SetResult(int code);
     int GetResult() const;

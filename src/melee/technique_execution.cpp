@@ -98,10 +98,6 @@ void CFightController::ExecuteTechnique(int slot) {
     g_TechniqueBackdrop.FadeOut();
 }
 
-// The area techniques come with their own executors; until then they do
-// nothing.
-void CFightController::ExecuteArea(int, int) {}
-
 // ------------------------------------------------------------ shared steps
 
 void CFightController::ActivateTechnique(int user, int t) {

@@ -1,7 +1,21 @@
 #include "minigames/range_kit.h"
 
+#include "engine/app.h"
+#include "engine/big5.h"
+#include "engine/screen_buffer.h"
 #include "engine/surface.h"
+#include "engine/text_printer.h"
+#include "engine/tick_count.h"
+#include "engine/ui_manager.h"
+#include "engine/waits.h"
+#include "minigames/mini_game_frame.h"
+#include "minigames/scene_parts.h"
+#include "ui/game_sound.h"
 #include "ui/image_library.h"
+#include "ui/picture_window.h"
+#include "ui/sprite_button.h"
+#include "ui/text_button.h"
+#include "world/protagonist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,4 +81,189 @@ int CountPathHits(const CPoint& from, const CPoint& to, int half, const CRect ba
         }
     }
     return hits;
+}
+
+// ------------------------------------------------------------ range scene
+
+void PrintRangeLabel(CCanvasWindow* canvas, int x, int y, const char* text, const CSize& glyph, uint16_t colour,
+                     uint16_t outlineColour, int outline) {
+    CSurface* s = canvas ? canvas->OwnedSurface() : nullptr;
+    if (!s) return;
+    CTextPrinter printer(s);
+    printer.FitToSurface();
+    printer.SetGlyphSize(glyph);
+    printer.SetColour(colour);
+    printer.outline = outline ? 1 : 0;
+    printer.outlineColour = outlineColour;
+    printer.PrintAtXY(x, y, Big5C(text));
+    s->SetDirty(1);
+    canvas->InvalidateIfShown();
+}
+
+void PaceFrame(uint32_t start, uint32_t ms) {
+    g_App.bPumpMessage();
+    for (;;) {
+        const uint32_t elapsed = GetTickCount() - start;
+        if (elapsed >= ms) return;
+        WaitTenths((ms - elapsed + 9) / 10);
+    }
+}
+
+namespace {
+
+constexpr uint32_t kStandingStrip = 0x8909A;
+constexpr uint16_t kText = 0x1084;
+
+void FreeSpriteButton(CContainer& scene, CSpriteButton*& button) {
+    if (!button) return;
+    scene.RemoveChild(button);
+    if (button->bIsAttached()) button->Detach();
+    delete button;
+    button = nullptr;
+}
+
+}  // namespace
+
+int CRangeScene::ShotSpeaker() const { return GetProtagonistId(); }
+
+void CRangeScene::CreateRangeParts(const RangeLayout& layout) {
+    m_layout = layout;
+    shotCounter = NewSceneCanvas(layout.shotCounter, 2, {184, 32});
+    hitLabel = NewSceneCanvas(layout.hitLabel, 2, {128, 32});
+    PrintRangeLabel(hitLabel, 0, 0, "命中目標", {12, 24}, kText, 0, 0);
+    hitCount = NewSceneCanvas(layout.hitCount, 2, {80, 32});
+    angleLabel = NewSceneCanvas({48, 204}, 2, {56, 32});
+    PrintRangeLabel(angleLabel, 0, 0, "射角", {12, 24}, 0x7FEA, 0x4520, 1);
+    gauge = new CPictureWindow;
+    gauge->CreateSurface(CPoint{108, 232}, 2, kFormat555, CSize{88, 88}, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    if (CSurface* s = gauge->OwnedSurface()) s->SetColourKey16(0x8000);
+    const uint32_t faces[2] = {0x89098, 0x89099};
+    const CRect rects[2] = {CRect(48, 232, 56, 40), CRect(144, 328, 56, 40)};
+    for (int i = 0; i < 2; ++i) {
+        angleButtons[i] = new CSpriteButton;
+        angleButtons[i]->CreateSkinned(272u + static_cast<uint32_t>(i), 1536, rects[i], faces[i], 15, this);
+        AddChild(angleButtons[i]);
+    }
+    fireButton = CTextButton::CTextButtonCreate(256, 1536, CRect(layout.fireButton.x, layout.fireButton.y, 72, 40), 16,
+                                                Big5C("射擊"), this);
+    AddChild(fireButton);
+}
+
+void CRangeScene::FreeRangeParts() {
+    for (CPictureWindow*& t : targets) FreeMiniGamePicture(t);
+    FreeMiniGameButton(*this, fireButton);
+    for (CSpriteButton*& b : angleButtons) FreeSpriteButton(*this, b);
+    FreeMiniGamePicture(gauge);
+    FreeMiniGameCanvas(angleLabel);
+    FreeMiniGameCanvas(hitLabel);
+    FreeMiniGameCanvas(hitCount);
+    FreeMiniGameCanvas(shotCounter);
+}
+
+void CRangeScene::DrawAimGauge() {
+    CSurface* s = gauge ? gauge->OwnedSurface() : nullptr;
+    if (!s) return;
+    s->Clear(nullptr);
+    s->DrawLine(CPoint{0, 87}, AimLineEnd(previousAngle), 0x1DF5, 3);
+    s->DrawLine(CPoint{0, 87}, AimLineEnd(angle), 0x7FE0, 3);
+    s->SetDirty(1);
+    gauge->InvalidateIfShown();
+}
+
+void CRangeScene::AimAtMouse() {
+    CUiManager* ui = GetUiManager();
+    angle = static_cast<uint8_t>(AimAngleForMouse(ui ? ui->GetMousePos() : CPoint{-1, -1}));
+    DrawAimGauge();
+}
+
+void CRangeScene::DrawShotCount() {
+    if (CSurface* s = shotCounter ? shotCounter->OwnedSurface() : nullptr) s->Clear(nullptr);
+    PrintRangeLabel(shotCounter, 0, 0, m_layout.projectileWord, {12, 24}, kText, 0, 0);
+    CSurface* s = shotCounter ? shotCounter->OwnedSurface() : nullptr;
+    if (!s) return;
+    CTextPrinter printer(s);
+    printer.FitToSurface();
+    printer.SetGlyphSize(CSize{12, 24});
+    printer.SetColour(kText);
+    printer.PrintfAt(32, 0, Big5C(m_layout.countFormat), std::min<int>(fired + 1, shots), static_cast<int>(shots));
+    s->SetDirty(1);
+    shotCounter->InvalidateIfShown();
+}
+
+void CRangeScene::DrawHitCount() {
+    CSurface* s = hitCount ? hitCount->OwnedSurface() : nullptr;
+    if (!s) return;
+    s->Clear(nullptr);
+    CTextPrinter printer(s);
+    printer.FitToSurface();
+    printer.SetGlyphSize(CSize{12, 24});
+    printer.SetColour(kText);
+    printer.PrintfAt(0, 0, Big5C("%2w個"), static_cast<int>(hits));
+    s->SetDirty(1);
+    hitCount->InvalidateIfShown();
+}
+
+void CRangeScene::ShowShotPrompt() {
+    if (fired >= shots || !talk) return;
+    const uint32_t message = fired == 0 ? m_layout.firstPrompt : hits == 0 ? 1585 : m_layout.laterPrompt;
+    talk->SayMessage(ShotSpeaker(), message, 0, 0, nullptr);
+}
+
+void CRangeScene::ShowShotComment(int h) {
+    if (h >= 2) g_GameSound.PlaySE(h == 2 ? 140 : h == 3 ? 121 : 151, 0, 2, 0);
+    if (talk) talk->SayMessage(ShotSpeaker(), h == 0 ? 1584 : h == 1 ? 1583 : 1582, 0, 0, nullptr);
+    promptShown = 0;
+    commentDeadline = GetTickCount() + 3000;
+}
+
+bool CRangeScene::OnRangeEvent(UiEventRecord& ev) {
+    if (ev.code != kEventLeftClick || ev.result == 512) return false;
+    if (ev.result == 272 || ev.result == 273) {
+        angle = ev.result == 272 ? static_cast<uint8_t>(std::min(angle + 1, 90)) : static_cast<uint8_t>(std::max(angle - 1, 0));
+        g_GameSound.PlaySE(120, 0, 1, 0);
+        CUpdateScope update;
+        DrawAimGauge();
+        return true;
+    }
+    if (ev.result == 256) return false;
+    CUiManager* ui = GetUiManager();
+    const CPoint at = ui ? ui->GetMousePos() : CPoint{-1, -1};
+    if (!IsOnAimLine(angle, at.x, at.y)) return false;
+    if (!g_GameSound.IsSEPlaying(5)) g_GameSound.PlaySE(175, 0, 5, 0);
+    aimDrag = 1;
+    return true;
+}
+
+void CRangeScene::RangeTick() {
+    CUiManager* ui = GetUiManager();
+    if (awaitingShot && !promptShown &&
+        (static_cast<int32_t>(GetTickCount() - commentDeadline) >= 0 || (ui && ui->bIsLeftButtonDown()))) {
+        ShowShotPrompt();
+        promptShown = 1;
+    }
+    if (!aimDrag) return;
+    if (ui && ui->bIsLeftButtonDown()) {
+        if (!g_GameSound.IsSEPlaying(5)) g_GameSound.PlaySE(175, 0, 5, 0);
+        AimAtMouse();
+    } else {
+        aimDrag = 0;
+    }
+}
+
+int CRangeScene::CountHits(const CPoint& from, const CPoint& to, int half) {
+    CRect bars[4];
+    for (int i = 0; i < 4; ++i) {
+        const CPoint at = targets[i] ? targets[i]->GetAbsolutePos() : CPoint{-1000, -1000};
+        bars[i] = CRect(at.x, at.y, 16, barLength);
+    }
+    const uint32_t before = flags & 0xF;
+    uint32_t bits = before;
+    const int n = CountPathHits(from, to, half, bars, bits);
+    for (int i = 0; i < 4; ++i)
+        if ((bits & ~before) & (1u << i)) {
+            g_GameSound.PlaySE(166, 0, 3 + static_cast<int>(hitSounds % 2), 0);
+            ++hitSounds;
+        }
+    flags = (flags & ~0xFu) | bits;
+    return n;
 }

@@ -4,6 +4,7 @@
 // step passed through.
 #pragma once
 
+#include "engine/controls.h"
 #include "engine/geometry.h"
 
 #include <cstdint>
@@ -36,3 +37,106 @@ void DrawTargetBar(CSurface* dest, int length, uint32_t imageId, int post);
 // the four bars `bars` (screen rectangles) not yet marked in `hitBits`
 // (bits 0..3); sets their bits and returns how many.
 int CountPathHits(const CPoint& from, const CPoint& to, int half, const CRect bars[4], uint32_t& hitBits);
+
+// ------------------------------------------------------------ range scene
+
+class CCanvasWindow;
+class CMiniGameTalkPanel;
+class CPictureWindow;
+class CSpriteButton;
+class CTextButton;
+
+// Where a game puts the range's counters and its fire button, the words it
+// counts its shots with and the talk that differs between the games.
+struct RangeLayout {
+    CPoint shotCounter;
+    CPoint hitLabel;
+    CPoint hitCount;
+    CPoint fireButton;
+    const char* projectileWord;  // UTF-8
+    const char* countFormat;     // UTF-8, two full-width numbers
+    uint32_t firstPrompt;
+    uint32_t laterPrompt;
+};
+
+// What the crossbow and archery scenes share: the angle gauge with its
+// buttons and drag, the counters, the four target bars, the fire button and
+// the talk between shots.
+class CRangeScene : public CContainer {
+public:
+    ~CRangeScene() override = default;
+
+    // The range's parts, made and freed inside the caller's batch.
+    void CreateRangeParts(const RangeLayout& layout);
+    void FreeRangeParts();
+
+    void DrawAimGauge();
+    void AimAtMouse();
+    void DrawShotCount();
+    void DrawHitCount();
+    void ShowShotPrompt();
+    void ShowShotComment(int hits);
+    // The angle buttons and the start of an aim drag; true when taken.
+    bool OnRangeEvent(UiEventRecord& ev);
+    // The prompt after a comment and the aim drag, every timer tick while a
+    // shot is awaited.
+    void RangeTick();
+    // The targets the projectile's step passed through (positions in 1/100
+    // pixel, `half` the half side of its picture), with their sound.
+    int CountHits(const CPoint& from, const CPoint& to, int half);
+    // Who says the prompts and comments.
+    virtual int ShotSpeaker() const;
+
+    int speaker = 1101;
+    int person = 1101;
+    CSurface* background = nullptr;
+    CTextButton* fireButton = nullptr;
+    CSpriteButton* angleButtons[2] = {};
+    CCanvasWindow* shotCounter = nullptr;
+    CCanvasWindow* hitLabel = nullptr;
+    CCanvasWindow* hitCount = nullptr;
+    CCanvasWindow* angleLabel = nullptr;
+    CPictureWindow* gauge = nullptr;
+    CPictureWindow* targets[4] = {};
+    CMiniGameTalkPanel* talk = nullptr;
+    int mode = 10;
+    uint32_t active = 0;
+    uint32_t awaitingShot = 0;
+    uint32_t aimDrag = 0;
+    uint32_t promptShown = 0;
+    uint32_t commentDeadline = 0;
+    uint32_t hitSounds = 0;
+    uint8_t shots = 5;
+    uint8_t fired = 0;
+    uint8_t barLength = 32;
+    uint8_t hits = 0;
+    uint8_t angle = 30;
+    uint8_t previousAngle = 30;
+    uint32_t flags = 0;
+    int32_t savedMusic = -1;
+
+protected:
+    // Calls f on every range part (for attaching and detaching).
+    template <typename F>
+    int ForEachRangePart(F f) {
+        int all = 1;
+        auto each = [&](CWindow* w) {
+            if (w && !f(w)) all = 0;
+        };
+        each(shotCounter);
+        each(hitLabel);
+        each(hitCount);
+        each(gauge);
+        each(angleLabel);
+        for (CPictureWindow* t : targets) each(t);
+        return all;
+    }
+    RangeLayout m_layout{};
+};
+
+// Prints `text` (UTF-8) into a scene canvas in the glyph size and colours
+// (outline 0 for none).
+void PrintRangeLabel(CCanvasWindow* canvas, int x, int y, const char* text, const CSize& glyph, uint16_t colour,
+                     uint16_t outlineColour, int outline);
+// Pumps messages until `ms` have passed since `start`.
+void PaceFrame(uint32_t start, uint32_t ms);

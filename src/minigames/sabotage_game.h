@@ -3,6 +3,8 @@
 // balls' speed and the time.
 #pragma once
 
+#include "engine/controls.h"
+
 #include <cstdint>
 
 constexpr int kSabotageRows = 5;
@@ -30,6 +32,9 @@ int SabotageSeconds(int abilitySum, int level);
 // drawn as the game resolves it: at most 95.
 int SabotageAutomaticScore(int abilitySum, int stratagem);
 
+// A ball's angle at the start: 50, 55 or 60 degrees.
+float RandomBallAngle();
+
 // The last call of PlayRumourGame (for tests); -1 before any.
 struct RumourGameCall {
     int target = -1;
@@ -37,3 +42,98 @@ struct RumourGameCall {
     int theme = -1;
 };
 RumourGameCall GetLastRumourGame();
+
+// ------------------------------------------------------------------ scene
+
+class CCanvasWindow;
+class CMiniGameTalkPanel;
+class CMiniGameTimeGauge;
+class CPictureWindow;
+class CSurface;
+
+struct SabotageBall {
+    CPictureWindow* window = nullptr;
+    int32_t x = 0, y = 0;
+    float angle = 0;
+    int32_t dx = 0, dy = 0;
+    float velocityAngle = -1;
+    uint32_t launched = 0;
+    uint32_t lost = 0;
+};
+
+class CSabotageScene : public CContainer {
+public:
+    CSabotageScene() = default;
+    ~CSabotageScene() override;
+
+    int Attach() override;
+    int Detach() override;
+    void OnTimer() override;
+    void Hide() override;
+    void OnEvent(UiEventRecord&) override {}
+
+    void Create(int targetId, int themeValue, int levelValue);
+    void InitLevel(int levelValue);
+    void OpeningTalk(int themeValue);
+    int Run(int levelValue);
+
+    void MoveBall(SabotageBall& ball);
+    void CollideBall(SabotageBall& ball);
+    void BouncePaddle(SabotageBall& ball);
+    void HitBlock(int index);
+    void LaunchBall();
+    void FollowMouse();
+    void DragWaitingBalls();
+    void StepLivesAnimation();
+    void PlaceBlock(int index);
+    // The number of cells without a block (the score of the field).
+    int EmptyCells() const;
+    // The index of the first block left; with none the field is cleared
+    // (playState 3, the modal result 1) and the answer is 100.
+    int bAnyBlockLeft();
+
+    int target = 1101;
+    CSurface* backdrop = nullptr;
+    CMiniGameTalkPanel* talk = nullptr;
+    CCanvasWindow* infoPanel = nullptr;
+    CCanvasWindow* failureCaption = nullptr;
+    CPictureWindow* paddle[10] = {};
+    CPictureWindow* livesBack = nullptr;
+    CPictureWindow* livesLeft = nullptr;
+    CPictureWindow* block[100] = {};
+    int32_t savedMusic = -1;
+    uint32_t speed = 5;
+    uint32_t level = 0;
+    uint32_t lostBalls = 0;
+    uint32_t playState = 0;
+    uint32_t blockState[100] = {};
+    int32_t paddleX = 0, paddleY = 504;
+    int32_t mouseX = 0, mouseY = 0;
+    uint32_t paddleSegments = 4;
+    uint32_t timeLimit = 0;
+    uint32_t blocksAtStart = 0;
+    uint32_t blocksBroken = 0;
+    CMiniGameTimeGauge* gauge = nullptr;
+    SabotageBall ball[4];
+    uint32_t theme = 0;
+    uint32_t livesAnimating = 0;
+    int32_t livesShrink = 24;
+    uint32_t lastLaunch = 0;
+    uint32_t livesNext = 0;
+
+private:
+    template <typename F>
+    int ForEachPart(F f);
+};
+
+// The last played run, for tests.
+struct SabotageRunRecord {
+    int level = -1;
+    int timeLimit = 0;
+    int blocksAtStart = 0;
+    int broken = 0;
+    int lost = 0;
+    int cleared = 0;
+    int score = -1;
+};
+SabotageRunRecord GetLastSabotageRun();

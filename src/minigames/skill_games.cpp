@@ -18,7 +18,6 @@ SkillGamePlay g_last;
 
 // Skill game g is entry g + 1 of the mini-game screens.
 int PlaySearchGame(int, int, int) { return RunMiniGameEntry(6); }
-int PlayShootingGame(int, int, int) { return RunMiniGameEntry(10); }
 int PlayArcheryGame(int, int, int) { return RunMiniGameEntry(11); }
 
 // The riding test resolves a skipped ordinary call from the protagonist's

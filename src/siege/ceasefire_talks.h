@@ -16,12 +16,14 @@ class CPictureWindow;
 class CSituationGauge;
 class CValueGauge;
 
-// Stand-ins for the player's part in tests: each line said, the answers to
-// yes/no questions by message id (1 yes), the answer menu (0 accept, 1
-// refuse, 2 counter-proposal) and the proposal window (0 decided, -1
-// stopped). A null member keeps the screen's own.
+// Stand-ins for the player's part in tests: each line said, each question
+// about to be asked by the screen itself, the answers to yes/no questions by
+// message id (1 yes), the answer menu (0 accept, 1 refuse, 2
+// counter-proposal) and the proposal window (0 decided, -1 stopped). A null
+// member keeps the screen's own.
 struct CeasefireTalkHooks {
     void (*said)(int speaker, int id, int listener) = nullptr;
+    void (*asking)(int id) = nullptr;
     int (*askYesNo)(int id) = nullptr;
     int (*answerMenu)() = nullptr;
     int (*compose)(const CWarRecord& record, CeasefireTerms& terms, int mode) = nullptr;

@@ -303,7 +303,9 @@ public:
         : m_owner(owner), m_record(record), m_terms(terms), m_mode(mode) {}
     ~CCeasefireProposalWindow() override { CCeasefireProposalWindow::Hide(); }
 
-    void Create(uint32_t z);
+    // With `fadeIn` 0 the prompt is stepped to full inside the caller's
+    // update (a screen still to be opened by a transition).
+    void Create(uint32_t z, int fadeIn = 1);
     void SetPage(int page);
     void RefreshPage();
     int OnRightClick(UiEventRecord& ev) override;
@@ -354,7 +356,7 @@ constexpr int kDecide = 4, kStop = 5, kBack = 6;
 
 }  // namespace
 
-void CCeasefireProposalWindow::Create(uint32_t z) {
+void CCeasefireProposalWindow::Create(uint32_t z, int fadeIn) {
     m_z = z;
     m_built = true;
     {
@@ -375,7 +377,7 @@ void CCeasefireProposalWindow::Create(uint32_t z) {
         CContainer::Show();
         SetPage(0);
     }
-    m_caption->SetMessage(static_cast<uint32_t>(m_mode == 0 ? 12535 : m_mode == 1 ? 12536 : 12537), 1, 1);
+    m_caption->SetMessage(static_cast<uint32_t>(m_mode == 0 ? 12535 : m_mode == 1 ? 12536 : 12537), 1, fadeIn);
 }
 
 void CCeasefireProposalWindow::EnableButton(int id, int flag) {
@@ -401,6 +403,8 @@ void CCeasefireProposalWindow::ShowButtons(const int* ids, int count) {
         if (b) {
             b->SetVisible(1);
             b->SetEnabled(1);
+            // A button shown under the mouse takes the hover at once.
+            if (CUiManager* ui = GetUiManager()) ui->UpdateHover();
         }
     }
     EnableButton(kDecide, m_terms.bIsEmpty() ? 0 : 1);
@@ -628,6 +632,7 @@ void CProposalCommands::RightClick() {
     UiEventRecord ev{};
     m_window->OnRightClick(ev);
 }
+void CProposalCommands::Show(uint32_t z) { m_window->Create(z, 0); }
 int CProposalCommands::GetPage() const { return m_window->GetPage(); }
 void CProposalCommands::SetPage(int page) { m_window->SetPage(page); }
 
@@ -667,6 +672,7 @@ public:
         Redraw();
     }
     int Run();
+    CCeasefireProposalWindow* Window() const { return m_window; }
 
 private:
     CWarRecord& m_record;
@@ -702,10 +708,11 @@ void CSituationView::Build(uint32_t z) {
         m_list = CreateTermsPanel(CPoint{168, 326}, z + 1);
         const int mode = m_record.GetUnitPerson(m_side, 0) == GetProtagonistId() ? 0 : 1;
         m_window = new CCeasefireProposalWindow(*this, m_record, m_terms, mode);
+        m_window->Create(z + 6, 0);
         DrawAll();
+        // The transition composes the view itself inside the open update.
+        TransSplitVert(1, 0);
     }
-    TransSplitVert(1, 0);
-    m_window->Create(z + 6);
 }
 
 void CSituationView::DrawPanels() {
@@ -766,8 +773,8 @@ void CSituationView::Close() {
         DeletePanel(m_large);
         DeletePanel(m_list);
         if (CUiManager* ui = GetUiManager()) ui->PopLayer();
+        TransSplitVert(0, 0);
     }
-    TransSplitVert(0, 0);
 }
 
 int CSituationView::Run() {
@@ -782,6 +789,31 @@ int CSituationView::Run() {
 int RunSituationView(CWarRecord& record, int side, int negotiator, CeasefireTerms& terms) {
     CSituationView view(record, side, negotiator, terms);
     return view.Run();
+}
+
+CSituationView* OpenSituationView(CWarRecord& record, int side, int negotiator, CeasefireTerms& terms, uint32_t z) {
+    auto* view = new CSituationView(record, side, negotiator, terms);
+    if (GetUiManager()) view->Build(z);
+    return view;
+}
+
+void CloseSituationView(CSituationView*& view) {
+    if (!view) return;
+    view->Close();
+    delete view;
+    view = nullptr;
+}
+
+CSpriteButton* GetSituationProposalButton(const CSituationView* view, int command) {
+    return view && view->Window() ? view->Window()->Button(command) : nullptr;
+}
+
+void SetSituationProposalPage(CSituationView* view, int page) {
+    if (view && view->Window()) view->Window()->SetPage(page);
+}
+
+int GetSituationProposalPage(const CSituationView* view) {
+    return view && view->Window() ? view->Window()->GetPage() : -1;
 }
 
 // ------------------------------------------------------ the talks screen
@@ -844,8 +876,8 @@ void CCeasefireTalks::Build(uint32_t z) {
             DrawSituationCentre(m_large, t, 75, p.situation);
             Invalidate(m_large);
         }
+        TransIris(1, 0);
     }
-    TransIris(1, 0);
 }
 
 void CCeasefireTalks::Close() {
@@ -861,8 +893,8 @@ void CCeasefireTalks::Close() {
         DeletePanel(m_proposalList);
         DeletePanel(m_counterList);
         if (CUiManager* ui = GetUiManager()) ui->PopLayer();
+        TransIris(0, 0);
     }
-    TransIris(0, 0);
     if (IsSiegeScreenOf(m_record) && g_SiegeScreen) g_SiegeScreen->PlayWeatherSound(1);
 }
 

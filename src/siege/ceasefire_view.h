@@ -9,6 +9,8 @@
 #include <cstdint>
 
 class CCeasefireProposalWindow;
+class CSituationView;
+class CSpriteButton;
 class CWarRecord;
 struct CPoint;
 
@@ -54,6 +56,8 @@ public:
     ~CProposalCommands();
     void Run(int command);
     void RightClick();
+    // Shows the window on the current screen layer without its modal loop.
+    void Show(uint32_t z);
     int GetPage() const;
     void SetPage(int page);
 
@@ -65,6 +69,14 @@ private:
 // the side's camp with the negotiator and composed in the proposal window;
 // 0 when the player decided to propose them, −1 when he stopped.
 int RunSituationView(CWarRecord& record, int side, int negotiator, CeasefireTerms& terms);
+// The same view shown without running it (the siege lesson works it from
+// outside): built at z in its own screen layer, its proposal window's button
+// of a command id (null when none) and page, closed and deleted.
+CSituationView* OpenSituationView(CWarRecord& record, int side, int negotiator, CeasefireTerms& terms, uint32_t z);
+void CloseSituationView(CSituationView*& view);
+CSpriteButton* GetSituationProposalButton(const CSituationView* view, int command);
+void SetSituationProposalPage(CSituationView* view, int page);
+int GetSituationProposalPage(const CSituationView* view);
 
 // The terms list's rows: (15, 33 + 24 × row).
 CPoint GetTermsRowPosition(int row);

@@ -14,6 +14,7 @@
 #include "siege/siege_cutins.h"
 #include "siege/siege_screen.h"
 #include "siege/siege_tactics.h"
+#include "siege/siege_tutorial.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -78,7 +79,16 @@ void RunPlayerSiege() {
     CWarRecord* r = GetWarTable().GetPlayerRecord();
     if (!r) return;
     OpenSiegeScreen(r);
-    // The tutorial's siege runs its lesson on the open screen (not here yet).
+    // The tutorial's siege runs its lesson on the open screen; it leaves for
+    // the title.
+    if (r->IsTutorial() && IsSiegeScreenOf(r)) {
+        RunSiegeTutorial();
+        if (!NoRequest()) {
+            CloseSiegeScreen();
+            g_GameSound.StopBGM(1000);
+            return;
+        }
+    }
     bool ended = false;
     while (!ended && NoRequest()) {
         // 3.1: the protagonist's area, else the keep.

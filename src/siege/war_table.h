@@ -362,26 +362,3 @@ int bIsPlayerCouncilRequested();
 void RequestPlayerCouncil(int flag);
 int bCanJoinPlayerSiege();
 
-class CSurface;
-struct CRect;
-
-
-// The siege overlay of the status panel (its part 4): the siege situation of
-// the protagonist's siege. It never opens until the siege battle exists.
-class CSiegeOverlay {
-public:
-    void Create(uint32_t z) {}
-    void Destroy() {
-        m_shown = 0;
-        m_open = 0;
-    }
-    void Redraw() {}
-    void SetActive(int flag) {
-        if (!flag) m_open = 0;
-    }
-    int bIsOpen() const { return m_open; }
-
-private:
-    int m_shown = 0;
-    int m_open = 0;
-};

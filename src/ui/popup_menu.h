@@ -90,6 +90,8 @@ public:
     CPopupMenu* OpenSubmenu() const { return m_submenu.get(); }
     int32_t ValueOfRow(uint32_t row) const { return row < m_rows.size() ? m_rows[row].value : -1; }
     CTextButton* RowButton(uint32_t row) const { return row < m_rows.size() ? m_rows[row].button.get() : nullptr; }
+    // The closing row of a cancellable menu; null for another.
+    CTextButton* CancelRowButton() const { return m_cancelRow.get(); }
 
 private:
     struct Row {

@@ -311,8 +311,8 @@ void CStatusPanel::Show(uint32_t newParts, uint32_t z) {
     if (parts & kStatusCommandBarParts) commandBar.Build(parts, z);
     if (parts & STATUS_PART_ORDERS) ordersBox.Build(z);
     if (parts & STATUS_PART_SIEGE) {
-        siegeOverlay.Create(z);
-        const int open = siegeOverlay.bIsOpen();
+        siegeView.Create(z);
+        const int open = siegeView.bIsShown();
         if (parts & STATUS_PART_BOX) {
             SetStatusBoxVisible(!open);
             commandBar.SetButtonsEnabled(!open);
@@ -331,7 +331,7 @@ void CStatusPanel::Hide() {
     }
     if (commandBar.Exists() || commandBar.HasButtons()) commandBar.Hide();
     if (parts & STATUS_PART_ORDERS) ordersBox.Hide();
-    if (parts & STATUS_PART_SIEGE) siegeOverlay.Destroy();
+    if (parts & STATUS_PART_SIEGE) siegeView.Destroy();
     parts = 0;
     visible = 0;
 }
@@ -342,8 +342,8 @@ void CStatusPanel::Redraw() {
     if (parts & STATUS_PART_BOX) DrawStatusText();
     if (parts & STATUS_PART_ORDERS) ordersBox.Redraw();
     if (parts & STATUS_PART_SIEGE) {
-        siegeOverlay.Redraw();
-        const int open = siegeOverlay.bIsOpen();
+        siegeView.Redraw();
+        const int open = siegeView.bIsShown();
         if (active && (parts & STATUS_PART_BOX)) {
             SetStatusBoxVisible(!open);
             portraitButton.flags = static_cast<uint8_t>(open ? portraitButton.flags & ~kWinEnabled
@@ -368,9 +368,9 @@ void CStatusPanel::SetActive(int flag) {
     if (commandBar.Exists()) commandBar.SetButtonsVisible(flag);
     if (parts & STATUS_PART_ORDERS) ordersBox.SetItemsVisible(flag);
     if (parts & STATUS_PART_SIEGE) {
-        siegeOverlay.SetActive(flag);
+        siegeView.SetShown(flag);
         if (flag) {
-            const int open = siegeOverlay.bIsOpen();
+            const int open = siegeView.bIsShown();
             if (parts & STATUS_PART_BOX) {
                 SetStatusBoxVisible(!open);
                 enablePortrait(!open);

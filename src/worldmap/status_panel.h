@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/controls.h"
-#include "siege/war_table.h"
+#include "siege/siege_status_view.h"
 #include "ui/picture_window.h"
 #include "worldmap/status_orders_box.h"
 
@@ -96,7 +96,7 @@ public:
     CStatusPortraitButton portraitButton;
     CStatusCommandBar commandBar;
     CStatusOrdersBox ordersBox;
-    CSiegeOverlay siegeOverlay;
+    SiegeStatusView siegeView;
     uint32_t visible = 0;
     uint32_t active = 0;
     uint32_t parts = 0;

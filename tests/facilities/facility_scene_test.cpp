@@ -9,6 +9,9 @@
 #include "events/trigger.h"
 #include "facilities/horse_dealer.h"
 #include "facilities/rice_dealer.h"
+#include "minigames/haggle_scene.h"
+#include "minigames/mini_game_frame.h"
+#include "ui/text_button.h"
 #include "ui/game_sound.h"
 #include "ui/person_button.h"
 #include "world/calendar.h"
@@ -368,6 +371,111 @@ TEST_F(DealerVisit, TheRiceDealerGreetsTellsHisPricesAndSells) {
     EXPECT_EQ(gold - GetProtagonistGold(), 9000);
     EXPECT_EQ(Town(182).GetRiceStock(), 17);
     EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
+}
+
+// Whether the haggling machine stands on the current screen layer.
+bool HaggleShown() {
+    CUiManager* ui = GetUiManager();
+    CScreenLayer* layer = ui ? ui->screenBuffer.CurrentLayer() : nullptr;
+    for (CListElement* e = layer ? layer->first : nullptr; e; e = e->next)
+        if (dynamic_cast<const CHaggleScene*>(CWindowList::WindowOf(e))) return true;
+    return false;
+}
+
+// The centre of the first item of the machine's choice popup, when one is up.
+bool FirstChoice(CPoint& centre) {
+    CUiManager* ui = GetUiManager();
+    CScreenLayer* layer = ui ? ui->screenBuffer.CurrentLayer() : nullptr;
+    bool found = false;
+    for (CListElement* e = layer ? layer->first : nullptr; e; e = e->next) {
+        const auto* b = dynamic_cast<const CTextButton*>(CWindowList::WindowOf(e));
+        if (!b || !b->bIsVisible() || !dynamic_cast<const CChoicePopup*>(b->parent)) continue;
+        const CRect r = b->GetAbsoluteRect();
+        if (!found || r.y + r.h / 2 < centre.y) centre = CPoint{r.x + r.w / 2, r.y + r.h / 2};
+        found = true;
+    }
+    return found;
+}
+
+TEST_F(DealerVisit, TheRiceDealerHagglesOverABuyAndASale) {
+    SetRandomSeed(3);
+    ReleaseFixedMiniGameScore();
+    Hero().SetSkillLevel(11, 2);
+    Town(182).SetRicePrice(30);
+    Town(182).SetRiceStock(20);
+    GiveOrder(6, 5000);
+    // The dealer's menus: buy three 千斛 and haggle, take the price; sell
+    // two and haggle, take the price; then leave. At the machine the player
+    // starts without the explanation, plays bold and stops the reels one
+    // after another by clicks; its words are clicked through.
+    static std::deque<int32_t> s_Answers;
+    s_Answers = {1, 3, 0, 0, 2, 2, 0, 0};
+    static int s_Haggles = 0, s_Shots = 0;
+    static uint64_t s_Next = 0;
+    static bool s_InHaggle = false;
+    static int s_GoldBeforeSale = 0, s_PriceBeforeSale = 0;
+    s_Haggles = s_Shots = 0;
+    s_Next = 0;
+    s_InHaggle = false;
+    facilitytest::g_onTick = [this] {
+        const std::string& last = g_MessageWindow.GetLastText();
+        if (g_MessageWindow.bIsOpen() && (said.empty() || said.back() != last)) said.push_back(last);
+        const uint64_t now = plat::headless::Now();
+        if (HaggleShown()) {
+            if (!s_InHaggle && ++s_Haggles == 2) {
+                s_GoldBeforeSale = GetProtagonistGold();
+                s_PriceBeforeSale = Town(182).GetRicePrice();
+            }
+            s_InHaggle = true;
+            if (now < s_Next) return;
+            s_Next = now + 300;
+            Capture("dealer_haggle_" + std::to_string(s_Haggles) + "_" + std::to_string(++s_Shots));
+            plat::headless::ScriptError error;
+            CPoint choice;
+            if (FirstChoice(choice)) {
+                EXPECT_TRUE(plat::headless::LoadScript(Click(20, choice.x, choice.y), &error));
+            } else {
+                const int reel = static_cast<int>(s_Shots % 3);
+                EXPECT_TRUE(plat::headless::LoadScript(Click(20, 240 + 88 * reel, 412) + At(100) + "key 13\n", &error));
+            }
+            return;
+        }
+        s_InHaggle = false;
+        if (g_ModalDepth > 0) {
+            Capture("dealer_haggle_ask_" + std::to_string(8 - s_Answers.size()));
+            if (s_Answers.empty()) {
+                g_ModalClose = 1;
+            } else {
+                g_ModalResult = s_Answers.front();
+                s_Answers.pop_front();
+            }
+        } else {
+            PressEnter();
+        }
+    };
+    Hero().InitProtagonistFaces();
+    StandIn(182);
+    g_Navigator.GoToFacility(3);
+    g_Navigator.AdvanceKind();
+    const int gold = GetProtagonistGold();
+    plat::headless::SetBudget(plat::headless::Now() + 120000, [] {
+        ADD_FAILURE() << "the visit did not end";
+        std::exit(3);
+    });
+    g_Navigator.RunScene(RUN_NORMAL);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(s_Haggles, 2) << "one haggle for the purchase, one for the sale";
+    EXPECT_TRUE(s_Answers.empty());
+    EXPECT_TRUE(Said(9062)) << "the deals were closed";
+    EXPECT_EQ(Town(182).GetRiceStock(), 19) << "three bought, two sold";
+    EXPECT_EQ(Hero().GetJobResult(), 1);
+    // The haggled unit prices: the purchase below the list's 10 × 30 a
+    // 千斛, the sale above its 7 × the price of the moment.
+    const int bought = gold - s_GoldBeforeSale, sold = GetProtagonistGold() - s_GoldBeforeSale;
+    ASSERT_EQ(bought % 30, 0);
+    ASSERT_EQ(sold % 20, 0);
+    EXPECT_LT(bought / 30, 300);
+    EXPECT_GT(sold / 20, 7 * s_PriceBeforeSale);
 }
 
 TEST_F(DealerVisit, TheHorseTraderOffersAHundredFineHorses) {

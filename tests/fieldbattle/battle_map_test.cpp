@@ -179,7 +179,7 @@ TEST_F(BattleMapTest, TheFortificationIsLaidWithoutAScreen) {
         Start(1, 4);
         battle->SetPlayerSide(0);
         battle->SetFortified(fortified);
-        ASSERT_EQ(g_FieldBattleScreen, nullptr);
+        ASSERT_EQ(FieldBattleView(), nullptr);
         map->PlaceFortification();
         EXPECT_EQ(map->GetHexMark(13, 0), fortified ? 3u : 0u) << fortified;
         EXPECT_EQ(map->GetHexMark(13, 1), fortified ? 2u : 0u) << fortified;

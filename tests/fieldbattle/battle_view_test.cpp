@@ -165,7 +165,7 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
     int lastRound = 0;
     CFieldBattle::SetUnitActionForTests([&](CFieldBattle& b, int side, int unit, int) {
         if (unit == FIELD_UNIT_NONE) return 0;
-        CFieldBattleScreen* screen = g_FieldBattleScreen;
+        CFieldBattleMap* screen = FieldBattleView();
         EXPECT_NE(screen, nullptr);
         if (!screen) return 1;
         if (!deployed) {
@@ -214,13 +214,13 @@ TEST_F(FieldBattleScreenTest, GoldenBattleOnTheScreen) {
     CFieldBattle b;
     b.Setup(1, 5, 6);
     const int outcome = b.nRun();
-    EXPECT_EQ(g_FieldBattleScreen, nullptr);
+    EXPECT_EQ(FieldBattleView(), nullptr);
     EXPECT_TRUE(deployed);
     EXPECT_TRUE(roundOne);
     EXPECT_TRUE(effect);
     const std::string transcript = fieldtest::BattleTranscript(b, outcome, lastRound, a, d, soldiersA, soldiersB);
     // Drawing the battle draws nothing from the generator: the transcript is
-    // the one of the battle fought without the screen.
+    // the one of the battle fought without the map->
     EXPECT_EQ(transcript, fieldtest::kGoldenBattleTranscript);
     g_Shell.SetOptions(options);
 }
@@ -271,7 +271,7 @@ TEST_F(FieldBattleScreenTest, ARiverBattleFoughtByTheComputerToItsEnd) {
     int layout = -1;
     CFieldBattle::SetUnitActionForTests([&](CFieldBattle& b, int side, int unit, int) {
         if (unit == FIELD_UNIT_NONE) return 0;
-        CFieldBattleScreen* screen = g_FieldBattleScreen;
+        CFieldBattleMap* screen = FieldBattleView();
         CFieldBattleMap* map = g_FieldBattleMap;
         EXPECT_NE(screen, nullptr);
         if (!screen || !map) return 1;
@@ -366,13 +366,13 @@ protected:
         fieldtest::StartScreenBattle(battle, map);
         Put(0, 0, 0, 1234, 10, 10);
         Put(1, 0, 1, 34, 12, 10);
-        ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+        ASSERT_EQ(map->Build(battle.get()), 1);
         // The screen opens on the map's middle; the cases look at the two units.
-        screen.CentreOnUnit(0, 0);
-        screen.Redraw();
+        map->CentreOnUnit(0, 0);
+        map->Redraw();
     }
     void TearDown() override {
-        screen.Close();
+        map->Close();
         g_FieldBattleMap = nullptr;
         SetCurrentFieldBattle(nullptr);
         g_World.CArmyTable::InitFromScenario(nullptr);
@@ -407,12 +407,11 @@ protected:
     }
     uint16_t CanvasAt(HexPoint h, int dx = 36, int dy = 24) const {
         const CPoint p = FieldHexToPixel(h.x, h.y);
-        return screen.Canvas()->GetPixel16(CPoint{p.x + dx, p.y + dy});
+        return map->Canvas()->GetPixel16(CPoint{p.x + dx, p.y + dy});
     }
 
     std::unique_ptr<CFieldBattle> battle;
     std::unique_ptr<CFieldBattleMap> map;
-    CFieldBattleScreen screen;
 };
 
 // The computer's traps (3, 5) are not drawn; the player's (7, 9) are drawn
@@ -471,7 +470,7 @@ TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
         SCOPED_TRACE(c.mode);
         map->SetMapMode(c.mode);
         EXPECT_EQ(map->AreButtonsShown(), c.shown);
-        for (int i = 0; i < 2; ++i) EXPECT_EQ(screen.Button(i)->bIsVisible(), c.shown);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(map->Button(i)->bIsVisible(), c.shown);
         sb->Present();
         EXPECT_EQ(Shown(inside.x, inside.y) == face, c.shown == 1);
         EXPECT_EQ(Shown(inside.x + 82, inside.y) == face2, c.shown == 1);
@@ -486,7 +485,7 @@ TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
     auto picture = [&](HexPoint h) {
         int side = 0, unit = 0;
         EXPECT_EQ(map->FindUnitAtHex(h.x, h.y, &side, &unit, 0), 1);
-        return Pixels(screen.Marker(side, unit).Figure());
+        return Pixels(map->Marker(side, unit).Figure());
     };
     const HexPoint own{10, 10}, enemy{12, 10};
     map->DrawMap(0, nullptr);
@@ -528,12 +527,12 @@ TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
     EXPECT_EQ(map->targetHex, before);
     // A left click on a listed hex picks it.
     const CPoint c = FieldHexCentre(12, 11);
-    const CPoint o = screen.GetViewOrigin();
+    const CPoint o = map->GetViewOrigin();
     Script(Click(300, c.x - o.x, c.y - o.y));
     EXPECT_EQ(map->bRunHexPicker(list, 0), 1);
     EXPECT_EQ(map->targetHex, (HexPoint{12, 11}));
     EXPECT_EQ(map->GetMapMode(), 4);
-    // A tactic's target is picked the same way on the screen.
+    // A tactic's target is picked the same way on the map->
     map->targetHex = HexPoint{};
     const CPoint first = FieldHexCentre(11, 10);
     Script(Click(300, first.x - o.x, first.y - o.y));
@@ -546,14 +545,14 @@ TEST_F(FieldBattleViewTest, TheCursorAndTheHintBar) {
     FieldMapAttrRecord record = map->Attributes();
     record.cells[11 * 30 + 10] = 3;
     map->SetAttributes(record);
-    screen.SetCursorHex({11, 10});
-    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{11, 10}));
+    map->SetCursorHex({11, 10});
+    EXPECT_EQ(map->GetCursorHex(), (HexPoint{11, 10}));
     EXPECT_STREQ(FieldTerrainLabel(3), Big5C("森"));
-    screen.SetHintTactic(12745, 27);
-    screen.Redraw();
+    map->SetHintTactic(12745, 27);
+    map->Redraw();
     Shoot("field_battle_cursor_hint");
-    screen.SetCursorHex({30, 0});
-    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
+    map->SetCursorHex({30, 0});
+    EXPECT_EQ(map->GetCursorHex(), (HexPoint{-1, -1}));
 }
 
 // The information menu's settings: the hex grid is drawn or not; the
@@ -567,32 +566,32 @@ TEST_F(FieldBattleViewTest, TheTerrainAndGridSettingsChangeTheMap) {
             for (int dx = 0; dx < FIELD_HEX_W; ++dx) out.push_back(CanvasAt(plain, dx, dy));
         return out;
     };
-    ASSERT_EQ(screen.GetHexGridSetting(), 1);
-    ASSERT_EQ(screen.GetTerrainInfoSetting(), 1);
+    ASSERT_EQ(map->GetHexGridSetting(), 1);
+    ASSERT_EQ(map->GetTerrainInfoSetting(), 1);
     const std::vector<uint16_t> withGrid = cell();
-    screen.SetHexGridSetting(0);
-    EXPECT_EQ(screen.GetHexGridSetting(), 0);
+    map->SetHexGridSetting(0);
+    EXPECT_EQ(map->GetHexGridSetting(), 0);
     const std::vector<uint16_t> bare = cell();
     EXPECT_NE(bare, withGrid);
-    screen.SetHexGridSetting(2);
-    EXPECT_EQ(screen.GetHexGridSetting(), 0);
-    screen.SetHexGridSetting(1);
+    map->SetHexGridSetting(2);
+    EXPECT_EQ(map->GetHexGridSetting(), 0);
+    map->SetHexGridSetting(1);
     EXPECT_EQ(cell(), withGrid);
 
-    screen.SetCursorHex({11, 10});
-    EXPECT_TRUE(screen.CursorLabel()->bIsVisible());
-    screen.SetTerrainInfoSetting(0);
-    EXPECT_FALSE(screen.CursorLabel()->bIsVisible());
+    map->SetCursorHex({11, 10});
+    EXPECT_TRUE(map->CursorLabel()->bIsVisible());
+    map->SetTerrainInfoSetting(0);
+    EXPECT_FALSE(map->CursorLabel()->bIsVisible());
     EXPECT_EQ(cell(), withGrid);
-    screen.SetTerrainInfoSetting(2);
-    EXPECT_EQ(screen.GetTerrainInfoSetting(), 2);
-    EXPECT_FALSE(screen.CursorLabel()->bIsVisible());
+    map->SetTerrainInfoSetting(2);
+    EXPECT_EQ(map->GetTerrainInfoSetting(), 2);
+    EXPECT_FALSE(map->CursorLabel()->bIsVisible());
     EXPECT_NE(cell(), withGrid);  // the cell's own label on the map
     Shoot("field_battle_terrain_everywhere");
-    screen.SetTerrainInfoSetting(-1);
-    EXPECT_EQ(screen.GetTerrainInfoSetting(), 2);
-    screen.SetTerrainInfoSetting(1);
-    EXPECT_TRUE(screen.CursorLabel()->bIsVisible());
+    map->SetTerrainInfoSetting(-1);
+    EXPECT_EQ(map->GetTerrainInfoSetting(), 2);
+    map->SetTerrainInfoSetting(1);
+    EXPECT_TRUE(map->CursorLabel()->bIsVisible());
     EXPECT_EQ(cell(), withGrid);
 }
 
@@ -760,8 +759,8 @@ TEST_F(FieldBattleViewTest, UnitPicturesByKindStatusAndSoldiers) {
 
 // A blink leaves the markers as they were; a unit out of the battle does not blink.
 TEST_F(FieldBattleViewTest, ABlinkEndsWithTheMarkersShown) {
-    // The marker's figure on the screen.
-    const CUnitMarker& m = screen.Marker(0, 0);
+    // The marker's figure on the map->
+    const CUnitMarker& m = map->Marker(0, 0);
     auto marker = [&] {
         sb->Present();
         const CPoint p = m.Figure()->GetAbsolutePos();
@@ -773,11 +772,11 @@ TEST_F(FieldBattleViewTest, ABlinkEndsWithTheMarkersShown) {
     map->DrawMap(0, nullptr);
     ASSERT_TRUE(m.IsShown());
     const std::vector<uint16_t> before = marker();
-    screen.HideMarkers(0, 0);
+    map->HideMarkers(0, 0);
     EXPECT_FALSE(m.Figure()->bIsVisible());
     EXPECT_FALSE(m.Plate()->bIsVisible());
     EXPECT_NE(marker(), before);
-    screen.HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+    map->HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
     map->BlinkUnit(0, 0, 2);
     EXPECT_TRUE(m.Figure()->bIsVisible());
     EXPECT_EQ(marker(), before);
@@ -810,47 +809,47 @@ namespace {
 // The hover: the cursor follows the pointer in modes 3 and 6, the unit under
 // it opens the panel in modes 3..6; an enemy hidden in ambush does not.
 TEST_F(FieldBattleViewTest, HoveringAHexMovesTheCursorAndOpensTheUnitsPanel) {
-    const CPoint o = screen.GetViewOrigin();
+    const CPoint o = map->GetViewOrigin();
     auto at = [&](int x, int y) {
         const CPoint c = FieldHexCentre(x, y);
         return CPoint{c.x - o.x, c.y - o.y};
     };
     map->SetMapMode(3);
-    screen.OnHover(at(12, 10));
-    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{12, 10}));
-    EXPECT_EQ(screen.GetPanelSide(), 1);
-    EXPECT_EQ(screen.GetPanelUnit(), 0);
+    map->OnHover(at(12, 10));
+    EXPECT_EQ(map->GetCursorHex(), (HexPoint{12, 10}));
+    EXPECT_EQ(map->GetPanelSide(), 1);
+    EXPECT_EQ(map->GetPanelUnit(), 0);
     Shoot("field_battle_hover_panel");
-    screen.OnHover(at(13, 13));
-    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{13, 13}));
-    EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+    map->OnHover(at(13, 13));
+    EXPECT_EQ(map->GetCursorHex(), (HexPoint{13, 13}));
+    EXPECT_EQ(map->GetPanelSide(), FIELD_SIDE_NONE);
     // Mode 4 keeps the panel but hides the cursor.
     map->SetMapMode(4);
-    screen.OnHover(at(10, 10));
-    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
-    EXPECT_EQ(screen.GetPanelSide(), 0);
+    map->OnHover(at(10, 10));
+    EXPECT_EQ(map->GetCursorHex(), (HexPoint{-1, -1}));
+    EXPECT_EQ(map->GetPanelSide(), 0);
     // An enemy in ambush cannot be looked at.
     map->SetMapMode(3);
     battle->Side(1).units[0].SetStatusIndex(10);
     ASSERT_FALSE(battle->Side(1).units[0].IsAbleToAct());
-    screen.OnHover(at(12, 10));
-    EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+    map->OnHover(at(12, 10));
+    EXPECT_EQ(map->GetPanelSide(), FIELD_SIDE_NONE);
     // The overlays step aside from the pointer.
-    EXPECT_EQ(screen.GetInfoMode(), 0);
-    EXPECT_EQ(screen.GetMinimapMode(), 1);
-    screen.OnHover(CPoint{700, 500});
-    EXPECT_EQ(screen.GetInfoMode(), 0);
-    EXPECT_EQ(screen.GetMinimapMode(), 2);
-    screen.OnHover(CPoint{100, 100});
-    EXPECT_EQ(screen.GetInfoMode(), 1);
-    EXPECT_EQ(screen.GetMinimapMode(), 2);
+    EXPECT_EQ(map->GetInfoMode(), 0);
+    EXPECT_EQ(map->GetMinimapMode(), 1);
+    map->OnHover(CPoint{700, 500});
+    EXPECT_EQ(map->GetInfoMode(), 0);
+    EXPECT_EQ(map->GetMinimapMode(), 2);
+    map->OnHover(CPoint{100, 100});
+    EXPECT_EQ(map->GetInfoMode(), 1);
+    EXPECT_EQ(map->GetMinimapMode(), 2);
     Shoot("field_battle_overlays_aside");
     // Mode 1 shows neither.
     battle->Side(1).units[0].SetStatusIndex(0);
     map->SetMapMode(1);
-    screen.OnHover(at(12, 10));
-    EXPECT_EQ(screen.GetCursorHex(), (HexPoint{-1, -1}));
-    EXPECT_EQ(screen.GetPanelSide(), FIELD_SIDE_NONE);
+    map->OnHover(at(12, 10));
+    EXPECT_EQ(map->GetCursorHex(), (HexPoint{-1, -1}));
+    EXPECT_EQ(map->GetPanelSide(), FIELD_SIDE_NONE);
 }
 
 // The weather's sound loops on channel 7: rain 67, snow 68; the pictures
@@ -867,7 +866,7 @@ TEST_F(FieldBattleViewTest, TheWeatherSoundLoopsOnChannelSeven) {
         EXPECT_EQ(g_GameSound.GetChannelSE(7), c.sound) << c.snow << c.effects;
         EXPECT_EQ(map->precipitation, c.pictures) << c.snow << c.effects;
         // Thirty drops or flakes fall over the view while the pictures show.
-        const CPictureSet* falling = screen.WeatherPictures();
+        const CPictureSet* falling = map->WeatherPictures();
         if (c.pictures) {
             ASSERT_NE(falling, nullptr);
             EXPECT_EQ(falling->count, 30u);
@@ -881,7 +880,7 @@ TEST_F(FieldBattleViewTest, TheWeatherSoundLoopsOnChannelSeven) {
         FieldWeatherSoundOff();
         EXPECT_EQ(g_GameSound.GetChannelSE(7), -1);
         EXPECT_EQ(map->precipitation, 0);
-        if (const CPictureSet* left = screen.WeatherPictures()) {
+        if (const CPictureSet* left = map->WeatherPictures()) {
             EXPECT_EQ(left->shown, 0u);
         }
     }
@@ -898,14 +897,14 @@ TEST_F(FieldBattleViewTest, TheCloseBringsBackTheMusicOfBeforeTheBattle) {
     FieldWeatherSoundOn(0);
     ASSERT_EQ(g_GameSound.GetChannelSE(7), 67);
     map->previousMusic = 5;
-    screen.Close();
+    map->Close();
     EXPECT_EQ(g_GameSound.GetBGMNum(), 5);
     EXPECT_EQ(map->previousMusic, -1);
     EXPECT_EQ(g_GameSound.GetChannelSE(7), -1);
-    EXPECT_EQ(g_FieldBattleScreen, nullptr);
+    EXPECT_EQ(FieldBattleView(), nullptr);
     // Built again without a saved music: the close leaves what plays.
-    ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
-    screen.Close();
+    ASSERT_EQ(map->Build(battle.get()), 1);
+    map->Close();
     EXPECT_EQ(g_GameSound.GetBGMNum(), 5);
     g_GameSound.Terminate();
 }
@@ -926,15 +925,15 @@ TEST_F(FieldBattleViewTest, TheUnitPanelTitleShowsTheFactionsCrest) {
     CPictureCache cache;
     CSurface* emblem = cache.GetFactionEmblem(faction);
     ASSERT_NE(emblem, nullptr);
-    screen.ShowUnitPanel(0, 0);
+    map->ShowUnitPanel(0, 0);
     sb->Present();
     Capture("field_battle_panel_crest");
     const CPoint c = FieldHexCentre(10, 10);
-    const int left = c.x - screen.GetViewOrigin().x < 400 ? 560 : 8;
+    const int left = c.x - map->GetViewOrigin().x < 400 ? 560 : 8;
     const CPoint middle{emblem->width / 2, emblem->height / 2};
     const int top = 48 + 8 + 8 + std::min(0, (16 - emblem->height) / 2);
     EXPECT_EQ(Shown(left + 12 + middle.x, top + middle.y), emblem->GetPixel16(middle));
-    screen.ShowUnitPanel(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
+    map->ShowUnitPanel(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
 }
 
 // The panel's title: a faction's side by the faction's name, the bandits'
@@ -977,7 +976,7 @@ TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
     ASSERT_EQ(count, 1);
     Put(1, 1, 0, 500, -1, -1);
     map->SetUnitHex(1, 1, HexPoint{});
-    const CUnitMarker& m = screen.Marker(1, 1);
+    const CUnitMarker& m = map->Marker(1, 1);
     ASSERT_FALSE(m.IsShown());
     map->DeployUnit(1, 1, 1, 0, 0);
     const HexPoint at = map->GetUnitHex(1, 1);
@@ -988,7 +987,7 @@ TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
     // The marker stands on the hex with its plate under the anchor.
     EXPECT_TRUE(m.IsShown());
     EXPECT_EQ(m.hex, at);
-    const CPoint a = FieldHexAnchor(at.x, at.y), o = screen.GetViewOrigin();
+    const CPoint a = FieldHexAnchor(at.x, at.y), o = map->GetViewOrigin();
     EXPECT_EQ(m.Plate()->GetAbsolutePos(), (CPoint{a.x + 8 - o.x, a.y + 44 - o.y}));
     EXPECT_EQ(m.shownSoldiers, 500);
 }
@@ -1026,7 +1025,7 @@ TEST_F(FieldBattleViewTest, StatusIconsShowWholeIconsOrTheFirstFrameOfASheet) {
         CPoint offset;
     } cases[] = {{5, 20, 48, {8, 8}}, {6, 19, 48, {8, 8}}, {1, 22, 16, {40, 44}}, {3, 18, 16, {40, 44}}};
     map->DrawMap(0, nullptr);
-    const CUnitMarker& own = screen.Marker(0, 0);
+    const CUnitMarker& own = map->Marker(0, 0);
     for (const Case& c : cases) {
         battle->Side(0).units[0].SetStatusIndex(c.status);
         map->RefreshUnitMarkers();
@@ -1037,7 +1036,7 @@ TEST_F(FieldBattleViewTest, StatusIconsShowWholeIconsOrTheFirstFrameOfASheet) {
         EXPECT_EQ(icon->w, c.size) << c.status;
         EXPECT_EQ(icon->h, c.size) << c.status;
         EXPECT_EQ(icon->sourceRect.x, 0) << c.status;
-        const CPoint a = FieldHexAnchor(own.hex.x, own.hex.y), o = screen.GetViewOrigin();
+        const CPoint a = FieldHexAnchor(own.hex.x, own.hex.y), o = map->GetViewOrigin();
         EXPECT_EQ(icon->GetAbsolutePos(), (CPoint{a.x + c.offset.x - o.x, a.y + c.offset.y - o.y})) << c.status;
         if (c.icon == 20) Shoot("field_battle_stance_icon");
     }
@@ -1050,12 +1049,12 @@ TEST_F(FieldBattleViewTest, StatusIconsShowWholeIconsOrTheFirstFrameOfASheet) {
 // right-aligned and the morale bar; the windows follow the view's scroll;
 // an enemy hidden in ambush has no marker while the player's own stays.
 TEST_F(FieldBattleViewTest, MarkersAreWindowsThatFollowTheView) {
-    CSurface* font = screen.GetPictureById(FIELD_PIC_DIGITS);
+    CSurface* font = map->GetPictureById(FIELD_PIC_DIGITS);
     ASSERT_NE(font, nullptr);
     // Which of the four digit places of a plate carry a glyph.
     auto places = [&](const CUnitMarker& m) {
         const CSurface* plate = m.Plate()->surface;
-        CSurface* bare = screen.GetPictureById(FIELD_PIC_PLATE);
+        CSurface* bare = map->GetPictureById(FIELD_PIC_PLATE);
         std::string out;
         for (int i = 0; i < 4; ++i) {
             bool drawn = false;
@@ -1067,13 +1066,13 @@ TEST_F(FieldBattleViewTest, MarkersAreWindowsThatFollowTheView) {
         return out;
     };
     map->DrawMap(0, nullptr);
-    const CUnitMarker& own = screen.Marker(0, 0);
-    const CUnitMarker& enemy = screen.Marker(1, 0);
+    const CUnitMarker& own = map->Marker(0, 0);
+    const CUnitMarker& enemy = map->Marker(1, 0);
     EXPECT_EQ(places(own), "####");   // 1234
     EXPECT_EQ(places(enemy), "..##");  // 34
     // The morale bar: none at 0, 26 pixels at 100 or more.
     auto bar = [&](const CUnitMarker& m) {
-        CSurface* bare = screen.GetPictureById(FIELD_PIC_PLATE);
+        CSurface* bare = map->GetPictureById(FIELD_PIC_PLATE);
         int n = 0;
         for (int x = 0; x < 28; ++x)
             n += m.Plate()->surface->GetPixel16(CPoint{x, 12}) != (bare->GetPixel16(CPoint{x, 12}) & 0x7FFF);
@@ -1090,13 +1089,13 @@ TEST_F(FieldBattleViewTest, MarkersAreWindowsThatFollowTheView) {
     }
     // Scrolling moves every window by the scroll.
     const CPoint before = own.Figure()->GetAbsolutePos();
-    const CPoint o1 = screen.GetViewOrigin();
-    screen.CentreOnCell(20, 20);
-    screen.Redraw();
-    const CPoint o2 = screen.GetViewOrigin();
+    const CPoint o1 = map->GetViewOrigin();
+    map->CentreOnCell(20, 20);
+    map->Redraw();
+    const CPoint o2 = map->GetViewOrigin();
     ASSERT_NE(o1, o2);
     EXPECT_EQ(own.Figure()->GetAbsolutePos(), (CPoint{before.x - (o2.x - o1.x), before.y - (o2.y - o1.y)}));
-    screen.CentreOnCell(10, 10);
+    map->CentreOnCell(10, 10);
     // Ambushers: the enemy's is hidden, the player's stays visible to him.
     battle->Side(1).units[0].SetStatusIndex(10);
     battle->Side(0).units[0].SetStatusIndex(10);
@@ -1137,8 +1136,8 @@ TEST_F(FieldBattleViewTest, ADisorderAfterHandToHandShowsOnTheUnitsHex) {
         ASSERT_FALSE(foe.IsDefeated(0));
         EXPECT_EQ(foe.GetCondition(), c.condition);
         EXPECT_EQ(me.GetCondition(), 0);
-        EXPECT_EQ(screen.GetLastEffect(), c.effect);
-        EXPECT_EQ(screen.GetLastEffectHex(), (HexPoint{5, 6}));
+        EXPECT_EQ(map->GetLastEffect(), c.effect);
+        EXPECT_EQ(map->GetLastEffectHex(), (HexPoint{5, 6}));
     }
 }
 
@@ -1162,29 +1161,29 @@ TEST_F(FieldBattleViewTest, TacticsShowTheirEffectsOnTheUnitsTheyWorkOn) {
         Put(0, 1, 0, 500, 5, 5);
         Put(1, 1, 0, 500, 5, 6);
         for (int s : {0, 1}) battle->Side(s).units[1].morale = 100;
-        screen.PlayEffectAt(FIELD_EFFECT_FIRST, HexPoint{0, 0});
-        ASSERT_EQ(screen.GetLastEffect(), FIELD_EFFECT_FIRST);
+        map->PlayEffectAt(FIELD_EFFECT_FIRST, HexPoint{0, 0});
+        ASSERT_EQ(map->GetLastEffect(), FIELD_EFFECT_FIRST);
         map->actingSide = 0;
         map->actingUnit = 1;
         map->tactic = static_cast<uint32_t>(c.tactic);
         map->targetHex = c.target;
         (map.get()->*g_FieldTactics[FindFieldTacticRow(c.tactic)].perform)();
-        EXPECT_EQ(screen.GetLastEffect(), c.effect);
-        EXPECT_EQ(screen.GetLastEffectHex(), c.at);
+        EXPECT_EQ(map->GetLastEffect(), c.effect);
+        EXPECT_EQ(map->GetLastEffectHex(), c.at);
     }
 }
 
 TEST_F(FieldBattleViewTest, EffectsPlayOnSpritesOverTheMap) {
-    screen.ShowEffectAt(166, HexPoint{12, 10});
-    CWindow* sprite = screen.EffectSprite(0);
+    map->ShowEffectAt(166, HexPoint{12, 10});
+    CWindow* sprite = map->EffectSprite(0);
     ASSERT_NE(sprite, nullptr);
     EXPECT_TRUE(sprite->bIsVisible());
-    const CPoint c = FieldHexCentre(12, 10), o = screen.GetViewOrigin();
+    const CPoint c = FieldHexCentre(12, 10), o = map->GetViewOrigin();
     EXPECT_EQ(sprite->GetAbsolutePos(), (CPoint{c.x - sprite->w / 2 - o.x, c.y - sprite->h / 2 - o.y}));
     Shoot("field_battle_effect_sprite");
-    screen.Redraw();
+    map->Redraw();
     map->PlayEffectAt(44, HexPoint{12, 10});
-    for (int i = 0; i < CFieldBattleScreen::kEffectSprites; ++i) EXPECT_FALSE(screen.EffectSprite(i)->bIsVisible()) << i;
+    for (int i = 0; i < CFieldBattleMap::kEffectSprites; ++i) EXPECT_FALSE(map->EffectSprite(i)->bIsVisible()) << i;
 }
 
 }  // namespace
@@ -1218,11 +1217,11 @@ TEST_F(FieldBattleViewTest, ClearingAMarkAndTheWeatherPictures) {
     for (const Case& c : {Case{2, 1, 1, 1}, Case{3, 1, 1, 2}, Case{3, 1, 0, 0}, Case{3, 0, 1, 0}, Case{0, 1, 1, 0}}) {
         battle->SetWeather(c.weather);
         g_Shell.SetScreenEffects(static_cast<uint32_t>(c.effects));
-        screen.ShowEffectPictures(c.show);
+        map->ShowEffectPictures(c.show);
         EXPECT_EQ(map->precipitation, c.pictures) << c.weather << c.effects << c.show;
     }
     g_Shell.SetOptions(options);
-    screen.ShowEffectPictures(0);
+    map->ShowEffectPictures(0);
 }
 
 }  // namespace
@@ -1235,33 +1234,33 @@ namespace {
 TEST_F(FieldBattleViewTest, TheScreenOpensOnTheMiddleAndLoadsTilesAsTheViewReachesThem) {
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     g_GameSound.SwitchBGM(5, 1, 0);
-    screen.Close();
+    map->Close();
     map->previousMusic = -1;
-    ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+    ASSERT_EQ(map->Build(battle.get()), 1);
     EXPECT_EQ(g_GameSound.GetBGMNum(), 18);
     EXPECT_EQ(map->previousMusic, 5);
-    EXPECT_EQ(screen.GetViewOrigin(), (CPoint{437, 525}));
-    EXPECT_EQ(screen.LoadedTileCount(), 63);
+    EXPECT_EQ(map->GetViewOrigin(), (CPoint{437, 525}));
+    EXPECT_EQ(map->LoadedTileCount(), 63);
     Shoot("field_battle_opened");
     struct Case {
         HexPoint cell;
         CPoint origin;
     };
     for (const Case& c : {Case{{0, 0}, {0, 0}}, Case{{29, 29}, {800, 1000}}, Case{{0, 29}, {0, 1000}}, Case{{29, 0}, {800, 0}}}) {
-        screen.CentreOnCell(c.cell.x, c.cell.y);
-        EXPECT_EQ(screen.GetViewOrigin(), c.origin) << c.cell.x << "," << c.cell.y;
+        map->CentreOnCell(c.cell.x, c.cell.y);
+        EXPECT_EQ(map->GetViewOrigin(), c.origin) << c.cell.x << "," << c.cell.y;
     }
-    EXPECT_EQ(screen.IsMapComplete(), 0);
+    EXPECT_EQ(map->IsMapComplete(), 0);
     // Back to a corner already seen: no tile is loaded again.
-    screen.CentreOnCell(0, 0);
-    const int loaded = screen.LoadedTileCount();
-    screen.SetViewOrigin(CPoint{30, 40});
-    screen.SetViewOrigin(CPoint{0, 0});
-    EXPECT_EQ(screen.LoadedTileCount(), loaded);
-    screen.LoadAllMapTiles();
-    EXPECT_EQ(screen.LoadedTileCount(), 256);
-    EXPECT_EQ(screen.IsMapComplete(), 1);
-    screen.Close();
+    map->CentreOnCell(0, 0);
+    const int loaded = map->LoadedTileCount();
+    map->SetViewOrigin(CPoint{30, 40});
+    map->SetViewOrigin(CPoint{0, 0});
+    EXPECT_EQ(map->LoadedTileCount(), loaded);
+    map->LoadAllMapTiles();
+    EXPECT_EQ(map->LoadedTileCount(), 256);
+    EXPECT_EQ(map->IsMapComplete(), 1);
+    map->Close();
     g_GameSound.Terminate();
 }
 
@@ -1276,12 +1275,12 @@ TEST_F(FieldBattleViewTest, TheFortificationFillsTheMiddleColumns) {
     // The sample's fortress builder leads the last case (the capture's).
     ASSERT_EQ(GetAnyPersonById(195).GetFullName(), Big5C("韓世忠"));
     for (const Case& c : {Case{0, 3}, Case{506, 7}, Case{195, 7}}) {
-        screen.Close();
+        map->Close();
         for (int x = 13; x <= 15; ++x)
             for (int y = 0; y < 30; ++y) map->SetHexMark(x, y, 0);
         battle->SetFortified(1);
         battle->Side(0).units[2].officer = c.officer;
-        ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+        ASSERT_EQ(map->Build(battle.get()), 1);
         for (int y = 0; y < 30; ++y) {
             SCOPED_TRACE(y);
             ASSERT_NE(map->GetTerrain(13, y), 0);
@@ -1291,8 +1290,8 @@ TEST_F(FieldBattleViewTest, TheFortificationFillsTheMiddleColumns) {
         }
         EXPECT_EQ(map->GetHexMark(12, 3), 0u);
     }
-    screen.CentreOnCell(14, 10);
-    screen.Redraw();
+    map->CentreOnCell(14, 10);
+    map->Redraw();
     Shoot("field_battle_fortified");
     battle->Side(0).units[2].officer = FIELD_OFFICER_NONE;
     battle->SetFortified(0);
@@ -1313,18 +1312,18 @@ TEST_F(FieldBattleViewTest, ThePointerAtTheEdgesScrollsTheView) {
                           Case{1, 5, 300, 1, 0, 0}, Case{7, 795, 300, 1, 0, 0}}) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
         map->SetMapMode(c.mode);
-        screen.SetViewOrigin(CPoint{400, 400});
-        EXPECT_EQ(screen.CursorKindAt(c.x, c.y), c.kind);
-        EXPECT_EQ(screen.TrackMouse(c.x, c.y), c.dx || c.dy ? 1 : 0);
-        EXPECT_EQ(screen.GetViewOrigin(), (CPoint{400 + c.dx, 400 + c.dy}));
+        map->SetViewOrigin(CPoint{400, 400});
+        EXPECT_EQ(map->CursorKindAt(c.x, c.y), c.kind);
+        EXPECT_EQ(map->TrackMouse(c.x, c.y), c.dx || c.dy ? 1 : 0);
+        EXPECT_EQ(map->GetViewOrigin(), (CPoint{400 + c.dx, 400 + c.dy}));
         EXPECT_EQ(g_CursorSet.CurrentKind(), static_cast<uint32_t>(c.kind));
     }
     // At the map's edge the origin stays clamped.
     map->SetMapMode(3);
-    screen.SetViewOrigin(CPoint{0, 0});
-    EXPECT_EQ(screen.TrackMouse(5, 5), 1);
-    EXPECT_EQ(screen.GetViewOrigin(), (CPoint{0, 0}));
-    screen.TrackMouse(400, 300);
+    map->SetViewOrigin(CPoint{0, 0});
+    EXPECT_EQ(map->TrackMouse(5, 5), 1);
+    EXPECT_EQ(map->GetViewOrigin(), (CPoint{0, 0}));
+    map->TrackMouse(400, 300);
 }
 
 // The information menu's army rows: the viewpoint side first, the other
@@ -1332,7 +1331,7 @@ TEST_F(FieldBattleViewTest, ThePointerAtTheEdgesScrollsTheView) {
 TEST_F(FieldBattleViewTest, TheInformationMenuListsTheArmies) {
     char rows[9][64];
     int sides[9];
-    EXPECT_EQ(screen.ListArmyRows(rows, sides), 2);
+    EXPECT_EQ(map->ListArmyRows(rows, sides), 2);
     EXPECT_EQ(sides[0], 0);
     EXPECT_EQ(sides[5], 1);
     const std::string name = GetAnyPersonById(static_cast<int>(battle->Side(0).units[0].officer)).GetFullName();
@@ -1340,7 +1339,7 @@ TEST_F(FieldBattleViewTest, TheInformationMenuListsTheArmies) {
     EXPECT_EQ(rows[1][0], 0);
     // A routed leader's side is left out.
     battle->Side(1).units[0].MarkOut();
-    EXPECT_EQ(screen.ListArmyRows(rows, sides), 1);
+    EXPECT_EQ(map->ListArmyRows(rows, sides), 1);
 }
 
 }  // namespace
@@ -1402,7 +1401,7 @@ TEST_F(FieldBattleViewTest, AVolleyFliesItsShotsTowardTheTarget) {
     EXPECT_GT(map->lastAnimation.shown, 0);
     EXPECT_EQ(map->lastAnimation.strip, 30 + turn);
     const CPoint corner = FieldHexToPixel(12, 10);
-    EXPECT_EQ(screen.GetViewOrigin(), (CPoint{corner.x - (800 - 73) / 2, corner.y - (600 - 49) / 2}));
+    EXPECT_EQ(map->GetViewOrigin(), (CPoint{corner.x - (800 - 73) / 2, corner.y - (600 - 49) / 2}));
     std::vector<std::string> played = plat::headless::PlayedSounds();
     ASSERT_EQ(played.size(), 2u);
     EXPECT_EQ(played[0], "SE038.sfs");
@@ -1435,11 +1434,11 @@ TEST_F(FieldBattleViewTest, AChargeRushesItsFigureTowardTheTarget) {
     Script(At(1750) + "capture field_battle_charge_halfway\n");
     map->PerformTactic0();
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_charge_halfway.png"));
-    EXPECT_EQ(screen.GetLastEffect(), 142 + nPixelDirection16(a.x, a.y, b.x, b.y));
-    EXPECT_EQ(screen.GetLastEffectPoint(), PointBetween(a, b, 3, 4));
+    EXPECT_EQ(map->GetLastEffect(), 142 + nPixelDirection16(a.x, a.y, b.x, b.y));
+    EXPECT_EQ(map->GetLastEffectPoint(), PointBetween(a, b, 3, 4));
     ASSERT_FALSE(battle->Side(1).units[1].IsDefeated(0));
     const HexPoint at = map->GetUnitHex(0, 0);
-    EXPECT_EQ(screen.GetMarkerAnchor(0, 0), FieldHexAnchor(at.x, at.y));
+    EXPECT_EQ(map->GetMarkerAnchor(0, 0), FieldHexAnchor(at.x, at.y));
 }
 
 // The lure's four steps slide the actor back and the target after it; a
@@ -1459,8 +1458,8 @@ TEST_F(FieldBattleViewTest, TheLureSlidesBothFiguresInFourSteps) {
     ASSERT_FALSE(battle->Side(1).units[1].IsDefeated(0));
     EXPECT_EQ(map->GetUnitHex(0, 0), (HexPoint{10, 9}));
     EXPECT_EQ(map->GetUnitHex(1, 1), (HexPoint{10, 10}));
-    EXPECT_EQ(screen.GetMarkerAnchor(0, 0), FieldHexAnchor(10, 9));
-    EXPECT_EQ(screen.GetMarkerAnchor(1, 1), FieldHexAnchor(10, 10));
+    EXPECT_EQ(map->GetMarkerAnchor(0, 0), FieldHexAnchor(10, 9));
+    EXPECT_EQ(map->GetMarkerAnchor(1, 1), FieldHexAnchor(10, 10));
 }
 
 // A tactic is announced with sound 99 and its card in the middle of the
@@ -1516,7 +1515,7 @@ TEST_F(FieldBattleViewTest, NoToTheRetreatQuestionReturnsToTheMapClick) {
 // A relief battle opens on the relief commander, who names the besieged
 // place ahead; the goal cell shows its gate and no unit may stand on it.
 TEST_F(FieldBattleViewTest, TheReliefBattleOpensOnItsCommander) {
-    screen.Close();
+    map->Close();
     GetArmyByIndex(6).Record().order = {ORDER_BESIEGE, 101, 6};
     fieldtest::StartFieldBattle(battle, map, 0, 4);
     battle->SetPlayerSide(0);
@@ -1530,7 +1529,7 @@ TEST_F(FieldBattleViewTest, TheReliefBattleOpensOnItsCommander) {
     EXPECT_EQ(map->IsHexBlockedByMark(16, 10, 0, 0), 1);
     Put(0, 0, 0, 1234, 13, 10);
     Put(1, 0, 1, 900, 18, 10);
-    ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+    ASSERT_EQ(map->Build(battle.get()), 1);
     Script(At(400) + "capture field_battle_relief_opening\n" + Click(600, 400, 300));
     ShowReliefOpening(0, 0);
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_relief_opening.png"));
@@ -1558,7 +1557,7 @@ TEST_F(FieldBattleViewTest, TheCommanderDelegatesHisUnitsAndRetreats) {
     map->CarryOutOrder(0, 0, 6);
     for (int u = 0; u < 5; ++u) EXPECT_FALSE(battle->Side(0).units[u].IsOnField()) << u;
     EXPECT_EQ(battle->Side(0).result, 1u);
-    screen.Redraw();
+    map->Redraw();
     Shoot("field_battle_side_left");
     g_Shell.SetProtagonistId(PERSON_NONE);
 }
@@ -1604,37 +1603,37 @@ namespace {
 // acting unit and the end of the turn bring the camp colours back.
 TEST_F(FieldBattleViewTest, UnitsThatCannotBeChosenAreDimmed) {
     Put(0, 1, 0, 800, 9, 12).Rest();
-    screen.RefreshMarkers();
+    map->RefreshMarkers();
     HexPoint cells[FIELD_UNIT_COUNT + 1];
     int listed[FIELD_UNIT_COUNT];
     ASSERT_EQ(map->ListSelectableUnits(0, 0, cells, listed), 1);
     ASSERT_TRUE(IsOnMap(cells[0].x, cells[0].y));
-    const std::vector<uint16_t> plain = Pixels(screen.Marker(0, 1).Figure());
-    const std::vector<uint16_t> flag = Pixels(screen.Marker(0, 1).Flag());
+    const std::vector<uint16_t> plain = Pixels(map->Marker(0, 1).Figure());
+    const std::vector<uint16_t> flag = Pixels(map->Marker(0, 1).Flag());
     sb->Present();
-    const CRect at = screen.Marker(0, 1).Figure()->GetAbsoluteRect();
+    const CRect at = map->Marker(0, 1).Figure()->GetAbsoluteRect();
     std::vector<uint16_t> before;
     for (int y = at.y; y < at.y + at.h; ++y)
         for (int x = at.x; x < at.x + at.w; ++x) before.push_back(Shown(x, y));
     map->MarkSelectableUnits(0, cells);
-    EXPECT_EQ(screen.Marker(0, 0).GetLit(), 0);
-    EXPECT_EQ(screen.Marker(0, 1).GetLit(), -1);
-    const std::vector<uint16_t> dimmed = Pixels(screen.Marker(0, 1).Figure());
+    EXPECT_EQ(map->Marker(0, 0).GetLit(), 0);
+    EXPECT_EQ(map->Marker(0, 1).GetLit(), -1);
+    const std::vector<uint16_t> dimmed = Pixels(map->Marker(0, 1).Figure());
     ASSERT_EQ(dimmed.size(), plain.size());
     int darker = 0;
     for (size_t i = 0; i < plain.size(); ++i)
         if (plain[i] != dimmed[i]) darker += (dimmed[i] & 0x7FFF) < (plain[i] & 0x7FFF);
     EXPECT_GT(darker, 0);
-    EXPECT_NE(Pixels(screen.Marker(0, 1).Flag()), flag);
+    EXPECT_NE(Pixels(map->Marker(0, 1).Flag()), flag);
     Shoot("field_battle_dimmed_units");
     std::vector<uint16_t> after;
     for (int y = at.y; y < at.y + at.h; ++y)
         for (int x = at.x; x < at.x + at.w; ++x) after.push_back(Shown(x, y));
     EXPECT_NE(after, before);
     map->SetMarkerDimmed(0, 1, 0);
-    EXPECT_EQ(screen.Marker(0, 1).GetLit(), 0);
-    EXPECT_EQ(Pixels(screen.Marker(0, 1).Figure()), plain);
-    EXPECT_EQ(Pixels(screen.Marker(0, 1).Flag()), flag);
+    EXPECT_EQ(map->Marker(0, 1).GetLit(), 0);
+    EXPECT_EQ(Pixels(map->Marker(0, 1).Figure()), plain);
+    EXPECT_EQ(Pixels(map->Marker(0, 1).Flag()), flag);
     map->MarkSelectableUnits(0, cells);
     map->MarkSelectableUnits(0, nullptr);
     EXPECT_EQ(map->IsMarkerDimmed(0, 1), 0);

@@ -23,6 +23,45 @@ TEST_F(BattleMapTest, AMeleeOnAPalisadeRemovesIt) {
     EXPECT_EQ(enemy.GetSoldiers(), 800);
 }
 
+// A palisade order first meets what lies on the cell: a trap there catches
+// the builder (he stands on the cell, the trap is gone, no palisade), a
+// hidden enemy beside it strikes (no palisade); else the palisade stands.
+// Each ends the unit's turn.
+TEST_F(BattleMapTest, APalisadeOrderSpringsATrapOrAnAmbushBeforeBuilding) {
+    enum Lies { NOTHING, TRAP, AMBUSHER };
+    struct Case {
+        Lies lies;
+        uint32_t mark;
+        HexPoint standsOn;
+    } cases[] = {
+        {NOTHING, 2, {10, 10}},
+        {TRAP, 0, {11, 10}},
+        {AMBUSHER, 0, {10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lies);
+        Start(1, 4);
+        FieldBattleUnitRecord& me = Put(0, 1, 0, 3000, 10, 10);
+        Put(1, 0, 0, 800, 20, 20);
+        if (c.lies == TRAP) map->SetHexMark(11, 10, 3);
+        FieldBattleUnitRecord* hidden = nullptr;
+        if (c.lies == AMBUSHER) {
+            hidden = &Put(1, 1, 0, 800, 12, 10);
+            hidden->SetStatus(38, 0);
+            ASSERT_FALSE(hidden->IsAbleToAct());
+        }
+        map->targetHex = HexPoint{11, 10};
+        map->CarryOutOrder(0, 1, 7);
+        EXPECT_EQ(map->GetHexMark(11, 10), c.mark);
+        EXPECT_EQ(map->GetUnitHex(0, 1), c.standsOn);
+        EXPECT_TRUE(me.HasActed());
+        EXPECT_EQ(me.GetSoldiers() < 3000, c.lies != NOTHING);
+        if (hidden) {
+            EXPECT_TRUE(hidden->IsAbleToAct());
+        }
+    }
+}
+
 // A tactic that the field battle's table does not hold is only recorded:
 // used, one use fewer, the unit done, and nothing else happens.
 TEST_F(BattleMapTest, ATacticOutsideTheTableIsOnlyRecorded) {

@@ -54,14 +54,14 @@ protected:
         g_MessageWindow.Destroy();
         SetRandomSeed(11);
         fieldtest::StartScreenBattle(battle, map);
-        ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
+        ASSERT_EQ(map->Build(battle.get()), 1);
         ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
         map->SetMapMode(3);
         plat::headless::ClearPlayedSounds();
     }
     void TearDown() override {
         g_GameSound.Terminate();
-        screen.Close();
+        map->Close();
         g_FieldBattleMap = nullptr;
         SetCurrentFieldBattle(nullptr);
         g_World.CArmyTable::InitFromScenario(nullptr);
@@ -82,34 +82,33 @@ protected:
 
     std::unique_ptr<CFieldBattle> battle;
     std::unique_ptr<CFieldBattleMap> map;
-    CFieldBattleScreen screen;
 };
 
 TEST_F(PerformanceAnimationTest, FiveTargetsTakeFiveSpritesEachAndTheViewStays) {
     const HexPoint from{10, 10};
     const HexPoint to[5] = {{12, 10}, {12, 11}, {12, 12}, {13, 10}, {13, 11}};
-    screen.CentreOnCell(3, 3);
-    const CPoint before = screen.GetViewOrigin();
+    map->CentreOnCell(3, 3);
+    const CPoint before = map->GetViewOrigin();
     map->PlayPerformanceAnimation(38, 30, 10, &from, 1, to, 5, 366, 20, 1);
     EXPECT_EQ(map->lastAnimation.total, 25);
     EXPECT_EQ(map->lastAnimation.perPair, 5);
-    EXPECT_EQ(screen.GetViewOrigin(), before);
+    EXPECT_EQ(map->GetViewOrigin(), before);
     // Every sprite shows for half the frames.
     EXPECT_EQ(map->lastAnimation.shown, 25 * 10);
-    for (int i = 0; i < 25; ++i) EXPECT_FALSE(screen.EffectSprite(i)->bIsVisible()) << i;
+    for (int i = 0; i < 25; ++i) EXPECT_FALSE(map->EffectSprite(i)->bIsVisible()) << i;
     EXPECT_EQ(Played(), (std::vector<int>{38, 79}));
     EXPECT_EQ(map->GetMapMode(), 3);
 }
 
 TEST_F(PerformanceAnimationTest, OneToOneFollowsTheFlightAndEndsOnTheTarget) {
     const HexPoint from{5, 5}, to{20, 20};
-    screen.CentreOnCell(5, 5);
+    map->CentreOnCell(5, 5);
     map->PlayPerformanceAnimation(41, 94, 4, &from, 1, &to, 1, 366, 20, 1);
     EXPECT_EQ(map->lastAnimation.total, 4);
-    screen.SetViewOrigin(CornerCentredOrigin(to));
-    const CPoint expected = screen.GetViewOrigin();  // clamped the same way
+    map->SetViewOrigin(CornerCentredOrigin(to));
+    const CPoint expected = map->GetViewOrigin();  // clamped the same way
     map->PlayPerformanceAnimation(41, 94, 4, &from, 1, &to, 1, 366, 20, 1);
-    EXPECT_EQ(screen.GetViewOrigin(), expected);
+    EXPECT_EQ(map->GetViewOrigin(), expected);
     EXPECT_EQ(Played(), (std::vector<int>{41, 42, 41, 42}));
 }
 
@@ -122,7 +121,7 @@ TEST_F(PerformanceAnimationTest, AKeyEndsItAtOnceButTheFollowUpStillSounds) {
     map->PlayPerformanceAnimation(38, 30, 8, &from, 1, &to, 1, 366, 20, 1);
     EXPECT_LT(map->lastAnimation.shown, 8 * 10);
     EXPECT_EQ(Played(), (std::vector<int>{38, 79}));
-    for (int i = 0; i < 8; ++i) EXPECT_FALSE(screen.EffectSprite(i)->bIsVisible()) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_FALSE(map->EffectSprite(i)->bIsVisible()) << i;
     EXPECT_EQ(map->GetMapMode(), 3);
     EXPECT_EQ(map->AreButtonsShown(), 1);
 }
@@ -132,6 +131,49 @@ TEST_F(PerformanceAnimationTest, Sound191PlaysNothing) {
     map->PlayPerformanceAnimation(FIELD_SOUND_NONE, 28, 4, &from, 1, &to, 1, 366, 20, 1);
     EXPECT_TRUE(Played().empty());
     EXPECT_EQ(map->lastAnimation.total, 4);
+}
+
+// A move slides the figure a quarter of a cell at a time along its path, the
+// view following it, and leaves it on the target cell with the view on it;
+// a key cuts the slide of the step it falls in, but the walk goes on to the
+// end.
+TEST_F(PerformanceAnimationTest, AMoveSlidesTheFigureAQuarterCellAtATime) {
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key);
+        for (int s : {0, 1})
+            for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+                battle->Side(s).units[u].MarkOut();
+                map->SetUnitHex(s, u, {-1, -1});
+            }
+        FieldBattleUnitRecord& me = fieldtest::PutFieldUnit(*battle, *map, 0, 0, 0, 800, 10, 10);
+        me.SetMovePoints(10);
+        fieldtest::PutFieldUnit(*battle, *map, 1, 0, 0, 800, 25, 25);
+        map->nComputeMoveRange(0, 0);
+        HexPoint path[16];
+        ASSERT_EQ(map->nTracePath(10, 10, 10, 13, path), 4);
+        map->RefreshMarkers();
+        if (key) {
+            plat::Event down;
+            down.kind = plat::EventKind::KeyDown;
+            down.vk = 0x20;
+            plat::headless::PushEvent(down, plat::headless::Now() + 15);
+        }
+        map->targetHex = HexPoint{10, 13};
+        map->CarryOutOrder(0, 0, 0);
+        EXPECT_EQ(map->GetUnitHex(0, 0), (HexPoint{10, 13}));
+        EXPECT_EQ(map->GetMarkerAnchor(0, 0), FieldHexAnchor(10, 13));
+        if (key) {
+            EXPECT_GE(map->marchSlides, 3);
+            EXPECT_LT(map->marchSlides, 12);
+        } else {
+            EXPECT_EQ(map->marchSlides, 12);
+        }
+        const CPoint after = map->GetViewOrigin();
+        map->CentreOnUnit(0, 0);
+        EXPECT_EQ(after, map->GetViewOrigin());
+        EXPECT_FALSE(me.HasActed());
+        map->CarryOutOrder(0, 0, 5);
+    }
 }
 
 // Captures: the volley over its five targets half way, a trap springing on
@@ -150,9 +192,9 @@ TEST_F(PerformanceAnimationTest, CapturesOfTheVolleyTheTrapTheAmbushAndTheCharge
     put(0, 0, 2, 2000, 8, 8);
     const HexPoint to[5] = {{11, 6}, {12, 7}, {12, 8}, {12, 9}, {11, 10}};
     for (int i = 0; i < 5; ++i) put(1, i, 0, 800, to[i].x, to[i].y);
-    screen.CentreOnCell(10, 8);
-    screen.RefreshMarkers();
-    screen.Redraw();
+    map->CentreOnCell(10, 8);
+    map->RefreshMarkers();
+    map->Redraw();
     const HexPoint from{8, 8};
     Script(At(100) + "capture field_battle_volley_in_flight\n");
     map->PlayPerformanceAnimation(38, 30, 10, &from, 1, to, 5, 366, 20, 1);
@@ -164,7 +206,7 @@ TEST_F(PerformanceAnimationTest, CapturesOfTheVolleyTheTrapTheAmbushAndTheCharge
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_trap_springs.png"));
 
     battle->Side(1).units[2].SetStatus(38, 0);
-    screen.RefreshMarkers();
+    map->RefreshMarkers();
     Script(At(20) + "capture field_battle_ambush_strikes\n");
     EXPECT_EQ(map->SpringAmbush(HexPoint{11, 8}, 0, 0, 1, 1), 1);
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_ambush_strikes.png"));
@@ -174,7 +216,7 @@ TEST_F(PerformanceAnimationTest, CapturesOfTheVolleyTheTrapTheAmbushAndTheCharge
     ASSERT_EQ(HexNeighbour(11, 8, 2), (HexPoint{12, 9}));
     map->AdvanceAfterCharge(0, 0, HexPoint{11, 8}, 1, 3, HexPoint{12, 9});
     EXPECT_EQ(map->GetUnitHex(0, 0), (HexPoint{12, 9}));
-    screen.Redraw();
+    map->Redraw();
     Script(At(5) + "capture field_battle_charge_advanced\n");
     bWaitTenthsUnlessInput(2);
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_charge_advanced.png"));

@@ -32,13 +32,13 @@ protected:
         SetRandomSeed(11);
         fieldtest::StartScreenBattle(battle, map);
         Prepare(0);
-        ASSERT_EQ(screen.Build(map.get(), battle.get()), 1);
-        screen.CentreOnUnit(0, 1);
+        ASSERT_EQ(map->Build(battle.get()), 1);
+        map->CentreOnUnit(0, 1);
         ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     }
     void TearDown() override {
         g_GameSound.Terminate();
-        screen.Close();
+        map->Close();
         g_FieldBattleMap = nullptr;
         SetCurrentFieldBattle(nullptr);
         g_World.CArmyTable::InitFromScenario(nullptr);
@@ -65,7 +65,7 @@ protected:
             Put(0, 2, 0, 1000, 10, 11);
         }
         battle->Side(0).warFunds = 5000;
-        if (screen.Canvas()) screen.RefreshMarkers();
+        if (map->Canvas()) map->RefreshMarkers();
     }
     FieldBattleUnitRecord& Put(int side, int unit, int kind, int n, int x, int y) {
         FieldBattleUnitRecord& u = fieldtest::PutFieldUnit(*battle, *map, side, unit, kind, n, x, y);
@@ -100,7 +100,6 @@ public:
 protected:
     std::unique_ptr<CFieldBattle> battle;
     std::unique_ptr<CFieldBattleMap> map;
-    CFieldBattleScreen screen;
 };
 
 // Each tactic's sounds, in order: the sounds of its own and those of its
@@ -189,10 +188,10 @@ TEST_F(TacticSoundTest, TheJointBlowsSendOneArrowPerStriker) {
         Script(At(700) + "capture " + capture + "\n");
         Act(c.tactic, HexPoint{10, 11});
         EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + capture + ".png"));
-        EXPECT_EQ(screen.GetLastFlightCount(), c.arrows);
-        EXPECT_EQ(screen.GetLastEffect(), 28);
-        EXPECT_EQ(screen.GetLastEffectHex(), (HexPoint{10, 11}));
-        for (int i = 0; i < CFieldBattleScreen::kEffectSprites; ++i) EXPECT_FALSE(screen.EffectSprite(i)->bIsVisible());
+        EXPECT_EQ(map->GetLastFlightCount(), c.arrows);
+        EXPECT_EQ(map->GetLastEffect(), 28);
+        EXPECT_EQ(map->GetLastEffectHex(), (HexPoint{10, 11}));
+        for (int i = 0; i < CFieldBattleMap::kEffectSprites; ++i) EXPECT_FALSE(map->EffectSprite(i)->bIsVisible());
     }
 }
 
@@ -200,18 +199,18 @@ TEST_F(TacticSoundTest, TheJointBlowsSendOneArrowPerStriker) {
 // an eighth, then go back onto their hexes; the call sounds on channel 2.
 TEST_F(TacticSoundTest, ThePincersMarkersSlideTogetherAndBack) {
     Prepare(1);
-    screen.RefreshMarkers();
+    map->RefreshMarkers();
     const CPoint a = FieldHexAnchor(10, 10), b = FieldHexAnchor(10, 11);
-    screen.SlideMarkersTogether(0, 1, 0, 2, 4);
+    map->SlideMarkersTogether(0, 1, 0, 2, 4);
     const CPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    EXPECT_EQ(screen.Marker(0, 1).anchor, middle);
-    EXPECT_EQ(screen.Marker(0, 2).anchor, middle);
-    screen.SlideMarkersTogether(0, 1, 0, 2, 1);
-    EXPECT_EQ(screen.Marker(0, 1).anchor, (CPoint{a.x + (b.x - a.x) / 8, a.y + (b.y - a.y) / 8}));
+    EXPECT_EQ(map->Marker(0, 1).anchor, middle);
+    EXPECT_EQ(map->Marker(0, 2).anchor, middle);
+    map->SlideMarkersTogether(0, 1, 0, 2, 1);
+    EXPECT_EQ(map->Marker(0, 1).anchor, (CPoint{a.x + (b.x - a.x) / 8, a.y + (b.y - a.y) / 8}));
     Act(41, HexPoint{10, 12});
     EXPECT_EQ(g_GameSound.GetChannelSE(2), 37);
-    EXPECT_EQ(screen.Marker(0, 1).anchor, a);
-    EXPECT_EQ(screen.Marker(0, 2).anchor, b);
+    EXPECT_EQ(map->Marker(0, 1).anchor, a);
+    EXPECT_EQ(map->Marker(0, 2).anchor, b);
 }
 
 // Foresight by the computer's unit shows each of the player's traps laid
@@ -251,21 +250,21 @@ TEST_F(TacticSoundTest, TheOfficersScreenClosesWithTheCancelSound) {
 // steps, the strip's frames, each phase of a blink.
 TEST_F(TacticSoundTest, AnimationsArePresentedStepByStep) {
     Prepare(0);
-    screen.Redraw();
+    map->Redraw();
     const HexPoint from[2] = {{10, 10}, {11, 10}};
     uint32_t before = plat::headless::PresentCount();
-    screen.PlayFlight(28, from, 2, HexPoint{10, 11}, 150);
+    map->AnimateFlight(28, from, 2, HexPoint{10, 11}, 150);
     EXPECT_GE(plat::headless::PresentCount() - before, 16u);
     before = plat::headless::PresentCount();
     map->PlayEffectAt(FIELD_SOUND_NONE, 164, HexPoint{10, 11});
-    const CSurface* strip = screen.GetPicture(164);
+    const CSurface* strip = map->GetPicture(164);
     ASSERT_NE(strip, nullptr);
     ASSERT_GT(strip->height, 0);
     EXPECT_GE(plat::headless::PresentCount() - before, static_cast<uint32_t>(strip->width / strip->height));
     before = plat::headless::PresentCount();
     map->BlinkUnit(0, 1, 2);
     EXPECT_GE(plat::headless::PresentCount() - before, 4u);
-    EXPECT_TRUE(screen.Marker(0, 1).IsShown());
+    EXPECT_TRUE(map->Marker(0, 1).IsShown());
 }
 
 }  // namespace

@@ -162,6 +162,23 @@ TEST_F(FightEntryTest, TheHallsOpponentFollowsTheOwnersWeapon) {
     }
 }
 
+// The sample's halls as they stand: 625 of town 187 fights with a spear,
+// 1099 keeps the hall of town 208, and the starting town keeps none.
+TEST_F(FightEntryTest, TheSampleHallsGiveTheirOpponents) {
+    struct Case {
+        int town, owner, opponent;
+    } cases[] = {{187, 625, 1097}, {208, 1099, 1097}, {FIRST_TOWN, 1090, 1090}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.town);
+        g_Shell.SetCurrentPlace(c.town);
+        EXPECT_EQ(GetCurrentDojoOwner(), c.owner);
+        CFightParty party;
+        BuildEncounterParty(party, 108, 1101);
+        EXPECT_EQ(party.GetMember(0), c.opponent);
+    }
+    EXPECT_EQ(GetPersonOrTownspersonById(625).GetWeapon(), 1);
+}
+
 TEST_F(FightEntryTest, ATypeAboveTheTableOnlyClearsBitSeven) {
     CFightParty party;
     party.SetMembers(41, 1101, 1101, 1101, 1101);

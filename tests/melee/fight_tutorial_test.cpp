@@ -98,10 +98,13 @@ TEST_F(FightTutorialTest, TheTenLessonsPlayThrough) {
             CaptureNow("tutorial-lesson5");
         }
     }
-    // Lesson 9: the last fight against 1090.
+    // Lesson 9: the last fight against 1090: at most two rounds of his
+    // approach, then the final one.
     Clicks(60000);
+    const uint32_t roundsBefore = t.tutorialController.nRound;
     ASSERT_EQ(t.PlayNextLesson(), 1);
     EXPECT_EQ(R().GetPerson(2), 1090);
+    EXPECT_LE(t.tutorialController.nRound - roundsBefore, 3u);
     CaptureNow("tutorial-lesson9");
     EXPECT_EQ(t.nLesson, 10u);
     EXPECT_EQ(t.PlayNextLesson(), 0);

@@ -2,12 +2,16 @@
 // changes (health, points, statuses, side, retirement, modifiers, gold), the
 // stances' reactions, clones, the crossbow's and bow's reloading, and the
 // order of the technique phase.
+#include "melee/area_techniques.h"
 #include "melee/fight_operations.h"
 #include "melee/fight_queries.h"
 #include "tests/melee/fight_test_fixture.h"
 #include "world/player.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -294,6 +298,158 @@ TEST_F(Executors, CrossbowAndBowShotsReload) {
         ASSERT_TRUE(armed);
         C().PlainAttack(0, 2);
         EXPECT_EQ(R().GetStatus(0, 4), c.reload);
+        FreeFightRecord();
+    }
+}
+
+
+// ------------------------------------------------------------ area kinds
+
+class AreaTechniques : public Executors {
+protected:
+    // The player (slot 0) at (400, 300) facing east against three ronin in
+    // slots 2..4, all of level 5 with full points and health, guarding.
+    void Three() {
+        Bare({1090, 1090, 1090}, 0x28);
+        for (int s : {0, 2, 3, 4}) {
+            R().SetLevel(s, 5);
+            R().SetPoints(s, R().nGetMaxPoints(s));
+            R().SetHealth(s, 10000);
+            R().SetAction(s, ACTION_GUARD);
+        }
+        Place(0, 400, 300, 0);
+        for (uint32_t at = 1000; at <= 60000; at += 1000) ClickAt(100, 580, at);
+    }
+};
+
+TEST_F(AreaTechniques, EachKindStrikesWhomItsAreaHolds) {
+    struct Case {
+        const char* what;
+        int t;
+        CPoint at[3];        // slots 2, 3, 4
+        bool struck[3];
+        int techniqueTarget; // kind 9's row
+    };
+    const Case cases[] = {
+        {"a thrust strikes everyone on its band", 30, {{440, 300}, {560, 320}, {400, 400}}, {true, true, false}, 0},
+        {"the fan volley strikes the nearest on each ray", 3, {{460, 300}, {560, 300}, {442, 342}}, {true, false, true}, 0},
+        {"the cross volley strikes the nearest on each ray", 36, {{460, 300}, {300, 300}, {560, 300}}, {true, true, false}, 0},
+        {"the stampede strikes the row's band once each", 58, {{200, 300}, {600, 310}, {500, 400}}, {true, true, false}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Three();
+        ASSERT_GE(GetTechniqueKind(c.t), TECHNIQUE_THRUST);
+        ASSERT_LE(GetTechniqueKind(c.t), TECHNIQUE_STAMPEDE);
+        for (int i = 0; i < 3; ++i) Place(2 + i, c.at[i].x, c.at[i].y, 180);
+        Arm(0, c.t);
+        Use(0, c.t, c.techniqueTarget);
+        int damage[3];
+        for (int i = 0; i < 3; ++i) damage[i] = nTechniqueDamage(0, 2 + i, c.t);
+        const int points = R().GetPoints(0);
+        C().ExecuteTechnique(0);
+        EXPECT_EQ(R().GetPoints(0), points - GetTechniqueCost(c.t));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(2 + i);
+            EXPECT_EQ(R().GetHealth(2 + i), c.struck[i] ? 10000 - damage[i] : 10000);
+        }
+        FreeFightRecord();
+    }
+}
+
+TEST_F(AreaTechniques, AbsorbedEverywhereTheUserStillPays) {
+    Three();
+    const int parry = TechniqueOfKind(TECHNIQUE_PARRY);
+    ASSERT_LT(parry, FIGHT_TECHNIQUE_COUNT);
+    Place(2, 440, 300, 180);
+    Place(3, 520, 300, 180);
+    Place(4, 400, 450, 180);
+    for (int s : {2, 3}) {
+        Arm(s, parry);
+        Use(s, parry, s);
+        R().SetPoints(s, R().nGetMaxPoints(s) - 5);
+    }
+    Arm(0, 30);
+    Use(0, 30, 0);
+    const int points = R().GetPoints(0);
+    C().ExecuteTechnique(0);
+    EXPECT_EQ(R().GetPoints(0), points - GetTechniqueCost(30));
+    for (int s : {2, 3}) {
+        EXPECT_EQ(R().GetHealth(s), 10000) << s;
+        EXPECT_EQ(R().GetPoints(s), R().nGetMaxPoints(s) - 4) << s;
+    }
+}
+
+TEST_F(AreaTechniques, ScatteredShotsLandingOnNobodyDamageNobodyButCost) {
+    // Every other fighter stands off the ground, so no shot lands near
+    // anyone; for an enemy user (slot 2) "nobody near" must not count as a
+    // fighter to damage.
+    for (int user : {0, 2}) {
+        for (int t : {35, 37}) {
+            SCOPED_TRACE(std::to_string(user) + " uses " + std::to_string(t));
+            Three();
+            for (int s : {0, 2, 3, 4})
+                if (s != user) Place(s, 900 + 30 * s, 1000, 180);
+            Place(user, 400, 300, 0);
+            Arm(user, t);
+            Use(user, t, user == 0 ? 2 : 0);
+            int table[FIGHT_SLOT_COUNT];
+            std::fill(std::begin(table), std::end(table), 7);
+            C().ScatterShots(user, t, table);
+            for (int v : table) EXPECT_EQ(v, 0);
+            EXPECT_EQ(C().nCandidateCount, 0u);
+            const int points = R().GetPoints(user);
+            C().ExecuteTechnique(user);
+            EXPECT_EQ(R().GetPoints(user), points - GetTechniqueCost(t));
+            for (int s : {0, 2, 3, 4}) EXPECT_EQ(R().GetHealth(s), 10000) << s;
+            FreeFightRecord();
+        }
+    }
+}
+
+TEST_F(AreaTechniques, ProjectilesFlyTruncatedStepsAndStrikeOnlyTheirEnemies) {
+    // Truncated from the cosine and sine of the angle in radians: cos 300
+    // degrees comes out a hair below one half, so 15 pixels.
+    struct Velocity {
+        int angle;
+        CPoint v;
+    };
+    for (const Velocity& c : {Velocity{0, {3200, 0}}, Velocity{90, {0, 3200}}, Velocity{135, {-2200, 2200}},
+                              Velocity{180, {-3200, 0}}, Velocity{300, {1500, -2700}}}) {
+        EXPECT_EQ(ProjectileVelocity(c.angle), c.v) << c.angle;
+    }
+    // Along y = 300 from x = 100: the ally in slot 1, then enemy 2, then
+    // enemy 3.
+    struct Flight {
+        const char* what;
+        int listedOnly;
+        std::vector<uint32_t> listed;
+        int hit;
+    };
+    const Flight flights[] = {{"a listed enemy only", 1, {3}, 3},
+                              {"any enemy", 0, {}, 2},
+                              {"nobody listed: off the screen", 1, {}, 13}};
+    for (const Flight& f : flights) {
+        SCOPED_TRACE(f.what);
+        Bare({1090, 1090}, 0x28, 1073);
+        Place(0, 100, 300, 0);
+        Place(1, 250, 300, 0);
+        Place(2, 400, 300, 180);
+        Place(3, 600, 300, 180);
+        ASSERT_EQ(AreOpponents(0, 1), 0);
+        C().nCandidateCount = 0;
+        for (uint32_t s : f.listed) C().candidates[C().nCandidateCount++] = s;
+        CProjectile shot;
+        shot.effect = 0;
+        shot.x = 100 * 100;
+        shot.y = 300 * 100;
+        shot.vx = 3200;
+        shot.flying = 1;
+        const uint64_t start = plat::headless::Now();
+        EXPECT_EQ(FlyProjectiles(0, &shot, 1, f.listedOnly, C()), f.hit < 13 ? 1 : 0);
+        EXPECT_EQ(shot.hit, f.hit);
+        EXPECT_EQ(shot.flying, 0);
+        EXPECT_LT(plat::headless::Now() - start, 5000u);
         FreeFightRecord();
     }
 }

@@ -18,7 +18,6 @@ TEST_F(MiniGameScreens, EachEntryShowsItsScreenUntilAClick) {
         int entry;
     };
     const Case cases[] = {
-        {[] { return PlayRumourGame(1073, 10, 1); }, 1},
         {[] { return PlayBoardGame(635, 10, 1101, 144); }, 4},
         {[] { return PlayTimedGoalGame(1062, 10, 1101); }, 14},
     };

@@ -6,7 +6,11 @@
 #include "siege/ceasefire_talks.h"
 #include "siege/ceasefire_view.h"
 #include "siege/siege.h"
+#include "siege/siege_screen.h"
 
+#include "engine/screen_buffer.h"
+#include "engine/transitions.h"
+#include "engine/ui_manager.h"
 #include "shell/game_shell.h"
 #include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
@@ -16,7 +20,9 @@
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
+#include "ui/modal_loop.h"
 #include "ui/picture_window.h"
+#include "ui/text_button.h"
 #include "ui/place_pictures.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +216,121 @@ TEST_F(CeasefireScreenTest, AComputerOfferDuringTheDayIsAnsweredWithACounter) {
     scene.Detach();
     for (const char* name : {"ceasefire_offer_notice", "ceasefire_offer", "ceasefire_page2"})
         EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
+}
+
+void LoadLines(const std::string& lines) {
+    plat::headless::ScriptError error;
+    EXPECT_TRUE(plat::headless::LoadScript(lines, &error)) << error.reason;
+}
+
+// Whether the current screen layer shows the proposal window's "停戰約定"
+// where its first page puts it.
+bool g_MonthsButtonAtTransition = false;
+bool MonthsButtonShown() {
+    CUiManager* ui = GetUiManager();
+    CScreenLayer* layer = ui ? ui->screenBuffer.CurrentLayer() : nullptr;
+    for (CListElement* e = layer ? layer->first : nullptr; e; e = e->next) {
+        const auto* b = dynamic_cast<const CTextButton*>(CWindowList::WindowOf(e));
+        if (b && b->commandId == 2 && b->bIsVisible() && b->x == 614 && b->y == 126) return true;
+    }
+    return false;
+}
+
+TEST_F(CeasefireScreenTest, TheSiegeScreensTalksOrderEndsTheSiegeOnTheComputersCounter) {
+    CWarRecord& r = Siege(0, true);
+    const int me = GetProtagonistId();
+    ASSERT_EQ(r.GetUnitPerson(1, 0), me);
+    ASSERT_EQ(nCanNegotiate(r, 1), 0);
+    const int pa = nGetFactionStrength(r.Side(1).GetOwnerFactionId());
+    const int pd = nGetFactionStrength(r.Side(0).GetOwnerFactionId());
+    int months = 1;
+    while (months < 60 && bDoMonthsSuitDefenders(pa, pd, months)) ++months;
+    ASSERT_LT(months, 10);
+    // Only the lines and questions are watched; the player answers them
+    // all on the screen.
+    m_hooks = {};
+    static std::vector<int> s_Lines;
+    s_Lines.clear();
+    m_hooks.said = [](int, int id, int) {
+        s_Lines.push_back(id);
+        LoadLines(At(350) + "key 13\n");
+    };
+    m_hooks.asking = [](int id) {
+        g_Asked.push_back(id);
+        LoadLines(At(200) + "capture siege_talks_question_" + std::to_string(id) + "\n" + At(350) + "key 13\n");
+    };
+    SetCeasefireTalkHooks(&m_hooks);
+    SetCeasefireProposalHooks({});
+    RegisterScreenEffectsQuery([] {
+        g_MonthsButtonAtTransition = g_MonthsButtonAtTransition || MonthsButtonShown();
+        return true;
+    });
+    g_MonthsButtonAtTransition = false;
+    const int meritBefore = r.Unit(5).merit;
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    g_SiegeScreen->SetMode(SIEGE_MODE_COUNCIL);
+    const CRect orders = g_SiegeScreen->councilButtons[0]->GetAbsoluteRect();
+    const CRect talks = g_SiegeScreen->ordersButtons[0]->GetAbsoluteRect();
+    // The orders, "交涉", the commander's question (12528) and himself as
+    // the envoy in the list (its first row), the demands page, "退出城外",
+    // back, the months typed in, "決定".
+    std::string lines = Click(300, orders.x + 20, orders.y + 20) + "\n" + Click(800, talks.x + 20, talks.y + 20) +
+                        "\n" + At(1100) + "capture siege_talks_envoy_question\n" + At(1200) + "key 13\n" + At(1700) +
+                        "capture siege_talks_envoy_list\n" + Click(2000, 100, 158) + "\n" + At(2320) +
+                        "capture siege_talks_view_opening\n" + At(2600) + "capture siege_talks_view\n";
+    lines += Click(2700, 699, 98) + "\n" + Click(3000, 699, 194) + "\n" + At(3300) + "capture siege_talks_demand\n";
+    lines += Click(3400, 720, 543) + "\n" + Click(3700, 699, 146) + "\n";
+    lines += At(4100) + "key " + std::to_string(48 + months) + "\n" + At(4300) + "capture siege_talks_months\n";
+    lines += At(4400) + "key 13\n" + At(4800) + "capture siege_talks_composed\n" + Click(4900, 720, 499) + "\n";
+    Script(lines);
+    RunModal();
+    RegisterScreenEffectsQuery(nullptr);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CloseSiegeScreen();
+    // He asked himself, heard his officer's advice and 12605, and took the
+    // counter-proposal at 12598; the siege ended with the defenders leaving.
+    const std::vector<int> asked = {12531, 12605, 12598};
+    EXPECT_EQ(g_Asked, asked);
+    ASSERT_FALSE(s_Lines.empty());
+    EXPECT_GE(s_Lines[0], 12601) << "his officer's advice first";
+    EXPECT_LE(s_Lines[0], 12604);
+    EXPECT_TRUE(g_MonthsButtonAtTransition) << "the proposal window stood before the view opened";
+    EXPECT_EQ(r.GetState(), WAR_STATE_DEFENDERS_LEFT);
+    EXPECT_EQ(r.GetState(), 7);
+    EXPECT_EQ(r.Header().ceasePolitical, CEASE_TERM_WITHDRAW);
+    EXPECT_NE(r.Header().ceaseMonths, months) << "the counter's own months";
+    EXPECT_EQ(r.Unit(5).merit, meritBefore + 400) << "the envoy's unit";
+    EXPECT_TRUE(r.Header().bTalksHeldToday(1));
+    for (const char* name : {"siege_talks_envoy_question", "siege_talks_envoy_list", "siege_talks_view_opening",
+                             "siege_talks_demand", "siege_talks_months", "siege_talks_question_12531",
+                             "siege_talks_question_12605", "siege_talks_question_12598"})
+        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
+}
+
+TEST_F(CeasefireScreenTest, AButtonShownUnderTheMouseTakesTheHover) {
+    CWarRecord& r = Siege(0, true);
+    struct Owner : CCeasefireOwner {
+        void Redraw() override {}
+    } owner;
+    CeasefireTerms terms;
+    terms.Init(r, 1, GetProtagonistId());
+    CProposalCommands window(owner, r, terms, 0);
+    window.Show(1280);
+    // The mouse on "提案要求"; the demands page puts "城將自盡" there.
+    Script(At(10) + "move 699 98\n");
+    CUiManager* ui = GetUiManager();
+    ASSERT_NE(ui, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        UiEventRecord ev;
+        ui->PollInput(ev);
+    }
+    ASSERT_NE(ui->hoverWindow, nullptr);
+    EXPECT_EQ(static_cast<CControl*>(ui->hoverWindow)->commandId, 0u);
+    window.Run(0);
+    ASSERT_EQ(window.GetPage(), 1);
+    ASSERT_NE(ui->hoverWindow, nullptr);
+    EXPECT_EQ(static_cast<CControl*>(ui->hoverWindow)->commandId, 7u);
 }
 
 }  // namespace

@@ -234,6 +234,31 @@ TEST_F(SiegeCutInTest, TheProtagonistWithdrawsHisMainSideAndTheSiegeIsDecided) {
     EXPECT_EQ(r.bIsDecided(), 1);
 }
 
+TEST_F(SiegeCutInTest, AWithdrawalOrderedInTheCouncilEndsThePlayersSiege) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    r.Header().flags |= WAR_COUNCIL_REQUESTED | (3u << WAR_COUNCIL_KIND_SHIFT);
+    ASSERT_EQ(GetWarTable().GetPlayerRecord(), &r);
+    ASSERT_EQ(nCanWithdraw(r, 1), 0);
+    // The orders, "撤退", yes to 12481, then every word clicked through.
+    plat::headless::QueueAnswer(1);
+    std::string lines = At(2500) + "capture siege_player_withdrawal\n" + Click(2700, 720, 380) + "\n" +
+                        Click(3200, 720, 460) + "\n";
+    for (uint64_t t = 3600; t <= 30000; t += 400) lines += At(t) + "key 13\n";
+    Script(lines);
+    static bool s_Stuck;
+    s_Stuck = false;
+    plat::headless::SetBudget(plat::headless::Now() + 30000, [] {
+        s_Stuck = true;
+        g_Shell.RequestLeave(0);
+    });
+    RunPlayerSiege();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_FALSE(s_Stuck) << "the council came back on a decided siege";
+    g_Shell.ClearRequest();
+    EXPECT_EQ(g_SiegeScreen, nullptr);
+    EXPECT_FALSE(r.bIsInUse()) << "the decided siege was ended";
+}
+
 TEST_F(SiegeCutInTest, ARefusedReliefRequestCannotBeRepeatedThatDay) {
     CWarRecord& r = Siege(6, 0, AREA_RING);
     // The protagonist leads a unit under another commander; his side is far

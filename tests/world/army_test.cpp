@@ -303,11 +303,6 @@ TEST_F(SiegeRelief, TheSiegeQueriesOfTheStatusPanel) {
     EXPECT_EQ(bCanJoinPlayerSiege(), 0);
     record->Clear();
     EXPECT_EQ(bIsPlayerInSiege(), 0);
-    CSiegeOverlay overlay;
-    overlay.Create(2);
-    overlay.Redraw();
-    overlay.SetActive(1);
-    EXPECT_EQ(overlay.bIsOpen(), 0);
     const struct {
         int tactic, picture;
     } pictures[] = {{0, 1003}, {60, 1063}, {61, 1118}, {200, 1118}, {-1, 1118}};

@@ -1,0 +1,117 @@
+// Callers that reach the real fight: the hired hand's commission fight
+// (encounter 23) and the patrol of raising a castle's order, each fought
+// through with scripted input (the player steps toward the two opponents
+// until they have knocked his little health out), and a load pending
+// during the commission's fight, which leaves the commission as it was.
+#include "engine/base.h"
+#include "melee/fight.h"
+#include "shell/game_shell.h"
+#include "tests/melee/fight_test_fixture.h"
+#include "ui/popup_menu.h"
+#include "world/commissions.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/place_table.h"
+#include "world/player.h"
+#include "world/protagonist.h"
+#include "world/protagonist_job_steps.h"
+
+namespace {
+
+class FightCallersTest : public FightTest {
+protected:
+    void SetUp() override {
+        FightTest::SetUp();
+        ClearFixedFightOutcome();
+        SetFixedPartyFightResult(-1);
+        for (int id = 1; id < HISTORICAL_PERSON_COUNT; ++id)
+            if (GetPerson(id).bExists()) {
+                g_Shell.SetProtagonistId(id);
+                break;
+            }
+        // Two hits at most knock him out.
+        GetProtagonistTable().SetHealth(2);
+        nTakeFightCount();
+    }
+    void TearDown() override {
+        g_Shell.ClearRequest();
+        FightTest::TearDown();
+    }
+    // Every 3 s from `from` on: a step a little to the left and a facing
+    // toward the lower left, where the opponents stand; the same clicks
+    // answer the talk before and after.
+    static void Rounds(uint32_t from, uint32_t until) {
+        for (uint32_t t = from; t < until; t += 3000) {
+            ClickAt(360, 340, t);
+            ClickAt(200, 480, t + 1000);
+        }
+    }
+    static void StartHiredHand(int place) {
+        ProtagonistRecord& w = GetProtagonistTable().State();
+        w.workKind = COMMISSION_HIRED_HAND;
+        w.workTarget = static_cast<uint16_t>(place);
+        w.workGoal = 0;
+        w.workResult = 0;
+        w.workPlace = 0;
+        w.workDaysLeft = 30;
+        GetProtagonistTable().SetWorkStatus(1);
+    }
+};
+
+TEST_F(FightCallersTest, TheHiredHandsFightIsFoughtAndLost) {
+    StartHiredHand(FIRST_TOWN);
+    Rounds(1000, 300000);
+    const uint64_t start = plat::headless::Now();
+    CheckProtagonistCommissionOnArrival(FIRST_TOWN);
+    EXPECT_EQ(nTakeFightCount(), 1);
+    EXPECT_EQ(GetLastFightEncounter(), 23);
+    // Fought on the screen, not answered at once.
+    EXPECT_GT(plat::headless::Now() - start, 10000u);
+    // Lost: the commission ends without its result.
+    EXPECT_EQ(GetProtagonistTable().GetWorkStatus(), 2);
+    EXPECT_EQ(GetProtagonistTable().State().workResult, 0);
+    EXPECT_EQ(GetFightRecord(), nullptr);
+}
+
+TEST_F(FightCallersTest, ALoadDuringTheCommissionsFightLeavesItAsItWas) {
+    StartHiredHand(FIRST_TOWN);
+    Rounds(1000, 60000);
+    g_Shell.RequestLoad(0);
+    const int health = GetProtagonistTable().GetHealth();
+    CheckProtagonistCommissionOnArrival(FIRST_TOWN);
+    EXPECT_EQ(nTakeFightCount(), 1);
+    EXPECT_EQ(GetProtagonistTable().GetWorkStatus(), 1);
+    EXPECT_EQ(GetProtagonistTable().State().workResult, 0);
+    EXPECT_EQ(GetProtagonistTable().GetHealth(), health);
+}
+
+TEST_F(FightCallersTest, ThePatrolFightsOneFightAndIsLost) {
+    const int castle = 0;
+    // Order above 70 and at most 100: one patrol fight.
+    GetCastleById(castle).SetControl(80);
+    SetProtagonistGold(500);
+    // "擊退盜匪", the third way, by a click in its row.
+    const char* ways[3] = {"a", "b", "c"};
+    const int32_t values[3] = {0, 1, 2};
+    MenuDesc desc;
+    InitMenuDesc(&desc, ways, 3, MENU_CANCELLABLE, nullptr, nullptr, nullptr, values, nullptr, nullptr, nullptr, 13);
+    CPopupMenu menu;
+    ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
+    // Below the cancel row ("停止") at the top.
+    const CPoint row{menu.x + 20, menu.y + 14 + 32 * 3 + 16};
+    menu.Destroy();
+    ClickAt(row.x, row.y, 500);
+    Rounds(2000, 300000);
+    int score = 0, funds = 0;
+    const uint64_t start = plat::headless::Now();
+    EXPECT_EQ(RaiseControlInPerson(castle, &score, &funds), 0);
+    EXPECT_EQ(nTakeFightCount(), 1);
+    const int encounter = GetLastFightEncounter();
+    EXPECT_TRUE(encounter == 60 || encounter == 24 || encounter == 0) << encounter;
+    EXPECT_GT(plat::headless::Now() - start, 10000u);
+    EXPECT_EQ(score, 1);
+    EXPECT_EQ(GetProtagonistGold(), 0);
+}
+
+}  // namespace

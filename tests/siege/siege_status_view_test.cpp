@@ -1,0 +1,159 @@
+// The world map's overview of the player's running siege: when it shows, when
+// a redraw repaints it, how the attacking sides stack and how a unit that
+// cannot fight is drawn.
+#include "siege/siege_status_view.h"
+
+#include "siege_screen_fixture.h"
+
+#include "engine/surface.h"
+#include "info/panel_frame.h"
+#include "platform/headless/headless.h"
+#include "tests/world/field_army.h"
+#include "ui/picture_window.h"
+#include "worldmap/status_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class SiegeStatusViewTest : public siegetest::SiegeScreenFixture {
+protected:
+    void TearDown() override {
+        view.Destroy();
+        SiegeScreenFixture::TearDown();
+    }
+    // Sides 2..: relief armies 1.. of the attackers' owner, one fit unit
+    // in each of their slots.
+    void AddReliefSides(CWarRecord& r, int count) {
+        const int owner = r.Side(1).GetOwnerFactionId();
+        for (int k = 0; k < count; ++k) {
+            const int side = 2 + k;
+            worldtest::FieldArmy(1 + k, owner, r.GetPlaceId(), GetPlaceMapPoint(r.GetPlaceId()));
+            r.SetSideFromArmy(side, 1 + k);
+            for (int u = 0; u < WAR_UNITS_PER_SIDE; ++u) {
+                WarUnitRecord& w = r.Unit(side * WAR_UNITS_PER_SIDE + u);
+                w.person = 1084;
+                w.SetTroops(300 + 10 * u, u % 3);
+                w.morale = 90;
+                w.SetArea(AREA_RING);
+            }
+        }
+    }
+    std::vector<uint16_t> BackPixels() const {
+        const CSurface* s = view.frame ? view.frame->BackSurface() : nullptr;
+        std::vector<uint16_t> out;
+        if (!s) return out;
+        for (int y = 0; y < s->height; y += 7)
+            for (int x = 0; x < s->width; x += 7) out.push_back(s->GetPixel16(CPoint{x, y}));
+        return out;
+    }
+    SiegeStatusView view;
+};
+
+TEST_F(SiegeStatusViewTest, OnlyASiegeUnderWayIsShown) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    const struct {
+        int state, shown;
+    } cases[] = {{WAR_STATE_SETUP, 0}, {WAR_STATE_UNDER_WAY, 1}, {WAR_STATE_ATTACKERS_GONE, 0},
+                 {WAR_STATE_DEFENDERS_GONE, 0}, {WAR_STATE_ARMY_LEFT, 0}};
+    for (const auto& c : cases) {
+        r.SetState(c.state);
+        view.Create(100);
+        EXPECT_EQ(view.bIsCreated(), 1);
+        EXPECT_EQ(view.bIsShown(), c.shown) << c.state;
+        EXPECT_EQ(view.frame->Back()->bIsVisible() ? 1 : 0, c.shown) << c.state;
+        view.Destroy();
+    }
+    // A shown overview hides once the siege is decided, and its markers leave
+    // the screen.
+    r.SetState(WAR_STATE_UNDER_WAY);
+    view.Create(100);
+    ASSERT_EQ(view.bIsShown(), 1);
+    ASSERT_TRUE(view.markers[5]->shown);
+    r.SetState(WAR_STATE_KEEP_FELL);
+    view.Redraw();
+    EXPECT_EQ(view.bIsShown(), 0);
+    EXPECT_FALSE(view.markers[5]->shown);
+    EXPECT_EQ(view.markers[5]->GetPosition().x, 800);
+    // Without a siege of the player nothing is drawn.
+    r.Clear();
+    view.Redraw();
+    EXPECT_EQ(view.bIsShown(), 0);
+}
+
+TEST_F(SiegeStatusViewTest, ARedrawRepaintsOnlyWhenTheRecordIsMarked) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    view.Create(100);
+    ASSERT_EQ(view.bIsShown(), 1);
+    const std::vector<uint16_t> before = BackPixels();
+    ASSERT_FALSE(before.empty());
+    const int troops = view.markers[5]->troops;
+    // The gate half down and a unit weaker: unmarked, nothing changes.
+    r.Header().SetWork(AREA_MAIN_GATE, 1, r.Header().GetWork(AREA_MAIN_GATE) / 2);
+    r.Unit(5).SetTroops(troops - 100, r.Unit(5).GetTroopType());
+    view.Redraw();
+    EXPECT_EQ(view.markers[5]->troops, troops);
+    EXPECT_EQ(BackPixels(), before);
+    // Marked by the siege's change: the next redraw repaints and clears the mark.
+    r.Header().dailyFlags |= WAR_DAILY_REDRAW;
+    view.Redraw();
+    EXPECT_EQ(view.markers[5]->troops, troops - 100);
+    EXPECT_NE(BackPixels(), before);
+    EXPECT_EQ(r.Header().dailyFlags & WAR_DAILY_REDRAW, 0);
+}
+
+TEST_F(SiegeStatusViewTest, FourAttackingSidesStackUpwardInOnePanel) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    AddReliefSides(r, 3);
+    view.Create(100);
+    ASSERT_EQ(view.bIsShown(), 1);
+    const SiegeOverviewPanel panel = GetSiegeOverviewAttackersPanel(4);
+    EXPECT_EQ(panel.y, 144);
+    EXPECT_EQ(panel.h, 420);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(GetSiegeOverviewSideY(k), 464 - 101 * k);
+        for (int i = 0; i < WAR_UNITS_PER_SIDE; ++i) {
+            const SiegeUnitMarker& m = *view.markers[(1 + k) * WAR_UNITS_PER_SIDE + i];
+            if (!r.Unit((1 + k) * WAR_UNITS_PER_SIDE + i).bHasPerson()) continue;
+            EXPECT_EQ(m.GetPosition().x, 15 + 44 * i);
+            EXPECT_EQ(m.GetPosition().y, 464 - 101 * k + 21);
+            EXPECT_TRUE(m.shown);
+        }
+    }
+    // The panel is painted from its top down to the lowest block, and not
+    // above it.
+    const CSurface* back = view.frame->BackSurface();
+    EXPECT_NE(back->GetPixel16(CPoint{100, panel.y + 8}), 0x8000);
+    EXPECT_NE(back->GetPixel16(CPoint{100, panel.y + panel.h - 8}), 0x8000);
+    EXPECT_EQ(back->GetPixel16(CPoint{100, panel.y - 4}), 0x8000);
+    // The defenders' markers stand in the castle block.
+    EXPECT_EQ(view.markers[0]->GetPosition().x, 541);
+    EXPECT_EQ(view.markers[0]->GetPosition().y, 485);
+    // The world map behind the overview: the capture shows the whole of it.
+    g_StatusPanel.Show(STATUS_PART_BOX | STATUS_PART_ORDERS | STATUS_PART_SIEGE | kStatusCommandBarParts, 1000);
+    EXPECT_EQ(g_StatusPanel.siegeView.bIsShown(), 1);
+    Shoot("siege_overview_four_sides");
+    g_StatusPanel.Hide();
+}
+
+TEST_F(SiegeStatusViewTest, AUnitThatCannotFightKeepsItsMarkerHalfSeen) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    r.Unit(7).morale = 0;
+    r.Unit(2).SetTroops(0, r.Unit(2).GetTroopType());
+    ASSERT_FALSE(r.Unit(7).bIsFit());
+    ASSERT_TRUE(r.Unit(6).bIsFit());
+    view.Create(100);
+    const struct {
+        int slot;
+        uint8_t opacity;
+    } cases[] = {{7, 128}, {2, 128}, {6, 255}, {0, 255}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(view.markers[c.slot]->shown) << c.slot;
+        EXPECT_EQ(view.markers[c.slot]->opacity, c.opacity) << c.slot;
+        EXPECT_EQ(view.markers[c.slot]->unitPicture->opacity, c.opacity) << c.slot;
+    }
+}
+
+}  // namespace
