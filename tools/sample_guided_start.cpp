@@ -181,6 +181,9 @@ bool SampleGuidedStart(const std::string& outDir, const std::string&) {
     g_Shell.StartChosenGame();
     g_Navigator.AdvanceKind();
     if (!SetUpTutorialSiege()) return false;
+    // The game opens on the world map, whose council request starts the lesson.
+    g_Navigator.GoToWorldMap();
+    g_Navigator.AdvanceKind();
     const std::string path = outDir + "/TW/CWTDAT.QZR";
     if (!bWriteSaveGame(path.c_str(), FOLDER_AS_GIVEN)) {
         std::fprintf(stderr, "guided start: cannot write %s\n", path.c_str());

@@ -374,17 +374,18 @@ bool BuildScenarioHeader(const std::string& calendarFile, std::vector<uint8_t>& 
     return true;
 }
 
-bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::string& error) {
-    out = EmptyWorld();
-    int year = 0;
-    if (!BuildScenarioHeader(sourceDir + "/calendar.txt", out.chunks[0], year, error)) return false;
-    std::string line;
+namespace {
 
-    std::ifstream persons(sourceDir + "/persons.csv");
+// The rows of a persons source (persons.csv and its kind) compiled into the
+// world of a scenario whose start year is `year`.
+bool CompilePersonRows(const std::string& sourceDir, const std::string& file, int year, CompiledWorld& out,
+                       std::string& error) {
+    std::ifstream persons(sourceDir + "/" + file);
     if (!persons) {
-        error = "no persons.csv";
+        error = "no " + file;
         return false;
     }
+    std::string line;
     int lineNo = 0;
     bool first = true;
     while (std::getline(persons, line)) {
@@ -396,20 +397,24 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
         }
         std::vector<std::string> c = SplitCsv(line);
         if (c.size() < 22) {
-            error = "persons.csv line " + std::to_string(lineNo) + ": 22 columns expected";
+            error = file + " line " + std::to_string(lineNo) + ": 22 columns expected";
             return false;
         }
         int id = std::atoi(c[0].c_str());
         if (id < 0 || id >= PERSON_COUNT) {
-            error = "persons.csv line " + std::to_string(lineNo) + ": id out of range";
+            error = file + " line " + std::to_string(lineNo) + ": id out of range";
             return false;
         }
         PersonBaseRecord b = {};
         CopyText(b.familyName, sizeof b.familyName, c[1]);
         CopyText(b.givenName, sizeof b.givenName, c[2]);
         b.classWord = static_cast<uint16_t>((std::atoi(c[5].c_str()) & 0x3F) | (c[6] == "f" ? BASE_WOMAN : 0));
+        // "F/G": the portrait F and G, the first of the faces of his later
+        // age stages.
         b.faceNumber = static_cast<uint16_t>(std::atoi(c[7].c_str()));
-        b.secondFaceNumber = b.faceNumber;
+        const size_t slash = c[7].find('/');
+        b.secondFaceNumber = slash == std::string::npos ? b.faceNumber
+                                                        : static_cast<uint16_t>(std::atoi(c[7].c_str() + slash + 1));
         PutRow(out.chunks[16], id, b);
         // Generic persons (1060 and above) have their base row only.
         if (id >= CORE_PERSON_COUNT) continue;
@@ -461,7 +466,7 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
             if (c.size() > 23 && !c[23].empty()) {
                 const int spouse = std::atoi(c[23].c_str());
                 if (spouse < 0 || spouse >= PERSON_COUNT) {
-                    error = "persons.csv line " + std::to_string(lineNo) + ": spouse out of range";
+                    error = file + " line " + std::to_string(lineNo) + ": spouse out of range";
                     return false;
                 }
                 o.spouse = static_cast<uint16_t>(spouse);
@@ -471,7 +476,7 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
             if (c.size() > 24 && !c[24].empty()) {
                 const int master = std::atoi(c[24].c_str());
                 if (!bIsOfficerId(master) || master == id) {
-                    error = "persons.csv line " + std::to_string(lineNo) + ": master out of range";
+                    error = file + " line " + std::to_string(lineNo) + ": master out of range";
                     return false;
                 }
                 o.swordMaster = static_cast<uint16_t>(master);
@@ -484,6 +489,16 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
             out.artStartData[(id * ART_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(arts[i] >> 8);
         }
     }
+    return true;
+}
+
+}  // namespace
+
+bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::string& error) {
+    out = EmptyWorld();
+    int year = 0;
+    if (!BuildScenarioHeader(sourceDir + "/calendar.txt", out.chunks[0], year, error)) return false;
+    if (!CompilePersonRows(sourceDir, "persons.csv", year, out, error)) return false;
     if (!CompilePersonTraits(sourceDir + "/person_traits.csv", out, error)) return false;
     WorldSources sources;
     if (!ReadWorldSources(sourceDir, sources, error)) return false;
@@ -723,6 +738,19 @@ bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir
         int year = 0;
         if (!BuildScenarioHeader(calendar, other.chunks[0], year, error)) return false;
         ScaleHoldings(other, HoldingsPercent(calendar));
+        // The guided start's worlds (its menu's and the tutorial battle's)
+        // hold the lesson's persons besides the sample's.
+        if (n == kGuideScenario || n == kTutorialBattleScenario) {
+            if (!CompilePersonRows(sourceDir, kGuidePersonsFile, year, other, error)) return false;
+            // Their start tactics and arts join the shared start files.
+            const CompiledWorld empty = EmptyWorld();
+            CompiledWorld guide = empty;
+            if (!CompilePersonRows(sourceDir, kGuidePersonsFile, year, guide, error)) return false;
+            for (size_t i = 0; i < guide.tacticStartData.size(); ++i)
+                if (guide.tacticStartData[i] != empty.tacticStartData[i]) world.tacticStartData[i] = guide.tacticStartData[i];
+            for (size_t i = 0; i < guide.artStartData.size(); ++i)
+                if (guide.artStartData[i] != empty.artStartData[i]) world.artStartData[i] = guide.artStartData[i];
+        }
         if (!WriteWholeFile(outDir + "/TW/Snr" + std::to_string(n) + "_TW.QZR", BuildScenarioFile(n, other.chunks))) {
             error = "cannot write into " + outDir;
             return false;

@@ -45,6 +45,11 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
 // The scenarios of the sample: scenario 1 from "calendar.txt", each other one
 // from "calendarN.txt" over the same world.
 constexpr int kSampleScenarios[] = {0, 1, 2, 3, 4, 5, 6};
+// The guided start's world (scenario 2) and its tutorial battle's (scenario
+// 3) also hold the persons of this source (rows as in persons.csv; a face
+// "F/G" gives the portrait and the first of the later age stages' faces).
+constexpr int kGuideScenario = 2, kTutorialBattleScenario = 3;
+constexpr const char* kGuidePersonsFile = "persons_guide.csv";
 // Writes the sample scenarios "TW/SnrN_TW.QZR", "TW/WorldCon.qzr",
 // "SbCdInit.qzr" and "SpCdInit.qzr" into outDir.
 bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir, std::string& error);

@@ -632,7 +632,10 @@ void CFieldBattleMap::RefreshMarkers() {
             if (!m.IsCreated()) continue;
             const FieldBattleUnitRecord& r = side.units[u];
             const HexPoint hex = GetUnitHex(s, u);
-            m.MoveToHex(hex.x, hex.y);
+            if (!m_figureAway[s * 5 + u] || m.hex != hex) {
+                m_figureAway[s * 5 + u] = false;
+                m.MoveToHex(hex.x, hex.y);
+            }
             if (!present) {
                 m.Show(0);
                 continue;
@@ -746,9 +749,15 @@ void CFieldBattleMap::SlideMarkersTogether(int sideA, int unitA, int sideB, int 
 
 void CFieldBattleMap::MoveMarkerTo(int side, int unit, CPoint anchor) {
     if (!m_built || side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
-    CUnitMarker& m = m_markers[side * 5 + unit];
+    const int i = side * 5 + unit;
+    CUnitMarker& m = m_markers[i];
     if (!m.IsCreated()) return;
     CUpdateScope frame;
+    // The figure stays where it was put, through redraws, until its unit
+    // changes cell or it is put back on its cell's point.
+    const HexPoint hex = GetUnitHex(side, unit);
+    m.hex = hex;
+    m_figureAway[i] = IsOnMap(hex.x, hex.y) && anchor != FieldHexAnchor(hex.x, hex.y);
     m.SetAnchor(anchor);
 }
 

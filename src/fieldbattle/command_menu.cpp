@@ -259,6 +259,8 @@ int CFieldBattleMap::RunCommandMenu(int side, int unit, int canChooseOther, int 
         }
         case 12: {
             if (demoOrder < 14) {
+                // The tactic list is shown too; the lesson plays over it.
+                nChooseUnitTactic(side, unit, 1);
                 result = 12;
                 break;
             }

@@ -108,11 +108,10 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
                         const CPoint p = PointBetween(from, to, j, 4);
                         screen->MoveMarkerTo(side, unit, p);
                         screen->CentreOnPoint(p.x, p.y);
-                        screen->Redraw();
                         ++marchSlides;
                         if (!bWaitTenthsUnlessInput(1)) break;
                     }
-                    RefreshUnitMarkers();
+                    screen->MoveMarkerTo(side, unit, to);
                 }
                 if (TriggerTrap(next, side, unit)) stopped = true;
                 if (ambushFirst) {
@@ -156,8 +155,7 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
     case 3:
     case 4: {
         int s = 0, u = 0;
-        CheckBondClash(side, unit, command);
-        if (GetHexMark(targetHex.x, targetHex.y) == 2) {
+        if (command == 1 && GetHexMark(targetHex.x, targetHex.y) == 2) {
             // Striking a palisade tears it down.
             SetHexMark(targetHex.x, targetHex.y, 0);
         } else if (FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) {
@@ -210,13 +208,7 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
         }
         actingSide = static_cast<uint32_t>(side);
         actingUnit = static_cast<uint32_t>(unit);
-        CheckBondClash(side, unit, 12);
         AnnounceTactic(side, unit, row);
-        if (View()) {
-            // The tactic's burst on its target, or on the unit itself.
-            const HexPoint at = IsOnMap(targetHex.x, targetHex.y) ? targetHex : GetUnitHex(side, unit);
-            View()->ShowEffectAt(166, at);
-        }
         (this->*g_FieldTactics[row].perform)();
         me->UseTactic(static_cast<int>(tactic));
         me->SetActed();

@@ -659,8 +659,6 @@ int CFieldBattle::IsArmySideFlagged(int army) const {
     return 0;
 }
 
-CBattleTutorial* GetBattleTutorial() { return nullptr; }
-
 void CFieldBattle::ComputeResultWord() {
     int side = static_cast<int>(m_playerSide);
     if (side == FIELD_SIDE_NONE) {
@@ -787,6 +785,12 @@ void CFieldBattle::RunMainLoop() {
     }
     BeginRound(1);
     if (m_siegeState == 1) ShowReliefOpening(0, 0);
+    if (m_kind == 14) {
+        RunTutorialPasses();
+        g_GameSound.StopBGM(0);
+        g_GameSound.StopAllSE(0);
+        return;
+    }
     static constexpr int kSiegeOrder[6] = {2, 1, 0, 3, 4, 5};
     static constexpr int kOrder[6] = {0, 1, 2, 3, 4, 5};
     const int* order = m_kind == 0 ? kSiegeOrder : kOrder;

@@ -257,6 +257,9 @@ private:
     // command himself: every unit, his own too (as if delegated), acts under
     // the computer's control; 1 when the battle is decided.
     int RunScreenUnitTurn(int side, int unit);
+    // The tutorial's passes: the lesson's script names the unit that acts
+    // next until it reaches its end.
+    void RunTutorialPasses();
     void FindPlayerSide();
     void ShowArrival(int side);
     // The result word from the outcome and the side of army 0's or the
@@ -289,11 +292,6 @@ private:
     static inline int s_fought = 0;
     static inline std::bitset<100> s_flagged;
 };
-
-// The script state of the running tutorial battle; none while no tutorial
-// battle runs (the tutorial's scripted steps are not kept by this program).
-class CBattleTutorial;
-CBattleTutorial* GetBattleTutorial();
 
 CFieldBattle* GetCurrentFieldBattle();
 // The battle being fought on the screen; tests and benchmarks set it around

@@ -88,6 +88,7 @@ struct FieldShotEffect {
 };
 FieldShotEffect FieldUnitShotEffect(int troopType, int soldiers, int held);
 
+class CBattleTutorialPlayer;
 class CFieldBattleMap : public CContainer {
 public:
     CFieldBattleMap();
@@ -546,6 +547,9 @@ public:
     // The same with the caption naming the acting unit, its marks on the map
     // and half a second's pause on the screen.
     int ChooseComputerOrder(int side, int unit);
+    // In the tutorial battle the lesson dictates the order, its target cell
+    // and tactic (shown through the command menu when it asks so).
+    int TakeTutorialOrder(CBattleTutorialPlayer& lesson, int side, int unit);
     void ShowComputerCaption(int side, int unit);
     void ShowUnitMarks(int side, int unit);
     // The player's order for his unit: a click on a listed hex of the map,
@@ -740,6 +744,8 @@ private:
     const HexPoint* m_pickList = nullptr;
     int m_pickCount = 0;
     bool m_built = false;
+    // The figures moved off their cells' points (a charge, a slide).
+    bool m_figureAway[30] = {};
     // The crests of the unit panel's title.
     std::unique_ptr<CPictureCache> m_emblems;
 

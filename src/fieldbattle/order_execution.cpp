@@ -47,17 +47,28 @@ void CFieldBattleMap::CarryOutOrder(int side, int unit, int order) {
         if (View()) SetMapMode(was);
         return;
     }
+    // A blow between two bound by a bond is a challenge: noted before the
+    // order, the struck unit is the hit one and its outcome is told after.
+    CheckBondClash(side, unit, order);
+    talkFlag = static_cast<uint32_t>(HasBondClash());
     int sD = FIELD_SIDE_NONE, uD = FIELD_UNIT_NONE;
-    if (order >= 1 && order <= 4) FindUnitAtHex(targetHex.x, targetHex.y, &sD, &uD, 1);
+    if ((order >= 1 && order <= 4) || (order == 12 && talkFlag)) FindUnitAtHex(targetHex.x, targetHex.y, &sD, &uD, 1);
     if (order >= 2 && order <= 4) PlayVolley(side, unit, order);
-    if (order == 1 && View()) {
-        g_GameSound.PlaySE(34, 0, 0, 0);
-        PlayEffectAt(me->IsHeldByStatus() ? 29 : 28, targetHex);
+    if (order == 1) {
+        // The strike over the target cell, held a second.
+        PlayEffect(34, me->IsHeldByStatus() ? 29 : 28, FieldHexCentre(targetHex.x, targetHex.y), 366, 100, 1);
     }
     DoOrder(side, unit, order);
+    RefreshUnitMarkers();
+    if (talkFlag && sD < FIELD_SIDE_COUNT && View()) ShowCombatTalk(sD, uD, static_cast<int>(me->officer));
     ProcessRoutedUnits(side, unit, order, sD, uD);
-    // A camp whose every unit on the field is hidden shows the last of them.
+    // The figures of the units that left stand nowhere.
     CFieldBattle* battle = GetCurrentFieldBattle();
+    for (int s = 0; s < FIELD_SIDE_COUNT && battle; ++s)
+        if (battle->HasArmy(s))
+            for (int u = 0; u < FIELD_UNIT_COUNT; ++u)
+                if (battle->Side(s).units[u].IsOut()) SetUnitHex(s, u, HexPoint{-1, -1});
+    // A camp whose every unit on the field is hidden shows the last of them.
     for (int camp = 0; camp < 2 && battle; ++camp) {
         int active = 0, hiddenSide = -1, hiddenUnit = -1;
         for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {

@@ -102,8 +102,11 @@ void CFieldBattleMap::PlayPerformanceAnimation(int sound, int kind, int perPair,
         if (!bWaitTenthsUnlessInput(1)) break;
         CUpdateScope frame;
         if (plan.follows) {
+            // The map drawn at the followed point first: a redraw takes away
+            // what is shown over it.
             const CPoint p = PointBetween(source, target, f, frames);
             screen->SetViewOrigin(CPoint{p.x - (800 - 73) / 2, p.y - (600 - 49) / 2});
+            screen->Redraw();
         }
         const CPoint origin = screen->GetViewOrigin();
         for (int i = 0; i < plan.total; ++i) {
@@ -123,7 +126,6 @@ void CFieldBattleMap::PlayPerformanceAnimation(int sound, int kind, int perPair,
             w->SetVisible(1);
             ++lastAnimation.shown;
         }
-        if (plan.follows) screen->Redraw();
     }
     if (plan.follows) CentreViewOnCorner(screen, target);
     PlayEffectSound(sound);

@@ -104,7 +104,7 @@ int CFieldBattleMap::TriggerTrap(HexPoint hex, int side, int unit) {
     const int ability = IsPerson(person) ? GetPerson(person).nGetAbility(0) : 30;
     const int skill = IsPerson(person) ? GetPerson(person).GetSkillLevel(6) : 0;
     me->nSubSoldiers(std::max(0, FieldTrapLoss(me->GetSoldiers(), ability, skill, kind)));
-    if (IsHidden(me) && !me->IsDefeated(0)) me->ClearStatusAndTarget();
+    if (IsHidden(me) && !me->IsOut()) me->ClearStatusAndTarget();
     ClearHexMark(hex.x, hex.y, 1);
     RefreshUnitMarkers();
     return 1;
@@ -145,7 +145,7 @@ int CFieldBattleMap::SpringAmbush(HexPoint hex, int side, int unit, int around, 
             portrait.Reset();
         }
         ResolveAttack(s, u, side, unit, 1, 0);
-        if (IsHidden(amb) && !amb->IsDefeated(0)) amb->ClearStatusAndTarget();
+        if (IsHidden(amb) && !amb->IsOut()) amb->ClearStatusAndTarget();
         RefreshUnitMarkers();
         if (me->IsDefeated(0)) break;
     }
@@ -182,7 +182,7 @@ int CFieldBattleMap::DiscoverHiddenUnit(HexPoint hex, int side, int unit, int ar
         PlayEffect(OursSide(side) ? 51 : 52, PICTURE_AMBUSH, FieldHexCentre(targetHex.x, targetHex.y), 366, 150, 1);
         ResolveAttack(side, unit, foundSide[i], foundUnit[i], 1, 0);
     }
-    if (IsHidden(me) && !me->IsDefeated(0)) me->ClearStatusAndTarget();
+    if (IsHidden(me) && !me->IsOut()) me->ClearStatusAndTarget();
     RefreshUnitMarkers();
     return 1;
 }
@@ -216,6 +216,7 @@ void CFieldBattleMap::AdvanceAfterCharge(int side, int unit, HexPoint own, int t
     }
     if (!IsOnMap(dest.x, dest.y)) dest = own;
     SetUnitHex(side, unit, dest);
+    if (View()) MoveMarkerTo(side, unit, FieldHexAnchor(dest.x, dest.y));
     RefreshUnitMarkers();
     if (View()) Redraw();
     if (!IsFieldBattleOver()) {
@@ -266,27 +267,34 @@ int CFieldBattleMap::IsSweptByCurrent(int side, int unit, int direction) const {
 
 void CFieldBattleMap::ApplyRiverCurrent(int direction) {
     if (direction < 0 || direction > 5) return;
+    // Who is swept is drawn side by side, unit by unit; the swept units then
+    // go in map order from the downstream edge, so that one behind another
+    // can follow it.
+    bool swept[FIELD_SIDE_COUNT * FIELD_UNIT_COUNT] = {};
+    int count = 0;
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
+        const FieldBattleSideRecord* rec = GetFieldBattleSide(s);
+        if (!rec || !rec->HasArmy()) continue;
+        for (int u = 0; u < FIELD_UNIT_COUNT; ++u)
+            if (IsSweptByCurrent(s, u, direction)) {
+                swept[s * FIELD_UNIT_COUNT + u] = true;
+                ++count;
+            }
+    }
+    if (count == 0) return;
     const bool rowsDown = direction >= 2 && direction <= 4, colsDown = direction == 1 || direction == 2;
-    struct Candidate {
-        int side, unit;
-    };
-    Candidate order[FIELD_SIDE_COUNT * FIELD_UNIT_COUNT];
-    int n = 0;
     for (int i = 0; i < HEX_MAP_SIZE; ++i) {
         const int y = rowsDown ? HEX_MAP_SIZE - 1 - i : i;
         for (int j = 0; j < HEX_MAP_SIZE; ++j) {
             const int x = colsDown ? HEX_MAP_SIZE - 1 - j : j;
-            for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
-                const FieldBattleSideRecord* rec = GetFieldBattleSide(s);
-                if (!rec || !rec->HasArmy()) continue;
-                for (int u = 0; u < FIELD_UNIT_COUNT; ++u)
-                    if (rec->units[u].IsOnField() && GetUnitHex(s, u) == HexPoint{x, y}) order[n++] = {s, u};
+            for (int k = 0; k < FIELD_SIDE_COUNT * FIELD_UNIT_COUNT; ++k) {
+                const int s = k / FIELD_UNIT_COUNT, u = k % FIELD_UNIT_COUNT;
+                if (!swept[k] || !(GetUnitHex(s, u) == HexPoint{x, y})) continue;
+                swept[k] = false;
+                SweepUnitDownstream(s, u, HexPoint{x, y}, direction);
             }
         }
     }
-    for (int i = 0; i < n; ++i)
-        if (IsSweptByCurrent(order[i].side, order[i].unit, direction))
-            SweepUnitDownstream(order[i].side, order[i].unit, GetUnitHex(order[i].side, order[i].unit), direction);
 }
 
 void CFieldBattleMap::SweepUnitDownstream(int side, int unit, HexPoint cell, int direction) {

@@ -5,6 +5,7 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/waits.h"
+#include "fieldbattle/battle_tutorial.h"
 #include "fieldbattle/battle_view.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
@@ -78,7 +79,27 @@ int CFieldBattleMap::ChooseComputerOrder(int side, int unit) {
         ShowUnitMarks(side, unit);
         bWaitTenthsUnlessInput(50);
     }
+    const CFieldBattle* battle = GetCurrentFieldBattle();
+    if (CBattleTutorialPlayer* lesson = GetBattleTutorialPlayer(); lesson && battle && battle->GetKind() == 14)
+        return TakeTutorialOrder(*lesson, side, unit);
     return ChooseComputerCommand(side, unit);
+}
+
+int CFieldBattleMap::TakeTutorialOrder(CBattleTutorialPlayer& lesson, int side, int unit) {
+    const int result = lesson.nRunUntilWait(TUTORIAL_CHOOSE_ORDER);
+    // A lesson that is not at an order lets the unit wait.
+    if (result != TOP_ORDER && result != TOP_MENU_ORDER) return 5;
+    auto takeOver = [&] {
+        targetHex = HexPoint{lesson.GetTargetX(), lesson.GetTargetY()};
+        tactic = static_cast<uint32_t>(lesson.GetTactic());
+    };
+    takeOver();
+    if (result == TOP_MENU_ORDER) {
+        const FieldBattleUnitRecord* me = Unit(side, unit);
+        RunCommandMenu(side, unit, me && me->HasMoved() ? 0 : 1, lesson.GetOrder());
+        takeOver();
+    }
+    return lesson.GetOrder();
 }
 
 void CFieldBattleMap::MarkSelectableUnits(int side, const HexPoint* cells) {
@@ -106,6 +127,8 @@ int CFieldBattleMap::RunUnitTurn(int side, int unit, int byPlayer) {
         const int order = byPlayer ? RunCommandMenu(side, unit, moved ? 0 : 1, 14) : ChooseComputerOrder(side, unit);
         if (order == 9) return 0;
         if (order < 0) return IsFieldBattleOver();
+        if (battle->GetKind() == 14)
+            if (CBattleTutorialPlayer* lesson = GetBattleTutorialPlayer()) lesson->nRunUntilWait(TUTORIAL_CARRY_OUT);
         CarryOutOrder(side, unit, order);
         if (battle->GetKind() != 14) RunSupportAttacks(side, unit, order);
         if (IsFieldBattleOver()) return 1;

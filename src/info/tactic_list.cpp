@@ -1,5 +1,7 @@
 #include "info/tactic_list.h"
 
+#include "fieldbattle/battle_tutorial.h"
+
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
@@ -132,9 +134,11 @@ int nChooseTactic(int mode, const uint32_t* ids, const uint8_t* usable, int coun
     CTacticColumnModel columns(data);
     CTacticListWindow window(data, columns);
     window.Create(z, initial);
-    // The tutorial battle's script plays over the list in mode 4 and no
+    // The tutorial battle's lesson plays over the list in mode 4 and no
     // tactic is chosen there.
-    const int32_t result = mode == 4 ? -1 : RunModal();
+    int32_t result = -1;
+    if (mode != 4) result = RunModal();
+    else if (CBattleTutorialPlayer* lesson = GetBattleTutorialPlayer()) lesson->nRunUntilWait(TUTORIAL_TACTIC_LIST);
     const bool choosing = mode == 1 || mode == 3 || mode == 4;
     int tactic = kTacticNone;
     if (choosing && result >= 0 && result < count) tactic = static_cast<int>(data.ids[static_cast<size_t>(result)]);

@@ -15,6 +15,7 @@
 #include "ui/picture_window.h"
 #include "ui/sprite_button.h"
 #include "ui/text_button.h"
+#include "ui/modal_loop.h"
 #include "world/protagonist.h"
 
 #include <algorithm>
@@ -149,6 +150,17 @@ void CRangeScene::CreateRangeParts(const RangeLayout& layout) {
     AddChild(fireButton);
 }
 
+void CRangeScene::ShowRangeParts() {
+    for (CWindow* w : {static_cast<CWindow*>(shotCounter), static_cast<CWindow*>(hitLabel),
+                       static_cast<CWindow*>(hitCount), static_cast<CWindow*>(angleLabel), static_cast<CWindow*>(gauge),
+                       static_cast<CWindow*>(fireButton), static_cast<CWindow*>(angleButtons[0]),
+                       static_cast<CWindow*>(angleButtons[1])})
+        ShowMiniGamePart(w, 1);
+    DrawShotCount();
+    DrawHitCount();
+    DrawAimGauge();
+}
+
 void CRangeScene::FreeRangeParts() {
     for (CPictureWindow*& t : targets) FreeMiniGamePicture(t);
     FreeMiniGameButton(*this, fireButton);
@@ -185,7 +197,7 @@ void CRangeScene::DrawShotCount() {
     printer.FitToSurface();
     printer.SetGlyphSize(CSize{12, 24});
     printer.SetColour(kText);
-    printer.PrintfAt(32, 0, Big5C(m_layout.countFormat), std::min<int>(fired + 1, shots), static_cast<int>(shots));
+    printer.PrintfAt(32, 0, Big5C(m_layout.countFormat), fired + 1, static_cast<int>(shots));
     s->SetDirty(1);
     shotCounter->InvalidateIfShown();
 }
@@ -266,4 +278,25 @@ int CRangeScene::CountHits(const CPoint& from, const CPoint& to, int half) {
         }
     flags = (flags & ~0xFu) | bits;
     return n;
+}
+
+void CRangeScene::TakeShot() {
+    awaitingShot = 1;
+    RunModal();
+    awaitingShot = 0;
+    aimDrag = 0;
+    const int h = Fly();
+    hits = static_cast<uint8_t>(hits + h);
+    {
+        CUpdateScope update;
+        DrawHitCount();
+    }
+    ShowShotComment(h);
+    ++fired;
+}
+
+void CRangeScene::EndShots() {
+    if (talk) talk->HideBalloon(2);
+    ShowEndBanner(2048, nullptr);
+    if (talk) talk->HideBalloon(2);
 }

@@ -69,6 +69,8 @@ public:
     // The range's parts, made and freed inside the caller's batch.
     void CreateRangeParts(const RangeLayout& layout);
     void FreeRangeParts();
+    // Shows the counters, the gauge and the buttons, drawn afresh.
+    void ShowRangeParts();
 
     void DrawAimGauge();
     void AimAtMouse();
@@ -86,6 +88,13 @@ public:
     int CountHits(const CPoint& from, const CPoint& to, int half);
     // Who says the prompts and comments.
     virtual int ShotSpeaker() const;
+    // One projectile's flight; the targets it hit.
+    virtual int Fly() = 0;
+    // Waits for the fire button, flies the shot and counts and comments its
+    // hits.
+    void TakeShot();
+    // After the last shot: the balloons hidden around the end banner.
+    void EndShots();
 
     int speaker = 1101;
     int person = 1101;

@@ -339,6 +339,7 @@ void CSabotageScene::LaunchBall() {
         b.x = paddleX;
         b.y = kBallStartY;
         b.launched = 1;
+        ++g_lastRun.launches;
         if (b.window) {
             b.window->SetPosXY(b.x, b.y);
             ShowMiniGamePart(b.window, 1);
@@ -552,6 +553,8 @@ int CSabotageScene::Run(int levelValue) {
                 lastStep = now;
                 FollowMouse();
                 if (down && now - lastLaunch >= 500) {
+                    const int gap = static_cast<int>(now - lastLaunch);
+                    if (g_lastRun.shortestLaunchGap < 0 || gap < g_lastRun.shortestLaunchGap) g_lastRun.shortestLaunchGap = gap;
                     lastLaunch = now;
                     LaunchBall();
                 }

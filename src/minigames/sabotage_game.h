@@ -133,6 +133,8 @@ struct SabotageRunRecord {
     int blocksAtStart = 0;
     int broken = 0;
     int lost = 0;
+    int launches = 0;
+    int shortestLaunchGap = -1;  // ms between two launches, -1 before two
     int cleared = 0;
     int score = -1;
 };

@@ -158,14 +158,7 @@ void CShootingScene::SetUp(int speakerId, int modeValue, int personId) {
         t->SetVisible(0);
     }
     Attach();
-    ShowMiniGamePart(shotCounter, 1);
-    ShowMiniGamePart(hitLabel, 1);
-    ShowMiniGamePart(hitCount, 1);
-    ShowMiniGamePart(angleLabel, 1);
-    ShowMiniGamePart(gauge, 1);
-    DrawShotCount();
-    DrawHitCount();
-    DrawAimGauge();
+    ShowRangeParts();
     CContainer::Show();
     TransSlantWipe(1, 0);
     EndScreenUpdate();
@@ -252,23 +245,10 @@ int CShootingScene::Run() {
             DrawAimGauge();
             RefreshTargets();
         }
-        awaitingShot = 1;
-        RunModal();
-        awaitingShot = 0;
-        aimDrag = 0;
-        const int h = Fly();
-        hits = static_cast<uint8_t>(hits + h);
-        {
-            CUpdateScope update;
-            DrawHitCount();
-        }
-        ShowShotComment(h);
-        ++fired;
+        TakeShot();
     }
-    if (talk) talk->HideBalloon(2);
-    ShowEndBanner(2048, nullptr);
+    EndShots();
     const int score = ShootingScore(hits, shots);
-    if (talk) talk->HideBalloon(2);
     if (mode < 4 || mode > 9) {
         if (talk) talk->SayMessage(me, 1587, 1, 0, this);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);

@@ -36,7 +36,7 @@ public:
     void SetUp(int speakerId, int modeValue, int personId);
     int Run();
     // One bolt's flight; the targets it hit.
-    int Fly();
+    int Fly() override;
     void ThrowTarget(int i);
     void StepTargets();
     void RefreshTargets();

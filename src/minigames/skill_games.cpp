@@ -18,20 +18,6 @@ SkillGamePlay g_last;
 
 // Skill game g is entry g + 1 of the mini-game screens.
 int PlaySearchGame(int, int, int) { return RunMiniGameEntry(6); }
-int PlayArcheryGame(int, int, int) { return RunMiniGameEntry(11); }
-
-// The riding test resolves a skipped ordinary call from the protagonist's
-// might and leadership; its scene is still the plain screen.
-int PlayTimedGoalGame(int, int mode, int) {
-    constexpr int kGame = 13;
-    if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
-    if (bIsMiniGameAutomatic(kGame, mode)) {
-        const CPerson& me = GetAnyPersonById(GetProtagonistId());
-        TalkText(g_MessageText.GetText(1319), nullptr);
-        return PracticeShapeScore((me.nGetAbility(1) + me.nGetAbility(0)) / 4);
-    }
-    return RunMiniGameEntry(14);
-}
 
 int PlaySkillGame(int game, int person, int mode) {
     constexpr int kNobody = 1101;

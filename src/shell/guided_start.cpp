@@ -4,6 +4,7 @@
 #include "engine/screen_buffer.h"
 #include "engine/transitions.h"
 #include "engine/ui_manager.h"
+#include "fieldbattle/battle_tutorial.h"
 #include "shell/background_layer.h"
 #include "shell/game_shell.h"
 #include "shell/save_slots.h"
@@ -65,9 +66,7 @@ int RunGuidedStartMenu() {
     InitMenuDesc(&menu, texts, 2, MENU_CANCELLABLE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
     const int32_t choice = TalkAskMenu(&menu, kGuide, kMenuQuestion, PERSON_NONE);
     if (choice == kFieldBattleEntry) {
-        // The field-battle tutorial comes with the field battle's own
-        // tutorial script; until then the guide says it cannot be used yet.
-        TalkText(GetNotAvailableText(), nullptr);
+        RunTutorialBattle();
         LeaveGuide();
         g_Shell.SetScenario(kGuideScenario);
         return 0;
@@ -76,6 +75,8 @@ int RunGuidedStartMenu() {
         LeaveGuide();
         return 0;
     }
+    // The siege lesson starts from the guided start's save: its siege
+    // record carries the lesson's flag, which the player's siege loop runs.
     const int loaded = ConfirmGuidedStart();
     LeaveGuide();
     return loaded;

@@ -60,6 +60,13 @@ void GetSiegeOverviewAreaColumns(const CWarRecord& record, int (&xs)[7]) {
 void SiegeStatusView::Create(uint32_t z) {
     CUpdateScope batch;
     Destroy();
+    zOrder = z;
+    created = 1;
+    Redraw();
+}
+
+void SiegeStatusView::Build() {
+    const uint32_t z = zOrder;
     frame = new CPanelFrame;
     frame->bCreate(CRect(0, 0, 800, 600), z, z + 1, z + 2, nullptr);
     frame->Show(0);
@@ -72,8 +79,6 @@ void SiegeStatusView::Create(uint32_t z) {
         m->Create(z + 3, markerPictures, t, nullptr);
         m->SetShown(0);
     }
-    Redraw();
-    created = 1;
 }
 
 void SiegeStatusView::Destroy() {
@@ -122,6 +127,9 @@ void SiegeStatusView::Redraw() {
     const bool hide = !wanted && shown;
     if (draw || hide) {
         CUpdateScope batch;
+        // The windows and pictures are made when there is first a siege to
+        // show: a world map without one keeps its screen as it was.
+        if (draw && created && !frame) Build();
         SetShown(0);
         if (frame) frame->ClearText();
         if (draw) Draw(*r);

@@ -46,7 +46,9 @@ public:
     CSurface* markerPictures[SIEGE_MARKER_PICTURES] = {};
     uint32_t timer = 0;
     SiegeUnitMarker* markers[WAR_UNIT_COUNT] = {};
+    uint32_t zOrder = 0;
 
 private:
+    void Build();
     void Draw(const CWarRecord& record);
 };

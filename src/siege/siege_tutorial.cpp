@@ -8,6 +8,7 @@
 #include "engine/transitions.h"
 #include "engine/ui_manager.h"
 #include "info/info_panel.h"
+#include "info/window_parts.h"
 #include "info/place_map.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -84,15 +85,6 @@ const TutorialRelief* FindRelief(int place) {
 void FrameAt(int px, int py, std::initializer_list<CRect> rects) {
     MoveTutorialPointer(px, py, kMove);
     ShowTutorialFrames(rects.begin(), static_cast<int>(rects.size()));
-}
-
-// The two teachers take turns over the messages, the first named first.
-void Alternate(int first, int from, int to) {
-    int speaker = first;
-    for (int id = from; id <= to; ++id) {
-        SayTutorial(speaker, id);
-        speaker = speaker == kTeacher ? kPupil : kTeacher;
-    }
 }
 
 }  // namespace
@@ -198,7 +190,7 @@ void MoveTutorialPointer(int x, int y, uint32_t ms) {
 
 void ClearTutorialFrames() {
     CUpdateScope update;
-    for (CPictureWindow*& f : g_tutorial.frames) DeleteWindow(f);
+    for (CPictureWindow*& f : g_tutorial.frames) DeleteOwnedWindow(f);
 }
 
 int nCountTutorialFrames() {
@@ -418,16 +410,10 @@ void DeletePanel() {
     delete g_tutorial.panel;
     g_tutorial.panel = nullptr;
 }
-void DeleteMenu(CPopupMenu*& menu) {
-    if (!menu) return;
-    menu->Destroy();
-    delete static_cast<CListElement*>(menu);
-    menu = nullptr;
-}
-// A menu shown without running it, at z 1280.
-CPopupMenu* ShowLessonMenu(const char* const* texts, uint32_t count, uint32_t flags, CPoint at,
-                           const uint32_t* enabled, const uint32_t* styles) {
-    static MenuDesc desc;
+}  // namespace
+
+CPopupMenu* ShowTutorialMenu(MenuDesc& desc, const char* const* texts, uint32_t count, uint32_t flags, CPoint at,
+                             const uint32_t* enabled, const uint32_t* styles) {
     InitMenuDesc(&desc, texts, count, flags, &at, nullptr, enabled, nullptr, nullptr, nullptr, styles, 13);
     desc.zOrder = kLessonZ;
     desc.minTextWidth = 96;
@@ -436,7 +422,13 @@ CPopupMenu* ShowLessonMenu(const char* const* texts, uint32_t count, uint32_t fl
     menu->Build(&desc, 0, 0, nullptr);
     return menu;
 }
-}  // namespace
+
+void DropTutorialMenu(CPopupMenu*& menu) {
+    if (!menu) return;
+    menu->Destroy();
+    delete static_cast<CListElement*>(menu);
+    menu = nullptr;
+}
 
 void OpenTutorialReliefPanel(int place) {
     const CPoint target = place == 95 ? CPoint{452, 290} : CPoint{416, 360};
@@ -450,15 +442,16 @@ void OpenTutorialReliefPanel(int place) {
         static const char* texts[2];
         texts[0] = Big5C("援軍參戰");
         texts[1] = Big5C("輸送糧秣");
-        DeleteMenu(g_tutorial.reliefMenu);
-        g_tutorial.reliefMenu = ShowLessonMenu(texts, 2, 0x59, CPoint{524, 200}, nullptr, nullptr);
+        DropTutorialMenu(g_tutorial.reliefMenu);
+        static MenuDesc desc;
+        g_tutorial.reliefMenu = ShowTutorialMenu(desc, texts, 2, 0x59, CPoint{524, 200}, nullptr, nullptr);
     }
     WaitTutorial(kPause, 1);
 }
 
 void ChooseTutorialReliefEntry() {
     if (g_tutorial.reliefMenu) PressTutorialButton(g_tutorial.reliefMenu->RowButton(0), kSoundPress, 0);
-    DeleteMenu(g_tutorial.reliefMenu);
+    DropTutorialMenu(g_tutorial.reliefMenu);
 }
 
 int FormTutorialRelief(int place) {
@@ -503,7 +496,7 @@ void CloseTutorialReliefWindows() {
     ShowTutorialPointer(0);
     {
         CUpdateScope update;
-        DeleteMenu(g_tutorial.reliefMenu);
+        DropTutorialMenu(g_tutorial.reliefMenu);
         DeletePanel();
         if (g_tutorial.placeList) {
             g_tutorial.placeList->Hide();
@@ -535,7 +528,8 @@ const char* const* AttackerNames() {
 }  // namespace
 
 void DemoTutorialDelegation(int unit, int flag) {
-    CPopupMenu* menu = ShowLessonMenu(AttackerNames(), 5, 0x59, CPoint{-1, -1}, nullptr, nullptr);
+    MenuDesc desc;
+    CPopupMenu* menu = ShowTutorialMenu(desc, AttackerNames(), 5, 0x59, CPoint{-1, -1}, nullptr, nullptr);
     if (menu) PressTutorialButton(menu->RowButton(4), kSoundPress, 0);
     if (g_tutorial.record && unit >= 0 && unit < WAR_UNIT_COUNT) {
         WarUnitRecord& u = g_tutorial.record->Unit(unit);
@@ -543,7 +537,7 @@ void DemoTutorialDelegation(int unit, int flag) {
         RefreshSiegeScreen(g_tutorial.record);
     }
     if (menu) PressTutorialButton(menu->CancelRowButton(), kSoundBack, 0);
-    DeleteMenu(menu);
+    DropTutorialMenu(menu);
     PointAtTutorialUnit(unit);
     BlinkTutorialUnits(&unit, 1);
 }
@@ -553,6 +547,14 @@ void DemoTutorialDelegation(int unit, int flag) {
 void SayTutorial(int speaker, int message) {
     const int listener = speaker == kTeacher ? kPupil : kTeacher;
     g_MessageWindow.ShowMessage(speaker, static_cast<MessageId>(message), listener, 1);
+}
+
+void AlternateTutorial(int first, int from, int to) {
+    int speaker = first;
+    for (int id = from; id <= to; ++id) {
+        SayTutorial(speaker, id);
+        speaker = speaker == kTeacher ? kPupil : kTeacher;
+    }
 }
 
 int AskTutorialDemo() {
@@ -575,7 +577,7 @@ void EndSiegeTutorial() {
     ClearTutorialFrames();
     if (g_tutorial.pointer) {
         CUpdateScope update;
-        DeleteWindow(g_tutorial.pointer);
+        DeleteOwnedWindow(g_tutorial.pointer);
     }
     RemoveSiegeTutorialCover();
 }
@@ -608,7 +610,7 @@ void RunSiegeTutorialStep(int step) {
     }
     case 4:
         FrameAt(368, 120, {CRect(8, 48, 368, 80)});
-        Alternate(T, 11238, 11247);
+        AlternateTutorial(T, 11238, 11247);
         ClearTutorialFrames();
         break;
     case 5:
@@ -639,7 +641,7 @@ void RunSiegeTutorialStep(int step) {
         const int first = 0;
         PointAtTutorialUnit(first);
         BlinkTutorialUnits(&first, 1);
-        Alternate(T, 11255, 11258);
+        AlternateTutorial(T, 11255, 11258);
         SayTutorial(T, 11259);
         FrameAt(478, 254, {CRect(316, 242, 170, 20), CRect(305, 480, 34, 10), CRect(305, 530, 34, 10),
                            CRect(389, 480, 34, 10), CRect(473, 480, 34, 10), CRect(557, 480, 34, 10)});
@@ -647,7 +649,7 @@ void RunSiegeTutorialStep(int step) {
         SayTutorial(P, 11261);
         SayTutorial(T, 11262);
         ClearTutorialFrames();
-        Alternate(P, 11263, 11270);
+        AlternateTutorial(P, 11263, 11270);
         SayTutorial(P, 11271);
         break;
     }
@@ -671,32 +673,32 @@ void RunSiegeTutorialStep(int step) {
         FrameAt(772, 106, {CRect(614, 78, 166, 36)});
         ClearTutorialFrames();
         ClickTutorialProposalButton(0);
-        Alternate(T, 11278, 11281);
+        AlternateTutorial(T, 11278, 11281);
         SayTutorial(T, 11282);
         FrameAt(772, 106, {CRect(614, 78, 166, 36)});
         SayTutorial(T, 11283);
         SayTutorial(T, 11284);
         FrameAt(772, 154, {CRect(614, 126, 166, 36)});
-        Alternate(T, 11285, 11288);
+        AlternateTutorial(T, 11285, 11288);
         SayTutorial(T, 11289);
         FrameAt(772, 202, {CRect(614, 174, 166, 36)});
         SayTutorial(T, 11290);
         SayTutorial(T, 11291);
         FrameAt(772, 250, {CRect(614, 222, 166, 36)});
-        Alternate(T, 11292, 11297);
+        AlternateTutorial(T, 11292, 11297);
         SayTutorial(T, 11298);
         FrameAt(772, 298, {CRect(614, 270, 166, 36)});
-        Alternate(T, 11299, 11302);
+        AlternateTutorial(T, 11299, 11302);
         SayTutorial(T, 11303);
         FrameAt(772, 346, {CRect(614, 318, 166, 36)});
         ClearTutorialFrames();
         ClickTutorialProposalButton(1);
-        Alternate(T, 11304, 11309);
+        AlternateTutorial(T, 11304, 11309);
         SayTutorial(T, 11310);
         ClickTutorialProposalButton(2);
         ClickTutorialProposalButton(3);
         FrameAt(772, 154, {CRect(614, 126, 166, 36)});
-        Alternate(T, 11311, 11322);
+        AlternateTutorial(T, 11311, 11322);
         FrameAt(772, 202, {CRect(614, 174, 166, 36)});
         SayTutorial(T, 11323);
         ClearTutorialFrames();
@@ -711,9 +713,9 @@ void RunSiegeTutorialStep(int step) {
         ClearTutorialFrames();
         ClickTutorialCommand(2);
         OpenTutorialPlaceList();
-        Alternate(T, 11326, 11333);
+        AlternateTutorial(T, 11326, 11333);
         OpenTutorialReliefPanel(95);
-        Alternate(P, 11334, 11339);
+        AlternateTutorial(P, 11334, 11339);
         SayTutorial(P, 11340);
         ChooseTutorialReliefEntry();
         ConfirmTutorialRelief(95);
@@ -725,7 +727,7 @@ void RunSiegeTutorialStep(int step) {
     case 10:
         SayTutorial(T, 11344);
         FrameAt(780, 468, {CRect(648, 440, 140, 36)});
-        Alternate(T, 11345, 11350);
+        AlternateTutorial(T, 11345, 11350);
         ClearTutorialFrames();
         break;
     case 11:
@@ -739,7 +741,7 @@ void RunSiegeTutorialStep(int step) {
         SayTutorial(T, 11354);
         FrameAt(248, 488, {CRect(204, 478, 52, 14), CRect(288, 478, 52, 14), CRect(288, 528, 52, 14),
                            CRect(372, 478, 52, 14), CRect(456, 478, 52, 14), CRect(540, 478, 52, 14)});
-        Alternate(T, 11355, 11362);
+        AlternateTutorial(T, 11355, 11362);
         SayTutorial(T, 11363);
         ClearTutorialFrames();
         ClickTutorialAreaButton(AREA_RING);

@@ -86,8 +86,16 @@ int AskTutorialDemo();
 void EndSiegeTutorial();
 // Step 1..14 of the lecture.
 void RunSiegeTutorialStep(int step);
-// A teacher says a message to the other, waiting for a click.
+// A teacher says a message to the other, waiting for a click; the two take
+// turns over the messages from..to, the first named first.
 void SayTutorial(int speaker, int message);
+void AlternateTutorial(int first, int from, int to);
+// A lesson's menu shown without running it (z 1280, rows at least 96 wide),
+// and its removal.
+struct MenuDesc;
+CPopupMenu* ShowTutorialMenu(MenuDesc& desc, const char* const* texts, uint32_t count, uint32_t flags, CPoint at,
+                             const uint32_t* enabled, const uint32_t* styles);
+void DropTutorialMenu(CPopupMenu*& menu);
 
 // --------------------------------------------------- the demonstration days
 void RunSiegeTutorialDays();

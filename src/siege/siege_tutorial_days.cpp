@@ -43,13 +43,7 @@ CWarRecord* Record() { return GetSiegeTutorialState().record; }
 bool ScreenShows() { return Record() && IsSiegeScreenOf(Record()); }
 void EndTalk() { g_MessageWindow.End(); }
 void Say(int speaker, int message) { SayTutorial(speaker, message); }
-void Alternate(int first, int from, int to) {
-    int speaker = first;
-    for (int id = from; id <= to; ++id) {
-        Say(speaker, id);
-        speaker = speaker == kTeacher ? kPupil : kTeacher;
-    }
-}
+void Alternate(int first, int from, int to) { AlternateTutorial(first, from, to); }
 
 // An order carried out: the action and position in the high byte.
 void CarryOut(int slot, int action, int position) {
@@ -248,6 +242,9 @@ void RunTutorialDayExtras(int day) {
             keypad->SetRange(0, most, 0, Big5C("千貫"), prompt, 1);
             const CPoint at{472, 88};
             keypad->Create(&at, kLessonZ, 0);
+            CUpdateScope update;
+            keypad->Attach();
+            keypad->Show();
         }
         WaitTutorial(kPause, 1);
         Say(kPupil, 11416);
@@ -342,21 +339,10 @@ namespace {
 
 CPopupMenu* BuildMenu(MenuDesc& desc, const char* const* texts, uint32_t count, uint32_t flags, CPoint at,
                       const uint32_t* enabled, const uint32_t* styles) {
-    InitMenuDesc(&desc, texts, count, flags, &at, nullptr, enabled, nullptr, nullptr, nullptr, styles, 13);
-    desc.zOrder = kLessonZ;
-    desc.minTextWidth = 96;
-    if (!GetUiManager()) return nullptr;
-    auto* menu = new CPopupMenu;
-    menu->Build(&desc, 0, 0, nullptr);
-    return menu;
+    return ShowTutorialMenu(desc, texts, count, flags, at, enabled, styles);
 }
 
-void Drop(CPopupMenu*& menu) {
-    if (!menu) return;
-    menu->Destroy();
-    delete static_cast<CListElement*>(menu);
-    menu = nullptr;
-}
+void Drop(CPopupMenu*& menu) { DropTutorialMenu(menu); }
 
 void PressRow(CPopupMenu* menu, int row, int sound) {
     if (menu) PressTutorialButton(row < 0 ? menu->CancelRowButton() : menu->RowButton(static_cast<uint32_t>(row)), sound, 0);
@@ -379,7 +365,8 @@ CPoint MenuPointFor(int unit, int rows) {
         const CPoint m = g_SiegeScreen->markers[unit].GetPosition();
         at = CPoint{m.x + 64, m.y};
     }
-    const int height = 14 + 6 + 32 * rows;
+    // Large rows (40 high) between the menu's margins.
+    const int height = 14 + 6 + 40 * rows;
     if (at.y + height > 568) at.y = 568 - height;
     return at;
 }

@@ -41,6 +41,10 @@ void GrantSkillUnlocks(int person) {
     if (g_SkillUnlockHook) g_SkillUnlockHook(person);
 }
 
+void GrantSkillUnlocksToAllPersons() {
+    for (int person = 0; person < 1000; ++person) GrantSkillUnlocks(person);
+}
+
 int GetTrainingPotential(int person, int skill) {
     if (!bIsPersonId(person) || skill < 0 || skill >= SKILL_COUNT) return 0;
     CPerson& p = GetPerson(person);

@@ -25,3 +25,5 @@ void CompleteTraining(int person);
 using SkillUnlockHook = void (*)(int person);
 void SetSkillUnlockHook(SkillUnlockHook hook);
 void GrantSkillUnlocks(int person);
+// The same for every person 0..999.
+void GrantSkillUnlocksToAllPersons();

@@ -833,6 +833,38 @@ TEST_F(SampleHouse, TheHeadsRoutesDevelopSilkIntoTheLocalVariants) {
     }
 }
 
+// Region 12 of the sample, where the house's member runs the branch at 232:
+// force 4 rules it and deals with the house, while house 3 holds its guild
+// seat. The head's bid there goes on against the force's other houses.
+TEST_F(SampleHouse, ABidForARegionWhoseSeatAnotherHouseHolds) {
+    const int region = GetTownById(232).GetRegion();
+    ASSERT_EQ(region, 12);
+    const CRegion& r = GetRegionByIndex(region);
+    ASSERT_EQ(r.GetRulerFactionId(), 4);
+    ASSERT_EQ(r.GetGuildFactionId(), FIRST_MERCHANT_HOUSE_FACTION + 3);
+    ASSERT_TRUE(GetForceByIndex(4).bTradesWithHouse(4));
+    g_region = region;
+    g_agentAsks = 0;
+    SetGuildRegionChooser(ChooseRegion);
+    SetGuildAgentChooser(PickAgents);
+    const int funds = house->GetBranchFunds(house->GetMainBranch());
+    CTalkRecorder talk;
+    const int started = Room(kTown)->SeizeGuildSeat();
+    SetGuildRegionChooser(nullptr);
+    SetGuildAgentChooser(nullptr);
+    ASSERT_EQ(started, 1) << ::testing::PrintToString(talk.Ids());
+    EXPECT_EQ(talk.Find(15289), nullptr) << "the seat's holder does not stand higher with the force";
+    EXPECT_EQ(house->GetBranchFunds(house->GetMainBranch()), funds - 9000);
+    const CProtagonist& state = GetProtagonistTable();
+    EXPECT_EQ(state.GetOwnFactionId(), 4);
+    EXPECT_EQ(state.GetProjectFaction(0), Hero().GetFactionId());
+    // The other houses the force deals with bid against him: house 2, and
+    // house 3 that holds the seat.
+    EXPECT_EQ(state.GetProjectFaction(1), FIRST_MERCHANT_HOUSE_FACTION + 2);
+    EXPECT_EQ(state.GetProjectFaction(2), FIRST_MERCHANT_HOUSE_FACTION + 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GetTownById(state.GetProjectPlace(i)).GetRegion(), region) << i;
+}
+
 // The agents picked: four first, then two, then three; or two with a game
 // loaded meanwhile.
 bool g_loadWhileChoosing = false;

@@ -235,25 +235,45 @@ TEST_F(HouseTransport, TheGatheringMenuCountsWhatTheOtherBranchesWouldGive) {
     }
 }
 
+// The house of Lin's rear castles as the sample starts them: castle 1 with
+// 1000 soldiers, castle 2 with 1001 and 9,999,990 provisions. Gathered into
+// castle 2, provisions fill it to the cap and the rest goes back; gathered
+// into castle 0, soldiers come only above the thousand a castle keeps.
+TEST_F(TransportRules, TheRearCastlesOfLinGiveWhatTheyHoldAboveTheirKeep) {
+    const std::vector<int> all{0, 1, 2};
+    ASSERT_EQ(Stocks(all, TRANSPORT_SOLDIERS), (std::vector<int>{5000, 1000, 1001}));
+    ASSERT_EQ(GetPlaceStock(2, TRANSPORT_PROVISIONS), 9999990);
+    const int provisions = GetPlaceStock(0, TRANSPORT_PROVISIONS) + GetPlaceStock(1, TRANSPORT_PROVISIONS);
+    const uint32_t toRear[] = {0, 1};
+    GatherIntoPlace(2, toRear, 2, TRANSPORT_PROVISIONS, FACTION_KIND_FORCE);
+    const int left = provisions - 9;
+    EXPECT_EQ(Stocks(all, TRANSPORT_PROVISIONS), (std::vector<int>{left - left / 2, left / 2, 9999999}));
+    const uint32_t toSeat[] = {1, 2};
+    GatherIntoPlace(0, toSeat, 2, TRANSPORT_SOLDIERS, FACTION_KIND_FORCE);
+    EXPECT_EQ(Stocks(all, TRANSPORT_SOLDIERS), (std::vector<int>{5001, 1000, 1000}));
+}
+
 // Water band 10: its head's sea fort 266 keeps 100 small ships, 40 large
-// ships and 3 ironclads, the member's fort 267 21, 3 and 1. Gathered into
-// 267, the head's fort keeps its hundred small ships and gives the others
-// whole.
+// ships and 3 ironclads, the member's fort 267 5000, 3 and 1. Gathered into
+// either fort, the other keeps a hundred small ships and gives the other
+// ships whole.
 TEST_F(TransportRules, TheSampleSeaFortsKeepAHundredSmallShipsAndGiveTheOtherShipsWhole) {
-    const uint32_t source[] = {266};
     struct Case {
-        int resource, kept, gathered;
+        int into, from, resource, kept, gathered;
     };
     const Case cases[] = {
-        {TRANSPORT_SMALL_SHIPS, 100, 21},
-        {TRANSPORT_LARGE_SHIPS, 0, 43},
-        {TRANSPORT_IRONCLADS, 0, 4},
+        {267, 266, TRANSPORT_SMALL_SHIPS, 100, 5000},
+        {267, 266, TRANSPORT_LARGE_SHIPS, 0, 43},
+        {267, 266, TRANSPORT_IRONCLADS, 0, 4},
+        {266, 267, TRANSPORT_SMALL_SHIPS, 100, 5000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resource);
-        GatherIntoPlace(267, source, 1, c.resource, FACTION_KIND_WATER_BAND);
-        EXPECT_EQ(GetPlaceStock(266, c.resource), c.kept);
-        EXPECT_EQ(GetPlaceStock(267, c.resource), c.gathered);
+        SCOPED_TRACE(c.into);
+        const uint32_t source[] = {static_cast<uint32_t>(c.from)};
+        GatherIntoPlace(c.into, source, 1, c.resource, FACTION_KIND_WATER_BAND);
+        EXPECT_EQ(GetPlaceStock(c.from, c.resource), c.kept);
+        EXPECT_EQ(GetPlaceStock(c.into, c.resource), c.gathered);
     }
 }
 

@@ -106,18 +106,7 @@ std::string PracticeScript(const Rows& rows, int rowShot = -1) {
     return s.Text();
 }
 
-// The system file of a player who has seen every sample person and every
-// generic one, so that the title menu offers the practice and its list
-// holds only persons with names and faces.
-std::string SeenEveryoneSystemFile() {
-    CSystemFile file;
-    std::istringstream persons(e2e::Slurp(e2e::fs::path(TESSALY_SOURCE_DIR) / "data/sample/world/persons.csv"));
-    std::string line;
-    std::getline(persons, line);
-    while (std::getline(persons, line)) file.SetPersonSeen(std::atoi(line.c_str()), 1);
-    for (int id = 800; id < SYSTEM_FILE_SEEN_LIMIT; ++id) file.SetPersonSeen(id, 1);
-    return std::string(reinterpret_cast<const char*>(file.Image()), SYSTEM_FILE_SIZE);
-}
+using e2e::SeenEveryoneSystemFile;
 
 void WriteFile(const e2e::fs::path& path, const std::string& bytes) {
     e2e::fs::create_directories(path.parent_path());

@@ -3,6 +3,7 @@
 // parallel do not meet), and reading of the captures they write.
 #pragma once
 
+#include "shell/system_file.h"
 #include "tests/platform/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,19 @@ inline std::string Slurp(const fs::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The system file of a player who has seen every sample person and every
+// generic one, so that the title menu offers the practice and its list
+// holds only persons with names and faces.
+inline std::string SeenEveryoneSystemFile() {
+    CSystemFile file;
+    std::istringstream persons(Slurp(fs::path(TESSALY_SOURCE_DIR) / "data/sample/world/persons.csv"));
+    std::string line;
+    std::getline(persons, line);
+    while (std::getline(persons, line)) file.SetPersonSeen(std::atoi(line.c_str()), 1);
+    for (int id = 800; id < SYSTEM_FILE_SEEN_LIMIT; ++id) file.SetPersonSeen(id, 1);
+    return std::string(reinterpret_cast<const char*>(file.Image()), SYSTEM_FILE_SIZE);
 }
 
 class HeadlessRun : public testing::Test {

@@ -94,8 +94,8 @@ inline std::string BattleTranscript(const CFieldBattle& b, int outcome, int roun
 // leading side 0 and every unit under the computer's control. The same with
 // the battle screen as without it.
 inline constexpr const char* kGoldenBattleTranscript =
-    "outcome 1 rounds 12 layout 7\n"
-    "side 0 result 2 soldiers 304 of 2500 merit 231\n"
-    "side 1 result 0 soldiers 1204 of 3100 merit 1681\n";
+    "outcome 1 rounds 10 layout 7\n"
+    "side 0 result 2 soldiers 613 of 2500 merit 218\n"
+    "side 1 result 0 soldiers 1467 of 3100 merit 1204\n";
 
 }  // namespace fieldtest

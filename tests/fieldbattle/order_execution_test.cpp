@@ -3,6 +3,7 @@
 #include "tests/fieldbattle/battle_fixture.h"
 
 #include "fieldbattle/hex_grid.h"
+#include "shell/game_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,25 @@ namespace {
 
 using fieldtest::BattleMapTest;
 
-// A melee order on a palisade tears it down and fights nobody.
+// A melee order on a palisade tears it down and fights nobody; a shot at
+// it leaves it standing.
 TEST_F(BattleMapTest, AMeleeOnAPalisadeRemovesIt) {
-    Start(1, 4);
-    FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
-    FieldBattleUnitRecord& enemy = Put(1, 0, 0, 800, 20, 20);
-    map->SetHexMark(11, 10, 2);
-    map->targetHex = HexPoint{11, 10};
-    map->CarryOutOrder(0, 1, 1);
-    EXPECT_EQ(map->GetHexMark(11, 10), 0u);
-    EXPECT_TRUE(me.HasActed());
-    EXPECT_EQ(enemy.GetSoldiers(), 800);
+    struct Case {
+        int order;
+        uint32_t mark;
+    } cases[] = {{1, 0}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        Start(1, 4);
+        FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
+        FieldBattleUnitRecord& enemy = Put(1, 0, 0, 800, 20, 20);
+        map->SetHexMark(11, 10, 2);
+        map->targetHex = HexPoint{11, 10};
+        map->CarryOutOrder(0, 1, c.order);
+        EXPECT_EQ(map->GetHexMark(11, 10), c.mark);
+        EXPECT_TRUE(me.HasActed());
+        EXPECT_EQ(enemy.GetSoldiers(), 800);
+    }
 }
 
 // A palisade order first meets what lies on the cell: a trap there catches
@@ -60,6 +69,26 @@ TEST_F(BattleMapTest, APalisadeOrderSpringsATrapOrAnAmbushBeforeBuilding) {
             EXPECT_TRUE(hidden->IsAbleToAct());
         }
     }
+}
+
+// A blow between a unit bound by a bond and the protagonist's unit is a
+// challenge: noted for that order (the bonds are spent); the next order
+// that is no blow leaves it unset.
+TEST_F(BattleMapTest, ABondedUnitsBlowOnTheProtagonistIsAChallenge) {
+    Start(1, 4);
+    FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
+    FieldBattleUnitRecord& enemy = Put(1, 0, 0, 3000, 11, 10);
+    me.morale = enemy.morale = 100;
+    enemy.officer = 5;
+    g_Shell.SetProtagonistId(5);
+    me.bond = 1;
+    map->targetHex = HexPoint{11, 10};
+    map->CarryOutOrder(0, 1, 1);
+    EXPECT_EQ(map->talkFlag, 1u);
+    EXPECT_EQ(me.bond, 0u);
+    map->CarryOutOrder(0, 1, 5);
+    EXPECT_EQ(map->talkFlag, 0u);
+    g_Shell.SetProtagonistId(PERSON_NONE);
 }
 
 // A tactic that the field battle's table does not hold is only recorded:
@@ -122,6 +151,18 @@ TEST_F(BattleMapTest, AUnitRoutedOnItsOwnMoveCreditsNobody) {
     map->ProcessRoutedUnits(0, 1, 0, FIELD_SIDE_NONE, FIELD_UNIT_NONE);
     EXPECT_TRUE(me.IsOut());
     EXPECT_EQ(enemy.merit, 0);
+}
+
+// After an order the figure of a unit that left stands on no cell.
+TEST_F(BattleMapTest, AUnitThatLeftStandsOnNoCellAfterTheOrder) {
+    Start(1, 4);
+    Put(1, 0, 0, 800, 20, 20);
+    Put(0, 0, 0, 800, 12, 12);
+    FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
+    map->CarryOutOrder(0, 1, 6);
+    ASSERT_TRUE(me.IsOut());
+    EXPECT_EQ(map->GetUnitHex(0, 1), (HexPoint{-1, -1}));
+    EXPECT_EQ(map->GetUnitHex(0, 0), (HexPoint{12, 12}));
 }
 
 // The relief commander beside the goal hex arrives: relief state 2, +500

@@ -133,6 +133,29 @@ TEST_F(PerformanceAnimationTest, Sound191PlaysNothing) {
     EXPECT_EQ(map->lastAnimation.total, 4);
 }
 
+// A melee order strikes over the target cell's centre with its sound: the
+// plain strike, or the second picture for a unit held by a status.
+TEST_F(PerformanceAnimationTest, AMeleeStrikesOverTheTargetCellsCentre) {
+    struct Case {
+        int status, picture;
+    } cases[] = {{0, 28}, {3, 29}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        FieldBattleUnitRecord& me = fieldtest::PutFieldUnit(*battle, *map, 0, 0, 0, 800, 10, 10);
+        fieldtest::PutFieldUnit(*battle, *map, 1, 0, 0, 3000, 11, 10).morale = 100;
+        me.morale = 100;
+        me.SetStatusIndex(c.status);
+        ASSERT_EQ(me.GetStatusIndex(), c.status);
+        plat::headless::ClearPlayedSounds();
+        map->targetHex = HexPoint{11, 10};
+        map->CarryOutOrder(0, 0, 1);
+        EXPECT_EQ(map->GetLastEffect(), c.picture);
+        EXPECT_EQ(map->GetLastEffectPoint(), FieldHexCentre(11, 10));
+        ASSERT_FALSE(Played().empty());
+        EXPECT_EQ(Played().front(), 34);
+    }
+}
+
 // A move slides the figure a quarter of a cell at a time along its path, the
 // view following it, and leaves it on the target cell with the view on it;
 // a key cuts the slide of the step it falls in, but the walk goes on to the
@@ -173,6 +196,79 @@ TEST_F(PerformanceAnimationTest, AMoveSlidesTheFigureAQuarterCellAtATime) {
         EXPECT_EQ(after, map->GetViewOrigin());
         EXPECT_FALSE(me.HasActed());
         map->CarryOutOrder(0, 0, 5);
+    }
+}
+
+// One capture per family of the tactic performances, each carried out as
+// the order it is, taken while the performance plays (a frame of the
+// headless clock takes 16 ms): the charge's figure half way with the charge
+// picture at its second blow, the charge after the mounted volley, the
+// second of the repeated volleys, the volleys in flight (to three cells,
+// from three shooters, the fire arrows), the burst after the volley, the
+// trap laid on its cell and the lure's clash.
+TEST_F(PerformanceAnimationTest, CapturesOfEachPerformanceFamily) {
+    struct Fellow {
+        int unit, kind;
+        HexPoint at;
+    };
+    struct Case {
+        const char* name;
+        int tactic, kind;
+        HexPoint target;
+        int captureMs;  // 0: after the order
+        std::vector<HexPoint> spread;
+        std::vector<Fellow> fellows;
+    } cases[] = {
+        {"charge", 1, 1, {9, 8}, 2200, {}, {}},
+        {"volley_then_charge", 2, 1, {9, 8}, 1520, {}, {}},
+        {"repeated_volleys", 5, 2, {11, 8}, 470, {}, {}},
+        {"spread_volley", 7, 2, {11, 7}, 150, {{11, 7}, {11, 9}, {10, 11}}, {}},
+        {"joint_volley", 10, 2, {12, 9}, 150, {}, {{1, 2, {8, 11}}, {2, 3, {7, 6}}}},
+        {"fixed_volley", 45, 2, {11, 8}, 150, {}, {}},
+        {"volley_and_burst", 15, 2, {11, 8}, 620, {}, {}},
+        {"trap", 16, 0, {9, 9}, 0, {}, {}},
+        {"lure", 44, 1, {9, 8}, 1200, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int s : {0, 1})
+            for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
+                battle->Side(s).units[u].MarkOut();
+                map->SetUnitHex(s, u, {-1, -1});
+                map->SetHexMark(9, 9, 0);
+            }
+        auto put = [&](int side, int unit, int kind, int n, HexPoint at) -> FieldBattleUnitRecord& {
+            FieldBattleUnitRecord& u = fieldtest::PutFieldUnit(*battle, *map, side, unit, kind, n, at.x, at.y);
+            u.morale = 100;
+            return u;
+        };
+        put(0, 0, c.kind, 2400, {8, 8});
+        for (const Fellow& f : c.fellows) put(0, f.unit, f.kind, 2000, f.at);
+        std::vector<HexPoint> targets = c.spread;
+        if (targets.empty() && c.tactic != 16) targets.push_back(c.target);
+        for (size_t i = 0; i < targets.size(); ++i) put(1, static_cast<int>(i), 0, 3000, targets[i]);
+        for (int i = 0; i < 31; ++i)
+            map->RangedTargetHexes[i] = i < static_cast<int>(c.spread.size()) ? c.spread[static_cast<size_t>(i)] : HexPoint{};
+        map->CentreOnCell(9, 8);
+        map->RefreshMarkers();
+        map->Redraw();
+        const std::string file = std::string("field_battle_performance_") + c.name;
+        std::filesystem::remove(CaptureDir() + "/" + file + ".png");
+        // The capture falls that long into the performance, after the
+        // tactic's card (timed by announcing it once beforehand).
+        const uint64_t before = plat::headless::Now();
+        map->AnnounceTactic(0, 0, FindFieldTacticRow(c.tactic));
+        const uint64_t card = plat::headless::Now() - before;
+        if (c.captureMs) Script(At(card + static_cast<uint64_t>(c.captureMs)) + "capture " + file + "\n");
+        map->tactic = static_cast<uint32_t>(c.tactic);
+        map->targetHex = c.target;
+        map->CarryOutOrder(0, 0, 12);
+        if (!c.captureMs) {
+            Script(At(5) + "capture " + file + "\n");
+            bWaitTenthsUnlessInput(2);
+        }
+        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + file + ".png"));
+        EXPECT_TRUE(battle->Side(0).units[0].HasUsedTactic(c.tactic));
     }
 }
 

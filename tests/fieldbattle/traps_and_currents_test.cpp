@@ -84,16 +84,24 @@ TEST_F(TrapTest, TheOfficerLosesSixOrTwelveHundredthsOfHisTroops) {
     EXPECT_EQ(me.GetSoldiers(), 940 - 940 * 12 / 100);
 }
 
+// A hidden unit that springs a trap is shown (a routed one too: it is still
+// on the field) and the trap is gone.
 TEST_F(TrapTest, AHiddenUnitThatSpringsATrapIsShownAndTheTrapGoes) {
-    Start(1, 4);
-    FieldBattleUnitRecord& me = Put(1, 0, 0, 1000, 10, 10);
-    me.SetStatus(38, 0);
-    ASSERT_FALSE(me.IsAbleToAct());
-    map->SetHexMark(10, 11, 7);
-    EXPECT_EQ(map->TriggerTrap(HexPoint{10, 11}, 1, 0), 1);
-    EXPECT_TRUE(me.IsAbleToAct());
-    EXPECT_EQ(me.GetSoldiers(), 890);  // a generic officer: 11 in the hundred
-    EXPECT_EQ(map->GetHexMark(10, 11), 0u);
+    for (const int morale : {100, 0}) {
+        SCOPED_TRACE(morale);
+        Start(1, 4);
+        FieldBattleUnitRecord& me = Put(1, 0, 0, 1000, 10, 10);
+        me.morale = static_cast<uint8_t>(morale);
+        me.SetStatus(38, 0);
+        ASSERT_FALSE(me.IsAbleToAct());
+        ASSERT_NE(me.GetStatusIndex(), 0);
+        map->SetHexMark(10, 11, 7);
+        EXPECT_EQ(map->TriggerTrap(HexPoint{10, 11}, 1, 0), 1);
+        EXPECT_EQ(me.GetStatusIndex(), 0);
+        EXPECT_TRUE(me.IsAbleToAct());
+        EXPECT_EQ(me.GetSoldiers(), 890);  // a generic officer: 11 in the hundred
+        EXPECT_EQ(map->GetHexMark(10, 11), 0u);
+    }
 }
 
 TEST_F(TrapTest, AnAmbushStopsWhenTheFirstAmbusherRoutsTheUnit) {

@@ -1,5 +1,6 @@
 // Callers that reach the real fight: the hired hand's commission fight
-// (encounter 23) and the patrol of raising a castle's order, each fought
+// (encounter 23), the patrol of raising a castle's order and a fight on the
+// road against a stranger, each fought
 // through with scripted input (the player steps toward the two opponents
 // until they have knocked his little health out), and a load pending
 // during the commission's fight, which leaves the commission as it was.
@@ -16,6 +17,7 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/protagonist_job_steps.h"
+#include "worldmap/map_encounters.h"
 
 namespace {
 
@@ -112,6 +114,18 @@ TEST_F(FightCallersTest, ThePatrolFightsOneFightAndIsLost) {
     EXPECT_GT(plat::headless::Now() - start, 10000u);
     EXPECT_EQ(score, 1);
     EXPECT_EQ(GetProtagonistGold(), 0);
+}
+
+TEST_F(FightCallersTest, ARoadFightIsFoughtAndLost) {
+    Rounds(1000, 300000);
+    const uint64_t start = plat::headless::Now();
+    EXPECT_EQ(FightOnMap(1090, 0, 0, PLACE_NONE), 0);
+    EXPECT_EQ(nTakeFightCount(), 1);
+    const int encounter = GetLastFightEncounter();
+    EXPECT_TRUE(encounter == 2 || encounter == 3) << encounter;
+    EXPECT_EQ(GetLastFightParameter(), 1090);
+    EXPECT_GT(plat::headless::Now() - start, 10000u);
+    EXPECT_EQ(GetFightRecord(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The fight's animations captured on the sample pictures at set times: a
-// dodge, a knock-down and the victory banner.
+// dodge, a knock-down, the victory banner and the fan volley's three shots.
 #include "engine/tick_count.h"
 #include "melee/fight_effects.h"
 #include "melee/fight_operations.h"
@@ -78,6 +78,46 @@ TEST_F(FightCaptures, ADodgeAKnockDownAndTheVictoryBanner) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png"));
     }
+}
+
+TEST_F(FightCaptures, TheFanVolleyFliesItsThreeShots) {
+    // The player faces east; a ronin stands on each of the three rays.
+    Scene({1090, 1090, 1090});
+    R().SetPerson(0, 13);
+    Place(0, 300, 330, 0);
+    Place(2, 520, 330, 180);
+    Place(3, 440, 470, 225);
+    Place(4, 440, 190, 135);
+    for (int s : {0, 2, 3, 4}) {
+        R().SetHealth(s, 10000);
+        R().SetLevel(s, 5);
+        R().SetPoints(s, R().nGetMaxPoints(s));
+        R().SetAction(s, ACTION_GUARD);
+    }
+    uint8_t bits[9] = {};
+    bits[0] = 1u << 3;
+    R().SetTechniqueBits(0, bits);
+    for (int item = 0; item < FIGHT_NO_ITEM; ++item) {
+        R().SetWeaponItem(0, item);
+        if (DoesWeaponSuitTechnique(3, GetSlotWeaponKind(0))) break;
+    }
+    R().SetTechnique(0, 3);
+    R().SetTechniqueTarget(0, 2);
+    R().SetAction(0, ACTION_TECHNIQUE);
+    {
+        CUpdateScope update;
+        g_FighterSprites.Refresh(13);
+        scene->pHealthBars->Place(13);
+        scene->pHealthBars->Redraw();
+    }
+    int damage[5] = {};
+    for (int s : {2, 3, 4}) damage[s] = nTechniqueDamage(0, s, 3);
+    for (uint32_t at = 1000; at <= 20000; at += 1000) ClickAt(200, 560, at);
+    CaptureEvery("fight-volley", 0, 150, 40);
+    C().ExecuteTechnique(0);
+    for (int s : {2, 3, 4}) EXPECT_EQ(R().GetHealth(s), 10000 - damage[s]) << s;
+    // The moment looked at: the three shots on their rays over the backdrop.
+    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/fight-volley-25.png"));
 }
 
 }  // namespace

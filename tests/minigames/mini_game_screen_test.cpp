@@ -19,7 +19,6 @@ TEST_F(MiniGameScreens, EachEntryShowsItsScreenUntilAClick) {
     };
     const Case cases[] = {
         {[] { return PlayBoardGame(635, 10, 1101, 144); }, 4},
-        {[] { return PlayTimedGoalGame(1062, 10, 1101); }, 14},
     };
     for (const Case& c : cases) {
         Script(At(300) + "capture minigame-entry-" + std::to_string(c.entry) + "\n" + Click(500, 400, 300));

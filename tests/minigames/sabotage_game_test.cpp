@@ -73,6 +73,11 @@ TEST_F(SabotageGame, ABallBreaksAndDamagesBlocksBouncesOffWallsAndPaddleAndIsLos
     EXPECT_EQ(b.lost, 1u);
     EXPECT_EQ(scene.lostBalls, 1u);
     EXPECT_EQ(scene.livesAnimating, 1u);
+    // The last block broken clears the field.
+    std::fill(std::begin(scene.blockState), std::end(scene.blockState), 0u);
+    EXPECT_EQ(scene.EmptyCells(), 100);
+    EXPECT_EQ(scene.bAnyBlockLeft(), 100);
+    EXPECT_EQ(scene.playState, 3u);
     scene.Hide();
 }
 
@@ -98,12 +103,12 @@ TEST_F(SabotageGame, WaitingBallsHangUnderThePaddleAndALaunchTakesTheFirst) {
 TEST_F(SabotageGame, ARunLaunchesNoOftenerThanHalfASecondAndScoresTheEmptyCells) {
     g_Shell.SetSkipMiniGameHelp(1);
     std::string script;
-    // The start banner, then the button held from 3.5 s for two seconds
-    // with the paddle in the middle: four launches, 500 ms apart at least.
+    // The start banner, then the button held from 3.5 s for 0.9 s with the
+    // paddle in the middle: two launches, the second 500 ms after the first.
     script += At(3300) + "move 420 450\n";
     script += At(3500) + "ldown 420 450\n";
-    script += At(3900) + "capture sabotage-ball-in-flight\n";
-    script += At(5600) + "lup 420 450\n";
+    script += At(4200) + "capture sabotage-ball-in-flight\n";
+    script += At(4400) + "lup 420 450\n";
     // The end talk and the result, whenever they come.
     for (int t = 8000; t < 120000; t += 1500) script += Click(static_cast<uint64_t>(t), 20, 590);
     Script(script);
@@ -113,6 +118,9 @@ TEST_F(SabotageGame, ARunLaunchesNoOftenerThanHalfASecondAndScoresTheEmptyCells)
     EXPECT_EQ(run.blocksAtStart, 58);
     EXPECT_EQ(score, run.score);
     EXPECT_GE(score, 42 + run.broken);
+    EXPECT_GE(run.launches, 2);
+    EXPECT_GE(run.shortestLaunchGap, 500);
+    EXPECT_LE(run.shortestLaunchGap, 520);
     EXPECT_EQ(run.cleared, 0);
     EXPECT_TRUE(run.lost == 4 || run.timeLimit > 0);
     const std::vector<std::string>& log = plat::headless::RunLog();

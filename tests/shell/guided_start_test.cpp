@@ -9,6 +9,9 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/popup_menu.h"
 #include "world/person.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
+#include "world/army_table.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +76,6 @@ TEST_F(GuidedStartTest, NoOrACancelGoesBackToTheTitleOnTheGuidesScenario) {
     } cases[] = {
         {"no to the question", Entry(1000, 1), Key(1400, kEscape), 2},
         {"the menu cancelled", Click(1000, 400, 300, "r"), "", 0},
-        {"the field-battle tutorial", Entry(1000, 0), "", 1},
     };
     for (const Case& c : cases) {
         g_Shell.SetProtagonistId(PERSON_NONE);
@@ -99,6 +101,34 @@ TEST_F(GuidedStartTest, NoOrACancelGoesBackToTheTitleOnTheGuidesScenario) {
 }  // namespace
 
 namespace {
+
+// The field-battle entry runs the tutorial battle; declined, it comes back
+// to the title on the guide's scenario without an army.
+TEST_F(GuidedStartTest, TheDeclinedTutorialBattleGoesBackToTheTitle) {
+    Script(Entry(1000, 0) + Key(1500, kEnter) + Key(2000, kEnter) + Key(2500, kEscape) + Key(3000, kEnter) +
+           Key(3500, kEnter));
+    EXPECT_EQ(RunGuidedStartMenu(), 0);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(12011));
+    EXPECT_EQ(g_Shell.nGetScenario(), 2);
+    EXPECT_EQ(g_Shell.nGetProtagonistId(), 517);
+    EXPECT_FALSE(g_MessageWindow.bIsOpen());
+    for (int i = 5; i < 25; ++i) EXPECT_FALSE(GetArmyByIndex(i).IsActive()) << i;
+}
+
+// Accepted, the tutorial battle runs to its end; its armies are gone and the
+// guide's scenario is loaded again.
+TEST_F(GuidedStartTest, TheTutorialBattleRunsAndTheGuidesScenarioComesBack) {
+    std::string lines = Entry(1000, 0);
+    for (int i = 0; i < 800; ++i) lines += Key(1500 + 250 * static_cast<uint64_t>(i), kEnter);
+    Script(lines);
+    EXPECT_EQ(RunGuidedStartMenu(), 0);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(12136));
+    EXPECT_EQ(g_Shell.nGetScenario(), 2);
+    EXPECT_FALSE(g_MessageWindow.bIsOpen());
+    for (int i = 5; i < 25; ++i) EXPECT_FALSE(GetArmyByIndex(i).IsActive()) << i;
+    WaitTenths(400);
+    ui->FlushInput();
+}
 
 TEST_F(GuidedStartTest, TheGuidesMenuStandsOverTheBackdrop) {
     Script(At(1200) + "capture guided_start_menu\n" + Click(1500, 400, 300, "r"));

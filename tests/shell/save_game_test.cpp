@@ -11,11 +11,17 @@
 #include "shell/save_slots.h"
 #include "shell/scene_navigator.h"
 #include "shell/system_file.h"
+#include "siege/war_table.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "worldmap/relief_requests.h"
+#include "world/route_search.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/world/sample_world.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +61,9 @@ protected:
         ASSERT_TRUE(bCreateUserFolders());
         saveDir_ = ResolveFolderPath("", FOLDER_SAVE);
         shell_ = g_Shell;
+        // A game loaded by an earlier test (the guided start on the world map)
+        // leaves nothing behind.
+        g_Shell = CGameShell{};
         g_Navigator.Reset();
         g_Shell.SetProtagonistId(0);
         g_Shell.SetCurrentPlace(180);
@@ -290,16 +299,42 @@ TEST(SlotPanelTexts, PlayTimeAndYear) {
 
 namespace {
 
-// The guided start is written by the kit with the game's own save writer.
-TEST_F(SaveGame, TheGuidedStartBesideTheProgramLoadsAsANewGameAtHome) {
+// The guided start is written by the kit with the game's own save writer: a
+// new game on the world map whose siege lesson starts at once.
+TEST_F(SaveGame, TheGuidedStartBesideTheProgramHoldsTheSiegeLesson) {
     g_Shell.SetProtagonistId(7);
     g_Shell.SetCurrentPlace(3);
     ASSERT_EQ(bLoadGuidedStart(), 1);
     EXPECT_EQ(g_Shell.nGetProtagonistId(), 517);
-    EXPECT_EQ(g_Navigator.sceneKind, static_cast<uint32_t>(SCENE_PLACE_VIEW));
-    EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
-    EXPECT_LT(g_Shell.nGetStoredPlace(), 274u);
+    EXPECT_EQ(g_Navigator.sceneKind, static_cast<uint32_t>(SCENE_WORLD_MAP));
     EXPECT_TRUE(bIsSaveFileLoadable(GUIDED_START_FILE, 0));
+    // Castle 128 besieged by army 0 of 517 as side 1, the council asked for.
+    CWarRecord* r = GetWarTable().GetPlayerRecord();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetPlaceId(), 128);
+    EXPECT_EQ(r->IsTutorial(), 1);
+    EXPECT_EQ(r->GetState(), WAR_STATE_UNDER_WAY);
+    EXPECT_EQ(bIsPlayerCouncilRequested(), 1);
+    EXPECT_EQ(r->GetPlayerSide(), 1);
+    EXPECT_EQ(r->Unit(5).person, 517);
+    for (int u = 0; u < 10; ++u) EXPECT_TRUE(r->Unit(u).bIsFit()) << u;
+    EXPECT_GE(GetArmyByIndex(0).GetWarFunds(), 10000);
+    for (int a = 60; a < 64; ++a) EXPECT_FALSE(GetArmyByIndex(a).IsActive()) << a;
+    // Castle 95 is offered; both relief places have their officers at home.
+    int32_t places[PLACE_COUNT];
+    const int n = ListArmyReliefPlaces(1, GetArmyByIndex(0), places, PLACE_NONE);
+    EXPECT_NE(std::find(places, places + n, 95), places + n);
+    // The mountain fort lies 22 days' march from the castle in the sample
+    // world, beyond the 16 a relief may march: it is not listed, and the
+    // lesson opens its panel all the same.
+    EXPECT_GT(nGetTravelCost(253, 128), 16u * 24u);
+    const struct {
+        int person, home;
+    } homes[] = {{565, 95}, {545, 95}, {918, 253}, {122, 253}, {919, 253}, {920, 253}, {922, 253}};
+    for (const auto& h : homes) {
+        EXPECT_EQ(GetPerson(h.person).GetHomePlaceId(), h.home) << h.person;
+        EXPECT_EQ(GetPerson(h.person).bExists(), 1) << h.person;
+    }
 }
 
 }  // namespace

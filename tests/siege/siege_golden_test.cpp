@@ -3,7 +3,7 @@
 // record is free. The transcript of seed 7 is kept; it is recorded anew when
 // the draws of the siege or of the sample world's day change. In it the
 // attackers, outnumbered, stand in the ring under the defenders' arrows from
-// day 6 and withdraw on day 8 (the record freed, their army beaten and sent
+// day 6 and withdraw on day 7 (the record freed, their army beaten and sent
 // home). A defending officer who knows siege tactics sends an assassin after
 // the attackers' commander on day 1 and plots against him on day 3
 // (his unit loses 20 morale).
@@ -20,12 +20,11 @@ constexpr const char* kGoldenSiegeTranscript =
     "day 1 state 1 works 6644 6700 0 6700 6700 6700 troops 6058 2293\n"
     "day 2 state 1 works 6589 6700 0 6700 6700 6700 troops 6015 2144\n"
     "day 3 state 1 works 6561 6700 0 6700 6700 6700 troops 5966 1978\n"
-    "day 4 state 1 works 6539 6700 0 6700 6700 6700 troops 5925 1827\n"
-    "day 5 state 1 works 6508 6700 0 6700 6700 6700 troops 5860 1676\n"
-    "day 6 state 1 works 6508 6700 0 6700 6700 6700 troops 5848 1489\n"
-    "day 7 state 1 works 6508 6700 0 6700 6700 6700 troops 5812 1280\n"
-    "day 8 state 1 works 6508 6700 0 6700 6700 6700 troops 5812 783\n"
-    "end state 1 days 8 free 1 attacker result 3 active 1 owner 2\n";
+    "day 4 state 1 works 6528 6700 0 6700 6700 6700 troops 5924 1827\n"
+    "day 5 state 1 works 6497 6700 0 6700 6700 6700 troops 5902 1670\n"
+    "day 6 state 1 works 6497 6700 0 6700 6700 6700 troops 5902 1089\n"
+    "day 7 state 1 works 6497 6700 0 6700 6700 6700 troops 5902 739\n"
+    "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
 void FreshWorld() {

@@ -63,7 +63,7 @@ TEST_F(SiegeStatusViewTest, OnlyASiegeUnderWayIsShown) {
         view.Create(100);
         EXPECT_EQ(view.bIsCreated(), 1);
         EXPECT_EQ(view.bIsShown(), c.shown) << c.state;
-        EXPECT_EQ(view.frame->Back()->bIsVisible() ? 1 : 0, c.shown) << c.state;
+        EXPECT_EQ(view.frame && view.frame->Back()->bIsVisible() ? 1 : 0, c.shown) << c.state;
         view.Destroy();
     }
     // A shown overview hides once the siege is decided, and its markers leave

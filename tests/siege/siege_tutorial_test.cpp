@@ -10,6 +10,7 @@
 #include "engine/ui_manager.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
+#include "shell/save_slots.h"
 #include "shell/scene_navigator.h"
 #include "siege/siege_player.h"
 #include "ui/picture_window.h"
@@ -151,9 +152,11 @@ TEST_F(SiegeTutorialTest, AClickOnlyAdvancesTheTalk) {
 TEST_F(SiegeTutorialTest, TheLectureRunsItsStepsAndFormsTheReliefOfPlace95) {
     CWarRecord& r = Lesson();
     Budget(900000, "the lecture");
+    Script(Keys(250, 800000));
     for (int step = 1; step <= 14; ++step) {
-        const uint64_t at = step == 1 ? 150 : 1300;
-        Script(At(at) + "capture siege_lesson_step_" + std::to_string(step) + "\n" + Keys(300, 120000));
+        // Each step caught while its first talk or its frames stand.
+        const bool framesFirst = step >= 2 && step <= 6;
+        Script(At(framesFirst ? 900 : 3) + "capture siege_lesson_step_" + std::to_string(step) + "\n");
         RunSiegeTutorialStep(step);
         ASSERT_EQ(IsSiegeScreenOf(&r), 1) << step;
         if (step == 9) {
@@ -202,6 +205,22 @@ TEST_F(SiegeTutorialTest, ANoToTheDemonstrationLeavesForTheTitle) {
     EXPECT_EQ(r.Header().GetDays(), 0);
 }
 
+TEST_F(SiegeTutorialTest, TheGuidedStartsSiegeRunsTheLessonAndItsRelief) {
+    ASSERT_EQ(bLoadGuidedStart(), 1);
+    CWarRecord* r = GetWarTable().GetPlayerRecord();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(bIsPlayerCouncilRequested(), 1);
+    Script(Keys(300, 900000, 27));
+    Budget(1200000, "the guided start's lesson");
+    RunPlayerSiege();
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_LEAVE));
+    // The relief of castle 95 was formed for army 0.
+    int formed = -1;
+    for (int a = 60; a < 64; ++a)
+        if (GetArmyByIndex(a).IsActive() && GetArmyByIndex(a).GetCommander() == 565) formed = a;
+    EXPECT_GE(formed, 60);
+}
+
 TEST_F(SiegeTutorialTest, DayZeroGivesTheTablesOrders) {
     CWarRecord& r = Lesson();
     SetCurrentSiege(&r);
@@ -236,7 +255,7 @@ TEST_F(SiegeTutorialTest, DayZeroGivesTheTablesOrders) {
 TEST_F(SiegeTutorialTest, TheRewardKeypadAndTheReliefOfPlace253) {
     CWarRecord& r = Lesson();
     SetCurrentSiege(&r);
-    Script(Keys(300, 400000));
+    Script(Keys(300, 400000) + At(14000) + "capture siege_tutorial_day_0_reward\n");
     Budget(600000, "day 0's extras");
     RunTutorialDayExtras(0);
     const SiegeTutorialState& s = GetSiegeTutorialState();
@@ -283,6 +302,15 @@ TEST_F(SiegeTutorialTest, DayOneWaitsAMonthAtMostAndKeepsTheGate) {
     r.SetSideFromArmy(2, 61);
     r.SetSideFromArmy(3, 62);
     EXPECT_EQ(nWaitTutorialRelief(), 0);
+    // The day ends with the screen open again on the relief's areas.
+    PlaceTutorialUnits(1);
+    Script(At(2500) + "capture siege_tutorial_day_1\n" + Keys(250, 200000));
+    Budget(400000, "day 1's extras");
+    RunTutorialDayExtras(1);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    EXPECT_NE(r.Header().flags & WAR_COUNCIL_REQUESTED, 0u);
+    EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_BATTLE);
+    EXPECT_EQ(r.Unit(7).GetArea(), AREA_RING);
 }
 
 TEST_F(SiegeTutorialTest, DayTwoEndsAtUnit5WithTheMainGateDown) {

@@ -3,6 +3,7 @@
 #include "worldmap/encounter_armies.h"
 
 #include "engine/base.h"
+#include "fieldbattle/battle_tutorial.h"
 #include "fieldbattle/field_battle.h"
 #include "tests/world/sample_world.h"
 #include "world/army_table.h"
@@ -145,7 +146,7 @@ TEST_F(EncounterArmies, ABusySlotIsLeftAsItWasAndNothingIsSetUp) {
 }
 
 TEST_F(EncounterArmies, TheBattlesResultWordMarksTheProtagonistsSideWinning) {
-    EXPECT_EQ(GetBattleTutorial(), nullptr);
+    EXPECT_EQ(GetBattleTutorialPlayer(), nullptr);
     // Army 99 is side 0, army 0 (the protagonist's) side 1: outcome 1 is his win.
     const struct {
         int outcome;

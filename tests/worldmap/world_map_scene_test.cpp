@@ -31,6 +31,8 @@
 #include "siege/siege.h"
 #include "siege/siege_screen.h"
 #include "tests/fieldbattle/battle_setup.h"
+#include "siege/war_table.h"
+#include "tests/world/field_army.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,44 @@ TEST_F(WorldMapSceneTest, CommandButtonsAndPersonButtons) {
     EXPECT_EQ(shown, 4);
     scene_->ShowControls(0);
     Capture("world_map_controls");
+}
+
+TEST_F(WorldMapSceneTest, ThePlayersRunningSiegeShowsItsOverviewOverTheStatusBox) {
+    // Army 0 besieges castle 6 from side 1 against army 6 of the castle.
+    const MapPoint at = GetPlaceMapPoint(6);
+    const int owner = GetPlaceById(6).GetOwnerFactionId();
+    worldtest::FieldArmy(0, owner == 0 ? 1 : 0, 6, at, 4000);
+    worldtest::FieldArmy(6, owner, 6, at, 3000);
+    CWarRecord& r = GetWarTable().GetRecordClamped(0);
+    r.Clear();
+    r.SetPlaceId(6);
+    r.SetState(WAR_STATE_UNDER_WAY);
+    r.Header().startDefence = 60;
+    for (int w = 0; w < WAR_WORK_COUNT; ++w) r.Header().SetWork(w, w != 2, 4000 - 500 * w);
+    r.SetSideFromArmy(0, 6);
+    r.SetSideFromArmy(1, 0);
+    for (int u = 0; u < 10; ++u) {
+        WarUnitRecord& unit = r.Unit(u);
+        unit.person = static_cast<uint16_t>(u < 5 ? 20 + u : u - 5);
+        unit.army = static_cast<uint8_t>(u < 5 ? 6 : 0);
+        unit.SetTroops(600 + 40 * u, u % 3);
+        unit.morale = static_cast<uint8_t>(u == 8 ? 0 : 90);
+    }
+    // The world map's panel with all its parts.
+    ShowStatusPanel(0x707, 1000);
+    ASSERT_EQ(GetWarTable().GetPlayerRecord(), &r);
+    RedrawStatusPanel();
+    EXPECT_EQ(g_StatusPanel.siegeView.bIsShown(), 1);
+    // The status box makes way for it.
+    EXPECT_FALSE(g_StatusPanel.bIsVisible());
+    Capture("world_map_siege_overview");
+    // Decided, it goes and the status box comes back.
+    r.SetState(WAR_STATE_ATTACKERS_LEFT);
+    RedrawStatusPanel();
+    EXPECT_EQ(g_StatusPanel.siegeView.bIsShown(), 0);
+    EXPECT_TRUE(g_StatusPanel.bIsVisible());
+    r.Clear();
+    HideStatusPanel();
 }
 
 TEST_F(WorldMapSceneTest, SeasonsShowTheirAnimalsAndEffectsOffShowsNoWeather) {
