@@ -52,8 +52,10 @@ void CopyOver(CSurface* dest, const CSurface* pic, int x, int y, const CRect& fr
             const int tx = x + i;
             const CPoint at{from.x + i, from.y + j};
             if (tx < 0 || tx >= dest->width || at.x < 0 || at.x >= pic->width) continue;
-            const bool clear = pic->HasAlpha() ? pic->alphaPlane[static_cast<size_t>(at.y) * pic->width + at.x] < 128
-                                               : pic->HasKey() && pic->bIsKeyPixel(at) != 0;
+            // An 8-bit picture's alpha is by palette index, a 16-bit one's by pixel.
+            const size_t alphaAt = pic->Format() == kFormat8 ? pic->Row8(at.y)[at.x]
+                                                             : static_cast<size_t>(at.y) * pic->width + at.x;
+            const bool clear = pic->HasAlpha() ? pic->alphaPlane[alphaAt] < 128 : pic->HasKey() && pic->bIsKeyPixel(at) != 0;
             if (clear) continue;
             uint16_t c16 = static_cast<uint16_t>(pic->GetPixel16(at) & 0x7FFF);
             if (raise) {

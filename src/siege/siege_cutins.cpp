@@ -123,7 +123,7 @@ void FadeOutSiegeUnit(CWarRecord& r, int slot) {
     if (!Shown(r)) return;
     SiegeUnitMarker* w = MarkerOf(slot);
     if (!w || !g_SiegeScreen->markers[slot].shown) return;
-    RefreshSiegeScreen(&r);
+    RefreshSiegeUnitMarker(r, slot);
     for (int opacity = 255; opacity > 0; opacity = std::max(opacity - 16, 0)) {
         {
             CUpdateScope update;

@@ -1,5 +1,6 @@
 #include "siege/siege.h"
 #include "siege/ceasefire_talks.h"
+#include "siege/siege_screen.h"
 
 #include "engine/base.h"
 #include "shell/career_music.h"
@@ -390,5 +391,6 @@ void AnnounceUnitRouted(int slot, int fromHunger) {
 }
 
 void LeaveSiegeScreen() {
+    CloseSiegeScreen();
     g_GameSound.SwitchBGM(GetArmyByIndex(0).IsActive() ? kLeaveTrack : GetProtagonistBgmTrack(), 1, 0);
 }

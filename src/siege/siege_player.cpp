@@ -6,6 +6,7 @@
 #include "info/person_list.h"
 #include "info/person_window.h"
 #include "info/tactic_list.h"
+#include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "siege/ceasefire_talks.h"
 #include "siege/ceasefire_view.h"
@@ -147,7 +148,8 @@ void RunPlayerSiege() {
     r->Header().flags &= ~(WAR_COUNCIL_OPEN | (3u << WAR_COUNCIL_KIND_SHIFT));
     r->UpdateState();
     if (r->bIsDecided()) EndSiege(r);
-    else if (!r->bHasPlayerArmy()) LeaveSiegeScreen();
+    else if (!r->bHasPlayerArmy())
+        g_GameSound.SwitchBGM(GetArmyByIndex(0).IsActive() ? 17 : GetProtagonistBgmTrack(), 1, 1000);
 }
 
 void ReportSideDeployment(CWarRecord& r, int side) {

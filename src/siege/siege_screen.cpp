@@ -66,6 +66,8 @@ bool EffectsOn() { return (g_Shell.nGetOptions() & 4) != 0; }
 
 CControl* NewHitArea(uint32_t id, uint32_t z, int w, int h, CContainer* parent) {
     auto* c = new CControl(id, z, CRect(800, 600, w, h), parent);
+    // A child of the screen, so that clicks and the mouse reach it.
+    parent->AddChild(c);
     c->Attach();
     c->SetVisible(0);
     c->SetEnabled(0);
@@ -129,6 +131,7 @@ void CSiegeScreen::Build(CWarRecord* r, int area) {
     areaCaption = new CPanelFrame;
     areaCaption->bCreate(CRect(314, 242, 174, 24), 356, 357, 358, this);
     overlay = new CControl(26, 301, CRect(51, 153, 704, 200), this);
+    AddChild(overlay);
     overlay->flags |= kWinSolidHit;
     overlay->SetClip(kMapRect, nullptr);
     overlay->Attach();

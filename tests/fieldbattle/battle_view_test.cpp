@@ -9,6 +9,7 @@
 #include "fieldbattle/battle_pictures.h"
 #include "fieldbattle/field_battle.h"
 #include "fieldbattle/field_battle_map.h"
+#include "fieldbattle/unit_marker.h"
 #include "info/picture_cache.h"
 #include "info/tactic_list.h"
 #include "platform/platform.h"
@@ -37,7 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <set>
 #include <memory>
@@ -992,6 +995,26 @@ TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
 }  // namespace
 
 namespace {
+
+// A flag sheet over a palette keeps its alpha by palette index: an opaque
+// index is copied, index 0 is left out (a dimmed unit's flag is copied so).
+TEST(FieldMarkerCopy, AnEightBitPictureIsCopiedByItsIndexAlpha) {
+    const uint8_t pixels[2] = {1, 0};
+    uint16_t palette[256] = {};
+    palette[1] = 0x7C00;
+    uint8_t alpha[256];
+    std::fill(std::begin(alpha), std::end(alpha), uint8_t{255});
+    alpha[0] = 0;
+    CSurface pic;
+    ASSERT_EQ(pic.bCreate(kFormat8, CSize{2, 1}, pixels, palette, 1, alpha, 0), 1);
+    ASSERT_TRUE(pic.HasAlpha());
+    CSurface dest;
+    ASSERT_EQ(dest.bCreate(kFormat555, CSize{2, 1}, nullptr, nullptr, 0, nullptr, 0), 1);
+    dest.FillRect(nullptr, 0x001F);
+    CopyOver(&dest, &pic, 0, 0, CRect(0, 0, 2, 1));
+    EXPECT_EQ(dest.GetPixel16(CPoint{0, 0}) & 0x7FFF, 0x7C00);
+    EXPECT_EQ(dest.GetPixel16(CPoint{1, 0}) & 0x7FFF, 0x001F);
+}
 
 // Status icons: a 16 x 16 icon stands at (40, 44) from the anchor; the
 // stance sheets of icons 19 and 20 (the siege's, five 48 x 48 frames) show

@@ -84,6 +84,18 @@ TEST_F(SiegeCutInTest, MarkerRedrawsTouchOnlyTheirMarkersAndTheShownArea) {
     RefreshSiegeAreaView(r, AREA_MAIN_GATE);
     EXPECT_EQ(s.markers[7].troops, 130);
     EXPECT_EQ(s.selectedArea, AREA_MAIN_GATE);
+    // A fade-out redraws its marker first, lowers it in 16 steps of 1 ms and
+    // leaves it hidden; the others stay as drawn.
+    const int before8 = s.markers[8].troops;
+    r.Unit(7).SetTroops(77, r.Unit(7).GetTroopType());
+    r.Unit(8).SetTroops(88, r.Unit(8).GetTroopType());
+    const uint64_t start = plat::headless::Now();
+    FadeOutSiegeUnit(r, 7);
+    EXPECT_GE(plat::headless::Now() - start, 16u);
+    EXPECT_EQ(s.markers[7].troops, 77);
+    EXPECT_FALSE(s.markers[7].shown);
+    EXPECT_EQ(s.markers[8].troops, before8);
+    EXPECT_TRUE(s.markers[8].shown);
 }
 
 // A burst first hides the stance icons of its units.

@@ -5,6 +5,7 @@
 #include "siege/siege.h"
 #include "siege/siege_player.h"
 #include "siege/siege_screen.h"
+#include "siege/siege_tactics.h"
 
 #include "siege_screen_fixture.h"
 
@@ -85,6 +86,58 @@ TEST_F(SiegeOrdersTest, TheUnitMenuStaysOpenUntilAnOrderOrDelegation) {
         CloseSiegeScreen();
         g_World.CArmyTable::InitFromScenario(nullptr);
     }
+}
+
+// A tactic's target is picked on the screen: a list button or a matching
+// marker gives its candidate's code, "停止" none (39).
+TEST_F(SiegeOrdersTest, ATacticTargetIsPickedFromTheListOrByItsMarker) {
+    struct Case {
+        const char* name;
+        CPoint click;
+        int expected;
+    } cases[] = {{"list", {578, 64}, 14}, {"marker", {0, 0}, 15}, {"stop", {462, 64}, WAR_TARGET_NONE}};
+    for (const Case& c : cases) {
+        CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+        OpenSiegeScreen(&r);
+        ASSERT_NE(g_SiegeScreen, nullptr) << c.name;
+        // Defender 1's hit area, the middle of its 40 x 32 rectangle.
+        const CPoint marker = g_SiegeScreen->markers[1].GetPosition();
+        const CPoint at = c.click.x ? c.click : CPoint{marker.x + 12 + 20, marker.y + 32 + 16};
+        std::string lines = At(1400) + "capture siege_orders_tactic_target_" + std::string(c.name) + "\n";
+        lines += At(1450) + "move " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n" + Click(1500, at.x, at.y);
+        Script(lines);
+        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+            ADD_FAILURE() << "the pick did not end";
+            std::exit(3);
+        });
+        const int targets[] = {14, 15};
+        EXPECT_EQ(PickTacticTarget(r, 5, TACTIC_SNIPE, targets, 2), c.expected) << c.name;
+        plat::headless::SetBudget(UINT64_MAX, {});
+        // Back in the council, on the same area, with the council's message.
+        EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_COUNCIL) << c.name;
+        EXPECT_EQ(g_SiegeScreen->selectedArea, AREA_MAIN_GATE) << c.name;
+        CloseSiegeScreen();
+        g_World.CArmyTable::InitFromScenario(nullptr);
+    }
+}
+
+// A position pick takes a click on the offered area's picture: the main
+// gate's storm is picked on the gate.
+TEST_F(SiegeOrdersTest, APositionIsPickedOnItsAreasPicture) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    // Inside the sample's picture of the main gate (solid only on the area).
+    const CPoint gate{200, 260};
+    Script(At(1400) + "capture siege_orders_position_on_area\n" + At(1450) + "move 200 260\n" + Click(1500, gate.x, gate.y));
+    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+        ADD_FAILURE() << "the pick did not end";
+        std::exit(3);
+    });
+    const int candidate = GetWorkPosition(AREA_MAIN_GATE);
+    EXPECT_EQ(PickOrderPosition(r, 5, SIEGE_STORM, &candidate, 1), candidate);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_COUNCIL);
 }
 
 // In the council the protagonist, commander of the attackers, orders the

@@ -398,6 +398,61 @@ TEST_F(SiegeScreenTest, DeploymentDragsUnitsBetweenAreas) {
     EXPECT_EQ(s.GetDropArea(5, CPoint{10, 590}), AREA_NONE);
 }
 
+// The mouse over a unit in the running screen lights its marker and shows
+// its panel; over a work in the works view it shows the work's panel.
+TEST_F(SiegeScreenTest, TheMouseOverAUnitOrAWorkShowsItsPanel) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CSiegeScreen& s = *g_SiegeScreen;
+    const CPoint unit{s.unitHits[5]->x + 20, s.unitHits[5]->y + 16};
+    Script(At(100) + "move " + std::to_string(unit.x) + " " + std::to_string(unit.y) + "\n" + At(400) +
+           "capture siege_screen_mouse_over_unit\n");
+    plat::headless::SetBudget(plat::headless::Now() + 600, [] { g_ModalClose = 1; });
+    RunModal();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(s.markers[5].highlight, 1);
+    EXPECT_TRUE(s.unitPanel.frame->Back()->bIsVisible());
+    // The works view: the first work hit area that stands on a point.
+    s.SetMode(SIEGE_MODE_WORKS);
+    const CControl* work = nullptr;
+    for (CControl* c : s.workHits)
+        if (!work && c && c->bIsVisible()) work = c;
+    ASSERT_NE(work, nullptr);
+    const CPoint at{work->x + 32, work->y + 24};
+    Script(At(100) + "move " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n" + At(400) +
+           "capture siege_screen_mouse_over_work\n");
+    plat::headless::SetBudget(plat::headless::Now() + 600, [] { g_ModalClose = 1; });
+    RunModal();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_TRUE(s.workPanel.frame->Back()->bIsVisible());
+}
+
+// With the mouse alone, as a player drags: a press on the unit in the
+// running screen, a move onto the main gate's button, the release.
+TEST_F(SiegeScreenTest, AUnitIsDraggedWithTheMouseInTheRunningScreen) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CSiegeScreen& s = *g_SiegeScreen;
+    s.SelectArea(AREA_RING);
+    s.SetMode(SIEGE_MODE_DEPLOYMENT);
+    ASSERT_TRUE(s.unitHits[5]->bIsEnabled());
+    const CPoint from{s.unitHits[5]->x + 20, s.unitHits[5]->y + 16};
+    const CSiegeAreaButton* gate = s.areaButtons[AREA_MAIN_GATE];
+    ASSERT_TRUE(gate->bIsEnabled());
+    const CPoint to{gate->x + 36, gate->y + 24};
+    auto xy = [](const CPoint& p) { return std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; };
+    Script(At(100) + "move " + xy(from) + At(150) + "ldown " + xy(from) + At(250) + "move 300 300\n" + At(350) + "move " +
+           xy(to) + At(400) + "capture siege_screen_mouse_drag\n" + At(450) + "lup " + xy(to));
+    plat::headless::SetBudget(plat::headless::Now() + 1500, [] { g_ModalClose = 1; });
+    RunModal();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(r.Unit(5).GetArea(), AREA_MAIN_GATE);
+    EXPECT_FALSE(s.markers[5].shown);  // gone from the ring
+    EXPECT_EQ(s.mode, SIEGE_MODE_DEPLOYMENT);
+}
+
 TEST_F(SiegeScreenTest, TheSideWindowShowsASide) {
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
     r.Unit(6).stanceByte = (3 << 3) | 2;         // player-commanded unit with a stance
@@ -592,6 +647,17 @@ TEST_F(SiegeScreenTest, HighlightsAndStanceIconsChangeThePicture) {
     ev.code = kEventMouseLeave;
     s.OnEvent(ev);
     EXPECT_EQ(s.overlay->paletteOverride, nullptr);
+}
+
+// The player's army leaving an undecided siege closes its screen.
+TEST_F(SiegeScreenTest, LeavingTheSiegeClosesTheScreen) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    LeaveSiegeScreen();
+    EXPECT_EQ(g_SiegeScreen, nullptr);
+    LeaveSiegeScreen();  // nothing open: only the music
+    EXPECT_EQ(g_SiegeScreen, nullptr);
 }
 
 // Rain and snow loop their sound on channel 7 from the opening; fair

@@ -46,6 +46,23 @@ TEST_F(PopupTest, HiddenEntriesAreLeftOut) {
     EXPECT_EQ(RunPopupMenu(&desc, 0, nullptr), 12);
 }
 
+// The height a caller can place a menu by is the height the menu takes.
+TEST_F(PopupTest, TheMenuHeightIsTheBuiltMenusHeight) {
+    struct Case {
+        uint32_t flags, rows;
+        int32_t height;
+    } cases[] = {{0, 7, 7 * 32 + 20}, {MENU_SMALL, 3, 3 * 22 + 6}, {MENU_CANCELLABLE, 2, 3 * 32 + 20}, {MENU_LARGE, 2, 2 * 40 + 20}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetPopupMenuHeight(c.flags, c.rows), c.height) << c.flags;
+        MenuDesc desc;
+        InitMenuDesc(&desc, texts.data(), c.rows, c.flags, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+        CPopupMenu menu;
+        ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1) << c.flags;
+        EXPECT_EQ(menu.h, c.height) << c.flags;
+        menu.Destroy();
+    }
+}
+
 TEST_F(PopupTest, TwentyEntriesScrollAndTopRowFifteenShowsSevenToNineteen) {
     MenuDesc desc;
     InitMenuDesc(&desc, texts.data(), 20, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
