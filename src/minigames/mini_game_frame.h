@@ -146,6 +146,17 @@ private:
 // (1361): yes (1366) gives it once more, no ends it with message `closing`.
 void ExplainMiniGame(CMiniGameTalkPanel* talk, int speaker, uint32_t first, uint32_t last, uint32_t closing,
                      CWindow* tickWindow);
+// The same with the explanation's own lines (`count` of them), question and
+// repeat line.
+struct MiniGameExplanation {
+    const uint32_t* lines;
+    int count;
+    uint32_t question;
+    uint32_t again;
+    uint32_t closing;
+};
+void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text,
+                          CWindow* tickWindow);
 
 // 1 when the panel's wait-ending flag (bit 0) is set, else 0 (also for none).
 int bIsMiniGameTimeUp(const CMiniGameTalkPanel* panel);

@@ -2,6 +2,7 @@
 
 #include "engine/ui_manager.h"
 #include "minigames/card_game.h"
+#include "minigames/field_game.h"
 #include "minigames/gambling_table.h"
 #include "minigames/mini_game_screen.h"
 #include "minigames/three_dice_game.h"
@@ -38,7 +39,7 @@ int PlayDebateGame(int opponent, int mode, int player, int extra) {
 }
 int PlayFieldDevelopmentGame(int target, int mode) {
     g_lastCall = {1, target, mode, -1, -1};
-    return RunMiniGameEntry(2);
+    return RunFieldDevelopmentGame(target, mode);
 }
 int PlayMineDevelopmentGame(int target, int mode, int player) {
     g_lastCall = {2, target, mode, player, -1};
