@@ -3,6 +3,7 @@
 #include "engine/ui_manager.h"
 #include "minigames/card_game.h"
 #include "minigames/field_game.h"
+#include "minigames/mine_game.h"
 #include "minigames/gambling_table.h"
 #include "minigames/mini_game_screen.h"
 #include "minigames/three_dice_game.h"
@@ -43,7 +44,7 @@ int PlayFieldDevelopmentGame(int target, int mode) {
 }
 int PlayMineDevelopmentGame(int target, int mode, int player) {
     g_lastCall = {2, target, mode, player, -1};
-    return RunMiniGameEntry(3);
+    return RunMineDevelopmentGame(target, mode, player);
 }
 
 namespace {
