@@ -216,6 +216,24 @@ int MakeBuildingSite(int level, BuildingSite* site) {
 
 const BuildingLayout& GetLastBuildingLayout() { return g_layout; }
 
+BuildingTables SaveBuildingTables() {
+    BuildingTables t{};
+    int k = 0;
+    for (const Place* table : {g_a1, g_a2, g_a3, g_b1, g_b2, g_b3}) {
+        const int n = table == g_a1 ? 12 : table == g_b1 ? 10 : table == g_a2 || table == g_a3 ? 5 : 3;
+        for (int i = 0; i < n; ++i, ++k) t.places[k] = static_cast<uint8_t>(table[i].c | table[i].r << 4);
+    }
+    return t;
+}
+
+void RestoreBuildingTables(const BuildingTables& t) {
+    int k = 0;
+    for (Place* table : {g_a1, g_a2, g_a3, g_b1, g_b2, g_b3}) {
+        const int n = table == g_a1 ? 12 : table == g_b1 ? 10 : table == g_a2 || table == g_a3 ? 5 : 3;
+        for (int i = 0; i < n; ++i, ++k) table[i] = {t.places[k] & 15, t.places[k] >> 4};
+    }
+}
+
 int BuildingSnapColumn(int x) { return FloorDiv(x - 366, 20); }
 int BuildingSnapRow(int y) { return FloorDiv(y - 142, 20); }
 

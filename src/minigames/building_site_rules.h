@@ -45,6 +45,13 @@ struct BuildingLayout {
     int turn;
 };
 const BuildingLayout& GetLastBuildingLayout();
+// The position tables' order, kept and put back by a test that makes a site
+// ahead of a game.
+struct BuildingTables {
+    uint8_t places[38];
+};
+BuildingTables SaveBuildingTables();
+void RestoreBuildingTables(const BuildingTables& tables);
 // Turn k of cell (x, y): 0 to (y, 14 - x), 1 to (14 - y, x), 2 to
 // (14 - x, 14 - y).
 void TurnBuildingCell(int turn, int x, int y, int* tx, int* ty);

@@ -434,7 +434,9 @@ void CFieldDevelopmentScene::Explain() {
 void CFieldDevelopmentScene::TrackCursor() {
     CUiManager* ui = GetUiManager();
     if (!ui || !cursor) return;
-    if (!ui->bIsLeftButtonDown()) latch = 0;
+    // The button's state as last read: asking the button itself would take
+    // a press that the next poll still has to deliver.
+    if (!ui->mouse.leftDown) latch = 0;
     const CPoint m = ui->GetMousePos();
     const int plot = FieldPlotAt(board, m.x, m.y);
     if (plot < 0) {

@@ -1,6 +1,7 @@
 #include "minigames/mini_games.h"
 
 #include "engine/ui_manager.h"
+#include "minigames/building_site_game.h"
 #include "minigames/card_game.h"
 #include "minigames/field_game.h"
 #include "minigames/mine_game.h"
@@ -32,7 +33,7 @@ MiniGameCall GetLastMiniGameCall() { return g_lastCall; }
 
 int PlayBoardGame(int target, int mode, int player, int extra) {
     g_lastCall = {3, target, mode, player, extra};
-    return RunMiniGameEntry(4);
+    return RunBuildingSiteGame(target, mode, player, extra);
 }
 int PlayDebateGame(int opponent, int mode, int player, int extra) {
     g_lastCall = {4, opponent, mode, player, extra};

@@ -19,7 +19,7 @@ TEST_F(MiniGameScreens, EachEntryShowsItsScreenUntilAClick) {
     };
     const Case cases[] = {
         {[] { return PlayRumourGame(1073, 10, 1); }, 1},
-        {[] { return PlayBoardGame(635, 10, 1101, 144); }, 4},
+        {[] { return PlayDebateGame(635, 10, 1101, 144); }, 5},
         {[] { return PlayTimedGoalGame(1062, 10, 1101); }, 14},
     };
     for (const Case& c : cases) {
