@@ -101,10 +101,7 @@ int CBuildingSiteScene::Detach() {
     return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
 }
 
-void CBuildingSiteScene::Say(uint32_t message, int wait) {
-    g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-    if (talk) talk->SayMessage(GetProtagonistId(), message, wait, 0, wait ? this : nullptr);
-}
+void CBuildingSiteScene::Say(uint32_t message, int wait) { MiniGameProtagonistSays(talk, message, wait, this); }
 
 void CBuildingSiteScene::DrawPiece(int i, int tile) {
     CSurface* s = pieces[i] ? pieces[i]->OwnedSurface() : nullptr;
@@ -192,10 +189,7 @@ void CBuildingSiteScene::SetUp(int targetId, int modeValue, int playerId, int ex
     ShowMiniGamePart(sitePicture, 0);
     ShowMiniGamePart(label, 1);
     ShowMiniGamePart(stopButton, 0);
-    CContainer::Show();
-    TransSlantWipe(1, 0);
-    EndScreenUpdate();
-    g_GameSound.PlayBGM(21, 1);
+    ShowMiniGameScene(*this);
 }
 
 void CBuildingSiteScene::Explain() {

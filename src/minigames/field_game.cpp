@@ -306,10 +306,7 @@ int CFieldDevelopmentScene::Detach() {
     return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, cursor, gauge);
 }
 
-void CFieldDevelopmentScene::Say(uint32_t message, int wait) {
-    g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-    if (talk) talk->SayMessage(GetProtagonistId(), message, wait, 0, wait ? this : nullptr);
-}
+void CFieldDevelopmentScene::Say(uint32_t message, int wait) { MiniGameProtagonistSays(talk, message, wait, this); }
 
 void CFieldDevelopmentScene::DrawPlot(int c, int r, int wet) {
     CPictureWindow* w = plotWindows[c][r];
@@ -394,10 +391,7 @@ void CFieldDevelopmentScene::SetUp(int targetId, int modeValue) {
     ShowMiniGamePart(panelLabels, 1);
     ShowMiniGamePart(nextTile, 0);
     for (CPictureWindow* w : laterTiles) ShowMiniGamePart(w, 0);
-    CContainer::Show();
-    TransSlantWipe(1, 0);
-    EndScreenUpdate();
-    g_GameSound.PlayBGM(21, 1);
+    ShowMiniGameScene(*this);
 }
 
 void CFieldDevelopmentScene::Explain() {

@@ -296,10 +296,7 @@ int CMineDevelopmentScene::Detach() {
 
 CPoint CMineDevelopmentScene::CellCorner(int c, int r) const { return CPoint{lv.x + kCell * c, lv.y + kCell * r}; }
 
-void CMineDevelopmentScene::Say(uint32_t message, int wait) {
-    g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-    if (talk) talk->SayMessage(GetProtagonistId(), message, wait, 0, wait ? this : nullptr);
-}
+void CMineDevelopmentScene::Say(uint32_t message, int wait) { MiniGameProtagonistSays(talk, message, wait, this); }
 
 void CMineDevelopmentScene::DrawTries() {
     CSurface* s = triesCanvas ? triesCanvas->OwnedSurface() : nullptr;
@@ -413,10 +410,7 @@ void CMineDevelopmentScene::SetUp(int targetId, int modeValue, int playerId) {
         ShowMiniGamePart(icons[k], 1);
         DrawCount(k, 0);
     }
-    CContainer::Show();
-    TransSlantWipe(1, 0);
-    EndScreenUpdate();
-    g_GameSound.PlayBGM(21, 1);
+    ShowMiniGameScene(*this);
 }
 
 void CMineDevelopmentScene::Explain() {

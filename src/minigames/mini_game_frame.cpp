@@ -236,6 +236,18 @@ void ExplainMiniGame(CMiniGameTalkPanel* talk, int speaker, uint32_t first, uint
     ExplainMiniGameLines(talk, speaker, {lines, count, 1361, 1366, closing}, tickWindow);
 }
 
+void MiniGameProtagonistSays(CMiniGameTalkPanel* talk, uint32_t message, int wait, CWindow* tickWindow) {
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
+    if (talk) talk->SayMessage(GetProtagonistId(), message, wait, 0, wait ? tickWindow : nullptr);
+}
+
+void ShowMiniGameScene(CContainer& scene) {
+    scene.CContainer::Show();
+    TransSlantWipe(1, 0);
+    EndScreenUpdate();
+    g_GameSound.PlayBGM(21, 1);
+}
+
 int AttachMiniGamePart(CWindow* window) { return window->bIsAttached() ? 1 : window->Attach(); }
 
 int DetachMiniGamePart(CWindow* window) { return window->bIsAttached() ? window->Detach() : 1; }

@@ -75,6 +75,12 @@ class CMiniGameTalkPanel;
 // full-screen modal container over the new background of image `imageId`.
 void BeginMiniGameScene(CContainer& scene, CSurface*& background, uint32_t imageId, int32_t& savedMusic);
 void EndMiniGameScene(CContainer& scene, CMiniGameTalkPanel*& talk, CSurface*& background, int savedMusic);
+// The last steps of a scene's setup, closing the caller's batch: the scene
+// shown, wiped in, and the games' music started.
+void ShowMiniGameScene(CContainer& scene);
+// The protagonist says message `message` on side 0 (person argument 1 is
+// he), waiting for a click while `tickWindow` ticks when `wait` is set.
+void MiniGameProtagonistSays(CMiniGameTalkPanel* talk, uint32_t message, int wait, CWindow* tickWindow);
 
 // A panel of any size from a 24x24 tile of 8x8 pieces (edges repeated,
 // centre filled, corners placed) into the 8-bit destination.
