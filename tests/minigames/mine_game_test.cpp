@@ -12,7 +12,10 @@
 #include "ui/game_sound.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/world_data.h"
+#include "world/place.h"
 #include "world/protagonist.h"
+#include "world/protagonist_job_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +274,35 @@ TEST_F(MineGame, AJobTakesTheProtagonistsLevelAndRunsOutOfTries) {
         EXPECT_GT(run.triesLeft, 0);
     }
     EXPECT_EQ(GetLastMiniGameCall().player, 1101);
+}
+
+TEST_F(MineGame, TheMineJobsWorkThroughTheJobStepsPlaysTheMine) {
+    GetOfficerById(2).SetSkillLevel(10, 1);
+    CPlace& place = GetPlaceById(0);
+    place.SetDefence(place.nGetMinDefence());
+    place.SetScale(0);
+    GetCastleById(0).SetMining(0);
+    const MineLevel lv = GetMineLevel(1);
+    std::string script;
+    uint64_t t = 4000;
+    for (int c = 0; c < lv.columns; ++c)
+        for (int k = 0; k < lv.rows; ++k) {
+            const int r = c % 2 == 0 ? k : lv.rows - 1 - k;
+            if (c == 0 && r == 0) continue;
+            script += Click(t, lv.x + 48 * c + 24, lv.y + 48 * r + 24) + Click(t + 1000, 60, 560);
+            if (c == 1 && k == 2) script += At(t + 300) + "capture mine-job\n";
+            t += 1500;
+        }
+    script += SideClicks(t, 30000);
+    Script(script);
+    SetRandomSeed(29);
+    int funds = 0;
+    EXPECT_GE(DoJobInPerson(5, 0, &funds, 0), 0);
+    const MineRunRecord run = GetLastMineRun();
+    EXPECT_EQ(run.level, 1);
+    EXPECT_EQ(run.score, MineScore(0, run.points, 17));
+    EXPECT_GT(run.digs, 0);
+    EXPECT_EQ(GetLastMiniGameCall().target, 1073);
 }
 
 }  // namespace
