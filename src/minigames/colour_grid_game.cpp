@@ -13,6 +13,7 @@
 #include "engine/waits.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
+#include "minigames/scene_parts.h"
 #include "minigames/skill_games.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
@@ -57,22 +58,6 @@ void ShowFrame(CPictureWindow* window, int fx, int fy, int w, int h) {
     window->SetSourceRectPS(CPoint{fx, fy}, CSize{w, h});
     window->SetSize(CSize{w, h});
     window->InvalidateIfShown();
-}
-
-// A picture window showing a tile surface owned elsewhere.
-CPictureWindow* NewTileCell(const CPoint& at, uint32_t z, CSurface* tile, int size) {
-    auto* w = new CPictureWindow;
-    w->Init(z, CRect(at.x, at.y, size, size), nullptr, 255);
-    w->SetSurface(tile, nullptr);
-    return w;
-}
-
-void FreeTile(CPictureWindow*& window) {
-    if (!window) return;
-    window->surface = nullptr;
-    window->Reset();
-    delete window;
-    window = nullptr;
 }
 
 bool IsArmCell(int c, int r) {
@@ -280,18 +265,14 @@ void CColourGridScene::SetUp(int speakerId, int modeValue, int personId) {
     movesCanvas->CreateCanvas(CPoint{36, 124}, 1281, CSize{128, 60}, nullptr);
     DrawMovesLeft();
     for (int c = 0; c < 6; ++c) {
-        armTiles[c] = new CSurface;
-        LoadArchiveImage(armTiles[c], kArmTileImage + static_cast<uint32_t>(c), 0);
-        centreTiles[c] = new CSurface;
-        LoadArchiveImage(centreTiles[c], kCentreTileImage + static_cast<uint32_t>(c), 0);
-        for (CSurface* t : {armTiles[c], centreTiles[c]})
-            if (t->bIsCreated() && t->Format() == kFormat8) t->SetColourKey8(0);
+        armTiles[c] = LoadTileSurface(kArmTileImage + static_cast<uint32_t>(c));
+        centreTiles[c] = LoadTileSurface(kCentreTileImage + static_cast<uint32_t>(c));
     }
     for (int s = 0; s < 12; ++s)
         for (int k = 0; k < 3; ++k) {
             int x = 0, y = 0;
             CellPosition(s, k, &x, &y);
-            armCells[s][k] = NewTileCell(CPoint{x, y}, 2, armTiles[0], 24);
+            armCells[s][k] = NewTileWindow(CPoint{x, y}, 2, armTiles[0], 24);
         }
     for (int g = 0; g < 12; ++g) {
         const bool column = g < 6;
@@ -309,7 +290,7 @@ void CColourGridScene::SetUp(int speakerId, int modeValue, int personId) {
         }
     }
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) centreCells[i][j] = NewTileCell(CPoint{292 + 80 * i, 220 + 80 * j}, 2, centreTiles[0], 80);
+        for (int j = 0; j < 3; ++j) centreCells[i][j] = NewTileWindow(CPoint{292 + 80 * i, 220 + 80 * j}, 2, centreTiles[0], 80);
     markers[0] = NewMiniGamePicture(CPoint{320, 92}, 2, kColumnMarkerImage);
     markers[1] = NewMiniGamePicture(CPoint{320, 488}, 2, kColumnMarkerImage);
     markers[2] = NewMiniGamePicture(CPoint{164, 248}, 2, kRowMarkerImage);
@@ -581,11 +562,11 @@ void CColourGridScene::Hide() {
     CContainer::Hide();
     for (CPictureWindow*& m : markers) Free(m);
     for (auto& column : centreCells)
-        for (CPictureWindow*& w : column) FreeTile(w);
+        for (CPictureWindow*& w : column) FreeTileWindow(w);
     for (auto& pair : arrows)
         for (CPictureWindow*& w : pair) Free(w);
     for (auto& strip : armCells)
-        for (CPictureWindow*& w : strip) FreeTile(w);
+        for (CPictureWindow*& w : strip) FreeTileWindow(w);
     for (int c = 0; c < 6; ++c) {
         delete armTiles[c];
         delete centreTiles[c];

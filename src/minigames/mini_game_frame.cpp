@@ -208,24 +208,44 @@ void ShowMiniGamePart(CWindow* window, int show) {
     window->SetVisible(show ? 1 : 0);
 }
 
-void ExplainMiniGame(CMiniGameTalkPanel* talk, int speaker, uint32_t first, uint32_t last, uint32_t closing,
-                     CWindow* tickWindow) {
+void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text,
+                          CWindow* tickWindow) {
     auto say = [&](uint32_t message, int wait) {
         if (talk) talk->SayMessage(speaker, message, wait, 0, wait ? tickWindow : nullptr);
     };
     for (;;) {
-        for (uint32_t m = first; m <= last; ++m) {
+        for (int i = 0; i < text.count; ++i) {
             g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
-            say(m, 1);
+            say(text.lines[i], 1);
         }
-        say(1361, 0);
+        say(text.question, 0);
         if (AskYesNoPopup(nullptr)) {
-            say(1366, 0);
+            say(text.again, 0);
             continue;
         }
-        say(closing, 0);
+        say(text.closing, 0);
         return;
     }
+}
+
+void ExplainMiniGame(CMiniGameTalkPanel* talk, int speaker, uint32_t first, uint32_t last, uint32_t closing,
+                     CWindow* tickWindow) {
+    uint32_t lines[32];
+    int count = 0;
+    for (uint32_t m = first; m <= last && count < 32; ++m) lines[count++] = m;
+    ExplainMiniGameLines(talk, speaker, {lines, count, 1361, 1366, closing}, tickWindow);
+}
+
+void MiniGameProtagonistSays(CMiniGameTalkPanel* talk, uint32_t message, int wait, CWindow* tickWindow) {
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
+    if (talk) talk->SayMessage(GetProtagonistId(), message, wait, 0, wait ? tickWindow : nullptr);
+}
+
+void ShowMiniGameScene(CContainer& scene) {
+    scene.CContainer::Show();
+    TransSlantWipe(1, 0);
+    EndScreenUpdate();
+    g_GameSound.PlayBGM(21, 1);
 }
 
 int AttachMiniGamePart(CWindow* window) { return window->bIsAttached() ? 1 : window->Attach(); }

@@ -75,6 +75,12 @@ class CMiniGameTalkPanel;
 // full-screen modal container over the new background of image `imageId`.
 void BeginMiniGameScene(CContainer& scene, CSurface*& background, uint32_t imageId, int32_t& savedMusic);
 void EndMiniGameScene(CContainer& scene, CMiniGameTalkPanel*& talk, CSurface*& background, int savedMusic);
+// The last steps of a scene's setup, closing the caller's batch: the scene
+// shown, wiped in, and the games' music started.
+void ShowMiniGameScene(CContainer& scene);
+// The protagonist says message `message` on side 0 (person argument 1 is
+// he), waiting for a click while `tickWindow` ticks when `wait` is set.
+void MiniGameProtagonistSays(CMiniGameTalkPanel* talk, uint32_t message, int wait, CWindow* tickWindow);
 
 // A panel of any size from a 24x24 tile of 8x8 pieces (edges repeated,
 // centre filled, corners placed) into the 8-bit destination.
@@ -146,6 +152,17 @@ private:
 // (1361): yes (1366) gives it once more, no ends it with message `closing`.
 void ExplainMiniGame(CMiniGameTalkPanel* talk, int speaker, uint32_t first, uint32_t last, uint32_t closing,
                      CWindow* tickWindow);
+// The same with the explanation's own lines (`count` of them), question and
+// repeat line.
+struct MiniGameExplanation {
+    const uint32_t* lines;
+    int count;
+    uint32_t question;
+    uint32_t again;
+    uint32_t closing;
+};
+void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text,
+                          CWindow* tickWindow);
 
 // 1 when the panel's wait-ending flag (bit 0) is set, else 0 (also for none).
 int bIsMiniGameTimeUp(const CMiniGameTalkPanel* panel);

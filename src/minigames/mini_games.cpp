@@ -1,7 +1,10 @@
 #include "minigames/mini_games.h"
 
 #include "engine/ui_manager.h"
+#include "minigames/building_site_game.h"
 #include "minigames/card_game.h"
+#include "minigames/field_game.h"
+#include "minigames/mine_game.h"
 #include "minigames/gambling_table.h"
 #include "minigames/mini_game_screen.h"
 #include "minigames/three_dice_game.h"
@@ -30,7 +33,7 @@ MiniGameCall GetLastMiniGameCall() { return g_lastCall; }
 
 int PlayBoardGame(int target, int mode, int player, int extra) {
     g_lastCall = {3, target, mode, player, extra};
-    return RunMiniGameEntry(4);
+    return RunBuildingSiteGame(target, mode, player, extra);
 }
 int PlayDebateGame(int opponent, int mode, int player, int extra) {
     g_lastCall = {4, opponent, mode, player, extra};
@@ -38,11 +41,11 @@ int PlayDebateGame(int opponent, int mode, int player, int extra) {
 }
 int PlayFieldDevelopmentGame(int target, int mode) {
     g_lastCall = {1, target, mode, -1, -1};
-    return RunMiniGameEntry(2);
+    return RunFieldDevelopmentGame(target, mode);
 }
 int PlayMineDevelopmentGame(int target, int mode, int player) {
     g_lastCall = {2, target, mode, player, -1};
-    return RunMiniGameEntry(3);
+    return RunMineDevelopmentGame(target, mode, player);
 }
 
 namespace {

@@ -10,7 +10,8 @@
 int PlayBoardGame(int target, int mode, int player, int extra);
 // Mini-game 4 against the opponent, for the player.
 int PlayDebateGame(int opponent, int mode, int player, int extra);
-// Mini-game 1.
+// Mini-game 1: the target explains; mode 0 a job's work, 1 the fixed test,
+// 2 no explanation, 4..9 a forced level, 10 the ordinary call.
 int PlayFieldDevelopmentGame(int target, int mode);
 // Mini-game 2.
 int PlayMineDevelopmentGame(int target, int mode, int player);

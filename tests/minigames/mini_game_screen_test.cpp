@@ -18,7 +18,7 @@ TEST_F(MiniGameScreens, EachEntryShowsItsScreenUntilAClick) {
         int entry;
     };
     const Case cases[] = {
-        {[] { return PlayBoardGame(635, 10, 1101, 144); }, 4},
+        {[] { return PlayDebateGame(635, 10, 1101, 144); }, 5},
     };
     for (const Case& c : cases) {
         Script(At(300) + "capture minigame-entry-" + std::to_string(c.entry) + "\n" + Click(500, 400, 300));
