@@ -372,7 +372,7 @@ void CMineDevelopmentScene::SetUp(int targetId, int modeValue, int playerId) {
     triesCanvas = NewSceneCanvas(CPoint{92, 208}, 4, CSize{120, 24});
     for (int k = 0; k < 3; ++k) {
         counts[k] = NewSceneCanvas(CPoint{139, 331 + 56 * k}, 4, CSize{120, 32});
-        icons[k] = NewTileWindow(CPoint{104 - 12, 308 + 56 * k}, 3, nuggets[k], kCell);
+        icons[k] = NewTileWindow(CPoint{104, 308 + 56 * k}, 3, nuggets[k], kCell);
     }
     if (CSurface* s = labels->OwnedSurface()) {
         CTextPrinter printer(s);
