@@ -159,10 +159,9 @@ void CapturePlace(CWarRecord* record, int placeId, CArmy* army) {
             if (bIsPersonId(baseHolder) && GetPerson(baseHolder).GetClass() == 7) {
                 const bool mine = baseHolder == me || (bIsPersonId(me) && GetPerson(me).GetSuperiorId() == baseHolder);
                 const int home = GetPerson(baseHolder).GetHomePlaceId();
-                if (!mine && bIsValidPlaceId(home) && GetPlaceById(home).GetProvince() == place.GetProvince())
-                    newHolder = baseHolder;
-                else if (mine && credited)
-                    newHolder = baseHolder;
+                const bool sameProvince =
+                    bIsValidPlaceId(home) && GetPlaceById(home).GetProvince() == place.GetProvince();
+                if (mine ? credited : sameProvince) newHolder = baseHolder;
             }
             place.SetHolderId(newHolder);
         }

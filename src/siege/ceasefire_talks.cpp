@@ -47,7 +47,7 @@ void SetCeasefireTalkHooks(const CeasefireTalkHooks* hooks) { g_Hooks = hooks; }
 int AskCeasefireQuestion(int id, int positioned) {
     if (g_Hooks && g_Hooks->askYesNo) return g_Hooks->askYesNo(id);
     if (g_Hooks && g_Hooks->asking) g_Hooks->asking(id);
-    const CPoint at(-1, 504);
+    const CPoint at{-1, 504};
     return g_MessageWindow.AskYesNoText(g_MessageText.GetText(static_cast<MessageId>(id)), positioned ? &at : nullptr);
 }
 

@@ -189,12 +189,12 @@ void CeasefireTerms::Evaluate() {
     case 5: v = s == 1 ? persons + static_cast<int64_t>(allianceValue) : persons; break;
     default: break;
     }
-    v += s * (goods[0] / 100);
-    v += s * (goods[1] / 250);
-    v += s * (goods[2] / 4);
-    v += s * (goods[3] / 2);
-    v += s * 10 * static_cast<int64_t>(goods[4]);
-    v += s * GetValuableWorth(valuable);
+    v += s * static_cast<int64_t>(goods[0] / 100);
+    v += s * static_cast<int64_t>(goods[1] / 250);
+    v += s * static_cast<int64_t>(goods[2] / 4);
+    v += s * static_cast<int64_t>(goods[3] / 2);
+    v += s * static_cast<int64_t>(10) * goods[4];
+    v += s * static_cast<int64_t>(GetValuableWorth(valuable));
     const int pa = StrengthOf(attackerFaction), pd = StrengthOf(defenderFaction);
     const int r1 = GetCeasefireMonthRate(pd, pa), r2 = GetCeasefireMonthRate(pa, pd);
     if (!counter) {
@@ -378,9 +378,7 @@ int AddCeasefireGoods(int budget, const CWarRecord& record, CeasefireTerms& term
     if (n > 0) {
         SortItemIds(0, items, n, 2);
         terms.valuable = static_cast<int32_t>(items[0]);
-        const int w = GetValuableWorth(terms.valuable);
-        budget -= w;
-        worth += w;
+        worth += GetValuableWorth(terms.valuable);
     }
     return worth;
 }

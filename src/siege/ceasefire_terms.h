@@ -51,7 +51,7 @@ struct CeasefireTerms {
     // The political term, term faction, goods, valuable and months agree.
     int bSameProposal(const CeasefireTerms& other) const;
 };
-static_assert(sizeof(CeasefireTerms) == 22 * 4);
+static_assert(sizeof(CeasefireTerms) == 22 * sizeof(int32_t));
 
 // What the talks weigh of the two speakers. Persuasion of the one who asks
 // (0 for a person outside 0..999); the resistance inputs of the one asked

@@ -430,7 +430,7 @@ void CCeasefireProposalWindow::SetPage(int page) {
 void CCeasefireProposalWindow::RefreshPage() {
     CUpdateScope batch;
     const int camp = m_terms.camp;
-    int ids[8];
+    int ids[8] = {};
     const int n = GetProposalPageCommands(m_page, camp, ids);
     ShowButtons(ids, n);
     switch (m_page) {

@@ -200,6 +200,7 @@ void ChooseSideAreas(CWarRecord& record, int side, int keepProtagonist) {
         if (camp == 1) {
             int to;
             int trait = u.person < 1000 ? GetPerson(u.person).GetTrait16() : 1;
+            // NOLINTBEGIN(bugprone-branch-clone) one rule a line, in the order they are tried
             if (!u.bIsFit()) to = AREA_RING;
             else if (unit == 0 && u.GetTroops() - 100 * trait < 400) to = AREA_RING;
             else if (morale < 20 || (morale < 40 && area == AREA_RING)) to = AREA_RING;
@@ -211,6 +212,7 @@ void ChooseSideAreas(CWarRecord& record, int side, int keepProtagonist) {
             else if ((type == 6 || type == 7) && ((castle && foothold == 0) || seaFort) && standing(AREA_BACK_GATE) &&
                      countAt(AREA_BACK_GATE, 1, slot) <= 4)
                 to = AREA_BACK_GATE;
+            // NOLINTEND(bugprone-branch-clone)
             else {
                 to = AREA_RING;
                 static constexpr int kRoute[] = {AREA_MAIN_GATE, AREA_FOURTH_BAILEY, AREA_THIRD_BAILEY, AREA_SECOND_BAILEY,

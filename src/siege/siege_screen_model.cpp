@@ -91,7 +91,8 @@ CPoint GetSiegeWorkPoint(int layout, int work, int j) {
     if (layout < 0 || layout >= kSiegeLayoutCount || work < 0 || work >= WAR_WORK_COUNT || j < 0 || j > 1)
         return {kSiegeNoPoint, kSiegeNoPoint};
     const int16_t* p = kSiegeWorkPoints[layout].p[work];
-    return {p[2 * j], p[2 * j + 1]};
+    const int16_t* at = p + static_cast<ptrdiff_t>(j) * 2;
+    return {at[0], at[1]};
 }
 
 int CanPlayerCommandSiegeUnit(int slot, const CWarRecord& record) {
