@@ -28,6 +28,20 @@ TEST_F(BattleMapTest, AComputerUnitClosesInThenStrikes) {
     EXPECT_EQ(map->targetHex, (HexPoint{10, 16}));
 }
 
+// A computer unit's whole turn: it closes in, and as a moved unit is offered
+// no second move, its next order ends the turn.
+TEST_F(BattleMapTest, AComputerUnitsTurnMovesThenEndsWithItsNextOrder) {
+    Start(1, 4);
+    FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
+    Put(1, 0, 0, 300, 10, 16);
+    map->EvaluateCommands(0, 1);
+    ASSERT_EQ(map->ChooseComputerCommand(0, 1), 0);
+    map->RunUnitTurn(0, 1, 0);
+    EXPECT_TRUE(me.HasMoved());
+    EXPECT_TRUE(me.HasActed());
+    EXPECT_NE(map->GetUnitHex(0, 1), (HexPoint{10, 10}));
+}
+
 TEST_F(BattleMapTest, AllTacticsScoringNothingLeaveTheUnitWithoutOne) {
     Start(1, 4);
     FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
