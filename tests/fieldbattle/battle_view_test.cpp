@@ -1676,6 +1676,12 @@ protected:
         return kind == "capture" ? At(t) + "capture " + capture + "\n" : Click(t, x, y, kind.c_str());
     }
     std::string MoveStep() { return Next("l", stepAt.x, stepAt.y); }
+    // The player's turn of the side's commander, driven by the script.
+    void RunTurn(const std::string& script) {
+        Script(script);
+        EXPECT_EQ(map->RunUnitTurn(0, 0, 1), 0);
+        EXPECT_TRUE(plat::headless::ScriptDone());
+    }
 
     const HexPoint start{10, 10}, enemy{12, 10};
     HexPoint step{-1, -1};
@@ -1697,9 +1703,7 @@ TEST_F(PlayerUnitTurnTest, MovesTakenBackLeaveTheTurnOpen) {
     }
     script += Next("r");
     script += Next("r");
-    Script(script);
-    EXPECT_EQ(map->RunUnitTurn(0, 0, 1), 0);
-    EXPECT_TRUE(plat::headless::ScriptDone());
+    RunTurn(script);
     EXPECT_FALSE(me.HasActed());
     EXPECT_FALSE(me.HasMoved());
     EXPECT_EQ(map->GetUnitHex(0, 0), start);
@@ -1713,9 +1717,7 @@ TEST_F(PlayerUnitTurnTest, WaitingAfterAMoveEndsTheTurnOnTheNewCell) {
     script += Next("r");
     script += Next("capture");
     script += Next("l", 470, 373);
-    Script(script);
-    EXPECT_EQ(map->RunUnitTurn(0, 0, 1), 0);
-    EXPECT_TRUE(plat::headless::ScriptDone());
+    RunTurn(script);
     EXPECT_TRUE(me.HasActed());
     EXPECT_TRUE(me.HasMoved());
     EXPECT_EQ(map->GetUnitHex(0, 0), step);
