@@ -112,10 +112,13 @@ int CFieldBattleMap::RunUnitTurn(int side, int unit, int byPlayer) {
     if (!me || !battle) return IsFieldBattleOver();
     // The acting unit's figure in its camp colours for the whole turn.
     SetMarkerDimmed(side, unit, 0);
-    // A move leaves the unit free to strike, shoot, use a tactic or wait;
-    // an order that ends nothing (a move with no step) still ends the turn
-    // after a few rounds rather than looping.
-    for (int round = 0; round < 4 && me->IsOnField() && !me->HasActed(); ++round) {
+    // The turn lasts until the unit is done. A move leaves it free to strike,
+    // shoot, use a tactic or wait; an undone move or a lifted ambush lets it
+    // choose afresh. The loop needs no bound: the computer is offered no
+    // second move once it has moved and every other order of its ends the
+    // turn; the player's turn ends when he lets the unit act or wait, or
+    // turns to another unit.
+    while (!me->HasActed()) {
         const int moved = me->HasMoved();
         if (moved) {
             me->SetMovePoints(3);
@@ -126,14 +129,13 @@ int CFieldBattleMap::RunUnitTurn(int side, int unit, int byPlayer) {
         }
         const int order = byPlayer ? RunCommandMenu(side, unit, moved ? 0 : 1, 14) : ChooseComputerOrder(side, unit);
         if (order == 9) return 0;
+        // The shell asked to leave: nothing more is done.
         if (order < 0) return IsFieldBattleOver();
         if (battle->GetKind() == 14)
             if (CBattleTutorialPlayer* lesson = GetBattleTutorialPlayer()) lesson->nRunUntilWait(TUTORIAL_CARRY_OUT);
         CarryOutOrder(side, unit, order);
         if (battle->GetKind() != 14) RunSupportAttacks(side, unit, order);
-        if (IsFieldBattleOver()) return 1;
     }
-    if (me->IsOnField() && !me->HasActed()) me->Rest();
     return IsFieldBattleOver();
 }
 

@@ -1657,3 +1657,93 @@ TEST_F(FieldBattleViewTest, ThePlayerPicksHisUnitAndLetsItWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's unit turn runs until the unit is done, however often he moves
+// and takes the move back: a move and an undone move let him choose again,
+// the menu given up before a move hands the turn back to the side (the unit
+// not done), and waiting after a move ends the turn where the unit stands.
+class PlayerUnitTurnTest : public FieldBattleViewTest {
+protected:
+    void SetUp() override {
+        FieldBattleViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        FieldBattleUnitRecord& me = battle->Side(0).units[0];
+        // A step that keeps the enemy two cells away, so that after it the
+        // unit has a shooting target and the map click comes before the menu.
+        map->EvaluateCommands(0, 0);
+        for (int i = 0; i < HexListCount(map->MoveHexes) && step.x < 0; ++i) {
+            const HexPoint c = map->MoveHexes[i];
+            if (HexDistance(c.x, c.y, start.x, start.y) == 1 && HexDistance(c.x, c.y, enemy.x, enemy.y) == 2) step = c;
+        }
+        ASSERT_GE(step.x, 0);
+        points = me.GetMovePoints();
+        map->SetUnitHex(0, 0, step);
+        me.EndMove();
+        me.SetMovePoints(3);
+        map->EvaluateCommands(0, 0);
+        ASSERT_GT(HexListCount(map->RangedTargetHexes), 0);
+        map->SetUnitHex(0, 0, start);
+        me.tacticState &= static_cast<uint16_t>(~0x8000);
+        me.SetMovePoints(points);
+        ASSERT_FALSE(me.HasMoved());
+        // The view is centred on the unit's cell whenever it is asked.
+        const CPoint corner = FieldHexToPixel(start.x, start.y), centre = FieldHexCentre(step.x, step.y);
+        stepAt = CPoint{centre.x - (corner.x - (800 - 73) / 2), centre.y - (corner.y - (600 - 49) / 2)};
+    }
+    // The script's next step, 1.5 s after the one before (build the script
+    // one step at a time: the steps' order is their order of calls).
+    std::string Next(const std::string& kind, int x = 400, int y = 300) {
+        t += 1500;
+        return kind == "capture" ? At(t) + "capture " + capture + "\n" : Click(t, x, y, kind.c_str());
+    }
+    std::string MoveStep() { return Next("l", stepAt.x, stepAt.y); }
+    // The player's turn of the side's commander, driven by the script.
+    void RunTurn(const std::string& script) {
+        Script(script);
+        EXPECT_EQ(map->RunUnitTurn(0, 0, 1), 0);
+        EXPECT_TRUE(plat::headless::ScriptDone());
+    }
+
+    const HexPoint start{10, 10}, enemy{12, 10};
+    HexPoint step{-1, -1};
+    CPoint stepAt;
+    int points = 0;
+    uint64_t t = 300;
+    std::string capture;
+};
+
+TEST_F(PlayerUnitTurnTest, MovesTakenBackLeaveTheTurnOpen) {
+    FieldBattleUnitRecord& me = battle->Side(0).units[0];
+    // Three moves, each taken back by the menu given up, then the menu
+    // given up before a move: seven rounds in one turn.
+    std::string script;
+    for (int i = 0; i < 3; ++i) {
+        script += MoveStep();
+        script += Next("r");
+        script += Next("r");
+    }
+    script += Next("r");
+    script += Next("r");
+    RunTurn(script);
+    EXPECT_FALSE(me.HasActed());
+    EXPECT_FALSE(me.HasMoved());
+    EXPECT_EQ(map->GetUnitHex(0, 0), start);
+    EXPECT_EQ(me.GetMovePoints(), points);
+}
+
+TEST_F(PlayerUnitTurnTest, WaitingAfterAMoveEndsTheTurnOnTheNewCell) {
+    FieldBattleUnitRecord& me = battle->Side(0).units[0];
+    capture = "field_battle_wait_after_move";
+    std::string script = MoveStep();
+    script += Next("r");
+    script += Next("capture");
+    script += Next("l", 470, 373);
+    RunTurn(script);
+    EXPECT_TRUE(me.HasActed());
+    EXPECT_TRUE(me.HasMoved());
+    EXPECT_EQ(map->GetUnitHex(0, 0), step);
+}
+
+}  // namespace

@@ -10,15 +10,25 @@ namespace {
 
 using fieldtest::BattleMapTest;
 
-TEST_F(BattleMapTest, AComputerUnitClosesInThenStrikes) {
-    Start(1, 4);
-    battle->Side(0).stance = 2;
-    FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
-    Put(1, 0, 0, 300, 10, 16);
-    map->EvaluateCommands(0, 1);
-    EXPECT_EQ(map->ChooseComputerCommand(0, 1), 0);
+// A unit six cells from a smaller enemy: the computer's first order is to
+// close in.
+class CloseInTest : public BattleMapTest {
+protected:
+    void SetUp() override {
+        BattleMapTest::SetUp();
+        Start(1, 4);
+        battle->Side(0).stance = 2;
+        me = &Put(0, 1, 0, 800, 10, 10);
+        Put(1, 0, 0, 300, 10, 16);
+        map->EvaluateCommands(0, 1);
+        ASSERT_EQ(map->ChooseComputerCommand(0, 1), 0);
+    }
+    FieldBattleUnitRecord* me = nullptr;
+};
+
+TEST_F(CloseInTest, AComputerUnitClosesInThenStrikes) {
     map->CarryOutOrder(0, 1, 0);
-    EXPECT_TRUE(me.HasMoved());
+    EXPECT_TRUE(me->HasMoved());
     const HexPoint at = map->GetUnitHex(0, 1);
     EXPECT_LT(HexDistance(at.x, at.y, 10, 16), 6u);
     // Next to a smaller enemy after the move: the strong blow.
@@ -26,6 +36,15 @@ TEST_F(BattleMapTest, AComputerUnitClosesInThenStrikes) {
     map->EvaluateCommands(0, 1);
     EXPECT_EQ(map->ChooseComputerCommand(0, 1), 1);
     EXPECT_EQ(map->targetHex, (HexPoint{10, 16}));
+}
+
+// The whole turn: as a moved unit is offered no second move, its next order
+// ends the turn.
+TEST_F(CloseInTest, AComputerUnitsTurnMovesThenEndsWithItsNextOrder) {
+    map->RunUnitTurn(0, 1, 0);
+    EXPECT_TRUE(me->HasMoved());
+    EXPECT_TRUE(me->HasActed());
+    EXPECT_NE(map->GetUnitHex(0, 1), (HexPoint{10, 10}));
 }
 
 TEST_F(BattleMapTest, AllTacticsScoringNothingLeaveTheUnitWithoutOne) {
