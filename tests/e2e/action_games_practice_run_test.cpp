@@ -1,6 +1,6 @@
-// The sabotage, crossbow, archery, riding and arithmetic games played from the title
-// menu's practice on seeded runs: each through to its end, with captures in
-// the middle of play and the score in the run log.
+// The sabotage, crossbow, archery, riding, tile-pair and arithmetic games
+// played from the title menu's practice on seeded runs: each through to its
+// end, with captures in the middle of play and the score in the run log.
 #include "tests/e2e/run_fixture.h"
 
 #include <regex>
@@ -18,6 +18,10 @@ struct Game {
     // ms from the start of the run.
     std::string (*play)();
     std::vector<std::pair<int, const char*>> captures;
+    int lowestScore = 0, highestScore = 100;
+    // When set: the practice menu is back by then (the game ended before its
+    // time was up).
+    int menuBy = 0;
 };
 
 std::string Line(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
@@ -31,6 +35,42 @@ std::string Sabotage() {
     s += Line(20000, "ldown 420 450");
     s += Line(22000, "lup 420 450");
     for (int t = 40000; t < 140000; t += 2000) s += ClickAt(t, 20, 590);
+    return s;
+}
+
+// A seeded run that clears the field: where the paddle goes and when (each
+// move made while the ball climbs, under the point where it will come down);
+// a launch is a click that sends the next ball up.
+struct PaddleMove {
+    int at;
+    int x;
+    bool launch = false;
+};
+const PaddleMove kClearingMoves[] = {
+    {20980, 606}, {22089, 380}, {23127, 252}, {24077, 555}, {25063, 260}, {27053, 491}, {29376, 376},
+    {41592, 624}, {42701, 373}, {43723, 253}, {50077, 624}, {60375, 292}, {65586, 505}, {66586, 505, true},
+    {68745, 581}, {69995, 295}, {70506, 520}, {70893, 380}, {71280, 602}, {71966, 252}, {72477, 599},
+    {73181, 442}, {74202, 602}, {74730, 291}, {75224, 505}, {75734, 624}, {76244, 252},
+};
+
+std::string SabotageCleared() {
+    std::string s;
+    s += Line(19000, "move 420 450");
+    s += ClickAt(20000, 420, 450);
+    for (const PaddleMove& m : kClearingMoves)
+        s += m.launch ? ClickAt(m.at, m.x, 450) : Line(m.at, "move " + std::to_string(m.x) + " 450");
+    s += ClickAt(100000, 20, 590);
+    return s;
+}
+
+std::string SabotageOnTime() {
+    std::string s;
+    // One press launches one ball; with the button left alone no other ball
+    // leaves the paddle, so the game cannot lose its four balls and ends when
+    // its time is up. The one later click answers the closing talk.
+    s += Line(19000, "move 420 450");
+    s += ClickAt(20000, 420, 450);
+    s += ClickAt(150000, 20, 590);
     return s;
 }
 
@@ -65,6 +105,44 @@ std::string Arithmetic() {
     return s;
 }
 
+// Tile pairs on the seeded deal of the practice run: the two cells (column,
+// row from the bottom left) of each pair taken, in the board as it stands
+// after the pairs before it have gone and the tiles above them have dropped.
+struct TilePair {
+    int c1, r1, c2, r2;
+};
+const TilePair kPairsToTheEmptyBoard[] = {
+    {1, 1, 5, 1}, {1, 2, 2, 7}, {1, 3, 2, 3}, {2, 1, 4, 1}, {1, 2, 3, 5}, {2, 1, 8, 1}, {2, 1, 5, 1},
+    {1, 1, 5, 1}, {2, 1, 3, 1}, {1, 1, 3, 1}, {2, 1, 5, 1}, {3, 2, 6, 7}, {3, 3, 4, 3}, {4, 5, 7, 7},
+    {4, 4, 8, 6}, {1, 1, 8, 5}, {6, 5, 6, 6}, {7, 4, 8, 4}, {7, 4, 8, 3}, {6, 4, 8, 2}, {5, 3, 8, 1},
+    {4, 3, 5, 2}, {5, 1, 7, 4}, {4, 2, 6, 1}, {3, 1, 7, 3}, {3, 1, 4, 1}, {6, 1, 7, 1}, {6, 1, 7, 1},
+};
+// The same deal taken in an order that leaves tiles no link can join.
+const TilePair kPairsToNoMove[] = {
+    {1, 1, 5, 1}, {1, 2, 2, 7}, {1, 3, 2, 3}, {2, 1, 4, 1}, {1, 2, 3, 5}, {2, 1, 8, 1},
+    {2, 1, 5, 1}, {1, 1, 5, 1}, {2, 1, 3, 1}, {1, 1, 3, 1}, {2, 1, 5, 1}, {3, 2, 6, 7},
+    {1, 1, 4, 4}, {3, 3, 4, 3}, {4, 4, 7, 7}, {4, 3, 8, 6}, {6, 5, 6, 6}, {7, 4, 8, 4},
+};
+
+template <size_t N>
+std::string TakePairs(const TilePair (&pairs)[N]) {
+    const auto cell = [](int at, int c, int r) {
+        return ClickAt(at, 160 + 68 * (c - 1) + 34, 426 - 44 * (r - 1) + 22);
+    };
+    // "是" keeps the deal; each pair is two clicks, then a click ends the
+    // comment on it while the tiles fade and fall.
+    std::string s = ClickAt(17000, 455, 265);
+    int at = 20500;
+    for (const TilePair& p : pairs) {
+        s += cell(at, p.c1, p.r1) + cell(at + 500, p.c2, p.r2) + ClickAt(at + 1100, 20, 590);
+        at += 2200;
+    }
+    for (at += 2000; at < 150000; at += 2000) s += ClickAt(at, 20, 590);
+    return s;
+}
+std::string TilePairsToTheEmptyBoard() { return TakePairs(kPairsToTheEmptyBoard); }
+std::string TilePairsToNoMove() { return TakePairs(kPairsToNoMove); }
+
 // Title, "迷你遊戲", the first person of the list, the game's icon, "開始".
 std::string PracticeScript(const Game& g) {
     const int x = 17 + 128 * (g.icon % 6) + 63, y = 72 + 128 * (g.icon / 6) + 59;
@@ -74,6 +152,7 @@ std::string PracticeScript(const Game& g) {
     s += ClickAt(14500, x - 8, y + 6);
     s += g.play();
     for (const auto& [at, name] : g.captures) s += Line(at, std::string("capture ") + name);
+    if (g.menuBy) s += Line(g.menuBy, "capture menu-again");
     // Back to the title and "結束", long after the game has ended.
     s += Line(158000, "capture after-the-game");
     s += ClickAt(160000, 740, 570);
@@ -95,7 +174,24 @@ const Game kGames[] = {
     {"crossbow", 10, 9, Crossbow, {{23150, "bolt-in-flight"}}},
     {"archery", 11, 10, Archery, {{23250, "arrow-in-flight"}}},
     {"riding", 14, 13, Riding, {{34000, "rider-among-arrows"}}},
-    {"arithmetic", 12, 11, Arithmetic, {{40000, "question"}, {104000, "answering"}, {108000, "answered"}}},
+    {"arithmetic",
+     12,
+     11,
+     Arithmetic,
+     {{40000, "question"}, {100150, "stamp-sweep"}, {104000, "answering"}, {108000, "answered"}}},
+    {"sabotage-cleared", 1, 0, SabotageCleared, {{76000, "last-blocks"}, {81000, "cleared"}}, 100, 100},
+    // One ball lost, three left on the paddle, the time up.
+    {"sabotage-on-time", 1, 0, SabotageOnTime, {{20600, "ball-in-flight"}, {120000, "time-up"}}, 0, 99},
+    // The first pair is joined by a link with two bends under the board.
+    {"tiles-empty",
+     9,
+     8,
+     TilePairsToTheEmptyBoard,
+     {{21300, "two-bend-link"}, {82000, "empty-board"}},
+     100,
+     100,
+     90000},
+    {"tiles-no-move", 9, 8, TilePairsToNoMove, {{40000, "taking-pairs"}, {60000, "no-move-left"}}, 1, 99, 66000},
 };
 
 class PracticeRun : public e2e::HeadlessRun {
@@ -114,13 +210,21 @@ protected:
         std::smatch m;
         ASSERT_TRUE(std::regex_search(errors_, m, score)) << errors_;
         const int value = std::stoi(m[1]);
-        EXPECT_GE(value, 0);
-        EXPECT_LE(value, 100);
+        EXPECT_GE(value, g.lowestScore);
+        EXPECT_LE(value, g.highestScore);
         for (const auto& [at, name] : g.captures) {
             Picture p;
             ASSERT_TRUE(e2e::ReadPng(Captures(g) + "/" + name + ".png", p)) << name;
             EXPECT_GT(Colours(p, 0, 0, 800, 600), 100u) << name;
             EXPECT_GT(Colours(p, 21, 19, 80, 80), 20u) << name;  // the portrait
+        }
+        if (g.menuBy) {
+            Picture again, after;
+            ASSERT_TRUE(e2e::ReadPng(Captures(g) + "/menu-again.png", again));
+            ASSERT_TRUE(e2e::ReadPng(Captures(g) + "/after-the-game.png", after));
+            // The menu's first row of games (the frame around it moves).
+            for (int y = 70; y < 190; y += 3)
+                for (int x = 16; x < 784; x += 3) ASSERT_EQ(again.At(x, y), after.At(x, y)) << x << "," << y;
         }
     }
 };
@@ -129,6 +233,10 @@ TEST_F(PracticeRun, SabotageLaunchesItsBallsAndEndsWithTheScore) { Play(kGames[0
 TEST_F(PracticeRun, CrossbowShootsItsLastBolt) { Play(kGames[1]); }
 TEST_F(PracticeRun, ArcheryShootsItsLastArrow) { Play(kGames[2]); }
 TEST_F(PracticeRun, RidingFailsTwiceAndRidesToTheEnd) { Play(kGames[3]); }
+TEST_F(PracticeRun, SabotageClearsTheField) { Play(kGames[5]); }
+TEST_F(PracticeRun, SabotageEndsWhenTheTimeIsUp) { Play(kGames[6]); }
+TEST_F(PracticeRun, TilePairsTakenToTheEmptyBoard) { Play(kGames[7]); }
+TEST_F(PracticeRun, TilePairsTakenUntilNoLinkIsLeft) { Play(kGames[8]); }
 TEST_F(PracticeRun, ArithmeticTimesOutOnceAndAnswersTheOtherFive) {
     Play(kGames[4]);
     EXPECT_NE(errors_.find("minigame 11 mode 10 level"), std::string::npos);
