@@ -70,7 +70,7 @@ uint32_t ISqrt(uint32_t x) {
     uint32_t p;
     do {
         p = c;
-        c = (x / c + c) / 2;
+        c = (x / c + c) / 2;  // NOLINT(clang-analyzer-core.DivideZero) c stays >= 1 for x >= 1
     } while (c < p);
     return p;
 }

@@ -78,7 +78,7 @@ EventFileId ParseEventFileId(const char* name) {
 int FormatEventFileName(EventFileId id, char* out) {
     const int category = GetEventCategory(id);
     if (category >= EVENT_CATEGORY_COUNT) {
-        std::strcpy(out, "E_");
+        std::snprintf(out, 16, "E_");
         return 0;
     }
     if (category == 0)
