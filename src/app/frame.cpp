@@ -159,7 +159,9 @@ intptr_t FrameWindowProc(const WinMsg& msg) {
         break;
     case WM_IME_COMPOSITION:
         if (IsImeOpen(msg.window) && g_CaretEdit.active)
-            g_CaretEdit.OnComposition(reinterpret_cast<const char*>(msg.lParam), static_cast<int32_t>(msg.wParam));
+            // The platform passes the composed text's address in the message word.
+            g_CaretEdit.OnComposition(reinterpret_cast<const char*>(msg.lParam),  // NOLINT(performance-no-int-to-ptr) message carries a pointer
+                                      static_cast<int32_t>(msg.wParam));
         break;
     case WM_CLOSE:
         // The platform's close request is the window's close command: the

@@ -46,7 +46,7 @@ uint32_t SharePercent(uint32_t a, uint32_t b) {
 uint32_t WeightedAverage(uint32_t a, uint32_t wa, uint32_t b, uint32_t wb) {
     uint64_t weights = uint64_t{wa} + wb;
     if (weights == 0) return 0;
-    unsigned __int128 total = static_cast<unsigned __int128>(uint64_t{a} * wa) + uint64_t{b} * wb;
+    unsigned __int128 total = static_cast<unsigned __int128>(uint64_t{a}) * wa + static_cast<unsigned __int128>(uint64_t{b}) * wb;
     // An average lies between a and b, so it always fits.
     return static_cast<uint32_t>(total / weights);
 }
@@ -70,7 +70,7 @@ uint32_t ISqrt(uint32_t x) {
     uint32_t p;
     do {
         p = c;
-        c = (x / c + c) / 2;
+        c = (x / c + c) / 2;  // NOLINT(clang-analyzer-core.DivideZero) c stays >= 1 for x >= 1
     } while (c < p);
     return p;
 }
@@ -200,6 +200,7 @@ char* StrCopyN(char* dest, const char* src, size_t n) {
 
 int StrCmp(const char* a, const char* b) {
     for (;; ++a, ++b) {
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse,cert-str34-c) the order compares signed bytes
         int ca = static_cast<int8_t>(*a), cb = static_cast<int8_t>(*b);
         if (ca != cb) {
             if (!*a) return -1;

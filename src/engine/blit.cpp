@@ -251,9 +251,9 @@ struct Read8 {
 struct Read24 {
     using Key = uint32_t;
     const uint8_t* row;
-    uint16_t Colour(int x) const { return Pixel24To555(row + 3 * x); }
+    uint16_t Colour(int x) const { return Pixel24To555(row + 3 * static_cast<ptrdiff_t>(x)); }
     Key KeyValue(int x) const {
-        const uint8_t* p = row + 3 * x;
+        const uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x);
         return p[0] | (p[1] << 8) | (p[2] << 16);
     }
 };
@@ -270,7 +270,7 @@ Read8 RowReader<Read8>(const CSurface& s, int y, int x) {
 }
 template <>
 Read24 RowReader<Read24>(const CSurface& s, int y, int x) {
-    return {s.Row8(y) + 3 * x};
+    return {s.Row8(y) + 3 * static_cast<ptrdiff_t>(x)};
 }
 
 // Runs `op(out, reader)` for each row of an equal-sized pair onto RGB555.
@@ -326,7 +326,7 @@ void SourceSpan(int64_t i, int n, int origin, int m, int limit, bool smooth, int
         first = origin + static_cast<int>(i * m / n);
         end = std::max(first + 1, origin + static_cast<int>((i + 1) * m / n));
     } else {
-        first = origin + static_cast<int>((2 * i + 1) * m / (2 * n));
+        first = origin + static_cast<int>((2 * i + 1) * m / (2 * int64_t{n}));
         end = first + 1;
     }
     first = std::max(first, 0);

@@ -60,7 +60,7 @@ int CFont::FindCode(uint16_t big5) const {
     if (!codeTable) return -1;
     uint8_t lo = static_cast<uint8_t>(big5), hi = static_cast<uint8_t>(big5 >> 8);
     for (uint32_t i = 0; i < charCount; ++i)
-        if (codeTable[2 * i] == lo && codeTable[2 * i + 1] == hi) return static_cast<int>(i);
+        if (codeTable[size_t{2} * i] == lo && codeTable[size_t{2} * i + 1] == hi) return static_cast<int>(i);
     return -1;
 }
 
@@ -73,12 +73,12 @@ const uint8_t* CFont::GetGlyph(uint32_t code, int* cells) const {
     uint8_t first = static_cast<uint8_t>(code), second = static_cast<uint8_t>(code >> 8);
     if (first < 0xA1 || first > 0xF9) {
         if (cells) *cells = 1;
-        return halfArea + first * fl::HalfGlyphBytes(s);
+        return halfArea + size_t{first} * fl::HalfGlyphBytes(s);
     }
     if (cells) *cells = 2;
     int index = FindCode(static_cast<uint16_t>(first << 8 | second));
     uint32_t glyph = index < 0 ? fl::kMissingGlyph : static_cast<uint32_t>(index);
-    return fullArea + glyph * fl::FullGlyphBytes(s);
+    return fullArea + size_t{glyph} * fl::FullGlyphBytes(s);
 }
 
 void CFont::Release() {

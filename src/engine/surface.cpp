@@ -247,7 +247,7 @@ uint16_t CSurface::GetPixel16(const CPoint& p) const {
     case kFormat8: return palette ? palette[Row8(p.y)[p.x]] : 0;
     // A 24-bit pixel reads each of its red, green and blue bytes into its own
     // field, so a coloured pixel stays that colour instead of turning grey.
-    case kFormat24: return Pixel24To555(Row8(p.y) + 3 * p.x);
+    case kFormat24: return Pixel24To555(Row8(p.y) + 3 * static_cast<ptrdiff_t>(p.x));
     default: return 0;
     }
 }
@@ -275,7 +275,7 @@ void CSurface::SetPixel(int x, int y, uint16_t colour) {
         switch (Format()) {
         case kFormat555: Row16(y)[x] = colour; break;
         case kFormat8: Row8(y)[x] = static_cast<uint8_t>(colour); break;
-        case kFormat24: Widen555(colour, Row8(y) + 3 * x); break;
+        case kFormat24: Widen555(colour, Row8(y) + 3 * static_cast<ptrdiff_t>(x)); break;
         default: break;
         }
     }
@@ -351,7 +351,7 @@ void CSurface::FillRect(const CRect* rect, uint16_t colour) {
             uint8_t rgb[3];
             Widen555(colour, rgb);
             for (int y = r.y; y < r.y + r.h; ++y)
-                for (uint8_t* p = Row8(y) + 3 * r.x; p < Row8(y) + 3 * (r.x + r.w); p += 3) std::memcpy(p, rgb, 3);
+                for (uint8_t* p = Row8(y) + 3 * static_cast<ptrdiff_t>(r.x); p < Row8(y) + 3 * static_cast<ptrdiff_t>(r.x + r.w); p += 3) std::memcpy(p, rgb, 3);
             break;
         }
         default: break;
@@ -368,7 +368,7 @@ void CSurface::Clear(const CRect* rect) {
             uint8_t rgb[3] = {static_cast<uint8_t>(colourKey), static_cast<uint8_t>(colourKey >> 8),
                               static_cast<uint8_t>(colourKey >> 16)};
             for (int y = r.y; y < r.y + r.h; ++y)
-                for (uint8_t* p = Row8(y) + 3 * r.x; p < Row8(y) + 3 * (r.x + r.w); p += 3) std::memcpy(p, rgb, 3);
+                for (uint8_t* p = Row8(y) + 3 * static_cast<ptrdiff_t>(r.x); p < Row8(y) + 3 * static_cast<ptrdiff_t>(r.x + r.w); p += 3) std::memcpy(p, rgb, 3);
         } else {
             FillRect(&r, static_cast<uint16_t>(colourKey));
         }
@@ -405,7 +405,7 @@ void CSurface::BlendRect(const CRect* rect, uint16_t colour, uint8_t level) {
             uint8_t c[3];
             Widen555(colour, c);
             for (int y = r.y; y < r.y + r.h; ++y)
-                for (uint8_t* p = Row8(y) + 3 * r.x; p < Row8(y) + 3 * (r.x + r.w); p += 3) {
+                for (uint8_t* p = Row8(y) + 3 * static_cast<ptrdiff_t>(r.x); p < Row8(y) + 3 * static_cast<ptrdiff_t>(r.x + r.w); p += 3) {
                     uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
                     if (HasKey() && v == colourKey) continue;
                     for (int k = 0; k < 3; ++k) p[k] = BlendByte(p[k], c[k], a);
@@ -445,7 +445,7 @@ void PutColour(CSurface& s, int x, int y, uint16_t colour) {
     switch (s.Format()) {
     case kFormat555: s.Row16(y)[x] = colour; break;
     case kFormat8: s.Row8(y)[x] = static_cast<uint8_t>(colour); break;
-    case kFormat24: Widen555(colour, s.Row8(y) + 3 * x); break;
+    case kFormat24: Widen555(colour, s.Row8(y) + 3 * static_cast<ptrdiff_t>(x)); break;
     default: break;
     }
 }
@@ -658,7 +658,7 @@ void CSurface::FlipHorizontal() {
         int bpp = BytesPerPixel();
         for (int y = 0; y < height; ++y) {
             uint8_t* row = Row8(y);
-            for (int l = 0, r = width - 1; l < r; ++l, --r) std::swap_ranges(row + l * bpp, row + (l + 1) * bpp, row + r * bpp);
+            for (int l = 0, r = width - 1; l < r; ++l, --r) std::swap_ranges(row + static_cast<ptrdiff_t>(l) * bpp, row + static_cast<ptrdiff_t>(l + 1) * bpp, row + static_cast<ptrdiff_t>(r) * bpp);
         }
     }
     SetDirty(1);

@@ -33,7 +33,7 @@ void BlendPixel(CSurface& s, int x, int y, uint16_t colour, uint8_t level) {
         break;
     }
     case kFormat24: {
-        uint8_t* p = s.Row8(y) + 3 * x;
+        uint8_t* p = s.Row8(y) + 3 * static_cast<ptrdiff_t>(x);
         const uint32_t c[3] = {((colour >> 10) & 0x1Fu) << 3, ((colour >> 5) & 0x1Fu) << 3, (colour & 0x1Fu) << 3};
         for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((p[k] * (256 - a) + c[k] * a) >> 8);
         break;

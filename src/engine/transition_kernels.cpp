@@ -29,27 +29,27 @@ void CopyRect(uint16_t* dst, const uint16_t* src, const CRect& r) {
     int x0, y0, x1, y1;
     if (!Clip(r, x0, y0, x1, y1)) return;
     for (int y = y0; y < y1; ++y)
-        std::memcpy(dst + y * kW + x0, src + y * kW + x0, static_cast<size_t>(x1 - x0) * 2);
+        std::memcpy(dst + static_cast<ptrdiff_t>(y) * kW + x0, src + static_cast<ptrdiff_t>(y) * kW + x0, static_cast<size_t>(x1 - x0) * 2);
 }
 
 void FillRect(uint16_t* dst, const CRect& r, uint16_t colour) {
     int x0, y0, x1, y1;
     if (!Clip(r, x0, y0, x1, y1)) return;
-    for (int y = y0; y < y1; ++y) std::fill(dst + y * kW + x0, dst + y * kW + x1, colour);
+    for (int y = y0; y < y1; ++y) std::fill(dst + static_cast<ptrdiff_t>(y) * kW + x0, dst + static_cast<ptrdiff_t>(y) * kW + x1, colour);
 }
 
 void CopyRowSpan(uint16_t* dst, const uint16_t* src, int y, int x0, int x1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, kW);
     if (y < 0 || y >= kH || x0 >= x1) return;
-    std::memcpy(dst + y * kW + x0, src + y * kW + x0, static_cast<size_t>(x1 - x0) * 2);
+    std::memcpy(dst + static_cast<ptrdiff_t>(y) * kW + x0, src + static_cast<ptrdiff_t>(y) * kW + x0, static_cast<size_t>(x1 - x0) * 2);
 }
 
 void FillRowSpan(uint16_t* dst, int y, int x0, int x1, uint16_t colour) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, kW);
     if (y < 0 || y >= kH || x0 >= x1) return;
-    std::fill(dst + y * kW + x0, dst + y * kW + x1, colour);
+    std::fill(dst + static_cast<ptrdiff_t>(y) * kW + x0, dst + static_cast<ptrdiff_t>(y) * kW + x1, colour);
 }
 
 void BlendRectToColour(uint32_t level, uint16_t* dst, const uint16_t* src, const CRect& r, uint16_t colour) {
@@ -59,8 +59,8 @@ void BlendRectToColour(uint32_t level, uint16_t* dst, const uint16_t* src, const
     const uint32_t ws = 255 - level;
     const uint32_t cr = R(colour) * (level + 1), cg = G(colour) * (level + 1), cb = B(colour) * (level + 1);
     for (int y = y0; y < y1; ++y) {
-        const uint16_t* s = src + y * kW;
-        uint16_t* d = dst + y * kW;
+        const uint16_t* s = src + static_cast<ptrdiff_t>(y) * kW;
+        uint16_t* d = dst + static_cast<ptrdiff_t>(y) * kW;
         for (int x = x0; x < x1; ++x) {
             const uint16_t p = s[x];
             d[x] = Pack((R(p) * ws + cr) >> 8, (G(p) * ws + cg) >> 8, (B(p) * ws + cb) >> 8);

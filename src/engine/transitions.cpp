@@ -434,16 +434,16 @@ void SplitFrame(const Pages& p, const uint16_t* moving, const uint16_t* still, b
         for (int y = 0; y < kH; ++y) {
             const int src = y < kCentreY ? y + shift : y - shift;
             const bool fromMoving = y < kCentreY ? src < kCentreY : src >= kCentreY;
-            if (fromMoving && src >= 0 && src < kH) std::memcpy(c + y * kW, moving + src * kW, kW * 2);
-            else std::memcpy(c + y * kW, still + y * kW, kW * 2);
+            if (fromMoving && src >= 0 && src < kH) std::memcpy(c + static_cast<ptrdiff_t>(y) * kW, moving + static_cast<ptrdiff_t>(src) * kW, size_t{kW} * 2);
+            else std::memcpy(c + static_cast<ptrdiff_t>(y) * kW, still + static_cast<ptrdiff_t>(y) * kW, size_t{kW} * 2);
         }
     } else {
         const int half = kW / 2;
         const int n = std::max(half - shift, 0);
         for (int y = 0; y < kH; ++y) {
-            uint16_t* row = c + y * kW;
-            const uint16_t* m = moving + y * kW;
-            std::memcpy(row, still + y * kW, kW * 2);
+            uint16_t* row = c + static_cast<ptrdiff_t>(y) * kW;
+            const uint16_t* m = moving + static_cast<ptrdiff_t>(y) * kW;
+            std::memcpy(row, still + static_cast<ptrdiff_t>(y) * kW, size_t{kW} * 2);
             std::memcpy(row, m + (half - n), static_cast<size_t>(n) * 2);     // the left half's right part
             std::memcpy(row + kW - n, m + half, static_cast<size_t>(n) * 2);  // the right half's left part
         }
@@ -480,11 +480,11 @@ void TransInterlace(uint32_t direction, uint32_t force) {
         const uint16_t* moving = direction == 0 ? p.N() : old;
         const uint16_t* still = direction == 0 ? old : p.N();
         for (int y = 0; y < kH; ++y) {
-            uint16_t* row = p.C() + y * kW;
-            std::memcpy(row, still + y * kW, kW * 2);
+            uint16_t* row = p.C() + static_cast<ptrdiff_t>(y) * kW;
+            std::memcpy(row, still + static_cast<ptrdiff_t>(y) * kW, size_t{kW} * 2);
             if (n <= 0) continue;
-            if ((y & 1) == 0) std::memcpy(row + offset, moving + y * kW, static_cast<size_t>(n) * 2);
-            else std::memcpy(row, moving + y * kW + offset, static_cast<size_t>(n) * 2);
+            if ((y & 1) == 0) std::memcpy(row + offset, moving + static_cast<ptrdiff_t>(y) * kW, static_cast<size_t>(n) * 2);
+            else std::memcpy(row, moving + static_cast<ptrdiff_t>(y) * kW + offset, static_cast<size_t>(n) * 2);
         }
         p.BlitAll();
     });

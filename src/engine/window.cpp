@@ -165,6 +165,7 @@ void CWindow::SetSurfaceDirty(int flag) {
 }
 
 void CWindow::Reset() {
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction each derived window has detached itself
     Detach();
     surface = nullptr;
     ResetFields();

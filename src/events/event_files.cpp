@@ -78,7 +78,7 @@ EventFileId ParseEventFileId(const char* name) {
 int FormatEventFileName(EventFileId id, char* out) {
     const int category = GetEventCategory(id);
     if (category >= EVENT_CATEGORY_COUNT) {
-        std::strcpy(out, "E_");
+        std::snprintf(out, 16, "E_");
         return 0;
     }
     if (category == 0)
@@ -217,7 +217,7 @@ int CEventDefFile::bOpen(EventFileId id) {
         return 0;
     }
     DecodeDataBody(&key, m_window, sizeof m_window);
-    for (uint32_t i = 0; i < EVENT_DEF_HEADER_WORDS; ++i) m_header[i] = EventWordAt(m_window + EVENT_DEF_KEY_SIZE + 4 * i);
+    for (uint32_t i = 0; i < EVENT_DEF_HEADER_WORDS; ++i) m_header[i] = EventWordAt(m_window + EVENT_DEF_KEY_SIZE + size_t{4} * i);
     if (!bCheckHeader(size)) {
         Close();
         return 0;
@@ -231,7 +231,7 @@ int CEventDefFile::bOpen(EventFileId id) {
         }
         XorScramble(id, bytes.data(), bytes.size());
         m_claims.resize(n);
-        for (uint32_t i = 0; i < n; ++i) m_claims[i] = EventWordAt(bytes.data() + 4 * i);
+        for (uint32_t i = 0; i < n; ++i) m_claims[i] = EventWordAt(bytes.data() + size_t{4} * i);
     }
     m_openId = id;
     return 1;
@@ -286,9 +286,9 @@ int CEventScriptFile::bOpen(EventFileId id, uint32_t record) {
             return 0;
         }
         XorScramble(id, table.data(), table.size());
-        m_offsets.reserve((count + 1 + 255) / 256 * 256);
-        m_offsets.resize(count + 1);
-        for (uint32_t i = 0; i <= count; ++i) m_offsets[i] = EventWordAt(table.data() + 4 * i);
+        m_offsets.reserve((size_t{count} + 1 + 255) / 256 * 256);
+        m_offsets.resize(size_t{count} + 1);
+        for (uint32_t i = 0; i <= count; ++i) m_offsets[i] = EventWordAt(table.data() + size_t{4} * i);
         m_count = count;
         m_openId = id;
     }

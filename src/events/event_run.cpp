@@ -51,6 +51,7 @@ int MapHomeFacility(int code) {
 int BackdropKeeper(EventScriptPlayer& player, int code) {
     const int place = g_Shell.GetCurrentPlace();
     int keeper = player.GetContext().Get(CTX_PERSON);
+    // NOLINTNEXTLINE(bugprone-branch-clone) each backdrop kind names its keeper on its own line
     if ((code == 0 || code == 31) && bIsCastleId(place)) keeper = GetPlaceById(place).GetHolderId();
     else if (code == 22 && place >= 246 && place <= 257) keeper = GetPlaceById(place).GetHolderId();
     else if (code == 26 && place >= 258 && place <= 273) keeper = GetPlaceById(place).GetHolderId();

@@ -261,7 +261,7 @@ uint32_t RunIf(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end
     const uint32_t bodyWord = (w >> 12) & 0xF;
     if (bodyWord < 1 || bodyWord * 4 >= length) return 0;
     const int op = static_cast<int>((w >> 8) & 0xF);
-    const uint8_t* body = c + bodyWord * 4;
+    const uint8_t* body = c + size_t{bodyWord} * 4;
     uint32_t used = 0;
     int32_t v = EvaluateScriptExpression(op, c + 4, body, &used);
     if (!used) return 0;

@@ -243,7 +243,7 @@ uint32_t RunIdListCommand(ScriptBlockContext& context, const uint8_t* c, const u
         if (end - c < 8) return 0;
         const uint32_t words = Word(c + 4) & 0xFFFF;
         if (words < 2 || uint64_t{words} * 4 > static_cast<uint64_t>(end - c)) return 0;
-        const uint8_t* last = c + words * 4;
+        const uint8_t* last = c + size_t{words} * 4;
         if (op == 22) FillIdListByKind(list, c, last);
         else if (op == 23) FilterIdList(list, c, last, false);
         else if (op == 24) FilterIdList(list, c, last, true);
@@ -259,7 +259,7 @@ uint32_t RunIdListCommand(ScriptBlockContext& context, const uint8_t* c, const u
     case 28: {
         const uint32_t words = w >> 11;
         if (words < 1 || uint64_t{words} * 4 > static_cast<uint64_t>(end - c)) return 0;
-        ArrangeIdList(list, c, c + words * 4);
+        ArrangeIdList(list, c, c + size_t{words} * 4);
         return words * 4;
     }
     case 29: {

@@ -159,7 +159,7 @@ int PlaceStock(CPlace& place, int word) {
 
 void FormArmy(int op, const uint8_t* c) {
     uint32_t w[12];
-    for (int i = 0; i < 12; ++i) w[i] = Word(c + 4 * i);
+    for (int i = 0; i < 12; ++i) w[i] = Word(c + static_cast<ptrdiff_t>(4) * i);
     const int army = ResolveArmyRef(static_cast<int>((w[0] >> 9) & 0x7F));
     const int place = ResolvePlaceRef(static_cast<int>((w[0] >> 16) & 0x1FF));
     int kind = static_cast<int>((w[0] >> 25) & 0xF);
@@ -244,7 +244,7 @@ uint32_t AskForNumber(ScriptBlockContext& context, const uint8_t* c, const uint8
     if (n == 0) return 0;
     int32_t values[3];
     for (int i = 0; i < 3; ++i) {
-        const int32_t field = static_cast<int32_t>(Word(c + 4 + 4 * i));
+        const int32_t field = static_cast<int32_t>(Word(c + 4 + static_cast<ptrdiff_t>(4) * i));
         values[i] = w & 1u << (15 + i) ? Player().GetVariable(field) : field;
     }
     // Variables may hold the bounds the wrong way round; the entry counts

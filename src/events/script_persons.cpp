@@ -117,7 +117,7 @@ void Release(uint32_t w) {
     if (!IsStatusPerson(person)) return;
     CEventPerson& p = GetPerson(person);
     ReleasePersonFromService(person, 1);
-    p.SetDebuted((w >> 28) & 1);
+    p.SetDebuted(static_cast<int>((w >> 28) & 1));
     int town = ResolvePlaceRef(static_cast<int>((w >> 19) & 0x1FF));
     if (!bIsTownId(town)) {
         const int home = p.GetHomePlaceId();

@@ -157,6 +157,7 @@ uint32_t Menu(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end)
     prepared.reserve(raw.size());
     for (const char* t : raw) prepared.push_back(Player().PrepareText(t, PERSON_NONE, PERSON_NONE));
     std::vector<const char*> texts;
+    texts.reserve(prepared.size());
     for (const std::string& s : prepared) texts.push_back(s.c_str());
     SetAnswer(context, GetEventTalk().Menu(texts.data(), n));
     return length;

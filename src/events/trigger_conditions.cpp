@@ -158,5 +158,5 @@ const uint8_t* TestTriggerConditions(EventScriptPlayer& player, const uint8_t* h
         break;
     default: pass = false; break;
     }
-    return pass ? header + EVENT_HEADER_FIXED_SIZE + 4 * words : nullptr;
+    return pass ? header + EVENT_HEADER_FIXED_SIZE + static_cast<ptrdiff_t>(4) * words : nullptr;
 }

@@ -181,7 +181,7 @@ CCommerceMapScreen::CCommerceMapScreen(int routeId, int screenMode, const uint32
     }
 }
 
-CCommerceMapScreen::~CCommerceMapScreen() { Hide(); }
+CCommerceMapScreen::~CCommerceMapScreen() { CCommerceMapScreen::Hide(); }
 
 bool CCommerceMapScreen::bFilterTicked(int i) const {
     const CSpriteButton* b = i >= 0 && i < 3 ? filters[static_cast<size_t>(i)] : nullptr;
@@ -492,10 +492,10 @@ void ShowTradeRouteMap(int route) { RunCommerceMap(route, 2, nullptr, 0, 2); }
 
 int nChooseRegionOnMap() {
     const int32_t result = RunCommerceMap(kCommerceNoRoute, 0, nullptr, 0, 0);
-    return result != -1 && result >= 0 && result < kRegionCount ? result : kRegionNone;
+    return result >= 0 && result < kRegionCount ? result : kRegionNone;
 }
 
 int nChooseWaterwayOnMap(const uint32_t* zones, uint32_t count) {
     const int32_t result = RunCommerceMap(kCommerceNoRoute, 1, zones, count, 0);
-    return result != -1 && result >= 0 && result < kZoneCount ? result : kZoneNone;
+    return result >= 0 && result < kZoneCount ? result : kZoneNone;
 }

@@ -68,7 +68,7 @@ std::string CommissionContent(const CommissionEntry& e) {
 
 // -------------------------------------------------------------- row menu
 
-CRowMenu::~CRowMenu() { Hide(); }
+CRowMenu::~CRowMenu() { CRowMenu::Hide(); }
 
 void CRowMenu::Create() {
     Hide();

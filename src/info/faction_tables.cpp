@@ -234,7 +234,7 @@ int CFactionColumnModel::OnColumnClick(uint32_t column, int newColumn, int32_t& 
     const int n = static_cast<int>(m_state.count);
     int changed = 0;
     if (column <= 2) {
-        changed = SortFactions(order, m_state.ids, n, static_cast<int>(column), m_state.front);
+        changed = SortFactions(order, m_state.ids, n, static_cast<int>(column), static_cast<int>(m_state.front));
     } else if (column <= 4) {
         changed = SortByNumber(order == 0 ? 1u : 0u, m_state.ids, n, column == 3 ? OwnFriendship : OwnRelation);
     }
@@ -531,6 +531,7 @@ void ShowFactionList(const uint32_t* ids, int count, uint32_t z, int backdrop, u
 int nChooseForce(const uint32_t* forces, int count, uint32_t z, int backdrop, uint32_t style) {
     if (count <= 0 || !forces) return FORCE_NONE;
     std::vector<uint32_t> ids;
+    ids.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) ids.push_back(static_cast<uint32_t>(ForceIndexToFactionId(static_cast<int>(forces[i]))));
     const int f = nChooseFactionFromList(ids.data(), count, z, backdrop, style);
     return bIsForceFactionId(f) ? FactionIdToForceIndex(f) : FORCE_NONE;

@@ -182,7 +182,7 @@ void CFactionView::Draw(int faction) {
 
 // ---------------------------------------------------------------- window
 
-CFactionWindow::~CFactionWindow() { Hide(); }
+CFactionWindow::~CFactionWindow() { CFactionWindow::Hide(); }
 
 void CFactionWindow::Create(uint16_t newFlags, const CPoint& point, uint32_t z) {
     CUpdateScope batch;

@@ -277,7 +277,7 @@ uint32_t GoodsPanelCloseFlags(uint32_t kind) {
     return kind == 2 ? static_cast<uint32_t>(kGoodsPanelReturn) : 0u;
 }
 
-CGoodsDetailPanel::~CGoodsDetailPanel() { Hide(); }
+CGoodsDetailPanel::~CGoodsDetailPanel() { CGoodsDetailPanel::Hide(); }
 
 void CGoodsDetailPanel::Create(uint32_t panelFlags, const CPoint& point, uint32_t z, int modal, uint32_t seenCheck) {
     CUpdateScope batch;

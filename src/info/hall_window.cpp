@@ -56,7 +56,7 @@ int CountSisterHalls() {
     return halls;
 }
 
-CHallWindow::~CHallWindow() { Hide(); }
+CHallWindow::~CHallWindow() { CHallWindow::Hide(); }
 
 void CHallWindow::Create(uint32_t z) {
     CUpdateScope batch;

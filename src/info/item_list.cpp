@@ -298,7 +298,7 @@ uint32_t ItemPanelCloseFlags(uint32_t kind) {
     return kind == 2 ? static_cast<uint32_t>(kItemPanelReturn) : 0u;
 }
 
-CItemDetailPanel::~CItemDetailPanel() { Hide(); }
+CItemDetailPanel::~CItemDetailPanel() { CItemDetailPanel::Hide(); }
 
 void CItemDetailPanel::Create(uint32_t panelFlags, const CPoint& point, uint32_t z, int modal) {
     CUpdateScope batch;

@@ -143,7 +143,7 @@ void CItemPanel::DrawItemPicture() {
         DrawPicturePart(s, picture, CRect(0, 0, picture.width, picture.height), CPoint{29, 81});
 }
 
-CItemDialog::~CItemDialog() { Hide(); }
+CItemDialog::~CItemDialog() { CItemDialog::Hide(); }
 
 void CItemDialog::Create(uint32_t, const CPoint& point, uint32_t z, int item, int price, int unidentified,
                          int modal) {

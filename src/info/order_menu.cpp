@@ -51,7 +51,7 @@ int FilterOrderEntries(const OrderEntry* entries, int count, OrderEntry rows[9],
     return n;
 }
 
-COrderMenu::~COrderMenu() { Hide(); }
+COrderMenu::~COrderMenu() { COrderMenu::Hide(); }
 
 void COrderMenu::Create(const OrderEntry* rows, int count) {
     Hide();
@@ -92,7 +92,7 @@ void COrderMenu::DrawTable() {
     if (WaterBand()) printer.PrintAtXY(x += 72, 22, Big5C("執行人數"));
     // Over its column: the class titles take 72 pixels like the executors
     // (40 would print it over "最低身份").
-    printer.PrintAtXY(x += 72, 22, Big5C("重要的技能"));
+    printer.PrintAtXY(x + 72, 22, Big5C("重要的技能"));
     const int myClass = GetProtagonist().GetBaseClass();
     for (int i = 0; i < m_count; ++i) {
         const CRect plate{kRowX, kRowTop + kRowH * i, kRowW, kRowH};

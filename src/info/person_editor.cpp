@@ -201,7 +201,7 @@ void DrawEditorSkillPips(const CPoint& point, CSurface* surface, int skill, int 
 
 // ------------------------------------------------------------------ editor
 
-CPersonEditor::~CPersonEditor() { Hide(); }
+CPersonEditor::~CPersonEditor() { CPersonEditor::Hide(); }
 
 int CPersonEditor::nGetMinLifespan() const {
     // The death year is stored as a byte: birth + lifespan - 40 may not fall below 0.
@@ -322,7 +322,7 @@ void CPersonEditor::DrawLifeFields() {
     const uint32_t status = s ? s->status : 0;
     DrawFieldText(3, Big5C(kDeathCauses[(status & kStatusDeathCause) ? 1 : 0]));
     DrawFieldText(4, Big5C(kOrigins[(status >> 6) & 3]));
-    DrawFieldText(5, Big5C(kWeapons[std::min<int>((status >> 27) & 7, 5)]));
+    DrawFieldText(5, Big5C(kWeapons[std::min(static_cast<int>((status >> 27) & 7), 5)]));
 }
 
 void CPersonEditor::DrawTraitFields() {
@@ -373,6 +373,7 @@ void CPersonEditor::RestorePerson() { RestorePersonRecords(person, saved); }
 
 int CPersonEditor::ChooseLabel(int command, const char* const* labels, int count) {
     std::vector<const char*> texts;
+    texts.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) texts.push_back(Big5C(labels[i]));
     const CRect b = Buttons()[command - kEditorCommand].rect;
     const CPoint point{b.x, b.y + b.h};
@@ -480,7 +481,7 @@ void CPersonEditor::OnEvent(UiEventRecord& ev) {
         p.SetAmbition(n);
         DrawTraitFields();
     } else if (command >= static_cast<int>(kEditFirstTrait) && command <= static_cast<int>(kEditWife)) {
-        EditTrait(command - kEditFirstTrait);
+        EditTrait(command - static_cast<int>(kEditFirstTrait));
     } else if (command == kEditFame || command == kEditNotoriety) {
         const bool fame = command == kEditFame;
         const int32_t n = AskNumber(1, 100, static_cast<uint32_t>(std::clamp(fame ? p.GetFame() : p.GetNotoriety(), 1, 100)),
@@ -490,14 +491,14 @@ void CPersonEditor::OnEvent(UiEventRecord& ev) {
         else p.SetNotoriety(n);
         DrawRenownAndAbilities();
     } else if (command >= static_cast<int>(kEditFirstAbility) && command < static_cast<int>(kEditFirstSkill)) {
-        const int a = command - kEditFirstAbility;
+        const int a = command - static_cast<int>(kEditFirstAbility);
         const int32_t n = AskNumber(0, 100, static_cast<uint32_t>(std::clamp(p.GetBaseAbility(a), 0, 100)), "",
                                     GetAbilityName(a), nullptr, 1);
         if (n < 0 || n > 100) return;
         p.SetBaseAbility(a, n);
         DrawRenownAndAbilities();
     } else {
-        const int sk = command - kEditFirstSkill;
+        const int sk = command - static_cast<int>(kEditFirstSkill);
         const int top = person == GetProtagonistId() ? 5 : 4;
         const int level = p.GetRawSkillLevel(sk) + 1;
         p.SetSkillLevel(sk, level > top ? 0 : level);

@@ -195,7 +195,7 @@ void SortPersonListIds(const CPersonListParams* params, int baseValues, uint32_t
                        int byReading) {
     if (!params || !ids || count < 2) return;
     const uint32_t code = params->sortCode;
-    const int pin = params->flags & kPersonListPin;
+    const int pin = static_cast<int>(params->flags & kPersonListPin);
     const int reference = static_cast<int>(params->reference);
     const int ascending = params->ascending ? 1 : 0;
     if (code == 0) {
@@ -436,6 +436,7 @@ void CPersonListDialog::OnToggleRow(uint32_t row) {
 int CPersonListDialog::OnLeftClick(UiEventRecord& ev) {
     if (multi) return CListWindow::OnLeftClick(ev);
     // A disabled row cannot be chosen: only its press shows.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call) the list view's own press, without the window's choosing
     const int took = CListView::OnLeftClick(ev);
     if (!took || !m_rowsClicked) return took;
     const int32_t row = selection;

@@ -50,7 +50,7 @@ CPersonWindow::CPersonWindow(uint32_t* ids_, uint32_t* index_, uint32_t count_, 
     SelectCurrent();
 }
 
-CPersonWindow::~CPersonWindow() { Hide(); }
+CPersonWindow::~CPersonWindow() { CPersonWindow::Hide(); }
 
 void CPersonWindow::SelectCurrent() {
     current = static_cast<int32_t>(ids[*index]);

@@ -188,6 +188,7 @@ int CPlaceMarkerButton::OnMouseEnter(UiEventRecord& ev) {
         Compose(kFaceHover);
         if (bIsVisible()) g_CursorSet.PushCursor(2);
     }
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call) the marker draws its own hover face
     return CControl::OnMouseEnter(ev);
 }
 

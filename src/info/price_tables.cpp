@@ -51,7 +51,7 @@ CPriceTableDialog::CPriceTableDialog() {
         if (GetPlaceById(t).GetProvince() < 9) towns.push_back(static_cast<uint32_t>(t));
 }
 
-CPriceTableDialog::~CPriceTableDialog() { Hide(); }
+CPriceTableDialog::~CPriceTableDialog() { CPriceTableDialog::Hide(); }
 
 void CPriceTableDialog::ComputeThresholds() {
     uint32_t sum = 0;
@@ -139,7 +139,7 @@ void CPriceTableDialog::Build(uint32_t z, const CRect& rect, uint32_t closeLabel
             const CRect header(16 + kColumnStep * c, 62, 160, 24);
             DrawDecoration(s, 13, &header, 0);
         }
-        for (size_t k = 0; k < towns.size() && k < 4 * kRows; ++k) {
+        for (size_t k = 0; k < towns.size() && k < size_t{4} * kRows; ++k) {
             const int c = static_cast<int>(k) / kRows, r = static_cast<int>(k) % kRows;
             const CRect cell(16 + kColumnStep * c, 86 + kRowStep * r, 160, 24);
             DrawDecoration(s, 15, &cell, 0);
@@ -181,7 +181,7 @@ void CPriceTableDialog::DrawTable() {
     printer.SetColour(kNoteColour);
     printer.PrintAtXY(24, 503, Note());
     const int here = g_Shell.GetCurrentPlace();
-    for (size_t k = 0; k < towns.size() && k < 4 * kRows; ++k) {
+    for (size_t k = 0; k < towns.size() && k < size_t{4} * kRows; ++k) {
         const int t = static_cast<int>(towns[k]);
         const int c = static_cast<int>(k) / kRows, r = static_cast<int>(k) % kRows;
         const int x = 24 + kColumnStep * c, y = 87 + kRowStep * r;

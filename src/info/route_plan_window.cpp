@@ -28,7 +28,7 @@ int ProtagonistHouseHead() {
 
 }  // namespace
 
-CTradeRoutePlanWindow::~CTradeRoutePlanWindow() { Hide(); }
+CTradeRoutePlanWindow::~CTradeRoutePlanWindow() { CTradeRoutePlanWindow::Hide(); }
 
 void CTradeRoutePlanWindow::Create(int route, uint32_t z) {
     CUpdateScope batch;

@@ -238,7 +238,7 @@ void CCardCell::ShowCard(int id, int n) {
         s->SetDirty(1);
         picture->SetVisible(1);
     }
-    if (CSurface* l = label ? label->OwnedSurface() : nullptr) {
+    if (CSurface* l = label && picture ? label->OwnedSurface() : nullptr) {
         l->Clear(nullptr);
         l->FillAlpha(nullptr, 0);
         char text[16];
@@ -302,7 +302,7 @@ void CCardPageHeader::Destroy() {
 
 int CCardCatalogueWindow::DetailsOpened() { return g_detailsOpened; }
 
-CCardCatalogueWindow::~CCardCatalogueWindow() { Hide(); }
+CCardCatalogueWindow::~CCardCatalogueWindow() { CCardCatalogueWindow::Hide(); }
 
 int CCardCatalogueWindow::Attach() {
     const int r = CContainer::Attach();
@@ -667,6 +667,7 @@ void CCardCatalogueWindow::Hide() {
     DropChild(this, m_previous);
     DropChild(this, m_next);
     DropChild(this, m_return);
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction the window's own detach is the one meant
     Detach();
     PopBackground();
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();

@@ -135,7 +135,7 @@ void CEditFileDialog::ShowPage(int p) {
     Print(dialogSurface, 192, 304, g_FormatRing.Format("%d/%d", page + 1, pages), kText);
     if (files.empty()) Print(dialogSurface, kEditFileRowX, kEditFileRowY, Big5C("沒有新武將檔案。"), kText);
     for (int i = 0; i < kEditFileRows; ++i) {
-        const size_t at = static_cast<size_t>(page * kEditFileRows + i);
+        const size_t at = static_cast<size_t>(page) * kEditFileRows + static_cast<size_t>(i);
         rows[i]->SetText(at < files.size() ? plat::Utf8ToBig5(files[at]).c_str() : "");
         rows[i]->SetEnabled(at < files.size());
     }
@@ -193,7 +193,7 @@ void CEditFileDialog::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick) return;
     const int32_t cmd = ev.result;
     if (cmd >= static_cast<int32_t>(kEditFileRowCommand) && cmd < static_cast<int32_t>(kEditFileRowCommand + kEditFileRows)) {
-        const size_t at = static_cast<size_t>(page * kEditFileRows + (cmd - static_cast<int32_t>(kEditFileRowCommand)));
+        const size_t at = static_cast<size_t>(page) * kEditFileRows + static_cast<size_t>(cmd - static_cast<int32_t>(kEditFileRowCommand));
         if (at >= files.size()) return;
         PlayInterfaceEffect(120);
         const bool wasTyping = typing;

@@ -39,7 +39,7 @@ CRect GroupRect(int g) { return CRect(368, 144 + 42 * g, 168, 34); }
 
 }  // namespace
 
-CFaceEditWindow::~CFaceEditWindow() { Hide(); }
+CFaceEditWindow::~CFaceEditWindow() { CFaceEditWindow::Hide(); }
 
 void CFaceEditWindow::Create(uint32_t z, int group) {
     g_CursorSet.PushCursor(3);

@@ -39,7 +39,7 @@ const DefaultPart kDefaults[FACE_GROUP_COUNT][7] = {
 };
 
 void PutEntry(uint8_t* parts, int slot, uint16_t part, uint16_t second, uint16_t key) {
-    uint8_t* e = parts + FACE_ENTRY_BYTES * slot;
+    uint8_t* e = parts + static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * slot;
     e[0] = static_cast<uint8_t>(part);
     e[1] = static_cast<uint8_t>(part >> 8);
     e[2] = static_cast<uint8_t>(second);
@@ -59,7 +59,7 @@ void PutPackEntry(uint8_t* parts, int slot, const FacePartEntry& e) {
 
 bool HasPart(const uint8_t* parts, uint16_t part) {
     for (int i = 0; i < FACE_ENTRY_COUNT; ++i)
-        if ((parts[FACE_ENTRY_BYTES * i] | (parts[FACE_ENTRY_BYTES * i + 1] << 8)) == part) return true;
+        if ((parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i] | (parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i + 1] << 8)) == part) return true;
     return false;
 }
 
@@ -226,7 +226,7 @@ void DrawScratchFigure(CSurface* surface, const CPoint& at) {
     uint8_t parts[FACE_ENTRY_COUNT * FACE_ENTRY_BYTES];
     GetScratchFace(parts);
     for (int i = 0; i < FACE_ENTRY_COUNT; ++i) {
-        const uint16_t part = static_cast<uint16_t>(parts[FACE_ENTRY_BYTES * i] | (parts[FACE_ENTRY_BYTES * i + 1] << 8));
+        const uint16_t part = static_cast<uint16_t>(parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i] | (parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i + 1] << 8));
         if (part == 65535) continue;
         CSurface layer;
         if (!LoadArchiveImage(&layer, FACE_PART_IMAGE_BASE + part, 0)) continue;

@@ -186,6 +186,7 @@ void ShowTradeRouteListScreen() {
 
 std::vector<uint32_t> AllPosts() {
     std::vector<uint32_t> ids;
+    ids.reserve(POST_COUNT);
     for (int p = 0; p < POST_COUNT; ++p) ids.push_back(static_cast<uint32_t>(p));
     return ids;
 }

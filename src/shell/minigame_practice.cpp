@@ -143,7 +143,7 @@ int ChoosePracticePerson(int wipe) {
 // ------------------------------------------------------------------ menu
 
 CMiniGameMenuWindow::~CMiniGameMenuWindow() {
-    if (bIsAttached() && bIsVisible() && bIsEnabled()) Hide();
+    if (bIsAttached() && bIsVisible() && bIsEnabled()) CMiniGameMenuWindow::Hide();
 }
 
 int CMiniGameMenuWindow::Attach() {
@@ -304,6 +304,7 @@ void CMiniGameMenuWindow::Hide() {
     DropWindow(m_description);
     PopBackground();
     DropWindow(m_background);
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction the window's own detach is the one meant
     Detach();
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();
 }

@@ -61,7 +61,7 @@ std::string MusicTrackLabel(int t) {
 int MusicTitleX(int t) { return 4 * (21 - static_cast<int>(MusicTrackLabel(t).size())) + 3; }
 
 CMusicRoomWindow::~CMusicRoomWindow() {
-    if (bIsAttached() && bIsVisible() && bIsEnabled()) Hide();
+    if (bIsAttached() && bIsVisible() && bIsEnabled()) CMusicRoomWindow::Hide();
 }
 
 int CMusicRoomWindow::Attach() {
@@ -265,6 +265,7 @@ void CMusicRoomWindow::Hide() {
     DropChild(this, m_next);
     DropChild(this, m_previous);
     DropChild(this, m_return);
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction the window's own detach is the one meant
     Detach();
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();
 }

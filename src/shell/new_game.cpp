@@ -240,7 +240,7 @@ B* MakeFacedButton(uint32_t command, uint32_t z, const CRect& rect, uint32_t pic
 
 // ------------------------------------------------------------ list window
 
-CScenarioListWindow::~CScenarioListWindow() { Hide(); }
+CScenarioListWindow::~CScenarioListWindow() { CScenarioListWindow::Hide(); }
 
 int CScenarioListWindow::ButtonCount() const {
     int n = 0;
@@ -538,7 +538,7 @@ public:
 
 }  // namespace
 
-CRecommendedProtagonistWindow::~CRecommendedProtagonistWindow() { Hide(); }
+CRecommendedProtagonistWindow::~CRecommendedProtagonistWindow() { CRecommendedProtagonistWindow::Hide(); }
 
 void CRecommendedProtagonistWindow::ShowWindow() {
     g_CursorSet.PushCursor(3);

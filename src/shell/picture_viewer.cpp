@@ -80,7 +80,7 @@ int CBonusPictureViewer::bApplyUnlock(int, int cell) {
     return 1;
 }
 
-CPictureViewer::~CPictureViewer() { Hide(); }
+CPictureViewer::~CPictureViewer() { CPictureViewer::Hide(); }
 
 int CPictureViewer::Attach() {
     const int r = CContainer::Attach();

@@ -131,7 +131,7 @@ int CScenarioFile::bReadChunkTable() {
     if (tableBytes > m_data.size() - m_cursor) return 0;
     m_offsets.resize(count + 1);
     const uint8_t* p = m_data.data() + m_cursor;
-    for (uint32_t i = 0; i <= count; ++i) m_offsets[i] = U32At(p + 4 * i);
+    for (uint32_t i = 0; i <= count; ++i) m_offsets[i] = U32At(p + size_t{4} * i);
     m_cursor += static_cast<uint32_t>(tableBytes);
     m_chunkCount = count;
     return 1;

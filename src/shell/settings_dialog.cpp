@@ -119,7 +119,7 @@ CSettingsDialog::CSettingsDialog() {
         if (g_Shell.bIsMiniGamePlayed(k)) playedMask |= 1u << k;
 }
 
-CSettingsDialog::~CSettingsDialog() { Hide(); }
+CSettingsDialog::~CSettingsDialog() { CSettingsDialog::Hide(); }
 
 void CSettingsDialog::Create(int newGame) {
     CUpdateScope batch;
@@ -138,7 +138,7 @@ void CSettingsDialog::BuildControls(int newGame) {
     for (int row = 1; row <= 2; ++row) {
         const int y = RowTop(row) + 3;
         const uint32_t down = row == 1 ? kSettingsMusicDown : kSettingsEffectDown;
-        arrows[(row - 1) * 2] = AddArrow(*this, down, kVolumeDownPicture, CPoint{159, y}, z);
+        arrows[static_cast<size_t>(row - 1) * 2] = AddArrow(*this, down, kVolumeDownPicture, CPoint{159, y}, z);
         arrows[(row - 1) * 2 + 1] = AddArrow(*this, down + 1, kVolumeUpPicture, CPoint{437, y}, z);
     }
     for (int i = 0; i < kOptionCount; ++i)
@@ -178,7 +178,7 @@ void CSettingsDialog::Refresh() {
     DrawVolumes();
     const int volumes[2] = {music, effects};
     for (int i = 0; i < 2; ++i) {
-        if (arrows[2 * i]) arrows[2 * i]->SetEnabled(volumes[i] > 0);
+        if (arrows[size_t{2} * i]) arrows[size_t{2} * i]->SetEnabled(volumes[i] > 0);
         if (arrows[2 * i + 1]) arrows[2 * i + 1]->SetEnabled(volumes[i] < kVolumeMax);
     }
     for (int i = 0; i < kOptionCount; ++i)
@@ -328,7 +328,7 @@ CMiniGameDialog::CMiniGameDialog(uint32_t* mask) : mask(mask) {
     for (int k = 0; k < kToggles; ++k) toggleStates[k] = mask && ((*mask >> k) & 1) ? 1 : 0;
 }
 
-CMiniGameDialog::~CMiniGameDialog() { Hide(); }
+CMiniGameDialog::~CMiniGameDialog() { CMiniGameDialog::Hide(); }
 
 void CMiniGameDialog::Create() {
     CUpdateScope batch;
@@ -364,7 +364,7 @@ void CMiniGameDialog::BuildButtons() {
             b->SetVisible(1);
             buttons[2 * k + v] = b;
         }
-    buttons[2 * kToggles] = AddTextButton(*this, kMiniGameDecide, 1, Big5C("決定"), CRect(612, 340, 80, 40), z);
+    buttons[size_t{2} * kToggles] = AddTextButton(*this, kMiniGameDecide, 1, Big5C("決定"), CRect(612, 340, 80, 40), z);
     buttons[2 * kToggles + 1] = AddTextButton(*this, kMiniGameBack, 0, Big5C("返回"), CRect(612, 388, 80, 40), z);
 }
 

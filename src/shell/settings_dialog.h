@@ -62,7 +62,7 @@ public:
 
     CSurface* backdrop = nullptr;
     std::array<CSpriteButton*, 4> arrows{};
-    std::array<CTextButton*, 2 * kOptionCount> optionButtons{};
+    std::array<CTextButton*, size_t{2} * kOptionCount> optionButtons{};
     std::array<CTextButton*, 3> commandButtons{};
 
 private:

@@ -157,7 +157,7 @@ void SeekPatronCommission(int f) {
     const int hm = house.GetHeadId();
     const bool quiet = bIsPersonId(hm) && GetPerson(hm).GetTrait16() == 2 && GetPerson(hm).GetSpirit() == 0;
     if (strategy != 0 && (strategy != 3 || !quiet))
-        TakeCommissionFromHouse(f, x);
+        TakeCommissionFromHouse(f, x);  // NOLINT(bugprone-branch-clone) the cases read as the decision is made
     else if (bIsMountainBandFactionId(f))
         StartFashionJob(f, x);
     else

@@ -295,7 +295,7 @@ void NegotiateRoute(CPerson& p) {
     const long long bonus = total < 0 ? 0 : std::min<long long>((total / 500 + 1) * 5, 25);
     const long long x = r * 4 / 5 + bonus;
     CFaction& f = GetFactionById(faction);
-    f.ReduceFriendship(p.GetFactionId(), x < 2 * 100 ? 1 : 2);
+    f.ReduceFriendship(p.GetFactionId(), x < 2LL * 100 ? 1 : 2);
     rt.SetCost(static_cast<int>(std::min<long long>(rt.GetCost() + x, 65535)));
     p.SetJobResult(static_cast<int>(std::min<long long>(x, JOB_RESULT_CAP)));
 }

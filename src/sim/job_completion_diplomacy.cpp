@@ -154,12 +154,14 @@ void Dominate(Mission& m) {
         const long long ta = nSumFactionSoldiers(m.a);
         const long long tt = std::max<long long>(nSumFactionSoldiers(m.t), 1);
         const long long fame = bIsAnyPersonId(m.head) ? GetAnyPersonById(m.head).GetFame() : 0;
+        // NOLINTNEXTLINE(bugprone-branch-clone) the tests keep their order: each may draw a random number
         if (x / xt <= sp + 3 || ta / tt <= sp + 3) won = false;
         else if (w <= xt && 2 * w - xt + x + Rand(1000) <= (5 * fame + 1800) * 4) won = false;
         else if (!bHasTwoFreeForces(m.a)) won = false;
     } else {
         const long long c = 100 - GetCompatibility(p.GetId(), bIsAnyPersonId(m.head) ? m.head : 0);
         const long long strength = nGetBandStrength(m.t);
+        // NOLINTNEXTLINE(bugprone-branch-clone) the tests keep their order: each may draw a random number
         if (!bIsBestFriendOf(m.a, m.t)) won = false;
         else if (c + w <= Rand(100) + 20 * strength) won = false;
         // A band without a fort has no strength to weigh the lord's might by.

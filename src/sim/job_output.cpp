@@ -109,7 +109,7 @@ int64_t Formula(CPerson& p, int type) {
     }
     case 110: return (R(w.a(2)) + w.s(11) * w.a(2)) / 3;
     case 114: {
-        const int64_t n = (R(f) + (w.s(11) + w.s(13)) * f) / ((ScaleOf(target) + 30) * 100);
+        const int64_t n = (R(f) + (w.s(11) + w.s(13)) * f) / (int64_t{ScaleOf(target) + 30} * 100);
         return std::min<int64_t>(n, 12);
     }
     case 115: {
@@ -120,7 +120,7 @@ int64_t Formula(CPerson& p, int type) {
     case 117: {
         if (!bIsValidItemId(target)) return 0;
         CItem& item = GetItemById(target);
-        const int64_t c = (Trade(w, f) - 1000 * item.GetGrade()) / 200;
+        const int64_t c = (Trade(w, f) - int64_t{1000} * item.GetGrade()) / 200;
         if (c <= 0 || !C(c)) return 0;
         // An item without a value cannot be priced: nothing is bought.
         const int64_t value = item.GetValue();

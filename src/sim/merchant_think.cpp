@@ -79,7 +79,6 @@ void CMerchantHouse::DecidePeriodically() {
 
     if (member) {
         SetGrandPolicy(2);
-        mayAct = true;
     } else {
         if (IsLordForce(pf) && bIsPersonId(me) && GetPerson(me).GetClass() >= 6 &&
             GetRelationStatus(pf) == RELATION_SERVES) {

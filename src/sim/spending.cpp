@@ -85,7 +85,7 @@ void InvestInCastle(int person, int giver, int receiver) {
     int (*buy)(CPlace&, int) = nullptr;
     const int floor = b.GetScale() * 2 + 5;
     if (b.GetDefence() <= floor || b.GetDefence() / (b.GetScaleClass() + 1) <= 29)
-        buy = nRaiseDefence;
+        buy = nRaiseDefence;  // NOLINT(bugprone-branch-clone) the tests keep their order: each may draw a random number
     else if (b.GetProvisions() < s * 150 / 100)
         buy = nBuyRice;
     else if (b.GetWarHorses() < s / 5)
@@ -109,7 +109,7 @@ void InvestInFort(int person, int giver, int receiver) {
     if (money == 0) return;
     int (*buy)(CPlace&, int) = nullptr;
     if (b.GetDefence() <= b.GetScale() * 2 + 5)
-        buy = nRaiseDefence;
+        buy = nRaiseDefence;  // NOLINT(bugprone-branch-clone) the tests keep their order: each may draw a random number
     else if (Rand(2) == 0 && b.GetDefence() < b.nGetMaxDefence())
         buy = nRaiseDefence;
     else if (b.GetSoldiers() == 0 || b.GetTraining() > 99)
@@ -129,7 +129,7 @@ void BalanceRiceAndGold(int placeId) {
     const int keep = static_cast<int>(static_cast<int64_t>(soldiers) * percent / 100);
     if (keep < rice) {
         const int amount = rice - keep;
-        const int64_t price = static_cast<int64_t>(amount) * (MarketOf(p).GetRicePrice() * 7) / 1000;
+        const int64_t price = static_cast<int64_t>(amount) * (static_cast<int64_t>(MarketOf(p).GetRicePrice()) * 7) / 1000;
         if (gold + price < PLACE_AMOUNT_CAP) {
             p.SubProvisions(amount);
             p.AddWarFunds(static_cast<int>(price));

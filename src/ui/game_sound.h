@@ -28,8 +28,8 @@ public:
     // Stops the loop sound, shuts the engine down and switches everything off.
     void Terminate();
     bool IsSoundOn() const { return m_soundOn != 0; }
-    int IsBGMEnabled() const { return m_musicOn; }
-    int IsSEEnabled() const { return m_effectsOn; }
+    int IsBGMEnabled() const { return static_cast<int>(m_musicOn); }
+    int IsSEEnabled() const { return static_cast<int>(m_effectsOn); }
     CSoundManager* Engine() const { return m_engine.get(); }
 
     // ---- effects

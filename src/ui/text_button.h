@@ -80,7 +80,9 @@ public:
 
     // A flat label has no hover overlay, cursor or pulse of its own.
     void OnTimer() override {}
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call) skips the button's hover on purpose
     int OnMouseEnter(UiEventRecord& ev) override { return CControl::OnMouseEnter(ev); }
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call) skips the button's hover on purpose
     int OnMouseLeave(UiEventRecord& ev) override { return CControl::OnMouseLeave(ev); }
     int OnLeftClick(UiEventRecord& ev) override;
     void Refresh() override;

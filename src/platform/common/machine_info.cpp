@@ -23,7 +23,7 @@ std::string ReadText(const char* path) {
     return s.str();
 }
 
-std::string Trim(std::string s) {
+std::string Trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\"");
     const auto e = s.find_last_not_of(" \t\"\r\n");
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);

@@ -14,7 +14,7 @@ namespace {
 std::string Convert(const char* to, const char* from, const std::string& in,
                     const std::string& replacement, bool big5Input) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return in;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return in;  // NOLINT(performance-no-int-to-ptr) iconv's failure value
     std::string out;
     out.reserve(in.size() * 2);
     char* src = const_cast<char*>(in.data());
