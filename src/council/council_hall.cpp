@@ -63,7 +63,7 @@ CCouncilHallScene::CCouncilHallScene(CPlace* place) {
     }
 }
 
-CCouncilHallScene::~CCouncilHallScene() { Hide(); }
+CCouncilHallScene::~CCouncilHallScene() { CCouncilHallScene::Hide(); }
 
 CFaction& CCouncilHallScene::Faction() const { return GetFactionById(m_factionId); }
 

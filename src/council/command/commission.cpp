@@ -453,6 +453,7 @@ void CCommandRoomScene::CommissionOtherFaction() {
             continue;
         }
         std::vector<const char*> names;
+        names.reserve(jobs.size());
         for (int t : jobs) names.push_back(GetJobTypeRecord(t).name);
         MenuDesc menu;
         InitMenuDesc(&menu, names.data(), static_cast<uint32_t>(names.size()), kMenuFlags, nullptr, nullptr, nullptr,

@@ -22,6 +22,7 @@
 #include "world/queries.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 

@@ -73,6 +73,7 @@ void ShowCards(const int* cards, int n) {
 bool FitsOneDay(const int* goods, const int* change, int n) {
     CProtagonist& s = State();
     std::vector<int> kept;
+    kept.reserve(static_cast<size_t>(std::max(n, 0)));
     for (int i = 0; i < n; ++i) kept.push_back(s.GetGoodsCount(goods[i]));
     for (int i = 0; i < n; ++i) s.SetGoodsCount(goods[i], std::max(0, kept[i] + change[i]));
     const bool fits = s.nGetCarriedWeight() <= s.nGetMaxCarriedWeight();
