@@ -63,7 +63,7 @@ CCouncilHallScene::CCouncilHallScene(CPlace* place) {
     }
 }
 
-CCouncilHallScene::~CCouncilHallScene() { Hide(); }
+CCouncilHallScene::~CCouncilHallScene() { CCouncilHallScene::Hide(); }
 
 CFaction& CCouncilHallScene::Faction() const { return GetFactionById(m_factionId); }
 
@@ -80,7 +80,7 @@ void CCouncilHallScene::PrepareCouncil() {
 void CCouncilHallScene::Enter() {
     // Shown again (a layer above it closed): the council goes on as it is.
     if (m_entered) {
-        CContainer::Show();
+        CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
         return;
     }
     m_entered = 1;
@@ -89,7 +89,7 @@ void CCouncilHallScene::Enter() {
     Open(31, 0);
     BuildAttendees();
     CUpdateScope batch;
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
     CreatePersonButtons();
 }
 

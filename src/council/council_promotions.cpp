@@ -400,6 +400,7 @@ void CCouncilHallScene::GrantHolding(int person, int place) {
     uint32_t retainers[STATUS_PERSON_COUNT];
     const int n = QuerySubordinates(m_lord, retainers, 0, HoldingRetainerScore, m_placeId, kStanding1);
     std::vector<uint32_t> keys;
+    keys.reserve(static_cast<size_t>(std::max(n, 0)));
     for (int i = 0; i < n; ++i) keys.push_back(static_cast<uint32_t>(GetCompatibility(person, static_cast<int>(retainers[i]))));
     CMergeSorter sorter;
     sorter.Sort(1, static_cast<uint32_t>(n), CompareUnsignedForSort, keys.data(), retainers, nullptr);

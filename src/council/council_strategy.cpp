@@ -416,7 +416,7 @@ void CCouncilHallScene::ReviewMerchantHouseStrategy() {
     case 0: SetStrategy(f, 0, kNoTarget); break;
     case 1:
     case 2:
-        if (f.GetGrandPolicy() == 1 && held > 2) SetStrategy(f, 0, kNoTarget);
+        if (f.GetGrandPolicy() == 1 && held > 2) SetStrategy(f, 0, kNoTarget);  // NOLINT(bugprone-branch-clone) the cases follow the original's order
         else if (bestRegion < 15) SetStrategy(f, 1, bestRegion);
         else SetStrategy(f, 0, kNoTarget);
         break;

@@ -64,7 +64,7 @@ uint32_t IsGradeFourItem(CItem& item) { return item.GetGrade() == 4 ? 1u : 0u; }
 
 CYearResultsWindow::CYearResultsWindow(const uint32_t* ids, const uint32_t* values) : m_ids(ids), m_values(values) {}
 
-CYearResultsWindow::~CYearResultsWindow() { Hide(); }
+CYearResultsWindow::~CYearResultsWindow() { CYearResultsWindow::Hide(); }
 
 CPoint CYearResultsWindow::EntryPoint(int i) { return CPoint{i < 3 ? 16 : 304, 18 + (i % 3) * 104}; }
 

@@ -103,7 +103,7 @@ void CArtisanScene::Enter() {
     m_entry = entry < TIMED_ENTRY_COUNT ? entry : -1;
     GetWorld().AddPresentPerson(m_keeper);
     Open(13, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CArtisanScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }

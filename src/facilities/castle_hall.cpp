@@ -127,7 +127,7 @@ void CCastleHallScene::Enter() {
     GetWorld().AddPresentPerson(m_keeper);
     Visited() = static_cast<uint16_t>(m_keeper);
     Open(kFacility, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CCastleHallScene::LeaveTo(uint32_t destination, int closeModal) {

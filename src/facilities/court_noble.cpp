@@ -96,7 +96,7 @@ void CCourtNobleScene::Enter() {
     GetWorld().AddPresentPerson(kNoble);
     m_keeper = kNoble;
     Open(16, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CCourtNobleScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }

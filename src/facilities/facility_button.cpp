@@ -11,6 +11,7 @@
 #include "world/player.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -128,7 +129,7 @@ void CFacilityButton::PrintLabel() {
     printer.SetColour(kNormalColour);
     // A 16-pixel glyph centred in the 16-wide plate (its middle part at x 69).
     for (int i = 0; i < m_labelChars; ++i) {
-        std::memcpy(glyph, m_label + 2 * i, 2);
+        std::memcpy(glyph, m_label + std::ptrdiff_t{2} * i, 2);
         printer.PrintAtXY(69, 16 + 8 + 16 * i, glyph);
     }
     printer.SetGlyphSize(CSize{12, 24});
@@ -136,7 +137,7 @@ void CFacilityButton::PrintLabel() {
     for (int f = 1; f < kFrames; ++f) {
         const int top = (f <= 4 ? 17 : 5) + 8;
         for (int i = 0; i < m_labelChars; ++i) {
-            std::memcpy(glyph, m_label + 2 * i, 2);
+            std::memcpy(glyph, m_label + std::ptrdiff_t{2} * i, 2);
             printer.PrintAtXY(kWidth * f + 61, top + 24 * i, glyph);
         }
     }
@@ -190,7 +191,7 @@ int CFacilityButton::OnMouseEnter(UiEventRecord& ev) {
             m_tooltip->CreateTooltip(Big5C("因為生病而無法執行。"), CRect(x, y, w, h), 0, kNormalColour, kHoverZ + 2,
                                      parent);
         }
-    }
+    }  // NOLINT(bugprone-parent-virtual-call) the facility button draws its own hover and cursor in place of the sprite button's
     return CControl::OnMouseEnter(ev);
 }
 
@@ -216,7 +217,7 @@ int CFacilityButton::OnMouseLeave(UiEventRecord& ev) {
         ShowState(buttonFlags & kPressed);
         HideTooltip();
     }
-    if (hovered) g_CursorSet.PopCursor();
+    if (hovered) g_CursorSet.PopCursor();  // NOLINT(bugprone-parent-virtual-call) the facility button draws its own hover and cursor in place of the sprite button's
     return CControl::OnMouseLeave(ev);
 }
 

@@ -124,7 +124,7 @@ int GetFacilityAmbientSound(uint32_t facility) {
 
 // -------------------------------------------------------------------- CScene
 
-CScene::~CScene() { Hide(); }
+CScene::~CScene() { CScene::Hide(); }
 
 int CScene::QuarterDaysOnArrival(uint32_t facility, uint32_t previous) {
     const bool homeAndRoom = (facility == DEST_OWN_HOME && previous == DEST_COMMAND_ROOM) ||
@@ -385,7 +385,7 @@ CGenericFacilityScene::CGenericFacilityScene(CPlace& place, uint32_t facility)
 
 void CGenericFacilityScene::Enter() {
     Open(m_facilityToOpen, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CGenericFacilityScene::Run(int, uint32_t runMode) { RunPattern(runMode); }

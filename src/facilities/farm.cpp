@@ -36,7 +36,7 @@ void CFarmScene::Enter() {
     m_keeper = GetFarmKeeper(m_place);
     GetWorld().AddPresentPerson(m_keeper);
     Open(14, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CFarmScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }

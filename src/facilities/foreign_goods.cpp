@@ -90,7 +90,7 @@ void CForeignGoodsScene::Enter() {
     m_keeper = owner >= 1100 ? kGenericKeeper : owner;
     GetWorld().AddPresentPerson(m_keeper);
     Open(15, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CForeignGoodsScene::Run(int, uint32_t runMode) {

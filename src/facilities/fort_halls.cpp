@@ -109,7 +109,7 @@ void CFortHallScene::Enter() {
     GetWorld().AddPresentPerson(m_keeper);
     GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(m_keeper);
     Open(m_sea ? 26u : 22u, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CFortHallScene::Leave(int withModalClose) {

@@ -112,7 +112,7 @@ void CGarrisonScene::Enter() {
     if (bIsValidPlaceId(m_place) && bIsValidFactionId(mine) && GetPlaceById(m_place).GetOwnerFactionId() == mine)
         m_watch = -1;
     Open(FacilityOf(m_kind), 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CGarrisonScene::Run(int, uint32_t runMode) {

@@ -150,7 +150,7 @@ void CInnScene::Enter() {
         }
         Open(6, 1);
     }
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CInnScene::Run(int, uint32_t runMode) {

@@ -76,7 +76,7 @@ void CMarketScene::Enter() {
     GetWorld().AddPresentPerson(kKeeper);
     m_keeper = kKeeper;
     Open(18, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
     std::fill(std::begin(m_balance), std::end(m_balance), 0);
 }
 
@@ -402,7 +402,7 @@ void CTradingHouseScene::Enter() {
     m_keeper = KeeperOfTown(m_place);
     GetWorld().AddPresentPerson(m_keeper);
     Open(21, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
     std::fill(std::begin(m_balance), std::end(m_balance), 0);
 }
 

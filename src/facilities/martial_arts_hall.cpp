@@ -142,7 +142,7 @@ void CMartialArtsHallScene::Enter() {
         }
     }
     Open(19, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CMartialArtsHallScene::Run(int, uint32_t runMode) {
@@ -561,7 +561,7 @@ void CMartialArtsHallScene::RunMartialInstruction() {
     const int k = m_keeper;
     if (Hero().bIsIll() || Hero().nGetHealth() < 30) return Says(k, 7250);
     const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
-    if (countdown != 255 && countdown < 16) {
+    if (countdown != 255 && countdown < 16) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
         g_MessageText.SetNumberArg(10, 0);
         return Says(k, 7323);
     }

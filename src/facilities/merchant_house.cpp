@@ -167,7 +167,7 @@ void CMerchantHouseScene::Enter() {
     }
     GetWorld().AddPresentPerson(m_keeper);
     Open(kFacility, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CMerchantHouseScene::Run(int, uint32_t runMode) {

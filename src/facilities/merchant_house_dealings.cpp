@@ -192,7 +192,7 @@ void CMerchantHouseScene::RequestPassageRestriction() {
     const int mine = MyFaction();
     long long s = a;
     if (has) s += 2000;
-    s += (keeper.GetIntimacy() + Hero().GetSkillLevel(13) * 20) * 10;
+    s += 10LL * (keeper.GetIntimacy() + Hero().GetSkillLevel(13) * 20);
     if (bIsValidFactionId(mine)) s += GetFactionById(mine).GetFriendship(m_keeperFaction);
     s += 50 - (RulerFriendship(route.GetTownA()) + RulerFriendship(route.GetTownB())) / 2;
     const int duty = keeper.GetDuty();

@@ -67,7 +67,7 @@ void CMusicianHouseScene::Enter() {
     GetWorld().AddPresentPerson(m_keeper);
     Visited() = static_cast<uint16_t>(m_keeper);
     Open(10, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CMusicianHouseScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }

@@ -98,7 +98,7 @@ void CPalaceScene::Enter() {
     GetWorld().AddPresentPerson(kOfficial);
     m_keeper = kOfficial;
     Open(17, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CPalaceScene::Run(int, uint32_t runMode) {

@@ -67,7 +67,7 @@ void CPhysicianScene::Enter() {
     m_keeper = owner >= 0 && owner < PERSON_COUNT ? owner : kStandIn;
     GetWorld().AddPresentPerson(m_keeper);
     Open(kFacility, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CPhysicianScene::Run(int, uint32_t runMode) {

@@ -93,7 +93,7 @@ void FreeSurface(CSurface* s) {
 template <typename F>
 int CountPersonsAt(int place, F filter) {
     int n = 0;
-    for (int p = 0; p < STATUS_PERSON_COUNT && p < 1000; ++p) {
+    for (int p = 0; p < STATUS_PERSON_COUNT && p < 1000; ++p) {  // NOLINT(misc-redundant-expression) the table's bound beside the officers' limit
         CPerson& person = GetAnyPersonById(p);
         if (person.bExists() && person.GetHomePlaceId() == place && filter(person)) ++n;
     }
@@ -180,7 +180,7 @@ void TalkProtagonistMessage(int message, int listener) { TalkMessage(HeroId(), m
 
 CPlaceView::CPlaceView(int place) : m_place(place) {}
 
-CPlaceView::~CPlaceView() { Hide(); }
+CPlaceView::~CPlaceView() { CPlaceView::Hide(); }
 
 const char* CPlaceView::GetPlaceActionLabel(int place) {
     if (place < 0 || place >= PLACE_COUNT) return nullptr;
@@ -876,7 +876,7 @@ int CPlaceView::PrepareEntry(uint32_t& d) {
                 }
             }
             if (!bFireFacilityChosen(d, p)) return 0;
-            const int handles = asked == 7 ? 1059 : asked == 19 ? 999 : 999;
+            const int handles = asked == 7 ? 1059 : 999;
             if (p > handles || !GetAnyPersonById(p).IsAbsent()) break;
         }
         visit(p);

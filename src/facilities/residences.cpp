@@ -101,7 +101,7 @@ void CResidenceScene::Enter() {
     m_keeper = Visited();
     GetWorld().AddPresentPerson(m_keeper);
     Open(FacilityOf(m_house), 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CBanditHouseScene::Enter() {
@@ -389,7 +389,7 @@ void CResidenceScene::RunResidenceLesson() {
         Says(p, 13275);
         return;
     }
-    int skills[8];
+    int skills[8] = {};
     uint32_t shown[8] = {};
     const int teachable = nListTeachableSkills(p, skills, shown);
     if (teachable == 0) {

@@ -85,7 +85,7 @@ void CRiceDealerScene::Enter() {
     GetWorld().AddPresentPerson(kKeeper);
     m_keeper = kKeeper;
     Open(3, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CRiceDealerScene::Run(int, uint32_t runMode) {

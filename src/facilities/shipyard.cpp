@@ -64,7 +64,7 @@ void CShipyardScene::Enter() {
     m_keeper = 1098;
     GetWorld().AddPresentPerson(m_keeper);
     Open(29, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CShipyardScene::Run(int, uint32_t runMode) {
@@ -158,7 +158,7 @@ void CShipyardScene::BuildShips(int kind) {
     }
     if (RawShipValue(fort, kind) >= kShipCap) return talk.Say(m_keeper, 9040, Me());
     const int council = GetWorld().CWorldHeader::Record().councilCountdown;
-    if (council != 255 && council <= 25) {
+    if (council != 255 && council <= 25) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
         g_MessageText.SetNumberArg(20, 0);
         return talk.Say(m_keeper, 9036, Me());
     }

@@ -93,7 +93,7 @@ void CSmithyScene::Enter() {
     m_keeper = bIsHouseSmithy() ? kHouseSmith : Town().GetFacilityOwner(static_cast<int>(kFacility));
     GetWorld().AddPresentPerson(m_keeper);
     Open(kFacility, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CSmithyScene::CheckArrival() {

@@ -169,7 +169,7 @@ void CTavernScene::Enter() {
     m_guests[0] = m_guests[1] = PERSON_NONE_ID;
     PickDrinkers(n);
     Open(5, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 int CTavernScene::bHasTavernCommissionHere() const {

@@ -139,7 +139,7 @@ public:
     int GetPlaceId() const { return m_place; }
     int GetRumouredPerson() const { return m_rumoured; }
     int GetGuest(int i) const { return i >= 0 && i < 2 ? m_guests[i] : PERSON_NONE_ID; }
-    int GetDiscount() const { return m_discount; }
+    int GetDiscount() const { return static_cast<int>(m_discount); }
     void SetDiscount(int on) { m_discount = on ? 1u : 0u; }
 
 private:

@@ -77,7 +77,7 @@ void CTempleScene::Enter() {
     m_keeper = GetTempleKeeper(m_place);
     GetWorld().AddPresentPerson(m_keeper);
     Open(11, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CTempleScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }

@@ -189,7 +189,7 @@ void CFieldBattleMap::ResolveAttack(int sA, int uA, int sD, int uD, int attackKi
     // 10. Merit between enemies only.
     if (!AreAlliedSides(sA, sD)) {
         for (int i = 0; i < n; ++i)
-            battle->Side(strikers[i].side).units[strikers[i].unit].nAddMerit(static_cast<int>(lossD / (n * 10)));
+            battle->Side(strikers[i].side).units[strikers[i].unit].nAddMerit(static_cast<int>(lossD / (static_cast<int64_t>(n) * 10)));
         defender.nAddMerit(static_cast<int>(lossA / 10));
     }
 

@@ -198,7 +198,7 @@ std::string FormatFieldStatusLine(const FieldBattleUnitRecord& u) {
 std::string FormatFieldPanelTitle(const CFieldBattle& battle, int side, int unit) {
     const int kind = battle.GetKind();
     const int acting = battle.Side(side).GetActingPerson(unit, 1);
-    const std::string name = acting < 1000 ? GetAnyPersonById(acting).GetFullName() : std::string();
+    std::string name = acting < 1000 ? GetAnyPersonById(acting).GetFullName() : std::string();
     if (kind == 2 || kind == 3) return g_FormatRing.Format(Big5C("%s軍團"), name.c_str());
     if (kind == 6 || kind == 7 || kind == 8) return g_FormatRing.Format(Big5C("%s軍團"), Big5C("訓練"));
     // The bandits' and pirates' armies go by the unit's officer.
@@ -537,7 +537,7 @@ void CFieldBattleMap::DrawMapCanvas(int exitFlag, const CRect* clip) {
 }
 
 void CFieldBattleMap::DrawHighlights(uint32_t mask, const CRect* clip) {
-    DrawMapCanvas(mask & 1, clip);
+    DrawMapCanvas(static_cast<int>(mask & 1), clip);
     const HexPoint* lists[6] = {MoveHexes, MeleeTargetHexes, RangedTargetHexes,
                                 WorkHexes, m_pickList, extraHexes};
     for (int bit = 0; bit < 6; ++bit) {
@@ -1214,7 +1214,7 @@ constexpr uint32_t kOfficersZ = 320;
 
 }  // namespace
 
-CBattleOfficersScreen::~CBattleOfficersScreen() { Hide(); }
+CBattleOfficersScreen::~CBattleOfficersScreen() { CBattleOfficersScreen::Hide(); }
 
 void CBattleOfficersScreen::ShowSide(int side, int modal) {
     CFieldBattle* battle = GetCurrentFieldBattle();

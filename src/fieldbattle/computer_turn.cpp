@@ -121,7 +121,7 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
                     RefreshUnitMarkers();
                     stopped = true;
                 }
-                if (SpringAmbush(next, side, unit, 1, 1)) left = true;
+                if (SpringAmbush(next, side, unit, 1, 1)) left = true;  // NOLINT(bugprone-branch-clone) the cases follow the original's order
                 else if (stopped) left = true;
                 else if (hidden && !me->IsAbleToAct() && DiscoverHiddenUnit(next, side, unit, 1, 1)) left = true;
             }

@@ -573,7 +573,7 @@ void CFieldBattle::Setup(int kind, int armyA, int armyB) {
         m_snowCover = 0;
     } else if (m_weather == 3) {
         m_snowCover = 1;
-    } else if (m_weather == 2 || GetSeason() != 3) {
+    } else if (m_weather == 2 || GetSeason() != 3) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
         m_snowCover = 0;
     } else if (kind == 2 || kind == 3 || kind == 6 || kind == 7 || kind == 8) {
         m_snowCover = RandAlt(10) < 3 ? 1 : 0;

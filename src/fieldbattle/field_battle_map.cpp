@@ -23,7 +23,7 @@ struct RandomPick {
     int seen = 0;
     void Offer(HexPoint h) {
         ++seen;
-        if (RandAlt(static_cast<uint32_t>(seen)) == 0) hex = h;
+        if (RandAlt(seen) == 0) hex = h;
     }
 };
 

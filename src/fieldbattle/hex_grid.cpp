@@ -218,4 +218,4 @@ void SetBitInArray(uint8_t* bytes, int i, int on) {
     else bytes[i / 8] &= static_cast<uint8_t>(~bit);
 }
 
-int IsBitInArray(const uint8_t* bytes, int i) { return bytes[i / 8] & (1u << (i % 8)); }
+int IsBitInArray(const uint8_t* bytes, int i) { return static_cast<int>(bytes[i / 8] & (1u << (i % 8))); }

@@ -34,7 +34,7 @@ void CFieldBattle::ChooseSideStance(int s) {
         return;
     }
     if (m_script == 1) {
-        if (side.HasOfficer(195)) {
+        if (side.HasOfficer(195)) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
             side.stance = 6;
         } else if (!side.HasOfficer(506)) {
             side.stance = 3;
@@ -171,7 +171,7 @@ uint32_t FieldBattleSideRecord::nGetUnitAttack(int i, int a, int t, int attackin
             case 46: skills = 2 * lv(SKILL_ARCHERY); break;
             default: skills = 2 * lv(SKILL_NAVY); break;
             }
-        } else if (water) {
+        } else if (water) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
             skills = 2 * lv(SKILL_NAVY);
         } else if (a == 1) {
             skills = 2 * lv(kind == 1 || kind == 4 ? SKILL_CAVALRY : kind == 5 ? SKILL_STRATAGEM : SKILL_INFANTRY);

@@ -37,6 +37,7 @@
 #include "worldmap/status_panel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 

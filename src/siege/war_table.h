@@ -89,13 +89,13 @@ struct WarHeaderRecord {
     int GetDays() const { return static_cast<int>(flags & 0xFF); }
     int nAddDay();
     // Camp 0 uses the lower of each pair, any other camp the upper one.
-    int bTalksHeldToday(int camp) const { return (flags >> (camp == 0 ? 12 : 13)) & 1; }
+    int bTalksHeldToday(int camp) const { return static_cast<int>((flags >> (camp == 0 ? 12 : 13)) & 1); }
     void SetTalksHeldToday(int camp, int flag) { SetBits(camp == 0 ? 12 : 13, 1, flag ? 1 : 0); }
-    int GetOfferWait(int camp) const { return (flags >> (camp == 0 ? 14 : 18)) & 15; }
+    int GetOfferWait(int camp) const { return static_cast<int>((flags >> (camp == 0 ? 14 : 18)) & 15); }
     void SetOfferWait(int camp, int days) { SetBits(camp == 0 ? 14 : 18, 15, days); }
-    int bReliefRequested(int camp) const { return (flags >> (camp == 0 ? 22 : 23)) & 1; }
+    int bReliefRequested(int camp) const { return static_cast<int>((flags >> (camp == 0 ? 22 : 23)) & 1); }
     void SetReliefRequested(int camp, int flag) { SetBits(camp == 0 ? 22 : 23, 1, flag ? 1 : 0); }
-    int GetReliefDelay(int camp) const { return (flags >> (camp == 0 ? 24 : 28)) & 15; }
+    int GetReliefDelay(int camp) const { return static_cast<int>((flags >> (camp == 0 ? 24 : 28)) & 15); }
     void SetReliefDelay(int camp, int days) { SetBits(camp == 0 ? 24 : 28, 15, days); }
     void SetBits(int shift, uint32_t mask, int value) {
         flags = (flags & ~(mask << shift)) | ((static_cast<uint32_t>(value) & mask) << shift);

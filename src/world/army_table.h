@@ -18,7 +18,7 @@ constexpr size_t MAP_MOVER_PLAN_SIZE = sizeof(MapMoverPlan);
 constexpr size_t MAP_MOVER_SAVED_SIZE = MAP_MOVER_STATE_SIZE + MAP_MOVER_PLAN_SIZE;
 constexpr size_t MAP_MOVER_STEP_COUNT_OFFSET = 4;
 constexpr size_t MAP_MOVER_CHAIN_OFFSET = MAP_MOVER_STATE_SIZE + 6;
-constexpr size_t MAP_MOVER_CHAIN_COUNT_OFFSET = MAP_MOVER_CHAIN_OFFSET + 2 * 273;
+constexpr size_t MAP_MOVER_CHAIN_COUNT_OFFSET = MAP_MOVER_CHAIN_OFFSET + size_t{2} * 273;
 constexpr int STEP_LIST_MAX = 251;
 constexpr int ROUTE_CHAIN_MAX = 273;
 

@@ -66,20 +66,20 @@ public:
     int GetSupportedForce() const override;
     void FoundUnderHead(int head) override;
     void InstallHead(int person, int askFollowers, int notify, int keep) override;
-    int GetCalcType() const override { return m_record ? m_record->word0 & 3 : 0; }
+    int GetCalcType() const override { return m_record ? static_cast<int>(m_record->word0 & 3) : 0; }
     void Think() override;
 
     void SetHeadId(int person);
-    int GetNameIndex() const { return m_record ? (m_record->word0 >> 12) & 31 : 0; }
+    int GetNameIndex() const { return m_record ? static_cast<int>((m_record->word0 >> 12) & 31) : 0; }
     void SetNameIndex(int n);
     const WaterBandNameRecord& GetNameRecord() const;
-    int CanBuildLargeShips() const { return m_record ? (m_record->word0 >> 8) & 3 : 0; }
+    int CanBuildLargeShips() const { return m_record ? static_cast<int>((m_record->word0 >> 8) & 3) : 0; }
     void SetCanBuildLargeShips(int n);
-    int CanBuildIronclads() const { return m_record ? (m_record->word0 >> 10) & 3 : 0; }
+    int CanBuildIronclads() const { return m_record ? static_cast<int>((m_record->word0 >> 10) & 3) : 0; }
     void SetCanBuildIronclads(int n);
     void SetCalcType(int n);
     // The four flags of word 0 (bits 4..7) that the band's decisions keep.
-    int GetDecisionFlag(int i) const { return m_record && i >= 0 && i < 4 ? (m_record->word0 >> (4 + i)) & 1 : 0; }
+    int GetDecisionFlag(int i) const { return m_record && i >= 0 && i < 4 ? static_cast<int>((m_record->word0 >> (4 + i)) & 1) : 0; }
     void SetDecisionFlag(int i, int on);
     int GetLeaderPlaceId() const;
     void ChooseEmblem();

@@ -460,7 +460,7 @@ public:
     // and then.
     void CallBandCouncil();
     // 1 while he rests (a stay at an inn); kept only while the game runs.
-    int GetRestingMark() const { return m_resting; }
+    int GetRestingMark() const { return static_cast<int>(m_resting); }
     void SetRestingMark(int on) { m_resting = on ? 1 : 0; }
 
     static constexpr size_t WORK_DAYS_LEFT_OFFSET = offsetof(ProtagonistRecord, workDaysLeft);

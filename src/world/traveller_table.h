@@ -11,6 +11,7 @@
 #include "world/ids.h"
 #include "world/map_mover.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
@@ -144,7 +145,7 @@ public:
     void DailyUpdate() override;
     void AppendSavedBlocks(SavedBlockList& out) override { out.push_back({m_states, sizeof m_states}); }
 
-    const uint8_t* State(int i) const { return m_states + 4 * (i >= 0 && i < TIMED_ENTRY_COUNT ? i : 0); }
+    const uint8_t* State(int i) const { return m_states + std::ptrdiff_t{4} * (i >= 0 && i < TIMED_ENTRY_COUNT ? i : 0); }
     // The entry whose key person is `key`; 7 when none.
     static int FindEntryByKey(int key);
     static int GetKey(int i);

@@ -312,7 +312,7 @@ int ChooseCommissionTradeRoute(CCommandRoomScene& room, int fc) {
     const int own = Own();
     const int fcKind = GetFactionKind(fc);
     std::vector<uint32_t> routes;
-    for (int r = 0; r <= kLastRoute && r < TRADE_ROUTE_COUNT; ++r) {
+    for (int r = 0; r <= kLastRoute && r < TRADE_ROUTE_COUNT; ++r) {  // NOLINT(misc-redundant-expression) the table's bound beside the last route orders reach
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
         if (!route.LinksTwoTowns() || route.IsHeldUp() || route.GetCountdown() != 0) continue;
         const int trader = route.GetTraderFaction();
@@ -453,6 +453,7 @@ void CCommandRoomScene::CommissionOtherFaction() {
             continue;
         }
         std::vector<const char*> names;
+        names.reserve(jobs.size());
         for (int t : jobs) names.push_back(GetJobTypeRecord(t).name);
         MenuDesc menu;
         InitMenuDesc(&menu, names.data(), static_cast<uint32_t>(names.size()), kMenuFlags, nullptr, nullptr, nullptr,

@@ -31,6 +31,7 @@
 #include "world/world_data.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -56,6 +57,7 @@ void AppendList(std::vector<uint32_t>& out, const uint32_t* ids, int n) { out.in
 // A popup menu of the names; the row chosen, or -1.
 int AskNameMenu(const std::vector<std::string>& names) {
     std::vector<const char*> texts;
+    texts.reserve(names.size());
     for (const std::string& name : names) texts.push_back(name.c_str());
     MenuDesc menu;
     InitMenuDesc(&menu, texts.data(), static_cast<uint32_t>(texts.size()), 0x5B, nullptr, nullptr, nullptr, nullptr,
@@ -676,6 +678,7 @@ int ChooseOrderTarget(OrderChoiceContext& context, uint32_t t, int ask) {
     case 9:
     case 13: {
         std::vector<std::string> names;
+        names.reserve(targets.size());
         for (uint32_t id : targets)
             names.push_back(kind == 9 ? GetWaterwayTable().GetZone(static_cast<int>(id)).GetName()
                                       : GetRegionName(static_cast<int>(id)));

@@ -19,6 +19,7 @@
 #include "world/person_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {

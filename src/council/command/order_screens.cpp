@@ -230,7 +230,8 @@ void COrderAssignmentWindow::RefreshRowButtons() {
         const bool present = r < board.rows.size();
         for (CTextButton* b : m_rowButtons[i])
             if (b) b->SetVisible(present ? 1 : 0);
-        if (!present || !m_rowButtons[i][0]) continue;
+        // The three buttons of a row are made together; a row without them is not shown.
+        if (!present || !m_rowButtons[i][0] || !m_rowButtons[i][1] || !m_rowButtons[i][2]) continue;
         const OrderAssignmentRecord& row = board.rows[r];
         bool order, target, funds;
         GetRowButtonStates(board, static_cast<int>(r), order, target, funds);
@@ -328,6 +329,7 @@ void COrderAssignmentWindow::OnCommand(uint32_t command) {
         static const char* const kNames[3] = {"修業為先", "拜金優先", "軍備優先"};
         const std::vector<int> offered = GetOfferedPolicies(GetFactionKind(GetProtagonist().GetFactionId()));
         std::vector<const char*> texts;
+        texts.reserve(offered.size());
         for (int p : offered) texts.push_back(Big5C(kNames[p]));
         MenuDesc menu;
         InitMenuDesc(&menu, texts.data(), static_cast<uint32_t>(texts.size()), 0x5B, nullptr, nullptr, nullptr, nullptr,

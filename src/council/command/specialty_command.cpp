@@ -90,6 +90,7 @@ void CCommandRoomScene::DevelopSpecialty() {
         if (std::find(routes.begin(), routes.end(), static_cast<uint32_t>(route)) == routes.end()) return;
         const int n = ListCombinations(route, combos);
         std::vector<const char*> labels;
+        labels.reserve(combos.size());
         for (const RouteGoodsEntry& e : combos)
             labels.push_back(g_FormatRing.Format("%s%s%s", GetGoodsNameById(static_cast<int>(e.goodsA)), Big5C("與"),
                                                  GetGoodsNameById(static_cast<int>(e.goodsB))));

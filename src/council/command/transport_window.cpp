@@ -91,19 +91,7 @@ CTransportWindow::CTransportWindow(int left, int right, int who, int kind, int d
     : direction(dir ? 1 : 0), leftPlace(left), rightPlace(right), speaker(who),
       factionKind(kind >= 0 && kind < 4 ? kind : 0), rowCount(kRowCounts[kind >= 0 && kind < 4 ? kind : 0]) {}
 
-CTransportWindow::~CTransportWindow() { Hide(); }
-
-int CTransportWindow::Attach() {
-    const int r = CWindow::Attach();
-    if (CUiManager* ui = GetUiManager()) ui->UpdateHover();
-    return r;
-}
-
-int CTransportWindow::Detach() {
-    const int r = CWindow::Detach();
-    if (CUiManager* ui = GetUiManager()) ui->UpdateHover();
-    return r;
-}
+CTransportWindow::~CTransportWindow() { CTransportWindow::Hide(); }
 
 int CTransportWindow::RowResource(int row) const {
     return row >= 0 && row < rowCount ? kRows[factionKind][row] : -1;

@@ -18,8 +18,6 @@ public:
     CTransportWindow(int leftPlace, int rightPlace, int speaker, int factionKind, int direction);
     ~CTransportWindow() override;
 
-    int Attach() override;
-    int Detach() override;
     int OnRightClick(UiEventRecord& ev) override;
     void Show() override;
     void Hide() override;

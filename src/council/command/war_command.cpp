@@ -133,7 +133,7 @@ void CCommandRoomScene::ListWarChoice(std::vector<int32_t>& selectable, std::vec
         const int owner = place.GetOwnerFactionId();
         const bool inBattle = place.GetBattleFlag() != 0;
         const CWarRecord* record = inBattle ? GetWarTable().GetRecordByPlace(p) : nullptr;
-        if (inBattle && record && record->IsTutorial()) {
+        if (inBattle && record && record->IsTutorial()) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
             reference.push_back(p);
         } else if (IsUnrelatedOwner(f, owner)) {
             if (!inBattle || !record) continue;

@@ -119,7 +119,7 @@ void CHomeScene::Enter() {
     GetWorld().AddPresentPerson(m_person);
     m_speaker = spouse < PERSON_BOUND ? spouse : Me();
     Open(kFacility, 1);
-    CContainer::Show();
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
 }
 
 void CHomeScene::Run(int, uint32_t runMode) {

@@ -17,7 +17,7 @@ int IsHallEnlargementShown(int gold, int fund, int hallSize) {
                : 0;
 }
 
-int IsHallLessonRefused(int countdown) { return countdown < 255 && countdown <= 15 ? 1 : 0; }
+int IsHallLessonRefused(int countdown) { return countdown < 255 && countdown <= 15 ? 1 : 0; }  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
 
 int HallLessonGain(int charm, int martialSkill) { return charm * martialSkill * 3 / 20; }
 

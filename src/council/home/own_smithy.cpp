@@ -73,6 +73,7 @@ void ShowCards(const int* cards, int n) {
 bool FitsOneDay(const int* goods, const int* change, int n) {
     CProtagonist& s = State();
     std::vector<int> kept;
+    kept.reserve(static_cast<size_t>(std::max(n, 0)));
     for (int i = 0; i < n; ++i) kept.push_back(s.GetGoodsCount(goods[i]));
     for (int i = 0; i < n; ++i) s.SetGoodsCount(goods[i], std::max(0, kept[i] + change[i]));
     const bool fits = s.nGetCarriedWeight() <= s.nGetMaxCarriedWeight();
@@ -178,7 +179,7 @@ void COwnSmithyScene::RunOwnMenu() {
 }
 
 int COwnSmithyScene::bRefuseWork() {
-    if (Countdown() != COUNTDOWN_OFF && Countdown() <= 20) {
+    if (Countdown() != COUNTDOWN_OFF && Countdown() <= 20) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
         ISay(14628, m_keeper);
         return 1;
     }
@@ -286,7 +287,7 @@ void COwnSmithyScene::ForgeWeapon(int kind) {
         Text(14631);
         return;
     }
-    if (Countdown() != COUNTDOWN_OFF && Countdown() <= 35) {
+    if (Countdown() != COUNTDOWN_OFF && Countdown() <= 35) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
         ISay(14629, m_keeper);
         return;
     }
@@ -391,7 +392,7 @@ void COwnSmithyScene::ForgeWeapon(int kind) {
             const int weapon = s.GetEquippedWeapon(), armour = s.GetEquippedArmour();
             const bool armed = bIsValidItemId(weapon) && GetItemById(weapon).GetGrade() > 0 && bIsValidItemId(armour) &&
                                GetItemById(armour).GetGrade() > 0;
-            if (S == 2 || Chance(static_cast<uint32_t>(L * 8 + 8))) b = Rand(static_cast<uint16_t>(c + 1));
+            if (S == 2 || Chance(static_cast<uint32_t>(L * 8 + 8))) b = Rand(static_cast<uint16_t>(c + 1));  // NOLINT(bugprone-branch-clone) the cases follow the original's order
             else if (!(me.IsBeforeDeathYear() && armed)) b = Rand(static_cast<uint16_t>(c + 1));
         }
         if (b == c) {

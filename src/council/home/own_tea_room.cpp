@@ -450,7 +450,7 @@ void COwnTeaRoomScene::MakeUtensil() {
         return;
     }
     const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
-    if (countdown != COUNTDOWN_OFF && countdown <= 35) {
+    if (countdown != COUNTDOWN_OFF && countdown <= 35) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
         Self(14629);
         return;
     }
