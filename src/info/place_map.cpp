@@ -136,7 +136,7 @@ int CPlaceMiniMap::OnMouseLeave(UiEventRecord& ev) {
 CPlaceListDialog::CPlaceListDialog() = default;
 
 CPlaceListDialog::~CPlaceListDialog() {
-    Hide();
+    CPlaceListDialog::Hide();
     CPictureCache::Clear();
 }
 

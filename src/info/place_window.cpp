@@ -43,7 +43,7 @@ CRect GetPlaceWindowRect(int place) {
 
 // ------------------------------------------------------------ place window
 
-CPlaceWindow::~CPlaceWindow() { Hide(); }
+CPlaceWindow::~CPlaceWindow() { CPlaceWindow::Hide(); }
 
 void CPlaceWindow::Create(uint32_t z, int mapFlag, int closeFlag, uint32_t closeLabelKind) {
     CUpdateScope batch;
@@ -153,7 +153,7 @@ void ShowPlaceWindow(int place, int z, int mapFlag, int closeLabelKind) {
 
 // ----------------------------------------------------------- branch window
 
-CBranchWindow::~CBranchWindow() { Hide(); }
+CBranchWindow::~CBranchWindow() { CBranchWindow::Hide(); }
 
 void CBranchWindow::Create(int house, int branch, uint32_t z, uint32_t closeLabelKind) {
     CUpdateScope batch;

@@ -399,7 +399,7 @@ void CTownMarketList::Destroy() {
 
 // ------------------------------------------------------------------- card
 
-CTownMarketCard::~CTownMarketCard() { Hide(); }
+CTownMarketCard::~CTownMarketCard() { CTownMarketCard::Hide(); }
 
 void CTownMarketCard::Build(int t, const CTownMarketData& data, uint32_t z, int choose, uint32_t closeLabelKind) {
     CUpdateScope batch;

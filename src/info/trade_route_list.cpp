@@ -151,7 +151,7 @@ int CTradeRouteColumnModel::OnColumnClick(uint32_t column, int newColumn, int32_
 
 // ----------------------------------------------------------------- panel
 
-CTradeRouteDetailPanel::~CTradeRouteDetailPanel() { Hide(); }
+CTradeRouteDetailPanel::~CTradeRouteDetailPanel() { CTradeRouteDetailPanel::Hide(); }
 
 void CTradeRouteDetailPanel::Create(uint32_t flags, const CPoint& point, uint32_t z) {
     CUpdateScope batch;

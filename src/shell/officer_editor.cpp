@@ -248,7 +248,7 @@ int ChooseFather(int birthByte) {
 
 // ------------------------------------------------------------ edit window
 
-COfficerEditWindow::~COfficerEditWindow() { Hide(); }
+COfficerEditWindow::~COfficerEditWindow() { COfficerEditWindow::Hide(); }
 
 void COfficerEditWindow::Create(uint32_t z, RegisteredOfficerSlot* working) {
     record = working;

@@ -98,7 +98,7 @@ uint8_t CTitleMenuWindow::OrnamentOpacityAt(uint32_t ticks) {
     return static_cast<uint8_t>(static_cast<int>(128.0 + 127.0 * std::cos(t * 0.0031415920)));
 }
 
-CTitleMenuWindow::~CTitleMenuWindow() { Hide(); }
+CTitleMenuWindow::~CTitleMenuWindow() { CTitleMenuWindow::Hide(); }
 
 void CTitleMenuWindow::MakePlate(int i) {
     const ItemDesc& d = kItems[i];

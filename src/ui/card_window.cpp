@@ -313,7 +313,7 @@ int bCanGoToCatalogueSite(int entry) {
     return here.x != record.x || here.y != record.y ? 1 : 0;
 }
 
-CPortraitDialog::~CPortraitDialog() { Hide(); }
+CPortraitDialog::~CPortraitDialog() { CPortraitDialog::Hide(); }
 
 void CPortraitDialog::Setup(uint32_t flags, const CPoint& point, uint32_t z, int modal) {
     CUpdateScope batch;

@@ -27,7 +27,7 @@ bool Chunks(const uint8_t* data, size_t size, std::vector<Chunk>& out) {
         c.body = data + at + 8;
         out.push_back(c);
         at += 8 + static_cast<size_t>(c.size) + (c.size & 1);
-        if (out.size() > 4 * kMaxCursorSteps) return false;
+        if (out.size() > size_t{4} * kMaxCursorSteps) return false;
     }
     return true;
 }
@@ -76,15 +76,15 @@ bool DecodeCursor(const uint8_t* data, size_t size, plat::CursorFrame& out) {
             uint8_t* d = &out.rgba[(static_cast<size_t>(row) * width + x) * 4];
             uint8_t b = 0, g = 0, r = 0, a = 255;
             if (bpp == 32) {
-                b = src[x * 4], g = src[x * 4 + 1], r = src[x * 4 + 2], a = src[x * 4 + 3];
+                b = src[static_cast<ptrdiff_t>(x) * 4], g = src[static_cast<ptrdiff_t>(x) * 4 + 1], r = src[static_cast<ptrdiff_t>(x) * 4 + 2], a = src[static_cast<ptrdiff_t>(x) * 4 + 3];
                 anyAlpha |= a != 0;
             } else if (bpp == 24) {
-                b = src[x * 3], g = src[x * 3 + 1], r = src[x * 3 + 2];
+                b = src[static_cast<ptrdiff_t>(x) * 3], g = src[static_cast<ptrdiff_t>(x) * 3 + 1], r = src[static_cast<ptrdiff_t>(x) * 3 + 2];
             } else {
                 const size_t bit = static_cast<size_t>(x) * bpp;
                 const uint32_t index = (src[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
                 if (index < colours) {
-                    const uint8_t* c = bmp + paletteAt + index * 4;
+                    const uint8_t* c = bmp + paletteAt + size_t{index} * 4;
                     b = c[0], g = c[1], r = c[2];
                 }
             }
@@ -140,13 +140,13 @@ bool DecodeAnimated(const uint8_t* data, size_t size, plat::CursorImage& out) {
     out.frames.clear();
     uint64_t total = 0;
     for (uint32_t s = 0; s < steps; ++s) {
-        const uint32_t index = seq ? U32(seq->body + 4 * s) : s;
+        const uint32_t index = seq ? U32(seq->body + size_t{4} * s) : s;
         if (index >= frames) return false;
         // Every step is a frame of its own for the platform: keep the sum sane.
         total += decoded[index].rgba.size();
         if (total > (16u << 20)) return false;
         plat::CursorFrame f = decoded[index];
-        const uint32_t j = rate ? U32(rate->body + 4 * s) : jiffies;
+        const uint32_t j = rate ? U32(rate->body + size_t{4} * s) : jiffies;
         // Jiffies of 1/60 s.
         f.durationMs = static_cast<uint32_t>((uint64_t{j ? j : 1} * 1000 + 30) / 60);
         out.frames.push_back(std::move(f));

@@ -273,6 +273,7 @@ int CColumnTitleButton::OnMouseEnter(UiEventRecord& ev) {
         }
         if (bIsVisible()) g_CursorSet.PushCursor(kHandCursor);
     }
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call) the header draws its own hover; the label's would repeat it
     return CControl::OnMouseEnter(ev);
 }
 

@@ -290,7 +290,7 @@ void CNumberEntryDialog::ApplyKey(uint32_t k) {
         }
         return;
     }
-    if (k == kKeyDoubleZero || k <= 10) {
+    if (k <= 10) {  // the digits and the double zero
         const bool pair = k == kKeyDoubleZero;
         if (value >= (pair ? 100000u : 1000000u)) return;
         PlayInterfaceEffect(120);

@@ -120,7 +120,7 @@ void CPersonButton::Create(int who, uint32_t id, uint32_t z, const CRect& rect, 
     DrawPortraitIntoFaces(faceSurface, who, !singleFace);
     BuildFaces(singleFace ? 1 : 15);
     buttonFlags2 |= kNoOverlay;
-    const std::string name = GetPersonNameOrUnknown(who, hideStrangers);
+    const std::string name = GetPersonNameOrUnknown(who, static_cast<int>(hideStrangers));
     const int32_t plateW = CalcLabelWidth(name.c_str());
     int32_t plateX = centreName ? (rect.w - plateW) / 2 : rect.w - plateW;
     // A button near the left edge keeps its plate on the screen.
@@ -146,7 +146,7 @@ void CPersonButton::DrawNamePart() {
     CTextPrinter printer(nameText->OwnedSurface());
     printer.wrap = 0;
     printer.SetColour(nameColour);
-    printer.PrintAtXY(12, 8, GetPersonNameOrUnknown(static_cast<int>(person), hideStrangers).c_str());
+    printer.PrintAtXY(12, 8, GetPersonNameOrUnknown(static_cast<int>(person), static_cast<int>(hideStrangers)).c_str());
     nameText->InvalidateIfShown();
 }
 

@@ -194,7 +194,7 @@ void DrawVerticalLabel(const char* text, int count, int x, int y, CTextPrinterBa
     printer->SetColour(0x1084);
     const int length = static_cast<int>(std::strlen(text));
     for (int i = 0; i < count && 2 * i + 1 < length; ++i) {
-        const char glyph[3] = {text[2 * i], text[2 * i + 1], 0};
+        const char glyph[3] = {text[static_cast<ptrdiff_t>(2) * i], text[static_cast<ptrdiff_t>(2) * i + 1], 0};
         printer->PrintAtXY(43, 8 + 16 * i, glyph);
     }
 }

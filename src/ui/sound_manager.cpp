@@ -23,7 +23,7 @@ bool ValidChannel(int channel) { return channel >= 0 && channel < CSoundManager:
 CSoundManager::CSoundManager() { std::fill(std::begin(m_effectIds), std::end(m_effectIds), -1); }
 
 CSoundManager::~CSoundManager() {
-    TerminateBGMStream();
+    CSoundManager::TerminateBGMStream();
     CloseAll();
     m_stream.Terminate();
     m_device.Release(100);

@@ -70,7 +70,8 @@ std::vector<DirEntry> ListDirectory(const std::string& dir, const std::string& p
         DirEntry entry;
         entry.name = name;
         struct stat st {};
-        std::string full = dir + "/" + name;
+        std::string full = dir;
+        full.append("/").append(name);
         if (stat(full.c_str(), &st) == 0) {
             entry.isDirectory = S_ISDIR(st.st_mode);
             entry.size = static_cast<uint64_t>(st.st_size);
@@ -96,7 +97,8 @@ std::string ResolvePath(const std::string& base, const std::string& relative) {
         i = j + 1;
         if (part.empty() || part == ".") continue;
         if (matching) {
-            std::string exact = current + "/" + part;
+            std::string exact = current;
+            exact.append("/").append(part);
             struct stat st {};
             if (part == ".." || stat(exact.c_str(), &st) == 0) {
                 current = exact;

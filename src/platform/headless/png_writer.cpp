@@ -20,7 +20,7 @@ bool WritePng(const std::string& path, const uint16_t* pixels, int width, int he
         return false;
     }
     std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-    if (setjmp(png_jmpbuf(png))) {
+    if (setjmp(png_jmpbuf(png))) {  // NOLINT(cert-err52-cpp) libpng reports errors by longjmp
         png_destroy_write_struct(&png, &info);
         std::fclose(fp);
         return false;
