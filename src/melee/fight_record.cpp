@@ -234,13 +234,13 @@ void CFightRecord::SetGroundMaskFrom(const CSurface& picture) {
     for (int y = 0; y < FIGHT_GROUND_HEIGHT; ++y)
         for (int x = 0; x < FIGHT_GROUND_WIDTH; ++x)
             if (picture.GetPixelIndex(CPoint{x, y}) != 0)
-                bits[static_cast<size_t>(y * kMaskStride + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                bits[static_cast<size_t>(y) * kMaskStride + static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
     maskBits = std::move(bits);
 }
 
 int CFightRecord::GetGroundBit(int x, int y) const {
     if (maskBits.empty() || !InRange(x, 0, FIGHT_GROUND_WIDTH - 1) || !InRange(y, 0, FIGHT_GROUND_HEIGHT - 1)) return 0;
-    return (maskBits[static_cast<size_t>(y * kMaskStride + x / 8)] >> (7 - x % 8)) & 1;
+    return (maskBits[static_cast<size_t>(y) * kMaskStride + static_cast<size_t>(x / 8)] >> (7 - x % 8)) & 1;
 }
 
 CFightRecord* GetFightRecord() { return g_pFightRecord; }

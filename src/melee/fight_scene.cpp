@@ -193,7 +193,7 @@ int DrawBannerNumber(CSurface* target, int x, int y, int value) {
 CFightScene::CFightScene() = default;
 
 CFightScene::~CFightScene() {
-    if (m_setUp) Hide();
+    if (m_setUp) CFightScene::Hide();
 }
 
 int CFightScene::Attach() {
@@ -317,7 +317,7 @@ void CFightScene::Hide() {
     m_setUp = false;
     if (CAnimationTimer* timer = FindAnimationTimer(nTimerId)) timer->Stop();
     BeginScreenUpdate();
-    Detach();
+    Detach();  // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall) from the destructor only the scene's own detach is due
     SetVisible(0);
     if (pSystemButton) {
         RemoveChild(pSystemButton);

@@ -244,7 +244,7 @@ constexpr int kHighlightH = 20;
 
 }  // namespace
 
-CProjectAssignWindow::~CProjectAssignWindow() { Hide(); }
+CProjectAssignWindow::~CProjectAssignWindow() { CProjectAssignWindow::Hide(); }
 
 void CProjectAssignWindow::Create(uint32_t z, const int jobs[4], const int abilities[4][2], const int skills[4][2],
                                   int persons[4], int choice) {

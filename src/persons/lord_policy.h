@@ -3,6 +3,8 @@
 // reached, and the test whether the protagonist may teach tactics to his house.
 #pragma once
 
+#include <cstdint>
+
 // The lord's talk about his goal (or his order under way) and his strategy;
 // a nonzero mode opens with the policy question.
 void TellLordPolicy(int lord, int mode);

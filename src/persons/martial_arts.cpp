@@ -300,7 +300,7 @@ void BecomeDiscipleAction(int p) {
     if (noSchool && teacher.bIsSectMaster()) {
         SectArg(school, 0);
         q1 = 16086;
-    } else if (noSchool && HoldsCertificate(p)) {
+    } else if (noSchool && HoldsCertificate(p)) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
         SectArg(school, 0);
         q1 = 16090;
     } else if (valid && school == mine && masterKnown) {
@@ -332,7 +332,7 @@ void BecomeDiscipleAction(int p) {
         return;
     }
     MessageId q2 = 0;
-    if (noSchool && (teacher.bIsSectMaster() || HoldsCertificate(p))) {
+    if (noSchool && (teacher.bIsSectMaster() || HoldsCertificate(p))) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
         q2 = 0;
     } else if (valid && school == mine && masterKnown) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(m), 2);

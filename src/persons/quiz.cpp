@@ -419,5 +419,5 @@ int RunQuiz(int questioner) {
     for (int q = 0; q < QUIZ_QUESTION_COUNT; ++q)
         if (g_QuizQuestions[q](questioner, 1)) askable.push_back(q);
     if (askable.empty()) return 0;
-    return g_QuizQuestions[askable[RandAlt(static_cast<uint32_t>(askable.size()))]](questioner, 0);
+    return g_QuizQuestions[askable[RandAlt(static_cast<int32_t>(askable.size()))]](questioner, 0);
 }

@@ -283,8 +283,10 @@ void PlayGroupRegistrationScene(const int* members, const CPoint* layout, int co
 void PlayPortraitGroupScene(const int* persons, const CPoint* layout, int count) {
     g_GameSound.PauseBGM();
     std::vector<Portrait> portraits;
+    portraits.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) portraits.push_back(NewPortrait(kBlankFace, layout[i], 0));
     std::vector<Portrait*> all;
+    all.reserve(portraits.size());
     for (Portrait& p : portraits) all.push_back(&p);
     FadeIn(all);
     for (int i = 0; i < count; ++i) RevealFace(portraits[static_cast<size_t>(i)], persons[i], layout[i]);

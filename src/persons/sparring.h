@@ -5,6 +5,8 @@
 // instructs, bouts count as instruction.
 #pragma once
 
+#include <cstdint>
+
 class CFightParty;
 
 // 1 when a bout took place.

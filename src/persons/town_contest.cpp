@@ -540,7 +540,7 @@ int AddOwnWorkProgress(int full) {
     CProtagonist& h = Hero();
     int value = OwnWorkValue();
     if (full) ReduceProtagonistHealth(1);
-    else value = Percent(value, 60);
+    else value = static_cast<int>(Percent(static_cast<uint32_t>(value), 60));
     h.nAddAgentValue(0, value);
     h.nSubInvestedAmount(1000);
     return value;

@@ -99,6 +99,7 @@ int VisitDirectly(int person) {
 // A popup of names whose persons are offered until one present is chosen.
 int ChooseFromMenu(const std::vector<std::string>& labels, const std::vector<int>& persons, int maxId) {
     std::vector<const char*> texts;
+    texts.reserve(labels.size());
     for (const std::string& l : labels) texts.push_back(l.c_str());
     while (g_Shell.nGetRequestCode() == REQUEST_NONE) {
         MenuDesc menu;

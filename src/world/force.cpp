@@ -519,7 +519,7 @@ void CForce::DailyStep() {
 
 CForceTable::CForceTable() {
     m_fallbackForce.MarkReadOnly();
-    Reset();
+    CForceTable::Reset();
 }
 
 void CForceTable::Reset() {

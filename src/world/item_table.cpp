@@ -198,7 +198,7 @@ void CItem::ClearCustom() {
 
 // -------------------------------------------------------------- CItemTable
 
-CItemTable::CItemTable() { Reset(); }
+CItemTable::CItemTable() { CItemTable::Reset(); }
 
 void CItemTable::Reset() {
     for (int id = 0; id < ITEM_COUNT; ++id) {

@@ -170,7 +170,7 @@ void CMapMover::StepAlongRoute() {
             int a, b;
             GetTradeRouteEnds(route, a, b);
             const int here = g_LandMap.GetPlaceIdAtPoint(m_state.position);
-            const int next = here == a ? b : here == b ? a : a;
+            const int next = here == a ? b : a;
             if (bPlanRouteToPlace(next)) return;
         }
         StopRoute();

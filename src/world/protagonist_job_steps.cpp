@@ -222,7 +222,7 @@ int RaiseControlInPerson(int castleId, int* score, int* fundsUsed) {
         // The alms are at most 10000 and fit the generator's 16-bit bound.
         value = (Rand(static_cast<uint16_t>(std::min(m, 65535))) + (charm / 30 + 1) * m) /
                     (castle.GetPopulation() * 5 + 500) + (bHasArt(20) ? 3 : 0);
-        *score = std::min(ISqrt(static_cast<uint32_t>(value * 550)), 100u);
+        *score = static_cast<int>(std::min(ISqrt(static_cast<uint32_t>(value * 550)), 100u));
     } else if (way == 1) {
         *score = PlayDebateGame(1074, 0, kPlayer, 3);
         Experience(kSkillEloquence, *score);
@@ -251,7 +251,7 @@ int RaiseControlInPerson(int castleId, int* score, int* fundsUsed) {
         WorldTalk(MeId(), 15524, PERSON_NONE);
         WorldTalk(kSpeakers[Rand(3)], 15525, MeId());
         value = 9 + (bHasArt(20) ? 3 : 0);
-        *score = std::min(ISqrt(static_cast<uint32_t>(value * 550)), 100u);
+        *score = static_cast<int>(std::min(ISqrt(static_cast<uint32_t>(value * 550)), 100u));
     }
     return value;
 }
