@@ -19,14 +19,12 @@
 #include "ui/picture_window.h"
 #include "ui/text_button.h"
 #include "world/calendar.h"
-#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -225,12 +223,7 @@ void CDebateScene::Explain() {
     g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
     if (mode == 0 && IsJobType(extra)) {
         speaker = 1073;
-        talk->SetPerson(speaker, 0);
-        g_GameSound.PlaySE(126, 0, 3, 0);
-        const JobTypeRecord& job = GetJobTypeRecord(extra);
-        const std::string name(job.name, strnlen(job.name, sizeof job.name));
-        g_MessageText.SetStringArg(name.c_str(), 0);
-        talk->SayMessage(1073, 1391, 1, 0, this);
+        MiniGameJobOpening(talk, MiniGameJobName(extra).c_str(), this);
     }
     static constexpr uint32_t kLines[] = {1481, 1482, 1483, 1484, 1486};
     const MiniGameExplanation text{kLines, 5, 1361, 1366, opponent == 1073 ? 1393u : 1408u};
