@@ -21,13 +21,11 @@
 #include "ui/picture_window.h"
 #include "ui/text_button.h"
 #include "world/calendar.h"
-#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -205,11 +203,7 @@ void CBuildingSiteScene::Explain() {
     if (IsJobType(extra)) {
         speaker = 1073;
         talk->SetPerson(speaker, 0);
-        g_GameSound.PlaySE(126, 0, 3, 0);
-        const JobTypeRecord& job = GetJobTypeRecord(extra);
-        const std::string name(job.name, strnlen(job.name, sizeof job.name));
-        g_MessageText.SetStringArg(name.c_str(), 0);
-        talk->SayMessage(1073, 1391, 1, 0, this);
+        MiniGameJobOpening(talk, MiniGameJobName(extra).c_str(), this);
     }
     static constexpr uint32_t kUsual[] = {1460, 1461, 1462, 1463, 1464};
     static constexpr uint32_t kSecond[] = {1465, 1466, 1467, 1468, 1469};

@@ -404,9 +404,7 @@ void CFieldDevelopmentScene::Explain() {
     }
     g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
     if (mode == 0) {
-        g_GameSound.PlaySE(126, 0, 3, 0);
-        g_MessageText.SetStringArg(Big5C("開發新田"), 0);
-        talk->SayMessage(1073, 1391, 1, 0, this);
+        MiniGameJobOpening(talk, Big5C("開發新田"), this);
     }
     static constexpr uint32_t kForced[] = {1414, 1415, 1416, 1417};
     static constexpr uint32_t kSecond[] = {1409, 1410, 1411, 1412};

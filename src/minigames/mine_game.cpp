@@ -427,9 +427,7 @@ void CMineDevelopmentScene::Explain() {
     if (mode == 0) {
         speaker = 1073;
         talk->SetPerson(speaker, 0);
-        g_GameSound.PlaySE(126, 0, 3, 0);
-        g_MessageText.SetStringArg(Big5C("開發礦山"), 0);
-        talk->SayMessage(1073, 1391, 1, 0, this);
+        MiniGameJobOpening(talk, Big5C("開發礦山"), this);
     }
     static constexpr uint32_t kUsual[] = {1424, 1425, 1426, 1427, 1428};
     static constexpr uint32_t kSecond[] = {1441, 1442, 1443, 1444, 1428};

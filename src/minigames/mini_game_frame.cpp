@@ -23,6 +23,7 @@
 #include "ui/text_button.h"
 #include "ui/yes_no_popup.h"
 #include "world/catalogue.h"
+#include "world/job_types.h"
 #include "world/person_portrait.h"
 #include "world/protagonist.h"
 
@@ -234,6 +235,18 @@ void ExplainMiniGame(CMiniGameTalkPanel* talk, int speaker, uint32_t first, uint
     int count = 0;
     for (uint32_t m = first; m <= last && count < 32; ++m) lines[count++] = m;
     ExplainMiniGameLines(talk, speaker, {lines, count, 1361, 1366, closing}, tickWindow);
+}
+
+void MiniGameJobOpening(CMiniGameTalkPanel* talk, const char* workName, CWindow* tickWindow) {
+    if (!talk) return;
+    g_GameSound.PlaySE(126, 0, 3, 0);
+    g_MessageText.SetStringArg(workName, 0);
+    talk->SayMessage(1073, 1391, 1, 0, tickWindow);
+}
+
+std::string MiniGameJobName(int jobType) {
+    const JobTypeRecord& job = GetJobTypeRecord(jobType);
+    return std::string(job.name, strnlen(job.name, sizeof job.name));
 }
 
 void MiniGameProtagonistSays(CMiniGameTalkPanel* talk, uint32_t message, int wait, CWindow* tickWindow) {

@@ -9,6 +9,7 @@
 #include "engine/geometry.h"
 
 #include <cstdint>
+#include <string>
 
 class CCanvasWindow;
 class CPictureWindow;
@@ -81,6 +82,11 @@ void ShowMiniGameScene(CContainer& scene);
 // The protagonist says message `message` on side 0 (person argument 1 is
 // he), waiting for a click while `tickWindow` ticks when `wait` is set.
 void MiniGameProtagonistSays(CMiniGameTalkPanel* talk, uint32_t message, int wait, CWindow* tickWindow);
+// A job's work opens with sound effect 126 and person 1073 naming the work
+// (message 1391, `workName` its string argument 0), waiting for a click.
+void MiniGameJobOpening(CMiniGameTalkPanel* talk, const char* workName, CWindow* tickWindow);
+// The name of a job type (Big5), for that opening.
+std::string MiniGameJobName(int jobType);
 
 // A panel of any size from a 24x24 tile of 8x8 pieces (edges repeated,
 // centre filled, corners placed) into the 8-bit destination.

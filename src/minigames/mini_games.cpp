@@ -3,10 +3,10 @@
 #include "engine/ui_manager.h"
 #include "minigames/building_site_game.h"
 #include "minigames/card_game.h"
+#include "minigames/debate_game.h"
 #include "minigames/field_game.h"
 #include "minigames/mine_game.h"
 #include "minigames/gambling_table.h"
-#include "minigames/mini_game_screen.h"
 #include "minigames/three_dice_game.h"
 #include "minigames/two_dice_game.h"
 
@@ -37,7 +37,7 @@ int PlayBoardGame(int target, int mode, int player, int extra) {
 }
 int PlayDebateGame(int opponent, int mode, int player, int extra) {
     g_lastCall = {4, opponent, mode, player, extra};
-    return RunMiniGameEntry(5);
+    return RunDebateGame(opponent, mode, player, extra);
 }
 int PlayFieldDevelopmentGame(int target, int mode) {
     g_lastCall = {1, target, mode, -1, -1};

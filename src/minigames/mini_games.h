@@ -1,8 +1,6 @@
 // The mini-games as the world's jobs, the scripts and the practice play
-// them. Each answers a score 0..100; until the mini-game screens come every
-// game shows its plain screen (icon and label) until a click and ends with
-// the same score (50; a test may fix another, and a fixed score answers at
-// once without a screen).
+// them. Each answers a score 0..100 (a test may fix it, and a fixed score
+// answers at once without a screen).
 #pragma once
 
 // Mini-game 3: the target explains, the player's skill sets the level; a
