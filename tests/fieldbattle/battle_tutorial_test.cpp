@@ -209,14 +209,14 @@ TEST_F(BattleTutorialTest, FiveArmiesFormInRecordsFiveToTwentyFour) {
         const CArmy& a = GetArmyByIndex(armies[k]);
         EXPECT_TRUE(a.IsActive());
         const ArmyTroopRecord& t = a.Record().troops;
-        EXPECT_EQ(t.officers[0], kLeaders[k]);
-        EXPECT_EQ(t.soldiers, 5000u);
-        EXPECT_EQ(t.provisions, 5000u);
-        EXPECT_EQ(t.warFunds, 1000u);
-        EXPECT_EQ(t.smallShips, 500);
-        EXPECT_EQ(t.guns, 0);
-        EXPECT_EQ(t.morale, 100);
-        EXPECT_EQ(t.training, 30);
+        EXPECT_EQ(+t.officers[0], kLeaders[k]);
+        EXPECT_EQ(+t.soldiers, 5000u);
+        EXPECT_EQ(+t.provisions, 5000u);
+        EXPECT_EQ(+t.warFunds, 1000u);
+        EXPECT_EQ(+t.smallShips, 500);
+        EXPECT_EQ(+t.guns, 0);
+        EXPECT_EQ(+t.morale, 100);
+        EXPECT_EQ(+t.training, 30);
         EXPECT_EQ(a.Record().order.kind, ORDER_HOLD);
     }
     const ArmyTroopRecord& mine = GetArmyByIndex(armies[2]).Record().troops;
