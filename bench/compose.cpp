@@ -34,9 +34,11 @@ std::unique_ptr<CSurface> Picture(bool alpha) {
     for (int y = 0; y < kH; ++y) {
         uint16_t* row = s->Row16(y);
         for (int x = 0; x < kW; ++x)
-            row[x] = ((x + y) & 3) == 0 ? 0x7C1F : static_cast<uint16_t>(((x >> 5) << 10) | ((y >> 5) << 5) | ((x ^ y) & 31));
+            row[x] = ((x + y) & 3) == 0 ? 0x7C1F
+                                        : static_cast<uint16_t>(((x >> 5) << 10) | ((y >> 5) << 5) | ((x ^ y) & 31));
         if (alpha)
-            for (int x = 0; x < kW; ++x) s->alphaPlane[static_cast<size_t>(y) * kW + x] = static_cast<uint8_t>(x * 255 / (kW - 1));
+            for (int x = 0; x < kW; ++x)
+                s->alphaPlane[static_cast<size_t>(y) * kW + x] = static_cast<uint8_t>(x * 255 / (kW - 1));
     }
     return s;
 }

@@ -35,7 +35,9 @@ bool LoadSampleWorld() {
 }
 
 // The sample world with the two sample armies raised.
-bool RaiseSampleArmies() { return LoadSampleWorld() && RaiseSampleArmy(5, 0, {20, 34}) && RaiseSampleArmy(6, 6, {20, 35}); }
+bool RaiseSampleArmies() {
+    return LoadSampleWorld() && RaiseSampleArmy(5, 0, {20, 34}) && RaiseSampleArmy(6, 6, {20, 35});
+}
 
 // The two armies' ten units (kinds by slot) in rows facing each other on
 // layout 0, the battle and map made current; with `tactics` every unit
@@ -193,7 +195,8 @@ BENCHMARK(BM_HexDistancesAndUnion)->Unit(benchmark::kMicrosecond);
 void BM_HexDistanceTable(benchmark::State& state) {
     std::vector<uint8_t> table(900 * 900);
     for (int a = 0; a < 900; ++a)
-        for (int b = 0; b < 900; ++b) table[static_cast<size_t>(a) * 900 + b] = static_cast<uint8_t>(HexDistance(a / 30, a % 30, b / 30, b % 30));
+        for (int b = 0; b < 900; ++b)
+            table[static_cast<size_t>(a) * 900 + b] = static_cast<uint8_t>(HexDistance(a / 30, a % 30, b / 30, b % 30));
     for (auto _ : state) {
         uint64_t sum = 0;
         for (int a = 0; a < 900; ++a)
@@ -211,13 +214,16 @@ int main(int argc, char** argv) {
         const double day = r.Time("BM_OneDay");
         if (day <= 0) return;
         std::printf("Setup + nRun of the two sample armies / one day: %.3f\n", r.Time("BM_AutoResolvedBattle") / day);
-        std::printf("nComputeMoveRange of ten units on layout 0 / one day: %.3f\n", r.Time("BM_MoveRangeOfTenUnits") / day);
+        std::printf("nComputeMoveRange of ten units on layout 0 / one day: %.3f\n",
+                    r.Time("BM_MoveRangeOfTenUnits") / day);
         if (r.Time("BM_DrawMap") > 0 && r.Time("BM_CopyCanvas") > 0)
             std::printf("DrawMap of the whole canvas / a memcpy of a 1600 x 1600 RGB555 canvas: %.2f\n",
                         r.Time("BM_DrawMap") / r.Time("BM_CopyCanvas"));
         if (r.Time("BM_HexDistanceTable") > 0)
-            std::printf("nHexDistance over 810,000 pairs + nUniteHexLists of 2 x 450 cells / the same sums from a table: %.2f\n",
-                        r.Time("BM_HexDistancesAndUnion") / r.Time("BM_HexDistanceTable"));
+            std::printf(
+                "nHexDistance over 810,000 pairs + nUniteHexLists of 2 x 450 cells / the same sums from a table: "
+                "%.2f\n",
+                r.Time("BM_HexDistancesAndUnion") / r.Time("BM_HexDistanceTable"));
         const double resolve = r.Time("BM_AutoResolvedBattle");
         if (resolve > 0)
             std::printf("one computer unit's turn / Setup + nRun of the same armies: %.3f\n",

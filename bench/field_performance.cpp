@@ -91,7 +91,8 @@ void BM_PresentTwentyPages(benchmark::State& state) {
     std::vector<uint16_t> page(pixels);
     for (size_t i = 0; i < pixels; ++i) page[i] = static_cast<uint16_t>((i * 2654435761u) >> 17);
     for (auto _ : state) {
-        for (int f = 0; f < 20; ++f) plat::Present(page.data(), plat::kPageWidth, {0, 0, plat::kPageWidth, plat::kPageHeight});
+        for (int f = 0; f < 20; ++f)
+            plat::Present(page.data(), plat::kPageWidth, {0, 0, plat::kPageWidth, plat::kPageHeight});
         benchmark::ClobberMemory();
     }
 }
@@ -103,7 +104,9 @@ int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
         const double pages = r.Time("BM_PresentTwentyPages");
         if (pages > 0 && r.Time("BM_PerformanceAnimation240") > 0)
-            std::printf("PlayPerformanceAnimation of %.0f sprites over 20 frames, waits off / presenting 20 800 x 600 RGB555 pages: %.2f\n",
-                        r.Counter("BM_PerformanceAnimation240", "sprites"), r.Time("BM_PerformanceAnimation240") / pages);
+            std::printf(
+                "PlayPerformanceAnimation of %.0f sprites over 20 frames, waits off / presenting 20 800 x 600 RGB555 "
+                "pages: %.2f\n",
+                r.Counter("BM_PerformanceAnimation240", "sprites"), r.Time("BM_PerformanceAnimation240") / pages);
     });
 }

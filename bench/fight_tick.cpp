@@ -117,6 +117,7 @@ BENCHMARK(BM_FightTick)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
-        PrintPageCopyRatio(r, "one 60-ms fight tick (13 fighters, rings, effects, status icons) composed", "BM_FightTick");
+        PrintPageCopyRatio(r, "one 60-ms fight tick (13 fighters, rings, effects, status icons) composed",
+                           "BM_FightTick");
     });
 }

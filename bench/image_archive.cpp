@@ -18,8 +18,8 @@
 namespace {
 
 struct SampleSet {
-    std::vector<uint32_t> all;       // every stored picture
-    std::vector<uint32_t> screens;   // the 800x600 ones
+    std::vector<uint32_t> all;      // every stored picture
+    std::vector<uint32_t> screens;  // the 800x600 ones
     uint64_t allBytes = 0, screenBytes = 0;
 };
 

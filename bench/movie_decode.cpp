@@ -23,7 +23,8 @@ constexpr int kWidth = 640, kHeight = 480, kFps = 25;
 const std::string& Clip() {
     static const std::string path = [] {
         const std::string p =
-            (std::filesystem::temp_directory_path() / ("tessaly-bench-clip-" + std::to_string(getpid()) + ".mpg")).string();
+            (std::filesystem::temp_directory_path() / ("tessaly-bench-clip-" + std::to_string(getpid()) + ".mpg"))
+                .string();
         kit::MovieSpec spec;
         spec.width = kWidth;
         spec.height = kHeight;

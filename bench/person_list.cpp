@@ -107,8 +107,7 @@ void BM_StableSortSameKeys(benchmark::State& state) {
         work = keyed;
         if (direction)
             std::stable_sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        else
-            std::stable_sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        else std::stable_sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         direction ^= 1;
         benchmark::DoNotOptimize(work.data());
     }

@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
     const int r = RunWithRatios(argc, argv, [](const RatioReporter& rep) {
         const double reference = rep.Time("BM_PageMemcpy");
         if (reference > 0 && rep.Time("BM_PlaceViewShow") > 0)
-            std::printf("CPlaceView::Show of a town of %.0f facility buttons / memcpy of an 800x600 RGB555 page: %.1f\n",
-                        rep.Counter("BM_PlaceViewShow", "buttons"), rep.Time("BM_PlaceViewShow") / reference);
+            std::printf(
+                "CPlaceView::Show of a town of %.0f facility buttons / memcpy of an 800x600 RGB555 page: %.1f\n",
+                rep.Counter("BM_PlaceViewShow", "buttons"), rep.Time("BM_PlaceViewShow") / reference);
     });
     g_screen.reset();
     return r;

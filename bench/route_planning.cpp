@@ -85,7 +85,8 @@ void BM_BreadthFirstPairs(benchmark::State& state) {
                 }
                 for (int d = 0; d < 4; ++d) {
                     MapPoint n = p;
-                    if (!StepOnMap(n, d, 0, 0, 0) || g_LandMap.nGetMoveCostAtPoint(n, MOVE_ARMY, 0) == MOVE_COST_BLOCKED)
+                    if (!StepOnMap(n, d, 0, 0, 0) ||
+                        g_LandMap.nGetMoveCostAtPoint(n, MOVE_ARMY, 0) == MOVE_COST_BLOCKED)
                         continue;
                     uint16_t& s = seen[n.y * MAIN_MAP_WIDTH + n.x];
                     if (s == stamp) continue;
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
         const double plan = r.Time("BM_PlanPlacePairs"), bfs = r.Time("BM_BreadthFirstPairs");
         if (plan <= 0 || bfs <= 0) return;
         std::printf("planned searches per second: %.0f\n", r.Counter("BM_PlanPlacePairs", "searches_per_second"));
-        std::printf("breadth-first searches per second: %.0f\n", r.Counter("BM_BreadthFirstPairs", "searches_per_second"));
+        std::printf("breadth-first searches per second: %.0f\n",
+                    r.Counter("BM_BreadthFirstPairs", "searches_per_second"));
         std::printf("planning / breadth-first search (time): %.2f\n", plan / bfs);
     });
 }

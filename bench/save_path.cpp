@@ -88,8 +88,8 @@ void BM_PlainWriteAndSync(benchmark::State& state) {
     const std::vector<uint8_t> bytes(SaveSize(), 0x5A);
     for (auto _ : state) {
         CFile file;
-        if (!file.bCreate("Plain.QZR", 0, FOLDER_SAVE) || !file.bWriteAll(bytes.data(), static_cast<uint32_t>(bytes.size())) ||
-            !file.bFlush()) {
+        if (!file.bCreate("Plain.QZR", 0, FOLDER_SAVE) ||
+            !file.bWriteAll(bytes.data(), static_cast<uint32_t>(bytes.size())) || !file.bFlush()) {
             state.SkipWithError("the plain write failed");
             return;
         }

@@ -104,8 +104,7 @@ void AnimationSteps(benchmark::State& state, const char* driver, bool showEachPe
         ++step;
     }
     // All the process's threads (a renderer's own among them), per step.
-    state.counters["process_cpu_ns"] =
-        benchmark::Counter(ProcessCpuNs() - cpu0, benchmark::Counter::kAvgIterations);
+    state.counters["process_cpu_ns"] = benchmark::Counter(ProcessCpuNs() - cpu0, benchmark::Counter::kAvgIterations);
     plat::DestroyFrameWindow();
 }
 

@@ -243,8 +243,9 @@ int main(int argc, char** argv) {
                         tactics / day);
         const double volley = r.Time("BM_Volley"), pages = r.Time("BM_PresentPages");
         if (volley > 0 && pages > 0)
-            std::printf("five volleys of five targets without pauses / presenting their %.0f frames as full pages: %.3f\n",
-                        r.Counter("BM_Volley", "frames"), volley / pages);
+            std::printf(
+                "five volleys of five targets without pauses / presenting their %.0f frames as full pages: %.3f\n",
+                r.Counter("BM_Volley", "frames"), volley / pages);
         // The headless screen is left to the end of the process.
         (void)g_screen.release();
     });

@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // is read (the readers of the world test the same).
         if (!file.GetChunkData(id)) continue;
         chunk.resize(file.GetChunkSize(id));
-        if (!chunk.empty() && !file.bReadChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), id))
-            __builtin_trap();
+        if (!chunk.empty() && !file.bReadChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), id)) __builtin_trap();
     }
     g_World.Reset();
     g_World.LoadScenarioFrom(file);

@@ -34,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int r = 0; r < MAP_ROUTE_COUNT; ++r) n += GetPlaceTable().GetRoute(r).placeA;
     // The organisations' rows, through the handles that read them.
     for (int b = 0; b < BAND_COUNT; ++b) {
-        n += GetMountainBandTable().GetBand(b).GetNameText().size() + GetMountainBandTable().GetBand(b).GetNameReading().size();
-        n += GetWaterBandTable().GetBand(b).GetNameText().size() + GetWaterBandTable().GetBand(b).GetNameReading().size();
+        n += GetMountainBandTable().GetBand(b).GetNameText().size() +
+             GetMountainBandTable().GetBand(b).GetNameReading().size();
+        n += GetWaterBandTable().GetBand(b).GetNameText().size() +
+             GetWaterBandTable().GetBand(b).GetNameReading().size();
     }
     for (int z = -1; z <= WATERWAY_COUNT; ++z) {
         CWaterwayZone& zone = GetWaterwayTable().GetZone(z);

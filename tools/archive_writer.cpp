@@ -159,7 +159,8 @@ ArchiveImage ImageFromRgba(uint32_t width, uint32_t height, const std::vector<ui
         im.format = 2;
         im.palette.assign(256, 0);
         im.pixels.resize(area);
-        for (int i = 0; i < 256; ++i) im.palette[i] = To555(static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+        for (int i = 0; i < 256; ++i)
+            im.palette[i] = To555(static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
         if (format == kTintIndexedFormat) {
             for (int e = 0; e < 32; ++e) {
                 const double h = e * 2.39996;  // the golden angle: neighbours differ
@@ -189,7 +190,8 @@ ArchiveImage ImageFromRgba(uint32_t width, uint32_t height, const std::vector<ui
         for (size_t i = 0; i < area; ++i) {
             const uint8_t* p = &rgba[i * 4];
             const bool clear = withAlpha ? p[3] == 0 : p[3] < 128;
-            im.pixels[i] = clear ? 0 : static_cast<uint8_t>(1 + level(p[0], 6) * 42 + level(p[1], 7) * 6 + level(p[2], 6));
+            im.pixels[i] =
+                clear ? 0 : static_cast<uint8_t>(1 + level(p[0], 6) * 42 + level(p[1], 7) * 6 + level(p[2], 6));
             if (withAlpha && !clear) im.alpha[im.pixels[i]] = std::max(im.alpha[im.pixels[i]], p[3]);
         }
         if (withAlpha) im.alpha[0] = 0;

@@ -13,14 +13,14 @@ namespace kit {
 // words. The alpha plane is empty, or 256 levels for 8-bit and one level per
 // pixel otherwise.
 struct ArchiveImage {
-    bool stored = true;     // false: a gap, no image under this id
+    bool stored = true;  // false: a gap, no image under this id
     uint32_t width = 0;
     uint32_t height = 0;
     int format = 1;
     std::vector<uint8_t> pixels;
     std::vector<uint16_t> palette;
     std::vector<uint8_t> alpha;
-    bool packed = false;    // store the LZ code when it is smaller
+    bool packed = false;  // store the LZ code when it is smaller
     // The data in the archive's order: pixels, palette, alpha plane.
     std::vector<uint8_t> Unpacked() const;
     uint32_t Flags() const;
@@ -28,7 +28,7 @@ struct ArchiveImage {
 
 struct ArchiveSpec {
     uint32_t firstId = 0;
-    bool inMemory = false;  // archive flag bit 1: read whole at open
+    bool inMemory = false;             // archive flag bit 1: read whole at open
     std::vector<ArchiveImage> images;  // image i has id firstId + i
 };
 

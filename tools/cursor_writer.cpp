@@ -97,9 +97,7 @@ using Shape = std::function<bool(double, double)>;
 
 // Fills the shape in `fill` with a dark outline one pixel wide around it.
 void Paint(CursorPicture& p, const Shape& inside, const uint8_t fill[3], const uint8_t edge[3]) {
-    auto in = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < p.width && y < p.height && inside(x + 0.5, y + 0.5);
-    };
+    auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < p.width && y < p.height && inside(x + 0.5, y + 0.5); };
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             uint8_t* d = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
@@ -136,78 +134,97 @@ std::vector<std::pair<double, double>> Rotated(std::vector<std::pair<double, dou
 CursorPicture SampleCursor(int kind, int frame) {
     CursorPicture p;
     p.rgba.assign(32 * 32 * 4, 0);
-    const uint8_t cream[3] = {246, 236, 210}, ink[3] = {40, 28, 20}, gold[3] = {214, 168, 64},
-                  red[3] = {176, 40, 32}, jade[3] = {64, 150, 110};
-    const std::vector<std::pair<double, double>> arrow = {{1, 1}, {1, 24}, {7, 18}, {11, 28}, {15, 26}, {11, 17},
-                                                          {19, 17}};
+    const uint8_t cream[3] = {246, 236, 210}, ink[3] = {40, 28, 20}, gold[3] = {214, 168, 64}, red[3] = {176, 40, 32},
+                  jade[3] = {64, 150, 110};
+    const std::vector<std::pair<double, double>> arrow = {{1, 1},   {1, 24},  {7, 18}, {11, 28},
+                                                          {15, 26}, {11, 17}, {19, 17}};
     switch (kind) {
     case 1:
-        Paint(p, [&](double x, double y) { return InPolygon(arrow, x, y); }, cream, ink);
+        Paint(
+            p, [&](double x, double y) { return InPolygon(arrow, x, y); }, cream, ink);
         break;
     case 2:
-        Paint(p, [&](double x, double y) { return InPolygon(arrow, x, y); }, gold, ink);
+        Paint(
+            p, [&](double x, double y) { return InPolygon(arrow, x, y); }, gold, ink);
         break;
     case 3: {
         // An hourglass turning through eight frames.
         p.hotX = p.hotY = 15;
         const std::vector<std::pair<double, double>> glass = {{8, 3}, {24, 3}, {17, 16}, {24, 29}, {8, 29}, {15, 16}};
         const auto turned = Rotated(glass, frame * 3.14159265 / 8, 16, 16);
-        Paint(p, [&](double x, double y) { return InPolygon(turned, x, y); }, gold, ink);
+        Paint(
+            p, [&](double x, double y) { return InPolygon(turned, x, y); }, gold, ink);
         // Sand falls from the top half into the bottom one.
         const double level = frame / 7.0;
-        Paint(p,
-              [&](double x, double y) {
-                  const auto back = Rotated({{x, y}}, -frame * 3.14159265 / 8, 16, 16)[0];
-                  const double by = back.second;
-                  const bool top = by > 6 + 8 * level && by < 15;
-                  const bool bottom = by > 28 - 10 * level && by < 28;
-                  return InPolygon(glass, back.first, by) && (top || bottom);
-              },
-              red, red);
+        Paint(
+            p,
+            [&](double x, double y) {
+                const auto back = Rotated({{x, y}}, -frame * 3.14159265 / 8, 16, 16)[0];
+                const double by = back.second;
+                const bool top = by > 6 + 8 * level && by < 15;
+                const bool bottom = by > 28 - 10 * level && by < 28;
+                return InPolygon(glass, back.first, by) && (top || bottom);
+            },
+            red, red);
         break;
     }
-    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: {
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11: {
         // Scroll arrows: up, then clockwise in steps of 45 degrees.
         p.hotX = p.hotY = 15;
-        const std::vector<std::pair<double, double>> up = {{16, 2}, {27, 14}, {20, 14}, {20, 28}, {12, 28},
-                                                           {12, 14}, {5, 14}};
+        const std::vector<std::pair<double, double>> up = {{16, 2},  {27, 14}, {20, 14}, {20, 28},
+                                                           {12, 28}, {12, 14}, {5, 14}};
         const auto turned = Rotated(up, (kind - 4) * 3.14159265 / 4, 16, 16);
-        Paint(p, [&](double x, double y) { return InPolygon(turned, x, y); }, jade, ink);
+        Paint(
+            p, [&](double x, double y) { return InPolygon(turned, x, y); }, jade, ink);
         break;
     }
     case 12:  // a crosshair
         p.hotX = p.hotY = 15;
-        Paint(p,
-              [](double x, double y) {
-                  const double r = std::hypot(x - 16, y - 16);
-                  return (r > 9 && r < 13) || (std::abs(x - 16) < 1.6 && r < 15) || (std::abs(y - 16) < 1.6 && r < 15);
-              },
-              red, ink);
+        Paint(
+            p,
+            [](double x, double y) {
+                const double r = std::hypot(x - 16, y - 16);
+                return (r > 9 && r < 13) || (std::abs(x - 16) < 1.6 && r < 15) || (std::abs(y - 16) < 1.6 && r < 15);
+            },
+            red, ink);
         break;
     case 13:  // a long double arrow
         p.hotX = p.hotY = 15;
-        Paint(p,
-              [](double x, double y) {
-                  const double d = std::abs(x - y);
-                  return (d < 3 && x > 4 && x < 28) || (x + y < 14 && x < 12 && y < 12 && x > 1 && y > 1) ||
-                         (x + y > 50 && x > 20 && y > 20 && x < 31 && y < 31);
-              },
-              gold, ink);
+        Paint(
+            p,
+            [](double x, double y) {
+                const double d = std::abs(x - y);
+                return (d < 3 && x > 4 && x < 28) || (x + y < 14 && x < 12 && y < 12 && x > 1 && y > 1) ||
+                       (x + y > 50 && x > 20 && y > 20 && x < 31 && y < 31);
+            },
+            gold, ink);
         break;
     case 14:  // a bow with its string
         p.hotX = 2, p.hotY = 16;
-        Paint(p,
-              [](double x, double y) {
-                  const double r = std::hypot(x - 2, y - 16);
-                  return (r > 20 && r < 24 && x > 2) || (std::abs(x - 4) < 1.2 && y > 3 && y < 29) ||
-                         (std::abs(y - 16) < 1.5 && x < 28);
-              },
-              cream, ink);
+        Paint(
+            p,
+            [](double x, double y) {
+                const double r = std::hypot(x - 2, y - 16);
+                return (r > 20 && r < 24 && x > 2) || (std::abs(x - 4) < 1.2 && y > 3 && y < 29) ||
+                       (std::abs(y - 16) < 1.5 && x < 28);
+            },
+            cream, ink);
         break;
     case 15:  // a cannon ball with its fuse
         p.hotX = p.hotY = 15;
-        Paint(p, [](double x, double y) { return std::hypot(x - 15, y - 17) < 11 || (x > 20 && x < 26 && y > 2 && y < 9 && x - y > 14); },
-              ink, cream);
+        Paint(
+            p,
+            [](double x, double y) {
+                return std::hypot(x - 15, y - 17) < 11 || (x > 20 && x < 26 && y > 2 && y < 9 && x - y > 14);
+            },
+            ink, cream);
         break;
     case 16: {  // a star
         p.hotX = p.hotY = 15;
@@ -216,32 +233,37 @@ CursorPicture SampleCursor(int kind, int frame) {
             const double a = -3.14159265 / 2 + i * 3.14159265 / 5, r = i % 2 ? 6 : 14;
             star.emplace_back(16 + r * std::cos(a), 16 + r * std::sin(a));
         }
-        Paint(p, [&](double x, double y) { return InPolygon(star, x, y); }, gold, red);
+        Paint(
+            p, [&](double x, double y) { return InPolygon(star, x, y); }, gold, red);
         break;
     }
-    case 17: case 18: case 19: {  // a game piece with one to three marks
+    case 17:
+    case 18:
+    case 19: {  // a game piece with one to three marks
         p.hotX = 15, p.hotY = 2;
         const std::vector<std::pair<double, double>> piece = {{16, 2}, {26, 8}, {28, 30}, {4, 30}, {6, 8}};
         const int marks = kind - 16;
-        Paint(p,
-              [&](double x, double y) {
-                  if (!InPolygon(piece, x, y)) return false;
-                  for (int m = 0; m < marks; ++m)
-                      if (std::hypot(x - (16 + (m - (marks - 1) / 2.0) * 7), y - 19) < 2.5) return false;
-                  return true;
-              },
-              cream, ink);
+        Paint(
+            p,
+            [&](double x, double y) {
+                if (!InPolygon(piece, x, y)) return false;
+                for (int m = 0; m < marks; ++m)
+                    if (std::hypot(x - (16 + (m - (marks - 1) / 2.0) * 7), y - 19) < 2.5) return false;
+                return true;
+            },
+            cream, ink);
         break;
     }
     default: {  // 20: a map marker
         p.hotX = 15, p.hotY = 30;
-        Paint(p,
-              [](double x, double y) {
-                  const bool head = std::hypot(x - 16, y - 11) < 9;
-                  const bool tip = y > 11 && y < 31 && std::abs(x - 16) < (31 - y) * 0.45;
-                  return (head || tip) && std::hypot(x - 16, y - 11) > 3;
-              },
-              red, ink);
+        Paint(
+            p,
+            [](double x, double y) {
+                const bool head = std::hypot(x - 16, y - 11) < 9;
+                const bool tip = y > 11 && y < 31 && std::abs(x - 16) < (31 - y) * 0.45;
+                return (head || tip) && std::hypot(x - 16, y - 11) > 3;
+            },
+            red, ink);
         break;
     }
     }
@@ -263,7 +285,8 @@ int RunCursor(const Args& args) {
         uint32_t w = 0, h = 0;
         std::string error;
         if (!ReadPngRgba(png, w, h, p.rgba, &error) || w == 0 || h == 0 || w > 256 || h > 256) {
-            std::fprintf(stderr, "tessaly-kit cursor: %s\n", error.empty() ? "a cursor is 1 to 256 pixels" : error.c_str());
+            std::fprintf(stderr, "tessaly-kit cursor: %s\n",
+                         error.empty() ? "a cursor is 1 to 256 pixels" : error.c_str());
             return false;
         }
         p.width = static_cast<int>(w);
@@ -301,13 +324,27 @@ int RunCursor(const Args& args) {
 
 // The 20 cursor files of the "cur" folder, drawn by the kit.
 bool SampleCursors(const std::string& outDir, const std::string&) {
-    static const char* const kNames[21] = {
-        nullptr,               "normal_cusor.cur",     "focus_cursor.cur",     "wait_cusor.ani",
-        "scroll_cursor00.cur", "scroll_cursor01.cur",  "scroll_cursor02.cur",  "scroll_cursor03.cur",
-        "scroll_cursor04.cur", "scroll_cursor05.cur",  "scroll_cursor06.cur",  "scroll_cursor07.cur",
-        "direct_cursor.cur",   "long_cursor.cur",      "yumi_cursor.cur",      "oodutu_cursor.cur",
-        "tokugi_cursor.cur",   "koma_cursor_0.cur",    "koma_cursor_1.cur",    "koma_cursor_2.cur",
-        "meisyo_marker.cur"};
+    static const char* const kNames[21] = {nullptr,
+                                           "normal_cusor.cur",
+                                           "focus_cursor.cur",
+                                           "wait_cusor.ani",
+                                           "scroll_cursor00.cur",
+                                           "scroll_cursor01.cur",
+                                           "scroll_cursor02.cur",
+                                           "scroll_cursor03.cur",
+                                           "scroll_cursor04.cur",
+                                           "scroll_cursor05.cur",
+                                           "scroll_cursor06.cur",
+                                           "scroll_cursor07.cur",
+                                           "direct_cursor.cur",
+                                           "long_cursor.cur",
+                                           "yumi_cursor.cur",
+                                           "oodutu_cursor.cur",
+                                           "tokugi_cursor.cur",
+                                           "koma_cursor_0.cur",
+                                           "koma_cursor_1.cur",
+                                           "koma_cursor_2.cur",
+                                           "meisyo_marker.cur"};
     const std::string dir = outDir + "/cur";
     if (!plat::MakeDirectory(dir)) return false;
     for (int kind = 1; kind <= 20; ++kind) {

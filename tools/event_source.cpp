@@ -19,9 +19,27 @@ namespace {
 
 // ------------------------------------------------------------- references
 
-enum RefKind { REF_NUMBER, REF_PERSON, REF_PLACE, REF_COUNTRY, REF_PROVINCE, REF_ITEM, REF_GOODS, REF_ARMY,
-               REF_FORCE, REF_FACTION, REF_HOUSE, REF_MBAND, REF_WBAND, REF_SECT, REF_POST, REF_RANK, REF_CARD,
-               REF_SCENE, REF_CLASS };
+enum RefKind {
+    REF_NUMBER,
+    REF_PERSON,
+    REF_PLACE,
+    REF_COUNTRY,
+    REF_PROVINCE,
+    REF_ITEM,
+    REF_GOODS,
+    REF_ARMY,
+    REF_FORCE,
+    REF_FACTION,
+    REF_HOUSE,
+    REF_MBAND,
+    REF_WBAND,
+    REF_SECT,
+    REF_POST,
+    REF_RANK,
+    REF_CARD,
+    REF_SCENE,
+    REF_CLASS
+};
 
 struct RefName {
     RefKind kind;
@@ -29,20 +47,41 @@ struct RefName {
     int code;
 };
 const RefName kRefNames[] = {
-    {REF_PERSON, "spouse", 2030}, {REF_PERSON, "keeper", 2031}, {REF_PERSON, "context person", 2037},
-    {REF_PERSON, "context third person", 2038}, {REF_PERSON, "candidate 0 0", 2039}, {REF_PERSON, "candidate 0 1", 2040},
-    {REF_PERSON, "candidate 0 2", 2041}, {REF_PERSON, "candidate 1 0", 2042}, {REF_PERSON, "candidate 1 1", 2043},
-    {REF_PERSON, "candidate 1 2", 2044}, {REF_PERSON, "faction head", 2045}, {REF_PERSON, "protagonist", 2046},
+    {REF_PERSON, "spouse", 2030},
+    {REF_PERSON, "keeper", 2031},
+    {REF_PERSON, "context person", 2037},
+    {REF_PERSON, "context third person", 2038},
+    {REF_PERSON, "candidate 0 0", 2039},
+    {REF_PERSON, "candidate 0 1", 2040},
+    {REF_PERSON, "candidate 0 2", 2041},
+    {REF_PERSON, "candidate 1 0", 2042},
+    {REF_PERSON, "candidate 1 1", 2043},
+    {REF_PERSON, "candidate 1 2", 2044},
+    {REF_PERSON, "faction head", 2045},
+    {REF_PERSON, "protagonist", 2046},
     {REF_PERSON, "any", 2047},
-    {REF_PLACE, "context target place", 474}, {REF_PLACE, "context place", 475}, {REF_PLACE, "home", 476},
+    {REF_PLACE, "context target place", 474},
+    {REF_PLACE, "context place", 475},
+    {REF_PLACE, "home", 476},
     {REF_PLACE, "head home", 477},
-    {REF_ARMY, "context target army", 122}, {REF_ARMY, "context army", 123}, {REF_ARMY, "context opposing army", 124},
-    {REF_ARMY, "context value", 125}, {REF_ARMY, "context attacking army", 126},
+    {REF_ARMY, "context target army", 122},
+    {REF_ARMY, "context army", 123},
+    {REF_ARMY, "context opposing army", 124},
+    {REF_ARMY, "context value", 125},
+    {REF_ARMY, "context attacking army", 126},
     {REF_FORCE, "protagonist lord", 875},
-    {REF_FACTION, "protagonist faction", 1009}, {REF_FACTION, "context faction", 1010}, {REF_FACTION, "any", 1011},
-    {REF_HOUSE, "protagonist house", 126}, {REF_MBAND, "protagonist band", 126}, {REF_WBAND, "protagonist band", 126},
-    {REF_SECT, "protagonist sect", 126}, {REF_POST, "protagonist post", 254}, {REF_RANK, "protagonist rank", 30},
-    {REF_CARD, "none", 4086}, {REF_SCENE, "context facility", 62}, {REF_SCENE, "any", 63},
+    {REF_FACTION, "protagonist faction", 1009},
+    {REF_FACTION, "context faction", 1010},
+    {REF_FACTION, "any", 1011},
+    {REF_HOUSE, "protagonist house", 126},
+    {REF_MBAND, "protagonist band", 126},
+    {REF_WBAND, "protagonist band", 126},
+    {REF_SECT, "protagonist sect", 126},
+    {REF_POST, "protagonist post", 254},
+    {REF_RANK, "protagonist rank", 30},
+    {REF_CARD, "none", 4086},
+    {REF_SCENE, "context facility", 62},
+    {REF_SCENE, "any", 63},
     {REF_CLASS, "protagonist class", 62},
 };
 
@@ -55,12 +94,12 @@ struct RefBank {
     int code;
 };
 const RefBank kRefBanks[] = {
-    {REF_PERSON, 32, 5, 2032}, {REF_PLACE, 62, 5, 478}, {REF_PLACE, 67, 5, 485}, {REF_PLACE, 72, 5, 492},
-    {REF_PLACE, 77, 5, 499}, {REF_PLACE, 87, 5, 506}, {REF_COUNTRY, 82, 5, 122}, {REF_PROVINCE, 107, 5, 10},
-    {REF_ITEM, 92, 5, 1018}, {REF_GOODS, 102, 5, 122}, {REF_ARMY, 118, 5, 117}, {REF_FORCE, 42, 5, 870},
+    {REF_PERSON, 32, 5, 2032},  {REF_PLACE, 62, 5, 478},   {REF_PLACE, 67, 5, 485},   {REF_PLACE, 72, 5, 492},
+    {REF_PLACE, 77, 5, 499},    {REF_PLACE, 87, 5, 506},   {REF_COUNTRY, 82, 5, 122}, {REF_PROVINCE, 107, 5, 10},
+    {REF_ITEM, 92, 5, 1018},    {REF_GOODS, 102, 5, 122},  {REF_ARMY, 118, 5, 117},   {REF_FORCE, 42, 5, 870},
     {REF_FACTION, 37, 5, 1004}, {REF_FACTION, 42, 5, 980}, {REF_FACTION, 47, 5, 986}, {REF_FACTION, 52, 5, 992},
-    {REF_FACTION, 57, 5, 998}, {REF_HOUSE, 47, 5, 121}, {REF_MBAND, 52, 5, 121}, {REF_WBAND, 57, 5, 121},
-    {REF_SECT, 123, 5, 61}, {REF_CARD, 97, 5, 4081},
+    {REF_FACTION, 57, 5, 998},  {REF_HOUSE, 47, 5, 121},   {REF_MBAND, 52, 5, 121},   {REF_WBAND, 57, 5, 121},
+    {REF_SECT, 123, 5, 61},     {REF_CARD, 97, 5, 4081},
 };
 
 // Ranges named by a word and a number: "lord 12" is force reference 82.
@@ -72,16 +111,21 @@ struct RefRange {
     int code;
 };
 const RefRange kRefRanges[] = {
-    {REF_FORCE, "lord", 0, 800, 70}, {REF_FACTION, "person", 0, 800, 120}, {REF_FACTION, "house", 0, 30, 920},
-    {REF_FACTION, "mountain band", 0, 15, 950}, {REF_FACTION, "water band", 0, 15, 965},
-    {REF_HOUSE, "name", 0, 30, 50}, {REF_MBAND, "name", 0, 15, 50}, {REF_WBAND, "name", 0, 15, 50},
+    {REF_FORCE, "lord", 0, 800, 70},         {REF_FACTION, "person", 0, 800, 120},
+    {REF_FACTION, "house", 0, 30, 920},      {REF_FACTION, "mountain band", 0, 15, 950},
+    {REF_FACTION, "water band", 0, 15, 965}, {REF_HOUSE, "name", 0, 30, 50},
+    {REF_MBAND, "name", 0, 15, 50},          {REF_WBAND, "name", 0, 15, 50},
     {REF_SECT, "name", 0, 31, 30},
 };
 
 RefKind RefKindOfOperand(int kind) {
     switch (kind) {
     case 3: return REF_PERSON;
-    case 4: case 5: case 6: case 11: case 12: return REF_PLACE;
+    case 4:
+    case 5:
+    case 6:
+    case 11:
+    case 12: return REF_PLACE;
     case 13: return REF_COUNTRY;
     case 14: return REF_ITEM;
     case 15: return REF_GOODS;
@@ -169,13 +213,14 @@ struct KindName {
     const char* name;
 };
 const KindName kKindNames[] = {
-    {1, "var"}, {2, "local"}, {3, "person"}, {4, "place"}, {5, "castle"}, {6, "town"}, {11, "seafort"},
-    {12, "mountainfort"}, {13, "country"}, {14, "item"}, {15, "goods"}, {16, "army"}, {17, "force"}, {18, "house"},
-    {19, "faction"}, {20, "mountainband"}, {21, "waterband"}, {22, "sect"}, {23, "province"}, {24, "post"},
-    {29, "situation"}, {30, "card"}, {32, "job"}, {33, "class"}, {34, "commission"}, {35, "rank"}, {36, "truth"},
-    {37, "scene"}, {38, "category"}, {39, "eventjob"}, {41, "weather"}, {43, "itemkind"}, {44, "itemtype"},
-    {45, "policy"}, {47, "gameover"}, {48, "gameclear"}, {49, "targetkind"}, {50, "battlekind"},
-    {51, "battleend"}, {52, "clanfall"},
+    {1, "var"},           {2, "local"},       {3, "person"},        {4, "place"},      {5, "castle"},
+    {6, "town"},          {11, "seafort"},    {12, "mountainfort"}, {13, "country"},   {14, "item"},
+    {15, "goods"},        {16, "army"},       {17, "force"},        {18, "house"},     {19, "faction"},
+    {20, "mountainband"}, {21, "waterband"},  {22, "sect"},         {23, "province"},  {24, "post"},
+    {29, "situation"},    {30, "card"},       {32, "job"},          {33, "class"},     {34, "commission"},
+    {35, "rank"},         {36, "truth"},      {37, "scene"},        {38, "category"},  {39, "eventjob"},
+    {41, "weather"},      {43, "itemkind"},   {44, "itemtype"},     {45, "policy"},    {47, "gameover"},
+    {48, "gameclear"},    {49, "targetkind"}, {50, "battlekind"},   {51, "battleend"}, {52, "clanfall"},
 };
 const KindName kIndexKindNames[] = {{25, "done"}, {26, "flag"}, {27, "days"}, {28, "recno"}, {46, "chapter"}};
 
@@ -477,22 +522,48 @@ const std::vector<FixedCommand>& FixedCommands() {
         {"sect", 86, 1, {{0, 8, 7, REF_SECT}, {0, 15, 11, REF_PERSON}}},
         {"client", 88, 1, {{0, 8, 11, REF_HOUSE}, {0, 19, 11, REF_FORCE}}},
         {"widow", 89, 1, {{0, 8, 11, REF_PERSON}}},
-        {"openjob", 65, 3,
-         {{0, 8, 11, REF_PERSON}, {0, 19, 11, REF_PERSON}, {1, 0, 8, REF_NUMBER}, {1, 8, 16, REF_NUMBER},
-          {1, 24, 8, REF_NUMBER}, {2, 0, 16, REF_NUMBER}}},
-        {"eventjob", 66, 3,
-         {{0, 8, 11, REF_PERSON}, {0, 19, 11, REF_PERSON}, {1, 0, 16, REF_NUMBER}, {1, 16, 8, REF_NUMBER},
+        {"openjob",
+         65,
+         3,
+         {{0, 8, 11, REF_PERSON},
+          {0, 19, 11, REF_PERSON},
+          {1, 0, 8, REF_NUMBER},
+          {1, 8, 16, REF_NUMBER},
+          {1, 24, 8, REF_NUMBER},
+          {2, 0, 16, REF_NUMBER}}},
+        {"eventjob",
+         66,
+         3,
+         {{0, 8, 11, REF_PERSON},
+          {0, 19, 11, REF_PERSON},
+          {1, 0, 16, REF_NUMBER},
+          {1, 16, 8, REF_NUMBER},
           {2, 0, 16, REF_NUMBER}},
          1},
         {"endjob", 67, 1, {{0, 8, 11, REF_PERSON}}},
         {"grant", 68, 1, {{0, 8, 1, REF_NUMBER}, {0, 9, 13, REF_NUMBER}}},
-        {"fight", 69, 3,
-         {{0, 8, 1, REF_NUMBER}, {0, 9, 1, REF_NUMBER}, {0, 10, 11, REF_PERSON}, {0, 21, 11, REF_PERSON},
-          {1, 0, 11, REF_PERSON}, {1, 11, 11, REF_PERSON}, {2, 0, 11, REF_PERSON}, {2, 11, 11, REF_PERSON},
-          {2, 22, 4, REF_NUMBER}, {2, 26, 1, REF_NUMBER}, {2, 27, 1, REF_NUMBER}}},
+        {"fight",
+         69,
+         3,
+         {{0, 8, 1, REF_NUMBER},
+          {0, 9, 1, REF_NUMBER},
+          {0, 10, 11, REF_PERSON},
+          {0, 21, 11, REF_PERSON},
+          {1, 0, 11, REF_PERSON},
+          {1, 11, 11, REF_PERSON},
+          {2, 0, 11, REF_PERSON},
+          {2, 11, 11, REF_PERSON},
+          {2, 22, 4, REF_NUMBER},
+          {2, 26, 1, REF_NUMBER},
+          {2, 27, 1, REF_NUMBER}}},
         {"game", 70, 1, {{0, 8, 8, REF_NUMBER}, {0, 16, 11, REF_PERSON}, {0, 27, 3, REF_NUMBER}}},
-        {"asknumber", 72, 4,
-         {{0, 8, 7, REF_NUMBER}, {0, 15, 3, REF_NUMBER}, {1, 0, 31, REF_NUMBER}, {2, 0, 31, REF_NUMBER},
+        {"asknumber",
+         72,
+         4,
+         {{0, 8, 7, REF_NUMBER},
+          {0, 15, 3, REF_NUMBER},
+          {1, 0, 31, REF_NUMBER},
+          {2, 0, 31, REF_NUMBER},
           {3, 0, 31, REF_NUMBER}},
          2},
         {"order", 73, 2, {{0, 8, 7, REF_ARMY}, {0, 15, 4, REF_NUMBER}, {0, 19, 9, REF_NUMBER}, {1, 0, 7, REF_NUMBER}}},
@@ -507,8 +578,13 @@ const std::vector<FixedCommand>& FixedCommands() {
         {"stoploop", 36, 1, {{0, 8, 9, REF_NUMBER}}},
         {"screen", 62, 1, {{0, 8, 5, REF_NUMBER}}},
         {"movie", 38, 1, {{0, 8, 24, REF_NUMBER}}},
-        {"picture", 39, 2,
-         {{0, 8, 4, REF_NUMBER}, {0, 12, 16, REF_NUMBER}, {1, 0, 16, REF_NUMBER}, {1, 16, 16, REF_NUMBER},
+        {"picture",
+         39,
+         2,
+         {{0, 8, 4, REF_NUMBER},
+          {0, 12, 16, REF_NUMBER},
+          {1, 0, 16, REF_NUMBER},
+          {1, 16, 16, REF_NUMBER},
           {0, 28, 4, REF_NUMBER}}},
         {"closepicture", 40, 1, {{0, 8, 4, REF_NUMBER}}},
         {"background", 41, 1, {{0, 8, 4, REF_NUMBER}, {0, 12, 16, REF_NUMBER}, {0, 28, 4, REF_NUMBER}}},
@@ -573,8 +649,8 @@ bool AssembleFixedCommand(const FixedCommand& c, const std::string& line, std::v
         if (!ParseRef(f.ref, args[k], v, error)) return false;
         const uint64_t limit = 1ull << f.bits;
         if (v < 0 || static_cast<uint64_t>(v) >= limit) {
-            error = "field " + std::to_string(k + 1) + " of " + c.name + " does not fit its " +
-                    std::to_string(f.bits) + " bits";
+            error = "field " + std::to_string(k + 1) + " of " + c.name + " does not fit its " + std::to_string(f.bits) +
+                    " bits";
             return false;
         }
         words[static_cast<size_t>(f.word)] |= static_cast<uint32_t>(v) << f.shift;
@@ -605,8 +681,8 @@ std::string FixedCommandText(const FixedCommand& c, const std::vector<uint32_t>&
 
 // --------------------------------------------------------------- operators
 
-const char* const kOperators[] = {"+", "-", "*", "/", "%", "==", "!=", ">", "<", ">=", "<=",
-                                  "op11", "op12", "op13", "op14"};
+const char* const kOperators[] = {"+", "-",  "*",  "/",    "%",    "==",   "!=",  ">",
+                                  "<", ">=", "<=", "op11", "op12", "op13", "op14"};
 
 // Splits "A OP B" at the first top-level token that is one of `names`
 // (null entries name nothing); false when there is none.
@@ -653,7 +729,7 @@ bool AssembleExpression(const std::string& text, int& op, std::vector<uint32_t>&
 // The comparisons of the list filters, by their number in the command word;
 // 7 compares nothing, and numbers that no filter understands keep a name so
 // that a file holding them still reads back.
-const char* const kListComparisons[16] = {"==", "!=", "<", "<=", ">=", ">", "cmp6", nullptr,
+const char* const kListComparisons[16] = {"==",   "!=",   "<",     "<=",    ">=",    ">",     "cmp6",  nullptr,
                                           "cmp8", "cmp9", "cmp10", "cmp11", "cmp12", "cmp13", "cmp14", "cmp15"};
 constexpr uint32_t kNoComparison = 7;
 
@@ -667,7 +743,10 @@ struct ListTestCommand {
     bool takesKind;
 };
 const ListTestCommand kListTestCommands[] = {
-    {"fill", 22, true}, {"filter", 23, false}, {"filterout", 24, false}, {"find", 25, false},
+    {"fill", 22, true},
+    {"filter", 23, false},
+    {"filterout", 24, false},
+    {"find", 25, false},
 };
 
 const ListTestCommand* FindListTestCommand(const std::string& name) {
@@ -942,7 +1021,8 @@ public:
             if (word == "say") {
                 const std::string persons = rest.substr(0, quote);
                 const size_t a = persons.find('('), b = persons.find(')');
-                const size_t c = b == std::string::npos ? b : persons.find('(', b), d = c == std::string::npos ? c : persons.find(')', c);
+                const size_t c = b == std::string::npos ? b : persons.find('(', b),
+                             d = c == std::string::npos ? c : persons.find(')', c);
                 if (d == std::string::npos) return Fail("say MODE (SPEAKER) (LISTENER) \"text\"");
                 int speaker, listener;
                 if (!ParseRef(REF_PERSON, persons.substr(a + 1, b - a - 1), speaker, error) ||
@@ -1017,7 +1097,8 @@ public:
                 head = head.substr(space + 1);
             }
             if (!BracketFields(head, fields) || fields.size() != (word == "rename" ? 1u : 2u))
-                return Fail(word == "rename" ? "rename (OFFICER) and four texts" : "disguise MODE (SPEAKER) (LISTENER) and three texts");
+                return Fail(word == "rename" ? "rename (OFFICER) and four texts"
+                                             : "disguise MODE (SPEAKER) (LISTENER) and three texts");
             for (size_t k = 0; k < fields.size(); ++k) {
                 int ref;
                 if (!ParseRef(REF_PERSON, fields[k], ref, error)) return Fail(error);
@@ -1025,7 +1106,8 @@ public:
                 w0 |= static_cast<uint32_t>(ref) << (word == "rename" ? 8 : k == 0 ? 10 : 21);
             }
             const std::vector<std::string> texts = QuotedTexts(rest.substr(quote));
-            if (texts.size() != (word == "rename" ? 4u : 3u)) return Fail(word + " takes " + (word == "rename" ? "four" : "three") + " texts");
+            if (texts.size() != (word == "rename" ? 4u : 3u))
+                return Fail(word + " takes " + (word == "rename" ? "four" : "three") + " texts");
             out.push_back(w0);
             for (const std::string& t : texts)
                 if (!AppendText(t, out, error)) return Fail(error);
@@ -1050,7 +1132,8 @@ public:
         }
         if (word == "gold" || word == "wait") {
             long long n;
-            if (!ParseNumber(Trim(rest), n) || n < -8388608 || n > 8388607) return Fail(word + " takes a number -8388608..8388607");
+            if (!ParseNumber(Trim(rest), n) || n < -8388608 || n > 8388607)
+                return Fail(word + " takes a number -8388608..8388607");
             out.push_back((word == "gold" ? 71u : 37u) | (static_cast<uint32_t>(n) & 0xFFFFFFu) << 8);
             ++m_at;
             return true;
@@ -1217,19 +1300,32 @@ struct ConditionField {
 
 std::vector<ConditionField> ConditionFieldsOf(int trigger) {
     switch (trigger) {
-    case 1: case 2: return {{"kind", 0, 0, 4, REF_NUMBER}};
-    case 3: case 6: return {{"place", 0, 0, 9, REF_PLACE}, {"facility", 0, 9, 6, REF_SCENE}};
-    case 4: case 19: return {{"person", 0, 0, 11, REF_PERSON}};
-    case 5: case 7: case 8: return {{"place", 0, 0, 9, REF_PLACE}};
-    case 9: case 10:
-        return {{"faction", 0, 0, 11, REF_FACTION}, {"person", 0, 11, 11, REF_PERSON}, {"order", 0, 22, 4, REF_NUMBER},
+    case 1:
+    case 2: return {{"kind", 0, 0, 4, REF_NUMBER}};
+    case 3:
+    case 6: return {{"place", 0, 0, 9, REF_PLACE}, {"facility", 0, 9, 6, REF_SCENE}};
+    case 4:
+    case 19: return {{"person", 0, 0, 11, REF_PERSON}};
+    case 5:
+    case 7:
+    case 8: return {{"place", 0, 0, 9, REF_PLACE}};
+    case 9:
+    case 10:
+        return {{"faction", 0, 0, 11, REF_FACTION},
+                {"person", 0, 11, 11, REF_PERSON},
+                {"order", 0, 22, 4, REF_NUMBER},
                 {"target", 1, 0, 11, REF_NUMBER}};
-    case 11: case 13: case 15: case 16:
-        return {{"side a", 0, 0, 11, REF_FACTION}, {"side b", 0, 11, 11, REF_FACTION}};
-    case 12: case 14:
-        return {{"side a", 0, 0, 11, REF_FACTION}, {"side b", 0, 11, 11, REF_FACTION}, {"result", 0, 22, 4, REF_NUMBER}};
+    case 11:
+    case 13:
+    case 15:
+    case 16: return {{"side a", 0, 0, 11, REF_FACTION}, {"side b", 0, 11, 11, REF_FACTION}};
+    case 12:
+    case 14:
+        return {
+            {"side a", 0, 0, 11, REF_FACTION}, {"side b", 0, 11, 11, REF_FACTION}, {"result", 0, 22, 4, REF_NUMBER}};
     case 20:
-        return {{"faction", 0, 0, 11, REF_FACTION}, {"target kind", 0, 11, 4, REF_NUMBER},
+        return {{"faction", 0, 0, 11, REF_FACTION},
+                {"target kind", 0, 11, 4, REF_NUMBER},
                 {"target", 0, 15, 9, REF_NUMBER}};
     case 21: return {{"faction", 0, 0, 11, REF_FACTION}, {"fall", 0, 11, 4, REF_NUMBER}};
     default: return {};
@@ -1281,7 +1377,8 @@ bool Compiler::ConditionWords(int trigger, std::map<std::string, std::string>& f
         words[f.word] |= static_cast<uint32_t>(value) << f.shift;
         fields.erase(it);
     }
-    if (!fields.empty()) return Fail("trigger " + std::to_string(trigger) + " has no field \"" + fields.begin()->first + "\"");
+    if (!fields.empty())
+        return Fail("trigger " + std::to_string(trigger) + " has no field \"" + fields.begin()->first + "\"");
     return true;
 }
 
@@ -1366,7 +1463,7 @@ public:
             if (selectKind == 8 && op == 9) {
                 const uint32_t ref = (w0 >> 8) & 0x7FF;
                 // "any" of a person case is 1023, not the 0x7FF of a condition.
-                const std::string who = ref == 1023 ? std::string("any")
+                const std::string who = ref == 1023   ? std::string("any")
                                         : ref == 2047 ? std::string("2047")
                                                       : RefText(REF_PERSON, static_cast<int>(ref));
                 return nested(w0 >> 19, at + 1, "who " + who, 0);
@@ -1374,7 +1471,10 @@ public:
             return 0;
         }
         switch (op) {
-        case 1: case 2: case 14: case 15: {
+        case 1:
+        case 2:
+        case 14:
+        case 15: {
             const char* names[] = {"", "block", "loop", "", "", "", "", "", "", "", "", "", "", "", "all", "any"};
             return nested(w0 >> 8, at + 1, names[op], 0);
         }
@@ -1382,7 +1482,8 @@ public:
             if ((w0 >> 19) != 0) return 0;
             Put(indent, "break " + Selector((w0 >> 8) & 0x7FF));
             return 1;
-        case 4: case 5:
+        case 4:
+        case 5:
             return nested(w0 >> 19, at + 1, std::string(op == 4 ? "case " : "else ") + Selector((w0 >> 8) & 0x7FF), 0);
         case 6: {
             const size_t length = w0 >> 9;
@@ -1393,9 +1494,11 @@ public:
         }
         case 8: {
             const uint32_t kind = (w0 >> 8) & 0xFF;
-            return nested(w0 >> 16, at + 1, "select protagonist" + (kind ? " " + std::to_string(kind) : std::string()), 8);
+            return nested(w0 >> 16, at + 1, "select protagonist" + (kind ? " " + std::to_string(kind) : std::string()),
+                          8);
         }
-        case 10: case 11: {
+        case 10:
+        case 11: {
             const size_t length = w0 >> 19;
             if (length < 2 || at + length > to) return 0;
             if (op == 10 && ((w0 >> 8) & 0x7F) != 0) return 0;
@@ -1405,7 +1508,8 @@ public:
             Put(indent, op == 10 ? "test " + e : "set " + std::to_string((w0 >> 8) & 0x7F) + " = " + e);
             return length;
         }
-        case 12: case 13: {
+        case 12:
+        case 13: {
             const size_t length = (w0 >> 16) & 0x1FF, body = (w0 >> 12) & 0xF;
             if ((w0 >> 25) != 0 || body < 2 || length <= body || at + length > to) return 0;
             bool ok = false;
@@ -1435,7 +1539,9 @@ public:
             Put(indent, "let " + OperandText(w, at + length) + " = " + value);
             return length + t;
         }
-        case 17: case 18: case 19: {
+        case 17:
+        case 18:
+        case 19: {
             const uint32_t mode = (w0 >> 8) & 3;
             if (mode == 3 || (op != 17 && (w0 >> 10) != 0)) return 0;
             std::string text;
@@ -1480,18 +1586,21 @@ public:
             if ((w0 & ~0x100u) != 31) return 0;
             Put(indent, w0 & 0x100 ? "gameend over" : "gameend lost");
             return 1;
-        case 77: case 91:
+        case 77:
+        case 91:
             if (w0 != static_cast<uint32_t>(op) || at + 2 > to) return 0;
             Put(indent, std::string(op == 77 ? "message " : "eventno ") + std::to_string(w[at + 1]));
             return 2;
-        case 71: case 37:
+        case 71:
+        case 37:
             Put(indent, std::string(op == 71 ? "gold " : "wait ") + std::to_string(static_cast<int32_t>(w0) >> 8));
             return 1;
         case 32:
             if (w0 != 32) return 0;
             Put(indent, "nop");
             return 1;
-        case 60: case 90: {
+        case 60:
+        case 90: {
             if (op == 60 && (w0 >> 19) != 0) return 0;
             if (op == 90 && ((w0 >> 8) & 3) == 3) return 0;
             std::string line;
@@ -1514,7 +1623,10 @@ public:
             Put(indent, line);
             return length;
         }
-        case 22: case 23: case 24: case 25: {
+        case 22:
+        case 23:
+        case 24:
+        case 25: {
             const ListTestCommand& c = *FindListTestCommand(op);
             if (at + 2 > to || (w[at + 1] >> 16) != 0 || (w0 >> 19) != 0) return 0;
             const size_t length = w[at + 1];
@@ -1637,8 +1749,7 @@ std::string DumpEventSource(const EventSourceFile& file) {
         out += "  record: " + std::to_string(e.record) + "\n";
         if (e.flags == 1 || e.flags == 2 || e.flags == 3)
             out += std::string("  flags:") + (e.flags & 1 ? " repeatable" : "") + (e.flags & 2 ? " quiet" : "") + "\n";
-        else if (e.flags != 0)
-            out += "  flags: " + std::to_string(e.flags) + "\n";
+        else if (e.flags != 0) out += "  flags: " + std::to_string(e.flags) + "\n";
         out += "  done: " + (e.doneBit == EVENT_DONE_BIT_NONE ? std::string("none") : std::to_string(e.doneBit)) + "\n";
         out += "  chapter: " + std::to_string(e.chapter) + "\n";
         bool exact = true;

@@ -67,8 +67,7 @@ std::vector<uint8_t> BuildEventDefinitionPlain(const EventSourceFile& file) {
         for (const EventSourceEvent& e : file.events) {
             if (e.trigger != t) continue;
             ++words[5 + 2 * t];
-            const uint32_t length =
-                static_cast<uint32_t>(4 + e.conditionWords.size() + e.occurrence.size());
+            const uint32_t length = static_cast<uint32_t>(4 + e.conditionWords.size() + e.occurrence.size());
             AppendWord(data, (length & 0xFFFF) | (e.flags & 0xFFFF) << 16);
             AppendWord(data, e.record);
             AppendWord(data, e.doneBit);
@@ -155,8 +154,8 @@ bool BuildEventFiles(const EventSourceFile& file, std::vector<uint8_t>& qze, std
     return true;
 }
 
-bool ReadEventFiles(const std::vector<uint8_t>& qzeStored, const std::vector<uint8_t>& qzsStored,
-                    EventSourceFile& out, std::string& error) {
+bool ReadEventFiles(const std::vector<uint8_t>& qzeStored, const std::vector<uint8_t>& qzsStored, EventSourceFile& out,
+                    std::string& error) {
     out = EventSourceFile{};
     std::vector<uint8_t> qze = qzeStored;
     if (qze.size() < EVENT_DEF_CLAIMS_OFFSET || std::memcmp(qze.data(), "QZEV", 4) != 0) {
@@ -178,8 +177,7 @@ bool ReadEventFiles(const std::vector<uint8_t>& qzeStored, const std::vector<uin
         return false;
     }
     uint32_t words[EVENT_DEF_HEADER_WORDS];
-    for (uint32_t i = 0; i < EVENT_DEF_HEADER_WORDS; ++i)
-        words[i] = EventWordAt(window + EVENT_DEF_KEY_SIZE + 4 * i);
+    for (uint32_t i = 0; i < EVENT_DEF_HEADER_WORDS; ++i) words[i] = EventWordAt(window + EVENT_DEF_KEY_SIZE + 4 * i);
     if (words[EVENT_DEF_WORD_SIZE] != qze.size()) {
         error = "the definition file's size word does not match its size";
         return false;
@@ -222,7 +220,8 @@ bool ReadEventFiles(const std::vector<uint8_t>& qzeStored, const std::vector<uin
             e.doneBit = EventWordAt(qze.data() + at + 8);
             e.chapter = EventWordAt(qze.data() + at + 12);
             for (int c = 0; c < conditions; ++c) e.conditionWords.push_back(EventWordAt(qze.data() + at + 16 + 4 * c));
-            for (uint64_t w = 4 + conditions; w < length; ++w) e.occurrence.push_back(EventWordAt(qze.data() + at + 4 * w));
+            for (uint64_t w = 4 + conditions; w < length; ++w)
+                e.occurrence.push_back(EventWordAt(qze.data() + at + 4 * w));
             out.events.push_back(std::move(e));
             at += 4 * length;
         }

@@ -99,8 +99,8 @@ std::vector<uint8_t> MakeSampleOfficerRecord(const std::string& familyUtf8, cons
     if (family.size() > 8 || given.size() > 8) throw std::runtime_error("names take at most 8 bytes in Big5");
     std::memcpy(r.data() + 412, family.data(), family.size());
     std::memcpy(r.data() + 421, given.data(), given.size());
-    put32(456, 205u << 8);                             // home place
-    put32(460, (1u << 0) | (1u << 3) | (3u << 18));    // 步兵 1, 騎兵 1, 軍學 3
+    put32(456, 205u << 8);                           // home place
+    put32(460, (1u << 0) | (1u << 3) | (3u << 18));  // 步兵 1, 騎兵 1, 軍學 3
     put16(468, 1101);
     put16(470, 1101);
     r[472] = 85;

@@ -123,8 +123,7 @@ struct Face {
 void RenderCell(FT_Face face, uint32_t cp, int s, int w, int baseline, uint8_t* out) {
     std::memset(out, 0, static_cast<size_t>(w) * s);
     FT_UInt gi = FT_Get_Char_Index(face, cp);
-    if (gi == 0 || FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0)
-        return;
+    if (gi == 0 || FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return;
     FT_GlyphSlot g = face->glyph;
     const FT_Bitmap& bm = g->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
@@ -146,8 +145,8 @@ void RenderCell(FT_Face face, uint32_t cp, int s, int w, int baseline, uint8_t* 
 
 // Renders every glyph of one size into the builder (each size on its own
 // FreeType instance, so the three sizes render side by side).
-bool RenderSize(FontFileBuilder& b, const std::string& path, int sizeIndex,
-                uint32_t firstIndex, const std::vector<uint32_t>& fullCodePoints, std::string* error) {
+bool RenderSize(FontFileBuilder& b, const std::string& path, int sizeIndex, uint32_t firstIndex,
+                const std::vector<uint32_t>& fullCodePoints, std::string* error) {
     Face f;
     if (!f.Open(path, error)) return false;
     int s = fl::kSizes[sizeIndex];

@@ -117,7 +117,9 @@ bool BuildItemStateChunk(const std::string& sourceDir, std::vector<uint8_t>& chu
         ItemStateRecord& s = states[id];
         s.owner = static_cast<uint16_t>(c[8].empty() ? PERSON_NONE : Int(c[8]));
         int count = Int(c[9]);
-        s.stateWord = static_cast<uint16_t>((count < 0 ? 0 : count > ITEM_STOCK_CAP ? ITEM_STOCK_CAP : count) |
+        s.stateWord = static_cast<uint16_t>((count < 0                ? 0
+                                             : count > ITEM_STOCK_CAP ? ITEM_STOCK_CAP
+                                                                      : count) |
                                             (Int(c[10]) ? ITEM_STATE_OUT_OF_PLAY : 0));
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(states.data());
@@ -164,10 +166,14 @@ bool BuildCatalogueSections(const std::string& sourceDir, std::vector<ConstantsS
     std::memset(techniques.data(), 0, techniques.size() * sizeof(TechniqueRecord));
     std::memset(tactics.data(), 0, tactics.size() * sizeof(TacticRecord));
     std::memset(arts.data(), 0, arts.size() * sizeof(SecretArtRecord));
-    static const int kFirst[6] = {0, CATALOGUE_FIRST_TITLE, CATALOGUE_FIRST_SITE, CATALOGUE_FIRST_TECHNIQUE,
-                                  CATALOGUE_FIRST_TACTIC, CATALOGUE_FIRST_SECRET_ART};
-    static const int kCount[6] = {HISTORICAL_PERSON_COUNT, TITLE_COUNT, SCENIC_SITE_COUNT, TECHNIQUE_COUNT,
-                                  TACTIC_COUNT, SECRET_ART_COUNT};
+    static const int kFirst[6] = {0,
+                                  CATALOGUE_FIRST_TITLE,
+                                  CATALOGUE_FIRST_SITE,
+                                  CATALOGUE_FIRST_TECHNIQUE,
+                                  CATALOGUE_FIRST_TACTIC,
+                                  CATALOGUE_FIRST_SECRET_ART};
+    static const int kCount[6] = {HISTORICAL_PERSON_COUNT, TITLE_COUNT,  SCENIC_SITE_COUNT,
+                                  TECHNIQUE_COUNT,         TACTIC_COUNT, SECRET_ART_COUNT};
     for (auto& c : rows) {
         c.resize(10);
         int category = Int(c[0]), index = Int(c[1]);
@@ -196,7 +202,8 @@ bool BuildCatalogueSections(const std::string& sourceDir, std::vector<ConstantsS
             r.x = static_cast<uint16_t>(a);
             r.y = static_cast<uint16_t>(b);
             r.place = static_cast<uint16_t>(cc);
-            r.flags = static_cast<uint16_t>((d & (SCENIC_SITE_KIND | SCENIC_SITE_HIDDEN)) | (listed ? 0 : SCENIC_SITE_UNLISTED));
+            r.flags = static_cast<uint16_t>((d & (SCENIC_SITE_KIND | SCENIC_SITE_HIDDEN)) |
+                                            (listed ? 0 : SCENIC_SITE_UNLISTED));
             r.country = 0;
             break;
         }

@@ -95,32 +95,32 @@ int RunArchive(const Args& args) {
     uint32_t first = 0;
     bool memory = false, haveFirst = false;
     std::map<uint32_t, ArchiveImage> images;
-    const bool read = ForEachManifestLine(in, "tessaly-kit archive: " + args[1], [&](const std::vector<std::string>& w,
-                                                                                   const std::string&) {
-        if (w[0] == "first" && w.size() == 2) {
-            first = ParseId(w[1]);
-            haveFirst = true;
-            return;
-        }
-        if (w[0] == "memory" && w.size() == 1) {
-            memory = true;
-            return;
-        }
-        if (w.size() < 3 || FormatNumber(w[2]) < 0) throw std::runtime_error("bad line");
-        const uint32_t id = ParseId(w[0]);
-        bool alpha = false, lz = false;
-        for (size_t i = 3; i < w.size(); ++i) {
-            if (w[i] == "alpha") alpha = true;
-            else if (w[i] == "lz") lz = true;
-            else throw std::runtime_error("unknown word " + w[i]);
-        }
-        uint32_t width = 0, height = 0;
-        std::vector<uint8_t> rgba;
-        std::string error;
-        if (!ReadPngRgba(DirOf(args[1]) + "/" + w[1], width, height, rgba, &error)) throw std::runtime_error(error);
-        if (!haveFirst || id < first || images.count(id)) throw std::runtime_error("id out of order or repeated");
-        images[id] = ImageFromRgba(width, height, rgba, FormatNumber(w[2]), alpha, lz);
-    });
+    const bool read = ForEachManifestLine(
+        in, "tessaly-kit archive: " + args[1], [&](const std::vector<std::string>& w, const std::string&) {
+            if (w[0] == "first" && w.size() == 2) {
+                first = ParseId(w[1]);
+                haveFirst = true;
+                return;
+            }
+            if (w[0] == "memory" && w.size() == 1) {
+                memory = true;
+                return;
+            }
+            if (w.size() < 3 || FormatNumber(w[2]) < 0) throw std::runtime_error("bad line");
+            const uint32_t id = ParseId(w[0]);
+            bool alpha = false, lz = false;
+            for (size_t i = 3; i < w.size(); ++i) {
+                if (w[i] == "alpha") alpha = true;
+                else if (w[i] == "lz") lz = true;
+                else throw std::runtime_error("unknown word " + w[i]);
+            }
+            uint32_t width = 0, height = 0;
+            std::vector<uint8_t> rgba;
+            std::string error;
+            if (!ReadPngRgba(DirOf(args[1]) + "/" + w[1], width, height, rgba, &error)) throw std::runtime_error(error);
+            if (!haveFirst || id < first || images.count(id)) throw std::runtime_error("id out of order or repeated");
+            images[id] = ImageFromRgba(width, height, rgba, FormatNumber(w[2]), alpha, lz);
+        });
     if (!read) return 1;
     std::string error;
     if (!WriteArchive(args[0], SpecFrom(first, memory, images), &error)) {
@@ -148,9 +148,9 @@ void Add(SampleArchive& a, uint32_t id, const Canvas& c, int format, bool lz, bo
 }
 
 // The nine pieces of a nine-slice frame in the painters' order.
-const PieceSides kNine[9] = {{true, false, true, false}, {true, false, false, false}, {true, false, false, true},
+const PieceSides kNine[9] = {{true, false, true, false},  {true, false, false, false},  {true, false, false, true},
                              {false, false, true, false}, {false, false, false, false}, {false, false, false, true},
-                             {false, true, true, false}, {false, true, false, false}, {false, true, false, true}};
+                             {false, true, true, false},  {false, true, false, false},  {false, true, false, true}};
 
 void SampleLine(SampleArchive& a, const std::vector<std::string>& w, const std::string& rest) {
     const bool lz = rest.find(" lz") != std::string::npos;
@@ -162,19 +162,14 @@ void SampleLine(SampleArchive& a, const std::vector<std::string>& w, const std::
         Canvas c(std::stoul(w[2].substr(0, x)), std::stoul(w[2].substr(x + 1)));
         const std::string& painter = w[4];
         const std::string arg = w.size() > 5 ? w[5] : std::string();
-        if (painter == "farewell")
-            PaintFarewell(c, arg);
-        else if (painter == "panel")
-            PaintPanel(c, ParseColour(arg), id, w.size() > 6 ? w[6] : std::string());
-        else if (painter == "arrow")
-            PaintArrowFace(c, ParseColour(arg), w.size() > 6 && w[6] == "left");
-        else if (painter == "texture")
-            PaintTexture(c, arg, ParseColour(w[7]), id, std::min(c.w, c.h));
+        if (painter == "farewell") PaintFarewell(c, arg);
+        else if (painter == "panel") PaintPanel(c, ParseColour(arg), id, w.size() > 6 ? w[6] : std::string());
+        else if (painter == "arrow") PaintArrowFace(c, ParseColour(arg), w.size() > 6 && w[6] == "left");
+        else if (painter == "texture") PaintTexture(c, arg, ParseColour(w[7]), id, std::min(c.w, c.h));
         else if (painter == "frame") {
             // A whole skinned frame, cut in nine by the game.
             PaintFramePiece(c, PieceSides{true, true, true, true}, std::stoi(w[7]), ParseColour(arg), true, id);
-        } else
-            throw std::runtime_error("unknown painter " + painter);
+        } else throw std::runtime_error("unknown painter " + painter);
         Add(a, id, c, FormatNumber(w[3]), lz);
     } else if (what == "nine" || what == "styled") {
         // nine|styled FIRST PIECE BAND COLOUR: corners and edges of PIECE
@@ -270,22 +265,23 @@ bool SamplePictures(const std::string& outDir, const std::string& sourceDir) {
         return false;
     }
     // Drawing takes a moment: archives newer than the kit and the manifest stay.
-    const int64_t newest = std::max(plat::FileWriteTime(plat::ExecutableDir() + "/tessaly-kit"),
-                                    plat::FileWriteTime(manifest));
+    const int64_t newest =
+        std::max(plat::FileWriteTime(plat::ExecutableDir() + "/tessaly-kit"), plat::FileWriteTime(manifest));
     std::vector<SampleArchive> archives;
-    const bool read = ForEachManifestLine(in, "tessaly-kit sample: " + manifest, [&](const std::vector<std::string>& w,
-                                                                                   const std::string& line) {
-        if (w[0] == "archive") {
-            SampleArchive a;
-            a.path = w.at(1);
-            a.first = ParseId(w.at(2));
-            a.memory = w.size() > 3 && w[3] == "memory";
-            archives.push_back(a);
-            return;
-        }
-        if (archives.empty()) throw std::runtime_error("a picture before any archive");
-        archives.back().lines.emplace_back(w, line);
-    });
+    const bool read = ForEachManifestLine(in, "tessaly-kit sample: " + manifest,
+                                          [&](const std::vector<std::string>& w, const std::string& line) {
+                                              if (w[0] == "archive") {
+                                                  SampleArchive a;
+                                                  a.path = w.at(1);
+                                                  a.first = ParseId(w.at(2));
+                                                  a.memory = w.size() > 3 && w[3] == "memory";
+                                                  archives.push_back(a);
+                                                  return;
+                                              }
+                                              if (archives.empty())
+                                                  throw std::runtime_error("a picture before any archive");
+                                              archives.back().lines.emplace_back(w, line);
+                                          });
     if (!read) return false;
     for (SampleArchive& a : archives) {
         std::string path = a.path;

@@ -69,10 +69,11 @@ bool RouteMayEnter(const MapGridCanvas& grid, int x, int y, bool sea, int endA, 
 
 // The cheapest walk between two cells (fewer steps on equal cost) inside the
 // box around them; false when there is none.
-bool CheapestWalk(const MapGridCanvas& grid, int x0, int y0, int x1, int y1, bool sea, int endA, int endB,
-                  Walk& out) {
-    const int left = std::max(0, std::min(x0, x1) - SEARCH_MARGIN), right = std::min(grid.width - 1, std::max(x0, x1) + SEARCH_MARGIN);
-    const int top = std::max(0, std::min(y0, y1) - SEARCH_MARGIN), bottom = std::min(grid.height - 1, std::max(y0, y1) + SEARCH_MARGIN);
+bool CheapestWalk(const MapGridCanvas& grid, int x0, int y0, int x1, int y1, bool sea, int endA, int endB, Walk& out) {
+    const int left = std::max(0, std::min(x0, x1) - SEARCH_MARGIN),
+              right = std::min(grid.width - 1, std::max(x0, x1) + SEARCH_MARGIN);
+    const int top = std::max(0, std::min(y0, y1) - SEARCH_MARGIN),
+              bottom = std::min(grid.height - 1, std::max(y0, y1) + SEARCH_MARGIN);
     const int w = right - left + 1, h = bottom - top + 1;
     auto index = [&](int x, int y) { return (y - top) * w + (x - left); };
     std::vector<long> best(static_cast<size_t>(w) * h, LONG_MAX);
@@ -150,17 +151,14 @@ int ArmyCellCost(uint16_t cell) {
     switch (ArmyKind(cell)) {
     case 2:
     case 4:
-    case 5:
-        return 1;
-    case 3:
-        return 2;
-    default:
-        return 65535;
+    case 5: return 1;
+    case 3: return 2;
+    default: return 65535;
     }
 }
 
-bool PaintMapGridFromLayers(const std::string& terrainPath, const std::string& areaPath, int scale,
-                            MapGridCanvas& grid, std::string& error) {
+bool PaintMapGridFromLayers(const std::string& terrainPath, const std::string& areaPath, int scale, MapGridCanvas& grid,
+                            std::string& error) {
     std::vector<std::string> terrain, area;
     if (!ReadLayer(terrainPath, terrain) || !ReadLayer(areaPath, area)) {
         error = "missing layer " + terrainPath + " or " + areaPath;

@@ -42,7 +42,8 @@ bool CompileFile(const std::string& in, const std::string& out) {
 int FileNumberOfName(const std::string& path) {
     size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.size() < 8 || !isdigit(static_cast<unsigned char>(name[6])) || !isdigit(static_cast<unsigned char>(name[7])))
+    if (name.size() < 8 || !isdigit(static_cast<unsigned char>(name[6])) ||
+        !isdigit(static_cast<unsigned char>(name[7])))
         return -1;
     return (name[6] - '0') * 10 + (name[7] - '0');
 }

@@ -50,8 +50,8 @@ bool SampleMovies(const std::string& outDir, const std::string&) {
         int seconds;
         const char* title;
     };
-    const Clip clips[] = {{"VOLNLOGO.mpg", 8, "VOLN"}, {"QZROP_TW.mpg", 6, "Orvane Tessaly"},
-                          {"QZRED_TW.mpg", 4, "Orvane Tessaly"}};
+    const Clip clips[] = {
+        {"VOLNLOGO.mpg", 8, "VOLN"}, {"QZROP_TW.mpg", 6, "Orvane Tessaly"}, {"QZRED_TW.mpg", 4, "Orvane Tessaly"}};
     uint32_t seed = 11;
     for (const Clip& c : clips) {
         const std::string out = outDir + "/MOVIE/" + c.file;

@@ -33,8 +33,9 @@ int RunScramble(const Args& args) {
         return 1;
     }
     if (!ScrambleDataBlock(data, from, args[3], args[4])) {
-        std::fprintf(stderr, "tessaly-kit scramble: texts must be at most 20 bytes and the file must hold "
-                             "42 bytes from FROM\n");
+        std::fprintf(stderr,
+                     "tessaly-kit scramble: texts must be at most 20 bytes and the file must hold "
+                     "42 bytes from FROM\n");
         return 1;
     }
     if (!WriteWholeFile(args[1], data)) {
@@ -68,8 +69,8 @@ int RunXor(const Args& args) {
     return 0;
 }
 
-Register scrambleReg("scramble",
-                     "store a block as a data file does: scramble IN OUT FROM FIRSTTEXT SECONDTEXT", RunScramble);
+Register scrambleReg("scramble", "store a block as a data file does: scramble IN OUT FROM FIRSTTEXT SECONDTEXT",
+                     RunScramble);
 Register xorReg("xor", "XOR-scramble (or restore) a range: xor IN OUT SEED|officer [FROM [LENGTH]]", RunXor);
 
 }  // namespace

@@ -27,7 +27,8 @@ struct Match {
 
 class Matcher {
 public:
-    Matcher(const uint8_t* data, size_t size) : m_data(data), m_size(size), m_head(1u << kHashBits, -1), m_prev(size, -1) {}
+    Matcher(const uint8_t* data, size_t size)
+        : m_data(data), m_size(size), m_head(1u << kHashBits, -1), m_prev(size, -1) {}
 
     // Enters every position below `upTo` into the chains.
     void InsertUpTo(size_t upTo) {

@@ -26,8 +26,8 @@ struct MapBlockPicture {
 };
 
 struct MapBlockLayout {
-    std::vector<int16_t> table;              // 3,080 block picture numbers
-    std::vector<MapBlockPicture> pictures;   // picture 0 is the open sea
+    std::vector<int16_t> table;             // 3,080 block picture numbers
+    std::vector<MapBlockPicture> pictures;  // picture 0 is the open sea
 };
 
 // A place on the main map: its id and cell.

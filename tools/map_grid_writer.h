@@ -10,9 +10,7 @@ namespace kit {
 
 // A cell word: ground in bits 0..8 (terrain 0..15, or place id + 16) and the
 // commandery, waterway zone (66 + zone) or 86+ (neither) in bits 9..15.
-constexpr uint16_t MapCell(int low, int high) {
-    return static_cast<uint16_t>((low & 0x1FF) | ((high & 0x7F) << 9));
-}
+constexpr uint16_t MapCell(int low, int high) { return static_cast<uint16_t>((low & 0x1FF) | ((high & 0x7F) << 9)); }
 constexpr uint16_t MapPlaceCell(int place, int high) { return MapCell(place + 16, high); }
 constexpr uint16_t MapWaterCell(int zone) { return MapCell(5, 66 + zone); }
 
@@ -47,8 +45,8 @@ namespace kit {
 // Paints a grid from its two readable layers (terrain characters and
 // two-digit country-or-zone fields, `scale` x `scale` cells each); false with
 // a reason when a layer is missing or does not cover the grid.
-bool PaintMapGridFromLayers(const std::string& terrainPath, const std::string& areaPath, int scale,
-                            MapGridCanvas& grid, std::string& error);
+bool PaintMapGridFromLayers(const std::string& terrainPath, const std::string& areaPath, int scale, MapGridCanvas& grid,
+                            std::string& error);
 
 struct WorldSources;
 struct RoutePath;

@@ -24,7 +24,8 @@ std::vector<uint8_t> BuildMapRouteImage(const std::vector<RoutePath>& routes) {
         uint8_t* path = file.data() + MAP_ROUTE_COUNT * 2 + r * MAP_ROUTE_PATH_SIZE;
         size_t n = std::min<size_t>(routes[r].steps.size(), (MAP_ROUTE_PATH_SIZE - 1) * 4);
         path[0] = static_cast<uint8_t>(n);
-        for (size_t i = 0; i < n; ++i) path[1 + i / 4] |= static_cast<uint8_t>((routes[r].steps[i] & 3) << (2 * (i % 4)));
+        for (size_t i = 0; i < n; ++i)
+            path[1 + i / 4] |= static_cast<uint8_t>((routes[r].steps[i] & 3) << (2 * (i % 4)));
     }
     return file;
 }

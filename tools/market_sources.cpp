@@ -63,8 +63,8 @@ bool ReadMarketSources(const std::string& dir, MarketSources& out, std::string& 
         return false;
     }
     for (const auto& c : rows)
-        out.rules.push_back({static_cast<uint32_t>(Int(c[0])), static_cast<uint32_t>(Int(c[1])),
-                             static_cast<uint32_t>(Int(c[2]))});
+        out.rules.push_back(
+            {static_cast<uint32_t>(Int(c[0])), static_cast<uint32_t>(Int(c[1])), static_cast<uint32_t>(Int(c[2]))});
     rows.clear();
     if (!ReadCsvRows(dir + "/towns.csv", 6, true, rows, error)) return false;
     out.towns.assign(TOWN_COUNT, MarketSources::Town{});

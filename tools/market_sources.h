@@ -14,17 +14,17 @@
 namespace kit {
 
 struct MarketSources {
-    std::vector<GoodsRecord> goods;          // 100
-    std::vector<int> basePriceBytes;         // one per goods
-    std::vector<TradeRuleRecord> rules;      // 95
+    std::vector<GoodsRecord> goods;      // 100
+    std::vector<int> basePriceBytes;     // one per goods
+    std::vector<TradeRuleRecord> rules;  // 95
     struct Town {
         int id = 0, ownGoods = GOODS_NONE, ownScale = 0, soldSupply = 100, casinoFunds = 0;
-        std::vector<std::pair<int, int>> sold;        // goods, production level
-        std::vector<std::pair<int, int>> specialties; // goods, months left
-        std::vector<std::pair<int, int>> facilities;  // facility code 3..21, owner
+        std::vector<std::pair<int, int>> sold;         // goods, production level
+        std::vector<std::pair<int, int>> specialties;  // goods, months left
+        std::vector<std::pair<int, int>> facilities;   // facility code 3..21, owner
     };
-    std::vector<Town> towns;                 // 66, in id order
-    std::vector<TradeRouteRecord> routes;    // the running ones, by slot
+    std::vector<Town> towns;               // 66, in id order
+    std::vector<TradeRouteRecord> routes;  // the running ones, by slot
     std::vector<int> routeSlots;
 };
 

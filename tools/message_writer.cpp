@@ -130,7 +130,8 @@ struct ExprCompiler {
             SkipSpace();
             if (pos >= src.size()) return true;
             char c = src[pos];
-            bool isPercentNumber = c == '%' && pos + 1 < src.size() && std::isdigit(static_cast<unsigned char>(src[pos + 1]));
+            bool isPercentNumber =
+                c == '%' && pos + 1 < src.size() && std::isdigit(static_cast<unsigned char>(src[pos + 1]));
             if ((c == '+' || c == '-' || c == '*' || c == '/' || c == '%') && !isPercentNumber) {
                 ++pos;
                 out.push_back(0x03);
@@ -370,8 +371,7 @@ bool CompileMessageText(const std::string& utf8, std::vector<uint8_t>& out, std:
     return true;
 }
 
-std::vector<uint8_t> BuildMessageFileImage(const std::map<uint32_t, std::vector<uint8_t>>& texts,
-                                           uint32_t fileNumber) {
+std::vector<uint8_t> BuildMessageFileImage(const std::map<uint32_t, std::vector<uint8_t>>& texts, uint32_t fileNumber) {
     uint32_t count = texts.empty() ? 0 : texts.rbegin()->first + 1;
     std::vector<uint8_t> image(2 + 4 * count);
     image[0] = static_cast<uint8_t>(count & 0xFF);
@@ -533,8 +533,7 @@ bool DumpMessageFile(const std::vector<uint8_t>& stored, uint32_t fileNumber, st
         std::vector<uint8_t> text(image.begin() + offsets[i], image.begin() + static_cast<long>(end));
         if (text.size() >= 3 && text[text.size() - 3] == 5 && text[text.size() - 2] == 5 && text.back() == 5)
             text.resize(text.size() - 3);
-        else
-            return false;
+        else return false;
         source += std::to_string(fileNumber * 1000 + i) + "\t" + DumpText(text, 0) + "\n";
     }
     return true;

@@ -36,8 +36,7 @@ namespace kit {
 bool CompileMessageText(const std::string& utf8, std::vector<uint8_t>& out, std::string& error);
 
 // Builds the plain (descrambled) image of a file from its texts by index.
-std::vector<uint8_t> BuildMessageFileImage(const std::map<uint32_t, std::vector<uint8_t>>& texts,
-                                           uint32_t fileNumber);
+std::vector<uint8_t> BuildMessageFileImage(const std::map<uint32_t, std::vector<uint8_t>>& texts, uint32_t fileNumber);
 // Scrambles an image the way the files are stored (and the reverse).
 void ScrambleMessageImage(std::vector<uint8_t>& image);
 void DescrambleMessageImage(std::vector<uint8_t>& image);

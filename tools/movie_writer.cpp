@@ -147,8 +147,7 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, const FramePaint
         if (!e.Send(e.video, e.videoStream, e.frame)) return Fail(error, "video encoding failed");
         // The sound keeps up with the pictures.
         const int64_t soundUntil = std::min<int64_t>(int64_t{i + 1} * kAudioRate / spec.fps, totalSamples);
-        while (soundAt + e.sound->nb_samples <= soundUntil ||
-               (i == frames - 1 && soundAt < totalSamples)) {
+        while (soundAt + e.sound->nb_samples <= soundUntil || (i == frames - 1 && soundAt < totalSamples)) {
             if (av_frame_make_writable(e.sound) < 0) return Fail(error, "out of memory");
             auto* s = reinterpret_cast<int16_t*>(e.sound->data[0]);
             for (int k = 0; k < e.sound->nb_samples; ++k) {
@@ -180,8 +179,7 @@ FramePainter TitleCardPainter(const MovieSpec& spec, const std::string& titleBig
             const double fy = static_cast<double>(y) / h;
             double r = 40 + 150 * fy, g = 30 + 80 * fy, b = 70 + 40 * (1 - fy);
             for (int layer = 0; layer < 3; ++layer) {
-                const double ridge = 0.55 + 0.12 * layer +
-                                     0.06 * std::sin(x * (0.02 + 0.01 * layer) + phase[layer]) +
+                const double ridge = 0.55 + 0.12 * layer + 0.06 * std::sin(x * (0.02 + 0.01 * layer) + phase[layer]) +
                                      0.03 * std::sin(x * 0.071 + phase[layer] * 2);
                 if (fy > ridge) {
                     const double shade = 1.0 - 0.25 * layer;

@@ -73,10 +73,8 @@ void ArrowButton(Canvas& c, int w, int h, int dir, Rgba base) {
         for (int k = 0; k < 12; ++k) {
             const double half = k * 0.9;
             const double along = (dir == 0 || dir == 2) ? -6 + k : 6 - k;
-            if (dir < 2)
-                Line(c, cx - half, cy + along, cx + half, cy + along, 1.5, Rgba{250, 244, 220, 255});
-            else
-                Line(c, cx + along, cy - half, cx + along, cy + half, 1.5, Rgba{250, 244, 220, 255});
+            if (dir < 2) Line(c, cx - half, cy + along, cx + half, cy + along, 1.5, Rgba{250, 244, 220, 255});
+            else Line(c, cx + along, cy - half, cx + along, cy + half, 1.5, Rgba{250, 244, 220, 255});
         }
     }
 }
@@ -94,7 +92,7 @@ void PaintSabotage(const std::vector<std::string>&, const AddPicture& add) {
                 c.At(x, y) = rumour ? Tint(Rgba{90, 110, 130, 255}, shade) : Tint(Rgba{70, 96, 70, 255}, shade);
             }
         for (uint32_t x = 192; x < 684; x += 24) Fill(c, static_cast<int>(x), 112, 12, 20, Rgba{120, 110, 100, 255});
-        Fill(c, 8, 104, 172, 64, Rgba{70, 50, 40, 255});  // the lives' slip
+        Fill(c, 8, 104, 172, 64, Rgba{70, 50, 40, 255});      // the lives' slip
         Fill(c, 8, 290, 172, 240, Rgba{232, 220, 196, 255});  // the information panel's slip
         DrawBrushText(c, rumour ? "流言" : "破壞", 560, 24, 56, Rgba{240, 220, 160, 255}, false);
         DitherToPalette(c);
@@ -157,7 +155,7 @@ void Range(Canvas& c, uint32_t seed, bool archery) {
     Fill(c, 352, 378, 416, 4, Rgba{110, 90, 60, 255});
     Fill(c, 40, 190, 172, 190, Rgba{230, 220, 196, 255});  // the gauge's board
     Fill(c, 108, 230, 92, 92, Rgba{60, 70, 60, 255});
-    Fill(c, 500, 440, 160, 100, Rgba{230, 220, 196, 255});  // the tally's board
+    Fill(c, 500, 440, 160, 100, Rgba{230, 220, 196, 255});               // the tally's board
     if (archery) Fill(c, 100, 420, 240, 120, Rgba{220, 208, 180, 255});  // the bow's board
     DrawBrushText(c, archery ? "射箭" : "弩術", 660, 520, 48, Rgba{70, 50, 30, 255}, false);
     DitherToPalette(c);
@@ -233,8 +231,10 @@ void PaintRangeParts(const std::vector<std::string>&, const AddPicture& add) {
             const double dx = std::cos(a), dy = std::sin(a);
             Line(c, cx - 13 * dx, cy - 13 * dy, cx + 11 * dx, cy + 11 * dy, 1.5, Rgba{120, 80, 40, 255});
             Line(c, cx + 9 * dx, cy + 9 * dy, cx + 14 * dx, cy + 14 * dy, 3, Rgba{80, 80, 90, 255});
-            Line(c, cx - 13 * dx - 3 * dy, cy - 13 * dy + 3 * dx, cx - 9 * dx, cy - 9 * dy, 1.5, Rgba{240, 240, 240, 255});
-            Line(c, cx - 13 * dx + 3 * dy, cy - 13 * dy - 3 * dx, cx - 9 * dx, cy - 9 * dy, 1.5, Rgba{240, 240, 240, 255});
+            Line(c, cx - 13 * dx - 3 * dy, cy - 13 * dy + 3 * dx, cx - 9 * dx, cy - 9 * dy, 1.5,
+                 Rgba{240, 240, 240, 255});
+            Line(c, cx - 13 * dx + 3 * dy, cy - 13 * dy - 3 * dx, cx - 9 * dx, cy - 9 * dy, 1.5,
+                 Rgba{240, 240, 240, 255});
         }
         add(0x890A3, c, 2, false);
     }
@@ -268,8 +268,8 @@ void PaintRiding(const std::vector<std::string>&, const AddPicture& add) {
     {
         Canvas c(800, 600);
         PaintTexture(c, "paper", Rgba{120, 150, 90, 255}, 0x890C7, 0);
-        Fill(c, 8, 108, 132, 100, Rgba{70, 50, 40, 255});  // the failures' slip
-        Fill(c, 140, 0, 520, 524, Rgba{70, 50, 30, 255});     // the track's frame
+        Fill(c, 8, 108, 132, 100, Rgba{70, 50, 40, 255});      // the failures' slip
+        Fill(c, 140, 0, 520, 524, Rgba{70, 50, 30, 255});      // the track's frame
         Fill(c, 290, 528, 220, 56, Rgba{200, 184, 150, 255});  // the steering board
         DrawBrushText(c, "騎術", 670, 20, 48, Rgba{240, 230, 200, 255}, true);
         DitherToPalette(c);
@@ -281,7 +281,8 @@ void PaintRiding(const std::vector<std::string>&, const AddPicture& add) {
         for (uint32_t y = 0; y < 520; ++y)
             for (uint32_t x = 0; x < 512; ++x) {
                 if (x < 24 || x >= 488) c.At(x, y) = Tint(Rgba{80, 130, 60, 255}, 0.9 + 0.1 * ((x * 7 + y * 3) % 5));
-                if ((x == 24 || x == 487) || ((x == 26 || x == 485) && (y / 10) % 2 == 0)) c.At(x, y) = Rgba{240, 240, 230, 255};
+                if ((x == 24 || x == 487) || ((x == 26 || x == 485) && (y / 10) % 2 == 0))
+                    c.At(x, y) = Rgba{240, 240, 230, 255};
                 // Hoof prints and furrows, every 40 rows so the picture repeats.
                 if ((y % 40) < 3 && (x + 3 * (y / 40)) % 64 < 4) c.At(x, y) = Rgba{140, 110, 70, 255};
             }

@@ -17,9 +17,9 @@ Rgba Blend(Rgba a, Rgba b, double t) {
 
 // The lacquer colour of each frame: persons 0..2, titles 3..5, techniques,
 // tactics, sites, arts.
-const Rgba kFrameColours[10] = {{120, 40, 36, 255}, {40, 64, 110, 255}, {54, 90, 50, 255},  {150, 110, 30, 255},
+const Rgba kFrameColours[10] = {{120, 40, 36, 255},   {40, 64, 110, 255}, {54, 90, 50, 255}, {150, 110, 30, 255},
                                 {130, 120, 110, 255}, {110, 70, 40, 255}, {90, 40, 90, 255}, {60, 60, 60, 255},
-                                {30, 96, 100, 255}, {140, 60, 20, 255}};
+                                {30, 96, 100, 255},   {140, 60, 20, 255}};
 
 // A lacquered frame around a paper window (8, 8, 104 x 146) and a dark name
 // plate below it, where the card's name is written in white.
@@ -85,7 +85,8 @@ void PaintItemPicture(Canvas& c, uint32_t n) {
                 if (std::abs(fx - 30) < 1 && fy > 6 && fy < 58) p = paper;
                 break;
             case 2:  // a jar
-                if (((fx - 32) * (fx - 32)) / 400 + ((fy - 38) * (fy - 38)) / 480 < 1 || (std::abs(fx - 32) < 8 && fy > 10 && fy < 20))
+                if (((fx - 32) * (fx - 32)) / 400 + ((fy - 38) * (fy - 38)) / 480 < 1 ||
+                    (std::abs(fx - 32) < 8 && fy > 10 && fy < 20))
                     p = Tone(clay, 0.8 + 0.4 * (fx / 64));
                 break;
             default:  // a scroll
@@ -150,7 +151,8 @@ void PaintGoodsPicture(Canvas& c, uint32_t n) {
             Rgba p = Tone(ground, 0.9 + 0.15 * Noise(fx * 0.2, fy * 0.2, n + 700, 0, 2));
             switch (shape) {
             case 0:  // a tied sack
-                if (((fx - 32) * (fx - 32)) / 380 + ((fy - 38) * (fy - 38)) / 420 < 1) p = Tone(ware, 0.8 + 0.4 * (fx / 64));
+                if (((fx - 32) * (fx - 32)) / 380 + ((fy - 38) * (fy - 38)) / 420 < 1)
+                    p = Tone(ware, 0.8 + 0.4 * (fx / 64));
                 if (std::abs(fy - 18) < 2 && std::abs(fx - 32) < 8) p = rope;
                 break;
             case 1:  // a bale with two ropes
@@ -158,7 +160,8 @@ void PaintGoodsPicture(Canvas& c, uint32_t n) {
                 if ((std::abs(fx - 24) < 2 || std::abs(fx - 40) < 2) && fy > 16 && fy < 52) p = rope;
                 break;
             case 2:  // a jar with a lid
-                if (((fx - 32) * (fx - 32)) / 360 + ((fy - 40) * (fy - 40)) / 400 < 1) p = Tone(ware, 0.75 + 0.45 * (fx / 64));
+                if (((fx - 32) * (fx - 32)) / 360 + ((fy - 40) * (fy - 40)) / 400 < 1)
+                    p = Tone(ware, 0.75 + 0.45 * (fx / 64));
                 if (std::abs(fx - 32) < 10 && fy > 12 && fy < 20) p = Tone(rope, 1.2);
                 break;
             default:  // a bundle of three rolls

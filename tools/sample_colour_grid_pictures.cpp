@@ -15,8 +15,8 @@ namespace kit {
 namespace {
 
 constexpr Rgba kClear{0, 0, 0, 0};
-constexpr Rgba kColours[6] = {{208, 40, 36, 255},  {236, 196, 40, 255}, {40, 140, 64, 255},
-                              {40, 88, 200, 255},  {236, 236, 228, 255}, {128, 52, 160, 255}};
+constexpr Rgba kColours[6] = {{208, 40, 36, 255}, {236, 196, 40, 255},  {40, 140, 64, 255},
+                              {40, 88, 200, 255}, {236, 236, 228, 255}, {128, 52, 160, 255}};
 
 // A raised tile of the colour: a dark rim, a light upper-left bevel.
 void Tile(Canvas& c, int x0, int size, Rgba colour) {
@@ -25,19 +25,19 @@ void Tile(Canvas& c, int x0, int size, Rgba colour) {
         for (int x = 0; x < size; ++x) {
             const int edge = std::min({x, y, size - 1 - x, size - 1 - y});
             Rgba p = colour;
-            if (edge == 0)
-                p = Shade(colour, 0.35);
+            if (edge == 0) p = Shade(colour, 0.35);
             else if (edge < bevel)
                 p = (x < y ? x : y) == edge && (x < size - bevel && y < size - bevel) ? Tint(colour, 1.35)
-                                                                                        : Shade(colour, 0.7);
+                                                                                      : Shade(colour, 0.7);
             c.At(static_cast<uint32_t>(x0 + x), static_cast<uint32_t>(y)) = p;
         }
 }
 
 // A triangle arrow in a w x h frame at (fx, fy) pointing along (dx, dy).
 void Arrow(Canvas& c, int fx, int fy, int w, int h, int dx, int dy, int state) {
-    const Rgba face = state == 1 ? Rgba{200, 120, 40, 255} : state == 2 ? Rgba{252, 220, 96, 255}
-                                                                         : Rgba{176, 150, 104, 255};
+    const Rgba face = state == 1   ? Rgba{200, 120, 40, 255}
+                      : state == 2 ? Rgba{252, 220, 96, 255}
+                                   : Rgba{176, 150, 104, 255};
     const double cx = w / 2.0, cy = h / 2.0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

@@ -15,8 +15,8 @@ void PaintGradeStamps(const std::vector<std::string>& w, const AddPicture& add) 
     Need(w, 3, "councilgrades STAMP PANEL");
     // The rim darkens and thickens with the grade; the middle stays pale so
     // that the grade's label printed over it reads.
-    static const Rgba kRims[5] = {{120, 112, 100, 255}, {110, 120, 90, 255}, {60, 100, 140, 255},
-                                  {150, 90, 40, 255}, {176, 36, 30, 255}};
+    static const Rgba kRims[5] = {
+        {120, 112, 100, 255}, {110, 120, 90, 255}, {60, 100, 140, 255}, {150, 90, 40, 255}, {176, 36, 30, 255}};
     const uint32_t first = Id(w[1]);
     for (int g = 0; g < 5; ++g) {
         Canvas c(104, 32);

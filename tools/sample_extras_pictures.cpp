@@ -90,8 +90,8 @@ void PaintPieces(const std::vector<std::string>&, const AddPicture& add) {
                 }
             for (int y = 0; y < 44; ++y)
                 for (int t = 0; t < 3; ++t) {
-                    if ((y + 4 * f) % 12 < 8) marker.At(t, 44 * f + y) = marker.At(187 - t, 44 * f + y) =
-                                                   Rgba{240, 200, 80, 255};
+                    if ((y + 4 * f) % 12 < 8)
+                        marker.At(t, 44 * f + y) = marker.At(187 - t, 44 * f + y) = Rgba{240, 200, 80, 255};
                 }
         }
         add(529746, marker, 2, false);
@@ -119,7 +119,7 @@ void PaintPieces(const std::vector<std::string>&, const AddPicture& add) {
     }
     // The page background: one middle piece, then for each of the six styles
     // a left and a right piece and a bottom and a top strip.
-    const Rgba styles[6] = {{150, 60, 50, 255}, {60, 100, 150, 255}, {80, 130, 80, 255},
+    const Rgba styles[6] = {{150, 60, 50, 255},  {60, 100, 150, 255}, {80, 130, 80, 255},
                             {140, 110, 50, 255}, {110, 70, 130, 255}, {70, 110, 110, 255}};
     {
         Canvas middle(720, 380);

@@ -30,8 +30,9 @@ struct Look {
 };
 
 Look GroupLook(int g) {
-    static const Rgba skins[8] = {{236, 204, 170, 255}, {228, 190, 150, 255}, {190, 140, 100, 255}, {220, 186, 156, 255},
-                                  {242, 212, 186, 255}, {200, 150, 112, 255}, {240, 208, 180, 255}, {246, 218, 194, 255}};
+    static const Rgba skins[8] = {{236, 204, 170, 255}, {228, 190, 150, 255}, {190, 140, 100, 255},
+                                  {220, 186, 156, 255}, {242, 212, 186, 255}, {200, 150, 112, 255},
+                                  {240, 208, 180, 255}, {246, 218, 194, 255}};
     Look l;
     l.skin = skins[g & 7];
     l.hair = g == 3 ? Rgba{168, 164, 160, 255} : Rgba{34, 26, 22, 255};
@@ -66,7 +67,8 @@ Rgba PartAt(const FacePackEntry& e, double x, double y) {
         return {};
     case 2:
         for (int side = -1; side <= 1; side += 2) {
-            const double ex = kCx + side * l.rx * 0.42, by = kCy - 26 + std::abs(x - ex) * (0.12 + (v % 3) * 0.05) * side * (x > kCx ? -1 : 1);
+            const double ex = kCx + side * l.rx * 0.42,
+                         by = kCy - 26 + std::abs(x - ex) * (0.12 + (v % 3) * 0.05) * side * (x > kCx ? -1 : 1);
             if (std::abs(y - by) < 2.0 + (v % 2) && std::abs(x - ex) < 17 - (l.female ? 4 : 0)) return l.hair;
         }
         return {};
@@ -87,7 +89,8 @@ Rgba PartAt(const FacePackEntry& e, double x, double y) {
         }
         // The front: the hairline and a topknot or a bun.
         if (In(x, y, kCx, kCy, l.rx + 1, l.ry + 1) && y < kCy - l.ry * (0.42 + (v % 3) * 0.04)) return l.hair;
-        if (In(x, y, kCx, kCy - l.ry - (l.female ? 14 : 10), l.female ? 34 : 20, l.female ? 24 : 18)) return Shade(l.hair, 1.2);
+        if (In(x, y, kCx, kCy - l.ry - (l.female ? 14 : 10), l.female ? 34 : 20, l.female ? 24 : 18))
+            return Shade(l.hair, 1.2);
         return {};
     case 5: {
         static const Rgba robes[6] = {{120, 40, 40, 255}, {40, 70, 120, 255}, {50, 100, 60, 255},
@@ -102,7 +105,8 @@ Rgba PartAt(const FacePackEntry& e, double x, double y) {
         return {};
     }
     case 6:
-        if (In(x, y, kCx, kCy + l.ry * 0.85, l.rx * (e.part == 300 ? 0.55 : 0.35), l.ry * 0.4) && y > kCy + 52) return l.hair;
+        if (In(x, y, kCx, kCy + l.ry * 0.85, l.rx * (e.part == 300 ? 0.55 : 0.35), l.ry * 0.4) && y > kCy + 52)
+            return l.hair;
         if (std::abs(y - (kCy + 36)) < 2.5 && std::abs(x - kCx) < 26 && std::abs(x - kCx) > 6) return l.hair;
         return {};
     case 7:
@@ -113,7 +117,8 @@ Rgba PartAt(const FacePackEntry& e, double x, double y) {
     case 8:
         if (e.part == 202) {
             if (In(x, y, kCx + 46, kCy - l.ry - 6, 9, 9)) return {220, 40, 60, 255};
-            if (std::abs(y - (kCy - l.ry - 6 + (x - kCx - 46) * 0.3)) < 2 && x > kCx + 20 && x < kCx + 96) return {222, 180, 60, 255};
+            if (std::abs(y - (kCy - l.ry - 6 + (x - kCx - 46) * 0.3)) < 2 && x > kCx + 20 && x < kCx + 96)
+                return {222, 180, 60, 255};
             return {};
         }
         if (In(x, y, kCx - l.rx - 2, kCy + 24, 4, 4)) return {236, 210, 120, 255};
@@ -170,7 +175,8 @@ void PaintFaceGroups(const std::vector<std::string>& w, const AddPicture& add) {
         std::vector<FacePackEntry> layers;
         for (const FacePackEntry& e : SampleFacePack())
             if ((e.groups & (1u << g)) && e.groups != 0xFF && e.category <= 5) layers.push_back(e);
-        std::stable_sort(layers.begin(), layers.end(), [](const FacePackEntry& a, const FacePackEntry& b) { return a.key < b.key; });
+        std::stable_sort(layers.begin(), layers.end(),
+                         [](const FacePackEntry& a, const FacePackEntry& b) { return a.key < b.key; });
         for (const FacePackEntry& e : layers)
             for (uint32_t y = 0; y < c.h; ++y)
                 for (uint32_t x = 0; x < c.w; ++x) {

@@ -20,7 +20,7 @@ Rgba Mix(Rgba a, Rgba b, double t) {
 // Roof and wall colours by facility: halls dark blue, shops red-brown,
 // houses grey, training grounds and yards ochre, water places teal.
 void FacilityColours(uint32_t f, Rgba& roof, Rgba& wall) {
-    static const Rgba kRoofs[6] = {{52, 64, 96, 255},  {128, 56, 40, 255}, {84, 84, 88, 255},
+    static const Rgba kRoofs[6] = {{52, 64, 96, 255},   {128, 56, 40, 255},  {84, 84, 88, 255},
                                    {150, 112, 44, 255}, {36, 100, 104, 255}, {96, 48, 96, 255}};
     uint32_t k = 2;
     if (f == 0 || f == 17 || f == 22 || f == 26 || f == 31) k = 0;
@@ -69,7 +69,8 @@ void PaintHouse(Canvas& c, uint32_t x0, uint32_t f, double light, int press) {
     for (int y = 110; y < 150; ++y)
         for (int x = 24; x < 46; ++x) put(x, y + dy, Rgba{70, 48, 34, 255});
     for (int y = 96; y < 116; ++y)
-        for (int x = 24; x < 58; ++x) put(x, y + dy, (x + y) % 6 < 2 ? Rgba{90, 70, 50, 255} : Mix(Rgba{250, 236, 190, 255}, glow, light));
+        for (int x = 24; x < 58; ++x)
+            put(x, y + dy, (x + y) % 6 < 2 ? Rgba{90, 70, 50, 255} : Mix(Rgba{250, 236, 190, 255}, glow, light));
     // Curved roof over the wall, wider than it.
     for (int y = 30; y < 86; ++y) {
         const double t = (y - 30) / 56.0;

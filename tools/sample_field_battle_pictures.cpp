@@ -36,7 +36,8 @@ void Disc(Canvas& c, double cx, double cy, double r, Rgba colour) {
 
 void Line(Canvas& c, double x0, double y0, double x1, double y1, double width, Rgba colour) {
     const double len = std::max(1.0, std::hypot(x1 - x0, y1 - y0));
-    for (double t = 0; t <= len; t += 0.5) Disc(c, x0 + (x1 - x0) * t / len, y0 + (y1 - y0) * t / len, width / 2, colour);
+    for (double t = 0; t <= len; t += 0.5)
+        Disc(c, x0 + (x1 - x0) * t / len, y0 + (y1 - y0) * t / len, width / 2, colour);
 }
 
 // Whether (x, y) of a 72 x 48 cell lies inside its hexagon (flat top, the
@@ -49,10 +50,11 @@ bool InHex(double x, double y) {
 
 void HexOutline(Canvas& c, int ox, int oy, Rgba colour, double width) {
     const double pts[7][2] = {{12, 0}, {60, 0}, {71.5, 24}, {60, 47.5}, {12, 47.5}, {0.5, 24}, {12, 0}};
-    for (int i = 0; i < 6; ++i) Line(c, ox + pts[i][0], oy + pts[i][1], ox + pts[i + 1][0], oy + pts[i + 1][1], width, colour);
+    for (int i = 0; i < 6; ++i)
+        Line(c, ox + pts[i][0], oy + pts[i][1], ox + pts[i + 1][0], oy + pts[i + 1][1], width, colour);
 }
 
-const Rgba kTerrain[8] = {{176, 150, 96, 255}, {40, 80, 150, 255},  {120, 104, 88, 255}, {50, 100, 50, 255},
+const Rgba kTerrain[8] = {{176, 150, 96, 255}, {40, 80, 150, 255},  {120, 104, 88, 255},  {50, 100, 50, 255},
                           {130, 170, 90, 255}, {150, 110, 70, 255}, {196, 176, 130, 255}, {70, 120, 190, 255}};
 const Rgba kInk{30, 24, 20, 255}, kWhite{240, 240, 232, 255};
 const Rgba kCamp[3] = {{50, 90, 190, 255}, {200, 170, 50, 255}, {190, 40, 40, 255}};
@@ -66,7 +68,8 @@ void PaintUnit(Canvas& c, int ox, int oy, int row, int facing) {
     if (kind >= 6 && kind <= 8) {
         // Ships: a hull with sails.
         const double size = kind == 6 ? 0.7 : 1.0;
-        for (int y = 0; y < 8; ++y) Line(c, X(6 + y), oy + 18 + y, X(48 - y), oy + 18 + y, 1, kind == 8 ? Rgba{60, 60, 70, 255} : hull);
+        for (int y = 0; y < 8; ++y)
+            Line(c, X(6 + y), oy + 18 + y, X(48 - y), oy + 18 + y, 1, kind == 8 ? Rgba{60, 60, 70, 255} : hull);
         Line(c, X(27), oy + 18, X(27), oy + 18 - 16 * size, 1.5, kInk);
         for (int y = 0; y < int(12 * size); ++y) Line(c, X(28), oy + 4 + y, X(28 + 12 * size), oy + 4 + y, 1, kWhite);
         if (kind == 8) Disc(c, X(40), oy + 14, 3, metal);
@@ -83,7 +86,9 @@ void PaintUnit(Canvas& c, int ox, int oy, int row, int facing) {
         for (int b = 0; b < 2; ++b) {
             const double bx = 6 + b * 24;
             for (int y = 0; y < 5; ++y) Line(c, X(bx + y), oy + 21 + y, X(bx + 20 - y), oy + 21 + y, 1, hull);
-            for (int k = 0; k < 3; ++k) Disc(c, X(bx + 4 + k * 6), oy + 16, 2.5, body), Disc(c, X(bx + 4 + k * 6), oy + 12, 2, {230, 200, 160, 255});
+            for (int k = 0; k < 3; ++k)
+                Disc(c, X(bx + 4 + k * 6), oy + 16, 2.5, body),
+                    Disc(c, X(bx + 4 + k * 6), oy + 12, 2, {230, 200, 160, 255});
         }
         return;
     }
@@ -91,7 +96,8 @@ void PaintUnit(Canvas& c, int ox, int oy, int row, int facing) {
         const double x = 10 + k * 15, base = oy + 26 - (k % 2) * 2;
         if (kind == 1) {
             // A rider on a horse.
-            for (int y = 0; y < 5; ++y) Line(c, X(x - 6), base - 10 + y, X(x + 7), base - 10 + y, 1, {110, 72, 40, 255});
+            for (int y = 0; y < 5; ++y)
+                Line(c, X(x - 6), base - 10 + y, X(x + 7), base - 10 + y, 1, {110, 72, 40, 255});
             Line(c, X(x - 5), base - 5, X(x - 6), base, 1.5, kInk);
             Line(c, X(x + 6), base - 5, X(x + 7), base, 1.5, kInk);
             Line(c, X(x + 7), base - 10, X(x + 10), base - 14, 2, {110, 72, 40, 255});
@@ -120,8 +126,12 @@ void PaintDigit(Canvas& c, int ox, int d, Rgba colour) {
     static const uint8_t kSegs[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     const uint8_t s = kSegs[d];
     // The glyph takes six of its seven columns, as the plate shows them.
-    auto h = [&](int y) { for (int x = 1; x < 5; ++x) c.At(ox + x, y) = colour; };
-    auto v = [&](int x, int y0) { for (int y = y0; y < y0 + 4; ++y) c.At(ox + x, y) = colour; };
+    auto h = [&](int y) {
+        for (int x = 1; x < 5; ++x) c.At(ox + x, y) = colour;
+    };
+    auto v = [&](int x, int y0) {
+        for (int y = y0; y < y0 + 4; ++y) c.At(ox + x, y) = colour;
+    };
     if (s & 1) h(0);
     if (s & 2) v(5, 1);
     if (s & 4) v(5, 5);
@@ -134,14 +144,17 @@ void PaintDigit(Canvas& c, int ox, int d, Rgba colour) {
 // A strip of square frames: a ring of sparks that grows and fades.
 Canvas EffectStrip(int kind, int size, int frames) {
     Canvas c(static_cast<uint32_t>(size * frames), static_cast<uint32_t>(size));
-    const Rgba hot = kind % 3 == 0 ? Rgba{250, 200, 60, 255} : kind % 3 == 1 ? Rgba{240, 110, 40, 255} : Rgba{220, 230, 250, 255};
+    const Rgba hot = kind % 3 == 0   ? Rgba{250, 200, 60, 255}
+                     : kind % 3 == 1 ? Rgba{240, 110, 40, 255}
+                                     : Rgba{220, 230, 250, 255};
     for (int f = 0; f < frames; ++f) {
         const double cx = f * size + size / 2.0, cy = size / 2.0;
         const double r = size * (0.12 + 0.32 * f / std::max(1, frames - 1));
         const int n = 6 + kind % 5;
         for (int k = 0; k < n; ++k) {
             const double a = 2 * kPi * k / n + kind * 0.3;
-            Disc(c, cx + std::cos(a) * r, cy + std::sin(a) * r, std::max(1.5, size * 0.06 * (1.0 - 0.6 * f / frames)), hot);
+            Disc(c, cx + std::cos(a) * r, cy + std::sin(a) * r, std::max(1.5, size * 0.06 * (1.0 - 0.6 * f / frames)),
+                 hot);
         }
         Disc(c, cx, cy, std::max(1.0, size * 0.1 * (1.0 - double(f) / frames)), kWhite);
     }
@@ -155,7 +168,9 @@ Canvas Projectile(int set, int direction) {
     const Rgba colour = set == 0 ? Rgba{120, 90, 60, 255} : set <= 2 ? Rgba{240, 140, 40, 255} : Rgba{50, 50, 56, 255};
     for (int f = 0; f < 3; ++f) {
         const double cx = f * 88 + 44, cy = 44, len = 10 + f * 2;
-        if (set <= 2) Line(c, cx - std::cos(a) * len, cy - std::sin(a) * len, cx + std::cos(a) * len, cy + std::sin(a) * len, 2, colour);
+        if (set <= 2)
+            Line(c, cx - std::cos(a) * len, cy - std::sin(a) * len, cx + std::cos(a) * len, cy + std::sin(a) * len, 2,
+                 colour);
         else Disc(c, cx, cy, 4 + f, colour);
         Disc(c, cx - std::cos(a) * (len + 4), cy - std::sin(a) * (len + 4), 2, {250, 230, 160, 255});
     }
@@ -164,8 +179,11 @@ Canvas Projectile(int set, int direction) {
 
 // The frame size and count of the bursts and cut-ins the siege shares.
 bool SharedStrip(uint32_t id, int& size, int& frames) {
-    struct Row { uint32_t id; int size, frames; };
-    static const Row kRows[] = {{0x20000AAF, 88, 10}, {0x20000AB0, 88, 8}, {0x20000AB4, 64, 10}, {0x20000AB5, 80, 8},
+    struct Row {
+        uint32_t id;
+        int size, frames;
+    };
+    static const Row kRows[] = {{0x20000AAF, 88, 10}, {0x20000AB0, 88, 8},  {0x20000AB4, 64, 10}, {0x20000AB5, 80, 8},
                                 {0x20000AB6, 64, 8},  {0x20000AB7, 100, 8}, {0x20000AB8, 100, 8}, {0x20000AB9, 96, 8},
                                 {0x20000ABA, 128, 8}, {0x20000ABB, 96, 8},  {0x20000ABC, 64, 8},  {0x20000ABD, 80, 8}};
     for (const Row& r : kRows)
@@ -190,7 +208,8 @@ void PaintFieldPictures(const std::vector<std::string>&, const AddPicture& add) 
     // The unit sheet.
     Canvas units(FIELD_UNIT_CELL_W * FIELD_UNIT_FACINGS, FIELD_UNIT_CELL_H * 11);
     for (int row = 0; row < 11; ++row)
-        for (int f = 0; f < FIELD_UNIT_FACINGS; ++f) PaintUnit(units, f * FIELD_UNIT_CELL_W, row * FIELD_UNIT_CELL_H, row, f);
+        for (int f = 0; f < FIELD_UNIT_FACINGS; ++f)
+            PaintUnit(units, f * FIELD_UNIT_CELL_W, row * FIELD_UNIT_CELL_H, row, f);
     add(FIELD_PIC_UNITS, units, kRgb555, true);
     Canvas plate(28, 14);
     Fill(plate, 0, 0, 28, 14, {30, 26, 22, 255});
@@ -223,21 +242,27 @@ void PaintFieldPictures(const std::vector<std::string>&, const AddPicture& add) 
     for (int d = 0; d < 10; ++d) PaintDigit(digits, 8 * d, d, kWhite);
     for (int y = 0; y < 10; ++y) digits.At(80 + 5 - y / 2, y) = kWhite;
     add(FIELD_PIC_DIGITS, digits, 2, false);
-    add(FIELD_PIC_CURSOR, [] {
-        Canvas c(72, 48);
-        HexOutline(c, 0, 0, {250, 240, 120, 255}, 3);
-        return c;
-    }(), kRgb555, true);
+    add(
+        FIELD_PIC_CURSOR,
+        [] {
+            Canvas c(72, 48);
+            HexOutline(c, 0, 0, {250, 240, 120, 255}, 3);
+            return c;
+        }(),
+        kRgb555, true);
     add(FIELD_PIC_TARGET_HIGHLIGHT, HexPicture({240, 70, 50, 255}, {255, 200, 190, 255}, 110), kRgb555, true);
     {
         Canvas c(72, 48);
         Disc(c, 36, 24, 14, {70, 50, 30, 255});
-        for (int k = 0; k < 6; ++k) Line(c, 36, 24, 36 + 16 * std::cos(k * kPi / 3), 24 + 12 * std::sin(k * kPi / 3), 1.5, {200, 200, 210, 255});
+        for (int k = 0; k < 6; ++k)
+            Line(c, 36, 24, 36 + 16 * std::cos(k * kPi / 3), 24 + 12 * std::sin(k * kPi / 3), 1.5,
+                 {200, 200, 210, 255});
         add(FIELD_PIC_TRAP, c, kRgb555, true);
     }
     // Status icons 18..27.
-    const Rgba icons[10] = {{200, 60, 200, 255}, {60, 200, 220, 255}, {80, 80, 220, 255},  {240, 200, 40, 255}, {240, 120, 40, 255},
-                            {230, 60, 60, 255},  {180, 80, 200, 255}, {120, 120, 120, 255}, {250, 130, 160, 255}, {100, 90, 60, 255}};
+    const Rgba icons[10] = {{200, 60, 200, 255},  {60, 200, 220, 255}, {80, 80, 220, 255},  {240, 200, 40, 255},
+                            {240, 120, 40, 255},  {230, 60, 60, 255},  {180, 80, 200, 255}, {120, 120, 120, 255},
+                            {250, 130, 160, 255}, {100, 90, 60, 255}};
     for (int i = FIELD_STATUS_ICON_FIRST; i <= FIELD_STATUS_ICON_LAST; ++i) {
         // Icons 19 and 20 are the siege's stance sheets (siegemarkerparts).
         if (i == 19 || i == 20) continue;
@@ -271,13 +296,16 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
         Line(c, 46, 14, 26, 34, 2, {230, 60, 40, 255});
         add(FIELD_PIC_TRAP2, c, kRgb555, true);
     }
-    add(FIELD_PIC_EXIT, [] {
-        Canvas c = HexPicture({250, 230, 90, 255}, {250, 250, 200, 255}, 90);
-        Line(c, 24, 24, 48, 24, 3, {90, 60, 20, 255});
-        Line(c, 40, 16, 48, 24, 3, {90, 60, 20, 255});
-        Line(c, 40, 32, 48, 24, 3, {90, 60, 20, 255});
-        return c;
-    }(), kRgb555, true);
+    add(
+        FIELD_PIC_EXIT,
+        [] {
+            Canvas c = HexPicture({250, 230, 90, 255}, {250, 250, 200, 255}, 90);
+            Line(c, 24, 24, 48, 24, 3, {90, 60, 20, 255});
+            Line(c, 40, 16, 48, 24, 3, {90, 60, 20, 255});
+            Line(c, 40, 32, 48, 24, 3, {90, 60, 20, 255});
+            return c;
+        }(),
+        kRgb555, true);
     add(FIELD_PIC_DIM, HexPicture({0, 0, 0, 255}, {0, 0, 0, 255}, 255), kRgb555, true);
     for (int snow = 0; snow < 2; ++snow) {
         Canvas c(100, 100);

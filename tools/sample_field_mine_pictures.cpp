@@ -150,9 +150,9 @@ void Nugget(Canvas& c, double radius) {
             const double dx = x + 0.5 - 24, dy = (y + 0.5 - 26) * 1.3;
             const double d = std::hypot(dx, dy) + 2 * std::sin(std::atan2(dy, dx) * 5);
             if (d < radius)
-                c.At(x, y) = d > radius - 1.5 ? Rgba{120, 84, 20, 255}
-                                              : (dx + dy < -radius / 3 ? Rgba{255, 240, 150, 255}
-                                                                       : Rgba{228, 180, 40, 255});
+                c.At(x, y) = d > radius - 1.5
+                                 ? Rgba{120, 84, 20, 255}
+                                 : (dx + dy < -radius / 3 ? Rgba{255, 240, 150, 255} : Rgba{228, 180, 40, 255});
         }
 }
 
@@ -165,7 +165,7 @@ void Miner(Canvas& c) {
             if (y < 9 && std::hypot(hx, y + 0.5 - 9) < 9) p = Rgba{200, 160, 40, 255};  // hat
             if (y >= 19 && y < 38 && std::abs(hx) < 9 - (y - 19) / 6.0) p = Rgba{60, 90, 150, 255};
             if (y >= 38 && y < 47 && (std::abs(hx - 4) < 2.5 || std::abs(hx + 4) < 2.5)) p = kInk;
-            if (x >= 32 && x < 35 && y >= 12 && y < 36) p = Rgba{130, 90, 50, 255};  // pick handle
+            if (x >= 32 && x < 35 && y >= 12 && y < 36) p = Rgba{130, 90, 50, 255};    // pick handle
             if (y >= 10 && y < 14 && x >= 26 && x < 44) p = Rgba{150, 150, 160, 255};  // pick head
             c.At(x, y) = p;
         }

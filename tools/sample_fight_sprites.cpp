@@ -71,7 +71,9 @@ Rgba Level(double r, double g, double b) {
     auto q = [](double v) { return Clamp8(std::round(std::clamp(v, 0.0, 255.0) / 17.0) * 17.0); };
     return Rgba{q(r), q(g), q(b), 255};
 }
-Rgba Mix(Rgba a, Rgba b, double t) { return Level(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t); }
+Rgba Mix(Rgba a, Rgba b, double t) {
+    return Level(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t);
+}
 
 // ----------------------------------------------------------------- figures
 
@@ -220,10 +222,8 @@ void DrawFighter(Pen& p, const FigureLook& look, int weapon, int pose, int cell,
     // Head: hair on the back, the face toward the facing.
     const double headX = shX + fx * 2, headY = shY - 12 * s;
     p.Disc(headX, headY, 10 * s, look.skin);
-    if (fy < -0.3)
-        p.Disc(headX, headY, 10 * s, look.hair);
-    else
-        p.Ellipse(headX - fx * 4, headY - 5 * s, 10 * s, 6 * s, look.hair);
+    if (fy < -0.3) p.Disc(headX, headY, 10 * s, look.hair);
+    else p.Ellipse(headX - fx * 4, headY - 5 * s, 10 * s, 6 * s, look.hair);
     p.Disc(headX, headY - 12 * s, 4 * s, look.hair);
     if (fy > -0.3) {
         p.Dot(int(headX + fx * 5 - 2), int(headY), Rgba{20, 20, 20, 255});
@@ -288,23 +288,70 @@ struct EffectShape {
 };
 
 enum Look {
-    HIT, BIND, ICON_POISON, ICON_LURE, ICON_TARGET, ICON_STUN, GLOW, VANISH, AURA, RECOVER, ACTIVATE, BLESS,
-    EVADE, STAMPEDE, KNIFE, ORB, BOLT, ARROW, WHIRL, PARRY, CALLING, CONVERT, LURE, AFFLICT, STUN,
+    HIT,
+    BIND,
+    ICON_POISON,
+    ICON_LURE,
+    ICON_TARGET,
+    ICON_STUN,
+    GLOW,
+    VANISH,
+    AURA,
+    RECOVER,
+    ACTIVATE,
+    BLESS,
+    EVADE,
+    STAMPEDE,
+    KNIFE,
+    ORB,
+    BOLT,
+    ARROW,
+    WHIRL,
+    PARRY,
+    CALLING,
+    CONVERT,
+    LURE,
+    AFFLICT,
+    STUN,
 };
 
 const EffectShape kShapes[36] = {
-    {0, 6, 40, 80, 80, 80, HIT},          {1, 6, 60, 100, 120, 120, HIT},       {2, 6, 100, 140, 200, 200, HIT},
-    {0x6a, 1, 80, 100, 160, 160, BIND},   {0x6b, 5, 28, 80, 56, 32, ICON_POISON}, {0x6c, 5, 28, 80, 56, 32, ICON_LURE},
-    {0x6d, 5, 24, 80, 48, 32, ICON_TARGET}, {0x6e, 5, 20, 16, 40, 32, ICON_STUN}, {3, 8, 80, 120, 160, 160, GLOW},
-    {4, 10, 100, 140, 200, 200, VANISH},  {5, 6, 80, 80, 160, 160, AURA},       {6, 10, 80, 140, 160, 160, RECOVER},
-    {7, 6, 80, 120, 160, 160, ACTIVATE},  {8, 6, 80, 100, 160, 160, ACTIVATE},  {9, 9, 80, 180, 160, 240, ACTIVATE},
-    {0xa, 6, 80, 120, 160, 160, AURA},    {0xb, 6, 80, 100, 160, 160, BLESS},   {0xc, 6, 80, 100, 160, 160, BLESS},
-    {0xd, 6, 80, 100, 160, 160, BLESS},   {0xe, 6, 80, 100, 160, 160, BLESS},   {0xf, 10, 80, 80, 160, 160, EVADE},
-    {0x10, 6, 80, 100, 160, 160, STAMPEDE}, {0x11, 3, 80, 120, 160, 160, KNIFE}, {0x21, 3, 80, 120, 160, 160, ORB},
-    {0x31, 8, 80, 80, 160, 160, BOLT},    {0x32, 8, 80, 80, 160, 160, ORB},     {0x33, 3, 80, 120, 160, 160, ARROW},
-    {0x43, 3, 80, 120, 160, 160, ARROW},  {0x53, 3, 80, 120, 160, 160, ORB},    {0x63, 8, 100, 100, 200, 200, WHIRL},
-    {0x64, 3, 40, 40, 80, 80, PARRY},     {0x65, 10, 80, 100, 160, 160, CALLING}, {0x66, 10, 80, 120, 160, 160, CONVERT},
-    {0x67, 8, 80, 180, 160, 160, LURE},   {0x68, 8, 80, 140, 160, 160, AFFLICT}, {0x69, 8, 80, 120, 160, 160, STUN},
+    {0, 6, 40, 80, 80, 80, HIT},
+    {1, 6, 60, 100, 120, 120, HIT},
+    {2, 6, 100, 140, 200, 200, HIT},
+    {0x6a, 1, 80, 100, 160, 160, BIND},
+    {0x6b, 5, 28, 80, 56, 32, ICON_POISON},
+    {0x6c, 5, 28, 80, 56, 32, ICON_LURE},
+    {0x6d, 5, 24, 80, 48, 32, ICON_TARGET},
+    {0x6e, 5, 20, 16, 40, 32, ICON_STUN},
+    {3, 8, 80, 120, 160, 160, GLOW},
+    {4, 10, 100, 140, 200, 200, VANISH},
+    {5, 6, 80, 80, 160, 160, AURA},
+    {6, 10, 80, 140, 160, 160, RECOVER},
+    {7, 6, 80, 120, 160, 160, ACTIVATE},
+    {8, 6, 80, 100, 160, 160, ACTIVATE},
+    {9, 9, 80, 180, 160, 240, ACTIVATE},
+    {0xa, 6, 80, 120, 160, 160, AURA},
+    {0xb, 6, 80, 100, 160, 160, BLESS},
+    {0xc, 6, 80, 100, 160, 160, BLESS},
+    {0xd, 6, 80, 100, 160, 160, BLESS},
+    {0xe, 6, 80, 100, 160, 160, BLESS},
+    {0xf, 10, 80, 80, 160, 160, EVADE},
+    {0x10, 6, 80, 100, 160, 160, STAMPEDE},
+    {0x11, 3, 80, 120, 160, 160, KNIFE},
+    {0x21, 3, 80, 120, 160, 160, ORB},
+    {0x31, 8, 80, 80, 160, 160, BOLT},
+    {0x32, 8, 80, 80, 160, 160, ORB},
+    {0x33, 3, 80, 120, 160, 160, ARROW},
+    {0x43, 3, 80, 120, 160, 160, ARROW},
+    {0x53, 3, 80, 120, 160, 160, ORB},
+    {0x63, 8, 100, 100, 200, 200, WHIRL},
+    {0x64, 3, 40, 40, 80, 80, PARRY},
+    {0x65, 10, 80, 100, 160, 160, CALLING},
+    {0x66, 10, 80, 120, 160, 160, CONVERT},
+    {0x67, 8, 80, 180, 160, 160, LURE},
+    {0x68, 8, 80, 140, 160, 160, AFFLICT},
+    {0x69, 8, 80, 120, 160, 160, STUN},
 };
 
 const bool kDirectional[36] = {false, false, false, false, false, false, false, false, false, false, false, false,
@@ -322,7 +369,8 @@ Rgba TintOf(int anim) {
     case 18: return {250, 240, 110, 255};
     case 19: return {110, 255, 150, 255};
     case 15: return {200, 160, 255, 255};
-    case 23: case 25: return {150, 220, 255, 255};
+    case 23:
+    case 25: return {150, 220, 255, 255};
     case 28: return {255, 160, 220, 255};
     default: return {255, 240, 200, 255};
     }
@@ -342,7 +390,8 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
         const double cy = e.ay - e.h * 0.45;
         for (int i = 0; i < 10; ++i) {
             const double ra = i * 2 * kPi / 10 + t;
-            p.Line(cx, cy, cx + std::cos(ra) * r, cy + std::sin(ra) * r, 4 * (1 - t) + 1, Mix(tint, {255, 200, 60, 255}, t));
+            p.Line(cx, cy, cx + std::cos(ra) * r, cy + std::sin(ra) * r, 4 * (1 - t) + 1,
+                   Mix(tint, {255, 200, 60, 255}, t));
         }
         p.Disc(cx, cy, r * 0.35 * (1 - t) + 2, Rgba{255, 255, 255, 255});
         break;
@@ -370,7 +419,8 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
             p.Disc(20 + std::cos(sa) * 14, 16 + std::sin(sa) * 6, 3.5, Rgba{250, 230, 80, 255});
         }
         break;
-    case GLOW: case AURA: {
+    case GLOW:
+    case AURA: {
         const double r = 30 + 12 * std::sin(t * kPi);
         p.Ring(cx, e.ay - 8, r * 1.3, r * 0.45, 4, tint);
         for (int i = 0; i < 6; ++i) {
@@ -383,7 +433,8 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
         for (int i = 0; i < 24; ++i) {
             const double r = 10 + 60 * t * ((i % 5) + 1) / 5.0;
             const double ra = i * 0.9;
-            p.Disc(cx + std::cos(ra) * r, e.ay - 50 + std::sin(ra) * r * 0.7, 4 * (1 - t) + 1, Rgba{230, 230, 250, 255});
+            p.Disc(cx + std::cos(ra) * r, e.ay - 50 + std::sin(ra) * r * 0.7, 4 * (1 - t) + 1,
+                   Rgba{230, 230, 250, 255});
         }
         break;
     case RECOVER:
@@ -395,7 +446,8 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
         break;
     case ACTIVATE: {
         const double h = e.h * 0.7 * (0.3 + 0.7 * t);
-        for (int i = -3; i <= 3; ++i) p.Line(cx + i * 9, e.ay - 4, cx + i * 5, e.ay - 4 - h * (1 - std::abs(i) * 0.12), 4, tint);
+        for (int i = -3; i <= 3; ++i)
+            p.Line(cx + i * 9, e.ay - 4, cx + i * 5, e.ay - 4 - h * (1 - std::abs(i) * 0.12), 4, tint);
         p.Ring(cx, e.ay - 4, 40 + 20 * t, 14 + 6 * t, 4, Mix(tint, {255, 255, 255, 255}, 0.4));
         break;
     }
@@ -404,14 +456,18 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
         p.Disc(cx, by - 30 * t, 6, Rgba{255, 255, 255, 255});
         break;
     case EVADE:
-        for (int i = 0; i < 4; ++i) p.Ellipse(cx - 30 + i * 14 + 20 * t, e.ay - 45, 10, 36, Mix({120, 160, 255, 255}, {255, 255, 255, 255}, i / 4.0));
+        for (int i = 0; i < 4; ++i)
+            p.Ellipse(cx - 30 + i * 14 + 20 * t, e.ay - 45, 10, 36,
+                      Mix({120, 160, 255, 255}, {255, 255, 255, 255}, i / 4.0));
         break;
     case STAMPEDE:
-        for (int i = 0; i < 5; ++i) p.Disc(cx - 60 + i * 30 + 10 * std::sin(t * 6 + i), e.ay - 10 - (i % 2) * 12, 10, Rgba{150, 110, 70, 255});
+        for (int i = 0; i < 5; ++i)
+            p.Disc(cx - 60 + i * 30 + 10 * std::sin(t * 6 + i), e.ay - 10 - (i % 2) * 12, 10, Rgba{150, 110, 70, 255});
         break;
     case KNIFE:
         p.Line(cx - dx * 14, by - dy * 14, cx + dx * 14, by + dy * 14, 4, Rgba{220, 225, 235, 255});
-        p.Line(cx - dx * (22 + frame * 6), by - dy * (22 + frame * 6), cx - dx * 14, by - dy * 14, 1, Rgba{200, 200, 210, 255});
+        p.Line(cx - dx * (22 + frame * 6), by - dy * (22 + frame * 6), cx - dx * 14, by - dy * 14, 1,
+               Rgba{200, 200, 210, 255});
         break;
     case ARROW:
         p.Line(cx - dx * 26, by - dy * 26, cx + dx * 22, by + dy * 22, 3, Rgba{140, 100, 50, 255});
@@ -443,7 +499,9 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
         p.Disc(cx, 40, 6 - frame, Rgba{255, 255, 255, 255});
         break;
     case CALLING:
-        for (int i = 0; i < 3; ++i) p.Ring(cx, by, 12 + std::fmod(t * 60 + i * 20, 60), 8 + std::fmod(t * 40 + i * 13, 40), 3, Rgba{250, 250, 200, 255});
+        for (int i = 0; i < 3; ++i)
+            p.Ring(cx, by, 12 + std::fmod(t * 60 + i * 20, 60), 8 + std::fmod(t * 40 + i * 13, 40), 3,
+                   Rgba{250, 250, 200, 255});
         break;
     case CONVERT:
         for (int i = 0; i < 12; ++i) {
@@ -452,10 +510,12 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
         }
         break;
     case LURE:
-        for (int i = 0; i < 5; ++i) p.Ellipse(cx - 40 + i * 20, e.ay - 40 - 50 * std::sin(t * kPi + i), 5, 9, Rgba{255, 130, 200, 255});
+        for (int i = 0; i < 5; ++i)
+            p.Ellipse(cx - 40 + i * 20, e.ay - 40 - 50 * std::sin(t * kPi + i), 5, 9, Rgba{255, 130, 200, 255});
         break;
     case AFFLICT:
-        for (int i = 0; i < 6; ++i) p.Disc(cx - 30 + i * 12, e.ay - 20 - std::fmod(t * 90 + i * 17, 90), 5, Rgba{110, 200, 70, 255});
+        for (int i = 0; i < 6; ++i)
+            p.Disc(cx - 30 + i * 12, e.ay - 20 - std::fmod(t * 90 + i * 17, 90), 5, Rgba{110, 200, 70, 255});
         break;
     case STUN:
         for (int i = 0; i < 5; ++i) {
@@ -469,8 +529,9 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
 
 const char* const kBackdropWords[12] = {"龍", "虎", "風", "雷", "劍", "月", "火", "水", "山", "雲", "鶴", "影"};
 const Rgba kBackdropColours[12] = {
-    {40, 60, 110, 255}, {110, 70, 30, 255}, {60, 100, 90, 255}, {70, 50, 110, 255}, {90, 90, 100, 255}, {30, 40, 80, 255},
-    {130, 40, 30, 255}, {30, 80, 120, 255}, {70, 90, 50, 255},  {100, 100, 120, 255}, {60, 80, 80, 255}, {50, 40, 60, 255},
+    {40, 60, 110, 255}, {110, 70, 30, 255},   {60, 100, 90, 255}, {70, 50, 110, 255},
+    {90, 90, 100, 255}, {30, 40, 80, 255},    {130, 40, 30, 255}, {30, 80, 120, 255},
+    {70, 90, 50, 255},  {100, 100, 120, 255}, {60, 80, 80, 255},  {50, 40, 60, 255},
 };
 
 void PaintEffects(const std::vector<std::string>&, const AddPicture& add) {
@@ -534,7 +595,7 @@ Canvas Banner(uint32_t w, uint32_t h, const char* word, Rgba ink, Rgba plate, in
 void PaintPanels(const std::vector<std::string>&, const AddPicture& add) {
     // The overlay's palette: index 1 the step range, 2 what is blocked, 3
     // reach rings and areas, 4 friends, 5 the dark layer behind a backdrop.
-    const Rgba kOverlay[8] = {{80, 160, 255, 255}, {230, 50, 40, 255}, {250, 210, 60, 255}, {80, 220, 110, 255},
+    const Rgba kOverlay[8] = {{80, 160, 255, 255}, {230, 50, 40, 255},   {250, 210, 60, 255}, {80, 220, 110, 255},
                               {16, 12, 24, 255},   {200, 200, 200, 255}, {140, 90, 200, 255}, {255, 255, 255, 255}};
     Canvas palette(8, 1);
     for (uint32_t i = 0; i < 8; ++i) palette.At(i, 0) = kOverlay[i];
@@ -598,13 +659,14 @@ void PaintPanels(const std::vector<std::string>&, const AddPicture& add) {
     {
         Canvas band(744, 56);
         for (uint32_t y = 4; y < 52; ++y)
-            for (uint32_t x = 0; x < 744; ++x) band.At(x, y) = Mix({30, 24, 20, 255}, {90, 60, 30, 255}, std::fabs(y - 28.0) / 24);
+            for (uint32_t x = 0; x < 744; ++x)
+                band.At(x, y) = Mix({30, 24, 20, 255}, {90, 60, 30, 255}, std::fabs(y - 28.0) / 24);
         add(0x0400002B, band, 2, false);
     }
     {
         // Five plates of 48 x 24, the last for no action.
-        const Rgba kPlates[5] = {{80, 120, 200, 255}, {200, 80, 60, 255}, {170, 170, 170, 255}, {80, 170, 90, 255},
-                                 {120, 110, 100, 255}};
+        const Rgba kPlates[5] = {
+            {80, 120, 200, 255}, {200, 80, 60, 255}, {170, 170, 170, 255}, {80, 170, 90, 255}, {120, 110, 100, 255}};
         Canvas plates(240, 24), pointers(80, 8);
         for (int a = 0; a < 5; ++a) {
             Pen p{plates, a * 48, 0, 48, 24};

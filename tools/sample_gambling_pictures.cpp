@@ -233,7 +233,7 @@ void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
 // A reel symbol: a coloured medallion with a character, or the blank.
 void Symbol(Canvas& c, int k) {
     static const char* const glyphs[10] = {"福", "米", "馬", "貨", "鐵", "洋", "樂", "市", "", "財"};
-    const Rgba grounds[10] = {{220, 60, 50, 255},  {200, 170, 60, 255}, {150, 90, 50, 255},  {70, 140, 80, 255},
+    const Rgba grounds[10] = {{220, 60, 50, 255},   {200, 170, 60, 255}, {150, 90, 50, 255},  {70, 140, 80, 255},
                               {110, 110, 130, 255}, {60, 110, 190, 255}, {160, 70, 160, 255}, {60, 150, 150, 255},
                               {230, 226, 214, 255}, {230, 150, 40, 255}};
     for (uint32_t y = 0; y < 80; ++y)

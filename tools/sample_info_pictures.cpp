@@ -72,7 +72,7 @@ void PaintAbilityBar(const std::vector<std::string>& w, const AddPicture& add) {
             if (rim) c.At(x, y) = Rgba{96, 72, 48, 255};
             else if (y == 1 || y == 14) c.At(x, y) = Rgba{160, 136, 104, 255};
         }
-    const Rgba rows[6] = {{60, 110, 190, 255}, {80, 170, 90, 255},  {200, 150, 40, 255},
+    const Rgba rows[6] = {{60, 110, 190, 255}, {80, 170, 90, 255},   {200, 150, 40, 255},
                           {220, 200, 80, 255}, {130, 120, 130, 255}, {170, 150, 170, 255}};
     for (int r = 0; r < 6; ++r)
         for (uint32_t y = 0; y < 16; ++y)
@@ -221,7 +221,9 @@ void PaintPopupSheet(const std::vector<std::string>& w, const AddPicture& add) {
         for (uint32_t y = 0; y < fh; ++y)
             for (uint32_t x = 0; x < fw; ++x) {
                 const uint32_t edge = std::min(std::min(x, y), std::min(fw - 1 - x, fh - 1 - y));
-                Rgba p = edge < 4 ? Shade(wood, edge == 0 ? 0.6 : edge == 3 ? 0.7 : 1.1)
+                Rgba p = edge < 4 ? Shade(wood, edge == 0   ? 0.6
+                                                : edge == 3 ? 0.7
+                                                            : 1.1)
                                   : Shade(paper, 0.94 + 0.1 * Noise(x * 0.2, y * 0.2, 11, 0, 2));
                 const double dx = x + 0.5 - fw / 2.0, dy = y + 0.5 - fh / 2.0;
                 const double d = std::sqrt(dx * dx + dy * dy), r = std::min(fw, fh) * 0.3;
@@ -229,7 +231,8 @@ void PaintPopupSheet(const std::vector<std::string>& w, const AddPicture& add) {
                 if (angle < 0) angle += 2 * pi;
                 // The stroke thins towards its end, as a brush runs dry.
                 const double width = 2.5 + 2.5 * (1 - angle / (2 * pi));
-                if (edge >= 4 && angle <= reach && std::abs(d - r) < width) p = Shade(ink, 0.8 + 0.4 * std::abs(d - r) / width);
+                if (edge >= 4 && angle <= reach && std::abs(d - r) < width)
+                    p = Shade(ink, 0.8 + 0.4 * std::abs(d - r) / width);
                 c.At(f * fw + x, y) = p;
             }
     }
@@ -278,12 +281,12 @@ void PaintEmblems(const std::vector<std::string>& w, const AddPicture& add) {
                 if (d > 7.6) continue;
                 bool cut = false;
                 switch (figure) {
-                    case 0: cut = d < 3.2; break;                                         // a disc
-                    case 1: cut = std::abs(dx) < 1.3 || std::abs(dy) < 1.3; break;        // a cross
-                    case 2: cut = std::abs(dx) + std::abs(dy) < 4.5; break;               // a lozenge
-                    case 3: cut = std::abs(dx - dy) < 1.4 || std::abs(dx + dy) < 1.4; break;  // a saltire
-                    case 4: cut = std::abs(dy) < 1.1 || std::abs(dy - 3.5) < 1.0 || std::abs(dy + 3.5) < 1.0; break;
-                    default: cut = (d < 4.8 && d > 3.0) || d < 1.2; break;               // rings
+                case 0: cut = d < 3.2; break;                                             // a disc
+                case 1: cut = std::abs(dx) < 1.3 || std::abs(dy) < 1.3; break;            // a cross
+                case 2: cut = std::abs(dx) + std::abs(dy) < 4.5; break;                   // a lozenge
+                case 3: cut = std::abs(dx - dy) < 1.4 || std::abs(dx + dy) < 1.4; break;  // a saltire
+                case 4: cut = std::abs(dy) < 1.1 || std::abs(dy - 3.5) < 1.0 || std::abs(dy + 3.5) < 1.0; break;
+                default: cut = (d < 4.8 && d > 3.0) || d < 1.2; break;  // rings
                 }
                 c.At(x, y) = d > 6.3 ? ink : (cut ? ink : paper);
             }

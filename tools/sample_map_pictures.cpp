@@ -92,9 +92,11 @@ void PaintBlock(const MapBlockPicture& p, const BlockNoise& n, Canvas& c) {
         for (int x = 0; x < kBlockW; ++x) {
             const size_t i = static_cast<size_t>(y) * kBlockW + x;
             // Coasts wander inside the block and meet its edges straight.
-            const double window = std::min({1.0, x / 16.0, (kBlockW - 1 - x) / 16.0, y / 16.0, (kBlockH - 1 - y) / 16.0});
+            const double window =
+                std::min({1.0, x / 16.0, (kBlockW - 1 - x) / 16.0, y / 16.0, (kBlockH - 1 - y) / 16.0});
             const double sx = x + (n.wx[i] - 0.5) * 28 * window, sy = y + (n.wy[i] - 0.5) * 28 * window;
-            const int col = static_cast<int>(std::floor(sx / kCell)) + 1, row = static_cast<int>(std::floor(sy / kCell)) + 1;
+            const int col = static_cast<int>(std::floor(sx / kCell)) + 1,
+                      row = static_cast<int>(std::floor(sy / kCell)) + 1;
             const char cls = at(col, row);
             bool nearLand = false, nearSea = false;
             for (int d = -1; d <= 1; d += 2) {
@@ -306,7 +308,8 @@ void PaintMapScreens(const std::vector<std::string>& w, const AddPicture& add) {
             index.At(x, y) = Rgba{0, 0, 0, 0};
             // The foreground: a border around the screen and around the map.
             const bool border = x < 6 || y < 6 || x >= 794 || y >= 594;
-            const bool mapEdge = (x >= kMapW && x < kMapW + 3 && y < kMapH + 3) || (y >= kMapH && y < kMapH + 3 && x < kMapW + 3);
+            const bool mapEdge =
+                (x >= kMapW && x < kMapW + 3 && y < kMapH + 3) || (y >= kMapH && y < kMapH + 3 && x < kMapW + 3);
             front.At(x, y) = border || mapEdge ? Rgba{96, 64, 40, 255} : Rgba{0, 0, 0, 0};
         }
     for (int y = 0; y < kMapH; ++y)
@@ -320,7 +323,8 @@ void PaintMapScreens(const std::vector<std::string>& w, const AddPicture& add) {
             if (a >= 0 && a < 66 && regionOfCountry[a] >= 0 && regionOfCountry[a] < 15) value = regionOfCountry[a] + 1;
             else if (a >= 66 && a < 82) value = kZoneIndex[a - 66];
             const uint8_t v = static_cast<uint8_t>(value);
-            index.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) = value ? Rgba{v, v, v, 255} : Rgba{0, 0, 0, 0};
+            index.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) =
+                value ? Rgba{v, v, v, 255} : Rgba{0, 0, 0, 0};
         }
     DitherToPalette(base);
     add(first, base, 2, false);

@@ -41,7 +41,8 @@ void Dot(Canvas& c, double cx, double cy, double r, Rgba colour) {
 // A thick line from (x0, y0) to (x1, y1).
 void Stroke(Canvas& c, double x0, double y0, double x1, double y1, double width, Rgba colour) {
     const double len = std::max(1.0, std::hypot(x1 - x0, y1 - y0));
-    for (double t = 0; t <= len; t += 0.5) Dot(c, x0 + (x1 - x0) * t / len, y0 + (y1 - y0) * t / len, width / 2, colour);
+    for (double t = 0; t <= len; t += 0.5)
+        Dot(c, x0 + (x1 - x0) * t / len, y0 + (y1 - y0) * t / len, width / 2, colour);
 }
 
 // A filled trapezoid: top edge at y0 (half width h0), bottom at y1 (h1), centred on cx.
@@ -67,8 +68,8 @@ void PaintWalker(Canvas& c, int ox, const FigureStyle& s, int dir, int phase) {
     const double side = dir == 2 ? 1 : dir == 1 ? -1 : 0;
     // Legs, robe, arms, head.
     Stroke(c, cx - 5 + (side ? swing : 0), 58 - bob, cx - 5 + (side ? -swing : 0) * 0.4, 74, 5, kInk);
-    Stroke(c, cx + 5 - (side ? swing : 0), 58 - bob, cx + 5 - (side ? -swing : 0) * 0.4, 74 - (side ? 0 : swing * 0.3), 5,
-           kInk);
+    Stroke(c, cx + 5 - (side ? swing : 0), 58 - bob, cx + 5 - (side ? -swing : 0) * 0.4, 74 - (side ? 0 : swing * 0.3),
+           5, kInk);
     Robe(c, cx, 34 - bob, 64 - bob, 9, s.female ? 17 : 13, s.robe);
     Stroke(c, cx - 11, 38 - bob, cx - 13 - (side ? 0 : swing * 0.5), 54 - bob, 4, Shade(s.robe, 0.8));
     Stroke(c, cx + 11, 38 - bob, cx + 13 + (side ? 0 : swing * 0.5), 54 - bob, 4, Shade(s.robe, 0.8));
@@ -97,7 +98,8 @@ void PaintGatherer(Canvas& c, int ox, const FigureStyle& s, int phase) {
     Robe(c, cx - 20, 58, 72, 9, 11, kWood);
     Dot(c, cx + 4, 36, 9, kSkin);
     Robe(c, cx + 4, 22, 29, 4, 15, s.hat);
-    for (int k = 0; k < 4; ++k) Stroke(c, cx + 14 + k * 4, 74, cx + 16 + k * 4, 66 - k % 2 * 3, 2, Rgba{60, 140, 60, 255});
+    for (int k = 0; k < 4; ++k)
+        Stroke(c, cx + 14 + k * 4, 74, cx + 16 + k * 4, 66 - k % 2 * 3, 2, Rgba{60, 140, 60, 255});
 }
 
 // Seated with crossed legs, hands together.
@@ -116,13 +118,15 @@ void PaintBoat(Canvas& c, int ox, int facing, int phase, Rgba sail) {
     const double cx = ox + 40, rock = std::sin(phase * kPi / 4) * 2, dir = facing ? 1 : -1;
     for (int y = 56; y < 70; ++y) {
         const double h = 30 - (y - 56) * 1.2;
-        for (int x = static_cast<int>(cx - h); x <= static_cast<int>(cx + h); ++x) c.At(x, y + rock) = Shade(kWood, 0.8 + (y - 56) / 40.0);
+        for (int x = static_cast<int>(cx - h); x <= static_cast<int>(cx + h); ++x)
+            c.At(x, y + rock) = Shade(kWood, 0.8 + (y - 56) / 40.0);
     }
     Dot(c, cx + dir * 30, 56 + rock, 4, kWood);
     Stroke(c, cx, 14 + rock, cx, 58 + rock, 3, kInk);
     for (int y = 16; y < 52; ++y) {
         const double w = 4 + (y - 16) * 0.6;
-        for (int x = 0; x < w; ++x) c.At(static_cast<int>(cx - dir * 2 - dir * x), y + rock) = Shade(sail, 0.9 + 0.1 * std::sin(y * 0.5));
+        for (int x = 0; x < w; ++x)
+            c.At(static_cast<int>(cx - dir * 2 - dir * x), y + rock) = Shade(sail, 0.9 + 0.1 * std::sin(y * 0.5));
     }
     Dot(c, cx + dir * 8, 50 + rock, 5, kSkin);
     for (int x = 4; x < 76; x += 9) Stroke(c, ox + x, 72 + rock * 0.5, ox + x + 5, 71, 1.5, Rgba{220, 235, 245, 255});
@@ -161,9 +165,10 @@ void PaintSprites(const std::vector<std::string>& w, const AddPicture& add) {
     const uint32_t first = Id(w[1]);
     // The six protagonist kinds: general, a lord's high officer, merchant,
     // mountain band, water band, female.
-    const FigureStyle kinds[6] = {{{96, 112, 150, 255}, {60, 60, 70, 255}},  {{150, 40, 50, 255}, {30, 30, 30, 255}},
-                                  {{60, 130, 110, 255}, {110, 80, 40, 255}}, {{120, 90, 60, 255}, {90, 60, 30, 255}, false, false, true},
-                                  {{40, 100, 150, 255}, {30, 60, 90, 255}},  {{200, 110, 140, 255}, {0, 0, 0, 255}, true}};
+    const FigureStyle kinds[6] = {
+        {{96, 112, 150, 255}, {60, 60, 70, 255}},  {{150, 40, 50, 255}, {30, 30, 30, 255}},
+        {{60, 130, 110, 255}, {110, 80, 40, 255}}, {{120, 90, 60, 255}, {90, 60, 30, 255}, false, false, true},
+        {{40, 100, 150, 255}, {30, 60, 90, 255}},  {{200, 110, 140, 255}, {0, 0, 0, 255}, true}};
     for (int k = 0; k < 6; ++k) {
         for (int d = 0; d < 4; ++d) {
             Canvas c(640, 80);
@@ -187,9 +192,10 @@ void PaintSprites(const std::vector<std::string>& w, const AddPicture& add) {
     boats(first + 36, Rgba{236, 226, 196, 255});
     // Travellers: a lord's man, a merchant, a water-band man, a free man, a
     // woman, the mountain bandit; their boats; the peddler.
-    const FigureStyle travellers[6] = {{{150, 60, 50, 255}, {40, 40, 40, 255}},    {{70, 140, 100, 255}, {120, 90, 40, 255}},
-                                       {{50, 110, 160, 255}, {40, 70, 100, 255}},  {{130, 120, 100, 255}, {90, 80, 60, 255}},
-                                       {{210, 120, 150, 255}, {0, 0, 0, 255}, true}, {{110, 80, 50, 255}, {80, 50, 30, 255}, false, false, true}};
+    const FigureStyle travellers[6] = {
+        {{150, 60, 50, 255}, {40, 40, 40, 255}},      {{70, 140, 100, 255}, {120, 90, 40, 255}},
+        {{50, 110, 160, 255}, {40, 70, 100, 255}},    {{130, 120, 100, 255}, {90, 80, 60, 255}},
+        {{210, 120, 150, 255}, {0, 0, 0, 255}, true}, {{110, 80, 50, 255}, {80, 50, 30, 255}, false, false, true}};
     for (int k = 0; k < 6; ++k)
         for (int d = 0; d < 4; ++d) {
             Canvas c(640, 80);
@@ -241,11 +247,13 @@ void PaintBattles(const std::vector<std::string>& w, const AddPicture& add) {
             } else {
                 for (int k = 0; k < 10; ++k) {
                     const int side = k % 2;
-                    const double x = ox + 30 + side * 60 + (side ? -1 : 1) * std::fabs(std::sin(t + k)) * 14 + (k / 2) * 4;
+                    const double x =
+                        ox + 30 + side * 60 + (side ? -1 : 1) * std::fabs(std::sin(t + k)) * 14 + (k / 2) * 4;
                     const double y = 36 + (k / 2) * 8;
                     Robe(c, x, y, y + 16, 3, 6, kRelation[side * 2]);
                     Dot(c, x, y - 3, 3.5, kSkin);
-                    Stroke(c, x, y + 2, x + (side ? -12 : 12), y - 6 + std::sin(t * 2 + k) * 5, 1.5, Rgba{200, 200, 210, 255});
+                    Stroke(c, x, y + 2, x + (side ? -12 : 12), y - 6 + std::sin(t * 2 + k) * 5, 1.5,
+                           Rgba{200, 200, 210, 255});
                 }
             }
         }
@@ -257,8 +265,14 @@ void PaintBattles(const std::vector<std::string>& w, const AddPicture& add) {
 // others, 4 the first side's reserve, 5 spare, 6 and 7 the reserves of 2 and 3.
 void PaintSoldiers(const std::vector<std::string>& w, const AddPicture& add) {
     Need(w, 2, "mapsoldiers ID");
-    const Rgba rows[8] = {kRelation[0], Shade(kRelation[0], 0.7), kRelation[2], {60, 150, 70, 255},
-                          Tint(kRelation[0], 0.3), {120, 120, 120, 255}, Tint(kRelation[2], 0.3), Tint(Rgba{60, 150, 70, 255}, 0.3)};
+    const Rgba rows[8] = {kRelation[0],
+                          Shade(kRelation[0], 0.7),
+                          kRelation[2],
+                          {60, 150, 70, 255},
+                          Tint(kRelation[0], 0.3),
+                          {120, 120, 120, 255},
+                          Tint(kRelation[2], 0.3),
+                          Tint(Rgba{60, 150, 70, 255}, 0.3)};
     Canvas c(120, 352);
     for (int r = 0; r < 8; ++r)
         for (int col = 0; col < 6; ++col) {
@@ -287,7 +301,7 @@ void PaintCreatures(const std::vector<std::string>& w, const AddPicture& add) {
         Rgba colour;
         double span;
     };
-    const Kind kinds[9] = {{84, 68, 3, {40, 40, 60, 255}, 12},    {208, 120, 7, {60, 50, 60, 255}, 10},
+    const Kind kinds[9] = {{84, 68, 3, {40, 40, 60, 255}, 12},     {208, 120, 7, {60, 50, 60, 255}, 10},
                            {76, 100, 2, {230, 230, 230, 255}, 16}, {248, 108, 6, {60, 120, 160, 255}, 8},
                            {100, 52, 3, {240, 240, 235, 255}, 14}, {240, 128, 5, {220, 220, 220, 255}, 16},
                            {256, 256, 9, {90, 80, 70, 255}, 14},   {72, 82, 2, {30, 30, 30, 255}, 14},
@@ -346,7 +360,8 @@ void PaintPlaceFrame(const std::vector<std::string>& w, const AddPicture& add) {
     Canvas c(352, 272);
     PaintTexture(c, "wood", Rgba{110, 70, 40, 255}, 91, 0);
     for (uint32_t y = 12; y < 260; ++y)
-        for (uint32_t x = 12; x < 340; ++x) c.At(x, y) = (x < 16 || y < 16 || x >= 336 || y >= 256) ? Rgba{210, 180, 110, 255} : Rgba{};
+        for (uint32_t x = 12; x < 340; ++x)
+            c.At(x, y) = (x < 16 || y < 16 || x >= 336 || y >= 256) ? Rgba{210, 180, 110, 255} : Rgba{};
     add(Id(w[1]), c, kRgb555, false);
 }
 

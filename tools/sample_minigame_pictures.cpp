@@ -27,10 +27,8 @@ void PanelTile(Canvas& c, Rgba colour, int band, bool filled) {
     for (uint32_t y = 0; y < 24; ++y)
         for (uint32_t x = 0; x < 24; ++x) {
             const int edge = std::min({int(x), int(y), 23 - int(x), 23 - int(y)});
-            if (edge < band)
-                c.At(x, y) = Tint(colour, edge == 0 ? 0.6 : 1.0 + 0.1 * edge);
-            else
-                c.At(x, y) = filled ? Tint(colour, 1.6) : kClear;
+            if (edge < band) c.At(x, y) = Tint(colour, edge == 0 ? 0.6 : 1.0 + 0.1 * edge);
+            else c.At(x, y) = filled ? Tint(colour, 1.6) : kClear;
         }
 }
 
@@ -47,20 +45,20 @@ void PaintBalloonStrip(Canvas& c) {
     Fill(c, 0, 0, 8, 16, kPaper);  // the centre piece (0, 0, 8 x 8)
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
-            c.At(8 + x, y) = BalloonCorner(x, y);             // top left
-            c.At(32 + x, y) = BalloonCorner(15 - x, y);       // top right
-            c.At(96 + x, y) = BalloonCorner(x, 15 - y);       // bottom left
-            c.At(120 + x, y) = BalloonCorner(15 - x, 15 - y); // bottom right
+            c.At(8 + x, y) = BalloonCorner(x, y);              // top left
+            c.At(32 + x, y) = BalloonCorner(15 - x, y);        // top right
+            c.At(96 + x, y) = BalloonCorner(x, 15 - y);        // bottom left
+            c.At(120 + x, y) = BalloonCorner(15 - x, 15 - y);  // bottom right
         }
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) {
-            c.At(24 + x, y) = y < 2 ? kInk : kPaper;   // top edge
-            c.At(112 + x, y) = y > 13 ? kInk : kPaper; // bottom edge
+            c.At(24 + x, y) = y < 2 ? kInk : kPaper;    // top edge
+            c.At(112 + x, y) = y > 13 ? kInk : kPaper;  // bottom edge
         }
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x) {
-            c.At(64 + x, y) = x > 13 ? kInk : kPaper; // right edge
-            c.At(80 + x, y) = x < 2 ? kInk : kPaper;  // left edge
+            c.At(64 + x, y) = x > 13 ? kInk : kPaper;  // right edge
+            c.At(80 + x, y) = x < 2 ? kInk : kPaper;   // left edge
         }
     // The tail: a wedge from its tip at the left into the balloon's left edge.
     for (int y = 0; y < 16; ++y)

@@ -109,8 +109,8 @@ void PaintNewGame(const std::vector<std::string>& w, const AddPicture& add) {
         DitherToPalette(c);
         add(b.id, c, 2, false);
     }
-    static const Rgba kPanels[5] = {{196, 150, 110, 255}, {150, 150, 170, 255}, {170, 140, 150, 255},
-                                    {140, 170, 180, 255}, {200, 180, 120, 255}};
+    static const Rgba kPanels[5] = {
+        {196, 150, 110, 255}, {150, 150, 170, 255}, {170, 140, 150, 255}, {140, 170, 180, 255}, {200, 180, 120, 255}};
     for (uint32_t k = 0; k < 5; ++k) {
         Canvas c(672, 92);
         PaintBoard(c, 4, Tint(kPanels[k], 0.6), false, 529686 + k);

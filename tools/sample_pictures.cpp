@@ -141,10 +141,8 @@ bool DrawBrushText(Canvas& c, const std::string& utf8, int x, int y, int size, R
                 d = Mix(d, colour, cov / 255.0);
                 d.a = std::max(a, cov);
             }
-        if (vertical)
-            penY += size + size / 8;
-        else
-            penX += static_cast<int>(g->advance.x >> 6);
+        if (vertical) penY += size + size / 8;
+        else penX += static_cast<int>(g->advance.x >> 6);
     }
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
@@ -244,12 +242,9 @@ void PaintFramePiece(Canvas& c, PieceSides sides, int band, Rgba colour, bool fi
             Rgba p;
             if (d < band) {
                 // Dark rim, a light bevel, the body, a dark inner line.
-                if (d == 0 || d == band - 1)
-                    p = dark;
-                else if (d == 1)
-                    p = light;
-                else
-                    p = Shade(colour, 0.9 + 0.25 * std::sin(3.14159 * d / band));
+                if (d == 0 || d == band - 1) p = dark;
+                else if (d == 1) p = light;
+                else p = Shade(colour, 0.9 + 0.25 * std::sin(3.14159 * d / band));
                 // A lozenge on the corners.
                 if (corner) {
                     const int cx = sides.left ? static_cast<int>(x) : static_cast<int>(c.w - 1 - x);
@@ -291,10 +286,8 @@ void PaintPlatePiece(Canvas& c, uint32_t x0, uint32_t width, bool leftEnd, bool 
             }
             const int d = std::min(dx, dy);
             Rgba p;
-            if (d == 0)
-                p = dark;
-            else if (d == 1)
-                p = state == 1 ? dark : light;
+            if (d == 0) p = dark;
+            else if (d == 1) p = state == 1 ? dark : light;
             else {
                 // A vertical sheen, lighter above the middle.
                 const double t = static_cast<double>(y) / c.h;

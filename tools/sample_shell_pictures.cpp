@@ -56,33 +56,60 @@ struct FacilityLook {
 // whether the scene is a room or a yard.
 FacilityLook LookOf(uint32_t offset) {
     static const FacilityLook kLooks[] = {
-        {"米鋪", false, {196, 170, 112, 255}},   {"馬廄", false, {150, 110, 70, 255}},
-        {"酒肆", false, {170, 84, 60, 255}},     {"客棧", false, {176, 140, 96, 255}},
-        {"民宅", false, {160, 150, 120, 255}},   {"商鋪", false, {190, 150, 80, 255}},
-        {"商鋪", false, {170, 140, 100, 255}},   {"醫師宅", false, {120, 160, 130, 255}},
-        {"樂師宅", false, {150, 120, 170, 255}}, {"塾", false, {180, 170, 140, 255}},
-        {"武館", false, {140, 100, 80, 255}},    {"鐵匠鋪", false, {110, 90, 80, 255}},
-        {"聚義堂", false, {150, 70, 50, 255}},   {"海賊屋敷", false, {70, 100, 130, 255}},
-        {"農渠", true, {120, 160, 80, 255}},     {"西域商館", false, {190, 130, 70, 255}},
-        {"公家宅", false, {170, 120, 150, 255}}, {"皇宮", true, {190, 60, 50, 255}},
-        {"城校兵場", true, {160, 140, 100, 255}}, {"寨校兵場", true, {140, 130, 90, 255}},
-        {"砦校兵場", true, {120, 140, 150, 255}}, {"寨練武場", true, {150, 120, 90, 255}},
-        {"砦練武場", true, {110, 130, 140, 255}}, {"市", true, {190, 160, 100, 255}},
-        {"職人宅", false, {150, 130, 100, 255}}, {"造船場", true, {90, 130, 160, 255}},
-        {"自宅", false, {140, 120, 90, 255}},    {"水軍宅", false, {80, 120, 150, 255}},
-        {"評定間", false, {170, 60, 50, 255}},   {"評定間", false, {150, 60, 60, 255}},
-        {"評定間", false, {180, 140, 70, 255}},  {"評定間", false, {160, 130, 80, 255}},
-        {"評定間", false, {120, 110, 80, 255}},  {"評定間", false, {110, 100, 80, 255}},
-        {"評定間", false, {80, 110, 140, 255}},  {"評定間", false, {70, 100, 130, 255}},
-        {"城", true, {150, 150, 160, 255}},      {"城", true, {160, 140, 150, 255}},
-        {"城", true, {140, 150, 140, 255}},      {"自宅", false, {150, 140, 110, 255}},
-        {"自宅", false, {190, 150, 80, 255}},    {"山賊宅", false, {120, 100, 70, 255}},
-        {"自宅", false, {170, 80, 60, 255}},     {"自宅", false, {160, 90, 60, 255}},
-        {"自宅", false, {150, 100, 70, 255}},    {"自宅", false, {140, 110, 80, 255}},
-        {"自宅", false, {130, 120, 90, 255}},    {"自宅", false, {120, 130, 100, 255}},
-        {"武將宅", false, {150, 80, 60, 255}},   {"武將宅", false, {140, 100, 70, 255}},
-        {"武將宅", false, {130, 110, 90, 255}},  {"", false, {}},
-        {"", false, {}},                         {"", false, {}},
+        {"米鋪", false, {196, 170, 112, 255}},
+        {"馬廄", false, {150, 110, 70, 255}},
+        {"酒肆", false, {170, 84, 60, 255}},
+        {"客棧", false, {176, 140, 96, 255}},
+        {"民宅", false, {160, 150, 120, 255}},
+        {"商鋪", false, {190, 150, 80, 255}},
+        {"商鋪", false, {170, 140, 100, 255}},
+        {"醫師宅", false, {120, 160, 130, 255}},
+        {"樂師宅", false, {150, 120, 170, 255}},
+        {"塾", false, {180, 170, 140, 255}},
+        {"武館", false, {140, 100, 80, 255}},
+        {"鐵匠鋪", false, {110, 90, 80, 255}},
+        {"聚義堂", false, {150, 70, 50, 255}},
+        {"海賊屋敷", false, {70, 100, 130, 255}},
+        {"農渠", true, {120, 160, 80, 255}},
+        {"西域商館", false, {190, 130, 70, 255}},
+        {"公家宅", false, {170, 120, 150, 255}},
+        {"皇宮", true, {190, 60, 50, 255}},
+        {"城校兵場", true, {160, 140, 100, 255}},
+        {"寨校兵場", true, {140, 130, 90, 255}},
+        {"砦校兵場", true, {120, 140, 150, 255}},
+        {"寨練武場", true, {150, 120, 90, 255}},
+        {"砦練武場", true, {110, 130, 140, 255}},
+        {"市", true, {190, 160, 100, 255}},
+        {"職人宅", false, {150, 130, 100, 255}},
+        {"造船場", true, {90, 130, 160, 255}},
+        {"自宅", false, {140, 120, 90, 255}},
+        {"水軍宅", false, {80, 120, 150, 255}},
+        {"評定間", false, {170, 60, 50, 255}},
+        {"評定間", false, {150, 60, 60, 255}},
+        {"評定間", false, {180, 140, 70, 255}},
+        {"評定間", false, {160, 130, 80, 255}},
+        {"評定間", false, {120, 110, 80, 255}},
+        {"評定間", false, {110, 100, 80, 255}},
+        {"評定間", false, {80, 110, 140, 255}},
+        {"評定間", false, {70, 100, 130, 255}},
+        {"城", true, {150, 150, 160, 255}},
+        {"城", true, {160, 140, 150, 255}},
+        {"城", true, {140, 150, 140, 255}},
+        {"自宅", false, {150, 140, 110, 255}},
+        {"自宅", false, {190, 150, 80, 255}},
+        {"山賊宅", false, {120, 100, 70, 255}},
+        {"自宅", false, {170, 80, 60, 255}},
+        {"自宅", false, {160, 90, 60, 255}},
+        {"自宅", false, {150, 100, 70, 255}},
+        {"自宅", false, {140, 110, 80, 255}},
+        {"自宅", false, {130, 120, 90, 255}},
+        {"自宅", false, {120, 130, 100, 255}},
+        {"武將宅", false, {150, 80, 60, 255}},
+        {"武將宅", false, {140, 100, 70, 255}},
+        {"武將宅", false, {130, 110, 90, 255}},
+        {"", false, {}},
+        {"", false, {}},
+        {"", false, {}},
         {"交易所", false, {180, 150, 90, 255}},
     };
     return offset < sizeof kLooks / sizeof kLooks[0] ? kLooks[offset] : FacilityLook{"", false, {150, 130, 100, 255}};
@@ -100,12 +127,9 @@ void PaintRoom(Canvas& c, Rgba tone, uint32_t seed) {
                 const int px = static_cast<int>(x) % 200, py = static_cast<int>(y);
                 const bool post = px < 14 || (py > 60 && py < 82) || py < 14;
                 const bool lattice = py > 82 && ((px - 14) % 31 < 3 || (py - 82) % 40 < 3);
-                if (post)
-                    p = Shade(wood, 0.85 + 0.2 * n);
-                else if (lattice)
-                    p = Shade(wood, 1.05 + 0.1 * n);
-                else
-                    p = Shade(Mix(paper, tone, 0.18), 0.92 + 0.12 * n);
+                if (post) p = Shade(wood, 0.85 + 0.2 * n);
+                else if (lattice) p = Shade(wood, 1.05 + 0.1 * n);
+                else p = Shade(Mix(paper, tone, 0.18), 0.92 + 0.12 * n);
             } else {
                 // Floor boards running into the room.
                 const double depth = (y - floorY) / static_cast<double>(c.h - floorY);
@@ -128,8 +152,7 @@ void PaintYard(Canvas& c, Rgba tone, uint32_t seed, bool castle) {
             Rgba p;
             if (static_cast<int>(y) < horizon)
                 p = Shade(Mix(skyTop, skyLow, y / static_cast<double>(horizon)), 0.97 + 0.06 * n);
-            else
-                p = Shade(Mix(tone, Rgba{170, 150, 110, 255}, 0.5), 0.75 + 0.3 * n + 0.15 * (y - horizon) / 270.0);
+            else p = Shade(Mix(tone, Rgba{170, 150, 110, 255}, 0.5), 0.75 + 0.3 * n + 0.15 * (y - horizon) / 270.0);
             c.At(x, y) = p;
         }
     // Far hills in mist.
@@ -166,8 +189,7 @@ void PaintFacilities(const std::vector<std::string>& w, const AddPicture& add) {
         Canvas c(800, 600);
         if (look.outdoors)
             PaintYard(c, look.tone, id, look.name == std::string("城") || look.name == std::string("皇宮"));
-        else
-            PaintRoom(c, look.tone, id);
+        else PaintRoom(c, look.tone, id);
         // The name down the left side and a seal under it: clear of the
         // command buttons in the top right corner, of the speaker's portrait
         // on the right and of the name plate in the lower left corner.
@@ -389,7 +411,8 @@ void PaintTitleScene(const std::vector<std::string>& w, const AddPicture& add) {
     // Three ranges of hills, far and pale to near and dark.
     for (int layer = 0; layer < 3; ++layer)
         for (uint32_t x = 0; x < width; ++x) {
-            const double ridge = shore - (90 - layer * 22) * Noise(x / 110.0 + layer * 7, layer * 2.0, 60 + layer, 0, 5);
+            const double ridge =
+                shore - (90 - layer * 22) * Noise(x / 110.0 + layer * 7, layer * 2.0, 60 + layer, 0, 5);
             for (uint32_t y = static_cast<uint32_t>(std::max(0.0, ridge)); y < shore; ++y)
                 c.At(x, y) = Mix(c.At(x, y), Rgba{60, 70, 76, 255}, 0.3 + 0.22 * layer);
         }

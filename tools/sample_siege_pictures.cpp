@@ -181,8 +181,9 @@ void PaintSiegeMarkers(const std::vector<std::string>&, const AddPicture& add) {
         add(sheets[r] + 2, HighlightPalette({255, 214, 70, 255}, 0.5), kPaletteFormat, false);
     }
     // Figures: three soldiers of the troop type stepping in six frames.
-    const Rgba coat[9] = {{90, 70, 50, 255},  {120, 80, 40, 255}, {70, 90, 60, 255},  {60, 60, 66, 255}, {80, 80, 110, 255},
-                          {100, 60, 90, 255}, {110, 90, 60, 255}, {90, 70, 40, 255},  {70, 70, 80, 255}};
+    const Rgba coat[9] = {{90, 70, 50, 255},  {120, 80, 40, 255}, {70, 90, 60, 255},
+                          {60, 60, 66, 255},  {80, 80, 110, 255}, {100, 60, 90, 255},
+                          {110, 90, 60, 255}, {90, 70, 40, 255},  {70, 70, 80, 255}};
     Canvas figures(54 * 6, 28 * 9);
     for (int type = 0; type < 9; ++type)
         for (int f = 0; f < 6; ++f)
@@ -234,7 +235,8 @@ void PaintSiegeMarkerParts(const std::vector<std::string>&, const AddPicture& ad
         Dot(wind, cx, 24, 13, {120, 200, 150, 140});
         for (int k = 0; k < 3; ++k) {
             const double a = (f * 24 + k * 120) * 3.14159265 / 180;
-            Dot(wind, cx + static_cast<int>(9 * std::cos(a)), 24 + static_cast<int>(9 * std::sin(a)), 4, {40, 120, 80, 255});
+            Dot(wind, cx + static_cast<int>(9 * std::cos(a)), 24 + static_cast<int>(9 * std::sin(a)), 4,
+                {40, 120, 80, 255});
         }
         Dot(wind, cx, 24, 3, {230, 240, 230, 255});
     }

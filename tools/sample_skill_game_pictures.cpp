@@ -36,7 +36,7 @@ void Book(Canvas& c, int subject, int volume) {
         for (uint32_t x = 0; x < 68; ++x) {
             const int edge = std::min({int(x), int(y), 67 - int(x), 43 - int(y)});
             Rgba p = Tint(cover, 1.0 + 0.05 * std::sin(x * 0.7 + y * 0.3));
-            if (x < 10) p = Tint(cover, 0.6);                  // the sewn spine
+            if (x < 10) p = Tint(cover, 0.6);  // the sewn spine
             if (x < 10 && y % 8 == 3) p = Rgba{230, 220, 190, 255};
             if (x >= 16 && x < 44 && y >= 4 && y < 40) p = Rgba{240, 230, 204, 255};  // the title slip
             if (edge < 2) p = kInk;
@@ -50,11 +50,11 @@ void PaintTilePairs(const std::vector<std::string>&, const AddPicture& add) {
     {
         Canvas c(800, 600);
         PaintTexture(c, "silk", Rgba{150, 130, 96, 255}, 0x890A5, 0);
-        Fill(c, 14, 104, 128, 486, Rgba{110, 80, 52, 255});   // the legend's shelf
+        Fill(c, 14, 104, 128, 486, Rgba{110, 80, 52, 255});  // the legend's shelf
         Fill(c, 18, 108, 120, 478, Rgba{226, 208, 168, 255});
-        Fill(c, 150, 128, 566, 400, Rgba{70, 52, 36, 255});   // the board's table
+        Fill(c, 150, 128, 566, 400, Rgba{70, 52, 36, 255});  // the board's table
         Fill(c, 154, 132, 558, 392, Rgba{190, 160, 116, 255});
-        Fill(c, 560, 14, 176, 110, Rgba{60, 44, 30, 255});    // the example's frame
+        Fill(c, 560, 14, 176, 110, Rgba{60, 44, 30, 255});  // the example's frame
         Fill(c, 564, 44, 168, 76, Rgba{236, 224, 196, 255});
         // The example: two books joined by a link with two bends.
         const Rgba line{210, 40, 30, 255};
@@ -122,7 +122,9 @@ void Block(Canvas& c, int x0, int w, int h, Rgba rim, Rgba inside, int band) {
         for (int x = 0; x < w; ++x) {
             const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
             c.At(static_cast<uint32_t>(x0 + x), static_cast<uint32_t>(y)) =
-                edge == 0 ? kInk : edge < band ? rim : Tint(inside, 1.0 + 0.004 * (h / 2 - y));
+                edge == 0     ? kInk
+                : edge < band ? rim
+                              : Tint(inside, 1.0 + 0.004 * (h / 2 - y));
         }
 }
 
@@ -130,11 +132,11 @@ void PaintArithmetic(const std::vector<std::string>&, const AddPicture& add) {
     {
         Canvas c(800, 600);
         PaintTexture(c, "silk", Rgba{120, 140, 150, 255}, 0x890BF, 0);
-        Fill(c, 56, 160, 136, 236, Rgba{70, 60, 50, 255});    // the tally's board
+        Fill(c, 56, 160, 136, 236, Rgba{70, 60, 50, 255});  // the tally's board
         Fill(c, 60, 164, 128, 228, Rgba{232, 220, 190, 255});
-        Fill(c, 244, 170, 336, 80, Rgba{80, 64, 48, 255});    // the expression's bar
+        Fill(c, 244, 170, 336, 80, Rgba{80, 64, 48, 255});  // the expression's bar
         Fill(c, 248, 174, 328, 72, Rgba{214, 196, 160, 255});
-        Fill(c, 274, 240, 300, 146, Rgba{90, 70, 52, 255});   // the keypad's tray
+        Fill(c, 274, 240, 300, 146, Rgba{90, 70, 52, 255});    // the keypad's tray
         Fill(c, 220, 456, 420, 80, Rgba{226, 214, 186, 255});  // the notes' slip
         DrawBrushText(c, "算學", 650, 520, 48, Rgba{60, 50, 40, 255}, false);
         DitherToPalette(c);
@@ -180,8 +182,8 @@ void PaintRange(const std::vector<std::string>&, const AddPicture& add) {
             for (uint32_t x = 0; x < 16; ++x) {
                 const int edge = std::min(int(x), 15 - int(x));
                 Rgba p = (y / 4) % 2 ? face : ring;
-                if (y < 16) p = std::hypot(x - 7.5, y - 15.5) > 8.5 ? kClear : p;          // rounded top
-                if (y >= 24) p = std::hypot(x - 7.5, y - 24.0) > 8.5 ? kClear : p;         // rounded bottom
+                if (y < 16) p = std::hypot(x - 7.5, y - 15.5) > 8.5 ? kClear : p;   // rounded top
+                if (y >= 24) p = std::hypot(x - 7.5, y - 24.0) > 8.5 ? kClear : p;  // rounded bottom
                 if (p.a && edge == 0) p = kInk;
                 c.At(x, y) = p;
             }

@@ -16,8 +16,8 @@ namespace {
 
 // The faction colours in the order of the plates' and strips' ids: force,
 // water band, mountain band, none, merchant house.
-const Rgba kKindColours[5] = {{150, 60, 50, 255}, {50, 90, 150, 255}, {90, 110, 50, 255}, {120, 110, 96, 255},
-                              {170, 130, 50, 255}};
+const Rgba kKindColours[5] = {
+    {150, 60, 50, 255}, {50, 90, 150, 255}, {90, 110, 50, 255}, {120, 110, 96, 255}, {170, 130, 50, 255}};
 
 Rgba MixColour(Rgba a, Rgba b, double t) {
     return Rgba{Clamp8(a.r + (b.r - a.r) * t), Clamp8(a.g + (b.g - a.g) * t), Clamp8(a.b + (b.b - a.b) * t), 255};
@@ -66,7 +66,8 @@ void PaintStatusFrames(const std::vector<std::string>& w, const AddPicture& add)
         for (int y = 2; y < 22; ++y)  // no label band on the status box
             for (int x = 2; x < 414; ++x) {
                 const double n = Noise(x / 6.0, y / 6.0, first + i, 0, 3);
-                c.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) = Shade(Rgba{236, 224, 196, 255}, 0.92 + 0.1 * n);
+                c.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) =
+                    Shade(Rgba{236, 224, 196, 255}, 0.92 + 0.1 * n);
             }
         Well(c, 7, 7, 80, 80, rims[i]);
         Well(c, 228, 61, 128, 10, rims[i]);
@@ -99,7 +100,8 @@ void PaintStatusClock(const std::vector<std::string>& w, const AddPicture& add) 
                 const double dx = x - sunX[q], dy = y - sunY[q];
                 const double d = std::sqrt(dx * dx + dy * dy);
                 if (d < 8) p = q == 3 ? Rgba{236, 232, 200, 255} : Rgba{250, 220, 120, 255};
-                if (q == 3 && d < 8 && std::hypot(dx - 3, dy - 2) < 7) p = MixColour(skies[q][0], skies[q][1], y / 56.0);
+                if (q == 3 && d < 8 && std::hypot(dx - 3, dy - 2) < 7)
+                    p = MixColour(skies[q][0], skies[q][1], y / 56.0);
                 const double hill = 40 + 6 * std::sin(x / 9.0 + q);
                 if (y > hill) p = Shade(Rgba{60, 90, 60, 255}, q == 3 ? 0.4 : 1.0 - 0.1 * (q == 2));
                 if (x < 2 || y < 2 || x > 53 || y > 53) p = Rgba{80, 60, 40, 255};

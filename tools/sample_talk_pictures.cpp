@@ -52,10 +52,22 @@ void Arrow(Canvas& c, int x0, int dir, Rgba body, Rgba mark, bool pressed) {
             int a = 5 + i + off, b = 8 + j + off;  // rows grow from the tip
             int x = 0, y = 0;
             switch (dir) {
-                case 0: x = b; y = a; break;
-                case 1: x = b; y = 15 - a; break;
-                case 2: x = a; y = b; break;
-                default: x = 15 - a; y = b; break;
+            case 0:
+                x = b;
+                y = a;
+                break;
+            case 1:
+                x = b;
+                y = 15 - a;
+                break;
+            case 2:
+                x = a;
+                y = b;
+                break;
+            default:
+                x = 15 - a;
+                y = b;
+                break;
             }
             if (x >= 0 && x < 16 && y >= 0 && y < 16) c.At(x0 + x, y) = mark;
         }
@@ -69,7 +81,8 @@ void BarPiece(Canvas& c, bool vertical, int capAt, Rgba colour, bool track) {
             int across = vertical ? static_cast<int>(x) : static_cast<int>(y);
             int along = vertical ? static_cast<int>(y) : static_cast<int>(x);
             int length = vertical ? static_cast<int>(c.h) : static_cast<int>(c.w);
-            double light = track ? 0.7 + 0.15 * std::abs(across - 7.5) / 7.5 : 1.25 - 0.5 * std::abs(across - 7.5) / 7.5;
+            double light =
+                track ? 0.7 + 0.15 * std::abs(across - 7.5) / 7.5 : 1.25 - 0.5 * std::abs(across - 7.5) / 7.5;
             Rgba p = Shade(colour, light);
             p.a = 255;
             if (!track && (across == 0 || across == 15)) p = Shade(colour, 0.45);
@@ -126,12 +139,12 @@ void PaintBubble(const std::vector<std::string>& w, const AddPicture& add) {
     const Rgba ink = Shade(paper, 0.35);
     // The body parts: a two-pixel ink border round a paper field with rounded corners.
     for (int part = 0; part < 9; ++part) {
-        const bool top = part < 3, bottom = part > 5, left = part % 3 == 0, right = part % 3 == 2;
+        const bool top = part<3, bottom = part> 5, left = part % 3 == 0, right = part % 3 == 2;
         Canvas c(16, 16);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 Rgba p = Paper(paper, x + 16 * (part % 3), y + 16 * (part / 3), first);
-                int dx = left ? 15 - x : right ? x : -1;   // distance towards the outer side
+                int dx = left ? 15 - x : right ? x : -1;  // distance towards the outer side
                 int dy = top ? 15 - y : bottom ? y : -1;
                 if ((left || right) && dx >= 14) p = ink;
                 if ((top || bottom) && dy >= 14) p = ink;
@@ -152,17 +165,29 @@ void PaintBubble(const std::vector<std::string>& w, const AddPicture& add) {
     const int dirs[4] = {1, 2, 3, 0};
     for (int t = 0; t < 4; ++t) {
         Canvas c(16, 16);
-        for (int a = 0; a < 16; ++a) {       // from the body outwards
+        for (int a = 0; a < 16; ++a) {  // from the body outwards
             int half = std::max(0, 7 - a / 2);
             for (int b = -half; b <= half; ++b) {
                 int along = 8 + b;
                 Rgba p = (std::abs(b) >= half - 1 && a > 1) || a == 15 ? ink : Paper(paper, along, a, first);
                 int x = 0, y = 0;
                 switch (dirs[t]) {
-                    case 1: x = along; y = a; break;        // pointing down
-                    case 0: x = along; y = 15 - a; break;   // up
-                    case 2: x = 15 - a; y = along; break;   // left
-                    default: x = a; y = along; break;       // right
+                case 1:
+                    x = along;
+                    y = a;
+                    break;  // pointing down
+                case 0:
+                    x = along;
+                    y = 15 - a;
+                    break;  // up
+                case 2:
+                    x = 15 - a;
+                    y = along;
+                    break;  // left
+                default:
+                    x = a;
+                    y = along;
+                    break;  // right
                 }
                 if (x >= 0 && x < 16 && y >= 0 && y < 16) c.At(x, y) = p;
             }
@@ -223,7 +248,8 @@ void PaintTalkFrame(const std::vector<std::string>& w, const AddPicture& add) {
         for (int half = 0; half < 2; ++half) {
             Rgba tint = half ? Mix(paper, Rgba{200, 220, 230, 255}, 0.25) : paper;
             for (int y = 0; y < 104; ++y)
-                for (int x = 0; x < 70; ++x) whole.At(x, 104 * half + y) = FramePixel(x, y, 70, 104, 8, wood, tint, first + 3);
+                for (int x = 0; x < 70; ++x)
+                    whole.At(x, 104 * half + y) = FramePixel(x, y, 70, 104, 8, wood, tint, first + 3);
         }
         const int xs[3] = {0, 20, 40}, ws[3] = {20, 30, 20};
         for (int k = 0; k < 3; ++k) {
@@ -300,7 +326,8 @@ void PaintPortrait(Canvas& c, uint32_t face) {
             }
             // Topknot or hat.
             if (hat) {
-                if (InEllipse(fx, fy, cx, cy - faceH - 12, faceW * 0.75, 26) || (fy > cy - faceH - 14 && fy < cy - faceH + 8 && std::abs(fx - cx) < faceW + 14))
+                if (InEllipse(fx, fy, cx, cy - faceH - 12, faceW * 0.75, 26) ||
+                    (fy > cy - faceH - 14 && fy < cy - faceH + 8 && std::abs(fx - cx) < faceW + 14))
                     p = Shade(Rgba{30, 30, 36, 255}, 1.0 + 0.2 * Noise(fx * 0.1, fy * 0.1, face + 5, 0, 1));
             } else if (InEllipse(fx, fy, cx, cy - faceH - 10, 20, 18)) {
                 p = hair;
@@ -313,7 +340,8 @@ void PaintPortrait(Canvas& c, uint32_t face) {
                 if (InEllipse(fx, fy, ex + side, ey, 5, 5)) p = Rgba{30, 22, 18, 255};
             }
             if (std::abs(fx - cx - 2) < 2 && fy > cy && fy < cy + 26) p = Shade(skin, 0.8);
-            if (std::abs(fy - (cy + 46 - std::abs(fx - cx) * 0.1)) < 2.5 && std::abs(fx - cx) < 18) p = Rgba{150, 60, 60, 255};
+            if (std::abs(fy - (cy + 46 - std::abs(fx - cx) * 0.1)) < 2.5 && std::abs(fx - cx) < 18)
+                p = Rgba{150, 60, 60, 255};
             if (beard && InEllipse(fx, fy, cx, cy + faceH * 0.85, faceW * 0.55, faceH * 0.4) && fy > cy + 52) p = hair;
             if (beard && std::abs(fy - (cy + 38)) < 3 && std::abs(fx - cx) < 26 && std::abs(fx - cx) > 6) p = hair;
             c.At(x, y) = p;
@@ -347,8 +375,8 @@ void PaintWeather(const std::vector<std::string>& w, const AddPicture& add) {
         for (uint32_t x = 0; x < rain.w; ++x) {
             int level = static_cast<int>(y) * 6 + (x == 1 ? 0 : 1);
             uint8_t a = static_cast<uint8_t>(std::min(230, level * 230 / 234 + (x == 1 ? 0 : -40) + 40));
-            rain.At(x, y) = Rgba{static_cast<uint8_t>(150 + y), static_cast<uint8_t>(170 + y), static_cast<uint8_t>(200 + y / 2),
-                                 static_cast<uint8_t>(std::max<int>(0, a))};
+            rain.At(x, y) = Rgba{static_cast<uint8_t>(150 + y), static_cast<uint8_t>(170 + y),
+                                 static_cast<uint8_t>(200 + y / 2), static_cast<uint8_t>(std::max<int>(0, a))};
         }
     add(Id(w[1]), rain, 2, true);
     Canvas snow(8, 8);

@@ -110,7 +110,8 @@ void PaintPlateColumns(Canvas& c, Rgba wood, bool topCap, bool bottomCap, uint32
         for (uint32_t y = 0; y < c.h; ++y)
             for (uint32_t x = 0; x < 36; ++x) {
                 const bool edge = x < 3 || x > 32 || (topCap && y < 3) || (bottomCap && y + 3 >= c.h);
-                const bool corner = (topCap && y < 4 && (x < 4 || x > 31)) || (bottomCap && y + 4 >= c.h && (x < 4 || x > 31));
+                const bool corner =
+                    (topCap && y < 4 && (x < 4 || x > 31)) || (bottomCap && y + 4 >= c.h && (x < 4 || x > 31));
                 if (corner) continue;
                 const double n = Noise((col * 36 + x) / 3.0, y / 14.0, seed, 0, 3);
                 c.At(col * 36 + x, y) = edge ? Rgba{120, 84, 40, 255} : Tint(base, 0.85 + 0.25 * n);

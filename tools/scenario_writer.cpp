@@ -148,7 +148,8 @@ CompiledWorld EmptyWorld() {
         std::memset(r.soldGoods, GOODS_NONE, sizeof r.soldGoods);
         std::memset(r.specialty, GOODS_NONE, sizeof r.specialty);
     });
-    FillRows<MountainFortRecord>(w.chunks[11], MOUNTAIN_FORT_COUNT, [](MountainFortRecord& r) { r.master = PERSON_NONE; });
+    FillRows<MountainFortRecord>(w.chunks[11], MOUNTAIN_FORT_COUNT,
+                                 [](MountainFortRecord& r) { r.master = PERSON_NONE; });
     FillRows<SeaFortRecord>(w.chunks[12], SEA_FORT_COUNT, [](SeaFortRecord& r) { r.master = PERSON_NONE; });
     for (int i = 0; i < PLACE_COUNT; ++i) {
         PlaceStateRecord r = {};
@@ -291,7 +292,8 @@ bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::strin
         const int merit = c.size() >= 6 ? std::clamp(std::atoi(c[5].c_str()), 0, 60000) : 0;
         // Any person with a status row has traits; only an officer has merit.
         if (id < 0 || id >= STATUS_PERSON_COUNT || (id >= OFFICER_COUNT && merit != 0)) {
-            error = file + " line " + std::to_string(lineNo) + ": a person id and five values expected (merit for officers only)";
+            error = file + " line " + std::to_string(lineNo) +
+                    ": a person id and five values expected (merit for officers only)";
             return false;
         }
         int trait[4];
@@ -300,7 +302,7 @@ bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::strin
         const int greed = c.size() >= 7 ? std::clamp(std::atoi(c[6].c_str()), 0, 3) : 0;
         PersonStatusRecord s = GetRow<PersonStatusRecord>(out.chunks[14], id);
         s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_GREED_MASK | TRAIT_TEMPERAMENT_MASK | TRAIT_DUTY_MASK |
-                                                       TRAIT_SPIRIT_MASK | TRAIT_PRUDENCE_MASK)) |
+                                                      TRAIT_SPIRIT_MASK | TRAIT_PRUDENCE_MASK)) |
                    static_cast<uint32_t>(greed) << 4 | static_cast<uint32_t>(trait[0]) << 8 |
                    static_cast<uint32_t>(trait[1]) << 10 | static_cast<uint32_t>(trait[2]) << 12 |
                    static_cast<uint32_t>(trait[3]) << 16;
@@ -413,8 +415,8 @@ bool CompilePersonRows(const std::string& sourceDir, const std::string& file, in
         // age stages.
         b.faceNumber = static_cast<uint16_t>(std::atoi(c[7].c_str()));
         const size_t slash = c[7].find('/');
-        b.secondFaceNumber = slash == std::string::npos ? b.faceNumber
-                                                        : static_cast<uint16_t>(std::atoi(c[7].c_str() + slash + 1));
+        b.secondFaceNumber =
+            slash == std::string::npos ? b.faceNumber : static_cast<uint16_t>(std::atoi(c[7].c_str() + slash + 1));
         PutRow(out.chunks[16], id, b);
         // Generic persons (1060 and above) have their base row only.
         if (id >= CORE_PERSON_COUNT) continue;
@@ -448,7 +450,8 @@ bool CompilePersonRows(const std::string& sourceDir, const std::string& file, in
             s.temperBase = s.temperValue = static_cast<uint8_t>(id * 37 % 100);
             // An optional last column gives the person's ambition (0..100);
             // without it he starts with none.
-            if (c.size() > 22 && !c[22].empty()) s.ambition = static_cast<uint8_t>(std::clamp(std::atoi(c[22].c_str()), 0, 100));
+            if (c.size() > 22 && !c[22].empty())
+                s.ambition = static_cast<uint8_t>(std::clamp(std::atoi(c[22].c_str()), 0, 100));
             uint32_t standing = s.faction == FACTION_NONE ? 4 : 1;
             s.status = standing << 8;
             PutRow(out.chunks[14], id, s);
@@ -652,20 +655,27 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
     if (!BuildOrganisationSections(sourceDir, organisations, error)) return false;
     std::vector<Section> sections = {
         {WORLD_CONSTANTS_SECTION_PERSONS, rows.data(), sizeof(PersonStaticRecord), static_cast<uint32_t>(rows.size())},
-        {WORLD_CONSTANTS_SECTION_PLACE_NAMES, names.data(), sizeof(PlaceNameRecord), static_cast<uint32_t>(names.size())},
-        {WORLD_CONSTANTS_SECTION_PLACES, statics.data(), sizeof(PlaceStaticRecord), static_cast<uint32_t>(statics.size())},
+        {WORLD_CONSTANTS_SECTION_PLACE_NAMES, names.data(), sizeof(PlaceNameRecord),
+         static_cast<uint32_t>(names.size())},
+        {WORLD_CONSTANTS_SECTION_PLACES, statics.data(), sizeof(PlaceStaticRecord),
+         static_cast<uint32_t>(statics.size())},
         {WORLD_CONSTANTS_SECTION_TOWNS, towns.data(), sizeof(TownStaticRecord), static_cast<uint32_t>(towns.size())},
         {WORLD_CONSTANTS_SECTION_ROUTES, routes.data(), sizeof(RouteRecord), static_cast<uint32_t>(routes.size())},
-        {WORLD_CONSTANTS_SECTION_COUNTRIES, countries.data(), sizeof(CountryRecord), static_cast<uint32_t>(countries.size())},
-        {WORLD_CONSTANTS_SECTION_GOODS, markets.goods.data(), sizeof(GoodsRecord), static_cast<uint32_t>(markets.goods.size())},
-        {WORLD_CONSTANTS_SECTION_TRADE_RULES, markets.rules.data(), sizeof(TradeRuleRecord), static_cast<uint32_t>(markets.rules.size())},
-        {WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS, scenarios.data(), sizeof(PersonScenarioRecord), static_cast<uint32_t>(scenarios.size())},
+        {WORLD_CONSTANTS_SECTION_COUNTRIES, countries.data(), sizeof(CountryRecord),
+         static_cast<uint32_t>(countries.size())},
+        {WORLD_CONSTANTS_SECTION_GOODS, markets.goods.data(), sizeof(GoodsRecord),
+         static_cast<uint32_t>(markets.goods.size())},
+        {WORLD_CONSTANTS_SECTION_TRADE_RULES, markets.rules.data(), sizeof(TradeRuleRecord),
+         static_cast<uint32_t>(markets.rules.size())},
+        {WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS, scenarios.data(), sizeof(PersonScenarioRecord),
+         static_cast<uint32_t>(scenarios.size())},
     };
     for (const ConstantSection& o : organisations) sections.push_back({o.id, o.rows.data(), o.rowSize, o.count});
     MapBlockLayout blocks;
     if (!BuildMapBlockLayout(sourceDir, blocks, error)) return false;
     const std::vector<uint8_t> blockRows = MapBlockTableRows(blocks.table);
-    sections.push_back({WORLD_CONSTANTS_SECTION_MAP_BLOCKS, blockRows.data(), 2, static_cast<uint32_t>(blocks.table.size())});
+    sections.push_back(
+        {WORLD_CONSTANTS_SECTION_MAP_BLOCKS, blockRows.data(), 2, static_cast<uint32_t>(blocks.table.size())});
     const uint32_t count = static_cast<uint32_t>(sections.size());
     uint32_t at = 12 + 16 * count;
     out.assign(at, 0);
@@ -701,7 +711,8 @@ void ScaleHoldings(CompiledWorld& world, int percent) {
     for (int i = 0; i < CASTLE_COUNT; ++i) {
         CastleRecord c = GetRow<CastleRecord>(world.chunks[9], i);
         c.soldiers = static_cast<uint16_t>(std::min<int64_t>(int64_t{c.soldiers} * percent / 100, 50000));
-        c.provisions = static_cast<uint32_t>(std::min<int64_t>(int64_t{c.provisions} * percent / 100, PLACE_AMOUNT_CAP));
+        c.provisions =
+            static_cast<uint32_t>(std::min<int64_t>(int64_t{c.provisions} * percent / 100, PLACE_AMOUNT_CAP));
         c.warFunds = static_cast<uint32_t>(std::min<int64_t>(int64_t{c.warFunds} * percent / 100, PLACE_AMOUNT_CAP));
         PutRow(world.chunks[9], i, c);
     }
@@ -747,7 +758,8 @@ bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir
             CompiledWorld guide = empty;
             if (!CompilePersonRows(sourceDir, kGuidePersonsFile, year, guide, error)) return false;
             for (size_t i = 0; i < guide.tacticStartData.size(); ++i)
-                if (guide.tacticStartData[i] != empty.tacticStartData[i]) world.tacticStartData[i] = guide.tacticStartData[i];
+                if (guide.tacticStartData[i] != empty.tacticStartData[i])
+                    world.tacticStartData[i] = guide.tacticStartData[i];
             for (size_t i = 0; i < guide.artStartData.size(); ++i)
                 if (guide.artStartData[i] != empty.artStartData[i]) world.artStartData[i] = guide.artStartData[i];
         }

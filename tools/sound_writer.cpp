@@ -26,10 +26,10 @@ double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 struct Voice {
     double start = 0, length = 0.2;  // seconds
     double f0 = 440, f1 = 440;
-    double noise = 0;                // 0 tone .. 1 noise
+    double noise = 0;  // 0 tone .. 1 noise
     double gain = 0.5;
     double attack = 0.005;
-    int shape = 0;                   // 0 sine, 1 triangle, 2 square
+    int shape = 0;  // 0 sine, 1 triangle, 2 square
 };
 
 std::vector<int16_t> Render(const std::vector<Voice>& voices, uint32_t seed) {
@@ -51,8 +51,8 @@ std::vector<int16_t> Render(const std::vector<Voice>& voices, uint32_t seed) {
                           : v.shape == 1 ? 4 * std::fabs(phase - 0.5) - 1
                                          : (phase < 0.5 ? 0.6 : -0.6);
             lowpass += (white(rng) - lowpass) * 0.35;
-            const double env = std::min(1.0, t / v.attack) * std::exp(-4.0 * t / v.length) *
-                               std::min(1.0, (v.length - t) * 200.0);
+            const double env =
+                std::min(1.0, t / v.attack) * std::exp(-4.0 * t / v.length) * std::min(1.0, (v.length - t) * 200.0);
             mix[from + i] += v.gain * env * ((1 - v.noise) * tone + v.noise * lowpass * 1.6);
         }
     }
@@ -74,7 +74,8 @@ std::vector<Voice> EffectVoices(int id) {
     case 122:  // refusal: a low buzz
         return {{0, 0.28, 140, 120, 0.1, 0.5, 0.005, 2}};
     case 126:  // notice: a bell
-        return {{0, 0.6, Midi(88), Midi(88), 0, 0.35, 0.002, 0}, {0, 0.6, Midi(88) * 2.01, Midi(88) * 2.01, 0, 0.12, 0.002, 0}};
+        return {{0, 0.6, Midi(88), Midi(88), 0, 0.35, 0.002, 0},
+                {0, 0.6, Midi(88) * 2.01, Midi(88) * 2.01, 0, 0.12, 0.002, 0}};
     default: break;
     }
     std::mt19937 rng(static_cast<uint32_t>(id) * 2654435761u);
@@ -97,7 +98,8 @@ std::vector<Voice> EffectVoices(int id) {
                 {0, 0.5, Midi(base + 12) * 2.76, Midi(base + 12) * 2.76, 0, 0.2, 0.001, 0},
                 {0, 0.05, 3000, 3000, 0.9, 0.3, 0.001, 0}};
     default:  // a plucked note
-        return {{0, 0.4, Midi(base), Midi(base), 0.02, 0.5, 0.002, 1}, {0, 0.4, Midi(base) * 2, Midi(base) * 2, 0, 0.15, 0.002, 0}};
+        return {{0, 0.4, Midi(base), Midi(base), 0.02, 0.5, 0.002, 1},
+                {0, 0.4, Midi(base) * 2, Midi(base) * 2, 0, 0.15, 0.002, 0}};
     }
 }
 
@@ -106,32 +108,51 @@ std::vector<Voice> EffectVoices(int id) {
 // A mood: tempo, scale, the melody's and the accompaniment's instruments and
 // whether the drum plays.
 struct Mood {
-    int tempo;           // beats per minute
-    int root;            // MIDI note of the scale's root
-    int scale[5];        // pentatonic steps
-    int melody;          // General MIDI programs
+    int tempo;     // beats per minute
+    int root;      // MIDI note of the scale's root
+    int scale[5];  // pentatonic steps
+    int melody;    // General MIDI programs
     int accompaniment;
     bool drum;
 };
 
 // title, home, travel, battle, court, sorrow
 constexpr Mood kMoods[6] = {
-    {84, 62, {0, 2, 5, 7, 9}, 77, 48, false},   // shakuhachi over strings
-    {96, 64, {0, 2, 4, 7, 9}, 107, 106, false}, // koto and shamisen
-    {112, 60, {0, 2, 4, 7, 9}, 106, 107, true}, // shamisen, koto, taiko
-    {132, 57, {0, 3, 5, 7, 10}, 48, 106, true}, // strings, shamisen, taiko
-    {72, 65, {0, 2, 5, 7, 9}, 107, 48, false},  // koto over strings
-    {60, 57, {0, 3, 5, 7, 10}, 77, 48, false},  // shakuhachi, strings
+    {84, 62, {0, 2, 5, 7, 9}, 77, 48, false},    // shakuhachi over strings
+    {96, 64, {0, 2, 4, 7, 9}, 107, 106, false},  // koto and shamisen
+    {112, 60, {0, 2, 4, 7, 9}, 106, 107, true},  // shamisen, koto, taiko
+    {132, 57, {0, 3, 5, 7, 10}, 48, 106, true},  // strings, shamisen, taiko
+    {72, 65, {0, 2, 5, 7, 9}, 107, 48, false},   // koto over strings
+    {60, 57, {0, 3, 5, 7, 10}, 77, 48, false},   // shakuhachi, strings
 };
 
 int MoodOf(int number) {
     switch (number) {
-    case 28: case 32: return 0;                       // title, swordsman
-    case 10: case 13: case 14: case 23: return 1;     // home, tea house, tavern, joy
-    case 17: case 21: case 15: case 16: return 2;     // moving, mini-game, foreign
-    case 18: case 19: case 20: case 25: case 26: return 3;  // battles, crisis
-    case 0: case 1: case 11: case 12: case 24: case 27: return 4;  // lords and court
-    case 22: case 29: case 30: case 31: return 5;     // sorrow and endings
+    case 28:
+    case 32: return 0;  // title, swordsman
+    case 10:
+    case 13:
+    case 14:
+    case 23: return 1;  // home, tea house, tavern, joy
+    case 17:
+    case 21:
+    case 15:
+    case 16: return 2;  // moving, mini-game, foreign
+    case 18:
+    case 19:
+    case 20:
+    case 25:
+    case 26: return 3;  // battles, crisis
+    case 0:
+    case 1:
+    case 11:
+    case 12:
+    case 24:
+    case 27: return 4;  // lords and court
+    case 22:
+    case 29:
+    case 30:
+    case 31: return 5;  // sorrow and endings
     default: return number % 6;
     }
 }
@@ -216,11 +237,13 @@ std::vector<int16_t> RenderMusic(int number, int rate, const std::string& soundF
             events.push_back({static_cast<size_t>(n.at * secondsPerBeat * rate), true, &n});
             events.push_back({static_cast<size_t>((n.at + n.length) * secondsPerBeat * rate), false, &n});
         }
-        std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+        std::stable_sort(events.begin(), events.end(),
+                         [](const Event& a, const Event& b) { return a.frame < b.frame; });
         std::vector<int16_t> all((loopFrames + tailFrames) * 2, 0);
         size_t done = 0;
         for (size_t e = 0; done < loopFrames + tailFrames;) {
-            const size_t next = e < events.size() ? std::min(events[e].frame, loopFrames + tailFrames) : loopFrames + tailFrames;
+            const size_t next =
+                e < events.size() ? std::min(events[e].frame, loopFrames + tailFrames) : loopFrames + tailFrames;
             if (next > done) {
                 fluid_synth_write_s16(synth, static_cast<int>(next - done), all.data(), static_cast<int>(done * 2), 2,
                                       all.data(), static_cast<int>(done * 2 + 1), 2);

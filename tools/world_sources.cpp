@@ -66,7 +66,8 @@ bool ReadTable(const std::string& path, const TableRowReader& row, std::string& 
             continue;
         }
         if (cells.size() != names.size()) {
-            error = path + " line " + std::to_string(lineNo) + ": " + std::to_string(names.size()) + " columns expected";
+            error =
+                path + " line " + std::to_string(lineNo) + ": " + std::to_string(names.size()) + " columns expected";
             return false;
         }
         auto cell = [&](const char* name) -> std::string {
@@ -93,103 +94,125 @@ const std::map<std::string, int> kKinds = {{"castle", 0}, {"town", 1}, {"mountai
 
 bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& error) {
     out = WorldSources();
-    bool ok = ReadTable(dir + "/places.csv", [&](auto cell, std::string& why) {
-        PlaceSource p;
-        p.id = Num(cell("id"));
-        auto kind = kKinds.find(cell("kind"));
-        if (p.id != static_cast<int>(out.places.size()) || kind == kKinds.end() || GetPlaceKind(p.id) != kind->second) {
-            why = "places must come in id order with their kind";
-            return false;
-        }
-        p.kind = kind->second;
-        p.name = cell("name");
-        p.country = Num(cell("country"));
-        p.x = Num(cell("x"));
-        p.y = Num(cell("y"));
-        p.foothold = Num(cell("foothold"));
-        p.scale = Num(cell("scale"));
-        p.waterway = Num(cell("waterway"));
-        if (!bIsValidCountryId(p.country) || p.x < 0 || p.x >= 440 || p.y < 0 || p.y >= 280 || p.foothold < 0 ||
-            p.foothold > 3 || p.scale < 0 || p.scale > 30) {
-            why = "commandery, position, foothold or scale out of range";
-            return false;
-        }
-        p.holder = Num(cell("holder"));
-        p.soldiers = Num(cell("soldiers"));
-        p.provisions = Num(cell("provisions"));
-        p.warFunds = Num(cell("war_funds"));
-        p.morale = Num(cell("morale"));
-        p.training = Num(cell("training"));
-        p.defence = Num(cell("defence"));
-        p.farming = Num(cell("farming"));
-        p.yieldFactor = Num(cell("yield_factor"));
-        p.population = Num(cell("population"));
-        p.mining = Num(cell("mining"));
-        p.mineMax = Num(cell("mine_max"));
-        p.control = Num(cell("control"));
-        p.picture = Num(cell("picture"));
-        p.investment = Num(cell("investment"));
-        p.region = Num(cell("region"));
-        p.ricePrice = Num(cell("rice_price"));
-        p.riceStock = Num(cell("rice_stock"));
-        p.horsePrice = Num(cell("horse_price"));
-        p.largeShips = Num(cell("large_ships"));
-        p.ironclads = Num(cell("ironclads"));
-        p.horseStock = Num(cell("horse_stock"));
-        out.places.push_back(p);
-        return true;
-    }, error);
-    ok = ok && ReadTable(dir + "/countries.csv", [&](auto cell, std::string& why) {
-        CountrySource c;
-        c.id = Num(cell("id"));
-        c.name = cell("name");
-        c.seat = Num(cell("seat"));
-        c.province = Num(cell("province"));
-        c.quality = Num(cell("quality"));
-        if (c.id != static_cast<int>(out.countries.size()) || c.province < 0 || c.province > 9) {
-            why = "commanderies must come in id order with a province 0..9";
-            return false;
-        }
-        out.countries.push_back(c);
-        return true;
-    }, error);
-    ok = ok && ReadTable(dir + "/routes.csv", [&](auto cell, std::string& why) {
-        RouteSource r{Num(cell("id")), Num(cell("a")), Num(cell("b")), Num(cell("sea"))};
-        if (r.id != static_cast<int>(out.routes.size()) || !bIsValidPlaceId(r.a) || !bIsValidPlaceId(r.b) || r.a == r.b) {
-            why = "routes must come in id order between two places";
-            return false;
-        }
-        out.routes.push_back(r);
-        return true;
-    }, error);
-    ok = ok && ReadTable(dir + "/place_names.csv", [&](auto cell, std::string& why) {
-        SpareNameSource s{Num(cell("name_id")), Num(cell("kind")), cell("name")};
-        if (s.nameId < PLACE_COUNT || s.nameId >= 307 || s.kind < 0 || s.kind > 5) {
-            why = "spare names take ids 274..306 and kinds 0..5";
-            return false;
-        }
-        out.spareNames.push_back(s);
-        return true;
-    }, error);
-    ok = ok && ReadTable(dir + "/factions.csv", [&](auto cell, std::string& why) {
-        ForceSource f{Num(cell("id")),     Num(cell("lord")),         Num(cell("lord_type")), Num(cell("policy")),
-                      Num(cell("grand_policy")), Num(cell("strategy")), Num(cell("emblem"))};
-        if (!bIsForceIdInRange(f.id)) {
-            why = "a force id is 0..69";
-            return false;
-        }
-        out.forces.push_back(f);
-        return true;
-    }, error);
-    ok = ok && ReadTable(dir + "/relations.csv", [&](auto cell, std::string& why) {
-        RelationSource r{cell("what") == "friendship", Num(cell("a")), Num(cell("b")), Num(cell("value"))};
-        if (!bIsValidFactionId(r.a) || !bIsValidFactionId(r.b)) {
-            why = "relations name factions 0..119";
-            return false;
-        }
-        out.relations.push_back(r);
-        return true;
-    }, error);
+    bool ok = ReadTable(
+        dir + "/places.csv",
+        [&](auto cell, std::string& why) {
+            PlaceSource p;
+            p.id = Num(cell("id"));
+            auto kind = kKinds.find(cell("kind"));
+            if (p.id != static_cast<int>(out.places.size()) || kind == kKinds.end() ||
+                GetPlaceKind(p.id) != kind->second) {
+                why = "places must come in id order with their kind";
+                return false;
+            }
+            p.kind = kind->second;
+            p.name = cell("name");
+            p.country = Num(cell("country"));
+            p.x = Num(cell("x"));
+            p.y = Num(cell("y"));
+            p.foothold = Num(cell("foothold"));
+            p.scale = Num(cell("scale"));
+            p.waterway = Num(cell("waterway"));
+            if (!bIsValidCountryId(p.country) || p.x < 0 || p.x >= 440 || p.y < 0 || p.y >= 280 || p.foothold < 0 ||
+                p.foothold > 3 || p.scale < 0 || p.scale > 30) {
+                why = "commandery, position, foothold or scale out of range";
+                return false;
+            }
+            p.holder = Num(cell("holder"));
+            p.soldiers = Num(cell("soldiers"));
+            p.provisions = Num(cell("provisions"));
+            p.warFunds = Num(cell("war_funds"));
+            p.morale = Num(cell("morale"));
+            p.training = Num(cell("training"));
+            p.defence = Num(cell("defence"));
+            p.farming = Num(cell("farming"));
+            p.yieldFactor = Num(cell("yield_factor"));
+            p.population = Num(cell("population"));
+            p.mining = Num(cell("mining"));
+            p.mineMax = Num(cell("mine_max"));
+            p.control = Num(cell("control"));
+            p.picture = Num(cell("picture"));
+            p.investment = Num(cell("investment"));
+            p.region = Num(cell("region"));
+            p.ricePrice = Num(cell("rice_price"));
+            p.riceStock = Num(cell("rice_stock"));
+            p.horsePrice = Num(cell("horse_price"));
+            p.largeShips = Num(cell("large_ships"));
+            p.ironclads = Num(cell("ironclads"));
+            p.horseStock = Num(cell("horse_stock"));
+            out.places.push_back(p);
+            return true;
+        },
+        error);
+    ok = ok && ReadTable(
+                   dir + "/countries.csv",
+                   [&](auto cell, std::string& why) {
+                       CountrySource c;
+                       c.id = Num(cell("id"));
+                       c.name = cell("name");
+                       c.seat = Num(cell("seat"));
+                       c.province = Num(cell("province"));
+                       c.quality = Num(cell("quality"));
+                       if (c.id != static_cast<int>(out.countries.size()) || c.province < 0 || c.province > 9) {
+                           why = "commanderies must come in id order with a province 0..9";
+                           return false;
+                       }
+                       out.countries.push_back(c);
+                       return true;
+                   },
+                   error);
+    ok = ok && ReadTable(
+                   dir + "/routes.csv",
+                   [&](auto cell, std::string& why) {
+                       RouteSource r{Num(cell("id")), Num(cell("a")), Num(cell("b")), Num(cell("sea"))};
+                       if (r.id != static_cast<int>(out.routes.size()) || !bIsValidPlaceId(r.a) ||
+                           !bIsValidPlaceId(r.b) || r.a == r.b) {
+                           why = "routes must come in id order between two places";
+                           return false;
+                       }
+                       out.routes.push_back(r);
+                       return true;
+                   },
+                   error);
+    ok = ok && ReadTable(
+                   dir + "/place_names.csv",
+                   [&](auto cell, std::string& why) {
+                       SpareNameSource s{Num(cell("name_id")), Num(cell("kind")), cell("name")};
+                       if (s.nameId < PLACE_COUNT || s.nameId >= 307 || s.kind < 0 || s.kind > 5) {
+                           why = "spare names take ids 274..306 and kinds 0..5";
+                           return false;
+                       }
+                       out.spareNames.push_back(s);
+                       return true;
+                   },
+                   error);
+    ok = ok && ReadTable(
+                   dir + "/factions.csv",
+                   [&](auto cell, std::string& why) {
+                       ForceSource f{Num(cell("id")),     Num(cell("lord")),         Num(cell("lord_type")),
+                                     Num(cell("policy")), Num(cell("grand_policy")), Num(cell("strategy")),
+                                     Num(cell("emblem"))};
+                       if (!bIsForceIdInRange(f.id)) {
+                           why = "a force id is 0..69";
+                           return false;
+                       }
+                       out.forces.push_back(f);
+                       return true;
+                   },
+                   error);
+    ok = ok &&
+         ReadTable(
+             dir + "/relations.csv",
+             [&](auto cell, std::string& why) {
+                 RelationSource r{cell("what") == "friendship", Num(cell("a")), Num(cell("b")), Num(cell("value"))};
+                 if (!bIsValidFactionId(r.a) || !bIsValidFactionId(r.b)) {
+                     why = "relations name factions 0..119";
+                     return false;
+                 }
+                 out.relations.push_back(r);
+                 return true;
+             },
+             error);
     if (!ok) return false;
     if (out.places.size() != PLACE_COUNT || out.countries.size() != COUNTRY_COUNT ||
         out.routes.size() != MAP_ROUTE_COUNT) {

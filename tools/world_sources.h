@@ -46,9 +46,9 @@ struct RelationSource {
 };
 
 struct WorldSources {
-    std::vector<PlaceSource> places;        // 274, in id order
-    std::vector<CountrySource> countries;   // 66, in id order
-    std::vector<RouteSource> routes;        // 489, in id order
+    std::vector<PlaceSource> places;       // 274, in id order
+    std::vector<CountrySource> countries;  // 66, in id order
+    std::vector<RouteSource> routes;       // 489, in id order
     std::vector<SpareNameSource> spareNames;
     std::vector<ForceSource> forces;
     std::vector<RelationSource> relations;

@@ -160,7 +160,8 @@ intptr_t FrameWindowProc(const WinMsg& msg) {
     case WM_IME_COMPOSITION:
         if (IsImeOpen(msg.window) && g_CaretEdit.active)
             // The platform passes the composed text's address in the message word.
-            g_CaretEdit.OnComposition(reinterpret_cast<const char*>(msg.lParam),  // NOLINT(performance-no-int-to-ptr) message carries a pointer
+            g_CaretEdit.OnComposition(reinterpret_cast<const char*>(
+                                          msg.lParam),  // NOLINT(performance-no-int-to-ptr) message carries a pointer
                                       static_cast<int32_t>(msg.wParam));
         break;
     case WM_CLOSE:
@@ -184,8 +185,7 @@ intptr_t FrameWindowProc(const WinMsg& msg) {
     case WM_MOUSEMOVE:
         if (!g_bMoviePlaying) g_CursorSet.ApplyIfInScreen(GetXLParam(msg.lParam), GetYLParam(msg.lParam));
         break;
-    default:
-        break;
+    default: break;
     }
     return g_App.WindowProcTail(msg);
 }

@@ -131,7 +131,8 @@ void CCouncilHallScene::LaunchGuildContest() {
     std::vector<int> towns;
     for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t)
         if (GetTownById(t).GetRegion() == region) towns.push_back(t);
-    for (int n = static_cast<int>(towns.size()); n >= 2; --n) std::swap(towns[n - 1], towns[Rand(static_cast<uint16_t>(n))]);
+    for (int n = static_cast<int>(towns.size()); n >= 2; --n)
+        std::swap(towns[n - 1], towns[Rand(static_cast<uint16_t>(n))]);
     size_t next = 0;
     // Project 0 takes the first town other than the council's own; when the
     // council's town is the region's only one, it takes that.
@@ -197,8 +198,8 @@ void CCouncilHallScene::LaunchFleet() {
     for (int id = 0; id < STATUS_PERSON_COUNT && crew.size() < 5; ++id) {
         if (id == commander) continue;
         CPerson& p = GetPerson(id);
-        if (p.bExists() && p.GetHomePlaceId() == m_placeId && p.IsClassInLowerFive() && p.GetFactionId() == m_factionId &&
-            p.GetJobType() == type)
+        if (p.bExists() && p.GetHomePlaceId() == m_placeId && p.IsClassInLowerFive() &&
+            p.GetFactionId() == m_factionId && p.GetJobType() == type)
             crew.push_back(id);
     }
     const int destination =

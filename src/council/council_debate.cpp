@@ -69,9 +69,13 @@ private:
 // The target argument of an attack order by its type.
 void PutAttackOrderTarget(int type, int target) {
     switch (type) {
-    case 28: case 61: case 92: g_MessageText.SetPlaceArg(U(target), 0); break;
+    case 28:
+    case 61:
+    case 92: g_MessageText.SetPlaceArg(U(target), 0); break;
     case 29: g_MessageText.SetCountryArg(U(target), 0); break;
-    case 30: case 62: case 93: g_MessageText.SetAffiliationArg(U(target), 0); break;
+    case 30:
+    case 62:
+    case 93: g_MessageText.SetAffiliationArg(U(target), 0); break;
     case 31: g_MessageText.SetProvinceArg(U(target), 0); break;
     default: break;
     }
@@ -87,10 +91,14 @@ bool bAttackOrderStands(const CPerson& lord) {
                GetFactionById(f).GetRelationStatus(mine) == RELATION_NONE;
     };
     switch (lord.GetJobType()) {
-    case 28: case 61: case 92:
-        return bIsValidPlaceId(target) && !bIsTownId(target) && isEnemy(GetPlaceById(target).GetOwnerFactionId());
-    case 30: case 62: case 93: return isEnemy(target);
-    case 29: case 31: return true;
+    case 28:
+    case 61:
+    case 92: return bIsValidPlaceId(target) && !bIsTownId(target) && isEnemy(GetPlaceById(target).GetOwnerFactionId());
+    case 30:
+    case 62:
+    case 93: return isEnemy(target);
+    case 29:
+    case 31: return true;
     default: return false;
     }
 }
@@ -194,7 +202,9 @@ void CCouncilHallScene::AnnounceCouncilDecision() {
     const int target = faction.GetStrategyTarget();
     switch (faction.GetStrategy()) {
     case 0: Talk().Say(m_lord, 15195, me); break;
-    case 1: case 5: case 7: Talk().Say(m_lord, 15196, me); break;
+    case 1:
+    case 5:
+    case 7: Talk().Say(m_lord, 15196, me); break;
     case 2:
         g_MessageText.SetPlaceArg(U(target), 0);
         Talk().Say(m_lord, 15197, me);

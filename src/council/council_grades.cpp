@@ -114,7 +114,8 @@ void CCouncilHallScene::CompareWithRival(const uint32_t* scores, int count, cons
     }
     CMergeSorter sorter;
     sorter.Sort(0, static_cast<uint32_t>(count), CompareUnsignedForSort, keys.data(), order.data(), nullptr);
-    const int rank = static_cast<int>(std::find(order.begin(), order.end(), static_cast<uint32_t>(rival)) - order.begin());
+    const int rank =
+        static_cast<int>(std::find(order.begin(), order.end(), static_cast<uint32_t>(rival)) - order.begin());
     if (!rivalListed || (myScore < 1 && rivalScore < 1)) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(rivalScore), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(myScore), 1);

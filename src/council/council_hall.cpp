@@ -72,15 +72,15 @@ void CCouncilHallScene::PrepareCouncil() {
     m_factionId = GetProtagonistFactionId();
     if (m_factionKind == FACTION_KIND_MERCHANT_HOUSE && bIsValidMerchantHouseIndex(m_houseIndex))
         m_lord = GetMerchantHouseTable().GetHouse(m_houseIndex).GetBranchManager(m_branch);
-    else
-        m_lord = GetPlaceById(m_placeId).GetHolderId();
+    else m_lord = GetPlaceById(m_placeId).GetHolderId();
     m_force = m_placeKind == PLACE_KIND_CASTLE ? GetProtagonistLordForce() : -1;
 }
 
 void CCouncilHallScene::Enter() {
     // Shown again (a layer above it closed): the council goes on as it is.
     if (m_entered) {
-        CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+        CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own
+                             // Show is meant
         return;
     }
     m_entered = 1;
@@ -89,7 +89,8 @@ void CCouncilHallScene::Enter() {
     Open(31, 0);
     BuildAttendees();
     CUpdateScope batch;
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
     CreatePersonButtons();
 }
 
@@ -226,7 +227,8 @@ void CCouncilHallScene::CreatePersonButtons() {
     };
     if (!m_lordButton && bIsPersonId(m_lord)) m_lordButton = make(m_lord, CRect(672, 16, 96, 94));
     DeleteAttendeeButtons();
-    for (int i = 0; i < m_shownCount; ++i) m_buttons[m_buttonCount++] = make(static_cast<int>(m_shown[i]), GetAttendeeButtonRect(i));
+    for (int i = 0; i < m_shownCount; ++i)
+        m_buttons[m_buttonCount++] = make(static_cast<int>(m_shown[i]), GetAttendeeButtonRect(i));
 }
 
 // -------------------------------------------------------------- the run

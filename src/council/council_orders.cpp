@@ -160,7 +160,8 @@ void CCouncilHallScene::FillOrderSlots() {
             const int minClass = GetJobTypeClass(row);
             const int category = GetJobTypePolicy(row);
             if (minClass == 0) continue;
-            if (m_factionKind == FACTION_KIND_MERCHANT_HOUSE ? category == 0 : !PolicyFits(category, m_policy)) continue;
+            if (m_factionKind == FACTION_KIND_MERCHANT_HOUSE ? category == 0 : !PolicyFits(category, m_policy))
+                continue;
             if (!topLord && !(row.flags & JOB_FLAG_DELEGABLE)) continue;
             if (!IsJobOpenToPerson(row, best, 1) || (row.flags & JOB_FLAG_REQUEST_ONLY) ||
                 GetJobTypeTeamSize(row) > limit)
@@ -196,7 +197,7 @@ void CCouncilHallScene::SortOrderSlots() {
     JobOrderSlot copy[kOrderSlots];
     for (int i = 0; i < kOrderSlots; ++i) {
         const int type = static_cast<int>(m_slots[i].type);
-        keys[i] = IsTrainingOrder(type) ? 1u
+        keys[i] = IsTrainingOrder(type)             ? 1u
                   : type >= 0 && type < kOrderTypes ? static_cast<uint32_t>(GetJobTypeClass(GetJobTypeRecord(type)) + 2)
                                                     : 0u;
         index[i] = static_cast<uint32_t>(i);
@@ -269,12 +270,15 @@ int CCouncilHallScene::ChooseStrategyOrder(int person, int count, uint32_t* targ
         switch (m_factionKind) {
         case FACTION_KIND_FORCE: fits = (minClass == 4 || minClass == 5) && PolicyFits(category, m_policy); break;
         case FACTION_KIND_MERCHANT_HOUSE: fits = (minClass == 10 || minClass == 11) && category != 0; break;
-        case FACTION_KIND_WATER_BAND: fits = (minClass == 20 || minClass == 21) && PolicyFits(category, m_policy); break;
+        case FACTION_KIND_WATER_BAND:
+            fits = (minClass == 20 || minClass == 21) && PolicyFits(category, m_policy);
+            break;
         case FACTION_KIND_MOUNTAIN_BAND: fits = PolicyFits(category, m_policy); break;
         default: break;
         }
         if (!fits || (!topLord && !(row.flags & JOB_FLAG_DELEGABLE))) continue;
-        if (!IsJobOpenToPerson(row, person, 1) || (row.flags & JOB_FLAG_REQUEST_ONLY) || GetJobTypeTeamSize(row) > count)
+        if (!IsJobOpenToPerson(row, person, 1) || (row.flags & JOB_FLAG_REQUEST_ONLY) ||
+            GetJobTypeTeamSize(row) > count)
             continue;
         uint32_t t = 0, t2 = 0;
         if (ChooseOrderTargets(type, m_lord, &t, &t2, m_policyTarget)) kept.push_back({type, t, t2});
@@ -387,12 +391,14 @@ void CCouncilHallScene::AssignOrder(int type, int leader, int faction, int annou
             while (CheckNoShellRequest()) {
                 CPersonListParams params(12, 0, 1, 2, PERSON_NONE);
                 std::vector<uint32_t> ids(m_attendees, m_attendees + m_attendeeCount);
-                chosen = nChoosePersonWithColumns(ids.data(), static_cast<int>(ids.size()), marks.data(),
-                                                  static_cast<uint32_t>(k), &params, nullptr, nullptr, nullptr, 0, 0, 0);
+                chosen =
+                    nChoosePersonWithColumns(ids.data(), static_cast<int>(ids.size()), marks.data(),
+                                             static_cast<uint32_t>(k), &params, nullptr, nullptr, nullptr, 0, 0, 0);
                 if (chosen == k) break;
                 Talk().Say(m_lord, 15255, leader);
             }
-            for (int i = 0; i < k && chosen == k; ++i) members.push_back(static_cast<int>(marks[static_cast<size_t>(i)]));
+            for (int i = 0; i < k && chosen == k; ++i)
+                members.push_back(static_cast<int>(marks[static_cast<size_t>(i)]));
             for (int m : members) {
                 RemoveAttendee(m);
                 ++m_ordersHandedOut;

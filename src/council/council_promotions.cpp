@@ -66,7 +66,8 @@ int MostMeritOfClass(const uint32_t* ids, int n, int cls, bool leaveOutProtagoni
 int LordHome(int lord) { return GetAnyPersonById(lord).GetHomePlaceId(); }
 
 int CandidatesAtHome(int lord, uint32_t* out) {
-    return QueryPersons(out, 0x8000e000, IsCouncilClassCandidate, GetAnyPersonById(lord).GetFactionId(), LordHome(lord));
+    return QueryPersons(out, 0x8000e000, IsCouncilClassCandidate, GetAnyPersonById(lord).GetFactionId(),
+                        LordHome(lord));
 }
 
 bool IsPlaceFreeOfWar(int place) { return !GetPlaceById(place).GetBattleFlag() && !bIsPlaceTargetedByArmy(place, 0); }
@@ -401,7 +402,8 @@ void CCouncilHallScene::GrantHolding(int person, int place) {
     const int n = QuerySubordinates(m_lord, retainers, 0, HoldingRetainerScore, m_placeId, kStanding1);
     std::vector<uint32_t> keys;
     keys.reserve(static_cast<size_t>(std::max(n, 0)));
-    for (int i = 0; i < n; ++i) keys.push_back(static_cast<uint32_t>(GetCompatibility(person, static_cast<int>(retainers[i]))));
+    for (int i = 0; i < n; ++i)
+        keys.push_back(static_cast<uint32_t>(GetCompatibility(person, static_cast<int>(retainers[i]))));
     CMergeSorter sorter;
     sorter.Sort(1, static_cast<uint32_t>(n), CompareUnsignedForSort, keys.data(), retainers, nullptr);
     const int retainer = n > 0 ? static_cast<int>(retainers[0]) : PERSON_NONE;

@@ -97,13 +97,13 @@ int CCouncilHallScene::bDebateReinforcements() {
     auto besieging = [&wars](CArmy& army) {
         return wars.GetRecordByPlace(HeadedPlace(army)) != nullptr && wars.GetRecordByArmy(army.nGetIndex()) != nullptr;
     };
-    int chosen = CheapestArmy(m_placeId, [&](CArmy& army) {
-        return army.GetOwnerFactionId(0) == m_factionId && besieging(army);
-    });
+    int chosen = CheapestArmy(m_placeId,
+                              [&](CArmy& army) { return army.GetOwnerFactionId(0) == m_factionId && besieging(army); });
     if (!bIsValidArmyIndex(chosen)) {
         chosen = CheapestArmy(m_placeId, [&](CArmy& army) {
             const int owner = army.GetOwnerFactionId(0);
-            if (owner == m_factionId || mine.GetRelationStatus(owner) == RELATION_NONE || !besieging(army)) return false;
+            if (owner == m_factionId || mine.GetRelationStatus(owner) == RELATION_NONE || !besieging(army))
+                return false;
             const CWarRecord* siege = wars.GetRecordByPlace(HeadedPlace(army));
             for (int side = 1; side <= 4; ++side) {
                 const CArmy* a = siege->GetSideArmy(side);

@@ -217,8 +217,9 @@ int CCouncilHallScene::ChooseProposalTarget(int policy) {
 
 int CCouncilHallScene::ChooseWarTarget(int from, int current) {
     uint32_t places[CASTLE_COUNT];
-    const int limit = m_factionKind == FACTION_KIND_MOUNTAIN_BAND ? 12 : m_factionKind == FACTION_KIND_WATER_BAND ? 16
-                                                                                                                     : 180;
+    const int limit = m_factionKind == FACTION_KIND_MOUNTAIN_BAND ? 12
+                      : m_factionKind == FACTION_KIND_WATER_BAND  ? 16
+                                                                  : 180;
     int n = ListFirstEnemyPlaces(from, m_factionKind, places, limit);
     n = static_cast<int>(std::remove(places, places + n, U(current)) - places);
     return n > 0 ? Talk().ChooseTargetPlace(places, n) : PLACE_NONE;

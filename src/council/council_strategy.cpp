@@ -204,7 +204,9 @@ void CCouncilHallScene::ReviewForceStrategy() {
         if (a.count > 0 && a.control >= 80 && a.scale >= 17 && a.farming >= 130) SetStrategy(f, 1, kNoTarget);
         break;
     }
-    case 1: case 5: case 7: AdvanceForceStrategy(); break;
+    case 1:
+    case 5:
+    case 7: AdvanceForceStrategy(); break;
     case 2:
         if (bIsValidPlaceId(t) && GetPlaceById(t).GetOwnerFactionId() == m_factionId) SetStrategy(f, 1, kNoTarget);
         break;
@@ -416,7 +418,8 @@ void CCouncilHallScene::ReviewMerchantHouseStrategy() {
     case 0: SetStrategy(f, 0, kNoTarget); break;
     case 1:
     case 2:
-        if (f.GetGrandPolicy() == 1 && held > 2) SetStrategy(f, 0, kNoTarget);  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+        if (f.GetGrandPolicy() == 1 && held > 2)
+            SetStrategy(f, 0, kNoTarget);  // NOLINT(bugprone-branch-clone) the cases follow the original's order
         else if (bestRegion < 15) SetStrategy(f, 1, bestRegion);
         else SetStrategy(f, 0, kNoTarget);
         break;
@@ -457,8 +460,14 @@ void CCouncilHallScene::ChooseForcePolicy() {
     const int r = Rand(100);
     switch (f.GetStrategy()) {
     case 0: f.SetPolicy(r < 10 ? kArmament : r < 20 ? kStratagem : kDomestic); break;
-    case 1: case 5: case 7: f.SetPolicy(r < 30 ? kArmament : r < 60 ? kStratagem : kDomestic); break;
-    case 2: case 3: case 4: case 6: case 8:
+    case 1:
+    case 5:
+    case 7: f.SetPolicy(r < 30 ? kArmament : r < 60 ? kStratagem : kDomestic); break;
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 8:
         if (bIsWarPossible()) f.SetPolicy(r < 60 ? kWar : r < 80 ? kStratagem : r < 90 ? kArmament : kDomestic);
         else f.SetPolicy(r < 25 ? kStratagem : r < 85 ? kArmament : kDomestic);
         break;
@@ -503,7 +512,8 @@ void CCouncilHallScene::ChooseMerchantHousePolicy() {
     switch (f.GetStrategy()) {
     case 0: f.SetPolicy(Rand(100) < 50 ? 1 : 2); return;
     case 3: f.SetPolicy(3); return;
-    case 1: case 2: break;
+    case 1:
+    case 2: break;
     default: return;
     }
     const int region = f.GetStrategyTarget();
@@ -566,15 +576,18 @@ int CCouncilHallScene::bChooseForcePolicyTarget() {
     uint32_t list[PLACE_COUNT];
     int n = 0;
     switch (f.GetStrategy()) {
-    case 0: case 1: case 5: case 7: case 8:
+    case 0:
+    case 1:
+    case 5:
+    case 7:
+    case 8:
         n = QueryPlaces(list, kCastles | kNotOwned, bIsOpenAttackTarget, m_factionId, COUNTRY_NONE, PROVINCE_ANY);
         break;
     case 2:
         if (bIsValidPlaceId(s)) list[n++] = static_cast<uint32_t>(s);
         break;
     case 3:
-        if (bIsValidFactionId(s))
-            n = QueryPlaces(list, kCastles, bIsOpenAttackTarget, s, COUNTRY_NONE, PROVINCE_ANY);
+        if (bIsValidFactionId(s)) n = QueryPlaces(list, kCastles, bIsOpenAttackTarget, s, COUNTRY_NONE, PROVINCE_ANY);
         break;
     case 4:
         if (bIsValidCountryId(s))

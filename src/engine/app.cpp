@@ -38,9 +38,7 @@ void CApplication::TrackEvent(const plat::Event& ev) {
     case EventKind::LButtonUp:
     case EventKind::RButtonDown:
     case EventKind::RButtonUp:
-    case EventKind::Wheel:
-        m_mods = ev.mods;
-        break;
+    case EventKind::Wheel: m_mods = ev.mods; break;
     case EventKind::Activate:
         if (!ev.active) {
             // Keys and buttons let go while another program has the focus never
@@ -50,30 +48,16 @@ void CApplication::TrackEvent(const plat::Event& ev) {
             m_leftHeld = m_rightHeld = false;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     switch (ev.kind) {
-    case EventKind::KeyDown:
-        m_keys[ev.vk & 0xFF] = 1;
-        break;
-    case EventKind::KeyUp:
-        m_keys[ev.vk & 0xFF] = 0;
-        break;
-    case EventKind::LButtonDown:
-        m_leftHeld = true;
-        break;
-    case EventKind::LButtonUp:
-        m_leftHeld = false;
-        break;
-    case EventKind::RButtonDown:
-        m_rightHeld = true;
-        break;
-    case EventKind::RButtonUp:
-        m_rightHeld = false;
-        break;
-    default:
-        break;
+    case EventKind::KeyDown: m_keys[ev.vk & 0xFF] = 1; break;
+    case EventKind::KeyUp: m_keys[ev.vk & 0xFF] = 0; break;
+    case EventKind::LButtonDown: m_leftHeld = true; break;
+    case EventKind::LButtonUp: m_leftHeld = false; break;
+    case EventKind::RButtonDown: m_rightHeld = true; break;
+    case EventKind::RButtonUp: m_rightHeld = false; break;
+    default: break;
     }
     if (ev.kind >= EventKind::MouseMove && ev.kind <= EventKind::Wheel) m_cursor = {ev.x, ev.y};
 }
@@ -86,9 +70,7 @@ bool CApplication::TranslateEvent(const plat::Event& ev, WinMsg& msg) {
     uintptr_t mk = (m_leftHeld ? MK_LBUTTON : 0) | (m_rightHeld ? MK_RBUTTON : 0) |
                    (ev.mods & plat::ModShift ? MK_SHIFT : 0) | (ev.mods & plat::ModCtrl ? MK_CONTROL : 0);
     switch (ev.kind) {
-    case EventKind::Close:
-        msg.message = WM_CLOSE;
-        return true;
+    case EventKind::Close: msg.message = WM_CLOSE; return true;
     case EventKind::Activate:
         msg.message = WM_ACTIVATEAPP;
         msg.wParam = ev.active ? 1 : 0;
@@ -108,21 +90,11 @@ bool CApplication::TranslateEvent(const plat::Event& ev, WinMsg& msg) {
         msg.wParam = ev.ch;
         msg.lParam = 1;
         return true;
-    case EventKind::MouseMove:
-        msg.message = WM_MOUSEMOVE;
-        break;
-    case EventKind::LButtonDown:
-        msg.message = WM_LBUTTONDOWN;
-        break;
-    case EventKind::LButtonUp:
-        msg.message = WM_LBUTTONUP;
-        break;
-    case EventKind::RButtonDown:
-        msg.message = WM_RBUTTONDOWN;
-        break;
-    case EventKind::RButtonUp:
-        msg.message = WM_RBUTTONUP;
-        break;
+    case EventKind::MouseMove: msg.message = WM_MOUSEMOVE; break;
+    case EventKind::LButtonDown: msg.message = WM_LBUTTONDOWN; break;
+    case EventKind::LButtonUp: msg.message = WM_LBUTTONUP; break;
+    case EventKind::RButtonDown: msg.message = WM_RBUTTONDOWN; break;
+    case EventKind::RButtonUp: msg.message = WM_RBUTTONUP; break;
     case EventKind::Wheel:
         msg.message = WM_MOUSEWHEEL;
         mk |= static_cast<uintptr_t>(static_cast<uint16_t>(static_cast<int16_t>(ev.wheel))) << 16;
@@ -131,9 +103,7 @@ bool CApplication::TranslateEvent(const plat::Event& ev, WinMsg& msg) {
         msg.message = WM_TIMER;
         msg.wParam = ev.timerId;
         return true;
-    case EventKind::Paint:
-        msg.message = WM_PAINT;
-        return true;
+    case EventKind::Paint: msg.message = WM_PAINT; return true;
     case EventKind::Composition:
         std::memcpy(m_composition, ev.text, sizeof m_composition);
         m_composition[sizeof m_composition - 1] = 0;
@@ -141,8 +111,7 @@ bool CApplication::TranslateEvent(const plat::Event& ev, WinMsg& msg) {
         msg.wParam = static_cast<uintptr_t>(ev.cursor < 0 ? 0 : ev.cursor);
         msg.lParam = reinterpret_cast<intptr_t>(m_composition);
         return true;
-    default:
-        return false;
+    default: return false;
     }
     msg.wParam = mk;
     msg.lParam = MakeLParam(ev.x, ev.y);
@@ -162,14 +131,10 @@ bool CApplication::bTakeNextChar(uint8_t& ch, int tries) {
 
 bool CApplication::IsVirtualKeyHeld(uint32_t vk) const {
     switch (vk) {
-    case VK_SHIFT:
-        return (m_mods & plat::ModShift) || m_keys[VK_SHIFT];
-    case VK_CONTROL:
-        return (m_mods & plat::ModCtrl) || m_keys[VK_CONTROL];
-    case VK_MENU:
-        return (m_mods & plat::ModAlt) || m_keys[VK_MENU];
-    default:
-        return vk < 256 && m_keys[vk];
+    case VK_SHIFT: return (m_mods & plat::ModShift) || m_keys[VK_SHIFT];
+    case VK_CONTROL: return (m_mods & plat::ModCtrl) || m_keys[VK_CONTROL];
+    case VK_MENU: return (m_mods & plat::ModAlt) || m_keys[VK_MENU];
+    default: return vk < 256 && m_keys[vk];
     }
 }
 

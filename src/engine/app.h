@@ -36,20 +36,20 @@ constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_ERASEBKGND = 0x0014;
 constexpr uint32_t WM_SETTINGCHANGE = 0x001A;
-constexpr uint32_t WM_ACTIVATEAPP = 0x001C;     // wParam: 1 active, 0 inactive
-constexpr uint32_t WM_KEYDOWN = 0x0100;         // wParam: virtual key; lParam: repeat 1
+constexpr uint32_t WM_ACTIVATEAPP = 0x001C;  // wParam: 1 active, 0 inactive
+constexpr uint32_t WM_KEYDOWN = 0x0100;      // wParam: virtual key; lParam: repeat 1
 constexpr uint32_t WM_KEYUP = 0x0101;
-constexpr uint32_t WM_CHAR = 0x0102;            // wParam: the character byte
+constexpr uint32_t WM_CHAR = 0x0102;             // wParam: the character byte
 constexpr uint32_t WM_IME_COMPOSITION = 0x010F;  // wParam: cursor byte; lParam: the Big5 text (NUL-ended)
-constexpr uint32_t WM_SYSKEYDOWN = 0x0104;      // a key pressed with Alt held
+constexpr uint32_t WM_SYSKEYDOWN = 0x0104;       // a key pressed with Alt held
 constexpr uint32_t WM_SYSKEYUP = 0x0105;
-constexpr uint32_t WM_TIMER = 0x0113;           // 275; wParam: timer id
-constexpr uint32_t WM_MOUSEMOVE = 0x0200;       // wParam: MK_* bits; lParam: MakeLParam(x, y)
+constexpr uint32_t WM_TIMER = 0x0113;      // 275; wParam: timer id
+constexpr uint32_t WM_MOUSEMOVE = 0x0200;  // wParam: MK_* bits; lParam: MakeLParam(x, y)
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_RBUTTONUP = 0x0205;
-constexpr uint32_t WM_MOUSEWHEEL = 0x020A;      // wParam: delta in the high word, MK_* low
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;  // wParam: delta in the high word, MK_* low
 constexpr uint32_t WM_QUERYNEWPALETTE = 0x030F;
 constexpr uint32_t WM_PALETTECHANGED = 0x0311;
 
@@ -63,8 +63,8 @@ constexpr uint32_t VK_CONTROL = 0x11;
 constexpr uint32_t VK_MENU = 0x12;  // Alt
 
 constexpr intptr_t MakeLParam(int32_t lo, int32_t hi) {
-    return static_cast<intptr_t>(static_cast<uint32_t>((static_cast<uint32_t>(hi) << 16) |
-                                                       (static_cast<uint32_t>(lo) & 0xFFFF)));
+    return static_cast<intptr_t>(
+        static_cast<uint32_t>((static_cast<uint32_t>(hi) << 16) | (static_cast<uint32_t>(lo) & 0xFFFF)));
 }
 constexpr int32_t GetXLParam(intptr_t lp) { return static_cast<int16_t>(lp & 0xFFFF); }
 constexpr int32_t GetYLParam(intptr_t lp) { return static_cast<int16_t>((lp >> 16) & 0xFFFF); }
@@ -95,12 +95,12 @@ class CUiManager;
 
 class CApplication {
 public:
-    uint32_t exiting = 0;                 // 1 once Exit has started ending the process
-    const void* accelerators = nullptr;   // the program passes none
+    uint32_t exiting = 0;                // 1 once Exit has started ending the process
+    const void* accelerators = nullptr;  // the program passes none
     uint32_t userWord = 0;
-    CUiManager* g_pUiManager = nullptr;   // the UI manager; everything reaches it here
-    uint32_t wheelMessage = 0;            // no registered wheel message on this platform
-    uint32_t wheelLines = 3;              // scroll lines per wheel notch
+    CUiManager* g_pUiManager = nullptr;       // the UI manager; everything reaches it here
+    uint32_t wheelMessage = 0;                // no registered wheel message on this platform
+    uint32_t wheelLines = 3;                  // scroll lines per wheel notch
     CloseCallbackFn closeCallback = nullptr;  // run on WM_CLOSE
 
     // Where dispatched messages go; the application frame installs its own.

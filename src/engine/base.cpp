@@ -46,7 +46,8 @@ uint32_t SharePercent(uint32_t a, uint32_t b) {
 uint32_t WeightedAverage(uint32_t a, uint32_t wa, uint32_t b, uint32_t wb) {
     uint64_t weights = uint64_t{wa} + wb;
     if (weights == 0) return 0;
-    unsigned __int128 total = static_cast<unsigned __int128>(uint64_t{a}) * wa + static_cast<unsigned __int128>(uint64_t{b}) * wb;
+    unsigned __int128 total =
+        static_cast<unsigned __int128>(uint64_t{a}) * wa + static_cast<unsigned __int128>(uint64_t{b}) * wb;
     // An average lies between a and b, so it always fits.
     return static_cast<uint32_t>(total / weights);
 }

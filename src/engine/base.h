@@ -21,9 +21,7 @@ constexpr uint8_t GetBits8(uint8_t value, uint8_t mask) {
 constexpr uint16_t GetBits16(uint16_t value, uint16_t mask) {
     return mask ? static_cast<uint16_t>((value & mask) / LowBit(mask)) : 0;
 }
-constexpr uint32_t GetBits32(uint32_t value, uint32_t mask) {
-    return mask ? (value & mask) / LowBit(mask) : 0;
-}
+constexpr uint32_t GetBits32(uint32_t value, uint32_t mask) { return mask ? (value & mask) / LowBit(mask) : 0; }
 
 constexpr void SetBits8(uint8_t& field, uint32_t value, uint8_t mask) {
     field = static_cast<uint8_t>(((LowBit(mask) * value) & mask) | (field & ~mask));
@@ -40,18 +38,18 @@ constexpr void SetBits32(uint32_t& field, uint32_t value, uint32_t mask) {
 // All operands and results are u32. Intermediate sums and products are taken
 // wide, and a result above 0xFFFFFFFF saturates there instead of wrapping.
 
-uint32_t MulDivOrAllOnes(uint32_t a, uint32_t b, uint32_t c);   // 0xFFFFFFFF when c is 0
-uint32_t MulDivOrZero(uint32_t a, uint32_t b, uint32_t c);      // 0 when c is 0
-uint32_t Percent(uint32_t a, uint32_t p);                       // a * p / 100
-uint32_t AddCapped(uint32_t a, uint32_t b, uint32_t max);       // min(a + b, max)
-uint32_t SubFloored(uint32_t a, uint32_t b, uint32_t floor);    // floor when a <= b + floor
-uint32_t SubSaturate(uint32_t a, uint32_t b);                   // a - b, or 0
-uint32_t SharePercent(uint32_t a, uint32_t b);                  // a * 100 / (a + b); 50 when 0
+uint32_t MulDivOrAllOnes(uint32_t a, uint32_t b, uint32_t c);                // 0xFFFFFFFF when c is 0
+uint32_t MulDivOrZero(uint32_t a, uint32_t b, uint32_t c);                   // 0 when c is 0
+uint32_t Percent(uint32_t a, uint32_t p);                                    // a * p / 100
+uint32_t AddCapped(uint32_t a, uint32_t b, uint32_t max);                    // min(a + b, max)
+uint32_t SubFloored(uint32_t a, uint32_t b, uint32_t floor);                 // floor when a <= b + floor
+uint32_t SubSaturate(uint32_t a, uint32_t b);                                // a - b, or 0
+uint32_t SharePercent(uint32_t a, uint32_t b);                               // a * 100 / (a + b); 50 when 0
 uint32_t WeightedAverage(uint32_t a, uint32_t wa, uint32_t b, uint32_t wb);  // 0 when wa + wb is 0
 // ((n - t) * a + t * b) / n; b when n is 0. A t beyond n extrapolates and the
 // result is held within 0..0xFFFFFFFF.
 uint32_t Interpolate(uint32_t a, uint32_t b, uint32_t t, uint32_t n);
-uint32_t ISqrt(uint32_t x);                                     // rounded down
+uint32_t ISqrt(uint32_t x);  // rounded down
 
 // --------------------------------------------------------- random numbers
 //
@@ -61,10 +59,10 @@ uint32_t ISqrt(uint32_t x);                                     // rounded down
 
 extern uint32_t g_RandomSeed;
 
-uint32_t NextRandom();        // one step; the seed's upper 16 bits, 0..65535
-int32_t NextRandomAlt();      // one step; the same bits sign-extended, -32768..32767
-uint16_t Rand(uint16_t n);    // 0 without a step for n < 2; else NextRandom() % n
-bool Chance(uint32_t p);      // one step; NextRandom() % 100 < p
+uint32_t NextRandom();                  // one step; the seed's upper 16 bits, 0..65535
+int32_t NextRandomAlt();                // one step; the same bits sign-extended, -32768..32767
+uint16_t Rand(uint16_t n);              // 0 without a step for n < 2; else NextRandom() % n
+bool Chance(uint32_t p);                // one step; NextRandom() % 100 < p
 bool ChanceOf(uint16_t k, uint16_t n);  // n < 2: k > 0 without a step; else NextRandom() % n < k
 uint32_t GetRandomSeed();
 void SetRandomSeed(uint32_t seed);
@@ -94,9 +92,13 @@ size_t StrLen(const char* text);  // 0 for null
 char* StrCopy(char* dest, size_t capacity, const char* src);
 char* StrCat(char* dest, size_t capacity, const char* src);
 template <size_t N>
-char* StrCopy(char (&dest)[N], const char* src) { return StrCopy(dest, N, src); }
+char* StrCopy(char (&dest)[N], const char* src) {
+    return StrCopy(dest, N, src);
+}
 template <size_t N>
-char* StrCat(char (&dest)[N], const char* src) { return StrCat(dest, N, src); }
+char* StrCat(char (&dest)[N], const char* src) {
+    return StrCat(dest, N, src);
+}
 // At most n bytes without splitting a double-byte character, then a NUL (dest
 // needs n + 1 bytes); returns dest.
 char* StrCopyN(char* dest, const char* src, size_t n);

@@ -17,7 +17,6 @@ const std::string& Big5(std::string_view utf8Literal) {
     static std::unordered_map<Key, std::string, Hash> cache;
     Key key{utf8Literal.data(), utf8Literal.size()};
     auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.emplace(key, plat::Utf8ToBig5(std::string(utf8Literal))).first;
+    if (it == cache.end()) it = cache.emplace(key, plat::Utf8ToBig5(std::string(utf8Literal))).first;
     return it->second;
 }

@@ -69,11 +69,17 @@ WIDE_TARGET Vec MulLo(Vec a, Vec b) { return _mm512_mullo_epi16(a, b); }
 WIDE_TARGET Vec MulHi(Vec a, Vec b) { return _mm512_mulhi_epi16(a, b); }
 WIDE_TARGET Vec MinSigned(Vec a, Vec b) { return _mm512_min_epi16(a, b); }
 template <int N>
-WIDE_TARGET Vec Shl(Vec a) { return _mm512_slli_epi16(a, N); }
+WIDE_TARGET Vec Shl(Vec a) {
+    return _mm512_slli_epi16(a, N);
+}
 template <int N>
-WIDE_TARGET Vec ShrArith(Vec a) { return _mm512_srai_epi16(a, N); }
+WIDE_TARGET Vec ShrArith(Vec a) {
+    return _mm512_srai_epi16(a, N);
+}
 template <int N>
-WIDE_TARGET Vec ShrLogical(Vec a) { return _mm512_srli_epi16(a, N); }
+WIDE_TARGET Vec ShrLogical(Vec a) {
+    return _mm512_srli_epi16(a, N);
+}
 WIDE_TARGET Vec ZeroWhereZero(Vec v, Vec test) { return _mm512_maskz_mov_epi16(_mm512_test_epi16_mask(test, test), v); }
 WIDE_TARGET Vec KeepWhereEqual(Vec a, Vec b, Vec ifEqual, Vec otherwise) {
     return _mm512_mask_blend_epi16(_mm512_cmpeq_epi16_mask(a, b), otherwise, ifEqual);
@@ -105,11 +111,17 @@ WIDE_TARGET Vec MulLo(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
 WIDE_TARGET Vec MulHi(Vec a, Vec b) { return _mm256_mulhi_epi16(a, b); }
 WIDE_TARGET Vec MinSigned(Vec a, Vec b) { return _mm256_min_epi16(a, b); }
 template <int N>
-WIDE_TARGET Vec Shl(Vec a) { return _mm256_slli_epi16(a, N); }
+WIDE_TARGET Vec Shl(Vec a) {
+    return _mm256_slli_epi16(a, N);
+}
 template <int N>
-WIDE_TARGET Vec ShrArith(Vec a) { return _mm256_srai_epi16(a, N); }
+WIDE_TARGET Vec ShrArith(Vec a) {
+    return _mm256_srai_epi16(a, N);
+}
 template <int N>
-WIDE_TARGET Vec ShrLogical(Vec a) { return _mm256_srli_epi16(a, N); }
+WIDE_TARGET Vec ShrLogical(Vec a) {
+    return _mm256_srli_epi16(a, N);
+}
 WIDE_TARGET Vec ZeroWhereZero(Vec v, Vec test) {
     return _mm256_andnot_si256(_mm256_cmpeq_epi16(test, _mm256_setzero_si256()), v);
 }
@@ -141,12 +153,20 @@ WIDE_TARGET Vec MulLo(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
 WIDE_TARGET Vec MulHi(Vec a, Vec b) { return _mm_mulhi_epi16(a, b); }
 WIDE_TARGET Vec MinSigned(Vec a, Vec b) { return _mm_min_epi16(a, b); }
 template <int N>
-WIDE_TARGET Vec Shl(Vec a) { return _mm_slli_epi16(a, N); }
+WIDE_TARGET Vec Shl(Vec a) {
+    return _mm_slli_epi16(a, N);
+}
 template <int N>
-WIDE_TARGET Vec ShrArith(Vec a) { return _mm_srai_epi16(a, N); }
+WIDE_TARGET Vec ShrArith(Vec a) {
+    return _mm_srai_epi16(a, N);
+}
 template <int N>
-WIDE_TARGET Vec ShrLogical(Vec a) { return _mm_srli_epi16(a, N); }
-WIDE_TARGET Vec ZeroWhereZero(Vec v, Vec test) { return _mm_andnot_si128(_mm_cmpeq_epi16(test, _mm_setzero_si128()), v); }
+WIDE_TARGET Vec ShrLogical(Vec a) {
+    return _mm_srli_epi16(a, N);
+}
+WIDE_TARGET Vec ZeroWhereZero(Vec v, Vec test) {
+    return _mm_andnot_si128(_mm_cmpeq_epi16(test, _mm_setzero_si128()), v);
+}
 WIDE_TARGET Vec KeepWhereEqual(Vec a, Vec b, Vec ifEqual, Vec otherwise) {
     const Vec m = _mm_cmpeq_epi16(a, b);
     return _mm_or_si128(_mm_and_si128(m, ifEqual), _mm_andnot_si128(m, otherwise));
@@ -306,8 +326,7 @@ void CopyRows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s
         std::memcpy(dst.Row8(d.y), src.Row8(s.y), static_cast<size_t>(d.h) * d.w * bpp);
         return;
     }
-    for (int y = 0; y < d.h; ++y)
-        std::memcpy(dst.Row8(d.y + y) + d.x * bpp, src.Row8(s.y + y) + s.x * bpp, d.w * bpp);
+    for (int y = 0; y < d.h; ++y) std::memcpy(dst.Row8(d.y + y) + d.x * bpp, src.Row8(s.y + y) + s.x * bpp, d.w * bpp);
 }
 
 void Copy8Keyed(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s) {
@@ -374,10 +393,8 @@ void Blend555Rows(CSurface& dst, const CRect& d, const CSurface& src, const CRec
         if constexpr (std::is_same_v<Reader, Read555>) x = BlendSpan(out, in.row, w, a, Keyed, key);
         for (; x < w; ++x) {
             uint16_t b = Blend555(out[x], in.Colour(x), a);
-            if constexpr (Keyed)
-                out[x] = in.KeyValue(x) == key ? out[x] : b;
-            else
-                out[x] = b;
+            if constexpr (Keyed) out[x] = in.KeyValue(x) == key ? out[x] : b;
+            else out[x] = b;
         }
     });
 }
@@ -385,8 +402,8 @@ void Blend555Rows(CSurface& dst, const CRect& d, const CSurface& src, const CRec
 // ---------------------------------------------------------------- mask blends
 
 template <class Reader, bool Keyed>
-void MaskRows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, const CSurface& mask,
-              const CRect& m, uint32_t a) {
+void MaskRows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, const CSurface& mask, const CRect& m,
+              uint32_t a) {
     const auto key = static_cast<typename Reader::Key>(src.colourKey);
     const int w = d.w;
     ForRows555<Reader>(dst, d, src, s, [&](uint16_t* out, const Reader& in, int y) {
@@ -442,14 +459,10 @@ void AlphaRows(CSurface& dst, const CRect& d, const CSurface& src, const CRect& 
             const uint16_t c = in.Colour(x);
             const uint16_t old = out[x];
             uint16_t v;
-            if constexpr (Additive)
-                v = AddLight(old, c, wt);
-            else if constexpr (DstKey == DstKeyMode::None)
-                v = Blend555(old, c, wt);
-            else if constexpr (DstKey == DstKeyMode::TakeSource)
-                v = old == dstKey ? c : Blend555(old, c, wt);
-            else
-                v = Blend555(old == dstKey ? 0 : old, c, wt);
+            if constexpr (Additive) v = AddLight(old, c, wt);
+            else if constexpr (DstKey == DstKeyMode::None) v = Blend555(old, c, wt);
+            else if constexpr (DstKey == DstKeyMode::TakeSource) v = old == dstKey ? c : Blend555(old, c, wt);
+            else v = Blend555(old == dstKey ? 0 : old, c, wt);
             out[x] = skip ? old : v;
             if constexpr (AddAlpha) {
                 uint16_t sum = static_cast<uint16_t>(dstAlpha[x] + al);
@@ -472,8 +485,8 @@ void AlphaMode(CSurface& dst, const CRect& d, const CSurface& src, const CRect& 
 }
 
 template <class Reader, class AlphaOf>
-void AlphaDispatch(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, uint32_t a,
-                   bool paletted, AlphaOf alphaOf) {
+void AlphaDispatch(CSurface& dst, const CRect& d, const CSurface& src, const CRect& s, uint32_t a, bool paletted,
+                   AlphaOf alphaOf) {
     bool srcKey = src.HasKey(), dstKey = dst.HasKey(), dstAlpha = dst.HasAlpha();
     if (paletted) {
         // 8-bit sources: destination key pixels count as empty; alpha is added
@@ -499,13 +512,11 @@ void AlphaDispatch(CSurface& dst, const CRect& d, const CSurface& src, const CRe
     // source key the destination's alpha plane is left alone.
     constexpr auto T = DstKeyMode::TakeSource;
     constexpr auto N = DstKeyMode::None;
-    if (dstKey && srcKey)
-        AlphaMode<Reader, true, T, false>(dst, d, src, s, a, alphaOf);
+    if (dstKey && srcKey) AlphaMode<Reader, true, T, false>(dst, d, src, s, a, alphaOf);
     else if (dstKey)
         dstAlpha ? AlphaMode<Reader, false, T, true>(dst, d, src, s, a, alphaOf)
                  : AlphaMode<Reader, false, T, false>(dst, d, src, s, a, alphaOf);
-    else if (srcKey)
-        AlphaMode<Reader, true, N, false>(dst, d, src, s, a, alphaOf);
+    else if (srcKey) AlphaMode<Reader, true, N, false>(dst, d, src, s, a, alphaOf);
     else
         dstAlpha ? AlphaMode<Reader, false, N, true>(dst, d, src, s, a, alphaOf)
                  : AlphaMode<Reader, false, N, false>(dst, d, src, s, a, alphaOf);
@@ -513,8 +524,7 @@ void AlphaDispatch(CSurface& dst, const CRect& d, const CSurface& src, const CRe
 
 }  // namespace
 
-void BlitKeyedCopy(CSurface* dst, const CRect& destRect, const CSurface* src, const CRect& sourceRect,
-                   bool smooth) {
+void BlitKeyedCopy(CSurface* dst, const CRect& destRect, const CSurface* src, const CRect& sourceRect, bool smooth) {
     if (!dst || !src || !dst->pixels || !src->pixels) return;
     int df = dst->Format(), sf = src->Format();
     if (destRect.w != sourceRect.w || destRect.h != sourceRect.h) {
@@ -531,9 +541,7 @@ void BlitKeyedCopy(CSurface* dst, const CRect& destRect, const CSurface* src, co
             if (!src->palette) break;
             key ? Copy555<Read8, true>(*dst, d, *src, s) : Copy555<Read8, false>(*dst, d, *src, s);
             break;
-        case kFormat24:
-            key ? Copy555<Read24, true>(*dst, d, *src, s) : Copy555<Read24, false>(*dst, d, *src, s);
-            break;
+        case kFormat24: key ? Copy555<Read24, true>(*dst, d, *src, s) : Copy555<Read24, false>(*dst, d, *src, s); break;
         default: break;
         }
     } else if (df == kFormat8 && sf == kFormat8) {
@@ -586,21 +594,23 @@ void BlitMaskBlend(CSurface* dst, const CRect& destRect, const CSurface* src, co
     uint32_t a = OpacityWeight(level);
     switch (src->Format()) {
     case kFormat555:
-        key ? MaskRows<Read555, true>(*dst, d, *src, s, *mask, m, a) : MaskRows<Read555, false>(*dst, d, *src, s, *mask, m, a);
+        key ? MaskRows<Read555, true>(*dst, d, *src, s, *mask, m, a)
+            : MaskRows<Read555, false>(*dst, d, *src, s, *mask, m, a);
         break;
     case kFormat8:
         if (!src->palette) break;
-        key ? MaskRows<Read8, true>(*dst, d, *src, s, *mask, m, a) : MaskRows<Read8, false>(*dst, d, *src, s, *mask, m, a);
+        key ? MaskRows<Read8, true>(*dst, d, *src, s, *mask, m, a)
+            : MaskRows<Read8, false>(*dst, d, *src, s, *mask, m, a);
         break;
     case kFormat24:
-        key ? MaskRows<Read24, true>(*dst, d, *src, s, *mask, m, a) : MaskRows<Read24, false>(*dst, d, *src, s, *mask, m, a);
+        key ? MaskRows<Read24, true>(*dst, d, *src, s, *mask, m, a)
+            : MaskRows<Read24, false>(*dst, d, *src, s, *mask, m, a);
         break;
     default: break;
     }
 }
 
-void BlitAlpha(CSurface* dst, const CRect& destRect, const CSurface* src, const CRect& sourceRect,
-               uint8_t opacity) {
+void BlitAlpha(CSurface* dst, const CRect& destRect, const CSurface* src, const CRect& sourceRect, uint8_t opacity) {
     if (!dst || !src || !src->HasAlpha() || dst->Format() != kFormat555) return;
     CRect d = destRect, s = sourceRect;
     if (!CutBlitRects(*dst, d, *src, s)) return;

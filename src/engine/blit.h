@@ -16,8 +16,7 @@ class CSurface;
 
 // The copy at full opacity. Rects of different sizes stretch the source onto
 // an RGB555 destination (averaging when `smooth`, else nearest pixel).
-void BlitKeyedCopy(CSurface* dest, const CRect& destRect, const CSurface* source, const CRect& sourceRect,
-                   bool smooth);
+void BlitKeyedCopy(CSurface* dest, const CRect& destRect, const CSurface* source, const CRect& sourceRect, bool smooth);
 // The copy at an opacity 0..254.
 void BlitBlendCopy(CSurface* dest, const CRect& destRect, const CSurface* source, const CRect& sourceRect,
                    uint8_t opacity);
@@ -25,8 +24,7 @@ void BlitBlendCopy(CSurface* dest, const CRect& destRect, const CSurface* source
 void BlitMaskBlend(CSurface* dest, const CRect& destRect, const CSurface* source, const CRect& sourceRect,
                    const CSurface* mask, const CRect& maskRect, uint8_t level);
 // Weighted per pixel by the source's alpha plane and the opacity.
-void BlitAlpha(CSurface* dest, const CRect& destRect, const CSurface* source, const CRect& sourceRect,
-               uint8_t opacity);
+void BlitAlpha(CSurface* dest, const CRect& destRect, const CSurface* source, const CRect& sourceRect, uint8_t opacity);
 
 // Cuts a pair of equal-sized rects to their two surfaces, keeping them in
 // step. False when the sizes differ or nothing is left.
@@ -50,9 +48,10 @@ inline uint16_t Blend555(uint16_t d, uint16_t c, uint16_t a) {
     const uint16_t ia = static_cast<uint16_t>(256 - a);
     const uint16_t r = static_cast<uint16_t>(static_cast<uint16_t>(((d >> 10) & 31) * ia) +
                                              static_cast<uint16_t>(((c >> 10) & 31) * a));
-    const uint16_t g = static_cast<uint16_t>(static_cast<uint16_t>(((d >> 5) & 31) * ia) +
-                                             static_cast<uint16_t>(((c >> 5) & 31) * a));
-    const uint16_t b = static_cast<uint16_t>(static_cast<uint16_t>((d & 31) * ia) + static_cast<uint16_t>((c & 31) * a));
+    const uint16_t g =
+        static_cast<uint16_t>(static_cast<uint16_t>(((d >> 5) & 31) * ia) + static_cast<uint16_t>(((c >> 5) & 31) * a));
+    const uint16_t b =
+        static_cast<uint16_t>(static_cast<uint16_t>((d & 31) * ia) + static_cast<uint16_t>((c & 31) * a));
     return static_cast<uint16_t>(((r >> 8) << 10) | ((g >> 8) << 5) | (b >> 8));
 }
 

@@ -122,10 +122,8 @@ CContainer::~CContainer() {
 
 void CContainer::Create(uint32_t id, uint32_t z, const CRect& rect, CNode* newParent, int modal) {
     commandId = id;
-    if (modal)
-        flags |= kWinModal;
-    else
-        flags &= ~kWinModal;
+    if (modal) flags |= kWinModal;
+    else flags &= ~kWinModal;
     Init(z, rect, newParent, 255);
 }
 
@@ -162,24 +160,18 @@ void CContainer::AddChild(CControl* child) {
         while (after->zOrder > child->zOrder) after = after->prevSibling;
         child->prevSibling = after;
         child->nextSibling = after->nextSibling;
-        if (after->nextSibling)
-            after->nextSibling->prevSibling = child;
-        else
-            lastChild = child;
+        if (after->nextSibling) after->nextSibling->prevSibling = child;
+        else lastChild = child;
         after->nextSibling = child;
     }
 }
 
 void CContainer::Unlink(CControl* child) {
     if (!HasChild(child)) return;
-    if (child->prevSibling)
-        child->prevSibling->nextSibling = child->nextSibling;
-    else
-        firstChild = child->nextSibling;
-    if (child->nextSibling)
-        child->nextSibling->prevSibling = child->prevSibling;
-    else
-        lastChild = child->prevSibling;
+    if (child->prevSibling) child->prevSibling->nextSibling = child->nextSibling;
+    else firstChild = child->nextSibling;
+    if (child->nextSibling) child->nextSibling->prevSibling = child->prevSibling;
+    else lastChild = child->prevSibling;
     child->prevSibling = child->nextSibling = nullptr;
 }
 
@@ -229,10 +221,8 @@ int CContainer::Route(UiEventRecord& ev, Offer offer) {
             break;
         }
     }
-    if (taker && taker->IsContainer())
-        static_cast<CContainer*>(taker)->DeliverEvent(ev);
-    else if (!taker)
-        ev.result = static_cast<int32_t>(commandId);
+    if (taker && taker->IsContainer()) static_cast<CContainer*>(taker)->DeliverEvent(ev);
+    else if (!taker) ev.result = static_cast<int32_t>(commandId);
     return 1;
 }
 

@@ -31,8 +31,8 @@ struct UiEventRecord {
     uint32_t code = kEventNone;
     int32_t result = kNoResult;  // the command id of the window that took it; the key code for keys
     uint32_t time = 0;
-    int32_t x = 0, y = 0;        // client coordinates, made relative by each routing container
-    int16_t wheelSteps = 0;      // wheel delta / 120, truncated toward zero
+    int32_t x = 0, y = 0;    // client coordinates, made relative by each routing container
+    int16_t wheelSteps = 0;  // wheel delta / 120, truncated toward zero
 };
 
 class CContainer;
@@ -44,18 +44,18 @@ public:
     CControl(uint32_t id, uint32_t z, const CRect& rect, CNode* parent);
     ~CControl() override;
 
-    int IsInputWindow() override;                      // 7
-    int Attach() override;                             // 12
-    int Detach() override;                             // 13
-    virtual void SetOwner(CContainer* owner);          // 17
-    virtual int HitTest(const CPoint& p);              // 18
-    virtual int OnLeftClick(UiEventRecord& ev);        // 19
-    virtual int OnRightClick(UiEventRecord& ev);       // 20
-    virtual int OnKey(UiEventRecord& ev);              // 21
-    virtual int OnWheel(UiEventRecord& ev);            // 22
-    virtual int OnMouseEnter(UiEventRecord& ev);       // 23
-    virtual int OnMouseLeave(UiEventRecord& ev);       // 24
-    virtual void Refresh();                            // 25
+    int IsInputWindow() override;                 // 7
+    int Attach() override;                        // 12
+    int Detach() override;                        // 13
+    virtual void SetOwner(CContainer* owner);     // 17
+    virtual int HitTest(const CPoint& p);         // 18
+    virtual int OnLeftClick(UiEventRecord& ev);   // 19
+    virtual int OnRightClick(UiEventRecord& ev);  // 20
+    virtual int OnKey(UiEventRecord& ev);         // 21
+    virtual int OnWheel(UiEventRecord& ev);       // 22
+    virtual int OnMouseEnter(UiEventRecord& ev);  // 23
+    virtual int OnMouseLeave(UiEventRecord& ev);  // 24
+    virtual void Refresh();                       // 25
 
     void Create(uint32_t id, uint32_t z, const CRect& rect, CNode* parent);
     // The control made afresh in place (its window fields reset) and created.
@@ -80,17 +80,17 @@ public:
     // Does not delete the children: their owners do.
     ~CContainer() override;
 
-    int IsContainer() override;                        // 8
-    void SetOpacity(uint8_t value) override;           // 16
-    int HitTest(const CPoint& p) override;             // 18
-    int OnLeftClick(UiEventRecord& ev) override;       // 19
-    int OnRightClick(UiEventRecord& ev) override;      // 20
-    int OnKey(UiEventRecord& ev) override;             // 21
-    int OnWheel(UiEventRecord& ev) override;           // 22
-    void Refresh() override;                           // 25
-    virtual void Show();                               // 26
-    virtual void Hide();                               // 27
-    virtual void OnEvent(UiEventRecord& ev);           // 28
+    int IsContainer() override;                    // 8
+    void SetOpacity(uint8_t value) override;       // 16
+    int HitTest(const CPoint& p) override;         // 18
+    int OnLeftClick(UiEventRecord& ev) override;   // 19
+    int OnRightClick(UiEventRecord& ev) override;  // 20
+    int OnKey(UiEventRecord& ev) override;         // 21
+    int OnWheel(UiEventRecord& ev) override;       // 22
+    void Refresh() override;                       // 25
+    virtual void Show();                           // 26
+    virtual void Hide();                           // 27
+    virtual void OnEvent(UiEventRecord& ev);       // 28
 
     void Create(uint32_t id, uint32_t z, const CRect& rect, CNode* parent, int modal);
     void AddChild(CControl* child);

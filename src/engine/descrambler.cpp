@@ -52,8 +52,7 @@ uint32_t DecodeDataHeader(const uint8_t* data, size_t length, DataHeaderRecord* 
         first[i] = static_cast<char>(inverse[window[i]]);
         second[i] = static_cast<char>(inverse[window[kDataHeaderTextSize + i]]);
     }
-    g_DataCoder.status =
-        IsTerminated(first) && IsTerminated(second) ? kDataCoderDone : kDataCoderTextUnterminated;
+    g_DataCoder.status = IsTerminated(first) && IsTerminated(second) ? kDataCoderDone : kDataCoderTextUnterminated;
     std::memcpy(record->firstText, first, sizeof first);
     std::memcpy(record->secondText, second, sizeof second);
     return g_DataCoder.status;

@@ -21,14 +21,10 @@ std::string ResolveFolderPath(const char* name, uint32_t kind) {
     if (!name) return {};
     std::string n(name);
     switch (kind) {
-    case FOLDER_PROGRAM:
-        return InFolder(g_folderPaths.program, n);
-    case FOLDER_SAVE:
-        return InFolder(g_folderPaths.save, n);
-    case FOLDER_PARTS:
-        return InFolder(g_folderPaths.parts, n);
-    case FOLDER_USER:
-        return InFolder(g_folderPaths.user, n);
+    case FOLDER_PROGRAM: return InFolder(g_folderPaths.program, n);
+    case FOLDER_SAVE: return InFolder(g_folderPaths.save, n);
+    case FOLDER_PARTS: return InFolder(g_folderPaths.parts, n);
+    case FOLDER_USER: return InFolder(g_folderPaths.user, n);
     default:
         if (n.empty()) return {};
         if (n[0] == '/') return n;

@@ -18,8 +18,8 @@ enum FolderKind : uint32_t {
     FOLDER_PROGRAM = 0,  // the folder of the program's executable
     FOLDER_SAVE = 1,     // the save folder
     FOLDER_AS_GIVEN = 2,
-    FOLDER_PARTS = 3,    // the parts folder
-    FOLDER_USER = 4,     // the user folder
+    FOLDER_PARTS = 3,  // the parts folder
+    FOLDER_USER = 4,   // the user folder
 };
 
 // Where the folder kinds lead: each gives the native path of a name below its

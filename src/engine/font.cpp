@@ -41,7 +41,7 @@ void CFont::UseData(const uint8_t* data, size_t bytes) {
     Prepare();
 }
 
-void CFont::Prepare() {    // The count is bounded by the room of the code table and glyph areas.
+void CFont::Prepare() {  // The count is bounded by the room of the code table and glyph areas.
     charCount = std::min(ReadU32(g_FontData + fl::kCountOffset), fl::kMaxChars);
     codeTable = g_FontData + fl::kCodeTableOffset;
     dc = &dcStorage;

@@ -12,8 +12,8 @@
 namespace font_layout {
 
 constexpr uint32_t kFileBytes = 11352080;
-constexpr uint32_t kMaxChars = 23040;   // room of every full-width area
-constexpr uint32_t kCountOffset = 0;    // u32 N
+constexpr uint32_t kMaxChars = 23040;     // room of every full-width area
+constexpr uint32_t kCountOffset = 0;      // u32 N
 constexpr uint32_t kCodeTableOffset = 4;  // N x u16, lead byte in the high byte
 
 constexpr int kSizeCount = 3;

@@ -381,26 +381,19 @@ uint32_t FormatCore(FormatSinkFn sink, void* context, const char* format, const 
         if (s.flags & FMT_PLUS) s.flags &= ~FMT_SPACE;
         char conv = *p++;
         switch (conv) {
-        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-            Integer(out, s, conv, a.Next().word);
-            break;
-        case 'c':
-            out.Byte(static_cast<char>(a.Next().word & 0xFF));
-            break;
-        case 's':
-            String(out, s, a.Next().text);
-            break;
-        case 'k':
-            Chinese(out, s, a.Next().word);
-            break;
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X': Integer(out, s, conv, a.Next().word); break;
+        case 'c': out.Byte(static_cast<char>(a.Next().word & 0xFF)); break;
+        case 's': String(out, s, a.Next().text); break;
+        case 'k': Chinese(out, s, a.Next().word); break;
         case 'm':
-        case 'M':
-            Money(out, s, a.Next().word, conv == 'M');
-            break;
+        case 'M': Money(out, s, a.Next().word, conv == 'M'); break;
         case 't':
-        case 'T':
-            Wan(out, s, a.Next().word, conv == 'T');
-            break;
+        case 'T': Wan(out, s, a.Next().word, conv == 'T'); break;
         case 'w':
             s.flags &= ~FMT_ALT;
             FullWidth(out, s, a.Next().word);
@@ -411,8 +404,7 @@ uint32_t FormatCore(FormatSinkFn sink, void* context, const char* format, const 
             else Integer(out, s, 'u', v);
             break;
         }
-        default:
-            break;  // consumed: prints nothing and takes no argument
+        default: break;  // consumed: prints nothing and takes no argument
         }
     }
     return out.Count();
@@ -422,9 +414,9 @@ namespace {
 
 struct BufferSink {
     char* buffer;
-    size_t room;            // bytes that may be stored (capacity - 1)
+    size_t room;  // bytes that may be stored (capacity - 1)
     size_t stored = 0;
-    size_t boundary = 0;    // end of the last whole character stored
+    size_t boundary = 0;  // end of the last whole character stored
     bool inCharacter = false;
     bool overflow = false;
 };

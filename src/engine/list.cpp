@@ -20,10 +20,8 @@ int CList::PushFront(CListElement* e) {
     if (e->owner) e->owner->Remove(e);
     e->prev = nullptr;
     e->next = first;
-    if (first)
-        first->prev = e;
-    else
-        last = e;
+    if (first) first->prev = e;
+    else last = e;
     first = e;
     e->owner = this;
     ++changeCount;
@@ -35,10 +33,8 @@ int CList::PushBack(CListElement* e) {
     if (e->owner) e->owner->Remove(e);
     e->next = nullptr;
     e->prev = last;
-    if (last)
-        last->next = e;
-    else
-        first = e;
+    if (last) last->next = e;
+    else first = e;
     last = e;
     e->owner = this;
     ++changeCount;
@@ -50,10 +46,8 @@ int CList::InsertBefore(CListElement* e, CListElement* position) {
     if (e->owner) e->owner->Remove(e);
     e->next = position;
     e->prev = position->prev;
-    if (position->prev)
-        position->prev->next = e;
-    else
-        first = e;
+    if (position->prev) position->prev->next = e;
+    else first = e;
     position->prev = e;
     e->owner = this;
     ++changeCount;
@@ -65,10 +59,8 @@ int CList::InsertAfter(CListElement* e, CListElement* position) {
     if (e->owner) e->owner->Remove(e);
     e->prev = position;
     e->next = position->next;
-    if (position->next)
-        position->next->prev = e;
-    else
-        last = e;
+    if (position->next) position->next->prev = e;
+    else last = e;
     position->next = e;
     e->owner = this;
     ++changeCount;
@@ -77,14 +69,10 @@ int CList::InsertAfter(CListElement* e, CListElement* position) {
 
 int CList::Remove(CListElement* e) {
     if (!e || e->owner != this) return 0;
-    if (e->prev)
-        e->prev->next = e->next;
-    else
-        first = e->next;
-    if (e->next)
-        e->next->prev = e->prev;
-    else
-        last = e->prev;
+    if (e->prev) e->prev->next = e->next;
+    else first = e->next;
+    if (e->next) e->next->prev = e->prev;
+    else last = e->prev;
     e->prev = e->next = nullptr;
     e->owner = nullptr;
     ++changeCount;

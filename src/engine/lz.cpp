@@ -175,8 +175,7 @@ bool LzDecodeFromMemory(CLzBitReader& r, const uint8_t* packed, uint32_t packedS
     return Decode(r, table, out, unpackedSize);
 }
 
-bool LzDecodeFromFile(CLzBitReader& r, CFile& file, const uint8_t table[256], uint8_t* out,
-                      uint32_t unpackedSize) {
+bool LzDecodeFromFile(CLzBitReader& r, CFile& file, const uint8_t table[256], uint8_t* out, uint32_t unpackedSize) {
     LzResetFromFile(r, file);
     if (!file.IsOpen()) {
         std::memset(out, 0, unpackedSize);

@@ -26,14 +26,14 @@ constexpr uint32_t kLzChunkSize = 4096;
 // The decoder's state. Each reader owns its chunk buffer, so decodes started
 // from inside the pumps of a file decode cannot disturb it.
 struct CLzBitReader {
-    CFile* file = nullptr;          // input file, or null for input from memory
-    const uint8_t* input = nullptr; // next unread byte of the memory block
-    uint32_t inputLeft = 0;         // bytes of the memory block not yet taken
-    uint64_t bits = 0;              // bits not yet taken, most significant first
-    uint32_t bitsLeft = 0;          // how many of them are valid (0..64)
-    const uint8_t* chunk = nullptr; // next byte of the current chunk
-    uint32_t chunkLeft = 0;         // bytes left in the current chunk
-    uint8_t buffer[kLzChunkSize];   // the file decoder's chunk
+    CFile* file = nullptr;           // input file, or null for input from memory
+    const uint8_t* input = nullptr;  // next unread byte of the memory block
+    uint32_t inputLeft = 0;          // bytes of the memory block not yet taken
+    uint64_t bits = 0;               // bits not yet taken, most significant first
+    uint32_t bitsLeft = 0;           // how many of them are valid (0..64)
+    const uint8_t* chunk = nullptr;  // next byte of the current chunk
+    uint32_t chunkLeft = 0;          // bytes left in the current chunk
+    uint8_t buffer[kLzChunkSize];    // the file decoder's chunk
 };
 
 // Resets the reader for input from memory or from an open file at its position.
@@ -52,5 +52,4 @@ bool LzDecodeFromMemory(CLzBitReader& r, const uint8_t* packed, uint32_t packedS
                         uint8_t* out, uint32_t unpackedSize);
 // The file must be open and positioned at the packed data; it is read in
 // chunks of 4,096 bytes, each read pumping messages.
-bool LzDecodeFromFile(CLzBitReader& r, CFile& file, const uint8_t table[256], uint8_t* out,
-                      uint32_t unpackedSize);
+bool LzDecodeFromFile(CLzBitReader& r, CFile& file, const uint8_t table[256], uint8_t* out, uint32_t unpackedSize);

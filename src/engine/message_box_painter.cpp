@@ -15,10 +15,10 @@
 namespace {
 
 // The system box's colours.
-constexpr uint16_t kFace = 0x6318;       // light grey
-constexpr uint16_t kLight = 0x6F7B;      // the face's lit edge
+constexpr uint16_t kFace = 0x6318;   // light grey
+constexpr uint16_t kLight = 0x6F7B;  // the face's lit edge
 constexpr uint16_t kWhite = 0x7FFF;
-constexpr uint16_t kShadow = 0x4210;     // dark grey
+constexpr uint16_t kShadow = 0x4210;  // dark grey
 constexpr uint16_t kBlack = 0x0000;
 constexpr uint16_t kCaptionFrom = 0x0010;  // navy, fading to
 constexpr uint16_t kCaptionTo = 0x0A1A;    // a light blue
@@ -229,8 +229,8 @@ bool CMessageBoxPainter::Layout(const std::string& textBig5, const std::string& 
     const int count = buttons == plat::MsgButtons::YesNo ? 2 : 1;
     const int buttonsW = count * kButtonW + (count - 1) * kButtonGap;
     const int captionW = Cells(caption_) * kCell + 2 * 6;
-    int width = std::max({textAt_.x + textW + kPad + kBorder, buttonsW + 2 * (kPad + kBorder),
-                          captionW + 2 * kBorder, kMinWidth});
+    int width = std::max(
+        {textAt_.x + textW + kPad + kBorder, buttonsW + 2 * (kPad + kBorder), captionW + 2 * kBorder, kMinWidth});
     width = std::min(width, plat::kPageWidth);
     const int buttonTop = bodyTop + bodyH + kPad + 4;
     const int height = std::min(buttonTop + kButtonH + kPad - 2 + kBorder, plat::kPageHeight);

@@ -87,10 +87,8 @@ void CScreenBuffer::EndUpdate() {
 
 void CScreenBuffer::AddDirtyRect(const CRect& rect) {
     if (rect.w == 0 && rect.h == 0) return;
-    if (dirtyRect.w == 0 && dirtyRect.h == 0)
-        dirtyRect = rect;
-    else
-        dirtyRect.Union(rect);
+    if (dirtyRect.w == 0 && dirtyRect.h == 0) dirtyRect = rect;
+    else dirtyRect.Union(rect);
     dirtyRect.Intersect(CRect(0, 0, screenSize.w, screenSize.h));
 }
 
@@ -124,10 +122,8 @@ void CScreenBuffer::Compose() {
     // does).
     pendingCover = TopCover(*layer);
     if (layer->desc.fill) {
-        if (pendingCover)
-            CurrentPage()->SetDirty(1);
-        else
-            FillPage(&dirtyRect, layer->desc.fillColour);
+        if (pendingCover) CurrentPage()->SetDirty(1);
+        else FillPage(&dirtyRect, layer->desc.fillColour);
     }
     layer->DrawAll();
     if (pendingCover) {
@@ -211,12 +207,9 @@ int CScreenBuffer::LayerCount() const {
 void CScreenBuffer::DrawWindowSurface(CSurface* surface, const CRect& dest, const CRect& source, uint8_t opacity) {
     CSurface* page = CurrentPage();
     if (!page || !surface) return;
-    if (surface->HasAlpha())
-        BlitAlpha(page, dest, surface, source, opacity);
-    else if (opacity == 255)
-        BlitKeyed(page, dest, surface, source);
-    else if (opacity != 0)
-        BlitBlend(page, dest, surface, source, opacity);
+    if (surface->HasAlpha()) BlitAlpha(page, dest, surface, source, opacity);
+    else if (opacity == 255) BlitKeyed(page, dest, surface, source);
+    else if (opacity != 0) BlitBlend(page, dest, surface, source, opacity);
 }
 
 void CScreenBuffer::DrawSpriteBlend(const CSurface* source, const CSurface* mask, const CRect& dest,

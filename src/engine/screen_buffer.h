@@ -16,9 +16,9 @@ class CScreenLayer;
 // How a pushed layer starts.
 struct CLayerDesc {
     virtual ~CLayerDesc() = default;
-    uint32_t snapshot = 0;         // start with a copy of the page as the bottom window
-    uint8_t snapshotOpacity = 0;   // weight of that copy over black; non-zero forces snapshot
-    uint32_t fill = 0;             // fill the dirty rectangle before drawing the windows
+    uint32_t snapshot = 0;        // start with a copy of the page as the bottom window
+    uint8_t snapshotOpacity = 0;  // weight of that copy over black; non-zero forces snapshot
+    uint32_t fill = 0;            // fill the dirty rectangle before drawing the windows
     uint16_t fillColour = 0;
 };
 

@@ -60,8 +60,7 @@ public:
         uint32_t write = first, right = mid + 1, scratch = 0;
         while (right <= last && scratch < leftCount) {
             if (m_compare(m_context, m_scratchKeys[scratch], m_keys[right])) {
-                Move(write++, m_keys[right], m_first ? m_first[right] : First{},
-                     m_second ? m_second[right] : Second{});
+                Move(write++, m_keys[right], m_first ? m_first[right] : First{}, m_second ? m_second[right] : Second{});
                 ++right;
                 changed = 1;
             } else {

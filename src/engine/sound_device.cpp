@@ -97,8 +97,7 @@ uint32_t CSndStrPlayer::GetStatus(uint32_t* a, uint32_t* b) {
 HResult CSndStrPlayer::Play(const std::string& file, uint32_t, uint32_t, uint32_t, uint32_t loop, float volume,
                             uint32_t, uint32_t) {
     if (!handle_) return kHrNotInitialized;
-    const std::string path =
-        !file.empty() && file[0] == '/' ? file : plat::ResolvePath(plat::ExecutableDir(), file);
+    const std::string path = !file.empty() && file[0] == '/' ? file : plat::ResolvePath(plat::ExecutableDir(), file);
     return plat::PlayMusic(path, loop != 0, volume) ? kHrOk : kHrFail;
 }
 

@@ -70,8 +70,8 @@ int CSurface::bIsCreated() const { return Format() != kFormatNone; }
 
 uint32_t CSurface::GetPixelBytes() const { return SurfacePixelBytes(Format(), CSize{width, height}); }
 
-int CSurface::bCreate(int format, const CSize& size, const void* pixelSource, const uint16_t* paletteSource,
-                      int alpha, const uint8_t* alphaSource, int clearAlpha) {
+int CSurface::bCreate(int format, const CSize& size, const void* pixelSource, const uint16_t* paletteSource, int alpha,
+                      const uint8_t* alphaSource, int clearAlpha) {
     if (bIsCreated()) Free();
     if (format < kFormat24 || format > kFormat8 || size.w <= 0 || size.h <= 0) return 0;
     uint32_t pixelBytes = SurfacePixelBytes(format, size);
@@ -91,21 +91,15 @@ int CSurface::bCreate(int format, const CSize& size, const void* pixelSource, co
     pixels = block;
     palette = format == kFormat8 ? reinterpret_cast<uint16_t*>(block + paletteOffset) : nullptr;
     alphaPlane = alpha ? block + alphaOffset : nullptr;
-    if (pixelSource)
-        std::memcpy(pixels, pixelSource, pixelBytes);
-    else
-        std::memset(pixels, 0, pixelBytes);
+    if (pixelSource) std::memcpy(pixels, pixelSource, pixelBytes);
+    else std::memset(pixels, 0, pixelBytes);
     if (palette) {
-        if (paletteSource)
-            std::memcpy(palette, paletteSource, 512);
-        else
-            std::memset(palette, 0, 512);
+        if (paletteSource) std::memcpy(palette, paletteSource, 512);
+        else std::memset(palette, 0, 512);
     }
     if (alphaPlane) {
-        if (alphaSource)
-            std::memcpy(alphaPlane, alphaSource, alphaBytes);
-        else
-            std::memset(alphaPlane, 0, alphaBytes);
+        if (alphaSource) std::memcpy(alphaPlane, alphaSource, alphaBytes);
+        else std::memset(alphaPlane, 0, alphaBytes);
     }
     colourKey = format == kFormat8 ? 0 : 0x8000;
     SetDirty(1);
@@ -204,20 +198,16 @@ void CSurface::Free() {
 
 void CSurface::SetPixels(const void* source) {
     if (pixels) {
-        if (source)
-            std::memcpy(pixels, source, GetPixelBytes());
-        else
-            std::memset(pixels, 0, GetPixelBytes());
+        if (source) std::memcpy(pixels, source, GetPixelBytes());
+        else std::memset(pixels, 0, GetPixelBytes());
     }
     SetDirty(1);
 }
 
 void CSurface::SetPalette(const uint16_t* source) {
     if (palette) {
-        if (source)
-            std::memcpy(palette, source, 512);
-        else
-            std::memset(palette, 0, 512);
+        if (source) std::memcpy(palette, source, 512);
+        else std::memset(palette, 0, 512);
     }
     SetDirty(1);
 }
@@ -225,10 +215,8 @@ void CSurface::SetPalette(const uint16_t* source) {
 void CSurface::SetAlphaPlane(const uint8_t* source) {
     if (alphaPlane) {
         size_t n = Format() == kFormat8 ? 256 : static_cast<size_t>(width) * height;
-        if (source)
-            std::memcpy(alphaPlane, source, n);
-        else
-            std::memset(alphaPlane, 0, n);
+        if (source) std::memcpy(alphaPlane, source, n);
+        else std::memset(alphaPlane, 0, n);
     }
     SetDirty(1);
 }
@@ -333,9 +321,7 @@ void CSurface::ClearColourKey() {
 
 // ----------------------------------------------------------- fills and shapes
 
-CRect CSurface::CutRect(const CRect* rect) const {
-    return IntersectRects(rect ? *rect : GetBounds(), GetBounds());
-}
+CRect CSurface::CutRect(const CRect* rect) const { return IntersectRects(rect ? *rect : GetBounds(), GetBounds()); }
 
 void CSurface::FillRect(const CRect* rect, uint16_t colour) {
     CRect r = CutRect(rect);
@@ -351,7 +337,9 @@ void CSurface::FillRect(const CRect* rect, uint16_t colour) {
             uint8_t rgb[3];
             Widen555(colour, rgb);
             for (int y = r.y; y < r.y + r.h; ++y)
-                for (uint8_t* p = Row8(y) + 3 * static_cast<ptrdiff_t>(r.x); p < Row8(y) + 3 * static_cast<ptrdiff_t>(r.x + r.w); p += 3) std::memcpy(p, rgb, 3);
+                for (uint8_t* p = Row8(y) + 3 * static_cast<ptrdiff_t>(r.x);
+                     p < Row8(y) + 3 * static_cast<ptrdiff_t>(r.x + r.w); p += 3)
+                    std::memcpy(p, rgb, 3);
             break;
         }
         default: break;
@@ -368,7 +356,9 @@ void CSurface::Clear(const CRect* rect) {
             uint8_t rgb[3] = {static_cast<uint8_t>(colourKey), static_cast<uint8_t>(colourKey >> 8),
                               static_cast<uint8_t>(colourKey >> 16)};
             for (int y = r.y; y < r.y + r.h; ++y)
-                for (uint8_t* p = Row8(y) + 3 * static_cast<ptrdiff_t>(r.x); p < Row8(y) + 3 * static_cast<ptrdiff_t>(r.x + r.w); p += 3) std::memcpy(p, rgb, 3);
+                for (uint8_t* p = Row8(y) + 3 * static_cast<ptrdiff_t>(r.x);
+                     p < Row8(y) + 3 * static_cast<ptrdiff_t>(r.x + r.w); p += 3)
+                    std::memcpy(p, rgb, 3);
         } else {
             FillRect(&r, static_cast<uint16_t>(colourKey));
         }
@@ -405,7 +395,8 @@ void CSurface::BlendRect(const CRect* rect, uint16_t colour, uint8_t level) {
             uint8_t c[3];
             Widen555(colour, c);
             for (int y = r.y; y < r.y + r.h; ++y)
-                for (uint8_t* p = Row8(y) + 3 * static_cast<ptrdiff_t>(r.x); p < Row8(y) + 3 * static_cast<ptrdiff_t>(r.x + r.w); p += 3) {
+                for (uint8_t* p = Row8(y) + 3 * static_cast<ptrdiff_t>(r.x);
+                     p < Row8(y) + 3 * static_cast<ptrdiff_t>(r.x + r.w); p += 3) {
                     uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
                     if (HasKey() && v == colourKey) continue;
                     for (int k = 0; k < 3; ++k) p[k] = BlendByte(p[k], c[k], a);
@@ -527,10 +518,8 @@ void CSurface::Blit(const CSurface* source, const CRect* dest, const CRect* sour
     CRect d = dest ? *dest : GetBounds();
     CRect s = sourceRect ? *sourceRect : source->GetBounds();
     if (dest && !ClipToBounds(d, s, GetBounds())) return;
-    if (opacity == 255)
-        BlitKeyedCopy(this, d, source, s, true);
-    else
-        BlitBlendCopy(this, d, source, s, opacity);
+    if (opacity == 255) BlitKeyedCopy(this, d, source, s, true);
+    else BlitBlendCopy(this, d, source, s, opacity);
     SetDirty(1);
 }
 
@@ -538,10 +527,8 @@ void CSurface::BlitRect(const CSurface* source, const CRect& dest, const CRect& 
     if (!source) return;
     CRect d = dest, s = sourceRect;
     if (!ClipToBounds(d, s, GetBounds())) return;
-    if (opacity == 255)
-        BlitKeyedCopy(this, d, source, s, true);
-    else
-        BlitBlendCopy(this, d, source, s, opacity);
+    if (opacity == 255) BlitKeyedCopy(this, d, source, s, true);
+    else BlitBlendCopy(this, d, source, s, opacity);
     SetDirty(1);
 }
 
@@ -572,10 +559,8 @@ void CopyFromPaletted8(CSurface& dst, const CRect& d, const CSurface& src, const
             bool isKey = key && in[x] == src.colourKey;
             if (!isKey) out[x] = src.palette[in[x]];
             if (alpha) {
-                if (src.HasAlpha())
-                    alpha[x] = src.alphaPlane[in[x]];
-                else if (!isKey)
-                    alpha[x] = 255;
+                if (src.HasAlpha()) alpha[x] = src.alphaPlane[in[x]];
+                else if (!isKey) alpha[x] = 255;
             }
         }
     }
@@ -658,7 +643,9 @@ void CSurface::FlipHorizontal() {
         int bpp = BytesPerPixel();
         for (int y = 0; y < height; ++y) {
             uint8_t* row = Row8(y);
-            for (int l = 0, r = width - 1; l < r; ++l, --r) std::swap_ranges(row + static_cast<ptrdiff_t>(l) * bpp, row + static_cast<ptrdiff_t>(l + 1) * bpp, row + static_cast<ptrdiff_t>(r) * bpp);
+            for (int l = 0, r = width - 1; l < r; ++l, --r)
+                std::swap_ranges(row + static_cast<ptrdiff_t>(l) * bpp, row + static_cast<ptrdiff_t>(l + 1) * bpp,
+                                 row + static_cast<ptrdiff_t>(r) * bpp);
         }
     }
     SetDirty(1);

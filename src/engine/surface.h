@@ -42,8 +42,8 @@ public:
     virtual int bIsCreated() const;
 
     // ----- storage
-    int bCreate(int format, const CSize& size, const void* pixelSource, const uint16_t* paletteSource,
-                int alpha, const uint8_t* alphaSource, int clearAlpha);
+    int bCreate(int format, const CSize& size, const void* pixelSource, const uint16_t* paletteSource, int alpha,
+                const uint8_t* alphaSource, int clearAlpha);
     // A page: RGB555 pixels owned by a page bitmap. Null when the surface is
     // already created or the memory cannot be had.
     void* bCreateDib(const CSize& size);

@@ -194,10 +194,8 @@ const char* CTextPrinter::Print(const char* text) {
         } else if (!vertical ? cursor.y > rect.y + rect.h : cursor.x < rect.x) {
             break;
         }
-        if (!vertical)
-            cursor.x += spacingX + advance;
-        else
-            cursor.y += spacingY + cellSize.h;
+        if (!vertical) cursor.x += spacingX + advance;
+        else cursor.y += spacingY + cellSize.h;
         p += cells;
     }
     EndDc();
@@ -265,10 +263,8 @@ void CTextPrinter::Stroke(const uint8_t* glyph, int gw, int gh, int x, int y, ui
             uint8_t v = Coverage(glyph, gy * gw + gx);
             if (v == 0 || px < b.x || px >= b.x + b.w) continue;
             uint8_t level = kGlyphLevels[v];
-            if (blend)
-                BlendPixel(s, px, py, c, level);
-            else
-                PutPixel(s, px, py, c);
+            if (blend) BlendPixel(s, px, py, c, level);
+            else PutPixel(s, px, py, c);
             if (s.HasAlpha() && s.Format() == kFormat555) {
                 uint8_t& a = s.alphaPlane[static_cast<size_t>(py) * s.width + px];
                 a = std::max(a, level);
@@ -337,17 +333,16 @@ void CTextPrinter::DrawGlyph(const CPoint& pos, const char* bytes) {
             const CPoint body[2] = {{1, 0}, {0, 0}};
             if (target->flags & kSurfaceClearAlpha) {
                 if (outline)
-                    for (int k = 0; k < n; ++k) Stroke(glyph, gw, gh, x + around[k].x, y + around[k].y, outlineColour, false);
+                    for (int k = 0; k < n; ++k)
+                        Stroke(glyph, gw, gh, x + around[k].x, y + around[k].y, outlineColour, false);
                 else if (shadow)
                     for (int k = 0; k < (bold ? 2 : 1); ++k)
                         Stroke(glyph, gw, gh, x + shadowAt[k].x, y + shadowAt[k].y, shadowColour, false);
                 if (bold) Stroke(glyph, gw, gh, x + 1, y, colour, true);
                 Stroke(glyph, gw, gh, x, y, colour, true);
             } else {
-                if (outline)
-                    MaskPass(glyph, gw, gh, x, y, around, n, outlineColour, true);
-                else if (shadow)
-                    MaskPass(glyph, gw, gh, x, y, shadowAt, bold ? 2 : 1, shadowColour, true);
+                if (outline) MaskPass(glyph, gw, gh, x, y, around, n, outlineColour, true);
+                else if (shadow) MaskPass(glyph, gw, gh, x, y, shadowAt, bold ? 2 : 1, shadowColour, true);
                 MaskPass(glyph, gw, gh, x, y, bold ? body : body + 1, bold ? 2 : 1, colour, false);
             }
         }

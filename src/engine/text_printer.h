@@ -23,15 +23,15 @@ public:
     CTextPrinterBase& operator=(const CTextPrinterBase&) = delete;
 
     // The slots in their order; the destructor is the last.
-    virtual int bHasDc() = 0;                                        // 0
-    virtual void Reserved() {}                                       // 1
+    virtual int bHasDc() = 0;                                          // 0
+    virtual void Reserved() {}                                         // 1
     virtual void DrawGlyph(const CPoint& pos, const char* bytes) = 0;  // 2
-    virtual void SetColour(uint16_t colour) = 0;                     // 3
-    virtual CSize GetGlyphSize() = 0;                                // 4
-    virtual CSize GetCellSize() = 0;                                 // 5
-    virtual void BeginDc() {}                                        // 6
-    virtual void EndDc() {}                                          // 7
-    virtual ~CTextPrinterBase() = default;                           // 8
+    virtual void SetColour(uint16_t colour) = 0;                       // 3
+    virtual CSize GetGlyphSize() = 0;                                  // 4
+    virtual CSize GetCellSize() = 0;                                   // 5
+    virtual void BeginDc() {}                                          // 6
+    virtual void EndDc() {}                                            // 7
+    virtual ~CTextPrinterBase() = default;                             // 8
 
     CRect rect;
     uint32_t wrap = 1;
@@ -110,8 +110,8 @@ private:
     // The target's bounds, cut to the clip when there is one.
     CRect DrawBounds() const;
     void Stroke(const uint8_t* glyph, int gw, int gh, int x, int y, uint16_t c, bool blend);
-    void MaskPass(const uint8_t* glyph, int gw, int gh, int x, int y, const CPoint* offsets, int count,
-                  uint16_t c, bool blendEach);
+    void MaskPass(const uint8_t* glyph, int gw, int gh, int x, int y, const CPoint* offsets, int count, uint16_t c,
+                  bool blendEach);
 };
 
 // The box a text needs: lines x (cell h + spacing y) by the longest line x

@@ -29,20 +29,23 @@ void CopyRect(uint16_t* dst, const uint16_t* src, const CRect& r) {
     int x0, y0, x1, y1;
     if (!Clip(r, x0, y0, x1, y1)) return;
     for (int y = y0; y < y1; ++y)
-        std::memcpy(dst + static_cast<ptrdiff_t>(y) * kW + x0, src + static_cast<ptrdiff_t>(y) * kW + x0, static_cast<size_t>(x1 - x0) * 2);
+        std::memcpy(dst + static_cast<ptrdiff_t>(y) * kW + x0, src + static_cast<ptrdiff_t>(y) * kW + x0,
+                    static_cast<size_t>(x1 - x0) * 2);
 }
 
 void FillRect(uint16_t* dst, const CRect& r, uint16_t colour) {
     int x0, y0, x1, y1;
     if (!Clip(r, x0, y0, x1, y1)) return;
-    for (int y = y0; y < y1; ++y) std::fill(dst + static_cast<ptrdiff_t>(y) * kW + x0, dst + static_cast<ptrdiff_t>(y) * kW + x1, colour);
+    for (int y = y0; y < y1; ++y)
+        std::fill(dst + static_cast<ptrdiff_t>(y) * kW + x0, dst + static_cast<ptrdiff_t>(y) * kW + x1, colour);
 }
 
 void CopyRowSpan(uint16_t* dst, const uint16_t* src, int y, int x0, int x1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, kW);
     if (y < 0 || y >= kH || x0 >= x1) return;
-    std::memcpy(dst + static_cast<ptrdiff_t>(y) * kW + x0, src + static_cast<ptrdiff_t>(y) * kW + x0, static_cast<size_t>(x1 - x0) * 2);
+    std::memcpy(dst + static_cast<ptrdiff_t>(y) * kW + x0, src + static_cast<ptrdiff_t>(y) * kW + x0,
+                static_cast<size_t>(x1 - x0) * 2);
 }
 
 void FillRowSpan(uint16_t* dst, int y, int x0, int x1, uint16_t colour) {
@@ -105,9 +108,9 @@ struct SweepLine {
 };
 // Lines through the centre in 10-degree steps: b = 3000 - 4a.
 constexpr SweepLine kSweep[17] = {
-    {-177, 3708},   {-364, 4456},  {-577, 5308},  {-839, 6356}, {-1191, 7764}, {-1732, 9928},
+    {-177, 3708},   {-364, 4456},   {-577, 5308}, {-839, 6356},   {-1191, 7764}, {-1732, 9928},
     {-2749, 13996}, {-5663, 25652}, {0, 0},       {5663, -19652}, {2749, -7996}, {1732, -3928},
-    {1191, -1764},  {839, -356},   {577, 692},    {364, 1544},  {177, 2292},
+    {1191, -1764},  {839, -356},    {577, 692},   {364, 1544},    {177, 2292},
 };
 
 }  // namespace

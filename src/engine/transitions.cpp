@@ -193,7 +193,8 @@ void RunToNewPicture(uint32_t force, bool keepOld, int frames, uint32_t ms, Prep
 
 template <typename Frame>
 void RunToNewPicture(uint32_t force, bool keepOld, int frames, uint32_t ms, Frame frame) {
-    RunToNewPicture(force, keepOld, frames, ms, [](const Pages&) {}, frame);
+    RunToNewPicture(
+        force, keepOld, frames, ms, [](const Pages&) {}, frame);
 }
 
 
@@ -287,10 +288,12 @@ void RunOnWorkPage(const Pages& p, int frames, uint32_t ms, Prepare prepare, Fra
 void TransMosaicIn(uint32_t force) {
     Pages p;
     if (!EffectsOn(force) || !p.Ok()) return;
-    RunOnWorkPage(p, 8, 50, [] {}, [&](int f) {
-        Pixelate(p.N(), p.C(), 11 - f);
-        p.BlitAll();
-    });
+    RunOnWorkPage(
+        p, 8, 50, [] {},
+        [&](int f) {
+            Pixelate(p.N(), p.C(), 11 - f);
+            p.BlitAll();
+        });
 }
 
 // ------------------------------------------------------- bands and curtains
@@ -434,8 +437,11 @@ void SplitFrame(const Pages& p, const uint16_t* moving, const uint16_t* still, b
         for (int y = 0; y < kH; ++y) {
             const int src = y < kCentreY ? y + shift : y - shift;
             const bool fromMoving = y < kCentreY ? src < kCentreY : src >= kCentreY;
-            if (fromMoving && src >= 0 && src < kH) std::memcpy(c + static_cast<ptrdiff_t>(y) * kW, moving + static_cast<ptrdiff_t>(src) * kW, size_t{kW} * 2);
-            else std::memcpy(c + static_cast<ptrdiff_t>(y) * kW, still + static_cast<ptrdiff_t>(y) * kW, size_t{kW} * 2);
+            if (fromMoving && src >= 0 && src < kH)
+                std::memcpy(c + static_cast<ptrdiff_t>(y) * kW, moving + static_cast<ptrdiff_t>(src) * kW,
+                            size_t{kW} * 2);
+            else
+                std::memcpy(c + static_cast<ptrdiff_t>(y) * kW, still + static_cast<ptrdiff_t>(y) * kW, size_t{kW} * 2);
         }
     } else {
         const int half = kW / 2;
@@ -483,7 +489,8 @@ void TransInterlace(uint32_t direction, uint32_t force) {
             uint16_t* row = p.C() + static_cast<ptrdiff_t>(y) * kW;
             std::memcpy(row, still + static_cast<ptrdiff_t>(y) * kW, size_t{kW} * 2);
             if (n <= 0) continue;
-            if ((y & 1) == 0) std::memcpy(row + offset, moving + static_cast<ptrdiff_t>(y) * kW, static_cast<size_t>(n) * 2);
+            if ((y & 1) == 0)
+                std::memcpy(row + offset, moving + static_cast<ptrdiff_t>(y) * kW, static_cast<size_t>(n) * 2);
             else std::memcpy(row, moving + static_cast<ptrdiff_t>(y) * kW + offset, static_cast<size_t>(n) * 2);
         }
         p.BlitAll();

@@ -196,10 +196,8 @@ private:
 
 // Sets or clears a container's focus flag and delivers the matching event.
 void SendFocus(CContainer* container, bool gained) {
-    if (gained)
-        container->flags |= kWinFocus;
-    else
-        container->flags &= ~kWinFocus;
+    if (gained) container->flags |= kWinFocus;
+    else container->flags &= ~kWinFocus;
     UiEventRecord ev;
     ev.code = gained ? kEventFocusGained : kEventFocusLost;
     container->DeliverEvent(ev);
@@ -253,10 +251,8 @@ void CUiManager::AttachTree(CContainer* container) {
     hoverEnabled = 0;
     container->Attach();
     for (CControl* c = container->firstChild; c; c = c->nextSibling) {
-        if (c->IsContainer())
-            AttachTree(static_cast<CContainer*>(c));
-        else
-            c->Attach();
+        if (c->IsContainer()) AttachTree(static_cast<CContainer*>(c));
+        else c->Attach();
     }
     hoverEnabled = was;
 }
@@ -266,10 +262,8 @@ void CUiManager::DetachTree(CContainer* container) {
     uint32_t was = hoverEnabled;
     hoverEnabled = 0;
     for (CControl* c = container->lastChild; c; c = c->prevSibling) {
-        if (c->IsContainer())
-            DetachTree(static_cast<CContainer*>(c));
-        else
-            c->Detach();
+        if (c->IsContainer()) DetachTree(static_cast<CContainer*>(c));
+        else c->Detach();
     }
     container->Detach();
     hoverEnabled = was;
@@ -538,9 +532,7 @@ intptr_t CApplication::WindowProcTail(const WinMsg& msg) {
             closeCallback = cb;
         }
         return 0;
-    case WM_DESTROY:
-        Exit();
-        return 0;
+    case WM_DESTROY: Exit(); return 0;
     case WM_SETFOCUS:
         // The whole client area is painted again from the current page.
         if (g_pUiManager) g_pUiManager->screenBuffer.BlitAllToWindow();
@@ -551,10 +543,8 @@ intptr_t CApplication::WindowProcTail(const WinMsg& msg) {
         return 0;
     case WM_ERASEBKGND:
     case WM_QUERYNEWPALETTE:
-    case WM_PALETTECHANGED:
-        return 0;
-    default:
-        return HandleInputMessage(msg);
+    case WM_PALETTECHANGED: return 0;
+    default: return HandleInputMessage(msg);
     }
 }
 
@@ -569,29 +559,22 @@ intptr_t CApplication::HandleInputMessage(const WinMsg& msg) {
         ui->PushKey(static_cast<uint16_t>(vk | GetKeyModifiers()));
         break;
     }
-    case WM_CHAR:
-        ui->PushChar(static_cast<uint16_t>(msg.wParam & 0xFF));
-        break;
+    case WM_CHAR: ui->PushChar(static_cast<uint16_t>(msg.wParam & 0xFF)); break;
     case WM_LBUTTONDOWN:
         ui->mouse.leftDown = ui->mouse.leftHeld = 1;
         ui->mouse.leftPressPending = 1;
         break;
-    case WM_LBUTTONUP:
-        ui->mouse.leftDown = ui->mouse.leftHeld = 0;
-        break;
+    case WM_LBUTTONUP: ui->mouse.leftDown = ui->mouse.leftHeld = 0; break;
     case WM_RBUTTONDOWN:
         ui->mouse.rightDown = ui->mouse.rightHeld = 1;
         ui->mouse.rightPressPending = 1;
         break;
-    case WM_RBUTTONUP:
-        ui->mouse.rightDown = ui->mouse.rightHeld = 0;
-        break;
+    case WM_RBUTTONUP: ui->mouse.rightDown = ui->mouse.rightHeld = 0; break;
     case WM_MOUSEWHEEL:
         ui->mouse.wheelDelta = static_cast<int16_t>(GetWheelDeltaWParam(msg.wParam));
         ui->mouse.wheelMoved = 1;
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

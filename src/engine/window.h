@@ -40,7 +40,7 @@ public:
     int32_t x = 0, y = 0;
     int32_t w = 0, h = 0;
     CNode* parent = nullptr;
-    CNode* firstChild = nullptr;   // the most recently added child first
+    CNode* firstChild = nullptr;  // the most recently added child first
     CNode* nextSibling = nullptr;
 
 protected:

@@ -212,17 +212,10 @@ void EventDatabase::AssignDoneBitOwners(int owner, int scenario) {
             fits = factionKind == FACTION_KIND_FORCE &&
                    (code == static_cast<int>(EVENT_OWNER_CODE_NONE) ? PERSON_NONE : code) == owner;
             break;
-        case 2:
-            fits = factionKind == FACTION_KIND_MOUNTAIN_BAND && code == GetFactionEventCode(2, owner);
-            break;
-        case 3:
-            fits = factionKind == FACTION_KIND_WATER_BAND && code == GetFactionEventCode(3, owner);
-            break;
-        case 4:
-            fits = factionKind == FACTION_KIND_MERCHANT_HOUSE && code == GetFactionEventCode(4, owner);
-            break;
-        default:
-            break;
+        case 2: fits = factionKind == FACTION_KIND_MOUNTAIN_BAND && code == GetFactionEventCode(2, owner); break;
+        case 3: fits = factionKind == FACTION_KIND_WATER_BAND && code == GetFactionEventCode(3, owner); break;
+        case 4: fits = factionKind == FACTION_KIND_MERCHANT_HOUSE && code == GetFactionEventCode(4, owner); break;
+        default: break;
         }
         if (!fits) continue;
         for (uint32_t c : claim.numbers)

@@ -146,8 +146,8 @@ std::vector<EventFileId> ScanEventFiles(int protagonist) {
         int category;
         int person;
     };
-    const Pass passes[] = {{5, protagonist}, {1, PERSON_NONE}, {2, PERSON_NONE}, {3, PERSON_NONE},
-                           {4, PERSON_NONE}, {0, PERSON_NONE}};
+    const Pass passes[] = {{5, protagonist}, {1, PERSON_NONE}, {2, PERSON_NONE},
+                           {3, PERSON_NONE}, {4, PERSON_NONE}, {0, PERSON_NONE}};
     for (const Pass& pass : passes) {
         char pattern[64];
         if (!BuildEventFilePattern(pattern, sizeof pattern, "QZE", pass.category, pass.person)) continue;
@@ -206,8 +206,8 @@ int CEventDefFile::bOpen(EventFileId id) {
     if (!BuildEventFilePath(path, sizeof path, id, "QZE")) return 0;
     if (!CFile::bOpen(path, 0, GetEventFileFolderKind(id))) return 0;
     const uint32_t size = GetSize();
-    if (!bReadAll(m_plain, sizeof m_plain) || std::memcmp(m_plain, "QZEV", 4) != 0 ||
-        EventWordAt(m_plain + 8) != id || !bReadAll(m_window, sizeof m_window)) {
+    if (!bReadAll(m_plain, sizeof m_plain) || std::memcmp(m_plain, "QZEV", 4) != 0 || EventWordAt(m_plain + 8) != id ||
+        !bReadAll(m_window, sizeof m_window)) {
         Close();
         return 0;
     }
@@ -217,7 +217,8 @@ int CEventDefFile::bOpen(EventFileId id) {
         return 0;
     }
     DecodeDataBody(&key, m_window, sizeof m_window);
-    for (uint32_t i = 0; i < EVENT_DEF_HEADER_WORDS; ++i) m_header[i] = EventWordAt(m_window + EVENT_DEF_KEY_SIZE + size_t{4} * i);
+    for (uint32_t i = 0; i < EVENT_DEF_HEADER_WORDS; ++i)
+        m_header[i] = EventWordAt(m_window + EVENT_DEF_KEY_SIZE + size_t{4} * i);
     if (!bCheckHeader(size)) {
         Close();
         return 0;

@@ -78,10 +78,20 @@ bool RequestPending() { return g_Shell.nGetRequestCode() != 0; }
 
 int GetTriggerClass(int trigger) {
     switch (trigger) {
-    case 0: case 1: case 2: case 22: return 0;
-    case 3: case 5: case 6: case 7: case 8: return 1;
-    case 4: case 19: case 20: return 2;
-    case 15: case 16: return 4;
+    case 0:
+    case 1:
+    case 2:
+    case 22: return 0;
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8: return 1;
+    case 4:
+    case 19:
+    case 20: return 2;
+    case 15:
+    case 16: return 4;
     default: return 3;
     }
 }

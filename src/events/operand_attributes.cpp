@@ -72,18 +72,73 @@ bool bServes(PersonRange range, int id) {
 
 PersonRange RangeOfPersonAttribute(int a) {
     switch (a) {
-    case 3: case 4: case 5: case 7: case 8: case 11: case 95: case 116: case 142: case 143: case 144: case 145:
-    case 183:
-        return RESIDENT;
-    case 9: case 10: case 51: case 52: case 137: case 152: case 166:
-        return ANY;
-    case 19: case 26: case 27: case 28: case 38: case 50: case 53: case 54: case 96: case 117: case 124: case 135:
-    case 136: case 147: case 151:
-        return OFFICER;
-    case 37: case 39: case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
-    case 94: case 97: case 114: case 115: case 118: case 119: case 123: case 148: case 149: case 150: case 153:
-    case 161: case 173: case 174: case 177: case 178: case 179: case 180: case 181: case 182:
-        return PROTAGONIST;
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 11:
+    case 95:
+    case 116:
+    case 142:
+    case 143:
+    case 144:
+    case 145:
+    case 183: return RESIDENT;
+    case 9:
+    case 10:
+    case 51:
+    case 52:
+    case 137:
+    case 152:
+    case 166: return ANY;
+    case 19:
+    case 26:
+    case 27:
+    case 28:
+    case 38:
+    case 50:
+    case 53:
+    case 54:
+    case 96:
+    case 117:
+    case 124:
+    case 135:
+    case 136:
+    case 147:
+    case 151: return OFFICER;
+    case 37:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+    case 49:
+    case 94:
+    case 97:
+    case 114:
+    case 115:
+    case 118:
+    case 119:
+    case 123:
+    case 148:
+    case 149:
+    case 150:
+    case 153:
+    case 161:
+    case 173:
+    case 174:
+    case 177:
+    case 178:
+    case 179:
+    case 180:
+    case 181:
+    case 182: return PROTAGONIST;
     default:
         if ((a >= 78 && a <= 93) || (a >= 98 && a <= 113) || (a >= 138 && a <= 141) || (a >= 155 && a <= 165) ||
             (a >= 167 && a <= 170))
@@ -95,16 +150,29 @@ PersonRange RangeOfPersonAttribute(int a) {
 // What a person row reads for an id it does not serve.
 int PersonFallback(int a) {
     switch (a) {
-    case 1: case 18: case 27: case 31: case 38: case 116: return PERSON_NONE;
+    case 1:
+    case 18:
+    case 27:
+    case 31:
+    case 38:
+    case 116: return PERSON_NONE;
     case 2: return 48;
-    case 11: case 41: return PLACE_NONE;
+    case 11:
+    case 41: return PLACE_NONE;
     case 12: return 4;
-    case 13: case 14: case 49: case 175: case 176: return FORCE_NONE;
+    case 13:
+    case 14:
+    case 49:
+    case 175:
+    case 176: return FORCE_NONE;
     case 15: return MERCHANT_HOUSE_NONE;
-    case 16: case 17: case 28: return 16;
+    case 16:
+    case 17:
+    case 28: return 16;
     case 26: return SECT_NONE;
     case 35: return 144;
-    case 36: case 46: return 65535;
+    case 36:
+    case 46: return 65535;
     case 45: return 19;
     case 172: return 3;
     default: return 0;
@@ -118,14 +186,16 @@ void CardOwnership(OperandContext& c, int id, int card) {
     switch (GetCatalogueCategory(card)) {
     case 0: ReadOnly(c, CatalogueIdToPersonId(card)); break;
     case 1:
-        if (bServes(RESIDENT, id)) ReadWrite(c, p.HoldsTitle(card - 800), [&](int v) { p.SetHoldsTitle(card - 800, Flag(v)); });
+        if (bServes(RESIDENT, id))
+            ReadWrite(c, p.HoldsTitle(card - 800), [&](int v) { p.SetHoldsTitle(card - 800, Flag(v)); });
         break;
     case 3:
         if (bServes(RESIDENT, id))
             ReadWrite(c, p.KnowsTechnique(card - 933), [&](int v) { p.SetKnowsTechnique(card - 933, Flag(v)); });
         break;
     case 4:
-        if (bServes(OFFICER, id)) ReadWrite(c, p.HasTactic(card - 1003), [&](int v) { p.SetTactic(card - 1003, Flag(v)); });
+        if (bServes(OFFICER, id))
+            ReadWrite(c, p.HasTactic(card - 1003), [&](int v) { p.SetTactic(card - 1003, Flag(v)); });
         break;
     default: break;
     }
@@ -213,7 +283,8 @@ void PersonAttribute(OperandContext& c, int id, int a, const int32_t* args) {
         break;
     case 15:
         ReadWrite(c, p.GetMerchantHouseIndex(), [&](int v) {
-            p.SetMerchantHouseByIndex(v == MERCHANT_HOUSE_NONE ? MERCHANT_HOUSE_NONE : Clamp(v, MERCHANT_HOUSE_COUNT - 1));
+            p.SetMerchantHouseByIndex(v == MERCHANT_HOUSE_NONE ? MERCHANT_HOUSE_NONE
+                                                               : Clamp(v, MERCHANT_HOUSE_COUNT - 1));
         });
         break;
     case 16:
@@ -232,7 +303,9 @@ void PersonAttribute(OperandContext& c, int id, int a, const int32_t* args) {
     case 23: ReadWrite(c, p.GetFame(), [&](int v) { p.SetFame(Clamp(v, 100)); }); break;
     case 24: ReadWrite(c, p.GetNotoriety(), [&](int v) { p.SetNotoriety(Clamp(v, 100)); }); break;
     case 25: ReadWrite(c, p.GetWeapon(), [&](int v) { p.SetWeapon(Clamp(v, 6)); }); break;
-    case 26: ReadWrite(c, o.GetSchool(), [&](int v) { o.SetSchool(v == SECT_NONE ? SECT_NONE : Clamp(v, SECT_COUNT - 1)); }); break;
+    case 26:
+        ReadWrite(c, o.GetSchool(), [&](int v) { o.SetSchool(v == SECT_NONE ? SECT_NONE : Clamp(v, SECT_COUNT - 1)); });
+        break;
     case 27:
         ReadWrite(c, o.GetSwordMaster(),
                   [&](int v) { o.SetSwordMaster(v == PERSON_NONE ? PERSON_NONE : Clamp(v, PERSON_COUNT - 1)); });
@@ -269,7 +342,9 @@ void PersonAttribute(OperandContext& c, int id, int a, const int32_t* args) {
     case 47: ReadOnly(c, me.State().workGoal); break;
     case 48: ReadOnly(c, me.State().workReward); break;
     case 49: ReadOnly(c, me.State().workClient); break;
-    case 50: ReadWrite(c, o.GetPost(), [&](int v) { o.SetPost(v == POST_NONE ? POST_NONE : Clamp(v, POST_COUNT - 1)); }); break;
+    case 50:
+        ReadWrite(c, o.GetPost(), [&](int v) { o.SetPost(v == POST_NONE ? POST_NONE : Clamp(v, POST_COUNT - 1)); });
+        break;
     case 51: {
         int able = 1;
         if (id < OFFICER_COUNT && p.bIsInArmy()) able = 0;
@@ -325,7 +400,10 @@ void PersonAttribute(OperandContext& c, int id, int a, const int32_t* args) {
     case 147: ReadOnly(c, ProtagonistOwnsCatalogueEntry(PersonIdToCatalogueId(id))); break;
     case 148: ReadOnly(c, me.nGetCarriedWeight()); break;
     case 149: ReadOnly(c, me.nGetMaxCarriedWeight()); break;
-    case 150: ReadWrite(c, me.State().byte23, [&](int v) { me.Record()[offsetof(ProtagonistRecord, byte23)] = static_cast<uint8_t>(v); }); break;
+    case 150:
+        ReadWrite(c, me.State().byte23,
+                  [&](int v) { me.Record()[offsetof(ProtagonistRecord, byte23)] = static_cast<uint8_t>(v); });
+        break;
     case 151: ReadWrite(c, p.IsCertified(), [&](int v) { p.SetCertified(Flag(v)); }); break;
     case 152: ReadOnly(c, p.GetBaseBit6()); break;
     case 153:
@@ -333,9 +411,13 @@ void PersonAttribute(OperandContext& c, int id, int a, const int32_t* args) {
         break;
     case 154: ReadOnly(c, p.GetDeathCauseBit()); break;
     case 161:
-        ReadWrite(c, static_cast<int>(me.GetCounter(17)), [&](int v) { me.SetCounter(17, static_cast<uint32_t>(std::max(v, 0))); });
+        ReadWrite(c, static_cast<int>(me.GetCounter(17)),
+                  [&](int v) { me.SetCounter(17, static_cast<uint32_t>(std::max(v, 0))); });
         break;
-    case 162: case 163: case 164: case 165: {
+    case 162:
+    case 163:
+    case 164:
+    case 165: {
         static const int kFlags[4] = {12, 10, 11, 13};
         const int flag = kFlags[a - 162];
         ReadWrite(c, me.IsStoryFlagSet(flag), [&](int v) { me.SetStoryFlag(flag, Flag(v)); });
@@ -348,8 +430,12 @@ void PersonAttribute(OperandContext& c, int id, int a, const int32_t* args) {
             if (v >= 0 && v < 4) p.SetFormerRelationFlag(v);
         });
         break;
-    case 173: ReadWrite(c, static_cast<int>(me.GetCounter(16)), [&](int v) { me.SetCounter(16, static_cast<uint32_t>(v)); }); break;
-    case 174: ReadWrite(c, static_cast<int>(me.GetCounter(18)), [&](int v) { me.SetCounter(18, static_cast<uint32_t>(v)); }); break;
+    case 173:
+        ReadWrite(c, static_cast<int>(me.GetCounter(16)), [&](int v) { me.SetCounter(16, static_cast<uint32_t>(v)); });
+        break;
+    case 174:
+        ReadWrite(c, static_cast<int>(me.GetCounter(18)), [&](int v) { me.SetCounter(18, static_cast<uint32_t>(v)); });
+        break;
     case 175: ReadOnly(c, p.GetFactionId()); break;
     case 176: ReadOnly(c, protagonist ? 0 : Flag(bAreRelatives(id, GetProtagonistId()))); break;
     case 177: ReadWrite(c, me.GetEncounterCounter(9), [&](int v) { me.SetEncounterCounter(9, v); }); break;
@@ -376,7 +462,8 @@ void PersonAttribute(OperandContext& c, int id, int a, const int32_t* args) {
         } else if (a >= 78 && a <= 93) {
             ReadOnly(c, me.GetSkillExperience(a - 78));
         } else if (a >= 98 && a <= 113) {
-            ReadWrite(c, static_cast<int>(me.GetCounter(a - 98)), [&](int v) { me.SetCounter(a - 98, static_cast<uint32_t>(v)); });
+            ReadWrite(c, static_cast<int>(me.GetCounter(a - 98)),
+                      [&](int v) { me.SetCounter(a - 98, static_cast<uint32_t>(v)); });
         } else if (a >= 138 && a <= 141) {
             ReadWrite(c, me.GetFaceSlot(a - 138), [&](int v) {
                 me.SetFaceSlot(a - 138, v & 0xFFFF);
@@ -385,7 +472,8 @@ void PersonAttribute(OperandContext& c, int id, int a, const int32_t* args) {
         } else if (a >= 155 && a <= 160) {
             ReadWrite(c, me.GetWeaponWins(a - 155), [&](int v) { me.SetWeaponWins(a - 155, Clamp(v, 5)); });
         } else if (a >= 167 && a <= 170) {
-            ReadWrite(c, me.GetCraftExperience(a - 167), [&](int v) { me.SetCraftExperience(a - 167, Clamp(v, 1000)); });
+            ReadWrite(c, me.GetCraftExperience(a - 167),
+                      [&](int v) { me.SetCraftExperience(a - 167, Clamp(v, 1000)); });
         } else if (a >= 184 && a <= 188) {
             ReadOnly(c, p.GetBaseAbility(a - 184));
         } else if (a >= 189 && a <= 204) {
@@ -430,7 +518,8 @@ void CastleAttribute(OperandContext& c, int id, int a, const int32_t* args) {
         });
         break;
     case 7: ReadWrite(c, castle.GetBattleFlag(), [&](int v) { castle.SetBattleFlag(Flag(v)); }); break;
-    case 8: case 9: {
+    case 8:
+    case 9: {
         const int target = ResolvePlaceRef(args[0]);
         ReadOnly(c, target >= 0 && target < CASTLE_COUNT ? bCanReachCastle(id, target) : 0);
         break;
@@ -487,7 +576,8 @@ void TownAttribute(OperandContext& c, int id, int a, const int32_t* args) {
         if (args[0] >= 0 && args[0] < 10) ReadOnly(c, town.GetSoldGoods(args[0]));
         break;
     case 15:
-        if (goodsValid) ReadWrite(c, town.GetGoodsSupply(goods), [&](int v) { town.SetGoodsSupply(goods, Clamp(v, 250)); });
+        if (goodsValid)
+            ReadWrite(c, town.GetGoodsSupply(goods), [&](int v) { town.SetGoodsSupply(goods, Clamp(v, 250)); });
         break;
     case 16:
         if (args[0] >= 0 && args[0] < 3 && town.TradeRow()) ReadOnly(c, town.TradeRow()->guildJobs[args[0]][0]);
@@ -515,12 +605,31 @@ void FortAttribute(OperandContext& c, int kind, int id, int a, const int32_t* ar
     CPlace& place = GetPlaceById(id);
     const bool sea = kind == OPERAND_SEA_FORT;
     // The mountain fort's rows, renumbered to the sea fort's where the two share one.
-    enum Row { BAND, HOLDER, INVESTMENT, SOLDIERS, TRAINING, FUNDS, MORALE, PROVISIONS, DEFENCE, SHIPS, LARGE,
-               IRONCLADS, SPECIALTY, NINJA_JOB, OWNER, BATTLE, NOTHING };
-    static const Row kSea[19] = {NOTHING, NOTHING, NOTHING, NOTHING, NOTHING, BAND, HOLDER, INVESTMENT, TRAINING,
-                                 FUNDS, MORALE, PROVISIONS, DEFENCE, SHIPS, LARGE, IRONCLADS, NOTHING, OWNER, BATTLE};
-    static const Row kMountain[18] = {NOTHING, NOTHING, NOTHING, NOTHING, NOTHING, BAND, HOLDER, INVESTMENT, SOLDIERS,
-                                      MORALE, TRAINING, PROVISIONS, FUNDS, DEFENCE, SPECIALTY, NINJA_JOB, OWNER, BATTLE};
+    enum Row {
+        BAND,
+        HOLDER,
+        INVESTMENT,
+        SOLDIERS,
+        TRAINING,
+        FUNDS,
+        MORALE,
+        PROVISIONS,
+        DEFENCE,
+        SHIPS,
+        LARGE,
+        IRONCLADS,
+        SPECIALTY,
+        NINJA_JOB,
+        OWNER,
+        BATTLE,
+        NOTHING
+    };
+    static const Row kSea[19] = {NOTHING,    NOTHING,   NOTHING, NOTHING, NOTHING,    BAND,    HOLDER,
+                                 INVESTMENT, TRAINING,  FUNDS,   MORALE,  PROVISIONS, DEFENCE, SHIPS,
+                                 LARGE,      IRONCLADS, NOTHING, OWNER,   BATTLE};
+    static const Row kMountain[18] = {NOTHING, NOTHING,    NOTHING,   NOTHING,   NOTHING,  BAND,
+                                      HOLDER,  INVESTMENT, SOLDIERS,  MORALE,    TRAINING, PROVISIONS,
+                                      FUNDS,   DEFENCE,    SPECIALTY, NINJA_JOB, OWNER,    BATTLE};
     const Row row = sea ? (a < 19 ? kSea[a] : NOTHING) : (a < 18 ? kMountain[a] : NOTHING);
     switch (row) {
     case BAND: ReadOnly(c, sea ? place.GetHolderWaterBandIndex() : place.GetHolderMountainBandIndex()); break;
@@ -543,9 +652,12 @@ void FortAttribute(OperandContext& c, int kind, int id, int a, const int32_t* ar
         ReadWrite(c, place.GetDefence(), [&](int v) { place.SetDefence(Clamp(v, place.nGetMaxDefence())); });
         break;
     case SHIPS: ReadWrite(c, place.GetShips(), [&](int v) { GetSeaFortById(id).SetShips(Clamp(v, 50000)); }); break;
-    case LARGE: ReadWrite(c, place.GetLargeShips(), [&](int v) { GetSeaFortById(id).SetLargeShips(Clamp(v, 50000)); }); break;
+    case LARGE:
+        ReadWrite(c, place.GetLargeShips(), [&](int v) { GetSeaFortById(id).SetLargeShips(Clamp(v, 50000)); });
+        break;
     case IRONCLADS:
-        ReadWrite(c, GetSeaFortById(id).GetIronclads(), [&](int v) { GetSeaFortById(id).SetIronclads(Clamp(v, 50000)); });
+        ReadWrite(c, GetSeaFortById(id).GetIronclads(),
+                  [&](int v) { GetSeaFortById(id).SetIronclads(Clamp(v, 50000)); });
         break;
     case SPECIALTY: {
         const int job = ResolveJobTypeRef(args[0]);
@@ -642,10 +754,14 @@ void ForceAttribute(OperandContext& c, int index, int a, const int32_t* args) {
     case 1: ReadOnly(c, f.GetHeadId()); break;
     case 2: ReadWrite(c, f.GetCalcType(), [&](int v) { f.SetLordType(Clamp(v, 1)); }); break;
     case 3: ReadWrite(c, f.GetStateMode(), [&](int v) { f.SetStateMode(Clamp(v, 3)); }); break;
-    case 5: case 6: case 7: case 8: Diplomacy(c, f, a - 5, args[0]); break;
+    case 5:
+    case 6:
+    case 7:
+    case 8: Diplomacy(c, f, a - 5, args[0]); break;
     case 9: ReadWrite(c, f.GetPolicy(), [&](int v) { f.SetPolicy(Clamp(v, 3)); }); break;
     case 10:
-        ReadWrite(c, f.GetPolicyTarget(), [&](int v) { f.SetPolicyTarget(v == PLACE_NONE ? PLACE_NONE : Clamp(v, 179)); });
+        ReadWrite(c, f.GetPolicyTarget(),
+                  [&](int v) { f.SetPolicyTarget(v == PLACE_NONE ? PLACE_NONE : Clamp(v, 179)); });
         break;
     case 11: ReadWrite(c, f.GetStrategy(), [&](int v) { f.SetStrategy(Clamp(v, 8)); }); break;
     case 12: ReadWrite(c, f.GetStrategyTarget(), [&](int v) { f.SetStrategyTarget(Clamp(v, 65535)); }); break;
@@ -696,7 +812,10 @@ void HouseAttribute(OperandContext& c, int index, int a, const int32_t* args) {
     case 2: ReadOnly(c, h.GetHeadId()); break;
     case 3: ReadWrite(c, h.GetCalcType(), [&](int v) { h.SetCalcType(Clamp(v, 1)); }); break;
     case 4: ReadWrite(c, h.GetStateMode(), [&](int v) { h.SetStateMode(Clamp(v, 3)); }); break;
-    case 5: case 6: case 7: case 8: Diplomacy(c, h, a - 5, args[0]); break;
+    case 5:
+    case 6:
+    case 7:
+    case 8: Diplomacy(c, h, a - 5, args[0]); break;
     case 9: ReadOnly(c, h.IsActive()); break;
     case 10: ReadOnly(c, h.GetMainBranchPlace()); break;
     case 11: ReadWrite(c, h.GetMainBranch(), [&](int v) { h.SetMainBranch(v); }); break;
@@ -704,12 +823,16 @@ void HouseAttribute(OperandContext& c, int index, int a, const int32_t* args) {
         if (branchValid) ReadOnly(c, h.GetBranchFunds(branch));
         break;
     case 13:
-        if (branchValid) ReadWrite(c, h.GetBranchAmount2(branch), [&](int v) { h.SetBranchAmount2(branch, Clamp(v, 1000000)); });
+        if (branchValid)
+            ReadWrite(c, h.GetBranchAmount2(branch), [&](int v) { h.SetBranchAmount2(branch, Clamp(v, 1000000)); });
         break;
     case 14:
         if (branchValid) ReadWrite(c, h.GetBranchManager(branch), [&](int v) { h.SetBranchManager(branch, v); });
         break;
-    case 15: case 16: case 17: case 18: ReadOnly(c, (h.GetOverseasPermissions() >> (18 - a)) & 1); break;
+    case 15:
+    case 16:
+    case 17:
+    case 18: ReadOnly(c, (h.GetOverseasPermissions() >> (18 - a)) & 1); break;
     case 19: ReadOnly(c, h.GetSalesTendency()); break;
     case 20: ReadOnly(c, h.nCountCommerceZones()); break;
     default: break;
@@ -725,7 +848,10 @@ void AnyFactionAttribute(OperandContext& c, int id, int a, const int32_t* args) 
     switch (a) {
     case 1: ReadOnly(c, f.GetHeadId()); break;
     case 2: ReadOnly(c, HomeOfHead(f)); break;
-    case 4: case 5: case 6: case 7: Diplomacy(c, f, a - 4, args[0]); break;
+    case 4:
+    case 5:
+    case 6:
+    case 7: Diplomacy(c, f, a - 4, args[0]); break;
     case 8: ReadOnly(c, f.IsActive()); break;
     case 9: ReadOnly(c, GetFactionKind(id)); break;
     default: break;
@@ -749,7 +875,10 @@ void BandAttribute(OperandContext& c, Band& b, bool water, int a, const int32_t*
     case 2: ReadOnly(c, HomeOfHead(b)); break;
     case 3: ReadWrite(c, b.GetCalcType(), [&](int v) { SetBandCalcType(b, Clamp(v, 1)); }); break;
     case 4: ReadWrite(c, b.GetStateMode(), [&](int v) { b.SetStateMode(Clamp(v, 3)); }); break;
-    case 5: case 6: case 7: case 8: Diplomacy(c, b, a - 5, args[0]); break;
+    case 5:
+    case 6:
+    case 7:
+    case 8: Diplomacy(c, b, a - 5, args[0]); break;
     case 11: ReadWrite(c, b.GetStrategy(), [&](int v) { b.SetStrategy(Clamp(v, 8)); }); break;
     case 12: ReadWrite(c, b.GetStrategyTarget(), [&](int v) { b.SetStrategyTarget(Clamp(v, 65535)); }); break;
     case 13:
@@ -827,7 +956,11 @@ void ArmyAttribute(OperandContext& c, int index, int a) {
     ArmyRecord& r = army.Record();
     switch (a) {
     case 1: ReadOnly(c, army.GetOwnerFactionId(0)); break;
-    case 3: case 4: case 5: case 6: case 7: ReadOnly(c, army.GetOfficer(a - 3)); break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7: ReadOnly(c, army.GetOfficer(a - 3)); break;
     case 8: ReadOnly(c, army.GetOrderKind()); break;
     case 9:
         ReadOnly(c, GetOrderKindClass(army.GetOrderKind()) == 1 ? army.GetTargetPlaceId() : army.GetTargetArmyIndex());
@@ -851,7 +984,8 @@ void ArmyAttribute(OperandContext& c, int index, int a) {
     case 26: ReadOnly(c, r.order.link); break;
     case 27: ReadOnly(c, army.GetStayCoordinates()); break;
     case 28:
-        ReadWrite(c, r.troops.transported, [&](int v) { r.troops.transported = static_cast<uint16_t>(Clamp(v, 60000)); });
+        ReadWrite(c, r.troops.transported,
+                  [&](int v) { r.troops.transported = static_cast<uint16_t>(Clamp(v, 60000)); });
         break;
     default: break;
     }
@@ -925,9 +1059,11 @@ void EvaluateObjectAttribute(OperandContext& c, int kind, int id, int a, const i
     case OPERAND_PERSON:
         if (id >= 0 && id < PERSON_COUNT) PersonAttribute(c, id, a, args);
         break;
-    case OPERAND_PLACE: case OPERAND_CASTLE: case OPERAND_TOWN: case OPERAND_SEA_FORT: case OPERAND_MOUNTAIN_FORT:
-        PlaceAttribute(c, kind, id, a, args);
-        break;
+    case OPERAND_PLACE:
+    case OPERAND_CASTLE:
+    case OPERAND_TOWN:
+    case OPERAND_SEA_FORT:
+    case OPERAND_MOUNTAIN_FORT: PlaceAttribute(c, kind, id, a, args); break;
     case OPERAND_COUNTRY:
         if (bIsValidCountryId(id)) CastleSearch(c, kind, id, a, args[0]);
         break;
@@ -969,16 +1105,17 @@ void EvaluateSituation(OperandContext& c, int item) {
     case 5: ReadOnly(c, GetReferencePlayer().GetSceneCode()); break;
     case 6: ReadOnly(c, GetForceTable().nCountFreeForces()); break;
     case 7:
-        ReadWrite(c, static_cast<int>(GetReferencePlayer().GetContext().Get(CTX_BATTLE_SCREEN_VALUE)), [&](int v) { g_World.SetWeather(v); });
+        ReadWrite(c, static_cast<int>(GetReferencePlayer().GetContext().Get(CTX_BATTLE_SCREEN_VALUE)),
+                  [&](int v) { g_World.SetWeather(v); });
         break;
     case 8: ReadOnly(c, static_cast<int>(g_EventManager.State().job.id)); break;
     case 9: ReadOnly(c, h.councilCountdown); break;
     case 10: ReadOnly(c, h.councilCountdown >= 1 && h.councilCountdown <= 5 ? 1 : 0); break;
     case 11: ReadOnly(c, h.councilCountdown == 0 ? 1 : 0); break;
-    case 12: case 17: ReadOnly(c, elapsed); break;
+    case 12:
+    case 17: ReadOnly(c, elapsed); break;
     case 18:
-        ReadWrite(c, static_cast<int>(h.warBanEndDay) - elapsed,
-                  [&](int v) { g_World.SetWarBanEndDay(v); });
+        ReadWrite(c, static_cast<int>(h.warBanEndDay) - elapsed, [&](int v) { g_World.SetWarBanEndDay(v); });
         break;
     case 19: ReadOnly(c, elapsed < static_cast<int>(h.warBanEndDay) ? 1 : 0); break;
     case 24: ReadOnly(c, static_cast<int>(GetReferencePlayer().GetContext().Get(CTX_BATTLE_RESULT))); break;

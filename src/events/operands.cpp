@@ -14,23 +14,25 @@
 
 int IsAttributeOperandKind(int kind) {
     switch (kind) {
-    case OPERAND_CONSTANT: case OPERAND_DONE_BIT: case OPERAND_EVENT_FLAG: case OPERAND_DAY_COUNTER:
-    case OPERAND_RECORD_NUMBER: case OPERAND_CHAPTER:
-        return 0;
-    default:
-        return 1;
+    case OPERAND_CONSTANT:
+    case OPERAND_DONE_BIT:
+    case OPERAND_EVENT_FLAG:
+    case OPERAND_DAY_COUNTER:
+    case OPERAND_RECORD_NUMBER:
+    case OPERAND_CHAPTER: return 0;
+    default: return 1;
     }
 }
 
 int nGetAttributeArgumentCount(int kind, int attribute) {
     switch (kind) {
-    case OPERAND_PERSON: return attribute == 146;  // card ownership
+    case OPERAND_PERSON: return attribute == 146;                  // card ownership
     case OPERAND_CASTLE: return attribute == 8 || attribute == 9;  // reachable, attackable
     case OPERAND_TOWN:
-        return (attribute >= 12 && attribute <= 16) || attribute == 18;  // goods, slots, guild jobs, facility
+        return (attribute >= 12 && attribute <= 16) || attribute == 18;     // goods, slots, guild jobs, facility
     case OPERAND_MOUNTAIN_FORT: return attribute == 14 || attribute == 15;  // specialty job, ninja job
     case OPERAND_COUNTRY:
-    case OPERAND_PROVINCE: return attribute == 1 || attribute == 2;  // castle of a force, all castles
+    case OPERAND_PROVINCE: return attribute == 1 || attribute == 2;                    // castle of a force, all castles
     case OPERAND_FORCE: return (attribute >= 5 && attribute <= 8) || attribute == 23;  // diplomacy, neighbour
     case OPERAND_MERCHANT_HOUSE: return (attribute >= 5 && attribute <= 8) || (attribute >= 12 && attribute <= 14);
     case OPERAND_FACTION: return attribute >= 4 && attribute <= 7;
@@ -65,10 +67,10 @@ int32_t Today() { return (GetYearIndex() * 12 + GetMonth()) * 30 + GetDay(); }
 
 // The faction that a person heads, as an index of the operand's kind.
 int FactionOfHead(int kind, int person) {
-    const int none = kind == OPERAND_FORCE ? FORCE_NONE
+    const int none = kind == OPERAND_FORCE            ? FORCE_NONE
                      : kind == OPERAND_MERCHANT_HOUSE ? MERCHANT_HOUSE_NONE
-                     : kind == OPERAND_FACTION ? FACTION_NONE
-                                               : BAND_NONE;
+                     : kind == OPERAND_FACTION        ? FACTION_NONE
+                                                      : BAND_NONE;
     if (!bIsPersonId(person)) return none;
     const int faction = GetPerson(person).GetFactionId();
     if (!bIsValidFactionId(faction) || GetFactionById(faction).GetHeadId() != person) return none;
@@ -77,8 +79,7 @@ int FactionOfHead(int kind, int person) {
     case OPERAND_MERCHANT_HOUSE:
         return bIsMerchantHouseFactionId(faction) ? FactionIdToMerchantHouseIndex(faction) : none;
     case OPERAND_FACTION: return faction;
-    case OPERAND_MOUNTAIN_BAND:
-        return bIsMountainBandFactionId(faction) ? FactionIdToMountainBandIndex(faction) : none;
+    case OPERAND_MOUNTAIN_BAND: return bIsMountainBandFactionId(faction) ? FactionIdToMountainBandIndex(faction) : none;
     default: return bIsWaterBandFactionId(faction) ? FactionIdToWaterBandIndex(faction) : none;
     }
 }
@@ -92,9 +93,11 @@ bool ResolveObject(int kind, int mode, int reference, int& id) {
     }
     switch (kind) {
     case OPERAND_PERSON: id = ResolvePersonRef(reference); return true;
-    case OPERAND_PLACE: case OPERAND_CASTLE: case OPERAND_TOWN: case OPERAND_SEA_FORT: case OPERAND_MOUNTAIN_FORT:
-        id = ResolvePlaceRef(reference);
-        return true;
+    case OPERAND_PLACE:
+    case OPERAND_CASTLE:
+    case OPERAND_TOWN:
+    case OPERAND_SEA_FORT:
+    case OPERAND_MOUNTAIN_FORT: id = ResolvePlaceRef(reference); return true;
     case OPERAND_COUNTRY: id = ResolveCountryRef(reference); return true;
     case OPERAND_ITEM: id = ResolveItemRef(reference); return true;
     case OPERAND_GOODS: id = ResolveGoodsRef(reference); return true;
@@ -175,8 +178,7 @@ uint32_t EvaluateOperand(OperandContext& context, const uint8_t* operand, const 
     case OPERAND_CHAPTER:
         if (get) context.value = static_cast<int32_t>(OperandIndexOf(w));
         return 4;
-    default:
-        return EvaluateObjectOperand(context, operand, OperandReferenceOf(w), span);
+    default: return EvaluateObjectOperand(context, operand, OperandReferenceOf(w), span);
     }
 }
 
@@ -235,8 +237,7 @@ uint32_t GetOperandValue(OperandContext& context, const uint8_t* operand, const 
     return EvaluateOperand(context, operand, span);
 }
 
-uint32_t GetOperandValueFor(OperandContext& context, const uint8_t* operand, int reference,
-                            const OperandSpan& span) {
+uint32_t GetOperandValueFor(OperandContext& context, const uint8_t* operand, int reference, const OperandSpan& span) {
     context.mode = 1;
     context.value = 0;
     return EvaluateObjectOperand(context, operand, reference, span);
@@ -248,8 +249,7 @@ uint32_t SetOperandValue(OperandContext& context, const uint8_t* operand, int32_
     return EvaluateOperand(context, operand, span);
 }
 
-uint32_t EvaluateOperandList(const uint8_t* operands, int count, int32_t* out, const OperandSpan& span,
-                             bool* overrun) {
+uint32_t EvaluateOperandList(const uint8_t* operands, int count, int32_t* out, const OperandSpan& span, bool* overrun) {
     uint32_t total = 0;
     for (int i = 0; i < count; ++i) {
         OperandContext context;

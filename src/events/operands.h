@@ -94,12 +94,10 @@ uint32_t nMeasureOperand(const uint8_t* operand, const OperandSpan& span);
 
 uint32_t EvaluateOperand(OperandContext& context, const uint8_t* operand, const OperandSpan& span);
 uint32_t GetOperandValue(OperandContext& context, const uint8_t* operand, const OperandSpan& span);
-uint32_t GetOperandValueFor(OperandContext& context, const uint8_t* operand, int reference,
-                            const OperandSpan& span);
+uint32_t GetOperandValueFor(OperandContext& context, const uint8_t* operand, int reference, const OperandSpan& span);
 uint32_t SetOperandValue(OperandContext& context, const uint8_t* operand, int32_t value, const OperandSpan& span);
 // Evaluates `count` operands one after another in get mode; writes their
 // values to `out` when given. The total length; 0 for count below 1.
 uint32_t EvaluateOperandList(const uint8_t* operands, int count, int32_t* out, const OperandSpan& span,
                              bool* overrun = nullptr);
-uint32_t EvaluateObjectOperand(OperandContext& context, const uint8_t* operand, int reference,
-                               const OperandSpan& span);
+uint32_t EvaluateObjectOperand(OperandContext& context, const uint8_t* operand, int reference, const OperandSpan& span);

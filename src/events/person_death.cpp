@@ -209,10 +209,8 @@ uint32_t ComputeHeirKey(int candidate, int deceased) {
     if (bAreSiblings(candidate, deceased)) key |= 1u << 29;
     const uint32_t age = static_cast<uint32_t>(c.GetAge());
     const uint32_t merit = static_cast<uint32_t>(c.GetOwnMerit());
-    if (bAreRelatives(candidate, deceased))
-        key |= (age << 16 & 0x1FFF0000u) | (merit & 0xFFFF);
-    else
-        key |= (merit << 8 & 0x1FFFFF00u) | (age & 0xFF);
+    if (bAreRelatives(candidate, deceased)) key |= (age << 16 & 0x1FFF0000u) | (merit & 0xFFFF);
+    else key |= (merit << 8 & 0x1FFFFF00u) | (age & 0xFF);
     return key;
 }
 
@@ -228,7 +226,8 @@ void LordSuccession::ChooseHeirs() {
         if (!q.bExists() || q.GetFactionId() != faction || id == static_cast<int>(deceased)) continue;
         candidates.push_back({ComputeHeirKey(id, static_cast<int>(deceased)), id});
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     if (!candidates.empty()) heir = static_cast<uint32_t>(candidates[0].second);
     if (candidates.size() >= 2) runnerUp = static_cast<uint32_t>(candidates[1].second);
 }
@@ -348,7 +347,8 @@ void LordSuccession::ProtagonistChoosesSide() {
             q.SetFormerRelationFlag(1);
         }
         CProtagonist& story = GetProtagonistTable();
-        if (story.GetInstructedFactionLeader() != PERSON_NONE && FactionOf(story.GetInstructedFactionLeader()) == faction)
+        if (story.GetInstructedFactionLeader() != PERSON_NONE &&
+            FactionOf(story.GetInstructedFactionLeader()) == faction)
             story.SetInstructedFaction(FACTION_NONE);
         return;
     }

@@ -62,8 +62,12 @@ int ResolvePersonRef(int r) {
     case 2031: return GetFacilityKeeper(g_Shell.GetCurrentPlace(), GetReferencePlayer().GetSceneCode());
     case 2037: return ContextWord(CTX_PERSON);
     case 2038: return ContextWord(CTX_THIRD_PERSON);
-    case 2039: case 2040: case 2041: return GetReferencePlayer().GetCandidatePerson(0, r - 2039);
-    case 2042: case 2043: case 2044: return GetReferencePlayer().GetCandidatePerson(1, r - 2042);
+    case 2039:
+    case 2040:
+    case 2041: return GetReferencePlayer().GetCandidatePerson(0, r - 2039);
+    case 2042:
+    case 2043:
+    case 2044: return GetReferencePlayer().GetCandidatePerson(1, r - 2042);
     case 2045: return ProtagonistFactionHead();
     case 2046: return GetProtagonistId();
     default: return PERSON_NONE;
@@ -144,7 +148,8 @@ int ResolveFactionRef(int r) {
     int out;
     if (r >= 120 && r < 920) return FactionHeadedBy(r - 120);
     // 940..949 would name mountain bands as houses: no house has those numbers.
-    if (r >= 920 && r < 950) return r - 920 < MERCHANT_HOUSE_COUNT ? MerchantHouseIndexToFactionId(r - 920) : FACTION_NONE;
+    if (r >= 920 && r < 950)
+        return r - 920 < MERCHANT_HOUSE_COUNT ? MerchantHouseIndexToFactionId(r - 920) : FACTION_NONE;
     if (r >= 950 && r < 965) return MountainBandIndexToFactionId(r - 950);
     if (r >= 965 && r < 980) return WaterBandIndexToFactionId(r - 965);
     if (FromBank(r, 980, 42, out)) return ForceIndexToFactionId(out);
@@ -235,9 +240,19 @@ int ResolveArmyPolicyRef(int r) { return r == 15 ? 11 : r; }
 
 int GetFacilityKeeper(int place, int facility) {
     switch (facility) {
-    case 1: case 7: case 8: case 25: case 30: return g_World.CWorldHeader::Record().chosenPerson;
+    case 1:
+    case 7:
+    case 8:
+    case 25:
+    case 30: return g_World.CWorldHeader::Record().chosenPerson;
     case 31: return GetProtagonist().GetStoredSuperior();
-    case 32: case 33: case 34: case 35: case 36: case 37: case 38: return GetProtagonistId();
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38: return GetProtagonistId();
     default: break;
     }
     if (facility == 19) return GetTownById(place).GetDojoOwner();

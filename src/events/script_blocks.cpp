@@ -62,8 +62,29 @@ void ClearScriptEventEnd() { g_eventEnded = false; }
 
 bool bIsShowingOpcode(int op) {
     switch (op) {
-    case 17: case 18: case 19: case 21: case 33: case 34: case 35: case 36: case 37: case 38: case 39: case 41:
-    case 43: case 44: case 45: case 46: case 47: case 68: case 69: case 70: case 72: case 77: case 90: return true;
+    case 17:
+    case 18:
+    case 19:
+    case 21:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 41:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 68:
+    case 69:
+    case 70:
+    case 72:
+    case 77:
+    case 90: return true;
     default: return false;
     }
 }
@@ -142,8 +163,8 @@ int32_t EvaluateScriptExpression(int op, const uint8_t* operands, const uint8_t*
     if (length) *length = second.bOverrun ? 0 : n1 + n2;
     if (second.bOverrun) return 0;
     const int32_t b = second.value;
-    const bool truth = OperandKindOf(Word(operands)) == OPERAND_TRUTH ||
-                       OperandKindOf(Word(operands + n1)) == OPERAND_TRUTH;
+    const bool truth =
+        OperandKindOf(Word(operands)) == OPERAND_TRUTH || OperandKindOf(Word(operands + n1)) == OPERAND_TRUTH;
     const auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
     switch (op) {
     case 0: return wrap(int64_t{a} + b);

@@ -11,8 +11,7 @@ class ScriptBlockContext;
 // Talk, texts, menus, id lists and the end of the game.
 bool bRunTalkCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
 // Persons, houses and places.
-bool bRunPersonPlaceCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end,
-                            uint32_t& length);
+bool bRunPersonPlaceCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
 
 // Holders of castles and forts, governors, seats, take-overs, place names,
 // martial sects and merchant clients.

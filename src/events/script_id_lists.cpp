@@ -32,7 +32,8 @@ void Restart(CScriptIdList& list) { list.cursor = list.ids.empty() ? -1 : 0; }
 // The ids of a kind, ascending; empty for a kind without a table here.
 std::pair<int, int> KindRange(int kind) {
     switch (kind) {
-    case 0: case 2: return {0, SCRIPT_ID_LIST_CAPACITY - 1};
+    case 0:
+    case 2: return {0, SCRIPT_ID_LIST_CAPACITY - 1};
     case 1: return {0, SCRIPT_VARIABLE_COUNT - 1};
     case 3: return {0, 1099};
     case 4: return {0, 273};
@@ -42,11 +43,13 @@ std::pair<int, int> KindRange(int kind) {
     case 12: return {246, 257};
     case 13: return {0, 65};
     case 14: return {0, 599};
-    case 15: case 16: return {0, 99};
+    case 15:
+    case 16: return {0, 99};
     case 17: return {0, 69};
     case 18: return {0, 19};
     case 19: return {0, 119};
-    case 20: case 21: return {0, 14};
+    case 20:
+    case 21: return {0, 14};
     case 23: return {0, 9};
     case 24: return {0, 149};
     case 30: return {0, 1117};
@@ -209,13 +212,15 @@ int32_t PickFromIdList(CScriptIdList& list, int mode) {
         std::vector<uint32_t> ids(list.ids.begin(), list.ids.end());
         const int n = static_cast<int>(ids.size());
         if (mode == 3) {
-            const int person = nChoosePerson(ids.data(), n, nullptr, nullptr, 0, nullptr, nullptr, 0, 0, kPersonListZ, 0, 0);
+            const int person =
+                nChoosePerson(ids.data(), n, nullptr, nullptr, 0, nullptr, nullptr, 0, 0, kPersonListZ, 0, 0);
             return bIsAnyPersonId(person) ? person : -1;
         }
         const int item = nChooseItem(nullptr, ids.data(), n, nullptr, 0, kScriptItemColumns, nullptr, kPersonListZ, 0);
         return bIsValidItemId(item) ? item : -1;
     }
-    case 4: case 5: {
+    case 4:
+    case 5: {
         // The place map dialog, or the place table for the short list.
         CEventTalk& talk = GetEventTalk();
         if (talk.bIsOpen()) talk.End();

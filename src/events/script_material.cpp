@@ -253,8 +253,8 @@ uint32_t AskForNumber(ScriptBlockContext& context, const uint8_t* c, const uint8
     const int32_t high = std::max(low, std::max(values[0], values[2]));
     const std::string prompt = Player().PrepareText(texts[0], PERSON_NONE, PERSON_NONE);
     const std::string caption = Player().PrepareText(texts[1], PERSON_NONE, PERSON_NONE);
-    const int32_t answer = GetEventTalk().AskNumber(low, high, std::clamp(values[1], low, high), caption.c_str(),
-                                                    prompt.c_str());
+    const int32_t answer =
+        GetEventTalk().AskNumber(low, high, std::clamp(values[1], low, high), caption.c_str(), prompt.c_str());
     if (answer < 0) {
         SetSelector(context, 0);
     } else {
@@ -321,7 +321,8 @@ uint32_t DefineAndGiveEventJob(const uint8_t* c, const uint8_t* end) {
     const int client = Person(w >> 8);
     const int officer = Person(w >> 19);
     if (bIsOfficerId(officer) && bIsPersonId(client))
-        GetPerson(officer).StartSpecialJob142(client, static_cast<int>((w1 >> 16) & 0xFF), static_cast<int>(w2 & 0xFFFF));
+        GetPerson(officer).StartSpecialJob142(client, static_cast<int>((w1 >> 16) & 0xFF),
+                                              static_cast<int>(w2 & 0xFFFF));
     return 12 + n;
 }
 
@@ -373,11 +374,23 @@ bool bRunMaterialCommand(ScriptBlockContext& context, const uint8_t* c, const ui
     const int op = static_cast<int>(w & 0xFF);
     uint32_t fixed;
     switch (op) {
-    case 67: case 68: case 70: case 71: case 75: case 76: case 85: case 87: fixed = 4; break;
+    case 67:
+    case 68:
+    case 70:
+    case 71:
+    case 75:
+    case 76:
+    case 85:
+    case 87: fixed = 4; break;
     case 73: fixed = 8; break;
-    case 50: case 51: case 52: fixed = 48; break;
-    case 65: case 69: fixed = 12; break;
-    case 66: case 72: case 74: fixed = 0; break;  // with texts
+    case 50:
+    case 51:
+    case 52: fixed = 48; break;
+    case 65:
+    case 69: fixed = 12; break;
+    case 66:
+    case 72:
+    case 74: fixed = 0; break;  // with texts
     default: return false;
     }
     if (fixed != 0 && end - c < static_cast<ptrdiff_t>(fixed)) {
@@ -386,7 +399,9 @@ bool bRunMaterialCommand(ScriptBlockContext& context, const uint8_t* c, const ui
     }
     length = fixed;
     switch (op) {
-    case 50: case 51: case 52: FormArmy(op, c); break;
+    case 50:
+    case 51:
+    case 52: FormArmy(op, c); break;
     case 65: OpenJob(c); break;
     case 66: length = DefineAndGiveEventJob(c, end); break;
     case 67: {

@@ -93,9 +93,25 @@ int HireScriptPerson(int person, int standing, int recruiter) {
     const int cls = GetPerson(person).GetClass();
     switch (cls) {
     case 0: HireWithOfferedClass(person, standing, recruiter); break;
-    case 1: case 2: case 3: case 4: case 5: case 9: case 10: case 11: case 14: case 15: case 16: case 19: case 20:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 9:
+    case 10:
+    case 11:
+    case 14:
+    case 15:
+    case 16:
+    case 19:
+    case 20:
     case 21: HireWithDefaultClass(person, standing, recruiter, 0); break;
-    case 6: case 7: case 12: case 17: case 22: HireAsVassal(person, recruiter, 0, 0); break;
+    case 6:
+    case 7:
+    case 12:
+    case 17:
+    case 22: HireAsVassal(person, recruiter, 0, 0); break;
     default: return 0;
     }
     if (protagonist) {
@@ -184,8 +200,13 @@ bool bRunPersonPlaceCommand(ScriptBlockContext& context, const uint8_t* c, const
     const int op = static_cast<int>(w & 0xFF);
     const bool twoWords = op == 54 || op == 64;
     switch (op) {
-    case 48: case 54: case 55: case 60:
-    case 64: case 78: case 89: break;
+    case 48:
+    case 54:
+    case 55:
+    case 60:
+    case 64:
+    case 78:
+    case 89: break;
     default: return false;
     }
     if (twoWords && end - c < 8) {

@@ -46,11 +46,11 @@ constexpr int kFadeFrameTenths = 4;  // 40 ms
 constexpr int kWhite = 0xFFFF;
 
 // How opaque each event picture 0..69 is drawn over the scene.
-constexpr uint8_t kEventPictureOpacity[70] = {
-    200, 200, 200, 180, 200, 180, 153, 153, 200, 200, 200, 180, 180, 180, 180, 153, 153, 153,
-    180, 200, 200, 180, 153, 200, 180, 180, 153, 180, 180, 180, 255, 180, 180, 153, 200, 140,
-    180, 180, 200, 200, 200, 180, 180, 180, 200, 230, 180, 200, 230, 200, 180, 230, 255, 230,
-    230, 180, 200, 230, 230, 230, 200, 200, 200, 230, 255, 230, 255, 180, 180, 230};
+constexpr uint8_t kEventPictureOpacity[70] = {200, 200, 200, 180, 200, 180, 153, 153, 200, 200, 200, 180, 180, 180,
+                                              180, 153, 153, 153, 180, 200, 200, 180, 153, 200, 180, 180, 153, 180,
+                                              180, 180, 255, 180, 180, 153, 200, 140, 180, 180, 200, 200, 200, 180,
+                                              180, 180, 200, 230, 180, 200, 230, 200, 180, 230, 255, 230, 230, 180,
+                                              200, 230, 230, 230, 200, 200, 200, 230, 255, 230, 255, 180, 180, 230};
 
 EventScriptPlayer& Player() { return *GetEventScriptPlayer(); }
 
@@ -192,7 +192,9 @@ void DrawCentredPicture(CSurface* surface, uint32_t image) {
 
 void DrawBackground(CSurface* s, int kind, int id) {
     switch (kind) {
-    case 0: DrawCentredPicture(s, (static_cast<uint32_t>(Player().GetVariable(31)) << 16) + static_cast<uint32_t>(id)); break;
+    case 0:
+        DrawCentredPicture(s, (static_cast<uint32_t>(Player().GetVariable(31)) << 16) + static_cast<uint32_t>(id));
+        break;
     case 1: {
         const int place = ResolvePlaceRef(id);
         if (bIsValidPlaceId(place)) DrawPlaceImageAlt(s, place);
@@ -202,11 +204,12 @@ void DrawBackground(CSurface* s, int kind, int id) {
         const int scene = ResolveSceneRef(id);
         const int place = g_Shell.GetCurrentPlace();
         if (scene >= 0 && scene < 39) {
-            DrawPlaceImageWithFacility(s, static_cast<uint32_t>(scene), place,
-                                       GetFacilityKeeper(place, scene));
+            DrawPlaceImageWithFacility(s, static_cast<uint32_t>(scene), place, GetFacilityKeeper(place, scene));
         } else {
-            static const struct { int scene; uint32_t image; } kScenes[] = {
-                {39, 0x10012003}, {42, 0x1001501C}, {43, 0x1001500A}, {44, 0x21000016}, {45, 0x21000000}};
+            static const struct {
+                int scene;
+                uint32_t image;
+            } kScenes[] = {{39, 0x10012003}, {42, 0x1001501C}, {43, 0x1001500A}, {44, 0x21000016}, {45, 0x21000000}};
             for (const auto& e : kScenes)
                 if (e.scene == scene) DrawCentredPicture(s, e.image);
         }
@@ -336,15 +339,31 @@ void RunScreenTransition(int t) {
     {
         CUpdateScope update;
         switch (t) {
-        case 0: TransDissolveToColour(0, 0); cover = true; break;
+        case 0:
+            TransDissolveToColour(0, 0);
+            cover = true;
+            break;
         case 1: TransDissolveFromColour(0, 0); break;
-        case 2: TransDissolveToColour(kWhite, 0); colour = kWhite; cover = true; break;
+        case 2:
+            TransDissolveToColour(kWhite, 0);
+            colour = kWhite;
+            cover = true;
+            break;
         case 3: TransDissolveFromColour(kWhite, 0); break;
-        case 4: colour = TransMosaicOut(0); cover = true; break;
+        case 4:
+            colour = TransMosaicOut(0);
+            cover = true;
+            break;
         case 5: TransMosaicIn(0); break;
-        case 8: TransBandsCloseVert(0, 0); cover = true; break;
+        case 8:
+            TransBandsCloseVert(0, 0);
+            cover = true;
+            break;
         case 9: TransBandsOpenVert(0, 0); break;
-        case 10: TransIrisCloseToColour(0, 0); cover = true; break;
+        case 10:
+            TransIrisCloseToColour(0, 0);
+            cover = true;
+            break;
         case 11: TransIrisOpenFromColour(0, 0); break;
         default: break;  // 6 captures below, 7 does nothing
         }

@@ -320,7 +320,16 @@ bool bRunHoldingCommand(ScriptBlockContext& context, const uint8_t* c, const uin
     const uint32_t w = Word(c);
     const int op = static_cast<int>(w & 0xFF);
     switch (op) {
-    case 49: case 53: case 56: case 57: case 58: case 59: case 61: case 63: case 86: case 88: break;
+    case 49:
+    case 53:
+    case 56:
+    case 57:
+    case 58:
+    case 59:
+    case 61:
+    case 63:
+    case 86:
+    case 88: break;
     default: return false;
     }
     if (op == 56 && end - c < 8) {
@@ -330,10 +339,13 @@ bool bRunHoldingCommand(ScriptBlockContext& context, const uint8_t* c, const uin
     length = op == 56 ? 8 : 4;
     switch (op) {
     case 49:
-        TakeOverForce(ResolveForceRef(static_cast<int>((w >> 8) & 0x7FF)), ResolveForceRef(static_cast<int>((w >> 19) & 0x7FF)));
+        TakeOverForce(ResolveForceRef(static_cast<int>((w >> 8) & 0x7FF)),
+                      ResolveForceRef(static_cast<int>((w >> 19) & 0x7FF)));
         break;
     case 53: MakePlaceHolder(Person(w >> 8), Place(w >> 19), static_cast<int>(w >> 28) + 1); break;
-    case 56: MakeGovernor(Person(w >> 8), ResolveCountryRef(static_cast<int>((w >> 19) & 0x7F)), Place(Word(c + 4))); break;
+    case 56:
+        MakeGovernor(Person(w >> 8), ResolveCountryRef(static_cast<int>((w >> 19) & 0x7F)), Place(Word(c + 4)));
+        break;
     case 57: DemoteCastleLord(Person(w >> 8)); break;
     case 58: MakeCastleLord(Person(w >> 8), Place(w >> 19)); break;
     case 59: RemoveHolder(Place(w >> 8)); break;

@@ -68,7 +68,8 @@ bool bRunStagingCommand(ScriptBlockContext& context, const uint8_t* c, const uin
     const int op = static_cast<int>(w & 0xFF);
     switch (op) {
     case 33: Music(static_cast<int>((w >> 8) & 0x3F)); break;
-    case 34: case 35: {
+    case 34:
+    case 35: {
         const int n = static_cast<int>((w >> 8) & 0x1FF);
         if (n == kResumeAmbient) {
             ResumeAmbient();
@@ -86,8 +87,14 @@ bool bRunStagingCommand(ScriptBlockContext& context, const uint8_t* c, const uin
         if (((w >> 8) & 0x1FF) != kResumeAmbient) g_GameSound.StopSE(kLoopChannel, 20);
         break;
     case 37: GetEventTalk().Wait(static_cast<int32_t>(w) >> 8); break;
-    case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45:
-        return bRunPictureCommand(w, c, end, length);
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case 45: return bRunPictureCommand(w, c, end, length);
     case 62: OpenScreen(static_cast<int32_t>(w) >> 8); break;
     case 81: {
         const int place = ResolvePlaceRef(static_cast<int>((w >> 8) & 0x1FF));

@@ -56,7 +56,8 @@ int CEventTalk::AskMenuMessage(const char* const* texts, int count, int speaker,
 void CEventTalk::GrantEntry(int entry) { GrantCatalogueEntry(entry, 1); }
 void CEventTalk::Wait(int n) {
     if (n == 0) WaitForClick();
-    else if (n < 0) bWaitTenthsUnlessInput(static_cast<uint32_t>(-static_cast<int64_t>(n) * 96 / 10));  // 6 frames of 16 ms
+    else if (n < 0)
+        bWaitTenthsUnlessInput(static_cast<uint32_t>(-static_cast<int64_t>(n) * 96 / 10));  // 6 frames of 16 ms
     else WaitTenths(static_cast<uint32_t>(n) * 10);
 }
 int32_t CEventTalk::AskNumber(int32_t minimum, int32_t maximum, int32_t initial, const char* caption,
@@ -182,7 +183,9 @@ void SetEventTalk(CEventTalk* talk) { g_talk = talk; }
 bool bRunTalkCommand(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end, uint32_t& length) {
     const uint32_t w = Word(c);
     switch (w & 0xFF) {
-    case 17: case 18: case 19: length = Say(context, c, end); return true;
+    case 17:
+    case 18:
+    case 19: length = Say(context, c, end); return true;
     case 20: {
         CEventTalk& talk = GetEventTalk();
         if (talk.bIsOpen()) {
@@ -193,15 +196,19 @@ bool bRunTalkCommand(ScriptBlockContext& context, const uint8_t* c, const uint8_
         return true;
     }
     case 21: length = Menu(context, c, end); return true;
-    case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29:
-        length = RunIdListCommand(context, c, end);
-        return true;
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29: length = RunIdListCommand(context, c, end); return true;
     case 30: {
         const char* text = nullptr;
         length = Texts(c, end, 1, &text);
         const int reg = static_cast<int>((w >> 8) & 0xFF);
-        if (length && reg <= 5)
-            Player().SetStringRegister(reg, Player().PrepareText(text, PERSON_NONE, PERSON_NONE));
+        if (length && reg <= 5) Player().SetStringRegister(reg, Player().PrepareText(text, PERSON_NONE, PERSON_NONE));
         return true;
     }
     case 31: length = EndOfGame(c); return true;

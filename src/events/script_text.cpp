@@ -40,8 +40,8 @@ constexpr size_t kExpandBufferSize = 2048;
 // Term n of "%" and "&": its message id.
 constexpr int kTermMessages[52] = {14,  25,  32,  49,  56,  71,  80,  89,  98,  116, 123, 137, 144,
                                    130, 158, 151, 165, 172, 179, 186, 200, 207, 214, 221, 228, 235,
-                                   242, 249, 256, 270, 277, 284, 62,  347, 354, 326, 312, 107, 355, 363,
-                                   379, 291, 393, 371, 370, 193, 263, 356, 372, 386, 400, 305};
+                                   242, 249, 256, 270, 277, 284, 62,  347, 354, 326, 312, 107, 355,
+                                   363, 379, 291, 393, 371, 370, 193, 263, 356, 372, 386, 400, 305};
 
 bool IsLeadByte(uint8_t b) { return b >= 161 && b <= 249; }
 
@@ -178,17 +178,22 @@ std::string ExpandScriptText(EventScriptPlayer& player, const char* text) {
         // their none id and insert nothing.
         switch (c) {
         case '#': out += PersonName(ResolvePersonRef(n & 0x7FF), (n >> 11) & 7); break;
-        case '$': case 'Z': out += player.GetStringRegister(n); break;
+        case '$':
+        case 'Z': out += player.GetStringRegister(n); break;
         case '%':
             if (n == 2 || n == 4 || n == 32)
-                g_MessageText.SetPersonArg(static_cast<uint32_t>(ResolvePersonRef(static_cast<int>(ReadHexDigits(p, 3)))), 2);
+                g_MessageText.SetPersonArg(
+                    static_cast<uint32_t>(ResolvePersonRef(static_cast<int>(ReadHexDigits(p, 3)))), 2);
             out += Term(n);
             break;
         case '&': out += Term(n); break;
         case '1': out += Number(player.GetVariable(n)); break;
         case '3': out += PersonName(ResolvePersonRef(n), 0); break;
         case '4': out += PlaceName(ResolvePlaceRef(n), true); break;
-        case '5': case '6': case ';': case '<': out += PlaceName(ResolvePlaceRef(n), false); break;
+        case '5':
+        case '6':
+        case ';':
+        case '<': out += PlaceName(ResolvePlaceRef(n), false); break;
         case '=': {
             const int country = ResolveCountryRef(n);
             if (bIsValidCountryId(country)) out += GetCountryNameText(GetCountryRecord(country));

@@ -8,9 +8,9 @@
 namespace {
 
 constexpr uint32_t kDefaults[CTX_WORD_COUNT] = {
-    255, PERSON_NONE, PERSON_NONE, FACTION_NONE, PERSON_NONE, PLACE_NONE, PLACE_NONE, 47,
-    ARMY_NONE, ARMY_NONE, ARMY_NONE, ARMY_NONE, ARMY_NONE, 5, 3, 8, 3, 2, 2, 0, 11,
-    0xFFFFFFFFu, 0xFFFFFFFFu};
+    255,       PERSON_NONE, PERSON_NONE, FACTION_NONE, PERSON_NONE, PLACE_NONE, PLACE_NONE, 47, ARMY_NONE,
+    ARMY_NONE, ARMY_NONE,   ARMY_NONE,   ARMY_NONE,    5,           3,          8,          3,  2,
+    2,         0,           11,          0xFFFFFFFFu,  0xFFFFFFFFu};
 
 int HeadOfFaction(int faction) {
     return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE;
@@ -119,12 +119,8 @@ void CTriggerContext::InitArmyMove(int trigger, int army) {
         Set(CTX_TARGET_PLACE, a.GetTargetPlaceId());
         if (trigger == TRIGGER_ARMY_MOVE_END) Set(CTX_PLACE, a.GetTargetPlaceId());
         break;
-    case 2:
-        Set(CTX_TARGET_KIND, 0);
-        break;
-    default:
-        Set(CTX_TARGET_KIND, 2);
-        break;
+    case 2: Set(CTX_TARGET_KIND, 0); break;
+    default: Set(CTX_TARGET_KIND, 2); break;
     }
 }
 
@@ -176,5 +172,3 @@ int g_currentEventNumber = -1;
 
 int GetCurrentEventNumber() { return g_currentEventNumber; }
 void SetCurrentEventNumber(int n) { g_currentEventNumber = n; }
-
-

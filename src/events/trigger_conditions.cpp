@@ -61,8 +61,14 @@ public:
         if (k == 15) return true;
         if (k != Word(CTX_ORDER_KIND)) return false;
         switch (k) {
-        case 0: case 1: case 4: case 5: case 6: case 7: return Place(static_cast<int>(c2 & 0x7FF), Word(CTX_TARGET_PLACE));
-        case 2: case 3: return Army(static_cast<int>(c2 & 0x7FF), Word(CTX_TARGET_ARMY));
+        case 0:
+        case 1:
+        case 4:
+        case 5:
+        case 6:
+        case 7: return Place(static_cast<int>(c2 & 0x7FF), Word(CTX_TARGET_PLACE));
+        case 2:
+        case 3: return Army(static_cast<int>(c2 & 0x7FF), Word(CTX_TARGET_ARMY));
         case 8: return true;
         default: return false;
         }
@@ -113,8 +119,13 @@ int Bits(uint32_t w, int shift, int count) { return static_cast<int>((w >> shift
 
 int GetTriggerConditionWordCount(int trigger) {
     switch (trigger) {
-    case 0: case 17: case 18: case 22: case 23: return 0;
-    case 9: case 10: return 2;
+    case 0:
+    case 17:
+    case 18:
+    case 22:
+    case 23: return 0;
+    case 9:
+    case 10: return 2;
     default: return trigger >= 0 && trigger < EVENT_TRIGGER_COUNT ? 1 : 0;
     }
 }
@@ -129,23 +140,35 @@ const uint8_t* TestTriggerConditions(EventScriptPlayer& player, const uint8_t* h
     CConditionTest test(player);
     bool pass = false;
     switch (trigger) {
-    case 0: case 17: case 18: case 23: pass = true; break;
+    case 0:
+    case 17:
+    case 18:
+    case 23: pass = true; break;
     case 1: pass = Bits(c, 0, 4) == 5 || Bits(c, 0, 4) == test.Word(CTX_GAME_OVER_KIND); break;
     case 2: pass = Bits(c, 0, 4) == 8 || Bits(c, 0, 4) == test.Word(CTX_ENDING_KIND); break;
-    case 3: case 6: pass = test.Place(Bits(c, 0, 9), test.Word(CTX_PLACE)) && test.Facility(Bits(c, 9, 6)); break;
-    case 4: case 19: {
+    case 3:
+    case 6: pass = test.Place(Bits(c, 0, 9), test.Word(CTX_PLACE)) && test.Facility(Bits(c, 9, 6)); break;
+    case 4:
+    case 19: {
         const int r = Bits(c, 0, 11);
         const int person = ResolvePersonRef(r);
         pass = r == kAnyPerson || (person != PERSON_NONE && person == test.Word(CTX_PERSON));
         break;
     }
-    case 5: case 7: case 8: pass = test.Place(Bits(c, 0, 9), test.Word(CTX_PLACE)); break;
-    case 9: case 10:
+    case 5:
+    case 7:
+    case 8: pass = test.Place(Bits(c, 0, 9), test.Word(CTX_PLACE)); break;
+    case 9:
+    case 10:
         pass = test.Faction(Bits(c, 0, 11), test.Word(CTX_SECOND_PERSON)) &&
                test.Person(Bits(c, 11, 11), test.Word(CTX_PERSON)) && test.Order(Bits(c, 22, 4), c2);
         break;
-    case 11: case 13: case 15: case 16: pass = test.Sides(Bits(c, 0, 11), Bits(c, 11, 11)); break;
-    case 12: case 14:
+    case 11:
+    case 13:
+    case 15:
+    case 16: pass = test.Sides(Bits(c, 0, 11), Bits(c, 11, 11)); break;
+    case 12:
+    case 14:
         pass = (Bits(c, 22, 4) == 3 || Bits(c, 22, 4) == test.Word(CTX_BATTLE_RESULT)) &&
                test.Sides(Bits(c, 0, 11), Bits(c, 11, 11));
         break;

@@ -45,8 +45,8 @@ int Pick(const std::vector<int>& items) {
 // Statue (from 5162) and plaque (from 5166).
 HouseInvitation WorkInvitation(int first) {
     const int level = std::max(Hero().GetSkillLevel(12), Hero().GetSkillLevel(13));
-    return HouseInvitation{first, first + 1, first + 2, first + 3, -1, InvitationDivisor(level), 25, 0, 500,
-                           {13, 12}, 0, 0};
+    return HouseInvitation{first, first + 1, first + 2, first + 3, -1, InvitationDivisor(level),
+                           25,    0,         500,       {13, 12},  0,  0};
 }
 
 }  // namespace
@@ -91,8 +91,9 @@ int bArtisanAppraises(int keeper, int category) {
 int RunTeaAppraisalInvitation(int keeper) {
     const int bonus = ShowOwnedCatalogueCard(1090) ? 10 : 0;
     const int level = (Hero().GetSkillLevel(14) + 1 + Hero().GetSkillLevel(13)) / 2;
-    return RunHouseInvitation(keeper, HouseInvitation{5136, 5137, 5138, 5139, 5140, InvitationDivisor(level), 30,
-                                                      bonus, 250, {13, 14}, 1, 4});
+    return RunHouseInvitation(
+        keeper,
+        HouseInvitation{5136, 5137, 5138, 5139, 5140, InvitationDivisor(level), 30, bonus, 250, {13, 14}, 1, 4});
 }
 
 CArtisanScene::CArtisanScene(CPlace& place) : CKeeperScene(place) {}
@@ -103,14 +104,13 @@ void CArtisanScene::Enter() {
     m_entry = entry < TIMED_ENTRY_COUNT ? entry : -1;
     GetWorld().AddPresentPerson(m_keeper);
     Open(13, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CArtisanScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }
 
-int CArtisanScene::nOrderDays() const {
-    return m_entry < 0 ? kNoOrder : GetTimedEntryTable().State(m_entry)[0];
-}
+int CArtisanScene::nOrderDays() const { return m_entry < 0 ? kNoOrder : GetTimedEntryTable().State(m_entry)[0]; }
 
 void CArtisanScene::Arrive() {
     if (!m_greeting) return;

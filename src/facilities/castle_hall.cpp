@@ -62,20 +62,20 @@ int Calling() { return GetProtagonistCalling(); }
 
 const char* const* VassalLabels() {
     static const char* const labels[CCastleHallScene::kVassalEntries] = {
-        Big5C("人物情報"), Big5C("請求寄騎"), Big5C("獻上"),     Big5C("送禮"),     Big5C("品樂"),
-        Big5C("招待至茶室"), Big5C("交手"),   Big5C("兵法指南"), Big5C("出走"),     Big5C("請教戰略"),
-        Big5C("指導戰略"), Big5C("慫恿謀反"), Big5C("推舉屬下"), Big5C("拜師"),     Big5C("給與印可狀"),
+        Big5C("人物情報"),   Big5C("請求寄騎"),   Big5C("獻上"),     Big5C("送禮"), Big5C("品樂"),
+        Big5C("招待至茶室"), Big5C("交手"),       Big5C("兵法指南"), Big5C("出走"), Big5C("請教戰略"),
+        Big5C("指導戰略"),   Big5C("慫恿謀反"),   Big5C("推舉屬下"), Big5C("拜師"), Big5C("給與印可狀"),
         Big5C("召為武術家"), Big5C("解雇武術家"), Big5C("學習武功")};
     return labels;
 }
 
 const char* const* VisitorLabels() {
     static const char* const labels[CCastleHallScene::kVisitorEntries] = {
-        Big5C("人物情報"),   Big5C("賣出強弩"),   Big5C("買斷稻米"),   Big5C("送上"),       Big5C("借給人錢"),
-        Big5C("收欠款"),     Big5C("借用名義"),   Big5C("販賣寶物"),   Big5C("外交"),       Big5C("延攬"),
-        Big5C("仕官"),       Big5C("襲擊"),       Big5C("獻上"),       Big5C("送禮"),       Big5C("品樂"),
+        Big5C("人物情報"),   Big5C("賣出強弩"),   Big5C("買斷稻米"),   Big5C("送上"),           Big5C("借給人錢"),
+        Big5C("收欠款"),     Big5C("借用名義"),   Big5C("販賣寶物"),   Big5C("外交"),           Big5C("延攬"),
+        Big5C("仕官"),       Big5C("襲擊"),       Big5C("獻上"),       Big5C("送禮"),           Big5C("品樂"),
         Big5C("招待至茶室"), Big5C("交手"),       Big5C("兵法指南"),   Big5C("成為兵法指南役"), Big5C("辭去兵法指南役"),
-        Big5C("指導戰略"),   Big5C("建議戰略"),   Big5C("慫恿謀反"),   Big5C("倒戈"),       Big5C("拜師"),
+        Big5C("指導戰略"),   Big5C("建議戰略"),   Big5C("慫恿謀反"),   Big5C("倒戈"),           Big5C("拜師"),
         Big5C("給與印可狀"), Big5C("召為武術家"), Big5C("解雇武術家"), Big5C("學習武功")};
     return labels;
 }
@@ -98,7 +98,8 @@ bool HoldsReachablePlace(int keeper) {
     uint32_t places[PLACE_COUNT];
     const int n = nListForeignPlacesOfPerson(Me(), places);
     for (int i = 0; i < n; ++i)
-        if (bIsValidPlaceId(static_cast<int>(places[i])) && GetPlaceById(static_cast<int>(places[i])).GetHolderId() == keeper)
+        if (bIsValidPlaceId(static_cast<int>(places[i])) &&
+            GetPlaceById(static_cast<int>(places[i])).GetHolderId() == keeper)
             return true;
     return false;
 }
@@ -127,7 +128,8 @@ void CCastleHallScene::Enter() {
     GetWorld().AddPresentPerson(m_keeper);
     Visited() = static_cast<uint16_t>(m_keeper);
     Open(kFacility, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CCastleHallScene::LeaveTo(uint32_t destination, int closeModal) {
@@ -343,8 +345,8 @@ void CCastleHallScene::FillVisitorMenuFlags(uint32_t shown[kVisitorEntries]) {
     shown[21] = !HasOwnOrganisation() && me.IsClassInTopSet() && GetFactionKind(mf) != FACTION_KIND_FORCE &&
                 k.IsClassInTopSet() && bIsValidFactionId(kf) && GetFactionById(kf).GetRelationStatus(mf) == 3;
     shown[22] = UpperNotTop(k) && UpperNotTop(me) && kf == mf && !HasOwnOrganisation();
-    shown[23] = (me.GetClass() == 6 || me.GetClass() == 7) && kf != mf && k.GetClass() == 8 &&
-                HoldsReachablePlace(m_keeper);
+    shown[23] =
+        (me.GetClass() == 6 || me.GetClass() == 7) && kf != mf && k.GetClass() == 8 && HoldsReachablePlace(m_keeper);
     shown[24] = CanBecomeDisciple(m_keeper) != 0;
     shown[25] = CanGrantLicence(m_keeper) != 0;
     shown[26] = CanHireMartialArtist(m_keeper) != 0;
@@ -366,8 +368,8 @@ void CCastleHallScene::RunVassalMenu() {
     const char* const* labels = VassalLabels();
     uint32_t shown[kVassalEntries];
     MenuDesc menu;
-    InitMenuDesc(&menu, labels, kVassalEntries, kMenuFlags, nullptr, shown, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 13);
+    InitMenuDesc(&menu, labels, kVassalEntries, kMenuFlags, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 13);
     const int k = m_keeper;
     while (bIsActive()) {
         if (bIsPersonAwayOrInArmy(k)) return LeaveTo(DEST_PLACE_VIEW, 0);
@@ -458,8 +460,7 @@ void CCastleHallScene::RunDiplomacy() {
     int result = 0;
     if (me.bIsInService() && IsDiplomacyJobType(me.GetJobType()) && me.GetJobTarget() == f)
         result = DispatchDiplomacyJob(me.GetJobType(), f);
-    else
-        result = RunDiplomacyMenu(f);
+    else result = RunDiplomacyMenu(f);
     if (result) {
         SetLeaveFlag();
         g_ModalClose = 1;
@@ -470,7 +471,7 @@ namespace {
 
 const char* const* DiplomacyLabels() {
     static const char* const labels[CCastleHallScene::kDiplomacyEntries] = {
-        Big5C("摒棄同盟"), Big5C("辭退御用商"), Big5C("同盟"), Big5C("宣戰"),   Big5C("和睦"),
+        Big5C("摒棄同盟"), Big5C("辭退御用商"), Big5C("同盟"),     Big5C("宣戰"), Big5C("和睦"),
         Big5C("支配"),     Big5C("親善"),       Big5C("納入矢錢"), Big5C("勸降"), Big5C("請求從屬")};
     return labels;
 }

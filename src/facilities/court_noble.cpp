@@ -96,7 +96,8 @@ void CCourtNobleScene::Enter() {
     GetWorld().AddPresentPerson(kNoble);
     m_keeper = kNoble;
     Open(16, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CCourtNobleScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }
@@ -129,8 +130,8 @@ void CCourtNobleScene::FillMenuFlags(uint32_t* shown) {
 }
 
 void CCourtNobleScene::RunMenu() {
-    static const char* const kLabels[kRows] = {Big5C("人物情報"), Big5C("送禮"),     Big5C("賞樂"),
-                                               Big5C("幫腔"),     Big5C("敕命講和"), Big5C("治罰綸旨"),
+    static const char* const kLabels[kRows] = {Big5C("人物情報"),      Big5C("送禮"),     Big5C("賞樂"),
+                                               Big5C("幫腔"),          Big5C("敕命講和"), Big5C("治罰綸旨"),
                                                Big5C("邀請參加大樂會")};
     uint32_t shown[kRows];
     MenuDesc menu;
@@ -264,8 +265,8 @@ void CCourtNobleScene::HoldDonationCeremony(int n) {
 int CCourtNobleScene::ChooseTargetForce(const std::vector<uint32_t>& candidates) {
     while (bIsActive()) {
         InteractionTalk().Close();
-        const int chosen = nChooseForce(candidates.data(), static_cast<int>(candidates.size()), 1360, 0,
-                                        kForceDialogStyle);
+        const int chosen =
+            nChooseForce(candidates.data(), static_cast<int>(candidates.size()), 1360, 0, kForceDialogStyle);
         if (!bIsForceIdInRange(chosen)) return FACTION_NONE;
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(chosen), 0);
         if (Asks(kNoble, 8339)) return chosen;
@@ -349,7 +350,8 @@ void CCourtNobleScene::GrantPunitiveEdict(int target) {
 }
 
 void CCourtNobleScene::HoldGrandMusicGathering(int noble) {
-    RunHouseInvitation(noble, HouseInvitation{5067, 5068, 5069, 5070, 5071,
-                                              InvitationDivisor(Hero().GetSkillLevel(14)), 25, 0, 250, {14, -1}, 1,
-                                              5});
+    RunHouseInvitation(
+        noble,
+        HouseInvitation{
+            5067, 5068, 5069, 5070, 5071, InvitationDivisor(Hero().GetSkillLevel(14)), 25, 0, 250, {14, -1}, 1, 5});
 }

@@ -145,8 +145,8 @@ int CScene::Open(uint32_t facility, int withExit) {
     m_locked = 1;
     BuildPersonButtons();
     if (withExit) {
-        m_exit = CTextButton::CTextButtonCreate(kExitCommand, kControlZ, CRect(721, 545, 72, 40), 1, Big5C("出去"),
-                                                this);
+        m_exit =
+            CTextButton::CTextButtonCreate(kExitCommand, kControlZ, CRect(721, 545, 72, 40), 1, Big5C("出去"), this);
         m_exit->UpdateFace(0);
         m_exit->SetVisible(0);
         AddChild(m_exit);
@@ -262,8 +262,7 @@ void CScene::OnArrive(uint32_t runMode) {
     const int track = GetFacilityBgmTrack(m_facility);
     const CProtagonist& hero = GetProtagonistTable();
     const int ambient = GetAmbientSound();
-    if (!hero.IsStoryFlagSet(1) && !hero.IsStoryFlagSet(14) && runMode != RUN_AFTER_LOAD &&
-        runMode != RUN_AFTER_JUMP) {
+    if (!hero.IsStoryFlagSet(1) && !hero.IsStoryFlagSet(14) && runMode != RUN_AFTER_LOAD && runMode != RUN_AFTER_JUMP) {
         CTriggerContext context;
         context.InitFacility(TRIGGER_ROOM_SHOWN, g_Shell.GetCurrentPlace(), static_cast<int>(m_facility),
                              GetWorld().GetPresentPerson(0));
@@ -385,7 +384,8 @@ CGenericFacilityScene::CGenericFacilityScene(CPlace& place, uint32_t facility)
 
 void CGenericFacilityScene::Enter() {
     Open(m_facilityToOpen, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CGenericFacilityScene::Run(int, uint32_t runMode) { RunPattern(runMode); }

@@ -36,7 +36,8 @@ void CFarmScene::Enter() {
     m_keeper = GetFarmKeeper(m_place);
     GetWorld().AddPresentPerson(m_keeper);
     Open(14, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CFarmScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }
@@ -108,6 +109,6 @@ void CFarmScene::Donate() {
 
 void CFarmScene::AskMissionaryIntroduction(int keeper) {
     const int level = (Hero().GetSkillLevel(13) + 1 + Hero().GetSkillLevel(12)) / 2;
-    RunHouseInvitation(keeper, HouseInvitation{5170, 5171, 5172, 5173, 5174, InvitationDivisor(level), 25, 0, 250,
-                                               {13, 12}, 1, 4});
+    RunHouseInvitation(
+        keeper, HouseInvitation{5170, 5171, 5172, 5173, 5174, InvitationDivisor(level), 25, 0, 250, {13, 12}, 1, 4});
 }

@@ -90,7 +90,8 @@ void CForeignGoodsScene::Enter() {
     m_keeper = owner >= 1100 ? kGenericKeeper : owner;
     GetWorld().AddPresentPerson(m_keeper);
     Open(15, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CForeignGoodsScene::Run(int, uint32_t runMode) {
@@ -138,8 +139,9 @@ void CForeignGoodsScene::FillMenuFlags(uint32_t shown[7]) const {
 }
 
 void CForeignGoodsScene::RunMenu() {
-    static const char* const kLabels[7] = {Big5C("人物情報"), Big5C("買進西域物"), Big5C("買進硝石"), Big5C("賣出物品"),
-                                           Big5C("鑑定西域物"), Big5C("買進車砲"), Big5C("傳教士的介紹")};
+    static const char* const kLabels[7] = {Big5C("人物情報"),    Big5C("買進西域物"), Big5C("買進硝石"),
+                                           Big5C("賣出物品"),    Big5C("鑑定西域物"), Big5C("買進車砲"),
+                                           Big5C("傳教士的介紹")};
     if (BanquetJobPending()) HeroSays(5175);
     while (bIsActive()) {
         uint32_t shown[7];
@@ -312,7 +314,8 @@ void CForeignGoodsScene::SellItems() {
         if (n == 0) return Say(9313);
         const int intimacy = Intimacy();
         for (int i = 0; i < n; ++i)
-            prices[i] = static_cast<uint32_t>(ForeignSellPrice(GetItemById(static_cast<int>(ids[i])).GetValue(), intimacy));
+            prices[i] =
+                static_cast<uint32_t>(ForeignSellPrice(GetItemById(static_cast<int>(ids[i])).GetValue(), intimacy));
         if (first) Say(9314);
         first = false;
         g_MessageWindow.End();
@@ -381,7 +384,8 @@ void CForeignGoodsScene::BuySaltpetre() {
     most = std::min(most, std::max(Me().nGetMaxCarriedWeight() - Me().nGetCarriedWeight(), 0) / unit);
     most = std::min(most, stock);
     const std::string prompt = Prompt(Big5C("要買幾個？\n(1～%d)"), most);
-    const int32_t n = AskNumber(1, static_cast<uint32_t>(std::max(most, 1)), 0, Big5C("個"), prompt.c_str(), nullptr, 1);
+    const int32_t n =
+        AskNumber(1, static_cast<uint32_t>(std::max(most, 1)), 0, Big5C("個"), prompt.c_str(), nullptr, 1);
     g_MessageWindow.Begin(1792);
     if (n < 1) return;
     uint32_t total = static_cast<uint32_t>(n) * static_cast<uint32_t>(u);
@@ -463,7 +467,8 @@ void CForeignGoodsScene::AppraiseWesternGoods() {
         PayGold(std::max(fee, 0));
         GetPersonOrTownspersonById(m_keeper).AddIntimacy(10);
         ProtagonistRecord& w = Me().State();
-        if (Me().IsDoingWork(1) && w.workTarget == item) w.workResult = static_cast<uint16_t>(std::min<int>(w.workGoal, kWorkCap));
+        if (Me().IsDoingWork(1) && w.workTarget == item)
+            w.workResult = static_cast<uint16_t>(std::min<int>(w.workGoal, kWorkCap));
         n = QueryCarriedItems(ids, 0x1000000, 0, nullptr);
         if (n == 0 || GetProtagonistGold() < fee) return;
     }

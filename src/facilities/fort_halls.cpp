@@ -56,8 +56,8 @@ bool GiftsOpen(CPerson& k) { return !k.bReceivedGiftToday() && !k.bHasTeaParty()
 bool IsSwordMaster(int k) { return Hero().GetSwordMaster() == k; }
 
 const char* const* MartialLabels() {
-    static const char* const kLabels[5] = {Big5C("拜師"), Big5C("給與印可狀"), Big5C("召為武術家"),
-                                           Big5C("解雇武術家"), Big5C("學習武功")};
+    static const char* const kLabels[5] = {Big5C("拜師"), Big5C("給與印可狀"), Big5C("召為武術家"), Big5C("解雇武術家"),
+                                           Big5C("學習武功")};
     return kLabels;
 }
 
@@ -109,7 +109,8 @@ void CFortHallScene::Enter() {
     GetWorld().AddPresentPerson(m_keeper);
     GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(m_keeper);
     Open(m_sea ? 26u : 22u, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CFortHallScene::Leave(int withModalClose) {
@@ -252,9 +253,9 @@ void CFortHallScene::FillVisitorMenuFlags(uint32_t* shown) {
     shown[0] = 1;
     shown[1] = (me.bIsInService() && IsDiplomacyJobType(me.GetJobType()) && me.GetJobTarget() == theirs) ||
                (me.IsClassInUpperSet() && keeper.IsClassInTopSet());
-    shown[2] = onRecruit || (bIsValidFactionId(mine) && GetFactionKind(theirs) == GetFactionKind(mine) &&
-                             theirs != mine && me.IsClassInUpperSet() &&
-                             (keeper.GetClass() == 17 || keeper.GetClass() == 22));
+    shown[2] =
+        onRecruit || (bIsValidFactionId(mine) && GetFactionKind(theirs) == GetFactionKind(mine) && theirs != mine &&
+                      me.IsClassInUpperSet() && (keeper.GetClass() == 17 || keeper.GetClass() == 22));
     shown[3] = 0;  // "襲擊" is never offered here
     shown[4] = open && !IsSwordMaster(k);
     shown[5] = open && IsSwordMaster(k);
@@ -342,10 +343,9 @@ bool CFortHallScene::RunColleagueRow(int row) {
 }
 
 void CFortHallScene::RunVisitorMenu() {
-    static const std::vector<const char*> labels =
-        Labels({Big5C("人物情報"), Big5C("外交"), Big5C("延攬"), Big5C("襲擊"), Big5C("送禮"), Big5C("獻上"),
-                Big5C("交手"), Big5C("船標"), Big5C("請求妨礙工作"), Big5C("委託工作"), Big5C("海外交易"),
-                Big5C("委託海外交易")});
+    static const std::vector<const char*> labels = Labels(
+        {Big5C("人物情報"), Big5C("外交"), Big5C("延攬"), Big5C("襲擊"), Big5C("送禮"), Big5C("獻上"), Big5C("交手"),
+         Big5C("船標"), Big5C("請求妨礙工作"), Big5C("委託工作"), Big5C("海外交易"), Big5C("委託海外交易")});
     RunMenuLoop(labels, 6550, &CFortHallScene::FillVisitorMenuFlags, &CFortHallScene::RunVisitorRow);
 }
 
@@ -457,9 +457,9 @@ void CommissionWorkAction(int keeper) {
         talk.Close();
         std::vector<int32_t> ids = ListBandWorkTargets();
         for (;;) {
-            const int place = ids.empty() ? PLACE_NONE
-                                          : nChoosePlace(2, static_cast<uint32_t>(ids.size()), ids.data(), nullptr,
-                                                         0, nullptr, 2);
+            const int place =
+                ids.empty() ? PLACE_NONE
+                            : nChoosePlace(2, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 2);
             g_MessageText.SetStringArg(name, 0);
             if (!bIsValidPlaceId(place)) {
                 if (talk.AskYesNo(keeper, 6663, Me())) return;

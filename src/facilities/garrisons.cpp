@@ -112,7 +112,8 @@ void CGarrisonScene::Enter() {
     if (bIsValidPlaceId(m_place) && bIsValidFactionId(mine) && GetPlaceById(m_place).GetOwnerFactionId() == mine)
         m_watch = -1;
     Open(FacilityOf(m_kind), 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CGarrisonScene::Run(int, uint32_t runMode) {
@@ -265,8 +266,7 @@ void CGarrisonScene::SneakIn() {
 int CGarrisonScene::bJoinBand() {
     const bool sea = m_kind == kSeaFort;
     CInteractionTalk& talk = InteractionTalk();
-    const MessageId question =
-        GetProtagonistFactionKind() == FACTION_KIND_MERCHANT_HOUSE ? 6157 : sea ? 10364 : 10363;
+    const MessageId question = GetProtagonistFactionKind() == FACTION_KIND_MERCHANT_HOUSE ? 6157 : sea ? 10364 : 10363;
     if (!talk.AskYesNoText(question)) {
         talk.Say(Me(), 16440, Me());
         return 0;
@@ -317,8 +317,8 @@ void CGarrisonScene::RunMenu() {
     const int rows = GetMenuRows();
     uint32_t shown[4] = {};
     MenuDesc menu;
-    InitMenuDesc(&menu, MenuLabels(m_kind), static_cast<uint32_t>(rows), 0x5B, nullptr, shown, shown, nullptr,
-                 nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&menu, MenuLabels(m_kind), static_cast<uint32_t>(rows), 0x5B, nullptr, shown, shown, nullptr, nullptr,
+                 nullptr, nullptr, 13);
     while (bIsActive()) {
         FillMenuFlags(shown);
         int choice = InteractionTalk().AskMenu(&menu, m_keeper, 7020, Me());
@@ -466,8 +466,8 @@ int CGarrisonScene::nRecruit(int& paid) {
     if (way == 0) {
         const int high = GetProtagonistGold() / 10;
         for (;;) {
-            paid = talk.AskAmount(low, high, Big5C("貫"),
-                                  g_FormatRing.Format(Big5C("要給多少？\n(%d～%d)"), low, high));
+            paid =
+                talk.AskAmount(low, high, Big5C("貫"), g_FormatRing.Format(Big5C("要給多少？\n(%d～%d)"), low, high));
             if (paid >= 0) break;
             g_MessageText.SetStringArg(GetJobTypeRecord(11).name, 0);
             if (talk.AskYesNoText(15416)) {
@@ -543,8 +543,8 @@ void CGarrisonScene::RunSpying() {
     }
     // The spying jobs that count here.
     auto onSpyingJob = [&] {
-        const bool type = (m_kind == kCastle && me.HasJob(15)) || (m_kind == kSeaFort && me.HasJob(82)) ||
-                          me.HasJob(49);
+        const bool type =
+            (m_kind == kCastle && me.HasJob(15)) || (m_kind == kSeaFort && me.HasJob(82)) || me.HasJob(49);
         return type && me.GetJobTarget() == m_place;
     };
     if (onSpyingJob() && me.GetJobStatus() == 1) {

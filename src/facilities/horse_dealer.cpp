@@ -56,7 +56,8 @@ void CHorseDealerScene::Enter() {
     GetWorld().AddPresentPerson(kKeeper);
     m_keeper = kKeeper;
     Open(4, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
     m_offer = 1;
     m_rival = 0;
 }

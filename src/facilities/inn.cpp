@@ -150,7 +150,8 @@ void CInnScene::Enter() {
         }
         Open(6, 1);
     }
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CInnScene::Run(int, uint32_t runMode) {
@@ -425,18 +426,30 @@ int CInnScene::Propose() {
 
 int CInnScene::CheckTownJobs() {
     if (!IsTownJobPlace(m_place)) return 0;
-    static const TownJobScript kPeddlers = {
-        5109, kKeeper, 1106,
-        {{kKeeper, 5110, -1}, {-1, 5111, kKeeper}, {0, 0, 0}}, 0,
-        {{1059, 5112, -1}, {kInformant, 5113, -1}, {-1, 5114, 1065}}, 5066, 0,
-        {{kKeeper, 5115, -1}, {-1, 5111, kKeeper}}, 0,
-        5116, kKeeper};
-    static const TownJobScript kFieldMusic = {
-        5118, kKeeper, 1114,
-        {{kKeeper, 5119, -1}, {-1, 5120, kKeeper}, {0, 0, 0}}, 0,
-        {{1066, 5121, -1}, {1065, 5122, -1}, {-1, 5123, 1065}}, 5066, 0,
-        {{kKeeper, 5124, -1}, {-1, 5120, kKeeper}}, 0,
-        5125, kKeeper};
+    static const TownJobScript kPeddlers = {5109,
+                                            kKeeper,
+                                            1106,
+                                            {{kKeeper, 5110, -1}, {-1, 5111, kKeeper}, {0, 0, 0}},
+                                            0,
+                                            {{1059, 5112, -1}, {kInformant, 5113, -1}, {-1, 5114, 1065}},
+                                            5066,
+                                            0,
+                                            {{kKeeper, 5115, -1}, {-1, 5111, kKeeper}},
+                                            0,
+                                            5116,
+                                            kKeeper};
+    static const TownJobScript kFieldMusic = {5118,
+                                              kKeeper,
+                                              1114,
+                                              {{kKeeper, 5119, -1}, {-1, 5120, kKeeper}, {0, 0, 0}},
+                                              0,
+                                              {{1066, 5121, -1}, {1065, 5122, -1}, {-1, 5123, 1065}},
+                                              5066,
+                                              0,
+                                              {{kKeeper, 5124, -1}, {-1, 5120, kKeeper}},
+                                              0,
+                                              5125,
+                                              kKeeper};
     const int job = Hero().GetJobType();
     if (job == 139 && InteractionTalk().AskYesNo(Me(), 5108, Me())) {
         RunTownJob(m_place, kPeddlers);
@@ -455,7 +468,7 @@ void CInnScene::PickInformantTopic() {
     const int t = GetDay() % 6;
     m_informantTopic = t;
     m_informantSubject = kNone;
-    static const int kOrder[6][5] = {{0, 1, 3, 2, 4}, {1, 3, 2, 4, -1}, {2, 4, -1, -1, -1},
+    static const int kOrder[6][5] = {{0, 1, 3, 2, 4},   {1, 3, 2, 4, -1},    {2, 4, -1, -1, -1},
                                      {3, 2, 4, -1, -1}, {4, -1, -1, -1, -1}, {5, -1, -1, -1, -1}};
     const int me = Me();
     const int province = GetPlaceById(m_place).GetProvince();
@@ -506,7 +519,8 @@ void CInnScene::PickInformantTopic() {
             std::stable_sort(towns.begin(), towns.end(), [rice](int a, int b) {
                 auto& ta = static_cast<CTown&>(GetPlaceById(a));
                 auto& tb = static_cast<CTown&>(GetPlaceById(b));
-                return (rice ? ta.GetRicePrice() : ta.GetHorsePrice()) < (rice ? tb.GetRicePrice() : tb.GetHorsePrice());
+                return (rice ? ta.GetRicePrice() : ta.GetHorsePrice()) <
+                       (rice ? tb.GetRicePrice() : tb.GetHorsePrice());
             });
             if (towns.size() > 5) towns.resize(5);
             list = towns;
@@ -634,9 +648,7 @@ void CInnScene::TellTownTopic(int speaker) {
         }
         break;
     case 3: Says(speaker, 8193); break;
-    case 4:
-        TellJobInformation(speaker);
-        break;
+    case 4: TellJobInformation(speaker); break;
     case 5:
         g_MessageText.SetPersonArg(static_cast<uint32_t>(p), 2);
         Says(speaker, 9140);

@@ -63,7 +63,7 @@ struct HouseInvitation {
     int agentValue;                        // agent 0's value gained
     int skills[2];                         // experience gained, -1 for none
     int markAbsent;
-    int fullAt;                            // the member count that brings the closing line
+    int fullAt;  // the member count that brings the closing line
 };
 // 1 when the keeper joined the house.
 int RunHouseInvitation(int keeper, const HouseInvitation& invitation);

@@ -40,25 +40,18 @@ CPerson& Hero() { return GetProtagonist(); }
 CProtagonist& Me() { return GetProtagonistTable(); }
 
 const CTradeCounterScene::Words kMarketWords = {
-    2059, 2060, 2061,                   // all full, overweight, sold out
-    2158, 2060, 2062,                   // per goods
-    2068, 2069, 2075,                   // amount, announcement, bought
-    2079, 2080, 2082, 2083, 2088,       // selling
-    2076, 2089, 2077, 2090,             // cancelled, thrown out
-    2148, 2145, 2206, 2207,             // offers, declined
-    2149, 2140, 2091, 2092, 2094, 2095, 2093,
-    false, false,
+    2059, 2060, 2061,              // all full, overweight, sold out
+    2158, 2060, 2062,              // per goods
+    2068, 2069, 2075,              // amount, announcement, bought
+    2079, 2080, 2082, 2083, 2088,  // selling
+    2076, 2089, 2077, 2090,        // cancelled, thrown out
+    2148, 2145, 2206, 2207,        // offers, declined
+    2149, 2140, 2091, 2092, 2094, 2095, 2093, false, false,
 };
 
 const CTradeCounterScene::Words kTradingHouseWords = {
-    2215, 2216, 2217,
-    2247, 2216, 2218,
-    2224, 2225, 2231,
-    2235, 2236, 2237, 2238, 2231,
-    2232, 2244, 2246, 2233,
-    2292, 2289, 2300, 2301,
-    2293, 0, 2248, 2249, 2251, 2252, 2250,
-    true, true,
+    2215, 2216, 2217, 2247, 2216, 2218, 2224, 2225, 2231, 2235, 2236, 2237, 2238, 2231, 2232, 2244,
+    2246, 2233, 2292, 2289, 2300, 2301, 2293, 0,    2248, 2249, 2251, 2252, 2250, true, true,
 };
 
 // The own organisation's house jobs that wait for goods bought here.
@@ -76,7 +69,8 @@ void CMarketScene::Enter() {
     GetWorld().AddPresentPerson(kKeeper);
     m_keeper = kKeeper;
     Open(18, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
     std::fill(std::begin(m_balance), std::end(m_balance), 0);
 }
 
@@ -117,9 +111,8 @@ void CMarketScene::SetMenuShown(uint32_t shown[7]) const {
 }
 
 void CMarketScene::RunMenu() {
-    static const char* const kLabels[7] = {Big5C("調查市價"),   Big5C("工作"), Big5C("買進交易品"),
-                                           Big5C("賣出交易品"), Big5C("投資"), Big5C("談話"),
-                                           Big5C("舖設銷售通路")};
+    static const char* const kLabels[7] = {Big5C("調查市價"), Big5C("工作"), Big5C("買進交易品"),  Big5C("賣出交易品"),
+                                           Big5C("投資"),     Big5C("談話"), Big5C("舖設銷售通路")};
     while (bIsActive()) {
         uint32_t shown[7];
         SetMenuShown(shown);
@@ -402,7 +395,8 @@ void CTradingHouseScene::Enter() {
     m_keeper = KeeperOfTown(m_place);
     GetWorld().AddPresentPerson(m_keeper);
     Open(21, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
     std::fill(std::begin(m_balance), std::end(m_balance), 0);
 }
 
@@ -424,8 +418,8 @@ void CTradingHouseScene::Run(int, uint32_t runMode) {
 }
 
 void CTradingHouseScene::RunMenu() {
-    static const char* const kLabels[5] = {Big5C("調查市價"), Big5C("買進交易品"), Big5C("賣出交易品"),
-                                           Big5C("投資"), Big5C("舖設銷售通路")};
+    static const char* const kLabels[5] = {Big5C("調查市價"), Big5C("買進交易品"), Big5C("賣出交易品"), Big5C("投資"),
+                                           Big5C("舖設銷售通路")};
     while (bIsActive()) {
         const int cls = Hero().GetClass();
         uint32_t shown[5] = {1, 1, 1, 1, (cls == 12 || cls == 13) && !Me().HasOwnFaction() ? 1u : 0u};

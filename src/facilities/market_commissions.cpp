@@ -45,8 +45,21 @@ CTown& TownOf(int id) { return static_cast<CTown&>(GetPlaceById(id)); }
 int RegionOf(int town) { return TownOf(town).GetRegion(); }
 
 const std::vector<int> kNeighbourRegions[15] = {
-    {1}, {0, 2, 3}, {1, 3, 5, 7, 8}, {1, 2, 5, 4}, {3, 5, 6}, {2, 3, 4, 6, 7}, {4, 5, 7}, {2, 5, 6, 8, 9},
-    {2, 7, 9, 10, 11}, {7, 8, 11, 12}, {8, 11, 12, 13}, {8, 9, 10, 12}, {9, 10, 11, 13, 14}, {10, 12, 14}, {12, 13},
+    {1},
+    {0, 2, 3},
+    {1, 3, 5, 7, 8},
+    {1, 2, 5, 4},
+    {3, 5, 6},
+    {2, 3, 4, 6, 7},
+    {4, 5, 7},
+    {2, 5, 6, 8, 9},
+    {2, 7, 9, 10, 11},
+    {7, 8, 11, 12},
+    {8, 11, 12, 13},
+    {8, 9, 10, 12},
+    {9, 10, 11, 13, 14},
+    {10, 12, 14},
+    {12, 13},
 };
 const int kNeighbourProvinces[9][3] = {{0, 3, 1}, {0, 2, 1}, {3, 2, 4}, {1, 3, 2}, {4, 1, 5},
                                        {4, 5, 6}, {5, 6, 7}, {5, 7, 8}, {6, 7, 8}};
@@ -109,7 +122,8 @@ std::vector<int> CommissionPersons(int maxBaseClass) {
 int PickMarketSurveyRegion(int town) {
     int unsurveyed[15] = {};
     for (int t = 180; t <= 241; ++t)
-        if (t != town && TownOf(t).GetCounter16() == 0 && RegionOf(t) >= 0 && RegionOf(t) < 15) ++unsurveyed[RegionOf(t)];
+        if (t != town && TownOf(t).GetCounter16() == 0 && RegionOf(t) >= 0 && RegionOf(t) < 15)
+            ++unsurveyed[RegionOf(t)];
     const int own = RegionOf(town);
     const int r = Rand(100);
     if (r < 30 && own >= 0 && own < 15 && unsurveyed[own] >= 2) return own;
@@ -159,10 +173,14 @@ int DrawOffer(JobOfferRecord& o, int town) {
         const int b = here.nGetGoodsBasePrice(g);
         const GoodsRecord* row = GetGoodsRecord(g);
         const int q = 5000 / b;
-        o = JobOfferRecord{0, 0, static_cast<uint16_t>(g),
-                           static_cast<uint16_t>(BuyUpOfferCount(b, Hero().GetSkillLevel(11), row ? row->weight : 1,
-                                                                 Me().nGetMaxCarriedWeight(), Rand(static_cast<uint16_t>(q / 10)))),
-                           500, 1000};
+        o = JobOfferRecord{
+            0,
+            0,
+            static_cast<uint16_t>(g),
+            static_cast<uint16_t>(BuyUpOfferCount(b, Hero().GetSkillLevel(11), row ? row->weight : 1,
+                                                  Me().nGetMaxCarriedWeight(), Rand(static_cast<uint16_t>(q / 10)))),
+            500,
+            1000};
         return 1;
     }
     if (r < 20) {
@@ -195,9 +213,12 @@ int DrawOffer(JobOfferRecord& o, int town) {
         if (towns.empty()) return 0;
         const int dest = towns[Rand(static_cast<uint16_t>(towns.size()))];
         const int drawn = Rand(static_cast<uint16_t>(c + 3)) * 100 + Rand(100) + 1;
-        o = JobOfferRecord{2, 0, static_cast<uint16_t>(dest),
+        o = JobOfferRecord{2,
+                           0,
+                           static_cast<uint16_t>(dest),
                            static_cast<uint16_t>(DeliveryOfferCount(drawn, here.nGetGoodsBasePrice(g))),
-                           static_cast<uint16_t>(g), 500};
+                           static_cast<uint16_t>(g),
+                           500};
         return 1;
     }
     if (r < 55) {
@@ -215,8 +236,12 @@ int DrawOffer(JobOfferRecord& o, int town) {
             if (it.GetCategory() == pref || it.GetKind() == 24) gifts.push_back(id);
         }
         if (gifts.empty()) return 0;
-        o = JobOfferRecord{3, 0, static_cast<uint16_t>(to), 1,
-                           static_cast<uint16_t>(gifts[Rand(static_cast<uint16_t>(gifts.size()))]), 500};
+        o = JobOfferRecord{3,
+                           0,
+                           static_cast<uint16_t>(to),
+                           1,
+                           static_cast<uint16_t>(gifts[Rand(static_cast<uint16_t>(gifts.size()))]),
+                           500};
         return 1;
     }
     if (r < 75) {
@@ -224,8 +249,8 @@ int DrawOffer(JobOfferRecord& o, int town) {
         const std::vector<int> persons = CommissionPersons(7);
         if (persons.empty()) return 0;
         const int payer = persons[Rand(static_cast<uint16_t>(persons.size()))];
-        const int count = Rand(100) + 10 * (49 + GetAnyPersonById(payer).GetBaseClass() +
-                                             10 * Rand(static_cast<uint16_t>(c + 2)));
+        const int count =
+            Rand(100) + 10 * (49 + GetAnyPersonById(payer).GetBaseClass() + 10 * Rand(static_cast<uint16_t>(c + 2)));
         o = JobOfferRecord{4, 0, static_cast<uint16_t>(payer), static_cast<uint16_t>(count), 0, 1000};
         return 1;
     }
@@ -447,14 +472,16 @@ void CMarketScene::TakeCommission() {
     case 0: {
         const int have = std::min<int>(o.count, Me().GetGoodsCount(o.target));
         w.workResult = static_cast<uint16_t>(have);
-        w.workBudget = static_cast<uint16_t>(std::max(0, w.workBudget - (Town().nGetGoodsPrice(o.target) * have + 9) / 10));
+        w.workBudget =
+            static_cast<uint16_t>(std::max(0, w.workBudget - (Town().nGetGoodsPrice(o.target) * have + 9) / 10));
         ReceiveGold(w.workBudget * 10);
         break;
     }
     case 1: {
         const int have = GetItemById(o.target).GetOwner() == HeroId() ? 1 : 0;
         w.workResult = static_cast<uint16_t>(have);
-        w.workBudget = static_cast<uint16_t>(std::max(0, w.workBudget - (have * GetItemById(o.target).GetValue() + 9) / 10));
+        w.workBudget =
+            static_cast<uint16_t>(std::max(0, w.workBudget - (have * GetItemById(o.target).GetValue() + 9) / 10));
         ReceiveGold(w.workBudget * 10);
         break;
     }

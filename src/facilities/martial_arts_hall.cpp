@@ -142,7 +142,8 @@ void CMartialArtsHallScene::Enter() {
         }
     }
     Open(19, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CMartialArtsHallScene::Run(int, uint32_t runMode) {
@@ -335,10 +336,10 @@ void CMartialArtsHallScene::FillHallMenuFlags(uint32_t* shown) {
 }
 
 void CMartialArtsHallScene::RunHallMenu() {
-    static const char* const kLabels[kRows] = {
-        Big5C("人物情報"),   Big5C("學習武藝"), Big5C("交手"),       Big5C("江湖傳聞"),
-        Big5C("鑑定武具"),   Big5C("踢館"),     Big5C("武術指導"),   Big5C("拜師"),
-        Big5C("給與印可狀"), Big5C("召為武術家"), Big5C("解雇武術家"), Big5C("學習武功")};
+    static const char* const kLabels[kRows] = {Big5C("人物情報"),   Big5C("學習武藝"),   Big5C("交手"),
+                                               Big5C("江湖傳聞"),   Big5C("鑑定武具"),   Big5C("踢館"),
+                                               Big5C("武術指導"),   Big5C("拜師"),       Big5C("給與印可狀"),
+                                               Big5C("召為武術家"), Big5C("解雇武術家"), Big5C("學習武功")};
     uint32_t shown[kRows];
     MenuDesc menu;
     InitMenuDesc(&menu, kLabels, kRows, 91, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
@@ -470,9 +471,7 @@ void CMartialArtsHallScene::TellMartialRumour() {
         return Says(k, 7095);
     }
     switch (topic) {
-    case 0:
-        g_MessageText.SetStringArg(GetItemKindLabel(R.GetWeapon()), 0);
-        return Says(k, 7101);
+    case 0: g_MessageText.SetStringArg(GetItemKindLabel(R.GetWeapon()), 0); return Says(k, 7101);
     case 1: {
         std::vector<uint16_t> high;
         for (int t = 0; t < TECHNIQUE_COUNT; ++t)
@@ -496,9 +495,7 @@ void CMartialArtsHallScene::TellMartialRumour() {
         g_MessageText.SetStringArg(kArms[Rand(5)], 0);
         return Says(k, 7160);
     }
-    case 31:
-        g_MessageText.SetItemArg(arms[0], 0);
-        return Says(k, 7104);
+    case 31: g_MessageText.SetItemArg(arms[0], 0); return Says(k, 7104);
     case 32: return Says(k, 7136);
     case 33: return Says(k, 7141);
     case 34: return Says(k, 7157);
@@ -512,17 +509,11 @@ void CMartialArtsHallScene::TellMartialRumour() {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(pupils), 0);
         return Says(k, 7163);
     }
-    case 39:
-        SetSectName(Hero().GetSchool(), 0);
-        return Says(k, 7168);
-    case 40:
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(master), 2);
-        return Says(k, 7171);
+    case 39: SetSectName(Hero().GetSchool(), 0); return Says(k, 7168);
+    case 40: g_MessageText.SetPersonArg(static_cast<uint32_t>(master), 2); return Says(k, 7171);
     case 41: return Says(k, 7174);
     case 42: return Says(k, 7177);
-    case 43:
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(registered), 2);
-        return Says(k, 7180);
+    case 43: g_MessageText.SetPersonArg(static_cast<uint32_t>(registered), 2); return Says(k, 7180);
     default: return;
     }
 }
@@ -561,7 +552,8 @@ void CMartialArtsHallScene::RunMartialInstruction() {
     const int k = m_keeper;
     if (Hero().bIsIll() || Hero().nGetHealth() < 30) return Says(k, 7250);
     const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
-    if (countdown != 255 && countdown < 16) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+    if (countdown != 255 &&
+        countdown < 16) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
         g_MessageText.SetNumberArg(10, 0);
         return Says(k, 7323);
     }

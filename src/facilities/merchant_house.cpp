@@ -67,8 +67,8 @@ const std::vector<int>& TendencyGoods(int tendency) {
         {23, 24, 33, 35, 36, 37, 38, 70, 71, 72, 73, 74, 81, 82, 165, 166, 167, 168},
         {23, 105, 106, 107, 108, 109, 110, 111, 118, 119, 120, 121, 138, 140, 141, 165, 166, 167, 168},
         {73, 74, 110, 111, 201, 206, 207, 208, 209, 226, 227, 228, 229, 240, 241, 242, 243, 244},
-        {73, 74, 110, 111, 151, 152, 161, 162, 163, 164, 165, 166, 167, 168, 172, 173, 175, 179, 180,
-         181, 182, 183, 185, 191, 192, 193, 194, 195, 209},
+        {73,  74,  110, 111, 151, 152, 161, 162, 163, 164, 165, 166, 167, 168, 172,
+         173, 175, 179, 180, 181, 182, 183, 185, 191, 192, 193, 194, 195, 209},
         {25, 85, 86, 87, 88, 137, 139, 184, 206, 207, 208, 209},
         {23, 73, 74, 87, 88, 138, 140, 141, 206, 207, 208, 209},
         {23, 87, 88, 91, 92, 93, 96, 97, 98, 140, 141, 153, 154, 155, 156},
@@ -80,13 +80,19 @@ const std::vector<int>& TendencyGoods(int tendency) {
 
 const char* const* MenuLabels() {
     static const char* const kLabels[CMerchantHouseScene::kRows] = {
-        Big5C("人物情報"),     Big5C("支店情報"),   Big5C("販路護衛"),   Big5C("交涉銷售通路"),
-        Big5C("買進物品"),     Big5C("賣出物品"),   Big5C("學習算術"),   Big5C("請求限制通關"),
-        Big5C("指名為御用商人"), Big5C("將該御用商人除藉"), Big5C("買進強弩"), Big5C("奉公"),
-        Big5C("請辭"),         Big5C("獻上"),       Big5C("送禮"),       Big5C("外交"),
-        Big5C("海外交易"),     Big5C("拜師"),       Big5C("給與印可狀"), Big5C("召為武術家"),
-        Big5C("解雇武術家"),   Big5C("學習武功"),   Big5C("品樂"),       Big5C("招待至茶室"),
-        Big5C("推舉屬下"),     Big5C("委託幫忙"),
+        Big5C("人物情報"),       Big5C("支店情報"),
+        Big5C("販路護衛"),       Big5C("交涉銷售通路"),
+        Big5C("買進物品"),       Big5C("賣出物品"),
+        Big5C("學習算術"),       Big5C("請求限制通關"),
+        Big5C("指名為御用商人"), Big5C("將該御用商人除藉"),
+        Big5C("買進強弩"),       Big5C("奉公"),
+        Big5C("請辭"),           Big5C("獻上"),
+        Big5C("送禮"),           Big5C("外交"),
+        Big5C("海外交易"),       Big5C("拜師"),
+        Big5C("給與印可狀"),     Big5C("召為武術家"),
+        Big5C("解雇武術家"),     Big5C("學習武功"),
+        Big5C("品樂"),           Big5C("招待至茶室"),
+        Big5C("推舉屬下"),       Big5C("委託幫忙"),
     };
     return kLabels;
 }
@@ -167,7 +173,8 @@ void CMerchantHouseScene::Enter() {
     }
     GetWorld().AddPresentPerson(m_keeper);
     Open(kFacility, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CMerchantHouseScene::Run(int, uint32_t runMode) {
@@ -305,15 +312,15 @@ void CMerchantHouseScene::FillMenuFlags(uint32_t* shown) {
     const int kind = GetProtagonistFactionKind();
     const bool lordMaster = cls == 8 && masterKeeper && m_house >= 0;
     const int force = GetProtagonistLordForce();
-    const bool forceHas = lordMaster && bIsForceIdInRange(force) &&
-                          GetForceTable().GetForce(force).bTradesWithHouse(m_house);
+    const bool forceHas =
+        lordMaster && bIsForceIdInRange(force) && GetForceTable().GetForce(force).bTradesWithHouse(m_house);
     for (int i = 0; i < kRows; ++i) shown[i] = 0;
     shown[0] = person;
     shown[1] = m_house >= 0 && mine == houseFaction;
     shown[2] = topKeeper && (cls == 18 || cls == 23);
     const int target = hero.GetJobTarget();
-    shown[3] = (OnOrder(42) || OnOrder(73)) && bIsValidFactionId(target) && person &&
-               GetFactionById(target).GetHeadId() == k;
+    shown[3] =
+        (OnOrder(42) || OnOrder(73)) && bIsValidFactionId(target) && person && GetFactionById(target).GetHeadId() == k;
     shown[4] = notKf;
     shown[5] = notKf;
     shown[6] = notKf && !own;

@@ -49,9 +49,7 @@ CForce* LordForce() {
 }
 CPlace& HomeCastle() { return GetCastleById(Hero().GetHomePlaceId()); }
 CSeaFort& HomeSeaFort() { return GetSeaFortById(Hero().GetHomePlaceId()); }
-bool IsUpperLordRetainer() {
-    return GetProtagonistFactionKind() == FACTION_KIND_FORCE && Hero().IsClassInUpperSet();
-}
+bool IsUpperLordRetainer() { return GetProtagonistFactionKind() == FACTION_KIND_FORCE && Hero().IsClassInUpperSet(); }
 void Args(int affiliation0, int affiliation1) {
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(affiliation0), 0);
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(affiliation1), 1);

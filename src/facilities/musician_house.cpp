@@ -67,7 +67,8 @@ void CMusicianHouseScene::Enter() {
     GetWorld().AddPresentPerson(m_keeper);
     Visited() = static_cast<uint16_t>(m_keeper);
     Open(10, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CMusicianHouseScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }
@@ -249,8 +250,8 @@ void CMusicianHouseScene::AppraiseInstruments() {
     CPerson& k = GetAnyPersonById(m_keeper);
     while (bIsActive()) {
         std::vector<uint32_t> items(ITEM_COUNT);
-        items.resize(static_cast<size_t>(
-            QueryCarriedItems(items.data(), kInstrumentKindsLow, kInstrumentKindsHigh, nullptr)));
+        items.resize(
+            static_cast<size_t>(QueryCarriedItems(items.data(), kInstrumentKindsLow, kInstrumentKindsHigh, nullptr)));
         if (items.empty()) return Says(m_keeper, 9250);
         const int fee = nAppraisalFee(k.GetIntimacy());
         g_MessageText.SetNumberArg(static_cast<uint32_t>(fee), 0);
@@ -267,8 +268,10 @@ void CMusicianHouseScene::AppraiseInstruments() {
 }
 
 void CMusicianHouseScene::InviteToTeaGathering(int keeper) {
-    RunHouseInvitation(keeper, HouseInvitation{5067, 5068, 5069, 5070, 5071, InvitationDivisor(Hero().GetSkillLevel(14)),
-                                               25, 0, 250, {14, -1}, 1, 4});
+    RunHouseInvitation(
+        keeper,
+        HouseInvitation{
+            5067, 5068, 5069, 5070, 5071, InvitationDivisor(Hero().GetSkillLevel(14)), 25, 0, 250, {14, -1}, 1, 4});
 }
 
 void CMusicianHouseScene::InviteToTeaAppraisal(int keeper) { RunTeaAppraisalInvitation(keeper); }

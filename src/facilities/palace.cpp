@@ -38,7 +38,9 @@ constexpr uint32_t kArenaPicture = 0x10015032, kCourtPicture = 0x10015011;
 
 COfficer& Hero() { return GetProtagonist(); }
 
-void Remove(std::vector<int>& list, int person) { list.erase(std::remove(list.begin(), list.end(), person), list.end()); }
+void Remove(std::vector<int>& list, int person) {
+    list.erase(std::remove(list.begin(), list.end(), person), list.end());
+}
 
 int TakeRandom(std::vector<int>& list) {
     const int p = list[RandAlt(static_cast<int32_t>(list.size()))];
@@ -62,8 +64,8 @@ std::array<int, 8> ChooseContestants() {
         const int p = static_cast<int>(id);
         CPerson& c = GetAnyPersonById(p);
         const int cls = c.GetClass();
-        const bool fighter = cls == 0 || cls == 33 || cls == 34 ||
-                             (c.GetFactionKind() == FACTION_KIND_FORCE && !c.IsClassInTopSet());
+        const bool fighter =
+            cls == 0 || cls == 33 || cls == 34 || (c.GetFactionKind() == FACTION_KIND_FORCE && !c.IsClassInTopSet());
         if (!fighter || c.GetWeapon() > 1 || state.IsCompanion(p)) continue;
         kept.push_back(id);
         const int level = c.GetSkillLevel(5);
@@ -98,7 +100,8 @@ void CPalaceScene::Enter() {
     GetWorld().AddPresentPerson(kOfficial);
     m_keeper = kOfficial;
     Open(17, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CPalaceScene::Run(int, uint32_t runMode) {

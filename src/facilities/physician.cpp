@@ -67,7 +67,8 @@ void CPhysicianScene::Enter() {
     m_keeper = owner >= 0 && owner < PERSON_COUNT ? owner : kStandIn;
     GetWorld().AddPresentPerson(m_keeper);
     Open(kFacility, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CPhysicianScene::Run(int, uint32_t runMode) {
@@ -138,8 +139,7 @@ void CPhysicianScene::RunMenu() {
                                            Big5C("醫術心得")};
     CPerson& me = GetProtagonist();
     while (bIsActive()) {
-        const bool close = bIsPersonId(m_keeper) &&
-                           (Person(m_keeper).GetIntimacy() >= 50 || IsFamous(Me()));
+        const bool close = bIsPersonId(m_keeper) && (Person(m_keeper).GetIntimacy() >= 50 || IsFamous(Me()));
         const uint32_t enabled[5] = {m_keeper >= 0 && m_keeper < 1060 ? 1u : 0u, me.bIsIll() ? 1u : 0u, 1u,
                                      GetProtagonistTable().HasOwnFaction() ? 0u : 1u,
                                      ProtagonistOwnsCatalogueEntry(1071) || close ? 1u : 0u};

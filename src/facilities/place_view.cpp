@@ -93,7 +93,8 @@ void FreeSurface(CSurface* s) {
 template <typename F>
 int CountPersonsAt(int place, F filter) {
     int n = 0;
-    for (int p = 0; p < STATUS_PERSON_COUNT && p < 1000; ++p) {  // NOLINT(misc-redundant-expression) the table's bound beside the officers' limit
+    for (int p = 0; p < STATUS_PERSON_COUNT && p < 1000;
+         ++p) {  // NOLINT(misc-redundant-expression) the table's bound beside the officers' limit
         CPerson& person = GetAnyPersonById(p);
         if (person.bExists() && person.GetHomePlaceId() == place && filter(person)) ++n;
     }
@@ -487,8 +488,7 @@ int CPlaceView::GetAmbientSound() {
 
 void CPlaceView::BlinkFacilityButtons(int selector) {
     static const std::vector<uint32_t> kChoices[16] = {
-        {},       {0},  {26}, {22}, {3, 4, 5, 6}, {18}, {29, 1}, {1},
-        {8},      {25}, {30}, {19}, {2},          {23}, {27, 24}, {24},
+        {}, {0}, {26}, {22}, {3, 4, 5, 6}, {18}, {29, 1}, {1}, {8}, {25}, {30}, {19}, {2}, {23}, {27, 24}, {24},
     };
     if (selector < 0 || selector > 15) return;
     std::vector<CFacilityButton*> chosen;
@@ -736,8 +736,8 @@ void CPlaceView::Run(int, uint32_t runMode) {
                     if (goods >= 0 && goods < 100) GetProtagonistTable().SetGoodsSeen(goods, 1);
                 }
             }
-            if (GetPlaceById(242).bIsVisited() && GetPlaceById(243).bIsVisited() &&
-                GetPlaceById(244).bIsVisited() && GetPlaceById(245).bIsVisited())
+            if (GetPlaceById(242).bIsVisited() && GetPlaceById(243).bIsVisited() && GetPlaceById(244).bIsVisited() &&
+                GetPlaceById(245).bIsVisited())
                 GrantCatalogueEntry(857, 1);
             RunModal();
         }
@@ -816,8 +816,8 @@ void CPlaceView::TryEnterFacility(int f) {
     if (!residence && !bFireFacilityChosen(facility, kPersonNone)) return;
     uint32_t d = facility;
     if ((f == 0 || f == 22 || f == 26) && m_place == HomePlace()) {
-        const int head = HeroFactionKind() == FACTION_KIND_MERCHANT_HOUSE ? FactionHead()
-                                                                          : GetPlaceById(m_place).GetHolderId();
+        const int head =
+            HeroFactionKind() == FACTION_KIND_MERCHANT_HOUSE ? FactionHead() : GetPlaceById(m_place).GetHolderId();
         if (head == HeroId()) {
             d = DEST_OWN_HOME;
             GetTravellerTable().ClearVisitors();
@@ -855,14 +855,14 @@ int CPlaceView::PrepareEntry(uint32_t& d) {
         int p = kPersonNone;
         for (;;) {
             if (!CheckNoShellRequest()) return 0;
-            p = asked == 7 ? ChooseTownsperson(m_place) : asked == 8 ? ChooseMerchantHouse(m_place)
-                                                                     : ChooseMartialHall(m_place);
+            p = asked == 7   ? ChooseTownsperson(m_place)
+                : asked == 8 ? ChooseMerchantHouse(m_place)
+                             : ChooseMartialHall(m_place);
             if (p < 0 || p >= kPersonBound) return 0;
             d = asked;
             if (p == HeroId()) d = DEST_OWN_HOME;
             if (asked == 8 && p != HeroId()) {
-                const bool ownHouse =
-                    HeroFactionKind() == FACTION_KIND_MERCHANT_HOUSE && m_place == HomePlace();
+                const bool ownHouse = HeroFactionKind() == FACTION_KIND_MERCHANT_HOUSE && m_place == HomePlace();
                 if (ownHouse) {
                     if (p == 1094 && Hero().IsClassInUpperSet()) {
                         d = DEST_COMMAND_ROOM;

@@ -68,11 +68,12 @@ const int* HouseSkills(CResidenceScene::House house) {
 
 const char* const* OfficerLabels() {
     static const char* const kLabels[24] = {
-        Big5C("人物情報"), Big5C("販賣寶物"), Big5C("送上"),       Big5C("仕官"),       Big5C("請辭"),
-        Big5C("勸其為直臣"), Big5C("延攬"),   Big5C("襲擊"),       Big5C("獻上"),       Big5C("送禮"),
-        Big5C("賞樂"),     Big5C("招待至茶室"), Big5C("交手"),     Big5C("武將傳聞"),   Big5C("學習技能"),
-        Big5C("兵法指南"), Big5C("拜師"),     Big5C("給與印可狀"), Big5C("召為武術家"), Big5C("解雇武術家"),
-        Big5C("學習武功"), Big5C("逐出"),     Big5C("邀請參加大樂會"), Big5C("邀請觀賞奉納相撲")};
+        Big5C("人物情報"), Big5C("販賣寶物"),   Big5C("送上"),           Big5C("仕官"),
+        Big5C("請辭"),     Big5C("勸其為直臣"), Big5C("延攬"),           Big5C("襲擊"),
+        Big5C("獻上"),     Big5C("送禮"),       Big5C("賞樂"),           Big5C("招待至茶室"),
+        Big5C("交手"),     Big5C("武將傳聞"),   Big5C("學習技能"),       Big5C("兵法指南"),
+        Big5C("拜師"),     Big5C("給與印可狀"), Big5C("召為武術家"),     Big5C("解雇武術家"),
+        Big5C("學習武功"), Big5C("逐出"),       Big5C("邀請參加大樂會"), Big5C("邀請觀賞奉納相撲")};
     return kLabels;
 }
 
@@ -101,7 +102,8 @@ void CResidenceScene::Enter() {
     m_keeper = Visited();
     GetWorld().AddPresentPerson(m_keeper);
     Open(FacilityOf(m_house), 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CBanditHouseScene::Enter() {
@@ -212,8 +214,8 @@ void CResidenceScene::FillPersonMenuFlags(uint32_t* shown) {
     }
     const bool giftsOpen = !giftDone && (m_house == kBandit || !teaDone);
     const int i = k.GetIntimacy();
-    const bool related = (!bIsValidFactionId(mine) && i >= 60) || (sameFaction && i >= 40) ||
-                         (k.IsInRelatedFaction() && i >= 60);
+    const bool related =
+        (!bIsValidFactionId(mine) && i >= 60) || (sameFaction && i >= 40) || (k.IsInRelatedFaction() && i >= 60);
     shown[0] = 1;
     shown[1] = enterService;
     shown[2] = resign;
@@ -374,8 +376,7 @@ void CResidenceScene::RunResidenceLesson() {
     const bool ofInstructed = bIsValidFactionId(instructed) && theirs == instructed;
     bool accepts;
     if (m_house == kOfficer) {
-        if (!bIsValidFactionId(mine))
-            accepts = i >= 60 - f || (ofInstructed && i >= 40 - f);
+        if (!bIsValidFactionId(mine)) accepts = i >= 60 - f || (ofInstructed && i >= 40 - f);
         else
             accepts = (theirs == mine && i >= 40 - f) || (k.IsInRelatedFaction() && i >= 60 - f) ||
                       (ofInstructed && i >= 40 - f);
@@ -426,9 +427,18 @@ namespace {
 // and the sumo (skill 13 for the protagonist, 5 for the guest, from 5073).
 void InviteToHouseEvent(int p, bool music) {
     const int first = music ? 5067 : 5073;
-    HouseInvitation v{first, first + 1, first + 2, first + 3, first + 4,
-                      InvitationDivisor(Hero().GetSkillLevel(music ? 14 : 13)), 25, 0,
-                      Person(p).GetSkillLevel(music ? 14 : 5) * 50, {music ? 14 : 13, -1}, 1, 5};
+    HouseInvitation v{first,
+                      first + 1,
+                      first + 2,
+                      first + 3,
+                      first + 4,
+                      InvitationDivisor(Hero().GetSkillLevel(music ? 14 : 13)),
+                      25,
+                      0,
+                      Person(p).GetSkillLevel(music ? 14 : 5) * 50,
+                      {music ? 14 : 13, -1},
+                      1,
+                      5};
     RunHouseInvitation(p, v);
 }
 

@@ -85,7 +85,8 @@ void CRiceDealerScene::Enter() {
     GetWorld().AddPresentPerson(kKeeper);
     m_keeper = kKeeper;
     Open(3, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CRiceDealerScene::Run(int, uint32_t runMode) {
@@ -160,7 +161,8 @@ void CRiceDealerScene::RunMenu() {
 int nAskTownOrProvince(int place) {
     const std::string town = GetPlaceById(place).GetName();
     char province[64];
-    std::snprintf(province, sizeof province, Big5C("%s地方"), GetProvinceName(GetPlaceById(place).GetProvince()).c_str());
+    std::snprintf(province, sizeof province, Big5C("%s地方"),
+                  GetProvinceName(GetPlaceById(place).GetProvince()).c_str());
     const char* labels[2] = {town.c_str(), province};
     MenuDesc menu;
     InitMenuDesc(&menu, labels, 2, kMenuFlags, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
@@ -206,7 +208,8 @@ void CRiceDealerScene::BuyRice() {
     int most = std::min(s, nBatchesForGold(gold, p));
     if (castle && most >= (kStoreCap - store) / 1000) most = (kStoreCap - store) / 1000;
     const std::string prompt = Prompt(Big5C("要買幾千斛？\n每千斛%u貫  (1～%d)"), u, most);
-    const int32_t n = AskNumber(1, static_cast<uint32_t>(std::max(most, 1)), 0, Big5C("千斛"), prompt.c_str(), nullptr, 1);
+    const int32_t n =
+        AskNumber(1, static_cast<uint32_t>(std::max(most, 1)), 0, Big5C("千斛"), prompt.c_str(), nullptr, 1);
     g_MessageWindow.Begin(1792);
     if (n < 1) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(n), 0);
@@ -251,7 +254,8 @@ void CRiceDealerScene::SellRice() {
     g_MessageWindow.End();
     const int most = nSellLimit(castle ? HomeCastle().GetProvisions() / 1000 : held);
     const std::string prompt = Prompt(Big5C("要賣幾千斛？\n每千斛%u貫  (1～%d)"), u, most);
-    const int32_t n = AskNumber(1, static_cast<uint32_t>(std::max(most, 1)), 0, Big5C("千斛"), prompt.c_str(), nullptr, 1);
+    const int32_t n =
+        AskNumber(1, static_cast<uint32_t>(std::max(most, 1)), 0, Big5C("千斛"), prompt.c_str(), nullptr, 1);
     g_MessageWindow.Begin(1792);
     if (n < 1) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(n), 0);

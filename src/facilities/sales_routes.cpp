@@ -105,7 +105,8 @@ void CTradeCounterScene::LaySalesRouteFrom(bool tradingHouse) {
         if (!partners.empty()) {
             if (g_MessageWindow.AskYesNo(me, 2170, PERSON_NONE)) {
                 g_MessageWindow.End();
-                const int chosen = nChooseFactionFromList(partners.data(), static_cast<int>(partners.size()), 1360, 0, 1360);
+                const int chosen =
+                    nChooseFactionFromList(partners.data(), static_cast<int>(partners.size()), 1360, 0, 1360);
                 g_MessageWindow.Begin(1792);
                 if (bIsValidFactionId(chosen)) partner = chosen;
             }

@@ -103,7 +103,9 @@ const ListColumn& COrderReportListModel::GetColumn(uint32_t column) {
     return column < 5 ? kColumns[column] : m_defaultColumn;
 }
 
-const char* COrderReportListModel::GetCellText(uint32_t row, uint32_t column, uint16_t&) { return GetText(row, column); }
+const char* COrderReportListModel::GetCellText(uint32_t row, uint32_t column, uint16_t&) {
+    return GetText(row, column);
+}
 
 int COrderReportListModel::OnColumnClick(uint32_t column, int newColumn, int32_t&) { return Sort(column, newColumn); }
 
@@ -120,7 +122,8 @@ const char* COrderReportListModel::GetText(uint32_t row, uint32_t column) {
     case 3:
         if (!r || !job) return "";
         if (IsTrainingJob(type)) {
-            if (bIsValidSkillIndex(job->target) && bIsValidSkillIndex(job->secondTarget)) return GetSkillLabel(job->target);
+            if (bIsValidSkillIndex(job->target) && bIsValidSkillIndex(job->secondTarget))
+                return GetSkillLabel(job->target);
             if (bIsValidSkillIndex(job->secondTarget)) return GetSkillLabel(job->secondTarget);
             return Big5C("自由");
         }

@@ -64,7 +64,8 @@ void CShipyardScene::Enter() {
     m_keeper = 1098;
     GetWorld().AddPresentPerson(m_keeper);
     Open(29, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CShipyardScene::Run(int, uint32_t runMode) {

@@ -50,9 +50,8 @@ int ManagedBranch() {
 CMerchantHouse& MyHouse() { return GetMerchantHouseTable().GetHouse(GetProtagonistMerchantHouse()); }
 
 const char* const* MenuLabels() {
-    static const char* const kLabels[CSmithyScene::kRows] = {Big5C("人物情報"), Big5C("學習弩術"),
-                                                              Big5C("打雜"),     Big5C("鍛冶心得"),
-                                                              Big5C("買進強弩"), Big5C("買進車砲")};
+    static const char* const kLabels[CSmithyScene::kRows] = {Big5C("人物情報"), Big5C("學習弩術"), Big5C("打雜"),
+                                                             Big5C("鍛冶心得"), Big5C("買進強弩"), Big5C("買進車砲")};
     return kLabels;
 }
 
@@ -93,7 +92,8 @@ void CSmithyScene::Enter() {
     m_keeper = bIsHouseSmithy() ? kHouseSmith : Town().GetFacilityOwner(static_cast<int>(kFacility));
     GetWorld().AddPresentPerson(m_keeper);
     Open(kFacility, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CSmithyScene::CheckArrival() {

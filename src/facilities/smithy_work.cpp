@@ -50,7 +50,9 @@ bool IsPerson(int id) { return id >= 0 && id < 1000; }
 bool IsTownsfolkOrPerson(int id) { return id >= 0 && id < 1060; }
 
 // The lower saltpetre price of the two saltpetre towns.
-int SaltpetrePrice() { return std::min(GetTownById(215).nGetGoodsPrice(kSaltpetre), GetTownById(235).nGetGoodsPrice(kSaltpetre)); }
+int SaltpetrePrice() {
+    return std::min(GetTownById(215).nGetGoodsPrice(kSaltpetre), GetTownById(235).nGetGoodsPrice(kSaltpetre));
+}
 
 // A merchant of a calling other than 2 with a bad name is refused unless the
 // smith likes him (over `intimacy`) or, for a smith who is nobody's
@@ -104,7 +106,7 @@ void CSmithyScene::RunOddJobsMenu() {
         else Says(k, 8253);
         return;
     }
-    static const char* const kLabels[6] = {Big5C("買進硝石"), Big5C("買進硫黃"), Big5C("買進炭薪"),
+    static const char* const kLabels[6] = {Big5C("買進硝石"),     Big5C("買進硫黃"), Big5C("買進炭薪"),
                                            Big5C("幫忙制造強弩"), Big5C("採集鐵砂"), Big5C("幫忙鑄造刀")};
     uint32_t shown[6];
     const bool person = IsPerson(k);
@@ -149,8 +151,8 @@ void CSmithyScene::StartSmithyWork(int kind) {
     }
     default:
         offer.target = 0;
-        offer.count = static_cast<uint16_t>(nGetIronSandYield(GetPlaceId()) * 5 / 2 + 20 +
-                                            static_cast<int>(RandAlt(10)));
+        offer.count =
+            static_cast<uint16_t>(nGetIronSandYield(GetPlaceId()) * 5 / 2 + 20 + static_cast<int>(RandAlt(10)));
         offer.value = 0;
         break;
     }

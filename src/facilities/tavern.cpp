@@ -169,7 +169,8 @@ void CTavernScene::Enter() {
     m_guests[0] = m_guests[1] = PERSON_NONE_ID;
     PickDrinkers(n);
     Open(5, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 int CTavernScene::bHasTavernCommissionHere() const {
@@ -266,7 +267,7 @@ void CTavernScene::FillKeeperMenuShown(uint32_t* shown) {
 }
 
 void CTavernScene::RunKeeperMenu() {
-    static const char* const kLabels[7] = {Big5C("雇用保鏢"), Big5C("解雇保鏢"),   Big5C("工作"),       Big5C("喝酒"),
+    static const char* const kLabels[7] = {Big5C("雇用保鏢"), Big5C("解雇保鏢"),   Big5C("工作"),      Big5C("喝酒"),
                                            Big5C("賭博"),     Big5C("樂市的宣傳"), Big5C("招募作業員")};
     uint32_t shown[7] = {};
     MenuDesc menu;
@@ -450,18 +451,30 @@ void CTavernScene::Gamble() {
 }
 
 void CTavernScene::DoTownJob(int recruit) {
-    static const TownJobScript kPublicity = {
-        5088, kInformantA, 1107,
-        {{kInformantA, 5089, -1}, {-1, 5090, kInformantA}, {0, 0, 0}}, 5091,
-        {{1065, 5092, -1}, {-1, 5093, 1065}, {0, 0, 0}}, 5066, 0,
-        {{kInformantB, 5094, -1}, {-1, 5090, kInformantA}}, 5091,
-        5095, kInformantA};
-    static const TownJobScript kRecruiting = {
-        5097, kInformantA, 1108,
-        {{1067, 5098, -1}, {-1, 5099, kInformantA}, {0, 0, 0}}, 5105,
-        {{kInformantA, 5100, -1}, {1075, 5101, -1}, {-1, 5102, 1065}}, 5103, 1,
-        {{kInformantA, 5104, -1}, {0, 0, 0}}, 5105,
-        5106, kInformantA};
+    static const TownJobScript kPublicity = {5088,
+                                             kInformantA,
+                                             1107,
+                                             {{kInformantA, 5089, -1}, {-1, 5090, kInformantA}, {0, 0, 0}},
+                                             5091,
+                                             {{1065, 5092, -1}, {-1, 5093, 1065}, {0, 0, 0}},
+                                             5066,
+                                             0,
+                                             {{kInformantB, 5094, -1}, {-1, 5090, kInformantA}},
+                                             5091,
+                                             5095,
+                                             kInformantA};
+    static const TownJobScript kRecruiting = {5097,
+                                              kInformantA,
+                                              1108,
+                                              {{1067, 5098, -1}, {-1, 5099, kInformantA}, {0, 0, 0}},
+                                              5105,
+                                              {{kInformantA, 5100, -1}, {1075, 5101, -1}, {-1, 5102, 1065}},
+                                              5103,
+                                              1,
+                                              {{kInformantA, 5104, -1}, {0, 0, 0}},
+                                              5105,
+                                              5106,
+                                              kInformantA};
     RunTownJob(m_place, recruit ? kRecruiting : kPublicity);
 }
 
@@ -684,9 +697,8 @@ void CTavernScene::ChatOverDrinks(int person, int differentForces) {
             const int fort = FindMountainFortInCountry(Country(m_place));
             if (fort >= FIRST_MOUNTAIN_FORT && fort < FIRST_SEA_FORT) {
                 g_MessageText.SetPlaceArg(static_cast<uint32_t>(fort), 0);
-                g_MessageText.SetFaceArg(static_cast<uint32_t>(GetSkillArtCatalogueId(fort - FIRST_MOUNTAIN_FORT,
-                                                                                     DailyRand(3))),
-                                         0);
+                g_MessageText.SetFaceArg(
+                    static_cast<uint32_t>(GetSkillArtCatalogueId(fort - FIRST_MOUNTAIN_FORT, DailyRand(3))), 0);
                 Says(person, 8054);
                 told = true;
             }

@@ -77,7 +77,8 @@ void CTempleScene::Enter() {
     m_keeper = GetTempleKeeper(m_place);
     GetWorld().AddPresentPerson(m_keeper);
     Open(11, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CTempleScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }
@@ -113,8 +114,8 @@ void CTempleScene::FillMenuFlags(uint32_t* shown) {
 }
 
 void CTempleScene::RunMenu() {
-    static const char* const kLabels[kRows] = {Big5C("人物情報"),     Big5C("學習禮法"),   Big5C("鑑定書物"),
-                                               Big5C("布施"),         Big5C("拜託介紹狀"), Big5C("請求闡述法話"),
+    static const char* const kLabels[kRows] = {Big5C("人物情報"),  Big5C("學習禮法"),   Big5C("鑑定書物"),
+                                               Big5C("布施"),      Big5C("拜託介紹狀"), Big5C("請求闡述法話"),
                                                Big5C("學僧的介紹")};
     uint32_t shown[kRows];
     MenuDesc menu;
@@ -207,8 +208,8 @@ namespace {
 
 HouseInvitation MonkInvitation(int first) {
     const int level = (Hero().GetSkillLevel(13) + Hero().GetSkillLevel(12) + 1) / 2;
-    return HouseInvitation{first, first + 1, first + 2, first + 3, first + 4, InvitationDivisor(level), 25, 0, 250,
-                           {13, 12}, 1, 4};
+    return HouseInvitation{first, first + 1, first + 2, first + 3, first + 4, InvitationDivisor(level),
+                           25,    0,         250,       {13, 12},  1,         4};
 }
 
 }  // namespace

@@ -157,8 +157,8 @@ void CTownsfolkScene::FillVisitMenuShown(uint32_t* shown) {
     shown[2] = me.GetSuperiorId() == p && me.GetVassalStatus() == 2;
     shown[3] = !own && me.IsClassInTopSet() && k.GetVassalStatus() == 2 && k.GetIntimacy() >= 80 && sameFaction;
     shown[4] = k.HasNoClass() && !me.HasNoClass() && !own;
-    shown[5] = !k.HasNoClass() && merchantHouse &&
-               (OnRecruitOrderAt(p) || (me.IsClassInUpperSet() && theirs != mine)) && !own;
+    shown[5] =
+        !k.HasNoClass() && merchantHouse && (OnRecruitOrderAt(p) || (me.IsClassInUpperSet() && theirs != mine)) && !own;
     shown[6] = me.IsClassInUpperSet() && (k.HasNoClass() || unrelatedHouse);
     shown[7] = giftsOpen && superiorOrMaster;
     shown[8] = giftsOpen && !superiorOrMaster;
@@ -181,10 +181,10 @@ void CTownsfolkScene::FillVisitMenuShown(uint32_t* shown) {
 
 void CTownsfolkScene::RunVisitMenu() {
     static const char* const kLabels[kVisitRows] = {
-        Big5C("人物情報"), Big5C("奉公"),       Big5C("請辭"),     Big5C("勸其成為直臣"), Big5C("勸誘"),
-        Big5C("延攬"),     Big5C("襲擊"),       Big5C("獻上"),     Big5C("送禮"),         Big5C("賞樂"),
-        Big5C("招待至茶室"), Big5C("交手"),     Big5C("人物傳聞"), Big5C("學習技能"),     Big5C("解雇"),
-        Big5C("拜師"),     Big5C("給與印可狀"), Big5C("召為武術家"), Big5C("解雇武術家"), Big5C("學習武功"),
+        Big5C("人物情報"),   Big5C("奉公"),       Big5C("請辭"),       Big5C("勸其成為直臣"), Big5C("勸誘"),
+        Big5C("延攬"),       Big5C("襲擊"),       Big5C("獻上"),       Big5C("送禮"),         Big5C("賞樂"),
+        Big5C("招待至茶室"), Big5C("交手"),       Big5C("人物傳聞"),   Big5C("學習技能"),     Big5C("解雇"),
+        Big5C("拜師"),       Big5C("給與印可狀"), Big5C("召為武術家"), Big5C("解雇武術家"),   Big5C("學習武功"),
         Big5C("求婚")};
     uint32_t shown[kVisitRows] = {};
     MenuDesc menu;

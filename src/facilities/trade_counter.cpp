@@ -121,8 +121,9 @@ void CTradeCounterScene::GivePriceTip(int specialtyMessage, int remarkMessage, b
     if (count == 0) return;  // a town that sells nothing has no tip
     const int g = flagged >= 0 ? flagged : sold[Rand(count)];
     const int pct = town.GetGoodsPricePercent(g);
-    const char* remark = pct < 91 ? Big5C("現在正是買進的時機")
-                                  : pct < 111 ? Big5C("這價格還算馬馬虎虎") : Big5C("現在正是賣出的時機");
+    const char* remark = pct < 91    ? Big5C("現在正是買進的時機")
+                         : pct < 111 ? Big5C("這價格還算馬馬虎虎")
+                                     : Big5C("現在正是賣出的時機");
     g_MessageText.SetGoodsArg(static_cast<uint32_t>(g), 0);
     g_MessageText.SetStringArg(remark, 1);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(price(g)), 0);
@@ -186,8 +187,8 @@ int CTradeCounterScene::ChooseGoodsToBuy() {
         ++n;
     }
     g_MessageWindow.End();
-    const int g = nChooseGoods(ids, n, kGoodsColumnPrice | kGoodsColumnStock, 1280, prices, stock,
-                               Big5C("買進交易品"), 0);
+    const int g =
+        nChooseGoods(ids, n, kGoodsColumnPrice | kGoodsColumnStock, 1280, prices, stock, Big5C("買進交易品"), 0);
     g_MessageWindow.Begin(1792);
     return g;
 }
@@ -208,8 +209,8 @@ void CTradeCounterScene::BuyGoods() {
         g_MessageWindow.End();
         const int most = nBuyMaximum(g, price);
         const std::string prompt = Prompt(Big5C("要買幾個？\n(1～%d)"), most);
-        const int32_t n = most > 0 ? AskNumber(1, static_cast<uint32_t>(most), 0, Big5C("個"), prompt.c_str(), nullptr, 1)
-                                   : 0;
+        const int32_t n =
+            most > 0 ? AskNumber(1, static_cast<uint32_t>(most), 0, Big5C("個"), prompt.c_str(), nullptr, 1) : 0;
         g_MessageWindow.Begin(1792);
         if (n < 1) continue;
         uint32_t total = static_cast<uint32_t>(price) * static_cast<uint32_t>(n);
@@ -282,7 +283,8 @@ void CTradeCounterScene::SellGoods() {
         g_MessageWindow.End();
         const int most = me.GetGoodsCount(g);
         const std::string prompt = Prompt(Big5C("要賣幾個？\n(1～%d)"), most);
-        const int32_t n = AskNumber(1, static_cast<uint32_t>(std::max(most, 1)), 0, Big5C("個"), prompt.c_str(), nullptr, 1);
+        const int32_t n =
+            AskNumber(1, static_cast<uint32_t>(std::max(most, 1)), 0, Big5C("個"), prompt.c_str(), nullptr, 1);
         g_MessageWindow.Begin(1792);
         if (n < 1) continue;
         uint32_t total = static_cast<uint32_t>(price) * static_cast<uint32_t>(n);

@@ -27,9 +27,9 @@ public:
     // The keeper's lines (and the protagonist's own) where the two counters
     // differ; 0 for a line the counter does not say.
     struct Words {
-        int allFull, overweight, soldOut;                       // first refusals
-        int goodsFull, goodsOverweight, noSupply;               // per goods
-        int askBuyAmount, announceBuy, bought;                  // keeper
+        int allFull, overweight, soldOut;          // first refusals
+        int goodsFull, goodsOverweight, noSupply;  // per goods
+        int askBuyAmount, announceBuy, bought;     // keeper
         int nothingToSell, sellAgain, askSellAmount, announceSell, sold;
         int buyCancelled, sellCancelled, buyThrownOut, sellThrownOut;
         int buyOffer, sellOffer, buyDeclined, sellDeclined;

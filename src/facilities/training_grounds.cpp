@@ -80,7 +80,8 @@ void CMountainFortTrainingGroundScene::Enter() {
     GetWorld().AddPresentPerson(m_keeper);
     m_holder = GetPlaceById(m_place).GetHolderId();
     Open(24, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
     m_mode = 0;
 }
 
@@ -257,7 +258,8 @@ void CSeaFortTrainingGroundScene::Enter() {
     GetWorld().AddPresentPerson(1098);
     m_keeper = &GetAnyPersonById(1098);
     Open(28, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CSeaFortTrainingGroundScene::Run(int, uint32_t runMode) {

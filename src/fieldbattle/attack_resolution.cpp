@@ -23,7 +23,9 @@ int AbilityOfActing(const FieldBattleSideRecord& side, int unit) {
     return person >= 0 && person < 1000 ? GetPerson(person).nGetAbility(0) : 30;
 }
 
-int LuckOf(const FieldBattleUnitRecord& u) { return u.officer < 1000 ? GetPerson(static_cast<int>(u.officer)).GetLuck() : 0; }
+int LuckOf(const FieldBattleUnitRecord& u) {
+    return u.officer < 1000 ? GetPerson(static_cast<int>(u.officer)).GetLuck() : 0;
+}
 
 }  // namespace
 
@@ -77,7 +79,8 @@ void CFieldBattleMap::ResolveAttack(int sA, int uA, int sD, int uD, int attackKi
             for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
                 for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
                     const HexPoint m = GetUnitHex(s, u);
-                    if (m.x != RangedTargetHexes[i].x || m.y != RangedTargetHexes[i].y || !battle->Side(s).units[u].IsOnField())
+                    if (m.x != RangedTargetHexes[i].x || m.y != RangedTargetHexes[i].y ||
+                        !battle->Side(s).units[u].IsOnField())
                         continue;
                     strikers[n++] = {s, u};
                     const int64_t v = value(s, u, 3, 1, 10);
@@ -96,7 +99,8 @@ void CFieldBattleMap::ResolveAttack(int sA, int uA, int sD, int uD, int attackKi
             for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
                 for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
                     const HexPoint m = GetUnitHex(s, u);
-                    if (!IsOnMap(h.x, h.y) || m.x != h.x || m.y != h.y || !AreAlliedSides(s, sA) || !battle->HasArmy(s)) continue;
+                    if (!IsOnMap(h.x, h.y) || m.x != h.x || m.y != h.y || !AreAlliedSides(s, sA) || !battle->HasArmy(s))
+                        continue;
                     const FieldBattleUnitRecord& x = battle->Side(s).units[u];
                     if (x.IsUnableToMove()) continue;
                     strikers[n++] = {s, u};
@@ -139,20 +143,26 @@ void CFieldBattleMap::ResolveAttack(int sA, int uA, int sD, int uD, int attackKi
     // 5..7. Losses.
     const int64_t a = attacker.GetSoldiers(), d = defender.GetSoldiers();
     const int64_t strikersSoldiers = S == 0 ? a : S;
-    const int64_t B = (int64_t{RandAlt(3)} + 4) * (std::max<int64_t>(d, 1000) + std::max<int64_t>(strikersSoldiers, 1000)) / 100 + 1;
+    const int64_t B =
+        (int64_t{RandAlt(3)} + 4) * (std::max<int64_t>(d, 1000) + std::max<int64_t>(strikersSoldiers, 1000)) / 100 + 1;
     const int64_t a2 = A * A, d2 = D * D;
     int64_t lossD = 0, lossA = 0;
     if (a2 + d2 > 0) {
         // A blow between two units of no worth strikes nothing.
-        const int m = kind == 2 ? 10 : kind == 3 ? 12 : kind == 4 ? 20 : kind == 12 && (t == 10 || t == 35 || t == 37) ? 30 : 14;
+        const int m = kind == 2                                       ? 10
+                      : kind == 3                                     ? 12
+                      : kind == 4                                     ? 20
+                      : kind == 12 && (t == 10 || t == 35 || t == 37) ? 30
+                                                                      : 14;
         lossD = static_cast<int64_t>(static_cast<double>(m) * static_cast<double>(B) * static_cast<double>(a2) /
                                          (10.0 * static_cast<double>(a2 + d2)) +
                                      1.0);
         const int c = kind == 3 ? 14 : kind == 4 ? 18 : 12;
         lossD = std::min(lossD, std::max(S, a) * c / 10);
         lossD = std::min<int64_t>(lossD, 1000 + RandAlt(100));
-        const bool strikesBack = (kind == 1 && attacker.IsAbleToAct()) ||
-                                 (kind == 12 && (t == 0 || t == 1 || t == 2 || t == 13 || t == 35 || t == 36 || t == 37));
+        const bool strikesBack =
+            (kind == 1 && attacker.IsAbleToAct()) ||
+            (kind == 12 && (t == 0 || t == 1 || t == 2 || t == 13 || t == 35 || t == 36 || t == 37));
         if (strikesBack) {
             lossA = std::min(B * d2 / (a2 + d2), d);
             lossA = std::min<int64_t>(lossA, 1000 + RandAlt(100));
@@ -189,7 +199,9 @@ void CFieldBattleMap::ResolveAttack(int sA, int uA, int sD, int uD, int attackKi
     // 10. Merit between enemies only.
     if (!AreAlliedSides(sA, sD)) {
         for (int i = 0; i < n; ++i)
-            battle->Side(strikers[i].side).units[strikers[i].unit].nAddMerit(static_cast<int>(lossD / (static_cast<int64_t>(n) * 10)));
+            battle->Side(strikers[i].side)
+                .units[strikers[i].unit]
+                .nAddMerit(static_cast<int>(lossD / (static_cast<int64_t>(n) * 10)));
         defender.nAddMerit(static_cast<int>(lossA / 10));
     }
 
@@ -228,7 +240,8 @@ void CFieldBattleMap::ResolveAttack(int sA, int uA, int sD, int uD, int attackKi
         const bool onWater = IsWaterHex(at.x, at.y) != 0, ship = IsNavalKind(unitKind) != 0;
         int skill = -1;
         if (kind == 1 || kind == 12) {
-            if (!ship && !onWater) skill = unitKind == 0 ? 0 : unitKind == 1 || unitKind == 4 ? 1 : unitKind == 5 ? 7 : -1;
+            if (!ship && !onWater)
+                skill = unitKind == 0 ? 0 : unitKind == 1 || unitKind == 4 ? 1 : unitKind == 5 ? 7 : -1;
             else if (ship && onWater) skill = 3;
         } else if (kind == 2) {
             skill = 4;

@@ -6,22 +6,24 @@
 #include <cstdint>
 
 constexpr uint32_t FIELD_PICTURE_BASE = 0x20000A11;
-constexpr uint32_t FieldPictureId(int index) { return index == 166 ? 0x20000ABDu : FIELD_PICTURE_BASE + static_cast<uint32_t>(index); }
+constexpr uint32_t FieldPictureId(int index) {
+    return index == 166 ? 0x20000ABDu : FIELD_PICTURE_BASE + static_cast<uint32_t>(index);
+}
 
 // Unit sheet: 54 x 28 cells, one row per kind 0..8, row 9 a land unit in
 // boats, row 10 a ship beached; the columns are the six facings.
 constexpr uint32_t FIELD_PIC_UNITS = 0x20000A11;
 constexpr int FIELD_UNIT_CELL_W = 54, FIELD_UNIT_CELL_H = 28, FIELD_UNIT_FACINGS = 6;
-constexpr uint32_t FIELD_PIC_PLATE = 0x20000A12;   // 28 x 14 number plate
-constexpr uint32_t FIELD_PIC_BADGE = 0x20000A13;   // 12 x 12 badge
+constexpr uint32_t FIELD_PIC_PLATE = 0x20000A12;  // 28 x 14 number plate
+constexpr uint32_t FIELD_PIC_BADGE = 0x20000A13;  // 12 x 12 badge
 // Morale bars, 26 x 3 each: the player's team, the enemy, and the two dim
 // ones of units that cannot be chosen (the order the view loads them in).
 constexpr uint32_t FIELD_PIC_MORALE_OWN = 0x20000A15, FIELD_PIC_MORALE_ENEMY = 0x20000A16;
 constexpr uint32_t FIELD_PIC_PORTRAIT_EMPTY = 0x20000ACF;  // 96 x 120, a slot without an officer
-constexpr uint32_t FIELD_PIC_RULE_V = 0x20000A1B;  // 8 x 496
-constexpr uint32_t FIELD_PIC_RULE_H = 0x20000A1C;  // 160 x 8
-constexpr uint32_t FIELD_PIC_DIGITS = 0x20000A1D;  // 7 x 10 glyphs at x 8 * d
-constexpr uint32_t FIELD_PIC_CURSOR = 0x20000A1E;  // 72 x 48 hex pictures from here on
+constexpr uint32_t FIELD_PIC_RULE_V = 0x20000A1B;          // 8 x 496
+constexpr uint32_t FIELD_PIC_RULE_H = 0x20000A1C;          // 160 x 8
+constexpr uint32_t FIELD_PIC_DIGITS = 0x20000A1D;          // 7 x 10 glyphs at x 8 * d
+constexpr uint32_t FIELD_PIC_CURSOR = 0x20000A1E;          // 72 x 48 hex pictures from here on
 constexpr uint32_t FIELD_PIC_MOVE_HIGHLIGHT = 0x20000AD0;
 constexpr uint32_t FIELD_PIC_TARGET_HIGHLIGHT = 0x20000A20;
 constexpr uint32_t FIELD_PIC_OBSTACLE = 0x20000AD1;
@@ -40,14 +42,14 @@ constexpr int FIELD_EFFECT_DISORDER = 161, FIELD_EFFECT_ROUT = 162, FIELD_DISORD
 constexpr uint32_t FIELD_PIC_BANNERS = 0x20000ABE;  // 20 x 44 flags, six a row, a row per camp
 constexpr uint32_t FIELD_PIC_TRAP2 = 0x20000AD2;
 constexpr uint32_t FIELD_PIC_EXIT = 0x20000AD3;
-constexpr uint32_t FIELD_PIC_DIM = 0x20000AD4;      // 72 x 48 shade
-constexpr uint32_t FIELD_PIC_RAIN = 0x20000AD5;     // 100 x 100 tiles laid over the map
+constexpr uint32_t FIELD_PIC_DIM = 0x20000AD4;   // 72 x 48 shade
+constexpr uint32_t FIELD_PIC_RAIN = 0x20000AD5;  // 100 x 100 tiles laid over the map
 constexpr uint32_t FIELD_PIC_SNOW = 0x20000AD6;
-constexpr uint32_t FIELD_PIC_WIND = 0x20000AD7;     // six 48 x 48 gauges, one per direction
-constexpr uint32_t FIELD_PIC_WEATHER = 0x20000AD8;  // four 32 x 32 icons
-constexpr uint32_t FIELD_PIC_HEADER = 0x20000AD9;   // 800 x 40 header band
-constexpr uint32_t FIELD_PIC_PANEL = 0x20000ADA;    // 232 x 212 unit panel
-constexpr uint32_t FIELD_PIC_GATE = 0x20000ADB;     // 72 x 72 castle gate
+constexpr uint32_t FIELD_PIC_WIND = 0x20000AD7;       // six 48 x 48 gauges, one per direction
+constexpr uint32_t FIELD_PIC_WEATHER = 0x20000AD8;    // four 32 x 32 icons
+constexpr uint32_t FIELD_PIC_HEADER = 0x20000AD9;     // 800 x 40 header band
+constexpr uint32_t FIELD_PIC_PANEL = 0x20000ADA;      // 232 x 212 unit panel
+constexpr uint32_t FIELD_PIC_GATE = 0x20000ADB;       // 72 x 72 castle gate
 constexpr uint32_t FIELD_PIC_HEX_FIRST = 0x20000ACB;  // four 72 x 48 hex tiles, 8-bit, key 255
 constexpr int FIELD_HEX_TILE_KEY = 255;
 

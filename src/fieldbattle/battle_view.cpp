@@ -153,8 +153,12 @@ int FieldMarkerStatusIcon(const FieldBattleUnitRecord& u) {
     if (u.GetCondition() != 0) return 22 + u.GetCondition();
     switch (u.GetStatusIndex()) {
     case 1: return 22;
-    case 2: case 4: case 7: return 21;
-    case 3: case 8: case 9: return 18;
+    case 2:
+    case 4:
+    case 7: return 21;
+    case 3:
+    case 8:
+    case 9: return 18;
     case 5: return 20;
     case 6: return 19;
     default: return 167;
@@ -182,7 +186,7 @@ const char* FieldConditionLabel(int condition) {
 }
 
 const char* FieldStatusLabel(int status) {
-    static const char* const kStatuses[12] = {"無", "組擊", "疾風", "蝴蝶", "鬼腳", "堅守",
+    static const char* const kStatuses[12] = {"無",   "組擊", "疾風", "蝴蝶", "鬼腳", "堅守",
                                               "奮鬥", "神速", "風林", "影武", "伏兵", "霧隱"};
     return status >= 0 && status < 12 ? Big5C(kStatuses[status]) : "";
 }
@@ -241,7 +245,8 @@ CSurface* CFieldBattleMap::GetPictureById(uint32_t id) {
             return nullptr;
         }
         // 8-bit pictures: the hex tiles are keyed on 255, the others on 0.
-        if (s->Format() == kFormat8) s->SetColourKey8(id >= FIELD_PIC_HEX_FIRST && id < FIELD_PIC_HEX_FIRST + 4 ? 255 : 0);
+        if (s->Format() == kFormat8)
+            s->SetColourKey8(id >= FIELD_PIC_HEX_FIRST && id < FIELD_PIC_HEX_FIRST + 4 ? 255 : 0);
         *slot = s;
     }
     return *slot;
@@ -508,10 +513,18 @@ void CFieldBattleMap::DrawMapCanvas(int exitFlag, const CRect* clip) {
                 break;
             }
             case 2: pic = FIELD_PIC_OBSTACLE; break;
-            case 4: case 8: pic = FIELD_PIC_TRAP; break;
-            case 7: pic = FIELD_PIC_TRAP; opacity = 96; break;
-            case 9: pic = FIELD_PIC_TRAP2; opacity = 96; break;
-            case 6: case 10: pic = FIELD_PIC_TRAP2; break;
+            case 4:
+            case 8: pic = FIELD_PIC_TRAP; break;
+            case 7:
+                pic = FIELD_PIC_TRAP;
+                opacity = 96;
+                break;
+            case 9:
+                pic = FIELD_PIC_TRAP2;
+                opacity = 96;
+                break;
+            case 6:
+            case 10: pic = FIELD_PIC_TRAP2; break;
             default: break;  // 3 and 5 are not shown
             }
             if (!pic && exits && acting < FIELD_SIDE_COUNT && IsExitHex(acting, x, y) &&
@@ -538,8 +551,7 @@ void CFieldBattleMap::DrawMapCanvas(int exitFlag, const CRect* clip) {
 
 void CFieldBattleMap::DrawHighlights(uint32_t mask, const CRect* clip) {
     DrawMapCanvas(static_cast<int>(mask & 1), clip);
-    const HexPoint* lists[6] = {MoveHexes, MeleeTargetHexes, RangedTargetHexes,
-                                WorkHexes, m_pickList, extraHexes};
+    const HexPoint* lists[6] = {MoveHexes, MeleeTargetHexes, RangedTargetHexes, WorkHexes, m_pickList, extraHexes};
     for (int bit = 0; bit < 6; ++bit) {
         if (!(mask & (1u << bit)) || !lists[bit]) continue;
         CSurface* pic = GetPictureById(bit == 0 || bit == 5 ? FIELD_PIC_MOVE_HIGHLIGHT : FIELD_PIC_TARGET_HIGHLIGHT);
@@ -583,7 +595,8 @@ void CFieldBattleMap::BuildWindows() {
     m_cursorLabel->SetClip(FieldMapViewRect(), this);
     m_cursorLabel->SetVisible(0);
     m_cursorLabel->Attach();
-    for (int i = 0; i < 30; ++i) m_markers[i].Create(i / 5, i % 5, this, kScreenZ + 10 + 8 * static_cast<uint32_t>(i / 5));
+    for (int i = 0; i < 30; ++i)
+        m_markers[i].Create(i / 5, i % 5, this, kScreenZ + 10 + 8 * static_cast<uint32_t>(i / 5));
     for (CWindow*& sprite : m_sprites) {
         sprite = new CWindow;
         sprite->Init(kScreenZ + 70, CRect(0, 0, 64, 64), this, 255);
@@ -691,7 +704,8 @@ void CFieldBattleMap::AnimateEffectOver(int kind, const HexPoint* hexes, int cou
     int free = 0;
     for (CWindow* w : m_sprites)
         if (w && !w->bIsVisible() && free < n) used[free++] = w;
-    for (int i = 0; i < free; ++i) used[i]->SetRectXYWH(at[i].x - h / 2 - m_origin.x, at[i].y - h / 2 - m_origin.y, h, h);
+    for (int i = 0; i < free; ++i)
+        used[i]->SetRectXYWH(at[i].x - h / 2 - m_origin.x, at[i].y - h / 2 - m_origin.y, h, h);
     for (int f = 0; f < frames; ++f) {
         const CRect from(f * h, 0, h, h);
         {
@@ -916,7 +930,9 @@ void CFieldBattleMap::DrawOverlays() {
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
         const FieldBattleSideRecord& side = m_battle->Side(s);
         if (!side.HasArmy() || side.arrivalDelay) continue;
-        const uint16_t colour = s == m_battle->GetPlayerSide() ? 0x1A7F : m_battle->IsAlliedWithPlayer(s) ? 0x63E0 : 0x7CA5;
+        const uint16_t colour = s == m_battle->GetPlayerSide()    ? 0x1A7F
+                                : m_battle->IsAlliedWithPlayer(s) ? 0x63E0
+                                                                  : 0x7CA5;
         for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
             if (!side.units[u].IsAbleToAct()) continue;
             const HexPoint h = GetUnitHex(s, u);
@@ -1073,13 +1089,16 @@ void CFieldBattleMap::InfoMenu() {
     static const int32_t terrainValues[3] = {9, 10, 11}, gridValues[2] = {12, 13}, groupValues[3] = {-1, -1, -1};
     constexpr uint32_t kTopFlags = 91, kSubFlags = 24;
     MenuDesc subs[3]{};
-    InitMenuDesc(&subs[0], armyTexts, 9, kSubFlags, nullptr, armyShown, nullptr, armyValues, nullptr, nullptr, nullptr, 13);
-    InitMenuDesc(&subs[1], terrain, 3, kSubFlags, nullptr, nullptr, nullptr, terrainValues, nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&subs[0], armyTexts, 9, kSubFlags, nullptr, armyShown, nullptr, armyValues, nullptr, nullptr, nullptr,
+                 13);
+    InitMenuDesc(&subs[1], terrain, 3, kSubFlags, nullptr, nullptr, nullptr, terrainValues, nullptr, nullptr, nullptr,
+                 13);
     InitMenuDesc(&subs[2], grid, 2, kSubFlags, nullptr, nullptr, nullptr, gridValues, nullptr, nullptr, nullptr, 13);
     MenuDesc* const submenus[3] = {&subs[0], &subs[1], &subs[2]};
     for (;;) {
         MenuDesc top;
-        InitMenuDesc(&top, groups, 3, kTopFlags, &s_menuPoint, nullptr, nullptr, groupValues, nullptr, submenus, nullptr, 13);
+        InitMenuDesc(&top, groups, 3, kTopFlags, &s_menuPoint, nullptr, nullptr, groupValues, nullptr, submenus,
+                     nullptr, 13);
         const int32_t choice = RunPopupMenu(&top, 0, &s_menuPoint);
         if (choice < 0 || g_Shell.nGetRequestCode() != REQUEST_NONE) break;
         if (choice >= 9 && choice <= 11) {
@@ -1557,10 +1576,23 @@ void CFieldBattleMap::GetUnitPicture(int side, int unit, int* image, int* column
     int img = 38, col = held ? 46 : 30;
     switch (u->GetKind()) {
     case 1: col = 30; break;
-    case 2: case 4: img = 40; col = held ? 78 : 62; break;
-    case 3: img = 41; col = held ? 110 : 94; break;
-    case 7: img = 43; col = held ? 78 : 62; break;
-    case 8: img = 44; col = held ? 110 : 94; break;
+    case 2:
+    case 4:
+        img = 40;
+        col = held ? 78 : 62;
+        break;
+    case 3:
+        img = 41;
+        col = held ? 110 : 94;
+        break;
+    case 7:
+        img = 43;
+        col = held ? 78 : 62;
+        break;
+    case 8:
+        img = 44;
+        col = held ? 110 : 94;
+        break;
     default: break;
     }
     if (image) *image = img;

@@ -57,29 +57,22 @@ int ClassifyWorldCell(const CMapGrid& grid, int x, int y) {
     }
     if (t < 0 || t > 5) return 1;
     switch (t) {
-    case TERRAIN_WATER:
-        return 0;
+    case TERRAIN_WATER: return 0;
     case 1:
-    case 3:
-        return 2;
+    case 3: return 2;
     case TERRAIN_PLACE: {
         const int place = grid.GetPlaceIdAt(x, y);
         return bIsValidPlaceId(place) ? GetPlaceById(place).GetFoothold() : 1;
     }
-    default:
-        return 1;
+    default: return 1;
     }
 }
 
 void CFieldBattle::ChooseLayoutAtPlace(const CMapGrid& grid, int place, int rough, int water) {
     if (!bIsValidPlaceId(place)) return;
     switch (GetPlaceById(place).GetFoothold()) {
-    case 1:
-        m_layout = rough < 2 ? 0 : 1;
-        break;
-    case 2:
-        m_layout = rough < 2 ? 2 : 3;
-        break;
+    case 1: m_layout = rough < 2 ? 0 : 1; break;
+    case 2: m_layout = rough < 2 ? 2 : 3; break;
     case 0:
         if (water == 4) {
             m_layout = 9;
@@ -102,14 +95,13 @@ void CFieldBattle::ChooseLayoutAtPlace(const CMapGrid& grid, int place, int roug
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 void CFieldBattle::ChooseLayout() {
     const CMapGrid& grid = g_Navigator.sceneKind == SCENE_WORLD_MAP ? static_cast<const CMapGrid&>(g_LandMap)
-                                                                     : static_cast<const CMapGrid&>(g_SubLandMap);
+                                                                    : static_cast<const CMapGrid&>(g_SubLandMap);
     if (m_kind == 14) {
         m_layout = 4;
         return;
@@ -185,8 +177,7 @@ void CFieldBattle::AssignZones() {
             if (take(FIELD_ZONE_CASTLE)) side.zone = FIELD_ZONE_CASTLE;
             continue;
         }
-        static constexpr int kPairs[4][2][2] = {
-            {{1, 2}, {3, 0}}, {{6, 5}, {4, 2}}, {{4, 7}, {1, 2}}, {{2, 1}, {7, 6}}};
+        static constexpr int kPairs[4][2][2] = {{{1, 2}, {3, 0}}, {{6, 5}, {4, 2}}, {{4, 7}, {1, 2}}, {{2, 1}, {7, 6}}};
         const int* pair = shore ? kPairs[m_layout - 4][side.GetOrigin() == 2 ? 1 : 0] : nullptr;
         const int candidates[2] = {pair ? pair[0] : 1, pair ? pair[1] : 0};
         for (int z : candidates)
@@ -228,10 +219,10 @@ void CFieldBattle::AssignZones() {
 void CFieldBattle::PlaceSideOnMap(int s) {
     FieldBattleSideRecord& side = m_sides[s];
     if (side.arrivalDelay || !g_FieldBattleMap) return;
-    int colour = s == static_cast<int>(m_playerMainSide)  ? 2
-                 : s == static_cast<int>(m_enemyMainSide) ? 0
+    int colour = s == static_cast<int>(m_playerMainSide)                                                        ? 2
+                 : s == static_cast<int>(m_enemyMainSide)                                                       ? 0
                  : m_playerMainSide < FIELD_SIDE_COUNT && AreAlliedSides(s, static_cast<int>(m_playerMainSide)) ? 3
-                                                                                                                 : 1;
+                                                                                                                : 1;
     if (m_kind == 0 && IsTeamASide(s)) colour ^= 1;
     for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
         FieldBattleUnitRecord& unit = side.units[u];
@@ -313,7 +304,8 @@ void CFieldBattle::BeginRound(int first) {
     const int was = static_cast<int>(std::min<uint32_t>(m_weather, 2));
     CFieldBattleMap* map = g_FieldBattleMap;
     if (!first) {
-        if (m_layout >= 4) m_windDirection = static_cast<uint32_t>(TurnFieldWind(static_cast<int>(m_windDirection), RandAlt(100)));
+        if (m_layout >= 4)
+            m_windDirection = static_cast<uint32_t>(TurnFieldWind(static_cast<int>(m_windDirection), RandAlt(100)));
         // The river maps' current carries the units along between the passes.
         if (m_layout >= 4 && map) map->ApplyRiverCurrent(static_cast<int>(m_windDirection));
         int weather = NextFieldWeather(was, worldWeather, RandAlt(100));

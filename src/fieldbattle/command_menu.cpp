@@ -158,7 +158,8 @@ int CFieldBattleMap::RunCommandMenu(int side, int unit, int canChooseOther, int 
         DrawHexHighlights(0, nullptr);
         if (g_Shell.nGetRequestCode() != REQUEST_NONE) return -1;
         // The menu of the orders 5..13 at the pointer.
-        static const char* const kLabels[9] = {"待命", "撤退", "設置柵", "解除伏兵", "再選擇備隊", "委任", "解除委任", "特技", "返回"};
+        static const char* const kLabels[9] = {"待命", "撤退",     "設置柵", "解除伏兵", "再選擇備隊",
+                                               "委任", "解除委任", "特技",   "返回"};
         const char* texts[9];
         uint32_t shown[9], enabled[9];
         int32_t values[9];
@@ -187,7 +188,8 @@ int CFieldBattleMap::RunCommandMenu(int side, int unit, int canChooseOther, int 
                      nullptr, 13);
         InitMenuDesc(&subs[1], entryTexts, 5, 0x18, nullptr, takeBackShown, nullptr, takeBackValues, nullptr, nullptr,
                      nullptr, 13);
-        MenuDesc* const submenus[9] = {nullptr, nullptr, nullptr, nullptr, nullptr, &subs[0], &subs[1], nullptr, nullptr};
+        MenuDesc* const submenus[9] = {nullptr,  nullptr,  nullptr, nullptr, nullptr,
+                                       &subs[0], &subs[1], nullptr, nullptr};
         const int was = SetMapMode(5);
         CPoint mouse{400, 300};
         if (CUiManager* ui = GetUiManager()) mouse = ui->GetMousePos();
@@ -216,7 +218,8 @@ int CFieldBattleMap::RunCommandMenu(int side, int unit, int canChooseOther, int 
                 break;
             }
             const int message = RetreatQuestion(side, unit);
-            const int yes = g_MessageWindow.AskYesNoText(g_MessageText.GetText(static_cast<MessageId>(message)), nullptr);
+            const int yes =
+                g_MessageWindow.AskYesNoText(g_MessageText.GetText(static_cast<MessageId>(message)), nullptr);
             g_MessageWindow.End();
             if (yes == 1) result = 6;
             break;
@@ -269,9 +272,7 @@ int CFieldBattleMap::RunCommandMenu(int side, int unit, int canChooseOther, int 
             if (t < FIELD_TACTIC_NONE) result = 12;
             break;
         }
-        default:
-            result = code;
-            break;
+        default: result = code; break;
         }
     }
     DrawHexHighlights(0, nullptr);

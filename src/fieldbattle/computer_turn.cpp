@@ -121,7 +121,8 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
                     RefreshUnitMarkers();
                     stopped = true;
                 }
-                if (SpringAmbush(next, side, unit, 1, 1)) left = true;  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+                if (SpringAmbush(next, side, unit, 1, 1))
+                    left = true;  // NOLINT(bugprone-branch-clone) the cases follow the original's order
                 else if (stopped) left = true;
                 else if (hidden && !me->IsAbleToAct() && DiscoverHiddenUnit(next, side, unit, 1, 1)) left = true;
             }
@@ -164,9 +165,7 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
         me->SetActed();
         break;
     }
-    case 6:
-        rec->RemoveUnit(unit);
-        return;
+    case 6: rec->RemoveUnit(unit); return;
     case 13:
         // Undo the move: back on the hex and with the points it had.
         if (me->HasMoved() && m_evaluatedSide == side && m_evaluatedUnit == unit) {
@@ -214,9 +213,6 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
         me->SetActed();
         break;
     }
-    default:
-        me->Rest();
-        break;
+    default: me->Rest(); break;
     }
 }
-

@@ -71,7 +71,9 @@ constexpr int kBaseMovePoints[9] = {5, 8, 4, 3, 8, 7, 5, 6, 7};
 
 int IsTeamASide(int side) { return side == 0 || side == 2 ? 1 : 0; }
 int IsTeamBSide(int side) { return side == 1 || (side >= 3 && side <= 5) ? 1 : 0; }
-int AreAlliedSides(int a, int b) { return (IsTeamASide(a) && IsTeamASide(b)) || (IsTeamBSide(a) && IsTeamBSide(b)) ? 1 : 0; }
+int AreAlliedSides(int a, int b) {
+    return (IsTeamASide(a) && IsTeamASide(b)) || (IsTeamBSide(a) && IsTeamBSide(b)) ? 1 : 0;
+}
 int IsNavalKind(int kind) { return kind >= 6 && kind <= 8 ? 1 : 0; }
 int IsWaterTerrain(int terrain) { return terrain == 1 || terrain == 7 ? 1 : 0; }
 int GetUnitBaseMovePoints(int kind) { return kind >= 0 && kind <= 8 ? kBaseMovePoints[kind] : 0; }
@@ -248,7 +250,8 @@ void FieldBattleUnitRecord::Build(int exercise) {
 void FieldBattleUnitRecord::Rest() {
     const int c = GetCondition();
     if (!HasMoved() && IsOnField() && c != 1 && c != 2 && c != 4) {
-        const int leadership = IsPersonOfficer(officer) ? GetPerson(static_cast<int>(officer)).nGetAbility(ABILITY_LEADERSHIP) : 0;
+        const int leadership =
+            IsPersonOfficer(officer) ? GetPerson(static_cast<int>(officer)).nGetAbility(ABILITY_LEADERSHIP) : 0;
         nAddMorale(2 + static_cast<int>(RandAlt((leadership + 30) / 12)));
         SetMovePoints(std::min(GetMovePoints() + 1, 15));
     }
@@ -380,8 +383,11 @@ void FieldBattleSideRecord::DeployAuto(int mode) {
         return;
     }
     if (myKind != 0) return;
-    auto value = [](int s) { return GetPerson(GetProtagonistId()).GetRawSkillLevel(s) * 100 + GetProtagonistSkillExperience(s); };
-    const int f = value(SKILL_INFANTRY) + value(SKILL_ARCHERY), c = 2 * value(SKILL_CAVALRY), g = 2 * value(SKILL_CROSSBOW);
+    auto value = [](int s) {
+        return GetPerson(GetProtagonistId()).GetRawSkillLevel(s) * 100 + GetProtagonistSkillExperience(s);
+    };
+    const int f = value(SKILL_INFANTRY) + value(SKILL_ARCHERY), c = 2 * value(SKILL_CAVALRY),
+              g = 2 * value(SKILL_CROSSBOW);
     const int k1 = f > c && f > g ? 0 : g < c ? 1 : 2;
     if (!bDeployUnit(0, k1, n)) {
         const int k2 = k1 == 1 ? (f <= g ? 2 : 0) : k1 == 2 ? 3 : 0;
@@ -429,15 +435,12 @@ void FieldBattleSideRecord::DeployTutorial(int side) {
         retype(3, 2);
         retype(4, 3);
         break;
-    case 3:
-        formAll(5);
-        break;
+    case 3: formAll(5); break;
     case 4:
         formAll(6);
         retype(0, 7);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -454,7 +457,8 @@ void FieldBattleSideRecord::ReturnUnit(int unit) {
     ironclads = Cap16(int64_t{ironclads} + e.ironclads, 65535);
     const uint64_t total = uint64_t{soldiers} + static_cast<uint64_t>(n);
     if (total > 0) {
-        training = static_cast<uint16_t>((uint64_t{static_cast<uint32_t>(u.training & 0x7F)} * n + uint64_t{training} * soldiers) / total);
+        training = static_cast<uint16_t>(
+            (uint64_t{static_cast<uint32_t>(u.training & 0x7F)} * n + uint64_t{training} * soldiers) / total);
         morale = static_cast<uint16_t>((uint64_t{u.morale} * n + uint64_t{morale} * soldiers) / total);
     } else {
         training = morale = 0;
@@ -490,7 +494,8 @@ int FieldBattleSideRecord::GetActingPerson(int unit, int followStatus) const {
 int FieldBattleSideRecord::nSumSkill(int skill) const {
     int sum = 0;
     for (const FieldBattleUnitRecord& u : units)
-        if (u.IsOnField() && IsPersonOfficer(u.officer)) sum += GetPerson(static_cast<int>(u.officer)).GetSkillLevel(skill);
+        if (u.IsOnField() && IsPersonOfficer(u.officer))
+            sum += GetPerson(static_cast<int>(u.officer)).GetSkillLevel(skill);
     return sum;
 }
 
@@ -573,7 +578,8 @@ void CFieldBattle::Setup(int kind, int armyA, int armyB) {
         m_snowCover = 0;
     } else if (m_weather == 3) {
         m_snowCover = 1;
-    } else if (m_weather == 2 || GetSeason() != 3) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+    } else if (m_weather == 2 ||
+               GetSeason() != 3) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
         m_snowCover = 0;
     } else if (kind == 2 || kind == 3 || kind == 6 || kind == 7 || kind == 8) {
         m_snowCover = RandAlt(10) < 3 ? 1 : 0;
@@ -607,8 +613,9 @@ void CFieldBattle::Setup(int kind, int armyA, int armyB) {
             other = &a;
         }
         if (speaking && protagonist < 1000) {
-            const int speaker = speaking->GetCommander() == protagonist ? speaking->GetSpokesman()
-                                                                        : GetFactionSpeaker(speaking->GetOwnerFactionId(0));
+            const int speaker = speaking->GetCommander() == protagonist
+                                    ? speaking->GetSpokesman()
+                                    : GetFactionSpeaker(speaking->GetOwnerFactionId(0));
             g_MessageText.SetAffiliationArg(static_cast<uint32_t>(other->GetOwnerFactionId(0)), 0);
             g_MessageWindow.ShowMessage(speaker, MSG_BATTLE_AHEAD, protagonist, 1);
             g_MessageWindow.End();
@@ -804,7 +811,8 @@ void CFieldBattle::RunMainLoop() {
             ChooseSideStance(s);
             if (static_cast<int>(side.units[0].officer) == protagonist && (s_unitAction || FieldBattleView())) {
                 // The protagonist leads the side: he gives its orders first.
-                decided = (s_unitAction ? s_unitAction(*this, s, FIELD_UNIT_NONE, 1) : RunPlayerSideTurnOnScreen(s, 0)) != 0;
+                decided =
+                    (s_unitAction ? s_unitAction(*this, s, FIELD_UNIT_NONE, 1) : RunPlayerSideTurnOnScreen(s, 0)) != 0;
                 if (!CheckNoShellRequest()) {
                     g_GameSound.StopBGM(0);
                     g_GameSound.StopAllSE(0);
@@ -866,16 +874,17 @@ int CFieldBattle::nGetSideDamage(int receiving, int dealing, int value) const {
     const int64_t n = y.soldiers;
     const int64_t c = std::min<int64_t>(n + 99, 20000) / 100;
     const int64_t cavalry = y.nSumSkill(SKILL_CAVALRY), crossbow = y.nSumSkill(SKILL_CROSSBOW);
-    int64_t d = ((int64_t{value} + 100) * 525 / 100 * n / 1000 + 5) / 10 + (cavalry + 1) * std::min<int64_t>(n, y.horses) / 1000;
+    int64_t d = ((int64_t{value} + 100) * 525 / 100 * n / 1000 + 5) / 10 +
+                (cavalry + 1) * std::min<int64_t>(n, y.horses) / 1000;
     switch (m_sides[receiving].GetOrigin()) {
-    case 1:
-        d += n / 100 * 2;
-        break;
+    case 1: d += n / 100 * 2; break;
     case 2:
-        d += std::min<int64_t>(c, y.guns) * (crossbow + 1) / 10 + std::min<int64_t>(c, y.ironclads) * (crossbow + 1) / 5;
+        d +=
+            std::min<int64_t>(c, y.guns) * (crossbow + 1) / 10 + std::min<int64_t>(c, y.ironclads) * (crossbow + 1) / 5;
         break;
     default:
-        d += std::min<int64_t>(n, y.guns) * (crossbow + 1) / 1000 + std::min<int64_t>(c, y.cannons) * (crossbow + 1) / 5;
+        d +=
+            std::min<int64_t>(n, y.guns) * (crossbow + 1) / 1000 + std::min<int64_t>(c, y.cannons) * (crossbow + 1) / 5;
         break;
     }
     return static_cast<int>(std::min<int64_t>(d, 0x7FFFFFFF));
@@ -966,8 +975,7 @@ void CFieldBattle::ApplyPlayerResult(int won) {
             AddProtagonistCounter(7, 1);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -979,13 +987,15 @@ void CFieldBattle::AwardMerit() {
             if (!u.IsOnField() || !IsPersonOfficer(u.officer)) continue;
             CPerson& p = GetPerson(static_cast<int>(u.officer));
             p.nAddFame(i == 0 ? 2 : 1);
-            const int r = static_cast<int>(RandAlt(p.nGetAbility(ABILITY_LEADERSHIP) / 8) + RandAlt(p.nGetAbility(ABILITY_INTELLECT) / 12));
+            const int r = static_cast<int>(RandAlt(p.nGetAbility(ABILITY_LEADERSHIP) / 8) +
+                                           RandAlt(p.nGetAbility(ABILITY_INTELLECT) / 12));
             auto level = [&p](int s) { return p.GetSkillLevel(s); };
             const int cls = p.GetClass();
             int sum = 0, factor = 0, kind = -1;
             switch (GetFactionKind(p.GetFactionId())) {
             case 0:
-                sum = level(SKILL_MILITARY) + level(SKILL_INFANTRY) + level(SKILL_ARCHERY) + level(SKILL_CROSSBOW) + level(SKILL_CAVALRY);
+                sum = level(SKILL_MILITARY) + level(SKILL_INFANTRY) + level(SKILL_ARCHERY) + level(SKILL_CROSSBOW) +
+                      level(SKILL_CAVALRY);
                 factor = cls >= 1 && cls <= 4 ? cls : 5;
                 kind = 0;
                 break;
@@ -995,12 +1005,12 @@ void CFieldBattle::AwardMerit() {
                 kind = 2;
                 break;
             case 3:
-                sum = (level(SKILL_MILITARY) + level(SKILL_NAVY) + level(SKILL_ARCHERY) + level(SKILL_CROSSBOW)) * 5 / 4;
+                sum =
+                    (level(SKILL_MILITARY) + level(SKILL_NAVY) + level(SKILL_ARCHERY) + level(SKILL_CROSSBOW)) * 5 / 4;
                 factor = cls == 19 ? 3 : cls == 20 ? 4 : 5;
                 kind = 3;
                 break;
-            default:
-                break;
+            default: break;
             }
             if (kind >= 0 && factor) p.AddMeritOfKind(kind, (sum + r) * factor);
         }
@@ -1048,7 +1058,8 @@ void CFieldBattle::AwardBattleMerit() {
 void CFieldBattle::ShowResultMessage(int won) {
     (void)won;
     if (m_kind == 2 || m_kind == 3) {
-        const int first = static_cast<int>(m_sides[0].units[0].officer), second = static_cast<int>(m_sides[1].units[0].officer);
+        const int first = static_cast<int>(m_sides[0].units[0].officer),
+                  second = static_cast<int>(m_sides[1].units[0].officer);
         g_MessageText.SetNumberArg(m_exerciseScore, 0);
         g_MessageWindow.ShowMessage(first, MSG_EXERCISE_SCORE, second, 1);
         g_MessageWindow.ShowMessage(second, MSG_EXERCISE_SCORE_ANSWER, first, 1);
@@ -1064,15 +1075,14 @@ int ExerciseAutoScore(int kind) {
     auto half = [l] { return static_cast<int>(RandAlt(l / 2)); };
     switch (kind) {
     case 2:
-    case 3:
-        return l / 2 + static_cast<int>(RandAlt(90 - l / 2));
+    case 3: return l / 2 + static_cast<int>(RandAlt(90 - l / 2));
     case 6:
-        return 2 * (level(SKILL_MILITARY) + level(SKILL_ARCHERY) + level(SKILL_CROSSBOW) + level(SKILL_CAVALRY) + level(SKILL_INFANTRY)) + half();
-    case 7:
-        return 2 * (2 * (level(SKILL_STRATAGEM) + level(SKILL_MILITARY)) + level(SKILL_ARCHERY)) + half();
+        return 2 * (level(SKILL_MILITARY) + level(SKILL_ARCHERY) + level(SKILL_CROSSBOW) + level(SKILL_CAVALRY) +
+                    level(SKILL_INFANTRY)) +
+               half();
+    case 7: return 2 * (2 * (level(SKILL_STRATAGEM) + level(SKILL_MILITARY)) + level(SKILL_ARCHERY)) + half();
     case 8:
         return 4 * (level(SKILL_MILITARY) + level(SKILL_NAVY)) + level(SKILL_ARCHERY) + level(SKILL_CROSSBOW) + half();
-    default:
-        return 0;
+    default: return 0;
     }
 }

@@ -204,18 +204,14 @@ int CFieldBattleMap::IsHexBlockedByMark(int x, int y, int side, int unit) const 
     const int allied = battle && battle->IsAlliedWithPlayer(side);
     switch (mark) {
     case 3:
-    case 5:
-        return allied ? 0 : 1;
+    case 5: return allied ? 0 : 1;
     case 7:
-    case 9:
-        return allied;
+    case 9: return allied;
     case 4:
     case 6:
     case 8:
-    case 10:
-        return 1;
-    default:
-        return 0;
+    case 10: return 1;
+    default: return 0;
     }
 }
 
@@ -326,7 +322,8 @@ int CFieldBattleMap::nComputeMoveRange(int side, int unit) {
                     processed[at] = true;
                 } else if (level >= cost) {
                     const int left = level - cost;
-                    if (g == MOVE_UNREACHED || g == MOVE_WATER || (g < MOVE_STOP && g < left)) g = static_cast<uint8_t>(left);
+                    if (g == MOVE_UNREACHED || g == MOVE_WATER || (g < MOVE_STOP && g < left))
+                        g = static_cast<uint8_t>(left);
                 }
             }
         }

@@ -161,9 +161,7 @@ void CFieldBattleMap::EvaluateCommands(int side, int unit) {
             enabled = CanFireCannon(side, unit);
             available = enabled && BuildRangedTargets(side, unit, status1 ? 10 : 9, 1);
             break;
-        case 5:
-            enabled = available = 1;
-            break;
+        case 5: enabled = available = 1; break;
         case 6:
             enabled = CanLeaveField(side, unit);
             available = enabled;
@@ -172,18 +170,10 @@ void CFieldBattleMap::EvaluateCommands(int side, int unit) {
             enabled = CanBuild(side, unit);
             available = enabled && BuildWorkHexes(side, unit);
             break;
-        case 8:
-            enabled = available = !Able(side, unit);
-            break;
-        case 10:
-            enabled = available = CanDelegate(side, unit);
-            break;
-        case 11:
-            enabled = available = CanTakeBack(side, unit);
-            break;
-        case 12:
-            enabled = available = Able(side, unit) && me->GetTacticUsesLeft() > 0 ? 1 : 0;
-            break;
+        case 8: enabled = available = !Able(side, unit); break;
+        case 10: enabled = available = CanDelegate(side, unit); break;
+        case 11: enabled = available = CanTakeBack(side, unit); break;
+        case 12: enabled = available = Able(side, unit) && me->GetTacticUsesLeft() > 0 ? 1 : 0; break;
         default:  // 9 another unit and 13 back are never offered here
             break;
         }
@@ -217,7 +207,8 @@ void CFieldBattleMap::CheckBondClash(int side, int unit, int attackKind) {
         m_bondClash = 1;
         me->bond = 0;
         target->bond = 0;
-        g_MessageWindow.ShowMessage(static_cast<int32_t>(me->officer), MSG_BOND_CLASH, static_cast<int32_t>(target->officer), 1);
+        g_MessageWindow.ShowMessage(static_cast<int32_t>(me->officer), MSG_BOND_CLASH,
+                                    static_cast<int32_t>(target->officer), 1);
         g_MessageWindow.End();
     }
 }

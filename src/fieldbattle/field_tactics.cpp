@@ -30,11 +30,11 @@ constexpr uint32_t kScore1 = 0xFFFFFFFFu, kScore2 = 0xFFFFFFFEu, kScore3 = 0xFFF
 constexpr int MSG_NO_TARGET = 12194, MSG_PICK_FIRE_LINE = 12196, MSG_PICK_TARGET = 12197, MSG_CONFIRM_BUSY = 12198,
               MSG_LEADER_ONLY = 12204, MSG_HELD = 12205, MSG_PICK_SECOND = 12223, MSG_NOT_IN_WEATHER = 12281,
               MSG_NOT_IN_ELEMENT = 12282, MSG_REPLACE_STATUS = 12286, MSG_ENEMY_ADJACENT = 12287,
-              MSG_NO_TEAM_UNIT = 12288, MSG_NO_WORK_HEX = 12290, MSG_PICK_WORK_HEX = 12291,
-              MSG_ALL_INSPIRED = 12293, MSG_FULL_MORALE = 12294, MSG_PICK_RECOVER = 12311, MSG_PICK_SNIPE = 12317,
-              MSG_NO_PERSON_TARGET = 12318, MSG_SNIPE_ILL = 12319, MSG_ASSASSINATE_ILL = 12321,
-              MSG_NO_ROOM = 12327, MSG_NO_FUNDS = 12328, MSG_WRONG_KIND = 12329, MSG_TOO_SMALL = 12330,
-              MSG_PICK_SWAP = 12340, MSG_PICK_SUBSTITUTE = 12342, MSG_USE_TACTIC = 12745;
+              MSG_NO_TEAM_UNIT = 12288, MSG_NO_WORK_HEX = 12290, MSG_PICK_WORK_HEX = 12291, MSG_ALL_INSPIRED = 12293,
+              MSG_FULL_MORALE = 12294, MSG_PICK_RECOVER = 12311, MSG_PICK_SNIPE = 12317, MSG_NO_PERSON_TARGET = 12318,
+              MSG_SNIPE_ILL = 12319, MSG_ASSASSINATE_ILL = 12321, MSG_NO_ROOM = 12327, MSG_NO_FUNDS = 12328,
+              MSG_WRONG_KIND = 12329, MSG_TOO_SMALL = 12330, MSG_PICK_SWAP = 12340, MSG_PICK_SUBSTITUTE = 12342,
+              MSG_USE_TACTIC = 12745;
 
 FieldBattleUnitRecord* Unit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
 CFieldBattle* Battle() { return GetCurrentFieldBattle(); }
@@ -166,8 +166,8 @@ int CFieldBattleMap::nChooseUnitTactic(int side, int unit, int player) {
     const int menuMode = battle && battle->GetKind() == 14 ? 4 : 1;
     int chosen = FIELD_TACTIC_NONE, previous = FIELD_TACTIC_NONE;
     for (;;) {
-        const int t = nChooseTactic(menuMode, sorted, usable, count, me->GetTacticUsesGranted(), me->GetTacticUsesLeft(),
-                                    previous, 400);
+        const int t = nChooseTactic(menuMode, sorted, usable, count, me->GetTacticUsesGranted(),
+                                    me->GetTacticUsesLeft(), previous, 400);
         if (t >= FIELD_TACTIC_NONE || !CheckNoShellRequest()) break;
         previous = t;
         const int row = FindFieldTacticRow(t);
@@ -401,7 +401,8 @@ static uint32_t CheckOwnStatus(CFieldBattleMap& map, int side, int unit, int int
         return 0;
     }
     if (interactive) {
-        if (me->GetStatusIndex() != 0) return static_cast<uint32_t>(map.AskReplaceStatus(t, me->GetStatusIndex(), side, unit));
+        if (me->GetStatusIndex() != 0)
+            return static_cast<uint32_t>(map.AskReplaceStatus(t, me->GetStatusIndex(), side, unit));
         return askWithoutStatus ? static_cast<uint32_t>(map.AskUseTactic(t)) : 1;
     }
     return me->GetStatusIndex() == 0 && me->HasMoved() ? score : 0;
@@ -425,11 +426,13 @@ uint32_t CFieldBattleMap::CheckLongSight(int side, int unit, int interactive) {
 }
 uint32_t CFieldBattleMap::CheckStruggle(int side, int unit, int interactive) {
     const int s = Stance(side);
-    return CheckOwnStatus(*this, side, unit, interactive, 34, 0, 1, 1, Engaged(side) && s != 4 && s != 5 && s != 6 ? 2 : 0);
+    return CheckOwnStatus(*this, side, unit, interactive, 34, 0, 1, 1,
+                          Engaged(side) && s != 4 && s != 5 && s != 6 ? 2 : 0);
 }
 uint32_t CFieldBattleMap::CheckHoldFast(int side, int unit, int interactive) {
     const int s = Stance(side);
-    return CheckOwnStatus(*this, side, unit, interactive, 33, 0, 0, 1, Engaged(side) && (s == 4 || s == 5 || s == 6) ? 2 : 0);
+    return CheckOwnStatus(*this, side, unit, interactive, 33, 0, 0, 1,
+                          Engaged(side) && (s == 4 || s == 5 || s == 6) ? 2 : 0);
 }
 
 static uint32_t CheckAmbushCommon(CFieldBattleMap& map, int side, int unit, int interactive, int t) {
@@ -449,7 +452,8 @@ static uint32_t CheckAmbushCommon(CFieldBattleMap& map, int side, int unit, int 
     }
     const FieldBattleUnitRecord* me = Unit(side, unit);
     if (interactive) {
-        if (me->GetStatusIndex() != 0) return static_cast<uint32_t>(map.AskReplaceStatus(t, me->GetStatusIndex(), side, unit));
+        if (me->GetStatusIndex() != 0)
+            return static_cast<uint32_t>(map.AskReplaceStatus(t, me->GetStatusIndex(), side, unit));
         return static_cast<uint32_t>(map.AskUseTactic(t));
     }
     return 1;
@@ -817,7 +821,8 @@ uint32_t CFieldBattleMap::ScoreShakenTarget(int side, int unit, const HexPoint* 
         int s = 0, u = 0;
         if (!FindUnitAtHex(hexes[i].x, hexes[i].y, &s, &u, 1)) continue;
         const FieldBattleUnitRecord* r = Unit(s, u);
-        if (r->morale == 0 || r->GetSoldiers() < mine * factor / 10 || r->morale > cap || IsPerson(r->officer)) continue;
+        if (r->morale == 0 || r->GetSoldiers() < mine * factor / 10 || r->morale > cap || IsPerson(r->officer))
+            continue;
         best.Offer((static_cast<uint32_t>(r->GetSoldiers()) + (u == 0 ? 2000 : 0)) / r->morale, hexes[i]);
     }
     if (best.value) targetHex = best.hex;
@@ -934,7 +939,9 @@ uint32_t CFieldBattleMap::CheckWitTactic(int side, int unit, int interactive) {
     Candidates c;
     if (t == 50) ListTargetsWithin(*this, side, unit, 3, c);
     else ListAdjacent(*this, side, unit, c);
-    Filter(c, [&](int s, int u, HexPoint h) { return Unit(s, u)->GetCondition() == 0 && (t != 12 || IsWaterHex(h.x, h.y)); });
+    Filter(c, [&](int s, int u, HexPoint h) {
+        return Unit(s, u)->GetCondition() == 0 && (t != 12 || IsWaterHex(h.x, h.y));
+    });
     if (interactive) return PickOrRefuse(*this, c, MSG_PICK_TARGET, t, 16);
     if (t == 21) return ScoreWitContest(side, unit, c.hexes, c.count, 17, 0);
     if (t == 12) return ScoreWitContest(side, unit, c.hexes, c.count, 3, 0);
@@ -1072,7 +1079,8 @@ uint32_t CFieldBattleMap::CheckBorrowedKnife(int side, int unit, int interactive
         partnersOf(xs.sides[i], xs.units[i], xs.hexes[i], ys);
         const int xNotable = IsPerson(static_cast<uint32_t>(p)) || xs.units[i] == 0;
         for (int j = 0; j < ys.count; ++j) {
-            const int yNotable = IsPerson(static_cast<uint32_t>(ActingOfficer(ys.sides[j], ys.units[j]))) || ys.units[j] == 0;
+            const int yNotable =
+                IsPerson(static_cast<uint32_t>(ActingOfficer(ys.sides[j], ys.units[j]))) || ys.units[j] == 0;
             if (!xNotable && !yNotable) continue;
             const uint32_t v = Valued(xs.sides[i], xs.units[i]) + Valued(ys.sides[j], ys.units[j]);
             if (v > best) {
@@ -1135,7 +1143,8 @@ uint32_t CFieldBattleMap::ChooseTrapHex(int side, int unit, int t) {
     for (int x = 0; x < HEX_MAP_SIZE; ++x)
         for (int y = 0; y < HEX_MAP_SIZE; ++y) {
             int s = 0, u = 0;
-            if (HexDistance(me.x, me.y, x, y) != 2 || !FindUnitAtHex(x, y, &s, &u, 1) || !IsTargetUnit(side, unit, s, u, 1, 1))
+            if (HexDistance(me.x, me.y, x, y) != 2 || !FindUnitAtHex(x, y, &s, &u, 1) ||
+                !IsTargetUnit(side, unit, s, u, 1, 1))
                 continue;
             const HexPoint w = PickNearestHex(x, y, WorkHexes, works);
             if (HexDistance(w.x, w.y, x, y) == 1) {
@@ -1172,7 +1181,8 @@ uint32_t CFieldBattleMap::CheckPairStrike(int side, int unit, int interactive) {
         for (int side2 : {d + 1, d + 5}) {
             const HexPoint h = HexNeighbour(me.x, me.y, side2 % 6);
             int s = 0, u = 0;
-            if (FindUnitAtHex(h.x, h.y, &s, &u, 1) && (s == side || AreAlliedSides(s, side)) && !Unit(s, u)->IsUnableToMove())
+            if (FindUnitAtHex(h.x, h.y, &s, &u, 1) && (s == side || AreAlliedSides(s, side)) &&
+                !Unit(s, u)->IsUnableToMove())
                 ++ks[i];
         }
     }
@@ -1266,7 +1276,8 @@ uint32_t CFieldBattleMap::CheckWinOver(int side, int unit, int interactive) {
                 ShowTacticFailure(MSG_TOO_SMALL, 32);
                 continue;
             }
-            const uint32_t most = std::min<uint32_t>(static_cast<uint32_t>(std::min(r->GetSoldiers(), room)) * 5, funds);
+            const uint32_t most =
+                std::min<uint32_t>(static_cast<uint32_t>(std::min(r->GetSoldiers(), room)) * 5, funds);
             char prompt[64];
             std::snprintf(prompt, sizeof prompt, "費用要用多少？\n(1-%u)", most);
             const int32_t offer = AskNumber(1, most, 1, "貫", prompt, nullptr, 1);
@@ -1283,8 +1294,8 @@ uint32_t CFieldBattleMap::CheckWinOver(int side, int unit, int interactive) {
         const uint32_t cost = std::min<uint32_t>(static_cast<uint32_t>(std::min(r->GetSoldiers(), room)) * 5, funds);
         if (cost < 1500) continue;
         const int p = ActingOfficer(c.sides[i], c.units[i]);
-        if (IsPerson(static_cast<uint32_t>(p)) &&
-            (GetPerson(p).GetSkillLevel(11) > Skill(mine, 11, 0) || GetPerson(p).GetSkillLevel(13) > Skill(mine, 13, 0)))
+        if (IsPerson(static_cast<uint32_t>(p)) && (GetPerson(p).GetSkillLevel(11) > Skill(mine, 11, 0) ||
+                                                   GetPerson(p).GetSkillLevel(13) > Skill(mine, 13, 0)))
             continue;
         if (cost > best) {
             best = cost;

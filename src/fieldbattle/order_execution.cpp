@@ -188,17 +188,23 @@ void CFieldBattleMap::ProcessRoutedUnits(int side, int unit, int order, int defe
                 victor->nAddMerit(main ? 600 : ally ? 500 : 300);
                 const int vp = static_cast<int>(victor->officer);
                 if (vp >= 0 && vp < 1000 && routedPerson >= 0 && routedPerson < 1000)
-                    GetPersonOrTownspersonById(vp).nAddFame(std::min(100, GetPersonOrTownspersonById(routedPerson).GetFame() / 20));
+                    GetPersonOrTownspersonById(vp).nAddFame(
+                        std::min(100, GetPersonOrTownspersonById(routedPerson).GetFame() / 20));
             }
             const int listener = victor ? static_cast<int>(victor->officer)
                                         : static_cast<int>(battle->Side(s == 0 || s == 2 ? 1 : 0).units[0].officer);
             if (practice) {
                 g_MessageText.SetNumberArg(static_cast<uint32_t>(u + 1), 0);
-                Say(static_cast<int>(routedSide.units[0].officer), u == 0 ? MSG_PRACTICE_COMMANDER : MSG_PRACTICE_UNIT, listener);
+                Say(static_cast<int>(routedSide.units[0].officer), u == 0 ? MSG_PRACTICE_COMMANDER : MSG_PRACTICE_UNIT,
+                    listener);
             } else {
                 const bool challenged = talkFlag && s == defenderSide && u == defenderUnit;
                 if (!challenged)
-                    Say(routedPerson, u == 0 ? MSG_FALLS_COMMANDER : routed.morale == 0 ? MSG_FALLS_SPENT : MSG_FALLS, listener);
+                    Say(routedPerson,
+                        u == 0               ? MSG_FALLS_COMMANDER
+                        : routed.morale == 0 ? MSG_FALLS_SPENT
+                                             : MSG_FALLS,
+                        listener);
                 if (routedPerson >= 0 && routedPerson < 840) {
                     CPerson& p = GetPersonOrTownspersonById(routedPerson);
                     if (static_cast<int>(RandAlt(100)) > 120 - p.nGetAbility(1)) p.SetIll(1);
@@ -223,7 +229,8 @@ void CFieldBattleMap::ProcessRoutedUnits(int side, int unit, int order, int defe
                 if (o == u || r.IsOut() || r.IsDefeated(0)) continue;
                 const int person = static_cast<int>(r.officer);
                 static constexpr int kLoss[4] = {10, 5, 0, 10};
-                const int loss = person >= 0 && person < 1000 ? kLoss[GetPersonOrTownspersonById(person).GetSpirit() & 3] : 10;
+                const int loss =
+                    person >= 0 && person < 1000 ? kLoss[GetPersonOrTownspersonById(person).GetSpirit() & 3] : 10;
                 r.morale = static_cast<uint8_t>(std::max(1, r.morale - loss));
             }
             if (u != 0 && routedSide.units[0].IsOnField()) {

@@ -16,7 +16,14 @@ namespace {
 // The kinds that are the first of sixteen strips, one a direction.
 int IsDirectionalKind(int kind) {
     switch (kind) {
-    case 30: case 46: case 62: case 78: case 94: case 110: case 126: case 142: return 1;
+    case 30:
+    case 46:
+    case 62:
+    case 78:
+    case 94:
+    case 110:
+    case 126:
+    case 142: return 1;
     default: return 0;
     }
 }

@@ -162,7 +162,7 @@ uint32_t FieldBattleSideRecord::nGetUnitAttack(int i, int a, int t, int attackin
             case 24:
             case 27: skills = 2 * lv(SKILL_STRATAGEM); break;
             case 41:
-                skills = lv(SKILL_NAVY) + (water ? lv(SKILL_MILITARY)
+                skills = lv(SKILL_NAVY) + (water                    ? lv(SKILL_MILITARY)
                                            : kind == 1 || kind == 4 ? lv(SKILL_CAVALRY)
                                            : kind == 5              ? lv(SKILL_STRATAGEM)
                                                                     : lv(SKILL_INFANTRY));
@@ -186,15 +186,20 @@ uint32_t FieldBattleSideRecord::nGetUnitAttack(int i, int a, int t, int attackin
     }
     const uint32_t morale = u.morale < 2 ? 2 : u.morale;
     const uint32_t soldiers = u.GetSoldiers() < 20 ? 20 : static_cast<uint32_t>(u.GetSoldiers());
-    uint32_t v = static_cast<uint32_t>(u.training & 0x7F) + (5 * leadership) / 2 + morale / 2 + soldiers / 20 + 20 * skills;
+    uint32_t v =
+        static_cast<uint32_t>(u.training & 0x7F) + (5 * leadership) / 2 + morale / 2 + soldiers / 20 + 20 * skills;
     if (a == 1 && !attacking) v = v * 9 / 10;
     if (a == 2 && T >= 61) v = v * 3 / 4;
     if (u.IsDisordered()) v /= 2;
     v = v * (t >= 0 && t <= 7 ? kTerrainPercent[ship ? 1 : 0][t] : 0) / 100;
     switch (u.GetStatusIndex()) {
     case 3: v = water ? v * 4 / 2 : v * 3 / 2; break;
-    case 5: if (!attacking) v = v * 4 / 2; break;
-    case 6: if (attacking) v = v * 4 / 2; break;
+    case 5:
+        if (!attacking) v = v * 4 / 2;
+        break;
+    case 6:
+        if (attacking) v = v * 4 / 2;
+        break;
     case 8: v = water ? v * 3 / 2 : v * 4 / 2; break;
     default: break;
     }

@@ -21,11 +21,11 @@ namespace {
 
 constexpr int PERSON_NARRATOR = 1073;
 constexpr int MSG_SUBSTITUTE = 12206, MSG_ASSASSIN_WOUNDED = 12241, MSG_ASSASSIN_PROUD = 12242,
-              MSG_ASSASSIN_REPELLED = 12238, MSG_ASSASSIN_FAILED = 12239,
-              MSG_SNIPE_REPELLED = 12243, MSG_SNIPE_FAILED = 12244, MSG_KNIFE_ASK = 12224, MSG_KNIFE_YIELD = 12225,
-              MSG_KNIFE_RESIST = 12226, MSG_KNIFE_STRIKE_BACK = 12227, MSG_WIN_OVER_MINE = 12273,
-              MSG_WIN_OVER_THEIRS = 12274, MSG_REVEALED_OURS = 12279, MSG_REVEALED_THEIRS = 12280,
-              MSG_PLOT_SEEN = 12284, MSG_NOT_FOOLED = 12300, MSG_NOT_PROVOKED = 12303, MSG_WIN_OVER_REFUSED = 12341;
+              MSG_ASSASSIN_REPELLED = 12238, MSG_ASSASSIN_FAILED = 12239, MSG_SNIPE_REPELLED = 12243,
+              MSG_SNIPE_FAILED = 12244, MSG_KNIFE_ASK = 12224, MSG_KNIFE_YIELD = 12225, MSG_KNIFE_RESIST = 12226,
+              MSG_KNIFE_STRIKE_BACK = 12227, MSG_WIN_OVER_MINE = 12273, MSG_WIN_OVER_THEIRS = 12274,
+              MSG_REVEALED_OURS = 12279, MSG_REVEALED_THEIRS = 12280, MSG_PLOT_SEEN = 12284, MSG_NOT_FOOLED = 12300,
+              MSG_NOT_PROVOKED = 12303, MSG_WIN_OVER_REFUSED = 12341;
 
 FieldBattleUnitRecord* Unit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
 int IsPerson(int officer) { return officer >= 0 && officer < 1000 ? 1 : 0; }
@@ -52,14 +52,11 @@ void Sound(int id, int wait) {
 // The words' effect: the rising sound with the bright picture.
 constexpr int EFFECT_RISE = 59, EFFECT_MEND = 69, EFFECT_PLOT = 56, EFFECT_SHAKE = 51, EFFECT_FIRE = 70,
               EFFECT_FLOOD = 58, EFFECT_STRIKE = 34, EFFECT_ASSASSIN = 54, EFFECT_RESTED = 52;
-constexpr int PICTURE_BRIGHT = 164, PICTURE_DARK = 165, PICTURE_FIRE = 158, PICTURE_SNIPE = 163,
-              PICTURE_ASSASSIN = 166, PICTURE_ARROW = 28, PICTURE_HELD_ARROW = 29, PICTURE_DISORDER = 161,
-              PICTURE_ROUT = 162;
+constexpr int PICTURE_BRIGHT = 164, PICTURE_DARK = 165, PICTURE_FIRE = 158, PICTURE_SNIPE = 163, PICTURE_ASSASSIN = 166,
+              PICTURE_ARROW = 28, PICTURE_HELD_ARROW = 29, PICTURE_DISORDER = 161, PICTURE_ROUT = 162;
 
 // The contest: success when the target's draw falls below mine.
-int Wins(int mine, int theirs) {
-    return RandAlt(std::max(theirs, 1)) < RandAlt(std::max(mine, 1)) ? 1 : 0;
-}
+int Wins(int mine, int theirs) { return RandAlt(std::max(theirs, 1)) < RandAlt(std::max(mine, 1)) ? 1 : 0; }
 
 }  // namespace
 
@@ -142,7 +139,8 @@ static void RaiseMorale(FieldBattleUnitRecord& r, int power) {
 }
 
 static int EncouragePower(int officer) {
-    return IsPerson(officer) ? Ability(officer, 0, 0) / 30 + (Skill(officer, 13, 0) + Skill(officer, 6, 0)) * 2 + 20 : 21;
+    return IsPerson(officer) ? Ability(officer, 0, 0) / 30 + (Skill(officer, 13, 0) + Skill(officer, 6, 0)) * 2 + 20
+                             : 21;
 }
 
 void CFieldBattleMap::PerformEncourage() {
@@ -178,7 +176,8 @@ void CFieldBattleMap::PerformSubstitute() {
 void CFieldBattleMap::PerformMend() {
     const int t = static_cast<int>(tactic);
     MendUnit(t);
-    Unit(static_cast<int>(actingSide), static_cast<int>(actingUnit))->GainProtagonistExperience(t == 20 ? 7 : 6, Exercise());
+    Unit(static_cast<int>(actingSide), static_cast<int>(actingUnit))
+        ->GainProtagonistExperience(t == 20 ? 7 : 6, Exercise());
 }
 
 // The target units of the acting unit next to the hex (hidden ones too).
@@ -307,7 +306,8 @@ void CFieldBattleMap::PerformRestedAttack(int s, int u) {
 void CFieldBattleMap::PerformChainPlot() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
     const int mine = Officer(side, unit);
-    const int power = IsPerson(mine) ? Ability(mine, 3, 0) + (Skill(mine, 7, 0) + Luck(mine)) * 10 + Ability(mine, 0, 0) : 60;
+    const int power =
+        IsPerson(mine) ? Ability(mine, 3, 0) + (Skill(mine, 7, 0) + Luck(mine)) * 10 + Ability(mine, 0, 0) : 60;
     ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
         const int p = Officer(s, u);
         const int theirs = IsPerson(p) ? (Skill(p, 7, 0) + 2 * Luck(p)) * 5 + Ability(p, 3, 0) + Ability(p, 0, 0) : 60;
@@ -330,7 +330,9 @@ void CFieldBattleMap::PerformWitContest() {
     const int mine = Officer(side, unit), p = Officer(s, u);
     auto power = [t](int o, int luckTimes) {
         if (!IsPerson(o)) return 60;
-        const int skill = t == 12 ? Skill(o, 3, 0) : t == 50 ? Skill(o, 6, 0) + 2 * Luck(o) : Skill(o, 7, 0) + Luck(o) * luckTimes;
+        const int skill = t == 12   ? Skill(o, 3, 0)
+                          : t == 50 ? Skill(o, 6, 0) + 2 * Luck(o)
+                                    : Skill(o, 7, 0) + Luck(o) * luckTimes;
         return Ability(o, 3, 0) + skill * 10 + Ability(o, 0, 0);
     };
     int theirs = power(p, 1);
@@ -504,8 +506,8 @@ void CFieldBattleMap::PerformWinOver() {
     if (target->GetCondition() == 2) my *= 4;
     const int64_t offer = targetExtra;
     const int64_t room = std::max(0, GetPersonTroopLimit(mine) - me->GetSoldiers());
-    const int64_t gained =
-        std::max<int64_t>(0, std::min({room, offer * my / (int64_t{charisma(p)} * 10), int64_t{target->GetSoldiers()}}));
+    const int64_t gained = std::max<int64_t>(
+        0, std::min({room, offer * my / (int64_t{charisma(p)} * 10), int64_t{target->GetSoldiers()}}));
     FieldBattleSideRecord* rec = GetFieldBattleSide(side);
     rec->warFunds = static_cast<uint32_t>(std::max<int64_t>(0, int64_t{rec->warFunds} - offer));
     g_MessageText.SetNumberArg(static_cast<uint32_t>(gained), 0);

@@ -138,8 +138,8 @@ void CFieldBattleMap::PerformShotCharge(int waterBorne) {
     } else {
         if (View()) {
             const int person = GetFieldBattleSide(side)->GetActingPerson(unit, 0);
-            g_MessageWindow.ShowMessage(person, static_cast<MessageId>(waterBorne ? MSG_WATER_CHARGE : MSG_MOUNTED_SHOT_CHARGE),
-                                        person, 1);
+            g_MessageWindow.ShowMessage(
+                person, static_cast<MessageId>(waterBorne ? MSG_WATER_CHARGE : MSG_MOUNTED_SHOT_CHARGE), person, 1);
             g_MessageWindow.End();
             WaitInputReleased();
         }
@@ -177,7 +177,8 @@ void CFieldBattleMap::PerformSpreadVolley(int combatKind, int skill) {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
     HexPoint cells[31];
     int n = 0;
-    for (int i = 0; i < 30 && IsOnMap(RangedTargetHexes[i].x, RangedTargetHexes[i].y); ++i) cells[n++] = RangedTargetHexes[i];
+    for (int i = 0; i < 30 && IsOnMap(RangedTargetHexes[i].x, RangedTargetHexes[i].y); ++i)
+        cells[n++] = RangedTargetHexes[i];
     if (n == 0 && IsOnMap(targetHex.x, targetHex.y)) cells[n++] = targetHex;
     if (n == 0) return;
     PlayUnitVolley(side, unit, cells, n);

@@ -75,8 +75,14 @@ int IsOpponentUnit(int sA, int uA, int sB, int uB) {
 
 int FieldTrapKind(uint32_t mark) {
     switch (mark) {
-    case 3: case 4: case 7: case 8: return 0;
-    case 5: case 6: case 9: case 10: return 1;
+    case 3:
+    case 4:
+    case 7:
+    case 8: return 0;
+    case 5:
+    case 6:
+    case 9:
+    case 10: return 1;
     default: return -1;
     }
 }
@@ -319,7 +325,7 @@ void CFieldBattleMap::SweepUnitDownstream(int side, int unit, HexPoint cell, int
     g_MessageText.SetPersonArg(GetFieldBattleSide(side)->units[0].officer, 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(unit + 1), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(loss), 1);
-    const int message = !moved ? (ours ? MSG_SWEPT_BLOCKED_OURS : MSG_SWEPT_BLOCKED_THEIRS)
+    const int message = !moved      ? (ours ? MSG_SWEPT_BLOCKED_OURS : MSG_SWEPT_BLOCKED_THEIRS)
                         : loss == 0 ? MSG_SWEPT
                                     : (ours ? MSG_SWEPT_LOSS_OURS : MSG_SWEPT_LOSS_THEIRS);
     Say(-1, message, -1);

@@ -189,7 +189,8 @@ void CFieldBattleMap::RunSupportAttacks(int side, int unit, int order) {
         if (j == unit) continue;
         const FieldBattleUnitRecord& u = rec->units[j];
         const int other = static_cast<int>(u.officer);
-        if (other < 0 || other >= 1000 || !u.IsAbleToAct() || IsHolding(u) || GetShownKind(side, j) != u.GetKind()) continue;
+        if (other < 0 || other >= 1000 || !u.IsAbleToAct() || IsHolding(u) || GetShownKind(side, j) != u.GetKind())
+            continue;
         int weight = 0;
         if (person != protagonist && other != protagonist) {
             const int d = std::abs(GetPerson(person).GetTemperValue() - GetPerson(other).GetTemperValue());
@@ -221,7 +222,8 @@ void CFieldBattleMap::RunSupportAttacks(int side, int unit, int order) {
         const int kind = kinds[best];
         const int message = (pick == 0 ? MSG_SUPPORT_FIRST : MSG_SUPPORT_SECOND) + kind - 1;
         if (View()) {
-            g_MessageWindow.ShowMessage(static_cast<int>(rec->units[best].officer), static_cast<MessageId>(message), person, 1);
+            g_MessageWindow.ShowMessage(static_cast<int>(rec->units[best].officer), static_cast<MessageId>(message),
+                                        person, 1);
             g_MessageWindow.End();
         }
         // The joiner's own turn is not used up by the blow.
@@ -289,7 +291,8 @@ int CFieldBattleMap::RunPlayerSideTurn(int side, int ownUnitsOnly) {
             static const int32_t values[7] = {0, 1, 2, 3, 4, 5, 6};
             for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
                 const int officer = static_cast<int>(rec->units[u].officer);
-                const std::string name = officer >= 0 && officer < 1000 ? GetAnyPersonById(officer).GetFullName() : std::string();
+                const std::string name =
+                    officer >= 0 && officer < 1000 ? GetAnyPersonById(officer).GetFullName() : std::string();
                 std::snprintf(names[u], sizeof names[u], "%s%s%s", FieldUnitRankLabel(u), Big5C("‧"), name.c_str());
                 texts[u] = names[u];
                 shown[u] = static_cast<uint32_t>(listed[u]);

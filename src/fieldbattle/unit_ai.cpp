@@ -39,7 +39,8 @@ int CFieldBattleMap::ChooseAttackTarget(int side, int unit, const HexPoint* hexe
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
         for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
             const HexPoint h = GetUnitHex(s, u);
-            if (!IsOnMap(h.x, h.y) || !HexInList(h.x, h.y, hexes, count) || !IsTargetUnit(side, unit, s, u, 1, 1)) continue;
+            if (!IsOnMap(h.x, h.y) || !HexInList(h.x, h.y, hexes, count) || !IsTargetUnit(side, unit, s, u, 1, 1))
+                continue;
             const int n = Unit(s, u)->GetSoldiers();
             if (s == os && u == 0 && me->GetSoldiers() * 10 > n * 13) {
                 targetHex = h;

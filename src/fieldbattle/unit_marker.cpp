@@ -15,8 +15,7 @@ namespace {
 constexpr uint16_t kClear = 0x8000;
 
 // The windows' places around the anchor.
-constexpr CPoint kFigureAt{4, 16}, kEffectAt{0, 0}, kFlagAt{35, 0}, kPlateAt{8, 44}, kIconAt{40, 44},
-    kBadgeAt{56, 44};
+constexpr CPoint kFigureAt{4, 16}, kEffectAt{0, 0}, kFlagAt{35, 0}, kPlateAt{8, 44}, kIconAt{40, 44}, kBadgeAt{56, 44};
 // A status icon drawn as a strip of square frames (the stance sheets the
 // siege animates) shows its first frame over the unit's picture.
 constexpr CPoint kFramedIconAt{8, 8};
@@ -53,9 +52,10 @@ void CopyOver(CSurface* dest, const CSurface* pic, int x, int y, const CRect& fr
             const CPoint at{from.x + i, from.y + j};
             if (tx < 0 || tx >= dest->width || at.x < 0 || at.x >= pic->width) continue;
             // An 8-bit picture's alpha is by palette index, a 16-bit one's by pixel.
-            const size_t alphaAt = pic->Format() == kFormat8 ? pic->Row8(at.y)[at.x]
-                                                             : static_cast<size_t>(at.y) * pic->width + at.x;
-            const bool clear = pic->HasAlpha() ? pic->alphaPlane[alphaAt] < 128 : pic->HasKey() && pic->bIsKeyPixel(at) != 0;
+            const size_t alphaAt =
+                pic->Format() == kFormat8 ? pic->Row8(at.y)[at.x] : static_cast<size_t>(at.y) * pic->width + at.x;
+            const bool clear =
+                pic->HasAlpha() ? pic->alphaPlane[alphaAt] < 128 : pic->HasKey() && pic->bIsKeyPixel(at) != 0;
             if (clear) continue;
             uint16_t c16 = static_cast<uint16_t>(pic->GetPixel16(at) & 0x7FFF);
             if (raise) {

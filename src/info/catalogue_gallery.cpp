@@ -194,8 +194,9 @@ void CCatalogueListWindow::CreateFilterButtons(uint32_t z) {
     for (uint32_t f = 0; f < kCatalogueFilters; ++f) {
         if (!m_state.present[f]) continue;
         const int w = f == 0 ? 64 : 48;
-        filterButtons[f] = AddTextButton(*this, kFilterCommand + f, kFilterStyle, GetCatalogueFilterLabel(static_cast<int>(f)),
-                                         CRect(x, kRowsRect.y - 50, w, 24), z + 1);
+        filterButtons[f] =
+            AddTextButton(*this, kFilterCommand + f, kFilterStyle, GetCatalogueFilterLabel(static_cast<int>(f)),
+                          CRect(x, kRowsRect.y - 50, w, 24), z + 1);
         x += w + 2;
     }
 }

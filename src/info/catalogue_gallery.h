@@ -57,8 +57,7 @@ private:
 
 class CCatalogueListWindow : public CListWindow {
 public:
-    CCatalogueListWindow(CatalogueListState& state, CCatalogueListModel* model)
-        : CListWindow(model), m_state(state) {}
+    CCatalogueListWindow(CatalogueListState& state, CCatalogueListModel* model) : CListWindow(model), m_state(state) {}
     ~CCatalogueListWindow() override;
 
     void OnEvent(UiEventRecord& ev) override;

@@ -25,6 +25,4 @@ void CClosableSheet::AddCloseButton(const CRect& rect, uint32_t z) {
     closeButton = AddTextButton(*this, kCloseCommand, 0, Big5C("關閉"), rect, z + 1);
 }
 
-void CClosableSheet::RemoveCloseButton() {
-    RemoveTextButton(*this, closeButton);
-}
+void CClosableSheet::RemoveCloseButton() { RemoveTextButton(*this, closeButton); }

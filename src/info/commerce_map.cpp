@@ -125,8 +125,7 @@ void CCommerceMapTooltip::DrawText(CTextPrinter& printer) {
         const std::string term = ZonePassTerm(zone);
         if (z.GetCountdown() == 0 || (IsValidFaction(owner) && owner == GetProtagonistFactionId()))
             printer.PrintfAt(72, 36, "%14s", term.c_str());
-        else
-            printer.PrintAtXY(136, 36, term.c_str());
+        else printer.PrintAtXY(136, 36, term.c_str());
         printer.SetColour(kLabelColour);
         printer.PrintAtXY(104, 0, Big5C("危險度"));
         printer.PrintAtXY(0, 18, Big5C("支配勢力"));
@@ -154,7 +153,8 @@ CCommerceMapScreen::CCommerceMapScreen(int routeId, int screenMode, const uint32
       mode(static_cast<uint32_t>(screenMode)) {
     CWaterwayTable& waterways = GetWaterwayTable();
     for (int z = 0; z < kZoneCount; ++z) zoneOwners[static_cast<size_t>(z)] = waterways.GetZone(z).GetPortOwner();
-    for (int r = 0; r < kRegionCount; ++r) regionGuilds[static_cast<size_t>(r)] = GetRegionByIndex(r).GetGuildFactionId();
+    for (int r = 0; r < kRegionCount; ++r)
+        regionGuilds[static_cast<size_t>(r)] = GetRegionByIndex(r).GetGuildFactionId();
     if (zones && count) {
         zonesGiven = true;
         allowedZones.assign(zones, zones + count);
@@ -190,8 +190,8 @@ bool CCommerceMapScreen::bFilterTicked(int i) const {
 
 bool CCommerceMapScreen::bZoneAllowed(int zone) const {
     if (zone < 0 || zone >= kZoneCount) return false;
-    return !zonesGiven || std::find(allowedZones.begin(), allowedZones.end(), static_cast<uint32_t>(zone)) !=
-                              allowedZones.end();
+    return !zonesGiven ||
+           std::find(allowedZones.begin(), allowedZones.end(), static_cast<uint32_t>(zone)) != allowedZones.end();
 }
 
 int CCommerceMapScreen::IndexAt(const CPoint& p) const {
@@ -222,7 +222,8 @@ CSurface* CCommerceMapScreen::MakeTint(bool zones) {
             } else {
                 const int r = RegionOfIndex(from[x]);
                 const int guild = r >= 0 ? regionGuilds[static_cast<size_t>(r)] : -1;
-                if (r >= 0 && IsValidFaction(guild)) value = static_cast<uint8_t>(128 + GetFactionById(guild).GetEmblemIndex());
+                if (r >= 0 && IsValidFaction(guild))
+                    value = static_cast<uint8_t>(128 + GetFactionById(guild).GetEmblemIndex());
             }
             to[x] = value;
         }
@@ -334,7 +335,8 @@ void CCommerceMapScreen::Compose() {
     CUpdateScope batch;
     const bool overview = mode == 2 && route == kCommerceNoRoute;
     if (CSurface* base = GetMapScreenPicture1()) screenSurface->Blit(base, nullptr, nullptr, 255);
-    if (waterTint && (mode == 1 || (overview && bFilterTicked(2)))) screenSurface->Blit(waterTint, nullptr, nullptr, kTintOpacity);
+    if (waterTint && (mode == 1 || (overview && bFilterTicked(2))))
+        screenSurface->Blit(waterTint, nullptr, nullptr, kTintOpacity);
     if (regionTint && (mode == 0 || route != kCommerceNoRoute || (overview && bFilterTicked(0))))
         screenSurface->Blit(regionTint, nullptr, nullptr, kTintOpacity);
     if (CSurface* front = GetMapScreenPicture2()) screenSurface->Blit(front, nullptr, nullptr, 255);

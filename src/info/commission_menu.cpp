@@ -40,7 +40,9 @@ std::string Fmt(const char* format, const std::string& a, const std::string& b, 
     return text;
 }
 
-std::string ItemName(int item) { return bIsValidItemId(item) ? std::string(GetItemById(item).GetName()) : std::string(); }
+std::string ItemName(int item) {
+    return bIsValidItemId(item) ? std::string(GetItemById(item).GetName()) : std::string();
+}
 std::string GoodsName(int goods) {
     const char* name = GetGoodsNameById(goods);
     return name ? name : "";
@@ -82,7 +84,8 @@ void CRowMenu::Create() {
     SetSurface(m_surface, nullptr);
     Attach();
     m_built = true;
-    for (int i = 0; i < 3; ++i) m_rows[i] = NewKeyedChildWindow(*this, CRect{kRowX, kRowTop + kRowH * i, kRowW, kRowH}, kZ + 2);
+    for (int i = 0; i < 3; ++i)
+        m_rows[i] = NewKeyedChildWindow(*this, CRect{kRowX, kRowTop + kRowH * i, kRowW, kRowH}, kZ + 2);
     m_bar = NewKeyedChildWindow(*this, CRect{kRowX, kRowTop, kRowW, kBarH}, kZ + 1);
     if (m_bar) {
         const CRect whole{0, 0, kRowW, kBarH};

@@ -97,7 +97,10 @@ std::string GetCommissionResultText() {
     if (!finished && r == 0) return Fmt("無成果");
     if (!finished && t == kNoTarget) return g_MessageText.GetText(21104);
     switch (w.workKind) {
-    case 0: case 12: case 13: case 14: return Bought(GetGoodsNameById(t), n, r);
+    case 0:
+    case 12:
+    case 13:
+    case 14: return Bought(GetGoodsNameById(t), n, r);
     case 1: return Bought(ItemName(t), n, r);
     case 2: return Fmt("將%s安全送達了", GetGoodsNameById(b));
     case 3: return Fmt("將%s安全送達了", ItemName(b).c_str());
@@ -113,7 +116,8 @@ std::string GetCommissionResultText() {
     case 10: return r == 0 ? Fmt("護衛商人工作失敗了") : Fmt("護衛商人至町了");
     case 11: return r == 0 ? Fmt("報仇失敗了") : Fmt("報仇工作完了");
     case 15: return Fmt("採集了鐵砂%y", r);
-    case 16: case 17: return Fmt("？");
+    case 16:
+    case 17: return Fmt("？");
     default: return std::string();
     }
 }

@@ -45,7 +45,8 @@ int SortByKeys(uint32_t context, uint32_t* ids, int count, std::vector<uint32_t>
 
 int SortByNumber(uint32_t context, uint32_t* ids, int count, int (*value)(int)) {
     std::vector<uint32_t> keys(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) keys[static_cast<size_t>(i)] = static_cast<uint32_t>(value(static_cast<int>(ids[i])));
+    for (int i = 0; i < count; ++i)
+        keys[static_cast<size_t>(i)] = static_cast<uint32_t>(value(static_cast<int>(ids[i])));
     return SortByKeys(context, ids, count, keys, CompareSignedForSort);
 }
 
@@ -66,16 +67,21 @@ void Reselect(const FactionTableState& state, int faction, int32_t& selection) {
 
 const ListColumn& TableColumn(uint32_t kind, uint32_t column) {
     static const ListColumn names[kFactionKinds][3] = {
-        {{0, Big5C("諸侯家名"), 13, 0, kAlignLeft}, {1, Big5C("君主名"), 16, 0, kAlignLeft},
+        {{0, Big5C("諸侯家名"), 13, 0, kAlignLeft},
+         {1, Big5C("君主名"), 16, 0, kAlignLeft},
          {2, Big5C("支配力"), 7, 0, kAlignLeft}},
-        {{0, Big5C("商家名"), 13, 0, kAlignLeft}, {1, Big5C("君主名"), 16, 0, kAlignLeft},
+        {{0, Big5C("商家名"), 13, 0, kAlignLeft},
+         {1, Big5C("君主名"), 16, 0, kAlignLeft},
          {2, Big5C("商業圈"), 7, 0, kAlignLeft}},
-        {{0, Big5C("山賊名"), 13, 0, kAlignLeft}, {1, Big5C("君主名"), 16, 0, kAlignLeft},
+        {{0, Big5C("山賊名"), 13, 0, kAlignLeft},
+         {1, Big5C("君主名"), 16, 0, kAlignLeft},
          {2, Big5C("寨的數目"), 7, 0, kAlignLeft}},
-        {{0, Big5C("水軍名"), 13, 0, kAlignLeft}, {1, Big5C("君主名"), 16, 0, kAlignLeft},
+        {{0, Big5C("水軍名"), 13, 0, kAlignLeft},
+         {1, Big5C("君主名"), 16, 0, kAlignLeft},
          {2, Big5C("砦的數目"), 7, 0, kAlignLeft}},
     };
-    static const ListColumn standing[2] = {{3, Big5C("感情"), 14, 0, kAlignLeft}, {4, Big5C("關係"), 17, 0, kAlignLeft}};
+    static const ListColumn standing[2] = {{3, Big5C("感情"), 14, 0, kAlignLeft},
+                                           {4, Big5C("關係"), 17, 0, kAlignLeft}};
     if (column >= 3) return standing[std::min(column - 3, 1u)];
     return names[std::min(kind, 3u)][column];
 }
@@ -83,10 +89,10 @@ const ListColumn& TableColumn(uint32_t kind, uint32_t column) {
 // Columns of the diplomacy table by key.
 const ListColumn& RelationColumn(uint32_t key, uint32_t width) {
     static const ListColumn fixed[] = {
-        {0, Big5C("名字"), 14, 0, kAlignLeft},       {1, Big5C("感情"), 14, 0, kAlignLeft},
-        {2, Big5C("關係"), 5, 0, kAlignLeft},        {3, Big5C("攻擊口實"), 9, 0, kAlignRight},
-        {4, Big5C("停戰協定"), 9, 0, kAlignRight},   {5, Big5C("和事佬"), 16, 0, kAlignLeft},
-        {2, Big5C("關係"), 23, 0, kAlignLeft},       {2, Big5C("關係"), 11, 0, kAlignLeft},
+        {0, Big5C("名字"), 14, 0, kAlignLeft},     {1, Big5C("感情"), 14, 0, kAlignLeft},
+        {2, Big5C("關係"), 5, 0, kAlignLeft},      {3, Big5C("攻擊口實"), 9, 0, kAlignRight},
+        {4, Big5C("停戰協定"), 9, 0, kAlignRight}, {5, Big5C("和事佬"), 16, 0, kAlignLeft},
+        {2, Big5C("關係"), 23, 0, kAlignLeft},     {2, Big5C("關係"), 11, 0, kAlignLeft},
         {2, Big5C("關係"), 14, 0, kAlignLeft},
     };
     if (key == 2) {
@@ -150,7 +156,8 @@ int SortFactions(int order, uint32_t* ids, int count, int key, int front) {
         changed = SortByKeys(static_cast<uint32_t>(order), ids, count, keys, CompareFactionNames);
         break;
     case 1:
-        for (int i = 0; i < count; ++i) keys[static_cast<size_t>(i)] = static_cast<uint32_t>(HeadOf(static_cast<int>(ids[i])));
+        for (int i = 0; i < count; ++i)
+            keys[static_cast<size_t>(i)] = static_cast<uint32_t>(HeadOf(static_cast<int>(ids[i])));
         changed = SortByKeys(static_cast<uint32_t>(order), ids, count, keys, ComparePersonNames);
         break;
     case 2: changed = SortByNumber(order == 0 ? 1u : 0u, ids, count, Power); break;
@@ -217,8 +224,8 @@ void CFactionColumnModel::SetRowColour(uint32_t row, uint32_t) {
     rowColour = bIsValidFactionId(f) && IsProtagonistJobTarget(kJobFactionTarget, f) ? kTargetColour : kRowTextColour;
 }
 
-void CFactionColumnModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell, CTextPrinter& printer,
-                                       int x, int y) {
+void CFactionColumnModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell, CTextPrinter& printer, int x,
+                                       int y) {
     if (firstColumn + cell != 3) {
         CListModel::DrawTextCell(row, firstColumn, cell, printer, x, y);
         return;
@@ -246,8 +253,8 @@ int CFactionColumnModel::OnColumnClick(uint32_t column, int newColumn, int32_t& 
 // ----------------------------------------------------- diplomacy model
 
 const std::vector<uint32_t>& CFactionRelationsModel::Keys() const {
-    static const std::vector<uint32_t> sets[6] = {{0, 1, 2, 3, 4}, {0, 1, 2}, {0, 1, 2, 5},
-                                                   {0, 1},          {0, 1, 2, 4}, {0, 1, 2}};
+    static const std::vector<uint32_t> sets[6] = {{0, 1, 2, 3, 4}, {0, 1, 2},    {0, 1, 2, 5},
+                                                  {0, 1},          {0, 1, 2, 4}, {0, 1, 2}};
     const int own = GetFactionKind(m_faction);
     const bool forces = m_state.kind == 0;
     if (own == 0) return sets[forces ? 0 : 1];
@@ -326,7 +333,8 @@ int CFactionRelationsModel::OnColumnClick(uint32_t column, int newColumn, int32_
     CFaction& v = GetFactionById(m_faction);
     int changed = 0;
     auto fill = [&](auto value) {
-        for (int i = 0; i < n; ++i) values[static_cast<size_t>(i)] = static_cast<uint32_t>(value(static_cast<int>(ids[i])));
+        for (int i = 0; i < n; ++i)
+            values[static_cast<size_t>(i)] = static_cast<uint32_t>(value(static_cast<int>(ids[i])));
     };
     switch (keys[column]) {
     case 0: changed = SortFactions(static_cast<int>(order), ids, n, 0, 0); break;
@@ -532,7 +540,8 @@ int nChooseForce(const uint32_t* forces, int count, uint32_t z, int backdrop, ui
     if (count <= 0 || !forces) return FORCE_NONE;
     std::vector<uint32_t> ids;
     ids.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) ids.push_back(static_cast<uint32_t>(ForceIndexToFactionId(static_cast<int>(forces[i]))));
+    for (int i = 0; i < count; ++i)
+        ids.push_back(static_cast<uint32_t>(ForceIndexToFactionId(static_cast<int>(forces[i]))));
     const int f = nChooseFactionFromList(ids.data(), count, z, backdrop, style);
     return bIsForceFactionId(f) ? FactionIdToForceIndex(f) : FORCE_NONE;
 }
@@ -545,9 +554,13 @@ void ShowFactionRelations(int faction, uint32_t z) {
     const int n = static_cast<int>(ids.size());
     CFaction& v = GetFactionById(faction);
     std::vector<uint32_t> keys(ids.size());
-    for (int i = 0; i < n; ++i) keys[static_cast<size_t>(i)] = static_cast<uint32_t>(v.GetFriendship(static_cast<int>(ids[static_cast<size_t>(i)])));
+    for (int i = 0; i < n; ++i)
+        keys[static_cast<size_t>(i)] =
+            static_cast<uint32_t>(v.GetFriendship(static_cast<int>(ids[static_cast<size_t>(i)])));
     SortByKeys(0, ids.data(), n, keys, CompareSignedForSort);
-    for (int i = 0; i < n; ++i) keys[static_cast<size_t>(i)] = static_cast<uint32_t>(v.GetRelationStatus(static_cast<int>(ids[static_cast<size_t>(i)])));
+    for (int i = 0; i < n; ++i)
+        keys[static_cast<size_t>(i)] =
+            static_cast<uint32_t>(v.GetRelationStatus(static_cast<int>(ids[static_cast<size_t>(i)])));
     SortByKeys(0, ids.data(), n, keys, CompareSignedForSort);
     FactionTableState state;
     state.Init(ids.data(), static_cast<uint32_t>(n), 0, 0);

@@ -111,10 +111,10 @@ void CFactionView::Draw(int faction) {
     const char* const* labels = kForce;
     int count = 8;
     switch (kind) {
-        case 1: labels = kHouse, count = 5; break;
-        case 2: labels = kMountain, count = 4; break;
-        case 3: labels = kWater, count = 6; break;
-        default: break;
+    case 1: labels = kHouse, count = 5; break;
+    case 2: labels = kMountain, count = 4; break;
+    case 3: labels = kWater, count = 6; break;
+    default: break;
     }
     // A merchant-house protagonist sees what he lent to other kinds.
     const bool loan = GetProtagonistFactionKind() == 1 && kind != 1;
@@ -134,49 +134,49 @@ void CFactionView::Draw(int faction) {
     }
     const std::string seat = PlaceNameOf(f.GetHomePlaceId());
     switch (kind) {
-        case 0: {
-            std::string post = Big5("無");
-            const int p = head >= 0 && head < PERSON_COUNT ? GetAnyPersonById(head).GetPost() : POST_NONE;
-            if (p >= 0 && p < POST_COUNT) post = GetPostById(p).GetCourtRankName() + " " + GetPostById(p).GetName();
-            printer.PrintfAt(160, 80, "%20s", post.c_str());
-            printer.PrintfAt(168, 104, "%19s", seat.c_str());
-            printer.PrintfAt(232, 128, "%11d", f.nGetDominance());
-            const int force = FactionIdToForceIndex(faction);
-            printer.PrintfAt(232, 152, "%11d", GetForceByIndex(force).GetCourtContribution());
-            int houses[3], standings[3];
-            const int n = ListPurveyorsByStanding(force, houses, standings);
-            for (int i = 0; i < n; ++i) {
-                char text[64];
-                SPrintf(text, "%s(%2d/15)", GetMerchantHouseTable().GetHouse(houses[i]).GetNameText().c_str(),
-                        standings[i]);
-                printer.PrintfAt(168, 176 + 24 * i, "%19s", text);
-            }
-            if (loan) printer.PrintfAt(232, 248, "%11s", LoanText(faction).c_str());
+    case 0: {
+        std::string post = Big5("無");
+        const int p = head >= 0 && head < PERSON_COUNT ? GetAnyPersonById(head).GetPost() : POST_NONE;
+        if (p >= 0 && p < POST_COUNT) post = GetPostById(p).GetCourtRankName() + " " + GetPostById(p).GetName();
+        printer.PrintfAt(160, 80, "%20s", post.c_str());
+        printer.PrintfAt(168, 104, "%19s", seat.c_str());
+        printer.PrintfAt(232, 128, "%11d", f.nGetDominance());
+        const int force = FactionIdToForceIndex(faction);
+        printer.PrintfAt(232, 152, "%11d", GetForceByIndex(force).GetCourtContribution());
+        int houses[3], standings[3];
+        const int n = ListPurveyorsByStanding(force, houses, standings);
+        for (int i = 0; i < n; ++i) {
+            char text[64];
+            SPrintf(text, "%s(%2d/15)", GetMerchantHouseTable().GetHouse(houses[i]).GetNameText().c_str(),
+                    standings[i]);
+            printer.PrintfAt(168, 176 + 24 * i, "%19s", text);
+        }
+        if (loan) printer.PrintfAt(232, 248, "%11s", LoanText(faction).c_str());
+        break;
+    }
+    case 1: {
+        const CMerchantHouse& house = GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(faction));
+        printer.PrintfAt(168, 80, "%19s", seat.c_str());
+        printer.PrintfAt(216, 104, "%11t%s", house.nGetTotalFunds(), Big5C("貫"));
+        printer.PrintfAt(296, 128, "%3d", f.nGetDominance());
+        printer.PrintfAt(232, 152, "%11d", house.nGetTotalAmount2());
+        break;
+    }
+    default: {
+        printer.PrintfAt(168, 80, "%19s", seat.c_str());
+        const int served = f.GetSupportedForce();
+        printer.PrintfAt(168, 104, "%19s", served < FACTION_NO ? GetFactionName(served) : Big5C("無"));
+        printer.PrintfAt(296, 128, "%3d", f.nGetDominance());
+        if (kind == 2) {
+            if (loan) printer.PrintfAt(232, 152, "%11s", LoanText(faction).c_str());
             break;
         }
-        case 1: {
-            const CMerchantHouse& house = GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(faction));
-            printer.PrintfAt(168, 80, "%19s", seat.c_str());
-            printer.PrintfAt(216, 104, "%11t%s", house.nGetTotalFunds(), Big5C("貫"));
-            printer.PrintfAt(296, 128, "%3d", f.nGetDominance());
-            printer.PrintfAt(232, 152, "%11d", house.nGetTotalAmount2());
-            break;
-        }
-        default: {
-            printer.PrintfAt(168, 80, "%19s", seat.c_str());
-            const int served = f.GetSupportedForce();
-            printer.PrintfAt(168, 104, "%19s", served < FACTION_NO ? GetFactionName(served) : Big5C("無"));
-            printer.PrintfAt(296, 128, "%3d", f.nGetDominance());
-            if (kind == 2) {
-                if (loan) printer.PrintfAt(232, 152, "%11s", LoanText(faction).c_str());
-                break;
-            }
-            const CWaterBand& band = GetWaterBandTable().GetBand(FactionIdToWaterBandIndex(faction));
-            printer.PrintfAt(232, 152, "%11s", GetBuildAbilityLabel(band.CanBuildLargeShips()));
-            printer.PrintfAt(232, 176, "%11s", GetBuildAbilityLabel(band.CanBuildIronclads()));
-            if (loan) printer.PrintfAt(232, 200, "%11s", LoanText(faction).c_str());
-            break;
-        }
+        const CWaterBand& band = GetWaterBandTable().GetBand(FactionIdToWaterBandIndex(faction));
+        printer.PrintfAt(232, 152, "%11s", GetBuildAbilityLabel(band.CanBuildLargeShips()));
+        printer.PrintfAt(232, 176, "%11s", GetBuildAbilityLabel(band.CanBuildIronclads()));
+        if (loan) printer.PrintfAt(232, 200, "%11s", LoanText(faction).c_str());
+        break;
+    }
     }
 }
 
@@ -235,19 +235,17 @@ int CFactionWindow::OnRightClick(UiEventRecord& ev) {
 void CFactionWindow::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick) return;
     switch (ev.result) {
-        case kFactionShop:
-        case kFactionDiplomacy:
-            PlayInterfaceEffect(120);
-            g_ModalResult = ev.result;
-            break;
-        case kFactionAccept:
-            PlayInterfaceEffect(118);
-            g_ModalResult = ev.result;
-            break;
-        case kFactionClose:
-            CloseSheetWithSound(ev);
-            break;
-        default: break;
+    case kFactionShop:
+    case kFactionDiplomacy:
+        PlayInterfaceEffect(120);
+        g_ModalResult = ev.result;
+        break;
+    case kFactionAccept:
+        PlayInterfaceEffect(118);
+        g_ModalResult = ev.result;
+        break;
+    case kFactionClose: CloseSheetWithSound(ev); break;
+    default: break;
     }
 }
 

@@ -117,7 +117,8 @@ void CGoodsCard::DrawCard() {
         printTitle(std::string(row->name, strnlen(row->name, sizeof row->name)).c_str());
         int shown = 0;
         for (int bit = 0; bit < 15; ++bit)
-            if (row->groups & (1u << bit)) cell(GoodsCategoryCell(shown++), 15, GetGoodsGroupLabel(bit), kInfoValueColour);
+            if (row->groups & (1u << bit))
+                cell(GoodsCategoryCell(shown++), 15, GetGoodsGroupLabel(bit), kInfoValueColour);
         printer.SetColour(kInfoValueColour);
         printer.PrintfAt(96 + 56 + 8, 171, "%3d", row->weight * 10);
         printer.PrintfAt(96 + 56 + 8, 195, "%3d", me.GetGoodsCount(goods));
@@ -248,7 +249,8 @@ const char* CGoodsColumnModel::GetCellText(uint32_t row, uint32_t column, uint16
 
 void CGoodsColumnModel::SetRowColour(uint32_t row, uint32_t) {
     rowColour = kRowTextColour;
-    if (row < m_data.ids.size() && IsProtagonistGoodsTarget(static_cast<int>(m_data.ids[row]))) rowColour = kTargetColour;
+    if (row < m_data.ids.size() && IsProtagonistGoodsTarget(static_cast<int>(m_data.ids[row])))
+        rowColour = kTargetColour;
 }
 
 int CGoodsColumnModel::SortByColumn(uint32_t column, int direction, int32_t& selection) {
@@ -323,12 +325,8 @@ int CGoodsDetailPanel::OnRightClick(UiEventRecord& ev) { return ClosePanelOnRigh
 void CGoodsDetailPanel::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick) return;
     switch (static_cast<uint32_t>(ev.result)) {
-    case kGoodsDecideCommand:
-        EndModalWithCommand(ev, 118);
-        break;
-    case kGoodsCloseCommand:
-        CloseSheetWithSound(ev);
-        break;
+    case kGoodsDecideCommand: EndModalWithCommand(ev, 118); break;
+    case kGoodsCloseCommand: CloseSheetWithSound(ev); break;
     default: break;
     }
 }

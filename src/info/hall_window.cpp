@@ -79,7 +79,7 @@ void CHallWindow::DrawSheet() {
     DrawDecoration(s, 2, nullptr, 0);
     CTextPrinter printer(s);
     printer.SetGlyphSize(kSmall);
-    static const char* const kLabels[10] = {"所在", "門派", "祖師", "同門武館數", "門派弟子數",
+    static const char* const kLabels[10] = {"所在",   "門派",     "祖師", "同門武館數", "門派弟子數",
                                             "師範代", "武藝指導", "規模", "武館投資金", "收支"};
     printer.SetColour(kInfoLabelColour);
     for (int i = 0; i < 10; ++i) {

@@ -65,7 +65,8 @@ struct Backup {
                                        reinterpret_cast<uint8_t*>(mountainForts.data()),
                                        reinterpret_cast<uint8_t*>(seaForts.data()));
         GetMerchantHouseTable().CopyRowsTo(reinterpret_cast<uint8_t*>(houses.data()));
-        for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) traders[static_cast<size_t>(r)] = GetWorld().CTradeRouteTable::GetRoute(r).GetTrader();
+        for (int r = 0; r < TRADE_ROUTE_COUNT; ++r)
+            traders[static_cast<size_t>(r)] = GetWorld().CTradeRouteTable::GetRoute(r).GetTrader();
     }
     void RestorePlaces() {
         GetPersonTable().CopyRowsFrom(persons.data());
@@ -127,8 +128,7 @@ struct Session {
 // The loop both flows share; pick handles a place and answers whether
 // anything changed.
 template <class Pick>
-void RunReassignment(int speaker, Session& s, std::vector<int>& holders, Backup& backup, bool branches,
-                     Pick pick) {
+void RunReassignment(int speaker, Session& s, std::vector<int>& holders, Backup& backup, bool branches, Pick pick) {
     int changed = 0;
     while (CheckNoShellRequest()) {
         g_Talk->Say(speaker, kChoosePlace);
@@ -217,7 +217,8 @@ void ReassignPlaceHolders(int speaker) {
         const int place = s.places[r];
         g_Talk->OpenPanel(place, -1);
         const int old = holders[r];
-        if (ChooseNewHolder(place, &holders[r], home, faction, &changed) == 1) DemoteOldHolder(old, holders, home, faction);
+        if (ChooseNewHolder(place, &holders[r], home, faction, &changed) == 1)
+            DemoteOldHolder(old, holders, home, faction);
         for (size_t i = 0; i < s.places.size(); ++i) GetPlaceById(s.places[i]).SetHolderId(holders[i]);
         g_Talk->ClosePanel();
     });
@@ -245,9 +246,10 @@ int ChooseNewHolder(int place, int* holder, int home, int faction, int* changed)
         MessageId question = kOldHolderLeaves;
         if (bIsPersonId(*holder)) {
             const int of = P(*holder).GetFactionId();
-            const uint32_t mask = bIsForceFactionId(of) ? 1u << 25 : bIsMountainBandFactionId(of) ? 1u << 24
-                                  : bIsWaterBandFactionId(of)                                  ? 1u << 23
-                                                                                                : 0u;
+            const uint32_t mask = bIsForceFactionId(of)          ? 1u << 25
+                                  : bIsMountainBandFactionId(of) ? 1u << 24
+                                  : bIsWaterBandFactionId(of)    ? 1u << 23
+                                                                 : 0u;
             uint32_t held[PLACE_COUNT];
             if (mask && QueryPlacesOfLord(*holder, held, mask, nullptr, COUNTRY_NONE, PROVINCE_ANY) >= 2)
                 question = kOldHolderLeavesOthers;
@@ -316,8 +318,7 @@ void ReassignBranchManagers(int speaker) {
     });
 }
 
-int ChooseNewBranchManager(int place, int* manager, int home, int faction, int* changed, int* managers,
-                           int count) {
+int ChooseNewBranchManager(int place, int* manager, int home, int faction, int* changed, int* managers, int count) {
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(*manager), 2);
     g_Talk->Say(-1, kWhoManages);

@@ -15,8 +15,7 @@ void ReassignPlaceHolders(int speaker);
 void ReassignBranchManagers(int speaker);
 // 1 when the new holder already lived at the place (the old one must leave).
 int ChooseNewHolder(int place, int* holder, int home, int faction, int* changed);
-int ChooseNewBranchManager(int place, int* manager, int home, int faction, int* changed, int* managers,
-                           int count);
+int ChooseNewBranchManager(int place, int* manager, int home, int faction, int* changed, int* managers, int count);
 // The candidates for the post at the place held by the holder; the count.
 int CollectHolderCandidates(uint32_t* out, int place, int holder, int home, int faction);
 

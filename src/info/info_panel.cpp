@@ -51,10 +51,10 @@ void PrintKnown(CTextPrinter& printer, const CPlace& place, const CRect& rect, i
 
 std::string KnownValueText(int level, int scaleKind, int grade, const std::string& exact) {
     switch (level) {
-        case 0: return Big5("不明");
-        case 1: return GetLevelLabel(scaleKind, grade);
-        case 2: return exact;
-        default: return std::string();
+    case 0: return Big5("不明");
+    case 1: return GetLevelLabel(scaleKind, grade);
+    case 2: return exact;
+    default: return std::string();
     }
 }
 
@@ -62,10 +62,10 @@ int32_t GetFactionEmblemImageId(int faction) {
     if (!bIsValidFactionId(faction)) return -1;
     const int emblem = GetFactionById(faction).GetEmblemIndex();
     switch (GetFactionKind(faction)) {
-        case 0: return 0x1005000 + emblem;
-        case 2: return 0x10050E3 + emblem;
-        case 3: return 0x10050CE + emblem;
-        default: return -1;
+    case 0: return 0x1005000 + emblem;
+    case 2: return 0x10050E3 + emblem;
+    case 3: return 0x10050CE + emblem;
+    default: return -1;
     }
 }
 
@@ -227,12 +227,12 @@ void CCastleInfoPanel::DrawContent() {
     const CCastle& castle = GetCastleById(id);
     CTextPrinter printer(TopSurface());
     static const CRect kRects[16] = {
-        {120, 74, 224, 24}, {120, 98, 224, 24}, {16, 174, 144, 24},  {16, 198, 144, 24},
-        {16, 222, 144, 24}, {16, 246, 144, 24}, {16, 270, 144, 24},  {16, 294, 144, 24},
-        {16, 318, 144, 24}, {160, 174, 128, 24}, {160, 198, 128, 24}, {160, 222, 128, 24},
+        {120, 74, 224, 24},  {120, 98, 224, 24},  {16, 174, 144, 24},  {16, 198, 144, 24},
+        {16, 222, 144, 24},  {16, 246, 144, 24},  {16, 270, 144, 24},  {16, 294, 144, 24},
+        {16, 318, 144, 24},  {160, 174, 128, 24}, {160, 198, 128, 24}, {160, 222, 128, 24},
         {160, 246, 128, 24}, {160, 270, 128, 24}, {160, 294, 128, 24}, {160, 318, 128, 24}};
-    static const char* const kLabels[16] = {"所屬", "太守", "規模", "人口", "農業", "礦山", "居民安定", "軍資金",
-                                            "糧草", "士卒數", "士氣", "訓練度", "軍馬", "弩兵", "車砲", "防禦度"};
+    static const char* const kLabels[16] = {"所屬", "太守",   "規模", "人口",   "農業", "礦山", "居民安定", "軍資金",
+                                            "糧草", "士卒數", "士氣", "訓練度", "軍馬", "弩兵", "車砲",     "防禦度"};
     DrawLabels(printer, kRects, kLabels, 16);
     DrawTitle(printer, castle);
     DrawPlaceCountryField(printer, *this, castle, CRect(208, 22, 112, 24));
@@ -240,8 +240,8 @@ void CCastleInfoPanel::DrawContent() {
 
     const int force = castle.GetOwnerForceIndex();
     if (bIsForceIdInRange(force)) {
-        const std::string text = GetFactionById(ForceIndexToFactionId(force)).GetNameText() + " " +
-                                 GetCastleSeatLabel(castle.GetPlaceId());
+        const std::string text =
+            GetFactionById(ForceIndexToFactionId(force)).GetNameText() + " " + GetCastleSeatLabel(castle.GetPlaceId());
         DrawOwnerLine(printer, text, ForceIndexToFactionId(force));
     }
     DrawHolderLine(printer, castle);

@@ -75,8 +75,7 @@ void CListSelection::Assign(const CListSelection& other) { *this = other; }
 // ------------------------------------------------------------------ rows
 
 void CItemListData::Build(const uint32_t* identified, int identifiedCount, const uint32_t* unidentified,
-                          int unidentifiedCount, const uint32_t* priceArray, int priceCount,
-                          CListSelection* sel) {
+                          int unidentifiedCount, const uint32_t* priceArray, int priceCount, CListSelection* sel) {
     selection = sel;
     all.clear();
     prices.clear();
@@ -123,8 +122,8 @@ uint32_t CItemListData::SortByColumn(uint32_t bit, int direction) {
     const uint32_t n = static_cast<uint32_t>(all.size());
     if (n < 2) return 0;
     // Value and price run the other way: largest first where kinds go smallest first.
-    const uint32_t context = (bit == kItemColumnGrade || bit == kItemColumnPrice) ? (direction ? 0u : 1u)
-                                                                                   : (direction ? 1u : 0u);
+    const uint32_t context =
+        (bit == kItemColumnGrade || bit == kItemColumnPrice) ? (direction ? 0u : 1u) : (direction ? 1u : 0u);
     const uint32_t lastKey = context ? static_cast<uint32_t>(INT_MAX) : 0u;
     std::vector<uint32_t> keys(n), order(n);
     std::iota(order.begin(), order.end(), 0u);
@@ -270,8 +269,9 @@ void CItemColumnModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t
 int CItemColumnModel::SortByColumn(uint32_t column, int direction, int32_t& selection) {
     const uint32_t bit = ColumnBit(column);
     if (!bit) return 0;
-    const uint32_t before =
-        selection >= 0 && static_cast<size_t>(selection) < m_data.shown.size() ? m_data.shown[selection].item : ITEM_NONE;
+    const uint32_t before = selection >= 0 && static_cast<size_t>(selection) < m_data.shown.size()
+                                ? m_data.shown[selection].item
+                                : ITEM_NONE;
     if (m_data.selection) {
         m_data.selection->sortColumn = static_cast<int32_t>(bit);
         m_data.selection->ascending = direction ? 1 : 0;
@@ -307,15 +307,17 @@ void CItemDetailPanel::Create(uint32_t panelFlags, const CPoint& point, uint32_t
     panel = new CItemPanel;
     panel->Create(CPoint{0, 0}, z, this);
     panel->SetVisible(1);
-    const char* closeLabel = flags & kItemPanelClose ? Big5C("關閉") : flags & kItemPanelReturn ? Big5C("返回")
-                                                                                                 : Big5C("停止");
+    const char* closeLabel = flags & kItemPanelClose    ? Big5C("關閉")
+                             : flags & kItemPanelReturn ? Big5C("返回")
+                                                        : Big5C("停止");
     const CRect closeRect(296, 264, 72, 40);
     const CRect above(296, 220, 72, 40);
     closeButton = AddTextButton(*this, kItemCloseCommand, 0, closeLabel, closeRect, z + 1);
     if (flags & kItemPanelDecide) {
         decideButton = AddTextButton(*this, kItemDecideCommand, 1, Big5C("決定"), above, z + 1);
     } else {
-        if (flags & kItemPanelEquip) equipButton = AddTextButton(*this, kItemEquipCommand, 3, Big5C("裝備"), above, z + 1);
+        if (flags & kItemPanelEquip)
+            equipButton = AddTextButton(*this, kItemEquipCommand, 3, Big5C("裝備"), above, z + 1);
         if (flags & kItemPanelUse) useButton = AddTextButton(*this, kItemUseCommand, 3, Big5C("吃"), above, z + 1);
     }
     m_built = true;
@@ -401,7 +403,8 @@ void CItemListWindow::Create(int withPanel, uint32_t panelFlags, uint32_t z, uin
         if (!m_data.categoryPresent[static_cast<size_t>(t)]) continue;
         const CRect r(16 + (shownTabs % 5) * 72, 410 + (shownTabs / 5) * 36, 68, 32);
         const char* label = t == 0 ? Big5C("全部") : GetItemCategoryLabel(t - 1);
-        tabs[static_cast<size_t>(t)] = AddTextButton(*this, kTabCommand + static_cast<uint32_t>(t), 13, label, r, z + 1);
+        tabs[static_cast<size_t>(t)] =
+            AddTextButton(*this, kTabCommand + static_cast<uint32_t>(t), 13, label, r, z + 1);
         ++shownTabs;
     }
     ShowTabStates();
@@ -480,8 +483,8 @@ int RunItemListDialog(CListSelection& selection, const uint32_t* identified, int
     // Without a screen (the world run on its own) no dialog can open.
     if (!GetUiManager() || !GetScreenBuffer()) return ITEM_NONE;
     CItemListData data;
-    data.Build(identified, identifiedCount, unidentified, unidentifiedCount, prices,
-               prices ? identifiedCount : 0, &selection);
+    data.Build(identified, identifiedCount, unidentified, unidentifiedCount, prices, prices ? identifiedCount : 0,
+               &selection);
     if (selection.sortColumn == -1) data.SortFresh();
     if (selection.tab < 0 || selection.tab >= kItemTabs || !data.categoryPresent[static_cast<size_t>(selection.tab)])
         selection.tab = 0;
@@ -552,9 +555,9 @@ int ShowOwnItemList(const uint32_t* identified, int identifiedCount, const uint3
                     int unidentifiedCount, uint32_t columnMask, uint32_t panelFlags, uint32_t z,
                     uint32_t closeLabelKind) {
     static CListSelection own;
-    return RunItemListDialog(own, identified, identifiedCount, unidentified, unidentifiedCount, columnMask, nullptr,
-                             1, (panelFlags & (kItemPanelEquip | kItemPanelUse)) | ItemPanelCloseFlags(closeLabelKind),
-                             z, closeLabelKind);
+    return RunItemListDialog(own, identified, identifiedCount, unidentified, unidentifiedCount, columnMask, nullptr, 1,
+                             (panelFlags & (kItemPanelEquip | kItemPanelUse)) | ItemPanelCloseFlags(closeLabelKind), z,
+                             closeLabelKind);
 }
 
 // ------------------------------------------------------------ equip and use

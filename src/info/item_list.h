@@ -99,8 +99,8 @@ enum ItemPanelFlag : uint32_t {
     kItemPanelEquip = 1,
     kItemPanelUse = 2,
     kItemPanelDecide = 4,
-    kItemPanelClose = 8,   // "關閉"
-    kItemPanelReturn = 16, // "返回"; neither: "停止"
+    kItemPanelClose = 8,    // "關閉"
+    kItemPanelReturn = 16,  // "返回"; neither: "停止"
 };
 enum ItemPanelCommand : uint32_t {
     kItemEquipCommand = 4109,

@@ -41,7 +41,8 @@ const char* ItemDescription(const CItem& item) {
     g_MessageText.SetItemArg(static_cast<uint32_t>(id), 0);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 1);
     const int home = GetProtagonist().GetHomePlaceId();
-    if (home >= 0 && home < PLACE_NONE) g_MessageText.SetCountryArg(static_cast<uint32_t>(GetPlaceById(home).GetCountryId()), 2);
+    if (home >= 0 && home < PLACE_NONE)
+        g_MessageText.SetCountryArg(static_cast<uint32_t>(GetPlaceById(home).GetCountryId()), 2);
     return g_MessageText.GetText(message);
 }
 
@@ -145,8 +146,7 @@ void CItemPanel::DrawItemPicture() {
 
 CItemDialog::~CItemDialog() { CItemDialog::Hide(); }
 
-void CItemDialog::Create(uint32_t, const CPoint& point, uint32_t z, int item, int price, int unidentified,
-                         int modal) {
+void CItemDialog::Create(uint32_t, const CPoint& point, uint32_t z, int item, int price, int unidentified, int modal) {
     CUpdateScope batch;
     CContainer::Create(kItemDialogCommand, z, CRect(point.x, point.y, 384, 320), nullptr, modal);
     panel = new CItemPanel;

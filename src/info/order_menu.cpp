@@ -68,7 +68,8 @@ void COrderMenu::Create(const OrderEntry* rows, int count) {
     SetSurface(m_surface, nullptr);
     Attach();
     m_built = true;
-    for (int i = 0; i < m_count; ++i) m_canvas[i] = NewKeyedChildWindow(*this, CRect{kRowX, kRowTop + kRowH * i, kRowW, kRowH}, kZ + 2);
+    for (int i = 0; i < m_count; ++i)
+        m_canvas[i] = NewKeyedChildWindow(*this, CRect{kRowX, kRowTop + kRowH * i, kRowW, kRowH}, kZ + 2);
     m_bar = NewKeyedChildWindow(*this, CRect{kRowX, kRowTop, kRowW, kBarH}, kZ + 1);
     if (m_bar) {
         const CRect whole{0, 0, kRowW, kBarH};
@@ -106,8 +107,8 @@ void COrderMenu::DrawTable() {
         row.SetColour(e.available && GetJobTypeBaseClass(job) <= myClass ? kEnabled : kDisabled);
         int at = 8;
         row.PrintAtXY(at, 4, std::string(job.name, strnlen(job.name, sizeof job.name)).c_str());
-        const std::string target = e.available ? GetJobTargetName(static_cast<int>(e.jobType), e.target, e.secondTarget)
-                                               : std::string();
+        const std::string target =
+            e.available ? GetJobTargetName(static_cast<int>(e.jobType), e.target, e.secondTarget) : std::string();
         row.PrintAtXY(at += 88, 4, target.empty() ? Big5C("－－－") : target.c_str());
         const int cls = static_cast<int>(job.flags & JOB_FLAG_CLASS_MASK);
         row.PrintAtXY(at += 136, 4, cls ? GetClassTitle(cls) : Big5C("－－－"));

@@ -12,7 +12,7 @@ class CSurface;
 
 #pragma pack(push, 1)
 struct OrderEntry {
-    uint32_t jobType;       // 0..141; any other value is skipped
+    uint32_t jobType;  // 0..141; any other value is skipped
     uint16_t target;
     uint16_t secondTarget;  // a trade route for target kind 14
     uint32_t available;

@@ -79,14 +79,12 @@ bool IsOnOurSide(int mine, int owner) {
     return bIsValidFactionId(mine) && GetFactionById(mine).GetRelationStatus(owner) != 0;
 }
 
-std::string Conquering(int left) {
-    return left == 0 ? Fmt("攻略結束了") : Fmt("攻略中（剩下%y城）", left);
-}
+std::string Conquering(int left) { return left == 0 ? Fmt("攻略結束了") : Fmt("攻略中（剩下%y城）", left); }
 
 std::string FactionConquestText(int target) {
     const int mine = GetProtagonist().GetFactionId();
-    const int status = bIsValidFactionId(mine) && bIsValidFactionId(target)
-                           ? GetFactionById(mine).GetRelationStatus(target) : 0;
+    const int status =
+        bIsValidFactionId(mine) && bIsValidFactionId(target) ? GetFactionById(mine).GetRelationStatus(target) : 0;
     if (status == 1) return Fmt("締結同盟了");
     if (status == 3) return Fmt("收歸治下了");
     int left = 0;
@@ -185,7 +183,8 @@ std::string GetOrderTargetText() {
     case 1: return GetCountryNameText(GetCountryRecord(t));
     case 2: return PlaceName(t);
     case 3: return std::string(GetJobTypeRecord(type).name, strnlen(GetJobTypeRecord(type).name, 12));
-    case 4: case 11: return PersonWithHome(t);
+    case 4:
+    case 11: return PersonWithHome(t);
     case 5: return Fmt("%s地方", GetProvinceName(t).c_str());
     case 6: return ItemName(t);
     case 7: return GetGoodsNameById(t);
@@ -249,8 +248,7 @@ std::string GetOrderResultText(bool* loss) {
     }
     if (type == 26 && bIsValidPostId(t2)) {
         CPost& post = GetPostById(t2);
-        g_MessageText.SetStringArg(
-            Fmt("%s %s", post.GetCourtRankName().c_str(), post.GetName().c_str()).c_str(), 0);
+        g_MessageText.SetStringArg(Fmt("%s %s", post.GetCourtRankName().c_str(), post.GetName().c_str()).c_str(), 0);
     }
     g_MessageText.SetJobArg(static_cast<uint32_t>(type), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(me.GetJobFundsLeft()), 0);

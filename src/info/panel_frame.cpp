@@ -12,8 +12,8 @@ namespace {
 
 bool MakeLayer(CPictureWindow*& layer, const CRect& rect, uint32_t z, CNode* parent) {
     layer = new CPictureWindow;
-    if (!layer->CreateSurface(CPoint{rect.x, rect.y}, z, kFormat555, CSize{rect.w, rect.h}, parent, nullptr,
-                              nullptr, nullptr, 1, 0) ||
+    if (!layer->CreateSurface(CPoint{rect.x, rect.y}, z, kFormat555, CSize{rect.w, rect.h}, parent, nullptr, nullptr,
+                              nullptr, 1, 0) ||
         !layer->OwnedSurface())
         return false;
     layer->OwnedSurface()->SetColourKey16(0x8000);

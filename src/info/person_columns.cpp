@@ -42,15 +42,15 @@ constexpr int kNameWidth = 152;
 
 const ListColumn& FixedColumn(uint32_t kind) {
     static const ListColumn table[18] = {
-        {0, Big5C("身份"), 9, 0, kAlignLeft},      {1, Big5C("據點"), 13, 0, kAlignLeft},
-        {2, Big5C("所屬"), 13, 0, kAlignLeft},     {3, Big5C("親密"), 9, 0, kAlignLeft},
-        {4, Big5C("名聲"), 11, 0, kAlignLeft},     {5, Big5C("惡名"), 11, 0, kAlignLeft},
-        {6, Big5C("介紹信"), 7, 0, kAlignCentre},  {7, Big5C("俸祿"), 7, 0, kAlignRight},
-        {8, Big5C("功勳"), 9, 0, kAlignRight},     {9, Big5C("執行主命"), 12, 0, kAlignLeft},
-        {10, Big5C("送禮"), 6, 0, kAlignCentre},   {11, Big5C("品樂"), 6, 0, kAlignCentre},
-        {12, Big5C("喜好"), 6, 0, kAlignCentre},   {13, Big5C("所屬門派"), 13, 0, kAlignLeft},
+        {0, Big5C("身份"), 9, 0, kAlignLeft},       {1, Big5C("據點"), 13, 0, kAlignLeft},
+        {2, Big5C("所屬"), 13, 0, kAlignLeft},      {3, Big5C("親密"), 9, 0, kAlignLeft},
+        {4, Big5C("名聲"), 11, 0, kAlignLeft},      {5, Big5C("惡名"), 11, 0, kAlignLeft},
+        {6, Big5C("介紹信"), 7, 0, kAlignCentre},   {7, Big5C("俸祿"), 7, 0, kAlignRight},
+        {8, Big5C("功勳"), 9, 0, kAlignRight},      {9, Big5C("執行主命"), 12, 0, kAlignLeft},
+        {10, Big5C("送禮"), 6, 0, kAlignCentre},    {11, Big5C("品樂"), 6, 0, kAlignCentre},
+        {12, Big5C("喜好"), 6, 0, kAlignCentre},    {13, Big5C("所屬門派"), 13, 0, kAlignLeft},
         {14, Big5C("武藝師傅"), 17, 0, kAlignLeft}, {15, Big5C("面識"), 6, 0, kAlignCentre},
-        {16, Big5C("官位"), 6, 0, kAlignLeft},     {17, Big5C("最大士卒"), 13, 0, kAlignRight},
+        {16, Big5C("官位"), 6, 0, kAlignLeft},      {17, Big5C("最大士卒"), 13, 0, kAlignRight},
     };
     return table[kind < 18 ? kind : 0];
 }
@@ -139,9 +139,7 @@ const char* KeepText(const std::string& text) { return g_FormatRing.Format("%s",
 
 }  // namespace
 
-int32_t CPersonColumnModel::Page() const {
-    return m_data.params ? m_data.params->page : 0;
-}
+int32_t CPersonColumnModel::Page() const { return m_data.params ? m_data.params->page : 0; }
 
 uint32_t CPersonColumnModel::GetColumnCount() {
     switch (Page()) {

@@ -49,12 +49,12 @@ constexpr CPoint kInfoCorner{336, 308};
 constexpr uint32_t kStatusDeathCause = 1u << 25;
 
 // The 40 value plates: fields 0..23, then the sixteen skills.
-constexpr CRect kPlates[24] = {
-    {71, 406, 200, 24},  {71, 430, 200, 24},  {396, 70, 64, 24},   {396, 94, 64, 24},   {396, 118, 64, 24},
-    {396, 142, 64, 24},  {512, 220, 80, 24},  {512, 196, 80, 24},  {512, 244, 80, 24},  {396, 220, 64, 24},
-    {512, 268, 80, 24},  {396, 244, 64, 24},  {660, 196, 112, 24}, {396, 268, 64, 24},  {396, 196, 64, 24},
-    {660, 220, 112, 24}, {660, 244, 112, 24}, {392, 322, 152, 24}, {584, 322, 152, 24}, {392, 346, 152, 24},
-    {584, 346, 152, 24}, {392, 370, 152, 24}, {584, 370, 152, 24}, {392, 394, 152, 24}};
+constexpr CRect kPlates[24] = {{71, 406, 200, 24},  {71, 430, 200, 24},  {396, 70, 64, 24},   {396, 94, 64, 24},
+                               {396, 118, 64, 24},  {396, 142, 64, 24},  {512, 220, 80, 24},  {512, 196, 80, 24},
+                               {512, 244, 80, 24},  {396, 220, 64, 24},  {512, 268, 80, 24},  {396, 244, 64, 24},
+                               {660, 196, 112, 24}, {396, 268, 64, 24},  {396, 196, 64, 24},  {660, 220, 112, 24},
+                               {660, 244, 112, 24}, {392, 322, 152, 24}, {584, 322, 152, 24}, {392, 346, 152, 24},
+                               {584, 346, 152, 24}, {392, 370, 152, 24}, {584, 370, 152, 24}, {392, 394, 152, 24}};
 
 struct ButtonSpec {
     const char* label;
@@ -70,14 +70,14 @@ CRect SkillButtonRect(int s) {
 const std::vector<ButtonSpec>& Buttons() {
     static const std::vector<ButtonSpec> kButtons = [] {
         std::vector<ButtonSpec> b = {
-            {"姓名", {31, 405, 40, 22}},   {"壽命", {356, 69, 40, 22}},    {"死因", {356, 93, 40, 22}},
-            {"出生", {356, 117, 40, 22}},  {"武具", {356, 141, 40, 22}},   {"野心", {472, 219, 40, 22}},
-            {"情義", {472, 195, 40, 22}},  {"喜好", {472, 243, 40, 22}},   {"精神", {356, 219, 40, 22}},
-            {"物欲", {472, 267, 40, 22}},  {"主義", {356, 243, 40, 22}},   {"飲酒", {604, 195, 40, 22}},
-            {"行動", {356, 267, 40, 22}},  {"性情", {356, 195, 40, 22}},   {"仕官", {604, 219, 40, 22}},
-            {"妻性格", {604, 243, 56, 22}}, {"名聲", {352, 322, 40, 22}},  {"惡名", {544, 322, 40, 22}},
-            {"統率", {352, 346, 40, 22}},  {"武力", {544, 346, 40, 22}},   {"政治", {352, 370, 40, 22}},
-            {"智謀", {544, 370, 40, 22}},  {"魅力", {352, 394, 40, 22}},
+            {"姓名", {31, 405, 40, 22}},    {"壽命", {356, 69, 40, 22}},  {"死因", {356, 93, 40, 22}},
+            {"出生", {356, 117, 40, 22}},   {"武具", {356, 141, 40, 22}}, {"野心", {472, 219, 40, 22}},
+            {"情義", {472, 195, 40, 22}},   {"喜好", {472, 243, 40, 22}}, {"精神", {356, 219, 40, 22}},
+            {"物欲", {472, 267, 40, 22}},   {"主義", {356, 243, 40, 22}}, {"飲酒", {604, 195, 40, 22}},
+            {"行動", {356, 267, 40, 22}},   {"性情", {356, 195, 40, 22}}, {"仕官", {604, 219, 40, 22}},
+            {"妻性格", {604, 243, 56, 22}}, {"名聲", {352, 322, 40, 22}}, {"惡名", {544, 322, 40, 22}},
+            {"統率", {352, 346, 40, 22}},   {"武力", {544, 346, 40, 22}}, {"政治", {352, 370, 40, 22}},
+            {"智謀", {544, 370, 40, 22}},   {"魅力", {352, 394, 40, 22}},
         };
         static const char* const kSkills[16] = {"步兵", "騎兵", "弩兵", "水軍", "弓術", "武藝", "軍學", "詭謀",
                                                 "建築", "開墾", "礦山", "算術", "禮法", "辯才", "音律", "醫術"};
@@ -233,8 +233,8 @@ void CPersonEditor::Create(uint32_t z, int id) {
             const CRect to(11, 140, 320, 248);
             s->Draw(&picture, &to, nullptr, picture.HasAlpha() ? 1 : 0);
         }
-        for (const CRect& r : {CRect(11, 392, 320, 72), CRect(336, 56, 336, 120), CRect(336, 182, 452, 120),
-                               CRect(336, 308, 452, 264)})
+        for (const CRect& r :
+             {CRect(11, 392, 320, 72), CRect(336, 56, 336, 120), CRect(336, 182, 452, 120), CRect(336, 308, 452, 264)})
             DrawDecoration(s, 7, &r, 1);
         for (const CRect& r : kPlates) DrawDecoration(s, 15, &r, 1);
         for (int sk = 0; sk < 16; ++sk) {
@@ -484,8 +484,9 @@ void CPersonEditor::OnEvent(UiEventRecord& ev) {
         EditTrait(command - static_cast<int>(kEditFirstTrait));
     } else if (command == kEditFame || command == kEditNotoriety) {
         const bool fame = command == kEditFame;
-        const int32_t n = AskNumber(1, 100, static_cast<uint32_t>(std::clamp(fame ? p.GetFame() : p.GetNotoriety(), 1, 100)),
-                                    "", Big5C(fame ? "名聲" : "惡名"), nullptr, 1);
+        const int32_t n =
+            AskNumber(1, 100, static_cast<uint32_t>(std::clamp(fame ? p.GetFame() : p.GetNotoriety(), 1, 100)), "",
+                      Big5C(fame ? "名聲" : "惡名"), nullptr, 1);
         if (n < 1 || n > 100) return;
         if (fame) p.SetFame(n);
         else p.SetNotoriety(n);
@@ -506,9 +507,7 @@ void CPersonEditor::OnEvent(UiEventRecord& ev) {
     }
 }
 
-void CPersonEditor::WaitClosed() {
-    PumpUntilSet(done);
-}
+void CPersonEditor::WaitClosed() { PumpUntilSet(done); }
 
 void CPersonEditor::Hide() {
     if (!m_built) return;
@@ -531,8 +530,8 @@ int ChoosePersonToEdit(const int* ids, int count, int first) {
     AnimateBackground(1);
     std::vector<uint32_t> list(ids, ids + std::max(count, 0));
     CPersonListParams params(0, 0, 1, 9, PERSON_NONE);
-    const int chosen = nChoosePerson(list.data(), static_cast<int>(list.size()), &params, nullptr, 0, nullptr, nullptr, 0,
-                                     0, kPersonListZ, 0, 2);
+    const int chosen = nChoosePerson(list.data(), static_cast<int>(list.size()), &params, nullptr, 0, nullptr, nullptr,
+                                     0, 0, kPersonListZ, 0, 2);
     PopBackground();
     return bIsOfficerId(chosen) ? chosen : PERSON_NONE;
 }

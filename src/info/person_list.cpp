@@ -84,9 +84,7 @@ CPersonListParams::CPersonListParams(uint32_t special, int32_t pageNumber, uint3
     if (specialPage == kNoSpecialPage && page >= 6) page = 0;
 }
 
-void CPersonListParams::InitDefault() {
-    *this = CPersonListParams(kNoSpecialPage, 0, 0, 0, PERSON_NONE);
-}
+void CPersonListParams::InitDefault() { *this = CPersonListParams(kNoSpecialPage, 0, 0, 0, PERSON_NONE); }
 
 void CPersonListParams::Assign(const CPersonListParams& other) {
     const uint32_t top = topRow, column = columnPosition, person = reference;
@@ -234,8 +232,8 @@ void CPersonListDialog::Create(uint32_t listKind, const char* title, const CPoin
     InitListViewParams(&view, m_data.FilteredCount(), params.topRow, params.columnPosition, kNameWidth, 20, 0);
     CListWindow::Create(outer, rows, view, z, multi ? kListToggle : kListPick, nullptr, 1, closeLabelKind);
     if (multi) {
-        decideButton = CTextButton::CTextButtonCreate(kListDecideCommand, z, CRect(outer.w - 88 - 76, outer.h - 56, 72, 40),
-                                                      1, Big5C("決定"), this);
+        decideButton = CTextButton::CTextButtonCreate(
+            kListDecideCommand, z, CRect(outer.w - 88 - 76, outer.h - 56, 72, 40), 1, Big5C("決定"), this);
         AddChild(decideButton);
         decideButton->Attach();
         decideButton->SetVisible(1);
@@ -245,7 +243,8 @@ void CPersonListDialog::Create(uint32_t listKind, const char* title, const CPoin
         DrawListMarker(background, CRect(rows.x + 150, rows.y, 8, rows.h));
         InvalidateIfShown();
     }
-    nameLabel = CColumnTitleButton::Create(kNameSortCommand, z + 1, CRect(14, h - 26, kNameWidth, 26), Big5C("名字"), this);
+    nameLabel =
+        CColumnTitleButton::Create(kNameSortCommand, z + 1, CRect(14, h - 26, kNameWidth, 26), Big5C("名字"), this);
     if (nameLabel) {
         AddChild(nameLabel);
         nameLabel->Attach();
@@ -272,7 +271,8 @@ void CPersonListDialog::Create(uint32_t listKind, const char* title, const CPoin
     else order = {{0, "情報"}, {1, "技能"}, {2, "能力"}};
     int x = 16;
     auto add = [&](const PageButton& b) {
-        CTextButton* button = AddTextButton(*this, kPageCommand + b.page, 13, Big5C(b.label), CRect(x, h + 328, 52, 32), z + 1);
+        CTextButton* button =
+            AddTextButton(*this, kPageCommand + b.page, 13, Big5C(b.label), CRect(x, h + 328, 52, 32), z + 1);
         x += 56;
         return button;
     };
@@ -409,8 +409,8 @@ void CPersonListDialog::SortByColumn(uint32_t column) {
                                 ? m_data.filteredIds[static_cast<size_t>(selection)]
                                 : PERSON_NONE;
     uint32_t* flags = m_data.filteredFlags.empty() ? nullptr : m_data.filteredFlags.data();
-    const int changed = SortPersonIds(direction, m_data.filteredIds.data(), static_cast<int>(m_data.FilteredCount()), key,
-                                      static_cast<int>(m_data.params->flags & kPersonListPin), flags,
+    const int changed = SortPersonIds(direction, m_data.filteredIds.data(), static_cast<int>(m_data.FilteredCount()),
+                                      key, static_cast<int>(m_data.params->flags & kPersonListPin), flags,
                                       static_cast<int>(m_data.params->reference));
     m_data.params->sortCode = code;
     m_data.params->ascending = static_cast<uint32_t>(direction);

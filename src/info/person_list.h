@@ -21,11 +21,11 @@ class CColumnTitleButton;
 class CTextButton;
 
 enum PersonListFlag : uint32_t {
-    kPersonListPin = 1,        // the reference person stays first
-    kPersonListNoClose = 2,    // no cancel
-    kPersonListKeepScroll = 4, // top row and column position written back
-    kPersonListFilters = 8,    // filter buttons and the own-force pages
-    kPersonListBrowse = 16,    // a choice opens the person window
+    kPersonListPin = 1,         // the reference person stays first
+    kPersonListNoClose = 2,     // no cancel
+    kPersonListKeepScroll = 4,  // top row and column position written back
+    kPersonListFilters = 8,     // filter buttons and the own-force pages
+    kPersonListBrowse = 16,     // a choice opens the person window
 };
 
 constexpr uint32_t kNoSpecialPage = 12;
@@ -120,8 +120,7 @@ private:
 
 class CPersonListDialog : public CListWindow {
 public:
-    CPersonListDialog(CPersonListData& data, CPersonColumnModel& columns, uint32_t mode, int byReading,
-                      int baseValues)
+    CPersonListDialog(CPersonListData& data, CPersonColumnModel& columns, uint32_t mode, int byReading, int baseValues)
         : CListWindow(&columns), m_data(data), m_mode(mode), m_byReading(byReading), m_baseValues(baseValues) {}
     ~CPersonListDialog() override;
 
@@ -165,8 +164,8 @@ int nChoosePerson(uint32_t* ids, int count, CPersonListParams* params, const cha
                   const CPoint* position, uint32_t* enabled, int skillsFirst, int byReading, uint32_t z,
                   int hideControls, uint32_t closeLabelKind);
 int nChoosePersonWithColumns(uint32_t* ids, int count, uint32_t* marks, uint32_t markCapacity,
-                             CPersonListParams* params, const char* title, const CPoint* position,
-                             uint32_t* enabled, int skillsFirst, int byReading, uint32_t closeLabelKind);
+                             CPersonListParams* params, const char* title, const CPoint* position, uint32_t* enabled,
+                             int skillsFirst, int byReading, uint32_t closeLabelKind);
 int ShowPersonList(uint32_t* ids, int count, uint32_t closeLabelKind);
 int BrowsePersonList(uint32_t* ids, int count, uint32_t personWindowZ);
 // Applies a block's saved sort to an id list.

@@ -89,13 +89,15 @@ std::string PlaceNameOr(int place, const char* none) {
     return place >= 0 && place < 274 ? GetPlaceById(place).GetName() : Big5(none);
 }
 
-std::string ItemNameOr(int item) { return bIsValidItemId(item) ? std::string(GetItemById(item).GetName()) : Big5("無"); }
+std::string ItemNameOr(int item) {
+    return bIsValidItemId(item) ? std::string(GetItemById(item).GetName()) : Big5("無");
+}
 
 bool bHasNoStipend(const CPerson& p) {
     const int c = p.GetClass();
     static const int kUnpaid[] = {6, 7, 8, 12, 13, 17, 18, 22, 23};
-    return p.nGetStipend() == 0 || p.HasNoClass() || std::find(std::begin(kUnpaid), std::end(kUnpaid), c) !=
-                                                          std::end(kUnpaid);
+    return p.nGetStipend() == 0 || p.HasNoClass() ||
+           std::find(std::begin(kUnpaid), std::end(kUnpaid), c) != std::end(kUnpaid);
 }
 
 }  // namespace
@@ -286,8 +288,7 @@ void CPersonWindow::DrawDetails() {
     if (sect >= 0 && sect < 30) {
         const std::string name = GetMartialSectTable().GetSect(sect).GetName();
         w.Text(88, 112 + up, name);
-        if (p.IsCertified())
-            DrawCertificateMark(w.Top(), CPoint{88 + 8 * static_cast<int>(name.size()), 112 + up});
+        if (p.IsCertified()) DrawCertificateMark(w.Top(), CPoint{88 + 8 * static_cast<int>(name.size()), 112 + up});
     } else {
         w.Text(88, 112 + up, Big5C("無"));
     }

@@ -45,8 +45,14 @@ bool bIsShownPerson(int id) { return id >= 0 && id < 1060; }
 
 CPersonWindow::CPersonWindow(uint32_t* ids_, uint32_t* index_, uint32_t count_, int choice_, PersonAcceptFn accept_,
                              uint32_t mode_, int hideControls_, uint32_t closeLabelKind_)
-    : ids(ids_), index(index_), count(count_), choice(choice_), accept(accept_), mode(mode_),
-      hideControls(hideControls_), closeLabelKind(closeLabelKind_) {
+    : ids(ids_),
+      index(index_),
+      count(count_),
+      choice(choice_),
+      accept(accept_),
+      mode(mode_),
+      hideControls(hideControls_),
+      closeLabelKind(closeLabelKind_) {
     SelectCurrent();
 }
 
@@ -183,8 +189,8 @@ void CPersonWindow::CreateButtons(uint32_t z) {
     }
     if (mode == kPersonEdited) {
         for (int k = 0; k < 5; ++k)
-            editButtons[k] = AddButton(kCmdFirstAbility + k, 20, GetAbilityName(k), CRect(476, 208 + 24 * k, 40, 22),
-                                       z + 2);
+            editButtons[k] =
+                AddButton(kCmdFirstAbility + k, 20, GetAbilityName(k), CRect(476, 208 + 24 * k, 40, 22), z + 2);
         for (int k = 0; k < 16; ++k)
             editButtons[5 + k] = AddButton(kCmdFirstSkill + k, 20, GetSkillLabel(k),
                                            CRect(k < 8 ? 448 : 576, 342 + 24 * (k % 8), 40, 22), z + 2);
@@ -199,7 +205,7 @@ void CPersonWindow::CreateButtons(uint32_t z) {
 }
 
 void CPersonWindow::RemoveButtons() {
-    CTextButton** all[] = {&acceptButton, &closeButton, &nextButton,  &previousButton,
+    CTextButton** all[] = {&acceptButton, &closeButton, &nextButton,      &previousButton,
                            &hallButton,   &cardsButton, &valuablesButton, &rerollButton};
     auto drop = [this](CTextButton*& b) { RemoveTextButton(*this, b); };
     for (CTextButton** b : all) drop(*b);
@@ -269,8 +275,8 @@ void CPersonWindow::OnEvent(UiEventRecord& ev) {
             PlayInterfaceEffect(120);
             if (!bIsAnyPersonId(current)) break;
             CPerson& p = GetAnyPersonById(current);
-            const int32_t v = AskNumber(0, 100, static_cast<uint32_t>(p.GetBaseAbility(k)), "", GetAbilityName(k),
-                                        nullptr, 1);
+            const int32_t v =
+                AskNumber(0, 100, static_cast<uint32_t>(p.GetBaseAbility(k)), "", GetAbilityName(k), nullptr, 1);
             // The dialog's cancel answers below the minimum: only 0..100 is a value.
             if (v >= 0 && v <= 100) p.SetBaseAbility(k, v);
             RedrawAbilities();
@@ -312,9 +318,7 @@ int RunPersonWindow(uint32_t* ids, uint32_t* index, uint32_t count, uint32_t z, 
     return result != -1 ? 1 : 0;
 }
 
-int ShowPersonWindow(int person, uint32_t z) {
-    return BrowsePersonWindow(person, z, 0, nullptr, kPersonView, 1, 1);
-}
+int ShowPersonWindow(int person, uint32_t z) { return BrowsePersonWindow(person, z, 0, nullptr, kPersonView, 1, 1); }
 
 int BrowsePersonWindow(int person, uint32_t z, int choice, PersonAcceptFn accept, uint32_t mode, int hideControls,
                        uint32_t closeLabelKind) {

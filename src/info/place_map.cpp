@@ -44,8 +44,7 @@ constexpr CRect kMiniMapRect{16, 16, 232, 152};
 constexpr CRect kMiniInner{5, 5, 220, 140};
 constexpr CRect kFilterRect{264, 16, 192, 56};
 constexpr int kMapCellsX = 440, kMapCellsY = 280;
-constexpr MessageId kChooseDestinationMessage = 4012, kNoDestinationMessage = 4014,
-                    kConfirmDestinationMessage = 4015;
+constexpr MessageId kChooseDestinationMessage = 4012, kNoDestinationMessage = 4014, kConfirmDestinationMessage = 4015;
 constexpr uint16_t kOverlayKey = 0x8000, kRouteColour = 0x7C00;
 constexpr int kEdgeBand = 64, kInnerMargin = 48, kCornerWidth = 192;
 
@@ -204,9 +203,8 @@ void CPlaceListDialog::Setup(MapPoint start, int kind, uint32_t n, const int32_t
                             : bit == 1 ? Big5C("據點一覽")
                             : bit == 2 ? Big5C("決定")
                                        : GetCloseButtonLabel(style);
-        buttons[static_cast<size_t>(bit)] =
-            AddTextButton(*this, kPlaceMapFactions + static_cast<uint32_t>(bit), kStyles[bit], label,
-                          CRect(670, buttonY, 120, 40), z + 3);
+        buttons[static_cast<size_t>(bit)] = AddTextButton(*this, kPlaceMapFactions + static_cast<uint32_t>(bit),
+                                                          kStyles[bit], label, CRect(670, buttonY, 120, 40), z + 3);
         buttonY += 44;
     }
     miniMap = new CPlaceMiniMap;
@@ -222,12 +220,12 @@ void CPlaceListDialog::Setup(MapPoint start, int kind, uint32_t n, const int32_t
     }
     animationTimerId = AddAnimationTimer();
     if (CAnimationTimer* t = FindAnimationTimer(animationTimerId)) t->Start(static_cast<int32_t>(kAnimationTimerMs));
-    miniMark = AddBlinkingMark(blinkSheet, kPlaceMapBlinkSheet, 24,
-                               CPoint{start.x * kMiniMapRect.w / kMapCellsX - 12, start.y * kMiniMapRect.h / kMapCellsY - 12},
-                               z + 5, miniMap);
+    miniMark = AddBlinkingMark(
+        blinkSheet, kPlaceMapBlinkSheet, 24,
+        CPoint{start.x * kMiniMapRect.w / kMapCellsX - 12, start.y * kMiniMapRect.h / kMapCellsY - 12}, z + 5, miniMap);
     // Below the markers, which are made after it at the same z-order.
-    positionMark = AddBlinkingMark(positionSheet, kPlaceMapPositionSheet, 32, CPoint{8 * start.x - 12, 8 * start.y - 12},
-                                   z + 1, this);
+    positionMark = AddBlinkingMark(positionSheet, kPlaceMapPositionSheet, 32,
+                                   CPoint{8 * start.x - 12, 8 * start.y - 12}, z + 1, this);
     if (kind == 7) {
         routeOverlay = new CPictureWindow;
         if (routeOverlay->CreateSurface(CPoint{0, 0}, z + 4, kFormat555, CSize{kMiniMapRect.w, kMiniMapRect.h}, miniMap,
@@ -331,8 +329,8 @@ void CPlaceListDialog::PlaceViewFrame() {
     if (!viewFrame || !viewFrame->surface) return;
     const int fw = viewFrame->surface->width, fh = viewFrame->surface->height;
     const int spanX = std::max(w - 800, 1), spanY = std::max(h - 600, 1);
-    viewFrame->SetPos(CPoint{kMiniInner.x + (kMiniInner.w - fw) * (-x) / spanX,
-                             kMiniInner.y + (kMiniInner.h - fh) * (-y) / spanY});
+    viewFrame->SetPos(
+        CPoint{kMiniInner.x + (kMiniInner.w - fw) * (-x) / spanX, kMiniInner.y + (kMiniInner.h - fh) * (-y) / spanY});
 }
 
 void CPlaceListDialog::Scroll(int sx, int sy, int wait) {

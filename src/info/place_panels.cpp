@@ -95,7 +95,7 @@ void CTownInfoPanel::DrawContent() {
     if (!bIsCreated()) return;
     const CTown& town = GetTownById(id);
     CTextPrinter printer(TopSurface());
-    static const CRect kRects[6] = {{16, 74, 168, 24},  {16, 98, 168, 24},  {184, 74, 120, 24},
+    static const CRect kRects[6] = {{16, 74, 168, 24},  {16, 98, 168, 24}, {184, 74, 120, 24},
                                     {184, 98, 120, 24}, {16, 146, 96, 24}, {16, 194, 64, 24}};
     static const char* const kLabels[6] = {"商人司", "町投資金", "商業圈", "規模", "需要增加品", "市設施"};
     DrawLabels(printer, kRects, kLabels, 6);
@@ -104,8 +104,8 @@ void CTownInfoPanel::DrawContent() {
     DrawPlaceTerrainField(printer, *this, town, CRect(320, 22, 80, 24));
 
     const int townId = town.GetPlaceId();
-    const std::string guild = townId < FIRST_TOWN + 62 ? std::string(GetFactionName(town.GetOwnerFactionId()))
-                                                       : Big5("－－－");
+    const std::string guild =
+        townId < FIRST_TOWN + 62 ? std::string(GetFactionName(town.GetOwnerFactionId())) : Big5("－－－");
     PrintRight(printer, kRects[0].x + 8 + 64, kRects[0].y + 1, 11, guild);
 
     const bool informed = town.bIsOwnedByProtagonistFaction() || town.GetCounter16() != 0 || town.bIsVisited();
@@ -119,7 +119,8 @@ void CTownInfoPanel::DrawContent() {
         SPrintf(text, Big5C("(到規模上昇為止：還需要%5d貫)"), cost - town.GetInvestment());
         printer.PrintAtXY(line.x + 8, line.y + 1, text);
     }
-    PrintRight(printer, kRects[2].x + 8 + 32, kRects[2].y + 1, 9, GetRegionTable().GetRegion(town.GetRegion()).GetName());
+    PrintRight(printer, kRects[2].x + 8 + 32, kRects[2].y + 1, 9,
+               GetRegionTable().GetRegion(town.GetRegion()).GetName());
     SPrintf(text, "%d(%s)", town.GetScale(), GetScaleLabel(town.GetScaleClass()));
     PrintRight(printer, kRects[3].x + 8 + 32, kRects[3].y + 1, 9, text);
     DrawTownSpecialtiesField(*this, printer, town);
@@ -148,11 +149,10 @@ void CMountainFortInfoPanel::DrawContent() {
     if (!bIsCreated()) return;
     const CMountainFort& fort = GetMountainFortById(id);
     CTextPrinter printer(TopSurface());
-    static const CRect kRects[10] = {{120, 74, 224, 24}, {120, 98, 224, 24},  {16, 174, 144, 24},
-                                     {16, 198, 144, 24}, {16, 222, 144, 24},  {16, 246, 144, 24},
-                                     {160, 174, 128, 24}, {160, 198, 128, 24}, {160, 222, 128, 24},
-                                     {160, 246, 128, 24}};
-    static const char* const kLabels[10] = {"所屬", "據點主", "規模",   "支援", "軍資金",
+    static const CRect kRects[10] = {{120, 74, 224, 24},  {120, 98, 224, 24}, {16, 174, 144, 24},  {16, 198, 144, 24},
+                                     {16, 222, 144, 24},  {16, 246, 144, 24}, {160, 174, 128, 24}, {160, 198, 128, 24},
+                                     {160, 222, 128, 24}, {160, 246, 128, 24}};
+    static const char* const kLabels[10] = {"所屬", "據點主", "規模", "支援",   "軍資金",
                                             "糧草", "士卒數", "士氣", "訓練度", "防禦度"};
     DrawLabels(printer, kRects, kLabels, 10);
     DrawTitle(printer, fort);
@@ -160,8 +160,8 @@ void CMountainFortInfoPanel::DrawContent() {
     DrawPlaceTerrainField(printer, *this, fort, CRect(272, 46, 48, 24));
     const int band = fort.GetHolderMountainBandIndex();
     if (band >= 0 && band < BAND_COUNT)
-        DrawOwnerLine(printer, GetFactionName(MountainBandIndexToFactionId(band)) +
-                                   GetMountainFortSeatLabel(fort.GetPlaceId()),
+        DrawOwnerLine(printer,
+                      GetFactionName(MountainBandIndexToFactionId(band)) + GetMountainFortSeatLabel(fort.GetPlaceId()),
                       MountainBandIndexToFactionId(band));
     DrawHolderLine(printer, fort);
     DrawBattleMarker(printer, fort);

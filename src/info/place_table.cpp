@@ -56,8 +56,8 @@ bool IsHeldByMe(int p) { return bIsPersonId(Me()) && GetPlaceById(p).GetHolderId
 // A figure under the knowledge rule.
 struct Figure {
     int key;
-    int asked;     // 1 troops, 2 stores
-    int wordRow;   // the row of the approximate words
+    int asked;    // 1 troops, 2 stores
+    int wordRow;  // the row of the approximate words
     int (*grade)(int);
     int (*value)(int place);
     bool (*applies)(int place);
@@ -230,11 +230,23 @@ int SortPlaces(int order, uint32_t* ids, int count, int key, int hide, int front
             }
         }
         switch (key) {
-        case 0: compare = ComparePlaceNames; context = static_cast<uint32_t>(order); break;
+        case 0:
+            compare = ComparePlaceNames;
+            context = static_cast<uint32_t>(order);
+            break;
         case 1:
-        case 21: compare = CompareFactionNames; context = static_cast<uint32_t>(order); break;
-        case 20: compare = ComparePersonNames; context = static_cast<uint32_t>(order); break;
-        case 2: compare = CompareCountryNames; context = static_cast<uint32_t>(order); break;
+        case 21:
+            compare = CompareFactionNames;
+            context = static_cast<uint32_t>(order);
+            break;
+        case 20:
+            compare = ComparePersonNames;
+            context = static_cast<uint32_t>(order);
+            break;
+        case 2:
+            compare = CompareCountryNames;
+            context = static_cast<uint32_t>(order);
+            break;
         case 17: context = static_cast<uint32_t>(order); break;
         default: break;
         }
@@ -339,8 +351,9 @@ int CPlaceTableModel::Sort(uint32_t column, int order, int32_t& selection) {
     const std::vector<ListColumn>& c = Columns();
     if (column >= c.size()) return 0;
     const int before = m_state.PlaceAt(selection);
-    const int changed = SortPlaces(order, m_state.ids, static_cast<int>(m_state.count), static_cast<int>(c[column].code),
-                                   static_cast<int>(m_state.hide), static_cast<int>(m_state.front));
+    const int changed =
+        SortPlaces(order, m_state.ids, static_cast<int>(m_state.count), static_cast<int>(c[column].code),
+                   static_cast<int>(m_state.hide), static_cast<int>(m_state.front));
     m_state.ApplyFilter();
     for (size_t i = 0; i < m_state.filtered.size(); ++i)
         if (static_cast<int>(m_state.filtered[i]) == before) selection = static_cast<int32_t>(i);

@@ -59,30 +59,30 @@ void CPlaceWindow::Create(uint32_t z, int mapFlag, int closeFlag, uint32_t close
 void CPlaceWindow::CreatePanel(uint32_t z) {
     const CPoint corner{0, 0};
     switch (GetPlaceKind(place)) {
-        case PLACE_KIND_CASTLE: {
-            auto* p = new CCastleInfoPanel;
-            p->Open(place, corner, z, this, 1);
-            panel = p;
-            break;
-        }
-        case PLACE_KIND_TOWN: {
-            auto* p = new CTownInfoPanel;
-            p->Open(place, corner, z, this, 1);
-            panel = p;
-            break;
-        }
-        case PLACE_KIND_MOUNTAIN_FORT: {
-            auto* p = new CMountainFortInfoPanel;
-            p->Open(place, corner, z, this, 1);
-            panel = p;
-            break;
-        }
-        default: {
-            auto* p = new CSeaFortInfoPanel;
-            p->Open(place, corner, z, this, 1);
-            panel = p;
-            break;
-        }
+    case PLACE_KIND_CASTLE: {
+        auto* p = new CCastleInfoPanel;
+        p->Open(place, corner, z, this, 1);
+        panel = p;
+        break;
+    }
+    case PLACE_KIND_TOWN: {
+        auto* p = new CTownInfoPanel;
+        p->Open(place, corner, z, this, 1);
+        panel = p;
+        break;
+    }
+    case PLACE_KIND_MOUNTAIN_FORT: {
+        auto* p = new CMountainFortInfoPanel;
+        p->Open(place, corner, z, this, 1);
+        panel = p;
+        break;
+    }
+    default: {
+        auto* p = new CSeaFortInfoPanel;
+        p->Open(place, corner, z, this, 1);
+        panel = p;
+        break;
+    }
     }
 }
 
@@ -109,25 +109,23 @@ int CPlaceWindow::OnRightClick(UiEventRecord& ev) {
 void CPlaceWindow::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick) return;
     switch (ev.result) {
-        case kCloseCommand:
-            CloseSheetWithSound(ev);
-            break;
-        case kMapCommand:
-            PlayInterfaceEffect(kButtonSound);
-            ShowPlacesOfKind(place);
-            break;
-        case kShopCommand: {
-            PlayInterfaceEffect(kButtonSound);
-            const int house = ProtagonistHouse();
-            if (house == MERCHANT_HOUSE_NONE) break;
-            SuspendVisibleAll(0);
-            if (panel) panel->Show(0);
-            ShowBranchWindow(house, GetMerchantHouseTable().GetHouse(house).nFindBranchOfTown(place), m_z, 2);
-            SuspendVisibleAll(1);
-            if (panel) panel->Show(1);
-            break;
-        }
-        default: break;
+    case kCloseCommand: CloseSheetWithSound(ev); break;
+    case kMapCommand:
+        PlayInterfaceEffect(kButtonSound);
+        ShowPlacesOfKind(place);
+        break;
+    case kShopCommand: {
+        PlayInterfaceEffect(kButtonSound);
+        const int house = ProtagonistHouse();
+        if (house == MERCHANT_HOUSE_NONE) break;
+        SuspendVisibleAll(0);
+        if (panel) panel->Show(0);
+        ShowBranchWindow(house, GetMerchantHouseTable().GetHouse(house).nFindBranchOfTown(place), m_z, 2);
+        SuspendVisibleAll(1);
+        if (panel) panel->Show(1);
+        break;
+    }
+    default: break;
     }
 }
 
@@ -168,9 +166,9 @@ void CBranchWindow::Create(int house, int branch, uint32_t z, uint32_t closeLabe
 
 void CBranchWindow::CreateButtons(uint32_t z, uint32_t closeLabelKind) {
     closeButton = AddTextButton(*this, kCloseCommand, 0, GetCloseButtonLabel(closeLabelKind),
-                            CRect(296, 300, kButtonW, kButtonH), z + 1);
-    mapButton = AddTextButton(*this, kMapCommand, 3, Big5C("地圖"), CRect(296, 300 - kButtonStep, kButtonW, kButtonH),
-                          z + 1);
+                                CRect(296, 300, kButtonW, kButtonH), z + 1);
+    mapButton =
+        AddTextButton(*this, kMapCommand, 3, Big5C("地圖"), CRect(296, 300 - kButtonStep, kButtonW, kButtonH), z + 1);
 }
 
 int CBranchWindow::OnRightClick(UiEventRecord& ev) {

@@ -80,15 +80,16 @@ const char* CPostListModel::GetCellText(uint32_t row, uint32_t column, uint16_t&
         const std::string name(rank.name, strnlen(rank.name, sizeof rank.name));
         return g_FormatRing.Format("%-8s %s", name.c_str(), p.GetName().c_str());
     }
-    case 1: return holder == PERSON_NONE ? nullptr : g_FormatRing.Format("%s", GetAnyPersonById(holder).GetFullName().c_str());
+    case 1:
+        return holder == PERSON_NONE ? nullptr
+                                     : g_FormatRing.Format("%s", GetAnyPersonById(holder).GetFullName().c_str());
     case 2: return holder == PERSON_NONE ? nullptr : GetFactionName(GetAnyPersonById(holder).GetFactionId());
     default: return nullptr;
     }
 }
 
 int CPostListModel::SortByColumn(uint32_t column, int descending, int32_t& selection) {
-    const uint32_t before =
-        selection >= 0 && selection < m_count ? m_ids[selection] : static_cast<uint32_t>(kPostNone);
+    const uint32_t before = selection >= 0 && selection < m_count ? m_ids[selection] : static_cast<uint32_t>(kPostNone);
     const int changed = SortPostIds(m_ids, m_count, column, descending);
     for (int i = 0; i < m_count; ++i)
         if (m_ids[i] == before) selection = i;

@@ -130,7 +130,8 @@ void CPriceTableDialog::Build(uint32_t z, const CRect& rect, uint32_t closeLabel
     CContainer::Create(0, z, rect, nullptr, 1);
     m_built = true;
     frame = new CPictureWindow;
-    if (frame->CreateSurface(CPoint{0, 0}, z, kFormat555, CSize{rect.w, rect.h}, this, nullptr, nullptr, nullptr, 0, 0)) {
+    if (frame->CreateSurface(CPoint{0, 0}, z, kFormat555, CSize{rect.w, rect.h}, this, nullptr, nullptr, nullptr, 0,
+                             0)) {
         CSurface* s = frame->OwnedSurface();
         DrawDecoration(s, 2, nullptr, 0);
         const CRect title(16, 13, 128, 32);
@@ -238,15 +239,17 @@ void CPriceTableDialog::Hide() {
 
 int CRicePriceTable::PriceOf(int town) const { return bIsTownId(town) ? GetTownById(town).GetRicePrice() : 0; }
 int CRicePriceTable::CounterOf(int town) const { return bIsTownId(town) ? GetTownById(town).GetRicePriceCounter() : 0; }
-int CRicePriceTable::HasDealer(int town) const { return bIsTownId(town) ? GetTownById(town).HasFacility(kRiceDealer) : 0; }
+int CRicePriceTable::HasDealer(int town) const {
+    return bIsTownId(town) ? GetTownById(town).HasFacility(kRiceDealer) : 0;
+}
 
 std::string CRicePriceTable::NumberText(int price) const {
     return g_FormatRing.Format("%4d %4d", price * 10, price * 10 * 7 / 10);
 }
 
 std::string CRicePriceTable::WordText(const char* word) const {
-    return g_FormatRing.Format(word == std::string(Big5("不明")) || word == std::string(Big5("－－")) ? "%s %s" : "%4s %4s",
-                               word, word);
+    return g_FormatRing.Format(
+        word == std::string(Big5("不明")) || word == std::string(Big5("－－")) ? "%s %s" : "%4s %4s", word, word);
 }
 
 const char* CRicePriceTable::Title() const { return Big5C("米市價"); }
@@ -264,8 +267,12 @@ void CRicePriceTable::DrawHeaders(CTextPrinter& printer) const {
 // ------------------------------------------------------------------ horse
 
 int CHorsePriceTable::PriceOf(int town) const { return bIsTownId(town) ? GetTownById(town).GetHorsePrice() : 0; }
-int CHorsePriceTable::CounterOf(int town) const { return bIsTownId(town) ? GetTownById(town).GetHorsePriceCounter() : 0; }
-int CHorsePriceTable::HasDealer(int town) const { return bIsTownId(town) ? GetTownById(town).HasFacility(kHorseDealer) : 0; }
+int CHorsePriceTable::CounterOf(int town) const {
+    return bIsTownId(town) ? GetTownById(town).GetHorsePriceCounter() : 0;
+}
+int CHorsePriceTable::HasDealer(int town) const {
+    return bIsTownId(town) ? GetTownById(town).HasFacility(kHorseDealer) : 0;
+}
 
 std::string CHorsePriceTable::NumberText(int price) const { return g_FormatRing.Format("%4d", price * 10); }
 

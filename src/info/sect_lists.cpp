@@ -33,7 +33,7 @@ bool HasScreen() { return GetUiManager() && GetScreenBuffer(); }
 
 int SectAt(const SectListData& data, int32_t row) {
     return row >= 0 && static_cast<size_t>(row) < data.ids.size() ? static_cast<int>(data.ids[static_cast<size_t>(row)])
-                                                                   : SECT_NONE;
+                                                                  : SECT_NONE;
 }
 
 bool SectFlagged(int sect) { return GetMartialSectTable().bHasMasteryScroll(sect) != 0; }
@@ -53,7 +53,8 @@ void DrawSectMark(CSurface* surface, const CPoint& at) { DrawPictureAt(surface, 
 // ------------------------------------------------------------- sect list
 
 const ListColumn& CSectColumnModel::GetColumn(uint32_t column) {
-    static const ListColumn columns[2] = {{0, Big5C("門派名"), 18, 0, kAlignLeft}, {1, Big5C("祖師"), 20, 0, kAlignLeft}};
+    static const ListColumn columns[2] = {{0, Big5C("門派名"), 18, 0, kAlignLeft},
+                                          {1, Big5C("祖師"), 20, 0, kAlignLeft}};
     return column < 2 ? columns[column] : m_defaultColumn;
 }
 
@@ -86,7 +87,8 @@ void CSectColumnModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t
     }
     const int sect = SectAt(m_data, static_cast<int32_t>(row));
     if (!bIsValidSectIndex(sect)) return;
-    if (SectFlagged(sect) && printer.target) DrawSectMark(printer.target, CPoint{printer.rect.x + x + 4, printer.rect.y + y});
+    if (SectFlagged(sect) && printer.target)
+        DrawSectMark(printer.target, CPoint{printer.rect.x + x + 4, printer.rect.y + y});
     uint16_t colour = kNoCellColour;
     if (const char* text = GetCellText(row, 0, colour)) printer.PrintAtXY(x + 20, y, text);
 }
@@ -94,8 +96,7 @@ void CSectColumnModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t
 int CSectColumnModel::SortByColumn(uint32_t column, int ascending, int32_t& selection) {
     const int before = SectAt(m_data, selection);
     const int key = column == 0 ? 1 : column == 1 ? 2 : 4;
-    const int changed =
-        SortSectIds(ascending, m_data.ids.data(), static_cast<int>(m_data.ids.size()), key);
+    const int changed = SortSectIds(ascending, m_data.ids.data(), static_cast<int>(m_data.ids.size()), key);
     for (size_t i = 0; i < m_data.ids.size(); ++i)
         if (static_cast<int>(m_data.ids[i]) == before) selection = static_cast<int32_t>(i);
     return changed;
@@ -176,8 +177,8 @@ int SortBranchSlots(int direction, int house, uint32_t* slots, int count, int co
 
 const ListColumn& CBranchColumnModel::GetColumn(uint32_t column) {
     static const ListColumn columns[5] = {
-        {0, Big5C("町名"), 14, 0, kAlignLeft},    {1, Big5C("商業圈"), 9, 0, kAlignRight},
-        {2, Big5C("店長"), 19, 0, kAlignLeft},    {3, Big5C("資金"), 12, 0, kAlignRight},
+        {0, Big5C("町名"), 14, 0, kAlignLeft},      {1, Big5C("商業圈"), 9, 0, kAlignRight},
+        {2, Big5C("店長"), 19, 0, kAlignLeft},      {3, Big5C("資金"), 12, 0, kAlignRight},
         {4, Big5C("強弩庫存"), 12, 0, kAlignRight},
     };
     return column < 5 ? columns[column] : m_defaultColumn;
@@ -203,8 +204,8 @@ const char* CBranchColumnModel::GetCellText(uint32_t row, uint32_t column, uint1
     }
 }
 
-void CBranchColumnModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell, CTextPrinter& printer,
-                                      int x, int y) {
+void CBranchColumnModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell, CTextPrinter& printer, int x,
+                                      int y) {
     if (firstColumn + cell != 0) {
         CListModel::DrawTextCell(row, firstColumn, cell, printer, x, y);
         return;

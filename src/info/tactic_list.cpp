@@ -97,8 +97,8 @@ void CTacticListWindow::Create(uint32_t z, int initialRow) {
     ListViewParams params;
     InitListViewParams(&params, static_cast<uint32_t>(m_data.ids.size()), 0, 0, 0, 20, initialRow);
     const int width = (16 + 10 + 56) * 8 + 44;
-    CListWindow::Create(CRect((800 - width) / 2, (600 - 466) / 2, width, 466), CRect(14, 82, width - 44, 300), params, z,
-                        choosing ? kListPick : kListDisplay, nullptr, 1, choosing ? 0 : 1);
+    CListWindow::Create(CRect((800 - width) / 2, (600 - 466) / 2, width, 466), CRect(14, 82, width - 44, 300), params,
+                        z, choosing ? kListPick : kListDisplay, nullptr, 1, choosing ? 0 : 1);
     DrawTitle(Big5C("特技一覽"));
     if (m_data.usesTotal) DrawUses(466 - 56);
 }

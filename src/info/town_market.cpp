@@ -46,8 +46,8 @@ constexpr uint16_t kTargetColour = 0x0D40;
 constexpr uint16_t kJudgeColours[3] = {0x5C80, 0x1084, 0x0474};
 constexpr CSize kSmall{8, 16}, kLarge{12, 24};
 
-const char* const kTabLabels[kMarketTabs] = {"基本", "食品", "季節品", "雜貨", "工藝品", "染料", "纖維", "奢侈品",
-                                             "礦石", "海產物", "陶瓷器", "蔬菜", "水果", "日常品", "海外", "二次"};
+const char* const kTabLabels[kMarketTabs] = {"基本", "食品",   "季節品", "雜貨", "工藝品", "染料",   "纖維", "奢侈品",
+                                             "礦石", "海產物", "陶瓷器", "蔬菜", "水果",   "日常品", "海外", "二次"};
 
 bool IsGuildTown(int town) { return town >= FIRST_TOWN && town <= kLastGuildTown; }
 
@@ -120,7 +120,8 @@ void CTownMarketData::Init(const uint32_t* ids, int count, int all) {
         for (int g = 0; g < kMarketGoods; ++g) {
             const GoodsRecord* row = GetGoodsRecord(g);
             if (!row || !(row->groups & (1u << c))) continue;
-            if (soldSomewhere[static_cast<size_t>(g)] || !unseen[static_cast<size_t>(g)]) list.push_back(static_cast<uint32_t>(g));
+            if (soldSomewhere[static_cast<size_t>(g)] || !unseen[static_cast<size_t>(g)])
+                list.push_back(static_cast<uint32_t>(g));
         }
         columnCount[static_cast<size_t>(c) + 1] = static_cast<uint32_t>(list.size());
     }
@@ -142,7 +143,7 @@ int CTownMarketData::GoodsOfColumn(uint32_t column) const {
 namespace {
 
 const ListColumn kBasicColumns[7] = {
-    {1, "國", 15, 0, 0}, {2, "地方", 7, 0, 0}, {3, "商業圈", 9, 0, 0}, {4, "商人司", 12, 0, 0},
+    {1, "國", 15, 0, 0},  {2, "地方", 7, 0, 0},     {3, "商業圈", 9, 0, 0},        {4, "商人司", 12, 0, 0},
     {5, "規模", 7, 0, 2}, {6, "銷售通路", 9, 0, 2}, {7, "販賣交易品數", 13, 0, 2},
 };
 
@@ -169,9 +170,9 @@ const ListColumn& CTownMarketModel::GetColumn(uint32_t column) {
     if (m_data.category == 0) return column < 7 ? BasicColumn(column) : m_defaultColumn;
     const int g = m_data.GoodsOfColumn(column);
     if (g >= kMarketGoods) return m_defaultColumn;
-    m_goodsColumn = ListColumn{static_cast<uint32_t>(8 + g),
-                               m_data.unseen[static_cast<size_t>(g)] ? Big5C("？？") : GetGoodsNameById(g), 9, 0,
-                               kAlignRight};
+    m_goodsColumn =
+        ListColumn{static_cast<uint32_t>(8 + g),
+                   m_data.unseen[static_cast<size_t>(g)] ? Big5C("？？") : GetGoodsNameById(g), 9, 0, kAlignRight};
     return m_goodsColumn;
 }
 
@@ -218,7 +219,9 @@ const char* CTownMarketModel::GetCellText(uint32_t row, uint32_t column, uint16_
     return g_FormatRing.Format("%s%s", lead, Price(price).c_str());
 }
 
-void CTownMarketModel::SetRowColour(uint32_t, uint32_t state) { rowColour = state == 2 ? kRowPressedColour : kRowTextColour; }
+void CTownMarketModel::SetRowColour(uint32_t, uint32_t state) {
+    rowColour = state == 2 ? kRowPressedColour : kRowTextColour;
+}
 
 void CTownMarketModel::DrawPlainRow(uint32_t row, uint32_t firstColumn, uint32_t count, CSurface* surface,
                                     const CRect& rowRect) {
@@ -257,8 +260,8 @@ uint32_t CTownMarketModel::GoodsSortKey(int t, int g, int descending) const {
     if (m_data.mode == 0 && !sells) return descending ? 0u : 0x7FFFFFFFu;
     const uint32_t price = m_data.mode == 0 ? BuyPrice(t, g) : SellPrice(t, g);
     if (k == 2) return price + 5;
-    const uint32_t average = m_data.mode == 0 ? m_data.averageBuy[static_cast<size_t>(g)]
-                                              : m_data.averageSell[static_cast<size_t>(g)];
+    const uint32_t average =
+        m_data.mode == 0 ? m_data.averageBuy[static_cast<size_t>(g)] : m_data.averageSell[static_cast<size_t>(g)];
     const int level = JudgePrice(price, average);
     if (descending) return static_cast<uint32_t>(4 - level);
     return 0x7FFFFFFDu - static_cast<uint32_t>(level);
@@ -292,7 +295,8 @@ int CTownMarketModel::SortByColumn(uint32_t key, int descending) {
     }
     const uint32_t context = (reversed ? !descending : descending) ? 0u : 1u;
     CMergeSorter sorter;
-    return static_cast<int>(sorter.Sort(context, static_cast<uint32_t>(n), CompareSignedForSort, keys.data(), ids, nullptr));
+    return static_cast<int>(
+        sorter.Sort(context, static_cast<uint32_t>(n), CompareSignedForSort, keys.data(), ids, nullptr));
 }
 
 int CTownMarketModel::OnColumnClick(uint32_t column, int newColumn, int32_t&) {
@@ -316,13 +320,14 @@ void CTownMarketList::Build(uint32_t z, uint32_t closeLabelKind) {
     for (int t = 0; t < kMarketTabs; ++t) {
         if (m_data.columnCount[static_cast<size_t>(t)] == 0) continue;
         const CRect r(16 + (shown % 8) * 72, 410 + (shown / 8) * 36, 68, 32);
-        tabs[static_cast<size_t>(t)] = AddTextButton(*this, kTabCommand + static_cast<uint32_t>(t), 13,
-                                                     Big5C(kTabLabels[t]), r, z + 1);
+        tabs[static_cast<size_t>(t)] =
+            AddTextButton(*this, kTabCommand + static_cast<uint32_t>(t), 13, Big5C(kTabLabels[t]), r, z + 1);
         ++shown;
     }
     buyButton = AddTextButton(*this, kBuyCommand, 13, Big5C("買"), CRect(608, 16, 52, 32), z + 1);
     sellButton = AddTextButton(*this, kSellCommand, 13, Big5C("賣"), CRect(664, 16, 52, 32), z + 1);
-    nameHeader = CColumnTitleButton::Create(kNameHeaderCommand, z + 1, CRect(14, 56, kNameWidth, 26), Big5C("町名"), this);
+    nameHeader =
+        CColumnTitleButton::Create(kNameHeaderCommand, z + 1, CRect(14, 56, kNameWidth, 26), Big5C("町名"), this);
     if (nameHeader) {
         AddChild(nameHeader);
         nameHeader->Attach();
@@ -407,15 +412,16 @@ void CTownMarketCard::Build(int t, const CTownMarketData& data, uint32_t z, int 
     const CRect rect(128, 148, 544, 304);
     CContainer::Create(kCardCommand, z, rect, nullptr, 1);
     frame = new CPictureWindow;
-    if (frame->CreateSurface(CPoint{0, 0}, z, kFormat555, CSize{rect.w, rect.h}, this, nullptr, nullptr, nullptr, 0, 0)) {
+    if (frame->CreateSurface(CPoint{0, 0}, z, kFormat555, CSize{rect.w, rect.h}, this, nullptr, nullptr, nullptr, 0,
+                             0)) {
         frame->Attach();
         frame->SetVisible(1);
     }
     closeButton = AddTextButton(*this, kCardCloseCommand, 0, GetCloseButtonLabel(closeLabelKind),
                                 CRect(rect.w - 88, rect.h - 56, 72, 40), z + 1);
     if (choose)
-        decideButton = AddTextButton(*this, kCardDecideCommand, 1, Big5C("決定"), CRect(rect.w - 88 - 76, rect.h - 56, 72, 40),
-                                     z + 1);
+        decideButton = AddTextButton(*this, kCardDecideCommand, 1, Big5C("決定"),
+                                     CRect(rect.w - 88 - 76, rect.h - 56, 72, 40), z + 1);
     m_built = true;
     DrawCard(data);
     Attach();
@@ -459,8 +465,8 @@ void CTownMarketCard::DrawCard(const CTownMarketData& data) {
     for (int h = 0; h < 2; ++h) {
         const CRect r(16 + 216 * h, 122, 216, 24);
         cell(r, 13);
-        const char* header = g_FormatRing.Format("%s  %s  %s %s", Big5C("交易品名"), Big5C("單價"), Big5C("重量"),
-                                                 Big5C("庫存"));
+        const char* header =
+            g_FormatRing.Format("%s  %s  %s %s", Big5C("交易品名"), Big5C("單價"), Big5C("重量"), Big5C("庫存"));
         printer.SetColour(0x1084);
         printer.PrintAtXY(r.x + 9, r.y + 2, header);
         printer.SetColour(0x7FFF);
@@ -480,7 +486,9 @@ void CTownMarketCard::DrawCard(const CTownMarketData& data) {
         const uint32_t price = BuyPrice(town, g);
         const int level = JudgePrice(price, data.averageBuy[static_cast<size_t>(g)]);
         printer.SetColour(k > 0 ? kJudgeColours[level] : kInfoValueColour);
-        const std::string priceText = k == 0 ? Big5("不明") : k == 1 ? std::string(GetLevelLabel(5, level)) : Price(price);
+        const std::string priceText = k == 0   ? Big5("不明")
+                                      : k == 1 ? std::string(GetLevelLabel(5, level))
+                                               : Price(price);
         printer.PrintfAt(r.x + 8 + 72, r.y + 1, "%5s", priceText.c_str());
         printer.SetColour(kInfoValueColour);
         const std::string weight = k > 0 && row ? std::to_string(row->weight * 10) : Big5("不明");
@@ -523,7 +531,9 @@ int RunTownMarketCard(int town, uint32_t z, int choose, int showAll, uint32_t cl
     return result == static_cast<int32_t>(kCardDecideCommand) ? 1 : 0;
 }
 
-void ShowTownMarketCard(int town, uint32_t z, uint32_t closeLabelKind) { RunTownMarketCard(town, z, 0, 0, closeLabelKind); }
+void ShowTownMarketCard(int town, uint32_t z, uint32_t closeLabelKind) {
+    RunTownMarketCard(town, z, 0, 0, closeLabelKind);
+}
 
 int RunTownMarketList(const uint32_t* ids, int count, uint32_t z, int choose, int showAll, uint32_t closeLabelKind) {
     if (!ids || count <= 0 || !GetUiManager() || !GetScreenBuffer()) return PLACE_NONE;

@@ -197,15 +197,9 @@ int CTradeRouteDetailPanel::OnRightClick(UiEventRecord& ev) { return ClosePanelO
 void CTradeRouteDetailPanel::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick) return;
     switch (static_cast<uint32_t>(ev.result)) {
-    case kRouteDecideCommand:
-        EndModalWithCommand(ev, 118);
-        break;
-    case kRouteMapCommand:
-        EndModalWithCommand(ev, 120);
-        break;
-    case kRouteCloseCommand:
-        CloseSheetWithSound(ev);
-        break;
+    case kRouteDecideCommand: EndModalWithCommand(ev, 118); break;
+    case kRouteMapCommand: EndModalWithCommand(ev, 120); break;
+    case kRouteCloseCommand: CloseSheetWithSound(ev); break;
     default: break;
     }
 }

@@ -170,9 +170,8 @@ void CTradeRoutePlanPanel::DrawPanel() {
     printer.PrintfAt(88, 363, "%15s", Amount("%+d%s", profit).c_str());
 
     const int house = GetProtagonistMerchantHouse();
-    const long long funds = house >= 0 && house < MERCHANT_HOUSE_COUNT
-                                ? GetMerchantHouseTable().GetHouse(house).nGetTotalFunds()
-                                : 0;
+    const long long funds =
+        house >= 0 && house < MERCHANT_HOUSE_COUNT ? GetMerchantHouseTable().GetHouse(house).nGetTotalFunds() : 0;
     const long long left = funds + profit - GetTradeRouteTable().GetRoute(route).GetCost();
     const int shown = static_cast<int>(left < INT32_MIN ? INT32_MIN : left > INT32_MAX ? INT32_MAX : left);
     char text[64];

@@ -209,10 +209,8 @@ void CFightController::ExecuteArea(int u, int t) {
     }
     AnimateHitGauges(u, u, -GetTechniqueCost(t), 0, 0);
     WaitStatusSettled();
-    if (kind == TECHNIQUE_THRUST)
-        WaitFightersAndEffects();
-    else
-        WaitFightersStill();
+    if (kind == TECHNIQUE_THRUST) WaitFightersAndEffects();
+    else WaitFightersStill();
     r->AddPoints(u, -GetTechniqueCost(t));
     for (uint32_t i = 0; i < count; ++i) {
         const int s = static_cast<int>(listed[i]);
@@ -260,7 +258,8 @@ void CFightController::PlayCrossVolley(int u) {
     const uint32_t begin = GetTickCount();
     for (;;) {
         const CFighterSprite* sprite = g_FighterSprites.Fighter(u);
-        if (!sprite || sprite->HasPassedStrikeFrame(1) || GetTickCount() - begin >= kFlightLimit || RequestPending()) break;
+        if (!sprite || sprite->HasPassedStrikeFrame(1) || GetTickCount() - begin >= kFlightLimit || RequestPending())
+            break;
         g_App.bPumpMessage();
         WaitInputOrTime(GetTickCount(), 10);
     }
@@ -298,10 +297,8 @@ void CFightController::ScatterShots(int u, int t, int* damage) {
             {
                 CUpdateScope update;
                 if (CFighterSprite* f = g_FighterSprites.Fighter(u)) f->SetFacing(a);
-                if (t == 37)
-                    Ready(u, 23, a, 1);
-                else
-                    Ready(u, 25, 65535, 0);
+                if (t == 37) Ready(u, 23, a, 1);
+                else Ready(u, 25, 65535, 0);
                 SetSpritePose(u, POSE_HEAVY_STRIKE, -1, -1);
             }
             WaitFightersPassedStrike(0);

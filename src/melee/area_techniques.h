@@ -7,11 +7,11 @@
 class CFightController;
 
 struct CProjectile {
-    int effect = 0;         // the effect sprite that shows it
-    int x = 0, y = 0;       // hundredths of a pixel
-    int vx = 0, vy = 0;     // hundredths of a pixel a frame
+    int effect = 0;      // the effect sprite that shows it
+    int x = 0, y = 0;    // hundredths of a pixel
+    int vx = 0, vy = 0;  // hundredths of a pixel a frame
     int flying = 0;
-    int hit = 13;           // the fighter it struck, 13 none
+    int hit = 13;  // the fighter it struck, 13 none
 };
 
 // (trunc(32 cos a), trunc(32 sin a)) whole pixels a frame, times 100, for a

@@ -232,10 +232,11 @@ void BuildEncounterParty(CFightParty& party, int encounter, int parameter) {
     WriteGroup(party, at, row.b, parameter);
     party.nGround = row.ground;
     party.nFlags = static_cast<uint16_t>((party.nFlags & ~0xFFu) | (row.flags & 0x7Fu));
-    if (party.nFlags & 0x10)
-        party.nAlly = static_cast<uint16_t>(AllyFromState());
+    if (party.nFlags & 0x10) party.nAlly = static_cast<uint16_t>(AllyFromState());
     else if (encounter >= 21 && encounter <= 63)
-        party.nAlly = static_cast<uint16_t>(row.ally == kJ ? JobPersonOrNone() : row.ally == kS ? AllyFromState() : row.ally);
+        party.nAlly = static_cast<uint16_t>(row.ally == kJ   ? JobPersonOrNone()
+                                            : row.ally == kS ? AllyFromState()
+                                                             : row.ally);
     party.nEncounter = static_cast<uint8_t>(encounter);
 }
 
@@ -249,7 +250,8 @@ int bAutoResolveFight(CFightParty& party) {
 
 int FightSkillForWeapon(int weaponKind) {
     switch (weaponKind) {
-    case 2: case 3: return 7;
+    case 2:
+    case 3: return 7;
     case 4: return 2;
     case 5: return 4;
     default: return 5;  // sword, spear, no weapon

@@ -36,16 +36,16 @@ void RunFight(CFightParty* party);
 // What a fight leaves on the protagonist and his sect, from the facts of the
 // fight the aftermath reads.
 struct FightAftermathFacts {
-    int result = 0;        // result code 0..3
-    int encounter = 109;   // encounter type
-    uint16_t flags = 0;    // the party's condition flags
+    int result = 0;       // result code 0..3
+    int encounter = 109;  // encounter type
+    uint16_t flags = 0;   // the party's condition flags
     uint16_t members[5] = {1101, 1101, 1101, 1101, 1101};
     int ally = 1101;
-    int merit = 0;         // the record's merit
-    int level = 1;         // level of slot 0
-    int weaponKind = 7;    // weapon kind of slot 0 (7: none)
-    int health = 10000;    // health of slot 0 (0..10000)
-    int enemyLevel = 0;    // the highest level among the enemy slots
+    int merit = 0;       // the record's merit
+    int level = 1;       // level of slot 0
+    int weaponKind = 7;  // weapon kind of slot 0 (7: none)
+    int health = 10000;  // health of slot 0 (0..10000)
+    int enemyLevel = 0;  // the highest level among the enemy slots
 };
 void ApplyFightAftermath(const FightAftermathFacts& a);
 

@@ -256,23 +256,40 @@ void CFightController::ChooseTechniqueInput() {
 void CFightController::NextStateForTechnique(int slot, int t) {
     const int kind = GetTechniqueKind(t);
     switch (kind) {
-    case 0: case 1: case 2: case 9: case 19: case 20: case 23: case 24:
-        nState = 4;
-        break;
-    case 18: case 22:
-        nState = 5;
-        break;
-    case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 21: case 25:
+    case 0:
+    case 1:
+    case 2:
+    case 9:
+    case 19:
+    case 20:
+    case 23:
+    case 24: nState = 4; break;
+    case 18:
+    case 22: nState = 5; break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 21:
+    case 25:
         if (R()) R()->SetTechniqueTarget(slot, slot);
         FadePrompt();
         nState = 6;
         break;
-    case 3: case 4: case 5: case 6: case 7: case 8:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
         FadePrompt();
         nState = 6;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -488,8 +505,7 @@ void CFightController::PoisonPhase() {
     WaitStatusSettled();
     for (uint32_t i = 0; i < nTurnCount; ++i) {
         const int s = static_cast<int>(turnList[i]);
-        if (r->GetHealth(s) > 0)
-            SetSpritePose(s, r->GetAction(s) == ACTION_GUARD ? POSE_GUARD : POSE_READY, -1, -1);
+        if (r->GetHealth(s) > 0) SetSpritePose(s, r->GetAction(s) == ACTION_GUARD ? POSE_GUARD : POSE_READY, -1, -1);
         r->AddHealth(s, -500, 0);
     }
 }
@@ -570,12 +586,9 @@ void CFightController::BuildPlayerTechniqueList() {
         if (tw != TECHNIQUE_ANY_WEAPON && tw != w) continue;
         if (GetTechniqueKind(t) == TECHNIQUE_ESCAPE && !(flags & 0x20)) continue;
         uint8_t status = 0;
-        if (r->GetPoints(0) < GetTechniqueCost(t))
-            status = 1;
-        else if (!CanTechniqueReachAny(0, t))
-            status = 2;
-        else if ((t == 65 && GetProtagonistGold() < 10) || (t == 67 && GetProtagonistGold() < 100))
-            status = 3;
+        if (r->GetPoints(0) < GetTechniqueCost(t)) status = 1;
+        else if (!CanTechniqueReachAny(0, t)) status = 2;
+        else if ((t == 65 && GetProtagonistGold() < 10) || (t == 67 && GetProtagonistGold() < 100)) status = 3;
         techniques[nTechniqueCount] = static_cast<uint32_t>(t);
         techniqueStatus[nTechniqueCount] = status;
         ++nTechniqueCount;
@@ -602,7 +615,8 @@ void CFightController::BuildTargetList(int slot, int t) {
     }
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
         g_App.bPumpMessage();
-        if (IsFighterActive(s) && CanTechniqueReach(slot, t, s)) candidates[nCandidateCount++] = static_cast<uint32_t>(s);
+        if (IsFighterActive(s) && CanTechniqueReach(slot, t, s))
+            candidates[nCandidateCount++] = static_cast<uint32_t>(s);
     }
 }
 

@@ -34,20 +34,20 @@ public:
     virtual int Step();
 
     // The player's input states.
-    void CommandMenu();  // 2
-    void ChooseTechniqueInput();  // 3
-    void ChooseTargetInput();  // 4
-    void ChoosePointInput();  // 5
+    void CommandMenu();            // 2
+    void ChooseTechniqueInput();   // 3
+    void ChooseTargetInput();      // 4
+    void ChoosePointInput();       // 5
     void ConfirmTechniqueInput();  // 6
     void NextStateForTechnique(int slot, int t);
 
     // The phases.
-    void FleePhase();  // 9
-    void GuardPhase();  // 10
-    int TechniquePhase();  // 11
+    void FleePhase();          // 9
+    void GuardPhase();         // 10
+    int TechniquePhase();      // 11
     void WalkingPhaseStart();  // 12
-    int AttackPhase();  // 13
-    int EndRound();  // 14
+    int AttackPhase();         // 13
+    int EndRound();            // 14
     void PoisonPhase();
 
     // The computer fighters' decisions.

@@ -275,17 +275,13 @@ int nWindUpKind2(int u, int target, int t) {
     switch (t) {
     case 7:
     case 8:
-    case 14:
-        pose = POSE_STRIKE, sound = 88;
-        break;
+    case 14: pose = POSE_STRIKE, sound = 88; break;
     case 11:
         g_GameSound.PlaySE(GetAnyPersonById(r->GetPerson(u)).GetBaseBit6() ? 112 : 111, 0, 5, 0);
         WaitInputOrSoundEnd(5);
         pose = POSE_STRIKE, sound = 88;
         break;
-    case 18:
-        pose = POSE_HEAVY_STRIKE, sound = 88;
-        break;
+    case 18: pose = POSE_HEAVY_STRIKE, sound = 88; break;
     case 21: {
         const CPoint a = r->GetPos(u), b = r->GetPos(target);
         const bool nearby = Distance(a.x, a.y, b.x, b.y) <= 80;
@@ -297,8 +293,7 @@ int nWindUpKind2(int u, int target, int t) {
         PlaySlotEffect(u, 25);
         pose = POSE_STRIKE;
         break;
-    default:
-        return -1;
+    default: return -1;
     }
     SetSpritePose(u, pose, -1, -1);
     WaitFightersPassedStrike(0);

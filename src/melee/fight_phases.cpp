@@ -64,20 +64,14 @@ void CFightController::CommandMenu() {
         R()->SetAction(0, ACTION_GUARD);
         nState = 8;
         break;
-    case 1:
-        nState = 3;
-        break;
+    case 1: nState = 3; break;
     case 2:
         FadePrompt();
         R()->SetAction(0, ACTION_FLEE);
         nState = 8;
         break;
-    case 3:
-        ShowFightConditions();
-        break;
-    default:
-        nState = 0;
-        break;
+    case 3: ShowFightConditions(); break;
+    default: nState = 0; break;
     }
 }
 
@@ -88,7 +82,8 @@ void CFightController::FleePhase() {
         uint32_t keys[13];
         for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
             if (!IsFighterActive(s) || r->GetAction(s) != ACTION_FLEE) continue;
-            keys[nTurnCount] = static_cast<uint32_t>(4 - r->GetSide(s)) * 65536u + static_cast<uint32_t>(r->nGetSpeed(s));
+            keys[nTurnCount] =
+                static_cast<uint32_t>(4 - r->GetSide(s)) * 65536u + static_cast<uint32_t>(r->nGetSpeed(s));
             turnList[nTurnCount++] = static_cast<uint32_t>(s);
         }
         SortTurnList(keys);
@@ -147,7 +142,8 @@ int CFightController::TechniquePhase() {
     BuildTurnList([&](int s) -> int64_t {
         if (!IsFighterActive(s) || r->GetStatus(s, 0) != 0 || r->GetAction(s) != ACTION_TECHNIQUE) return -1;
         const int kind = GetTechniqueKind(r->GetTechnique(s));
-        const int64_t stance = kind == TECHNIQUE_EVASION || kind == TECHNIQUE_PARRY || kind == TECHNIQUE_COUNTER ? 1 : 0;
+        const int64_t stance =
+            kind == TECHNIQUE_EVASION || kind == TECHNIQUE_PARRY || kind == TECHNIQUE_COUNTER ? 1 : 0;
         return stance * 65536 + r->nGetSpeed(s);
     });
     if (!RunTurnList([&](int s) { ExecuteTechnique(s); }, false)) return 0;
@@ -223,10 +219,8 @@ void CFightController::PlainAttack(int a, int d) {
         return;
     }
     const int damage = nPlainHitDamage(a, d);
-    if (damage > 0)
-        ShowHit(a, d, damage, -1);
-    else
-        Dodge(a, d, out);
+    if (damage > 0) ShowHit(a, d, damage, -1);
+    else Dodge(a, d, out);
     WaitFightersAndEffects();
     AnimateHitGauges(a, d, 0, -damage, 1);
     WaitStatusSettled();

@@ -132,7 +132,16 @@ int GetDojoOpponent() {
 
 int IsCastingTechnique(int n) {
     switch (n) {
-    case 39: case 41: case 55: case 56: case 57: case 58: case 59: case 63: case 64: case 68: return 1;
+    case 39:
+    case 41:
+    case 55:
+    case 56:
+    case 57:
+    case 58:
+    case 59:
+    case 63:
+    case 64:
+    case 68: return 1;
     default: return 0;
     }
 }
@@ -238,7 +247,9 @@ int CanTechniqueReach(int slot, int n, int target, int* side, int* distance) {
     const CPoint from = PosOf(slot), to = PosOf(target);
     const int f = FacingOf(slot);
     switch (kind) {
-    case 0: case 1: case 2: return AreOpponents(slot, target) && CanWeaponReach(slot, from, to, f) ? 1 : 0;
+    case 0:
+    case 1:
+    case 2: return AreOpponents(slot, target) && CanWeaponReach(slot, from, to, f) ? 1 : 0;
     case 3: return AreOpponents(slot, target) && InBand(from, to, f) ? 1 : 0;
     case 4:
     case 5: {
@@ -248,9 +259,24 @@ int CanTechniqueReach(int slot, int n, int target, int* side, int* distance) {
         return kind == 4 ? InFan(from, to, f, side, distance) : InCross(from, to, f, side, distance);
     }
     case 6: return AreOpponents(slot, target) && IsInWeaponRange(slot, from, to) ? 1 : 0;
-    case 7: case 8: case 9: case 20: case 22: case 23: case 24: case 25: return AreOpponents(slot, target);
-    case 10: case 11: case 12: case 17: case 18: case 21: return target == slot ? 1 : 0;
-    case 13: case 14: case 15: case 16: return InSupportRange(slot, target);
+    case 7:
+    case 8:
+    case 9:
+    case 20:
+    case 22:
+    case 23:
+    case 24:
+    case 25: return AreOpponents(slot, target);
+    case 10:
+    case 11:
+    case 12:
+    case 17:
+    case 18:
+    case 21: return target == slot ? 1 : 0;
+    case 13:
+    case 14:
+    case 15:
+    case 16: return InSupportRange(slot, target);
     case 19: return InHealingRange(slot, target);
     default: return 0;
     }
@@ -282,13 +308,20 @@ void DrawWeaponRing(int slot, CSurface* picture, int x, int y) {
 
 void DrawTechniqueReach(CSurface* picture, int slot, int n, int x, int y, int facing) {
     switch (GetTechniqueKind(n)) {
-    case 0: case 1: case 2: DrawWeaponReach(picture, slot, x, y, facing); break;
+    case 0:
+    case 1:
+    case 2: DrawWeaponReach(picture, slot, x, y, facing); break;
     case 3: DrawBandOverlay(x, y, facing, picture); break;
     case 4: DrawFanOverlay(picture, x, y, facing); break;
     case 5: DrawCrossOverlay(picture, x, y, facing); break;
     case 6: DrawWeaponRing(slot, picture, x, y); break;
-    case 7: case 8: case 9: FillOverlay(3, picture); break;
-    case 20: case 23: case 24: case 25: FillOverlay(4, picture); break;
+    case 7:
+    case 8:
+    case 9: FillOverlay(3, picture); break;
+    case 20:
+    case 23:
+    case 24:
+    case 25: FillOverlay(4, picture); break;
     case 19: DrawDiscOverlay(x, y, picture); break;
     default: break;
     }

@@ -29,9 +29,7 @@ CFightRecord::CFightRecord() {
 
 CFightRecord::~CFightRecord() = default;
 
-FighterSlot* CFightRecord::Slot(int slot) {
-    return slot >= 0 && slot < FIGHT_SLOT_COUNT ? &slots[slot] : nullptr;
-}
+FighterSlot* CFightRecord::Slot(int slot) { return slot >= 0 && slot < FIGHT_SLOT_COUNT ? &slots[slot] : nullptr; }
 const FighterSlot* CFightRecord::Slot(int slot) const {
     return slot >= 0 && slot < FIGHT_SLOT_COUNT ? &slots[slot] : nullptr;
 }
@@ -234,7 +232,8 @@ void CFightRecord::SetGroundMaskFrom(const CSurface& picture) {
     for (int y = 0; y < FIGHT_GROUND_HEIGHT; ++y)
         for (int x = 0; x < FIGHT_GROUND_WIDTH; ++x)
             if (picture.GetPixelIndex(CPoint{x, y}) != 0)
-                bits[static_cast<size_t>(y) * kMaskStride + static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                bits[static_cast<size_t>(y) * kMaskStride + static_cast<size_t>(x / 8)] |=
+                    static_cast<uint8_t>(0x80 >> (x % 8));
     maskBits = std::move(bits);
 }
 

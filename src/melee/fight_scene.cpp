@@ -149,14 +149,17 @@ void TickSpriteOnInput(CSpriteWindow* sprite) {
     if (!sprite || !bAnyInput()) return;
     const SpriteTrackRecord* first = sprite->PrimaryTrack();
     const SpriteTrackRecord* second = sprite->MaskTrack();
-    if ((first && !(first->flags & SpriteTrackRecord::kHeld)) || (second && !(second->flags & SpriteTrackRecord::kHeld)))
+    if ((first && !(first->flags & SpriteTrackRecord::kHeld)) ||
+        (second && !(second->flags & SpriteTrackRecord::kHeld)))
         sprite->CSpriteWindow::OnAnimationTick();
 }
 
 void SetSpriteTracksHeld(CSpriteWindow* sprite, int stop1, int stop2) {
     if (!sprite) return;
     auto set = [](SpriteTrackRecord* t, int stop) {
-        if (t) t->flags = static_cast<uint8_t>(stop ? t->flags | SpriteTrackRecord::kHeld : t->flags & ~SpriteTrackRecord::kHeld);
+        if (t)
+            t->flags =
+                static_cast<uint8_t>(stop ? t->flags | SpriteTrackRecord::kHeld : t->flags & ~SpriteTrackRecord::kHeld);
     };
     set(sprite->PrimaryTrack(), stop1);
     set(sprite->MaskTrack(), stop2);
@@ -255,7 +258,8 @@ int CFightScene::bSetUp(CFightParty& party) {
     controller.Init(this);
     if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
     pBackdrop = new CSurface;
-    LoadArchiveImage(pBackdrop, FIGHT_BACKDROP_IMAGE_BASE + std::min<uint32_t>(party.nGround, FIGHT_GROUND_COUNT - 1), 0);
+    LoadArchiveImage(pBackdrop, FIGHT_BACKDROP_IMAGE_BASE + std::min<uint32_t>(party.nGround, FIGHT_GROUND_COUNT - 1),
+                     0);
     CreateFighterSprites();
     nTimerId = AddAnimationTimer();
     CAnimationTimer* timer = FindAnimationTimer(nTimerId);
@@ -264,7 +268,8 @@ int CFightScene::bSetUp(CFightParty& party) {
     g_EffectSprites.CreateWindows(timer);
     Create(0, 1, CRect(0, 0, 800, 600), nullptr, 1);
     if (pBackdrop->pixels) SetSurface(pBackdrop, nullptr);
-    pSystemButton = CTextButton::CTextButtonCreate(FIGHT_SYSTEM_BUTTON, 1792, CRect(705, 8, 72, 40), 2, Big5C("功能"), this);
+    pSystemButton =
+        CTextButton::CTextButtonCreate(FIGHT_SYSTEM_BUTTON, 1792, CRect(705, 8, 72, 40), 2, Big5C("功能"), this);
     AddChild(pSystemButton);
     pGauges = new CFightGauges;
     pGauges->Create();
@@ -309,7 +314,8 @@ void CFightScene::WriteBackResult(CFightParty& party) {
     if (GetResult() < 5) party.nResult = static_cast<uint16_t>(GetResult());
     CFightRecord* r = R();
     for (int s = 0; s < 7 && r; ++s)
-        if (r->GetPerson(s) != FIGHT_NO_PERSON) party.healthAfter[s] = static_cast<uint8_t>((r->GetHealth(s) + 99) / 100);
+        if (r->GetPerson(s) != FIGHT_NO_PERSON)
+            party.healthAfter[s] = static_cast<uint8_t>((r->GetHealth(s) + 99) / 100);
 }
 
 void CFightScene::Hide() {
@@ -317,7 +323,8 @@ void CFightScene::Hide() {
     m_setUp = false;
     if (CAnimationTimer* timer = FindAnimationTimer(nTimerId)) timer->Stop();
     BeginScreenUpdate();
-    Detach();  // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall) from the destructor only the scene's own detach is due
+    Detach();  // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall) from the destructor only the scene's own detach is
+               // due
     SetVisible(0);
     if (pSystemButton) {
         RemoveChild(pSystemButton);
@@ -534,8 +541,7 @@ void CFightScene::OnEvent(UiEventRecord& ev) {
             if (s < 13 && IsListed(controller, s)) g_ModalResult = s;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -546,7 +552,8 @@ void CFightScene::CreateMarkerOverlay() {
     CSurface palette;
     LoadArchiveImage(&palette, 0x4000012, 1);
     pMarker = new CPictureWindow;
-    pMarker->CreateSurface(CPoint{0, 0}, 4, kFormat8, CSize{800, 600}, nullptr, nullptr, palette.palette, nullptr, 0, 0);
+    pMarker->CreateSurface(CPoint{0, 0}, 4, kFormat8, CSize{800, 600}, nullptr, nullptr, palette.palette, nullptr, 0,
+                           0);
     palette.Free();
     if (CSurface* m = pMarker->OwnedSurface()) {
         m->SetColourKey8(0);

@@ -318,7 +318,8 @@ void CFighterCard::ShowSlot(int s) {
             startedRing[s] = 1;
         }
     } else {
-        for (CWindow* w : std::initializer_list<CWindow*>{card, portrait, name, maxPoints, points, bar}) w->SetVisible(0);
+        for (CWindow* w : std::initializer_list<CWindow*>{card, portrait, name, maxPoints, points, bar})
+            w->SetVisible(0);
     }
     if (previous < FIGHT_SLOT_COUNT && startedRing[previous]) {
         SetSpriteHighlight(g_FighterSprites.Ring(previous), 0);
@@ -599,8 +600,8 @@ void FadeWindows(CWindow* const* windows, int count, int steps, uint32_t stepMs,
     const int d = 256 / steps;
     for (int i = 0; i < steps; ++i) {
         const uint32_t start = GetTickCount();
-        const uint8_t o = static_cast<uint8_t>(
-            fadeIn ? ((i + 1) * d - 1) % 256 : SubSaturate(static_cast<uint32_t>((steps - i - 1) * d), 1));
+        const uint8_t o = static_cast<uint8_t>(fadeIn ? ((i + 1) * d - 1) % 256
+                                                      : SubSaturate(static_cast<uint32_t>((steps - i - 1) * d), 1));
         {
             CUpdateScope update;
             for (int w = 0; w < count; ++w)
@@ -610,7 +611,9 @@ void FadeWindows(CWindow* const* windows, int count, int steps, uint32_t stepMs,
     }
 }
 
-void FadeWindow(CWindow* window, int steps, uint32_t stepMs, int fadeIn) { FadeWindows(&window, 1, steps, stepMs, fadeIn); }
+void FadeWindow(CWindow* window, int steps, uint32_t stepMs, int fadeIn) {
+    FadeWindows(&window, 1, steps, stepMs, fadeIn);
+}
 
 // ---------------------------------------------------------------- conditions
 
@@ -674,10 +677,8 @@ public:
 
     void OnEvent(UiEventRecord& ev) override {
         if (ev.code != kEventLeftClick) return;
-        if (ev.result == static_cast<int32_t>(kCloseCommand))
-            Close();
-        else if (ev.result == static_cast<int32_t>(kConditionsCommand))
-            DragWindowWithMouse(this);
+        if (ev.result == static_cast<int32_t>(kCloseCommand)) Close();
+        else if (ev.result == static_cast<int32_t>(kConditionsCommand)) DragWindowWithMouse(this);
     }
 
 private:

@@ -320,7 +320,8 @@ int CFightTutorialScene::PlayNextLesson() {
 
 void CFightTutorialScene::Says(int message) {
     if (RequestPending()) return;
-    TalkMessage(static_cast<int32_t>(nPlayerPerson), static_cast<MessageId>(message), static_cast<int32_t>(nPlayerPerson));
+    TalkMessage(static_cast<int32_t>(nPlayerPerson), static_cast<MessageId>(message),
+                static_cast<int32_t>(nPlayerPerson));
 }
 
 void CFightTutorialScene::Tells(int message) {
@@ -426,10 +427,8 @@ void CFightTutorialScene::Lesson1() {
     int rounds = 0;
     do {
         tutorialController.Order(2, 3, 0, 0);
-        if (rounds < 2)
-            tutorialController.Order(0, 3, 0, 2);
-        else
-            tutorialController.Order(0, 2, 0, 0);
+        if (rounds < 2) tutorialController.Order(0, 3, 0, 2);
+        else tutorialController.Order(0, 2, 0, 0);
         ++rounds;
     } while (Round());
     if (RequestPending()) return;
@@ -472,8 +471,15 @@ void CFightTutorialScene::ReachLesson(int lesson) {
     struct Reach {
         int person, weapon, message;
     };
-    static const Reach kReach[9] = {{}, {}, {}, {1090, 6, 3425}, {1097, 6, 3426}, {1073, 3, 3427},
-                                    {1073, 2, 3428}, {1083, 5, 3429}, {1073, 4, 3430}};
+    static const Reach kReach[9] = {{},
+                                    {},
+                                    {},
+                                    {1090, 6, 3425},
+                                    {1097, 6, 3426},
+                                    {1073, 3, 3427},
+                                    {1073, 2, 3428},
+                                    {1083, 5, 3429},
+                                    {1073, 4, 3430}};
     const Reach& l = kReach[lesson];
     CFightRecord* r = R();
     {

@@ -133,7 +133,8 @@ void CFightController::BuildEnemyList(int f) {
         if (!IsFighterActive(s) || !AreOpponents(f, s)) continue;
         const uint32_t d = DistanceOf(f, s);
         if (d > 200) continue;
-        keys[nCandidateCount] = d << 16 | (static_cast<uint32_t>(r->GetHealth(s)) / 100) << 8 | static_cast<uint32_t>(s);
+        keys[nCandidateCount] =
+            d << 16 | (static_cast<uint32_t>(r->GetHealth(s)) / 100) << 8 | static_cast<uint32_t>(s);
         candidates[nCandidateCount++] = static_cast<uint32_t>(s);
     }
     if (nCandidateCount == 0) {
@@ -187,7 +188,8 @@ void CFightController::BuildTechniqueCandidates(int f) {
     }
     uint32_t idx[FIGHT_TECHNIQUE_COUNT];
     for (uint32_t i = 0; i < nTechniqueCount; ++i) idx[i] = i;
-    std::stable_sort(idx, idx + nTechniqueCount, [&](uint32_t a, uint32_t b) { return techniqueScores[a] > techniqueScores[b]; });
+    std::stable_sort(idx, idx + nTechniqueCount,
+                     [&](uint32_t a, uint32_t b) { return techniqueScores[a] > techniqueScores[b]; });
     uint32_t list[FIGHT_TECHNIQUE_COUNT], scores[FIGHT_TECHNIQUE_COUNT];
     for (uint32_t i = 0; i < nTechniqueCount; ++i) {
         list[i] = techniques[idx[i]];
@@ -221,19 +223,28 @@ uint32_t CFightController::nScoreTechnique(int f, int t) {
     const int targetStyle = r->GetStyle(target);
 
     switch (kind) {
-    case 0: case 1: case 2:
+    case 0:
+    case 1:
+    case 2:
         if (targetInReach) return s + 20 * c * Rand(2);
         for (int x = 0; x < FIGHT_SLOT_COUNT; ++x) {
             g_App.bPumpMessage();
             if (IsFighterActive(x) && CanTechniqueReach(f, t, x)) return s + 10 * c * Rand(2);
         }
         return s;
-    case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
         if (targetInReach) return s + 20 * c * Rand(2);
         for (int i = 0; i < count; ++i)
             if (CanTechniqueReach(f, t, others[i])) s += 10 * c * Rand(2);
         return s;
-    case 10: case 11: {
+    case 10:
+    case 11: {
         uint32_t a = 0, b = 0;
         for (int i = 0; i < count; ++i) {
             const int x = others[i];
@@ -250,10 +261,14 @@ uint32_t CFightController::nScoreTechnique(int f, int t) {
         uint32_t n = 0;
         const int own = GetSlotWeaponKind(f);
         for (int i = 0; i < count; ++i)
-            if (AreOpponents(f, others[i]) && GetSlotWeaponKind(others[i]) == own && DistanceOf(f, others[i]) <= 100) ++n;
+            if (AreOpponents(f, others[i]) && GetSlotWeaponKind(others[i]) == own && DistanceOf(f, others[i]) <= 100)
+                ++n;
         return Chance(50) ? s + 9 * n * c : s;
     }
-    case 13: case 14: case 15: case 16:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
         if (ModifierSet(f, kind)) return 0;
         return s + 20 * c * Rand(2);
     case 17:
@@ -326,12 +341,31 @@ uint32_t CFightController::bDecideTechnique(int f) {
 
 uint32_t CFightController::bAimTechnique(int f, int t) {
     switch (GetTechniqueKind(t)) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 20: case 23: case 24:
-        return bChooseTechniqueTarget(f, t);
-    case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 21: case 25:
-        R()->SetTechniqueTarget(f, f);
-        return 1;
-    case 18: case 22: return bAimAtFarQuadrant(f, t);
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 20:
+    case 23:
+    case 24: return bChooseTechniqueTarget(f, t);
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 21:
+    case 25: R()->SetTechniqueTarget(f, f); return 1;
+    case 18:
+    case 22: return bAimAtFarQuadrant(f, t);
     case 19: return bChooseHealTarget(f, t);
     default: return 0;
     }
@@ -377,10 +411,8 @@ void CFightController::ChooseMovement(int f) {
     if (StepForcedWalk(f) == 0) return;
     switch (r->GetStyle(f)) {
     case 0:
-        if (HostileNear(f))
-            r->SetAction(f, ACTION_GUARD);
-        else
-            RetreatToQuietCorner(f);
+        if (HostileNear(f)) r->SetAction(f, ACTION_GUARD);
+        else RetreatToQuietCorner(f);
         return;
     case 1: KeepDistance(f); return;
     case 2: {
@@ -388,8 +420,7 @@ void CFightController::ChooseMovement(int f) {
         int tactic;
         if (target < FIGHT_SLOT_COUNT && DistanceOf(f, target) < 200)
             tactic = CloseTactic(r->GetLevel(f), r->GetStyle(target));
-        else
-            tactic = Chance(80) ? 2 : 5;
+        else tactic = Chance(80) ? 2 : 5;
         switch (tactic) {
         case 2: MoveToAttack(f); break;
         case 3: MoveToFlank(f); break;

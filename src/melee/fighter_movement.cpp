@@ -100,8 +100,10 @@ void WalkPhase(const unsigned* movers, int n) {
             const int m = static_cast<int>(movers[i]);
             if (CFighterSprite* f = g_FighterSprites.Fighter(m)) SetSpriteTracksHeld(f, 1, 1);
             if (CFighterSprite* f = g_FighterSprites.Fighter(m))
-                if (SpriteTrackRecord* t = f->PrimaryTrack()) t->flags &= static_cast<uint8_t>(~SpriteTrackRecord::kLoop);
-            if (r->GetHealth(m) > 0) SetSpritePose(m, r->GetAction(m) == ACTION_GUARD ? POSE_GUARD : POSE_READY, -1, -1);
+                if (SpriteTrackRecord* t = f->PrimaryTrack())
+                    t->flags &= static_cast<uint8_t>(~SpriteTrackRecord::kLoop);
+            if (r->GetHealth(m) > 0)
+                SetSpritePose(m, r->GetAction(m) == ACTION_GUARD ? POSE_GUARD : POSE_READY, -1, -1);
         }
     }
     g_GameSound.StopSE(3, 0);

@@ -46,7 +46,9 @@ int Might(const CFightRecord& r, int slot) {
 int GradeOf(int item) { return item >= 0 && item < FIGHT_NO_ITEM ? GetItemById(item).GetGrade() : 0; }
 
 int g_scoreKind = 0;
-uint32_t ScoreItemOfKind(CItem& item) { return item.GetKind() == g_scoreKind ? static_cast<uint32_t>(item.GetGrade()) : 0; }
+uint32_t ScoreItemOfKind(CItem& item) {
+    return item.GetKind() == g_scoreKind ? static_cast<uint32_t>(item.GetGrade()) : 0;
+}
 
 // The person's own best item of the kind, else a random one of any owner;
 // 600 when the world has none.
@@ -61,7 +63,14 @@ int PickItemOfKind(int person, int kind) {
 
 int GenericWeaponKind(int person) {
     switch (person) {
-    case 1069: case 1086: case 1087: case 1088: case 1089: case 1094: case 1097: case 1099: return 1;
+    case 1069:
+    case 1086:
+    case 1087:
+    case 1088:
+    case 1089:
+    case 1094:
+    case 1097:
+    case 1099: return 1;
     case 1073:
     case 1079: {
         const int r = Rand(100);
@@ -77,19 +86,46 @@ void SetBit(uint8_t bits[9], int n) { bits[n / 8] = static_cast<uint8_t>(bits[n 
 
 // Figure kinds by class row pattern: side 1, side 1 with bit 6, side 2, ...
 const uint8_t kFigureKinds[9][6] = {
-    {0, 1, 2, 10, 2, 10},  {9, 1, 5, 10, 5, 10},  {14, 1, 4, 10, 4, 10}, {12, 13, 3, 6, 3, 6}, {9, 1, 11, 10, 5, 10},
+    {0, 1, 2, 10, 2, 10},  {9, 1, 5, 10, 5, 10}, {14, 1, 4, 10, 4, 10}, {12, 13, 3, 6, 3, 6},  {9, 1, 11, 10, 5, 10},
     {0, 1, 11, 10, 2, 10}, {0, 1, 8, 10, 8, 10}, {0, 1, 11, 10, 7, 10}, {0, 1, 11, 10, 8, 10},
 };
 
 int FigurePattern(int cls) {
     switch (cls) {
-    case 0: case 1: case 2: case 3: case 4: case 19: case 20: case 21: case 42: case 43: return 0;
-    case 5: case 6: case 7: case 8: case 22: case 23: return 1;
-    case 9: case 10: case 11: case 12: case 13: case 30: case 37: return 2;
-    case 14: case 15: case 16: case 17: case 18: case 44: return 3;
-    case 24: case 25: return 4;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 19:
+    case 20:
+    case 21:
+    case 42:
+    case 43: return 0;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 22:
+    case 23: return 1;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 30:
+    case 37: return 2;
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 44: return 3;
+    case 24:
+    case 25: return 4;
     case 27: return 6;
-    case 33: case 34: return 7;
+    case 33:
+    case 34: return 7;
     case 46: return 8;
     default: return 5;
     }
@@ -100,7 +136,14 @@ int FigurePattern(int cls) {
 int FighterFigureOf(int c, int w) {
     static const int kBase[15] = {0, 6, 12, 18, 21, 22, 28, 31, 33, 35, 41, 44, 45, 51, 57};
     switch (c) {
-    case 0: case 1: case 2: case 5: case 9: case 12: case 13: case 14: return w > 5 ? 63 : kBase[c] + w;
+    case 0:
+    case 1:
+    case 2:
+    case 5:
+    case 9:
+    case 12:
+    case 13:
+    case 14: return w > 5 ? 63 : kBase[c] + w;
     case 3: return w >= 2 && w <= 4 ? 18 + w - 2 : 12 + w;
     case 4: return w == 1 ? 21 : 22 + w;
     case 6:
@@ -160,9 +203,23 @@ int CFightRecord::nChooseLevel(int slot) {
     if (person < 1060) return 0;
     if (person == 1082 && slot == 1) return (GetProtagonistTable().GetBits2To4() + 1) / 2;
     switch (person) {
-    case 1060: case 1069: case 1074: case 1081: case 1083: case 1084: case 1091: case 1098: return 1;
-    case 1073: case 1079: case 1082: case 1090: case 1093: case 1097: return 2;
-    case 1071: case 1092: case 1099: return 3;
+    case 1060:
+    case 1069:
+    case 1074:
+    case 1081:
+    case 1083:
+    case 1084:
+    case 1091:
+    case 1098: return 1;
+    case 1073:
+    case 1079:
+    case 1082:
+    case 1090:
+    case 1093:
+    case 1097: return 2;
+    case 1071:
+    case 1092:
+    case 1099: return 3;
     default: return 0;
     }
 }
@@ -193,7 +250,12 @@ void CFightRecord::GetTechniqueSet(int slot, uint8_t bits[9]) {
         if (Chance(50)) SetBit(bits, 52);
     }
     switch (person) {
-    case 1069: case 1086: case 1087: case 1088: case 1089: case 1094:
+    case 1069:
+    case 1086:
+    case 1087:
+    case 1088:
+    case 1089:
+    case 1094:
         if (slot == 1) SetBit(bits, 65);
         break;
     case 1073:
@@ -287,7 +349,8 @@ int CFightRecord::nComputeAttack(int slot) {
                 break;
             }
     }
-    const int base = (GetLevel(slot) * 15 + Might(*this, slot) + 1) * (GradeOf(GetWeaponItem(slot)) + 13) * kFactor[w] / 200;
+    const int base =
+        (GetLevel(slot) * 15 + Might(*this, slot) + 1) * (GradeOf(GetWeaponItem(slot)) + 13) * kFactor[w] / 200;
     return std::clamp(base + (IsFixedMaster(person) ? 22 : 1) + title, 0, 150);
 }
 
@@ -340,8 +403,12 @@ int CFightRecord::nChooseStyle(int slot) {
         if (GetProtagonistTable().IsDoingWork(10) && GetProtagonistTable().GetWorkStatus() != 2) return 0;
     }
     switch (GetSlotWeaponKind(slot)) {
-    case 0: case 1: case 3: return 2;
-    case 2: case 4: case 5: return 1;
+    case 0:
+    case 1:
+    case 3: return 2;
+    case 2:
+    case 4:
+    case 5: return 1;
     default: return 10;
     }
 }

@@ -80,7 +80,8 @@ void CFighterPictureBank::FreeSet(int i) {
         if (!s) continue;
         // No sprite goes on drawing a freed sheet.
         for (int f = 0; f <= 13; ++f)
-            if (CFighterSprite* sprite = g_FighterSprites.Fighter(f); sprite && sprite->surface == s) sprite->DropSheet();
+            if (CFighterSprite* sprite = g_FighterSprites.Fighter(f); sprite && sprite->surface == s)
+                sprite->DropSheet();
         FreeSurface(s);
     }
     m_sets[i].base = -1;
@@ -147,7 +148,8 @@ void CFighterPictureBank::FreeLatePoses() {
             // A sheet a sprite still shows stays until it takes another pose.
             bool shown = false;
             for (int s = 0; s <= 13; ++s)
-                if (const CFighterSprite* f = g_FighterSprites.Fighter(s)) shown = shown || (ps.frames[i] && f->surface == ps.frames[i]);
+                if (const CFighterSprite* f = g_FighterSprites.Fighter(s))
+                    shown = shown || (ps.frames[i] && f->surface == ps.frames[i]);
             if (!shown) FreeSurface(ps.frames[i]);
         }
 }
@@ -174,7 +176,8 @@ void CFighterSprite::Setup(int s, uint32_t z, const CRect& rect) {
 }
 
 void CFighterSprite::Place() {
-    const CPoint a = FighterAnchor(pose < POSE_COUNT ? pose : 0, GetWeaponKind(), PersonBit6(slot), direction < 8 ? direction : 0);
+    const CPoint a =
+        FighterAnchor(pose < POSE_COUNT ? pose : 0, GetWeaponKind(), PersonBit6(slot), direction < 8 ? direction : 0);
     SetPosXY(x - a.x, y - a.y);
     if (bIsAttached()) SetZOrder(static_cast<uint32_t>(FighterZOrder(y)));
 }
@@ -336,10 +339,8 @@ void SetSpriteHighlight(CSpriteWindow* sprite, int on) {
     SpriteTrackRecord* t = sprite->PrimaryTrack();
     if (!t) return;
     t->currentFrame = 0;
-    if (on)
-        t->flags = static_cast<uint8_t>((t->flags & ~SpriteTrackRecord::kHeld) | SpriteTrackRecord::kLoop);
-    else
-        t->flags = static_cast<uint8_t>((t->flags | SpriteTrackRecord::kHeld) & ~SpriteTrackRecord::kLoop);
+    if (on) t->flags = static_cast<uint8_t>((t->flags & ~SpriteTrackRecord::kHeld) | SpriteTrackRecord::kLoop);
+    else t->flags = static_cast<uint8_t>((t->flags | SpriteTrackRecord::kHeld) & ~SpriteTrackRecord::kLoop);
     BeginScreenUpdate();
     sprite->RefreshFrame();
     EndScreenUpdate();

@@ -121,7 +121,9 @@ constexpr int FIGHTER_SPRITE_ENTRIES = 28;
 
 class CFighterSpriteArray {
 public:
-    CFighterSprite* Fighter(int i) const { return i >= 0 && i <= 13 ? static_cast<CFighterSprite*>(entries[i]) : nullptr; }
+    CFighterSprite* Fighter(int i) const {
+        return i >= 0 && i <= 13 ? static_cast<CFighterSprite*>(entries[i]) : nullptr;
+    }
     CFighterMarker* Ring(int i) const {
         return i >= 0 && i <= 13 ? static_cast<CFighterMarker*>(entries[i + FIGHTER_RING_BASE]) : nullptr;
     }

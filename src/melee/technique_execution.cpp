@@ -51,10 +51,8 @@ void ShowPair(int slot, int on) {
     CUpdateScope update;
     if (CFighterSprite* f = g_FighterSprites.Fighter(slot)) f->SetVisible(on);
     if (CFighterMarker* m = g_FighterSprites.Ring(slot)) m->SetVisible(on);
-    if (on)
-        g_EffectSprites.UpdateStatusIcons(slot);
-    else
-        g_EffectSprites.HideStatusIcons(slot);
+    if (on) g_EffectSprites.UpdateStatusIcons(slot);
+    else g_EffectSprites.HideStatusIcons(slot);
     if (CFightScene* s = GetFightScene(); s && s->pHealthBars) s->pHealthBars->Show(on, slot);
 }
 
@@ -80,10 +78,23 @@ void CFightController::ExecuteTechnique(int slot) {
     if (!r) return;
     const int t = slot < FIGHT_SLOT_COUNT ? r->GetTechnique(slot) : FIGHT_TECHNIQUE_COUNT;
     switch (GetTechniqueKind(t)) {
-    case 0: case 1: case 2: ExecuteStrike(slot, t); break;
-    case 3: case 4: case 5: case 6: case 7: case 8: case 9: ExecuteArea(slot, t); break;
-    case 10: case 11: case 12: ExecuteStance(slot, t); break;
-    case 13: case 14: case 15: case 16: ExecuteBlessing(slot, t); break;
+    case 0:
+    case 1:
+    case 2: ExecuteStrike(slot, t); break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9: ExecuteArea(slot, t); break;
+    case 10:
+    case 11:
+    case 12: ExecuteStance(slot, t); break;
+    case 13:
+    case 14:
+    case 15:
+    case 16: ExecuteBlessing(slot, t); break;
     case 17: ExecuteClones(slot, t); break;
     case 18: ExecuteStep(slot, t); break;
     case 19: ExecuteHealing(slot, t); break;
@@ -155,16 +166,13 @@ int CFightController::PlayWeaponWindUp(int a, int target, int out) {
     case 3:
         if (Dist(a, target) > 80) pose = POSE_HEAVY_STRIKE;
         break;
-    case 4:
-        PlaySlotEffect(a, 24);
-        break;
+    case 4: PlaySlotEffect(a, 24); break;
     case 5:
         PlaySlotEffect(a, 26);
         if (CEffectSprite* e = g_EffectSprites.Get(a)) e->loop = 1;
         out = 26;
         break;
-    default:
-        break;
+    default: break;
     }
     SetSpritePose(a, pose, -1, -1);
     WaitFightersPassedStrike(0);
@@ -318,7 +326,8 @@ int CFightController::WindUpStrike(int u, int target, int t) {
         return -1;
     }
     switch (t) {
-    case 0: case 2: pose(POSE_STRIKE, -1); return 88;
+    case 0:
+    case 2: pose(POSE_STRIKE, -1); return 88;
     case 1:
         SetSpritePose(u, POSE_STRIKE, 87, -1);
         WaitFightersStill();
@@ -533,7 +542,8 @@ void CFightController::ExecuteStun(int u, int t) {
         Sound(Bit6(u) ? 117 : 110);
     }
     SoundEndOrInput();
-    if (Chance(SubSaturate(static_cast<uint32_t>(GetTechniquePower(t)), static_cast<uint32_t>(10 * r->GetLevel(target))))) {
+    if (Chance(SubSaturate(static_cast<uint32_t>(GetTechniquePower(t)),
+                           static_cast<uint32_t>(10 * r->GetLevel(target))))) {
         Sound(101);
         SetSpritePose(target, POSE_GUARD, -1, -1);
         WaitFightersStill();
@@ -649,8 +659,10 @@ void CFightController::ExecuteConversion(int u, int t) {
     SoundEndOrInput();
     WaitFightersAndEffects();
     const int person = r->GetPerson(target);
-    const bool tried = target != 2 && !r->IsClone(target) && AreOpponents(u, target) && person != 1090 && person != 1097;
-    if (tried && Chance(SubSaturate(static_cast<uint32_t>(GetTechniquePower(t)), static_cast<uint32_t>(nResistByDuty(person))))) {
+    const bool tried =
+        target != 2 && !r->IsClone(target) && AreOpponents(u, target) && person != 1090 && person != 1097;
+    if (tried && Chance(SubSaturate(static_cast<uint32_t>(GetTechniquePower(t)),
+                                    static_cast<uint32_t>(nResistByDuty(person))))) {
         Sound(105);
         ShowEffect(target, 32);
         SoundEndOrInput();

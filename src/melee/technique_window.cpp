@@ -75,9 +75,8 @@ int TechniqueFilter::GetStatus(uint32_t row) const {
 // ------------------------------------------------------------------ model
 
 const ListColumn& CTechniqueListModel::GetColumn(uint32_t column) {
-    static const ListColumn kColumns[3] = {{0, Big5C("武功名"), 16, 1, 1},
-                                           {1, Big5C("氣力"), 6, 1, 1},
-                                           {2, Big5C("說明"), 56, 1, 0}};
+    static const ListColumn kColumns[3] = {
+        {0, Big5C("武功名"), 16, 1, 1}, {1, Big5C("氣力"), 6, 1, 1}, {2, Big5C("說明"), 56, 1, 0}};
     return column < 3 ? kColumns[column] : m_defaultColumn;
 }
 
@@ -128,8 +127,8 @@ void CTechniqueListWindow::CreateTabs(uint32_t z, int x, int y) {
     static const char* const kLabels[3] = {Big5C("全部"), Big5C("攻擊"), Big5C("其他")};
     for (int k = 0; k < 3; ++k) {
         if (!filter->hasEntries[k]) continue;
-        CTextButton* b =
-            CTextButton::CTextButtonCreate(kTabCommand + static_cast<uint32_t>(k), z, CRect(x, y, 80, 24), 19, kLabels[k], this);
+        CTextButton* b = CTextButton::CTextButtonCreate(kTabCommand + static_cast<uint32_t>(k), z, CRect(x, y, 80, 24),
+                                                        19, kLabels[k], this);
         if (!b) continue;
         b->buttonFlags2 |= CSpriteButton::kStickyPress;
         AddChild(b);
@@ -145,10 +144,8 @@ void CTechniqueListWindow::SelectTab(int tab) {
     for (int i = 0; i < 3; ++i) {
         if (!tabs[i]) continue;
         SetButtonPressed(tabs[i], i == tab ? 1 : 0);
-        if (i == tab)
-            tabs[i]->buttonFlags2 &= static_cast<uint8_t>(~CSpriteButton::kInteractive);
-        else
-            tabs[i]->buttonFlags2 |= CSpriteButton::kInteractive;
+        if (i == tab) tabs[i]->buttonFlags2 &= static_cast<uint8_t>(~CSpriteButton::kInteractive);
+        else tabs[i]->buttonFlags2 |= CSpriteButton::kInteractive;
     }
 }
 
@@ -186,7 +183,8 @@ void CTechniqueListWindow::OnColumnClick(uint32_t column) {
 
 int CTechniqueListWindow::OnLeftClick(UiEventRecord& ev) {
     const int32_t before = selection;
-    const int took = CListView::OnLeftClick(ev);  // NOLINT(bugprone-parent-virtual-call) the technique list picks by its own rule, not the list window's
+    const int took = CListView::OnLeftClick(
+        ev);  // NOLINT(bugprone-parent-virtual-call) the technique list picks by its own rule, not the list window's
     if (!took) return 0;
     if (!m_rowsClicked) return 1;
     if (listKind != 0) {
@@ -251,7 +249,8 @@ int CTechniqueListWindow::GetChosenTechnique() const {
 namespace {
 
 void SortCallersList(uint32_t* ids, uint32_t count, uint8_t* status, const TechniqueSortRecord* sort) {
-    if (sort && sort->key != 4) SortByKey(sort->key, static_cast<int>(sort->ascending), ids, static_cast<int>(count), status);
+    if (sort && sort->key != 4)
+        SortByKey(sort->key, static_cast<int>(sort->ascending), ids, static_cast<int>(count), status);
 }
 
 }  // namespace

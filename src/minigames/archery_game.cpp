@@ -55,7 +55,8 @@ ArcherySetting GetArcherySetting(int level, int abilitySum) {
 
 int ArcheryScore(int hits, int arrows) {
     if (arrows <= 0) return 0;
-    return static_cast<int>(std::min<unsigned>(static_cast<unsigned>(hits) * 1000u / (static_cast<unsigned>(arrows) * 18u), 100u));
+    return static_cast<int>(
+        std::min<unsigned>(static_cast<unsigned>(hits) * 1000u / (static_cast<unsigned>(arrows) * 18u), 100u));
 }
 
 int BowFrame(int draw) {
@@ -160,7 +161,8 @@ void CArcheryScene::SetUp(int speakerId, int modeValue, int personId) {
         if (LoadArchiveImage(&strip, kWallImage, 0)) {
             strip.SetColourKey8(0);
             if (strip.palette) s->SetPalette(strip.palette);
-            for (int y = 16; y < wallHeight - 24; y += 8) s->BlitRect(&strip, CRect(0, y, 72, 8), CRect(0, 16, 72, 8), 255);
+            for (int y = 16; y < wallHeight - 24; y += 8)
+                s->BlitRect(&strip, CRect(0, y, 72, 8), CRect(0, 16, 72, 8), 255);
             s->BlitRect(&strip, CRect(0, 0, 72, 16), CRect(0, 0, 72, 16), 255);
             s->BlitRect(&strip, CRect(0, wallHeight - 24, 72, 24), CRect(0, 24, 72, 24), 255);
         }
@@ -383,10 +385,8 @@ int CArcheryScene::Run() {
         if (score == 100) g_GameSound.PlaySE(150, 0, 0, 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
         if (talk) {
-            if (mode == 2)
-                talk->SayMessage(me, 1520, 1, 0, this);
-            else
-                talk->SayMessage(speaker, 1597, 1, 0, this);
+            if (mode == 2) talk->SayMessage(me, 1520, 1, 0, this);
+            else talk->SayMessage(speaker, 1597, 1, 0, this);
             talk->HideBalloon(2);
         }
     }

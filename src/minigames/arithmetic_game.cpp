@@ -58,7 +58,9 @@ ArithmeticLevel LevelOf(int mode, int personId) {
     if (mode == 1) return {5, 60};
     const CPerson& p = GetAnyPersonById(personId);
     const int sum = p.nGetAbility(kIntellect) + p.nGetAbility(kPolitics);
-    const int level = mode == 2 ? p.GetSkillLevel(7) : (mode >= 4 && mode <= 9) ? mode - 4 : p.GetSkillLevel(kArithmeticSkill);
+    const int level = mode == 2                  ? p.GetSkillLevel(7)
+                      : (mode >= 4 && mode <= 9) ? mode - 4
+                                                 : p.GetSkillLevel(kArithmeticSkill);
     return {std::clamp(level, 0, 5), sum};
 }
 
@@ -89,11 +91,13 @@ int CArithmeticScene::ForEachPart(F f) {
 }
 
 int CArithmeticScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
+    return AttachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 int CArithmeticScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
+    return DetachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 void CArithmeticScene::Say(int who, uint32_t message, int wait) {
@@ -162,8 +166,8 @@ void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
                      {kCorrect, CRect(416, 248, 72, 40), 18, "訂正"},
                      {kClear, CRect(492, 248, 72, 40), 18, "刪除"}};
     for (int i = 0; i < 3; ++i) {
-        commandButtons[i] =
-            CTextButton::CTextButtonCreate(commands[i].id, 1536, commands[i].rect, commands[i].style, Big5C(commands[i].label), this);
+        commandButtons[i] = CTextButton::CTextButtonCreate(commands[i].id, 1536, commands[i].rect, commands[i].style,
+                                                           Big5C(commands[i].label), this);
         commandButtons[i]->buttonFlags |= CSpriteButton::kParentTimer;
         AddChild(commandButtons[i]);
     }
@@ -257,8 +261,10 @@ void CArithmeticScene::DrawQuestion() {
         // The canvas stands at (264, 194); the positions count from the origin.
         const int dx = origin.x - 264, dy = origin.y - 194;
         for (int i = 0; i < n; ++i) {
-            if (operands[i] != kEmptyBox) printer.PrintfAt(dx + 5 + 64 * i, dy + 5, "%w", static_cast<int>(operands[i]));
-            if (i + 1 < n && operators[i] < 4) printer.PrintAtXY(dx + 36 + 64 * i, dy + 5, Big5C(kOperatorGlyph[operators[i]]));
+            if (operands[i] != kEmptyBox)
+                printer.PrintfAt(dx + 5 + 64 * i, dy + 5, "%w", static_cast<int>(operands[i]));
+            if (i + 1 < n && operators[i] < 4)
+                printer.PrintAtXY(dx + 36 + 64 * i, dy + 5, Big5C(kOperatorGlyph[operators[i]]));
         }
         printer.PrintAtXY(dx + 36 + 64 * (n - 1), dy + 5, Big5C("＝"));
         printer.PrintfAt(dx + 68 + 64 * (n - 1), dy + 5, "%w", static_cast<int>(result));
@@ -374,10 +380,8 @@ int CArithmeticScene::Judge() {
         }
         WaitTicksOrInput(start, 20);
     }
-    if (isRight)
-        ++right;
-    else
-        ++wrong;
+    if (isRight) ++right;
+    else ++wrong;
     {
         CUpdateScope update;
         DrawResultPanel(isRight ? 0 : 1, 0);

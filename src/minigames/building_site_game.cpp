@@ -92,11 +92,13 @@ int CBuildingSiteScene::ForEachPart(F f) {
 }
 
 int CBuildingSiteScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
+    return AttachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
 }
 
 int CBuildingSiteScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
+    return DetachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
 }
 
 void CBuildingSiteScene::Say(uint32_t message, int wait) { MiniGameProtagonistSays(talk, message, wait, this); }
@@ -127,8 +129,7 @@ void CBuildingSiteScene::DrawSite() {
             const CRect at(kCell * c, kCell * r, kCell, kCell);
             if (site.bIsBlocked(c, r))
                 s->Blit(tiles[3 + kPattern[(c + (r / 2) * 3) % 6 + (r % 2) * 6]], &at, &from, 255);
-            else if ((site.occupied[r] >> (15 - c)) & 1)
-                s->Blit(tiles[0], &at, &from, 255);
+            else if ((site.occupied[r] >> (15 - c)) & 1) s->Blit(tiles[0], &at, &from, 255);
         }
     s->SetDirty(1);
     sitePicture->InvalidateIfShown();
@@ -179,7 +180,8 @@ void CBuildingSiteScene::SetUp(int targetId, int modeValue, int playerId, int ex
     gauge->Create(712, 136, 1);
     talk = new CMiniGameTalkPanel;
     talk->Create(1280, target, kNoPerson, 0);
-    stopButton = CTextButton::CTextButtonCreate(kStopCommand, 769, CRect(560, 478, 120, 40), 17, Big5C("到此為止"), this);
+    stopButton =
+        CTextButton::CTextButtonCreate(kStopCommand, 769, CRect(560, 478, 120, 40), 17, Big5C("到此為止"), this);
     AddChild(stopButton);
     stopButton->buttonFlags |= CSpriteButton::kParentTimer;
     Attach();
@@ -207,9 +209,9 @@ void CBuildingSiteScene::Explain() {
     }
     static constexpr uint32_t kUsual[] = {1460, 1461, 1462, 1463, 1464};
     static constexpr uint32_t kSecond[] = {1465, 1466, 1467, 1468, 1469};
-    const MiniGameExplanation text =
-        secondSet ? MiniGameExplanation{kSecond, 5, 1470, 1471, 1472}
-                  : MiniGameExplanation{kUsual, 5, 1361, 1366, speaker == 1073 ? 1393u : 1408u};
+    const MiniGameExplanation text = secondSet
+                                         ? MiniGameExplanation{kSecond, 5, 1470, 1471, 1472}
+                                         : MiniGameExplanation{kUsual, 5, 1361, 1366, speaker == 1073 ? 1393u : 1408u};
     ExplainMiniGameLines(talk, speaker, text, this);
     talk->HideBalloon(0);
     talk->HideBalloon(1);
@@ -365,10 +367,8 @@ void CBuildingSiteScene::HandlePending() {
 }
 
 int CBuildingSiteScene::Run() {
-    if (mode != 2)
-        Explain();
-    else if (talk)
-        talk->SetPerson(GetProtagonistId(), 0);
+    if (mode != 2) Explain();
+    else if (talk) talk->SetPerson(GetProtagonistId(), 0);
     {
         CUpdateScope update;
         for (int i = 0; i < pieceCount; ++i) ShowMiniGamePart(pieces[i], 1);

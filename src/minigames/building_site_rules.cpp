@@ -101,10 +101,8 @@ void Shuffle(Place* table, int swaps, int k) {
 uint16_t RowBits(int piece, int orientation, int k, int c0, int* lost) {
     const uint32_t bits = static_cast<uint32_t>(GetBuildingPiece(piece, orientation)[k]) << 8;
     uint32_t shifted = 0;
-    if (c0 >= 0)
-        shifted = bits >> c0;
-    else
-        shifted = bits << -c0;
+    if (c0 >= 0) shifted = bits >> c0;
+    else shifted = bits << -c0;
     const uint32_t back = c0 >= 0 ? (shifted << c0) : (shifted >> -c0);
     if (lost) *lost = (shifted > 0xFFFF || back != bits) ? 1 : 0;
     return static_cast<uint16_t>(shifted & 0xFFFF);

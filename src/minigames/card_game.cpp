@@ -93,7 +93,8 @@ int CCardHand::GetValue() const {
 }
 
 const char* GetCardValueName(int value) {
-    static const char* const kNames[13] = {"零", "壹", "貳", "參", "肆", "伍", "陸", "柒", "捌", "玖", "肆壹配", "玖壹配", "三條"};
+    static const char* const kNames[13] = {"零", "壹", "貳", "參",     "肆",     "伍",  "陸",
+                                           "柒", "捌", "玖", "肆壹配", "玖壹配", "三條"};
     return Big5C(kNames[value >= 0 && value < 13 ? value : 0]);
 }
 
@@ -189,9 +190,7 @@ int CCardTable::ChooseBoxForComputer() {
     return 0;
 }
 
-int CCardTable::nComputerBet(int box) {
-    return Box(box).GetCard(0).value == 4 ? Rand(11) + 20 : Rand(21) + 10;
-}
+int CCardTable::nComputerBet(int box) { return Box(box).GetCard(0).value == 4 ? Rand(11) + 20 : Rand(21) + 10; }
 
 int CCardTable::CountSeenCards(int box, uint32_t value, int atMost) const {
     int n = 0;

@@ -203,12 +203,13 @@ int CCardTable::Open(int place, int practice) {
     m_title = NewTableCanvas(CPoint{441, 16}, 2, CSize{152, 32});
     PrintOnTable(m_title, 52, 4, Big5("卡牌"), 0x7FFF, 1);
     for (int b = 0; b < 5; ++b) {
-        m_settleButton[b] = CTextButton::CTextButtonCreate(kSettleCommand + static_cast<uint32_t>(b), 20,
-                                                           CRect(212 + 88 * b, 548, 64, 40), kSettleStyle, Big5C("拚高下"),
-                                                           this);
+        m_settleButton[b] =
+            CTextButton::CTextButtonCreate(kSettleCommand + static_cast<uint32_t>(b), 20,
+                                           CRect(212 + 88 * b, 548, 64, 40), kSettleStyle, Big5C("拚高下"), this);
         AddChild(m_settleButton[b]);
     }
-    m_drawButton = CTextButton::CTextButtonCreate(kDrawCommand, 20, CRect(84, 548, 112, 40), 15, Big5C("再來一張"), this);
+    m_drawButton =
+        CTextButton::CTextButtonCreate(kDrawCommand, 20, CRect(84, 548, 112, 40), 15, Big5C("再來一張"), this);
     AddChild(m_drawButton);
     for (int p = 0; p < 4; ++p) {
         m_seatCanvas[p] = NewTableCanvas(kSeatCanvas[p], 6, CSize{152, 96});
@@ -554,8 +555,8 @@ void CCardTable::AskPlayerBet() {
         const int max = std::max(1, std::min(GetChips(), 30));
         char prompt[64];
         std::snprintf(prompt, sizeof prompt, Big5C("要賭幾張呢？\n(1～%d)"), max);
-        const int n = AskNumber(1, static_cast<uint32_t>(max), std::max<uint32_t>(GetCounter(), 1), Big5C("張"),
-                                prompt, nullptr, 1);
+        const int n = AskNumber(1, static_cast<uint32_t>(max), std::max<uint32_t>(GetCounter(), 1), Big5C("張"), prompt,
+                                nullptr, 1);
         HideBalloons();
         if (n >= 1 && n <= max) {
             box = chosen;
@@ -998,8 +999,7 @@ void CCardTable::ExplainRulesOnce(int a, int b) {
     ShuffleCardArray(loose);
     for (int i = 0; i < 16; ++i) m_deck.SetCard(TakeCardOfValue(loose, kDemoValues[i]), i);
     const auto say = [&](int first, int last, std::initializer_list<int> byB) {
-        for (int m = first; m <= last; ++m)
-            ExplainSays(std::find(byB.begin(), byB.end(), m) != byB.end() ? b : a, m);
+        for (int m = first; m <= last; ++m) ExplainSays(std::find(byB.begin(), byB.end(), m) != byB.end() ? b : a, m);
     };
     say(1001, 1002, {});
     g_MessageText.SetNumberArg(10000, 0);

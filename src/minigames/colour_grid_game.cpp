@@ -94,12 +94,9 @@ ColourGridLevel GetColourGridLevel(int mode, int personId) {
     const CPerson& p = GetAnyPersonById(personId);
     const int charm = p.nGetAbility(kCharm);
     int level = 0;
-    if (mode == 2)
-        level = p.GetSkillLevel(7);
-    else if (mode >= 4 && mode <= 9)
-        level = mode - 4;
-    else
-        level = p.GetSkillLevel(kEtiquette);
+    if (mode == 2) level = p.GetSkillLevel(7);
+    else if (mode >= 4 && mode <= 9) level = mode - 4;
+    else level = p.GetSkillLevel(kEtiquette);
     return {std::clamp(level, 0, 5), charm};
 }
 
@@ -284,13 +281,14 @@ void CColourGridScene::SetUp(int speakerId, int modeValue, int personId) {
         else x = 532, y = 220 + 80 * line;
         for (int j = 0; j < 2; ++j) {
             const CPoint at = column ? CPoint{x + 40 * j, y} : CPoint{x, y + 40 * j};
-            const uint32_t image = column ? (j == 0 ? kUpArrowImage : kDownArrowImage)
-                                          : (j == 0 ? kLeftArrowImage : kRightArrowImage);
+            const uint32_t image =
+                column ? (j == 0 ? kUpArrowImage : kDownArrowImage) : (j == 0 ? kLeftArrowImage : kRightArrowImage);
             arrows[g][j] = NewMiniGamePicture(at, 257, image);
         }
     }
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) centreCells[i][j] = NewTileWindow(CPoint{292 + 80 * i, 220 + 80 * j}, 2, centreTiles[0], 80);
+        for (int j = 0; j < 3; ++j)
+            centreCells[i][j] = NewTileWindow(CPoint{292 + 80 * i, 220 + 80 * j}, 2, centreTiles[0], 80);
     markers[0] = NewMiniGamePicture(CPoint{320, 92}, 2, kColumnMarkerImage);
     markers[1] = NewMiniGamePicture(CPoint{320, 488}, 2, kColumnMarkerImage);
     markers[2] = NewMiniGamePicture(CPoint{164, 248}, 2, kRowMarkerImage);
@@ -349,10 +347,8 @@ void CColourGridScene::DrawArrows(int frame) {
     for (int g = 0; g < 12; ++g)
         for (int j = 0; j < 2; ++j) {
             const int f = ColourGridArrowMove(g, j) == selectedMove ? frame : 0;
-            if (g < 6)
-                ShowFrame(arrows[g][j], 40 * f, 0, 40, 32);
-            else
-                ShowFrame(arrows[g][j], 0, 40 * f, 32, 40);
+            if (g < 6) ShowFrame(arrows[g][j], 40 * f, 0, 40, 32);
+            else ShowFrame(arrows[g][j], 0, 40 * f, 32, 40);
             ShowPart(arrows[g][j], 1);
         }
 }
@@ -410,19 +406,15 @@ void CColourGridScene::AnimateMove() {
                 for (int i = 0; i < 3; ++i) {
                     int x = 0, y = 0;
                     CellPosition(s, i, &x, &y);
-                    if (column)
-                        armCells[s][i]->SetPosXY(x, y + sign * k);
-                    else
-                        armCells[s][i]->SetPosXY(x + sign * k, y);
+                    if (column) armCells[s][i]->SetPosXY(x, y + sign * k);
+                    else armCells[s][i]->SetPosXY(x + sign * k, y);
                 }
             const int step = 333 * k / 100;
             for (int i = 0; i < 3; ++i) {
                 CPictureWindow* w = column ? centreCells[line][i] : centreCells[i][line];
                 const int x = 292 + 80 * (column ? line : i), y = 220 + 80 * (column ? i : line);
-                if (column)
-                    w->SetPosXY(x, y + sign * step);
-                else
-                    w->SetPosXY(x + sign * step, y);
+                if (column) w->SetPosXY(x, y + sign * step);
+                else w->SetPosXY(x + sign * step, y);
             }
         }
         WaitTicksOrInput(start, 30);
@@ -487,10 +479,8 @@ void CColourGridScene::ShowResult(int notQuit, int score) {
     if (notQuit) Say(GetProtagonistId(), 1534, 1, 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);
     if (score == 100) g_GameSound.PlaySE(150, 0, 0, 0);
-    if (mode == 2)
-        Say(GetProtagonistId(), 1520, 1, 0);
-    else
-        Say(speaker, 1536, 1, 0);
+    if (mode == 2) Say(GetProtagonistId(), 1520, 1, 0);
+    else Say(speaker, 1536, 1, 0);
     if (talk) talk->HideBalloon(2);
 }
 

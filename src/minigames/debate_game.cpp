@@ -103,11 +103,13 @@ int CDebateScene::ForEachPart(F f) {
 }
 
 int CDebateScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
+    return AttachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
 }
 
 int CDebateScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
+    return DetachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
 }
 
 void CDebateScene::SetUp(int opponentId, int modeValue, int playerId, int extraValue) {
@@ -161,8 +163,9 @@ void CDebateScene::SetUp(int opponentId, int modeValue, int playerId, int extraV
     for (int i = 0; i < kDebateMaxCards; ++i) {
         const CPoint at = CardPlace(i, start.cards);
         const char* face = i < row.count ? Big5C(kDigitGlyph[std::clamp(row.value[i], 1, 9) - 1]) : "";
-        buttons[i] = CTextButton::CreateWithFaces(kFirstCard + static_cast<uint32_t>(i), 1536, CRect(at.x, at.y, 40, 40),
-                                                  kCardFaceImage, kText, 0x4520, face, 0, 8, 40, 0, 1, this);
+        buttons[i] =
+            CTextButton::CreateWithFaces(kFirstCard + static_cast<uint32_t>(i), 1536, CRect(at.x, at.y, 40, 40),
+                                         kCardFaceImage, kText, 0x4520, face, 0, 8, 40, 0, 1, this);
         buttons[i]->buttonFlags |= CSpriteButton::kParentTimer;
         AddChild(buttons[i]);
         plainCards[i] = new CPictureWindow;

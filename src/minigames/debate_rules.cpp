@@ -34,10 +34,8 @@ Cards Sorted(const int* values, int count, bool largestFirst) {
     Cards c{};
     c.n = std::clamp(count, 0, kDebateMaxCards);
     std::copy(values, values + c.n, c.v);
-    if (largestFirst)
-        std::stable_sort(c.v, c.v + c.n, std::greater<int>());
-    else
-        std::stable_sort(c.v, c.v + c.n);
+    if (largestFirst) std::stable_sort(c.v, c.v + c.n, std::greater<int>());
+    else std::stable_sort(c.v, c.v + c.n);
     return c;
 }
 
@@ -215,9 +213,7 @@ int ChooseDebateCard(int round, int t1, int t2, const int* values, int count, in
     }
 }
 
-int bDebatePlayerFirst(int t1, int t2) {
-    return (t1 >= 22 && t2 <= 21) || (t1 <= 21 && t2 <= 21 && t2 > t1) ? 1 : 0;
-}
+int bDebatePlayerFirst(int t1, int t2) { return (t1 >= 22 && t2 <= 21) || (t1 <= 21 && t2 <= 21 && t2 > t1) ? 1 : 0; }
 
 int DebateTimeLimit(int intellect, int charm) { return ((intellect + charm) / 30 + 12) * 50; }
 

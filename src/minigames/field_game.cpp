@@ -46,117 +46,61 @@ constexpr int kEmptyPicture = 24;
 constexpr uint8_t kOpens[12][4] = {{0, 0, 1, 1}, {1, 1, 0, 0}, {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 0, 1}, {1, 1, 1, 0},
                                    {0, 1, 1, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}, {1, 0, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}};
 
-constexpr FieldLevel kLevels[5] = {{6, 6, 336, 184}, {7, 6, 312, 184}, {7, 7, 312, 184}, {8, 7, 312, 184},
-                                   {8, 8, 312, 184}};
+constexpr FieldLevel kLevels[5] = {
+    {6, 6, 336, 184}, {7, 6, 312, 184}, {7, 7, 312, 184}, {8, 7, 312, 184}, {8, 8, 312, 184}};
 
 constexpr uint8_t kLayouts[10][72] = {
     // Level 0, layout 0.
     {
-        11, 11, 11, 12, 11, 11,
-        8, 1, 9, 6, 4, 9,
-        0, 8, 5, 4, 5, 7,
-        2, 5, 4, 5, 1, 9,
-        2, 1, 5, 4, 4, 7,
-        0, 8, 1, 10, 10, 9,
-        6, 5, 1, 5, 5, 7,
+        11, 11, 11, 12, 11, 11, 8, 1, 9, 6, 4, 9, 0,  8,  5, 4, 5, 7, 2, 5, 4,
+        5,  1,  9,  2,  1,  5,  4, 4, 7, 0, 8, 1, 10, 10, 9, 6, 5, 1, 5, 5, 7,
     },
     // Level 0, layout 1.
     {
-        11, 11, 11, 12, 11, 11,
-        8, 4, 9, 2, 1, 9,
-        0, 0, 0, 6, 4, 7,
-        2, 5, 3, 8, 10, 9,
-        6, 1, 10, 5, 10, 7,
-        8, 4, 5, 4, 10, 9,
-        6, 5, 1, 5, 5, 7,
+        11, 11, 11, 12, 11, 11, 8, 4,  9, 2, 1, 9, 0, 0,  0, 6, 4, 7, 2, 5, 3,
+        8,  10, 9,  6,  1,  10, 5, 10, 7, 8, 4, 5, 4, 10, 9, 6, 5, 1, 5, 5, 7,
     },
     // Level 1, layout 0.
     {
-        11, 11, 11, 12, 11, 11, 11,
-        8, 1, 9, 0, 8, 1, 9,
-        2, 9, 2, 3, 0, 8, 3,
-        2, 7, 0, 2, 3, 6, 3,
-        6, 1, 7, 0, 6, 1, 7,
-        8, 4, 1, 10, 1, 4, 9,
-        6, 5, 1, 5, 1, 5, 7,
+        11, 11, 11, 12, 11, 11, 11, 8, 1, 9, 0, 8, 1, 9,  2, 9, 2, 3, 0, 8, 3, 2, 7, 0, 2,
+        3,  6,  3,  6,  1,  7,  0,  6, 1, 7, 8, 4, 1, 10, 1, 4, 9, 6, 5, 1, 5, 1, 5, 7,
     },
     // Level 1, layout 1.
     {
-        11, 11, 11, 12, 11, 11, 11,
-        8, 4, 9, 2, 1, 1, 9,
-        0, 0, 0, 6, 1, 4, 7,
-        2, 5, 3, 8, 4, 10, 9,
-        6, 4, 3, 6, 5, 10, 7,
-        8, 0, 10, 1, 4, 10, 9,
-        6, 5, 5, 1, 5, 5, 7,
+        11, 11, 11, 12, 11, 11, 11, 8, 4,  9, 2, 1, 1,  9, 0, 0,  0, 6, 1, 4, 7, 2, 5, 3, 8,
+        4,  10, 9,  6,  4,  3,  6,  5, 10, 7, 8, 0, 10, 1, 4, 10, 9, 6, 5, 5, 1, 5, 5, 7,
     },
     // Level 2, layout 0.
     {
-        11, 11, 11, 12, 11, 11, 11,
-        8, 1, 9, 0, 8, 1, 9,
-        2, 9, 2, 3, 0, 8, 3,
-        2, 7, 0, 2, 3, 6, 3,
-        6, 1, 7, 0, 6, 1, 7,
-        8, 1, 1, 10, 1, 4, 9,
-        2, 4, 4, 5, 4, 5, 3,
-        6, 5, 4, 5, 5, 1, 7,
+        11, 11, 11, 12, 11, 11, 11, 8, 1, 9, 0,  8, 1, 9, 2, 9, 2, 3, 0, 8, 3, 2, 7, 0, 2, 3, 6, 3,
+        6,  1,  7,  0,  6,  1,  7,  8, 1, 1, 10, 1, 4, 9, 2, 4, 4, 5, 4, 5, 3, 6, 5, 4, 5, 5, 1, 7,
     },
     // Level 2, layout 1.
     {
-        11, 11, 11, 12, 11, 11, 11,
-        8, 4, 9, 2, 4, 5, 9,
-        0, 0, 0, 6, 1, 4, 7,
-        2, 10, 3, 8, 4, 10, 9,
-        0, 0, 0, 0, 0, 0, 0,
-        6, 5, 3, 6, 5, 10, 7,
-        8, 1, 10, 4, 1, 10, 9,
-        6, 1, 5, 5, 1, 5, 7,
+        11, 11, 11, 12, 11, 11, 11, 8, 4, 9, 2, 4, 5,  9, 0, 0, 0,  6, 1, 4,  7, 2, 10, 3, 8, 4, 10, 9,
+        0,  0,  0,  0,  0,  0,  0,  6, 5, 3, 6, 5, 10, 7, 8, 1, 10, 4, 1, 10, 9, 6, 1,  5, 5, 1, 5,  7,
     },
     // Level 3, layout 0.
     {
-        11, 11, 11, 12, 11, 11, 11, 11,
-        8, 1, 1, 10, 4, 5, 1, 9,
-        2, 4, 4, 3, 8, 4, 9, 0,
-        0, 0, 0, 2, 10, 5, 10, 3,
-        2, 5, 5, 3, 6, 4, 7, 0,
-        6, 1, 9, 0, 8, 5, 1, 7,
-        8, 4, 7, 0, 6, 4, 4, 9,
-        6, 5, 1, 5, 1, 5, 5, 7,
+        11, 11, 11, 12, 11, 11, 11, 11, 8, 1, 1, 10, 4, 5, 1, 9, 2, 4, 4, 3, 8, 4, 9, 0, 0, 0, 0, 2, 10, 5, 10, 3,
+        2,  5,  5,  3,  6,  4,  7,  0,  6, 1, 9, 0,  8, 5, 1, 7, 8, 4, 7, 0, 6, 4, 4, 9, 6, 5, 1, 5, 1,  5, 5,  7,
     },
     // Level 3, layout 1.
     {
-        11, 11, 11, 12, 11, 11, 11, 11,
-        8, 4, 9, 2, 1, 4, 1, 9,
-        0, 0, 0, 6, 4, 5, 4, 7,
-        2, 10, 3, 8, 5, 4, 10, 9,
-        0, 0, 0, 2, 1, 3, 0, 0,
-        6, 5, 3, 6, 1, 5, 10, 7,
-        8, 1, 10, 4, 4, 1, 10, 9,
-        6, 1, 5, 5, 5, 1, 5, 7,
+        11, 11, 11, 12, 11, 11, 11, 11, 8, 4, 9, 2, 1, 4, 1,  9, 0, 0, 0,  6, 4, 5, 4,  7, 2, 10, 3, 8, 5, 4, 10, 9,
+        0,  0,  0,  2,  1,  3,  0,  0,  6, 5, 3, 6, 1, 5, 10, 7, 8, 1, 10, 4, 4, 1, 10, 9, 6, 1,  5, 5, 5, 1, 5,  7,
     },
     // Level 4, layout 0.
     {
-        11, 11, 11, 12, 11, 11, 11, 11,
-        8, 1, 1, 5, 1, 1, 1, 9,
-        0, 8, 9, 8, 1, 9, 8, 3,
-        2, 3, 2, 3, 8, 7, 0, 0,
-        2, 3, 6, 3, 6, 4, 10, 3,
-        2, 3, 8, 3, 8, 7, 2, 3,
-        2, 3, 2, 3, 6, 9, 0, 0,
-        0, 0, 2, 3, 8, 7, 0, 0,
-        6, 7, 6, 7, 6, 1, 5, 7,
+        11, 11, 11, 12, 11, 11, 11, 11, 8, 1, 1, 5, 1, 1, 1,  9, 0, 8, 9, 8, 1, 9, 8, 3,
+        2,  3,  2,  3,  8,  7,  0,  0,  2, 3, 6, 3, 6, 4, 10, 3, 2, 3, 8, 3, 8, 7, 2, 3,
+        2,  3,  2,  3,  6,  9,  0,  0,  0, 0, 2, 3, 8, 7, 0,  0, 6, 7, 6, 7, 6, 1, 5, 7,
     },
     // Level 4, layout 1.
     {
-        11, 11, 11, 12, 11, 11, 11, 11,
-        8, 4, 9, 0, 8, 9, 8, 9,
-        2, 5, 7, 0, 2, 3, 2, 3,
-        0, 8, 9, 6, 7, 6, 10, 7,
-        2, 10, 3, 8, 1, 4, 10, 9,
-        2, 3, 0, 2, 1, 3, 0, 0,
-        6, 5, 3, 6, 1, 5, 10, 7,
-        8, 1, 10, 4, 4, 1, 10, 9,
-        6, 1, 5, 5, 5, 1, 5, 7,
+        11, 11, 11, 12, 11, 11, 11, 11, 8, 4,  9,  0, 8, 9, 8,  9, 2, 5, 7, 0, 2, 3, 2, 3,
+        0,  8,  9,  6,  7,  6,  10, 7,  2, 10, 3,  8, 1, 4, 10, 9, 2, 3, 0, 2, 1, 3, 0, 0,
+        6,  5,  3,  6,  1,  5,  10, 7,  8, 1,  10, 4, 4, 1, 10, 9, 6, 1, 5, 5, 5, 1, 5, 7,
     },
 };
 
@@ -299,11 +243,13 @@ int CFieldDevelopmentScene::ForEachPart(F f) {
 }
 
 int CFieldDevelopmentScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, cursor, gauge);
+    return AttachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, cursor, gauge);
 }
 
 int CFieldDevelopmentScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, cursor, gauge);
+    return DetachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, cursor, gauge);
 }
 
 void CFieldDevelopmentScene::Say(uint32_t message, int wait) { MiniGameProtagonistSays(talk, message, wait, this); }
@@ -361,8 +307,8 @@ void CFieldDevelopmentScene::SetUp(int targetId, int modeValue) {
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < 8; ++r) {
             plots.plots[c][r] = kFieldEmptyPlot;
-            plotWindows[c][r] = NewTileWindow(CPoint{board.x + kPlot * c, board.y + kPlot * r}, 2,
-                                              tiles[kEmptyPicture], kPlot);
+            plotWindows[c][r] =
+                NewTileWindow(CPoint{board.x + kPlot * c, board.y + kPlot * r}, 2, tiles[kEmptyPicture], kPlot);
         }
     panel = NewMiniGamePicture(CPoint{32, 120}, 2, kPanelImage);
     panelLabels = NewSceneCanvas(CPoint{32, 120}, 3, CSize{272, 120});
@@ -412,10 +358,8 @@ void CFieldDevelopmentScene::Explain() {
     const bool second = target >= 1008 && target <= 1011;
     const uint32_t closing = target == 1073 ? 1393 : second ? 1413 : 1408;
     MiniGameExplanation text{kUsual, 4, 1361, 1366, closing};
-    if (start.forced)
-        text.lines = kForced;
-    else if (second)
-        text = {kSecond, 4, 1421, 1422, closing};
+    if (start.forced) text.lines = kForced;
+    else if (second) text = {kSecond, 4, 1421, 1422, closing};
     if (second) text.again = 1422;
     ExplainMiniGameLines(talk, target, text, this);
     talk->HideBalloon(0);
@@ -486,8 +430,8 @@ void CFieldDevelopmentScene::LetWaterIn() {
     {
         CUpdateScope update;
         overlay = new CPictureWindow;
-        overlay->CreateSurface(CPoint{board.x, board.y}, 8, kFormat555, CSize{w, h}, nullptr, nullptr, nullptr,
-                               nullptr, 0, 0);
+        overlay->CreateSurface(CPoint{board.x, board.y}, 8, kFormat555, CSize{w, h}, nullptr, nullptr, nullptr, nullptr,
+                               0, 0);
         if (CSurface* s = overlay->OwnedSurface()) {
             for (int c = 0; c < board.columns; ++c)
                 for (int r = 0; r < board.rows; ++r) {
@@ -526,10 +470,8 @@ void CFieldDevelopmentScene::LetWaterIn() {
 
 int CFieldDevelopmentScene::Run() {
     const int me = GetProtagonistId();
-    if (mode != 2)
-        Explain();
-    else if (talk)
-        talk->SetPerson(me, 0);
+    if (mode != 2) Explain();
+    else if (talk) talk->SetPerson(me, 0);
     g_lastRun.level = start.level;
     timeLimit = FieldTimeLimit(start.ability, board.columns, board.rows);
     g_lastRun.layout = deal.layout;

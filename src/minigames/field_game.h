@@ -39,7 +39,7 @@ const uint8_t* GetFieldLayout(int level, int layout);
 struct FieldBoard {
     int columns = 6;
     int rows = 6;
-    uint8_t plots[8][8] = {};    // [column][row]
+    uint8_t plots[8][8] = {};  // [column][row]
     uint32_t reached[8][8] = {};
     // Lets the water in under the source's column: the count of plots it
     // reaches (0 when the plot under the source has no north opening).

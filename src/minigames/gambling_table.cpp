@@ -101,7 +101,8 @@ int GetCasinoFunds(int place) {
 }
 
 void AddCasinoFunds(int place, int amount) {
-    if (CTown* town = TownAt(place)) town->SetCasinoFunds(std::min(town->GetCasinoFunds() + std::max(amount, 0), CASINO_FUNDS_MAX));
+    if (CTown* town = TownAt(place))
+        town->SetCasinoFunds(std::min(town->GetCasinoFunds() + std::max(amount, 0), CASINO_FUNDS_MAX));
 }
 
 void TakeCasinoFunds(int place, int amount) {
@@ -125,7 +126,14 @@ void FightBouncer() {
 // ------------------------------------------------------------------ table
 
 CGamblingTable::CGamblingTable()
-    : m_place(PLACE_NONE), m_layout(3), m_bankerSeat(0), m_chips(0), m_counter(0), m_rate(0), m_paid(0), m_gameParam(0) {
+    : m_place(PLACE_NONE),
+      m_layout(3),
+      m_bankerSeat(0),
+      m_chips(0),
+      m_counter(0),
+      m_rate(0),
+      m_paid(0),
+      m_gameParam(0) {
     for (int i = 0; i < GAMBLING_SEAT_COUNT; ++i) {
         m_seatPerson[i] = PERSON_NONE;
         m_seatWord[i] = 0;

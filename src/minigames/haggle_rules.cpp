@@ -54,12 +54,30 @@ int nHaggleScore(int result, int level, int bold, int mode, int* message) {
     const bool boldWords = bold && mode != 3 && mode != 4;
     int score = 0, said = 1390;
     switch (result) {
-    case 1: score = 5 * level + 20; said = 1388; break;
-    case 2: score = 5 * level + 25; said = 1387; break;
-    case 3: score = 5 * level + (bolder ? 65 : 60); said = boldWords ? 1384 : 1385; break;
-    case 4: score = 5 * level + 10; said = 1389; break;
-    case 5: score = 5 * level + 30; said = 1386; break;
-    case 6: score = 5 * level + (bolder ? 75 : 70); said = boldWords ? 1382 : 1383; break;
+    case 1:
+        score = 5 * level + 20;
+        said = 1388;
+        break;
+    case 2:
+        score = 5 * level + 25;
+        said = 1387;
+        break;
+    case 3:
+        score = 5 * level + (bolder ? 65 : 60);
+        said = boldWords ? 1384 : 1385;
+        break;
+    case 4:
+        score = 5 * level + 10;
+        said = 1389;
+        break;
+    case 5:
+        score = 5 * level + 30;
+        said = 1386;
+        break;
+    case 6:
+        score = 5 * level + (bolder ? 75 : 70);
+        said = boldWords ? 1382 : 1383;
+        break;
     default: break;
     }
     if (message) *message = said;

@@ -50,7 +50,7 @@ struct PracticeFacility {
     int kind;
     int keepers[2];
 };
-constexpr PracticeFacility kPracticeFacilities[7] = {{3, {1061, 1061}},  {4, {1062, 1062}}, {8, {1069, 1094}},
+constexpr PracticeFacility kPracticeFacilities[7] = {{3, {1061, 1061}},  {4, {1062, 1062}},  {8, {1069, 1094}},
                                                      {18, {1085, 1085}}, {12, {1095, 1095}}, {15, {1010, 1011}},
                                                      {10, {1000, 1000}}};
 
@@ -129,8 +129,9 @@ void CHaggleScene::Create(int mode, int keeper, int facilityKind) {
         m_open = 1;
         Attach();
         Show();
-        CWindow* parts[] = {m_machine, m_cover[0], m_cover[1], m_cover[2], m_cover[3], m_cover[4], m_cover[5],
-                            m_reel[0], m_reel[1],  m_reel[2],  m_prizePanel, m_prizePicture, m_title, m_prizeCaption};
+        CWindow* parts[] = {m_machine,    m_cover[0],     m_cover[1], m_cover[2],    m_cover[3],
+                            m_cover[4],   m_cover[5],     m_reel[0],  m_reel[1],     m_reel[2],
+                            m_prizePanel, m_prizePicture, m_title,    m_prizeCaption};
         for (CWindow* w : parts) ShowTablePart(w, 1);
         for (CTextButton* b : m_stopButton) ShowTablePart(b, 1);
     }
@@ -227,7 +228,8 @@ void CHaggleScene::ReelStopped(int r) {
         m_firstStopped = r;
         g_MessageWindow.Begin(1792);
         if (kind != HAGGLE_BLANK_KIND)
-            g_MessageWindow.ProtagonistSays(static_cast<MessageId>(kind == HAGGLE_PRIZE_KIND ? 1373 : 1374), m_keeper, 0);
+            g_MessageWindow.ProtagonistSays(static_cast<MessageId>(kind == HAGGLE_PRIZE_KIND ? 1373 : 1374), m_keeper,
+                                            0);
         return;
     }
     const int stoppedCount = static_cast<int>(m_stopped[0] + m_stopped[1] + m_stopped[2]);
@@ -295,18 +297,22 @@ void CHaggleScene::Play(int bold) {
             }
         }
         if (m_result != HAGGLE_RESULT_BLANKS) return;
-        KeeperSays(m_mode == 3 || m_mode == 4 ? 15381 : m_facility == kSmithy ? 1380 : IsTrading(m_facility) ? 1381 : 1379);
+        KeeperSays(m_mode == 3 || m_mode == 4 ? 15381
+                   : m_facility == kSmithy    ? 1380
+                   : IsTrading(m_facility)    ? 1381
+                                              : 1379);
     }
 }
 
 int CHaggleScene::Score(int bold) {
-    const int level = m_mode >= 3 ? 5 : (bIsAnyPersonId(GetProtagonistId()) ? GetAnyPersonById(GetProtagonistId()).GetSkillLevel(kArithmetic) : 0);
+    const int level = m_mode >= 3 ? 5
+                                  : (bIsAnyPersonId(GetProtagonistId())
+                                         ? GetAnyPersonById(GetProtagonistId()).GetSkillLevel(kArithmetic)
+                                         : 0);
     int message = 1390;
     const int score = nHaggleScore(static_cast<int>(m_result), level, bold, m_mode, &message);
-    if (m_mode == 4)
-        g_MessageWindow.ShowMessageToPlayer(m_keeper, static_cast<MessageId>(message), 1);
-    else
-        g_MessageWindow.ProtagonistSays(static_cast<MessageId>(message), m_keeper, 1);
+    if (m_mode == 4) g_MessageWindow.ShowMessageToPlayer(m_keeper, static_cast<MessageId>(message), 1);
+    else g_MessageWindow.ProtagonistSays(static_cast<MessageId>(message), m_keeper, 1);
     return score;
 }
 
@@ -384,7 +390,9 @@ int PlayHaggleGame(int mode, int person) {
         scene.Create(mode, keeper, facility);
         if (mode <= 2) {
             g_MessageWindow.ShowMessage(keeper,
-                                        static_cast<MessageId>(facility == kSmithy ? 1334 : IsTrading(facility) ? 1335 : 1333),
+                                        static_cast<MessageId>(facility == kSmithy   ? 1334
+                                                               : IsTrading(facility) ? 1335
+                                                                                     : 1333),
                                         me, 1);
             scene.Explain();
         }

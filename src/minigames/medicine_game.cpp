@@ -136,13 +136,13 @@ static int ForEachMedicinePart(CMedicineScene& s, F f) {
 }
 
 int CMedicineScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachMedicinePart(*this, visit); }, selection,
-                               gauge);
+    return AttachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachMedicinePart(*this, visit); }, selection, gauge);
 }
 
 int CMedicineScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachMedicinePart(*this, visit); }, selection,
-                               gauge);
+    return DetachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachMedicinePart(*this, visit); }, selection, gauge);
 }
 
 void CMedicineScene::Say(int who, uint32_t message, int wait, CWindow* tick) {
@@ -173,7 +173,8 @@ void CMedicineScene::SetUp(int speakerId, int modeValue, int personId) {
         medicineFrames[m] = NewPanel(ControlFrame(6 + m), 3, kPanelNormal);
         medicinePictures[m] =
             NewMiniGamePicture(CPoint{624, 160 + 136 * m}, 4, kMedicineImage + static_cast<uint32_t>(m));
-        spoiledPictures[m] = NewMiniGamePicture(CPoint{624, 160 + 136 * m}, 4, kSpoiledImage + static_cast<uint32_t>(m));
+        spoiledPictures[m] =
+            NewMiniGamePicture(CPoint{624, 160 + 136 * m}, 4, kSpoiledImage + static_cast<uint32_t>(m));
         medicineTexts[m] = NewCanvas(CPoint{440, 136 + 136 * m}, 5, CSize{280, 120});
     }
     medicinesTitle = NewCanvas(CPoint{544, 100}, 2, CSize{80, 32});
@@ -233,7 +234,7 @@ void CMedicineScene::SetUp(int speakerId, int modeValue, int personId) {
 void CMedicineScene::DrawFrames(int pressedControl) {
     for (int h = 0; h < board.herbs; ++h) {
         const int c = 3 + h;
-        RedrawPanel(herbFrames[h], c == pressedControl ? kPanelPressed
+        RedrawPanel(herbFrames[h], c == pressedControl     ? kPanelPressed
                                    : board.bIsChoosable(c) ? kPanelChoosable
                                                            : kPanelNormal);
         const int shift = c == pressedControl ? 2 : 0;
@@ -243,7 +244,7 @@ void CMedicineScene::DrawFrames(int pressedControl) {
     for (int m = 0; m < board.medicines; ++m) {
         const int c = 6 + m;
         const uint32_t tile = c == pressedControl     ? kPanelPressed
-                              : board.bIsSpoiled(m)    ? kPanelSpoiled
+                              : board.bIsSpoiled(m)   ? kPanelSpoiled
                               : board.bIsChoosable(c) ? kPanelChoosable
                                                       : kPanelNormal;
         RedrawPanel(medicineFrames[m], tile);
@@ -251,7 +252,7 @@ void CMedicineScene::DrawFrames(int pressedControl) {
         ShowPart(spoiledPictures[m], board.bIsSpoiled(m) ? 1 : 0);
     }
     for (int v = 0; v < 3; ++v) {
-        RedrawPanel(vesselFrames[v], v == pressedControl ? kPanelPressed
+        RedrawPanel(vesselFrames[v], v == pressedControl     ? kPanelPressed
                                      : board.bIsChoosable(v) ? kPanelChoosable
                                                              : kPanelNormal);
     }
@@ -553,10 +554,8 @@ void CMedicineScene::ShowResult(int score) {
     if (mode >= 4 && mode <= 9) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);
     if (score == 100) g_GameSound.PlaySE(150, 0, 0, 0);
-    if (mode == 2)
-        Say(GetProtagonistId(), 1520, 1, nullptr);
-    else
-        Say(speaker, 1562, 1, nullptr);
+    if (mode == 2) Say(GetProtagonistId(), 1520, 1, nullptr);
+    else Say(speaker, 1562, 1, nullptr);
     if (talk) talk->HideBalloon(2);
 }
 

@@ -27,12 +27,9 @@ MedicineLevel GetMedicineLevel(int mode, int person) {
     const CPerson& p = GetAnyPersonById(person);
     const int a = p.nGetAbility(kCharm) + p.nGetAbility(kIntellect);
     int level = 0;
-    if (mode == 2)
-        level = p.GetSkillLevel(7);
-    else if (mode >= 4 && mode <= 9)
-        level = mode - 4;
-    else
-        level = p.GetSkillLevel(kMedicineSkill);
+    if (mode == 2) level = p.GetSkillLevel(7);
+    else if (mode >= 4 && mode <= 9) level = mode - 4;
+    else level = p.GetSkillLevel(kMedicineSkill);
     return {std::clamp(level, 0, 5), a};
 }
 
@@ -52,12 +49,9 @@ void CMedicineBoard::MakePuzzle(int level) {
     capacity[2] = static_cast<uint8_t>(Rand(3) + 2);
     capacity[0] = static_cast<uint8_t>(Rand(3) + 7);
     const bool evenOuter = capacity[2] % 2 == 0, evenInner = capacity[0] % 2 == 0;
-    if (evenOuter && evenInner)
-        capacity[1] = 5;
-    else if (!evenOuter && !evenInner)
-        capacity[1] = capacity[2] == 3 && capacity[0] == 9 ? 5 : 6;
-    else
-        capacity[1] = static_cast<uint8_t>(Rand(2) + 5);
+    if (evenOuter && evenInner) capacity[1] = 5;
+    else if (!evenOuter && !evenInner) capacity[1] = capacity[2] == 3 && capacity[0] == 9 ? 5 : 6;
+    else capacity[1] = static_cast<uint8_t>(Rand(2) + 5);
     for (auto& row : need) std::fill(std::begin(row), std::end(row), 0);
     for (auto& row : given) std::fill(std::begin(row), std::end(row), 0);
     for (uint8_t& c : content) c = 0;
@@ -109,10 +103,8 @@ CMedicineBoard::Outcome CMedicineBoard::Act(int target) {
             SetContent(s, k, n - free);
         }
     } else if (target < 6) {
-        if (content[s] == 0)
-            SetContent(s, target - 3 + 1, capacity[s]);
-        else
-            content[s] = 0;
+        if (content[s] == 0) SetContent(s, target - 3 + 1, capacity[s]);
+        else content[s] = 0;
     } else {
         const int m = target - 6;
         if (content[s] == 0 || m >= medicines) return out;

@@ -119,11 +119,13 @@ int CMemoryScene::ForEachPart(F f) {
 }
 
 int CMemoryScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, selection);
+    return AttachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, selection);
 }
 
 int CMemoryScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, selection);
+    return DetachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, selection);
 }
 
 void CMemoryScene::Say(int who, uint32_t message, int wait, int side) {
@@ -141,12 +143,9 @@ void CMemoryScene::SetUp(int speakerId, int modeValue, int personId) {
     } else {
         const CPerson& p = GetAnyPersonById(person);
         charm = p.nGetAbility(kCharm);
-        if (mode == 2)
-            level = p.GetSkillLevel(7);
-        else if (mode >= 4 && mode <= 9)
-            level = mode - 4;
-        else
-            level = p.GetSkillLevel(kMusicSkill);
+        if (mode == 2) level = p.GetSkillLevel(7);
+        else if (mode >= 4 && mode <= 9) level = mode - 4;
+        else level = p.GetSkillLevel(kMusicSkill);
     }
     level = std::clamp(level, 0, 5);
     m_level = level;
@@ -179,8 +178,8 @@ void CMemoryScene::SetUp(int speakerId, int modeValue, int personId) {
     selection = new CMiniGameFrameButton;
     selection->Create(179, 369, 90, 90, 257, 0);
     cursorMarker = new CPictureWindow;
-    cursorMarker->CreateSurface(CPoint{155, 237}, 256, kFormat8, CSize{90, 90}, nullptr, nullptr, nullptr, nullptr,
-                                0, 0);
+    cursorMarker->CreateSurface(CPoint{155, 237}, 256, kFormat8, CSize{90, 90}, nullptr, nullptr, nullptr, nullptr, 0,
+                                0);
     DrawFramedPanelImage(cursorMarker->OwnedSurface(), 90, 90, kCursorPanelImage);
     confirm = CTextButton::CTextButtonCreate(kConfirmCommand, 1536, CRect(708, 328, 68, 40), 16, Big5C("決定"), this);
     AddChild(confirm);
@@ -281,10 +280,8 @@ void CMemoryScene::DrawAnswer() {
 void CMemoryScene::DrawSelection() {
     if (!selection) return;
     if (hover != drawnHover) {
-        if (hover < kMemorySlots)
-            selection->SetPos(155 + 88 * hover, 237);
-        else if (hover < kMemoryNoHover)
-            selection->SetPos(179 + 96 * (hover - kMemorySlots), 369);
+        if (hover < kMemorySlots) selection->SetPos(155 + 88 * hover, 237);
+        else if (hover < kMemoryNoHover) selection->SetPos(179 + 96 * (hover - kMemorySlots), 369);
         selection->SetVisible(hover != kMemoryNoHover ? 1 : 0);
         drawnHover = hover;
     }

@@ -33,7 +33,7 @@ struct MineLevel {
     int y;
     int counts[3];  // big, medium, small
     int maximumPoints;
-    int groupLength;     // n: group A lies among the vein's first n entries
+    int groupLength;  // n: group A lies among the vein's first n entries
     int groupA[3];
     int groupB[3];
     int sparkles;

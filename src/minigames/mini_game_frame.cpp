@@ -209,8 +209,7 @@ void ShowMiniGamePart(CWindow* window, int show) {
     window->SetVisible(show ? 1 : 0);
 }
 
-void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text,
-                          CWindow* tickWindow) {
+void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text, CWindow* tickWindow) {
     auto say = [&](uint32_t message, int wait) {
         if (talk) talk->SayMessage(speaker, message, wait, 0, wait ? tickWindow : nullptr);
     };
@@ -831,10 +830,8 @@ void CMiniGameBanner::Create(uint32_t z, uint32_t end, CWindow* window) {
         printer.FitToSurface();
         printer.SetGlyphSize(CSize{12, 24});
         printer.SetColour(kTextColour);
-        if (end)
-            printer.PrintAtXY(52, 16, Big5C("到此為止！"));
-        else
-            printer.PrintAtXY(76, 16, Big5C("開始！"));
+        if (end) printer.PrintAtXY(52, 16, Big5C("到此為止！"));
+        else printer.PrintAtXY(76, 16, Big5C("開始！"));
         s->SetDirty(1);
     }
     AttachWindow(backdrop);
@@ -957,9 +954,9 @@ void CChoicePopup::Create(int count, const char* const* labels, int style0, int 
     CContainer::Create(0, kPopupZ, CRect(at.x, at.y, size.w, size.h), nullptr, 0);
     SetSurface(m_panel, nullptr);
     for (int i = 0; i < count; ++i) {
-        m_items[i] = CTextButton::CTextButtonCreate(256 + static_cast<uint32_t>(i), kPopupZ,
-                                                    CRect(5, 14 + 40 * i, buttonW, 40),
-                                                    static_cast<uint32_t>(m_styles[i]), labels[i], this);
+        m_items[i] =
+            CTextButton::CTextButtonCreate(256 + static_cast<uint32_t>(i), kPopupZ, CRect(5, 14 + 40 * i, buttonW, 40),
+                                           static_cast<uint32_t>(m_styles[i]), labels[i], this);
         AddChild(m_items[i]);
     }
     EndScreenUpdate();
@@ -981,10 +978,8 @@ void CChoicePopup::OnEvent(UiEventRecord& ev) {
     if (item >= 0 && item < m_count) {
         const bool cancel = m_styles[item] == kCancelStyle;
         g_GameSound.PlaySE(cancel ? 119 : 120, 0, 1, 0);
-        if (item == 1 && cancel)
-            g_ModalClose = 1;
-        else
-            g_ModalResult = item;
+        if (item == 1 && cancel) g_ModalClose = 1;
+        else g_ModalResult = item;
         return;
     }
     DragWindowWithMouse(this);

@@ -167,8 +167,7 @@ struct MiniGameExplanation {
     uint32_t again;
     uint32_t closing;
 };
-void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text,
-                          CWindow* tickWindow);
+void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text, CWindow* tickWindow);
 
 // 1 when the panel's wait-ending flag (bit 0) is set, else 0 (also for none).
 int bIsMiniGameTimeUp(const CMiniGameTalkPanel* panel);

@@ -57,7 +57,9 @@ void DrawTargetBar(CSurface* dest, int length, uint32_t imageId, int post) {
     if (!LoadArchiveImage(&strip, imageId, 0)) return;
     strip.SetColourKey8(0);
     if (strip.palette) dest->SetPalette(strip.palette);
-    auto piece = [&](int row, int height, int y) { dest->BlitRect(&strip, CRect(0, y, 16, height), CRect(0, row, 16, height), 255); };
+    auto piece = [&](int row, int height, int y) {
+        dest->BlitRect(&strip, CRect(0, y, 16, height), CRect(0, row, 16, height), 255);
+    };
     for (int y = 16; y < length - 16; y += 8) piece(16, 8, y);
     piece(0, 16, 0);
     piece(24, 16, length - 16);
@@ -151,10 +153,10 @@ void CRangeScene::CreateRangeParts(const RangeLayout& layout) {
 }
 
 void CRangeScene::ShowRangeParts() {
-    for (CWindow* w : {static_cast<CWindow*>(shotCounter), static_cast<CWindow*>(hitLabel),
-                       static_cast<CWindow*>(hitCount), static_cast<CWindow*>(angleLabel), static_cast<CWindow*>(gauge),
-                       static_cast<CWindow*>(fireButton), static_cast<CWindow*>(angleButtons[0]),
-                       static_cast<CWindow*>(angleButtons[1])})
+    for (CWindow* w :
+         {static_cast<CWindow*>(shotCounter), static_cast<CWindow*>(hitLabel), static_cast<CWindow*>(hitCount),
+          static_cast<CWindow*>(angleLabel), static_cast<CWindow*>(gauge), static_cast<CWindow*>(fireButton),
+          static_cast<CWindow*>(angleButtons[0]), static_cast<CWindow*>(angleButtons[1])})
         ShowMiniGamePart(w, 1);
     DrawShotCount();
     DrawHitCount();
@@ -231,7 +233,8 @@ void CRangeScene::ShowShotComment(int h) {
 bool CRangeScene::OnRangeEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick || ev.result == 512) return false;
     if (ev.result == 272 || ev.result == 273) {
-        angle = ev.result == 272 ? static_cast<uint8_t>(std::min(angle + 1, 90)) : static_cast<uint8_t>(std::max(angle - 1, 0));
+        angle = ev.result == 272 ? static_cast<uint8_t>(std::min(angle + 1, 90))
+                                 : static_cast<uint8_t>(std::max(angle - 1, 0));
         g_GameSound.PlaySE(120, 0, 1, 0);
         CUpdateScope update;
         DrawAimGauge();

@@ -74,7 +74,8 @@ const uint8_t* GetSabotageLayout(int level) { return kLayouts[std::clamp(level, 
 
 int SabotageBlockCount(int level) {
     const uint8_t* layout = GetSabotageLayout(level);
-    return static_cast<int>(std::count_if(layout, layout + kSabotageRows * kSabotageColumns, [](uint8_t v) { return v != 0; }));
+    return static_cast<int>(
+        std::count_if(layout, layout + kSabotageRows * kSabotageColumns, [](uint8_t v) { return v != 0; }));
 }
 
 int SabotageLayoutLevel(int level, int stratagem) {
@@ -196,11 +197,13 @@ int CSabotageScene::ForEachPart(F f) {
 }
 
 int CSabotageScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
+    return AttachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
 }
 
 int CSabotageScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
+    return DetachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
 }
 
 void CSabotageScene::OnTimer() {
@@ -322,10 +325,8 @@ void CSabotageScene::DragWaitingBalls() {
         SabotageBall& b = ball[i];
         if (b.launched || b.lost) continue;
         const int formerX = b.x;
-        if (k == 0)
-            b.x = paddleX - 12;
-        else
-            b.x += std::clamp(previousX - b.x, -10, 10);
+        if (k == 0) b.x = paddleX - 12;
+        else b.x += std::clamp(previousX - b.x, -10, 10);
         b.y = kHang[std::min(k, 3)];
         previousX = formerX;
         ++k;
@@ -554,7 +555,8 @@ int CSabotageScene::Run(int levelValue) {
                 FollowMouse();
                 if (down && now - lastLaunch >= 500) {
                     const int gap = static_cast<int>(now - lastLaunch);
-                    if (g_lastRun.shortestLaunchGap < 0 || gap < g_lastRun.shortestLaunchGap) g_lastRun.shortestLaunchGap = gap;
+                    if (g_lastRun.shortestLaunchGap < 0 || gap < g_lastRun.shortestLaunchGap)
+                        g_lastRun.shortestLaunchGap = gap;
                     lastLaunch = now;
                     LaunchBall();
                 }
@@ -618,7 +620,8 @@ int PlayRumourGame(int target, int mode, int theme) {
     if (bIsMiniGameAutomatic(0, mode)) {
         const CPerson& me = GetAnyPersonById(GetProtagonistId());
         TalkText(g_MessageText.GetText(1319), nullptr);
-        return SabotageAutomaticScore(me.nGetAbility(kMight) + me.nGetAbility(kIntellect), me.GetSkillLevel(kStratagem));
+        return SabotageAutomaticScore(me.nGetAbility(kMight) + me.nGetAbility(kIntellect),
+                                      me.GetSkillLevel(kStratagem));
     }
     if (!GetUiManager()) return GetFixedMiniGameScore();
     const int level = mode >= 4 && mode <= 9 ? mode - 4 : -1;

@@ -46,7 +46,8 @@ ShootingSetting GetShootingSetting(int level, int abilitySum) {
 
 int ShootingScore(int hits, int shots) {
     if (shots <= 0) return 0;
-    return static_cast<int>(std::min<unsigned>(static_cast<unsigned>(hits) * 1000u / (static_cast<unsigned>(shots) * 15u), 100u));
+    return static_cast<int>(
+        std::min<unsigned>(static_cast<unsigned>(hits) * 1000u / (static_cast<unsigned>(shots) * 15u), 100u));
 }
 
 CPoint BoltVelocity(int angle) {
@@ -138,7 +139,10 @@ void CShootingScene::SetUp(int speakerId, int modeValue, int personId) {
     BeginMiniGameScene(*this, background, kBackground, savedMusic);
     const CPerson& p = GetAnyPersonById(person);
     const int sum = mode == 1 ? 120 : p.nGetAbility(kMight) + p.nGetAbility(kLeadership);
-    const int lv = mode == 1 ? 5 : mode == 2 ? p.GetSkillLevel(kStratagem) : (mode >= 4 && mode <= 9) ? mode - 4 : p.GetSkillLevel(kCrossbow);
+    const int lv = mode == 1                  ? 5
+                   : mode == 2                ? p.GetSkillLevel(kStratagem)
+                   : (mode >= 4 && mode <= 9) ? mode - 4
+                                              : p.GetSkillLevel(kCrossbow);
     const ShootingSetting setting = GetShootingSetting(lv, sum);
     level = setting.level;
     shots = static_cast<uint8_t>(setting.shots);

@@ -26,7 +26,8 @@ int ThreeEqual(const uint32_t d[3]) { return d[0] == d[1] && d[1] == d[2]; }
 
 int HasDiceRun(int length, const uint32_t dice[3], int first) {
     for (int v = first; v < first + length; ++v)
-        if (dice[0] != static_cast<uint32_t>(v) && dice[1] != static_cast<uint32_t>(v) && dice[2] != static_cast<uint32_t>(v))
+        if (dice[0] != static_cast<uint32_t>(v) && dice[1] != static_cast<uint32_t>(v) &&
+            dice[2] != static_cast<uint32_t>(v))
             return 0;
     return 1;
 }
@@ -240,7 +241,8 @@ int CDiceTable::AskBet(int max, int initial) {
     SeatShows(static_cast<int>(GetBankerSeat()), kBetPrompt);
     char prompt[64];
     std::snprintf(prompt, sizeof prompt, Big5C("要賭幾張呢？\n(1～%d)"), max);
-    const int n = AskNumber(1, static_cast<uint32_t>(max), static_cast<uint32_t>(std::max(initial, 1)), Big5C("張"), prompt, nullptr, 1);
+    const int n = AskNumber(1, static_cast<uint32_t>(max), static_cast<uint32_t>(std::max(initial, 1)), Big5C("張"),
+                            prompt, nullptr, 1);
     HideBalloons();
     return n;
 }
@@ -254,7 +256,7 @@ namespace {
 struct ExplainStep {
     int first, last;
     std::array<int, 7> byB;  // 0 past the marked ones
-    int thrower;  // 0 the player, 1 A, −1 no throw
+    int thrower;             // 0 the player, 1 A, −1 no throw
     uint32_t faces[3];
     int showRank;
     int sound;

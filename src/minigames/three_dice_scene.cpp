@@ -240,8 +240,9 @@ void CDiceTable::AnimateThrow(const uint32_t* dice) {
             CUpdateScope update;
             for (int d = 0; d < 3; ++d) {
                 const int tumble = d == 0 ? f % 3 : d == 1 ? (f + 1) % 3 : 2 - f % 3;
-                SetTablePicture(m_throw[d], f <= kLastTumble[d] ? kTumbleImage + static_cast<uint32_t>(tumble)
-                                                           : kLargeFaceImage + 6u * static_cast<uint32_t>(d) + dice[d]);
+                SetTablePicture(m_throw[d], f <= kLastTumble[d]
+                                                ? kTumbleImage + static_cast<uint32_t>(tumble)
+                                                : kLargeFaceImage + 6u * static_cast<uint32_t>(d) + dice[d]);
                 const CPoint at = ThrowPoint(d, f);
                 m_throw[d]->SetPosXY(at.x, at.y);
                 ShowTablePart(m_throw[d], 1);

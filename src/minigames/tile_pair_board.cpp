@@ -154,7 +154,8 @@ void RemoveTile(uint8_t* grid, const TileCell& cell) {
 namespace {
 
 CPoint CellCentre(const CPoint& origin, const TileCell& cell) {
-    return {origin.x + kTileWidth * (cell.c - 1) + kTileWidth / 2, origin.y - kTileHeight * (cell.r - 1) + kTileHeight / 2};
+    return {origin.x + kTileWidth * (cell.c - 1) + kTileWidth / 2,
+            origin.y - kTileHeight * (cell.r - 1) + kTileHeight / 2};
 }
 
 // Half a cell from `from` towards `to` along their common line.
@@ -187,5 +188,6 @@ TileSegment GetLinkSegment(const CPoint& origin, const TileLink& link, int k) {
 void DrawLinkSegment(CSurface* canvas, const CPoint& canvasAt, const CPoint& origin, const TileLink& link, int k) {
     if (!canvas || link.n < 1 || k < 1 || k > link.n) return;
     const TileSegment s = GetLinkSegment(origin, link, k);
-    canvas->DrawLine({s.from.x - canvasAt.x, s.from.y - canvasAt.y}, {s.to.x - canvasAt.x, s.to.y - canvasAt.y}, 255, 4);
+    canvas->DrawLine({s.from.x - canvasAt.x, s.from.y - canvasAt.y}, {s.to.x - canvasAt.x, s.to.y - canvasAt.y}, 255,
+                     4);
 }

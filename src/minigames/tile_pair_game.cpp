@@ -77,7 +77,9 @@ TilePairLevel GetTilePairLevel(int mode, int personId) {
     if (mode == 1) return {5, 120};
     const CPerson& p = GetAnyPersonById(personId);
     const int sum = p.nGetAbility(kIntellect) + p.nGetAbility(kLeadership);
-    int level = mode == 2 ? p.GetSkillLevel(7) : (mode >= 4 && mode <= 9) ? mode - 4 : p.GetSkillLevel(kMilitaryScience);
+    int level = mode == 2                  ? p.GetSkillLevel(7)
+                : (mode >= 4 && mode <= 9) ? mode - 4
+                                           : p.GetSkillLevel(kMilitaryScience);
     return {std::clamp(level, 0, 5), sum};
 }
 
@@ -116,11 +118,13 @@ int CTilePairScene::ForEachPart(F f) {
 }
 
 int CTilePairScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
+    return AttachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 int CTilePairScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
+    return DetachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
 }
 
 void CTilePairScene::Say(int who, uint32_t message, int wait) {
@@ -253,7 +257,8 @@ void CTilePairScene::SetUp(int speakerId, int modeValue, int personId) {
                                   nullptr, 0, 0);
     DrawFramedPanelImage(selectionFrame->OwnedSurface(), kTileWidth, kTileHeight, kPanelImage);
     selectionMarker = NewMiniGamePicture({0, 0}, 3, kSelectionMarkerImage);
-    endButton = CTextButton::CTextButtonCreate(kEndCommand, 1536, CRect(584, 528, 120, 40), 17, Big5C("到此為止"), this);
+    endButton =
+        CTextButton::CTextButtonCreate(kEndCommand, 1536, CRect(584, 528, 120, 40), 17, Big5C("到此為止"), this);
     AddChild(endButton);
     endButton->buttonFlags |= CSpriteButton::kParentTimer;
     demoCaption = NewSceneCanvas({572, 22}, 2, {152, 24});
@@ -304,10 +309,8 @@ void CTilePairScene::OnTimer() {
     if (picking) {
         if (now - startTick >= timeLimit * 50) {
             active = 0;
-            if (mode == 2)
-                Say(GetProtagonistId(), 1493, 0);
-            else
-                Say(speaker, 1618, 0);
+            if (mode == 2) Say(GetProtagonistId(), 1493, 0);
+            else Say(speaker, 1618, 0);
             g_ModalResult = 1;
         }
         CUiManager* ui = GetUiManager();
@@ -498,10 +501,8 @@ int CTilePairScene::Run() {
         }
         const bool timeUp = GetTickCount() - startTick >= timeLimit * 50;
         if (timeUp) {
-            if (mode == 2)
-                Say(me, 1493, 0);
-            else
-                Say(speaker, 1618, 0);
+            if (mode == 2) Say(me, 1493, 0);
+            else Say(speaker, 1618, 0);
             end = 1618;
         }
         if (tilesLeft > 0) {
@@ -540,10 +541,8 @@ int CTilePairScene::Run() {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);
         if (score == 100) g_GameSound.PlaySE(150, 0, 0, 0);
-        if (mode == 2)
-            Say(me, 1520, 1);
-        else
-            Say(speaker, 1597, 1);
+        if (mode == 2) Say(me, 1520, 1);
+        else Say(speaker, 1597, 1);
         if (talk) talk->HideBalloon(2);
     }
     return score;

@@ -67,11 +67,13 @@ int CTimedGoalScene::ForEachPart(F f) {
 }
 
 int CTimedGoalScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
+    return AttachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
 }
 
 int CTimedGoalScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
+    return DetachMiniGameScene(
+        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
 }
 
 void CTimedGoalScene::Say(int who, uint32_t message, int wait) {
@@ -81,10 +83,8 @@ void CTimedGoalScene::Say(int who, uint32_t message, int wait) {
 void CTimedGoalScene::SetButtonsActive(int on) {
     for (CSpriteButton* b : steering) {
         if (!b) continue;
-        if (on)
-            b->buttonFlags &= static_cast<uint8_t>(~CSpriteButton::kStopTracking);
-        else
-            b->buttonFlags |= CSpriteButton::kStopTracking;
+        if (on) b->buttonFlags &= static_cast<uint8_t>(~CSpriteButton::kStopTracking);
+        else b->buttonFlags |= CSpriteButton::kStopTracking;
     }
 }
 
@@ -95,7 +95,10 @@ void CTimedGoalScene::SetUp(int speakerId, int modeValue, int personId) {
     BeginMiniGameScene(*this, background, kBackground, savedMusic);
     const CPerson& p = GetAnyPersonById(person);
     const int sum = p.nGetAbility(kMight) + p.nGetAbility(kLeadership);
-    const int lv = mode == 1 ? 5 : mode == 2 ? p.GetSkillLevel(kStratagem) : (mode >= 4 && mode <= 9) ? mode - 4 : p.GetSkillLevel(kCavalry);
+    const int lv = mode == 1                  ? 5
+                   : mode == 2                ? p.GetSkillLevel(kStratagem)
+                   : (mode >= 4 && mode <= 9) ? mode - 4
+                                              : p.GetSkillLevel(kCavalry);
     level = std::clamp(lv, 0, 5);
     const RidingSetting setting = GetRidingSetting(mode, level, mode == 1 ? 120 : sum);
     allowedFailures = static_cast<uint8_t>(setting.allowedFailures);
@@ -296,14 +299,10 @@ void CTimedGoalScene::LoseIcon() {
 void CTimedGoalScene::CommentFailure() {
     const int me = GetProtagonistId();
     uint32_t message = 0;
-    if (failures == 1)
-        message = 1628;
-    else if (failures + 1 == allowedFailures)
-        message = 1629;
-    else if (failures == allowedFailures)
-        message = 1630;
-    else
-        message = 1631 + static_cast<uint32_t>(Rand(3));
+    if (failures == 1) message = 1628;
+    else if (failures + 1 == allowedFailures) message = 1629;
+    else if (failures == allowedFailures) message = 1630;
+    else message = 1631 + static_cast<uint32_t>(Rand(3));
     Say(me, message, 1);
     if (talk) talk->HideBalloon(2);
 }

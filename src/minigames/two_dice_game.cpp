@@ -65,7 +65,8 @@ void CTwoDiceTable::Settle(int sum) {
     const int seat = static_cast<int>(m_turn);
     if (sum == 2) {
         if (seat == 0) ReceiveGold(static_cast<int>(m_pool) * TWO_DICE_GOLD_PER_POINT);
-        SetSeatWord(seat, static_cast<uint32_t>(std::min(nGetGain(seat) + static_cast<int>(m_pool), TWO_DICE_GAIN_LIMIT)));
+        SetSeatWord(seat,
+                    static_cast<uint32_t>(std::min(nGetGain(seat) + static_cast<int>(m_pool), TWO_DICE_GAIN_LIMIT)));
         m_pool = 0;
         m_glow = false;
         RedrawTable();
@@ -148,16 +149,13 @@ int CTwoDiceTable::AskStart() {
         return 0;
     }
     switch (AskStartMenu()) {
-    case 0:
-        SeatSays(seat, kFarewell, 1);
-        return 0;
+    case 0: SeatSays(seat, kFarewell, 1); return 0;
     case 2:
         Explain(seat);
         if (HouseAsksYesNo(kExplainedStart)) return 1;
         SeatSays(seat, kFarewell, 1);
         return 0;
-    default:
-        return 1;
+    default: return 1;
     }
 }
 

@@ -66,7 +66,7 @@ int CTwoDiceTable::Attach() {
 
 int CTwoDiceTable::Detach() {
     int all = 1;
-    CWindow* parts[] = {m_glowSprite,         m_diceWindow[1], m_diceWindow[0], m_poolPanel,   m_seatPanel[3],
+    CWindow* parts[] = {m_glowSprite,   m_diceWindow[1], m_diceWindow[0], m_poolPanel, m_seatPanel[3],
                         m_seatPanel[2], m_seatPanel[1],  m_seatPanel[0],  m_caption};
     for (CWindow* w : parts)
         if (w && w->bIsAttached() && !w->Detach()) all = 0;

@@ -53,9 +53,7 @@ int PickWeaponItem(int person, int grade) {
 
 int EitherOf(int a, int b) { return Rand(2) == 0 ? a : b; }
 
-int IsClose(int person) {
-    return bAreRelatives(person, Me()) || Person(person).GetIntimacy() >= 80 ? 1 : 0;
-}
+int IsClose(int person) { return bAreRelatives(person, Me()) || Person(person).GetIntimacy() >= 80 ? 1 : 0; }
 
 }  // namespace
 
@@ -229,12 +227,27 @@ int PickValuables(int person) {
     const int n = bIsAnyPersonId(person) ? QueryItems(own, 0, 1u << 19, nullptr, person) : 0;
     if (n > 0) return static_cast<int>(own[Rand(static_cast<uint16_t>(n))]);
     switch (Person(person).GetClass()) {
-    case 1: case 2: case 9: case 14: case 19: return PickWeaponItem(person, 2);
-    case 3: case 4: case 10: case 15: case 20: return PickWeaponItem(person, 3);
-    case 5: case 11: case 16: case 21: return Rand(2) == 0 ? PickWeaponItem(person, 4) : EitherOf(292, 293);
-    case 26: case 33: case 34: return PickWeaponItem(person, 4);
-    case 0: case 41: return EitherOf(282, 75);
-    case 30: case 31: return PickFixedPrize();
+    case 1:
+    case 2:
+    case 9:
+    case 14:
+    case 19: return PickWeaponItem(person, 2);
+    case 3:
+    case 4:
+    case 10:
+    case 15:
+    case 20: return PickWeaponItem(person, 3);
+    case 5:
+    case 11:
+    case 16:
+    case 21: return Rand(2) == 0 ? PickWeaponItem(person, 4) : EitherOf(292, 293);
+    case 26:
+    case 33:
+    case 34: return PickWeaponItem(person, 4);
+    case 0:
+    case 41: return EitherOf(282, 75);
+    case 30:
+    case 31: return PickFixedPrize();
     case 36: return EitherOf(295, 142);
     case 44: return EitherOf(294, 295);
     case 46: return EitherOf(39, 142);
@@ -256,10 +269,8 @@ void SlayDefeated(int person) {
     int loss;
     if ((FirstParent(person) == me && me != PERSON_NONE) || (FirstParent(me) == person && person != PERSON_NONE))
         loss = 10;
-    else if (bAreSiblings(person, me) || p.GetFormerVassalFlag() == 2)
-        loss = 7;
-    else
-        loss = p.GetIntimacy() / 25 + 1;
+    else if (bAreSiblings(person, me) || p.GetFormerVassalFlag() == 2) loss = 7;
+    else loss = p.GetIntimacy() / 25 + 1;
     ChangeProtagonistAbility(4, -loss, 1);
     if (p.GetFormerVassalFlag() == 2) GrantCatalogueEntry(848, 1);
     if (GetProtagonistTable().nAddEncounterCounter(0, 1) >= 3) GrantCatalogueEntry(849, 1);

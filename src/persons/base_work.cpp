@@ -22,8 +22,7 @@
 namespace {
 
 constexpr MessageId kNoGold = 15412, kNothingToImprove = 15410, kNothingToDamage = 15411, kAskSabotage = 15465,
-                    kAllied = 16036, kSneakedIn = 15458, kSneakedInReply = 15459, kCaught = 15460,
-                    kCaughtReply = 15461;
+                    kAllied = 16036, kSneakedIn = 15458, kSneakedInReply = 15459, kCaught = 15460, kCaughtReply = 15461;
 constexpr int kSneakEntry = 1077;
 constexpr int kStratagemSkill = 7;
 constexpr uint32_t kMenuFlags = 0x59;
@@ -96,9 +95,8 @@ int bCanImproveBase(int place) {
     if (!bIsCastleId(place)) return 0;
     const CCastle& c = GetCastleById(place);
     const int farmingCap = (c.GetScaleClass() + 1) * c.GetBaseYield() * 10;
-    return c.GetControl() < 100 || c.GetFarming() < farmingCap || (c.Row() && c.GetMining() < c.Row()->mineMaximum)
-               ? 1
-               : 0;
+    return c.GetControl() < 100 || c.GetFarming() < farmingCap || (c.Row() && c.GetMining() < c.Row()->mineMaximum) ? 1
+                                                                                                                    : 0;
 }
 
 void RunDomesticWorksMenu(int place) {

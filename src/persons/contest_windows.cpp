@@ -68,9 +68,23 @@ const char* AbilityLabel(int a) {
 }
 
 const char* SkillLabel(int s) {
-    static const char* const k[17] = {"", "", "", "", "", Big5C("武藝"), "", Big5C("詭謀"), Big5C("建築"),
-                                      Big5C("開墾"), Big5C("礦山"), Big5C("算術"), Big5C("禮法"), Big5C("辯才"),
-                                      Big5C("音律"), "", ""};
+    static const char* const k[17] = {"",
+                                      "",
+                                      "",
+                                      "",
+                                      "",
+                                      Big5C("武藝"),
+                                      "",
+                                      Big5C("詭謀"),
+                                      Big5C("建築"),
+                                      Big5C("開墾"),
+                                      Big5C("礦山"),
+                                      Big5C("算術"),
+                                      Big5C("禮法"),
+                                      Big5C("辯才"),
+                                      Big5C("音律"),
+                                      "",
+                                      ""};
     return s >= 0 && s < 17 ? k[s] : "";
 }
 
@@ -333,9 +347,7 @@ void CProjectAssignWindow::DrawRow(int r) {
     s->SetDirty(1);
 }
 
-int CProjectAssignWindow::RowAt(const CPoint& p) {
-    return RowUnder(p, CRect{kRowX, kRowTop, kRowW, 4 * kRowH}, kRowH);
-}
+int CProjectAssignWindow::RowAt(const CPoint& p) { return RowUnder(p, CRect{kRowX, kRowTop, kRowW, 4 * kRowH}, kRowH); }
 
 void CProjectAssignWindow::HighlightRow(int row) {
     if (!m_highlight || row == m_hoverRow) return;
@@ -356,8 +368,7 @@ int CProjectAssignWindow::ChooseForRow(int row) {
         ids[k] = m_group[k];
         enabled[k] = static_cast<int>(m_group[k]) != m_persons[row] ? 1u : 0u;
     }
-    const int person =
-        nChoosePerson(ids, 4, nullptr, Big5C("選擇負責人"), 0, nullptr, enabled, 0, 0, m_z + 50, 0, 1);
+    const int person = nChoosePerson(ids, 4, nullptr, Big5C("選擇負責人"), 0, nullptr, enabled, 0, 0, m_z + 50, 0, 1);
     if (person >= PERSON_BOUND || person == m_persons[row]) return PERSON_NONE;
     if (!bIsEventPersonId(person) && !bIsOfficerId(person)) return PERSON_NONE;
     const int other = AssignProjectRow(m_persons, row, person);
@@ -394,8 +405,7 @@ void CProjectAssignWindow::OnEvent(UiEventRecord& ev) {
 void CProjectAssignWindow::RunModal() {
     if (!m_built) return;
     // Only "決定" ends it (a shell request closes every level).
-    while (::RunModal() != static_cast<int32_t>(kDecideCommand) && CheckNoShellRequest()) {
-    }
+    while (::RunModal() != static_cast<int32_t>(kDecideCommand) && CheckNoShellRequest()) {}
 }
 
 void CProjectAssignWindow::Hide() {

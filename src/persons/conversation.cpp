@@ -157,10 +157,12 @@ int TopicItemWhereabouts(int listener) {
     g_MessageText.SetPersonArg(static_cast<uint32_t>(owner), 2);
     g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
     CPerson& o = Person(owner);
-    if (k >= 60 || (bIsValidFactionId(o.GetFactionId()) && o.GetFactionId() == l.GetFactionId())) return Tell(listener, 4079);
+    if (k >= 60 || (bIsValidFactionId(o.GetFactionId()) && o.GetFactionId() == l.GetFactionId()))
+        return Tell(listener, 4079);
     if (k < 30) {
         const int home = o.GetHomePlaceId();
-        g_MessageText.SetCountryArg(static_cast<uint32_t>(bIsValidPlaceId(home) ? GetPlaceById(home).GetCountryId() : 0), 0);
+        g_MessageText.SetCountryArg(
+            static_cast<uint32_t>(bIsValidPlaceId(home) ? GetPlaceById(home).GetCountryId() : 0), 0);
         return Tell(listener, 4081);
     }
     return Tell(listener, o.GetFactionKind() == FACTION_KIND_FORCE && o.GetClass() < 6 ? 4081 : 4080);
@@ -233,8 +235,8 @@ int TopicScenicSite(int listener) {
 }
 
 const ConversationTopic g_ConversationTopics[CONVERSATION_TOPIC_COUNT] = {
-    TopicItemWhereabouts, TopicTitleHolder,    TopicTechniqueHolder,   TopicTacticHolder,
-    TopicMarriageMatch,   TopicTreasureOwner,  TopicAcquaintanceLiking,
+    TopicItemWhereabouts, TopicTitleHolder,   TopicTechniqueHolder,    TopicTacticHolder,
+    TopicMarriageMatch,   TopicTreasureOwner, TopicAcquaintanceLiking,
 };
 
 int TalkAboutTopics(int person) {

@@ -61,8 +61,7 @@ Treasury FindTreasury(int faction, int superior) {
     }
     if (bIsAnyPersonId(superior) && Person(superior).GetFactionId() == faction)
         t.place = Person(superior).GetHomePlaceId();
-    else if (bIsValidFactionId(faction))
-        t.place = GetFactionById(faction).GetHomePlaceId();
+    else if (bIsValidFactionId(faction)) t.place = GetFactionById(faction).GetHomePlaceId();
     if (bIsValidPlaceId(t.place)) t.holder = GetPlaceById(t.place).GetHolderId();
     return t;
 }
@@ -205,7 +204,8 @@ int PassesTargetPersonCheck(int person) {
     if (p.GetTemperament() != 0 || p.GetTrait16() != 0) return 0;
     if (bAreRelatives(person, Me())) return 0;
     if (p.bIsWoman()) return 0;
-    return GetFactionKind(p.GetFactionId()) == FACTION_KIND_MERCHANT_HOUSE && bIsValidFactionId(p.GetFactionId()) ? 0 : 1;
+    return GetFactionKind(p.GetFactionId()) == FACTION_KIND_MERCHANT_HOUSE && bIsValidFactionId(p.GetFactionId()) ? 0
+                                                                                                                  : 1;
 }
 
 void CreditSuperiorTreasury(int superior, int amount) {
@@ -244,10 +244,8 @@ void ConfiscateProtagonistWealth(int faction, int superior) {
         if (item.IsUnique()) {
             if (item.GetOwner() != Me()) continue;
             sum += item.GetValue();
-            if (bIsAnyPersonId(t.holder))
-                item.SetOwner(t.holder);
-            else
-                item.ClearOwner();
+            if (bIsAnyPersonId(t.holder)) item.SetOwner(t.holder);
+            else item.ClearOwner();
         } else if (item.GetCount() > 0) {
             sum += int64_t{item.GetCount()} * item.GetValue();
             item.SetCount(0);
@@ -322,23 +320,30 @@ void DeliverJobResult(int faction, int superior, int job) {
     CMerchantHouse* house = t.house >= 0 ? &GetMerchantHouseTable().GetHouse(t.house) : nullptr;
     CPlace* place = bIsValidPlaceId(t.place) ? &GetPlaceById(t.place) : nullptr;
     switch (job) {
-    case 6: case 33: case 64: case 96:
+    case 6:
+    case 33:
+    case 64:
+    case 96:
         // Rice, horses and guns need a place to go to; a branch books nothing.
         if (place) place->AddProvisions(r * 1000);
         return;
-    case 7: case 97:
+    case 7:
+    case 97:
         if (place) place->AddWarHorses(r);
         return;
-    case 8: case 98:
-        if (house)
-            house->AddBranchAmount2(t.branch, r);
-        else if (place)
-            place->AddCrossbows(r);
+    case 8:
+    case 98:
+        if (house) house->AddBranchAmount2(t.branch, r);
+        else if (place) place->AddCrossbows(r);
         return;
-    case 9: case 100:
+    case 9:
+    case 100:
         if (place) place->AddSiegeEngines(r);
         return;
-    case 36: case 37: case 66: case 117: {
+    case 36:
+    case 37:
+    case 66:
+    case 117: {
         const int item = job == 117 ? me.GetJobTarget() : me.GetJobSecondTarget();
         if (item < 0 || item >= ITEM_COUNT) return;
         CItem& it = GetItemById(item);
@@ -366,15 +371,14 @@ void DeliverJobResult(int faction, int superior, int job) {
     case 116: {
         if (!house) return;
         const int town = SeatTownOf(house->GetBranchPlace(t.branch));
-        if (bIsTownId(town)) house->AddBranchFunds(t.branch, GetTownById(town).nGetGoodsBasePrice(me.GetJobTarget()) * r / 10);
+        if (bIsTownId(town))
+            house->AddBranchFunds(t.branch, GetTownById(town).nGetGoodsBasePrice(me.GetJobTarget()) * r / 10);
         return;
     }
     default:
         if (!CountsMoney(GetJobTypeRecord(job))) return;
-        if (house)
-            house->AddBranchFunds(t.branch, r);
-        else if (place)
-            place->AddWarFunds(r);
+        if (house) house->AddBranchFunds(t.branch, r);
+        else if (place) place->AddWarFunds(r);
         return;
     }
 }
@@ -413,8 +417,8 @@ int ReportJob(int cancellable, int superior, int place) {
         int onHand = 0;
         if (isItem) {
             if (target >= 0 && target < ITEM_COUNT)
-                onHand = GetItemById(target).GetCount() - (IsProtagonistEquippedWeapon(target) ||
-                                                           IsProtagonistEquippedArmour(target) ? 1 : 0);
+                onHand = GetItemById(target).GetCount() -
+                         (IsProtagonistEquippedWeapon(target) || IsProtagonistEquippedArmour(target) ? 1 : 0);
         } else if (target >= 0 && target < GOODS_COUNT) {
             onHand = State().GetGoodsCount(target);
         }
@@ -423,17 +427,15 @@ int ReportJob(int cancellable, int superior, int place) {
             Says(superior, 6215);
             const int n = AskHandOver(cancellable, 1, onHand, Big5C("個"), 6217, superior);
             if (n < 0) return 0;
-            if (isItem)
-                TakeItemFromPerson(target, Me(), n, 1);
-            else
-                State().SubGoodsCount(target, n);
+            if (isItem) TakeItemFromPerson(target, Me(), n, 1);
+            else State().SubGoodsCount(target, n);
             me.SetJobResult(std::min(n, kResultMax));
         }
     } else if (CountsMoney(row)) {
         handOver = 1;
         Says(superior, 6194);
-        const int n = AskHandOver(cancellable, 0, std::min(GetProtagonistGold() / 10, kResultMax), Big5C("貫"), 6198,
-                                  superior);
+        const int n =
+            AskHandOver(cancellable, 0, std::min(GetProtagonistGold() / 10, kResultMax), Big5C("貫"), 6198, superior);
         if (n < 0) return 0;
         PayGold(n * 10);
         me.SetJobResult(std::min(n, kResultMax));

@@ -89,10 +89,8 @@ int CheckAudienceObstacles(int person) {
     if (p.GetFormerRelationFlag() == 2 && p.GetTrait16() != 2 && p.GetTemperament() != 0 && p.GetDuty() != 2 &&
         p.GetSpirit() != 0 && p.GetPrinciple() != 2 && !p.bHasAttackExperience())
         Says(person, 16479);
-    else if (p.GetFormerRelationFlag() == 1)
-        Says(person, 16477);
-    else
-        Says(person, 16478);
+    else if (p.GetFormerRelationFlag() == 1) Says(person, 16477);
+    else Says(person, 16478);
     return 0;
 }
 
@@ -437,7 +435,8 @@ void JoinFaction(int person, int announce, int mode) {
     pr.ClearJob();
     if (mode != 3) pr.SetMeritOfKind(newKind, GetClassMeritThreshold(cls));
     pr.SetQualified(0);
-    if (IsPostId(pr.GetPost()) && (newKind != FACTION_KIND_FORCE || (IsPostId(p.GetPost()) && p.GetPost() < pr.GetPost())))
+    if (IsPostId(pr.GetPost()) &&
+        (newKind != FACTION_KIND_FORCE || (IsPostId(p.GetPost()) && p.GetPost() < pr.GetPost())))
         pr.SetPost(POST_NONE);
     RefreshStatusPanelOrders();
     CFaction& f = GetFactionById(newFaction);

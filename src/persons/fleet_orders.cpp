@@ -500,8 +500,8 @@ void SeizeShipsAtShipyard(int fort) {
     Line(c, c.M2(), 4246, c.L());
     Line(c, c.L(), 4247, c.M1());
     talk.Close();
-    const int t = c.Level(c.M1(), kSkillStratagem) + c.Level(c.M2(), kSkillStratagem) +
-                  2 * c.Level(c.L(), kSkillStratagem);
+    const int t =
+        c.Level(c.M1(), kSkillStratagem) + c.Level(c.M2(), kSkillStratagem) + 2 * c.Level(c.L(), kSkillStratagem);
     const int bonus = ShowOwnedCatalogueCard(1077) ? 2 : 0;
     const int amount = Rand(20) + 6 * t + 100;
     if (Rand(static_cast<uint16_t>(bonus + t + 2)) > 4) {

@@ -40,10 +40,48 @@ struct GateLines {
     MessageId poor1, poor2, poor3, offer, taken, turnedDown;
     MessageId sneak, sneakIn1, sneakIn2, caught1, caught2;
 };
-constexpr GateLines kCastle = {kCastleGatekeeper, 15439, 15440, 15448, 15441, 15447, 15446, 15443, 15445, 15449,
-                               15451, 15452, 15453, 15454, 15456, 15455, 15457, 15458, 15459, 15460, 15461};
-constexpr GateLines kSeaFort = {kSeaFortGatekeeper, 15554, 15555, 15566, 15559, 15565, 15564, 15561, 15563, 15567,
-                                15569, 15570, 15571, 15572, 15574, 15573, 15575, 15576, 15577, 15578, 15579};
+constexpr GateLines kCastle = {kCastleGatekeeper,
+                               15439,
+                               15440,
+                               15448,
+                               15441,
+                               15447,
+                               15446,
+                               15443,
+                               15445,
+                               15449,
+                               15451,
+                               15452,
+                               15453,
+                               15454,
+                               15456,
+                               15455,
+                               15457,
+                               15458,
+                               15459,
+                               15460,
+                               15461};
+constexpr GateLines kSeaFort = {kSeaFortGatekeeper,
+                                15554,
+                                15555,
+                                15566,
+                                15559,
+                                15565,
+                                15564,
+                                15561,
+                                15563,
+                                15567,
+                                15569,
+                                15570,
+                                15571,
+                                15572,
+                                15574,
+                                15573,
+                                15575,
+                                15576,
+                                15577,
+                                15578,
+                                15579};
 const GateLines& Lines(int seaFort) { return seaFort ? kSeaFort : kCastle; }
 
 CPerson& Person(int id) { return GetAnyPersonById(id); }
@@ -122,7 +160,8 @@ int MountainSneak() {
 }  // namespace
 
 int GatePloyMenu(int holder, int seaFort) {
-    static const char* const ploys[4] = {Big5C("賄賂對方"), Big5C("報上姓名"), Big5C("藉著口才來矇混"), Big5C("美人計")};
+    static const char* const ploys[4] = {Big5C("賄賂對方"), Big5C("報上姓名"), Big5C("藉著口才來矇混"),
+                                         Big5C("美人計")};
     const GateLines& g = Lines(seaFort);
     const uint32_t shown[4] = {1, 1, 1, Pr().bIsWoman() ? 1u : 0u};
     Says(g.keeper, g.stopped);
@@ -191,7 +230,8 @@ int bCheckCastleAdmission(int place) {
     CPerson& me = Pr();
     if (bIsPersonId(holder) && Person(holder).IsStatusFlag26Set()) return Admitted(g, holder, 16006, 16008);
     const int type = me.GetJobType();
-    if (me.bIsInService() && ((type == 39 && me.GetJobTarget() == holder) || (type == 60 && me.GetJobTarget() == place))) {
+    if (me.bIsInService() &&
+        ((type == 39 && me.GetJobTarget() == holder) || (type == 60 && me.GetJobTarget() == place))) {
         ISay(9420, holder);
         if (OwnsAndShows(kSneakCard) || Skill(kStratagem) + 1 > Rand(5)) {
             InteractionTalk().Sound(54);
@@ -326,8 +366,8 @@ int GateBluff(int holder, int seaFort) {
         return caught(16049, 16050);
     }
     if (me.GetNotoriety() >= 60) return caught(16051, 16052);
-    const int chance = 10 + 8 * (Skill(kEloquence) + Skill(kStratagem)) + (ProtagonistOwnsCatalogueEntry(1080) ? 5 : 0) +
-                       (ProtagonistOwnsCatalogueEntry(1081) ? 5 : 0);
+    const int chance = 10 + 8 * (Skill(kEloquence) + Skill(kStratagem)) +
+                       (ProtagonistOwnsCatalogueEntry(1080) ? 5 : 0) + (ProtagonistOwnsCatalogueEntry(1081) ? 5 : 0);
     if (Chance(static_cast<uint32_t>(chance))) {
         Says(g.keeper, 16056);
         ISay(16057, g.keeper);
@@ -490,8 +530,7 @@ int EnterMountainFortGate(int place) {
     const int mine = GetProtagonistFactionId();
     const int supported = band.GetSupportedForce();
     int r = 0;
-    if (bIsValidFactionId(mine) && bIsValidFactionId(owner) && GetFactionById(mine).GetFriendship(owner) == 0)
-        r = 1;
+    if (bIsValidFactionId(mine) && bIsValidFactionId(owner) && GetFactionById(mine).GetFriendship(owner) == 0) r = 1;
     else if (bIsValidFactionId(mine) && bIsValidFactionId(supported) && supported != mine &&
              GetFactionById(mine).GetFriendship(supported) == 0)
         r = 2;

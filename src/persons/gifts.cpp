@@ -47,10 +47,24 @@ int ProtagonistHouse() {
 int GetGiftMinimumGrade(int person) {
     if (person == 1012) return 4;
     switch (Person(person).GetClass()) {
-    case 3: case 4: case 10: case 15: case 20: return 2;
-    case 5: case 11: case 16: case 21: return 3;
-    case 6: case 7: case 12: case 17: case 22: return 4;
-    case 8: case 13: case 18: case 23: return 5;
+    case 3:
+    case 4:
+    case 10:
+    case 15:
+    case 20: return 2;
+    case 5:
+    case 11:
+    case 16:
+    case 21: return 3;
+    case 6:
+    case 7:
+    case 12:
+    case 17:
+    case 22: return 4;
+    case 8:
+    case 13:
+    case 18:
+    case 23: return 5;
     default: return 1;
     }
 }
@@ -85,9 +99,11 @@ int nGiftAppeal(int item, int person) {
     const unsigned base = static_cast<unsigned>(60 - GetCompatibility(person, Me()));
     CItem& it = GetItemById(item);
     const int cat = it.GetCategory();
-    if (cat >= 0 && cat <= 4) return static_cast<int>(kCategoryPreference[cat] == p.GetPreference() ? base / 2 : base / 6);
+    if (cat >= 0 && cat <= 4)
+        return static_cast<int>(kCategoryPreference[cat] == p.GetPreference() ? base / 2 : base / 6);
     if (cat == 6) {
-        if (it.GetKind() == 28) return static_cast<int>(p.GetPreference() == 3 || p.GetDrinking() == 2 ? base / 2 : base / 6);
+        if (it.GetKind() == 28)
+            return static_cast<int>(p.GetPreference() == 3 || p.GetDrinking() == 2 ? base / 2 : base / 6);
         switch (p.GetDrinking()) {
         case 0: return static_cast<int>(base / 12);
         case 1: return static_cast<int>(base / 6);

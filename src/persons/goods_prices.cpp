@@ -44,7 +44,9 @@ int GetGoodsSellPrice(CTown& town, int goods) {
     return price == 0 ? 1 : static_cast<int>(price);
 }
 
-int GetGoodsBuyPrice(int place, int goods) { return bIsTownId(place) ? GetGoodsBuyPrice(GetTownById(place), goods) : 0; }
+int GetGoodsBuyPrice(int place, int goods) {
+    return bIsTownId(place) ? GetGoodsBuyPrice(GetTownById(place), goods) : 0;
+}
 
 int GetGoodsSellPrice(int place, int goods) {
     return bIsTownId(place) ? GetGoodsSellPrice(GetTownById(place), goods) : 0;

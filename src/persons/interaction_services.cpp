@@ -7,4 +7,3 @@
 #include "world/protagonist.h"
 
 #include <algorithm>
-

@@ -6,4 +6,3 @@
 #include "persons/goods_prices.h"
 #include "persons/orders_at_facility.h"
 #include "persons/shared_steps.h"
-

@@ -118,7 +118,7 @@ int CInteractionTalk::ChoosePersonOf(uint32_t* ids, int count, CPersonListParams
 }
 
 int CInteractionTalk::ChoosePersonsWithColumns(uint32_t* ids, int count, uint32_t* marks, uint32_t capacity,
-                                                CPersonListParams* params) {
+                                               CPersonListParams* params) {
     g_MessageWindow.End();
     return nChoosePersonWithColumns(ids, count, marks, capacity, params, nullptr, nullptr, nullptr, 0, 0, 0);
 }

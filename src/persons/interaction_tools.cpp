@@ -152,7 +152,8 @@ int nSumSubordinateStipends(int* count) {
     if (bIsPersonId(me)) {
         std::vector<uint32_t> ids(STATUS_PERSON_COUNT);
         n = QuerySubordinates(me, ids.data(), 0, nullptr, PLACE_NONE, 0x0F);
-        for (int i = 0; i < n; ++i) total += GetAnyPersonById(static_cast<int>(ids[static_cast<size_t>(i)])).nGetStipend();
+        for (int i = 0; i < n; ++i)
+            total += GetAnyPersonById(static_cast<int>(ids[static_cast<size_t>(i)])).nGetStipend();
     }
     if (count) *count = n;
     return total;

@@ -191,7 +191,8 @@ int LeaveService(int person) {
     if (kind == FACTION_KIND_MOUNTAIN_BAND) {
         if (!LeaveBandFight(person)) return 0;
         faction.SetStateMode(2);
-        if (bIsMountainBandFactionId(f)) GetMountainBandTable().GetBand(FactionIdToMountainBandIndex(f)).SetGrudgeCounter(0);
+        if (bIsMountainBandFactionId(f))
+            GetMountainBandTable().GetBand(FactionIdToMountainBandIndex(f)).SetGrudgeCounter(0);
     } else {
         LeaveTalk(person);
         faction.SetStateMode(1);

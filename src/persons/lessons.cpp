@@ -45,9 +45,12 @@ struct SkillArt {
     int art;
 };
 
-#define L(n, a) {n, FROM_LEVEL, a}
-#define S4(a) {4, TOP_SCORE, a}
-#define T4(a) {4, TOP_TEACHER, a}
+#define L(n, a) \
+    { n, FROM_LEVEL, a }
+#define S4(a) \
+    { 4, TOP_SCORE, a }
+#define T4(a) \
+    { 4, TOP_TEACHER, a }
 
 const std::vector<SkillArt>& SkillArts(int skill, int weapon) {
     static const std::vector<SkillArt> kNoArts;
@@ -68,8 +71,8 @@ const std::vector<SkillArt>& SkillArts(int skill, int weapon) {
         {L(1, SecretArt(25)), L(2, Tactic(31)), L(2, Technique(65)), L(3, Tactic(32)), L(3, Technique(67)),
          S4(SecretArt(26))},
         {L(1, SecretArt(46)), L(2, SecretArt(20)), L(3, SecretArt(21)), S4(SecretArt(22))},
-        {L(1, Tactic(49)), L(2, Tactic(50)), L(2, Tactic(51)), L(3, Tactic(52)), L(3, SecretArt(43)),
-         T4(Tactic(53)), T4(Tactic(54))},
+        {L(1, Tactic(49)), L(2, Tactic(50)), L(2, Tactic(51)), L(3, Tactic(52)), L(3, SecretArt(43)), T4(Tactic(53)),
+         T4(Tactic(54))},
         {L(1, SecretArt(52)), L(2, SecretArt(4)), L(3, SecretArt(5)), S4(SecretArt(6))},
         {L(2, Technique(60)), L(3, Technique(61)), S4(SecretArt(7)), S4(SecretArt(8)), S4(SecretArt(9)),
          S4(SecretArt(10)), S4(SecretArt(11))},
@@ -120,8 +123,13 @@ int SparringTest(int teacher) {
 // The lines of a lesson that taught neither an art nor a level.
 MessageId PlainLessonLine(int skill) {
     switch (skill) {
-    case 11: case 4: case 6: return 13361;
-    case 14: case 12: case 15: case 1: return 13362;
+    case 11:
+    case 4:
+    case 6: return 13361;
+    case 14:
+    case 12:
+    case 15:
+    case 1: return 13362;
     case 9: return 13368;
     case 2: return 13370;
     case 10: return 13363;
@@ -141,7 +149,13 @@ int GetSkillLessonFee(int level) {
 
 int bIsFreeSkill(int skill) {
     switch (skill) {
-    case 0: case 3: case 4: case 6: case 8: case 10: case 13: return 1;
+    case 0:
+    case 3:
+    case 4:
+    case 6:
+    case 8:
+    case 10:
+    case 13: return 1;
     default: return 0;
     }
 }

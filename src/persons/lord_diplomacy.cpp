@@ -94,7 +94,8 @@ int IsPlaceOf(int place, int faction) {
 // A gift in 貫 from 3000 to his money / 10; -1 when he gave it up.
 int AskGift(int head, MessageId giveUp, MessageId confirm) {
     for (;;) {
-        const int gift = InteractionTalk().AskAmount(3000, GetProtagonistGold() / 10, Big5C("貫"), Big5C("要交出多少呢？"));
+        const int gift =
+            InteractionTalk().AskAmount(3000, GetProtagonistGold() / 10, Big5C("貫"), Big5C("要交出多少呢？"));
         if (gift < 0) {
             if (InteractionTalk().AskYesNo(Me(), giveUp, head)) return -1;
             continue;
@@ -204,13 +205,25 @@ int RunDiplomacyMenu(int faction) {
 
 int DispatchDiplomacyJob(int jobType, int faction) {
     switch (jobType) {
-    case 19: case 53: case 85: return ProposeAlliance(faction);
-    case 20: case 54: case 86: return BreakAlliance(faction);
+    case 19:
+    case 53:
+    case 85: return ProposeAlliance(faction);
+    case 20:
+    case 54:
+    case 86: return BreakAlliance(faction);
     case 21: return ClaimDomination(faction);
-    case 22: case 55: case 87: return OfferSubmission(faction);
-    case 23: case 56: case 88: return DeclareWar(faction);
-    case 24: case 57: case 89: return ProposePeace(faction);
-    case 25: case 58: case 90: return OfferFriendship(faction);
+    case 22:
+    case 55:
+    case 87: return OfferSubmission(faction);
+    case 23:
+    case 56:
+    case 88: return DeclareWar(faction);
+    case 24:
+    case 57:
+    case 89: return ProposePeace(faction);
+    case 25:
+    case 58:
+    case 90: return OfferFriendship(faction);
     case 102: return GiveWarFunds(faction);
     case 107: return ResignAsPurveyor(faction);
     default: return PersuadeToSurrender(faction);
@@ -249,7 +262,8 @@ int OfferSubmission(int faction) {
     AnnounceSecretArts(kSecretArtCard, CATALOGUE_NONE);
     const int job = CarriedJob({22, 55, 87});
     const int ok = !AreFactionsMarchingOnEachOther(faction) && bPassesDiplomacyPersuasion(faction) &&
-                   !bIsValidFactionId(M().GetMasterForce()) && !bIsValidFactionId(GetFactionById(faction).GetMasterForce());
+                   !bIsValidFactionId(M().GetMasterForce()) &&
+                   !bIsValidFactionId(GetFactionById(faction).GetMasterForce());
     if (ok) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(HeadOf(Mine())), 0);
         Says(head, 3283);

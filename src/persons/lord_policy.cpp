@@ -67,10 +67,8 @@ int OpinionChance(int lord, int base) {
 void TellLordPolicy(int lord, int mode) {
     CPerson& l = Person(lord);
     CFaction& faction = GetFactionById(l.GetFactionId());
-    if (mode != 0)
-        ISay(3184, lord);
-    else
-        ISay(GetProtagonistFactionKind() == FACTION_KIND_MERCHANT_HOUSE ? 3199 : 3200, lord);
+    if (mode != 0) ISay(3184, lord);
+    else ISay(GetProtagonistFactionKind() == FACTION_KIND_MERCHANT_HOUSE ? 3199 : 3200, lord);
     if (l.bIsInService()) {
         g_MessageText.SetJobArg(static_cast<uint32_t>(l.GetJobType()), 0);
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction.GetMasterForce()), 1);
@@ -87,10 +85,22 @@ void TellLordPolicy(int lord, int mode) {
     case 1:
     case 5:
     case 7: Says(lord, 3204); break;
-    case 2: g_MessageText.SetPlaceArg(static_cast<uint32_t>(target), 1); Says(lord, 3205); break;
-    case 3: g_MessageText.SetAffiliationArg(static_cast<uint32_t>(target), 1); Says(lord, 3206); break;
-    case 4: g_MessageText.SetCountryArg(static_cast<uint32_t>(target), 1); Says(lord, 3207); break;
-    case 6: g_MessageText.SetProvinceArg(static_cast<uint32_t>(target), 1); Says(lord, 3208); break;
+    case 2:
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(target), 1);
+        Says(lord, 3205);
+        break;
+    case 3:
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(target), 1);
+        Says(lord, 3206);
+        break;
+    case 4:
+        g_MessageText.SetCountryArg(static_cast<uint32_t>(target), 1);
+        Says(lord, 3207);
+        break;
+    case 6:
+        g_MessageText.SetProvinceArg(static_cast<uint32_t>(target), 1);
+        Says(lord, 3208);
+        break;
     case 8: Says(lord, 3209); break;
     default: break;
     }
@@ -105,10 +115,8 @@ int IsStrategyAccomplished(int faction, int policy, int place) {
     case 3: {
         uint32_t reach[FACTION_COUNT + 1];
         int n = 0;
-        if (f.IsMountainBand())
-            n = nListMountainBandReach(reach, faction - FIRST_MOUNTAIN_BAND_FACTION, 16);
-        else
-            n = nListReachableFactions(reach, faction, f.IsWaterBand() ? 32 : 8);
+        if (f.IsMountainBand()) n = nListMountainBandReach(reach, faction - FIRST_MOUNTAIN_BAND_FACTION, 16);
+        else n = nListReachableFactions(reach, faction, f.IsWaterBand() ? 32 : 8);
         return std::find(reach, reach + n, static_cast<uint32_t>(target)) == reach + n ? 1 : 0;
     }
     case 2: return bIsValidPlaceId(target) && GetPlaceById(target).GetOwnerFactionId() == faction ? 1 : 0;
@@ -116,7 +124,8 @@ int IsStrategyAccomplished(int faction, int policy, int place) {
     case 6: return bAllProvincePlacesFriendly(faction, target, 7);
     default: break;
     }
-    if ((policy == 0 || policy == 2) && bIsValidPlaceId(place)) return GetPlaceById(place).GetOwnerFactionId() == faction ? 1 : 0;
+    if ((policy == 0 || policy == 2) && bIsValidPlaceId(place))
+        return GetPlaceById(place).GetOwnerFactionId() == faction ? 1 : 0;
     return 0;
 }
 

@@ -252,9 +252,8 @@ int CanBecomeDisciple(int p) {
 
 int CanGrantLicence(int p) {
     if (!Takes(p)) return 0;
-    return !HasOwnOrganisation() && HoldsCertificate(Me()) && IsMyDisciple(p) && !GetAnyPersonById(p).IsCertified()
-               ? 1
-               : 0;
+    return !HasOwnOrganisation() && HoldsCertificate(Me()) && IsMyDisciple(p) && !GetAnyPersonById(p).IsCertified() ? 1
+                                                                                                                    : 0;
 }
 
 int CanHireMartialArtist(int p) {
@@ -300,7 +299,8 @@ void BecomeDiscipleAction(int p) {
     if (noSchool && teacher.bIsSectMaster()) {
         SectArg(school, 0);
         q1 = 16086;
-    } else if (noSchool && HoldsCertificate(p)) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+    } else if (noSchool &&
+               HoldsCertificate(p)) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
         SectArg(school, 0);
         q1 = 16090;
     } else if (valid && school == mine && masterKnown) {
@@ -332,7 +332,8 @@ void BecomeDiscipleAction(int p) {
         return;
     }
     MessageId q2 = 0;
-    if (noSchool && (teacher.bIsSectMaster() || HoldsCertificate(p))) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+    if (noSchool && (teacher.bIsSectMaster() ||
+                     HoldsCertificate(p))) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
         q2 = 0;
     } else if (valid && school == mine && masterKnown) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(m), 2);
@@ -480,8 +481,8 @@ void GetMartialArtsCommandFlags(int p, uint32_t flags[5]) {
 }
 
 int RunMartialArtsMenu(int p) {
-    static const char* const kLabels[5] = {Big5C("拜師"), Big5C("給與印可狀"), Big5C("召為武術家"),
-                                           Big5C("解雇武術家"), Big5C("學習武功")};
+    static const char* const kLabels[5] = {Big5C("拜師"), Big5C("給與印可狀"), Big5C("召為武術家"), Big5C("解雇武術家"),
+                                           Big5C("學習武功")};
     for (;;) {
         bPumpAndPoll();
         uint32_t flags[5];

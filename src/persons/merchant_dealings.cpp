@@ -105,8 +105,9 @@ void SellCrossbowsToLord(int keeper) {
     for (int x = 0; x < FORCE_COUNT && e < 10; ++x)
         if (x != f && GetForceByIndex(x).IsActive() && Faction(x).GetFriendshipLevel(f) == 0) ++e;
     const uint32_t roll = Rand(static_cast<uint16_t>(Person(keeper).GetIntimacy() / 5));
-    const uint32_t u = (roll + 3u * static_cast<uint32_t>(Skill(11) + Skill(13)) + 10u * static_cast<uint32_t>(e) + 30u) *
-                       (60000u - std::min(a, 60000u)) / 60000u;
+    const uint32_t u =
+        (roll + 3u * static_cast<uint32_t>(Skill(11) + Skill(13)) + 10u * static_cast<uint32_t>(e) + 30u) *
+        (60000u - std::min(a, 60000u)) / 60000u;
     // A castle that holds all the crossbows it can takes none.
     if (u == 0 || u > 3 * b / 2) {
         Say(keeper, 15398, Me_());
@@ -201,7 +202,8 @@ void PresentFundsToLord(int keeper) {
     if (n < 0) return;
     PayGold(10 * n);
     const uint32_t amount = static_cast<uint32_t>(n) + (ShowOwnedCatalogueCard(1069) ? 1000u : 0u);
-    const int v = nPresentPoints(Skill(13), Person(keeper).GetGreed(), amount, Rand(static_cast<uint16_t>(std::min<uint32_t>(amount, 65535))));
+    const int v = nPresentPoints(Skill(13), Person(keeper).GetGreed(), amount,
+                                 Rand(static_cast<uint16_t>(std::min<uint32_t>(amount, 65535))));
     Say(Me_(), 13235, keeper);
     static const int kSounds[4] = {172, 140, 147, 148};
     g_GameSound.PlaySE(kSounds[std::min(v, 3)], 0, 0, 0);
@@ -447,7 +449,8 @@ void BorrowLordsName(int keeper) {
     if (n < 0) return;
     const int f = FactionOf(keeper);
     const int greed = Person(keeper).GetGreed();
-    const uint32_t friendship = bIsValidFactionId(f) ? static_cast<uint32_t>(Faction(f).GetFriendship(GetProtagonistFactionId())) : 0;
+    const uint32_t friendship =
+        bIsValidFactionId(f) ? static_cast<uint32_t>(Faction(f).GetFriendship(GetProtagonistFactionId())) : 0;
     const uint32_t un = static_cast<uint32_t>(n);
     // A lord of greed 3 lends his name for nothing.
     const uint32_t q = greed >= 3 ? 0
@@ -473,7 +476,9 @@ TreasureSaleOutcome GetTreasureSaleOutcome(int a, int b, int value) {
     const uint32_t v = static_cast<uint32_t>(value);
     if (b > a) return {v * static_cast<uint32_t>(d + 50) * 2 / 100, d + 100, 1, {15383, 15384, 15385, 0}};
     if (b < a)
-        return {v * static_cast<uint32_t>(std::max(100 - 3 * d, 10)) / 100, std::max(100 - 3 * d, 1), 3,
+        return {v * static_cast<uint32_t>(std::max(100 - 3 * d, 10)) / 100,
+                std::max(100 - 3 * d, 1),
+                3,
                 {15386, 15387, 15388, 0}};
     return {v, 100, 2, {15389, 15390, 15391, 15392}};
 }

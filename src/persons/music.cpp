@@ -82,7 +82,8 @@ int nMusicAppeal(int person) {
     if (bIsPersonId(person)) {
         CPerson& p = Person(person);
         switch (p.GetPreference()) {
-        case 1: case 2: return 10;
+        case 1:
+        case 2: return 10;
         case 3: return 5;
         default: return p.GetTemperament() * 5;
         }
@@ -122,12 +123,9 @@ void GrantMusicTitles(int person, int item) {
     const uint32_t n = GetProtagonistCounter(16);
     const int grade = item >= 0 && item < ITEM_COUNT ? GetItemById(item).GetGrade() : 0;
     int entry = CATALOGUE_NONE;
-    if (k >= 2 && n >= 50 && !Pr().HoldsTitle(31))
-        entry = 831;
-    else if (k >= 3 && n >= 100 && grade >= 5 && !Pr().HoldsTitle(30))
-        entry = 830;
-    else if (k >= 4 && n >= 250 && grade >= 6 && !Pr().HoldsTitle(29))
-        entry = 829;
+    if (k >= 2 && n >= 50 && !Pr().HoldsTitle(31)) entry = 831;
+    else if (k >= 3 && n >= 100 && grade >= 5 && !Pr().HoldsTitle(30)) entry = 830;
+    else if (k >= 4 && n >= 250 && grade >= 6 && !Pr().HoldsTitle(29)) entry = 829;
     if (entry == CATALOGUE_NONE) return;
     Says(person, 10611);
     InteractionTalk().Close();
@@ -345,10 +343,8 @@ int PlayMusicAction(int person) {
     const int coveted = FindCovetedInstrument(person, best);
     if (coveted >= 0 && coveted < ITEM_COUNT) {
         const int castle = PickCastleForInstrument(person, coveted);
-        if (bIsValidPlaceId(castle))
-            OfferCastleForInstrument(coveted, person, castle);
-        else if (p.IsClassInUpperSet())
-            OfferGoldForInstrument(coveted, person);
+        if (bIsValidPlaceId(castle)) OfferCastleForInstrument(coveted, person, castle);
+        else if (p.IsClassInUpperSet()) OfferGoldForInstrument(coveted, person);
     }
     Says(person, 16374);
     PassDays(1);

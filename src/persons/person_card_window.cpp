@@ -81,5 +81,3 @@ void WaitForMouseClick() {
     while (!Down() && !RequestPending()) WaitTenths(2);
     while (Down() && !RequestPending()) WaitTenths(2);
 }
-
-

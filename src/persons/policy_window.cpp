@@ -30,9 +30,7 @@ constexpr uint16_t kKey = 0x8000;
 constexpr CSize kGlyph{8, 16};
 constexpr uint32_t kZ = 1280;
 
-std::string WithTarget(const std::string& label, const std::string& target) {
-    return label + "(" + target + ")";
-}
+std::string WithTarget(const std::string& label, const std::string& target) { return label + "(" + target + ")"; }
 
 // The name of a faction strategy's target: a place, a faction, a commandery
 // or a province; empty for a strategy without one.
@@ -67,8 +65,8 @@ std::string StrategyRow(CPerson& p) {
 void ShowPolicyWindow(CPictureWindow* window, int person, int policy, int place) {
     if (!window) return;
     CUpdateScope update;
-    if (!window->CreateSurface(CPoint{260, 88}, kZ, kFormat555, CSize{280, 104}, nullptr, nullptr, nullptr, nullptr,
-                               0, 0))
+    if (!window->CreateSurface(CPoint{260, 88}, kZ, kFormat555, CSize{280, 104}, nullptr, nullptr, nullptr, nullptr, 0,
+                               0))
         return;
     CSurface* s = window->OwnedSurface();
     s->SetColourKey16(kKey);
@@ -89,7 +87,8 @@ void ShowPolicyWindow(CPictureWindow* window, int person, int policy, int place)
     value[1] = StrategyRow(p);
     label[2] = Big5("方針");
     value[2] = GetFactionPolicyName(policy, f.GetKind());
-    if ((policy == 0 || policy == 2) && bIsValidPlaceId(place)) value[2] = WithTarget(value[2], GetPlaceById(place).GetName());
+    if ((policy == 0 || policy == 2) && bIsValidPlaceId(place))
+        value[2] = WithTarget(value[2], GetPlaceById(place).GetName());
     CTextPrinter printer(s);
     printer.SetGlyphSize(kGlyph);
     for (int k = 0; k < 3; ++k) {

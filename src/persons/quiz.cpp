@@ -73,8 +73,8 @@ int AskForceRank(int questioner, int check) {
     const int n = QueryForces(FACTION_NONE, raw, 0, nullptr);
     SortForceIds(0, raw, n, 2, nullptr);
     auto score = [&](int i) { return GetForceByIndex(static_cast<int>(raw[i])).GetCachedDominance(); };
-    const int askable = n >= 5 && score(0) != score(1) && score(1) != score(2) &&
-                        GetForceTable().nCountActiveForces() >= 5;
+    const int askable =
+        n >= 5 && score(0) != score(1) && score(1) != score(2) && GetForceTable().nCountActiveForces() >= 5;
     if (check || !askable) return askable;
     std::vector<std::string> wrong;
     for (int i = 2; i < 5; ++i) wrong.push_back(GetFactionName(static_cast<int>(raw[i])));
@@ -364,9 +364,9 @@ int AskRelation(int questioner, int check) {
 }  // namespace
 
 const QuizQuestion g_QuizQuestions[QUIZ_QUESTION_COUNT] = {
-    AskForceRank,        AskCastleHolder,   AskScenicSite,      AskPreference,      AskCastleTerrain,  AskTownTerrain,
-    AskCastleCommandery, AskTownCommandery, AskGoodsTown,       AskHome,            AskHead,           AskMountainFortArt,
-    AskSeaFortTactic,    AskPostHolder,     AskOldest,          AskLargeTown,       AskRelation,
+    AskForceRank,        AskCastleHolder,   AskScenicSite, AskPreference, AskCastleTerrain, AskTownTerrain,
+    AskCastleCommandery, AskTownCommandery, AskGoodsTown,  AskHome,       AskHead,          AskMountainFortArt,
+    AskSeaFortTactic,    AskPostHolder,     AskOldest,     AskLargeTown,  AskRelation,
 };
 
 int ShuffleQuizAnswers(int order[4]) {

@@ -228,9 +228,7 @@ int CheckRecruitObstacles(int person) {
     return 1;
 }
 
-void RaiseIntimacyOnRecruit(int person) {
-    Person(person).AddIntimacy((50 - GetCompatibility(person, Me())) / 2 + 25);
-}
+void RaiseIntimacyOnRecruit(int person) { Person(person).AddIntimacy((50 - GetCompatibility(person, Me())) / 2 + 25); }
 
 void ApplyRecruitConsequences(int person) {
     CPerson& p = Person(person);
@@ -341,7 +339,8 @@ int RecruitPersonAction(int person, int recruiter, int onOrder) {
     const int type = me.GetJobType();
     const int target = me.GetJobTarget();
     if ((type == 28 || type == 61 || type == 92) && bIsValidPlaceId(target) &&
-        GetPlaceById(target).GetOwnerFactionId() == me.GetFactionId()) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+        GetPlaceById(target).GetOwnerFactionId() ==
+            me.GetFactionId()) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
         me.SetJobResult(1);
         me.SetJobStatus(3);
     } else if (type == 29 && bAllCountryPlacesFriendly(me.GetFactionId(), target, 7)) {

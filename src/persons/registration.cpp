@@ -34,10 +34,11 @@ void Register(int person) { GrantCatalogueEntry(person, 1); }
 // The skill that shows how he fights, by his weapon.
 int FightingSkill(int person) {
     switch (Person(person).GetWeapon()) {
-    case 0: case 1: return 5;  // sword, spear
-    case 5: return 4;          // bow
-    case 4: return 2;          // crossbow
-    default: return 7;         // throwing knives, great sword: stratagem
+    case 0:
+    case 1: return 5;   // sword, spear
+    case 5: return 4;   // bow
+    case 4: return 2;   // crossbow
+    default: return 7;  // throwing knives, great sword: stratagem
     }
 }
 
@@ -88,7 +89,7 @@ int FitsAtOnce(int person, int skill) {
 
 // The taste tables by item category 0..6.
 constexpr int kKindTaste[7][7] = {
-    {0, 0, 0, 0, 0, 0, 1},  {0, 0, 0, 2, 0, 0, 0},  {0, 1, 1, 2, 1, 0, -1}, {1, -2, 0, -1, 0, 0, 2},
+    {0, 0, 0, 0, 0, 0, 1},  {0, 0, 0, 2, 0, 0, 0},   {0, 1, 1, 2, 1, 0, -1}, {1, -2, 0, -1, 0, 0, 2},
     {2, 0, -1, 1, 0, 0, 1}, {1, 0, 1, 1, 1, -1, -2}, {1, 0, 1, 0, 0, 1, 0},
 };
 constexpr int kPreferenceTaste[4][7] = {
@@ -206,10 +207,13 @@ int RunRegistrationDuel(int person) {
 
 int GetPlaceFightEncounter(int facility, int onWater) {
     switch (facility) {
-    case 0: case 22: case 26: return 72;
+    case 0:
+    case 22:
+    case 26: return 72;
     case 1: return 73;
     case 19: return 71;
-    case 25: case 30: return 75;
+    case 25:
+    case 30: return 75;
     case 39: return 69;
     case 40: return onWater ? 70 : 69;
     default: return 74;

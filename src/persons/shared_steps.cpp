@@ -185,7 +185,7 @@ int nRunDrillBattle(int kind, int person, int place) {
     case 7:
     case 8:
         if (!g_Shell.bIsMiniGamePlayed(15)) return nAutoResolveDrill(kind);
-        formed = kind == 2 ? SetUpLandDrillArmies(person)
+        formed = kind == 2   ? SetUpLandDrillArmies(person)
                  : kind == 3 ? SetUpNavalDrillArmies(person)
                              : SetUpFortDrillArmies(place);
         break;

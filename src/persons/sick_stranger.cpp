@@ -139,50 +139,50 @@ int MeetSickStranger(int person) {
     InitMenuDesc(&menu, labels, 3, 0x58, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
     int result = 0;
     switch (InteractionTalk().RunMenu(&menu)) {
-        case 1:
-            ISay(16395, caller);
-            Says(caller, l.walkAwayReply);
-            Reputation(-1, 1);
-            break;
-        case 0: result = GiveStrangerWater(person, trap); break;
-        case 2: {
-            ISay(l.treat, caller);
-            uint32_t list[ITEM_COUNT];
-            const int n = ListMedicineItems(list);
-            g_MessageText.SetStringArg(Big5C(caller == kTownsman ? "衰弱" : "發冷"), 0);
-            InteractionTalk().Narrate(14697);
-            const int item = InteractionTalk().ChooseItem(list, n);
-            if (item < 0) {
-                ISay(l.treatCancel, caller);
-                result = GiveStrangerWater(person, trap);
-                break;
-            }
-            TakeItemFromPerson(item, Me(), 1, 0);
-            ISay(l.give, caller);
-            if (!bDoesMedicineHelpStranger(item)) {
-                if (trap) {
-                    Says(caller, l.wrongTrap);
-                    Sound(18);
-                    InteractionTalk().Say(person, l.wrongTrapStranger, Me());
-                    OnlookerWarns();
-                    result = FightStranger(person);
-                } else {
-                    Says(caller, l.wrong);
-                    ISay(16407, caller);
-                    me.nAddFame(-1);
-                    Hero().nSubCounter(11, 4);
-                }
-            } else if (trap) {
-                Says(caller, l.rightTrap);
-                result = RevealStranger(person);
-            } else {
-                Says(caller, l.right);
-                Reputation(1, -1);
-                Hero().nAddCounter(11, 1);
-            }
+    case 1:
+        ISay(16395, caller);
+        Says(caller, l.walkAwayReply);
+        Reputation(-1, 1);
+        break;
+    case 0: result = GiveStrangerWater(person, trap); break;
+    case 2: {
+        ISay(l.treat, caller);
+        uint32_t list[ITEM_COUNT];
+        const int n = ListMedicineItems(list);
+        g_MessageText.SetStringArg(Big5C(caller == kTownsman ? "衰弱" : "發冷"), 0);
+        InteractionTalk().Narrate(14697);
+        const int item = InteractionTalk().ChooseItem(list, n);
+        if (item < 0) {
+            ISay(l.treatCancel, caller);
+            result = GiveStrangerWater(person, trap);
             break;
         }
-        default: break;
+        TakeItemFromPerson(item, Me(), 1, 0);
+        ISay(l.give, caller);
+        if (!bDoesMedicineHelpStranger(item)) {
+            if (trap) {
+                Says(caller, l.wrongTrap);
+                Sound(18);
+                InteractionTalk().Say(person, l.wrongTrapStranger, Me());
+                OnlookerWarns();
+                result = FightStranger(person);
+            } else {
+                Says(caller, l.wrong);
+                ISay(16407, caller);
+                me.nAddFame(-1);
+                Hero().nSubCounter(11, 4);
+            }
+        } else if (trap) {
+            Says(caller, l.rightTrap);
+            result = RevealStranger(person);
+        } else {
+            Says(caller, l.right);
+            Reputation(1, -1);
+            Hero().nAddCounter(11, 1);
+        }
+        break;
+    }
+    default: break;
     }
     InteractionTalk().Close();
     return result;

@@ -60,8 +60,8 @@ int bWilling(int person) {
     CPerson& p = Person(person);
     if (p.GetIntimacy() >= 30) return 1;
     const int kind = p.GetFactionKind();
-    const int band = bIsValidFactionId(p.GetFactionId()) &&
-                     (kind == FACTION_KIND_MOUNTAIN_BAND || kind == FACTION_KIND_WATER_BAND);
+    const int band =
+        bIsValidFactionId(p.GetFactionId()) && (kind == FACTION_KIND_MOUNTAIN_BAND || kind == FACTION_KIND_WATER_BAND);
     if (band && (p.GetFactionId() == Pr().GetFactionId() || Pr().HasNoClass())) return 1;
     return bIsOfficer(person) && (p.GetClass() == 33 || p.GetClass() == 34) ? 1 : 0;
 }
@@ -70,11 +70,14 @@ int bWilling(int person) {
 
 int SparEncounterKind(int facility) {
     switch (facility) {
-    case 0: case 22: case 26: return 95;
+    case 0:
+    case 22:
+    case 26: return 95;
     case 19: return 97;
     case 7: return 98;
     case 39: return 99;
-    case 25: case 30: return 100;
+    case 25:
+    case 30: return 100;
     default: return 96;
     }
 }
@@ -261,7 +264,8 @@ void AfterSpar(int person, CFightParty& party, int instructing) {
     if (person >= 0 && person < 1060) {
         const int base = (100 - p.GetIntimacy()) / 20 + 1;
         int gain = base;
-        if (bIsOfficer(person)) gain = (p.GetPreference() == 0 ? base * 2 : base) + (p.GetSpirit() == 2 ? base * 2 : base);
+        if (bIsOfficer(person))
+            gain = (p.GetPreference() == 0 ? base * 2 : base) + (p.GetSpirit() == 2 ? base * 2 : base);
         p.AddIntimacy(gain);
     }
     if (instructing) GetProtagonistTable().ExtendInstruction();

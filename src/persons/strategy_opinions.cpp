@@ -237,8 +237,8 @@ int ProposeStrategy(int f, int k, int mode) {
         ISay(static_cast<MessageId>((mode == 0 ? 3229 : 3192) + row), k);
         Says(k, 3216);
         // An attack needs the stocks of the head's castle before any roll.
-        const int accepted = entry <= 1 ? bCastleCanAttack(home) && ChanceAttackOpinionAccepted(k, place)
-                                        : ChanceOpinionAccepted(k);
+        const int accepted =
+            entry <= 1 ? bCastleCanAttack(home) && ChanceAttackOpinionAccepted(k, place) : ChanceOpinionAccepted(k);
         if (accepted) {
             Says(k, IsMerchant() ? 3233 : 3195);
             ISay(IsMerchant() ? 3235 : 3196, k);

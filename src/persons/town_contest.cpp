@@ -393,7 +393,7 @@ int RewardAgents(int won, int gains[4]) {
 
 const char* GetProjectKindLabel(int kind) {
     static const char* const kLabels[kProjectKinds] = {Big5C("建立寺社"), Big5C("建設學校"), Big5C("建設町屋"),
-                                                      Big5C("祭典"),     Big5C("大茶會"),   Big5C("樂市")};
+                                                       Big5C("祭典"),     Big5C("大茶會"),   Big5C("樂市")};
     return kind >= 0 && kind < kProjectKinds ? kLabels[kind] : "";
 }
 
@@ -666,7 +666,8 @@ void ShowContestRumour(int place) {
     } else if (s == 2) {
         for (int id = 1047; id <= 1056; ++id) {
             const int home = P(id).GetHomePlaceId();
-            if (home < PLACE_COUNT && GetPlaceById(home).GetProvince() == province) ids[n++] = static_cast<uint32_t>(id);
+            if (home < PLACE_COUNT && GetPlaceById(home).GetProvince() == province)
+                ids[n++] = static_cast<uint32_t>(id);
         }
     } else if (s == 3) {
         if ((place == 211 || place == 212 || place == 215 || place == 216) && kind != 4) {

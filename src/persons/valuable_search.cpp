@@ -19,7 +19,7 @@ constexpr int kPlaces = 8;
 constexpr int kCourtNoble = 1014;
 
 const char* const* HidingPlaceLabels() {
-    static const char* const labels[kPlaces] = {Big5C("地板下面"), Big5C("屋頂下面"), Big5C("室內外頭"),
+    static const char* const labels[kPlaces] = {Big5C("地板下面"), Big5C("屋頂下面"),   Big5C("室內外頭"),
                                                 Big5C("室內裡頭"), Big5C("室內最裡頭"), Big5C("夾隙裡"),
                                                 Big5C("櫥櫃裡"),   Big5C("壼裡")};
     return labels;

@@ -47,7 +47,8 @@ int bJobLeadsTo(int person) {
 }
 
 int bCameFromFacility(int facility) {
-    return g_Navigator.previousKind == kSceneFacility && g_Navigator.previousDestination == static_cast<uint32_t>(facility)
+    return g_Navigator.previousKind == kSceneFacility &&
+                   g_Navigator.previousDestination == static_cast<uint32_t>(facility)
                ? 1
                : 0;
 }
@@ -231,7 +232,8 @@ int ChooseMartialHall(int place) {
     if (first >= 1060) return VisitDirectly(second);
     if (!bCameFromFacility(19)) Params(3) = CPersonListParams(6, 6, 1, 1, PERSON_NONE);
     char a[64], b[64];
-    const std::vector<std::string> labels = {MartialHallLabel(first, a, sizeof a), MartialHallLabel(second, b, sizeof b)};
+    const std::vector<std::string> labels = {MartialHallLabel(first, a, sizeof a),
+                                             MartialHallLabel(second, b, sizeof b)};
     return ChooseFromMenu(labels, {first, second}, 1099);
 }
 
@@ -242,7 +244,8 @@ int bBlockFacilityEntryByOwnJob(int owner) {
     switch (Pr().GetJobType()) {
     case 119: ISay(5072, owner); return 1;
     case 120: ISay(5142, owner); return 1;
-    case 135: case 137: ISay(5135, owner); return 1;
+    case 135:
+    case 137: ISay(5135, owner); return 1;
     case 131:
         if (owner != 1046) return 0;
         ISay(5126, owner);

@@ -97,8 +97,7 @@ void IntroduceToNotable(int person) {
     if (bIsValidFactionId(myFaction) && bIsValidFactionId(hisFaction) && hisFaction != myFaction &&
         bIsCoolTowards(hisFaction, myFaction))
         SayAffiliationLine(person, 13103, myFaction);
-    else if (!bSayTitleLine(person))
-        SayAffiliationLine(person, 13023, myFaction);
+    else if (!bSayTitleLine(person)) SayAffiliationLine(person, 13023, myFaction);
     RaiseIntimacyByTalk(person);
 }
 
@@ -226,8 +225,7 @@ int bAgreesToMeet(int person) {
     if (p.IsClassInLowerFive() && p.GetFactionKind() != FACTION_KIND_FORCE) return 1;
     if (p.IsAcquainted() && p.IsClassInUpperSet() && p.GetFactionKind() != FACTION_KIND_MOUNTAIN_BAND) return 1;
     if (p.GetFactionId() == GetProtagonistTable().GetInstructedFaction()) return 1;
-    if (bIsValidFactionId(me.GetFactionId()) && p.GetFactionId() == me.GetFactionId() &&
-        p.GetClass() < me.GetClass())
+    if (bIsValidFactionId(me.GetFactionId()) && p.GetFactionId() == me.GetFactionId() && p.GetClass() < me.GetClass())
         return 1;
     return Chance(static_cast<uint32_t>(GetReceptionChance(person))) ? 1 : 0;
 }
@@ -319,10 +317,8 @@ int GreetVisitedPerson(int person, int flag) {
         bIsValidFactionId(myFaction) && bIsCoolTowards(hisFaction, myFaction))
         SayAffiliationLine(person, 13103, myFaction);
     else if (bSayTitleLine(person)) {
-    } else if (!p.HasNoClass())
-        SayAffiliationLine(person, 13023, myFaction);
-    else
-        Says(person, 9147);
+    } else if (!p.HasNoClass()) SayAffiliationLine(person, 13023, myFaction);
+    else Says(person, 9147);
     RaiseIntimacyByTalk(person);
     return 1;
 }
@@ -374,8 +370,7 @@ int GreetAndTryCommission(int person) {
     if (bIsValidFactionId(hisFaction) && hisFaction != myFaction && bIsValidFactionId(myFaction) &&
         bIsCoolTowards(hisFaction, myFaction))
         SayAffiliationLine(person, 13103, myFaction);
-    else if (!bSayTitleLine(person))
-        SayAffiliationLine(person, 13023, myFaction);
+    else if (!bSayTitleLine(person)) SayAffiliationLine(person, 13023, myFaction);
     RaiseIntimacyByTalk(person);
     return finish();
 }

@@ -25,37 +25,37 @@ struct Rect {
 
 enum class EventKind : uint8_t {
     None,
-    Close,         // the user asked to close the frame window
-    Activate,      // the application gained (active = true) or lost focus
-    KeyDown,       // vk = Windows virtual-key code, mods = Mod* bits
-    KeyUp,         // vk, mods
-    Char,          // ch = one byte of text (Big5 arrives as two events)
-    MouseMove,     // x, y in 800x600 page coordinates, -1/-1 outside
+    Close,      // the user asked to close the frame window
+    Activate,   // the application gained (active = true) or lost focus
+    KeyDown,    // vk = Windows virtual-key code, mods = Mod* bits
+    KeyUp,      // vk, mods
+    Char,       // ch = one byte of text (Big5 arrives as two events)
+    MouseMove,  // x, y in 800x600 page coordinates, -1/-1 outside
     LButtonDown,
     LButtonUp,
     RButtonDown,
     RButtonUp,
-    Wheel,         // wheel = signed distance, 120 per notch, positive away from the user
-    Timer,         // timerId = id given to SetTimer
-    Paint,         // the window needs its picture again
-    Composition,   // text = what the input method is composing (Big5, NUL-ended; empty: it
-                   // ended), cursor = the byte in it where its cursor stands
+    Wheel,        // wheel = signed distance, 120 per notch, positive away from the user
+    Timer,        // timerId = id given to SetTimer
+    Paint,        // the window needs its picture again
+    Composition,  // text = what the input method is composing (Big5, NUL-ended; empty: it
+                  // ended), cursor = the byte in it where its cursor stands
 };
 
 enum : uint32_t { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 
 struct Event {
     EventKind kind = EventKind::None;
-    int32_t x = -1, y = -1;    // mouse position for mouse events
-    uint32_t vk = 0;           // virtual-key code for key events
-    uint32_t mods = 0;         // Mod* bits held during the event
-    uint8_t ch = 0;            // for Char
-    int32_t wheel = 0;         // for Wheel
-    uint32_t timerId = 0;      // for Timer
-    bool active = false;       // for Activate
-    uint32_t time = 0;         // tick count when the event was taken
-    char text[64] = {};        // for Composition
-    int32_t cursor = 0;        // for Composition
+    int32_t x = -1, y = -1;  // mouse position for mouse events
+    uint32_t vk = 0;         // virtual-key code for key events
+    uint32_t mods = 0;       // Mod* bits held during the event
+    uint8_t ch = 0;          // for Char
+    int32_t wheel = 0;       // for Wheel
+    uint32_t timerId = 0;    // for Timer
+    bool active = false;     // for Activate
+    uint32_t time = 0;       // tick count when the event was taken
+    char text[64] = {};      // for Composition
+    int32_t cursor = 0;      // for Composition
 };
 
 // Takes at most one pending event without blocking. When nothing is pending the
@@ -148,8 +148,7 @@ enum MsgAnswer : int { AnswerOk = 1, AnswerYes = 6, AnswerNo = 7 };  // IDOK, ID
 // painter is registered and the frame window exists, the box is drawn by the
 // game inside its window; before that it is the system's box, and where even
 // that cannot be shown, a line on stderr and the default button's answer.
-int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons,
-               MsgIcon icon);
+int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons, MsgIcon icon);
 
 // ------------------------------------------------- drawn message boxes
 //
@@ -168,8 +167,8 @@ public:
     virtual ~MessageBoxPainter() = default;
     // Lays a box out for its text, caption, buttons and icon (Big5). False when
     // it cannot be drawn; the system's box is shown then.
-    virtual bool Layout(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons,
-                        MsgIcon icon, MessageBoxLayout& layout) = 0;
+    virtual bool Layout(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons, MsgIcon icon,
+                        MessageBoxLayout& layout) = 0;
     // Draws the box laid out last into `pixels` (RGB555, layout.width wide and
     // high, rows layout.width apart): `focus` is the button that Enter presses,
     // `pressed` the button held down under the mouse, -1 none.
@@ -191,9 +190,9 @@ void ReleaseSingleInstance();
 
 // --------------------------------------------------------------- folders
 
-std::string ExecutableDir();   // folder of the running program, no trailing '/'
-std::string DocumentsDir();    // the user's documents folder; empty when there is none
-std::string ConfigDir();       // where the settings store lives (XDG config)
+std::string ExecutableDir();  // folder of the running program, no trailing '/'
+std::string DocumentsDir();   // the user's documents folder; empty when there is none
+std::string ConfigDir();      // where the settings store lives (XDG config)
 
 // -------------------------------------------------------------- settings
 
@@ -329,7 +328,7 @@ void SetSoundVolume(Sound* s, int32_t centiDb);
 int32_t GetSoundVolume(const Sound* s);
 void SetSoundPan(Sound* s, int32_t pan);
 int32_t GetSoundPan(const Sound* s);
-bool IsSoundPlaying(Sound* s);   // started and not yet ended or stopped (paused counts)
+bool IsSoundPlaying(Sound* s);  // started and not yet ended or stopped (paused counts)
 bool IsSoundPaused(Sound* s);
 bool IsSoundLooping(const Sound* s);
 // How long one pass of the sound plays.
@@ -381,18 +380,18 @@ struct CpuInfo {
     bool hasCpuid = false;       // the identification below is known
     std::string vendor;          // twelve characters
     uint32_t maxLeaf = 0;
-    uint32_t signature = 0;      // family, model and stepping as CPUID leaf 1 gives them in EAX
-    uint32_t brandId = 0;        // EBX bits 0..7 of leaf 1
+    uint32_t signature = 0;  // family, model and stepping as CPUID leaf 1 gives them in EAX
+    uint32_t brandId = 0;    // EBX bits 0..7 of leaf 1
     bool mmx = false, simd = false, tsc = false;
-    uint32_t clockKHz = 0;       // the system's figure; 0 when unknown
+    uint32_t clockKHz = 0;  // the system's figure; 0 when unknown
 };
 struct SystemInfo {
-    std::string os;                    // one line naming the system and its version
-    uint64_t memoryBytes = 0;          // total physical memory
+    std::string os;            // one line naming the system and its version
+    uint64_t memoryBytes = 0;  // total physical memory
     CpuInfo cpu;
-    std::vector<std::string> devices;  // "driver : device" lines, sound then video
-    std::vector<DisplayMode> modes;    // the display's modes
-    DisplayMode current;               // the mode in use
+    std::vector<std::string> devices;             // "driver : device" lines, sound then video
+    std::vector<DisplayMode> modes;               // the display's modes
+    DisplayMode current;                          // the mode in use
     std::vector<LibraryVersion> gameLibraries;    // the sound and movie libraries
     std::vector<LibraryVersion> systemLibraries;  // the system's own libraries
 };

@@ -85,30 +85,30 @@ void CBackgroundLayer::Create(uint32_t pictureId, const char* title, int animate
 void CBackgroundLayer::Attach() {
     for (CBackgroundBand* b : m_bands)
         if (b) b->AttachAnimated(1);
-    for (CWindow* w : {static_cast<CWindow*>(m_backdrop), static_cast<CWindow*>(m_plate),
-                       static_cast<CWindow*>(m_title)})
+    for (CWindow* w :
+         {static_cast<CWindow*>(m_backdrop), static_cast<CWindow*>(m_plate), static_cast<CWindow*>(m_title)})
         if (w) w->Attach();
 }
 
 void CBackgroundLayer::Detach() {
     for (CBackgroundBand* b : m_bands)
         if (b) b->Detach();
-    for (CWindow* w : {static_cast<CWindow*>(m_title), static_cast<CWindow*>(m_plate),
-                       static_cast<CWindow*>(m_backdrop)})
+    for (CWindow* w :
+         {static_cast<CWindow*>(m_title), static_cast<CWindow*>(m_plate), static_cast<CWindow*>(m_backdrop)})
         if (w) w->Detach();
 }
 
 void CBackgroundLayer::SetParent(CNode* parent) {
-    for (CWindow* w : {static_cast<CWindow*>(m_bands[0]), static_cast<CWindow*>(m_bands[1]),
-                       static_cast<CWindow*>(m_backdrop), static_cast<CWindow*>(m_plate),
-                       static_cast<CWindow*>(m_title)})
+    for (CWindow* w :
+         {static_cast<CWindow*>(m_bands[0]), static_cast<CWindow*>(m_bands[1]), static_cast<CWindow*>(m_backdrop),
+          static_cast<CWindow*>(m_plate), static_cast<CWindow*>(m_title)})
         if (w) w->SetParent(parent);
 }
 
 void CBackgroundLayer::SetVisible(int flag) {
-    for (CWindow* w : {static_cast<CWindow*>(m_bands[0]), static_cast<CWindow*>(m_bands[1]),
-                       static_cast<CWindow*>(m_backdrop), static_cast<CWindow*>(m_plate),
-                       static_cast<CWindow*>(m_title)})
+    for (CWindow* w :
+         {static_cast<CWindow*>(m_bands[0]), static_cast<CWindow*>(m_bands[1]), static_cast<CWindow*>(m_backdrop),
+          static_cast<CWindow*>(m_plate), static_cast<CWindow*>(m_title)})
         if (w) w->SetVisible(flag);
 }
 

@@ -263,8 +263,7 @@ void CCardPageHeader::Create(int n, int seen, int total, CNode*) {
     const int c = n - 1;
     pageCount = ((c == 0 ? seen : total) + 7) / 8;
     background = new CPictureWindow;
-    background->CreateSurface(CPoint{0, 83}, 1285, kFormat8, CSize{800, 460}, nullptr, nullptr, nullptr, nullptr, 0,
-                              0);
+    background->CreateSurface(CPoint{0, 83}, 1285, kFormat8, CSize{800, 460}, nullptr, nullptr, nullptr, nullptr, 0, 0);
     ComposePageBackground(background->OwnedSurface(), kCategories[c].position);
     pageLabel = NewCanvas(CPoint{404, 562}, 1286, CSize{128, 24});
     countLabel = NewCanvas(CPoint{560, 562}, 1286, CSize{128, 24});
@@ -345,10 +344,8 @@ void CCardCatalogueWindow::Create() {
     CreateCollectionRate();
     for (int k = 0; k < kCardCellCount; ++k) {
         m_cells[k].Create(k < kCardCategories ? kCategories[k].cell : CPoint{0, 0}, m_titleFlag);
-        if (k < kCardCategories)
-            m_cells[k].ShowCategory(k, m_lists->seen[k], static_cast<int>(m_lists->ids[k].size()));
-        else
-            m_cells[k].SetVisible(0);
+        if (k < kCardCategories) m_cells[k].ShowCategory(k, m_lists->seen[k], static_cast<int>(m_lists->ids[k].size()));
+        else m_cells[k].SetVisible(0);
     }
     for (int c = 0; c < kCardCategories; ++c) {
         auto* tab = new CPictureWindow;
@@ -413,9 +410,7 @@ void CCardCatalogueWindow::MoveHighlight(int k) {
     m_highlight.SetVisible(1);
 }
 
-int CCardCatalogueWindow::Page() const {
-    return m_view > 0 && m_headers[m_view - 1] ? m_headers[m_view - 1]->page : 0;
-}
+int CCardCatalogueWindow::Page() const { return m_view > 0 && m_headers[m_view - 1] ? m_headers[m_view - 1]->page : 0; }
 
 int CCardCatalogueWindow::PageCount() const {
     return m_view > 0 && m_headers[m_view - 1] ? m_headers[m_view - 1]->pageCount : 0;
@@ -481,10 +476,8 @@ void CCardCatalogueWindow::ShowPage(int p) {
         if (i < static_cast<int>(list.size())) {
             id = list[static_cast<size_t>(i)];
             if (c == 0) {
-                if (g_SystemFile.bIsPersonSeen(id))
-                    number = GetPersonReadingOrder(id) + 1;
-                else
-                    id = kCardNoEntry;
+                if (g_SystemFile.bIsPersonSeen(id)) number = GetPersonReadingOrder(id) + 1;
+                else id = kCardNoEntry;
             }
         }
         m_cells[k].ShowCard(id, number);
@@ -554,10 +547,8 @@ void CCardCatalogueWindow::OnTimer() {
     const int k = CellAt(ui->GetMousePos());
     if (k == m_hovered) return;
     CUpdateScope update;
-    if (k < 0)
-        m_highlight.SetVisible(0);
-    else
-        MoveHighlight(k);
+    if (k < 0) m_highlight.SetVisible(0);
+    else MoveHighlight(k);
     m_hovered = k;
 }
 
@@ -667,7 +658,8 @@ void CCardCatalogueWindow::Hide() {
     DropChild(this, m_previous);
     DropChild(this, m_next);
     DropChild(this, m_return);
-    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction the window's own detach is the one meant
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction the window's own detach is the one
+    // meant
     Detach();
     PopBackground();
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();

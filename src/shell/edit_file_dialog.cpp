@@ -54,7 +54,8 @@ std::vector<std::string> ListOfficerFiles(const std::string& folder) {
     if (folder.empty()) return names;
     for (const plat::DirEntry& e : plat::ListDirectory(folder, "*.qzn"))
         if (!e.isDirectory) names.push_back(e.name);
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
     return names;
 }
 
@@ -76,9 +77,9 @@ void CEditFileDialog::Build(int saving, const char* caption, const std::string& 
     CContainer::Create(kEditFileCancelCommand + 0x100, z, CRect(kEditFileX, kEditFileY, kWidth, kHeight), nullptr, 1);
     SetSurface(dialogSurface, nullptr);
     for (int i = 0; i < kEditFileRows; ++i) {
-        rows[i] = CNameFieldLabel::Create(kEditFileRowCommand + static_cast<uint32_t>(i), z + 1,
-                                          CRect(kEditFileRowX, kEditFileRowY + kEditFileRowPitch * i, 432, 20), "",
-                                          this);
+        rows[i] =
+            CNameFieldLabel::Create(kEditFileRowCommand + static_cast<uint32_t>(i), z + 1,
+                                    CRect(kEditFileRowX, kEditFileRowY + kEditFileRowPitch * i, 432, 20), "", this);
         AddChild(rows[i]);
     }
     const CRect plate(16, 336, 72, 24);
@@ -99,7 +100,8 @@ void CEditFileDialog::Build(int saving, const char* caption, const std::string& 
                      {kEditFileDecideCommand, CRect(296, 372, 80, 36), "決定"},
                      {kEditFileCancelCommand, CRect(384, 372, 80, 36), "取消"}};
     for (int i = 0; i < 4; ++i) {
-        buttons[i] = CTextButton::CTextButtonCreate(kButtons[i].id, z + 1, kButtons[i].rect, 1, Big5C(kButtons[i].label), this);
+        buttons[i] =
+            CTextButton::CTextButtonCreate(kButtons[i].id, z + 1, kButtons[i].rect, 1, Big5C(kButtons[i].label), this);
         AddChild(buttons[i]);
     }
     Attach();
@@ -192,8 +194,10 @@ int CEditFileDialog::OnRightClick(UiEventRecord& ev) {
 void CEditFileDialog::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick) return;
     const int32_t cmd = ev.result;
-    if (cmd >= static_cast<int32_t>(kEditFileRowCommand) && cmd < static_cast<int32_t>(kEditFileRowCommand + kEditFileRows)) {
-        const size_t at = static_cast<size_t>(page) * kEditFileRows + static_cast<size_t>(cmd - static_cast<int32_t>(kEditFileRowCommand));
+    if (cmd >= static_cast<int32_t>(kEditFileRowCommand) &&
+        cmd < static_cast<int32_t>(kEditFileRowCommand + kEditFileRows)) {
+        const size_t at = static_cast<size_t>(page) * kEditFileRows +
+                          static_cast<size_t>(cmd - static_cast<int32_t>(kEditFileRowCommand));
         if (at >= files.size()) return;
         PlayInterfaceEffect(120);
         const bool wasTyping = typing;

@@ -77,9 +77,11 @@ void CFaceEditWindow::Create(uint32_t z, int group) {
                   {257, "返回", {716, 552, 72, 40}, 0},
                   {299, "選擇容貌", {344, 88, 104, 30}, 20},
                   {300, "選擇組件", {452, 88, 104, 30}, 20}};
-    for (int i = 0; i < 4; ++i) buttons[i] = AddTextButton(*this, specs[i].id, specs[i].style, Big5C(specs[i].label), specs[i].rect, z + 12);
+    for (int i = 0; i < 4; ++i)
+        buttons[i] = AddTextButton(*this, specs[i].id, specs[i].style, Big5C(specs[i].label), specs[i].rect, z + 12);
     for (int g = 0; g < FACE_GROUP_COUNT; ++g)
-        groupButtons[g] = AddTextButton(*this, 291u + static_cast<uint32_t>(g), 20, GetFaceGroupLabel(g, 1), GroupRect(g), z + 12);
+        groupButtons[g] =
+            AddTextButton(*this, 291u + static_cast<uint32_t>(g), 20, GetFaceGroupLabel(g, 1), GroupRect(g), z + 12);
     for (int r = 0; r < FACE_ROWS; ++r)
         for (int a = 0; a < 4; ++a) {
             auto* b = new CSpriteButton;
@@ -227,9 +229,7 @@ void CFaceEditWindow::OnEvent(UiEventRecord& ev) {
     }
 }
 
-void CFaceEditWindow::WaitClosed() {
-    PumpUntilSet(closed);
-}
+void CFaceEditWindow::WaitClosed() { PumpUntilSet(closed); }
 
 void CFaceEditWindow::Hide() {
     if (!m_built) return;

@@ -59,7 +59,9 @@ void PutPackEntry(uint8_t* parts, int slot, const FacePartEntry& e) {
 
 bool HasPart(const uint8_t* parts, uint16_t part) {
     for (int i = 0; i < FACE_ENTRY_COUNT; ++i)
-        if ((parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i] | (parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i + 1] << 8)) == part) return true;
+        if ((parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i] |
+             (parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i + 1] << 8)) == part)
+            return true;
     return false;
 }
 
@@ -184,10 +186,8 @@ std::string CFaceEditState::ShowPartCounter(int row, bool* isNew) {
     char text[40];
     // Only a row that grew shows the difference; a shorter one shows none
     // rather than a wrapped negative count.
-    if (k > shipped)
-        std::snprintf(text, sizeof text, "%u/%u(+%u)", m_position[row] + 1, k, k - shipped);
-    else
-        std::snprintf(text, sizeof text, "%u/%u", m_position[row] + 1, k);
+    if (k > shipped) std::snprintf(text, sizeof text, "%u/%u(+%u)", m_position[row] + 1, k, k - shipped);
+    else std::snprintf(text, sizeof text, "%u/%u", m_position[row] + 1, k);
     return text;
 }
 
@@ -226,7 +226,8 @@ void DrawScratchFigure(CSurface* surface, const CPoint& at) {
     uint8_t parts[FACE_ENTRY_COUNT * FACE_ENTRY_BYTES];
     GetScratchFace(parts);
     for (int i = 0; i < FACE_ENTRY_COUNT; ++i) {
-        const uint16_t part = static_cast<uint16_t>(parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i] | (parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i + 1] << 8));
+        const uint16_t part = static_cast<uint16_t>(parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i] |
+                                                    (parts[static_cast<ptrdiff_t>(FACE_ENTRY_BYTES) * i + 1] << 8));
         if (part == 65535) continue;
         CSurface layer;
         if (!LoadArchiveImage(&layer, FACE_PART_IMAGE_BASE + part, 0)) continue;

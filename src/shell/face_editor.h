@@ -123,7 +123,7 @@ public:
     CCanvasWindow* backdrop = nullptr;
     CPictureWindow* face = nullptr;
     CPictureWindow* panel = nullptr;
-    CTextButton* buttons[4] = {};       // decide, back, the two tabs
+    CTextButton* buttons[4] = {};  // decide, back, the two tabs
     CTextButton* groupButtons[FACE_GROUP_COUNT] = {};
     CSpriteButton* arrows[FACE_ROWS][4] = {};
 

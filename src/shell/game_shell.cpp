@@ -242,10 +242,9 @@ void CGameShell::ApplySystemArrow() { g_CursorSet.ApplySystemArrow(); }
 
 const char* GetFacilityShortName(uint32_t facility) {
     static constexpr std::string_view kNames[31] = {
-        "城",     "武將宅", "校兵場", "米鋪",   "馬廄",   "酒肆",     "客棧",   "民宅",
-        "商鋪",   "醫師宅", "樂師宅", "塾",     "鐵匠鋪", "職人宅",   "農渠",   "西域商館",
-        "公家宅", "皇宮",   "市",     "武館",   "長屋",   "交易所",   "聚義堂", "校兵場",
-        "練武場", "長屋",   "海賊屋敷", "校兵場", "練武場", "造船場", "長屋"};
+        "城",     "武將宅", "校兵場", "米鋪", "馬廄",     "酒肆",   "客棧",   "民宅",   "商鋪", "醫師宅", "樂師宅",
+        "塾",     "鐵匠鋪", "職人宅", "農渠", "西域商館", "公家宅", "皇宮",   "市",     "武館", "長屋",   "交易所",
+        "聚義堂", "校兵場", "練武場", "長屋", "海賊屋敷", "校兵場", "練武場", "造船場", "長屋"};
     return facility < 31 ? Big5C(kNames[facility]) : "";
 }
 
@@ -276,10 +275,8 @@ ShellTriggerObserver g_TriggerObserver = nullptr;
 void FireShellTrigger(int trigger, uint32_t kind, int32_t id, uint32_t style) {
     if (g_TriggerObserver) g_TriggerObserver(trigger, kind);
     CTriggerContext context;
-    if (trigger == kTriggerGameOver)
-        context.InitGameOver(trigger, static_cast<int>(kind), id, static_cast<int>(style));
-    else
-        context.InitEnding(trigger, static_cast<int>(kind), id);
+    if (trigger == kTriggerGameOver) context.InitGameOver(trigger, static_cast<int>(kind), id, static_cast<int>(style));
+    else context.InitEnding(trigger, static_cast<int>(kind), id);
     FireTrigger(context);
 }
 

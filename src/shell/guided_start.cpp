@@ -19,8 +19,8 @@ namespace {
 
 constexpr uint32_t kGuideBackdrop = 529673;
 constexpr int kGuideScenario = 2;
-constexpr int kGuide = 517;     // the player's person in the guide
-constexpr int kAdviser = 455;   // who offers the guided start
+constexpr int kGuide = 517;    // the player's person in the guide
+constexpr int kAdviser = 455;  // who offers the guided start
 constexpr int kMenuQuestion = 11438;
 constexpr int kStartQuestion = 11224;
 constexpr int kFieldBattleEntry = 0;

@@ -106,7 +106,8 @@ std::vector<uint32_t> HeldPlaces() {
 
 void ShowItemListScreen(uint32_t z, uint32_t closeLabelKind) {
     std::vector<uint32_t> buffer(ITEM_COUNT);
-    const std::vector<uint32_t> items = Collected(QueryItems(buffer.data(), 0, 0x84000000u, nullptr, PERSON_NONE), buffer);
+    const std::vector<uint32_t> items =
+        Collected(QueryItems(buffer.data(), 0, 0x84000000u, nullptr, PERSON_NONE), buffer);
     const std::vector<uint32_t> carried = Collected(QueryCarriedItems(buffer.data(), 0, 0, nullptr), buffer);
     if (items.empty() && carried.empty()) {
         Say(kNoValuablesMessage);
@@ -139,7 +140,8 @@ void ShowOwnItemListScreen(uint32_t z, uint32_t closeLabelKind) {
 
 void ShowRolePersonListScreen() {
     std::vector<uint32_t> buffer(PERSON_BOUND);
-    std::vector<uint32_t> ids = Collected(QueryPersons(buffer.data(), 0x82800000u, nullptr, FACTION_NONE, PLACE_NONE), buffer);
+    std::vector<uint32_t> ids =
+        Collected(QueryPersons(buffer.data(), 0x82800000u, nullptr, FACTION_NONE, PLACE_NONE), buffer);
     for (int t = FIRST_TOWNSPERSON; t <= 1056; ++t) {
         CPerson& p = GetAnyPersonById(t);
         if (p.bHasDebuted() && !p.bIsDead() && p.bExists()) ids.push_back(static_cast<uint32_t>(t));
@@ -234,11 +236,11 @@ void RunEntry(int32_t entry) {
 
 int32_t RunInfoMenu() {
     // Labels and descriptors built once; only the hall's entry changes.
-    static const std::array<const char*, 7> groups = {ShellText("主角"), ShellText("人物"), ShellText("據點"),
-                                                     ShellText("勢力"), ShellText("勢力圖"), ShellText("市價"),
-                                                     ShellText("其他")};
-    static const char* const own[6] = {ShellText("人物情報"), ShellText("武館"), ShellText("貴重品"),
-                                       ShellText("交易品"), ShellText("採集品"), ShellText("卡")};
+    static const std::array<const char*, 7> groups = {ShellText("主角"), ShellText("人物"),   ShellText("據點"),
+                                                      ShellText("勢力"), ShellText("勢力圖"), ShellText("市價"),
+                                                      ShellText("其他")};
+    static const char* const own[6] = {ShellText("人物情報"), ShellText("武館"),   ShellText("貴重品"),
+                                       ShellText("交易品"),   ShellText("採集品"), ShellText("卡")};
     static const char* const places[2] = {ShellText("一覽"), ShellText("地圖")};
     static const char* const powers[2] = {ShellText("群雄"), ShellText("其他")};
     static const char* const prices[3] = {ShellText("米市價"), ShellText("馬市價"), ShellText("交易品市價")};

@@ -256,7 +256,7 @@ void CMiniGameMenuWindow::ShowDescription() {
             // Lines are 4 pixels apart.
             int y = 0;
             std::string line;
-            for (const char* c = text; ; ++c) {
+            for (const char* c = text;; ++c) {
                 if (*c == '\n' || *c == '\0') {
                     printer.PrintAtXY(0, y, line.c_str());
                     y += 16 + 4;
@@ -304,7 +304,8 @@ void CMiniGameMenuWindow::Hide() {
     DropWindow(m_description);
     PopBackground();
     DropWindow(m_background);
-    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction the window's own detach is the one meant
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction the window's own detach is the one
+    // meant
     Detach();
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();
 }

@@ -25,11 +25,39 @@
 namespace {
 
 const char* const kTrackNames[kMusicRoomTracks] = {
-    "平安樂土", "飛翔",     "夢想出人頭地", "雌伏之時", "最近生意如何？", "商人之道", "活在黑暗",
-    "忍者鐵律", "海濱之歌", "活在海上",     "安詳平和", "悠久之都",       "評定會",   "雅致寂寥之心",
-    "小酌一杯", "洋人樓",   "前往外國",     "威風八面", "決戰吧",         "攻防戰的結尾", "生與死",
-    "賭上一賭", "悲愴",     "希望",         "決意",     "危機",           "敵在本能寺", "小小的幸福",
-    "上呀",     "夢中之夢", "然後成為天下第一", "人生無悔", "劍禪一如",
+    "平安樂土",
+    "飛翔",
+    "夢想出人頭地",
+    "雌伏之時",
+    "最近生意如何？",
+    "商人之道",
+    "活在黑暗",
+    "忍者鐵律",
+    "海濱之歌",
+    "活在海上",
+    "安詳平和",
+    "悠久之都",
+    "評定會",
+    "雅致寂寥之心",
+    "小酌一杯",
+    "洋人樓",
+    "前往外國",
+    "威風八面",
+    "決戰吧",
+    "攻防戰的結尾",
+    "生與死",
+    "賭上一賭",
+    "悲愴",
+    "希望",
+    "決意",
+    "危機",
+    "敵在本能寺",
+    "小小的幸福",
+    "上呀",
+    "夢中之夢",
+    "然後成為天下第一",
+    "人生無悔",
+    "劍禪一如",
 };
 
 constexpr uint32_t kBandRight = 529741, kBandLeft = 529742, kTrackFace = 529745, kMarkerPicture = 529746;
@@ -265,7 +293,8 @@ void CMusicRoomWindow::Hide() {
     DropChild(this, m_next);
     DropChild(this, m_previous);
     DropChild(this, m_return);
-    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction the window's own detach is the one meant
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction the window's own detach is the one
+    // meant
     Detach();
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();
 }
@@ -279,8 +308,6 @@ void RunMusicRoom() {
         room.RunLoop();
         room.Hide();
     }
-    if (before == -1)
-        g_GameSound.StopBGM(0);
-    else
-        g_GameSound.SwitchBGM(before, 1, 1000);
+    if (before == -1) g_GameSound.StopBGM(0);
+    else g_GameSound.SwitchBGM(before, 1, 1000);
 }

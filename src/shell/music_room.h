@@ -25,8 +25,7 @@ int MusicTitleX(int t);
 
 class CMusicRoomWindow : public CContainer {
 public:
-    static constexpr uint32_t kPlay = 256, kStop = 257, kPrevious = 258, kNext = 259, kTrackFirst = 260,
-                              kReturn = 293;
+    static constexpr uint32_t kPlay = 256, kStop = 257, kPrevious = 258, kNext = 259, kTrackFirst = 260, kReturn = 293;
 
     ~CMusicRoomWindow() override;
 

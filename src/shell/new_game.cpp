@@ -272,7 +272,7 @@ void CScenarioListWindow::CreateList(uint32_t z, int first, int transition) {
     }
     if (CountSeenHistoricalPersons() > 5) {
         m_recommend = MakeFacedButton<CScenarioButton>(kRecommendCommand, z + 256, CRect{472, 496, 308, 52},
-                                                   kRecommendPicture, Big5C("推薦"), this, 1);
+                                                       kRecommendPicture, Big5C("推薦"), this, 1);
         AddChild(m_recommend);
     }
     m_built = true;
@@ -447,7 +447,8 @@ int RunOfficerDebut() {
             for (int i = 0; i < n; ++i) {
                 if (chosen[i] < 800 || chosen[i] >= 800 + REGISTERED_OFFICER_COUNT) continue;
                 const int id = static_cast<int>(chosen[i]);
-                GetPersonTable().SetRegisteredOfficer(id, reinterpret_cast<const uint8_t*>(GetRegisteredSlot(id - 800)));
+                GetPersonTable().SetRegisteredOfficer(id,
+                                                      reinterpret_cast<const uint8_t*>(GetRegisteredSlot(id - 800)));
                 GetPersonTable().GetOfficer(id).SetDebuted(1);
             }
         }
@@ -483,7 +484,8 @@ int ChooseProtagonist() {
     if (g_Shell.nGetScenario() == 1 && n == kRecommendedCount) return ChooseRecommendedProtagonist();
     if (n == 0) return PERSON_NONE;
     uint32_t index = 0;
-    const int chosen = RunPersonWindow(ids.data(), &index, static_cast<uint32_t>(n), 256, 1, nullptr, kPersonView, 1, 1);
+    const int chosen =
+        RunPersonWindow(ids.data(), &index, static_cast<uint32_t>(n), 256, 1, nullptr, kPersonView, 1, 1);
     if (!chosen || index >= static_cast<uint32_t>(n) || ids[index] >= PERSON_BOUND) return PERSON_NONE;
     return static_cast<int>(ids[index]);
 }

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int kStartingGold[24] = {20, 20, 40, 60, 80, 100, 120, 140, 160, 20, 80, 100,
-                                   120, 160, 20, 80, 100, 120, 160, 20, 80, 100, 120, 160};
+constexpr int kStartingGold[24] = {20,  20,  40, 60, 80,  100, 120, 140, 160, 20,  80,  100,
+                                   120, 160, 20, 80, 100, 120, 160, 20,  80,  100, 120, 160};
 
 // The preset values of the recommended persons in scenario 1.
 struct PresetPerson {
@@ -194,8 +194,7 @@ int g_setUpFaction = FACTION_NONE;
 uint32_t HeldByFriend(CPlace& place) {
     const int owner = place.GetOwnerFactionId();
     if (owner == g_setUpFaction) return 1;
-    return bIsValidFactionId(owner) && GetFactionById(owner).GetRelationStatus(g_setUpFaction) != RELATION_NONE ? 1
-                                                                                                            : 0;
+    return bIsValidFactionId(owner) && GetFactionById(owner).GetRelationStatus(g_setUpFaction) != RELATION_NONE ? 1 : 0;
 }
 
 // In a region where the protagonist's house keeps a branch.
@@ -271,7 +270,8 @@ void AssignHouseContacts(COfficer& hero, int faction) {
             continue;
         const int slot = state.nFindOrAddFactionSlot(i);
         if (slot >= 15) continue;
-        const int n = QueryPersons(ids.data(), QP_DROP_CLASS0, IsHouseContactClass, ForceIndexToFactionId(i), PLACE_NONE);
+        const int n =
+            QueryPersons(ids.data(), QP_DROP_CLASS0, IsHouseContactClass, ForceIndexToFactionId(i), PLACE_NONE);
         if (n <= 0) {
             state.SetFactionSlot(slot, FORCE_NONE);
             force.DropMerchantHouse(house);
@@ -317,8 +317,8 @@ void ApplyTitleLadderBonuses() {
     COfficer& hero = Hero();
     CProtagonist& state = GetProtagonistTable();
     static constexpr uint32_t kWins[4] = {100, 50, 20, 10};
-    static constexpr uint32_t kCounterValues[4][4] = {{50, 25, 10, 5}, {500, 250, 100, 50}, {200, 100, 50, 25},
-                                                      {200, 100, 50, 25}};
+    static constexpr uint32_t kCounterValues[4][4] = {
+        {50, 25, 10, 5}, {500, 250, 100, 50}, {200, 100, 50, 25}, {200, 100, 50, 25}};
     static constexpr int kCounters[4] = {6, 16, 1, 0};
     for (int ladder = 0; ladder < 12; ++ladder) {
         int held = -1;
@@ -350,8 +350,8 @@ void GrantSkillCatalogueEntries() {
     struct Row {
         int skill, at2, at3, at4;
     };
-    static constexpr Row kRows[] = {{3, 1064, 1065, 1067}, {7, 1077, 0, 1112},  {9, 0, 1087, 1111},
-                                    {10, 0, 1108, 0},      {11, 1089, 0, 0},    {12, 1110, 1084, 1085},
+    static constexpr Row kRows[] = {{3, 1064, 1065, 1067}, {7, 1077, 0, 1112},    {9, 0, 1087, 1111},
+                                    {10, 0, 1108, 0},      {11, 1089, 0, 0},      {12, 1110, 1084, 1085},
                                     {13, 0, 0, 1055},      {14, 1116, 1068, 1069}};
     for (const Row& r : kRows) {
         const int level = hero.GetSkillLevel(r.skill);

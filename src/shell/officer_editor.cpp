@@ -108,15 +108,15 @@ struct ButtonSpec {
     CRect rect;
 };
 const ButtonSpec kButtons[26] = {
-    {"容貌", {31, 73, 72, 22}},    {"姓名", {31, 405, 40, 22}},   {"性別", {356, 69, 40, 22}},
-    {"據點", {472, 117, 40, 22}},  {"生年", {356, 93, 40, 22}},   {"壽命", {356, 117, 40, 22}},
-    {"死因", {356, 141, 40, 22}},  {"出生", {472, 93, 40, 22}},   {"父親", {472, 69, 40, 22}},
-    {"武具", {472, 141, 40, 22}},  {"野心", {472, 219, 40, 22}},  {"情義", {472, 195, 40, 22}},
-    {"喜好", {472, 243, 40, 22}},  {"精神", {356, 219, 40, 22}},  {"物欲", {472, 267, 40, 22}},
-    {"主義", {356, 243, 40, 22}},  {"飲酒", {604, 195, 40, 22}},  {"行動", {356, 267, 40, 22}},
-    {"性情", {356, 195, 40, 22}},  {"仕官", {604, 219, 40, 22}},  {"妻性格", {604, 243, 56, 22}},
-    {"類型", {356, 321, 40, 22}},  {"列傳", {31, 483, 40, 22}},   {"變更數值", {568, 321, 72, 22}},
-    {"決定", {716, 508, 72, 40}},  {"停止", {716, 552, 72, 40}},
+    {"容貌", {31, 73, 72, 22}},   {"姓名", {31, 405, 40, 22}},  {"性別", {356, 69, 40, 22}},
+    {"據點", {472, 117, 40, 22}}, {"生年", {356, 93, 40, 22}},  {"壽命", {356, 117, 40, 22}},
+    {"死因", {356, 141, 40, 22}}, {"出生", {472, 93, 40, 22}},  {"父親", {472, 69, 40, 22}},
+    {"武具", {472, 141, 40, 22}}, {"野心", {472, 219, 40, 22}}, {"情義", {472, 195, 40, 22}},
+    {"喜好", {472, 243, 40, 22}}, {"精神", {356, 219, 40, 22}}, {"物欲", {472, 267, 40, 22}},
+    {"主義", {356, 243, 40, 22}}, {"飲酒", {604, 195, 40, 22}}, {"行動", {356, 267, 40, 22}},
+    {"性情", {356, 195, 40, 22}}, {"仕官", {604, 219, 40, 22}}, {"妻性格", {604, 243, 56, 22}},
+    {"類型", {356, 321, 40, 22}}, {"列傳", {31, 483, 40, 22}},  {"變更數值", {568, 321, 72, 22}},
+    {"決定", {716, 508, 72, 40}}, {"停止", {716, 552, 72, 40}},
 };
 
 // The value plates: the text beside each button (index = command - 256; the
@@ -145,7 +145,9 @@ void SetTraitBits(RegisteredOfficerSlot& r, int shift, int v) {
     SetSlotDword(r, TRAITS, (GetSlotDword(r, TRAITS) & ~(3u << shift)) | ((static_cast<uint32_t>(v) & 3u) << shift));
 }
 
-int TypeOf(const RegisteredOfficerSlot& r) { return std::min(GetSlotByte(r, ORIGIN_TYPE) & 15, OFFICER_TYPE_COUNT - 1); }
+int TypeOf(const RegisteredOfficerSlot& r) {
+    return std::min(GetSlotByte(r, ORIGIN_TYPE) & 15, OFFICER_TYPE_COUNT - 1);
+}
 
 }  // namespace
 
@@ -153,7 +155,9 @@ const char* GetOfficerTypeLabel(int type) {
     return type >= 0 && type < OFFICER_TYPE_COUNT ? Big5C(kTypes[type].label) : "";
 }
 
-const uint8_t* GetOfficerTypeAbilities(int type) { return kTypes[std::clamp(type, 0, OFFICER_TYPE_COUNT - 1)].abilities; }
+const uint8_t* GetOfficerTypeAbilities(int type) {
+    return kTypes[std::clamp(type, 0, OFFICER_TYPE_COUNT - 1)].abilities;
+}
 
 void SetTypeSkills(RegisteredOfficerSlot& r, int type) {
     type = std::clamp(type, 0, OFFICER_TYPE_COUNT - 1);
@@ -288,18 +292,16 @@ void COfficerEditWindow::Create(uint32_t z, RegisteredOfficerSlot* working) {
     for (int i = 1; i < 24; ++i) {
         if (i == 23) continue;
         const CRect plate = PlateOf(i);
-        if (i == 22)
-            keyed(values[i], CPoint{80, 484}, CSize{244, 104});
-        else
-            keyed(values[i], CPoint{plate.x + 6, plate.y + 3}, CSize{plate.w - 8, 18});
+        if (i == 22) keyed(values[i], CPoint{80, 484}, CSize{244, 104});
+        else keyed(values[i], CPoint{plate.x + 6, plate.y + 3}, CSize{plate.w - 8, 18});
     }
     keyed(face, CPoint{19, 63}, CSize{304, 326});
     keyed(info, CPoint{392, 350}, CSize{340, 160});
     CContainer::Create(kEditCommand, z, CRect(0, 0, 800, 600), nullptr, 1);
     for (int i = 0; i < 26; ++i) {
         const uint32_t style = i == 24 ? 1 : i == 25 ? 0 : 20;
-        buttons[static_cast<size_t>(i)] =
-            AddTextButton(*this, kEditCommand + static_cast<uint32_t>(i), style, Big5C(kButtons[i].label), kButtons[i].rect, z + 12);
+        buttons[static_cast<size_t>(i)] = AddTextButton(*this, kEditCommand + static_cast<uint32_t>(i), style,
+                                                        Big5C(kButtons[i].label), kButtons[i].rect, z + 12);
     }
     m_built = true;
     Attach();
@@ -354,8 +356,7 @@ void COfficerEditWindow::DrawAbilitiesAndSkills() {
     printer.SetColour(kValueColour);
     printer.PrintfAt(108, 2 + 24 * 5, "%3d", total);
     for (int k = 0; k < 16; ++k)
-        DrawEditorSkillPips(CPoint{176 + 104 * (k / 8), 2 + 20 * (k % 8)}, s, k,
-                            GetSlotSkill(*record, k));
+        DrawEditorSkillPips(CPoint{176 + 104 * (k / 8), 2 + 20 * (k % 8)}, s, k, GetSlotSkill(*record, k));
     info->InvalidateIfShown();
 }
 
@@ -378,7 +379,9 @@ void COfficerEditWindow::DrawAll() {
     DrawField(9, Big5C(kWeapons[std::min(GetSlotByte(r, WEAPON) & 0x3F, 5)]));
     SPrintf(text, "%d", GetSlotByte(r, AMBITION));
     DrawField(10, text);
-    for (const TraitMenu& t : kTraitMenus) DrawField(static_cast<int>(t.command - kEditCommand), Big5C(t.labels[std::min(TraitBits(r, t.shift), t.count - 1)]));
+    for (const TraitMenu& t : kTraitMenus)
+        DrawField(static_cast<int>(t.command - kEditCommand),
+                  Big5C(t.labels[std::min(TraitBits(r, t.shift), t.count - 1)]));
     DrawField(21, GetOfficerTypeLabel(TypeOf(r)));
     const size_t skip = std::min<size_t>(11, strnlen(r.profile, sizeof r.profile));
     DrawField(22, std::string(r.profile + skip, strnlen(r.profile + skip, sizeof r.profile - skip)).c_str());
@@ -502,7 +505,8 @@ void COfficerEditWindow::OnEvent(UiEventRecord& ev) {
             SetSlotWord(r, FATHER, static_cast<uint16_t>(f));
             SetSlotWord(r, MOTHER, core ? core->firstParent : kFatherNone);
             SetSlotByte(r, TEMPER, static_cast<uint8_t>(std::clamp(father.GetTemperValue(), 0, 99)));
-            SetSlotByte(r, ORIGIN_TYPE, static_cast<uint8_t>((GetSlotByte(r, ORIGIN_TYPE) & 15) | ((father.GetOrigin() & 3) << 4)));
+            SetSlotByte(r, ORIGIN_TYPE,
+                        static_cast<uint8_t>((GetSlotByte(r, ORIGIN_TYPE) & 15) | ((father.GetOrigin() & 3) << 4)));
         }
         break;
     }
@@ -513,8 +517,8 @@ void COfficerEditWindow::OnEvent(UiEventRecord& ev) {
         break;
     }
     case 266: {
-        const int32_t n = AskNumber(1, 100, static_cast<uint32_t>(std::clamp<int>(GetSlotByte(r, AMBITION), 1, 100)), "",
-                                    Big5C("請輸入野心"), nullptr, 1);
+        const int32_t n = AskNumber(1, 100, static_cast<uint32_t>(std::clamp<int>(GetSlotByte(r, AMBITION), 1, 100)),
+                                    "", Big5C("請輸入野心"), nullptr, 1);
         if (n < 1 || n > 100) return;
         SetSlotByte(r, AMBITION, static_cast<uint8_t>(n));
         break;
@@ -525,8 +529,12 @@ void COfficerEditWindow::OnEvent(UiEventRecord& ev) {
         const int v = ChooseLabel(command, labels.data(), OFFICER_TYPE_COUNT, 11);
         if (v < 0) return;
         SetSlotByte(r, ORIGIN_TYPE, static_cast<uint8_t>((GetSlotByte(r, ORIGIN_TYPE) & 0xF0) | v));
-        const uint32_t bits = v == 0 ? 0u : v <= 4 ? static_cast<uint32_t>(v == 1 ? 2 : v == 2 ? 3 : v == 3 ? 1 : 4)
-                                                   : 4u + Rand(2);
+        const uint32_t bits = v == 0   ? 0u
+                              : v <= 4 ? static_cast<uint32_t>(v == 1   ? 2
+                                                               : v == 2 ? 3
+                                                               : v == 3 ? 1
+                                                                        : 4)
+                                       : 4u + Rand(2);
         SetSlotDword(r, TRAITS, (GetSlotDword(r, TRAITS) & ~(7u << 20)) | (bits << 20));
         RollTypeAbilities(r, v);
         SetTypeSkills(r, v);
@@ -560,9 +568,7 @@ void COfficerEditWindow::OnEvent(UiEventRecord& ev) {
     DrawAll();
 }
 
-void COfficerEditWindow::WaitClosed() {
-    PumpUntilSet(closed);
-}
+void COfficerEditWindow::WaitClosed() { PumpUntilSet(closed); }
 
 void COfficerEditWindow::Hide() {
     if (!m_built) return;
@@ -657,13 +663,16 @@ public:
             int32_t id;
             const char* label;
             CRect rect;
-        } specs[5] = {{kOfficerNew, "新增登錄", {320, 410, 120, 40}}, {kOfficerChange, "變更內容", {444, 410, 120, 40}},
-                      {kOfficerDelete, "刪除武將", {568, 410, 120, 40}}, {kOfficerLoad, "載入", {656, 16, 52, 32}},
+        } specs[5] = {{kOfficerNew, "新增登錄", {320, 410, 120, 40}},
+                      {kOfficerChange, "變更內容", {444, 410, 120, 40}},
+                      {kOfficerDelete, "刪除武將", {568, 410, 120, 40}},
+                      {kOfficerLoad, "載入", {656, 16, 52, 32}},
                       {kOfficerExport, "輸出", {712, 16, 52, 32}}};
         const bool full = count >= REGISTERED_SLOT_COUNT, empty = count == 0;
         for (int i = 0; i < 5; ++i) {
             const int32_t id = specs[i].id;
-            buttons[i] = AddTextButton(*this, static_cast<uint32_t>(id), 1, Big5C(specs[i].label), specs[i].rect, z + 1);
+            buttons[i] =
+                AddTextButton(*this, static_cast<uint32_t>(id), 1, Big5C(specs[i].label), specs[i].rect, z + 1);
             const bool off = ((id == kOfficerNew || id == kOfficerLoad) && full) ||
                              ((id == kOfficerChange || id == kOfficerDelete || id == kOfficerExport) && empty);
             if (buttons[i]) buttons[i]->SetEnabled(off ? 0 : 1);

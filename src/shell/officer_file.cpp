@@ -55,7 +55,9 @@ constexpr int kHomePlaceBound = 274;
 
 }  // namespace
 
-uint16_t GetSlotWord(const RegisteredOfficerSlot& s, size_t o) { return static_cast<uint16_t>(Bytes(s)[o] | (Bytes(s)[o + 1] << 8)); }
+uint16_t GetSlotWord(const RegisteredOfficerSlot& s, size_t o) {
+    return static_cast<uint16_t>(Bytes(s)[o] | (Bytes(s)[o + 1] << 8));
+}
 void SetSlotWord(RegisteredOfficerSlot& s, size_t o, uint16_t v) {
     Bytes(s)[o] = static_cast<uint8_t>(v);
     Bytes(s)[o + 1] = static_cast<uint8_t>(v >> 8);

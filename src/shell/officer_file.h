@@ -23,11 +23,11 @@ struct FacePartEntry {
     uint32_t image;       // 0x1100000 + part number
     uint16_t secondPart;  // goes to the face entry's word at +2
     uint16_t spare0;
-    uint16_t category;    // 0 base face, 1..8 part rows 0..7
-    uint8_t groups;       // bit g: offered in face group g
+    uint16_t category;  // 0 base face, 1..8 part rows 0..7
+    uint8_t groups;     // bit g: offered in face group g
     uint8_t spare1;
-    uint8_t key;          // drawing order
-    uint8_t piece;        // 2: a second piece follows; 1: this is one
+    uint8_t key;    // drawing order
+    uint8_t piece;  // 2: a second piece follows; 1: this is one
     uint16_t spare2;
 };
 #pragma pack(pop)

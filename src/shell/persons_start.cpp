@@ -25,8 +25,10 @@ constexpr int kTemplateCount = 10;
 
 // Rows are the fields (five abilities, ambition, sixteen skills, temper
 // base, loyalty, fame, notoriety); columns the ten templates.
-#define R(b, r) StatRoll{b, r, 1}
-#define D(b, r, d) StatRoll{b, r, d}
+#define R(b, r) \
+    StatRoll { b, r, 1 }
+#define D(b, r, d) \
+    StatRoll { b, r, d }
 constexpr StatRoll kTemplates[kTemplateFields][kTemplateCount] = {
     {R(90, 10), R(40, 30), R(45, 30), R(50, 30), R(10, 20), R(10, 20), R(15, 25), R(40, 30), R(45, 30), R(50, 30)},
     {R(90, 10), R(40, 30), R(45, 30), R(50, 30), R(10, 20), R(10, 20), R(15, 25), R(35, 30), R(40, 30), R(45, 30)},

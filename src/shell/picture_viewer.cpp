@@ -31,21 +31,20 @@ constexpr uint16_t kFaceColours[4] = {0x1084, 0x4520, 0x4520, 0x5AD6};
 // Rows 0..30, 68 and 69 name scenes of the story; the rows between are the
 // common scenes of a career.
 const char* const kEventTitles[70] = {
-    "初入京城", "月下誓約", "城下町的騷動", "落日的渡口", "雪中行軍", "茶室密談", "海上的邂逅",
-    "鬼門之戰", "山寺的鐘聲", "炎上的本陣", "遠方的來信", "櫻花樹下", "武藝大會", "港口的異國船",
-    "夜襲", "七人的盟約", "峽谷突破", "密使", "御前比武", "兄弟的訣別", "潮騷之城",
-    "狼煙四起", "幻之名刀", "秋祭", "北國的風", "孤城死守", "旅途的終點", "盟友的背叛",
-    "大軍渡河", "天守閣上", "凱旋",
-    "死去", "出征", "城攻陷", "攻城戰", "野戰", "海戰", "敗戰", "勝利的歡呼", "議論", "上洛",
-    "切腹", "斬刑", "暗殺", "宴蓆", "婚禮", "大名臣服", "拜受正一位", "傾奇舞劇團", "火燒寺社",
-    "一統天下", "輔佐一統天下", "結局商人１", "結局商人２", "結局忍者１", "結局忍者２", "結局劍豪１",
-    "結局劍豪２", "結局海賊１", "結局海賊２", "結局醫師", "結局鍛冶工匠", "結局樂師", "結局農民",
-    "結局風雅之士", "結局奇人", "安和樂利的街町", "阿鼻叫喚地獄",
-    "故鄉的夕陽", "新的旅程",
+    "初入京城",   "月下誓約",     "城下町的騷動", "落日的渡口",     "雪中行軍",     "茶室密談",     "海上的邂逅",
+    "鬼門之戰",   "山寺的鐘聲",   "炎上的本陣",   "遠方的來信",     "櫻花樹下",     "武藝大會",     "港口的異國船",
+    "夜襲",       "七人的盟約",   "峽谷突破",     "密使",           "御前比武",     "兄弟的訣別",   "潮騷之城",
+    "狼煙四起",   "幻之名刀",     "秋祭",         "北國的風",       "孤城死守",     "旅途的終點",   "盟友的背叛",
+    "大軍渡河",   "天守閣上",     "凱旋",         "死去",           "出征",         "城攻陷",       "攻城戰",
+    "野戰",       "海戰",         "敗戰",         "勝利的歡呼",     "議論",         "上洛",         "切腹",
+    "斬刑",       "暗殺",         "宴蓆",         "婚禮",           "大名臣服",     "拜受正一位",   "傾奇舞劇團",
+    "火燒寺社",   "一統天下",     "輔佐一統天下", "結局商人１",     "結局商人２",   "結局忍者１",   "結局忍者２",
+    "結局劍豪１", "結局劍豪２",   "結局海賊１",   "結局海賊２",     "結局醫師",     "結局鍛冶工匠", "結局樂師",
+    "結局農民",   "結局風雅之士", "結局奇人",     "安和樂利的街町", "阿鼻叫喚地獄", "故鄉的夕陽",   "新的旅程",
 };
 const char* const kBonusTitles[10] = {
-    "廣告", "迷你遊戲與公主", "切蛋糕啦！", "難道…這就是母愛？", "月光",
-    "哎呀…有點頭暈呢…", "這裡是…哪裡？", "女忍者千鈞一髮！", "泡湯修業之旅", "馬兒起肖啦！",
+    "廣告",          "迷你遊戲與公主",   "切蛋糕啦！",   "難道…這就是母愛？", "月光", "哎呀…有點頭暈呢…",
+    "這裡是…哪裡？", "女忍者千鈞一髮！", "泡湯修業之旅", "馬兒起肖啦！",
 };
 
 }  // namespace
@@ -84,12 +83,14 @@ CPictureViewer::~CPictureViewer() { CPictureViewer::Hide(); }
 
 int CPictureViewer::Attach() {
     const int r = CContainer::Attach();
-    AttachEach({static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_pageLabel), static_cast<CWindow*>(m_full)});
+    AttachEach(
+        {static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_pageLabel), static_cast<CWindow*>(m_full)});
     return r;
 }
 
 int CPictureViewer::Detach() {
-    DetachEach({static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_pageLabel), static_cast<CWindow*>(m_full)});
+    DetachEach(
+        {static_cast<CWindow*>(m_background), static_cast<CWindow*>(m_pageLabel), static_cast<CWindow*>(m_full)});
     return CContainer::Detach();
 }
 
@@ -161,8 +162,9 @@ void CPictureViewer::DrawCell(int i, int k) {
     LoadArchiveImage(&frame, kCellFrame, 0);
     if (frame.Format() == kFormat8) frame.SetColourKey8(0);
     CSurface face;
-    face.bCreate(kFormat555, CSize{frame.width > 0 ? frame.width : 4 * kFaceWidth, frame.height > 0 ? frame.height : 200},
-                 nullptr, nullptr, 1, nullptr, 0);
+    face.bCreate(kFormat555,
+                 CSize{frame.width > 0 ? frame.width : 4 * kFaceWidth, frame.height > 0 ? frame.height : 200}, nullptr,
+                 nullptr, 1, nullptr, 0);
     face.SetColourKey16(0x8000);
     face.FillRect(nullptr, 0x8000);
     face.FillAlpha(nullptr, 0);
@@ -232,10 +234,8 @@ void CPictureViewer::OnEvent(UiEventRecord& ev) {
     if (ev.code == kEventRightClick) {
         WaitButtonsReleased();
         g_GameSound.PlaySE(kExtrasLeaveSound, 0, 1, 0);
-        if (m_fullView)
-            ClosePicture();
-        else
-            m_close = 1;
+        if (m_fullView) ClosePicture();
+        else m_close = 1;
         return;
     }
     if (ev.code != kEventLeftClick || m_fullView) return;

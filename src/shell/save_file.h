@@ -13,10 +13,10 @@
 
 #pragma pack(push, 1)
 struct SaveHeader {
-    char signature[16];      // "KESTRALWIN", five blanks, NUL
-    uint32_t version;        // 4
-    uint32_t fileSize;       // body bytes + 512
-    uint32_t byteSum;        // of the body bytes
+    char signature[16];  // "KESTRALWIN", five blanks, NUL
+    uint32_t version;    // 4
+    uint32_t fileSize;   // body bytes + 512
+    uint32_t byteSum;    // of the body bytes
     uint32_t playSeconds;
     uint16_t protagonist;
     uint16_t faceNumber;

@@ -277,7 +277,8 @@ void CSlotPanel::DrawFace(CSurface* s, int face) {
     if (m_header.scenario == 6) std::snprintf(text, sizeof text, "#X");
     else std::snprintf(text, sizeof text, "#%d", m_header.scenario);
     printer.PrintAtXY(96, 64, text);
-    std::snprintf(text, sizeof text, Big5C("%4d年%2d月%2d日"), PanelYear(m_header), m_header.month + 1, m_header.day + 1);
+    std::snprintf(text, sizeof text, Big5C("%4d年%2d月%2d日"), PanelYear(m_header), m_header.month + 1,
+                  m_header.day + 1);
     printer.PrintAtXY(120, 64, text);
     const std::string name = HeaderText(m_header.familyName, sizeof m_header.familyName) +
                              HeaderText(m_header.givenName, sizeof m_header.givenName);

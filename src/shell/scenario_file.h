@@ -15,7 +15,6 @@
 
 class CMemoryFile : public CFile {
 public:
-
     // Reads the whole file of the program folder into memory and checks it.
     int bLoadWhole(const std::string& name);
     // Takes an image already read whole, then checks it; the image is freed

@@ -36,8 +36,8 @@ constexpr int kVolumeMax = 10;
 int RowTop(int row) { return 49 + kRowStep * (row - 1); }
 
 // The option bits of the shell in the order of the option rows.
-constexpr uint8_t kOptionBits[kOptionCount] = {OPTION_FULL_REPORT, OPTION_FIXED_YES_NO, OPTION_WINDOWED,
-                                               OPTION_EFFECTS, OPTION_NO_MINIGAME_HELP};
+constexpr uint8_t kOptionBits[kOptionCount] = {OPTION_FULL_REPORT, OPTION_FIXED_YES_NO, OPTION_WINDOWED, OPTION_EFFECTS,
+                                               OPTION_NO_MINIGAME_HELP};
 const char* const kRowLabels[7] = {"音樂", "音效", "忍者報告", "可否位置", "畫面顯示", "畫面效果", "迷你遊戲說明"};
 const char* const kOptionLabels[kOptionCount][2] = {
     {"簡易", "詳細"}, {"可動", "固定"}, {"全畫面", "視窗"}, {"簡易", "標準"}, {"有", "無"}};
@@ -296,8 +296,8 @@ int RunSettingsDialog(int newGame) {
 namespace {
 
 const char* const kMiniGameLabels[CMiniGameSettingsDialog::kToggles] = {
-    "破壞工作", "建設灌溉水路", "尋找黃金礦脈", "組合木材", "二十一計", "搜索人物", "排列樂器", "調製藥物",
-    "破壞方陣", "強弩打靶", "弓箭射鵠", "算術填空", "組合九張畫", "閃躲飛矢", "修業個人戰", "模擬野戰"};
+    "破壞工作", "建設灌溉水路", "尋找黃金礦脈", "組合木材", "二十一計",   "搜索人物", "排列樂器",   "調製藥物",
+    "破壞方陣", "強弩打靶",     "弓箭射鵠",     "算術填空", "組合九張畫", "閃躲飛矢", "修業個人戰", "模擬野戰"};
 constexpr uint32_t kMiniGameDecide = 33;
 constexpr uint32_t kMiniGameBack = 34;
 constexpr CPoint kPreviewAt{608, 56};

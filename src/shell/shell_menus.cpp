@@ -69,8 +69,8 @@ void RunSystemMenu(int savingAllowed) {
     // the menu with everything else above the game loop.
     while (CheckNoShellRequest()) {
         MenuDesc desc;
-        InitMenuDesc(&desc, texts, kSysItems, savingAllowed ? kMenuFlagsSaving : kMenuFlagsNoSaving,
-                     &g_systemMenuPoint, shown, nullptr, nullptr, nullptr, nullptr, styles, 13);
+        InitMenuDesc(&desc, texts, kSysItems, savingAllowed ? kMenuFlagsSaving : kMenuFlagsNoSaving, &g_systemMenuPoint,
+                     shown, nullptr, nullptr, nullptr, nullptr, styles, 13);
         switch (RunPopupMenu(&desc, 0, &g_systemMenuPoint)) {
         case kSysSave:
             // The system file goes first, so a save that follows finds the

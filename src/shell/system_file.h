@@ -110,7 +110,7 @@ struct RegisteredOfficerSlot {
     uint8_t core[44];
     uint32_t traits;
     uint8_t abilities[5];
-    uint8_t lifespan;   // byte 489
+    uint8_t lifespan;  // byte 489
     uint8_t ambition;
     uint8_t statusHigh;
     uint8_t weaponBits;  // bit 7: the slot is in use

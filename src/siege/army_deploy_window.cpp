@@ -126,9 +126,7 @@ bool bTypeEnabled(int type, uint32_t t, const CArmyRoster& pool, const ArmyTroop
     }
 }
 
-uint32_t TacticMask(int fieldBattle, int attacking) {
-    return 1u << (fieldBattle ? 27 : attacking ? 26 : 25);
-}
+uint32_t TacticMask(int fieldBattle, int attacking) { return 1u << (fieldBattle ? 27 : attacking ? 26 : 25); }
 
 }  // namespace
 
@@ -202,7 +200,8 @@ int nGetTacticPoints(int person, int type, int fieldBattle, int attacking) {
 
 void ShowOfficerTactics(int person, int type, int fieldBattle, int attacking) {
     uint32_t ids[61] = {};
-    const int count = bIsPersonId(person) ? QueryTacticsOfPerson(person, ids, TacticMask(fieldBattle, attacking), nullptr) : 0;
+    const int count =
+        bIsPersonId(person) ? QueryTacticsOfPerson(person, ids, TacticMask(fieldBattle, attacking), nullptr) : 0;
     if (count <= 0) {
         TalkText(g_MessageText.GetText(11104), nullptr);
         g_MessageWindow.End();
@@ -217,7 +216,11 @@ void ShowOfficerTactics(int person, int type, int fieldBattle, int attacking) {
 // ------------------------------------------------------------ the window
 
 CArmyDeployWindow::CArmyDeployWindow(CArmy* a, CArmyRoster* r, int edit, int field, int attack)
-    : army(a), roster(r), editable(edit), fieldBattle(field), attacking(attack),
+    : army(a),
+      roster(r),
+      editable(edit),
+      fieldBattle(field),
+      attacking(attack),
       family(GetDeployTroopFamily(a ? a->GetOwnerFactionId(0) : FACTION_NONE)) {}
 
 CArmyDeployWindow::~CArmyDeployWindow() { CArmyDeployWindow::Hide(); }
@@ -387,10 +390,14 @@ void CArmyDeployWindow::DrawReservePanel() {
         const char* label;
         int pool;
     };
-    static constexpr Row kLand[4] = {{"未配備士卒", POOL_SOLDIERS}, {"未配備軍馬", POOL_HORSES},
-                                     {"未配備強弩", POOL_CROSSBOWS}, {"未配備車砲", POOL_SIEGE_ENGINES}};
-    static constexpr Row kWater[4] = {{"未配備士卒", POOL_SOLDIERS}, {"未配備走舸", POOL_SMALL_SHIPS},
-                                      {"未配備樓船", POOL_LARGE_SHIPS}, {"未配備鬥艦", POOL_IRONCLADS}};
+    static constexpr Row kLand[4] = {{"未配備士卒", POOL_SOLDIERS},
+                                     {"未配備軍馬", POOL_HORSES},
+                                     {"未配備強弩", POOL_CROSSBOWS},
+                                     {"未配備車砲", POOL_SIEGE_ENGINES}};
+    static constexpr Row kWater[4] = {{"未配備士卒", POOL_SOLDIERS},
+                                      {"未配備走舸", POOL_SMALL_SHIPS},
+                                      {"未配備樓船", POOL_LARGE_SHIPS},
+                                      {"未配備鬥艦", POOL_IRONCLADS}};
     const Row* rows = family == 2 ? kWater : kLand;
     const int count = family == 0 || family == 2 ? 4 : family == 1 ? 1 : 0;
     const int valueX = water ? 469 : 453, width = water ? 168 : 152;
@@ -423,7 +430,8 @@ void CArmyDeployWindow::DrawReservePanel() {
 void CArmyDeployWindow::AssignSoldiers(int i) {
     CArmyRoster pool = *roster;
     ReturnOfficerTroops(pool, i);
-    const uint32_t limit = static_cast<uint32_t>(std::max(GetPersonTroopLimit(static_cast<int>(roster->Officer(i))), 0));
+    const uint32_t limit =
+        static_cast<uint32_t>(std::max(GetPersonTroopLimit(static_cast<int>(roster->Officer(i))), 0));
     const uint32_t most = nMostTroopsOfType(pool, static_cast<int>(pool.Kind(i)), limit);
     const std::string format = std::string(Big5("%s")) + "\n(%u" + Big5("～") + "%u)";
     char prompt[96];

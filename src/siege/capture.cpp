@@ -27,7 +27,9 @@
 
 namespace {
 
-int HeadOfFaction(int faction) { return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE; }
+int HeadOfFaction(int faction) {
+    return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE;
+}
 
 // The person's ranking-board row; null when he has none.
 CRankingEntry* RankingRowOf(int person) {
@@ -149,7 +151,8 @@ void CapturePlace(CWarRecord* record, int placeId, CArmy* army) {
             }
             if (army->nGetIndex() == 0) {
                 g_MessageText.SetPlaceArg(static_cast<uint32_t>(placeId), 0);
-                g_MessageText.SetAffiliationArg(static_cast<uint32_t>(bIsValidFactionId(finalOwner) ? finalOwner : newOwner), 0);
+                g_MessageText.SetAffiliationArg(
+                    static_cast<uint32_t>(bIsValidFactionId(finalOwner) ? finalOwner : newOwner), 0);
                 TalkText(g_MessageText.GetText(bIsValidFactionId(finalOwner) ? 11137 : 11136), nullptr);
             }
         }

@@ -54,8 +54,7 @@ int AskCeasefireQuestion(int id, int positioned) {
 int bDoMonthsSuitDefenders(int pa, int pd, int m) {
     const int64_t a = pa, d = pd;
     return (a >= 2 * d && m >= 13) || (a < 2 * d && a * 10 >= d * 15 && m >= 10 && m < 16) ||
-                   (a * 10 < d * 15 && a >= d && m >= 7 && m < 13) ||
-                   (a < d && a * 15 >= d * 10 && m >= 4 && m < 10) ||
+                   (a * 10 < d * 15 && a >= d && m >= 7 && m < 13) || (a < d && a * 15 >= d * 10 && m >= 4 && m < 10) ||
                    (a * 15 < d * 10 && 2 * a > d && m >= 2 && m < 7) || (d > 2 * a && m < 4)
                ? 1
                : 0;
@@ -264,8 +263,7 @@ void CCeasefireTalks::AnswerAttackersProposal() {
     const int n = p.negotiator, o = p.opposing;
     const int s = p.situation, v = p.value;
     const int pa = Strength(p.attackerFaction), pd = Strength(p.defenderFaction);
-    const int former =
-        n == GetProtagonistId() && bIsPersonId(o) && GetPerson(o).GetFormerRelationFlag() == 1 ? 1 : 0;
+    const int former = n == GetProtagonistId() && bIsPersonId(o) && GetPerson(o).GetFormerRelationFlag() == 1 ? 1 : 0;
     if (p.political == CEASE_TERM_SURRENDER) {
         const int refusal = o == HeadOf(p.defenderFaction) ? 12560 : 12559;
         const int place = m_record->GetPlaceId();
@@ -299,8 +297,7 @@ void CCeasefireTalks::AnswerAttackersProposal() {
         if (p.political == CEASE_TERM_SUBORDINATE)
             refused = !bIsFreeForVassalage(p.attackerFaction, p.defenderFaction, 0) ||
                       k <= std::max<int64_t>(static_cast<int64_t>(pd) - r + 100, 0) || s < 300;
-        else
-            refused = k <= std::max<int64_t>(static_cast<int64_t>(pd) - r, 0) || s < 200;
+        else refused = k <= std::max<int64_t>(static_cast<int64_t>(pd) - r, 0) || s < 200;
         if (refused) {
             Refuse(refusal);
             return;

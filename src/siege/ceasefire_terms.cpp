@@ -98,7 +98,8 @@ CeasefireResistance GetCeasefireResistance(int person, int asker, int defenderFa
     r.intimacy = bIsAnyPersonId(asker) && asker == GetProtagonistId() ? p.GetIntimacy() : 0;
     const int head = bIsValidFactionId(defenderFaction) ? GetFactionById(defenderFaction).GetHeadId() : PERSON_NONE;
     r.kin = bIsAnyPersonId(head) && bAreRelatives(person, head) ? 20 : 0;
-    const int attackerHead = bIsValidFactionId(attackerFaction) ? GetFactionById(attackerFaction).GetHeadId() : PERSON_NONE;
+    const int attackerHead =
+        bIsValidFactionId(attackerFaction) ? GetFactionById(attackerFaction).GetHeadId() : PERSON_NONE;
     r.compatibility = GetInnateCompatibility(attackerHead, person);
     return r;
 }
@@ -143,9 +144,9 @@ void CeasefireTerms::Init(const CWarRecord& record, int forCamp, int by) {
     const int d = camp == 1 ? opposing : negotiator;
     const int persuasion = nGetCeasefirePersuasion(a);
     const CeasefireResistance r = GetCeasefireResistance(d, a, defenderFaction, attackerFaction);
-    surrenderValue = std::max(450, 5 * (3 - r.spirit) *
-                                       (r.loyalty / 2 + 20 * r.duty - r.intimacy / 4 - persuasion - r.kin +
-                                        r.compatibility));
+    surrenderValue =
+        std::max(450, 5 * (3 - r.spirit) *
+                          (r.loyalty / 2 + 20 * r.duty - r.intimacy / 4 - persuasion - r.kin + r.compatibility));
 
     const int pa = StrengthOf(attackerFaction), pd = StrengthOf(defenderFaction);
     const int64_t m = pd - nGetCeasefireWeight(a, pa, pd);

@@ -90,10 +90,10 @@ CPictureWindow* NewPicture(uint32_t id, const CPoint& at, uint32_t z) {
 }
 
 const char* PoliticalLabel(int term, int camp) {
-    static const std::array<const char*, 6> kAttackers = {"", Big5C("城將自盡"), Big5C("勸降"), Big5C("退出城外"),
-                                                          Big5C("勸告從屬"), Big5C("勸告摒棄同盟")};
-    static const std::array<const char*, 6> kDefenders = {"", Big5C("城將自盡"), Big5C("降伏"), Big5C("退出城外"),
-                                                          Big5C("從屬"), Big5C("勸告摒棄同盟")};
+    static const std::array<const char*, 6> kAttackers = {
+        "", Big5C("城將自盡"), Big5C("勸降"), Big5C("退出城外"), Big5C("勸告從屬"), Big5C("勸告摒棄同盟")};
+    static const std::array<const char*, 6> kDefenders = {
+        "", Big5C("城將自盡"), Big5C("降伏"), Big5C("退出城外"), Big5C("從屬"), Big5C("勸告摒棄同盟")};
     if (term < 0 || term > 5) return "";
     return camp == 1 ? kAttackers[static_cast<size_t>(term)] : kDefenders[static_cast<size_t>(term)];
 }
@@ -346,12 +346,11 @@ struct ButtonSpec {
     int w, style;
 };
 constexpr ButtonSpec kButtons[24] = {
-    {"提案要求", 170, 3}, {"提案供與", 170, 3}, {"停戰約定", 170, 3}, {"取消內容", 170, 0},
-    {"決定", 80, 1},      {"停止", 80, 0},      {"返回", 80, 0},      {"城將自盡", 170, 3},
-    {"勸降", 170, 3},     {"退出城外", 170, 3}, {"勸告從屬", 170, 3}, {"勸告摒棄同盟", 170, 3},
-    {"要求物品", 170, 3}, {"城將自盡", 170, 3}, {"降伏", 170, 3},     {"退出城外", 170, 3},
-    {"從屬", 170, 3},     {"供與物品", 170, 3}, {"軍資金", 170, 3},   {"糧草", 170, 3},
-    {"軍馬", 170, 3},     {"強弩", 170, 3},     {"車砲", 170, 3},     {"貴重品", 170, 3}};
+    {"提案要求", 170, 3}, {"提案供與", 170, 3},     {"停戰約定", 170, 3}, {"取消內容", 170, 0}, {"決定", 80, 1},
+    {"停止", 80, 0},      {"返回", 80, 0},          {"城將自盡", 170, 3}, {"勸降", 170, 3},     {"退出城外", 170, 3},
+    {"勸告從屬", 170, 3}, {"勸告摒棄同盟", 170, 3}, {"要求物品", 170, 3}, {"城將自盡", 170, 3}, {"降伏", 170, 3},
+    {"退出城外", 170, 3}, {"從屬", 170, 3},         {"供與物品", 170, 3}, {"軍資金", 170, 3},   {"糧草", 170, 3},
+    {"軍馬", 170, 3},     {"強弩", 170, 3},         {"車砲", 170, 3},     {"貴重品", 170, 3}};
 constexpr int kDecide = 4, kStop = 5, kBack = 6;
 
 }  // namespace
@@ -411,8 +410,8 @@ void CCeasefireProposalWindow::ShowButtons(const int* ids, int count) {
 }
 
 int GetProposalPageCommands(int page, int camp, int* out) {
-    static constexpr int kPages[4][8] = {{0, 2, 3, 4, 5}, {7, 8, 9, 10, 11, 12, 4, 6}, {13, 14, 15, 16, 17, 4, 6},
-                                         {18, 19, 20, 21, 22, 23, 4, 6}};
+    static constexpr int kPages[4][8] = {
+        {0, 2, 3, 4, 5}, {7, 8, 9, 10, 11, 12, 4, 6}, {13, 14, 15, 16, 17, 4, 6}, {18, 19, 20, 21, 22, 23, 4, 6}};
     static constexpr int kCounts[4] = {5, 8, 7, 8};
     if (page < 0 || page > 3) return 0;
     for (int i = 0; i < kCounts[page]; ++i) out[i] = kPages[page][i];
@@ -489,13 +488,13 @@ void CCeasefireProposalWindow::SetPoliticalTerm(int term) {
 void CCeasefireProposalWindow::SetAllianceTerm() {
     if (!ConfirmReplace(5)) return;
     AfterChange();
-    const int owner = bIsValidPlaceId(m_record.GetPlaceId()) ? GetPlaceById(m_record.GetPlaceId()).GetOwnerFactionId()
-                                                             : FACTION_NONE;
+    const int owner =
+        bIsValidPlaceId(m_record.GetPlaceId()) ? GetPlaceById(m_record.GetPlaceId()).GetOwnerFactionId() : FACTION_NONE;
     uint32_t forces[FORCE_COUNT];
     const int n = nListAlliedForces(FactionIdToForceIndex(owner), forces);
     if (n <= 0) return;
-    const int chosen = g_ProposalHooks.chooseForce ? g_ProposalHooks.chooseForce(forces, n)
-                                                   : nChooseForce(forces, n, m_z + 1, 0, 1);
+    const int chosen =
+        g_ProposalHooks.chooseForce ? g_ProposalHooks.chooseForce(forces, n) : nChooseForce(forces, n, m_z + 1, 0, 1);
     if (!bIsForceIdInRange(chosen)) return;
     m_terms.political = CEASE_TERM_ALLIANCE;
     m_terms.termFaction = ForceIndexToFactionId(chosen);
@@ -650,7 +649,10 @@ int RunProposalWindow(CCeasefireOwner& owner, CWarRecord& record, CeasefireTerms
 class CSituationView : public CCeasefireOwner {
 public:
     CSituationView(CWarRecord& record, int side, int negotiator, CeasefireTerms& terms)
-        : m_record(record), m_side(side), m_negotiator(negotiator), m_terms(terms),
+        : m_record(record),
+          m_side(side),
+          m_negotiator(negotiator),
+          m_terms(terms),
           m_camp(side >= 1 && side <= 4 ? 1 : 0) {
         m_terms.Init(record, m_camp, negotiator);
     }
@@ -737,8 +739,7 @@ void CSituationView::DrawPanels() {
         const std::string army = PersonName(m_record.GetUnitPerson(side, 0)) + Big5("軍團");
         p.PrintAtXY(x0 + 8, 37, army.c_str());
         const int shown = side == m_side ? m_negotiator : m_terms.opposing;
-        if (bIsAnyPersonId(shown))
-            DrawFramedPortrait(m_large->TopSurface(), CPoint{column == 0 ? 41 : 449, 61}, shown);
+        if (bIsAnyPersonId(shown)) DrawFramedPortrait(m_large->TopSurface(), CPoint{column == 0 ? 41 : 449, 61}, shown);
         const char* labels[3] = {Big5C("士卒數"), Big5C("糧草"), Big5C("軍資金")};
         const uint32_t values[3] = {static_cast<uint32_t>(m_record.nGetCampTroops(GetSiegeCampOfSide(side))),
                                     static_cast<uint32_t>(m_record.Side(side).GetProvisions()),
@@ -865,7 +866,8 @@ void CCeasefireTalks::Build(uint32_t z) {
                 for (int i = 0; i < 5 && haveMarks; ++i) {
                     int from = 80;
                     if (i < level) from = ill ? 96 : level >= 5 ? 64 : 16 * i;
-                    DrawPicturePart(m_large->TopSurface(), marks, CRect(from, 0, 16, 16), CPoint{x0 + 48 + 16 * i, 165});
+                    DrawPicturePart(m_large->TopSurface(), marks, CRect(from, 0, 16, 16),
+                                    CPoint{x0 + 48 + 16 * i, 165});
                 }
                 Plate(m_large, x0, 185, 120, 24);
                 PrintLabel(t, x0 + 8, 187, Big5C("智謀"));

@@ -63,8 +63,8 @@ void PraiseRows(CMeritResultWindow& window, MeritRow rows[5]) {
     struct Lines {
         MessageId alone, first, next, answer;
     };
-    static constexpr Lines kLines[3] = {{11139, 11140, 11141, 11142}, {11143, 11144, 11145, 11146},
-                                        {11148, 11149, 11150, 11151}};
+    static constexpr Lines kLines[3] = {
+        {11139, 11140, 11141, 11142}, {11143, 11144, 11145, 11146}, {11148, 11149, 11150, 11151}};
     bool praised = false;
     for (uint32_t rank = 0; rank < 3; ++rank) {
         int k = 0;
@@ -176,7 +176,8 @@ void CMeritResultWindow::DrawNumbers() {
         const uint32_t length =
             std::min<uint32_t>(static_cast<uint32_t>(uint64_t{row.achievement} * kBarWidth / most), kBarWidth);
         const int filled = static_cast<int>(t * length / kCountSteps);
-        if (filled > 0) DrawPicturePart(top, *barPicture, CRect(0, i == highlighted ? 64 : 16, filled, 16), CPoint{171, y});
+        if (filled > 0)
+            DrawPicturePart(top, *barPicture, CRect(0, i == highlighted ? 64 : 16, filled, 16), CPoint{171, y});
         if (t < kCountSteps) continue;
         const CRect merit(171, y + 24, 32, 16);
         top->Clear(&merit);
@@ -320,7 +321,7 @@ void ShowSiegeMerits(CWarRecord* record) {
         int kind = MERIT_KIND_MERITS_ONLY;
         if (army->nGetIndex() == 0) {
             const int place = record->GetPlaceId();
-            kind = side >= 1                      ? MERIT_KIND_SIEGE_ATTACK
+            kind = side >= 1                  ? MERIT_KIND_SIEGE_ATTACK
                    : bIsMountainFortId(place) ? MERIT_KIND_SIEGE_MOUNTAIN_FORT
                    : bIsSeaFortId(place)      ? MERIT_KIND_SIEGE_SEA_FORT
                                               : MERIT_KIND_SIEGE_CASTLE;

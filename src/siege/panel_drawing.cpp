@@ -30,7 +30,8 @@ void DrawLayer(CSurface* s, const CSurface* parts, const FramedPanelRect& p, boo
         for (int x = p.x + parts[TL].width; x < right - parts[TR].width; x += parts[T].width) Put(s, parts[T], x, p.y);
     Put(s, parts[TR], right - parts[TR].width, p.y);
     if (parts[L].height > 0)
-        for (int y = p.y + parts[TL].height; y < bottom - parts[BL].height; y += parts[L].height) Put(s, parts[L], p.x, y);
+        for (int y = p.y + parts[TL].height; y < bottom - parts[BL].height; y += parts[L].height)
+            Put(s, parts[L], p.x, y);
     if (centre && parts[C].width > 0 && parts[C].height > 0)
         for (int y = p.y + parts[TL].height; y < bottom - parts[BL].height; y += parts[C].height)
             for (int x = p.x + parts[L].width; x < right - parts[R].width; x += parts[C].width) Put(s, parts[C], x, y);
@@ -49,7 +50,8 @@ void DrawLayer(CSurface* s, const CSurface* parts, const FramedPanelRect& p, boo
 void DrawFramedPanel(CSurface* surface, const FramedPanelRect& panel) {
     if (!surface || panel.style < 0 || panel.style > 2) return;
     CSurface nine[PART_COUNT], eight[PART_COUNT];
-    for (int i = 0; i < PART_COUNT; ++i) LoadArchiveImage(&nine[i], kNinePartFirst[panel.style] + static_cast<uint32_t>(i), 0);
+    for (int i = 0; i < PART_COUNT; ++i)
+        LoadArchiveImage(&nine[i], kNinePartFirst[panel.style] + static_cast<uint32_t>(i), 0);
     for (int i = 0, id = 0; i < PART_COUNT; ++i) {
         if (i == C) continue;
         CSurface& part = eight[i];

@@ -32,7 +32,9 @@ namespace {
 enum Fate : int { FATE_SERVE = 0, FATE_ESCAPE = 1, FATE_DEATH = 2, FATE_SERVICE_END = 3 };
 
 
-int HeadOfFaction(int faction) { return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE; }
+int HeadOfFaction(int faction) {
+    return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE;
+}
 
 int bOwnsItemOfKind(int person, int kind) {
     for (int i = 0; i < ITEM_COUNT; ++i)
@@ -41,7 +43,8 @@ int bOwnsItemOfKind(int person, int kind) {
 }
 
 void RaiseStateMode(int faction) {
-    if (bIsValidFactionId(faction) && GetFactionById(faction).GetStateMode() == 0) GetFactionById(faction).SetStateMode(1);
+    if (bIsValidFactionId(faction) && GetFactionById(faction).GetStateMode() == 0)
+        GetFactionById(faction).SetStateMode(1);
 }
 
 void PrisonerJoinsCaptor(int prisoner, int leader, int captorHead) {
@@ -53,7 +56,8 @@ void PrisonerJoinsCaptor(int prisoner, int leader, int captorHead) {
     HireWithOfferedClass(prisoner, 2, byLeader ? leader : captorHead);
     if (prisoner == me) {
         const int faction = GetPerson(me).GetFactionId();
-        if (bIsValidFactionId(faction) && GetFactionById(faction).GetStateMode() != 0) GetFactionById(faction).SetStateMode(0);
+        if (bIsValidFactionId(faction) && GetFactionById(faction).GetStateMode() != 0)
+            GetFactionById(faction).SetStateMode(0);
     }
 }
 
@@ -134,7 +138,9 @@ int LetCaptiveDie(int prisoner) {
 constexpr int kUndecided = 4;
 
 // A place's worth as a refuge: a castle's farming, a fort's scale.
-int RefugeWorth(int place) { return bIsCastleId(place) ? GetCastleById(place).GetFarming() : GetPlaceById(place).GetScale(); }
+int RefugeWorth(int place) {
+    return bIsCastleId(place) ? GetCastleById(place).GetFarming() : GetPlaceById(place).GetScale();
+}
 
 // The holder's best place in the list; 275 when he holds none of them.
 int FindBestPlaceOfHolder(int holder, const uint32_t* places, int count) {
@@ -213,8 +219,8 @@ void MoveSurvivorToRefuge(int person, int destination, int place, int owner, boo
 
 // Those who got away: they follow their faction to another of its places,
 // or, with none left, are set free.
-void SettleSurvivors(int place, int owner, int holder, int holderClass, const uint32_t* listed, int count,
-                     int leader, int captorHead, bool rulerTaken, uint32_t* refuges, int refugeCount) {
+void SettleSurvivors(int place, int owner, int holder, int holderClass, const uint32_t* listed, int count, int leader,
+                     int captorHead, bool rulerTaken, uint32_t* refuges, int refugeCount) {
     int destination = PLACE_NONE;
     bool demote = false;
     int headHome = PLACE_NONE;
@@ -272,7 +278,8 @@ void MarkFormerTies(int person) {
         CPerson& p = GetPerson(person);
         if (bIsPersonId(me) && p.GetSuperiorId() == me) p.SetFormerVassalFlag(1);
         else if (bIsPersonId(me) && GetPerson(me).GetSuperiorId() == person) p.SetFormerVassalFlag(2);
-        else if (bIsValidFactionId(GetProtagonistFactionAtSiegeEnd()) && p.GetFactionId() == GetProtagonistFactionAtSiegeEnd())
+        else if (bIsValidFactionId(GetProtagonistFactionAtSiegeEnd()) &&
+                 p.GetFactionId() == GetProtagonistFactionAtSiegeEnd())
             p.SetFormerVassalFlag(3);
         return;
     }
@@ -322,7 +329,7 @@ int ChooseCaptiveFate(int prisoner, int captorHead, int leader, int captorFactio
 int nPersuasionBonus(int prisoner, int approach) {
     if (!bIsPersonId(prisoner) || approach < 0 || approach > 2) return 0;
     const CPerson& p = GetPerson(prisoner);
-    auto at = [](const int (&table)[3], int trait) { return table[std::clamp(trait, 0, 2)]; };
+    auto at = [](const int(&table)[3], int trait) { return table[std::clamp(trait, 0, 2)]; };
     static constexpr int kSpiritFirm[3] = {3, -1, -2}, kPrincipleFirm[3] = {2, 0, -1};
     static constexpr int kSpiritReason[3] = {0, 2, 3}, kGreedReason[3] = {3, 2, 1};
     static constexpr int kPrinciplePlead[3] = {1, 2, 1}, kGreedPlead[3] = {0, 1, 3};
@@ -363,8 +370,7 @@ int AskPrisonerFate(int prisoner, int captorFaction, int owner) {
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(captorFaction), 0);
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(owner), 1);
     GetPerson(prisoner).MeetProtagonist();
-    const bool ruler = IsTopClass(GetPerson(prisoner).GetClass()) &&
-                       bIsValidFactionId(owner) &&
+    const bool ruler = IsTopClass(GetPerson(prisoner).GetClass()) && bIsValidFactionId(owner) &&
                        QueryPlaces(nullptr, 0, nullptr, owner, COUNTRY_NONE, PROVINCE_ANY) > 1;
     const uint32_t enabled[4] = {1, ruler ? 0u : 1u, 1, 1};
     int fate = kUndecided;
@@ -466,7 +472,8 @@ void SettlePrisoners(CWarRecord* record, int placeId, int leader, int captor) {
     int count = QueryPersons(listed, QP_PROTAGONIST_PASSES | QP_DROP_CLASS0, nullptr, owner, placeId);
     if (count <= 0) return;
     if (count > 1) SortPersonIds(1, listed, count, 1, 0, nullptr, PERSON_NONE);
-    const int ownPlaces = bIsValidFactionId(owner) ? QueryPlaces(nullptr, 0, nullptr, owner, COUNTRY_NONE, PROVINCE_ANY) : 0;
+    const int ownPlaces =
+        bIsValidFactionId(owner) ? QueryPlaces(nullptr, 0, nullptr, owner, COUNTRY_NONE, PROVINCE_ANY) : 0;
     const bool lastPlace = ownPlaces - 1 <= 0;
     const int holderClass = GetPerson(holder).GetClass();
     static uint32_t refuges[PLACE_COUNT];

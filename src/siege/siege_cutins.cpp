@@ -211,7 +211,9 @@ CPoint MarkerPos(int slot) {
     return CPoint{800, 600};
 }
 
-bool MarkerShown(int slot) { return g_SiegeScreen && slot >= 0 && slot < WAR_UNIT_COUNT && g_SiegeScreen->markers[slot].shown; }
+bool MarkerShown(int slot) {
+    return g_SiegeScreen && slot >= 0 && slot < WAR_UNIT_COUNT && g_SiegeScreen->markers[slot].shown;
+}
 
 CWindow* Overlay() { return g_SiegeScreen ? g_SiegeScreen->overlay : nullptr; }
 
@@ -229,12 +231,15 @@ void RunFrames(CWarRecord& r, uint32_t picture, int fw, int fh, const int* slots
     std::vector<std::unique_ptr<CutInWindow>> windows;
     {
         CUpdateScope update;
-        if (fixed) windows.push_back(std::make_unique<CutInWindow>(&strip.surface, strip.Frame(order.empty() ? 0 : order[0]), *fixed, false, !hiddenUntilFirst));
+        if (fixed)
+            windows.push_back(std::make_unique<CutInWindow>(&strip.surface, strip.Frame(order.empty() ? 0 : order[0]),
+                                                            *fixed, false, !hiddenUntilFirst));
         for (int i = 0; i < count && !fixed; ++i)
             if (MarkerShown(slots[i])) {
                 const CPoint m = MarkerPos(slots[i]);
-                windows.push_back(std::make_unique<CutInWindow>(&strip.surface, strip.Frame(order.empty() ? 0 : order[0]),
-                                                                CPoint{m.x + offset.x, m.y + offset.y}, false, !hiddenUntilFirst));
+                windows.push_back(
+                    std::make_unique<CutInWindow>(&strip.surface, strip.Frame(order.empty() ? 0 : order[0]),
+                                                  CPoint{m.x + offset.x, m.y + offset.y}, false, !hiddenUntilFirst));
             }
     }
     if (sound < 191) g_GameSound.PlaySE(sound, 0, 2, 0);
@@ -293,7 +298,8 @@ std::vector<SiegeFlightStep> PlanSiegeFlight(const CPoint* starts, const CPoint*
 
 void PlaySiegeVolley(CWarRecord& r, int kind, int source, const int* targets, int count, int flash, int impactSound) {
     if (!Shown(r) || count <= 0 || source < 0 || source >= WAR_UNIT_COUNT) return;
-    static constexpr uint32_t kFirst[7] = {0x20000A2F, 0x20000A3F, 0x20000A8F, 0x20000A4F, 0x20000A5F, 0x20000A6F, 0x20000A7F};
+    static constexpr uint32_t kFirst[7] = {0x20000A2F, 0x20000A3F, 0x20000A8F, 0x20000A4F,
+                                           0x20000A5F, 0x20000A6F, 0x20000A7F};
     kind = std::clamp(kind, 0, 6);
     const int sourceType = r.Unit(source).GetTroopType();
     static constexpr int kFlight[7] = {38, 78, 77, 39, 39, 41, 41};
@@ -313,7 +319,8 @@ void PlaySiegeVolley(CWarRecord& r, int kind, int source, const int* targets, in
         if (g_SiegeScreen->selectedArea != targetArea) g_SiegeScreen->SelectArea(targetArea);
         {
             CUpdateScope update;
-            flashWindow = std::make_unique<CutInWindow>(&flashStrip.surface, flashStrip.Frame(0), targetPoints[targets[0]], false, 1);
+            flashWindow = std::make_unique<CutInWindow>(&flashStrip.surface, flashStrip.Frame(0),
+                                                        targetPoints[targets[0]], false, 1);
             (*flashWindow)->SetOpacity(0);
         }
         for (int x = 0; x <= 2040; x += 255) {
@@ -350,12 +357,15 @@ void PlaySiegeVolley(CWarRecord& r, int kind, int source, const int* targets, in
             const CPoint s = sourcePoints[source], e = targetPoints[std::clamp(targets[i], 0, WAR_UNIT_COUNT - 1)];
             starts[static_cast<size_t>(i)] = CPoint{s.x - 12, s.y - 12 - top};
             ends[static_cast<size_t>(i)] = CPoint{e.x - 12, e.y - 12 - top + direction * kMapHeight};
-            directions[static_cast<size_t>(i)] = nPixelDirection16(starts[static_cast<size_t>(i)].x, starts[static_cast<size_t>(i)].y,
-                                                                   ends[static_cast<size_t>(i)].x, ends[static_cast<size_t>(i)].y) & 15;
+            directions[static_cast<size_t>(i)] =
+                nPixelDirection16(starts[static_cast<size_t>(i)].x, starts[static_cast<size_t>(i)].y,
+                                  ends[static_cast<size_t>(i)].x, ends[static_cast<size_t>(i)].y) &
+                15;
             counters[static_cast<size_t>(i)] = Rand(15);
             const CutInStrip& strip = *strips[static_cast<size_t>(directions[static_cast<size_t>(i)])];
-            windows.push_back(std::make_unique<CutInWindow>(const_cast<CSurface*>(&strip.surface), strip.Frame(0),
-                                                            CPoint{starts[static_cast<size_t>(i)].x, starts[static_cast<size_t>(i)].y + top}, true, 1));
+            windows.push_back(std::make_unique<CutInWindow>(
+                const_cast<CSurface*>(&strip.surface), strip.Frame(0),
+                CPoint{starts[static_cast<size_t>(i)].x, starts[static_cast<size_t>(i)].y + top}, true, 1));
         }
     }
     g_GameSound.PlaySE(flight, 0, 2, 0);
@@ -367,7 +377,8 @@ void PlaySiegeVolley(CWarRecord& r, int kind, int source, const int* targets, in
             for (int i = 0; i < count; ++i) {
                 const size_t k = static_cast<size_t>(i);
                 const CPoint s = starts[k], e = ends[k];
-                const CPoint at{((n - step.t) * s.x + step.t * e.x) / n, ((n - step.t) * s.y + step.t * e.y) / n + step.shift + top};
+                const CPoint at{((n - step.t) * s.x + step.t * e.x) / n,
+                                ((n - step.t) * s.y + step.t * e.y) / n + step.shift + top};
                 (*windows[k])->SetPos(at);
                 (*windows[k])->SetSourceRect(strips[static_cast<size_t>(directions[k])]->Frame((counters[k] / 5) % 3));
                 ++counters[k];
@@ -462,10 +473,18 @@ void PlaySiegeTacticVolley(CWarRecord& r, int slot, const int* targets, int coun
     PlaySiegeVolley(r, kind, slot, targets, count, 0, 1);
 }
 
-void PlaySiegeShotA(CWarRecord& r, int slot, int target) { PlaySiegeVolley(r, 3 + GetSiegeStanceFlag(r, slot), slot, &target, 1, 0, 1); }
-void PlaySiegeFlashShot(CWarRecord& r, int slot, int target) { PlaySiegeVolley(r, 3 + GetSiegeStanceFlag(r, slot), slot, &target, 1, 1, 1); }
-void PlaySiegeShotB(CWarRecord& r, int slot, int target) { PlaySiegeVolley(r, 5 + GetSiegeStanceFlag(r, slot), slot, &target, 1, 0, 1); }
-void PlaySiegeUnitCastleShot(CWarRecord& r, int slot, int area) { PlaySiegeCastleShot(slot, r, 5 + GetSiegeStanceFlag(r, slot), area); }
+void PlaySiegeShotA(CWarRecord& r, int slot, int target) {
+    PlaySiegeVolley(r, 3 + GetSiegeStanceFlag(r, slot), slot, &target, 1, 0, 1);
+}
+void PlaySiegeFlashShot(CWarRecord& r, int slot, int target) {
+    PlaySiegeVolley(r, 3 + GetSiegeStanceFlag(r, slot), slot, &target, 1, 1, 1);
+}
+void PlaySiegeShotB(CWarRecord& r, int slot, int target) {
+    PlaySiegeVolley(r, 5 + GetSiegeStanceFlag(r, slot), slot, &target, 1, 0, 1);
+}
+void PlaySiegeUnitCastleShot(CWarRecord& r, int slot, int area) {
+    PlaySiegeCastleShot(slot, r, 5 + GetSiegeStanceFlag(r, slot), area);
+}
 
 // ------------------------------------------------------------ bursts
 
@@ -494,7 +513,8 @@ void PlaySiegeVolleyBursts(CWarRecord& r, int slot, const int* targets, int coun
         for (int i = 0; i < count; ++i)
             if (MarkerShown(targets[i])) {
                 const CPoint m = MarkerPos(targets[i]);
-                windows.push_back(std::make_unique<CutInWindow>(&strip.surface, strip.Frame(0), CPoint{m.x - 12, m.y - 12}, false, 1));
+                windows.push_back(std::make_unique<CutInWindow>(&strip.surface, strip.Frame(0),
+                                                                CPoint{m.x - 12, m.y - 12}, false, 1));
             }
     }
     for (int k = 0; k < 8; ++k) {
@@ -546,7 +566,8 @@ void PlaySiegeCastleBursts(CWarRecord& r) {
     {
         CUpdateScope update;
         for (const CPoint& p : kPoints)
-            windows.push_back(std::make_unique<CutInWindow>(&strip.surface, strip.Frame(0), CPoint{p.x - 44, p.y - 44}, false, 0));
+            windows.push_back(
+                std::make_unique<CutInWindow>(&strip.surface, strip.Frame(0), CPoint{p.x - 44, p.y - 44}, false, 0));
     }
     CWindow* o = Overlay();
     const CPoint rest = o ? CPoint{o->x, o->y} : CPoint{51, 153};
@@ -643,7 +664,8 @@ void PlaySiegeUnitCutIn59(CWarRecord& r, const int* slots, int count) {
         for (int i = 0; i < count; ++i)
             if (MarkerShown(slots[i])) {
                 const CPoint m = MarkerPos(slots[i]);
-                windows.push_back(std::make_unique<CutInWindow>(&strip.surface, strip.Frame(0), CPoint{m.x, m.y - 4}, false, 1));
+                windows.push_back(
+                    std::make_unique<CutInWindow>(&strip.surface, strip.Frame(0), CPoint{m.x, m.y - 4}, false, 1));
             }
     }
     g_GameSound.PlaySE(57, 0, 2, 0);

@@ -206,8 +206,8 @@ void ChooseSideAreas(CWarRecord& record, int side, int keepProtagonist) {
             else if (morale < 20 || (morale < 40 && area == AREA_RING)) to = AREA_RING;
             else if (type == 3 && !seaFort) to = AREA_RING;
             else if (type == 8 && (seaFort || (castle && foothold == 0))) to = AREA_RING;
-            else if (type == 5 && ((castle && (foothold == 1 || foothold == 2)) || mountainFort) && standing(AREA_BACK_GATE) &&
-                     countAt(AREA_BACK_GATE, 1, slot) <= 4)
+            else if (type == 5 && ((castle && (foothold == 1 || foothold == 2)) || mountainFort) &&
+                     standing(AREA_BACK_GATE) && countAt(AREA_BACK_GATE, 1, slot) <= 4)
                 to = AREA_BACK_GATE;
             else if ((type == 6 || type == 7) && ((castle && foothold == 0) || seaFort) && standing(AREA_BACK_GATE) &&
                      countAt(AREA_BACK_GATE, 1, slot) <= 4)
@@ -215,8 +215,8 @@ void ChooseSideAreas(CWarRecord& record, int side, int keepProtagonist) {
             // NOLINTEND(bugprone-branch-clone)
             else {
                 to = AREA_RING;
-                static constexpr int kRoute[] = {AREA_MAIN_GATE, AREA_FOURTH_BAILEY, AREA_THIRD_BAILEY, AREA_SECOND_BAILEY,
-                                                 AREA_MAIN_KEEP};
+                static constexpr int kRoute[] = {AREA_MAIN_GATE, AREA_FOURTH_BAILEY, AREA_THIRD_BAILEY,
+                                                 AREA_SECOND_BAILEY, AREA_MAIN_KEEP};
                 for (int w : kRoute)
                     if (standing(w)) {
                         to = w;
@@ -231,7 +231,8 @@ void ChooseSideAreas(CWarRecord& record, int side, int keepProtagonist) {
             continue;
         }
         int front = AREA_NONE;
-        static constexpr int kFront[] = {AREA_MAIN_GATE, AREA_FOURTH_BAILEY, AREA_THIRD_BAILEY, AREA_SECOND_BAILEY, AREA_MAIN_KEEP};
+        static constexpr int kFront[] = {AREA_MAIN_GATE, AREA_FOURTH_BAILEY, AREA_THIRD_BAILEY, AREA_SECOND_BAILEY,
+                                         AREA_MAIN_KEEP};
         for (int w : kFront)
             if (IsFrontWork(record, w)) {
                 front = w;
@@ -339,7 +340,8 @@ void ConsiderReliefRequests() {
                         granted = RequestSiegeSupport(commander, *army, 0, RELIEF_ATTACK, 0, home) != 0;
                     }
                 }
-                if (!asked || !granted) granted = RequestSiegeSupport(commander, *army, 0, RELIEF_JOIN, 0, PLACE_NONE) != 0;
+                if (!asked || !granted)
+                    granted = RequestSiegeSupport(commander, *army, 0, RELIEF_JOIN, 0, PLACE_NONE) != 0;
             }
         } else {
             int64_t provisions = h.pools[1];

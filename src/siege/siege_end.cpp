@@ -64,11 +64,13 @@ CWaterBand* WaterBandOf(int faction) {
 void RecordSiegeFactions(const CWarRecord* record) {
     g_SiegeOwnerFaction = FACTION_NONE;
     g_SiegeAttackerFaction = FACTION_NONE;
-    if (bIsValidPlaceId(record->GetPlaceId())) g_SiegeOwnerFaction = GetPlaceById(record->GetPlaceId()).GetOwnerFactionId();
+    if (bIsValidPlaceId(record->GetPlaceId()))
+        g_SiegeOwnerFaction = GetPlaceById(record->GetPlaceId()).GetOwnerFactionId();
     if (record->bIsSideActive(1)) g_SiegeAttackerFaction = record->Side(1).GetOwnerFactionId();
     g_SiegeOwnerHadIronclads = 0;
     g_SiegeAttackerHadIronclads = 0;
-    if (CWaterBand* band = WaterBandOf(g_SiegeOwnerFaction)) g_SiegeOwnerHadIronclads = band->CanBuildIronclads() ? 1 : 0;
+    if (CWaterBand* band = WaterBandOf(g_SiegeOwnerFaction))
+        g_SiegeOwnerHadIronclads = band->CanBuildIronclads() ? 1 : 0;
     if (CWaterBand* band = WaterBandOf(g_SiegeAttackerFaction))
         g_SiegeAttackerHadIronclads = band->CanBuildIronclads() ? 1 : 0;
 }
@@ -80,9 +82,9 @@ void AnnounceSiegeResult(CWarRecord* record) {
     for (int side = 0; side < WAR_SIDE_COUNT; ++side) {
         CArmy* army = ActiveSideArmy(record, side);
         if (!army) continue;
-        army->SetResult(camp == WAR_CAMP_NONE                ? ARMY_RESULT_DRAWN
+        army->SetResult(camp == WAR_CAMP_NONE              ? ARMY_RESULT_DRAWN
                         : GetSiegeCampOfSide(side) == camp ? ARMY_RESULT_WON
-                                                             : ARMY_RESULT_LOST);
+                                                           : ARMY_RESULT_LOST);
     }
     if (GetProtagonistTable().IsStoryFlagSet(1)) return;
     WarHeaderRecord& h = record->Header();
@@ -221,8 +223,8 @@ int ApplyPrisonerFlags(int leader, int captorHead) {
 void MakeDefenderVassal(const CWarRecord* record) {
     if (record->Header().ceasePolitical != 4) return;
     const int a = record->Side(1).GetOwnerFactionId();
-    const int d = bIsValidPlaceId(record->GetPlaceId()) ? GetPlaceById(record->GetPlaceId()).GetOwnerFactionId()
-                                                        : FACTION_NONE;
+    const int d =
+        bIsValidPlaceId(record->GetPlaceId()) ? GetPlaceById(record->GetPlaceId()).GetOwnerFactionId() : FACTION_NONE;
     if (!(a >= 0 && a < 70 && d >= 0 && d < 70) || a == d) return;
     for (int f = 0; f < 70; ++f) {
         CFaction& other = GetFactionById(f);
@@ -257,8 +259,7 @@ void LeaveSiege(CWarRecord* record, bool stopped, int camp, int* sendPlayerHome)
         if (army->GetOrderKind() == kind && target == placeId) {
             if (stopped || side == 0 || record->GetState() == WAR_STATE_ATTACKERS_GONE || !army->bIsFit())
                 army->Dissolve();
-            else
-                army->ReturnHome();
+            else army->ReturnHome();
         }
     }
     if (record->GetSideArmyIndex(0) == 0 && camp != 1) *sendPlayerHome = 1;

@@ -39,7 +39,8 @@ int Clamp(int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(v < lo ? 
 int Strength(int slot, int s, int a, int boosted, const int* factor) {
     const WarUnitRecord& u = U(slot);
     const int b = Clamp(int64_t{a} * 5 / 2 + int64_t{s} * 40, 0, 500);
-    const int c = Clamp(int64_t{u.GetArmyTraining()} + std::max(u.GetTroops(), 20) / 20 + std::max<int>(u.morale, 2) / 2, 2, 400);
+    const int c =
+        Clamp(int64_t{u.GetArmyTraining()} + std::max(u.GetTroops(), 20) / 20 + std::max<int>(u.morale, 2) / 2, 2, 400);
     int p = Clamp(int64_t{c} + b, 2, 900);
     p = AdjustPowerForSeaFort(p, slot);
     const int type = u.GetTroopType();
@@ -97,8 +98,9 @@ int StrikeWork(int slot, int area, int p, const int* blockers, int blockerCount,
     h.SubWork(area, static_cast<int>(w));
     u.nAddMerit(static_cast<int>(std::max<int64_t>(w / 25, 1)));
     for (int i = 0; i < blockerCount; ++i) {
-        const double share = values[i] * 100.0 * (1.0 / static_cast<double>(d)) *
-                             (static_cast<double>(dd) * 8.0 * static_cast<double>(k) / static_cast<double>(dd + pp) * 0.04) * 0.01;
+        const double share =
+            values[i] * 100.0 * (1.0 / static_cast<double>(d)) *
+            (static_cast<double>(dd) * 8.0 * static_cast<double>(k) / static_cast<double>(dd + pp) * 0.04) * 0.01;
         U(blockers[i]).nAddMerit(std::max(static_cast<int>(share) / divisor, 1));
     }
     u.nAddMorale(Clamp((int64_t{u.GetAbility(0)} / 2 + 30) * w / 10000, 0, 15));
@@ -123,7 +125,8 @@ int StrikeUnits(int position, int slot, int p, int kind) {
         const int te = e.GetTroops();
         before += te;
         const int64_t ev = nGetUnitGuardValue(targets[i]);
-        const int64_t k = Clamp((int64_t{std::max(te, 500)} + std::max(u.GetTroops(), 500)) * (Rand(3) + 3) / 100 + 1, 1, 401);
+        const int64_t k =
+            Clamp((int64_t{std::max(te, 500)} + std::max(u.GetTroops(), 500)) * (Rand(3) + 3) / 100 + 1, 1, 401);
         const int loss = nGetVolleyLoss(static_cast<int>(k), p, static_cast<int>(ev), n, kind, b,
                                         targets[i] < WAR_UNITS_PER_SIDE ? 1 : 0, Rec().Header().startDefence, distance);
         const int taken = std::min(loss, te);
@@ -287,7 +290,8 @@ void RunSiegeFighting() {
         }
         r.UpdateState();
         if (r.bIsDecided()) {
-            if (r.bHasPlayerArmy()) r.Header().flags &= ~(WAR_COUNCIL_OPEN | WAR_COUNCIL_REQUESTED | (3u << WAR_COUNCIL_KIND_SHIFT));
+            if (r.bHasPlayerArmy())
+                r.Header().flags &= ~(WAR_COUNCIL_OPEN | WAR_COUNCIL_REQUESTED | (3u << WAR_COUNCIL_KIND_SHIFT));
             break;
         }
         if (ended) break;
@@ -383,7 +387,8 @@ void ChooseSiegeOrder(int slot, int* action, int* position) {
         if (!bigGuns || m <= 39) return set(SIEGE_STANDBY, 0);
         if (IsFrontWork(r, AREA_BACK_GATE) && ListCampUnitsInArea(r, AREA_BACK_GATE, nullptr, 1) > 0)
             return set(SIEGE_SHOOT, GetWorkPosition(AREA_BACK_GATE));
-        static constexpr int kRoute[] = {AREA_MAIN_GATE, AREA_FOURTH_BAILEY, AREA_THIRD_BAILEY, AREA_SECOND_BAILEY, AREA_MAIN_KEEP};
+        static constexpr int kRoute[] = {AREA_MAIN_GATE, AREA_FOURTH_BAILEY, AREA_THIRD_BAILEY, AREA_SECOND_BAILEY,
+                                         AREA_MAIN_KEEP};
         for (int w : kRoute)
             if (IsFrontWork(r, w)) return set(SIEGE_SHOOT, GetWorkPosition(w));
         return set(SIEGE_STANDBY, 0);
@@ -395,7 +400,8 @@ void ChooseSiegeOrder(int slot, int* action, int* position) {
     if (heavy && defendersHere > 0) {
         if (a != AREA_MAIN_KEEP) return set(SIEGE_SHOOT, GetGuardPosition(a));
         if (!keepWeak) return set(SIEGE_STANDBY, 0);
-        return t == 8 || t == 3 ? set(SIEGE_SHOOT, GetWorkPosition(AREA_MAIN_KEEP)) : set(SIEGE_STORM, GetWorkPosition(AREA_MAIN_KEEP));
+        return t == 8 || t == 3 ? set(SIEGE_SHOOT, GetWorkPosition(AREA_MAIN_KEEP))
+                                : set(SIEGE_STORM, GetWorkPosition(AREA_MAIN_KEEP));
     }
     const bool workStands = h.IsWorkPresent(a) && h.GetWork(a) > 0;
     if (!(bigGuns && workStands)) {
@@ -417,8 +423,8 @@ int bIsSiegeOrderValid(int slot, int action, int position) {
     case SIEGE_STANDBY:
     case SIEGE_HOLD: return 1;
     case SIEGE_STORM:
-        return slot >= WAR_UNITS_PER_SIDE && !IsGuardPosition(position) && area == u.GetArea() && area <= AREA_MAIN_KEEP &&
-                       h.GetWork(area) > 0
+        return slot >= WAR_UNITS_PER_SIDE && !IsGuardPosition(position) && area == u.GetArea() &&
+                       area <= AREA_MAIN_KEEP && h.GetWork(area) > 0
                    ? 1
                    : 0;
     case SIEGE_SHOOT: {
@@ -440,7 +446,9 @@ int DoStandby(int slot) {
     WarUnitRecord& u = U(slot);
     SetDone(slot, SIEGE_STANDBY, 0);
     PlaySiegeUnitBurst124(Rec(), slot);
-    if (u.morale < 100) u.morale = static_cast<uint8_t>(std::min(u.morale + 8 + Rand(static_cast<uint16_t>(u.GetAbility(0) / 20 + 1)), 100));
+    if (u.morale < 100)
+        u.morale =
+            static_cast<uint8_t>(std::min(u.morale + 8 + Rand(static_cast<uint16_t>(u.GetAbility(0) / 20 + 1)), 100));
     RefreshSiegeUnitMarker(Rec(), slot);
     return 0;
 }
@@ -523,7 +531,8 @@ int nBreachWork(int slot, int work) {
 
 void DropOuterWorks(int work) {
     WarHeaderRecord& h = Rec().Header();
-    const int c = bIsValidPlaceId(Rec().GetPlaceId()) ? std::clamp(GetPlaceById(Rec().GetPlaceId()).GetScaleClass(), 0, 3) : 0;
+    const int c =
+        bIsValidPlaceId(Rec().GetPlaceId()) ? std::clamp(GetPlaceById(Rec().GetPlaceId()).GetScaleClass(), 0, 3) : 0;
     auto drop = [&](int w) { h.SetWork(w, h.IsWorkPresent(w), 0); };
     switch (work) {
     case AREA_MAIN_GATE:
@@ -563,7 +572,8 @@ void AnnounceWorkFallen(int slot, int work) {
     }
     const int c = bIsValidPlaceId(r.GetPlaceId()) ? std::clamp(GetPlaceById(r.GetPlaceId()).GetScaleClass(), 0, 3) : 0;
     int next = AREA_NONE;
-    if (work == AREA_MAIN_GATE) next = c == 0 ? AREA_MAIN_KEEP : c == 1 ? AREA_SECOND_BAILEY : c == 2 ? AREA_THIRD_BAILEY : AREA_FOURTH_BAILEY;
+    if (work == AREA_MAIN_GATE)
+        next = c == 0 ? AREA_MAIN_KEEP : c == 1 ? AREA_SECOND_BAILEY : c == 2 ? AREA_THIRD_BAILEY : AREA_FOURTH_BAILEY;
     else if (work == AREA_BACK_GATE) next = c <= 1 ? AREA_MAIN_KEEP : c == 2 ? AREA_SECOND_BAILEY : AREA_THIRD_BAILEY;
     else if (work >= AREA_FOURTH_BAILEY && work <= AREA_SECOND_BAILEY) next = work + 1;
     if (next != AREA_NONE) {

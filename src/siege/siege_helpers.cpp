@@ -37,9 +37,9 @@ constexpr const char* kSides[] = {"本軍", "本軍", "援軍", "援軍", "援�
 constexpr const char* kAreas[] = {"正門", "後門", "四之丸", "三之丸", "二之丸", "本丸", "包圍"};
 constexpr const char* kCommands[] = {"委任", "待命", "死守", "強襲", "射擊", "特技"};
 constexpr const char* kThrow[] = {"拋石"};
-constexpr const char* kPositions[] = {"",         "正門",     "正門敵備隊", "後門",       "後門敵備隊",
-                                      "四之丸",   "四之丸敵備隊", "三之丸", "三之丸敵備隊", "二之丸",
-                                      "二之丸敵備隊", "本丸",   "本丸敵備隊", "包圍敵備隊"};
+constexpr const char* kPositions[] = {
+    "",       "正門",         "正門敵備隊", "後門",         "後門敵備隊", "四之丸",     "四之丸敵備隊",
+    "三之丸", "三之丸敵備隊", "二之丸",     "二之丸敵備隊", "本丸",       "本丸敵備隊", "包圍敵備隊"};
 
 }  // namespace
 
@@ -120,7 +120,8 @@ int nGetFactionStrength(int faction) {
         for (int p = FIRST_SEA_FORT; p < PLACE_COUNT; ++p) {
             CSeaFort& fort = GetSeaFortById(p);
             if (fort.GetOwnerFactionId() != faction) continue;
-            sum += nComputeShipTotal(fort.GetShips(), fort.GetLargeShips(), fort.GetIronclads()) / 100 + 10 * fort.GetScale();
+            sum += nComputeShipTotal(fort.GetShips(), fort.GetLargeShips(), fort.GetIronclads()) / 100 +
+                   10 * fort.GetScale();
         }
     }
     return sum;
@@ -161,7 +162,8 @@ int nGetSiegeScore(const CWarRecord& record, int forAttackers) {
         } else if (c == 0) {
             t = (200 * d - w[5] - std::min(w[0], w[1])) * 60 / d;
         } else if (c == 1) {
-            t = 2 * w[1] < w[4] + w[0] ? (200 * d - w[5] - w[1]) * 60 / d : (200 * d - w[4] / 2 - w[0] / 2 - w[5]) * 60 / d;
+            t = 2 * w[1] < w[4] + w[0] ? (200 * d - w[5] - w[1]) * 60 / d
+                                       : (200 * d - w[4] / 2 - w[0] / 2 - w[5]) * 60 / d;
         } else if (c == 2) {
             t = 2 * w[1] < w[3] + w[0] ? (300 * d - w[5] - w[4] - w[1]) * 40 / d
                                        : (300 * d - w[3] / 2 - w[0] / 2 - w[5] - w[4]) * 40 / d;
@@ -267,9 +269,10 @@ int ListUsableSiegeTactics(const CWarRecord& record, int slot, uint32_t* ids, ui
     for (int i = 0; i < count; ++i) {
         if (ids) ids[i] = found[i];
         if (flags)
-            flags[i] = u.GetTroopType() >= 9 || GetTacticRecord(static_cast<int>(found[i])).bAllowsTroopType(u.GetTroopType())
-                           ? 1
-                           : 0;
+            flags[i] =
+                u.GetTroopType() >= 9 || GetTacticRecord(static_cast<int>(found[i])).bAllowsTroopType(u.GetTroopType())
+                    ? 1
+                    : 0;
     }
     return count;
 }
@@ -277,7 +280,8 @@ int ListUsableSiegeTactics(const CWarRecord& record, int slot, uint32_t* ids, ui
 void SayAsSiegeUnit(const CWarRecord& record, int slot, int message, int listenerSlot, int wait) {
     if (slot < 0 || slot >= WAR_UNIT_COUNT) return;
     const int speaker = record.Unit(slot).person;
-    const int listener = listenerSlot >= 0 && listenerSlot < WAR_UNIT_COUNT ? record.Unit(listenerSlot).person : speaker;
+    const int listener =
+        listenerSlot >= 0 && listenerSlot < WAR_UNIT_COUNT ? record.Unit(listenerSlot).person : speaker;
     g_MessageText.SetPersonArg(static_cast<uint32_t>(speaker), 0);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(listener), 1);
     const std::string text = g_MessageText.GetText(static_cast<MessageId>(message));
@@ -286,10 +290,10 @@ void SayAsSiegeUnit(const CWarRecord& record, int slot, int message, int listene
     p.SaveNamesToScratch();
     if (record.bHasPlayerArmy() && speaker >= 1000) {
         const int s = record.GetPlayerSide(), t = slot / WAR_UNITS_PER_SIDE;
-        const char* relation = t == s                                                ? "自軍‧"
-                               : GetSiegeCampOfSide(t) != GetSiegeCampOfSide(s)      ? "敵軍‧"
-                               : IsSiegeMainSide(t)                                 ? "本軍‧"
-                                                                                    : "援軍‧";
+        const char* relation = t == s                                           ? "自軍‧"
+                               : GetSiegeCampOfSide(t) != GetSiegeCampOfSide(s) ? "敵軍‧"
+                               : IsSiegeMainSide(t)                             ? "本軍‧"
+                                                                                : "援軍‧";
         p.SetNames(Big5C(relation), GetArmySlotLabel(slot % WAR_UNITS_PER_SIDE));
     }
     g_MessageWindow.ShowSpeakerText(speaker, text.c_str(), wait);

@@ -59,8 +59,7 @@ int bCanAttackWork(const CWarRecord& record, int side, int work) {
     const bool defends = side == 0;
     const bool standing = h.IsWorkPresent(work) && h.GetWork(work) > 0;
     switch (work) {
-    case AREA_MAIN_GATE:
-        return standing ? 1 : 0;
+    case AREA_MAIN_GATE: return standing ? 1 : 0;
     case AREA_BACK_GATE: {
         if (!standing) return 0;
         if (defends) return 1;
@@ -75,13 +74,9 @@ int bCanAttackWork(const CWarRecord& record, int side, int work) {
     }
     case AREA_FOURTH_BAILEY:
     case AREA_THIRD_BAILEY:
-    case AREA_SECOND_BAILEY:
-        return IsFrontWork(record, work);
-    case AREA_MAIN_KEEP:
-        return defends ? 1 : IsFrontWork(record, work);
-    case AREA_RING:
-        return defends ? 0 : 1;
-    default:
-        return 0;
+    case AREA_SECOND_BAILEY: return IsFrontWork(record, work);
+    case AREA_MAIN_KEEP: return defends ? 1 : IsFrontWork(record, work);
+    case AREA_RING: return defends ? 0 : 1;
+    default: return 0;
     }
 }

@@ -82,7 +82,9 @@ int FirstStandingWork(const WarHeaderRecord& h) {
     return AREA_MAIN_KEEP;
 }
 
-int Provisions(const CWarRecord& r, int side) { return r.Side(side).GetProvisions() + static_cast<int>(r.GetCampProvisions(GetSiegeCampOfSide(side))); }
+int Provisions(const CWarRecord& r, int side) {
+    return r.Side(side).GetProvisions() + static_cast<int>(r.GetCampProvisions(GetSiegeCampOfSide(side)));
+}
 
 // The attackers' provisions against side 1's soldiers.
 int AttackersProvisions(const CWarRecord& r, int camp, int side) {
@@ -130,8 +132,8 @@ int ForcesClass(int d, int a) {
 int ForcesMessage(const CWarRecord& r, int camp, int side) {
     const int d = r.nGetCampTroops(0), a = r.nGetCampTroops(1);
     const int cls = ForcesClass(d, a);
-    static constexpr int kFirst[15] = {11471, 11503, 11535, 11567, 11599, 11631, 11662,
-                                       11693, 11724, 11755, 11786, 11817, 11848, 11874, 11886};
+    static constexpr int kFirst[15] = {11471, 11503, 11535, 11567, 11599, 11631, 11662, 11693,
+                                       11724, 11755, 11786, 11817, 11848, 11874, 11886};
     const int size = kFirst[cls + 1] - kFirst[cls];
     const WarHeaderRecord& h = r.Header();
     const int works = AllOuterDown(h) ? 0 : NoneFallen(h) ? 1 : 2;
@@ -157,7 +159,12 @@ int SituationMessage(const CWarRecord& r, int camp, int side) {
     const bool talks = nCanNegotiate(r, side) == 0;
     if (camp == 1) {
         // Four upper bands of three (young, talks allowed, else), two of two.
-        const int band = score >= 801 ? 0 : score >= 501 ? 1 : score >= 301 ? 2 : score >= 101 ? 3 : score >= -99 ? 4 : 5;
+        const int band = score >= 801   ? 0
+                         : score >= 501 ? 1
+                         : score >= 301 ? 2
+                         : score >= 101 ? 3
+                         : score >= -99 ? 4
+                                        : 5;
         if (band < 4) return 11887 + band * 3 + (young ? 0 : talks ? 1 : 2);
         return 11899 + (band - 4) * 2 + (young ? 0 : 1);
     }
@@ -238,7 +245,8 @@ int BackGateMessage(const CWarRecord& r, int camp) {
         }
         const int s = AttackingSideReaching(r, AREA_BACK_GATE);
         if (s < WAR_SIDE_NONE) {
-            g_MessageText.SetStringArg(Big5C(bIsMountainBandFactionId(r.Side(s).GetOwnerFactionId()) ? "山賊" : "水軍"), 0);
+            g_MessageText.SetStringArg(Big5C(bIsMountainBandFactionId(r.Side(s).GetOwnerFactionId()) ? "山賊" : "水軍"),
+                                       0);
             return 11944;
         }
         return 11945;
@@ -331,15 +339,17 @@ void ChooseSideToView(CWarRecord& r) {
         for (int side = 0; side < WAR_SIDE_COUNT; ++side) {
             if (!r.bIsSideActive(side)) continue;
             const int person = r.Unit(side * WAR_UNITS_PER_SIDE).person;
-            labels[n] = std::string(GetSiegeCampLabel(GetSiegeCampOfSide(side))) + GetSiegeSideLabel(side) + Big5C("‧") +
-                        (bIsAnyPersonId(person) ? GetAnyPersonById(person).GetFullName() : std::string()) + Big5C("軍團");
+            labels[n] = std::string(GetSiegeCampLabel(GetSiegeCampOfSide(side))) + GetSiegeSideLabel(side) +
+                        Big5C("‧") + (bIsAnyPersonId(person) ? GetAnyPersonById(person).GetFullName() : std::string()) +
+                        Big5C("軍團");
             texts[n] = labels[n].c_str();
             values[n] = side;
             ++n;
         }
         if (n == 0) return;
         MenuDesc desc;
-        InitMenuDesc(&desc, texts, n, MENU_CANCELLABLE, nullptr, nullptr, nullptr, values, nullptr, nullptr, nullptr, 13);
+        InitMenuDesc(&desc, texts, n, MENU_CANCELLABLE, nullptr, nullptr, nullptr, values, nullptr, nullptr, nullptr,
+                     13);
         const int32_t side = RunPopupMenu(&desc, 0, nullptr);
         if (side < 0) return;
         ShowSiegeSideWindow(&r, side);
@@ -350,12 +360,26 @@ void RunSiegeInfoMenu(CWarRecord& r) {
     if (!IsSiegeScreenOf(&r)) return;
     const int hover = g_SiegeScreen->hoverPanels;
     g_SiegeScreen->SetHoverPanels(0);
-    enum : int32_t { WORKS, SIDES, PERSON, SCHOOL, VALUABLES, GOODS, GATHERED, CARDS, PERSONS, PLACES, PLACE_MAP,
-                     FACTIONS, LORDS, OTHERS };
-    static const char* const kTop[] = {Big5C("戰況"), Big5C("軍團"), Big5C("主角"), Big5C("人物"),
+    enum : int32_t {
+        WORKS,
+        SIDES,
+        PERSON,
+        SCHOOL,
+        VALUABLES,
+        GOODS,
+        GATHERED,
+        CARDS,
+        PERSONS,
+        PLACES,
+        PLACE_MAP,
+        FACTIONS,
+        LORDS,
+        OTHERS
+    };
+    static const char* const kTop[] = {Big5C("戰況"), Big5C("軍團"), Big5C("主角"),  Big5C("人物"),
                                        Big5C("據點"), Big5C("勢力"), Big5C("勢力圖")};
-    static const char* const kOwn[] = {Big5C("人物情報"), Big5C("武館"), Big5C("貴重品"),
-                                       Big5C("交易品"), Big5C("採集品"), Big5C("卡")};
+    static const char* const kOwn[] = {Big5C("人物情報"), Big5C("武館"),   Big5C("貴重品"),
+                                       Big5C("交易品"),   Big5C("採集品"), Big5C("卡")};
     static const char* const kPlaces[] = {Big5C("一覽"), Big5C("地圖")};
     static const char* const kPowers[] = {Big5C("群雄"), Big5C("其他")};
     static const int32_t kTopValues[] = {WORKS, SIDES, -1, PERSONS, -1, FACTIONS, -1};
@@ -423,8 +447,8 @@ int PickOrderPosition(CWarRecord& r, int slot, int command, const int* candidate
     int style = command == 3 ? 1 : command == 5 ? 5 : 0;
     if (command == 4) style = IsBigGunType(type) ? 4 : (type == 2 || type == 4 || type == 7) ? 3 : 2;
     if (command == 2) style = 0;
-    const uint32_t result = RunScreenPick(r, slot, false, static_cast<uint32_t>(style), GetUnitCommandLabel(command, type),
-                                          candidates, count, 14);
+    const uint32_t result = RunScreenPick(r, slot, false, static_cast<uint32_t>(style),
+                                          GetUnitCommandLabel(command, type), candidates, count, 14);
     return result >= 1 && result <= 13 ? static_cast<int>(result) : 14;
 }
 
@@ -446,7 +470,8 @@ int PickHurlPosition(CWarRecord& r, int slot) {
     for (int position = 1; position <= 12; ++position) {
         const int area = GetAreaOfPosition(position);
         if (!r.Header().IsWorkPresent(area)) continue;
-        const bool ok = IsGuardPosition(position) ? ListCampUnitsInArea(r, area, nullptr, 0) > 0 : r.Header().GetWork(area) > 0;
+        const bool ok =
+            IsGuardPosition(position) ? ListCampUnitsInArea(r, area, nullptr, 0) > 0 : r.Header().GetWork(area) > 0;
         if (ok) candidates[n++] = position;
     }
     if (n == 0) return 14;
@@ -505,8 +530,10 @@ void RunUnitCommandMenu(CWarRecord& r, int slot) {
                                     Big5C("委任"), Big5C("軍議"), Big5C("情報"), Big5C("待命")};
         uint32_t shown[COUNT] = {1, attacker, !attacker, !bigGun, bigGun, 1, 1, 1, 1};
         const bool defendersHere = ListCampUnitsInArea(r, area, nullptr, 0) > 0;
-        const bool shootOk = attacker ? type != 1 && atWork && defendersHere && !((type == 2 || type == 4) && !good) : type != 1;
-        uint32_t enabled[COUNT] = {u.GetTacticPoints() > 0, atWork, 1, shootOk, !attacker || good || type == 8, 1, 1, 1, 1};
+        const bool shootOk =
+            attacker ? type != 1 && atWork && defendersHere && !((type == 2 || type == 4) && !good) : type != 1;
+        uint32_t enabled[COUNT] = {
+            u.GetTacticPoints() > 0, atWork, 1, shootOk, !attacker || good || type == 8, 1, 1, 1, 1};
         uint32_t styles[COUNT] = {6, 6, 6, 6, 6, 6, (r.Header().flags & WAR_COUNCIL_REQUESTED) ? 7u : 6u, 6, 6};
         int32_t values[COUNT] = {TACTIC, STORM, HOLD, SHOOT, HURL, DELEGATE, COUNCIL, INFO, STANDBY};
         MenuDesc desc;
@@ -568,7 +595,8 @@ void RunUnitCommandMenu(CWarRecord& r, int slot) {
             static const char* const kInfo[] = {Big5C("戰況"), Big5C("軍團")};
             const int32_t infoValues[] = {0, 1};
             MenuDesc info;
-            InitMenuDesc(&info, kInfo, 2, MENU_CANCELLABLE, nullptr, nullptr, nullptr, infoValues, nullptr, nullptr, nullptr, 13);
+            InitMenuDesc(&info, kInfo, 2, MENU_CANCELLABLE, nullptr, nullptr, nullptr, infoValues, nullptr, nullptr,
+                         nullptr, 13);
             const int32_t which = RunPopupMenu(&info, 0, nullptr);
             if (which == 0) ShowWorksView(r);
             else if (which == 1) ChooseSideToView(r);

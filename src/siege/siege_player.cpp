@@ -102,7 +102,8 @@ void RunPlayerSiege() {
             const int side = r->GetPlayerSide();
             if (kind == 1) {
                 CTriggerContext context;
-                context.InitBattleScreen(16, r->GetSideArmyIndex(1), r->GetSideArmyIndex(0), GetWeather(), r->GetPlaceId());
+                context.InitBattleScreen(16, r->GetSideArmyIndex(1), r->GetSideArmyIndex(0), GetWeather(),
+                                         r->GetPlaceId());
                 FireTrigger(context);
                 if (!NoRequest()) break;
             }
@@ -184,7 +185,8 @@ int NegotiateFromSiege(CWarRecord& r, int side) {
             SayAsSiegeUnit(r, side * WAR_UNITS_PER_SIDE, 12528, WAR_SLOT_NONE, 1);
             g_MessageWindow.End();
             CPersonListParams params(7, 7, 1, 0, PERSON_NONE);
-            const int chosen = nChoosePerson(ids, n, &params, Big5C("選擇交涉使者"), 0, nullptr, nullptr, 0, 0, 1360, 0, 0);
+            const int chosen =
+                nChoosePerson(ids, n, &params, Big5C("選擇交涉使者"), 0, nullptr, nullptr, 0, 0, 1360, 0, 0);
             if (!bIsPersonId(chosen)) return 0;
             envoy = chosen;
         } else envoy = commander;
@@ -297,14 +299,15 @@ void ChooseDelegation(CWarRecord& r, int side) {
         uint32_t enabled[WAR_UNITS_PER_SIDE];
         int32_t values[WAR_UNITS_PER_SIDE];
         for (int i = 0; i < n; ++i) {
-            names[i] = r.Unit(slots[i]).bHasPerson() ? GetSiegeUnitName(r, slots[i]) : std::string(GetArmySlotLabel(slots[i] % 5));
+            names[i] = r.Unit(slots[i]).bHasPerson() ? GetSiegeUnitName(r, slots[i])
+                                                     : std::string(GetArmySlotLabel(slots[i] % 5));
             texts[i] = names[i].c_str();
             enabled[i] = r.Unit(slots[i]).bIsFit() ? 1 : 0;
             values[i] = i;
         }
         MenuDesc desc;
-        InitMenuDesc(&desc, texts, static_cast<uint32_t>(n), MENU_CANCELLABLE, nullptr, nullptr, enabled, values, nullptr,
-                     nullptr, nullptr, 13);
+        InitMenuDesc(&desc, texts, static_cast<uint32_t>(n), MENU_CANCELLABLE, nullptr, nullptr, enabled, values,
+                     nullptr, nullptr, nullptr, 13);
         const std::string text = g_MessageText.GetText(12493);
         const int32_t choice = TalkAskMenuText(&desc, text.c_str(), nullptr);
         if (choice < 0 || choice >= n || !NoRequest()) break;

@@ -453,7 +453,8 @@ void CSiegeScreen::OnEvent(UiEventRecord& ev) {
     if (id >= 44 && id <= 47) return OnOrdersCommand(ev);
     if (id >= 49 && id <= 51) return OnBattleCommand(ev);
     if (id == static_cast<int>(kBackCommand) || (id >= 53 && id <= 64)) return OnBackOrWorkCommand(ev);
-    if (id >= static_cast<int>(kFirstListCommand) && id < static_cast<int>(kFirstListCommand) + 40) return OnListCommand(ev);
+    if (id >= static_cast<int>(kFirstListCommand) && id < static_cast<int>(kFirstListCommand) + 40)
+        return OnListCommand(ev);
 }
 
 void CSiegeScreen::OnUnitCommand(UiEventRecord& ev) {
@@ -559,7 +560,7 @@ void CSiegeScreen::OnOrdersCommand(UiEventRecord& ev) {
             DestroyTooltip();
             return;
         }
-        const int reason = order == 0 ? nCanNegotiate(*record, side)
+        const int reason = order == 0   ? nCanNegotiate(*record, side)
                            : order == 1 ? nCanRequestRelief(*record, side)
                                         : nCanWithdraw(*record, side);
         DestroyTooltip();
@@ -786,7 +787,9 @@ void CloseSiegeScreen() {
     if (g_Shell.nGetRequestCode() != 4) TransSlantSweep(0, 0);
 }
 
-int IsSiegeScreenOf(const CWarRecord* record) { return g_SiegeScreen && record && g_SiegeScreen->record == record ? 1 : 0; }
+int IsSiegeScreenOf(const CWarRecord* record) {
+    return g_SiegeScreen && record && g_SiegeScreen->record == record ? 1 : 0;
+}
 
 void RefreshSiegeScreen(const CWarRecord* record) {
     if (IsSiegeScreenOf(record)) g_SiegeScreen->Refresh();

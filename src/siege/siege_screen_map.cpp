@@ -152,7 +152,8 @@ void SiegeUnitMarker::Create(uint32_t z, CSurface* const* pics, CAnimationTimer*
             controlMark->SetSurface(pictures[kControlMark], &all);
         }
     }
-    for (CWindow* w : {unitPicture, static_cast<CWindow*>(troopsCanvas), static_cast<CWindow*>(moraleCanvas), controlMark})
+    for (CWindow* w :
+         {unitPicture, static_cast<CWindow*>(troopsCanvas), static_cast<CWindow*>(moraleCanvas), controlMark})
         w->Attach();
     shown = 0;
     SetShown(0);
@@ -280,7 +281,9 @@ void SiegeUnitMarker::MoveTo(int px, int py) {
     put(stanceIcon, 5, 6);
 }
 
-CPoint SiegeUnitMarker::GetPosition() const { return unitPicture ? CPoint{unitPicture->x, unitPicture->y} : CPoint{800, 600}; }
+CPoint SiegeUnitMarker::GetPosition() const {
+    return unitPicture ? CPoint{unitPicture->x, unitPicture->y} : CPoint{800, 600};
+}
 
 void SiegeUnitMarker::HoldStill() {
     for (CSpriteWindow* w : {figure, banner, stanceIcon}) {
@@ -304,7 +307,8 @@ uint32_t CSiegeScreen::MatchUnit(int slot) const {
     const int n = static_cast<int>(pickCount);
     if (mode == SIEGE_MODE_POSITION_PICK)
         return static_cast<uint32_t>(FindEnemyPositionOfUnit(*record, camp, values, n, slot));
-    if (mode == SIEGE_MODE_UNIT_PICK) return static_cast<uint32_t>(FindTacticTargetOfUnit(*record, camp, values, n, slot));
+    if (mode == SIEGE_MODE_UNIT_PICK)
+        return static_cast<uint32_t>(FindTacticTargetOfUnit(*record, camp, values, n, slot));
     return pickCount;
 }
 
@@ -373,7 +377,8 @@ void CSiegeScreen::SelectArea(int area) {
         case SIEGE_MODE_UNIT_PICK: offered = MatchUnit(slot) < pickCount; break;
         default: break;
         }
-        const bool dims = mode == SIEGE_MODE_DEPLOYMENT || mode == SIEGE_MODE_POSITION_PICK || mode == SIEGE_MODE_UNIT_PICK;
+        const bool dims =
+            mode == SIEGE_MODE_DEPLOYMENT || mode == SIEGE_MODE_POSITION_PICK || mode == SIEGE_MODE_UNIT_PICK;
         m.opacity = dims && !offered ? 96 : 255;
         m.SetShown(onMap ? 1 : 0);
         if (CControl* hit = unitHits[slot]) {

@@ -498,9 +498,9 @@ void CSiegeAreaButton::DrawFaces() {
         for (int f = 0; f < 4; ++f) PutWhole(s, pictures[deployment == 1 ? 19 : 18], kIconX[f], kIconY[f]);
     if (deployment != 1 && area <= AREA_MAIN_KEEP) {
         static constexpr int kBarX[4] = {24, 98, 168, 240}, kBarY[4] = {25, 27, 25, 25};
-        const int fill = std::min(
-            32, static_cast<int>(Interpolate(0, 32, static_cast<uint32_t>(record->Header().GetWork(area)),
-                                             static_cast<uint32_t>(record->Header().startDefence) * 100)));
+        const int fill =
+            std::min(32, static_cast<int>(Interpolate(0, 32, static_cast<uint32_t>(record->Header().GetWork(area)),
+                                                      static_cast<uint32_t>(record->Header().startDefence) * 100)));
         for (int f = 0; f < 4; ++f) {
             Put(s, pictures[20], kBarX[f], kBarY[f], CRect(0, 16, 32, 8));
             if (fill > 0) Put(s, pictures[20], kBarX[f], kBarY[f], CRect(0, enemyHeld == 1 ? 8 : 0, fill, 8));
@@ -537,7 +537,8 @@ void CSiegeScreen::RefreshCommands() {
     for (int a = 0; a < 7; ++a) {
         const bool on = mode != SIEGE_MODE_WORKS && (a == AREA_RING || record->Header().IsWorkPresent(a));
         bool enabled = on;
-        if (mode == SIEGE_MODE_DEPLOYMENT && side < WAR_SIDE_COUNT) enabled = enabled && bCanAttackWork(*record, side, a);
+        if (mode == SIEGE_MODE_DEPLOYMENT && side < WAR_SIDE_COUNT)
+            enabled = enabled && bCanAttackWork(*record, side, a);
         CSiegeAreaButton* b = areaButtons[a];
         if (!b) continue;
         b->enemyHeld = bIsSiegeAreaEnemyHeld(*record, a);

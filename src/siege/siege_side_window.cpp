@@ -223,8 +223,7 @@ int CSiegeSideWindow::OnRightClick(UiEventRecord&) {
     PlayInterfaceEffect(119);
     g_ModalClose = 1;
     if (CUiManager* ui = GetUiManager())
-        while (ui->bIsRightButtonDown()) {
-        }
+        while (ui->bIsRightButtonDown()) {}
     return 1;
 }
 

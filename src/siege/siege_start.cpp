@@ -243,9 +243,11 @@ void OpenSiege(CWarRecord& record, int armyIndex, int place) {
     const int leader = army.GetCommander();
     if (!record.IsNavalAttack() && attacker >= 0 && attacker < 120 && defender >= 0 && defender < 120) {
         CFaction& a = GetFactionById(attacker);
-        if (GetFactionKind(attacker) == GetFactionKind(defender) && a.GetAllianceTerm(defender) != 0 && bIsPersonId(leader))
+        if (GetFactionKind(attacker) == GetFactionKind(defender) && a.GetAllianceTerm(defender) != 0 &&
+            bIsPersonId(leader))
             GetPerson(leader).nAddNotoriety(10);
-        if (bIsForceFactionId(attacker) && bIsForceFactionId(defender) && !a.HasHostility(defender) && bIsPersonId(leader))
+        if (bIsForceFactionId(attacker) && bIsForceFactionId(defender) && !a.HasHostility(defender) &&
+            bIsPersonId(leader))
             GetPerson(leader).nAddNotoriety(5);
         SpoilRelations(attacker, defender);
     }
@@ -383,7 +385,8 @@ void EndJobsAimedAtPlace(int place) {
         int target = PLACE_NONE;
         if (jobClass == 2 || jobClass == 12) target = p.GetJobTarget();
         else if (jobClass == 4 || jobClass == 11)
-            target = bIsAnyPersonId(p.GetJobTarget()) ? GetAnyPersonById(p.GetJobTarget()).GetHomePlaceId() : PLACE_NONE;
+            target =
+                bIsAnyPersonId(p.GetJobTarget()) ? GetAnyPersonById(p.GetJobTarget()).GetHomePlaceId() : PLACE_NONE;
         if (target != place) continue;
         p.SetJobResult(65535);
         p.SetJobStatus(3);
@@ -432,7 +435,8 @@ void DeploySiegeSide(CWarRecord& record, int side, int reform) {
         fresh.person = static_cast<uint16_t>(std::min(person, PERSON_NONE));
         fresh.SetTroops(static_cast<int>(roster.Soldiers(unit)), type);
         fresh.morale = static_cast<uint8_t>(army->GetMorale());
-        fresh.stanceByte = static_cast<uint8_t>(protagonistLeads || (person == protagonist && bIsPersonId(person)) ? 0x80 : 0);
+        fresh.stanceByte =
+            static_cast<uint8_t>(protagonistLeads || (person == protagonist && bIsPersonId(person)) ? 0x80 : 0);
         fresh.areaWord = static_cast<uint16_t>((WAR_TACTIC_NONE << 4) | (side == 0 ? AREA_MAIN_KEEP : AREA_RING));
         fresh.army = static_cast<uint8_t>(army->nGetIndex());
         if (old) {

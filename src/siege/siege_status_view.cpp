@@ -23,7 +23,7 @@ constexpr uint16_t kValueColour = 0x1084, kLabelColour = 0x0D40;
 constexpr int kOffScreenX = 800, kOffScreenY = 600;
 // The castle block and the area column.
 constexpr int kCastleTop = 362, kFirstColumn = 332, kColumnStep = 81;
-constexpr int kAreaOrder[7] = {AREA_RING, AREA_MAIN_GATE, AREA_BACK_GATE, AREA_FOURTH_BAILEY,
+constexpr int kAreaOrder[7] = {AREA_RING,         AREA_MAIN_GATE,     AREA_BACK_GATE, AREA_FOURTH_BAILEY,
                                AREA_THIRD_BAILEY, AREA_SECOND_BAILEY, AREA_MAIN_KEEP};
 
 void Put(CSurface* dest, const CSurface* src, int x, int y, const CRect& from) {

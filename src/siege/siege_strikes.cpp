@@ -20,8 +20,8 @@ double Protection(const CWarRecord& r) { return (400 - r.Header().startDefence) 
 // The strike on a work shared by the assault and the shot: holders' values
 // (the first of the largest in full, the others a quarter), damage, merit
 // and morale; divisor 1 for an assault, 1 + the work distance for a shot.
-int StrikeWork(CWarRecord& r, int slot, int work, int power, const int* holders, int holderCount, int k2, double divisor,
-               int skill) {
+int StrikeWork(CWarRecord& r, int slot, int work, int power, const int* holders, int holderCount, int k2,
+               double divisor, int skill) {
     WarUnitRecord& u = r.Unit(slot);
     WarHeaderRecord& h = r.Header();
     int values[WAR_UNIT_COUNT];
@@ -97,7 +97,8 @@ double UnitLoss(const CWarRecord& r, int slot, int target, int power, int k2, in
     }
 }
 
-int StrikeUnits(CWarRecord& r, int slot, const int* targets, int count, int power, LossForm form, int skill, int percent) {
+int StrikeUnits(CWarRecord& r, int slot, const int* targets, int count, int power, LossForm form, int skill,
+                int percent) {
     const int ta = r.Unit(slot).GetTroops();
     int64_t total = 0, sum = 0;
     for (int i = 0; i < count; ++i) {
@@ -133,8 +134,8 @@ int nDrawWorkStrikeFactor(int attackerTroops) {
 }
 
 int nDrawUnitStrikeFactor(int targetTroops, int attackerTroops) {
-    return static_cast<int>(
-        Clamp((int64_t{std::max(targetTroops, 500)} + std::max(attackerTroops, 500)) * (Rand(3) + 3) / 100 + 1, 1, 401));
+    return static_cast<int>(Clamp(
+        (int64_t{std::max(targetTroops, 500)} + std::max(attackerTroops, 500)) * (Rand(3) + 3) / 100 + 1, 1, 401));
 }
 
 int AssaultSiegeWork(CWarRecord& r, int slot, int work, int mode, int percent) {
@@ -176,8 +177,8 @@ int BombardSiegeUnits(CWarRecord& r, int slot, const int* targets, int count, in
 
 int DropOnSiegeUnits(CWarRecord& r, int slot, const int* targets, int count, int boiling, int percent) {
     const CCurrentSiegeScope scope(r);
-    return StrikeUnits(r, slot, targets, count, nGetUnitArcheryPower(slot, boiling ? 1 : 0), LOSS_VOLLEY, boiling ? 6 : 10,
-                       percent);
+    return StrikeUnits(r, slot, targets, count, nGetUnitArcheryPower(slot, boiling ? 1 : 0), LOSS_VOLLEY,
+                       boiling ? 6 : 10, percent);
 }
 
 int ShootSiegeUnit(CWarRecord& r, int slot, int target, int percent) {

@@ -183,8 +183,9 @@ int Contest(CWarRecord& r, int slot, int tactic) {
         Announce(r, slot, tactic, 12755, target);
         PlaySiegeFlashShot(r, slot, target);
         const int uRoll = Rand(static_cast<uint16_t>(std::clamp(30 * Skill(u, 2) + u.GetAbility(1), 0, 65535)));
-        const int tRoll =
-            Rand(static_cast<uint16_t>(std::clamp(((Skill(t, 2) + 2 * Luck(tp)) * 5 + t.GetAbility(1)) * 2, 0, 65535))) + 10;
+        const int tRoll = Rand(static_cast<uint16_t>(
+                              std::clamp(((Skill(t, 2) + 2 * Luck(tp)) * 5 + t.GetAbility(1)) * 2, 0, 65535))) +
+                          10;
         const bool success = uRoll > tRoll;
         Say(r, target, success ? 12756 : 12758, slot);
         Say(r, slot, success ? 12757 : 12759, target);

@@ -58,7 +58,9 @@ bool IsRepairable(const CWarRecord& r, int area) {
     return d > 0 && d < r.Header().startDefence * 100;
 }
 
-bool WorkStands(const CWarRecord& r, int area) { return area >= 0 && area <= AREA_MAIN_KEEP && r.Header().GetWork(area) > 0; }
+bool WorkStands(const CWarRecord& r, int area) {
+    return area >= 0 && area <= AREA_MAIN_KEEP && r.Header().GetWork(area) > 0;
+}
 
 bool IsCommander(int slot) { return slot % WAR_UNITS_PER_SIDE == 0; }
 
@@ -74,14 +76,16 @@ bool IsPlannedTargetGood(const CWarRecord& r, int slot, int tactic) {
     const WarUnitRecord& u = r.Unit(slot);
     const int code = u.GetTacticTarget(), area = u.GetArea(), camp = CampOf(slot), type = u.GetTroopType();
     const bool series = IsOneOf(tactic, {TACTIC_RAPID_SHOT, TACTIC_VOLLEY_SHOT, TACTIC_CHAIN_SHOT});
-    if (IsOneOf(tactic, {TACTIC_SNIPE, TACTIC_FIRE_ROCKET, TACTIC_FIRE_ARROW, TACTIC_BROADSIDE, TACTIC_ARROW_STORM}) || series) {
+    if (IsOneOf(tactic, {TACTIC_SNIPE, TACTIC_FIRE_ROCKET, TACTIC_FIRE_ARROW, TACTIC_BROADSIDE, TACTIC_ARROW_STORM}) ||
+        series) {
         if (series && IsWorkCode(code)) return r.Header().GetWork(code - 1) > 0;
         if (!IsUnitCode(code)) return false;
         const WarUnitRecord& t = r.Unit(code - 14);
         if (!t.bIsFit()) return false;
         return camp == 0 || t.GetArea() == area || (series && IsBigGunType(type));
     }
-    if (IsOneOf(tactic, {TACTIC_LURE, TACTIC_GHOST_PLOT, TACTIC_ASSASSINATE, TACTIC_REVILE, TACTIC_PROVOKE, TACTIC_THREATEN})) {
+    if (IsOneOf(tactic,
+                {TACTIC_LURE, TACTIC_GHOST_PLOT, TACTIC_ASSASSINATE, TACTIC_REVILE, TACTIC_PROVOKE, TACTIC_THREATEN})) {
         if (!IsUnitCode(code)) return false;
         const WarUnitRecord& t = r.Unit(code - 14);
         return t.bIsFit() && t.GetArea() == area;
@@ -143,7 +147,8 @@ int nGetSiegeTacticRefusal(const CWarRecord& r, int slot, int tactic, int testPl
     const int weather = GetWeather();
     if (weather == 2 || weather == 3) {
         bool refused = false;
-        if (IsOneOf(tactic, {TACTIC_RAPID_SHOT, TACTIC_VOLLEY_SHOT, TACTIC_CHAIN_SHOT})) refused = camp == 1 && IsOneOf(type, {2, 3, 4});
+        if (IsOneOf(tactic, {TACTIC_RAPID_SHOT, TACTIC_VOLLEY_SHOT, TACTIC_CHAIN_SHOT}))
+            refused = camp == 1 && IsOneOf(type, {2, 3, 4});
         else if (tactic == TACTIC_SNIPE) refused = camp == 1 && IsOneOf(type, {2, 4});
         else if (IsOneOf(tactic, {TACTIC_FIRE_ROCKET, TACTIC_THUNDER, TACTIC_FIRE_ARROW})) refused = camp == 1;
         else if (IsOneOf(tactic, {TACTIC_GATE_BLAST, TACTIC_FIRE_ATTACK})) refused = true;
@@ -372,7 +377,8 @@ int PickSiegeVolleyTarget(const CWarRecord& r, int slot, const int* codes, int c
     bool unitsPreferred = false;
     if (artillery)
         for (int i = 0; i < count && !unitsPreferred; ++i)
-            if (IsUnitCode(codes[i]) && nGetAreaDistance(slot, r.Unit(codes[i] - 14).GetArea()) < 2) unitsPreferred = true;
+            if (IsUnitCode(codes[i]) && nGetAreaDistance(slot, r.Unit(codes[i] - 14).GetArea()) < 2)
+                unitsPreferred = true;
     const bool drawn = Chance(50);
     int c[WAR_TARGET_NONE];
     uint32_t scores[WAR_TARGET_NONE];
@@ -391,9 +397,11 @@ int ChooseSiegeTacticTarget(const CWarRecord& r, int slot, int tactic, const int
     if (count <= 0) return WAR_TARGET_NONE;
     count = std::min(count, WAR_TARGET_NONE);
     if (count == 1) return codes[0];
-    if (IsOneOf(tactic, {TACTIC_RAPID_SHOT, TACTIC_VOLLEY_SHOT, TACTIC_CHAIN_SHOT})) return PickSiegeVolleyTarget(r, slot, codes, count);
-    if (IsOneOf(tactic, {TACTIC_SNIPE, TACTIC_FIRE_ROCKET, TACTIC_LURE, TACTIC_GHOST_PLOT, TACTIC_ASSASSINATE, TACTIC_FIRE_ARROW,
-                         TACTIC_BROADSIDE, TACTIC_ARROW_STORM, TACTIC_REVILE, TACTIC_PROVOKE, TACTIC_THREATEN}))
+    if (IsOneOf(tactic, {TACTIC_RAPID_SHOT, TACTIC_VOLLEY_SHOT, TACTIC_CHAIN_SHOT}))
+        return PickSiegeVolleyTarget(r, slot, codes, count);
+    if (IsOneOf(tactic, {TACTIC_SNIPE, TACTIC_FIRE_ROCKET, TACTIC_LURE, TACTIC_GHOST_PLOT, TACTIC_ASSASSINATE,
+                         TACTIC_FIRE_ARROW, TACTIC_BROADSIDE, TACTIC_ARROW_STORM, TACTIC_REVILE, TACTIC_PROVOKE,
+                         TACTIC_THREATEN}))
         return PickSiegeUnitTarget(r, slot, codes, count);
     return codes[Rand(static_cast<uint16_t>(count))];
 }
@@ -451,13 +459,16 @@ int ChooseSiegeTactic(int slot) {
         return true;
     };
     if (row(TACTIC_ENCOURAGE, commander && anyLowMorale(), 0, NONE)) return 1;
-    if (row(TACTIC_REWARD, commander && r.Side(slot / WAR_UNITS_PER_SIDE).GetWarFunds() >= 300 && anyLowMorale(), 0, NONE))
+    if (row(TACTIC_REWARD, commander && r.Side(slot / WAR_UNITS_PER_SIDE).GetWarFunds() >= 300 && anyLowMorale(), 0,
+            NONE))
         return 1;
     if (row(TACTIC_CHEER, u.morale < 30, 0, NONE)) return 1;
     if (row(TACTIC_URGENT_REPAIR, camp == 0 && atWork && h.GetWork(area) < 50 * h.startDefence, 50, OWN_WORK)) return 1;
-    if (row(TACTIC_GENERAL_ASSAULT, has[TACTIC_GENERAL_ASSAULT] && commander && !ship && u.GetStance() != 3, 50, NONE)) return 1;
+    if (row(TACTIC_GENERAL_ASSAULT, has[TACTIC_GENERAL_ASSAULT] && commander && !ship && u.GetStance() != 3, 50, NONE))
+        return 1;
     if (row(TACTIC_BUTTERFLY, has[TACTIC_BUTTERFLY] && commander && ship && u.GetStance() != 4, 50, NONE)) return 1;
-    if (row(TACTIC_GATE_BLAST, has[TACTIC_GATE_BLAST] && camp == 1 && atWork && allowed(TACTIC_GATE_BLAST), 50, OWN_WORK))
+    if (row(TACTIC_GATE_BLAST, has[TACTIC_GATE_BLAST] && camp == 1 && atWork && allowed(TACTIC_GATE_BLAST), 50,
+            OWN_WORK))
         return 1;
     if (row(TACTIC_THUNDER, type == 5 && EnemiesIn(r, slot, area, nullptr) > 0 && (good || camp == 0), 50, OWN_ENEMIES))
         return 1;
@@ -465,7 +476,8 @@ int ChooseSiegeTactic(int slot) {
     if (row(TACTIC_TUNNEL, camp == 1 && atWork && !ship, 30, OWN_WORK)) return 1;
     if (row(TACTIC_GHOST_PLOT, has[TACTIC_GHOST_PLOT] && targets(TACTIC_GHOST_PLOT) > 0, 30, CHOSEN)) return 1;
     if (row(TACTIC_INTIMIDATE, has[TACTIC_INTIMIDATE] && targets(TACTIC_INTIMIDATE) > 0, 30, FIRST)) return 1;
-    if (row(TACTIC_FALLING_ROCKS, has[TACTIC_FALLING_ROCKS] && camp == 0 && targets(TACTIC_FALLING_ROCKS) > 0, 30, FIRST))
+    if (row(TACTIC_FALLING_ROCKS, has[TACTIC_FALLING_ROCKS] && camp == 0 && targets(TACTIC_FALLING_ROCKS) > 0, 30,
+            FIRST))
         return 1;
     if (row(TACTIC_FIGHT_HARD, u.GetStance() == 0, 30, NONE)) return 1;
     auto aimed = [&](int t) { return has[t] && allowed(t) && targets(t) > 0; };

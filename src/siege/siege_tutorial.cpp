@@ -286,11 +286,16 @@ void ClickTutorialCommand(int k) {
         int row, sound, mode;
     };
     // Rows: 0..4 council, 10..13 orders, 20..22 battle, 30 the back button.
-    static constexpr Command kCommands[10] = {{0, 120, SIEGE_MODE_ORDERS},      {10, 120, -1},
-                                              {11, 120, -1},                    {13, 119, SIEGE_MODE_COUNCIL},
-                                              {1, 120, SIEGE_MODE_DEPLOYMENT},  {30, 119, SIEGE_MODE_COUNCIL},
-                                              {2, 120, -1},                     {4, 120, SIEGE_MODE_BATTLE_MENU},
-                                              {20, 120, SIEGE_MODE_BATTLE},     {21, 120, SIEGE_MODE_BATTLE}};
+    static constexpr Command kCommands[10] = {{0, 120, SIEGE_MODE_ORDERS},
+                                              {10, 120, -1},
+                                              {11, 120, -1},
+                                              {13, 119, SIEGE_MODE_COUNCIL},
+                                              {1, 120, SIEGE_MODE_DEPLOYMENT},
+                                              {30, 119, SIEGE_MODE_COUNCIL},
+                                              {2, 120, -1},
+                                              {4, 120, SIEGE_MODE_BATTLE_MENU},
+                                              {20, 120, SIEGE_MODE_BATTLE},
+                                              {21, 120, SIEGE_MODE_BATTLE}};
     if (k < 0 || k >= 10 || !ScreenShows()) {
         WaitTutorial(kPause, 1);
         return;
@@ -311,8 +316,8 @@ void DragTutorialUnit(int unit, int area) {
     PointAtTutorialUnit(unit);
     SiegeUnitMarker& m = g_SiegeScreen->markers[unit];
     const uint32_t oldZ = m.SetZOrder(386);
-    const CRect r = g_SiegeScreen->areaButtons[area] ? g_SiegeScreen->areaButtons[area]->GetAbsoluteRect()
-                                                      : CRect(400, 300, 0, 0);
+    const CRect r =
+        g_SiegeScreen->areaButtons[area] ? g_SiegeScreen->areaButtons[area]->GetAbsoluteRect() : CRect(400, 300, 0, 0);
     const CPoint from = GetTutorialPointerPos(), to{r.x + r.w / 2, r.y + r.h / 2};
     const uint32_t start = GetTickCount();
     for (uint32_t t = 0; t < kMove; t = GetTickCount() - start) {
@@ -643,8 +648,9 @@ void RunSiegeTutorialStep(int step) {
         BlinkTutorialUnits(&first, 1);
         AlternateTutorial(T, 11255, 11258);
         SayTutorial(T, 11259);
-        FrameAt(478, 254, {CRect(316, 242, 170, 20), CRect(305, 480, 34, 10), CRect(305, 530, 34, 10),
-                           CRect(389, 480, 34, 10), CRect(473, 480, 34, 10), CRect(557, 480, 34, 10)});
+        FrameAt(478, 254,
+                {CRect(316, 242, 170, 20), CRect(305, 480, 34, 10), CRect(305, 530, 34, 10), CRect(389, 480, 34, 10),
+                 CRect(473, 480, 34, 10), CRect(557, 480, 34, 10)});
         SayTutorial(T, 11260);
         SayTutorial(P, 11261);
         SayTutorial(T, 11262);
@@ -739,8 +745,9 @@ void RunSiegeTutorialStep(int step) {
         ClickTutorialCommand(4);
         SayTutorial(P, 11353);
         SayTutorial(T, 11354);
-        FrameAt(248, 488, {CRect(204, 478, 52, 14), CRect(288, 478, 52, 14), CRect(288, 528, 52, 14),
-                           CRect(372, 478, 52, 14), CRect(456, 478, 52, 14), CRect(540, 478, 52, 14)});
+        FrameAt(248, 488,
+                {CRect(204, 478, 52, 14), CRect(288, 478, 52, 14), CRect(288, 528, 52, 14), CRect(372, 478, 52, 14),
+                 CRect(456, 478, 52, 14), CRect(540, 478, 52, 14)});
         AlternateTutorial(T, 11355, 11362);
         SayTutorial(T, 11363);
         ClearTutorialFrames();

@@ -58,7 +58,9 @@ void CarryOut(int slot, int action, int position) {
 void PressMode(int which, int index, int sound, int mode) {
     if (!ScreenShows()) return;
     CSiegeScreen& s = *g_SiegeScreen;
-    CTextButton* b = which == 0 ? s.councilButtons[index] : which == 1 ? s.ordersButtons[index] : s.battleButtons[index];
+    CTextButton* b = which == 0   ? s.councilButtons[index]
+                     : which == 1 ? s.ordersButtons[index]
+                                  : s.battleButtons[index];
     PressTutorialButton(b, sound, 0);
     if (ScreenShows()) g_SiegeScreen->SetMode(mode);
     WaitTutorial(kPause, 1);
@@ -100,7 +102,8 @@ void RunTutorialWorldDay() {
     r->Header().dailyFlags |= WAR_DAILY_REDRAW;
     WarHeaderRecord& h = r->Header();
     const int gate = h.GetWork(AREA_MAIN_GATE);
-    h.SetWork(AREA_MAIN_GATE, h.IsWorkPresent(AREA_MAIN_GATE), gate > kGateFloor + kGateStep ? gate - kGateStep : kGateFloor);
+    h.SetWork(AREA_MAIN_GATE, h.IsWorkPresent(AREA_MAIN_GATE),
+              gate > kGateFloor + kGateStep ? gate - kGateStep : kGateFloor);
     for (int side = 0; side < 2; ++side)
         if (CArmy* a = r->GetSideArmy(side)) a->nSubProvisions(std::max(a->GetSoldiers() / 30, 1));
     GetProtagonistTable().nSubHealth(1);
@@ -130,8 +133,7 @@ void RunSiegeTutorialDays() {
         if (!r->bIsInUse()) break;
         if (ScreenShows()) {
             CWorldData& world = GetWorld();
-            while (!world.bAdvanceStep()) {
-            }
+            while (!world.bAdvanceStep()) {}
             world.SetWeather(0);
             r->Header().nAddDay();
             r->Header().dailyFlags |= WAR_DAILY_REDRAW;
@@ -345,7 +347,8 @@ CPopupMenu* BuildMenu(MenuDesc& desc, const char* const* texts, uint32_t count, 
 void Drop(CPopupMenu*& menu) { DropTutorialMenu(menu); }
 
 void PressRow(CPopupMenu* menu, int row, int sound) {
-    if (menu) PressTutorialButton(row < 0 ? menu->CancelRowButton() : menu->RowButton(static_cast<uint32_t>(row)), sound, 0);
+    if (menu)
+        PressTutorialButton(row < 0 ? menu->CancelRowButton() : menu->RowButton(static_cast<uint32_t>(row)), sound, 0);
 }
 
 // A frame round the row (4 pixels less each way), the pointer at its lower

@@ -249,7 +249,8 @@ void CWarRecord::UpdateState() {
     const int place = GetPlaceId();
     const CArmy* a = GetSideArmy(1);
     const CArmy* g = GetSideArmy(0);
-    const bool aLeft = a && a->IsActive() && (a->GetOrderKind() != ORDER_ATTACK_PLACE || a->GetTargetPlaceId() != place);
+    const bool aLeft =
+        a && a->IsActive() && (a->GetOrderKind() != ORDER_ATTACK_PLACE || a->GetTargetPlaceId() != place);
     const bool gLeft = g && g->IsActive() && (g->GetOrderKind() != ORDER_BESIEGE || g->GetTargetPlaceId() != place);
     if (aLeft || gLeft) {
         SetState(WAR_STATE_ARMY_LEFT);

@@ -361,4 +361,3 @@ int bIsPlayerInSiege();
 int bIsPlayerCouncilRequested();
 void RequestPlayerCouncil(int flag);
 int bCanJoinPlayerSiege();
-

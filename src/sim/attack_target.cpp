@@ -101,7 +101,8 @@ int ChooseTargetInCountry(int place, int country) {
 int ChooseTargetInProvince(int place, int province) {
     if (!bIsValidPlaceId(place)) return PLACE_NONE;
     uint32_t list[PLACE_COUNT];
-    const int n = QueryPlaces(list, 0x2000010, nullptr, GetPlaceById(place).GetOwnerFactionId(), COUNTRY_NONE, province);
+    const int n =
+        QueryPlaces(list, 0x2000010, nullptr, GetPlaceById(place).GetOwnerFactionId(), COUNTRY_NONE, province);
     return ChooseTargetFromPlace(place, list, n);
 }
 
@@ -127,7 +128,9 @@ int GetAttackJobTarget(int person) {
     CPerson& x = GetPerson(person);
     const int j = x.GetJobTarget(), h = x.GetHomePlaceId();
     switch (x.GetJobType()) {
-    case 28: case 61: case 92: {
+    case 28:
+    case 61:
+    case 92: {
         if (!bIsValidPlaceId(j)) return PLACE_NONE;
         const int o = GetPlaceById(j).GetOwnerFactionId();
         const int mine = x.GetFactionId();
@@ -138,7 +141,9 @@ int GetAttackJobTarget(int person) {
         return ChooseTargetFromPlace(h, list, 1);
     }
     case 29: return ChooseTargetInCountry(h, j);
-    case 30: case 62: case 93: return ChooseTargetOfFaction(j, h);
+    case 30:
+    case 62:
+    case 93: return ChooseTargetOfFaction(j, h);
     case 31: return ChooseTargetInProvince(h, j);
     default: return PLACE_NONE;
     }

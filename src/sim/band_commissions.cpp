@@ -158,10 +158,8 @@ void SeekPatronCommission(int f) {
     const bool quiet = bIsPersonId(hm) && GetPerson(hm).GetTrait16() == 2 && GetPerson(hm).GetSpirit() == 0;
     if (strategy != 0 && (strategy != 3 || !quiet))
         TakeCommissionFromHouse(f, x);  // NOLINT(bugprone-branch-clone) the cases read as the decision is made
-    else if (bIsMountainBandFactionId(f))
-        StartFashionJob(f, x);
-    else
-        TakeCommissionFromHouse(f, x);
+    else if (bIsMountainBandFactionId(f)) StartFashionJob(f, x);
+    else TakeCommissionFromHouse(f, x);
 }
 
 void TakeCommissionFromForce(int f, int x) {
@@ -194,9 +192,8 @@ void TakeCommissionFromForce(int f, int x) {
     } else {
         started = StartCoastalRaid(f, x, *head, castles, n);
         if (!started) {
-            const int c = ChooseAmong(castles, n, [](int c) {
-                return FreeOfProtagonistAndArmies(c) && GetPlaceById(c).GetFoothold() == 0;
-            });
+            const int c = ChooseAmong(
+                castles, n, [](int c) { return FreeOfProtagonistAndArmies(c) && GetPlaceById(c).GetFoothold() == 0; });
             if (c != PLACE_NONE) {
                 static constexpr int kJobs[2] = {83, 84};
                 head->StartJobFromFaction(kJobs[Rand(2)], x, c, 65535, PERSON_NONE, 0);

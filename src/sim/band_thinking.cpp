@@ -72,7 +72,15 @@ int ListReach(int band, uint32_t* out) {
 
 bool bIsUpperClass(int cls) {
     switch (cls) {
-    case 6: case 7: case 8: case 12: case 13: case 17: case 18: case 22: case 23: return true;
+    case 6:
+    case 7:
+    case 8:
+    case 12:
+    case 13:
+    case 17:
+    case 18:
+    case 22:
+    case 23: return true;
     default: return false;
     }
 }
@@ -98,10 +106,8 @@ int LeastFriendlyReachedBand(int band) {
 }
 
 void GoToWar(int band) {
-    if (bCanRaiseArmyAt(Home(band)))
-        ChooseBandWarCourse(band);
-    else
-        ChooseBandRandomCourse(band);
+    if (bCanRaiseArmyAt(Home(band))) ChooseBandWarCourse(band);
+    else ChooseBandRandomCourse(band);
 }
 
 }  // namespace
@@ -293,8 +299,7 @@ void ChooseBandWarCourse(int b) {
         return;
     }
     const int p = ListBandWarTargetFort(b);
-    if (bIsValidPlaceId(p) &&
-        !(GetPlaceById(p).GetOwnerFactionId() == GetProtagonistFactionId() && bIsFastForward())) {
+    if (bIsValidPlaceId(p) && !(GetPlaceById(p).GetOwnerFactionId() == GetProtagonistFactionId() && bIsFastForward())) {
         F(b).SetPolicy(COURSE_WAR);
         F(b).SetPolicyTarget(p);
         return;
@@ -345,7 +350,8 @@ int PickTargetFort(int b, int t) {
             CRouteSearch search(b, 7, 0, 0);
             search.ResetNodes();
             search.SetStart(home, 0);
-            for (int i = 0; i < n; ++i) near[forts[i]] = search.nGetCostTo(static_cast<int>(forts[i])) != ROUTE_COST_UNREACHED;
+            for (int i = 0; i < n; ++i)
+                near[forts[i]] = search.nGetCostTo(static_cast<int>(forts[i])) != ROUTE_COST_UNREACHED;
         }
     } else {
         for (int i = 0; i < n; ++i) near[forts[i]] = AreMountainFortsNeighbours(static_cast<int>(forts[i]), home) != 0;
@@ -409,8 +415,7 @@ void RunBandStratagemCourse(int b) {
     const int grand = band.GetGrandPolicy(), strategy = band.GetStrategy();
     const int target = band.GetStrategyTarget();
 
-    if ((grand == 1 || grand == 2) && strategy == 2 && bIsValidFactionId(target) &&
-        bStrikeTargetBand(b, target, s))
+    if ((grand == 1 || grand == 2) && strategy == 2 && bIsValidFactionId(target) && bStrikeTargetBand(b, target, s))
         return;
 
     if (!bIsWater(b) && strategy == 3) {

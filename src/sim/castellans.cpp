@@ -420,7 +420,8 @@ void PromoteGovernor(int c) {
     if (P(c).GetWarriorMerit() < (GetCompatibility(lord, c) + 125) * 80) return;
     const int force = P(c).GetForceIndex();
     uint32_t viceroys[STATUS_PERSON_COUNT];
-    const int n = QueryOfficersByForce(viceroys, 0, [](CPerson& q) -> uint32_t { return bIsClassSeven(q); }, force, PLACE_NONE);
+    const int n = QueryOfficersByForce(
+        viceroys, 0, [](CPerson& q) -> uint32_t { return bIsClassSeven(q); }, force, PLACE_NONE);
     if (n >= 8) return;
     const int home = Home(c);
     if (!bIsValidPlaceId(home) || bHasHomeCastleInCountry(GetPlaceById(home).GetCountryId(), viceroys, n)) return;

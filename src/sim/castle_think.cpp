@@ -132,10 +132,8 @@ int MoveCastellanForward(CCastle& castle) {
         WorldTalk(protagonist, TALK_SEAT_MOVED, NOTICE_SPEAKER);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(protagonist), 0);
         WorldText(TEXT_SEAT_MOVED);
-        if (g_Navigator.sceneKind == SCENE_PLACE_VIEW)
-            g_Navigator.SceneRefresh();
-        else if (g_Navigator.sceneKind == SCENE_FACILITY)
-            g_Shell.RequestSceneJump(DEST_PLACE_VIEW);
+        if (g_Navigator.sceneKind == SCENE_PLACE_VIEW) g_Navigator.SceneRefresh();
+        else if (g_Navigator.sceneKind == SCENE_FACILITY) g_Shell.RequestSceneJump(DEST_PLACE_VIEW);
     } else {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(castellan), 2);
         g_MessageText.SetPlaceArg(static_cast<uint32_t>(s), 0);

@@ -36,8 +36,9 @@ int HomeCountry(int person) {
 uint32_t nScoreCourtEnvoy(CPerson& p) {
     const int cls = p.GetClass();
     if (cls != 4 && cls != 5) return 0;
-    const int v = ((p.GetSkillLevel(TS_MUSIC) + p.GetSkillLevel(TS_ELOQUENCE)) / 2 + p.GetSkillLevel(TS_ETIQUETTE) * 2) *
-                  (p.nGetAbility(TA_CHARM) + p.nGetAbility(TA_INTELLECT));
+    const int v =
+        ((p.GetSkillLevel(TS_MUSIC) + p.GetSkillLevel(TS_ELOQUENCE)) / 2 + p.GetSkillLevel(TS_ETIQUETTE) * 2) *
+        (p.nGetAbility(TA_CHARM) + p.nGetAbility(TA_INTELLECT));
     return static_cast<uint32_t>(std::max(v, 1));
 }
 

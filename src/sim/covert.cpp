@@ -206,8 +206,7 @@ int ChooseCovertTargetCastle(int i) {
         return province == PROVINCE_ANY || p.GetProvince() == province;
     };
     switch (force.GetStrategy()) {
-    case 2:
-        return bIsCastleId(target) && open(target, COUNTRY_NONE, PROVINCE_ANY) ? target : PLACE_NONE;
+    case 2: return bIsCastleId(target) && open(target, COUNTRY_NONE, PROVINCE_ANY) ? target : PLACE_NONE;
     case 3:
         if (target == i || !bIsValidFactionId(target) || force.GetRelationStatus(target) != RELATION_NONE) break;
         n = QueryCastles(list, 0x400000, nullptr, target, COUNTRY_NONE, PROVINCE_ANY);
@@ -239,8 +238,7 @@ void RunCovertAction(int i) {
         const int target = force.GetStrategyTarget();
         if (force.GetStrategy() == 3 && force.GetRelationStatus(target) == RELATION_ALLIED) {
             CPerson& lord = GetAnyPersonById(force.GetHeadId());
-            if (force.GetFriendshipLevel(target) < 2)
-                BreakRelation(i, target);
+            if (force.GetFriendshipLevel(target) < 2) BreakRelation(i, target);
             else if (Chance(static_cast<uint32_t>(lord.GetAmbition() / 2 + 26)) && force.GetFriendship(target) >= 4)
                 force.ReduceFriendship(target, 1);
         }

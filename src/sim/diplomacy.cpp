@@ -186,8 +186,7 @@ int bWouldYield(int e, int b, int absorb) {
         }
         if (count == 1 && only == b) return 0;
     }
-    if (absorb && !head.IsBeforeDeathYear() && QuerySubordinates(hb, nullptr, 0, nullptr, PLACE_NONE, 7) == 0)
-        return 1;
+    if (absorb && !head.IsBeforeDeathYear() && QuerySubordinates(hb, nullptr, 0, nullptr, PLACE_NONE, 7) == 0) return 1;
     const EnvoyEdge edge = EdgeOf(e, hb);
     const int sb = std::max(nGetFactionSoldiers(b), 1);
     const int pb = std::max(GetFactionById(b).nGetDominance(), 1);
@@ -264,7 +263,11 @@ int bAskProtagonistToYield(int e, int absorb) {
         return 0;
     }
     PersonArg(e, 2);
-    Converse(e, {{OPENER, l.opening}, {ENVOY, l.envoy1}, {ENVOY, l.envoy2}, {HOST, l.answer}, {ENVOY, l.envoy3},
+    Converse(e, {{OPENER, l.opening},
+                 {ENVOY, l.envoy1},
+                 {ENVOY, l.envoy2},
+                 {HOST, l.answer},
+                 {ENVOY, l.envoy3},
                  {HOST, l.answer2}});
     if (!WorldAskYesNo(l.question)) {
         Converse(e, {{HOST, l.refuse1}, {HOST, l.refuse2}, {ENVOY, l.refuseEnvoy}, {ASIDE, l.refuseAside}});
@@ -289,9 +292,8 @@ int bWouldAlly(int e, int b, int money) {
     CPerson& head = Person(hb);
     const int d = std::abs(Person(e).GetTemperValue() - head.GetTemperValue());
     const EnvoyEdge edge = EdgeOf(e, hb);
-    return (3 - head.GetTemperament()) * d * 50 <
-                   Skill(e, TS_ELOQUENCE) * (edge.flag ? 24 : 20) + Ability(e, TA_INTELLECT) + edge.intimacy / 2 +
-                       money / 100
+    return (3 - head.GetTemperament()) * d * 50 < Skill(e, TS_ELOQUENCE) * (edge.flag ? 24 : 20) +
+                                                      Ability(e, TA_INTELLECT) + edge.intimacy / 2 + money / 100
                ? 1
                : 0;
 }
@@ -305,8 +307,14 @@ int bAskProtagonistToAlly(int e) {
         return 0;
     }
     PersonArg(e, 2);
-    Converse(e, {{OPENER, 10147}, {HOST, 10148}, {ENVOY, 10149}, {ENVOY, 10150}, {HOST, 10151}, {ENVOY, 10152},
-                 {HOST, 10153}, {ENVOY, 10154}});
+    Converse(e, {{OPENER, 10147},
+                 {HOST, 10148},
+                 {ENVOY, 10149},
+                 {ENVOY, 10150},
+                 {HOST, 10151},
+                 {ENVOY, 10152},
+                 {HOST, 10153},
+                 {ENVOY, 10154}});
     if (!WorldAskYesNo(10155)) {
         Converse(e, {{HOST, 6570}, {ENVOY, 10156}, {HOST, 10157}});
         return 0;
@@ -330,7 +338,8 @@ int bWouldDefect(int a, int b) {
     CPerson& recruiter = Person(a);
     CPerson& person = Person(b);
     if (person.GetServiceInclination() == 3) return 0;
-    const int chance = (Skill(a, TS_ELOQUENCE) + 10) * 5 - std::abs(recruiter.GetTemperValue() - person.GetTemperValue());
+    const int chance =
+        (Skill(a, TS_ELOQUENCE) + 10) * 5 - std::abs(recruiter.GetTemperValue() - person.GetTemperValue());
     if (chance <= 0 || !Chance(static_cast<uint32_t>(chance))) return 0;
     const int h = Head(recruiter.GetFactionId());
     if ((200 - Person(h).GetNotoriety()) - recruiter.GetNotoriety() < Rand(200)) return 0;
@@ -346,8 +355,9 @@ int bAskProtagonistToProtect(int e, int b) {
     Affiliation(FactionOf(e), 0);
     Affiliation(b, 1);
     PersonArg(e, 2);
-    Converse(e, {{OPENER, 10234}, {HOST, 10235}, {ENVOY, 10236}, {ENVOY, 10237}, {HOST, 10238}, {ENVOY, 10239},
-                 {HOST, 10240}});
+    Converse(
+        e,
+        {{OPENER, 10234}, {HOST, 10235}, {ENVOY, 10236}, {ENVOY, 10237}, {HOST, 10238}, {ENVOY, 10239}, {HOST, 10240}});
     if (!WorldAskYesNo(10241)) {
         Converse(e, {{HOST, 10242}, {ENVOY, 10243}});
         WorldText(10244);

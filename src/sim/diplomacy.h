@@ -33,7 +33,9 @@ int bIsGoodwillAccepted(int envoy, int b, int money);
 // The player's own diplomacy asks the same of a faction's head, with the
 // protagonist as envoy: submission (flag 1 absorption, 0 vassalage) and a
 // peace proposal with a gift in 貫.
-inline int TestSubmissionPersuasion(int persuader, int faction, int flag) { return bWouldYield(persuader, faction, flag); }
+inline int TestSubmissionPersuasion(int persuader, int faction, int flag) {
+    return bWouldYield(persuader, faction, flag);
+}
 inline int TestPeacePersuasion(int persuader, int faction, int gift) { return bWouldAlly(persuader, faction, gift); }
 int bWouldDefect(int recruiter, int person);
 int bAskProtagonistToProtect(int envoy, int b);

@@ -374,8 +374,8 @@ int ChooseForceToAttack(int index, int regionDone) {
             CPlace& p = GetPlaceById(c);
             if (!p.IsHeld() || p.GetOwnerFactionId() != x) continue;
             if (search.nGetCostTo(c) == ROUTE_COST_UNREACHED) continue;
-            const int score = std::max(static_cast<int>(search.nGetNodeSecondCost(c)) -
-                                           (20 - force.GetFriendship(x)) * 10, 0);
+            const int score =
+                std::max(static_cast<int>(search.nGetNodeSecondCost(c)) - (20 - force.GetFriendship(x)) * 10, 0);
             if (best < 0 || score < best) best = score;
         }
         if (best < 0) continue;
@@ -472,10 +472,8 @@ namespace {
 void SetCourse(CForce& force, int course) { force.SetPolicy(course); }
 
 void GoToWar(CForce& force) {
-    if (bCanRaiseArmyAt(LordHome(force)))
-        ChooseWarCourse(force);
-    else
-        ChooseRandomCourse(force);
+    if (bCanRaiseArmyAt(LordHome(force))) ChooseWarCourse(force);
+    else ChooseRandomCourse(force);
 }
 
 }  // namespace
@@ -485,17 +483,15 @@ void ChooseCourse(CForce& force) {
         const int r = Rand(100);
         switch (force.GetStrategy()) {
         case 0: SetCourse(force, COURSE_DOMESTIC); return;
-        case 1: case 5: case 7:
-            SetCourse(force, r < 50 ? COURSE_ARMAMENT : r >= 90 ? COURSE_STRATAGEM : COURSE_DOMESTIC);
-            return;
+        case 1:
+        case 5:
+        case 7: SetCourse(force, r < 50 ? COURSE_ARMAMENT : r >= 90 ? COURSE_STRATAGEM : COURSE_DOMESTIC); return;
         default: ChooseCourseByTemper(force); return;
         }
     }
     CPerson& lord = Lord(force);
-    if (Chance(static_cast<uint32_t>((lord.GetSpirit() + lord.GetTrait16() + 2) * 25)))
-        GoToWar(force);
-    else
-        SetCourse(force, COURSE_ARMAMENT);
+    if (Chance(static_cast<uint32_t>((lord.GetSpirit() + lord.GetTrait16() + 2) * 25))) GoToWar(force);
+    else SetCourse(force, COURSE_ARMAMENT);
 }
 
 void ChooseCourseByTemper(CForce& force) {

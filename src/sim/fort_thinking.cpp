@@ -35,18 +35,25 @@ constexpr int NOTICE_NEW_ORDER = 10197;
 
 // What tells a mountain fort from a sea fort in the holder's thinking.
 struct FortKind {
-    int first, end;              // the forts' ids
-    int firstBand, endBand;      // the bands' faction ids
-    int siteJob, bandJob;        // attack jobs against a fort and a band
+    int first, end;          // the forts' ids
+    int firstBand, endBand;  // the bands' faction ids
+    int siteJob, bandJob;    // attack jobs against a fort and a band
     int reportNotice, doneNotice, independenceNotice;
-    uint32_t queryMask;          // the place query for a band's forts
+    uint32_t queryMask;  // the place query for a band's forts
 };
 
-constexpr FortKind kMountain{FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT, FIRST_MOUNTAIN_BAND_FACTION,
-                             FIRST_WATER_BAND_FACTION, 61, 62, 10250, 10251, 10252,
+constexpr FortKind kMountain{FIRST_MOUNTAIN_FORT,
+                             FIRST_SEA_FORT,
+                             FIRST_MOUNTAIN_BAND_FACTION,
+                             FIRST_WATER_BAND_FACTION,
+                             61,
+                             62,
+                             10250,
+                             10251,
+                             10252,
                              (1u << 24) | (1u << 22)};
-constexpr FortKind kSea{FIRST_SEA_FORT, PLACE_COUNT, FIRST_WATER_BAND_FACTION, FACTION_COUNT, 92, 93,
-                        10272, 10273, 10271, (1u << 23) | (1u << 22)};
+constexpr FortKind kSea{FIRST_SEA_FORT, PLACE_COUNT, FIRST_WATER_BAND_FACTION, FACTION_COUNT, 92, 93, 10272,
+                        10273,          10271,       (1u << 23) | (1u << 22)};
 
 const FortKind& KindOfPlace(int place) { return bIsSeaFortId(place) ? kSea : kMountain; }
 
@@ -152,8 +159,8 @@ int bHolderRebels(int holder) {
 void DeclareIndependence(const FortKind& k, int holder, int bandIndex) {
     const int band = FactionOf(holder);
     const int mine = GetProtagonistFactionId();
-    const bool concerned = bIsValidFactionId(mine) &&
-                           (bIsKindBand(k, mine) || GetFactionById(band).GetMasterForce() == mine);
+    const bool concerned =
+        bIsValidFactionId(mine) && (bIsKindBand(k, mine) || GetFactionById(band).GetMasterForce() == mine);
     if (bShowsOthersAffairs() || concerned) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(holder), 2);
         g_MessageText.SetPlaceArg(static_cast<uint32_t>(Home(holder)), 2);
@@ -191,12 +198,9 @@ void FortSpendMonthlyFunds(CFortPlace& fort) {
                                        ? &GetWaterBandTable().GetBand(FactionIdToWaterBandIndex(owner))
                                        : nullptr;
                 fort.SubWarFunds(n);
-                if (n >= 300 && band && band->CanBuildIronclads() && Chance(60))
-                    sea.nAddIronclads(n / 300);
-                else if (n >= 300 && band && band->CanBuildLargeShips())
-                    sea.AddLargeShips(n / 300);
-                else
-                    sea.AddShips(n / 30);
+                if (n >= 300 && band && band->CanBuildIronclads() && Chance(60)) sea.nAddIronclads(n / 300);
+                else if (n >= 300 && band && band->CanBuildLargeShips()) sea.AddLargeShips(n / 300);
+                else sea.AddShips(n / 30);
             }
         }
     }

@@ -443,8 +443,7 @@ void SeaTeamJob(CPerson& p, int type) {
             ShameToTeam(team, n);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     for (int i = 0; i < n; ++i) {
         CPerson& m = GetPerson(team[i]);
@@ -499,27 +498,44 @@ int IsTeamCompletionDue(int person) {
 bool CompleteCovertJob(int person, int type) {
     CPerson& p = GetPerson(person);
     switch (type) {
-    case 14: case 48: case 81: case 112: FindTalent(p); return true;
-    case 15: case 49: case 82: SurveyPlace(p); return true;
+    case 14:
+    case 48:
+    case 81:
+    case 112: FindTalent(p); return true;
+    case 15:
+    case 49:
+    case 82: SurveyPlace(p); return true;
     case 60: WatchStrategy(p); return true;
-    case 16: case 50: case 83: Sabotage(p); return true;
-    case 17: case 51: SpreadRumours(p); return true;
-    case 18: case 52: case 84: SetFire(p); return true;
-    case 34: case 65: Escort(p, true); return true;
-    case 40: case 67: Escort(p, false); return true;
+    case 16:
+    case 50:
+    case 83: Sabotage(p); return true;
+    case 17:
+    case 51: SpreadRumours(p); return true;
+    case 18:
+    case 52:
+    case 84: SetFire(p); return true;
+    case 34:
+    case 65: Escort(p, true); return true;
+    case 40:
+    case 67: Escort(p, false); return true;
     case 39: Attack(p, false); return true;
-    case 41: case 68: Attack(p, true); return true;
+    case 41:
+    case 68: Attack(p, true); return true;
     case 43: HuntTraitor(p); return true;
     case 35: StartFashion(p); return true;
     case 36: FindTreasure(p); return true;
-    case 37: case 66: TakeValuables(p); return true;
+    case 37:
+    case 66: TakeValuables(p); return true;
     case 38: SeizeProvisions(p); return true;
-    case 42: case 73: NegotiateRoute(p); return true;
+    case 42:
+    case 73: NegotiateRoute(p); return true;
     case 69: SeizeShips(p); return true;
-    case 70: case 71: case 72: case 74:
+    case 70:
+    case 71:
+    case 72:
+    case 74:
         if (IsTeamCompletionDue(person)) SeaTeamJob(p, type);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

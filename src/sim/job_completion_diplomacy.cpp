@@ -35,11 +35,11 @@ namespace {
 
 struct Mission {
     CPerson& p;
-    int a;      // the acting faction
-    int t;      // the target faction
+    int a;  // the acting faction
+    int t;  // the target faction
     CFaction& fa;
     CFaction& ft;
-    int head;   // the target's head
+    int head;      // the target's head
     long long f0;  // the job type's default funds
 };
 
@@ -195,16 +195,20 @@ void Diplomacy(CPerson& p, int type) {
         FailJob(p);
         return;
     }
-    Mission m{p, a, t, GetFactionById(a), GetFactionById(t), GetFactionById(t).GetHeadId(),
-              GetJobTypeRecord(type).funds};
+    Mission m{
+        p, a, t, GetFactionById(a), GetFactionById(t), GetFactionById(t).GetHeadId(), GetJobTypeRecord(type).funds};
     const int status = m.fa.GetRelationStatus(t);
     bool possible = bIsOpen(m);
     switch (type) {
-    case 20: case 54: case 86: possible = possible && status != RELATION_NONE; break;
-    case 24: case 57: case 89: possible = possible && m.fa.GetFriendshipLevel(t) == 0; break;
-    case 25: case 58: case 90:
-        possible = possible && m.fa.GetFriendshipLevel(t) != 0 && m.fa.GetFriendship(t) < FRIENDSHIP_MAX;
-        break;
+    case 20:
+    case 54:
+    case 86: possible = possible && status != RELATION_NONE; break;
+    case 24:
+    case 57:
+    case 89: possible = possible && m.fa.GetFriendshipLevel(t) == 0; break;
+    case 25:
+    case 58:
+    case 90: possible = possible && m.fa.GetFriendshipLevel(t) != 0 && m.fa.GetFriendship(t) < FRIENDSHIP_MAX; break;
     default: possible = possible && status == RELATION_NONE; break;
     }
     if (!possible) {
@@ -212,13 +216,25 @@ void Diplomacy(CPerson& p, int type) {
         return;
     }
     switch (type) {
-    case 19: case 53: case 85: Ally(m); break;
-    case 22: case 55: case 87: Submit(m); break;
-    case 23: case 56: case 88: DeclareWar(m); break;
+    case 19:
+    case 53:
+    case 85: Ally(m); break;
+    case 22:
+    case 55:
+    case 87: Submit(m); break;
+    case 23:
+    case 56:
+    case 88: DeclareWar(m); break;
     case 21: Dominate(m); break;
-    case 20: case 54: case 86: BreakOff(m); break;
-    case 24: case 57: case 89: Reconcile(m); break;
-    case 25: case 58: case 90: Goodwill(m); break;
+    case 20:
+    case 54:
+    case 86: BreakOff(m); break;
+    case 24:
+    case 57:
+    case 89: Reconcile(m); break;
+    case 25:
+    case 58:
+    case 90: Goodwill(m); break;
     default: break;
     }
 }
@@ -228,8 +244,8 @@ void CourtDiplomacy(CPerson& p) {
     if (!bIsForceIdInRange(fi)) return;
     CForce& force = GetForceByIndex(fi);
     const long long f = p.GetJobFundsLeft();
-    const long long g = std::min<long long>(
-        (Rand(static_cast<uint16_t>(f)) + (Skill(p, 11) + 1 + 4 * Skill(p, 12)) * f) / 3000, 255);
+    const long long g =
+        std::min<long long>((Rand(static_cast<uint16_t>(f)) + (Skill(p, 11) + 1 + 4 * Skill(p, 12)) * f) / 3000, 255);
     force.SetCourtContribution(static_cast<int>(std::min<long long>(force.GetCourtContribution() + g, 255)));
     const int lord = force.GetHeadId();
     const int post = PickNextPostFor(lord);
@@ -282,7 +298,8 @@ void Recruit(CPerson& p) {
             }
         }
         break;
-    case 2: case 3: recruiter = rHead; break;
+    case 2:
+    case 3: recruiter = rHead; break;
     case 4: p.SetJobResult(0); return;
     default: break;
     }
@@ -342,12 +359,30 @@ int nGetBandStrength(int x) {
 bool CompleteDiplomacyJob(int person, int type) {
     CPerson& p = GetPerson(person);
     switch (type) {
-    case 19: case 53: case 85: case 20: case 54: case 86: case 21: case 22: case 55: case 87:
-    case 23: case 56: case 88: case 24: case 57: case 89: case 25: case 58: case 90:
-        Diplomacy(p, type);
-        return true;
+    case 19:
+    case 53:
+    case 85:
+    case 20:
+    case 54:
+    case 86:
+    case 21:
+    case 22:
+    case 55:
+    case 87:
+    case 23:
+    case 56:
+    case 88:
+    case 24:
+    case 57:
+    case 89:
+    case 25:
+    case 58:
+    case 90: Diplomacy(p, type); return true;
     case 26: CourtDiplomacy(p); return true;
-    case 27: case 59: case 91: case 113: Recruit(p); return true;
+    case 27:
+    case 59:
+    case 91:
+    case 113: Recruit(p); return true;
     case 106: PresentGift(p); return true;
     case 107: LeaveLord(p); return true;
     default: return false;

@@ -84,7 +84,8 @@ void SellCrossbows(CPerson& p) {
     const long long quantity = std::min<long long>(2LL * castle.GetWarFunds() / 3 / price, p.GetJobFundsLeft());
     if (quantity <= 0) return;
     const long long paid = quantity * price;
-    if (CMerchantHouse* house = GetWorkerHouse(p)) AddBranchFunds(house, house->nFindBranchInRegionOf(GetJobClientHome(p)), paid);
+    if (CMerchantHouse* house = GetWorkerHouse(p))
+        AddBranchFunds(house, house->nFindBranchInRegionOf(GetJobClientHome(p)), paid);
     AddJobResultCapped(p, paid);
     p.nSubJobFunds(static_cast<int>(quantity));
     castle.AddCrossbows(static_cast<int>(quantity));
@@ -229,7 +230,8 @@ bool CompleteEconomyJob(int person, int type) {
     CPlace* seat = PlaceOrNull(GetJobClientSeat(p));
     CPlace* at = PlaceOrNull(target);
     switch (type) {
-    case 1: case 2:
+    case 1:
+    case 2:
         if (home) home->AddWarFunds(r);
         return true;
     case 95:
@@ -238,7 +240,9 @@ bool CompleteEconomyJob(int person, int type) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(r) * 10, 0);
         ReportToHiringProtagonist(p, 10332);
         return true;
-    case 6: case 33: case 64:
+    case 6:
+    case 33:
+    case 64:
         if (home) home->AddProvisions(1000 * r);
         return true;
     case 96:
@@ -294,7 +298,8 @@ bool CompleteEconomyJob(int person, int type) {
         if (bIsTownId(target)) GetTownById(target).nAddInvestment(r);
         return true;
     case 115:
-        if (CMerchantHouse* house = GetWorkerHouse(p)) AddBranchFunds(house, house->nFindBranchOfManager(p.GetJobClient()), r);
+        if (CMerchantHouse* house = GetWorkerHouse(p))
+            AddBranchFunds(house, house->nFindBranchOfManager(p.GetJobClient()), r);
         return true;
     case 3:
         if (bIsCastleId(target)) GetCastleById(target).nAddControl(r);
@@ -305,7 +310,9 @@ bool CompleteEconomyJob(int person, int type) {
     case 5:
         if (bIsCastleId(target)) GetCastleById(target).nAddMining(r);
         return true;
-    case 10: case 44: case 75:
+    case 10:
+    case 44:
+    case 75:
         if (at && r != 0) {
             at->AddTraining(r);
             at->AddMorale(r / 3);
@@ -329,7 +336,9 @@ bool CompleteEconomyJob(int person, int type) {
             at->SetTraining(std::max(at->GetTraining() - r / 100, 0));
         }
         return true;
-    case 12: case 46: case 79:
+    case 12:
+    case 46:
+    case 79:
         if (at) at->AddDefence(r);
         return true;
     case 103:
@@ -341,7 +350,10 @@ bool CompleteEconomyJob(int person, int type) {
             ReportToHiringProtagonist(p, 10328);
         }
         return true;
-    case 13: case 47: case 80: case 104: BuildUp(p, r); return true;
+    case 13:
+    case 47:
+    case 80:
+    case 104: BuildUp(p, r); return true;
     case 76:
         if (bIsSeaFortId(target) && r != 0) GetSeaFortById(target).AddShips(r);
         return true;
@@ -357,10 +369,10 @@ bool CompleteEconomyJob(int person, int type) {
     case 114:
         if (CMerchantHouse* house = GetWorkerHouse(p)) {
             const int branch = house->nFindBranchInRegionOf(target);
-            if (branch >= 0 && branch < BRANCH_COUNT && house->GetBranchByte(branch) < r) house->SetBranchByte(branch, r);
+            if (branch >= 0 && branch < BRANCH_COUNT && house->GetBranchByte(branch) < r)
+                house->SetBranchByte(branch, r);
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

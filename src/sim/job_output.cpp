@@ -46,9 +46,12 @@ int64_t Formula(CPerson& p, int type) {
     const int64_t f = p.GetJobFundsLeft();
     const int target = p.GetJobTarget();
     switch (type) {
-    case 0: case 32: case 63: case 94:
-        return PickTrainingSkill(p.GetId());
-    case 1: case 95: {
+    case 0:
+    case 32:
+    case 63:
+    case 94: return PickTrainingSkill(p.GetId());
+    case 1:
+    case 95: {
         const int64_t draw = R(80 * f);
         return draw + (w.s(11) + w.s(13) + 1) * 80 * f;
     }
@@ -59,10 +62,16 @@ int64_t Formula(CPerson& p, int type) {
     case 3: return (R(f) + (w.s(5) + w.s(13) + 1) * f) / 1800;
     case 4: return (R(f) + (w.s(9) + 1) * f) / 900;
     case 5: return (R(f) + (w.s(10) + 1) * f + (w.a(0) + w.a(2)) * 10) / 900;
-    case 6: case 33: case 64: case 96: return Trade(w, f) / 2000;
-    case 7: case 97: return Trade(w, f) / 120;
-    case 8: case 98: return Trade(w, f) / 250;
-    case 9: case 100: return Trade(w, f) / 5000;
+    case 6:
+    case 33:
+    case 64:
+    case 96: return Trade(w, f) / 2000;
+    case 7:
+    case 97: return Trade(w, f) / 120;
+    case 8:
+    case 98: return Trade(w, f) / 250;
+    case 9:
+    case 100: return Trade(w, f) / 5000;
     case 10: return Drill((w.s(0) + w.s(1) + w.s(2) + w.s(4) + w.s(6)) / 2);
     case 44: return Drill((w.s(6) + 4 * w.s(7)) / 2);
     case 75: return Drill((w.s(2) + 4 * w.s(3)) / 2);
@@ -74,24 +83,49 @@ int64_t Formula(CPerson& p, int type) {
         const int64_t n = ((R(100) + (scale + 4 * w.s(7) + 5) * 50) * (w.s(7) + 10)) / 20;
         return std::min<int64_t>(n, 2000);
     }
-    case 12: case 46: case 79: case 103: return (R(f) + (w.s(8) + 1) * f) / 500;
-    case 13: case 47: case 80: case 104: return ((w.s(8) + 1) * f) / 4500;
+    case 12:
+    case 46:
+    case 79:
+    case 103: return (R(f) + (w.s(8) + 1) * f) / 500;
+    case 13:
+    case 47:
+    case 80:
+    case 104: return ((w.s(8) + 1) * f) / 4500;
     case 76: return (R(f) + (w.s(8) + 1) * f) / 100;
     case 77: return std::max<int64_t>((R(f) + (w.s(8) + 1) * f) / 17500, 1);
     case 78: return std::max<int64_t>((R(f) + (w.s(8) + 1) * f) / 23000, 1);
-    case 14: case 48: case 81: case 112: return C(20 * (w.s(7) + 1)) ? 1 : 0;
-    case 15: case 49: case 82: return R(w.s(7) + 1) + w.s(7) + 1;
-    case 16: case 50: case 83: return (R(f) + (w.s(7) + 1) * f) / 1000;
-    case 17: case 18: case 51: case 52: case 84: return (R(f) + (w.s(7) + 1) * f) / 1100;
-    case 34: case 36: case 40: case 41: return OneIn(w.s(7) + 1);
-    case 65: case 67: case 68: case 111: return OneIn(w.s(5) + 1);
-    case 37: case 66: return C(5 * w.s(7)) ? 1 : 0;
+    case 14:
+    case 48:
+    case 81:
+    case 112: return C(20 * (w.s(7) + 1)) ? 1 : 0;
+    case 15:
+    case 49:
+    case 82: return R(w.s(7) + 1) + w.s(7) + 1;
+    case 16:
+    case 50:
+    case 83: return (R(f) + (w.s(7) + 1) * f) / 1000;
+    case 17:
+    case 18:
+    case 51:
+    case 52:
+    case 84: return (R(f) + (w.s(7) + 1) * f) / 1100;
+    case 34:
+    case 36:
+    case 40:
+    case 41: return OneIn(w.s(7) + 1);
+    case 65:
+    case 67:
+    case 68:
+    case 111: return OneIn(w.s(5) + 1);
+    case 37:
+    case 66: return C(5 * w.s(7)) ? 1 : 0;
     case 38: return R(4000) + (w.s(7) + 1) * 3000;
     case 39: {
         const int64_t luck = R(10);
         return C(luck + 10 * w.s(7)) ? 1 : 0;
     }
-    case 42: case 73: return R(20) + (w.s(11) + 2 * w.s(13)) * 8;
+    case 42:
+    case 73: return R(20) + (w.s(11) + 2 * w.s(13)) * 8;
     case 43: {
         const int64_t t7 = bIsAnyPersonId(target) ? GetPersonOrTownspersonById(target).GetSkillLevel(7) : 0;
         const int64_t theirs = R(t7 + 1);
@@ -136,8 +170,7 @@ int64_t Formula(CPerson& p, int type) {
         if (own >= theirs) return (R(own) + 2 + 2 * (own - theirs)) * 5;
         return (R(theirs) + 2 + 2 * (theirs - own)) * 5;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -151,6 +184,6 @@ int ComputeJobOutput(int person) {
     const int64_t out = Formula(p, type);
     // Products of large funds and values can pass 32 bits; the starter caps
     // every output at 60000 anyway.
-    return static_cast<int>(std::clamp<int64_t>(out, std::numeric_limits<int32_t>::min(),
-                                                std::numeric_limits<int32_t>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(out, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }

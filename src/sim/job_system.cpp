@@ -30,11 +30,11 @@ PersonJobRecord& JobRow(int person) { return GetPersonTable().JobRows()[person];
 // rule of their own and are only closed.
 void RunCompletionRule(int person, int type) {
     switch (type) {
-    case 0: case 32: case 63: case 94:
-        CompleteTraining(person);
-        return;
-    default:
-        break;
+    case 0:
+    case 32:
+    case 63:
+    case 94: CompleteTraining(person); return;
+    default: break;
     }
     if (CompleteEconomyJob(person, type)) return;
     if (CompleteCovertJob(person, type)) return;

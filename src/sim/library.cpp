@@ -24,9 +24,20 @@
 namespace {
 
 enum Skill : int {
-    SK_INFANTRY = 0, SK_CAVALRY = 1, SK_CROSSBOW = 2, SK_NAVY = 3, SK_ARCHERY = 4, SK_MARTIAL = 5,
-    SK_MILITARY = 6, SK_STRATAGEM = 7, SK_CONSTRUCTION = 8, SK_CULTIVATION = 9, SK_MINING = 10,
-    SK_ARITHMETIC = 11, SK_ETIQUETTE = 12, SK_ELOQUENCE = 13,
+    SK_INFANTRY = 0,
+    SK_CAVALRY = 1,
+    SK_CROSSBOW = 2,
+    SK_NAVY = 3,
+    SK_ARCHERY = 4,
+    SK_MARTIAL = 5,
+    SK_MILITARY = 6,
+    SK_STRATAGEM = 7,
+    SK_CONSTRUCTION = 8,
+    SK_CULTIVATION = 9,
+    SK_MINING = 10,
+    SK_ARITHMETIC = 11,
+    SK_ETIQUETTE = 12,
+    SK_ELOQUENCE = 13,
 };
 enum Ability : int { AB_LEADERSHIP = 0, AB_MIGHT = 1, AB_POLITICS = 2, AB_INTELLECT = 3, AB_CHARM = 4 };
 
@@ -97,13 +108,9 @@ int bIsMerchantJunior(CPerson& p) { return p.GetClass() >= 9 && p.GetClass() <= 
 int bIsMountainJunior(CPerson& p) { return p.GetClass() >= 14 && p.GetClass() <= 16 ? 1 : 0; }
 int bIsWaterJunior(CPerson& p) { return p.GetClass() >= 19 && p.GetClass() <= 21 ? 1 : 0; }
 int bIsUpperClassMember(CPerson& p) { return p.IsClassInUpperSet() ? 1 : 0; }
-int bIsNotUnderProtagonist(CPerson& p) {
-    return p.bExists() && p.GetSuperiorId() != GetProtagonistId() ? 1 : 0;
-}
+int bIsNotUnderProtagonist(CPerson& p) { return p.bExists() && p.GetSuperiorId() != GetProtagonistId() ? 1 : 0; }
 
-int bIsHeldFromElsewhere(CPlace& place) {
-    return place.IsHolderResident() && !place.IsSeatOfFactionHead() ? 1 : 0;
-}
+int bIsHeldFromElsewhere(CPlace& place) { return place.IsHolderResident() && !place.IsSeatOfFactionHead() ? 1 : 0; }
 
 // ------------------------------------------------------ army searches
 
@@ -299,10 +306,11 @@ int nListArmyOfficers(int faction, int place, uint32_t* out) {
         int score = 0;
         if (kind == FACTION_KIND_FORCE)
             score = (Skill(p, SK_CONSTRUCTION) + Skill(p, SK_NAVY) + Skill(p, SK_CROSSBOW) + Skill(p, SK_CAVALRY) +
-                     Skill(p, SK_INFANTRY)) * rule;
-        else if (kind == FACTION_KIND_MOUNTAIN_BAND)
-            score = (Skill(p, SK_CONSTRUCTION) + Skill(p, SK_STRATAGEM) + Skill(p, SK_NAVY) + Skill(p, SK_INFANTRY)) *
+                     Skill(p, SK_INFANTRY)) *
                     rule;
+        else if (kind == FACTION_KIND_MOUNTAIN_BAND)
+            score =
+                (Skill(p, SK_CONSTRUCTION) + Skill(p, SK_STRATAGEM) + Skill(p, SK_NAVY) + Skill(p, SK_INFANTRY)) * rule;
         ids[n] = static_cast<uint32_t>(id);
         scores[n] = static_cast<uint32_t>(score);
         ++n;
@@ -317,8 +325,8 @@ int nListArmyOfficers(int faction, int place, uint32_t* out) {
 // ------------------------------------------------------ recruitment
 
 int nGetTalentSum(CPerson& p) {
-    static const int kSkills[] = {SK_INFANTRY, SK_CAVALRY, SK_CROSSBOW, SK_NAVY, SK_ARCHERY,
-                                  SK_MARTIAL, SK_MILITARY, SK_CULTIVATION, SK_MINING, SK_ELOQUENCE};
+    static const int kSkills[] = {SK_INFANTRY, SK_CAVALRY,  SK_CROSSBOW,    SK_NAVY,   SK_ARCHERY,
+                                  SK_MARTIAL,  SK_MILITARY, SK_CULTIVATION, SK_MINING, SK_ELOQUENCE};
     int sum = 0;
     for (int s : kSkills) sum += Skill(p, s);
     return sum + p.GetFame() / 5;
@@ -346,9 +354,7 @@ int bMountainBandWouldRecruit(CPerson& c, int, int) {
     return bInclinationIn(c, 1, 2) && (c.GetFame() < 21 || c.GetNotoriety() >= 21) ? 1 : 0;
 }
 
-int bWaterBandWouldRecruit(CPerson& c, int, int) {
-    return bInclinationIn(c, 1, 2) && Skill(c, SK_NAVY) > 0 ? 1 : 0;
-}
+int bWaterBandWouldRecruit(CPerson& c, int, int) { return bInclinationIn(c, 1, 2) && Skill(c, SK_NAVY) > 0 ? 1 : 0; }
 
 void RecruitFreeOfficer(int faction) {
     if (!bIsValidFactionId(faction)) return;

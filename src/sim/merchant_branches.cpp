@@ -153,7 +153,8 @@ void CMerchantHouse::CreateProduct(int i) {
     WorldText(10315);
     CTown& ta = GetTownById(a);
     CTown& tb = GetTownById(b);
-    const int level = std::max(std::min(ta.GetSoldGoodsByte(ta.nFindSoldGoods(x)), tb.GetSoldGoodsByte(tb.nFindSoldGoods(y))), 1);
+    const int level =
+        std::max(std::min(ta.GetSoldGoodsByte(ta.nFindSoldGoods(x)), tb.GetSoldGoodsByte(tb.nFindSoldGoods(y))), 1);
     AddProduct(a, z, level);
     AddProduct(b, z, level);
 }
@@ -198,7 +199,8 @@ int OpenNewBranch(int H) {
     for (int g = 0; g < COMMERCE_REGION_COUNT; ++g) {
         if (house.HasBranchInRegion(g)) continue;
         const int ruler = Ruler(g);
-        int score = 1000 - QueryTradeRoutes(nullptr, 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, g, PLACE_NONE);
+        int score =
+            1000 - QueryTradeRoutes(nullptr, 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, g, PLACE_NONE);
         if (Trades(ruler, self)) score += 10000;
         if (IsLordForce(ruler) && GetForceByIndex(ruler).nCountMerchantSlots() < 3) score += 5000;
         if (region == REGION_NONE || score > best || (score == best && Rand(2) == 1)) {

@@ -38,7 +38,9 @@ inline CPlace* SeatOf(int faction) {
     int place = GetFactionById(faction).GetHomePlaceId();
     return bIsValidPlaceId(place) ? &GetPlaceById(place) : nullptr;
 }
-inline void Affiliation(int faction, int slot) { g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), slot); }
+inline void Affiliation(int faction, int slot) {
+    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), slot);
+}
 inline void PlaceArg(int place, int slot) { g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), slot); }
 inline void PersonArg(int person, int slot) { g_MessageText.SetPersonArg(static_cast<uint32_t>(person), slot); }
 

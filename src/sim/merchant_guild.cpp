@@ -127,7 +127,8 @@ void HouseCandidateScore::ScoreStanding() {
 
 void HouseCandidateScore::ScoreFriendship() {
     ClearValues();
-    for (int k = 0; k < count; ++k) value[k] = GetFactionById(ruler).GetFriendship(MerchantHouseIndexToFactionId(house[k]));
+    for (int k = 0; k < count; ++k)
+        value[k] = GetFactionById(ruler).GetFriendship(MerchantHouseIndexToFactionId(house[k]));
     AddToBest(5, 3);
 }
 

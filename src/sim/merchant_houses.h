@@ -11,9 +11,9 @@ class CPerson;
 class CPlace;
 class CTradeRoute;
 
-constexpr int BRANCH_KEEPER = 1094;            // the generic keeper of a branch
+constexpr int BRANCH_KEEPER = 1094;  // the generic keeper of a branch
 constexpr int REGION_CHOICE_NONE = 20;
-constexpr int COMMERCE_REGION_COUNT = 15;      // the regions the houses trade in
+constexpr int COMMERCE_REGION_COUNT = 15;  // the regions the houses trade in
 
 // ------------------------------------------------ purveyors of the lords
 // 1 when the force takes the agent's house as one of its purveyors.
@@ -42,10 +42,10 @@ uint32_t RewardGuildSeatWorker(CPerson& person);
 struct HouseCandidateScore {
     static constexpr int MAX_CANDIDATES = 3;
     int count = 0;
-    int house[MAX_CANDIDATES] = {};    // house indices 0..19
+    int house[MAX_CANDIDATES] = {};  // house indices 0..19
     int points[MAX_CANDIDATES] = {};
     int value[MAX_CANDIDATES] = {};
-    int ruler = 0;                     // the ruling faction
+    int ruler = 0;  // the ruling faction
     int forceIndex = 0;
 
     void Init(int n, const int* houses, int rulerFaction);

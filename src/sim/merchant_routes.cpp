@@ -80,7 +80,9 @@ int bRouteFromTownBringsGoods(int town, int goods) {
     for (int k = 0; k < TRADE_ROUTE_COUNT; ++k) {
         CTradeRoute& route = routes.GetRoute(k);
         if (!route.LinksTwoTowns()) continue;
-        int other = route.GetTownA() == town ? route.GetTownB() : route.GetTownB() == town ? route.GetTownA() : PLACE_NONE;
+        int other = route.GetTownA() == town   ? route.GetTownB()
+                    : route.GetTownB() == town ? route.GetTownA()
+                                               : PLACE_NONE;
         if (bIsTownId(other) && GetTownById(other).SellsGoods(goods)) return 1;
     }
     return 0;

@@ -142,7 +142,8 @@ void CMerchantHouse::ReviewStableStrategy() {
     for (int r = 0; r < REGION_COUNT; ++r) {
         if (!HoldsSeat(H, r)) continue;
         int ruler = Ruler(r);
-        if (IsLordForce(ruler) && (GetRelationStatus(ruler) != RELATION_SERVES || GetFriendshipLevel(ruler) < 5)) return;
+        if (IsLordForce(ruler) && (GetRelationStatus(ruler) != RELATION_SERVES || GetFriendshipLevel(ruler) < 5))
+            return;
     }
     int gp = GetGrandPolicy();
     int g = GetGrandPolicyTarget();

@@ -71,10 +71,8 @@ bool KindRange(int faction, int& first, int& end) {
 
 // Men go by ship crews for a water band, as soldiers otherwise.
 void MoveMen(int faction, int receiver, int giver, int amount) {
-    if (bIsWaterBandFactionId(faction))
-        MoveShipUnits(receiver, amount, giver);
-    else
-        TransferSoldiers(receiver, giver, amount);
+    if (bIsWaterBandFactionId(faction)) MoveShipUnits(receiver, amount, giver);
+    else TransferSoldiers(receiver, giver, amount);
 }
 
 }  // namespace
@@ -103,10 +101,8 @@ void MoveShipUnits(int receiver, int units, int giver) {
     if (units >= 100) {
         const int ironclads = ShipsOf(g, IRONCLAD), large = g.GetLargeShips();
         if (ironclads > 0 && large > 0) {
-            if (Rand(2) != 0)
-                MoveIronclads(receiver, giver, 1);
-            else
-                MoveLargeShips(receiver, giver, 1);
+            if (Rand(2) != 0) MoveIronclads(receiver, giver, 1);
+            else MoveLargeShips(receiver, giver, 1);
         } else if (ironclads > 0) {
             MoveIronclads(receiver, giver, 1);
         } else if (large > 0) {

@@ -63,9 +63,7 @@ Juniors CountJuniors(int head, int low, int senior, int meritKind) {
     return j;
 }
 
-bool bAimedAtByOther(int place) {
-    return IsPlaceTargetedByArmy(place, GetPlaceById(place).GetOwnerFactionId()) != 0;
-}
+bool bAimedAtByOther(int place) { return IsPlaceTargetedByArmy(place, GetPlaceById(place).GetOwnerFactionId()) != 0; }
 
 }  // namespace
 
@@ -140,7 +138,7 @@ int PickPromotionCandidate(int head, int strict) {
         const int n = QuerySeaFortsOfLord(head, forts, MASK_LORD_SEA_FORTS, nullptr, COUNTRY_NONE, PROVINCE_ANY);
         const Juniors j = CountJuniors(head, 19, 21, FACTION_KIND_WATER_BAND);
         return n >= (strict ? 2 : 1) && j.count >= (strict ? 4 : 6) && j.seniors >= (strict ? 2 : 1) ? j.best
-                                                                                                 : PERSON_NONE;
+                                                                                                     : PERSON_NONE;
     }
     default: return PERSON_NONE;
     }
@@ -187,9 +185,9 @@ int PickPlaceForNewLord(int person, int strict) {
     case FACTION_KIND_WATER_BAND: {
         const bool water = GetFactionKind(faction) == FACTION_KIND_WATER_BAND;
         uint32_t forts[SEA_FORT_COUNT];
-        const int count = water ? QuerySeaFortsOfLord(person, forts, MASK_LORD_FORTS, nullptr, COUNTRY_NONE, PROVINCE_ANY)
-                                : QueryMountainFortsOfLord(person, forts, MASK_LORD_FORTS, nullptr, COUNTRY_NONE,
-                                                           PROVINCE_ANY);
+        const int count =
+            water ? QuerySeaFortsOfLord(person, forts, MASK_LORD_FORTS, nullptr, COUNTRY_NONE, PROVINCE_ANY)
+                  : QueryMountainFortsOfLord(person, forts, MASK_LORD_FORTS, nullptr, COUNTRY_NONE, PROVINCE_ANY);
         for (int i = 0; i < count; ++i) {
             const int id = static_cast<int>(forts[i]);
             CPlace& fort = GetPlaceById(id);
@@ -251,8 +249,8 @@ int GetNewPlaceLordClass(int faction, int person) {
 int nListFactionMembers(int faction, uint32_t* out) {
     if (faction != GetProtagonistFactionId())
         return QuerySubordinates(HeadOf(faction), out, MASK_MEMBERS, nullptr, PLACE_NONE, 7);
-    int n = QueryPersons(out, MASK_MEMBERS, [](CPerson& p) -> uint32_t { return bIsNotUnderProtagonist(p); }, faction,
-                         PLACE_NONE);
+    int n = QueryPersons(
+        out, MASK_MEMBERS, [](CPerson& p) -> uint32_t { return bIsNotUnderProtagonist(p); }, faction, PLACE_NONE);
     CPerson& me = GetProtagonist();
     if (me.GetVassalStatus() == 2) {
         const int home = me.GetHomePlaceId();
@@ -329,12 +327,13 @@ void DisperseRetainers(int faction) {
             consider(house.GetBranchPlace(i), manager);
         }
     } else {
-        uint32_t mask = GetFactionKind(faction) == FACTION_KIND_FORCE         ? 0x2000000
+        uint32_t mask = GetFactionKind(faction) == FACTION_KIND_FORCE           ? 0x2000000
                         : GetFactionKind(faction) == FACTION_KIND_MOUNTAIN_BAND ? 0x1000000
-                                                                               : 0x800000;
+                                                                                : 0x800000;
         uint32_t places[PLACE_COUNT];
-        const int n = QueryPlaces(places, mask, [](CPlace& p) -> uint32_t { return bIsHeldFromElsewhere(p); }, faction,
-                                  COUNTRY_NONE, PROVINCE_ANY);
+        const int n = QueryPlaces(
+            places, mask, [](CPlace& p) -> uint32_t { return bIsHeldFromElsewhere(p); }, faction, COUNTRY_NONE,
+            PROVINCE_ANY);
         for (int i = 0; i < n; ++i) {
             const int id = static_cast<int>(places[i]);
             consider(id, GetPlaceById(id).GetHolderId());

@@ -52,7 +52,8 @@ void TranscribeIds(int kind, int a, int b, int c, bool withText) {
                   kind >= 0 && kind < 5 ? kKinds[kind] : "?", a, b, c);
     std::string entry = line;
     // What the player would read follows the ids, after a tab.
-    if (withText && (kind == NOTICE_TALK || kind == NOTICE_TEXT || kind == NOTICE_NOTICE)) entry += "\t" + FormatForTranscript(kind, a, b);
+    if (withText && (kind == NOTICE_TALK || kind == NOTICE_TEXT || kind == NOTICE_NOTICE))
+        entry += "\t" + FormatForTranscript(kind, a, b);
     g_report->transcript.push_back(std::move(entry));
 }
 
@@ -89,7 +90,9 @@ public:
         return 0;
     }
     int Menu(const char* const*, int) override { return -1; }
-    void ShowMessage(int speaker, uint32_t id, int listener) override { Transcribe(1, speaker, static_cast<int>(id), listener); }
+    void ShowMessage(int speaker, uint32_t id, int listener) override {
+        Transcribe(1, speaker, static_cast<int>(id), listener);
+    }
     void ShowTextMessage(uint32_t id) override { Transcribe(2, 0, static_cast<int>(id), 0); }
     int AskMenuMessage(const char* const*, int, int speaker, uint32_t id) override {
         Transcribe(4, speaker, static_cast<int>(id), -1);

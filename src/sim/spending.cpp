@@ -86,18 +86,12 @@ void InvestInCastle(int person, int giver, int receiver) {
     const int floor = b.GetScale() * 2 + 5;
     if (b.GetDefence() <= floor || b.GetDefence() / (b.GetScaleClass() + 1) <= 29)
         buy = nRaiseDefence;  // NOLINT(bugprone-branch-clone) the tests keep their order: each may draw a random number
-    else if (b.GetProvisions() < s * 150 / 100)
-        buy = nBuyRice;
-    else if (b.GetWarHorses() < s / 5)
-        buy = nBuyWarHorses;
-    else if (b.GetCrossbows() < s / 5)
-        buy = nBuyCrossbows;
-    else if (Rand(2) == 0 && b.GetDefence() < b.nGetMaxDefence())
-        buy = nRaiseDefence;
-    else if (s == 0 || b.GetTraining() > 99)
-        return;
-    else
-        buy = nRaiseTraining;
+    else if (b.GetProvisions() < s * 150 / 100) buy = nBuyRice;
+    else if (b.GetWarHorses() < s / 5) buy = nBuyWarHorses;
+    else if (b.GetCrossbows() < s / 5) buy = nBuyCrossbows;
+    else if (Rand(2) == 0 && b.GetDefence() < b.nGetMaxDefence()) buy = nRaiseDefence;
+    else if (s == 0 || b.GetTraining() > 99) return;
+    else buy = nRaiseTraining;
     a.SubWarFunds(buy(b, money));
     GetAnyPersonById(person).nAddWarriorMerit(40 + Rand(30));
 }
@@ -110,12 +104,9 @@ void InvestInFort(int person, int giver, int receiver) {
     int (*buy)(CPlace&, int) = nullptr;
     if (b.GetDefence() <= b.GetScale() * 2 + 5)
         buy = nRaiseDefence;  // NOLINT(bugprone-branch-clone) the tests keep their order: each may draw a random number
-    else if (Rand(2) == 0 && b.GetDefence() < b.nGetMaxDefence())
-        buy = nRaiseDefence;
-    else if (b.GetSoldiers() == 0 || b.GetTraining() > 99)
-        return;
-    else
-        buy = nRaiseTraining;
+    else if (Rand(2) == 0 && b.GetDefence() < b.nGetMaxDefence()) buy = nRaiseDefence;
+    else if (b.GetSoldiers() == 0 || b.GetTraining() > 99) return;
+    else buy = nRaiseTraining;
     a.SubWarFunds(buy(b, money));
     GetAnyPersonById(person).nAddOwnMerit(40 + Rand(30));
 }
@@ -129,7 +120,8 @@ void BalanceRiceAndGold(int placeId) {
     const int keep = static_cast<int>(static_cast<int64_t>(soldiers) * percent / 100);
     if (keep < rice) {
         const int amount = rice - keep;
-        const int64_t price = static_cast<int64_t>(amount) * (static_cast<int64_t>(MarketOf(p).GetRicePrice()) * 7) / 1000;
+        const int64_t price =
+            static_cast<int64_t>(amount) * (static_cast<int64_t>(MarketOf(p).GetRicePrice()) * 7) / 1000;
         if (gold + price < PLACE_AMOUNT_CAP) {
             p.SubProvisions(amount);
             p.AddWarFunds(static_cast<int>(price));
@@ -221,7 +213,8 @@ void ImproveMining(int payer, int castle, int executor) {
 
 void ImproveControl(int payer, int castle, int executor) {
     DevelopmentStep(payer, castle, executor, [](CCastle& b, CPerson& e) {
-        b.nAddControl(Rand(static_cast<uint16_t>(e.GetSkillLevel(SK_MEDICINE) + e.GetSkillLevel(SK_ELOQUENCE) + 1)) + 6);
+        b.nAddControl(Rand(static_cast<uint16_t>(e.GetSkillLevel(SK_MEDICINE) + e.GetSkillLevel(SK_ELOQUENCE) + 1)) +
+                      6);
     });
 }
 
@@ -232,9 +225,8 @@ int PickFarmer(const uint32_t* ids, int count) {
 }
 
 int PickMiner(const uint32_t* ids, int count) {
-    return PickBest(ids, count, [](CPerson& p) {
-        return int64_t{p.GetSkillLevel(SK_MINING) + 1} * p.nGetAbility(AB_POLITICS);
-    });
+    return PickBest(ids, count,
+                    [](CPerson& p) { return int64_t{p.GetSkillLevel(SK_MINING) + 1} * p.nGetAbility(AB_POLITICS); });
 }
 
 int PickGovernor(const uint32_t* ids, int count) {

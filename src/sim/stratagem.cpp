@@ -168,7 +168,8 @@ void RunStratagemCourse(CForce& force) {
     const int master = force.GetMasterForce();
     if (bIsForceFactionId(master)) {
         if (Rand(40) + 70 <= lord.GetAmbition() && lord.GetDuty() < 2 && lord.GetSpirit() == 2 &&
-            static_cast<long long>(Force(master).nGetDominance()) * 100 <= static_cast<long long>(force.nGetDominance()) * 130) {
+            static_cast<long long>(Force(master).nGetDominance()) * 100 <=
+                static_cast<long long>(force.nGetDominance()) * 130) {
             BreakAwayFromMaster(master, i);
             return;
         }
@@ -356,8 +357,8 @@ int bProposePact(int i, int t) {
     if (!bHasArmyTargetingFaction(i, t) || bHasArmyInField(t)) return 0;
     const int envoy = PickBestMemberOrHead(i, f.GetHomePlaceId(), 0, nGetEnvoyPower);
     CPerson& e = GetAnyPersonById(envoy);
-    const int gift = std::clamp(((20 - e.GetSkillLevel(TS_ELOQUENCE)) * 10 - e.nGetAbility(TA_INTELLECT)) * 50, 0,
-                                HomeFunds(i));
+    const int gift =
+        std::clamp(((20 - e.GetSkillLevel(TS_ELOQUENCE)) * 10 - e.nGetAbility(TA_INTELLECT)) * 50, 0, HomeFunds(i));
     PayFromHome(i, gift);
     if (bWouldAlly(envoy, t, gift)) {
         AddEnvoyMerit(envoy, 150 + Rand(100));
@@ -422,7 +423,8 @@ int ChooseGoodwillTarget(int i) {
     std::vector<int> candidates;
     if (lord.GetTemperament() == 2 || lord.GetSpirit() == 0) {
         for (int k = 0; k < n; ++k)
-            if (f.GetFriendshipLevel(static_cast<int>(listed[k])) < 6) candidates.push_back(static_cast<int>(listed[k]));
+            if (f.GetFriendshipLevel(static_cast<int>(listed[k])) < 6)
+                candidates.push_back(static_cast<int>(listed[k]));
     } else {
         const int k = std::max(lord.GetTemperament() + 3 - lord.GetSpirit(), 0);
         if (k < 4) return FACTION_NONE;

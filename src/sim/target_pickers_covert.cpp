@@ -99,8 +99,8 @@ bool bHomeFortReady(int lord) {
 
 int HasTalentToFind() {
     if (bIsProtagonistWorkKindIn({3, 4, 11})) return 0;
-    const uint32_t mask = QP_ONLY_CLASS0 | QP_DROP_WITH_JOB | QP_DROP_IN_ARMY | QP_DROP_ILL | QP_DROP_ABSENT |
-                          QP_DROP_ACQUAINTED;
+    const uint32_t mask =
+        QP_ONLY_CLASS0 | QP_DROP_WITH_JOB | QP_DROP_IN_ARMY | QP_DROP_ILL | QP_DROP_ABSENT | QP_DROP_ACQUAINTED;
     for (int id = 0; id < OFFICER_COUNT; ++id) {
         CPerson& o = GetPerson(id);
         if (o.GetFactionId() == FACTION_NONE && PassesOfficerFilter(o, mask)) return 1;
@@ -231,7 +231,8 @@ int PickShipsToSeize(int lord) {
         if (!bIsValidFactionId(owner) || owner == own || fort.GetBattleFlag() || fort.GetShips() <= 109) continue;
         const int holder = fort.GetHolderId();
         if (!bIsAnyPersonId(holder) || GetAnyPersonById(holder).GetHomePlaceId() != id) continue;
-        if (F(owner).GetRelationStatus(own) == RELATION_NONE && F(owner).GetFriendshipLevel(own) < 3) found.push_back(id);
+        if (F(owner).GetRelationStatus(own) == RELATION_NONE && F(owner).GetFriendshipLevel(own) < 3)
+            found.push_back(id);
     }
     return DrawPlace(found);
 }

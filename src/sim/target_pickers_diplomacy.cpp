@@ -140,8 +140,7 @@ int PickAllyBand(int a, int lord, bool mountain) {
         if (o == a || !F(o).IsActive() || !bIsValidPlaceId(SeatOf(o)) || GetPlaceById(SeatOf(o)).GetBattleFlag())
             continue;
         const int ma = F(a).GetMasterForce(), mo = F(o).GetMasterForce();
-        const bool sameMaster = (ma == FACTION_NONE && mo == FACTION_NONE) ||
-                                (ma != FACTION_NONE && ma == mo);
+        const bool sameMaster = (ma == FACTION_NONE && mo == FACTION_NONE) || (ma != FACTION_NONE && ma == mo);
         if (F(a).GetRelationStatus(o) == RELATION_NONE && F(a).GetFriendshipLevel(o) > 3 && sameMaster) marks.set(o);
     }
     return Draw(Collect(marks, [&](int o) { return bCompatible(lord, o); }));
@@ -173,14 +172,13 @@ int PickWar(int a, int lord, NeighbourKind kind, bool forceOnly) {
             hatred = true;
             return false;
         }
-        if (F(a).GetRelationStatus(o) == RELATION_NONE && level >= 1 && level <= 3 &&
-            (!forceOnly || bServesNoForce(o)))
+        if (F(a).GetRelationStatus(o) == RELATION_NONE && level >= 1 && level <= 3 && (!forceOnly || bServesNoForce(o)))
             marks.set(o);
         return true;
     });
     if (hatred) return FACTION_NONE;
     return Draw(Collect(marks, [&](int o) {
-        const bool kindOk = kind == CASTLES ? F(o).IsForce() != 0
+        const bool kindOk = kind == CASTLES          ? F(o).IsForce() != 0
                             : kind == MOUNTAIN_FORTS ? F(o).IsMountainBand() != 0
                                                      : F(o).IsWaterBand() != 0;
         return kindOk && bIsHeadAvailable(o) && GetCompatibility(lord, Head(o)) > 15;
@@ -193,7 +191,8 @@ bool bIsBandWeak(int o) {
     uint32_t places[PLACE_COUNT];
     uint32_t n = static_cast<uint32_t>(QueryPlaces(places, 0, nullptr, o, COUNTRY_NONE, PROVINCE_ANY));
     uint32_t scales = 0;
-    for (uint32_t i = 0; i < n; ++i) scales += static_cast<uint32_t>(GetPlaceById(static_cast<int>(places[i])).GetScale());
+    for (uint32_t i = 0; i < n; ++i)
+        scales += static_cast<uint32_t>(GetPlaceById(static_cast<int>(places[i])).GetScale());
     if (n == 0) n = 1;
     const uint32_t m = F(o).IsMountainBand() ? 12 : 16;
     return ((scales / n + 1) * (n + m)) / m < 15;

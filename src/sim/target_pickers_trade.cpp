@@ -257,7 +257,8 @@ int PickPortToGuard(int a) {
     std::vector<int> found;
     for (int t = FIRST_TOWN; t <= 241; ++t) {  // 242..245 lie abroad
         CTown& town = GetTownById(t);
-        if (town.GetFoothold() == 0 && town.GetProvince() == province && town.GetOwnerFactionId() == a) found.push_back(t);
+        if (town.GetFoothold() == 0 && town.GetProvince() == province && town.GetOwnerFactionId() == a)
+            found.push_back(t);
     }
     return DrawOf(found, PLACE_NONE);
 }

@@ -38,9 +38,7 @@ int VassalHome() { return GetForceByIndex(Vassal()).GetLordPlaceId(); }
 
 bool bNoArmyHeadsFor(int c) { return !IsPlaceTargetedByArmy(c, FACTION_NONE); }
 
-bool bReachable(int from, int to) {
-    return bIsValidPlaceId(from) && nGetTravelCost(from, to) != ROUTE_COST_UNREACHED;
-}
+bool bReachable(int from, int to) { return bIsValidPlaceId(from) && nGetTravelCost(from, to) != ROUTE_COST_UNREACHED; }
 
 // The order reaches the protagonist only when he is the vassal's lord; the
 // job goes to that lord with the master as client either way.

@@ -134,10 +134,8 @@ void TickAnimationTimers() {
 void SetUiTimer(int on) {
     AnimationTimerList& list = Timers();
     list.windowTimerOn = on ? 1 : 0;
-    if (on)
-        plat::SetTimer(kAnimationTimerId, kAnimationTimerMs);
-    else
-        plat::KillTimer(kAnimationTimerId);
+    if (on) plat::SetTimer(kAnimationTimerId, kAnimationTimerMs);
+    else plat::KillTimer(kAnimationTimerId);
 }
 
 int IsUiTimerOn() { return static_cast<int>(Timers().windowTimerOn); }

@@ -128,8 +128,9 @@ int CPortraitWindow::Create(int entry, uint32_t z, const CPoint& point, CNode* p
     } else if (LoadArchiveImage(card, kBlankCardImage, 0)) {
         card->SetColourKey16(kKey);
     }
-    if (!card->width) card->bCreate(kFormat555, CSize{static_cast<int>(CARD_WIDTH), static_cast<int>(CARD_HEIGHT)},
-                                    nullptr, nullptr, 0, nullptr, 0);
+    if (!card->width)
+        card->bCreate(kFormat555, CSize{static_cast<int>(CARD_WIDTH), static_cast<int>(CARD_HEIGHT)}, nullptr, nullptr,
+                      0, nullptr, 0);
     PlaceOver(card, z, CRect(point.x, point.y, card->width, card->height), parent);
     SetOpacity(startOpacity);
     return 1;
@@ -247,7 +248,8 @@ void CFacePicture::DrawDetail(int variant) {
         printer.PrintfAt(cost.x + 96, cost.y + 1, "%10d", static_cast<int>((word >> 8) & 15));
         Field(s, printer, weapon, Big5C("武器限制"), kLabelColour);
         printer.SetColour(kValueColour);
-        printer.PrintfAt(weapon.x + 96, weapon.y + 1, "%10s", GetItemKindLabelShort(static_cast<int>((word >> 16) & 15)));
+        printer.PrintfAt(weapon.x + 96, weapon.y + 1, "%10s",
+                         GetItemKindLabelShort(static_cast<int>((word >> 16) & 15)));
         break;
     }
     case 4: {

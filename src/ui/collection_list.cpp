@@ -24,8 +24,8 @@ int SortCollectionRows(uint32_t code, int order, uint32_t* numbers, uint32_t cou
     for (uint32_t i = 0; i < count; ++i)
         quantities[i] = static_cast<uint32_t>(GetCollectedCount(static_cast<int>(numbers[i])));
     CMergeSorter sorter;
-    return static_cast<int>(sorter.Sort(static_cast<uint32_t>(order), count, CompareSignedForSort, quantities.data(),
-                                        numbers, nullptr));
+    return static_cast<int>(
+        sorter.Sort(static_cast<uint32_t>(order), count, CompareSignedForSort, quantities.data(), numbers, nullptr));
 }
 
 const ListColumn& CCollectionListModel::GetColumn(uint32_t column) {

@@ -6,7 +6,9 @@
 namespace {
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
+uint32_t U32(const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
 int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
 
 // A RIFF chunk inside [data, data + size).
@@ -76,10 +78,12 @@ bool DecodeCursor(const uint8_t* data, size_t size, plat::CursorFrame& out) {
             uint8_t* d = &out.rgba[(static_cast<size_t>(row) * width + x) * 4];
             uint8_t b = 0, g = 0, r = 0, a = 255;
             if (bpp == 32) {
-                b = src[static_cast<ptrdiff_t>(x) * 4], g = src[static_cast<ptrdiff_t>(x) * 4 + 1], r = src[static_cast<ptrdiff_t>(x) * 4 + 2], a = src[static_cast<ptrdiff_t>(x) * 4 + 3];
+                b = src[static_cast<ptrdiff_t>(x) * 4], g = src[static_cast<ptrdiff_t>(x) * 4 + 1],
+                r = src[static_cast<ptrdiff_t>(x) * 4 + 2], a = src[static_cast<ptrdiff_t>(x) * 4 + 3];
                 anyAlpha |= a != 0;
             } else if (bpp == 24) {
-                b = src[static_cast<ptrdiff_t>(x) * 3], g = src[static_cast<ptrdiff_t>(x) * 3 + 1], r = src[static_cast<ptrdiff_t>(x) * 3 + 2];
+                b = src[static_cast<ptrdiff_t>(x) * 3], g = src[static_cast<ptrdiff_t>(x) * 3 + 1],
+                r = src[static_cast<ptrdiff_t>(x) * 3 + 2];
             } else {
                 const size_t bit = static_cast<size_t>(x) * bpp;
                 const uint32_t index = (src[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);

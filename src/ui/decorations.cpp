@@ -7,16 +7,14 @@
 #include <vector>
 
 const DecorationKind kDecorationTable[kDecorationKinds] = {
-    {0, 9, 0x10024},     {0, 9, 0x1104F},     {1, 8, 0x1105A},     {1, 8, 0x1105A},     {1, 8, 0x1105A},
-    {1, 8, 0x1105A},     {1, 8, 0x110AA},     {1, 8, 0x8152E},     {1, 8, 0x81542},     {2, 3, 0x110B9},
-    {2, 3, 0x110B9},     {2, 3, 0x1001E},     {2, 3, 0x10053},     {2, 3, 0x10018},     {2, 3, 0x10000},
-    {2, 3, 0x10003},     {2, 3, 0x10006},     {2, 3, 0x10009},     {2, 3, 0x10050},     {2, 3, 0x1000C},
-    {2, 3, 0x81504},     {2, 3, 0x8154E},     {2, 3, 0x1001B},     {2, 3, 0x110B5},     {3, 8, 0x10060014},
-    {3, 8, 0x10060006},  {3, 8, 0x10060011},  {3, 8, 0x10060017},
+    {0, 9, 0x10024},    {0, 9, 0x1104F},    {1, 8, 0x1105A},    {1, 8, 0x1105A},    {1, 8, 0x1105A}, {1, 8, 0x1105A},
+    {1, 8, 0x110AA},    {1, 8, 0x8152E},    {1, 8, 0x81542},    {2, 3, 0x110B9},    {2, 3, 0x110B9}, {2, 3, 0x1001E},
+    {2, 3, 0x10053},    {2, 3, 0x10018},    {2, 3, 0x10000},    {2, 3, 0x10003},    {2, 3, 0x10006}, {2, 3, 0x10009},
+    {2, 3, 0x10050},    {2, 3, 0x1000C},    {2, 3, 0x81504},    {2, 3, 0x8154E},    {2, 3, 0x1001B}, {2, 3, 0x110B5},
+    {3, 8, 0x10060014}, {3, 8, 0x10060006}, {3, 8, 0x10060011}, {3, 8, 0x10060017},
 };
 
-const DecorationPainter kDecorationPainters[4] = {PaintNineSlice, PaintStyledFrame, PaintThreeSliceH,
-                                                  PaintThreeSliceV};
+const DecorationPainter kDecorationPainters[4] = {PaintNineSlice, PaintStyledFrame, PaintThreeSliceH, PaintThreeSliceV};
 
 namespace {
 
@@ -31,10 +29,8 @@ void Put(CSurface* dest, const CSurface* part, const PartSize& size, int x, int 
     if (!part || size.w == 0 || size.h == 0) return;
     const CRect to{x, y, static_cast<int>(size.w), static_cast<int>(size.h)};
     const CRect from{0, 0, static_cast<int>(size.w), static_cast<int>(size.h)};
-    if (keyed)
-        dest->BlitRect(part, to, from, 255);
-    else
-        dest->Draw(part, &to, &from, alpha);
+    if (keyed) dest->BlitRect(part, to, from, 255);
+    else dest->Draw(part, &to, &from, alpha);
 }
 
 // Repeats a piece from `from` while below `limit`; a piece of no size (a
@@ -57,10 +53,8 @@ void WalkNine(CSurface* dest, const Pieces& p, int left, int top, int right, int
     auto put = [&](int i, int x, int y) {
         if (!p.surface[i] || p.source[i].w <= 0 || p.source[i].h <= 0) return;
         const CRect to{x, y, p.source[i].w, p.source[i].h};
-        if (keyed)
-            dest->BlitRect(p.surface[i], to, p.source[i], 255);
-        else
-            dest->Draw(p.surface[i], &to, &p.source[i], alpha);
+        if (keyed) dest->BlitRect(p.surface[i], to, p.source[i], 255);
+        else dest->Draw(p.surface[i], &to, &p.source[i], alpha);
     };
     put(0, left, top);
     Repeat(left + static_cast<int>(w(0)), right - static_cast<int>(w(2)), w(1), [&](int x) { put(1, x, top); });
@@ -102,10 +96,24 @@ void PaintNineSlice(CSurface* dest, CSurface* const* parts, const PartSize* size
 
 void PaintSkinnedFrame(CSurface* dest, int x, int y, int width, int height, int kind, int alpha) {
     static const CRect kSkins[2][9] = {
-        {{0, 0, 56, 24}, {56, 0, 8, 24}, {64, 0, 56, 24}, {0, 24, 56, 8}, {56, 24, 8, 8}, {64, 24, 56, 8},
-         {0, 32, 56, 24}, {56, 32, 8, 24}, {64, 32, 56, 24}},
-        {{0, 0, 24, 22}, {24, 0, 16, 22}, {40, 0, 24, 22}, {0, 22, 24, 20}, {24, 22, 16, 20}, {40, 22, 24, 20},
-         {0, 42, 24, 24}, {24, 42, 16, 24}, {40, 42, 24, 24}},
+        {{0, 0, 56, 24},
+         {56, 0, 8, 24},
+         {64, 0, 56, 24},
+         {0, 24, 56, 8},
+         {56, 24, 8, 8},
+         {64, 24, 56, 8},
+         {0, 32, 56, 24},
+         {56, 32, 8, 24},
+         {64, 32, 56, 24}},
+        {{0, 0, 24, 22},
+         {24, 0, 16, 22},
+         {40, 0, 24, 22},
+         {0, 22, 24, 20},
+         {24, 22, 16, 20},
+         {40, 22, 24, 20},
+         {0, 42, 24, 24},
+         {24, 42, 16, 24},
+         {40, 42, 24, 24}},
     };
     const int skin = kind == 3 ? 0 : 1;
     Picture picture(skin == 0 ? 65584 : 65585);
@@ -144,28 +152,16 @@ void PaintStyledFrame(CSurface* dest, CSurface* const* parts, const PartSize* si
     auto w = [&](int i) { return static_cast<int>(sizes[i].w); };
     auto h = [&](int i) { return static_cast<int>(sizes[i].h); };
     switch (kind) {
-    case 2:
-        DrawCornerImage(2, dest, left, top, width, height);
-        break;
-    case 3:
-        PaintSkinnedFrame(dest, left, top, width, height, 3, alpha);
-        break;
-    case 4:
-        FillDecorationInterior(dest, CRect{left, top, width, height}, 4, alpha);
-        break;
-    case 5:
-        PaintSkinnedFrame(dest, left, top, width, height, 5, alpha);
-        return;  // the skinned frame alone
-    case 6:
-        DrawCornerImage(6, dest, left, top, width, height);
-        break;
+    case 2: DrawCornerImage(2, dest, left, top, width, height); break;
+    case 3: PaintSkinnedFrame(dest, left, top, width, height, 3, alpha); break;
+    case 4: FillDecorationInterior(dest, CRect{left, top, width, height}, 4, alpha); break;
+    case 5: PaintSkinnedFrame(dest, left, top, width, height, 5, alpha); return;  // the skinned frame alone
+    case 6: DrawCornerImage(6, dest, left, top, width, height); break;
     case 7:
-        FillDecorationInterior(dest,
-                               CRect{left + w(0), top + h(0), right - left - w(0) - w(7), bottom - top - h(0) - h(7)},
-                               7, alpha);
+        FillDecorationInterior(
+            dest, CRect{left + w(0), top + h(0), right - left - w(0) - w(7), bottom - top - h(0) - h(7)}, 7, alpha);
         break;
-    default:
-        break;
+    default: break;
     }
     auto put = [&](int i, int x, int y) { Put(dest, parts[i], sizes[i], x, y, false, alpha); };
     put(0, left, top);
@@ -180,16 +176,16 @@ void PaintStyledFrame(CSurface* dest, CSurface* const* parts, const PartSize* si
     put(7, right - w(7), bottom - h(7));
 }
 
-void PaintThreeSliceH(CSurface* dest, CSurface* const* parts, const PartSize* sizes, int left, int top, int right,
-                      int, int, int alpha) {
+void PaintThreeSliceH(CSurface* dest, CSurface* const* parts, const PartSize* sizes, int left, int top, int right, int,
+                      int, int alpha) {
     Put(dest, parts[0], sizes[0], left, top, false, alpha);
     Repeat(left + static_cast<int>(sizes[0].w), right - static_cast<int>(sizes[2].w), sizes[1].w,
            [&](int x) { Put(dest, parts[1], sizes[1], x, top, false, alpha); });
     Put(dest, parts[2], sizes[2], right - static_cast<int>(sizes[2].w), top, false, alpha);
 }
 
-void PaintThreeSliceV(CSurface* dest, CSurface* const* parts, const PartSize* sizes, int left, int top, int,
-                      int bottom, int, int) {
+void PaintThreeSliceV(CSurface* dest, CSurface* const* parts, const PartSize* sizes, int left, int top, int, int bottom,
+                      int, int) {
     Put(dest, parts[0], sizes[0], left, top, true, 0);
     Repeat(top + static_cast<int>(sizes[0].h), bottom - static_cast<int>(sizes[2].h), sizes[1].h,
            [&](int y) { Put(dest, parts[1], sizes[1], left, y, true, 0); });
@@ -210,10 +206,8 @@ void PaintParts(CSurface* surface, const uint32_t* ids, uint32_t count, uint32_t
         if (LoadArchiveImage(parts[i].get(), ids[i], 0)) {
             sizes[i] = PartSize{static_cast<uint32_t>(parts[i]->width), static_cast<uint32_t>(parts[i]->height)};
             if (!parts[i]->HasAlpha()) {
-                if (parts[i]->Format() == kFormat8)
-                    parts[i]->SetColourKey8(0);
-                else
-                    parts[i]->SetColourKey16(0);
+                if (parts[i]->Format() == kFormat8) parts[i]->SetColourKey8(0);
+                else parts[i]->SetColourKey16(0);
             }
             raw[i] = parts[i].get();
         }
@@ -222,8 +216,8 @@ void PaintParts(CSurface* surface, const uint32_t* ids, uint32_t count, uint32_t
         surface->SetPalette(raw[0]->palette);
         if (raw[0]->HasAlpha() && surface->HasAlpha()) surface->SetAlphaPlane(raw[0]->alphaPlane);
     }
-    kDecorationPainters[painter](surface, raw.data(), sizes.data(), box.x, box.y, box.x + box.w, box.y + box.h,
-                                 kind, alpha);
+    kDecorationPainters[painter](surface, raw.data(), sizes.data(), box.x, box.y, box.x + box.w, box.y + box.h, kind,
+                                 alpha);
     for (auto& p : parts) p->Free();
 }
 

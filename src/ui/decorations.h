@@ -34,7 +34,7 @@ void PaintSkinnedFrame(CSurface* dest, int x, int y, int width, int height, int 
 void DrawCornerImage(int kind, CSurface* dest, int left, int top, int width, int height);
 
 struct DecorationKind {
-    uint32_t painter;    // 0 nine-slice, 1 styled frame, 2 and 3 three-slice
+    uint32_t painter;  // 0 nine-slice, 1 styled frame, 2 and 3 three-slice
     uint32_t parts;
     uint32_t firstImage;
 };

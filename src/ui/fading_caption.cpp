@@ -136,10 +136,8 @@ void CFadingCaption::Step() {
     if (state == kCaptionHidden || state == kCaptionShown || busy) return;
     busy = 1;
     CUpdateScope batch;
-    if (state >= kCaptionFirstIn && state <= kCaptionChanging)
-        backgroundStep = std::min(backgroundStep + 1, 8);
-    else if (state == kCaptionFadingOut)
-        backgroundStep = std::max(backgroundStep - 1, 0);
+    if (state >= kCaptionFirstIn && state <= kCaptionChanging) backgroundStep = std::min(backgroundStep + 1, 8);
+    else if (state == kCaptionFadingOut) backgroundStep = std::max(backgroundStep - 1, 0);
     background.SetOpacity(CaptionOpacity(backgroundStep));
     auto takePending = [this] {
         DrawText(pendingText);

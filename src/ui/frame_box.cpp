@@ -27,10 +27,10 @@ bool Overlaps(const CRect& a, const CRect& b) {
 
 CPoint BoxPosForDirection(const CSize& size, int direction, const CRect& target) {
     switch (direction) {
-        case BOX_LEFT: return {target.x - size.w, target.y + (target.h - size.h) / 2};
-        case BOX_ABOVE: return {target.x + (target.w - size.w) / 2, target.y - size.h};
-        case BOX_RIGHT: return {target.x + target.w, target.y + (target.h - size.h) / 2};
-        default: return {target.x + (target.w - size.w) / 2, target.y + target.h};
+    case BOX_LEFT: return {target.x - size.w, target.y + (target.h - size.h) / 2};
+    case BOX_ABOVE: return {target.x + (target.w - size.w) / 2, target.y - size.h};
+    case BOX_RIGHT: return {target.x + target.w, target.y + (target.h - size.h) / 2};
+    default: return {target.x + (target.w - size.w) / 2, target.y + target.h};
     }
 }
 
@@ -134,10 +134,10 @@ void CFrameBox::PaintFrame(int direction, const CPoint& shift, const CSize& box)
     int32_t yo = std::clamp(shift.y, std::min(28 - box.h / 2, box.h / 2 - 28), box.h / 2 - 28);
     int32_t xo = std::clamp(shift.x, std::min(28 - box.w / 2, box.w / 2 - 28), box.w / 2 - 28);
     switch (direction) {
-        case BOX_LEFT: Put(11, box.w - 17, (box.h - kTail) / 2 + yo); break;
-        case BOX_ABOVE: Put(9, (box.w - kTail) / 2 + xo, box.h - 17); break;
-        case BOX_RIGHT: Put(10, 1, (box.h - kTail) / 2 + yo); break;
-        default: Put(12, (box.w - kTail) / 2 + xo, 1); break;
+    case BOX_LEFT: Put(11, box.w - 17, (box.h - kTail) / 2 + yo); break;
+    case BOX_ABOVE: Put(9, (box.w - kTail) / 2 + xo, box.h - 17); break;
+    case BOX_RIGHT: Put(10, 1, (box.h - kTail) / 2 + yo); break;
+    default: Put(12, (box.w - kTail) / 2 + xo, 1); break;
     }
 }
 
@@ -182,8 +182,7 @@ int CFrameBox::CreateTooltip(const char* text, const CRect& target, int directio
 int CFrameBox::CreateSized(int32_t contentWidth, int32_t contentHeight, const CRect& target, int direction,
                            uint16_t textColour, uint32_t z, CNode* parent) {
     m_text = nullptr;
-    return Create(contentWidth, contentHeight, target, kCell, kMargin, kTooltipSkin, direction, textColour, z,
-                  parent);
+    return Create(contentWidth, contentHeight, target, kCell, kMargin, kTooltipSkin, direction, textColour, z, parent);
 }
 
 void CFrameBox::Destroy() {

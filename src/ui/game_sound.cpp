@@ -36,14 +36,14 @@ EffectEntry* EffectTable() {
 }
 
 const char* const kBgmFiles[BGM_COUNT] = {
-    "VSF\\01_daimyou.qvz",      "VSF\\02_joukyuu.qvz",  "VSF\\03_kakyuu.qvz",       "VSF\\04_rounin.qvz",
-    "VSF\\05_shounin.qvz",      "VSF\\06_toushu.qvz",   "VSF\\07_ninja.qvz",        "VSF\\08_kashira.qvz",
-    "VSF\\09_kaizoku.qvz",      "VSF\\10_touryou.qvz",  "VSF\\11_jitaku.qvz",       "VSF\\12_kyouto.qvz",
-    "VSF\\13_hyoujou.qvz",      "VSF\\14_chajintaku.qvz", "VSF\\15_sakaba.qvz",     "VSF\\16_nanban.qvz",
-    "VSF\\17_kaigaikyoten.qvz", "VSF\\18_gundanidou.qvz", "VSF\\19_yasen.qvz",      "VSF\\20_koujousen.qvz",
-    "VSF\\21_kojinsentou.qvz",  "VSF\\22_minigame.qvz", "VSF\\23_kanashii.qvz",     "VSF\\24_ureshii.qvz",
-    "VSF\\25_ketsui.qvz",       "VSF\\26_kiki.qvz",     "VSF\\27_honnouji.qvz",     "VSF\\28_honnori.qvz",
-    "VSF\\31_shokisettei.qvz",  "VSF\\32_gameover.qvz", "VSF\\33_seiki_end.qvz",    "VSF\\34_mini_end.qvz",
+    "VSF\\01_daimyou.qvz",      "VSF\\02_joukyuu.qvz",    "VSF\\03_kakyuu.qvz",    "VSF\\04_rounin.qvz",
+    "VSF\\05_shounin.qvz",      "VSF\\06_toushu.qvz",     "VSF\\07_ninja.qvz",     "VSF\\08_kashira.qvz",
+    "VSF\\09_kaizoku.qvz",      "VSF\\10_touryou.qvz",    "VSF\\11_jitaku.qvz",    "VSF\\12_kyouto.qvz",
+    "VSF\\13_hyoujou.qvz",      "VSF\\14_chajintaku.qvz", "VSF\\15_sakaba.qvz",    "VSF\\16_nanban.qvz",
+    "VSF\\17_kaigaikyoten.qvz", "VSF\\18_gundanidou.qvz", "VSF\\19_yasen.qvz",     "VSF\\20_koujousen.qvz",
+    "VSF\\21_kojinsentou.qvz",  "VSF\\22_minigame.qvz",   "VSF\\23_kanashii.qvz",  "VSF\\24_ureshii.qvz",
+    "VSF\\25_ketsui.qvz",       "VSF\\26_kiki.qvz",       "VSF\\27_honnouji.qvz",  "VSF\\28_honnori.qvz",
+    "VSF\\31_shokisettei.qvz",  "VSF\\32_gameover.qvz",   "VSF\\33_seiki_end.qvz", "VSF\\34_mini_end.qvz",
     "VSF\\35_kengou.qvz",
 };
 
@@ -56,16 +56,12 @@ bool ValidSlot(int32_t channel) { return channel >= 0 && channel < CGameSound::k
 const char* GetSoundEffectFileName(int32_t id) {
     return id >= 0 && id < SOUND_EFFECT_COUNT ? EffectTable()[id].name : nullptr;
 }
-int IsSoundEffectPreloaded(int32_t id) {
-    return id >= 0 && id < SOUND_EFFECT_COUNT ? EffectTable()[id].preload : 0;
-}
+int IsSoundEffectPreloaded(int32_t id) { return id >= 0 && id < SOUND_EFFECT_COUNT ? EffectTable()[id].preload : 0; }
 void ClearSoundEffectPreload(int32_t id) {
     if (id >= 0 && id < SOUND_EFFECT_COUNT) EffectTable()[id].preload = 0;
 }
 const char* GetBgmFileName(int32_t number) { return number >= 0 && number < BGM_COUNT ? kBgmFiles[number] : nullptr; }
-const char* GetMovieFileName(int32_t movie) {
-    return movie >= 0 && movie < MOVIE_COUNT ? kMovieFiles[movie] : nullptr;
-}
+const char* GetMovieFileName(int32_t movie) { return movie >= 0 && movie < MOVIE_COUNT ? kMovieFiles[movie] : nullptr; }
 
 CGameSound::CGameSound() { std::fill(std::begin(m_channels), std::end(m_channels), -1); }
 

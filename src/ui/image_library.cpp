@@ -309,10 +309,8 @@ const uint8_t* CImageLibrary::CachedPart(uint32_t id, int drop, int part) {
     // The dropped image's bytes stay where they are until the next read.
     if (readNow && drop) EvictCacheEntry(e);
     switch (part) {
-    case 0:
-        return block;
-    case 1:
-        return (flags & kEntryPalette) ? block + pixelBytes : nullptr;
+    case 0: return block;
+    case 1: return (flags & kEntryPalette) ? block + pixelBytes : nullptr;
     default:
         return (flags & kEntryAlpha) ? block + pixelBytes + ((flags & kEntryPalette) ? kImagePaletteBytes : 0)
                                      : nullptr;

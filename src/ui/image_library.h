@@ -49,9 +49,9 @@ static_assert(sizeof(ImageEntry) == 24);
 
 constexpr uint32_t kArchiveInMemory = 0x02;  // read the data area whole at open
 constexpr uint32_t kEntryFormatMask = 0x0F;
-constexpr uint32_t kEntryStored = 0x10;      // an image is stored under this id
-constexpr uint32_t kEntryPalette = 0x20;     // 256 RGB555 words follow the pixels
-constexpr uint32_t kEntryAlpha = 0x40;       // an alpha plane follows
+constexpr uint32_t kEntryStored = 0x10;   // an image is stored under this id
+constexpr uint32_t kEntryPalette = 0x20;  // 256 RGB555 words follow the pixels
+constexpr uint32_t kEntryAlpha = 0x40;    // an alpha plane follows
 constexpr uint32_t kImagePaletteBytes = 512;
 // No picture of the game comes near this; an entry claiming more is damaged.
 constexpr uint32_t kMaxImageBytes = 64u << 20;
@@ -89,8 +89,8 @@ public:
 
     ImageArchiveHeader header{};
     std::vector<ImageEntry> entries;
-    CHeapBuffer memory;        // the data area, for archives held in memory
-    uint32_t dataOffset = 0;   // 272 + 24 x N
+    CHeapBuffer memory;       // the data area, for archives held in memory
+    uint32_t dataOffset = 0;  // 272 + 24 x N
     uint32_t fileSize = 0;
 
 private:
@@ -100,7 +100,7 @@ private:
 struct ImageCacheEntry {
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t size = 0;    // the unpacked size
+    uint32_t size = 0;  // the unpacked size
     uint32_t flags = 0;
     uint8_t* block = nullptr;
     uint32_t id = 0xFFFFFFFF;

@@ -97,8 +97,7 @@ int32_t CListHeader::SurfaceWidth(CListModel* model) const {
 CRect CListHeader::CellRect(CListModel* model, uint32_t column) {
     uint32_t left = 0;
     for (uint32_t c = 0; c < column; ++c) left += model->GetColumnWidth(c);
-    return CRect(static_cast<int>(left) * 8, 0, static_cast<int>(model->GetColumnWidth(column)) * 8,
-                 kListHeaderHeight);
+    return CRect(static_cast<int>(left) * 8, 0, static_cast<int>(model->GetColumnWidth(column)) * 8, kListHeaderHeight);
 }
 
 void CListHeader::Create(CListModel* model, uint32_t z, const CRect& rect, CWindow* list) {
@@ -206,8 +205,7 @@ void CListHeader::UpdateHover(CListModel* model, const CPoint& mouseInList) {
     CUpdateScope batch;
     const int32_t c = ColumnAtPoint(model, mouseInList);
     const uint32_t n = std::min<uint32_t>(model->GetColumnCount(), kHeaderColumnStates);
-    for (uint32_t i = 0; i < n; ++i)
-        SetCellState(model, i, static_cast<int32_t>(i) == c ? kCellHover : kCellNormal);
+    for (uint32_t i = 0; i < n; ++i) SetCellState(model, i, static_cast<int32_t>(i) == c ? kCellHover : kCellNormal);
     CUiManager* ui = GetUiManager();
     if (c >= 0) {
         if (!m_cursorPushed) {
@@ -293,8 +291,7 @@ bool CColumnTitleButton::MouseOverHere(const CPoint& origin) {
 
 int CColumnTitleButton::OnLeftClick(UiEventRecord& ev) {
     CUiManager* ui = GetUiManager();
-    if (!ui || !enabled || !bIsVisible() || !bIsInCurrentLayer() || !CWindow::bIsEnabled() || !bIsAttached())
-        return 0;
+    if (!ui || !enabled || !bIsVisible() || !bIsInCurrentLayer() || !CWindow::bIsEnabled() || !bIsAttached()) return 0;
     const CPoint origin = ui->mouse.mouseOrigin;
     const CPoint at{ev.x, ev.y};
     if (!HitTest(at) || bIsCoveredAt(at + origin)) return 0;

@@ -18,8 +18,8 @@ int CListModel::OnColumnClick(uint32_t, int, int32_t&) { return 0; }
 
 void CListModel::SetRowColour(uint32_t, uint32_t) { rowColour = kRowTextColour; }
 
-void CListModel::DrawRowIn(uint32_t row, uint32_t firstColumn, uint32_t count, CSurface* surface,
-                           const CRect& rowRect, uint16_t colour) {
+void CListModel::DrawRowIn(uint32_t row, uint32_t firstColumn, uint32_t count, CSurface* surface, const CRect& rowRect,
+                           uint16_t colour) {
     if (!surface) return;
     CTextPrinter printer(surface);
     printer.SetRect(rowRect.x, rowRect.y, rowRect.w, rowRect.h);
@@ -39,8 +39,7 @@ void CListModel::DrawRow(uint32_t row, uint32_t firstColumn, uint32_t count, CSu
     DrawRowIn(row, firstColumn, count, surface, rowRect, state == 2 ? kRowPressedColour : rowColour);
 }
 
-void CListModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell, CTextPrinter& printer, int x,
-                              int y) {
+void CListModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell, CTextPrinter& printer, int x, int y) {
     const uint32_t column = firstColumn + cell;
     const int width = static_cast<int>(GetColumnWidth(column));
     uint16_t colour = kNoCellColour;

@@ -46,8 +46,8 @@ void AttachShown(CControl* c) {
 
 }  // namespace
 
-void InitListViewParams(ListViewParams* p, uint32_t rowCount, uint32_t topRow, uint32_t firstColumn,
-                        uint32_t leftWidth, uint32_t rowHeight, int32_t selection) {
+void InitListViewParams(ListViewParams* p, uint32_t rowCount, uint32_t topRow, uint32_t firstColumn, uint32_t leftWidth,
+                        uint32_t rowHeight, int32_t selection) {
     if (!p) return;
     p->rowCount = rowCount;
     p->topRow = topRow < rowCount ? topRow : 0;
@@ -88,7 +88,8 @@ void DrawListMarkerTile(CSurface* target, const CRect& rect, int tile) {
     }
     for (int y = rect.y; y < rect.y + rect.h; y += th)
         for (int x = rect.x; x < rect.x + rect.w; x += kListMarkerTileW) {
-            const CRect from(tx0, 0, std::min(kListMarkerTileW, rect.x + rect.w - x), std::min(th, rect.y + rect.h - y));
+            const CRect from(tx0, 0, std::min(kListMarkerTileW, rect.x + rect.w - x),
+                             std::min(th, rect.y + rect.h - y));
             const CRect to(x, y, from.w, from.h);
             target->BlitWithAlpha(strip.get(), &to, &from, 255);
         }
@@ -231,8 +232,7 @@ void CScrollList::OnTimer() {
     const int32_t i = PointInRect(p, rowRect) ? (p.y - rowRect.y) / rowsArea->rowHeight : -1;
     if (i >= 0 && static_cast<uint32_t>(i) < ShownRows() && rowsArea->hoverEnabled && m.x >= 0)
         rowsArea->ShowHoverBarAt(i);
-    else if (rowsArea->hoverBar && rowsArea->hoverBar->bIsVisible())
-        rowsArea->HideHoverBar();
+    else if (rowsArea->hoverBar && rowsArea->hoverBar->bIsVisible()) rowsArea->HideHoverBar();
 }
 
 int CScrollList::OnLeftClick(UiEventRecord& ev) {
@@ -286,10 +286,8 @@ int CScrollList::OnWheel(UiEventRecord& ev) {
     const int64_t amount = static_cast<int64_t>(lines) * (steps < 0 ? -steps : steps);
     const int64_t bottom = std::max<int64_t>(0, static_cast<int64_t>(rowCount) - visible);
     int64_t top = topRow;
-    if (steps >= 0)
-        top = std::max<int64_t>(0, top - amount);
-    else
-        top = std::min(bottom, top + amount);
+    if (steps >= 0) top = std::max<int64_t>(0, top - amount);
+    else top = std::min(bottom, top + amount);
     SetTopRow(static_cast<uint32_t>(top));
     return 1;
 }
@@ -356,8 +354,9 @@ void CListView::Create(const CRect& outer, const CRect& rows, const ListViewPara
     DrawDecoration(background, 1, &frame, 0);
     if (model) {
         header = std::make_unique<CListHeader>();
-        header->Create(model, z, CRect(rows.x + static_cast<int32_t>(leftWidth), rows.y - kListHeaderHeight,
-                                       rows.w - static_cast<int32_t>(leftWidth), kListHeaderHeight),
+        header->Create(model, z,
+                       CRect(rows.x + static_cast<int32_t>(leftWidth), rows.y - kListHeaderHeight,
+                             rows.w - static_cast<int32_t>(leftWidth), kListHeaderHeight),
                        this);
         AddChild(header.get());
     }
@@ -367,8 +366,9 @@ void CListView::Create(const CRect& outer, const CRect& rows, const ListViewPara
     vbar->position = topRow;
     if (model) {
         hbar = std::make_unique<CHorizontalScrollBar>();
-        hbar->CreateStyleB(1, z, CRect(rows.x + static_cast<int32_t>(leftWidth), rows.y + rows.h,
-                                       rows.w - static_cast<int32_t>(leftWidth), kScrollBarWidth),
+        hbar->CreateStyleB(1, z,
+                           CRect(rows.x + static_cast<int32_t>(leftWidth), rows.y + rows.h,
+                                 rows.w - static_cast<int32_t>(leftWidth), kScrollBarWidth),
                            this);
         AddChild(hbar.get());
         Relayout();
@@ -382,8 +382,8 @@ void CListView::Create(const CRect& outer, const CRect& rows, const ListViewPara
         at.x -= 76;
     }
     if (kind == kListPickDecide) {
-        decideButton = CTextButton::CTextButtonCreate(kListDecideCommand, z, CRect(at.x, at.y, 72, 40), 1,
-                                                      Big5C("決定"), this);
+        decideButton =
+            CTextButton::CTextButtonCreate(kListDecideCommand, z, CRect(at.x, at.y, 72, 40), 1, Big5C("決定"), this);
         AddChild(decideButton);
     }
     Attach();
@@ -621,9 +621,7 @@ void CListView::OnEvent(UiEventRecord& ev) {
         SetFirstColumn(firstColumn > c ? firstColumn - c : 0);
         break;
     }
-    case SCROLL_PAGE_RIGHT:
-        SetFirstColumn(std::min(firstColumn + ColumnsFitting(firstColumn), lastFirstColumn));
-        break;
+    case SCROLL_PAGE_RIGHT: SetFirstColumn(std::min(firstColumn + ColumnsFitting(firstColumn), lastFirstColumn)); break;
     case SCROLL_THUMB_H: {
         if (!hbar || n == 0) break;
         uint32_t c = 0;

@@ -227,12 +227,16 @@ uint32_t CMessageFormatter::EvalExpression(char* textBuffer) {
         uint8_t op = ReadByte();
         uint32_t rhs = ReadOperand(textBuffer);
         switch (op) {
-            case '+': value += rhs; break;
-            case '-': value -= rhs; break;
-            case '*': value *= rhs; break;
-            case '/': if (rhs) value /= rhs; break;
-            case '%': if (rhs) value %= rhs; break;
-            default: break;
+        case '+': value += rhs; break;
+        case '-': value -= rhs; break;
+        case '*': value *= rhs; break;
+        case '/':
+            if (rhs) value /= rhs;
+            break;
+        case '%':
+            if (rhs) value %= rhs;
+            break;
+        default: break;
         }
     }
     return value;
@@ -245,13 +249,13 @@ bool CMessageFormatter::EvalComparison() {
     uint8_t op = ReadByte();
     uint32_t b = EvalExpression(nullptr);
     switch (op) {
-        case '!': return a != b;
-        case '<': return a < b;
-        case '=': return a == b;
-        case '>': return a > b;
-        case '{': return a <= b;
-        case '}': return a >= b;
-        default: return false;
+    case '!': return a != b;
+    case '<': return a < b;
+    case '=': return a == b;
+    case '>': return a > b;
+    case '{': return a <= b;
+    case '}': return a >= b;
+    default: return false;
     }
 }
 
@@ -287,29 +291,29 @@ int CMessageFormatter::ReadStatement() {
     }
     uint8_t kind = ReadByte();
     switch (kind) {
-        case STMT_IF: return STMT_IF;
-        case STMT_END: return STMT_END;
-        case STMT_OPEN: return STMT_OPEN;
-        case STMT_ELSE_IF: return STMT_ELSE_IF;
-        case STMT_ELSE: {
-            size_t after = m_readPos;
-            int next = ReadStatement();
-            if (next == STMT_IF) return STMT_ELSE_IF;
-            if (next == STMT_OPEN || next == STMT_NONE) return STMT_ELSE;
-            StepBackOverMarker(after);
-            return STMT_ELSE;
-        }
-        case STMT_CLOSE: {
-            if (m_closeLookAhead) return STMT_CLOSE;
-            size_t after = m_readPos;
-            m_closeLookAhead = 1;
-            int next = ReadStatement();
-            m_closeLookAhead = 0;
-            if (next == STMT_ELSE) return STMT_ELSE;
-            if (next != STMT_NONE) StepBackOverMarker(after);
-            return STMT_CLOSE;
-        }
-        default: m_readPos = start; return STMT_NONE;
+    case STMT_IF: return STMT_IF;
+    case STMT_END: return STMT_END;
+    case STMT_OPEN: return STMT_OPEN;
+    case STMT_ELSE_IF: return STMT_ELSE_IF;
+    case STMT_ELSE: {
+        size_t after = m_readPos;
+        int next = ReadStatement();
+        if (next == STMT_IF) return STMT_ELSE_IF;
+        if (next == STMT_OPEN || next == STMT_NONE) return STMT_ELSE;
+        StepBackOverMarker(after);
+        return STMT_ELSE;
+    }
+    case STMT_CLOSE: {
+        if (m_closeLookAhead) return STMT_CLOSE;
+        size_t after = m_readPos;
+        m_closeLookAhead = 1;
+        int next = ReadStatement();
+        m_closeLookAhead = 0;
+        if (next == STMT_ELSE) return STMT_ELSE;
+        if (next != STMT_NONE) StepBackOverMarker(after);
+        return STMT_CLOSE;
+    }
+    default: m_readPos = start; return STMT_NONE;
     }
 }
 
@@ -389,15 +393,15 @@ void CMessageFormatter::SkipElseBranches() {
 
 int CMessageFormatter::ExecStatement(int statement) {
     switch (statement) {
-        case STMT_END: return ReturnFromCall();
-        case STMT_IF: ExecIf(); return 0;
-        case STMT_ELSE:
-        case STMT_ELSE_IF: ExecElse(); return 0;
-        case STMT_OPEN: return 0;
-        case STMT_CLOSE:
-            if (m_openBranches) --m_openBranches;
-            return 0;
-        default: m_error = 1; return 0;
+    case STMT_END: return ReturnFromCall();
+    case STMT_IF: ExecIf(); return 0;
+    case STMT_ELSE:
+    case STMT_ELSE_IF: ExecElse(); return 0;
+    case STMT_OPEN: return 0;
+    case STMT_CLOSE:
+        if (m_openBranches) --m_openBranches;
+        return 0;
+    default: m_error = 1; return 0;
     }
 }
 
@@ -407,78 +411,72 @@ void CMessageFormatter::PushStack(uint32_t value) {
     if (m_stackDepth < kStackSize) m_stack[m_stackDepth++] = value;
 }
 
-uint32_t CMessageFormatter::PopStack(uint32_t whenEmpty) {
-    return m_stackDepth ? m_stack[--m_stackDepth] : whenEmpty;
-}
+uint32_t CMessageFormatter::PopStack(uint32_t whenEmpty) { return m_stackDepth ? m_stack[--m_stackDepth] : whenEmpty; }
 
 int CMessageFormatter::ExecCommand() {
     uint8_t letter = ReadByte();
     switch (letter) {
-        case 'C': {
-            uint16_t id = ReadWord();
-            // A call needs two entries: with only one free the return would
-            // take the saved position for a file number.
-            if (++m_calls > kCallLimit || m_stackDepth + 2 > kStackSize) return 0;
-            PushStack(static_cast<uint32_t>(m_readPos));
-            PushStack(static_cast<uint32_t>(m_currentNumber));
-            SelectMessage(id);
-            return 0;
-        }
-        case 'J': {
-            uint16_t id = ReadWord();
-            if (++m_jumps > kCallLimit) return 0;
-            SelectMessage(id);
-            return 0;
-        }
-        case 'F': OnWaitCommand(); return 0;
-        case 'M': OnSetArgCommand(); return 0;
-        case 'R':
-            m_returnValue = EvalExpression(nullptr);
-            return ReturnFromCall();
-        case 'S': {
-            uint32_t n = EvalExpression(nullptr);
-            for (uint32_t i = 0; i < n && !bAtEnd(); ++i) SkipStatement();
-            return 0;
-        }
-        default: return 0;
+    case 'C': {
+        uint16_t id = ReadWord();
+        // A call needs two entries: with only one free the return would
+        // take the saved position for a file number.
+        if (++m_calls > kCallLimit || m_stackDepth + 2 > kStackSize) return 0;
+        PushStack(static_cast<uint32_t>(m_readPos));
+        PushStack(static_cast<uint32_t>(m_currentNumber));
+        SelectMessage(id);
+        return 0;
+    }
+    case 'J': {
+        uint16_t id = ReadWord();
+        if (++m_jumps > kCallLimit) return 0;
+        SelectMessage(id);
+        return 0;
+    }
+    case 'F': OnWaitCommand(); return 0;
+    case 'M': OnSetArgCommand(); return 0;
+    case 'R': m_returnValue = EvalExpression(nullptr); return ReturnFromCall();
+    case 'S': {
+        uint32_t n = EvalExpression(nullptr);
+        for (uint32_t i = 0; i < n && !bAtEnd(); ++i) SkipStatement();
+        return 0;
+    }
+    default: return 0;
     }
 }
 
 int CMessageFormatter::RunControl(uint8_t byte) {
     switch (byte) {
-        case 0x01: return ExecCommand();
-        case 0x02: {
-            Unread(1);
-            char text[kTokenTextSize];
-            text[0] = 0;
-            m_tokenIsText = 0;
-            uint32_t value = EvalExpression(text);
-            if (text[0] || m_tokenIsText) AppendString(text);
-            else AppendNumber(value);
-            return 0;
+    case 0x01: return ExecCommand();
+    case 0x02: {
+        Unread(1);
+        char text[kTokenTextSize];
+        text[0] = 0;
+        m_tokenIsText = 0;
+        uint32_t value = EvalExpression(text);
+        if (text[0] || m_tokenIsText) AppendString(text);
+        else AppendNumber(value);
+        return 0;
+    }
+    case 0x03:
+    case 0x04:
+    case 0x06:
+        // An operator outside an expression prints nothing.
+        ReadByte();
+        return 0;
+    case 0x05: Unread(1); return ExecStatement(ReadStatement());
+    case 0x08:
+    case 0x09:
+    case 0x0A: AppendChar(byte); return 0;
+    case 0x1A:
+    case 0x1B: {
+        uint8_t c = ReadByte();
+        if (c == 'C' || c == 'V' || c == 'W') {
+            AppendChar(byte);
+            AppendChar(c);
         }
-        case 0x03:
-        case 0x04:
-        case 0x06:
-            // An operator outside an expression prints nothing.
-            ReadByte();
-            return 0;
-        case 0x05:
-            Unread(1);
-            return ExecStatement(ReadStatement());
-        case 0x08:
-        case 0x09:
-        case 0x0A: AppendChar(byte); return 0;
-        case 0x1A:
-        case 0x1B: {
-            uint8_t c = ReadByte();
-            if (c == 'C' || c == 'V' || c == 'W') {
-                AppendChar(byte);
-                AppendChar(c);
-            }
-            return 0;
-        }
-        default: return 0;
+        return 0;
+    }
+    default: return 0;
     }
 }
 

@@ -61,21 +61,21 @@ bool IsTextFact(int kind, int sub) {
         return false;
     };
     switch (kind) {
-        case ARG_PERSON: return in({101, 102, 103, 105, 115, 120, 121, 122, 129, 199, 232, 233, 236});
-        case ARG_AFFILIATION: return in({101, 111, 131, 151, 171});
-        case ARG_PLACE: return in({101, 102, 110});
-        case ARG_COUNTRY: return in({101, 103});
-        case ARG_WATERWAY:
-        case ARG_FACE:
-        case ARG_JOB:
-        case ARG_PROVINCE:
-        case ARG_REGION: return sub == 101;
-        case ARG_ITEM: return in({103, 104});
-        case ARG_GOODS: return in({101, 102});
-        case ARG_NUMBER: return sub >= 200 && sub <= 204;
-        case ARG_STRING: return sub == 'd';
-        case ARG_PROTAGONIST: return in({163, 181, 191});
-        default: return false;
+    case ARG_PERSON: return in({101, 102, 103, 105, 115, 120, 121, 122, 129, 199, 232, 233, 236});
+    case ARG_AFFILIATION: return in({101, 111, 131, 151, 171});
+    case ARG_PLACE: return in({101, 102, 110});
+    case ARG_COUNTRY: return in({101, 103});
+    case ARG_WATERWAY:
+    case ARG_FACE:
+    case ARG_JOB:
+    case ARG_PROVINCE:
+    case ARG_REGION: return sub == 101;
+    case ARG_ITEM: return in({103, 104});
+    case ARG_GOODS: return in({101, 102});
+    case ARG_NUMBER: return sub >= 200 && sub <= 204;
+    case ARG_STRING: return sub == 'd';
+    case ARG_PROTAGONIST: return in({163, 181, 191});
+    default: return false;
     }
 }
 
@@ -133,9 +133,7 @@ MessageArgToken DecodeArgToken(uint8_t code) {
     return {};
 }
 
-uint32_t GetMessageArgNoneValue(int kind) {
-    return kind >= 0 && kind < kMessageSlotKinds ? kNoneValues[kind] : 0;
-}
+uint32_t GetMessageArgNoneValue(int kind) { return kind >= 0 && kind < kMessageSlotKinds ? kNoneValues[kind] : 0; }
 
 CMessageText::CMessageText() = default;
 
@@ -230,19 +228,19 @@ uint32_t CMessageText::WriteSlotKind(int kind, int slot, char* text) {
     }
     if (sub == kSubValue) return value;
     switch (kind) {
-        case ARG_PERSON: return WritePerson(value, sub, text);
-        case ARG_AFFILIATION: return WriteAffiliation(value, sub, text);
-        case ARG_PLACE: return WritePlace(value, sub, text);
-        case ARG_COUNTRY: return WriteCountry(value, sub, text);
-        case ARG_WATERWAY: return WriteWaterway(value, sub, text);
-        case ARG_ITEM: return WriteItem(value, sub, text);
-        case ARG_FACE: return WriteFace(value, sub, text);
-        case ARG_GOODS: return WriteGoods(value, sub, text);
-        case ARG_JOB: return WriteJob(value, sub, text);
-        case ARG_PROVINCE: return WriteProvince(value, sub, text);
-        case ARG_REGION: return WriteRegion(value, sub, text);
-        case ARG_NUMBER: return WriteNumber(value, sub, text);
-        default: return 0;
+    case ARG_PERSON: return WritePerson(value, sub, text);
+    case ARG_AFFILIATION: return WriteAffiliation(value, sub, text);
+    case ARG_PLACE: return WritePlace(value, sub, text);
+    case ARG_COUNTRY: return WriteCountry(value, sub, text);
+    case ARG_WATERWAY: return WriteWaterway(value, sub, text);
+    case ARG_ITEM: return WriteItem(value, sub, text);
+    case ARG_FACE: return WriteFace(value, sub, text);
+    case ARG_GOODS: return WriteGoods(value, sub, text);
+    case ARG_JOB: return WriteJob(value, sub, text);
+    case ARG_PROVINCE: return WriteProvince(value, sub, text);
+    case ARG_REGION: return WriteRegion(value, sub, text);
+    case ARG_NUMBER: return WriteNumber(value, sub, text);
+    default: return 0;
     }
 }
 
@@ -251,12 +249,12 @@ uint32_t CMessageText::WriteSlotKind(int kind, int slot, char* text) {
 uint32_t CMessageText::WriteNumber(uint32_t v, int sub, char* text) {
     const char* format = nullptr;
     switch (sub) {
-        case 200: format = "%m"; break;
-        case 201: format = "%d"; break;
-        case 202: format = "%u"; break;
-        case 203: format = "%y"; break;
-        case 204: format = "%k"; break;
-        default: return 0;
+    case 200: format = "%m"; break;
+    case 201: format = "%d"; break;
+    case 202: format = "%u"; break;
+    case 203: format = "%y"; break;
+    case 204: format = "%k"; break;
+    default: return 0;
     }
     char out[kTokenTextSize];
     SPrintf(out, format, v);
@@ -269,32 +267,32 @@ uint32_t CMessageText::WritePerson(uint32_t value, int sub, char* text) {
     CPerson& person = GetAnyPersonById(p);
     if (sub <= 115) {
         switch (sub) {
-            case 101: {
-                std::string family = person.GetFamilyName();
-                return PutText(text, family.empty() ? person.GetGivenName() : family);
+        case 101: {
+            std::string family = person.GetFamilyName();
+            return PutText(text, family.empty() ? person.GetGivenName() : family);
+        }
+        case 102: return PutText(text, person.GetGivenName());
+        case 103: return PutText(text, person.GetFullName());
+        case 104: return static_cast<uint32_t>(person.GetClass());
+        case 105: return PutText(text, GetClassTitle(person.GetClass()));
+        case 106: return static_cast<uint32_t>(person.GetBaseBit6());
+        case 107: return Flag(p == GetProtagonistId());
+        case 108: return Flag(p < FIRST_GENERIC_OPPONENT);
+        case 109:
+        case 110: return Flag(p < STATUS_PERSON_COUNT);
+        case 111: return Flag(p < OFFICER_COUNT);
+        case 112: return Flag(p >= FIRST_GENERIC_OPPONENT);
+        case 113: return static_cast<uint32_t>(person.GetClassGrade());
+        case 114: return static_cast<uint32_t>(person.GetBaseBits7To8());
+        case 115: {
+            static const char* const kWords[] = {"武將", "商人", "忍者", "水軍", "在野"};
+            if (p < STATUS_PERSON_COUNT) {
+                int kind = GetPerson(p).GetFactionKind();
+                return PutText(text, Big5(kWords[kind >= 0 && kind <= 4 ? kind : 4]));
             }
-            case 102: return PutText(text, person.GetGivenName());
-            case 103: return PutText(text, person.GetFullName());
-            case 104: return static_cast<uint32_t>(person.GetClass());
-            case 105: return PutText(text, GetClassTitle(person.GetClass()));
-            case 106: return static_cast<uint32_t>(person.GetBaseBit6());
-            case 107: return Flag(p == GetProtagonistId());
-            case 108: return Flag(p < FIRST_GENERIC_OPPONENT);
-            case 109:
-            case 110: return Flag(p < STATUS_PERSON_COUNT);
-            case 111: return Flag(p < OFFICER_COUNT);
-            case 112: return Flag(p >= FIRST_GENERIC_OPPONENT);
-            case 113: return static_cast<uint32_t>(person.GetClassGrade());
-            case 114: return static_cast<uint32_t>(person.GetBaseBits7To8());
-            case 115: {
-                static const char* const kWords[] = {"武將", "商人", "忍者", "水軍", "在野"};
-                if (p < STATUS_PERSON_COUNT) {
-                    int kind = GetPerson(p).GetFactionKind();
-                    return PutText(text, Big5(kWords[kind >= 0 && kind <= 4 ? kind : 4]));
-                }
-                return PutText(text, person.GetClassLabel());
-            }
-            default: return 0;
+            return PutText(text, person.GetClassLabel());
+        }
+        default: return 0;
         }
     }
     const PersonCoreRecord* core = CoreOf(p);
@@ -303,35 +301,35 @@ uint32_t CMessageText::WritePerson(uint32_t value, int sub, char* text) {
         if (sub >= 140 && sub <= 155) return static_cast<uint32_t>(person.GetSkillLevel(sub - 140));
         if (sub >= 156) return static_cast<uint32_t>(person.GetRawSkillLevel(sub - 156));
         switch (sub) {
-            case 120: {
-                std::string first = FullWidth(core->familyReading, sizeof core->familyReading);
-                return PutText(text, first.empty() ? FullWidth(core->givenReading, sizeof core->givenReading) : first);
-            }
-            case 121: return PutText(text, FullWidth(core->givenReading, sizeof core->givenReading));
-            case 122:
-                return PutText(text, FullWidth(core->familyReading, sizeof core->familyReading) +
-                                         FullWidth(core->givenReading, sizeof core->givenReading));
-            case 123: return static_cast<uint32_t>(person.GetBirthYearCode() + 85);
-            case 124: return static_cast<uint32_t>(person.GetAge());
-            case 125: return core->firstParent;
-            case 126: return core->secondParent;
-            case 127: return static_cast<uint32_t>(person.GetIntimacy());
-            case 128: return static_cast<uint32_t>(person.GetHomePlaceId());
-            case 129: {
-                int home = person.GetHomePlaceId();
-                return bIsValidPlaceId(home) ? PutText(text, GetPlaceById(home).GetName()) : 0;
-            }
-            case 130: return static_cast<uint32_t>(person.bIsIll());
-            case 131: return static_cast<uint32_t>(person.bIsDead());
-            case 132: return static_cast<uint32_t>(person.IsAbsent());
-            case 133: return static_cast<uint32_t>(person.bIsInvincible());
-            case 134: return static_cast<uint32_t>(person.bIsPreferenceKnown());
-            case 135: return static_cast<uint32_t>(person.TestFlagBit5());
-            case 136: return static_cast<uint32_t>(person.IsAcquainted());
-            case 137: return static_cast<uint32_t>(person.bHasDebuted());
-            case 138: return static_cast<uint32_t>(person.bHasTeaParty());
-            case 139: return static_cast<uint32_t>(person.bHasAttackExperience());
-            default: return 0;
+        case 120: {
+            std::string first = FullWidth(core->familyReading, sizeof core->familyReading);
+            return PutText(text, first.empty() ? FullWidth(core->givenReading, sizeof core->givenReading) : first);
+        }
+        case 121: return PutText(text, FullWidth(core->givenReading, sizeof core->givenReading));
+        case 122:
+            return PutText(text, FullWidth(core->familyReading, sizeof core->familyReading) +
+                                     FullWidth(core->givenReading, sizeof core->givenReading));
+        case 123: return static_cast<uint32_t>(person.GetBirthYearCode() + 85);
+        case 124: return static_cast<uint32_t>(person.GetAge());
+        case 125: return core->firstParent;
+        case 126: return core->secondParent;
+        case 127: return static_cast<uint32_t>(person.GetIntimacy());
+        case 128: return static_cast<uint32_t>(person.GetHomePlaceId());
+        case 129: {
+            int home = person.GetHomePlaceId();
+            return bIsValidPlaceId(home) ? PutText(text, GetPlaceById(home).GetName()) : 0;
+        }
+        case 130: return static_cast<uint32_t>(person.bIsIll());
+        case 131: return static_cast<uint32_t>(person.bIsDead());
+        case 132: return static_cast<uint32_t>(person.IsAbsent());
+        case 133: return static_cast<uint32_t>(person.bIsInvincible());
+        case 134: return static_cast<uint32_t>(person.bIsPreferenceKnown());
+        case 135: return static_cast<uint32_t>(person.TestFlagBit5());
+        case 136: return static_cast<uint32_t>(person.IsAcquainted());
+        case 137: return static_cast<uint32_t>(person.bHasDebuted());
+        case 138: return static_cast<uint32_t>(person.bHasTeaParty());
+        case 139: return static_cast<uint32_t>(person.bHasAttackExperience());
+        default: return 0;
         }
     }
     if (p >= STATUS_PERSON_COUNT) return sub == 190 ? 1 : 0;
@@ -340,69 +338,69 @@ uint32_t CMessageText::WritePerson(uint32_t value, int sub, char* text) {
     int kind = s.GetFactionKind();
     if (sub >= 220 && sub <= 224) return static_cast<uint32_t>(s.nGetAbility(sub - 220));
     switch (sub) {
-        case 180: return static_cast<uint32_t>(faction);
-        case 181: return static_cast<uint32_t>(kind);
-        case 182: return Flag(kind == FACTION_KIND_FORCE);
-        case 183: return bIsForceFactionId(faction) ? static_cast<uint32_t>(faction) : 71;
-        case 184: return Flag(kind == FACTION_KIND_MERCHANT_HOUSE);
-        case 185: return bIsMerchantHouseFactionId(faction) ? FactionIdToMerchantHouseIndex(faction) : 21;
-        case 186: return Flag(kind == FACTION_KIND_WATER_BAND);
-        case 187: return bIsWaterBandFactionId(faction) ? FactionIdToWaterBandIndex(faction) : 16;
-        case 188: return Flag(kind == FACTION_KIND_MOUNTAIN_BAND);
-        case 189: return bIsMountainBandFactionId(faction) ? FactionIdToMountainBandIndex(faction) : 16;
-        case 190: return Flag(kind == FACTION_KIND_NONE);
-        case 191: return Flag(SuperiorOf(p) != PERSON_NONE);
-        case 192: return static_cast<uint32_t>(SuperiorOf(p));
-        case 193: return Flag(SpouseOf(p) != PERSON_NONE);
-        case 194: return static_cast<uint32_t>(p < OFFICER_COUNT ? SpouseOf(p) : PERSON_NONE);
-        case 195: return Flag(bIsAnyPersonId(TeacherOf(p)));
-        case 196: return static_cast<uint32_t>(bIsAnyPersonId(TeacherOf(p)) ? TeacherOf(p) : PERSON_NONE);
-        case 197: return Flag(bIsValidSectIndex(s.GetSchool()));
-        case 198: return static_cast<uint32_t>(bIsValidSectIndex(s.GetSchool()) ? s.GetSchool() : SECT_NONE);
-        case 199:
-            return PutText(text, bIsValidSectIndex(s.GetSchool()) ? GetMartialSectTable().GetSect(s.GetSchool()).GetNameText()
-                                                                   : std::string());
-        case 200: return static_cast<uint32_t>(s.GetTrait0());
-        case 201: return static_cast<uint32_t>(s.GetPreference());
-        case 202: return static_cast<uint32_t>(s.GetGreed());
-        case 203: return static_cast<uint32_t>(s.GetDrinking());
-        case 204: return static_cast<uint32_t>(s.GetTemperament());
-        case 205: return static_cast<uint32_t>(s.GetDuty());
-        case 206: return static_cast<uint32_t>(s.GetSpirit());
-        case 207: return static_cast<uint32_t>(s.GetPrinciple());
-        case 208: return static_cast<uint32_t>(s.GetTrait16());
-        case 209: return static_cast<uint32_t>(s.GetServiceInclination());
-        case 210: return static_cast<uint32_t>(s.GetFame());
-        case 211: return static_cast<uint32_t>(s.GetNotoriety());
-        case 212: return static_cast<uint32_t>(s.GetWarriorMerit());
-        case 213: return static_cast<uint32_t>(s.GetMerchantMerit());
-        case 214: return static_cast<uint32_t>(s.GetBandMerit());
-        case 215: return static_cast<uint32_t>(s.GetNavyMerit());
-        case 216: return static_cast<uint32_t>(s.GetStipendValue());
-        case 217: return static_cast<uint32_t>(s.GetJobStatus());
-        case 225: return static_cast<uint32_t>(s.GetAmbition());
-        case 226: return static_cast<uint32_t>(s.GetLoyalty());
-        case 227: return static_cast<uint32_t>(s.GetOrigin());
-        case 230: return Flag(bIsValidPostId(s.GetPost()));
-        case 231: return static_cast<uint32_t>(bIsValidPostId(s.GetPost()) ? s.GetPost() : POST_NONE);
-        case 232:
-            return bIsValidPostId(s.GetPost()) ? PutText(text, GetPostById(s.GetPost()).GetCourtRankName()) : 0;
-        case 233: return bIsValidPostId(s.GetPost()) ? PutText(text, GetPostById(s.GetPost()).GetName()) : 0;
-        case 234: return static_cast<uint32_t>(s.TestFlagBit28());
-        case 235: {
-            int superior = SuperiorOf(p);
-            return bIsPersonOrTownspersonId(superior) ? static_cast<uint32_t>(ParentOf(superior)) : PERSON_NONE;
-        }
-        case 236:
-            return PutText(text, bIsValidFactionId(faction) && faction < 120 ? GetFactionById(faction).GetNameText()
-                                                                             : std::string(GetClassTitle(s.GetClass())));
-        case 237: {
-            const int item = p == GetProtagonistId() ? GetProtagonistTable().GetEquippedWeapon() : ITEM_NONE;
-            return static_cast<uint32_t>(bIsValidItemId(item) ? GetItemById(item).GetKind() : s.GetWeapon());
-        }
-        case 238: return static_cast<uint32_t>(s.GetFormerVassalFlag());
-        case 239: return static_cast<uint32_t>(s.GetFormerRelationFlag());
-        default: return 0;
+    case 180: return static_cast<uint32_t>(faction);
+    case 181: return static_cast<uint32_t>(kind);
+    case 182: return Flag(kind == FACTION_KIND_FORCE);
+    case 183: return bIsForceFactionId(faction) ? static_cast<uint32_t>(faction) : 71;
+    case 184: return Flag(kind == FACTION_KIND_MERCHANT_HOUSE);
+    case 185: return bIsMerchantHouseFactionId(faction) ? FactionIdToMerchantHouseIndex(faction) : 21;
+    case 186: return Flag(kind == FACTION_KIND_WATER_BAND);
+    case 187: return bIsWaterBandFactionId(faction) ? FactionIdToWaterBandIndex(faction) : 16;
+    case 188: return Flag(kind == FACTION_KIND_MOUNTAIN_BAND);
+    case 189: return bIsMountainBandFactionId(faction) ? FactionIdToMountainBandIndex(faction) : 16;
+    case 190: return Flag(kind == FACTION_KIND_NONE);
+    case 191: return Flag(SuperiorOf(p) != PERSON_NONE);
+    case 192: return static_cast<uint32_t>(SuperiorOf(p));
+    case 193: return Flag(SpouseOf(p) != PERSON_NONE);
+    case 194: return static_cast<uint32_t>(p < OFFICER_COUNT ? SpouseOf(p) : PERSON_NONE);
+    case 195: return Flag(bIsAnyPersonId(TeacherOf(p)));
+    case 196: return static_cast<uint32_t>(bIsAnyPersonId(TeacherOf(p)) ? TeacherOf(p) : PERSON_NONE);
+    case 197: return Flag(bIsValidSectIndex(s.GetSchool()));
+    case 198: return static_cast<uint32_t>(bIsValidSectIndex(s.GetSchool()) ? s.GetSchool() : SECT_NONE);
+    case 199:
+        return PutText(text, bIsValidSectIndex(s.GetSchool())
+                                 ? GetMartialSectTable().GetSect(s.GetSchool()).GetNameText()
+                                 : std::string());
+    case 200: return static_cast<uint32_t>(s.GetTrait0());
+    case 201: return static_cast<uint32_t>(s.GetPreference());
+    case 202: return static_cast<uint32_t>(s.GetGreed());
+    case 203: return static_cast<uint32_t>(s.GetDrinking());
+    case 204: return static_cast<uint32_t>(s.GetTemperament());
+    case 205: return static_cast<uint32_t>(s.GetDuty());
+    case 206: return static_cast<uint32_t>(s.GetSpirit());
+    case 207: return static_cast<uint32_t>(s.GetPrinciple());
+    case 208: return static_cast<uint32_t>(s.GetTrait16());
+    case 209: return static_cast<uint32_t>(s.GetServiceInclination());
+    case 210: return static_cast<uint32_t>(s.GetFame());
+    case 211: return static_cast<uint32_t>(s.GetNotoriety());
+    case 212: return static_cast<uint32_t>(s.GetWarriorMerit());
+    case 213: return static_cast<uint32_t>(s.GetMerchantMerit());
+    case 214: return static_cast<uint32_t>(s.GetBandMerit());
+    case 215: return static_cast<uint32_t>(s.GetNavyMerit());
+    case 216: return static_cast<uint32_t>(s.GetStipendValue());
+    case 217: return static_cast<uint32_t>(s.GetJobStatus());
+    case 225: return static_cast<uint32_t>(s.GetAmbition());
+    case 226: return static_cast<uint32_t>(s.GetLoyalty());
+    case 227: return static_cast<uint32_t>(s.GetOrigin());
+    case 230: return Flag(bIsValidPostId(s.GetPost()));
+    case 231: return static_cast<uint32_t>(bIsValidPostId(s.GetPost()) ? s.GetPost() : POST_NONE);
+    case 232: return bIsValidPostId(s.GetPost()) ? PutText(text, GetPostById(s.GetPost()).GetCourtRankName()) : 0;
+    case 233: return bIsValidPostId(s.GetPost()) ? PutText(text, GetPostById(s.GetPost()).GetName()) : 0;
+    case 234: return static_cast<uint32_t>(s.TestFlagBit28());
+    case 235: {
+        int superior = SuperiorOf(p);
+        return bIsPersonOrTownspersonId(superior) ? static_cast<uint32_t>(ParentOf(superior)) : PERSON_NONE;
+    }
+    case 236:
+        return PutText(text, bIsValidFactionId(faction) && faction < 120 ? GetFactionById(faction).GetNameText()
+                                                                         : std::string(GetClassTitle(s.GetClass())));
+    case 237: {
+        const int item = p == GetProtagonistId() ? GetProtagonistTable().GetEquippedWeapon() : ITEM_NONE;
+        return static_cast<uint32_t>(bIsValidItemId(item) ? GetItemById(item).GetKind() : s.GetWeapon());
+    }
+    case 238: return static_cast<uint32_t>(s.GetFormerVassalFlag());
+    case 239: return static_cast<uint32_t>(s.GetFormerRelationFlag());
+    default: return 0;
     }
 }
 
@@ -411,25 +409,29 @@ uint32_t CMessageText::WriteAffiliation(uint32_t f, int sub, char* text) {
     if (!bIsValidFactionId(id) || id >= 120) return 0;
     int kind = GetFactionKind(id);
     CFaction& faction = GetFactionById(id);
-    const int nameSub = 111 + 20 * (kind == FACTION_KIND_MERCHANT_HOUSE ? 1 : kind == FACTION_KIND_WATER_BAND ? 2 : kind == FACTION_KIND_MOUNTAIN_BAND ? 3 : 0);
+    const int nameSub = 111 + 20 * (kind == FACTION_KIND_MERCHANT_HOUSE  ? 1
+                                    : kind == FACTION_KIND_WATER_BAND    ? 2
+                                    : kind == FACTION_KIND_MOUNTAIN_BAND ? 3
+                                                                         : 0);
     if (sub == 101 || sub == nameSub) return PutText(text, faction.GetNameText());
     if (sub == nameSub + 1) return static_cast<uint32_t>(faction.GetHeadId());
     if (sub == 102) {
         int head = faction.GetHeadId();
         return bIsPersonId(head) ? static_cast<uint32_t>(GetPerson(head).GetHomePlaceId()) : PLACE_NONE;
     }
-    if (sub == 113 && kind == FACTION_KIND_FORCE) return static_cast<uint32_t>(GetForceByIndex(id).GetCourtContribution());
+    if (sub == 113 && kind == FACTION_KIND_FORCE)
+        return static_cast<uint32_t>(GetForceByIndex(id).GetCourtContribution());
     switch (sub) {
-        case 103: return Flag(kind == FACTION_KIND_FORCE);
-        case 104: return Flag(kind == FACTION_KIND_MERCHANT_HOUSE);
-        case 105: return Flag(kind == FACTION_KIND_MOUNTAIN_BAND);
-        case 106: return Flag(kind == FACTION_KIND_WATER_BAND);
-        case 107: return static_cast<uint32_t>(kind);
-        case 110: return kind == FACTION_KIND_FORCE ? static_cast<uint32_t>(id) : 0;
-        case 130: return kind == FACTION_KIND_MERCHANT_HOUSE ? FactionIdToMerchantHouseIndex(id) : 0;
-        case 150: return kind == FACTION_KIND_WATER_BAND ? FactionIdToWaterBandIndex(id) : 0;
-        case 170: return kind == FACTION_KIND_MOUNTAIN_BAND ? FactionIdToMountainBandIndex(id) : 0;
-        default: return 0;
+    case 103: return Flag(kind == FACTION_KIND_FORCE);
+    case 104: return Flag(kind == FACTION_KIND_MERCHANT_HOUSE);
+    case 105: return Flag(kind == FACTION_KIND_MOUNTAIN_BAND);
+    case 106: return Flag(kind == FACTION_KIND_WATER_BAND);
+    case 107: return static_cast<uint32_t>(kind);
+    case 110: return kind == FACTION_KIND_FORCE ? static_cast<uint32_t>(id) : 0;
+    case 130: return kind == FACTION_KIND_MERCHANT_HOUSE ? FactionIdToMerchantHouseIndex(id) : 0;
+    case 150: return kind == FACTION_KIND_WATER_BAND ? FactionIdToWaterBandIndex(id) : 0;
+    case 170: return kind == FACTION_KIND_MOUNTAIN_BAND ? FactionIdToMountainBandIndex(id) : 0;
+    default: return 0;
     }
 }
 
@@ -461,7 +463,8 @@ uint32_t CMessageText::WritePlace(uint32_t value, int sub, char* text) {
         {{133, 168, 190}, [&] { return u(place.GetIntelDetail(0)); }},
         {{134, 169, 191}, [&] { return u(place.GetIntelDetail(1)); }},
         {{135, 170, 192}, [&] { return u(place.GetIntelDetail(2)); }},
-        {{-1, 160, 180}, [&] { return u(kind == 2 ? place.GetHolderMountainBandIndex() : place.GetHolderWaterBandIndex()); }},
+        {{-1, 160, 180},
+         [&] { return u(kind == 2 ? place.GetHolderMountainBandIndex() : place.GetHolderWaterBandIndex()); }},
         {{-1, -1, 184}, [&] { return u(place.GetShips() / 10); }},
         {{-1, -1, 185}, [&] { return u(place.GetLargeShips() / 100); }},
     };
@@ -474,24 +477,24 @@ uint32_t CMessageText::WritePlace(uint32_t value, int sub, char* text) {
         return row ? u(sub == 140 ? row->ricePrice : row->horsePrice) : 0;
     }
     switch (sub) {
-        case 101: return PutText(text, place.GetName());
-        case 102: return PutText(text, place.GetBaseName());
-        case 103: return u(place.GetCountryId());
-        case 104: return u(place.GetOwnerFactionId());
-        case 109: return u(place.GetScale());
-        case 105: return Flag(bIsCastleId(p));
-        case 106: return Flag(bIsTownId(p));
-        case 107: return Flag(bIsMountainFortId(p));
-        case 108: return Flag(bIsSeaFortId(p));
-        case 110: {
-            const char* word = bIsCastleId(p)         ? "城"
-                               : bIsTownId(p)         ? "市"
-                               : bIsMountainFortId(p) ? "寨"
-                               : bIsSeaFortId(p)      ? "砦"
-                                                      : "據點";
-            return PutText(text, Big5(word));
-        }
-        default: return 0;
+    case 101: return PutText(text, place.GetName());
+    case 102: return PutText(text, place.GetBaseName());
+    case 103: return u(place.GetCountryId());
+    case 104: return u(place.GetOwnerFactionId());
+    case 109: return u(place.GetScale());
+    case 105: return Flag(bIsCastleId(p));
+    case 106: return Flag(bIsTownId(p));
+    case 107: return Flag(bIsMountainFortId(p));
+    case 108: return Flag(bIsSeaFortId(p));
+    case 110: {
+        const char* word = bIsCastleId(p)         ? "城"
+                           : bIsTownId(p)         ? "市"
+                           : bIsMountainFortId(p) ? "寨"
+                           : bIsSeaFortId(p)      ? "砦"
+                                                  : "據點";
+        return PutText(text, Big5(word));
+    }
+    default: return 0;
     }
 }
 
@@ -500,13 +503,13 @@ uint32_t CMessageText::WriteCountry(uint32_t value, int sub, char* text) {
     if (!bIsValidCountryId(c)) return 0;
     const CountryRecord* row = GetCountryRecord(c);
     switch (sub) {
-        case 101: return PutText(text, GetCountryNameText(row));
-        case 102: return static_cast<uint32_t>(GetCountryProvinceById(c));
-        case 103: return PutText(text, GetProvinceName(GetCountryProvinceById(c)));
-        case 104: return row ? row->seatCastle : 255u;
-        case 105: return static_cast<uint32_t>(CountryToTownId(c));
-        case 106: return static_cast<uint32_t>(FindMountainFortInCountry(c));
-        default: return 0;
+    case 101: return PutText(text, GetCountryNameText(row));
+    case 102: return static_cast<uint32_t>(GetCountryProvinceById(c));
+    case 103: return PutText(text, GetProvinceName(GetCountryProvinceById(c)));
+    case 104: return row ? row->seatCastle : 255u;
+    case 105: return static_cast<uint32_t>(CountryToTownId(c));
+    case 106: return static_cast<uint32_t>(FindMountainFortInCountry(c));
+    default: return 0;
     }
 }
 
@@ -521,16 +524,16 @@ uint32_t CMessageText::WriteItem(uint32_t value, int sub, char* text) {
     if (!bIsValidItemId(id)) return 0;
     CItem& item = GetItemById(id);
     switch (sub) {
-        case 101: return Flag(id >= 300);
-        case 102: return static_cast<uint32_t>(item.IsUsed());
-        case 103: return PutText(text, item.GetName() ? item.GetName() : "");
-        case 104: return PutText(text, item.GetSecondText() ? item.GetSecondText() : "");
-        case 105: return static_cast<uint32_t>(item.GetValue());
-        case 106: return static_cast<uint32_t>(item.GetGrade());
-        case 107: return static_cast<uint32_t>(item.GetCategory());
-        case 108: return static_cast<uint32_t>(item.GetKind());
-        case 109: return static_cast<uint32_t>(item.IsInPlay());
-        default: return 0;
+    case 101: return Flag(id >= 300);
+    case 102: return static_cast<uint32_t>(item.IsUsed());
+    case 103: return PutText(text, item.GetName() ? item.GetName() : "");
+    case 104: return PutText(text, item.GetSecondText() ? item.GetSecondText() : "");
+    case 105: return static_cast<uint32_t>(item.GetValue());
+    case 106: return static_cast<uint32_t>(item.GetGrade());
+    case 107: return static_cast<uint32_t>(item.GetCategory());
+    case 108: return static_cast<uint32_t>(item.GetKind());
+    case 109: return static_cast<uint32_t>(item.IsInPlay());
+    default: return 0;
     }
 }
 
@@ -538,12 +541,12 @@ uint32_t CMessageText::WriteFace(uint32_t value, int sub, char* text) {
     const int id = static_cast<int>(value);
     if (id < 0 || id >= CATALOGUE_COUNT) return 0;
     switch (sub) {
-        case 101: return PutText(text, GetCatalogueEntryName(id, 0));
-        case 102: return static_cast<uint32_t>(GetCatalogueCategory(id));
-        case 103: return static_cast<uint32_t>(GetCatalogueEntryGrade(id));
-        case 104: return static_cast<uint32_t>(GetCatalogueEntrySubKind(id));
-        case 105: return static_cast<uint32_t>(bIsCatalogueEntryListed(id));
-        default: return 0;
+    case 101: return PutText(text, GetCatalogueEntryName(id, 0));
+    case 102: return static_cast<uint32_t>(GetCatalogueCategory(id));
+    case 103: return static_cast<uint32_t>(GetCatalogueEntryGrade(id));
+    case 104: return static_cast<uint32_t>(GetCatalogueEntrySubKind(id));
+    case 105: return static_cast<uint32_t>(bIsCatalogueEntryListed(id));
+    default: return 0;
     }
 }
 
@@ -551,11 +554,11 @@ uint32_t CMessageText::WriteGoods(uint32_t value, int sub, char* text) {
     const GoodsRecord* row = GetGoodsRecord(static_cast<int>(value));
     if (!row) return 0;
     switch (sub) {
-        case 101: return PutText(text, std::string(row->name, strnlen(row->name, sizeof row->name)));
-        case 102: return PutText(text, GetGoodsSecondText(*row));
-        case 103: return row->groups;
-        case 104: return row->weight * 10u;
-        default: return 0;
+    case 101: return PutText(text, std::string(row->name, strnlen(row->name, sizeof row->name)));
+    case 102: return PutText(text, GetGoodsSecondText(*row));
+    case 103: return row->groups;
+    case 104: return row->weight * 10u;
+    default: return 0;
     }
 }
 
@@ -566,15 +569,15 @@ uint32_t CMessageText::WriteJob(uint32_t value, int sub, char* text) {
     static constexpr uint32_t kFlags[] = {0x2000, 0x10000, 0x20000, 0x40000, 0x80000, 0x800000};
     if (sub >= 104 && sub <= 109) return Flag(row.flags & kFlags[sub - 104]);
     switch (sub) {
-        case 101: return PutText(text, std::string(row.name, strnlen(row.name, sizeof row.name)));
-        case 102: return row.flags & 0x3F;
-        case 103: return (row.flags >> 6) & 0xF;
-        case 110: return row.funds;
-        case 111: return row.standard;
-        case 113: return static_cast<uint32_t>(GetJobTypeTeamSize(row));
-        // 112, the percentage of the job's class, has no table in the world
-        // yet and reads 0.
-        default: return 0;
+    case 101: return PutText(text, std::string(row.name, strnlen(row.name, sizeof row.name)));
+    case 102: return row.flags & 0x3F;
+    case 103: return (row.flags >> 6) & 0xF;
+    case 110: return row.funds;
+    case 111: return row.standard;
+    case 113: return static_cast<uint32_t>(GetJobTypeTeamSize(row));
+    // 112, the percentage of the job's class, has no table in the world
+    // yet and reads 0.
+    default: return 0;
     }
 }
 
@@ -588,10 +591,10 @@ uint32_t CMessageText::WriteRegion(uint32_t value, int sub, char* text) {
     const int region = static_cast<int>(value);
     if (!bIsValidRegionIndex(region)) return 0;
     switch (sub) {
-        case 101: return PutText(text, GetRegionTable().GetRegion(region).GetName());
-        case 102: return static_cast<uint32_t>(GetRegionTable().GetGuildFactionId(region));
-        case 103: return static_cast<uint32_t>(GetRegionTable().GetRulerFactionId(region));
-        default: return 0;
+    case 101: return PutText(text, GetRegionTable().GetRegion(region).GetName());
+    case 102: return static_cast<uint32_t>(GetRegionTable().GetGuildFactionId(region));
+    case 103: return static_cast<uint32_t>(GetRegionTable().GetRulerFactionId(region));
+    default: return 0;
     }
 }
 
@@ -604,38 +607,38 @@ uint32_t CMessageText::WriteProtagonistValue(int sub, char* text) {
     if (sub >= 107 && sub <= 117) return state.GetCounter(sub - 107);
     const int instructed = state.State().instructedFaction;
     switch (sub) {
-        case 100: return state.State().gold;
-        case 101: return state.State().deposit;
-        case 102: return static_cast<uint32_t>(SpouseOf(id));
-        case 103: return static_cast<uint32_t>(GetProtagonistRival());
-        case 118: return static_cast<uint32_t>(p.GetBaseBit6());
-        case 120: return Flag(bIsMountainBandFactionId(faction));
-        case 121: return bIsMountainBandFactionId(faction) ? FactionIdToMountainBandIndex(faction) : 16;
-        case 160: return Flag(bIsMerchantHouseFactionId(faction));
-        case 163: return bIsMerchantHouseFactionId(faction) ? PutText(text, GetFactionById(faction).GetNameText()) : 0;
-        case 180: return Flag(bIsValidFactionId(instructed) && instructed < 120);
-        case 181:
-            return PutText(text, bIsValidFactionId(instructed) && instructed < 120
-                                     ? GetFactionById(instructed).GetNameText()
-                                     : std::string());
-        case 190: return static_cast<uint32_t>(GetProtagonistDisplayClass());
-        case 191: return PutText(text, GetClassTitle(GetProtagonistDisplayClass()));
-        default: return 0;
+    case 100: return state.State().gold;
+    case 101: return state.State().deposit;
+    case 102: return static_cast<uint32_t>(SpouseOf(id));
+    case 103: return static_cast<uint32_t>(GetProtagonistRival());
+    case 118: return static_cast<uint32_t>(p.GetBaseBit6());
+    case 120: return Flag(bIsMountainBandFactionId(faction));
+    case 121: return bIsMountainBandFactionId(faction) ? FactionIdToMountainBandIndex(faction) : 16;
+    case 160: return Flag(bIsMerchantHouseFactionId(faction));
+    case 163: return bIsMerchantHouseFactionId(faction) ? PutText(text, GetFactionById(faction).GetNameText()) : 0;
+    case 180: return Flag(bIsValidFactionId(instructed) && instructed < 120);
+    case 181:
+        return PutText(text, bIsValidFactionId(instructed) && instructed < 120
+                                 ? GetFactionById(instructed).GetNameText()
+                                 : std::string());
+    case 190: return static_cast<uint32_t>(GetProtagonistDisplayClass());
+    case 191: return PutText(text, GetClassTitle(GetProtagonistDisplayClass()));
+    default: return 0;
     }
 }
 
 uint32_t CMessageText::WriteGameValue(int sub) {
     switch (sub) {
-        case 100: return static_cast<uint32_t>(GetProtagonistId());
-        case 101: return static_cast<uint32_t>(GetYear());
-        case 102: return static_cast<uint32_t>(GetMonth() + 1);
-        case 103: return static_cast<uint32_t>(GetDay() + 1);
-        case 104: return static_cast<uint32_t>(g_Shell.GetCurrentPlace());
-        case 105: {
-            int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
-            return countdown == 255 ? 255u : static_cast<uint32_t>(countdown);
-        }
-        default: return 0;
+    case 100: return static_cast<uint32_t>(GetProtagonistId());
+    case 101: return static_cast<uint32_t>(GetYear());
+    case 102: return static_cast<uint32_t>(GetMonth() + 1);
+    case 103: return static_cast<uint32_t>(GetDay() + 1);
+    case 104: return static_cast<uint32_t>(g_Shell.GetCurrentPlace());
+    case 105: {
+        int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
+        return countdown == 255 ? 255u : static_cast<uint32_t>(countdown);
+    }
+    default: return 0;
     }
 }
 
@@ -740,80 +743,81 @@ int CMessageText::bAddressesRespectfully(int a, int b) {
     if (cb > ca) return 1;
     int fa = GetPerson(a).GetFactionId(), fb = GetPerson(b).GetFactionId();
     switch (GetFactionKind(fa)) {
-        case FACTION_KIND_FORCE: return bIsForceFactionId(fb) && fb != fa ? 1 : 0;
-        case FACTION_KIND_MERCHANT_HOUSE: return fb != fa ? 1 : 0;
-        case FACTION_KIND_NONE: return ca == cb ? 1 : 0;
-        default: return 0;
+    case FACTION_KIND_FORCE: return bIsForceFactionId(fb) && fb != fa ? 1 : 0;
+    case FACTION_KIND_MERCHANT_HOUSE: return fb != fa ? 1 : 0;
+    case FACTION_KIND_NONE: return ca == cb ? 1 : 0;
+    default: return 0;
     }
 }
 
 uint32_t CMessageText::EvalRelation(int sub, uint32_t ua, uint32_t ub) {
     int a = static_cast<int>(ua), b = static_cast<int>(ub);
     switch (sub) {
-        case 100: return Flag(Chance(ua));
-        case 101: return Rand(static_cast<uint16_t>(ua));
-        case 139: return Flag(a >= 1085 && a <= 1089);
-        case 150: return Flag(bIsMountainBandFactionId(a) && GetFactionById(a).GetStateMode() == 1);
-        default: break;
+    case 100: return Flag(Chance(ua));
+    case 101: return Rand(static_cast<uint16_t>(ua));
+    case 139: return Flag(a >= 1085 && a <= 1089);
+    case 150: return Flag(bIsMountainBandFactionId(a) && GetFactionById(a).GetStateMode() == 1);
+    default: break;
     }
     if (!bIsAnyPersonId(a) || !bIsAnyPersonId(b)) return 0;
     switch (sub) {
-        case 110: return Flag(IsParent(a, b) || IsParent(b, a));
-        case 111: return Flag(IsParent(a, b));
-        case 112: return Flag(IsParent(b, a));
-        case 113: return Flag(AreSiblings(a, b));
-        case 114: return Flag(IsElderSibling(a, b));
-        case 115: return Flag(IsYoungerSibling(a, b));
-        case 116: {
-            int ka[7], kb[7];
-            int na = bIsPersonOrTownspersonId(a) ? KinSet(a, ka) : 0;
-            int nb = bIsPersonOrTownspersonId(b) ? KinSet(b, kb) : 0;
-            for (int i = 0; i < na; ++i)
-                for (int j = 0; j < nb; ++j)
-                    if (ka[i] == kb[j]) return 1;
-            return 0;
-        }
-        case 117: return Flag(a < OFFICER_COUNT ? IsSpouseOf(a, b) : b < OFFICER_COUNT && IsSpouseOf(b, a));
-        case 118: return Flag(IsSpouseOf(a, b));
-        case 119: return Flag(IsSpouseOf(b, a));
-        case 120: {
-            if (!bIsPersonId(a) || !bIsPersonId(b)) return 0;
-            int fa = GetPerson(a).GetFactionId();
-            return Flag(fa < 120 && fa == GetPerson(b).GetFactionId());
-        }
-        case 121: return Flag(GetAnyPersonById(a).GetFamilyName() == GetAnyPersonById(b).GetFamilyName());
-        case 122: return Flag(IsSecondParent(a, b));
-        case 123: return Flag(bIsPersonOrTownspersonId(a) && Same(ParentOf(a), SecondParentOf(b)));
-        case 124: return Flag(IsSecondParent(b, a));
-        case 125: return Flag(bIsPersonOrTownspersonId(a) && Same(SecondParentOf(a), ParentOf(b)));
-        case 126: return Flag(IsParent(a, b) && !GetAnyPersonById(a).GetBaseBit6());
-        case 127: return Flag(IsParent(a, b) && GetAnyPersonById(a).GetBaseBit6());
-        case 128: return Flag(IsRealPerson(SuperiorOf(b)) && IsParent(a, SuperiorOf(b)));
-        case 129: return Flag(IsRealPerson(SuperiorOf(b)) && bIsPersonOrTownspersonId(a) && Same(SuperiorOf(b), ParentOf(a)));
-        case 130: return Flag(IsRealPerson(SuperiorOf(b)) && AreSiblings(a, SuperiorOf(b)));
-        case 131:
-            return Flag(IsParent(a, b) || IsSecondParent(a, b) || IsElderSibling(a, b) ||
-                        (bIsPersonOrTownspersonId(a) && Same(ParentOf(a), SecondParentOf(b))) || IsSuperiorOf(a, b) ||
-                        (IsRealPerson(SuperiorOf(b)) && IsParent(a, SuperiorOf(b))));
-        case 132: return Flag(GetPersonWordCategory(b) < GetPersonWordCategory(a));
-        case 133: return Flag(GetPersonWordCategory(a) == GetPersonWordCategory(b));
-        case 134: return Flag(GetPersonWordCategory(a) < GetPersonWordCategory(b));
-        case 135: return Flag(IsElderRelative(a, b));
-        case 136: return Flag(IsElderRelative(b, a));
-        case 137: return Flag(StandsAbove(a, b));
-        case 138: return Flag(Same(a, TeacherOf(b)));
-        case 140: return Flag(IsRealPerson(FactionHeadOf(b)) && IsParent(a, FactionHeadOf(b)));
-        case 141:
-            return Flag(IsRealPerson(FactionHeadOf(b)) && bIsPersonOrTownspersonId(a) &&
-                        Same(FactionHeadOf(b), ParentOf(a)));
-        case 142: return Flag(IsRealPerson(FactionHeadOf(b)) && AreSiblings(a, FactionHeadOf(b)));
-        case 143: return static_cast<uint32_t>(bAddressesRespectfully(a, b));
-        case 144: return 1u - static_cast<uint32_t>(bAddressesRespectfully(a, b));
-        case 145: {
-            if (!bIsPersonId(a) || !bIsPersonId(b)) return 0;
-            int ka = GetPerson(a).GetFactionKind();
-            return Flag(ka < 4 && ka == GetPerson(b).GetFactionKind());
-        }
-        default: return 0;
+    case 110: return Flag(IsParent(a, b) || IsParent(b, a));
+    case 111: return Flag(IsParent(a, b));
+    case 112: return Flag(IsParent(b, a));
+    case 113: return Flag(AreSiblings(a, b));
+    case 114: return Flag(IsElderSibling(a, b));
+    case 115: return Flag(IsYoungerSibling(a, b));
+    case 116: {
+        int ka[7], kb[7];
+        int na = bIsPersonOrTownspersonId(a) ? KinSet(a, ka) : 0;
+        int nb = bIsPersonOrTownspersonId(b) ? KinSet(b, kb) : 0;
+        for (int i = 0; i < na; ++i)
+            for (int j = 0; j < nb; ++j)
+                if (ka[i] == kb[j]) return 1;
+        return 0;
+    }
+    case 117: return Flag(a < OFFICER_COUNT ? IsSpouseOf(a, b) : b < OFFICER_COUNT && IsSpouseOf(b, a));
+    case 118: return Flag(IsSpouseOf(a, b));
+    case 119: return Flag(IsSpouseOf(b, a));
+    case 120: {
+        if (!bIsPersonId(a) || !bIsPersonId(b)) return 0;
+        int fa = GetPerson(a).GetFactionId();
+        return Flag(fa < 120 && fa == GetPerson(b).GetFactionId());
+    }
+    case 121: return Flag(GetAnyPersonById(a).GetFamilyName() == GetAnyPersonById(b).GetFamilyName());
+    case 122: return Flag(IsSecondParent(a, b));
+    case 123: return Flag(bIsPersonOrTownspersonId(a) && Same(ParentOf(a), SecondParentOf(b)));
+    case 124: return Flag(IsSecondParent(b, a));
+    case 125: return Flag(bIsPersonOrTownspersonId(a) && Same(SecondParentOf(a), ParentOf(b)));
+    case 126: return Flag(IsParent(a, b) && !GetAnyPersonById(a).GetBaseBit6());
+    case 127: return Flag(IsParent(a, b) && GetAnyPersonById(a).GetBaseBit6());
+    case 128: return Flag(IsRealPerson(SuperiorOf(b)) && IsParent(a, SuperiorOf(b)));
+    case 129:
+        return Flag(IsRealPerson(SuperiorOf(b)) && bIsPersonOrTownspersonId(a) && Same(SuperiorOf(b), ParentOf(a)));
+    case 130: return Flag(IsRealPerson(SuperiorOf(b)) && AreSiblings(a, SuperiorOf(b)));
+    case 131:
+        return Flag(IsParent(a, b) || IsSecondParent(a, b) || IsElderSibling(a, b) ||
+                    (bIsPersonOrTownspersonId(a) && Same(ParentOf(a), SecondParentOf(b))) || IsSuperiorOf(a, b) ||
+                    (IsRealPerson(SuperiorOf(b)) && IsParent(a, SuperiorOf(b))));
+    case 132: return Flag(GetPersonWordCategory(b) < GetPersonWordCategory(a));
+    case 133: return Flag(GetPersonWordCategory(a) == GetPersonWordCategory(b));
+    case 134: return Flag(GetPersonWordCategory(a) < GetPersonWordCategory(b));
+    case 135: return Flag(IsElderRelative(a, b));
+    case 136: return Flag(IsElderRelative(b, a));
+    case 137: return Flag(StandsAbove(a, b));
+    case 138: return Flag(Same(a, TeacherOf(b)));
+    case 140: return Flag(IsRealPerson(FactionHeadOf(b)) && IsParent(a, FactionHeadOf(b)));
+    case 141:
+        return Flag(IsRealPerson(FactionHeadOf(b)) && bIsPersonOrTownspersonId(a) &&
+                    Same(FactionHeadOf(b), ParentOf(a)));
+    case 142: return Flag(IsRealPerson(FactionHeadOf(b)) && AreSiblings(a, FactionHeadOf(b)));
+    case 143: return static_cast<uint32_t>(bAddressesRespectfully(a, b));
+    case 144: return 1u - static_cast<uint32_t>(bAddressesRespectfully(a, b));
+    case 145: {
+        if (!bIsPersonId(a) || !bIsPersonId(b)) return 0;
+        int ka = GetPerson(a).GetFactionKind();
+        return Flag(ka < 4 && ka == GetPerson(b).GetFactionKind());
+    }
+    default: return 0;
     }
 }

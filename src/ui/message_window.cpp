@@ -152,8 +152,8 @@ int CMessageWindow::Detach() {
 }
 
 void CMessageWindow::SetZOrderAll(uint32_t z) {
-    for (CWindow* w : std::initializer_list<CWindow*>{this, &m_portrait, &m_frame, &m_plate, &m_nameCanvas, &m_text,
-                                                      &m_marker})
+    for (CWindow* w :
+         std::initializer_list<CWindow*>{this, &m_portrait, &m_frame, &m_plate, &m_nameCanvas, &m_text, &m_marker})
         w->SetZOrder(z);
     m_backdrop.SetZOrder(z ? z - 1 : 0);
 }
@@ -206,8 +206,8 @@ void CMessageWindow::End() {
 void CMessageWindow::HidePictures() {
     if (!bCanShow()) return;
     BeginScreenUpdate();
-    for (CWindow* w : std::initializer_list<CWindow*>{&m_text, &m_frame, &m_portrait, &m_plate, &m_nameCanvas, &m_backdrop,
-                                                      &m_marker})
+    for (CWindow* w : std::initializer_list<CWindow*>{&m_text, &m_frame, &m_portrait, &m_plate, &m_nameCanvas,
+                                                      &m_backdrop, &m_marker})
         w->SetVisible(0);
     EndScreenUpdate();
 }
@@ -616,7 +616,9 @@ void CMessageWindow::ShowNoticeTextToPlayer(const char* text) {
     ShowSpeakerText(kNoticeSpeaker, text, 1);
 }
 
-int CMessageWindow::AskYesNoToPlayer(int32_t speaker, MessageId id) { return AskYesNo(speaker, id, GetProtagonistId()); }
+int CMessageWindow::AskYesNoToPlayer(int32_t speaker, MessageId id) {
+    return AskYesNo(speaker, id, GetProtagonistId());
+}
 
 int CMessageWindow::AskYesNoByHandle(CPerson* speaker, MessageId id, CPerson* listener) {
     if (!speaker) return AskYesNoText(g_MessageText.GetText(id), nullptr);
@@ -685,28 +687,52 @@ auto OneShot(F member) {
 }  // namespace
 
 void TalkMessage(int32_t s, MessageId id, int32_t l) {
-    OneShot([&] { g_MessageWindow.ShowMessage(s, id, l, 1); return 0; });
+    OneShot([&] {
+        g_MessageWindow.ShowMessage(s, id, l, 1);
+        return 0;
+    });
 }
 void TalkMessageByHandle(CPerson* s, MessageId id, CPerson* l) {
-    OneShot([&] { g_MessageWindow.ShowMessageByHandle(s, id, l, 1); return 0; });
+    OneShot([&] {
+        g_MessageWindow.ShowMessageByHandle(s, id, l, 1);
+        return 0;
+    });
 }
 void TalkSpeakerText(int32_t s, const char* text) {
-    OneShot([&] { g_MessageWindow.ShowSpeakerText(s, text, 1); return 0; });
+    OneShot([&] {
+        g_MessageWindow.ShowSpeakerText(s, text, 1);
+        return 0;
+    });
 }
 void TalkSpeakerTextByHandle(CPerson* s, const char* text) {
-    OneShot([&] { g_MessageWindow.ShowSpeakerTextByHandle(s, text, 1); return 0; });
+    OneShot([&] {
+        g_MessageWindow.ShowSpeakerTextByHandle(s, text, 1);
+        return 0;
+    });
 }
 void TalkText(const char* text, const CPoint* point) {
-    OneShot([&] { g_MessageWindow.ShowText(text, point, 1); return 0; });
+    OneShot([&] {
+        g_MessageWindow.ShowText(text, point, 1);
+        return 0;
+    });
 }
 void TalkTextInRect(const char* text, const CRect& rect) {
-    OneShot([&] { g_MessageWindow.ShowTextInRect(text, rect); return 0; });
+    OneShot([&] {
+        g_MessageWindow.ShowTextInRect(text, rect);
+        return 0;
+    });
 }
 void TalkNoticeToPlayer(MessageId id) {
-    OneShot([&] { g_MessageWindow.ShowNoticeToPlayer(id); return 0; });
+    OneShot([&] {
+        g_MessageWindow.ShowNoticeToPlayer(id);
+        return 0;
+    });
 }
 void TalkNoticeTextToPlayer(const char* text) {
-    OneShot([&] { g_MessageWindow.ShowNoticeTextToPlayer(text); return 0; });
+    OneShot([&] {
+        g_MessageWindow.ShowNoticeTextToPlayer(text);
+        return 0;
+    });
 }
 int TalkAskYesNo(int32_t s, MessageId id, int32_t l) {
     return OneShot([&] { return g_MessageWindow.AskYesNo(s, id, l); });

@@ -170,8 +170,7 @@ int HandleMovieMessage(const WinMsg& msg) {
         // one too early for a late skip is not kept for later.
         if (g_bMoviePlaying) g_player.clicked = 1;
         break;
-    default:
-        break;
+    default: break;
     }
     return 1;
 }

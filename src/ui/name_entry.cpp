@@ -156,8 +156,8 @@ void CNameEntryDialog::Build(uint32_t z, char* const* buffers, const uint32_t* s
             const CRect box(start, r, ((std::max(size - 5, 0) + 1) / 2 + 4) * 16, 24);
             DrawNameBox(0, dialogSurface, &box, 0);
         }
-        f.labelWindow = CNameFieldLabel::Create(kNameFieldCommand + static_cast<uint32_t>(i), z + 1, f.rect, f.buffer,
-                                                this);
+        f.labelWindow =
+            CNameFieldLabel::Create(kNameFieldCommand + static_cast<uint32_t>(i), z + 1, f.rect, f.buffer, this);
         AddChild(f.labelWindow);
         f.canvas = new CCanvasWindow;
         f.canvas->CreateCanvas(CPoint{f.rect.x, f.rect.y}, z + 2, CSize{f.rect.w, f.rect.h}, this);
@@ -174,8 +174,8 @@ void CNameEntryDialog::Build(uint32_t z, char* const* buffers, const uint32_t* s
             if (prompt[pos] == '\n') ++pos;
         }
     }
-    decideButton = CTextButton::CTextButtonCreate(kNameDecideCommand, z + 1, CRect(392, 104, 72, 40), 1,
-                                                  Big5C("決定"), this);
+    decideButton =
+        CTextButton::CTextButtonCreate(kNameDecideCommand, z + 1, CRect(392, 104, 72, 40), 1, Big5C("決定"), this);
     AddChild(decideButton);
     Attach();
     for (Field& f : fields) {
@@ -324,8 +324,8 @@ int AskTitleName(char* buffer, char*, uint32_t size) {
     return AskOneName(buffer, size, "名稱", nullptr, "請取７個字以內的名稱。");
 }
 
-int AskPersonName(char* family, char* given, char*, char*, uint32_t familySize, uint32_t givenSize, uint32_t,
-                  uint32_t, int confirm) {
+int AskPersonName(char* family, char* given, char*, char*, uint32_t familySize, uint32_t givenSize, uint32_t, uint32_t,
+                  int confirm) {
     const std::string familyLabel = Big5("姓"), givenLabel = Big5("名");
     const std::string prompt = Big5("請取各為４個字以內的姓和名。");
     for (;;) {
@@ -371,8 +371,8 @@ void CNameEditPanel::Create(char* text, uint32_t size, uint32_t z) {
     DrawDecoration(panelSurface, 15, &plate, 0);
     Print(panelSurface, 24, 152, g_FormatRing.Format(Big5C("請輸入%u個字以內的列傳。"), 126u), kText);
     SetSurface(panelSurface, nullptr);
-    decideButton = CTextButton::CTextButtonCreate(kNameDecideCommand, z + 1, CRect(392, 132, 72, 40), 1,
-                                                  Big5C("決定"), this);
+    decideButton =
+        CTextButton::CTextButtonCreate(kNameDecideCommand, z + 1, CRect(392, 132, 72, 40), 1, Big5C("決定"), this);
     AddChild(decideButton);
     const CRect area(24, 20, 352, 116);
     labelWindow = CNameFieldLabel::Create(kNameFieldCommand, z + 1, area, "", this);

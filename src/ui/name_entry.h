@@ -65,8 +65,8 @@ int AskSectName(char* buffer, char* second, uint32_t size);
 int AskTitleName(char* buffer, char* second, uint32_t size);
 // Both names in two-byte Big5 characters; with `confirm`, asks message 21001
 // and comes back on No.
-int AskPersonName(char* family, char* given, char* unused1, char* unused2, uint32_t familySize,
-                  uint32_t givenSize, uint32_t unused3, uint32_t unused4, int confirm);
+int AskPersonName(char* family, char* given, char* unused1, char* unused2, uint32_t familySize, uint32_t givenSize,
+                  uint32_t unused3, uint32_t unused4, int confirm);
 
 // The officer's biography: one field of up to 253 bytes, 44 cells a line.
 class CNameEditPanel : public CContainer {

@@ -26,10 +26,10 @@ constexpr int32_t kHeight = 376;
 constexpr uint32_t kDialogZ = 2048;
 
 struct KeyPlace {
-    int dx, y, w;          // x = W - dx
+    int dx, y, w;  // x = W - dx
     uint32_t face;
     uint16_t highlight;
-    bool shifted;          // moved down in the wide layout
+    bool shifted;  // moved down in the wide layout
 };
 
 KeyPlace PlaceOf(uint32_t k) {
@@ -105,8 +105,8 @@ void ClearWindow(CPictureWindow& window) {
 
 }  // namespace
 
-void CNumberKeypad::SetRange(uint32_t min, uint32_t max, uint32_t initial, const char* unitText,
-                             const char* promptText, int canCancel) {
+void CNumberKeypad::SetRange(uint32_t min, uint32_t max, uint32_t initial, const char* unitText, const char* promptText,
+                             int canCancel) {
     minimum = min;
     maximum = std::min(max, kNumberMaximum);
     value = initialValue = initial;
@@ -139,8 +139,8 @@ void CNumberEntryDialog::Create(const CPoint* position, uint32_t z, int wide) {
     for (uint32_t k = 0; k < kNumberKeyCount; ++k) {
         const KeyPlace p = PlaceOf(k);
         const CRect at(W - p.dx, p.y + (p.shifted ? shift : 0), p.w, 36);
-        keys[k] = CTextButton::CreateWithFaces(kNumberKeyFirst + k, z + 1, at, p.face, kText, p.highlight, LabelOf(k), 0,
-                                               (36 - 16) / 2, p.w, 0, 0, this);
+        keys[k] = CTextButton::CreateWithFaces(kNumberKeyFirst + k, z + 1, at, p.face, kText, p.highlight, LabelOf(k),
+                                               0, (36 - 16) / 2, p.w, 0, 0, this);
         AddChild(keys[k]);
     }
     if (!cancellable) keys[kKeyStop]->SetEnabled(0);

@@ -73,8 +73,7 @@ bool DrawPortraitIntoFaces(CSurface* faces, int person, bool fourFaces) {
 
 // ---------------------------------------------------------- portrait button
 
-void CPortraitButton::Create(int who, uint32_t id, uint32_t z, const CPoint& point, CNode* newParent,
-                             uint32_t style) {
+void CPortraitButton::Create(int who, uint32_t id, uint32_t z, const CPoint& point, CNode* newParent, uint32_t style) {
     frameStyle = style;
     CControl::Create(id, z, CRect(point.x, point.y, kFrameWidth, kFrameHeight), newParent);
     buttonFlags = 0;
@@ -108,8 +107,8 @@ CPersonButton::~CPersonButton() {
     DeleteWindow(nameText);
 }
 
-void CPersonButton::Create(int who, uint32_t id, uint32_t z, const CRect& rect, CNode* newParent, int single,
-                           int hide, int centreName) {
+void CPersonButton::Create(int who, uint32_t id, uint32_t z, const CRect& rect, CNode* newParent, int single, int hide,
+                           int centreName) {
     singleFace = single ? 1 : 0;
     hideStrangers = hide ? 1 : 0;
     person = static_cast<uint32_t>(who);
@@ -152,10 +151,8 @@ void CPersonButton::DrawNamePart() {
 
 void CPersonButton::SetShown(int flag) {
     CUpdateScope batch;
-    if (flag)
-        flags |= kWinEnabled;
-    else
-        flags &= ~kWinEnabled;
+    if (flag) flags |= kWinEnabled;
+    else flags &= ~kWinEnabled;
     SetVisible(flag);
     if (namePlate) namePlate->SetVisible(flag);
     if (nameText) nameText->SetVisible(flag);

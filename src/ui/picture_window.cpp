@@ -58,8 +58,8 @@ int CPictureWindow::LoadImage(const CPoint& pos, uint32_t z, uint32_t id, CNode*
 }
 
 int CPictureWindow::CreateSurface(const CPoint& pos, uint32_t z, int format, const CSize& size, CNode* parent,
-                                  const void* pixelSource, const uint16_t* paletteSource,
-                                  const uint8_t* alphaSource, int alphaPlane, int clearAlpha) {
+                                  const void* pixelSource, const uint16_t* paletteSource, const uint8_t* alphaSource,
+                                  int alphaPlane, int clearAlpha) {
     CSurface* picture = ReplaceOwnedSurface();
     if (!picture->bCreate(format, size, pixelSource, paletteSource, alphaPlane, alphaSource, clearAlpha)) return 0;
     PlaceOver(picture, z, CRect{pos.x, pos.y, size.w, size.h}, parent);

@@ -31,9 +31,8 @@ bool IsScrollCommand(int32_t c) {
 }  // namespace
 
 MenuDesc* InitMenuDesc(MenuDesc* desc, const char* const* texts, uint32_t count, uint32_t flags, const CPoint* point,
-                       const uint32_t* shown, const uint32_t* enabled, const int32_t* values,
-                       const uint32_t* textIndex, MenuDesc* const* submenus, const uint32_t* styles,
-                       uint32_t visibleRows) {
+                       const uint32_t* shown, const uint32_t* enabled, const int32_t* values, const uint32_t* textIndex,
+                       MenuDesc* const* submenus, const uint32_t* styles, uint32_t visibleRows) {
     if (!desc) return desc;
     *desc = MenuDesc{};
     desc->flags = flags;
@@ -154,9 +153,8 @@ int CPopupMenu::Build(const MenuDesc* desc, int modal, uint32_t topRow, CPopupMe
     if (cancellable) {
         uint32_t style = small ? 21 : large ? 5 : 13;
         const char* word = (m_flags & MENU_BACK_ROW) ? Big5C("返回") : Big5C("停止");
-        m_cancelRow.reset(CTextButton::CTextButtonCreate(kCancelCommand, z,
-                                                         CRect(m_marginLeft, m_marginTop, m_textWidth, m_rowHeight),
-                                                         style, word, this));
+        m_cancelRow.reset(CTextButton::CTextButtonCreate(
+            kCancelCommand, z, CRect(m_marginLeft, m_marginTop, m_textWidth, m_rowHeight), style, word, this));
         AddChild(m_cancelRow.get());
     }
     if (scrolls) {
@@ -238,8 +236,7 @@ int32_t CPopupMenu::RowAt(const CPoint& p) const {
     if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return -1;
     const int32_t cancel = (m_flags & MENU_CANCELLABLE) ? 1 : 0;
     const CPoint q{p.x - m_marginLeft, p.y - m_marginTop};
-    if (q.x < 0 || q.x >= m_textWidth || q.y < 0 ||
-        q.y >= (static_cast<int32_t>(m_visibleRows) + cancel) * m_rowHeight)
+    if (q.x < 0 || q.x >= m_textWidth || q.y < 0 || q.y >= (static_cast<int32_t>(m_visibleRows) + cancel) * m_rowHeight)
         return -1;
     int32_t r = q.y / m_rowHeight;
     if (cancel) return r == 0 ? static_cast<int32_t>(ShownCount()) : static_cast<int32_t>(m_firstRow) + r - 1;

@@ -17,10 +17,10 @@ class CPictureWindow;
 
 // Behaviour and size bits of a menu.
 enum MenuFlag : uint32_t {
-    MENU_CANCELLABLE = 1,       // a cancel row at the top; a right click cancels
-    MENU_OUTSIDE_CANCELS = 2,   // with 1: a click outside cancels at once
-    MENU_LARGE = 16,            // rows 40 high
-    MENU_SMALL = 32,            // rows 22 high
+    MENU_CANCELLABLE = 1,      // a cancel row at the top; a right click cancels
+    MENU_OUTSIDE_CANCELS = 2,  // with 1: a click outside cancels at once
+    MENU_LARGE = 16,           // rows 40 high
+    MENU_SMALL = 32,           // rows 22 high
     MENU_DRAGGABLE = 64,
     MENU_BACK_ROW = 0x80000000u,  // the cancel row reads "返回"
 };
@@ -48,9 +48,8 @@ struct MenuDesc {
 };
 
 MenuDesc* InitMenuDesc(MenuDesc* desc, const char* const* texts, uint32_t count, uint32_t flags, const CPoint* point,
-                       const uint32_t* shown, const uint32_t* enabled, const int32_t* values,
-                       const uint32_t* textIndex, MenuDesc* const* submenus, const uint32_t* styles,
-                       uint32_t visibleRows);
+                       const uint32_t* shown, const uint32_t* enabled, const int32_t* values, const uint32_t* textIndex,
+                       MenuDesc* const* submenus, const uint32_t* styles, uint32_t visibleRows);
 
 // Runs the menu; the chosen entry's value, or -1 when cancelled (at once, for
 // a descriptor without texts).

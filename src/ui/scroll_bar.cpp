@@ -228,8 +228,7 @@ int CScrollTrack::OnLeftClick(UiEventRecord& ev) {
             if (backward ? start <= along(m) : start + length >= along(m)) break;
         }
     }
-    while (ui->bIsLeftButtonDown()) {
-    }
+    while (ui->bIsLeftButtonDown()) {}
     ev.result = static_cast<int32_t>(SCROLL_PRESS_END);
     return 1;
 }
@@ -286,15 +285,11 @@ void CScrollBar::SetActive(int flag) {
     for (CControl* c : {static_cast<CControl*>(this), static_cast<CControl*>(&first), static_cast<CControl*>(&second),
                         static_cast<CControl*>(&thumb), static_cast<CControl*>(&track)}) {
         c->SetVisible(flag);
-        if (flag)
-            c->flags |= kWinEnabled;
-        else
-            c->flags &= ~kWinEnabled;
+        if (flag) c->flags |= kWinEnabled;
+        else c->flags &= ~kWinEnabled;
     }
-    if (flag)
-        barFlags |= kActive;
-    else
-        barFlags &= ~kActive;
+    if (flag) barFlags |= kActive;
+    else barFlags &= ~kActive;
 }
 
 void CScrollBar::SuspendVisible(int restore) {
@@ -318,12 +313,9 @@ uint32_t CScrollBar::PixelsToValue(uint32_t p, uint32_t length) const {
     if (natural < static_cast<uint32_t>(kScrollBarWidth))
         usable = length > kScrollBarWidth - natural ? length - (kScrollBarWidth - natural) : 0;
     uint32_t value;
-    if (p == 0 || usable == 0)
-        value = minimum;
-    else if (p >= usable)
-        value = maximum;
-    else
-        value = static_cast<uint32_t>((static_cast<uint64_t>(maximum - minimum) * p + usable / 2) / usable) + minimum;
+    if (p == 0 || usable == 0) value = minimum;
+    else if (p >= usable) value = maximum;
+    else value = static_cast<uint32_t>((static_cast<uint64_t>(maximum - minimum) * p + usable / 2) / usable) + minimum;
     return std::min(value, TopPosition());
 }
 
@@ -393,7 +385,8 @@ int CScrollBar::OnThumb(UiEventRecord& ev) {
     const CRect t = track.GetRect();
     if (t.w > 0 && t.h > 0) {
         bool v = bIsVertical();
-        position = PixelsToValue(static_cast<uint32_t>(v ? thumb.y - t.y : thumb.x - t.x), static_cast<uint32_t>(v ? t.h : t.w));
+        position = PixelsToValue(static_cast<uint32_t>(v ? thumb.y - t.y : thumb.x - t.x),
+                                 static_cast<uint32_t>(v ? t.h : t.w));
     }
     return Report(ev);
 }

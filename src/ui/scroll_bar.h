@@ -96,8 +96,12 @@ public:
     virtual int OnThumb(UiEventRecord& ev);
 
     int Create(int vertical, int skin, uint32_t z, const CRect& rect, CNode* parent);
-    int CreateStyleA(int skin, uint32_t z, const CRect& rect, CNode* parent) { return Create(1, skin, z, rect, parent); }
-    int CreateStyleB(int skin, uint32_t z, const CRect& rect, CNode* parent) { return Create(0, skin, z, rect, parent); }
+    int CreateStyleA(int skin, uint32_t z, const CRect& rect, CNode* parent) {
+        return Create(1, skin, z, rect, parent);
+    }
+    int CreateStyleB(int skin, uint32_t z, const CRect& rect, CNode* parent) {
+        return Create(0, skin, z, rect, parent);
+    }
     void SetActive(int flag);
     void SuspendVisible(int restore);
     uint32_t ValueToPixels(uint32_t value, uint32_t length) const;

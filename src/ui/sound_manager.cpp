@@ -315,4 +315,6 @@ int CSoundManager::bGetBGMMinMaxVolume(int* minimum, int* maximum) {
     return 1;
 }
 
-int CSoundManager::bGetBGMSystemMinMaxVolume(int* minimum, int* maximum) { return bGetBGMMinMaxVolume(minimum, maximum); }
+int CSoundManager::bGetBGMSystemMinMaxVolume(int* minimum, int* maximum) {
+    return bGetBGMMinMaxVolume(minimum, maximum);
+}

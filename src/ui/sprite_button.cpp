@@ -7,10 +7,7 @@
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 CSurface* LoadFaceImage(uint32_t id) {
     if (id == 0xFFFFFFFFu) return nullptr;
@@ -65,8 +62,8 @@ void CSpriteButton::Create(uint32_t id, uint32_t z, const CRect& rect, uint32_t 
     BuildFaces(layout);
 }
 
-void CSpriteButton::CreateSkinned(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
-                                  uint8_t layout, CNode* parent) {
+void CSpriteButton::CreateSkinned(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId, uint8_t layout,
+                                  CNode* parent) {
     CControlCreate(id, z, rect, parent);
     if (faceSurface) {
         faceSurface->Free();
@@ -97,10 +94,8 @@ void CSpriteButton::SetFaceImage(const CSurface* source, uint8_t layout) {
     if (!faceSurface || !source) return;
     if (source->Format() < faceSurface->Format()) {
         faceSurface->bCreate(source->Format(), CSize{source->width, source->height}, nullptr, nullptr, 0, nullptr, 0);
-        if (source->Format() == kFormat8)
-            faceSurface->SetColourKey8(static_cast<uint8_t>(source->colourKey));
-        else
-            faceSurface->SetColourKey16(static_cast<uint16_t>(source->colourKey));
+        if (source->Format() == kFormat8) faceSurface->SetColourKey8(static_cast<uint8_t>(source->colourKey));
+        else faceSurface->SetColourKey16(static_cast<uint16_t>(source->colourKey));
         faceSurface->Clear(nullptr);
     }
     faceSurface->BlitWithAlpha(source, nullptr, nullptr, 255);
@@ -110,10 +105,8 @@ void CSpriteButton::SetFaceImage(const CSurface* source, uint8_t layout) {
 void CSpriteButton::SetFaceKey(uint32_t value) {
     if (!faceSurface) return;
     flags |= kWinSolidHit;
-    if (faceSurface->Format() == kFormat8)
-        faceSurface->SetColourKey8(static_cast<uint8_t>(value));
-    else
-        faceSurface->SetColourKey16(static_cast<uint16_t>(value));
+    if (faceSurface->Format() == kFormat8) faceSurface->SetColourKey8(static_cast<uint8_t>(value));
+    else faceSurface->SetColourKey16(static_cast<uint16_t>(value));
 }
 
 void CSpriteButton::SetAlphaHitTest() {
@@ -122,10 +115,8 @@ void CSpriteButton::SetAlphaHitTest() {
 
 void CSpriteButton::SetEnabled(int flag) {
     const uint8_t before = buttonFlags2;
-    if (flag)
-        buttonFlags2 |= kEnabled;
-    else
-        buttonFlags2 &= ~kEnabled;
+    if (flag) buttonFlags2 |= kEnabled;
+    else buttonFlags2 &= ~kEnabled;
     if (before != buttonFlags2) UpdateFace(0);
 }
 
@@ -177,16 +168,12 @@ void CSpriteButton::BuildFaces(uint8_t layout) {
 
 void CSpriteButton::CopyFaceInto(CSurface* s, const CRect& face) const {
     // The key is the low byte of the face sheet's (0x8000 becomes 0).
-    if (s->Format() == kFormat8)
-        s->SetColourKey8(static_cast<uint8_t>(faceSurface->colourKey));
-    else
-        s->SetColourKey16(static_cast<uint16_t>(faceSurface->colourKey & 0xFF));
+    if (s->Format() == kFormat8) s->SetColourKey8(static_cast<uint8_t>(faceSurface->colourKey));
+    else s->SetColourKey16(static_cast<uint16_t>(faceSurface->colourKey & 0xFF));
     s->Clear(nullptr);
     if (faceSurface->HasAlpha()) s->FillAlpha(nullptr, 0);
-    if (s->Format() == kFormat8)
-        s->Blit(faceSurface, nullptr, &face, 255);
-    else
-        s->BlitWithAlpha(faceSurface, nullptr, &face, 255);
+    if (s->Format() == kFormat8) s->Blit(faceSurface, nullptr, &face, 255);
+    else s->BlitWithAlpha(faceSurface, nullptr, &face, 255);
 }
 
 void CSpriteButton::UpdateFace(int pressed) {
@@ -215,8 +202,8 @@ int CSpriteButton::CopyFaceToWindow(CPictureWindow* window, int state) {
     if (!window || state < 0 || state > 3 || !faceSurface || !HasFace(state)) return 0;
     const CRect& face = faceRects[state];
     const bool alpha = faceSurface->HasAlpha();
-    if (!window->CreateSurface(CPoint{x, y}, zOrder + 1, faceSurface->Format(), CSize{face.w, face.h}, parent,
-                               nullptr, faceSurface->palette, nullptr, alpha ? 1 : 0, 0))
+    if (!window->CreateSurface(CPoint{x, y}, zOrder + 1, faceSurface->Format(), CSize{face.w, face.h}, parent, nullptr,
+                               faceSurface->palette, nullptr, alpha ? 1 : 0, 0))
         return 0;
     CopyFaceInto(window->OwnedSurface(), face);
     return 1;
@@ -356,8 +343,7 @@ int CSpriteButton::PressSticky(UiEventRecord& ev) {
     CUiManager* ui = GetUiManager();
     SetPressed(true);
     Deliver(ev);
-    while (ui->bIsLeftButtonDown()) {
-    }
+    while (ui->bIsLeftButtonDown()) {}
     // It stays down until the screen releases it.
     return 0;
 }
@@ -393,16 +379,11 @@ int CSpriteButton::OnLeftClick(UiEventRecord& ev) {
     const CPoint at = CPoint{ev.x, ev.y} + ui->mouse.mouseOrigin;
     if (bIsCoveredAt(at)) return 0;
     int taken = 0;
-    if (buttonFlags2 & kAutoRepeat)
-        taken = PressRepeat(ev);
-    else if (buttonFlags2 & kInstantPress)
-        taken = PressInstant(ev);
-    else if (buttonFlags2 & kStickyPress)
-        taken = PressSticky(ev);
-    else if (buttonFlags2 & kTogglePress)
-        taken = PressToggle(ev);
-    else
-        return TrackButtonPress(this, ev);
+    if (buttonFlags2 & kAutoRepeat) taken = PressRepeat(ev);
+    else if (buttonFlags2 & kInstantPress) taken = PressInstant(ev);
+    else if (buttonFlags2 & kStickyPress) taken = PressSticky(ev);
+    else if (buttonFlags2 & kTogglePress) taken = PressToggle(ev);
+    else return TrackButtonPress(this, ev);
     if (taken) return 1;
     if (buttonFlags2 & kReportDeclined) {
         ev.result = static_cast<int32_t>(commandId);
@@ -453,10 +434,8 @@ int TrackButtonPress(CSpriteButton* button, UiEventRecord& ev) {
 
 int SetButtonPressed(CSpriteButton* button, int flag) {
     if (!button) return 0;
-    if (flag)
-        button->buttonFlags |= CSpriteButton::kPressed;
-    else
-        button->buttonFlags &= static_cast<uint8_t>(~CSpriteButton::kPressed);
+    if (flag) button->buttonFlags |= CSpriteButton::kPressed;
+    else button->buttonFlags &= static_cast<uint8_t>(~CSpriteButton::kPressed);
     button->Refresh();
     return 0;
 }

@@ -35,19 +35,19 @@ public:
     CSpriteButton();
     ~CSpriteButton() override;
 
-    void OnTimer() override;                            // 14
-    int OnLeftClick(UiEventRecord& ev) override;        // 19
-    int OnMouseEnter(UiEventRecord& ev) override;       // 23
-    int OnMouseLeave(UiEventRecord& ev) override;       // 24
-    void Refresh() override;                            // 25
-    virtual void UpdateFace(int pressed);               // 26
-    virtual uint32_t GetRepeatDelay();                  // 27: 500 ms
-    virtual uint32_t GetRepeatInterval();               // 28: 100 ms
-    virtual int PressRepeat(UiEventRecord& ev);         // 29
-    virtual int PressInstant(UiEventRecord& ev);        // 30
-    virtual int PressSticky(UiEventRecord& ev);         // 31
-    virtual int PressToggle(UiEventRecord& ev);         // 32
-    virtual void BuildFaces(uint8_t layout);            // 33
+    void OnTimer() override;                       // 14
+    int OnLeftClick(UiEventRecord& ev) override;   // 19
+    int OnMouseEnter(UiEventRecord& ev) override;  // 23
+    int OnMouseLeave(UiEventRecord& ev) override;  // 24
+    void Refresh() override;                       // 25
+    virtual void UpdateFace(int pressed);          // 26
+    virtual uint32_t GetRepeatDelay();             // 27: 500 ms
+    virtual uint32_t GetRepeatInterval();          // 28: 100 ms
+    virtual int PressRepeat(UiEventRecord& ev);    // 29
+    virtual int PressInstant(UiEventRecord& ev);   // 30
+    virtual int PressSticky(UiEventRecord& ev);    // 31
+    virtual int PressToggle(UiEventRecord& ev);    // 32
+    virtual void BuildFaces(uint8_t layout);       // 33
 
     using CControl::Create;
     // On a constructed button: the control, and the faces of archive image
@@ -55,8 +55,7 @@ public:
     void Create(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId, uint8_t layout, CNode* parent);
     // The same with every button field cleared first; enabled and
     // interactive are set only after the faces are built.
-    void CreateSkinned(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId, uint8_t layout,
-                       CNode* parent);
+    void CreateSkinned(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId, uint8_t layout, CNode* parent);
     void RebuildSkin(uint32_t faceImageId, uint8_t layout);
     void SetFaceImage(const CSurface* source, uint8_t layout);
     void SetFaceKey(uint32_t value);
@@ -73,7 +72,7 @@ public:
 
     bool HasFace(int state) const { return faceRects[state].w != 0 || faceRects[state].h != 0; }
 
-    uint8_t buttonFlags = 0;    // press flags
+    uint8_t buttonFlags = 0;  // press flags
     CSurface* faceSurface = nullptr;
     CPictureWindow* hoverOverlay = nullptr;
     CRect faceRects[4];

@@ -23,10 +23,8 @@ void SpriteTrackRecord::Init(const CSize& sheet, const CSize& frame, uint32_t co
     columns = std::max<uint32_t>(1, static_cast<uint32_t>(std::max(0, sheet.w)) / frameWidth);
     frameCount = count ? count : static_cast<uint32_t>(std::max(0, sheet.h)) / frameHeight * columns;
     frameCount = std::max<uint32_t>(1, frameCount);
-    if (sequenceBytes)
-        SetSequence(sequenceBytes, frameCount);
-    else
-        sequence.clear();
+    if (sequenceBytes) SetSequence(sequenceBytes, frameCount);
+    else sequence.clear();
 }
 
 void SpriteTrackRecord::SetSequence(const uint8_t* bytes, uint32_t length) {
@@ -284,8 +282,8 @@ void CPictureSet::Build(int kind, const CRect& area, uint32_t z, CNode* parent, 
     CAnimationTimer* timer = FindAnimationTimer(timerId);
     count = std::min(n, kPictureSetMax);
     for (uint32_t i = 0; i < count; ++i) {
-        CFallingSprite* s = kind == 0 ? static_cast<CFallingSprite*>(new CRainSprite)
-                                      : static_cast<CFallingSprite*>(new CSnowSprite);
+        CFallingSprite* s =
+            kind == 0 ? static_cast<CFallingSprite*>(new CRainSprite) : static_cast<CFallingSprite*>(new CSnowSprite);
         s->Setup(area, z, baseOpacity, timer, parent);
         if (kind == 0 && s->surface) s->surface->SetColourKey8(0);
         sprites[i] = s;
@@ -302,10 +300,8 @@ void CPictureSet::SetShown(int flag) {
         if (sprites[i]) sprites[i]->SetVisible(flag);
     EndScreenUpdate();
     if (timer) {
-        if (flag)
-            timer->Start(50);
-        else
-            timer->Stop();
+        if (flag) timer->Start(50);
+        else timer->Stop();
     }
     shown = flag ? 1 : 0;
 }

@@ -98,17 +98,17 @@ int CTextButton::CreateStyled(uint32_t id, uint32_t z, const CRect& rect, uint32
 }
 
 CTextButton* CTextButton::CreateWithFaces(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
-                                          uint16_t normal, uint16_t highlight, const char* text, int textX,
-                                          int textY, int textW, int ignored, int largeFont, CNode* parent) {
+                                          uint16_t normal, uint16_t highlight, const char* text, int textX, int textY,
+                                          int textW, int ignored, int largeFont, CNode* parent) {
     auto* b = new CTextButton;
     b->CreateFromImage(id, z, rect, faceImageId, normal, highlight, text, textX, textY, textW, ignored, largeFont,
                        parent);
     return b;
 }
 
-void CTextButton::CreateFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
-                                  uint16_t normal, uint16_t highlight, const char* text, int textX, int textY,
-                                  int textW, int, int largeFont, CNode* parent) {
+void CTextButton::CreateFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId, uint16_t normal,
+                                  uint16_t highlight, const char* text, int textX, int textY, int textW, int,
+                                  int largeFont, CNode* parent) {
     normalColour = normal;
     highlightColour = highlight;
     CControl::Create(id, z, rect, parent);
@@ -149,14 +149,15 @@ void CTextButton::BuildSkin(const CRect& rect, uint32_t styleIndex) {
     int pieceW[3] = {};
     for (int i = 0; i < 3; ++i) pieceW[i] = parts[i] ? parts[i]->width / faces : 0;
     for (int s = 0; s < faces; ++s) {
-        if (pieceW[0] > 0) PutPiece(plainSkin, parts[0], CRect{pieceW[0] * s, 0, pieceW[0], parts[0]->height}, W * s, 0);
+        if (pieceW[0] > 0)
+            PutPiece(plainSkin, parts[0], CRect{pieceW[0] * s, 0, pieceW[0], parts[0]->height}, W * s, 0);
         // A missing middle piece is skipped rather than tiled forever.
         if (pieceW[1] > 0)
             for (int x = pieceW[0]; x < W - pieceW[2]; x += pieceW[1])
                 PutPiece(plainSkin, parts[1], CRect{pieceW[1] * s, 0, pieceW[1], parts[1]->height}, W * s + x, 0);
         if (pieceW[2] > 0)
-            PutPiece(plainSkin, parts[2], CRect{pieceW[2] * s, 0, pieceW[2], parts[2]->height},
-                     W * (s + 1) - pieceW[2], 0);
+            PutPiece(plainSkin, parts[2], CRect{pieceW[2] * s, 0, pieceW[2], parts[2]->height}, W * (s + 1) - pieceW[2],
+                     0);
     }
     for (CSurface* p : parts) FreePicture(p);
 }
@@ -174,7 +175,8 @@ void CTextButton::BuildSkinFromImage(uint32_t faceImageId, const CRect&) {
 }
 
 void CTextButton::CopyPlates() {
-    if (!faceSurface || !plainSkin || faceSurface->width != plainSkin->width || faceSurface->height != plainSkin->height)
+    if (!faceSurface || !plainSkin || faceSurface->width != plainSkin->width ||
+        faceSurface->height != plainSkin->height)
         return;
     std::memcpy(faceSurface->pixels, plainSkin->pixels, plainSkin->GetPixelBytes());
     if (faceSurface->alphaPlane && plainSkin->alphaPlane)
@@ -183,9 +185,9 @@ void CTextButton::CopyPlates() {
     faceSurface->SetDirty(1);
 }
 
-void CTextButton::PrintCaptions(int faces, uint32_t captionStyle, uint16_t normal, uint16_t highlight,
-                                const char* text, bool centredInArea, int textX, int textY, int textW,
-                                int largeFont, uint16_t outlineColour, int outline) {
+void CTextButton::PrintCaptions(int faces, uint32_t captionStyle, uint16_t normal, uint16_t highlight, const char* text,
+                                bool centredInArea, int textX, int textY, int textW, int largeFont,
+                                uint16_t outlineColour, int outline) {
     if (!text || !faceSurface) return;
     const int length = static_cast<int>(StrLen(text));
     for (int s = 0; s < faces; ++s) {
@@ -267,8 +269,8 @@ void DrawPlainButton(CSurface* surface, uint16_t faceColour, const char* text, u
     printer.PrintAtXY(x, (h - 16) / 2 + pressed, text);
 }
 
-CTextLabel* CTextLabel::CTextLabelCreate(uint32_t id, uint32_t z, const CRect& rect, const char* caption,
-                                         CNode* parent, int centredFlag, int alpha) {
+CTextLabel* CTextLabel::CTextLabelCreate(uint32_t id, uint32_t z, const CRect& rect, const char* caption, CNode* parent,
+                                         int centredFlag, int alpha) {
     auto* label = new CTextLabel;
     label->CControlCreate(id, z, rect, parent);
     if (caption) StrCopyN(label->text, caption, sizeof label->text - 1);

@@ -11,12 +11,12 @@
 class CSurface;
 
 struct TextButtonStyle {
-    uint32_t firstImage;   // left cap, middle, right cap (or the one picture)
-    uint16_t highlight;    // caption colour of the pressed and hover faces
-    bool largeFont;        // the 24-pixel font, else the 16-pixel one
-    int areaX, areaY;      // the caption area: offsets,
-    int areaW, areaH;      // and the width and height relative to the button's
-    bool onePicture;       // every face whole in one picture
+    uint32_t firstImage;  // left cap, middle, right cap (or the one picture)
+    uint16_t highlight;   // caption colour of the pressed and hover faces
+    bool largeFont;       // the 24-pixel font, else the 16-pixel one
+    int areaX, areaY;     // the caption area: offsets,
+    int areaW, areaH;     // and the width and height relative to the button's
+    bool onePicture;      // every face whole in one picture
 };
 constexpr int kTextButtonStyles = 23;
 extern const TextButtonStyle kTextButtonStyleTable[kTextButtonStyles];
@@ -33,11 +33,11 @@ public:
 
     using CSpriteButton::Create;
     // Constructs and creates a button of the style with the style's colours.
-    static CTextButton* CTextButtonCreate(uint32_t id, uint32_t z, const CRect& rect, uint32_t style,
-                                          const char* text, CNode* parent);
+    static CTextButton* CTextButtonCreate(uint32_t id, uint32_t z, const CRect& rect, uint32_t style, const char* text,
+                                          CNode* parent);
     void Create(uint32_t id, uint32_t z, const CRect& rect, uint32_t style, const char* text, CNode* parent);
-    int CreateStyled(uint32_t id, uint32_t z, const CRect& rect, uint32_t style, uint16_t normal,
-                     uint16_t highlight, const char* text, CNode* parent);
+    int CreateStyled(uint32_t id, uint32_t z, const CRect& rect, uint32_t style, uint16_t normal, uint16_t highlight,
+                     const char* text, CNode* parent);
     // Faces from one finished picture holding the four faces at the button's
     // size; the caption at the given place.
     static CTextButton* CreateWithFaces(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,

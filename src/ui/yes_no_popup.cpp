@@ -62,7 +62,8 @@ CPoint PlaceYesNoPopup(CPoint at, const CSize& size, const CRect* keepClear, con
     if (at.x == -1) at.x = (screen.w - size.w) / 2;
     if (at.y == -1) at.y = (screen.h - size.h) / 2;
     auto onScreen = [&](CPoint p) {
-        return CPoint{std::clamp(p.x, 0, std::max(0, screen.w - size.w)), std::clamp(p.y, 0, std::max(0, screen.h - size.h))};
+        return CPoint{std::clamp(p.x, 0, std::max(0, screen.w - size.w)),
+                      std::clamp(p.y, 0, std::max(0, screen.h - size.h))};
     };
     at = onScreen(at);
     if (!keepClear || keepClear->w <= 0 || keepClear->h <= 0) return at;
@@ -202,8 +203,8 @@ void CPopupHint::Build(int32_t px, int32_t py, const char* text, int withButton)
     m_hasButton = withButton != 0;
     if (m_hasButton) {
         int32_t bx = std::clamp((width - 72) / 2, 0, std::max(0, width - 72));
-        m_button = CTextButton::CTextButtonCreate(kYes, kPopupZ + 1, CRect(bx, static_cast<int32_t>(lines) * 20 + 12, 72, 40),
-                                                  1, Big5C("確認"), this);
+        m_button = CTextButton::CTextButtonCreate(
+            kYes, kPopupZ + 1, CRect(bx, static_cast<int32_t>(lines) * 20 + 12, 72, 40), 1, Big5C("確認"), this);
         AddChild(m_button);
     }
     BeginScreenUpdate();

@@ -63,16 +63,12 @@ int GetOrderKindClass(int kind) {
     case ORDER_ATTACK_PLACE:
     case ORDER_MOVE_TO_PLACE:
     case ORDER_GO_HOME:
-    case ORDER_BESIEGE:
-        return 1;
+    case ORDER_BESIEGE: return 1;
     case ORDER_ATTACK_ARMY:
-    case ORDER_JOIN_ARMY:
-        return 0;
+    case ORDER_JOIN_ARMY: return 0;
     case ORDER_WALK_TO_POINT:
-    case ORDER_FREE:
-        return 2;
-    default:
-        return 4;
+    case ORDER_FREE: return 2;
+    default: return 4;
     }
 }
 
@@ -236,7 +232,8 @@ int CArmy::GetSpokesman() const {
 }
 
 void CArmy::SetOfficerToSpeaker(int slot) {
-    if (slot >= 0 && slot < 5) m_record.troops.officers[slot] = static_cast<uint16_t>(GetFactionSpeaker(m_record.state.owner));
+    if (slot >= 0 && slot < 5)
+        m_record.troops.officers[slot] = static_cast<uint16_t>(GetFactionSpeaker(m_record.state.owner));
 }
 
 const char* CArmy::GetSizeLabel() const {
@@ -286,22 +283,18 @@ int CArmy::bIsOrderValidFor(const CArmy& army, const ArmyOrder& order) {
     switch (order.kind) {
     case ORDER_ATTACK_PLACE:
         return IsCastleOrFort(order.target) && GetPlaceById(order.target).GetOwnerFactionId() != owner;
-    case ORDER_MOVE_TO_PLACE:
-        return bIsValidPlaceId(order.target);
+    case ORDER_MOVE_TO_PLACE: return bIsValidPlaceId(order.target);
     case ORDER_ATTACK_ARMY:
         return bIsValidArmyIndex(order.target) && GetArmyByIndex(order.target).IsActive() &&
                GetArmyByIndex(order.target).m_record.state.owner != owner;
-    case ORDER_JOIN_ARMY:
-        return bIsValidArmyIndex(order.target) && GetArmyByIndex(order.target).IsActive();
+    case ORDER_JOIN_ARMY: return bIsValidArmyIndex(order.target) && GetArmyByIndex(order.target).IsActive();
     case ORDER_GO_HOME:
         return army.IsUnrestricted() ||
                (bIsValidPlaceId(order.target) && GetPlaceById(order.target).GetOwnerFactionId() == owner);
     case ORDER_BESIEGE:
     case ORDER_HOLD:
-    case ORDER_NONE:
-        return 1;
-    default:
-        return 0;
+    case ORDER_NONE: return 1;
+    default: return 0;
     }
 }
 
@@ -369,15 +362,13 @@ int CArmy::bApplyOrder(const ArmyOrder& order) {
             return 0;
         }
         break;
-    case 2:
-        m_record.state.word |= ARMY_DEPARTED;
-        break;
-    default:
-        break;
+    case 2: m_record.state.word |= ARMY_DEPARTED; break;
+    default: break;
     }
     ClearPlaceMarks();
     m_record.order = order;
-    if (IsUnrestricted() && (order.kind <= ORDER_MOVE_TO_PLACE || order.kind == ORDER_GO_HOME || order.kind == ORDER_BESIEGE) &&
+    if (IsUnrestricted() &&
+        (order.kind <= ORDER_MOVE_TO_PLACE || order.kind == ORDER_GO_HOME || order.kind == ORDER_BESIEGE) &&
         bIsValidPlaceId(order.target) && !bIsTownId(order.target))
         GetPlaceById(order.target).SetArmyFlag(1);
     return 1;
@@ -401,7 +392,8 @@ void ReleasePlaceArmyMark(int place) {
 void CArmy::ClearPlaceMarks() {
     if (!IsUnrestricted()) return;
     const int kind = m_record.order.kind;
-    if (kind != ORDER_ATTACK_PLACE && kind != ORDER_MOVE_TO_PLACE && kind != ORDER_GO_HOME && kind != ORDER_BESIEGE) return;
+    if (kind != ORDER_ATTACK_PLACE && kind != ORDER_MOVE_TO_PLACE && kind != ORDER_GO_HOME && kind != ORDER_BESIEGE)
+        return;
     const int target = m_record.order.target;
     if (!bIsValidPlaceId(target) || target == m_record.state.place) return;
     m_record.order.target = 65535;  // this army no longer holds the mark
@@ -464,7 +456,8 @@ int CArmy::bCanAttackPlace(int place) const {
 int CArmy::bCanAttackArmy(int targetIndex) const {
     if (!bIsValidArmyIndex(targetIndex)) return 0;
     const CArmy& t = GetArmyByIndex(targetIndex);
-    if (!IsActive() || !t.IsActive() || m_record.troops.soldiers == 0 || m_record.troops.morale == 0 || !t.bIsFit()) return 0;
+    if (!IsActive() || !t.IsActive() || m_record.troops.soldiers == 0 || m_record.troops.morale == 0 || !t.bIsFit())
+        return 0;
     const int owner = m_record.state.owner, other = t.m_record.state.owner;
     if (!bIsValidFactionId(owner)) return 0;
     if (other == FACTION_SIDE_A || other == FACTION_SIDE_B) return 1;
@@ -522,8 +515,11 @@ void CArmy::GiveTroopsToPlace() {
     const uint64_t sum = static_cast<uint64_t>(placeWeight) + armyWeight;
     int morale = 0, training = 0;
     if (sum != 0) {
-        morale = static_cast<int>((static_cast<uint64_t>(p.GetMorale()) * placeWeight + static_cast<uint64_t>(t.morale) * armyWeight) / sum);
-        training = static_cast<int>((static_cast<uint64_t>(p.GetTraining()) * placeWeight + static_cast<uint64_t>(t.training) * armyWeight) / sum);
+        morale = static_cast<int>(
+            (static_cast<uint64_t>(p.GetMorale()) * placeWeight + static_cast<uint64_t>(t.morale) * armyWeight) / sum);
+        training = static_cast<int>(
+            (static_cast<uint64_t>(p.GetTraining()) * placeWeight + static_cast<uint64_t>(t.training) * armyWeight) /
+            sum);
         morale = std::clamp(morale, 20, 100);
         training = std::min(training, 100);
     }
@@ -714,10 +710,21 @@ int GetPersonTroopLimit(int person) {
     else cls = GetPerson(person).GetClass();
     switch (cls) {
     case 1: return 1500;
-    case 2: case 15: case 20: return 2000;
+    case 2:
+    case 15:
+    case 20: return 2000;
     case 3: return 2500;
-    case 4: case 16: case 21: return 3000;
-    case 5: case 6: case 7: case 8: case 17: case 18: case 22: case 23: return 4000;
+    case 4:
+    case 16:
+    case 21: return 3000;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 17:
+    case 18:
+    case 22:
+    case 23: return 4000;
     default: return 1000;
     }
 }
@@ -821,7 +828,8 @@ int CArmy::AfterStep() {
         if (FireTrigger(context) && (!IsActive() || !IsIdle())) return 1;
     }
     // The protagonist's fleet stopped at a place plays its order there.
-    if (bIsPlayerArmy() && IsIdle() && bIsValidPlaceId(GetCurrentPlaceId()) && RunFleetOrderAtPlace(GetCurrentPlaceId()))
+    if (bIsPlayerArmy() && IsIdle() && bIsValidPlaceId(GetCurrentPlaceId()) &&
+        RunFleetOrderAtPlace(GetCurrentPlaceId()))
         return 1;
     if (IsIdle() && kind == ORDER_ATTACK_ARMY && MeetTargetArmy()) return 1;
     if (!CheckNoShellRequest()) return 0;
@@ -844,7 +852,8 @@ int CArmy::MeetTargetArmy() {
     if (!IsOnSameCell(target)) return 0;
     if (IsUnrestricted() && bIsValidArmyIndex(m_record.order.link)) return 0;
     StopRoute();
-    const bool marching = target.GetMoveTargetKind() == MOVE_TARGET_PLACE && (target.m_record.state.word & ARMY_ATTACKING);
+    const bool marching =
+        target.GetMoveTargetKind() == MOVE_TARGET_PLACE && (target.m_record.state.word & ARMY_ATTACKING);
     if (bCanAttackArmy(t) && (target.GetMoveTargetKind() == MOVE_TARGET_NONE || marching)) {
         Battle(nGetIndex(), t);
         return 1;
@@ -889,8 +898,7 @@ int CArmy::ArriveAtTarget() {
             if (bIsPlayerArmy()) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_GIVES_UP, GetCommander(), 0);
             ReturnHome();
             return 1;
-        default:
-            return 0;
+        default: return 0;
         }
     }
     case ORDER_MOVE_TO_PLACE:
@@ -904,8 +912,7 @@ int CArmy::ArriveAtTarget() {
             return 1;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -918,10 +925,10 @@ int CArmy::DecideAtTarget(int place) {
         return 0;
     }
     const CArmy& l = GetArmyByIndex(link);
-    const bool fails = !l.IsActive() || l.GetTargetPlaceId() != place ||
-                       (l.GetMoveTargetKind() == MOVE_TARGET_PLACE && l.m_record.state.targetPlace != place) ||
-                       (l.m_record.state.owner != m_record.state.owner &&
-                        Status(m_record.state.owner, l.m_record.state.owner) == 0);
+    const bool fails =
+        !l.IsActive() || l.GetTargetPlaceId() != place ||
+        (l.GetMoveTargetKind() == MOVE_TARGET_PLACE && l.m_record.state.targetPlace != place) ||
+        (l.m_record.state.owner != m_record.state.owner && Status(m_record.state.owner, l.m_record.state.owner) == 0);
     if (fails) return 1;
     return battle ? 0 : 2;
 }
@@ -950,7 +957,8 @@ int CArmy::ChooseActionAtPlace(int place) {
     const int other = GetPlaceById(place).GetOwnerFactionId();
     const int owner = m_record.state.owner;
     const bool allied = SameKind(owner, other) && GetFactionById(owner).GetAllianceTerm(other) > 0;
-    const bool hostile = bIsForceFactionId(owner) && bIsForceFactionId(other) ? GetFactionById(owner).HasHostility(other) != 0 : true;
+    const bool hostile =
+        bIsForceFactionId(owner) && bIsForceFactionId(other) ? GetFactionById(owner).HasHostility(other) != 0 : true;
     const bool goingHome = m_record.order.kind == ORDER_GO_HOME;
     if (index == 0) {
         const int target = GetTargetPlaceId();
@@ -1001,7 +1009,8 @@ int CArmy::ChooseActionAtPlace(int place) {
     } else {
         choice = goingHome ? 3 : 1;
     }
-    if (index == 0) g_MessageWindow.ShowMessage(commander, choice == 0 ? 11118 : choice == 1 ? 11119 : 11120, commander, 0);
+    if (index == 0)
+        g_MessageWindow.ShowMessage(commander, choice == 0 ? 11118 : choice == 1 ? 11119 : 11120, commander, 0);
     g_MessageWindow.End();
     return choice;
 }
@@ -1027,7 +1036,8 @@ void CArmy::DailyUpdate() {
             }
         } else if (m_record.order.kind == ORDER_ATTACK_ARMY && bIsValidArmyIndex(target)) {
             const CArmy& t = GetArmyByIndex(target);
-            if (t.IsActive() && t.GetMoveTargetKind() == MOVE_TARGET_PLACE && (t.m_record.state.word & ARMY_ATTACKING)) {
+            if (t.IsActive() && t.GetMoveTargetKind() == MOVE_TARGET_PLACE &&
+                (t.m_record.state.word & ARMY_ATTACKING)) {
                 // The army it falls on is his, or besieges beside his army 0.
                 bool his = target == 0;
                 if (!his) {
@@ -1217,12 +1227,15 @@ void CArmy::SettleOpenBattle(int a, int b, int outcome, const bool* sideA, const
     if (endEventRan) SettleBattleMarks();
 }
 
-void CArmy::SettleSiegeBattle(CWarRecord& record, int a, int b, int outcome, const bool* sideB, const CFieldBattle& battle) {
+void CArmy::SettleSiegeBattle(CWarRecord& record, int a, int b, int outcome, const bool* sideB,
+                              const CFieldBattle& battle) {
     CArmy& attacker = GetArmyByIndex(a);
-    const bool attackingB = attacker.IsActive() && attacker.GetOrderKind() == ORDER_ATTACK_ARMY && attacker.GetTargetArmyIndex() == b;
+    const bool attackingB =
+        attacker.IsActive() && attacker.GetOrderKind() == ORDER_ATTACK_ARMY && attacker.GetTargetArmyIndex() == b;
     auto dissolveFlaggedJoinersOfB = [&] {
         for (int i = 0; i < ARMY_COUNT; ++i)
-            if (sideB[i] && i != b && battle.IsArmySideFlagged(i) && GetArmyByIndex(i).IsActive()) GetArmyByIndex(i).Dissolve();
+            if (sideB[i] && i != b && battle.IsArmySideFlagged(i) && GetArmyByIndex(i).IsActive())
+                GetArmyByIndex(i).Dissolve();
     };
     if (outcome == 0) {
         // The relief broke the siege: the besiegers are dissolved.

@@ -39,7 +39,9 @@ std::string FixedText(const char* text, size_t n) { return std::string(text, str
 
 namespace {
 
-int HeadHome(int head) { return bIsAnyPersonId(head) && head < PERSON_BOUND ? GetPersonOrTownspersonById(head).GetHomePlaceId() : PLACE_NONE; }
+int HeadHome(int head) {
+    return bIsAnyPersonId(head) && head < PERSON_BOUND ? GetPersonOrTownspersonById(head).GetHomePlaceId() : PLACE_NONE;
+}
 
 CPerson* HeadPerson(int head) { return bIsPersonId(head) ? &GetPerson(head) : nullptr; }
 
@@ -123,7 +125,9 @@ std::string CMountainBand::GetNameReading() const {
     return FixedText(GetNameRecord().second, sizeof GetNameRecord().second);
 }
 CPerson* CMountainBand::GetHeadPerson() const { return HeadPerson(GetHeadId()); }
-int CMountainBand::nGetDominance() const { return CountFortsOwnedBy(FIRST_MOUNTAIN_FORT, MOUNTAIN_FORT_COUNT, GetId()); }
+int CMountainBand::nGetDominance() const {
+    return CountFortsOwnedBy(FIRST_MOUNTAIN_FORT, MOUNTAIN_FORT_COUNT, GetId());
+}
 int CMountainBand::GetHomePlaceId() const { return HeadHome(GetHeadId()); }
 int CMountainBand::GetSupportedForce() const { return FirstSupportedForce(*this); }
 int CMountainBand::GetCalcType() const { return m_record ? (m_record->word2 >> 3) & 3 : 0; }
@@ -181,7 +185,8 @@ int PickFreeWaterBandEmblem() { return PickFreeEmblem(IsWaterBandEmblemUsed); }
 
 void CMountainBand::ChooseEmblem() {
     int e = PreferredEmblem(GetHeadId());
-    SetEmblemIndex(e < BAND_EMBLEM_COUNT && !IsMountainBandEmblemUsed(e, nGetIndex()) ? e : PickFreeMountainBandEmblem());
+    SetEmblemIndex(e < BAND_EMBLEM_COUNT && !IsMountainBandEmblemUsed(e, nGetIndex()) ? e
+                                                                                      : PickFreeMountainBandEmblem());
 }
 
 void CMountainBand::FoundUnderHead(int head) {
@@ -393,7 +398,9 @@ int CWaterwayZone::GetNeighbour(int k) const {
     if (k < 0 || k >= 3 || !m_static || m_static->neighbours[k] >= WATERWAY_COUNT) return WATERWAY_NONE;
     return m_static->neighbours[k];
 }
-std::string CWaterwayZone::GetName() const { return m_static ? FixedText(m_static->name, sizeof m_static->name) : std::string(); }
+std::string CWaterwayZone::GetName() const {
+    return m_static ? FixedText(m_static->name, sizeof m_static->name) : std::string();
+}
 int CWaterwayZone::GetPortOwner() const {
     int port = GetPort();
     return bIsSeaFortId(port) ? GetPlaceById(port).GetOwnerFactionId() : FACTION_NONE;

@@ -79,7 +79,9 @@ public:
     void SetCanBuildIronclads(int n);
     void SetCalcType(int n);
     // The four flags of word 0 (bits 4..7) that the band's decisions keep.
-    int GetDecisionFlag(int i) const { return m_record && i >= 0 && i < 4 ? static_cast<int>((m_record->word0 >> (4 + i)) & 1) : 0; }
+    int GetDecisionFlag(int i) const {
+        return m_record && i >= 0 && i < 4 ? static_cast<int>((m_record->word0 >> (4 + i)) & 1) : 0;
+    }
     void SetDecisionFlag(int i, int on);
     int GetLeaderPlaceId() const;
     void ChooseEmblem();

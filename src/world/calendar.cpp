@@ -132,10 +132,10 @@ struct CouncilNotice {
 };
 CouncilNotice CouncilNoticeOf(int factionKind) {
     switch (factionKind) {
-        case FACTION_KIND_MERCHANT_HOUSE: return {10006, 10011, 1073};
-        case FACTION_KIND_MOUNTAIN_BAND: return {10005, 10009, 1079};
-        case FACTION_KIND_WATER_BAND: return {10004, 10010, 1079};
-        default: return {10003, 10008, 1073};
+    case FACTION_KIND_MERCHANT_HOUSE: return {10006, 10011, 1073};
+    case FACTION_KIND_MOUNTAIN_BAND: return {10005, 10009, 1079};
+    case FACTION_KIND_WATER_BAND: return {10004, 10010, 1079};
+    default: return {10003, 10008, 1073};
     }
 }
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 int GetYearIndex();
-int GetYear();   // as shown: year index + 135
+int GetYear();  // as shown: year index + 135
 int GetMonth();
 int GetDay();
 int GetQuarter();

@@ -24,10 +24,10 @@
 
 namespace {
 
-const int kClassStipends[24] = {0, 5, 10, 20, 50, 100, 0, 0, 0, 10, 50, 100,
-                                0, 0, 10, 50, 100, 0,  0, 10, 50, 100, 0, 0};
-const int kMeritThresholds[24] = {0, 0,   200,  600,  1400, 3000,  6000, 10000, 60000, 0,    300,  1500,
-                                  6000, 60000, 0, 300, 1500, 6000, 60000, 0, 300, 1500, 6000, 60000};
+const int kClassStipends[24] = {0, 5, 10, 20, 50,  100, 0, 0,  0,  10,  50, 100,
+                                0, 0, 10, 50, 100, 0,   0, 10, 50, 100, 0,  0};
+const int kMeritThresholds[24] = {0,    0,     200, 600, 1400, 3000, 6000,  10000, 60000, 0,    300,  1500,
+                                  6000, 60000, 0,   300, 1500, 6000, 60000, 0,     300,   1500, 6000, 60000};
 
 // The line of a faction kind: first class, last ordinary class, offer tops.
 struct Line {
@@ -359,7 +359,9 @@ void RehireEventPerson(int oldFaction, int person) {
             if (static_cast<int>(all[i]) != oldFaction && static_cast<int>(all[i]) != mine)
                 lists[k][counts[k]++] = all[i];
     }
-    auto pick = [&](int k) { return counts[k] ? static_cast<int>(lists[k][Rand(static_cast<uint16_t>(counts[k]))]) : FACTION_NONE; };
+    auto pick = [&](int k) {
+        return counts[k] ? static_cast<int>(lists[k][Rand(static_cast<uint16_t>(counts[k]))]) : FACTION_NONE;
+    };
     int chosen = FACTION_NONE;
     switch (GetFactionKind(oldFaction)) {
     case FACTION_KIND_MERCHANT_HOUSE: chosen = pick(0); break;
@@ -467,8 +469,8 @@ void TakeUpHouseContacts(int house) {
 
 uint32_t AdoptOldHeadsFollowers(CPerson& q, int head) {
     int id = q.GetId();
-    bool kin = bIsPersonOrTownspersonId(id) && (GetPersonTable().CoreRows()[id].firstParent == head ||
-                                                 bAreSiblings(id, head));
+    bool kin =
+        bIsPersonOrTownspersonId(id) && (GetPersonTable().CoreRows()[id].firstParent == head || bAreSiblings(id, head));
     SetPersonQualified(id, kin && q.GetVassalStatus() != 3 ? 1 : 0);
     q.InitLoyalty(head);
     return 1;
@@ -525,7 +527,8 @@ void InstallFactionHead(int person, int secondCallback, int keepHome) {
     for (int q = 0; q < STATUS_PERSON_COUNT; ++q) {
         CEventPerson& o = GetPerson(q);
         int s = o.GetVassalStatus();
-        if (q == person || o.GetFactionId() != faction || (s != 2 && s != 3) || o.GetStoredSuperior() != oldSuperiorMark)
+        if (q == person || o.GetFactionId() != faction || (s != 2 && s != 3) ||
+            o.GetStoredSuperior() != oldSuperiorMark)
             continue;
         o.SetStanding(1, PERSON_NONE);
         o.SetHomePlace(p.GetHomePlaceId());
@@ -590,7 +593,8 @@ void TransferHoldings(int oldHolder, int newHolder, int country) {
     default: return;
     }
     for (int place = first; place < end; ++place)
-        if (GetPlaceById(place).GetHolderId() == oldHolder && inCountry(place)) GetPlaceById(place).SetHolderId(newHolder);
+        if (GetPlaceById(place).GetHolderId() == oldHolder && inCountry(place))
+            GetPlaceById(place).SetHolderId(newHolder);
 }
 
 void MoveCastleResidents(int from, int to) {
@@ -612,10 +616,8 @@ int RemovePersonFromArmies(int person) {
         if (!army.IsActive()) continue;
         for (int slot = 0; slot < 5; ++slot) {
             if (army.GetOfficer(slot) != person) continue;
-            if (slot == 0)
-                army.Disband();
-            else
-                army.Record().troops.officers[slot] = PERSON_NONE;
+            if (slot == 0) army.Disband();
+            else army.Record().troops.officers[slot] = PERSON_NONE;
             if (bIsPersonId(person)) GetPerson(person).SetInArmy(0);
             return 1;
         }
@@ -714,10 +716,8 @@ int DefectToRebel(int rebel, int force, int mode) {
         if (pull <= 60) continue;
         o.SetFaction(faction);
         if (cls < 6) o.SetHomePlace(seat);
-        if (standing == 3)
-            o.SetStanding(1, PERSON_NONE);
-        else if (standing < 2)
-            FollowersFollow(q);
+        if (standing == 3) o.SetStanding(1, PERSON_NONE);
+        else if (standing < 2) FollowersFollow(q);
         if (cls > bestClass) bestClass = cls, best = q;
     }
     return best;

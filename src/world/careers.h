@@ -63,4 +63,3 @@ int GetNetStipend(int person);
 // A person is lost to the world (taken in battle and not come back): his
 // posts, jobs and following pass on.
 void OnPersonLost(int person);
-

@@ -116,9 +116,15 @@ int CCastle::IsOwnerFriendlyToProtagonist() const {
 
 int CCastle::GetHarvestMonth(int province) {
     switch (province) {
-    case 0: case 1: return 8;
-    case 2: case 3: case 4: case 5: return 7;
-    case 6: case 7: case 8: return 6;
+    case 0:
+    case 1: return 8;
+    case 2:
+    case 3:
+    case 4:
+    case 5: return 7;
+    case 6:
+    case 7:
+    case 8: return 6;
     default: return -1;
     }
 }
@@ -130,10 +136,8 @@ void CCastle::DailyWork() {
     const int day = GetDay();
     const bool battle = GetBattleFlag();
     if (!battle && (day == 0 || day == 10 || day == 20)) {
-        if (GetMorale() >= 86)
-            ReduceMorale(Rand(2));
-        else if (GetMorale() < 50)
-            SetMorale(GetMorale() + Rand(2));
+        if (GetMorale() >= 86) ReduceMorale(Rand(2));
+        else if (GetMorale() < 50) SetMorale(GetMorale() + Rand(2));
     }
     const int castellan = GetHolderId();
     if (IsHolderResident() && !bIsLordsSeat()) {
@@ -173,10 +177,8 @@ void CCastle::PayUpkeep(int cost) {
     SetProvisions(0);
     ReduceMorale(20);
     int defence = GetDefence();
-    if (defence >= 30)
-        SubDefenceFloored(10);
-    else if (defence >= 21)
-        SubDefenceFloored(20);
+    if (defence >= 30) SubDefenceFloored(10);
+    else if (defence >= 21) SubDefenceFloored(20);
 }
 
 void CCastle::MonthlyWork() {
@@ -214,8 +216,7 @@ void CCastle::MonthlyWork() {
     }
     if (GetMonth() == 0 && !IsFastForward()) {
         int population = GetPopulation();
-        if (GetControl() < 41 || bIsRioting())
-            nSubPopulation(population / 10);
+        if (GetControl() < 41 || bIsRioting()) nSubPopulation(population / 10);
         else if (GetControl() > 59)
             nAddPopulation(static_cast<int>(static_cast<int64_t>(population) * GetFarming() * GetControl() / 600000));
     }

@@ -75,12 +75,16 @@ int DrawPlainSmallFace(CSurface* surface, int person, const CPoint* point) {
 // ------------------------------------------------------------- descriptors
 
 uint32_t GetCatalogueEntryWord(int id) { return g_catalogueWords[id >= 0 && id < CATALOGUE_COUNT ? id : 0]; }
-uint32_t GetCatalogueFrameImageId(int id) { return CATALOGUE_FRAME_IMAGE_BASE + (GetCatalogueEntryWord(id) & CATALOGUE_FRAME); }
+uint32_t GetCatalogueFrameImageId(int id) {
+    return CATALOGUE_FRAME_IMAGE_BASE + (GetCatalogueEntryWord(id) & CATALOGUE_FRAME);
+}
 int GetCatalogueEntrySubKind(int id) { return static_cast<int>((GetCatalogueEntryWord(id) & CATALOGUE_SUB_KIND) >> 5); }
 int GetCatalogueEntryGrade(int id) { return static_cast<int>((GetCatalogueEntryWord(id) & CATALOGUE_GRADE) >> 10); }
 int GetCatalogueEntryFlag13(int id) { return (GetCatalogueEntryWord(id) & CATALOGUE_FLAG13) ? 1 : 0; }
 int bIsCatalogueEntryListed(int id) { return (GetCatalogueEntryWord(id) & CATALOGUE_LISTED) ? 1 : 0; }
-int GetCatalogueEntryCategory(int id) { return static_cast<int>((GetCatalogueEntryWord(id) & CATALOGUE_CATEGORY) >> 20); }
+int GetCatalogueEntryCategory(int id) {
+    return static_cast<int>((GetCatalogueEntryWord(id) & CATALOGUE_CATEGORY) >> 20);
+}
 uint32_t GetCataloguePictureImageId(int id) { return CATALOGUE_PICTURE_IMAGE_BASE + (GetCatalogueEntryWord(id) >> 24); }
 
 // ------------------------------------------------------------------ records
@@ -166,7 +170,7 @@ int DrawCatalogueCard(int id, CSurface* target, int showName, int constant) {
         int gap = length / 2 - 1 < 0 ? 0 : length / 2 - 1;
         int x = (static_cast<int>(CARD_WIDTH) - 8 * length - gap) / 2;
         CTextPrinter printer(target);  // 8 x 16 cells: a Big5 character is two
-        printer.spacingX = 1;           // one pixel between characters
+        printer.spacingX = 1;          // one pixel between characters
         printer.wrap = 0;
         printer.SetColour(kWhite);
         printer.FitToSurface();

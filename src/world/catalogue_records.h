@@ -14,13 +14,13 @@ constexpr int CATALOGUE_FIRST_TACTIC = 1003;
 constexpr int CATALOGUE_FIRST_SECRET_ART = 1064;
 
 // Descriptor bits.
-constexpr uint32_t CATALOGUE_FRAME = 0x0000001F;        // card frame: image 90113 + frame
-constexpr uint32_t CATALOGUE_SUB_KIND = 0x000003E0;     // read by the catalogue query's kind filter
+constexpr uint32_t CATALOGUE_FRAME = 0x0000001F;     // card frame: image 90113 + frame
+constexpr uint32_t CATALOGUE_SUB_KIND = 0x000003E0;  // read by the catalogue query's kind filter
 constexpr uint32_t CATALOGUE_GRADE = 0x00001C00;
 constexpr uint32_t CATALOGUE_FLAG13 = 0x00002000;
-constexpr uint32_t CATALOGUE_LISTED = 0x00080000;       // takes part in the per-category lists
+constexpr uint32_t CATALOGUE_LISTED = 0x00080000;  // takes part in the per-category lists
 constexpr uint32_t CATALOGUE_CATEGORY = 0x00700000;
-constexpr uint32_t CATALOGUE_PICTURE = 0xFF000000;      // entry picture: image 90125 + number
+constexpr uint32_t CATALOGUE_PICTURE = 0xFF000000;  // entry picture: image 90125 + number
 constexpr uint32_t CATALOGUE_FRAME_IMAGE_BASE = 90113;
 constexpr uint32_t CATALOGUE_PICTURE_IMAGE_BASE = 90125;
 // Bit 3 of a scenic site's flag word: its entry is not listed.
@@ -49,12 +49,12 @@ struct ScenicSiteRecord {
 struct TechniqueRecord {
     char name[15];
     uint8_t unused[13];
-    uint8_t power;       // byte 28
+    uint8_t power;  // byte 28
     uint8_t spare[3];
     // Bits 0..4 kind, 8..11 cost in points, 12..15 status time, 16..19 weapon
     // kind (6 any), 20..23 backdrop (0 none, else 1 + its index).
     uint32_t word;
-    uint32_t extra;      // the sect mask: bit k for the sect of name index k
+    uint32_t extra;  // the sect mask: bit k for the sect of name index k
 };
 
 struct TacticRecord {

@@ -170,30 +170,29 @@ void CheckProtagonistCommissionOnArrival(int place) {
     if (status == 0) return;
     ProtagonistRecord& w = Work();
     switch (w.workKind) {
-        case COMMISSION_HIRED_HAND:
-            if (status != 2 && w.workTarget == place) HiredHandScene();
-            break;
-        case COMMISSION_BANDITS: {
-            CPlace& p = GetPlaceById(place);
-            if (!p.GetStateBits(kPlaceBanditsDealtWith) && w.workDaysLeft != 0 && !bIsMountainFortId(place) &&
-                !bIsSeaFortId(place) && p.GetCountryId() == w.workTarget)
-                BanditScene(place);
-            break;
-        }
-        case COMMISSION_MERCHANT_ESCORT:
-            if (status != 2 && w.workTarget == place) MerchantEscortArrival(place);
-            break;
-        default:
-            break;
+    case COMMISSION_HIRED_HAND:
+        if (status != 2 && w.workTarget == place) HiredHandScene();
+        break;
+    case COMMISSION_BANDITS: {
+        CPlace& p = GetPlaceById(place);
+        if (!p.GetStateBits(kPlaceBanditsDealtWith) && w.workDaysLeft != 0 && !bIsMountainFortId(place) &&
+            !bIsSeaFortId(place) && p.GetCountryId() == w.workTarget)
+            BanditScene(place);
+        break;
+    }
+    case COMMISSION_MERCHANT_ESCORT:
+        if (status != 2 && w.workTarget == place) MerchantEscortArrival(place);
+        break;
+    default: break;
     }
 }
 
 int TryCommissionWithPerson(int person) {
     if (Me().GetWorkStatus() != 1) return 0;
     switch (Work().workKind) {
-        case COMMISSION_TREASURE_ESCORT: return DeliverEscortedTreasure(person);
-        case COMMISSION_DEBT: return CollectDebt(person);
-        default: return 0;
+    case COMMISSION_TREASURE_ESCORT: return DeliverEscortedTreasure(person);
+    case COMMISSION_DEBT: return CollectDebt(person);
+    default: return 0;
     }
 }
 
@@ -288,7 +287,8 @@ void CollectDebtByForce(int debtor, int rest) {
         x.SetIntimacy(1);
         x.SetAttackExperience(1);
         int hisFaction = x.GetFactionId(), mine = me.GetFactionId();
-        if (bIsValidFactionId(hisFaction) && bIsValidFactionId(mine)) GetFactionById(hisFaction).ReduceFriendship(mine, 1);
+        if (bIsValidFactionId(hisFaction) && bIsValidFactionId(mine))
+            GetFactionById(hisFaction).ReduceFriendship(mine, 1);
         me.nAddNotoriety(5);
         if (!won) {
             Tell(debtor, 2179);
@@ -303,7 +303,8 @@ void CollectDebtByForce(int debtor, int rest) {
         g_MessageWindow.End();
         int hasArt = ShowOwnedCatalogueCard(kBeggingArt);
         Say(2181, debtor);
-        int skills = me.GetSkillLevel(kSkillMusic) + me.GetSkillLevel(kSkillEloquence) + me.GetSkillLevel(kSkillEtiquette);
+        int skills =
+            me.GetSkillLevel(kSkillMusic) + me.GetSkillLevel(kSkillEloquence) + me.GetSkillLevel(kSkillEtiquette);
         int chance = (hasArt ? 1 : 0) + 10 * x.GetPrinciple() + 4 * skills;
         if (chance != 0 && Chance(20)) {
             g_MessageText.SetNumberArg(static_cast<uint32_t>(rest * 10), 0);

@@ -143,11 +143,13 @@ int CFaction::IsUnfriendlyTowards(int x) const {
 // ---------------------------------------------------------------- writing
 
 void CFaction::StoreRelationStatus(int x, int status) {
-    if (FactionRelationRecord* row = WritableRelations()) SetBits8(row->relation[x], static_cast<uint32_t>(status), STATUS_MASK);
+    if (FactionRelationRecord* row = WritableRelations())
+        SetBits8(row->relation[x], static_cast<uint32_t>(status), STATUS_MASK);
 }
 
 void CFaction::StoreFriendship(int x, int v) {
-    if (FactionRelationRecord* row = WritableRelations()) SetBits8(row->relation[x], static_cast<uint32_t>(v), FRIENDSHIP_MASK);
+    if (FactionRelationRecord* row = WritableRelations())
+        SetBits8(row->relation[x], static_cast<uint32_t>(v), FRIENDSHIP_MASK);
 }
 
 void CFaction::SetRelationStatus(int x, int status) {
@@ -263,7 +265,8 @@ void CFaction::SetFriendshipLevel(int x, int level) {
 
 void CFaction::SetAllianceTerm(int x, int months) {
     if (!bIsValidFactionId(x) || !SameKindPact(GetId(), x)) return;
-    if (FactionRelationRecord* row = WritableRelations()) row->pactMonths[x] = static_cast<uint8_t>(std::clamp(months, 0, 255));
+    if (FactionRelationRecord* row = WritableRelations())
+        row->pactMonths[x] = static_cast<uint8_t>(std::clamp(months, 0, 255));
 }
 
 void CFaction::SetAllianceTermBoth(int x, int months) {
@@ -297,13 +300,19 @@ void CFaction::DecrementHostility(int x) {
     if (v > 0) SetHostilityMonths(x, v - 1);
 }
 
-int CFaction::GetStateMode() const { return GetBits16((m_relations ? *m_relations : kNoRow).stateWord, STATE_MODE_MASK); }
-void CFaction::SetStateMode(int mode) {
-    if (FactionRelationRecord* row = WritableRelations()) SetBits16(row->stateWord, static_cast<uint32_t>(mode), STATE_MODE_MASK);
+int CFaction::GetStateMode() const {
+    return GetBits16((m_relations ? *m_relations : kNoRow).stateWord, STATE_MODE_MASK);
 }
-int CFaction::GetStateTimer() const { return GetBits16((m_relations ? *m_relations : kNoRow).stateWord, STATE_TIMER_MASK); }
+void CFaction::SetStateMode(int mode) {
+    if (FactionRelationRecord* row = WritableRelations())
+        SetBits16(row->stateWord, static_cast<uint32_t>(mode), STATE_MODE_MASK);
+}
+int CFaction::GetStateTimer() const {
+    return GetBits16((m_relations ? *m_relations : kNoRow).stateWord, STATE_TIMER_MASK);
+}
 void CFaction::SetStateTimer(int n) {
-    if (FactionRelationRecord* row = WritableRelations()) SetBits16(row->stateWord, static_cast<uint32_t>(n), STATE_TIMER_MASK);
+    if (FactionRelationRecord* row = WritableRelations())
+        SetBits16(row->stateWord, static_cast<uint32_t>(n), STATE_TIMER_MASK);
 }
 int CFaction::IsStateIdle() const {
     int mode = GetStateMode();
@@ -321,7 +330,8 @@ void CFaction::SetEmblemIndex(int n) {
 }
 int CFaction::GetFunds() const { return (m_relations ? *m_relations : kNoRow).funds; }
 void CFaction::SetFunds(int n) {
-    if (FactionRelationRecord* row = WritableRelations()) row->funds = static_cast<uint16_t>(std::clamp(n, 0, FACTION_FUNDS_MAX));
+    if (FactionRelationRecord* row = WritableRelations())
+        row->funds = static_cast<uint16_t>(std::clamp(n, 0, FACTION_FUNDS_MAX));
 }
 
 void CFaction::ResetRelations() {
@@ -400,10 +410,8 @@ int CFactionTable::InitFromScenario(CScenarioFile* file) {
         for (uint32_t at = 0; at + 3 <= size; at += 3) {
             int a = data[at], b = data[at + 1], value = data[at + 2];
             if (a == b || !bIsValidFactionId(a) || !bIsValidFactionId(b)) continue;
-            if (chunk == 5)
-                GetFaction(a).ChangeRelation(b, value);
-            else
-                GetFaction(a).SetFriendshipLevel(b, value);
+            if (chunk == 5) GetFaction(a).ChangeRelation(b, value);
+            else GetFaction(a).SetFriendshipLevel(b, value);
         }
     }
     return 1;

@@ -14,11 +14,11 @@ class CPerson;
 
 #pragma pack(push, 1)
 struct FactionRelationRecord {
-    uint8_t pactMonths[FACTION_COUNT];   // towards each other faction
-    uint8_t pretext[FACTION_COUNT];      // months of grievance, 0..60
-    uint8_t relation[FACTION_COUNT];     // bits 0..1 status; bits 2..6 friendship 0..20
-    uint16_t stateWord;                  // bits 0..2 departure counter; bits 3..4 state towards the protagonist
-    uint16_t funds;                      // in 貫, 0..60000
+    uint8_t pactMonths[FACTION_COUNT];  // towards each other faction
+    uint8_t pretext[FACTION_COUNT];     // months of grievance, 0..60
+    uint8_t relation[FACTION_COUNT];    // bits 0..1 status; bits 2..6 friendship 0..20
+    uint16_t stateWord;                 // bits 0..2 departure counter; bits 3..4 state towards the protagonist
+    uint16_t funds;                     // in 貫, 0..60000
     uint8_t emblem;
     uint8_t unused;
 };
@@ -28,8 +28,8 @@ static_assert(sizeof(FactionRelationRecord) == 366);
 enum RelationStatus : int {
     RELATION_NONE = 0,
     RELATION_ALLIED = 1,
-    RELATION_SERVES = 2,      // this faction serves the other
-    RELATION_MASTER_OF = 3,   // the other serves this faction
+    RELATION_SERVES = 2,     // this faction serves the other
+    RELATION_MASTER_OF = 3,  // the other serves this faction
 };
 
 constexpr int FRIENDSHIP_MAX = 20;

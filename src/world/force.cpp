@@ -70,8 +70,7 @@ int CForce::nGetDominance() const {
     for (int c = 0; c < CASTLE_COUNT; ++c) {
         CCastle& castle = GetCastleById(c);
         int owner = castle.GetOwnerFactionId();
-        if (owner == self)
-            worth += castle.nGetWorth();
+        if (owner == self) worth += castle.nGetWorth();
         else if (bIsForceFactionId(owner) && GetForceByIndex(owner).IsActive() &&
                  GetRelationStatus(owner) == RELATION_MASTER_OF)
             ++vassalCastles;
@@ -79,7 +78,9 @@ int CForce::nGetDominance() const {
     return worth + 20 * (rank * rank + 5 * vassalCastles);
 }
 
-int CForce::GetGrandPolicy() const { return GetBits16((m_record ? *m_record : kNoRecord).word0, FORCE_GRAND_POLICY_MASK); }
+int CForce::GetGrandPolicy() const {
+    return GetBits16((m_record ? *m_record : kNoRecord).word0, FORCE_GRAND_POLICY_MASK);
+}
 void CForce::SetGrandPolicy(int policy) {
     if (ForceRecord* r = Writable()) SetBits16(r->word0, static_cast<uint32_t>(policy), FORCE_GRAND_POLICY_MASK);
 }
@@ -190,10 +191,8 @@ void CForce::GrantPost(int post) {
     if (!bIsOfficerId(lord) || m_readOnly) return;
     COfficer& officer = GetOfficerById(lord);
     int current = officer.GetPost();
-    if (bIsValidPostId(current) && current >= post)
-        GetPostById(post).SetHolder(lord);
-    else
-        officer.SetPost(post);
+    if (bIsValidPostId(current) && current >= post) GetPostById(post).SetHolder(lord);
+    else officer.SetPost(post);
 }
 
 int WillFollowNewHead(int a, int q) {
@@ -201,7 +200,8 @@ int WillFollowNewHead(int a, int q) {
     CEventPerson& person = GetPerson(q);
     int protagonist = GetProtagonistId();
     if (a == protagonist) {
-        int head = bIsValidFactionId(person.GetFactionId()) ? GetFactionById(person.GetFactionId()).GetHeadId() : PERSON_NONE;
+        int head =
+            bIsValidFactionId(person.GetFactionId()) ? GetFactionById(person.GetFactionId()).GetHeadId() : PERSON_NONE;
         return GetInnateCompatibility(protagonist, q) < GetInnateCompatibility(q, head) + person.GetIntimacy() / 10;
     }
     if (bIsPersonId(protagonist) && GetPerson(protagonist).GetStoredSuperior() == a)
@@ -257,7 +257,8 @@ void CForce::SetMerchantSlot(int slot, int house) {
     if (slot < 0 || slot >= MERCHANT_SLOT_COUNT) return;
     ForceRecord* r = Writable();
     if (!r) return;
-    r->merchantSlots[slot] = static_cast<uint8_t>(IsValidHouse(house) ? MerchantHouseIndexToFactionId(house) : FACTION_NONE);
+    r->merchantSlots[slot] =
+        static_cast<uint8_t>(IsValidHouse(house) ? MerchantHouseIndexToFactionId(house) : FACTION_NONE);
     if (IsValidHouse(house)) CheckPurveyorEnding(MerchantHouseIndexToFactionId(house));
 }
 
@@ -423,7 +424,8 @@ void CForce::ShiftHouseStanding(int house, int n) {
     if (n % 2 == 1) {
         int lowest = MERCHANT_SLOT_COUNT;
         for (int s = 0; s < MERCHANT_SLOT_COUNT; ++s)
-            if (s != slot && (lowest == MERCHANT_SLOT_COUNT || GetSlotStanding(s) <= GetSlotStanding(lowest))) lowest = s;
+            if (s != slot && (lowest == MERCHANT_SLOT_COUNT || GetSlotStanding(s) <= GetSlotStanding(lowest)))
+                lowest = s;
         if (GetSlotStanding(lowest) > 1) give(lowest, 1);
         --n;
     }
@@ -440,10 +442,8 @@ void CForce::ShiftStandingFromHouse(int house, int n) {
     int count = nCountMerchantSlots();
     if (slot == MERCHANT_SLOT_COUNT || count < 2 || m_readOnly) return;
     n = std::max(n, 0);
-    if (GetSlotStanding(slot) >= 2)
-        SetHouseStanding(slot, std::max(GetSlotStanding(slot) - n, 0));
-    else
-        n = 0;
+    if (GetSlotStanding(slot) >= 2) SetHouseStanding(slot, std::max(GetSlotStanding(slot) - n, 0));
+    else n = 0;
     int receiver = MERCHANT_SLOT_COUNT;
     for (int s = 0; s < MERCHANT_SLOT_COUNT; ++s)
         if (s != slot && IsValidHouse(GetMerchantSlotHouse(s)) &&
@@ -488,10 +488,8 @@ void CForce::SetEmblemIndex(int n) {
 void CForce::ChooseEmblem() {
     int lord = GetHeadId();
     int preferred = bIsPersonId(lord) ? GetPersonTable().StatusRows()[lord].unused30 : FORCE_EMBLEM_COUNT;
-    if (preferred < FORCE_EMBLEM_COUNT && !IsForceEmblemUsed(preferred, GetId()))
-        SetEmblemIndex(preferred);
-    else
-        SetEmblemIndex(PickFreeForceEmblem());
+    if (preferred < FORCE_EMBLEM_COUNT && !IsForceEmblemUsed(preferred, GetId())) SetEmblemIndex(preferred);
+    else SetEmblemIndex(PickFreeForceEmblem());
 }
 
 // -------------------------------------------------------------- daily step

@@ -11,15 +11,15 @@
 
 #pragma pack(push, 1)
 struct ForceRecord {
-    uint16_t word0;             // FORCE_WORD0_*
-    uint16_t lord;              // PersonId; 1100 or more: the force does not exist
+    uint16_t word0;  // FORCE_WORD0_*
+    uint16_t lord;   // PersonId; 1100 or more: the force does not exist
     uint8_t courtContribution;
     uint8_t grandPolicyTarget;
     uint16_t policyTarget;
     uint16_t strategyTarget;
-    uint8_t merchantSlots[3];   // faction id 70..89, 121 empty
-    uint8_t slotStanding[3];    // 0..15
-    uint8_t neglectCounter;     // 0..12
+    uint8_t merchantSlots[3];  // faction id 70..89, 121 empty
+    uint8_t slotStanding[3];   // 0..15
+    uint8_t neglectCounter;    // 0..12
     uint8_t unused[3];
 };
 #pragma pack(pop)

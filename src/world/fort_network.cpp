@@ -40,7 +40,8 @@ int MountainNeighbours(int fort, int* out) {
 
 int IsForeignHeldNeighbour(int owner, int neighbour, uint32_t mask) {
     const int other = GetPlaceById(neighbour).GetOwnerFactionId();
-    return bIsValidFactionId(owner) && bIsValidFactionId(other) && other != owner && !IsRelationInMask(owner, other, mask);
+    return bIsValidFactionId(owner) && bIsValidFactionId(other) && other != owner &&
+           !IsRelationInMask(owner, other, mask);
 }
 
 }  // namespace
@@ -136,14 +137,16 @@ void CFortNetworkSearch::Run(bool sea) {
             if (cost < m_level) continue;
             const int owner = GetPlaceById(fort).GetOwnerFactionId();
             const int s = m_startOwner;
-            if (bIsValidFactionId(s) && bIsValidFactionId(owner) && s != owner && !IsRelationInMask(s, owner, m_flags)) {
+            if (bIsValidFactionId(s) && bIsValidFactionId(owner) && s != owner &&
+                !IsRelationInMask(s, owner, m_flags)) {
                 const bool band = sea ? bIsWaterBandFactionId(owner) : bIsMountainBandFactionId(owner);
                 if (m_factions && band && m_factionCount < MAX_LISTED_BANDS &&
                     std::find(m_factions, m_factions + m_factionCount, static_cast<uint32_t>(owner)) ==
                         m_factions + m_factionCount)
                     m_factions[m_factionCount++] = static_cast<uint32_t>(owner);
                 if (m_places && m_placeCount < m_limit &&
-                    std::find(m_places, m_places + m_placeCount, static_cast<uint32_t>(fort)) == m_places + m_placeCount)
+                    std::find(m_places, m_places + m_placeCount, static_cast<uint32_t>(fort)) ==
+                        m_places + m_placeCount)
                     m_places[m_placeCount++] = static_cast<uint32_t>(fort);
                 continue;
             }

@@ -46,7 +46,8 @@ void CFortPlace::SubInvestment(int n) {
 }
 
 void CFortPlace::SetInvestment(int n) {
-    if (uint32_t* v = Writable(InvestmentField())) *v = static_cast<uint32_t>(std::clamp<int64_t>(n, 0, PLACE_AMOUNT_CAP));
+    if (uint32_t* v = Writable(InvestmentField()))
+        *v = static_cast<uint32_t>(std::clamp<int64_t>(n, 0, PLACE_AMOUNT_CAP));
 }
 
 int CFortPlace::IsOwnerFriendlyToProtagonist() const {
@@ -65,10 +66,8 @@ void CFortPlace::DailyWork() {
     const bool battle = GetBattleFlag();
     if (!battle && (day == 0 || day == 10 || day == 20)) {
         int morale = GetMorale();
-        if (morale >= 86)
-            SetMorale(std::max(morale - Rand(2), 0));
-        else if (morale < 50)
-            SetMorale(morale + Rand(2));
+        if (morale >= 86) SetMorale(std::max(morale - Rand(2), 0));
+        else if (morale < 50) SetMorale(morale + Rand(2));
     }
     const int master = GetHolderId();
     if (IsHolderResident() && !IsSeatOfFactionHead()) {
@@ -80,7 +79,8 @@ void CFortPlace::DailyWork() {
                 CPerson& me = GetPerson(master);
                 go = !(me.GetJobStatus() == 1 || me.GetJobStatus() == 2 || me.bIsInArmy()) && day == 4;
             } else {
-                go = day == 0 && bIsPersonId(master) && !GetPerson(master).bHasJobStatus() && IsProtagonistSuperior(master);
+                go = day == 0 && bIsPersonId(master) && !GetPerson(master).bHasJobStatus() &&
+                     IsProtagonistSuperior(master);
             }
             int owner = GetOwnerFactionId();
             if (go && bIsValidFactionId(owner) && GetFactionById(owner).GetStrategy() == 2) StrategyAction();

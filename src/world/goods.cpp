@@ -13,7 +13,7 @@ namespace {
 
 const char* const kRegionNames[REGION_COUNT] = {
     "冀‧兗州北", "冀‧兗州南", "冀‧兗州西", "雍‧揚州", "揚州東", "揚‧豫州", "揚州西", "兗‧豫州", "雍‧豫州", "豫‧荊州",
-    "雍州",     "荊州北",     "荊州南",     "益‧雍州", "益州",   "朝鮮",     "倭",     "琉球",     "南蠻",
+    "雍州",      "荊州北",    "荊州南",    "益‧雍州", "益州",   "朝鮮",    "倭",     "琉球",    "南蠻",
 };
 
 bool Sells(int town, int goods) { return GetTownById(town).SellsGoods(goods) != 0; }
@@ -103,4 +103,6 @@ int ListTradeRouteGoods(RouteGoodsEntry* out, int townA, int townB) {
     return n;
 }
 
-std::string GetRegionName(int region) { return bIsValidRegionIndex(region) ? Big5(kRegionNames[region]) : std::string(); }
+std::string GetRegionName(int region) {
+    return bIsValidRegionIndex(region) ? Big5(kRegionNames[region]) : std::string();
+}

@@ -8,11 +8,11 @@
 
 #pragma pack(push, 1)
 struct GoodsRecord {
-    char name[20];     // Big5, NUL-terminated
-    uint8_t season;    // 0..3 for seasonal goods, 4 for the others
+    char name[20];   // Big5, NUL-terminated
+    uint8_t season;  // 0..3 for seasonal goods, 4 for the others
     uint8_t zero;
-    uint16_t groups;   // bit g: the goods belongs to group g (0..14)
-    uint8_t weight;    // 4..10
+    uint16_t groups;  // bit g: the goods belongs to group g (0..14)
+    uint8_t weight;   // 4..10
     uint8_t picture;
 };
 static_assert(sizeof(GoodsRecord) == 26);
@@ -40,9 +40,9 @@ constexpr int TRADE_RULE_COUNT = 95;
 constexpr int TRADE_RULE_NONE = 95;
 // The goods groups the rules read.
 constexpr uint16_t GOODS_GROUP_SEASONAL = 1u << 1;
-constexpr uint16_t GOODS_GROUP_LUXURY = 1u << 6;     // may become a town specialty
-constexpr uint16_t GOODS_GROUP_STAPLE = 1u << 12;    // its scarcity angers the people
-constexpr uint16_t GOODS_GROUP_PROCESSED = 1u << 14; // no town produces it from its slots
+constexpr uint16_t GOODS_GROUP_LUXURY = 1u << 6;      // may become a town specialty
+constexpr uint16_t GOODS_GROUP_STAPLE = 1u << 12;     // its scarcity angers the people
+constexpr uint16_t GOODS_GROUP_PROCESSED = 1u << 14;  // no town produces it from its slots
 constexpr uint32_t GOODS_PICTURE_BASE = 0x10014000;
 
 // Goods 0..99; null for any other.

@@ -215,8 +215,9 @@ int CGridPathFinder::bSearch(CPlaceCostSink& sink, MapPoint target) {
         return 1;
     }
     const int kind = GetEffectiveTerrainAt(m_start);
-    const bool handOver = ((kind >= 2 && kind <= 4) || (kind == TERRAIN_WATER && GetTerrainAt(m_start) != TERRAIN_IMPASSABLE)) &&
-                          !bIsWaterBandFactionId(m_factionId);
+    const bool handOver =
+        ((kind >= 2 && kind <= 4) || (kind == TERRAIN_WATER && GetTerrainAt(m_start) != TERRAIN_IMPASSABLE)) &&
+        !bIsWaterBandFactionId(m_factionId);
     if (handOver) {
         // The party looks for the network at an army's pace: its own costs
         // would favour walking rough ground to the first place.

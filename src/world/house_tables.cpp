@@ -70,7 +70,9 @@ void CMerchantHouse::Think() {
     if (bIsWorldThinking()) DecidePeriodically();
 }
 
-int CMerchantHouse::GetBranchFunds(int i) const { return m_record && ValidBranch(i) ? static_cast<int>(m_record->funds[i]) : 0; }
+int CMerchantHouse::GetBranchFunds(int i) const {
+    return m_record && ValidBranch(i) ? static_cast<int>(m_record->funds[i]) : 0;
+}
 void CMerchantHouse::SetBranchFunds(int i, int v) {
     if (!ValidBranch(i)) return;
     if (MerchantHouseRecord* r = Writable())
@@ -86,7 +88,9 @@ int CMerchantHouse::nGetTotalFunds() const {
         if (HasBranch(i)) sum += GetBranchFunds(i);
     return static_cast<int>(std::min<int64_t>(sum, INT32_MAX));
 }
-int CMerchantHouse::GetBranchAmount2(int i) const { return m_record && ValidBranch(i) ? static_cast<int>(m_record->guns[i]) : 0; }
+int CMerchantHouse::GetBranchAmount2(int i) const {
+    return m_record && ValidBranch(i) ? static_cast<int>(m_record->guns[i]) : 0;
+}
 void CMerchantHouse::SetBranchAmount2(int i, int v) {
     if (!ValidBranch(i)) return;
     if (MerchantHouseRecord* r = Writable())

@@ -27,7 +27,7 @@ constexpr int OFFICER_COUNT = 840;
 constexpr int FIRST_EVENT_PERSON = 840;
 constexpr int STATUS_PERSON_COUNT = 1000;  // persons with status, job and tactic rows
 constexpr int FIRST_TOWNSPERSON = 1000;
-constexpr int CORE_PERSON_COUNT = 1060;    // persons with core and extra rows
+constexpr int CORE_PERSON_COUNT = 1060;  // persons with core and extra rows
 constexpr int FIRST_GENERIC_OPPONENT = 1060;
 
 constexpr int PLACE_COUNT = 274;
@@ -189,9 +189,7 @@ constexpr int GetPlaceKind(int p) {
     return PLACE_KIND_NONE;
 }
 
-constexpr int CatalogueTitleEntry(int t) {
-    return t >= 0 && t < TITLE_COUNT ? 800 + t : CATALOGUE_NONE;
-}
+constexpr int CatalogueTitleEntry(int t) { return t >= 0 && t < TITLE_COUNT ? 800 + t : CATALOGUE_NONE; }
 
 // Word 11 of a commandery row: bits 6..9 the province, bits 0..3 a base value / 10.
 constexpr int GetCountryProvince(const uint16_t* row) { return (row[11] >> 6) & 0xF; }

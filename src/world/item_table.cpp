@@ -35,7 +35,8 @@ const char* CItem::GetRecord() const {
 }
 
 const char* CItem::GetSecondText() const {
-    const char* text = m_custom ? m_custom->secondText : (m_static ? m_static->secondText : g_itemStatics[0].secondText);
+    const char* text =
+        m_custom ? m_custom->secondText : (m_static ? m_static->secondText : g_itemStatics[0].secondText);
     return text[0] ? ToFullWidthText(text) : "";
 }
 
@@ -303,8 +304,7 @@ int PickReplacementEquipment(int kind, int protagonist) {
                 (owned == ITEM_NONE || it.GetGrade() > GetItemById(owned).GetGrade()))
                 owned = id;
         } else if (it.GetCount() > 0) {
-            if (owned == ITEM_NONE && (stock == ITEM_NONE || it.GetGrade() < GetItemById(stock).GetGrade()))
-                stock = id;
+            if (owned == ITEM_NONE && (stock == ITEM_NONE || it.GetGrade() < GetItemById(stock).GetGrade())) stock = id;
         }
     }
     return owned != ITEM_NONE ? owned : stock;
@@ -321,10 +321,8 @@ void GiveItemToPerson(int item, int person, int count) {
             int cls = GetAnyPersonById(person).GetClass();
             keeps = cls != 25 && cls != 45;
         }
-        if (keeps)
-            it.SetOwner(person);
-        else
-            it.ClearOwner();
+        if (keeps) it.SetOwner(person);
+        else it.ClearOwner();
         return;
     }
     if (person == GetProtagonistId()) it.AddCount(count);
@@ -361,9 +359,7 @@ int TakeItemFromPerson(int item, int person, int count, int reEquip) {
     if (next == ITEM_NONE) return ITEM_NONE;
     CItem& replacement = GetItemById(next);
     if (!replacement.IsUnique() || replacement.GetOwner() != protagonist) GiveItemToPerson(next, protagonist, 1);
-    if (weapon)
-        me.SetEquippedWeapon(next);
-    else
-        me.SetEquippedArmour(next);
+    if (weapon) me.SetEquippedWeapon(next);
+    else me.SetEquippedArmour(next);
     return next;
 }

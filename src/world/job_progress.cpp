@@ -26,11 +26,15 @@ enum AttackJobAim { AIM_NONE, AIM_STRONGHOLD, AIM_COUNTRY, AIM_FACTION, AIM_PROV
 
 AttackJobAim AimOf(int type) {
     switch (type) {
-        case 28: case 61: case 92: return AIM_STRONGHOLD;
-        case 29: return AIM_COUNTRY;
-        case 30: case 62: case 93: return AIM_FACTION;
-        case 31: return AIM_PROVINCE;
-        default: return AIM_NONE;
+    case 28:
+    case 61:
+    case 92: return AIM_STRONGHOLD;
+    case 29: return AIM_COUNTRY;
+    case 30:
+    case 62:
+    case 93: return AIM_FACTION;
+    case 31: return AIM_PROVINCE;
+    default: return AIM_NONE;
     }
 }
 
@@ -55,21 +59,19 @@ bool bAttackGoalReached(const CPerson& p, int placeTaken) {
     int faction = p.GetFactionId();
     int giver = p.GetJobClientFaction();
     switch (AimOf(p.GetJobType())) {
-        case AIM_STRONGHOLD: {
-            if (target == placeTaken) return true;
-            int owner = GetPlaceById(target).GetOwnerFactionId();
-            if (bRelatedOrSame(owner, faction)) return true;
-            return bIsValidFactionId(giver) && bRelatedOrSame(owner, giver);
-        }
-        case AIM_COUNTRY:
-        case AIM_PROVINCE: {
-            AttackJobAim aim = AimOf(p.GetJobType());
-            return bAreaFriendly(aim, faction, target) || bAreaFriendly(aim, giver, target);
-        }
-        case AIM_FACTION:
-            return bFactionGone(target);
-        default:
-            return false;
+    case AIM_STRONGHOLD: {
+        if (target == placeTaken) return true;
+        int owner = GetPlaceById(target).GetOwnerFactionId();
+        if (bRelatedOrSame(owner, faction)) return true;
+        return bIsValidFactionId(giver) && bRelatedOrSame(owner, giver);
+    }
+    case AIM_COUNTRY:
+    case AIM_PROVINCE: {
+        AttackJobAim aim = AimOf(p.GetJobType());
+        return bAreaFriendly(aim, faction, target) || bAreaFriendly(aim, giver, target);
+    }
+    case AIM_FACTION: return bFactionGone(target);
+    default: return false;
     }
 }
 
@@ -109,25 +111,22 @@ void CountAttackJobProgress(int person, int placeTaken, const uint32_t* furtherP
     };
     int value = 0;
     switch (AimOf(p.GetJobType())) {
-        case AIM_STRONGHOLD:
-            value = countPlaces([&](int place) { return place == target; });
-            break;
-        case AIM_COUNTRY:
-            value = countPlaces([&](int place) { return GetPlaceById(place).GetCountryId() == target; });
-            break;
-        case AIM_FACTION:
-            if (GetPlaceById(placeTaken).GetOwnerFactionId() == target) {
-                value = count + 1;
-            } else if (bIsValidFactionId(target) && bFactionGone(target)) {
-                p.nAddJobResult(1);
-                return;
-            }
-            break;
-        case AIM_PROVINCE:
-            value = countPlaces([&](int place) { return GetPlaceById(place).GetProvince() == target; });
-            break;
-        default:
-            break;
+    case AIM_STRONGHOLD: value = countPlaces([&](int place) { return place == target; }); break;
+    case AIM_COUNTRY:
+        value = countPlaces([&](int place) { return GetPlaceById(place).GetCountryId() == target; });
+        break;
+    case AIM_FACTION:
+        if (GetPlaceById(placeTaken).GetOwnerFactionId() == target) {
+            value = count + 1;
+        } else if (bIsValidFactionId(target) && bFactionGone(target)) {
+            p.nAddJobResult(1);
+            return;
+        }
+        break;
+    case AIM_PROVINCE:
+        value = countPlaces([&](int place) { return GetPlaceById(place).GetProvince() == target; });
+        break;
+    default: break;
     }
     if (value != 0) p.nAddJobResult(value);
 }
@@ -148,10 +147,8 @@ void EndFulfilledAttackJobsAt(int placeTaken) {
         CPerson& p = GetPerson(id);
         if (!p.bExists() || !p.bHasJobStatus() || !IsCountedAttackJob(id)) continue;
         if (!bAttackGoalReached(p, placeTaken)) continue;
-        if (p.IsProtagonist())
-            p.SetJobStatus(3);
-        else
-            p.ClearJob();
+        if (p.IsProtagonist()) p.SetJobStatus(3);
+        else p.ClearJob();
     }
 }
 
@@ -163,11 +160,11 @@ void CheckAttackJobAfterConquest(int person, int placeTaken) {
     int target = p.GetJobTarget();
     bool reached = false;
     switch (AimOf(p.GetJobType())) {
-        case AIM_STRONGHOLD: reached = target == placeTaken; break;
-        case AIM_COUNTRY:
-        case AIM_PROVINCE: reached = bAttackGoalReached(p, placeTaken); break;
-        case AIM_FACTION: reached = bFactionGone(target); break;
-        default: break;
+    case AIM_STRONGHOLD: reached = target == placeTaken; break;
+    case AIM_COUNTRY:
+    case AIM_PROVINCE: reached = bAttackGoalReached(p, placeTaken); break;
+    case AIM_FACTION: reached = bFactionGone(target); break;
+    default: break;
     }
     if (reached) EndAttackJob(person, 1);
 }

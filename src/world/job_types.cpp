@@ -175,8 +175,8 @@ const JobTypeSource kJobTypes[JOB_TYPE_COUNT] = {
     {"宣傳", 0x11000089, 3000, 1, 0x0000, 0, 0, 0},
 };
 
-const uint32_t kBaseValues[JOB_BASE_VALUE_COUNT] = {0, 20, 40,  60,  80, 100, 100, 100, 0, 40, 80,  100,
-                                                    100, 0, 40, 80, 100, 100, 0,   40, 80, 100, 100, 0};
+const uint32_t kBaseValues[JOB_BASE_VALUE_COUNT] = {0,   20, 40, 60, 80,  100, 100, 100, 0,  40,  80,  100,
+                                                    100, 0,  40, 80, 100, 100, 0,   40,  80, 100, 100, 0};
 
 struct CommissionKindSource {
     const char* name;
@@ -234,7 +234,14 @@ int FlagField(const JobTypeRecord& row, uint32_t mask) { return static_cast<int>
 bool IsTrainingJob(int type) { return type == 0 || type == 32 || type == 63; }
 bool IsSabotageJob(int type) {
     switch (type) {
-    case 16: case 17: case 18: case 50: case 51: case 52: case 83: case 84: return true;
+    case 16:
+    case 17:
+    case 18:
+    case 50:
+    case 51:
+    case 52:
+    case 83:
+    case 84: return true;
     default: return false;
     }
 }
@@ -266,7 +273,14 @@ int GetJobTypeTeamSize(const JobTypeRecord& row) { return FlagField(row, JOB_FLA
 
 int IsAttackJobType(int type) {
     switch (type) {
-    case 28: case 29: case 30: case 31: case 61: case 62: case 92: case 93: return 1;
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 61:
+    case 62:
+    case 92:
+    case 93: return 1;
     default: return 0;
     }
 }
@@ -397,12 +411,9 @@ void SetJobTerm(int person) {
     if (IsTrainingJob(type)) {
         int skill = p.GetJobResult();
         int level = skill < SKILL_COUNT ? p.GetRawSkillLevel(skill) : 0;
-        if (level == 0)
-            days = (Rand(3) + 1) * 10 + Rand(5);
-        else if (level == 1)
-            days = (Rand(3) + 1) * 15 + Rand(5);
-        else
-            days = (Rand(2) + 1) * 20 + Rand(5);
+        if (level == 0) days = (Rand(3) + 1) * 10 + Rand(5);
+        else if (level == 1) days = (Rand(3) + 1) * 15 + Rand(5);
+        else days = (Rand(2) + 1) * 20 + Rand(5);
     } else if (IsSabotageJob(type)) {
         days = Rand(10) + 5;
     } else {
@@ -427,8 +438,8 @@ uint32_t GetJobAchievement(int person) {
     uint64_t standard = row.standard ? row.standard : 1;
     uint64_t funds = p.GetJobFundsLeft();
     // Wide enough that a large result still meets the cap instead of wrapping.
-    uint64_t value = p.IsProtagonist() || funds == 0 ? result * base / standard
-                                                     : row.funds * result * base / standard / funds;
+    uint64_t value =
+        p.IsProtagonist() || funds == 0 ? result * base / standard : row.funds * result * base / standard / funds;
     return static_cast<uint32_t>(value < 2 * base ? value : 2 * base);
 }
 

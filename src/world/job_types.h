@@ -11,21 +11,21 @@
 
 #pragma pack(push, 1)
 struct JobTypeRecord {
-    char name[12];           // Big5, NUL-terminated
-    uint32_t flags;          // JOB_FLAG_* fields
-    uint16_t funds;          // default funds given with the job
-    uint16_t standard;       // the result that counts as fully done
-    uint16_t skills;         // bit n: skill n
-    uint16_t fee;            // request fee in tens of gold
+    char name[12];      // Big5, NUL-terminated
+    uint32_t flags;     // JOB_FLAG_* fields
+    uint16_t funds;     // default funds given with the job
+    uint16_t standard;  // the result that counts as fully done
+    uint16_t skills;    // bit n: skill n
+    uint16_t fee;       // request fee in tens of gold
     uint8_t adminMerit;
     uint8_t strategyMerit;
 };
 static_assert(sizeof(JobTypeRecord) == 26);
 
 struct CommissionKindRecord {
-    char name[10];           // Big5, NUL-terminated
+    char name[10];  // Big5, NUL-terminated
     uint8_t zero;
-    uint8_t target;          // low nibble the target kind, high nibble the group
+    uint8_t target;  // low nibble the target kind, high nibble the group
 };
 static_assert(sizeof(CommissionKindRecord) == 12);
 #pragma pack(pop)

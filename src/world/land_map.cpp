@@ -57,13 +57,11 @@ int MoveCostOfKind(int kind, int mode) {
         if (mode == MOVE_WATER_BAND_ASHORE) return 10;
         if (mode == MOVE_PARTY && ProtagonistWalksLight()) return 1;
         return 2;
-    case TERRAIN_PLACE:
-        return 1;
+    case TERRAIN_PLACE: return 1;
     case TERRAIN_WATER:
         if (mode == MOVE_PARTY) return ProtagonistFlagB(0) ? 1 : 3;
         return 1;
-    default:
-        return MOVE_COST_BLOCKED;
+    default: return MOVE_COST_BLOCKED;
     }
 }
 
@@ -230,9 +228,7 @@ int StepOnMap(MapPoint& point, int direction, int onSubMap, int isProtagonistPar
 
 // ------------------------------------------------------------------ geometry
 
-int ArePointsAdjacent(MapPoint a, MapPoint b) {
-    return std::abs(a.x - b.x) + std::abs(a.y - b.y) < 2 ? 1 : 0;
-}
+int ArePointsAdjacent(MapPoint a, MapPoint b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y) < 2 ? 1 : 0; }
 
 uint32_t SquaredDistance(MapPoint a, MapPoint b) {
     const int32_t dx = a.x - b.x, dy = a.y - b.y;
@@ -249,11 +245,10 @@ void LerpPoint(CPoint& out, CPoint from, CPoint to, int t, int n) {
 
 namespace {
 // 256 x sin(2 pi i / 256), nearest integer, for a quarter turn.
-constexpr int16_t kSineTable[65] = {
-    0,   6,   13,  19,  25,  31,  38,  44,  50,  56,  62,  68,  74,  80,  86,  92,  98,
-    104, 109, 115, 121, 126, 132, 137, 142, 147, 152, 157, 162, 167, 172, 177, 181,
-    185, 190, 194, 198, 202, 206, 209, 213, 216, 220, 223, 226, 229, 231, 234, 237,
-    239, 241, 243, 245, 247, 248, 250, 251, 252, 253, 254, 255, 255, 256, 256, 256};
+constexpr int16_t kSineTable[65] = {0,   6,   13,  19,  25,  31,  38,  44,  50,  56,  62,  68,  74,  80,  86,  92,  98,
+                                    104, 109, 115, 121, 126, 132, 137, 142, 147, 152, 157, 162, 167, 172, 177, 181, 185,
+                                    190, 194, 198, 202, 206, 209, 213, 216, 220, 223, 226, 229, 231, 234, 237, 239, 241,
+                                    243, 245, 247, 248, 250, 251, 252, 253, 254, 255, 255, 256, 256, 256};
 }  // namespace
 
 int FixedSin(int angle) {

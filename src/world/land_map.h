@@ -95,7 +95,9 @@ public:
     // A faction outside 0..119 counts as the protagonist's party.
     int IsPassableAt(int x, int y, int factionId) const;
     int nGetMoveCostAt(int x, int y, int mode, int factionId) const;
-    int nGetMoveCostAtPoint(MapPoint p, int mode, int factionId) const { return nGetMoveCostAt(p.x, p.y, mode, factionId); }
+    int nGetMoveCostAtPoint(MapPoint p, int mode, int factionId) const {
+        return nGetMoveCostAt(p.x, p.y, mode, factionId);
+    }
     // Moves the point to the nearest cell of effective terrain 0..5 by a
     // square spiral. The spiral stops once it has covered the whole grid, so a
     // grid without any such cell leaves the point unchanged.

@@ -92,9 +92,7 @@ int CMapMover::IsDestinationNear() const {
                : 0;
 }
 
-int CMapMover::GetNextDirection() const {
-    return m_state.steps.Count() == 0 ? DIR_DOWN : m_state.steps.PeekLast();
-}
+int CMapMover::GetNextDirection() const { return m_state.steps.Count() == 0 ? DIR_DOWN : m_state.steps.PeekLast(); }
 
 int CMapMover::bGetNextPoint(MapPoint& out) const {
     out = m_state.position;
@@ -231,7 +229,8 @@ int CMapMover::bPlanRouteToPoint(MapPoint target, int flag) {
     }
     int count = 0;
     int entry = PLACE_NONE;
-    if (bIsValidPlaceId(goal) && CanReachRouteGraphByWater(goal, faction)) entry = search.nGetRouteChain(goal, count, m_plan.routes);
+    if (bIsValidPlaceId(goal) && CanReachRouteGraphByWater(goal, faction))
+        entry = search.nGetRouteChain(goal, count, m_plan.routes);
     m_plan.count = static_cast<uint16_t>(count);
     if (!bIsValidPlaceId(entry) || count == 0) {
         m_plan.count = 0;
@@ -244,7 +243,8 @@ int CMapMover::bPlanRouteToPlace(int place) {
     if (!bIsValidPlaceId(place)) return 0;
     const int faction = GetFactionId();
     const MapPoint target = GetPlaceMapPoint(place);
-    if (bIsWaterBandFactionId(faction)) return GetPlaceById(place).GetFoothold() == 0 ? bPlanRouteToPoint(target, 1) : 0;
+    if (bIsWaterBandFactionId(faction))
+        return GetPlaceById(place).GetFoothold() == 0 ? bPlanRouteToPoint(target, 1) : 0;
     m_plan.destination = target;
     FaceTowardPoint(target);
     const uint32_t noPenalty = static_cast<uint32_t>(IsUnrestricted());

@@ -85,7 +85,8 @@ uint32_t CompareSectNames(uint32_t context, uint32_t left, uint32_t right) {
 
 uint32_t ComparePlaceNames(uint32_t context, uint32_t left, uint32_t right) {
     return Ordered(context, left, right, PLACE_COUNT, [](uint32_t a, uint32_t b) {
-        return CompareNameTexts(GetPlaceById(static_cast<int>(a)).GetName(), GetPlaceById(static_cast<int>(b)).GetName());
+        return CompareNameTexts(GetPlaceById(static_cast<int>(a)).GetName(),
+                                GetPlaceById(static_cast<int>(b)).GetName());
     });
 }
 

@@ -29,15 +29,15 @@ void ResetRelationsOfNewHead(CFaction& faction, int former) {
     faction.SetStateTimer(0);
     faction.SetStateMode(0);
     faction.SetFunds(0);
-    bool fromKind = bIsValidFactionId(former) && GetFactionKind(former) == GetFactionKind(self) &&
-                    !faction.IsMerchantHouse();
+    bool fromKind =
+        bIsValidFactionId(former) && GetFactionKind(former) == GetFactionKind(self) && !faction.IsMerchantHouse();
     for (int z = 0; z < FACTION_COUNT; ++z) {
         if (z == self) continue;
         faction.ChangeRelation(z, RELATION_NONE);
         if (fromKind)
-            faction.SetFriendship(z, z == former ? 0 : std::min(FRIENDSHIP_MAX - GetFactionById(former).GetFriendship(z), 12));
-        else
-            faction.SetFriendshipLevel(z, 3);
+            faction.SetFriendship(
+                z, z == former ? 0 : std::min(FRIENDSHIP_MAX - GetFactionById(former).GetFriendship(z), 12));
+        else faction.SetFriendshipLevel(z, 3);
         if (!faction.IsMerchantHouse()) faction.SetAllianceTermBoth(z, 0);
     }
 }

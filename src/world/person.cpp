@@ -118,9 +118,7 @@ void CPerson::SetClassBits(int cls) {
     if (PersonBaseRecord* b = Writable(m_base)) SetField(b->classWord, BASE_CLASS_MASK, static_cast<uint32_t>(cls));
 }
 int CPerson::GetBaseBit6() const { return Field((m_base ? *m_base : kNoBase).classWord, BASE_WOMAN); }
-int CPerson::GetBaseBits7To8() const {
-    return Field((m_base ? *m_base : kNoBase).classWord, BASE_DISPOSITION_MASK);
-}
+int CPerson::GetBaseBits7To8() const { return Field((m_base ? *m_base : kNoBase).classWord, BASE_DISPOSITION_MASK); }
 int CPerson::GetFaceNumberRaw() const { return (m_base ? *m_base : kNoBase).faceNumber; }
 int CPerson::GetSecondFaceNumber() const { return (m_base ? *m_base : kNoBase).secondFaceNumber; }
 
@@ -230,10 +228,8 @@ int CPerson::GetBaseClass() const { return GetBaseClassOf(GetClass()); }
 int CPerson::CoreFlag(uint32_t mask) const { return ((m_core ? *m_core : kNoCore).flags & mask) ? 1 : 0; }
 void CPerson::SetCoreFlag(uint32_t mask, int flag) {
     if (PersonCoreRecord* c = Writable(m_core)) {
-        if (flag)
-            c->flags |= mask;
-        else
-            c->flags &= ~mask;
+        if (flag) c->flags |= mask;
+        else c->flags &= ~mask;
     }
 }
 
@@ -311,10 +307,8 @@ void CPerson::SetIntimacy(int v) {
 namespace {
 int TestBit(const uint8_t* bits, int n) { return (bits[n / 8] >> (n % 8)) & 1; }
 void PutBit(uint8_t* bits, int n, int flag) {
-    if (flag)
-        bits[n / 8] = static_cast<uint8_t>(bits[n / 8] | (1u << (n % 8)));
-    else
-        bits[n / 8] = static_cast<uint8_t>(bits[n / 8] & ~(1u << (n % 8)));
+    if (flag) bits[n / 8] = static_cast<uint8_t>(bits[n / 8] | (1u << (n % 8)));
+    else bits[n / 8] = static_cast<uint8_t>(bits[n / 8] & ~(1u << (n % 8)));
 }
 }  // namespace
 
@@ -424,10 +418,8 @@ void CPerson::ClearJobStatus() {
 
 namespace {
 void PutFlag(uint32_t& word, uint32_t mask, int flag) {
-    if (flag)
-        word |= mask;
-    else
-        word &= ~mask;
+    if (flag) word |= mask;
+    else word &= ~mask;
 }
 }  // namespace
 
@@ -586,8 +578,8 @@ void CPerson::SetStipendValue(int n) {
 // The merit of a sub-vassal's faction kind: his superior takes two tenths
 // first, up the chain of sub-vassals.
 namespace {
-int AddMeritWithShare(CPerson& person, int n, int depth, int (CPerson::*get)() const,
-                      void (CPerson::*set)(int), int (*add)(CPerson&, int, int)) {
+int AddMeritWithShare(CPerson& person, int n, int depth, int (CPerson::*get)() const, void (CPerson::*set)(int),
+                      int (*add)(CPerson&, int, int)) {
     int keep = n;
     if (person.GetVassalStatus() == 2 && depth < MAX_SUPERIOR_CHAIN) {
         int superior = person.GetStoredSuperior();
@@ -618,26 +610,26 @@ int AddWarriorMeritAt(CPerson& p, int n, int depth);
 
 void CPerson::SetOwnMerit(int n) {
     switch (GetFactionKind()) {
-        case FACTION_KIND_MERCHANT_HOUSE: SetMerchantMerit(n); break;
-        case FACTION_KIND_MOUNTAIN_BAND: SetBandMerit(n); break;
-        case FACTION_KIND_WATER_BAND: SetNavyMerit(n); break;
-        default: break;
+    case FACTION_KIND_MERCHANT_HOUSE: SetMerchantMerit(n); break;
+    case FACTION_KIND_MOUNTAIN_BAND: SetBandMerit(n); break;
+    case FACTION_KIND_WATER_BAND: SetNavyMerit(n); break;
+    default: break;
     }
 }
 int CPerson::GetOwnMerit() const {
     switch (GetFactionKind()) {
-        case FACTION_KIND_MERCHANT_HOUSE: return GetMerchantMerit();
-        case FACTION_KIND_MOUNTAIN_BAND: return GetBandMerit();
-        case FACTION_KIND_WATER_BAND: return GetNavyMerit();
-        default: return 0;
+    case FACTION_KIND_MERCHANT_HOUSE: return GetMerchantMerit();
+    case FACTION_KIND_MOUNTAIN_BAND: return GetBandMerit();
+    case FACTION_KIND_WATER_BAND: return GetNavyMerit();
+    default: return 0;
     }
 }
 int CPerson::nAddOwnMerit(int n) {
     switch (GetFactionKind()) {
-        case FACTION_KIND_MERCHANT_HOUSE: return AddMerchantMeritAt(*this, n, 0);
-        case FACTION_KIND_MOUNTAIN_BAND: return AddBandMeritAt(*this, n, 0);
-        case FACTION_KIND_WATER_BAND: return AddNavyMeritAt(*this, n, 0);
-        default: return 0;
+    case FACTION_KIND_MERCHANT_HOUSE: return AddMerchantMeritAt(*this, n, 0);
+    case FACTION_KIND_MOUNTAIN_BAND: return AddBandMeritAt(*this, n, 0);
+    case FACTION_KIND_WATER_BAND: return AddNavyMeritAt(*this, n, 0);
+    default: return 0;
     }
 }
 void CPerson::SubOwnMerit(int n) { SetOwnMerit(Floor0(GetOwnMerit() - n)); }
@@ -651,38 +643,38 @@ void CPerson::SubNavyMerit(int n) { SetNavyMerit(Floor0(GetNavyMerit() - n)); }
 
 void CPerson::SetMeritOfKind(int kind, int n) {
     switch (kind) {
-        case 0: SetWarriorMerit(n); break;
-        case 1: SetMerchantMerit(n); break;
-        case 2: SetBandMerit(n); break;
-        case 3: SetNavyMerit(n); break;
-        default: break;
+    case 0: SetWarriorMerit(n); break;
+    case 1: SetMerchantMerit(n); break;
+    case 2: SetBandMerit(n); break;
+    case 3: SetNavyMerit(n); break;
+    default: break;
     }
 }
 int CPerson::GetMeritOfKind(int kind) const {
     switch (kind) {
-        case 0: return GetWarriorMerit();
-        case 1: return GetMerchantMerit();
-        case 2: return GetBandMerit();
-        case 3: return GetNavyMerit();
-        default: return 0;
+    case 0: return GetWarriorMerit();
+    case 1: return GetMerchantMerit();
+    case 2: return GetBandMerit();
+    case 3: return GetNavyMerit();
+    default: return 0;
     }
 }
 void CPerson::AddMeritOfKind(int kind, int n) {
     switch (kind) {
-        case 0: nAddWarriorMerit(n); break;
-        case 1: nAddMerchantMerit(n); break;
-        case 2: nAddBanditMerit(n); break;
-        case 3: nAddNavyMerit(n); break;
-        default: break;
+    case 0: nAddWarriorMerit(n); break;
+    case 1: nAddMerchantMerit(n); break;
+    case 2: nAddBanditMerit(n); break;
+    case 3: nAddNavyMerit(n); break;
+    default: break;
     }
 }
 void CPerson::SubMeritOfKind(int kind, int n) {
     switch (kind) {
-        case 0: SubWarriorMerit(n); break;
-        case 1: SubMerchantMerit(n); break;
-        case 2: SubBanditMerit(n); break;
-        case 3: SubNavyMerit(n); break;
-        default: break;
+    case 0: SubWarriorMerit(n); break;
+    case 1: SubMerchantMerit(n); break;
+    case 2: SubBanditMerit(n); break;
+    case 3: SubNavyMerit(n); break;
+    default: break;
     }
 }
 
@@ -726,7 +718,8 @@ int CPerson::nSubJobFunds(int n) {
     return JOB_ROW.fundsLeft;
 }
 int CPerson::nAddJobFunds(int n) {
-    if (PersonJobRecord* j = Writable(m_job)) j->fundsLeft = static_cast<uint16_t>(Cap(Floor0(j->fundsLeft + n), MERIT_CAP));
+    if (PersonJobRecord* j = Writable(m_job))
+        j->fundsLeft = static_cast<uint16_t>(Cap(Floor0(j->fundsLeft + n), MERIT_CAP));
     return JOB_ROW.fundsLeft;
 }
 int CPerson::GetJobFundsLeft() const { return JOB_ROW.fundsLeft; }
@@ -805,10 +798,8 @@ void COfficer::SetHomePlace(int place) {
 int COfficer::GetDeathYear() const { return OFFICER_ROW.deathYear; }
 int COfficer::IsBeforeDeathYear() const { return GetYearIndex() < GetDeathYear() ? 1 : 0; }
 void COfficer::SetOwnMerit(int n) {
-    if (GetFactionKind() == FACTION_KIND_FORCE || GetFactionKind() == FACTION_KIND_NONE)
-        SetWarriorMerit(n);
-    else
-        CPerson::SetOwnMerit(n);
+    if (GetFactionKind() == FACTION_KIND_FORCE || GetFactionKind() == FACTION_KIND_NONE) SetWarriorMerit(n);
+    else CPerson::SetOwnMerit(n);
 }
 int COfficer::GetOwnMerit() const {
     if (GetFactionKind() == FACTION_KIND_FORCE || GetFactionKind() == FACTION_KIND_NONE) return GetWarriorMerit();
@@ -819,10 +810,8 @@ int COfficer::nAddOwnMerit(int n) {
     return CPerson::nAddOwnMerit(n);
 }
 void COfficer::SubOwnMerit(int n) {
-    if (GetFactionKind() == FACTION_KIND_FORCE || GetFactionKind() == FACTION_KIND_NONE)
-        SubWarriorMerit(n);
-    else
-        CPerson::SubOwnMerit(n);
+    if (GetFactionKind() == FACTION_KIND_FORCE || GetFactionKind() == FACTION_KIND_NONE) SubWarriorMerit(n);
+    else CPerson::SubOwnMerit(n);
 }
 void COfficer::SetWarriorMerit(int n) {
     if (OfficerRecord* o = Writable(m_officer)) o->warriorMerit = static_cast<uint16_t>(Cap(Floor0(n), MERIT_CAP));
@@ -861,10 +850,8 @@ void COfficer::SetPost(int post) {
     int id = GetId();
     if (bIsValidPostId(old)) {
         int force = GetForceIndex();
-        if (!bIsForceIdInRange(force))
-            GetPostById(old).SetHolder(PERSON_NONE);
-        else if (GetClass() != 8)
-            GetForceByIndex(force).GrantPost(old);
+        if (!bIsForceIdInRange(force)) GetPostById(old).SetHolder(PERSON_NONE);
+        else if (GetClass() != 8) GetForceByIndex(force).GrantPost(old);
         // A lord keeps holding the post he leaves.
     }
     if (bIsValidPostId(post)) {

@@ -490,5 +490,3 @@ int GetSmallFaceImageId(int faceNumber);
 // titles he holds for it, and of the items he owns for it (0 when none).
 int GetTitleAbilityBonus(int person, int ability);
 int GetItemAbilityBonus(int person, int ability);
-
-

@@ -126,20 +126,23 @@ void CPerson::AssignJob(int type, int client, int days, int funds, int target, i
     if (!protagonist && IsClassInLowerFive()) SetAbsent(1);
     if (!protagonist) return;
     switch (type) {
-    case 2: case 28: case 29: case 30: case 31: case 61: case 62: case 92: case 93: SetJobStatus(2); break;
+    case 2:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 61:
+    case 62:
+    case 92:
+    case 93: SetJobStatus(2); break;
     default: break;
     }
     // What the job hands him to begin with.
-    if (type == 111)
-        GetProtagonistTable().AddGoodsCount(secondTarget, funds);
-    else if (type == 36)
-        GiveItemToPerson(secondTarget, kTreasureKeeperId, 1);
-    else if (type == 118)
-        GiveItemToPerson(secondTarget, me, 1);
-    else if (type == 115)
-        GiveItemToPerson(target, me, 10);
-    else if (type != 1 && type != 95 && type != 99)
-        ReceiveGold(funds * 10);
+    if (type == 111) GetProtagonistTable().AddGoodsCount(secondTarget, funds);
+    else if (type == 36) GiveItemToPerson(secondTarget, kTreasureKeeperId, 1);
+    else if (type == 118) GiveItemToPerson(secondTarget, me, 1);
+    else if (type == 115) GiveItemToPerson(target, me, 10);
+    else if (type != 1 && type != 95 && type != 99) ReceiveGold(funds * 10);
     j->term = 0;
     ProtagonistRecord& state = GetProtagonistTable().State();
     state.jobBalance = 0;
@@ -156,14 +159,10 @@ void CPerson::StartJob(int type, int client, int target, int secondTarget, int c
 void CPerson::StartJobFromProtagonist(int type, int target, int secondTarget, int clientFaction, int leader,
                                       int funds) {
     int days;
-    if (IsAttackJobType(type))
-        days = NO_TERM;
-    else if (InBand(*this))
-        days = 60;
-    else if (type >= 119)
-        days = 30;
-    else
-        days = 60 - GetWorld().CWorldHeader::Record().day;
+    if (IsAttackJobType(type)) days = NO_TERM;
+    else if (InBand(*this)) days = 60;
+    else if (type >= 119) days = 30;
+    else days = 60 - GetWorld().CWorldHeader::Record().day;
     if (funds == -1) funds = GetJobTypeRecord(type).funds;
     AssignJob(type, GetProtagonistId(), days, funds, target, secondTarget, clientFaction, leader);
 }
@@ -181,7 +180,7 @@ void CPerson::StartJobFromFaction(int type, int faction, int target, int secondT
 void CPerson::StartJobWithTermOf(int type, int faction, int target, int secondTarget, int leader) {
     int head = GetFactionById(faction).GetHeadId();
     int days = bIsPersonId(leader) && leader != GetId() ? GetPerson(leader).GetJobDaysLeft()
-                                                         : 30 + static_cast<int>(RandAlt(15));
+                                                        : 30 + static_cast<int>(RandAlt(15));
     AssignJob(type, head, days, GetJobTypeRecord(type).funds, target, secondTarget, faction, leader);
 }
 

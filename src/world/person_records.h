@@ -20,15 +20,15 @@ static_assert(sizeof(PersonBaseRecord) == 24);
 struct PersonCoreRecord {
     char familyReading[10];
     char givenReading[10];
-    uint32_t flags;        // the core flag word (CoreFlag)
-    uint32_t skillsLow;    // skills 0..7, three bits each
-    uint32_t skillsHigh;   // skills 8..15
+    uint32_t flags;       // the core flag word (CoreFlag)
+    uint32_t skillsLow;   // skills 0..7, three bits each
+    uint32_t skillsHigh;  // skills 8..15
     uint16_t firstParent;
     uint16_t secondParent;
-    uint8_t birthCode;     // birth year (as shown) - 85
-    uint8_t debutYear;     // year index from which he is present
-    uint8_t intimacy;      // with the protagonist, 0..100
-    uint8_t spare[5];      // 205
+    uint8_t birthCode;  // birth year (as shown) - 85
+    uint8_t debutYear;  // year index from which he is present
+    uint8_t intimacy;   // with the protagonist, 0..100
+    uint8_t spare[5];   // 205
 };
 static_assert(sizeof(PersonCoreRecord) == 44);
 
@@ -51,14 +51,14 @@ struct PersonStatusRecord {
     uint16_t navyMerit;
     uint8_t abilities[5];
     uint8_t faction;
-    uint32_t status;       // the status word (StatusBit)
-    uint16_t superior;     // 1100 and above: none
+    uint32_t status;    // the status word (StatusBit)
+    uint16_t superior;  // 1100 and above: none
     uint16_t stipend;
     uint8_t ambition;
     uint8_t loyalty;
     uint8_t unused30;
     uint8_t jobClientFaction;
-    uint8_t spare[4];      // 205
+    uint8_t spare[4];  // 205
 };
 static_assert(sizeof(PersonStatusRecord) == 36);
 
@@ -71,9 +71,9 @@ struct PersonJobRecord {
     uint16_t target;
     uint16_t secondTarget;
     uint8_t jobType;
-    uint8_t daysLeft;      // 255: no term
+    uint8_t daysLeft;  // 255: no term
     uint8_t term;
-    uint8_t leaderBits;    // bit 0: leader of this team job
+    uint8_t leaderBits;  // bit 0: leader of this team job
 };
 static_assert(sizeof(PersonJobRecord) == 16);
 
@@ -86,13 +86,13 @@ static_assert(sizeof(PersonTacticRecord) == 8);
 // Persons 0..839.
 struct OfficerRecord {
     uint8_t deathYear;
-    uint8_t post;          // 0..149, 151 none
-    uint8_t school;        // martial sect 0..29
+    uint8_t post;    // 0..149, 151 none
+    uint8_t school;  // martial sect 0..29
     uint8_t unused3;
     uint16_t swordMaster;
     uint16_t warriorMerit;
     uint16_t spouse;
-    uint8_t spare[2];      // 205
+    uint8_t spare[2];  // 205
 };
 static_assert(sizeof(OfficerRecord) == 12);
 

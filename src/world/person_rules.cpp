@@ -47,7 +47,9 @@ int Distance(int a, int b) {
 
 int HeadOf(int faction) { return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE; }
 
-int Luck(const CPerson& p) { return static_cast<int>(GetBits32(GetPersonTable().StatusRows()[p.GetId()].status, STATUS_LUCK_MASK)); }
+int Luck(const CPerson& p) {
+    return static_cast<int>(GetBits32(GetPersonTable().StatusRows()[p.GetId()].status, STATUS_LUCK_MASK));
+}
 
 // The first class of the line of a faction kind: 1 force, 9 house, 14 and 19 bands.
 int FirstClassOfKind(int kind) {
@@ -129,8 +131,7 @@ void CPerson::SetClass(int cls, int redraw, int notify) {
 void CPerson::SetStanding(int standing, int superior) {
     int stored = standing == 0 || standing == 1 || standing == 4 ? PERSON_NONE : superior;
     if (standing == 3) {
-        if (IsProtagonist())
-            ShowErrorBox(Big5C("玩家無法成為寄騎。"));
+        if (IsProtagonist()) ShowErrorBox(Big5C("玩家無法成為寄騎。"));
         else if (bIsPersonId(superior) && GetPerson(superior).IsClassInTopSet())
             ShowErrorBox(Big5C("想決定為大名<%s>的寄騎<%s>。"), GetPerson(superior).GetFullName().c_str(),
                          GetFullName().c_str());
@@ -147,12 +148,9 @@ void CPerson::SetStanding(int standing, int superior) {
 void CPerson::UpdateStanding() {
     int faction = GetFactionId();
     int standing;
-    if (!bIsValidFactionId(faction))
-        standing = 4;
-    else if (HeadOf(faction) == GetId())
-        standing = 0;
-    else
-        standing = GetStoredSuperior() >= PERSON_BOUND ? 1 : 2;
+    if (!bIsValidFactionId(faction)) standing = 4;
+    else if (HeadOf(faction) == GetId()) standing = 0;
+    else standing = GetStoredSuperior() >= PERSON_BOUND ? 1 : 2;
     SetStandingBits(standing, GetStoredSuperior());
 }
 
@@ -169,17 +167,17 @@ int CPerson::GetSuperiorId() const {
 
 // ------------------------------------------------------- loyalty, faction
 
-void CPerson::InitLoyalty(int lord) { SetLoyalty(std::min(84 + Rand(16) - GetInnateCompatibility(GetId(), lord), 100)); }
+void CPerson::InitLoyalty(int lord) {
+    SetLoyalty(std::min(84 + Rand(16) - GetInnateCompatibility(GetId(), lord), 100));
+}
 
 void CPerson::UpdateLoyaltyMonthly() {
     int protagonist = GetProtagonistId();
     int superior = GetSuperiorId();
     if (bIsPersonId(protagonist) && superior == protagonist) {
         int intimacy = GetIntimacy();
-        if (intimacy >= 80)
-            nAddLoyalty(5);
-        else if (intimacy >= 50)
-            nAddLoyalty(1);
+        if (intimacy >= 80) nAddLoyalty(5);
+        else if (intimacy >= 50) nAddLoyalty(1);
         if (Rand(100) < GetPerson(protagonist).GetNotoriety()) nSubLoyalty(1);
         return;
     }
@@ -191,10 +189,8 @@ void CPerson::UpdateLoyaltyMonthly() {
         int c = 50 - GetInnateCompatibility(GetId(), head);
         if (GetLoyalty() >= 2 * (25 + 5 * duty)) {
             int change = c / 10 + 1 - Rand(static_cast<uint16_t>(4 - duty));
-            if (change < 0)
-                nSubLoyalty(-change);
-            else
-                nAddLoyalty(change);
+            if (change < 0) nSubLoyalty(-change);
+            else nAddLoyalty(change);
         } else {
             nAddLoyalty(c / 10 + 1);
         }
@@ -260,10 +256,8 @@ void CPerson::InitIntimacyWithProtagonist(int notify) {
     }
     SetIntimacy(value);
     if (!notify) return;
-    if (acquainted)
-        MeetProtagonist();
-    else
-        SetAcquainted(0);
+    if (acquainted) MeetProtagonist();
+    else SetAcquainted(0);
 }
 
 void CPerson::DriftIntimacy() {
@@ -276,10 +270,8 @@ void CPerson::DriftIntimacy() {
         return;
     int c = GetCompatibility(me, protagonist);
     int i = GetIntimacy();
-    if (c >= 15 && i > 1)
-        ReduceIntimacy(1 + Rand(2));
-    else if (c < 15 && i > 21)
-        ReduceIntimacy(Rand(2));
+    if (c >= 15 && i > 1) ReduceIntimacy(1 + Rand(2));
+    else if (c < 15 && i > 21) ReduceIntimacy(Rand(2));
 }
 
 void CEventPerson::SetAcquainted(int flag) {
@@ -327,10 +319,8 @@ void CPerson::UpdateIllness() {
     // into a certain illness.
     int p = 1;
     if (officer) {
-        if (!IsBeforeDeathYear())
-            p = 9 - skill - luck;
-        else if (GetDeathYear() < yearIndex + 5)
-            p = 7 - skill - luck;
+        if (!IsBeforeDeathYear()) p = 9 - skill - luck;
+        else if (GetDeathYear() < yearIndex + 5) p = 7 - skill - luck;
     }
     if (static_cast<int>(Rand(600)) < p) SetIll(1);
 }
@@ -452,8 +442,7 @@ namespace {
 // A person whose debut year has come enters the world: settled into his
 // superior's faction, announced, and met by the protagonist when close.
 void Debut(CPerson& p, bool officer) {
-    if (p.GetDebutYear() > GetYearIndex() || p.bIsDead() || p.bHasDebuted() || p.bIsInvincible() ||
-        p.HasAppeared())
+    if (p.GetDebutYear() > GetYearIndex() || p.bIsDead() || p.bHasDebuted() || p.bIsInvincible() || p.HasAppeared())
         return;
     p.SetDebuted(1);
     p.SettleOnDebut();
@@ -507,8 +496,7 @@ void MonthlyCommon(CPerson& p, bool officer) {
 }
 
 void MonthlyTail(CPerson& p, bool officer, bool exists) {
-    if (exists && !IsFastForward())
-        GetPersonTable().StatusRows()[p.GetId()].status &= ~STATUS_MONTHLY_MARK;
+    if (exists && !IsFastForward()) GetPersonTable().StatusRows()[p.GetId()].status &= ~STATUS_MONTHLY_MARK;
     if (GetMonth() == 0) Debut(p, officer);
     int month = GetMonth();
     if (month % 2 == 1 && exists && !p.IsProtagonist() &&
@@ -543,10 +531,8 @@ void COfficer::MonthlyUpdate() {
             int x = cause ? years * age / 25 : years * std::abs(age - 30) / 25;
             if (GetClass() >= 25 && age >= 99) x = 100;
             if (Chance(static_cast<uint32_t>(std::max(x, 0)))) {
-                if (IsProtagonist())
-                    GetProtagonistTable().SetStoryFlag(2, 1);
-                else
-                    RunPersonDeath(me);
+                if (IsProtagonist()) GetProtagonistTable().SetStoryFlag(2, 1);
+                else RunPersonDeath(me);
             }
         }
     }

@@ -68,14 +68,10 @@ void CPersonTable::WireHandles() {
         if (rows.officer) std::memset(rows.officer->spare, SPARE_BYTE, sizeof rows.officer->spare);
         if (rows.status) std::memset(rows.status->spare, SPARE_BYTE, sizeof rows.status->spare);
         if (rows.core) std::memset(rows.core->spare, SPARE_BYTE, sizeof rows.core->spare);
-        if (id < OFFICER_COUNT)
-            m_officers[id].AttachRecords(rows);
-        else if (id < FIRST_TOWNSPERSON)
-            m_eventPersons[id - FIRST_EVENT_PERSON].AttachRecords(rows);
-        else if (id < FIRST_GENERIC_OPPONENT)
-            m_townspeople[id - FIRST_TOWNSPERSON].AttachRecords(rows);
-        else
-            m_genericOpponents[id - FIRST_GENERIC_OPPONENT].AttachRecords(rows);
+        if (id < OFFICER_COUNT) m_officers[id].AttachRecords(rows);
+        else if (id < FIRST_TOWNSPERSON) m_eventPersons[id - FIRST_EVENT_PERSON].AttachRecords(rows);
+        else if (id < FIRST_GENERIC_OPPONENT) m_townspeople[id - FIRST_TOWNSPERSON].AttachRecords(rows);
+        else m_genericOpponents[id - FIRST_GENERIC_OPPONENT].AttachRecords(rows);
     }
     m_fallbackOfficer.AttachRecords(RowsOf(0));
     m_fallbackOfficer.MarkReadOnly();
@@ -89,9 +85,7 @@ void CPersonTable::WireHandles() {
 
 // ------------------------------------------------------------------- lookups
 
-COfficer& CPersonTable::GetOfficer(int id) {
-    return bIsOfficerId(id) ? m_officers[id] : m_fallbackOfficer;
-}
+COfficer& CPersonTable::GetOfficer(int id) { return bIsOfficerId(id) ? m_officers[id] : m_fallbackOfficer; }
 
 CEventPerson& CPersonTable::GetEventPerson(int id) {
     return bIsEventPersonId(id) ? m_eventPersons[id - FIRST_EVENT_PERSON] : m_fallbackEvent;
@@ -207,7 +201,8 @@ void CPersonTable::SetRegisteredOfficer(int id, const uint8_t* record) {
 
 void CPersonTable::GetRegisteredFaceParts(int id, uint8_t* out) const {
     if (!bIsRegisteredOfficerId(id) || !out) return;
-    std::memcpy(out, m_registeredRows[id - FIRST_REGISTERED_OFFICER].faceParts, FACE_PART_ENTRIES * FACE_PART_ENTRY_SIZE);
+    std::memcpy(out, m_registeredRows[id - FIRST_REGISTERED_OFFICER].faceParts,
+                FACE_PART_ENTRIES * FACE_PART_ENTRY_SIZE);
 }
 
 void CPersonTable::SetRegisteredFaceParts(int id, const uint8_t* parts) {
@@ -221,7 +216,8 @@ void CPersonTable::SetRegisteredFaceParts(int id, const uint8_t* parts) {
         std::memcpy(entry, entries + i * FACE_PART_ENTRY_SIZE, FACE_PART_ENTRY_SIZE);
         int j = i;
         for (; j > 0 && key(entries + (j - 1) * FACE_PART_ENTRY_SIZE) > key(entry); --j)
-            std::memcpy(entries + j * FACE_PART_ENTRY_SIZE, entries + (j - 1) * FACE_PART_ENTRY_SIZE, FACE_PART_ENTRY_SIZE);
+            std::memcpy(entries + j * FACE_PART_ENTRY_SIZE, entries + (j - 1) * FACE_PART_ENTRY_SIZE,
+                        FACE_PART_ENTRY_SIZE);
         std::memcpy(entries + j * FACE_PART_ENTRY_SIZE, entry, FACE_PART_ENTRY_SIZE);
     }
 }
@@ -330,8 +326,7 @@ void CPersonTable::DailyUpdate() {
     int yearIndex = GetYearIndex();
     for (int i = 0; i < FIRST_GENERIC_OPPONENT - FIRST_TOWNSPERSON; ++i) {
         CTownsperson& p = m_townspeople[i];
-        if (GetMonth() == 0 && p.GetDebutYear() <= yearIndex && !p.bIsDead() && !p.bHasDebuted() &&
-            !p.HasAppeared())
+        if (GetMonth() == 0 && p.GetDebutYear() <= yearIndex && !p.bIsDead() && !p.bHasDebuted() && !p.HasAppeared())
             p.SetDebuted(1);
         p.ClearMonthlyFlags();
     }

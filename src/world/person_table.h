@@ -13,10 +13,10 @@
 // Person start data files of the program folder (u16 codes, rows in id order).
 constexpr const char* TACTIC_START_FILE = "SbCdInit.qzr";
 constexpr const char* ART_START_FILE = "SpCdInit.qzr";
-constexpr int TACTIC_START_CODES = 15;   // a row of "SbCdInit.qzr", persons 0..999
-constexpr int ART_START_CODES = 17;      // a row of "SpCdInit.qzr", persons 0..1059
+constexpr int TACTIC_START_CODES = 15;  // a row of "SbCdInit.qzr", persons 0..999
+constexpr int ART_START_CODES = 17;     // a row of "SpCdInit.qzr", persons 0..1059
 constexpr uint32_t TACTIC_START_FILE_SIZE = STATUS_PERSON_COUNT * TACTIC_START_CODES * 2;  // 30,000
-constexpr uint32_t ART_START_FILE_SIZE = CORE_PERSON_COUNT * ART_START_CODES * 2;         // 36,040
+constexpr uint32_t ART_START_FILE_SIZE = CORE_PERSON_COUNT * ART_START_CODES * 2;          // 36,040
 
 constexpr uint32_t PERSON_TABLE_SAVED_SIZE = 177620;
 constexpr uint32_t REGISTERED_OFFICER_EDITOR_SIZE = 494;
@@ -38,11 +38,11 @@ public:
 
     // Lookups never answer null: an id outside the range gives a read-only
     // handle on the fixed person named below, through which nothing is written.
-    COfficer& GetOfficer(int id);                 // 0..839, else person 0
-    CEventPerson& GetEventPerson(int id);         // 840..999, else person 840
-    CPerson& GetPersonOrTownsperson(int id);      // 0..1059; negative person 0, above townsperson 1000
-    CPerson& GetAnyPerson(int id);                // 0..1099; negative person 0, above person 1060
-    CEventPerson& GetPerson(int id);              // 0..999, else person 0
+    COfficer& GetOfficer(int id);             // 0..839, else person 0
+    CEventPerson& GetEventPerson(int id);     // 840..999, else person 840
+    CPerson& GetPersonOrTownsperson(int id);  // 0..1059; negative person 0, above townsperson 1000
+    CPerson& GetAnyPerson(int id);            // 0..1099; negative person 0, above person 1060
+    CEventPerson& GetPerson(int id);          // 0..999, else person 0
     int GetIdOfHandle(const CPerson* handle) const;
 
     // Registered officers 800..839 (made in the officer editor); other ids do
@@ -67,8 +67,7 @@ public:
 
     // Applies the two person start data files (each may be missing or short:
     // the missing codes are empty) to persons 0..1059.
-    void ApplyStartData(const uint8_t* tacticData, uint32_t tacticSize, const uint8_t* artData,
-                        uint32_t artSize);
+    void ApplyStartData(const uint8_t* tacticData, uint32_t tacticSize, const uint8_t* artData, uint32_t artSize);
     void PlaceWanderingTownspeople();
 
     OfficerRecord* OfficerRows() { return m_officerRows; }
@@ -99,10 +98,10 @@ private:
     PersonBaseRecord m_baseRows[PERSON_COUNT];
 
     // Read-only stand-ins for ids outside a lookup's range.
-    COfficer m_fallbackOfficer;       // person 0
-    CEventPerson m_fallbackEvent;     // person 840
-    CTownsperson m_fallbackTown;      // townsperson 1000
-    CPerson m_fallbackGeneric;        // person 1060
+    COfficer m_fallbackOfficer;    // person 0
+    CEventPerson m_fallbackEvent;  // person 840
+    CTownsperson m_fallbackTown;   // townsperson 1000
+    CPerson m_fallbackGeneric;     // person 1060
 };
 
 // The common entry of the whole program: persons 0..999, person 0's

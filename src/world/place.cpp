@@ -201,7 +201,8 @@ void CGarrisonPlace::SetProvisions(int n) {
 }
 int CGarrisonPlace::GetProvisions() const { return m_fields.provisions ? static_cast<int>(*m_fields.provisions) : 0; }
 void CGarrisonPlace::AddProvisions(int n) {
-    if (uint32_t* p = Writable(m_fields.provisions)) *p = std::max(Add(*p, n, PLACE_AMOUNT_CAP), std::min(*p, PLACE_AMOUNT_CAP));
+    if (uint32_t* p = Writable(m_fields.provisions))
+        *p = std::max(Add(*p, n, PLACE_AMOUNT_CAP), std::min(*p, PLACE_AMOUNT_CAP));
 }
 void CGarrisonPlace::SubProvisions(int n) {
     if (uint32_t* p = Writable(m_fields.provisions)) *p = Sub(*p, n);
@@ -212,7 +213,8 @@ void CGarrisonPlace::SetWarFunds(int n) {
 }
 int CGarrisonPlace::GetWarFunds() const { return m_fields.warFunds ? static_cast<int>(*m_fields.warFunds) : 0; }
 void CGarrisonPlace::AddWarFunds(int n) {
-    if (uint32_t* p = Writable(m_fields.warFunds)) *p = std::max(Add(*p, n, PLACE_AMOUNT_CAP), std::min(*p, PLACE_AMOUNT_CAP));
+    if (uint32_t* p = Writable(m_fields.warFunds))
+        *p = std::max(Add(*p, n, PLACE_AMOUNT_CAP), std::min(*p, PLACE_AMOUNT_CAP));
 }
 void CGarrisonPlace::SubWarFunds(int n) {
     if (uint32_t* p = Writable(m_fields.warFunds)) *p = Sub(*p, n);
@@ -274,9 +276,8 @@ int CCastle::bIsLordsSeat() const {
     int h = GetHolderId();
     if (!bIsOfficerId(h)) return 0;
     int force = GetPerson(h).GetForceIndex();
-    return bIsForceIdInRange(force) && GetForceByIndex(force).GetHeadId() == h && HomeOfPerson(h) == GetPlaceId()
-               ? 1
-               : 0;
+    return bIsForceIdInRange(force) && GetForceByIndex(force).GetHeadId() == h && HomeOfPerson(h) == GetPlaceId() ? 1
+                                                                                                                  : 0;
 }
 
 int CCastle::IsHeldByCastellan() const {
@@ -305,8 +306,8 @@ int CCastle::nGetWorth() const {
 int CCastle::nGetUpkeep() const {
     if (!m_row) return 0;
     int owner = GetOwnerFactionId();
-    bool full = owner == GetProtagonistFactionId() ||
-                (bIsValidFactionId(owner) && GetFactionById(owner).GetCalcType() != 1);
+    bool full =
+        owner == GetProtagonistFactionId() || (bIsValidFactionId(owner) && GetFactionById(owner).GetCalcType() != 1);
     int upkeep = nGetProduce() / 100 + (GetScale() + 1) * GetDefence() / 10;
     if (full) {
         if (IsHolderResident()) upkeep += nSumPaidStipends(GetHolderId());
@@ -320,7 +321,8 @@ void CCastle::SetSoldiers(int n) {
 }
 int CCastle::GetSoldiers() const { return m_row ? m_row->soldiers : 0; }
 void CCastle::AddSoldiers(int n) {
-    if (CastleRecord* r = Writable(m_row)) r->soldiers = static_cast<uint16_t>(std::max<uint32_t>(Add(r->soldiers, n, 50000), r->soldiers));
+    if (CastleRecord* r = Writable(m_row))
+        r->soldiers = static_cast<uint16_t>(std::max<uint32_t>(Add(r->soldiers, n, 50000), r->soldiers));
 }
 void CCastle::SubSoldiers(int n) {
     if (CastleRecord* r = Writable(m_row)) r->soldiers = static_cast<uint16_t>(Sub(r->soldiers, n));
@@ -328,21 +330,24 @@ void CCastle::SubSoldiers(int n) {
 
 int CCastle::GetCrossbows() const { return m_row ? m_row->crossbows : 0; }
 void CCastle::AddCrossbows(int n) {
-    if (CastleRecord* r = Writable(m_row)) r->crossbows = static_cast<uint16_t>(std::max<uint32_t>(Add(r->crossbows, n, 60000), r->crossbows));
+    if (CastleRecord* r = Writable(m_row))
+        r->crossbows = static_cast<uint16_t>(std::max<uint32_t>(Add(r->crossbows, n, 60000), r->crossbows));
 }
 void CCastle::SubCrossbows(int n) {
     if (CastleRecord* r = Writable(m_row)) r->crossbows = static_cast<uint16_t>(Sub(r->crossbows, n));
 }
 int CCastle::GetWarHorses() const { return m_row ? m_row->warHorses : 0; }
 void CCastle::AddWarHorses(int n) {
-    if (CastleRecord* r = Writable(m_row)) r->warHorses = static_cast<uint16_t>(std::max<uint32_t>(Add(r->warHorses, n, 60000), r->warHorses));
+    if (CastleRecord* r = Writable(m_row))
+        r->warHorses = static_cast<uint16_t>(std::max<uint32_t>(Add(r->warHorses, n, 60000), r->warHorses));
 }
 void CCastle::SubWarHorses(int n) {
     if (CastleRecord* r = Writable(m_row)) r->warHorses = static_cast<uint16_t>(Sub(r->warHorses, n));
 }
 int CCastle::GetSiegeEngines() const { return m_row ? m_row->siegeEngines : 0; }
 void CCastle::AddSiegeEngines(int n) {
-    if (CastleRecord* r = Writable(m_row)) r->siegeEngines = static_cast<uint16_t>(std::max<uint32_t>(Add(r->siegeEngines, n, 6000), r->siegeEngines));
+    if (CastleRecord* r = Writable(m_row))
+        r->siegeEngines = static_cast<uint16_t>(std::max<uint32_t>(Add(r->siegeEngines, n, 6000), r->siegeEngines));
 }
 void CCastle::SubSiegeEngines(int n) {
     if (CastleRecord* r = Writable(m_row)) r->siegeEngines = static_cast<uint16_t>(Sub(r->siegeEngines, n));
@@ -401,28 +406,33 @@ int CTown::HasFacility(int code) const {
 
 int CTown::GetCrossbows() const { return m_trade ? m_trade->crossbowStock : 0; }
 void CTown::AddCrossbows(int n) {
-    if (TownTradeRecord* t = Writable(m_trade)) t->crossbowStock = static_cast<uint8_t>(std::max<uint32_t>(Add(t->crossbowStock, n, 250), t->crossbowStock));
+    if (TownTradeRecord* t = Writable(m_trade))
+        t->crossbowStock = static_cast<uint8_t>(std::max<uint32_t>(Add(t->crossbowStock, n, 250), t->crossbowStock));
 }
 void CTown::SubCrossbows(int n) {
     if (TownTradeRecord* t = Writable(m_trade)) t->crossbowStock = static_cast<uint8_t>(Sub(t->crossbowStock, n));
 }
 int CTown::GetWarHorses() const { return m_row ? m_row->horseStock : 0; }
 void CTown::AddWarHorses(int n) {
-    if (TownRecord* r = Writable(m_row)) r->horseStock = static_cast<uint8_t>(std::max<uint32_t>(Add(r->horseStock, n, 250), r->horseStock));
+    if (TownRecord* r = Writable(m_row))
+        r->horseStock = static_cast<uint8_t>(std::max<uint32_t>(Add(r->horseStock, n, 250), r->horseStock));
 }
 void CTown::SubWarHorses(int n) {
     if (TownRecord* r = Writable(m_row)) r->horseStock = static_cast<uint8_t>(Sub(r->horseStock, n));
 }
 int CTown::GetSiegeEngines() const { return m_trade ? m_trade->siegeEngineStock : 0; }
 void CTown::AddSiegeEngines(int n) {
-    if (TownTradeRecord* t = Writable(m_trade)) t->siegeEngineStock = static_cast<uint8_t>(std::max<uint32_t>(Add(t->siegeEngineStock, n, 50), t->siegeEngineStock));
+    if (TownTradeRecord* t = Writable(m_trade))
+        t->siegeEngineStock =
+            static_cast<uint8_t>(std::max<uint32_t>(Add(t->siegeEngineStock, n, 50), t->siegeEngineStock));
 }
 void CTown::SubSiegeEngines(int n) {
     if (TownTradeRecord* t = Writable(m_trade)) t->siegeEngineStock = static_cast<uint8_t>(Sub(t->siegeEngineStock, n));
 }
 int CTown::GetInvestment() const { return m_row ? static_cast<int>(m_row->investment) : 0; }
 void CTown::AddInvestment(int n) {
-    if (TownRecord* r = Writable(m_row)) r->investment = std::max(Add(r->investment, n, PLACE_AMOUNT_CAP), std::min(r->investment, PLACE_AMOUNT_CAP));
+    if (TownRecord* r = Writable(m_row))
+        r->investment = std::max(Add(r->investment, n, PLACE_AMOUNT_CAP), std::min(r->investment, PLACE_AMOUNT_CAP));
 }
 
 void CTown::SetScale(int n) {
@@ -482,14 +492,16 @@ void CMountainFort::SetSoldiers(int n) {
 }
 int CMountainFort::GetSoldiers() const { return m_row ? m_row->soldiers : 0; }
 void CMountainFort::AddSoldiers(int n) {
-    if (MountainFortRecord* r = Writable(m_row)) r->soldiers = static_cast<uint16_t>(std::max<uint32_t>(Add(r->soldiers, n, 50000), r->soldiers));
+    if (MountainFortRecord* r = Writable(m_row))
+        r->soldiers = static_cast<uint16_t>(std::max<uint32_t>(Add(r->soldiers, n, 50000), r->soldiers));
 }
 void CMountainFort::SubSoldiers(int n) {
     if (MountainFortRecord* r = Writable(m_row)) r->soldiers = static_cast<uint16_t>(Sub(r->soldiers, n));
 }
 int CMountainFort::GetInvestment() const { return m_row ? static_cast<int>(m_row->investment) : 0; }
 void CMountainFort::AddInvestment(int n) {
-    if (MountainFortRecord* r = Writable(m_row)) r->investment = std::max(Add(r->investment, n, PLACE_AMOUNT_CAP), std::min(r->investment, PLACE_AMOUNT_CAP));
+    if (MountainFortRecord* r = Writable(m_row))
+        r->investment = std::max(Add(r->investment, n, PLACE_AMOUNT_CAP), std::min(r->investment, PLACE_AMOUNT_CAP));
 }
 
 // ----------------------------------------------------------------- CSeaFort
@@ -497,9 +509,7 @@ void CMountainFort::AddInvestment(int n) {
 uint32_t CSeaFort::GetImageId() const { return 0x10012022 - std::min(GetScaleClass(), 2); }
 uint32_t CSeaFort::GetSecondImageId() const { return 0x01008022 - std::min(GetScaleClass(), 2); }
 
-int CSeaFort::GetSoldiers() const {
-    return m_row ? m_row->shipsRaw + m_row->largeShipsRaw + m_row->ironcladsRaw : 0;
-}
+int CSeaFort::GetSoldiers() const { return m_row ? m_row->shipsRaw + m_row->largeShipsRaw + m_row->ironcladsRaw : 0; }
 
 namespace {
 // A ship word counts ships times its factor, capped at 50,000 raw.
@@ -545,7 +555,8 @@ void CSeaFort::SetIronclads(int n) {
 }
 int CSeaFort::GetInvestment() const { return m_row ? static_cast<int>(m_row->investment) : 0; }
 void CSeaFort::AddInvestment(int n) {
-    if (SeaFortRecord* r = Writable(m_row)) r->investment = std::max(Add(r->investment, n, PLACE_AMOUNT_CAP), std::min(r->investment, PLACE_AMOUNT_CAP));
+    if (SeaFortRecord* r = Writable(m_row))
+        r->investment = std::max(Add(r->investment, n, PLACE_AMOUNT_CAP), std::min(r->investment, PLACE_AMOUNT_CAP));
 }
 
 // ------------------------------------------------------------ free functions

@@ -305,7 +305,7 @@ public:
     void Wire(CastleRecord* row) {
         m_row = row;
         m_fields = {&row->castellan, &row->provisions, &row->warFunds, &row->morale,
-                    &row->training, &row->defence, &row->intel};
+                    &row->training,  &row->defence,    &row->intel};
     }
 
 protected:
@@ -516,8 +516,8 @@ public:
         m_specialtyJobs = specialtyJobs;
         m_row = row;
         m_jobs = jobs;
-        m_fields = {&row->master, &row->provisions, &row->warFunds, &row->morale,
-                    &row->training, &row->defence, &row->intel};
+        m_fields = {&row->master,   &row->provisions, &row->warFunds, &row->morale,
+                    &row->training, &row->defence,    &row->intel};
         SetFlagsByte(&row->flags);
     }
 
@@ -575,8 +575,8 @@ public:
     void Wire(SeaFortRecord* row, FortJobRecord* jobs) {
         m_row = row;
         m_jobs = jobs;
-        m_fields = {&row->master, &row->provisions, &row->warFunds, &row->morale,
-                    &row->training, &row->defence, &row->intel};
+        m_fields = {&row->master,   &row->provisions, &row->warFunds, &row->morale,
+                    &row->training, &row->defence,    &row->intel};
         SetFlagsByte(&row->flags);
     }
 

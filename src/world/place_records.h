@@ -8,10 +8,10 @@
 
 // Constant, one per place id.
 struct PlaceStaticRecord {
-    uint16_t country;   // CountryId 0..65
-    uint16_t x;         // on the land map, 0..439
-    uint16_t y;         // 0..279
-    uint16_t secondX;   // 65535 for every castle
+    uint16_t country;  // CountryId 0..65
+    uint16_t x;        // on the land map, 0..439
+    uint16_t y;        // 0..279
+    uint16_t secondX;  // 65535 for every castle
     uint16_t secondY;
     uint16_t waterway;  // zone 0..19, 21 none
 };
@@ -19,16 +19,16 @@ static_assert(sizeof(PlaceStaticRecord) == 12);
 
 // Saved, one per place id (scenario chunk 8).
 struct PlaceStateRecord {
-    uint8_t flags;      // bits 0..1 foothold; bit 7 visited by the protagonist
-    uint8_t scale;      // 0..30; forts stop at 22
-    uint16_t nameId;    // entry of the place-name table
+    uint8_t flags;    // bits 0..1 foothold; bit 7 visited by the protagonist
+    uint8_t scale;    // 0..30; forts stop at 22
+    uint16_t nameId;  // entry of the place-name table
 };
 static_assert(sizeof(PlaceStateRecord) == 4);
 
 // Constant: 307 entries; a place's name id picks one.
 struct PlaceNameRecord {
-    uint8_t kind;        // 0..5: the pattern of the display name
-    char baseName[11];   // Big5, NUL-terminated (at most 8 bytes of text)
+    uint8_t kind;       // 0..5: the pattern of the display name
+    char baseName[11];  // Big5, NUL-terminated (at most 8 bytes of text)
     char secondText[12];
 };
 static_assert(sizeof(PlaceNameRecord) == 24);
@@ -38,7 +38,7 @@ struct CountryRecord {
     char name[20];       // Big5, NUL-terminated
     uint8_t seatCastle;  // 0..178; 255 for the four foreign countries
     uint8_t zero;
-    uint16_t word;       // bits 0..3 recruit quality; 4..5 a small value; 6..9 province
+    uint16_t word;  // bits 0..3 recruit quality; 4..5 a small value; 6..9 province
 };
 static_assert(sizeof(CountryRecord) == 24);
 
@@ -83,11 +83,11 @@ struct CastleRecord {
     uint8_t mineMaximum;
     uint8_t defence;
     uint8_t control;
-    uint8_t intel;          // bits 0..1 level; 2..3, 4..5, 6..7 detail fields 0..2
-    uint8_t newCastellan;   // 0 whenever the castellan changes
+    uint8_t intel;         // bits 0..1 level; 2..3, 4..5, 6..7 detail fields 0..2
+    uint8_t newCastellan;  // 0 whenever the castellan changes
     uint16_t word30;
-    uint16_t flags;         // CASTLE_*
-    uint8_t reserved[2];    // 0xCD
+    uint16_t flags;       // CASTLE_*
+    uint8_t reserved[2];  // 0xCD
 };
 static_assert(sizeof(CastleRecord) == 36);
 
@@ -102,26 +102,26 @@ struct TownStaticRecord {
     uint8_t ownGoods;       // 0..99, 101 none
     uint8_t ownGoodsScale;  // scale from which it sells its own goods
     uint8_t zero;
-    uint8_t basePrice[100]; // base price = 5 x byte, at least 1
+    uint8_t basePrice[100];  // base price = 5 x byte, at least 1
 };
 static_assert(sizeof(TownStaticRecord) == 104);
 
 // Saved: 66 rows (scenario chunk 10).
 struct TownRecord {
     uint32_t investment;
-    uint32_t word4;              // TOWN_*
+    uint32_t word4;  // TOWN_*
     uint16_t casinoFunds;
     uint16_t facilityOwner[19];  // facility codes 3..21
     uint8_t ricePrice;
     uint8_t riceStock;
     uint8_t horsePrice;
     uint8_t horseStock;
-    uint8_t soldGoods[10];       // 100 or more empty
+    uint8_t soldGoods[10];  // 100 or more empty
     uint8_t productionLevel[10];
     uint8_t supply[100];
-    uint8_t specialty[3];        // 100 or more empty
+    uint8_t specialty[3];  // 100 or more empty
     uint8_t specialtyLevel[3];
-    uint8_t reserved[5];         // 0xCD
+    uint8_t reserved[5];  // 0xCD
     uint8_t byte183;
 };
 static_assert(sizeof(TownRecord) == 184);
@@ -130,18 +130,18 @@ constexpr uint32_t TOWN_RICE_COUNTER_MASK = 0x3;
 constexpr uint32_t TOWN_HORSE_COUNTER_MASK = 0xC;
 constexpr uint32_t TOWN_PICTURE_MASK = 0x7E00;
 constexpr uint32_t TOWN_PRESENCE_MASK = 0x70000;
-constexpr uint32_t TOWN_MERCHANT_FLAG = 0x80000;       // the smithy is the protagonist's house's
-constexpr uint32_t TOWN_SIEGE_ORDER_FLAG = 0x100000;   // the smithy's order is of siege engines
-constexpr uint32_t TOWN_RIVAL_ORDER_FLAG = 0x200000;   // the rival placed the smithy's order
+constexpr uint32_t TOWN_MERCHANT_FLAG = 0x80000;      // the smithy is the protagonist's house's
+constexpr uint32_t TOWN_SIEGE_ORDER_FLAG = 0x100000;  // the smithy's order is of siege engines
+constexpr uint32_t TOWN_RIVAL_ORDER_FLAG = 0x200000;  // the rival placed the smithy's order
 
 // Saved, not in the scenario: 66 rows set to their defaults at every start.
 struct TownTradeRecord {
     uint8_t crossbowStock;
     uint8_t siegeEngineStock;
-    uint8_t countdown;           // 255 off
+    uint8_t countdown;  // 255 off
     uint8_t zero;
     uint8_t pricePercent[100];
-    uint8_t guildJobs[9][10];    // byte 0 of each: a job kind, 19 none
+    uint8_t guildJobs[9][10];  // byte 0 of each: a job kind, 19 none
 };
 static_assert(sizeof(TownTradeRecord) == 194);
 
@@ -155,9 +155,9 @@ struct MountainFortRecord {
     uint8_t morale;
     uint8_t defence;
     uint8_t training;
-    uint8_t flags;         // FORT_*
+    uint8_t flags;  // FORT_*
     uint8_t intel;
-    uint8_t reserved[3];   // 0xCD
+    uint8_t reserved[3];  // 0xCD
 };
 static_assert(sizeof(MountainFortRecord) == 24);
 
@@ -173,9 +173,9 @@ struct SeaFortRecord {
     uint8_t morale;
     uint8_t defence;
     uint8_t training;
-    uint8_t flags;           // FORT_*
+    uint8_t flags;  // FORT_*
     uint8_t intel;
-    uint8_t reserved[3];     // 0xCD
+    uint8_t reserved[3];  // 0xCD
 };
 static_assert(sizeof(SeaFortRecord) == 28);
 

@@ -123,8 +123,9 @@ void CPlaceTable::ReadRouteFile() {
         return;
     }
     if (!bTakeRouteFile(image))
-        plat::DebugLog("world: route file MapRoute.qzr damaged (not 32274 bytes or a path over 251 steps); "
-                       "every route has length 0");
+        plat::DebugLog(
+            "world: route file MapRoute.qzr damaged (not 32274 bytes or a path over 251 steps); "
+            "every route has length 0");
 }
 
 void CPlaceTable::SetTownTradeDefaults(TownTradeRecord& row) {
@@ -217,9 +218,7 @@ int CPlaceTable::nGetPlaceId(const CPlace* place) const {
     case PLACE_KIND_MOUNTAIN_FORT:
         i = index(m_mountainForts, MOUNTAIN_FORT_COUNT);
         return i < 0 ? PLACE_NONE : FIRST_MOUNTAIN_FORT + i;
-    case PLACE_KIND_SEA_FORT:
-        i = index(m_seaForts, SEA_FORT_COUNT);
-        return i < 0 ? PLACE_NONE : FIRST_SEA_FORT + i;
+    case PLACE_KIND_SEA_FORT: i = index(m_seaForts, SEA_FORT_COUNT); return i < 0 ? PLACE_NONE : FIRST_SEA_FORT + i;
     default: return PLACE_NONE;
     }
 }

@@ -187,7 +187,9 @@ void SetProtagonistGold(int n) {
 void ReceiveGold(int n) {
     if (n <= 0) return;
     uint64_t sum = static_cast<uint64_t>(State().gold) + static_cast<uint64_t>(n);
-    if (sum > PROTAGONIST_GOLD_CAP) AddToProtagonistDeposit(static_cast<int>(std::min<uint64_t>(sum - PROTAGONIST_GOLD_CAP, PROTAGONIST_DEPOSIT_CAP)));
+    if (sum > PROTAGONIST_GOLD_CAP)
+        AddToProtagonistDeposit(
+            static_cast<int>(std::min<uint64_t>(sum - PROTAGONIST_GOLD_CAP, PROTAGONIST_DEPOSIT_CAP)));
     State().gold = static_cast<uint32_t>(std::min<uint64_t>(sum, PROTAGONIST_GOLD_CAP));
     RedrawStatusPanel();
     BookJobMoney(n / 10);
@@ -267,10 +269,8 @@ void AnnounceProtagonistChange(int sound, int d) {
 void ChangeProtagonistMerit(int d, int closeTalk) {
     COfficer& me = GetProtagonist();
     int before = me.GetOwnMerit();
-    if (d >= 0)
-        me.nAddOwnMerit(d);
-    else
-        me.SubOwnMerit(-d);
+    if (d >= 0) me.nAddOwnMerit(d);
+    else me.SubOwnMerit(-d);
     int change = me.GetOwnMerit() - before;
     if (change != 0) AnnounceProtagonistChange(change > 0 ? 121 : 122, change);
     if (closeTalk) g_MessageWindow.End();
@@ -546,9 +546,13 @@ void GrantCatalogueEntry(int x, int show) {
     g_SystemFile.SetPersonSeen(x, 1);
     SetProtagonistCatalogueBit(category, x, 1);
     RaiseFameForTitle(x);
-    GrantFollowUpTitle(54, [] { return OwnsAllSpecialArts() != 0; }, show);
-    if (category == 2) GrantFollowUpTitle(58, [] { return OwnsAllSiteEntries() != 0; }, show);
-    GrantFollowUpTitle(53, [] { return OwnsTitles848To852() != 0; }, show);
+    GrantFollowUpTitle(
+        54, [] { return OwnsAllSpecialArts() != 0; }, show);
+    if (category == 2)
+        GrantFollowUpTitle(
+            58, [] { return OwnsAllSiteEntries() != 0; }, show);
+    GrantFollowUpTitle(
+        53, [] { return OwnsTitles848To852() != 0; }, show);
     CheckFacePartUnlocks();
     if (category == 3 && GetTechniqueWeaponClass(x - 933) == 0) CheckBareHandMasteryEnding();
 }
@@ -563,7 +567,8 @@ void CheckBareHandMasteryEnding() {
     for (int t : {0, 1, 43, 5})
         if (!me.KnowsTechnique(t)) return;
     // Every bare-hand technique he lacks must be lost with its last master.
-    static constexpr int kOthers[] = {2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 30, 31, 32, 42, 44, 45, 46, 47, 50, 51, 53};
+    static constexpr int kOthers[] = {2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                      16, 30, 31, 32, 42, 44, 45, 46, 47, 50, 51, 53};
     const int self = GetProtagonistId();
     for (int t : kOthers) {
         if (me.KnowsTechnique(t)) continue;
@@ -682,8 +687,11 @@ bool HoldsTitle(int t) { return GetProtagonist().HoldsTitle(t) != 0; }
 
 const FacePartUnlock kFacePartUnlocks[] = {
     {0, -1, [] { return HoldsTitle(58); }, "頭部", "三度笠"},
-    {1, -1, [] { return AnySeen({54, 79, 82, 179, 180, 189, 210, 249, 399, 400, 401, 433, 445, 493, 494, 496, 631,
-                                 633, 645, 646, 647, 648, 658, 698, 743}); },
+    {1, -1,
+     [] {
+         return AnySeen({54,  79,  82,  179, 180, 189, 210, 249, 399, 400, 401, 433, 445,
+                         493, 494, 496, 631, 633, 645, 646, 647, 648, 658, 698, 743});
+     },
      "頭部", "坊主頭"},
     {2, -1, [] { return HoldsTitle(48) || HoldsTitle(49) || HoldsTitle(50) || HoldsTitle(51) || HoldsTitle(52); },
      "頭部", "般若面"},
@@ -694,13 +702,25 @@ const FacePartUnlock kFacePartUnlocks[] = {
     {7, 8, [] { return AnySeen({790}); }, "服裝", "斗蓬"},
     {9, -1, [] { return AnySeen({86}); }, "服裝", "公家"},
     {10, -1, [] { return AnySeen({719}); }, "裝飾壹", "算盤"},
-    {11, -1, [] { return AnySeen({284, 383, 739}); }, "裝飾壹", "金槌"},
-    {12, -1, [] { return AnySeen({426, 490, 107}); }, "裝飾壹", "樂器"},
+    {11, -1,
+     [] {
+         return AnySeen({284, 383, 739});
+     },
+     "裝飾壹", "金槌"},
+    {12, -1,
+     [] {
+         return AnySeen({426, 490, 107});
+     },
+     "裝飾壹", "樂器"},
     {13, -1, [] { return AnySeen({449}); }, "裝飾壹", "軍配"},
     {14, -1, [] { return AnySeen({700}); }, "裝飾壹", "棍棒"},
     {15, -1, [] { return HoldsTitle(55); }, "服裝", "骰子"},
     {16, -1, [] { return AnySeen({547}); }, "裝飾壹", "貓"},
-    {17, -1, [] { return AnySeen({364, 365}); }, "裝飾壹", "猴"},
+    {17, -1,
+     [] {
+         return AnySeen({364, 365});
+     },
+     "裝飾壹", "猴"},
     {18, -1, [] { return AnySeen({466}); }, "裝飾貳", "眼罩"},
     {19, -1, [] { return AnySeen({236}); }, "裝飾貳", "竹"},
     {20, -1, [] { return AnySeen({236}); }, "裝飾貳", "煙管"},
@@ -756,7 +776,8 @@ std::vector<int> HallTeachersAtHome() {
 }
 
 int GetProtagonistHallStanding() {
-    long standing = static_cast<long>(GetProtagonistTable().nGetDisciples()) - 100L * static_cast<long>(HallTeachersAtHome().size());
+    long standing = static_cast<long>(GetProtagonistTable().nGetDisciples()) -
+                    100L * static_cast<long>(HallTeachersAtHome().size());
     return static_cast<int>(std::clamp(standing, -1000000L, 1000000L));
 }
 
@@ -794,8 +815,7 @@ std::string FormatMoneyText(int v) {
     char buf[64];
     SPrintf(buf, "%4d", v / 10);
     std::string text = std::string(buf) + Big5("貫");
-    if (v % 10 == 0)
-        text += "  0";
+    if (v % 10 == 0) text += "  0";
     else {
         SPrintf(buf, "%d00", v % 10);
         text += buf;

@@ -111,12 +111,9 @@ void EndFulfilledAttackJobs(int taker) {
         int type = p.GetJobType(), target = p.GetJobTarget();
         if (!IsAttackJobType(type)) continue;
         bool taken;
-        if (IsStrongholdJob(type))
-            taken = bIsValidPlaceId(target) && ours(GetPlaceById(target).GetOwnerFactionId());
-        else if (IsFactionJob(type))
-            taken = ours(target);
-        else
-            taken = AttackTargetTaken(type, target, faction);
+        if (IsStrongholdJob(type)) taken = bIsValidPlaceId(target) && ours(GetPlaceById(target).GetOwnerFactionId());
+        else if (IsFactionJob(type)) taken = ours(target);
+        else taken = AttackTargetTaken(type, target, faction);
         if (taken) p.SetJobStatus(3);
     }
 }

@@ -27,9 +27,9 @@ static_assert(sizeof(PostRecord) == 26);
 
 // A place on the ranking board.
 struct RankingRecord {
-    uint16_t person;    // 1101: an empty place
+    uint16_t person;  // 1101: an empty place
     uint16_t reserved;
-    uint32_t value;     // the place's merit this year, at most 60000
+    uint32_t value;  // the place's merit this year, at most 60000
     uint32_t reserved2;
 };
 static_assert(sizeof(RankingRecord) == 12);

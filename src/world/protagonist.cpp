@@ -220,7 +220,8 @@ void CProtagonist::AddGoodsCount(int i, int n) {
 }
 
 void CProtagonist::SubGoodsCount(int i, int n) {
-    if (i >= 0 && i < GOODS_COUNT) m_state.goods[i] = static_cast<uint16_t>(std::max(m_state.goods[i] - std::max(n, 0), 0));
+    if (i >= 0 && i < GOODS_COUNT)
+        m_state.goods[i] = static_cast<uint16_t>(std::max(m_state.goods[i] - std::max(n, 0), 0));
 }
 
 void CProtagonist::ClearGoods() { Fill(m_state.goods, uint16_t{0}); }
@@ -260,7 +261,8 @@ void CProtagonist::SetCounter(int i, uint32_t v) {
 uint32_t CProtagonist::nAddCounter(int i, uint32_t n) {
     if (i < 0 || i >= PROTAGONIST_COUNTER_COUNT) return 0;
     uint32_t& c = m_state.counters[i];
-    c = i >= 8 && i <= 15 ? std::max(AddCapped(c, n, 60000), std::min<uint32_t>(c, 60000)) : AddCapped(c, n, 0xFFFFFFFFu);
+    c = i >= 8 && i <= 15 ? std::max(AddCapped(c, n, 60000), std::min<uint32_t>(c, 60000))
+                          : AddCapped(c, n, 0xFFFFFFFFu);
     return c;
 }
 
@@ -299,7 +301,8 @@ int CProtagonist::nAddEncounterCounter(int i, int n) {
         int counter, mark, title;
     } kMarks[] = {{1, 2, 50}, {2, 20, 59}, {4, 10, 62}, {5, 10, 60}, {6, 5, 52}, {10, 12, 61}};
     for (const auto& m : kMarks)
-        if (m.counter == i && v >= m.mark && !GetProtagonist().HoldsTitle(m.title)) GrantCatalogueEntry(800 + m.title, 1);
+        if (m.counter == i && v >= m.mark && !GetProtagonist().HoldsTitle(m.title))
+            GrantCatalogueEntry(800 + m.title, 1);
     return v;
 }
 
@@ -395,7 +398,9 @@ int CProtagonist::GetHallGrade() const {
 }
 
 int CProtagonist::GetMaxDisciples() const { return std::min((m_state.hallSize + 1) * 2000, 60000); }
-void CProtagonist::SetDisciples(int n) { m_state.disciples = static_cast<uint16_t>(std::clamp(n, 0, GetMaxDisciples())); }
+void CProtagonist::SetDisciples(int n) {
+    m_state.disciples = static_cast<uint16_t>(std::clamp(n, 0, GetMaxDisciples()));
+}
 int CProtagonist::nAddDisciples(int n) {
     SetDisciples(m_state.disciples + std::max(n, 0));
     return m_state.disciples;
@@ -421,7 +426,8 @@ int CProtagonist::IsFlag54Set(int i) const { return i >= 0 && i < 54 && GetBit(m
 // ------------------------------------------------ trading slots and lists
 
 void CProtagonist::SetFactionSlot(int i, int force) {
-    if (i >= 0 && i < 15) m_state.factionSlots[i] = static_cast<uint8_t>(bIsForceIdInRange(force) ? force : FACTION_NONE);
+    if (i >= 0 && i < 15)
+        m_state.factionSlots[i] = static_cast<uint8_t>(bIsForceIdInRange(force) ? force : FACTION_NONE);
 }
 int CProtagonist::GetFactionSlotRaw(int i) const { return i >= 0 && i < 15 ? m_state.factionSlots[i] : FACTION_NONE; }
 int CProtagonist::GetFactionSlotId(int i) const {
@@ -495,7 +501,8 @@ void CProtagonist::SetProjectFaction(int i, int faction) {
 }
 int CProtagonist::GetProjectPlace(int i) const { return Project(i) ? m_state.projectPlaces[i] : PLACE_NONE; }
 void CProtagonist::SetProjectPlace(int i, int place) {
-    if (Project(i) && (place == PLACE_NONE || bIsValidPlaceId(place))) m_state.projectPlaces[i] = static_cast<uint16_t>(place);
+    if (Project(i) && (place == PLACE_NONE || bIsValidPlaceId(place)))
+        m_state.projectPlaces[i] = static_cast<uint16_t>(place);
 }
 int CProtagonist::GetProjectAmount(int i) const { return Project(i) ? m_state.projectAmounts[i] : 0; }
 void CProtagonist::SetProjectAmount(int i, int n) {
@@ -781,10 +788,8 @@ void CProtagonist::DailyUpdate() {
     if (h.month != 0) return;
     YearlyBranchAccounts();
     PayForceDues();
-    if (s.yearState == 2)
-        s.yearState = 1;
-    else if (s.yearState == 3)
-        s.yearState = 4;
+    if (s.yearState == 2) s.yearState = 1;
+    else if (s.yearState == 3) s.yearState = 4;
 }
 
 void CProtagonist::MonthlyFinances() {
@@ -806,16 +811,13 @@ void CProtagonist::MonthlyFinances() {
             house = &GetMerchantHouseTable().GetHouse(GetProtagonistMerchantHouse());
             branch = me.IsClassInTopSet() ? house->GetMainBranch() : house->nFindBranchOfTown(home);
         }
-        int funds = !upper ? GetProtagonistDeposit() / 10
+        int funds = !upper  ? GetProtagonistDeposit() / 10
                     : house ? house->GetBranchFunds(branch)
                             : GetPlaceById(home).GetWarFunds();
         int paid = std::min(funds, pay);
-        if (!upper)
-            TakeFromProtagonistDeposit(paid * 10);
-        else if (house)
-            house->SubBranchFunds(branch, paid);
-        else
-            GetPlaceById(home).SubWarFunds(paid);
+        if (!upper) TakeFromProtagonistDeposit(paid * 10);
+        else if (house) house->SubBranchFunds(branch, paid);
+        else GetPlaceById(home).SubWarFunds(paid);
         if (funds < pay) {
             std::vector<int> persons(paidPersons.begin(), paidPersons.begin() + count);
             CheckProtagonistVassalLoyalty(persons);
@@ -833,12 +835,9 @@ void CProtagonist::HallMonth(COfficer& me) {
     }
     int standing = GetProtagonistHallStanding();
     std::vector<int> teachers = HallTeachersAtHome();
-    if (standing >= 0)
-        AddToProtagonistDeposit(standing);
-    else if (GetProtagonistDeposit() >= -standing)
-        TakeFromProtagonistDeposit(-standing);
-    else
-        CheckProtagonistVassalLoyalty(teachers);
+    if (standing >= 0) AddToProtagonistDeposit(standing);
+    else if (GetProtagonistDeposit() >= -standing) TakeFromProtagonistDeposit(-standing);
+    else CheckProtagonistVassalLoyalty(teachers);
     // Disciples leave faster when they outnumber what the teachers can teach.
     int ability = me.nGetAbility(1);
     for (int t : teachers) ability += GetPerson(t).nGetAbility(1);
@@ -965,8 +964,8 @@ void CProtagonist::WaterBandDailyPart() {
         default: break;
         }
         int skills = leader.GetSkillLevel(11) + leader.GetSkillLevel(3);
-        int amount = static_cast<int>(Percent(static_cast<uint32_t>(base),
-                                              static_cast<uint32_t>(leader.GetIntimacy() + 8 * skills)));
+        int amount = static_cast<int>(
+            Percent(static_cast<uint32_t>(base), static_cast<uint32_t>(leader.GetIntimacy() + 8 * skills)));
         int home = GetPerson(me).GetHomePlaceId();
         GetCastleById(home).AddWarFunds(amount + 100000);
         g_MessageText.SetPlaceArg(static_cast<uint32_t>(s.voyageDestination), 0);

@@ -16,11 +16,11 @@ class COfficer;
 
 #pragma pack(push, 1)
 struct ProtagonistRecord {
-    uint32_t gold;               // 0..1,000,000
-    uint32_t deposit;            // 0..9,999,999
-    uint8_t workKind;            // 19 none
-    uint8_t workClient;          // force index, 71 none
-    uint16_t workPlace;          // 275 none
+    uint32_t gold;       // 0..1,000,000
+    uint32_t deposit;    // 0..9,999,999
+    uint8_t workKind;    // 19 none
+    uint8_t workClient;  // force index, 71 none
+    uint16_t workPlace;  // 275 none
     uint16_t workBudget;
     uint16_t workTarget;
     uint16_t workGoal;
@@ -28,7 +28,7 @@ struct ProtagonistRecord {
     uint16_t workResult;
     uint8_t workDaysLeft;
     uint8_t byte23;
-    int32_t jobBalance;          // -100,000..100,000
+    int32_t jobBalance;  // -100,000..100,000
     // The skill-work tracker: the last skill worked at and how many times
     // the skill changed; orders show both in their report (the job
     // counters) and the report clears them.
@@ -42,7 +42,7 @@ struct ProtagonistRecord {
     uint16_t armour;
     char familyName[9];
     char givenName[9];
-    uint16_t goods[100];         // at most 600 each
+    uint16_t goods[100];  // at most 600 each
     uint8_t skillExperience[16];
     uint8_t bytes274[2];
     uint32_t counters[19];
@@ -54,49 +54,49 @@ struct ProtagonistRecord {
     uint16_t faceSlots[4];
     uint16_t meditationExperience;
     uint16_t hallIncome;
-    uint8_t sites[9];            // flags A: catalogue 863 + i
-    uint8_t secretArts[7];       // flags B: catalogue 1064 + i
+    uint8_t sites[9];       // flags A: catalogue 863 + i
+    uint8_t secretArts[7];  // flags B: catalogue 1064 + i
     uint8_t weaponWins[6];
-    uint16_t items[100];         // 600 empty
+    uint16_t items[100];  // 600 empty
     char workText[14];
     uint8_t byte684;
-    uint8_t goodsSeen[13];       // scenario chunk 23
+    uint8_t goodsSeen[13];  // scenario chunk 23
     uint16_t agentPersons[4];
     uint16_t agentValues[4];
     uint16_t projectPlaces[3];
     uint16_t projectAmounts[3];
     uint16_t projectValues[3];
     uint16_t investedAmount;
-    uint16_t memberKeys[5];      // 65535 empty
+    uint16_t memberKeys[5];  // 65535 empty
     uint16_t members[5];
     uint8_t agentJobs[4];
     uint8_t projectFactions[3];
     uint8_t projectKinds[3];
-    uint8_t ownFaction;          // 121 none
+    uint8_t ownFaction;  // 121 none
     uint8_t houseDaysLeft;
     uint8_t houseFlags;
     uint8_t bytes767[3];
     uint16_t craftExperience[4];
-    uint8_t factionSlots[15];    // 121 empty
+    uint8_t factionSlots[15];  // 121 empty
     uint8_t byte793;
     uint16_t personListA[15];
     uint16_t personListB[15];
     uint16_t values[2];
     uint16_t disciples;
     uint16_t storyFlags;
-    uint16_t statusWord;         // PROTAGONIST_*
+    uint16_t statusWord;  // PROTAGONIST_*
     uint16_t carrierPerson;
     uint16_t voyageDestination;  // 275 none
     uint8_t monthlyValues[2];    // at most 250
     uint8_t counterBytes[11];
-    uint8_t hallSize;            // 0..30
+    uint8_t hallSize;  // 0..30
     uint8_t instructorMonths;
     uint8_t instructedFaction;
-    uint8_t calling;             // 0..5
+    uint8_t calling;  // 0..5
     uint8_t byte885;
-    uint8_t hiredBand;           // 121 none
-    uint8_t yearState;           // 0..4
-    uint8_t reserved[3];         // 205 after a reset
+    uint8_t hiredBand;    // 121 none
+    uint8_t yearState;    // 0..4
+    uint8_t reserved[3];  // 205 after a reset
     uint8_t byte891;
 };
 #pragma pack(pop)
@@ -200,9 +200,7 @@ public:
     int nAddWeaponWins(int i, int n);
     // The two counts of the current job, shown in its report and cleared
     // after it: the skill-work tracker's skill byte (0) and count (1).
-    int GetJobCounter(int i) const {
-        return i == 0 ? m_state.lastTrainedSkill : i == 1 ? m_state.trainingCount : 0;
-    }
+    int GetJobCounter(int i) const { return i == 0 ? m_state.lastTrainedSkill : i == 1 ? m_state.trainingCount : 0; }
     void SetJobCounter(int i, int n) {
         const uint8_t v = static_cast<uint8_t>(n < 0 ? 0 : n > 255 ? 255 : n);
         if (i == 0) m_state.lastTrainedSkill = v;
@@ -295,7 +293,9 @@ public:
     int GetInstructedFactionLeader() const;
     void SetInstructedFaction(int id) { m_state.instructedFaction = static_cast<uint8_t>(id); }
     int GetInstructionTerm() const { return m_state.instructorMonths; }
-    void SetInstructionTerm(int months) { m_state.instructorMonths = static_cast<uint8_t>(months < 0 ? 0 : months > 24 ? 24 : months); }
+    void SetInstructionTerm(int months) {
+        m_state.instructorMonths = static_cast<uint8_t>(months < 0 ? 0 : months > 24 ? 24 : months);
+    }
     // One month more of his term as instructor, at most 24.
     void ExtendInstruction() {
         if (m_state.instructorMonths < 24) ++m_state.instructorMonths;

@@ -221,7 +221,8 @@ int RaiseControlInPerson(int castleId, int* score, int* fundsUsed) {
         WorldTalk(speaker, 15514, MeId());
         // The alms are at most 10000 and fit the generator's 16-bit bound.
         value = (Rand(static_cast<uint16_t>(std::min(m, 65535))) + (charm / 30 + 1) * m) /
-                    (castle.GetPopulation() * 5 + 500) + (bHasArt(20) ? 3 : 0);
+                    (castle.GetPopulation() * 5 + 500) +
+                (bHasArt(20) ? 3 : 0);
         *score = static_cast<int>(std::min(ISqrt(static_cast<uint32_t>(value * 550)), 100u));
     } else if (way == 1) {
         *score = PlayDebateGame(1074, 0, kPlayer, 3);
@@ -264,83 +265,94 @@ int DoJobInPerson(int jobType, int placeId, int* fundsUsed, int show) {
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(placeId), 0);
     const char* jobName = GetJobTypeRecord(jobType).name;
     switch (jobType) {
-        case 3: {
-            if (place.GetPlaceKind() != PLACE_KIND_CASTLE) return -1;
-            CCastle& c = static_cast<CCastle&>(place);
-            if (c.GetControl() >= 100) return NoRoom("居民安定度");
-            int room = 100 - c.GetControl();
-            gain = RaiseControlInPerson(placeId, &score, &funds);
-            if (gain < 0) return -1;
-            ShowGain(gain, room, "居民安定度");
-            c.nAddControl(gain);
-            if (Me().GetClass() > 5) AddProtagonistCounter(0, 3);
-            break;
+    case 3: {
+        if (place.GetPlaceKind() != PLACE_KIND_CASTLE) return -1;
+        CCastle& c = static_cast<CCastle&>(place);
+        if (c.GetControl() >= 100) return NoRoom("居民安定度");
+        int room = 100 - c.GetControl();
+        gain = RaiseControlInPerson(placeId, &score, &funds);
+        if (gain < 0) return -1;
+        ShowGain(gain, room, "居民安定度");
+        c.nAddControl(gain);
+        if (Me().GetClass() > 5) AddProtagonistCounter(0, 3);
+        break;
+    }
+    case 4: {
+        if (place.GetPlaceKind() != PLACE_KIND_CASTLE) return -1;
+        CCastle& c = static_cast<CCastle&>(place);
+        if (c.GetFarming() >= c.GetBaseYield()) return NoRoom("農業");
+        score = PlayFieldDevelopmentGame(kGamePartner, 0);
+        Experience(kSkillFields, score);
+        bool art47 = bHasArt(47), art37 = bHasArt(37);
+        gain = FieldDevelopmentGain(score, art47, art37);
+        ShowGain(gain, c.GetBaseYield() - c.GetFarming(), "農業");
+        c.nAddFarming(gain);
+        if (Me().GetClass() > 5) AddProtagonistCounter(0, 4);
+        break;
+    }
+    case 5: {
+        if (place.GetPlaceKind() != PLACE_KIND_CASTLE) return -1;
+        CCastle& c = static_cast<CCastle&>(place);
+        int most = c.Row()->mineMaximum;
+        if (c.GetMining() >= most) return NoRoom("礦山");
+        score = PlayMineDevelopmentGame(kGamePartner, 0, kPlayer);
+        Experience(kSkillMines, score);
+        gain = score * score / 400;
+        if (bHasArt(24)) gain = gain * 6 / 5;
+        ShowGain(gain, most - c.GetMining(), "礦山");
+        c.nAddMining(gain);
+        if (Me().GetClass() > 5) AddProtagonistCounter(0, 5);
+        break;
+    }
+    case 12:
+    case 46:
+    case 79:
+    case 103: {
+        if (place.GetDefence() >= place.nGetMaxDefence()) return NoRoom("防禦度");
+        int amount = 0;
+        if (jobType == 103) {
+            amount = AskAmount(GetJobTypeRecord(jobType).funds, "要給多少？\n(%d～%d)", jobName);
+            if (amount < 0) return -1;
+            funds = amount;
         }
-        case 4: {
-            if (place.GetPlaceKind() != PLACE_KIND_CASTLE) return -1;
-            CCastle& c = static_cast<CCastle&>(place);
-            if (c.GetFarming() >= c.GetBaseYield()) return NoRoom("農業");
-            score = PlayFieldDevelopmentGame(kGamePartner, 0);
-            Experience(kSkillFields, score);
-            bool art47 = bHasArt(47), art37 = bHasArt(37);
-            gain = FieldDevelopmentGain(score, art47, art37);
-            ShowGain(gain, c.GetBaseYield() - c.GetFarming(), "農業");
-            c.nAddFarming(gain);
-            if (Me().GetClass() > 5) AddProtagonistCounter(0, 4);
-            break;
+        score = PlayBoardGame(kGamePartner, 0, kPlayer, jobType);
+        Experience(kSkillBuilding, score);
+        gain = (jobType == 103 ? (score * score - 3000 + amount) : score * score) / 250 + (bHasArt(21) ? 5 : 0);
+        ShowGain(gain, place.nGetMaxDefence() - place.GetDefence(), "防禦度");
+        place.AddDefence(gain);
+        if (jobType != 103) AddUpperClassCounter(4);
+        break;
+    }
+    case 13:
+    case 47:
+    case 80:
+    case 104: {
+        if (place.GetScale() >= place.nGetMaxScale()) return NoRoom("規模");
+        int amount = 0;
+        if (jobType == 104) {
+            amount = AskAmount(GetJobTypeRecord(jobType).funds, "要用多少錢？\n(%d-%d)", jobName);
+            if (amount < 0) return -1;
+            funds = amount;
         }
-        case 5: {
-            if (place.GetPlaceKind() != PLACE_KIND_CASTLE) return -1;
-            CCastle& c = static_cast<CCastle&>(place);
-            int most = c.Row()->mineMaximum;
-            if (c.GetMining() >= most) return NoRoom("礦山");
-            score = PlayMineDevelopmentGame(kGamePartner, 0, kPlayer);
-            Experience(kSkillMines, score);
-            gain = score * score / 400;
-            if (bHasArt(24)) gain = gain * 6 / 5;
-            ShowGain(gain, most - c.GetMining(), "礦山");
-            c.nAddMining(gain);
-            if (Me().GetClass() > 5) AddProtagonistCounter(0, 5);
-            break;
-        }
-        case 12: case 46: case 79: case 103: {
-            if (place.GetDefence() >= place.nGetMaxDefence()) return NoRoom("防禦度");
-            int amount = 0;
-            if (jobType == 103) {
-                amount = AskAmount(GetJobTypeRecord(jobType).funds, "要給多少？\n(%d～%d)", jobName);
-                if (amount < 0) return -1;
-                funds = amount;
-            }
-            score = PlayBoardGame(kGamePartner, 0, kPlayer, jobType);
-            Experience(kSkillBuilding, score);
-            gain = (jobType == 103 ? (score * score - 3000 + amount) : score * score) / 250 + (bHasArt(21) ? 5 : 0);
-            ShowGain(gain, place.nGetMaxDefence() - place.GetDefence(), "防禦度");
-            place.AddDefence(gain);
-            if (jobType != 103) AddUpperClassCounter(4);
-            break;
-        }
-        case 13: case 47: case 80: case 104: {
-            if (place.GetScale() >= place.nGetMaxScale()) return NoRoom("規模");
-            int amount = 0;
-            if (jobType == 104) {
-                amount = AskAmount(GetJobTypeRecord(jobType).funds, "要用多少錢？\n(%d-%d)", jobName);
-                if (amount < 0) return -1;
-                funds = amount;
-            }
-            score = PlayBoardGame(kGamePartner, 0, kPlayer, jobType);
-            Experience(kSkillBuilding, score);
-            gain = (jobType == 104 ? (score * score - 3000 + amount) : score * score) / 2400 + (bHasArt(25) ? 1 : 0);
-            ShowGain(gain, place.nGetMaxScale() - place.GetScale(), "規模");
-            place.RaiseScale(gain);
-            if (jobType != 104) AddUpperClassCounter(5);
-            CheckLargeShips(place);
-            if (gain != 0) ShowGrownPlace();
-            break;
-        }
-        case 16: case 50: case 83: gain = Sabotage(place); break;
-        case 17: case 51: gain = Rumours(place); break;
-        case 18: case 52: case 84: gain = Arson(place); break;
-        default: return -1;
+        score = PlayBoardGame(kGamePartner, 0, kPlayer, jobType);
+        Experience(kSkillBuilding, score);
+        gain = (jobType == 104 ? (score * score - 3000 + amount) : score * score) / 2400 + (bHasArt(25) ? 1 : 0);
+        ShowGain(gain, place.nGetMaxScale() - place.GetScale(), "規模");
+        place.RaiseScale(gain);
+        if (jobType != 104) AddUpperClassCounter(5);
+        CheckLargeShips(place);
+        if (gain != 0) ShowGrownPlace();
+        break;
+    }
+    case 16:
+    case 50:
+    case 83: gain = Sabotage(place); break;
+    case 17:
+    case 51: gain = Rumours(place); break;
+    case 18:
+    case 52:
+    case 84: gain = Arson(place); break;
+    default: return -1;
     }
     if (fundsUsed) *fundsUsed = funds;
     if (show) {
@@ -405,9 +417,7 @@ namespace {
 constexpr int kSkillArithmetic = 11;
 constexpr int kNotifier = 1069;
 
-bool bYes(int speaker, int message, int listener) {
-    return g_MessageWindow.AskYesNo(speaker, message, listener) != 0;
-}
+bool bYes(int speaker, int message, int listener) { return g_MessageWindow.AskYesNo(speaker, message, listener) != 0; }
 
 // The person he escorts has arrived, or the route's far end is reached: in
 // time it counts as done, too late as nothing.
@@ -598,66 +608,71 @@ void CheckProtagonistJobOnArrival(int placeId) {
     if (status != 1 && status != 2) return;
     const int target = me.GetJobTarget();
     switch (me.GetJobType()) {
-        case 34: case 65: {
-            int escorted = me.GetJobSecondTarget();
-            if (status == 1) {
-                if (escorted < 0 || escorted >= PERSON_NONE) return;
-                GetPerson(escorted).MeetProtagonist();
-                WorldTalk(escorted, 4185, MeId());
-                me.SetJobStatus(2);
-                g_Navigator.RequestWorldMapTo(target, 1);
-                g_Navigator.GoToWorldMap();
-            } else if (placeId == target) {
-                EndEscort(escorted);
-                GetProtagonistTable().SetJobPerson(PERSON_NONE);
-            }
-            break;
+    case 34:
+    case 65: {
+        int escorted = me.GetJobSecondTarget();
+        if (status == 1) {
+            if (escorted < 0 || escorted >= PERSON_NONE) return;
+            GetPerson(escorted).MeetProtagonist();
+            WorldTalk(escorted, 4185, MeId());
+            me.SetJobStatus(2);
+            g_Navigator.RequestWorldMapTo(target, 1);
+            g_Navigator.GoToWorldMap();
+        } else if (placeId == target) {
+            EndEscort(escorted);
+            GetProtagonistTable().SetJobPerson(PERSON_NONE);
         }
-        case 35: {
-            if (!bIsValidPlaceId(target)) return;
-            int country = GetPlaceById(target).GetCountryId();
-            if (status == 1) {
-                GetProtagonistTable().State().trainingCount = static_cast<uint8_t>(CountFashionPlaces(country));
-                me.SetJobStatus(2);
-            } else if (GetPlaceKind(placeId) != PLACE_KIND_MOUNTAIN_FORT &&
-                       GetPlaceById(placeId).GetCountryId() == country) {
-                SpreadFashionAt(placeId);
-            }
-            break;
+        break;
+    }
+    case 35: {
+        if (!bIsValidPlaceId(target)) return;
+        int country = GetPlaceById(target).GetCountryId();
+        if (status == 1) {
+            GetProtagonistTable().State().trainingCount = static_cast<uint8_t>(CountFashionPlaces(country));
+            me.SetJobStatus(2);
+        } else if (GetPlaceKind(placeId) != PLACE_KIND_MOUNTAIN_FORT &&
+                   GetPlaceById(placeId).GetCountryId() == country) {
+            SpreadFashionAt(placeId);
         }
-        case 36: case 117:
-            if (status == 1 && placeId == me.GetHomePlaceId()) {
-                g_MessageText.SetItemArg(static_cast<uint32_t>(me.GetJobType() == 36 ? me.GetJobSecondTarget() : target), 0);
-                WorldTalk(MeId(), me.GetJobType() == 36 ? 4282 : 4289, PERSON_NONE);
-                me.SetJobStatus(2);
-            }
-            break;
-        case 40: case 67: EscortRoute(placeId); break;
-        case 41: case 68:
-            if (status == 1) {
-                int a = 0, b = 0;
-                GetTradeRouteEnds(target, a, b);
-                g_MessageText.SetPlaceArg(static_cast<uint32_t>(a), 0);
-                g_MessageText.SetPlaceArg(static_cast<uint32_t>(b), 1);
-                WorldTalk(MeId(), 4205, PERSON_NONE);
-                g_Navigator.GoToWorldMap();
-                me.SetJobStatus(2);
-            }
-            break;
-        case 43:
-            if (bIsPersonId(target) && placeId == GetPerson(target).GetHomePlaceId()) HuntTraitorAtHome();
-            break;
-        case 45:
-            if (GetPlaceKind(placeId) == PLACE_KIND_TOWN) RecruitInTown(placeId);
-            break;
-        case 60:
-            if (placeId == GetFactionById(target).GetHomePlaceId()) SpyOnFaction(placeId);
-            break;
-        case 69: SeizeShips(placeId); break;
-        case 114:
-            if (placeId == target) Advertise(placeId);
-            break;
-        default: break;
+        break;
+    }
+    case 36:
+    case 117:
+        if (status == 1 && placeId == me.GetHomePlaceId()) {
+            g_MessageText.SetItemArg(static_cast<uint32_t>(me.GetJobType() == 36 ? me.GetJobSecondTarget() : target),
+                                     0);
+            WorldTalk(MeId(), me.GetJobType() == 36 ? 4282 : 4289, PERSON_NONE);
+            me.SetJobStatus(2);
+        }
+        break;
+    case 40:
+    case 67: EscortRoute(placeId); break;
+    case 41:
+    case 68:
+        if (status == 1) {
+            int a = 0, b = 0;
+            GetTradeRouteEnds(target, a, b);
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(a), 0);
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(b), 1);
+            WorldTalk(MeId(), 4205, PERSON_NONE);
+            g_Navigator.GoToWorldMap();
+            me.SetJobStatus(2);
+        }
+        break;
+    case 43:
+        if (bIsPersonId(target) && placeId == GetPerson(target).GetHomePlaceId()) HuntTraitorAtHome();
+        break;
+    case 45:
+        if (GetPlaceKind(placeId) == PLACE_KIND_TOWN) RecruitInTown(placeId);
+        break;
+    case 60:
+        if (placeId == GetFactionById(target).GetHomePlaceId()) SpyOnFaction(placeId);
+        break;
+    case 69: SeizeShips(placeId); break;
+    case 114:
+        if (placeId == target) Advertise(placeId);
+        break;
+    default: break;
     }
 }
 

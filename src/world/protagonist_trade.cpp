@@ -44,10 +44,8 @@ void CProtagonist::ReportTradeRoutes() {
     if (count == 0) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(std::abs(total) * 10), 0);
     int message;
-    if (cls == 13)
-        message = total >= 0 ? 10219 : 10220;
-    else
-        message = total < 0 ? 10218 : 10217;
+    if (cls == 13) message = total >= 0 ? 10219 : 10220;
+    else message = total < 0 ? 10218 : 10217;
     WorldTalk(REPORTER, message, me);
     if (cls == 12 && total >= MERIT_FROM) ChangeProtagonistMerit(std::min((total - MERIT_FROM) / 20, MERIT_MOST), 0);
 }
@@ -86,10 +84,8 @@ void HeadBranchAccounts(CMerchantHouse& house, int me) {
         house.AddBranchAmount2(main, guns);
         taken[b] = amount;
         total += amount, totalGuns += guns, ++count;
-        if (amount < SMALL_GIFT)
-            lastSmall = b;
-        else
-            allSmall = false;
+        if (amount < SMALL_GIFT) lastSmall = b;
+        else allSmall = false;
     }
     if (count == 0) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(total) * 10, 0);
@@ -157,10 +153,8 @@ void CProtagonist::YearlyBranchAccounts() {
     CMerchantHouse* house = ProtagonistHouse();
     if (!bIsPersonId(me) || !house) return;
     int cls = GetPerson(me).GetClass();
-    if (cls == 13)
-        HeadBranchAccounts(*house, me);
-    else if (cls == 12)
-        ManagerBranchAccounts(*house, me);
+    if (cls == 13) HeadBranchAccounts(*house, me);
+    else if (cls == 12) ManagerBranchAccounts(*house, me);
 }
 
 void CProtagonist::PayForceDues() {
@@ -169,7 +163,8 @@ void CProtagonist::PayForceDues() {
     if (!bIsPersonId(me) || !house || !GetPerson(me).IsClassInTopSet()) return;
     uint32_t forces[FORCE_COUNT], dominance[FORCE_COUNT];
     int n = QueryForces(FORCE_NONE, forces, 1u << 23, nullptr);
-    for (int i = 0; i < n; ++i) dominance[i] = static_cast<uint32_t>(GetForceByIndex(static_cast<int>(forces[i])).GetCachedDominance());
+    for (int i = 0; i < n; ++i)
+        dominance[i] = static_cast<uint32_t>(GetForceByIndex(static_cast<int>(forces[i])).GetCachedDominance());
     CMergeSorter().Sort(0, static_cast<uint32_t>(n), CompareUnsignedForSort, dominance, forces, nullptr);
     int houseIndex = GetProtagonistMerchantHouse();
     int main = house->GetMainBranch();

@@ -159,8 +159,8 @@ int QueryOfficersByForce(uint32_t* out, uint32_t mask, PersonScore score, int fo
 }
 
 namespace {
-int QuerySubordinateRange(int end, bool byForce, int p, uint32_t* out, uint32_t mask, SubordinateScore score,
-                          int place, int standingBits, int (*filter)(CPerson&, uint32_t)) {
+int QuerySubordinateRange(int end, bool byForce, int p, uint32_t* out, uint32_t mask, SubordinateScore score, int place,
+                          int standingBits, int (*filter)(CPerson&, uint32_t)) {
     Scan scan(out, g_subordinateBest, PERSON_NONE);
     if (p < 0 || p >= end) return 0;
     CPerson& head = GetPerson(p);
@@ -365,10 +365,12 @@ int ListCastles(uint32_t* out, int force, bool owned, bool (*in)(CCastle&, int),
 }  // namespace
 
 int ListCastlesOfCountry(uint32_t* out, int force, int country, int owned) {
-    return ListCastles(out, force, owned != 0, [](CCastle& c, int a) { return c.GetCountryId() == a; }, country);
+    return ListCastles(
+        out, force, owned != 0, [](CCastle& c, int a) { return c.GetCountryId() == a; }, country);
 }
 int ListCastlesOfProvince(uint32_t* out, int force, int province, int owned) {
-    return ListCastles(out, force, owned != 0, [](CCastle& c, int a) { return c.GetProvince() == a; }, province);
+    return ListCastles(
+        out, force, owned != 0, [](CCastle& c, int a) { return c.GetProvince() == a; }, province);
 }
 
 // -------------------------------------------------------------- factions
@@ -514,8 +516,8 @@ bool PassesItemOwnerFilter(int ownerArg, CItem& item, uint32_t high) {
     int owner = item.GetOwner();
     if (Has(high, 31) || ownerArg == me) {
         bool drop = false;
-        if (Has(high, 20) && (GetProtagonistTable().GetEquippedWeapon() == id ||
-                              GetProtagonistTable().GetEquippedArmour() == id) &&
+        if (Has(high, 20) &&
+            (GetProtagonistTable().GetEquippedWeapon() == id || GetProtagonistTable().GetEquippedArmour() == id) &&
             (item.GetCount() == 1 || owner == me))
             drop = true;
         if (Has(high, 19) && item.GetKind() == 25) drop = true;
@@ -604,8 +606,7 @@ int PassesArmyFilter(CArmy& army, uint32_t mask) {
     if (Has(mask, 27) && !(bIsValidPlaceId(target) && GetPlaceById(target).GetOwnerFactionId() == mine)) return 0;
     if (Has(mask, 26)) {
         if (!bIsValidPlaceId(target) || !bIsValidFactionId(mine)) return 0;
-        if (GetFactionById(mine).GetRelationStatus(GetPlaceById(target).GetOwnerFactionId()) == RELATION_NONE)
-            return 0;
+        if (GetFactionById(mine).GetRelationStatus(GetPlaceById(target).GetOwnerFactionId()) == RELATION_NONE) return 0;
     }
     if (Has(mask, 25) && army.GetOrderKind() != 0) return 0;
     if (Has(mask, 24) && army.GetOrderKind() != 2) return 0;
@@ -685,19 +686,22 @@ namespace {
 bool OwnsCatalogueEntryByMask(int person, int entry) {
     bool me = person == GetProtagonistId();
     switch (GetCatalogueCategory(entry)) {
-        case 0: return me && IsPersonMet(entry);
-        case 1: return bIsPersonOrTownspersonId(person) &&
-                       GetPersonOrTownspersonById(person).HoldsTitle(entry - CATALOGUE_FIRST_TITLE);
-        case 2: return me && GetProtagonistTable().IsFlag70Set(entry - CATALOGUE_FIRST_SITE);
-        case 3: return bIsPersonOrTownspersonId(person) &&
-                       GetPersonOrTownspersonById(person).KnowsTechnique(entry - CATALOGUE_FIRST_TECHNIQUE);
-        case 4: return bIsPersonId(person) && GetPerson(person).HasTactic(entry - CATALOGUE_FIRST_TACTIC);
-        case 5: return me && GetProtagonistTable().IsFlag54Set(entry - CATALOGUE_FIRST_SECRET_ART);
-        default: return false;
+    case 0: return me && IsPersonMet(entry);
+    case 1:
+        return bIsPersonOrTownspersonId(person) &&
+               GetPersonOrTownspersonById(person).HoldsTitle(entry - CATALOGUE_FIRST_TITLE);
+    case 2: return me && GetProtagonistTable().IsFlag70Set(entry - CATALOGUE_FIRST_SITE);
+    case 3:
+        return bIsPersonOrTownspersonId(person) &&
+               GetPersonOrTownspersonById(person).KnowsTechnique(entry - CATALOGUE_FIRST_TECHNIQUE);
+    case 4: return bIsPersonId(person) && GetPerson(person).HasTactic(entry - CATALOGUE_FIRST_TACTIC);
+    case 5: return me && GetProtagonistTable().IsFlag54Set(entry - CATALOGUE_FIRST_SECRET_ART);
+    default: return false;
     }
 }
 
-constexpr uint32_t CATALOGUE_CATEGORY_BITS = (1u << 31) | (1u << 30) | (1u << 29) | (1u << 28) | (1u << 27) | (1u << 25);
+constexpr uint32_t CATALOGUE_CATEGORY_BITS =
+    (1u << 31) | (1u << 30) | (1u << 29) | (1u << 28) | (1u << 27) | (1u << 25);
 constexpr uint32_t CATALOGUE_KIND_BITS = 0x003FFFE0u;  // bits 5..21
 }  // namespace
 

@@ -54,7 +54,7 @@ enum PersonQueryBit : uint32_t {
     QP_KEEP_DEAD = 1u << 27,
     QP_KEEP_NOT_DEBUTED = 1u << 26,
     QP_KEEP_MISSING = 1u << 25,
-    QP_DROP_RIVAL = 1u << 24,          // officer filter: keep only liking known
+    QP_DROP_RIVAL = 1u << 24,  // officer filter: keep only liking known
     QP_ONLY_ACQUAINTED = 1u << 23,
     QP_DROP_ACQUAINTED = 1u << 22,
     QP_DROP_FLAG26 = 1u << 21,

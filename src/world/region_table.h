@@ -13,8 +13,8 @@ constexpr uint32_t REGION_TABLE_SAVED_SIZE = 76;
 
 #pragma pack(push, 1)
 struct RegionStateRecord {
-    uint8_t ruler;   // faction id, 121 none
-    uint8_t guild;   // faction id of the house holding the guild seat, 121 none
+    uint8_t ruler;  // faction id, 121 none
+    uint8_t guild;  // faction id of the house holding the guild seat, 121 none
     uint8_t unused[2];
 };
 #pragma pack(pop)
@@ -67,8 +67,12 @@ public:
     // 0..18; 20 for null or a handle of no region.
     int nGetRegionIndex(const CRegion* region) const;
     // 121 for a region outside 0..18.
-    int GetRulerFactionId(int region) const { return bIsValidRegionIndex(region) ? m_states[region].ruler : FACTION_NONE; }
-    int GetGuildFactionId(int region) const { return bIsValidRegionIndex(region) ? m_states[region].guild : FACTION_NONE; }
+    int GetRulerFactionId(int region) const {
+        return bIsValidRegionIndex(region) ? m_states[region].ruler : FACTION_NONE;
+    }
+    int GetGuildFactionId(int region) const {
+        return bIsValidRegionIndex(region) ? m_states[region].guild : FACTION_NONE;
+    }
     uint8_t* Rows() { return reinterpret_cast<uint8_t*>(m_states); }
 
 private:

@@ -56,7 +56,8 @@ int nGetPlaceEntryPenalty(uint32_t noPenalty, int place, int isTarget, int facti
     CPlace& p = GetPlaceById(place);
     if (!p.IsHeld()) return 0;
     const int kind = p.GetPlaceKind();
-    const bool guarded = (kind == 0 && bIsForceFactionId(factionId)) || (kind == 2 && bIsMountainBandFactionId(factionId));
+    const bool guarded =
+        (kind == 0 && bIsForceFactionId(factionId)) || (kind == 2 && bIsMountainBandFactionId(factionId));
     if (!guarded) return 0;
     const int owner = p.GetOwnerFactionId();
     if (!bIsValidFactionId(owner) || owner == factionId) return 0;
@@ -283,7 +284,8 @@ int CRouteSearch::IsPlaceAllowed(int place) {
     if (!p.IsHeld()) return 1;
     bool bars = false;
     if (bIsCastleId(place)) bars = m_factionKind == FACTION_KIND_FORCE || (m_flags & ROUTE_HELD_BARS);
-    else if (bIsMountainFortId(place)) bars = m_factionKind == FACTION_KIND_MOUNTAIN_BAND || (m_flags & ROUTE_HELD_BARS);
+    else if (bIsMountainFortId(place))
+        bars = m_factionKind == FACTION_KIND_MOUNTAIN_BAND || (m_flags & ROUTE_HELD_BARS);
     if (!bars) return 1;
     if (bIsPersonId(m_personId)) return p.GetHolderId() == m_personId ? 1 : 0;
     return IsOwnerExcluded(p.GetOwnerFactionId());
@@ -308,8 +310,9 @@ uint32_t CRouteSearch::WaterBandCost(int place, int* outCount, uint16_t* outRout
     const uint32_t route = nGetNodeCost(static_cast<int>(entry));
     if (route >= ROUTE_COST_UNREACHED) return ROUTE_COST_UNREACHED;
     if (outCount && outRoutes && outStart) *outStart = nGetRouteChain(static_cast<int>(entry), *outCount, outRoutes);
-    return std::min<uint32_t>(route + static_cast<uint32_t>(finder.nGetCostAt(GetPlaceMapPoint(static_cast<int>(entry)))),
-                              ROUTE_COST_UNREACHED);
+    return std::min<uint32_t>(
+        route + static_cast<uint32_t>(finder.nGetCostAt(GetPlaceMapPoint(static_cast<int>(entry)))),
+        ROUTE_COST_UNREACHED);
 }
 
 uint32_t CRouteSearch::nGetCostTo(int place) {
@@ -496,8 +499,9 @@ int nListReachableFactions(uint32_t* out, int factionId, uint32_t flags) {
 }
 
 int nListReachableFactionsOfForce(uint32_t* out, int forceIndex, uint32_t flags) {
-    const int count = nListReachableFactions(out, ForceIndexToFactionId(forceIndex),
-                                             (flags | ROUTE_KIND_CASTLE) & ~(ROUTE_KIND_MOUNTAIN_FORT | ROUTE_KIND_SEA_FORT));
+    const int count =
+        nListReachableFactions(out, ForceIndexToFactionId(forceIndex),
+                               (flags | ROUTE_KIND_CASTLE) & ~(ROUTE_KIND_MOUNTAIN_FORT | ROUTE_KIND_SEA_FORT));
     for (int i = 0; i < count; ++i)
         if (!bIsForceFactionId(static_cast<int>(out[i]))) out[i] = FORCE_NONE;
     return count;

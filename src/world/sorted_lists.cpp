@@ -289,12 +289,9 @@ int SortGoodsIds(int ascending, uint32_t* ids, int count, int key, int town) {
     for (int i = 0; i < count; ++i) {
         int goods = static_cast<int>(ids[i]);
         const GoodsRecord* row = GetGoodsRecord(goods);
-        if (!row)
-            keys[i] = Last(ascending);
-        else if (key == 0)
-            keys[i] = U(GetTownById(town).nGetGoodsPrice(goods));
-        else
-            keys[i] = U(row->weight * 10);
+        if (!row) keys[i] = Last(ascending);
+        else if (key == 0) keys[i] = U(GetTownById(town).nGetGoodsPrice(goods));
+        else keys[i] = U(row->weight * 10);
     }
     return SortKeys(ascending, keys.data(), ids, count, CompareSignedForSort) ? 1 : 0;
 }
@@ -303,8 +300,8 @@ int SortIdsByByteKeys(int ascending, uint32_t* ids, int count, uint8_t* bytes) {
     if (count < 2 || !ids) return 0;
     std::vector<uint32_t> keys(ids, ids + count);
     CMergeSorterU8 sorter;
-    uint32_t changed = sorter.Sort(Ctx(ascending), static_cast<uint32_t>(count), CompareTechniqueNames, keys.data(),
-                                   bytes, nullptr);
+    uint32_t changed =
+        sorter.Sort(Ctx(ascending), static_cast<uint32_t>(count), CompareTechniqueNames, keys.data(), bytes, nullptr);
     for (int i = 0; i < count; ++i) ids[i] = keys[i];
     return changed ? 1 : 0;
 }

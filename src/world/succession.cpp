@@ -50,8 +50,7 @@ uint32_t ScoreHeir(CPerson& q, int) {
     head = bIsValidFactionId(head) ? GetFactionById(head).GetHeadId() : PERSON_NONE;
     uint32_t age = static_cast<uint32_t>(std::clamp(q.GetAge(), 0, 255));
     uint32_t base = 1;
-    if (FirstParent(id) == head && bAreRelatives(id, head))
-        base = (age << 16) | 0x80000001u;
+    if (FirstParent(id) == head && bAreRelatives(id, head)) base = (age << 16) | 0x80000001u;
     else if (FirstParent(id) != PERSON_NONE && FirstParent(id) == FirstParent(head) && bAreRelatives(id, head))
         base = (age << 16) | 0x40000001u;
     return base | (static_cast<uint32_t>(q.GetClass()) << 8) | age;
@@ -215,10 +214,8 @@ void ReorganiseForceAfterLoss(int force) { (void)force; }
 
 void LoseLordInBattle(int person, int a, int b) {
     if (!bIsPersonId(person)) return;
-    if (GetPerson(person).IsClassInTopSet())
-        SucceedLostLord(person, a, b);
-    else
-        ReleasePersonFromService(person, 1);
+    if (GetPerson(person).IsClassInTopSet()) SucceedLostLord(person, a, b);
+    else ReleasePersonFromService(person, 1);
 }
 
 void SucceedLostLord(int person, int a, int b) {
@@ -230,8 +227,7 @@ void SucceedLostLord(int person, int a, int b) {
     bool upper = false;
     for (int q = 0; q < STATUS_PERSON_COUNT && !upper; ++q) {
         CEventPerson& o = GetPerson(q);
-        upper = q != person && o.GetFactionId() == faction && o.bHasDebuted() && !o.bIsDead() &&
-                IsUpper(o.GetClass());
+        upper = q != person && o.GetFactionId() == faction && o.bHasDebuted() && !o.bIsDead() && IsUpper(o.GetClass());
     }
     int heir = upper ? ChooseHeir(person) : PERSON_NONE;
     if (!bIsPersonId(heir)) {
@@ -343,10 +339,8 @@ void HandOverForceCastles(int faction, int a, int b) {
         if (bIsPersonId(b)) {
             if (bIsPersonId(a) && GetPerson(a).GetClass() == 7 && a != me)
                 to = GetPlaceById(c).GetProvince() == province ? a : b;
-            else if (a == me && bIsPersonId(a) && GetPerson(a).GetClass() == 7)
-                to = a;
-            else
-                to = b;
+            else if (a == me && bIsPersonId(a) && GetPerson(a).GetClass() == 7) to = a;
+            else to = b;
         } else {
             to = NearestOtherHolder(c, true, nListReachableCastles);
         }
@@ -382,10 +376,8 @@ void ReleaseFactionMembers(int faction, int head) {
     for (int q = 0; q < STATUS_PERSON_COUNT; ++q) {
         CEventPerson& p = GetPerson(q);
         if (q == head || p.GetFactionId() != faction) continue;
-        if (p.bHasDebuted())
-            ReleasePersonFromService(q, 1);
-        else
-            p.SetFaction(FACTION_NONE);
+        if (p.bHasDebuted()) ReleasePersonFromService(q, 1);
+        else p.SetFaction(FACTION_NONE);
     }
 }
 
@@ -417,7 +409,8 @@ void CollapseFaction(int head, int notify, int a, int b) {
     for (int r = 0; r < TRADE_ROUTE_COUNT; ++r)
         if (routes.GetRoute(r).GetTollFaction() == faction) routes.GetRoute(r).SetTollFaction(FACTION_NONE);
     for (int r = 0; r < REGION_COUNT; ++r)
-        if (GetRegionTable().GetRulerFactionId(r) == faction) GetRegionTable().GetRegion(r).SetRulerFactionId(FACTION_NONE);
+        if (GetRegionTable().GetRulerFactionId(r) == faction)
+            GetRegionTable().GetRegion(r).SetRulerFactionId(FACTION_NONE);
     EndJobsFromClient(head);
     ReleaseFactionMembers(faction, head);
     if (IsTop(GetPerson(head).GetClass())) ReleasePersonFromService(head, 1);
@@ -475,10 +468,8 @@ void TransferItemsOfOwner(int oldOwner, int newOwner) {
     for (int i = 0; i < ITEM_COUNT; ++i) {
         CItem& item = GetItemById(i);
         if (!item.IsUsed() || !item.IsUnique() || item.GetOwner() != oldOwner) continue;
-        if (bIsOfficerId(newOwner))
-            item.SetOwner(newOwner);
-        else
-            item.ClearOwner();
+        if (bIsOfficerId(newOwner)) item.SetOwner(newOwner);
+        else item.ClearOwner();
     }
 }
 
@@ -556,7 +547,10 @@ void DropFromTownFacilities(int person) {
         switch (cls) {
         case 31: pass(10, 1000); break;
         case 32: pass(11, 1070); break;
-        case 33: pass(19, PERSON_NONE); pass(8, PERSON_NONE); break;
+        case 33:
+            pass(19, PERSON_NONE);
+            pass(8, PERSON_NONE);
+            break;
         case 39: pass(9, 1096); break;
         case 40: pass(12, 1095); break;
         case 34:

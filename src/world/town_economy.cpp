@@ -165,7 +165,9 @@ void CTown::SetGoodsPricePercent(int goods, int n) {
     if (!IsGoods(goods)) return;
     if (TownTradeRecord* t = Writable(m_trade)) t->pricePercent[goods] = static_cast<uint8_t>(std::clamp(n, 0, 255));
 }
-int CTown::GetGoodsPricePercent(int goods) const { return m_trade && IsGoods(goods) ? m_trade->pricePercent[goods] : 0; }
+int CTown::GetGoodsPricePercent(int goods) const {
+    return m_trade && IsGoods(goods) ? m_trade->pricePercent[goods] : 0;
+}
 void CTown::SubGoodsPricePercent(int goods, int n) {
     if (n > 0) SetGoodsPricePercent(goods, GetGoodsPricePercent(goods) - n);
 }
@@ -230,7 +232,8 @@ int CTown::nAddInvestment(int n) {
 }
 
 void CTown::SetInvestment(int n) {
-    if (TownRecord* r = Writable(m_row)) r->investment = static_cast<uint32_t>(std::clamp<int64_t>(n, 0, PLACE_AMOUNT_CAP));
+    if (TownRecord* r = Writable(m_row))
+        r->investment = static_cast<uint32_t>(std::clamp<int64_t>(n, 0, PLACE_AMOUNT_CAP));
 }
 
 int CTown::nCountTradeRoutes() const {
@@ -264,7 +267,9 @@ void CTown::ResetRicePriceCounter() {
     if (TownRecord* r = Writable(m_row)) SetBits32(r->word4, 3, TOWN_RICE_COUNTER_MASK);
 }
 
-int CTown::GetRicePriceCounter() const { return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_RICE_COUNTER_MASK)) : 0; }
+int CTown::GetRicePriceCounter() const {
+    return m_row ? static_cast<int>(GetBits32(m_row->word4, TOWN_RICE_COUNTER_MASK)) : 0;
+}
 
 void CTown::ResetHorsePriceCounter() {
     if (TownRecord* r = Writable(m_row)) SetBits32(r->word4, 3, TOWN_HORSE_COUNTER_MASK);
@@ -363,7 +368,8 @@ void CTown::HorseMarket() {
     int price;
     switch (province) {
     case 0: price = 18 + Rand(5); break;
-    case 1: case 3: price = 22 + Rand(7); break;
+    case 1:
+    case 3: price = 22 + Rand(7); break;
     case 2: price = 20 + Rand(5); break;
     default: price = 23 + Rand(8); break;
     }

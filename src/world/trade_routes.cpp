@@ -64,10 +64,8 @@ int ActiveBranchInRegionOf(int house, int town) {
 void AddToBranch(int house, int branch, int n) {
     if (!bIsValidMerchantHouseIndex(house) || !(branch >= 0 && branch < BRANCH_NONE)) return;
     CMerchantHouse& h = GetMerchantHouseTable().GetHouse(house);
-    if (n >= 0)
-        h.AddBranchFunds(branch, n);
-    else
-        h.SubBranchFunds(branch, -n);
+    if (n >= 0) h.AddBranchFunds(branch, n);
+    else h.SubBranchFunds(branch, -n);
 }
 
 // The guild tax of a sale in the town goes to the branch of the guild-seat
@@ -284,7 +282,8 @@ void CTradeRoute::MonthlyUpdate() {
     int house = bIsPersonId(trader) ? GetPerson(trader).GetMerchantHouseIndex() : MERCHANT_HOUSE_NONE;
     // The branches that share the month: the one of the trader's home region
     // and those of the two ends' regions (the other end's for a foreign one).
-    int homeBranch = ActiveBranchInRegionOf(house, bIsPersonId(trader) ? GetPerson(trader).GetHomePlaceId() : PLACE_NONE);
+    int homeBranch =
+        ActiveBranchInRegionOf(house, bIsPersonId(trader) ? GetPerson(trader).GetHomePlaceId() : PLACE_NONE);
     int lowBranch = ActiveBranchInRegionOf(house, IsForeignTown(lo) ? hi : lo);
     int highBranch = ActiveBranchInRegionOf(house, IsForeignTown(hi) ? lo : hi);
     int toll = GetTollFaction();

@@ -12,14 +12,14 @@
 
 #pragma pack(push, 1)
 struct TradeRouteRecord {
-    int32_t result;      // last month's result, -60,000..60,000
-    uint16_t townA;      // 275 none
+    int32_t result;  // last month's result, -60,000..60,000
+    uint16_t townA;  // 275 none
     uint16_t townB;
-    uint16_t cost;       // monthly cost
-    uint16_t trader;     // 1101 none
-    uint16_t flags;      // TRADE_ROUTE_*
-    uint8_t tollFaction; // 121 none
-    uint8_t countdown;   // months before it starts trading, 0..60
+    uint16_t cost;        // monthly cost
+    uint16_t trader;      // 1101 none
+    uint16_t flags;       // TRADE_ROUTE_*
+    uint8_t tollFaction;  // 121 none
+    uint8_t countdown;    // months before it starts trading, 0..60
     uint8_t unused[4];
 };
 #pragma pack(pop)

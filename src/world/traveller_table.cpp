@@ -79,7 +79,8 @@ int CTraveller::bCanTravel(int person) {
     if (!bIsPersonOrTownspersonId(person)) return 0;
     CPerson& p = PersonOf(person);
     if (p.GetClass() == CLASS_NEVER_TRAVELS) return 0;
-    if (bIsPersonId(person) && (p.bIsInArmy() || p.IsClassInUpperSet() || p.GetFactionKind() == FACTION_KIND_MOUNTAIN_BAND))
+    if (bIsPersonId(person) &&
+        (p.bIsInArmy() || p.IsClassInUpperSet() || p.GetFactionKind() == FACTION_KIND_MOUNTAIN_BAND))
         return 0;
     if (!p.bExists() || p.IsAbsent() || p.bIsIll() || p.bIsConfined() || p.IsProtagonist()) return 0;
     if (p.GetHomePlaceId() == g_Shell.GetCurrentPlace()) return 0;
@@ -216,7 +217,8 @@ void CTravellerTable::DailyUpdate() {
         if (armyOut) t.EndJourney();
         else t.CallToProtagonist();
     }
-    if (GetDay() == WAVE_DAY && g_World.CWorldHeader::Record().quarter == 0 && g_Shell.nGetDestinationCode() == DEST_WORLD_MAP)
+    if (GetDay() == WAVE_DAY && g_World.CWorldHeader::Record().quarter == 0 &&
+        g_Shell.nGetDestinationCode() == DEST_WORLD_MAP)
         SendOutTravellers();
 }
 
@@ -246,7 +248,8 @@ void CTravellerTable::SendOutTravellers() {
             const int owner = GetTownById(town).GetFacilityOwner(9);
             if (owner < PERSON_BOUND && owner != PEDLAR) towns.push_back(town);
         }
-        if (!towns.empty() && !pedlar.StartJourney(PEDLAR, towns[Rand(static_cast<uint16_t>(towns.size()))], 1, JOURNEY_ARGUMENT))
+        if (!towns.empty() &&
+            !pedlar.StartJourney(PEDLAR, towns[Rand(static_cast<uint16_t>(towns.size()))], 1, JOURNEY_ARGUMENT))
             pedlar.EndJourney();
     }
     int from = FIRST_FREE_SLOT;

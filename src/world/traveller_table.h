@@ -16,15 +16,15 @@
 
 #pragma pack(push, 1)
 struct TravellerRecord {
-    uint16_t person;       // 1101: free slot
-    uint16_t nextPlace;    // where to go after arriving; 275 none
-    uint16_t argument;     // 16, or the band index of the band's messenger
+    uint16_t person;     // 1101: free slot
+    uint16_t nextPlace;  // where to go after arriving; 275 none
+    uint16_t argument;   // 16, or the band index of the band's messenger
     uint16_t spare;
 };
 // A person waiting to see the protagonist in a scene of his current place.
 struct VisitorRecordData {
-    uint16_t person;   // 1100 and above: free
-    uint8_t scene;     // bits 0..6 the destination code of the scene (39 place view, 47 none)
+    uint16_t person;  // 1100 and above: free
+    uint8_t scene;    // bits 0..6 the destination code of the scene (39 place view, 47 none)
     uint8_t spare[13];
 };
 #pragma pack(pop)
@@ -145,7 +145,9 @@ public:
     void DailyUpdate() override;
     void AppendSavedBlocks(SavedBlockList& out) override { out.push_back({m_states, sizeof m_states}); }
 
-    const uint8_t* State(int i) const { return m_states + std::ptrdiff_t{4} * (i >= 0 && i < TIMED_ENTRY_COUNT ? i : 0); }
+    const uint8_t* State(int i) const {
+        return m_states + std::ptrdiff_t{4} * (i >= 0 && i < TIMED_ENTRY_COUNT ? i : 0);
+    }
     // The entry whose key person is `key`; 7 when none.
     static int FindEntryByKey(int key);
     static int GetKey(int i);

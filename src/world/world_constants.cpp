@@ -69,7 +69,8 @@ const SectionTable kSections[] = {
     {WORLD_CONSTANTS_SECTION_TECHNIQUES, g_techniques, sizeof(TechniqueRecord), TECHNIQUE_COUNT},
     {WORLD_CONSTANTS_SECTION_TACTICS, g_tactics, sizeof(TacticRecord), TACTIC_COUNT},
     {WORLD_CONSTANTS_SECTION_SECRET_ARTS, g_secretArts, sizeof(SecretArtRecord), SECRET_ART_COUNT},
-    {WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS, g_personScenarios, sizeof(PersonScenarioRecord), HISTORICAL_PERSON_COUNT},
+    {WORLD_CONSTANTS_SECTION_PERSON_SCENARIOS, g_personScenarios, sizeof(PersonScenarioRecord),
+     HISTORICAL_PERSON_COUNT},
     {WORLD_CONSTANTS_SECTION_MAP_BLOCKS, g_mapBlocks, sizeof(int16_t), MAP_BLOCK_TABLE_COUNT},
     {WORLD_CONSTANTS_SECTION_QUIZ_PAIRS, g_quizPairs, sizeof(QuizPairRecord), QUIZ_PAIR_COUNT},
     {WORLD_CONSTANTS_SECTION_UTENSIL_MAKERS, g_utensilMakers, sizeof(UtensilMakerRecord), UTENSIL_MAKER_COUNT},
@@ -113,7 +114,8 @@ void TerminateTexts() {
     for (WaterwayZoneStaticRecord& r : g_waterwayZones) r.name[sizeof r.name - 1] = 0;
     for (SectNameRecord& r : g_sectNames) r.name[sizeof r.name - 1] = r.second[sizeof r.second - 1] = 0;
     for (HouseNameRecord& r : g_houseNames) r.name[sizeof r.name - 1] = r.reading[sizeof r.reading - 1] = 0;
-    for (RenewalNameRecord& r : g_renewalNames) r.givenName[sizeof r.givenName - 1] = r.reading[sizeof r.reading - 1] = 0;
+    for (RenewalNameRecord& r : g_renewalNames)
+        r.givenName[sizeof r.givenName - 1] = r.reading[sizeof r.reading - 1] = 0;
     TerminateItemAndCatalogueTexts();
 }
 
@@ -162,7 +164,8 @@ const PersonStaticRecord& GetStaticPersonRecord(int person) {
 int GetPersonReadingOrder(int person) { return GetStaticPersonRecord(person).readingOrder; }
 
 const char* GetPersonScenarioText(int person, int scenario) {
-    if (person < 0 || person >= HISTORICAL_PERSON_COUNT || scenario < 0 || scenario >= SCENARIO_FILE_COUNT) return nullptr;
+    if (person < 0 || person >= HISTORICAL_PERSON_COUNT || scenario < 0 || scenario >= SCENARIO_FILE_COUNT)
+        return nullptr;
     const PersonScenarioRecord& r = g_personScenarios[person];
     return (r.mask >> scenario & 1) ? r.texts[scenario] : nullptr;
 }
@@ -171,9 +174,7 @@ const PlaceNameRecord& GetPlaceNameRecord(int nameId) {
     return nameId >= 0 && nameId < PLACE_NAME_COUNT ? g_placeNames[nameId] : kNoName;
 }
 
-const PlaceStaticRecord& GetPlaceStaticRecord(int place) {
-    return g_placeStatics[bIsValidPlaceId(place) ? place : 0];
-}
+const PlaceStaticRecord& GetPlaceStaticRecord(int place) { return g_placeStatics[bIsValidPlaceId(place) ? place : 0]; }
 
 const TownStaticRecord& GetTownStaticRecord(int townIndex) {
     return g_townStatics[townIndex >= 0 && townIndex < TOWN_COUNT ? townIndex : 0];
@@ -189,9 +190,7 @@ const CountryRecord* GetCountryRecord(int country) {
 
 const GoodsRecord* GetGoodsRecord(int goods) { return goods >= 0 && goods < GOODS_COUNT ? &g_goods[goods] : nullptr; }
 
-const TradeRuleRecord& GetTradeRule(int rule) {
-    return g_tradeRules[rule >= 0 && rule < TRADE_RULE_COUNT ? rule : 0];
-}
+const TradeRuleRecord& GetTradeRule(int rule) { return g_tradeRules[rule >= 0 && rule < TRADE_RULE_COUNT ? rule : 0]; }
 
 // ------------------------------------------------------- organisation rows
 
@@ -214,7 +213,9 @@ const WaterwayZoneStaticRecord& GetWaterwayZoneRow(int zone) {
     return bIsValidWaterwayIndex(zone) ? g_waterwayZones[zone] : kNoWaterwayZone;
 }
 const SectNameRecord& GetSectNameRow(int i) { return i >= 0 && i < SECT_NAME_COUNT ? g_sectNames[i] : kNoSectName; }
-const HouseNameRecord& GetHouseNameRow(int i) { return i >= 0 && i < HOUSE_NAME_COUNT ? g_houseNames[i] : kNoHouseName; }
+const HouseNameRecord& GetHouseNameRow(int i) {
+    return i >= 0 && i < HOUSE_NAME_COUNT ? g_houseNames[i] : kNoHouseName;
+}
 const RenewalNameRecord& GetRenewalNameRow(int i) {
     return i >= 0 && i < RENEWAL_NAME_COUNT ? g_renewalNames[i] : kNoRenewalName;
 }
@@ -227,6 +228,4 @@ std::string GetUtensilMakerName(int i) {
     return std::string(name, strnlen(name, sizeof g_utensilMakers[i].name));
 }
 
-int GetMapBlockTableEntry(int index) {
-    return index >= 0 && index < MAP_BLOCK_TABLE_COUNT ? g_mapBlocks[index] : 0;
-}
+int GetMapBlockTableEntry(int index) { return index >= 0 && index < MAP_BLOCK_TABLE_COUNT ? g_mapBlocks[index] : 0; }

@@ -101,7 +101,7 @@ constexpr int UTENSIL_MAKER_COUNT = 12;
 
 #pragma pack(push, 1)
 struct PersonStaticRecord {
-    char name[17];          // Big5, NUL-terminated
+    char name[17];  // Big5, NUL-terminated
     uint8_t unused;
     uint16_t readingOrder;  // the person's place in the order of readings
 };
@@ -120,8 +120,8 @@ struct UtensilMakerRecord {
 static_assert(sizeof(UtensilMakerRecord) == 16);
 
 struct PersonScenarioRecord {
-    uint16_t mask;                          // bit n: he takes part in scenario n
-    char texts[SCENARIO_FILE_COUNT][17];    // Big5, NUL-terminated
+    uint16_t mask;                        // bit n: he takes part in scenario n
+    char texts[SCENARIO_FILE_COUNT][17];  // Big5, NUL-terminated
 };
 static_assert(sizeof(PersonScenarioRecord) == 138);
 

@@ -35,30 +35,30 @@ void ReportDailyStep(const char* step, int index) {
 }
 
 const ScenarioChunkSize kScenarioChunkSizes[SCENARIO_CHUNK_COUNT] = {
-    {5, CHUNK0_WORK_AREA},   // 0 header
-    {1400, 1400},            // 1 forces
-    {4160, 4160},            // 2 merchant houses
-    {180, 180},              // 3 mountain bands
-    {180, 180},              // 4 water bands
-    {0, 3 * 120 * 120},      // 5 relation entries of 3 bytes
-    {0, 3 * 120 * 120},      // 6 friendship entries of 3 bytes
-    {0, 120},                // 7 emblems
-    {1096, 1096},            // 8 place states
-    {6480, 6480},            // 9 castles
-    {12144, 12144},          // 10 towns
-    {288, 288},              // 11 mountain forts
-    {448, 448},              // 12 sea forts
-    {10080, 10080},          // 13 officer rows
-    {36000, 36000},          // 14 person status rows
-    {46640, 46640},          // 15 person core rows
-    {26400, 26400},          // 16 person base rows
-    {300, 300},              // 17 post holders
-    {1200, 1200},            // 18 item states
-    {80, 80},                // 19 waterways
-    {240, 240},              // 20 martial sects
-    {76, 76},                // 21 regions
-    {4180, 4180},            // 22 trade routes
-    {13, 13},                // 23 goods seen
+    {5, CHUNK0_WORK_AREA},  // 0 header
+    {1400, 1400},           // 1 forces
+    {4160, 4160},           // 2 merchant houses
+    {180, 180},             // 3 mountain bands
+    {180, 180},             // 4 water bands
+    {0, 3 * 120 * 120},     // 5 relation entries of 3 bytes
+    {0, 3 * 120 * 120},     // 6 friendship entries of 3 bytes
+    {0, 120},               // 7 emblems
+    {1096, 1096},           // 8 place states
+    {6480, 6480},           // 9 castles
+    {12144, 12144},         // 10 towns
+    {288, 288},             // 11 mountain forts
+    {448, 448},             // 12 sea forts
+    {10080, 10080},         // 13 officer rows
+    {36000, 36000},         // 14 person status rows
+    {46640, 46640},         // 15 person core rows
+    {26400, 26400},         // 16 person base rows
+    {300, 300},             // 17 post holders
+    {1200, 1200},           // 18 item states
+    {80, 80},               // 19 waterways
+    {240, 240},             // 20 martial sects
+    {76, 76},               // 21 regions
+    {4180, 4180},           // 22 trade routes
+    {13, 13},               // 23 goods seen
 };
 
 // The program's static start wires the tables; the route file is read by the
@@ -68,16 +68,16 @@ CWorldData::CWorldData() { ResetTables(false); }
 void CWorldData::Reset() { ResetTables(true); }
 
 std::vector<CGameTable*> CWorldData::Tables() {
-    return {static_cast<CWorldHeader*>(this),      static_cast<CProtagonist*>(this),
-            static_cast<CPersonTable*>(this),      static_cast<CPlaceTable*>(this),
-            static_cast<CForceTable*>(this),       static_cast<CArmyTable*>(this),
-            static_cast<CTimedEntryTable*>(this),  static_cast<CPostTable*>(this),
-            static_cast<CItemTable*>(this),        static_cast<CRankingBoard*>(this),
-            static_cast<CTravellerTable*>(this),   static_cast<CWaterwayTable*>(this),
+    return {static_cast<CWorldHeader*>(this),        static_cast<CProtagonist*>(this),
+            static_cast<CPersonTable*>(this),        static_cast<CPlaceTable*>(this),
+            static_cast<CForceTable*>(this),         static_cast<CArmyTable*>(this),
+            static_cast<CTimedEntryTable*>(this),    static_cast<CPostTable*>(this),
+            static_cast<CItemTable*>(this),          static_cast<CRankingBoard*>(this),
+            static_cast<CTravellerTable*>(this),     static_cast<CWaterwayTable*>(this),
             static_cast<CMerchantHouseTable*>(this), static_cast<CWaterBandTable*>(this),
-            static_cast<CMountainBandTable*>(this), static_cast<CFactionTable*>(this),
-            static_cast<CMartialSectTable*>(this), static_cast<CRegionTable*>(this),
-            static_cast<CTradeRouteTable*>(this),  static_cast<CWarTable*>(this)};
+            static_cast<CMountainBandTable*>(this),  static_cast<CFactionTable*>(this),
+            static_cast<CMartialSectTable*>(this),   static_cast<CRegionTable*>(this),
+            static_cast<CTradeRouteTable*>(this),    static_cast<CWarTable*>(this)};
 }
 
 std::vector<uint32_t> CWorldData::SavedOffsets() {
@@ -94,10 +94,8 @@ void CWorldData::ResetTables(bool readFiles) {
     CWorldHeader::Reset();
     CProtagonist::Reset();
     CPersonTable::Reset();
-    if (readFiles)
-        CPlaceTable::Reset();
-    else
-        CPlaceTable::ResetWiring();
+    if (readFiles) CPlaceTable::Reset();
+    else CPlaceTable::ResetWiring();
     CForceTable::Reset();
     CArmyTable::Reset();
     CTimedEntryTable::Reset();

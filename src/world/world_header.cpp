@@ -98,7 +98,8 @@ int CWorldHeader::SetCouncilCountdown(int n) {
 
 int CWorldHeader::nSubCouncilCountdown(int n) {
     if (m_header.councilCountdown != COUNTDOWN_OFF)
-        m_header.councilCountdown = static_cast<uint8_t>(SubSaturate(m_header.councilCountdown, static_cast<uint32_t>(n)));
+        m_header.councilCountdown =
+            static_cast<uint8_t>(SubSaturate(m_header.councilCountdown, static_cast<uint32_t>(n)));
     return m_header.councilCountdown;
 }
 
@@ -110,9 +111,7 @@ bool CWorldHeader::bCouncilApplies() const {
     return !p.IsClassInUpperSet();
 }
 
-int CWorldHeader::nDaysLeftInCouncilPeriod() const {
-    return (m_header.month % 2 == 1 ? 30 : 60) - m_header.day;
-}
+int CWorldHeader::nDaysLeftInCouncilPeriod() const { return (m_header.month % 2 == 1 ? 30 : 60) - m_header.day; }
 
 int CWorldHeader::nRestartCouncilCountdown() {
     if (!bCouncilApplies()) {

@@ -8,20 +8,20 @@
 
 #pragma pack(push, 1)
 struct WorldHeaderRecord {
-    uint8_t yearIndex;        // 0..120; shown as + 135; 121 ends the game
-    uint8_t month;            // 0..11
-    uint8_t day;              // 0..29
-    uint8_t quarter;          // 0..3
+    uint8_t yearIndex;  // 0..120; shown as + 135; 121 ends the game
+    uint8_t month;      // 0..11
+    uint8_t day;        // 0..29
+    uint8_t quarter;    // 0..3
     uint32_t daysElapsed;
-    uint32_t weather;         // bits 30..31 today's weather
+    uint32_t weather;  // bits 30..31 today's weather
     uint16_t warBanEndDay;
     uint16_t chosenPerson;
     uint16_t presentPersons[9];
-    uint8_t councilCountdown; // days until the council + 5; 255 off
-    uint8_t bandCountdown;    // 255 off
-    uint8_t moveTick;         // 0..11
+    uint8_t councilCountdown;  // days until the council + 5; 255 off
+    uint8_t bandCountdown;     // 255 off
+    uint8_t moveTick;          // 0..11
     uint8_t fastForward;
-    uint8_t reserved[26];     // 205
+    uint8_t reserved[26];  // 205
 };
 #pragma pack(pop)
 static_assert(sizeof(WorldHeaderRecord) == 64);

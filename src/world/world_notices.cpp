@@ -38,8 +38,9 @@ void WorldNotice(int message) {
 }
 
 int WorldAskYesNo(int message) {
-    const int yes = g_answers ? (g_answers(message) != 0 ? 1 : 0)
-                              : (TalkAskYesNoText(g_MessageText.GetText(static_cast<MessageId>(message)), nullptr) != 0 ? 1 : 0);
+    const int yes =
+        g_answers ? (g_answers(message) != 0 ? 1 : 0)
+                  : (TalkAskYesNoText(g_MessageText.GetText(static_cast<MessageId>(message)), nullptr) != 0 ? 1 : 0);
     Tell(NOTICE_QUESTION, 0, message, yes);
     return yes;
 }

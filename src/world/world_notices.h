@@ -6,10 +6,10 @@
 struct CPoint;
 
 enum WorldNoticeKind : int {
-    NOTICE_SOUND = 0,   // a: the sound effect
-    NOTICE_TALK = 1,    // a: speaker, b: message, c: listener
-    NOTICE_TEXT = 2,    // b: the message shown as text
-    NOTICE_NOTICE = 3,  // b: the message shown as a notice to the player
+    NOTICE_SOUND = 0,     // a: the sound effect
+    NOTICE_TALK = 1,      // a: speaker, b: message, c: listener
+    NOTICE_TEXT = 2,      // b: the message shown as text
+    NOTICE_NOTICE = 3,    // b: the message shown as a notice to the player
     NOTICE_QUESTION = 4,  // b: the message put to the player as a yes/no question; c: the answer
 };
 

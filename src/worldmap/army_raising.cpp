@@ -33,11 +33,22 @@ bool bLeadsUnits(int cls) { return (cls >= 1 && cls <= 5) || (cls >= 14 && cls <
 int ClassRank(int cls) {
     switch (cls) {
     case 2: return 2;
-    case 3: case 14: case 19: return 3;
-    case 4: case 15: case 20: return 4;
-    case 5: case 16: case 21: return 5;
-    case 6: case 7: case 17: case 22: return 6;
-    case 8: case 18: case 23: return 7;
+    case 3:
+    case 14:
+    case 19: return 3;
+    case 4:
+    case 15:
+    case 20: return 4;
+    case 5:
+    case 16:
+    case 21: return 5;
+    case 6:
+    case 7:
+    case 17:
+    case 22: return 6;
+    case 8:
+    case 18:
+    case 23: return 7;
     default: return 1;
     }
 }
@@ -45,8 +56,7 @@ int ClassRank(int cls) {
 // Sorts ids by signed keys, largest first, keeping the order of equals.
 void SortByKeys(int32_t* keys, uint32_t* ids, int count) {
     CMergeSorter sorter;
-    sorter.Sort(0, static_cast<uint32_t>(count), CompareSignedForSort, reinterpret_cast<uint32_t*>(keys), ids,
-                nullptr);
+    sorter.Sort(0, static_cast<uint32_t>(count), CompareSignedForSort, reinterpret_cast<uint32_t*>(keys), ids, nullptr);
 }
 
 // Of several candidates the one of highest leadership and class, with a
@@ -74,7 +84,9 @@ int HalfOrAllButThree(int stock) { return stock <= 6000 ? stock / 2 : stock - 30
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
-int PlaceOwnerFaction(int place) { return bIsValidPlaceId(place) ? GetPlaceById(place).GetOwnerFactionId() : FACTION_NONE; }
+int PlaceOwnerFaction(int place) {
+    return bIsValidPlaceId(place) ? GetPlaceById(place).GetOwnerFactionId() : FACTION_NONE;
+}
 
 void TakeFundsAndSpirit(ArmyTroopRecord& t, CPlace& p) {
     t.warFunds = static_cast<uint32_t>(std::min(p.GetWarFunds() / 4, MAX_ARMY_STOCK));
@@ -201,7 +213,8 @@ void SortUnitGeneralsByClass(ArmyTroopRecord& t) {
     uint32_t keys[4], ids[4];
     for (int i = 0; i < 4; ++i) {
         ids[i] = t.officers[i + 1];
-        keys[i] = bIsPersonId(t.officers[i + 1]) ? static_cast<uint32_t>(GetPerson(t.officers[i + 1]).GetClass() + 1) : 0;
+        keys[i] =
+            bIsPersonId(t.officers[i + 1]) ? static_cast<uint32_t>(GetPerson(t.officers[i + 1]).GetClass() + 1) : 0;
     }
     CMergeSorter sorter;
     sorter.Sort(0, 4, CompareUnsignedForSort, keys, ids, nullptr);
@@ -237,7 +250,8 @@ int bPlanArmyProvisions(const ArmyOrder& order, ArmyTroopRecord& t, int place) {
     if (!bIsValidPlaceId(destination)) return 0;
     CPlace& p = GetPlaceById(place);
     const int64_t stock = std::max<int64_t>(0, int64_t{p.GetProvisions()} - t.transported);
-    const int64_t need = std::max<int64_t>(MIN_ARMY_SOLDIERS, MarchNeed(near, nGetTravelCost(place, destination), t.soldiers));
+    const int64_t need =
+        std::max<int64_t>(MIN_ARMY_SOLDIERS, MarchNeed(near, nGetTravelCost(place, destination), t.soldiers));
     int64_t planned;
     if (p.GetHolderId() == GetProtagonistId()) {
         planned = std::min(need, stock);
@@ -359,8 +373,8 @@ int bCanRaiseArmyAgainst(int place, int target, int shortMarch) {
     const ArmyOrder order{static_cast<uint8_t>(ORDER_ATTACK_PLACE), static_cast<uint8_t>(ARMY_NONE),
                           static_cast<uint16_t>(target)};
     if (!bRaiseArmyAtPlace(place, scratch, order, 0)) return 0;
-    const int64_t need =
-        std::clamp<int64_t>(MarchNeed(shortMarch, nGetTravelCost(place, target), scratch.soldiers), 500, MAX_ARMY_STOCK);
+    const int64_t need = std::clamp<int64_t>(MarchNeed(shortMarch, nGetTravelCost(place, target), scratch.soldiers),
+                                             500, MAX_ARMY_STOCK);
     return need + 5000 <= GetPlaceById(place).GetProvisions() ? 1 : 0;
 }
 
@@ -465,8 +479,8 @@ void FillTroopRecordFromGarrison(ArmyTroopRecord& t, const uint16_t* officers, i
 int bPrepareGarrisonTroops(int place, ArmyTroopRecord& t, ArmyOrder& order) {
     if (!bIsValidPlaceId(place) || bIsTownId(place) || GetPlaceById(place).GetDefence() == 0) return 0;
     t = ArmyTroopRecord{};
-    order = ArmyOrder{static_cast<uint8_t>(ORDER_BESIEGE), static_cast<uint8_t>(ARMY_NONE),
-                      static_cast<uint16_t>(place)};
+    order =
+        ArmyOrder{static_cast<uint8_t>(ORDER_BESIEGE), static_cast<uint8_t>(ARMY_NONE), static_cast<uint16_t>(place)};
     uint16_t officers[5];
     FillPlaceArmyOfficers(officers, place);
     FillTroopRecordFromGarrison(t, officers, place);

@@ -89,8 +89,9 @@ void KindsOfWaterBand(CArmyRoster& r, int n) {
         int pool;
         uint32_t kind, crew;
     };
-    static constexpr ShipPool ships[] = {
-        {POOL_IRONCLADS, UNIT_IRONCLAD, 100}, {POOL_LARGE_SHIPS, UNIT_LARGE_SHIP, 100}, {POOL_SMALL_SHIPS, UNIT_SMALL_SHIP, 10}};
+    static constexpr ShipPool ships[] = {{POOL_IRONCLADS, UNIT_IRONCLAD, 100},
+                                         {POOL_LARGE_SHIPS, UNIT_LARGE_SHIP, 100},
+                                         {POOL_SMALL_SHIPS, UNIT_SMALL_SHIP, 10}};
     for (int u = 0; u < n; ++u) {
         if (r.Soldiers(u) != 0) continue;
         for (const ShipPool& k : ships) {

@@ -47,8 +47,8 @@ constexpr CSize kSmallGlyph{8, 16}, kLargeGlyph{12, 24};
 bool bIsArmyPlace(int place) { return bIsValidPlaceId(place) && !bIsTownId(place); }
 
 uint32_t Capacity(uint32_t small, uint32_t large, uint32_t ironclads) {
-    return static_cast<uint32_t>(nComputeShipTotal(static_cast<int>(small), static_cast<int>(large),
-                                                   static_cast<int>(ironclads)));
+    return static_cast<uint32_t>(
+        nComputeShipTotal(static_cast<int>(small), static_cast<int>(large), static_cast<int>(ironclads)));
 }
 
 uint32_t PlaceCounter(int place, int button) {
@@ -68,7 +68,8 @@ uint32_t PlaceCounter(int place, int button) {
     case ARMY_BUTTON_HORSES: return static_cast<uint32_t>(p.GetWarHorses());
     case ARMY_BUTTON_CROSSBOWS: return static_cast<uint32_t>(p.GetCrossbows());
     case ARMY_BUTTON_SIEGE_ENGINES: return static_cast<uint32_t>(p.GetSiegeEngines());
-    case ARMY_BUTTON_SMALL_SHIPS: return bIsSeaFortId(place) ? static_cast<uint32_t>(GetSeaFortById(place).GetShips()) : 0;
+    case ARMY_BUTTON_SMALL_SHIPS:
+        return bIsSeaFortId(place) ? static_cast<uint32_t>(GetSeaFortById(place).GetShips()) : 0;
     case ARMY_BUTTON_LARGE_SHIPS:
         return bIsSeaFortId(place) ? static_cast<uint32_t>(GetSeaFortById(place).GetLargeShips()) : 0;
     case ARMY_BUTTON_IRONCLADS:
@@ -120,11 +121,11 @@ struct ButtonRow {
     CRect rect;
 };
 const ButtonRow kButtons[ARMY_BUTTON_COUNT] = {
-    {"軍團長", {47, 79, 84, 32}},  {"備隊大將", {47, 201, 84, 32}}, {"決定", {720, 475, 72, 40}},
-    {"停止", {720, 523, 72, 40}},  {"糧草", {349, 447, 68, 32}},   {"軍資金", {349, 483, 68, 32}},
-    {"士卒", {349, 519, 68, 32}},  {"軍馬", {569, 447, 68, 32}},   {"強弩", {569, 483, 68, 32}},
-    {"車砲", {569, 519, 68, 32}},  {"士卒", {349, 519, 68, 32}},   {"走舸", {569, 447, 68, 32}},
-    {"樓船", {569, 483, 68, 32}},  {"鬥艦", {569, 519, 68, 32}},
+    {"軍團長", {47, 79, 84, 32}}, {"備隊大將", {47, 201, 84, 32}}, {"決定", {720, 475, 72, 40}},
+    {"停止", {720, 523, 72, 40}}, {"糧草", {349, 447, 68, 32}},    {"軍資金", {349, 483, 68, 32}},
+    {"士卒", {349, 519, 68, 32}}, {"軍馬", {569, 447, 68, 32}},    {"強弩", {569, 483, 68, 32}},
+    {"車砲", {569, 519, 68, 32}}, {"士卒", {349, 519, 68, 32}},    {"走舸", {569, 447, 68, 32}},
+    {"樓船", {569, 483, 68, 32}}, {"鬥艦", {569, 519, 68, 32}},
 };
 const CPoint kPortraitAt[5] = {{151, 79}, {151, 201}, {446, 201}, {151, 299}, {446, 299}};
 // The caption while each button's dialog runs.
@@ -217,8 +218,7 @@ uint32_t nArmyProvisionDays(const ArmyTroopRecord& t) {
     return std::min<uint32_t>(t.provisions / daily, 9999);
 }
 
-int bApplyArmyCommander(ArmyTroopRecord& t, const ArmyOrder& order, int place, int chosen, int readOnly,
-                        int (*ask)()) {
+int bApplyArmyCommander(ArmyTroopRecord& t, const ArmyOrder& order, int place, int chosen, int readOnly, int (*ask)()) {
     if (!bIsPersonId(chosen)) return 0;
     const int cls = GetPerson(chosen).GetClass();
     bool higher = false;
@@ -228,7 +228,8 @@ int bApplyArmyCommander(ArmyTroopRecord& t, const ArmyOrder& order, int place, i
     const int narrator = GetPlaceKindSpeaker(place);
     for (int i = 1; i < 5; ++i) {
         const int o = t.officers[i];
-        if (o == chosen || (bIsPersonId(o) && GetPerson(o).GetClass() > cls)) t.officers[i] = static_cast<uint16_t>(narrator);
+        if (o == chosen || (bIsPersonId(o) && GetPerson(o).GetClass() > cls))
+            t.officers[i] = static_cast<uint16_t>(narrator);
     }
     t.officers[0] = static_cast<uint16_t>(chosen);
     SortUnitGeneralsByClass(t);
@@ -335,7 +336,12 @@ void CInputBlocker::Hide() {
 // ---------------------------------------------------------- the window
 
 CArmyWindow::CArmyWindow(ArmyTroopRecord* t, const ArmyOrder& o, int p, int edit, int stop, int taken)
-    : troops(t), order(o), place(p), editable(edit), stopAllowed(stop), readOnly(o.kind == ORDER_BESIEGE ? 1 : 0),
+    : troops(t),
+      order(o),
+      place(p),
+      editable(edit),
+      stopAllowed(stop),
+      readOnly(o.kind == ORDER_BESIEGE ? 1 : 0),
       shareTaken(taken) {}
 
 CArmyWindow::~CArmyWindow() { CArmyWindow::Hide(); }
@@ -355,8 +361,8 @@ void CArmyWindow::Show() {
     for (int i = 0; i < ARMY_BUTTON_COUNT; ++i) {
         const char* label = i == ARMY_BUTTON_DECIDE && !editable ? "確認" : kButtons[i].label;
         const uint32_t style = i == ARMY_BUTTON_DECIDE ? 1 : i == ARMY_BUTTON_STOP ? 0 : 13;
-        m_buttons[i] = AddTextButton(*this, static_cast<uint32_t>(i), style, Big5C(label), kButtons[i].rect,
-                                     kArmyWindowZ + 5);
+        m_buttons[i] =
+            AddTextButton(*this, static_cast<uint32_t>(i), style, Big5C(label), kButtons[i].rect, kArmyWindowZ + 5);
         if (m_buttons[i]) m_buttons[i]->SetEnabled(0);
     }
     for (int i = 0; i < 5; ++i) {
@@ -481,7 +487,7 @@ void CArmyWindow::RefreshButtons() {
     const int me = GetProtagonistId();
     uint32_t ids[STATUS_PERSON_COUNT];
     const int officers = bIsPersonId(me) ? nQueryArmyOfficers(ids, GetPerson(me).GetFactionId(), place,
-                                                                ARMY_OFFICER_MASK, OfficerCandidateScore)
+                                                              ARMY_OFFICER_MASK, OfficerCandidateScore)
                                          : 0;
     const bool free = GetArmyTable().FindFreeArmy(1, 5) != nullptr;
     for (int i = 0; i < ARMY_BUTTON_COUNT; ++i) {
@@ -537,7 +543,8 @@ void CArmyWindow::Redraw() {
         const int x = kPortraitAt[s].x, y = kPortraitAt[s].y;
         const int id = t.officers[s];
         printer.SetColour(kValueColour);
-        if (id < 1100 && bIsAnyPersonId(id)) printer.PrintAtXY(x + 112, y + 15, GetAnyPersonById(id).GetFullName().c_str());
+        if (id < 1100 && bIsAnyPersonId(id))
+            printer.PrintAtXY(x + 112, y + 15, GetAnyPersonById(id).GetFullName().c_str());
         if (bIsPersonId(id)) printer.PrintAtXY(x + 112, y + 39, GetPerson(id).GetClassLabel());
         printer.SetColour(kLabelColour);
         printer.PrintAtXY(x + 112, y + 63, Big5C("最大士卒"));
@@ -662,11 +669,12 @@ void CArmyWindow::ChooseUnitGenerals() {
     const int commander = troops->officers[0];
     const int top = bIsAnyPersonId(commander) ? GetAnyPersonById(commander).GetClass() : 0;
     uint32_t ids[STATUS_PERSON_COUNT];
-    const int all = nQueryArmyOfficers(ids, GetPerson(me).GetFactionId(), place, ARMY_OFFICER_MASK,
-                                       OfficerCandidateScore);
+    const int all =
+        nQueryArmyOfficers(ids, GetPerson(me).GetFactionId(), place, ARMY_OFFICER_MASK, OfficerCandidateScore);
     int n = 0;
     for (int i = 0; i < all; ++i)
-        if (static_cast<int>(ids[i]) != commander && GetPerson(static_cast<int>(ids[i])).GetClass() <= top) ids[n++] = ids[i];
+        if (static_cast<int>(ids[i]) != commander && GetPerson(static_cast<int>(ids[i])).GetClass() <= top)
+            ids[n++] = ids[i];
     if (n == 0) return;
     CPersonListParams params(7, 7, 1, 0, PERSON_NONE);
     uint32_t marks[4] = {PERSON_NONE, PERSON_NONE, PERSON_NONE, PERSON_NONE};
@@ -674,7 +682,8 @@ void CArmyWindow::ChooseUnitGenerals() {
     if (k < 0) return;
     const int narrator = GetPlaceKindSpeaker(place);
     for (int i = 0; i < 4; ++i)
-        troops->officers[i + 1] = static_cast<uint16_t>(i < k && bIsPersonId(static_cast<int>(marks[i])) ? marks[i] : narrator);
+        troops->officers[i + 1] =
+            static_cast<uint16_t>(i < k && bIsPersonId(static_cast<int>(marks[i])) ? marks[i] : narrator);
     Recompute();
 }
 
@@ -706,8 +715,7 @@ void CArmyWindow::OnEvent(UiEventRecord& ev) {
             PlayInterfaceEffect(120);
             ShowPersonWindow(troops->officers[id - 15], kArmyWindowZ + 6);
         }
-    } else if (ev.code == kEventMouseEnter && id == ARMY_BUTTON_COMMANDER && !m_enabled[id] && !readOnly &&
-               m_tooltip) {
+    } else if (ev.code == kEventMouseEnter && id == ARMY_BUTTON_COMMANDER && !m_enabled[id] && !readOnly && m_tooltip) {
         m_tooltip->Destroy();
         m_tooltip->CreateTooltip(g_MessageText.GetText(11017), kButtons[id].rect, BOX_RIGHT, kValueColour,
                                  kArmyWindowZ + 9, nullptr);

@@ -64,8 +64,7 @@ enum ArmyWindowButton : int {
 
 // The range a counter button offers (the maximum may fall below the minimum;
 // the number dialog decides then).
-void GetArmyCounterRange(const ArmyTroopRecord& troops, int place, int button, uint32_t& minimum,
-                         uint32_t& maximum);
+void GetArmyCounterRange(const ArmyTroopRecord& troops, int place, int button, uint32_t& minimum, uint32_t& maximum);
 // Stores a counter the player typed, with what follows from it.
 void SetArmyCounter(ArmyTroopRecord& troops, const ArmyOrder& order, int place, int button, uint32_t value);
 // Days the provisions last: soldiers / 30 a day; 9999 when that is 0 or more.

@@ -104,21 +104,21 @@ int SetUpFortDrillArmies(int place) {
 }
 
 int SetUpSeaEncounterArmies() {
-    ArmySpec a{GetProtagonistId(), kSeaFortNarrator, 1000, 1000, 1000, 100, 100, 0, 10, kTerrainSea,
-               GetProtagonistFactionId()};
+    ArmySpec a{GetProtagonistId(), kSeaFortNarrator,         1000, 1000, 1000, 100, 100, 0, 10,
+               kTerrainSea,        GetProtagonistFactionId()};
     // The two draws in this order: morale first, then training.
     const int morale = 100 + static_cast<int>(Rand(90));
     const int training = 50 + static_cast<int>(Rand(50));
-    ArmySpec b{kPirateSpeaker, kPirateSpeaker, 1000, 1000, 1000, morale, training, 100, 0, kTerrainSea,
-               kGenericOpponent};
+    ArmySpec b{kPirateSpeaker, kPirateSpeaker,  1000, 1000, 1000, morale, training, 100, 0,
+               kTerrainSea,    kGenericOpponent};
     return SetUpPair(a, b);
 }
 
 int SetUpSeaRaiderArmy() {
     CArmy& raider = GetArmyByIndex(kSlotB);
     if (raider.IsActive()) return 1;
-    const ArmySpec s{kSeaFortNarrator, kSeaFortNarrator, 5000, 5000, 5000, 100, 100, 500, 0, kTerrainSea,
-                     kGenericRaider};
+    const ArmySpec s{kSeaFortNarrator, kSeaFortNarrator, 5000, 5000, 5000, 100, 100, 500, 0,
+                     kTerrainSea,      kGenericRaider};
     const ArmyRecord block = BuildBlock(s, kSlotA);
     return raider.Restore(reinterpret_cast<const uint8_t*>(&block));
 }

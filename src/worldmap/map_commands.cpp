@@ -139,7 +139,9 @@ bool OrderPlaces(std::vector<int32_t>& out) {
         if (type != 45) out.push_back(target);
         return true;
     case 3:
-    case 14: out.push_back(bIsValidFactionId(target) ? GetFactionById(target).GetHomePlaceId() : PLACE_NONE); return true;
+    case 14:
+        out.push_back(bIsValidFactionId(target) ? GetFactionById(target).GetHomePlaceId() : PLACE_NONE);
+        return true;
     case 4:
     case 11: out.push_back(GetPersonOrTownspersonById(target).GetHomePlaceId()); return true;
     case 5:
@@ -316,8 +318,8 @@ int CWorldMapScene::MeditationVision() {
     for (int t = 0; t < TECHNIQUE_COUNT; ++t)
         if (me.KnowsTechnique(t)) limit = std::max(limit, std::min(TechniqueGrade(t), 5));
     uint32_t unknown[TECHNIQUE_COUNT];
-    const int n = QueryTechniquesOfPerson(me_, unknown, 0x80000000u | static_cast<uint32_t>(GetWeaponTechniqueMask(me_)),
-                                          nullptr);
+    const int n = QueryTechniquesOfPerson(me_, unknown,
+                                          0x80000000u | static_cast<uint32_t>(GetWeaponTechniqueMask(me_)), nullptr);
     const int experience = Hero().GetMeditationExperience();
     std::vector<int> candidates;
     for (int i = 0; i < n; ++i) {
@@ -575,8 +577,7 @@ void CWorldMapScene::VisitScenicSiteHere() {
         }
         if (!HeroPerson().HoldsTitle(58)) {
             bool all = true;
-            for (int k = 0; k < kScenicSites && all; ++k)
-                all = IsHidden(GetScenicSiteRecord(k)) || me.IsFlag70Set(k);
+            for (int k = 0; k < kScenicSites && all; ++k) all = IsHidden(GetScenicSiteRecord(k)) || me.IsFlag70Set(k);
             if (all) GrantCatalogueEntry(858, 1);
         }
         return;

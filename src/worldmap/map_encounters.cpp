@@ -162,10 +162,9 @@ int FightOnMap(int opponent, int band, int attackFlag, int place) {
     bRunFight(kind, opponent, &party);
     if (!NoRequest()) return 1;
     HandleFightOutcome(party);
-    const bool over = Hero().IsWorkDone(10) ||
-                      ((HeroPerson().GetJobType() == 34 || HeroPerson().GetJobType() == 65 ||
-                        HeroPerson().GetJobType() == 40 || HeroPerson().GetJobType() == 67) &&
-                       HeroPerson().GetJobStatus() == 3);
+    const bool over = Hero().IsWorkDone(10) || ((HeroPerson().GetJobType() == 34 || HeroPerson().GetJobType() == 65 ||
+                                                 HeroPerson().GetJobType() == 40 || HeroPerson().GetJobType() == 67) &&
+                                                HeroPerson().GetJobStatus() == 3);
     if (over) {
         g_Navigator.targetMode = 4;
         g_Navigator.ClearMarkedCell();
@@ -339,8 +338,8 @@ void RobberDemand() {
             break;
         }
         if (chosen == 1) {
-            const int n = MapQuestions().AskNumber(1, GetProtagonistGold() / 10, Big5C("貫"),
-                                                   Big5C("要支付多少錢呢？"), nullptr);
+            const int n =
+                MapQuestions().AskNumber(1, GetProtagonistGold() / 10, Big5C("貫"), Big5C("要支付多少錢呢？"), nullptr);
             if (n < 0) continue;
             g_MessageText.SetNumberArg(static_cast<uint32_t>(n), 0);
             ISay(4176, robber);

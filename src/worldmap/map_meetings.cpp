@@ -369,7 +369,8 @@ int CWorldMapScene::CheckAdjacentEncounters() {
             return 1;
         }
         if (p == kBandit) continue;
-        if (bIsPersonOrTownspersonId(p) && GetPersonOrTownspersonById(p).bHasAttackExperience() && bCanAttackPerson(p)) {
+        if (bIsPersonOrTownspersonId(p) && GetPersonOrTownspersonById(p).bHasAttackExperience() &&
+            bCanAttackPerson(p)) {
             StopGatheringSound();
             Says(p, 4058);
             FightOnMap(p, -1, 0, kNoPlace);

@@ -223,8 +223,7 @@ void CMapPictureCache::DrawZoomedMap(CSurface* target, const CPoint& centre) {
         }
     ForEachShownPlace(centre, [&](int place) { DrawPlaceIcon(centre, target, place); });
     // Place names are part of the effects setting, like clouds and weather.
-    if (g_Shell.bHasScreenEffects())
-        ForEachShownPlace(centre, [&](int place) { DrawPlaceLabel(target, place); });
+    if (g_Shell.bHasScreenEffects()) ForEachShownPlace(centre, [&](int place) { DrawPlaceLabel(target, place); });
 }
 
 void CMapPictureCache::DrawPlaceIcon(const CPoint& centre, CSurface* target, int place) {

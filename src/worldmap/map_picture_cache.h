@@ -35,8 +35,8 @@ constexpr const char* kMapBlockPlacesFile = "MapFHTbl.qzr";
 
 #pragma pack(push, 1)
 struct MapBlockPlacesRecord {
-    int16_t count;                          // places listed, 0..5
-    uint16_t places[kMapPlacesPerBlock];    // PlaceIds; only the first count count
+    int16_t count;                        // places listed, 0..5
+    uint16_t places[kMapPlacesPerBlock];  // PlaceIds; only the first count count
 };
 #pragma pack(pop)
 static_assert(sizeof(MapBlockPlacesRecord) == 12);

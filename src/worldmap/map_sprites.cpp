@@ -279,8 +279,8 @@ CSurface* BuildSiegeComposite(int army) {
     if (!GetWarTable().GetRecordByArmy(army)) return nullptr;
     int rows[11];
     SiegeFigureRows(army, rows);
-    static const CPoint kPlaces[11] = {{77, 0}, {61, 8},  {115, 32}, {105, 40}, {22, 32}, {30, 40},
-                                       {77, 32}, {61, 40}, {0, 39},  {77, 75},  {61, 83}};
+    static const CPoint kPlaces[11] = {{77, 0},  {61, 8},  {115, 32}, {105, 40}, {22, 32}, {30, 40},
+                                       {77, 32}, {61, 40}, {0, 39},   {77, 75},  {61, 83}};
     static const int kEntries[11] = {5, 4, 9, 8, 7, 6, 1, 0, 10, 2, 3};
     static const int kColumns[8] = {0, 1, 2, 4, 0, 1, 2, 4};
     auto* out = new CSurface;
@@ -446,8 +446,8 @@ int CreatureStateForSeason(int season, int state) {
 }
 
 CSize CreatureFrameSize(int state) {
-    static const CSize kSizes[9] = {{84, 68}, {208, 120}, {76, 100}, {248, 108}, {100, 52},
-                                    {240, 128}, {256, 256}, {72, 82}, {72, 82}};
+    static const CSize kSizes[9] = {{84, 68},   {208, 120}, {76, 100}, {248, 108}, {100, 52},
+                                    {240, 128}, {256, 256}, {72, 82},  {72, 82}};
     return kSizes[std::clamp(state, 0, 8)];
 }
 

@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr MessageId kHolderInArmy = 11024, kNoStronghold = 11026, kChooseStronghold = 11027,
-                    kConfirmStronghold = 11028, kConfirmJoin = 11029, kConfirmCrush = 11030, kAskProvisions = 11031,
-                    kConfirmProvisions = 11032, kGiveUp = 11033, kChooseKind = 11034, kPlanned = 11035,
-                    kNoStores = 11036, kAskGift = 11037, kConfirmGift = 11038;
+constexpr MessageId kHolderInArmy = 11024, kNoStronghold = 11026, kChooseStronghold = 11027, kConfirmStronghold = 11028,
+                    kConfirmJoin = 11029, kConfirmCrush = 11030, kAskProvisions = 11031, kConfirmProvisions = 11032,
+                    kGiveUp = 11033, kChooseKind = 11034, kPlanned = 11035, kNoStores = 11036, kAskGift = 11037,
+                    kConfirmGift = 11038;
 constexpr uint32_t kPanelCommand = 4096, kPanelZ = 1280;
 constexpr int kMostProvisions = 60;  // thousands
 const CPoint kTalkPoint{-1, 440};
@@ -65,7 +65,10 @@ std::vector<int32_t> ListStrongholds(int from, int enemy) {
 class CReliefChoice {
 public:
     CReliefChoice(const CArmy& army, int mode, int place, int destination)
-        : m_army(army), m_mode(mode), m_place(place), m_destination(destination),
+        : m_army(army),
+          m_mode(mode),
+          m_place(place),
+          m_destination(destination),
           m_distinct(bAreDistinctFactions(army.GetOwnerFactionId(0), OwnerOf(place)) != 0) {}
 
     // The loop of passes; true when the player confirmed a plan.

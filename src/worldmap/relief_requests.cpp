@@ -31,9 +31,7 @@ constexpr int kNoNamedFaction = 275;
 constexpr MessageId kNoCandidates = 11022, kAskForRelief = 11023, kAcceptedList = 11045;
 
 int EntryPlace(const ArmyTargetEntry& e) { return (e.word0 >> 2) & 0x1FF; }
-void ClearEntry(ArmyTargetEntry& e) {
-    e.word0 = static_cast<uint16_t>((e.word0 & ~(0x1FF << 2)) | (PLACE_NONE << 2));
-}
+void ClearEntry(ArmyTargetEntry& e) { e.word0 = static_cast<uint16_t>((e.word0 & ~(0x1FF << 2)) | (PLACE_NONE << 2)); }
 
 int OwnerOf(int place) { return GetPlaceById(place).GetOwnerFactionId(); }
 int StatusOf(int a, int b) { return bIsValidFactionId(a) ? GetFactionById(a).GetRelationStatus(b) : 0; }
@@ -176,8 +174,8 @@ int ListArmyReliefPlaces(int protagonistAsks, const CArmy& army, int32_t* out, i
     return count;
 }
 
-int bWillSendHelp(const CArmy& army, int place, int marching, int kind, int gift, int asked, int* reason,
-                  int* faction, int target) {
+int bWillSendHelp(const CArmy& army, int place, int marching, int kind, int gift, int asked, int* reason, int* faction,
+                  int target) {
     *reason = RELIEF_REFUSED;
     *faction = FACTION_NONE;
     if (!bIsValidPlaceId(place)) return 0;
@@ -306,11 +304,10 @@ int ChooseReliefPlaceByAi(int32_t* places, int count, const CArmy& army) {
             const int pr = std::max(p.GetProvisions() - RELIEF_STOCK_MINIMUM, 0) / 100;
             const int c4 = bIsPersonInRange(c) ? 4 * GetCompatibility(c, h) : 100;
             const int n = holder.GetNotoriety(), b = holder.GetAmbition();
-            if (o == a)
-                score = pr - n - b - c4 + m + s + 200;
+            if (o == a) score = pr - n - b - c4 + m + s + 200;
             else
-                score = RelationBonus(StatusOf(o, a)) - n - b - c4 + 10 * GetFactionById(o).GetFriendship(a) +
-                        pr + m + s;
+                score =
+                    RelationBonus(StatusOf(o, a)) - n - b - c4 + 10 * GetFactionById(o).GetFriendship(a) + pr + m + s;
         }
         scored.emplace_back(score, pid);
     }

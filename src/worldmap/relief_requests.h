@@ -41,8 +41,8 @@ int bIsReliefKindInReach(int from, int to);
 // with a valid extra target only places that can also strike it.
 int ListArmyReliefPlaces(int protagonistAsks, const CArmy& army, int32_t* out, int extraTarget);
 // 1 when the place agrees; reason and faction tell a refusal.
-int bWillSendHelp(const CArmy& army, int place, int marching, int kind, int gift, int asked, int* reason,
-                  int* faction, int target);
+int bWillSendHelp(const CArmy& army, int place, int marching, int kind, int gift, int asked, int* reason, int* faction,
+                  int target);
 // The relations and reputations after a request from the asking place.
 void ApplyHelpOutcome(int askingPlace, int accepted, int reliefPlace);
 // The new relief army's index, or 101.

@@ -142,8 +142,8 @@ void CRouteTravelScene::UpdateBoatSprite() {
     SetSpriteSlot(boatSprite, sheet, animated, frames, 3, kSceneZ, timerId, nullptr);
     if (!boatSprite) return;
     const MapPoint p = walker->GetPosition();
-    boatSprite->SetPos(CPoint{p.x * 32 - chartScrollX - boatSprite->w / 2 + 16,
-                              p.y * 32 - chartScrollY - boatSprite->h * 3 / 4 + 16});
+    boatSprite->SetPos(
+        CPoint{p.x * 32 - chartScrollX - boatSprite->w / 2 + 16, p.y * 32 - chartScrollY - boatSprite->h * 3 / 4 + 16});
 }
 
 void CRouteTravelScene::Run(int, uint32_t runMode) {

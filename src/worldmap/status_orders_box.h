@@ -16,7 +16,7 @@ class CSurface;
 // The text lines of the items, as the faces and plates print them (Big5).
 struct CountdownLines {
     std::string label;
-    std::string value;      // empty when the item shows no value line
+    std::string value;  // empty when the item shows no value line
     uint16_t valueColour = 0x1084;
 };
 // The council plate at countdown v (days + 5; 255 none) for faction kind k.

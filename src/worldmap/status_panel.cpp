@@ -159,9 +159,7 @@ void CStatusCommandBar::SetButtonsEnabled(int flag) {
 
 CStatusPanel::CStatusPanel() = default;
 
-CStatusPanel::~CStatusPanel() {
-    CStatusPanel::Reset();
-}
+CStatusPanel::~CStatusPanel() { CStatusPanel::Reset(); }
 
 uint32_t CStatusPanel::FrameImageFor(int factionKind, int baseClass) {
     const bool high = baseClass >= 5;
@@ -206,8 +204,8 @@ void CStatusPanel::BuildStatusBox(uint32_t z) {
     LoadArchiveImage(illBar, 0x10047, 0);
     staminaSurface = new CSurface;
     const CSize bar{fullBar->width > 0 ? fullBar->width : kBarWidth, fullBar->height > 0 ? fullBar->height : 8};
-    staminaSurface->bCreate(kFormat8, bar, nullptr, fullBar->palette, fullBar->HasAlpha() ? 1 : 0,
-                            fullBar->alphaPlane, 0);
+    staminaSurface->bCreate(kFormat8, bar, nullptr, fullBar->palette, fullBar->HasAlpha() ? 1 : 0, fullBar->alphaPlane,
+                            0);
     staminaSurface->SetColourKey8(0);
     staminaSurface->Clear(nullptr);
     staminaWindow = new CWindow;
@@ -290,8 +288,8 @@ void CStatusPanel::RefreshStatusBox() {
 
 void CStatusPanel::SetStatusBoxVisible(int flag) {
     SetVisible(flag);
-    for (CWindow* w : {static_cast<CWindow*>(frame), staminaWindow, static_cast<CWindow*>(timeOfDay),
-                       static_cast<CWindow*>(season)})
+    for (CWindow* w :
+         {static_cast<CWindow*>(frame), staminaWindow, static_cast<CWindow*>(timeOfDay), static_cast<CWindow*>(season)})
         if (w) w->SetVisible(flag);
 }
 
@@ -346,8 +344,8 @@ void CStatusPanel::Redraw() {
         const int open = siegeView.bIsShown();
         if (active && (parts & STATUS_PART_BOX)) {
             SetStatusBoxVisible(!open);
-            portraitButton.flags = static_cast<uint8_t>(open ? portraitButton.flags & ~kWinEnabled
-                                                             : portraitButton.flags | kWinEnabled);
+            portraitButton.flags =
+                static_cast<uint8_t>(open ? portraitButton.flags & ~kWinEnabled : portraitButton.flags | kWinEnabled);
         }
         if (active && (parts & STATUS_PART_ORDERS)) ordersBox.SetItemsVisible(!open);
     }

@@ -122,7 +122,7 @@ int IsFarFromProtagonist(MapPoint point) {
 }
 
 const char* MapCaptionText(int kind) {
-    static const char* const kTexts[6] = {"以點擊來停止移動", "以點擊來停止待命",     "以點擊來停止瞑想",
+    static const char* const kTexts[6] = {"以點擊來停止移動",     "以點擊來停止待命",     "以點擊來停止瞑想",
                                           "以點擊來停止採集藥草", "以點擊來停止採集鐵砂", "以點擊來進入軍議"};
     return kind >= 1 && kind <= 6 ? kTexts[kind - 1] : nullptr;
 }
@@ -147,7 +147,8 @@ void CMapCaption::Hide() {
 }
 
 MapPoint ScreenToCell(const CPoint& p, MapPoint centre) {
-    return MapPoint{static_cast<uint16_t>(p.x / 32 - 12 + centre.x), static_cast<uint16_t>((p.y - 12) / 32 - 9 + centre.y)};
+    return MapPoint{static_cast<uint16_t>(p.x / 32 - 12 + centre.x),
+                    static_cast<uint16_t>((p.y - 12) / 32 - 9 + centre.y)};
 }
 
 int MapEdgeCursorKind(int x, int y, int w, int h) {
@@ -231,9 +232,9 @@ void CWorldMapScene::Show() {
     caption->Show(kSceneZ + 10);
     const int armyMode = bIsArmyMode();
     for (int i = 0; i < 6; ++i) {
-        commandButtons[i] = CTextButton::CTextButtonCreate(static_cast<uint32_t>(i), kSceneZ + 10,
-                                                           CRect(622, 554, 168, 40), kCommandStyles[i],
-                                                           Big5C(kCommandLabels[i]), this);
+        commandButtons[i] =
+            CTextButton::CTextButtonCreate(static_cast<uint32_t>(i), kSceneZ + 10, CRect(622, 554, 168, 40),
+                                           kCommandStyles[i], Big5C(kCommandLabels[i]), this);
         AddChild(commandButtons[i]);
         commandButtons[i]->SetVisible(0);
     }
@@ -655,8 +656,7 @@ void CWorldMapScene::Run(int, uint32_t runMode) {
         if (CWarRecord* record = GetWarTable().GetPlayerRecord(); record && record->bIsEngaged()) EndSiege(record);
         if (g_Navigator.targetMode == 1 || g_Navigator.targetMode == 2)
             TravelToDestination(static_cast<int>(g_Navigator.targetMode));
-        else
-            RunMapLoop();
+        else RunMapLoop();
     }
     EndScene(this);
 }
@@ -891,8 +891,8 @@ void CWorldMapScene::Tick(int withEvents) {
         } else {
             const CPerson& me = GetPersonOrTownspersonById(GetProtagonistId());
             const int armyState = (army->Record().state.word >> 6) & 3;
-            const bool spared = herbDays == 0 && ironSandDays == 0 && me.HoldsTitle(54) &&
-                                (!army->IsActive() || armyState != 2);
+            const bool spared =
+                herbDays == 0 && ironSandDays == 0 && me.HoldsTitle(54) && (!army->IsActive() || armyState != 2);
             if (!spared) {
                 Hero().nSubHealth(1);
                 redraw = 1;
@@ -1229,8 +1229,8 @@ int CWorldMapScene::ChooseRecentPlace() {
     for (const std::string& s : names) texts.push_back(s.c_str());
     WaitButtonsReleased();
     MenuDesc desc;
-    InitMenuDesc(&desc, texts.data(), static_cast<uint32_t>(texts.size()), 89, nullptr, nullptr, nullptr,
-                 values.data(), nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&desc, texts.data(), static_cast<uint32_t>(texts.size()), 89, nullptr, nullptr, nullptr, values.data(),
+                 nullptr, nullptr, nullptr, 13);
     const int32_t chosen = RunPopupMenu(&desc, 0, nullptr);
     return chosen >= 0 ? chosen : PLACE_NONE;
 }
@@ -1288,7 +1288,8 @@ void CWorldMapScene::UpdateHoverTooltips(int x, int y) {
     if (travellerTooltip) travellerTooltip->Destroy();
     for (int i = 0; i < TRAVELLER_COUNT && travellerTooltip; ++i) {
         CTraveller& t = TravellerAt(i);
-        if (!t.IsActive() || !IsInMapDrawingWindow(viewCentre, t.GetPosition()) || !bSpriteHitAt(travellerSprites[i], p))
+        if (!t.IsActive() || !IsInMapDrawingWindow(viewCentre, t.GetPosition()) ||
+            !bSpriteHitAt(travellerSprites[i], p))
             continue;
         const CRect at{(t.GetPosition().x - viewCentre.x + 12) * 32, (t.GetPosition().y - viewCentre.y) * 32 + 300, 32,
                        32};

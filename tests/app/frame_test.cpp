@@ -21,13 +21,9 @@ struct SwitchCase {
 
 TEST(FrameDisplaySwitch, TriesThreeTimesWithTheGameWaits) {
     const SwitchCase cases[] = {
-        {true, 0, 0, true},
-        {true, 1, 500, true},
-        {true, 2, 1500, true},
+        {true, 0, 0, true},      {true, 1, 500, true},          {true, 2, 1500, true},
         {true, 3, 1500, false},  // the third failure is the last: no fourth attempt
-        {false, 0, 1000, false},
-        {false, 1, 500 + 1000, false},
-        {false, 3, 1500 + 1000, false},
+        {false, 0, 1000, false}, {false, 1, 500 + 1000, false}, {false, 3, 1500 + 1000, false},
     };
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(std::string(c.fullScreen ? "full screen" : "windowed") + ", failures " +

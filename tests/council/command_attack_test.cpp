@@ -107,7 +107,10 @@ TEST_F(AttackTest, FactionOrdersAgainstAlliesOrTheFallenAreClearedOnOpening) {
         int target;
         int relation;
         bool kept;
-    } cases[] = {{"enemy", enemy, 0, true}, {"ally", enemy, 1, false}, {"own", 0, 0, false}, {"none", FACTION_NONE, 0, false},
+    } cases[] = {{"enemy", enemy, 0, true},
+                 {"ally", enemy, 1, false},
+                 {"own", 0, 0, false},
+                 {"none", FACTION_NONE, 0, false},
                  {"fallen", fallen, 0, false}};
     for (const auto& c : cases) {
         GetFactionById(0).SetRelationStatus(enemy, c.relation);

@@ -185,9 +185,7 @@ namespace {
 // 25 and 26; the chosen item and its owner come back. An ill owner's item is
 // left out; with none left the advisor says 7513.
 TEST_F(CommissionTest, TheTreasureListOffersAcquaintedOwnersItems) {
-    const struct {
-        int item, owner;
-    } sample[] = {{241, 25}, {242, 26}};
+    const struct { int item, owner; } sample[] = {{241, 25}, {242, 26}};
     for (const auto& t : sample) {
         ASSERT_EQ(GetItemById(t.item).GetOwner(), t.owner);
         ASSERT_GT(GetItemById(t.item).GetGrade(), 4);

@@ -149,9 +149,7 @@ TEST_F(DismissalTest, AWonFightMarksTheLeaverAndKeepsHisClass) {
 
 TEST_F(DismissalTest, ALostFightTakesMoneyByTheFunds) {
     SetFixedFightOutcome(0);
-    const struct {
-        int funds, taken;
-    } cases[] = {{999, 0}, {9999, 500}, {10000, 500}, {20000, 1000}};
+    const struct { int funds, taken; } cases[] = {{999, 0}, {9999, 500}, {10000, 500}, {20000, 1000}};
     for (const auto& c : cases) {
         // The money is taken on one draw in two; below 1000 never.
         int runs = 0;

@@ -57,7 +57,8 @@ TEST_F(ReturnCastleTest, TheListOffersTheCastlesAwayFromHomeAndTheReturnCostsLoy
     talk.answers = {others[1], 1};
     room->ReturnCastle();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7441", "G0", "Q7445", "S7446"}));
-    EXPECT_EQ(talk.lines[1].list, (std::vector<uint32_t>{static_cast<uint32_t>(others[0]), static_cast<uint32_t>(others[1])}));
+    EXPECT_EQ(talk.lines[1].list,
+              (std::vector<uint32_t>{static_cast<uint32_t>(others[0]), static_cast<uint32_t>(others[1])}));
     EXPECT_EQ(talk.Find(7441)->person2, static_cast<uint32_t>(lord));
     EXPECT_EQ(GetPlaceById(others[1]).GetHolderId(), lord);
     EXPECT_EQ(GetAnyPersonById(follower).GetLoyalty(), 0);

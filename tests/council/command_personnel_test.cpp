@@ -49,8 +49,9 @@ TEST_F(PersonnelTest, TheLordOfAForceSeesExpulsionAndGovernorsButNoReturn) {
     FlattenStandings();
     // The sample's castles held by resident vassals can take retainers.
     uint32_t ids[PLACE_COUNT];
-    ASSERT_GT(QueryCastles(ids, 0, [](CPlace& c) { return static_cast<uint32_t>(IsPlaceHeldByResidentSubordinate(c)); },
-                           0, COUNTRY_NONE, PROVINCE_ANY),
+    ASSERT_GT(QueryCastles(
+                  ids, 0, [](CPlace& c) { return static_cast<uint32_t>(IsPlaceHeldByResidentSubordinate(c)); }, 0,
+                  COUNTRY_NONE, PROVINCE_ANY),
               0);
     // The sample's lord holds three posts to grant beside his own, and has
     // officers to raise.
@@ -143,8 +144,9 @@ TEST_F(PersonnelTest, ABandHeadAttachesAidesToTheHolderOfAFort) {
     GetAnyPersonById(present[0]).SetHomePlace(fort);
     GetPlaceById(fort).SetHolderId(present[0]);
     ASSERT_EQ(IsPlaceHeldByResidentSubordinate(GetPlaceById(fort)), 1);
-    ASSERT_GT(QueryMountainForts(nullptr, 0, [](CPlace& f) { return static_cast<uint32_t>(IsPlaceHeldByResidentSubordinate(f)); },
-                                 band, COUNTRY_NONE, PROVINCE_ANY),
+    ASSERT_GT(QueryMountainForts(
+                  nullptr, 0, [](CPlace& f) { return static_cast<uint32_t>(IsPlaceHeldByResidentSubordinate(f)); },
+                  band, COUNTRY_NONE, PROVINCE_ANY),
               0);
     ASSERT_GT(QuerySubordinates(lord, nullptr, 0xA100, nullptr, castle, 7), 0);
     e = Flags(castle);
@@ -250,9 +252,9 @@ TEST_F(PromotionTest, OneAtATimeAsks15074AndANoKeepsHimInTheList) {
     talk.chosenSets = {{due[2]}, {due[2]}, {due[0]}, {due[1]}};
     talk.answers = {0, 1, 1, 1};
     Room()->PromoteRetainers();
-    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15073", "C0", "Q15074", "S15073", "C0", "Q15074", "S15075",
-                                                    "S15073", "C0", "Q15074", "S15075", "S15073", "C0", "Q15074",
-                                                    "S15075", "S15072"}));
+    EXPECT_EQ(talk.Ids(),
+              (std::vector<std::string>{"S15073", "C0", "Q15074", "S15073", "C0", "Q15074", "S15075", "S15073", "C0",
+                                        "Q15074", "S15075", "S15073", "C0", "Q15074", "S15075", "S15072"}));
     EXPECT_EQ(talk.Find(15074)->person2, static_cast<uint32_t>(due[2]));
     for (int p : due) EXPECT_EQ(ClassOf(p), 3) << p;
 }

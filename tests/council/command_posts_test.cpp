@@ -258,9 +258,7 @@ TEST_F(CommandRoomTest, HolderChecksCountTheAttachedRetainers) {
     h.SetStanding(1, lord);
     ASSERT_TRUE(place.IsHolderResident());
     ASSERT_EQ(IsPlaceHeldByResidentSubordinate(place), 1);
-    const struct {
-        int cls, attached, take, take4;
-    } cases[] = {{6, 4, 0, 0}, {7, 4, 1, 0}, {7, 8, 0, 0}, {7, 3, 1, 1}};
+    const struct { int cls, attached, take, take4; } cases[] = {{6, 4, 0, 0}, {7, 4, 1, 0}, {7, 8, 0, 0}, {7, 3, 1, 1}};
     for (const auto& c : cases) {
         h.SetClass(c.cls, 0, 0);
         for (size_t i = 1; i < present.size(); ++i) GetAnyPersonById(present[i]).SetStanding(1, lord);

@@ -472,7 +472,8 @@ TEST_F(HouseCommands, MovingTheBaseToAnotherRegionSwapsTheMainBranchAndManagers)
     house->SetBranchManager(branch, 1094);
     Hero().SetHomePlace(town);
     GetTownById(town).SetHouseSmithy(0);
-    for (int i = 0; i < ARMY_COUNT; ++i) ASSERT_FALSE(GetArmyByIndex(i).IsActive() && GetArmyByIndex(i).GetCurrentPlaceId() == town);
+    for (int i = 0; i < ARMY_COUNT; ++i)
+        ASSERT_FALSE(GetArmyByIndex(i).IsActive() && GetArmyByIndex(i).GetCurrentPlaceId() == town);
     CTalkRecorder talk;
     talk.answers = {target, 1};
     Room(town)->MoveBase();
@@ -621,13 +622,15 @@ class SpecialtyCommand : public HouseCommands {
 protected:
     void Route(int a, int b, int levelX, int levelY) {
         for (int r = 0; r < TRADE_ROUTE_COUNT; ++r)
-            if (GetTradeRouteTable().GetRoute(r).GetTrader() == head) GetTradeRouteTable().GetRoute(r).SetTrader(PERSON_NONE);
+            if (GetTradeRouteTable().GetRoute(r).GetTrader() == head)
+                GetTradeRouteTable().GetRoute(r).SetTrader(PERSON_NONE);
         CTradeRoute& route = GetTradeRouteTable().GetRoute(0);
         route.SetEnds(a, b);
         route.SetTrader(head);
         x = y = -1;
         for (int i = 0; i < TRADE_RULE_COUNT && x < 0; ++i)
-            if (GetTradeRule(i).result == 40) x = static_cast<int>(GetTradeRule(i).first), y = static_cast<int>(GetTradeRule(i).second);
+            if (GetTradeRule(i).result == 40)
+                x = static_cast<int>(GetTradeRule(i).first), y = static_cast<int>(GetTradeRule(i).second);
         ASSERT_GE(x, 0);
         for (int t : {a, b})
             for (int s = 0; s < 10; ++s) GetTownById(t).SetSoldGoods(s, 255);

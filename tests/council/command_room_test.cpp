@@ -37,8 +37,11 @@ TEST_F(CommandRoomTest, WithoutSubordinatesTheSpeakerFollowsTheFactionKind) {
     const struct {
         int faction;
         int advisor;
-    } cases[] = {{0, 1081}, {FIRST_MERCHANT_HOUSE_FACTION, 1069}, {FIRST_MOUNTAIN_BAND_FACTION, 1073},
-                 {FIRST_WATER_BAND_FACTION, 1098}, {FACTION_NONE, 1098}};
+    } cases[] = {{0, 1081},
+                 {FIRST_MERCHANT_HOUSE_FACTION, 1069},
+                 {FIRST_MOUNTAIN_BAND_FACTION, 1073},
+                 {FIRST_WATER_BAND_FACTION, 1098},
+                 {FACTION_NONE, 1098}};
     for (const auto& c : cases) {
         Hero().SetFaction(c.faction);
         auto room = Room(town);

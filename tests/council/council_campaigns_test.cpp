@@ -154,8 +154,8 @@ TEST_F(CouncilCampaigns, AReinforcementLinksTheArmyInAFreeEntryOnly) {
         P(kLord).SetInArmy(0);
         P(kLord).SetAbsent(0);
         const int target = EnemyCastle();
-        CArmy& enemy = worldtest::FieldArmy(7, GetPlaceById(target).GetOwnerFactionId(), target,
-                                            GetPlaceMapPoint(target), 3000);
+        CArmy& enemy =
+            worldtest::FieldArmy(7, GetPlaceById(target).GetOwnerFactionId(), target, GetPlaceMapPoint(target), 3000);
         CArmy& ours = worldtest::FieldArmy(6, 0, kCastle, GetPlaceMapPoint(target), 3000);
         for (int e = 0; e < 3; ++e) {
             ours.Record().state.entries[e].word0 = static_cast<uint16_t>((free ? 274 : 10 + e) << 2);

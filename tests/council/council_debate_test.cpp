@@ -811,8 +811,8 @@ TEST_F(CouncilDebate, NoTargetForWarOrStratagemGivesDomesticAffairs) {
     int far = PLACE_NONE;
     for (int c = 1; c < CASTLE_COUNT && far == PLACE_NONE; ++c) {
         const int o = GetPlaceById(c).GetOwnerFactionId();
-        if (GetPlaceById(c).IsHeld() && bIsForceFactionId(o) && o != 0 &&
-            f.GetRelationStatus(o) == RELATION_NONE && nGetTravelCost(kCastle, c) == ROUTE_COST_UNREACHED)
+        if (GetPlaceById(c).IsHeld() && bIsForceFactionId(o) && o != 0 && f.GetRelationStatus(o) == RELATION_NONE &&
+            nGetTravelCost(kCastle, c) == ROUTE_COST_UNREACHED)
             far = c;
     }
     ASSERT_NE(far, PLACE_NONE);
@@ -844,7 +844,7 @@ namespace {
 TEST_F(CouncilDebate, TheGrandPolicySayChanceFollowsEloquenceRankAndIntimacy) {
     struct Row {
         int eloquence, cls, intimacy, flag, p;
-    } rows[] = {{3, 4, 41, 0, 30}, {3, 4, 41, 1, 40}, {5, 7, 0, 0, 50}, {5, 8, 0, 0, 50},
+    } rows[] = {{3, 4, 41, 0, 30}, {3, 4, 41, 1, 40},   {5, 7, 0, 0, 50}, {5, 8, 0, 0, 50},
                 {2, 1, 11, 0, 8},  {4, 6, 100, 1, 100}, {0, 6, 1, 0, 0}};
     for (const Row& r : rows) {
         Hero().SetClassBits(r.cls);
@@ -940,7 +940,8 @@ TEST_F(CouncilDebate, AHouseBidsForTheGuildSeatInMonthsFourAndTenWithThreeAttend
     struct Row {
         int month, managers;
         bool bid;
-    } rows[] = {{4, 2, true}, {10, 2, true}, {3, 2, false}, {5, 2, false}, {11, 2, false}, {4, 1, false}, {10, 1, false}};
+    } rows[] = {{4, 2, true},   {10, 2, true}, {3, 2, false}, {5, 2, false},
+                {11, 2, false}, {4, 1, false}, {10, 1, false}};
     for (const Row& r : rows) {
         for (int b = 0; b < 2; ++b) {
             CPerson& m = P(kVisitors[b]);

@@ -51,8 +51,9 @@ TEST_F(CouncilGrades, GradesAreAQuarterOfTheScoreUpToFour) {
     const struct {
         int score, grade;
         const char* label;
-    } cases[] = {{0, 0, "不值一提"},  {3, 0, "不值一提"},  {4, 1, "力有未逮"},  {7, 1, "力有未逮"}, {8, 2, "汗馬之勞"},
-                 {11, 2, "汗馬之勞"}, {12, 3, "不同凡響"}, {15, 3, "不同凡響"}, {16, 4, "厥功至偉"}, {40, 4, "厥功至偉"}};
+    } cases[] = {{0, 0, "不值一提"},  {3, 0, "不值一提"},  {4, 1, "力有未逮"},  {7, 1, "力有未逮"},
+                 {8, 2, "汗馬之勞"},  {11, 2, "汗馬之勞"}, {12, 3, "不同凡響"}, {15, 3, "不同凡響"},
+                 {16, 4, "厥功至偉"}, {40, 4, "厥功至偉"}};
     for (const auto& c : cases) {
         EXPECT_EQ(GetMeritGrade(c.score), c.grade) << c.score;
         EXPECT_STREQ(GetMeritGradeLabel(c.grade), Big5C(c.label)) << c.score;

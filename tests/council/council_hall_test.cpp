@@ -45,8 +45,7 @@ TEST_F(CouncilHall, TwelveAttendAndNineArePortrayed) {
     std::vector<int> sorted = seen;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, others);
-    for (size_t i = 1; i < seen.size(); ++i)
-        EXPECT_GE(GetClassMeritKey(seen[i - 1]), GetClassMeritKey(seen[i])) << i;
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(GetClassMeritKey(seen[i - 1]), GetClassMeritKey(seen[i])) << i;
     EXPECT_EQ(seen[0], 9);  // class 5 with the most merit
     ASSERT_EQ(scene->GetShownCount(), 9);
     const int x[3] = {32, 160, 288}, y[3] = {110, 146, 182};

@@ -83,7 +83,8 @@ TEST_F(CouncilIndependence, TheNewHouseTakesTheBranchsFunds) {
 // With no free house the talk ends after its first lines.
 TEST_F(CouncilIndependence, NoFreeHouseFoundsNothing) {
     for (int h = 0; h < MERCHANT_HOUSE_COUNT; ++h)
-        if (!GetMerchantHouseTable().GetHouse(h).IsInUse()) GetMerchantHouseTable().GetHouse(h).SetBranchManager(0, 900);
+        if (!GetMerchantHouseTable().GetHouse(h).IsInUse())
+            GetMerchantHouseTable().GetHouse(h).SetBranchManager(0, 900);
     ASSERT_FALSE(bIsValidMerchantHouseIndex(GetMerchantHouseTable().nFindFreeHouse(0)));
     Scene()->RunMerchantIndependence();
     EXPECT_FALSE(GetProtagonistTable().IsStoryFlagSet(14));

@@ -149,8 +149,7 @@ TEST_F(CouncilOrders, TheRivalFirstTheFriendSecondAndNineAtMost) {
     std::vector<int> rest;
     for (int id : kMembers)
         if (id != rival && id != highest) rest.push_back(id);
-    for (size_t i = 0; i < rest.size(); ++i)
-        EXPECT_EQ(P(rest[i]).GetJobStatus() != 0, i + 2 < rest.size()) << rest[i];
+    for (size_t i = 0; i < rest.size(); ++i) EXPECT_EQ(P(rest[i]).GetJobStatus() != 0, i + 2 < rest.size()) << rest[i];
     EXPECT_EQ(Hero().GetJobStatus(), 0);
 }
 

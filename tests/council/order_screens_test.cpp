@@ -158,7 +158,8 @@ TEST_F(OrderScreens, TheOrderListWithThePersonPanel) {
     // His own order is choosable and marked; a budget order that the 1000
     // left cannot pay is grey and does nothing.
     const auto at = [&](uint32_t type) {
-        return static_cast<uint32_t>(std::find(context.orders.begin(), context.orders.end(), type) - context.orders.begin());
+        return static_cast<uint32_t>(std::find(context.orders.begin(), context.orders.end(), type) -
+                                     context.orders.begin());
     };
     ASSERT_LT(at(0), context.orders.size());
     ASSERT_LT(at(2), context.orders.size());
@@ -177,8 +178,7 @@ TEST_F(OrderScreens, TheCurrentOrderIsScrolledIntoView) {
         int current;
         uint32_t count, top;
     } cases[] = {{0, 60, 0}, {18, 60, 0}, {19, 60, 19}, {50, 60, 42}, {41, 60, 41}, {42, 60, 42}};
-    for (const auto& c : cases)
-        EXPECT_EQ(COrderListWindow::FirstShownRow(c.current, c.count), c.top) << c.current;
+    for (const auto& c : cases) EXPECT_EQ(COrderListWindow::FirstShownRow(c.current, c.count), c.top) << c.current;
 }
 
 TEST_F(OrderScreens, ChoosingFromTheListGivesTheJobTypeAndCancelNothing) {

@@ -220,8 +220,8 @@ TEST_F(HouseTransport, TheGatheringMenuCountsWhatTheOtherBranchesWouldGive) {
         int64_t total;
     };
     const Case cases[] = {
-        {TRANSPORT_CROSSBOWS, {500, 0, 40}, 40},     // branch 2 is run by 1095
-        {TRANSPORT_CROSSBOWS, {500, 0, 0}, 0},       // the destination's own stock
+        {TRANSPORT_CROSSBOWS, {500, 0, 40}, 40},        // branch 2 is run by 1095
+        {TRANSPORT_CROSSBOWS, {500, 0, 0}, 0},          // the destination's own stock
         {TRANSPORT_SHOP_FUNDS, {5000, 1000, 9000}, 0},  // 1094's keeps its 1000
         {TRANSPORT_SHOP_FUNDS, {5000, 1300, 9000}, 300},
     };

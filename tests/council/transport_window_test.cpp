@@ -89,7 +89,8 @@ TEST_F(TransportWindow, TurningTowardsAPlaceAnotherHoldsIsRefused) {
 
 TEST_F(TransportWindow, EachKindHasItsRows) {
     const int counts[4] = {6, 2, 3, 5};
-    for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(CTransportWindow(castle, other, lord, kind, 0).rowCount, counts[kind]);
+    for (int kind = 0; kind < 4; ++kind)
+        EXPECT_EQ(CTransportWindow(castle, other, lord, kind, 0).rowCount, counts[kind]);
 }
 
 TEST_F(TransportWindow, TheWindowShowsBothPanels) {

@@ -158,9 +158,10 @@ TEST_F(WarCommand, AJoinedSiegeFarAwayAsksFirst) {
 TEST_F(WarCommand, TheAllianceBreachPenaltyByDutyAndNotoriety) {
     const struct {
         int duty, notoriety, d;
-    } cases[] = {{0, 0, 1}, {0, 100, 1}, {1, 80, 1}, {1, 60, 2}, {1, 71, 1}, {2, 70, 2},
-                 {3, 51, 2}, {2, 50, 3},  {3, 0, 3},  {2, 71, 1}};
-    for (const auto& c : cases) EXPECT_EQ(GetAllianceBreachPenalty(c.duty, c.notoriety), c.d) << c.duty << "/" << c.notoriety;
+    } cases[] = {{0, 0, 1},  {0, 100, 1}, {1, 80, 1}, {1, 60, 2}, {1, 71, 1},
+                 {2, 70, 2}, {3, 51, 2},  {2, 50, 3}, {3, 0, 3},  {2, 71, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetAllianceBreachPenalty(c.duty, c.notoriety), c.d) << c.duty << "/" << c.notoriety;
 }
 
 TEST_F(WarCommand, BreakingAnAllianceCostsEveryOtherForcesTrust) {

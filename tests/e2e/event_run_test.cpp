@@ -33,10 +33,10 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
     const int shift = at - 2500 - 5000;
     auto T = [shift](int t) { return t + shift; };
     play += Capture(T(7000), "opening") + Click(T(7500), 300, 300);
-    play += Capture(T(9000), "question") + std::to_string(T(9500)) + " key 13\n";              // yes: the land's story
+    play += Capture(T(9000), "question") + std::to_string(T(9500)) + " key 13\n";  // yes: the land's story
     play += Click(T(11000), 300, 300) + Click(T(13000), 300, 300);
     play += Capture(T(15000), "greeting") + Click(T(15500), 300, 300);
-    play += Click(T(17500), 530, 540);                                   // the tavern
+    play += Click(T(17500), 530, 540);  // the tavern
     play += Capture(T(20000), "facility-talk") + Click(T(20500), 300, 300);
     // The tavern keeper's own greeting (Enter, twice in case it comes late),
     // then his menu cancelled by a right click.

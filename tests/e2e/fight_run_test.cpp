@@ -42,7 +42,9 @@ protected:
         for (int t : {19000, 20500, 22000}) s += std::to_string(T(t)) + " key 13\n";
         return s;
     }
-    static std::string Capture(int at, const std::string& name) { return std::to_string(at) + " capture " + name + "\n"; }
+    static std::string Capture(int at, const std::string& name) {
+        return std::to_string(at) + " capture " + name + "\n";
+    }
     static std::string RightClick(int at, int x, int y) {
         const std::string p = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
         return std::to_string(at) + " move" + p + std::to_string(at + 50) + " rdown" + p + std::to_string(at + 150) +
@@ -142,10 +144,12 @@ TEST_F(FightRun, LeavingThroughTheSystemMenuShowsNoBanner) {
         SCOPED_TRACE(i);
         const e2e::Picture p = Shot("after-" + std::to_string(i));
         ASSERT_GT(p.width, 0);
-        EXPECT_LT(e2e::Count(p, {300, 260, 200, 80}, [](uint32_t c) {
-                      // The flight banner's slate blue.
-                      return (c >> 16 & 0xFF) < 90 && (c >> 8 & 0xFF) > 70 && (c >> 8 & 0xFF) < 110 && (c & 0xFF) > 90;
-                  }),
+        EXPECT_LT(e2e::Count(p, {300, 260, 200, 80},
+                             [](uint32_t c) {
+                                 // The flight banner's slate blue.
+                                 return (c >> 16 & 0xFF) < 90 && (c >> 8 & 0xFF) > 70 && (c >> 8 & 0xFF) < 110 &&
+                                        (c & 0xFF) > 90;
+                             }),
                   500);
     }
 }

@@ -32,8 +32,8 @@ protected:
         for (int y = 0; same && y < p.height; ++y)
             for (int x = 0; same && x < p.width; ++x) {
                 const uint32_t rgb = p.At(x, y);
-                const uint16_t c = static_cast<uint16_t>(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 |
-                                                         ((rgb >> 3) & 31));
+                const uint16_t c =
+                    static_cast<uint16_t>(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
                 same = c == image.GetPixel16(CPoint{x, y});
             }
         g_ImageLibrary.CloseAll();
@@ -59,13 +59,31 @@ constexpr const char* kClickOnTitle = "4000 ldown 400 300\n4100 lup 400 300\n" T
 constexpr const char* kMenuQuitBox = "Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> yes\n";
 
 TEST_F(FrameRun, NormalStartRunsEveryStepInOrderAndEndsWithTheFarewell) {
-    ASSERT_EQ(Run(std::string(kClickOnTitle) + "2500 capture title\n6000 capture farewell\n", Shots()), 1)
-        << errors_;
-    const std::vector<std::string> expected = {
-        "windowed", "user folders", "support log", "cursors", "image library", "descrambler", "message files",
-        "talk window", "event manager", "land grids", "system file and world reset", "navigator surfaces",
-        "animation timers", "input hooks", "world-map resources", "sound", "movie switch", "attract loop",
-        "title screen", "shell loop", "farewell", "teardown", "teardown done", "end"};
+    ASSERT_EQ(Run(std::string(kClickOnTitle) + "2500 capture title\n6000 capture farewell\n", Shots()), 1) << errors_;
+    const std::vector<std::string> expected = {"windowed",
+                                               "user folders",
+                                               "support log",
+                                               "cursors",
+                                               "image library",
+                                               "descrambler",
+                                               "message files",
+                                               "talk window",
+                                               "event manager",
+                                               "land grids",
+                                               "system file and world reset",
+                                               "navigator surfaces",
+                                               "animation timers",
+                                               "input hooks",
+                                               "world-map resources",
+                                               "sound",
+                                               "movie switch",
+                                               "attract loop",
+                                               "title screen",
+                                               "shell loop",
+                                               "farewell",
+                                               "teardown",
+                                               "teardown done",
+                                               "end"};
     EXPECT_EQ(StepNames(), expected) << errors_;
     // The windowed start waits a second; the two fades take 32 frames of 20 ms each.
     EXPECT_GE(TimeOf("user folders"), 1000);
@@ -100,7 +118,7 @@ struct ScreenCase {
     const char* screen;
     const char* answer;  // for the full-screen question, or ""
     int screenModeSetting;
-    const char* box;     // the box expected in the log, or ""
+    const char* box;  // the box expected in the log, or ""
     bool starts;
     bool fullScreen;
 };
@@ -109,12 +127,12 @@ TEST_F(FrameRun, ScreenChecks) {
     const ScreenCase cases[] = {
         {"800 630 32", "", 0, "", true, false},
         {"800 630 32", "", 1, "", true, true},
-        {"800 629 32", "yes", 0,
-         "Orvane Tessaly | 為了要啟動Orvane Tessaly，畫面將成為全畫面模式。\n您同意嗎？ -> yes", true, true},
-        {"800 629 32", "no", 0,
-         "Orvane Tessaly | 為了要啟動Orvane Tessaly，畫面將成為全畫面模式。\n您同意嗎？ -> no", false, false},
-        {"800 600 16", "no", 1,
-         "Orvane Tessaly | 為了要啟動Orvane Tessaly，畫面將成為全畫面模式。\n您同意嗎？ -> no", false, false},
+        {"800 629 32", "yes", 0, "Orvane Tessaly | 為了要啟動Orvane Tessaly，畫面將成為全畫面模式。\n您同意嗎？ -> yes",
+         true, true},
+        {"800 629 32", "no", 0, "Orvane Tessaly | 為了要啟動Orvane Tessaly，畫面將成為全畫面模式。\n您同意嗎？ -> no",
+         false, false},
+        {"800 600 16", "no", 1, "Orvane Tessaly | 為了要啟動Orvane Tessaly，畫面將成為全畫面模式。\n您同意嗎？ -> no",
+         false, false},
         {"799 1024 32", "", 0,
          "Orvane Tessaly 執行錯誤 | 為了要啟動Orvane Tessaly，需要有800×600以上的顯示能力。 -> ok", false, false},
         {"1024 768 15", "", 0, "Orvane Tessaly 執行錯誤 | 請使用高彩以上的螢幕驅動程式。 -> ok", false, false},
@@ -202,12 +220,12 @@ struct QuitKeys {
 
 TEST_F(FrameRun, TheDrawnQuitQuestionIsAnsweredWithTheKeyboard) {
     const QuitKeys cases[] = {
-        {"2600 key 27\n", false},             // Esc: No
-        {"2600 key 78\n", false},             // N
-        {"2600 key 9\n2700 key 13\n", false}, // Tab to No, Enter
-        {"2600 key 39\n2700 key 32\n", false},// right arrow to No, Space
-        {"2600 key 13\n", true},              // Enter: the default Yes
-        {"2600 key 89\n", true},              // Y
+        {"2600 key 27\n", false},               // Esc: No
+        {"2600 key 78\n", false},               // N
+        {"2600 key 9\n2700 key 13\n", false},   // Tab to No, Enter
+        {"2600 key 39\n2700 key 32\n", false},  // right arrow to No, Space
+        {"2600 key 13\n", true},                // Enter: the default Yes
+        {"2600 key 89\n", true},                // Y
     };
     for (const QuitKeys& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -215,8 +233,8 @@ TEST_F(FrameRun, TheDrawnQuitQuestionIsAnsweredWithTheKeyboard) {
         std::string script = "2500 close\n0 answer input\n2550 capture question\n" + std::string(c.keys);
         if (!c.closes) script += kClickOnTitle;
         ASSERT_EQ(Run(script, Shots()), 1) << errors_;
-        EXPECT_EQ(Boxes(), std::string("Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> ") + (c.closes ? "yes" : "no") + "\n" +
-                               (c.closes ? "" : kMenuQuitBox));
+        EXPECT_EQ(Boxes(), std::string("Orvane Tessaly | 要結束Orvane Tessaly嗎？ -> ") + (c.closes ? "yes" : "no") +
+                               "\n" + (c.closes ? "" : kMenuQuitBox));
         EXPECT_EQ(Count("closing"), c.closes ? 1 : 0);
         EXPECT_EQ(Count("shell loop"), c.closes ? 0 : 1);
         // The box was on the page while the question waited.
@@ -225,8 +243,7 @@ TEST_F(FrameRun, TheDrawnQuitQuestionIsAnsweredWithTheKeyboard) {
 }
 
 TEST_F(FrameRun, AnAnsweredQuitQuestionLeavesACaptureOfTheDrawnBox) {
-    ASSERT_EQ(Run("2500 close\n0 answer no\n2600 capture after\n" + std::string(kClickOnTitle), Shots()), 1)
-        << errors_;
+    ASSERT_EQ(Run("2500 close\n0 answer no\n2600 capture after\n" + std::string(kClickOnTitle), Shots()), 1) << errors_;
     e2e::Picture box;
     ASSERT_TRUE(e2e::ReadPng(dir_ / "shots/messagebox-1.png", box));
     // Centred on the page: the middle is the box's grey face, the corners black.
@@ -255,9 +272,10 @@ TEST_F(FrameRun, WithoutPictureArchivesTheStartShowsMessage3AndEnds) {
         if (e.path().extension() == ".QZG") fs::remove(e.path());
     const std::string script = (dir_ / "run.script").string();
     std::ofstream(script) << "0 answer ok\n";
-    const std::string cmd = "env HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " +
-                            "XDG_RUNTIME_DIR='" + dir_.string() + "' '" + (prog / "tessaly-headless").string() +
-                            "' --script '" + script + "' " + Shots() + " >/dev/null 2>&1";
+    const std::string cmd = "env HOME='" + (dir_ / "home").string() +
+                            "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " + "XDG_RUNTIME_DIR='" + dir_.string() + "' '" +
+                            (prog / "tessaly-headless").string() + "' --script '" + script + "' " + Shots() +
+                            " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(Boxes(), "Orvane Tessaly 執行錯誤 | 沒有能顯示圖像的檔案。 -> ok\n");

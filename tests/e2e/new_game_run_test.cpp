@@ -103,7 +103,8 @@ TEST_F(NewGameRun, TheNewGameScreensLeadToTheFirstSceneAtHome) {
         const bool clock = (i >= 24 && i < 32) || (i >= a.size() - 72 && i < a.size() - 68);
         if (a[i] != b[i] && !clock) differing.push_back(i);
     }
-    EXPECT_TRUE(differing.empty()) << differing.size() << " bytes differ, the first at " << (differing.empty() ? 0 : differing.front());
+    EXPECT_TRUE(differing.empty()) << differing.size() << " bytes differ, the first at "
+                                   << (differing.empty() ? 0 : differing.front());
 }
 
 // The scenario list of a first game offers scenario 1 alone; once the
@@ -112,22 +113,23 @@ TEST_F(NewGameRun, TheNewGameScreensLeadToTheFirstSceneAtHome) {
 TEST_F(NewGameRun, TheScenarioListOffersEverySampleScenarioOnceUnlocked) {
     e2e::fs::create_directories(Captures());
     const std::string toList = e2e::ClickAt(4000, 400, 300) + e2e::ClickAt(6500, 113, 186);
-    EXPECT_EQ(Run(toList + "8500 capture list-first\n9000 close\n0 answer yes\n", "--capture-dir '" + Captures() + "'"), 1)
+    EXPECT_EQ(Run(toList + "8500 capture list-first\n9000 close\n0 answer yes\n", "--capture-dir '" + Captures() + "'"),
+              1)
         << errors_;
     const e2e::fs::path system = dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/savedata.qzr";
     std::string image = e2e::Slurp(system);
     ASSERT_EQ(image.size(), 24576u);
-    image[879] = 1;                                          // an ending seen
-    image[880] = static_cast<char>(image[880] | 0x86);       // 100, 200 and 1080 persons seen
+    image[879] = 1;                                     // an ending seen
+    image[880] = static_cast<char>(image[880] | 0x86);  // 100, 200 and 1080 persons seen
     std::ofstream(system, std::ios::binary | std::ios::trunc) << image;
-    EXPECT_EQ(Run(toList + "8500 capture list-all\n9000 close\n0 answer yes\n", "--capture-dir '" + Captures() + "'"), 1)
+    EXPECT_EQ(Run(toList + "8500 capture list-all\n9000 close\n0 answer yes\n", "--capture-dir '" + Captures() + "'"),
+              1)
         << errors_;
     e2e::Picture first, all;
     ASSERT_TRUE(Shot("list-first", first));
     ASSERT_TRUE(Shot("list-all", all));
     // Rows 1..6 (scenario buttons at (472, 80 + 56 i), 308 x 52) appear.
-    for (int row = 1; row < 7; ++row)
-        EXPECT_GT(CountDiffering(first, all, 480, 84 + 56 * row, 300, 44), 400) << row;
+    for (int row = 1; row < 7; ++row) EXPECT_GT(CountDiffering(first, all, 480, 84 + 56 * row, 300, 44), 400) << row;
 }
 
 }  // namespace

@@ -44,9 +44,8 @@ inline std::string NewGameScript(int& at, bool shots) {
         const char* shot;
     };
     static constexpr Step kSteps[] = {
-        {400, 300, "title"},          {113, 186, "title-menu"},  {626, 106, "scenario-list"},
-        {400, 110, "recommended"},    {750, 514, "story-person"}, {750, 514, "abilities"},
-        {632, 436, "settings"},
+        {400, 300, "title"},        {113, 186, "title-menu"}, {626, 106, "scenario-list"}, {400, 110, "recommended"},
+        {750, 514, "story-person"}, {750, 514, "abilities"},  {632, 436, "settings"},
     };
     std::string script;
     at = 4000;
@@ -146,15 +145,16 @@ protected:
     // `errors_`. `prefix` goes in front of the command (a lock holder).
     int Run(const std::string& script, const std::string& options = "", const std::string& prefix = "") {
         // Runs that are not about the movies skip them (the setting's "no movies").
-        if (!moviesOn_ && Slurp(dir_ / "home/.config/OrvaneTessaly/settings.ini").find("MovieMode=") == std::string::npos)
+        if (!moviesOn_ &&
+            Slurp(dir_ / "home/.config/OrvaneTessaly/settings.ini").find("MovieMode=") == std::string::npos)
             SetSetting("MovieMode", 1);
         std::ofstream(dir_ / "run.script") << script;
         fs::create_directories(dir_ / "runtime");
-        std::string cmd = prefix + " env HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " +
-                          "XDG_RUNTIME_DIR='" + (dir_ / "runtime").string() + "' " + extraEnv_ + " '" +
-                          std::string(TESSALY_BIN_DIR) +
-                          "/tessaly-headless' --script '" + (dir_ / "run.script").string() + "' " + options +
-                          " 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
+        std::string cmd = prefix + " env HOME='" + (dir_ / "home").string() +
+                          "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " + "XDG_RUNTIME_DIR='" + (dir_ / "runtime").string() +
+                          "' " + extraEnv_ + " '" + std::string(TESSALY_BIN_DIR) + "/tessaly-headless' --script '" +
+                          (dir_ / "run.script").string() + "' " + options + " 2>'" + (dir_ / "stderr").string() +
+                          "' >/dev/null";
         int status = std::system(cmd.c_str());
         errors_ = Slurp(dir_ / "stderr");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -179,10 +179,10 @@ protected:
     int RunFrom(const fs::path& folder, const std::string& script, const std::string& options = "") {
         std::ofstream(dir_ / "run.script") << script;
         fs::create_directories(dir_ / "runtime");
-        std::string cmd = "env HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " +
-                          "XDG_RUNTIME_DIR='" + (dir_ / "runtime").string() + "' '" +
-                          (folder / "tessaly-headless").string() + "' --script '" + (dir_ / "run.script").string() +
-                          "' " + options + " 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
+        std::string cmd =
+            "env HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " + "XDG_RUNTIME_DIR='" +
+            (dir_ / "runtime").string() + "' '" + (folder / "tessaly-headless").string() + "' --script '" +
+            (dir_ / "run.script").string() + "' " + options + " 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
         int status = std::system(cmd.c_str());
         errors_ = Slurp(dir_ / "stderr");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -191,13 +191,12 @@ protected:
     // A value of the settings store (the registry's stand-in) before the run.
     void SetSetting(const std::string& name, uint32_t value) {
         fs::create_directories(dir_ / "home/.config/OrvaneTessaly");
-        std::ofstream(dir_ / "home/.config/OrvaneTessaly/settings.ini", std::ios::app)
-            << name << "=" << value << "\n";
+        std::ofstream(dir_ / "home/.config/OrvaneTessaly/settings.ini", std::ios::app) << name << "=" << value << "\n";
     }
 
     fs::path dir_;
     std::string errors_;
-    std::string extraEnv_;  // further NAME=VALUE words for the run's environment
+    std::string extraEnv_;   // further NAME=VALUE words for the run's environment
     bool moviesOn_ = false;  // the logo and opening movies play
 };
 

@@ -12,8 +12,8 @@ using ScenarioFileRun = e2e::HeadlessRun;
 TEST_F(ScenarioFileRun, ADamagedScenarioIsReportedAndTheTitleMenuStaysUsable) {
     struct Case {
         const char* what;
-        bool keepHead;       // the first 4096 bytes kept, the rest cut off
-        const char* steps;   // after "重新開始", ending on the title menu
+        bool keepHead;      // the first 4096 bytes kept, the rest cut off
+        const char* steps;  // after "重新開始", ending on the title menu
     } cases[] = {
         // The list still shows the scenario from its header; choosing it
         // fails, and a right click leaves the list.
@@ -37,8 +37,9 @@ TEST_F(ScenarioFileRun, ADamagedScenarioIsReportedAndTheTitleMenuStaysUsable) {
 
         const fs::path captures = dir_ / "captures";
         fs::create_directories(captures);
-        std::string script = "4000 move 400 300\n4050 ldown 400 300\n4150 lup 400 300\n"
-                             "6500 move 113 186\n6550 ldown 113 186\n6650 lup 113 186\n0 answer ok\n";
+        std::string script =
+            "4000 move 400 300\n4050 ldown 400 300\n4150 lup 400 300\n"
+            "6500 move 113 186\n6550 ldown 113 186\n6650 lup 113 186\n0 answer ok\n";
         script += c.steps;
         script += "14000 capture title-menu\n" TITLE_MENU_QUIT(15000, 15100);
         EXPECT_EQ(RunFrom(folder, script, "--capture-dir '" + captures.string() + "'"), 1) << errors_;

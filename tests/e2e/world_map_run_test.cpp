@@ -45,9 +45,15 @@ TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
     int at = 0;
     std::string s = e2e::NewGameScript(at, false);
     const int shift = at - 7500;
-    for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"}, {7600, "lup 300 300"}, {9500, "key 13"},
-                                  {11000, "ldown 300 300"}, {11100, "lup 300 300"}, {13000, "ldown 300 300"},
-                                  {13100, "lup 300 300"}, {15500, "ldown 300 300"}, {15600, "lup 300 300"}})
+    for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
+                                  {7600, "lup 300 300"},
+                                  {9500, "key 13"},
+                                  {11000, "ldown 300 300"},
+                                  {11100, "lup 300 300"},
+                                  {13000, "ldown 300 300"},
+                                  {13100, "lup 300 300"},
+                                  {15500, "ldown 300 300"},
+                                  {15600, "lup 300 300"}})
         s += Line(t + shift, what);
     s += Line(17000 + shift, "capture town");
     // "出去", yes; the map's own talk advanced by Enter.
@@ -71,9 +77,9 @@ TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
     EXPECT_GT(Count(town, Area{0, 120, 500, 400}, Purple), 20000);
     EXPECT_GT(Count(map, Area{0, 120, 500, 400}, Land), 20000);
     EXPECT_EQ(Count(map, Area{0, 120, 500, 400}, Purple), 0);
-    EXPECT_EQ(Differing(town, map, Area{20, 20, 80, 70}), 0);         // the portrait stays
-    EXPECT_GT(Differing(town, map, Area{100, 60, 100, 20}), 50);      // the whereabouts change
-    EXPECT_GT(Differing(map, town, Area{626, 510, 160, 80}), 1000);   // the commands
+    EXPECT_EQ(Differing(town, map, Area{20, 20, 80, 70}), 0);        // the portrait stays
+    EXPECT_GT(Differing(town, map, Area{100, 60, 100, 20}), 50);     // the whereabouts change
+    EXPECT_GT(Differing(map, town, Area{626, 510, 160, 80}), 1000);  // the commands
     // The castle's tooltip under the mouse.
     // (A drifting cloud may lighten the ground there before the hover.)
     const int tipBefore = Count(map, Area{636, 290, 100, 70}, Paper);

@@ -127,10 +127,19 @@ TEST(Text, StrToInt) {
     const struct {
         const char* text;
         int32_t want;
-    } cases[] = {{"0x1F", 31}, {"017", 15}, {"-12", -12}, {"+7", 7}, {"", 0}, {"0", 0}, {"0XfF", 255},
+    } cases[] = {{"0x1F", 31},
+                 {"017", 15},
+                 {"-12", -12},
+                 {"+7", 7},
+                 {"", 0},
+                 {"0", 0},
+                 {"0XfF", 255},
                  // No byte stops the scan: one below '0' is a negative digit,
                  // one between '9' and 'A' counts from 'A'.
-                 {"1 ", 10 - 16}, {"12.", 120 - 2}, {"1:", 10 + 3}, {"1g", 10 + 16}};
+                 {"1 ", 10 - 16},
+                 {"12.", 120 - 2},
+                 {"1:", 10 + 3},
+                 {"1g", 10 + 16}};
     for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.want) << c.text;
 }
 
@@ -204,10 +213,14 @@ TEST(Text, MeasureText) {
         {"abc\rd", 10, 2, 3},
         {"abcdef", 4, 2, 4},
         {"abcd", 4, 1, 4},
-        {"\x1b" "12ab", 10, 1, 2},
+        {"\x1b"
+         "12ab",
+         10, 1, 2},
         {"", 10, 0, 0},
         {"a\n\nb", 10, 3, 1},
-        {"ab\x1b" "1", 10, 1, 2},  // an escape cut short by the terminator
+        {"ab\x1b"
+         "1",
+         10, 1, 2},  // an escape cut short by the terminator
     };
     for (const auto& c : cases) {
         uint32_t lines = 99;

@@ -15,7 +15,9 @@ TEST(Big5Text, ConvertsKnownTexts) {
     const Case cases[] = {
         {"Orvane Tessaly", "Orvane Tessaly"},
         {"執行錯誤", "\xB0\xF5\xA6\xE6\xBF\xF9\xBB\x7E"},
-        {"800×600", "800\xA1\xD1" "600"},
+        {"800×600",
+         "800\xA1\xD1"
+         "600"},
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -31,10 +33,14 @@ TEST(Big5Text, ConvertsOnceAndKeepsTheResult) {
 }
 
 TEST(Big5Text, BadSequencesBecomeVisibleReplacements) {
-    EXPECT_EQ(plat::Utf8ToBig5("a\xFF" "b"), "a?b");
+    EXPECT_EQ(plat::Utf8ToBig5("a\xFF"
+                               "b"),
+              "a?b");
     EXPECT_EQ(plat::Utf8ToBig5("x\xF0\x9F\x98\x80y"), "x?y");  // no Big5 form
-    EXPECT_EQ(plat::Big5ToUtf8("a\xB0"), "a\xEF\xBF\xBD");       // cut lead byte
-    EXPECT_EQ(plat::Big5ToUtf8("\xFF\xFF" "z"), "\xEF\xBF\xBD\xEF\xBF\xBDz");
+    EXPECT_EQ(plat::Big5ToUtf8("a\xB0"), "a\xEF\xBF\xBD");     // cut lead byte
+    EXPECT_EQ(plat::Big5ToUtf8("\xFF\xFF"
+                               "z"),
+              "\xEF\xBF\xBD\xEF\xBF\xBDz");
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ namespace {
 
 constexpr uint16_t kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F, kWhite = 0x7FFF;
 
-std::unique_ptr<CSurface> Make(int format, int w, int h, bool alpha = false) { return MakeSurface(format, w, h, alpha); }
+std::unique_ptr<CSurface> Make(int format, int w, int h, bool alpha = false) {
+    return MakeSurface(format, w, h, alpha);
+}
 
 // A 2x1 source of the given format whose pixel 0 is red and pixel 1 the key
 // (green), keyed when asked.
@@ -73,10 +75,8 @@ TEST_F(BlitTest, OpacityWeights) {
     } cases[] = {{0, 0}, {1, 0}, {127, 15}, {128, 15}, {254, 30}, {255, 31}};
     for (const Case& c : cases) {
         dst->FillRect(nullptr, 0);
-        if (c.opacity == 255)
-            BlitKeyedCopy(dst.get(), r, src.get(), r, true);
-        else
-            BlitBlendCopy(dst.get(), r, src.get(), r, c.opacity);
+        if (c.opacity == 255) BlitKeyedCopy(dst.get(), r, src.get(), r, true);
+        else BlitBlendCopy(dst.get(), r, src.get(), r, c.opacity);
         uint16_t v = dst->GetPixel16({0, 0});
         EXPECT_EQ(Red5(v), c.channel) << int(c.opacity);
         EXPECT_EQ(Green5(v), c.channel);
@@ -259,13 +259,13 @@ TEST_F(BlitTest, WideRowsGiveThePerPixelResults) {
                 dst->SetPixels(base->pixels);
                 src->flags &= ~kSurfaceAlpha;
                 keyed ? src->SetColourKey16(key) : src->ClearColourKey();
-                if (opacity == 255)
-                    BlitKeyedCopy(dst.get(), r, src.get(), r, true);
-                else
-                    BlitBlendCopy(dst.get(), r, src.get(), r, opacity);
+                if (opacity == 255) BlitKeyedCopy(dst.get(), r, src.get(), r, true);
+                else BlitBlendCopy(dst.get(), r, src.get(), r, opacity);
                 for (int i = 0; i < kN; ++i) {
                     uint16_t c = at(*src, i), d = at(*base, i);
-                    uint16_t want = keyed && c == key ? d : opacity == 255 ? c : FieldBlend(d, c, OpacityWeight(opacity));
+                    uint16_t want = keyed && c == key ? d
+                                    : opacity == 255  ? c
+                                                      : FieldBlend(d, c, OpacityWeight(opacity));
                     ASSERT_EQ(at(*dst, i), want) << width << " " << int(opacity) << keyed << " pixel " << i;
                 }
                 // The alpha blit, plain.

@@ -88,7 +88,8 @@ TEST_F(Descrambler, KitBlockWriterMatchesAFileLayout) {
 }
 
 TEST_F(Descrambler, KitCommandsRoundTrip) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tessaly-scramble-" + std::to_string(std::random_device{}()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tessaly-scramble-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
     const std::string in = (dir / "plain.bin").string(), mid = (dir / "s.bin").string(),
                       out = (dir / "back.bin").string();

@@ -70,7 +70,7 @@ TEST_F(FileTest, WriteReadSeekAndShortReads) {
     uint64_t ft = 0;
     EXPECT_TRUE(f.GetWriteTime(ft));
     EXPECT_GT(ft, 11644473600ull * 10000000ull);  // after 1970
-    EXPECT_FALSE(f.Write("x", 1, &done));  // read-only
+    EXPECT_FALSE(f.Write("x", 1, &done));         // read-only
 }
 
 TEST_F(FileTest, EveryReadAndWritePumpsTwice) {

@@ -61,12 +61,8 @@ TEST(Format, IntegerConversions) {
 TEST(Format, Strings) {
     const char* none = nullptr;
     const Case cases[] = {
-        {F("[%5s]", "ab"), "[   ab]"},
-        {F("[%-5s]", "ab"), "[ab   ]"},
-        {F("[%=6s]", "ab"), "[  ab  ]"},
-        {F("[%05s]", "ab"), "[000ab]"},
-        {F("[%.2s]", "abcdef"), "[ab]"},
-        {F("[%8s]", none), "[]"},
+        {F("[%5s]", "ab"), "[   ab]"},    {F("[%-5s]", "ab"), "[ab   ]"},  {F("[%=6s]", "ab"), "[  ab  ]"},
+        {F("[%05s]", "ab"), "[000ab]"},   {F("[%.2s]", "abcdef"), "[ab]"}, {F("[%8s]", none), "[]"},
         {F("%s", Big5C("中文")), "中文"},
     };
     Check(cases, std::size(cases));
@@ -76,14 +72,8 @@ TEST(Format, FullWidthDigits) {
     EXPECT_EQ(Big5("０"), "\xA2\xAF");
     EXPECT_EQ(Big5("９"), "\xA2\xB8");
     const Case cases[] = {
-        {F("%2w", 5), "  ５"},
-        {F("%w", 1234), "１２３４"},
-        {F("%03w", 7), "００７"},
-        {F("%+w", 7), "＋７"},
-        {F("%-3w|", 7), "７    |"},
-        {F("%y", 12), "12"},
-        {F("%y", 3), "３"},
-        {F("%3y", 12), " 12"},
+        {F("%2w", 5), "  ５"},      {F("%w", 1234), "１２３４"}, {F("%03w", 7), "００７"}, {F("%+w", 7), "＋７"},
+        {F("%-3w|", 7), "７    |"}, {F("%y", 12), "12"},         {F("%y", 3), "３"},       {F("%3y", 12), " 12"},
     };
     Check(cases, std::size(cases));
 }

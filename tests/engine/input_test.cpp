@@ -17,7 +17,8 @@ TEST_F(InputTest, NestedContainersRouteClicksToTheChildUnderTheCursor) {
     auto top = Box("top", 1, 10, {100, 100, 300, 200});
     auto inner = std::make_unique<Logged>(log, "inner");
     inner->Create(2, 5, {50, 40, 100, 100}, nullptr, 0);
-    CControl a(11, 1, {10, 10, 30, 30}, nullptr), b(12, 1, {60, 10, 30, 30}, nullptr), side(13, 1, {200, 10, 40, 40}, nullptr);
+    CControl a(11, 1, {10, 10, 30, 30}, nullptr), b(12, 1, {60, 10, 30, 30}, nullptr),
+        side(13, 1, {200, 10, 40, 40}, nullptr);
     inner->AddChild(&a);
     inner->AddChild(&b);
     top->AddChild(inner.get());
@@ -31,10 +32,10 @@ TEST_F(InputTest, NestedContainersRouteClicksToTheChildUnderTheCursor) {
     } cases[] = {
         {100 + 50 + 15, 100 + 40 + 15, {"inner:1=11", "top:1=11"}},
         {100 + 50 + 75, 100 + 40 + 15, {"inner:1=12", "top:1=12"}},
-        {100 + 50 + 5, 100 + 40 + 90, {"inner:1=2", "top:1=2"}},   // inside inner, on no control
+        {100 + 50 + 5, 100 + 40 + 90, {"inner:1=2", "top:1=2"}},  // inside inner, on no control
         {100 + 210, 100 + 20, {"top:1=13"}},
-        {100 + 290, 100 + 190, {"top:1=1"}},                        // the top container's own id
-        {20, 20, {}},                                               // outside everything
+        {100 + 290, 100 + 190, {"top:1=1"}},  // the top container's own id
+        {20, 20, {}},                         // outside everything
     };
     uint64_t t = plat::headless::Now() + 10;
     for (const Case& c : cases) {
@@ -175,10 +176,8 @@ TEST_F(InputTest, AHandlerRemovingLaterWindowsDuringADeliverySkipsThem) {
             ui->nextTickTime = 0;
         } else {
             ui->nextTickTime = plat::GetTicks() + 1000000;
-            if (c.delivery == Delivery::Click)
-                ui->mouse.leftDown = 1;
-            else
-                ui->PushKey(65);
+            if (c.delivery == Delivery::Click) ui->mouse.leftDown = 1;
+            else ui->PushKey(65);
         }
         Poll();
         ui->ResetButtons();
@@ -210,7 +209,8 @@ TEST_F(InputTest, SeventeenthQueuedKeyIsLost) {
 
 TEST_F(InputTest, HoverEnterAndLeaveEvents) {
     auto box = Box("box", 1, 1, {100, 100, 300, 200});
-    CControl a(21, 1, {10, 10, 40, 40}, nullptr), b(22, 1, {100, 10, 40, 40}, nullptr), off(23, 1, {200, 10, 40, 40}, nullptr);
+    CControl a(21, 1, {10, 10, 40, 40}, nullptr), b(22, 1, {100, 10, 40, 40}, nullptr),
+        off(23, 1, {200, 10, 40, 40}, nullptr);
     off.flags &= ~kWinEnabled;
     box->AddChild(&a);
     box->AddChild(&b);
@@ -310,7 +310,8 @@ TEST_F(InputTest, HiddenControlsStillTakeClicksDisabledOnesNever) {
 
 TEST_F(InputTest, EqualZChildrenLaterAddedIsOfferedFirst) {
     auto box = Box("box", 1, 1, {0, 0, 400, 400});
-    CControl first(61, 3, {0, 0, 50, 50}, nullptr), second(62, 3, {0, 0, 50, 50}, nullptr), low(63, 1, {0, 0, 50, 50}, nullptr);
+    CControl first(61, 3, {0, 0, 50, 50}, nullptr), second(62, 3, {0, 0, 50, 50}, nullptr),
+        low(63, 1, {0, 0, 50, 50}, nullptr);
     box->AddChild(&first);
     box->AddChild(&second);
     box->AddChild(&low);

@@ -48,16 +48,15 @@ bool Decode(const std::vector<uint8_t>& packed, uint32_t size, std::vector<uint8
     auto reader = std::make_unique<CLzBitReader>();
     std::unique_ptr<uint8_t[]> in(new uint8_t[packed.size() + 1]);
     if (!packed.empty()) std::memcpy(in.get(), packed.data(), packed.size());
-    return LzDecodeFromMemory(*reader, in.get(), static_cast<uint32_t>(packed.size()), table.data(), out.data(),
-                              size);
+    return LzDecodeFromMemory(*reader, in.get(), static_cast<uint32_t>(packed.size()), table.data(), out.data(), size);
 }
 
 TEST(LzDecoder, NumberCodeBitStrings) {
     const struct {
         const char* bits;
         uint8_t index;
-    } cases[] = {{"00", 0}, {"01", 1}, {"1000", 2}, {"1001", 3}, {"1011", 5}, {"110000", 6}, {"110111", 13},
-                 {"1111111000000001", 255}};
+    } cases[] = {{"00", 0},   {"01", 1},     {"1000", 2},    {"1001", 3},
+                 {"1011", 5}, {"110000", 6}, {"110111", 13}, {"1111111000000001", 255}};
     for (const auto& c : cases) {
         std::vector<uint8_t> out;
         EXPECT_TRUE(Decode(FromBits(c.bits), 1, out)) << c.bits;
@@ -90,7 +89,12 @@ TEST(LzDecoder, BadStreamsFailAndZeroTheRest) {
         {"copy distance 0", FromNumbers({5, 256, 0}), 4, {t5, 0, 0, 0}},
         {"copy before the start", FromNumbers({5, 258, 0}), 4, {t5, 0, 0, 0}},
         {"copy past the unpacked size", FromNumbers({5, 257, 5}), 4, {t5, 0, 0, 0}},
-        {"length number cut off", FromBits("1011" "1111111000000011" "111"), 3, {t5, 0, 0}},
+        {"length number cut off",
+         FromBits("1011"
+                  "1111111000000011"
+                  "111"),
+         3,
+         {t5, 0, 0}},
         {"number wider than 32 bits", FromBits(std::string(40, '1') + std::string(48, '0')), 2, {0, 0}},
         {"huge length", FromNumbers({5, 257, 0xFFFFFFF0u}), 4, {t5, 0, 0, 0}},
     };
@@ -148,8 +152,8 @@ TEST(LzRoundTrip, FromMemory) {
         ASSERT_TRUE(kit::LzEncode(s.data.data(), s.data.size(), table, packed)) << s.what;
         std::vector<uint8_t> out(s.data.size(), 0xEE);
         CLzBitReader r;
-        EXPECT_TRUE(LzDecodeFromMemory(r, packed.data(), static_cast<uint32_t>(packed.size()), table.data(),
-                                       out.data(), static_cast<uint32_t>(out.size())))
+        EXPECT_TRUE(LzDecodeFromMemory(r, packed.data(), static_cast<uint32_t>(packed.size()), table.data(), out.data(),
+                                       static_cast<uint32_t>(out.size())))
             << s.what;
         EXPECT_EQ(out, s.data) << s.what;
     }
@@ -172,9 +176,7 @@ TEST(LzRoundTrip, EncoderRefusesBytesMissingFromTheTable) {
 
 class LzFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = testdir::Fresh("lz");
-    }
+    void SetUp() override { dir_ = testdir::Fresh("lz"); }
     void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const char* name) const { return (dir_ / name).string(); }
     fs::path dir_;

@@ -50,8 +50,7 @@ class MessageBoxPainting : public UiTest {};
 TEST_F(MessageBoxPainting, TheQuitQuestionIsLaidOutForItsTextAndTwoButtons) {
     CMessageBoxPainter painter;
     plat::MessageBoxLayout layout;
-    ASSERT_TRUE(painter.Layout(AskQuit(), Title(), plat::MsgButtons::YesNo,
-                               plat::MsgIcon::Question, layout));
+    ASSERT_TRUE(painter.Layout(AskQuit(), Title(), plat::MsgButtons::YesNo, plat::MsgIcon::Question, layout));
     EXPECT_EQ(layout.buttonCount, 2);
     const int textW = static_cast<int>(AskQuit().size()) * 8;
     EXPECT_GE(layout.width, painter.TextOrigin().x + textW);
@@ -77,8 +76,7 @@ TEST_F(MessageBoxPainting, EveryCharacterIsWrittenWithItsGlyphFromTheGamesFont) 
     CMessageBoxPainter painter;
     plat::MessageBoxLayout layout;
     const std::string& text = AskQuit();
-    ASSERT_TRUE(painter.Layout(text, Title(), plat::MsgButtons::YesNo, plat::MsgIcon::Question,
-                               layout));
+    ASSERT_TRUE(painter.Layout(text, Title(), plat::MsgButtons::YesNo, plat::MsgIcon::Question, layout));
     std::vector<uint16_t> box(static_cast<size_t>(layout.width) * layout.height);
     painter.Paint(0, -1, box.data());
     const int glyphSizeBefore = sb->font.SizeIndex();
@@ -125,18 +123,14 @@ TEST_F(MessageBoxPainting, TheBoxShowsCentredInThePictureAndGoesAgain) {
     // The player looks at the question, then presses Esc: No.
     ASSERT_TRUE(plat::headless::LoadScript("0 answer input\n10 capture quit-question\n20 key 27\n", &err));
     const uint64_t start = plat::headless::Now();
-    EXPECT_EQ(plat::MessageBox(AskQuit(), Title(), plat::MsgButtons::YesNo,
-                               plat::MsgIcon::Question),
-              plat::AnswerNo);
+    EXPECT_EQ(plat::MessageBox(AskQuit(), Title(), plat::MsgButtons::YesNo, plat::MsgIcon::Question), plat::AnswerNo);
     EXPECT_EQ(plat::headless::Now() - start, 20u);
     EXPECT_EQ(plat::headless::Frame(), picture);
     EXPECT_TRUE(std::filesystem::exists(dir + "/quit-question.png"));
 
     // The same box once more, with a queued answer, is captured by itself.
     plat::headless::QueueAnswer(plat::AnswerYes);
-    EXPECT_EQ(plat::MessageBox(AskQuit(), Title(), plat::MsgButtons::YesNo,
-                               plat::MsgIcon::Question),
-              plat::AnswerYes);
+    EXPECT_EQ(plat::MessageBox(AskQuit(), Title(), plat::MsgButtons::YesNo, plat::MsgIcon::Question), plat::AnswerYes);
     EXPECT_TRUE(std::filesystem::exists(dir + "/messagebox-2.png"));
     plat::headless::SetCaptureDir("");
 }

@@ -197,10 +197,32 @@ TEST_F(ScreenBufferTest, OpaqueCoverLeavesWhatItHidesOffThePage) {
     } cases[] = {
         {"keyed", [&] { green->SetColourKey16(0x7FFF); }, [&] { green->ClearColourKey(); }},
         {"opacity", [&] { cover.SetOpacity(254); }, [&] { cover.SetOpacity(255); }},
-        {"clip", [&] { cover.SetClip({0, 0, 799, 600}, nullptr); }, [&] { cover.ClearClip(); }},
-        {"stretch", [&] { cover.SetSourceRect({0, 0, 400, 300}); }, [&] { cover.SetSourceRect({0, 0, 800, 600}); }},
-        {"past the right", [&] { cover.SetSourceRect({1, 0, 800, 600}); }, [&] { cover.SetSourceRect({0, 0, 800, 600}); }},
-        {"before the top", [&] { cover.SetSourceRect({0, -1, 800, 600}); }, [&] { cover.SetSourceRect({0, 0, 800, 600}); }},
+        {"clip",
+         [&] {
+             cover.SetClip({0, 0, 799, 600}, nullptr);
+         },
+         [&] { cover.ClearClip(); }},
+        {"stretch",
+         [&] {
+             cover.SetSourceRect({0, 0, 400, 300});
+         },
+         [&] {
+             cover.SetSourceRect({0, 0, 800, 600});
+         }},
+        {"past the right",
+         [&] {
+             cover.SetSourceRect({1, 0, 800, 600});
+         },
+         [&] {
+             cover.SetSourceRect({0, 0, 800, 600});
+         }},
+        {"before the top",
+         [&] {
+             cover.SetSourceRect({0, -1, 800, 600});
+         },
+         [&] {
+             cover.SetSourceRect({0, 0, 800, 600});
+         }},
     };
     for (const Case& c : cases) {
         c.change();
@@ -240,8 +262,8 @@ TEST_F(ScreenBufferTest, ComposeWithCoversEqualsDrawingEveryWindow) {
         if (kind == 1) pic->SetColourKey16(pic->GetPixel16({0, 0}));
         auto win = std::make_unique<CWindow>();
         uint8_t opacity = kind == 2 ? static_cast<uint8_t>(next(255)) : 255;
-        win->Init(static_cast<uint32_t>(next(5)), {static_cast<int>(next(700)) - 50, static_cast<int>(next(500)) - 50, w, h},
-                  nullptr, opacity);
+        win->Init(static_cast<uint32_t>(next(5)),
+                  {static_cast<int>(next(700)) - 50, static_cast<int>(next(500)) - 50, w, h}, nullptr, opacity);
         win->SetSurface(pic.get(), nullptr);
         if (next(4) == 0) win->SetClip({static_cast<int>(next(w)), static_cast<int>(next(h)), w, h}, win.get());
         if (next(4) == 0) win->SetSourceRect({static_cast<int>(next(9)) - 4, static_cast<int>(next(9)) - 4, w, h});

@@ -30,8 +30,7 @@ TEST(MergeSorter, StockComparators) {
     for (const auto& c : cases) {
         Keys k = c.in;
         CMergeSorter s;
-        EXPECT_EQ(s.Sort(c.context, static_cast<uint32_t>(k.size()), c.compare, k.data(), nullptr, nullptr),
-                  c.changed);
+        EXPECT_EQ(s.Sort(c.context, static_cast<uint32_t>(k.size()), c.compare, k.data(), nullptr, nullptr), c.changed);
         EXPECT_EQ(k, c.want);
     }
 }

@@ -98,7 +98,9 @@ TEST_F(TextTest, EscapesSelectColoursAndOtherEscapesAreDropped) {
     UseBlocks();
     CTextPrinter tp(surface.get());
     tp.SetColour(kWhite);
-    const char text[] = "\x1b" "C2AB\x1bZC";
+    const char text[] =
+        "\x1b"
+        "C2AB\x1bZC";
     EXPECT_EQ(tp.Print(text), text + std::strlen(text));
     EXPECT_EQ(Count({0, 0, 8, 16}, kRed), 8 * 16);
     EXPECT_EQ(Count({8, 0, 8, 16}, kRed), 8 * 16);
@@ -106,7 +108,11 @@ TEST_F(TextTest, EscapesSelectColoursAndOtherEscapesAreDropped) {
     EXPECT_EQ(Count({24, 0, 8, 16}, kRed), 8 * 16);
     EXPECT_EQ(tp.cursor.x, 32);
     // Escapes cut short at the end neither read past the text nor print.
-    for (const char* cut : {"\x1b", "\x1b" "C", "\x1b" "C9"}) {
+    for (const char* cut : {"\x1b",
+                            "\x1b"
+                            "C",
+                            "\x1b"
+                            "C9"}) {
         CTextPrinter p2(surface.get());
         p2.Print(cut);
         EXPECT_LE(p2.cursor.x, 8) << cut;
@@ -115,7 +121,9 @@ TEST_F(TextTest, EscapesSelectColoursAndOtherEscapesAreDropped) {
 
 TEST_F(TextTest, FullWidthCharacterWrapsOrCrossesTheEdge) {
     UseBlocks();
-    const char text[] = "AAA\xA4\x40" "A";  // three half-width and one full-width
+    const char text[] =
+        "AAA\xA4\x40"
+        "A";  // three half-width and one full-width
     CTextPrinter wrapOn(surface.get());
     wrapOn.SetRect(0, 0, 36, 64);
     wrapOn.SetColour(kWhite);
@@ -244,9 +252,8 @@ TEST_F(TextTest, OutlineShadowAndBoldStrokes) {
 // The glyph drawing as first designed: a coverage mask the size of the whole
 // target, merged at each stroke position and blended over that position's
 // glyph rect; the printer works on the glyph's rect only and must agree.
-void WholeSurfaceMaskGlyph(CSurface& s, const std::vector<uint8_t>& cov, int gw, int gh, int x, int y,
-                           bool outline, bool shadow, bool bold, uint16_t colour, uint16_t outlineColour,
-                           uint16_t shadowColour) {
+void WholeSurfaceMaskGlyph(CSurface& s, const std::vector<uint8_t>& cov, int gw, int gh, int x, int y, bool outline,
+                           bool shadow, bool bold, uint16_t colour, uint16_t outlineColour, uint16_t shadowColour) {
     if (outline) ++x, ++y;
     std::vector<uint8_t> mask(static_cast<size_t>(s.width) * s.height, 0);
     auto merge = [&](int ox, int oy) {
@@ -333,11 +340,10 @@ TEST_F(TextTest, GlyphRectDrawingMatchesTheWholeSurfaceMask) {
                     tp.BeginDc();
                     tp.DrawGlyph(at, wide ? "\xA4\x40" : "A");
                     tp.EndDc();
-                    WholeSurfaceMaskGlyph(*want, wide ? full[k] : half[k], wide ? sz : sz / 2, sz, at.x, at.y,
-                                          outline, shadow, bold, 0x7FFF, 0x7C00, 0x0210);
+                    WholeSurfaceMaskGlyph(*want, wide ? full[k] : half[k], wide ? sz : sz / 2, sz, at.x, at.y, outline,
+                                          shadow, bold, 0x7FFF, 0x7C00, 0x0210);
                     ASSERT_EQ(std::memcmp(target->pixels, want->pixels, 40 * 30 * 2), 0)
-                        << "size " << sz << " wide " << wide << " strokes " << strokes << " at " << at.x << ","
-                        << at.y;
+                        << "size " << sz << " wide " << wide << " strokes " << strokes << " at " << at.x << "," << at.y;
                 }
 }
 
@@ -413,8 +419,22 @@ TEST_F(TextTest, CaptureTextInThreeSizes) {
     tp.SetGlyphSize(CSize{8, 16});
     tp.SetRect(30, y, 540, 40);
     tp.SetColour(Rgb(20, 20, 20));
-    std::string escapes = Big5("色彩：") + "\x1b" "C2" + Big5("紅色") + "\x1b" "C1" + Big5("藍色") + "\x1b" "C4" +
-                          Big5("綠色") + "\x1b" "C3" + Big5("洋紅") + "\x1b" "C0" + Big5("黑色");
+    std::string escapes = Big5("色彩：") +
+                          "\x1b"
+                          "C2" +
+                          Big5("紅色") +
+                          "\x1b"
+                          "C1" +
+                          Big5("藍色") +
+                          "\x1b"
+                          "C4" +
+                          Big5("綠色") +
+                          "\x1b"
+                          "C3" +
+                          Big5("洋紅") +
+                          "\x1b"
+                          "C0" +
+                          Big5("黑色");
     tp.Print(escapes.c_str());
     y += 30;
     CRect box(30, y, 240, 120);

@@ -28,7 +28,7 @@ TEST(TransitionKernels, BlendWeighsSourceAndColourPerChannel) {
 TEST(TransitionKernels, PixelateAveragesFourSamplesPerBlock) {
     auto src = Page();
     // Level 2: blocks of 2 with samples at +1.
-    src[0] = 4;          // blue 4
+    src[0] = 4;  // blue 4
     src[1] = 8;
     src[kW] = 12;
     src[kW + 1] = 0;
@@ -70,14 +70,14 @@ TEST(TransitionKernels, IrisRowsFollowTheCircle) {
 TEST(TransitionKernels, SweepLinesPassThroughTheCentre) {
     for (int k = 0; k <= 16; ++k) EXPECT_NEAR(SweepColumn(k, 300), 400, 1) << k;
     EXPECT_EQ(SweepColumn(8, 0), 400);
-    EXPECT_EQ(SweepColumn(0, 0), 800);   // nearly horizontal: clamped
+    EXPECT_EQ(SweepColumn(0, 0), 800);  // nearly horizontal: clamped
     EXPECT_EQ(SweepColumn(16, 0), 0);
 }
 
 TEST(TransitionKernels, DiagonalWipeRevealsEveryRowByItsLastFrame) {
     EXPECT_EQ(DiagonalHalfWidth(0, 600), 0);
-    EXPECT_EQ(DiagonalHalfWidth(0, 620), 26);   // 20 x 800 / 600
-    EXPECT_EQ(DiagonalHalfWidth(1, 20), 25);    // 19 x 800 / 600
+    EXPECT_EQ(DiagonalHalfWidth(0, 620), 26);  // 20 x 800 / 600
+    EXPECT_EQ(DiagonalHalfWidth(1, 20), 25);   // 19 x 800 / 600
     EXPECT_EQ(DiagonalHalfWidth(1, 1), 0);
     for (int y = 0; y < kH; ++y) ASSERT_EQ(DiagonalHalfWidth(y, 900), 400) << y;
 }

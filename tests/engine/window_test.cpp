@@ -108,8 +108,8 @@ TEST_F(WindowTest, ClipAndSourceRectLimitWhatIsDrawn) {
     win.SetClip({5, 5, 10, 10}, &owner);  // 105..114 on the screen
     sb->Present();
     EXPECT_EQ(Shown(104, 104), 0);
-    EXPECT_EQ(Shown(105, 105), 0x7C00);   // source row 15
-    EXPECT_EQ(Shown(114, 114), 0x001F);   // source row 24
+    EXPECT_EQ(Shown(105, 105), 0x7C00);  // source row 15
+    EXPECT_EQ(Shown(114, 114), 0x001F);  // source row 24
     EXPECT_EQ(Shown(115, 115), 0);
     EXPECT_EQ(win.GetAbsoluteClipRect(), CRect(105, 105, 10, 10));
     win.ClearClip();

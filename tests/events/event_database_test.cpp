@@ -29,8 +29,8 @@ struct Counts {
     uint32_t owners, flags, doneBits, chapters, days, records;
 };
 Counts CountsOf(const EventDatabase& db) {
-    return {db.nGetOwnerTableCount(), db.nGetFlagCount(), db.nGetDoneBitCount(), db.nGetChapterCount(),
-            db.nGetDayCounterCount(), db.nGetRecordNumberCount()};
+    return {db.nGetOwnerTableCount(), db.nGetFlagCount(),       db.nGetDoneBitCount(),
+            db.nGetChapterCount(),    db.nGetDayCounterCount(), db.nGetRecordNumberCount()};
 }
 
 class EventDatabaseTest : public EventFolderTest {};
@@ -115,7 +115,7 @@ TEST_F(EventDatabaseTest, DoneBitsBelongToTheFirstFittingFile) {
     };
     const Case cases[] = {
         {2, 7, "ECF00002"}, {2, 8, "ECF00002"}, {2, 9, "ECF00001"}, {2, 5, nullptr},  // digit 3 owns nothing in 2
-        {3, 5, "EC300001"}, {2, 6, "EC200003"}, {3, 6, nullptr},   {2, 512, nullptr},
+        {3, 5, "EC300001"}, {2, 6, "EC200003"}, {3, 6, nullptr},    {2, 512, nullptr},
         {2, 513, nullptr},  // past the table
     };
     EventDatabase db;

@@ -142,7 +142,9 @@ void SetWord(std::vector<uint8_t>& image, size_t at, uint32_t value) {
     image[at + 3] = static_cast<uint8_t>(value >> 24);
 }
 uint32_t HeaderWord(const std::vector<uint8_t>& image, int i) { return EventWordAt(image.data() + 58 + 4 * i); }
-void SetHeaderWord(std::vector<uint8_t>& image, int i, uint32_t v) { SetWord(image, 58 + 4 * static_cast<size_t>(i), v); }
+void SetHeaderWord(std::vector<uint8_t>& image, int i, uint32_t v) {
+    SetWord(image, 58 + 4 * static_cast<size_t>(i), v);
+}
 
 class EventDefinitionReader : public EventFolderTest {
 protected:
@@ -169,9 +171,9 @@ TEST_F(EventDefinitionReader, ReadsTheKitsFileThroughTheDescrambler) {
     EXPECT_EQ(file.nGetTriggerDataOffset(4), 24u);
     std::vector<uint8_t> data(file.nGetDataSize());
     ASSERT_EQ(file.ReadData(data.data()), 1);
-    EXPECT_EQ(EventWordAt(data.data()), 6u);              // header length in words, no flags
-    EXPECT_EQ(EventWordAt(data.data() + 8), 7u);          // the done bit
-    EXPECT_EQ(EventWordAt(data.data() + 24 + 4), 1u);     // the second event's record
+    EXPECT_EQ(EventWordAt(data.data()), 6u);           // header length in words, no flags
+    EXPECT_EQ(EventWordAt(data.data() + 8), 7u);       // the done bit
+    EXPECT_EQ(EventWordAt(data.data() + 24 + 4), 1u);  // the second event's record
     file.Close();
     EXPECT_EQ(file.GetOpenId(), EVENT_FILE_NONE);
     EXPECT_TRUE(file.GetClaims().empty());
@@ -187,13 +189,16 @@ TEST_F(EventDefinitionReader, RefusesDamagedFiles) {
     const DefinitionFault faults[] = {
         {"another tag", [](std::vector<uint8_t>& p) { p[3] = 'X'; }},
         {"another id", [](std::vector<uint8_t>& p) { SetWord(p, 8, ParseEventFileId("ECF00002")); }},
-        {"a size word that is not the size", [](std::vector<uint8_t>& p) { SetHeaderWord(p, 54, HeaderWord(p, 54) + 4); }},
+        {"a size word that is not the size",
+         [](std::vector<uint8_t>& p) { SetHeaderWord(p, 54, HeaderWord(p, 54) + 4); }},
         {"claims past the end", [](std::vector<uint8_t>& p) { SetHeaderWord(p, 55, 0x40000000); }},
-        {"claims reaching past the data", [](std::vector<uint8_t>& p) { SetHeaderWord(p, 55, HeaderWord(p, 55) + 100); }},
+        {"claims reaching past the data",
+         [](std::vector<uint8_t>& p) { SetHeaderWord(p, 55, HeaderWord(p, 55) + 100); }},
         {"a trigger below the data part", [](std::vector<uint8_t>& p) { SetHeaderWord(p, 6, HeaderWord(p, 6) - 4); }},
         {"trigger offsets out of order",
          [](std::vector<uint8_t>& p) { SetHeaderWord(p, 6 + 2 * 4, HeaderWord(p, 6 + 2 * 3) - 4); }},
-        {"a trigger past the end", [](std::vector<uint8_t>& p) { SetHeaderWord(p, 6 + 2 * 23, HeaderWord(p, 54) + 4); }},
+        {"a trigger past the end",
+         [](std::vector<uint8_t>& p) { SetHeaderWord(p, 6 + 2 * 23, HeaderWord(p, 54) + 4); }},
         {"more events than bytes", [](std::vector<uint8_t>& p) { SetHeaderWord(p, 5 + 2 * 3, 2); }},
         {"a declared maximum above 65,535", [](std::vector<uint8_t>& p) { SetHeaderWord(p, 2, 65536); }},
         {"a short header", [](std::vector<uint8_t>& p) { p.resize(200); }},

@@ -204,8 +204,8 @@ TEST(KitEvents, OperandsAreAssembledByKindAttributeAndReference) {
         ASSERT_TRUE(kit::AssembleOperand(c.text, words, error)) << error;
         EXPECT_EQ(words, c.words);
     }
-    const char* const bad[] = {"524288", "person(nobody)", "castle.8(1)", "person(variable 62)", "done(-1)", "pers(1)",
-                               "place(9000)"};
+    const char* const bad[] = {"524288",   "person(nobody)", "castle.8(1)", "person(variable 62)",
+                               "done(-1)", "pers(1)",        "place(9000)"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         std::vector<uint32_t> words;
@@ -238,8 +238,8 @@ TEST(KitEvents, IdListCommandsHaveFormsThatReadBack) {
         SCOPED_TRACE(c.line);
         kit::EventSourceFile file;
         std::string error;
-        ASSERT_TRUE(kit::CompileEventSource(std::string("file: ECF00000\nrecord 0\n  ") + c.line + "\nend\n", file,
-                                            error))
+        ASSERT_TRUE(
+            kit::CompileEventSource(std::string("file: ECF00000\nrecord 0\n  ") + c.line + "\nend\n", file, error))
             << error;
         std::vector<uint32_t> expected = c.words;
         expected.push_back(0);
@@ -248,13 +248,13 @@ TEST(KitEvents, IdListCommandsHaveFormsThatReadBack) {
     }
     const std::vector<std::vector<uint32_t>> unspelled = {
         {23 | 3u << 8 | 4u << 15, 4, MakeConstantOperand(50), ambition},  // a kind on a filter
-        {23 | 7u << 15, 2},                                                // a filter that tests nothing
-        {22 | 6u << 8 | 7u << 15, 4, MakeConstantOperand(50), ambition},   // operands nobody reads
+        {23 | 7u << 15, 2},                                               // a filter that tests nothing
+        {22 | 6u << 8 | 7u << 15, 4, MakeConstantOperand(50), ambition},  // operands nobody reads
         {22 | 6u << 8 | 2u << 15, 5, MakeConstantOperand(50), ambition, 0x7F},
-        {25, 0x10004, MakeConstantOperand(12), ambition},                   // high bits in the length word
-        {28 | 3u << 8 | 1u << 11},                                          // the arrangement that does nothing
-        {28 | 1u << 8 | 1u << 10 | 1u << 11},                               // a shuffle with a direction
-        {28 | 3u << 11, ambition},                                           // a sort with a word to spare
+        {25, 0x10004, MakeConstantOperand(12), ambition},  // high bits in the length word
+        {28 | 3u << 8 | 1u << 11},                         // the arrangement that does nothing
+        {28 | 1u << 8 | 1u << 10 | 1u << 11},              // a shuffle with a direction
+        {28 | 3u << 11, ambition},                         // a sort with a word to spare
     };
     for (const std::vector<uint32_t>& words : unspelled) {
         kit::EventSourceFile file;
@@ -290,8 +290,8 @@ TEST(KitEvents, StagingCommandsAreAssembledAndReadBack) {
         SCOPED_TRACE(c.line);
         kit::EventSourceFile file;
         std::string error;
-        ASSERT_TRUE(kit::CompileEventSource(std::string("file: ECF00000\nrecord 0\n  ") + c.line + "\nend\n", file,
-                                            error))
+        ASSERT_TRUE(
+            kit::CompileEventSource(std::string("file: ECF00000\nrecord 0\n  ") + c.line + "\nend\n", file, error))
             << error;
         std::vector<uint32_t> expected = c.words;
         expected.push_back(0);

@@ -58,13 +58,12 @@ struct WriteCase {
     const char* what;
     std::vector<uint32_t> operand;
     int32_t input;
-    int32_t readBack;                  // the operand's get after the set
-    std::function<int()> world;        // the world's own view, when the row has one
+    int32_t readBack;            // the operand's get after the set
+    std::function<int()> world;  // the world's own view, when the row has one
     int worldValue;
 };
 
-void RunWrites(const std::vector<WriteCase>& cases,
-               const std::function<int32_t(const std::vector<uint32_t>&)>& get,
+void RunWrites(const std::vector<WriteCase>& cases, const std::function<int32_t(const std::vector<uint32_t>&)>& get,
                const std::function<uint32_t(const std::vector<uint32_t>&, int32_t)>& set) {
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,16 +88,33 @@ TEST_F(OperandAttributes, PersonRowsClampAndServeTheirPersons) {
     EXPECT_EQ(Get({person(kProtagonist, 37)}), 1234);  // the purse is kept in tenths
 
     const std::vector<WriteCase> cases = {
-        {"intimacy below 1 stores 1", {person(other, 10)}, 0, 1, [&] { return GetAnyPersonById(other).GetIntimacy(); }, 1},
+        {"intimacy below 1 stores 1",
+         {person(other, 10)},
+         0,
+         1,
+         [&] { return GetAnyPersonById(other).GetIntimacy(); },
+         1},
         {"intimacy above 100 stores 100", {person(other, 10)}, 250, 100, nullptr, 0},
         {"force 80 clamps to 69", {person(other, 14)}, 80, 69, [&] { return GetPerson(other).GetFactionId(); }, 69},
-        {"force 71 leaves the force", {person(other, 14)}, 71, 71, [&] { return GetPerson(other).GetFactionId(); },
+        {"force 71 leaves the force",
+         {person(other, 14)},
+         71,
+         71,
+         [&] { return GetPerson(other).GetFactionId(); },
          FACTION_NONE},
         {"a person without faction is of kind 4", {person(other, 13)}, 2, 4, nullptr, 0},
         {"a negative purse stores 0", {person(kProtagonist, 37)}, -5, 0, [] { return GetProtagonistGold(); }, 0},
-        {"a purse of 200,000 stores a million tenths", {person(kProtagonist, 37)}, 200000, 100000,
-         [] { return GetProtagonistGold(); }, 1000000},
-        {"another person's purse reads 0 and keeps", {person(other, 37)}, 500, 0, [] { return GetProtagonistGold(); },
+        {"a purse of 200,000 stores a million tenths",
+         {person(kProtagonist, 37)},
+         200000,
+         100000,
+         [] { return GetProtagonistGold(); },
+         1000000},
+        {"another person's purse reads 0 and keeps",
+         {person(other, 37)},
+         500,
+         0,
+         [] { return GetProtagonistGold(); },
          1000000},
         {"luck clamps to its two bits", {person(other, 135)}, 9, 3, [&] { return GetPersonLuck(other); }, 3},
         {"fame clamps to 100", {person(other, 23)}, 300, 100, [&] { return GetPerson(other).GetFame(); }, 100},
@@ -107,7 +123,8 @@ TEST_F(OperandAttributes, PersonRowsClampAndServeTheirPersons) {
         {"a townsperson's home", {person(1001, 11)}, 400, 273, nullptr, 0},
         {"the parent of a generic opponent falls back", {person(1070, 116)}, 3, PERSON_NONE, nullptr, 0},
     };
-    RunWrites(cases, [](const std::vector<uint32_t>& w) { return Get(w); }, Set);
+    RunWrites(
+        cases, [](const std::vector<uint32_t>& w) { return Get(w); }, Set);
 
     // The lord of a faction: joining the faction that a person heads, or nothing.
     Set({person(other, 14)}, 1);
@@ -136,16 +153,33 @@ TEST_F(OperandAttributes, PlacesCountriesAndTheirEdges) {
     const std::vector<WriteCase> cases = {
         {"scale 45 stores 30", {castle(3, 2)}, 45, 30, [] { return GetCastleById(3).GetScale(); }, 30},
         {"scale -3 stores 0", {castle(3, 2)}, -3, 0, [] { return GetCastleById(3).GetScale(); }, 0},
-        {"soldiers clamp to 50,000", {castle(3, 10)}, 90000, 50000, [] { return GetCastleById(3).GetSoldiers(); },
+        {"soldiers clamp to 50,000",
+         {castle(3, 10)},
+         90000,
+         50000,
+         [] { return GetCastleById(3).GetSoldiers(); },
          50000},
-        {"an event person may not hold a castle", {castle(3, 6)}, 900, holder,
-         [] { return GetCastleById(3).GetHolderId(); }, holder},
-        {"a castle operand naming a town does nothing", {castle(200, 2)}, 5, 0,
-         [] { return GetPlaceById(200).GetScale(); }, GetPlaceById(200).GetScale()},
-        {"a town's rice stock clamps to 250", {MakeOperand(OPERAND_TOWN, 6, 0, 190)}, 999, 250,
-         [] { return GetTownById(190).GetRiceStock(); }, 250},
+        {"an event person may not hold a castle",
+         {castle(3, 6)},
+         900,
+         holder,
+         [] { return GetCastleById(3).GetHolderId(); },
+         holder},
+        {"a castle operand naming a town does nothing",
+         {castle(200, 2)},
+         5,
+         0,
+         [] { return GetPlaceById(200).GetScale(); },
+         GetPlaceById(200).GetScale()},
+        {"a town's rice stock clamps to 250",
+         {MakeOperand(OPERAND_TOWN, 6, 0, 190)},
+         999,
+         250,
+         [] { return GetTownById(190).GetRiceStock(); },
+         250},
     };
-    RunWrites(cases, [](const std::vector<uint32_t>& w) { return Get(w); }, Set);
+    RunWrites(
+        cases, [](const std::vector<uint32_t>& w) { return Get(w); }, Set);
 
     uint32_t length = 0;
     EXPECT_EQ(Get({MakeOperand(OPERAND_TOWN, 13, 0, 190), MakeConstantOperand(150)}, &length), 0);
@@ -180,27 +214,56 @@ TEST_F(OperandAttributes, FactionsBandsArmiesItemsAndGoods) {
     const uint32_t friendship = MakeOperand(OPERAND_FORCE, 6, 0, 1);
     const int itemValue = GetItemById(12).GetValue();
     const std::vector<WriteCase> cases = {
-        {"friendship 9 stores level 6", {friendship, MakeConstantOperand(2)}, 9, 6,
-         [] { return GetFactionById(2).GetFriendshipLevel(1); }, 6},
+        {"friendship 9 stores level 6",
+         {friendship, MakeConstantOperand(2)},
+         9,
+         6,
+         [] { return GetFactionById(2).GetFriendshipLevel(1); },
+         6},
         {"alliance -1 stores 0", {MakeOperand(OPERAND_FORCE, 5, 0, 1), MakeConstantOperand(2)}, -1, 0, nullptr, 0},
-        {"a faction of 121 does nothing", {MakeOperand(OPERAND_FACTION, 4, 0, 1), MakeConstantOperand(121)}, 2, 0,
-         nullptr, 0},
+        {"a faction of 121 does nothing",
+         {MakeOperand(OPERAND_FACTION, 4, 0, 1), MakeConstantOperand(121)},
+         2,
+         0,
+         nullptr,
+         0},
         {"a lord's house of 71 does nothing", {MakeOperand(OPERAND_FORCE, 9, 0, 71)}, 2, 0, nullptr, 0},
-        {"a mountain band's target stops at 258", {MakeOperand(OPERAND_MOUNTAIN_BAND, 14, 0, 0)}, 300, 258,
-         [] { return GetMountainBandTable().GetBand(0).GetPolicyTarget(); }, 258},
-        {"a water band's target stops at 274", {MakeOperand(OPERAND_WATER_BAND, 14, 0, 0)}, 300, 274,
-         [] { return GetWaterBandTable().GetBand(0).GetPolicyTarget(); }, 274},
-        {"a water band's grand policy is read-only", {MakeOperand(OPERAND_WATER_BAND, 13, 0, 0)}, 3,
-         GetWaterBandTable().GetBand(0).GetGrandPolicy(), nullptr, 0},
-        {"army soldiers stop at 150,000", {MakeOperand(OPERAND_ARMY, 17, 0, army)}, 200000, 150000,
-         [&] { return a.GetSoldiers(); }, 150000},
+        {"a mountain band's target stops at 258",
+         {MakeOperand(OPERAND_MOUNTAIN_BAND, 14, 0, 0)},
+         300,
+         258,
+         [] { return GetMountainBandTable().GetBand(0).GetPolicyTarget(); },
+         258},
+        {"a water band's target stops at 274",
+         {MakeOperand(OPERAND_WATER_BAND, 14, 0, 0)},
+         300,
+         274,
+         [] { return GetWaterBandTable().GetBand(0).GetPolicyTarget(); },
+         274},
+        {"a water band's grand policy is read-only",
+         {MakeOperand(OPERAND_WATER_BAND, 13, 0, 0)},
+         3,
+         GetWaterBandTable().GetBand(0).GetGrandPolicy(),
+         nullptr,
+         0},
+        {"army soldiers stop at 150,000",
+         {MakeOperand(OPERAND_ARMY, 17, 0, army)},
+         200000,
+         150000,
+         [&] { return a.GetSoldiers(); },
+         150000},
         {"army morale stops at 200", {MakeOperand(OPERAND_ARMY, 24, 0, army)}, 900, 200, nullptr, 0},
         {"a fixed item keeps its value", {MakeOperand(OPERAND_ITEM, 1, 0, 12)}, 77, itemValue, nullptr, 0},
         {"an item's count stops at 99", {MakeOperand(OPERAND_ITEM, 4, 0, 12)}, 500, 99, nullptr, 0},
-        {"goods below 0 store 0", {MakeOperand(OPERAND_GOODS, 1, 0, 4)}, -10, 0,
-         [] { return GetProtagonistTable().GetGoodsCount(4); }, 0},
+        {"goods below 0 store 0",
+         {MakeOperand(OPERAND_GOODS, 1, 0, 4)},
+         -10,
+         0,
+         [] { return GetProtagonistTable().GetGoodsCount(4); },
+         0},
     };
-    RunWrites(cases, [](const std::vector<uint32_t>& w) { return Get(w); }, Set);
+    RunWrites(
+        cases, [](const std::vector<uint32_t>& w) { return Get(w); }, Set);
 
     EXPECT_EQ(Get({MakeOperand(OPERAND_ARMY, 1, 0, army)}), 1);
     // The order's target: a place for orders that go to a place, else an army.

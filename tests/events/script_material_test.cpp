@@ -128,8 +128,8 @@ TEST_F(ScriptMaterial, FightDescriptorTakesAllyGroundAndFlags) {
         // Flag B names the ally; the fight kind is the ground.
         {"all flags and an ally", "fight (1) (1) (13) (12) (1101) (1101) (1101) (1101) (5) (1) (1)", 13, 5,
          0x08 | 0x20 | 0x10 | 0x02 | 0x40},
-        {"the named person without flag B is no ally", "fight (0) (0) (13) (12) (1101) (1101) (1101) (1101) (8) (0) (0)",
-         1101, 8, 0x08},
+        {"the named person without flag B is no ally",
+         "fight (0) (0) (13) (12) (1101) (1101) (1101) (1101) (8) (0) (0)", 1101, 8, 0x08},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -366,10 +366,15 @@ TEST_F(ScriptRun, BlocksAndTheirFlow) {
         {"break ends a loop", "set 50 = 0\nloop\nset 50 = var(50) + 1\ntest var(50) >= 3\nbreak 1\nend\n", {}, 50, 3},
         {"break ends a while", "set 50 = 0\nwhile var(50) < 100\nset 50 = var(50) + 1\nbreak any\nend\n", {}, 50, 1},
         {"menu entry 2 runs the third case",
-         "menu \"甲\" \"乙\" \"丙\"\ncase 0\nset 50 = 10\nend\ncase 1\nset 50 = 11\nend\ncase 2\nset 50 = 12\nend\n", {2},
-         50, 12},
+         "menu \"甲\" \"乙\" \"丙\"\ncase 0\nset 50 = 10\nend\ncase 1\nset 50 = 11\nend\ncase 2\nset 50 = 12\nend\n",
+         {2},
+         50,
+         12},
         {"a cancelled menu runs only case any",
-         "menu \"甲\" \"乙\"\ncase 0\nset 50 = 10\nend\ncase any\nset 51 = 1\nend\n", {-1}, 50, 99},
+         "menu \"甲\" \"乙\"\ncase 0\nset 50 = 10\nend\ncase any\nset 51 = 1\nend\n",
+         {-1},
+         50,
+         99},
         {"all of a group", "all\ntest 1 == 1\ntest 2 == 2\nend\ncase 1\nset 50 = 7\nend\n", {}, 50, 7},
         {"any of a group", "any\ntest 1 == 2\ntest 2 == 2\nend\ncase 1\nset 50 = 8\nend\n", {}, 50, 8},
         {"a failed group", "all\ntest 1 == 1\ntest 2 == 3\nend\ncase 1\nset 50 = 7\nend\n", {}, 50, 99},
@@ -445,7 +450,8 @@ TEST_F(ScriptRun, TextEscapes) {
 TEST_F(ScriptRun, IdLists) {
     CScriptIdList list;
     const uint32_t fillTowns[] = {22 | 6u << 8 | 7u << 15, 2, 0};
-    FillIdListByKind(list, reinterpret_cast<const uint8_t*>(fillTowns), reinterpret_cast<const uint8_t*>(fillTowns + 2));
+    FillIdListByKind(list, reinterpret_cast<const uint8_t*>(fillTowns),
+                     reinterpret_cast<const uint8_t*>(fillTowns + 2));
     ASSERT_EQ(list.nGetCount(), 66u);
     EXPECT_EQ(list.ids.front(), 180u);
     EXPECT_EQ(list.cursor, 0);
@@ -546,7 +552,7 @@ end
 )";
     struct Case {
         const char* what;
-        uint32_t flag;    // 0, 1 or 2 (any)
+        uint32_t flag;  // 0, 1 or 2 (any)
         bool inEvent;
         int runs;
     };
@@ -571,10 +577,8 @@ end
             if (!died) OnPersonLost(20);
             died = true;
         };
-        if (c.inEvent)
-            Fire(TRIGGER_DAY_START);
-        else
-            OnPersonLost(20);
+        if (c.inEvent) Fire(TRIGGER_DAY_START);
+        else OnPersonLost(20);
         talk_.onSay = nullptr;
         EXPECT_EQ(GetForceByIndex(2).IsActive(), 0);
         EXPECT_EQ(Var(50), c.runs);
@@ -693,8 +697,8 @@ TEST_F(ScriptRun, TheWalkEndsWhereTheEventsLeaveThePlayer) {
     };
     const Case cases[] = {
         {"quiet", TRIGGER_DAY_START, "", "  set 40 = 1\n", false, 12, 0},
-        {"talk to another facility", TRIGGER_DAY_START, "", "  say wait (protagonist) (faction head) \"走吧。\"\n  goto (14)\n",
-         false, 14, 1},
+        {"talk to another facility", TRIGGER_DAY_START, "",
+         "  say wait (protagonist) (faction head) \"走吧。\"\n  goto (14)\n", false, 14, 1},
         {"battle talk costs no time", TRIGGER_FIELD_BATTLE_START, "  side a: any\n  side b: any\n",
          "  say wait (protagonist) (faction head) \"走吧。\"\n  goto (14)\n", false, 14, 0},
         {"army on the move", TRIGGER_DAY_START, "", "  set 40 = 1\n", true, 40, 0},
@@ -711,7 +715,8 @@ TEST_F(ScriptRun, TheWalkEndsWhereTheEventsLeaveThePlayer) {
         if (k.army) army.Record().state.word |= ARMY_ACTIVE;
         g_Shell.SetDestinationCode(12);
         CTriggerContext c;
-        if (k.trigger == TRIGGER_ROOM_SHOWN) c.InitFacility(TRIGGER_ROOM_SHOWN, g_Shell.GetCurrentPlace(), 12, PERSON_NONE);
+        if (k.trigger == TRIGGER_ROOM_SHOWN)
+            c.InitFacility(TRIGGER_ROOM_SHOWN, g_Shell.GetCurrentPlace(), 12, PERSON_NONE);
         else c.InitKind(k.trigger);
         // The scene's animations run again once the events are over.
         SetUiTimer(0);
@@ -735,8 +740,9 @@ TEST_F(ScriptRun, TextEscapesOfItemsGoodsArmiesCardsAndClasses) {
     const Case cases[] = {
         {"<\\>000>", std::string("<") + plat::Big5ToUtf8(GetItemById(0).GetName()) + ">"},
         {"<\\?000>", std::string("<") + plat::Big5ToUtf8(GetGoodsNameById(0)) + ">"},
-        {"<\\@000>", "<" + plat::Big5ToUtf8(bIsAnyPersonId(commander) ? GetAnyPersonById(commander).GetFullName()
-                                                                      : GetAnyPersonById(1060).GetFullName()) +
+        {"<\\@000>", "<" +
+                         plat::Big5ToUtf8(bIsAnyPersonId(commander) ? GetAnyPersonById(commander).GetFullName()
+                                                                    : GetAnyPersonById(1060).GetFullName()) +
                          "軍>"},
         {"<\\N000>", std::string("<") + plat::Big5ToUtf8(GetCatalogueEntryName(0, 0)) + ">"},
         {"<\\Q008>", "<" + plat::Big5ToUtf8(GetClassTitle(8)) + ">"},
@@ -789,9 +795,7 @@ TEST_F(ScriptHoldings, ANewHolderIsAppointedByHisForce) {
     ASSERT_NE(castle_, PLACE_NONE);
     // An officer below the castle lords takes the castle lord's class; a
     // ruling class keeps its own.
-    const struct {
-        int officer, cls, want;
-    } cases[] = {{11, 3, 6}, {11, 7, 7}};
+    const struct { int officer, cls, want; } cases[] = {{11, 3, 6}, {11, 7, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cls);
         GetPerson(c.officer).SetClass(c.cls, 0, 0);

@@ -146,9 +146,9 @@ TEST_F(StagingTest, TransitionsToAColourOrACaptureLeaveACoverAndTheOthersTakeItA
         int t;
         bool cover;
         int colour;
-    } cases[] = {{0, true, 0},      {1, false, 0}, {2, true, 0xFFFF}, {3, false, 0}, {4, true, -1},
-                 {5, false, 0},     {6, true, -1}, {7, false, 0},     {8, true, 0},  {9, false, 0},
-                 {10, true, 0},     {11, false, 0}, {12, false, 0}};
+    } cases[] = {{0, true, 0},  {1, false, 0},  {2, true, 0xFFFF}, {3, false, 0}, {4, true, -1},
+                 {5, false, 0}, {6, true, -1},  {7, false, 0},     {8, true, 0},  {9, false, 0},
+                 {10, true, 0}, {11, false, 0}, {12, false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);
         player().ReleaseWindows();

@@ -77,11 +77,9 @@ TEST_F(ScriptState, VariablesAndTheirSpecialNumbers) {
         int32_t readBack;
     };
     const Write writes[] = {
-        {4, 2000, 1},  // the cursor keeps its place
-        {4, 1535, 1535}, {4, -1, -1}, {4, -2, -1},
-        {3, 9, 3},      // the count is the list's
-        {0, 9, 0},      {5, -77, -77}, {127, 42, 42}, {116, 1, 1},
-        {128, 5, 0},    {-1, 5, 0},
+        {4, 2000, 1},                                              // the cursor keeps its place
+        {4, 1535, 1535}, {4, -1, -1},   {4, -2, -1},   {3, 9, 3},  // the count is the list's
+        {0, 9, 0},       {5, -77, -77}, {127, 42, 42}, {116, 1, 1}, {128, 5, 0}, {-1, 5, 0},
     };
     for (const Write& w : writes) {
         SCOPED_TRACE(w.n);
@@ -105,7 +103,11 @@ TEST_F(ScriptState, StringRegistersKeepWholeCharactersOf255Bytes) {
     p.SetStringRegister(0, ascii.c_str());
     EXPECT_EQ(std::string(p.GetStringRegister(0)).size(), 255u);
     // Two letters, then Big5 pairs: byte 255 would be the first half of a pair.
-    const std::string pairs = "ab" + [] { std::string s; for (int i = 0; i < 150; ++i) s += Big5("天"); return s; }();
+    const std::string pairs = "ab" + [] {
+        std::string s;
+        for (int i = 0; i < 150; ++i) s += Big5("天");
+        return s;
+    }();
     p.SetStringRegister(5, pairs.c_str());
     EXPECT_EQ(std::string(p.GetStringRegister(5)).size(), 254u);
     p.SetStringRegister(6, "x");  // no such register
@@ -120,8 +122,9 @@ TEST_F(ScriptState, StringRegistersKeepWholeCharactersOf255Bytes) {
 
 TEST_F(ScriptState, ContextsStartFromTheirDefaults) {
     CTriggerContext c;
-    const int32_t defaults[CTX_WORD_COUNT] = {255, 1101, 1101, 121, 1101, g_Shell.GetCurrentPlace(), 275, 47, 101, 101,
-                                              101, 101, 101, 5, 3, 8, 3, 2, 2, 0, 11, -1, -1};
+    const int32_t defaults[CTX_WORD_COUNT] = {
+        255, 1101, 1101, 121, 1101, g_Shell.GetCurrentPlace(), 275, 47, 101, 101, 101, 101, 101, 5, 3, 8, 3, 2,
+        2,   0,    11,   -1,  -1};
     for (int i = 0; i < CTX_WORD_COUNT; ++i) EXPECT_EQ(c.Get(i), defaults[i]) << i;
 
     struct End {
@@ -194,20 +197,47 @@ TEST_F(ScriptState, TriggerConditionsOfEachTrigger) {
         {"facility, that one", Ctx([](CTriggerContext& c) { c.InitFacility(3, 12, 7, 1101); }), {12 | 7u << 9}, true},
         {"facility, another", Ctx([](CTriggerContext& c) { c.InitFacility(3, 12, 7, 1101); }), {12 | 8u << 9}, false},
         {"facility, any", Ctx([](CTriggerContext& c) { c.InitFacility(6, 12, 7, 1101); }), {12 | 63u << 9}, true},
-        {"army move, order kind 15", Ctx([](CTriggerContext& c) { c.InitArmyMove(9, 7); }), {1011 | 2047u << 11 | 15u << 22, 0}, true},
-        {"army move, order kind 9", Ctx([](CTriggerContext& c) { c.InitArmyMove(9, 7); }), {1011 | 2047u << 11 | 9u << 22, 0}, false},
-        {"army move, another faction", Ctx([](CTriggerContext& c) { c.InitArmyMove(9, 7); }), {0 | 2047u << 11 | 15u << 22, 0}, false},
-        {"army move, its faction", Ctx([](CTriggerContext& c) { c.InitArmyMove(10, 7); }), {1 | 2047u << 11 | 15u << 22, 0}, true},
+        {"army move, order kind 15",
+         Ctx([](CTriggerContext& c) { c.InitArmyMove(9, 7); }),
+         {1011 | 2047u << 11 | 15u << 22, 0},
+         true},
+        {"army move, order kind 9",
+         Ctx([](CTriggerContext& c) { c.InitArmyMove(9, 7); }),
+         {1011 | 2047u << 11 | 9u << 22, 0},
+         false},
+        {"army move, another faction",
+         Ctx([](CTriggerContext& c) { c.InitArmyMove(9, 7); }),
+         {0 | 2047u << 11 | 15u << 22, 0},
+         false},
+        {"army move, its faction",
+         Ctx([](CTriggerContext& c) { c.InitArmyMove(10, 7); }),
+         {1 | 2047u << 11 | 15u << 22, 0},
+         true},
         {"battle, both sides", Ctx([](CTriggerContext& c) { c.InitBattle(11, 3, 5); }), {Sides(0, 1)}, true},
         {"battle, sides the other way", Ctx([](CTriggerContext& c) { c.InitBattle(11, 3, 5); }), {Sides(1, 0)}, true},
         {"battle, a side not there", Ctx([](CTriggerContext& c) { c.InitBattle(11, 3, 5); }), {Sides(2, 1011)}, false},
-        {"battle end, any result", Ctx([](CTriggerContext& c) { c.InitBattleEnd(12, 3, 5, 1); }), {Sides(1011, 1011, 3)}, true},
-        {"battle end, result 2 of 1", Ctx([](CTriggerContext& c) { c.InitBattleEnd(12, 3, 5, 1); }), {Sides(1011, 1011, 2)}, false},
+        {"battle end, any result",
+         Ctx([](CTriggerContext& c) { c.InitBattleEnd(12, 3, 5, 1); }),
+         {Sides(1011, 1011, 3)},
+         true},
+        {"battle end, result 2 of 1",
+         Ctx([](CTriggerContext& c) { c.InitBattleEnd(12, 3, 5, 1); }),
+         {Sides(1011, 1011, 2)},
+         false},
         {"clan fall, any", Ctx([](CTriggerContext& c) { c.InitClanFall(21, 10, 1); }), {1 | 2u << 11}, true},
         {"clan fall, flag 0 of 1", Ctx([](CTriggerContext& c) { c.InitClanFall(21, 10, 1); }), {1 | 0u << 11}, false},
-        {"decided, any target", Ctx([](CTriggerContext& c) { c.InitBattleDecided(20, 0, 4, 10, 1, 40); }), {1 | 2u << 11}, true},
-        {"decided, that place", Ctx([](CTriggerContext& c) { c.InitBattleDecided(20, 0, 4, 10, 1, 40); }), {1 | 0u << 11 | 40u << 15}, true},
-        {"decided, another place", Ctx([](CTriggerContext& c) { c.InitBattleDecided(20, 0, 4, 10, 1, 40); }), {1 | 0u << 11 | 41u << 15}, false},
+        {"decided, any target",
+         Ctx([](CTriggerContext& c) { c.InitBattleDecided(20, 0, 4, 10, 1, 40); }),
+         {1 | 2u << 11},
+         true},
+        {"decided, that place",
+         Ctx([](CTriggerContext& c) { c.InitBattleDecided(20, 0, 4, 10, 1, 40); }),
+         {1 | 0u << 11 | 40u << 15},
+         true},
+        {"decided, another place",
+         Ctx([](CTriggerContext& c) { c.InitBattleDecided(20, 0, 4, 10, 1, 40); }),
+         {1 | 0u << 11 | 41u << 15},
+         false},
         {"month end", Ctx([](CTriggerContext& c) { c.InitKind(18); }), {}, true},
         {"chapter freeze never", Ctx([](CTriggerContext& c) { c.InitKind(22); }), {}, false},
     };
@@ -218,7 +248,8 @@ TEST_F(ScriptState, TriggerConditionsOfEachTrigger) {
         header.push_back(0);
         g_EventManager.SetContext(c.context);
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(header.data());
-        const uint8_t* commands = TestTriggerConditions(g_EventManager, bytes, 4 * static_cast<uint32_t>(header.size()));
+        const uint8_t* commands =
+            TestTriggerConditions(g_EventManager, bytes, 4 * static_cast<uint32_t>(header.size()));
         EXPECT_EQ(commands != nullptr, c.passes);
         if (commands) {
             EXPECT_EQ(commands, bytes + 16 + 4 * c.words.size());
@@ -375,7 +406,10 @@ TEST_F(ScriptState, CandidatesAreTheBestByMeritThenByAbility) {
         int id, merit, ability2, ability1, standing;
     };
     const Member members[] = {
-        {20, 100, 10, 90, 1}, {21, 500, 10, 10, 1}, {22, 100, 80, 10, 1}, {23, 50, 10, 10, 2},
+        {20, 100, 10, 90, 1},
+        {21, 500, 10, 10, 1},
+        {22, 100, 80, 10, 1},
+        {23, 50, 10, 10, 2},
     };
     for (const Member& m : members) {
         CEventPerson& q = GetPerson(m.id);
@@ -424,7 +458,9 @@ TEST_F(ScriptState, OperandsOfEveryForm) {
         {"a faction by its head", {MakeOperand(19, 0, 1, 10)}, 1, 4},
         {"a one-argument attribute", {MakeOperand(5, 8, 0, 12), MakeConstantOperand(3)}, 0, 8},
         {"an argument with its own argument",
-         {MakeOperand(19, 4, 0, 1), MakeOperand(6, 13, 0, 190), MakeOperand(15, 0, 0, 3)}, 0, 12},
+         {MakeOperand(19, 4, 0, 1), MakeOperand(6, 13, 0, 190), MakeOperand(15, 0, 0, 3)},
+         0,
+         12},
         {"a truth value", {MakeOperand(36, 0, 0, 1)}, 1, 4},
         {"a scene of the context", {MakeOperand(37, 0, 0, 62)}, 47, 4},
         {"a kind without a table", {MakeOperand(99, 3, 0, 17)}, 17, 4},

@@ -128,7 +128,8 @@ TEST_F(Artisan, WhoAppraisesWhat) {
         int keeper, category, yes;
     } cases[] = {{1001, 1, 1}, {1001, 3, 0}, {1002, 3, 0}, {1003, 3, 1}, {1001, 5, 0},
                  {1002, 5, 1}, {1003, 5, 1}, {1003, 0, 0}, {1003, 2, 0}};
-    for (const Case& c : cases) EXPECT_EQ(bArtisanAppraises(c.keeper, c.category), c.yes) << c.keeper << " " << c.category;
+    for (const Case& c : cases)
+        EXPECT_EQ(bArtisanAppraises(c.keeper, c.category), c.yes) << c.keeper << " " << c.category;
 }
 
 TEST_F(Artisan, AStatueIsNeverCarvedBelowIntimacy26) {

@@ -520,8 +520,8 @@ TEST_F(CastleHall, AKeeperWonOverWithoutAnOrderCountsHisCastles) {
 TEST_F(CastleHall, AnAttackProposalNeedsTheCastlesStocks) {
     // The head's castle as it stands in the sample lacks at least one stock.
     CPlace& home = GetPlaceById(castle);
-    const bool stocked = home.GetSoldiers() >= 10000 && home.GetProvisions() >= 60000 &&
-                         home.GetWarFunds() >= 30000 && home.GetWarHorses() >= 2000 && home.GetCrossbows() >= 1000;
+    const bool stocked = home.GetSoldiers() >= 10000 && home.GetProvisions() >= 60000 && home.GetWarFunds() >= 30000 &&
+                         home.GetWarHorses() >= 2000 && home.GetCrossbows() >= 1000;
     EXPECT_EQ(bCastleCanAttack(castle), stocked ? 1 : 0);
     ASSERT_FALSE(stocked);
     CTalkRecorder talk;

@@ -82,9 +82,9 @@ TEST_F(Inn, TheNightsOfTheStayOffer) {
         uint32_t question, arg0, arg1;
         int nights;
     } cases[] = {
-        {97, 40, 0, 9119, 1, 4, 1},   // one night to full health
-        {50, 10, 0, 8196, 4, 2, 2},   // 13 nights, cut to the 2 the gold pays
-        {50, 10, 1, 8196, 2, 5, 5},   // half price with the discount
+        {97, 40, 0, 9119, 1, 4, 1},  // one night to full health
+        {50, 10, 0, 8196, 4, 2, 2},  // 13 nights, cut to the 2 the gold pays
+        {50, 10, 1, 8196, 2, 5, 5},  // half price with the discount
     };
     for (const auto& c : cases) {
         auto scene = Scene();

@@ -77,9 +77,14 @@ TEST_F(Market, AVisitsBalanceMovesThePriceAndHoldsItToSixtyAndOneSixty) {
     struct Case {
         int p, balance, after;
     } const cases[] = {
-        {100, 500, 66}, {80, 500, 60}, {100, -200, 125}, {100, 1, 99},
+        {100, 500, 66},
+        {80, 500, 60},
+        {100, -200, 125},
+        {100, 1, 99},
         // A thousand units bought or more: the divisor is 0 or below.
-        {100, -1000, 160}, {100, -1500, 160}, {200, 0, 160},
+        {100, -1000, 160},
+        {100, -1500, 160},
+        {200, 0, 160},
     };
     for (const Case& c : cases) EXPECT_EQ(TradePressurePercent(c.p, c.balance), c.after) << c.p << " " << c.balance;
 }
@@ -377,8 +382,21 @@ TEST_F(Market, OffersInTheLastTwoSlotsMoveUpAndOneIsDrawnBehindThem) {
 TEST_F(Market, ASurveyRegionBelowThirtyIsTheOwnOrAnyNeverOnlyANeighbour) {
     // The neighbour regions of the offers' table.
     const std::vector<int> near[15] = {
-        {1}, {0, 2, 3}, {1, 3, 5, 7, 8}, {1, 2, 5, 4}, {3, 5, 6}, {2, 3, 4, 6, 7}, {4, 5, 7}, {2, 5, 6, 8, 9},
-        {2, 7, 9, 10, 11}, {7, 8, 11, 12}, {8, 11, 12, 13}, {8, 9, 10, 12}, {9, 10, 11, 13, 14}, {10, 12, 14}, {12, 13},
+        {1},
+        {0, 2, 3},
+        {1, 3, 5, 7, 8},
+        {1, 2, 5, 4},
+        {3, 5, 6},
+        {2, 3, 4, 6, 7},
+        {4, 5, 7},
+        {2, 5, 6, 8, 9},
+        {2, 7, 9, 10, 11},
+        {7, 8, 11, 12},
+        {8, 11, 12, 13},
+        {8, 9, 10, 12},
+        {9, 10, 11, 13, 14},
+        {10, 12, 14},
+        {12, 13},
     };
     const int here = 184;
     const int own = Town(here).GetRegion();
@@ -431,13 +449,12 @@ TEST_F(Market, BuyingAndSellingMoveABuyUpWorksProgressAndBudget) {
     struct Step {
         int buying, amount, total, carriedAfter, progress, budget;
     } const steps[] = {
-        {1, 4, 400, 4, 4, 460},    // (400 + 9) / 10 off the budget
-        {1, 8, 800, 12, 10, 400},  // six needed of eight: 80 x 6 / 8
-        {1, 2, 200, 14, 10, 400},  // the count reached: nothing
-        {0, 3, 300, 11, 10, 400},  // still carrying the count: nothing
-        {0, 4, 400, 7, 7, 430},    // 3 short of the count: 40 x 3 / 4 back
-        {0, 2, 200, 5, 5, 450},
-        {1, 3, 30, 8, 8, 447},     // (30 + 9) / 10 off
+        {1, 4, 400, 4, 4, 460},                           // (400 + 9) / 10 off the budget
+        {1, 8, 800, 12, 10, 400},                         // six needed of eight: 80 x 6 / 8
+        {1, 2, 200, 14, 10, 400},                         // the count reached: nothing
+        {0, 3, 300, 11, 10, 400},                         // still carrying the count: nothing
+        {0, 4, 400, 7, 7, 430},                           // 3 short of the count: 40 x 3 / 4 back
+        {0, 2, 200, 5, 5, 450},   {1, 3, 30, 8, 8, 447},  // (30 + 9) / 10 off
     };
     for (const Step& st : steps) {
         Me().SetGoodsCount(54, st.carriedAfter);
@@ -504,7 +521,8 @@ TEST_F(Market, AReportOfThreeOfFourPaysThreeQuartersAndLateHalfOfIt) {
 TEST_F(Market, ADebtCoveredByOneItemStopsTheConfiscation) {
     Answer({});
     for (int id = 0; id < 600; ++id)
-        if (GetItemById(id).IsUnique() && GetItemById(id).GetOwner() == facilitytest::kHero) GetItemById(id).ClearOwner();
+        if (GetItemById(id).IsUnique() && GetItemById(id).GetOwner() == facilitytest::kHero)
+            GetItemById(id).ClearOwner();
     GiveItemToPerson(207, facilitytest::kHero, 1);
     GiveItemToPerson(208, facilitytest::kHero, 1);
     ASSERT_EQ(GetItemById(207).GetOwner(), facilitytest::kHero);
@@ -515,7 +533,8 @@ TEST_F(Market, ADebtCoveredByOneItemStopsTheConfiscation) {
     EXPECT_EQ(debt, 0);
     EXPECT_TRUE(Said(2011));
     // One of the two was enough.
-    const int left = (GetItemById(207).GetOwner() == facilitytest::kHero) + (GetItemById(208).GetOwner() == facilitytest::kHero);
+    const int left =
+        (GetItemById(207).GetOwner() == facilitytest::kHero) + (GetItemById(208).GetOwner() == facilitytest::kHero);
     EXPECT_EQ(left, 1);
 }
 

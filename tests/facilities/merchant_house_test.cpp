@@ -187,7 +187,8 @@ TEST_F(MerchantHouse, TheGoodsListIsFixedThenTendencyThenTheKeepersUniqueItemsBy
         EXPECT_EQ(goods[0], 26u);
         EXPECT_EQ(goods[14], 246u);
         EXPECT_EQ(goods[15], 73u);  // tendency 3 starts with 73
-        for (int i = 0; i < c.uniques; ++i) EXPECT_EQ(goods[33 + static_cast<size_t>(i)], static_cast<uint32_t>(items[i]));
+        for (int i = 0; i < c.uniques; ++i)
+            EXPECT_EQ(goods[33 + static_cast<size_t>(i)], static_cast<uint32_t>(items[i]));
     }
     for (int id : items) GetItemById(id).SetOwner(PERSON_NONE);
 }

@@ -130,8 +130,8 @@ TEST_F(Physician, AUniqueMedicineComesWithoutTheAmountPrompt) {
     scene->BuyMedicine();
     const std::vector<std::string> ids = talk.Ids();
     const int left = 100000 - GetItemById(unique).GetValue();
-    EXPECT_EQ(ids, (std::vector<std::string>{"S9224", "I0", "Q9228", "S9229", "S9224", "I0", "S9227", "A" +
-                                                 std::to_string(std::min(99, left / GetItemById(stock).GetValue())),
+    EXPECT_EQ(ids, (std::vector<std::string>{"S9224", "I0", "Q9228", "S9229", "S9224", "I0", "S9227",
+                                             "A" + std::to_string(std::min(99, left / GetItemById(stock).GetValue())),
                                              "Q9228", "S9229", "S9224", "I0"}));
     EXPECT_EQ(GetItemById(unique).GetOwner(), Me());
     EXPECT_EQ(GetItemById(stock).GetCount(), 3);

@@ -34,8 +34,7 @@ protected:
         for (int id = 1; id < 800 && keeper == PERSON_NONE; ++id) {
             CPerson& p = GetAnyPersonById(id);
             if (p.GetFactionKind() == FACTION_KIND_FORCE && p.GetVassalStatus() == 1 && p.IsClassPastFirstStep() &&
-                !p.bIsDead() && p.bHasDebuted() && bIsCastleId(p.GetHomePlaceId()) && !p.IsAbsent() &&
-                !p.bIsInArmy())
+                !p.bIsDead() && p.bHasDebuted() && bIsCastleId(p.GetHomePlaceId()) && !p.IsAbsent() && !p.bIsInArmy())
                 keeper = id;
         }
         ASSERT_NE(keeper, PERSON_NONE);

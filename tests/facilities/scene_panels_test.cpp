@@ -120,8 +120,8 @@ TEST_F(ScenePanels, TheReportWindowOverASamplePageClosesOnItsButton) {
 
 TEST_F(ScenePanels, TheMoneyPromptAsksWithinItsRange) {
     // Typed 5 0 0 0 and Enter; then a cancel.
-    Script(At(300) + "key 53\n" + At(400) + "key 48\n" + At(500) + "key 48\n" +
-           At(600) + "key 48\n" + At(700) + "key 13\n");
+    Script(At(300) + "key 53\n" + At(400) + "key 48\n" + At(500) + "key 48\n" + At(600) + "key 48\n" + At(700) +
+           "key 13\n");
     EXPECT_EQ(AskGoldAmount(Big5C("要交出多少呢？"), 3000, 9000), 5000);
     Script(At(200) + "key 27\n");
     EXPECT_EQ(AskGoldAmount(Big5C("要樂捐多少？"), 1000, 9000), -1);

@@ -238,7 +238,8 @@ TEST_F(Smithy, TheIronSandYieldByCountryAndProvince) {
     struct Case {
         int country, province, yield;
     } cases[] = {{40, 6, 10}, {40, 3, 10}, {12, 6, 7}, {12, 0, 6}, {12, 8, 5}, {12, 3, 3}, {12, 9, 3}};
-    for (const Case& c : cases) EXPECT_EQ(nIronSandYieldOf(c.country, c.province), c.yield) << c.country << "/" << c.province;
+    for (const Case& c : cases)
+        EXPECT_EQ(nIronSandYieldOf(c.country, c.province), c.yield) << c.country << "/" << c.province;
     // A sample place of country 40 and one of province 0.
     int of40 = PLACE_NONE, of0 = PLACE_NONE;
     for (int p = 0; p < 274; ++p) {
@@ -280,7 +281,8 @@ TEST_F(Smithy, AnUnpaidAdvanceTakesGoldFameItemsAndDepositThenLeavesHimIll) {
     // A unique item of value v: half of it covers 1000 of the 4000 owed.
     int item = ITEM_NONE;
     for (int id = 174; id < 300 && item == ITEM_NONE; ++id)
-        if (GetItemById(id).IsUnique() && GetItemById(id).GetKind() != 25 && GetItemById(id).GetOwner() != GetProtagonistId())
+        if (GetItemById(id).IsUnique() && GetItemById(id).GetKind() != 25 &&
+            GetItemById(id).GetOwner() != GetProtagonistId())
             item = id;
     ASSERT_NE(item, ITEM_NONE);
     const int half = GetItemById(item).GetValue() / 2;

@@ -54,8 +54,9 @@ protected:
     static JobOfferRecord* Offers(CTavernScene& s) { return s.Offers(); }
     // Hands the protagonist a tavern commission taken here.
     static void Take(int kind, int target, int count, int reward, int days, int progress) {
-        JobOfferRecord o{static_cast<uint8_t>(kind), 0, static_cast<uint16_t>(target), static_cast<uint16_t>(count),
-                         static_cast<uint16_t>(days), static_cast<uint16_t>(reward)};
+        JobOfferRecord o{static_cast<uint8_t>(kind),    0,
+                         static_cast<uint16_t>(target), static_cast<uint16_t>(count),
+                         static_cast<uint16_t>(days),   static_cast<uint16_t>(reward)};
         GetProtagonistTable().SetWorkFromOrder(o, kTown);
         GetProtagonistTable().SetJobResult(progress);
     }
@@ -86,7 +87,7 @@ TEST_F(Tavern, TheBodyguardByTheTownsScale) {
         std::deque<int> rows;
         int grade, price, refusal;
     } cases[] = {
-        {2, {0, 2}, 2, 10, 8074},    // no cheaper ones in a small town; row 2 buys grade 2
+        {2, {0, 2}, 2, 10, 8074},     // no cheaper ones in a small town; row 2 buys grade 2
         {29, {2, 1}, 7, 5000, 8075},  // no better ones in a big town; row 1 buys grade 7
         {12, {1}, 3, 50, 0},
     };
@@ -107,9 +108,7 @@ TEST_F(Tavern, TheBodyguardByTheTownsScale) {
 }
 
 TEST_F(Tavern, ACommissionStopsTheHireButTheBanditSweep) {
-    const struct {
-        int kind, message;
-    } cases[] = {{6, 8070}, {7, 8066}, {8, 8069}, {9, 0}, {10, 8067}, {11, 8068}};
+    const struct { int kind, message; } cases[] = {{6, 8070}, {7, 8066}, {8, 8069}, {9, 0}, {10, 8067}, {11, 8068}};
     auto scene = Scene();
     for (const auto& c : cases) {
         Take(c.kind, kTown, 0, 500, 60, 0);
@@ -318,9 +317,8 @@ TEST_F(Tavern, WhatAReportPays) {
     const struct {
         int kind, progress, count, reward, days, pay;
     } cases[] = {
-        {8, 6, 0, 1500, 10, 1500}, {8, 3, 0, 1500, 10, 900},  {8, 0, 0, 1500, 10, 0},
-        {9, 3, 4, 2000, 10, 1500}, {9, 3, 4, 2000, 0, 750},   {6, 1, 0, 1000, 0, 500},
-        {7, 1, 0, 500, 0, 250},    {11, 0, 0, 1000, 10, 0},
+        {8, 6, 0, 1500, 10, 1500}, {8, 3, 0, 1500, 10, 900}, {8, 0, 0, 1500, 10, 0}, {9, 3, 4, 2000, 10, 1500},
+        {9, 3, 4, 2000, 0, 750},   {6, 1, 0, 1000, 0, 500},  {7, 1, 0, 500, 0, 250}, {11, 0, 0, 1000, 10, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(nCommissionPay(c.reward, nCommissionPercent(c.kind, c.progress, c.count), c.days), c.pay)

@@ -163,7 +163,8 @@ TEST_F(TownRooms, ABigWinnerChoosesAPrizeFromTheList) {
     ASSERT_EQ(ownedAfter, ownedBefore + 1);
     int prize = -1;
     for (int i = 0; i < ownedAfter; ++i)
-        if (std::find(before, before + ownedBefore, after[i]) == before + ownedBefore) prize = static_cast<int>(after[i]);
+        if (std::find(before, before + ownedBefore, after[i]) == before + ownedBefore)
+            prize = static_cast<int>(after[i]);
     ASSERT_GE(prize, 0);
     const int grade = GetItemById(prize).GetGrade();
     EXPECT_TRUE(grade == 3 || grade == 4) << grade;

@@ -89,10 +89,8 @@ TEST_F(Townsfolk, TheVisitMenuOverTheCases) {
         SetBase(facilitytest::kHero, c.heroWoman ? (hero | 0x40) : (hero & ~0x40));
         GetOfficerById(facilitytest::kHero).SetSpouse(c.married ? 1047 : PERSON_NONE);
         const std::vector<int> rows = Shown(*scene);
-        for (int r : c.shown)
-            EXPECT_NE(std::find(rows.begin(), rows.end(), r), rows.end()) << c.what << " row " << r;
-        for (int r : c.hidden)
-            EXPECT_EQ(std::find(rows.begin(), rows.end(), r), rows.end()) << c.what << " row " << r;
+        for (int r : c.shown) EXPECT_NE(std::find(rows.begin(), rows.end(), r), rows.end()) << c.what << " row " << r;
+        for (int r : c.hidden) EXPECT_EQ(std::find(rows.begin(), rows.end(), r), rows.end()) << c.what << " row " << r;
     }
 }
 
@@ -199,9 +197,9 @@ TEST_F(Townsfolk, TheWishesOfTheBride) {
         int wish, score, won;
         bool married;
     } cases[] = {
-        {2, 70, 1, true},   // the colour grid at 70
+        {2, 70, 1, true},  // the colour grid at 70
         {2, 69, 1, false},
-        {3, 50, 1, true},   // a won fight 98
+        {3, 50, 1, true},  // a won fight 98
         {3, 50, 0, false},
     };
     for (const auto& c : cases) {
@@ -242,11 +240,11 @@ TEST_F(Townsfolk, TheCollectionsAndTheRankTheBrideWishesFor) {
         bool married;
         uint32_t kind;  // the largest kind told (9634), 0 when none
     } cases[] = {
-        {0, 20, 0, 3, true, 4},    // twenty titles
-        {0, 19, 0, 3, false, 0},   // nineteen are not enough
-        {0, 20, 20, 3, true, 3},   // equal counts: the earlier kind
-        {0, 21, 20, 3, true, 4},   // a later kind only when larger
-        {1, 0, 0, 6, true, 0},     // an upper class
+        {0, 20, 0, 3, true, 4},   // twenty titles
+        {0, 19, 0, 3, false, 0},  // nineteen are not enough
+        {0, 20, 20, 3, true, 3},  // equal counts: the earlier kind
+        {0, 21, 20, 3, true, 4},  // a later kind only when larger
+        {1, 0, 0, 6, true, 0},    // an upper class
         {1, 0, 0, 5, false, 0},
     };
     for (const auto& c : cases) {

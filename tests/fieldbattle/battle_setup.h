@@ -83,8 +83,9 @@ inline std::string BattleTranscript(const CFieldBattle& b, int outcome, int roun
     const uint32_t before[2] = {beforeA, beforeB};
     for (int s : {0, 1}) {
         std::snprintf(line, sizeof line, "side %d result %u soldiers %u of %u merit %u\n", s,
-                      static_cast<unsigned>(b.Side(s).result), static_cast<unsigned>(armies[s]->Record().troops.soldiers),
-                      static_cast<unsigned>(before[s]), static_cast<unsigned>(armies[s]->Record().state.battleTally));
+                      static_cast<unsigned>(b.Side(s).result),
+                      static_cast<unsigned>(armies[s]->Record().troops.soldiers), static_cast<unsigned>(before[s]),
+                      static_cast<unsigned>(armies[s]->Record().state.battleTally));
         transcript += line;
     }
     return transcript;

@@ -95,8 +95,8 @@ protected:
 // The interpreter on short scripts: a wait met by another event stays put,
 // an unknown word is passed over alone, the end stays the end.
 TEST_F(BattleTutorialTest, WaitsAnswerOnlyTheirOwnEvent) {
-    static constexpr int32_t kScript[] = {99, TOP_TACTIC, 7, TOP_ACT, 2, 3, TOP_ORDER, 1, 21, 10, TOP_CARRY_OUT,
-                                          TOP_LIST_CLOSES, TOP_END};
+    static constexpr int32_t kScript[] = {
+        99, TOP_TACTIC, 7, TOP_ACT, 2, 3, TOP_ORDER, 1, 21, 10, TOP_CARRY_OUT, TOP_LIST_CLOSES, TOP_END};
     CBattleTutorialPlayer player(kScript, static_cast<int>(std::size(kScript)));
     struct Step {
         int event, result, position;
@@ -169,12 +169,12 @@ TEST_F(BattleTutorialTest, TheFifthUnitsTacticIsShownThroughTheMenuAndTheList) {
     struct Step {
         int event, result, side, unit, order;
     } steps[] = {
-        {kNext, TOP_ACT, 2, 1, 14},    {kChoose, TOP_ORDER, 2, 1, 0}, {kCarry, TOP_CARRY_OUT, 2, 1, 0},
-        {kChoose, TOP_ORDER, 2, 1, 1}, {kCarry, TOP_CARRY_OUT, 2, 1, 1}, {kNext, TOP_ACT, 2, 2, 1},
-        {kChoose, TOP_ORDER, 2, 2, 0}, {kCarry, TOP_CARRY_OUT, 2, 2, 0}, {kChoose, TOP_ORDER, 2, 2, 2},
-        {kCarry, TOP_CARRY_OUT, 2, 2, 2}, {kNext, TOP_ACT, 2, 3, 2},  {kChoose, TOP_ORDER, 2, 3, 0},
-        {kCarry, TOP_CARRY_OUT, 2, 3, 0}, {kChoose, TOP_ORDER, 2, 3, 3}, {kCarry, TOP_CARRY_OUT, 2, 3, 3},
-        {kNext, TOP_ACT, 2, 4, 3},     {kChoose, TOP_ORDER, 2, 4, 0}, {kCarry, TOP_CARRY_OUT, 2, 4, 0},
+        {kNext, TOP_ACT, 2, 1, 14},          {kChoose, TOP_ORDER, 2, 1, 0},    {kCarry, TOP_CARRY_OUT, 2, 1, 0},
+        {kChoose, TOP_ORDER, 2, 1, 1},       {kCarry, TOP_CARRY_OUT, 2, 1, 1}, {kNext, TOP_ACT, 2, 2, 1},
+        {kChoose, TOP_ORDER, 2, 2, 0},       {kCarry, TOP_CARRY_OUT, 2, 2, 0}, {kChoose, TOP_ORDER, 2, 2, 2},
+        {kCarry, TOP_CARRY_OUT, 2, 2, 2},    {kNext, TOP_ACT, 2, 3, 2},        {kChoose, TOP_ORDER, 2, 3, 0},
+        {kCarry, TOP_CARRY_OUT, 2, 3, 0},    {kChoose, TOP_ORDER, 2, 3, 3},    {kCarry, TOP_CARRY_OUT, 2, 3, 3},
+        {kNext, TOP_ACT, 2, 4, 3},           {kChoose, TOP_ORDER, 2, 4, 0},    {kCarry, TOP_CARRY_OUT, 2, 4, 0},
         {kChoose, TOP_MENU_ORDER, 2, 4, 12},
     };
     for (const Step& s : steps) {
@@ -266,8 +266,8 @@ TEST_F(BattleTutorialTest, TheLessonRunsToItsEndOnTheScreen) {
     struct Shot {
         uint64_t ms;
         const char* name;
-    } shots[] = {{1770, "blink"},    {2120, "talk"},     {11120, "panel"},   {17620, "cell"},
-                 {30120, "menu"},   {32620, "tactics"}, {43620, "retreat"}};
+    } shots[] = {{1770, "blink"}, {2120, "talk"},     {11120, "panel"},  {17620, "cell"},
+                 {30120, "menu"}, {32620, "tactics"}, {43620, "retreat"}};
     std::string captures;
     for (const Shot& s : shots) captures += At(s.ms) + "capture tutorial_battle_" + s.name + "\n";
     Enters(800, 250, captures);

@@ -68,7 +68,8 @@ TEST(FieldBattleViewMarker, PlateDigitsAndMoraleBar) {
     struct Digits {
         int soldiers, count, first;
     };
-    for (const Digits& d : {Digits{1234, 4, 1}, Digits{34, 2, 3}, Digits{7, 1, 7}, Digits{0, 1, 0}, Digits{4095, 4, 4}}) {
+    for (const Digits& d :
+         {Digits{1234, 4, 1}, Digits{34, 2, 3}, Digits{7, 1, 7}, Digits{0, 1, 0}, Digits{4095, 4, 4}}) {
         int digits[4] = {-1, -1, -1, -1};
         EXPECT_EQ(FieldPlateDigits(d.soldiers, digits), d.count) << d.soldiers;
         EXPECT_EQ(digits[0], d.first) << d.soldiers;
@@ -250,14 +251,22 @@ TEST_F(FieldBattleScreenTest, ARiverBattleFoughtByTheComputerToItsEnd) {
     static constexpr int kPerformed[] = {0, 1, 2, 3, 5, 7, 10, 13, 15, 16, 19, 36, 44, 45, 46, 47, 48};
     auto family = [](int t) -> const char* {
         switch (t) {
-        case 0: case 1: case 36: return "charge";
-        case 2: case 13: return "volley_then_charge";
-        case 3: case 5: case 47: return "repeated_volleys";
-        case 7: case 48: return "spread_volley";
+        case 0:
+        case 1:
+        case 36: return "charge";
+        case 2:
+        case 13: return "volley_then_charge";
+        case 3:
+        case 5:
+        case 47: return "repeated_volleys";
+        case 7:
+        case 48: return "spread_volley";
         case 10: return "joint_volley";
-        case 45: case 46: return "fixed_volley";
+        case 45:
+        case 46: return "fixed_volley";
         case 15: return "volley_and_burst";
-        case 16: case 19: return "trap";
+        case 16:
+        case 19: return "trap";
         case 44: return "lure";
         default: return nullptr;
         }
@@ -348,7 +357,8 @@ TEST_F(FieldBattleScreenTest, ARiverBattleFoughtByTheComputerToItsEnd) {
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(uint32_t{b.Side(1).result}, static_cast<uint32_t>(SIDE_ROUTED));
     // The stages this seed's battle met, each captured once.
-    EXPECT_EQ(shot, (std::set<std::string>{"hidden_shown", "repeated_volleys", "spread_volley", "swept", "trap_sprung"}));
+    EXPECT_EQ(shot,
+              (std::set<std::string>{"hidden_shown", "repeated_volleys", "spread_volley", "swept", "trap_sprung"}));
 }
 
 }  // namespace
@@ -466,7 +476,8 @@ TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
     struct Case {
         int mode, shown;
     };
-    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{5, 1}, Case{6, 1}, Case{7, 1}, Case{8, 0}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{5, 1}, Case{6, 1}, Case{7, 1}, Case{8, 0}}) {
         SCOPED_TRACE(c.mode);
         map->SetMapMode(c.mode);
         EXPECT_EQ(map->AreButtonsShown(), c.shown);
@@ -721,7 +732,8 @@ TEST_F(FieldBattleViewTest, EffectsAreFollowedByTheirSounds) {
     struct Case {
         int effect, sound;
     };
-    for (const Case& c : {Case{38, 79}, Case{77, 79}, Case{78, 79}, Case{41, 42}, Case{44, 42}, Case{40, 0}, Case{30, 0}})
+    for (const Case& c :
+         {Case{38, 79}, Case{77, 79}, Case{78, 79}, Case{41, 42}, Case{44, 42}, Case{40, 0}, Case{30, 0}})
         EXPECT_EQ(map->PlayEffectSound(c.effect), c.sound) << c.effect;
     FieldMapAttrRecord record = map->Attributes();
     record.cells[5 * 30 + 5] = 1;
@@ -736,9 +748,9 @@ TEST_F(FieldBattleViewTest, UnitPicturesByKindStatusAndSoldiers) {
     struct Case {
         int kind, image, column, heldColumn;
     };
-    for (const Case& c : {Case{0, 38, 30, 46}, Case{5, 38, 30, 46}, Case{6, 38, 30, 46}, Case{1, 38, 30, 30},
-                          Case{2, 40, 62, 78}, Case{4, 40, 62, 78}, Case{3, 41, 94, 110}, Case{7, 43, 62, 78},
-                          Case{8, 44, 94, 110}}) {
+    for (const Case& c :
+         {Case{0, 38, 30, 46}, Case{5, 38, 30, 46}, Case{6, 38, 30, 46}, Case{1, 38, 30, 30}, Case{2, 40, 62, 78},
+          Case{4, 40, 62, 78}, Case{3, 41, 94, 110}, Case{7, 43, 62, 78}, Case{8, 44, 94, 110}}) {
         FieldBattleUnitRecord& u = Put(0, 2, c.kind, 2000, 4, 4);
         u.SetStatusIndex(0);
         int image = 0, column = 0, size = 0;
@@ -954,8 +966,8 @@ TEST_F(FieldBattleViewTest, TheTacticListForInformationOpensTheTacticsCard) {
     const uint32_t ids[3] = {7, 27, 36};
     const uint8_t usable[3] = {1, 0, 1};
     constexpr int kSecondRowY = 67 + 82 + 15 + 7;
-    Script(Click(400, 200, kSecondRowY) + At(900) + "capture field_battle_tactic_card\n" +
-           Click(1200, 400, 300, "r") + Click(1600, 600, 400, "r"));
+    Script(Click(400, 200, kSecondRowY) + At(900) + "capture field_battle_tactic_card\n" + Click(1200, 400, 300, "r") +
+           Click(1600, 600, 400, "r"));
     nChooseTactic(0, ids, usable, 3, 3, 1, 61, 400);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_card.png"));
@@ -1068,7 +1080,7 @@ TEST_F(FieldBattleViewTest, MarkersAreWindowsThatFollowTheView) {
     map->DrawMap(0, nullptr);
     const CUnitMarker& own = map->Marker(0, 0);
     const CUnitMarker& enemy = map->Marker(1, 0);
-    EXPECT_EQ(places(own), "####");   // 1234
+    EXPECT_EQ(places(own), "####");    // 1234
     EXPECT_EQ(places(enemy), "..##");  // 34
     // The morale bar: none at 0, 26 pixels at 100 or more.
     auto bar = [&](const CUnitMarker& m) {
@@ -1246,7 +1258,8 @@ TEST_F(FieldBattleViewTest, TheScreenOpensOnTheMiddleAndLoadsTilesAsTheViewReach
         HexPoint cell;
         CPoint origin;
     };
-    for (const Case& c : {Case{{0, 0}, {0, 0}}, Case{{29, 29}, {800, 1000}}, Case{{0, 29}, {0, 1000}}, Case{{29, 0}, {800, 0}}}) {
+    for (const Case& c :
+         {Case{{0, 0}, {0, 0}}, Case{{29, 29}, {800, 1000}}, Case{{0, 29}, {0, 1000}}, Case{{29, 0}, {800, 0}}}) {
         map->CentreOnCell(c.cell.x, c.cell.y);
         EXPECT_EQ(map->GetViewOrigin(), c.origin) << c.cell.x << "," << c.cell.y;
     }
@@ -1591,7 +1604,8 @@ TEST_F(FieldBattleViewTest, DelegationEntriesAndRetreatQuestions) {
     struct Case {
         int side, unit, message;
     };
-    for (const Case& c : {Case{0, 0, 12345}, Case{1, 0, 12345}, Case{2, 0, 12346}, Case{5, 0, 12346}, Case{0, 3, 12347}})
+    for (const Case& c :
+         {Case{0, 0, 12345}, Case{1, 0, 12345}, Case{2, 0, 12346}, Case{5, 0, 12346}, Case{0, 3, 12347}})
         EXPECT_EQ(CFieldBattleMap::RetreatQuestion(c.side, c.unit), c.message) << c.side << c.unit;
 }
 

@@ -67,7 +67,8 @@ TEST_F(Battlefield, TwoArmiesEnterFromTheSidesTheyCameFrom) {
         MapPoint a, b;
         uint32_t zone0, zone1;
     };
-    const Case cases[] = {{{5, 5}, {5, 6}, 1, 6}, {{5, 6}, {6, 6}, 3, 4}, {{6, 6}, {5, 6}, 4, 3}, {{5, 6}, {5, 5}, 6, 1}};
+    const Case cases[] = {
+        {{5, 5}, {5, 6}, 1, 6}, {{5, 6}, {6, 6}, 3, 4}, {{6, 6}, {5, 6}, 4, 3}, {{5, 6}, {5, 5}, 6, 1}};
     for (const Case& c : cases) {
         Start(1, 4);
         GetArmyByIndex(5).ResetAt(c.a, 0);

@@ -66,13 +66,11 @@ TEST_F(FieldBattle, MovePointsFollowKindStatusAndCondition) {
         int kind, status, condition, expected;
     };
     const Case cases[] = {
-        {0, 0, 0, 5}, {1, 0, 0, 8}, {2, 0, 0, 4}, {3, 0, 0, 3}, {4, 0, 0, 8}, {5, 0, 0, 7}, {6, 0, 0, 5},
-        {7, 0, 0, 6}, {8, 0, 0, 7},
-        {1, 2, 0, 12},  // × 3/2
-        {3, 3, 0, 6},   // + 3
-        {1, 4, 0, 15},  // × 2, at most 15
-        {5, 4, 0, 14},
-        {1, 0, 3, 0},   // cannot move
+        {0, 0, 0, 5},  {1, 0, 0, 8}, {2, 0, 0, 4}, {3, 0, 0, 3}, {4, 0, 0, 8},
+        {5, 0, 0, 7},  {6, 0, 0, 5}, {7, 0, 0, 6}, {8, 0, 0, 7}, {1, 2, 0, 12},  // × 3/2
+        {3, 3, 0, 6},                                                            // + 3
+        {1, 4, 0, 15},                                                           // × 2, at most 15
+        {5, 4, 0, 14}, {1, 0, 3, 0},                                             // cannot move
     };
     for (const Case& c : cases) {
         FieldBattleUnitRecord u;
@@ -525,7 +523,8 @@ TEST_F(FieldBattle, GoldenBattleWithTheProtagonistFoughtToItsEnd) {
     const int outcome = b.nRun();
     EXPECT_EQ(GetCurrentFieldBattle(), nullptr);
     EXPECT_EQ(g_FieldBattleMap, nullptr);
-    const std::string transcript = fieldtest::BattleTranscript(b, outcome, b.GetRoundsBegun(), a, d, soldiersA, soldiersB);
+    const std::string transcript =
+        fieldtest::BattleTranscript(b, outcome, b.GetRoundsBegun(), a, d, soldiersA, soldiersB);
     EXPECT_EQ(transcript, fieldtest::kGoldenBattleTranscript);
     EXPECT_EQ(a.GetAttrition(), 1);
     EXPECT_EQ(d.GetAttrition(), 1);
@@ -686,7 +685,8 @@ TEST_F(FieldBattle, AnEventEndingTheGameAtTheBattlesStartWritesNothing) {
     evtest::LoadUserEventSource(std::string("file: ECF00001\nmaxima: 63 63 15 3 3\nevent\n  trigger: ") +
                                     std::to_string(TRIGGER_FIELD_BATTLE_SCREEN) +
                                     "\n  record: 0\n  flags: repeatable\n  side a: any\n  side b: any\nend\nrecord 0\n"
-                                    "  raw " + std::to_string(48 | 2046u << 8) + "\nend\n",
+                                    "  raw " +
+                                    std::to_string(48 | 2046u << 8) + "\nend\n",
                                 a.GetCommander());
     int acted = 0;
     CFieldBattle::SetUnitActionForTests([&acted](CFieldBattle&, int, int, int) {

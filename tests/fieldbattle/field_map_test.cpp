@@ -29,7 +29,8 @@ TEST(FieldMap, ALayoutReadsItsOwnRecordAndAShortFileLeavesZeros) {
         int layout;
         size_t size, expected;
     };
-    const Case cases[] = {{0, 19800, 1800}, {10, 19800, 1800}, {10, 19000, 1000}, {10, 18000, 0}, {11, 19800, 0}, {-1, 19800, 0}};
+    const Case cases[] = {{0, 19800, 1800}, {10, 19800, 1800}, {10, 19000, 1000},
+                          {10, 18000, 0},   {11, 19800, 0},    {-1, 19800, 0}};
     for (const Case& c : cases) {
         FieldMapAttrRecord r;
         r.cells[5] = 77;
@@ -46,8 +47,8 @@ TEST(FieldMap, CellWordsGiveTerrainZoneAndCastle) {
     };
     const Case cases[] = {
         {0x8013, 3, 0, 0, 1},  // forest, zone 0, castle
-        {0x0001, 1, 1, 12, 0}, {0x0407, 7, 1, 6, 0}, {0x4004, 4, 0, 10, 0}, {0x0C04, 4, 0, 6, 0},
-        {0x000F, 0, 0, 12, 0},  // unused terrain reads as high ground
+        {0x0001, 1, 1, 12, 0}, {0x0407, 7, 1, 6, 0},  {0x4004, 4, 0, 10, 0},
+        {0x0C04, 4, 0, 6, 0},  {0x000F, 0, 0, 12, 0},  // unused terrain reads as high ground
     };
     for (const Case& c : cases) {
         FieldMapAttrRecord r;

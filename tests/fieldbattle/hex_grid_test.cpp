@@ -16,9 +16,9 @@ TEST(HexGrid, NeighboursOfEvenAndOddColumns) {
         HexPoint expected;
     };
     const Case cases[] = {
-        {4, 4, 0, {4, 3}}, {4, 4, 1, {5, 3}}, {4, 4, 2, {5, 4}}, {4, 4, 3, {4, 5}}, {4, 4, 4, {3, 4}}, {4, 4, 5, {3, 3}},
-        {5, 4, 0, {5, 3}}, {5, 4, 1, {6, 4}}, {5, 4, 2, {6, 5}}, {5, 4, 3, {5, 5}}, {5, 4, 4, {4, 5}}, {5, 4, 5, {4, 4}},
-        {5, 4, 6, {5, 4}},
+        {4, 4, 0, {4, 3}}, {4, 4, 1, {5, 3}}, {4, 4, 2, {5, 4}}, {4, 4, 3, {4, 5}}, {4, 4, 4, {3, 4}},
+        {4, 4, 5, {3, 3}}, {5, 4, 0, {5, 3}}, {5, 4, 1, {6, 4}}, {5, 4, 2, {6, 5}}, {5, 4, 3, {5, 5}},
+        {5, 4, 4, {4, 5}}, {5, 4, 5, {4, 4}}, {5, 4, 6, {5, 4}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HexNeighbour(c.x, c.y, c.direction), c.expected) << c.x << " " << c.direction;
@@ -37,14 +37,26 @@ TEST(HexGrid, DistancesAndStraightLines) {
         int direction;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, 6},     {0, 0, 0, 29, 29, 3},  {0, 0, 29, 0, 29, 6}, {0, 0, 2, 1, 2, 2},
-        {3, 5, 0, 5, 3, 6},     {10, 10, 13, 8, 3, 1}, {10, 10, 7, 11, 3, 4}, {29, 29, -1, 0, UINT32_MAX, 6},
-        {10, 10, 10, 30, UINT32_MAX, 6}, {0, 0, 1, 0, 1, 2},   {0, 0, 2, 0, 2, 6},    {5, 5, 7, 4, 2, 1},
-        {5, 5, 7, 5, 2, 6},     {5, 5, 5, 5, 0, 6},    {0, 0, 0, -1, UINT32_MAX, 6},
+        {0, 0, 0, 0, 0, 6},
+        {0, 0, 0, 29, 29, 3},
+        {0, 0, 29, 0, 29, 6},
+        {0, 0, 2, 1, 2, 2},
+        {3, 5, 0, 5, 3, 6},
+        {10, 10, 13, 8, 3, 1},
+        {10, 10, 7, 11, 3, 4},
+        {29, 29, -1, 0, UINT32_MAX, 6},
+        {10, 10, 10, 30, UINT32_MAX, 6},
+        {0, 0, 1, 0, 1, 2},
+        {0, 0, 2, 0, 2, 6},
+        {5, 5, 7, 4, 2, 1},
+        {5, 5, 7, 5, 2, 6},
+        {5, 5, 5, 5, 0, 6},
+        {0, 0, 0, -1, UINT32_MAX, 6},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HexDistance(c.x1, c.y1, c.x2, c.y2), c.distance) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
-        EXPECT_EQ(HexDirection(c.x1, c.y1, c.x2, c.y2), c.direction) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        EXPECT_EQ(HexDirection(c.x1, c.y1, c.x2, c.y2), c.direction)
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     }
 }
 
@@ -53,7 +65,8 @@ TEST(HexGrid, RingsAndAreasStayOnTheMap) {
     struct Case {
         int x, y, r1, r2, count;
     };
-    const Case cases[] = {{10, 10, 0, 0, 1}, {10, 10, 1, 1, 6}, {10, 10, 2, 2, 12}, {10, 10, 1, 3, 36}, {0, 0, 1, 1, 2}, {0, 0, 0, 2, 7}};
+    const Case cases[] = {{10, 10, 0, 0, 1},  {10, 10, 1, 1, 6}, {10, 10, 2, 2, 12},
+                          {10, 10, 1, 3, 36}, {0, 0, 1, 1, 2},   {0, 0, 0, 2, 7}};
     for (const Case& c : cases) {
         const int n = HexesInRange(c.x, c.y, c.r1, c.r2, out);
         EXPECT_EQ(n, c.count) << c.x << " " << c.r1 << ".." << c.r2;
@@ -186,9 +199,9 @@ TEST(HexGrid, SixteenWayDirectionsAndScrollCursors) {
     struct Cur {
         int x, y, kind;
     };
-    for (const Cur& c : {Cur{0, 0, 10}, Cur{400, 10, 11}, Cur{799, 599, 6}, Cur{400, 300, 1}, Cur{799, 10, 4},
-                         Cur{100, 590, 8}, Cur{400, 590, 7}, Cur{10, 300, 9}, Cur{790, 300, 5}, Cur{800, 300, 1},
-                         Cur{10, 500, 8}, Cur{790, 100, 4}})
+    for (const Cur& c :
+         {Cur{0, 0, 10}, Cur{400, 10, 11}, Cur{799, 599, 6}, Cur{400, 300, 1}, Cur{799, 10, 4}, Cur{100, 590, 8},
+          Cur{400, 590, 7}, Cur{10, 300, 9}, Cur{790, 300, 5}, Cur{800, 300, 1}, Cur{10, 500, 8}, Cur{790, 100, 4}})
         EXPECT_EQ(nScrollCursorAt(c.x, c.y), c.kind) << c.x << "," << c.y;
     uint8_t bits[4] = {};
     SetBitInArray(bits, 13, 1);

@@ -29,9 +29,9 @@ TEST(PerformancePlanTest, SpritesAreSharedOutByThePairs) {
         int perPair, from, to;
         PerformanceAnimationPlan want;
     } cases[] = {
-        {10, 1, 5, {5, 5, 25, 0}},    // several targets: halved, five each
-        {4, 1, 1, {1, 4, 4, 1}},      // one to one: the view follows
-        {12, 3, 1, {3, 6, 18, 0}},    // several sources, one target
+        {10, 1, 5, {5, 5, 25, 0}},      // several targets: halved, five each
+        {4, 1, 1, {1, 4, 4, 1}},        // one to one: the view follows
+        {12, 3, 1, {3, 6, 18, 0}},      // several sources, one target
         {300, 1, 1, {1, 240, 240, 1}},  // cut to the pool
         {200, 1, 7, {7, 34, 238, 0}},   // 100 x 7 cut to 240 / 7 each
         {10, 1, 0, {0, 10, 0, 0}},
@@ -248,7 +248,8 @@ TEST_F(PerformanceAnimationTest, CapturesOfEachPerformanceFamily) {
         if (targets.empty() && c.tactic != 16) targets.push_back(c.target);
         for (size_t i = 0; i < targets.size(); ++i) put(1, static_cast<int>(i), 0, 3000, targets[i]);
         for (int i = 0; i < 31; ++i)
-            map->RangedTargetHexes[i] = i < static_cast<int>(c.spread.size()) ? c.spread[static_cast<size_t>(i)] : HexPoint{};
+            map->RangedTargetHexes[i] =
+                i < static_cast<int>(c.spread.size()) ? c.spread[static_cast<size_t>(i)] : HexPoint{};
         map->CentreOnCell(9, 8);
         map->RefreshMarkers();
         map->Redraw();

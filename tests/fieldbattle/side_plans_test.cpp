@@ -23,14 +23,14 @@ TEST_F(BattleMapTest, AttackValuesFollowKindTerrainAndCondition) {
     // An officerless unit of training 50 with no soldiers and no morale still
     // counts 20 soldiers and morale 2: 50 + 75 + 1 + 1 = 127.
     const Case cases[] = {
-        {0, 1, 4, 1, 0, 127},  {0, 1, 4, 0, 0, 114},  // defending hand to hand: 9/10
-        {2, 1, 4, 1, 0, 101},                          // gunners in close attack: 8/10
-        {1, 1, 4, 1, 0, 215},                          // cavalry on land: 17/10
-        {1, 1, 7, 1, 0, 82},                           // ... but not in a river: 65 %
-        {0, 2, 4, 1, 0, 95},                           // shooting without a tactic: 3/4
-        {0, 1, 3, 1, 0, 146},                          // forest: 115 %
-        {0, 1, 4, 1, 1, 63},                           // disordered: half
-        {0, 1, 0, 1, 0, 0},                            // a hill gives nothing
+        {0, 1, 4, 1, 0, 127}, {0, 1, 4, 0, 0, 114},  // defending hand to hand: 9/10
+        {2, 1, 4, 1, 0, 101},                        // gunners in close attack: 8/10
+        {1, 1, 4, 1, 0, 215},                        // cavalry on land: 17/10
+        {1, 1, 7, 1, 0, 82},                         // ... but not in a river: 65 %
+        {0, 2, 4, 1, 0, 95},                         // shooting without a tactic: 3/4
+        {0, 1, 3, 1, 0, 146},                        // forest: 115 %
+        {0, 1, 4, 1, 1, 63},                         // disordered: half
+        {0, 1, 0, 1, 0, 0},                          // a hill gives nothing
     };
     for (const Case& c : cases) {
         FieldBattleSideRecord side;

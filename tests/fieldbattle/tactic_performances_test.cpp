@@ -144,9 +144,9 @@ TEST_F(PerformanceTest, AJointShootersReachIsItsShootingRange) {
     struct Case {
         int kind, distance, stance, status, joins;
     };
-    const Case cases[] = {{2, 1, 0, 0, 0}, {2, 2, 0, 0, 1}, {2, 7, 0, 0, 1}, {2, 8, 0, 0, 0}, {2, 8, 0, 1, 1},
+    const Case cases[] = {{2, 1, 0, 0, 0}, {2, 2, 0, 0, 1},  {2, 7, 0, 0, 1},  {2, 8, 0, 0, 0}, {2, 8, 0, 1, 1},
                           {3, 9, 0, 0, 1}, {3, 10, 0, 0, 0}, {3, 10, 0, 1, 1}, {0, 2, 0, 0, 0}, {2, 3, 1, 0, 0},
-                          {2, 3, 4, 0, 0}, {2, 3, 3, 0, 1}, {2, 3, 0, 3, 1}};
+                          {2, 3, 4, 0, 0}, {2, 3, 3, 0, 1},  {2, 3, 0, 3, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " d" << c.distance << " stance " << c.stance << " status "
                                         << c.status);

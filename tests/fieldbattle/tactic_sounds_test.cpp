@@ -184,7 +184,8 @@ TEST_F(TacticSoundTest, TheJointBlowsSendOneArrowPerStriker) {
             map->SetUnitHex(0, 2, {-1, -1});
         }
         // Half way through the flight the arrows are over the map.
-        const std::string capture = "field_battle_joint_arrows_" + std::to_string(c.tactic) + (c.partner ? "_two" : "_one");
+        const std::string capture =
+            "field_battle_joint_arrows_" + std::to_string(c.tactic) + (c.partner ? "_two" : "_one");
         Script(At(700) + "capture " + capture + "\n");
         Act(c.tactic, HexPoint{10, 11});
         EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + capture + ".png"));

@@ -53,8 +53,8 @@ protected:
 TEST_F(TrapTest, TheLossFollowsAbilityAndSkillAndDoublesForTheSecondKind) {
     struct Case {
         int soldiers, ability, skill, kind, loss;
-    } cases[] = {{1000, 100, 4, 0, 60}, {1000, 100, 4, 1, 120}, {1000, 30, 0, 0, 110}, {1000, 30, 0, 1, 220},
-                 {0, 30, 0, 1, 0}};
+    } cases[] = {
+        {1000, 100, 4, 0, 60}, {1000, 100, 4, 1, 120}, {1000, 30, 0, 0, 110}, {1000, 30, 0, 1, 220}, {0, 30, 0, 1, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(FieldTrapLoss(c.soldiers, c.ability, c.skill, c.kind), c.loss) << c.ability << " " << c.kind;
     for (uint32_t m : {3u, 4u, 7u, 8u}) EXPECT_EQ(FieldTrapKind(m), 0) << m;
@@ -250,7 +250,7 @@ TEST_F(RiverTest, ABlockedUnitLosesTroopsAndStays) {
 
 TEST_F(RiverTest, TheCurrentTakesNoUnitOffTheRiverNorPastAHiddenEnemy) {
     StartRiver();
-    Put(0, 0, 0, 1000, 9, 10);  // on land
+    Put(0, 0, 0, 1000, 9, 10);   // on land
     Put(0, 1, 6, 1000, 10, 29);  // the next hex is off the map
     Put(0, 2, 6, 1000, 10, 5);
     FieldBattleUnitRecord& hidden = Put(1, 0, 0, 500, 10, 7);

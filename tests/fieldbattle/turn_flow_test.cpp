@@ -66,7 +66,7 @@ TEST_F(BattleMapTest, APlayerSideWithNothingToCommandEndsAtOnce) {
     const int protagonist = static_cast<int>(battle->Side(0).units[0].officer);
     ASSERT_LT(protagonist, 1000);
     g_Shell.SetProtagonistId(protagonist);
-    battle->Side(0).units[0].SetCondition(4, 2);  // holding
+    battle->Side(0).units[0].SetCondition(4, 2);                     // holding
     for (int u = 1; u < 5; ++u) battle->Side(0).units[u].badge = 1;  // delegated
     HexPoint cells[6];
     int listed[5];
@@ -183,7 +183,7 @@ TEST_F(SupportAttackTest, WithTheProtagonistTheBondIsHisIntimacy) {
 TEST_F(SupportAttackTest, AJoinerThatEliminatesTheDefenderStopsTheSecondPick) {
     GetPersonOrTownspersonById(joiners[0]).SetTemperValue(50);  // weight 100: the first pick
     GetPersonOrTownspersonById(joiners[1]).SetTemperValue(45);  // weight 95: the second
-    map->SetUnitHex(0, 2, {10, 12});           // beside the defender as well
+    map->SetUnitHex(0, 2, {10, 12});                            // beside the defender as well
     FieldBattleUnitRecord& defender = battle->Side(1).units[0];
     defender.SetTroops(1000, 0);
     defender.morale = 1;

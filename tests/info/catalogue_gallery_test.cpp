@@ -40,8 +40,9 @@ protected:
     }
     // Entries of every category but persons, two titles and two sites.
     static std::vector<uint32_t> Mixed() {
-        return {CATALOGUE_FIRST_TITLE + 2, CATALOGUE_FIRST_TITLE + 1, CATALOGUE_FIRST_SITE, CATALOGUE_FIRST_SITE + 1,
-                CATALOGUE_FIRST_TECHNIQUE + 2, CATALOGUE_FIRST_TACTIC + 4, CATALOGUE_FIRST_SECRET_ART};
+        return {CATALOGUE_FIRST_TITLE + 2, CATALOGUE_FIRST_TITLE + 1,     CATALOGUE_FIRST_SITE,
+                CATALOGUE_FIRST_SITE + 1,  CATALOGUE_FIRST_TECHNIQUE + 2, CATALOGUE_FIRST_TACTIC + 4,
+                CATALOGUE_FIRST_SECRET_ART};
     }
     static std::vector<uint32_t> Range(int first, int count) {
         std::vector<uint32_t> ids;
@@ -139,7 +140,8 @@ TEST_F(CatalogueGallery, TacticsAndSitesShowTheirOwnColumns) {
     EXPECT_EQ(std::string(model.GetCellText(0, 2, colour)), Big5(uses & 6 ? "○" : "×"));
     state.filter = 2;
     state.ApplyFilter();
-    EXPECT_EQ(std::string(model.GetCellText(0, 1, colour)), std::string(GetSiteKindLabel(GetScenicSiteRecord(0).flags & 7)));
+    EXPECT_EQ(std::string(model.GetCellText(0, 1, colour)),
+              std::string(GetSiteKindLabel(GetScenicSiteRecord(0).flags & 7)));
     EXPECT_EQ(SortCatalogueEntries(ids.data(), 2, 7, 1), 0);
 }
 
@@ -187,7 +189,8 @@ TEST_F(CatalogueGallery, GoThereIsHiddenBesideOtherEntriesAndDisabledAtHisOwnCel
 TEST_F(CatalogueGallery, ARightClickChoosesNothingAndDecideAnswersTheSelectedEntryIfAny) {
     const std::vector<uint32_t> ids = Mixed();
     Script(At(300) + "capture catalogue-gallery\n" + Click(400, kRowX, RowY(2), "r"));
-    EXPECT_EQ(nChooseCatalogueEntry(ids.data(), static_cast<int>(ids.size()), kPortraitDecide, 1360, 1), kCatalogueNone);
+    EXPECT_EQ(nChooseCatalogueEntry(ids.data(), static_cast<int>(ids.size()), kPortraitDecide, 1360, 1),
+              kCatalogueNone);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/catalogue-gallery.png"));
 
@@ -199,8 +202,8 @@ TEST_F(CatalogueGallery, ARightClickChoosesNothingAndDecideAnswersTheSelectedEnt
     EXPECT_TRUE(plat::headless::ScriptDone());
 
     // Without rows "決定" has nothing to answer and the gallery stays open.
-    Script(Click(300, kRowX, RowY(0)) + Click(600, kButtonX, ButtonY(1)) + At(900) + "capture catalogue-gallery-empty\n" +
-           Click(1000, kButtonX, ButtonY(0)));
+    Script(Click(300, kRowX, RowY(0)) + Click(600, kButtonX, ButtonY(1)) + At(900) +
+           "capture catalogue-gallery-empty\n" + Click(1000, kButtonX, ButtonY(0)));
     EXPECT_EQ(nChooseCatalogueEntry(nullptr, 0, kPortraitDecide, 1360, 1), kCatalogueNone);
     EXPECT_TRUE(plat::headless::ScriptDone());
 }

@@ -74,8 +74,8 @@ TEST_F(CommerceMapTest, OnlyTheListedZonesCanBeChosen) {
 
 TEST_F(CommerceMapTest, AnUntickedFilterHidesItsMarkersAndStaysUntickedAfterReopening) {
     // "山賊" is the second box, at (16 + 72, 16 + 30) on the screen.
-    Script(At(200) + "move 96 54\n" + Click(600, 16 + 72 + 8, 16 + 30 + 8) + At(1000) + "capture commerce-no-bandits\n" +
-           Click(1100, 400, 500, "r"));
+    Script(At(200) + "move 96 54\n" + Click(600, 16 + 72 + 8, 16 + 30 + 8) + At(1000) +
+           "capture commerce-no-bandits\n" + Click(1100, 400, 500, "r"));
     ShowCommerceMap();
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(GetProtagonistTable().GetCommerceFilterBits(), 2);

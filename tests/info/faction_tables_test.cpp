@@ -125,8 +125,7 @@ TEST_F(FactionTablesTest, OnlyTheInformationListPutsHisOwnForceFirst) {
     state.Init(byPower.data(), static_cast<uint32_t>(byPower.size()), 1, 0);
     EXPECT_EQ(state.kind, 0u);  // "群雄"
     // The strongest leads the choice table, whoever it is.
-    EXPECT_GE(GetFactionById(static_cast<int>(state.filtered[0])).nGetPower(),
-              GetFactionById(own).nGetPower());
+    EXPECT_GE(GetFactionById(static_cast<int>(state.filtered[0])).nGetPower(), GetFactionById(own).nGetPower());
 }
 
 TEST_F(FactionTablesTest, DiplomacyWithNoFactionInTheRowEndsWith121) {
@@ -209,8 +208,7 @@ TEST_F(FactionTablesTest, WithTheCheckFlagAnUnflaggedSectIsGreyAndCannotBeChosen
     // Only the unflagged sect offered: a click on it chooses nothing, the
     // right click closes with 31.
     const uint32_t only = static_cast<uint32_t>(unflagged);
-    Script(At(300) + "capture sect-list-check\n" + Click(500, 300, 63 + 90 + 10) +
-           Click(1000, 400, 300, "r"));
+    Script(At(300) + "capture sect-list-check\n" + Click(500, 300, 63 + 90 + 10) + Click(1000, 400, 300, "r"));
     EXPECT_EQ(nChooseSect(&only, 1, 1, 1360, 1), SECT_NONE);
     EXPECT_TRUE(plat::headless::ScriptDone());
     // Without the check it is chosen; with the check a flagged sect is.

@@ -128,7 +128,8 @@ TEST_F(Reassignment, DiscardingAfterThreeChangesRestoresEverything) {
     EXPECT_FALSE(talk.personsAtMap == persons);
     EXPECT_FALSE(talk.holdersAtMap == holders);
     EXPECT_TRUE(PersonBytes() == persons);
-    for (int p = 0; p < PLACE_COUNT; ++p) EXPECT_EQ(GetPlaceById(p).GetHolderId(), holders[static_cast<size_t>(p)]) << p;
+    for (int p = 0; p < PLACE_COUNT; ++p)
+        EXPECT_EQ(GetPlaceById(p).GetHolderId(), holders[static_cast<size_t>(p)]) << p;
 }
 
 TEST_F(Reassignment, DiscardingABranchChangeRestoresManagersAndRouteTraders) {

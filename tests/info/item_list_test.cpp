@@ -75,12 +75,12 @@ TEST_F(ItemListTest, ValueAndPriceRunLargestFirstWhereKindsRunSmallestFirst) {
     data.Build(ids, 3, nullptr, 0, nullptr, 0, &selection);
     CItemColumnModel columns(data, 0x1e);
     data.ApplyTab();
-    int32_t row = 1;  // item 29 selected
+    int32_t row = 1;                  // item 29 selected
     columns.SortByColumn(2, 1, row);  // "價值", the first click
     EXPECT_EQ(Items(data), (std::vector<uint32_t>{174, 45, 29}));
     EXPECT_EQ(selection.sortColumn, 4);
     EXPECT_EQ(selection.ascending, 1u);
-    EXPECT_EQ(row, 2);  // the selection follows the row
+    EXPECT_EQ(row, 2);                // the selection follows the row
     columns.SortByColumn(0, 1, row);  // "種類" ascending: the kinds smallest first
     EXPECT_EQ(GetItemById(static_cast<int>(data.all[0].item)).GetKind(), 0);
 }
@@ -123,13 +123,12 @@ struct MedicineCase {
 
 TEST_F(ItemListTest, MedicineByHealthGradeAndIllness) {
     const MedicineCase cases[] = {
-        {29, 2, 100, 0, 0, 21069, 100, 0},  // at full health nothing is used
-        {29, 0, 40, 0, 1, 21075, 40, 0},    // grade 0: used up, no effect
-        {29, 2, 50, 0, 1, 21070, 100, 0},   // h + 25 g = 100
-        {29, 1, 30, 1, 1, 21072, 55, 0},    // 55 cures
-        {29, 1, 10, 1, 1, 21073, 35, 1},    // 35 does not
-        {29, 1, 10, 0, 1, 21071, 35, 0},
-        {32, 1, 60, 0, 1, 21068, 1, 1},     // poison
+        {29, 2, 100, 0, 0, 21069, 100, 0},                                  // at full health nothing is used
+        {29, 0, 40, 0, 1, 21075, 40, 0},                                    // grade 0: used up, no effect
+        {29, 2, 50, 0, 1, 21070, 100, 0},                                   // h + 25 g = 100
+        {29, 1, 30, 1, 1, 21072, 55, 0},                                    // 55 cures
+        {29, 1, 10, 1, 1, 21073, 35, 1},                                    // 35 does not
+        {29, 1, 10, 0, 1, 21071, 35, 0},   {32, 1, 60, 0, 1, 21068, 1, 1},  // poison
         {32, 1, 1, 1, 1, 21066, 1, 1},
     };
     const int me = GetProtagonistId();

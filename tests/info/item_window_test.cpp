@@ -51,13 +51,14 @@ TEST_F(ItemWindowTest, AnUnappraisedItemShowsItsCategoryOnly) {
     unknown.SetItem(item, 10, 1);
     // The category plate alike; the count line only when appraised.
     int same = 0;
-    for (int x = 120; x < 200; x += 3) same += known.OwnedSurface()->GetPixel16(CPoint{x, 84}) ==
-                                               unknown.OwnedSurface()->GetPixel16(CPoint{x, 84});
+    for (int x = 120; x < 200; x += 3)
+        same += known.OwnedSurface()->GetPixel16(CPoint{x, 84}) == unknown.OwnedSurface()->GetPixel16(CPoint{x, 84});
     EXPECT_EQ(same, 27);
     int differ = 0;
     for (int y = 170; y < 194; ++y)
         for (int x = 120; x < 280; ++x)
-            differ += known.OwnedSurface()->GetPixel16(CPoint{x, y}) != unknown.OwnedSurface()->GetPixel16(CPoint{x, y});
+            differ +=
+                known.OwnedSurface()->GetPixel16(CPoint{x, y}) != unknown.OwnedSurface()->GetPixel16(CPoint{x, y});
     EXPECT_GT(differ, 160 * 24 / 2);
     known.Reset();
     unknown.Reset();

@@ -11,9 +11,9 @@ namespace {
 using OrderMenu = InfoTest;
 
 constexpr OrderEntry kEntries[] = {
-    {200, 0, 0, 1},  // no job type: skipped
-    {28, 5, 0, 1},   {28, 5, 0, 1},  // the same order twice: shown once
-    {30, 3, 0, 1},   {28, 7, 0, 0},
+    {200, 0, 0, 1},                 // no job type: skipped
+    {28, 5, 0, 1},  {28, 5, 0, 1},  // the same order twice: shown once
+    {30, 3, 0, 1},  {28, 7, 0, 0},
 };
 
 TEST_F(OrderMenu, DuplicatesAndInvalidTypesAreLeftOutAndAnEmptyListChoosesNothing) {

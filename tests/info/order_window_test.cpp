@@ -51,7 +51,9 @@ protected:
         GetProtagonistTable().SetWorkStatus(0);
     }
     // Gives the protagonist an order of the type.
-    static PersonJobRecord& GiveOrder(int type, int target, int days) { return GiveProtagonistOrder(type, target, days); }
+    static PersonJobRecord& GiveOrder(int type, int target, int days) {
+        return GiveProtagonistOrder(type, target, days);
+    }
     static void GiveWork(int kind, int target, int asked, int result, int status) {
         ProtagonistRecord& w = GetProtagonistTable().State();
         w.workKind = static_cast<uint8_t>(kind);

@@ -143,7 +143,7 @@ TEST_F(PersonEditorTest, TheValuePlatesShowTheirTexts) {
     struct Case {
         int field;
         CPoint at;  // the plate's corner moved by (8, 2)
-    } cases[] = {{0, {79, 408}}, {2, {404, 72}}, {3, {404, 96}}, {4, {404, 120}},
+    } cases[] = {{0, {79, 408}},  {2, {404, 72}},  {3, {404, 96}},  {4, {404, 120}},
                  {5, {404, 144}}, {6, {520, 222}}, {7, {520, 198}}, {14, {404, 198}}};
     for (const Case& c : cases) {
         CPictureWindow* value = editor.values[static_cast<size_t>(c.field)];
@@ -257,8 +257,8 @@ TEST_F(PersonEditorTest, TheSystemMenuRunsTheEditorUntilTheListIsClosed) {
     // Each click comes about a tenth of a second after its screen is up.
     Script(Click(200, 640, 277) + At(1000) + "capture person_editor_list\n" + Click(1050, 300, Row(otherRow)) +
            Click(1250, 372, 429) + At(1350) + "capture person_editor_other\n" + Click(1400, 752, 528) +
-           Click(1550, 740, 525) + Click(1750, 300, Row(0)) + Click(1950, 372, 429) + Click(2050, 372, 429) +
-           At(2150) + "capture person_editor_own\n" + Click(2200, 752, 572) + Click(2400, 400, 300, "r") +
+           Click(1550, 740, 525) + Click(1750, 300, Row(0)) + Click(1950, 372, 429) + Click(2050, 372, 429) + At(2150) +
+           "capture person_editor_own\n" + Click(2200, 752, 572) + Click(2400, 400, 300, "r") +
            Click(2900, 400, 300, "r"));
     RunSystemMenu(1);
     EXPECT_TRUE(plat::headless::ScriptDone());
@@ -273,8 +273,8 @@ TEST_F(PersonEditorTest, TheStatusPanelShowsTheWorldAsTheEditorLeftIt) {
     CSurface* plate = g_StatusPanel.OwnedSurface();
     ASSERT_NE(plate, nullptr);
     auto bytes = [plate] {
-        return std::vector<uint8_t>(plate->pixels,
-                                    plate->pixels + static_cast<size_t>(plate->width) * plate->height * plate->BytesPerPixel());
+        return std::vector<uint8_t>(
+            plate->pixels, plate->pixels + static_cast<size_t>(plate->width) * plate->height * plate->BytesPerPixel());
     };
     const std::vector<uint8_t> before = bytes();
     // Something the panel shows changes behind its back; the list is closed

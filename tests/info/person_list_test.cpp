@@ -129,11 +129,11 @@ TEST_F(PersonListTest, PagesAsTheBlockAndTheModeGiveThem) {
         uint32_t columns;
     };
     const Case cases[] = {
-        {3, 0, 0, 12, 0, 7},    // special page 3 reads as none
-        {12, 7, 0, 12, 0, 7},   // a saved page 7 without its special page
-        {12, 0, 1, 12, 3, 0},   // skills first: page 3, names only
-        {12, 0, 2, 12, 5, 5},   // browse: page 5
-        {7, 7, 0, 7, 7, 3},     // the campaign page
+        {3, 0, 0, 12, 0, 7},   // special page 3 reads as none
+        {12, 7, 0, 12, 0, 7},  // a saved page 7 without its special page
+        {12, 0, 1, 12, 3, 0},  // skills first: page 3, names only
+        {12, 0, 2, 12, 5, 5},  // browse: page 5
+        {7, 7, 0, 7, 7, 3},    // the campaign page
         {8, 1, 0, 8, 1, 16},
     };
     std::vector<uint32_t> ids = Persons(5);
@@ -165,8 +165,8 @@ TEST_F(PersonListTest, UnmarkingTheSecondOfThreeMarksKeepsTheOthersInOrder) {
     uint32_t marks[4] = {};
     CPersonListParams params(kNoSpecialPage, 0, kNoSortCode, 0, 1101);
     // Rows 0, 1 and 3 marked, row 1 again, then "決定" at (626, 456).
-    Script(Click(300, 200, RowY(0)) + Click(600, 200, RowY(1)) + Click(900, 200, RowY(3)) +
-           Click(1200, 200, RowY(1)) + At(1500) + "capture person-list-marks\n" + Click(1700, 660, 476));
+    Script(Click(300, 200, RowY(0)) + Click(600, 200, RowY(1)) + Click(900, 200, RowY(3)) + Click(1200, 200, RowY(1)) +
+           At(1500) + "capture person-list-marks\n" + Click(1700, 660, 476));
     EXPECT_EQ(nChoosePersonWithColumns(ids.data(), 5, marks, 4, &params, nullptr, nullptr, nullptr, 0, 0, 1), 2);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(marks[0], ids[0]);
@@ -220,9 +220,9 @@ TEST_F(PersonListTest, TheSpecialPageButtonStandsBesideTheOwnPagesAndIsPressedOn
         bool specialPressed, ownPressed, ownEnabled, subordinatesEnabled;
     };
     const Case cases[] = {
-        {7, 9, 1, true, true, true, false},    // another special page: its button stays pressed
+        {7, 9, 1, true, true, true, false},  // another special page: its button stays pressed
         {7, 2, 1, false, false, true, false},
-        {9, 9, 1, true, true, true, false},    // the special page shows the own force: two buttons
+        {9, 9, 1, true, true, true, false},  // the special page shows the own force: two buttons
         {10, 10, 2, true, false, false, true},
         {9, 0, 2, false, false, false, true},
     };
@@ -264,9 +264,9 @@ TEST_F(PersonListTest, EveryPageShown) {
         int skillsFirst;
         const char* name;
     };
-    const Case cases[] = {{12, 0, 0, "info"}, {12, 1, 0, "skills"}, {12, 2, 0, "abilities"},
-                          {12, 0, 1, "names-only"}, {12, 4, 1, "abilities-only"}, {6, 6, 0, "meeting"},
-                          {7, 7, 0, "campaign"}, {8, 8, 0, "posts"}, {9, 9, 0, "own-force"},
+    const Case cases[] = {{12, 0, 0, "info"},         {12, 1, 0, "skills"},         {12, 2, 0, "abilities"},
+                          {12, 0, 1, "names-only"},   {12, 4, 1, "abilities-only"}, {6, 6, 0, "meeting"},
+                          {7, 7, 0, "campaign"},      {8, 8, 0, "posts"},           {9, 9, 0, "own-force"},
                           {10, 10, 0, "subordinates"}};
     for (const Case& c : cases) {
         CPersonListParams params(c.special, c.page, 1, kPersonListPin | kPersonListFilters, 1101);

@@ -201,8 +201,7 @@ TEST_F(InfoTest, SkillPipsAndRenown) {
         int level, ill, raw;
         int cells[4];
     } cases[] = {
-        {5, 0, 1, {64, 64, 64, 64}},
-        {3, 0, 0, {0, 16, 32, 80}},
+        {5, 0, 1, {64, 64, 64, 64}}, {3, 0, 0, {0, 16, 32, 80}},
         {3, 1, 0, {96, 96, 80, 80}},  // ill: one lower, ill pips
         {3, 1, 1, {0, 16, 32, 80}},   // raw levels ignore the illness
         {0, 0, 1, {80, 80, 80, 80}},
@@ -363,7 +362,8 @@ TEST_F(PersonWindowTest, DecideAsksTheCallback) {
     uint32_t index = 1;
     // Refused first: the window stays; accepted the second time.
     const CPoint decide{702 + 48, 494 + 20};
-    Script(Click(200, decide.x, decide.y) + At(600) + "capture person_window_choice\n" + Click(800, decide.x, decide.y));
+    Script(Click(200, decide.x, decide.y) + At(600) + "capture person_window_choice\n" +
+           Click(800, decide.x, decide.y));
     answer = 0;
     // Refuses once, then accepts.
     struct Flip {

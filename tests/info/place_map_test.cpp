@@ -62,8 +62,8 @@ TEST_F(PlaceMapTest, ARightClickGives284AndNoPlace) {
     const MapPoint cell = GetPlaceMapPoint(home);
     const CPoint at = MarkerAt(ViewOrigin(cell, 0), home);
     const int sx = at.x, sy = at.y;
-    Script(At(300) + "capture place-map\n" + At(400) + "move " + std::to_string(sx) + " " + std::to_string(sy) +
-           "\n" + At(900) + "capture place-map-tooltip\n" + Click(1000, 400, 300, "r"));
+    Script(At(300) + "capture place-map\n" + At(400) + "move " + std::to_string(sx) + " " + std::to_string(sy) + "\n" +
+           At(900) + "capture place-map-tooltip\n" + Click(1000, 400, 300, "r"));
     EXPECT_EQ(nChoosePlace(0, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0), PLACE_NONE);
     EXPECT_TRUE(plat::headless::ScriptDone());
     g_Shell.SetCurrentPlace(PLACE_NONE);
@@ -76,7 +76,8 @@ TEST_F(PlaceMapTest, TheRivalsCastlesAreChosenOnTheDialog) {
     uint32_t places[PLACE_COUNT];
     for (int f = 0; f < FORCE_COUNT && lord == PERSON_NONE; ++f) {
         const int head = GetForceByIndex(f).GetHeadId();
-        if (GetForceByIndex(f).IsActive() && bIsPersonId(head) && nListTargetPlacesOfRivals(head, places) > 0) lord = head;
+        if (GetForceByIndex(f).IsActive() && bIsPersonId(head) && nListTargetPlacesOfRivals(head, places) > 0)
+            lord = head;
     }
     ASSERT_NE(lord, PERSON_NONE);
     nListTargetPlacesOfRivals(lord, places);
@@ -285,8 +286,9 @@ TEST_F(PlaceMapTest, AClickOnTheMiniMapCentresTheMapThere) {
     dialog.Setup(MapPoint{1, 1}, 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr, 0);
     // The middle of the inner area (5, 5, 220, 140) of the plate at (16, 16):
     // cell (220, 140), whose pixel (1760, 1120) comes to the screen's middle.
-    Script(At(100) + "move 131 91\n" + At(300) + "capture place-map-mini-hover\n" + Click(400, 16 + 5 + 110, 16 + 5 + 70) +
-           At(700) + "capture place-map-mini-click\n" + Click(800, 400, 300, "r"));
+    Script(At(100) + "move 131 91\n" + At(300) + "capture place-map-mini-hover\n" +
+           Click(400, 16 + 5 + 110, 16 + 5 + 70) + At(700) + "capture place-map-mini-click\n" +
+           Click(800, 400, 300, "r"));
     RunModal();
     EXPECT_TRUE(plat::headless::ScriptDone());
     // Whole 16-pixel steps, rounded towards zero.
@@ -300,7 +302,7 @@ TEST_F(PlaceMapTest, TheCursorTurnsToAnArrowAtTheEdges) {
         int x, y;
         uint32_t kind;
     };
-    const Case cases[] = {{400, 300, 1}, {10, 10, 10}, {790, 10, 4}, {400, 10, 11}, {10, 590, 8},
+    const Case cases[] = {{400, 300, 1}, {10, 10, 10},  {790, 10, 4}, {400, 10, 11}, {10, 590, 8},
                           {790, 590, 6}, {400, 590, 7}, {10, 300, 9}, {790, 300, 5}};
     for (const Case& c : cases)
         EXPECT_EQ(PlaceMapCursorAt(CPoint{c.x, c.y}, CSize{800, 600}, 1), c.kind) << c.x << " " << c.y;
@@ -325,8 +327,7 @@ TEST_F(PlaceMapTest, UncheckingTownsHidesEveryTownAndIsRemembered) {
         EXPECT_GT(towns, 0);
         // The town toggle, clicked.
         Script(At(50) + "capture place-map-towns\n" + Click(100, 264 + 12 + 44 + 8, 16 + 30 + 8) + At(400) +
-               "capture place-map-no-towns\n" +
-               Click(600, 400, 300, "r"));
+               "capture place-map-no-towns\n" + Click(600, 400, 300, "r"));
         RunModal();
         EXPECT_TRUE(plat::headless::ScriptDone());
         for (uint32_t i = 0; i < ids.size(); ++i) {
@@ -370,8 +371,8 @@ TEST_F(PlaceMapTest, KindFiveHasOnlyTheCloseButton) {
     const int home = GetProtagonist().GetHomePlaceId();
     const CPoint at = MarkerAt(ViewOrigin(GetPlaceMapPoint(home), 5), home);
     const std::string p = std::to_string(at.x) + " " + std::to_string(at.y);
-    Script(At(100) + "move " + p + "\n" + At(300) + "capture place-map-of-kind\n" + Click(600, at.x, at.y) +
-           At(1200) + "capture place-map-of-kind-window\n" + Click(1300, 400, 300, "r") + Click(2000, 730, 574));
+    Script(At(100) + "move " + p + "\n" + At(300) + "capture place-map-of-kind\n" + Click(600, at.x, at.y) + At(1200) +
+           "capture place-map-of-kind-window\n" + Click(1300, 400, 300, "r") + Click(2000, 730, 574));
     ShowPlacesOfKind(home);
     EXPECT_TRUE(plat::headless::ScriptDone());
 }

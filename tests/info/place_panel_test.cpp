@@ -48,7 +48,8 @@ std::string B(const char* utf8) { return Big5(utf8); }
     std::map<uint16_t, int> colours;
     for (int py = y; py < std::min(y + 16, size.h); ++py)
         for (int px = x; px < size.w; ++px)
-            if (ref.GetPixel16(CPoint{px, py}) != blank.GetPixel16(CPoint{px, py})) ++colours[ref.GetPixel16(CPoint{px, py})];
+            if (ref.GetPixel16(CPoint{px, py}) != blank.GetPixel16(CPoint{px, py}))
+                ++colours[ref.GetPixel16(CPoint{px, py})];
     uint16_t body = 0;
     int most = 0;
     for (const auto& [c, n] : colours)
@@ -124,8 +125,7 @@ TEST_F(PlacePanelTest, KnowledgeShowsUnknownARoughWordOrTheNumber) {
         CCastleInfoPanel panel;
         panel.Open(id, CPoint{0, 0}, 1280, nullptr, 1);
         EXPECT_TRUE(ShowsText(panel.TopSurface(), funds.x + 8, funds.y + 1, Right(16, c.funds))) << c.level;
-        EXPECT_TRUE(ShowsText(panel.TopSurface(), crossbows.x + 8, crossbows.y + 1, Right(14, c.crossbows)))
-            << c.level;
+        EXPECT_TRUE(ShowsText(panel.TopSurface(), crossbows.x + 8, crossbows.y + 1, Right(14, c.crossbows))) << c.level;
         panel.Destroy();
     }
     EXPECT_EQ(KnownValueText(3, 0, 0, "1"), "");

@@ -44,7 +44,8 @@ TEST_F(PostList, EqualRanksShowTheHigherPostFirstAndAVacantPostSortsAs1101) {
     std::vector<uint32_t> all = All();
     SortPostIds(all.data(), POST_COUNT, 0, 1);
     for (int i = 1; i < POST_COUNT; ++i)
-        EXPECT_GE(GetPostById(static_cast<int>(all[i - 1])).GetCourtRank(), GetPostById(static_cast<int>(all[i])).GetCourtRank());
+        EXPECT_GE(GetPostById(static_cast<int>(all[i - 1])).GetCourtRank(),
+                  GetPostById(static_cast<int>(all[i])).GetCourtRank());
 }
 
 TEST_F(PostList, ClosingTheChoiceAnswers151AndARowAnswersItsPost) {

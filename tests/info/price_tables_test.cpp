@@ -128,7 +128,9 @@ TEST_F(PriceTablesTest, EqualPricesKeepTheirOrderEitherWay) {
     for (uint32_t t : table.towns) GetTownById(static_cast<int>(t)).SetRicePrice(10);
     GetTownById(a).SetRicePrice(30);
     GetTownById(b).SetRicePrice(30);
-    auto position = [&](int t) { return std::find(table.towns.begin(), table.towns.end(), static_cast<uint32_t>(t)) - table.towns.begin(); };
+    auto position = [&](int t) {
+        return std::find(table.towns.begin(), table.towns.end(), static_cast<uint32_t>(t)) - table.towns.begin();
+    };
     table.Sort(1);
     ASSERT_LT(position(a), 2);
     ASSERT_LT(position(b), 2);

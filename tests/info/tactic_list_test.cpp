@@ -45,8 +45,8 @@ TEST_F(TacticList, AnUnusableRowSaysSoAndTheListStaysOpen) {
 // For information a click on a row opens the tactic's card; closing it
 // leaves the list, which then answers no tactic.
 TEST_F(TacticList, ForInformationARowOpensTheTacticsCard) {
-    Script(Click(300, kRowX, RowY(0)) + At(700) + "capture tactic-list-card\n" + Click(800, 400, 300, "r") +
-           At(1000) + "capture tactic-list-after-card\n" + Click(1100, 400, 300, "r"));
+    Script(Click(300, kRowX, RowY(0)) + At(700) + "capture tactic-list-card\n" + Click(800, 400, 300, "r") + At(1000) +
+           "capture tactic-list-after-card\n" + Click(1100, 400, 300, "r"));
     EXPECT_EQ(nChooseTactic(0, kIds, kUsable, 3, 0, 0, 27, 400), 61);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/tactic-list-card.png"));

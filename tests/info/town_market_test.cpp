@@ -96,8 +96,8 @@ TEST_F(TownMarketTest, SellingModeLeadsATownThatAlsoSellsTheGoodsWithAStar) {
         uint32_t mode, row;
         bool star, dash;
     };
-    for (const Case& c : {Case{1, 0, true, false}, Case{1, 1, false, false}, Case{0, 0, true, false},
-                          Case{0, 1, false, true}}) {
+    for (const Case& c :
+         {Case{1, 0, true, false}, Case{1, 1, false, false}, Case{0, 0, true, false}, Case{0, 1, false, true}}) {
         data.mode = c.mode;
         const std::string text = model.GetCellText(c.row, column, colour);
         EXPECT_EQ(text.rfind("*", 0) == 0, c.star) << c.mode << " " << c.row << " " << text;

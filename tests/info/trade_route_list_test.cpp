@@ -61,7 +61,8 @@ TEST_F(TradeRouteListTest, ARestrictedRouteShowsSoAndSortsAsMinusSixtyThousandAn
     data.Build(ids.data(), static_cast<int>(ids.size()));
     CTradeRouteColumnModel model(data);
     uint16_t colour = 0;
-    const size_t row = static_cast<size_t>(std::find(data.shown.begin(), data.shown.end(), ids[0]) - data.shown.begin());
+    const size_t row =
+        static_cast<size_t>(std::find(data.shown.begin(), data.shown.end(), ids[0]) - data.shown.begin());
     EXPECT_EQ(std::string(model.GetCellText(static_cast<uint32_t>(row), 3, colour)), Big5("限制通關中"));
     // Sorted by the account with the largest first it comes last; the other
     // way it comes first (every real account is above -60,001).

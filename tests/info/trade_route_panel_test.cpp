@@ -155,7 +155,8 @@ TEST_F(TradeRoutePanelTest, TheAccountOrTheRestrictedPassage) {
         CTradeRoutePanel panel;
         panel.Create(CPoint{220, 116}, 1280, nullptr);
         panel.SetRoute(kRoute);
-        EXPECT_TRUE(ShowsText(*panel.OwnedSurface(), RowPlates(3), 88, 211 + 72, Right(15, Big5(c.text)), c.colour)) << c.text;
+        EXPECT_TRUE(ShowsText(*panel.OwnedSurface(), RowPlates(3), 88, 211 + 72, Right(15, Big5(c.text)), c.colour))
+            << c.text;
         if (c.countdown) Shoot("trade_route_panel_restricted");
         panel.Reset();
     }
@@ -235,7 +236,8 @@ TEST_F(RoutePlanTest, AfterThePlanClosesTheBorrowedRecordIsEmptyAgain) {
 TEST_F(RoutePlanTest, WithEveryRecordInUseThePlanShowsNothing) {
     CTradeRouteTable& table = GetTradeRouteTable();
     for (int r = 0; r < TRADE_ROUTE_COUNT; ++r)
-        if (!table.GetRoute(r).LinksTwoTowns()) table.GetRoute(r).Open(head, FACTION_NONE, 180 + r % 60, 181 + r % 60, 1);
+        if (!table.GetRoute(r).LinksTwoTowns())
+            table.GetRoute(r).Open(head, FACTION_NONE, 180 + r % 60, 181 + r % 60, 1);
     ASSERT_EQ(table.FindFreeRoute(), 210);
     std::vector<uint8_t> before(table.Rows(), table.Rows() + TRADE_ROUTE_TABLE_SAVED_SIZE);
     // No script: a window would wait for input that never comes.

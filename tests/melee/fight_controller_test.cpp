@@ -221,10 +221,8 @@ TEST_F(FightTest, ARoundWhereEveryoneGuardedPausesTwoSeconds) {
         C().nState = 14;
         EXPECT_EQ(C().Step(), 1);
         const uint32_t took = GetTickCount() - start;
-        if (guard)
-            EXPECT_GE(took, 2000u);
-        else
-            EXPECT_LT(took, 2000u);
+        if (guard) EXPECT_GE(took, 2000u);
+        else EXPECT_LT(took, 2000u);
         EXPECT_EQ(C().nState, 0u);
         FreeFightRecord();
     }

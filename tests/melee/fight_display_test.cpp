@@ -85,7 +85,8 @@ protected:
     void Build(int g) {
         CUpdateScope update;
         ground = new CPictureWindow;
-        ASSERT_EQ(ground->LoadImage(CPoint{0, 0}, 1, FIGHT_BACKDROP_IMAGE_BASE + static_cast<uint32_t>(g), nullptr, 0), 1);
+        ASSERT_EQ(ground->LoadImage(CPoint{0, 0}, 1, FIGHT_BACKDROP_IMAGE_BASE + static_cast<uint32_t>(g), nullptr, 0),
+                  1);
         ground->SetVisible(1);
         ground->Attach();
         CreateFighterSprites();
@@ -519,7 +520,8 @@ TEST_F(FightDisplay, TheKitDrewEverySheetInItsSize) {
             for (int step = 0; step < PoseFrameCount(pose, weapon); ++step)
                 cells = std::max(cells, PoseSheetCell(pose, weapon, step) + 1);
             for (int d = 0; d < 8; ++d)
-                ASSERT_EQ(sizeOf(FighterFigureImage(f, pose, d)), (CSize{160 * cells, 160})) << f << " " << pose << " " << d;
+                ASSERT_EQ(sizeOf(FighterFigureImage(f, pose, d)), (CSize{160 * cells, 160}))
+                    << f << " " << pose << " " << d;
         }
     }
     EXPECT_GT(figures, 40);
@@ -535,9 +537,9 @@ TEST_F(FightDisplay, TheKitDrewEverySheetInItsSize) {
         uint32_t id;
         CSize size;
     };
-    const Picture panels[] = {{0x04000016, {312, 112}}, {0x04000017, {300, 96}}, {0x04000018, {300, 96}},
-                              {0x0400001C, {128, 16}},  {0x0400001F, {48, 8}},   {0x04000021, {42, 8}},
-                              {0x04000024, {200, 64}},  {0x04000025, {72, 64}},  {0x04000027, {40, 640}},
+    const Picture panels[] = {{0x04000016, {312, 112}}, {0x04000017, {300, 96}},  {0x04000018, {300, 96}},
+                              {0x0400001C, {128, 16}},  {0x0400001F, {48, 8}},    {0x04000021, {42, 8}},
+                              {0x04000024, {200, 64}},  {0x04000025, {72, 64}},   {0x04000027, {40, 640}},
                               {0x04000028, {460, 180}}, {0x04000029, {384, 210}}, {0x0400002A, {384, 210}},
                               {0x0400002C, {240, 24}},  {0x0400002D, {80, 8}}};
     for (const Picture& p : panels) EXPECT_EQ(sizeOf(p.id), p.size) << std::hex << p.id;

@@ -44,25 +44,115 @@ protected:
 // '+' (P the parameter person, M the protagonist), the ground, the flags and
 // the ally (S, J, a number, or - for none).
 const char* const kRows[FIGHT_ENCOUNTER_COUNT] = {
-    "1093+2-3*1083 0 3c S", "1093+2-3*1098 2 3c S", "P 0 1c S", "P 2 1c S", "P 4 1c S", "P 3 1c S", "P 5 1c S",
-    "P 7 1c S", "P 0 3c S", "P 2 3c S", "1059+3-4*1082 0 7c S", "1059+3-4*1082 2 7c S", "1092+2-3*1079 0 3c S",
-    "1092+2-3*1079 2 3c S", "P 5 14 S", "P 7 14 S", "P 0 14 S", "2*M 0 05 -", "3-5*1074 0 3c S",
-    "2-3*1073 0 3c S", "3-5*1098 8 3c S", "P 5 0e 1068", "P 7 0e 1068", "2*1074 0 0e 1081",
-    "1093+2-3*1083 5 1c S", "3-5*1076 6 0c -", "1093+2-3*1083 0 0e 1069", "1093+2-3*1098 2 0e 1069",
-    "1-2*1073 0 0e J", "1093+2-3*1098 2 0e J", "1093+2-3*1083 6 1c S", "1092+1-2*1073 0 0c 1069",
-    "1093+2-3*1098 2 0c 1069", "1082+2-3*1076 6 1c S", "P 6 1c S", "1090 1 0c -", "5*1090 1 0c -",
-    "1097 1 0c -", "5*1097 1 0c -", "P+3-4*1081 4 5c S", "P+3-4*1081 3 5c S", "2*1069+2-3*1073 0 1c S",
-    "2*1069+2-3*1098 2 1c S", "2*1069+2-3*1098 0 1c S", "2*1069+2-3*1073 2 1c S", "P+2-3*1073 7 5c S",
-    "P+3-4*1098 7 5c S", "P+2-3*1082 5 5c S", "5*1098 2 04 -", "4*1098 2 04 -", "3*1098 2 04 -",
-    "4-5*1082 6 04 -", "P 0 14 S", "P 4 14 S", "P 3 1c S", "P 7 1c S", "P 5 1c S", "P 0 1c S", "P 2 1c S",
-    "1092+1-2*1073 4 0c -", "3*1065+2*1082 0 1c S", "P 4 2c 1081", "P 4 2c 1079", "P 4 2c 1098",
-    "P+2-3*1073 4 4c -", "4-5*1074 0 0c -", "P+3-4*1081 4 44 -", "P+2-3*1073 4 44 -", "P+3-4*1098 4 44 -",
-    "P 0 0c -", "P 2 0c -", "P 1 0c -", "P 4 0c -", "P 3 0c -", "P 5 0c -", "P 7 0c -", "1090 1 01 -",
-    "2*1090 1 01 -", "3*1090 1 01 -", "4*1090 1 01 -", "5*1090 1 01 -", "1097 1 01 -", "2*1097 1 01 -",
-    "3*1097 1 01 -", "4*1097 1 01 -", "5*1097 1 01 -", "P 1 0c -", "P 1 0c -", "3-5*1067 1 0d -", "P 4 0d -",
-    "P 3 0d -", "P 1 0d -", "P 5 0d -", "P 0 0d -", "P 7 0d -", "P 4 0c -", "P 3 0c -", "P 1 0c -", "P 5 0c -",
-    "P 0 0c -", "P 7 0c -", "P 4 0d -", "P 3 0d -", "P 1 0d -", "P 5 0d -", "P 0 0d -", "P 7 0d -",
-    "3*1071+2*1099 4 05 -", "D 1 20 -",
+    "1093+2-3*1083 0 3c S",
+    "1093+2-3*1098 2 3c S",
+    "P 0 1c S",
+    "P 2 1c S",
+    "P 4 1c S",
+    "P 3 1c S",
+    "P 5 1c S",
+    "P 7 1c S",
+    "P 0 3c S",
+    "P 2 3c S",
+    "1059+3-4*1082 0 7c S",
+    "1059+3-4*1082 2 7c S",
+    "1092+2-3*1079 0 3c S",
+    "1092+2-3*1079 2 3c S",
+    "P 5 14 S",
+    "P 7 14 S",
+    "P 0 14 S",
+    "2*M 0 05 -",
+    "3-5*1074 0 3c S",
+    "2-3*1073 0 3c S",
+    "3-5*1098 8 3c S",
+    "P 5 0e 1068",
+    "P 7 0e 1068",
+    "2*1074 0 0e 1081",
+    "1093+2-3*1083 5 1c S",
+    "3-5*1076 6 0c -",
+    "1093+2-3*1083 0 0e 1069",
+    "1093+2-3*1098 2 0e 1069",
+    "1-2*1073 0 0e J",
+    "1093+2-3*1098 2 0e J",
+    "1093+2-3*1083 6 1c S",
+    "1092+1-2*1073 0 0c 1069",
+    "1093+2-3*1098 2 0c 1069",
+    "1082+2-3*1076 6 1c S",
+    "P 6 1c S",
+    "1090 1 0c -",
+    "5*1090 1 0c -",
+    "1097 1 0c -",
+    "5*1097 1 0c -",
+    "P+3-4*1081 4 5c S",
+    "P+3-4*1081 3 5c S",
+    "2*1069+2-3*1073 0 1c S",
+    "2*1069+2-3*1098 2 1c S",
+    "2*1069+2-3*1098 0 1c S",
+    "2*1069+2-3*1073 2 1c S",
+    "P+2-3*1073 7 5c S",
+    "P+3-4*1098 7 5c S",
+    "P+2-3*1082 5 5c S",
+    "5*1098 2 04 -",
+    "4*1098 2 04 -",
+    "3*1098 2 04 -",
+    "4-5*1082 6 04 -",
+    "P 0 14 S",
+    "P 4 14 S",
+    "P 3 1c S",
+    "P 7 1c S",
+    "P 5 1c S",
+    "P 0 1c S",
+    "P 2 1c S",
+    "1092+1-2*1073 4 0c -",
+    "3*1065+2*1082 0 1c S",
+    "P 4 2c 1081",
+    "P 4 2c 1079",
+    "P 4 2c 1098",
+    "P+2-3*1073 4 4c -",
+    "4-5*1074 0 0c -",
+    "P+3-4*1081 4 44 -",
+    "P+2-3*1073 4 44 -",
+    "P+3-4*1098 4 44 -",
+    "P 0 0c -",
+    "P 2 0c -",
+    "P 1 0c -",
+    "P 4 0c -",
+    "P 3 0c -",
+    "P 5 0c -",
+    "P 7 0c -",
+    "1090 1 01 -",
+    "2*1090 1 01 -",
+    "3*1090 1 01 -",
+    "4*1090 1 01 -",
+    "5*1090 1 01 -",
+    "1097 1 01 -",
+    "2*1097 1 01 -",
+    "3*1097 1 01 -",
+    "4*1097 1 01 -",
+    "5*1097 1 01 -",
+    "P 1 0c -",
+    "P 1 0c -",
+    "3-5*1067 1 0d -",
+    "P 4 0d -",
+    "P 3 0d -",
+    "P 1 0d -",
+    "P 5 0d -",
+    "P 0 0d -",
+    "P 7 0d -",
+    "P 4 0c -",
+    "P 3 0c -",
+    "P 1 0c -",
+    "P 5 0c -",
+    "P 0 0c -",
+    "P 7 0c -",
+    "P 4 0d -",
+    "P 3 0d -",
+    "P 1 0d -",
+    "P 5 0d -",
+    "P 0 0d -",
+    "P 7 0d -",
+    "3*1071+2*1099 4 05 -",
+    "D 1 20 -",
 };
 
 TEST_F(FightEntryTest, EveryRowBuildsItsMembersGroundFlagsAndAlly) {
@@ -96,8 +186,10 @@ TEST_F(FightEntryTest, EveryRowBuildsItsMembersGroundFlagsAndAlly) {
                 lo = std::stoi(count.substr(0, dash));
                 hi = dash == std::string::npos ? lo : std::stoi(count.substr(dash + 1));
             }
-            const int id = person == "P" ? kParam : person == "M" ? GetProtagonistId() : person == "D" ? 1097
-                                                                                                   : std::stoi(person);
+            const int id = person == "P"   ? kParam
+                           : person == "M" ? GetProtagonistId()
+                           : person == "D" ? 1097
+                                           : std::stoi(person);
             int n = 0;
             while (at < 5 && party.GetMember(at) == id && n < hi) ++at, ++n;
             EXPECT_GE(n, lo) << g;
@@ -107,10 +199,8 @@ TEST_F(FightEntryTest, EveryRowBuildsItsMembersGroundFlagsAndAlly) {
         // 21..63; the caller's otherwise.
         const int flags = std::stoi(flagsText, nullptr, 16);
         int expected = kCallerAlly;
-        if (flags & 0x10)
-            expected = kJob;
-        else if (type >= 21 && type <= 63)
-            expected = ally == "J" ? kJob : ally == "-" ? 1101 : std::stoi(ally);
+        if (flags & 0x10) expected = kJob;
+        else if (type >= 21 && type <= 63) expected = ally == "J" ? kJob : ally == "-" ? 1101 : std::stoi(ally);
         EXPECT_EQ(party.nAlly, expected);
     }
 }
@@ -345,14 +435,13 @@ TEST_F(FightAftermathTest, MasteryTitlesNeedWinsAndStrongEnoughOpponents) {
         std::vector<int> held;
         int granted;  // -1 none
     } cases[] = {
-        {8, 4, {}, -1},          // the tenth win is not reached
-        {9, 0, {}, 3},           // the tenth: the first title
-        {19, 4, {3}, 2},         // the twentieth with a strong enough enemy
-        {19, 2, {3}, -1},        // ... too weak
-        {49, 4, {3, 2}, 1},      // the fiftieth
-        {49, 3, {3, 2}, -1},
-        {99, 4, {3, 2, 1}, 0},   // the hundredth
-        {99, 2, {}, 3},          // a gap is filled first
+        {8, 4, {}, -1},                              // the tenth win is not reached
+        {9, 0, {}, 3},                               // the tenth: the first title
+        {19, 4, {3}, 2},                             // the twentieth with a strong enough enemy
+        {19, 2, {3}, -1},                            // ... too weak
+        {49, 4, {3, 2}, 1},                          // the fiftieth
+        {49, 3, {3, 2}, -1}, {99, 4, {3, 2, 1}, 0},  // the hundredth
+        {99, 2, {}, 3},                              // a gap is filled first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wins * 10 + c.enemyLevel);

@@ -27,7 +27,7 @@ TEST(HitGeometry, ArcsWrapPastZero) {
         int width, centre, angle, in;
     };
     const Case cases[] = {
-        {60, 10, 340, 1}, {60, 10, 30, 1}, {60, 10, 45, 0}, {60, 5, 335, 1}, {60, 5, 334, 0}, {60, 5, 35, 1},
+        {60, 10, 340, 1},  {60, 10, 30, 1},  {60, 10, 45, 0},  {60, 5, 335, 1},   {60, 5, 334, 0},   {60, 5, 35, 1},
         {60, 350, 320, 1}, {60, 350, 20, 1}, {60, 350, 21, 0}, {60, 180, 150, 1}, {60, 180, 211, 0},
     };
     for (const Case& c : cases) {
@@ -82,7 +82,8 @@ protected:
         ASSERT_NE(CreateFightRecord(), nullptr);
         std::vector<uint8_t> bits(100 * 600, 0xFF);
         for (int y = 0; y < 600; ++y)
-            for (int x = 400; x < 800; ++x) bits[static_cast<size_t>(y * 100 + x / 8)] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+            for (int x = 400; x < 800; ++x)
+                bits[static_cast<size_t>(y * 100 + x / 8)] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
         R().SetGroundBits(bits);
     }
     void TearDown() override {

@@ -24,7 +24,8 @@ int WeaponOfKind(int slot, int kind) {
 // A fully walkable ground less the listed points.
 std::vector<uint8_t> GroundWithout(std::initializer_list<CPoint> blocked) {
     std::vector<uint8_t> bits(100 * 600, 0xFF);
-    for (CPoint p : blocked) bits[static_cast<size_t>(p.y * 100 + p.x / 8)] &= static_cast<uint8_t>(~(0x80 >> (p.x % 8)));
+    for (CPoint p : blocked)
+        bits[static_cast<size_t>(p.y * 100 + p.x / 8)] &= static_cast<uint8_t>(~(0x80 >> (p.x % 8)));
     return bits;
 }
 

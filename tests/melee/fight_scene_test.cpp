@@ -91,10 +91,11 @@ TEST_F(FightTest, AProcessEndingMidFightExitsCleanly) {
 TEST_F(FightTest, TheScriptsFightCommandMapsARealFightsResult) {
     kit::EventSourceFile file;
     std::string error;
-    ASSERT_TRUE(kit::CompileEventSource("file: ECF00001\nrecord 0\n"
-                                        "fight (1) (0) (protagonist) (1090) (1090) (1101) (1101) (1101) (0) (0) (0)\n"
-                                        "case 1\nset 50 = 1\nend\nend\n",
-                                        file, error))
+    ASSERT_TRUE(
+        kit::CompileEventSource("file: ECF00001\nrecord 0\n"
+                                "fight (1) (0) (protagonist) (1090) (1090) (1101) (1101) (1101) (0) (0) (0)\n"
+                                "case 1\nset 50 = 1\nend\nend\n",
+                                file, error))
         << error;
     ASSERT_FALSE(file.records.empty());
     const int protagonist = g_Shell.nGetProtagonistId();

@@ -8,7 +8,7 @@ TEST(FightStatusLayout, BarWidths) {
     struct Case {
         int full, health, width;
     };
-    const Case cases[] = {{128, 10000, 128}, {128, 5000, 64}, {128, 1, 2}, {128, 0, 0},
+    const Case cases[] = {{128, 10000, 128}, {128, 5000, 64}, {128, 1, 2},   {128, 0, 0},
                           {42, 10000, 42},   {42, 1, 1},      {42, 5000, 21}};
     for (const Case& c : cases) EXPECT_EQ(HealthBarWidth(c.full, c.health), c.width) << c.full << "/" << c.health;
     EXPECT_EQ(HealthChangeWidth(128, 0), 0);

@@ -13,8 +13,8 @@ TEST(FighterChoice, HealthBandsAndTheChoiceTablePerSpirit) {
     struct Case {
         int health, band;
     };
-    for (const Case& c : {Case{0, 0}, Case{1999, 0}, Case{2000, 1}, Case{4999, 1}, Case{5000, 2}, Case{9999, 2},
-                          Case{10000, 3}})
+    for (const Case& c :
+         {Case{0, 0}, Case{1999, 0}, Case{2000, 1}, Case{4999, 1}, Case{5000, 2}, Case{9999, 2}, Case{10000, 3}})
         EXPECT_EQ(HealthBand(c.health), c.band) << c.health;
 
     // spirit, band, r -> 0 fight on, 1 guard, 2 flee
@@ -22,16 +22,10 @@ TEST(FighterChoice, HealthBandsAndTheChoiceTablePerSpirit) {
         int spirit, band, r, choice;
     };
     const Choice choices[] = {
-        {0, 0, 19, 0}, {0, 0, 20, 1}, {0, 0, 59, 1}, {0, 0, 60, 2}, {0, 0, 99, 2},
-        {0, 1, 39, 0}, {0, 1, 40, 1}, {0, 1, 80, 2},
-        {0, 2, 69, 0}, {0, 2, 70, 1}, {0, 2, 99, 1},
-        {0, 3, 79, 0}, {0, 3, 80, 1},
-        {1, 0, 49, 0}, {1, 0, 50, 1}, {1, 0, 80, 2},
-        {1, 1, 69, 0}, {1, 1, 70, 1}, {1, 1, 90, 2},
-        {1, 2, 89, 0}, {1, 2, 90, 1},
-        {1, 3, 99, 0},
-        {2, 0, 99, 0}, {2, 1, 99, 0}, {2, 2, 99, 0}, {2, 3, 99, 0},
-        {3, 0, 99, 0}, {3, 3, 50, 0},
+        {0, 0, 19, 0}, {0, 0, 20, 1}, {0, 0, 59, 1}, {0, 0, 60, 2}, {0, 0, 99, 2}, {0, 1, 39, 0}, {0, 1, 40, 1},
+        {0, 1, 80, 2}, {0, 2, 69, 0}, {0, 2, 70, 1}, {0, 2, 99, 1}, {0, 3, 79, 0}, {0, 3, 80, 1}, {1, 0, 49, 0},
+        {1, 0, 50, 1}, {1, 0, 80, 2}, {1, 1, 69, 0}, {1, 1, 70, 1}, {1, 1, 90, 2}, {1, 2, 89, 0}, {1, 2, 90, 1},
+        {1, 3, 99, 0}, {2, 0, 99, 0}, {2, 1, 99, 0}, {2, 2, 99, 0}, {2, 3, 99, 0}, {3, 0, 99, 0}, {3, 3, 50, 0},
     };
     for (const Choice& c : choices)
         EXPECT_EQ(ChoiceBySpirit(c.spirit, c.band, c.r), c.choice) << c.spirit << "/" << c.band << "/" << c.r;
@@ -42,12 +36,11 @@ TEST(FighterChoice, CloseTacticsByLevelAndTheTargetsStyle) {
         int level, style, r, tactic;
     };
     const Case cases[] = {
-        {0, 1, 99, 2}, {3, 0, 99, 2},                                     // not close: approach
-        {4, 1, 69, 2}, {4, 1, 70, 4}, {5, 0, 99, 4},                      // Chance(70) at 4 and 5
-        {1, 2, 59, 2}, {1, 2, 60, 3}, {1, 2, 79, 3}, {1, 2, 80, 5},       // 2, 3, 5 only
-        {2, 2, 49, 2}, {2, 2, 50, 3}, {2, 2, 75, 5}, {2, 2, 95, 4},
-        {3, 2, 39, 2}, {3, 2, 40, 3}, {3, 2, 70, 5}, {3, 2, 90, 4},
-        {4, 2, 29, 2}, {4, 2, 30, 3}, {4, 2, 70, 4}, {5, 2, 90, 5},
+        {0, 1, 99, 2}, {3, 0, 99, 2},                                // not close: approach
+        {4, 1, 69, 2}, {4, 1, 70, 4}, {5, 0, 99, 4},                 // Chance(70) at 4 and 5
+        {1, 2, 59, 2}, {1, 2, 60, 3}, {1, 2, 79, 3}, {1, 2, 80, 5},  // 2, 3, 5 only
+        {2, 2, 49, 2}, {2, 2, 50, 3}, {2, 2, 75, 5}, {2, 2, 95, 4}, {3, 2, 39, 2}, {3, 2, 40, 3},
+        {3, 2, 70, 5}, {3, 2, 90, 4}, {4, 2, 29, 2}, {4, 2, 30, 3}, {4, 2, 70, 4}, {5, 2, 90, 5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CloseTacticByDraw(c.level, c.style, c.r), c.tactic) << c.level << "/" << c.style << "/" << c.r;
@@ -186,10 +179,8 @@ TEST_F(FighterDecisionTest, KindScoresForTheGuardedCases) {
         Quiet(2);
         R().SetHealth(2, 1000);
         const uint32_t score = C().nScoreTechnique(2, escape);
-        if (c.zero)
-            EXPECT_EQ(score, 0u) << c.enemyX;
-        else
-            EXPECT_GE(score, 19u * static_cast<uint32_t>(GetTechniqueCost(escape))) << c.enemyX;
+        if (c.zero) EXPECT_EQ(score, 0u) << c.enemyX;
+        else EXPECT_GE(score, 19u * static_cast<uint32_t>(GetTechniqueCost(escape))) << c.enemyX;
     }
 }
 
@@ -232,7 +223,8 @@ TEST_F(FighterDecisionTest, CandidatesNeedAHundredAndEqualScoresKeepTheLowerTech
             const int ka = GetTechniqueKind(a), kb = GetTechniqueKind(b);
             if (ka >= TECHNIQUE_ATTACK_BUFF && ka <= TECHNIQUE_SPEED_BUFF && kb >= TECHNIQUE_ATTACK_BUFF &&
                 kb <= TECHNIQUE_SPEED_BUFF && ka != kb && GetTechniqueCost(a) == GetTechniqueCost(b) &&
-                GetTechniqueWeaponKind(a) == TECHNIQUE_ANY_WEAPON && GetTechniqueWeaponKind(b) == TECHNIQUE_ANY_WEAPON) {
+                GetTechniqueWeaponKind(a) == TECHNIQUE_ANY_WEAPON &&
+                GetTechniqueWeaponKind(b) == TECHNIQUE_ANY_WEAPON) {
                 first = a;
                 second = b;
                 break;

@@ -84,8 +84,8 @@ TEST_F(Executors, StancesAbsorbCloneVanishAndTheStunnedDoNotCounter) {
         const char* what;
         int defenderKind;  // -1 none
         bool clone, stunned;
-        int attackerHealth;    // -1: less than full (countered)
-        int defenderHealth;    // -1: less than full (hit)
+        int attackerHealth;  // -1: less than full (countered)
+        int defenderHealth;  // -1: less than full (hit)
         int defenderPointGain;
     };
     const Case cases[] = {
@@ -146,8 +146,8 @@ TEST_F(Executors, SupportKindsOnTheRecord) {
     struct Blessing {
         int row, value;
     };
-    for (const Blessing b : {Blessing{49, 30}, Blessing{50, 160}, Blessing{51, 255}, Blessing{52, 30}, Blessing{53, 255},
-                             Blessing{66, 100}}) {
+    for (const Blessing b : {Blessing{49, 30}, Blessing{50, 160}, Blessing{51, 255}, Blessing{52, 30},
+                             Blessing{53, 255}, Blessing{66, 100}}) {
         SCOPED_TRACE(b.row);
         Small();
         const int kind = GetTechniqueKind(b.row);
@@ -326,15 +326,27 @@ TEST_F(AreaTechniques, EachKindStrikesWhomItsAreaHolds) {
     struct Case {
         const char* what;
         int t;
-        CPoint at[3];        // slots 2, 3, 4
+        CPoint at[3];  // slots 2, 3, 4
         bool struck[3];
-        int techniqueTarget; // kind 9's row
+        int techniqueTarget;  // kind 9's row
     };
     const Case cases[] = {
         {"a thrust strikes everyone on its band", 30, {{440, 300}, {560, 320}, {400, 400}}, {true, true, false}, 0},
-        {"the fan volley strikes the nearest on each ray", 3, {{460, 300}, {560, 300}, {442, 342}}, {true, false, true}, 0},
-        {"the cross volley strikes the nearest on each ray", 36, {{460, 300}, {300, 300}, {560, 300}}, {true, true, false}, 0},
-        {"the stampede strikes the row's band once each", 58, {{200, 300}, {600, 310}, {500, 400}}, {true, true, false}, 2},
+        {"the fan volley strikes the nearest on each ray",
+         3,
+         {{460, 300}, {560, 300}, {442, 342}},
+         {true, false, true},
+         0},
+        {"the cross volley strikes the nearest on each ray",
+         36,
+         {{460, 300}, {300, 300}, {560, 300}},
+         {true, true, false},
+         0},
+        {"the stampede strikes the row's band once each",
+         58,
+         {{200, 300}, {600, 310}, {500, 400}},
+         {true, true, false},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -426,9 +438,8 @@ TEST_F(AreaTechniques, ProjectilesFlyTruncatedStepsAndStrikeOnlyTheirEnemies) {
         std::vector<uint32_t> listed;
         int hit;
     };
-    const Flight flights[] = {{"a listed enemy only", 1, {3}, 3},
-                              {"any enemy", 0, {}, 2},
-                              {"nobody listed: off the screen", 1, {}, 13}};
+    const Flight flights[] = {
+        {"a listed enemy only", 1, {3}, 3}, {"any enemy", 0, {}, 2}, {"nobody listed: off the screen", 1, {}, 13}};
     for (const Flight& f : flights) {
         SCOPED_TRACE(f.what);
         Bare({1090, 1090}, 0x28, 1073);

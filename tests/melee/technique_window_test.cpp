@@ -146,10 +146,8 @@ TEST_F(TechniqueWindowTest, TheCostHeaderSortsAscendingDescendingAscending) {
         const bool ascending = click != 1;
         EXPECT_EQ(sort.key, 1u);
         EXPECT_EQ(sort.ascending, ascending ? 1u : 0u) << click;
-        if (ascending)
-            EXPECT_TRUE(std::is_sorted(c.begin(), c.end())) << click;
-        else
-            EXPECT_TRUE(std::is_sorted(c.rbegin(), c.rend())) << click;
+        if (ascending) EXPECT_TRUE(std::is_sorted(c.begin(), c.end())) << click;
+        else EXPECT_TRUE(std::is_sorted(c.rbegin(), c.rend())) << click;
     }
     ASSERT_NE(costs().front(), costs().back());
     // Only the shown entries moved.
@@ -169,7 +167,8 @@ TEST_F(TechniqueWindowTest, CaptureOfTheWindowOverAFight) {
     }
     const std::string name = "technique-window";
     plat::headless::ScriptError error;
-    ASSERT_TRUE(plat::headless::LoadScript(std::to_string(plat::headless::Now() + 600) + " capture " + name + "\n", &error))
+    ASSERT_TRUE(
+        plat::headless::LoadScript(std::to_string(plat::headless::Now() + 600) + " capture " + name + "\n", &error))
         << error.reason;
     CloseLater(1200);
     TechniqueSortRecord sort{1, 1, 0, 0};

@@ -33,7 +33,8 @@ TEST(ArcheryRules, SettingsBowFramesSpeedAndScore) {
         EXPECT_EQ(s.barLength, c.bar) << c.sum;
         EXPECT_EQ(s.wallHeight, c.wall) << c.sum;
     }
-    const int frames[][2] = {{0, 0}, {40, 0}, {41, 1}, {80, 1}, {81, 2}, {104, 2}, {105, 3}, {136, 3}, {137, 4}, {160, 4}};
+    const int frames[][2] = {{0, 0},   {40, 0},  {41, 1},  {80, 1},  {81, 2},
+                             {104, 2}, {105, 3}, {136, 3}, {137, 4}, {160, 4}};
     for (const auto& f : frames) EXPECT_EQ(BowFrame(f[0]), f[1]) << f[0];
     EXPECT_EQ(ArrowSpeed(0), 600);
     EXPECT_EQ(ArrowSpeed(160), 2200);

@@ -80,7 +80,8 @@ TEST_F(ArithmeticGame, ATimeOutJudgesTheBoxesAfterItsTalkAndEmptyBoxesAreWrong) 
     script += At(8000) + "capture arithmetic-question\n";
     // From then on "決定" with the boxes empty, which also ends every talk.
     for (int t = 40000; t < 90000; t += 400) script += Click(static_cast<uint64_t>(t), 490, 356);
-    for (int t = 0; t < 4; ++t) script += At(static_cast<uint64_t>(42080 + 70 * t)) + "capture arithmetic-stamp-" + std::to_string(t) + "\n";
+    for (int t = 0; t < 4; ++t)
+        script += At(static_cast<uint64_t>(42080 + 70 * t)) + "capture arithmetic-stamp-" + std::to_string(t) + "\n";
     Script(script);
     const int score = PlayArithmeticGame(1, 4, 2);
     const ArithmeticRunRecord run = GetLastArithmeticRun();

@@ -57,8 +57,8 @@ TEST(ArithmeticRules, TheLevelSetsTheOperandsAndOperatorsAndTheAbilitiesTheTime)
     struct Case {
         int level, sum, operands, kinds;
         uint32_t ticks;
-    } const cases[] = {{0, 0, 2, 2, 200},   {1, 150, 3, 2, 420}, {2, 60, 3, 4, 320},
-                       {3, 30, 4, 2, 300},  {4, 90, 4, 4, 400},  {5, 60, 4, 4, 360}};
+    } const cases[] = {{0, 0, 2, 2, 200},  {1, 150, 3, 2, 420}, {2, 60, 3, 4, 320},
+                       {3, 30, 4, 2, 300}, {4, 90, 4, 4, 400},  {5, 60, 4, 4, 360}};
     for (const Case& c : cases) {
         const ArithmeticSetting s = GetArithmeticSetting(c.level, c.sum);
         EXPECT_EQ(s.operands, c.operands) << c.level;
@@ -71,8 +71,8 @@ TEST(ArithmeticRules, TheNextBoxIsTheNextEmptyOneInACircleOrStays) {
     struct Case {
         uint8_t boxes[4];
         int n, current, next;
-    } const cases[] = {{{3, kE, kE, kE}, 4, 0, 1}, {{3, 4, kE, 6}, 4, 3, 2},
-                       {{kE, 4, 5, 6}, 4, 3, 0},   {{1, 2, 3, 4}, 4, 2, 2}};
+    } const cases[] = {
+        {{3, kE, kE, kE}, 4, 0, 1}, {{3, 4, kE, 6}, 4, 3, 2}, {{kE, 4, 5, 6}, 4, 3, 0}, {{1, 2, 3, 4}, 4, 2, 2}};
     for (const Case& c : cases) EXPECT_EQ(NextArithmeticBox(c.boxes, c.n, c.current), c.next) << c.current;
 }
 

@@ -69,9 +69,9 @@ TEST(BuildingSiteRules, APieceFitsOnlyOnFreeCellsInsideTheSite) {
     // Piece 4 (the square) sits in its box's rows 1..2, columns 1..2.
     struct Case {
         int c0, r0, fits;
-    } const cases[] = {{0, 0, 1},  {-1, -1, 1}, {-2, 0, 0}, {12, 12, 1},
-                       {13, 0, 0},  // its right column would be column 15
-                       {0, 13, 0},  // its lower row would be row 15
+    } const cases[] = {{0, 0, 1},   {-1, -1, 1}, {-2, 0, 0},
+                       {12, 12, 1}, {13, 0, 0},  // its right column would be column 15
+                       {0, 13, 0},               // its lower row would be row 15
                        {0, -2, 0}};
     for (const Case& c : cases) EXPECT_EQ(site.bFits(4, 0, c.c0, c.r0), c.fits) << c.c0 << "," << c.r0;
     site.Occupy(4, 0, 0, 0, 1);
@@ -96,9 +96,9 @@ TEST(BuildingSiteRules, SnapsRoundToTheNearestCell) {
 TEST(BuildingSiteRules, ScoresForPracticeAndJobs) {
     struct Case {
         int extra, level, placed, n, score;
-    } const cases[] = {{144, 4, 12, 12, 100}, {144, 0, 4, 8, 50},  {5, 0, 8, 8, 80},   {5, 1, 9, 9, 80},
-                       {12, 0, 8, 8, 66},     {46, 1, 9, 9, 75},   {79, 0, 8, 8, 66},  {103, 1, 9, 9, 75},
-                       {5, 0, 7, 8, 58},      {5, 2, 10, 10, 83},  {5, 4, 12, 12, 100}, {-1, 0, 0, 0, 0}};
+    } const cases[] = {{144, 4, 12, 12, 100}, {144, 0, 4, 8, 50}, {5, 0, 8, 8, 80},    {5, 1, 9, 9, 80},
+                       {12, 0, 8, 8, 66},     {46, 1, 9, 9, 75},  {79, 0, 8, 8, 66},   {103, 1, 9, 9, 75},
+                       {5, 0, 7, 8, 58},      {5, 2, 10, 10, 83}, {5, 4, 12, 12, 100}, {-1, 0, 0, 0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(BuildingSiteScore(c.extra, c.level, c.placed, c.n), c.score) << c.extra << " " << c.level;
 }

@@ -43,9 +43,9 @@ TEST(CardHands, ValuesByTheirCards) {
         int value;
     };
     const Case cases[] = {
-        {0, {4, 1}, 10}, {0, {1, 4}, 5},    {1, {4, 1}, 5},       {1, {9, 1}, 11}, {0, {9, 1}, 0},
-        {0, {5, 5, 5}, 12}, {0, {5, 5}, 0}, {0, {10, 10}, 0},     {0, {9, 9, 9}, 12}, {1, {3, 3, 3}, 12},
-        {0, {6, 7}, 3},  {0, {2, 3, 4}, 9}, {0, {4, 1, 5}, 0},
+        {0, {4, 1}, 10},    {0, {1, 4}, 5},    {1, {4, 1}, 5},    {1, {9, 1}, 11},    {0, {9, 1}, 0},
+        {0, {5, 5, 5}, 12}, {0, {5, 5}, 0},    {0, {10, 10}, 0},  {0, {9, 9, 9}, 12}, {1, {3, 3, 3}, 12},
+        {0, {6, 7}, 3},     {0, {2, 3, 4}, 9}, {0, {4, 1, 5}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(HandOf(c.banker, c.cards).GetValue(), c.value);
     EXPECT_STREQ(GetCardValueName(10), Big5C("肆壹配"));
@@ -53,7 +53,8 @@ TEST(CardHands, ValuesByTheirCards) {
     struct Icon {
         int value, banker, icon;
     };
-    for (const Icon& i : {Icon{0, 0, 0}, Icon{5, 0, 1}, Icon{9, 1, 2}, Icon{10, 0, 3}, Icon{11, 1, 3}, Icon{12, 0, 4}, Icon{12, 1, 0}})
+    for (const Icon& i :
+         {Icon{0, 0, 0}, Icon{5, 0, 1}, Icon{9, 1, 2}, Icon{10, 0, 3}, Icon{11, 1, 3}, Icon{12, 0, 4}, Icon{12, 1, 0}})
         EXPECT_EQ(nCardValueIcon(i.value, i.banker), i.icon) << i.value << " " << i.banker;
     EXPECT_EQ(nCardFaceImage(CCard{1, 0}), 0x890EFu);
     EXPECT_EQ(nCardFaceImage(CCard{10, 3}), 0x89116u);
@@ -78,8 +79,7 @@ TEST(CardHands, ABoxAgainstTheBanker) {
         {{9}, {4, 1}, 2},        // 4-1 wins twice
         {{2, 2, 2}, {2, 7}, 3},  // the banker's three pays three times
         {{3, 4}, {5, 2}, 0},     // equal values tie
-        {{3, 4}, {5, 1}, -1},
-        {{3, 4}, {5, 3}, 1},
+        {{3, 4}, {5, 1}, -1},   {{3, 4}, {5, 3}, 1},
     };
     for (const Case& c : cases) {
         QuietCards t;
@@ -169,7 +169,8 @@ TEST_F(CardTable, OpponentsThirdCards) {
         std::initializer_list<uint32_t> cards;
         int draws;  // 1 always, 0 never, −1 by chance
     };
-    const Case cases[] = {{{3, 4}, 0}, {{2, 2}, 1}, {{4, 1}, 0}, {{9, 9, 9}, 0}, {{5, 1}, -1}, {{3, 3}, -1}, {{8, 8}, -1}};
+    const Case cases[] = {{{3, 4}, 0},  {{2, 2}, 1},  {{4, 1}, 0}, {{9, 9, 9}, 0},
+                          {{5, 1}, -1}, {{3, 3}, -1}, {{8, 8}, -1}};
     for (const Case& c : cases) {
         QuietCards t;
         Deal(t.Box(0), 0, c.cards);
@@ -251,7 +252,7 @@ public:
     std::vector<int> said;
     std::vector<int> answers;  // to 1070 and 1071 in turn
     int another = 1;
-    int values[6] = {};  // boxes 0..4 and the banker at line 1063
+    int values[6] = {};    // boxes 0..4 and the banker at line 1063
     std::string handName;  // the player's hand named at line 1057
 
 protected:

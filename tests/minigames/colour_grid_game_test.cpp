@@ -58,7 +58,7 @@ TEST(ColourGridRules, ASolvedCentreGivesAHundredOtherwiseAtMostEightyEight) {
 TEST(ColourGridRules, ArrowsMoveTheirLineBothWays) {
     struct Case {
         int group, j, move;
-    } const cases[] = {{0, 0, 3}, {0, 1, 0}, {2, 1, 2}, {4, 0, 4}, {5, 1, 2},
+    } const cases[] = {{0, 0, 3}, {0, 1, 0}, {2, 1, 2},  {4, 0, 4},  {5, 1, 2},
                        {6, 0, 9}, {6, 1, 6}, {8, 0, 11}, {10, 1, 7}, {11, 0, 11}};
     for (const Case& c : cases) EXPECT_EQ(ColourGridArrowMove(c.group, c.j), c.move) << c.group << " " << c.j;
 }

@@ -136,10 +136,10 @@ TEST(DebateRules, ScoresArgumentsAndSoundsByTheOutcome) {
         {21, 21, 0, 55, 10, 150},   // draw at 21
         {21, 15, 0, 100, 20, 150},  // win at 21
         {21, 24, 0, 100, 20, 150},  // opponent over
-        {18, 12, 0, 94, 20, 151},   {-2, 23, 0, 58, 20, 151}, {12, 12, 0, 46, 10, 172},
-        {-1, -1, 0, 33, 10, 172},   {23, 23, 0, 1, 10, 172},  {10, 18, 0, 19, 5, 172},
-        {-4, 5, 0, 8, 5, 172},      {22, 20, 0, 1, 5, 172},   {25, 23, 0, 1, 20, 172},  // both over: a win by argument
-        {23, 25, 0, 1, 5, 172},     {21, 21, 1, 1, 5, 172},   {15, 15, 1, 1, 5, 172},
+        {18, 12, 0, 94, 20, 151},  {-2, 23, 0, 58, 20, 151}, {12, 12, 0, 46, 10, 172},
+        {-1, -1, 0, 33, 10, 172},  {23, 23, 0, 1, 10, 172},  {10, 18, 0, 19, 5, 172},
+        {-4, 5, 0, 8, 5, 172},     {22, 20, 0, 1, 5, 172},   {25, 23, 0, 1, 20, 172},  // both over: a win by argument
+        {23, 25, 0, 1, 5, 172},    {21, 21, 1, 1, 5, 172},   {15, 15, 1, 1, 5, 172},
     };
     for (const Case& c : cases) {
         const DebateOutcome o = ScoreDebate(c.t1, c.t2, c.timedOut);
@@ -187,9 +187,9 @@ TEST(DebateRules, OpponentRulesWithoutDrawsChooseTheirCard) {
     };
     for (const Case& c : cases) {
         SetRandomSeed(3);
-        EXPECT_EQ(ChooseDebateCard(c.round, c.t1, c.t2, c.values.data(), static_cast<int>(c.values.size()),
-                                   c.playerCard),
-                  c.card)
+        EXPECT_EQ(
+            ChooseDebateCard(c.round, c.t1, c.t2, c.values.data(), static_cast<int>(c.values.size()), c.playerCard),
+            c.card)
             << c.why;
         EXPECT_EQ(GetRandomSeed(), 3u) << c.why;
     }

@@ -43,7 +43,7 @@ int SourceColumn(int level, int layout) {
 TEST(FieldRules, TilesOpenWhereTheirShapesSay) {
     struct Case {
         int kind, w, e, n, s;
-    } const cases[] = {{0, 0, 0, 1, 1}, {1, 1, 1, 0, 0}, {2, 0, 1, 1, 1}, {5, 1, 1, 1, 0}, {6, 0, 1, 1, 0},
+    } const cases[] = {{0, 0, 0, 1, 1}, {1, 1, 1, 0, 0},  {2, 0, 1, 1, 1},  {5, 1, 1, 1, 0}, {6, 0, 1, 1, 0},
                        {9, 1, 0, 0, 1}, {10, 1, 1, 1, 1}, {11, 0, 0, 0, 0}, {12, 0, 0, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(bFieldTileOpens(c.kind, 0), c.w) << c.kind;
@@ -93,9 +93,9 @@ TEST(FieldRules, LevelsAndTheBoardsEdgesAreHalfOpen) {
         int x, y, plot;
     } const points[] = {{312, 184, 0},
                         {312 + 8 * 48 - 1, 184, 7},
-                        {312 + 8 * 48, 184, -1},             // the right edge
+                        {312 + 8 * 48, 184, -1},  // the right edge
                         {312, 184 + 7 * 48 - 1, 6 * 8},
-                        {312, 184 + 7 * 48, -1},             // the bottom edge
+                        {312, 184 + 7 * 48, -1},  // the bottom edge
                         {311, 200, -1},
                         {312 + 48 * 2 + 5, 184 + 48 * 3, 2 + 8 * 3}};
     for (const Point& p : points) EXPECT_EQ(FieldPlotAt(l3, p.x, p.y), p.plot) << p.x << "," << p.y;
@@ -104,8 +104,8 @@ TEST(FieldRules, LevelsAndTheBoardsEdgesAreHalfOpen) {
 TEST(FieldRules, ScoresCountAgainstSixtyFourPlotsInJobsElseTheBoard) {
     struct Case {
         int mode, count, columns, rows, score;
-    } const cases[] = {{0, 36, 6, 6, 56}, {0, 64, 8, 8, 100}, {0, 0, 6, 6, 0}, {10, 36, 6, 6, 100},
-                       {10, 18, 6, 6, 50}, {4, 55, 8, 7, 98}, {1, 64, 8, 8, 100}};
+    } const cases[] = {{0, 36, 6, 6, 56},  {0, 64, 8, 8, 100}, {0, 0, 6, 6, 0},   {10, 36, 6, 6, 100},
+                       {10, 18, 6, 6, 50}, {4, 55, 8, 7, 98},  {1, 64, 8, 8, 100}};
     for (const Case& c : cases) EXPECT_EQ(FieldScore(c.mode, c.count, c.columns, c.rows), c.score) << c.mode;
 }
 

@@ -39,8 +39,7 @@ constexpr CPoint kPoints[3] = {{236, 308}, {588, 308}, {140, 568}};
 // When leaving, the clicks also fall 40 and 80 pixels below the first two
 // points: on the second item ("取消") of a popup opened at the point above,
 // and a question opened there takes its first item ("是") at the next click.
-constexpr CPoint kLeavePoints[7] = {{236, 308}, {588, 308}, {140, 568}, {236, 348},
-                                    {588, 348}, {236, 388}, {588, 388}};
+constexpr CPoint kLeavePoints[7] = {{236, 308}, {588, 308}, {140, 568}, {236, 348}, {588, 348}, {236, 388}, {588, 388}};
 
 class GamblingScene : public SampleScreenTest {
 protected:
@@ -80,7 +79,8 @@ protected:
     static std::string Leave(uint64_t at) { return Stream(at, 40000, 1200, 57, true); }
     static std::string Captures(const std::string& prefix, uint64_t from, uint64_t span, uint64_t every) {
         std::string lines;
-        for (uint64_t t = from; t < from + span; t += every) lines += At(t) + "capture " + prefix + std::to_string(t) + "\n";
+        for (uint64_t t = from; t < from + span; t += every)
+            lines += At(t) + "capture " + prefix + std::to_string(t) + "\n";
         return lines;
     }
 };

@@ -21,13 +21,13 @@ namespace {
 // A table whose talk is written down, with the player's answers given.
 class RecordingTable : public CGamblingTable {
 public:
-    std::vector<int> said;       // every message spoken or shown, in order
+    std::vector<int> said;  // every message spoken or shown, in order
     std::vector<int> sounds;
-    std::vector<int> chipCounts; // answers to the chip count, −1 cancels
-    int leave = 1;               // the answer to "leave the table?"
-    int takePrize = 1;           // the answer to the prize offer
-    int rateChoice = 0;          // the rate chosen, −1 for a popup closed
-    int offered = 0;             // the rates the popup offered
+    std::vector<int> chipCounts;  // answers to the chip count, −1 cancels
+    int leave = 1;                // the answer to "leave the table?"
+    int takePrize = 1;            // the answer to the prize offer
+    int rateChoice = 0;           // the rate chosen, −1 for a popup closed
+    int offered = 0;              // the rates the popup offered
 
     int Said(int message) const { return static_cast<int>(std::count(said.begin(), said.end(), message)); }
 
@@ -49,7 +49,9 @@ protected:
         chipCounts.erase(chipCounts.begin());
         return n;
     }
-    int ChoosePrize(const uint32_t* items, int count) override { return count > 0 ? static_cast<int>(items[0]) : ITEM_NONE; }
+    int ChoosePrize(const uint32_t* items, int count) override {
+        return count > 0 ? static_cast<int>(items[0]) : ITEM_NONE;
+    }
     void PlaySound(int se) override { sounds.push_back(se); }
     void SeatShows(int, int message) override { said.push_back(message); }
     int AskRateChoice(int count) override {
@@ -102,11 +104,10 @@ TEST_F(GamblingTable, TheRateChosenFromThoseOffered) {
         uint32_t rate;
     };
     const Case cases[] = {
-        {small, 0, 1, 1, 10},       // a small town: one chip for one string only
-        {small, 2, 0, 1, 10},       // a rate it does not offer
-        {PLACE_NONE, 2, 1, 3, 100},
-        {PLACE_NONE, 1, 1, 3, 50},
-        {PLACE_NONE, -1, 0, 3, 10}, // the popup closed from outside: no rate
+        {small, 0, 1, 1, 10},  // a small town: one chip for one string only
+        {small, 2, 0, 1, 10},  // a rate it does not offer
+        {PLACE_NONE, 2, 1, 3, 100}, {PLACE_NONE, 1, 1, 3, 50},
+        {PLACE_NONE, -1, 0, 3, 10},  // the popup closed from outside: no rate
     };
     for (const Case& c : cases) {
         RecordingTable table;
@@ -184,7 +185,8 @@ TEST_F(GamblingTable, CashingOutPaysEightyPerCentAndOffersPrizesAtRateHundred) {
     struct Tier {
         int won, tier;
     };
-    for (const Tier& t : {Tier{299, 0}, Tier{300, 300}, Tier{499, 300}, Tier{500, 500}, Tier{799, 500}, Tier{800, 800}, Tier{5000, 800}})
+    for (const Tier& t : {Tier{299, 0}, Tier{300, 300}, Tier{499, 300}, Tier{500, 500}, Tier{799, 500}, Tier{800, 800},
+                          Tier{5000, 800}})
         EXPECT_EQ(nPrizeTier(t.won), t.tier) << t.won;
 
     // Prizes of every tier lie unclaimed.
@@ -200,10 +202,10 @@ TEST_F(GamblingTable, CashingOutPaysEightyPerCentAndOffersPrizesAtRateHundred) {
         int offered, chipsPaid;
     };
     const Case cases[] = {
-        {100, 0, 50, 0, 100},      // 4,000 gold
-        {299, 0, 100, 0, 299},     // no offer below 300 won chips
-        {300, 0, 100, 300, 0},     // tier 300, nothing left to pay
-        {1000, 20000, 100, 800, 200}, // 800 won: the prize takes 800 chips
+        {100, 0, 50, 0, 100},          // 4,000 gold
+        {299, 0, 100, 0, 299},         // no offer below 300 won chips
+        {300, 0, 100, 300, 0},         // tier 300, nothing left to pay
+        {1000, 20000, 100, 800, 200},  // 800 won: the prize takes 800 chips
         {1000, 50000, 100, 500, 500},
     };
     for (const Case& c : cases) {
@@ -330,8 +332,7 @@ TEST_F(GamblingTable, AtMostFiveUnitsAreTakenForADebt) {
 
 TEST_F(GamblingTable, SeatsTakeTheHousePersonsOnceEach) {
     // Two of the eight are women: at most one of them sits at the table.
-    for (int p : {GAMBLING_SEAT_PERSONS[1], GAMBLING_SEAT_PERSONS[5]})
-        GetPersonTable().BaseRows()[p].classWord |= 0x40;
+    for (int p : {GAMBLING_SEAT_PERSONS[1], GAMBLING_SEAT_PERSONS[5]}) GetPersonTable().BaseRows()[p].classWord |= 0x40;
     ASSERT_TRUE(GetAnyPersonById(GAMBLING_SEAT_PERSONS[1]).bIsWoman());
     int seatedAWoman = 0;
     for (uint32_t seed = 1; seed <= 20; ++seed) {

@@ -17,8 +17,8 @@ TEST(MedicineRules, TimeLimitFollowsTheAbilitiesAndTheLevel) {
     struct Case {
         int mode, level, a;
         uint32_t ticks;
-    } const cases[] = {{1, 5, 120, 1980}, {10, 0, 100, 700}, {10, 3, 120, 1680}, {10, 5, 0, 1500},
-                       {4, 4, 7, 1520},   {10, 2, 4, 900}};
+    } const cases[] = {{1, 5, 120, 1980}, {10, 0, 100, 700}, {10, 3, 120, 1680},
+                       {10, 5, 0, 1500},  {4, 4, 7, 1520},   {10, 2, 4, 900}};
     for (const Case& c : cases) EXPECT_EQ(MedicineTimeLimit(c.mode, c.level, c.a), c.ticks) << c.level << " " << c.a;
 }
 
@@ -82,7 +82,7 @@ TEST_F(MedicineBoardTest, AnEmptyVesselCanOnlyBeFilledOrCancelled) {
 }
 
 TEST_F(MedicineBoardTest, AVesselPoursOnlyIntoItsOwnHerbAndBackIntoItsOwnHerb) {
-    Fill(0, 1);  // 9 of herb 2
+    Fill(0, 1);                                         // 9 of herb 2
     b.content[1] = static_cast<uint8_t>((1 << 6) | 2);  // 2 of herb 1
     b.content[2] = 0;
     b.selected = 0;
@@ -99,7 +99,8 @@ TEST_F(MedicineBoardTest, APourStopsWhenTheTargetIsFull) {
     struct Case {
         int from, fromAmount, to, toAmount;
         int leftFrom, leftTo;
-    } const cases[] = {{0, 9, 1, 0, 4, 5}, {0, 9, 2, 3, 8, 4}, {2, 4, 0, 2, 0, 6}, {1, 5, 2, 0, 1, 4}, {2, 3, 1, 2, 0, 5}};
+    } const cases[] = {
+        {0, 9, 1, 0, 4, 5}, {0, 9, 2, 3, 8, 4}, {2, 4, 0, 2, 0, 6}, {1, 5, 2, 0, 1, 4}, {2, 3, 1, 2, 0, 5}};
     for (const Case& c : cases) {
         for (uint8_t& v : b.content) v = 0;
         b.content[c.from] = static_cast<uint8_t>((1 << 6) | c.fromAmount);

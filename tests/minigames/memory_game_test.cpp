@@ -30,8 +30,8 @@ TEST(MemoryGameRules, LevelSetsTheLengthAndCharmTheViewingTime) {
     struct Case {
         int level, charm, length;
         uint32_t view;
-    } const cases[] = {{0, 60, 3, 1600}, {1, 60, 4, 2133}, {4, 60, 7, 3733}, {5, 60, 7, 3733},
-                       {2, 100, 5, 3333}, {3, 0, 6, 2000}};
+    } const cases[] = {{0, 60, 3, 1600}, {1, 60, 4, 2133},  {4, 60, 7, 3733},
+                       {5, 60, 7, 3733}, {2, 100, 5, 3333}, {3, 0, 6, 2000}};
     for (const Case& c : cases) {
         const MemorySetting s = GetMemorySetting(c.level, c.charm);
         EXPECT_EQ(s.length, c.length) << c.level;
@@ -58,8 +58,8 @@ TEST(MemoryGameRules, ScoreAddsTheGrades) {
     struct Case {
         uint8_t counts[4];
         int score;
-    } const cases[] = {{{5, 0, 0, 0}, 100}, {{0, 5, 0, 0}, 60}, {{0, 0, 5, 0}, 40}, {{0, 0, 0, 5}, 0},
-                       {{3, 1, 0, 1}, 72},  {{4, 1, 0, 0}, 92}};
+    } const cases[] = {{{5, 0, 0, 0}, 100}, {{0, 5, 0, 0}, 60}, {{0, 0, 5, 0}, 40},
+                       {{0, 0, 0, 5}, 0},   {{3, 1, 0, 1}, 72}, {{4, 1, 0, 0}, 92}};
     for (const Case& c : cases) EXPECT_EQ(MemoryScore(c.counts), c.score);
 }
 

@@ -29,8 +29,10 @@ namespace {
 TEST(MineRules, LevelsGiveTheirBoardsNuggetsAndTries) {
     struct Case {
         int level, columns, rows, x, y, big, medium, small, most, triesAt0, triesAt120;
-    } const cases[] = {{0, 6, 6, 328, 168, 1, 3, 5, 15, 11, 18},  {1, 7, 6, 304, 168, 1, 4, 5, 17, 13, 21},
-                       {2, 7, 7, 304, 152, 2, 4, 6, 22, 16, 24},  {3, 8, 7, 280, 152, 2, 5, 7, 25, 19, 28},
+    } const cases[] = {{0, 6, 6, 328, 168, 1, 3, 5, 15, 11, 18},
+                       {1, 7, 6, 304, 168, 1, 4, 5, 17, 13, 21},
+                       {2, 7, 7, 304, 152, 2, 4, 6, 22, 16, 24},
+                       {3, 8, 7, 280, 152, 2, 5, 7, 25, 19, 28},
                        {4, 8, 8, 280, 152, 3, 5, 8, 30, 22, 32}};
     for (const Case& c : cases) {
         const MineLevel lv = GetMineLevel(c.level);
@@ -127,8 +129,8 @@ TEST(MineRules, DirectionWordsFollowTheNuggetsOffset) {
         int dc, dr;
         const char* word;
     } const cases[] = {{-1, -1, "左上"}, {-1, -2, "左上"}, {-2, -1, "左上"}, {-1, 2, "左下"}, {-2, 1, "左下"},
-                       {1, -2, "右上"},  {2, -1, "右上"},  {1, 1, "右下"},  {2, 1, "右下"},  {0, -3, "上"},
-                       {0, 2, "下"},     {3, 0, "右"},     {-2, 0, "左"},   {-3, 0, "左"}};
+                       {1, -2, "右上"},  {2, -1, "右上"},  {1, 1, "右下"},   {2, 1, "右下"},  {0, -3, "上"},
+                       {0, 2, "下"},     {3, 0, "右"},     {-2, 0, "左"},    {-3, 0, "左"}};
     for (const Case& c : cases) EXPECT_STREQ(MineDirectionWord(c.dc, c.dr), c.word) << c.dc << "," << c.dr;
 }
 

@@ -24,11 +24,10 @@ TEST(MiniGameEntryRule, ResolvesByGameModeAndSkipBit) {
         int game, mode;
         bool skip, automatic;
     } const cases[] = {
-        {0, 10, true, true},  {0, 0, true, true},    {0, 2, true, true},   {0, 10, false, false},
-        {3, 4, true, false},  {5, 9, true, false},   {5, 3, true, true},   {1, 1, true, false},
-        {2, 1, true, true},   {1, 10, true, true},   {6, 10, true, true},  {6, 10, false, false},
-        {6, 1, true, false},  {6, 4, true, false},   {13, 10, true, true}, {13, 0, true, false},
-        {9, 11, true, false}, {14, 10, true, false}, {-1, 10, true, false},
+        {0, 10, true, true},  {0, 0, true, true},    {0, 2, true, true},    {0, 10, false, false}, {3, 4, true, false},
+        {5, 9, true, false},  {5, 3, true, true},    {1, 1, true, false},   {2, 1, true, true},    {1, 10, true, true},
+        {6, 10, true, true},  {6, 10, false, false}, {6, 1, true, false},   {6, 4, true, false},   {13, 10, true, true},
+        {13, 0, true, false}, {9, 11, true, false},  {14, 10, true, false}, {-1, 10, true, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(bIsResolvedAutomatically(c.game, c.mode, c.skip), c.automatic) << c.game << " mode " << c.mode;
@@ -193,8 +192,8 @@ TEST_F(MiniGameFrame, GaugeHidesItsBarAtTheMaximumAndClampsBelowZero) {
         int set, stored;
         bool barShown;
         int barY, barH;
-    } const cases[] = {{-5, 0, true, 104, 360}, {300, 300, true, 284, 180}, {600, 600, false, 0, 0},
-                       {900, 600, false, 0, 0}};
+    } const cases[] = {
+        {-5, 0, true, 104, 360}, {300, 300, true, 284, 180}, {600, 600, false, 0, 0}, {900, 600, false, 0, 0}};
     for (const Case& c : cases) {
         gauge.SetTime(c.set);
         EXPECT_EQ(gauge.elapsed, c.stored) << c.set;

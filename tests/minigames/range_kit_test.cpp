@@ -15,12 +15,12 @@ TEST(RangeKit, TheAimLineTakesItsPivotAndFarEndButNotAPointThreePixelsBeside) {
     struct Case {
         int angle, x, y, on;
     } const cases[] = {
-        {45, 108, 319, 1},       // the pivot
-        {0, 196, 319, 1},        // the far end, level
-        {90, 108, 231, 1},       // the far end, straight up
-        {0, 148, 322, 0},        // 3 px below the level line
-        {0, 197, 319, 0},        // past the far end
-        {0, 100, 319, 0},        // behind the pivot
+        {45, 108, 319, 1},  // the pivot
+        {0, 196, 319, 1},   // the far end, level
+        {90, 108, 231, 1},  // the far end, straight up
+        {0, 148, 322, 0},   // 3 px below the level line
+        {0, 197, 319, 0},   // past the far end
+        {0, 100, 319, 0},   // behind the pivot
     };
     for (const Case& c : cases) EXPECT_EQ(IsOnAimLine(c.angle, c.x, c.y), c.on) << c.angle << " " << c.x << "," << c.y;
     EXPECT_EQ(AimLineEnd(0).x, 88);

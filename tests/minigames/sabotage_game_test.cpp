@@ -29,8 +29,8 @@ TEST_F(SabotageGame, ABallBreaksAndDamagesBlocksBouncesOffWallsAndPaddleAndIsLos
         int x, y;
         float angle;
         float after;
-        int block;          // the block whose state is checked, -1 none
-        uint32_t state;     // its state afterwards
+        int block;       // the block whose state is checked, -1 none
+        uint32_t state;  // its state afterwards
     } const cases[] = {
         // Rising under row 5's fifth cell (index 84, one hit): broken.
         {"one-hit block", 308, 279, 60, 300, 84, 0},

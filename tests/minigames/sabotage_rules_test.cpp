@@ -35,7 +35,8 @@ TEST(SabotageRules, ThePaddleReturnsABallByWhereItLandsAndNeverNearlyUpright) {
         {300, -108, 9, 150},  // the left end: p 180
         {300, 108, 9, 30},    // the right end: p 0, back the way it came
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(SabotagePaddleAngle(c.angle, c.d, c.segments), c.out) << c.angle << " " << c.d;
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(SabotagePaddleAngle(c.angle, c.d, c.segments), c.out) << c.angle << " " << c.d;
 }
 
 TEST(SabotageRules, SpeedSegmentsAndTime) {

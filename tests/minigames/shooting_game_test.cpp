@@ -34,7 +34,7 @@ TEST(ShootingRules, SettingsScoreAndTheBoltsStart) {
     EXPECT_EQ(BoltVelocity(90).x, 0);
     EXPECT_EQ(BoltVelocity(90).y, -2400);
     EXPECT_EQ(TargetApex(-1000, 50), 60000 - 1000 - 950 - 900 - 850 - 800 - 750 - 700 - 650 - 600 - 550 - 500 - 450 -
-                                          400 - 350 - 300 - 250 - 200 - 150 - 100 - 50);
+                                         400 - 350 - 300 - 250 - 200 - 150 - 100 - 50);
 }
 
 class ShootingGame : public SkillGameScreenTest<9> {};

@@ -75,9 +75,9 @@ TEST_F(ThreeDice, HandsRankAndPay) {
         int rank, multiplier;
     };
     const Case cases[] = {
-        {1, 1, 1, 14, 10}, {2, 2, 2, 9, 2}, {6, 6, 6, 13, 6}, {5, 5, 5, 12, 5}, {4, 5, 6, 8, 2}, {6, 4, 5, 8, 2},
-        {1, 2, 3, 0, 2},   {3, 1, 2, 0, 2}, {2, 2, 1, 2, 1},  {1, 1, 6, 7, 1},  {6, 3, 3, 7, 1}, {2, 4, 2, 5, 1},
-        {1, 3, 5, 1, 1},   {6, 5, 3, 1, 1},
+        {1, 1, 1, 14, 10}, {2, 2, 2, 9, 2}, {6, 6, 6, 13, 6}, {5, 5, 5, 12, 5}, {4, 5, 6, 8, 2},
+        {6, 4, 5, 8, 2},   {1, 2, 3, 0, 2}, {3, 1, 2, 0, 2},  {2, 2, 1, 2, 1},  {1, 1, 6, 7, 1},
+        {6, 3, 3, 7, 1},   {2, 4, 2, 5, 1}, {1, 3, 5, 1, 1},  {6, 5, 3, 1, 1},
     };
     for (const Case& c : cases) {
         const uint32_t dice[3] = {c.a - 1, c.b - 1, c.c - 1};
@@ -224,8 +224,7 @@ TEST_F(ThreeDice, TheRulesAreToldOverFixedThrowsAndTheRoundIsKept) {
     EXPECT_EQ(t.said, expected);
     const std::set<int> byB = {1184, 1187, 1189, 1193, 1198, 1200, 1203, 1206, 1211, 1216, 1222, 1225, 1227, 1229,
                                1231, 1235, 1239, 1241, 1246, 1248, 1249, 1251, 1253, 1255, 1256, 1257, 1258, 1259};
-    for (size_t i = 0; i < t.said.size(); ++i)
-        EXPECT_EQ(t.speakers[i], byB.count(t.said[i]) ? kB : kA) << t.said[i];
+    for (size_t i = 0; i < t.said.size(); ++i) EXPECT_EQ(t.speakers[i], byB.count(t.said[i]) ? kB : kA) << t.said[i];
     const std::vector<std::array<uint32_t, 3>> throws = {
         {2, 4, 2}, {2, 4, 5}, {6, 6, 5}, {4, 5, 6}, {1, 2, 3}, {6, 3, 3},
         {3, 2, 1}, {6, 2, 1}, {3, 1, 4}, {6, 6, 3}, {1, 1, 1},

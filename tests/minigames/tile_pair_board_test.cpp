@@ -32,19 +32,48 @@ TEST(TilePairBoard, FindLinkTriesNeighboursStraightOneBendThenTwoBendsInOrder) {
     } cases[] = {
         {"neighbours", {{1, 1, 1}, {2, 1, 1}}, {1, 1}, {2, 1}, 1, 0, {}},
         {"straight over an empty cell", {{1, 1, 1}, {3, 1, 1}}, {1, 1}, {3, 1}, 1, 1, {{1, 1}, {3, 1}}},
-        {"one bend, the corner in a's column first", {{1, 1, 1}, {2, 2, 1}}, {1, 1}, {2, 2}, 1, 2,
+        {"one bend, the corner in a's column first",
+         {{1, 1, 1}, {2, 2, 1}},
+         {1, 1},
+         {2, 2},
+         1,
+         2,
          {{1, 1}, {1, 2}, {2, 2}}},
-        {"one bend through b's column when a's is taken", {{1, 1, 1}, {2, 2, 1}, {1, 2, 3}}, {1, 1}, {2, 2}, 1, 2,
+        {"one bend through b's column when a's is taken",
+         {{1, 1, 1}, {2, 2, 1}, {1, 2, 3}},
+         {1, 1},
+         {2, 2},
+         1,
+         2,
          {{1, 1}, {2, 1}, {2, 2}}},
-        {"bottom row through row 0 under the board", {{1, 1, 1}, {2, 1, 2}, {3, 1, 1}}, {1, 1}, {3, 1}, 1, 3,
+        {"bottom row through row 0 under the board",
+         {{1, 1, 1}, {2, 1, 2}, {3, 1, 1}},
+         {1, 1},
+         {3, 1},
+         1,
+         3,
          {{1, 1}, {1, 0}, {3, 0}, {3, 1}}},
-        {"left column through column 0", {{1, 1, 1}, {1, 2, 2}, {1, 3, 1}}, {1, 1}, {1, 3}, 1, 3,
+        {"left column through column 0",
+         {{1, 1, 1}, {1, 2, 2}, {1, 3, 1}},
+         {1, 1},
+         {1, 3},
+         1,
+         3,
          {{1, 1}, {0, 1}, {0, 3}, {1, 3}}},
         {"right column of a 6x5 board through column 7",
-         {{6, 1, 1}, {6, 2, 2}, {6, 3, 3}, {6, 4, 4}, {6, 5, 1}, {5, 1, 5}, {5, 5, 6}}, {6, 1}, {6, 5}, 1, 3,
+         {{6, 1, 1}, {6, 2, 2}, {6, 3, 3}, {6, 4, 4}, {6, 5, 1}, {5, 1, 5}, {5, 5, 6}},
+         {6, 1},
+         {6, 5},
+         1,
+         3,
          {{6, 1}, {7, 1}, {7, 5}, {6, 5}}},
         {"different kinds", {{1, 1, 1}, {3, 1, 2}}, {1, 1}, {3, 1}, 0, 0, {}},
-        {"a walled-in tile", {{2, 2, 1}, {1, 2, 2}, {3, 2, 3}, {2, 1, 4}, {2, 3, 5}, {5, 5, 1}}, {2, 2}, {5, 5}, 0, 0,
+        {"a walled-in tile",
+         {{2, 2, 1}, {1, 2, 2}, {3, 2, 3}, {2, 1, 4}, {2, 3, 5}, {5, 5, 1}},
+         {2, 2},
+         {5, 5},
+         0,
+         0,
          {}},
         {"a tile with itself", {{2, 2, 1}}, {2, 2}, {2, 2}, 0, 0, {}},
     };
@@ -73,8 +102,16 @@ TEST(TilePairBoard, SegmentsTestTheirEndsOnlyWhenIncluded) {
 
 TEST(TilePairBoard, HasAnyMoveIgnoresKindsWithoutAPairAndFindsNoneOnABlockedBoard) {
     // Both tiles of kind 1 are walled in by single tiles of other kinds.
-    auto grid = Grid({{2, 2, 1}, {1, 2, 2}, {3, 2, 3}, {2, 1, 4}, {2, 3, 5},  //
-                      {5, 5, 1}, {4, 5, 6}, {6, 5, 7}, {5, 4, 8}, {5, 6, 9}});
+    auto grid = Grid({{2, 2, 1},
+                      {1, 2, 2},
+                      {3, 2, 3},
+                      {2, 1, 4},
+                      {2, 3, 5},  //
+                      {5, 5, 1},
+                      {4, 5, 6},
+                      {6, 5, 7},
+                      {5, 4, 8},
+                      {5, 6, 9}});
     EXPECT_EQ(HasAnyMove(grid.data()), 0);
     grid[TileCellIndex({5, 6})] = 0;  // one wall gone on each: the pair links over the top
     EXPECT_EQ(HasAnyMove(grid.data()), 0);

@@ -28,8 +28,8 @@ TEST(TilePairRules, TheLevelSetsTheBoardAndTheAbilitiesTheKindsAndTheTime) {
         int level, sum, columns, rows, kinds;
         uint32_t ticks;
     } const cases[] = {
-        {0, 240, 6, 5, 6, 1800},  {0, 0, 6, 5, 15, 1200},  {2, 96, 7, 6, 14, 1720},
-        {3, 24, 8, 7, 16, 2000},  {4, 240, 8, 8, 16, 2760}, {5, 120, 8, 8, 16, 2360},
+        {0, 240, 6, 5, 6, 1800}, {0, 0, 6, 5, 15, 1200},   {2, 96, 7, 6, 14, 1720},
+        {3, 24, 8, 7, 16, 2000}, {4, 240, 8, 8, 16, 2760}, {5, 120, 8, 8, 16, 2360},
     };
     for (const Case& c : cases) {
         const TilePairSetting s = GetTilePairSetting(c.level, c.sum);
@@ -116,9 +116,7 @@ TEST_F(TilePairGame, ARunTakesALinkedPairAndTheEndButtonStopsIt) {
     const TilePairSetting setting = GetTilePairSetting(at.level, at.abilitySum);
     const Deal deal = SameDeal(77, setting.columns, setting.rows, setting.kinds);
     ASSERT_GE(deal.a, 0);
-    auto centre = [](int index) {
-        return CPoint{228 + 68 * (index % 8) + 34, 382 - 44 * (index / 8) + 22};
-    };
+    auto centre = [](int index) { return CPoint{228 + 68 * (index % 8) + 34, 382 - 44 * (index / 8) + 22}; };
     const CPoint a = centre(deal.a), b = centre(deal.b);
     std::string script = At(100) + "move 400 300\n" + Click(2500, 400, 300);  // keep this board
     script += At(8000) + "move " + std::to_string(a.x) + " " + std::to_string(a.y) + "\n";

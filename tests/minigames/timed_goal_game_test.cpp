@@ -117,7 +117,8 @@ TEST_F(RidingGame, ARunWithTwoCrashesRidesOnToTheEndAndScoresTheFailuresLeft) {
         script += At(static_cast<uint64_t>(start + 2500)) + "lup 456 556\n";
     }
     for (int t : {8500, 9500, 15500, 16500}) script += Click(static_cast<uint64_t>(t), 20, 590);
-    for (int t : {6000, 19000, 26000, 30000}) script += At(static_cast<uint64_t>(t)) + "capture riding-" + std::to_string(t) + "\n";
+    for (int t : {6000, 19000, 26000, 30000})
+        script += At(static_cast<uint64_t>(t)) + "capture riding-" + std::to_string(t) + "\n";
     for (int t = 40000; t < 80000; t += 1500) script += Click(static_cast<uint64_t>(t), 20, 590);
     Script(script);
     SetRandomSeed(5);

@@ -20,7 +20,7 @@ TEST(RidingRules, TheLevelSetsTheTimeAndArrowsAndTheAbilitiesTheFailures) {
         int mode, level, sum;
         RidingSetting expect;
     } const cases[] = {
-        {10, 0, 0, {5, 480, 4}},   {10, 1, 80, {7, 592, 5}},  {6, 2, 160, {9, 704, 6}}, {10, 3, 200, {10, 816, 7}},
+        {10, 0, 0, {5, 480, 4}},    {10, 1, 80, {7, 592, 5}},   {6, 2, 160, {9, 704, 6}}, {10, 3, 200, {10, 816, 7}},
         {10, 4, 240, {11, 928, 8}}, {10, 5, 400, {11, 960, 8}}, {1, 0, 0, {8, 960, 8}},
     };
     for (const Case& c : cases) {
@@ -35,15 +35,16 @@ TEST(RidingRules, FailingAsOftenAsAllowedScoresOneAndEachFailureTakesItsShare) {
     struct Case {
         int failures, allowed, score;
     } const cases[] = {{5, 5, 1}, {8, 8, 1}, {0, 5, 100}, {1, 5, 80}, {4, 5, 20}, {2, 7, 71}};
-    for (const Case& c : cases) EXPECT_EQ(RidingScore(c.failures, c.allowed), c.score) << c.failures << "/" << c.allowed;
+    for (const Case& c : cases)
+        EXPECT_EQ(RidingScore(c.failures, c.allowed), c.score) << c.failures << "/" << c.allowed;
 }
 
 TEST(RidingRules, ReachingAnEdgeIsNoCrashPassingItIsUnlessRecovering) {
     struct Case {
         int x, speed, recovery, crash, after;
     } const cases[] = {
-        {170, -2, 0, 0, 168}, {168, -2, 0, 1, 168}, {566, 2, 0, 0, 568}, {568, 4, 0, 1, 568},
-        {168, -16, 12, 0, 168}, {300, 16, 0, 0, 316},
+        {170, -2, 0, 0, 168}, {168, -2, 0, 1, 168},   {566, 2, 0, 0, 568},
+        {568, 4, 0, 1, 568},  {168, -16, 12, 0, 168}, {300, 16, 0, 0, 316},
     };
     for (const Case& c : cases) {
         int x = c.x;

@@ -56,8 +56,8 @@ TEST_F(Assault, TheEncounterKindFollowsTheFacility) {
     ASSERT_FALSE(P(12).HasNoClass());
     struct Case {
         int facility, person, kind;
-    } cases[] = {{7, classless, 6}, {7, 12, 47}, {1, 12, 40}, {25, 12, 45}, {30, 12, 46}, {0, 12, 39}, {8, classless, 39},
-                 {22, 12, 39}};
+    } cases[] = {{7, classless, 6}, {7, 12, 47}, {1, 12, 40},        {25, 12, 45},
+                 {30, 12, 46},      {0, 12, 39}, {8, classless, 39}, {22, 12, 39}};
     for (const Case& c : cases) EXPECT_EQ(GetAssaultEncounterKind(c.facility, c.person), c.kind) << c.facility;
     // The assault in a townsperson's house runs the fight of kind 6.
     g_Shell.SetDestinationCode(7);
@@ -151,12 +151,13 @@ TEST_F(Assault, ThePleaChanceOfAThreeIsThatOfATwo) {
     struct Case {
         int table, trait, gold, close, chance;
     } cases[] = {
-        {0, 0, 999, 0, 50},  {0, 1, 999, 0, 25},  {0, 2, 999, 0, 0},   {0, 3, 999, 0, 0},
+        {0, 0, 999, 0, 50},  {0, 1, 999, 0, 25},  {0, 2, 999, 0, 0},    {0, 3, 999, 0, 0},
         {0, 0, 1000, 0, 10}, {0, 1, 9999, 1, 25}, {0, 0, 10000, 0, 20}, {0, 3, 10000, 1, 20},
         {1, 0, 0, 0, 0},     {1, 1, 0, 0, 25},    {1, 2, 0, 1, 70},     {1, 3, 0, 0, 50},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetPleaChance(c.table, c.trait, c.gold, c.close), c.chance) << c.table << " " << c.trait << " " << c.gold;
+        EXPECT_EQ(GetPleaChance(c.table, c.trait, c.gold, c.close), c.chance)
+            << c.table << " " << c.trait << " " << c.gold;
 }
 
 TEST_F(Assault, AnOfficerWhoseYearHasNotComeIsAlwaysSpared) {

@@ -113,7 +113,8 @@ TEST_F(ContestScreens, AClickOnARowSwapsItsPersonAndDecideConfirms) {
     const int listRow1Y = 67 + 82 + 20 * 1 + 10;
     Script(At(100) + "move " + std::to_string(rowX) + " " + std::to_string(row2Y) + "\n" + At(400) +
            "capture contest-assign-hover\n" + Click(500, rowX, row2Y) + At(900) + "capture contest-assign-list\n" +
-           Click(1000, 300, listRow1Y) + At(1400) + "capture contest-assign-swapped\n" + Click(1500, 80 + 432 + 36, 114 + 92 + 20));
+           Click(1000, 300, listRow1Y) + At(1400) + "capture contest-assign-swapped\n" +
+           Click(1500, 80 + 432 + 36, 114 + 92 + 20));
     talk.answers = {1};
     RunProjectAssignWindow(jobs, persons, 1);
     EXPECT_TRUE(plat::headless::ScriptDone());

@@ -54,8 +54,8 @@ TEST_F(Conversation, TheFirstTopicInTableOrderWinsAndHoldsAllDay) {
     const int listener = 12;
     int holder = -1;
     for (int id = 0; id < 100 && holder < 0; ++id)
-        if (id != listener && id != kMe && !P(id).IsAcquainted() &&
-            Province(id) == Province(listener) && P(id).bExists())
+        if (id != listener && id != kMe && !P(id).IsAcquainted() && Province(id) == Province(listener) &&
+            P(id).bExists())
             holder = id;
     ASSERT_GE(holder, 0);
     P(holder).SetKnowsTechnique(5, 1);
@@ -126,7 +126,7 @@ TEST_F(Conversation, TheGreetingsEarlyExits) {
         int result;
     } cases[] = {
         {279, {"S4058", "S4063", "S4066"}, 0},  // a stranger
-        {29, {"S4058"}, 2},                      // attacked before: he attacks
+        {29, {"S4058"}, 2},                     // attacked before: he attacks
     };
     for (const Case& c : cases) {
         talk.lines.clear();

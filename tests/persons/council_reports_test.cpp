@@ -245,7 +245,8 @@ TEST_F(CouncilReports, RiceHorsesAndGunsDeliveredToABranchBookNothing) {
             amount2 += house.GetBranchAmount2(b);
         }
         for (int p = 0; p < PLACE_COUNT; ++p)
-            places += GetPlaceById(p).GetProvisions() + GetPlaceById(p).GetWarHorses() + GetPlaceById(p).GetSiegeEngines();
+            places +=
+                GetPlaceById(p).GetProvisions() + GetPlaceById(p).GetWarHorses() + GetPlaceById(p).GetSiegeEngines();
         DeliverJobResult(70, head, job);
         int fundsAfter = 0, amount2After = 0, placesAfter = 0;
         for (int b = 0; b < 15; ++b) {
@@ -253,8 +254,8 @@ TEST_F(CouncilReports, RiceHorsesAndGunsDeliveredToABranchBookNothing) {
             amount2After += house.GetBranchAmount2(b);
         }
         for (int p = 0; p < PLACE_COUNT; ++p)
-            placesAfter += GetPlaceById(p).GetProvisions() + GetPlaceById(p).GetWarHorses() +
-                           GetPlaceById(p).GetSiegeEngines();
+            placesAfter +=
+                GetPlaceById(p).GetProvisions() + GetPlaceById(p).GetWarHorses() + GetPlaceById(p).GetSiegeEngines();
         EXPECT_EQ(fundsAfter, funds) << job;
         EXPECT_EQ(amount2After, amount2) << job;
         EXPECT_EQ(placesAfter, places) << job;
@@ -262,8 +263,7 @@ TEST_F(CouncilReports, RiceHorsesAndGunsDeliveredToABranchBookNothing) {
 }
 
 TEST_F(CouncilReports, RecruitJobTypes) {
-    for (int t = 0; t < 142; ++t)
-        EXPECT_EQ(IsRecruitJobType(t), t == 27 || t == 59 || t == 91 || t == 113) << t;
+    for (int t = 0; t < 142; ++t) EXPECT_EQ(IsRecruitJobType(t), t == 27 || t == 59 || t == 91 || t == 113) << t;
 }
 
 }  // namespace

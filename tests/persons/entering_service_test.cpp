@@ -29,8 +29,7 @@ protected:
     void Use(int me) {
         g_Shell.SetProtagonistId(me);
         GetProtagonistTable().SetInstructedFaction(FACTION_NONE);
-        for (int id : {me, 0, 1, 3, 10, 12, 40, 600, 612})
-            GetAnyPersonById(id).SetTemperBase(50);
+        for (int id : {me, 0, 1, 3, 10, 12, 40, 600, 612}) GetAnyPersonById(id).SetTemperBase(50);
     }
     static CPerson& P(int id) { return GetAnyPersonById(id); }
     static constexpr int kWanderer = 534;
@@ -44,15 +43,15 @@ TEST_F(EnteringService, AcceptanceComparesTwiceTheScoreWithTheBar) {
     struct Case {
         int person, intimacy, fame, notoriety, accepted;
     } cases[] = {
-        {10, 47, 0, 0, 0},   // a lord: rank 9, bar 95, 94
-        {10, 48, 0, 0, 1},   // 96
-        {10, 40, 80, 0, 1},  // (40 + 8) x 2
-        {12, 37, 0, 0, 0},   // class 5: rank 6, bar 80, 74
-        {12, 41, 0, 0, 1},   // 82
-        {40, 32, 0, 0, 0},   // house class 10: rank 3, bar 65, 64
-        {40, 33, 0, 0, 1},   // 66
-        {600, 10, 0, 0, 0},  // band head: rank 6, bar 80; (10 + 30) x 2 = 80
-        {600, 10, 0, 10, 1}, // (10 + 1 + 30) x 2 = 82
+        {10, 47, 0, 0, 0},    // a lord: rank 9, bar 95, 94
+        {10, 48, 0, 0, 1},    // 96
+        {10, 40, 80, 0, 1},   // (40 + 8) x 2
+        {12, 37, 0, 0, 0},    // class 5: rank 6, bar 80, 74
+        {12, 41, 0, 0, 1},    // 82
+        {40, 32, 0, 0, 0},    // house class 10: rank 3, bar 65, 64
+        {40, 33, 0, 0, 1},    // 66
+        {600, 10, 0, 0, 0},   // band head: rank 6, bar 80; (10 + 30) x 2 = 80
+        {600, 10, 0, 10, 1},  // (10 + 1 + 30) x 2 = 82
     };
     P(kWanderer).SetSkillLevel(7, 0);
     ASSERT_EQ(P(kWanderer).GetSkillLevel(7), 0);

@@ -218,8 +218,7 @@ TEST_F(FleetOrders, ASmallFortLosesNoShipsThoughTheResultsRecordTheAmount) {
         EXPECT_EQ(f.GetShips(), 10);
         EXPECT_EQ(talk.Find(4250)->number0, 0u);
         EXPECT_GE(Hero().GetJobResult(), 100);
-        for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(GetAnyPersonById(crew[k]).GetJobStatus(), 3) << k;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(GetAnyPersonById(crew[k]).GetJobStatus(), 3) << k;
         return;
     }
     FAIL() << "no seizure took the ships";

@@ -129,8 +129,7 @@ TEST_F(GoodsPrices, AColleagueIsNeverTheSuperior) {
     const int other = [&] {
         for (int id = 0; id < 800; ++id) {
             CPerson& p = GetAnyPersonById(id);
-            if (id != me && id != superior && p.GetFactionId() == faction && !p.bIsDead() && p.bHasDebuted())
-                return id;
+            if (id != me && id != superior && p.GetFactionId() == faction && !p.bIsDead() && p.bHasDebuted()) return id;
         }
         return static_cast<int>(PERSON_NONE);
     }();

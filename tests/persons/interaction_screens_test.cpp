@@ -66,8 +66,8 @@ TEST_F(InteractionScreens, NursingGivesTheMedicineChosenFromTheList) {
     // Yes to the offer, past his line, the list's first row and "決定" in
     // its popup, yes to giving it, past the host's thanks and his own line.
     Script(At(400) + "key 13\n" + At(800) + "key 13\n" + Click(1400, 300, 49 + 82 + 10) +
-           Click(1900, 208 + 330, 140 + 240) + At(2400) + "capture nursing-give\n" + At(2600) + "key 13\n" +
-           At(3000) + "key 13\n" + At(3400) + "key 13\n");
+           Click(1900, 208 + 330, 140 + 240) + At(2400) + "capture nursing-give\n" + At(2600) + "key 13\n" + At(3000) +
+           "key 13\n" + At(3400) + "key 13\n");
     const int carried = static_cast<int>(GetItemById(171).GetCount());
     OfferNursing(host, 1);
     EXPECT_TRUE(plat::headless::ScriptDone());
@@ -112,9 +112,8 @@ TEST_F(InteractionScreens, ALessonAsksItsFeeAndPlaysItsTest) {
     // Yes to the fee, the test (its score fixed), the teacher's words, the
     // end of the lesson, and the piece of news that the world's draws under
     // this seed bring in the twenty days he spends on it.
-    Script(At(400) + "capture lesson-fee\n" + At(600) + "key 13\n" + At(1200) + "capture lesson-result\n" +
-           At(1400) + "key 13\n" + At(1800) + "capture lesson-end\n" + At(2000) + "key 13\n" + At(2400) +
-           "key 13\n");
+    Script(At(400) + "capture lesson-fee\n" + At(600) + "key 13\n" + At(1200) + "capture lesson-result\n" + At(1400) +
+           "key 13\n" + At(1800) + "capture lesson-end\n" + At(2000) + "key 13\n" + At(2400) + "key 13\n");
     SetRandomSeed(7);
     g_notices = 0;
     SetWorldNoticeObserver([](int, int, int, int) { ++g_notices; });
@@ -128,8 +127,7 @@ TEST_F(InteractionScreens, ALessonAsksItsFeeAndPlaysItsTest) {
 TEST_F(InteractionScreens, TheQuizOffersFourAnswers) {
     // Past his opening, the first answer of the question's menu, past his
     // verdict.
-    Script(At(400) + "key 13\n" + At(1000) + "capture quiz-answers\n" + Click(1200, 400, 242) + At(1800) +
-           "key 13\n");
+    Script(At(400) + "key 13\n" + At(1000) + "capture quiz-answers\n" + Click(1200, 400, 242) + At(1800) + "key 13\n");
     SetRandomSeed(9);
     const int right = RunQuiz(12);
     EXPECT_TRUE(plat::headless::ScriptDone());
@@ -164,9 +162,9 @@ TEST_F(InteractionScreens, ARejectedGiftStaysGiven) {
     ASSERT_EQ(bJudgeGift(host, book), 0);
     // His four lines, the list's first row and "決定", yes to giving it, his
     // refusal and the protagonist's apology.
-    Script(At(400) + "key 13\n" + At(800) + "key 13\n" + At(1200) + "key 13\n" + At(1600) + "key 13\n" +
-           At(2200) + "capture gift-list\n" + Click(2400, 300, 49 + 82 + 10) + Click(2900, 208 + 330, 140 + 240) +
-           At(3400) + "key 13\n" + At(3800) + "key 13\n" + At(4200) + "key 13\n");
+    Script(At(400) + "key 13\n" + At(800) + "key 13\n" + At(1200) + "key 13\n" + At(1600) + "key 13\n" + At(2200) +
+           "capture gift-list\n" + Click(2400, 300, 49 + 82 + 10) + Click(2900, 208 + 330, 140 + 240) + At(3400) +
+           "key 13\n" + At(3800) + "key 13\n" + At(4200) + "key 13\n");
     EXPECT_EQ(TryRegisterPerson(host, 0), 0);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(10706));

@@ -249,7 +249,8 @@ TEST(FortArts, TheFortsTeachTheirArts) {
     EXPECT_EQ(GetMountainFortArtCatalogueId(0, 0), 1064 + 16);
     EXPECT_EQ(GetMountainFortArtCatalogueId(11, 2), 933 + 59);
     EXPECT_EQ(GetMountainFortArtCatalogueId(12, 0), CATALOGUE_NONE);
-    const int sea[16] = {1118, 1118, 1118, 1017, 1015, 1118, 1118, 1018, 1016, 1118, 1118, 1014, 1118, 1118, 1013, 1118};
+    const int sea[16] = {1118, 1118, 1118, 1017, 1015, 1118, 1118, 1018,
+                         1016, 1118, 1118, 1014, 1118, 1118, 1013, 1118};
     for (int f = 0; f < 16; ++f) EXPECT_EQ(GetSeaFortArtCatalogueId(f), sea[f]) << f;
     EXPECT_EQ(ScoreItemByGrade(0), GetItemById(0).GetGrade() + 1);
 }

@@ -97,8 +97,8 @@ TEST_F(LordDiplomacy, WithArmiesMarchingEveryPersuasionFailsAfterItsQuestionAndT
         struct Case {
             int (*command)(int);
             uint32_t question, failure;
-        } cases[] = {{ProposeAlliance, 6555, 6558}, {OfferSubmission, 3282, 3284}, {ClaimDomination, 6572, 6574},
-                     {PersuadeToSurrender, 6587, 6590}, {ProposePeace, 6563, 6570}, {OfferFriendship, 6576, 6585}};
+        } cases[] = {{ProposeAlliance, 6555, 6558},     {OfferSubmission, 3282, 3284}, {ClaimDomination, 6572, 6574},
+                     {PersuadeToSurrender, 6587, 6590}, {ProposePeace, 6563, 6570},    {OfferFriendship, 6576, 6585}};
         for (const Case& c : cases) {
             talk.lines.clear();
             SetProtagonistGold(100000);

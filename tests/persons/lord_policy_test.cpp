@@ -208,7 +208,8 @@ TEST_F(LordPolicy, ThePlacesReachableFromHomeAreOfTheFactionsKind) {
         if (c.kind == FACTION_KIND_FORCE) {
             EXPECT_GT(count, 0);
         }
-        for (int i = 0; i < count; ++i) EXPECT_TRUE(c.isKind(static_cast<int>(places[i]))) << c.kind << " " << places[i];
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(c.isKind(static_cast<int>(places[i]))) << c.kind << " " << places[i];
     }
 }
 
@@ -226,9 +227,9 @@ TEST_F(LordPolicy, AStrategyOrPolicyOnAPlaceIsReachedWhenTheFactionHoldsIt) {
         int strategy, target, policy, place, reached;
     };
     const Case cases[] = {
-        {2, castle, 1, PLACE_NONE, 1}, {2, other, 0, castle, 0},   // the strategy's place decides
-        {0, 65535, 0, castle, 1},      {0, 65535, 2, castle, 1},  {0, 65535, 0, other, 0},
-        {1, 65535, 1, castle, 0},  // a policy not aimed at a place
+        {2, castle, 1, PLACE_NONE, 1}, {2, other, 0, castle, 0},  // the strategy's place decides
+        {0, 65535, 0, castle, 1},      {0, 65535, 2, castle, 1},
+        {0, 65535, 0, other, 0},       {1, 65535, 1, castle, 0},  // a policy not aimed at a place
     };
     for (const Case& c : cases) {
         his.SetStrategy(c.strategy);

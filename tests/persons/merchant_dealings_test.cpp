@@ -149,7 +149,7 @@ TEST_F(MerchantDealings, EvenScoresSellTheTreasureForOneHundred) {
     const int count = GetItemById(item).GetCount();
     SellTreasureToPerson(lord);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15374", "S15375", "S15376", "S15377", "S15389", "S15390",
-                                                     "S15391", "S15392"}));
+                                                    "S15391", "S15392"}));
     EXPECT_EQ(talk.lines[5].number0, static_cast<uint32_t>(GetItemById(item).GetValue()));
     EXPECT_EQ(GetProtagonist().GetJobResult(), 100);
     EXPECT_EQ(GetProtagonist().GetJobStatus(), 3);

@@ -63,7 +63,8 @@ TEST_F(OrdersAtFacility, APartialFashionTakesTheSlotHalfTheTimeAndHalfOrLessNeve
     int counted = 0;
     const int country = GetPlaceById(184).GetCountryId();
     for (int p = 0; p < PLACE_COUNT; ++p)
-        if (GetPlaceById(p).IsHeld() && GetPlaceById(p).GetNameSuffixKind() != 4 && GetPlaceById(p).GetCountryId() == country)
+        if (GetPlaceById(p).IsHeld() && GetPlaceById(p).GetNameSuffixKind() != 4 &&
+            GetPlaceById(p).GetCountryId() == country)
             ++counted;
     ASSERT_GE(counted, 2);
     // One place short: the share is 10 x (n - 1) / n.

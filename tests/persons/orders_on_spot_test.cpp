@@ -253,8 +253,7 @@ TEST_F(OrdersOnSpot, InfiltratingAndStormingLeadToTheTraitorsResidence) {
         EXPECT_EQ(GetTraitorApproach(), c.approach);
         EXPECT_EQ(Me().GetJobStatus(), 1);
         EXPECT_EQ(g_Navigator.destination, c.facility) << c.faction;
-        EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson,
-                  c.facility == DEST_NONE ? PERSON_NONE : kTarget);
+        EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, c.facility == DEST_NONE ? PERSON_NONE : kTarget);
     }
 }
 

@@ -41,7 +41,8 @@ TEST_F(PolicyWindow, ALordsGoalStrategyAndPolicyAreShownAndTheWindowGoes) {
     CFaction& his = GetFactionById(GetAnyPersonById(lord).GetFactionId());
     int aim = PLACE_NONE;
     for (int c = 0; c < CASTLE_COUNT && aim == PLACE_NONE; ++c)
-        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() != GetAnyPersonById(lord).GetFactionId()) aim = c;
+        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() != GetAnyPersonById(lord).GetFactionId())
+            aim = c;
     ASSERT_NE(aim, PLACE_NONE);
     const int strategy = his.GetStrategy(), target = his.GetStrategyTarget();
     his.SetStrategy(2);
@@ -53,8 +54,7 @@ TEST_F(PolicyWindow, ALordsGoalStrategyAndPolicyAreShownAndTheWindowGoes) {
     backdrop.SetVisible(1);
     CPictureWindow window;
     // His opening, his goal, then his strategy: the capture with the last line.
-    Script(At(400) + "key 13\n" + At(1000) + "key 13\n" + At(1500) + "capture policy-window\n" + At(1600) +
-           "key 13\n");
+    Script(At(400) + "key 13\n" + At(1000) + "key 13\n" + At(1500) + "capture policy-window\n" + At(1600) + "key 13\n");
     ShowPolicyWindow(&window, lord, 0, castle);
     ASSERT_NE(window.OwnedSurface(), nullptr);
     EXPECT_EQ(window.OwnedSurface()->width, 280u);

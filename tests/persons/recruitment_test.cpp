@@ -119,7 +119,8 @@ TEST_F(Recruitment, ASubVassalCannotTakeAPersonWithSubordinatesOfHisOwn) {
         ASSERT_NE(person, PERSON_NONE);
         P(person).SetStanding(1, PERSON_NONE);
         for (int q = 0; q < 840; ++q)
-            if (q != person && q != Me() && P(q).GetFactionId() == P(person).GetFactionId() && !P(q).IsClassInUpperSet()) {
+            if (q != person && q != Me() && P(q).GetFactionId() == P(person).GetFactionId() &&
+                !P(q).IsClassInUpperSet()) {
                 P(q).SetStanding(2, person);
                 break;
             }
@@ -230,7 +231,8 @@ TEST_F(LeavingService, AMerchantWithoutGoodsOrSpouseMovesToTheSeatTownAndHisSlot
 
 TEST_F(LeavingService, ASubVassalLeavesHisSubordinatesUntouched) {
     const int superior = P(kOfficer).GetSuperiorId();
-    P(kOfficer).SetStanding(2, bIsPersonId(superior) ? superior : GetFactionById(P(kOfficer).GetFactionId()).GetHeadId());
+    P(kOfficer).SetStanding(2,
+                            bIsPersonId(superior) ? superior : GetFactionById(P(kOfficer).GetFactionId()).GetHeadId());
     ASSERT_EQ(P(kOfficer).GetVassalStatus(), 2);
     int man = PERSON_NONE;
     for (int q = 0; q < 840 && man == PERSON_NONE; ++q)

@@ -49,7 +49,8 @@ TEST_F(Registration, TheTopClassesNeedIntimacyHundred) {
         talk.lines.clear();
         EXPECT_EQ(TryRegisterPerson(c.person, 6), 0);
         EXPECT_EQ(g_SystemFile.bIsPersonSeen(c.person), c.registered) << c.person << " " << c.intimacy;
-        EXPECT_EQ(talk.Ids(), c.registered ? (std::vector<std::string>{"S10652", "S10656"}) : std::vector<std::string>{});
+        EXPECT_EQ(talk.Ids(),
+                  c.registered ? (std::vector<std::string>{"S10652", "S10656"}) : std::vector<std::string>{});
     }
     // Once registered, never again; and not after a break with him.
     talk.lines.clear();
@@ -127,7 +128,7 @@ TEST_F(Registration, AStrongFighterDuels) {
 TEST_F(Registration, TheFightOnTheSpotFollowsTheFacility) {
     struct Case {
         int facility, water, type;
-    } cases[] = {{0, 0, 72}, {22, 0, 72}, {26, 0, 72}, {1, 0, 73}, {19, 0, 71}, {25, 0, 75},
+    } cases[] = {{0, 0, 72},  {22, 0, 72}, {26, 0, 72}, {1, 0, 73},  {19, 0, 71}, {25, 0, 75},
                  {30, 0, 75}, {39, 0, 69}, {40, 1, 70}, {40, 0, 69}, {7, 0, 74}};
     for (const Case& c : cases) EXPECT_EQ(GetPlaceFightEncounter(c.facility, c.water), c.type) << c.facility;
 }

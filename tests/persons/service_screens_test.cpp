@@ -70,8 +70,8 @@ TEST_F(ServiceScreens, TheGatekeeperStopsHimAndHeChoosesAPloy) {
     Play(534);
     SetProtagonistGold(0);
     // Past the gatekeeper's line, the menu; the bribe, too poor for it.
-    Script(At(400) + "key 13\n" + At(1000) + "capture gate-ploys\n" + Click(1200, 400, 260) + At(1800) +
-           "key 13\n" + At(2200) + "key 13\n" + At(2600) + "key 13\n");
+    Script(At(400) + "key 13\n" + At(1000) + "capture gate-ploys\n" + Click(1200, 400, 260) + At(1800) + "key 13\n" +
+           At(2200) + "key 13\n" + At(2600) + "key 13\n");
     EXPECT_EQ(GatePloyMenu(holder), 0);
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
@@ -91,8 +91,8 @@ TEST_F(ServiceScreens, TheStipendTermsOfARecruitmentShowWhatIsLeftToHim) {
     GetAnyPersonById(me).SetStipendValue(200);
     ASSERT_EQ(GetAnyPersonById(me).nGetStipend(), 200);
     Script(At(400) + "key 13\n" + At(1000) + "capture recruit-stipend\n" + At(1200) + "key 13\n" + At(1800) +
-           "key 13\n" + At(2200) + "key 13\n" + At(2600) + "key 13\n" + At(3000) + "key 13\n" + At(3400) +
-           "key 13\n" + At(3800) + "key 13\n" + At(4200) + "key 13\n");
+           "key 13\n" + At(2200) + "key 13\n" + At(2600) + "key 13\n" + At(3000) + "key 13\n" + At(3400) + "key 13\n" +
+           At(3800) + "key 13\n" + At(4200) + "key 13\n");
     EXPECT_EQ(ConfirmRecruitStipend(person), 1);
 }
 

@@ -49,10 +49,8 @@ protected:
         }
         for (int id : ids) {
             CItem& it = GetItemById(id);
-            if (it.IsUnique())
-                it.SetOwner(kWanderer);
-            else
-                it.SetCount(1);
+            if (it.IsUnique()) it.SetOwner(kWanderer);
+            else it.SetCount(1);
             it.SetInPlay(inPlay);
         }
     }

@@ -226,8 +226,18 @@ public:
 private:
     void Add(char what, int speaker, uint32_t id, int listener) {
         const CMessageText& t = g_MessageText;
-        lines.push_back({what, speaker, id, listener, t.GetPersonArg(0), t.GetPersonArg(2), t.GetAffiliationArg(0),
-                         t.GetPlaceArg(0), t.GetNumberArg(0), t.GetNumberArg(1), t.GetItemArg(0), {}});
+        lines.push_back({what,
+                         speaker,
+                         id,
+                         listener,
+                         t.GetPersonArg(0),
+                         t.GetPersonArg(2),
+                         t.GetAffiliationArg(0),
+                         t.GetPlaceArg(0),
+                         t.GetNumberArg(0),
+                         t.GetNumberArg(1),
+                         t.GetItemArg(0),
+                         {}});
     }
     int Next() {
         if (answers.empty()) return 1;

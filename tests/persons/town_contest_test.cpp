@@ -65,7 +65,8 @@ TEST_F(TownContest, TheTownFactorCountsFootholdThreeAsTwo) {
     struct Case {
         int kind, foothold, factor;
     } cases[] = {{0, 0, 102}, {0, 2, 105}, {3, 1, 102}, {5, 0, 105}, {5, 2, 100}, {5, 3, 100}, {4, 3, 102}};
-    for (const Case& c : cases) EXPECT_EQ(ProjectTownFactor(c.kind, c.foothold), c.factor) << c.kind << " " << c.foothold;
+    for (const Case& c : cases)
+        EXPECT_EQ(ProjectTownFactor(c.kind, c.foothold), c.factor) << c.kind << " " << c.foothold;
 }
 
 TEST_F(TownContest, ThePlayersProjectIsTheSumOfHisAgents) {
@@ -134,8 +135,7 @@ TEST_F(TownContest, ALostContestGivesStandingsNineAndSixWithTwoHouses) {
     Hero().SetProjectAmount(2, 5000);
     EXPECT_EQ(SettleContestAwayResult(), 1);
     EXPECT_EQ(GetRegionTable().GetGuildFactionId(GetTownById(180).GetRegion()), 72);
-    for (int s = 0; s < 2; ++s)
-        EXPECT_EQ(lord.GetSlotStanding(s), lord.GetMerchantSlotFaction(s) == 72 ? 9 : 6) << s;
+    for (int s = 0; s < 2; ++s) EXPECT_EQ(lord.GetSlotStanding(s), lord.GetMerchantSlotFaction(s) == 72 ? 9 : 6) << s;
     EXPECT_NE(talk.IndexOf(5231), -1);
 }
 
@@ -222,8 +222,8 @@ TEST_F(TownContest, RumoursComeEveryFiveDaysFromTheirSpeakers) {
         int days, amount;
         int said;  // 0 none, 1 slow, 2 fast
         int from;  // 0 the houses' persons, 1 the generic persons
-    } cases[] = {{30, 0, 0, 0}, {29, 0, 0, 0}, {24, 0, 0, 0}, {0, 0, 0, 0}, {23, 0, 1, 0}, {8, 0, 1, 0},
-                 {28, 0, 1, 1}, {18, 0, 1, 1}, {23, 7 * 281, 2, 0}, {23, 7 * 280, 1, 0}};
+    } cases[] = {{30, 0, 0, 0}, {29, 0, 0, 0}, {24, 0, 0, 0}, {0, 0, 0, 0},        {23, 0, 1, 0},
+                 {8, 0, 1, 0},  {28, 0, 1, 1}, {18, 0, 1, 1}, {23, 7 * 281, 2, 0}, {23, 7 * 280, 1, 0}};
     for (const Case& c : cases) {
         for (int seed = 1; seed <= 4; ++seed) {
             SetRandomSeed(static_cast<uint32_t>(seed));
@@ -264,7 +264,8 @@ TEST_F(TownContest, TheEndRaisesTheTownsAndClearsTheContest) {
         agent.SetAbsent(1);
     }
     EndContest();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(GetTownById(towns[i]).GetScale(), std::min(scales[i] + 1, PLACE_MAX_SCALE)) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GetTownById(towns[i]).GetScale(), std::min(scales[i] + 1, PLACE_MAX_SCALE)) << i;
     EXPECT_EQ(GetAnyPersonById(guildHead).GetFame(), fame + 5);
     for (int id : {kMe, 633, 634, 12}) {
         EXPECT_EQ(GetAnyPersonById(id).GetJobType(), JOB_NONE) << id;
@@ -344,11 +345,10 @@ TEST_F(TownContest, InvestingIsOfferedFromAThousandWhileAtMostNineThousandAreIn)
     struct Case {
         int gold, invested, offered, most;
     } cases[] = {
-        {9999, 0, 0, 0},        // less than 1000 貫
-        {10000, 0, 1, 1000},    // 1000 貫 exactly
+        {9999, 0, 0, 0},          // less than 1000 貫
+        {10000, 0, 1, 1000},      // 1000 貫 exactly
         {500000, 9000, 1, 1000},  // never past 10000
-        {500000, 9001, 0, 0},
-        {500000, 2000, 1, 8000},
+        {500000, 9001, 0, 0},    {500000, 2000, 1, 8000},
     };
     for (const Case& c : cases) {
         SetProtagonistGold(c.gold);
@@ -630,12 +630,12 @@ TEST_F(TownContest, LiquorBoughtForTheBanquetJobMakesADeliveryPending) {
     struct Case {
         int job, state, category, n, result, taken, resultAfter;
     } cases[] = {
-        {134, 0, 6, 5, 10, 1, 15},         // liquor for the banquet
-        {134, 0, 6, 5, 59998, 1, 60000},   // the result stops at 60000
-        {134, 0, 5, 5, 10, 0, 10},         // not liquor
-        {134, 2, 6, 5, 10, 0, 10},         // the event has played
-        {134, 1, 6, 5, 10, 0, 10},         // already pending
-        {133, 0, 6, 5, 10, 0, 10},         // another job
+        {134, 0, 6, 5, 10, 1, 15},        // liquor for the banquet
+        {134, 0, 6, 5, 59998, 1, 60000},  // the result stops at 60000
+        {134, 0, 5, 5, 10, 0, 10},        // not liquor
+        {134, 2, 6, 5, 10, 0, 10},        // the event has played
+        {134, 1, 6, 5, 10, 0, 10},        // already pending
+        {133, 0, 6, 5, 10, 0, 10},        // another job
     };
     for (const Case& c : cases) {
         me.StartJob(c.job, kMe, 180, 65535, FACTION_NONE, PERSON_NONE);

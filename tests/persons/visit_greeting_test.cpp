@@ -66,9 +66,9 @@ TEST_F(VisitGreeting, TheReceptionChanceNeverFallsBelowTen) {
     struct Case {
         int host, intimacy, expected;
     } cases[] = {
-        {10, 0, 10},    // a lord: (9 - 8 + 0) x 10 - 20 = -10
-        {10, 25, 15},   // -10 + 25
-        {12, 0, 20},    // base class 5: 40 - 20
+        {10, 0, 10},   // a lord: (9 - 8 + 0) x 10 - 20 = -10
+        {10, 25, 15},  // -10 + 25
+        {12, 0, 20},   // base class 5: 40 - 20
         {12, 100, 120},
     };
     ASSERT_EQ(P(kMe).GetBaseClass(), 0);

@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 
 class TempTree : public testing::Test {
 protected:
-    void SetUp() override {
-        root_ = testdir::Fresh("files");
-    }
+    void SetUp() override { root_ = testdir::Fresh("files"); }
     void TearDown() override { fs::remove_all(root_); }
 
     std::string Path(const std::string& rel) const { return (root_ / rel).string(); }
@@ -56,16 +54,25 @@ TEST(Wildcard, MatchesLikeWindowsFileSearch) {
         bool match;
     };
     const Case cases[] = {
-        {"*", "anything.txt", true},     {"*", "", true},
-        {"*.QZG", "face.qzg", true},     {"*.QZG", "face.qzgx", false},
-        {"*.qzg", "QZG", false},         {"QZRMSG??.QZR", "qzrmsg01.qzr", true},
-        {"QZRMSG??.QZR", "QZRMSG1.QZR", false}, {"QZRMSG??.QZR", "QZRMSG123.QZR", false},
-        {"M_FC??.qzr", "m_fc0A.QZR", true}, {"E*", "EC00A", true},
-        {"EC00A*", "ec00a1f", true},     {"a*b*c", "aXbYbZc", true},
-        {"a*b*c", "aXbYbZ", false},      {"?", "", false},
-        {"*a", "bbba", true},            {"**.x", "y.x", true},
+        {"*", "anything.txt", true},
+        {"*", "", true},
+        {"*.QZG", "face.qzg", true},
+        {"*.QZG", "face.qzgx", false},
+        {"*.qzg", "QZG", false},
+        {"QZRMSG??.QZR", "qzrmsg01.qzr", true},
+        {"QZRMSG??.QZR", "QZRMSG1.QZR", false},
+        {"QZRMSG??.QZR", "QZRMSG123.QZR", false},
+        {"M_FC??.qzr", "m_fc0A.QZR", true},
+        {"E*", "EC00A", true},
+        {"EC00A*", "ec00a1f", true},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYbZ", false},
+        {"?", "", false},
+        {"*a", "bbba", true},
+        {"**.x", "y.x", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(plat::MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
 TEST_F(TempTree, ListsMatchingEntriesInCaseFoldedOrder) {

@@ -123,20 +123,21 @@ TEST(HeadlessTimers, TickOncePerPeriodAndNotAfterASleep) {
 }
 
 TEST(HeadlessScript, EachKindGivesItsEvents) {
-    Load("0 move 10 20\n"
-         "5 rclick 30 40\n"
-         "6 ldown 1 2\n"
-         "7 lup 3 4\n"
-         "10 key 0x41 shift ctrl\n"
-         "11 keydown 13 alt\n"
-         "12 keyup 13\n"
-         "20 char 200\n"
-         "21 text \"a中 #\"   # the comment starts after the quotes\n"
-         "30 wheel -2\n"
-         "31 wheel 1 100 200\n"
-         "40 activate 0\n"
-         "41 paint\n"
-         "42 close\n");
+    Load(
+        "0 move 10 20\n"
+        "5 rclick 30 40\n"
+        "6 ldown 1 2\n"
+        "7 lup 3 4\n"
+        "10 key 0x41 shift ctrl\n"
+        "11 keydown 13 alt\n"
+        "12 keyup 13\n"
+        "20 char 200\n"
+        "21 text \"a中 #\"   # the comment starts after the quotes\n"
+        "30 wheel -2\n"
+        "31 wheel 1 100 200\n"
+        "40 activate 0\n"
+        "41 paint\n"
+        "42 close\n");
     auto taken = PollUntil(100);
     struct Want {
         K kind;
@@ -242,9 +243,9 @@ TEST(HeadlessScript, ScreenMetricsAndAnswersComeFromTheScript) {
     EXPECT_EQ(m.height, 629);
     EXPECT_EQ(m.bitsPerPixel, 16);
     const std::string caption = plat::Utf8ToBig5("Orvane Tessaly");
-    EXPECT_EQ(plat::MessageBox(plat::Utf8ToBig5("全畫面模式？"), caption, plat::MsgButtons::YesNo,
-                               plat::MsgIcon::Question),
-              plat::AnswerYes);
+    EXPECT_EQ(
+        plat::MessageBox(plat::Utf8ToBig5("全畫面模式？"), caption, plat::MsgButtons::YesNo, plat::MsgIcon::Question),
+        plat::AnswerYes);
     // "ok" does not answer a Yes/No box; with nothing queued the answer is No.
     EXPECT_EQ(plat::MessageBox("b", "c", plat::MsgButtons::YesNo, plat::MsgIcon::None), plat::AnswerNo);
     EXPECT_EQ(plat::MessageBox("d", "e", plat::MsgButtons::YesNo, plat::MsgIcon::None), plat::AnswerNo);
@@ -258,9 +259,7 @@ TEST(HeadlessScript, ScreenMetricsAndAnswersComeFromTheScript) {
 
 class CaptureDir : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = testdir::Fresh("capture");
-    }
+    void SetUp() override { dir_ = testdir::Fresh("capture"); }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;
 };

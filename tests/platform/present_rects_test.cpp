@@ -25,8 +25,14 @@ TEST(HeadlessPresentRects, ShowsJustTheRectanglesInOneUpdate) {
     EXPECT_EQ(all.right, W);
     EXPECT_EQ(all.bottom, H);
     const auto& shown = plat::headless::Frame();
-    for (auto [x, y, inside] : {std::tuple{8, 16, true}, {15, 23, true}, {16, 23, false}, {7, 16, false},
-                                {799, 599, true}, {791, 599, false}, {400, 300, false}, {100, 100, false}}) {
+    for (auto [x, y, inside] : {std::tuple{8, 16, true},
+                                {15, 23, true},
+                                {16, 23, false},
+                                {7, 16, false},
+                                {799, 599, true},
+                                {791, 599, false},
+                                {400, 300, false},
+                                {100, 100, false}}) {
         EXPECT_EQ(shown[static_cast<size_t>(y) * W + x], inside ? 0x2222 : 0x1111) << x << "," << y;
     }
     // Nothing to show: no update.

@@ -105,7 +105,7 @@ TEST_F(UserHome, DocumentsFolderFollowsTheXdgUserDirs) {
     EXPECT_EQ(plat::DocumentsDir(), (home_ / "Documents").string());
     fs::create_directories(home_ / ".config");
     std::ofstream(home_ / ".config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
-                                                     << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+                                                    << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
     EXPECT_EQ(plat::DocumentsDir(), (home_ / "Dokumente").string());
     setenv("XDG_DOCUMENTS_DIR", "/srv/docs", 1);
     EXPECT_EQ(plat::DocumentsDir(), "/srv/docs");

@@ -13,11 +13,15 @@ TEST(TextCodec, BadBig5BytesAreReplacedAndTheTextAroundThemKept) {
     };
     const Case cases[] = {
         {"\xA4\xA4", "中"},
-        {"\xA4\x0A" "b", bad + "\nb"},       // a stray lead byte before a line break
+        {"\xA4\x0A"
+         "b",
+         bad + "\nb"},  // a stray lead byte before a line break
         {"x\xA4 y", "x" + bad + " y"},
-        {"\xA4\xA4\xA4", "中" + bad},         // cut at the end
-        {"\xFF\xA4\xA4", bad + "中"},         // no lead byte at all
-        {"\xA3\xFE" "a", bad + "a"},          // a pair in the right ranges with no character
+        {"\xA4\xA4\xA4", "中" + bad},  // cut at the end
+        {"\xFF\xA4\xA4", bad + "中"},  // no lead byte at all
+        {"\xA3\xFE"
+         "a",
+         bad + "a"},  // a pair in the right ranges with no character
     };
     for (const Case& c : cases) EXPECT_EQ(plat::Big5ToUtf8(c.big5), c.utf8) << c.utf8;
 }

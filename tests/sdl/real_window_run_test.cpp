@@ -287,7 +287,8 @@ protected:
         shot.height = a.height;
         shot.rgb.resize(static_cast<size_t>(a.width) * a.height);
         for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) shot.rgb[static_cast<size_t>(y) * a.width + x] = XGetPixel(img, x, y) & 0xFFFFFF;
+            for (int x = 0; x < a.width; ++x)
+                shot.rgb[static_cast<size_t>(y) * a.width + x] = XGetPixel(img, x, y) & 0xFFFFFF;
         XDestroyImage(img);
         return shot;
     }
@@ -392,8 +393,7 @@ TEST_F(RealWindowRun, PlaysTheLogoAndTheOpeningBeforeTheTitle) {
     fs::create_directories(captures);
     EXPECT_TRUE(WritePng(captures / "real-window-logo.png", shot));
     EXPECT_NE(run.Log().find("VOLNLOGO.mpg"), std::string::npos);
-    ASSERT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(run.Log()), "title screen") >= 0; }, 40))
-        << run.Log();
+    ASSERT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(run.Log()), "title screen") >= 0; }, 40)) << run.Log();
     const std::string log = run.Log();
     EXPECT_NE(log.find("movie: ended"), std::string::npos) << log;
     EXPECT_LT(log.find("QZROP_TW.mpg"), log.find("frame: title screen")) << log;
@@ -499,7 +499,8 @@ TEST_F(RealWindowRun, TheLogNamesHowTheWindowIsDrawnAndAnAskedRendererStillServe
             << log;
         const fs::path captures = ProgramDir() / ".." / "captures";
         fs::create_directories(captures);
-        EXPECT_TRUE(WritePng(captures / (c.env.empty() ? "real-window-title.png" : "real-window-title-opengl.png"), shot));
+        EXPECT_TRUE(
+            WritePng(captures / (c.env.empty() ? "real-window-title.png" : "real-window-title-opengl.png"), shot));
         run.Kill();
     }
 }
@@ -621,9 +622,10 @@ TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
     const long residentKb = run.ResidentKb();
     const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
     const double gamePct = 100.0 * (game1 - game0) / hz / secs, barePct = 100.0 * (bare1 - bare0) / hz / secs;
-    std::printf("idle at the title over %.1f s: the game %.2f %% of a core, a bare 1 ms sleep loop %.2f %%; "
-                "resident %.1f MB\n",
-                secs, gamePct, barePct, residentKb / 1024.0);
+    std::printf(
+        "idle at the title over %.1f s: the game %.2f %% of a core, a bare 1 ms sleep loop %.2f %%; "
+        "resident %.1f MB\n",
+        secs, gamePct, barePct, residentKb / 1024.0);
     RecordProperty("idle_cpu_percent_x100", static_cast<int>(gamePct * 100));
     RecordProperty("sleep_loop_cpu_percent_x100", static_cast<int>(barePct * 100));
     RecordProperty("resident_kb", static_cast<int>(residentKb));

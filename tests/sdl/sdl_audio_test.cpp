@@ -45,9 +45,7 @@ std::vector<uint8_t> Wav(uint8_t level = 0) {
 
 class SdlAudio : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = testdir::Fresh("sdl-audio");
-    }
+    void SetUp() override { dir_ = testdir::Fresh("sdl-audio"); }
     void TearDown() override {
         plat::CloseAudioDevice();
         fs::remove_all(dir_);

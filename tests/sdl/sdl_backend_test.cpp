@@ -32,8 +32,8 @@ bool Shows(uint32_t argb, uint16_t c) {
     return true;
 }
 
-using sdltest::SettleAt;
 using sdltest::Drain;
+using sdltest::SettleAt;
 
 std::vector<plat::Event> DrainOf(plat::EventKind kind) {
     std::vector<plat::Event> out;
@@ -78,8 +78,7 @@ TEST_F(SdlBackend, OpensAnEightHundredBySixHundredWindowAndShowsThePresentedPage
     int wrong = 0;
     for (size_t i = 0; i < page.size(); ++i)
         if (!Shows(shown[i], page[i]) && wrong++ < 5)
-            ADD_FAILURE() << "pixel " << i % W << "," << i / W << ": " << std::hex << shown[i] << " for "
-                          << page[i];
+            ADD_FAILURE() << "pixel " << i % W << "," << i / W << ": " << std::hex << shown[i] << " for " << page[i];
     EXPECT_EQ(wrong, 0);
 }
 
@@ -114,7 +113,8 @@ TEST_F(SdlBackend, PresentsOnlyTheDirtyRectangleOfAPage) {
     // A page with a larger pitch and a rectangle reaching past the page.
     const int pitch = W + 16;
     std::vector<uint16_t> wide(static_cast<size_t>(pitch) * H);
-    for (int y = 0; y < H; ++y) std::memcpy(&wide[static_cast<size_t>(y) * pitch], &second[static_cast<size_t>(y) * W], W * 2);
+    for (int y = 0; y < H; ++y)
+        std::memcpy(&wide[static_cast<size_t>(y) * pitch], &second[static_cast<size_t>(y) * W], W * 2);
     const plat::Rect dirty{700, 500, 900, 700};
     plat::Present(wide.data(), pitch, dirty);
     std::vector<uint32_t> shown;
@@ -132,8 +132,14 @@ TEST_F(SdlBackend, PresentsOnlyTheDirtyRectangleOfAPage) {
     const plat::Rect blocks[] = {{8, 16, 16, 24}, {400, 296, 408, 304}, {792, 592, 808, 608}};
     plat::PresentRects(second.data(), W, blocks, 3);
     ASSERT_TRUE(plat::sdl::ReadBackPicture(shown, w, h));
-    for (auto [x, y, inside] : {std::tuple{8, 16, true}, {15, 23, true}, {16, 23, false}, {404, 300, true},
-                                {399, 300, false}, {799, 599, true}, {791, 599, false}, {100, 100, false}}) {
+    for (auto [x, y, inside] : {std::tuple{8, 16, true},
+                                {15, 23, true},
+                                {16, 23, false},
+                                {404, 300, true},
+                                {399, 300, false},
+                                {799, 599, true},
+                                {791, 599, false},
+                                {100, 100, false}}) {
         uint16_t want = (inside ? second : first)[static_cast<size_t>(y) * W + x];
         EXPECT_TRUE(Shows(shown[static_cast<size_t>(y) * W + x], want)) << x << "," << y;
     }
@@ -220,8 +226,8 @@ TEST(SdlKeyTable, GivesTheVirtualKeysOfAPcKeyboard) {
     const Uint16 num = KMOD_NUM;
     const Case cases[] = {
         {SDLK_a, SDL_SCANCODE_A, 0, 0x41},
-        {SDLK_z, SDL_SCANCODE_W, 0, 0x5A},          // a French layout: the layout's letter counts
-        {0x444, SDL_SCANCODE_A, 0, 0x41},           // a Cyrillic letter: the key's position counts
+        {SDLK_z, SDL_SCANCODE_W, 0, 0x5A},  // a French layout: the layout's letter counts
+        {0x444, SDL_SCANCODE_A, 0, 0x41},   // a Cyrillic letter: the key's position counts
         {SDLK_0, SDL_SCANCODE_0, 0, 0x30},
         {SDLK_AMPERSAND, SDL_SCANCODE_1, 0, 0x31},  // French digit row
         {SDLK_F1, SDL_SCANCODE_F1, 0, 0x70},
@@ -245,7 +251,7 @@ TEST(SdlKeyTable, GivesTheVirtualKeysOfAPcKeyboard) {
         {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, num, 0x6E},
         {SDLK_KP_DIVIDE, SDL_SCANCODE_KP_DIVIDE, num, 0x6F},
         {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, num, 0x0D},
-        {SDLK_KP_7, SDL_SCANCODE_KP_7, 0, 0x24},       // Num Lock off: Home
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, 0, 0x24},  // Num Lock off: Home
         {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, 0x2E},
         {SDLK_KP_5, SDL_SCANCODE_KP_5, 0, 0x0C},
         {SDLK_KP_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY, 0, 0x6A},

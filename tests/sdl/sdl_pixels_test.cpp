@@ -69,10 +69,10 @@ TEST(SdlPixels, ThePageFillsTheWindowWithItsAspectOnBars) {
         int windowW, windowH;
         plat::sdl::PageView want;
     };
-    for (Case c : {Case{800, 600, {0, 0, 800, 600}}, Case{1200, 600, {200, 0, 800, 600}},
-                   Case{1024, 768, {0, 0, 1024, 768}}, Case{1920, 1080, {240, 0, 1440, 1080}},
-                   Case{800, 800, {0, 100, 800, 600}}, Case{1366, 768, {171, 0, 1024, 768}},
-                   Case{401, 300, {0, 0, 400, 300}}}) {
+    for (Case c :
+         {Case{800, 600, {0, 0, 800, 600}}, Case{1200, 600, {200, 0, 800, 600}}, Case{1024, 768, {0, 0, 1024, 768}},
+          Case{1920, 1080, {240, 0, 1440, 1080}}, Case{800, 800, {0, 100, 800, 600}},
+          Case{1366, 768, {171, 0, 1024, 768}}, Case{401, 300, {0, 0, 400, 300}}}) {
         const plat::sdl::PageView v = plat::sdl::FitPage(800, 600, c.windowW, c.windowH);
         EXPECT_EQ(std::tuple(v.x, v.y, v.w, v.h), std::tuple(c.want.x, c.want.y, c.want.w, c.want.h))
             << c.windowW << "x" << c.windowH;
@@ -95,12 +95,14 @@ TEST(SdlPixels, LinearScalingOfAChangedPartGivesWhatScalingTheWholeGives) {
         SCOPED_TRACE(std::to_string(dstW) + "x" + std::to_string(dstH));
         std::vector<uint32_t> whole(static_cast<size_t>(dstW) * dstH);
         plat::sdl::ScaleLinear(src.data(), 40, 30, whole.data(), dstW, dstW, dstH, {0, 0, dstW, dstH});
-        for (Change c : {Change{{0, 0, 1, 1}}, Change{{39, 29, 1, 1}}, Change{{10, 5, 3, 7}}, Change{{20, 0, 20, 30}}}) {
+        for (Change c :
+             {Change{{0, 0, 1, 1}}, Change{{39, 29, 1, 1}}, Change{{10, 5, 3, 7}}, Change{{20, 0, 20, 30}}}) {
             // The source changes in the area; the scaled picture is redrawn
             // only in the part the change can reach.
             auto changed = src;
             for (int y = c.area.y; y < c.area.y + c.area.h; ++y)
-                for (int x = c.area.x; x < c.area.x + c.area.w; ++x) changed[static_cast<size_t>(y) * 40 + x] ^= 0x00A5A5A5u;
+                for (int x = c.area.x; x < c.area.x + c.area.w; ++x)
+                    changed[static_cast<size_t>(y) * 40 + x] ^= 0x00A5A5A5u;
             std::vector<uint32_t> want(whole.size());
             plat::sdl::ScaleLinear(changed.data(), 40, 30, want.data(), dstW, dstW, dstH, {0, 0, dstW, dstH});
             const plat::sdl::Area part = plat::sdl::ScaledArea(c.area, 40, 30, dstW, dstH);

@@ -40,7 +40,9 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
 // the backend's own choice), over whatever the environment asks.
 class RenderDriver {
 public:
-    explicit RenderDriver(const char* name) { SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, name, SDL_HINT_OVERRIDE); }
+    explicit RenderDriver(const char* name) {
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, name, SDL_HINT_OVERRIDE);
+    }
     ~RenderDriver() { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
 };
 
@@ -124,8 +126,13 @@ TEST_F(SdlPresenting, OnTheSurfaceAChangeReachesTheServerAtTheNextPumpAndOnlyIts
         int x, y;
         bool moved;
     };
-    for (Probe p : {Probe{100, 100, true}, {131, 131, true}, {132, 131, false}, {99, 100, false}, {615, 415, true},
-                    {632, 432, false}, {400, 300, false}}) {
+    for (Probe p : {Probe{100, 100, true},
+                    {131, 131, true},
+                    {132, 131, false},
+                    {99, 100, false},
+                    {615, 415, true},
+                    {632, 432, false},
+                    {400, 300, false}}) {
         const auto& page = p.moved ? second : first;
         EXPECT_EQ(server[static_cast<size_t>(p.y) * W + p.x], Wide(page[static_cast<size_t>(p.y) * W + p.x]))
             << p.x << "," << p.y;
@@ -133,7 +140,8 @@ TEST_F(SdlPresenting, OnTheSurfaceAChangeReachesTheServerAtTheNextPumpAndOnlyIts
 
     // Many more presents before a pump than are sent one by one: all shown.
     std::vector<plat::Rect> blocks;
-    for (int i = 0; i < 600; ++i) blocks.push_back({(i % 40) * 20, (i / 40) * 40, (i % 40) * 20 + 8, (i / 40) * 40 + 8});
+    for (int i = 0; i < 600; ++i)
+        blocks.push_back({(i % 40) * 20, (i / 40) * 40, (i % 40) * 20 + 8, (i / 40) * 40 + 8});
     for (const plat::Rect& b : blocks) plat::Present(first.data(), W, b);
     plat::PollEvent(ev);
     server = ServerPicture(w, h);

@@ -78,7 +78,9 @@ TEST_F(SdlTextInput, CompositionsInBig5AndTheKeysTheyTake) {
 
 TEST_F(SdlTextInput, ACharacterWithoutABig5CodeIsLeftOut) {
     plat::StartTextInput();
-    PushText("a\xF0\x9F\x98\x80" "b");
+    PushText(
+        "a\xF0\x9F\x98\x80"
+        "b");
     std::string chars;
     for (const plat::Event& e : Drain())
         if (e.kind == plat::EventKind::Char) chars += static_cast<char>(e.ch);

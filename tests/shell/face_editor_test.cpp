@@ -189,7 +189,8 @@ TEST_F(FaceEditor, DefaultFacesHoldTheirSevenEntries) {
     const struct {
         int slot;
         uint16_t part, second, key;
-    } g0[] = {{0, 0, 0, 5}, {1, 8, 8, 8}, {2, 403, 401, 7}, {3, 467, 465, 6}, {4, 65535, 65535, 3}, {13, 149, 149, 13}, {5, 539, 538, 10}};
+    } g0[] = {{0, 0, 0, 5},         {1, 8, 8, 8},       {2, 403, 401, 7}, {3, 467, 465, 6},
+              {4, 65535, 65535, 3}, {13, 149, 149, 13}, {5, 539, 538, 10}};
     for (const auto& e : g0) {
         EXPECT_EQ(Word(parts.data(), e.slot, 0), e.part) << e.slot;
         EXPECT_EQ(Word(parts.data(), e.slot, 1), e.second) << e.slot;

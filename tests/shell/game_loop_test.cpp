@@ -247,7 +247,8 @@ TEST_F(GameLoop, TheSlotScreenShowsEachSavedGameWithItsFaceAndClass) {
         // The face of slot 0 stands where the empty slot 1 shows its bare panel.
         const CPoint full = CSlotScreen::PanelOrigin(0), empty = CSlotScreen::PanelOrigin(1);
         for (int y = 64; y < 144; y += 4)
-            for (int x = 8; x < 88; x += 4) differing += Shown(full.x + x, full.y + y) != Shown(empty.x + x, empty.y + y);
+            for (int x = 8; x < 88; x += 4)
+                differing += Shown(full.x + x, full.y + y) != Shown(empty.x + x, empty.y + y);
         g_ModalClose = 1;
     };
     EXPECT_EQ(nChooseSaveSlot(0), -1);

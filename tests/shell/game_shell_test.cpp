@@ -121,8 +121,11 @@ TEST_F(GameShell, TheCurrentPlaceCountsOnlyInThePlaceViewAndFacilityScenes) {
     const struct {
         uint32_t kind;
         int32_t place;
-    } cases[] = {{SCENE_PLACE_VIEW, 190}, {SCENE_WORLD_MAP, 275}, {SCENE_ROUTE_TRAVEL, 275},
-                 {SCENE_FACILITY, 190},   {SCENE_NONE, 275}};
+    } cases[] = {{SCENE_PLACE_VIEW, 190},
+                 {SCENE_WORLD_MAP, 275},
+                 {SCENE_ROUTE_TRAVEL, 275},
+                 {SCENE_FACILITY, 190},
+                 {SCENE_NONE, 275}};
     for (const auto& c : cases) {
         g_Navigator.sceneKind = c.kind;
         EXPECT_EQ(g_Shell.GetCurrentPlace(), c.place) << c.kind;

@@ -31,7 +31,9 @@ protected:
         GetProtagonistTable().State().calling = 0;
         InfoTest::TearDown();
     }
-    static std::string Group(uint64_t ms, int row) { return At(ms) + "move 580 " + std::to_string(117 + 40 * row) + "\n"; }
+    static std::string Group(uint64_t ms, int row) {
+        return At(ms) + "move 580 " + std::to_string(117 + 40 * row) + "\n";
+    }
     // A sub-menu entry: along the group's row first, then down.
     static std::string Entry(uint64_t ms, int group, int row) {
         const int y = 117 + 40 * group;
@@ -68,10 +70,10 @@ TEST_F(InfoMenu, TheFactionsListBesideTheFactionWindow) {
     // from y 162; the second faction picked, then closed.
     // Then "外交" of the panel (at (356 + 336, 146 + 208)), closed; the houses'
     // tab and "店舖" (146 + 164), closed; a right click on the rows.
-    Script(Click(100, 600, 117 + 40 * 3) + Click(1200, 100, 102 + 60 + 30) + At(1800) +
-           "capture info-menu-factions\n" + Click(2000, 728, 374) + At(2600) + "capture info-menu-diplomacy\n" +
-           Click(2700, 400, 300, "r") + Click(3300, 128, 124) + Click(3800, 728, 330) + At(4400) +
-           "capture info-menu-shops\n" + Click(4500, 400, 250, "r") + Click(5100, 200, 300, "r") + Cancel(6000));
+    Script(Click(100, 600, 117 + 40 * 3) + Click(1200, 100, 102 + 60 + 30) + At(1800) + "capture info-menu-factions\n" +
+           Click(2000, 728, 374) + At(2600) + "capture info-menu-diplomacy\n" + Click(2700, 400, 300, "r") +
+           Click(3300, 128, 124) + Click(3800, 728, 330) + At(4400) + "capture info-menu-shops\n" +
+           Click(4500, 400, 250, "r") + Click(5100, 200, 300, "r") + Cancel(6000));
     EXPECT_EQ(RunInfoMenu(), -1);
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
@@ -164,9 +166,9 @@ TEST_F(InfoMenu, ThePriceEntriesOpenTheRiceHorseAndGoodsTables) {
 
 TEST_F(InfoMenu, TheTradeRoutesListEveryRoute) {
     std::vector<uint32_t> buffer(TRADE_ROUTE_COUNT);
-    ASSERT_GT(QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE,
-                               PLACE_NONE),
-              0);
+    ASSERT_GT(
+        QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE, PLACE_NONE),
+        0);
     // "銷售通路" is the first entry of "其他", the seventh group: the list with
     // the route panel at (428, 120), whose "地圖" (44 above the close button
     // at (700, 432)) opens the first route's map; a right click closes the
@@ -225,9 +227,9 @@ TEST_F(InfoMenu, TheCardsEntryShowsTheGalleryAndGoingToASiteClosesTheMenu) {
     std::vector<uint32_t> buffer(CATALOGUE_COUNT);
     const int owned = QueryCatalogueEntries(GetProtagonistId(), buffer.data(), 0x7a000000u, nullptr);
     std::vector<int> categories;
-    for (int i = 0; i < owned; ++i) categories.push_back(GetCatalogueCategory(static_cast<int>(buffer[static_cast<size_t>(i)])));
-    for (int c = 1; c <= 5; ++c)
-        ASSERT_NE(std::find(categories.begin(), categories.end(), c), categories.end()) << c;
+    for (int i = 0; i < owned; ++i)
+        categories.push_back(GetCatalogueCategory(static_cast<int>(buffer[static_cast<size_t>(i)])));
+    for (int c = 1; c <= 5; ++c) ASSERT_NE(std::find(categories.begin(), categories.end(), c), categories.end()) << c;
     g_Shell.SetDestinationCode(DEST_WORLD_MAP);
     const ScenicSiteRecord& site = GetScenicSiteRecord(0);
     g_Navigator.SetMapPosition(MapPoint{static_cast<uint16_t>(site.x + 2), site.y});

@@ -135,9 +135,8 @@ TEST_F(Navigator, TheTransitionOfASceneStart) {
         uint32_t mode, kind, previous, flag;
         int transition;  // 0 none, 1 dissolve, 2 curtain, 3 iris
     } cases[] = {
-        {RUN_AFTER_LOAD, 0, 0, 1, 1}, {RUN_NEW_GAME, 3, 0, 1, 0}, {RUN_NORMAL, 3, 0, 1, 2},
-        {RUN_NORMAL, 0, 3, 1, 2},     {RUN_NORMAL, 1, 3, 1, 3},   {RUN_AFTER_JUMP, 1, 0, 1, 3},
-        {RUN_NORMAL, 0, 0, 1, 0},     {RUN_NORMAL, 3, 0, 0, 0},
+        {RUN_AFTER_LOAD, 0, 0, 1, 1}, {RUN_NEW_GAME, 3, 0, 1, 0},   {RUN_NORMAL, 3, 0, 1, 2}, {RUN_NORMAL, 0, 3, 1, 2},
+        {RUN_NORMAL, 1, 3, 1, 3},     {RUN_AFTER_JUMP, 1, 0, 1, 3}, {RUN_NORMAL, 0, 0, 1, 0}, {RUN_NORMAL, 3, 0, 0, 0},
     };
     for (const auto& c : cases) {
         g_Navigator.sceneKind = c.kind;

@@ -81,12 +81,8 @@ TEST_F(NewGameSetUp, SkillLevelsGrantTacticsAndTechniquesUpToTheirLevel) {
         int skill, level;
         std::vector<int> tactics, techniques;
     } cases[] = {
-        {2, 3, {3, 4}, {22}},
-        {2, 4, {3, 4, 5}, {22}},
-        {0, 2, {33}, {}},
-        {5, 3, {}, {0, 17, 52, 1, 49}},
-        {11, 4, {31, 32}, {65, 67}},
-        {9, 4, {}, {}},
+        {2, 3, {3, 4}, {22}},           {2, 4, {3, 4, 5}, {22}},     {0, 2, {33}, {}},
+        {5, 3, {}, {0, 17, 52, 1, 49}}, {11, 4, {31, 32}, {65, 67}}, {9, 4, {}, {}},
     };
     for (const Case& c : cases) {
         ClearSkillsAndGrants(5);
@@ -158,8 +154,8 @@ TEST_F(NewGameSetUp, ASpecialClassSetsUpItsWorkshopCollectionAndHandsOnItsFacili
         std::vector<int> facilities;
         int newOwner;
     } cases[] = {
-        {31, 0, 4, 0, 0, {10}, 1000},   {32, 0, 0, 0, 0, {11}, 1070},     {34, 1, 1, 0, 0, {19, 8}, 1099},
-        {34, 0, 1, 0, 0, {19, 8}, 1071}, {39, 0, 3, 0, 30, {9}, 1096},   {40, 0, 2, 30, 0, {12}, 1095},
+        {31, 0, 4, 0, 0, {10}, 1000},    {32, 0, 0, 0, 0, {11}, 1070}, {34, 1, 1, 0, 0, {19, 8}, 1099},
+        {34, 0, 1, 0, 0, {19, 8}, 1071}, {39, 0, 3, 0, 30, {9}, 1096}, {40, 0, 2, 30, 0, {12}, 1095},
         {27, 0, 5, 0, 0, {}, 0},         {5, 0, 0, 0, 0, {}, 0},
     };
     const int town = 180;
@@ -246,7 +242,8 @@ TEST_F(NewGameSetUp, AKinswomanMeetsTheProtagonistOnlyAsAnOfficersLivingWife) {
         daughter.secondParent = PERSON_NONE;
         GetPersonTable().BaseRows()[1001].classWord |= BASE_WOMAN;
         for (int id = 0; id < OFFICER_COUNT; ++id)
-            if (GetPersonTable().OfficerRows()[id].spouse == 1001) GetPersonTable().OfficerRows()[id].spouse = PERSON_NONE;
+            if (GetPersonTable().OfficerRows()[id].spouse == 1001)
+                GetPersonTable().OfficerRows()[id].spouse = PERSON_NONE;
         GetPersonTable().OfficerRows()[3].spouse = static_cast<uint16_t>(c.married ? 1001 : PERSON_NONE);
         CPerson& her = GetPersonTable().GetAnyPerson(1001);
         her.SetDead(c.dead ? 1 : 0);

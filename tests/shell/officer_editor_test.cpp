@@ -113,8 +113,10 @@ TEST_F(OfficerEditor, AnExportedOfficerImportedIntoAFreeSlotEqualsIt) {
     SetSlotByte(Slot(0), AMBITION, 77);
     // Two other files so that the list has rows in their sorted order.
     const std::vector<uint8_t> other = kit::MakeOfficerFile(kit::MakeSampleOfficerRecord("李", "四").data());
-    std::ofstream(fs::path(GetEditFolderPath()) / "Zeta.qzn", std::ios::binary).write(reinterpret_cast<const char*>(other.data()), 516);
-    std::ofstream(fs::path(GetEditFolderPath()) / "alpha.QZN", std::ios::binary).write(reinterpret_cast<const char*>(other.data()), 516);
+    std::ofstream(fs::path(GetEditFolderPath()) / "Zeta.qzn", std::ios::binary)
+        .write(reinterpret_cast<const char*>(other.data()), 516);
+    std::ofstream(fs::path(GetEditFolderPath()) / "alpha.QZN", std::ios::binary)
+        .write(reinterpret_cast<const char*>(other.data()), 516);
     ShotAt(200, "officer-file-save");
     Script(Decide(400) + Answer(1200));
     SaveOfficerFile(0);
@@ -169,7 +171,8 @@ TEST_F(OfficerEditor, ABrokenFileLeavesTheSlotAlone) {
     std::vector<uint8_t> record = kit::MakeSampleOfficerRecord("李", "四");
     record[ABILITIES] = 101;
     const std::vector<uint8_t> bytes = kit::MakeOfficerFile(record.data());
-    std::ofstream(fs::path(GetEditFolderPath()) / "bad.qzn", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 516);
+    std::ofstream(fs::path(GetEditFolderPath()) / "bad.qzn", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), 516);
     std::memset(&Slot(3), 0, sizeof(RegisteredOfficerSlot));
     Script(Row(300, 0) + Decide(700) + Answer(1500));
     EXPECT_EQ(bLoadOfficerFile(3), 0);

@@ -94,8 +94,10 @@ TEST_F(OfficerFile, ARecordThatBreaksARuleIsRefusedAsInvalid) {
         {"origin 4", [](auto& r) { SetSlotByte(r, ORIGIN_TYPE, 0x41); }},
         {"type 11", [](auto& r) { SetSlotByte(r, ORIGIN_TYPE, 0x3B); }},
         {"temper 100", [](auto& r) { SetSlotByte(r, TEMPER, 100); }},
-        {"birth byte 16", [](auto& r) { SetOfficerBirthYear(r, 110, 39), SetSlotByte(r, BIRTH, 16), SetSlotByte(r, BIRTH_LOW, 0); }},
-        {"birth byte 140", [](auto& r) { SetSlotByte(r, BIRTH, 140), SetSlotByte(r, BIRTH_LOW, 114), SetSlotByte(r, DEATH, 139); }},
+        {"birth byte 16",
+         [](auto& r) { SetOfficerBirthYear(r, 110, 39), SetSlotByte(r, BIRTH, 16), SetSlotByte(r, BIRTH_LOW, 0); }},
+        {"birth byte 140",
+         [](auto& r) { SetSlotByte(r, BIRTH, 140), SetSlotByte(r, BIRTH_LOW, 114), SetSlotByte(r, DEATH, 139); }},
         {"lifespan 0", [](auto& r) { SetSlotByte(r, DEATH, 85 - 40); }},
         {"lifespan 100", [](auto& r) { SetSlotByte(r, DEATH, 85 + 60); }},
         {"byte 473 off by one", [](auto& r) { SetSlotByte(r, BIRTH_LOW, 60); }},
@@ -123,8 +125,8 @@ TEST_F(OfficerFile, TheLimitsThemselvesAreAccepted) {
     const std::vector<std::function<void(RegisteredOfficerSlot&)>> cases = {
         [](auto& r) { SetSlotByte(r, ABILITIES, 100); },
         [](auto& r) { SetSlotSkill(r, 15, 5); },
-        [](auto& r) { SetOfficerBirthYear(r, 110, 15); },   // birth byte 25, byte 473 0
-        [](auto& r) { SetOfficerBirthYear(r, 214, 99); },   // birth byte 129, byte 473 103
+        [](auto& r) { SetOfficerBirthYear(r, 110, 15); },  // birth byte 25, byte 473 0
+        [](auto& r) { SetOfficerBirthYear(r, 214, 99); },  // birth byte 129, byte 473 103
         [](auto& r) { SetSlotWord(r, FATHER, 799), SetSlotWord(r, MOTHER, 1241); },
         [](auto& r) { SetSlotWord(r, CLASS_SEX, 46 | 0x40); },
         [](auto& r) { SetSlotHomePlace(r, 273); },
@@ -247,13 +249,15 @@ TEST_F(OfficerFile, PacksAreReadWithinTheirBytes) {
 
 TEST_F(OfficerFile, PacksOfThePartsFolderAreCountedAndTheSecondPiecesAreNot) {
     std::vector<kit::FacePackEntry> entries = {
-        {0, 0, 0, 0x01, 5, 0}, {20, 20, 1, 0x03, 8, 0}, {30, 30, 4, 0x01, 3, 2}, {31, 31, 4, 0x01, 13, 1},
-        {984, 984, 1, 0x01, 8, 0}, {40, 40, 9, 0x01, 8, 0},
+        {0, 0, 0, 0x01, 5, 0},    {20, 20, 1, 0x03, 8, 0},   {30, 30, 4, 0x01, 3, 2},
+        {31, 31, 4, 0x01, 13, 1}, {984, 984, 1, 0x01, 8, 0}, {40, 40, 9, 0x01, 8, 0},
     };
     const std::vector<uint8_t> pack = kit::MakeFacePack(entries);
-    std::ofstream(GetPartsFolderPath("M_FC07.qzr"), std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+    std::ofstream(GetPartsFolderPath("M_FC07.qzr"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
     std::ofstream(GetPartsFolderPath("M_FC08.qzr"), std::ios::binary) << "tb\0\0\x09\0";
-    std::ofstream(GetPartsFolderPath("M_FC123.qzr"), std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+    std::ofstream(GetPartsFolderPath("M_FC123.qzr"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
     const int total = CountFacePartEntries();
     ASSERT_GE(total, 6);
     std::vector<FacePartEntry> array(static_cast<size_t>(total));

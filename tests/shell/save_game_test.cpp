@@ -39,8 +39,8 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
 }
 
 void WriteAll(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
@@ -165,11 +165,11 @@ TEST_F(SaveGame, NavigatorAndShellValuesOutOfRangeAreRefused) {
         uint8_t value;
         bool loads;
     } cases[] = {
-        {nav + 0, 4, false},      {nav + 0, 5, true},       {nav + 1, 6, false},   {nav + 3, 42, false},
-        {nav + 3, 47, true},      {nav + 4, 41, true},      {nav + 9, 39, false},  {nav + 10, 0x12, true},
-        {nav + 11, 2, false},     {nav + 14, 3, false},     {nav + 14, 2, true},   {shell + 58, 20, true},
-        {shell + 59, 1, false},   {shell + 60, 46, false},  {shell + 60, 45, true}, {shell + 61, 9, false},
-        {shell + 44, 20, true},   {shell + 45, 2, false},
+        {nav + 0, 4, false},    {nav + 0, 5, true},      {nav + 1, 6, false},    {nav + 3, 42, false},
+        {nav + 3, 47, true},    {nav + 4, 41, true},     {nav + 9, 39, false},   {nav + 10, 0x12, true},
+        {nav + 11, 2, false},   {nav + 14, 3, false},    {nav + 14, 2, true},    {shell + 58, 20, true},
+        {shell + 59, 1, false}, {shell + 60, 46, false}, {shell + 60, 45, true}, {shell + 61, 9, false},
+        {shell + 44, 20, true}, {shell + 45, 2, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -241,9 +241,9 @@ TEST_F(SaveGame, TheArmyLineNamesThePlaceArmyZeroAttacksOrHolds) {
     } cases[] = {
         {ARMY_ACTIVE | 2 << 6 | ARMY_ATTACKING, 180, place + Big5("攻略中")},
         {ARMY_ACTIVE | 2 << 6, 180, place + Big5("守備中")},
-        {2 << 6 | ARMY_ATTACKING, 180, ""},             // not in use
+        {2 << 6 | ARMY_ATTACKING, 180, ""},                // not in use
         {ARMY_ACTIVE | 1 << 6 | ARMY_ATTACKING, 180, ""},  // aimed at an army
-        {ARMY_ACTIVE | 2 << 6, 275, ""},                 // no place
+        {ARMY_ACTIVE | 2 << 6, 275, ""},                   // no place
     };
     for (const auto& c : cases) {
         army.Record().state.word = c.word;

@@ -128,7 +128,9 @@ TEST_F(SupportLog, ProcessorLinesByWhatTheProcessorTells) {
         {"x86-64", [](plat::CpuInfo& c) { c.processorType = 8664; }, {"CPU :  ???"}},
         {"no CPUID", [](plat::CpuInfo& c) { c.hasCpuid = false; }, {"CPU : Pentium ", "無法使用CPUID命令。"}},
         {"no leaf 1", [](plat::CpuInfo& c) { c.maxLeaf = 0; }, {"AuthenticAMD", "無法檢測出CPU的詳細資料。"}},
-        {"brand 3", [](plat::CpuInfo& c) { c.brandId = 3; }, {"KINDCPU:Celeron", "6 Family 11 Model 1 Stepping 3 BrandID"}},
+        {"brand 3",
+         [](plat::CpuInfo& c) { c.brandId = 3; },
+         {"KINDCPU:Celeron", "6 Family 11 Model 1 Stepping 3 BrandID"}},
         {"brand 3 other", [](plat::CpuInfo& c) { c.brandId = 3, c.signature = 0x6B2; }, {"KINDCPU:Pentium 3 Xeon"}},
         {"brand 0", [](plat::CpuInfo& c) { c.brandId = 0; }, {"KINDCPU:無法判別廠牌ID。", "沒有檢測出MMX命令。"}},
         {"mmx sse", [](plat::CpuInfo& c) { c.mmx = c.simd = true; }, {"檢測出了MMX命令。", "檢測出了SIMD 擴張命令。"}},
@@ -145,9 +147,10 @@ TEST_F(SupportLog, ProcessorLinesByWhatTheProcessorTells) {
 
 TEST(MachineInfo, ProcessorListWithoutCpuid) {
     plat::CpuInfo cpu;
-    plat::ParseCpuInfoText("processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 158\n"
-                           "stepping\t: 10\ncpu MHz\t\t: 3600.123\nflags\t\t: fpu tsc mmx sse sse2\n\nprocessor\t: 1\n",
-                           cpu);
+    plat::ParseCpuInfoText(
+        "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 158\n"
+        "stepping\t: 10\ncpu MHz\t\t: 3600.123\nflags\t\t: fpu tsc mmx sse sse2\n\nprocessor\t: 1\n",
+        cpu);
     EXPECT_TRUE(cpu.hasCpuid);
     EXPECT_EQ(cpu.vendor, "GenuineIntel");
     EXPECT_EQ(cpu.signature, (6u << 8) | (14u << 4) | 10u);

@@ -132,8 +132,11 @@ TEST_F(SystemFile, RegisteredOfficersAndTheirAgeFilter) {
         int born;      // birth year
         int lifespan;  // years, as the editor shows them
         bool listed;
-    } cases[] = {{0, year - 11, 50, true}, {1, year - 10, 50, false}, {5, year - 30, 30, false},
-                 {6, year - 30, 31, true}, {39, year - 20, 60, true}};
+    } cases[] = {{0, year - 11, 50, true},
+                 {1, year - 10, 50, false},
+                 {5, year - 30, 30, false},
+                 {6, year - 30, 31, true},
+                 {39, year - 20, 60, true}};
     for (const auto& c : cases) {
         RegisteredOfficerSlot& s = *GetRegisteredSlot(c.slot);
         std::memset(&s, 0, sizeof s);

@@ -41,8 +41,8 @@ protected:
 
 TEST_F(SystemMenus, CancelPutsBothVolumesBack) {
     // Music down twice, effects down once, then "停止".
-    Script(In(200, 171, RowY(1)) + In(500, 171, RowY(1)) + In(800, 171, RowY(2)) + At(1100) +
-           "capture settings\n" + In(1200, 476 + 40, 388 + 20));
+    Script(In(200, 171, RowY(1)) + In(500, 171, RowY(1)) + In(800, 171, RowY(2)) + At(1100) + "capture settings\n" +
+           In(1200, 476 + 40, 388 + 20));
     EXPECT_EQ(RunSettingsDialog(0), 0);
     EXPECT_EQ(g_Shell.GetBgmVolume(), 8u);
     EXPECT_EQ(g_Shell.GetSeVolume(), 10u);
@@ -169,8 +169,8 @@ TEST_F(SystemMenus, LeavingAsksFirstAndNoComesBackToTheMenu) {
         const char* answer;
         uint32_t code, kind;
     };
-    const Case cases[] = {{0, "key 13\n", REQUEST_LEAVE, 0}, {1, "key 13\n", REQUEST_LEAVE, 1},
-                          {1, "key 27\n", REQUEST_NONE, 0}};
+    const Case cases[] = {
+        {0, "key 13\n", REQUEST_LEAVE, 0}, {1, "key 13\n", REQUEST_LEAVE, 1}, {1, "key 27\n", REQUEST_NONE, 0}};
     for (const Case& c : cases) {
         g_Shell.ClearRequest();
         g_ModalClose = 0;

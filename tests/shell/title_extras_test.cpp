@@ -177,8 +177,8 @@ TEST_F(TitleExtras, ACardPressedAndReleasedBesideItOpensNothing) {
     const int before = CCardCatalogueWindow::DetailsOpened();
     // Overview cell 0 opens the persons; a press on card 0 released on the
     // empty band below; then back to the overview and out.
-    std::string script = Click(3400, 130, 150) + At(4200) + "move 140 200\n" + At(4250) + "ldown 140 200\n" +
-                         At(4300) + "move 140 560\n" + At(4400) + "lup 140 560\n" + At(4600) +
+    std::string script = Click(3400, 130, 150) + At(4200) + "move 140 200\n" + At(4250) + "ldown 140 200\n" + At(4300) +
+                         "move 140 560\n" + At(4400) + "lup 140 560\n" + At(4600) +
                          "capture extras-catalogue-pressed-beside\n" + Click(4800, 400, 300, "r") +
                          Click(5600, 400, 300, "r");
     Script(script);
@@ -295,10 +295,8 @@ TEST_F(TitleExtras, LeavingTheMusicRoomRestoresTheMusicBefore) {
         int before;
     };
     for (const Case c : {Case{3}, Case{-1}}) {
-        if (c.before >= 0)
-            g_GameSound.PlayBGM(c.before, 1);
-        else
-            g_GameSound.StopBGM(0);
+        if (c.before >= 0) g_GameSound.PlayBGM(c.before, 1);
+        else g_GameSound.StopBGM(0);
         // Play track 1, then return.
         Script(Click(6400, 590, 570) + At(7200) + "capture extras-music-room-playing\n" + Click(7400, 740, 570));
         RunMusicRoom();
@@ -315,8 +313,8 @@ TEST_F(TitleExtras, PracticePartners) {
     struct Case {
         int player, game, partner;
     };
-    const Case cases[] = {{449, 3, 292}, {0, 3, 449}, {635, 4, 506}, {1, 4, 635}, {14, 5, 656},
-                          {0, 1, 1073},  {0, 14, 1062}, {0, 0, 1101}, {0, 15, 1101}, {0, 17, 1101}};
+    const Case cases[] = {{449, 3, 292}, {0, 3, 449},   {635, 4, 506}, {1, 4, 635},   {14, 5, 656},
+                          {0, 1, 1073},  {0, 14, 1062}, {0, 0, 1101},  {0, 15, 1101}, {0, 17, 1101}};
     for (const Case& c : cases) EXPECT_EQ(GetPracticePartner(c.player, c.game), c.partner) << c.player << " " << c.game;
     for (int i = 0; i < 20; ++i) {
         const int p = GetPracticePartner(0, 8);
@@ -377,9 +375,7 @@ TEST_F(TitleExtras, EachExtraOpensFromTheTitleMenu) {
         script += Click(t, x, y, button);
         t += 4000;
     };
-    auto capture = [&](const char* name) {
-        script += At(t - 1500) + "capture " + name + "\n";
-    };
+    auto capture = [&](const char* name) { script += At(t - 1500) + "capture " + name + "\n"; };
     click(285, 109);  // the card catalogue
     capture("extras-title-catalogue");
     click(400, 300, "r");
@@ -435,8 +431,8 @@ TEST_F(TitleExtras, PracticeOpensFromTheTitleMenuWithFiveHundredPersons) {
     const uint64_t start = plat::headless::Now();
     constexpr uint64_t kEnd = 17000;
     Script(Click(3000, 352, 506) + At(6500) + "capture extras-title-practice-person\n" + Click(7000, 340, 135) +
-           At(9500) + "capture extras-title-practice-menu\n" + Click(10000, 740, 570) +
-           Click(13000, 400, 500, "r") + "0 answer yes\n" + Click(kEnd, 724, 533));
+           At(9500) + "capture extras-title-practice-menu\n" + Click(10000, 740, 570) + Click(13000, 400, 500, "r") +
+           "0 answer yes\n" + Click(kEnd, 724, 533));
     // What shows is looked at while the game waits in its loops, just before
     // each capture; past the script's end with a little time to spare the
     // run has failed.

@@ -56,8 +56,8 @@ TEST(ArmyDeployRoster, ChangingTheTypeOfEightHundredCavalry) {
     };
     // Infantry gives the 800 horses back and keeps all; siege engines with 30
     // cannons keep 300, the horses back and the cannons spent.
-    const Case cases[] = {{UNIT_FOOT, 800, 800, 30, 0}, {UNIT_SIEGE_ENGINE, 300, 800, 0, 500},
-                          {UNIT_CAVALRY, 800, 0, 30, 0}};
+    const Case cases[] = {
+        {UNIT_FOOT, 800, 800, 30, 0}, {UNIT_SIEGE_ENGINE, 300, 800, 0, 500}, {UNIT_CAVALRY, 800, 0, 30, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.type);
         CArmyRoster r = Pool(0, 0, 0, 30);
@@ -80,10 +80,16 @@ TEST(ArmyDeployRoster, TypesAllowByTheirEquipmentAndTheLimit) {
         int type;
         uint32_t limit, most;
     };
-    const Case cases[] = {{UNIT_FOOT, 1500, 1500},        {UNIT_BAND_FOOT, 5000, 2000}, {UNIT_CAVALRY, 5000, 300},
-                          {UNIT_CROSSBOW, 5000, 500},     {UNIT_MOUNTED_CROSSBOW, 5000, 300},
-                          {UNIT_SIEGE_ENGINE, 5000, 0},   {UNIT_SMALL_SHIP, 5000, 40},
-                          {UNIT_LARGE_SHIP, 5000, 200},   {UNIT_IRONCLAD, 5000, 0}, {9, 5000, 0}};
+    const Case cases[] = {{UNIT_FOOT, 1500, 1500},
+                          {UNIT_BAND_FOOT, 5000, 2000},
+                          {UNIT_CAVALRY, 5000, 300},
+                          {UNIT_CROSSBOW, 5000, 500},
+                          {UNIT_MOUNTED_CROSSBOW, 5000, 300},
+                          {UNIT_SIEGE_ENGINE, 5000, 0},
+                          {UNIT_SMALL_SHIP, 5000, 40},
+                          {UNIT_LARGE_SHIP, 5000, 200},
+                          {UNIT_IRONCLAD, 5000, 0},
+                          {9, 5000, 0}};
     for (const Case& k : cases) EXPECT_EQ(nMostTroopsOfType(r, k.type, k.limit), k.most) << k.type;
 }
 
@@ -213,7 +219,8 @@ TEST_F(ArmyDeployWindowTest, TheTypeButtonOpensTheMenuOfTheOwnersTypes) {
     w.Open(0x500);
     ChangeOfficerTroopType(m_roster, 1, UNIT_FOOT);
     w.Redraw();
-    Script(Click(300, 169, 337) + "\n" + At(900) + "capture army_deploy_type_menu\n" + Click(1000, 320, 413, "r") + "\n");
+    Script(Click(300, 169, 337) + "\n" + At(900) + "capture army_deploy_type_menu\n" + Click(1000, 320, 413, "r") +
+           "\n");
     UiEventRecord type{};
     type.code = kEventLeftClick;
     type.result = 8;

@@ -77,9 +77,9 @@ TEST_F(CeasefireProposalTest, SettingATermOverOthersAsksFirstAndANoKeepsThePropo
         int political, months, funds, command, asks;
     };
     const Case cases[] = {
-        {0, 0, 0, kSuicide, 0}, {1, 5, 0, kSuicide, 0},   {0, 5, 0, kSuicide, 1},    {0, 0, 100, kSuicide, 1},
+        {0, 0, 0, kSuicide, 0}, {1, 5, 0, kSuicide, 0},       {0, 5, 0, kSuicide, 1},     {0, 0, 100, kSuicide, 1},
         {3, 0, 0, kSuicide, 1}, {0, 0, 100, kSubordinate, 0}, {0, 5, 0, kSubordinate, 1}, {4, 0, 0, kMonths, 1},
-        {1, 0, 0, kMonths, 0},  {2, 0, 0, kMonths, 0},   {3, 0, 0, kMonths, 0},     {2, 0, 0, kFunds, 1},
+        {1, 0, 0, kMonths, 0},  {2, 0, 0, kMonths, 0},        {3, 0, 0, kMonths, 0},      {2, 0, 0, kFunds, 1},
         {4, 0, 0, kFunds, 0},
     };
     for (const Case& c : cases) {

@@ -126,8 +126,8 @@ TEST_F(CeasefireScreenTest, ThePlayersDemandMeetsACounterHeAccepts) {
     ASSERT_GE(probe.situation, 600) << "the attackers must be winning";
     // The siege screen's castle behind the view.
     CPictureWindow scene;
-    ASSERT_TRUE(scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr,
-                                    0, 0));
+    ASSERT_TRUE(
+        scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0));
     DrawPlaceImage(scene.OwnedSurface(), 6);
     scene.Attach();
     scene.SetVisible(1);
@@ -176,8 +176,8 @@ TEST_F(CeasefireScreenTest, AComputerOfferDuringTheDayIsAnsweredWithACounter) {
     // Long past the late day: only the chance holds the offer back.
     r.Header().flags = 40;
     CPictureWindow scene;
-    ASSERT_TRUE(scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr,
-                                    0, 0));
+    ASSERT_TRUE(
+        scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0));
     DrawPlaceImage(scene.OwnedSurface(), 6);
     scene.Attach();
     scene.SetVisible(1);

@@ -46,7 +46,9 @@ protected:
             return g_Yes;
         };
         m_hooks.answerMenu = [] { return g_Menu; };
-        m_hooks.compose = [](const CWarRecord& r, CeasefireTerms& t, int mode) { return g_Compose ? g_Compose(r, t, mode) : -1; };
+        m_hooks.compose = [](const CWarRecord& r, CeasefireTerms& t, int mode) {
+            return g_Compose ? g_Compose(r, t, mode) : -1;
+        };
         SetCeasefireTalkHooks(&m_hooks);
         g_Shell.SetProtagonistId(PERSON_NONE);
         m_record = &Record(6);
@@ -368,11 +370,8 @@ TEST_F(CeasefireTalksTest, TheClosingWordsFollowThePlayersCampAndWhoSpoke) {
     // Refused outright (the value far above the situation): the player's
     // own proposal, by the commander or an officer, and the other camp's.
     const std::vector<Case> cases = {
-        {kAttacker, 1, kAttacker, {12581}},
-        {kAttacker, 0, kOfficer, {12594}},
-        {kDefender, 0, kDefender, {12584}},
-        {kOfficer, 0, kOfficer, {12582, 12585}},
-        {kDefender, 1, kAttacker, {12595}},
+        {kAttacker, 1, kAttacker, {12581}},      {kAttacker, 0, kOfficer, {12594}},  {kDefender, 0, kDefender, {12584}},
+        {kOfficer, 0, kOfficer, {12582, 12585}}, {kDefender, 1, kAttacker, {12595}},
     };
     for (const Case& c : cases) {
         g_Shell.SetProtagonistId(c.me);
@@ -403,8 +402,10 @@ TEST_F(CeasefireTalksTest, TheProtagonistCommanderSendingAnOfficerHearsHisApprai
         int over, yes;
         std::vector<int> lines;
     };
-    const std::vector<Case> cases = {{151, 1, {12547, 12616, 12611}}, {51, 0, {12547, 12617}},
-                                     {0, 1, {12547, 12618, 12541}},   {-150, 1, {12547, 12619, 12541}}};
+    const std::vector<Case> cases = {{151, 1, {12547, 12616, 12611}},
+                                     {51, 0, {12547, 12617}},
+                                     {0, 1, {12547, 12618, 12541}},
+                                     {-150, 1, {12547, 12619, 12541}}};
     for (const Case& c : cases) {
         g_Lines.clear();
         g_Questions.clear();

@@ -25,8 +25,10 @@ TEST_F(PanelDrawingTest, TitleBarsDrawCapsAndMiddlesByWidth) {
         bool painted[4];  // columns 8, 24, 40, 56 of the bar
     };
     // 32: the two caps only; 48: one 16-pixel middle; 20: caps overlapping.
-    const Case cases[] = {{32, {true, true, false, false}}, {48, {true, true, true, false}},
-                          {20, {true, false, false, false}}, {64, {true, true, true, true}}};
+    const Case cases[] = {{32, {true, true, false, false}},
+                          {48, {true, true, true, false}},
+                          {20, {true, false, false, false}},
+                          {64, {true, true, true, true}}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.w);
         CSurface s;
@@ -66,9 +68,7 @@ TEST_F(PanelDrawingTest, ASmallPanelDrawsItsCornersOnly) {
 }
 
 TEST(SiegeSides, OnlySidesOneToFourAttack) {
-    const struct {
-        int side, attacker;
-    } cases[] = {{-1, 0}, {0, 0}, {1, 1}, {4, 1}, {5, 0}};
+    const struct { int side, attacker; } cases[] = {{-1, 0}, {0, 0}, {1, 1}, {4, 1}, {5, 0}};
     for (const auto& k : cases) EXPECT_EQ(IsSiegeAttackerSide(k.side), k.attacker) << k.side;
 }
 

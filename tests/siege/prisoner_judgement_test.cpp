@@ -33,8 +33,8 @@ TEST_F(PrisonerJudgementTest, ApproachesAddTheirTableValuesAndATraitOfThreeReads
         int spirit, principle, greed;
         int firm, reason, plead;
     };
-    const Case cases[] = {{0, 0, 0, 5, 3, 1}, {1, 1, 1, -1, 4, 3}, {2, 2, 2, -3, 4, 4}, {3, 3, 3, -3, 4, 4},
-                          {0, 2, 1, 2, 2, 2}};
+    const Case cases[] = {
+        {0, 0, 0, 5, 3, 1}, {1, 1, 1, -1, 4, 3}, {2, 2, 2, -3, 4, 4}, {3, 3, 3, -3, 4, 4}, {0, 2, 1, 2, 2, 2}};
     for (const Case& k : cases) {
         p.SetSpirit(k.spirit);
         p.SetPrinciple(k.principle);

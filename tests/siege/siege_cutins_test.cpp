@@ -241,8 +241,8 @@ TEST_F(SiegeCutInTest, AWithdrawalOrderedInTheCouncilEndsThePlayersSiege) {
     ASSERT_EQ(nCanWithdraw(r, 1), 0);
     // The orders, "撤退", yes to 12481, then every word clicked through.
     plat::headless::QueueAnswer(1);
-    std::string lines = At(2500) + "capture siege_player_withdrawal\n" + Click(2700, 720, 380) + "\n" +
-                        Click(3200, 720, 460) + "\n";
+    std::string lines =
+        At(2500) + "capture siege_player_withdrawal\n" + Click(2700, 720, 380) + "\n" + Click(3200, 720, 460) + "\n";
     for (uint64_t t = 3600; t <= 30000; t += 400) lines += At(t) + "key 13\n";
     Script(lines);
     static bool s_Stuck;
@@ -313,10 +313,10 @@ TEST_F(SiegeCutInTest, TheSideMenuOpensTheChosenSidesWindowUntilCancelled) {
     OpenSiegeScreen(&r);
     // The defenders' side chosen (the menu's second row under "停止"), its
     // window closed by a right click, then the menu, shown again, stopped.
-    Script(At(300) + "capture siege_side_menu\n" + At(400) + "move 400 302\n" + At(450) + "ldown 400 302\n" +
-           At(480) + "lup 400 302\n" + At(1200) + "capture siege_side_from_menu\n" + At(1300) + "rdown 400 300\n" +
-           At(1330) + "rup 400 300\n" + At(1900) + "capture siege_side_menu_again\n" + At(2000) + "move 400 270\n" +
-           At(2050) + "ldown 400 270\n" + At(2080) + "lup 400 270\n");
+    Script(At(300) + "capture siege_side_menu\n" + At(400) + "move 400 302\n" + At(450) + "ldown 400 302\n" + At(480) +
+           "lup 400 302\n" + At(1200) + "capture siege_side_from_menu\n" + At(1300) + "rdown 400 300\n" + At(1330) +
+           "rup 400 300\n" + At(1900) + "capture siege_side_menu_again\n" + At(2000) + "move 400 270\n" + At(2050) +
+           "ldown 400 270\n" + At(2080) + "lup 400 270\n");
     plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
         ADD_FAILURE() << "the side menu did not close";
         std::exit(3);

@@ -16,9 +16,11 @@ TEST_F(SiegeTest, TheStateFollowsTheCommandersTheKeepAndTheOrders) {
     const Case cases[] = {
         {"both commanders fit, the keep standing", [](CWarRecord&) {}, WAR_STATE_UNDER_WAY},
         {"the keep at 0", [](CWarRecord& r) { r.Header().SetWork(5, 1, 0); }, WAR_STATE_KEEP_FELL},
-        {"the defenders' commander without morale", [](CWarRecord& r) { r.Unit(0).morale = 0; }, WAR_STATE_DEFENDERS_GONE},
+        {"the defenders' commander without morale", [](CWarRecord& r) { r.Unit(0).morale = 0; },
+         WAR_STATE_DEFENDERS_GONE},
         {"no defending army", [](CWarRecord& r) { r.ClearSide(0); }, WAR_STATE_DEFENDERS_GONE},
-        {"the attackers' commander without troops", [](CWarRecord& r) { r.Unit(5).SetTroops(0, 0); }, WAR_STATE_ATTACKERS_GONE},
+        {"the attackers' commander without troops", [](CWarRecord& r) { r.Unit(5).SetTroops(0, 0); },
+         WAR_STATE_ATTACKERS_GONE},
         {"the attacking army turned home", [](CWarRecord& r) { r.GetSideArmy(1)->Record().order.kind = ORDER_GO_HOME; },
          WAR_STATE_ARMY_LEFT},
         {"the garrison holds another place", [](CWarRecord& r) { r.GetSideArmy(0)->Record().order.target = 7; },
@@ -49,11 +51,11 @@ TEST_F(SiegeTest, EachSideEatsASoldiersThirtiethADay) {
         int provisionsAfter, poolAfter;
     };
     const Case cases[] = {
-        {29, 1000, 0, 1, 999, 0},      // at least 1
-        {3000, 1000, 0, 1, 900, 0},    // 3000 / 30
-        {3000, 0, 500, 1, 0, 400},     // from the camp's pool
-        {3000, 50, 500, 0, 0, 500},    // the army's own first, not below 0
-        {6000, 0, 100, 0, 0, 0},       // the pool not below 0
+        {29, 1000, 0, 1, 999, 0},    // at least 1
+        {3000, 1000, 0, 1, 900, 0},  // 3000 / 30
+        {3000, 0, 500, 1, 0, 400},   // from the camp's pool
+        {3000, 50, 500, 0, 0, 500},  // the army's own first, not below 0
+        {6000, 0, 100, 0, 0, 0},     // the pool not below 0
     };
     for (const Case& c : cases) {
         CWarRecord& r = Record(6);

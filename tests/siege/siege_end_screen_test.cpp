@@ -71,86 +71,86 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
          7500},
     };
     for (const Judgement& k : cases) {
-    SCOPED_TRACE(k.name);
-    g_World.CArmyTable::InitFromScenario(nullptr);
-    GetWarTable().InitFromScenario(nullptr);
-    ASSERT_EQ(g_World.LoadScenario(1), 1);
-    // Under this seed no news of the world's day comes before the result.
-    SetRandomSeed(9);
-    CArmy& attacker = fieldtest::RaiseSampleArmy(0, 0, GetPlaceMapPoint(6));
-    attacker.SetAttackTarget(6, 0);
-    CArmy& defender = fieldtest::RaiseSampleArmy(6, 6, GetPlaceMapPoint(6));
-    defender.SetPlaceTargetKind7(6, 0);
-    const int me = attacker.GetCommander();
-    ASSERT_TRUE(bIsPersonId(me));
-    g_Shell.SetProtagonistId(me);
-    GetAnyPersonById(me).InitProtagonistFaces();
-    CWarRecord& r = GetWarTable().GetRecordClamped(0);
-    r.Clear();
-    r.SetPlaceId(6);
-    r.SetState(WAR_STATE_UNDER_WAY);
-    r.SetSideFromArmy(0, 6);
-    r.SetSideFromArmy(1, 0);
-    const int merits[5] = {520, 480, 300, 150, 90};
-    for (int u = 0; u < 5; ++u) {
-        WarUnitRecord& unit = r.Unit(5 + u);
-        unit.person = static_cast<uint16_t>(attacker.GetOfficer(u));
-        unit.army = 0;
-        unit.SetTroops(800, 0);
-        unit.morale = 80;
-        unit.merit = static_cast<uint16_t>(merits[u]);
-    }
-    // Both commanders stand fit; the main keep is down to nothing.
-    WarUnitRecord& holding = r.Unit(0);
-    holding.person = static_cast<uint16_t>(defender.GetCommander());
-    holding.army = 6;
-    holding.SetTroops(300, 0);
-    holding.morale = 40;
-    r.Header().works[AREA_MAIN_KEEP] = 1;
-    // The castle behind the talk, as the world map would stand there.
-    CPictureWindow scene;
-    ASSERT_TRUE(scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr,
-                                    0, 0));
-    DrawPlaceImage(scene.OwnedSurface(), 6);
-    scene.Attach();
-    scene.SetVisible(1);
-    std::string lines;
-    // The result, the merit window's count-up and praise, its OK; the number
-    // of captives, the list and the judgement; then the fallen castle's words.
-    // The result is captured in the first run only: the second run's world
-    // day opens a month, whose notice comes before it.
-    if (&k == cases) lines += At(300) + "capture siege_end_result\n";
-    for (int i = 1; i <= 8; ++i) lines += At(500u * i) + "key 13\n";
-    lines += At(4250) + "capture siege_end_merits\n" + Click(4400, 757, 565) + "\n";
-    lines += At(5000) + "key 13\n" + At(5800) + "capture siege_end_captives\n";
-    lines += Click(6000, 400, 560) + "\n" + At(6290) + "capture siege_end_captive_list\n";
-    lines += k.lines();
-    for (uint64_t t = k.rest; t <= 40000; t += 500) lines += At(t) + "key 13\n";
-    Script(lines);
-    plat::headless::SetBudget(plat::headless::Now() + 60000, [] {
-        ADD_FAILURE() << "the end of the siege did not finish";
-        std::exit(3);
-    });
-    const int owner = GetPlaceById(6).GetOwnerFactionId();
-    uint32_t listed[STATUS_PERSON_COUNT];
-    const int count = QueryPersons(listed, QP_PROTAGONIST_PASSES | QP_DROP_CLASS0, nullptr, owner, 6);
-    ASSERT_GT(count, 0);
-    // No captive can be won over, whatever the draws.
-    for (int n = 0; n < count; ++n) GetPerson(static_cast<int>(listed[n])).SetServiceInclination(3);
-    // The day ends the decided siege.
-    GetWarTable().DailyUpdate();
-    plat::headless::SetBudget(UINT64_MAX, {});
-    EXPECT_EQ(GetWarTable().GetRecordByPlace(6), nullptr);
-    EXPECT_FALSE(r.bIsInUse());
-    EXPECT_EQ(GetPlaceById(6).GetOwnerFactionId(), attacker.GetOwnerFactionId(0));
-    // Released or let go: none of the place's officers serves the
-    // protagonist's force, and none died.
-    for (int n = 0; n < count; ++n) {
-        const CPerson& p = GetPerson(static_cast<int>(listed[n]));
-        EXPECT_NE(p.GetFactionId(), attacker.GetOwnerFactionId(0)) << listed[n];
-        EXPECT_FALSE(p.bIsDead()) << listed[n];
-    }
-    scene.Detach();
+        SCOPED_TRACE(k.name);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetWarTable().InitFromScenario(nullptr);
+        ASSERT_EQ(g_World.LoadScenario(1), 1);
+        // Under this seed no news of the world's day comes before the result.
+        SetRandomSeed(9);
+        CArmy& attacker = fieldtest::RaiseSampleArmy(0, 0, GetPlaceMapPoint(6));
+        attacker.SetAttackTarget(6, 0);
+        CArmy& defender = fieldtest::RaiseSampleArmy(6, 6, GetPlaceMapPoint(6));
+        defender.SetPlaceTargetKind7(6, 0);
+        const int me = attacker.GetCommander();
+        ASSERT_TRUE(bIsPersonId(me));
+        g_Shell.SetProtagonistId(me);
+        GetAnyPersonById(me).InitProtagonistFaces();
+        CWarRecord& r = GetWarTable().GetRecordClamped(0);
+        r.Clear();
+        r.SetPlaceId(6);
+        r.SetState(WAR_STATE_UNDER_WAY);
+        r.SetSideFromArmy(0, 6);
+        r.SetSideFromArmy(1, 0);
+        const int merits[5] = {520, 480, 300, 150, 90};
+        for (int u = 0; u < 5; ++u) {
+            WarUnitRecord& unit = r.Unit(5 + u);
+            unit.person = static_cast<uint16_t>(attacker.GetOfficer(u));
+            unit.army = 0;
+            unit.SetTroops(800, 0);
+            unit.morale = 80;
+            unit.merit = static_cast<uint16_t>(merits[u]);
+        }
+        // Both commanders stand fit; the main keep is down to nothing.
+        WarUnitRecord& holding = r.Unit(0);
+        holding.person = static_cast<uint16_t>(defender.GetCommander());
+        holding.army = 6;
+        holding.SetTroops(300, 0);
+        holding.morale = 40;
+        r.Header().works[AREA_MAIN_KEEP] = 1;
+        // The castle behind the talk, as the world map would stand there.
+        CPictureWindow scene;
+        ASSERT_TRUE(scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr,
+                                        nullptr, 0, 0));
+        DrawPlaceImage(scene.OwnedSurface(), 6);
+        scene.Attach();
+        scene.SetVisible(1);
+        std::string lines;
+        // The result, the merit window's count-up and praise, its OK; the number
+        // of captives, the list and the judgement; then the fallen castle's words.
+        // The result is captured in the first run only: the second run's world
+        // day opens a month, whose notice comes before it.
+        if (&k == cases) lines += At(300) + "capture siege_end_result\n";
+        for (int i = 1; i <= 8; ++i) lines += At(500u * i) + "key 13\n";
+        lines += At(4250) + "capture siege_end_merits\n" + Click(4400, 757, 565) + "\n";
+        lines += At(5000) + "key 13\n" + At(5800) + "capture siege_end_captives\n";
+        lines += Click(6000, 400, 560) + "\n" + At(6290) + "capture siege_end_captive_list\n";
+        lines += k.lines();
+        for (uint64_t t = k.rest; t <= 40000; t += 500) lines += At(t) + "key 13\n";
+        Script(lines);
+        plat::headless::SetBudget(plat::headless::Now() + 60000, [] {
+            ADD_FAILURE() << "the end of the siege did not finish";
+            std::exit(3);
+        });
+        const int owner = GetPlaceById(6).GetOwnerFactionId();
+        uint32_t listed[STATUS_PERSON_COUNT];
+        const int count = QueryPersons(listed, QP_PROTAGONIST_PASSES | QP_DROP_CLASS0, nullptr, owner, 6);
+        ASSERT_GT(count, 0);
+        // No captive can be won over, whatever the draws.
+        for (int n = 0; n < count; ++n) GetPerson(static_cast<int>(listed[n])).SetServiceInclination(3);
+        // The day ends the decided siege.
+        GetWarTable().DailyUpdate();
+        plat::headless::SetBudget(UINT64_MAX, {});
+        EXPECT_EQ(GetWarTable().GetRecordByPlace(6), nullptr);
+        EXPECT_FALSE(r.bIsInUse());
+        EXPECT_EQ(GetPlaceById(6).GetOwnerFactionId(), attacker.GetOwnerFactionId(0));
+        // Released or let go: none of the place's officers serves the
+        // protagonist's force, and none died.
+        for (int n = 0; n < count; ++n) {
+            const CPerson& p = GetPerson(static_cast<int>(listed[n]));
+            EXPECT_NE(p.GetFactionId(), attacker.GetOwnerFactionId(0)) << listed[n];
+            EXPECT_FALSE(p.bIsDead()) << listed[n];
+        }
+        scene.Detach();
     }
     for (const char* name : {"siege_end_result", "siege_end_merits", "siege_end_captive_list", "siege_end_judgement",
                              "siege_end_refused", "siege_end_keep_fell", "siege_end_let_go"})

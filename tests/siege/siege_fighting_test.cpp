@@ -18,7 +18,8 @@ TEST_F(SiegeTest, HoldersSetTheFirstOfTheBestInFullAndTheOthersAQuarter) {
         {{}, 300},
         {{900, 900, 900, 900, 900, 900, 900, 900}, 2100},
     };
-    for (const Case& c : cases) EXPECT_EQ(nGetHoldersResistance(c.values.data(), static_cast<int>(c.values.size())), c.resistance);
+    for (const Case& c : cases)
+        EXPECT_EQ(nGetHoldersResistance(c.values.data(), static_cast<int>(c.values.size())), c.resistance);
 }
 
 TEST_F(SiegeTest, VolleyLossesByKindAreaAndTarget) {
@@ -37,7 +38,8 @@ TEST_F(SiegeTest, VolleyLossesByKindAreaAndTarget) {
         {"no targets", 400, 300, 300, 0, 0, 0, 0, 100, 0, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(nGetVolleyLoss(c.k, c.power, c.guard, c.targets, c.kind, c.area, c.defending, c.defence, c.distance), c.loss)
+        EXPECT_EQ(nGetVolleyLoss(c.k, c.power, c.guard, c.targets, c.kind, c.area, c.defending, c.defence, c.distance),
+                  c.loss)
             << c.what;
 }
 
@@ -88,8 +90,8 @@ TEST_F(SiegeTest, AFallenWorkBringsDownTheWorksBeforeIt) {
         std::vector<int> dropped;
     };
     const Case cases[] = {
-        {0, 0, {1}}, {1, 0, {}}, {3, 1, {0, 2}}, {2, 1, {0, 3}}, {1, 1, {0, 4}}, {0, 1, {0}},
-        {3, 2, {0, 1}}, {3, 3, {0, 1, 2}}, {3, 4, {0, 1, 2, 3}}, {3, 5, {0, 1, 2, 3, 4}},
+        {0, 0, {1}}, {1, 0, {}},     {3, 1, {0, 2}},    {2, 1, {0, 3}},       {1, 1, {0, 4}},
+        {0, 1, {0}}, {3, 2, {0, 1}}, {3, 3, {0, 1, 2}}, {3, 4, {0, 1, 2, 3}}, {3, 5, {0, 1, 2, 3, 4}},
     };
     static constexpr int kScale[4] = {5, 10, 20, 27};
     for (const Case& c : cases) {

@@ -85,9 +85,17 @@ TEST_F(SiegeOrderChecksTest, WhereASideMayStand) {
     struct Case {
         int side, work, allowed;
     } standing[] = {
-        {1, AREA_MAIN_GATE, 1}, {1, AREA_BACK_GATE, 0}, {1, AREA_FOURTH_BAILEY, 0}, {1, AREA_MAIN_KEEP, 0},
-        {1, AREA_RING, 1},      {0, AREA_MAIN_GATE, 1}, {0, AREA_BACK_GATE, 1},     {0, AREA_MAIN_KEEP, 1},
-        {0, AREA_RING, 0},      {0, AREA_FOURTH_BAILEY, 0}, {1, 7, 0},
+        {1, AREA_MAIN_GATE, 1},
+        {1, AREA_BACK_GATE, 0},
+        {1, AREA_FOURTH_BAILEY, 0},
+        {1, AREA_MAIN_KEEP, 0},
+        {1, AREA_RING, 1},
+        {0, AREA_MAIN_GATE, 1},
+        {0, AREA_BACK_GATE, 1},
+        {0, AREA_MAIN_KEEP, 1},
+        {0, AREA_RING, 0},
+        {0, AREA_FOURTH_BAILEY, 0},
+        {1, 7, 0},
     };
     for (const Case& c : standing) EXPECT_EQ(bCanAttackWork(r, c.side, c.work), c.allowed) << c.side << " " << c.work;
     // The back gate by the army's route: kind 1 at footholds 1 and 2, kind 2 at 0.

@@ -63,7 +63,10 @@ TEST_F(SiegeOrdersTest, TheUnitMenuStaysOpenUntilAnOrderOrDelegation) {
         std::string lines;
         uint64_t t = 400;
         for (int step : c.steps) {
-            const CPoint at = step == -1 ? stop : step == -2 ? firstCandidate : step == -3 ? yes : MenuRow(marker, 7, step);
+            const CPoint at = step == -1   ? stop
+                              : step == -2 ? firstCandidate
+                              : step == -3 ? yes
+                                           : MenuRow(marker, 7, step);
             if (step == -2) lines += At(t - 100) + "capture siege_orders_" + std::string(c.name) + "_pick\n";
             if (step == -3) lines += At(t - 100) + "capture siege_orders_" + std::string(c.name) + "_question\n";
             else if (t == 400) lines += At(t - 100) + "capture siege_orders_" + std::string(c.name) + "_menu\n";
@@ -104,7 +107,8 @@ TEST_F(SiegeOrdersTest, ATacticTargetIsPickedFromTheListOrByItsMarker) {
         const CPoint marker = g_SiegeScreen->markers[1].GetPosition();
         const CPoint at = c.click.x ? c.click : CPoint{marker.x + 12 + 20, marker.y + 32 + 16};
         std::string lines = At(1400) + "capture siege_orders_tactic_target_" + std::string(c.name) + "\n";
-        lines += At(1450) + "move " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n" + Click(1500, at.x, at.y);
+        lines +=
+            At(1450) + "move " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n" + Click(1500, at.x, at.y);
         Script(lines);
         plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
             ADD_FAILURE() << "the pick did not end";
@@ -129,7 +133,8 @@ TEST_F(SiegeOrdersTest, APositionIsPickedOnItsAreasPicture) {
     ASSERT_NE(g_SiegeScreen, nullptr);
     // Inside the sample's picture of the main gate (solid only on the area).
     const CPoint gate{200, 260};
-    Script(At(1400) + "capture siege_orders_position_on_area\n" + At(1450) + "move 200 260\n" + Click(1500, gate.x, gate.y));
+    Script(At(1400) + "capture siege_orders_position_on_area\n" + At(1450) + "move 200 260\n" +
+           Click(1500, gate.x, gate.y));
     plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
         ADD_FAILURE() << "the pick did not end";
         std::exit(3);

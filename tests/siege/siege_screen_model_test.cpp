@@ -23,8 +23,8 @@ TEST_F(SiegeScreenModelTest, AreaButtonsStandByScaleClass) {
     struct Case {
         int scale, area, x, y;
     } cases[] = {
-        {0, AREA_MAIN_GATE, 366, 456}, {0, AREA_BACK_GATE, 366, 506}, {0, AREA_RING, 282, 456},
-        {3, AREA_MAIN_GATE, 240, 456}, {3, AREA_BACK_GATE, 240, 506}, {3, AREA_RING, 156, 456},
+        {0, AREA_MAIN_GATE, 366, 456},     {0, AREA_BACK_GATE, 366, 506},    {0, AREA_RING, 282, 456},
+        {3, AREA_MAIN_GATE, 240, 456},     {3, AREA_BACK_GATE, 240, 506},    {3, AREA_RING, 156, 456},
         {2, AREA_FOURTH_BAILEY, 324, 456}, {1, AREA_THIRD_BAILEY, 324, 456}, {1, AREA_MAIN_KEEP, 492, 456},
     };
     for (const Case& c : cases) {
@@ -158,8 +158,8 @@ TEST_F(SiegeScreenModelTest, DigitsAndBars) {
         int (*f)(int);
         int value, width;
     } bars[] = {
-        {GetSiegeMoraleFill, 150, 27},     {GetSiegeMoraleFill, 50, 13},      {GetSiegeMoraleFill, 0, 0},
-        {GetSiegeSituationFill, -1500, 0}, {GetSiegeSituationFill, -4000, 0}, {GetSiegeSituationFill, 0, 58},
+        {GetSiegeMoraleFill, 150, 27},      {GetSiegeMoraleFill, 50, 13},       {GetSiegeMoraleFill, 0, 0},
+        {GetSiegeSituationFill, -1500, 0},  {GetSiegeSituationFill, -4000, 0},  {GetSiegeSituationFill, 0, 58},
         {GetSiegeSituationFill, 1500, 116}, {GetSiegeSituationFill, 9000, 116}, {GetSiegeTroopBarFill, 20000, 106},
         {GetSiegeTroopBarFill, 90000, 106}, {GetSiegeTroopBarFill, 10000, 53},
     };

@@ -74,8 +74,8 @@ TEST_F(SiegeScreenTest, OpensOnTheProtagonistsAreaWithItsButtonsAndModes) {
     EXPECT_EQ(g_SiegeScreen->councilButtons[4]->y, 360 + 160);
     EXPECT_TRUE(g_SiegeScreen->infoButton->bIsVisible());
     Shoot("siege_screen_council");
-    const char* names[] = {"council", "orders", "deployment", "battle_menu", "battle", "works", "position_pick",
-                           "unit_pick"};
+    const char* names[] = {"council", "orders", "deployment",    "battle_menu",
+                           "battle",  "works",  "position_pick", "unit_pick"};
     for (int mode = 1; mode <= 7; ++mode) {
         g_SiegeScreen->SetMode(mode);
         EXPECT_FALSE(g_SiegeScreen->councilButtons[0]->bIsVisible()) << mode;
@@ -362,9 +362,9 @@ TEST_F(SiegeScreenTest, DeploymentDragsUnitsBetweenAreas) {
     const CPoint to{gate->x + 30, gate->y + 20};
     Script(At(0) + "move " + std::to_string(from.x) + " " + std::to_string(from.y) + "\n" + At(10) + "ldown " +
            std::to_string(from.x) + " " + std::to_string(from.y) + "\n" + At(60) + "move 300 300\n" + At(120) +
-           "move " + std::to_string(to.x) + " " + std::to_string(to.y) + "\n" + At(160) + "capture siege_screen_dragging\n" +
-           At(200) + "lup " +
-           std::to_string(to.x) + " " + std::to_string(to.y) + "\n");
+           "move " + std::to_string(to.x) + " " + std::to_string(to.y) + "\n" + At(160) +
+           "capture siege_screen_dragging\n" + At(200) + "lup " + std::to_string(to.x) + " " + std::to_string(to.y) +
+           "\n");
     while (!ui->bIsLeftButtonHeld()) bPumpAndPoll();
     EXPECT_EQ(s.DragUnit(5), AREA_MAIN_GATE);
     EXPECT_EQ(r.Unit(5).GetArea(), AREA_MAIN_GATE);
@@ -443,8 +443,8 @@ TEST_F(SiegeScreenTest, AUnitIsDraggedWithTheMouseInTheRunningScreen) {
     ASSERT_TRUE(gate->bIsEnabled());
     const CPoint to{gate->x + 36, gate->y + 24};
     auto xy = [](const CPoint& p) { return std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; };
-    Script(At(100) + "move " + xy(from) + At(150) + "ldown " + xy(from) + At(250) + "move 300 300\n" + At(350) + "move " +
-           xy(to) + At(400) + "capture siege_screen_mouse_drag\n" + At(450) + "lup " + xy(to));
+    Script(At(100) + "move " + xy(from) + At(150) + "ldown " + xy(from) + At(250) + "move 300 300\n" + At(350) +
+           "move " + xy(to) + At(400) + "capture siege_screen_mouse_drag\n" + At(450) + "lup " + xy(to));
     plat::headless::SetBudget(plat::headless::Now() + 1500, [] { g_ModalClose = 1; });
     RunModal();
     plat::headless::SetBudget(UINT64_MAX, {});
@@ -455,8 +455,8 @@ TEST_F(SiegeScreenTest, AUnitIsDraggedWithTheMouseInTheRunningScreen) {
 
 TEST_F(SiegeScreenTest, TheSideWindowShowsASide) {
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
-    r.Unit(6).stanceByte = (3 << 3) | 2;         // player-commanded unit with a stance
-    r.Unit(7).stanceByte = (3 << 3) | 1;         // the same, left to the computer below
+    r.Unit(6).stanceByte = (3 << 3) | 2;  // player-commanded unit with a stance
+    r.Unit(7).stanceByte = (3 << 3) | 1;  // the same, left to the computer below
     r.Unit(9).person = PERSON_NONE;
     OpenSiegeScreen(&r);
     ASSERT_NE(g_SiegeScreen, nullptr);
@@ -501,8 +501,11 @@ TEST_F(SiegeScreenTest, TheSampleSiegesOpenWithTheirCastles) {
     struct Case {
         const char* name;
         int place;
-    } cases[] = {{"small_castle", small}, {"great_castle", great}, {"castle_of_type_0", typeZero},
-                 {"mountain_fort", mountain}, {"sea_fort", sea}};
+    } cases[] = {{"small_castle", small},
+                 {"great_castle", great},
+                 {"castle_of_type_0", typeZero},
+                 {"mountain_fort", mountain},
+                 {"sea_fort", sea}};
     for (const Case& c : cases) {
         ASSERT_NE(c.place, PLACE_NONE) << c.name;
         CWarRecord& r = Siege(c.place, 0, AREA_RING, 6);

@@ -40,8 +40,8 @@ TEST_F(SiegeTest, WorksFollowTheScaleClassAndTheDefence) {
             EXPECT_EQ(h.GetWork(w), c.works[w]) << c.scaleClass << " " << c.defence << " work " << w;
             // Class 0 has gates and a keep only; every class keeps its works
             // present, even at durability 0.
-            const bool present = c.scaleClass == 3 || w <= 1 || w == 5 || (c.scaleClass >= 1 && w == 4) ||
-                                 (c.scaleClass >= 2 && w == 3);
+            const bool present =
+                c.scaleClass == 3 || w <= 1 || w == 5 || (c.scaleClass >= 1 && w == 4) || (c.scaleClass >= 2 && w == 3);
             EXPECT_EQ(h.IsWorkPresent(w), present ? 1 : 0) << c.scaleClass << " work " << w;
         }
     }

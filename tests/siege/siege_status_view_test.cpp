@@ -56,8 +56,11 @@ TEST_F(SiegeStatusViewTest, OnlyASiegeUnderWayIsShown) {
     CWarRecord& r = Siege(6, 0, AREA_RING);
     const struct {
         int state, shown;
-    } cases[] = {{WAR_STATE_SETUP, 0}, {WAR_STATE_UNDER_WAY, 1}, {WAR_STATE_ATTACKERS_GONE, 0},
-                 {WAR_STATE_DEFENDERS_GONE, 0}, {WAR_STATE_ARMY_LEFT, 0}};
+    } cases[] = {{WAR_STATE_SETUP, 0},
+                 {WAR_STATE_UNDER_WAY, 1},
+                 {WAR_STATE_ATTACKERS_GONE, 0},
+                 {WAR_STATE_DEFENDERS_GONE, 0},
+                 {WAR_STATE_ARMY_LEFT, 0}};
     for (const auto& c : cases) {
         r.SetState(c.state);
         view.Create(100);

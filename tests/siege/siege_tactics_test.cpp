@@ -56,7 +56,8 @@ TEST_F(SiegeTacticTest, TheChecksRefuseByWeatherConditionsAndPlannedTargets) {
         {"a forced storm at a fallen work is offered", 0, 5, 0, 0, TACTIC_FORCE_ASSAULT,
          [](CWarRecord& r) { r.Header().SetWork(0, 1, 0); }, 0},
         {"a work at defence × 100 cannot be repaired", 0, 0, 0, 0, TACTIC_URGENT_REPAIR, nullptr, 12800},
-        {"a damaged work can", 0, 0, 0, 0, TACTIC_URGENT_REPAIR, [](CWarRecord& r) { r.Header().SetWork(0, 1, 9950); }, 0},
+        {"a damaged work can", 0, 0, 0, 0, TACTIC_URGENT_REPAIR, [](CWarRecord& r) { r.Header().SetWork(0, 1, 9950); },
+         0},
         {"only a side's commander rewards the troops", 0, 6, 0, AREA_RING, TACTIC_REWARD, nullptr, 12761},
         {"299 war funds do not pay the reward", 0, 5, 0, AREA_RING, TACTIC_REWARD,
          [](CWarRecord& r) { r.Side(1).Army()->SetWarFunds(299); }, 12779},
@@ -307,7 +308,8 @@ TEST_F(SiegeTacticTest, SideCommandersOutrankEveryOtherUnitInSideOrder) {
     // Strong units of 4,095 troops stay below 410 + fame / 10; the
     // commanders of the weakest troops still come first.
     static constexpr int kArmies[5] = {30, 5, 7, 8, 9};
-    for (int slot = 0; slot < WAR_UNIT_COUNT; ++slot) Unit(r, slot, kArmies[slot / 5], slot % 5 == 0 ? 1 : 4095, 0, 100, AREA_RING);
+    for (int slot = 0; slot < WAR_UNIT_COUNT; ++slot)
+        Unit(r, slot, kArmies[slot / 5], slot % 5 == 0 ? 1 : 4095, 0, 100, AREA_RING);
     static constexpr uint32_t kBonus[5] = {5120, 4096, 3072, 2048, 1024};
     for (int side = 0; side < 5; ++side) EXPECT_EQ(GetSiegeUnitTargetScore(r, side * 5), kBonus[side]) << side;
     int codes[25];

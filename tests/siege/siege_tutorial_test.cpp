@@ -239,8 +239,8 @@ TEST_F(SiegeTutorialTest, DayZeroGivesTheTablesOrders) {
     // shot or held. Every listed unit's carried-out order is cleared.
     const struct {
         int unit, tactic, target, pointsUsed;
-    } cases[] = {{0, 34, 0, 1}, {5, 56, 1, 1}, {6, 5, 16, 1}, {7, 5, 1, 1}, {8, 34, 0, 1}, {9, 5, 16, 1},
-                 {1, 0, 0, 0},  {2, 0, 0, 0},  {3, 0, 0, 0},  {4, 0, 0, 0}};
+    } cases[] = {{0, 34, 0, 1}, {5, 56, 1, 1}, {6, 5, 16, 1}, {7, 5, 1, 1}, {8, 34, 0, 1},
+                 {9, 5, 16, 1}, {1, 0, 0, 0},  {2, 0, 0, 0},  {3, 0, 0, 0}, {4, 0, 0, 0}};
     for (const auto& c : cases) {
         if (!r.Unit(c.unit).bHasPerson()) continue;
         EXPECT_EQ(r.Unit(c.unit).GetTacticPoints(), 5 - c.pointsUsed) << c.unit;
@@ -288,9 +288,7 @@ TEST_F(SiegeTutorialTest, DayOneWaitsAMonthAtMostAndKeepsTheGate) {
     EXPECT_EQ(GetProtagonistTable().GetHealth(), std::max(health - kTutorialReliefWaitDays, 0));
     EXPECT_LT(GetArmyByIndex(0).GetProvisions(), provisions);
     // Gates above 1050 lose 700 a day, at most down to 350.
-    const struct {
-        int before, after;
-    } gates[] = {{5000, 4300}, {1051, 351}, {1050, 350}, {400, 350}, {100, 350}};
+    const struct { int before, after; } gates[] = {{5000, 4300}, {1051, 351}, {1050, 350}, {400, 350}, {100, 350}};
     for (const auto& g : gates) {
         r.Header().SetWork(AREA_MAIN_GATE, 1, g.before);
         RunTutorialWorldDay();

@@ -122,7 +122,8 @@ TEST_F(SiegeTest, ALoadWithCodesOutsideTheirTablesFailsAndKeepsTheWorld) {
         {"a unit in area 9", true, [](WarRow& w) { w.units[3].SetArea(9); }, false},
         {"a tactic of 62", true, [](WarRow& w) { w.units[3].SetTactic(62); }, false},
         {"a target code of 40", true, [](WarRow& w) { w.units[3].SetTacticTarget(40); }, false},
-        {"layout category 23", true, [](WarRow& w) { w.header.placeWord = static_cast<uint16_t>(6 | (23 << 9)); }, false},
+        {"layout category 23", true, [](WarRow& w) { w.header.placeWord = static_cast<uint16_t>(6 | (23 << 9)); },
+         false},
         {"the codes at their limits", true,
          [](WarRow& w) {
              w.units[3].SetArea(7);

@@ -92,14 +92,14 @@ TEST_F(BandCommissions, OnlyAMasterForceOrAHouseWithFundsIsAPatron) {
 
 TEST_F(BandCommissions, RivalsAreScoredByGrudgeThenCompatibility) {
     CFaction& house = GetFactionById(70);
-    house.SetFriendship(71, 8);   // level 2: a rival
-    house.SetFriendship(72, 9);   // level 3: no rival
+    house.SetFriendship(71, 8);  // level 2: a rival
+    house.SetFriendship(72, 9);  // level 3: no rival
     EXPECT_EQ(nScoreRival(72, 70), 0u);
     EXPECT_EQ(nScoreRival(70, 70), 0u);
     const uint32_t score = nScoreRival(71, 70);
     EXPECT_EQ(score / 256, 255u - 8u);
-    EXPECT_EQ(score % 256, static_cast<uint32_t>(GetInnateCompatibility(house.GetHeadId(),
-                                                                         GetFactionById(71).GetHeadId())));
+    EXPECT_EQ(score % 256,
+              static_cast<uint32_t>(GetInnateCompatibility(house.GetHeadId(), GetFactionById(71).GetHeadId())));
 }
 
 TEST_F(BandCommissions, AMasterForceSendsAMountainBandAgainstItsEnemysCastle) {
@@ -151,7 +151,8 @@ TEST_F(BandCommissions, AWaterBandTooFewForACoastalRaidStrikesAHarbourCastle) {
         ++started;
         EXPECT_TRUE(head.GetJobType() == 83 || head.GetJobType() == 84) << head.GetJobType();
         EXPECT_EQ(GetPlaceById(head.GetJobTarget()).GetFoothold(), 0);
-        EXPECT_TRUE(head.GetJobTarget() == 2 || head.GetJobTarget() == 13 || head.GetJobTarget() == 24) << head.GetJobTarget();
+        EXPECT_TRUE(head.GetJobTarget() == 2 || head.GetJobTarget() == 13 || head.GetJobTarget() == 24)
+            << head.GetJobTarget();
     }
     EXPECT_EQ(started, 20);
 }

@@ -49,12 +49,12 @@ TEST_F(BandThinking, EachBandThinksOnItsOwnDayOfTheTwoMonthCycle) {
         bool thinks;
     };
     const DayCase cases[] = {
-        {0, 1, "think mountain band 0", true},   {2, 1, "think mountain band 0", true},
-        {1, 1, "think mountain band 0", false},  {0, 5, "think mountain band 1", true},
-        {0, 3, "think mountain band 1", false},  {1, 3, "think mountain band 8", true},
-        {0, 3, "think mountain band 8", false},  {0, 3, "think water band 0", true},
-        {0, 1, "think water band 0", false},     {0, 7, "think water band 1", true},
-        {1, 13, "think water band 10", true},    {0, 13, "think water band 10", false},
+        {0, 1, "think mountain band 0", true},  {2, 1, "think mountain band 0", true},
+        {1, 1, "think mountain band 0", false}, {0, 5, "think mountain band 1", true},
+        {0, 3, "think mountain band 1", false}, {1, 3, "think mountain band 8", true},
+        {0, 3, "think mountain band 8", false}, {0, 3, "think water band 0", true},
+        {0, 1, "think water band 0", false},    {0, 7, "think water band 1", true},
+        {1, 13, "think water band 10", true},   {0, 13, "think water band 10", false},
     };
     SetDailyStepObserver(Record);
     for (const DayCase& c : cases) {
@@ -239,8 +239,8 @@ TEST_F(BandThinking, CourseByStrategyAndDraw) {
         int strategy, r, course;
     };
     const CourseCase cases[] = {
-        {0, 79, 1}, {0, 80, 3}, {0, 89, 3}, {0, 90, 2}, {1, 49, 1}, {1, 50, 3}, {1, 90, 2},
-        {2, 45, 1}, {2, 59, 1}, {2, 60, 3}, {2, 84, 3}, {2, 85, 2}, {3, 14, 1}, {3, 15, 3}, {3, 29, 3}, {3, 30, 2},
+        {0, 79, 1}, {0, 80, 3}, {0, 89, 3}, {0, 90, 2}, {1, 49, 1}, {1, 50, 3}, {1, 90, 2}, {2, 45, 1},
+        {2, 59, 1}, {2, 60, 3}, {2, 84, 3}, {2, 85, 2}, {3, 14, 1}, {3, 15, 3}, {3, 29, 3}, {3, 30, 2},
     };
     for (const CourseCase& c : cases) {
         band.SetStrategy(c.strategy);
@@ -257,9 +257,9 @@ TEST_F(BandThinking, CovertActsSpareTownsAndFortsOfTheOtherKind) {
         int band, place;
         bool acts;
     };
-    const ActCase cases[] = {{MOUNTAIN0, 248, true}, {MOUNTAIN0, 10, true}, {MOUNTAIN0, 260, false},
-                             {MOUNTAIN0, 200, false}, {WATER0, 260, true}, {WATER0, 10, true},
-                             {WATER0, 248, false},   {WATER0, 200, false}};
+    const ActCase cases[] = {{MOUNTAIN0, 248, true},  {MOUNTAIN0, 10, true}, {MOUNTAIN0, 260, false},
+                             {MOUNTAIN0, 200, false}, {WATER0, 260, true},   {WATER0, 10, true},
+                             {WATER0, 248, false},    {WATER0, 200, false}};
     for (const ActCase& c : cases) {
         for (void (*act)(int, int) : {SabotageBandTarget, BurnBandTarget}) {
             CPlace& home = GetPlaceById(Band(c.band).GetHomePlaceId());

@@ -58,7 +58,8 @@ TEST_F(CandidateLists, APlaceIsSurveyedUntilBothRespectsAreKnownExactly) {
 
 TEST_F(CandidateLists, OnlyAWaterBandHasPirateZones) {
     uint32_t list[WATERWAY_COUNT];
-    for (int f : {0, FIRST_MERCHANT_HOUSE_FACTION, FIRST_MOUNTAIN_BAND_FACTION}) EXPECT_EQ(nListPirateZones(f, list, 0), 0) << f;
+    for (int f : {0, FIRST_MERCHANT_HOUSE_FACTION, FIRST_MOUNTAIN_BAND_FACTION})
+        EXPECT_EQ(nListPirateZones(f, list, 0), 0) << f;
     const int port = GetWaterwayTable().GetZone(0).GetPortOwner();
     if (bIsWaterBandFactionId(port)) {
         EXPECT_TRUE(Listed(list, nListPirateZones(port, list, 0), 0));

@@ -220,7 +220,8 @@ protected:
         for (int p = 0; p < STATUS_PERSON_COUNT && holder == PERSON_NONE; ++p)
             if (bIsPersonId(p) && GetPerson(p).GetFactionId() == 2 && p != GetFactionById(2).GetHeadId()) holder = p;
         for (int c = 0; c < CASTLE_COUNT; ++c)
-            if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() != 0) GetCastleById(c).SetHolderId(PERSON_NONE);
+            if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() != 0)
+                GetCastleById(c).SetHolderId(PERSON_NONE);
         for (int c = 0; c < CASTLE_COUNT; ++c) {
             const uint32_t cost = nGetTravelCost(from, c);
             if (cost == ROUTE_COST_UNREACHED || cost <= 240u) continue;

@@ -32,9 +32,7 @@ class FortThinking : public NoticeWorld {
 protected:
     static CSeaFort& Sea(int id) { return static_cast<CSeaFort&>(GetPlaceById(id)); }
     static CWaterBand& WaterBand() { return GetWaterBandTable().GetBand(WATER_BAND - FIRST_WATER_BAND_FACTION); }
-    static bool Saw(int message) {
-        return std::find(Notices().begin(), Notices().end(), message) != Notices().end();
-    }
+    static bool Saw(int message) { return std::find(Notices().begin(), Notices().end(), message) != Notices().end(); }
     // A sea fort with the crew and funds of a case; morale, training and
     // defence high enough that only ships are bought.
     static void Prepare(CSeaFort& fort, int scale, int ships, int funds) {

@@ -62,9 +62,7 @@ TEST_F(JobCompletion, PurchasesReachTheClientsHomeByWhatItCanHold) {
     } cases[] = {
         {7, 180, 0, 0, 0},  // a town takes no war horses
         {8, 180, 0, 0, 4},  // but crossbows
-        {6, 2, 4000, 0, 0},
-        {7, 2, 0, 4, 0},
-        {8, 2, 0, 0, 4},
+        {6, 2, 4000, 0, 0}, {7, 2, 0, 4, 0}, {8, 2, 0, 0, 4},
     };
     for (const Case& c : cases) {
         GetPerson(kClient).SetHomePlace(c.home);
@@ -99,9 +97,7 @@ TEST_F(JobCompletion, MerchantDealingsWithNobodyQualifiedChangeNothing) {
 // however full, is out of reach.
 TEST_F(JobCompletion, TheRichestRiceTownIsAHomeTown) {
     for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t) GetTownById(t).SetRiceStock(10);
-    const struct {
-        int fullest, expected;
-    } cases[] = {{200, 200}, {243, -1}, {241, 241}};
+    const struct { int fullest, expected; } cases[] = {{200, 200}, {243, -1}, {241, 241}};
     for (const auto& c : cases) {
         GetTownById(c.fullest).SetRiceStock(200);
         for (uint32_t seed : {3u, 77u}) {
@@ -139,7 +135,7 @@ TEST_F(JobCompletion, CovertActsStopAtTheirFloors) {
         int type, control, rice, result;
         int controlAfter, riceAfter;
     } cases[] = {
-        {17, 5, 5000, 50, 1, 5000},     // rumours leave control at 1
+        {17, 5, 5000, 50, 1, 5000},  // rumours leave control at 1
         {17, 30, 5000, 4, 26, 5000},
         {18, 50, 1500, 900, 50, 1000},  // arson leaves 1000 rice
         {18, 50, 800, 900, 50, 800},    // and takes none below it
@@ -252,7 +248,7 @@ TEST_F(JobCompletion, DiplomacyDecidesByTheRelationAlreadyHeld) {
     } cases[] = {
         {19, RELATION_ALLIED, 10, 65535}, {19, RELATION_SERVES, 10, 65535}, {19, RELATION_MASTER_OF, 10, 65535},
         {22, RELATION_ALLIED, 10, 65535}, {20, RELATION_NONE, 10, 65535},   {23, RELATION_NONE, 10, 1},
-        {23, RELATION_NONE, 0, 1},        {25, RELATION_NONE, 20, 65535},  {25, RELATION_NONE, 2, 65535},
+        {23, RELATION_NONE, 0, 1},        {25, RELATION_NONE, 20, 65535},   {25, RELATION_NONE, 2, 65535},
         {24, RELATION_NONE, 3, 65535},    {21, RELATION_ALLIED, 10, 65535},
     };
     for (const Case& c : cases) {
@@ -286,7 +282,8 @@ TEST_F(JobCompletion, ABandWithoutFortsHasNoStrength) {
     int fortless = FACTION_NONE;
     for (int band = FIRST_WATER_BAND_FACTION; band < FACTION_COUNT && fortless == FACTION_NONE; ++band) {
         bool holds = false;
-        for (int id = FIRST_MOUNTAIN_FORT; id < PLACE_COUNT; ++id) holds |= GetPlaceById(id).GetOwnerFactionId() == band;
+        for (int id = FIRST_MOUNTAIN_FORT; id < PLACE_COUNT; ++id)
+            holds |= GetPlaceById(id).GetOwnerFactionId() == band;
         if (!holds) fortless = band;
     }
     ASSERT_NE(fortless, FACTION_NONE);

@@ -54,11 +54,9 @@ struct RaiseCase {
 
 TEST_F(Library, ArmiesAreRaisedOnlyWithMenRiceAndGold) {
     const RaiseCase cases[] = {
-        {4499, 1000000, 1000000, 0},  // two thirds make 2,999
-        {4500, 1000000, 1000000, 1},
-        {6000, 6399, 1800, 0},        // 2,400 to march, 4,000 to keep
-        {6000, 6400, 1800, 1},
-        {6000, 6400, 1799, 0},
+        {4499, 1000000, 1000000, 0},                         // two thirds make 2,999
+        {4500, 1000000, 1000000, 1}, {6000, 6399, 1800, 0},  // 2,400 to march, 4,000 to keep
+        {6000, 6400, 1800, 1},       {6000, 6400, 1799, 0},
     };
     for (const RaiseCase& c : cases) {
         Garrison(1, c.soldiers, c.rice, c.gold);

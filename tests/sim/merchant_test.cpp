@@ -89,9 +89,8 @@ TEST_F(Houses, EachHouseThinksOnItsOwnDayUnlessItsHeadIsAway) {
         bool thinks;
     };
     const Case cases[] = {
-        {0, 0, 2, 0, true},   {0, 1, 2, 0, false},  {1, 0, 5, 0, true},  {4, 0, 14, 0, true},
-        {4, 1, 14, 0, false}, {3, 0, 11, 0, true},  {3, 0, 12, 0, false}, {2, 0, 8, 1, false},
-        {2, 0, 8, 2, false},  {2, 2, 8, 0, true},
+        {0, 0, 2, 0, true},  {0, 1, 2, 0, false},  {1, 0, 5, 0, true},  {4, 0, 14, 0, true}, {4, 1, 14, 0, false},
+        {3, 0, 11, 0, true}, {3, 0, 12, 0, false}, {2, 0, 8, 1, false}, {2, 0, 8, 2, false}, {2, 2, 8, 0, true},
     };
     SetDailyStepObserver(RecordStep);
     for (const Case& c : cases) {
@@ -183,8 +182,10 @@ TEST_F(Houses, BonusesOfEachCriterionAreHigherForTheBestAndLowerForTheOthers) {
         int higher, lower;
     };
     const Case cases[] = {
-        {&HouseCandidateScore::ScoreStanding, 7, 4},  {&HouseCandidateScore::ScoreFriendship, 5, 3},
-        {&HouseCandidateScore::ScoreFunds, 3, 1},     {&HouseCandidateScore::ScoreBranches, 3, 1},
+        {&HouseCandidateScore::ScoreStanding, 7, 4},
+        {&HouseCandidateScore::ScoreFriendship, 5, 3},
+        {&HouseCandidateScore::ScoreFunds, 3, 1},
+        {&HouseCandidateScore::ScoreBranches, 3, 1},
     };
     CForce& lord = GetForceByIndex(0);
     ClearSlots(0);
@@ -596,8 +597,7 @@ TEST_F(Houses, ABranchTradeKeepsOrLosesItsWholeStake) {
         {0, 5, 5, 100, 20000},    // 1225
         {30, 5, 5, 1000, 40000},  // 2155
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(nBranchTradeReturn(20000, c.roll, c.skill13, c.skill11, c.ability3), c.back);
+    for (const Case& c : cases) EXPECT_EQ(nBranchTradeReturn(20000, c.roll, c.skill13, c.skill11, c.ability3), c.back);
 }
 
 TEST_F(Houses, ANewProductNeedsAProductTheProtagonistHasSeen) {
@@ -620,7 +620,8 @@ TEST_F(Houses, ANewProductNeedsAProductTheProtagonistHasSeen) {
     GetPerson(632).SetSpirit(3);
     for (bool seen : {false, true}) {
         SCOPED_TRACE(seen);
-        std::memset(GetProtagonistTable().State().goodsSeen, seen ? 0xFF : 0, sizeof GetProtagonistTable().State().goodsSeen);
+        std::memset(GetProtagonistTable().State().goodsSeen, seen ? 0xFF : 0,
+                    sizeof GetProtagonistTable().State().goodsSeen);
         const int funds = h.GetBranchFunds(0);
         const int kinds = GetTownById(a).nCountSoldGoods();
         simtest::SeedForRand(100, 0);

@@ -88,8 +88,7 @@ TEST_F(Relations, TheProtagonistAnswersEnvoysInTheTalkWindow) {
                 "t10156", "t10157"}),
          0},
         {"vassalage yes", 1, 1,
-         Lines({"t10136", "t10119", "t10137", "t10138", "t10139", "t10123", "q10124", "t6573", "t10142", "x10143"}),
-         1},
+         Lines({"t10136", "t10119", "t10137", "t10138", "t10139", "t10123", "q10124", "t6573", "t10142", "x10143"}), 1},
         {"vassalage no", 1, 0,
          Lines({"t10136", "t10119", "t10137", "t10138", "t10139", "t10123", "q10124", "t6574", "t10126", "t10141",
                 "t10128", "x10135"}),
@@ -183,7 +182,8 @@ TEST_F(Relations, AMerchantHouseWeighsTheTownsOfItsGuildSeats) {
         for (int r = 0; r < REGION_COUNT; ++r) GetRegionTable().GetRegion(r).SetGuildFactionId(FACTION_NONE);
         if (c.seats) GetRegionTable().GetRegion(region).SetGuildFactionId(kHouse);
         int held = 0;
-        for (int p = 0; p < PLACE_COUNT; ++p) held += GetPlaceById(p).IsHeld() && GetPlaceById(p).GetOwnerFactionId() == kHouse;
+        for (int p = 0; p < PLACE_COUNT; ++p)
+            held += GetPlaceById(p).IsHeld() && GetPlaceById(p).GetOwnerFactionId() == kHouse;
         ASSERT_EQ(held > 0, c.seats) << c.name;
         for (uint32_t seed = 1; seed < 20; ++seed) {
             SetRandomSeed(seed);

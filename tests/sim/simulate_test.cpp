@@ -145,7 +145,9 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
     SimulationReport run;
     int firstSeed[std::size(affairs)] = {};
     int lastSeed = 0;
-    const auto allSeen = [&] { return std::all_of(std::begin(firstSeed), std::end(firstSeed), [](int s) { return s != 0; }); };
+    const auto allSeen = [&] {
+        return std::all_of(std::begin(firstSeed), std::end(firstSeed), [](int s) { return s != 0; });
+    };
     for (int s = 1; s <= kSeedsTried && !allSeen(); ++s) {
         ThinkCounts().clear();
         SetDailyStepObserver(CountThinking);
@@ -170,10 +172,10 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
 namespace {
 
 // The stores' caps as the world keeps them.
-constexpr int kSoldierCap = 50000;     // a castle's or mountain fort's soldiers
-constexpr int kShipWordCap = 50000;    // each of a sea fort's three ship words
-constexpr int kMeritCap = 60000;       // every kind of merit
-constexpr int kArmySoldierCap = 150000; // an army's soldiers
+constexpr int kSoldierCap = 50000;       // a castle's or mountain fort's soldiers
+constexpr int kShipWordCap = 50000;      // each of a sea fort's three ship words
+constexpr int kMeritCap = 60000;         // every kind of merit
+constexpr int kArmySoldierCap = 150000;  // an army's soldiers
 
 TEST_F(Simulation, TenYearsKeepEveryStoreWithinItsCapAndRepeatForOneSeed) {
     const SimulationReport run = RunWorldSimulation(10, 3);
@@ -287,7 +289,8 @@ void WatchPretexts(const char* step) {
     if (!g_watch.seenStart) {
         g_watch.seenStart = true;
         for (int k = 0; k < 2; ++k)
-            g_watch.startMonths[k] = GetForceByIndex(kSamplePretexts[k].holder).GetHostilityMonths(kSamplePretexts[k].against);
+            g_watch.startMonths[k] =
+                GetForceByIndex(kSamplePretexts[k].holder).GetHostilityMonths(kSamplePretexts[k].against);
         // Neighbours: one of them lies on the other's routes over castles.
         for (int k = 0; k < 2; ++k) {
             const int from = k == 0 ? 0 : 2, to = k == 0 ? 2 : 0;
@@ -362,7 +365,8 @@ TEST_F(Simulation, TheHouseOfLinNamesViceroysAtMostOnePerCountry) {
     };
     std::set<int> countries;
     for (int c = 0; c < CASTLE_COUNT; ++c)
-        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == 0) countries.insert(GetPlaceById(c).GetCountryId());
+        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == 0)
+            countries.insert(GetPlaceById(c).GetCountryId());
     EXPECT_GE(countries.size(), 4u);
     EXPECT_TRUE(viceroys().empty());
 
@@ -375,7 +379,8 @@ TEST_F(Simulation, TheHouseOfLinNamesViceroysAtMostOnePerCountry) {
     for (int id : named) {
         const int home = GetAnyPersonById(id).GetHomePlaceId();
         ASSERT_TRUE(bIsCastleId(home)) << id;
-        EXPECT_TRUE(homeCountries.insert(GetPlaceById(home).GetCountryId()).second) << "a second viceroy in the country of " << id;
+        EXPECT_TRUE(homeCountries.insert(GetPlaceById(home).GetCountryId()).second)
+            << "a second viceroy in the country of " << id;
     }
 }
 

@@ -229,8 +229,7 @@ TEST_F(TargetChoice, AForceIsDominatedUnlessItHasAnotherVassal) {
 TEST_F(TargetChoice, AForceIsServedUnlessItServesAnother) {
     // The smallest force with a neighbouring force.
     int a = FACTION_NONE, o = FACTION_NONE;
-    for (uint32_t most = 500; a == FACTION_NONE && most <= 64000; most *= 2)
-        std::tie(a, o) = NeighbourForcesOf(most);
+    for (uint32_t most = 500; a == FACTION_NONE && most <= 64000; most *= 2) std::tie(a, o) = NeighbourForcesOf(most);
     ASSERT_NE(a, FACTION_NONE);
     // o holds every castle but a's, with rich fields, and the highest court
     // rank: it weighs three times a and more.

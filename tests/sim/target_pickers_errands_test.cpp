@@ -60,10 +60,9 @@ TEST_F(ErrandPickers, TheProtagonistsOwnWorkKeepsTheErrandsBack) {
         bool order;
         int type, workKind;
     } cases[] = {
-        {true, 106, 3},  {true, 106, 4},  {true, 106, 11}, {true, 111, 2},  {true, 115, 1},
-        {true, 115, 3},  {true, 116, 0},  {true, 116, 2},  {true, 118, 1},  {true, 118, 11},
-        {false, 34, 3},  {false, 65, 11}, {false, 35, 0},  {false, 35, 2},  {false, 36, 1},
-        {false, 36, 3},
+        {true, 106, 3}, {true, 106, 4}, {true, 106, 11}, {true, 111, 2},  {true, 115, 1}, {true, 115, 3},
+        {true, 116, 0}, {true, 116, 2}, {true, 118, 1},  {true, 118, 11}, {false, 34, 3}, {false, 65, 11},
+        {false, 35, 0}, {false, 35, 2}, {false, 36, 1},  {false, 36, 3},
     };
     for (const Case& c : cases) {
         Me().State().workKind = static_cast<uint8_t>(c.workKind);
@@ -193,8 +192,8 @@ TEST_F(ErrandPickers, APeddledItemIsCheapCommonAndUncounted) {
         it.SetKind(c.kind);
         it.SetCount(c.count);
         it.SetInPlay(c.inPlay ? 1 : 0);
-        EXPECT_EQ(PickPeddlingItem(), c.found ? id : ITEM_NONE) << c.value << " " << c.grade << " " << c.count << " "
-                                                                << c.kind;
+        EXPECT_EQ(PickPeddlingItem(), c.found ? id : ITEM_NONE)
+            << c.value << " " << c.grade << " " << c.count << " " << c.kind;
         uint32_t first = 7, second = 7;
         EXPECT_EQ(ChooseOrderTargets(115, PERSON_NONE, &first, &second, PLACE_NONE), c.found ? 1 : 0);
         EXPECT_EQ(first, c.found ? static_cast<uint32_t>(id) : 65535u);
@@ -296,8 +295,10 @@ TEST_F(ErrandPickers, TheFleetMustBeReadyForBlockadesAndCoastalRaids) {
         int ships, gold, rice;
         bool ready;
     } cases[] = {
-        {1000, 10000, 15000, true}, {999, 10000, 15000, false},
-        {1000, 9999, 15000, false}, {1000, 10000, 14999, false},
+        {1000, 10000, 15000, true},
+        {999, 10000, 15000, false},
+        {1000, 9999, 15000, false},
+        {1000, 10000, 14999, false},
     };
     for (const Case& c : cases) {
         GetSeaFortById(fort).SetShips(c.ships);

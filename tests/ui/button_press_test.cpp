@@ -27,8 +27,9 @@ TEST_F(ButtonPress, ReleaseOutsideThePressedButtonGivesNoClick) {
     button.faces.clear();  // the container's refresh on showing drew the released face
     ui->nextTickTime = 1000000;
     // Pressed on the button, moved off, released: no click.
-    Script("10 move 130 130\n11 ldown 130 130\n20 move 300 250\n30 lup 300 250\n"
-           "40 move 130 130\n41 ldown 130 130\n50 move 300 250\n60 move 135 135\n70 lup 135 135\n");
+    Script(
+        "10 move 130 130\n11 ldown 130 130\n20 move 300 250\n30 lup 300 250\n"
+        "40 move 130 130\n41 ldown 130 130\n50 move 300 250\n60 move 135 135\n70 lup 135 135\n");
     PumpUntil(12);
     log.clear();
     Poll();

@@ -104,8 +104,19 @@ TEST_F(CaptionTest, LongTextsAreCutOnACharacterWithinTheHundredBytes) {
         size_t kept;
     } cases[] = {
         {std::string(510, 'a'), 99},
-        {"a" + [] { std::string s; for (int i = 0; i < 255; ++i) s += Big5("字"); return s; }(), 99},
-        {[] { std::string s; for (int i = 0; i < 255; ++i) s += Big5("字"); return s; }(), 98},
+        {"a" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 255; ++i) s += Big5("字");
+                 return s;
+             }(),
+         99},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 255; ++i) s += Big5("字");
+             return s;
+         }(),
+         98},
         {Big5("短句"), 4},
     };
     for (const auto& c : cases) {
@@ -152,8 +163,8 @@ protected:
     static int FindPerson(bool acquainted) {
         for (int id = 0; id < 100; ++id) {
             CPerson& p = GetAnyPersonById(id);
-            if (!p.GetFullName().empty() && (p.bIsAcquainted() != 0) == acquainted && g_ImageLibrary.HasImage(
-                    static_cast<uint32_t>(p.GetLargeFaceImageId())))
+            if (!p.GetFullName().empty() && (p.bIsAcquainted() != 0) == acquainted &&
+                g_ImageLibrary.HasImage(static_cast<uint32_t>(p.GetLargeFaceImageId())))
                 return id;
         }
         return -1;
@@ -187,7 +198,8 @@ TEST_F(PersonButtonTest, ThePressedFaceShowsThePortraitMovedByTwo) {
     int same = 0;
     for (int y = 0; y < 80; y += 7)
         for (int x = 0; x < 80; x += 7)
-            same += b.faceSurface->GetPixel16(CPoint{6 + x, 5 + y}) == b.faceSurface->GetPixel16(CPoint{104 + x, 7 + y});
+            same +=
+                b.faceSurface->GetPixel16(CPoint{6 + x, 5 + y}) == b.faceSurface->GetPixel16(CPoint{104 + x, 7 + y});
     EXPECT_EQ(same, 12 * 12);
     // A person outside the ids leaves an empty frame.
     CPortraitButton empty;

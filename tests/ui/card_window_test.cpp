@@ -136,8 +136,8 @@ TEST_F(CardWindowTest, TheLifeLineTakesTheFirstLineWithinItsBuffer) {
         size_t length;
     } cases[] = {
         {"ab\ncd", 100, 2},
-        {big5Line.c_str(), 100, 98},   // 49 characters; the 50th would be cut in half
-        {oddStart.c_str(), 100, 99},   // "a" and 49 characters end on a boundary at 99
+        {big5Line.c_str(), 100, 98},  // 49 characters; the 50th would be cut in half
+        {oddStart.c_str(), 100, 99},  // "a" and 49 characters end on a boundary at 99
         {std::string(150, 'x').c_str(), 100, 99},
         {nullptr, 100, 0},
         {"\nrest", 100, 0},
@@ -157,12 +157,11 @@ TEST_F(CardWindowTest, TheLifeLineTakesTheFirstLineWithinItsBuffer) {
 
 // The detail sheets of three kinds of card, drawn on the screen.
 TEST_F(CardWindowTest, TheDetailShowsTheFactsOfItsCategory) {
-    const CardScenarioEntry scenarios[4] = {{1, 20, Big5C("群雄割據")}, {2, 25, Big5C("天下大亂")},
-                                            {3, 30, Big5C("終局")}, {4, 35, Big5C("外傳")}};
+    const CardScenarioEntry scenarios[4] = {
+        {1, 20, Big5C("群雄割據")}, {2, 25, Big5C("天下大亂")}, {3, 30, Big5C("終局")}, {4, 35, Big5C("外傳")}};
     SetCardScenarioList(scenarios, 4);
-    SetPersonScenarioTextSource([](int, int scenario) -> const char* {
-        return scenario == 1 ? Big5C("江東之主") : nullptr;
-    });
+    SetPersonScenarioTextSource(
+        [](int, int scenario) -> const char* { return scenario == 1 ? Big5C("江東之主") : nullptr; });
     // A person card with room for three scenario rows: the first in the body
     // colour, the other two grey, the fourth not drawn.
     CFacePicture person(1, 3);
@@ -197,7 +196,8 @@ TEST_F(CardWindowTest, TheDetailShowsTheFactsOfItsCategory) {
         int changed = 0;  // beyond the first 80-pixel cell on the arms' first row
         for (int y = 154; y < 178; ++y)
             for (int x = 240; x < 344; ++x)
-                changed += card.OwnedSurface()->GetPixel16(CPoint{x, y}) != plain.OwnedSurface()->GetPixel16(CPoint{x, y});
+                changed +=
+                    card.OwnedSurface()->GetPixel16(CPoint{x, y}) != plain.OwnedSurface()->GetPixel16(CPoint{x, y});
         if (arms == 0x1FF) EXPECT_EQ(changed, 0);
         else EXPECT_GT(changed, 0);
         card.Reset();

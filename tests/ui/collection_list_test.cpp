@@ -28,11 +28,10 @@ TEST_F(CollectionListTest, RowsSortByQuantityOnly) {
         std::vector<uint32_t> before, after;
         int changed;
     } cases[] = {
-        {3, 5, 1, 0, {0, 1}, {1, 0}, 1},  // largest first
-        {3, 5, 1, 1, {1, 0}, {0, 1}, 1},  // smallest first
-        {5, 5, 1, 0, {0, 1}, {0, 1}, 0},  // equal quantities keep their order
-        {5, 5, 1, 1, {1, 0}, {1, 0}, 0},
-        {3, 5, 0, 0, {0, 1}, {0, 1}, 0},  // by name: nothing moves
+        {3, 5, 1, 0, {0, 1}, {1, 0}, 1},                                   // largest first
+        {3, 5, 1, 1, {1, 0}, {0, 1}, 1},                                   // smallest first
+        {5, 5, 1, 0, {0, 1}, {0, 1}, 0},                                   // equal quantities keep their order
+        {5, 5, 1, 1, {1, 0}, {1, 0}, 0}, {3, 5, 0, 0, {0, 1}, {0, 1}, 0},  // by name: nothing moves
         {3, 5, 7, 0, {0, 1}, {0, 1}, 0},
     };
     for (const Case& c : cases) {

@@ -74,7 +74,11 @@ TEST(CursorFile, DamagedFilesAreRefused) {
         {"negative height", false, [&](std::vector<uint8_t>& b) { put32(b, 22 + 8, 0xFFFFFFC0u); }},
         {"16 bits a pixel", false, [](std::vector<uint8_t>& b) { b[22 + 14] = 16; }},
         {"compressed", false, [&](std::vector<uint8_t>& b) { put32(b, 22 + 16, 1); }},
-        {"too many colours", false, [&](std::vector<uint8_t>& b) { b[22 + 14] = 8; put32(b, 22 + 32, 300); }},
+        {"too many colours", false,
+         [&](std::vector<uint8_t>& b) {
+             b[22 + 14] = 8;
+             put32(b, 22 + 32, 300);
+         }},
         {"not ACON", true, [](std::vector<uint8_t>& b) { b[8] = 'X'; }},
         {"RIFF size past the end", true, [&](std::vector<uint8_t>& b) { put32(b, 4, 0x7FFFFFFFu); }},
         {"no frames", true, [&](std::vector<uint8_t>& b) { put32(b, 12 + 8 + 4, 0); }},

@@ -13,7 +13,7 @@ TEST(PopupPlace, PlaceSpan) {
         int centre;
         int32_t expected;
     } cases[] = {
-        {-1, 100, 800, 1, 350}, {-1, 100, 800, 0, 0}, {-20, 100, 800, 1, 0},
+        {-1, 100, 800, 1, 350},  {-1, 100, 800, 0, 0},  {-20, 100, 800, 1, 0},
         {750, 100, 800, 0, 700}, {10, 100, 800, 0, 10},
     };
     for (const auto& c : cases) EXPECT_EQ(PlaceSpan(c.start, c.size, c.limit, c.centre), c.expected) << c.start;

@@ -289,8 +289,7 @@ TEST_F(ImageLibraryTest, PalettedImagesExpandIntoRgb555SurfacesOfTheirSize) {
     CSurface s;
     ASSERT_EQ(s.bCreate(kFormat555, CSize{6, 5}, nullptr, nullptr, 0, nullptr, 0), 1);
     ASSERT_EQ(g_ImageLibrary.ReadImageIntoSurface(&s, g_ImageLibrary.WorkBuffer(), 1), 1);
-    for (int i = 0; i < 30; ++i)
-        EXPECT_EQ(reinterpret_cast<uint16_t*>(s.pixels)[i], pal.palette[pal.pixels[i]]);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(reinterpret_cast<uint16_t*>(s.pixels)[i], pal.palette[pal.pixels[i]]);
     // Not 8-bit, not the surface's size, or a scratch block too small: nothing.
     EXPECT_EQ(g_ImageLibrary.ReadImageIntoSurface(&s, g_ImageLibrary.WorkBuffer(), 2), 0);
     CHeapBuffer tiny;

@@ -25,9 +25,8 @@ TEST(ListModelRows, FieldsComeFromTheRowRecordAndNoRecordGivesZero) {
         CListModel* model;
         uint32_t row, value, height;
     } cases[] = {
-        {&model, 0, 7, 3}, {&model, 1, 1101, 2}, {&model, 2, 0, 0},
-        {&model, 3, 0, 0},  // past the records
-        {&bare, 0, 0, 0},   // a model that keeps no records
+        {&model, 0, 7, 3}, {&model, 1, 1101, 2}, {&model, 2, 0, 0}, {&model, 3, 0, 0},  // past the records
+        {&bare, 0, 0, 0},                                                               // a model that keeps no records
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.model->GetRowValue(c.row), c.value) << c.row;

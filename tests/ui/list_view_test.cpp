@@ -94,9 +94,9 @@ TEST(ListModelTest, InitParamsRules) {
         int32_t selection;
         uint32_t wantTop, wantHeight, wantSelection;
     } cases[] = {
-        {50, 10, 0, -1, 10, 20, 0},   // row height 0 is 20; no selection is row 0
-        {50, 50, 24, 7, 0, 24, 7},    // a top row at the count is 0
-        {5, 99, 20, 5, 0, 20, 0},     // a selection past the rows is 0
+        {50, 10, 0, -1, 10, 20, 0},  // row height 0 is 20; no selection is row 0
+        {50, 50, 24, 7, 0, 24, 7},   // a top row at the count is 0
+        {5, 99, 20, 5, 0, 20, 0},    // a selection past the rows is 0
         {0, 0, 20, 0, 0, 20, 0},
     };
     for (const auto& c : cases) {
@@ -181,16 +181,19 @@ TEST_F(ListTest, ArrowsTrackAndThumbStopAtTheLastPage) {
         std::function<std::string()> script;
     } cases[] = {
         // The down arrow held for long enough to repeat past the end.
-        {"arrow", [&] { return At(50) + "move " + Xy(down) + At(60) + "ldown " + Xy(down) + At(6000) + "lup " + Xy(down); }},
+        {"arrow",
+         [&] { return At(50) + "move " + Xy(down) + At(60) + "ldown " + Xy(down) + At(6000) + "lup " + Xy(down); }},
         // Page clicks on the track just above the arrow.
-        {"track", [&] {
+        {"track",
+         [&] {
              std::string s;
              const CPoint t{down.x, down.y - 20};
              for (int i = 0; i < 8; ++i) s += Click(100 + 200 * i, t.x, t.y);
              return s;
          }},
         // The thumb dragged far below the bar.
-        {"thumb", [&] {
+        {"thumb",
+         [&] {
              const CPoint grip{barTop.x, barTop.y + 24}, below{barTop.x, 580};
              return At(50) + "move " + Xy(grip) + At(60) + "ldown " + Xy(grip) + At(200) + "move " + Xy(below) +
                     At(400) + "lup " + Xy(below);
@@ -285,8 +288,7 @@ TEST_F(ListTest, ColumnAtPointEdges) {
         CPoint p;
         int32_t column;
     } cases[] = {
-        {{kRows.x + 40, top + 13}, 0},
-        {{kRows.x + 80 + 40, top + 13}, 1},
+        {{kRows.x + 40, top + 13}, 0},        {{kRows.x + 80 + 40, top + 13}, 1},
         {{kRows.x + 79, top + 13}, kNoCell},   // the last pixel of column 0
         {{kRows.x + 80, top + 13}, kNoCell},   // the first pixel of column 1
         {{kRows.x + 300, top + 13}, kNoCell},  // right of the last cell

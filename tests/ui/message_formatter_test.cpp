@@ -17,8 +17,8 @@ std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
 struct FileCase {
     const char* name;
-    uint32_t count;    // texts in the file
-    bool truncated;    // the file is cut short after it was written
+    uint32_t count;  // texts in the file
+    bool truncated;  // the file is cut short after it was written
     MessageId asked;
     const char* expected;
 };
@@ -48,10 +48,8 @@ TEST_F(MessageFilesTest, LoadsByNameAndLooksUpByNumber) {
     EXPECT_EQ(text.GetLoadedFileCount(), 3u);  // AB skipped, the truncated file left out
     EXPECT_EQ(text.FindFile(6), nullptr);
     const FileCase cases[] = {
-        {"file 7 text 12", 13, false, 7012, "t7012"},
-        {"index past 36 texts", 36, false, 4036, ""},
-        {"index 36 of 37 texts", 37, false, 5036, "t5036"},
-        {"a skipped name", 13, false, 8000, ""},
+        {"file 7 text 12", 13, false, 7012, "t7012"},       {"index past 36 texts", 36, false, 4036, ""},
+        {"index 36 of 37 texts", 37, false, 5036, "t5036"}, {"a skipped name", 13, false, 8000, ""},
         {"a truncated file", 40, true, 6001, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(text.Text(c.asked), c.expected) << c.name;
@@ -120,8 +118,7 @@ TEST(MessageKit, DenseFilesNameTheirMissingIds) {
 }
 
 TEST(MessageKit, DumpGivesTheSourceBack) {
-    std::string source =
-        "7000\t甲乙\\n丙{c5}丁\n7002\t{a p0 103}說：{if @n0 == 3}三{endif}\n7003\t\\{x\\}{x 81 40}\n";
+    std::string source = "7000\t甲乙\\n丙{c5}丁\n7002\t{a p0 103}說：{if @n0 == 3}三{endif}\n7003\t\\{x\\}{x 81 40}\n";
     std::vector<uint8_t> stored;
     uint32_t number = 0;
     std::string error;
@@ -137,15 +134,15 @@ TEST(MessageKit, DumpGivesTheSourceBack) {
 
 TEST(MessageKit, RefusesBadSources) {
     const char* cases[] = {
-        "7000\t{a 300 103}",        // no such code
-        "7000\t{unknown}",          // no such escape
-        "7000\t{if 1 +}",           // an operand missing
-        "7000\t😀",                 // outside Big5
-        "7000\ta\n8000\tb",         // two files
-        "7000\ta\n7000\tb",         // one id twice
-        "no tab",                   //
-        "7000\t{wait 3}4",          // a digit would join the number
-        "7000\t{ret 123456789012}", // too many digits
+        "7000\t{a 300 103}",         // no such code
+        "7000\t{unknown}",           // no such escape
+        "7000\t{if 1 +}",            // an operand missing
+        "7000\t😀",                   // outside Big5
+        "7000\ta\n8000\tb",          // two files
+        "7000\ta\n7000\tb",          // one id twice
+        "no tab",                    //
+        "7000\t{wait 3}4",           // a digit would join the number
+        "7000\t{ret 123456789012}",  // too many digits
     };
     for (const char* c : cases) {
         std::vector<uint8_t> stored;
@@ -161,7 +158,7 @@ TEST(MessageKit, RefusesBadSources) {
 struct FormatCase {
     const char* name;
     std::map<uint32_t, std::string> texts;  // file 0
-    std::string expected;                    // output of text 0
+    std::string expected;                   // output of text 0
 };
 
 TEST(MessageFormatter, EdgeCases) {
@@ -173,8 +170,14 @@ TEST(MessageFormatter, EdgeCases) {
     neverEnds += "}z";
     const FormatCase cases[] = {
         {"three letters then END", {{0, "abc"}}, "abc"},
-        {"a Big5 character with a low second byte", {{0, "{x A4 0A}b"}}, "\xA4\x0A" "b"},
-        {"colour escape passes", {{0, "{x 1B 43 35}x"}}, "\x1B" "C5x"},
+        {"a Big5 character with a low second byte",
+         {{0, "{x A4 0A}b"}},
+         "\xA4\x0A"
+         "b"},
+        {"colour escape passes",
+         {{0, "{x 1B 43 35}x"}},
+         "\x1B"
+         "C5x"},
         {"other escape disappears with its byte", {{0, "{x 1B 41}x{x 1A 42}y"}}, "xy"},
         {"line breaks and tabs", {{0, "a\\nb\\tc"}}, "a\nb\tc"},
         {"other control bytes dropped", {{0, "{x 00 07 1F}q"}}, "q"},
@@ -211,10 +214,17 @@ struct ValueCase {
 
 TEST(MessageFormatter, ExpressionValues) {
     const ValueCase cases[] = {
-        {"012", 10},         {"%12", 12},          {"12345678901", 3755744309u},
-        {"7 / 0", 7},        {"7 % 0", 7},         {"2 + 3 * 4", 20},
-        {"10 - 11", 0xFFFFFFFFu}, {"019", 017 + 2}, {"%012", 10},
-        {"7 % 4", 3},        {"9 / 2", 4},
+        {"012", 10},
+        {"%12", 12},
+        {"12345678901", 3755744309u},
+        {"7 / 0", 7},
+        {"7 % 0", 7},
+        {"2 + 3 * 4", 20},
+        {"10 - 11", 0xFFFFFFFFu},
+        {"019", 017 + 2},
+        {"%012", 10},
+        {"7 % 4", 3},
+        {"9 / 2", 4},
     };
     for (const auto& c : cases) {
         CTestMessageText text;
@@ -228,9 +238,8 @@ TEST(MessageFormatter, ConditionsCompareUnsigned) {
         const char* condition;
         bool result;
     } cases[] = {
-        {"1 < 2", true},  {"2 <= 2", true}, {"3 >= 4", false}, {"3 != 3", false},
-        {"5 == 5", true}, {"0 > 1", false}, {"1 && 0", false}, {"1 || 0", true},
-        {"10 - 11 > 5", true},
+        {"1 < 2", true},  {"2 <= 2", true},  {"3 >= 4", false}, {"3 != 3", false},     {"5 == 5", true},
+        {"0 > 1", false}, {"1 && 0", false}, {"1 || 0", true},  {"10 - 11 > 5", true},
     };
     for (const auto& c : cases) {
         CTestMessageText text;

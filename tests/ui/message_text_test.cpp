@@ -49,12 +49,22 @@ TEST(MessageText, TokenEdgeCases) {
         {"a string's length", "{a s4 e}", [](CMessageText& t) { t.SetStringArg("abcd", 4); }, "\xA2\xB3"},
         {"an unknown sub-code writes nothing", "[{a n0 150}]", [](CMessageText&) {}, "[\xA2\xAF]"},
         {"a text fact of a none value prints nothing", "[{a f0 101}{a pl0 101}]",
-         [](CMessageText& t) { t.SetAffiliationArg(121, 0); t.SetPlaceArg(275, 0); }, "[]"},
-        {"a code of no kind reads 0", "{x 02 85}e", [](CMessageText&) {}, "\xA2\xAF" "e"},
+         [](CMessageText& t) {
+             t.SetAffiliationArg(121, 0);
+             t.SetPlaceArg(275, 0);
+         },
+         "[]"},
+        {"a code of no kind reads 0", "{x 02 85}e", [](CMessageText&) {},
+         "\xA2\xAF"
+         "e"},
         {"set copies a string slot", "{set s1 @s0}{a s1 d}",
-         [](CMessageText& t) { t.SetStringArg("copied", 0); t.SetStringArg("old", 1); }, "copied"},
-        {"set with a number copies nothing", "{set s1 5}{a s1 d}",
-         [](CMessageText& t) { t.SetStringArg("old", 1); }, "old"},
+         [](CMessageText& t) {
+             t.SetStringArg("copied", 0);
+             t.SetStringArg("old", 1);
+         },
+         "copied"},
+        {"set with a number copies nothing", "{set s1 5}{a s1 d}", [](CMessageText& t) { t.SetStringArg("old", 1); },
+         "old"},
         {"set stores a number", "{set n9 6 * 7}{a n9 201}", [](CMessageText&) {}, "42"},
         {"the year of the game", "{a game 101}", [](CMessageText&) {}, ""},
     };
@@ -93,9 +103,9 @@ TEST(MessageText, SlotsAndTheirNoneValues) {
     const struct {
         uint8_t code;
         int kind, slot;
-    } tokens[] = {{1, ARG_PERSON, 0}, {10, ARG_PERSON, 9}, {111, ARG_NUMBER, 0}, {130, ARG_STRING, 9},
-                  {131, ARG_PROTAGONIST, 0}, {132, ARG_GAME, 0}, {200, ARG_RELATION, 0}, {0, ARG_NONE, 0},
-                  {133, ARG_NONE, 0}};
+    } tokens[] = {{1, ARG_PERSON, 0},     {10, ARG_PERSON, 9},       {111, ARG_NUMBER, 0},
+                  {130, ARG_STRING, 9},   {131, ARG_PROTAGONIST, 0}, {132, ARG_GAME, 0},
+                  {200, ARG_RELATION, 0}, {0, ARG_NONE, 0},          {133, ARG_NONE, 0}};
     for (const auto& t : tokens) {
         MessageArgToken d = DecodeArgToken(t.code);
         EXPECT_EQ(d.kind, t.kind) << int(t.code);
@@ -107,7 +117,9 @@ TEST(MessageText, SlotsAndTheirNoneValues) {
 
 TEST(MessageText, StringCutsKeepCharactersWhole) {
     CTestMessageText text;
-    std::string longText = "a" + Big5("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
+    std::string longText = "a" + Big5(
+                                     "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"
+                                     "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
     text.SetStringArg(longText.c_str(), 0);
     EXPECT_EQ(std::string(text.GetStringArg(0)).size(), 127u);  // "a" and 63 characters
     ASSERT_TRUE(text.Add(0, {{0, "{a s0 d}"}}));
@@ -119,9 +131,7 @@ TEST(MessageText, StringCutsKeepCharactersWhole) {
 
 class MessagePersonTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GetWorld().Reset();
-    }
+    void SetUp() override { GetWorld().Reset(); }
     void TearDown() override { GetWorld().Reset(); }
     static void SetParent(int child, int parent, int birth) {
         PersonCoreRecord& r = GetPersonTable().CoreRows()[child];
@@ -157,17 +167,9 @@ TEST_F(MessagePersonTest, RelationQueries) {
         uint32_t result;
     } cases[] = {
         {114, 21, 22, 1},  // siblings of one age: the lower id is the elder
-        {114, 22, 21, 0},
-        {115, 22, 21, 1},
-        {113, 21, 23, 1},
-        {111, 20, 21, 1},
-        {112, 21, 20, 1},
-        {110, 21, 20, 1},
-        {116, 30, 22, 1},  // kin through the grandparent
-        {116, 30, 40, 0},
-        {113, 1101, 21, 0},
-        {139, 1086, 0, 1},
-        {133, 21, 22, 1},
+        {114, 22, 21, 0}, {115, 22, 21, 1},   {113, 21, 23, 1},  {111, 20, 21, 1},
+        {112, 21, 20, 1}, {110, 21, 20, 1},   {116, 30, 22, 1},  // kin through the grandparent
+        {116, 30, 40, 0}, {113, 1101, 21, 0}, {139, 1086, 0, 1}, {133, 21, 22, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(text.EvalRelation(c.sub, c.a, c.b), c.result) << c.sub << " " << c.a;
     // The same through the byte code: a token of code 200 and its two operands.
@@ -244,8 +246,7 @@ TEST_F(MessagePersonTest, TheFactsOfEveryKindComeFromTheSampleWorld) {
         EXPECT_FALSE(c.expected.empty()) << c.source;
         if (std::string(c.source).rfind("{ret", 0) == 0)
             EXPECT_EQ(std::to_string(text.FormatValue(0)), c.expected) << c.source;
-        else
-            EXPECT_EQ(text.Text(0), c.expected) << c.source;
+        else EXPECT_EQ(text.Text(0), c.expected) << c.source;
     }
     g_Shell.SetProtagonistId(PERSON_NONE);
 }

@@ -173,8 +173,7 @@ TEST_F(TalkWindowTest, AYesNoQuestionByIdAskedAgainShowsItsNewArguments) {
 
 TEST_F(TalkWindowTest, YesNoWithAHintCapture) {
     Script(At(0) + "move 580 430\n" + At(400) + "capture yes_no_hint\n" + At(600) + "key 27\n");
-    while (ui->GetMousePos().x != 580) {
-    }
+    while (ui->GetMousePos().x != 580) {}
     EXPECT_EQ(AskYesNoPopup(Big5C("出售後便無法取回。\n確定要賣掉嗎？")), 0);
 }
 
@@ -185,8 +184,8 @@ TEST_F(TalkWindowTest, TooltipCapture) {
               1);
     sb->Present();
     Capture("tooltip");
-    EXPECT_NE(Shown(tip.x + tip.w / 2, tip.y + tip.h / 2), backdrop.OwnedSurface()->GetPixel16(
-                                                                CPoint{tip.x + tip.w / 2, tip.y + tip.h / 2}));
+    EXPECT_NE(Shown(tip.x + tip.w / 2, tip.y + tip.h / 2),
+              backdrop.OwnedSurface()->GetPixel16(CPoint{tip.x + tip.w / 2, tip.y + tip.h / 2}));
     tip.Destroy();
 }
 

@@ -143,8 +143,7 @@ TEST_F(ModalLoop, DraggingKeepsTheWindowOnTheScreen) {
                                                    line(30, "move", c.toX, c.toY) + line(50, "lup", c.toX, c.toY),
                                                &err))
             << err.reason;
-        while (!ui->bIsLeftButtonDown()) {
-        }
+        while (!ui->bIsLeftButtonDown()) {}
         ui->mouse.mouseOrigin = CPoint{c.rect.x, c.rect.y};
         DragWindowWithMouse(&w);
         EXPECT_EQ(w.x, c.expected.x);

@@ -27,9 +27,9 @@ TEST(MovieIni, TheNumberAfterTheKeyOnItsLine) {
         const char* text;
         uint32_t value;
     } const cases[] = {
-        {"MOVIE_MODE=1", 1},      {"MOVIE_MODE=0", 0},          {"MOVIE_MODE=12ab", 12},
-        {"MOVIE_MODE= 5", 0},     {"MOVIE_MODE=-3", 0},         {"OTHER=4\nMOVIE_MODE=7\n", 7},
-        {"MOVIE_MODE", 0},        {"MOVIE_MODE_X=9\n", 0},      {"", 0},
+        {"MOVIE_MODE=1", 1},        {"MOVIE_MODE=0", 0},     {"MOVIE_MODE=12ab", 12},
+        {"MOVIE_MODE= 5", 0},       {"MOVIE_MODE=-3", 0},    {"OTHER=4\nMOVIE_MODE=7\n", 7},
+        {"MOVIE_MODE", 0},          {"MOVIE_MODE_X=9\n", 0}, {"", 0},
         {"A=1\r\nMOVIE_MODE=2", 2},
     };
     for (const Case& c : cases) EXPECT_EQ(nReadIniNumber(c.text, "MOVIE_MODE="), c.value) << c.text;

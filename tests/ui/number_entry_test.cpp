@@ -67,8 +67,11 @@ TEST_F(NumberTest, ClickedKeys) {
         int32_t result;
     } cases[] = {
         {"5 0 0 up to 500", 500, 0, {Digit(5), kKeyZero, kKeyZero, kKeyDecide}, 500},
-        {"one 0 too many shows the error and keeps 500", 500, 0,
-         {Digit(5), kKeyZero, kKeyZero, kKeyZero, kKeyDecide}, 500},
+        {"one 0 too many shows the error and keeps 500",
+         500,
+         0,
+         {Digit(5), kKeyZero, kKeyZero, kKeyZero, kKeyDecide},
+         500},
         {"a clicked digit replaces the initial value", 9999, 120, {Digit(3), kKeyDecide}, 3},
         {"00 is ignored from 100,000", 9999999, 123456, {kKeyDoubleZero, kKeyDecide}, 123456},
         {"digits are ignored from 1,000,000", 9999999, 1234567, {Digit(8), kKeyZero, kKeyDecide}, 1234567},
@@ -79,8 +82,7 @@ TEST_F(NumberTest, ClickedKeys) {
     };
     for (const auto& c : cases) {
         Script(Keys(c.keys));
-        EXPECT_EQ(AskNumber(10, c.maximum, c.initial, Big5C("個"), Big5C("要幾個？"), nullptr, 1), c.result)
-            << c.what;
+        EXPECT_EQ(AskNumber(10, c.maximum, c.initial, Big5C("個"), Big5C("要幾個？"), nullptr, 1), c.result) << c.what;
     }
 }
 
@@ -133,8 +135,8 @@ TEST_F(NumberTest, ValueDisplayAndAbacus) {
     EXPECT_TRUE(beadAt(11, 15));
     EXPECT_TRUE(beadAt(11, 22));
     EXPECT_TRUE(beadAt(11, 33));
-    EXPECT_TRUE(beadAt(5, 15));   // the millions: 1
-    EXPECT_TRUE(beadAt(4, 19));   // an empty column stays at rest
+    EXPECT_TRUE(beadAt(5, 15));  // the millions: 1
+    EXPECT_TRUE(beadAt(4, 19));  // an empty column stays at rest
     sb->Present();
     Capture("number_dialog");
     dialog.Close();

@@ -68,9 +68,11 @@ TEST_F(PictureWindow, BlankSurfacesAndCanvases) {
 // window's place on the layer.
 TEST_F(PictureWindow, ANewPictureForAnAttachedWindowStaysShown) {
     CPictureWindow w;
-    ASSERT_EQ(w.CreateSurface(CPoint{10, 20}, 3, kFormat555, CSize{40, 30}, nullptr, nullptr, nullptr, nullptr, 0, 0), 1);
+    ASSERT_EQ(w.CreateSurface(CPoint{10, 20}, 3, kFormat555, CSize{40, 30}, nullptr, nullptr, nullptr, nullptr, 0, 0),
+              1);
     ASSERT_EQ(w.Attach(), 1);
-    ASSERT_EQ(w.CreateSurface(CPoint{50, 60}, 3, kFormat555, CSize{80, 70}, nullptr, nullptr, nullptr, nullptr, 0, 0), 1);
+    ASSERT_EQ(w.CreateSurface(CPoint{50, 60}, 3, kFormat555, CSize{80, 70}, nullptr, nullptr, nullptr, nullptr, 0, 0),
+              1);
     EXPECT_TRUE(w.bIsAttached());
     ASSERT_NE(w.OwnedSurface(), nullptr);
     EXPECT_EQ(w.surface, w.OwnedSurface());

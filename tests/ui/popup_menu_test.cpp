@@ -51,11 +51,15 @@ TEST_F(PopupTest, TheMenuHeightIsTheBuiltMenusHeight) {
     struct Case {
         uint32_t flags, rows;
         int32_t height;
-    } cases[] = {{0, 7, 7 * 32 + 20}, {MENU_SMALL, 3, 3 * 22 + 6}, {MENU_CANCELLABLE, 2, 3 * 32 + 20}, {MENU_LARGE, 2, 2 * 40 + 20}};
+    } cases[] = {{0, 7, 7 * 32 + 20},
+                 {MENU_SMALL, 3, 3 * 22 + 6},
+                 {MENU_CANCELLABLE, 2, 3 * 32 + 20},
+                 {MENU_LARGE, 2, 2 * 40 + 20}};
     for (const Case& c : cases) {
         EXPECT_EQ(GetPopupMenuHeight(c.flags, c.rows), c.height) << c.flags;
         MenuDesc desc;
-        InitMenuDesc(&desc, texts.data(), c.rows, c.flags, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+        InitMenuDesc(&desc, texts.data(), c.rows, c.flags, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, 13);
         CPopupMenu menu;
         ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1) << c.flags;
         EXPECT_EQ(menu.h, c.height) << c.flags;
@@ -132,8 +136,7 @@ TEST_F(PopupTest, YesNoAnswers) {
     }
     // The asking click, still held when the popup opens, does not answer.
     Script(At(0) + "move 400 300\n" + At(0) + "ldown 400 300\n" + At(400) + "lup 400 300\n" + At(600) + "key 13\n");
-    while (!ui->bIsLeftButtonDown()) {
-    }
+    while (!ui->bIsLeftButtonDown()) {}
     uint64_t start = plat::headless::Now();
     EXPECT_EQ(AskYesNoPopup(nullptr), 1);
     EXPECT_GE(plat::headless::Now() - start, 300u);

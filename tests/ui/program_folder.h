@@ -58,8 +58,8 @@ private:
     static void Link(const fs::path& from, const fs::path& to, const std::string& rel,
                      const std::set<std::string>& leaveOut) {
         for (const auto& entry : fs::directory_iterator(from)) {
-            const std::string name = rel.empty() ? entry.path().filename().string()
-                                                 : rel + "/" + entry.path().filename().string();
+            const std::string name =
+                rel.empty() ? entry.path().filename().string() : rel + "/" + entry.path().filename().string();
             if (leaveOut.count(name) || entry.path().filename().string().rfind("tests_", 0) == 0) continue;
             bool above = false;
             for (const std::string& l : leaveOut) above = above || l.rfind(name + "/", 0) == 0;

@@ -16,7 +16,8 @@ namespace {
 
 struct Receiver : CContainer {
     void OnEvent(UiEventRecord& ev) override {
-        if (ev.code == kEventLeftClick && ev.result != static_cast<int32_t>(commandId)) times.push_back(plat::GetTicks());
+        if (ev.code == kEventLeftClick && ev.result != static_cast<int32_t>(commandId))
+            times.push_back(plat::GetTicks());
     }
     // The button's face on every tick of the held press.
     void OnTimer() override {

@@ -46,8 +46,7 @@ protected:
     void Press(const std::string& script, CPoint at) {
         plat::headless::ScriptError error;
         ASSERT_TRUE(plat::headless::LoadScript(script, &error)) << error.reason;
-        while (!ui->bIsLeftButtonDown()) {
-        }
+        while (!ui->bIsLeftButtonDown()) {}
         start = plat::GetTicks();
         UiEventRecord ev;
         ev.code = kEventLeftClick;
@@ -119,9 +118,7 @@ TEST_F(ScrollBarTest, ThumbSpans) {
     const ThumbCase cases[] = {
         {0, 0, 0, 0, 0, 16},       // nothing to scroll: 16 pixels at the start
         {0, 100, 100, 0, 0, 168},  // the page is everything: the whole track
-        {0, 100, 10, 0, 0, 17},
-        {0, 100, 10, 90, 151, 17},
-        {0, 10000, 1, 5000, 76, 16},  // never shorter than 16
+        {0, 100, 10, 0, 0, 17},   {0, 100, 10, 90, 151, 17}, {0, 10000, 1, 5000, 76, 16},  // never shorter than 16
     };
     for (const auto& c : cases) {
         bar.minimum = c.minimum;

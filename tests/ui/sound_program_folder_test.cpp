@@ -52,7 +52,8 @@ TEST_F(SoundFront, ChildAMovieMissingBesideTheProgramPlaysFromTheDisc) {
 
 TEST(SoundProgramFolder, AMusicFileMissing) {
     ProgramFolder folder({"VSF/05_shounin.qvz"});
-    EXPECT_TRUE(folder.RunTest("SoundFront.ChildSwitchToAMissingMusicFileLeavesSilenceAndTheNewNumber")) << folder.Log();
+    EXPECT_TRUE(folder.RunTest("SoundFront.ChildSwitchToAMissingMusicFileLeavesSilenceAndTheNewNumber"))
+        << folder.Log();
 }
 
 TEST(SoundProgramFolder, MoviesMissingWithoutADisc) {

@@ -228,8 +228,8 @@ TEST_F(NameDialogTest, APersonNameTypedInBig5) {
 
 TEST_F(NameDialogTest, HalfWidthLettersAndEmptyNamesAreRefused) {
     char family[9] = {}, given[9] = {};
-    std::string s = Click(200, Field(0).x, Field(0).y) + Text(300, "ab") + Key(400, 9) + Text(500, "五") +
-                    Decide(800) + Answer(1200);
+    std::string s = Click(200, Field(0).x, Field(0).y) + Text(300, "ab") + Key(400, 9) + Text(500, "五") + Decide(800) +
+                    Answer(1200);
     // The dialog comes back with the letters: they are taken out, the name typed.
     s += Click(1800, Field(0).x, Field(0).y) + Key(1900, 8) + Key(2000, 8) + Text(2100, "王") + Decide(2800);
     Script(s);

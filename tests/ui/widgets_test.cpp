@@ -46,10 +46,10 @@ protected:
 TEST_F(Widgets, AClickOnATextButtonEndsTheModalLevelWithItsId) {
     Dialog dialog;
     dialog.Create(1, 10, CRect{200, 150, 400, 300}, nullptr, 1);
-    std::unique_ptr<CTextButton> ok(CTextButton::CTextButtonCreate(256, 11, CRect{40, 100, 120, 40}, 0,
-                                                                    Big5C("確定"), &dialog));
-    std::unique_ptr<CTextButton> no(CTextButton::CTextButtonCreate(512, 11, CRect{220, 100, 120, 40}, 0,
-                                                                    Big5C("取消"), &dialog));
+    std::unique_ptr<CTextButton> ok(
+        CTextButton::CTextButtonCreate(256, 11, CRect{40, 100, 120, 40}, 0, Big5C("確定"), &dialog));
+    std::unique_ptr<CTextButton> no(
+        CTextButton::CTextButtonCreate(512, 11, CRect{220, 100, 120, 40}, 0, Big5C("取消"), &dialog));
     dialog.AddChild(ok.get());
     dialog.AddChild(no.get());
     dialog.Show();
@@ -74,7 +74,8 @@ TEST_F(Widgets, HoveringAButtonPushesTheFocusCursorAndLeavingPopsIt) {
     std::vector<uint8_t> opacity;
     while (plat::headless::Now() < start + 1500) {
         ui->PollInputKeepOrigin(ev);
-        if (shown.empty() || shown.back() != plat::headless::ShownCursor()) shown.push_back(plat::headless::ShownCursor());
+        if (shown.empty() || shown.back() != plat::headless::ShownCursor())
+            shown.push_back(plat::headless::ShownCursor());
         if (b->hoverOverlay->bIsVisible()) opacity.push_back(b->hoverOverlay->opacity);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{CCursorSet::kFiles[1], CCursorSet::kFiles[2], CCursorSet::kFiles[1]}));
@@ -93,8 +94,8 @@ TEST_F(Widgets, ATimerPassOverButtonsTakesNoInput) {
     dialog.Create(1, 10, CRect{0, 0, 800, 600}, nullptr, 0);
     std::vector<std::unique_ptr<CTextButton>> buttons;
     for (int i = 0; i < 40; ++i) {
-        buttons.emplace_back(CTextButton::CTextButtonCreate(100 + i, 11, CRect{20 + 150 * (i % 5), 20 + 48 * (i / 5), 120, 40},
-                                                            1, "A", &dialog));
+        buttons.emplace_back(CTextButton::CTextButtonCreate(
+            100 + i, 11, CRect{20 + 150 * (i % 5), 20 + 48 * (i / 5), 120, 40}, 1, "A", &dialog));
         dialog.AddChild(buttons.back().get());
     }
     dialog.Show();
@@ -296,9 +297,8 @@ TEST_F(Widgets, GalleryOfStylesAndKinds) {
     for (uint32_t style = 0; style < kTextButtonStyles; ++style) {
         const int col = style % 6, row = style / 6;
         const int h = style == 19 ? 24 : style >= 20 ? 22 : (style >= 12 && style <= 14) ? 32 : 40;
-        buttons.emplace_back(CTextButton::CTextButtonCreate(100 + style, 6,
-                                                            CRect{10 + col * 130, 10 + row * 48, 120, h},
-                                                            style, Big5C("確定"), &screen));
+        buttons.emplace_back(CTextButton::CTextButtonCreate(
+            100 + style, 6, CRect{10 + col * 130, 10 + row * 48, 120, h}, style, Big5C("確定"), &screen));
         screen.AddChild(buttons.back().get());
     }
     buttons[3]->SetEnabled(0);

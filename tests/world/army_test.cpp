@@ -303,9 +303,7 @@ TEST_F(SiegeRelief, TheSiegeQueriesOfTheStatusPanel) {
     EXPECT_EQ(bCanJoinPlayerSiege(), 0);
     record->Clear();
     EXPECT_EQ(bIsPlayerInSiege(), 0);
-    const struct {
-        int tactic, picture;
-    } pictures[] = {{0, 1003}, {60, 1063}, {61, 1118}, {200, 1118}, {-1, 1118}};
+    const struct { int tactic, picture; } pictures[] = {{0, 1003}, {60, 1063}, {61, 1118}, {200, 1118}, {-1, 1118}};
     for (const auto& c : pictures) EXPECT_EQ(TacticIndexToCatalogueId(c.tactic), c.picture) << c.tactic;
 }
 
@@ -342,7 +340,7 @@ TEST_F(Armies, ReportsAreToldOnceAndOnlyRefusalsFreeTheirEntries) {
     ArmyTargetEntry* e = a.Record().state.entries;
     e[0] = {static_cast<uint16_t>((6 << 2) | 2), static_cast<uint16_t>((64 << 9) | 275)};  // accepted
     e[1] = {static_cast<uint16_t>((7 << 2) | (3 << 13)), static_cast<uint16_t>(2)};        // refused, named
-    e[2] = {static_cast<uint16_t>((8 << 2) | 1), 0};                                         // told already
+    e[2] = {static_cast<uint16_t>((8 << 2) | 1), 0};                                       // told already
     a.ShowPendingReports();
     // The accepted entry stays, marked reported, with its relief army.
     EXPECT_EQ(e[0].word0 & 3, 3);
@@ -370,7 +368,8 @@ TEST_F(Armies, UnitAbilitiesAndSkillsComeFromThePersonTheCommanderOrTheOwner) {
     struct Case {
         int owner, ability, skill3, skill7;
     };
-    const Case cases[] = {{0, 30, 0, 0}, {95, 30, 0, 1}, {110, 30, 1, 0}, {75, 30, 2, 0}, {122, 50, 2, 0}, {123, 20, 2, 0}};
+    const Case cases[] = {{0, 30, 0, 0},  {95, 30, 0, 1},  {110, 30, 1, 0},
+                          {75, 30, 2, 0}, {122, 50, 2, 0}, {123, 20, 2, 0}};
     for (const Case& c : cases) {
         a.Record().state.owner = static_cast<uint8_t>(c.owner);
         EXPECT_EQ(GetArmyUnitAbility(&a, 1090, 1), c.ability) << c.owner;

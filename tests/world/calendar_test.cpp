@@ -133,7 +133,7 @@ TEST_F(Calendar, CouncilCountdownRestartsByTheTwoMonthPeriod) {
     struct Case {
         int cls, faction, month, day, expected;
     } cases[] = {
-        {3, 5, 2, 10, 55}, {3, 5, 3, 10, 25}, {3, 5, 3, 29, 6},  {10, 75, 0, 0, 65},
+        {3, 5, 2, 10, 55},  {3, 5, 3, 10, 25},  {3, 5, 3, 29, 6},     {10, 75, 0, 0, 65},
         {0, 5, 2, 10, 255}, {6, 5, 2, 10, 255}, {15, 95, 2, 10, 255}, {20, 110, 2, 10, 255},
     };
     for (const Case& c : cases) {
@@ -194,8 +194,8 @@ TEST_F(Calendar, TheCouncilFallingDueCancelsTheJobsOfOthers) {
     EXPECT_EQ(Header().councilCountdown, 0);
     EXPECT_EQ(GetPerson(7).GetJobStatus(), 0);
     EXPECT_EQ(GetPerson(7).GetJobType(), JOB_NONE);
-    EXPECT_EQ(GetPerson(8).GetJobStatus(), 2);   // a special job stays
-    EXPECT_EQ(GetPerson(0).GetJobStatus(), 2);   // the protagonist's own stays
+    EXPECT_EQ(GetPerson(8).GetJobStatus(), 2);  // a special job stays
+    EXPECT_EQ(GetPerson(0).GetJobStatus(), 2);  // the protagonist's own stays
 }
 
 TEST_F(Calendar, TheProtagonistsOwnWorkIsCountedDownByItsNotices) {
@@ -287,9 +287,9 @@ std::vector<std::string> DayTrace(int month, int day, bool fastForward, const ch
 
 TEST_F(Calendar, OneDaysUpdateRunsItsStepsInTheGamesOrder) {
     const std::vector<std::string> ordinary = {
-        "header", "trigger 17", "duty checks", "armies", "travellers", "waterways", "persons", "factions",
-        "forces", "mountain bands", "water bands", "merchant houses", "trade routes", "protagonist", "places",
-        "timed entries", "weather", "sieges"};
+        "header",       "trigger 17",  "duty checks", "armies",         "travellers",  "waterways",
+        "persons",      "factions",    "forces",      "mountain bands", "water bands", "merchant houses",
+        "trade routes", "protagonist", "places",      "timed entries",  "weather",     "sieges"};
     EXPECT_EQ(DayTrace(5, 12, false), ordinary);
 
     std::vector<std::string> firstOfYear = ordinary;
@@ -299,9 +299,10 @@ TEST_F(Calendar, OneDaysUpdateRunsItsStepsInTheGamesOrder) {
     EXPECT_EQ(DayTrace(0, 0, false), firstOfYear);
 
     const std::vector<std::string> fastFirstOfMonth = {
-        "header", "ranking settlement", "persons", "factions", "forces", "mountain bands", "water bands",
-        "merchant houses", "trade routes", "protagonist", "places", "timed entries", "weather", "regions",
-        "martial sects", "trigger 23"};
+        "header",         "ranking settlement", "persons",         "factions",     "forces",
+        "mountain bands", "water bands",        "merchant houses", "trade routes", "protagonist",
+        "places",         "timed entries",      "weather",         "regions",      "martial sects",
+        "trigger 23"};
     EXPECT_EQ(DayTrace(1, 0, true), fastFirstOfMonth);
 
     const std::vector<std::string> stoppedAfterArmies = {"header", "trigger 17", "duty checks", "armies"};

@@ -168,7 +168,8 @@ TEST_F(Careers, StipendsAHeadPays) {
     int sum = nSumPaidStipends(0, &count, ids);
     int expect = 0, n = 0;
     for (int q = 1; q < 10; ++q)
-        if (GetPerson(q).GetHomePlaceId() == 0 && !GetPerson(q).IsClassInUpperSet()) expect += GetPerson(q).nGetStipend(), ++n;
+        if (GetPerson(q).GetHomePlaceId() == 0 && !GetPerson(q).IsClassInUpperSet())
+            expect += GetPerson(q).nGetStipend(), ++n;
     EXPECT_EQ(count, n);
     EXPECT_EQ(sum, expect);
     EXPECT_EQ(nSumPaidStipends(5), 0);
@@ -210,10 +211,8 @@ TEST_F(Careers, ARebelFoundsAForceAndTheDrawnOfficersDefect) {
         if (q == lord || GetPerson(q).GetVassalStatus() == 2) continue;
         // The rebel's own followers go with him whatever they feel.
         if (rebel != PERSON_NONE && GetPerson(q).GetStoredSuperior() == rebel) continue;
-        if (rebel == PERSON_NONE)
-            rebel = q;
-        else
-            others.push_back(q);
+        if (rebel == PERSON_NONE) rebel = q;
+        else others.push_back(q);
     }
     ASSERT_NE(rebel, PERSON_NONE);
     ASSERT_FALSE(others.empty());
@@ -222,8 +221,8 @@ TEST_F(Careers, ARebelFoundsAForceAndTheDrawnOfficersDefect) {
     for (int q : others) GetPerson(q).SetLoyalty(q == others.front() ? 0 : 100);
     std::vector<bool> expected;
     for (int q : others)
-        expected.push_back((GetCompatibility(q, lord) - GetCompatibility(q, rebel)) * 2 + 100 -
-                               GetPerson(q).GetLoyalty() > 60);
+        expected.push_back(
+            (GetCompatibility(q, lord) - GetCompatibility(q, rebel)) * 2 + 100 - GetPerson(q).GetLoyalty() > 60);
     int defector = -1;
     EXPECT_EQ(RiseAgainstLord(rebel, 1, &defector, 1), 1);
     int force = GetPerson(rebel).GetForceIndex();
@@ -266,7 +265,8 @@ HouseAndForce FindTradingForce() {
     for (int h = 0; h < MERCHANT_HOUSE_COUNT && r.force < 0; ++h) {
         if (!bIsPersonId(GetMerchantHouseTable().GetHouse(h).GetHeadId())) continue;
         for (int f = 0; f < FORCE_COUNT && r.force < 0; ++f)
-            if (GetForceByIndex(f).IsActive() && GetForceByIndex(f).bTradesWithHouse(h)) r = {h, FIRST_MERCHANT_HOUSE_FACTION + h, f};
+            if (GetForceByIndex(f).IsActive() && GetForceByIndex(f).bTradesWithHouse(h))
+                r = {h, FIRST_MERCHANT_HOUSE_FACTION + h, f};
     }
     return r;
 }

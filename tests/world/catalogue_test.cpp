@@ -33,8 +33,8 @@ TEST_F(SampleWorldTest, CatalogueDescriptorsSplitTheEntriesByCategory) {
     EXPECT_EQ(listed, 1080);
     struct Case {
         int id, frameLow, frameHigh, subKind;
-    } cases[] = {{0, 0, 2, 7}, {799, 0, 2, 7}, {800, 3, 5, 21}, {862, 3, 5, 21}, {863, 8, 8, 0},
-                 {933, 6, 6, -1}, {1003, 7, 7, -1}, {1117, 9, 9, -1}};
+    } cases[] = {{0, 0, 2, 7},   {799, 0, 2, 7},  {800, 3, 5, 21},  {862, 3, 5, 21},
+                 {863, 8, 8, 0}, {933, 6, 6, -1}, {1003, 7, 7, -1}, {1117, 9, 9, -1}};
     for (const Case& c : cases) {
         uint32_t frame = GetCatalogueFrameImageId(c.id) - CATALOGUE_FRAME_IMAGE_BASE;
         EXPECT_GE(frame, static_cast<uint32_t>(c.frameLow)) << c.id;
@@ -64,15 +64,15 @@ TEST_F(SampleWorldTest, CatalogueIdsConvertToTheirTables) {
         int (*convert)(int);
         int id, answer;
     } cases[] = {
-        {CatalogueIdToPersonId, 810, PERSON_NONE},  {CatalogueIdToPersonId, 799, 799},
-        {CatalogueIdToPersonId, -1, PERSON_NONE},   {PersonIdToCatalogueId, 5, 5},
-        {PersonIdToCatalogueId, 800, 1118},         {PersonIdToCatalogueId, 839, 1118},
-        {PersonIdToCatalogueId, 840, 1118},         {TechniqueIndexToCatalogueId, 69, 1002},
-        {TechniqueIndexToCatalogueId, 70, 1118},    {CatalogueIdToTitleIndex, 862, 62},
-        {CatalogueIdToTitleIndex, 863, 63},         {CatalogueIdToSiteIndex, 863, 0},
-        {CatalogueIdToSiteIndex, 933, 70},          {CatalogueIdToTechniqueIndex, 1002, 69},
-        {CatalogueIdToTacticIndex, 1063, 60},       {CatalogueIdToTacticIndex, 1064, 61},
-        {CatalogueIdToSecretArtIndex, 1117, 53},    {CatalogueIdToSecretArtIndex, 1118, 54},
+        {CatalogueIdToPersonId, 810, PERSON_NONE}, {CatalogueIdToPersonId, 799, 799},
+        {CatalogueIdToPersonId, -1, PERSON_NONE},  {PersonIdToCatalogueId, 5, 5},
+        {PersonIdToCatalogueId, 800, 1118},        {PersonIdToCatalogueId, 839, 1118},
+        {PersonIdToCatalogueId, 840, 1118},        {TechniqueIndexToCatalogueId, 69, 1002},
+        {TechniqueIndexToCatalogueId, 70, 1118},   {CatalogueIdToTitleIndex, 862, 62},
+        {CatalogueIdToTitleIndex, 863, 63},        {CatalogueIdToSiteIndex, 863, 0},
+        {CatalogueIdToSiteIndex, 933, 70},         {CatalogueIdToTechniqueIndex, 1002, 69},
+        {CatalogueIdToTacticIndex, 1063, 60},      {CatalogueIdToTacticIndex, 1064, 61},
+        {CatalogueIdToSecretArtIndex, 1117, 53},   {CatalogueIdToSecretArtIndex, 1118, 54},
     };
     for (const Case& c : cases) EXPECT_EQ(c.convert(c.id), c.answer) << c.id;
 }
@@ -135,7 +135,8 @@ TEST_F(CatalogueCardTest, ACardShowsItsPictureAndItsNameCentredInWhite) {
         int id;
         int nameY;
         const char* capture;
-    } cases[] = {{3, 158, "catalogue_card_person.png"}, {870, 162, "catalogue_card_site.png"},
+    } cases[] = {{3, 158, "catalogue_card_person.png"},
+                 {870, 162, "catalogue_card_site.png"},
                  {1010, 162, "catalogue_card_tactic.png"}};
     for (const Case& c : cases) {
         CSurface card;

@@ -57,8 +57,8 @@ TEST_F(FactionFall, AForceWithoutHeirsCastlesGoToTheLordsOfTheNearestReachableCa
 }
 
 TEST_F(FactionFall, CastlesWithNoHeldCastleInReachFallToNobody) {
-    for (int castle : {0,  1,  2,  3,  4,  5,  9,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                       21, 22, 23, 24, 25, 38, 39, 40, 53, 57, 58, 59, 60, 61, 62, 63, 174, 175, 176})
+    for (int castle : {0,  1,  2,  3,  4,  5,  9,  11, 12, 13, 14, 15, 16, 17, 18, 19,  20,  21,
+                       22, 23, 24, 25, 38, 39, 40, 53, 57, 58, 59, 60, 61, 62, 63, 174, 175, 176})
         GetPlaceById(castle).SetHolderId(PERSON_NONE);
     CollapseFaction(20, 0, PERSON_NONE, PERSON_NONE);
     for (int castle : {6, 7, 8}) {
@@ -132,7 +132,7 @@ TEST_F(FactionFall, ABandsFortsGoToTheNearestFortHolderOrToTheNamedHeir) {
 }
 
 TEST_F(FactionFall, TheFallenForcesArmiesAreDisbandedAndArmiesSentAgainstItTurnHome) {
-    Field(1, 2, 6, {ORDER_ATTACK_PLACE, ARMY_NONE, 0});            // force 2's own army
+    Field(1, 2, 6, {ORDER_ATTACK_PLACE, ARMY_NONE, 0});  // force 2's own army
     CArmy& onCastle = Field(2, 1, 3, {ORDER_ATTACK_PLACE, ARMY_NONE, 7});
     CArmy& onArmy = Field(3, 0, 0, {ORDER_ATTACK_ARMY, 1, 65535});
     CArmy& elsewhere = Field(4, 0, 0, {ORDER_ATTACK_PLACE, ARMY_NONE, 3});

@@ -423,7 +423,9 @@ TEST_F(Factions, TheLordsCourtRankWeighsInDominance) {
     lord.SetPost(POST_NONE);
     int noPost = force.nGetDominance();
     const int rankOfNoPost = GetPostRecord(0).rank;
-    struct Case { int post, rank; };
+    struct Case {
+        int post, rank;
+    };
     for (Case c : {Case{0, 4}, Case{14, 5}, Case{110, 6}, Case{147, 14}}) {
         SCOPED_TRACE(c.post);
         lord.SetPost(c.post);

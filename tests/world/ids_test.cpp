@@ -12,18 +12,30 @@ struct PredicateCase {
 
 TEST(Ids, RangePredicatesAcceptExactlyTheirRange) {
     const PredicateCase cases[] = {
-        {"force", bIsForceIdInRange, 0, 69},        {"country", bIsValidCountryId, 0, 65},
-        {"province", bIsValidProvinceId, 0, 9},     {"faction", bIsValidFactionId, 0, 119},
-        {"castle", bIsCastleId, 0, 179},            {"town", bIsTownId, 180, 245},
-        {"mountain fort", bIsMountainFortId, 246, 257}, {"sea fort", bIsSeaFortId, 258, 273},
-        {"place", bIsValidPlaceId, 0, 273},         {"person", bIsPersonId, 0, 999},
-        {"officer", bIsOfficerId, 0, 839},          {"event person", bIsEventPersonId, 840, 999},
-        {"townsperson", bIsPersonOrTownspersonId, 0, 1059}, {"any person", bIsAnyPersonId, 0, 1099},
-        {"post", bIsValidPostId, 0, 149},           {"army", bIsValidArmyIndex, 0, 99},
-        {"trade route", bIsValidTradeRouteId, 0, 208}, {"skill", bIsValidSkillIndex, 0, 15},
-        {"band", bIsValidBandIndex, 0, 14},         {"region", bIsValidRegionIndex, 0, 18},
-        {"sect", bIsValidSectIndex, 0, 29},         {"item", bIsValidItemId, 0, 599},
-        {"force faction", bIsForceFactionId, 0, 69}, {"house faction", bIsMerchantHouseFactionId, 70, 89},
+        {"force", bIsForceIdInRange, 0, 69},
+        {"country", bIsValidCountryId, 0, 65},
+        {"province", bIsValidProvinceId, 0, 9},
+        {"faction", bIsValidFactionId, 0, 119},
+        {"castle", bIsCastleId, 0, 179},
+        {"town", bIsTownId, 180, 245},
+        {"mountain fort", bIsMountainFortId, 246, 257},
+        {"sea fort", bIsSeaFortId, 258, 273},
+        {"place", bIsValidPlaceId, 0, 273},
+        {"person", bIsPersonId, 0, 999},
+        {"officer", bIsOfficerId, 0, 839},
+        {"event person", bIsEventPersonId, 840, 999},
+        {"townsperson", bIsPersonOrTownspersonId, 0, 1059},
+        {"any person", bIsAnyPersonId, 0, 1099},
+        {"post", bIsValidPostId, 0, 149},
+        {"army", bIsValidArmyIndex, 0, 99},
+        {"trade route", bIsValidTradeRouteId, 0, 208},
+        {"skill", bIsValidSkillIndex, 0, 15},
+        {"band", bIsValidBandIndex, 0, 14},
+        {"region", bIsValidRegionIndex, 0, 18},
+        {"sect", bIsValidSectIndex, 0, 29},
+        {"item", bIsValidItemId, 0, 599},
+        {"force faction", bIsForceFactionId, 0, 69},
+        {"house faction", bIsMerchantHouseFactionId, 70, 89},
         {"mountain band faction", bIsMountainBandFactionId, 90, 104},
         {"water band faction", bIsWaterBandFactionId, 105, 119},
     };
@@ -51,9 +63,11 @@ TEST(Ids, IndexConversionsGiveNoFactionOutsideTheirRange) {
 }
 
 TEST(Ids, KindsByRange) {
-    const int factions[][2] = {{0, 0}, {69, 0}, {70, 1}, {89, 1}, {90, 2}, {104, 2}, {105, 3}, {119, 3}, {120, 4}, {121, 4}};
+    const int factions[][2] = {{0, 0},   {69, 0},  {70, 1},  {89, 1},  {90, 2},
+                               {104, 2}, {105, 3}, {119, 3}, {120, 4}, {121, 4}};
     for (const auto& f : factions) EXPECT_EQ(GetFactionKind(f[0]), f[1]) << f[0];
-    const int places[][2] = {{0, 0}, {179, 0}, {180, 1}, {245, 1}, {246, 2}, {257, 2}, {258, 3}, {273, 3}, {274, 4}, {275, 4}};
+    const int places[][2] = {{0, 0},   {179, 0}, {180, 1}, {245, 1}, {246, 2},
+                             {257, 2}, {258, 3}, {273, 3}, {274, 4}, {275, 4}};
     for (const auto& p : places) EXPECT_EQ(GetPlaceKind(p[0]), p[1]) << p[0];
     EXPECT_EQ(CatalogueTitleEntry(0), 800);
     EXPECT_EQ(CatalogueTitleEntry(62), 862);

@@ -158,8 +158,8 @@ TEST_F(ItemTest, FixedItemsIgnoreTheCustomSetters) {
 // field, never half a character.
 TEST_F(ItemTest, NamesAreCutOnACharacterBoundary) {
     CItem& item = MakeCustom(2, 0);
-    const std::string longName = plat::Utf8ToBig5("青龍偃月大刀之真品");  // 18 bytes
-    const std::string oddCut = "a" + plat::Utf8ToBig5("青龍偃月大刀之真");   // 17 bytes: a cut at 14 splits a character
+    const std::string longName = plat::Utf8ToBig5("青龍偃月大刀之真品");    // 18 bytes
+    const std::string oddCut = "a" + plat::Utf8ToBig5("青龍偃月大刀之真");  // 17 bytes: a cut at 14 splits a character
     struct Case {
         std::string text;
         size_t nameBytes;
@@ -184,8 +184,8 @@ TEST_F(ItemTest, NamesAreCutOnACharacterBoundary) {
 TEST_F(ItemTest, KindsGiveTheirCategoryAndWeaponKind) {
     struct Case {
         int kind, category, weaponKind;
-    } cases[] = {{0, 0, 0}, {5, 0, 5}, {6, 0, 7}, {7, 0, 7}, {9, 1, 7}, {16, 2, 7}, {22, 3, 7},
-                 {23, 4, 7}, {25, 5, 7}, {28, 6, 7}, {32, 7, 7}, {40, 9, 7}};
+    } cases[] = {{0, 0, 0},  {5, 0, 5},  {6, 0, 7},  {7, 0, 7},  {9, 1, 7},  {16, 2, 7},
+                 {22, 3, 7}, {23, 4, 7}, {25, 5, 7}, {28, 6, 7}, {32, 7, 7}, {40, 9, 7}};
     CItem& item = MakeCustom(1, 0);
     for (const Case& c : cases) {
         item.SetKind(c.kind);

@@ -107,7 +107,8 @@ TEST(FashionSpeakers, TheWaysNeedWitsAndWordsAndTheHolderDoesNotListenToAHistori
     };
     for (const Case& c : cases)
         for (int round = 0; round < 50; ++round)
-            ASSERT_EQ(bFashionTakes(c.choice, c.a, c.b, c.h), c.always) << c.choice << " " << c.a << " " << c.b << " " << c.h;
+            ASSERT_EQ(bFashionTakes(c.choice, c.a, c.b, c.h), c.always)
+                << c.choice << " " << c.a << " " << c.b << " " << c.h;
 }
 
 TEST_F(JobArrivalTest, AFashionJobCountsTheCountrysPlacesWithoutMountainFortsWhenHeFirstArrives) {

@@ -96,8 +96,8 @@ TEST_F(JobProgressTest, TheTakerGetsMeritOnlyWhenTheSweepLeftHisJob) {
 TEST_F(JobProgressTest, ProgressCountsThePlacesByTheJobsAim) {
     int country = GetPlaceById(kCastle).GetCountryId();
     uint32_t further[2] = {kCastle, 1};
-    int expectCountry = 1 + (GetPlaceById(kCastle).GetCountryId() == country) +
-                        (GetPlaceById(1).GetCountryId() == country);
+    int expectCountry =
+        1 + (GetPlaceById(kCastle).GetCountryId() == country) + (GetPlaceById(1).GetCountryId() == country);
     struct Case {
         int type, target, expect;
     } cases[] = {
@@ -221,11 +221,9 @@ TEST_F(JobProgressTest, AttacksOnAFallenFactionEndWithMeritForAResult) {
         int result;
         bool ended, merit;
     } cases[] = {
-        {6, 30, 2, true, true},
-        {6, 62, 0, true, false},
-        {8, 93, 1, true, true},
-        {4, 30, 2, false, false},  // class grade 2
-        {6, 28, 2, false, false},  // a stronghold job
+        {6, 30, 2, true, true},   {6, 62, 0, true, false},
+        {8, 93, 1, true, true},   {4, 30, 2, false, false},  // class grade 2
+        {6, 28, 2, false, false},                            // a stronghold job
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "class " << c.cls << " type " << c.type);

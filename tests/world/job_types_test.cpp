@@ -240,8 +240,8 @@ TEST(JobTypes, TypesOutsideTheTableReadAZeroRow) {
 TEST(JobTypes, LinesBaseClassesAndBaseValues) {
     struct Case {
         int type, line, baseClass, baseValue;
-    } cases[] = {{0, 0, 1, 20}, {13, 0, 5, 100}, {28, 0, 6, 100}, {32, 2, 2, 40}, {61, 2, 6, 100},
-                 {63, 3, 2, 40}, {70, 3, 5, 100}, {95, 1, 2, 40}, {102, 1, 4, 80}, {141, 1, 2, 40}};
+    } cases[] = {{0, 0, 1, 20},  {13, 0, 5, 100}, {28, 0, 6, 100}, {32, 2, 2, 40},  {61, 2, 6, 100},
+                 {63, 3, 2, 40}, {70, 3, 5, 100}, {95, 1, 2, 40},  {102, 1, 4, 80}, {141, 1, 2, 40}};
     for (const Case& c : cases) {
         const JobTypeRecord& r = GetJobTypeRecord(c.type);
         EXPECT_EQ(GetJobTypeLine(r), c.line) << c.type;
@@ -255,11 +255,11 @@ TEST(JobTypes, AttackTypesAndSkillCodes) {
         bool attack = t == 28 || t == 29 || t == 30 || t == 31 || t == 61 || t == 62 || t == 92 || t == 93;
         EXPECT_EQ(IsAttackJobType(t), attack ? 1 : 0) << t;
     }
-    EXPECT_EQ(GetJobTypeSkills(0), 0);             // none
-    EXPECT_EQ(GetJobTypeSkills(4), 9);             // one
+    EXPECT_EQ(GetJobTypeSkills(0), 0);                // none
+    EXPECT_EQ(GetJobTypeSkills(4), 9);                // one
     EXPECT_EQ(GetJobTypeSkills(1), 13 * 65536 + 11);  // two
-    EXPECT_EQ(GetJobTypeSkills(10), -1);           // five
-    EXPECT_EQ(GetJobTypeSkills(44), -1);           // three
+    EXPECT_EQ(GetJobTypeSkills(10), -1);              // five
+    EXPECT_EQ(GetJobTypeSkills(44), -1);              // three
 }
 
 TEST(JobTypes, CommissionKinds) {
@@ -527,11 +527,11 @@ TEST_F(JobRules, AchievementIsCappedAtTwiceTheBaseEvenForLargeResults) {
         int result, funds;
         uint32_t expected;
     } cases[] = {
-        {1, 0, 50},       // result x base / standard
+        {1, 0, 50},  // result x base / standard
         {3, 0, 150},
-        {9, 0, 200},      // capped
-        {65535, 0, 0},    // 65535 counts as nothing
-        {1, 3000, 50},    // row funds 3000 / record funds 3000
+        {9, 0, 200},    // capped
+        {65535, 0, 0},  // 65535 counts as nothing
+        {1, 3000, 50},  // row funds 3000 / record funds 3000
         {1, 6000, 25},
         // 3000 x 14317 x 100 wraps in 32 bits to a value that would read 99.
         {14317, 664, 200},

@@ -91,10 +91,21 @@ TEST_F(MapGrid, MoveCostsByTerrainAndMode) {
         int x, mode, cost;
     };
     const Case cases[] = {
-        {0, MOVE_ARMY, 65535}, {1, MOVE_ARMY, 65535}, {0, MOVE_PARTY, 4}, {1, MOVE_PARTY, 6},
-        {2, MOVE_ARMY, 1},     {3, MOVE_ARMY, 2},     {3, MOVE_PARTY, 2}, {2, MOVE_WATER_BAND, 65535},
-        {2, MOVE_WATER_BAND_ASHORE, 5}, {3, MOVE_WATER_BAND_ASHORE, 10}, {4, MOVE_WATER_BAND, 1},
-        {5, MOVE_ARMY, 1},     {5, MOVE_PARTY, 3},    {6, MOVE_PARTY, 65535}, {7, MOVE_ARMY, 65535},
+        {0, MOVE_ARMY, 65535},
+        {1, MOVE_ARMY, 65535},
+        {0, MOVE_PARTY, 4},
+        {1, MOVE_PARTY, 6},
+        {2, MOVE_ARMY, 1},
+        {3, MOVE_ARMY, 2},
+        {3, MOVE_PARTY, 2},
+        {2, MOVE_WATER_BAND, 65535},
+        {2, MOVE_WATER_BAND_ASHORE, 5},
+        {3, MOVE_WATER_BAND_ASHORE, 10},
+        {4, MOVE_WATER_BAND, 1},
+        {5, MOVE_ARMY, 1},
+        {5, MOVE_PARTY, 3},
+        {6, MOVE_PARTY, 65535},
+        {7, MOVE_ARMY, 65535},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << " mode " << c.mode);
@@ -192,9 +203,8 @@ TEST(MapGeometry, FixedPointSineAndCosine) {
     struct Case {
         int angle, sin, cos;
     };
-    const Case cases[] = {{0, 0, 256},   {64, 256, 0},   {128, 0, -256}, {192, -256, 0},
-                          {32, 181, 181}, {96, 181, -181}, {160, -181, -181}, {224, -181, 181},
-                          {1, 6, 256},   {255, -6, 256}};
+    const Case cases[] = {{0, 0, 256},     {64, 256, 0},      {128, 0, -256},   {192, -256, 0}, {32, 181, 181},
+                          {96, 181, -181}, {160, -181, -181}, {224, -181, 181}, {1, 6, 256},    {255, -6, 256}};
     for (const Case& c : cases) {
         EXPECT_EQ(FixedSin(c.angle), c.sin) << c.angle;
         EXPECT_EQ(FixedCos(c.angle), c.cos) << c.angle;

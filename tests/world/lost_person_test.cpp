@@ -39,8 +39,8 @@ TEST_F(LostPerson, TheTownFacilityHeKeptPassesToItsStandingKeeper) {
         int cls;
         int weapon;
         int facility;
-        int student;    // a class-33 person without faction at his home, or -1
-        int expected;   // the facility's owner afterwards (-1: the student)
+        int student;   // a class-33 person without faction at his home, or -1
+        int expected;  // the facility's owner afterwards (-1: the student)
     };
     const Case cases[] = {
         {"class 31: the bank's keeper", 31, 0, 10, -1, 1000},

@@ -17,9 +17,7 @@ protected:
     kit::MapGridCanvas main{MAIN_MAP_WIDTH, MAIN_MAP_HEIGHT, kit::MapCell(11, 86)};
     kit::MapGridCanvas sub{SUB_MAP_WIDTH, SUB_MAP_HEIGHT, kit::MapCell(11, 86)};
 
-    void SetUp() override {
-        std::memset(GetProtagonistTable().Record(), 0, PROTAGONIST_RECORD_SIZE);
-    }
+    void SetUp() override { std::memset(GetProtagonistTable().Record(), 0, PROTAGONIST_RECORD_SIZE); }
     void TearDown() override {
         g_LandMap.FreeCells();
         g_SubLandMap.FreeCells();

@@ -226,8 +226,8 @@ TEST_F(NoticeArguments, EachNoticeNamesWhatItsCallerSet) {
              const int gain = GetCastleById(home).GetWarFunds() - funds;
              EXPECT_GE(gain, 100000);
              return std::vector<Expected>{{10338,
-                                           {FactionName(band), GetPlaceById(243).GetName(), GetPlaceById(home).GetName(),
-                                            std::to_string(gain * 10)}}};
+                                           {FactionName(band), GetPlaceById(243).GetName(),
+                                            GetPlaceById(home).GetName(), std::to_string(gain * 10)}}};
          }},
         {"the sixth person in the catalogue",
          [] {

@@ -23,7 +23,9 @@ protected:
     }
     void TearDown() override { g_Shell.SetProtagonistId(PERSON_NONE); }
     static CPersonTable& T() { return GetPersonTable(); }
-    static void SetClass(int id, int cls) { SetBits16(T().BaseRows()[id].classWord, static_cast<uint32_t>(cls), BASE_CLASS_MASK); }
+    static void SetClass(int id, int cls) {
+        SetBits16(T().BaseRows()[id].classWord, static_cast<uint32_t>(cls), BASE_CLASS_MASK);
+    }
 };
 
 struct CapCase {
@@ -35,33 +37,133 @@ struct CapCase {
 
 TEST_F(PersonAccessors, WritersKeepTheirFieldsWithinTheirCaps) {
     const CapCase cases[] = {
-        {"skill 7 stores 5", [](CPerson& p) { p.SetSkillLevel(4, 7); }, [](const CPerson& p) { return p.GetRawSkillLevel(4); }, 5},
-        {"raise stops at 4", [](CPerson& p) { p.SetSkillLevel(9, 3); p.RaiseSkillLevel(9, 3); }, [](const CPerson& p) { return p.GetRawSkillLevel(9); }, 4},
-        {"the protagonist's raise stops at 5", [](CPerson& p) { g_Shell.SetProtagonistId(12); p.SetSkillLevel(9, 4); p.RaiseSkillLevel(9, 3); }, [](const CPerson& p) { return p.GetRawSkillLevel(9); }, 5},
-        {"raise never lowers a level of 5", [](CPerson& p) { p.SetSkillLevel(9, 5); p.RaiseSkillLevel(9, 1); }, [](const CPerson& p) { return p.GetRawSkillLevel(9); }, 5},
-        {"ill level 3 reads 2", [](CPerson& p) { p.SetSkillLevel(2, 3); p.SetIll(1); }, [](const CPerson& p) { return p.GetSkillLevel(2); }, 2},
-        {"ill level 0 reads 0", [](CPerson& p) { p.SetIll(1); }, [](const CPerson& p) { return p.GetSkillLevel(2); }, 0},
-        {"intimacy 0 stays 0", [](CPerson& p) { p.ReduceIntimacy(3); }, [](const CPerson& p) { return p.GetIntimacy(); }, 0},
-        {"intimacy 5 less 10 is 1", [](CPerson& p) { p.SetIntimacy(5); p.ReduceIntimacy(10); }, [](const CPerson& p) { return p.GetIntimacy(); }, 1},
-        {"intimacy capped at 100", [](CPerson& p) { p.SetIntimacy(90); p.AddIntimacy(30); }, [](const CPerson& p) { return p.GetIntimacy(); }, 100},
-        {"ability never below 1", [](CPerson& p) { p.SetBaseAbility(1, 5); p.SubBaseAbility(1, 9); }, [](const CPerson& p) { return p.GetBaseAbility(1); }, 1},
-        {"ability 101 changes nothing", [](CPerson& p) { p.SetBaseAbility(1, 40); p.SetBaseAbility(1, 101); }, [](const CPerson& p) { return p.GetBaseAbility(1); }, 40},
-        {"ability add capped", [](CPerson& p) { p.SetBaseAbility(0, 95); p.AddBaseAbility(0, 9); }, [](const CPerson& p) { return p.GetBaseAbility(0); }, 100},
-        {"temper 100 ignored", [](CPerson& p) { p.SetTemperValue(30); p.SetTemperValue(100); }, [](const CPerson& p) { return p.GetTemperValue(); }, 30},
-        {"fame add capped", [](CPerson& p) { p.SetFame(97); p.nAddFame(5); }, [](const CPerson& p) { return p.GetFame(); }, 100},
-        {"notoriety take floored", [](CPerson& p) { p.SetNotoriety(3); p.nSubNotoriety(5); }, [](const CPerson& p) { return p.GetNotoriety(); }, 0},
-        {"loyalty 150 stores 100", [](CPerson& p) { p.SetLoyalty(150); }, [](const CPerson& p) { return p.GetLoyalty(); }, 100},
-        {"ambition 120 stores 100", [](CPerson& p) { p.SetAmbition(120); }, [](const CPerson& p) { return p.GetAmbition(); }, 100},
-        {"stipend capped", [](CPerson& p) { p.SetStipendValue(70000); }, [](const CPerson& p) { return p.GetStipendValue(); }, 60000},
-        {"merchant merit capped", [](CPerson& p) { p.SetMerchantMerit(59990); p.nAddMerchantMerit(50); }, [](const CPerson& p) { return p.GetMerchantMerit(); }, 60000},
-        {"band merit take floored", [](CPerson& p) { p.SetBandMerit(4); p.SubBanditMerit(9); }, [](const CPerson& p) { return p.GetBandMerit(); }, 0},
-        {"navy merit of kind 3", [](CPerson& p) { p.AddMeritOfKind(3, 70); p.SubMeritOfKind(3, 20); }, [](const CPerson& p) { return p.GetMeritOfKind(3); }, 50},
-        {"warrior merit of kind 0", [](CPerson& p) { p.SetMeritOfKind(0, 61000); }, [](const CPerson& p) { return p.GetWarriorMerit(); }, 60000},
-        {"merit of kind 4 reads 0", [](CPerson& p) { p.SetMeritOfKind(4, 5); }, [](const CPerson& p) { return p.GetMeritOfKind(4); }, 0},
-        {"job result capped", [](CPerson& p) { p.SetJobResult(59000); p.nAddJobResult(5000); }, [](const CPerson& p) { return p.GetJobResult(); }, 60000},
-        {"job days at most 254", [](CPerson& p) { T().JobRows()[12].daysLeft = 3; p.SetJobDaysLeft(300, 0); }, [](const CPerson& p) { return p.GetJobDaysLeft(); }, 254},
-        {"no term stays", [](CPerson& p) { T().JobRows()[12].daysLeft = 255; p.SetJobDaysLeft(9, 1); }, [](const CPerson& p) { return p.GetJobDaysLeft(); }, 255},
-        {"class 0 gets no job status", [](CPerson& p) { p.SetJobStatus(2); }, [](const CPerson& p) { return p.GetJobStatus(); }, 0},
+        {"skill 7 stores 5", [](CPerson& p) { p.SetSkillLevel(4, 7); },
+         [](const CPerson& p) { return p.GetRawSkillLevel(4); }, 5},
+        {"raise stops at 4",
+         [](CPerson& p) {
+             p.SetSkillLevel(9, 3);
+             p.RaiseSkillLevel(9, 3);
+         },
+         [](const CPerson& p) { return p.GetRawSkillLevel(9); }, 4},
+        {"the protagonist's raise stops at 5",
+         [](CPerson& p) {
+             g_Shell.SetProtagonistId(12);
+             p.SetSkillLevel(9, 4);
+             p.RaiseSkillLevel(9, 3);
+         },
+         [](const CPerson& p) { return p.GetRawSkillLevel(9); }, 5},
+        {"raise never lowers a level of 5",
+         [](CPerson& p) {
+             p.SetSkillLevel(9, 5);
+             p.RaiseSkillLevel(9, 1);
+         },
+         [](const CPerson& p) { return p.GetRawSkillLevel(9); }, 5},
+        {"ill level 3 reads 2",
+         [](CPerson& p) {
+             p.SetSkillLevel(2, 3);
+             p.SetIll(1);
+         },
+         [](const CPerson& p) { return p.GetSkillLevel(2); }, 2},
+        {"ill level 0 reads 0", [](CPerson& p) { p.SetIll(1); }, [](const CPerson& p) { return p.GetSkillLevel(2); },
+         0},
+        {"intimacy 0 stays 0", [](CPerson& p) { p.ReduceIntimacy(3); },
+         [](const CPerson& p) { return p.GetIntimacy(); }, 0},
+        {"intimacy 5 less 10 is 1",
+         [](CPerson& p) {
+             p.SetIntimacy(5);
+             p.ReduceIntimacy(10);
+         },
+         [](const CPerson& p) { return p.GetIntimacy(); }, 1},
+        {"intimacy capped at 100",
+         [](CPerson& p) {
+             p.SetIntimacy(90);
+             p.AddIntimacy(30);
+         },
+         [](const CPerson& p) { return p.GetIntimacy(); }, 100},
+        {"ability never below 1",
+         [](CPerson& p) {
+             p.SetBaseAbility(1, 5);
+             p.SubBaseAbility(1, 9);
+         },
+         [](const CPerson& p) { return p.GetBaseAbility(1); }, 1},
+        {"ability 101 changes nothing",
+         [](CPerson& p) {
+             p.SetBaseAbility(1, 40);
+             p.SetBaseAbility(1, 101);
+         },
+         [](const CPerson& p) { return p.GetBaseAbility(1); }, 40},
+        {"ability add capped",
+         [](CPerson& p) {
+             p.SetBaseAbility(0, 95);
+             p.AddBaseAbility(0, 9);
+         },
+         [](const CPerson& p) { return p.GetBaseAbility(0); }, 100},
+        {"temper 100 ignored",
+         [](CPerson& p) {
+             p.SetTemperValue(30);
+             p.SetTemperValue(100);
+         },
+         [](const CPerson& p) { return p.GetTemperValue(); }, 30},
+        {"fame add capped",
+         [](CPerson& p) {
+             p.SetFame(97);
+             p.nAddFame(5);
+         },
+         [](const CPerson& p) { return p.GetFame(); }, 100},
+        {"notoriety take floored",
+         [](CPerson& p) {
+             p.SetNotoriety(3);
+             p.nSubNotoriety(5);
+         },
+         [](const CPerson& p) { return p.GetNotoriety(); }, 0},
+        {"loyalty 150 stores 100", [](CPerson& p) { p.SetLoyalty(150); },
+         [](const CPerson& p) { return p.GetLoyalty(); }, 100},
+        {"ambition 120 stores 100", [](CPerson& p) { p.SetAmbition(120); },
+         [](const CPerson& p) { return p.GetAmbition(); }, 100},
+        {"stipend capped", [](CPerson& p) { p.SetStipendValue(70000); },
+         [](const CPerson& p) { return p.GetStipendValue(); }, 60000},
+        {"merchant merit capped",
+         [](CPerson& p) {
+             p.SetMerchantMerit(59990);
+             p.nAddMerchantMerit(50);
+         },
+         [](const CPerson& p) { return p.GetMerchantMerit(); }, 60000},
+        {"band merit take floored",
+         [](CPerson& p) {
+             p.SetBandMerit(4);
+             p.SubBanditMerit(9);
+         },
+         [](const CPerson& p) { return p.GetBandMerit(); }, 0},
+        {"navy merit of kind 3",
+         [](CPerson& p) {
+             p.AddMeritOfKind(3, 70);
+             p.SubMeritOfKind(3, 20);
+         },
+         [](const CPerson& p) { return p.GetMeritOfKind(3); }, 50},
+        {"warrior merit of kind 0", [](CPerson& p) { p.SetMeritOfKind(0, 61000); },
+         [](const CPerson& p) { return p.GetWarriorMerit(); }, 60000},
+        {"merit of kind 4 reads 0", [](CPerson& p) { p.SetMeritOfKind(4, 5); },
+         [](const CPerson& p) { return p.GetMeritOfKind(4); }, 0},
+        {"job result capped",
+         [](CPerson& p) {
+             p.SetJobResult(59000);
+             p.nAddJobResult(5000);
+         },
+         [](const CPerson& p) { return p.GetJobResult(); }, 60000},
+        {"job days at most 254",
+         [](CPerson& p) {
+             T().JobRows()[12].daysLeft = 3;
+             p.SetJobDaysLeft(300, 0);
+         },
+         [](const CPerson& p) { return p.GetJobDaysLeft(); }, 254},
+        {"no term stays",
+         [](CPerson& p) {
+             T().JobRows()[12].daysLeft = 255;
+             p.SetJobDaysLeft(9, 1);
+         },
+         [](const CPerson& p) { return p.GetJobDaysLeft(); }, 255},
+        {"class 0 gets no job status", [](CPerson& p) { p.SetJobStatus(2); },
+         [](const CPerson& p) { return p.GetJobStatus(); }, 0},
         {"weapon", [](CPerson& p) { p.SetWeapon(5); }, [](const CPerson& p) { return p.GetWeapon(); }, 5},
     };
     for (const CapCase& c : cases) {
@@ -207,10 +309,9 @@ TEST_F(PersonAccessors, ClassSets) {
     struct Case {
         int cls, pastFirst, lowerFour, lowerFive, upper, top, grade, base;
     } cases[] = {
-        {0, 0, 0, 0, 0, 0, 0, 0},  {1, 0, 1, 1, 0, 0, 1, 1},  {5, 1, 0, 1, 0, 0, 2, 5},
-        {8, 1, 0, 0, 1, 1, 4, 8},  {9, 0, 1, 1, 0, 0, 1, 2},  {11, 1, 0, 1, 0, 0, 2, 5},
-        {12, 1, 0, 0, 1, 0, 3, 6}, {15, 1, 1, 1, 0, 0, 2, 4}, {19, 0, 1, 1, 0, 0, 1, 2},
-        {23, 1, 0, 0, 1, 1, 4, 8}, {24, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},  {1, 0, 1, 1, 0, 0, 1, 1},  {5, 1, 0, 1, 0, 0, 2, 5},  {8, 1, 0, 0, 1, 1, 4, 8},
+        {9, 0, 1, 1, 0, 0, 1, 2},  {11, 1, 0, 1, 0, 0, 2, 5}, {12, 1, 0, 0, 1, 0, 3, 6}, {15, 1, 1, 1, 0, 0, 2, 4},
+        {19, 0, 1, 1, 0, 0, 1, 2}, {23, 1, 0, 0, 1, 1, 4, 8}, {24, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SetClass(70, c.cls);
@@ -235,10 +336,10 @@ TEST_F(PersonAccessors, AnEditorRecordFillsTheRowsOfARegisteredOfficer) {
     rec[144] = 'H';
     rec[145] = 'i';
     rec[146] = 0;
-    std::memcpy(&rec[412], "\xB1\x69", 2);             // family name
-    rec[412 + 18] = 4;                                 // class 4
-    rec[436 + 38] = 33;                                // intimacy
-    const uint8_t traits[4] = {0x0C, 0, 0, 0};         // preference 3
+    std::memcpy(&rec[412], "\xB1\x69", 2);      // family name
+    rec[412 + 18] = 4;                          // class 4
+    rec[436 + 38] = 33;                         // intimacy
+    const uint8_t traits[4] = {0x0C, 0, 0, 0};  // preference 3
     std::memcpy(&rec[480], traits, 4);
     const uint8_t abilities[5] = {11, 22, 33, 44, 55};
     std::memcpy(&rec[484], abilities, 5);

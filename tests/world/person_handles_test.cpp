@@ -80,20 +80,25 @@ TEST_F(PersonHandles, OutOfRangeIdsReadTheFallbackAndWriteNothing) {
     CPersonTable& t = GetPersonTable();
     for (int id : {0, 840, 1000, 1060}) t.BaseRows()[id].faceNumber = static_cast<uint16_t>(id + 7);
     const FallbackCase cases[] = {
-        {"GetPerson", 1000, 0},          {"GetPerson", 1101, 0},
-        {"GetPerson", -1, 0},            {"GetOfficer", 840, 0},
-        {"GetEventPerson", 1000, 840},   {"GetEventPerson", 839, 840},
-        {"GetPersonOrTownsperson", 1070, 1000}, {"GetPersonOrTownsperson", -3, 0},
-        {"GetAnyPerson", 1101, 1060},    {"GetAnyPerson", -1, 0},
+        {"GetPerson", 1000, 0},
+        {"GetPerson", 1101, 0},
+        {"GetPerson", -1, 0},
+        {"GetOfficer", 840, 0},
+        {"GetEventPerson", 1000, 840},
+        {"GetEventPerson", 839, 840},
+        {"GetPersonOrTownsperson", 1070, 1000},
+        {"GetPersonOrTownsperson", -3, 0},
+        {"GetAnyPerson", 1101, 1060},
+        {"GetAnyPerson", -1, 0},
     };
     std::vector<uint8_t> before(PERSON_TABLE_SAVED_SIZE);
     t.CopyRowsTo(before.data());
     int writes = nGetInvalidWorldWrites();
     for (const FallbackCase& c : cases) {
         std::string lookup = c.lookup;
-        CPerson& p = lookup == "GetPerson"        ? static_cast<CPerson&>(GetPerson(c.id))
-                     : lookup == "GetOfficer"     ? static_cast<CPerson&>(t.GetOfficer(c.id))
-                     : lookup == "GetEventPerson" ? static_cast<CPerson&>(t.GetEventPerson(c.id))
+        CPerson& p = lookup == "GetPerson"                ? static_cast<CPerson&>(GetPerson(c.id))
+                     : lookup == "GetOfficer"             ? static_cast<CPerson&>(t.GetOfficer(c.id))
+                     : lookup == "GetEventPerson"         ? static_cast<CPerson&>(t.GetEventPerson(c.id))
                      : lookup == "GetPersonOrTownsperson" ? t.GetPersonOrTownsperson(c.id)
                                                           : t.GetAnyPerson(c.id);
         EXPECT_TRUE(p.bIsReadOnly()) << c.lookup << " " << c.id;
@@ -198,9 +203,9 @@ protected:
 TEST_F(OfficerPosts, TheOldPostGoesToTheLordOfTheForce) {
     struct Case {
         const char* what;
-        int lordPost;          // the lord's post before
-        int expectLordPost;    // and after
-        int expectOldHolder;   // holder of post 10 after
+        int lordPost;         // the lord's post before
+        int expectLordPost;   // and after
+        int expectOldHolder;  // holder of post 10 after
     } cases[] = {
         {"a lord without post takes it as his own", POST_NONE, 10, kLord},
         {"a lord of a lower post takes it as his own", 5, 10, kLord},

@@ -19,7 +19,9 @@ protected:
     static void SetClassOf(int id, int cls) {
         SetBits16(T().BaseRows()[id].classWord, static_cast<uint32_t>(cls), BASE_CLASS_MASK);
     }
-    static void SetLuck(int id, int luck) { SetBits32(T().StatusRows()[id].status, static_cast<uint32_t>(luck), STATUS_LUCK_MASK); }
+    static void SetLuck(int id, int luck) {
+        SetBits32(T().StatusRows()[id].status, static_cast<uint32_t>(luck), STATUS_LUCK_MASK);
+    }
 };
 
 TEST_F(PersonRules, CompatibilityIsADistanceOnARingOfAHundred) {

@@ -115,7 +115,8 @@ TEST_F(SampleWorld, ThreeForcesHoldThreeCastlesEachWithResidentCastellans) {
     }
     // The bands hold eight of the mountain forts and ten of the sea forts.
     for (int f = FIRST_MOUNTAIN_FORT; f < PLACE_COUNT; ++f) {
-        bool held = (f >= FIRST_MOUNTAIN_FORT && f < FIRST_MOUNTAIN_FORT + 8) || (f >= FIRST_SEA_FORT && f < FIRST_SEA_FORT + 10);
+        bool held = (f >= FIRST_MOUNTAIN_FORT && f < FIRST_MOUNTAIN_FORT + 8) ||
+                    (f >= FIRST_SEA_FORT && f < FIRST_SEA_FORT + 10);
         EXPECT_EQ(GetPlaceById(f).IsHeld(), held ? 1 : 0) << f;
     }
     // A town belongs to whoever holds its region's guild seat: nobody yet.
@@ -329,10 +330,8 @@ TEST_F(SampleWorld, ADamagedRouteFileLeavesEveryRouteWithoutLength) {
         const std::vector<uint8_t>& image;
         bool ok;
     } cases[] = {
-        {"a path over 251 steps", tooLong, false},
-        {"a short file", shortFile, false},
-        {"an empty file", empty, false},
-        {"the lengths without their paths", lengthsOnly, false},
+        {"a path over 251 steps", tooLong, false}, {"a short file", shortFile, false},
+        {"an empty file", empty, false},           {"the lengths without their paths", lengthsOnly, false},
         {"a path of 251 steps", longest, true},
     };
     for (const Case& c : cases) {

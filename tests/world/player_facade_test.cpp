@@ -54,7 +54,9 @@ protected:
 
 TEST_F(PlayerFacade, GoodsAreDroppedHeaviestFirstAndTheKeptOnesLast) {
     // Weights of the goods rows (the constants file is read anew by every test).
-    auto setWeight = [](int goods, int w) { const_cast<GoodsRecord*>(GetGoodsRecord(goods))->weight = static_cast<uint8_t>(w); };
+    auto setWeight = [](int goods, int w) {
+        const_cast<GoodsRecord*>(GetGoodsRecord(goods))->weight = static_cast<uint8_t>(w);
+    };
     const int rice = 73, heavy = 10, light = 11;
     setWeight(rice, 5);
     setWeight(heavy, 10);
@@ -242,8 +244,7 @@ TEST_F(PlayerFacade, EquipmentGradeAndWeaponKind) {
     me.SetEquippedWeapon(spear);
     me.SetEquippedArmour(armour);
     EXPECT_EQ(GetProtagonistWeaponKind(), 1);
-    EXPECT_EQ(GetProtagonistEquipmentGrade(),
-              std::max(GetItemById(spear).GetGrade(), GetItemById(armour).GetGrade()));
+    EXPECT_EQ(GetProtagonistEquipmentGrade(), std::max(GetItemById(spear).GetGrade(), GetItemById(armour).GetGrade()));
 }
 
 TEST_F(PlayerFacade, AStrongholdAttackJobIsDoneWhenItsCastleFallsToTheFaction) {

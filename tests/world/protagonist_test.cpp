@@ -71,8 +71,8 @@ TEST_F(Protagonist, HealthKeepsItsFloorAndTheCapOfIllness) {
     struct Case {
         bool ill;
         int set, expected;
-    } cases[] = {{false, 0, 1}, {false, 1, 1}, {false, 2, 2}, {false, 95, 95}, {false, 250, 100},
-                 {true, 95, 80}, {true, 60, 60}};
+    } cases[] = {{false, 0, 1},     {false, 1, 1},  {false, 2, 2}, {false, 95, 95},
+                 {false, 250, 100}, {true, 95, 80}, {true, 60, 60}};
     for (const Case& c : cases) {
         Me().SetIll(c.ill ? 1 : 0);
         State().SetHealth(c.set);
@@ -220,11 +220,10 @@ TEST_F(Protagonist, AnIdleBandMemberIsCalledToTheCouncil) {
         bool called;
         int countdown, message;
     } cases[] = {
-        {95, 15, 0, true, 25 + 5, 10014},
-        {110, 20, 0, true, 30 + 5, 10013},
-        {110, 22, 0, false, 255, 0},   // an upper class is not called
-        {95, 15, 1, false, 255, 0},    // nor one with a job
-        {0, 3, 0, false, 255, 0},      // nor a lord's man
+        {95, 15, 0, true, 25 + 5, 10014}, {110, 20, 0, true, 30 + 5, 10013},
+        {110, 22, 0, false, 255, 0},  // an upper class is not called
+        {95, 15, 1, false, 255, 0},   // nor one with a job
+        {0, 3, 0, false, 255, 0},     // nor a lord's man
     };
     WorldHeaderRecord& h = g_World.CWorldHeader::Record();
     for (const Case& c : cases) {

@@ -217,7 +217,8 @@ TEST_F(Queries, SortersByTheirKeys) {
     // governors their castles beyond country 0: three castles each.
     for (int c : {15, 16, 17}) GetPlaceById(c).SetHolderId(PERSON_NONE);
     for (int c = 9; c < CASTLE_COUNT; ++c)
-        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == 0) GetPlaceById(c).SetHolderId(PERSON_NONE);
+        if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == 0)
+            GetPlaceById(c).SetHolderId(PERSON_NONE);
     EXPECT_EQ(SortForceIds(0, forces, 3, 3, nullptr), 0);
     uint32_t buffer[3];
     EXPECT_EQ(SortForceIds(0, forces, 3, 0, buffer), 1);
@@ -419,9 +420,9 @@ TEST_F(Queries, TradeRoutesByTraderTownAndCountdown) {
     EXPECT_EQ(QueryTradeRoutes(nullptr, 1u << 26, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE),
               all - 2);
     int sea = QueryTradeRoutes(nullptr, 1u << 28, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE);
-    EXPECT_EQ(sea + QueryTradeRoutes(nullptr, 1u << 29, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1,
-                                     PLACE_NONE),
-              all);
+    EXPECT_EQ(
+        sea + QueryTradeRoutes(nullptr, 1u << 29, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE),
+        all);
 }
 
 TEST_F(Queries, CatalogueEntriesByCategoryAndOwner) {
@@ -435,11 +436,12 @@ TEST_F(Queries, CatalogueEntriesByCategoryAndOwner) {
     EXPECT_EQ(out[0], 800u);
     // Titles a person holds, and those he does not.
     GetPerson(1).SetHoldsTitle(5, 1);
-    EXPECT_EQ(QueryCatalogueEntries(1, out, (1u << 28) | (1u << 3), nullptr), 1 + [] {
-        int n = 0;
-        for (int t = 0; t < 63; ++t) n += (t != 5 && GetPerson(1).HoldsTitle(t)) ? 1 : 0;
-        return n;
-    }());
+    EXPECT_EQ(
+        QueryCatalogueEntries(1, out, (1u << 28) | (1u << 3), nullptr), 1 + [] {
+            int n = 0;
+            for (int t = 0; t < 63; ++t) n += (t != 5 && GetPerson(1).HoldsTitle(t)) ? 1 : 0;
+            return n;
+        }());
     int held = QueryCatalogueEntries(1, nullptr, (1u << 28) | (1u << 3), nullptr);
     EXPECT_EQ(QueryCatalogueEntries(1, nullptr, (1u << 28) | (1u << 23) | (1u << 3), nullptr), 63 - held);
     // Met persons (31), sites (30) and secret arts (25) belong to the
@@ -524,7 +526,8 @@ TEST_F(ItemAndGoodsSorts, GoodsGoByPriceInTheTownOrByWeight) {
     SortGoodsIds(0, all, GOODS_COUNT + 1, 1, town);
     EXPECT_EQ(all[GOODS_COUNT], 150u);
     for (int i = 1; i < GOODS_COUNT; ++i)
-        EXPECT_GE(GetGoodsRecord(static_cast<int>(all[i - 1]))->weight, GetGoodsRecord(static_cast<int>(all[i]))->weight);
+        EXPECT_GE(GetGoodsRecord(static_cast<int>(all[i - 1]))->weight,
+                  GetGoodsRecord(static_cast<int>(all[i]))->weight);
     EXPECT_EQ(SortGoodsIds(1, goods, 12, 2, town), 0);
 }
 

@@ -124,7 +124,8 @@ TEST_F(TradeRoutes, TheRulesMakeGoodsWhereTheResultIsSold) {
 }
 
 TEST_F(TradeRoutes, BadIndicesReadRouteZeroAndWriteNothing) {
-    std::vector<uint8_t> before(GetTradeRouteTable().Rows(), GetTradeRouteTable().Rows() + TRADE_ROUTE_TABLE_SAVED_SIZE);
+    std::vector<uint8_t> before(GetTradeRouteTable().Rows(),
+                                GetTradeRouteTable().Rows() + TRADE_ROUTE_TABLE_SAVED_SIZE);
     for (int i : {-1, 209, 1000}) {
         CTradeRoute& r = GetTradeRouteTable().GetRoute(i);
         EXPECT_EQ(r.GetTownA(), GetTradeRouteTable().GetRoute(0).GetTownA());
@@ -146,8 +147,8 @@ TEST_F(TradeRoutes, AMerchantMasterHearsHowHisRoutesDid) {
     SetWorldNoticeObserver(RecordTalk);
     struct Case {
         int cls, result, message, merit;
-    } cases[] = {{12, 5000, 10217, 100}, {12, 2000, 10217, 0}, {12, -5, 10218, 0}, {12, 20000, 10217, 300},
-                 {13, 0, 10219, 0},      {13, -40, 10220, 0}};
+    } cases[] = {{12, 5000, 10217, 100},  {12, 2000, 10217, 0}, {12, -5, 10218, 0},
+                 {12, 20000, 10217, 300}, {13, 0, 10219, 0},    {13, -40, 10220, 0}};
     for (const Case& c : cases) {
         g_talks.clear();
         SetBits16(GetPersonTable().BaseRows()[40].classWord, static_cast<uint32_t>(c.cls), BASE_CLASS_MASK);

@@ -28,9 +28,8 @@ protected:
 };
 
 TEST_F(WorldSave, ResetWorldSavesTheWholeBodyWithEachTableAtItsOffset) {
-    const uint32_t expected[20] = {0,      64,     956,    178576, 212172, 213572, 283772,
-                                   283796, 284096, 298496, 298556, 317760, 317840, 322000,
-                                   322180, 322360, 366280, 366520, 366596, 370776};
+    const uint32_t expected[20] = {0,      64,     956,    178576, 212172, 213572, 283772, 283796, 284096, 298496,
+                                   298556, 317760, 317840, 322000, 322180, 322360, 366280, 366520, 366596, 370776};
     std::vector<uint32_t> offsets = g_World.SavedOffsets();
     ASSERT_EQ(offsets.size(), 20u);
     std::vector<CGameTable*> tables = g_World.Tables();
@@ -47,14 +46,14 @@ TEST_F(WorldSave, ResetFillsTheReservedAndSpareBytesAtTheirPlaces) {
     for (int i = 38; i < 64; ++i) EXPECT_EQ(body[i], 205) << "header byte " << i;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(body[64 + 888 + i], 205);
     const size_t persons = 956;
-    EXPECT_EQ(body[persons + 10], 205);                              // officer 0 spare
-    EXPECT_EQ(body[persons + 839 * 12 + 11], 205);                   // officer 839 spare
+    EXPECT_EQ(body[persons + 10], 205);             // officer 0 spare
+    EXPECT_EQ(body[persons + 839 * 12 + 11], 205);  // officer 839 spare
     const size_t status = persons + 10080 + 16480;
-    EXPECT_EQ(body[status + 32], 205);                               // status row 0 spare
+    EXPECT_EQ(body[status + 32], 205);  // status row 0 spare
     const size_t core = status + 36000 + 16000 + 8000;
-    EXPECT_EQ(body[core + 1059 * 44 + 39], 205);                     // a townsperson's core spare
+    EXPECT_EQ(body[core + 1059 * 44 + 39], 205);  // a townsperson's core spare
     const size_t timed = 283772;
-    EXPECT_EQ(body[timed], 255);                                     // timed entries idle
+    EXPECT_EQ(body[timed], 255);  // timed entries idle
     const size_t visitors = 298556 + 30 * 638;
     EXPECT_EQ(body[visitors + 3], 205);
     EXPECT_EQ(body[visitors + 14], 205);
@@ -81,7 +80,7 @@ TEST_F(WorldSave, SaveLoadSaveIsByteIdenticalAndCountsEveryByte) {
 struct Damage {
     const char* what;
     size_t offset;
-    uint16_t value;  // stored little-endian over two bytes when above 255
+    uint16_t value;      // stored little-endian over two bytes when above 255
     size_t offset2 = 0;  // a second change, when not 0
     uint16_t value2 = 0;
 };
@@ -198,14 +197,12 @@ TEST_F(ScenarioAfterAPlayedWorld, EveryStandingIsWorkedOutFromTheFactionsOnceThe
     // attached retainer, a member under another as the head.
     struct Case {
         int person, faction, storedStanding, superior, expected;
-    } cases[] = {{5, 3, 2, PERSON_NONE, 0},
-                 {6, FACTION_NONE, 1, PERSON_NONE, 4},
-                 {7, 3, 3, PERSON_NONE, 1},
-                 {8, 3, 0, 5, 2}};
+    } cases[] = {
+        {5, 3, 2, PERSON_NONE, 0}, {6, FACTION_NONE, 1, PERSON_NONE, 4}, {7, 3, 3, PERSON_NONE, 1}, {8, 3, 0, 5, 2}};
     for (const Case& c : cases) {
         status[c.person].faction = static_cast<uint8_t>(c.faction);
-        status[c.person].status = (status[c.person].status & ~STATUS_STANDING_MASK) |
-                                  (static_cast<uint32_t>(c.storedStanding) << 8);
+        status[c.person].status =
+            (status[c.person].status & ~STATUS_STANDING_MASK) | (static_cast<uint32_t>(c.storedStanding) << 8);
         status[c.person].superior = static_cast<uint16_t>(c.superior);
     }
     CScenarioFile file;
@@ -219,4 +216,3 @@ TEST_F(ScenarioAfterAPlayedWorld, EveryStandingIsWorkedOutFromTheFactionsOnceThe
 }
 
 }  // namespace
-

@@ -88,7 +88,7 @@ TEST_F(ArmyRaising, ACastleOffersHalfItsSoldiersOrAllButThreeThousand) {
     };
     // Five castle narrators may lead 7500.
     const Case cases[] = {
-        {6000, 0, 3000}, {6001, 0, 3001}, {9000, 0, 6000}, {12000, 0, 7500},
+        {6000, 0, 3000}, {6001, 0, 3001},  {9000, 0, 6000}, {12000, 0, 7500},
         {6000, 1, 1500}, {15000, 1, 5000}, {999, 0, 0},
     };
     GetForceByIndex(FactionIdToForceIndex(m_owner)).SetStrategy(2);

@@ -137,8 +137,9 @@ TEST_F(EncounterArmies, ABusySlotIsLeftAsItWasAndNothingIsSetUp) {
     // The raider stays as it is when asked again.
     EXPECT_EQ(SetUpSeaRaiderArmy(), 1);
     EXPECT_EQ(B().GetSoldiers(), 1234);
-    for (int (*setUp)() : {+[] { return SetUpNavalDrillArmies(kTeacher); }, +[] { return SetUpLandDrillArmies(kTeacher); },
-                           +[] { return SetUpFortDrillArmies(0); }, +[] { return SetUpSeaEncounterArmies(); }}) {
+    for (int (*setUp)() :
+         {+[] { return SetUpNavalDrillArmies(kTeacher); }, +[] { return SetUpLandDrillArmies(kTeacher); },
+          +[] { return SetUpFortDrillArmies(0); }, +[] { return SetUpSeaEncounterArmies(); }}) {
         EXPECT_EQ(setUp(), 0);
         EXPECT_FALSE(A().IsActive());
         EXPECT_EQ(std::memcmp(&before, &B().Record(), sizeof before), 0);

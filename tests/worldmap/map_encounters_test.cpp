@@ -91,9 +91,7 @@ TEST_F(MapEncounters, RobberiesHappenOnlyOnFourTerrainsAndOnlyForAHeavyLoadOrAJo
 }
 
 TEST_F(MapEncounters, TheEncounterRestIsTwoToFourDaysByLuckAndTheDaysParity) {
-    const struct {
-        int luck, day, rest;
-    } cases[] = {{0, 0, 2}, {0, 1, 2}, {1, 1, 3}, {2, 0, 3}, {3, 0, 3}, {3, 1, 4}};
+    const struct { int luck, day, rest; } cases[] = {{0, 0, 2}, {0, 1, 2}, {1, 1, 3}, {2, 0, 3}, {3, 0, 3}, {3, 1, 4}};
     for (const auto& c : cases) {
         GetPerson(kMe).SetLuck(c.luck);
         ASSERT_EQ(GetPerson(kMe).GetLuck(), c.luck);
@@ -197,7 +195,7 @@ TEST_F(MapEncounters, PiratesAndStormsWithAndWithoutACompanionAtSea) {
     const struct {
         const char* what;
         bool merchant, storm, withCompanion, companionStrong;
-        int voiceLine;     // the line the companion (or the protagonist) speaks
+        int voiceLine;  // the line the companion (or the protagonist) speaks
         bool voiceIsMe;
         int meShipsLost, companionShipsLost;
     } cases[] = {

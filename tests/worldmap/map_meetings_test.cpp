@@ -88,9 +88,7 @@ TEST_F(MapMeetings, APriceAboveTheLimitOrADislikedItemIsRefused) {
     GetPerson(kBuyer).SetPreference(2);
     EXPECT_EQ(ItemSuitsBuyer(kBuyer, item), 0);
     // The limits by grade and value.
-    const struct {
-        int value, grade, limit;
-    } cases[] = {{1000, 4, 2000}, {1001, 4, 2001}, {1000, 5, 1200}};
+    const struct { int value, grade, limit; } cases[] = {{1000, 4, 2000}, {1001, 4, 2001}, {1000, 5, 1200}};
     for (const auto& c : cases) EXPECT_EQ(PriceLimitOf(c.value, c.grade), c.limit) << c.value << "/" << c.grade;
     EXPECT_EQ(ItemPriceLimit(item), PriceLimitOf(GetItemById(item).GetValue(), GetItemById(item).GetGrade()));
 }

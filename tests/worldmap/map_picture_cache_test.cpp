@@ -124,7 +124,8 @@ TEST(MapBlocks, TableValuesAndPositionsOutOfRange) {
     const struct {
         CSize size;
         CPoint anchor;
-    } anchors[] = {{{84, 74}, {54, 24}}, {{78, 68}, {50, 20}}, {{72, 62}, {50, 18}}, {{64, 58}, {43, 18}}, {{60, 60}, {0, 0}}};
+    } anchors[] = {
+        {{84, 74}, {54, 24}}, {{78, 68}, {50, 20}}, {{72, 62}, {50, 18}}, {{64, 58}, {43, 18}}, {{60, 60}, {0, 0}}};
     for (const auto& a : anchors) {
         EXPECT_EQ(MapIconAnchorOffset(a.size).x, a.anchor.x);
         EXPECT_EQ(MapIconAnchorOffset(a.size).y, a.anchor.y);

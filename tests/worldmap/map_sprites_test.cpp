@@ -31,7 +31,7 @@ TEST(MapSpritePlacement, AnchorsAndTheCentreCell) {
         CSize size;
         CPoint anchor;
     } anchors[] = {{{160, 160}, {80, 120}}, {{80, 80}, {40, 72}}, {{80, 104}, {32, 70}}, {{144, 127}, {72, 82}},
-                   {{144, 88}, {48, 50}},   {{72, 88}, {36, 50}}, {{36, 28}, {18, 28}}, {{50, 30}, {25, 15}}};
+                   {{144, 88}, {48, 50}},   {{72, 88}, {36, 50}}, {{36, 28}, {18, 28}},  {{50, 30}, {25, 15}}};
     for (const auto& a : anchors) {
         EXPECT_EQ(MapSpriteAnchor(a.size).x, a.anchor.x) << a.size.w << "x" << a.size.h;
         EXPECT_EQ(MapSpriteAnchor(a.size).y, a.anchor.y) << a.size.w << "x" << a.size.h;
@@ -52,9 +52,9 @@ TEST(MapSpritePlacement, AnchorsAndTheCentreCell) {
 TEST(MapView, EdgeCursorsByMousePoint) {
     const struct {
         int x, y, kind;
-    } points[] = {{10, 10, 10},  {400, 10, 11}, {790, 30, 4},  {790, 300, 5}, {790, 590, 6},
-                  {400, 590, 7}, {100, 560, 8}, {20, 300, 9},  {48, 48, 0},   {751, 551, 0},
-                  {400, 300, 0}, {47, 300, 9},  {752, 300, 5}, {400, 552, 7}, {191, 40, 10}, {608, 40, 4}, {191, 63, 0}};
+    } points[] = {{10, 10, 10},  {400, 10, 11}, {790, 30, 4},  {790, 300, 5}, {790, 590, 6}, {400, 590, 7},
+                  {100, 560, 8}, {20, 300, 9},  {48, 48, 0},   {751, 551, 0}, {400, 300, 0}, {47, 300, 9},
+                  {752, 300, 5}, {400, 552, 7}, {191, 40, 10}, {608, 40, 4},  {191, 63, 0}};
     for (const auto& p : points) EXPECT_EQ(MapEdgeCursorKind(p.x, p.y, 800, 600), p.kind) << p.x << "," << p.y;
     int dx = 9, dy = 9;
     EXPECT_EQ(bEdgeScrollStep(3, dx, dy), 0);
@@ -152,7 +152,8 @@ protected:
     static MapPoint FindCell(bool water) {
         for (int y = 0; y < g_LandMap.GetHeight(); ++y)
             for (int x = 0; x < g_LandMap.GetWidth(); ++x)
-                if (water ? g_LandMap.IsWaterAt(x, y) != 0 : !g_LandMap.IsWaterAt(x, y) && g_LandMap.GetTerrainAt(x, y) < 4)
+                if (water ? g_LandMap.IsWaterAt(x, y) != 0
+                          : !g_LandMap.IsWaterAt(x, y) && g_LandMap.GetTerrainAt(x, y) < 4)
                     return MapPoint{static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
         return MapPoint{0, 0};
     }
@@ -211,11 +212,8 @@ TEST_F(MapSpriteTest, ProtagonistOnWaterKeepsThePoseFrameCount) {
         int meditating, gathering, facing, index, frames;
     };
     const Case cases[] = {
-        {0, 0, FACING_LEFT, 36, 8},
-        {0, 0, FACING_RIGHT, 37, 8},
-        {1, 0, FACING_LEFT, 36, 1},
-        {0, 1, FACING_RIGHT, 37, 4},
-        {1, 1, FACING_LEFT, 36, 4},
+        {0, 0, FACING_LEFT, 36, 8},  {0, 0, FACING_RIGHT, 37, 8}, {1, 0, FACING_LEFT, 36, 1},
+        {0, 1, FACING_RIGHT, 37, 4}, {1, 1, FACING_LEFT, 36, 4},
     };
     ASSERT_FALSE(GetArmyByIndex(0).IsActive());
     const MapPoint sea = FindCell(true);
@@ -304,9 +302,11 @@ TEST_F(MapSpriteTest, SiegeCompositeFromAWarRecord) {
     for (int f = 0; f < 8; ++f) {
         int castle = 0, figure = 0;
         for (int y = 39; y < 127; ++y)
-            for (int x = 0; x < 144; ++x) castle += composite->alphaPlane[static_cast<size_t>(y) * 1152 + f * 144 + x] != 0;
+            for (int x = 0; x < 144; ++x)
+                castle += composite->alphaPlane[static_cast<size_t>(y) * 1152 + f * 144 + x] != 0;
         for (int y = 32; y < 39; ++y)
-            for (int x = 77; x < 97; ++x) figure += composite->alphaPlane[static_cast<size_t>(y) * 1152 + f * 144 + x] != 0;
+            for (int x = 77; x < 97; ++x)
+                figure += composite->alphaPlane[static_cast<size_t>(y) * 1152 + f * 144 + x] != 0;
         EXPECT_GT(castle, 500) << f;
         EXPECT_GT(figure, 10) << f;
     }

@@ -35,8 +35,8 @@ protected:
     // a capture `name`-1.. before each step; a run that hangs fails.
     // Menus are answered by a click at (x, y).
     // After `steps` steps the clicks go to (lateX, lateY).
-    void RealDialogs(const std::string& name, bool realMenus, int x = 400, int y = 343, int steps = 40,
-                     int lateX = 0, int lateY = 0) {
+    void RealDialogs(const std::string& name, bool realMenus, int x = 400, int y = 343, int steps = 40, int lateX = 0,
+                     int lateY = 0) {
         talk_.reset();
         if (realMenus) questions_.reset();
         std::string s;
@@ -87,7 +87,8 @@ TEST_F(MapTravelCaptures, PiratesOnAVoyage) {
         for (int x = 3; x < g_LandMap.GetWidth() - 3 && sea == MAP_POINT_NONE; ++x) {
             bool open = true;
             for (int d = -2; d <= 2; ++d)
-                open = open && g_LandMap.IsWaterAtPoint(MapPoint{static_cast<uint16_t>(x + d), static_cast<uint16_t>(y + d)});
+                open = open &&
+                       g_LandMap.IsWaterAtPoint(MapPoint{static_cast<uint16_t>(x + d), static_cast<uint16_t>(y + d)});
             if (open) sea = MapPoint{static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
         }
     ASSERT_FALSE(sea == MAP_POINT_NONE);

@@ -157,14 +157,17 @@ TEST_F(Relief, ReachKeepsSixteenDaysAndSeaFortsToTheirOwnWaters) {
     for (const auto& c : costs) EXPECT_EQ(bIsReliefCostInReach(c.cost), c.inReach) << c.cost;
     // A castle without a foothold can be helped from a sea fort.
     int noFoothold = PLACE_NONE, foothold = PLACE_NONE;
-    for (int c = 0; c < CASTLE_COUNT; ++c)
-        (GetCastleById(c).GetFoothold() == 0 ? noFoothold : foothold) = c;
+    for (int c = 0; c < CASTLE_COUNT; ++c) (GetCastleById(c).GetFoothold() == 0 ? noFoothold : foothold) = c;
     ASSERT_NE(noFoothold, PLACE_NONE);
     ASSERT_NE(foothold, PLACE_NONE);
     const struct {
         int from, to, allowed;
-    } kinds[] = {{258, FIRST_MOUNTAIN_FORT, 0}, {258, 260, 1}, {258, noFoothold, 1}, {258, foothold, 0},
-                 {kOwnCastle, FIRST_MOUNTAIN_FORT, 1}, {FIRST_MOUNTAIN_FORT, foothold, 1}};
+    } kinds[] = {{258, FIRST_MOUNTAIN_FORT, 0},
+                 {258, 260, 1},
+                 {258, noFoothold, 1},
+                 {258, foothold, 0},
+                 {kOwnCastle, FIRST_MOUNTAIN_FORT, 1},
+                 {FIRST_MOUNTAIN_FORT, foothold, 1}};
     for (const auto& k : kinds) EXPECT_EQ(bIsReliefKindInReach(k.from, k.to), k.allowed) << k.from << " " << k.to;
 }
 
@@ -223,9 +226,9 @@ TEST_F(Relief, EachOutcomeIsToldByItsOwnNotice) {
         int accepted, reason, faction;
         MessageId notice;
     };
-    const Case cases[] = {{1, 0, 275, 11039}, {0, 0, 275, 11040}, {0, 1, 275, 11042}, {0, 2, 275, 11044},
-                          {0, 3, kEnemy, 11041}, {0, 4, kEnemy, 11041}, {0, 5, 275, 11043},
-                          {0, 6, 275, 0},       {0, 3, 275, 0}};
+    const Case cases[] = {{1, 0, 275, 11039}, {0, 0, 275, 11040},    {0, 1, 275, 11042},
+                          {0, 2, 275, 11044}, {0, 3, kEnemy, 11041}, {0, 4, kEnemy, 11041},
+                          {0, 5, 275, 11043}, {0, 6, 275, 0},        {0, 3, 275, 0}};
     CArmy& a = Army(5, 1);
     for (const Case& c : cases) {
         ArmyTargetEntry& e = a.Record().state.entries[0];
@@ -380,8 +383,8 @@ TEST_F(Relief, TheMenuOffersTwoKindsMarchingAndThreeInASiege) {
         talk.yes = {1};
         int kind = -1, gift = -1, asked = -1, target = -1;
         EXPECT_EQ(nChooseReliefPlace(a, places, 1, &kind, &gift, &asked, &target), PLACE_NONE);
-        const std::vector<std::string> expected = {"map1", "P11034", "M" + std::to_string(mode == 1 ? 2 : 3),
-                                                   "map1", "Q11033"};
+        const std::vector<std::string> expected = {"map1", "P11034", "M" + std::to_string(mode == 1 ? 2 : 3), "map1",
+                                                   "Q11033"};
         EXPECT_EQ(talk.log, expected) << mode;
     }
 }
@@ -410,8 +413,12 @@ TEST_F(Relief, AGiftOfNothingIsQuestionedOnlyForJoining) {
     const Case cases[] = {
         {1, RELIEF_JOIN, {0}, {"map1", "P11034", "M2", "P11037", "N0-20", "Q11029", "S11035"}, RELIEF_JOIN, 0},
         {2, RELIEF_JOIN, {0}, {"map1", "P11034", "M3", "P11037", "N0-20", "Q11030", "S11035"}, RELIEF_JOIN, 0},
-        {1, RELIEF_PROVISIONS, {5, 0}, {"map1", "P11034", "M2", "P11031", "N1-60", "P11037", "N0-20", "Q11032",
-                                        "S11035"}, RELIEF_PROVISIONS, 5000},
+        {1,
+         RELIEF_PROVISIONS,
+         {5, 0},
+         {"map1", "P11034", "M2", "P11031", "N1-60", "P11037", "N0-20", "Q11032", "S11035"},
+         RELIEF_PROVISIONS,
+         5000},
     };
     for (const Case& c : cases) {
         CArmy& a = Army(5, c.mode);
@@ -452,7 +459,7 @@ TEST_F(Relief, AnAttackTakesAGiftOfNothingWithoutAQuestion) {
     ASSERT_GE(talk.log.size(), 5u);
     ASSERT_EQ(talk.log[4].rfind("map", 0), 0u) << "no stronghold of the enemy was offered";
     EXPECT_GT(std::stoi(talk.log[4].substr(3)), 0);
-    const std::vector<std::string> expected = {"map1",  "P11034", "M3",    "P11027", talk.log[4],
+    const std::vector<std::string> expected = {"map1",   "P11034", "M3",    "P11027", talk.log[4],
                                                "Q11028", "P11037", "N0-20", "S11035"};
     EXPECT_EQ(talk.log, expected);
     EXPECT_EQ(kind, RELIEF_ATTACK);

@@ -55,10 +55,8 @@ TEST(StatusOrdersTexts, CountdownPlatesAndDeadlines) {
         std::string order, work;
         uint16_t colour;
     } deadlines[] = {
-        {0, Big5("到期"), Big5("到期"), 0x5C80},
-        {3, Days(3), Days(3), 0x5C80},
-        {10, Days(10), Days(10), 0x1084},
-        {254, Days(254), Days(254), 0x1084},
+        {0, Big5("到期"), Big5("到期"), 0x5C80},  {3, Days(3), Days(3), 0x5C80},
+        {10, Days(10), Days(10), 0x1084},         {254, Days(254), Days(254), 0x1084},
         {255, Big5("無限期"), Days(255), 0x1084},
     };
     for (const auto& c : deadlines) {

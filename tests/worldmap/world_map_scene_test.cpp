@@ -170,8 +170,8 @@ TEST_F(WorldMapSceneTest, CommandButtonsAndPersonButtons) {
     for (int i = 0; i < 6; ++i) {
         CTraveller& t = GetTravellerTable().GetTraveller(2 + i);
         t.Record().person = static_cast<uint16_t>(10 + i);
-        t.ResetAt(MapPoint{static_cast<uint16_t>(here.x + offsets[i][0]), static_cast<uint16_t>(here.y + offsets[i][1])},
-                  0);
+        t.ResetAt(
+            MapPoint{static_cast<uint16_t>(here.x + offsets[i][0]), static_cast<uint16_t>(here.y + offsets[i][1])}, 0);
     }
     scene_->BuildPersonButtons();
     scene_->LayoutPersonButtons();
@@ -234,9 +234,7 @@ TEST_F(WorldMapSceneTest, SeasonsShowTheirAnimalsAndEffectsOffShowsNoWeather) {
     };
     ASSERT_NE(scene_->creatures[0], nullptr) << "the sample has the animals' pictures";
     g_Shell.SetScreenEffects(1);
-    const struct {
-        int month, animals;
-    } seasons[] = {{1, 3}, {4, 1}, {7, 1}, {10, 3}};
+    const struct { int month, animals; } seasons[] = {{1, 3}, {4, 1}, {7, 1}, {10, 3}};
     for (const auto& s : seasons) {
         Header().month = static_cast<uint8_t>(s.month);
         scene_->ShowWeather(1);

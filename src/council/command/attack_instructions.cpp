@@ -101,8 +101,8 @@ void CCommandRoomScene::GiveAttackInstructions() {
     }
     uint32_t shown[kAttackEntries] = {1, kind == FACTION_KIND_FORCE ? 1u : 0u, 1, 0};
     MenuDesc menu;
-    InitMenuDesc(&menu, labels, kAttackEntries, kMenuFlags, nullptr, shown, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 13);
+    InitMenuDesc(&menu, labels, kAttackEntries, kMenuFlags, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 13);
     CPersonListParams params(10, 10, 1, 0, PERSON_NONE);
     uint32_t places[PLACE_COUNT];
     while (bIsActive()) {

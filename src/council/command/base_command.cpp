@@ -127,8 +127,7 @@ void CCommandRoomScene::MoveBase() {
         std::unique_ptr<CInfoPanel> panel;
         const bool town = bIsTownId(pick);
         if (GetUiManager() && GetScreenBuffer())
-            panel = OpenPlaceInfoPanel(pick, town ? me.GetMerchantHouseIndex() : -1, CPoint{32, 160}, kPanelZ,
-                                       nullptr);
+            panel = OpenPlaceInfoPanel(pick, town ? me.GetMerchantHouseIndex() : -1, CPoint{32, 160}, kPanelZ, nullptr);
         const bool sameRegion =
             town && bIsTownId(home) && GetTownById(pick).GetRegion() == GetTownById(home).GetRegion();
         const int yes = Asks(m_advisor, sameRegion ? 7394 : 15022);

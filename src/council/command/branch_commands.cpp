@@ -86,11 +86,13 @@ void CCommandRoomScene::OpenBranch() {
         uint32_t persons[PERSON_COUNT];
         const uint32_t drop = QP_DROP_WITH_JOB | QP_DROP_IN_ARMY | QP_DROP_ILL | QP_DROP_ABSENT;
         int count = QueryPersons(persons, drop, nullptr, GetProtagonist().GetFactionId(), PLACE_NONE);
-        count = static_cast<int>(std::remove_if(persons, persons + count, [](uint32_t p) {
-                                     CPerson& who = GetAnyPersonById(static_cast<int>(p));
-                                     return static_cast<int>(p) != Hero() && !IsBranchManagerClass(who, 0);
-                                 }) -
-                                 persons);
+        count =
+            static_cast<int>(std::remove_if(persons, persons + count,
+                                            [](uint32_t p) {
+                                                CPerson& who = GetAnyPersonById(static_cast<int>(p));
+                                                return static_cast<int>(p) != Hero() && !IsBranchManagerClass(who, 0);
+                                            }) -
+                             persons);
         if (std::find(persons, persons + count, static_cast<uint32_t>(Hero())) == persons + count &&
             PassesPersonFilter(GetProtagonist(), drop))
             persons[count++] = static_cast<uint32_t>(Hero());

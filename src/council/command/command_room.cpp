@@ -126,10 +126,10 @@ void CCommandRoomScene::ChooseAdvisor() {
 void CCommandRoomScene::RunCommandMenu() {
     static const char* labels[kCommandEntries];
     if (!labels[0]) {
-        const char* texts[kCommandEntries] = {"攻略指示", "傳達主命", "向他勢力委託", "人事", "輸送", "移動據點",
-                                              "謀反",     "獨立",     "戰爭",         "鎖定商人司的寶座",
-                                              "支店情報", "開設分店", "放棄銷售通路", "開發特產品",
-                                              "招聘鐵匠鋪", "關閉鐵匠鋪"};
+        const char* texts[kCommandEntries] = {"攻略指示",     "傳達主命",         "向他勢力委託", "人事",
+                                              "輸送",         "移動據點",         "謀反",         "獨立",
+                                              "戰爭",         "鎖定商人司的寶座", "支店情報",     "開設分店",
+                                              "放棄銷售通路", "開發特產品",       "招聘鐵匠鋪",   "關閉鐵匠鋪"};
         for (int i = 0; i < kCommandEntries; ++i) labels[i] = Big5C(texts[i]);
     }
     uint32_t enabled[kCommandEntries] = {};
@@ -167,8 +167,8 @@ void CCommandRoomScene::RunCommandMenu() {
 void CCommandRoomScene::RunPersonnelMenu() {
     static const char* labels[kPersonnelEntries];
     if (!labels[0]) {
-        const char* texts[kPersonnelEntries] = {"晉昇",       "解雇",       "逐出", "任命太守", "任命支配人", "任命元締",
-                                                "任命船大將", "寄騎",       "輔佐人", "幫忙",   "官職",       "交還城"};
+        const char* texts[kPersonnelEntries] = {"晉昇",       "解雇", "逐出",   "任命太守", "任命支配人", "任命元締",
+                                                "任命船大將", "寄騎", "輔佐人", "幫忙",     "官職",       "交還城"};
         for (int i = 0; i < kPersonnelEntries; ++i) labels[i] = Big5C(texts[i]);
     }
     uint32_t enabled[kPersonnelEntries] = {};

@@ -36,7 +36,8 @@ int ListOwnSalesRoutes(uint32_t* out) {
     const bool top = IsTopClass(me.GetClass());
     const int faction = me.GetFactionId();
     int n = 0;
-    for (int r = 0; r < TRADE_ROUTE_COUNT && r <= kLastRoute; ++r) {  // NOLINT(misc-redundant-expression) the table's bound beside the last route orders reach
+    for (int r = 0; r < TRADE_ROUTE_COUNT && r <= kLastRoute;
+         ++r) {  // NOLINT(misc-redundant-expression) the table's bound beside the last route orders reach
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
         if (!route.LinksTwoTowns()) continue;
         if (top ? route.GetTraderFaction() == faction : route.GetTrader() == GetProtagonistId())

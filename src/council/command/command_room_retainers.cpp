@@ -48,8 +48,7 @@ int ListDispatchPlaces(uint32_t* out) {
         return QueryCastles(out, 0, CastleTakes, GetProtagonistLordForce(), COUNTRY_NONE, PROVINCE_ANY);
     case FACTION_KIND_MERCHANT_HOUSE:
         return QueryTowns(out, 0, TownTakes, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY, REGION_NONE);
-    case FACTION_KIND_MOUNTAIN_BAND:
-        return QueryMountainForts(out, 0, FortTakes, faction, COUNTRY_NONE, PROVINCE_ANY);
+    case FACTION_KIND_MOUNTAIN_BAND: return QueryMountainForts(out, 0, FortTakes, faction, COUNTRY_NONE, PROVINCE_ANY);
     case FACTION_KIND_WATER_BAND: return QuerySeaForts(out, 0, FortTakes, faction, COUNTRY_NONE, PROVINCE_ANY);
     default: return 0;
     }

@@ -138,7 +138,8 @@ void ListPlaceCandidates(int type, int fc, std::vector<uint32_t>& out) {
         for (int i = 0; i < n; ++i) {
             CPlace& p = GetPlaceById(static_cast<int>(mine[i]));
             if (p.GetHolderId() != me || p.GetBattleFlag()) continue;
-            if (type == 103 ? p.GetDefence() < p.nGetMaxDefence() : p.GetScale() < p.nGetMaxScale()) add(p.GetPlaceId());
+            if (type == 103 ? p.GetDefence() < p.nGetMaxDefence() : p.GetScale() < p.nGetMaxScale())
+                add(p.GetPlaceId());
         }
         break;
     }
@@ -312,7 +313,8 @@ int ChooseCommissionTradeRoute(CCommandRoomScene& room, int fc) {
     const int own = Own();
     const int fcKind = GetFactionKind(fc);
     std::vector<uint32_t> routes;
-    for (int r = 0; r <= kLastRoute && r < TRADE_ROUTE_COUNT; ++r) {  // NOLINT(misc-redundant-expression) the table's bound beside the last route orders reach
+    for (int r = 0; r <= kLastRoute && r < TRADE_ROUTE_COUNT;
+         ++r) {  // NOLINT(misc-redundant-expression) the table's bound beside the last route orders reach
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
         if (!route.LinksTwoTowns() || route.IsHeldUp() || route.GetCountdown() != 0) continue;
         const int trader = route.GetTraderFaction();
@@ -343,17 +345,15 @@ int IsCommissionAccepted(int fc, int type) {
     int n = 0;
     if (GetFactionKind(fc) == FACTION_KIND_MERCHANT_HOUSE) {
         for (int force = 0; force < FIRST_MERCHANT_HOUSE_FACTION; ++force)
-            if (F(force).IsActive() && F(fc).GetRelationStatus(force) == RELATION_SERVES &&
-                LevelOf(own, force) == 0)
+            if (F(force).IsActive() && F(fc).GetRelationStatus(force) == RELATION_SERVES && LevelOf(own, force) == 0)
                 ++n;
     } else {
         const int master = F(fc).GetMasterForce();
         if (bIsValidFactionId(master) && LevelOf(own, master) == 0) n = 3;
     }
-    const int chance =
-        std::clamp((F(fc).GetRelationStatus(own) != 0 ? 100 : 0) + (F(fc).GetFriendship(own) - 10 * n) * 5 +
-                       h.GetIntimacy(),
-                   1, 100);
+    const int chance = std::clamp(
+        (F(fc).GetRelationStatus(own) != 0 ? 100 : 0) + (F(fc).GetFriendship(own) - 10 * n) * 5 + h.GetIntimacy(), 1,
+        100);
     if (!Chance(static_cast<uint32_t>(chance))) return 0;
     const int team = GetJobTypeTeamSize(GetJobTypeRecord(type));
     if (team > 1) {

@@ -173,7 +173,8 @@ CPostListWindow::~CPostListWindow() { Destroy(); }
 
 int CPostListWindow::OnLeftClick(UiEventRecord& ev) {
     const int32_t before = selection;
-    const int took = CListView::OnLeftClick(ev);  // NOLINT(bugprone-parent-virtual-call) the post list picks by its own rule, not the list window's
+    const int took = CListView::OnLeftClick(
+        ev);  // NOLINT(bugprone-parent-virtual-call) the post list picks by its own rule, not the list window's
     if (!took || !m_rowsClicked) return took;
     if (m_clickedIndex < 0 || static_cast<uint32_t>(m_clickedIndex) >= ShownRows()) return took;
     CUpdateScope batch;
@@ -213,8 +214,8 @@ void DrawPostCandidateHeader(command_room::CPostListWindow& window, command_room
     printer.SetColour(kValueColour);
     printer.PrintAtXY(fields[2].x + 80, fields[2].y + 4, g_FormatRing.Format("%d", officer.GetOwnMerit()));
     const int post = PresentPost(person);
-    const char* present = bIsValidPostId(post) ? g_FormatRing.Format("%s %s", RankName(post), PostName(post).c_str())
-                                                : Big5C("無");
+    const char* present =
+        bIsValidPostId(post) ? g_FormatRing.Format("%s %s", RankName(post), PostName(post).c_str()) : Big5C("無");
     printer.PrintAtXY(fields[3].x + 80, fields[3].y + 4, present);
 }
 

@@ -132,7 +132,8 @@ void CCommandRoomScene::FightDismissedRetainer(int p) {
         person.nAddNotoriety(5);
         return;
     }
-    const bool house = m_house != nullptr && GetFactionKind(GetProtagonist().GetFactionId()) == FACTION_KIND_MERCHANT_HOUSE;
+    const bool house =
+        m_house != nullptr && GetFactionKind(GetProtagonist().GetFactionId()) == FACTION_KIND_MERCHANT_HOUSE;
     const int funds = house ? m_house->GetBranchFunds(m_branchSlot) : m_place->GetWarFunds();
     if (funds < kMinimumFunds) return;
     Says(m_advisor, 7491);

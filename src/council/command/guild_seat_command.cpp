@@ -70,7 +70,8 @@ MessageId GuildSeatRefusal(int region, const CMerchantHouse& house, int houseInd
     const int mine = force->GetHouseStanding(houseIndex);
     for (int slot = 0; slot < 3; ++slot) {
         const int other = force->GetMerchantSlotHouse(slot);
-        if (bIsValidMerchantHouseIndex(other) && other != houseIndex && force->GetSlotStanding(slot) > mine) return 15289;
+        if (bIsValidMerchantHouseIndex(other) && other != houseIndex && force->GetSlotStanding(slot) > mine)
+            return 15289;
     }
     const int lord = force->GetHeadId();
     const int seat = force->GetHomePlaceId();

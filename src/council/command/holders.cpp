@@ -34,11 +34,9 @@ uint32_t IsCastleNotHoldersHome(CPlace& place) {
 void CCommandRoomScene::AppointHolder(int) {
     if (GetFactionKind(GetProtagonist().GetFactionId()) == FACTION_KIND_MERCHANT_HOUSE)
         ReassignBranchManagers(m_advisor);
-    else
-        ReassignPlaceHolders(m_advisor);
+    else ReassignPlaceHolders(m_advisor);
     // An advisor the lists moved to another place is no longer here.
-    if (bIsPersonId(m_advisor) &&
-        GetAnyPersonById(m_advisor).GetHomePlaceId() != GetProtagonist().GetHomePlaceId())
+    if (bIsPersonId(m_advisor) && GetAnyPersonById(m_advisor).GetHomePlaceId() != GetProtagonist().GetHomePlaceId())
         ChooseAdvisor();
 }
 

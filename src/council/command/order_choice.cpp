@@ -141,8 +141,7 @@ void PlaceTargets(uint32_t t, std::vector<uint32_t>& out) {
         switch (t) {
         case 3: take = bIsCastleId(p) && Owned(p) && GetCastleById(p).GetControl() < 100; break;
         case 4:
-            take = bIsCastleId(p) && Owned(p) &&
-                   GetCastleById(p).GetFarming() < GetCastleById(p).GetBaseYield();
+            take = bIsCastleId(p) && Owned(p) && GetCastleById(p).GetFarming() < GetCastleById(p).GetBaseYield();
             break;
         case 5:
             take = bIsCastleId(p) && Owned(p) && GetCastleById(p).GetMineMaximum() != 0 &&
@@ -175,7 +174,9 @@ void PlaceTargets(uint32_t t, std::vector<uint32_t>& out) {
         case 78:
             if (bIsSeaFortId(p) && Owned(p)) {
                 CSeaFort& fort = GetSeaFortById(p);
-                const int stored = t == 76 ? fort.GetShipsRaw() : t == 77 ? fort.GetLargeShipsRaw() : fort.GetIroncladsRaw();
+                const int stored = t == 76   ? fort.GetShipsRaw()
+                                   : t == 77 ? fort.GetLargeShipsRaw()
+                                             : fort.GetIroncladsRaw();
                 take = stored < 50000;
             }
             break;
@@ -203,16 +204,19 @@ void FactionTargets(uint32_t t, std::vector<uint32_t>& out) {
         case 19:
         case 53:
         case 85: {
-            const int want = t == 19 ? FACTION_KIND_FORCE : t == 53 ? FACTION_KIND_MOUNTAIN_BAND : FACTION_KIND_WATER_BAND;
+            const int want = t == 19   ? FACTION_KIND_FORCE
+                             : t == 53 ? FACTION_KIND_MOUNTAIN_BAND
+                                       : FACTION_KIND_WATER_BAND;
             take = relation == 0 && kind == want && kind == GetFactionKind(f) && ServesNoMaster(f);
-            if (take && kind != FACTION_KIND_FORCE)
-                take = other.GetMasterForce() == self.GetMasterForce();
+            if (take && kind != FACTION_KIND_FORCE) take = other.GetMasterForce() == self.GetMasterForce();
             break;
         }
         case 20:
         case 54:
         case 86: {
-            const int want = t == 20 ? FACTION_KIND_FORCE : t == 54 ? FACTION_KIND_MOUNTAIN_BAND : FACTION_KIND_WATER_BAND;
+            const int want = t == 20   ? FACTION_KIND_FORCE
+                             : t == 54 ? FACTION_KIND_MOUNTAIN_BAND
+                                       : FACTION_KIND_WATER_BAND;
             take = kind == want && relation != 0;
             break;
         }
@@ -232,7 +236,9 @@ void FactionTargets(uint32_t t, std::vector<uint32_t>& out) {
             take = kind == (t == 56 ? FACTION_KIND_MOUNTAIN_BAND : FACTION_KIND_WATER_BAND) && relation == 0 &&
                    self.GetAllianceTerm(x) == 0 && self.GetFriendshipLevel(x) != 0 && other.GetFriendshipLevel(f) != 0;
             break;
-        case 24: take = ServesNoMaster(f) && kind != FACTION_KIND_MERCHANT_HOUSE && self.GetFriendshipLevel(x) == 0; break;
+        case 24:
+            take = ServesNoMaster(f) && kind != FACTION_KIND_MERCHANT_HOUSE && self.GetFriendshipLevel(x) == 0;
+            break;
         case 57:
         case 89:
             take = (kind == FACTION_KIND_MOUNTAIN_BAND || kind == FACTION_KIND_WATER_BAND) &&
@@ -279,8 +285,7 @@ bool OwnerReachable(CPerson& owner) {
     return bIsValidPlaceId(home) && !GetPlaceById(home).GetBattleFlag();
 }
 
-void ItemTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32_t>& out,
-                 std::vector<uint32_t>* second) {
+void ItemTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32_t>& out, std::vector<uint32_t>* second) {
     static uint32_t ids[ITEM_COUNT];
     const int f = MyFaction();
     if (t == kPeddling) {
@@ -305,7 +310,8 @@ void ItemTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32_t>&
             if (!p.bIsAcquainted() || !OwnerReachable(p)) continue;
             const int placeOwner = GetPlaceById(p.GetHomePlaceId()).GetOwnerFactionId();
             const int g = p.GetFactionId();
-            if (bIsValidFactionId(g) && bIsValidFactionId(placeOwner) && GetFactionById(g).GetRelationStatus(placeOwner) != 0)
+            if (bIsValidFactionId(g) && bIsValidFactionId(placeOwner) &&
+                GetFactionById(g).GetRelationStatus(placeOwner) != 0)
                 continue;
             out.push_back(static_cast<uint32_t>(owner));
             if (second) second->push_back(static_cast<uint32_t>(i));
@@ -319,14 +325,13 @@ void RouteTargets(std::vector<uint32_t>& out, std::vector<uint32_t>* second) {
     uint32_t routes[TRADE_ROUTE_COUNT];
     const int n = nListNegotiableRoutes(MyFaction(), routes, 0);
     for (int i = 0; i < n; ++i) {
-        out.push_back(static_cast<uint32_t>(GetTradeRouteTable().GetRoute(static_cast<int>(routes[i])).GetTraderFaction()));
+        out.push_back(
+            static_cast<uint32_t>(GetTradeRouteTable().GetRoute(static_cast<int>(routes[i])).GetTraderFaction()));
         if (second) second->push_back(routes[i]);
     }
 }
 
-int OwnSeaFortShips(int place) {
-    return bIsSeaFortId(place) ? GetSeaFortById(place).GetShips() : 0;
-}
+int OwnSeaFortShips(int place) { return bIsSeaFortId(place) ? GetSeaFortById(place).GetShips() : 0; }
 
 int OwnWaterBand() {
     const int f = MyFaction();
@@ -395,7 +400,8 @@ void OrderItemSnapshot::Take() {
     if (!bIsValidFactionId(f) || !GetFactionById(f).IsMerchantHouse()) return;
     static uint32_t ids[ITEM_COUNT];
     const int n = QueryItems(ids, 0, kPeddlingItemMask, nullptr, PERSON_NONE);
-    for (int i = 0; i < n; ++i) items.push_back({static_cast<int>(ids[i]), GetItemById(static_cast<int>(ids[i])).GetCount()});
+    for (int i = 0; i < n; ++i)
+        items.push_back({static_cast<int>(ids[i]), GetItemById(static_cast<int>(ids[i])).GetCount()});
 }
 
 void OrderItemSnapshot::Restore() {
@@ -580,7 +586,8 @@ int IsOrderTargetFree(OrderChoiceContext& context, uint32_t t, uint32_t target) 
         }
         const int otherClass = ConflictClass(r.jobType);
         if (personTest && (otherClass & 2) && r.target == target) return 0;
-        if (placeTest && (otherClass & 12) && ((cls | otherClass) & 8) && ConcernedPlace(r.jobType, r.target) == concerned)
+        if (placeTest && (otherClass & 12) && ((cls | otherClass) & 8) &&
+            ConcernedPlace(r.jobType, r.target) == concerned)
             return 0;
     }
     return 1;
@@ -784,7 +791,8 @@ namespace {
 void RefundRow(OrderBoard& board, OrderAssignmentRecord& row) {
     OrderResources& res = board.resources;
     if (row.jobType == kPeddling) {
-        if (bIsValidItemId(static_cast<int>(row.target))) GetItemById(static_cast<int>(row.target)).AddCount(static_cast<int>(row.funds));
+        if (bIsValidItemId(static_cast<int>(row.target)))
+            GetItemById(static_cast<int>(row.target)).AddCount(static_cast<int>(row.funds));
         row.target = kNoTarget;
     } else if (IsRiceSaleOrder(row.jobType)) {
         res[RES_RICE] += static_cast<int>(row.funds) * 1000;
@@ -800,7 +808,8 @@ void RefundRow(OrderBoard& board, OrderAssignmentRecord& row) {
 void RetakeRow(OrderBoard& board, const OrderAssignmentRecord& row) {
     OrderResources& res = board.resources;
     if (row.jobType == kPeddling) {
-        if (bIsValidItemId(static_cast<int>(row.target))) GetItemById(static_cast<int>(row.target)).ReduceCount(static_cast<int>(row.funds));
+        if (bIsValidItemId(static_cast<int>(row.target)))
+            GetItemById(static_cast<int>(row.target)).ReduceCount(static_cast<int>(row.funds));
     } else if (IsRiceSaleOrder(row.jobType)) {
         res[RES_RICE] -= static_cast<int>(row.funds) * 1000;
     } else if (row.jobType == kCrossbowSale) {
@@ -838,7 +847,8 @@ namespace {
 int ChooseTeamMembers(OrderBoard& board, int index, const OrderAssignmentRecord& before) {
     OrderAssignmentRecord& row = board.rows[static_cast<size_t>(index)];
     const uint32_t t = row.jobType;
-    if (before.jobType == t || (IsOrderType(before.jobType) && GetJobTypeTeamSize(Job(before.jobType)) == GetJobTypeTeamSize(Job(t)))) {
+    if (before.jobType == t ||
+        (IsOrderType(before.jobType) && GetJobTypeTeamSize(Job(before.jobType)) == GetJobTypeTeamSize(Job(t)))) {
         for (OrderAssignmentRecord& r : board.rows)
             if (r.secondTarget == row.person && &r != &row) {
                 r.jobType = t;
@@ -852,7 +862,8 @@ int ChooseTeamMembers(OrderBoard& board, int index, const OrderAssignmentRecord&
     for (const OrderAssignmentRecord& r : board.rows) {
         if (r.person == row.person) continue;
         const int cls = GetAnyPersonById(static_cast<int>(r.person)).GetClass();
-        if (cls >= 19 && cls <= 22 && (!IsOrderType(r.jobType) || r.secondTarget == row.person)) candidates.push_back(r.person);
+        if (cls >= 19 && cls <= 22 && (!IsOrderType(r.jobType) || r.secondTarget == row.person))
+            candidates.push_back(r.person);
     }
     std::vector<uint32_t> chosen = candidates;
     if (candidates.size() > needed) {
@@ -999,10 +1010,12 @@ std::string GetRowOrderText(const OrderAssignmentRecord& row) {
 std::string GetRowTargetText(const OrderAssignmentRecord& row) {
     if (!IsOrderType(row.jobType)) return std::string();
     if (IsTrainingOrder(row.jobType))
-        return bIsValidSkillIndex(static_cast<int>(row.target)) ? std::string(GetSkillLabel(static_cast<int>(row.target)))
-                                                                : Big5("自由");
+        return bIsValidSkillIndex(static_cast<int>(row.target))
+                   ? std::string(GetSkillLabel(static_cast<int>(row.target)))
+                   : Big5("自由");
     if (TargetKind(row.jobType) == 0 || row.target == kNoTarget) return std::string();
-    return GetJobTargetName(static_cast<int>(row.jobType), static_cast<int>(row.target), static_cast<int>(row.secondTarget));
+    return GetJobTargetName(static_cast<int>(row.jobType), static_cast<int>(row.target),
+                            static_cast<int>(row.secondTarget));
 }
 
 std::string GetRowFundsText(const OrderAssignmentRecord& row) {
@@ -1161,8 +1174,9 @@ int BookOrders(OrderBoard& board) {
         const int person = static_cast<int>(row.person);
         if (!bIsPersonId(person)) continue;
         const uint32_t second = IsTrainingOrder(row.jobType) ? row.target : row.secondTarget;
-        const int leader = IsTeamOrder(row.jobType) && row.secondTarget != kNoTarget ? static_cast<int>(row.secondTarget)
-                                                                                       : PERSON_NONE;
+        const int leader = IsTeamOrder(row.jobType) && row.secondTarget != kNoTarget
+                               ? static_cast<int>(row.secondTarget)
+                               : PERSON_NONE;
         CPerson& p = GetPerson(person);
         p.StartJobFromProtagonist(static_cast<int>(row.jobType), static_cast<int>(row.target), static_cast<int>(second),
                                   faction, leader, static_cast<int>(row.funds));

@@ -160,8 +160,8 @@ void CPersonOrderPanel::Open(int p, int skillChoice) {
         CPerson& who = GetAnyPersonById(person);
         for (int s = 0; s < 16; ++s) {
             const CRect at(SkillAt(s).x, SkillAt(s).y - 2, 48, 20);
-            m_skills[s] = add(CTextButton::CTextButtonCreate(kFirstSkillCommand + static_cast<uint32_t>(s), kListZ + 4, at,
-                                                             kSmallButtonStyle, GetSkillLabel(s), this));
+            m_skills[s] = add(CTextButton::CTextButtonCreate(kFirstSkillCommand + static_cast<uint32_t>(s), kListZ + 4,
+                                                             at, kSmallButtonStyle, GetSkillLabel(s), this));
             m_skills[s]->SetEnabled(who.GetRawSkillLevel(s) > 3 ? 0 : 1);
         }
     }
@@ -170,9 +170,7 @@ void CPersonOrderPanel::Open(int p, int skillChoice) {
     CContainer::Show();
 }
 
-CPoint CPersonOrderPanel::SkillAt(int skill) const {
-    return CPoint{16 + 168 * (skill / 8), 200 + 24 * (skill % 8)};
-}
+CPoint CPersonOrderPanel::SkillAt(int skill) const { return CPoint{16 + 168 * (skill / 8), 200 + 24 * (skill % 8)}; }
 
 bool CPersonOrderPanel::IsSkillEnabled(int skill) const {
     return skill >= 0 && skill < 16 && m_skills[skill] && m_skills[skill]->bIsEnabled();

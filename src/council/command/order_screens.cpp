@@ -88,8 +88,8 @@ void CAssignmentPersonModel::DrawTextCell(uint32_t row, uint32_t firstColumn, ui
                                           int x, int y) {
     if (row >= m_board.rows.size() || !printer.target) return;
     const int skill = static_cast<int>(firstColumn + cell);
-    DrawSkillLevelPips(static_cast<int>(m_board.rows[row].person),
-                       CPoint{printer.rect.x + x + 12, printer.rect.y + y}, printer.target, skill, 0);
+    DrawSkillLevelPips(static_cast<int>(m_board.rows[row].person), CPoint{printer.rect.x + x + 12, printer.rect.y + y},
+                       printer.target, skill, 0);
 }
 
 int CAssignmentPersonModel::OnColumnClick(uint32_t column, int, int32_t&) {
@@ -134,22 +134,23 @@ void COrderAssignmentWindow::Setup() {
         b->Attach();
         return b;
     };
-    m_commands[kDecide] = add(CTextButton::CTextButtonCreate(kDecide, kButtonZ, CRect(616, 426, 72, 40), 1,
-                                                             Big5C("決定"), this));
+    m_commands[kDecide] =
+        add(CTextButton::CTextButtonCreate(kDecide, kButtonZ, CRect(616, 426, 72, 40), 1, Big5C("決定"), this));
     const char* labels[4] = {"一次傳達", "人物情報", "勢力情報", "據點情報"};
     const int xs[4] = {116, 240, 364, 488};
     for (int i = 0; i < 4; ++i)
         m_commands[1 + i] = add(CTextButton::CTextButtonCreate(static_cast<uint32_t>(1 + i), kButtonZ,
                                                                CRect(xs[i], 426, 120, 40), 0, Big5C(labels[i]), this));
-    m_headers[0] = add(CTextButton::CTextButtonCreate(kNameHeader, kButtonZ, CRect(kRows.x, kRows.y - 26, 136, 26), kRowButtonStyle,
-                                                      Big5C("名字"), this));
-    m_headers[1] = add(CTextButton::CTextButtonCreate(kClassHeader, kButtonZ, CRect(kRows.x + 136, kRows.y - 26, 72, 26),
-                                                      kRowButtonStyle, Big5C("身份"), this));
+    m_headers[0] = add(CTextButton::CTextButtonCreate(kNameHeader, kButtonZ, CRect(kRows.x, kRows.y - 26, 136, 26),
+                                                      kRowButtonStyle, Big5C("名字"), this));
+    m_headers[1] = add(CTextButton::CTextButtonCreate(
+        kClassHeader, kButtonZ, CRect(kRows.x + 136, kRows.y - 26, 72, 26), kRowButtonStyle, Big5C("身份"), this));
     const int positions = std::min(kVisibleRows, static_cast<int>(board.rows.size()));
     for (int i = 0; i < positions; ++i) {
         const int y = kRows.y + 20 * i;
-        m_rowButtons[i][0] = add(CTextButton::CTextButtonCreate(kOrderButton + static_cast<uint32_t>(i), kButtonZ,
-                                                                CRect(222, y, 96, 20), kRowButtonStyle, Big5C("無"), this));
+        m_rowButtons[i][0] =
+            add(CTextButton::CTextButtonCreate(kOrderButton + static_cast<uint32_t>(i), kButtonZ, CRect(222, y, 96, 20),
+                                               kRowButtonStyle, Big5C("無"), this));
         m_rowButtons[i][1] = add(CTextButton::CTextButtonCreate(kTargetButton + static_cast<uint32_t>(i), kButtonZ,
                                                                 CRect(318, y, 144, 20), kRowButtonStyle, "", this));
         m_rowButtons[i][2] = add(CTextButton::CTextButtonCreate(kFundsButton + static_cast<uint32_t>(i), kButtonZ,
@@ -198,11 +199,10 @@ void COrderAssignmentWindow::DrawResources() {
         int resource;
         const char* unit;
     };
-    static const Entry kAll[9] = {{"軍資金", RES_WAR_FUNDS, "貫"}, {"糧草", RES_RICE, "斛"},
-                                  {"士卒數", RES_SOLDIERS, "人"},  {"軍馬", RES_HORSES, "匹"},
-                                  {"弩兵", RES_CROSSBOWS, "副"},   {"車砲", RES_ENGINES, "門"},
-                                  {"走舸", RES_SMALL_SHIPS, "艘"}, {"樓船", RES_LARGE_SHIPS, "艘"},
-                                  {"鬥艦", RES_IRONCLADS, "艘"}};
+    static const Entry kAll[9] = {
+        {"軍資金", RES_WAR_FUNDS, "貫"}, {"糧草", RES_RICE, "斛"},        {"士卒數", RES_SOLDIERS, "人"},
+        {"軍馬", RES_HORSES, "匹"},      {"弩兵", RES_CROSSBOWS, "副"},   {"車砲", RES_ENGINES, "門"},
+        {"走舸", RES_SMALL_SHIPS, "艘"}, {"樓船", RES_LARGE_SHIPS, "艘"}, {"鬥艦", RES_IRONCLADS, "艘"}};
     const std::vector<int> shown = ResourceEntries(board.resources.baseKind);
     CTextPrinter printer(f.TopSurface());
     for (size_t i = 0; i < shown.size(); ++i) {

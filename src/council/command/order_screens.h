@@ -27,8 +27,7 @@ public:
                  uint32_t state) override;
     void DrawPlainRow(uint32_t row, uint32_t firstColumn, uint32_t count, CSurface* surface,
                       const CRect& rowRect) override;
-    void DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell, CTextPrinter& printer, int x,
-                      int y) override;
+    void DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell, CTextPrinter& printer, int x, int y) override;
     int OnColumnClick(uint32_t column, int newColumn, int32_t& selection) override;
 
     static constexpr uint32_t kLeftWidth = 520;
@@ -77,7 +76,7 @@ public:
 
     CTextButton* GetRowButton(int position, int which) const {
         return position >= 0 && position < kVisibleRows && which >= 0 && which < 3 ? m_rowButtons[position][which]
-                                                                                     : nullptr;
+                                                                                   : nullptr;
     }
     OrderBoard& board;
 

@@ -65,7 +65,8 @@ void CCommandRoomScene::UpdatePersonnelAvailability(uint32_t e[kPersonnelEntries
         default: e[6] = twoPlaces; break;
         }
         if (HasHolderForRetainers(kind, faction, m_house) &&
-            (QuerySubordinates(my, nullptr, 0xA100, nullptr, m_placeId, 7) > 0 || nListAttachedRetainers(nullptr) > 0)) {
+            (QuerySubordinates(my, nullptr, 0xA100, nullptr, m_placeId, 7) > 0 ||
+             nListAttachedRetainers(nullptr) > 0)) {
             const int entry = kind == FACTION_KIND_FORCE ? 7 : kind == FACTION_KIND_MERCHANT_HOUSE ? 9 : 8;
             e[entry] = 1;
         }

@@ -118,9 +118,8 @@ void CCommandRoomScene::AdviseOnSieges() {
     }
     if (attack.best != PLACE_NONE) {
         const int side1 = SideArmy(attack.best, 1);
-        text.SetPersonArg(static_cast<uint32_t>(bIsValidArmyIndex(side1) ? GetArmyByIndex(side1).GetCommander()
-                                                                          : PERSON_NONE),
-                          2);
+        text.SetPersonArg(
+            static_cast<uint32_t>(bIsValidArmyIndex(side1) ? GetArmyByIndex(side1).GetCommander() : PERSON_NONE), 2);
         text.SetPlaceArg(static_cast<uint32_t>(attack.best), 0);
         Says(m_advisor, 7363);
         return;

@@ -71,9 +71,7 @@ int KeepIf(uint32_t* out, int n, Keep keep) {
 }
 
 // Shares total over count receivers: the first total mod count one more.
-int64_t ShareOf(int64_t total, int count, int i) {
-    return total / count + (i < total % count ? 1 : 0);
-}
+int64_t ShareOf(int64_t total, int count, int i) { return total / count + (i < total % count ? 1 : 0); }
 
 int64_t Room(int place, int resource, int kind) {
     return std::max<int64_t>(0, GetTransportCap(resource, kind) - GetPlaceStock(place, resource));
@@ -258,16 +256,16 @@ void AddPlaceStock(int place, int resource, int n) {
 int nListTransportPlaces(uint32_t* out) {
     if (MyKind() == FACTION_KIND_MERCHANT_HOUSE) return ListHouseTowns(out);
     const int n = ListRuledCandidates(out);
-    return KeepIf(out, n, [](int p) {
-        return GetPlaceById(p).GetHolderId() == Hero() && !Besieged(p) && Reachable(p);
-    });
+    return KeepIf(out, n,
+                  [](int p) { return GetPlaceById(p).GetHolderId() == Hero() && !Besieged(p) && Reachable(p); });
 }
 
 int ListDirectPlaces(uint32_t* out) {
     if (MyKind() == FACTION_KIND_MERCHANT_HOUSE) return ListHouseTowns(out);
     const bool force = MyKind() == FACTION_KIND_FORCE;
     const int n = ListRuledCandidates(out);
-    return KeepIf(out, n, [force](int p) { return GetPlaceById(p).GetHolderId() == Hero() && (!force || Reachable(p)); });
+    return KeepIf(out, n,
+                  [force](int p) { return GetPlaceById(p).GetHolderId() == Hero() && (!force || Reachable(p)); });
 }
 
 int ListFrontCastles(uint32_t* out) {

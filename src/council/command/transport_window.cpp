@@ -88,14 +88,16 @@ int HouseIndex() { return GetProtagonist().GetMerchantHouseIndex(); }
 }  // namespace
 
 CTransportWindow::CTransportWindow(int left, int right, int who, int kind, int dir)
-    : direction(dir ? 1 : 0), leftPlace(left), rightPlace(right), speaker(who),
-      factionKind(kind >= 0 && kind < 4 ? kind : 0), rowCount(kRowCounts[kind >= 0 && kind < 4 ? kind : 0]) {}
+    : direction(dir ? 1 : 0),
+      leftPlace(left),
+      rightPlace(right),
+      speaker(who),
+      factionKind(kind >= 0 && kind < 4 ? kind : 0),
+      rowCount(kRowCounts[kind >= 0 && kind < 4 ? kind : 0]) {}
 
 CTransportWindow::~CTransportWindow() { CTransportWindow::Hide(); }
 
-int CTransportWindow::RowResource(int row) const {
-    return row >= 0 && row < rowCount ? kRows[factionKind][row] : -1;
-}
+int CTransportWindow::RowResource(int row) const { return row >= 0 && row < rowCount ? kRows[factionKind][row] : -1; }
 
 int CTransportWindow::RowMaximum(int row) const {
     const int r = RowResource(row);
@@ -141,11 +143,12 @@ void CTransportWindow::CreateButtons() {
     returnButton =
         AddTextButton(*this, kReturnCommand, 0, Big5C("返回"), CRect(kWidth - 88, kHeight - 56, 72, 40), kButtonZ);
     for (int row = 0; row < rowCount; ++row)
-        rowButtons[row] = AddTextButton(*this, kFirstRowCommand + static_cast<uint32_t>(row), 13,
-                                        RowLabel(factionKind, RowResource(row)), CRect(16 + 76 * row, 408, 68, 32),
-                                        kButtonZ);
+        rowButtons[row] =
+            AddTextButton(*this, kFirstRowCommand + static_cast<uint32_t>(row), 13,
+                          RowLabel(factionKind, RowResource(row)), CRect(16 + 76 * row, 408, 68, 32), kButtonZ);
     directionButton = new CSpriteButton;
-    directionButton->Create(kDirectionCommand, kButtonZ, CRect(362, 203, 40, 30), kDirectionSkins[direction], kDirectionFaces, this);
+    directionButton->Create(kDirectionCommand, kButtonZ, CRect(362, 203, 40, 30), kDirectionSkins[direction],
+                            kDirectionFaces, this);
     AddChild(directionButton);
     directionButton->Attach();
     directionButton->SetVisible(1);
@@ -203,8 +206,9 @@ int CTransportWindow::TurnDirection() {
         int holder;
         if (factionKind == FACTION_KIND_MERCHANT_HOUSE) {
             const int house = HouseIndex();
-            holder = bIsValidMerchantHouseIndex(house) ? GetMerchantHouseTable().GetHouse(house).GetBranchManagerAt(leftPlace)
-                                                       : PERSON_NONE;
+            holder = bIsValidMerchantHouseIndex(house)
+                         ? GetMerchantHouseTable().GetHouse(house).GetBranchManagerAt(leftPlace)
+                         : PERSON_NONE;
             if (holder == kGenericManager) holder = hero;
         } else {
             holder = GetPlaceById(leftPlace).GetHolderId();

@@ -48,9 +48,7 @@ bool IsRelated(int f, int x) {
 
 bool IsUnrelatedOwner(int f, int owner) { return owner != f && !IsRelated(f, owner); }
 
-int ArmyOwner(int army) {
-    return bIsValidArmyIndex(army) ? GetArmyByIndex(army).GetOwnerFactionId(0) : FACTION_NONE;
-}
+int ArmyOwner(int army) { return bIsValidArmyIndex(army) ? GetArmyByIndex(army).GetOwnerFactionId(0) : FACTION_NONE; }
 
 int EntryArmy(const ArmyTargetEntry& e) { return (e.word1 >> 9) & 0x7F; }
 
@@ -124,7 +122,9 @@ void CCommandRoomScene::ListWarChoice(std::vector<int32_t>& selectable, std::vec
     const int n = ListWarTargetsFrom(m_placeId, candidates);
     selectable.assign(candidates, candidates + n);
     reference.clear();
-    auto isCandidate = [&](int p) { return std::find(candidates, candidates + n, static_cast<uint32_t>(p)) != candidates + n; };
+    auto isCandidate = [&](int p) {
+        return std::find(candidates, candidates + n, static_cast<uint32_t>(p)) != candidates + n;
+    };
     auto reachable = [&](int p) { return !force || nGetTravelCost(m_placeId, p) != kUnreachable; };
     auto footholdFree = [&](int p) { return !water || GetPlaceById(p).GetFoothold() == 0; };
     for (int p = 0; p < PLACE_COUNT; ++p) {
@@ -133,7 +133,8 @@ void CCommandRoomScene::ListWarChoice(std::vector<int32_t>& selectable, std::vec
         const int owner = place.GetOwnerFactionId();
         const bool inBattle = place.GetBattleFlag() != 0;
         const CWarRecord* record = inBattle ? GetWarTable().GetRecordByPlace(p) : nullptr;
-        if (inBattle && record && record->IsTutorial()) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+        if (inBattle && record &&
+            record->IsTutorial()) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
             reference.push_back(p);
         } else if (IsUnrelatedOwner(f, owner)) {
             if (!inBattle || !record) continue;
@@ -159,7 +160,6 @@ void CCommandRoomScene::ListWarChoice(std::vector<int32_t>& selectable, std::vec
             selectable.push_back(p);
         }
     }
-
 }
 
 int CCommandRoomScene::ChooseWarTarget(ArmyOrder& order) {
@@ -284,7 +284,8 @@ int CCommandRoomScene::DeclareWar() {
 
     const int kindClass = GetOrderKindClass(order.kind);
     if (kindClass == 0 || kindClass == 1) {
-        const int targetFaction = kindClass == 0 ? ArmyOwner(order.target) : GetPlaceById(order.target).GetOwnerFactionId();
+        const int targetFaction =
+            kindClass == 0 ? ArmyOwner(order.target) : GetPlaceById(order.target).GetOwnerFactionId();
         const int head = bIsValidFactionId(targetFaction) ? GetFactionById(targetFaction).GetHeadId() : PERSON_NONE;
         CTriggerContext context;
         context.InitBattleDecided(TRIGGER_BATTLE_DECIDED, hero, m_placeId, head, kindClass == 0 ? 0 : 1, order.target);
@@ -381,7 +382,8 @@ void CCommandRoomScene::ApplyWarDeclarationEffects() {
     if (bIsValidFactionId(t) && bIsValidFactionId(f) && self.GetAllianceTerm(t) != 0) {
         int first = 0, last = -1;
         if (kind == FACTION_KIND_FORCE) last = FORCE_COUNT - 1;
-        else if (kind == FACTION_KIND_MOUNTAIN_BAND) first = FIRST_MOUNTAIN_BAND_FACTION, last = FIRST_WATER_BAND_FACTION - 1;
+        else if (kind == FACTION_KIND_MOUNTAIN_BAND)
+            first = FIRST_MOUNTAIN_BAND_FACTION, last = FIRST_WATER_BAND_FACTION - 1;
         else if (kind == FACTION_KIND_WATER_BAND) first = FIRST_WATER_BAND_FACTION, last = FACTION_COUNT - 1;
         for (int x = first; x <= last; ++x) {
             CFaction& other = GetFactionById(x);

@@ -76,8 +76,7 @@ void CHomeScene::AppraiseBelongings() {
         ISay(14057, Me());
         InteractionTalk().Close();
         int item = -1;
-        if (HomeListChooser choose = GetHomeListChooser())
-            item = choose(items.data(), static_cast<int>(items.size()));
+        if (HomeListChooser choose = GetHomeListChooser()) item = choose(items.data(), static_cast<int>(items.size()));
         else if (HasScreen())
             item = ShowItemList(&selection, items.data(), static_cast<int>(items.size()), 30, 1360, 2);
         if (item < 0 || item >= ITEM_COUNT) break;

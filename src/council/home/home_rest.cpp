@@ -44,8 +44,7 @@ void CHomeScene::RunRestMenu() {
         for (int i = 0; i < 5; ++i) labels[i] = Big5C(kLabels[i]);
     }
     const int c = Countdown();
-    uint32_t shown[5] = {Hero().IsClassInLowerFive() && c >= 1 && c <= 254 && !InMountainBand() ? 1u : 0u, 1, 1, 1,
-                         1};
+    uint32_t shown[5] = {Hero().IsClassInLowerFive() && c >= 1 && c <= 254 && !InMountainBand() ? 1u : 0u, 1, 1, 1, 1};
     MenuDesc menu;
     InitMenuDesc(&menu, labels, 5, 91, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
     switch (InteractionTalk().AskMenu(&menu, GetHouseholdPerson(), 14020, Me())) {

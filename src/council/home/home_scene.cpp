@@ -119,7 +119,8 @@ void CHomeScene::Enter() {
     GetWorld().AddPresentPerson(m_person);
     m_speaker = spouse < PERSON_BOUND ? spouse : Me();
     Open(kFacility, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void CHomeScene::Run(int, uint32_t runMode) {
@@ -344,8 +345,9 @@ void CHomeScene::RunHomeMenu() {
     static const char* labels[HOME_MENU_ENTRIES] = {};
     if (!labels[1]) {
         static const char* const kRest[HOME_MENU_ENTRIES] = {
-            "", "休養", "金庫", "鑑定持有物", "樂會", "搬家", "鍛練能力", "跟妻閒聊", "開宗立派",
-            "開設武館", "前往武館", "開設鐵匠鋪", "前往鐵匠鋪", "開設診療所", "前往診療所", "開設茶室", "前往茶室"};
+            "",           "休養",       "金庫",       "鑑定持有物", "樂會",     "搬家",
+            "鍛練能力",   "跟妻閒聊",   "開宗立派",   "開設武館",   "前往武館", "開設鐵匠鋪",
+            "前往鐵匠鋪", "開設診療所", "前往診療所", "開設茶室",   "前往茶室"};
         for (int i = 1; i < HOME_MENU_ENTRIES; ++i) labels[i] = Big5C(kRest[i]);
     }
     labels[0] = GetCouncilEntryLabel(GetProtagonistFactionKind());

@@ -63,8 +63,9 @@ void CHomeScene::RunTreasury() {
         bool nowhere;
         if (!InFaction() || GetProtagonist().IsClassInLowerFive()) nowhere = true;
         else if (InMerchantHouse()) nowhere = BranchFunds() >= kBranchFundsCap;
-        else nowhere = !bIsValidPlaceId(m_place) || bIsTownId(m_place) ||
-                       GetPlaceById(m_place).GetWarFunds() >= kWarFundsCap;
+        else
+            nowhere =
+                !bIsValidPlaceId(m_place) || bIsTownId(m_place) || GetPlaceById(m_place).GetWarFunds() >= kWarFundsCap;
         if (nowhere) enabled[1] = 0;
     }
     uint32_t shown[2] = {1, 1};

@@ -61,9 +61,9 @@ int PassesCommonVisitorFilter(CPerson& p) {
 
 std::vector<int> ListCommonVisitors(int place) {
     uint32_t ids[STATUS_PERSON_COUNT];
-    const int n = QueryPersons(ids, QP_ONLY_ACQUAINTED | QP_DROP_ILL | QP_DROP_IN_ARMY | QP_DROP_PROTAGONIST |
-                                        QP_DROP_RIVAL,
-                               nullptr, FACTION_NONE, place);
+    const int n =
+        QueryPersons(ids, QP_ONLY_ACQUAINTED | QP_DROP_ILL | QP_DROP_IN_ARMY | QP_DROP_PROTAGONIST | QP_DROP_RIVAL,
+                     nullptr, FACTION_NONE, place);
     std::vector<int> out;
     for (int i = 0; i < n; ++i)
         if (PassesCommonVisitorFilter(GetPerson(static_cast<int>(ids[i])))) out.push_back(static_cast<int>(ids[i]));
@@ -103,8 +103,9 @@ std::vector<int> ListUsableContacts() {
 
 std::vector<int> ListServingOfficers() {
     uint32_t ids[OFFICER_COUNT];
-    const int n = QueryOfficers(ids, QP_ONLY_CLASS0 | QP_DROP_ACQUAINTED | QP_DROP_ABSENT | QP_DROP_ILL |
-                                         QP_DROP_IN_ARMY | QP_DROP_WITH_JOB | QP_DROP_PROTAGONIST,
+    const int n = QueryOfficers(ids,
+                                QP_ONLY_CLASS0 | QP_DROP_ACQUAINTED | QP_DROP_ABSENT | QP_DROP_ILL | QP_DROP_IN_ARMY |
+                                    QP_DROP_WITH_JOB | QP_DROP_PROTAGONIST,
                                 nullptr, FACTION_NONE, PLACE_NONE);
     std::vector<int> out;
     for (int i = 0; i < n; ++i) {

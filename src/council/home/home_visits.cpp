@@ -217,9 +217,9 @@ int VisitWhileIll(CHomeScene& home) {
 
 int VisitToMeet(CHomeScene&) {
     uint32_t ids[STATUS_PERSON_COUNT];
-    const int n = QueryPersons(ids, QP_DROP_ILL | QP_DROP_IN_ARMY | QP_DROP_PROTAGONIST | QP_DROP_RIVAL |
-                                        QP_DROP_ACQUAINTED,
-                               nullptr, FACTION_NONE, Hero().GetHomePlaceId());
+    const int n =
+        QueryPersons(ids, QP_DROP_ILL | QP_DROP_IN_ARMY | QP_DROP_PROTAGONIST | QP_DROP_RIVAL | QP_DROP_ACQUAINTED,
+                     nullptr, FACTION_NONE, Hero().GetHomePlaceId());
     std::vector<int> c;
     for (int i = 0; i < n; ++i) {
         const int id = static_cast<int>(ids[i]);
@@ -638,9 +638,9 @@ int VisitToAssassinate(CHomeScene&) {
 
 int VisitToPlotRebellion(CHomeScene&) {
     uint32_t ids[STATUS_PERSON_COUNT];
-    const int n = QuerySubordinates(Me(), ids, QP_DROP_ABSENT | QP_DROP_ILL | QP_DROP_IN_ARMY | QP_DROP_WITH_JOB |
-                                                    QP_DROP_CONFINED,
-                                    nullptr, PLACE_NONE, 7);
+    const int n = QuerySubordinates(
+        Me(), ids, QP_DROP_ABSENT | QP_DROP_ILL | QP_DROP_IN_ARMY | QP_DROP_WITH_JOB | QP_DROP_CONFINED, nullptr,
+        PLACE_NONE, 7);
     const int v = Best(std::vector<int>(ids, ids + n), 9);
     if (v == PERSON_NONE) return 0;
     const int h = GetFactionById(Hero().GetFactionId()).GetHeadId();

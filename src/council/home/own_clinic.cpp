@@ -55,8 +55,8 @@ void ChangeIntimacy(CPerson& p, int change) {
 const char* SymptomLabel(int s) {
     static const char* labels[13] = {};
     if (!labels[0]) {
-        static const char* const text[13] = {"鼻水", "咳嗽", "發燒", "頭痛", "四肢無力", "發冷", "倦怠感",
-                                             "疲勞", "腹痛", "下痢", "發麻", "衰弱", "突起物"};
+        static const char* const text[13] = {"鼻水", "咳嗽", "發燒", "頭痛", "四肢無力", "發冷",  "倦怠感",
+                                             "疲勞", "腹痛", "下痢", "發麻", "衰弱",     "突起物"};
         for (int i = 0; i < 13; ++i) labels[i] = Big5C(text[i]);
     }
     return labels[s >= 0 && s < 13 ? s : 0];
@@ -119,8 +119,7 @@ int PickClinicPatient() {
         if (!p.IsAcquainted() || p.GetIntimacy() < 30 || p.GetSuperiorId() == id) continue;
         if (GetPlaceProvince(p.GetHomePlaceId()) != province) continue;
         const int f = p.GetFactionId();
-        if (bIsValidFactionId(mine) && bIsValidFactionId(f) && GetFactionById(mine).GetFriendshipLevel(f) < 3)
-            continue;
+        if (bIsValidFactionId(mine) && bIsValidFactionId(f) && GetFactionById(mine).GetFriendshipLevel(f) < 3) continue;
         named.push_back(id);
     }
     int patients[6];
@@ -207,8 +206,8 @@ int TreatPatient(int byScript, int person) {
     if (fee < 0 || fee > 2) fee = 0;
     const int money = fee == 0 ? m.GetValue() : fee == 1 ? 3 * m.GetValue() : 0;
     static const int kSays[3] = {14707, 14712, 14717};
-    static const int kAnswers[3][4] = {{14711, 14710, 14709, 14708}, {14716, 14715, 14714, 14713},
-                                       {14722, 14721, 14720, 14718}};
+    static const int kAnswers[3][4] = {
+        {14711, 14710, 14709, 14708}, {14716, 14715, 14714, 14713}, {14722, 14721, 14720, 14718}};
     g_MessageText.SetNumberArg(static_cast<uint32_t>(money), 0);
     if (fee == 1) g_MessageText.SetItemArg(static_cast<uint32_t>(medicine), 0);
     ISay(static_cast<MessageId>(kSays[fee]), patient);
@@ -302,7 +301,8 @@ int COwnClinicScene::bRefuseWork(int needsMedicine) {
     const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
     int message = 0;
     std::vector<uint32_t> medicines;
-    if (countdown != COUNTDOWN_OFF && countdown < 6) message = 14632;  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+    if (countdown != COUNTDOWN_OFF && countdown < 6)
+        message = 14632;  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
     else if (State().GetHealth() < 30 || Hero().bIsIll()) message = 14657;
     else if (needsMedicine && nListMedicines(medicines) == 0) message = 14658;
     if (message) InteractionTalk().Say(m_keeper, static_cast<MessageId>(message), Me());

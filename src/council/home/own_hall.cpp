@@ -63,8 +63,8 @@ bool IsCandidateBase(int id, const COfficer& me) {
     const int instructed = GetProtagonistTable().GetInstructedFaction();
     if (bIsValidFactionId(instructed) && f == instructed) return false;
     const int cls = p.GetClass();
-    const bool classOk = cls == 0 || cls == 33 || cls == 34 ||
-                         (p.GetFactionKind() == FACTION_KIND_FORCE && p.IsClassInLowerFive());
+    const bool classOk =
+        cls == 0 || cls == 33 || cls == 34 || (p.GetFactionKind() == FACTION_KIND_FORCE && p.IsClassInLowerFive());
     if (!classOk) return false;
     const int weapon = p.GetWeapon();
     if (weapon != 0 && weapon != 1) return false;
@@ -148,7 +148,7 @@ void COwnHallScene::FillMenuShownFlags(uint32_t shown[8]) {
 void COwnHallScene::RunOwnMenu() {
     static const char* labels[8] = {};
     if (!labels[0]) {
-        static const char* const text[8] = {"武術指導", "增築武館",   "關閉武館",   "拜師",
+        static const char* const text[8] = {"武術指導",   "增築武館",   "關閉武館",   "拜師",
                                             "給與印可狀", "召為武術家", "解雇武術家", "學習武功"};
         for (int k = 0; k < 8; ++k) labels[k] = Big5C(text[k]);
     }

@@ -92,9 +92,8 @@ int ChooseWellWisher(int craftsmanClass) {
     }
     const int school = me.GetSchool();
     if (bIsValidSectIndex(school)) {
-        w = First([&](CPerson& p) {
-            return p.GetId() < OFFICER_COUNT && p.GetSchool() == school && p.GetIntimacy() >= 40;
-        });
+        w = First(
+            [&](CPerson& p) { return p.GetId() < OFFICER_COUNT && p.GetSchool() == school && p.GetIntimacy() >= 40; });
         if (w != PERSON_NONE) return w;
     }
     if (!me.HasNoClass()) {

@@ -6,9 +6,7 @@
 
 // ------------------------------------------------------------------- hall
 
-int GetHallEnlargementMax(int gold, int fund) {
-    return std::max(0, std::min(gold / 10, kHallFundCap - fund));
-}
+int GetHallEnlargementMax(int gold, int fund) { return std::max(0, std::min(gold / 10, kHallFundCap - fund)); }
 
 int IsHallEnlargementShown(int gold, int fund, int hallSize) {
     return fund < kHallFundCap && hallSize < 30 && gold >= 10000 &&
@@ -17,7 +15,9 @@ int IsHallEnlargementShown(int gold, int fund, int hallSize) {
                : 0;
 }
 
-int IsHallLessonRefused(int countdown) { return countdown < 255 && countdown <= 15 ? 1 : 0; }  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+int IsHallLessonRefused(int countdown) {
+    return countdown < 255 && countdown <= 15 ? 1 : 0;
+}  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
 
 int HallLessonGain(int charm, int martialSkill) { return charm * martialSkill * 3 / 20; }
 
@@ -115,9 +115,9 @@ int MedicineColumn(int item) {
 }
 
 int TreatmentGrade(int symptom, int item) {
-    static const int kRows[7][7] = {
-        {0, 3, 2, 1, 1, 1, 1}, {0, 2, 3, 1, 1, 1, 1}, {0, 0, 0, 3, 2, 2, 2}, {0, 0, 0, 2, 3, 2, 2},
-        {0, 0, 0, 0, 0, 3, 2}, {0, 0, 0, 0, 0, 2, 3}, {3, 0, 0, 0, 0, 1, 1}};
+    static const int kRows[7][7] = {{0, 3, 2, 1, 1, 1, 1}, {0, 2, 3, 1, 1, 1, 1}, {0, 0, 0, 3, 2, 2, 2},
+                                    {0, 0, 0, 2, 3, 2, 2}, {0, 0, 0, 0, 0, 3, 2}, {0, 0, 0, 0, 0, 2, 3},
+                                    {3, 0, 0, 0, 0, 1, 1}};
     static const int kRowOf[13] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, -1, 6};
     if (symptom < 0 || symptom >= 13) return 0;
     const int column = MedicineColumn(item);
@@ -136,8 +136,8 @@ int FeeReputationChange(int fee, int grade) {
 
 void GetGenericPatients(int day, int factionKind, int out[5]) {
     static const int kFixed[3][4] = {{1065, 1066, 1069, 1078}, {1067, 1068, 1075, 1082}, {1061, 1062, 1064, 1063}};
-    static const int kFifth[3][5] = {{1074, 1094, 1073, 1098, 1099}, {1060, 1094, 1073, 1098, 1071},
-                                     {1085, 1085, 1085, 1085, 1085}};
+    static const int kFifth[3][5] = {
+        {1074, 1094, 1073, 1098, 1099}, {1060, 1094, 1073, 1098, 1071}, {1085, 1085, 1085, 1085, 1085}};
     const int row = ((day % 3) + 3) % 3;
     for (int i = 0; i < 4; ++i) out[i] = kFixed[row][i];
     out[4] = kFifth[row][factionKind >= 0 && factionKind < 5 ? factionKind : 4];
@@ -176,7 +176,7 @@ const UtensilKind& GetUtensilKind(int kind) {
 const char* GetUtensilStyleLabel(int style) {
     static const char* labels[13] = {};
     if (!labels[0]) {
-        static const char* const text[13] = {"茄子", "文林", "肩衝", "赤色", "黑色", "白色", "青色",
+        static const char* const text[13] = {"茄子", "文林",   "肩衝", "赤色", "黑色", "白色", "青色",
                                              "唐銅", "陶磁器", "竹",   "象牙", "木",   "竹"};
         for (int i = 0; i < 13; ++i) labels[i] = Big5C(text[i]);
     }
@@ -189,12 +189,13 @@ int GetUtensilPicture(int style) {
 }
 
 int UtensilBaseGrade(int style, int maker) {
-    static const int kGrades[13][12] = {
-        {0, 1, 2, 3, 2, 1, 2, 1, 2, 0, 1, 0}, {2, 1, 2, 3, 3, 2, 1, 0, 3, 1, 2, 0}, {1, 0, 1, 2, 3, 1, 1, 2, 3, 2, 0, 1},
-        {3, 2, 2, 0, 0, 1, 2, 1, 0, 1, 1, 3}, {3, 1, 3, 2, 1, 0, 0, 2, 1, 1, 0, 2}, {2, 1, 3, 1, 2, 1, 0, 3, 1, 0, 2, 3},
-        {1, 0, 1, 1, 1, 0, 1, 3, 0, 0, 1, 1}, {2, 0, 2, 1, 0, 3, 3, 2, 2, 1, 1, 0}, {2, 1, 0, 0, 1, 2, 3, 0, 0, 1, 1, 2},
-        {1, 2, 1, 1, 0, 3, 2, 1, 1, 0, 0, 1}, {0, 3, 0, 1, 0, 2, 1, 2, 1, 2, 2, 1}, {1, 3, 0, 0, 1, 1, 1, 1, 1, 3, 3, 2},
-        {0, 2, 1, 1, 2, 0, 0, 0, 0, 3, 3, 1}};
+    static const int kGrades[13][12] = {{0, 1, 2, 3, 2, 1, 2, 1, 2, 0, 1, 0}, {2, 1, 2, 3, 3, 2, 1, 0, 3, 1, 2, 0},
+                                        {1, 0, 1, 2, 3, 1, 1, 2, 3, 2, 0, 1}, {3, 2, 2, 0, 0, 1, 2, 1, 0, 1, 1, 3},
+                                        {3, 1, 3, 2, 1, 0, 0, 2, 1, 1, 0, 2}, {2, 1, 3, 1, 2, 1, 0, 3, 1, 0, 2, 3},
+                                        {1, 0, 1, 1, 1, 0, 1, 3, 0, 0, 1, 1}, {2, 0, 2, 1, 0, 3, 3, 2, 2, 1, 1, 0},
+                                        {2, 1, 0, 0, 1, 2, 3, 0, 0, 1, 1, 2}, {1, 2, 1, 1, 0, 3, 2, 1, 1, 0, 0, 1},
+                                        {0, 3, 0, 1, 0, 2, 1, 2, 1, 2, 2, 1}, {1, 3, 0, 0, 1, 1, 1, 1, 1, 3, 3, 2},
+                                        {0, 2, 1, 1, 2, 0, 0, 0, 0, 3, 3, 1}};
     if (style < 0 || style >= 13 || maker < 0 || maker >= 12) return 0;
     return kGrades[style][maker];
 }

@@ -46,7 +46,8 @@ void COwnScene::Enter() {
     GetWorld().AddPresentPerson(m_keeper);
     GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(m_keeper);
     Open(m_facilityToOpen, 1);
-    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is meant
+    CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
+                         // meant
 }
 
 void COwnScene::Run(int, uint32_t runMode) {

@@ -121,8 +121,8 @@ void UpdateForgeDisposalShown(uint32_t shown[4], int kind) {
     const bool crossbow = kind == 5;
     shown[0] = shown[1] = 1;
     shown[2] = crossbow && (me.HasJob(8) || (me.GetFactionKind() == FACTION_KIND_FORCE && me.IsClassInUpperSet()));
-    shown[3] = crossbow &&
-               (me.HasJob(98) || (me.GetFactionKind() == FACTION_KIND_MERCHANT_HOUSE && me.IsClassInUpperSet()));
+    shown[3] =
+        crossbow && (me.HasJob(98) || (me.GetFactionKind() == FACTION_KIND_MERCHANT_HOUSE && me.IsClassInUpperSet()));
 }
 
 }  // namespace
@@ -179,7 +179,8 @@ void COwnSmithyScene::RunOwnMenu() {
 }
 
 int COwnSmithyScene::bRefuseWork() {
-    if (Countdown() != COUNTDOWN_OFF && Countdown() <= 20) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+    if (Countdown() != COUNTDOWN_OFF &&
+        Countdown() <= 20) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
         ISay(14628, m_keeper);
         return 1;
     }
@@ -287,7 +288,8 @@ void COwnSmithyScene::ForgeWeapon(int kind) {
         Text(14631);
         return;
     }
-    if (Countdown() != COUNTDOWN_OFF && Countdown() <= 35) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+    if (Countdown() != COUNTDOWN_OFF &&
+        Countdown() <= 35) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
         ISay(14629, m_keeper);
         return;
     }
@@ -392,7 +394,9 @@ void COwnSmithyScene::ForgeWeapon(int kind) {
             const int weapon = s.GetEquippedWeapon(), armour = s.GetEquippedArmour();
             const bool armed = bIsValidItemId(weapon) && GetItemById(weapon).GetGrade() > 0 && bIsValidItemId(armour) &&
                                GetItemById(armour).GetGrade() > 0;
-            if (S == 2 || Chance(static_cast<uint32_t>(L * 8 + 8))) b = Rand(static_cast<uint16_t>(c + 1));  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+            if (S == 2 || Chance(static_cast<uint32_t>(L * 8 + 8)))
+                b = Rand(static_cast<uint16_t>(
+                    c + 1));  // NOLINT(bugprone-branch-clone) the cases follow the original's order
             else if (!(me.IsBeforeDeathYear() && armed)) b = Rand(static_cast<uint16_t>(c + 1));
         }
         if (b == c) {

@@ -144,7 +144,8 @@ void COwnTeaRoomScene::DiscardUtensil() {
     for (;;) {
         ListOwnUtensils(own);
         InteractionTalk().Close();
-        const int pick = own.empty() ? ITEM_NONE : InteractionTalk().ChooseItem(own.data(), static_cast<int>(own.size()));
+        const int pick =
+            own.empty() ? ITEM_NONE : InteractionTalk().ChooseItem(own.data(), static_cast<int>(own.size()));
         if (!bIsValidItemId(pick) || !CheckNoShellRequest()) {
             Self(14783);
             return;
@@ -450,7 +451,8 @@ void COwnTeaRoomScene::MakeUtensil() {
         return;
     }
     const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
-    if (countdown != COUNTDOWN_OFF && countdown <= 35) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+    if (countdown != COUNTDOWN_OFF &&
+        countdown <= 35) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
         Self(14629);
         return;
     }

@@ -133,8 +133,7 @@ int DrawnBox::OnEvent(const Event& ev, bool& repaint) {
         if (tracking_ >= 0 && HitButton(ev.x, ev.y) == tracking_) answer = AnswerOf(tracking_);
         tracking_ = pressed_ = -1;
         break;
-    default:
-        break;  // timers, paints, activation and close requests wait for the box
+    default: break;  // timers, paints, activation and close requests wait for the box
     }
     if (!answer && (focus_ != oldFocus || pressed_ != oldPressed)) {
         Repaint();

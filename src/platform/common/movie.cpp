@@ -18,11 +18,11 @@ struct Movie {
     bool started = false;
     bool audio = false;
     bool paused = false;
-    bool ended = false;      // the decoder has given its last frame
+    bool ended = false;  // the decoder has given its last frame
     bool failed = false;
     uint32_t startTick = 0;  // the clock at the clip's time 0, moved on by pauses
     uint32_t pausedTick = 0;
-    uint32_t lastTime = 0;   // time of the frame shown last
+    uint32_t lastTime = 0;  // time of the frame shown last
     struct Frame {
         uint32_t timeMs;
         std::vector<uint16_t> pixels;

@@ -77,8 +77,8 @@ struct MovieDecoder::Impl {
     }
 
     bool Convert(std::vector<uint16_t>& pixels) {
-        scale = sws_getCachedContext(scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), outW,
-                                     outH, AV_PIX_FMT_RGB555LE, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scale = sws_getCachedContext(scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                     outW, outH, AV_PIX_FMT_RGB555LE, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scale) return false;
         pixels.resize(static_cast<size_t>(outW) * static_cast<size_t>(outH));
         uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
@@ -142,8 +142,8 @@ bool MovieDecoder::EnableAudio(int rate, int channels, AudioSink sink) {
     av_channel_layout_default(&outLayout, channels);
     if (d.audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&d.audio->ch_layout, d.audio->ch_layout.nb_channels);
-    if (swr_alloc_set_opts2(&d.resample, &outLayout, AV_SAMPLE_FMT_S16, rate, &d.audio->ch_layout,
-                            d.audio->sample_fmt, d.audio->sample_rate, 0, nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&d.resample, &outLayout, AV_SAMPLE_FMT_S16, rate, &d.audio->ch_layout, d.audio->sample_fmt,
+                            d.audio->sample_rate, 0, nullptr) < 0 ||
         swr_init(d.resample) < 0) {
         swr_free(&d.resample);
         avcodec_free_context(&d.audio);

@@ -37,9 +37,8 @@ bool MatchFrom(const char* p, const char* n) {
         if (*p == '*') {
             starP = ++p;
             starN = n;
-        } else if (*p == '?' ||
-                   (*p && std::tolower(static_cast<unsigned char>(*p)) ==
-                              std::tolower(static_cast<unsigned char>(*n)))) {
+        } else if (*p == '?' || (*p && std::tolower(static_cast<unsigned char>(*p)) ==
+                                           std::tolower(static_cast<unsigned char>(*n)))) {
             ++p;
             ++n;
         } else if (starP) {
@@ -144,9 +143,7 @@ bool MakeDirectory(const std::string& path) {
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-bool RenameFile(const std::string& from, const std::string& to) {
-    return rename(from.c_str(), to.c_str()) == 0;
-}
+bool RenameFile(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
 
 bool SyncDirectory(const std::string& dir) {
     int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

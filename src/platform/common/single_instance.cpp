@@ -59,7 +59,9 @@ std::string SafeName(const std::string& name) {
 
 // The running copy's side: each connection of a process of this user that
 // says "raise" asks for the window. Anything else is dropped unread.
-void Listen(int fd, std::function<void()> onRaise) {  // NOLINT(performance-unnecessary-value-param) the thread owns its callback
+void Listen(
+    int fd,
+    std::function<void()> onRaise) {  // NOLINT(performance-unnecessary-value-param) the thread owns its callback
     for (;;) {
         int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0) {

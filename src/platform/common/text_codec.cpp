@@ -11,8 +11,8 @@ namespace {
 
 // Converts with iconv, replacing each unconvertible or invalid input sequence
 // by `replacement`.
-std::string Convert(const char* to, const char* from, const std::string& in,
-                    const std::string& replacement, bool big5Input) {
+std::string Convert(const char* to, const char* from, const std::string& in, const std::string& replacement,
+                    bool big5Input) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return in;  // NOLINT(performance-no-int-to-ptr) iconv's failure value
     std::string out;
@@ -59,14 +59,10 @@ std::string Convert(const char* to, const char* from, const std::string& in,
 
 }  // namespace
 
-std::string Utf8ToBig5(const std::string& utf8) {
-    return Convert("CP950", "UTF-8", utf8, "?", false);
-}
+std::string Utf8ToBig5(const std::string& utf8) { return Convert("CP950", "UTF-8", utf8, "?", false); }
 
 std::string Utf8ToBig5Typed(const std::string& utf8) { return Convert("CP950", "UTF-8", utf8, "", false); }
 
-std::string Big5ToUtf8(const std::string& big5) {
-    return Convert("UTF-8", "CP950", big5, "\xEF\xBF\xBD", true);
-}
+std::string Big5ToUtf8(const std::string& big5) { return Convert("UTF-8", "CP950", big5, "\xEF\xBF\xBD", true); }
 
 }  // namespace plat

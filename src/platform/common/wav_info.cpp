@@ -13,8 +13,7 @@ uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 
 bool ParseWavHeader(const uint8_t* data, size_t size, WavInfo& out) {
     out = WavInfo{};
-    if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
-        return false;
+    if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
     bool haveFormat = false;
     size_t p = 12;
     while (p + 8 <= size) {

@@ -48,10 +48,10 @@ struct State {
     int fullScreenFailures = 0;  // the next switches that fail
     std::string title;
     int32_t mouseX = -1, mouseY = -1;
-    bool pollIdle = true;  // recorded only: an empty poll always moves the clock by 1 ms
-    uint32_t boxes = 0;    // message boxes shown so far
-    bool textInput = false;   // the input method is on
-    bool composing = false;   // it holds a composition: it takes the keys
+    bool pollIdle = true;    // recorded only: an empty poll always moves the clock by 1 ms
+    uint32_t boxes = 0;      // message boxes shown so far
+    bool textInput = false;  // the input method is on
+    bool composing = false;  // it holds a composition: it takes the keys
     Rect textRect{};
     bool hasSeed = false;  // the seed asked for once start-up is done
     uint32_t seed = 0;
@@ -248,10 +248,10 @@ bool CopyToFrame(State& s, const uint16_t* page, int pitchPixels, const Rect& di
         std::copy(page + static_cast<size_t>(r.top) * kPageWidth, page + static_cast<size_t>(r.bottom) * kPageWidth,
                   s.frame.begin() + static_cast<ptrdiff_t>(r.top) * kPageWidth);
     else
-    for (int y = r.top; y < r.bottom; ++y)
-        std::copy(page + static_cast<size_t>(y) * pitchPixels + r.left,
-                  page + static_cast<size_t>(y) * pitchPixels + r.right,
-                  s.frame.begin() + static_cast<ptrdiff_t>(y) * kPageWidth + r.left);
+        for (int y = r.top; y < r.bottom; ++y)
+            std::copy(page + static_cast<size_t>(y) * pitchPixels + r.left,
+                      page + static_cast<size_t>(y) * pitchPixels + r.right,
+                      s.frame.begin() + static_cast<ptrdiff_t>(y) * kPageWidth + r.left);
     return true;
 }
 
@@ -278,8 +278,7 @@ void PresentRects(const uint16_t* page, int pitchPixels, const Rect* rects, int 
     s.lastRect = all;
 }
 
-int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons,
-               MsgIcon icon) {
+int MessageBox(const std::string& textBig5, const std::string& captionBig5, MsgButtons buttons, MsgIcon icon) {
     State& s = S();
     int answer;
     bool defaulted = s.answers.empty();
@@ -432,8 +431,7 @@ bool LoadScript(const std::string& text, ScriptError* error) {
             return &items.back().ev;
         };
         auto xy = [&](int64_t& x, int64_t& y) {
-            return ParseInt(w[2], x) && ParseInt(w[3], y) && x >= -1 && y >= -1 && x < kPageWidth &&
-                   y < kPageHeight;
+            return ParseInt(w[2], x) && ParseInt(w[3], y) && x >= -1 && y >= -1 && x < kPageWidth && y < kPageHeight;
         };
         auto mods = [&](size_t from, uint32_t& m) {
             m = 0;
@@ -445,8 +443,8 @@ bool LoadScript(const std::string& text, ScriptError* error) {
             }
             return true;
         };
-        if (kind == "move" || kind == "ldown" || kind == "lup" || kind == "rdown" || kind == "rup" ||
-            kind == "click" || kind == "rclick") {
+        if (kind == "move" || kind == "ldown" || kind == "lup" || kind == "rdown" || kind == "rup" || kind == "click" ||
+            kind == "rclick") {
             int64_t x, y;
             if (!argCount(2, 2) || !xy(x, y)) return fail(kind + " needs X Y within 800x600");
             int32_t X = static_cast<int32_t>(x), Y = static_cast<int32_t>(y);
@@ -500,8 +498,7 @@ bool LoadScript(const std::string& text, ScriptError* error) {
             if (!(argCount(1, 1) || argCount(3, 3)) || !ParseInt(w[2], n) || n == 0 || n < -100 || n > 100)
                 return fail("wheel needs a non-zero number of notches");
             if (w.size() == 5) {
-                if (!ParseInt(w[3], x) || !ParseInt(w[4], y) || x < -1 || y < -1 || x >= kPageWidth ||
-                    y >= kPageHeight)
+                if (!ParseInt(w[3], x) || !ParseInt(w[4], y) || x < -1 || y < -1 || x >= kPageWidth || y >= kPageHeight)
                     return fail("wheel position must lie within 800x600");
             }
             push(EventKind::Wheel, static_cast<int32_t>(x), static_cast<int32_t>(y))->wheel =
@@ -526,8 +523,8 @@ bool LoadScript(const std::string& text, ScriptError* error) {
             items.push_back(Timed{at, seq++, {}, "log " + line.substr(p + 4)});
         } else if (kind == "screen") {
             int64_t W, H, B;
-            if (!argCount(3, 3) || !ParseInt(w[2], W) || !ParseInt(w[3], H) || !ParseInt(w[4], B) || W <= 0 ||
-                H <= 0 || B <= 0 || W > 65535 || H > 65535 || B > 64)
+            if (!argCount(3, 3) || !ParseInt(w[2], W) || !ParseInt(w[3], H) || !ParseInt(w[4], B) || W <= 0 || H <= 0 ||
+                B <= 0 || W > 65535 || H > 65535 || B > 64)
                 return fail("screen needs WIDTH HEIGHT BITS");
             metrics = ScreenMetrics{static_cast<int>(W), static_cast<int>(H), static_cast<int>(B)};
         } else if (kind == "answer") {

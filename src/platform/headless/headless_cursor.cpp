@@ -49,7 +49,8 @@ uint32_t ShownCursorFrame() {
     const std::vector<uint32_t>& d = it->second.durations;
     uint64_t total = 0;
     for (uint32_t ms : d) total += ms ? ms : 1;
-    uint64_t t = (Now() - c.shownAt) % total;  // NOLINT(clang-analyzer-core.DivideZero) two or more frames of at least 1 ms each
+    uint64_t t =
+        (Now() - c.shownAt) % total;  // NOLINT(clang-analyzer-core.DivideZero) two or more frames of at least 1 ms each
     for (uint32_t i = 0; i < d.size(); ++i) {
         const uint64_t ms = d[i] ? d[i] : 1;
         if (t < ms) return i;

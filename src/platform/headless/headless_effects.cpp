@@ -13,12 +13,12 @@ struct Sound {
     bool playing = false;
     bool loop = false;
     bool paused = false;
-    uint64_t startedAt = 0;    // virtual time of the start, moved on by pauses
+    uint64_t startedAt = 0;  // virtual time of the start, moved on by pauses
     uint64_t pausedAt = 0;
-    uint64_t fadeEnd = 0;      // 0: not fading out
+    uint64_t fadeEnd = 0;  // 0: not fading out
     int32_t volume = 0;
     int32_t pan = 0;
-    std::string name;          // the file's name; empty for a sound in memory
+    std::string name;  // the file's name; empty for a sound in memory
 };
 
 namespace {
@@ -60,9 +60,7 @@ Sound* OpenSound(const std::string& path) {
     return s;
 }
 
-Sound* OpenSoundMemory(const void* data, size_t bytes) {
-    return FromBytes(static_cast<const uint8_t*>(data), bytes);
-}
+Sound* OpenSoundMemory(const void* data, size_t bytes) { return FromBytes(static_cast<const uint8_t*>(data), bytes); }
 
 void CloseSound(Sound* s) { delete s; }
 

@@ -125,7 +125,8 @@ bool PlayMusic(const std::string& path, bool loop, float volume) {
 void StopMusic(uint32_t fadeMs) {
     if (!A().music || !Mix_PlayingMusic()) return;
     if (fadeMs == 0 || Mix_PausedMusic()) Mix_HaltMusic();
-    else if (Mix_FadingMusic() != MIX_FADING_OUT) Mix_FadeOutMusic(static_cast<int>(std::min<uint32_t>(fadeMs, 600000)));
+    else if (Mix_FadingMusic() != MIX_FADING_OUT)
+        Mix_FadeOutMusic(static_cast<int>(std::min<uint32_t>(fadeMs, 600000)));
 }
 
 void PauseMusic(bool pause) {

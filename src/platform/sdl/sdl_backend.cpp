@@ -38,7 +38,7 @@ struct State {
     // system only the rectangles that changed.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    bool widen = false;        // the texture is 32-bit; Present widens the page itself
+    bool widen = false;       // the texture is 32-bit; Present widens the page itself
     sdl::Rgb32Layout layout;  // the texture's channels when `widen` is set
     // The window surface's path: the page widened to 32 bits (in the
     // surface's format when it has one byte a channel, else ARGB8888 and
@@ -58,11 +58,11 @@ struct State {
     std::vector<uint32_t> dueTimers;
     int32_t mouseX = -1, mouseY = -1;
     bool leftHeld = false, rightHeld = false;  // buttons down in our window
-    bool pollIdle = true;            // an empty poll idles up to 1 ms
-    uint64_t lastPump = UINT64_MAX;  // when the window system was last read
-    std::vector<uint16_t> shown;     // the page as the window shows it (for drawn boxes)
-    bool textInput = false;          // the input method is on
-    bool composing = false;          // it holds a composition: it takes the keys
+    bool pollIdle = true;                      // an empty poll idles up to 1 ms
+    uint64_t lastPump = UINT64_MAX;            // when the window system was last read
+    std::vector<uint16_t> shown;               // the page as the window shows it (for drawn boxes)
+    bool textInput = false;                    // the input method is on
+    bool composing = false;                    // it holds a composition: it takes the keys
 };
 
 // The SDL event that a second start's request to come forward becomes; 0
@@ -74,9 +74,7 @@ State& S() {
     return s;
 }
 
-bool OurWindow(uint32_t windowId) {
-    return S().window && SDL_GetWindowID(S().window) == windowId;
-}
+bool OurWindow(uint32_t windowId) { return S().window && SDL_GetWindowID(S().window) == windowId; }
 
 // ------------------------------------------------------ the window surface
 
@@ -198,7 +196,8 @@ uint32_t ChooseTextureFormat(sdl::Rgb32Layout& layout, bool& widen) {
     auto listed = [&](uint32_t f) { return std::find(formats, end, f) != end; };
     bool accelerated = info.flags & SDL_RENDERER_ACCELERATED;
     if (accelerated && listed(SDL_PIXELFORMAT_RGB555)) return SDL_PIXELFORMAT_RGB555;
-    uint32_t preferred = accelerated ? static_cast<uint32_t>(SDL_PIXELFORMAT_RGBA32) : SDL_GetWindowPixelFormat(s.window);
+    uint32_t preferred =
+        accelerated ? static_cast<uint32_t>(SDL_PIXELFORMAT_RGBA32) : SDL_GetWindowPixelFormat(s.window);
     if (listed(preferred) && sdl::Rgb32LayoutOf(preferred, layout)) {
         widen = true;
         return preferred;
@@ -723,8 +722,8 @@ void ReportPresenting(const std::string& gl) {
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(s.window, &w, &h);
-    line += ", window " + std::to_string(w) + "x" + std::to_string(h) + ", page " + std::to_string(kPageWidth) +
-            "x" + std::to_string(kPageHeight);
+    line += ", window " + std::to_string(w) + "x" + std::to_string(h) + ", page " + std::to_string(kPageWidth) + "x" +
+            std::to_string(kPageHeight);
     DebugLog(line);
 }
 
@@ -752,8 +751,9 @@ bool CreateFrameWindow(bool fullScreen) {
             return false;
         }
     }
-    const bool ready = s.window && (!s.renderer || (SDL_RenderSetLogicalSize(s.renderer, kPageWidth, kPageHeight) == 0 &&
-                                                    CreateTexture()));
+    const bool ready =
+        s.window &&
+        (!s.renderer || (SDL_RenderSetLogicalSize(s.renderer, kPageWidth, kPageHeight) == 0 && CreateTexture()));
     if (!ready) {
         DebugLog(std::string("cannot set up drawing in the frame window: ") + SDL_GetError());
         DestroyFrameWindow();
@@ -989,8 +989,8 @@ bool ReadBackPicture(std::vector<uint32_t>& argb, int& width, int& height) {
         const auto* at = static_cast<const uint8_t*>(surface->pixels) +
                          static_cast<ptrdiff_t>(s.view.y) * surface->pitch +
                          static_cast<ptrdiff_t>(s.view.x) * surface->format->BytesPerPixel;
-        return SDL_ConvertPixels(width, height, surface->format->format, at, surface->pitch,
-                                 SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) == 0;
+        return SDL_ConvertPixels(width, height, surface->format->format, at, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                 argb.data(), width * 4) == 0;
     }
     int outW = 0, outH = 0;
     if (!s.texture || !WindowPixelSize(outW, outH)) return false;

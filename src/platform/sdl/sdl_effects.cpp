@@ -29,7 +29,8 @@ constexpr int kVoices = 32;
 std::array<Sound*, kVoices> g_owner{};
 
 bool Owns(const Sound* s) {
-    return s && s->channel >= 0 && g_owner[static_cast<size_t>(s->channel)] == s && (s->resting || Mix_Playing(s->channel));
+    return s && s->channel >= 0 && g_owner[static_cast<size_t>(s->channel)] == s &&
+           (s->resting || Mix_Playing(s->channel));
 }
 
 // A held-over silent loop ends without the mixer, which is closed.
@@ -90,7 +91,8 @@ Sound* OpenSoundMemory(const void* data, size_t bytes) {
 void CloseSound(Sound* s) {
     if (!s) return;
     if (!EndResting(s) && Owns(s)) Mix_HaltChannel(s->channel);
-    if (s->channel >= 0 && g_owner[static_cast<size_t>(s->channel)] == s) g_owner[static_cast<size_t>(s->channel)] = nullptr;
+    if (s->channel >= 0 && g_owner[static_cast<size_t>(s->channel)] == s)
+        g_owner[static_cast<size_t>(s->channel)] = nullptr;
     // Safe after the device closed too: the mixer then has no channel left.
     Mix_FreeChunk(s->chunk);
     delete s;
@@ -156,7 +158,9 @@ uint32_t SoundLengthMs(const Sound* s) {
     Uint16 format = 0;
     if (!s || !sdl::AudioSpec(rate, format, channels) || rate <= 0 || channels <= 0) return 0;
     const uint32_t frameBytes = static_cast<uint32_t>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
-    return frameBytes ? static_cast<uint32_t>(uint64_t{s->chunk->alen} / frameBytes * 1000 / static_cast<uint32_t>(rate)) : 0;
+    return frameBytes
+               ? static_cast<uint32_t>(uint64_t{s->chunk->alen} / frameBytes * 1000 / static_cast<uint32_t>(rate))
+               : 0;
 }
 
 namespace sdl {
@@ -180,7 +184,8 @@ void ResumeSilentLoops() {
         if (!s || !s->resting) continue;
         s->resting = false;
         Apply(s);
-        if (Mix_PlayChannel(s->channel, s->chunk, s->loop ? -1 : 0) < 0) g_owner[static_cast<size_t>(s->channel)] = nullptr;
+        if (Mix_PlayChannel(s->channel, s->chunk, s->loop ? -1 : 0) < 0)
+            g_owner[static_cast<size_t>(s->channel)] = nullptr;
     }
 }
 

@@ -159,7 +159,8 @@ void ScaleLinear(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dst
         const int k = held[0] < held[1] ? 0 : 1;
         const uint32_t* in = src + static_cast<ptrdiff_t>(at) * srcW;
         uint32_t* out = across[k].data();
-        for (size_t i = 0; i < width; ++i) out[i] = Mix<uint32_t>(in[columns[i].at], in[columns[i].next], columns[i].weight);
+        for (size_t i = 0; i < width; ++i)
+            out[i] = Mix<uint32_t>(in[columns[i].at], in[columns[i].next], columns[i].weight);
         held[k] = at;
         return out;
     };

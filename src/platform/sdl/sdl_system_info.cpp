@@ -21,8 +21,10 @@ namespace plat {
 namespace {
 
 LibraryVersion FromFfmpeg(const char* name, unsigned v) {
-    return LibraryVersion{name, true, {static_cast<uint16_t>(v >> 16), static_cast<uint16_t>((v >> 8) & 0xFF),
-                                       static_cast<uint16_t>(v & 0xFF), 0}};
+    return LibraryVersion{
+        name,
+        true,
+        {static_cast<uint16_t>(v >> 16), static_cast<uint16_t>((v >> 8) & 0xFF), static_cast<uint16_t>(v & 0xFF), 0}};
 }
 
 LibraryVersion FromSdl(const char* name, const SDL_version& v) {

@@ -224,9 +224,7 @@ TEST_F(HomeHousehold, AFightLessonEndedByAShellRequestCostsNothing) {
 TEST_F(HomeHousehold, AGoodLessonRaisesByTheBaseValue) {
     BecomeQuietVassal();
     SetFixedMiniGameScore(100);
-    const struct {
-        int base, least, most;
-    } cases[] = {{59, 60, 61}, {60, 61, 61}, {30, 31, 33}};
+    const struct { int base, least, most; } cases[] = {{59, 60, 61}, {60, 61, 61}, {30, 31, 33}};
     for (const auto& c : cases) {
         for (int seed = 1; seed <= 6; ++seed) {
             SetRandomSeed(static_cast<uint32_t>(seed));
@@ -295,7 +293,8 @@ TEST_F(HomeHousehold, ASecondNamePartThatClashesEndsTheFounding) {
     auto scene = Scene();
     talk.answers = {1, 1, 1};
     scene->FoundSchool();
-    const auto clashes = std::count_if(talk.lines.begin(), talk.lines.end(), [](const TalkLine& l) { return l.id == 14464; });
+    const auto clashes =
+        std::count_if(talk.lines.begin(), talk.lines.end(), [](const TalkLine& l) { return l.id == 14464; });
     EXPECT_EQ(clashes, 1);
     EXPECT_LT(talk.IndexOf(14461), 0);
     EXPECT_LT(talk.IndexOf(14472), 0);

@@ -57,10 +57,8 @@ TEST_F(HomeTest, TheServantAndTheCouncilLabelGoByFactionKind) {
         int kind, servant;
         const char* label;
     } cases[] = {
-        {FACTION_KIND_FORCE, 1081, "評定間"},
-        {FACTION_KIND_MERCHANT_HOUSE, 1069, "前往店裡"},
-        {FACTION_KIND_MOUNTAIN_BAND, 1073, "指令間"},
-        {FACTION_KIND_WATER_BAND, 1098, "砦主間"},
+        {FACTION_KIND_FORCE, 1081, "評定間"},         {FACTION_KIND_MERCHANT_HOUSE, 1069, "前往店裡"},
+        {FACTION_KIND_MOUNTAIN_BAND, 1073, "指令間"}, {FACTION_KIND_WATER_BAND, 1098, "砦主間"},
         {FACTION_KIND_NONE, 1081, "評定間"},
     };
     for (const auto& c : cases) {

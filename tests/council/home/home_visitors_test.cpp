@@ -85,9 +85,7 @@ TEST_F(HomeVisitors, AProposalToTemperament1Or2FailsWithoutAMenu) {
 }
 
 TEST_F(HomeVisitors, TheRightAnswerMarriesAndTheWeddingIsRemembered) {
-    const struct {
-        int temperament, answer, wed;
-    } cases[] = {{0, 0, 1}, {3, 1, 1}, {0, 1, 0}, {3, 2, 0}};
+    const struct { int temperament, answer, wed; } cases[] = {{0, 0, 1}, {3, 1, 1}, {0, 1, 0}, {3, 2, 0}};
     const int w = 1047;
     for (const auto& c : cases) {
         GetOfficerById(0).SetSpouse(PERSON_NONE);
@@ -138,7 +136,8 @@ TEST_F(HomeVisitors, ANursingFriendHealsWithoutGivingHisRemedy) {
     // Only person 2 may come, and the romance is off for a married man.
     GetOfficerById(1).SetSpouse(1048);
     for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
-        if (id != friendId && id != 1 && GetAnyPersonById(id).GetHomePlaceId() == 0) GetAnyPersonById(id).SetIntimacy(0);
+        if (id != friendId && id != 1 && GetAnyPersonById(id).GetHomePlaceId() == 0)
+            GetAnyPersonById(id).SetIntimacy(0);
     auto scene = Scene();
     EXPECT_EQ(VisitWhileIll(*scene), 0);
     ASSERT_GE(talk.IndexOf(14266), 0);
@@ -147,7 +146,8 @@ TEST_F(HomeVisitors, ANursingFriendHealsWithoutGivingHisRemedy) {
     EXPECT_EQ(item.GetOwner(), owner);
     EXPECT_EQ(item.GetCount(), count);
     // The remedy is shown on the bare item panel after his first words.
-    const auto panel = std::find_if(talk.lines.begin(), talk.lines.end(), [](const TalkLine& l) { return l.what == 'P'; });
+    const auto panel =
+        std::find_if(talk.lines.begin(), talk.lines.end(), [](const TalkLine& l) { return l.what == 'P'; });
     ASSERT_NE(panel, talk.lines.end());
     EXPECT_EQ(panel->item0, static_cast<uint32_t>(remedy));
     EXPECT_GT(panel - talk.lines.begin(), talk.IndexOf(14266));
@@ -251,9 +251,7 @@ TEST_F(HomeVisitors, LosingTheNightFightEndsTheGame) {
         members += a.GetFactionId() == band && a.IsClassInLowerFive() ? 1 : 0;
     }
     ASSERT_GT(members, 0);
-    const struct {
-        int won, result, over;
-    } cases[] = {{1, 0, 0}, {0, 1, 1}};
+    const struct { int won, result, over; } cases[] = {{1, 0, 0}, {0, 1, 1}};
     for (const auto& c : cases) {
         g_Shell.ClearRequest();
         SetFixedFightOutcome(c.won);

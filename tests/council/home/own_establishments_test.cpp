@@ -508,9 +508,7 @@ TEST_F(OwnTest, AFullPurseGetsOnlyAKindWord) {
     FillTeaPresents();
     State().ClearGoods();
     State().SetGoodsCount(95, State().nGetMaxCarriedWeight() / 100);
-    const struct {
-        int kind, flag, gold;
-    } cases[] = {{2, 13, 1000000 + 2000}, {0, 10, 999001 + 2000}};
+    const struct { int kind, flag, gold; } cases[] = {{2, 13, 1000000 + 2000}, {0, 10, 999001 + 2000}};
     for (const auto& c : cases) {
         State().SetStoryFlag(c.flag, 0);
         SetProtagonistCalling(0);

@@ -39,12 +39,11 @@ TEST(OwnSmithyRules, SmeltingDaysAndTheWeightTerm) {
     struct Case {
         int iron, sand, charcoal, free, w64, w73, most;
     } cases[] = {
-        {0, 55, 200, 100000, 3, 1, 5},   // the iron sand limits
-        {0, 600, 600, 100000, 3, 1, 60}, // the 60 days
-        {590, 600, 600, 100000, 3, 1, 1},
-        {0, 600, 600, 1000, 3, 1, 5},    // 1000 / 200
-        {0, 600, 600, 0, 2, 2, 60},      // equal weights: no weight term
-        {0, 600, 600, 0, 1, 3, 60},      // lighter iron: no weight term
+        {0, 55, 200, 100000, 3, 1, 5},                                   // the iron sand limits
+        {0, 600, 600, 100000, 3, 1, 60},                                 // the 60 days
+        {590, 600, 600, 100000, 3, 1, 1}, {0, 600, 600, 1000, 3, 1, 5},  // 1000 / 200
+        {0, 600, 600, 0, 2, 2, 60},                                      // equal weights: no weight term
+        {0, 600, 600, 0, 1, 3, 60},                                      // lighter iron: no weight term
     };
     for (const Case& c : cases)
         EXPECT_EQ(MostSmeltDays(c.iron, c.sand, c.charcoal, c.free, c.w64, c.w73), c.most) << c.iron << " " << c.w64;
@@ -125,9 +124,7 @@ int Holds(int t) { return g_titles.count(t) ? 1 : 0; }
 
 TEST(OwnClinicRules, DoctorTitlesInOrder) {
     g_titles.clear();
-    const struct {
-        int reputation, expected;
-    } steps[] = {{100, 847}, {200, 846}, {500, 845}, {1000, 844}};
+    const struct { int reputation, expected; } steps[] = {{100, 847}, {200, 846}, {500, 845}, {1000, 844}};
     for (const auto& s : steps) {
         const int entry = ClinicTitleToGrant(s.reputation, 100, 100, Holds);
         EXPECT_EQ(entry, s.expected);
