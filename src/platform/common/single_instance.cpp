@@ -92,7 +92,10 @@ void Listen(
             }
         }
         close(c);
-        if (ours && got == sizeof kRaise - 1 && std::memcmp(buf, kRaise, got) == 0 && onRaise) onRaise();
+        const bool raise = ours && got == sizeof kRaise - 1 && std::memcmp(buf, kRaise, got) == 0;
+        if (ours && !raise)
+            DebugLog("a request to come forward was not understood (" + std::to_string(got) + " bytes)");
+        if (raise && onRaise) onRaise();
     }
 }
 
@@ -120,12 +123,16 @@ void AskToRaise(const std::string& path) {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return;
         if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-            ssize_t n = send(fd, kRaise, sizeof kRaise - 1, MSG_NOSIGNAL);
-            (void)n;
+            const ssize_t n = send(fd, kRaise, sizeof kRaise - 1, MSG_NOSIGNAL);
+            if (n != static_cast<ssize_t>(sizeof kRaise - 1))
+                DebugLog("the running copy was reached but not asked to come forward: " +
+                         std::string(n < 0 ? std::strerror(errno) : "short write"));
             close(fd);
             return;
         }
+        const int err = errno;
         close(fd);
+        if (attempt == 19) DebugLog("the running copy could not be reached: " + std::string(std::strerror(err)));
         usleep(50 * 1000);
     }
 }
