@@ -9,6 +9,7 @@
 #include "minigames/mini_games.h"
 #include "platform/headless/headless.h"
 #include "tests/council/home/home_fixture.h"
+#include "tests/e2e/run_fixture.h"
 #include "tests/minigames/scene_watch.h"
 #include "tests/minigames/skill_game_clicks.h"
 #include "world/faction.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -165,6 +167,7 @@ TEST_F(HomeVisitors, AVisitorWhoAsksForADebatePlaysItToTheEnd) {
     // beginner at it, may come.
     for (const int s : {4, 6, 8, 10}) Hero().SetSkillLevel(s, 0);
     Hero().SetSkillLevel(13, 4);
+    GetOfficerById(facilitytest::kHero).InitProtagonistFaces();
     int v = -1;
     for (int id = 2; id < 60 && v < 0; ++id)
         if (GetCompatibility(id, facilitytest::kHero) < 16 && PassesCommonVisitorFilter(GetAnyPersonById(id)) &&
@@ -225,7 +228,16 @@ TEST_F(HomeVisitors, AVisitorWhoAsksForADebatePlaysItToTheEnd) {
     // His last words follow the score.
     EXPECT_GE(talk.IndexOf(run.score >= 60 ? (talk.IndexOf(14317) >= 0 ? 14317 : 14318) : 14316), 0);
     EXPECT_EQ(visitor.GetIntimacy(), run.score >= 60 ? 65 : 55);
-    EXPECT_TRUE(shot);
+    // The round on the screen: the visitor above, the protagonist below.
+    ASSERT_TRUE(shot);
+    e2e::Picture p;
+    ASSERT_TRUE(e2e::ReadPng(CaptureDir() + "/home-visitor-debate.png", p));
+    for (const int y : {19, 501}) {
+        std::set<uint32_t> face;
+        for (int dy = 0; dy < 80; ++dy)
+            for (int dx = 0; dx < 80; ++dx) face.insert(p.At(21 + dx, y + dy));
+        EXPECT_GT(face.size(), 20u) << y;
+    }
 }
 
 TEST_F(HomeVisitors, NearProvincesByTable) {
