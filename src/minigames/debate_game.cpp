@@ -163,9 +163,10 @@ void CDebateScene::SetUp(int opponentId, int modeValue, int playerId, int extraV
     for (int i = 0; i < kDebateMaxCards; ++i) {
         const CPoint at = CardPlace(i, start.cards);
         const char* face = i < row.count ? Big5C(kDigitGlyph[std::clamp(row.value[i], 1, 9) - 1]) : "";
-        buttons[i] =
-            CTextButton::CreateWithFaces(kFirstCard + static_cast<uint32_t>(i), 1536, CRect(at.x, at.y, 40, 40),
-                                         kCardFaceImage, kText, 0x4520, face, 0, 8, 40, 0, 1, this);
+        // The pressed card keeps the plain colour; the one under the mouse lights up.
+        buttons[i] = CTextButton::CreateWithFaceColours(
+            kFirstCard + static_cast<uint32_t>(i), 1536, CRect(at.x, at.y, 40, 40), kCardFaceImage,
+            {kText, kText, 0x4520, kGreyedCaptionColour}, face, 0, 8, 40, 1, this);
         buttons[i]->buttonFlags |= CSpriteButton::kParentTimer;
         AddChild(buttons[i]);
         plainCards[i] = new CPictureWindow;

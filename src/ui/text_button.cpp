@@ -106,18 +106,34 @@ CTextButton* CTextButton::CreateWithFaces(uint32_t id, uint32_t z, const CRect& 
     return b;
 }
 
+CTextButton* CTextButton::CreateWithFaceColours(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
+                                                const TextButtonFaceColours& colours, const char* text, int textX,
+                                                int textY, int textW, int largeFont, CNode* parent) {
+    auto* b = new CTextButton;
+    b->BuildFromImage(id, z, rect, faceImageId, colours, text, textX, textY, textW, largeFont, parent);
+    return b;
+}
+
 void CTextButton::CreateFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId, uint16_t normal,
                                   uint16_t highlight, const char* text, int textX, int textY, int textW, int,
                                   int largeFont, CNode* parent) {
-    normalColour = normal;
-    highlightColour = highlight;
+    BuildFromImage(id, z, rect, faceImageId, {normal, highlight, highlight, kGreyedCaptionColour}, text, textX, textY,
+                   textW, largeFont, parent);
+}
+
+void CTextButton::BuildFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
+                                 const TextButtonFaceColours& colours, const char* text, int textX, int textY,
+                                 int textW, int largeFont, CNode* parent) {
+    normalColour = colours.normal;
+    highlightColour = colours.hover;
     CControl::Create(id, z, rect, parent);
     buttonFlags = 0;
     MakeKeyedSurface(faceSurface, CSize{rect.w * 4, rect.h});
     BuildSkinFromImage(faceImageId, rect);
     {
         CUpdateScope batch;
-        DrawLabelAt(normal, highlight, text, textX, textY, textW, largeFont);
+        CopyPlates();
+        PrintCaptions(4, 0, colours, text, false, textX, textY, textW, largeFont, 0, 0);
     }
     BuildFaces(15);
     buttonFlags2 |= kEnabled;
@@ -185,8 +201,8 @@ void CTextButton::CopyPlates() {
     faceSurface->SetDirty(1);
 }
 
-void CTextButton::PrintCaptions(int faces, uint32_t captionStyle, uint16_t normal, uint16_t highlight, const char* text,
-                                bool centredInArea, int textX, int textY, int textW, int largeFont,
+void CTextButton::PrintCaptions(int faces, uint32_t captionStyle, const TextButtonFaceColours& colours,
+                                const char* text, bool centredInArea, int textX, int textY, int textW, int largeFont,
                                 uint16_t outlineColour, int outline) {
     if (!text || !faceSurface) return;
     const int length = static_cast<int>(StrLen(text));
@@ -197,7 +213,10 @@ void CTextButton::PrintCaptions(int faces, uint32_t captionStyle, uint16_t norma
         // Half-width cells: each byte of the Big5 caption takes one.
         const CSize cell = large ? CSize{12, 24} : CSize{8, 16};
         printer.SetGlyphSize(cell);
-        printer.SetColour(s == 0 ? normal : s == 3 ? kGreyedCaptionColour : highlight);
+        printer.SetColour(s == kFaceNormal    ? colours.normal
+                          : s == kFacePressed ? colours.pressed
+                          : s == kFaceHover   ? colours.hover
+                                              : colours.disabled);
         const bool outlined = outline && s != 3;
         if (outlined) {
             printer.outline = 1;
@@ -225,13 +244,15 @@ void CTextButton::PrintCaptions(int faces, uint32_t captionStyle, uint16_t norma
 
 void CTextButton::DrawLabel(uint32_t styleIndex, uint16_t normal, uint16_t highlight, const char* text) {
     CopyPlates();
-    PrintCaptions(TextButtonFaceCount(styleIndex), styleIndex, normal, highlight, text, true, 0, 0, 0, 0, 0, 0);
+    PrintCaptions(TextButtonFaceCount(styleIndex), styleIndex, {normal, highlight, highlight, kGreyedCaptionColour},
+                  text, true, 0, 0, 0, 0, 0, 0);
 }
 
 void CTextButton::DrawLabelAt(uint16_t normal, uint16_t highlight, const char* text, int textX, int textY, int textW,
                               int largeFont) {
     CopyPlates();
-    PrintCaptions(4, 0, normal, highlight, text, false, textX, textY, textW, largeFont, 0, 0);
+    PrintCaptions(4, 0, {normal, highlight, highlight, kGreyedCaptionColour}, text, false, textX, textY, textW,
+                  largeFont, 0, 0);
 }
 
 void CTextButton::Redraw(const char* text) {
@@ -243,7 +264,8 @@ void CTextButton::RedrawCustom(uint16_t normal, uint16_t highlight, uint16_t out
                                const char* text, int textX, int textY, int textW, int, int largeFont) {
     CUpdateScope batch;
     CopyPlates();
-    PrintCaptions(4, 0, normal, highlight, text, false, textX, textY, textW, largeFont, outlineColour, outline);
+    PrintCaptions(4, 0, {normal, highlight, highlight, kGreyedCaptionColour}, text, false, textX, textY, textW,
+                  largeFont, outlineColour, outline);
 }
 
 // ------------------------------------------------------------------ labels

@@ -23,6 +23,14 @@ extern const TextButtonStyle kTextButtonStyleTable[kTextButtonStyles];
 constexpr uint16_t kCaptionColour = 0x1084;
 constexpr uint16_t kGreyedCaptionColour = 0x2108;
 
+// The caption's colour on each face.
+struct TextButtonFaceColours {
+    uint16_t normal;
+    uint16_t pressed;
+    uint16_t hover;
+    uint16_t disabled;
+};
+
 // Faces of a style: 2 for style 19 (normal, pressed), 4 for the others.
 int TextButtonFaceCount(uint32_t style);
 
@@ -43,6 +51,11 @@ public:
     static CTextButton* CreateWithFaces(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
                                         uint16_t normal, uint16_t highlight, const char* text, int textX, int textY,
                                         int textW, int ignored, int largeFont, CNode* parent);
+    // As CreateWithFaces, with the caption's colour given for each face (the
+    // others print the highlight on both the pressed and the hover face).
+    static CTextButton* CreateWithFaceColours(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
+                                              const TextButtonFaceColours& colours, const char* text, int textX,
+                                              int textY, int textW, int largeFont, CNode* parent);
     void CreateFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId, uint16_t normal,
                          uint16_t highlight, const char* text, int textX, int textY, int textW, int ignored,
                          int largeFont, CNode* parent);
@@ -63,11 +76,14 @@ public:
     uint32_t style = 0;
 
 private:
+    void BuildFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
+                        const TextButtonFaceColours& colours, const char* text, int textX, int textY, int textW,
+                        int largeFont, CNode* parent);
     // The plates of `faces` faces, fresh and transparent.
     void MakePlainSkin(int faces);
     // Copies the plates over the face surface.
     void CopyPlates();
-    void PrintCaptions(int faces, uint32_t captionStyle, uint16_t normal, uint16_t highlight, const char* text,
+    void PrintCaptions(int faces, uint32_t captionStyle, const TextButtonFaceColours& colours, const char* text,
                        bool centredInArea, int textX, int textY, int textW, int largeFont, uint16_t outlineColour,
                        int outline);
 };

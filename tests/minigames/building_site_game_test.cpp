@@ -7,7 +7,11 @@
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "platform/headless/headless.h"
+#include "tests/minigames/scene_watch.h"
+#include "tests/minigames/skill_game_clicks.h"
 #include "tests/minigames/skill_game_fixture.h"
+#include "world/place.h"
+#include "world/protagonist_job_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -19,38 +23,6 @@
 
 namespace {
 
-constexpr std::pair<int, int> kTray[kBuildingPieces] = {{66, 158},  {56, 246},  {56, 334},  {56, 422},
-                                                        {148, 174}, {138, 238}, {138, 334}, {138, 410},
-                                                        {218, 156}, {218, 238}, {218, 326}, {218, 410}};
-
-using Cells = std::set<std::pair<int, int>>;
-
-Cells ShapeCells(int piece, int o, int c0, int r0) {
-    Cells cells;
-    for (int k = 0; k < 5; ++k)
-        for (int b = 0; b < 8; ++b)
-            if ((GetBuildingPiece(piece, o)[k] >> (7 - b)) & 1) cells.insert({c0 + b, r0 + k});
-    return cells;
-}
-
-// Where piece i lies on the turned site: orientation and box corner.
-struct Drop {
-    int o = -1, c0 = 0, r0 = 0;
-};
-Drop FindDrop(int i) {
-    const BuildingLayout& lay = GetLastBuildingLayout();
-    Cells turned;
-    for (const auto& [c, r] : ShapeCells(i, lay.orientation[i], lay.column[i], lay.row[i])) {
-        int tx = 0, ty = 0;
-        TurnBuildingCell(lay.turn, c, r, &tx, &ty);
-        turned.insert({tx, ty});
-    }
-    for (int o = 0; o < 4; ++o)
-        for (int r0 = -2; r0 < kSiteSize; ++r0)
-            for (int c0 = -2; c0 < kSiteSize; ++c0)
-                if (ShapeCells(i, o, c0, r0) == turned) return {o, c0, r0};
-    return {};
-}
 
 class BuildingSiteGame : public SkillGameScreenTest<3> {
 protected:
@@ -80,15 +52,15 @@ TEST_F(BuildingSiteGame, EveryPieceDroppedOnItsPlaceFillsTheSite) {
     std::string script;
     uint64_t t = 6000;
     for (int i = 0; i < n; ++i) {
-        const Drop d = FindDrop(i);
+        const clicks::BuildingDrop d = clicks::FindBuildingDrop(i);
         ASSERT_GE(d.o, 0) << i;
         // Pick it up by its first cell in the tray.
-        const Cells home = ShapeCells(i, 0, 0, 0);
-        const auto [hc, hr] = *home.begin();
-        script += Click(t, kTray[i].first + 20 * hc + 10, kTray[i].second + 20 * hr + 10);
+        const CPoint tray = clicks::BuildingTrayPiece(i);
+        script += Click(t, tray.x, tray.y);
         t += 300;
         for (int k = 0; k < d.o; ++k, t += 300) script += At(t) + "rclick " + XY(700, 560) + "\n";
-        const int x = 426 + 20 * d.c0, y = 202 + 20 * d.r0;
+        const CPoint corner = clicks::BuildingSiteCorner(d.c0, d.r0);
+        const int x = corner.x, y = corner.y;
         if (i == 2) {
             // Held over the site where it does not fit, then where it does.
             script += At(t) + "move " + XY(x + 40 > 660 ? x - 40 : x + 40, y) + "\n" + At(t + 200) +
@@ -119,18 +91,18 @@ TEST_F(BuildingSiteGame, TheStopButtonScoresWhatLiesOnTheSiteAndARightClickPicks
     SetRandomSeed(kSeed);
     BuildingSite probe;
     StartBuildingSite(5, 1101, &probe);
-    const Drop d = FindDrop(0);
+    const clicks::BuildingDrop d = clicks::FindBuildingDrop(0);
     ASSERT_GE(d.o, 0);
     std::string script;
-    const Cells home = ShapeCells(0, 0, 0, 0);
-    const auto [hc, hr] = *home.begin();
+    const CPoint tray = clicks::BuildingTrayPiece(0);
     // A right click on a tray piece picks nothing up; then piece 0 is placed,
     // piece 1 placed nowhere (dropped back beside the tray), and the game stopped.
-    script += At(6000) + "rclick " + XY(kTray[0].first + 20 * hc + 10, kTray[0].second + 20 * hr + 10) + "\n";
-    script += Click(6400, kTray[0].first + 20 * hc + 10, kTray[0].second + 20 * hr + 10);
+    script += At(6000) + "rclick " + XY(tray.x, tray.y) + "\n";
+    script += Click(6400, tray.x, tray.y);
     uint64_t t = 6800;
     for (int k = 0; k < d.o; ++k, t += 300) script += At(t) + "rclick " + XY(700, 560) + "\n";
-    script += Click(t, 426 + 20 * d.c0, 202 + 20 * d.r0);
+    const CPoint corner = clicks::BuildingSiteCorner(d.c0, d.r0);
+    script += Click(t, corner.x, corner.y);
     script += Click(t + 600, 620, 498);  // the stop button
     script += SideClicks(t + 1200, 10000);
     Script(script);
@@ -141,6 +113,58 @@ TEST_F(BuildingSiteGame, TheStopButtonScoresWhatLiesOnTheSiteAndARightClickPicks
     EXPECT_EQ(run.level, 1);
     EXPECT_EQ(run.placed, 1);
     EXPECT_EQ(score, 100 / 9);
+}
+
+TEST_F(BuildingSiteGame, TheDefenceWorkThroughTheJobStepsFillsALevelZeroSiteForSixtySix) {
+    const int construction = GetOfficerById(2).GetSkillLevel(8);
+    GetOfficerById(2).SetSkillLevel(8, 0);
+    CPlace& place = GetPlaceById(0);
+    place.SetDefence(place.nGetMinDefence());
+    const int before = place.GetDefence();
+    int pieces = -1;
+    // Once the site stands, every piece goes to its place; talks get a click aside.
+    watch::Watch(plat::headless::Now() + 1000, [&]() {
+        CBuildingSiteScene* s = watch::OnScreen<CBuildingSiteScene>();
+        if (!plat::headless::ScriptDone()) return true;
+        const uint64_t now = plat::headless::Now();
+        watch::Lines l;
+        if (!s || !s->startTick || pieces >= 0) {
+            Script(l.Click(now + 100, CPoint{760, 580}).Text());
+            return true;
+        }
+        pieces = s->pieceCount;
+        uint64_t t = now + 300;
+        for (int i = 0; i < s->pieceCount; ++i, t += 400) {
+            const clicks::BuildingDrop d = clicks::FindBuildingDrop(i);
+            l.Click(t, clicks::BuildingTrayPiece(i));
+            for (int k = 0; k < d.o; ++k) l.RightClick(t += 300, clicks::kBuildingTurn);
+            l.Click(t += 300, clicks::BuildingSiteCorner(d.c0, d.r0));
+            if (i == 3) l.Capture(t + 200, "building-job");
+        }
+        Script(l.Text());
+        return true;
+    });
+    SetRandomSeed(23);
+    int funds = 0;
+    EXPECT_GE(DoJobInPerson(12, 0, &funds, 0), 0);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    GetOfficerById(2).SetSkillLevel(8, construction);
+    const BuildingRunRecord run = GetLastBuildingRun();
+    EXPECT_EQ(run.level, 0);
+    EXPECT_EQ(run.pieces, pieces);
+    EXPECT_EQ(run.placed, pieces);
+    // The defence works score the placed share of twelve pieces, without the
+    // full level-0 site's 14.
+    EXPECT_EQ(run.score, 66);
+    const MiniGameCall call = GetLastMiniGameCall();
+    EXPECT_EQ(call.target, 1073);
+    EXPECT_EQ(call.mode, 0);
+    EXPECT_EQ(call.player, 1101);
+    EXPECT_EQ(call.extra, 12);
+    const std::vector<std::string>& log = plat::headless::RunLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 3 mode 0 level 0 score 66"), 1);
+    // The defence grows by the square of the score over 250 (and the art's 5).
+    EXPECT_GE(place.GetDefence() - before, std::min(66 * 66 / 250, place.nGetMaxDefence() - before));
 }
 
 }  // namespace

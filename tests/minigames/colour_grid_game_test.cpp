@@ -8,6 +8,7 @@
 #include "minigames/skill_games.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
+#include "tests/minigames/skill_game_clicks.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/game_sound.h"
 #include "world/person.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-int Inverse(int move) { return move % 6 < 3 ? move + 3 : move - 3; }
+using clicks::ColourGridUndo;
 
 TEST(ColourGridRules, LevelSetsColoursScrambleAndCells) {
     struct Case {
@@ -75,14 +76,14 @@ TEST(ColourGridRules, AMoveShiftsItsWholeLineAndItsPartnerUndoesIt) {
     EXPECT_EQ(scene.cells[4][5], before[4][4]);
     EXPECT_EQ(scene.cells[3][5], before[3][5]);
     // Left: row 5's cell (c, 5) takes the old (c + 1, 5).
-    scene.ApplyMove(Inverse(1));
+    scene.ApplyMove(ColourGridUndo(1));
     scene.ApplyMove(11);
     EXPECT_EQ(scene.cells[8][5], before[0][5]);
     EXPECT_EQ(scene.cells[2][5], before[3][5]);
     scene.ApplyMove(8);
     for (int k = 0; k < 12; ++k) {
         scene.ApplyMove(k);
-        scene.ApplyMove(Inverse(k));
+        scene.ApplyMove(ColourGridUndo(k));
     }
     scene.ApplyMove(12);
     scene.ApplyMove(-1);
@@ -119,7 +120,7 @@ TEST(ColourGridRules, NewBoardsFillTheCrossHaveNoUniformLineAndUndoToASolvedCent
             const uint8_t* log = scene.ScrambleLog();
             EXPECT_NE(log[0], 9);
             for (int i = 1; i < s.scrambleMoves; ++i) EXPECT_NE(std::abs(log[i] - log[i - 1]), 3);
-            for (int i = s.scrambleMoves - 1; i >= 0; --i) scene.ApplyMove(Inverse(log[i]));
+            for (int i = s.scrambleMoves - 1; i >= 0; --i) scene.ApplyMove(ColourGridUndo(log[i]));
             EXPECT_EQ(scene.nGetCentreMajority(), 9) << level << " " << seed;
         }
 }
@@ -141,16 +142,6 @@ protected:
         g_Shell.SetMiniGamePlayed(12, 1);
         g_Shell.SetSkipMiniGameHelp(0);
         SampleScreenTest::TearDown();
-    }
-    // The centre of an arrow making `move`: the top arrows for columns, the
-    // left ones for rows.
-    static std::pair<int, int> ArrowFor(int move) {
-        if (move < 6) {
-            const int g = move % 3, j = move < 3 ? 1 : 0;
-            return {292 + 80 * g + 40 * j + 20, 194 + 16};
-        }
-        const int g = move % 3, j = move < 9 ? 1 : 0;
-        return {266 + 16, 220 + 80 * g + 40 * j + 20};
     }
     // Clicks beside the board (they answer the talk and do nothing on it).
     static std::string SideClicks(uint64_t from, uint64_t span) {
@@ -178,13 +169,13 @@ TEST_F(ColourGridGame, UndoingTheScrambleByTheArrowsSolvesTheCentreForAHundred) 
     CColourGridScene probe;
     probe.GenerateBoard(5);
     std::vector<int> moves;
-    for (int i = probe.scrambleMoves - 1; i >= 0; --i) moves.push_back(Inverse(probe.ScrambleLog()[i]));
+    for (int i = probe.scrambleMoves - 1; i >= 0; --i) moves.push_back(ColourGridUndo(probe.ScrambleLog()[i]));
     const int layers = ui->screenBuffer.LayerCount();
     const int music = g_GameSound.GetBGMNum();
     std::string script;
     uint64_t t = 3500;
     for (size_t i = 0; i < moves.size(); ++i, t += 1500) {
-        const auto [x, y] = ArrowFor(moves[i]);
+        const auto [x, y] = clicks::ColourGridArrow(moves[i]);
         script += At(t) + "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
         script += Click(t + 300, x, y);
         if (i == 1) script += At(t + 250) + "capture colour-grid-hover\n" + At(t + 500) + "capture colour-grid-slide\n";

@@ -4,10 +4,14 @@
 #include "minigames/debate_game.h"
 
 #include "engine/base.h"
+#include "engine/big5.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "platform/headless/headless.h"
+#include "tests/minigames/scene_watch.h"
+#include "tests/minigames/skill_game_clicks.h"
 #include "tests/minigames/skill_game_fixture.h"
+#include "ui/text_button.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +39,10 @@ TEST_F(DebateGame, FiveRoundsOfClickedCardsScoreTheFinalTotals) {
     std::string script = At(9000) + "capture debate-round\n";
     uint64_t t = 3000;
     for (int pass = 0; pass < 8; ++pass)
-        for (int i = 0; i < 10; ++i, t += 350) script += Click(t, 630 + 48 * (i % 2), 188 + 64 * (i / 2));
+        for (int i = 0; i < 10; ++i, t += 350) {
+            const CPoint card = clicks::DebateCard(i, 10);
+            script += Click(t, card.x, card.y);
+        }
     for (uint64_t end = t; end < t + 8000; end += 400) script += Click(end, 760, 580);
     Script(script);
     SetRandomSeed(31);
@@ -54,6 +61,51 @@ TEST_F(DebateGame, FiveRoundsOfClickedCardsScoreTheFinalTotals) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 4 mode 4 level 0 score " + std::to_string(score)), 1);
 }
 
+TEST_F(DebateGame, AJobsDebateAgainstTheGuardPlaysAtTheProtagonistsLevel) {
+    // The public-order work's debate: person 1074, mode 0, job type 3.
+    const int eloquence = GetOfficerById(2).GetSkillLevel(13);
+    GetOfficerById(2).SetSkillLevel(13, 2);
+    int played = 0;
+    bool shot = false;
+    watch::Watch(plat::headless::Now() + 1000, [&]() {
+        CDebateScene* s = watch::OnScreen<CDebateScene>();
+        if (!plat::headless::ScriptDone()) return true;
+        const uint64_t now = plat::headless::Now();
+        const int i = s ? clicks::DebateCardToPlay(*s) : -1;
+        watch::Lines l;
+        if (i < 0) {
+            l.Click(now + 100, CPoint{760, 580});
+        } else {
+            l.Click(now + 100, clicks::DebateCard(i, s->start.cards));
+            if (!shot && s->round == 2) {
+                l.Capture(now + 300, "debate-job-round");
+                shot = true;
+            }
+            ++played;
+        }
+        Script(l.Text());
+        return true;
+    });
+    SetRandomSeed(19);
+    const int score = PlayDebateGame(1074, 0, 1101, 3);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    GetOfficerById(2).SetSkillLevel(13, eloquence);
+    const DebateRunRecord run = GetLastDebateRun();
+    EXPECT_EQ(run.level, 2);
+    EXPECT_EQ(run.cards, DealDebateStart(2).cards);
+    EXPECT_EQ(played, 5);
+    EXPECT_EQ(run.rounds, 5);
+    EXPECT_EQ(run.timedOut, 0);
+    EXPECT_EQ(score, ScoreDebate(run.playerTotal, run.opponentTotal, 0).score);
+    const MiniGameCall call = GetLastMiniGameCall();
+    EXPECT_EQ(call.target, 1074);
+    EXPECT_EQ(call.mode, 0);
+    EXPECT_EQ(call.extra, 3);
+    const std::vector<std::string>& log = plat::headless::RunLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 4 mode 0 level 2 score " + std::to_string(score)), 1);
+    EXPECT_TRUE(shot);
+}
+
 TEST_F(DebateGame, NoCardPlayedLosesOnTime) {
     std::string script;
     for (uint64_t t = 2000; t < 60000; t += 500) script += Click(t, 760, 580);
@@ -67,6 +119,43 @@ TEST_F(DebateGame, NoCardPlayedLosesOnTime) {
     EXPECT_EQ(run.timedOut, 1);
     EXPECT_EQ(run.sound, 172);
     EXPECT_EQ(score, 1);
+}
+
+// Whether face `fa` of button a and face `fb` of button b show the same pixels.
+bool SameFace(const CTextButton& a, int fa, const CTextButton& b, int fb) {
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x)
+            if (a.faceSurface->GetPixel16(CPoint{a.w * fa + x, y}) !=
+                b.faceSurface->GetPixel16(CPoint{b.w * fb + x, y}))
+                return false;
+    return true;
+}
+
+TEST_F(DebateGame, ACardsPressedFaceKeepsThePlainValueColourAndOnlyTheHoverFaceLightsUp) {
+    SetRandomSeed(3);
+    CDebateScene scene;
+    scene.SetUp(635, 4, 1101, 144);
+    const CTextButton* card = scene.buttons[0];
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->faceSurface, nullptr);
+    static const char* const kDigits[9] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    const char* value = Big5C(kDigits[scene.row.value[0] - 1]);
+    // Buttons of the same picture and value through the shared code: the
+    // value plain on every face, and lit on both the pressed and the hover face.
+    CTextButton* plain = CTextButton::CreateWithFaces(900, 1536, CRect(0, 0, 40, 40), 0x89061, 0x1084, 0x1084, value, 0,
+                                                      8, 40, 0, 1, nullptr);
+    CTextButton* lit = CTextButton::CreateWithFaces(901, 1536, CRect(0, 0, 40, 40), 0x89061, 0x1084, 0x4520, value, 0,
+                                                    8, 40, 0, 1, nullptr);
+    EXPECT_TRUE(SameFace(*card, kFaceNormal, *plain, kFaceNormal));
+    EXPECT_TRUE(SameFace(*card, kFacePressed, *plain, kFacePressed));
+    EXPECT_FALSE(SameFace(*card, kFacePressed, *lit, kFacePressed));
+    EXPECT_TRUE(SameFace(*card, kFaceHover, *lit, kFaceHover));
+    EXPECT_FALSE(SameFace(*card, kFaceHover, *plain, kFaceHover));
+    EXPECT_TRUE(SameFace(*card, kFaceDisabled, *lit, kFaceDisabled));
+    // The shared code itself still lights the pressed face.
+    EXPECT_FALSE(SameFace(*lit, kFacePressed, *plain, kFacePressed));
+    delete plain;
+    delete lit;
 }
 
 TEST(DebateTotals, NegativeTotalsCarryTheFullWidthMinus) {

@@ -7,6 +7,7 @@
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "platform/headless/headless.h"
+#include "tests/minigames/skill_game_clicks.h"
 #include "tests/minigames/skill_game_fixture.h"
 #include "ui/game_sound.h"
 #include "world/person.h"
@@ -166,7 +167,8 @@ protected:
         SkillGameScreenTest<1>::TearDown();
     }
     static std::string PlotClick(uint64_t t, const FieldLevel& lv, int home) {
-        return Click(t, lv.x + 48 * (home % lv.columns) + 20, lv.y + 48 * (home / lv.columns) + 20);
+        const CPoint p = clicks::FieldPlot(lv, home);
+        return Click(t, p.x, p.y);
     }
     static std::string SideClicks(uint64_t from, uint64_t span) {
         std::string lines;

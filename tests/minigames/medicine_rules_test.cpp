@@ -163,6 +163,7 @@ TEST_F(MedicineBoardTest, ExactAmountsFinishAMedicineAndTheScoreCountsTheWork) {
 #include "minigames/skill_games.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
+#include "tests/minigames/skill_game_clicks.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/game_sound.h"
 #include "world/person_table.h"
@@ -188,8 +189,9 @@ protected:
         g_Shell.SetSkipMiniGameHelp(0);
         SampleScreenTest::TearDown();
     }
-    static std::string Choose(uint64_t t, int x, int y) {
-        return At(t) + "move " + std::to_string(x) + " " + std::to_string(y) + "\n" + Click(t + 200, x, y);
+    static std::string Choose(uint64_t t, int control) {
+        const CPoint p = clicks::MedicineControl(control);
+        return At(t) + "move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" + Click(t + 200, p.x, p.y);
     }
     int m_protagonist = 0;
 };
@@ -203,13 +205,13 @@ TEST_F(MedicineGame, AnOverfullPourSpoilsTheMedicineAndQuittingScoresTheWorkLeft
     ASSERT_GT(probe.capacity[0], probe.need[0][0]);
     const int layers = ui->screenBuffer.LayerCount();
     std::string script;
-    script += Choose(4000, 328, 212);  // vessel 0
-    script += Choose(5500, 132, 236);  // filled from herb 1
+    script += Choose(4000, 0);  // vessel 0
+    script += Choose(5500, 3);  // filled from herb 1
     script += At(7000) + "move 580 196\n" + At(7100) + "capture medicine-pour-arrows\n";
     script += Click(7200, 580, 196);  // into medicine 1: too much
     script += At(8000) + "capture medicine-spoiled\n";
     for (uint64_t t = 8400; t < 10000; t += 500) script += Click(t, 30, 560);
-    script += Click(11000, 724, 568);  // the quit button
+    script += Click(11000, clicks::kMedicineQuit.x, clicks::kMedicineQuit.y);
     for (uint64_t t = 11600; t < 18000; t += 400) script += Click(t, 30, 560);
     Script(script);
     SetRandomSeed(kSeed);

@@ -8,6 +8,7 @@
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "platform/headless/headless.h"
+#include "tests/minigames/skill_game_clicks.h"
 #include "tests/minigames/skill_game_fixture.h"
 #include "ui/game_sound.h"
 #include "world/person.h"
@@ -211,7 +212,8 @@ TEST_F(MineGame, DiggingAlongTheVeinEndsAtTheLastNuggetWithTriesLeft) {
     std::string script = Click(2600, lv.x + 48 * 3 + 20, lv.y + 48 * 3 + 20);
     uint64_t t = 3000;
     for (int i = 1; i <= last; ++i, t += 1500) {
-        script += Click(t, lv.x + 48 * (v[i] & 15) + 24, lv.y + 48 * (v[i] >> 4) + 24);
+        const CPoint p = clicks::MineCell(lv, v[i] & 15, v[i] >> 4);
+        script += Click(t, p.x, p.y);
         script += Click(t + 1000, 60, 560);
         if (i == 3) script += At(t + 300) + "capture mine-digging\n";
         if (MineNuggetKind(b.At(v[i] & 15, v[i] >> 4)) >= 0 && i > 3 && i < last)
@@ -245,17 +247,11 @@ TEST_F(MineGame, AJobTakesTheProtagonistsLevelAndRunsOutOfTries) {
     const MineDeal deal = DealMine(0, 1101, &b);
     ASSERT_EQ(b.level, 2);
     const MineLevel lv = GetMineLevel(2);
-    // A snake through every cell: down the first column, up the second...
-    std::vector<std::pair<int, int>> path;
-    for (int c = 0; c < lv.columns; ++c)
-        for (int k = 0; k < lv.rows; ++k) {
-            const int r = c % 2 == 0 ? k : lv.rows - 1 - k;
-            if (c != 0 || r != 0) path.push_back({c, r});
-        }
     std::string script;
     uint64_t t = 3000;
-    for (const auto& [c, r] : path) {
-        script += Click(t, lv.x + 48 * c + 24, lv.y + 48 * r + 24);
+    for (const auto& [c, r] : clicks::MineSnake(lv)) {
+        const CPoint p = clicks::MineCell(lv, c, r);
+        script += Click(t, p.x, p.y);
         script += Click(t + 1000, 60, 560);
         t += 1500;
     }
@@ -287,14 +283,12 @@ TEST_F(MineGame, TheMineJobsWorkThroughTheJobStepsPlaysTheMine) {
     const MineLevel lv = GetMineLevel(1);
     std::string script;
     uint64_t t = 4000;
-    for (int c = 0; c < lv.columns; ++c)
-        for (int k = 0; k < lv.rows; ++k) {
-            const int r = c % 2 == 0 ? k : lv.rows - 1 - k;
-            if (c == 0 && r == 0) continue;
-            script += Click(t, lv.x + 48 * c + 24, lv.y + 48 * r + 24) + Click(t + 1000, 60, 560);
-            if (c == 1 && k == 2) script += At(t + 300) + "capture mine-job\n";
-            t += 1500;
-        }
+    for (const auto& [c, r] : clicks::MineSnake(lv)) {
+        const CPoint p = clicks::MineCell(lv, c, r);
+        script += Click(t, p.x, p.y) + Click(t + 1000, 60, 560);
+        if (c == 1 && r == lv.rows - 3) script += At(t + 300) + "capture mine-job\n";
+        t += 1500;
+    }
     script += SideClicks(t, 30000);
     Script(script);
     SetRandomSeed(29);

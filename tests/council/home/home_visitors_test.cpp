@@ -5,7 +5,13 @@
 #include "engine/base.h"
 #include "facilities/inn.h"
 #include "shell/system_file.h"
+#include "minigames/debate_game.h"
+#include "minigames/mini_games.h"
+#include "platform/headless/headless.h"
 #include "tests/council/home/home_fixture.h"
+#include "tests/e2e/run_fixture.h"
+#include "tests/minigames/scene_watch.h"
+#include "tests/minigames/skill_game_clicks.h"
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/item_table.h"
@@ -21,6 +27,7 @@
 #include <algorithm>
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -153,6 +160,84 @@ TEST_F(HomeVisitors, ANursingFriendHealsWithoutGivingHisRemedy) {
     EXPECT_GT(panel - talk.lines.begin(), talk.IndexOf(14266));
     EXPECT_TRUE(Hero().TestFlagBit28());
     EXPECT_EQ(GetProtagonistCounter(17), 10u);
+}
+
+TEST_F(HomeVisitors, AVisitorWhoAsksForADebatePlaysItToTheEnd) {
+    // The protagonist a master of eloquence only; one acquaintance, a
+    // beginner at it, may come.
+    for (const int s : {4, 6, 8, 10}) Hero().SetSkillLevel(s, 0);
+    Hero().SetSkillLevel(13, 4);
+    GetOfficerById(facilitytest::kHero).InitProtagonistFaces();
+    int v = -1;
+    for (int id = 2; id < 60 && v < 0; ++id)
+        if (GetCompatibility(id, facilitytest::kHero) < 16 && PassesCommonVisitorFilter(GetAnyPersonById(id)) &&
+            !GetAnyPersonById(id).bIsDead())
+            v = id;
+    ASSERT_GE(v, 0);
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
+        if (id != v) GetAnyPersonById(id).SetIntimacy(0);
+    CPerson& visitor = GetAnyPersonById(v);
+    visitor.MeetProtagonist();
+    visitor.SetIntimacy(60);
+    for (const int s : {4, 6, 8, 10}) visitor.SetSkillLevel(s, 0);
+    visitor.SetSkillLevel(13, 1);
+    const std::vector<int> visitors = ListCommonVisitors(PLACE_NONE);
+    ASSERT_NE(std::find(visitors.begin(), visitors.end(), v), visitors.end());
+    // The debate itself is played: his cards by clicks, its talks by a click aside.
+    ReleaseFixedMiniGameScore();
+    g_Shell.SetMiniGamePlayed(4, 1);
+    g_Shell.SetSkipMiniGameHelp(1);
+    facilitytest::g_onTick = nullptr;
+    int played = 0;
+    bool shot = false;
+    watch::Watch(plat::headless::Now() + 1000, [&]() {
+        if (!plat::headless::ScriptDone()) return true;
+        const uint64_t now = plat::headless::Now();
+        CDebateScene* s = watch::OnScreen<CDebateScene>();
+        const int i = s ? clicks::DebateCardToPlay(*s) : -1;
+        watch::Lines l;
+        if (i < 0) {
+            l.Click(now + 100, CPoint{760, 580});
+        } else {
+            l.Click(now + 100, clicks::DebateCard(i, s->start.cards));
+            if (!shot && s->round == 1) {
+                l.Capture(now + 300, "home-visitor-debate");
+                shot = true;
+            }
+            ++played;
+        }
+        Script(l.Text());
+        return true;
+    });
+    talk.answers = {0};  // "露幾手讓對方瞧瞧"
+    auto scene = Scene();
+    EXPECT_EQ(VisitToAskSkill(*scene), 0);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    g_Shell.SetSkipMiniGameHelp(0);
+    const MiniGameCall call = GetLastMiniGameCall();
+    EXPECT_EQ(call.game, 4);
+    EXPECT_EQ(call.target, v);
+    EXPECT_EQ(call.mode, 3);
+    EXPECT_EQ(call.player, v);
+    const DebateRunRecord run = GetLastDebateRun();
+    EXPECT_EQ(played, 5);
+    EXPECT_EQ(run.rounds, 5);
+    EXPECT_EQ(run.level, 1);
+    const std::vector<std::string>& log = plat::headless::RunLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 4 mode 3 level 1 score " + std::to_string(run.score)), 1);
+    // His last words follow the score.
+    EXPECT_GE(talk.IndexOf(run.score >= 60 ? (talk.IndexOf(14317) >= 0 ? 14317 : 14318) : 14316), 0);
+    EXPECT_EQ(visitor.GetIntimacy(), run.score >= 60 ? 65 : 55);
+    // The round on the screen: the visitor above, the protagonist below.
+    ASSERT_TRUE(shot);
+    e2e::Picture p;
+    ASSERT_TRUE(e2e::ReadPng(CaptureDir() + "/home-visitor-debate.png", p));
+    for (const int y : {19, 501}) {
+        std::set<uint32_t> face;
+        for (int dy = 0; dy < 80; ++dy)
+            for (int dx = 0; dx < 80; ++dx) face.insert(p.At(21 + dx, y + dy));
+        EXPECT_GT(face.size(), 20u) << y;
+    }
 }
 
 TEST_F(HomeVisitors, NearProvincesByTable) {
