@@ -329,7 +329,7 @@ void CBuildingSiteScene::OnEvent(UiEventRecord& ev) {
     } else {
         return;
     }
-    pendingCode = ev.code;
+    pendingCode = static_cast<int>(ev.code);
     pending = CPoint{ev.x, ev.y};
     pendingCommand = ev.result;
 }

@@ -467,7 +467,7 @@ int CMedicineScene::ChooseTarget() {
         Say(GetProtagonistId(), 1534, 1, 0, nullptr);
         return 0;
     }
-    if (result == kMedicineCancel || result > 8) {
+    if (result >= kMedicineCancel) {  // the cancel, or no target
         board.selected = kNoVessel;
         phase = 0;
         return 1;

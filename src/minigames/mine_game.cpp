@@ -47,7 +47,7 @@ constexpr uint16_t kText = 0x1084;
 constexpr int kDirs[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
 constexpr int kPointsOf[3] = {4, 2, 1};
 constexpr uint8_t kBitOf[3] = {kMineBig, kMineMedium, kMineSmall};
-constexpr uint32_t kNuggetSound[3] = {148, 147, 140};
+constexpr int kNuggetSound[3] = {148, 147, 140};
 
 constexpr MineLevel kLevels[5] = {
     {6, 6, 328, 168, {1, 3, 5}, 15, 11, {1, 1, 3}, {0, 2, 2}, 3},

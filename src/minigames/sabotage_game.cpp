@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -74,8 +75,8 @@ const uint8_t* GetSabotageLayout(int level) { return kLayouts[std::clamp(level, 
 
 int SabotageBlockCount(int level) {
     const uint8_t* layout = GetSabotageLayout(level);
-    return static_cast<int>(
-        std::count_if(layout, layout + kSabotageRows * kSabotageColumns, [](uint8_t v) { return v != 0; }));
+    return static_cast<int>(std::count_if(layout, layout + std::ptrdiff_t{kSabotageRows} * kSabotageColumns,
+                                          [](uint8_t v) { return v != 0; }));
 }
 
 int SabotageLayoutLevel(int level, int stratagem) {
@@ -140,7 +141,7 @@ float Normalized(float a) {
 bool MovingDown(float a) { return a > 180; }
 bool MovingRight(float a) { return a <= 90 || a >= 270; }
 float ReflectVertical(float a) { return Normalized(360 - a); }
-float ReflectSideways(float a) { return Normalized(180 - a + (MovingDown(a) ? 360 : 0)); }
+float ReflectSideways(float a) { return Normalized(180 - a + (MovingDown(a) ? 360.0F : 0.0F)); }
 
 float RandomBallAngleValue() { return static_cast<float>(45 + 5 * (Rand(3) + 1)); }
 
@@ -424,7 +425,6 @@ void CSabotageScene::CollideBall(SabotageBall& b) {
         b.angle = ReflectSideways(b.angle);
         g_GameSound.PlaySE(153, 0, 1, 0);
         down = MovingDown(b.angle);
-        right = MovingRight(b.angle);
     }
     if (!down && b.y <= 112) {
         b.angle = ReflectVertical(b.angle);
