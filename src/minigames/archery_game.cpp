@@ -77,27 +77,14 @@ int ArrowFrame(int vx, int vy) {
 
 int ArrowSpeed(int draw) { return (draw + 60) * 10; }
 
-CArcheryScene::~CArcheryScene() {
-    if (talk || background) Hide();
-}
-
-template <typename F>
-int CArcheryScene::ForEachPart(F f) {
-    int all = ForEachRangePart(f);
+int CArcheryScene::ForEachPart(PartVisit visit) {
+    int all = CRangeScene::ForEachPart(visit);
     for (CWindow* w : {static_cast<CWindow*>(bow), static_cast<CWindow*>(barBack), static_cast<CWindow*>(barFill),
                        static_cast<CWindow*>(handle), static_cast<CWindow*>(wall)})
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     for (CCanvasWindow* l : labels)
-        if (l && !f(l)) all = 0;
+        if (l && !visit(l)) all = 0;
     return all;
-}
-
-int CArcheryScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); });
-}
-
-int CArcheryScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachPart(visit); });
 }
 
 int CArcheryScene::ShotSpeaker() const { return mode >= 4 && mode <= 9 ? person : GetProtagonistId(); }
@@ -393,11 +380,8 @@ int CArcheryScene::Run() {
     return score;
 }
 
-void CArcheryScene::Hide() {
-    if (!talk && !background) return;
+void CArcheryScene::FreeParts() {
     active = 0;
-    BeginScreenUpdate();
-    CContainer::Hide();
     FreeMiniGamePicture(arrow);
     FreeMiniGamePicture(wall);
     FreeMiniGamePicture(bow);
@@ -406,7 +390,17 @@ void CArcheryScene::Hide() {
     FreeMiniGamePicture(handle);
     for (CCanvasWindow*& l : labels) FreeMiniGameCanvas(l);
     FreeRangeParts();
-    EndMiniGameScene(*this, talk, background, savedMusic);
+}
+
+void CArcheryScene::NoteRunStart(ArcheryRunRecord& record) const {
+    record.level = level;
+    record.arrows = shots;
+    record.wallHeight = wallHeight;
+}
+
+void CArcheryScene::NoteRunEnd(ArcheryRunRecord& record, int score) const {
+    record.hits = hits;
+    record.score = score;
 }
 
 int PlayArcheryGame(int speaker, int mode, int personId) {
@@ -422,17 +416,6 @@ int PlayArcheryGame(int speaker, int mode, int personId) {
         speaker = who;
         who = kSwapSpeaker;
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = ArcheryRunRecord{};
-    CArcheryScene scene;
-    scene.SetUp(speaker, mode, who);
-    g_lastRun.level = scene.level;
-    g_lastRun.arrows = scene.shots;
-    g_lastRun.wallHeight = scene.wallHeight;
-    const int score = scene.Run();
-    g_lastRun.hits = scene.hits;
-    g_lastRun.score = score;
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.level, score);
-    return score;
+    return PlayMiniGameScene<CArcheryScene>(kGame, mode, g_lastRun,
+                                            [&](CArcheryScene& scene) { scene.SetUp(speaker, mode, who); });
 }

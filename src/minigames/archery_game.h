@@ -25,15 +25,15 @@ int ArrowFrame(int vx, int vy);
 // The arrow's speed in 1/100 pixel a step for the draw.
 int ArrowSpeed(int draw);
 
+struct ArcheryRunRecord;
+
 class CArcheryScene : public CRangeScene {
 public:
     CArcheryScene() = default;
-    ~CArcheryScene() override;
+    ~CArcheryScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
     int ShotSpeaker() const override;
 
@@ -63,9 +63,14 @@ public:
     int32_t position[4][2] = {};
     int level = 0;
 
+    int Level() const { return level; }
+    void NoteRunStart(ArcheryRunRecord& record) const;
+    void NoteRunEnd(ArcheryRunRecord& record, int score) const;
+
+protected:
+    void FreeParts() override;
+
 private:
-    template <typename F>
-    int ForEachPart(F f);
     void PlaceTargets(int offset);
 };
 

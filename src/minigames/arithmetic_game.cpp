@@ -68,15 +68,10 @@ ArithmeticLevel LevelOf(int mode, int personId) {
 
 ArithmeticRunRecord GetLastArithmeticRun() { return g_lastRun; }
 
-CArithmeticScene::~CArithmeticScene() {
-    if (talk || background) Hide();
-}
-
-template <typename F>
-int CArithmeticScene::ForEachPart(F f) {
+int CArithmeticScene::ForEachPart(PartVisit visit) {
     int all = 1;
     auto each = [&](CWindow* w) {
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     };
     for (CPictureWindow* b : boxes) each(b);
     for (CPictureWindow* p : plates) each(p);
@@ -88,20 +83,6 @@ int CArithmeticScene::ForEachPart(F f) {
     each(resultPanel);
     for (CCanvasWindow* n : notes) each(n);
     return all;
-}
-
-int CArithmeticScene::Attach() {
-    return AttachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
-}
-
-int CArithmeticScene::Detach() {
-    return DetachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
-}
-
-void CArithmeticScene::Say(int who, uint32_t message, int wait) {
-    if (talk) talk->SayMessage(who, message, wait, 0, wait ? this : nullptr);
 }
 
 void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
@@ -451,14 +432,9 @@ int CArithmeticScene::Run() {
     return score;
 }
 
-void CArithmeticScene::Hide() {
-    if (!talk && !background) return;
-    BeginScreenUpdate();
-    CContainer::Hide();
-    DestroyMiniGamePart(gauge);
+void CArithmeticScene::FreeParts() {
     for (CTextButton*& b : digitButtons) FreeMiniGameButton(*this, b);
     for (CTextButton*& b : commandButtons) FreeMiniGameButton(*this, b);
-    DestroyMiniGamePart(hoverFrame);
     FreeMiniGamePicture(slotMarker);
     for (CPictureWindow*& b : boxes) FreeMiniGamePicture(b);
     for (CPictureWindow*& p : plates) FreeMiniGamePicture(p);
@@ -468,8 +444,14 @@ void CArithmeticScene::Hide() {
     FreeMiniGameCanvas(questionsCanvas);
     FreeMiniGameCanvas(resultPanel);
     for (CCanvasWindow*& n : notes) FreeMiniGameCanvas(n);
-    EndMiniGameScene(*this, talk, background, savedMusic);
 }
+
+void CArithmeticScene::NoteRunStart(ArithmeticRunRecord& record) const {
+    record.level = Level();
+    record.timeLimit = timeLimit;
+}
+
+void CArithmeticScene::NoteRunEnd(ArithmeticRunRecord& record, int score) const { record.score = score; }
 
 int PlayArithmeticGame(int speaker, int mode, int personId) {
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
@@ -480,15 +462,6 @@ int PlayArithmeticGame(int speaker, int mode, int personId) {
         TalkText(g_MessageText.GetText(1319), nullptr);
         return PracticeShapeScore(s);
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = ArithmeticRunRecord{};
-    CArithmeticScene scene;
-    scene.SetUp(speaker, mode, who);
-    g_lastRun.level = scene.Level();
-    g_lastRun.timeLimit = scene.timeLimit;
-    const int score = scene.Run();
-    g_lastRun.score = score;
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.Level(), score);
-    return score;
+    return PlayMiniGameScene<CArithmeticScene>(kGame, mode, g_lastRun,
+                                               [&](CArithmeticScene& scene) { scene.SetUp(speaker, mode, who); });
 }

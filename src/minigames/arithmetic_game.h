@@ -4,8 +4,8 @@
 // result.
 #pragma once
 
-#include "engine/controls.h"
 #include "engine/geometry.h"
+#include "minigames/mini_game_scene.h"
 
 #include <cstdint>
 
@@ -46,22 +46,17 @@ int ArithmeticVerdict(int32_t value, int32_t result);
 // ------------------------------------------------------------------ scene
 
 class CCanvasWindow;
-class CMiniGameFrameButton;
-class CMiniGameTalkPanel;
-class CMiniGameTimeGauge;
 class CPictureWindow;
-class CSurface;
 class CTextButton;
+struct ArithmeticRunRecord;
 
-class CArithmeticScene : public CContainer {
+class CArithmeticScene : public CMiniGameScene {
 public:
     CArithmeticScene() = default;
-    ~CArithmeticScene() override;
+    ~CArithmeticScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     void SetUp(int speakerId, int modeValue, int personId);
@@ -77,21 +72,17 @@ public:
 
     int speaker = 1101;
     int person = 1101;
-    CSurface* background = nullptr;
     CTextButton* digitButtons[9] = {};
     CTextButton* commandButtons[3] = {};
     CPictureWindow* boxes[4] = {};
     CPictureWindow* plates[4] = {};
     CPictureWindow* resultBox = nullptr;
     CPictureWindow* stamp = nullptr;
-    CMiniGameFrameButton* hoverFrame = nullptr;
     CPictureWindow* slotMarker = nullptr;
     CCanvasWindow* expression = nullptr;
     CCanvasWindow* questionsCanvas = nullptr;
     CCanvasWindow* resultPanel = nullptr;
     CCanvasWindow* notes[3] = {};
-    CMiniGameTalkPanel* talk = nullptr;
-    CMiniGameTimeGauge* gauge = nullptr;
     int mode = 10;
     uint32_t questionStart = 0;
     CPoint origin{};
@@ -107,14 +98,15 @@ public:
     uint8_t right = 0;
     uint8_t wrong = 0;
     uint32_t answering = 0;
-    int32_t savedMusic = -1;
 
     int Level() const { return m_level; }
+    void NoteRunStart(ArithmeticRunRecord& record) const;
+    void NoteRunEnd(ArithmeticRunRecord& record, int score) const;
+
+protected:
+    void FreeParts() override;
 
 private:
-    template <typename F>
-    int ForEachPart(F f);
-    void Say(int who, uint32_t message, int wait);
     int m_level = 0;
 };
 

@@ -75,33 +75,16 @@ BuildingStart StartBuildingSite(int mode, int player, BuildingSite* site) {
     return start;
 }
 
-CBuildingSiteScene::~CBuildingSiteScene() {
-    if (talk || background) Hide();
-}
-
-template <typename F>
-int CBuildingSiteScene::ForEachPart(F f) {
+int CBuildingSiteScene::ForEachPart(PartVisit visit) {
     int all = 1;
     auto each = [&](CWindow* w) {
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     };
     each(sitePicture);
     each(label);
     for (CPictureWindow* w : pieces) each(w);
     return all;
 }
-
-int CBuildingSiteScene::Attach() {
-    return AttachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
-}
-
-int CBuildingSiteScene::Detach() {
-    return DetachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
-}
-
-void CBuildingSiteScene::Say(uint32_t message, int wait) { MiniGameProtagonistSays(talk, message, wait, this); }
 
 void CBuildingSiteScene::DrawPiece(int i, int tile) {
     CSurface* s = pieces[i] ? pieces[i]->OwnedSurface() : nullptr;
@@ -232,7 +215,7 @@ void CBuildingSiteScene::Status(int x, int y) {
             DrawPiece(held, 1);
         }
     }
-    Say(message, 0);
+    ProtagonistSays(message, 0);
 }
 
 void CBuildingSiteScene::ToTray(int i) {
@@ -346,7 +329,7 @@ void CBuildingSiteScene::OnEvent(UiEventRecord& ev) {
     } else {
         return;
     }
-    pendingCode = ev.code;
+    pendingCode = static_cast<int>(ev.code);
     pending = CPoint{ev.x, ev.y};
     pendingCommand = ev.result;
 }
@@ -401,7 +384,7 @@ int CBuildingSiteScene::Run() {
     if (!forced) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(placedCount), 0);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(pieceCount > 0 ? placedCount * 10 / pieceCount : 0), 1);
-        Say(1480, 1);
+        ProtagonistSays(1480, 1);
     }
     if (talk) {
         talk->HideBalloon(0);
@@ -410,11 +393,13 @@ int CBuildingSiteScene::Run() {
     return score;
 }
 
-void CBuildingSiteScene::Hide() {
-    if (!talk && !background) return;
-    BeginScreenUpdate();
-    CContainer::Hide();
-    DestroyMiniGamePart(gauge);
+void CBuildingSiteScene::NoteRunStart(BuildingRunRecord& record) const {
+    record.level = level;
+    record.pieces = pieceCount;
+    record.timeLimit = timeLimit;
+}
+
+void CBuildingSiteScene::FreeParts() {
     FreeMiniGameButton(*this, stopButton);
     for (CPictureWindow*& w : pieces) FreeMiniGamePicture(w);
     FreeMiniGamePicture(sitePicture);
@@ -423,7 +408,6 @@ void CBuildingSiteScene::Hide() {
         delete t;
         t = nullptr;
     }
-    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 // ------------------------------------------------------------------ entry
@@ -437,15 +421,6 @@ int RunBuildingSiteGame(int target, int mode, int player, int extra) {
         return BuildingAutomaticScore(extra, p.nGetAbility(kPolitics) + p.nGetAbility(kIntellect),
                                       p.GetSkillLevel(kConstruction));
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = BuildingRunRecord{};
-    CBuildingSiteScene scene;
-    scene.SetUp(target, mode, player, extra);
-    g_lastRun.level = scene.level;
-    g_lastRun.pieces = scene.pieceCount;
-    g_lastRun.timeLimit = scene.timeLimit;
-    const int score = scene.Run();
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.level, score);
-    return score;
+    return PlayMiniGameScene<CBuildingSiteScene>(
+        kGame, mode, g_lastRun, [&](CBuildingSiteScene& scene) { scene.SetUp(target, mode, player, extra); });
 }

@@ -4,41 +4,37 @@
 // all lie there, the time runs out or the player stops is the score.
 #pragma once
 
-#include "engine/controls.h"
+#include "minigames/mini_game_scene.h"
 #include "engine/geometry.h"
 #include "minigames/building_site_rules.h"
 
 #include <cstdint>
 
 class CCanvasWindow;
-class CMiniGameTalkPanel;
-class CMiniGameTimeGauge;
 class CPictureWindow;
 class CSurface;
 class CTextButton;
+struct BuildingRunRecord;
 
 constexpr int kNoPiece = 12;
 
-class CBuildingSiteScene : public CContainer {
+class CBuildingSiteScene : public CMiniGameScene {
 public:
     CBuildingSiteScene() = default;
-    ~CBuildingSiteScene() override;
+    ~CBuildingSiteScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     void SetUp(int targetId, int modeValue, int playerId, int extraValue);
     int Run();
+    int Level() const { return level; }
+    void NoteRunStart(BuildingRunRecord& record) const;
 
     // The piece whose cell lies under a screen point; kNoPiece for none.
     int PieceAt(int x, int y) const;
 
-    CMiniGameTalkPanel* talk = nullptr;
-    CMiniGameTimeGauge* gauge = nullptr;
-    CSurface* background = nullptr;
     CSurface* tiles[6] = {};
     CPictureWindow* pieces[kBuildingPieces] = {};
     CPictureWindow* sitePicture = nullptr;
@@ -52,7 +48,6 @@ public:
     int forced = 0;
     int done = 0;
     int finished = 0;
-    int32_t savedMusic = -1;
     uint32_t timeLimit = 0;
     uint32_t startTick = 0;
     int pieceCount = 0;
@@ -70,10 +65,11 @@ public:
     int pendingCode = 0;
     int pendingCommand = 0;
 
+
+protected:
+    void FreeParts() override;
+
 private:
-    template <typename F>
-    int ForEachPart(F f);
-    void Say(uint32_t message, int wait);
     void Explain();
     void DrawPiece(int i, int tile);
     void DrawSite();

@@ -3,6 +3,7 @@
 #include "engine/base.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {

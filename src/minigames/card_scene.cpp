@@ -148,8 +148,9 @@ void CCardWindow::Redraw() {
 // ------------------------------------------------------------ scene
 
 CCardTable::~CCardTable() {
-    if (m_open) Hide();
-    FreeSceneWindows();
+    // The table's own teardown, whatever a table made from it adds.
+    if (m_open) CCardTable::Hide();
+    CCardTable::FreeSceneWindows();
 }
 
 int CCardTable::Attach() {

@@ -106,10 +106,6 @@ ColourGridRunRecord GetLastColourGridRun() { return g_lastRun; }
 
 CColourGridScene::CColourGridScene() = default;
 
-CColourGridScene::~CColourGridScene() {
-    if (talk || background) Hide();
-}
-
 void CColourGridScene::ApplyMove(int move) {
     if (move < 0 || move > 11) return;
     const int line = 3 + move % 3;
@@ -216,34 +212,21 @@ void StripCell(int s, int k, int* c, int* r) {
 }
 }  // namespace
 
-template <typename F>
-static int ForEachGridPart(CColourGridScene& s, F f) {
+int CColourGridScene::ForEachPart(PartVisit visit) {
     int all = 1;
-    if (s.movesCanvas && !f(s.movesCanvas)) all = 0;
-    for (auto& strip : s.armCells)
+    if (movesCanvas && !visit(movesCanvas)) all = 0;
+    for (auto& strip : armCells)
         for (CPictureWindow* w : strip)
-            if (w && !f(w)) all = 0;
-    for (auto& pair : s.arrows)
+            if (w && !visit(w)) all = 0;
+    for (auto& pair : arrows)
         for (CPictureWindow* w : pair)
-            if (w && !f(w)) all = 0;
-    for (auto& column : s.centreCells)
+            if (w && !visit(w)) all = 0;
+    for (auto& column : centreCells)
         for (CPictureWindow* w : column)
-            if (w && !f(w)) all = 0;
-    for (CPictureWindow* w : s.markers)
-        if (w && !f(w)) all = 0;
+            if (w && !visit(w)) all = 0;
+    for (CPictureWindow* w : markers)
+        if (w && !visit(w)) all = 0;
     return all;
-}
-
-int CColourGridScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachGridPart(*this, visit); });
-}
-
-int CColourGridScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachGridPart(*this, visit); });
-}
-
-void CColourGridScene::Say(int who, uint32_t message, int wait, int side) {
-    if (talk) talk->SayMessage(who, message, wait, side, nullptr);
 }
 
 void CColourGridScene::SetUp(int speakerId, int modeValue, int personId) {
@@ -476,11 +459,11 @@ void CColourGridScene::OnEvent(UiEventRecord& ev) {
 void CColourGridScene::ShowResult(int notQuit, int score) {
     if (talk) talk->HideBalloon(2);
     if (mode >= 4 && mode <= 9) return;
-    if (notQuit) Say(GetProtagonistId(), 1534, 1, 0);
+    if (notQuit) Say(GetProtagonistId(), 1534, 1, 0, nullptr);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);
     if (score == 100) g_GameSound.PlaySE(150, 0, 0, 0);
-    if (mode == 2) Say(GetProtagonistId(), 1520, 1, 0);
-    else Say(speaker, 1536, 1, 0);
+    if (mode == 2) Say(GetProtagonistId(), 1520, 1, 0, nullptr);
+    else Say(speaker, 1536, 1, 0, nullptr);
     if (talk) talk->HideBalloon(2);
 }
 
@@ -504,20 +487,20 @@ int CColourGridScene::Run() {
             DrawMarkers();
             DrawMovesLeft();
         }
-        Say(GetProtagonistId(), first ? 1529 : 1530, 0, 0);
+        Say(GetProtagonistId(), first ? 1529 : 1530, 0);
         first = false;
         inputActive = 1;
         g_ModalResult = 0;
         const int result = RunModal();
         inputActive = 0;
         if (result == 1) {
-            Say(GetProtagonistId(), 1531, 0, 0);
+            Say(GetProtagonistId(), 1531, 0);
             if (AskYesNoPopup(nullptr)) {
-                Say(GetProtagonistId(), 1532, 1, 0);
+                Say(GetProtagonistId(), 1532, 1, 0, nullptr);
                 quitGame = true;
                 break;
             }
-            Say(GetProtagonistId(), 1533, 1, 0);
+            Say(GetProtagonistId(), 1533, 1, 0, nullptr);
             continue;
         }
         if (selectedMove >= kGridNoMove) continue;
@@ -525,7 +508,7 @@ int CColourGridScene::Run() {
         ++g_lastRun.movesMade;
         if (nGetCentreMajority() == 9) {
             g_GameSound.PlaySE(151, 0, 0, 0);
-            Say(GetProtagonistId(), 1535, 0, 0);
+            Say(GetProtagonistId(), 1535, 0);
             break;
         }
         --movesLeft;
@@ -546,10 +529,7 @@ int CColourGridScene::Run() {
     return score;
 }
 
-void CColourGridScene::Hide() {
-    if (!talk && !background) return;
-    BeginScreenUpdate();
-    CContainer::Hide();
+void CColourGridScene::FreeParts() {
     for (CPictureWindow*& m : markers) Free(m);
     for (auto& column : centreCells)
         for (CPictureWindow*& w : column) FreeTileWindow(w);
@@ -564,8 +544,9 @@ void CColourGridScene::Hide() {
     }
     FreeMiniGameButton(*this, quit);
     FreeCanvas(movesCanvas);
-    EndMiniGameScene(*this, talk, background, savedMusic);
 }
+
+void CColourGridScene::NoteRunStart(ColourGridRunRecord& record) const { record.level = Level(); }
 
 // ------------------------------------------------------------------ entry
 
@@ -577,13 +558,6 @@ int PlayColourGridGame(int speaker, int mode, int person) {
         const int s = GetAnyPersonById(GetProtagonistId()).nGetAbility(kCharm) / 2;
         return PracticeShapeScore(s);
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = ColourGridRunRecord{};
-    CColourGridScene scene;
-    scene.SetUp(speaker, mode, who);
-    g_lastRun.level = scene.Level();
-    const int score = scene.Run();
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.Level(), score);
-    return score;
+    return PlayMiniGameScene<CColourGridScene>(kGame, mode, g_lastRun,
+                                               [&](CColourGridScene& scene) { scene.SetUp(speaker, mode, who); });
 }

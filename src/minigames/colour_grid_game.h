@@ -5,15 +5,15 @@
 // board is a solved one scrambled, so it can always be solved in time.
 #pragma once
 
-#include "engine/controls.h"
+#include "minigames/mini_game_scene.h"
 
 #include <cstdint>
 
 class CCanvasWindow;
-class CMiniGameTalkPanel;
 class CPictureWindow;
 class CSurface;
 class CTextButton;
+struct ColourGridRunRecord;
 
 constexpr uint8_t kGridEmpty = 6;
 constexpr uint8_t kGridNoMove = 12;
@@ -39,15 +39,13 @@ struct ColourGridLevel {
 };
 ColourGridLevel GetColourGridLevel(int mode, int person);
 
-class CColourGridScene : public CContainer {
+class CColourGridScene : public CMiniGameScene {
 public:
     CColourGridScene();
-    ~CColourGridScene() override;
+    ~CColourGridScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     void SetUp(int speakerId, int modeValue, int personId);
@@ -68,7 +66,6 @@ public:
 
     int speaker = 1101;
     int person = 1101;
-    CSurface* background = nullptr;
     CSurface* armTiles[6] = {};
     CSurface* centreTiles[6] = {};
     CTextButton* quit = nullptr;
@@ -77,7 +74,6 @@ public:
     CPictureWindow* arrows[12][2] = {};
     CPictureWindow* centreCells[3][3] = {};
     CPictureWindow* markers[4] = {};
-    CMiniGameTalkPanel* talk = nullptr;
     int mode = 10;
     uint32_t inputActive = 0;
     uint8_t movesLeft = 0;
@@ -87,14 +83,17 @@ public:
     uint8_t selectedMove = kGridNoMove;
     uint8_t drawnMove = kGridNoMove;
     uint8_t cells[9][9] = {};
-    int32_t savedMusic = -1;
 
     int Level() const { return m_level; }
+    void NoteRunStart(ColourGridRunRecord& record) const;
     // The scramble's moves in the order they were made (for tests).
     const uint8_t* ScrambleLog() const { return m_scramble; }
 
+
+protected:
+    void FreeParts() override;
+
 private:
-    void Say(int who, uint32_t message, int wait, int side);
     void CellPosition(int strip, int k, int* x, int* y) const;
     int m_level = 0;
     uint8_t m_scramble[16] = {};

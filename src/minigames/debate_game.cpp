@@ -76,15 +76,10 @@ DebateTotalText FormatDebateTotal(int total) {
     return t;
 }
 
-CDebateScene::~CDebateScene() {
-    if (talk || background) Hide();
-}
-
-template <typename F>
-int CDebateScene::ForEachPart(F f) {
+int CDebateScene::ForEachPart(PartVisit visit) {
     int all = 1;
     auto each = [&](CWindow* w) {
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     };
     each(board);
     each(roundMarker);
@@ -100,16 +95,6 @@ int CDebateScene::ForEachPart(F f) {
     }
     for (CPictureWindow* w : plainCards) each(w);
     return all;
-}
-
-int CDebateScene::Attach() {
-    return AttachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
-}
-
-int CDebateScene::Detach() {
-    return DetachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
 }
 
 void CDebateScene::SetUp(int opponentId, int modeValue, int playerId, int extraValue) {
@@ -483,11 +468,12 @@ int CDebateScene::Run() {
     return outcome.score;
 }
 
-void CDebateScene::Hide() {
-    if (!talk && !background) return;
-    BeginScreenUpdate();
-    CContainer::Hide();
-    DestroyMiniGamePart(gauge);
+void CDebateScene::NoteRunStart(DebateRunRecord& record) const {
+    record.level = start.level;
+    record.cards = start.cards;
+}
+
+void CDebateScene::FreeParts() {
     for (CTextButton*& b : buttons) FreeMiniGameButton(*this, b);
     for (CPictureWindow*& w : plainCards) FreeMiniGamePicture(w);
     FreeMiniGameCanvas(board);
@@ -504,7 +490,6 @@ void CDebateScene::Hide() {
     }
     delete plainFaces;
     plainFaces = nullptr;
-    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 // ------------------------------------------------------------------ entry
@@ -517,14 +502,6 @@ int RunDebateGame(int opponent, int mode, int player, int extra) {
         const CPerson& p = GetAnyPersonById(who);
         return DebateAutomaticScore(p.nGetAbility(kIntellect), p.nGetAbility(kCharm));
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = DebateRunRecord{};
-    CDebateScene scene;
-    scene.SetUp(opponent, mode, player, extra);
-    g_lastRun.level = scene.start.level;
-    g_lastRun.cards = scene.start.cards;
-    const int score = scene.Run();
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.start.level, score);
-    return score;
+    return PlayMiniGameScene<CDebateScene>(kGame, mode, g_lastRun,
+                                           [&](CDebateScene& scene) { scene.SetUp(opponent, mode, player, extra); });
 }

@@ -2,35 +2,31 @@
 // opponent who plays by his own rules; the side closest to 21 wins.
 #pragma once
 
-#include "engine/controls.h"
+#include "minigames/mini_game_scene.h"
 #include "minigames/debate_rules.h"
 
 #include <cstdint>
 
 class CCanvasWindow;
-class CMiniGameTalkPanel;
-class CMiniGameTimeGauge;
 class CPictureWindow;
 class CSurface;
 class CTextButton;
+struct DebateRunRecord;
 
-class CDebateScene : public CContainer {
+class CDebateScene : public CMiniGameScene {
 public:
     CDebateScene() = default;
-    ~CDebateScene() override;
+    ~CDebateScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     void SetUp(int opponentId, int modeValue, int playerId, int extraValue);
     int Run();
+    int Level() const { return start.level; }
+    void NoteRunStart(DebateRunRecord& record) const;
 
-    CMiniGameTalkPanel* talk = nullptr;
-    CMiniGameTimeGauge* gauge = nullptr;
-    CSurface* background = nullptr;
     CPictureWindow* roundMarker = nullptr;
     CPictureWindow* playerMarker = nullptr;
     CPictureWindow* opponentMarker = nullptr;
@@ -46,7 +42,6 @@ public:
     int player = 1101;
     int mode = 10;
     int extra = 144;
-    int32_t savedMusic = -1;
     int done = 0;
     int inputEnabled = 0;
     int timedOut = 0;
@@ -67,9 +62,11 @@ public:
     int opponentTotals[kDebateRounds] = {};
     int pendingCard = -1;
 
+
+protected:
+    void FreeParts() override;
+
 private:
-    template <typename F>
-    int ForEachPart(F f);
     void Explain();
     void DrawPlainCard(int i);
     void Refresh();

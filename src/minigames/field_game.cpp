@@ -220,15 +220,10 @@ FieldRunRecord GetLastFieldRun() { return g_lastRun; }
 
 // ------------------------------------------------------------------ scene
 
-CFieldDevelopmentScene::~CFieldDevelopmentScene() {
-    if (talk || background) Hide();
-}
-
-template <typename F>
-int CFieldDevelopmentScene::ForEachPart(F f) {
+int CFieldDevelopmentScene::ForEachPart(PartVisit visit) {
     int all = 1;
     auto each = [&](CWindow* w) {
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     };
     each(sourceFrame);
     each(panel);
@@ -241,18 +236,6 @@ int CFieldDevelopmentScene::ForEachPart(F f) {
     each(overlay);
     return all;
 }
-
-int CFieldDevelopmentScene::Attach() {
-    return AttachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, cursor, gauge);
-}
-
-int CFieldDevelopmentScene::Detach() {
-    return DetachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, cursor, gauge);
-}
-
-void CFieldDevelopmentScene::Say(uint32_t message, int wait) { MiniGameProtagonistSays(talk, message, wait, this); }
 
 void CFieldDevelopmentScene::DrawPlot(int c, int r, int wet) {
     CPictureWindow* w = plotWindows[c][r];
@@ -326,8 +309,8 @@ void CFieldDevelopmentScene::SetUp(int targetId, int modeValue) {
     for (int k = 0; k < 3; ++k) laterTiles[k] = NewTileWindow(CPoint{56 * k, 168}, 4, tiles[kEmptyPicture], kPlot);
     talk = new CMiniGameTalkPanel;
     talk->Create(1280, target, kNoPerson, 0);
-    cursor = new CMiniGameFrameButton;
-    cursor->Create(board.x, board.y, kPlot, kPlot, 257, 0);
+    hoverFrame = new CMiniGameFrameButton;
+    hoverFrame->Create(board.x, board.y, kPlot, kPlot, 257, 0);
     gauge = new CMiniGameTimeGauge;
     gauge->Create(732, 164, 1);
     Attach();
@@ -369,18 +352,18 @@ void CFieldDevelopmentScene::Explain() {
 
 void CFieldDevelopmentScene::TrackCursor() {
     CUiManager* ui = GetUiManager();
-    if (!ui || !cursor) return;
+    if (!ui || !hoverFrame) return;
     // The button's state as last read: asking the button itself would take
     // a press that the next poll still has to deliver.
     if (!ui->mouse.leftDown) latch = 0;
     const CPoint m = ui->GetMousePos();
     const int plot = FieldPlotAt(board, m.x, m.y);
     if (plot < 0) {
-        cursor->SetVisible(0);
+        hoverFrame->SetVisible(0);
         return;
     }
-    cursor->SetPos(board.x + kPlot * (plot % 8), board.y + kPlot * (plot / 8));
-    cursor->SetVisible(1);
+    hoverFrame->SetPos(board.x + kPlot * (plot % 8), board.y + kPlot * (plot / 8));
+    hoverFrame->SetVisible(1);
 }
 
 void CFieldDevelopmentScene::OnTimer() {
@@ -390,7 +373,7 @@ void CFieldDevelopmentScene::OnTimer() {
     if (gauge) gauge->SetTime(static_cast<int>(std::min(units, timeLimit)));
     if (units >= timeLimit) done = 1;
     TrackCursor();
-    if (cursor) cursor->OnTick();
+    if (hoverFrame) hoverFrame->OnTick();
 }
 
 void CFieldDevelopmentScene::OnEvent(UiEventRecord& ev) {
@@ -404,9 +387,9 @@ void CFieldDevelopmentScene::OnEvent(UiEventRecord& ev) {
 void CFieldDevelopmentScene::Lay(int x, int y) {
     const int plot = FieldPlotAt(board, x, y);
     if (plot < 0) return;
-    if (cursor) {
+    if (hoverFrame) {
         CUpdateScope update;
-        cursor->Press();
+        hoverFrame->Press();
     }
     const int c = plot % 8, r = plot / 8;
     if (plots.plots[c][r] != kFieldEmptyPlot) return;
@@ -420,7 +403,7 @@ void CFieldDevelopmentScene::Lay(int x, int y) {
     }
     SlidePreview();
     if (queuePos >= n) {
-        Say(1419, 1);
+        ProtagonistSays(1419, 1);
         done = 1;
     }
 }
@@ -497,7 +480,7 @@ int CFieldDevelopmentScene::Run() {
         DrawPreview(56);
     }
     if (talk) talk->SetSideVisible(0, 1);
-    Say(1418, 0);
+    ProtagonistSays(1418, 0);
     ShowStartBanner(1792, this);
     startTick = GetTickCount();
     latch = 1;
@@ -515,10 +498,10 @@ int CFieldDevelopmentScene::Run() {
     done = 1;
     {
         CUpdateScope update;
-        if (cursor) cursor->SetVisible(0);
+        if (hoverFrame) hoverFrame->SetVisible(0);
     }
     ShowEndBanner(1792, this);
-    Say(1420, 1);
+    ProtagonistSays(1420, 1);
     LetWaterIn();
     const int n = board.columns * board.rows;
     const int score = FieldScore(mode, watered, board.columns, board.rows);
@@ -528,7 +511,7 @@ int CFieldDevelopmentScene::Run() {
     if (!start.forced) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(watered), 0);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(watered * 10 / n), 1);
-        Say(1423, 1);
+        ProtagonistSays(1423, 1);
         if (talk) {
             talk->HideBalloon(0);
             talk->HideBalloon(1);
@@ -537,12 +520,7 @@ int CFieldDevelopmentScene::Run() {
     return score;
 }
 
-void CFieldDevelopmentScene::Hide() {
-    if (!talk && !background) return;
-    BeginScreenUpdate();
-    CContainer::Hide();
-    DestroyMiniGamePart(gauge);
-    DestroyMiniGamePart(cursor);
+void CFieldDevelopmentScene::FreeParts() {
     FreeMiniGamePicture(overlay);
     FreeTileWindow(sourceTile);
     FreeMiniGamePicture(sourceFrame);
@@ -556,7 +534,6 @@ void CFieldDevelopmentScene::Hide() {
         delete t;
         t = nullptr;
     }
-    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 // ------------------------------------------------------------------ entry
@@ -568,12 +545,6 @@ int RunFieldDevelopmentGame(int target, int mode) {
         const CPerson& me = GetAnyPersonById(GetProtagonistId());
         return FieldAutomaticScore(mode, me.nGetAbility(kPolitics), me.GetSkillLevel(kCultivation));
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = FieldRunRecord{};
-    CFieldDevelopmentScene scene;
-    scene.SetUp(target, mode);
-    const int score = scene.Run();
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.start.level, score);
-    return score;
+    return PlayMiniGameScene<CFieldDevelopmentScene>(kGame, mode, g_lastRun,
+                                                     [&](CFieldDevelopmentScene& scene) { scene.SetUp(target, mode); });
 }

@@ -4,15 +4,12 @@
 // tile joined to it, and the share of plots it reaches is the score.
 #pragma once
 
-#include "engine/controls.h"
+#include "minigames/mini_game_scene.h"
 #include "engine/geometry.h"
 
 #include <cstdint>
 
 class CCanvasWindow;
-class CMiniGameFrameButton;
-class CMiniGameTalkPanel;
-class CMiniGameTimeGauge;
 class CPictureWindow;
 class CSurface;
 
@@ -79,24 +76,19 @@ struct FieldDeal {
 };
 void DealFieldTiles(int level, FieldDeal* deal);
 
-class CFieldDevelopmentScene : public CContainer {
+class CFieldDevelopmentScene : public CMiniGameScene {
 public:
     CFieldDevelopmentScene() = default;
-    ~CFieldDevelopmentScene() override;
+    ~CFieldDevelopmentScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     void SetUp(int targetId, int modeValue);
     int Run();
+    int Level() const { return start.level; }
 
-    CMiniGameTalkPanel* talk = nullptr;
-    CMiniGameTimeGauge* gauge = nullptr;
-    CMiniGameFrameButton* cursor = nullptr;
-    CSurface* background = nullptr;
     CSurface* tiles[25] = {};
     CPictureWindow* sourceFrame = nullptr;
     CPictureWindow* plotWindows[8][8] = {};
@@ -120,12 +112,12 @@ public:
     uint32_t latch = 0;
     CPoint pending{};
     int hasPending = 0;
-    int32_t savedMusic = -1;
+
+
+protected:
+    void FreeParts() override;
 
 private:
-    template <typename F>
-    int ForEachPart(F f);
-    void Say(uint32_t message, int wait);
     void Explain();
     void Lay(int x, int y);
     void DrawPlot(int c, int r, int wet);

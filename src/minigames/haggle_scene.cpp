@@ -63,7 +63,7 @@ int SkillsOf(int person) {
 }  // namespace
 
 CHaggleScene::~CHaggleScene() {
-    if (m_open) Hide();
+    if (m_open) CHaggleScene::Hide();
 }
 
 void CHaggleScene::KeeperSays(int message) {

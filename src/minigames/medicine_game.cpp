@@ -116,37 +116,18 @@ MedicineRunRecord GetLastMedicineRun() { return g_lastRun; }
 
 CMedicineScene::CMedicineScene() = default;
 
-CMedicineScene::~CMedicineScene() {
-    if (talk || background) Hide();
-}
-
-template <typename F>
-static int ForEachMedicinePart(CMedicineScene& s, F f) {
+int CMedicineScene::ForEachPart(PartVisit visit) {
     int all = 1;
     auto each = [&](CWindow* w) {
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     };
     for (int i = 0; i < 3; ++i) {
-        each(s.herbFrames[i]), each(s.herbPictures[i]), each(s.herbLabels[i]);
-        each(s.medicineFrames[i]), each(s.medicinePictures[i]), each(s.spoiledPictures[i]), each(s.medicineTexts[i]);
-        each(s.vesselFrames[i]), each(s.vesselBacks[i]), each(s.vesselTexts[i]), each(s.vesselPictures[i]);
+        each(herbFrames[i]), each(herbPictures[i]), each(herbLabels[i]);
+        each(medicineFrames[i]), each(medicinePictures[i]), each(spoiledPictures[i]), each(medicineTexts[i]);
+        each(vesselFrames[i]), each(vesselBacks[i]), each(vesselTexts[i]), each(vesselPictures[i]);
     }
-    each(s.herbsTitle), each(s.medicinesTitle), each(s.arrowCanvas), each(s.vesselMarker);
+    each(herbsTitle), each(medicinesTitle), each(arrowCanvas), each(vesselMarker);
     return all;
-}
-
-int CMedicineScene::Attach() {
-    return AttachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachMedicinePart(*this, visit); }, selection, gauge);
-}
-
-int CMedicineScene::Detach() {
-    return DetachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachMedicinePart(*this, visit); }, selection, gauge);
-}
-
-void CMedicineScene::Say(int who, uint32_t message, int wait, CWindow* tick) {
-    if (talk) talk->SayMessage(who, message, wait, 0, tick);
 }
 
 void CMedicineScene::SetUp(int speakerId, int modeValue, int personId) {
@@ -188,8 +169,8 @@ void CMedicineScene::SetUp(int speakerId, int modeValue, int personId) {
     arrowSprites = new CSurface;
     LoadArchiveImage(arrowSprites, kArrowImage, 0);
     if (arrowSprites->bIsCreated() && arrowSprites->Format() == kFormat8) arrowSprites->SetColourKey8(0);
-    selection = new CMiniGameFrameButton;
-    selection->Create(264, 152, 296, 136, 2, 0);
+    hoverFrame = new CMiniGameFrameButton;
+    hoverFrame->Create(264, 152, 296, 136, 2, 0);
     vesselMarker = NewPanel(CRect(0, 0, 128, 104), 2, kMarkerPanel);
     if (CSurface* s = vesselMarker->OwnedSurface()) s->SetColourKey8(0);
     arrowCanvas = new CPictureWindow;
@@ -222,7 +203,7 @@ void CMedicineScene::SetUp(int speakerId, int modeValue, int personId) {
     ShowPart(vesselMarker, 0);
     ShowPart(arrowCanvas, 0);
     ShowPart(quit, 1);
-    if (selection) selection->SetVisible(0);
+    if (hoverFrame) hoverFrame->SetVisible(0);
     DrawMedicineTexts();
     DrawVessels();
     CContainer::Show();
@@ -364,7 +345,7 @@ void CMedicineScene::WaitRelease() {
 void CMedicineScene::OnTimer() {
     if (!running) return;
     CUpdateScope update;
-    if (selection) selection->OnTick();
+    if (hoverFrame) hoverFrame->OnTick();
     const uint32_t now = GetTickCount();
     if (gauge) gauge->SetTime(static_cast<int>((now - startTick) / 50));
     if (now - startTick >= 50 * timeLimit && talk && !(talk->flags & CMiniGameTalkPanel::kEndWait)) {
@@ -377,13 +358,13 @@ void CMedicineScene::OnTimer() {
     for (int c = 0; c < 9 && found == 9; ++c)
         if (board.bIsChoosable(c) && PointInRectInterior(mouse, ControlFrame(c))) found = static_cast<uint8_t>(c);
     hover = found;
-    if (hover != drawnHover && selection) {
+    if (hover != drawnHover && hoverFrame) {
         if (hover < 9) {
             const CRect r = ControlFrame(hover);
-            selection->SetPos(r.x - 8, r.y - 8);
-            selection->Resize(r.w + 16, r.h + 16);
+            hoverFrame->SetPos(r.x - 8, r.y - 8);
+            hoverFrame->Resize(r.w + 16, r.h + 16);
         }
-        selection->SetVisible(hover < 9 ? 1 : 0);
+        hoverFrame->SetVisible(hover < 9 ? 1 : 0);
         drawnHover = hover;
     }
     if (vesselMarker) {
@@ -411,7 +392,7 @@ void CMedicineScene::OnEvent(UiEventRecord& ev) {
     }
     {
         CUpdateScope update;
-        if (selection) selection->Press();
+        if (hoverFrame) hoverFrame->Press();
         DrawFrames(hover < 9 ? hover : -1);
     }
     CUiManager* ui = GetUiManager();
@@ -438,7 +419,7 @@ void CMedicineScene::OnEvent(UiEventRecord& ev) {
 }
 
 int CMedicineScene::ChooseVessel() {
-    Say(GetProtagonistId(), 1559, 0, nullptr);
+    Say(GetProtagonistId(), 1559, 0);
     board.states = static_cast<uint16_t>((board.states & ~CMedicineBoard::kChoosable) | 0x7);
     {
         CUpdateScope update;
@@ -450,12 +431,12 @@ int CMedicineScene::ChooseVessel() {
     drawnHover = 10;
     const int result = RunModal();
     if (result == static_cast<int>(kQuitCommand)) {
-        Say(GetProtagonistId(), 1561, 1, nullptr);
+        Say(GetProtagonistId(), 1561, 1, 0, nullptr);
         g_lastRun.quit = 1;
         return 0;
     }
     if (result < 0 || result > 2) {
-        Say(GetProtagonistId(), 1534, 1, nullptr);
+        Say(GetProtagonistId(), 1534, 1, 0, nullptr);
         return 0;
     }
     board.selected = static_cast<uint8_t>(result);
@@ -464,7 +445,7 @@ int CMedicineScene::ChooseVessel() {
 }
 
 int CMedicineScene::ChooseTarget() {
-    Say(GetProtagonistId(), 1560, 0, nullptr);
+    Say(GetProtagonistId(), 1560, 0);
     board.UpdateChoosable();
     {
         CUpdateScope update;
@@ -478,15 +459,15 @@ int CMedicineScene::ChooseTarget() {
     const int result = RunModal();
     ShowPart(arrowCanvas, 0);
     if (result == static_cast<int>(kQuitCommand)) {
-        Say(GetProtagonistId(), 1561, 1, nullptr);
+        Say(GetProtagonistId(), 1561, 1, 0, nullptr);
         g_lastRun.quit = 1;
         return 0;
     }
     if (result < 0) {
-        Say(GetProtagonistId(), 1534, 1, nullptr);
+        Say(GetProtagonistId(), 1534, 1, 0, nullptr);
         return 0;
     }
-    if (result == kMedicineCancel || result > 8) {
+    if (result >= kMedicineCancel) {  // the cancel, or no target
         board.selected = kNoVessel;
         phase = 0;
         return 1;
@@ -540,7 +521,7 @@ void CMedicineScene::Act(int target) {
         }
         for (uint32_t m : {1563u, 1564u, 1565u}) {
             if (talk && (talk->flags & CMiniGameTalkPanel::kEndWait)) break;
-            Say(GetProtagonistId(), m, 1, this);
+            Say(GetProtagonistId(), m, 1);
         }
         g_GameSound.PlaySE(183, 0, 3, 0);
         board.ClearSpoiled(out.medicine);
@@ -554,8 +535,8 @@ void CMedicineScene::ShowResult(int score) {
     if (mode >= 4 && mode <= 9) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);
     if (score == 100) g_GameSound.PlaySE(150, 0, 0, 0);
-    if (mode == 2) Say(GetProtagonistId(), 1520, 1, nullptr);
-    else Say(speaker, 1562, 1, nullptr);
+    if (mode == 2) Say(GetProtagonistId(), 1520, 1, 0, nullptr);
+    else Say(speaker, 1562, 1, 0, nullptr);
     if (talk) talk->HideBalloon(2);
 }
 
@@ -596,14 +577,9 @@ int CMedicineScene::Run() {
     return score;
 }
 
-void CMedicineScene::Hide() {
-    if (!talk && !background) return;
-    BeginScreenUpdate();
-    CContainer::Hide();
-    DestroyMiniGamePart(gauge);
+void CMedicineScene::FreeParts() {
     delete arrowSprites;
     arrowSprites = nullptr;
-    DestroyMiniGamePart(selection);
     Free(vesselMarker);
     Free(arrowCanvas);
     FreeMiniGameButton(*this, quit);
@@ -614,7 +590,11 @@ void CMedicineScene::Hide() {
     }
     FreeCanvas(medicinesTitle);
     FreeCanvas(herbsTitle);
-    EndMiniGameScene(*this, talk, background, savedMusic);
+}
+
+void CMedicineScene::NoteRunStart(MedicineRunRecord& record) const {
+    record.level = Level();
+    record.timeLimit = timeLimit;
 }
 
 int PlayMedicineGame(int speaker, int mode, int person) {
@@ -625,14 +605,6 @@ int PlayMedicineGame(int speaker, int mode, int person) {
         const CPerson& p = GetAnyPersonById(GetProtagonistId());
         return PracticeShapeScore((p.nGetAbility(4) + p.nGetAbility(3)) / 4);
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = MedicineRunRecord{};
-    CMedicineScene scene;
-    scene.SetUp(speaker, mode, who);
-    g_lastRun.level = scene.Level();
-    g_lastRun.timeLimit = scene.timeLimit;
-    const int score = scene.Run();
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.Level(), score);
-    return score;
+    return PlayMiniGameScene<CMedicineScene>(kGame, mode, g_lastRun,
+                                             [&](CMedicineScene& scene) { scene.SetUp(speaker, mode, who); });
 }

@@ -62,25 +62,21 @@ private:
     void SetContent(int vessel, int herb, int amount);
 };
 
-#include "engine/controls.h"
+#include "minigames/mini_game_scene.h"
 
 class CCanvasWindow;
-class CMiniGameFrameButton;
-class CMiniGameTalkPanel;
-class CMiniGameTimeGauge;
 class CPictureWindow;
 class CSurface;
 class CTextButton;
+struct MedicineRunRecord;
 
-class CMedicineScene : public CContainer {
+class CMedicineScene : public CMiniGameScene {
 public:
     CMedicineScene();
-    ~CMedicineScene() override;
+    ~CMedicineScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     void SetUp(int speakerId, int modeValue, int personId);
@@ -94,10 +90,8 @@ public:
 
     int speaker = 1101;
     int person = 1101;
-    CSurface* background = nullptr;
     CSurface* arrowSprites = nullptr;
     CTextButton* quit = nullptr;
-    CMiniGameFrameButton* selection = nullptr;
     CPictureWindow* vesselMarker = nullptr;
     CPictureWindow* herbFrames[3] = {};
     CPictureWindow* herbPictures[3] = {};
@@ -113,8 +107,6 @@ public:
     CPictureWindow* vesselBacks[3] = {};
     CCanvasWindow* vesselTexts[3] = {};
     CPictureWindow* arrowCanvas = nullptr;
-    CMiniGameTimeGauge* gauge = nullptr;
-    CMiniGameTalkPanel* talk = nullptr;
     CMedicineBoard board;
     int mode = 10;
     uint32_t startTick = 0;
@@ -124,12 +116,15 @@ public:
     uint32_t phase = 0;
     uint8_t hover = 9;
     uint8_t drawnHover = 9;
-    int32_t savedMusic = -1;
 
     int Level() const { return m_level; }
+    void NoteRunStart(MedicineRunRecord& record) const;
+
+
+protected:
+    void FreeParts() override;
 
 private:
-    void Say(int who, uint32_t message, int wait, CWindow* tick);
     void DrawFrames(int pressedControl);
     void DrawMedicineTexts();
     void DrawVessels();

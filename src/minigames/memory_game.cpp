@@ -97,39 +97,20 @@ MemoryRunRecord GetLastMemoryRun() { return g_lastRun; }
 
 CMemoryScene::CMemoryScene() = default;
 
-CMemoryScene::~CMemoryScene() {
-    if (talk || background) Hide();
-}
-
-template <typename F>
-int CMemoryScene::ForEachPart(F f) {
+int CMemoryScene::ForEachPart(PartVisit visit) {
     int all = 1;
     CWindow* singles[] = {questionsCanvas, tallyCanvas, gradeBar};
     for (CWindow* w : singles)
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     for (int i = 0; i < kMemorySlots; ++i) {
         CWindow* windows[] = {cards[i], cardItems[i], slotFrames[i], answerItems[i]};
         for (CWindow* w : windows)
-            if (w && !f(w)) all = 0;
+            if (w && !visit(w)) all = 0;
     }
     for (CPictureWindow* w : kindButtons)
-        if (w && !f(w)) all = 0;
-    if (cursorMarker && !f(cursorMarker)) all = 0;
+        if (w && !visit(w)) all = 0;
+    if (cursorMarker && !visit(cursorMarker)) all = 0;
     return all;
-}
-
-int CMemoryScene::Attach() {
-    return AttachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, selection);
-}
-
-int CMemoryScene::Detach() {
-    return DetachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, selection);
-}
-
-void CMemoryScene::Say(int who, uint32_t message, int wait, int side) {
-    if (talk) talk->SayMessage(who, message, wait, side, nullptr);
 }
 
 void CMemoryScene::SetUp(int speakerId, int modeValue, int personId) {
@@ -175,8 +156,8 @@ void CMemoryScene::SetUp(int speakerId, int modeValue, int personId) {
         kindButtons[k] = NewImage(CPoint{192 + 96 * k, 382}, 2, kItemsImage);
         ShowFrame(kindButtons[k], 64 * k, 64, 64);
     }
-    selection = new CMiniGameFrameButton;
-    selection->Create(179, 369, 90, 90, 257, 0);
+    hoverFrame = new CMiniGameFrameButton;
+    hoverFrame->Create(179, 369, 90, 90, 257, 0);
     cursorMarker = new CPictureWindow;
     cursorMarker->CreateSurface(CPoint{155, 237}, 256, kFormat8, CSize{90, 90}, nullptr, nullptr, nullptr, nullptr, 0,
                                 0);
@@ -278,11 +259,11 @@ void CMemoryScene::DrawAnswer() {
 }
 
 void CMemoryScene::DrawSelection() {
-    if (!selection) return;
+    if (!hoverFrame) return;
     if (hover != drawnHover) {
-        if (hover < kMemorySlots) selection->SetPos(155 + 88 * hover, 237);
-        else if (hover < kMemoryNoHover) selection->SetPos(179 + 96 * (hover - kMemorySlots), 369);
-        selection->SetVisible(hover != kMemoryNoHover ? 1 : 0);
+        if (hover < kMemorySlots) hoverFrame->SetPos(155 + 88 * hover, 237);
+        else if (hover < kMemoryNoHover) hoverFrame->SetPos(179 + 96 * (hover - kMemorySlots), 369);
+        hoverFrame->SetVisible(hover != kMemoryNoHover ? 1 : 0);
         drawnHover = hover;
     }
     if (cursorMarker) {
@@ -297,7 +278,7 @@ void CMemoryScene::OnTimer() {
         return;
     }
     if (!answering) return;
-    if (selection) selection->OnTick();
+    if (hoverFrame) hoverFrame->OnTick();
     CUiManager* ui = GetUiManager();
     const CPoint mouse = ui ? ui->GetMousePos() : CPoint{-1, -1};
     uint8_t found = kMemoryNoHover;
@@ -328,7 +309,7 @@ void CMemoryScene::OnEvent(UiEventRecord& ev) {
     }
     {
         CUpdateScope update;
-        if (selection) selection->Press();
+        if (hoverFrame) hoverFrame->Press();
     }
     CUiManager* ui = GetUiManager();
     while (ui && ui->bIsLeftButtonDown()) {
@@ -349,7 +330,7 @@ void CMemoryScene::OnEvent(UiEventRecord& ev) {
 }
 
 void CMemoryScene::ShowRow() {
-    Say(speaker, 1542, 1, 0);
+    Say(speaker, 1542, 1, 0, nullptr);
     g_GameSound.PlaySE(180, 0, 3, 0);
     {
         CUpdateScope update;
@@ -366,12 +347,12 @@ void CMemoryScene::ShowRow() {
         if (confirm) confirm->SetEnabled(1);
     }
     if (talk) talk->HideBalloon(0);
-    Say(GetProtagonistId(), 1543, 0, 1);
+    Say(GetProtagonistId(), 1543, 0, 1, nullptr);
 }
 
 void CMemoryScene::RevealRow() {
     if (talk) talk->HideBalloon(2);
-    Say(speaker, 1546, 0, 0);
+    Say(speaker, 1546, 0);
     ShowPart(cursorMarker, 0);
     WaitTicksOrInput(GetTickCount(), 1000);
     for (int i = 0; i < length; ++i) {
@@ -414,16 +395,16 @@ void CMemoryScene::GiveGrade(int grade) {
         DrawTally(grade - 1, 0);
     }
     g_MessageText.SetNumberArg(static_cast<uint32_t>(grade), 0);
-    Say(speaker, 1547, 1, 0);
+    Say(speaker, 1547, 1, 0, nullptr);
 }
 
 void CMemoryScene::ShowResult(int score) {
     if (talk) talk->HideBalloon(2);
     if (mode >= 4 && mode <= 9) return;
-    Say(speaker, 1548, 1, 0);
+    Say(speaker, 1548, 1, 0, nullptr);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);
     if (score == 100) g_GameSound.PlaySE(150, 0, 0, 0);
-    Say(GetProtagonistId(), 1549, 1, 1);
+    Say(GetProtagonistId(), 1549, 1, 1, nullptr);
     if (talk) talk->HideBalloon(2);
 }
 
@@ -460,11 +441,7 @@ int CMemoryScene::Run() {
     return score;
 }
 
-void CMemoryScene::Hide() {
-    if (!talk && !background) return;
-    BeginScreenUpdate();
-    CContainer::Hide();
-    DestroyMiniGamePart(selection);
+void CMemoryScene::FreeParts() {
     for (CPictureWindow*& k : kindButtons) Free(k);
     for (int i = 0; i < kMemorySlots; ++i) {
         Free(answerItems[i]);
@@ -479,7 +456,11 @@ void CMemoryScene::Hide() {
     FreeCanvas(tallyCanvas);
     Free(gradeBar);
     FreeCanvas(questionsCanvas);
-    EndMiniGameScene(*this, talk, background, savedMusic);
+}
+
+void CMemoryScene::NoteRunStart(MemoryRunRecord& record) const {
+    record.length = length;
+    record.viewTime = viewTime;
 }
 
 // ------------------------------------------------------------------ entry
@@ -492,14 +473,6 @@ int PlayMemoryGame(int speaker, int mode, int person) {
         const int s = Charm(GetProtagonistId()) / 2;
         return PracticeShapeScore(s);
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = MemoryRunRecord{};
-    CMemoryScene scene;
-    scene.SetUp(speaker, mode, who);
-    g_lastRun.length = scene.length;
-    g_lastRun.viewTime = scene.viewTime;
-    const int score = scene.Run();
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.Level(), score);
-    return score;
+    return PlayMiniGameScene<CMemoryScene>(kGame, mode, g_lastRun,
+                                           [&](CMemoryScene& scene) { scene.SetUp(speaker, mode, who); });
 }

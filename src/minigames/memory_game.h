@@ -3,16 +3,15 @@
 // row is revealed one item a second and graded; the grades make the score.
 #pragma once
 
-#include "engine/controls.h"
+#include "minigames/mini_game_scene.h"
 
 #include <cstdint>
 
 class CCanvasWindow;
-class CMiniGameFrameButton;
-class CMiniGameTalkPanel;
 class CPictureWindow;
 class CSurface;
 class CTextButton;
+struct MemoryRunRecord;
 
 constexpr int kMemorySlots = 7;
 constexpr int kMemoryKinds = 6;
@@ -35,15 +34,13 @@ int MemoryScore(const uint8_t counts[4]);
 // it, cyclically among the row's slots; `cursor` itself when none is empty.
 int NextMemoryCursor(const uint8_t* answer, int length, int cursor);
 
-class CMemoryScene : public CContainer {
+class CMemoryScene : public CMiniGameScene {
 public:
     CMemoryScene();
-    ~CMemoryScene() override;
+    ~CMemoryScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     void SetUp(int speakerId, int modeValue, int personId);
@@ -60,9 +57,7 @@ public:
 
     int speaker = 1101;
     int person = 1101;
-    CSurface* background = nullptr;
     CTextButton* confirm = nullptr;
-    CMiniGameFrameButton* selection = nullptr;
     CPictureWindow* cursorMarker = nullptr;
     CCanvasWindow* questionsCanvas = nullptr;
     CCanvasWindow* tallyCanvas = nullptr;
@@ -72,7 +67,6 @@ public:
     CPictureWindow* slotFrames[kMemorySlots] = {};
     CPictureWindow* answerItems[kMemorySlots] = {};
     CPictureWindow* kindButtons[kMemoryKinds] = {};
-    CMiniGameTalkPanel* talk = nullptr;
     int mode = 10;
     uint32_t viewTime = 0;
     uint32_t viewing = 0;
@@ -86,17 +80,17 @@ public:
     uint8_t row[kMemorySlots] = {6, 6, 6, 6, 6, 6, 6};
     uint8_t answer[kMemorySlots] = {6, 6, 6, 6, 6, 6, 6};
     uint8_t gradeCounts[4] = {};
-    int32_t savedMusic = -1;
 
     // The level the row's length came from.
     int Level() const { return m_level; }
+    void NoteRunStart(MemoryRunRecord& record) const;
+
+protected:
+    void FreeParts() override;
 
 private:
     void ResetQuestion();
     void TurnCards(int faceUp);
-    void Say(int who, uint32_t message, int wait, int side);
-    template <typename F>
-    int ForEachPart(F f);
     int m_level = 0;
 };
 

@@ -47,7 +47,7 @@ constexpr uint16_t kText = 0x1084;
 constexpr int kDirs[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
 constexpr int kPointsOf[3] = {4, 2, 1};
 constexpr uint8_t kBitOf[3] = {kMineBig, kMineMedium, kMineSmall};
-constexpr uint32_t kNuggetSound[3] = {148, 147, 140};
+constexpr int kNuggetSound[3] = {148, 147, 140};
 
 constexpr MineLevel kLevels[5] = {
     {6, 6, 328, 168, {1, 3, 5}, 15, 11, {1, 1, 3}, {0, 2, 2}, 3},
@@ -265,15 +265,10 @@ MineRunRecord GetLastMineRun() { return g_lastRun; }
 
 // ------------------------------------------------------------------ scene
 
-CMineDevelopmentScene::~CMineDevelopmentScene() {
-    if (talk || background) Hide();
-}
-
-template <typename F>
-int CMineDevelopmentScene::ForEachPart(F f) {
+int CMineDevelopmentScene::ForEachPart(PartVisit visit) {
     int all = 1;
     auto each = [&](CWindow* w) {
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     };
     for (CPictureWindow* w : groundWindows) each(w);
     for (CPictureWindow* w : nuggetWindows) each(w);
@@ -290,19 +285,7 @@ int CMineDevelopmentScene::ForEachPart(F f) {
     return all;
 }
 
-int CMineDevelopmentScene::Attach() {
-    return AttachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, cursor);
-}
-
-int CMineDevelopmentScene::Detach() {
-    return DetachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, cursor);
-}
-
 CPoint CMineDevelopmentScene::CellCorner(int c, int r) const { return CPoint{lv.x + kCell * c, lv.y + kCell * r}; }
-
-void CMineDevelopmentScene::Say(uint32_t message, int wait) { MiniGameProtagonistSays(talk, message, wait, this); }
 
 void CMineDevelopmentScene::DrawTries() {
     CSurface* s = triesCanvas ? triesCanvas->OwnedSurface() : nullptr;
@@ -392,8 +375,8 @@ void CMineDevelopmentScene::SetUp(int targetId, int modeValue, int playerId) {
     }
     talk = new CMiniGameTalkPanel;
     talk->Create(1280, GetProtagonistId(), kNoPerson, 0);
-    cursor = new CMiniGameFrameButton;
-    cursor->Create(lv.x, lv.y, kCell, kCell, 260, 0);
+    hoverFrame = new CMiniGameFrameButton;
+    hoverFrame->Create(lv.x, lv.y, kCell, kCell, 260, 0);
     Attach();
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) {
@@ -452,21 +435,21 @@ void CMineDevelopmentScene::Hint() {
     g_lastRun.lastHint = hint.message;
     if (!hint.message) return;
     if (hint.word) g_MessageText.SetStringArg(Big5C(hint.word), 0);
-    Say(secondSet ? hint.message + 16 : hint.message, 0);
+    ProtagonistSays(secondSet ? hint.message + 16 : hint.message, 0);
 }
 
 void CMineDevelopmentScene::OnTimer() {
-    if (cursor) {
+    if (hoverFrame) {
         CUpdateScope update;
         CUiManager* ui = GetUiManager();
         if (ui && !done) {
             const CPoint m = ui->GetMousePos();
             const bool on =
                 m.x >= lv.x && m.y >= lv.y && m.x < lv.x + kCell * lv.columns && m.y < lv.y + kCell * lv.rows;
-            if (on) cursor->SetPos(lv.x + kCell * ((m.x - lv.x) / kCell), lv.y + kCell * ((m.y - lv.y) / kCell));
-            if (minerWindow && minerWindow->bIsVisible()) cursor->SetVisible(on);
+            if (on) hoverFrame->SetPos(lv.x + kCell * ((m.x - lv.x) / kCell), lv.y + kCell * ((m.y - lv.y) / kCell));
+            if (minerWindow && minerWindow->bIsVisible()) hoverFrame->SetVisible(on);
         }
-        cursor->OnTick();
+        hoverFrame->OnTick();
     }
     const uint32_t now = GetTickCount();
     if (now - sparkleTick < 100) return;
@@ -489,9 +472,9 @@ void CMineDevelopmentScene::OnEvent(UiEventRecord& ev) {
 
 void CMineDevelopmentScene::DigAt(int x, int y) {
     if (x < lv.x || y < lv.y || x >= lv.x + kCell * lv.columns || y >= lv.y + kCell * lv.rows) return;
-    if (cursor) {
+    if (hoverFrame) {
         CUpdateScope update;
-        cursor->Press();
+        hoverFrame->Press();
     }
     const int c = (x - lv.x) / kCell, r = (y - lv.y) / kCell;
     if (!board.bCanDig(c, r)) return;
@@ -500,7 +483,7 @@ void CMineDevelopmentScene::DigAt(int x, int y) {
         CUpdateScope update;
         ShowMiniGamePart(rockWindows[r * 8 + c], 0);
         ShowMiniGamePart(minerWindow, 0);
-        if (cursor) cursor->SetVisible(0);
+        if (hoverFrame) hoverFrame->SetVisible(0);
         DrawArrows(0);
         digWindow->SetPosXY(at.x, at.y);
     }
@@ -547,7 +530,7 @@ void CMineDevelopmentScene::DigAt(int x, int y) {
             }
             WaitTicking(begin, 10, this, false);
         }
-        Say((secondSet ? 1446u : 1430u) + static_cast<uint32_t>(kind), 1);
+        ProtagonistSays((secondSet ? 1446u : 1430u) + static_cast<uint32_t>(kind), 1);
         CUpdateScope update;
         ShowMiniGamePart(counterBar, 0);
         DrawCount(kind, found[kind]);
@@ -568,7 +551,7 @@ void CMineDevelopmentScene::DigAt(int x, int y) {
         Hint();
         return;
     }
-    Say(g_lastRun.endMessage, 1);
+    ProtagonistSays(g_lastRun.endMessage, 1);
     done = 1;
 }
 
@@ -593,7 +576,7 @@ int CMineDevelopmentScene::Run() {
         DrawArrows(1);
         DrawTries();
     }
-    Say(secondSet ? 1445 : 1429, 0);
+    ProtagonistSays(secondSet ? 1445 : 1429, 0);
     ShowStartBanner(1792, this);
     Hint();
     while (!done && CheckNoShellRequest()) {
@@ -607,7 +590,7 @@ int CMineDevelopmentScene::Run() {
     {
         CUpdateScope update;
         for (CPictureWindow* w : sparkleWindows) ShowMiniGamePart(w, 0);
-        if (cursor) cursor->SetVisible(0);
+        if (hoverFrame) hoverFrame->SetVisible(0);
     }
     if (talk) {
         talk->HideBalloon(0);
@@ -630,16 +613,12 @@ int CMineDevelopmentScene::Run() {
     if (!forced) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(points), 0);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(points * 10 / lv.maximumPoints), 1);
-        Say(1459, 1);
+        ProtagonistSays(1459, 1);
     }
     return score;
 }
 
-void CMineDevelopmentScene::Hide() {
-    if (!talk && !background) return;
-    BeginScreenUpdate();
-    CContainer::Hide();
-    DestroyMiniGamePart(cursor);
+void CMineDevelopmentScene::FreeParts() {
     for (CPictureWindow*& w : groundWindows) FreeTileWindow(w);
     for (CPictureWindow*& w : nuggetWindows) FreeTileWindow(w);
     for (CPictureWindow*& w : rockWindows) FreeTileWindow(w);
@@ -659,7 +638,6 @@ void CMineDevelopmentScene::Hide() {
         delete s;
         s = nullptr;
     }
-    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 // ------------------------------------------------------------------ entry
@@ -672,12 +650,6 @@ int RunMineDevelopmentGame(int target, int mode, int player) {
         const CPerson& p = GetAnyPersonById(who);
         return MineAutomaticScore(mode, p.nGetAbility(kPolitics), p.GetSkillLevel(kMining));
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = MineRunRecord{};
-    CMineDevelopmentScene scene;
-    scene.SetUp(target, mode, player);
-    const int score = scene.Run();
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.board.level, score);
-    return score;
+    return PlayMiniGameScene<CMineDevelopmentScene>(
+        kGame, mode, g_lastRun, [&](CMineDevelopmentScene& scene) { scene.SetUp(target, mode, player); });
 }

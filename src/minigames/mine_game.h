@@ -5,14 +5,12 @@
 // nugget points found is the score.
 #pragma once
 
-#include "engine/controls.h"
+#include "minigames/mini_game_scene.h"
 #include "engine/geometry.h"
 
 #include <cstdint>
 
 class CCanvasWindow;
-class CMiniGameFrameButton;
-class CMiniGameTalkPanel;
 class CPictureWindow;
 class CSurface;
 
@@ -96,23 +94,19 @@ struct MineHint {
 };
 MineHint ChooseMineHint(const MineBoard& board, int ability, int points, int maximumPoints);
 
-class CMineDevelopmentScene : public CContainer {
+class CMineDevelopmentScene : public CMiniGameScene {
 public:
     CMineDevelopmentScene() = default;
-    ~CMineDevelopmentScene() override;
+    ~CMineDevelopmentScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     void SetUp(int targetId, int modeValue, int playerId);
     int Run();
+    int Level() const { return board.level; }
 
-    CMiniGameTalkPanel* talk = nullptr;
-    CMiniGameFrameButton* cursor = nullptr;
-    CSurface* background = nullptr;
     CSurface* ground = nullptr;
     CSurface* rock = nullptr;
     CSurface* nuggets[3] = {};
@@ -145,12 +139,12 @@ public:
     uint32_t sparkleTick = 0;
     CPoint pending{};
     int hasPending = 0;
-    int32_t savedMusic = -1;
+
+
+protected:
+    void FreeParts() override;
 
 private:
-    template <typename F>
-    int ForEachPart(F f);
-    void Say(uint32_t message, int wait);
     void Explain();
     void DrawArrows(int show);
     void DrawCount(int kind, int sweep);

@@ -129,6 +129,20 @@ void FreeSpriteButton(CContainer& scene, CSpriteButton*& button) {
 
 int CRangeScene::ShotSpeaker() const { return GetProtagonistId(); }
 
+int CRangeScene::ForEachPart(PartVisit visit) {
+    int all = 1;
+    auto each = [&](CWindow* w) {
+        if (w && !visit(w)) all = 0;
+    };
+    each(shotCounter);
+    each(hitLabel);
+    each(hitCount);
+    each(angleGauge);
+    each(angleLabel);
+    for (CPictureWindow* t : targets) each(t);
+    return all;
+}
+
 void CRangeScene::CreateRangeParts(const RangeLayout& layout) {
     m_layout = layout;
     shotCounter = NewSceneCanvas(layout.shotCounter, 2, {184, 32});
@@ -137,9 +151,9 @@ void CRangeScene::CreateRangeParts(const RangeLayout& layout) {
     hitCount = NewSceneCanvas(layout.hitCount, 2, {80, 32});
     angleLabel = NewSceneCanvas({48, 204}, 2, {56, 32});
     PrintRangeLabel(angleLabel, 0, 0, "射角", {12, 24}, 0x7FEA, 0x4520, 1);
-    gauge = new CPictureWindow;
-    gauge->CreateSurface(CPoint{108, 232}, 2, kFormat555, CSize{88, 88}, nullptr, nullptr, nullptr, nullptr, 0, 0);
-    if (CSurface* s = gauge->OwnedSurface()) s->SetColourKey16(0x8000);
+    angleGauge = new CPictureWindow;
+    angleGauge->CreateSurface(CPoint{108, 232}, 2, kFormat555, CSize{88, 88}, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    if (CSurface* s = angleGauge->OwnedSurface()) s->SetColourKey16(0x8000);
     const uint32_t faces[2] = {0x89098, 0x89099};
     const CRect rects[2] = {CRect(48, 232, 56, 40), CRect(144, 328, 56, 40)};
     for (int i = 0; i < 2; ++i) {
@@ -155,7 +169,7 @@ void CRangeScene::CreateRangeParts(const RangeLayout& layout) {
 void CRangeScene::ShowRangeParts() {
     for (CWindow* w :
          {static_cast<CWindow*>(shotCounter), static_cast<CWindow*>(hitLabel), static_cast<CWindow*>(hitCount),
-          static_cast<CWindow*>(angleLabel), static_cast<CWindow*>(gauge), static_cast<CWindow*>(fireButton),
+          static_cast<CWindow*>(angleLabel), static_cast<CWindow*>(angleGauge), static_cast<CWindow*>(fireButton),
           static_cast<CWindow*>(angleButtons[0]), static_cast<CWindow*>(angleButtons[1])})
         ShowMiniGamePart(w, 1);
     DrawShotCount();
@@ -167,7 +181,7 @@ void CRangeScene::FreeRangeParts() {
     for (CPictureWindow*& t : targets) FreeMiniGamePicture(t);
     FreeMiniGameButton(*this, fireButton);
     for (CSpriteButton*& b : angleButtons) FreeSpriteButton(*this, b);
-    FreeMiniGamePicture(gauge);
+    FreeMiniGamePicture(angleGauge);
     FreeMiniGameCanvas(angleLabel);
     FreeMiniGameCanvas(hitLabel);
     FreeMiniGameCanvas(hitCount);
@@ -175,13 +189,13 @@ void CRangeScene::FreeRangeParts() {
 }
 
 void CRangeScene::DrawAimGauge() {
-    CSurface* s = gauge ? gauge->OwnedSurface() : nullptr;
+    CSurface* s = angleGauge ? angleGauge->OwnedSurface() : nullptr;
     if (!s) return;
     s->Clear(nullptr);
     s->DrawLine(CPoint{0, 87}, AimLineEnd(previousAngle), 0x1DF5, 3);
     s->DrawLine(CPoint{0, 87}, AimLineEnd(angle), 0x7FE0, 3);
     s->SetDirty(1);
-    gauge->InvalidateIfShown();
+    angleGauge->InvalidateIfShown();
 }
 
 void CRangeScene::AimAtMouse() {

@@ -4,8 +4,8 @@
 // step passed through.
 #pragma once
 
-#include "engine/controls.h"
 #include "engine/geometry.h"
+#include "minigames/mini_game_scene.h"
 
 #include <cstdint>
 
@@ -41,7 +41,6 @@ int CountPathHits(const CPoint& from, const CPoint& to, int half, const CRect ba
 // ------------------------------------------------------------ range scene
 
 class CCanvasWindow;
-class CMiniGameTalkPanel;
 class CPictureWindow;
 class CSpriteButton;
 class CTextButton;
@@ -62,9 +61,12 @@ struct RangeLayout {
 // What the crossbow and archery scenes share: the angle gauge with its
 // buttons and drag, the counters, the four target bars, the fire button and
 // the talk between shots.
-class CRangeScene : public CContainer {
+class CRangeScene : public CMiniGameScene {
 public:
     ~CRangeScene() override = default;
+
+    // The range's windows (the counters, the angle gauge and the targets).
+    int ForEachPart(PartVisit visit) override;
 
     // The range's parts, made and freed inside the caller's batch.
     void CreateRangeParts(const RangeLayout& layout);
@@ -98,16 +100,14 @@ public:
 
     int speaker = 1101;
     int person = 1101;
-    CSurface* background = nullptr;
     CTextButton* fireButton = nullptr;
     CSpriteButton* angleButtons[2] = {};
     CCanvasWindow* shotCounter = nullptr;
     CCanvasWindow* hitLabel = nullptr;
     CCanvasWindow* hitCount = nullptr;
     CCanvasWindow* angleLabel = nullptr;
-    CPictureWindow* gauge = nullptr;
+    CPictureWindow* angleGauge = nullptr;
     CPictureWindow* targets[4] = {};
-    CMiniGameTalkPanel* talk = nullptr;
     int mode = 10;
     uint32_t active = 0;
     uint32_t awaitingShot = 0;
@@ -122,24 +122,8 @@ public:
     uint8_t angle = 30;
     uint8_t previousAngle = 30;
     uint32_t flags = 0;
-    int32_t savedMusic = -1;
 
 protected:
-    // Calls f on every range part (for attaching and detaching).
-    template <typename F>
-    int ForEachRangePart(F f) {
-        int all = 1;
-        auto each = [&](CWindow* w) {
-            if (w && !f(w)) all = 0;
-        };
-        each(shotCounter);
-        each(hitLabel);
-        each(hitCount);
-        each(gauge);
-        each(angleLabel);
-        for (CPictureWindow* t : targets) each(t);
-        return all;
-    }
     RangeLayout m_layout{};
 };
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -74,8 +75,8 @@ const uint8_t* GetSabotageLayout(int level) { return kLayouts[std::clamp(level, 
 
 int SabotageBlockCount(int level) {
     const uint8_t* layout = GetSabotageLayout(level);
-    return static_cast<int>(
-        std::count_if(layout, layout + kSabotageRows * kSabotageColumns, [](uint8_t v) { return v != 0; }));
+    return static_cast<int>(std::count_if(layout, layout + std::ptrdiff_t{kSabotageRows} * kSabotageColumns,
+                                          [](uint8_t v) { return v != 0; }));
 }
 
 int SabotageLayoutLevel(int level, int stratagem) {
@@ -140,7 +141,7 @@ float Normalized(float a) {
 bool MovingDown(float a) { return a > 180; }
 bool MovingRight(float a) { return a <= 90 || a >= 270; }
 float ReflectVertical(float a) { return Normalized(360 - a); }
-float ReflectSideways(float a) { return Normalized(180 - a + (MovingDown(a) ? 360 : 0)); }
+float ReflectSideways(float a) { return Normalized(180 - a + (MovingDown(a) ? 360.0F : 0.0F)); }
 
 float RandomBallAngleValue() { return static_cast<float>(45 + 5 * (Rand(3) + 1)); }
 
@@ -176,15 +177,10 @@ SabotageRunRecord GetLastSabotageRun() { return g_lastRun; }
 
 float RandomBallAngle() { return RandomBallAngleValue(); }
 
-CSabotageScene::~CSabotageScene() {
-    if (talk || backdrop) Hide();
-}
-
-template <typename F>
-int CSabotageScene::ForEachPart(F f) {
+int CSabotageScene::ForEachPart(PartVisit visit) {
     int all = 1;
     auto each = [&](CWindow* w) {
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     };
     each(infoPanel);
     each(failureCaption);
@@ -194,16 +190,6 @@ int CSabotageScene::ForEachPart(F f) {
     for (CPictureWindow* p : paddle) each(p);
     for (SabotageBall& b : ball) each(b.window);
     return all;
-}
-
-int CSabotageScene::Attach() {
-    return AttachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
-}
-
-int CSabotageScene::Detach() {
-    return DetachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
 }
 
 void CSabotageScene::OnTimer() {
@@ -238,8 +224,9 @@ void CSabotageScene::PlaceBlock(int i) {
 
 void CSabotageScene::Create(int targetId, int themeValue, int levelValue) {
     target = targetId;
+    forcedLevel = levelValue;
     theme = static_cast<uint32_t>(std::clamp(themeValue, 0, 2));
-    BeginMiniGameScene(*this, backdrop, kBackdrop[theme == 2 ? 1 : 0], savedMusic);
+    BeginMiniGameScene(*this, background, kBackdrop[theme == 2 ? 1 : 0], savedMusic);
     InitLevel(levelValue);
     talk = new CMiniGameTalkPanel;
     talk->Create(1280, target, kNoPerson, 0);
@@ -438,7 +425,6 @@ void CSabotageScene::CollideBall(SabotageBall& b) {
         b.angle = ReflectSideways(b.angle);
         g_GameSound.PlaySE(153, 0, 1, 0);
         down = MovingDown(b.angle);
-        right = MovingRight(b.angle);
     }
     if (!down && b.y <= 112) {
         b.angle = ReflectVertical(b.angle);
@@ -599,11 +585,17 @@ int CSabotageScene::Run(int levelValue) {
     return score;
 }
 
-void CSabotageScene::Hide() {
-    if (!talk && !backdrop) return;
-    BeginScreenUpdate();
-    CContainer::Hide();
-    DestroyMiniGamePart(gauge);
+void CSabotageScene::NoteRunStart(SabotageRunRecord& record) const {
+    record.level = Level();
+    record.blocksAtStart = static_cast<int>(blocksAtStart);
+}
+
+void CSabotageScene::NoteRunEnd(SabotageRunRecord& record, int score) const {
+    record.timeLimit = static_cast<int>(timeLimit);
+    record.score = score;
+}
+
+void CSabotageScene::FreeParts() {
     FreeMiniGameCanvas(infoPanel);
     FreeMiniGameCanvas(failureCaption);
     FreeMiniGamePicture(livesBack);
@@ -611,7 +603,6 @@ void CSabotageScene::Hide() {
     for (CPictureWindow*& b : block) FreeMiniGamePicture(b);
     for (CPictureWindow*& p : paddle) FreeMiniGamePicture(p);
     for (SabotageBall& b : ball) FreeMiniGamePicture(b.window);
-    EndMiniGameScene(*this, talk, backdrop, savedMusic);
 }
 
 int PlayRumourGame(int target, int mode, int theme) {
@@ -623,20 +614,11 @@ int PlayRumourGame(int target, int mode, int theme) {
         return SabotageAutomaticScore(me.nGetAbility(kMight) + me.nGetAbility(kIntellect),
                                       me.GetSkillLevel(kStratagem));
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
     const int level = mode >= 4 && mode <= 9 ? mode - 4 : -1;
-    g_lastRun = SabotageRunRecord{};
-    CSabotageScene scene;
-    scene.Create(target, theme, level);
-    g_lastRun.level = static_cast<int>(scene.level);
-    g_lastRun.blocksAtStart = static_cast<int>(scene.blocksAtStart);
-    if (mode != 2) scene.OpeningTalk(theme);
-    const int score = scene.Run(level);
-    g_lastRun.timeLimit = static_cast<int>(scene.timeLimit);
-    g_lastRun.score = score;
-    scene.Hide();
-    LogMiniGameEnd(0, mode, static_cast<int>(scene.level), score);
-    return score;
+    return PlayMiniGameScene<CSabotageScene>(0, mode, g_lastRun, [&](CSabotageScene& scene) {
+        scene.Create(target, theme, level);
+        if (mode != 2) scene.OpeningTalk(theme);
+    });
 }
 
 RumourGameCall GetLastRumourGame() { return g_lastRumourGame; }

@@ -3,7 +3,7 @@
 // balls' speed and the time.
 #pragma once
 
-#include "engine/controls.h"
+#include "minigames/mini_game_scene.h"
 
 #include <cstdint>
 
@@ -46,10 +46,9 @@ RumourGameCall GetLastRumourGame();
 // ------------------------------------------------------------------ scene
 
 class CCanvasWindow;
-class CMiniGameTalkPanel;
-class CMiniGameTimeGauge;
 class CPictureWindow;
 class CSurface;
+struct SabotageRunRecord;
 
 struct SabotageBall {
     CPictureWindow* window = nullptr;
@@ -61,21 +60,24 @@ struct SabotageBall {
     uint32_t lost = 0;
 };
 
-class CSabotageScene : public CContainer {
+class CSabotageScene : public CMiniGameScene {
 public:
     CSabotageScene() = default;
-    ~CSabotageScene() override;
+    ~CSabotageScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord&) override {}
 
     void Create(int targetId, int themeValue, int levelValue);
     void InitLevel(int levelValue);
     void OpeningTalk(int themeValue);
     int Run(int levelValue);
+    // The same at the level Create was given.
+    int Run() { return Run(forcedLevel); }
+    int Level() const { return static_cast<int>(level); }
+    void NoteRunStart(SabotageRunRecord& record) const;
+    void NoteRunEnd(SabotageRunRecord& record, int score) const;
 
     void MoveBall(SabotageBall& ball);
     void CollideBall(SabotageBall& ball);
@@ -93,15 +95,13 @@ public:
     int bAnyBlockLeft();
 
     int target = 1101;
-    CSurface* backdrop = nullptr;
-    CMiniGameTalkPanel* talk = nullptr;
+    int forcedLevel = -1;
     CCanvasWindow* infoPanel = nullptr;
     CCanvasWindow* failureCaption = nullptr;
     CPictureWindow* paddle[10] = {};
     CPictureWindow* livesBack = nullptr;
     CPictureWindow* livesLeft = nullptr;
     CPictureWindow* block[100] = {};
-    int32_t savedMusic = -1;
     uint32_t speed = 5;
     uint32_t level = 0;
     uint32_t lostBalls = 0;
@@ -113,7 +113,6 @@ public:
     uint32_t timeLimit = 0;
     uint32_t blocksAtStart = 0;
     uint32_t blocksBroken = 0;
-    CMiniGameTimeGauge* gauge = nullptr;
     SabotageBall ball[4];
     uint32_t theme = 0;
     uint32_t livesAnimating = 0;
@@ -121,9 +120,8 @@ public:
     uint32_t lastLaunch = 0;
     uint32_t livesNext = 0;
 
-private:
-    template <typename F>
-    int ForEachPart(F f);
+protected:
+    void FreeParts() override;
 };
 
 // The last played run, for tests.

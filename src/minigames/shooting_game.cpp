@@ -64,18 +64,6 @@ int TargetApex(int vy, int ay) {
     return y;
 }
 
-CShootingScene::~CShootingScene() {
-    if (talk || background) Hide();
-}
-
-int CShootingScene::Attach() {
-    return AttachMiniGameScene(*this, talk, [this](auto visit) { return ForEachRangePart(visit); });
-}
-
-int CShootingScene::Detach() {
-    return DetachMiniGameScene(*this, talk, [this](auto visit) { return ForEachRangePart(visit); });
-}
-
 void CShootingScene::ThrowTarget(int i) {
     position[i][0] = (Rand(80) + 104 * i + 360) * 100;
     position[i][1] = kBottom;
@@ -263,14 +251,21 @@ int CShootingScene::Run() {
     return score;
 }
 
-void CShootingScene::Hide() {
-    if (!talk && !background) return;
+void CShootingScene::FreeParts() {
     active = 0;
-    BeginScreenUpdate();
-    CContainer::Hide();
     FreeMiniGamePicture(bolt);
     FreeRangeParts();
-    EndMiniGameScene(*this, talk, background, savedMusic);
+}
+
+void CShootingScene::NoteRunStart(ShootingRunRecord& record) const {
+    record.level = level;
+    record.shots = shots;
+    record.barLength = barLength;
+}
+
+void CShootingScene::NoteRunEnd(ShootingRunRecord& record, int score) const {
+    record.hits = hits;
+    record.score = score;
 }
 
 int PlayShootingGame(int speaker, int mode, int personId) {
@@ -281,17 +276,6 @@ int PlayShootingGame(int speaker, int mode, int personId) {
         TalkText(g_MessageText.GetText(1319), nullptr);
         return PracticeShapeScore((p.nGetAbility(kMight) + p.nGetAbility(kLeadership)) / 4);
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = ShootingRunRecord{};
-    CShootingScene scene;
-    scene.SetUp(speaker, mode, who);
-    g_lastRun.level = scene.level;
-    g_lastRun.shots = scene.shots;
-    g_lastRun.barLength = scene.barLength;
-    const int score = scene.Run();
-    g_lastRun.hits = scene.hits;
-    g_lastRun.score = score;
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.level, score);
-    return score;
+    return PlayMiniGameScene<CShootingScene>(kGame, mode, g_lastRun,
+                                             [&](CShootingScene& scene) { scene.SetUp(speaker, mode, who); });
 }

@@ -22,15 +22,14 @@ CPoint BoltVelocity(int angle);
 // The apex (1/100 pixel) of an arc thrown from the bottom line with vy, ay.
 int TargetApex(int vy, int ay);
 
+struct ShootingRunRecord;
+
 class CShootingScene : public CRangeScene {
 public:
     CShootingScene() = default;
-    ~CShootingScene() override;
+    ~CShootingScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     void SetUp(int speakerId, int modeValue, int personId);
@@ -47,6 +46,13 @@ public:
     int32_t velocity[4][2] = {};
     int level = 0;
     CPictureWindow* bolt = nullptr;
+
+    int Level() const { return level; }
+    void NoteRunStart(ShootingRunRecord& record) const;
+    void NoteRunEnd(ShootingRunRecord& record, int score) const;
+
+protected:
+    void FreeParts() override;
 };
 
 // The last played run, for tests.

@@ -66,8 +66,9 @@ CPoint ThrowPoint(int die, int frame) {
 }  // namespace
 
 CDiceTable::~CDiceTable() {
-    if (m_open) Hide();
-    FreeSceneWindows();
+    // The table's own teardown, whatever a table made from it adds.
+    if (m_open) CDiceTable::Hide();
+    CDiceTable::FreeSceneWindows();
 }
 
 int CDiceTable::Attach() {

@@ -4,6 +4,7 @@
 #include "engine/surface.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -146,7 +147,7 @@ int HasAnyMove(const uint8_t* grid) {
 
 void RemoveTile(uint8_t* grid, const TileCell& cell) {
     if (!bIsOnGrid(cell)) return;
-    uint8_t* column = grid + kTileGridSide * cell.c;
+    uint8_t* column = grid + std::ptrdiff_t{kTileGridSide} * cell.c;
     for (int r = cell.r; r < kTileGridSide - 1; ++r) column[r] = column[r + 1];
     column[kTileGridSide - 1] = 0;
 }

@@ -91,15 +91,10 @@ TilePairRunRecord GetLastTilePairRun() { return g_lastRun; }
 
 // ------------------------------------------------------------------ scene
 
-CTilePairScene::~CTilePairScene() {
-    if (talk || background) Hide();
-}
-
-template <typename F>
-int CTilePairScene::ForEachPart(F f) {
+int CTilePairScene::ForEachPart(PartVisit visit) {
     int all = 1;
     auto each = [&](CWindow* w) {
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     };
     each(demoCaption);
     each(counter);
@@ -115,20 +110,6 @@ int CTilePairScene::ForEachPart(F f) {
     for (CPictureWindow* m : resultMarkers) each(m);
     each(linkCanvas);
     return all;
-}
-
-int CTilePairScene::Attach() {
-    return AttachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
-}
-
-int CTilePairScene::Detach() {
-    return DetachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, hoverFrame, gauge);
-}
-
-void CTilePairScene::Say(int who, uint32_t message, int wait) {
-    if (talk) talk->SayMessage(who, message, wait, 0, wait ? this : nullptr);
 }
 
 TileCell CTilePairScene::CellOfTile(int index) const {
@@ -548,15 +529,10 @@ int CTilePairScene::Run() {
     return score;
 }
 
-void CTilePairScene::Hide() {
-    if (!talk && !background) return;
-    BeginScreenUpdate();
-    CContainer::Hide();
-    DestroyMiniGamePart(gauge);
+void CTilePairScene::FreeParts() {
     FreeMiniGameCanvas(demoCaption);
     for (CPictureWindow*& m : resultMarkers) FreeMiniGamePicture(m);
     FreeMiniGamePicture(linkCanvas);
-    DestroyMiniGamePart(hoverFrame);
     FreeMiniGamePicture(selectionMarker);
     FreeMiniGamePicture(selectionFrame);
     FreeMiniGameButton(*this, endButton);
@@ -568,7 +544,12 @@ void CTilePairScene::Hide() {
         FreeMiniGameCanvas(legendNumbers[i]);
     }
     FreeMiniGameCanvas(counter);
-    EndMiniGameScene(*this, talk, background, savedMusic);
+}
+
+void CTilePairScene::NoteRunStart(TilePairRunRecord& record) const {
+    record.level = Level();
+    record.kinds = kinds;
+    record.timeLimit = timeLimit;
 }
 
 // ------------------------------------------------------------------ entry
@@ -582,15 +563,6 @@ int PlayTilePairGame(int speaker, int mode, int personId) {
         TalkText(g_MessageText.GetText(1319), nullptr);
         return PracticeShapeScore(s);
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = TilePairRunRecord{};
-    CTilePairScene scene;
-    scene.SetUp(speaker, mode, who);
-    g_lastRun.level = scene.Level();
-    g_lastRun.kinds = scene.kinds;
-    g_lastRun.timeLimit = scene.timeLimit;
-    const int score = scene.Run();
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.Level(), score);
-    return score;
+    return PlayMiniGameScene<CTilePairScene>(kGame, mode, g_lastRun,
+                                             [&](CTilePairScene& scene) { scene.SetUp(speaker, mode, who); });
 }

@@ -3,19 +3,17 @@
 // fall into the gap; the share of tiles taken is the score.
 #pragma once
 
-#include "engine/controls.h"
+#include "minigames/mini_game_scene.h"
 #include "engine/geometry.h"
 #include "minigames/tile_pair_board.h"
 
 #include <cstdint>
 
 class CCanvasWindow;
-class CMiniGameFrameButton;
-class CMiniGameTalkPanel;
-class CMiniGameTimeGauge;
 class CPictureWindow;
 class CSurface;
 class CTextButton;
+struct TilePairRunRecord;
 
 constexpr int kTilePictures = 64;
 constexpr uint8_t kNoTile = 64;
@@ -40,15 +38,13 @@ int TilePairScore(int tiles, int tilesLeft);
 // The opacity of both tiles in fade frame k (0..11).
 uint8_t TileFadeOpacity(int k);
 
-class CTilePairScene : public CContainer {
+class CTilePairScene : public CMiniGameScene {
 public:
     CTilePairScene() = default;
-    ~CTilePairScene() override;
+    ~CTilePairScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     void SetUp(int speakerId, int modeValue, int personId);
@@ -66,7 +62,6 @@ public:
 
     int speaker = 1101;
     int person = 1101;
-    CSurface* background = nullptr;
     CTextButton* endButton = nullptr;
     CCanvasWindow* demoCaption = nullptr;
     CCanvasWindow* counter = nullptr;
@@ -75,13 +70,10 @@ public:
     CPictureWindow* legendIcons[4] = {};
     CCanvasWindow* legendNumbers[4] = {};
     CPictureWindow* tiles[kTilePictures] = {};
-    CMiniGameFrameButton* hoverFrame = nullptr;
     CPictureWindow* selectionFrame = nullptr;
     CPictureWindow* selectionMarker = nullptr;
     CPictureWindow* resultMarkers[2] = {};
     CPictureWindow* linkCanvas = nullptr;
-    CMiniGameTalkPanel* talk = nullptr;
-    CMiniGameTimeGauge* gauge = nullptr;
     int mode = 10;
     uint32_t startTick = 0;
     uint32_t active = 0;
@@ -96,14 +88,15 @@ public:
     uint8_t selected = kNoTile;
     uint8_t grid[kTileGridCells] = {};
     CPoint origin{};
-    int32_t savedMusic = -1;
 
     int Level() const { return m_level; }
+    void NoteRunStart(TilePairRunRecord& record) const;
+
+
+protected:
+    void FreeParts() override;
 
 private:
-    template <typename F>
-    int ForEachPart(F f);
-    void Say(int who, uint32_t message, int wait);
     void LoadTile(int index);
     void DrawLegend();
     void AnimationFrame(uint32_t start);

@@ -48,15 +48,10 @@ void ShowIconFrame(CPictureWindow* w, int frame, int width) {
 
 RidingRunRecord GetLastRidingRun() { return g_lastRun; }
 
-CTimedGoalScene::~CTimedGoalScene() {
-    if (talk || background) Hide();
-}
-
-template <typename F>
-int CTimedGoalScene::ForEachPart(F f) {
+int CTimedGoalScene::ForEachPart(PartVisit visit) {
     int all = 1;
     auto each = [&](CWindow* w) {
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     };
     each(track);
     for (CPictureWindow* r : rider) each(r);
@@ -64,20 +59,6 @@ int CTimedGoalScene::ForEachPart(F f) {
     each(label);
     for (CPictureWindow* i : icons) each(i);
     return all;
-}
-
-int CTimedGoalScene::Attach() {
-    return AttachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
-}
-
-int CTimedGoalScene::Detach() {
-    return DetachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, nullptr, gauge);
-}
-
-void CTimedGoalScene::Say(int who, uint32_t message, int wait) {
-    if (talk) talk->SayMessage(who, message, wait, 0, wait ? this : nullptr);
 }
 
 void CTimedGoalScene::SetButtonsActive(int on) {
@@ -357,12 +338,8 @@ int CTimedGoalScene::Run() {
     return score;
 }
 
-void CTimedGoalScene::Hide() {
-    if (!talk && !background) return;
+void CTimedGoalScene::FreeParts() {
     g_GameSound.StopSE(5, 0);
-    BeginScreenUpdate();
-    CContainer::Hide();
-    DestroyMiniGamePart(gauge);
     FreeMiniGamePicture(track);
     for (CPictureWindow*& a : arrows) FreeMiniGamePicture(a);
     FreeMiniGameCanvas(label);
@@ -375,7 +352,18 @@ void CTimedGoalScene::Hide() {
         b = nullptr;
     }
     for (CPictureWindow*& r : rider) FreeMiniGamePicture(r);
-    EndMiniGameScene(*this, talk, background, savedMusic);
+}
+
+void CTimedGoalScene::NoteRunStart(RidingRunRecord& record) const {
+    record.level = level;
+    record.allowedFailures = allowedFailures;
+    record.timeLimit = timeLimit;
+    record.arrows = arrowsInPlay;
+}
+
+void CTimedGoalScene::NoteRunEnd(RidingRunRecord& record, int score) const {
+    record.failures = failures;
+    record.score = score;
 }
 
 int PlayTimedGoalGame(int speaker, int mode, int personId) {
@@ -385,19 +373,7 @@ int PlayTimedGoalGame(int speaker, int mode, int personId) {
         TalkText(g_MessageText.GetText(1319), nullptr);
         return PracticeShapeScore((me.nGetAbility(kMight) + me.nGetAbility(kLeadership)) / 4);
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
     const int who = personId >= 0 && personId < 1100 ? personId : GetProtagonistId();
-    g_lastRun = RidingRunRecord{};
-    CTimedGoalScene scene;
-    scene.SetUp(speaker, mode, who);
-    g_lastRun.level = scene.level;
-    g_lastRun.allowedFailures = scene.allowedFailures;
-    g_lastRun.timeLimit = scene.timeLimit;
-    g_lastRun.arrows = scene.arrowsInPlay;
-    const int score = scene.Run();
-    g_lastRun.failures = scene.failures;
-    g_lastRun.score = score;
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.level, score);
-    return score;
+    return PlayMiniGameScene<CTimedGoalScene>(kGame, mode, g_lastRun,
+                                              [&](CTimedGoalScene& scene) { scene.SetUp(speaker, mode, who); });
 }

@@ -3,27 +3,24 @@
 // the top; running off the track or being struck is a failure.
 #pragma once
 
-#include "engine/controls.h"
+#include "minigames/mini_game_scene.h"
 #include "minigames/timed_goal_rules.h"
 
 #include <cstdint>
 
 class CCanvasWindow;
-class CMiniGameTalkPanel;
-class CMiniGameTimeGauge;
 class CPictureWindow;
 class CSpriteButton;
 class CSurface;
+struct RidingRunRecord;
 
-class CTimedGoalScene : public CContainer {
+class CTimedGoalScene : public CMiniGameScene {
 public:
     CTimedGoalScene() = default;
-    ~CTimedGoalScene() override;
+    ~CTimedGoalScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override { Tick(); }
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     void SetUp(int speakerId, int modeValue, int personId);
@@ -40,17 +37,18 @@ public:
     // Ends or allows the hold of both steering buttons.
     void SetButtonsActive(int on);
 
+    int Level() const { return level; }
+    void NoteRunStart(RidingRunRecord& record) const;
+    void NoteRunEnd(RidingRunRecord& record, int score) const;
+
     int speaker = 1101;
     int person = 1101;
-    CSurface* background = nullptr;
     CSpriteButton* steering[2] = {};
     CPictureWindow* track = nullptr;
     CPictureWindow* rider[3] = {};
     CPictureWindow* icons[11] = {};
     CCanvasWindow* label = nullptr;
     CPictureWindow* arrows[8] = {};
-    CMiniGameTimeGauge* gauge = nullptr;
-    CMiniGameTalkPanel* talk = nullptr;
     int mode = 10;
     int level = 0;
     int timeLimit = 0;
@@ -70,12 +68,9 @@ public:
     int arrowPosition[8][2] = {{168, 600}, {168, 600}, {168, 600}, {168, 600},
                                {168, 600}, {168, 600}, {168, 600}, {168, 600}};
     uint8_t arrowSpeed[8] = {};
-    int32_t savedMusic = -1;
 
-private:
-    template <typename F>
-    int ForEachPart(F f);
-    void Say(int who, uint32_t message, int wait);
+protected:
+    void FreeParts() override;
 };
 
 struct RidingRunRecord {

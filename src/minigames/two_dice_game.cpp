@@ -43,6 +43,7 @@ void CTwoDiceTable::RollDice(int luck) {
         return;
     }
     if (luck == 0) {
+        // NOLINTNEXTLINE(bugprone-branch-clone): the chances are drawn in this order, so like outcomes stay apart
         if (m_pool < 11 && Chance(1)) {
             a = b = 0;
         } else if (Chance(5)) {

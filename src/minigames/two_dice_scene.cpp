@@ -52,8 +52,9 @@ constexpr int kExplainLast = 1299, kExplainLastIntro = 1300, kExplainLastSum = 1
 }  // namespace
 
 CTwoDiceTable::~CTwoDiceTable() {
-    if (m_open) Hide();
-    FreeSceneWindows();
+    // The table's own teardown, whatever a table made from it adds.
+    if (m_open) CTwoDiceTable::Hide();
+    CTwoDiceTable::FreeSceneWindows();
 }
 
 int CTwoDiceTable::Attach() {
