@@ -67,7 +67,10 @@ bool AddWorldConstantsSections(std::vector<uint8_t>& file, const std::vector<Con
         if (end > file.size()) return false;
         bool replaced = false;
         for (const ConstantsSection& x : extra) replaced = replaced || x.id == id;
-        if (!replaced) sections.push_back({id, rowSize, std::vector<uint8_t>(file.begin() + at, file.begin() + end)});
+        if (!replaced)
+            sections.push_back(
+                {id, rowSize,
+                 std::vector<uint8_t>(file.begin() + at, file.begin() + static_cast<std::ptrdiff_t>(end))});
     }
     sections.insert(sections.end(), extra.begin(), extra.end());
     std::vector<uint8_t> out(12 + 16 * sections.size(), 0);

@@ -210,8 +210,9 @@ bool ReadRegions(const std::string& dir, CompiledWorld& out, std::string& error)
                 why = "a region 0..18 with a force (or 121) and a house 70..89 (or 121)";
                 return false;
             }
-            out.chunks[21][4 * region] = static_cast<uint8_t>(ruler);
-            out.chunks[21][4 * region + 1] = static_cast<uint8_t>(guild);
+            const size_t at = 4 * static_cast<size_t>(region);
+            out.chunks[21][at] = static_cast<uint8_t>(ruler);
+            out.chunks[21][at + 1] = static_cast<uint8_t>(guild);
             return true;
         },
         error);
@@ -293,8 +294,9 @@ bool ReadPostsAndCareers(const std::string& dir, CompiledWorld& out, std::string
                 why = "a post 0..149 and its holder";
                 return false;
             }
-            out.chunks[17][2 * post] = static_cast<uint8_t>(holder);
-            out.chunks[17][2 * post + 1] = static_cast<uint8_t>(holder >> 8);
+            const size_t at = 2 * static_cast<size_t>(post);
+            out.chunks[17][at] = static_cast<uint8_t>(holder);
+            out.chunks[17][at + 1] = static_cast<uint8_t>(holder >> 8);
             // The first post listed for an officer is his own; further rows give
             // him posts to grant.
             if (bIsOfficerId(holder)) {
