@@ -303,7 +303,7 @@ bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::strin
             int trait[4];
             for (int k = 0; k < 4; ++k) trait[k] = std::clamp(Int(c[1 + k]), 0, 3);
             // An optional seventh value: the greed trait.
-            const int greed = c.size() >= 7 ? std::clamp(Int(c[6]), 0, 3) : 0;
+            const int greed = c.size() >= 7 && !c[6].empty() ? std::clamp(Int(c[6]), 0, 3) : 0;
             PersonStatusRecord s = GetRow<PersonStatusRecord>(out.chunks[14], id);
             s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_GREED_MASK | TRAIT_TEMPERAMENT_MASK | TRAIT_DUTY_MASK |
                                                           TRAIT_SPIRIT_MASK | TRAIT_PRUDENCE_MASK)) |
