@@ -58,7 +58,8 @@ int Spoil(const fs::path& file, const std::string& from, const std::string& to) 
     if (at == std::string::npos) return 0;
     text.replace(at, from.size(), to);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    const size_t start = at + to.find_first_not_of('\n');
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
 }
 
 TEST(KitSources, TheSampleWorldCompiles) {
@@ -77,13 +78,13 @@ TEST(KitSources, AMalformedNumberRefusesItsSourceNamingFileAndLine) {
     } cases[] = {
         {"calendar.txt", "month=0", "month=0x", "'0x'"},
         {"persons.csv", "\n1,陳,文遠,chen,wenyuan,3,m,2,111,", "\n1,陳,文遠,chen,wenyuan,3,m,2,11l,", "'11l'"},
-        {"persons.csv", ",m,120/110,", ",m,120/11o,", "'11o'"},
+        {"persons.csv", "\n2,張,仲謀,zhang,zhongmou,3,m,3,", "\n2,張,仲謀,zhang,zhongmou,3,m,3/4x,", "'4x'"},
         {"person_traits.csv", "\n50,1,1,1,1,6500", "\n50,1,1,1,1,65OO", "'65OO'"},
         {"places.csv", "\n0,castle,峰光,0,20,34,1,17,21,0,5000,", "\n0,castle,峰光,0,20,34,1,17,21,0,5k,",
          "column soldiers: '5k'"},
         {"towns.csv", "180,101,0,21:2 22:1", "180,101,0,21:2 22:l", "'l'"},
         {"towns.csv", "180,101,0,21:2 22:1", "180,101,0,21:2 22-1", "'22-1'"},
-        {"items.csv", "\n1,粗製槍,1,6,", "\n1,粗製槍,1,6x,", "'6x'"},
+        {"items.csv", ",粗製刀,100,5,0,0,0,0,,1,0", ",粗製刀,100,5,0,0,0,0,,1x,0", "'1x'"},
         {"bands.csv", "mountain,0,600,12,601 602,246 247,", "mountain,0,600,12,601 6O2,246 247,", "'6O2'"},
         {"bands.csv", "mountain,0,600,12,601 602,246 247,", "mountain,0,600,12,601 602,246:60l 247,", "'60l'"},
         {"houses.csv", "180:632:20000:0 ", "180:632:2OOOO:0 ", "'2OOOO'"},
