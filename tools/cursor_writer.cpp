@@ -133,7 +133,7 @@ std::vector<std::pair<double, double>> Rotated(std::vector<std::pair<double, dou
 
 CursorPicture SampleCursor(int kind, int frame) {
     CursorPicture p;
-    p.rgba.assign(32 * 32 * 4, 0);
+    p.rgba.assign(size_t{32} * 32 * 4, 0);
     const uint8_t cream[3] = {246, 236, 210}, ink[3] = {40, 28, 20}, gold[3] = {214, 168, 64}, red[3] = {176, 40, 32},
                   jade[3] = {64, 150, 110};
     const std::vector<std::pair<double, double>> arrow = {{1, 1},   {1, 24},  {7, 18}, {11, 28},
@@ -351,6 +351,7 @@ bool SampleCursors(const std::string& outDir, const std::string&) {
         std::vector<uint8_t> bytes;
         if (kind == 3) {
             std::vector<CursorPicture> frames;
+            frames.reserve(8);
             for (int f = 0; f < 8; ++f) frames.push_back(SampleCursor(3, f));
             bytes = AniBytes(frames, 6);
         } else {

@@ -1388,7 +1388,9 @@ class Dumper {
 public:
     explicit Dumper(std::string& out) : m_out(out) {}
 
-    void Put(int indent, const std::string& line) { m_out += std::string(2 * indent, ' ') + line + "\n"; }
+    void Put(int indent, const std::string& line) {
+        m_out += std::string(2 * static_cast<size_t>(indent), ' ') + line + "\n";
+    }
 
     void Raw(int indent, const std::vector<uint32_t>& w, size_t from, size_t to) {
         for (size_t i = from; i < to; i += 8) {

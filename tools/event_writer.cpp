@@ -109,7 +109,7 @@ bool ScrambleEventDefinition(std::vector<uint8_t>& image, EventFileId id) {
     uint8_t* window = image.data() + EVENT_DEF_PLAIN_HEADER_SIZE;
     // The claims and the headers are two streams of the same seed; a damaged
     // image (claims past its end) is stored as far as it goes.
-    const uint64_t n = EventWordAt(window + EVENT_DEF_KEY_SIZE + 4 * EVENT_DEF_WORD_CLAIMS);
+    const uint64_t n = EventWordAt(window + EVENT_DEF_KEY_SIZE + size_t{4} * EVENT_DEF_WORD_CLAIMS);
     const uint64_t dataStart = std::min<uint64_t>(EVENT_DEF_CLAIMS_OFFSET + 4 * n, image.size());
     XorScrambleRange(image, id, EVENT_DEF_CLAIMS_OFFSET, static_cast<size_t>(dataStart - EVENT_DEF_CLAIMS_OFFSET));
     XorScrambleRange(image, id, static_cast<size_t>(dataStart), image.size() - static_cast<size_t>(dataStart));
@@ -177,7 +177,8 @@ bool ReadEventFiles(const std::vector<uint8_t>& qzeStored, const std::vector<uin
         return false;
     }
     uint32_t words[EVENT_DEF_HEADER_WORDS];
-    for (uint32_t i = 0; i < EVENT_DEF_HEADER_WORDS; ++i) words[i] = EventWordAt(window + EVENT_DEF_KEY_SIZE + 4 * i);
+    for (uint32_t i = 0; i < EVENT_DEF_HEADER_WORDS; ++i)
+        words[i] = EventWordAt(window + EVENT_DEF_KEY_SIZE + size_t{4} * i);
     if (words[EVENT_DEF_WORD_SIZE] != qze.size()) {
         error = "the definition file's size word does not match its size";
         return false;
@@ -219,7 +220,8 @@ bool ReadEventFiles(const std::vector<uint8_t>& qzeStored, const std::vector<uin
             e.record = EventWordAt(qze.data() + at + 4);
             e.doneBit = EventWordAt(qze.data() + at + 8);
             e.chapter = EventWordAt(qze.data() + at + 12);
-            for (int c = 0; c < conditions; ++c) e.conditionWords.push_back(EventWordAt(qze.data() + at + 16 + 4 * c));
+            for (int c = 0; c < conditions; ++c)
+                e.conditionWords.push_back(EventWordAt(qze.data() + at + 16 + size_t{4} * static_cast<size_t>(c)));
             for (uint64_t w = 4 + conditions; w < length; ++w)
                 e.occurrence.push_back(EventWordAt(qze.data() + at + 4 * w));
             out.events.push_back(std::move(e));

@@ -191,6 +191,7 @@ bool RenderBig5Font(FontFileBuilder& builder, const std::string& fontPath, std::
     bool ok[fl::kSizeCount] = {};
     std::string errors[fl::kSizeCount];
     std::vector<std::thread> workers;
+    workers.reserve(fl::kSizeCount);
     for (int k = 0; k < fl::kSizeCount; ++k)
         workers.emplace_back([&, k] { ok[k] = RenderSize(builder, fontPath, k, first, codePoints, &errors[k]); });
     for (auto& t : workers) t.join();

@@ -38,10 +38,12 @@ void PutText(char* dst, size_t room, const std::string& utf8) {
         }
     }
     std::memset(dst, 0, room);
-    std::memcpy(dst, big5.data(), n);
+    big5.copy(dst, n);
 }
 
-int Int(const std::string& s) { return std::atoi(s.c_str()); }
+// A cell as a whole number, an empty cell as 0; throws NotANumber when it is
+// anything else.
+int Int(const std::string& s) { return s.empty() ? 0 : CellNumber(s); }
 
 template <class Row>
 ConstantsSection SectionOf(uint32_t id, const std::vector<Row>& rows) {
@@ -65,7 +67,10 @@ bool AddWorldConstantsSections(std::vector<uint8_t>& file, const std::vector<Con
         if (end > file.size()) return false;
         bool replaced = false;
         for (const ConstantsSection& x : extra) replaced = replaced || x.id == id;
-        if (!replaced) sections.push_back({id, rowSize, std::vector<uint8_t>(file.begin() + at, file.begin() + end)});
+        if (!replaced)
+            sections.push_back(
+                {id, rowSize,
+                 std::vector<uint8_t>(file.begin() + at, file.begin() + static_cast<std::ptrdiff_t>(end))});
     }
     sections.insert(sections.end(), extra.begin(), extra.end());
     std::vector<uint8_t> out(12 + 16 * sections.size(), 0);
@@ -86,42 +91,48 @@ bool AddWorldConstantsSections(std::vector<uint8_t>& file, const std::vector<Con
 // items.csv: id, name, picture, value, kind, grade, bonus, ability, owner,
 // count, out of play.
 bool BuildItemSection(const std::string& sourceDir, ConstantsSection& out, std::string& error) {
-    std::vector<std::vector<std::string>> rows;
-    if (!ReadCsvRows(sourceDir + "/items.csv", 11, false, rows, error)) return false;
     std::vector<ItemStaticRecord> items(CONSTANT_ITEM_COUNT);
     std::memset(items.data(), 0, items.size() * sizeof(ItemStaticRecord));
-    for (const auto& c : rows) {
-        int id = Int(c[0]);
-        if (id < 0 || id >= CONSTANT_ITEM_COUNT) {
-            error = "items.csv: item id " + c[0] + " out of range";
-            return false;
-        }
-        ItemStaticRecord& r = items[id];
-        PutText(r.name, sizeof r.name, c[1]);
-        r.picture = static_cast<uint8_t>(Int(c[2]));
-        r.value = static_cast<uint16_t>(Int(c[3]) >= ITEM_VALUE_FREE ? ITEM_VALUE_FREE - 1 : Int(c[3]));
-        r.typeWord = static_cast<uint16_t>((Int(c[5]) & 7) | (Int(c[4]) & 63) << 6);
-        r.bonusWord = static_cast<uint16_t>((Int(c[6]) & 31) | (Int(c[7]) & 7) << 5);
-    }
+    const bool ok = ReadCsvRows(
+        sourceDir + "/items.csv", 11, false,
+        [&](const std::vector<std::string>& c, std::string& why) {
+            int id = Int(c[0]);
+            if (id < 0 || id >= CONSTANT_ITEM_COUNT) {
+                why = "item id " + c[0] + " out of range";
+                return false;
+            }
+            ItemStaticRecord& r = items[id];
+            PutText(r.name, sizeof r.name, c[1]);
+            r.picture = static_cast<uint8_t>(Int(c[2]));
+            r.value = static_cast<uint16_t>(Int(c[3]) >= ITEM_VALUE_FREE ? ITEM_VALUE_FREE - 1 : Int(c[3]));
+            r.typeWord = static_cast<uint16_t>((Int(c[5]) & 7) | (Int(c[4]) & 63) << 6);
+            r.bonusWord = static_cast<uint16_t>((Int(c[6]) & 31) | (Int(c[7]) & 7) << 5);
+            return true;
+        },
+        error);
+    if (!ok) return false;
     out = SectionOf(WORLD_CONSTANTS_SECTION_ITEMS, items);
     return true;
 }
 
 bool BuildItemStateChunk(const std::string& sourceDir, std::vector<uint8_t>& chunk, std::string& error) {
-    std::vector<std::vector<std::string>> rows;
-    if (!ReadCsvRows(sourceDir + "/items.csv", 11, false, rows, error)) return false;
     std::vector<ItemStateRecord> states(CONSTANT_ITEM_COUNT, ItemStateRecord{PERSON_NONE, 0});
-    for (const auto& c : rows) {
-        int id = Int(c[0]);
-        if (id < 0 || id >= CONSTANT_ITEM_COUNT) continue;
-        ItemStateRecord& s = states[id];
-        s.owner = static_cast<uint16_t>(c[8].empty() ? PERSON_NONE : Int(c[8]));
-        int count = Int(c[9]);
-        s.stateWord = static_cast<uint16_t>((count < 0                ? 0
-                                             : count > ITEM_STOCK_CAP ? ITEM_STOCK_CAP
-                                                                      : count) |
-                                            (Int(c[10]) ? ITEM_STATE_OUT_OF_PLAY : 0));
-    }
+    const bool ok = ReadCsvRows(
+        sourceDir + "/items.csv", 11, false,
+        [&](const std::vector<std::string>& c, std::string&) {
+            int id = Int(c[0]);
+            if (id < 0 || id >= CONSTANT_ITEM_COUNT) return true;
+            ItemStateRecord& s = states[id];
+            s.owner = static_cast<uint16_t>(c[8].empty() ? PERSON_NONE : Int(c[8]));
+            int count = Int(c[9]);
+            s.stateWord = static_cast<uint16_t>((count < 0                ? 0
+                                                 : count > ITEM_STOCK_CAP ? ITEM_STOCK_CAP
+                                                                          : count) |
+                                                (Int(c[10]) != 0 ? ITEM_STATE_OUT_OF_PLAY : 0));
+            return true;
+        },
+        error);
+    if (!ok) return false;
     const auto* bytes = reinterpret_cast<const uint8_t*>(states.data());
     chunk.assign(bytes, bytes + states.size() * sizeof(ItemStateRecord));
     return true;
@@ -152,8 +163,6 @@ uint32_t Descriptor(int frame, int subKind, int grade, bool listed, int category
 // four fields of the category (see the file's head). Persons take their
 // descriptors from their ids: frames 0..2, sub-kind 7, listed.
 bool BuildCatalogueSections(const std::string& sourceDir, std::vector<ConstantsSection>& out, std::string& error) {
-    std::vector<std::vector<std::string>> rows;
-    if (!ReadCsvRows(sourceDir + "/catalogue.csv", 6, false, rows, error)) return false;
     std::vector<uint32_t> words(CATALOGUE_COUNT, 0);
     for (int id = 0; id < HISTORICAL_PERSON_COUNT; ++id) words[id] = Descriptor(id % 3, 7, 0, true, 0, 0);
     std::vector<TitleRecord> titles(TITLE_COUNT);
@@ -174,59 +183,65 @@ bool BuildCatalogueSections(const std::string& sourceDir, std::vector<ConstantsS
                                   CATALOGUE_FIRST_SECRET_ART};
     static const int kCount[6] = {HISTORICAL_PERSON_COUNT, TITLE_COUNT,  SCENIC_SITE_COUNT,
                                   TECHNIQUE_COUNT,         TACTIC_COUNT, SECRET_ART_COUNT};
-    for (auto& c : rows) {
-        c.resize(10);
-        int category = Int(c[0]), index = Int(c[1]);
-        if (category < 1 || category > 5 || index < 0 || index >= kCount[category]) {
-            error = "catalogue.csv: entry " + c[0] + "," + c[1] + " out of range";
-            return false;
-        }
-        int picture = Int(c[3]), subKind = Int(c[4]), grade = Int(c[5]);
-        int a = Int(c[6]), b = Int(c[7]), cc = Int(c[8]), d = Int(c[9]);
-        int frame = 0;
-        bool listed = true;
-        switch (category) {
-        case 1:
-            frame = 3 + index % 3;
-            subKind = 21;
-            PutText(titles[index].name, sizeof titles[index].name, c[2]);
-            titles[index].effect = static_cast<uint8_t>(a);
-            break;
-        case 2: {
-            frame = 8;
-            subKind = 0;
-            // Sites 32..69 are not listed in the catalogue nor asked in the quiz.
-            listed = index < 32;
-            ScenicSiteRecord& r = sites[index];
-            PutText(r.name, sizeof r.name, c[2]);
-            r.x = static_cast<uint16_t>(a);
-            r.y = static_cast<uint16_t>(b);
-            r.place = static_cast<uint16_t>(cc);
-            r.flags = static_cast<uint16_t>((d & (SCENIC_SITE_KIND | SCENIC_SITE_HIDDEN)) |
-                                            (listed ? 0 : SCENIC_SITE_UNLISTED));
-            r.country = 0;
-            break;
-        }
-        case 3:
-            frame = 6;
-            PutText(techniques[index].name, sizeof techniques[index].name, c[2]);
-            techniques[index].word = static_cast<uint32_t>(a);
-            techniques[index].power = static_cast<uint8_t>(b);
-            techniques[index].extra = static_cast<uint32_t>(cc);
-            break;
-        case 4:
-            frame = 7;
-            PutText(tactics[index].name, sizeof tactics[index].name, c[2]);
-            tactics[index].requirements = static_cast<uint16_t>(a);
-            tactics[index].troopTypes = static_cast<uint16_t>(b);
-            break;
-        default:
-            frame = 9;
-            PutText(arts[index].name, sizeof arts[index].name, c[2]);
-            break;
-        }
-        words[kFirst[category] + index] = Descriptor(frame, subKind, grade, listed, category, picture);
-    }
+    const bool ok = ReadCsvRows(
+        sourceDir + "/catalogue.csv", 6, false,
+        [&](const std::vector<std::string>& row, std::string& why) {
+            std::vector<std::string> c = row;
+            c.resize(10);
+            int category = Int(c[0]), index = Int(c[1]);
+            if (category < 1 || category > 5 || index < 0 || index >= kCount[category]) {
+                why = "entry " + c[0] + "," + c[1] + " out of range";
+                return false;
+            }
+            int picture = Int(c[3]), subKind = Int(c[4]), grade = Int(c[5]);
+            int a = Int(c[6]), b = Int(c[7]), cc = Int(c[8]), d = Int(c[9]);
+            int frame = 0;
+            bool listed = true;
+            switch (category) {
+            case 1:
+                frame = 3 + index % 3;
+                subKind = 21;
+                PutText(titles[index].name, sizeof titles[index].name, c[2]);
+                titles[index].effect = static_cast<uint8_t>(a);
+                break;
+            case 2: {
+                frame = 8;
+                subKind = 0;
+                // Sites 32..69 are not listed in the catalogue nor asked in the quiz.
+                listed = index < 32;
+                ScenicSiteRecord& r = sites[index];
+                PutText(r.name, sizeof r.name, c[2]);
+                r.x = static_cast<uint16_t>(a);
+                r.y = static_cast<uint16_t>(b);
+                r.place = static_cast<uint16_t>(cc);
+                r.flags = static_cast<uint16_t>((d & (SCENIC_SITE_KIND | SCENIC_SITE_HIDDEN)) |
+                                                (listed ? 0 : SCENIC_SITE_UNLISTED));
+                r.country = 0;
+                break;
+            }
+            case 3:
+                frame = 6;
+                PutText(techniques[index].name, sizeof techniques[index].name, c[2]);
+                techniques[index].word = static_cast<uint32_t>(a);
+                techniques[index].power = static_cast<uint8_t>(b);
+                techniques[index].extra = static_cast<uint32_t>(cc);
+                break;
+            case 4:
+                frame = 7;
+                PutText(tactics[index].name, sizeof tactics[index].name, c[2]);
+                tactics[index].requirements = static_cast<uint16_t>(a);
+                tactics[index].troopTypes = static_cast<uint16_t>(b);
+                break;
+            default:
+                frame = 9;
+                PutText(arts[index].name, sizeof arts[index].name, c[2]);
+                break;
+            }
+            words[kFirst[category] + index] = Descriptor(frame, subKind, grade, listed, category, picture);
+            return true;
+        },
+        error);
+    if (!ok) return false;
     // Sites without a row still keep their category and their unlisted mark.
     for (int i = 0; i < SCENIC_SITE_COUNT; ++i) {
         uint32_t& w = words[CATALOGUE_FIRST_SITE + i];

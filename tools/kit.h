@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -41,6 +42,10 @@ inline void PutTag(std::vector<unsigned char>& v, const char* tag) {
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out);
 // Writes a whole file (through a temporary file); false on failure.
 bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& data);
+
+// A whole text read as a decimal number: an optional minus sign and digits,
+// nothing before or after them; false when it is not one or does not fit.
+bool ParseInt(std::string_view text, int& value);
 
 }  // namespace kit
 

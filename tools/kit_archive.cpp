@@ -229,7 +229,8 @@ void SampleLine(SampleArchive& a, const std::vector<std::string>& w, const std::
         if (w.size() > 6 && w[5] == "whole") {
             const uint32_t width = std::stoul(w[6]);
             Canvas c(width * faces, height);
-            for (uint32_t f = 0; f < faces; ++f) PaintPlatePiece(c, width * f, width, true, true, colour, f);
+            for (uint32_t f = 0; f < faces; ++f)
+                PaintPlatePiece(c, width * f, width, true, true, colour, static_cast<int>(f));
             Add(a, first, c, 2, lz);
             return;
         }
@@ -287,7 +288,9 @@ bool SamplePictures(const std::string& outDir, const std::string& sourceDir) {
         std::string path = a.path;
         for (char& ch : path)
             if (ch == '\\') ch = '/';
-        const std::string out = outDir + "/" + path;
+        std::string out = outDir;
+        out += '/';
+        out += path;
         plat::MakeDirectory(DirOf(out));
         const int64_t written = plat::FileWriteTime(out);
         if (written != 0 && newest != 0 && written > newest) continue;

@@ -1,5 +1,6 @@
 #include "tools/kit.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace kit {
@@ -31,6 +32,15 @@ bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& d
         std::remove(tmp.c_str());
         return false;
     }
+    return true;
+}
+
+bool ParseInt(std::string_view text, int& value) {
+    int parsed = 0;
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, parsed);
+    if (text.empty() || ec != std::errc() || at != end) return false;
+    value = parsed;
     return true;
 }
 

@@ -33,7 +33,9 @@ bool ReadGrid(const std::string& path, FieldMapAttrRecord& out) {
     out = FieldMapAttrRecord{};
     std::string line;
     int section = 0, row = 0;  // 1 terrain, 2 zones
+    int lineNo = 0;
     while (std::getline(in, line)) {
+        ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (line == "terrain" || line == "zones") {
@@ -41,9 +43,16 @@ bool ReadGrid(const std::string& path, FieldMapAttrRecord& out) {
             row = 0;
             continue;
         }
-        int cx = 0, cy = 0;
-        if (std::sscanf(line.c_str(), "castle %d %d", &cx, &cy) == 2) {
-            if (cx < 0 || cx >= N || cy < 0 || cy >= N) return false;
+        if (line.rfind("castle ", 0) == 0) {
+            std::istringstream words(line.substr(7));
+            std::string x, y, more;
+            int cx = 0, cy = 0;
+            if (!(words >> x >> y) || (words >> more) || !ParseInt(x, cx) || !ParseInt(y, cy) || cx < 0 || cx >= N ||
+                cy < 0 || cy >= N) {
+                std::fprintf(stderr, "fieldmap: %s line %d: 'castle X Y' with X and Y 0..%d expected\n", path.c_str(),
+                             lineNo, N - 1);
+                return false;
+            }
             out.cells[N * cx + cy] |= FIELD_CELL_CASTLE;
             continue;
         }

@@ -77,8 +77,8 @@ bool CheapestWalk(const MapGridCanvas& grid, int x0, int y0, int x1, int y1, boo
     const int w = right - left + 1, h = bottom - top + 1;
     auto index = [&](int x, int y) { return (y - top) * w + (x - left); };
     std::vector<long> best(static_cast<size_t>(w) * h, LONG_MAX);
-    std::vector<int8_t> from(static_cast<size_t>(w) * h, -1);
-    using Item = std::pair<long, int>;  // cost * 1024 + steps, cell
+    std::vector<uint8_t> from(static_cast<size_t>(w) * h, 255);  // the step into each cell, 255 none yet
+    using Item = std::pair<long, int>;                           // cost * 1024 + steps, cell
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
     best[index(x0, y0)] = 0;
     open.push({0, index(x0, y0)});
@@ -96,7 +96,7 @@ bool CheapestWalk(const MapGridCanvas& grid, int x0, int y0, int x1, int y1, boo
             const int ni = index(nx, ny);
             if (next < best[ni]) {
                 best[ni] = next;
-                from[ni] = static_cast<int8_t>(d);
+                from[ni] = static_cast<uint8_t>(d);
                 open.push({next, ni});
             }
         }
@@ -105,7 +105,7 @@ bool CheapestWalk(const MapGridCanvas& grid, int x0, int y0, int x1, int y1, boo
     out.codes.clear();
     int x = x1, y = y1;
     while (x != x0 || y != y0) {
-        const int d = from[index(x, y)];
+        const int d = from[index(x, y)];  // a direction 0..3 on every cell of the walk
         out.codes.push_back(static_cast<uint8_t>(d));
         x -= kDx[d];
         y -= kDy[d];
@@ -176,7 +176,7 @@ bool PaintMapGridFromLayers(const std::string& terrainPath, const std::string& a
         }
         for (int c = 0; c < cols; ++c) {
             const int t = TerrainOfChar(terrain[r][c]);
-            const char hi = area[r][2 * c], lo = area[r][2 * c + 1];
+            const char hi = area[r][2 * static_cast<size_t>(c)], lo = area[r][2 * static_cast<size_t>(c) + 1];
             if (t < 0 || hi < '0' || hi > '9' || lo < '0' || lo > '9') {
                 error = "bad layer cell at row " + std::to_string(r) + " column " + std::to_string(c);
                 return false;

@@ -29,10 +29,11 @@ int RunMovie(const Args& args) {
         return 2;
     }
     MovieSpec spec;
-    spec.seconds = std::atoi(args[1].c_str());
-    if (args.size() >= 5) {
-        spec.width = std::atoi(args[3].c_str());
-        spec.height = std::atoi(args[4].c_str());
+    const bool sized = args.size() >= 5;
+    if (!ParseInt(args[1], spec.seconds) ||
+        (sized && (!ParseInt(args[3], spec.width) || !ParseInt(args[4], spec.height)))) {
+        std::fprintf(stderr, "tessaly-kit movie: SECONDS, WIDTH and HEIGHT are whole numbers\n");
+        return 2;
     }
     if (spec.seconds <= 0 || spec.seconds > 600 || spec.width < 16 || spec.height < 16 || spec.width > 1920 ||
         spec.height > 1080 || spec.width % 2 || spec.height % 2)

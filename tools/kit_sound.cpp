@@ -34,7 +34,11 @@ int RunSound(const Args& args) {
         std::fprintf(stderr, "usage: tessaly-kit sound effect ID OUT | sound music NUMBER OUT [SF2]\n");
         return 2;
     }
-    const int n = std::atoi(args[1].c_str());
+    int n = 0;
+    if (!ParseInt(args[1], n)) {
+        std::fprintf(stderr, "tessaly-kit sound: '%s' is not a number\n", args[1].c_str());
+        return 2;
+    }
     if (args[0] == "effect") {
         if (n < 0 || n >= SOUND_EFFECT_COUNT) return 2;
         return WriteEffect(n, args[2]) ? 0 : 1;

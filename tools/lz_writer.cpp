@@ -188,9 +188,14 @@ std::vector<uint8_t> PictureLikeBytes(uint32_t width, uint32_t height, uint32_t 
             }
             px[size_t{y} * width + x] = c;
         }
-    // Flat shapes with dark outlines, like buildings and panels.
-    for (int i = 0; i < 40; ++i) {
+    // Flat shapes with dark outlines, like buildings and panels: 20 pixels
+    // and up to a quarter of the picture more each way, so a picture of fewer
+    // than 26 pixels a side has none (and one without pixels no round shapes).
+    if (width == 0 || height == 0) return std::vector<uint8_t>();
+    const bool shapesFit = width >= 26 && height >= 26;
+    for (int i = 0; i < (shapesFit ? 40 : 0); ++i) {
         uint32_t w = 20 + next() % (width / 4), h = 20 + next() % (height / 4);
+        if (w >= width || h >= height) continue;  // never with shapes that fit
         uint32_t x0 = next() % (width - w), y0 = next() % (height - h);
         uint16_t fill = rgb(next() & 255, next() & 255, next() & 255);
         for (uint32_t y = y0; y < y0 + h; ++y)

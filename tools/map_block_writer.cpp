@@ -62,11 +62,11 @@ bool BuildMapBlockLayout(const std::string& worldDir, MapBlockLayout& out, std::
         const std::string& row = rows[std::min<size_t>(cy / 2, rows.size() - 1)];
         return static_cast<size_t>(cx / 2) < row.size() ? MapTerrainClassOf(row[cx / 2]) : static_cast<char>(kMapSea);
     };
-    out.table.assign(kColumns * kRows, 0);
+    out.table.assign(static_cast<size_t>(kColumns) * kRows, 0);
     out.pictures.clear();
     std::map<std::string, int> known;
     // Picture 0 is the open sea, which every position off the map shows too.
-    const std::string sea((kBlockCellsX + 2) * (kBlockCellsY + 2), kMapSea);
+    const std::string sea(static_cast<size_t>(kBlockCellsX + 2) * (kBlockCellsY + 2), kMapSea);
     known[sea] = 0;
     out.pictures.push_back({sea});
     for (int r = 0; r < kRows; ++r)
@@ -92,13 +92,13 @@ bool BuildMapBlockLayout(const std::string& worldDir, MapBlockLayout& out, std::
 
 bool BuildMapBlockPlacesFile(const std::vector<int16_t>& table, const std::vector<MapPlaceCell>& places,
                              std::vector<uint8_t>& file, std::string& error) {
-    file.assign(kPictures * 12, 0);
+    file.assign(static_cast<size_t>(kPictures) * 12, 0);
     for (const MapPlaceCell& p : places) {
         const int index = p.y / kBlockCellsY * kColumns + p.x / kBlockCellsX;
         if (index < 0 || index >= static_cast<int>(table.size())) continue;
         const int picture = table[index];
         if (picture < 0 || picture >= kPictures) continue;
-        uint8_t* record = file.data() + picture * 12;
+        uint8_t* record = file.data() + static_cast<size_t>(picture) * 12;
         const int count = record[0] | (record[1] << 8);
         if (count >= kPlacesPerBlock) {
             error = "block picture " + std::to_string(picture) + " would list a sixth place (" +

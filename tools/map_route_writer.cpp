@@ -21,8 +21,8 @@ std::vector<uint8_t> BuildMapRouteImage(const std::vector<RoutePath>& routes) {
     for (size_t r = 0; r < routes.size() && r < static_cast<size_t>(MAP_ROUTE_COUNT); ++r) {
         file[2 * r] = static_cast<uint8_t>(routes[r].length);
         file[2 * r + 1] = static_cast<uint8_t>(routes[r].length >> 8);
-        uint8_t* path = file.data() + MAP_ROUTE_COUNT * 2 + r * MAP_ROUTE_PATH_SIZE;
-        size_t n = std::min<size_t>(routes[r].steps.size(), (MAP_ROUTE_PATH_SIZE - 1) * 4);
+        uint8_t* path = file.data() + size_t{MAP_ROUTE_COUNT} * 2 + r * MAP_ROUTE_PATH_SIZE;
+        size_t n = std::min<size_t>(routes[r].steps.size(), (size_t{MAP_ROUTE_PATH_SIZE} - 1) * 4);
         path[0] = static_cast<uint8_t>(n);
         for (size_t i = 0; i < n; ++i)
             path[1 + i / 4] |= static_cast<uint8_t>((routes[r].steps[i] & 3) << (2 * (i % 4)));

@@ -435,7 +435,7 @@ bool CompileMessageSource(const std::string& source, std::vector<uint8_t>& store
         }
         std::vector<uint8_t> code;
         if (!CompileMessageText(line.substr(tab + 1), code, error)) {
-            error = where + error;
+            error.insert(0, where);
             return false;
         }
         texts[static_cast<uint32_t>(id % 1000)] = std::move(code);

@@ -153,7 +153,8 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, const FramePaint
             for (int k = 0; k < e.sound->nb_samples; ++k) {
                 const int64_t at = soundAt + k;
                 const float v = at < totalSamples ? SoundAt(at, totalSamples) : 0.0f;
-                s[2 * k] = s[2 * k + 1] = static_cast<int16_t>(std::lround(v * 32000.0f));
+                const size_t pair = 2 * static_cast<size_t>(k);
+                s[pair] = s[pair + 1] = static_cast<int16_t>(std::lround(v * 32000.0f));
             }
             e.sound->pts = soundAt;
             soundAt += e.sound->nb_samples;
@@ -236,7 +237,8 @@ FramePainter TitleCardPainter(const MovieSpec& spec, const std::string& titleBig
                     const uint8_t v = (glyph[bit / 2] >> ((bit & 1) * 4)) & 15;
                     for (int sy = 0; sy < scale; ++sy)
                         for (int sx = 0; sx < scale; ++sx)
-                            (*title)[static_cast<size_t>(y * scale + sy) * titleW + (at + x) * scale + sx] = v;
+                            (*title)[static_cast<size_t>(y * scale + sy) * titleW +
+                                     static_cast<size_t>(at + x) * scale + sx] = v;
                 }
             at += gw;
             i += static_cast<size_t>(n);

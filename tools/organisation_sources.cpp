@@ -18,21 +18,34 @@
 namespace kit {
 namespace {
 
-int Num(const std::string& cell) { return cell.empty() ? -1 : std::atoi(cell.c_str()); }
+int Num(const TableCell& cell, const char* column) { return TableNumber(cell, column); }
 
+// The numbers of a cell that lists them apart by spaces.
 std::vector<int> Numbers(const std::string& cell) {
     std::vector<int> v;
     std::istringstream in(cell);
-    int x;
-    while (in >> x) v.push_back(x);
+    std::string word;
+    while (in >> word) v.push_back(CellNumber(word));
     return v;
+}
+
+// The numbers of a word that joins them with `mark` ("12:3:400").
+std::vector<int> Fields(const std::string& word, char mark) {
+    std::vector<int> v;
+    size_t from = 0;
+    for (;;) {
+        const size_t to = word.find(mark, from);
+        v.push_back(CellNumber(word.substr(from, to == std::string::npos ? std::string::npos : to - from)));
+        if (to == std::string::npos) return v;
+        from = to + 1;
+    }
 }
 
 // The Big5 form of a text in a field of `room` bytes, NUL-terminated.
 void PutText(char* dst, size_t room, const std::string& utf8) {
     std::string big5 = plat::Utf8ToBig5(utf8);
     std::memset(dst, 0, room);
-    std::memcpy(dst, big5.data(), big5.size() < room - 1 ? big5.size() : room - 1);
+    big5.copy(dst, room - 1);
 }
 
 template <class Row>
@@ -53,7 +66,7 @@ bool ReadBands(const std::string& dir, CompiledWorld& out, std::string& error) {
         dir + "/bands.csv",
         [&](const TableCell& cell, std::string& why) {
             bool mountain = cell("kind") == "mountain";
-            int slot = Num(cell("slot")), head = Num(cell("head")), name = Num(cell("name"));
+            int slot = Num(cell, "slot"), head = Num(cell, "head"), name = Num(cell, "name");
             if (slot < 0 || slot >= BAND_COUNT || !bIsPersonId(head) || name < 0 || name > 31) {
                 why = "a band needs a slot 0..14, a head 0..999 and a name 0..31";
                 return false;
@@ -75,7 +88,7 @@ bool ReadBands(const std::string& dir, CompiledWorld& out, std::string& error) {
                 r->strategyTarget = 65535;
             }
             out.chunks[7].resize(FACTION_COUNT, 0);
-            out.chunks[7][faction] = static_cast<uint8_t>(Num(cell("emblem")) & 0xFF);
+            out.chunks[7][faction] = static_cast<uint8_t>(Num(cell, "emblem") & 0xFF);
             std::vector<int> members = Numbers(cell("members"));
             members.insert(members.begin(), head);
             // A fort is given as its id, or as id:holder when a member other
@@ -85,10 +98,12 @@ bool ReadBands(const std::string& dir, CompiledWorld& out, std::string& error) {
                 std::istringstream in(cell("forts"));
                 std::string word;
                 while (in >> word) {
-                    size_t colon = word.find(':');
-                    int fort = std::atoi(word.c_str());
-                    int holder = colon == std::string::npos ? head : std::atoi(word.c_str() + colon + 1);
-                    forts.push_back({fort, holder});
+                    const std::vector<int> f = Fields(word, ':');
+                    if (f.size() > 2) {
+                        why = "a fort is id or id:holder";
+                        return false;
+                    }
+                    forts.push_back({f[0], f.size() == 2 ? f[1] : head});
                 }
             }
             for (int person : members) {
@@ -129,7 +144,7 @@ bool ReadShipyards(const std::string& dir, CompiledWorld& out, std::string& erro
     return ReadTable(
         dir + "/shipyards.csv",
         [&](const TableCell& cell, std::string& why) {
-            int slot = Num(cell("slot")), large = Num(cell("large")), ironclads = Num(cell("ironclads"));
+            int slot = Num(cell, "slot"), large = Num(cell, "large"), ironclads = Num(cell, "ironclads");
             if (slot < 0 || slot >= BAND_COUNT || large < 0 || large > 3 || ironclads < 0 || ironclads > 3) {
                 why = "a water band 0..14 with large ships and ironclads 0..3";
                 return false;
@@ -146,7 +161,7 @@ bool ReadWaterways(const std::string& dir, CompiledWorld& out, std::string& erro
     return ReadTable(
         dir + "/waterways.csv",
         [&](const TableCell& cell, std::string& why) {
-            int zone = Num(cell("zone")), risk = Num(cell("risk")), countdown = Num(cell("countdown"));
+            int zone = Num(cell, "zone"), risk = Num(cell, "risk"), countdown = Num(cell, "countdown");
             if (!bIsValidWaterwayIndex(zone) || risk < 0 || risk > 99 || countdown < 0 || countdown > 255) {
                 why = "a zone 0..19 with a risk 0..99";
                 return false;
@@ -163,16 +178,16 @@ bool ReadSects(const std::string& dir, CompiledWorld& out, std::string& error) {
     return ReadTable(
         dir + "/sects.csv",
         [&](const TableCell& cell, std::string& why) {
-            int slot = Num(cell("slot")), name = Num(cell("name")), master = Num(cell("master"));
+            int slot = Num(cell, "slot"), name = Num(cell, "name"), master = Num(cell, "master");
             if (!bIsValidSectIndex(slot) || name < 0 || name > 30) {
                 why = "a sect 0..29 with a name 0..30";
                 return false;
             }
             MartialSectRecord* r = RowAt<MartialSectRecord>(out.chunks[20], slot);
             r->master = static_cast<uint16_t>(master < 0 ? PERSON_NONE : master);
-            r->training = static_cast<uint16_t>(Num(cell("training")) < 0 ? 0 : Num(cell("training")));
-            r->word4 = static_cast<uint16_t>(name << 1 | (Num(cell("scroll")) == 1 ? 1 : 0));
-            r->closedMonths = static_cast<uint8_t>(Num(cell("closed")) < 0 ? 0 : Num(cell("closed")));
+            r->training = static_cast<uint16_t>(Num(cell, "training") < 0 ? 0 : Num(cell, "training"));
+            r->word4 = static_cast<uint16_t>(name << 1 | (Num(cell, "scroll") == 1 ? 1 : 0));
+            r->closedMonths = static_cast<uint8_t>(Num(cell, "closed") < 0 ? 0 : Num(cell, "closed"));
             if (bIsOfficerId(master)) {
                 RowAt<OfficerRecord>(out.chunks[13], master)->school = static_cast<uint8_t>(slot);
                 // A sect's master holds its certificate.
@@ -189,14 +204,15 @@ bool ReadRegions(const std::string& dir, CompiledWorld& out, std::string& error)
     return ReadTable(
         dir + "/regions.csv",
         [&](const TableCell& cell, std::string& why) {
-            int region = Num(cell("region")), ruler = Num(cell("ruler")), guild = Num(cell("guild"));
+            int region = Num(cell, "region"), ruler = Num(cell, "ruler"), guild = Num(cell, "guild");
             if (!bIsValidRegionIndex(region) || !(bIsForceIdInRange(ruler) || ruler == FACTION_NONE) ||
                 !(bIsMerchantHouseFactionId(guild) || guild == FACTION_NONE)) {
                 why = "a region 0..18 with a force (or 121) and a house 70..89 (or 121)";
                 return false;
             }
-            out.chunks[21][4 * region] = static_cast<uint8_t>(ruler);
-            out.chunks[21][4 * region + 1] = static_cast<uint8_t>(guild);
+            const size_t at = 4 * static_cast<size_t>(region);
+            out.chunks[21][at] = static_cast<uint8_t>(ruler);
+            out.chunks[21][at + 1] = static_cast<uint8_t>(guild);
             return true;
         },
         error);
@@ -208,14 +224,14 @@ bool ReadHouses(const std::string& dir, CompiledWorld& out, std::string& error) 
     return ReadTable(
                dir + "/houses.csv",
                [&](const TableCell& cell, std::string& why) {
-                   int slot = Num(cell("slot")), name = Num(cell("name"));
+                   int slot = Num(cell, "slot"), name = Num(cell, "name");
                    if (!bIsValidMerchantHouseIndex(slot) || name < 0 || name > 31) {
                        why = "a house 0..19 with a name 0..31";
                        return false;
                    }
                    MerchantHouseRecord* r = RowAt<MerchantHouseRecord>(out.chunks[2], slot);
                    // The sales tendency 0..8 picks the goods its shops offer (3 unless given).
-                   const int tendency = Num(cell("tendency"));
+                   const int tendency = Num(cell, "tendency");
                    r->word90 = static_cast<uint16_t>(name << 11 | (tendency >= 0 && tendency <= 8 ? tendency : 3) << 4);
                    r->policyByte = 1;
                    r->policyTarget = PLACE_NONE;
@@ -227,11 +243,13 @@ bool ReadHouses(const std::string& dir, CompiledWorld& out, std::string& error) 
                    while (branches >> b && i < BRANCH_COUNT) {
                        // The months a branch stays active may follow; without them the
                        // branch counts its slot number.
-                       int town = 0, manager = 0, funds = 0, guns = 0, months = i;
-                       int fields = std::sscanf(b.c_str(), "%d:%d:%d:%d:%d", &town, &manager, &funds, &guns, &months);
-                       if ((fields != 4 && fields != 5) || !bIsTownId(town) ||
-                           (!bIsPersonId(manager) && manager != kNoManagerMark) || funds < 0 || funds > 2000000 ||
-                           guns < 0 || guns > 1000000 || months < 0 || months > 255) {
+                       const std::vector<int> f = Fields(b, ':');
+                       const size_t fields = f.size();
+                       const bool sized = fields == 4 || fields == 5;
+                       const int town = sized ? f[0] : 0, manager = sized ? f[1] : 0, funds = sized ? f[2] : 0;
+                       const int guns = sized ? f[3] : 0, months = fields == 5 ? f[4] : i;
+                       if (!sized || !bIsTownId(town) || (!bIsPersonId(manager) && manager != kNoManagerMark) ||
+                           funds < 0 || funds > 2000000 || guns < 0 || guns > 1000000 || months < 0 || months > 255) {
                            why = "a branch is town:manager:funds:guns[:months active]";
                            return false;
                        }
@@ -271,13 +289,14 @@ bool ReadPostsAndCareers(const std::string& dir, CompiledWorld& out, std::string
     bool ok = ReadTable(
         dir + "/posts.csv",
         [&](const TableCell& cell, std::string& why) {
-            int post = Num(cell("post")), holder = Num(cell("holder"));
+            int post = Num(cell, "post"), holder = Num(cell, "holder");
             if (!bIsValidPostId(post) || !(bIsAnyPersonId(holder) || holder == PERSON_NONE)) {
                 why = "a post 0..149 and its holder";
                 return false;
             }
-            out.chunks[17][2 * post] = static_cast<uint8_t>(holder);
-            out.chunks[17][2 * post + 1] = static_cast<uint8_t>(holder >> 8);
+            const size_t at = 2 * static_cast<size_t>(post);
+            out.chunks[17][at] = static_cast<uint8_t>(holder);
+            out.chunks[17][at + 1] = static_cast<uint8_t>(holder >> 8);
             // The first post listed for an officer is his own; further rows give
             // him posts to grant.
             if (bIsOfficerId(holder)) {
@@ -290,16 +309,16 @@ bool ReadPostsAndCareers(const std::string& dir, CompiledWorld& out, std::string
     return ok && ReadTable(
                      dir + "/careers.csv",
                      [&](const TableCell& cell, std::string& why) {
-                         int person = Num(cell("person")), standing = Num(cell("standing")),
-                             superior = Num(cell("superior"));
-                         int parent = Num(cell("first_parent"));
+                         int person = Num(cell, "person"), standing = Num(cell, "standing"),
+                             superior = Num(cell, "superior");
+                         int parent = Num(cell, "first_parent");
                          if (!bIsPersonId(person) || standing < 0 || standing > 4) {
                              why = "a person 0..999 with a standing 0..4";
                              return false;
                          }
                          PersonStatusRecord* s = RowAt<PersonStatusRecord>(out.chunks[14], person);
                          s->status = (s->status & ~0x700u) | static_cast<uint32_t>(standing) << 8;
-                         if (Num(cell("qualified")) == 1) s->status |= 0x800u;
+                         if (Num(cell, "qualified") == 1) s->status |= 0x800u;
                          s->superior = static_cast<uint16_t>(superior < 0 ? PERSON_NONE : superior);
                          RowAt<PersonCoreRecord>(out.chunks[15], person)->firstParent =
                              static_cast<uint16_t>(parent < 0 ? PERSON_NONE : parent);
@@ -338,8 +357,8 @@ bool ReadPersonHistory(const std::string& dir, CompiledWorld& out, std::string& 
     return ReadTable(
         path,
         [&](const TableCell& cell, std::string& why) {
-            const int id = Num(cell("person")), intimacy = Num(cell("intimacy"));
-            const int formerVassal = Num(cell("former_vassal")), formerRelation = Num(cell("former_relation"));
+            const int id = Num(cell, "person"), intimacy = Num(cell, "intimacy");
+            const int formerVassal = Num(cell, "former_vassal"), formerRelation = Num(cell, "former_relation");
             if (id < 0 || id >= STATUS_PERSON_COUNT || intimacy < 0 || intimacy > 100 || formerVassal < 0 ||
                 formerVassal > 3 || formerRelation < 0 || formerRelation > 3) {
                 why = "a person 0..999, an intimacy 0..100 and parting fields 0..3";
@@ -352,11 +371,11 @@ bool ReadPersonHistory(const std::string& dir, CompiledWorld& out, std::string& 
                                                               {"ill", CORE_ILL},
                                                               {"treated", CORE_UNDER_TREATMENT}};
             for (const auto& [name, bit] : flags)
-                if (Num(cell(name)) == 1) c->flags |= bit;
+                if (Num(cell, name) == 1) c->flags |= bit;
             PersonStatusRecord* s = RowAt<PersonStatusRecord>(out.chunks[14], id);
             s->status = (s->status & ~static_cast<uint32_t>(STATUS_FORMER_VASSAL_MASK | STATUS_FORMER_RELATION_MASK)) |
                         static_cast<uint32_t>(formerVassal) << 22 | static_cast<uint32_t>(formerRelation) << 2;
-            if (Num(cell("notable")) == 1) s->status |= STATUS_FLAG_26;
+            if (Num(cell, "notable") == 1) s->status |= STATUS_FLAG_26;
             return true;
         },
         error);
@@ -388,7 +407,7 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
         dir + "/org_names.csv",
         [&](const TableCell& cell, std::string& why) {
             std::string kind = cell("kind");
-            int i = Num(cell("index"));
+            int i = Num(cell, "index");
             if (kind == "mountain" && i >= 0 && i < BAND_NAME_COUNT) {
                 PutText(mountain[i].name, sizeof mountain[i].name, cell("name"));
                 PutText(mountain[i].second, sizeof mountain[i].second, cell("second"));
@@ -411,7 +430,7 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
     ok = ok && ReadTable(
                    dir + "/waterways.csv",
                    [&](const TableCell& cell, std::string& why) {
-                       int zone = Num(cell("zone")), port = Num(cell("port")), province = Num(cell("province"));
+                       int zone = Num(cell, "zone"), port = Num(cell, "port"), province = Num(cell, "province");
                        std::vector<int> next = Numbers(cell("neighbours"));
                        if (!bIsValidWaterwayIndex(zone) || !bIsValidPlaceId(port) || province < 0 || province > 9 ||
                            next.size() > 3) {
@@ -431,7 +450,7 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
                    [&](const TableCell& cell, std::string& why) {
                        RenewalNameRecord r;
                        std::memset(&r, 0, sizeof r);
-                       int category = Num(cell("category"));
+                       int category = Num(cell, "category");
                        if (category < 0 || category > 5 || renewals.size() >= RENEWAL_NAME_COUNT) {
                            why = "at most 200 names of categories 0..5";
                            return false;
@@ -448,7 +467,7 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
     ok = ok && ReadTable(
                    dir + "/quiz_pairs.csv",
                    [&](const TableCell& cell, std::string& why) {
-                       const int person = Num(cell("person")), answer = Num(cell("answer"));
+                       const int person = Num(cell, "person"), answer = Num(cell, "answer");
                        if (person < 0 || person >= PERSON_COUNT || answer < 0 || answer >= PERSON_COUNT ||
                            pairs.size() >= QUIZ_PAIR_COUNT) {
                            why = "at most 24 pairs of persons 0..1099";

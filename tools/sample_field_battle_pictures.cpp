@@ -29,13 +29,14 @@ constexpr int kRgb555 = 1;
 constexpr double kPi = 3.14159265358979;
 
 void Disc(Canvas& c, double cx, double cy, double r, Rgba colour) {
-    for (int y = std::max(0, int(cy - r - 1)); y <= std::min<int>(c.h - 1, int(cy + r + 1)); ++y)
-        for (int x = std::max(0, int(cx - r - 1)); x <= std::min<int>(c.w - 1, int(cx + r + 1)); ++x)
+    for (int y = std::max(0, int(cy - r - 1)); y <= std::min(static_cast<int>(c.h) - 1, int(cy + r + 1)); ++y)
+        for (int x = std::max(0, int(cx - r - 1)); x <= std::min(static_cast<int>(c.w) - 1, int(cx + r + 1)); ++x)
             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) c.At(x, y) = colour;
 }
 
 void Line(Canvas& c, double x0, double y0, double x1, double y1, double width, Rgba colour) {
     const double len = std::max(1.0, std::hypot(x1 - x0, y1 - y0));
+    // NOLINTNEXTLINE(cert-flp30-c,clang-analyzer-security.FloatLoopCounter): half-pixel steps are exact
     for (double t = 0; t <= len; t += 0.5)
         Disc(c, x0 + (x1 - x0) * t / len, y0 + (y1 - y0) * t / len, width / 2, colour);
 }
@@ -77,7 +78,10 @@ void PaintUnit(Canvas& c, int ox, int oy, int row, int facing) {
     }
     if (row == 10) {
         // A ship beached: the hull tilted on sand.
-        for (int y = 0; y < 7; ++y) Line(c, X(8 + y), oy + 19 + y - y / 3, X(46 - y), oy + 14 + y, 1, hull);
+        for (int y = 0; y < 7; ++y) {
+            const int keel = oy + 19 + y - y / 3;  // the keel rises a pixel every third row
+            Line(c, X(8 + y), keel, X(46 - y), oy + 14 + y, 1, hull);
+        }
         Line(c, X(27), oy + 16, X(22), oy + 2, 1.5, kInk);
         return;
     }

@@ -57,8 +57,9 @@ double PeriodicNoise(double x, double y, uint32_t seed, int px, int py, int octa
 // Noise of one block's pixels, the same for every block so that identical
 // blocks get identical pictures.
 struct BlockNoise {
+    static constexpr size_t kPixels = static_cast<size_t>(kBlockW) * kBlockH;
     std::vector<float> wx, wy, tex;
-    BlockNoise() : wx(kBlockW * kBlockH), wy(kBlockW * kBlockH), tex(kBlockW * kBlockH) {
+    BlockNoise() : wx(kPixels), wy(kPixels), tex(kPixels) {
         for (int y = 0; y < kBlockH; ++y)
             for (int x = 0; x < kBlockW; ++x) {
                 const size_t i = static_cast<size_t>(y) * kBlockW + x;
@@ -134,7 +135,7 @@ void PaintMapBlocks(const std::vector<std::string>& w, const AddPicture& add) {
 std::vector<char> ReadTerrainCells() {
     const std::vector<std::string> rows = ReadTerrainRows(ManifestSourceDir() + "/world");
     if (rows.empty()) throw std::runtime_error("no terrain layer under " + ManifestSourceDir());
-    std::vector<char> cells(440 * 280, kMapSea);
+    std::vector<char> cells(size_t{440} * 280, kMapSea);
     for (int y = 0; y < 280; ++y)
         for (int x = 0; x < 440; ++x) {
             const std::string& row = rows[std::min<size_t>(y / 2, rows.size() - 1)];
@@ -148,7 +149,7 @@ void PaintMapOverview(const std::vector<std::string>& w, const AddPicture& add) 
     Need(w, 2, "mapoverview FIRST");
     const uint32_t first = Id(w[1]);
     const std::vector<char> cells = ReadTerrainCells();
-    std::vector<float> tex(64 * 64);
+    std::vector<float> tex(size_t{64} * 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) tex[y * 64 + x] = static_cast<float>(Noise(x / 4.0, y / 4.0, 311, 16, 2));
     auto cls = [&](int x, int y) {
@@ -242,6 +243,7 @@ void PaintIcon(int i, Canvas& c) {
                 const double dx = (x - cx) / (W * 0.44), dy = (y - H * 0.84) / (H * 0.36);
                 if (dx * dx + dy * dy < 1 && y < H * 0.86) c.At(x, y) = Rgba{110, 124, 70, 255};
             }
+        // NOLINTNEXTLINE(cert-flp30-c,clang-analyzer-security.FloatLoopCounter): posts 5 pixels apart, as drawn
         for (double x = cx - W * 0.26; x < cx + W * 0.26; x += 5) Rect(c, x, H * 0.36, x + 4, H * 0.66, wood);
         Roof(c, cx, H * 0.22, H * 0.36, W * 0.16, Rgba{90, 60, 40, 255});
         break;

@@ -41,6 +41,7 @@ void Dot(Canvas& c, double cx, double cy, double r, Rgba colour) {
 // A thick line from (x0, y0) to (x1, y1).
 void Stroke(Canvas& c, double x0, double y0, double x1, double y1, double width, Rgba colour) {
     const double len = std::max(1.0, std::hypot(x1 - x0, y1 - y0));
+    // NOLINTNEXTLINE(cert-flp30-c,clang-analyzer-security.FloatLoopCounter): half-pixel steps are exact
     for (double t = 0; t <= len; t += 0.5)
         Dot(c, x0 + (x1 - x0) * t / len, y0 + (y1 - y0) * t / len, width / 2, colour);
 }
@@ -67,12 +68,12 @@ void PaintWalker(Canvas& c, int ox, const FigureStyle& s, int dir, int phase) {
     const double cx = ox + 40, swing = std::sin(phase * kPi / 4) * 6, bob = std::fabs(std::sin(phase * kPi / 4)) * 2;
     const double side = dir == 2 ? 1 : dir == 1 ? -1 : 0;
     // Legs, robe, arms, head.
-    Stroke(c, cx - 5 + (side ? swing : 0), 58 - bob, cx - 5 + (side ? -swing : 0) * 0.4, 74, 5, kInk);
-    Stroke(c, cx + 5 - (side ? swing : 0), 58 - bob, cx + 5 - (side ? -swing : 0) * 0.4, 74 - (side ? 0 : swing * 0.3),
-           5, kInk);
+    Stroke(c, cx - 5 + (side != 0 ? swing : 0), 58 - bob, cx - 5 + (side != 0 ? -swing : 0) * 0.4, 74, 5, kInk);
+    Stroke(c, cx + 5 - (side != 0 ? swing : 0), 58 - bob, cx + 5 - (side != 0 ? -swing : 0) * 0.4,
+           74 - (side != 0 ? 0 : swing * 0.3), 5, kInk);
     Robe(c, cx, 34 - bob, 64 - bob, 9, s.female ? 17 : 13, s.robe);
-    Stroke(c, cx - 11, 38 - bob, cx - 13 - (side ? 0 : swing * 0.5), 54 - bob, 4, Shade(s.robe, 0.8));
-    Stroke(c, cx + 11, 38 - bob, cx + 13 + (side ? 0 : swing * 0.5), 54 - bob, 4, Shade(s.robe, 0.8));
+    Stroke(c, cx - 11, 38 - bob, cx - 13 - (side != 0 ? 0 : swing * 0.5), 54 - bob, 4, Shade(s.robe, 0.8));
+    Stroke(c, cx + 11, 38 - bob, cx + 13 + (side != 0 ? 0 : swing * 0.5), 54 - bob, 4, Shade(s.robe, 0.8));
     if (s.pack) Robe(c, cx - side * 10, 30 - bob, 50 - bob, 10, 12, kWood);
     Dot(c, cx + side * 2, 26 - bob, 9, kSkin);
     if (dir == 0) Dot(c, cx, 25 - bob, 9, kHair);
@@ -119,14 +120,15 @@ void PaintBoat(Canvas& c, int ox, int facing, int phase, Rgba sail) {
     for (int y = 56; y < 70; ++y) {
         const double h = 30 - (y - 56) * 1.2;
         for (int x = static_cast<int>(cx - h); x <= static_cast<int>(cx + h); ++x)
-            c.At(x, y + rock) = Shade(kWood, 0.8 + (y - 56) / 40.0);
+            c.At(x, static_cast<uint32_t>(y + rock)) = Shade(kWood, 0.8 + (y - 56) / 40.0);
     }
     Dot(c, cx + dir * 30, 56 + rock, 4, kWood);
     Stroke(c, cx, 14 + rock, cx, 58 + rock, 3, kInk);
     for (int y = 16; y < 52; ++y) {
         const double w = 4 + (y - 16) * 0.6;
         for (int x = 0; x < w; ++x)
-            c.At(static_cast<int>(cx - dir * 2 - dir * x), y + rock) = Shade(sail, 0.9 + 0.1 * std::sin(y * 0.5));
+            c.At(static_cast<int>(cx - dir * 2 - dir * x), static_cast<uint32_t>(y + rock)) =
+                Shade(sail, 0.9 + 0.1 * std::sin(y * 0.5));
     }
     Dot(c, cx + dir * 8, 50 + rock, 5, kSkin);
     for (int x = 4; x < 76; x += 9) Stroke(c, ox + x, 72 + rock * 0.5, ox + x + 5, 71, 1.5, Rgba{220, 235, 245, 255});
@@ -241,18 +243,18 @@ void PaintBattles(const std::vector<std::string>& w, const AddPicture& add) {
                     const double bx = ox + 36 + s * 64 + std::sin(t + s) * 4;
                     Robe(c, bx, 56, 70, 24, 16, kWood);
                     Stroke(c, bx, 24, bx, 58, 2, kInk);
-                    Robe(c, bx, 26, 50, 4, 14, kRelation[s * 2]);
+                    Robe(c, bx, 26, 50, 4, 14, kRelation[static_cast<size_t>(s) * 2]);
                 }
                 Dot(c, ox + 72 + std::sin(t) * 10, 40, 6 + 4 * std::fabs(std::sin(t)), Rgba{230, 120, 40, 230});
             } else {
                 for (int k = 0; k < 10; ++k) {
-                    const int side = k % 2;
+                    const int side = k % 2, row = k / 2;  // two figures a row
                     const double x =
-                        ox + 30 + side * 60 + (side ? -1 : 1) * std::fabs(std::sin(t + k)) * 14 + (k / 2) * 4;
-                    const double y = 36 + (k / 2) * 8;
-                    Robe(c, x, y, y + 16, 3, 6, kRelation[side * 2]);
+                        ox + 30 + side * 60 + (side != 0 ? -1 : 1) * std::fabs(std::sin(t + k)) * 14 + row * 4;
+                    const double y = 36 + row * 8;
+                    Robe(c, x, y, y + 16, 3, 6, kRelation[static_cast<size_t>(side) * 2]);
                     Dot(c, x, y - 3, 3.5, kSkin);
-                    Stroke(c, x, y + 2, x + (side ? -12 : 12), y - 6 + std::sin(t * 2 + k) * 5, 1.5,
+                    Stroke(c, x, y + 2, x + (side != 0 ? -12 : 12), y - 6 + std::sin(t * 2 + k) * 5, 1.5,
                            Rgba{200, 200, 210, 255});
                 }
             }
@@ -405,7 +407,7 @@ void PaintSeaChart(const std::vector<std::string>& w, const AddPicture& add) {
     Canvas c(800, 1056);
     for (uint32_t y = 0; y < c.h; ++y)
         for (uint32_t x = 0; x < c.w; ++x) {
-            const int cx = x / 32, cy = y / 32;
+            const int cx = static_cast<int>(x / 32), cy = static_cast<int>(y / 32);
             const double n = Noise(x / 18.0, y / 18.0, 17, 0, 3);
             // Coasts wander a little inside the cell.
             const int sx = static_cast<int>(x + (n - 0.5) * 20) / 32, sy = static_cast<int>(y + (n - 0.5) * 20) / 32;

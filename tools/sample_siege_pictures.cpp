@@ -50,7 +50,8 @@ void PaintCastle(Canvas& c, int layout) {
     // The works: a tower of stone and a dark roof on each point.
     for (int w = 0; w < 6; ++w)
         for (int j = 0; j < 2; ++j) {
-            const int px = kSiegeWorkPoints[layout].p[w][2 * j], py = kSiegeWorkPoints[layout].p[w][2 * j + 1];
+            const size_t at = 2 * static_cast<size_t>(j);
+            const int px = kSiegeWorkPoints[layout].p[w][at], py = kSiegeWorkPoints[layout].p[w][at + 1];
             if (px >= kSiegeNoPoint) continue;
             Fill(c, px + 8, py + 12, 48, 34, {188, 180, 160, 255});
             Fill(c, px + 4, py + 2, 56, 12, {64, 44, 36, 255});

@@ -118,13 +118,14 @@ void PaintTilePairs(const std::vector<std::string>&, const AddPicture& add) {
 
 // A framed block: rim `band` pixels wide in the rim colour, the inside filled.
 void Block(Canvas& c, int x0, int w, int h, Rgba rim, Rgba inside, int band) {
+    const int middle = h / 2;  // the row the inside's shading turns on
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
             c.At(static_cast<uint32_t>(x0 + x), static_cast<uint32_t>(y)) =
                 edge == 0     ? kInk
                 : edge < band ? rim
-                              : Tint(inside, 1.0 + 0.004 * (h / 2 - y));
+                              : Tint(inside, 1.0 + 0.004 * (middle - y));
         }
 }
 

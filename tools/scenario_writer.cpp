@@ -48,18 +48,21 @@ void PutRow(std::vector<uint8_t>& chunk, int index, const Row& row) {
     std::memcpy(chunk.data() + index * sizeof(Row), &row, sizeof(Row));
 }
 
+// A cell as a whole number; throws NotANumber when it is not one.
+int Int(const std::string& cell) { return CellNumber(cell); }
+
 std::vector<int> Codes(const std::string& cell) {
     std::vector<int> codes;
     std::istringstream in(cell);
-    int v;
-    while (in >> v) codes.push_back(v);
+    std::string word;
+    while (in >> word) codes.push_back(Int(word));
     return codes;
 }
 
 void CopyText(char* dst, size_t room, const std::string& utf8) {
     std::string big5 = plat::Utf8ToBig5(utf8);
     std::memset(dst, 0, room);
-    std::memcpy(dst, big5.data(), big5.size() < room - 1 ? big5.size() : room - 1);
+    big5.copy(dst, room - 1);
 }
 
 // Rows of a place kind: zero but for what `init` sets, the reserved tail 0xCD.
@@ -280,45 +283,50 @@ bool CompilePersonTraits(const std::string& file, CompiledWorld& out, std::strin
     std::string line;
     int lineNo = 0;
     bool first = true;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (line.empty() || line[0] == '#') continue;
-        if (first) {  // the column names
-            first = false;
-            continue;
+    try {
+        while (std::getline(in, line)) {
+            ++lineNo;
+            if (line.empty() || line[0] == '#') continue;
+            if (first) {  // the column names
+                first = false;
+                continue;
+            }
+            const std::vector<std::string> c = SplitCsv(line);
+            const int id = c.size() >= 6 ? Int(c[0]) : -1;
+            const int merit = c.size() >= 6 ? std::clamp(Int(c[5]), 0, 60000) : 0;
+            // Any person with a status row has traits; only an officer has merit.
+            if (id < 0 || id >= STATUS_PERSON_COUNT || (id >= OFFICER_COUNT && merit != 0)) {
+                error = file + " line " + std::to_string(lineNo) +
+                        ": a person id and five values expected (merit for officers only)";
+                return false;
+            }
+            int trait[4];
+            for (int k = 0; k < 4; ++k) trait[k] = std::clamp(Int(c[1 + k]), 0, 3);
+            // An optional seventh value: the greed trait.
+            const int greed = c.size() >= 7 && !c[6].empty() ? std::clamp(Int(c[6]), 0, 3) : 0;
+            PersonStatusRecord s = GetRow<PersonStatusRecord>(out.chunks[14], id);
+            s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_GREED_MASK | TRAIT_TEMPERAMENT_MASK | TRAIT_DUTY_MASK |
+                                                          TRAIT_SPIRIT_MASK | TRAIT_PRUDENCE_MASK)) |
+                       static_cast<uint32_t>(greed) << 4 | static_cast<uint32_t>(trait[0]) << 8 |
+                       static_cast<uint32_t>(trait[1]) << 10 | static_cast<uint32_t>(trait[2]) << 12 |
+                       static_cast<uint32_t>(trait[3]) << 16;
+            // An optional eighth value: the drinking trait.
+            if (c.size() >= 8 && !c[7].empty())
+                s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_DRINKING_MASK)) |
+                           static_cast<uint32_t>(std::clamp(Int(c[7]), 0, 3)) << 6;
+            // An optional ninth value: the weapon kind.
+            if (c.size() >= 9 && !c[8].empty())
+                s.status = (s.status & ~static_cast<uint32_t>(STATUS_WEAPON_MASK)) |
+                           static_cast<uint32_t>(std::clamp(Int(c[8]), 0, 7)) << 27;
+            PutRow(out.chunks[14], id, s);
+            if (id >= OFFICER_COUNT) continue;
+            OfficerRecord o = GetRow<OfficerRecord>(out.chunks[13], id);
+            o.warriorMerit = static_cast<uint16_t>(merit);
+            PutRow(out.chunks[13], id, o);
         }
-        const std::vector<std::string> c = SplitCsv(line);
-        const int id = c.size() >= 6 ? std::atoi(c[0].c_str()) : -1;
-        const int merit = c.size() >= 6 ? std::clamp(std::atoi(c[5].c_str()), 0, 60000) : 0;
-        // Any person with a status row has traits; only an officer has merit.
-        if (id < 0 || id >= STATUS_PERSON_COUNT || (id >= OFFICER_COUNT && merit != 0)) {
-            error = file + " line " + std::to_string(lineNo) +
-                    ": a person id and five values expected (merit for officers only)";
-            return false;
-        }
-        int trait[4];
-        for (int k = 0; k < 4; ++k) trait[k] = std::clamp(std::atoi(c[1 + k].c_str()), 0, 3);
-        // An optional seventh value: the greed trait.
-        const int greed = c.size() >= 7 ? std::clamp(std::atoi(c[6].c_str()), 0, 3) : 0;
-        PersonStatusRecord s = GetRow<PersonStatusRecord>(out.chunks[14], id);
-        s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_GREED_MASK | TRAIT_TEMPERAMENT_MASK | TRAIT_DUTY_MASK |
-                                                      TRAIT_SPIRIT_MASK | TRAIT_PRUDENCE_MASK)) |
-                   static_cast<uint32_t>(greed) << 4 | static_cast<uint32_t>(trait[0]) << 8 |
-                   static_cast<uint32_t>(trait[1]) << 10 | static_cast<uint32_t>(trait[2]) << 12 |
-                   static_cast<uint32_t>(trait[3]) << 16;
-        // An optional eighth value: the drinking trait.
-        if (c.size() >= 8 && !c[7].empty())
-            s.traits = (s.traits & ~static_cast<uint32_t>(TRAIT_DRINKING_MASK)) |
-                       static_cast<uint32_t>(std::clamp(std::atoi(c[7].c_str()), 0, 3)) << 6;
-        // An optional ninth value: the weapon kind.
-        if (c.size() >= 9 && !c[8].empty())
-            s.status = (s.status & ~static_cast<uint32_t>(STATUS_WEAPON_MASK)) |
-                       static_cast<uint32_t>(std::clamp(std::atoi(c[8].c_str()), 0, 7)) << 27;
-        PutRow(out.chunks[14], id, s);
-        if (id >= OFFICER_COUNT) continue;
-        OfficerRecord o = GetRow<OfficerRecord>(out.chunks[13], id);
-        o.warriorMerit = static_cast<uint16_t>(merit);
-        PutRow(out.chunks[13], id, o);
+    } catch (const NotANumber& e) {
+        error = file + " line " + std::to_string(lineNo) + ": " + e.what();
+        return false;
     }
     return true;
 }
@@ -335,12 +343,20 @@ bool BuildScenarioHeader(const std::string& calendarFile, std::vector<uint8_t>& 
     int warBan = 0, year = 0, month = 0, day = 0;
     std::string title, description;
     std::string line;
+    int lineNo = 0;
     while (std::getline(calendar, line)) {
+        ++lineNo;
         if (line.empty() || line[0] == '#') continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         std::string key = line.substr(0, eq);
-        int value = std::atoi(line.c_str() + eq + 1);
+        int value = 0;
+        const bool number = key == "war_ban_end_day" || key == "year_index" || key == "month" || key == "day" ||
+                            key == "holdings_percent";
+        if (number && !ParseInt(line.substr(eq + 1), value)) {
+            error = calendarFile + " line " + std::to_string(lineNo) + ": " + NotANumber(line.substr(eq + 1)).what();
+            return false;
+        }
         if (key == "war_ban_end_day") warBan = value;
         else if (key == "year_index") year = value;
         else if (key == "month") month = value;
@@ -390,107 +406,111 @@ bool CompilePersonRows(const std::string& sourceDir, const std::string& file, in
     std::string line;
     int lineNo = 0;
     bool first = true;
-    while (std::getline(persons, line)) {
-        ++lineNo;
-        if (line.empty() || line[0] == '#') continue;
-        if (first) {  // the column names
-            first = false;
-            continue;
-        }
-        std::vector<std::string> c = SplitCsv(line);
-        if (c.size() < 22) {
-            error = file + " line " + std::to_string(lineNo) + ": 22 columns expected";
-            return false;
-        }
-        int id = std::atoi(c[0].c_str());
-        if (id < 0 || id >= PERSON_COUNT) {
-            error = file + " line " + std::to_string(lineNo) + ": id out of range";
-            return false;
-        }
-        PersonBaseRecord b = {};
-        CopyText(b.familyName, sizeof b.familyName, c[1]);
-        CopyText(b.givenName, sizeof b.givenName, c[2]);
-        b.classWord = static_cast<uint16_t>((std::atoi(c[5].c_str()) & 0x3F) | (c[6] == "f" ? BASE_WOMAN : 0));
-        // "F/G": the portrait F and G, the first of the faces of his later
-        // age stages.
-        b.faceNumber = static_cast<uint16_t>(std::atoi(c[7].c_str()));
-        const size_t slash = c[7].find('/');
-        b.secondFaceNumber =
-            slash == std::string::npos ? b.faceNumber : static_cast<uint16_t>(std::atoi(c[7].c_str() + slash + 1));
-        PutRow(out.chunks[16], id, b);
-        // Generic persons (1060 and above) have their base row only.
-        if (id >= CORE_PERSON_COUNT) continue;
+    try {
+        while (std::getline(persons, line)) {
+            ++lineNo;
+            if (line.empty() || line[0] == '#') continue;
+            if (first) {  // the column names
+                first = false;
+                continue;
+            }
+            std::vector<std::string> c = SplitCsv(line);
+            if (c.size() < 22) {
+                error = file + " line " + std::to_string(lineNo) + ": 22 columns expected";
+                return false;
+            }
+            int id = Int(c[0]);
+            if (id < 0 || id >= PERSON_COUNT) {
+                error = file + " line " + std::to_string(lineNo) + ": id out of range";
+                return false;
+            }
+            PersonBaseRecord b = {};
+            CopyText(b.familyName, sizeof b.familyName, c[1]);
+            CopyText(b.givenName, sizeof b.givenName, c[2]);
+            b.classWord = static_cast<uint16_t>((Int(c[5]) & 0x3F) | (c[6] == "f" ? BASE_WOMAN : 0));
+            // "F/G": the portrait F and G, the first of the faces of his later
+            // age stages.
+            b.faceNumber = static_cast<uint16_t>(Int(c[7].substr(0, c[7].find('/'))));
+            const size_t slash = c[7].find('/');
+            b.secondFaceNumber =
+                slash == std::string::npos ? b.faceNumber : static_cast<uint16_t>(Int(c[7].substr(slash + 1)));
+            PutRow(out.chunks[16], id, b);
+            // Generic persons (1060 and above) have their base row only.
+            if (id >= CORE_PERSON_COUNT) continue;
 
-        PersonCoreRecord core;
-        std::memcpy(&core, out.chunks[15].data() + id * sizeof core, sizeof core);
-        CopyText(core.familyReading, sizeof core.familyReading, c[3]);
-        CopyText(core.givenReading, sizeof core.givenReading, c[4]);
-        int birth = std::atoi(c[8].c_str());
-        core.birthCode = static_cast<uint8_t>(birth - 85);
-        core.debutYear = static_cast<uint8_t>(std::atoi(c[9].c_str()));
-        int home = c[12].empty() ? PLACE_NONE : std::atoi(c[12].c_str());
-        core.flags = (static_cast<uint32_t>(home) << 8) & CORE_HOME_PLACE_MASK;
-        if (core.debutYear <= year) core.flags |= CORE_DEBUTED | CORE_APPEARED;
-        // The sample persons' skills: a spread of levels 0..5 that differs
-        // from person to person, three bits a skill.
-        core.skillsLow = core.skillsHigh = 0;
-        for (int k = 0; k < 16; ++k) {
-            const uint32_t level = static_cast<uint32_t>((id * 7 + k * 5 + id / 3 * k) % 6);
-            (k < 8 ? core.skillsLow : core.skillsHigh) |= level << (3 * (k & 7));
-        }
-        PutRow(out.chunks[15], id, core);
+            PersonCoreRecord core;
+            std::memcpy(&core, out.chunks[15].data() + id * sizeof core, sizeof core);
+            CopyText(core.familyReading, sizeof core.familyReading, c[3]);
+            CopyText(core.givenReading, sizeof core.givenReading, c[4]);
+            int birth = Int(c[8]);
+            core.birthCode = static_cast<uint8_t>(birth - 85);
+            core.debutYear = static_cast<uint8_t>(Int(c[9]));
+            int home = c[12].empty() ? PLACE_NONE : Int(c[12]);
+            core.flags = (static_cast<uint32_t>(home) << 8) & CORE_HOME_PLACE_MASK;
+            if (core.debutYear <= year) core.flags |= CORE_DEBUTED | CORE_APPEARED;
+            // The sample persons' skills: a spread of levels 0..5 that differs
+            // from person to person, three bits a skill.
+            core.skillsLow = core.skillsHigh = 0;
+            for (int k = 0; k < 16; ++k) {
+                const uint32_t level = static_cast<uint32_t>((id * 7 + k * 5 + id / 3 * k) % 6);
+                (k < 8 ? core.skillsLow : core.skillsHigh) |= level << (3 * (k & 7));
+            }
+            PutRow(out.chunks[15], id, core);
 
-        if (id < STATUS_PERSON_COUNT) {
-            PersonStatusRecord s;
-            std::memcpy(&s, out.chunks[14].data() + id * sizeof s, sizeof s);
-            s.faction = static_cast<uint8_t>(c[11].empty() ? FACTION_NONE : std::atoi(c[11].c_str()));
-            for (int a = 0; a < 5; ++a) s.abilities[a] = static_cast<uint8_t>(std::atoi(c[13 + a].c_str()));
-            s.fame = static_cast<uint8_t>(std::atoi(c[18].c_str()));
-            s.loyalty = static_cast<uint8_t>(std::atoi(c[19].c_str()));
-            s.temperBase = s.temperValue = static_cast<uint8_t>(id * 37 % 100);
-            // An optional last column gives the person's ambition (0..100);
-            // without it he starts with none.
-            if (c.size() > 22 && !c[22].empty())
-                s.ambition = static_cast<uint8_t>(std::clamp(std::atoi(c[22].c_str()), 0, 100));
-            uint32_t standing = s.faction == FACTION_NONE ? 4 : 1;
-            s.status = standing << 8;
-            PutRow(out.chunks[14], id, s);
-            std::vector<int> tactics = Codes(c[20]);
-            for (size_t i = 0; i < tactics.size() && i < TACTIC_START_CODES; ++i) {
-                out.tacticStartData[(id * TACTIC_START_CODES + i) * 2] = static_cast<uint8_t>(tactics[i]);
-                out.tacticStartData[(id * TACTIC_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(tactics[i] >> 8);
-            }
-        }
-        if (id < OFFICER_COUNT) {
-            OfficerRecord o;
-            std::memcpy(&o, out.chunks[13].data() + id * sizeof o, sizeof o);
-            o.deathYear = static_cast<uint8_t>(std::atoi(c[10].c_str()));
-            // An optional column after the ambition: the officer's wife.
-            if (c.size() > 23 && !c[23].empty()) {
-                const int spouse = std::atoi(c[23].c_str());
-                if (spouse < 0 || spouse >= PERSON_COUNT) {
-                    error = file + " line " + std::to_string(lineNo) + ": spouse out of range";
-                    return false;
+            if (id < STATUS_PERSON_COUNT) {
+                PersonStatusRecord s;
+                std::memcpy(&s, out.chunks[14].data() + id * sizeof s, sizeof s);
+                s.faction = static_cast<uint8_t>(c[11].empty() ? FACTION_NONE : Int(c[11]));
+                for (int a = 0; a < 5; ++a) s.abilities[a] = static_cast<uint8_t>(Int(c[13 + a]));
+                s.fame = static_cast<uint8_t>(Int(c[18]));
+                s.loyalty = static_cast<uint8_t>(Int(c[19]));
+                s.temperBase = s.temperValue = static_cast<uint8_t>(id * 37 % 100);
+                // An optional last column gives the person's ambition (0..100);
+                // without it he starts with none.
+                if (c.size() > 22 && !c[22].empty()) s.ambition = static_cast<uint8_t>(std::clamp(Int(c[22]), 0, 100));
+                uint32_t standing = s.faction == FACTION_NONE ? 4 : 1;
+                s.status = standing << 8;
+                PutRow(out.chunks[14], id, s);
+                std::vector<int> tactics = Codes(c[20]);
+                for (size_t i = 0; i < tactics.size() && i < TACTIC_START_CODES; ++i) {
+                    out.tacticStartData[(id * TACTIC_START_CODES + i) * 2] = static_cast<uint8_t>(tactics[i]);
+                    out.tacticStartData[(id * TACTIC_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(tactics[i] >> 8);
                 }
-                o.spouse = static_cast<uint16_t>(spouse);
             }
-            // An optional column after the wife: the officer's martial master,
-            // whose school he follows.
-            if (c.size() > 24 && !c[24].empty()) {
-                const int master = std::atoi(c[24].c_str());
-                if (!bIsOfficerId(master) || master == id) {
-                    error = file + " line " + std::to_string(lineNo) + ": master out of range";
-                    return false;
+            if (id < OFFICER_COUNT) {
+                OfficerRecord o;
+                std::memcpy(&o, out.chunks[13].data() + id * sizeof o, sizeof o);
+                o.deathYear = static_cast<uint8_t>(Int(c[10]));
+                // An optional column after the ambition: the officer's wife.
+                if (c.size() > 23 && !c[23].empty()) {
+                    const int spouse = Int(c[23]);
+                    if (spouse < 0 || spouse >= PERSON_COUNT) {
+                        error = file + " line " + std::to_string(lineNo) + ": spouse out of range";
+                        return false;
+                    }
+                    o.spouse = static_cast<uint16_t>(spouse);
                 }
-                o.swordMaster = static_cast<uint16_t>(master);
+                // An optional column after the wife: the officer's martial master,
+                // whose school he follows.
+                if (c.size() > 24 && !c[24].empty()) {
+                    const int master = Int(c[24]);
+                    if (!bIsOfficerId(master) || master == id) {
+                        error = file + " line " + std::to_string(lineNo) + ": master out of range";
+                        return false;
+                    }
+                    o.swordMaster = static_cast<uint16_t>(master);
+                }
+                PutRow(out.chunks[13], id, o);
             }
-            PutRow(out.chunks[13], id, o);
+            std::vector<int> arts = Codes(c[21]);
+            for (size_t i = 0; i < arts.size() && i < ART_START_CODES; ++i) {
+                out.artStartData[(id * ART_START_CODES + i) * 2] = static_cast<uint8_t>(arts[i]);
+                out.artStartData[(id * ART_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(arts[i] >> 8);
+            }
         }
-        std::vector<int> arts = Codes(c[21]);
-        for (size_t i = 0; i < arts.size() && i < ART_START_CODES; ++i) {
-            out.artStartData[(id * ART_START_CODES + i) * 2] = static_cast<uint8_t>(arts[i]);
-            out.artStartData[(id * ART_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(arts[i] >> 8);
-        }
+    } catch (const NotANumber& e) {
+        error = file + " line " + std::to_string(lineNo) + ": " + e.what();
+        return false;
     }
     return true;
 }
@@ -540,29 +560,34 @@ std::string CalendarFile(const std::string& sourceDir, int scenario) {
 bool BuildPersonScenarios(const std::string& sourceDir, const std::vector<std::vector<std::string>>& persons,
                           const WorldSources& sources, std::vector<PersonScenarioRecord>& out, std::string& error) {
     out.assign(HISTORICAL_PERSON_COUNT, PersonScenarioRecord{});
-    std::map<int, std::string> families;
-    for (const auto& c : persons) families[std::atoi(c[0].c_str())] = c[1];
-    std::map<int, int> lords;  // faction -> lord
-    for (const ForceSource& f : sources.forces) lords[f.id] = f.lord;
-    for (const int n : kSampleScenarios) {
-        std::vector<uint8_t> header;
-        int year = 0;
-        if (!BuildScenarioHeader(CalendarFile(sourceDir, n), header, year, error)) return false;
-        const int shownYear = year + FIRST_SHOWN_YEAR;
-        for (const auto& c : persons) {
-            const int id = std::atoi(c[0].c_str());
-            if (c.size() < 12) continue;
-            const int born = std::atoi(c[8].c_str()), death = std::atoi(c[10].c_str());
-            const int age = shownYear - born + 1;
-            if (age < 15 || (death > 0 && year >= death)) continue;
-            const int faction = c[11].empty() ? FACTION_NONE : std::atoi(c[11].c_str());
-            std::string standing = "在野";
-            if (auto lord = lords.find(faction); lord != lords.end() && families.count(lord->second))
-                standing = families[lord->second] + (lord->second == id ? "家當主" : "家家臣");
-            PersonScenarioRecord& r = out[static_cast<size_t>(id)];
-            r.mask = static_cast<uint16_t>(r.mask | 1u << n);
-            CopyText(r.texts[n], sizeof r.texts[n], std::to_string(age) + "歲 " + standing);
+    try {
+        std::map<int, std::string> families;
+        for (const auto& c : persons) families[Int(c[0])] = c[1];
+        std::map<int, int> lords;  // faction -> lord
+        for (const ForceSource& f : sources.forces) lords[f.id] = f.lord;
+        for (const int n : kSampleScenarios) {
+            std::vector<uint8_t> header;
+            int year = 0;
+            if (!BuildScenarioHeader(CalendarFile(sourceDir, n), header, year, error)) return false;
+            const int shownYear = year + FIRST_SHOWN_YEAR;
+            for (const auto& c : persons) {
+                const int id = Int(c[0]);
+                if (c.size() < 12) continue;
+                const int born = Int(c[8]), death = Int(c[10]);
+                const int age = shownYear - born + 1;
+                if (age < 15 || (death > 0 && year >= death)) continue;
+                const int faction = c[11].empty() ? FACTION_NONE : Int(c[11]);
+                std::string standing = "在野";
+                if (auto lord = lords.find(faction); lord != lords.end() && families.count(lord->second))
+                    standing = families[lord->second] + (lord->second == id ? "家當主" : "家家臣");
+                PersonScenarioRecord& r = out[static_cast<size_t>(id)];
+                r.mask = static_cast<uint16_t>(r.mask | 1u << n);
+                CopyText(r.texts[n], sizeof r.texts[n], std::to_string(age) + "歲 " + standing);
+            }
         }
+    } catch (const NotANumber& e) {
+        error = std::string("persons.csv: ") + e.what();
+        return false;
     }
     return true;
 }
@@ -581,14 +606,20 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
     std::vector<std::vector<std::string>> personRows;
     std::string line;
     bool first = true;
+    int lineNo = 0;
     while (std::getline(persons, line)) {
+        ++lineNo;
         if (line.empty() || line[0] == '#') continue;
         if (first) {
             first = false;
             continue;
         }
         std::vector<std::string> c = SplitCsv(line);
-        int id = c.size() >= 5 ? std::atoi(c[0].c_str()) : -1;
+        int id = -1;
+        if (c.size() >= 5 && !ParseInt(c[0], id)) {
+            error = "persons.csv line " + std::to_string(lineNo) + ": " + NotANumber(c[0]).what();
+            return false;
+        }
         if (id < 0 || id >= HISTORICAL_PERSON_COUNT) continue;
         CopyText(rows[id].name, sizeof rows[id].name, c[1] + c[2]);
         readings.push_back({c[3] + " " + c[4], id});
@@ -703,7 +734,9 @@ int HoldingsPercent(const std::string& calendarFile) {
     std::ifstream calendar(calendarFile);
     const std::string key = "holdings_percent=";
     for (std::string line; std::getline(calendar, line);)
-        if (line.rfind(key, 0) == 0) return std::clamp(std::atoi(line.c_str() + key.size()), 0, 1000);
+        // The header reader refuses the file when the value is not a number.
+        if (int value = 0; line.rfind(key, 0) == 0 && ParseInt(line.substr(key.size()), value))
+            return std::clamp(value, 0, 1000);
     return 100;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/world_sources.h"
 
+#include "tools/kit.h"
 #include "world/ids.h"
 
 #include <cstdlib>
@@ -19,8 +20,11 @@ std::vector<std::string> SplitCsv(const std::string& line) {
     return cells;
 }
 
-bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, std::vector<std::vector<std::string>>& rows,
-                 std::string& error) {
+namespace {
+
+// The data rows of a CSV source with the lines they stand on.
+bool ReadNumberedCsvRows(const std::string& path, size_t columns, bool namesFirst,
+                         std::vector<std::pair<int, std::vector<std::string>>>& rows, std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = "no " + path;
@@ -42,7 +46,37 @@ bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, std::
             error = path + " line " + std::to_string(lineNo) + ": " + std::to_string(columns) + " columns expected";
             return false;
         }
-        rows.push_back(std::move(cells));
+        rows.emplace_back(lineNo, std::move(cells));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, std::vector<std::vector<std::string>>& rows,
+                 std::string& error) {
+    std::vector<std::pair<int, std::vector<std::string>>> numbered;
+    if (!ReadNumberedCsvRows(path, columns, namesFirst, numbered, error)) return false;
+    for (auto& numberedRow : numbered) rows.push_back(std::move(numberedRow.second));
+    return true;
+}
+
+bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, const CsvRowReader& row,
+                 std::string& error) {
+    std::vector<std::pair<int, std::vector<std::string>>> numbered;
+    if (!ReadNumberedCsvRows(path, columns, namesFirst, numbered, error)) return false;
+    for (const auto& [line, cells] : numbered) {
+        std::string why;
+        bool ok = false;
+        try {
+            ok = row(cells, why);
+        } catch (const NotANumber& e) {
+            why = e.what();
+        }
+        if (!ok) {
+            error = path + " line " + std::to_string(line) + ": " + why;
+            return false;
+        }
     }
     return true;
 }
@@ -76,7 +110,13 @@ bool ReadTable(const std::string& path, const TableRowReader& row, std::string& 
             return std::string();
         };
         std::string why;
-        if (!row(cell, why)) {
+        bool ok = false;
+        try {
+            ok = row(cell, why);
+        } catch (const NotANumber& e) {
+            why = e.what();
+        }
+        if (!ok) {
             error = path + " line " + std::to_string(lineNo) + ": " + why;
             return false;
         }
@@ -84,9 +124,23 @@ bool ReadTable(const std::string& path, const TableRowReader& row, std::string& 
     return true;
 }
 
+int CellNumber(const std::string& cell) {
+    int value = 0;
+    if (!ParseInt(cell, value)) throw NotANumber(cell);
+    return value;
+}
+
+int TableNumber(const TableCell& cell, const char* column) {
+    const std::string text = cell(column);
+    if (text.empty()) return -1;
+    int value = 0;
+    if (!ParseInt(text, value)) throw NotANumber(column, text);
+    return value;
+}
+
 namespace {
 
-int Num(const std::string& cell) { return cell.empty() ? -1 : std::atoi(cell.c_str()); }
+int Num(const TableCell& cell, const char* column) { return TableNumber(cell, column); }
 
 const std::map<std::string, int> kKinds = {{"castle", 0}, {"town", 1}, {"mountain_fort", 2}, {"sea_fort", 3}};
 
@@ -98,7 +152,7 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
         dir + "/places.csv",
         [&](auto cell, std::string& why) {
             PlaceSource p;
-            p.id = Num(cell("id"));
+            p.id = Num(cell, "id");
             auto kind = kKinds.find(cell("kind"));
             if (p.id != static_cast<int>(out.places.size()) || kind == kKinds.end() ||
                 GetPlaceKind(p.id) != kind->second) {
@@ -107,39 +161,39 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
             }
             p.kind = kind->second;
             p.name = cell("name");
-            p.country = Num(cell("country"));
-            p.x = Num(cell("x"));
-            p.y = Num(cell("y"));
-            p.foothold = Num(cell("foothold"));
-            p.scale = Num(cell("scale"));
-            p.waterway = Num(cell("waterway"));
+            p.country = Num(cell, "country");
+            p.x = Num(cell, "x");
+            p.y = Num(cell, "y");
+            p.foothold = Num(cell, "foothold");
+            p.scale = Num(cell, "scale");
+            p.waterway = Num(cell, "waterway");
             if (!bIsValidCountryId(p.country) || p.x < 0 || p.x >= 440 || p.y < 0 || p.y >= 280 || p.foothold < 0 ||
                 p.foothold > 3 || p.scale < 0 || p.scale > 30) {
                 why = "commandery, position, foothold or scale out of range";
                 return false;
             }
-            p.holder = Num(cell("holder"));
-            p.soldiers = Num(cell("soldiers"));
-            p.provisions = Num(cell("provisions"));
-            p.warFunds = Num(cell("war_funds"));
-            p.morale = Num(cell("morale"));
-            p.training = Num(cell("training"));
-            p.defence = Num(cell("defence"));
-            p.farming = Num(cell("farming"));
-            p.yieldFactor = Num(cell("yield_factor"));
-            p.population = Num(cell("population"));
-            p.mining = Num(cell("mining"));
-            p.mineMax = Num(cell("mine_max"));
-            p.control = Num(cell("control"));
-            p.picture = Num(cell("picture"));
-            p.investment = Num(cell("investment"));
-            p.region = Num(cell("region"));
-            p.ricePrice = Num(cell("rice_price"));
-            p.riceStock = Num(cell("rice_stock"));
-            p.horsePrice = Num(cell("horse_price"));
-            p.largeShips = Num(cell("large_ships"));
-            p.ironclads = Num(cell("ironclads"));
-            p.horseStock = Num(cell("horse_stock"));
+            p.holder = Num(cell, "holder");
+            p.soldiers = Num(cell, "soldiers");
+            p.provisions = Num(cell, "provisions");
+            p.warFunds = Num(cell, "war_funds");
+            p.morale = Num(cell, "morale");
+            p.training = Num(cell, "training");
+            p.defence = Num(cell, "defence");
+            p.farming = Num(cell, "farming");
+            p.yieldFactor = Num(cell, "yield_factor");
+            p.population = Num(cell, "population");
+            p.mining = Num(cell, "mining");
+            p.mineMax = Num(cell, "mine_max");
+            p.control = Num(cell, "control");
+            p.picture = Num(cell, "picture");
+            p.investment = Num(cell, "investment");
+            p.region = Num(cell, "region");
+            p.ricePrice = Num(cell, "rice_price");
+            p.riceStock = Num(cell, "rice_stock");
+            p.horsePrice = Num(cell, "horse_price");
+            p.largeShips = Num(cell, "large_ships");
+            p.ironclads = Num(cell, "ironclads");
+            p.horseStock = Num(cell, "horse_stock");
             out.places.push_back(p);
             return true;
         },
@@ -148,11 +202,11 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
                    dir + "/countries.csv",
                    [&](auto cell, std::string& why) {
                        CountrySource c;
-                       c.id = Num(cell("id"));
+                       c.id = Num(cell, "id");
                        c.name = cell("name");
-                       c.seat = Num(cell("seat"));
-                       c.province = Num(cell("province"));
-                       c.quality = Num(cell("quality"));
+                       c.seat = Num(cell, "seat");
+                       c.province = Num(cell, "province");
+                       c.quality = Num(cell, "quality");
                        if (c.id != static_cast<int>(out.countries.size()) || c.province < 0 || c.province > 9) {
                            why = "commanderies must come in id order with a province 0..9";
                            return false;
@@ -164,7 +218,7 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
     ok = ok && ReadTable(
                    dir + "/routes.csv",
                    [&](auto cell, std::string& why) {
-                       RouteSource r{Num(cell("id")), Num(cell("a")), Num(cell("b")), Num(cell("sea"))};
+                       RouteSource r{Num(cell, "id"), Num(cell, "a"), Num(cell, "b"), Num(cell, "sea")};
                        if (r.id != static_cast<int>(out.routes.size()) || !bIsValidPlaceId(r.a) ||
                            !bIsValidPlaceId(r.b) || r.a == r.b) {
                            why = "routes must come in id order between two places";
@@ -177,7 +231,7 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
     ok = ok && ReadTable(
                    dir + "/place_names.csv",
                    [&](auto cell, std::string& why) {
-                       SpareNameSource s{Num(cell("name_id")), Num(cell("kind")), cell("name")};
+                       SpareNameSource s{Num(cell, "name_id"), Num(cell, "kind"), cell("name")};
                        if (s.nameId < PLACE_COUNT || s.nameId >= 307 || s.kind < 0 || s.kind > 5) {
                            why = "spare names take ids 274..306 and kinds 0..5";
                            return false;
@@ -189,9 +243,9 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
     ok = ok && ReadTable(
                    dir + "/factions.csv",
                    [&](auto cell, std::string& why) {
-                       ForceSource f{Num(cell("id")),     Num(cell("lord")),         Num(cell("lord_type")),
-                                     Num(cell("policy")), Num(cell("grand_policy")), Num(cell("strategy")),
-                                     Num(cell("emblem"))};
+                       ForceSource f{Num(cell, "id"),     Num(cell, "lord"),         Num(cell, "lord_type"),
+                                     Num(cell, "policy"), Num(cell, "grand_policy"), Num(cell, "strategy"),
+                                     Num(cell, "emblem")};
                        if (!bIsForceIdInRange(f.id)) {
                            why = "a force id is 0..69";
                            return false;
@@ -204,7 +258,7 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
          ReadTable(
              dir + "/relations.csv",
              [&](auto cell, std::string& why) {
-                 RelationSource r{cell("what") == "friendship", Num(cell("a")), Num(cell("b")), Num(cell("value"))};
+                 RelationSource r{cell("what") == "friendship", Num(cell, "a"), Num(cell, "b"), Num(cell, "value")};
                  if (!bIsValidFactionId(r.a) || !bIsValidFactionId(r.b)) {
                      why = "relations name factions 0..119";
                      return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
 
 // Reads a table with a header line of column names; each row is handed over
 // as a column-name lookup (a missing column reads empty); the row reader
-// answers false with a reason to refuse the file.
+// answers false with a reason to refuse the file. A NotANumber thrown by the
+// row reader refuses the file as well.
 using TableCell = std::function<std::string(const char*)>;
 using TableRowReader = std::function<bool(const TableCell&, std::string&)>;
 bool ReadTable(const std::string& path, const TableRowReader& row, std::string& error);
@@ -69,6 +71,29 @@ bool ReadTable(const std::string& path, const TableRowReader& row, std::string& 
 // and blank lines skipped, and the first line too when it names the columns.
 bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, std::vector<std::vector<std::string>>& rows,
                  std::string& error);
+
+// The same rows handed one by one to `row`, which answers false with a reason
+// to refuse the file; a NotANumber it throws refuses the file as well. The
+// reason names the file and the line.
+using CsvRowReader = std::function<bool(const std::vector<std::string>&, std::string&)>;
+bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, const CsvRowReader& row, std::string& error);
+
+// A cell or field of a source that should hold a whole number and does not;
+// the readers report it with the file and line it stands on.
+class NotANumber : public std::runtime_error {
+public:
+    explicit NotANumber(const std::string& text) : std::runtime_error("'" + text + "' is not a number") {}
+    NotANumber(const std::string& column, const std::string& text)
+        : std::runtime_error("column " + column + ": '" + text + "' is not a number") {}
+};
+
+// A cell read as a whole number (an optional minus sign and digits); throws
+// NotANumber when it is anything else, an empty cell included.
+int CellNumber(const std::string& cell);
+
+// A table cell read as a whole number, -1 when it is empty; throws NotANumber
+// (naming the column) when it is anything else.
+int TableNumber(const TableCell& cell, const char* column);
 
 // Comma-separated cells of a line (an empty last cell is kept).
 std::vector<std::string> SplitCsv(const std::string& line);
