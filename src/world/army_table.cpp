@@ -77,7 +77,7 @@ bool bIsMapMoverBlockValid(const uint8_t* mover) {
     int chain = U16At(mover + MAP_MOVER_CHAIN_COUNT_OFFSET);
     if (chain > ROUTE_CHAIN_MAX) return false;
     for (int i = 0; i < chain; ++i)
-        if (U16At(mover + MAP_MOVER_CHAIN_OFFSET + 2 * i) >= MAP_ROUTE_COUNT) return false;
+        if (U16At(mover + MAP_MOVER_CHAIN_OFFSET + 2 * static_cast<size_t>(i)) >= MAP_ROUTE_COUNT) return false;
     return true;
 }
 

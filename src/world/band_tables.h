@@ -110,7 +110,7 @@ private:
 
 class CMountainBandTable : public CGameTable {
 public:
-    CMountainBandTable() { Reset(); }
+    CMountainBandTable() { CMountainBandTable::Reset(); }
     void Reset() override;
     int InitFromScenario(CScenarioFile* file) override;
     int nGetTableId() const override { return 14; }
@@ -135,7 +135,7 @@ private:
 
 class CWaterBandTable : public CGameTable {
 public:
-    CWaterBandTable() { Reset(); }
+    CWaterBandTable() { CWaterBandTable::Reset(); }
     void Reset() override;
     int InitFromScenario(CScenarioFile* file) override;
     int nGetTableId() const override { return 13; }
@@ -201,7 +201,7 @@ private:
 
 class CWaterwayTable : public CGameTable {
 public:
-    CWaterwayTable() { Reset(); }
+    CWaterwayTable() { CWaterwayTable::Reset(); }
     void Reset() override;
     int InitFromScenario(CScenarioFile* file) override;
     int nGetTableId() const override { return 11; }

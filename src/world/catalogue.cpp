@@ -45,8 +45,11 @@ bool Remake(CSurface* surface, const CSize& size, int alpha) {
     return true;
 }
 
-const uint8_t* FaceEntry(const uint8_t* parts, int i) { return parts + i * FACE_PART_ENTRY_SIZE; }
-uint16_t EntryWord(const uint8_t* entry, int w) { return static_cast<uint16_t>(entry[2 * w] | entry[2 * w + 1] << 8); }
+const uint8_t* FaceEntry(const uint8_t* parts, int i) { return parts + static_cast<size_t>(i) * FACE_PART_ENTRY_SIZE; }
+uint16_t EntryWord(const uint8_t* entry, int w) {
+    const size_t at = 2 * static_cast<size_t>(w);
+    return static_cast<uint16_t>(entry[at] | entry[at + 1] << 8);
+}
 
 // Loads an image straight into the surface (no point) or copies it at the
 // point; the copy is opaque over its rectangle.

@@ -122,7 +122,7 @@ int PickFreeMerchantHouseEmblem();
 
 class CMerchantHouseTable : public CGameTable {
 public:
-    CMerchantHouseTable() { Reset(); }
+    CMerchantHouseTable() { CMerchantHouseTable::Reset(); }
     void Reset() override;
     int InitFromScenario(CScenarioFile* file) override;
     int nGetTableId() const override { return 12; }
@@ -190,7 +190,7 @@ private:
 
 class CMartialSectTable : public CGameTable {
 public:
-    CMartialSectTable() { Reset(); }
+    CMartialSectTable() { CMartialSectTable::Reset(); }
     void Reset() override;
     int InitFromScenario(CScenarioFile* file) override;
     int nGetTableId() const override { return 16; }

@@ -201,20 +201,19 @@ void CPersonTable::SetRegisteredOfficer(int id, const uint8_t* record) {
 
 void CPersonTable::GetRegisteredFaceParts(int id, uint8_t* out) const {
     if (!bIsRegisteredOfficerId(id) || !out) return;
-    std::memcpy(out, m_registeredRows[id - FIRST_REGISTERED_OFFICER].faceParts,
-                FACE_PART_ENTRIES * FACE_PART_ENTRY_SIZE);
+    std::memcpy(out, m_registeredRows[id - FIRST_REGISTERED_OFFICER].faceParts, sizeof m_registeredRows[0].faceParts);
 }
 
 void CPersonTable::SetRegisteredFaceParts(int id, const uint8_t* parts) {
     if (!bIsRegisteredOfficerId(id) || !parts) return;
     uint8_t* entries = m_registeredRows[id - FIRST_REGISTERED_OFFICER].faceParts;
-    std::memcpy(entries, parts, FACE_PART_ENTRIES * FACE_PART_ENTRY_SIZE);
+    std::memcpy(entries, parts, sizeof m_registeredRows[0].faceParts);
     auto key = [](const uint8_t* e) { return e[4] | (e[5] << 8); };
     // Insertion sort: stable, and the list is short.
-    for (int i = 1; i < FACE_PART_ENTRIES; ++i) {
+    for (size_t i = 1; i < FACE_PART_ENTRIES; ++i) {
         uint8_t entry[FACE_PART_ENTRY_SIZE];
         std::memcpy(entry, entries + i * FACE_PART_ENTRY_SIZE, FACE_PART_ENTRY_SIZE);
-        int j = i;
+        size_t j = i;
         for (; j > 0 && key(entries + (j - 1) * FACE_PART_ENTRY_SIZE) > key(entry); --j)
             std::memcpy(entries + j * FACE_PART_ENTRY_SIZE, entries + (j - 1) * FACE_PART_ENTRY_SIZE,
                         FACE_PART_ENTRY_SIZE);
@@ -225,8 +224,9 @@ void CPersonTable::SetRegisteredFaceParts(int id, const uint8_t* parts) {
 int CPersonTable::bHasFacePartKind4To7(int id) const {
     if (!bIsRegisteredOfficerId(id)) return 0;
     const uint8_t* entries = m_registeredRows[id - FIRST_REGISTERED_OFFICER].faceParts;
-    for (int i = 0; i < FACE_PART_ENTRIES; ++i) {
-        int part = entries[i * FACE_PART_ENTRY_SIZE] | (entries[i * FACE_PART_ENTRY_SIZE + 1] << 8);
+    for (size_t i = 0; i < FACE_PART_ENTRIES; ++i) {
+        const uint8_t* entry = entries + i * FACE_PART_ENTRY_SIZE;
+        int part = entry[0] | (entry[1] << 8);
         if (part >= 4 && part <= 7) return 1;
     }
     return 0;

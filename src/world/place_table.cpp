@@ -97,15 +97,16 @@ bool CPlaceTable::bTakeRouteFile(const std::vector<uint8_t>& image) {
     // A file of another size (an empty one has no bytes at all) is refused
     // before any of its paths is looked at.
     bool ok = image.size() == MAP_ROUTE_FILE_SIZE;
-    const uint8_t* paths = ok ? image.data() + MAP_ROUTE_COUNT * 2 : nullptr;
-    for (int r = 0; ok && r < MAP_ROUTE_COUNT; ++r)
+    const uint8_t* paths = ok ? image.data() + static_cast<size_t>(MAP_ROUTE_COUNT) * 2 : nullptr;
+    for (size_t r = 0; ok && r < MAP_ROUTE_COUNT; ++r)
         if (paths[r * MAP_ROUTE_PATH_SIZE] > STEP_LIST_MAX) ok = false;
     if (!ok) {
         ClearRouteLengths();
         return false;
     }
     for (int r = 0; r < MAP_ROUTE_COUNT; ++r) {
-        uint16_t length = static_cast<uint16_t>(image[2 * r] | (image[2 * r + 1] << 8));
+        const size_t at = 2 * static_cast<size_t>(r);
+        uint16_t length = static_cast<uint16_t>(image[at] | (image[at + 1] << 8));
         m_routes[r].lengthWord =
             static_cast<uint16_t>((m_routes[r].lengthWord & ~ROUTE_LENGTH_MASK) | (length & ROUTE_LENGTH_MASK));
     }

@@ -112,7 +112,7 @@ CPost& CPostTable::GetPost(int i) { return bIsValidPostId(i) ? m_posts[i] : m_fa
 CPost& GetPostById(int i) { return GetPostTable().GetPost(i); }
 
 bool CPostTable::bIsSavedBlockValid(const uint8_t* bytes) const {
-    for (int i = 0; i < POST_COUNT; ++i) {
+    for (size_t i = 0; i < POST_COUNT; ++i) {
         uint16_t holder;
         std::memcpy(&holder, bytes + 2 * i, 2);
         if (!bIsAnyPersonId(holder) && holder != PERSON_NONE) return false;

@@ -70,7 +70,7 @@ private:
 
 class CPostTable : public CGameTable {
 public:
-    CPostTable() { Reset(); }
+    CPostTable() { CPostTable::Reset(); }
 
     void Reset() override;
     int InitFromScenario(CScenarioFile* file) override {
@@ -120,7 +120,7 @@ private:
 
 class CRankingBoard : public CGameTable {
 public:
-    CRankingBoard() { Reset(); }
+    CRankingBoard() { CRankingBoard::Reset(); }
     void Reset() override;
     // The board keeps its rows through a new scenario.
     int InitFromScenario(CScenarioFile*) override { return 1; }

@@ -162,7 +162,8 @@ void CProtagonist::PayForceDues() {
     CMerchantHouse* house = ProtagonistHouse();
     if (!bIsPersonId(me) || !house || !GetPerson(me).IsClassInTopSet()) return;
     uint32_t forces[FORCE_COUNT], dominance[FORCE_COUNT];
-    int n = QueryForces(FORCE_NONE, forces, 1u << 23, nullptr);
+    // The query fills at most one entry per force.
+    const int n = std::clamp(QueryForces(FORCE_NONE, forces, 1u << 23, nullptr), 0, FORCE_COUNT);
     for (int i = 0; i < n; ++i)
         dominance[i] = static_cast<uint32_t>(GetForceByIndex(static_cast<int>(forces[i])).GetCachedDominance());
     CMergeSorter().Sort(0, static_cast<uint32_t>(n), CompareUnsignedForSort, dominance, forces, nullptr);

@@ -48,7 +48,7 @@ int IsRelationInMask(int a, int b, uint32_t mask) {
     if (!bIsValidFactionId(a) || !bIsValidFactionId(b) || a == b) return 1;
     const int status = StatusToward(a, b);
     if (status < 1 || status > 3) return 0;
-    return (mask >> (status - 1)) & 1;
+    return static_cast<int>((mask >> (status - 1)) & 1);
 }
 
 int nGetPlaceEntryPenalty(uint32_t noPenalty, int place, int isTarget, int factionId) {

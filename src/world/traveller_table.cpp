@@ -399,7 +399,7 @@ int CTimedEntryTable::InitFromScenario(CScenarioFile*) {
 }
 
 void CTimedEntryTable::DailyUpdate() {
-    for (int i = 0; i < TIMED_ENTRY_COUNT; ++i) {
+    for (size_t i = 0; i < TIMED_ENTRY_COUNT; ++i) {
         uint8_t& countdown = m_states[4 * i];
         if (countdown < 255 && countdown > 0) --countdown;
     }
@@ -415,14 +415,15 @@ int CTimedEntryTable::GetKey(int i) { return kTimedEntryKeys[i >= 0 && i < TIMED
 
 void CTimedEntryTable::SetState(int i, int value1, int value2, int days) {
     if (i < 0 || i >= TIMED_ENTRY_COUNT) i = 0;
-    uint8_t* s = m_states + 4 * i;
+    uint8_t* s = m_states + std::ptrdiff_t{4} * i;
     s[0] = static_cast<uint8_t>(std::clamp(days, 0, 254));
     s[1] = static_cast<uint8_t>(std::clamp(value1, 0, 255));
     s[2] = static_cast<uint8_t>(std::clamp(value2, 0, 255));
 }
 
 void CTimedEntryTable::Clear(int i) {
-    uint8_t* s = m_states + 4 * i;
+    if (i < 0 || i >= TIMED_ENTRY_COUNT) return;
+    uint8_t* s = m_states + std::ptrdiff_t{4} * i;
     s[0] = 255;
     s[1] = 255;
     s[2] = 0;

@@ -270,17 +270,21 @@ void CMapPictureCache::BuildPlaceLabel(int place) {
 
 void CMapPictureCache::LoadOverviewTiles(int x, int y) {
     if (!overview) return;
-    const int firstColumn = -x / kMapOverviewTileWidth, lastColumn = (799 - x) / kMapOverviewTileWidth;
-    const int firstRow = -y / kMapOverviewTileHeight, lastRow = (599 - y) / kMapOverviewTileHeight;
+    // The columns and rows the screen shows, kept to the 10 x 10 tiles.
+    const int firstColumn = std::max(-x / kMapOverviewTileWidth, 0);
+    const int lastColumn = std::min((799 - x) / kMapOverviewTileWidth, 9);
+    const int firstRow = std::max(-y / kMapOverviewTileHeight, 0);
+    const int lastRow = std::min((599 - y) / kMapOverviewTileHeight, 9);
     if (firstRow > lastRow) return;
     CSurface tile;
     for (int row = firstRow; row <= lastRow; ++row)
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const int n = column + 10 * row;
-            if (column < 0 || column >= 10 || row < 0 || n >= kMapOverviewTiles) continue;
+            const auto n = static_cast<unsigned>(column + 10 * row);
+            if (n >= kMapOverviewTiles) continue;
             uint8_t& bits = overviewTilesLoaded[n / 8];
-            if (bits & (1 << (n % 8))) continue;
-            bits = static_cast<uint8_t>(bits | (1 << (n % 8)));
+            const auto bit = static_cast<uint8_t>(1u << (n % 8));
+            if (bits & bit) continue;
+            bits = static_cast<uint8_t>(bits | bit);
             if (!tile.pixels)
                 tile.bCreate(kFormat8, CSize{kMapOverviewTileWidth, kMapOverviewTileHeight}, nullptr, nullptr, 0,
                              nullptr, 0);

@@ -261,7 +261,7 @@ int nChooseReliefPlace(const CArmy& army, const int32_t* places, int count, int*
 
 // ------------------------------------------------------------ the panel
 
-CReliefPlacePanel::~CReliefPlacePanel() { Hide(); }
+CReliefPlacePanel::~CReliefPlacePanel() { CReliefPlacePanel::Hide(); }
 
 void CReliefPlacePanel::Open(int place, int centred) {
     if (!bIsValidPlaceId(place) || bIsTownId(place) || !HasUi()) return;

@@ -38,7 +38,7 @@ int ChartWindowY(int mapY) {
     return y;
 }
 
-CRouteTravelScene::~CRouteTravelScene() { Hide(); }
+CRouteTravelScene::~CRouteTravelScene() { CRouteTravelScene::Hide(); }
 
 void CRouteTravelScene::OnArrive(uint32_t) { g_Navigator.arrivalFlag = 1; }
 

@@ -182,17 +182,10 @@ CStatusOrderButton::~CStatusOrderButton() { FreeStrip(); }
 
 void CStatusOrderButton::FreeStrip() { DeleteSurface(strip); }
 
-int CStatusOrderButton::Attach() {
-    const int r = CWindow::Attach();
-    if (CUiManager* ui = GetUiManager()) ui->UpdateHover();
-    return r;
-}
+// The control's own attach and detach update the hover once.
+int CStatusOrderButton::Attach() { return CSpriteButton::Attach(); }
 
-int CStatusOrderButton::Detach() {
-    const int r = CWindow::Detach();
-    if (CUiManager* ui = GetUiManager()) ui->UpdateHover();
-    return r;
-}
+int CStatusOrderButton::Detach() { return CSpriteButton::Detach(); }
 
 void CStatusOrderButton::Create(uint32_t id, uint32_t z, const CRect& rect, uint32_t imageId, uint8_t style,
                                 CNode* parent) {

@@ -182,7 +182,7 @@ int MapCommandButtonY(int id, const int available[6]) {
 
 CWorldMapScene::CWorldMapScene() = default;
 
-CWorldMapScene::~CWorldMapScene() { Hide(); }
+CWorldMapScene::~CWorldMapScene() { CWorldMapScene::Hide(); }
 
 int CWorldMapScene::bIsArmyMode() const { return army && army->IsActive() ? 1 : 0; }
 
@@ -984,8 +984,7 @@ void CWorldMapScene::UpdateCaption() {
     if (!caption) return;
     int kind = 0;
     if (!bIsArmyMode()) {
-        if (!bBusy() && walker->bIsStopped()) kind = 0;
-        else if (g_Navigator.targetMode == 1 || g_Navigator.targetMode == 2) kind = 0;
+        if ((!bBusy() && walker->bIsStopped()) || g_Navigator.targetMode == 1 || g_Navigator.targetMode == 2) kind = 0;
         else if (waitTicks > 0) kind = 2;
         else if (meditationTicks > 0) kind = 3;
         else if (herbDays > 0) kind = 4;
@@ -1221,6 +1220,9 @@ int CWorldMapScene::ChooseRecentPlace() {
     std::vector<std::string> names;
     std::vector<const char*> texts;
     std::vector<int32_t> values;
+    names.reserve(static_cast<size_t>(n));
+    texts.reserve(static_cast<size_t>(n));
+    values.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int place = static_cast<int>(g_Shell.GetRecentPlace(i));
         names.push_back(bIsValidPlaceId(place) ? GetPlaceById(place).GetName() : std::string());

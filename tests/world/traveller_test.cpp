@@ -54,6 +54,24 @@ TEST_F(Travellers, AnOrderedEntryCountsDownToZeroAndAnIdleOneStays) {
     EXPECT_EQ(entries.State(1)[0], 254);
 }
 
+TEST_F(Travellers, ClearingAnEntryResetsOnlyThatEntryAndIgnoresIndicesOutOfRange) {
+    CTimedEntryTable& entries = GetTimedEntryTable();
+    entries.CTimedEntryTable::Reset();
+    for (int i = 0; i < TIMED_ENTRY_COUNT; ++i) entries.SetState(i, 10 + i, 1, 5);
+    for (int outside : {-1, TIMED_ENTRY_COUNT, 1000}) entries.Clear(outside);
+    for (int i = 0; i < TIMED_ENTRY_COUNT; ++i) {
+        EXPECT_EQ(entries.State(i)[0], 5) << i;
+        EXPECT_EQ(entries.State(i)[1], 10 + i) << i;
+    }
+    entries.Clear(2);
+    const uint8_t* cleared = entries.State(2);
+    EXPECT_EQ(cleared[0], 255);
+    EXPECT_EQ(cleared[1], 255);
+    EXPECT_EQ(cleared[2], 0);
+    EXPECT_EQ(entries.State(3)[1], 13);
+    entries.CTimedEntryTable::Reset();
+}
+
 TEST_F(Travellers, TheWaveGoesOutOnlyOnDay24InTheFirstQuarterWithTheWorldMapOpen) {
     struct Case {
         int day, quarter;
