@@ -158,11 +158,12 @@ intptr_t FrameWindowProc(const WinMsg& msg) {
             g_CaretEdit.OnChar(msg.window, static_cast<uint32_t>(msg.wParam));
         break;
     case WM_IME_COMPOSITION:
-        if (IsImeOpen(msg.window) && g_CaretEdit.active)
+        if (IsImeOpen(msg.window) && g_CaretEdit.active) {
             // The platform passes the composed text's address in the message word.
-            g_CaretEdit.OnComposition(reinterpret_cast<const char*>(
-                                          msg.lParam),  // NOLINT(performance-no-int-to-ptr) message carries a pointer
-                                      static_cast<int32_t>(msg.wParam));
+            // NOLINTNEXTLINE(performance-no-int-to-ptr) the message carries a pointer
+            const auto* text = reinterpret_cast<const char*>(msg.lParam);
+            g_CaretEdit.OnComposition(text, static_cast<int32_t>(msg.wParam));
+        }
         break;
     case WM_CLOSE:
         // The platform's close request is the window's close command: the

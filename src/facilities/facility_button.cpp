@@ -191,8 +191,8 @@ int CFacilityButton::OnMouseEnter(UiEventRecord& ev) {
             m_tooltip->CreateTooltip(Big5C("因為生病而無法執行。"), CRect(x, y, w, h), 0, kNormalColour, kHoverZ + 2,
                                      parent);
         }
-    }  // NOLINT(bugprone-parent-virtual-call) the facility button draws its own hover and cursor in place of the sprite
-       // button's
+    }
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call) the button draws its own hover and cursor, not the sprite button's
     return CControl::OnMouseEnter(ev);
 }
 
@@ -218,9 +218,8 @@ int CFacilityButton::OnMouseLeave(UiEventRecord& ev) {
         ShowState(buttonFlags & kPressed);
         HideTooltip();
     }
-    if (hovered)
-        g_CursorSet.PopCursor();  // NOLINT(bugprone-parent-virtual-call) the facility button draws its own hover and
-                                  // cursor in place of the sprite button's
+    if (hovered) g_CursorSet.PopCursor();
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call) the button draws its own hover and cursor, not the sprite button's
     return CControl::OnMouseLeave(ev);
 }
 

@@ -93,8 +93,8 @@ void FreeSurface(CSurface* s) {
 template <typename F>
 int CountPersonsAt(int place, F filter) {
     int n = 0;
-    for (int p = 0; p < STATUS_PERSON_COUNT && p < 1000;
-         ++p) {  // NOLINT(misc-redundant-expression) the table's bound beside the officers' limit
+    // NOLINTNEXTLINE(misc-redundant-expression) the table's bound beside the officers' limit
+    for (int p = 0; p < STATUS_PERSON_COUNT && p < 1000; ++p) {
         CPerson& person = GetAnyPersonById(p);
         if (person.bExists() && person.GetHomePlaceId() == place && filter(person)) ++n;
     }

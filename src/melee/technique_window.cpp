@@ -183,8 +183,8 @@ void CTechniqueListWindow::OnColumnClick(uint32_t column) {
 
 int CTechniqueListWindow::OnLeftClick(UiEventRecord& ev) {
     const int32_t before = selection;
-    const int took = CListView::OnLeftClick(
-        ev);  // NOLINT(bugprone-parent-virtual-call) the technique list picks by its own rule, not the list window's
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call) the technique list picks by its own rule, not the list window's
+    const int took = CListView::OnLeftClick(ev);
     if (!took) return 0;
     if (!m_rowsClicked) return 1;
     if (listKind != 0) {

@@ -658,8 +658,7 @@ void CCardCatalogueWindow::Hide() {
     DropChild(this, m_previous);
     DropChild(this, m_next);
     DropChild(this, m_return);
-    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction the window's own detach is the one
-    // meant
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction its own detach is meant
     Detach();
     PopBackground();
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();

@@ -304,8 +304,7 @@ void CMiniGameMenuWindow::Hide() {
     DropWindow(m_description);
     PopBackground();
     DropWindow(m_background);
-    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction the window's own detach is the one
-    // meant
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall) in destruction its own detach is meant
     Detach();
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();
 }

@@ -153,7 +153,7 @@ uint32_t DecodeOfficerFile(const uint8_t* bytes, size_t length, RegisteredOffice
     std::memcpy(&record, bytes + OFFICER_FILE_HEAD_SIZE, REGISTERED_SLOT_SIZE);
     XorScramble(codec::kOfficerFileSeed, Bytes(record), REGISTERED_SLOT_SIZE);
     if (!bIsValidOfficerRecord(record)) return MSG_OFFICER_INVALID;
-    for (int i = 0; i < 18; ++i) {
+    for (size_t i = 0; i < 18; ++i) {
         const uint16_t part = static_cast<uint16_t>(record.faceParts[8 * i] | (record.faceParts[8 * i + 1] << 8));
         if (part == 65535) continue;
         if (!bIsFacePartAvailable(part) || !bIsFacePartUnlocked(part)) return MSG_OFFICER_PART_MISSING;
@@ -314,7 +314,7 @@ int CountFacePartEntries() {
 }
 
 int LoadFacePartPacks(FacePartEntry* entries, int count, uint32_t* counts) {
-    if (counts) std::fill(counts, counts + FACE_GROUP_COUNT * FACE_CATEGORY_COUNT, 0u);
+    if (counts) std::fill(counts, counts + static_cast<size_t>(FACE_GROUP_COUNT) * FACE_CATEGORY_COUNT, 0u);
     if (!entries || count <= 0) return 1;
     int filled = 0;
     for (const PackFile& p : FindPacks()) {

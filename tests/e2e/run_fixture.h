@@ -135,9 +135,11 @@ protected:
                               std::string(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
         fs::create_directories(dir_ / "home");
     }
-    // A failed run keeps its folder (script, captures, errors) to be looked at.
+    // A failed run keeps its folder (script, captures, errors) to be looked at;
+    // with TESSALY_E2E_KEEP set every run keeps it (scripts/compare-runs.sh
+    // sums the captures and saves of them all).
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir_);
+        if (!HasFailure() && !std::getenv("TESSALY_E2E_KEEP")) fs::remove_all(dir_);
     }
 
     // Runs the program on `script` with a home, config and runtime folder of

@@ -86,6 +86,7 @@ void CCommandRoomScene::Enter() {
     }
     ChooseAdvisor();
     Open(DEST_COMMAND_ROOM, 0);
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call) the scene's Show is this Enter; the container's own Show is meant
     CContainer::Show();
 }
 

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int kLastRoute = 208;
+// The last route orders reach is one of the table's.
+static_assert(kLastRoute < TRADE_ROUTE_COUNT);
 
 
 // The posts the lord of the protagonist's force may still give away.
@@ -36,8 +38,7 @@ int ListOwnSalesRoutes(uint32_t* out) {
     const bool top = IsTopClass(me.GetClass());
     const int faction = me.GetFactionId();
     int n = 0;
-    for (int r = 0; r < TRADE_ROUTE_COUNT && r <= kLastRoute;
-         ++r) {  // NOLINT(misc-redundant-expression) the table's bound beside the last route orders reach
+    for (int r = 0; r <= kLastRoute; ++r) {
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
         if (!route.LinksTwoTowns()) continue;
         if (top ? route.GetTraderFaction() == faction : route.GetTrader() == GetProtagonistId())

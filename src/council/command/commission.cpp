@@ -44,6 +44,8 @@ constexpr int kJobTypeCount = 142;
 constexpr int kResultCap = 60000;
 constexpr int kFirstTown = 180, kLastSpecialtyTown = 241, kLastChosenTown = 245;
 constexpr int kLastRoute = 208, kNoRoute = 210;
+// The last route orders reach is one of the table's.
+static_assert(kLastRoute < TRADE_ROUTE_COUNT);
 constexpr int kOrganisationCount = 120;
 constexpr int kNoTarget = 65535;
 
@@ -313,8 +315,7 @@ int ChooseCommissionTradeRoute(CCommandRoomScene& room, int fc) {
     const int own = Own();
     const int fcKind = GetFactionKind(fc);
     std::vector<uint32_t> routes;
-    for (int r = 0; r <= kLastRoute && r < TRADE_ROUTE_COUNT;
-         ++r) {  // NOLINT(misc-redundant-expression) the table's bound beside the last route orders reach
+    for (int r = 0; r <= kLastRoute; ++r) {
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
         if (!route.LinksTwoTowns() || route.IsHeldUp() || route.GetCountdown() != 0) continue;
         const int trader = route.GetTraderFaction();

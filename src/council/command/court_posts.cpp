@@ -173,8 +173,8 @@ CPostListWindow::~CPostListWindow() { Destroy(); }
 
 int CPostListWindow::OnLeftClick(UiEventRecord& ev) {
     const int32_t before = selection;
-    const int took = CListView::OnLeftClick(
-        ev);  // NOLINT(bugprone-parent-virtual-call) the post list picks by its own rule, not the list window's
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call) the post list picks by its own rule, not the list window's
+    const int took = CListView::OnLeftClick(ev);
     if (!took || !m_rowsClicked) return took;
     if (m_clickedIndex < 0 || static_cast<uint32_t>(m_clickedIndex) >= ShownRows()) return took;
     CUpdateScope batch;

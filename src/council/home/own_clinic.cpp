@@ -301,8 +301,8 @@ int COwnClinicScene::bRefuseWork(int needsMedicine) {
     const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
     int message = 0;
     std::vector<uint32_t> medicines;
-    if (countdown != COUNTDOWN_OFF && countdown < 6)
-        message = 14632;  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+    // NOLINTNEXTLINE(misc-redundant-expression) 255 marks no council; the test names it
+    if (countdown != COUNTDOWN_OFF && countdown < 6) message = 14632;
     else if (State().GetHealth() < 30 || Hero().bIsIll()) message = 14657;
     else if (needsMedicine && nListMedicines(medicines) == 0) message = 14658;
     if (message) InteractionTalk().Say(m_keeper, static_cast<MessageId>(message), Me());

@@ -16,8 +16,9 @@ int IsHallEnlargementShown(int gold, int fund, int hallSize) {
 }
 
 int IsHallLessonRefused(int countdown) {
+    // NOLINTNEXTLINE(misc-redundant-expression) 255 marks no council; the test names it
     return countdown < 255 && countdown <= 15 ? 1 : 0;
-}  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+}
 
 int HallLessonGain(int charm, int martialSkill) { return charm * martialSkill * 3 / 20; }
 

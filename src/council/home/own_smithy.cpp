@@ -179,8 +179,8 @@ void COwnSmithyScene::RunOwnMenu() {
 }
 
 int COwnSmithyScene::bRefuseWork() {
-    if (Countdown() != COUNTDOWN_OFF &&
-        Countdown() <= 20) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+    // NOLINTNEXTLINE(misc-redundant-expression) 255 marks no council; the test names it
+    if (Countdown() != COUNTDOWN_OFF && Countdown() <= 20) {
         ISay(14628, m_keeper);
         return 1;
     }
@@ -288,8 +288,8 @@ void COwnSmithyScene::ForgeWeapon(int kind) {
         Text(14631);
         return;
     }
-    if (Countdown() != COUNTDOWN_OFF &&
-        Countdown() <= 35) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+    // NOLINTNEXTLINE(misc-redundant-expression) 255 marks no council; the test names it
+    if (Countdown() != COUNTDOWN_OFF && Countdown() <= 35) {
         ISay(14629, m_keeper);
         return;
     }
@@ -395,8 +395,8 @@ void COwnSmithyScene::ForgeWeapon(int kind) {
             const bool armed = bIsValidItemId(weapon) && GetItemById(weapon).GetGrade() > 0 && bIsValidItemId(armour) &&
                                GetItemById(armour).GetGrade() > 0;
             if (S == 2 || Chance(static_cast<uint32_t>(L * 8 + 8)))
-                b = Rand(static_cast<uint16_t>(
-                    c + 1));  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+                // NOLINTNEXTLINE(bugprone-branch-clone) the cases follow the original's order
+                b = Rand(static_cast<uint16_t>(c + 1));
             else if (!(me.IsBeforeDeathYear() && armed)) b = Rand(static_cast<uint16_t>(c + 1));
         }
         if (b == c) {

@@ -451,8 +451,8 @@ void COwnTeaRoomScene::MakeUtensil() {
         return;
     }
     const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
-    if (countdown != COUNTDOWN_OFF &&
-        countdown <= 35) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+    // NOLINTNEXTLINE(misc-redundant-expression) 255 marks no council; the test names it
+    if (countdown != COUNTDOWN_OFF && countdown <= 35) {
         Self(14629);
         return;
     }

@@ -35,7 +35,7 @@ struct State {
     std::deque<int> answers;
     ScreenMetrics metrics{1024, 768, 32};
     bool audioFails = false;
-    std::vector<uint16_t> frame = std::vector<uint16_t>(kPageWidth * kPageHeight, 0);
+    std::vector<uint16_t> frame = std::vector<uint16_t>(static_cast<size_t>(kPageWidth) * kPageHeight, 0);
     uint32_t presents = 0;
     Rect lastRect{};
     std::vector<std::string> boxLog;

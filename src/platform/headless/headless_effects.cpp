@@ -41,8 +41,10 @@ Sound* FromBytes(const uint8_t* data, size_t size) {
 void Update(Sound* s) {
     if (!s->playing) return;
     const uint64_t now = s->paused ? s->pausedAt : headless::Now();
-    if (s->fadeEnd && headless::Now() >= s->fadeEnd) s->playing = false;
-    else if (!s->loop && now - s->startedAt >= s->lengthMs) s->playing = false;
+    // A fade ends the sound at its end, a sound that does not loop at its length.
+    const bool faded = s->fadeEnd && headless::Now() >= s->fadeEnd;
+    const bool over = !s->loop && now - s->startedAt >= s->lengthMs;
+    if (faded || over) s->playing = false;
     if (!s->playing) s->paused = false;
 }
 

@@ -1002,8 +1002,8 @@ bool ReadBackPicture(std::vector<uint32_t>& argb, int& width, int& height) {
     float sx = 1, sy = 1;
     SDL_RenderGetViewport(s.renderer, &view);
     SDL_RenderGetScale(s.renderer, &sx, &sy);
-    width = std::min(outW, static_cast<int>(std::lround(view.w * sx)));
-    height = std::min(outH, static_cast<int>(std::lround(view.h * sy)));
+    width = std::min(outW, static_cast<int>(std::lround(static_cast<float>(view.w) * sx)));
+    height = std::min(outH, static_cast<int>(std::lround(static_cast<float>(view.h) * sy)));
     argb.assign(static_cast<size_t>(outW) * outH, 0);
     bool ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), outW * 4) == 0;
     SDL_RenderPresent(s.renderer);

@@ -60,11 +60,11 @@ void WidenRgb555(const uint16_t* src, int srcPitchPixels, void* dst, int dstPitc
             U16x4 p;
             std::memcpy(&p, in + x, sizeof p);
             U32x4 q = Widen(__builtin_convertvector(p, U32x4), layout);
-            std::memcpy(out + x * 4, &q, sizeof q);
+            std::memcpy(out + static_cast<ptrdiff_t>(x) * 4, &q, sizeof q);
         }
         for (; x < width; ++x) {
             uint32_t q = Widen<uint32_t>(in[x], layout);
-            std::memcpy(out + x * 4, &q, 4);
+            std::memcpy(out + static_cast<ptrdiff_t>(x) * 4, &q, 4);
         }
     }
 }
