@@ -145,10 +145,11 @@ void CSearchScene::SetUp(int targetId, int modeValue, int extraValue) {
     CPerson& me = GetAnyPersonById(GetProtagonistId());
     level = forced ? mode - 4 : std::min(me.GetSkillLevel(kStratagem), 4);
     lv = GetSearchLevel(level);
-    timeLimit = SearchTimeLimit(me.nGetAbility(kMight), me.nGetAbility(kIntellect));
     ChooseSearchWanted();
     for (int b = 0; b < kSearchWantedCount; ++b)
         wantedCell[b] = DealSearchBoard(GetSearchWanted()[b], lv.columns * lv.rows, boards[b]);
+    // Read after the deal: an ability's item bonus is a query that draws.
+    timeLimit = SearchTimeLimit(me.nGetAbility(kMight), me.nGetAbility(kIntellect));
 
     BeginMiniGameScene(*this, background, kBackdropImage, savedMusic);
     grid = NewSurfaceWindow(CPoint{lv.x, lv.y}, 3, CSize{480, 480});
@@ -367,6 +368,13 @@ void CSearchScene::Hover() {
     cursor->SetVisible(cell >= 0 ? 1 : 0);
 }
 
+void CSearchScene::WaitRelease() {
+    CUiManager* ui = GetUiManager();
+    while (ui && ui->bIsLeftButtonDown() && !done && CheckNoShellRequest())
+        WaitTicking(GetTickCount(), 20, this, false);
+    m_hasPending = 0;
+}
+
 void CSearchScene::Pick(const CPoint& at) {
     if (at.x < lv.x || at.y < lv.y || at.x >= lv.x + kSearchCell * lv.columns || at.y >= lv.y + kSearchCell * lv.rows)
         return;
@@ -493,13 +501,15 @@ int CSearchScene::Run() {
     while (!done && CheckNoShellRequest()) {
         Hover();
         if (!m_hasPending && !m_timeUp && !bPumpAndPoll() && !m_hasPending && !m_timeUp)
-            WaitTicking(GetTickCount(), kFrameMs, nullptr, true);
+            WaitTicking(GetTickCount(), kFrameMs, this, true);
         if (done) break;
         if (m_timeUp) {
             TimeUp();
         } else if (m_hasPending) {
             m_hasPending = 0;
             Pick(m_pending);
+            // A held button is seen by every poll: one pick per press.
+            WaitRelease();
         }
     }
     m_clockRunning = 0;
@@ -558,6 +568,7 @@ void CSearchScene::Hide() {
 
 int PlaySearchGame(int target, int mode, int extra) {
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
+    g_lastRun = SearchRunRecord{};
     if (bIsMiniGameAutomatic(kGame, mode)) {
         TalkText(g_MessageText.GetText(1319), nullptr);
         const CPerson& p = GetAnyPersonById(GetProtagonistId());
@@ -565,7 +576,6 @@ int PlaySearchGame(int target, int mode, int extra) {
                                     p.GetSkillLevel(kStratagem));
     }
     if (!GetUiManager()) return GetFixedMiniGameScore();
-    g_lastRun = SearchRunRecord{};
     CSearchScene scene;
     scene.SetUp(target, mode, extra);
     g_lastRun.level = scene.level;

@@ -83,6 +83,7 @@ private:
     void DrawPips(int width);
     void Hover();
     void Pick(const CPoint& at);
+    void WaitRelease();
     void TimeUp();
     void NextOrEnd();
     void StartClock();

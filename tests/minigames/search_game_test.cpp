@@ -13,6 +13,7 @@
 #include "shell/minigame_practice.h"
 #include "tests/minigames/skill_game_fixture.h"
 #include "ui/game_sound.h"
+#include "ui/popup_place.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,29 @@ TEST_F(SearchGame, APracticeRunWithAFindAndFourWrongPicks) {
     EXPECT_EQ(run.points, 3);
     EXPECT_EQ(score, 10);
     EXPECT_EQ(Logged("minigame 5 mode 10 level 3 score 10"), 1);
+}
+
+TEST_F(SearchGame, AJobsExplanationIsTheMessengersAndPlayFollows) {
+    // Popups at a fixed place, explanations offered: the start menu's second
+    // item, the three lines, "no" to hearing them again.
+    g_Shell.SetOptions(OPTION_FIXED_YES_NO);
+    SetPopupAnchor(200, 150);
+    const uint32_t seed = 5;
+    const Deal d = Probe(seed, 1);
+    std::string script = Click(1500, 225, 150 + 14 + 40 + 20);
+    script += Click(2300, 780, 590) + Click(3000, 780, 590) + Click(3700, 780, 590);
+    script += At(4500) + "key 27\n";
+    uint64_t t = 8500;
+    for (int k = 0; k < 4; ++k, t += 1600) script += CellClick(t, d.lv, WrongCell(d, 0, k));
+    script += SideClicks(t, 8000);
+    Script(script);
+    SetRandomSeed(seed);
+    const int score = PlaySearchGame(729, 5, 12);
+    const SearchRunRecord run = GetLastSearchRun();
+    EXPECT_EQ(run.explanation, 1499);
+    EXPECT_EQ(run.wrongPicks, 4);
+    // A job's score at the forced level 1: nothing found.
+    EXPECT_EQ(score, 0);
 }
 
 }  // namespace

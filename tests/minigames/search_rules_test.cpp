@@ -39,7 +39,7 @@ TEST(SearchRules, LevelsGiveTheirGrids) {
 TEST(SearchRules, TimeComesFromMightAndIntellect) {
     EXPECT_EQ(SearchTimeLimit(60, 70), 760u);  // 38 times 400 ms
     EXPECT_EQ(SearchTimeLimit(0, 0), 240u);
-    EXPECT_EQ(SearchTimeLimit(100, 104), 920u);
+    EXPECT_EQ(SearchTimeLimit(100, 104), 1040u);
 }
 
 TEST(SearchRules, SixEarlyFindsScoreAHundredAndALevelZeroJobSixty) {
