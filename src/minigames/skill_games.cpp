@@ -1,7 +1,6 @@
 #include "minigames/skill_games.h"
 
 #include "minigames/mini_game_frame.h"
-#include "minigames/mini_game_screen.h"
 #include "minigames/mini_games.h"
 #include "ui/animation_timers.h"
 #include "ui/message_text.h"
@@ -15,9 +14,6 @@ namespace {
 SkillGamePlay g_last;
 
 }  // namespace
-
-// Skill game g is entry g + 1 of the mini-game screens.
-int PlaySearchGame(int, int, int) { return RunMiniGameEntry(6); }
 
 int PlaySkillGame(int game, int person, int mode) {
     constexpr int kNobody = 1101;

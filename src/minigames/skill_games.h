@@ -1,6 +1,4 @@
-// The fourteen skill mini-games by number, as scripts start them. Until the
-// mini-game screens come, each shows its plain screen until a click and ends
-// with the fixed score of the mini-game stand-ins.
+// The fourteen skill mini-games by number, as scripts start them.
 #pragma once
 
 // Runs game g (0..13) for the person at the mode (4..9 force level mode - 4,
@@ -8,7 +6,9 @@
 // answers 0.
 int PlaySkillGame(int game, int person, int mode);
 
-int PlaySearchGame(int person, int mode, int extra);
+// Mini-game 5: the target explains (1073 in a job's work, mode 0); the extra
+// is a job type 0..141 for a job's work, else 144.
+int PlaySearchGame(int target, int mode, int extra);
 int PlayMemoryGame(int person, int mode, int extra);
 int PlayMedicineGame(int person, int mode, int extra);
 int PlayTilePairGame(int person, int mode, int extra);
