@@ -9,6 +9,7 @@
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
 #include "minigames/mini_game_frame.h"
+#include "minigames/mini_game_scene.h"
 #include "minigames/mini_games.h"
 #include "minigames/scene_parts.h"
 #include "minigames/skill_games.h"
@@ -102,15 +103,10 @@ void ShowPart(CPictureWindow* w, int x, int y, int top, int width, int height) {
 
 SearchRunRecord GetLastSearchRun() { return g_lastRun; }
 
-CSearchScene::~CSearchScene() {
-    if (talk || background) CSearchScene::Hide();
-}
-
-template <typename F>
-int CSearchScene::ForEachPart(F f) {
+int CSearchScene::ForEachPart(PartVisit visit) {
     int all = 1;
     auto each = [&](CWindow* w) {
-        if (w && !f(w)) all = 0;
+        if (w && !visit(w)) all = 0;
     };
     each(grid);
     each(cover);
@@ -124,17 +120,12 @@ int CSearchScene::ForEachPart(F f) {
     return all;
 }
 
-int CSearchScene::Attach() {
-    return AttachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, cursor, gauge);
+void CSearchScene::NoteRunStart(SearchRunRecord& record) const {
+    record.level = level;
+    record.columns = lv.columns;
+    record.rows = lv.rows;
+    record.timeLimit = timeLimit;
 }
-
-int CSearchScene::Detach() {
-    return DetachMiniGameScene(
-        *this, talk, [this](auto visit) { return ForEachPart(visit); }, cursor, gauge);
-}
-
-void CSearchScene::Say(uint32_t message, int wait) { MiniGameProtagonistSays(talk, message, wait, this); }
 
 void CSearchScene::SetUp(int targetId, int modeValue, int extraValue) {
     mode = modeValue;
@@ -197,8 +188,8 @@ void CSearchScene::SetUp(int targetId, int modeValue, int extraValue) {
     talk->Create(1280, target, kNoPerson, 0);
     gauge = new CMiniGameTimeGauge;
     gauge->Create(734, 156, 1);
-    cursor = new CMiniGameFrameButton;
-    cursor->Create(lv.x, lv.y, kSearchCell, kSearchCell, 1537, 0);
+    hoverFrame = new CMiniGameFrameButton;
+    hoverFrame->Create(lv.x, lv.y, kSearchCell, kSearchCell, 1537, 0);
     Attach();
     ShowMiniGamePart(grid, 0);
     ShowMiniGamePart(wantedFrame, 0);
@@ -212,7 +203,7 @@ void CSearchScene::SetUp(int targetId, int modeValue, int extraValue) {
         ShowMiniGamePart(counters[k], 1);
         DrawCounter(k, 0);
     }
-    cursor->SetVisible(0);
+    hoverFrame->SetVisible(0);
     ShowMiniGameScene(*this);
 }
 
@@ -335,7 +326,7 @@ void CSearchScene::StartClock() {
 
 void CSearchScene::OnTimer() {
     CUpdateScope update;
-    if (cursor) cursor->OnTick();
+    if (hoverFrame) hoverFrame->OnTick();
     if (!m_clockRunning || m_animating || done || !timeLimit) return;
     const uint32_t units = clock.Units(GetTickCount());
     gaugeUnits = std::min(units, timeLimit);
@@ -356,7 +347,7 @@ void CSearchScene::OnEvent(UiEventRecord& ev) {
 
 void CSearchScene::Hover() {
     CUiManager* ui = GetUiManager();
-    if (!ui || !cursor) return;
+    if (!ui || !hoverFrame) return;
     const CPoint m = ui->GetMousePos();
     int cell = -1;
     if (m.x >= lv.x && m.y >= lv.y && m.x < lv.x + kSearchCell * lv.columns && m.y < lv.y + kSearchCell * lv.rows)
@@ -364,8 +355,9 @@ void CSearchScene::Hover() {
     if (cell == m_hoverCell) return;
     m_hoverCell = cell;
     CUpdateScope update;
-    if (cell >= 0) cursor->SetPos(lv.x + kSearchCell * (cell % lv.columns), lv.y + kSearchCell * (cell / lv.columns));
-    cursor->SetVisible(cell >= 0 ? 1 : 0);
+    if (cell >= 0)
+        hoverFrame->SetPos(lv.x + kSearchCell * (cell % lv.columns), lv.y + kSearchCell * (cell / lv.columns));
+    hoverFrame->SetVisible(cell >= 0 ? 1 : 0);
 }
 
 void CSearchScene::WaitRelease() {
@@ -378,9 +370,9 @@ void CSearchScene::WaitRelease() {
 void CSearchScene::Pick(const CPoint& at) {
     if (at.x < lv.x || at.y < lv.y || at.x >= lv.x + kSearchCell * lv.columns || at.y >= lv.y + kSearchCell * lv.rows)
         return;
-    if (cursor) {
+    if (hoverFrame) {
         CUpdateScope update;
-        cursor->Press();
+        hoverFrame->Press();
     }
     const int column = (at.x - lv.x) / kSearchCell, row = (at.y - lv.y) / kSearchCell;
     const int cell = row * lv.columns + column;
@@ -403,7 +395,7 @@ void CSearchScene::Pick(const CPoint& at) {
         int& count = early ? earlyFinds : finds;
         AnimateCounter(k, count);
         ++count;
-        Say(early ? 1513 : 1514, 1);
+        ProtagonistSays(early ? 1513 : 1514, 1);
         {
             CUpdateScope update;
             ShowMiniGamePart(counterBar, 0);
@@ -414,7 +406,7 @@ void CSearchScene::Pick(const CPoint& at) {
     }
     g_GameSound.PlaySE(122, 0, 2, 0);
     ++wrongPicks;
-    Say(1512, 0);
+    ProtagonistSays(1512, 0);
     {
         CUpdateScope update;
         if (CSurface* s = grid ? grid->OwnedSurface() : nullptr) {
@@ -430,7 +422,7 @@ void CSearchScene::Pick(const CPoint& at) {
             CUpdateScope update;
             ShowRows(kFrameSize.h);
         }
-        Say(1517, 1);
+        ProtagonistSays(1517, 1);
         done = 1;
         return;
     }
@@ -463,7 +455,7 @@ void CSearchScene::TimeUp() {
     g_GameSound.PlaySE(172, 0, 2, 0);
     AnimateCounter(2, failedSearches);
     ++failedSearches;
-    Say(1516, 1);
+    ProtagonistSays(1516, 1);
     {
         CUpdateScope update;
         ShowMiniGamePart(counterBar, 0);
@@ -474,11 +466,11 @@ void CSearchScene::TimeUp() {
 
 void CSearchScene::NextOrEnd() {
     if (remaining <= 1) {
-        Say(1518, 1);
+        ProtagonistSays(1518, 1);
         done = 1;
         return;
     }
-    Say(1515, 0);
+    ProtagonistSays(1515, 0);
     --remaining;
     ShowBoard();
     StartClock();
@@ -497,7 +489,7 @@ int CSearchScene::Run() {
     ShowBoard();
     ShowStartBanner(1792, this);
     StartClock();
-    Say(1511, 0);
+    ProtagonistSays(1511, 0);
     while (!done && CheckNoShellRequest()) {
         Hover();
         if (!m_hasPending && !m_timeUp && !bPumpAndPoll() && !m_hasPending && !m_timeUp)
@@ -513,9 +505,9 @@ int CSearchScene::Run() {
         }
     }
     m_clockRunning = 0;
-    if (cursor) {
+    if (hoverFrame) {
         CUpdateScope update;
-        cursor->SetVisible(0);
+        hoverFrame->SetVisible(0);
     }
     ShowEndBanner(1792, this);
     return Finish();
@@ -537,17 +529,12 @@ int CSearchScene::Finish() {
     if (score == 100) g_GameSound.PlaySE(150, 0, 3, 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(points), 1);
-    Say(1519, 1);
+    ProtagonistSays(1519, 1);
     if (talk) talk->HideBalloon(2);
     return score;
 }
 
-void CSearchScene::Hide() {
-    if (!talk && !background) return;
-    BeginScreenUpdate();
-    CContainer::Hide();
-    DestroyMiniGamePart(gauge);
-    DestroyMiniGamePart(cursor);
+void CSearchScene::FreeParts() {
     FreeMiniGamePicture(grid);
     FreeMiniGamePicture(wantedFrame);
     FreeMiniGamePicture(cover);
@@ -561,7 +548,6 @@ void CSearchScene::Hide() {
     }
     FreeMiniGamePicture(counterBar);
     for (CCanvasWindow*& w : counters) FreeMiniGameCanvas(w);
-    EndMiniGameScene(*this, talk, background, savedMusic);
 }
 
 // ------------------------------------------------------------------ entry
@@ -575,15 +561,6 @@ int PlaySearchGame(int target, int mode, int extra) {
         return SearchAutomaticScore(extra, p.nGetAbility(kMight), p.nGetAbility(kIntellect),
                                     p.GetSkillLevel(kStratagem));
     }
-    if (!GetUiManager()) return GetFixedMiniGameScore();
-    CSearchScene scene;
-    scene.SetUp(target, mode, extra);
-    g_lastRun.level = scene.level;
-    g_lastRun.columns = scene.lv.columns;
-    g_lastRun.rows = scene.lv.rows;
-    g_lastRun.timeLimit = scene.timeLimit;
-    const int score = scene.Run();
-    scene.Hide();
-    LogMiniGameEnd(kGame, mode, scene.level, score);
-    return score;
+    return PlayMiniGameScene<CSearchScene>(kGame, mode, g_lastRun,
+                                           [&](CSearchScene& scene) { scene.SetUp(target, mode, extra); });
 }

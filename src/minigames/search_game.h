@@ -4,39 +4,34 @@
 // four wrong picks end the game.
 #pragma once
 
-#include "engine/controls.h"
 #include "engine/geometry.h"
+#include "minigames/mini_game_scene.h"
 #include "minigames/search_rules.h"
 
 #include <cstdint>
 
 class CCanvasWindow;
-class CMiniGameFrameButton;
-class CMiniGameTalkPanel;
-class CMiniGameTimeGauge;
 class CPictureWindow;
 class CSurface;
+struct SearchRunRecord;
 
-class CSearchScene : public CContainer {
+class CSearchScene : public CMiniGameScene {
 public:
     CSearchScene() = default;
-    ~CSearchScene() override;
+    ~CSearchScene() override { TearDown(); }
 
-    int Attach() override;
-    int Detach() override;
+    int ForEachPart(PartVisit visit) override;
     void OnTimer() override;
-    void Hide() override;
     void OnEvent(UiEventRecord& ev) override;
 
     // Builds the screen; the wanted persons and all six boards are dealt
     // first, before anything waits for input, so a seed fixes them.
     void SetUp(int targetId, int modeValue, int extraValue);
     int Run();
+    int Level() const { return level; }
+    // The level and board the run was set up with.
+    void NoteRunStart(SearchRunRecord& record) const;
 
-    CMiniGameTalkPanel* talk = nullptr;
-    CMiniGameTimeGauge* gauge = nullptr;
-    CMiniGameFrameButton* cursor = nullptr;
-    CSurface* background = nullptr;
     CPictureWindow* grid = nullptr;
     CPictureWindow* wantedFrame = nullptr;
     CPictureWindow* cover = nullptr;
@@ -52,7 +47,6 @@ public:
     int extra = 144;
     int secondSet = 0;
     int forced = 0;
-    int32_t savedMusic = -1;
     int done = 0;
     int level = 0;
     SearchLevel lv{};
@@ -71,10 +65,10 @@ public:
     // The person searched now (0..5).
     int Current() const { return kSearchWantedCount - remaining; }
 
+protected:
+    void FreeParts() override;
+
 private:
-    template <typename F>
-    int ForEachPart(F f);
-    void Say(uint32_t message, int wait);
     void Explain();
     void ShowBoard();
     void ShowRows(int rows);
