@@ -15,9 +15,11 @@
 #include "shell/scene_navigator.h"
 #include "siege/siege.h"
 #include "tools/kit.h"
+#include "tools/scenario_writer.h"
 #include "world/army_table.h"
 #include "world/faction.h"
 #include "world/person.h"
+#include "world/person_records.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/world_constants.h"
@@ -65,6 +67,43 @@ const NewPerson kNewPersons[] = {
     {kCastellan, "魏", "守城", kSiegePlace, kDefenderFaction, 36, 70, 66, 64},
 };
 
+// Army 0's four officers beside the protagonist: the companions who stand
+// with him in the tutorial battle, the lesson's teacher 455 first. Persons
+// 516, 585 and 292 live only in the guide's world (scenario 2); their rows
+// are taken from there.
+constexpr int kCompanions[4] = {455, 516, 585, 292};
+
+struct PersonRows {
+    PersonBaseRecord base{};
+    PersonCoreRecord core{};
+    PersonExtraRecord extra{};
+    PersonStatusRecord status{};
+    PersonTacticRecord tactics{};
+    OfficerRecord officer{};
+};
+
+PersonRows TakeRows(int id) {
+    CPersonTable& t = GetPersonTable();
+    PersonRows r;
+    r.base = t.BaseRows()[id];
+    r.core = t.CoreRows()[id];
+    r.extra = t.ExtraRows()[id];
+    r.status = t.StatusRows()[id];
+    r.tactics = t.TacticRows()[id];
+    r.officer = t.OfficerRows()[id];
+    return r;
+}
+
+void GiveRows(int id, const PersonRows& r) {
+    CPersonTable& t = GetPersonTable();
+    t.BaseRows()[id] = r.base;
+    t.CoreRows()[id] = r.core;
+    t.ExtraRows()[id] = r.extra;
+    t.StatusRows()[id] = r.status;
+    t.TacticRows()[id] = r.tactics;
+    t.OfficerRows()[id] = r.officer;
+}
+
 void MakePerson(const NewPerson& n) {
     CPerson& p = GetPersonTable().GetAnyPerson(n.id);
     p.SetNames(Big5C(n.family), Big5C(n.given));
@@ -76,6 +115,18 @@ void MakePerson(const NewPerson& n) {
     p.SetBaseAbility(0, n.lead);
     p.SetBaseAbility(1, n.war);
     p.SetBaseAbility(2, n.intellect);
+    GetPersonTable().BaseRows()[n.id].faceNumber = static_cast<uint16_t>(n.face);
+}
+
+// A companion in army 0: of force 0, present and away from home with the army.
+void EnlistCompanion(int id) {
+    CPerson& p = GetPersonTable().GetAnyPerson(id);
+    p.SetDebuted(1);
+    p.SetDead(0);
+    p.SetMissing(0);
+    p.SetFaction(kAttackerFaction);
+    p.SetAbsent(1);
+    p.SetInArmy(1);
 }
 
 bool SetUpTutorialSiege() {
@@ -94,7 +145,10 @@ bool SetUpTutorialSiege() {
     ArmyRecord& a = attacker.Record();
     ArmyTroopRecord::ClearWithOrder(a);
     a.troops.officers[0] = static_cast<uint16_t>(kGuidedProtagonist);
-    for (int i = 1; i < 5; ++i) a.troops.officers[i] = 1084;
+    for (int i = 1; i < 5; ++i) {
+        a.troops.officers[i] = static_cast<uint16_t>(kCompanions[i - 1]);
+        EnlistCompanion(kCompanions[i - 1]);
+    }
     a.troops.soldiers = 6000;
     a.troops.provisions = 40000;
     a.troops.warFunds = kArmyFunds;
@@ -171,6 +225,12 @@ bool SampleGuidedStart(const std::string& outDir, const std::string&) {
         return false;
     }
     GetEventManager()->Init();
+    if (!g_Shell.bLoadNewGameScenario(kGuideScenario)) {
+        std::fprintf(stderr, "guided start: scenario %d does not load\n", kGuideScenario);
+        return false;
+    }
+    PersonRows companions[4];
+    for (int i = 0; i < 4; ++i) companions[i] = TakeRows(kCompanions[i]);
     if (!g_Shell.bLoadNewGameScenario(1)) {
         std::fprintf(stderr, "guided start: scenario 1 does not load\n");
         return false;
@@ -180,6 +240,7 @@ bool SampleGuidedStart(const std::string& outDir, const std::string&) {
     GetPersonTable().GetAnyPerson(kGuidedProtagonist).InitProtagonistFaces();
     g_Shell.StartChosenGame();
     g_Navigator.AdvanceKind();
+    for (int i = 0; i < 4; ++i) GiveRows(kCompanions[i], companions[i]);
     if (!SetUpTutorialSiege()) return false;
     // The game opens on the world map, whose council request starts the lesson.
     g_Navigator.GoToWorldMap();

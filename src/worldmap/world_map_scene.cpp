@@ -650,10 +650,17 @@ void CWorldMapScene::ShowWeather(int flag) {
 
 // -------------------------------------------------------------- the loop
 
+int bEndDecidedPlayerSiege() {
+    CWarRecord* record = GetWarTable().GetPlayerRecord();
+    if (!record || !record->bIsInUse() || !record->bIsDecided()) return 0;
+    EndSiege(record);
+    return 1;
+}
+
 void CWorldMapScene::Run(int, uint32_t runMode) {
     BeginScene(this, runMode, kPanelZ);
     while (g_Navigator.nextKind == SCENE_WORLD_MAP && CheckNoShellRequest()) {
-        if (CWarRecord* record = GetWarTable().GetPlayerRecord(); record && record->bIsEngaged()) EndSiege(record);
+        bEndDecidedPlayerSiege();
         if (g_Navigator.targetMode == 1 || g_Navigator.targetMode == 2)
             TravelToDestination(static_cast<int>(g_Navigator.targetMode));
         else RunMapLoop();

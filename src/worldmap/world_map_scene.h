@@ -43,6 +43,10 @@ public:
 // protagonist's map position.
 int IsFarFromProtagonist(MapPoint point);
 
+// Ends the player's siege when it has been decided while the map was away (a
+// running siege stays for the map's army step); 1 when a siege was ended.
+int bEndDecidedPlayerSiege();
+
 // The one-line hint at the bottom of the map.
 class CMapCaption {
 public:

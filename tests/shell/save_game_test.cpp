@@ -320,14 +320,28 @@ TEST_F(SaveGame, TheGuidedStartBesideTheProgramHoldsTheSiegeLesson) {
     for (int u = 0; u < 10; ++u) EXPECT_TRUE(r->Unit(u).bIsFit()) << u;
     EXPECT_GE(GetArmyByIndex(0).GetWarFunds(), 10000);
     for (int a = 60; a < 64; ++a) EXPECT_FALSE(GetArmyByIndex(a).IsActive()) << a;
-    // Castle 95 is offered; both relief places have their officers at home.
+    // Army 0's officers: the protagonist and his four companions, all of
+    // force 0 and with the army.
+    const int officers[5] = {517, 455, 516, 585, 292};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(GetArmyByIndex(0).Record().troops.officers[i], officers[i]) << i;
+        EXPECT_EQ(r->Unit(5 + i).person, officers[i]) << i;
+        if (i == 0) continue;
+        const CPerson& p = GetPerson(officers[i]);
+        EXPECT_EQ(p.bExists(), 1) << officers[i];
+        EXPECT_EQ(p.GetFactionId(), 0) << officers[i];
+        EXPECT_EQ(p.bIsInArmy(), 1) << officers[i];
+        EXPECT_FALSE(p.GetGivenName().empty()) << officers[i];
+        EXPECT_NE(p.GetFaceNumberRaw(), 0) << officers[i];
+    }
+    // Both relief places are offered: castle 95 of force 0 and the allied
+    // band's mountain fort 253, each within the 16 days a relief may march.
     int32_t places[PLACE_COUNT];
     const int n = ListArmyReliefPlaces(1, GetArmyByIndex(0), places, PLACE_NONE);
-    EXPECT_NE(std::find(places, places + n, 95), places + n);
-    // The mountain fort lies 22 days' march from the castle in the sample
-    // world, beyond the 16 a relief may march: it is not listed, and the
-    // lesson opens its panel all the same.
-    EXPECT_GT(nGetTravelCost(253, 128), 16u * 24u);
+    for (const int place : {95, 253}) {
+        EXPECT_NE(std::find(places, places + n, place), places + n) << place;
+        EXPECT_LE(nGetTravelCost(place, 128), 15u * 24u) << place;
+    }
     const struct {
         int person, home;
     } homes[] = {{565, 95}, {545, 95}, {918, 253}, {122, 253}, {919, 253}, {920, 253}, {922, 253}};

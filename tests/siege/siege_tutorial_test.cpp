@@ -20,6 +20,7 @@
 #include "world/person_table.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
+#include "worldmap/map_picture_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ protected:
     void SetUp() override {
         SiegeScreenFixture::SetUp();
         if (HasFatalFailure()) return;
+        // The program's map pictures, which the relief's place list shows.
+        BuildMapPictureCache();
         // The relief places' officers at home, castle 95 held for force 0
         // and the lesson's castle 128 for force 4 (the reliefs march on it).
         for (int p : {565, 545}) GetPersonTable().GetAnyPerson(p).SetHomePlace(95);
@@ -47,6 +50,7 @@ protected:
         SetCurrentSiege(nullptr);
         g_Shell.ClearRequest();
         plat::headless::SetBudget(UINT64_MAX, {});
+        FreeMapPictureCache();
         SiegeScreenFixture::TearDown();
     }
     // The player's tutorial siege on its open screen, under the cover with
@@ -157,6 +161,8 @@ TEST_F(SiegeTutorialTest, TheLectureRunsItsStepsAndFormsTheReliefOfPlace95) {
         // Each step caught while its first talk or its frames stand.
         const bool framesFirst = step >= 2 && step <= 6;
         Script(At(framesFirst ? 900 : 3) + "capture siege_lesson_step_" + std::to_string(step) + "\n");
+        // The relief's place list with its map over the siege screen.
+        if (step == 9) Script(At(11000) + "capture siege_lesson_step_9_place_list\n");
         RunSiegeTutorialStep(step);
         ASSERT_EQ(IsSiegeScreenOf(&r), 1) << step;
         if (step == 9) {

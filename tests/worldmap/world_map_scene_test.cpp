@@ -82,6 +82,40 @@ protected:
         return ticks;
     }
 
+    // Army 0 of the protagonist besieges the castle from side 1 against army
+    // 6 of the castle, the siege under way.
+    CWarRecord& PlayerSiegeOf(int castle) {
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetWarTable().InitFromScenario(nullptr);
+        CArmy& attacker = fieldtest::RaiseSampleArmy(0, 0, GetPlaceMapPoint(castle));
+        attacker.SetAttackTarget(castle, 0);
+        CArmy& defender = fieldtest::RaiseSampleArmy(6, castle, GetPlaceMapPoint(castle));
+        defender.SetPlaceTargetKind7(castle, 0);
+        g_Shell.SetProtagonistId(attacker.GetCommander());
+        CWarRecord& r = GetWarTable().GetRecordClamped(0);
+        r.Clear();
+        r.SetPlaceId(castle);
+        r.SetState(WAR_STATE_UNDER_WAY);
+        r.SetSideFromArmy(0, 6);
+        r.SetSideFromArmy(1, 0);
+        r.SetLayoutCategory(GetSiegeLayoutCategory(castle));
+        SetSiegeWorks(r.Header(), GetPlaceById(castle).GetScaleClass(), GetPlaceById(castle).GetDefence());
+        r.Header().startDefence = static_cast<uint8_t>(std::clamp(GetPlaceById(castle).GetDefence(), 1, 255));
+        for (int side = 0; side < 2; ++side)
+            for (int u = 0; u < 5; ++u) {
+                CArmy& a = side == 0 ? defender : attacker;
+                if (!bIsPersonId(a.GetOfficer(u))) continue;
+                WarUnitRecord& unit = r.Unit(side * 5 + u);
+                unit.person = static_cast<uint16_t>(a.GetOfficer(u));
+                unit.army = static_cast<uint8_t>(side == 0 ? 6 : 0);
+                unit.SetTroops(side == 0 ? 1005 : 700, 0);
+                unit.morale = 80;
+                unit.SetArea(AREA_MAIN_GATE);
+            }
+        EXPECT_EQ(GetWarTable().GetPlayerRecord(), &r);
+        return r;
+    }
+
     CWorldMapScene* scene_ = nullptr;
     uint8_t options_ = 0;
     int maxStep_ = 0;
@@ -331,40 +365,35 @@ TEST_F(WorldMapSceneTest, ArmyModeHidesTheMarksAndFiresTheArmyTrigger) {
     army.Clear();
 }
 
+// Coming back to the map ends the player's siege only when it was decided
+// meanwhile; a siege under way stays for the map's army step to run.
+TEST_F(WorldMapSceneTest, TheMapEndsOnlyADecidedPlayerSiege) {
+    CWarRecord& r = PlayerSiegeOf(6);
+    EXPECT_EQ(bEndDecidedPlayerSiege(), 0);
+    EXPECT_TRUE(r.bIsInUse());
+    EXPECT_EQ(r.GetState(), WAR_STATE_UNDER_WAY);
+    r.SetState(WAR_STATE_ATTACKERS_LEFT);
+    std::string keys;
+    for (uint64_t t = 300; t <= 20000; t += 300) keys += At(t) + "key 13\n";
+    Script(keys);
+    plat::headless::SetBudget(plat::headless::Now() + 30000, [] { g_Shell.RequestLeave(0); });
+    EXPECT_EQ(bEndDecidedPlayerSiege(), 1);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_FALSE(r.bIsInUse());
+    EXPECT_EQ(bEndDecidedPlayerSiege(), 0);
+    ui->FlushInput();
+    g_Shell.SetProtagonistId(0);
+    g_World.CArmyTable::InitFromScenario(nullptr);
+    GetWarTable().InitFromScenario(nullptr);
+}
+
 // The player's army besieges a castle and a council is asked for: the world
 // map's army step opens the siege screen over the map, the council ends in
 // battle, quarter-days pass on the screen until the run is stopped, and the
 // map is the destination again when the screen has closed.
 TEST_F(WorldMapSceneTest, ARequestedCouncilRunsThePlayersSiegeFromTheMap) {
     constexpr int kCastle = 6;
-    g_World.CArmyTable::InitFromScenario(nullptr);
-    GetWarTable().InitFromScenario(nullptr);
-    CArmy& attacker = fieldtest::RaiseSampleArmy(0, 0, GetPlaceMapPoint(kCastle));
-    attacker.SetAttackTarget(kCastle, 0);
-    CArmy& defender = fieldtest::RaiseSampleArmy(6, kCastle, GetPlaceMapPoint(kCastle));
-    defender.SetPlaceTargetKind7(kCastle, 0);
-    g_Shell.SetProtagonistId(attacker.GetCommander());
-    CWarRecord& r = GetWarTable().GetRecordClamped(0);
-    r.Clear();
-    r.SetPlaceId(kCastle);
-    r.SetState(WAR_STATE_UNDER_WAY);
-    r.SetSideFromArmy(0, 6);
-    r.SetSideFromArmy(1, 0);
-    r.SetLayoutCategory(GetSiegeLayoutCategory(kCastle));
-    SetSiegeWorks(r.Header(), GetPlaceById(kCastle).GetScaleClass(), GetPlaceById(kCastle).GetDefence());
-    r.Header().startDefence = static_cast<uint8_t>(std::clamp(GetPlaceById(kCastle).GetDefence(), 1, 255));
-    for (int side = 0; side < 2; ++side)
-        for (int u = 0; u < 5; ++u) {
-            CArmy& a = side == 0 ? defender : attacker;
-            if (!bIsPersonId(a.GetOfficer(u))) continue;
-            WarUnitRecord& unit = r.Unit(side * 5 + u);
-            unit.person = static_cast<uint16_t>(a.GetOfficer(u));
-            unit.army = static_cast<uint8_t>(side == 0 ? 6 : 0);
-            unit.SetTroops(side == 0 ? 1005 : 700, 0);
-            unit.morale = 80;
-            unit.SetArea(AREA_MAIN_GATE);
-        }
-    ASSERT_EQ(GetWarTable().GetPlayerRecord(), &r);
+    CWarRecord& r = PlayerSiegeOf(kCastle);
     RequestPlayerCouncil(1);
     ASSERT_EQ(bIsPlayerCouncilRequested(), 1);
     NavigatorSaveRecord nav = g_Navigator.SavedRecord();
