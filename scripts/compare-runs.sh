@@ -10,8 +10,9 @@
 #   of the transcript (the speed line, which is timing, is left out).
 # Two builds whose files are equal wrote the same pictures and saves; a diff of
 # the two files names the runs that moved. The runs use a virtual clock and
-# fixed seeds; lines that still differ between two runs of one build are
-# listed under "unsteady" in the file (they are not compared).
+# fixed seeds; files that still differ between two runs of one build (the
+# save slots' captures, which show the save's wall-clock date) are named with
+# "unsteady" in place of their sum.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?usage: compare-runs.sh BUILD_DIR OUT_FILE}" && pwd)"
@@ -57,5 +58,8 @@ for run in "1 1" "2 7" "5 1" "10 3"; do
   grep -a -v '^simulated days per second' "$work/simulate.txt" | sha256sum | sed "s#  -#  simulate/years-$1-seed-$2/transcript#" >>"$sums"
 done
 
-sort -k2 "$sums" >"$out"
+# Captures of the save slots show the wall-clock date and minute of each save:
+# their bytes differ from run to run and are named without a sum.
+unsteady='ShippedScriptsRun-ANewGameIsSavedThenLoadedAndSavedAgain/captures/(load-screen|saved)\.png$'
+sort -k2 "$sums" | sed -E "/$unsteady/s/^[0-9a-f]+  /unsteady  /" >"$out"
 echo "compare-runs: $(wc -l <"$out") sums written to $out"
