@@ -552,8 +552,8 @@ void CMartialArtsHallScene::RunMartialInstruction() {
     const int k = m_keeper;
     if (Hero().bIsIll() || Hero().nGetHealth() < 30) return Says(k, 7250);
     const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
-    if (countdown != 255 &&
-        countdown < 16) {  // NOLINT(misc-redundant-expression) 255 marks no council; the test names it
+    // NOLINTNEXTLINE(misc-redundant-expression): 255 marks no council; the test names it
+    if (countdown != 255 && countdown < 16) {
         g_MessageText.SetNumberArg(10, 0);
         return Says(k, 7323);
     }
