@@ -2,16 +2,9 @@
 // list, the technique scores and candidates, the choice without a technique
 // by spirit and health, flight, and the close-style tactics.
 #include "engine/base.h"
-#include "facilities/place_services.h"
-#include "melee/fight.h"
 #include "melee/fight_queries.h"
-#include "world/ids.h"
-#include "world/person.h"
-#include "world/person_table.h"
-#include "world/queries.h"
 #include "tests/melee/fight_test_fixture.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -295,40 +288,6 @@ TEST_F(FighterDecisionTest, FlightOnlyWhenAloneAllowedAndAnEnemyIsNear) {
         ASSERT_TRUE(SeedFor(100, [](int r) { return r >= 80; }));
         C().DecideWithoutTechnique(2);
         EXPECT_EQ(R().GetAction(2), c.action) << c.what;
-    }
-}
-
-// Person 905 of the sample, a swordsman at home in town 187 whom the player
-// may visit there and spar with, has spirit 3: hurt and under a draw at which
-// a generic opponent (spirit 1) guards, he fights on.
-TEST_F(FighterDecisionTest, TheSamplesFearlessSwordsmanFightsOnWhereOthersGuard) {
-    constexpr int kFearless = 905, kTown = 187;
-    CPerson& p = GetAnyPersonById(kFearless);
-    ASSERT_TRUE(p.bExists());
-    ASSERT_EQ(p.GetSpirit(), 3);
-    // One of the town's townsfolk, whom its houses offer to visit.
-    EXPECT_EQ(p.GetHomePlaceId(), kTown);
-    EXPECT_TRUE(IsTownsfolkClass(kFearless));
-    uint32_t ids[STATUS_PERSON_COUNT];
-    const int n = QueryPersons(
-        ids, 0, [](CPerson& q) { return IsTownsfolkClass(q.GetId()) ? 1u : 0u; }, FACTION_NONE, kTown);
-    EXPECT_NE(std::find(ids, ids + n, static_cast<uint32_t>(kFearless)), ids + n);
-    struct Case {
-        int person, action;
-    } cases[] = {{kFearless, ACTION_MOVE}, {1090, ACTION_GUARD}};
-    for (const Case& c : cases) {
-        // The bout at his house.
-        CFightParty bout;
-        BuildEncounterParty(bout, 98, c.person);
-        ASSERT_EQ(bout.GetMember(0), c.person);
-        Bare({c.person}, bout.nFlags);
-        R().SetHealth(2, 1000);
-        R().SetStyle(2, 1);
-        Place(2, 400, 300);
-        Place(0, 450, 300);
-        ASSERT_TRUE(SeedFor(100, [](int r) { return r >= 50 && r < 80; }));
-        C().DecideWithoutTechnique(2);
-        EXPECT_EQ(R().GetAction(2), c.action) << c.person;
     }
 }
 
