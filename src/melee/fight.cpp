@@ -201,7 +201,8 @@ int WriteGroup(CFightParty& party, int at, const Group& g, int parameter) {
 // Grants a title as a won fight does: the catalogue entry shown.
 void GrantTitle(int title) { GrantCatalogueEntry(800 + title, 1); }
 
-// The facts of the fight just fought that its aftermath reads.
+}  // namespace
+
 FightAftermathFacts ReadFightAftermath(const CFightParty& party) {
     FightAftermathFacts a;
     a.result = party.GetResultCode();
@@ -219,8 +220,6 @@ FightAftermathFacts ReadFightAftermath(const CFightParty& party) {
     }
     return a;
 }
-
-}  // namespace
 
 void BuildEncounterParty(CFightParty& party, int encounter, int parameter) {
     if (encounter < 0 || encounter >= FIGHT_ENCOUNTER_COUNT) {

@@ -47,6 +47,9 @@ struct FightAftermathFacts {
     int health = 10000;  // health of slot 0 (0..10000)
     int enemyLevel = 0;  // the highest level among the enemy slots
 };
+// The facts of the fight just fought on the party, read from the fight
+// record while it is still set up (the party's own fields otherwise).
+FightAftermathFacts ReadFightAftermath(const CFightParty& party);
 void ApplyFightAftermath(const FightAftermathFacts& a);
 
 // The skill the experience of a won fight goes to by weapon kind.

@@ -2,12 +2,18 @@
 
 #include "melee/fight.h"
 #include "melee/fight_party.h"
+#include "persons/lessons.h"
+#include "platform/headless/headless.h"
+#include "shell/game_shell.h"
 #include "tests/facilities/town_house_fixture.h"
 #include "world/catalogue.h"
 #include "world/house_tables.h"
+#include "world/player.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -198,6 +204,59 @@ TEST_F(Hall, TheRumourOfAllTechniquesComesOnlyWhenHeKnowsEveryTeachableOne) {
         for (int n = 0; n < 200; ++n) scene->TellMartialRumour();
         EXPECT_EQ(talk.IndexOf(7177) >= 0, c.praised) << c.knowsAll;
     }
+}
+
+// A lesson in "武藝" from the hall's menu is a sparring bout fought on the
+// screen: the master fights with the sword, so the bout is encounter 76 plus
+// the protagonist's level (against 1090). The player steps toward his
+// opponents round after round; the lesson scores a loss 30 and a win 70 and
+// books it as experience; the bout itself books no health.
+TEST_F(Hall, ALessonInArmsIsABoutFoughtOnTheScreen) {
+    ClearFixedFightOutcome();
+    SetFixedPartyFightResult(-1);
+    g_Shell.SetMiniGamePlayed(14, 1);
+    Hero().SetSkillLevel(5, 1);
+    Hero().SetIll(0);
+    SetProtagonistGold(1000);
+    GetProtagonistTable().SetHealth(30);
+    GetWorld().CWorldHeader::Record().councilCountdown = 255;  // no council near
+    ASSERT_EQ(GetAnyPersonById(kMaster).GetWeapon(), 0);
+    auto scene = Enter(kMaster);
+    ASSERT_EQ(scene->GetKeeper(), kMaster);
+    // The command of the menu's "學習武藝"; the fee is accepted.
+    talk.answers = {1};
+    auto click = [](int x, int y, uint32_t at) {
+        for (const auto kind : {plat::EventKind::MouseMove, plat::EventKind::LButtonDown, plat::EventKind::LButtonUp}) {
+            plat::Event e;
+            e.kind = kind;
+            e.x = x;
+            e.y = y;
+            plat::headless::PushEvent(e, plat::headless::Now() + at);
+            at += 30;
+        }
+    };
+    for (uint32_t t = 1000; t < 600000; t += 3000) {
+        click(360, 340, t);
+        click(200, 480, t + 1000);
+    }
+    const int progress = Hero().GetRawSkillLevel(5) * 100 + GetProtagonistSkillExperience(5);
+    const int encounter = 76 + std::min(Hero().GetSkillLevel(5), 4);
+    nTakeFightCount();
+    const uint64_t start = plat::headless::Now();
+    scene->LearnMartialSkill();
+    EXPECT_EQ(nTakeFightCount(), 1);
+    EXPECT_EQ(GetLastFightEncounter(), encounter);
+    EXPECT_EQ(GetLastFightParameter(), facilitytest::kHero);
+    EXPECT_EQ(GetLastFoughtParty().GetMember(0), 1090);
+    EXPECT_GT(plat::headless::Now() - start, 10000u);
+    const int code = GetLastFoughtParty().GetResultCode();
+    ASSERT_TRUE(code == 0 || code == 1) << code;
+    const int score = code == 0 ? 70 : 30;
+    EXPECT_EQ(Hero().GetRawSkillLevel(5) * 100 + GetProtagonistSkillExperience(5) - progress,
+              GetLessonExperience(1, score));
+    // The bout books no health (the lesson's days then pass as they will).
+    EXPECT_TRUE(GetLastFoughtParty().nFlags & 0x01);
+    EXPECT_GE(talk.IndexOf(13333), 0);
 }
 
 TEST_F(Hall, ShuffleWordsKeepsTheWords) {
