@@ -31,8 +31,10 @@ constexpr int kPal8 = 2;
 constexpr int kRgb555 = 1;
 
 void Dot(Canvas& c, double cx, double cy, double r, Rgba colour) {
-    const int x0 = std::max(0, static_cast<int>(cx - r - 1)), x1 = std::min<int>(c.w - 1, static_cast<int>(cx + r + 1));
-    const int y0 = std::max(0, static_cast<int>(cy - r - 1)), y1 = std::min<int>(c.h - 1, static_cast<int>(cy + r + 1));
+    const int x0 = std::max(0, static_cast<int>(cx - r - 1)),
+              x1 = std::min(static_cast<int>(c.w) - 1, static_cast<int>(cx + r + 1));
+    const int y0 = std::max(0, static_cast<int>(cy - r - 1)),
+              y1 = std::min(static_cast<int>(c.h) - 1, static_cast<int>(cy + r + 1));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) c.At(x, y) = colour;
@@ -48,9 +50,11 @@ void Stroke(Canvas& c, double x0, double y0, double x1, double y1, double width,
 
 // A filled trapezoid: top edge at y0 (half width h0), bottom at y1 (h1), centred on cx.
 void Robe(Canvas& c, double cx, double y0, double y1, double h0, double h1, Rgba colour) {
-    for (int y = std::max(0, static_cast<int>(y0)); y <= std::min<int>(c.h - 1, static_cast<int>(y1)); ++y) {
+    for (int y = std::max(0, static_cast<int>(y0)); y <= std::min(static_cast<int>(c.h) - 1, static_cast<int>(y1));
+         ++y) {
         const double t = (y - y0) / std::max(1.0, y1 - y0), h = h0 + (h1 - h0) * t;
-        for (int x = std::max(0, static_cast<int>(cx - h)); x <= std::min<int>(c.w - 1, static_cast<int>(cx + h)); ++x)
+        for (int x = std::max(0, static_cast<int>(cx - h));
+             x <= std::min(static_cast<int>(c.w) - 1, static_cast<int>(cx + h)); ++x)
             c.At(x, y) = Shade(colour, 0.85 + 0.3 * (x - cx + h) / (2 * h + 1));
     }
 }

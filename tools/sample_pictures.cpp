@@ -128,7 +128,7 @@ bool DrawBrushText(Canvas& c, const std::string& utf8, int x, int y, int size, R
     int penX = x, penY = y;
     for (uint32_t cp : CodePoints(utf8)) {
         if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0) continue;
-        const FT_GlyphSlot g = face->glyph;
+        FT_GlyphSlot g = face->glyph;
         const int gx = penX + g->bitmap_left + (vertical ? (size - static_cast<int>(g->advance.x >> 6)) / 2 : 0);
         const int gy = penY + size * 7 / 8 - g->bitmap_top;
         for (unsigned r = 0; r < g->bitmap.rows; ++r)
@@ -278,7 +278,7 @@ void PaintPlatePiece(Canvas& c, uint32_t x0, uint32_t width, bool leftEnd, bool 
             const int lx = static_cast<int>(x - x0);
             const int dl = leftEnd ? lx : 1 << 20;
             const int dr = rightEnd ? static_cast<int>(width - 1) - lx : 1 << 20;
-            const int dy = std::min<int>(y, c.h - 1 - y);
+            const int dy = static_cast<int>(std::min(y, c.h - 1 - y));
             const int dx = std::min(dl, dr);
             if (dx < r && dy < r && (r - dx) * (r - dx) + (r - dy) * (r - dy) > r * r) {
                 c.At(x, y) = Rgba{};
@@ -305,8 +305,8 @@ Rgba Shade(Rgba c, double f) { return Rgba{Clamp8(c.r * f), Clamp8(c.g * f), Cla
 Rgba Tint(Rgba c, double f) { return Rgba{Clamp8(c.r * f), Clamp8(c.g * f), Clamp8(c.b * f), 255}; }
 
 void Fill(Canvas& c, int x0, int y0, int w, int h, Rgba colour) {
-    for (int y = std::max(0, y0); y < std::min<int>(c.h, y0 + h); ++y)
-        for (int x = std::max(0, x0); x < std::min<int>(c.w, x0 + w); ++x) c.At(x, y) = colour;
+    for (int y = std::max(0, y0); y < std::min(static_cast<int>(c.h), y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(static_cast<int>(c.w), x0 + w); ++x) c.At(x, y) = colour;
 }
 
 uint32_t Id(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }

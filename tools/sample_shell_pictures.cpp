@@ -140,7 +140,7 @@ void PaintRoom(Canvas& c, Rgba tone, uint32_t seed) {
             c.At(x, y) = p;
         }
     // The shadow line where the wall meets the floor.
-    Fill(c, 0, floorY - 4, c.w, 4, Shade(wood, 0.6));
+    Fill(c, 0, floorY - 4, static_cast<int>(c.w), 4, Shade(wood, 0.6));
 }
 
 void PaintYard(Canvas& c, Rgba tone, uint32_t seed, bool castle) {

@@ -135,7 +135,7 @@ CompiledWorld EmptyWorld() {
     }
     std::vector<uint8_t>& posts = w.chunks[17];
     for (int i = 0; i < POST_COUNT; ++i) {
-        posts[2 * i] = PERSON_NONE & 0xFF;
+        posts[2 * static_cast<size_t>(i)] = PERSON_NONE & 0xFF;
         posts[2 * i + 1] = PERSON_NONE >> 8;
     }
     // Nobody leads a force or holds a place; no region has a ruler or a guild.
@@ -160,7 +160,7 @@ CompiledWorld EmptyWorld() {
         PutRow(w.chunks[8], i, r);
     }
     for (int i = 0; i < CONSTANT_ITEM_COUNT; ++i) {  // no fixed item has an owner
-        w.chunks[18][4 * i] = PERSON_NONE & 0xFF;
+        w.chunks[18][4 * static_cast<size_t>(i)] = PERSON_NONE & 0xFF;
         w.chunks[18][4 * i + 1] = PERSON_NONE >> 8;
     }
     std::memset(w.chunks[21].data(), FACTION_NONE, w.chunks[21].size());
@@ -473,8 +473,10 @@ bool CompilePersonRows(const std::string& sourceDir, const std::string& file, in
                 PutRow(out.chunks[14], id, s);
                 std::vector<int> tactics = Codes(c[20]);
                 for (size_t i = 0; i < tactics.size() && i < TACTIC_START_CODES; ++i) {
-                    out.tacticStartData[(id * TACTIC_START_CODES + i) * 2] = static_cast<uint8_t>(tactics[i]);
-                    out.tacticStartData[(id * TACTIC_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(tactics[i] >> 8);
+                    out.tacticStartData[(static_cast<size_t>(id) * TACTIC_START_CODES + i) * 2] =
+                        static_cast<uint8_t>(tactics[i]);
+                    out.tacticStartData[(static_cast<size_t>(id) * TACTIC_START_CODES + i) * 2 + 1] =
+                        static_cast<uint8_t>(tactics[i] >> 8);
                 }
             }
             if (id < OFFICER_COUNT) {
@@ -504,8 +506,9 @@ bool CompilePersonRows(const std::string& sourceDir, const std::string& file, in
             }
             std::vector<int> arts = Codes(c[21]);
             for (size_t i = 0; i < arts.size() && i < ART_START_CODES; ++i) {
-                out.artStartData[(id * ART_START_CODES + i) * 2] = static_cast<uint8_t>(arts[i]);
-                out.artStartData[(id * ART_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(arts[i] >> 8);
+                out.artStartData[(static_cast<size_t>(id) * ART_START_CODES + i) * 2] = static_cast<uint8_t>(arts[i]);
+                out.artStartData[(static_cast<size_t>(id) * ART_START_CODES + i) * 2 + 1] =
+                    static_cast<uint8_t>(arts[i] >> 8);
             }
         }
     } catch (const NotANumber& e) {
@@ -719,7 +722,7 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         PutU32(out, 20 + 16 * i, sec.count);
         PutU32(out, 24 + 16 * i, at);
         const uint8_t* bytes = static_cast<const uint8_t*>(sec.rows);
-        out.insert(out.end(), bytes, bytes + sec.rowSize * sec.count);
+        out.insert(out.end(), bytes, bytes + static_cast<size_t>(sec.rowSize) * sec.count);
         at += sec.rowSize * sec.count;
     }
     return AppendItemAndCatalogueSections(sourceDir, out, error);

@@ -78,7 +78,7 @@ std::vector<Voice> EffectVoices(int id) {
                 {0, 0.6, Midi(88) * 2.01, Midi(88) * 2.01, 0, 0.12, 0.002, 0}};
     default: break;
     }
-    std::mt19937 rng(static_cast<uint32_t>(id) * 2654435761u);
+    std::mt19937 rng(static_cast<std::mt19937::result_type>(static_cast<uint32_t>(id) * 2654435761u));
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
     const int kind = id % 6;
     const double base = 60 + 12 * (pick(3) - 1) + pent[pick(5)];
@@ -226,7 +226,7 @@ std::vector<int16_t> RenderMusic(int number, int rate, const std::string& soundF
         fluid_synth_program_change(synth, 1, mood.accompaniment);
         const double secondsPerBeat = 60.0 / mood.tempo;
         const size_t loopFrames = static_cast<size_t>(beats * secondsPerBeat * rate);
-        const size_t tailFrames = static_cast<size_t>(2 * rate);
+        const size_t tailFrames = 2 * static_cast<size_t>(rate);
         struct Event {
             size_t frame;
             bool on;
@@ -301,7 +301,9 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<int16_t>& samples, int rate,
         float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
         for (size_t i = 0; i < n; ++i)
             for (int c = 0; c < channels; ++c)
-                buffer[c][i] = samples[(at + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)] / 32768.0f;
+                buffer[c][i] =
+                    static_cast<float>(samples[(at + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)]) /
+                    32768.0f;
         vorbis_analysis_wrote(&vd, static_cast<int>(n));
         at += n;
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {

@@ -34,7 +34,8 @@ std::vector<uint8_t> MakeToneWav(uint32_t samplesPerSecond, uint16_t channels, u
     std::vector<int16_t> samples;
     samples.reserve(frames * channels);
     for (size_t i = 0; i < frames; ++i) {
-        const auto s = static_cast<int16_t>(2000 * std::sin(2 * 3.14159265358979 * 440.0 * i / samplesPerSecond));
+        const auto s = static_cast<int16_t>(
+            2000 * std::sin(2 * 3.14159265358979 * 440.0 * static_cast<double>(i) / samplesPerSecond));
         for (uint16_t c = 0; c < channels; ++c) samples.push_back(s);
     }
     return MakeWav16(samplesPerSecond, channels, samples);

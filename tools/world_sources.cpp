@@ -74,7 +74,11 @@ bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, const
             why = e.what();
         }
         if (!ok) {
-            error = path + " line " + std::to_string(line) + ": " + why;
+            error = path;
+            error += " line ";
+            error += std::to_string(line);
+            error += ": ";
+            error += why;
             return false;
         }
     }
@@ -117,7 +121,11 @@ bool ReadTable(const std::string& path, const TableRowReader& row, std::string& 
             why = e.what();
         }
         if (!ok) {
-            error = path + " line " + std::to_string(lineNo) + ": " + why;
+            error = path;
+            error += " line ";
+            error += std::to_string(lineNo);
+            error += ": ";
+            error += why;
             return false;
         }
     }
