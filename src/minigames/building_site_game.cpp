@@ -177,12 +177,7 @@ void CBuildingSiteScene::SetUp(int targetId, int modeValue, int playerId, int ex
 
 void CBuildingSiteScene::Explain() {
     const int me = GetProtagonistId();
-    if (!talk) return;
-    talk->SetSideVisible(0, 1);
-    if (AskMiniGameStart() == 0) {
-        talk->SetPerson(me, 0);
-        return;
-    }
+    if (!talk || !bOfferRules()) return;
     int speaker = target;
     g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
     if (IsJobType(extra)) {

@@ -325,12 +325,7 @@ void CFieldDevelopmentScene::SetUp(int targetId, int modeValue) {
 
 void CFieldDevelopmentScene::Explain() {
     const int me = GetProtagonistId();
-    if (!talk) return;
-    talk->SetSideVisible(0, 1);
-    if (AskMiniGameStart() == 0) {
-        talk->SetPerson(me, 0);
-        return;
-    }
+    if (!talk || !bOfferRules()) return;
     g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
     if (mode == 0) {
         MiniGameJobOpening(talk, Big5C("開發新田"), this);

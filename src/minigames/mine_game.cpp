@@ -404,11 +404,7 @@ void CMineDevelopmentScene::Explain() {
     const int me = GetProtagonistId();
     if (!talk) return;
     talk->SetPerson(target, 0);
-    talk->SetSideVisible(0, 1);
-    if (AskMiniGameStart() == 0) {
-        talk->SetPerson(me, 0);
-        return;
-    }
+    if (!bOfferRules()) return;
     int speaker = target;
     g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
     if (mode == 0) {

@@ -1,6 +1,7 @@
 #include "minigames/mini_game_scene.h"
 
 #include "engine/screen_buffer.h"
+#include "world/protagonist.h"
 
 int CMiniGameScene::Attach() {
     return AttachMiniGameScene(
@@ -31,3 +32,10 @@ void CMiniGameScene::Say(int who, uint32_t message, int wait, int side, CWindow*
 void CMiniGameScene::Say(int who, uint32_t message, int wait) { Say(who, message, wait, 0, wait ? this : nullptr); }
 
 void CMiniGameScene::ProtagonistSays(uint32_t message, int wait) { MiniGameProtagonistSays(talk, message, wait, this); }
+
+bool CMiniGameScene::bOfferRules() {
+    talk->SetSideVisible(0, 1);
+    if (AskMiniGameStart() != 0) return true;
+    talk->SetPerson(GetProtagonistId(), 0);
+    return false;
+}

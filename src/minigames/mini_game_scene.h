@@ -96,6 +96,9 @@ protected:
     void Say(int who, uint32_t message, int wait);
     // The protagonist's line on side 0, this scene ticking while waiting.
     void ProtagonistSays(uint32_t message, int wait);
+    // Asks whether the player wants the rules told, the talk panel's side 0
+    // shown; when he does not, the protagonist takes side 0 back: false.
+    bool bOfferRules();
 };
 
 // The common end of a skill game's entry, once the fixed score and the

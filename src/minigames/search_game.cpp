@@ -211,11 +211,7 @@ void CSearchScene::Explain() {
     const int me = GetProtagonistId();
     if (!talk) return;
     talk->SetPerson(target, 0);
-    talk->SetSideVisible(0, 1);
-    if (AskMiniGameStart() == 0) {
-        talk->SetPerson(me, 0);
-        return;
-    }
+    if (!bOfferRules()) return;
     g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
     int speaker = target;
     static constexpr uint32_t kSecond[] = {1505, 1506, 1507};
