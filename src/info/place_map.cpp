@@ -194,7 +194,7 @@ void CPlaceListDialog::Setup(MapPoint start, int kind, uint32_t n, const int32_t
     }
     const uint32_t mask = ButtonMask(kind);
     int shown = 0;
-    for (int bit = 0; bit < 4; ++bit) shown += (mask >> bit) & 1;
+    for (int bit = 0; bit < 4; ++bit) shown += static_cast<int>((mask >> bit) & 1);
     int buttonY = 598 - 44 * shown;
     static const uint32_t kStyles[4] = {3, 3, 1, 0};
     for (int bit = 0; bit < 4; ++bit) {

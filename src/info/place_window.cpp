@@ -120,7 +120,8 @@ void CPlaceWindow::OnEvent(UiEventRecord& ev) {
         if (house == MERCHANT_HOUSE_NONE) break;
         SuspendVisibleAll(0);
         if (panel) panel->Show(0);
-        ShowBranchWindow(house, GetMerchantHouseTable().GetHouse(house).nFindBranchOfTown(place), m_z, 2);
+        ShowBranchWindow(house, GetMerchantHouseTable().GetHouse(house).nFindBranchOfTown(place), static_cast<int>(m_z),
+                         2);
         SuspendVisibleAll(1);
         if (panel) panel->Show(1);
         break;
