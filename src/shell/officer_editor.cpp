@@ -391,6 +391,7 @@ void COfficerEditWindow::DrawAll() {
 
 int COfficerEditWindow::ChooseLabel(int command, const char* const* labels, int count, int rows) {
     std::vector<const char*> texts;
+    texts.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) texts.push_back(Big5C(labels[i]));
     const CRect b = kButtons[command - static_cast<int>(kEditCommand)].rect;
     const CPoint point{b.x, b.y + b.h};
@@ -641,6 +642,7 @@ public:
         : CPersonListDialog(data, columns, 0, 0, 0) {}
     ~COfficerListWindow() override { Close(); }
     int OnLeftClick(UiEventRecord& ev) override {
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call) the list view's own press, without the dialog's choosing
         const int took = CListView::OnLeftClick(ev);
         if (took && m_rowsClicked && selection >= 0 && static_cast<uint32_t>(selection) < rowCount) {
             CUpdateScope batch;

@@ -8,6 +8,7 @@
 #include "shell/settings_backgrounds.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class CSpriteButton;
