@@ -51,6 +51,16 @@ bool ReadNumberedCsvRows(const std::string& path, size_t columns, bool namesFirs
     return true;
 }
 
+// "PATH line N: WHY", the message of a row that did not read.
+std::string LineError(const std::string& path, int line, const std::string& why) {
+    std::string message = path;
+    message += " line ";
+    message += std::to_string(line);
+    message += ": ";
+    message += why;
+    return message;
+}
+
 }  // namespace
 
 bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, std::vector<std::vector<std::string>>& rows,
@@ -74,11 +84,7 @@ bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, const
             why = e.what();
         }
         if (!ok) {
-            error = path;
-            error += " line ";
-            error += std::to_string(line);
-            error += ": ";
-            error += why;
+            error = LineError(path, line, why);
             return false;
         }
     }
@@ -121,11 +127,7 @@ bool ReadTable(const std::string& path, const TableRowReader& row, std::string& 
             why = e.what();
         }
         if (!ok) {
-            error = path;
-            error += " line ";
-            error += std::to_string(lineNo);
-            error += ": ";
-            error += why;
+            error = LineError(path, lineNo, why);
             return false;
         }
     }
