@@ -3,6 +3,8 @@
 #include "engine/screen_buffer.h"
 #include "melee/fight.h"
 #include "minigames/mini_games.h"
+#include "persons/sparring.h"
+#include "shell/game_shell.h"
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/calendar.h"
@@ -92,6 +94,35 @@ TEST_F(Townsfolk, TheVisitMenuOverTheCases) {
         for (int r : c.shown) EXPECT_NE(std::find(rows.begin(), rows.end(), r), rows.end()) << c.what << " row " << r;
         for (int r : c.hidden) EXPECT_EQ(std::find(rows.begin(), rows.end(), r), rows.end()) << c.what << " row " << r;
     }
+}
+
+// The sample's fearless swordsman 571 (spirit 3) is one of town 187's
+// townsfolk: a visit at his house offers "交手", and once he is willing the
+// bout is fought against him.
+TEST_F(Townsfolk, TheFearlessSwordsmanOfTown187IsSparredWithAtHome) {
+    constexpr int kFearless = 571, kHisTown = 187;
+    CPerson& p = GetAnyPersonById(kFearless);
+    ASSERT_EQ(p.GetSpirit(), 3);
+    StandIn(kHisTown);
+    GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(kFearless);
+    auto scene = std::make_unique<CTownsfolkScene>(GetPlaceById(kHisTown));
+    {
+        CUpdateScope batch;
+        scene->Show();
+    }
+    ASSERT_EQ(scene->GetKeeper(), kFearless);
+    const std::vector<int> rows = Shown(*scene);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), 11), rows.end());
+    Hero().SetIll(0);
+    GetProtagonistTable().SetHealth(100);
+    p.SetIntimacy(30);
+    g_Shell.SetDestinationCode(7);
+    nTakeFightCount();
+    talk.answers = {1};
+    EXPECT_EQ(SparAction(kFearless, 0), 1);
+    EXPECT_EQ(nTakeFightCount(), 1);
+    EXPECT_EQ(GetLastFightEncounter(), 98);
+    EXPECT_EQ(GetLastFightParameter(), kFearless);
 }
 
 TEST_F(Townsfolk, ASubVassalUnderHimMayBeExpelledAndHisSuperiorResignedFrom) {

@@ -2,9 +2,16 @@
 // list, the technique scores and candidates, the choice without a technique
 // by spirit and health, flight, and the close-style tactics.
 #include "engine/base.h"
+#include "facilities/place_services.h"
+#include "melee/fight.h"
 #include "melee/fight_queries.h"
+#include "world/ids.h"
+#include "world/person.h"
+#include "world/person_table.h"
+#include "world/queries.h"
 #include "tests/melee/fight_test_fixture.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -289,6 +296,54 @@ TEST_F(FighterDecisionTest, FlightOnlyWhenAloneAllowedAndAnEnemyIsNear) {
         C().DecideWithoutTechnique(2);
         EXPECT_EQ(R().GetAction(2), c.action) << c.what;
     }
+}
+
+// Person 571 of the sample, a swordsman at home in town 187 whom the player
+// may visit there and spar with, has spirit 3: hurt and under a draw at which
+// a generic opponent (spirit 1) guards, he fights on.
+TEST_F(FighterDecisionTest, TheSamplesFearlessSwordsmanFightsOnWhereOthersGuard) {
+    constexpr int kFearless = 571, kTown = 187;
+    CPerson& p = GetAnyPersonById(kFearless);
+    ASSERT_TRUE(p.bExists());
+    ASSERT_EQ(p.GetSpirit(), 3);
+    // One of the town's townsfolk, whom its houses offer to visit.
+    EXPECT_EQ(p.GetHomePlaceId(), kTown);
+    EXPECT_TRUE(IsTownsfolkClass(kFearless));
+    uint32_t ids[STATUS_PERSON_COUNT];
+    const int n = QueryPersons(
+        ids, 0, [](CPerson& q) { return IsTownsfolkClass(q.GetId()) ? 1u : 0u; }, FACTION_NONE, kTown);
+    EXPECT_NE(std::find(ids, ids + n, static_cast<uint32_t>(kFearless)), ids + n);
+    struct Case {
+        int person, action;
+    } cases[] = {{kFearless, ACTION_MOVE}, {1090, ACTION_GUARD}};
+    for (const Case& c : cases) {
+        // The bout at his house.
+        CFightParty bout;
+        BuildEncounterParty(bout, 98, c.person);
+        ASSERT_EQ(bout.GetMember(0), c.person);
+        Bare({c.person}, bout.nFlags);
+        R().SetHealth(2, 1000);
+        R().SetStyle(2, 1);
+        Place(2, 400, 300);
+        Place(0, 450, 300);
+        ASSERT_TRUE(SeedFor(100, [](int r) { return r >= 50 && r < 80; }));
+        C().DecideWithoutTechnique(2);
+        EXPECT_EQ(R().GetAction(2), c.action) << c.person;
+    }
+}
+
+// The sample's officers cover every spirit, so each row of the choice table
+// has someone who fights by it.
+TEST_F(FighterDecisionTest, TheSamplesOfficersShowEverySpirit) {
+    bool seen[4] = {};
+    for (int id = 0; id < OFFICER_COUNT; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (!p.bExists()) continue;
+        const int spirit = p.GetSpirit();
+        ASSERT_TRUE(spirit >= 0 && spirit < 4) << id;
+        seen[spirit] = true;
+    }
+    for (int spirit = 0; spirit < 4; ++spirit) EXPECT_TRUE(seen[spirit]) << spirit;
 }
 
 TEST_F(FighterDecisionTest, StatusesDecideFirst) {

@@ -6,6 +6,7 @@
 #include "minigames/search_game.h"
 
 #include "engine/base.h"
+#include "engine/big5.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "minigames/skill_games.h"
@@ -232,6 +233,46 @@ TEST_F(SearchGame, AJobsExplanationIsTheMessengersAndPlayFollows) {
     EXPECT_EQ(run.wrongPicks, 4);
     // A job's score at the forced level 1: nothing found.
     EXPECT_EQ(score, 0);
+}
+
+TEST_F(SearchGame, AForcedLevelWithThePersonOfTheSecondSetExplainsInHerWords) {
+    // The sample's 1057 has a name and a face of her own.
+    CPerson& teller = GetAnyPersonById(1057);
+    ASSERT_TRUE(teller.bExists());
+    EXPECT_EQ(teller.GetFullName(), Big5("葉巧眉"));
+    EXPECT_EQ(teller.GetFaceNumber(), 311);
+    // The second set only with a forced level and her; any other start keeps
+    // the usual five lines.
+    struct Case {
+        int target, mode, first, lines;
+        const char* capture;
+    } const cases[] = {
+        {1057, 5, 1505, 3, "search-second-set"}, {1057, 10, 1494, 5, nullptr}, {729, 5, 1494, 5, nullptr}};
+    GetAnyPersonById(2).SetSkillLevel(kStratagem, 1);
+    g_Shell.SetOptions(OPTION_FIXED_YES_NO);
+    SetPopupAnchor(200, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target * 100 + c.mode);
+        const uint32_t seed = 5;
+        const Deal d = Probe(seed, 1);
+        // The start menu's second item, the lines, "no" to hearing them again.
+        std::string script = Click(1500, 225, 150 + 14 + 40 + 20);
+        if (c.capture) script += At(2100) + "capture " + c.capture + "\n";
+        uint64_t t = 2300;
+        for (int k = 0; k < c.lines; ++k, t += 700) script += Click(t, 780, 590);
+        script += At(t + 800) + "key 27\n";
+        t += 4800;
+        for (int k = 0; k < 4; ++k, t += 1600) script += CellClick(t, d.lv, WrongCell(d, 0, k));
+        script += SideClicks(t, 8000);
+        Script(script);
+        SetRandomSeed(seed);
+        const int score = PlaySearchGame(c.target, c.mode, 144);
+        const SearchRunRecord run = GetLastSearchRun();
+        EXPECT_EQ(run.explanation, c.first);
+        EXPECT_EQ(run.level, 1);
+        EXPECT_EQ(run.wrongPicks, 4);
+        EXPECT_EQ(score, 0);
+    }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ protected:
         };
         GetWorld().CWorldHeader::Record().councilCountdown = 255;
         // The passing days do not hang on the draws of earlier tests.
-        SetRandomSeed(2);
+        SetRandomSeed(3);
     }
     static int Health() { return GetProtagonistTable().GetHealth(); }
     static void ToLastQuarter() {
