@@ -76,7 +76,7 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
         GetWarTable().InitFromScenario(nullptr);
         ASSERT_EQ(g_World.LoadScenario(1), 1);
         // Under this seed no news of the world's day comes before the result.
-        SetRandomSeed(9);
+        SetRandomSeed(11);
         CArmy& attacker = fieldtest::RaiseSampleArmy(0, 0, GetPlaceMapPoint(6));
         attacker.SetAttackTarget(6, 0);
         CArmy& defender = fieldtest::RaiseSampleArmy(6, 6, GetPlaceMapPoint(6));
