@@ -2,9 +2,11 @@
 // constant item a description in the item window, so neither screen shows an
 // empty plate or the id placeholder of a missing text.
 #include "engine/big5.h"
+#include "engine/surface.h"
 #include "info/item_window.h"
 #include "info/person_window.h"
 #include "tests/info/info_fixture.h"
+#include "ui/image_library.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "world/person.h"
@@ -44,6 +46,19 @@ TEST_F(SampleProfilesTest, EverySamplePersonHasAProfile) {
         const std::string text = GetAnyPersonById(id).GetProfileText();
         EXPECT_FALSE(text.empty());
         EXPECT_FALSE(IsPlaceholder(text)) << text;
+    }
+}
+
+// The archives hold the small face and the full figure of every person of
+// the sample world.
+TEST_F(SampleProfilesTest, EverySamplePersonsFacesAreDrawn) {
+    for (int id : SampleIds("persons.csv")) {
+        SCOPED_TRACE(id);
+        const CPerson& p = GetAnyPersonById(id);
+        CSurface face, figure;
+        EXPECT_EQ(LoadArchiveImage(&face, static_cast<uint32_t>(GetSmallFaceImageId(p.GetFaceNumber())), 0), 1)
+            << p.GetFaceNumber();
+        EXPECT_EQ(LoadArchiveImage(&figure, static_cast<uint32_t>(p.GetFaceImageId()), 0), 1) << p.GetFaceNumber();
     }
 }
 

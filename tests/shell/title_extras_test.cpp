@@ -324,6 +324,27 @@ TEST_F(TitleExtras, PracticePartners) {
     }
 }
 
+// The partners the sample gives the mine, debate and search practice are
+// living persons of scenario 1's world with a name and both faces drawn.
+TEST_F(TitleExtras, ThePracticePartnersOfTheSampleLiveInScenarioOne) {
+    struct Case {
+        int player, game, partner;
+    };
+    const Case cases[] = {{0, 3, 449}, {14, 5, 656}, {729, 6, 222}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.partner);
+        ASSERT_EQ(GetPracticePartner(c.player, c.game), c.partner);
+        ASSERT_TRUE(bIsOfficerId(c.partner));
+        CPerson& p = GetAnyPersonById(c.partner);
+        EXPECT_TRUE(p.bExists());
+        EXPECT_FALSE(p.bIsDead());
+        EXPECT_FALSE(p.GetFullName().empty());
+        CSurface face, figure;
+        EXPECT_EQ(LoadArchiveImage(&face, static_cast<uint32_t>(GetSmallFaceImageId(p.GetFaceNumber())), 0), 1);
+        EXPECT_EQ(LoadArchiveImage(&figure, static_cast<uint32_t>(p.GetFaceImageId()), 0), 1);
+    }
+}
+
 TEST_F(TitleExtras, TheGamblingGamesStartWithTheSamePurse) {
     SetFixedMiniGameScore(50);
     for (int k : {15, 16, 17}) {
