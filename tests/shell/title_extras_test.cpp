@@ -4,6 +4,7 @@
 #include "engine/big5.h"
 #include "engine/surface.h"
 #include "engine/waits.h"
+#include "info/panel_frame.h"
 #include "info/person_list.h"
 #include "minigames/mini_games.h"
 #include "shell/card_catalogue.h"
@@ -331,6 +332,19 @@ TEST_F(TitleExtras, ThePracticePartnersOfTheSampleLiveInScenarioOne) {
         int player, game, partner;
     };
     const Case cases[] = {{0, 3, 449}, {14, 5, 656}, {729, 6, 222}};
+    // Their framed faces side by side, for a look.
+    CPictureWindow sheet;
+    ASSERT_TRUE(
+        sheet.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0));
+    sheet.OwnedSurface()->FillRect(nullptr, 0x4210);
+    int x = 160;
+    for (const Case& c : cases) {
+        DrawFramedPortrait(sheet.OwnedSurface(), CPoint{x, 250}, c.partner);
+        x += 180;
+    }
+    sheet.Attach();
+    sheet.SetVisible(1);
+    Shoot("practice-partners");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.partner);
         ASSERT_EQ(GetPracticePartner(c.player, c.game), c.partner);
