@@ -25,10 +25,10 @@ constexpr uint16_t kGreyedCaptionColour = 0x2108;
 
 // The caption's colour on each face.
 struct TextButtonFaceColours {
-    uint16_t normal = kCaptionColour;
-    uint16_t pressed = 0;
-    uint16_t hover = 0;
-    uint16_t disabled = kGreyedCaptionColour;
+    uint16_t normal;
+    uint16_t pressed;
+    uint16_t hover;
+    uint16_t disabled;
 };
 
 // The usual colours: the highlight on both the pressed and the hover face,
