@@ -214,7 +214,8 @@ void PaintMine(const std::vector<std::string>&, const AddPicture& add) {
         Canvas c(800, 600);
         PaintTexture(c, "wood", Rgba{96, 80, 64, 255}, 0x8904C, 0);
         Fill(c, 272, 144, 400, 400, Rgba{44, 36, 30, 255});
-        Fill(c, 80, 170, 190, 300, Rgba{200, 184, 150, 255});
+        // The counters' panel holds the last count's line and its bar (to 476).
+        Fill(c, 80, 170, 190, 312, Rgba{200, 184, 150, 255});
         DrawBrushText(c, "礦山", 96, 490, 64, Rgba{240, 210, 120, 255}, false);
         DitherToPalette(c);
         add(0x8904C, c, 2, false);

@@ -133,7 +133,8 @@ void CArithmeticScene::SetUp(int speakerId, int modeValue, int personId) {
     for (int d = 1; d <= 9; ++d) {
         const CRect rect(284 + 44 * ((d - 1) % 3), 336 - 44 * ((d - 1) / 3), 40, 40);
         CTextButton* b = CTextButton::CreateWithFaces(kFirstDigit + static_cast<uint32_t>(d - 1), 1536, rect, kKeyImage,
-                                                      kText, 0x4520, Big5C(kDigitGlyph[d - 1]), 0, 8, 40, 0, 1, this);
+                                                      CaptionColours(kText, 0x4520), Big5C(kDigitGlyph[d - 1]), 0, 8,
+                                                      40, 0, 1, this);
         b->buttonFlags |= CSpriteButton::kParentTimer;
         AddChild(b);
         digitButtons[d - 1] = b;

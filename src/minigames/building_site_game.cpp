@@ -51,8 +51,7 @@ bool OnSiteArea(int x, int y) { return x >= 376 && x <= 675 && y >= 152 && y <= 
 bool IsJobType(int extra) { return extra >= 0 && extra <= 141; }
 
 CPictureWindow* NewKeyedPicture(const CPoint& at, uint32_t z, const CSize& size) {
-    auto* w = new CPictureWindow;
-    w->CreateSurface(at, z, kFormat555, size, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    CPictureWindow* w = NewScenePicture(at, z, size);
     if (CSurface* s = w->OwnedSurface()) {
         s->SetColourKey16(0);
         s->FillRect(nullptr, 0);
@@ -152,9 +151,7 @@ void CBuildingSiteScene::SetUp(int targetId, int modeValue, int playerId, int ex
     label = NewSceneCanvas(CPoint{156, 133}, 3, CSize{64, 24});
     if (CSurface* s = label->OwnedSurface()) {
         CTextPrinter printer(s);
-        printer.FitToSurface();
-        printer.SetGlyphSize(CSize{12, 24});
-        printer.SetColour(kText);
+        SetUpScenePrinter(printer, CSize{12, 24}, kText);
         printer.PrintAtXY(0, 0, Big5C("建"));
         printer.PrintAtXY(36, 0, Big5C("材"));
         s->SetDirty(1);
@@ -367,7 +364,9 @@ int CBuildingSiteScene::Run() {
         // The tick: a latch opens as soon as its button is up.
         if (ui && !ui->mouse.rightDown) rightLatch = 0;
         if (ui && !ui->mouse.leftDown) leftLatch = 0;
-        if (!bPumpAndPoll() && !done && !pendingCode) WaitTicking(GetTickCount(), kFrameMs, nullptr, true);
+        // The idle wait leaves the buttons to the poll: a press and its
+        // release between two polls is still a click.
+        if (!bPumpAndPoll() && !done && !pendingCode) IdleUntilInputOrFrame();
         if (pendingCode && !done) HandlePending();
     }
     if (!finished) Finish();

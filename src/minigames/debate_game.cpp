@@ -149,13 +149,12 @@ void CDebateScene::SetUp(int opponentId, int modeValue, int playerId, int extraV
         const CPoint at = CardPlace(i, start.cards);
         const char* face = i < row.count ? Big5C(kDigitGlyph[std::clamp(row.value[i], 1, 9) - 1]) : "";
         // The pressed card keeps the plain colour; the one under the mouse lights up.
-        buttons[i] = CTextButton::CreateWithFaceColours(
+        buttons[i] = CTextButton::CreateWithFaces(
             kFirstCard + static_cast<uint32_t>(i), 1536, CRect(at.x, at.y, 40, 40), kCardFaceImage,
-            {kText, kText, 0x4520, kGreyedCaptionColour}, face, 0, 8, 40, 1, this);
+            {kText, kText, 0x4520, kGreyedCaptionColour}, face, 0, 8, 40, 0, 1, this);
         buttons[i]->buttonFlags |= CSpriteButton::kParentTimer;
         AddChild(buttons[i]);
-        plainCards[i] = new CPictureWindow;
-        plainCards[i]->CreateSurface(at, 1535, kFormat555, CSize{40, 40}, nullptr, nullptr, nullptr, nullptr, 0, 0);
+        plainCards[i] = NewScenePicture(at, 1535, CSize{40, 40});
         DrawPlainCard(i);
     }
     gauge = new CMiniGameTimeGauge;

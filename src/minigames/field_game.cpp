@@ -407,9 +407,7 @@ void CFieldDevelopmentScene::LetWaterIn() {
     const int w = board.columns * kPlot, h = board.rows * kPlot;
     {
         CUpdateScope update;
-        overlay = new CPictureWindow;
-        overlay->CreateSurface(CPoint{board.x, board.y}, 8, kFormat555, CSize{w, h}, nullptr, nullptr, nullptr, nullptr,
-                               0, 0);
+        overlay = NewScenePicture(CPoint{board.x, board.y}, 8, CSize{w, h});
         if (CSurface* s = overlay->OwnedSurface()) {
             for (int c = 0; c < board.columns; ++c)
                 for (int r = 0; r < board.rows; ++r) {

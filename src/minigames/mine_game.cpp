@@ -44,6 +44,9 @@ constexpr int kPolitics = 2;
 constexpr int kMining = 10;
 constexpr int kCell = 48;
 constexpr uint16_t kText = 0x1084;
+// A count's line in its 32-row canvas at 331 + 56 x kind: the rows of the
+// counter bar at 340 + 56 x kind.
+constexpr int kCountTop = 8;
 constexpr int kDirs[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
 constexpr int kPointsOf[3] = {4, 2, 1};
 constexpr uint8_t kBitOf[3] = {kMineBig, kMineMedium, kMineSmall};
@@ -292,9 +295,7 @@ void CMineDevelopmentScene::DrawTries() {
     if (!s) return;
     s->Clear(nullptr);
     CTextPrinter printer(s);
-    printer.FitToSurface();
-    printer.SetGlyphSize(CSize{12, 24});
-    printer.SetColour(kText);
+    SetUpScenePrinter(printer, CSize{12, 24}, kText);
     printer.PrintfAt(0, 0, Big5C("還有%2w次"), std::max(triesLeft, 0));
     s->SetDirty(1);
     triesCanvas->InvalidateIfShown();
@@ -305,10 +306,10 @@ void CMineDevelopmentScene::DrawCount(int kind, int value) {
     if (!s) return;
     s->Clear(nullptr);
     CTextPrinter printer(s);
-    printer.FitToSurface();
-    printer.SetGlyphSize(CSize{12, 24});
-    printer.SetColour(kText);
-    printer.PrintfAt(0, 4, Big5C("%2w個"), value);
+    SetUpScenePrinter(printer, CSize{12, 24}, kText);
+    // The line takes the canvas's lower 24 rows, the rows the counter bar
+    // sweeps over: the bar passes behind the whole line.
+    printer.PrintfAt(0, kCountTop, Big5C("%2w個"), value);
     s->SetDirty(1);
     counts[kind]->InvalidateIfShown();
 }
@@ -365,9 +366,7 @@ void CMineDevelopmentScene::SetUp(int targetId, int modeValue, int playerId) {
     }
     if (CSurface* s = labels->OwnedSurface()) {
         CTextPrinter printer(s);
-        printer.FitToSurface();
-        printer.SetGlyphSize(CSize{12, 24});
-        printer.SetColour(kText);
+        SetUpScenePrinter(printer, CSize{12, 24}, kText);
         printer.PrintAtXY(0, 0, Big5C("剩餘"));
         if (secondSet) printer.PrintAtXY(24, 112, Big5C("獲得數"));
         else printer.PrintAtXY(0, 112, Big5C("金塊獲得數"));
@@ -512,16 +511,11 @@ void CMineDevelopmentScene::DigAt(int x, int y) {
             }
         g_GameSound.PlaySE(kNuggetSound[kind], 0, 2, 0);
         const int old = found[kind]++;
-        ShowMiniGamePart(counterBar, 1);
         for (int step = 0; step < 24; ++step) {
             const uint32_t begin = GetTickCount();
             {
                 CUpdateScope update;
-                const int w = 5 + (128 - 5) * step / 23;
-                counterBar->SetPosXY(92, 340 + 56 * kind);
-                counterBar->SetSourceRectPS(CPoint{0, 0}, CSize{w, 24});
-                counterBar->SetSize(CSize{w, 24});
-                counterBar->InvalidateIfShown();
+                ShowPictureRows(counterBar, CPoint{92, 340 + 56 * kind}, 0, CSize{5 + (128 - 5) * step / 23, 24});
                 DrawCount(kind, old);
             }
             WaitTicking(begin, 10, this, false);

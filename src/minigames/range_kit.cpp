@@ -151,8 +151,7 @@ void CRangeScene::CreateRangeParts(const RangeLayout& layout) {
     hitCount = NewSceneCanvas(layout.hitCount, 2, {80, 32});
     angleLabel = NewSceneCanvas({48, 204}, 2, {56, 32});
     PrintRangeLabel(angleLabel, 0, 0, "射角", {12, 24}, 0x7FEA, 0x4520, 1);
-    angleGauge = new CPictureWindow;
-    angleGauge->CreateSurface(CPoint{108, 232}, 2, kFormat555, CSize{88, 88}, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    angleGauge = NewScenePicture(CPoint{108, 232}, 2, CSize{88, 88});
     if (CSurface* s = angleGauge->OwnedSurface()) s->SetColourKey16(0x8000);
     const uint32_t faces[2] = {0x89098, 0x89099};
     const CRect rects[2] = {CRect(48, 232, 56, 40), CRect(144, 328, 56, 40)};

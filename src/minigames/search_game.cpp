@@ -65,40 +65,6 @@ bool bAtOwnMountainFort() {
     return bIsValidPlaceId(place) && GetPlaceById(place).GetOwnerFactionId() == me.GetFactionId();
 }
 
-CPictureWindow* NewSurfaceWindow(const CPoint& at, uint32_t z, const CSize& size) {
-    auto* w = new CPictureWindow;
-    w->CreateSurface(at, z, kFormat555, size, nullptr, nullptr, nullptr, nullptr, 0, 0);
-    return w;
-}
-
-// A window of `size` at `at` showing a surface owned by the scene.
-CPictureWindow* NewIconWindow(const CPoint& at, uint32_t z, CSurface* icon, const CSize& size) {
-    auto* w = new CPictureWindow;
-    w->Init(z, CRect(at.x, at.y, size.w, size.h), nullptr, 255);
-    w->SetSurface(icon, nullptr);
-    return w;
-}
-
-void SmallPrinter(CTextPrinter& printer, uint16_t colour) {
-    printer.FitToSurface();
-    printer.SetGlyphSize(CSize{8, 16});
-    printer.SetColour(colour);
-}
-
-// Shows the window's source rows from `top` over `height` at (x, y).
-void ShowPart(CPictureWindow* w, int x, int y, int top, int width, int height) {
-    if (!w) return;
-    if (width <= 0 || height <= 0) {
-        ShowMiniGamePart(w, 0);
-        return;
-    }
-    w->SetPosXY(x, y);
-    w->SetSourceRectPS(CPoint{0, top}, CSize{width, height});
-    w->SetSize(CSize{width, height});
-    ShowMiniGamePart(w, 1);
-    w->InvalidateIfShown();
-}
-
 }  // namespace
 
 SearchRunRecord GetLastSearchRun() { return g_lastRun; }
@@ -143,17 +109,15 @@ void CSearchScene::SetUp(int targetId, int modeValue, int extraValue) {
     timeLimit = SearchTimeLimit(me.nGetAbility(kMight), me.nGetAbility(kIntellect));
 
     BeginMiniGameScene(*this, background, kBackdropImage, savedMusic);
-    grid = NewSurfaceWindow(CPoint{lv.x, lv.y}, 3, CSize{480, 480});
-    wantedFrame = NewSurfaceWindow(kFrameAt, 257, kFrameSize);
+    grid = NewScenePicture(CPoint{lv.x, lv.y}, 3, CSize{480, 480});
+    wantedFrame = NewScenePicture(kFrameAt, 257, kFrameSize);
     cover = NewMiniGamePicture(kCoverAt, 256, kCoverImage);
     sidePanel = NewSceneCanvas(CPoint{0, 300}, 2, CSize{200, 300});
     if (CSurface* s = sidePanel->OwnedSurface()) {
         CTextPrinter printer(s);
-        printer.FitToSurface();
-        printer.SetGlyphSize(CSize{12, 24});
-        printer.SetColour(kText);
+        SetUpScenePrinter(printer, CSize{12, 24}, kText);
         printer.PrintAtXY(64, 80, Big5C("搜索結果"));
-        SmallPrinter(printer, kText);
+        SetUpScenePrinter(printer, CSize{8, 16}, kText);
         printer.PrintfAt(116, 244, Big5C("／%w人"), kSearchWantedCount);
         printer.SetColour(kLight);
         printer.shadow = 1;
@@ -161,8 +125,8 @@ void CSearchScene::SetUp(int targetId, int modeValue, int extraValue) {
         printer.PrintAtXY(56, 8, Big5C("剩餘可失敗次數"));
         s->SetDirty(1);
     }
-    pipsEmpty = NewSurfaceWindow(kPipsAt, 3, CSize{72, 24});
-    pipsFull = NewSurfaceWindow(kPipsAt, 4, CSize{72, 24});
+    pipsEmpty = NewScenePicture(kPipsAt, 3, CSize{72, 24});
+    pipsFull = NewScenePicture(kPipsAt, 4, CSize{72, 24});
     if (CSurface* pips = LoadTileSurface(kPipsImage)) {
         for (int full = 0; full < 2; ++full) {
             CSurface* s = (full ? pipsFull : pipsEmpty)->OwnedSurface();
@@ -181,7 +145,7 @@ void CSearchScene::SetUp(int targetId, int modeValue, int extraValue) {
     progressIcons[1] = LoadTileSurface(kDoneImage);
     progressIcons[2] = LoadTileSurface(kCurrentImage);
     for (int i = 0; i < kSearchWantedCount; ++i)
-        progress[i] = NewIconWindow(CPoint{52 + 40 * (i % 3), 240 + 32 * (i / 3)}, 3, progressIcons[0], CSize{40, 32});
+        progress[i] = NewTileWindow(CPoint{52 + 40 * (i % 3), 240 + 32 * (i / 3)}, 3, progressIcons[0], CSize{40, 32});
     counterBar = NewMiniGamePicture(CPoint{48, 428}, 3, kCounterBarImage);
     for (int k = 0; k < 3; ++k) counters[k] = NewSceneCanvas(CPoint{59, 423 + 40 * k}, 4, CSize{112, 18});
     talk = new CMiniGameTalkPanel;
@@ -254,7 +218,7 @@ void CSearchScene::ShowBoard() {
         }
         s->SetDirty(1);
     }
-    ShowPart(grid, lv.x, lv.y, 0, kSearchCell * lv.columns, kSearchCell * lv.rows);
+    ShowPictureRows(grid, CPoint{lv.x, lv.y}, 0, CSize{kSearchCell * lv.columns, kSearchCell * lv.rows});
     if (CSurface* s = wantedFrame ? wantedFrame->OwnedSurface() : nullptr) {
         s->FillRect(nullptr, 0x1CE7);
         CSurface frame;
@@ -279,7 +243,8 @@ void CSearchScene::ShowBoard() {
 }
 
 void CSearchScene::ShowRows(int rows) {
-    ShowPart(wantedFrame, kFrameAt.x, kFrameAt.y + kFrameSize.h - rows, kFrameSize.h - rows, kFrameSize.w, rows);
+    ShowPictureRows(wantedFrame, CPoint{kFrameAt.x, kFrameAt.y + kFrameSize.h - rows}, kFrameSize.h - rows,
+                    CSize{kFrameSize.w, rows});
     if (cover) {
         cover->SetPosXY(kCoverAt.x, kCoverAt.y - rows);
         cover->InvalidateIfShown();
@@ -291,7 +256,7 @@ void CSearchScene::DrawCounter(int k, int value) {
     if (!s) return;
     s->Clear(nullptr);
     CTextPrinter printer(s);
-    SmallPrinter(printer, kText);
+    SetUpScenePrinter(printer, CSize{8, 16}, kText);
     printer.PrintfAt(0, 1, Big5C(kCounterTexts[k]), value);
     s->SetDirty(1);
     counters[k]->InvalidateIfShown();
@@ -302,14 +267,14 @@ void CSearchScene::AnimateCounter(int k, int old) {
         const uint32_t begin = GetTickCount();
         {
             CUpdateScope update;
-            ShowPart(counterBar, 48, 428 + 40 * k, 0, 5 + (128 - 5) * step / 23, 24);
+            ShowPictureRows(counterBar, CPoint{48, 428 + 40 * k}, 0, CSize{5 + (128 - 5) * step / 23, 24});
             DrawCounter(k, old);
         }
         WaitTicking(begin, 10, this, false);
     }
 }
 
-void CSearchScene::DrawPips(int width) { ShowPart(pipsFull, kPipsAt.x, kPipsAt.y, 0, width, 24); }
+void CSearchScene::DrawPips(int width) { ShowPictureRows(pipsFull, kPipsAt, 0, CSize{width, 24}); }
 
 void CSearchScene::StartClock() {
     m_boardStart = GetTickCount();

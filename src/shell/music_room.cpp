@@ -139,8 +139,9 @@ void CMusicRoomWindow::Create(uint32_t z) {
     CContainer::Create(0, z, CRect(0, 0, 800, 600), nullptr, 1);
     for (int t = 0; t < kMusicRoomTracks; ++t) {
         const CRect r(18 + 192 * (t % 4), 68 + 52 * (t / 4), 188, 44);
-        m_tracks[t] = CTextButton::CreateWithFaces(kTrackFirst + static_cast<uint32_t>(t), z + 2, r, kTrackFace, 0x1084,
-                                                   0x4520, MusicTrackLabel(t).c_str(), 0, 14, 188, 24, 0, this);
+        m_tracks[t] = CTextButton::CreateWithFaces(kTrackFirst + static_cast<uint32_t>(t), z + 2, r, kTrackFace,
+                                                   CaptionColours(0x1084, 0x4520), MusicTrackLabel(t).c_str(), 0, 14,
+                                                   188, 24, 0, this);
         m_tracks[t]->buttonFlags2 |= CSpriteButton::kStickyPress;
     }
     m_play = NewControl(kPlay, z + 2, CRect(560, 551, 60, 40), kPlayFace, this);

@@ -231,8 +231,8 @@ template <class B>
 B* MakeFacedButton(uint32_t command, uint32_t z, const CRect& rect, uint32_t picture, const char* text, CNode* parent,
                    int largeFont) {
     auto* b = new B;
-    b->CreateFromImage(command, z, rect, picture, kButtonText, kButtonHighlight, text, 0, 0, rect.w, 0, largeFont,
-                       parent);
+    b->CreateFromImage(command, z, rect, picture, CaptionColours(kButtonText, kButtonHighlight), text, 0, 0, rect.w, 0,
+                       largeFont, parent);
     return b;
 }
 

@@ -51,8 +51,8 @@ void ComposePageBackground(CSurface* surface, int style) {
 int bIsWindowShown(const CWindow* window) { return window && window->bIsAttached() && window->bIsVisible() ? 1 : 0; }
 
 CTextButton* CreateExtrasReturnButton(uint32_t command, uint32_t z, CNode* parent) {
-    return CTextButton::CreateWithFaces(command, z, CRect(696, 552, 96, 40), kExtrasReturnFace, 0x1084, 0x5C80,
-                                        Big5C("返回"), 0, 6, 96, 40, 1, parent);
+    return CTextButton::CreateWithFaces(command, z, CRect(696, 552, 96, 40), kExtrasReturnFace,
+                                        CaptionColours(0x1084, 0x5C80), Big5C("返回"), 0, 6, 96, 40, 1, parent);
 }
 
 CSpriteButton* CreateExtrasArrow(uint32_t command, uint32_t z, int x, uint32_t face, CNode* parent) {

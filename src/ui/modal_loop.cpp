@@ -106,7 +106,9 @@ bool bPumpAndPoll() {
     return busy || input;
 }
 
+void IdleUntilInputOrFrame() { plat::WaitForEvent(kFrameMs); }
+
 void PumpUntilSet(const int& flag) {
     while (!flag)
-        if (!bPumpAndPoll() && !flag) plat::WaitForEvent(kFrameMs);
+        if (!bPumpAndPoll() && !flag) IdleUntilInputOrFrame();
 }

@@ -25,6 +25,10 @@ int32_t RunModal();
 // One pass of a screen's own input loop: two message pumps and one poll of
 // the input; true when any of them found something to do.
 bool bPumpAndPoll();
+// The idle part of such a loop when a pass found nothing to do: waits for
+// input or the next frame without looking at the buttons, so that a press
+// released before the next poll is still that poll's click.
+void IdleUntilInputOrFrame();
 // Passes until `flag` is set; an idle pass waits for input or the next
 // frame, so that waiting for the player holds no core.
 void PumpUntilSet(const int& flag);

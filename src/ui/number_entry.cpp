@@ -139,8 +139,9 @@ void CNumberEntryDialog::Create(const CPoint* position, uint32_t z, int wide) {
     for (uint32_t k = 0; k < kNumberKeyCount; ++k) {
         const KeyPlace p = PlaceOf(k);
         const CRect at(W - p.dx, p.y + (p.shifted ? shift : 0), p.w, 36);
-        keys[k] = CTextButton::CreateWithFaces(kNumberKeyFirst + k, z + 1, at, p.face, kText, p.highlight, LabelOf(k),
-                                               0, (36 - 16) / 2, p.w, 0, 0, this);
+        keys[k] =
+            CTextButton::CreateWithFaces(kNumberKeyFirst + k, z + 1, at, p.face, CaptionColours(kText, p.highlight),
+                                         LabelOf(k), 0, (36 - 16) / 2, p.w, 0, 0, this);
         AddChild(keys[k]);
     }
     if (!cancellable) keys[kKeyStop]->SetEnabled(0);

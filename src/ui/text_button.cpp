@@ -98,32 +98,16 @@ int CTextButton::CreateStyled(uint32_t id, uint32_t z, const CRect& rect, uint32
 }
 
 CTextButton* CTextButton::CreateWithFaces(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
-                                          uint16_t normal, uint16_t highlight, const char* text, int textX, int textY,
+                                          const TextButtonFaceColours& colours, const char* text, int textX, int textY,
                                           int textW, int ignored, int largeFont, CNode* parent) {
     auto* b = new CTextButton;
-    b->CreateFromImage(id, z, rect, faceImageId, normal, highlight, text, textX, textY, textW, ignored, largeFont,
-                       parent);
+    b->CreateFromImage(id, z, rect, faceImageId, colours, text, textX, textY, textW, ignored, largeFont, parent);
     return b;
 }
 
-CTextButton* CTextButton::CreateWithFaceColours(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
-                                                const TextButtonFaceColours& colours, const char* text, int textX,
-                                                int textY, int textW, int largeFont, CNode* parent) {
-    auto* b = new CTextButton;
-    b->BuildFromImage(id, z, rect, faceImageId, colours, text, textX, textY, textW, largeFont, parent);
-    return b;
-}
-
-void CTextButton::CreateFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId, uint16_t normal,
-                                  uint16_t highlight, const char* text, int textX, int textY, int textW, int,
-                                  int largeFont, CNode* parent) {
-    BuildFromImage(id, z, rect, faceImageId, {normal, highlight, highlight, kGreyedCaptionColour}, text, textX, textY,
-                   textW, largeFont, parent);
-}
-
-void CTextButton::BuildFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
-                                 const TextButtonFaceColours& colours, const char* text, int textX, int textY,
-                                 int textW, int largeFont, CNode* parent) {
+void CTextButton::CreateFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
+                                  const TextButtonFaceColours& colours, const char* text, int textX, int textY,
+                                  int textW, int, int largeFont, CNode* parent) {
     normalColour = colours.normal;
     highlightColour = colours.hover;
     CControl::Create(id, z, rect, parent);
@@ -244,15 +228,14 @@ void CTextButton::PrintCaptions(int faces, uint32_t captionStyle, const TextButt
 
 void CTextButton::DrawLabel(uint32_t styleIndex, uint16_t normal, uint16_t highlight, const char* text) {
     CopyPlates();
-    PrintCaptions(TextButtonFaceCount(styleIndex), styleIndex, {normal, highlight, highlight, kGreyedCaptionColour},
-                  text, true, 0, 0, 0, 0, 0, 0);
+    PrintCaptions(TextButtonFaceCount(styleIndex), styleIndex, CaptionColours(normal, highlight), text, true, 0, 0, 0,
+                  0, 0, 0);
 }
 
 void CTextButton::DrawLabelAt(uint16_t normal, uint16_t highlight, const char* text, int textX, int textY, int textW,
                               int largeFont) {
     CopyPlates();
-    PrintCaptions(4, 0, {normal, highlight, highlight, kGreyedCaptionColour}, text, false, textX, textY, textW,
-                  largeFont, 0, 0);
+    PrintCaptions(4, 0, CaptionColours(normal, highlight), text, false, textX, textY, textW, largeFont, 0, 0);
 }
 
 void CTextButton::Redraw(const char* text) {
@@ -264,8 +247,8 @@ void CTextButton::RedrawCustom(uint16_t normal, uint16_t highlight, uint16_t out
                                const char* text, int textX, int textY, int textW, int, int largeFont) {
     CUpdateScope batch;
     CopyPlates();
-    PrintCaptions(4, 0, {normal, highlight, highlight, kGreyedCaptionColour}, text, false, textX, textY, textW,
-                  largeFont, outlineColour, outline);
+    PrintCaptions(4, 0, CaptionColours(normal, highlight), text, false, textX, textY, textW, largeFont, outlineColour,
+                  outline);
 }
 
 // ------------------------------------------------------------------ labels

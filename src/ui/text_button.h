@@ -31,6 +31,12 @@ struct TextButtonFaceColours {
     uint16_t disabled;
 };
 
+// The usual colours: the highlight on both the pressed and the hover face,
+// the disabled face greyed.
+constexpr TextButtonFaceColours CaptionColours(uint16_t normal, uint16_t highlight) {
+    return {normal, highlight, highlight, kGreyedCaptionColour};
+}
+
 // Faces of a style: 2 for style 19 (normal, pressed), 4 for the others.
 int TextButtonFaceCount(uint32_t style);
 
@@ -47,18 +53,14 @@ public:
     int CreateStyled(uint32_t id, uint32_t z, const CRect& rect, uint32_t style, uint16_t normal, uint16_t highlight,
                      const char* text, CNode* parent);
     // Faces from one finished picture holding the four faces at the button's
-    // size; the caption at the given place.
+    // size; the caption at the given place in each face's colour (most
+    // buttons take CaptionColours).
     static CTextButton* CreateWithFaces(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
-                                        uint16_t normal, uint16_t highlight, const char* text, int textX, int textY,
+                                        const TextButtonFaceColours& colours, const char* text, int textX, int textY,
                                         int textW, int ignored, int largeFont, CNode* parent);
-    // As CreateWithFaces, with the caption's colour given for each face (the
-    // others print the highlight on both the pressed and the hover face).
-    static CTextButton* CreateWithFaceColours(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
-                                              const TextButtonFaceColours& colours, const char* text, int textX,
-                                              int textY, int textW, int largeFont, CNode* parent);
-    void CreateFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId, uint16_t normal,
-                         uint16_t highlight, const char* text, int textX, int textY, int textW, int ignored,
-                         int largeFont, CNode* parent);
+    void CreateFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
+                         const TextButtonFaceColours& colours, const char* text, int textX, int textY, int textW,
+                         int ignored, int largeFont, CNode* parent);
     // A new caption on the same plates (null leaves only the plates).
     void Redraw(const char* text);
     void RedrawCustom(uint16_t normal, uint16_t highlight, uint16_t outlineColour, int outline, const char* text,
@@ -76,9 +78,6 @@ public:
     uint32_t style = 0;
 
 private:
-    void BuildFromImage(uint32_t id, uint32_t z, const CRect& rect, uint32_t faceImageId,
-                        const TextButtonFaceColours& colours, const char* text, int textX, int textY, int textW,
-                        int largeFont, CNode* parent);
     // The plates of `faces` faces, fresh and transparent.
     void MakePlainSkin(int faces);
     // Copies the plates over the face surface.

@@ -115,6 +115,66 @@ TEST_F(BuildingSiteGame, TheStopButtonScoresWhatLiesOnTheSiteAndARightClickPicks
     EXPECT_EQ(score, 100 / 9);
 }
 
+// A right click however short: pressed and released at the same moment
+// (within one poll) or held for a poll to see.
+struct RightClickForm {
+    const char* name;
+    std::string (*lines)(uint64_t at, const CPoint& p);
+};
+
+class BuildingSiteRightClick : public BuildingSiteGame, public ::testing::WithParamInterface<RightClickForm> {};
+
+TEST_P(BuildingSiteRightClick, TurnsTheHeldPieceOncePerClickAndNeverPicksUp) {
+    const auto lines = GetParam().lines;
+    const CPoint tray = clicks::BuildingTrayPiece(1);
+    // A right click on piece 1 in the tray, then a left click picks it up and
+    // eleven right clicks at uneven gaps turn it to orientation 3.
+    std::string script = lines(6000, tray);
+    script += Click(6400, tray.x, tray.y);
+    for (uint64_t t = 6900, k = 0; k < 11; ++k, t += 60 + 10 * k) script += lines(t, clicks::kBuildingTurn);
+    script += Click(8500, 620, 498);  // the stop button
+    script += SideClicks(9100, 10000);
+    struct Seen {
+        int held = -1, orientation = -1;
+    } seen[5];
+    int step = 0;
+    // Looks at 6300 (after the right click on the tray), 6800 (after the
+    // pick-up), then every 500 ms to 8300 (after the turns).
+    watch::Watch(plat::headless::Now() + 6300, [&]() {
+        const CBuildingSiteScene* s = watch::OnScreen<CBuildingSiteScene>();
+        if (s) seen[step] = {s->held, s->held != kNoPiece ? s->orientation[s->held] : -1};
+        return ++step < 5;
+    });
+    Script(script);
+    SetRandomSeed(5);
+    PlayBoardGame(1, 5, 1101, 144);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    ASSERT_EQ(step, 5);
+    EXPECT_EQ(seen[0].held, kNoPiece);
+    EXPECT_EQ(seen[1].held, 1);
+    EXPECT_EQ(seen[1].orientation, 0);
+    EXPECT_EQ(seen[4].held, 1);
+    EXPECT_EQ(seen[4].orientation, 3);
+    EXPECT_EQ(GetLastBuildingRun().placed, 0);
+}
+
+std::string InstantRightClick(uint64_t at, const CPoint& p) {
+    return watch::Lines{}.Line(plat::headless::Now() + at, "rclick " + watch::XY(p)).Text();
+}
+std::string PressAndReleaseAtOnce(uint64_t at, const CPoint& p) {
+    const uint64_t t = plat::headless::Now() + at;
+    return watch::Lines{}.Line(t, "rdown " + watch::XY(p)).Line(t, "rup " + watch::XY(p)).Text();
+}
+std::string HeldRightClick(uint64_t at, const CPoint& p) {
+    return watch::Lines{}.RightClick(plat::headless::Now() + at, p).Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, BuildingSiteRightClick,
+                         ::testing::Values(RightClickForm{"Instant", InstantRightClick},
+                                           RightClickForm{"PressAndReleaseAtOnce", PressAndReleaseAtOnce},
+                                           RightClickForm{"Held", HeldRightClick}),
+                         [](const ::testing::TestParamInfo<RightClickForm>& info) { return info.param.name; });
+
 TEST_F(BuildingSiteGame, TheDefenceWorkThroughTheJobStepsFillsALevelZeroSiteForSixtySix) {
     const int construction = GetOfficerById(2).GetSkillLevel(8);
     GetOfficerById(2).SetSkillLevel(8, 0);

@@ -142,10 +142,10 @@ TEST_F(DebateGame, ACardsPressedFaceKeepsThePlainValueColourAndOnlyTheHoverFaceL
     const char* value = Big5C(kDigits[scene.row.value[0] - 1]);
     // Buttons of the same picture and value through the shared code: the
     // value plain on every face, and lit on both the pressed and the hover face.
-    CTextButton* plain = CTextButton::CreateWithFaces(900, 1536, CRect(0, 0, 40, 40), 0x89061, 0x1084, 0x1084, value, 0,
-                                                      8, 40, 0, 1, nullptr);
-    CTextButton* lit = CTextButton::CreateWithFaces(901, 1536, CRect(0, 0, 40, 40), 0x89061, 0x1084, 0x4520, value, 0,
-                                                    8, 40, 0, 1, nullptr);
+    CTextButton* plain = CTextButton::CreateWithFaces(900, 1536, CRect(0, 0, 40, 40), 0x89061,
+                                                      CaptionColours(0x1084, 0x1084), value, 0, 8, 40, 0, 1, nullptr);
+    CTextButton* lit = CTextButton::CreateWithFaces(901, 1536, CRect(0, 0, 40, 40), 0x89061,
+                                                    CaptionColours(0x1084, 0x4520), value, 0, 8, 40, 0, 1, nullptr);
     EXPECT_TRUE(SameFace(*card, kFaceNormal, *plain, kFaceNormal));
     EXPECT_TRUE(SameFace(*card, kFacePressed, *plain, kFacePressed));
     EXPECT_FALSE(SameFace(*card, kFacePressed, *lit, kFacePressed));

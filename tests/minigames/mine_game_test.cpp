@@ -238,6 +238,33 @@ TEST_F(MineGame, DiggingAlongTheVeinEndsAtTheLastNuggetWithTriesLeft) {
     EXPECT_EQ(ui->screenBuffer.LayerCount(), layers);
 }
 
+TEST_F(MineGame, EachCountsLineLiesOnItsCounterBarAndStaysAboveIt) {
+    SetRandomSeed(13);
+    CMineDevelopmentScene scene;
+    scene.SetUp(1, 4, 1101);
+    ASSERT_NE(scene.counterBar, nullptr);
+    for (int kind = 0; kind < 3; ++kind) {
+        const CCanvasWindow* count = scene.counts[kind];
+        ASSERT_NE(count, nullptr);
+        const CSurface* s = count->OwnedSurface();
+        ASSERT_NE(s, nullptr);
+        int top = s->height, bottom = -1;
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x)
+                if (s->GetPixel16(CPoint{x, y}) != 0x8000) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(bottom, 0) << kind;  // "0個" is printed
+        // The rows the bar sweeps over for this kind; the line's ink lies
+        // within them, and the line is drawn over the bar.
+        const int barTop = 340 + 56 * kind;
+        EXPECT_GE(count->y + top, barTop) << kind;
+        EXPECT_LT(count->y + bottom, barTop + 24) << kind;
+        EXPECT_GT(count->zOrder, scene.counterBar->zOrder) << kind;
+    }
+}
+
 TEST_F(MineGame, AJobTakesTheProtagonistsLevelAndRunsOutOfTries) {
     GetOfficerById(2).SetSkillLevel(10, 2);
     const int politics = GetOfficerById(2).nGetAbility(2);
