@@ -436,8 +436,7 @@ int CDebateScene::Run() {
     while (!done && CheckNoShellRequest()) {
         if (!opponentPlayed) OpponentTurn();
         if (done) break;
-        if (pendingCard < 0 && !bPumpAndPoll() && !done && pendingCard < 0)
-            WaitTicking(GetTickCount(), kFrameMs, nullptr, true);
+        if (pendingCard < 0 && !bPumpAndPoll() && !done && pendingCard < 0) IdleUntilInputOrFrame();
         if (pendingCard >= 0 && !done) {
             const int i = pendingCard;
             pendingCard = -1;

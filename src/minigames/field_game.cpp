@@ -482,7 +482,7 @@ int CFieldDevelopmentScene::Run() {
             CUpdateScope update;
             TrackCursor();
         }
-        if (!bPumpAndPoll() && !done && !hasPending) WaitTicking(GetTickCount(), kFrameMs, nullptr, true);
+        if (!bPumpAndPoll() && !done && !hasPending) IdleUntilInputOrFrame();
         if (hasPending && !done) {
             hasPending = 0;
             Lay(pending.x, pending.y);

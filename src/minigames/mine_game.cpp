@@ -570,7 +570,7 @@ int CMineDevelopmentScene::Run() {
     ShowStartBanner(1792, this);
     Hint();
     while (!done && CheckNoShellRequest()) {
-        if (!bPumpAndPoll() && !done && !hasPending) WaitTicking(GetTickCount(), kFrameMs, nullptr, true);
+        if (!bPumpAndPoll() && !done && !hasPending) IdleUntilInputOrFrame();
         if (hasPending && !done) {
             hasPending = 0;
             DigAt(pending.x, pending.y);
