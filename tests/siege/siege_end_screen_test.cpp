@@ -70,13 +70,19 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
          [] { return Click(6300, 737, 494) + "\n" + At(6400) + "capture siege_end_let_go\n" + At(7000) + "key 13\n"; },
          7500},
     };
+    const char* const kCaptured[] = {"siege_end_result",    "siege_end_merits",  "siege_end_captive_list",
+                                     "siege_end_judgement", "siege_end_refused", "siege_end_keep_fell",
+                                     "siege_end_let_go"};
+    // A capture of an earlier run must not stand in for one this run missed.
+    for (const char* name : kCaptured) std::filesystem::remove(CaptureDir() + "/" + name + ".png");
     for (const Judgement& k : cases) {
         SCOPED_TRACE(k.name);
         g_World.CArmyTable::InitFromScenario(nullptr);
         GetWarTable().InitFromScenario(nullptr);
         ASSERT_EQ(g_World.LoadScenario(1), 1);
-        // Under this seed no news of the world's day comes before the result.
-        SetRandomSeed(11);
+        // Under this seed no news of the world's day comes before the result,
+        // and both judgements find captives.
+        SetRandomSeed(12);
         CArmy& attacker = fieldtest::RaiseSampleArmy(0, 0, GetPlaceMapPoint(6));
         attacker.SetAttackTarget(6, 0);
         CArmy& defender = fieldtest::RaiseSampleArmy(6, 6, GetPlaceMapPoint(6));
@@ -152,9 +158,7 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
         }
         scene.Detach();
     }
-    for (const char* name : {"siege_end_result", "siege_end_merits", "siege_end_captive_list", "siege_end_judgement",
-                             "siege_end_refused", "siege_end_keep_fell", "siege_end_let_go"})
-        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
+    for (const char* name : kCaptured) EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
 }
 
 }  // namespace

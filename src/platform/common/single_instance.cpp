@@ -79,6 +79,7 @@ void Listen(
         bool ours = getsockopt(c, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 && peer.uid == getuid();
         char buf[sizeof kRaise] = {};
         size_t got = 0;
+        std::string why = "the peer closed";
         if (ours) {
             // A peer that says nothing does not hold the listener up for long;
             // a busy machine may keep a real second start from writing its
@@ -87,6 +88,10 @@ void Listen(
             setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
             while (got < sizeof kRaise - 1) {
                 ssize_t n = recv(c, buf + got, sizeof kRaise - 1 - got, 0);
+                // A socket with a receive time-out is not restarted after a
+                // signal: an interrupted wait goes on waiting.
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) why = std::strerror(errno);
                 if (n <= 0) break;
                 got += static_cast<size_t>(n);
             }
@@ -94,7 +99,7 @@ void Listen(
         close(c);
         const bool raise = ours && got == sizeof kRaise - 1 && std::memcmp(buf, kRaise, got) == 0;
         if (ours && !raise)
-            DebugLog("a request to come forward was not understood (" + std::to_string(got) + " bytes)");
+            DebugLog("a request to come forward was not understood (" + std::to_string(got) + " bytes; " + why + ")");
         if (raise && onRaise) onRaise();
     }
 }
