@@ -6,15 +6,11 @@
 // after the scenario, event and route steps (the kit's steps run in the order
 // their files are linked).
 #include "engine/big5.h"
-#include "engine/descrambler.h"
 #include "engine/file.h"
-#include "events/event_manager.h"
-#include "platform/platform.h"
-#include "shell/game_shell.h"
-#include "shell/save_slots.h"
 #include "shell/scene_navigator.h"
 #include "siege/siege.h"
 #include "tools/kit.h"
+#include "tools/sample_saves.h"
 #include "tools/scenario_writer.h"
 #include "world/army_table.h"
 #include "world/faction.h"
@@ -22,21 +18,12 @@
 #include "world/person_records.h"
 #include "world/person_table.h"
 #include "world/place.h"
-#include "world/world_constants.h"
 #include "world/world_data.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 
 namespace kit {
 namespace {
-
-bool SameFolder(const std::string& a, const std::string& b) {
-    std::error_code ec1, ec2;
-    const auto ca = std::filesystem::weakly_canonical(a, ec1), cb = std::filesystem::weakly_canonical(b, ec2);
-    return !ec1 && !ec2 && ca == cb;
-}
 
 constexpr int kGuidedProtagonist = 517;
 
@@ -214,43 +201,21 @@ bool SetUpTutorialSiege() {
 }
 
 bool SampleGuidedStart(const std::string& outDir, const std::string&) {
-    if (!SameFolder(outDir, plat::ExecutableDir())) {
-        std::fprintf(stderr, "guided start: left out (the sample set is not beside the kit)\n");
-        return true;
-    }
-    const DataCoderConfig config{kDataCoderConfigTag, 0};
-    DataCoderConfigure(&config);
-    if (!LoadWorldConstants()) {
-        std::fprintf(stderr, "guided start: the world constants do not load\n");
-        return false;
-    }
-    GetEventManager()->Init();
-    if (!g_Shell.bLoadNewGameScenario(kGuideScenario)) {
-        std::fprintf(stderr, "guided start: scenario %d does not load\n", kGuideScenario);
-        return false;
-    }
+    constexpr char kWhat[] = "guided start";
+    const int begun = BeginSampleSave(kWhat, outDir);
+    if (begun <= 0) return begun == 0;
+    if (!LoadSampleScenario(kWhat, kGuideScenario)) return false;
     PersonRows companions[4];
     for (int i = 0; i < 4; ++i) companions[i] = TakeRows(kCompanions[i]);
-    if (!g_Shell.bLoadNewGameScenario(1)) {
-        std::fprintf(stderr, "guided start: scenario 1 does not load\n");
-        return false;
-    }
+    if (!LoadSampleScenario(kWhat, 1)) return false;
     // The guided start follows the warrior's story.
-    g_Shell.SetProtagonistId(kGuidedProtagonist);
-    GetPersonTable().GetAnyPerson(kGuidedProtagonist).InitProtagonistFaces();
-    g_Shell.StartChosenGame();
-    g_Navigator.AdvanceKind();
+    StartSampleGame(kGuidedProtagonist);
     for (int i = 0; i < 4; ++i) GiveRows(kCompanions[i], companions[i]);
     if (!SetUpTutorialSiege()) return false;
     // The game opens on the world map, whose council request starts the lesson.
     g_Navigator.GoToWorldMap();
     g_Navigator.AdvanceKind();
-    const std::string path = outDir + "/TW/CWTDAT.QZR";
-    if (!bWriteSaveGame(path.c_str(), FOLDER_AS_GIVEN)) {
-        std::fprintf(stderr, "guided start: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return WriteSampleSave(kWhat, outDir + "/TW/CWTDAT.QZR");
 }
 
 RegisterSample sample("guidedstart", SampleGuidedStart);

@@ -8,6 +8,7 @@
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "platform/headless/headless.h"
+#include "tests/minigames/debate_watch.h"
 #include "tests/minigames/scene_watch.h"
 #include "tests/minigames/skill_game_clicks.h"
 #include "tests/minigames/skill_game_fixture.h"
@@ -67,25 +68,7 @@ TEST_F(DebateGame, AJobsDebateAgainstTheGuardPlaysAtTheProtagonistsLevel) {
     GetOfficerById(2).SetSkillLevel(13, 2);
     int played = 0;
     bool shot = false;
-    watch::Watch(plat::headless::Now() + 1000, [&]() {
-        CDebateScene* s = watch::OnScreen<CDebateScene>();
-        if (!plat::headless::ScriptDone()) return true;
-        const uint64_t now = plat::headless::Now();
-        const int i = s ? clicks::DebateCardToPlay(*s) : -1;
-        watch::Lines l;
-        if (i < 0) {
-            l.Click(now + 100, CPoint{760, 580});
-        } else {
-            l.Click(now + 100, clicks::DebateCard(i, s->start.cards));
-            if (!shot && s->round == 2) {
-                l.Capture(now + 300, "debate-job-round");
-                shot = true;
-            }
-            ++played;
-        }
-        Script(l.Text());
-        return true;
-    });
+    watch::PlayDebateCardByCard(played, shot, "debate-job-round", 2);
     SetRandomSeed(19);
     const int score = PlayDebateGame(1074, 0, 1101, 3);
     plat::headless::SetBudget(UINT64_MAX, {});

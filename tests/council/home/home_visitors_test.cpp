@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "tests/council/home/home_fixture.h"
 #include "tests/e2e/run_fixture.h"
+#include "tests/minigames/debate_watch.h"
 #include "tests/minigames/scene_watch.h"
 #include "tests/minigames/skill_game_clicks.h"
 #include "world/faction.h"
@@ -190,25 +191,7 @@ TEST_F(HomeVisitors, AVisitorWhoAsksForADebatePlaysItToTheEnd) {
     facilitytest::g_onTick = nullptr;
     int played = 0;
     bool shot = false;
-    watch::Watch(plat::headless::Now() + 1000, [&]() {
-        if (!plat::headless::ScriptDone()) return true;
-        const uint64_t now = plat::headless::Now();
-        CDebateScene* s = watch::OnScreen<CDebateScene>();
-        const int i = s ? clicks::DebateCardToPlay(*s) : -1;
-        watch::Lines l;
-        if (i < 0) {
-            l.Click(now + 100, CPoint{760, 580});
-        } else {
-            l.Click(now + 100, clicks::DebateCard(i, s->start.cards));
-            if (!shot && s->round == 1) {
-                l.Capture(now + 300, "home-visitor-debate");
-                shot = true;
-            }
-            ++played;
-        }
-        Script(l.Text());
-        return true;
-    });
+    watch::PlayDebateCardByCard(played, shot, "home-visitor-debate", 1);
     talk.answers = {0};  // "露幾手讓對方瞧瞧"
     auto scene = Scene();
     EXPECT_EQ(VisitToAskSkill(*scene), 0);
