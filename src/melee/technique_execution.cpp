@@ -585,7 +585,7 @@ void CFightController::ExecuteBinding(int u, int t) {
     RestartSlotEffect(u);
     SoundEndOrInput();
     WaitEffectsDone();
-    if (CEffectSprite* marker = g_EffectSprites.Get(EFFECT_CAMP_MARKERS + (r->GetSide(u) == 3 ? 0 : 1))) {
+    if (CEffectSprite* marker = g_EffectSprites.Get(EFFECT_CAMP_MARKERS + (r->GetSide(u) == 3 ? 1 : 0))) {
         marker->Play(3, 0);
         marker->PlaceAt(aim.x, aim.y);
         marker->loop = 1;

@@ -49,6 +49,20 @@ int nHaggleResult(int a, int b, int c) {
     return 0;
 }
 
+int nHaggleResultSound(int result) {
+    switch (result) {
+    case 6: return 150;
+    case 3: return 151;
+    case 1:
+    case 2:
+    case 4:
+    case 5: return 140;
+    default: return 0;
+    }
+}
+
+int bHaggleResultHighlighted(int result) { return result == 6 || result == 3 ? 1 : 0; }
+
 int nHaggleScore(int result, int level, int bold, int mode, int* message) {
     const bool bolder = mode == 3 || mode == 4 || bold;
     const bool boldWords = bold && mode != 3 && mode != 4;

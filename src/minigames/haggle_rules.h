@@ -24,6 +24,10 @@ int nHaggleFacilityOffset(int facilityKind);
 int nHaggleSymbolPicture(int offset, int kind);
 // The result code 0..7 of the symbols under the line.
 int nHaggleResult(int a, int b, int c);
+// The sound effect that greets a result (0: none), and whether the three
+// symbols stay highlighted (three prize symbols or three equal ones).
+int nHaggleResultSound(int result);
+int bHaggleResultHighlighted(int result);
 // The score of a result at the arithmetic level (5 in modes 3..5), bold or
 // careful, and the message that says it.
 int nHaggleScore(int result, int level, int bold, int mode, int* message);

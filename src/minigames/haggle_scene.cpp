@@ -276,7 +276,26 @@ int CHaggleScene::StepReels() {
     g_GameSound.StopSE(7, 10);
     m_spinning = 0;
     m_result = static_cast<uint32_t>(nHaggleResult(KindUnderLine(0), KindUnderLine(1), KindUnderLine(2)));
+    ShowResult();
     return 0;
+}
+
+void CHaggleScene::ShowResult() {
+    const int result = static_cast<int>(m_result);
+    if (const int se = nHaggleResultSound(result)) g_GameSound.PlaySE(se, 0, 2, 0);
+    CUpdateScope update;
+    if (bHaggleResultHighlighted(result)) {
+        for (int r = 0; r < 3; ++r) {
+            SetTablePicture(m_highlight[r], kSymbolImage + m_pictureOfKind[r][KindUnderLine(r)]);
+            ShowTablePart(m_highlight[r], 1);
+        }
+    } else if (result != HAGGLE_RESULT_BLANKS) {
+        // A pair's highlight does not stay up through the talk that follows.
+        for (CPictureWindow* w : m_highlight) {
+            w->SetOpacity(64);
+            ShowTablePart(w, 0);
+        }
+    }
 }
 
 void CHaggleScene::Play(int bold) {

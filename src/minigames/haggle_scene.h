@@ -37,6 +37,8 @@ private:
     void ShowReel(int r);
     void AskReel(int r);
     void ReelStopped(int r);
+    // The sound and highlights of the result of the three standing reels.
+    void ShowResult();
     int KindUnderLine(int r) const { return m_strip[r][(m_reelPos[r] / 6) % HAGGLE_STRIP_LENGTH]; }
     void KeeperSays(int message);
 

@@ -133,6 +133,8 @@ void CFaceEditWindow::DrawCounters() {
             printer.PrintAtXY(16, y, Big5C(kRowLabels[r]));
             bool isNew = false;
             const std::string text = state.ShowPartCounter(r, &isNew);
+            // The step that found the part moved its lock state on already.
+            isNew = isNew || state.ShowsNewPart(r);
             const int x = 564 - (kPanel.x + 8) + (96 - static_cast<int>(text.size()) * 8) / 2;
             printer.SetColour(0x1084);
             printer.PrintAtXY(x, y, text.c_str());
@@ -214,8 +216,7 @@ void CFaceEditWindow::OnEvent(UiEventRecord& ev) {
     } else if (c >= 291 && c <= 298) {
         PlayInterfaceEffect(120);
         const int g = c - 291;
-        if (!state.SelectGroup(g, AskGroupChange)) return;
-        state.EnterGroupTab();
+        if (!state.PressGroupButton(g, AskGroupChange)) return;
         HighlightGroup(g);
         DrawCounters();
         ShowGroupSample(g);

@@ -139,6 +139,7 @@ int CFaceEditState::SelectGroup(int group, AskChange ask) {
     m_group = group;
     m_warnGroup = -1;
     std::fill(std::begin(m_new), std::end(m_new), false);
+    std::fill(std::begin(m_stepNew), std::end(m_stepNew), false);
     SyncSelections();
     return 1;
 }
@@ -164,6 +165,7 @@ int CFaceEditState::StepPart(int row, int step) {
     m_position[row] = ((m_position[row] + step) % k + k) % k;
     bool isNew = false;
     ShowPartCounter(row, &isNew);
+    m_stepNew[row] = isNew;
     ComposeOfficerFace();
     return isNew ? 166 : 134;
 }

@@ -59,6 +59,10 @@ public:
     int SelectGroup(int group, AskChange ask);
     // The group tab: the current group is the one to warn about.
     void EnterGroupTab() { m_warnGroup = m_group; }
+    // A group button of the group tab: the first change away from the group
+    // the tab opened on is asked; later ones before the tab is left again are
+    // not, and each still resets the face. 0 declined, 1 done.
+    int PressGroupButton(int group, AskChange ask) { return SelectGroup(group, ask); }
     void SyncSelections();
     // Steps a row; the answer is the sound played (166 for a newly unlocked
     // part, 134 otherwise, 0 when the row has no positions).
@@ -66,6 +70,9 @@ public:
     // The row's counter text ("%u/%u" or "%u/%u(+%u)"); `isNew` tells
     // whether the shown part was newly unlocked (its lock group moves 1 -> 2).
     std::string ShowPartCounter(int row, bool* isNew);
+    // Whether the row's last step showed a newly unlocked part: its counter
+    // then carries the position printed again in the new-part colour.
+    bool ShowsNewPart(int row) const { return row >= 0 && row < FACE_ROWS && m_stepNew[row]; }
     // Composes the face from the group and positions into person 800.
     void ComposeOfficerFace();
 
@@ -82,6 +89,7 @@ private:
     int m_warnGroup = -1;
     int m_position[FACE_ROWS] = {};
     bool m_new[FACE_ROWS] = {};
+    bool m_stepNew[FACE_ROWS] = {};
 };
 
 // The officer's face in person 800 (144 bytes) and back.

@@ -297,16 +297,29 @@ TEST_F(Garrisons, TheSeaFortsFleetValue) {
     scene->Train();
     scene->Bestow();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7042", "S7042"}));
-    // 300 ironclads lower the spying line by 10.
+    // 300 ironclads lower the spying line by 10: a roll of 30..39 passes
+    // against a fort without them and fails against one with them.
     Hero().SetFaction(FACTION_NONE);
     Hero().SetSkillLevel(7, 1);
-    f.SetIronclads(300);
     auto visitor = Visit<CSeaFortGarrisonScene>(sea);
-    for (uint32_t seed : {2u, 9u, 31u, 57u}) {
+    uint32_t between = 0, below = 0;
+    for (uint32_t seed = 1; seed < 500 && (between == 0 || below == 0); ++seed) {
         SetRandomSeed(seed);
         const int r = Rand(100);
-        SetRandomSeed(seed);
-        EXPECT_EQ(visitor->bTestSpying(1), r < 30 - 10 + 10 ? 1 : 0) << seed;
+        if (r >= 30 && r < 40 && between == 0) between = seed;
+        if (r < 30 && below == 0) below = seed;
+    }
+    ASSERT_NE(between, 0u);
+    ASSERT_NE(below, 0u);
+    const struct {
+        uint32_t seed;
+        int ironclads;
+        int passes;
+    } cases[] = {{between, 0, 1}, {between, 300, 0}, {below, 0, 1}, {below, 300, 1}};
+    for (const auto& c : cases) {
+        f.SetIronclads(c.ironclads);
+        SetRandomSeed(c.seed);
+        EXPECT_EQ(visitor->bTestSpying(1), c.passes) << c.seed << " " << c.ironclads;
     }
 }
 

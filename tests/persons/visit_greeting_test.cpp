@@ -249,10 +249,22 @@ TEST_F(VisitGreeting, AFactionTargetOfHisJobStillJudgesItsOtherMembers) {
     me.SetJobStatus(1);
     ASSERT_TRUE(IsProtagonistJobTarget(3, P(kHost).GetFactionId()));
     ASSERT_FALSE(P(kHost).IsClassInTopSet());
-    // Known well enough to be received by the chance alone.
+    // A stranger of that faction is refused where the chance says so, and
+    // received where it does, as if there were no job.
+    P(kHost).SetIntimacy(0);
+    const int chance = GetReceptionChance(kHost);
+    ASSERT_LT(chance, 100);
+    uint32_t refusing = 0;
+    for (uint32_t seed = 1; seed < 500 && refusing == 0; ++seed) {
+        SetRandomSeed(seed);
+        if (static_cast<int>(Rand(100)) >= chance) refusing = seed;
+    }
+    ASSERT_NE(refusing, 0u);
+    SetRandomSeed(refusing);
+    EXPECT_EQ(bAgreesToMeet(kHost), 0) << refusing;
     P(kHost).SetIntimacy(100);
     ASSERT_GE(GetReceptionChance(kHost), 100);
-    for (uint32_t seed = 1; seed <= 5; ++seed) {
+    for (uint32_t seed : {1u, refusing}) {
         SetRandomSeed(seed);
         EXPECT_EQ(bAgreesToMeet(kHost), 1) << seed;
     }

@@ -111,6 +111,64 @@ TEST_F(FaceEditor, AFreshlyUnlockedPartIsNewOnceAndALockedOneIsNotOffered) {
     EXPECT_EQ(lists_.List(0, 8).size(), 1u);
 }
 
+int g_groupAsks = 0;
+int g_groupAnswer = 1;
+int CountedGroupAsk() {
+    ++g_groupAsks;
+    return g_groupAnswer;
+}
+
+TEST_F(FaceEditor, TheGroupTabAsksOnlyTheFirstChangeOfAVisitAndEveryChangeResetsTheFace) {
+    lists_.Build();
+    CFaceEditState s(lists_);
+    s.SelectGroup(0, nullptr);
+    std::vector<uint8_t> expected(144);
+    const auto defaultFace = [&](int g) {
+        SetDefaultFaceParts(expected.data(), g);
+        return expected;
+    };
+    g_groupAsks = 0;
+    g_groupAnswer = 0;
+    s.EnterGroupTab();
+    // Declined: nothing changes, and the next press asks again.
+    EXPECT_EQ(s.PressGroupButton(5, CountedGroupAsk), 0);
+    EXPECT_EQ(s.Group(), 0);
+    EXPECT_EQ(g_groupAsks, 1);
+    g_groupAnswer = 1;
+    EXPECT_EQ(s.PressGroupButton(5, CountedGroupAsk), 1);
+    EXPECT_EQ(g_groupAsks, 2);
+    EXPECT_EQ(Face(), defaultFace(5));
+    // A second change on the same visit of the tab is not asked.
+    EXPECT_EQ(s.PressGroupButton(3, CountedGroupAsk), 1);
+    EXPECT_EQ(g_groupAsks, 2);
+    EXPECT_EQ(s.Group(), 3);
+    EXPECT_EQ(Face(), defaultFace(3));
+    // Back on the tab, the first change is asked again.
+    s.EnterGroupTab();
+    EXPECT_EQ(s.PressGroupButton(1, CountedGroupAsk), 1);
+    EXPECT_EQ(g_groupAsks, 3);
+}
+
+TEST_F(FaceEditor, ARowThatSteppedOntoANewPartKeepsShowingItNewUntilItsNextStep) {
+    lists_.entries.push_back(Entry(202, 8, 0xFF));
+    lists_.entries.push_back(Entry(330, 8, 0xFF));
+    g_SystemFile.SetFaceState(3, 1);
+    lists_.Build();
+    CFaceEditState s(lists_);
+    s.SelectGroup(0, nullptr);
+    s.SetPosition(7, 2);
+    ASSERT_EQ(s.StepPart(7, 1), 166);
+    // The counter's redraw after the step no longer finds the part new by
+    // its lock state, but the row shows it new.
+    bool again = true;
+    s.ShowPartCounter(7, &again);
+    EXPECT_FALSE(again);
+    EXPECT_TRUE(s.ShowsNewPart(7));
+    EXPECT_FALSE(s.ShowsNewPart(6));
+    ASSERT_EQ(s.StepPart(7, 1), 134);
+    EXPECT_FALSE(s.ShowsNewPart(7));
+}
+
 TEST_F(FaceEditor, ATwoPiecePartFillsBothSlotsButNeverReadsPastTheArray) {
     lists_.entries.push_back(Entry(30, 4, 0xFF, 2, 3));
     lists_.entries.push_back(Entry(31, 4, 0xFF, 1, 13));

@@ -1,3 +1,4 @@
+#include "engine/big5.h"
 #include "engine/surface.h"
 #include "shell/game_shell.h"
 #include "shell/settings_backgrounds.h"
@@ -55,9 +56,16 @@ TEST(ScreenEffectsOption, AnswersTheOptionMask) {
     EXPECT_EQ(shell.IsScreenEffectsOn(), 0);
 }
 
-TEST(TitleTextButton, EndsAsATextButton) {
+// A title button, made and shown with its caption under a parent, is taken
+// down through the text button it is: off its parent, its faces gone.
+TEST_F(SettingsBackgrounds, ATitleTextButtonEndsAsATextButton) {
+    CNode parent;
     CTextButton* button = new CTitleTextButton;
+    button->Create(1, 10, CRect(0, 0, 120, 32), 0, Big5C("開始"), &parent);
+    ASSERT_EQ(parent.firstChild, button);
+    ASSERT_NE(button->faceSurface, nullptr);
     delete button;
+    EXPECT_EQ(parent.firstChild, nullptr);
 }
 
 }  // namespace

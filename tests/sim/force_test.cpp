@@ -100,18 +100,49 @@ TEST_F(Forces, WarCandidatesFollowTheStrategy) {
 }
 
 TEST_F(Forces, ACandidateElevenDaysFromACastleIsNeverChosen) {
-    // A castle of another force far away: every castle whose way from castle
-    // 0 is longer than 1,024 + 10 x 24 is refused in both passes.
-    GetCastleById(100).SetHolderId(21);
-    GetCastleById(100).SetSoldiers(100);
-    Garrison(0, 30000, 500000, 500000);
-    const uint32_t far[] = {100};
-    const uint32_t cost = nGetTravelCost(0, 100);
-    if (cost != ROUTE_COST_UNREACHED && (cost > 1024 ? (cost - 1024 + 23) / 24 : 0) >= 11) {
-        EXPECT_EQ(ChooseAttackTarget(0, 0, far, 1), PLACE_NONE);
+    // From some castle of the map, one castle at least eleven days' march
+    // away (a way longer than 1,024 + 10 x 24) and one within ten days.
+    const auto days = [](uint32_t cost) { return (std::max<int>(static_cast<int>(cost) - 1024, 0) + 23) / 24; };
+    constexpr int kHolder = 21;
+    const int theirs = GetPerson(kHolder).GetFactionId();
+    int from = -1, far = -1, near = -1;
+    for (int c = 0; c < CASTLE_COUNT && far < 0; ++c) {
+        const int owner = GetPlaceById(c).GetOwnerFactionId();
+        if (!bIsForceFactionId(owner) || owner == theirs) continue;
+        CRouteSearch search(owner, 0, 0, 0);
+        search.ResetNodes();
+        search.SetStart(c, 0);
+        int f = -1, n = -1;
+        for (int t = 0; t < CASTLE_COUNT; ++t) {
+            if (t == c) continue;
+            const uint32_t cost = search.nGetCostTo(t);
+            if (cost == ROUTE_COST_UNREACHED) continue;
+            if (days(cost) >= 11 && f < 0) f = t;
+            if (days(cost) <= 3 && n < 0) n = t;
+        }
+        if (f >= 0 && n >= 0) from = c, far = f, near = n;
     }
+    ASSERT_GE(far, 0) << "no castle of the map lies eleven days from another";
+    // The two candidates alike: weakly held by another force's officer.
+    for (const int c : {far, near}) {
+        GetCastleById(c).SetHolderId(kHolder);
+        GetCastleById(c).SetSoldiers(100);
+    }
+    Garrison(from, 30000, 500000, 500000);
+    const uint32_t farOnly[] = {static_cast<uint32_t>(far)};
+    const uint32_t nearOnly[] = {static_cast<uint32_t>(near)};
+    const int faction = GetPlaceById(from).GetOwnerFactionId();
+    ASSERT_NE(faction, GetPlaceById(near).GetOwnerFactionId());
+    // At odds with the holder's force, so that nothing but the way decides.
+    CFaction& mine = GetFactionById(faction);
+    mine.SetRelationStatus(theirs, RELATION_NONE);
+    mine.SetFriendship(theirs, 0);
+    mine.SetHostilityMonths(theirs, 12);
+    mine.SetAllianceTerm(theirs, 0);
+    EXPECT_EQ(ChooseAttackTarget(faction, from, nearOnly, 1), near);
+    EXPECT_EQ(ChooseAttackTarget(faction, from, farOnly, 1), PLACE_NONE);
     const uint32_t none[] = {0};
-    EXPECT_EQ(ChooseAttackTarget(0, 0, none, 0), PLACE_NONE);
+    EXPECT_EQ(ChooseAttackTarget(faction, from, none, 0), PLACE_NONE);
 }
 
 TEST_F(Forces, NewPlaceLordsTakeTheirClassFromMerit) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using hometest::HomeTest;
@@ -84,12 +86,23 @@ TEST_F(HomeTreasury, ATownHomeKeepsNoWarFunds) {
     scene->WithdrawFromFunds(1);
     EXPECT_GE(talk.IndexOf(14045), 0);
     EXPECT_EQ(GetProtagonistGold(), 1000);
-    // Giving to the war funds is not offered at a town.
+    // Giving to the war funds is not offered at a town; the savings are.
     talk.answers = {-1};
     talk.lines.clear();
     scene->Deposit();
     ASSERT_EQ(talk.Ids().size(), 1u);
     EXPECT_EQ(talk.lines[0].what, 'M');
+    EXPECT_EQ(talk.menuShown, (std::vector<uint32_t>{1, 0}));
+    // At the castle home the same menu offers both.
+    scene.reset();
+    GetOfficerById(0).SetHomePlace(kCastleHome);
+    StandIn(kCastleHome);
+    auto castle = Scene(kCastleHome);
+    talk.answers = {-1};
+    talk.lines.clear();
+    castle->Deposit();
+    ASSERT_EQ(talk.Ids().size(), 1u);
+    EXPECT_EQ(talk.menuShown, (std::vector<uint32_t>{1, 1}));
 }
 
 TEST_F(HomeTreasury, OutsideAFactionThereIsNoSubmenu) {

@@ -226,6 +226,47 @@ TEST_F(OwnTest, TheSmithyRefusesNearTheCouncilAndNamesWhatIsMissing) {
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14629"}));
 }
 
+TEST_F(OwnTest, WeaponsOfEveryGradeAreListedForDisposalAndGoWhenDisposedOf) {
+    SetProtagonistCalling(2);
+    // A plain blade (its stock kept as a count, owned by nobody) and a named
+    // one of the first unique grade (owned by the smith himself).
+    for (const int grade : {2, ITEM_FIRST_UNIQUE_GRADE}) {
+        FillCustomItems(false);
+        CItem& made = GetItemById(CONSTANT_ITEM_COUNT + 7);
+        made.SetValue(40);
+        made.SetKind(0);
+        made.SetGrade(grade);
+        ASSERT_EQ(made.GetCategory(), 0) << grade;
+        if (made.IsUnique()) made.SetOwner(kMe);
+        else made.SetCount(1);
+        ASSERT_EQ(made.GetCount(), 1) << grade;
+        ASSERT_EQ(made.GetOwner() == kMe, grade >= ITEM_FIRST_UNIQUE_GRADE) << grade;
+        // A made piece of armour and a spent blade are not weapons to dispose of.
+        CItem& armour = GetItemById(CONSTANT_ITEM_COUNT + 3);
+        armour.SetValue(40);
+        armour.SetKind(9);
+        armour.SetCount(1);
+        ASSERT_NE(armour.GetCategory(), 0);
+        std::vector<uint32_t> weapons;
+        EXPECT_EQ(nListOwnWeapons(weapons), 1) << grade;
+        EXPECT_EQ(weapons, (std::vector<uint32_t>{static_cast<uint32_t>(made.GetId())})) << grade;
+        auto smithy = Open<COwnSmithyScene>();
+        uint32_t shown[6];
+        smithy->UpdateMenuShown(shown);
+        EXPECT_EQ(shown[4], 1u) << grade;
+        // The blade chosen, yes to letting it go.
+        talk.lines.clear();
+        talk.answers = {made.GetId(), 1};
+        smithy->DisposeWeapon();
+        EXPECT_NE(talk.Find(14639), nullptr) << grade;
+        EXPECT_FALSE(made.IsUsed()) << grade;
+        EXPECT_EQ(nListOwnWeapons(weapons), 0) << grade;
+        smithy->UpdateMenuShown(shown);
+        EXPECT_EQ(shown[4], 0u) << grade;
+        armour.ClearCustom();
+    }
+}
+
 TEST_F(OwnTest, SmeltingFiftyFiveIronSandTakesAtMostFiveDays) {
     SetProtagonistCalling(2);
     auto smithy = Open<COwnSmithyScene>();
