@@ -38,6 +38,8 @@ namespace {
 class SiegeCutInTest : public siegetest::SiegeScreenFixture {};
 
 TEST_F(SiegeCutInTest, AVolleyABurstAndACastleCutInShowTheirStripsOverTheCastle) {
+    // The markers stand still between the pictures compared.
+    g_Shell.SetScreenEffects(0);
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
     OpenSiegeScreen(&r);
     ASSERT_EQ(IsSiegeScreenOf(&r), 1);
@@ -177,6 +179,8 @@ TEST_F(SiegeCutInTest, ABurstHidesTheStanceIconsFirst) {
 }
 
 TEST_F(SiegeCutInTest, AHeldLeftButtonSkipsThePausesAndEndsAsWithoutIt) {
+    // The markers stand still between the pictures compared.
+    g_Shell.SetScreenEffects(0);
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
     OpenSiegeScreen(&r);
     const int attackers[] = {5, 6};
