@@ -26,7 +26,7 @@ int Exercise() {
     return b && b->IsExercise() ? 1 : 0;
 }
 void Practise(int side, int unit, int skill) { Unit(side, unit)->GainProtagonistExperience(skill, Exercise()); }
-void SoundOn(int id, int channel) { g_GameSound.PlaySE(id, 0, 0, channel); }
+void SoundOn(int id, int channel) { g_GameSound.PlaySE(id, 0, channel, 0); }
 void Pause(int tenMs) {
     if (FieldBattleView()) bWaitTenthsUnlessInput(static_cast<uint32_t>(tenMs));
 }

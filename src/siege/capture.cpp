@@ -173,7 +173,7 @@ void CapturePlace(CWarRecord* record, int placeId, CArmy* army) {
     CheckAttackJobAfterConquest(leader, placeId);
     RunEndingChecks(newOwner, supported);
     if (oldOwner != newOwner && bIsForceFactionId(oldOwner) && GetFactionById(oldOwner).IsActive() &&
-        HeadOfFaction(oldOwner) != me)
+        GetFactionById(oldOwner).GetCalcType() == 0 && HeadOfFaction(oldOwner) != me)
         ReorganiseForceAfterLoss(oldOwner);
     g_MessageWindow.End();
     if (!bIsValidFactionId(oldOwner) || !GetFactionById(oldOwner).IsActive()) return;

@@ -88,12 +88,19 @@ int AskProtagonistToServe(int leader, int captorFaction) {
     return fate;
 }
 
+}  // namespace
+
 void ShowPrisonerSuicide(int prisoner, int other) {
     TalkMessage(prisoner, 11197, other);
     g_GameSound.PlaySE(87, 0, 0, 0);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(prisoner), 2);
     TalkText(g_MessageText.GetText(11219), nullptr);
+    // The protagonist lets his own former lord take his life: a card of the catalogue.
+    if (other == GetProtagonistId() && bIsPersonId(prisoner) && GetPerson(prisoner).GetFormerVassalFlag() == 2)
+        GrantCatalogueEntry(848, 1);
 }
+
+namespace {
 
 void ShowCommanderSuicide(int commander, int leader) {
     TalkMessage(commander, 11217, leader);

@@ -187,6 +187,8 @@ int bWillServeCaptor(int captorHead, int prisoner);
 int ChooseCaptiveFate(int prisoner, int captorHead, int leader, int captorFaction);
 // The player judges a captive: 0 serve, 1 release, 2 death, 4 undecided.
 int AskPrisonerFate(int prisoner, int captorFaction, int owner);
+// The prisoner's last words to the other before he takes his own life.
+void ShowPrisonerSuicide(int prisoner, int other);
 // What an approach of persuasion (0 firm, 1 reasoning, 2 pleading) adds by
 // the prisoner's traits; a trait of 3 counts as 2.
 int nPersuasionBonus(int prisoner, int approach);

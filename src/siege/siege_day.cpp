@@ -1,8 +1,10 @@
 #include "siege/siege.h"
 #include "siege/ceasefire_talks.h"
+#include "siege/siege_cutins.h"
 #include "siege/siege_screen.h"
 
 #include "engine/base.h"
+#include "engine/screen_buffer.h"
 #include "shell/career_music.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
@@ -79,7 +81,17 @@ void CWarRecord::DailyUpdate() {
 void RunSiegeDay(CWarRecord& record) {
     record.Header().dailyFlags |= WAR_DAILY_REDRAW;
     g_CurrentSiege = &record;
-    RefreshSiegeScreen(&record);
+    if (IsSiegeScreenOf(&record)) {
+        // The new day's picture in one batch, under the new day's weather.
+        {
+            CUpdateScope batch;
+            g_MessageWindow.End();
+            RedrawStatusPanel();
+            RefreshSiegeScreen(&record);
+            g_SiegeScreen->UpdateWeather();
+        }
+        g_SiegeScreen->PlayWeatherSound(1);
+    }
     if (Current()) CheckSidesWithdraw();
     if (Current()) ChooseAllAreas();
     if (Current()) {
@@ -386,6 +398,7 @@ void AnnounceUnitRouted(int slot, int fromHunger) {
     const bool commander = slot % WAR_UNITS_PER_SIDE == 0;
     const int message = commander ? (fromHunger ? 12517 : 12519) : (fromHunger ? 12518 : 12520);
     SayAsSiegeUnit(*r, slot, message, WAR_SLOT_NONE, 1);
+    FadeOutSiegeUnit(*r, slot);
     const int side = slot / WAR_UNITS_PER_SIDE;
     g_MessageText.SetStringArg(GetSiegeCampLabel(GetSiegeCampOfSide(side)), 0);
     g_MessageText.SetStringArg(GetSiegeSideLabel(side), 1);

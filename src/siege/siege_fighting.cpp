@@ -273,6 +273,7 @@ void RunSiegeFighting() {
     for (int i = 0; i < count; ++i) {
         const int slot = order[i];
         if (!r.Unit(slot).bIsFit()) continue;
+        if (IsSiegeScreenOf(&r)) g_SiegeScreen->SetActingUnitMessage(slot);
         const bool playerBefore = r.bHasPlayerArmy();
         const int playerCamp = r.GetPlayerCamp();
         BlinkSiegeUnit(r, slot);

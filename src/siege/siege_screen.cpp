@@ -62,7 +62,7 @@ const char* const kCouncilLabels[5] = {"軍團命令", "配置備隊", "委任",
 const char* const kOrdersLabels[4] = {"交涉", "請求援軍", "撤退", "返回"};
 const char* const kBattleLabels[3] = {"繼續戰鬥", "簡易戰鬥", "返回"};
 
-bool EffectsOn() { return (g_Shell.nGetOptions() & 4) != 0; }
+bool EffectsOn() { return g_Shell.bHasScreenEffects() != 0; }
 
 CControl* NewHitArea(uint32_t id, uint32_t z, int w, int h, CContainer* parent) {
     auto* c = new CControl(id, z, CRect(800, 600, w, h), parent);
@@ -371,6 +371,12 @@ void CSiegeScreen::SetMessageText(const char* text) {
 }
 
 void CSiegeScreen::SetMessageId(uint32_t id) { SetMessageText(g_MessageText.GetText(id)); }
+
+void CSiegeScreen::SetActingUnitMessage(int slot) {
+    if (!record) return;
+    const std::string line = GetSiegeUnitName(*record, slot) + Big5C("的行動");
+    SetMessageText(line.c_str());
+}
 
 void CSiegeScreen::ClearMessage() {
     std::memset(message, 0, sizeof message);

@@ -229,6 +229,8 @@ public:
 
     void SetMessageText(const char* text);
     void SetMessageId(uint32_t id);
+    // The line naming the unit whose turn it is: "<name>的行動".
+    void SetActingUnitMessage(int slot);
     void ClearMessage();
     void PushMessage();
     void PopMessage();

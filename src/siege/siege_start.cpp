@@ -378,7 +378,8 @@ int IsJobTypeId(int type) { return type >= 0 && type < 142 ? 1 : 0; }
 void EndJobsAimedAtPlace(int place) {
     for (int id = 0; id < 1000; ++id) {
         CPerson& p = GetPerson(id);
-        if (!p.bHasDebuted() || p.bIsDead() || p.bIsMissing() || p.GetJobStatus() != 1) continue;
+        // A job is under way in either of its working states, 1 and 2.
+        if (!p.bHasDebuted() || p.bIsDead() || p.bIsMissing() || !p.bIsInService()) continue;
         const int type = p.GetJobType();
         if (!IsJobTypeId(type) || IsAttackJobType(type)) continue;
         const int jobClass = GetJobTypeClass(GetJobTypeRecord(type));

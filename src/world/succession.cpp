@@ -2,6 +2,7 @@
 
 #include "engine/base.h"
 #include "events/trigger.h"
+#include "sim/force_think.h"
 #include "sim/job_rules.h"
 #include "sim/random_alt.h"
 #include "ui/message_text.h"
@@ -208,9 +209,15 @@ void RemoveCapturedPerson(int person, int leader, int captorHead) {
     if (bIsValidFactionId(p.GetFactionId())) ReleasePersonFromService(person, 1);
 }
 
-// No rule reorganises a computer-run force after it lost a place: the force
-// keeps its officers and plans as they stand.
-void ReorganiseForceAfterLoss(int force) { (void)force; }
+// A computer-run force that lost a place sets its soldiers and stores out
+// anew among the places it still holds, by the same moves as its monthly
+// logistics: the lord's outposts send their men beyond a reserve to his
+// seat, the seat reinforces the frontier, the lord's castles send their
+// surplus stores to the seat and the frontier castles are topped up.
+void ReorganiseForceAfterLoss(int force) {
+    if (!bIsForceFactionId(force) || !GetFactionById(force).IsActive()) return;
+    RunForceLogistics(GetForceByIndex(force));
+}
 
 void LoseLordInBattle(int person, int a, int b) {
     if (!bIsPersonId(person)) return;

@@ -9,6 +9,7 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "tests/world/field_army.h"
 #include "ui/game_sound.h"
+#include "ui/sound_manager.h"
 #include "world/army_table.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,8 +105,9 @@ protected:
 };
 
 // Each tactic's sounds, in order: the sounds of its own and those of its
-// effects (191 is an effect without one). A contest is run on seeds until
-// its outcome is the one the case asks for.
+// effects (191 is an effect without one); where the case names channels,
+// the effect last started on each of them, none of them looping. A contest
+// is run on seeds until its outcome is the one the case asks for.
 TEST_F(TacticSoundTest, TacticsPlayTheirSoundsInOrder) {
     const HexPoint mine{10, 10}, foe{10, 11}, far{10, 12};
     struct Case {
@@ -114,6 +117,7 @@ TEST_F(TacticSoundTest, TacticsPlayTheirSoundsInOrder) {
         uint32_t extra;
         std::function<bool(TacticSoundTest&)> outcome;
         std::vector<int> sounds;
+        std::vector<std::pair<int, int>> channels = {};  // {channel, effect}
     };
     auto condition = [](int c) { return [c](TacticSoundTest& t) { return t.Unit(1, 1).GetCondition() == c; }; };
     auto merit = [](bool some) { return [some](TacticSoundTest& t) { return (t.Unit(0, 1).merit > 0) == some; }; };
@@ -145,8 +149,12 @@ TEST_F(TacticSoundTest, TacticsPlayTheirSoundsInOrder) {
         {"chain plot", 28, 0, 0, mine, 0, condition(1), {56}},
         {"winning over", 32, 0, 0, foe, 3000, merit(true), {54, 55}},
         {"winning over nobody", 32, 0, 0, foe, 0, merit(false), {54}},
-        {"horse charge", 0, 0, 0, foe, 0, nullptr, {37, 52, 36}},
-        {"break-through on foot", 36, 0, 0, foe, 0, nullptr, {52, 35}},
+        {"horse charge", 0, 0, 0, foe, 0, nullptr, {37, 52, 36}, {{2, 37}, {0, 52}, {1, 36}}},
+        {"break-through of cavalry", 36, 0, 1, foe, 0, nullptr, {37, 52, 36}, {{2, 37}, {0, 52}, {1, 36}}},
+        {"break-through on foot", 36, 0, 0, foe, 0, nullptr, {52, 35}, {{0, 52}, {1, 35}}},
+        {"water charge", 13, 0, 8, foe, 0, nullptr, {44, 42, 45, 46, 47, 52, 35}, {{2, 47}, {0, 52}, {1, 35}}},
+        {"lure on foot", 44, 0, 0, foe, 0, nullptr, {35, 52}, {{1, 35}, {0, 52}}},
+        {"lure of cavalry", 44, 0, 1, foe, 0, nullptr, {37, 36, 52}, {{2, 37}, {1, 36}, {0, 52}}},
         {"fire arrows", 45, 0, 0, foe, 0, nullptr, {77, 79}},
         {"arrow volley", 46, 0, 0, foe, 0, nullptr, {78, 79}},
         {"fire rockets", 15, 0, 0, foe, 0, nullptr, {38, 79, 69}},
@@ -159,11 +167,16 @@ TEST_F(TacticSoundTest, TacticsPlayTheirSoundsInOrder) {
             Prepare(c.layout, c.kind);
             SetRandomSeed(seed);
             plat::headless::ClearPlayedSounds();
+            g_GameSound.StopAllSE(0);
             Act(c.tactic, c.target, c.extra);
             held = !c.outcome || c.outcome(*this);
         }
         ASSERT_TRUE(held);
         EXPECT_EQ(Played(), c.sounds);
+        for (const auto& [channel, effect] : c.channels) {
+            EXPECT_EQ(g_GameSound.GetChannelSE(channel), effect) << "channel " << channel;
+            EXPECT_EQ(g_GameSound.Engine()->IsChannelLooping(channel), 0) << "channel " << channel;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "siege_fixture.h"
 
 #include "shell/game_shell.h"
+#include "world/player.h"
 #include "world/person.h"
 #include "world/person_table.h"
 
@@ -77,6 +78,27 @@ TEST_F(PrisonerJudgementTest, InclinationsDecideWhoCanBeWonOver) {
         p.SetServiceInclination(k.inclination);
         ASSERT_EQ(p.GetServiceInclination(), k.inclination);
         EXPECT_EQ(bIsPersuaded(m_prisoner, k.score), k.persuaded) << k.inclination << " " << k.score;
+    }
+}
+
+// A prisoner allowed to take his own life before the protagonist gives him
+// card 848 only when he was once the protagonist's superior.
+TEST_F(PrisonerJudgementTest, TheProtagonistsFormerSuperiorDyingBeforeHimGivesACard) {
+    const int category = GetCatalogueCategory(848);
+    ASSERT_GT(category, 0);
+    struct Case {
+        bool beforeMe;
+        int formerVassal;
+        bool granted;
+    };
+    const Case cases[] = {{true, 2, true}, {true, 1, false}, {true, 3, false}, {false, 2, false}};
+    for (const Case& c : cases) {
+        SetProtagonistCatalogueBit(category, 848, 0);
+        ASSERT_FALSE(ProtagonistOwnsCatalogueEntry(848));
+        GetPerson(m_prisoner).SetFormerVassalFlag(c.formerVassal);
+        ASSERT_EQ(GetPerson(m_prisoner).GetFormerVassalFlag(), c.formerVassal);
+        ShowPrisonerSuicide(m_prisoner, c.beforeMe ? m_me : 2);
+        EXPECT_EQ(ProtagonistOwnsCatalogueEntry(848) != 0, c.granted) << c.beforeMe << " " << c.formerVassal;
     }
 }
 

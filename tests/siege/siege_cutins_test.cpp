@@ -16,6 +16,8 @@
 #include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/message_text.h"
+#include "ui/fading_caption.h"
+#include "ui/message_window.h"
 #include "world/army_table.h"
 #include "world/player.h"
 #include "world/protagonist.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,8 @@ namespace {
 class SiegeCutInTest : public siegetest::SiegeScreenFixture {};
 
 TEST_F(SiegeCutInTest, AVolleyABurstAndACastleCutInShowTheirStripsOverTheCastle) {
+    // The markers stand still between the pictures compared.
+    g_Shell.SetScreenEffects(0);
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
     OpenSiegeScreen(&r);
     ASSERT_EQ(IsSiegeScreenOf(&r), 1);
@@ -98,6 +103,59 @@ TEST_F(SiegeCutInTest, MarkerRedrawsTouchOnlyTheirMarkersAndTheShownArea) {
     EXPECT_TRUE(s.markers[8].shown);
 }
 
+// A routed unit's officer has his say, then its marker fades from the map;
+// the other markers stay.
+TEST_F(SiegeCutInTest, ARoutedUnitFadesFromTheMap) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    CCurrentSiegeScope current(r);
+    g_MessageWindow.Destroy();  // nobody has to click the words away
+    CSiegeScreen& s = *g_SiegeScreen;
+    ASSERT_TRUE(s.markers[6].shown);
+    ASSERT_TRUE(s.markers[7].shown);
+    const uint64_t start = plat::headless::Now();
+    AnnounceUnitRouted(6, 0);
+    EXPECT_GE(plat::headless::Now() - start, 16u);
+    EXPECT_FALSE(s.markers[6].shown);
+    EXPECT_TRUE(s.markers[7].shown);
+}
+
+// In the day's fighting each unit's turn names it on the screen's message
+// line before it acts; the line is empty again when the fighting is over.
+TEST_F(SiegeCutInTest, EachTurnOfTheFightingNamesItsUnitOnTheMessageLine) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    // The two commanders alone are fit.
+    for (int slot = 0; slot < WAR_UNIT_COUNT; ++slot)
+        if (slot != 0 && slot != 5) r.Unit(slot).morale = 0;
+    ASSERT_TRUE(r.Unit(0).bIsFit());
+    ASSERT_TRUE(r.Unit(5).bIsFit());
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    ASSERT_NE(g_SiegeScreen->caption, nullptr);
+    CCurrentSiegeScope current(r);
+    g_MessageWindow.Destroy();
+    g_SiegeScreen->ClearMessage();
+    ASSERT_EQ(g_SiegeScreen->caption->shownText[0], 0);
+    // The line as shown, looked at every 10 ms of the fighting.
+    std::vector<std::string> lines;
+    std::function<void()> look = [&] {
+        if (g_SiegeScreen && g_SiegeScreen->caption) {
+            const std::string shown = g_SiegeScreen->caption->shownText;
+            if (!shown.empty() && (lines.empty() || lines.back() != shown)) lines.push_back(shown);
+        }
+        plat::headless::SetBudget(plat::headless::Now() + 10, look);
+    };
+    plat::headless::SetBudget(plat::headless::Now() + 10, look);
+    RunSiegeFighting();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    const std::vector<std::string> expected = {GetSiegeUnitName(r, 0) + plat::Utf8ToBig5("的行動"),
+                                               GetSiegeUnitName(r, 5) + plat::Utf8ToBig5("的行動")};
+    EXPECT_EQ(lines, expected);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    EXPECT_EQ(g_SiegeScreen->message[0], 0);
+}
+
 // A burst first hides the stance icons of its units.
 TEST_F(SiegeCutInTest, ABurstHidesTheStanceIconsFirst) {
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
@@ -121,6 +179,8 @@ TEST_F(SiegeCutInTest, ABurstHidesTheStanceIconsFirst) {
 }
 
 TEST_F(SiegeCutInTest, AHeldLeftButtonSkipsThePausesAndEndsAsWithoutIt) {
+    // The markers stand still between the pictures compared.
+    g_Shell.SetScreenEffects(0);
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
     OpenSiegeScreen(&r);
     const int attackers[] = {5, 6};

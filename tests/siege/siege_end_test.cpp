@@ -5,7 +5,9 @@
 
 #include "shell/game_shell.h"
 #include "siege/merit_result.h"
+#include "sim/moves.h"
 #include "world/faction.h"
+#include "world/force.h"
 #include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -277,6 +279,57 @@ TEST_F(SiegeTest, SubordinationMakesTheDefenderAVassalAndTheTermsAreCarriedOut) 
     EXPECT_EQ(GetFactionById(d).GetAllianceTerm(a), 12);
     // The place stays with its owner.
     EXPECT_EQ(GetPlaceById(6).GetOwnerFactionId(), d);
+}
+
+// A computer-run force that lost a castle sets its men out anew: an outpost
+// its lord holds sends what it has beyond a reserve to his seat. A force of
+// lord type 1, or one the protagonist heads, is left as it stands.
+TEST_F(SiegeTest, AForceThatLostACastleSetsItsMenOutAnewWhenTheComputerRunsIt) {
+    // A castle of a force other than force 0 that is not its seat, and
+    // another castle of that force to be its lord's outpost.
+    int castle = PLACE_NONE, outpost = PLACE_NONE, force = FACTION_NONE;
+    for (int c = 0; c < CASTLE_COUNT && castle == PLACE_NONE; ++c) {
+        const int f = GetPlaceById(c).GetOwnerFactionId();
+        if (!bIsForceFactionId(f) || f == 0 || !GetFactionById(f).IsActive()) continue;
+        const int seat = GetFactionById(f).GetHomePlaceId();
+        for (int o = 0; o < CASTLE_COUNT && c != seat; ++o)
+            if (o != c && o != seat && GetPlaceById(o).GetOwnerFactionId() == f) {
+                castle = c, outpost = o, force = f;
+                break;
+            }
+    }
+    ASSERT_NE(castle, PLACE_NONE);
+    const int head = GetFactionById(force).GetHeadId(), seat = GetFactionById(force).GetHomePlaceId();
+    ASSERT_TRUE(bIsValidPlaceId(seat));
+    GetPlaceById(outpost).SetHolderId(head);
+    ASSERT_TRUE(bIsOutpostOf(outpost, head));
+    struct Case {
+        int lordType;
+        bool protagonistHeads;
+        bool reorganised;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{1, false, false}, Case{0, true, false}}) {
+        SCOPED_TRACE(c.lordType * 10 + c.protagonistHeads);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetForceByIndex(force).SetLordType(c.lordType);
+        ASSERT_EQ(GetFactionById(force).GetCalcType(), c.lordType);
+        g_Shell.SetProtagonistId(c.protagonistHeads ? head : PERSON_NONE);
+        GetPlaceById(outpost).SetSoldiers(20000);
+        GetPlaceById(seat).SetSoldiers(1000);
+        CWarRecord& r = GetWarTable().GetRecordClamped(0);
+        r.Clear();
+        r.SetPlaceId(castle);
+        CArmy& army = worldtest::FieldArmy(5, 0, 0, GetPlaceMapPoint(castle), 1000);
+        CapturePlace(&r, castle, &army);
+        g_Shell.SetProtagonistId(PERSON_NONE);
+        ASSERT_EQ(GetPlaceById(castle).GetOwnerFactionId(), 0);
+        ASSERT_TRUE(GetFactionById(force).IsActive());
+        EXPECT_EQ(GetPlaceById(outpost).GetSoldiers() < 20000, c.reorganised);
+        EXPECT_EQ(GetPlaceById(seat).GetSoldiers() > 1000, c.reorganised);
+        // The castle goes back to its force for the next case.
+        GetPlaceById(castle).SetHolderId(head);
+        ASSERT_EQ(GetPlaceById(castle).GetOwnerFactionId(), force);
+    }
 }
 
 TEST_F(SiegeTest, AMountainBandSupportingNoForceTakesNothingButCutsTheStocks) {

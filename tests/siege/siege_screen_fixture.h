@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override {
         CloseSiegeScreen();
+        g_Shell.SetScreenEffects(1);
         g_Shell.SetProtagonistId(PERSON_NONE);
         g_World.CArmyTable::InitFromScenario(nullptr);
         GetWarTable().InitFromScenario(nullptr);

@@ -689,4 +689,39 @@ TEST_F(SiegeScreenTest, RainAndSnowPlayTheirSound) {
     g_GameSound.Terminate();
 }
 
+// Each new day of the siege brings its weather onto the open screen: rain
+// that began overnight shows (with screen effects on) and loops its sound on
+// channel 7, fair weather the day after stops both.
+TEST_F(SiegeScreenTest, ANewDayBringsItsWeatherOntoTheOpenScreen) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    const uint8_t options = g_Shell.nGetOptions();
+    g_Shell.SetScreenEffects(1);
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    g_World.CWorldHeader::SetWeather(0);
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    ASSERT_EQ(g_SiegeScreen->rain->shown, 0u);
+    // Decided, the siege runs none of the day's stages after the picture.
+    r.SetState(WAR_STATE_KEEP_FELL);
+    for (int weather : {2, 0}) {
+        g_World.CWorldHeader::SetWeather(weather);
+        RunSiegeDay(r);
+        ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+        EXPECT_EQ(g_SiegeScreen->rain->shown, weather == 2 ? 1u : 0u) << weather;
+        EXPECT_EQ(g_GameSound.GetChannelSE(7), weather == 2 ? 67 : -1) << weather;
+        EXPECT_EQ(g_GameSound.IsSEPlaying(7), weather == 2 ? 1 : 0) << weather;
+    }
+    // The pictures follow the screen-effects option alone, not the option
+    // of full reports; the sound plays either way.
+    g_Shell.SetOptions(OPTION_FULL_REPORT);
+    g_World.CWorldHeader::SetWeather(2);
+    RunSiegeDay(r);
+    EXPECT_EQ(g_SiegeScreen->rain->shown, 0u);
+    EXPECT_EQ(g_GameSound.GetChannelSE(7), 67);
+    CloseSiegeScreen();
+    g_World.CWorldHeader::SetWeather(0);
+    g_Shell.SetOptions(options);
+    g_GameSound.Terminate();
+}
+
 }  // namespace

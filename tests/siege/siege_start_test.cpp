@@ -10,6 +10,7 @@
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "world/faction.h"
+#include "world/job_types.h"
 #include "world/person.h"
 #include "world/queries.h"
 #include "worldmap/army_raising.h"
@@ -17,6 +18,41 @@
 namespace {
 
 using siegetest::SiegeTest;
+
+// A siege ends every job under way that is aimed at the besieged place,
+// in either working state; a job already done keeps its result.
+TEST_F(SiegeTest, ASiegeEndsTheJobsUnderWayAimedAtItsPlace) {
+    int type = -1;
+    for (int t = 0; t < 142 && type < 0; ++t)
+        if (GetJobTypeClass(GetJobTypeRecord(t)) == 2 && !IsAttackJobType(t)) type = t;
+    ASSERT_GE(type, 0);
+    // Four persons in play.
+    int persons[4], n = 0;
+    for (int id = 0; id < 1000 && n < 4; ++id) {
+        const CPerson& p = GetPerson(id);
+        if (p.bHasDebuted() && !p.bIsDead() && !p.bIsMissing()) persons[n++] = id;
+    }
+    ASSERT_EQ(n, 4);
+    struct Case {
+        int person, status, target;
+        int statusAfter, resultAfter;
+    };
+    const Case cases[] = {
+        {persons[0], 1, 6, 3, 65535}, {persons[1], 2, 6, 3, 65535}, {persons[2], 3, 6, 3, 7}, {persons[3], 1, 7, 1, 7}};
+    for (const Case& c : cases) {
+        CPerson& p = GetPerson(c.person);
+        p.StartOpenJob(type, 0, 30, 0, c.target);
+        ASSERT_EQ(p.GetJobType(), type);
+        ASSERT_EQ(p.GetJobTarget(), c.target);
+        p.SetJobStatus(c.status);
+        p.SetJobResult(7);
+    }
+    EndJobsAimedAtPlace(6);
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetPerson(c.person).GetJobStatus(), c.statusAfter) << c.person;
+        EXPECT_EQ(GetPerson(c.person).GetJobResult(), c.resultAfter) << c.person;
+    }
+}
 
 TEST_F(SiegeTest, WorksFollowTheScaleClassAndTheDefence) {
     struct Case {
