@@ -245,6 +245,29 @@ TEST_F(Lessons, BooksAndInstrumentsMustMatchTheLevel) {
     EXPECT_EQ(bCheckLessonEquipment(kTeacher, 11), 1);
 }
 
+// Every lesson of a training order counts towards it, the first (status 1)
+// and the later ones (status 2); a lesson outside such an order notes nothing.
+TEST_F(Lessons, EveryLessonOfATrainingOrderIsNoted) {
+    Me().SetSkillLevel(13, 1);
+    Me().StartJob(32, kTeacher, 0, 0, 0, 1);
+    Me().SetJobStatus(1);
+    ASSERT_EQ(Me().GetJobType(), 32);
+    const int result0 = Me().GetJobResult();
+    ApplySkillLessonResult(kTeacher, 13, 10);
+    EXPECT_EQ(Me().GetJobStatus(), 2);
+    EXPECT_EQ(Me().GetJobResult(), result0 + 1);
+    ApplySkillLessonResult(kTeacher, 11, 10);
+    EXPECT_EQ(Me().GetJobStatus(), 2);
+    EXPECT_EQ(Me().GetJobResult(), result0 + 2);
+    EXPECT_EQ(GetProtagonistTable().GetJobCounter(0), 17);
+    Me().StartJob(1, kTeacher, 0, 0, 0, 1);
+    Me().SetJobStatus(1);
+    const int other = Me().GetJobResult();
+    ApplySkillLessonResult(kTeacher, 13, 10);
+    EXPECT_EQ(Me().GetJobStatus(), 1);
+    EXPECT_EQ(Me().GetJobResult(), other);
+}
+
 TEST(FortArts, TheFortsTeachTheirArts) {
     EXPECT_EQ(GetMountainFortArtCatalogueId(0, 0), 1064 + 16);
     EXPECT_EQ(GetMountainFortArtCatalogueId(11, 2), 933 + 59);
