@@ -1,4 +1,6 @@
 #include "council/council_hall.h"
+#include "engine/app.h"
+#include "engine/ui_manager.h"
 #include "events/event_manager.h"
 #include "tests/council/council_fixture.h"
 #include "tests/events/event_fixture.h"
@@ -8,6 +10,7 @@
 #include "world/army_table.h"
 #include "world/house_tables.h"
 #include "world/world_header.h"
+#include "worldmap/army_window.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,43 @@ protected:
         scene->SetPolicy(0, target);
         return scene;
     }
+    // Keeps each army window that waits for the player (on top of the
+    // screen at a tick of its modal loop), then answers as before.
+    void WatchArmyWindows() {
+        auto inner = facilitytest::g_onTick;
+        facilitytest::g_onTick = [this, inner] {
+            CContainer* top = g_ModalDepth > 0 ? GetUiManager()->TopEnabledContainer() : nullptr;
+            if (auto* w = dynamic_cast<CArmyWindow*>(top); w && (shown.empty() || shown.back().window != w))
+                shown.push_back({w, w->readOnly, w->shareTaken, w->troops->officers[0]});
+            if (inner) inner();
+        };
+    }
+    // Every other castle and fort of force 0 is well stocked and its holder
+    // willing, so that whichever the lord asks agrees.
+    static void WillingHelpers() {
+        for (int p = 0; p < 274; ++p) {
+            CPlace& place = GetPlaceById(p);
+            if (p == kCastle || bIsTownId(p) || place.GetOwnerFactionId() != 0) continue;
+            place.SetSoldiers(9000);
+            place.SetProvisions(90000);
+            if (!bIsPersonId(place.GetHolderId())) continue;
+            CPerson& holder = P(place.GetHolderId());
+            holder.SetNotoriety(0);
+            holder.SetAmbition(0);
+            holder.SetDuty(3);
+        }
+    }
+    // The first used request entry of the army.
+    static const ArmyTargetEntry* FirstRequest(const CArmy& army) {
+        for (const ArmyTargetEntry& e : army.Record().state.entries)
+            if (((e.word0 >> 2) & 0x1FF) < 274) return &e;
+        return nullptr;
+    }
+    struct Shown {
+        CArmyWindow* window;
+        int readOnly, shareTaken, commander;
+    };
+    std::vector<Shown> shown;
     fs::path docs_;
     std::string oldDocs_;
 };
@@ -102,12 +142,31 @@ TEST_F(CouncilCampaigns, AnEventThatMovesTheProtagonistSettlesAndEnds) {
 // stays, hearing 15249 from its commander and saying 15251 to himself.
 TEST_F(CouncilCampaigns, AnArmyWithoutTheProtagonistIsRecordOne) {
     AnswerYesToEverything();
+    WatchArmyWindows();
+    WillingHelpers();
     Hero().SetInArmy(1);
     auto scene = AtWar();
     scene->HandOutOrders();
     Hero().SetInArmy(0);
     CArmy& army = GetArmyByIndex(1);
     ASSERT_TRUE(army.IsActive());
+    // The formed army is shown to the player, read-only, without the
+    // holder's words.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].readOnly, 1);
+    EXPECT_EQ(shown[0].shareTaken, 1);
+    EXPECT_EQ(shown[0].commander, army.GetCommander());
+    for (int m : {11018, 11019, 11020, 11021}) EXPECT_FALSE(Said(m)) << m;
+    // The lord asked a place for help: the entry is written already told,
+    // so nobody names it.
+    const ArmyTargetEntry* asked = FirstRequest(army);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->word0 & 3, 3);
+    const int relief = asked->word1 >> 9;
+    EXPECT_GE(relief, 64);
+    EXPECT_LT(relief, 99);
+    EXPECT_TRUE(GetArmyByIndex(relief).IsActive());
+    EXPECT_FALSE(Said(11045));
     EXPECT_EQ(army.GetOrderKind(), ORDER_ATTACK_PLACE);
     EXPECT_FALSE(GetArmyByIndex(0).IsActive());
     ASSERT_GE(talk.IndexOf(15249), 0);
@@ -121,11 +180,27 @@ TEST_F(CouncilCampaigns, AnArmyWithoutTheProtagonistIsRecordOne) {
 // record 0: the council is switched off and he goes to the world map.
 TEST_F(CouncilCampaigns, AnArmyWithTheProtagonistIsRecordZero) {
     AnswerYesToEverything();
+    WatchArmyWindows();
+    WillingHelpers();
     for (int id : kMembers) P(id).SetAbsent(1);
     auto scene = AtWar();
     scene->HandOutOrders();
     CArmy& army = GetArmyByIndex(0);
     ASSERT_TRUE(army.IsActive());
+    // His army is shown while the castle's holder gives him the command.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].readOnly, 1);
+    ASSERT_EQ(army.GetCommander(), kHero);
+    EXPECT_TRUE(Said(11018));
+    EXPECT_TRUE(Said(11019));
+    // The lord asked a place for help on the march and names it to him.
+    const ArmyTargetEntry* asked = FirstRequest(army);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->word0 & 3, 3);
+    const int relief = asked->word1 >> 9;
+    EXPECT_GE(relief, 60);
+    EXPECT_LT(relief, 64);
+    EXPECT_TRUE(Said(11045));
     bool aboard = false;
     for (int s = 0; s < 5; ++s) aboard = aboard || army.GetOfficer(s) == kHero;
     EXPECT_TRUE(aboard);
