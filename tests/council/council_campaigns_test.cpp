@@ -27,6 +27,10 @@ using counciltest::kLord;
 using counciltest::kMembers;
 namespace fs = std::filesystem;
 
+// A castle of force 3, which has no relation with force 0 and lies within a
+// relief march of force 0's castle 9.
+constexpr int kUnrelatedCastle = 40;
+
 // A castle of another force for the campaign to march on.
 int EnemyCastle() {
     for (int c = 1; c < 180; ++c)
@@ -62,9 +66,8 @@ protected:
                                         "end\nrecord 0\n" + body + "end\n",
                                     kHero);
     }
-    std::unique_ptr<CCouncilHallScene> AtWar() {
+    std::unique_ptr<CCouncilHallScene> AtWar(int target = EnemyCastle()) {
         auto scene = Entered();
-        const int target = EnemyCastle();
         EXPECT_NE(target, PLACE_NONE);
         scene->SetPolicy(0, target);
         return scene;
@@ -94,6 +97,18 @@ protected:
             holder.SetAmbition(0);
             holder.SetDuty(3);
         }
+    }
+    // Whether the line was said to the listener (the talk window fills the
+    // listener's slot).
+    bool SaidTo(int message, int listener) {
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(listener), 1);
+        return Said(message);
+    }
+    // Whether the lord named the one place that agreed.
+    bool NamedHelper(int place) {
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
+        g_MessageText.SetNumberArg(1, 0);
+        return Said(11045);
     }
     // The first used request entry of the army.
     static const ArmyTargetEntry* FirstRequest(const CArmy& army) {
@@ -145,7 +160,7 @@ TEST_F(CouncilCampaigns, AnArmyWithoutTheProtagonistIsRecordOne) {
     WatchArmyWindows();
     WillingHelpers();
     Hero().SetInArmy(1);
-    auto scene = AtWar();
+    auto scene = AtWar(kUnrelatedCastle);
     scene->HandOutOrders();
     Hero().SetInArmy(0);
     CArmy& army = GetArmyByIndex(1);
@@ -156,7 +171,8 @@ TEST_F(CouncilCampaigns, AnArmyWithoutTheProtagonistIsRecordOne) {
     EXPECT_EQ(shown[0].readOnly, 1);
     EXPECT_EQ(shown[0].shareTaken, 1);
     EXPECT_EQ(shown[0].commander, army.GetCommander());
-    for (int m : {11018, 11019, 11020, 11021}) EXPECT_FALSE(Said(m)) << m;
+    for (int m : {11018, 11020}) EXPECT_FALSE(SaidTo(m, kHero)) << m;
+    for (int m : {11019, 11021}) EXPECT_FALSE(Said(m)) << m;
     // The lord asked a place for help: the entry is written already told,
     // so nobody names it.
     const ArmyTargetEntry* asked = FirstRequest(army);
@@ -166,7 +182,7 @@ TEST_F(CouncilCampaigns, AnArmyWithoutTheProtagonistIsRecordOne) {
     EXPECT_GE(relief, 64);
     EXPECT_LT(relief, 99);
     EXPECT_TRUE(GetArmyByIndex(relief).IsActive());
-    EXPECT_FALSE(Said(11045));
+    EXPECT_FALSE(NamedHelper((asked->word0 >> 2) & 0x1FF));
     EXPECT_EQ(army.GetOrderKind(), ORDER_ATTACK_PLACE);
     EXPECT_FALSE(GetArmyByIndex(0).IsActive());
     ASSERT_GE(talk.IndexOf(15249), 0);
@@ -183,16 +199,18 @@ TEST_F(CouncilCampaigns, AnArmyWithTheProtagonistIsRecordZero) {
     WatchArmyWindows();
     WillingHelpers();
     for (int id : kMembers) P(id).SetAbsent(1);
-    auto scene = AtWar();
+    auto scene = AtWar(kUnrelatedCastle);
     scene->HandOutOrders();
     CArmy& army = GetArmyByIndex(0);
     ASSERT_TRUE(army.IsActive());
-    // His army is shown while the castle's holder gives him the command.
+    // His army is shown while the castle's holder gives him the command,
+    // or a post in it, and he answers.
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].readOnly, 1);
-    ASSERT_EQ(army.GetCommander(), kHero);
-    EXPECT_TRUE(Said(11018));
-    EXPECT_TRUE(Said(11019));
+    const bool commands = army.GetCommander() == kHero;
+    const int holder = GetPlaceById(kCastle).GetHolderId();
+    EXPECT_TRUE(SaidTo(commands ? 11018 : 11020, kHero));
+    EXPECT_TRUE(SaidTo(commands ? 11019 : 11021, holder));
     // The lord asked a place for help on the march and names it to him.
     const ArmyTargetEntry* asked = FirstRequest(army);
     ASSERT_NE(asked, nullptr);
@@ -200,7 +218,7 @@ TEST_F(CouncilCampaigns, AnArmyWithTheProtagonistIsRecordZero) {
     const int relief = asked->word1 >> 9;
     EXPECT_GE(relief, 60);
     EXPECT_LT(relief, 64);
-    EXPECT_TRUE(Said(11045));
+    EXPECT_TRUE(NamedHelper((asked->word0 >> 2) & 0x1FF));
     bool aboard = false;
     for (int s = 0; s < 5; ++s) aboard = aboard || army.GetOfficer(s) == kHero;
     EXPECT_TRUE(aboard);

@@ -247,23 +247,31 @@ TEST_F(Lessons, BooksAndInstrumentsMustMatchTheLevel) {
 
 // Every lesson of a training order counts towards it, the first (status 1)
 // and the later ones (status 2); a lesson outside such an order notes nothing.
+// A score of 0 raises no level, so each lesson is noted as skill 17.
 TEST_F(Lessons, EveryLessonOfATrainingOrderIsNoted) {
+    // An order needs a class: the wanderer is taken into service for it.
+    Me().SetClassBits(5);
     Me().SetSkillLevel(13, 1);
     Me().StartJob(32, kTeacher, 0, 0, 0, 1);
     Me().SetJobStatus(1);
+    Me().SetJobDaysLeft(200, 1);
     ASSERT_EQ(Me().GetJobType(), 32);
+    ASSERT_EQ(Me().GetJobStatus(), 1);
     const int result0 = Me().GetJobResult();
-    ApplySkillLessonResult(kTeacher, 13, 10);
+    ApplySkillLessonResult(kTeacher, 13, 0);
     EXPECT_EQ(Me().GetJobStatus(), 2);
     EXPECT_EQ(Me().GetJobResult(), result0 + 1);
-    ApplySkillLessonResult(kTeacher, 11, 10);
+    ApplySkillLessonResult(kTeacher, 11, 0);
     EXPECT_EQ(Me().GetJobStatus(), 2);
     EXPECT_EQ(Me().GetJobResult(), result0 + 2);
     EXPECT_EQ(GetProtagonistTable().GetJobCounter(0), 17);
+    // Another order under way notes nothing.
     Me().StartJob(1, kTeacher, 0, 0, 0, 1);
     Me().SetJobStatus(1);
+    Me().SetJobDaysLeft(200, 1);
+    ASSERT_EQ(Me().GetJobStatus(), 1);
     const int other = Me().GetJobResult();
-    ApplySkillLessonResult(kTeacher, 13, 10);
+    ApplySkillLessonResult(kTeacher, 13, 0);
     EXPECT_EQ(Me().GetJobStatus(), 1);
     EXPECT_EQ(Me().GetJobResult(), other);
 }
