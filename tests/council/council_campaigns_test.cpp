@@ -110,11 +110,15 @@ protected:
         g_MessageText.SetNumberArg(1, 0);
         return Said(11045);
     }
-    // The first used request entry of the army.
-    static const ArmyTargetEntry* FirstRequest(const CArmy& army) {
+    // The army's first used request entry: its place, its told and accepted
+    // bits and the relief army raised (none: place 275).
+    struct Request {
+        int place = PLACE_NONE, bits = 0, relief = ARMY_NONE;
+    };
+    static Request FirstRequest(const CArmy& army) {
         for (const ArmyTargetEntry& e : army.Record().state.entries)
-            if (((e.word0 >> 2) & 0x1FF) < 274) return &e;
-        return nullptr;
+            if (((e.word0 >> 2) & 0x1FF) < 274) return {(e.word0 >> 2) & 0x1FF, e.word0 & 3, e.word1 >> 9};
+        return {};
     }
     struct Shown {
         CArmyWindow* window;
@@ -175,14 +179,12 @@ TEST_F(CouncilCampaigns, AnArmyWithoutTheProtagonistIsRecordOne) {
     for (int m : {11019, 11021}) EXPECT_FALSE(Said(m)) << m;
     // The lord asked a place for help: the entry is written already told,
     // so nobody names it.
-    const ArmyTargetEntry* asked = FirstRequest(army);
-    ASSERT_NE(asked, nullptr);
-    EXPECT_EQ(asked->word0 & 3, 3);
-    const int relief = asked->word1 >> 9;
-    EXPECT_GE(relief, 64);
-    EXPECT_LT(relief, 99);
-    EXPECT_TRUE(GetArmyByIndex(relief).IsActive());
-    EXPECT_FALSE(NamedHelper((asked->word0 >> 2) & 0x1FF));
+    const Request asked = FirstRequest(army);
+    ASSERT_NE(asked.place, PLACE_NONE);
+    EXPECT_EQ(asked.bits, 3);
+    EXPECT_TRUE(asked.relief >= 64 && asked.relief < 99) << asked.relief;
+    EXPECT_TRUE(GetArmyByIndex(asked.relief).IsActive());
+    EXPECT_FALSE(NamedHelper(asked.place));
     EXPECT_EQ(army.GetOrderKind(), ORDER_ATTACK_PLACE);
     EXPECT_FALSE(GetArmyByIndex(0).IsActive());
     ASSERT_GE(talk.IndexOf(15249), 0);
@@ -212,13 +214,11 @@ TEST_F(CouncilCampaigns, AnArmyWithTheProtagonistIsRecordZero) {
     EXPECT_TRUE(SaidTo(commands ? 11018 : 11020, kHero));
     EXPECT_TRUE(SaidTo(commands ? 11019 : 11021, holder));
     // The lord asked a place for help on the march and names it to him.
-    const ArmyTargetEntry* asked = FirstRequest(army);
-    ASSERT_NE(asked, nullptr);
-    EXPECT_EQ(asked->word0 & 3, 3);
-    const int relief = asked->word1 >> 9;
-    EXPECT_GE(relief, 60);
-    EXPECT_LT(relief, 64);
-    EXPECT_TRUE(NamedHelper((asked->word0 >> 2) & 0x1FF));
+    const Request asked = FirstRequest(army);
+    ASSERT_NE(asked.place, PLACE_NONE);
+    EXPECT_EQ(asked.bits, 3);
+    EXPECT_TRUE(asked.relief >= 60 && asked.relief < 64) << asked.relief;
+    EXPECT_TRUE(NamedHelper(asked.place));
     bool aboard = false;
     for (int s = 0; s < 5; ++s) aboard = aboard || army.GetOfficer(s) == kHero;
     EXPECT_TRUE(aboard);
