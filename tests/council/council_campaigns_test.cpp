@@ -27,15 +27,21 @@ using counciltest::kLord;
 using counciltest::kMembers;
 namespace fs = std::filesystem;
 
-// A castle of force 3, which has no relation with force 0 and lies within a
-// relief march of force 0's castle 9.
-constexpr int kUnrelatedCastle = 40;
-
 // A castle of another force for the campaign to march on.
 int EnemyCastle() {
     for (int c = 1; c < 180; ++c)
         if (GetPlaceById(c).GetOwnerFactionId() != 0 && bIsValidFactionId(GetPlaceById(c).GetOwnerFactionId()))
             return c;
+    return PLACE_NONE;
+}
+
+// The first castle of a force that force 0 has no relation with: the places
+// of force 0 may help against it.
+int UnrelatedCastle() {
+    for (int c = 1; c < 180; ++c) {
+        const int owner = GetPlaceById(c).GetOwnerFactionId();
+        if (owner != 0 && bIsValidFactionId(owner) && GetFactionById(0).GetRelationStatus(owner) == 0) return c;
+    }
     return PLACE_NONE;
 }
 
@@ -79,7 +85,7 @@ protected:
         facilitytest::g_onTick = [this, inner] {
             CContainer* top = g_ModalDepth > 0 ? GetUiManager()->TopEnabledContainer() : nullptr;
             if (auto* w = dynamic_cast<CArmyWindow*>(top); w && (shown.empty() || shown.back().window != w))
-                shown.push_back({w, w->readOnly, w->shareTaken, w->troops->officers[0]});
+                shown.push_back({w, w->editable, w->shareTaken, w->troops->officers[0]});
             if (inner) inner();
         };
     }
@@ -122,7 +128,7 @@ protected:
     }
     struct Shown {
         CArmyWindow* window;
-        int readOnly, shareTaken, commander;
+        int editable, shareTaken, commander;
     };
     std::vector<Shown> shown;
     fs::path docs_;
@@ -164,7 +170,7 @@ TEST_F(CouncilCampaigns, AnArmyWithoutTheProtagonistIsRecordOne) {
     WatchArmyWindows();
     WillingHelpers();
     Hero().SetInArmy(1);
-    auto scene = AtWar(kUnrelatedCastle);
+    auto scene = AtWar(UnrelatedCastle());
     scene->HandOutOrders();
     Hero().SetInArmy(0);
     CArmy& army = GetArmyByIndex(1);
@@ -172,7 +178,7 @@ TEST_F(CouncilCampaigns, AnArmyWithoutTheProtagonistIsRecordOne) {
     // The formed army is shown to the player, read-only, without the
     // holder's words.
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].readOnly, 1);
+    EXPECT_EQ(shown[0].editable, 0);
     EXPECT_EQ(shown[0].shareTaken, 1);
     EXPECT_EQ(shown[0].commander, army.GetCommander());
     for (int m : {11018, 11020}) EXPECT_FALSE(SaidTo(m, kHero)) << m;
@@ -201,14 +207,14 @@ TEST_F(CouncilCampaigns, AnArmyWithTheProtagonistIsRecordZero) {
     WatchArmyWindows();
     WillingHelpers();
     for (int id : kMembers) P(id).SetAbsent(1);
-    auto scene = AtWar(kUnrelatedCastle);
+    auto scene = AtWar(UnrelatedCastle());
     scene->HandOutOrders();
     CArmy& army = GetArmyByIndex(0);
     ASSERT_TRUE(army.IsActive());
     // His army is shown while the castle's holder gives him the command,
     // or a post in it, and he answers.
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].readOnly, 1);
+    EXPECT_EQ(shown[0].editable, 0);
     const bool commands = army.GetCommander() == kHero;
     const int holder = GetPlaceById(kCastle).GetHolderId();
     EXPECT_TRUE(SaidTo(commands ? 11018 : 11020, kHero));
