@@ -27,8 +27,9 @@
 #include "world/queries.h"
 #include "world/region_table.h"
 #include "world/world_data.h"
-#include "worldmap/army_departure.h"
 #include "worldmap/army_raising.h"
+#include "worldmap/army_window.h"
+#include "worldmap/relief_requests.h"
 
 #include <algorithm>
 #include <vector>
@@ -91,9 +92,12 @@ void CCouncilHallScene::LaunchCampaign() {
         }
     }
     army.Create(0, place, troops, order, PLACE_NONE);
-    ShowArmyDeparture(place, index, troops, order);
-    if (!m_reinforce) ArrangeArmySupply(m_lord, index);
-    AnnounceArmyTargets(m_lord, index);
+    // The new army is shown while the place's holder speaks; a campaign of
+    // its own then asks other places for help on the march, and the lord
+    // names the places that agreed.
+    ShowFormedArmyWindow(place, index, troops, order);
+    if (!m_reinforce) RequestHelpFromCouncil(m_lord, army);
+    ReportAcceptedHelp(m_lord, army);
     const int commander = troops.officers[0];
     if (index == 0) {
         GetWorld().CWorldHeader::SetCouncilCountdown(kCountdownOff);

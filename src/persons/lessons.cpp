@@ -318,8 +318,9 @@ void ApplySkillLessonResult(int teacher, int skill, int score) {
     PassDaysWithRequestCheck(wait, 1);
     if (scene) scene->EnableControls(1);
     if (teacher >= 0 && teacher < 1060) Person(teacher).AddIntimacy(after + 4);
-    const int type = pr.GetJobType();
-    if (pr.GetJobStatus() == 1 && (type == 0 || type == 32 || type == 63 || type == 94)) {
+    // A training order is under way at status 1 and, after its first lesson,
+    // at status 2: every lesson of it counts.
+    if (pr.HasJob(0) || pr.HasJob(32) || pr.HasJob(63) || pr.HasJob(94)) {
         NoteProtagonistSkillWork(rose ? skill : 17);
         pr.SetJobStatus(2);
     }

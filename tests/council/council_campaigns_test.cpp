@@ -1,4 +1,6 @@
 #include "council/council_hall.h"
+#include "engine/app.h"
+#include "engine/ui_manager.h"
 #include "events/event_manager.h"
 #include "tests/council/council_fixture.h"
 #include "tests/events/event_fixture.h"
@@ -8,6 +10,7 @@
 #include "world/army_table.h"
 #include "world/house_tables.h"
 #include "world/world_header.h"
+#include "worldmap/army_window.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,16 @@ int EnemyCastle() {
     for (int c = 1; c < 180; ++c)
         if (GetPlaceById(c).GetOwnerFactionId() != 0 && bIsValidFactionId(GetPlaceById(c).GetOwnerFactionId()))
             return c;
+    return PLACE_NONE;
+}
+
+// The first castle of a force that force 0 has no relation with: the places
+// of force 0 may help against it.
+int UnrelatedCastle() {
+    for (int c = 1; c < 180; ++c) {
+        const int owner = GetPlaceById(c).GetOwnerFactionId();
+        if (owner != 0 && bIsValidFactionId(owner) && GetFactionById(0).GetRelationStatus(owner) == 0) return c;
+    }
     return PLACE_NONE;
 }
 
@@ -59,13 +72,65 @@ protected:
                                         "end\nrecord 0\n" + body + "end\n",
                                     kHero);
     }
-    std::unique_ptr<CCouncilHallScene> AtWar() {
+    std::unique_ptr<CCouncilHallScene> AtWar(int target = EnemyCastle()) {
         auto scene = Entered();
-        const int target = EnemyCastle();
         EXPECT_NE(target, PLACE_NONE);
         scene->SetPolicy(0, target);
         return scene;
     }
+    // Keeps each army window that waits for the player (on top of the
+    // screen at a tick of its modal loop), then answers as before.
+    void WatchArmyWindows() {
+        auto inner = facilitytest::g_onTick;
+        facilitytest::g_onTick = [this, inner] {
+            CContainer* top = g_ModalDepth > 0 ? GetUiManager()->TopEnabledContainer() : nullptr;
+            if (auto* w = dynamic_cast<CArmyWindow*>(top); w && (shown.empty() || shown.back().window != w))
+                shown.push_back({w, w->editable, w->shareTaken, w->troops->officers[0]});
+            if (inner) inner();
+        };
+    }
+    // Every other castle and fort of force 0 is well stocked and its holder
+    // willing, so that whichever the lord asks agrees.
+    static void WillingHelpers() {
+        for (int p = 0; p < 274; ++p) {
+            CPlace& place = GetPlaceById(p);
+            if (p == kCastle || bIsTownId(p) || place.GetOwnerFactionId() != 0) continue;
+            place.SetSoldiers(9000);
+            place.SetProvisions(90000);
+            if (!bIsPersonId(place.GetHolderId())) continue;
+            CPerson& holder = P(place.GetHolderId());
+            holder.SetNotoriety(0);
+            holder.SetAmbition(0);
+            holder.SetDuty(3);
+        }
+    }
+    // Whether the line was said to the listener (the talk window fills the
+    // listener's slot).
+    bool SaidTo(int message, int listener) {
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(listener), 1);
+        return Said(message);
+    }
+    // Whether the lord named the one place that agreed.
+    bool NamedHelper(int place) {
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
+        g_MessageText.SetNumberArg(1, 0);
+        return Said(11045);
+    }
+    // The army's first used request entry: its place, its told and accepted
+    // bits and the relief army raised (none: place 275).
+    struct Request {
+        int place = PLACE_NONE, bits = 0, relief = ARMY_NONE;
+    };
+    static Request FirstRequest(const CArmy& army) {
+        for (const ArmyTargetEntry& e : army.Record().state.entries)
+            if (((e.word0 >> 2) & 0x1FF) < 274) return {(e.word0 >> 2) & 0x1FF, e.word0 & 3, e.word1 >> 9};
+        return {};
+    }
+    struct Shown {
+        CArmyWindow* window;
+        int editable, shareTaken, commander;
+    };
+    std::vector<Shown> shown;
     fs::path docs_;
     std::string oldDocs_;
 };
@@ -102,12 +167,30 @@ TEST_F(CouncilCampaigns, AnEventThatMovesTheProtagonistSettlesAndEnds) {
 // stays, hearing 15249 from its commander and saying 15251 to himself.
 TEST_F(CouncilCampaigns, AnArmyWithoutTheProtagonistIsRecordOne) {
     AnswerYesToEverything();
+    WatchArmyWindows();
+    WillingHelpers();
     Hero().SetInArmy(1);
-    auto scene = AtWar();
+    auto scene = AtWar(UnrelatedCastle());
     scene->HandOutOrders();
     Hero().SetInArmy(0);
     CArmy& army = GetArmyByIndex(1);
     ASSERT_TRUE(army.IsActive());
+    // The formed army is shown to the player, read-only, without the
+    // holder's words.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].editable, 0);
+    EXPECT_EQ(shown[0].shareTaken, 1);
+    EXPECT_EQ(shown[0].commander, army.GetCommander());
+    for (int m : {11018, 11020}) EXPECT_FALSE(SaidTo(m, kHero)) << m;
+    for (int m : {11019, 11021}) EXPECT_FALSE(Said(m)) << m;
+    // The lord asked a place for help: the entry is written already told,
+    // so nobody names it.
+    const Request asked = FirstRequest(army);
+    ASSERT_NE(asked.place, PLACE_NONE);
+    EXPECT_EQ(asked.bits, 3);
+    EXPECT_TRUE(asked.relief >= 64 && asked.relief < 99) << asked.relief;
+    EXPECT_TRUE(GetArmyByIndex(asked.relief).IsActive());
+    EXPECT_FALSE(NamedHelper(asked.place));
     EXPECT_EQ(army.GetOrderKind(), ORDER_ATTACK_PLACE);
     EXPECT_FALSE(GetArmyByIndex(0).IsActive());
     ASSERT_GE(talk.IndexOf(15249), 0);
@@ -121,11 +204,27 @@ TEST_F(CouncilCampaigns, AnArmyWithoutTheProtagonistIsRecordOne) {
 // record 0: the council is switched off and he goes to the world map.
 TEST_F(CouncilCampaigns, AnArmyWithTheProtagonistIsRecordZero) {
     AnswerYesToEverything();
+    WatchArmyWindows();
+    WillingHelpers();
     for (int id : kMembers) P(id).SetAbsent(1);
-    auto scene = AtWar();
+    auto scene = AtWar(UnrelatedCastle());
     scene->HandOutOrders();
     CArmy& army = GetArmyByIndex(0);
     ASSERT_TRUE(army.IsActive());
+    // His army is shown while the castle's holder gives him the command,
+    // or a post in it, and he answers.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].editable, 0);
+    const bool commands = army.GetCommander() == kHero;
+    const int holder = GetPlaceById(kCastle).GetHolderId();
+    EXPECT_TRUE(SaidTo(commands ? 11018 : 11020, kHero));
+    EXPECT_TRUE(SaidTo(commands ? 11019 : 11021, holder));
+    // The lord asked a place for help on the march and names it to him.
+    const Request asked = FirstRequest(army);
+    ASSERT_NE(asked.place, PLACE_NONE);
+    EXPECT_EQ(asked.bits, 3);
+    EXPECT_TRUE(asked.relief >= 60 && asked.relief < 64) << asked.relief;
+    EXPECT_TRUE(NamedHelper(asked.place));
     bool aboard = false;
     for (int s = 0; s < 5; ++s) aboard = aboard || army.GetOfficer(s) == kHero;
     EXPECT_TRUE(aboard);

@@ -3,6 +3,7 @@
 #include "shell/scene_navigator.h"
 #include "siege/war_table.h"
 #include "tests/council/command_room_fixture.h"
+#include "tests/worldmap/relief_plan_recorder.h"
 #include "ui/modal_loop.h"
 #include "world/army_table.h"
 #include "world/faction.h"
@@ -12,6 +13,7 @@
 #include "world/protagonist.h"
 #include "world/route_search.h"
 #include "world/world_data.h"
+#include "worldmap/relief_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -254,9 +256,16 @@ TEST_F(WarCommand, TheProtagonistsArmyLeavesForTheWorldMap) {
     ASSERT_FALSE(GetArmyByIndex(0).IsActive());
     auto room = Room();
     CTalkRecorder talk;
+    CPlanRecorder plan;
+    plan.yes = {0};
     AnswerModals({0, 0}, "war_lord");
     EXPECT_EQ(room->DeclareWar(), 1);
     EXPECT_TRUE(GetArmyByIndex(0).IsActive());
+    // On its way the army may ask other places for help: he is asked (and
+    // declines), or told that no place can send any.
+    ASSERT_EQ(GetArmyByIndex(0).GetOrderKind(), ORDER_ATTACK_PLACE);
+    const int candidates = ListArmyReliefPlaces(1, GetArmyByIndex(0), nullptr, PLACE_NONE);
+    EXPECT_EQ(plan.log, std::vector<std::string>{candidates > 0 ? "Q11023" : "S11022"});
     EXPECT_EQ(GetArmyByIndex(0).GetCommander(), lord);
     EXPECT_EQ(GetArmyByIndex(0).Record().order.target, targets[0]);
     EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_WORLD_MAP_CODE));

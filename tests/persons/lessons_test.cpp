@@ -245,6 +245,43 @@ TEST_F(Lessons, BooksAndInstrumentsMustMatchTheLevel) {
     EXPECT_EQ(bCheckLessonEquipment(kTeacher, 11), 1);
 }
 
+// Every lesson of a training order counts, the first (status 1) and the
+// later ones (status 2): a lesson that raises the level records a training
+// step in its skill, one that does not records nothing; a lesson under
+// another order records nothing either.
+TEST_F(Lessons, EveryLessonOfATrainingOrderIsNoted) {
+    // An order needs a class: the wanderer is taken into service for it.
+    Me().SetClassBits(5);
+    struct Case {
+        int job, status, skill, rises;
+        int statusAfter, steps;
+    };
+    const Case cases[] = {
+        {32, 1, 13, 1, 2, 1},  // the first lesson of the order
+        {32, 2, 11, 1, 2, 1},  // a later one
+        {32, 2, 11, 0, 2, 0},  // a later one without a new level
+        {1, 1, 13, 1, 1, 0},   // another order
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.job << " " << c.status << " " << c.skill);
+        Me().StartJob(c.job, kTeacher, 0, 0, 0, 1);
+        Me().SetJobStatus(c.status);
+        Me().SetJobDaysLeft(200, 1);
+        ASSERT_EQ(Me().GetJobType(), c.job);
+        ASSERT_EQ(Me().GetJobStatus(), c.status);
+        Me().SetSkillLevel(c.skill, 1);
+        GetProtagonistTable().State().skillExperience[c.skill] = static_cast<uint8_t>(c.rises ? 99 : 0);
+        const int result = Me().GetJobResult();
+        ApplySkillLessonResult(kTeacher, c.skill, 10);
+        ASSERT_EQ(Me().GetRawSkillLevel(c.skill), 1 + c.rises);
+        EXPECT_EQ(Me().GetJobStatus(), c.statusAfter);
+        EXPECT_EQ(Me().GetJobResult(), result + c.steps);
+        if (c.steps) {
+            EXPECT_EQ(GetProtagonistTable().GetJobCounter(0), c.skill);
+        }
+    }
+}
+
 TEST(FortArts, TheFortsTeachTheirArts) {
     EXPECT_EQ(GetMountainFortArtCatalogueId(0, 0), 1064 + 16);
     EXPECT_EQ(GetMountainFortArtCatalogueId(11, 2), 933 + 59);

@@ -8,6 +8,7 @@
 #include "shell/game_shell.h"
 #include "siege/war_table.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "tests/worldmap/relief_plan_recorder.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "world/army_table.h"
@@ -32,54 +33,6 @@ namespace {
 // holds 3, 4, 5, 16; faction 2 holds 6..8 and faction 3 holds 38..40.
 constexpr int kOwn = 0, kAlly = 1, kEnemy = 3;
 constexpr int kHere = 0, kOwnCastle = 9, kAllyCastle = 3, kTarget = 40;
-
-// Answers the window's questions from queues and keeps what was asked.
-class CPlanRecorder : public CReliefPlanTalk {
-public:
-    CPlanRecorder() { SetReliefPlanTalk(this); }
-    ~CPlanRecorder() override { SetReliefPlanTalk(nullptr); }
-    int32_t RunMap(CPlaceListDialog& dialog) override {
-        log.push_back("map" + std::to_string(dialog.count));
-        return Pop(maps, 9999);
-    }
-    int AskYesNo(MessageId id) override {
-        log.push_back("Q" + std::to_string(id));
-        if (onQuestion) onQuestion(id);
-        return Pop(yes, 1);
-    }
-    void Say(MessageId id) override { log.push_back("S" + std::to_string(id)); }
-    void Prompt(MessageId id) override {
-        log.push_back("P" + std::to_string(id));
-        if (onQuestion) onQuestion(id);
-    }
-    int Menu(const char* const*, int count) override {
-        log.push_back("M" + std::to_string(count));
-        return Pop(menus, -1);
-    }
-    int32_t AskNumber(uint32_t minimum, uint32_t maximum, const char*, const char*) override {
-        log.push_back("N" + std::to_string(minimum) + "-" + std::to_string(maximum));
-        return Pop(numbers, -1);
-    }
-    void Close() override { ++closes; }
-    bool Has(const std::string& entry) const {
-        for (const std::string& s : log)
-            if (s == entry) return true;
-        return false;
-    }
-
-    std::deque<int> maps, yes, menus, numbers;
-    std::vector<std::string> log;
-    std::function<void(MessageId)> onQuestion;
-    int closes = 0;
-
-private:
-    static int Pop(std::deque<int>& q, int fallback) {
-        if (q.empty()) return fallback;
-        const int v = q.front();
-        q.pop_front();
-        return v;
-    }
-};
 
 class Relief : public SampleScreenTest {
 protected:

@@ -22,10 +22,10 @@
 #include "world/protagonist.h"
 #include "world/route_search.h"
 #include "world/world_data.h"
-#include "worldmap/army_departure.h"
 #include "worldmap/army_raising.h"
 #include "worldmap/army_window.h"
 #include "worldmap/relief_planning.h"
+#include "worldmap/relief_requests.h"
 
 #include <algorithm>
 #include <vector>
@@ -324,7 +324,9 @@ int CCommandRoomScene::DeclareWar() {
         }
     }
     army->Create(0, m_placeId, troops, order, PLACE_NONE);
-    if (!m_warInBattle) ArrangeArmySupply(hero, index);
+    // An army that does not join a siege asks other places for help on its
+    // march (the player chooses them).
+    if (!m_warInBattle) RequestHelpFromCouncil(hero, *army);
 
     CWarRecord* record = GetWarTable().GetRecordByPlace(m_warTargetPlace);
     const bool linked = army->Record().order.link != ARMY_NONE;
