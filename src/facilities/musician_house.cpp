@@ -206,7 +206,7 @@ int CMusicianHouseScene::bHaggle(int& total, int buying) {
         return 0;
     }
     InteractionTalk().Close();
-    const int score = PlayHaggleGame(buying ? 0 : 1, m_keeper);
+    const int score = PlayTradeHaggle(!buying, m_keeper);
     CPerson& k = GetAnyPersonById(m_keeper);
     if (score <= 0) {
         Says(m_keeper, 9240);
