@@ -259,7 +259,7 @@ void CMusicianHouseScene::AppraiseInstruments() {
         if (!Asks(m_keeper, 9252)) return;
         Says(m_keeper, 9253);
         InteractionTalk().Close();
-        const int item = InteractionTalk().ChooseItem(items.data(), static_cast<int>(items.size()));
+        const int item = InteractionTalk().ShowItemList(items.data(), static_cast<int>(items.size()));
         if (!bIsValidItemId(item)) return;
         HandOverAppraisal(m_keeper, item, 9254, fee, 1);
         CompleteFetchCommission(item);
