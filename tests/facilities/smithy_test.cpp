@@ -1,4 +1,5 @@
 #include "engine/base.h"
+#include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "facilities/smithy.h"
 #include "tests/facilities/house_fixture.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,6 +74,21 @@ TEST_F(Smithy, AtIntimacyAHundredThePricesAndAmountsOnOffer) {
     ASSERT_NE(engines, nullptr);
     EXPECT_EQ(engines->number0, 900u);
     EXPECT_EQ(engines->number1, 9u);
+    // The count is asked under the price of one and the range.
+    struct Prompt {
+        const char* unit;
+        uint32_t price;
+    } const prompts[] = {{"副", 40}, {"門", 900}};
+    std::vector<const TalkLine*> asked;
+    for (const TalkLine& l : talk.lines)
+        if (l.what == 'A') asked.push_back(&l);
+    ASSERT_EQ(asked.size(), 2u);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const std::string expected = Big5(std::string("要買多少？\n每一") + prompts[i].unit + "%u貫  (1～%d)");
+        char text[128];
+        std::snprintf(text, sizeof text, expected.c_str(), prompts[i].price, static_cast<int>(asked[i]->id));
+        EXPECT_EQ(asked[i]->text, text) << prompts[i].unit;
+    }
 }
 
 TEST_F(Smithy, AnOrderPlacedIsPaidAndHidesBothOrderRowsTheRivalsToo) {
