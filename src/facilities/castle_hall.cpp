@@ -49,8 +49,6 @@ constexpr uint32_t kFacility = 0;
 constexpr uint32_t kMenuFlags = 91;
 constexpr uint32_t kCouncilHall = 31;
 
-LordPunishesHook g_punishesHook = nullptr;
-
 CPerson& Person(int id) { return GetAnyPersonById(id); }
 CPerson& Hero() { return GetProtagonist(); }
 CProtagonist& State() { return GetProtagonistTable(); }
@@ -114,8 +112,11 @@ bool TradesWithMyHouse(int faction) {
 
 }  // namespace
 
-void SetLordPunishesHook(LordPunishesHook hook) { g_punishesHook = hook; }
-int bLordPunishesWithDeath(int lord) { return g_punishesHook ? g_punishesHook(lord) : 0; }
+int bLordPunishesWithDeath(int lord) {
+    if (!bIsPersonId(lord)) return 0;
+    const CPerson& k = Person(lord);
+    return k.GetTemperament() == 0 && k.GetDuty() == 0 ? 1 : 0;
+}
 
 CCastleHallScene::CCastleHallScene(CPlace& place) : m_place(place.GetPlaceId()) {}
 
