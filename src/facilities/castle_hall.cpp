@@ -386,6 +386,8 @@ void CCastleHallScene::RunVassalMenu() {
         case 3: OnResult(PresentGiftAction(k)); break;
         case 4: OnResult(PlayMusicAction(k)); break;
         case 5: OnResult(InviteToTeaRoom(k)); break;
+        // In the hall the tactics lesson is the plain bout (mode 0), unlike
+        // the residences, which give the lesson's own mode.
         case 6:
         case 7: OnResult(SparAction(k, 0)); break;
         case 8: OnResult(nLeaveService(k)); break;

@@ -56,6 +56,8 @@ int CountFactionPlaces(int faction) {
 
 bool HasFreeSlotFor(int keeper) {
     const int kind = Person(keeper).GetFactionKind();
+    // A merchant house has no slot a new house could be founded in: its man
+    // never agrees, so no rebellion starts that would found nothing.
     if (kind == FACTION_KIND_MERCHANT_HOUSE) return false;
     return bIsValidFactionId(FindFreeFactionOfKind(kind, 1));
 }

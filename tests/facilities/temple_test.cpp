@@ -183,15 +183,17 @@ TEST_F(Temple, AppraisersListTheCarriedItemsAsNotYetAppraised) {
     ASSERT_NE(book, -1);
     ASSERT_NE(instrument, -1);
     ASSERT_NE(art, -1);
+    AnswerEverything();  // the appraised item's window
     struct Run {
         const char* name;
         int item;
         std::vector<int> answers;  // the yes to the fee, the item, what follows
-    } const runs[] = {{"temple", book, {1, book, -1}},
-                      {"musician", instrument, {1, instrument, 0}},
-                      {"artisan", art, {1, art}}};
+    } const runs[] = {
+        {"temple", book, {1, book, -1}}, {"musician", instrument, {1, instrument, 0}}, {"artisan", art, {1, art}}};
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
+        // He carries this item alone.
+        for (uint16_t& slot : GetProtagonistTable().State().items) slot = ITEM_COUNT;
         GetProtagonistTable().State().items[0] = static_cast<uint16_t>(r.item);
         ASSERT_EQ(GetItemById(r.item).IsInPlay(), 0);
         SetProtagonistGold(100000);

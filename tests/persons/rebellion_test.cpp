@@ -35,10 +35,10 @@ protected:
             const int f = c.GetFactionId();
             if (!c.bExists() || GetFactionKind(f) != FACTION_KIND_FORCE) continue;
             const int head = GetFactionById(f).GetHeadId();
-            if (head == k || GetCompatibility(k, head) == 0) continue;
+            if (head == k || GetInnateCompatibility(k, head) == 0) continue;
             for (int p = 0; p < OFFICER_COUNT; ++p) {
                 if (p == k || p == head || !P(p).bExists() || P(p).GetFactionId() != f) continue;
-                if (GetCompatibility(k, p) >= 25) continue;
+                if (GetInnateCompatibility(k, p) >= 25) continue;
                 keeper = k;
                 me = p;
                 faction = f;
@@ -145,6 +145,7 @@ TEST_F(Rebellion, TheFoundingMakesTheCommanderAndHisMenNotorious) {
     ASSERT_NE(man, PERSON_NONE);
     P(man).SetStanding(2, keeper);
     P(man).SetNotoriety(10);
+    P(me).SetStanding(1, PERSON_NONE);
     ASSERT_EQ(P(man).GetStoredSuperior(), keeper);
     ASSERT_NE(P(me).GetStoredSuperior(), keeper);
     const int nf = FindFreeFactionOfKind(FACTION_KIND_FORCE, 1);

@@ -609,12 +609,13 @@ TEST_F(TownContest, ThePlaceViewsArrivalRunsTheContest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.daysLeft << " " << c.destination);
         SetUpWith(3);
+        Hero().SetAgentJob(0, 127);  // no arrival event of its own
         Hero().SetHouseDaysLeft(c.daysLeft);
         ASSERT_TRUE(Hero().HasOwnFaction());
         g_Navigator.nextKind = SCENE_PLACE_VIEW;
         g_Shell.SetDestinationCode(c.destination);
         talk.lines.clear();
-        talk.answers = {-1};  // leave the town menu
+        talk.answers = {-1, -1, -1};  // leave the town menu
         MerchantHouseOnArrival(180);
         MerchantHouseProjectsOnArrival(180);
         bool menu = false;
