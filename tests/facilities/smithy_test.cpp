@@ -62,6 +62,7 @@ TEST_F(Smithy, AtIntimacyAHundredThePricesAndAmountsOnOffer) {
     auto scene = Visit();
     ASSERT_EQ(scene->GetKeeper(), kSmith);
     GetAnyPersonById(kSmith).SetIntimacy(100);
+    SetProtagonistGold(1000000);
     talk.amounts = {-1};
     scene->BuyCrossbowOrder();
     const TalkLine* crossbows = talk.Find(9275);

@@ -171,7 +171,10 @@ TEST_F(Rebellion, TheCourtHearsOfItToItsOwnMusic) {
     plat::headless::Reset();
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     struct Stop {
-        ~Stop() { g_GameSound.Terminate(); }
+        ~Stop() {
+            g_GameSound.Terminate();
+            plat::headless::Reset();
+        }
     } stop;
     MusicAtReport court;
     court.answers = {1};
