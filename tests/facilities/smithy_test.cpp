@@ -77,18 +77,17 @@ TEST_F(Smithy, AtIntimacyAHundredThePricesAndAmountsOnOffer) {
     EXPECT_EQ(engines->number1, 9u);
     // The count is asked under the price of one and the range.
     struct Prompt {
-        const char* unit;
+        const char* format;
         uint32_t price;
-    } const prompts[] = {{"副", 40}, {"門", 900}};
+    } const prompts[] = {{"要買多少？\n每一副%u貫  (1～%d)", 40}, {"要買多少？\n每一門%u貫  (1～%d)", 900}};
     std::vector<const TalkLine*> asked;
     for (const TalkLine& l : talk.lines)
         if (l.what == 'A') asked.push_back(&l);
     ASSERT_EQ(asked.size(), 2u);
     for (size_t i = 0; i < asked.size(); ++i) {
-        const std::string expected = Big5(std::string("要買多少？\n每一") + prompts[i].unit + "%u貫  (1～%d)");
         char text[128];
-        std::snprintf(text, sizeof text, expected.c_str(), prompts[i].price, static_cast<int>(asked[i]->id));
-        EXPECT_EQ(asked[i]->text, text) << prompts[i].unit;
+        std::snprintf(text, sizeof text, Big5C(prompts[i].format), prompts[i].price, static_cast<int>(asked[i]->id));
+        EXPECT_EQ(asked[i]->text, text) << i;
     }
 }
 
