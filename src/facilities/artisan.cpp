@@ -223,7 +223,7 @@ void CArtisanScene::Appraise() {
     while (bIsActive()) {
         Says(m_keeper, 9380);
         InteractionTalk().Close();
-        const int item = InteractionTalk().ChooseItem(items.data(), static_cast<int>(items.size()));
+        const int item = InteractionTalk().ShowItemList(items.data(), static_cast<int>(items.size()));
         if (!bIsValidItemId(item)) return;
         if (!bArtisanAppraises(m_keeper, GetItemById(item).GetCategory())) {
             Says(m_keeper, 9381);

@@ -49,8 +49,6 @@ constexpr uint32_t kFacility = 0;
 constexpr uint32_t kMenuFlags = 91;
 constexpr uint32_t kCouncilHall = 31;
 
-LordPunishesHook g_punishesHook = nullptr;
-
 CPerson& Person(int id) { return GetAnyPersonById(id); }
 CPerson& Hero() { return GetProtagonist(); }
 CProtagonist& State() { return GetProtagonistTable(); }
@@ -114,8 +112,11 @@ bool TradesWithMyHouse(int faction) {
 
 }  // namespace
 
-void SetLordPunishesHook(LordPunishesHook hook) { g_punishesHook = hook; }
-int bLordPunishesWithDeath(int lord) { return g_punishesHook ? g_punishesHook(lord) : 0; }
+int bLordPunishesWithDeath(int lord) {
+    if (!bIsPersonId(lord)) return 0;
+    const CPerson& k = Person(lord);
+    return k.GetTemperament() == 0 && k.GetDuty() == 0 ? 1 : 0;
+}
 
 CCastleHallScene::CCastleHallScene(CPlace& place) : m_place(place.GetPlaceId()) {}
 
@@ -385,6 +386,8 @@ void CCastleHallScene::RunVassalMenu() {
         case 3: OnResult(PresentGiftAction(k)); break;
         case 4: OnResult(PlayMusicAction(k)); break;
         case 5: OnResult(InviteToTeaRoom(k)); break;
+        // In the hall the tactics lesson is the plain bout (mode 0), unlike
+        // the residences, which give the lesson's own mode.
         case 6:
         case 7: OnResult(SparAction(k, 0)); break;
         case 8: OnResult(nLeaveService(k)); break;

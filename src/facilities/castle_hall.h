@@ -10,11 +10,11 @@
 
 struct MenuDesc;
 
-// Whether the keeper punishes abandoning an order with death. No lord of
-// this game is known to do so, so the answer is 0; a hook may answer
-// instead (tests).
-using LordPunishesHook = int (*)(int lord);
-void SetLordPunishesHook(LordPunishesHook hook);
+// Whether the keeper punishes abandoning an order with death: a lord or
+// master of hasty temper (temperament 0) who sets no store by the ties
+// between a lord and his men (duty 0) has the man who throws his order back
+// at him put to death; any other temper or sense of duty lets him live, and
+// so do the generic persons, who keep no traits.
 int bLordPunishesWithDeath(int lord);
 
 class CScene;

@@ -536,7 +536,7 @@ int CMartialArtsHallScene::AppraiseArms(int a) {
     while (bIsActive()) {
         Says(a, 7014);
         InteractionTalk().Close();
-        const int item = InteractionTalk().ChooseItem(arms.data(), static_cast<int>(arms.size()));
+        const int item = InteractionTalk().ShowItemList(arms.data(), static_cast<int>(arms.size()));
         if (!bIsValidItemId(item)) return 0;
         HandOverAppraisal(a, item, 7015, f, officer);
         if (TryRegisterPerson(a, 6)) return 1;

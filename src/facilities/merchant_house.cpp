@@ -23,6 +23,7 @@
 #include "persons/visit_greeting.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/format_ring.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
@@ -477,7 +478,8 @@ void CMerchantHouseScene::BuyItems() {
             Says(k, 9191);
             InteractionTalk().Close();
             const int most = std::min(99 - held, gold / std::max(price, 1));
-            count = InteractionTalk().AskAmount(1, most, Big5C("個"), Big5C("要買幾個？"));
+            count = InteractionTalk().AskAmount(1, most, Big5C("個"),
+                                                g_FormatRing.Format(Big5C("要買幾個？\n(1～%d)"), most));
             if (count < 1) continue;
             price *= count;
         }
@@ -528,7 +530,9 @@ void CMerchantHouseScene::SellItems() {
             g_MessageText.SetNumberArg(static_cast<uint32_t>(offer), 0);
             Says(k, 9202);
             InteractionTalk().Close();
-            count = InteractionTalk().AskAmount(1, it.GetCount() - kept, Big5C("個"), Big5C("要賣幾個？"));
+            count =
+                InteractionTalk().AskAmount(1, it.GetCount() - kept, Big5C("個"),
+                                            g_FormatRing.Format(Big5C("要賣幾個？\n(1～%d)"), it.GetCount() - kept));
             if (count < 1) continue;
             offer *= count;
         }

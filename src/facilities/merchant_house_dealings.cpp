@@ -11,6 +11,7 @@
 #include "persons/interaction_tools.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/format_ring.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
@@ -181,7 +182,8 @@ void CMerchantHouseScene::RequestPassageRestriction() {
     CTradeRoute& route = table.GetRoute(chosen);
     Towns(route);
     Says(k, 24003);
-    const int a = InteractionTalk().AskAmount(1000, gold / 10, Big5C("貫"), Big5C("要交出多少？"));
+    const int a = InteractionTalk().AskAmount(1000, gold / 10, Big5C("貫"),
+                                              g_FormatRing.Format(Big5C("要交出多少？\n(%d～%d)"), 1000, gold / 10));
     if (a < 1000) return;
     if (ProtagonistOwnsCatalogueEntry(1089)) ShowOwnedCatalogueCard(1089);
     CForce* force = LordForce();
@@ -264,7 +266,9 @@ void CMerchantHouseScene::BuyCrossbows() {
     InteractionTalk().Close();
     int most = std::min(offered, (gold / 10) / std::max(u, 1));
     if (upperLord) most = std::min(most, 60000 - HomeCastle().GetCrossbows());
-    const int count = InteractionTalk().AskAmount(1, most, Big5C("副"), Big5C("要買多少？"));
+    const int count = InteractionTalk().AskAmount(
+        1, most, Big5C("副"),
+        g_FormatRing.Format(Big5C("要買多少？\n每一挺%u貫  (1～%d)"), static_cast<uint32_t>(u), most));
     if (count < 1) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(count), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(count * u), 1);

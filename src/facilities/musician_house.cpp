@@ -206,7 +206,7 @@ int CMusicianHouseScene::bHaggle(int& total, int buying) {
         return 0;
     }
     InteractionTalk().Close();
-    const int score = PlayHaggleGame(buying ? 0 : 1, m_keeper);
+    const int score = PlayTradeHaggle(!buying, m_keeper);
     CPerson& k = GetAnyPersonById(m_keeper);
     if (score <= 0) {
         Says(m_keeper, 9240);
@@ -259,7 +259,7 @@ void CMusicianHouseScene::AppraiseInstruments() {
         if (!Asks(m_keeper, 9252)) return;
         Says(m_keeper, 9253);
         InteractionTalk().Close();
-        const int item = InteractionTalk().ChooseItem(items.data(), static_cast<int>(items.size()));
+        const int item = InteractionTalk().ShowItemList(items.data(), static_cast<int>(items.size()));
         if (!bIsValidItemId(item)) return;
         HandOverAppraisal(m_keeper, item, 9254, fee, 1);
         CompleteFetchCommission(item);

@@ -11,7 +11,6 @@
 #include "facilities/facility_button.h"
 #include "facilities/place_services.h"
 #include "facilities/scene_controls.h"
-#include "persons/town_contest.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -701,11 +700,6 @@ void CPlaceView::CheckArrival(uint32_t runMode) {
             CheckProtagonistCommissionOnArrival(m_place);
             MerchantHouseOnArrival(m_place);
             MerchantHouseProjectsOnArrival(m_place);
-            // The town development contest his house takes part in.
-            if (g_Navigator.nextKind == SCENE_PLACE_VIEW && g_Shell.nGetDestinationCode() == DEST_PLACE_VIEW) {
-                EnterContestTown(m_place);
-                CheckContestEnd(m_place);
-            }
             const uint32_t request = g_Shell.nGetRequestCode();
             if (request != REQUEST_GAME_OVER && request != REQUEST_ENDING) return FinishArrival();
         }

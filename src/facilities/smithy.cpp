@@ -11,6 +11,7 @@
 #include "persons/visit_greeting.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/format_ring.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
@@ -261,7 +262,9 @@ void CSmithyScene::BuyCrossbowOrder() {
     most = std::min(most, (gold / 10) / std::max(u, 1));
     if (lord) most = std::min(most, 60000 - HomeCastle().GetCrossbows());
     if (merchant) most = std::min(most, 1000000 - branchStock);
-    const int count = InteractionTalk().AskAmount(1, most, Big5C("副"), Big5C("要買多少？"));
+    const int count = InteractionTalk().AskAmount(
+        1, most, Big5C("副"),
+        g_FormatRing.Format(Big5C("要買多少？\n每一副%u貫  (1～%d)"), static_cast<uint32_t>(u), most));
     if (count < 1) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(count), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(count * u), 1);
@@ -288,7 +291,9 @@ void CSmithyScene::BuySiegeEngineOrder() {
     Says(k, 9278);
     InteractionTalk().Close();
     most = std::min(most, (gold / 10) / std::max(u, 1));
-    const int count = InteractionTalk().AskAmount(1, most, Big5C("門"), Big5C("要買多少？"));
+    const int count = InteractionTalk().AskAmount(
+        1, most, Big5C("門"),
+        g_FormatRing.Format(Big5C("要買多少？\n每一門%u貫  (1～%d)"), static_cast<uint32_t>(u), most));
     if (count < 1) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(count), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(count * u), 1);

@@ -15,6 +15,7 @@
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "sim/random_alt.h"
+#include "ui/format_ring.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -229,7 +230,8 @@ void CSmithyScene::HelpAtForge(int kind) {
     g_MessageText.SetNumberArg(30, 0);
     Says(k, 8305);
     InteractionTalk().Close();
-    const int n = InteractionTalk().AskAmount(1, 30, Big5C("日"), Big5C("要幫忙幾天？"));
+    const int n =
+        InteractionTalk().AskAmount(1, 30, Big5C("日"), g_FormatRing.Format(Big5C("要幫忙幾天？\n（1～%d）"), 30));
     if (n < 1) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(n), 0);
     if (!Asks(k, 8306)) return;

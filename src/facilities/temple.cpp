@@ -180,7 +180,7 @@ void CTempleScene::AppraiseBooks() {
     while (bIsActive()) {
         Says(m_keeper, 9264);
         InteractionTalk().Close();
-        const int item = InteractionTalk().ChooseItem(books.data(), static_cast<int>(books.size()));
+        const int item = InteractionTalk().ShowItemList(books.data(), static_cast<int>(books.size()));
         if (!bIsValidItemId(item)) return;
         HandOverAppraisal(m_keeper, item, 9265, fee, 1);
         CompleteFetchCommission(item);

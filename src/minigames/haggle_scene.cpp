@@ -365,7 +365,14 @@ void CHaggleScene::Hide() {
 
 // ------------------------------------------------------------ entry
 
+namespace {
+int g_lastHaggleMode = -1;
+}  // namespace
+
+int GetLastHaggleMode() { return g_lastHaggleMode; }
+
 int PlayHaggleGame(int mode, int person) {
+    g_lastHaggleMode = mode;
     if (bIsMiniGameScoreFixed() || !GetUiManager()) return GetFixedMiniGameScore();
     int keeper = person;
     // The shop the player stands in decides the symbols and the keeper's

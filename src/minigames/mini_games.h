@@ -37,6 +37,8 @@ struct MiniGameCall {
     int extra = -1;
 };
 MiniGameCall GetLastMiniGameCall();
+// The mode of the last haggling game asked for (-1 before any), for tests.
+int GetLastHaggleMode();
 
 void SetFixedMiniGameScore(int score);
 // The games are played again (a test that fixed the score lets them go).

@@ -78,6 +78,13 @@ int CInteractionTalk::ChooseItem(const uint32_t* ids, int count) {
     return item >= 0 && item < ITEM_COUNT ? item : -1;
 }
 
+int CInteractionTalk::ShowItemList(const uint32_t* ids, int count) {
+    g_MessageWindow.End();
+    CListSelection selection;
+    const int item = ::ShowItemList(&selection, ids, count, 30, 1360, 2);
+    return item >= 0 && item < ITEM_COUNT ? item : -1;
+}
+
 int CInteractionTalk::ChooseItemPriced(const uint32_t* ids, const uint32_t* prices, int count) {
     g_MessageWindow.End();
     CListSelection selection;

@@ -31,6 +31,9 @@ public:
     // The item chosen from a list of items (after the talk window closed);
     // -1 on a cancel.
     virtual int ChooseItem(const uint32_t* ids, int count);
+    // The item list in information mode (after the talk window closed):
+    // items not yet appraised show as such; the item picked, -1 on a cancel.
+    virtual int ShowItemList(const uint32_t* ids, int count);
     // The same with a price beside each item (the value column).
     virtual int ChooseItemPriced(const uint32_t* ids, const uint32_t* prices, int count);
     // A trade route chosen from a list (after the talk window closed); -1 on

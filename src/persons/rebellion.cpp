@@ -56,13 +56,16 @@ int CountFactionPlaces(int faction) {
 
 bool HasFreeSlotFor(int keeper) {
     const int kind = Person(keeper).GetFactionKind();
+    // A merchant house has no slot a new house could be founded in: its man
+    // never agrees, so no rebellion starts that would found nothing.
     if (kind == FACTION_KIND_MERCHANT_HOUSE) return false;
     return bIsValidFactionId(FindFreeFactionOfKind(kind, 1));
 }
 
 // The court learns of a rebellion: the backdrop of the facility at the place,
 // the notifier's report to the head, the head's answer.
-void CourtLearns(uint32_t facility, int place, int backdropPerson, int head, int rebel, int instigator) {
+void CourtLearns(uint32_t facility, int place, int backdropPerson, int head, int rebel, int instigator,
+                 bool courtMusic) {
     {
         CUpdateScope update;
         Talk().Close();
@@ -71,6 +74,7 @@ void CourtLearns(uint32_t facility, int place, int backdropPerson, int head, int
         g_Navigator.DrawFacilityBackdrop(facility, place, backdropPerson);
         TransIris(1, 0);
     }
+    if (courtMusic) g_GameSound.SwitchBGM(26, 1, 1000);
     To(kNotifier, 3316, head);
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(Person(rebel).GetHomePlaceId()), 2);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(rebel), 2);
@@ -87,8 +91,9 @@ void CourtLearns(uint32_t facility, int place, int backdropPerson, int head, int
 void SetUpNewFaction(int nf, int pf, int head) {
     CFaction& n = GetFactionById(nf);
     CFaction& old = GetFactionById(pf);
-    // The founding itself makes nobody notorious; the rebels are, below.
-    n.InstallHead(head, 1, 1, 1);
+    // Founded as any new faction is: the head and the men who follow him
+    // become notorious by it, and the rebels once more below.
+    n.InstallHead(head, 1, 1, 0);
     n.SetGrandPolicy(2);
     old.SetFriendshipLevel(nf, 0);
     n.SetFriendshipLevel(pf, 0);
@@ -123,9 +128,9 @@ int FindFreeFactionOfKind(int kind, int skip) {
 int bLordMayRebel(int k) {
     const int p = Me();
     CPerson& keeper = Person(k);
-    const int a = GetCompatibility(k, p);
+    const int a = GetInnateCompatibility(k, p);
     const int i = keeper.GetIntimacy();
-    const int b = GetCompatibility(k, HeadOf(k));
+    const int b = GetInnateCompatibility(k, HeadOf(k));
     if (b == 0 || keeper.GetLoyalty() >= i || a - i / 5 >= 25) return 0;
     if (!HasFreeSlotFor(k)) return 0;
     int count = 1;
@@ -146,9 +151,9 @@ int bLordMayRebel(int k) {
 int bCommanderMayRebel(int k) {
     const int p = Me();
     CPerson& keeper = Person(k);
-    const int b = GetCompatibility(k, HeadOf(k));
+    const int b = GetInnateCompatibility(k, HeadOf(k));
     if (b == 0 || keeper.GetLoyalty() >= keeper.GetIntimacy()) return 0;
-    if (GetCompatibility(k, p) >= 25) return 0;
+    if (GetInnateCompatibility(k, p) >= 25) return 0;
     if (!HasFreeSlotFor(k)) return 0;
     int count = 0;
     switch (keeper.GetClass()) {
@@ -214,8 +219,7 @@ void RebelWithProtagonist(int k) {
     To(k, 6517, p);
     ISay(6519, k);
     if (GetFactionKind(pf) == FACTION_KIND_FORCE) {
-        CourtLearns(32, me.GetHomePlaceId(), p, h, k, p);
-        g_GameSound.SwitchBGM(26, 1, 1000);
+        CourtLearns(32, me.GetHomePlaceId(), p, h, k, p, true);
         ShowRebellionNotice(k);
     }
     GetFactionById(pf).SetStateMode(3);
@@ -303,7 +307,7 @@ void ProtagonistRebels(int instigator) {
     // Without a free slot there is no faction to found: nothing happens.
     const int nf = FindFreeFactionOfKind(FACTION_KIND_FORCE, 0);
     if (!bIsValidFactionId(nf) || !bIsValidFactionId(pf)) return;
-    CourtLearns(31, Person(h).GetHomePlaceId(), h, h, p, instigator);
+    CourtLearns(31, Person(h).GetHomePlaceId(), h, h, p, instigator, false);
     ShowRebellionNotice(p);
     {
         CUpdateScope update;

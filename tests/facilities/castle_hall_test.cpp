@@ -187,22 +187,40 @@ TEST_F(CastleHall, TheDiplomacyMenuCarriesOutTheChosenOrder) {
     EXPECT_EQ(talk.lines[1].id, 6576u);
 }
 
+// Only a lord both hasty and careless of ties puts the man to death; the
+// generic persons never do.
+TEST_F(CastleHall, TheLordsTemperAndDutyDecideTheDeathPenalty) {
+    struct Case {
+        int temperament, duty, dies;
+    } const cases[] = {{0, 0, 1}, {0, 1, 0}, {0, 2, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+    for (const Case& c : cases) {
+        GetAnyPersonById(head).SetTemperament(c.temperament);
+        GetAnyPersonById(head).SetDuty(c.duty);
+        ASSERT_EQ(GetAnyPersonById(head).GetTemperament(), c.temperament);
+        EXPECT_EQ(bLordPunishesWithDeath(head), c.dies) << c.temperament << " " << c.duty;
+    }
+    EXPECT_EQ(bLordPunishesWithDeath(1000), 0);
+    EXPECT_EQ(bLordPunishesWithDeath(PERSON_NONE), 0);
+}
+
 TEST_F(CastleHall, GivingUpAnOrderBeforeAPunishingLordEndsTheGame) {
     CTalkRecorder talk;
     auto hall = Hall();
     Hero().StartJob(1, head, 0, 0, 0, 1);
     Hero().SetJobStatus(1);
     ASSERT_EQ(Hero().GetJobStatus(), 1);
-    SetLordPunishesHook([](int) { return 1; });
+    // A hasty lord careless of ties.
+    GetAnyPersonById(head).SetTemperament(0);
+    GetAnyPersonById(head).SetDuty(0);
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     ASSERT_EQ(g_GameSound.GetChannelSE(2), -1);
     hall->ReportOrderProgress();
     EXPECT_EQ(g_GameSound.GetChannelSE(2), 88);
     g_GameSound.Terminate();
-    SetLordPunishesHook(nullptr);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6176", "Q6178", "S6180"}));
     EXPECT_NE(g_Shell.nGetRequestCode(), 0u);
     // A lord who spares him: a fifth of his merit and the order is wound up.
+    GetAnyPersonById(head).SetDuty(1);
     g_Shell.ClearRequest();
     talk.lines.clear();
     Hero().StartJob(1, head, 0, 0, 0, 1);

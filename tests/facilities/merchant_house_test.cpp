@@ -360,12 +360,14 @@ TEST_F(MerchantHouse, AMemberGivingUpHisOrderBeforeAPunishingMasterEndsTheGame) 
     Hero().SetJobStatus(1);
     ASSERT_EQ(Hero().GetJobStatus(), 1);
     talk.lines.clear();
-    SetLordPunishesHook([](int) { return 1; });
+    // A hasty master careless of ties.
+    GetAnyPersonById(kMaster).SetTemperament(0);
+    GetAnyPersonById(kMaster).SetDuty(0);
     scene->ReportOrderProgress();
-    SetLordPunishesHook(nullptr);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6176", "Q6178", "S6180"}));
     EXPECT_NE(g_Shell.nGetRequestCode(), 0u);
     // A master who spares him: the order is wound up.
+    GetAnyPersonById(kMaster).SetTemperament(2);
     g_Shell.ClearRequest();
     talk.lines.clear();
     AnswerEverything();  // the merit notice

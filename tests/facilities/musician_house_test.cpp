@@ -122,6 +122,8 @@ TEST_F(Musician, AHaggledPriceComesDownByTheScore) {
     EXPECT_EQ(total, 900);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "S9237", "M0"}));
     EXPECT_FALSE(scene->GetLeaveFlag());
+    // The protagonist buys: the game is played in its buyer's mode.
+    EXPECT_EQ(GetLastHaggleMode(), 1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/base.h"
+#include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "facilities/smithy.h"
 #include "tests/facilities/house_fixture.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +62,7 @@ TEST_F(Smithy, AtIntimacyAHundredThePricesAndAmountsOnOffer) {
     auto scene = Visit();
     ASSERT_EQ(scene->GetKeeper(), kSmith);
     GetAnyPersonById(kSmith).SetIntimacy(100);
+    SetProtagonistGold(1000000);
     talk.amounts = {-1};
     scene->BuyCrossbowOrder();
     const TalkLine* crossbows = talk.Find(9275);
@@ -71,6 +75,20 @@ TEST_F(Smithy, AtIntimacyAHundredThePricesAndAmountsOnOffer) {
     ASSERT_NE(engines, nullptr);
     EXPECT_EQ(engines->number0, 900u);
     EXPECT_EQ(engines->number1, 9u);
+    // The count is asked under the price of one and the range.
+    struct Prompt {
+        const char* format;
+        uint32_t price;
+    } const prompts[] = {{"要買多少？\n每一副%u貫  (1～%d)", 40}, {"要買多少？\n每一門%u貫  (1～%d)", 900}};
+    std::vector<const TalkLine*> asked;
+    for (const TalkLine& l : talk.lines)
+        if (l.what == 'A') asked.push_back(&l);
+    ASSERT_EQ(asked.size(), 2u);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        char text[128];
+        std::snprintf(text, sizeof text, Big5C(prompts[i].format), prompts[i].price, static_cast<int>(asked[i]->id));
+        EXPECT_EQ(asked[i]->text, text) << i;
+    }
 }
 
 TEST_F(Smithy, AnOrderPlacedIsPaidAndHidesBothOrderRowsTheRivalsToo) {

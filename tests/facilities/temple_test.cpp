@@ -1,11 +1,18 @@
 #include "facilities/temple.h"
 
+#include "facilities/artisan.h"
+#include "facilities/musician_house.h"
+
 #include "sim/random_alt.h"
 #include "tests/facilities/town_house_fixture.h"
 #include "world/force.h"
 #include "world/item_table.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +163,54 @@ TEST_F(TempleHouse, ASermonWinsTheMonkOnlyAboveIntimacy25) {
     EXPECT_EQ((GetProtagonistTable().GetHouseFlags() >> 1) & 3, 1);
     EXPECT_GE(talk.IndexOf(5145), 0);
     EXPECT_GE(talk.IndexOf(5066), 0);
+}
+
+// The appraisers show what the protagonist carries as not yet appraised
+// (the item list in information mode), and the picked item is appraised.
+TEST_F(Temple, AppraisersListTheCarriedItemsAsNotYetAppraised) {
+    auto firstItemOfKinds = [](int first, int last) {
+        for (int id = 0; id < 300; ++id) {
+            CItem& it = GetItemById(id);
+            if (it.GetKind() >= first && it.GetKind() <= last && !it.IsInPlay()) return id;
+        }
+        return -1;
+    };
+    const int book = firstItemOfKinds(17, 22), instrument = firstItemOfKinds(10, 16), art = [] {
+        for (int id = 0; id < 300; ++id)
+            if (GetItemById(id).GetCategory() == 1 && !GetItemById(id).IsInPlay()) return id;
+        return -1;
+    }();
+    ASSERT_NE(book, -1);
+    ASSERT_NE(instrument, -1);
+    ASSERT_NE(art, -1);
+    AnswerEverything();  // the appraised item's window
+    struct Run {
+        const char* name;
+        int item;
+        std::vector<int> answers;  // the yes to the fee, the item, what follows
+    } const runs[] = {
+        {"temple", book, {1, book, -1}}, {"musician", instrument, {1, instrument, 0}}, {"artisan", art, {1, art}}};
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        // He carries this item alone.
+        for (uint16_t& slot : GetProtagonistTable().State().items) slot = ITEM_COUNT;
+        GetProtagonistTable().State().items[0] = static_cast<uint16_t>(r.item);
+        ASSERT_EQ(GetItemById(r.item).IsInPlay(), 0);
+        SetProtagonistGold(100000);
+        talk.lines.clear();
+        talk.answers.assign(r.answers.begin(), r.answers.end());
+        const std::string name = r.name;
+        if (name == "temple") Enter()->AppraiseBooks();
+        else if (name == "musician") Visit<CMusicianHouseScene>(kTown, 10, PERSON_NONE)->AppraiseInstruments();
+        else Visit<CArtisanScene>(kTown, 13, 1001)->Appraise();
+        std::vector<std::string> kinds;
+        for (const TalkLine& l : talk.lines)
+            if (l.what == 'U' || l.what == 'I') kinds.push_back(std::string(1, l.what));
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ(kinds.front(), "U");
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "I"), 0);
+        EXPECT_EQ(GetItemById(r.item).IsInPlay(), 1);
+    }
 }
 
 }  // namespace

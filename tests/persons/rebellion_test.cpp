@@ -1,7 +1,9 @@
 #include "engine/base.h"
 #include "persons/rebellion.h"
+#include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "shell/system_file.h"
+#include "ui/game_sound.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
 #include "world/faction.h"
@@ -33,10 +35,10 @@ protected:
             const int f = c.GetFactionId();
             if (!c.bExists() || GetFactionKind(f) != FACTION_KIND_FORCE) continue;
             const int head = GetFactionById(f).GetHeadId();
-            if (head == k || GetCompatibility(k, head) == 0) continue;
+            if (head == k || GetInnateCompatibility(k, head) == 0) continue;
             for (int p = 0; p < OFFICER_COUNT; ++p) {
                 if (p == k || p == head || !P(p).bExists() || P(p).GetFactionId() != f) continue;
-                if (GetCompatibility(k, p) >= 25) continue;
+                if (GetInnateCompatibility(k, p) >= 25) continue;
                 keeper = k;
                 me = p;
                 faction = f;
@@ -129,8 +131,87 @@ TEST_F(Rebellion, AnAgreedRebellionFoundsAFactionUnderTheCommander) {
     EXPECT_EQ(GetFactionById(nf).GetGrandPolicy(), 2);
     EXPECT_EQ(GetFactionById(pf).GetHostilityMonths(nf), std::min(hostility + 48, 60));
     EXPECT_EQ(P(me).GetFactionId(), nf);
+}
+
+// The new faction is founded as any is: its head gains 25 notoriety by it and
+// 25 more as a rebel, each of his own men who follows him 10; the protagonist
+// gains his 25 as a rebel.
+TEST_F(Rebellion, TheFoundingMakesTheCommanderAndHisMenNotorious) {
+    int man = PERSON_NONE;
+    for (int q = 0; q < OFFICER_COUNT && man == PERSON_NONE; ++q)
+        if (q != keeper && q != me && P(q).bExists() && P(q).GetFactionId() == faction &&
+            GetFactionById(faction).GetHeadId() != q)
+            man = q;
+    ASSERT_NE(man, PERSON_NONE);
+    P(man).SetStanding(2, keeper);
+    P(man).SetNotoriety(10);
+    P(me).SetStanding(1, PERSON_NONE);
+    ASSERT_EQ(P(man).GetStoredSuperior(), keeper);
+    ASSERT_NE(P(me).GetStoredSuperior(), keeper);
+    const int nf = FindFreeFactionOfKind(FACTION_KIND_FORCE, 1);
+    talk.answers = {1};
+    ASSERT_EQ(nInciteRebellion(keeper, 1), 1);
+    ASSERT_EQ(GetFactionById(nf).GetHeadId(), keeper);
+    EXPECT_EQ(P(keeper).GetNotoriety(), 60);
+    EXPECT_EQ(P(man).GetNotoriety(), 20);
+    EXPECT_EQ(P(man).GetFactionId(), nf);
     EXPECT_EQ(P(me).GetNotoriety(), 35);
-    EXPECT_EQ(P(keeper).GetNotoriety(), 35);
+}
+
+// The court hears of it to music 26, which is already playing when the
+// notifier first speaks.
+TEST_F(Rebellion, TheCourtHearsOfItToItsOwnMusic) {
+    struct MusicAtReport : CTalkRecorder {
+        void Say(int speaker, MessageId id, int listener) override {
+            if (id == 3316) music = g_GameSound.GetBGMNum();
+            CTalkRecorder::Say(speaker, id, listener);
+        }
+        int music = -1;
+    };
+    plat::headless::Reset();
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    struct Stop {
+        ~Stop() {
+            g_GameSound.Terminate();
+            plat::headless::Reset();
+        }
+    } stop;
+    MusicAtReport court;
+    court.answers = {1};
+    ASSERT_EQ(nInciteRebellion(keeper, 1), 1);
+    ASSERT_NE(court.IndexOf(3316), -1);
+    EXPECT_EQ(court.music, 26);
+}
+
+// Both tests judge the ties by the innate tempers, not by what the years
+// have made of them.
+TEST_F(Rebellion, TheTestsReadTheInnateCompatibility) {
+    const int head = GetFactionById(faction).GetHeadId();
+    struct Case {
+        int keeperBase, keeperNow, headBase, headNow, meBase, meNow;
+        int lord, commander;
+    } const cases[] = {
+        // Innately at odds with the head, grown alike: b is not 0.
+        {10, 50, 30, 50, 10, 10, 1, 1},
+        // Innately alike with the head, grown apart: b is 0.
+        {10, 10, 10, 40, 20, 10, 0, 0},
+        // Innately far from the protagonist, grown close: a is 45.
+        {10, 10, 30, 30, 55, 10, 0, 0},
+        // Innately close to the protagonist, grown far: a is 0.
+        {10, 10, 30, 30, 10, 50, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keeperBase << "/" << c.keeperNow << " " << c.headBase << "/" << c.headNow
+                                        << " " << c.meBase << "/" << c.meNow);
+        P(keeper).SetTemperBase(c.keeperBase);
+        P(keeper).SetTemperValue(c.keeperNow);
+        P(head).SetTemperBase(c.headBase);
+        P(head).SetTemperValue(c.headNow);
+        P(me).SetTemperBase(c.meBase);
+        P(me).SetTemperValue(c.meNow);
+        EXPECT_EQ(bLordMayRebel(keeper), c.lord);
+        EXPECT_EQ(bCommanderMayRebel(keeper), c.commander);
+    }
 }
 
 TEST_F(Rebellion, ARefusalCostsIntimacyAndNotoriety) {

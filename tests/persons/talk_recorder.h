@@ -17,13 +17,14 @@ struct TalkLine {
     char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'P' narration over a picture, 'T' yes/no text, 'M' menu,
                 // 'L' list, 'A' amount (id the maximum, number1 the minimum), 'C' person chooser, 'Y' yes/no popup,
                 // 'I' item list, 'R' trade route list,
-                // 'W' an item's window, 'O' the post list (speaker: the person),
+                // 'U' an item list in information mode, 'W' an item's window, 'O' the post list (speaker: the person),
                 // 'G' the place map
     int speaker;
     uint32_t id;
     int listener;
     uint32_t person0, person2, affiliation0, place0, number0, number1, item0;
     std::vector<uint32_t> list;
+    std::string text;  // an amount's prompt, as the window shows it (Big5)
 };
 
 class CTalkRecorder : public CInteractionTalk {
@@ -61,6 +62,11 @@ public:
         lines.back().list.assign(ids, ids + count);
         return Next();
     }
+    int ShowItemList(const uint32_t* ids, int count) override {
+        Add('U', -1, 0, -1);
+        lines.back().list.assign(ids, ids + count);
+        return Next();
+    }
     int ChooseItemPriced(const uint32_t* ids, const uint32_t* prices, int count) override {
         Add('I', -1, 0, -1);
         lines.back().list.assign(ids, ids + count);
@@ -78,9 +84,10 @@ public:
         lines.back().list.assign(ids, ids + count);
     }
 
-    int AskAmount(int minimum, int maximum, const char*, const char*) override {
+    int AskAmount(int minimum, int maximum, const char*, const char* prompt) override {
         Add('A', -1, static_cast<uint32_t>(maximum), -1);
         lines.back().number1 = static_cast<uint32_t>(minimum);
+        if (prompt) lines.back().text = prompt;
         if (amounts.empty()) return maximum;
         const int a = amounts.front();
         amounts.pop_front();
@@ -237,6 +244,7 @@ private:
                          t.GetNumberArg(0),
                          t.GetNumberArg(1),
                          t.GetItemArg(0),
+                         {},
                          {}});
     }
     int Next() {

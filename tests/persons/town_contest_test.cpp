@@ -1,8 +1,10 @@
 #include "engine/base.h"
+#include "facilities/place_services.h"
 #include "persons/contest_windows.h"
 #include "persons/interaction_services.h"
 #include "persons/obstruction.h"
 #include "persons/town_contest.h"
+#include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
@@ -588,6 +590,41 @@ TEST_F(TownContest, AJobPictureHeDoesNotOwnIsNotShown) {
     EXPECT_EQ(talk.IndexOf(5020), -1);
     EXPECT_NE(talk.IndexOf(5019), -1);
     HideStatusPanel();
+}
+
+// The place view's arrival runs the house's business: the town menu of a
+// project's town while days are left, the settlement and clean-up when they
+// have run out; neither while a facility has been asked for.
+TEST_F(TownContest, ThePlaceViewsArrivalRunsTheContest) {
+    struct Case {
+        int daysLeft;
+        uint32_t destination;
+        bool menu, ended;
+    } const cases[] = {
+        {kContestDays, DEST_PLACE_VIEW, true, false},
+        {0, DEST_PLACE_VIEW, false, true},
+        {kContestDays, 5, false, false},
+        {0, 5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.daysLeft << " " << c.destination);
+        SetUpWith(3);
+        Hero().SetAgentJob(0, 127);  // no arrival event of its own
+        Hero().SetHouseDaysLeft(c.daysLeft);
+        ASSERT_TRUE(Hero().HasOwnFaction());
+        g_Navigator.nextKind = SCENE_PLACE_VIEW;
+        g_Shell.SetDestinationCode(c.destination);
+        talk.lines.clear();
+        talk.answers = {-1, -1, -1};  // leave the town menu
+        MerchantHouseOnArrival(180);
+        MerchantHouseProjectsOnArrival(180);
+        bool menu = false;
+        for (const TalkLine& l : talk.lines) menu = menu || l.what == 'M';
+        EXPECT_EQ(menu, c.menu);
+        EXPECT_EQ(!Hero().HasOwnFaction(), c.ended);
+        HideStatusPanel();
+    }
+    g_Shell.SetDestinationCode(DEST_PLACE_VIEW);
 }
 
 std::vector<uint32_t> g_offered;
