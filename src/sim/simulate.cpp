@@ -15,6 +15,7 @@
 #include "world/world_constants.h"
 #include "world/world_data.h"
 #include "world/world_notices.h"
+#include "worldmap/relief_planning.h"
 
 #include <chrono>
 #include <cstdio>
@@ -108,6 +109,30 @@ private:
     bool m_open = false;
 };
 
+// Nobody plans a relief at the screen: every map of the places that might
+// send help is closed and, asked then whether to give the plan up, he does;
+// every other question of the plan is declined.
+class DeclinedReliefPlans : public CReliefPlanTalk {
+public:
+    int32_t RunMap(CPlaceListDialog&) override {
+        m_mapClosed = true;
+        return -1;
+    }
+    int AskYesNo(MessageId) override {
+        const bool givingUp = m_mapClosed;
+        m_mapClosed = false;
+        return givingUp ? 1 : 0;
+    }
+    void Say(MessageId) override {}
+    void Prompt(MessageId) override {}
+    int Menu(const char* const*, int) override { return -1; }
+    int32_t AskNumber(uint32_t, uint32_t, const char*, const char*) override { return -1; }
+    void Close() override {}
+
+private:
+    bool m_mapClosed = false;
+};
+
 }  // namespace
 
 void SetWorldThinking(int on) { g_thinking = on ? 1 : 0; }
@@ -168,6 +193,8 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     SetWorldNoticeObserver(Transcribe);
     SetWorldAnswerSource(DeclineEveryQuestion);
     SetEventTalk(&talk);
+    DeclinedReliefPlans reliefPlans;
+    SetReliefPlanTalk(&reliefPlans);
     bool wasActive[ARMY_COUNT], wasInSiege[ARMY_COUNT];
     int orderBefore[ARMY_COUNT];
     for (int i = 0; i < ARMY_COUNT; ++i) {
@@ -214,6 +241,7 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     SetWorldNoticeObserver(nullptr);
     SetWorldAnswerSource(nullptr);
     SetEventTalk(nullptr);
+    SetReliefPlanTalk(nullptr);
     // Whatever runs next starts without this run's events.
     GetEventDatabase()->Clear();
     g_Shell.SetScenario(scenario);
