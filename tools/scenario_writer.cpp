@@ -516,7 +516,8 @@ bool CompilePersonRows(const std::string& sourceDir, const std::string& file, in
             }
             const std::vector<std::string> c = SplitCsv(line);
             if (std::string why; !CompilePersonRow(c, year, out, why)) {
-                error = file + " line " + std::to_string(lineNo) + ": " + why;
+                error = file + " line " + std::to_string(lineNo) + ": ";
+                error += why;
                 return false;
             }
         }
@@ -541,7 +542,8 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
     try {
         for (const RaisedPerson& p : sources.raised)
             if (std::string why; !CompilePersonRow(p.row, year, out, why)) {
-                error = "raised person " + p.row[0] + ": " + why;
+                error = "raised person " + p.row[0] + ": ";
+                error += why;
                 return false;
             }
     } catch (const NotANumber& e) {
