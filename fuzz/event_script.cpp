@@ -2,12 +2,15 @@
 // flow commands, the talk, menu and id-list commands and the person commands
 // over a loaded sample-free world. The talk answers from the input's first
 // byte instead of waiting for a player, the game screens a script opens are
-// only noted (no fight or scene plays inside the harness), and a posted shell
+// only noted, fights end at once in a win and mini-games with a fixed score
+// (no screen plays inside the harness), and a posted shell
 // request is cleared after each run so that every input runs from the same
 // state.
 #include "events/event_manager.h"
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
+#include "melee/fight_party.h"
+#include "minigames/mini_games.h"
 #include "shell/game_shell.h"
 #include "world/player.h"
 
@@ -58,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SetEventTalk(&talk);
         SetScriptLoopPump(CountPass);
         SetScriptScreenOpener(NoteScreen);
+        SetFixedPartyFightResult(0);
+        SetFixedMiniGameScore(50);
         return true;
     }();
     (void)ready;
