@@ -1,11 +1,16 @@
 // Runs arbitrary bytes as an event's script record: the block runner, the
 // flow commands, the talk, menu and id-list commands and the person commands
 // over a loaded sample-free world. The talk answers from the input's first
-// byte instead of waiting for a player; a posted shell request is cleared
-// after each run so that every input runs from the same state.
+// byte instead of waiting for a player, the game screens a script opens are
+// only noted, fights end at once in a win and mini-games with a fixed score
+// (no screen plays inside the harness), and a posted shell
+// request is cleared after each run so that every input runs from the same
+// state.
 #include "events/event_manager.h"
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
+#include "melee/fight_party.h"
+#include "minigames/mini_games.h"
 #include "shell/game_shell.h"
 #include "world/player.h"
 
@@ -38,6 +43,10 @@ public:
     uint8_t answer = 0;
 };
 
+// The screens asked for; a number no screen has is noted all the same.
+int g_screensOpened = 0;
+void NoteScreen(int) { ++g_screensOpened; }
+
 // No window answers here: a loop that never ends is ended as a quit would.
 int g_passes = 0;
 void CountPass() {
@@ -51,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         SetEventTalk(&talk);
         SetScriptLoopPump(CountPass);
+        SetScriptScreenOpener(NoteScreen);
+        SetFixedPartyFightResult(0);
+        SetFixedMiniGameScore(50);
         return true;
     }();
     (void)ready;

@@ -3,6 +3,7 @@
 // loaded through a small pool (so eviction runs), copied straight, expanded
 // as paletted pictures and read as cached pointers.
 #include "engine/surface.h"
+#include "fuzz/fuzz_options.h"
 #include "platform/platform.h"
 #include "ui/image_library.h"
 
@@ -23,6 +24,12 @@ const std::string& Folder() {
 }
 
 }  // namespace
+
+// The seeds are small archives of a few pictures each.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    UseDefaultMaxLen(argc, argv, 16 * 1024);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = Folder() + "/TW/F.QZG";

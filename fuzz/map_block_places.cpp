@@ -1,10 +1,16 @@
 // Feeds arbitrary bytes to the reader of the world map's block table
 // ("MapFHTbl.qzr"): every record it leaves must list 0..5 places, each a
 // place id below 274, and records past the bytes given must be empty.
+#include "fuzz/fuzz_options.h"
 #include "worldmap/map_picture_cache.h"
 
 #include <cstdint>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    UseDefaultMaxLen(argc, argv, kMapBlockPlacesBytes + 64);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MapBlockPlacesRecord records[kMapBlockPictures];

@@ -11,6 +11,7 @@
 #include "engine/window.h"
 #include "events/event_manager.h"
 #include "platform/platform.h"
+#include "shell/file_reports.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "shell/support_log.h"
@@ -215,14 +216,20 @@ bool bInitGame() {
     Trace("event manager");
     GetEventManager()->Init();
     Trace("land grids");
-    // A missing or short grid is played as empty ground, but noted for support.
-    if (!g_LandMap.LoadMainMap()) Trace("land grid MapLand_j.QZR missing or short");
-    if (!g_SubLandMap.LoadSubMap()) Trace("land grid MapLand_n.QZR missing or short");
+    // A missing or damaged grid is played as empty ground; the player is told.
+    if (!g_LandMap.LoadMainMap())
+        ReportUnreadableFile("地圖檔案", MAIN_MAP_FILE, "檔案遺失或大小不符", "地圖當作一片空地");
+    if (!g_SubLandMap.LoadSubMap())
+        ReportUnreadableFile("地圖檔案", SUB_MAP_FILE, "檔案遺失或大小不符", "地圖當作一片空地");
     Trace("system file and world reset");
     if (g_SystemFile.bLoad()) g_SystemFile.CopySettingsToShell();
     // The world's constant rows come from the program folder; without the file
     // their tables stay empty and play goes on.
-    if (!LoadWorldConstants()) Trace("world constants missing");
+    const char* constantsFault = nullptr;
+    const bool constantsRead = LoadWorldConstants(&constantsFault);
+    if (constantsFault)
+        ReportUnreadableFile("世界資料檔案", WORLD_CONSTANTS_FILE, constantsFault,
+                             constantsRead ? "缺少的資料以空白代替" : "世界的固定資料一律空白");
     g_World.Reset();
     Trace("navigator surfaces");
     g_Navigator.CreateSurfaces();

@@ -65,7 +65,7 @@ int MostMeritOfClass(const uint32_t* ids, int n, int cls, bool leaveOutProtagoni
 
 int LordHome(int lord) { return GetAnyPersonById(lord).GetHomePlaceId(); }
 
-int CandidatesAtHome(int lord, uint32_t* out) {
+int CandidatesAtHome(int lord, std::span<uint32_t> out) {
     return QueryPersons(out, 0x8000e000, IsCouncilClassCandidate, GetAnyPersonById(lord).GetFactionId(),
                         LordHome(lord));
 }

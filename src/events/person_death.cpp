@@ -81,7 +81,7 @@ void AnnounceLordDying(int lord) {
     for (int a = 1; a < ARMY_COUNT; ++a)
         if (GetArmyByIndex(a).IsActive()) GetArmyByIndex(a).Disband();
     std::vector<uint32_t> subordinates(STATUS_PERSON_COUNT);
-    const int n = QuerySubordinates(lord, subordinates.data(), 0, nullptr, PLACE_NONE, 7);
+    const int n = QuerySubordinates(lord, subordinates, 0, nullptr, PLACE_NONE, 7);
     for (int i = 0; i < n; ++i) GetPerson(static_cast<int>(subordinates[static_cast<size_t>(i)])).ClearJob();
     story.SetStoryFlag(kStoryLordDying, 1);
     if (g_Shell.GetCurrentPlace() == place) {

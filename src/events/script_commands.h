@@ -21,6 +21,11 @@ bool bRunSceneCommand(ScriptBlockContext& context, const uint8_t* command, const
 
 // Music, effects, waits, travel, the scene's controls and game screens.
 bool bRunStagingCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
+// What opens the game screens a script asks for (the fight, the scene's
+// screens, the order window, the lesson): the screens themselves, or a
+// stand-in given here that only takes the screen's number (a harness without
+// a player). nullptr restores the screens.
+void SetScriptScreenOpener(void (*open)(int screen));
 // Fights, mini-games, armies, jobs, gold, catalogue entries and weapons.
 bool bRunMaterialCommand(ScriptBlockContext& context, const uint8_t* command, const uint8_t* end, uint32_t& length);
 

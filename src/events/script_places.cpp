@@ -43,7 +43,7 @@ int HomeOf(int person) { return bIsPersonId(person) ? GetPerson(person).GetHomeP
 
 std::vector<int> Subordinates(int person) {
     std::vector<uint32_t> ids(STATUS_PERSON_COUNT);
-    const int n = QuerySubordinates(person, ids.data(), 0, nullptr, PLACE_NONE, 15);
+    const int n = QuerySubordinates(person, ids, 0, nullptr, PLACE_NONE, 15);
     return std::vector<int>(ids.begin(), ids.begin() + (n > 0 ? n : 0));
 }
 

@@ -141,9 +141,9 @@ void EventScriptPlayer::BuildCandidates() {
             // His own people at his home place; a head of a faction has no
             // superior's table to fill.
             if (p.GetClassGrade() == 4) continue;
-            n = QuerySubordinates(protagonist, found.data(), 0xF000, IsCandidateEligible, home, 15);
+            n = QuerySubordinates(protagonist, found, 0xF000, IsCandidateEligible, home, 15);
         } else {
-            n = QueryPersons(found.data(), 0xF000, IsCandidateEligiblePerson, faction, home);
+            n = QueryPersons(found, 0xF000, IsCandidateEligiblePerson, faction, home);
         }
         if (n < 1) continue;
         SortPersonsByMerit(found.data(), n);

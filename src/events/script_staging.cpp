@@ -47,7 +47,7 @@ void Music(int n) {
 // 62: the game screens a script opens: the fight, the screens of the
 // running scene (2..17, by the scene's own numbers), the window of the order
 // just given and the lesson; 19 points at the status panel's order button.
-void OpenScreen(int n) {
+void OpenGameScreen(int n) {
     static constexpr int kSceneScreens[16] = {0, 1, 2, 3, 7, 8, 10, 9, 11, 12, 13, 14, 15, 4, 5, 16};
     const int timer = IsUiTimerOn();
     if (n == 0 || n == 1 || n == 22) SetUiTimer(1);
@@ -59,7 +59,11 @@ void OpenScreen(int n) {
     if ((n == 0 || n == 1 || n == 22) && !timer) SetUiTimer(0);
 }
 
+void (*g_screenOpener)(int) = OpenGameScreen;
+
 }  // namespace
+
+void SetScriptScreenOpener(void (*open)(int screen)) { g_screenOpener = open ? open : OpenGameScreen; }
 
 bool bRunStagingCommand(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end, uint32_t& length) {
     (void)context;
@@ -95,7 +99,7 @@ bool bRunStagingCommand(ScriptBlockContext& context, const uint8_t* c, const uin
     case 43:
     case 44:
     case 45: return bRunPictureCommand(w, c, end, length);
-    case 62: OpenScreen(static_cast<int32_t>(w) >> 8); break;
+    case 62: g_screenOpener(static_cast<int32_t>(w) >> 8); break;
     case 81: {
         const int place = ResolvePlaceRef(static_cast<int>((w >> 8) & 0x1FF));
         if (!bIsValidPlaceId(place)) break;

@@ -34,7 +34,7 @@ int Intimacy(int keeper) { return GetAnyPersonById(keeper).GetIntimacy(); }
 
 std::vector<uint32_t> CarriedItems() {
     std::vector<uint32_t> ids(ITEM_COUNT);
-    ids.resize(static_cast<size_t>(QueryCarriedItems(ids.data(), 0, 0, nullptr)));
+    ids.resize(static_cast<size_t>(QueryCarriedItems(ids, 0, 0, nullptr)));
     return ids;
 }
 
@@ -64,7 +64,7 @@ int PickCraftItem(int keeper) {
     std::vector<int> items;
     if (g > 4) {
         std::vector<uint32_t> own(ITEM_COUNT);
-        own.resize(static_cast<size_t>(QueryItems(own.data(), 0, 0, nullptr, keeper)));
+        own.resize(static_cast<size_t>(QueryItems(own, 0, 0, nullptr, keeper)));
         for (uint32_t id : own)
             if (static_cast<int>(id) <= kLastStorableItem && GetItemById(static_cast<int>(id)).GetGrade() <= g)
                 items.push_back(static_cast<int>(id));

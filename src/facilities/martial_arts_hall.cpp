@@ -86,7 +86,7 @@ void AddWorkProgress(int n) {
 
 std::vector<uint32_t> CarriedArms() {
     std::vector<uint32_t> ids(ITEM_COUNT);
-    ids.resize(static_cast<size_t>(QueryCarriedItems(ids.data(), 0, kArmsKindsHigh, nullptr)));
+    ids.resize(static_cast<size_t>(QueryCarriedItems(ids, 0, kArmsKindsHigh, nullptr)));
     return ids;
 }
 
@@ -442,7 +442,7 @@ void CMartialArtsHallScene::TellMartialRumour() {
     if (BestTechniqueGrade(r) >= 3) topics.push_back(1);
     std::vector<uint32_t> arms(ITEM_COUNT);
     int armCount = 0;
-    for (int n = QueryItems(arms.data(), 0, kArmsKindsHigh, nullptr, r), i = 0; i < n; ++i) {
+    for (int n = QueryItems(arms, 0, kArmsKindsHigh, nullptr, r), i = 0; i < n; ++i) {
         CItem& it = GetItemById(static_cast<int>(arms[static_cast<size_t>(i)]));
         if ((it.IsInPlay() || it.GetId() < CONSTANT_ITEM_COUNT) && it.GetGrade() < 5 && it.GetCount() > 0)
             arms[static_cast<size_t>(armCount++)] = arms[static_cast<size_t>(i)];

@@ -494,7 +494,7 @@ void CMerchantHouseScene::SellItems() {
     bool first = true;
     std::vector<uint32_t> items(ITEM_COUNT), prices(ITEM_COUNT);
     while (bIsActive()) {
-        const int n = QueryItems(items.data(), 0, (1u << 19) | (1u << 18) | (1u << 24), nullptr, me);
+        const int n = QueryItems(items, 0, (1u << 19) | (1u << 18) | (1u << 24), nullptr, me);
         if (n == 0) {
             Says(k, 9200);
             return;
@@ -613,7 +613,7 @@ void CMerchantHouseScene::CompletePurchase(int item, int count, int total) {
     }
     if (it.GetKind() == 19 || it.GetKind() == 21) {
         std::vector<uint32_t> held(ITEM_COUNT);
-        const int n = QueryItems(held.data(), 0, 0, nullptr, me);
+        const int n = QueryItems(held, 0, 0, nullptr, me);
         int a = 0, b = 0;
         for (int i = 0; i < n; ++i) {
             CItem& h = GetItemById(static_cast<int>(held[static_cast<size_t>(i)]));

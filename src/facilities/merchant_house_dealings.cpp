@@ -121,7 +121,7 @@ void CMerchantHouseScene::StrikeOffPurveyor() {
     CForce* force = LordForce();
     if (!force || m_house < 0) return;
     std::vector<uint32_t> members(PERSON_BOUND);
-    const int n = QueryPersons(members.data(), 0, nullptr, m_keeperFaction, PLACE_NONE);
+    const int n = QueryPersons(members, 0, nullptr, m_keeperFaction, PLACE_NONE);
     std::vector<int> working;
     for (int i = 0; i < n; ++i) {
         const int id = static_cast<int>(members[static_cast<size_t>(i)]);

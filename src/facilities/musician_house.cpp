@@ -132,8 +132,8 @@ void CMusicianHouseScene::RunMenu() {
 
 int CMusicianHouseScene::nListInstrumentOffers(std::vector<uint32_t>& offers, std::vector<uint32_t>& prices) {
     std::vector<uint32_t> all(ITEM_COUNT);
-    all.resize(static_cast<size_t>(
-        QueryItems(all.data(), kInstrumentKindsLow, kInstrumentKindsHigh, InstrumentScore, PERSON_NONE)));
+    all.resize(
+        static_cast<size_t>(QueryItems(all, kInstrumentKindsLow, kInstrumentKindsHigh, InstrumentScore, PERSON_NONE)));
     offers.clear();
     for (uint32_t id : all) {
         CItem& it = GetItemById(static_cast<int>(id));
@@ -250,8 +250,7 @@ void CMusicianHouseScene::AppraiseInstruments() {
     CPerson& k = GetAnyPersonById(m_keeper);
     while (bIsActive()) {
         std::vector<uint32_t> items(ITEM_COUNT);
-        items.resize(
-            static_cast<size_t>(QueryCarriedItems(items.data(), kInstrumentKindsLow, kInstrumentKindsHigh, nullptr)));
+        items.resize(static_cast<size_t>(QueryCarriedItems(items, kInstrumentKindsLow, kInstrumentKindsHigh, nullptr)));
         if (items.empty()) return Says(m_keeper, 9250);
         const int fee = nAppraisalFee(k.GetIntimacy());
         g_MessageText.SetNumberArg(static_cast<uint32_t>(fee), 0);

@@ -56,7 +56,7 @@ std::array<int, 8> ChooseContestants() {
     std::array<int, 8> slots;
     slots.fill(CPalaceScene::kAnnouncer);
     std::vector<uint32_t> ids(PERSON_COUNT);
-    ids.resize(static_cast<size_t>(QueryPersons(ids.data(), kContestantMask, nullptr, FACTION_NONE, PLACE_NONE)));
+    ids.resize(static_cast<size_t>(QueryPersons(ids, kContestantMask, nullptr, FACTION_NONE, PLACE_NONE)));
     std::vector<uint32_t> kept;
     std::vector<int> strong, middle;
     const CProtagonist& state = GetProtagonistTable();

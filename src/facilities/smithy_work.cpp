@@ -390,7 +390,7 @@ void CSmithyScene::SeizeItemsForDebt(int& debt) {
     g_MessageText.SetNumberArg(static_cast<uint32_t>(debt), 0);
     Says(k, 8270);
     std::vector<uint32_t> items(ITEM_COUNT);
-    int n = QueryItems(items.data(), 0, (1u << 19) | (1u << 18), nullptr, me);
+    int n = QueryItems(items, 0, (1u << 19) | (1u << 18), nullptr, me);
     std::vector<uint32_t> unique;
     for (int i = 0; i < n; ++i)
         if (GetItemById(static_cast<int>(items[static_cast<size_t>(i)])).IsUnique())

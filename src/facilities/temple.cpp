@@ -39,7 +39,7 @@ bool AnyLetterWritten() {
 
 std::vector<uint32_t> CarriedBooks(uint32_t kinds) {
     std::vector<uint32_t> ids(ITEM_COUNT);
-    ids.resize(static_cast<size_t>(QueryCarriedItems(ids.data(), kinds, 0, nullptr)));
+    ids.resize(static_cast<size_t>(QueryCarriedItems(ids, kinds, 0, nullptr)));
     return ids;
 }
 

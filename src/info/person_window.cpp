@@ -334,7 +334,7 @@ void ShowPersonCards(int person, uint32_t z) {
         return;
     }
     std::vector<uint32_t> entries(CATALOGUE_COUNT);
-    const int n = QueryCatalogueEntries(person, entries.data(), 0x7a000000u, nullptr);
+    const int n = QueryCatalogueEntries(person, entries, 0x7a000000u, nullptr);
     if (n <= 0) {
         TalkText(g_MessageText.GetText(21060), nullptr);
         return;

@@ -55,8 +55,8 @@ uint32_t ScoreItemOfKind(CItem& item) {
 int PickItemOfKind(int person, int kind) {
     static std::vector<uint32_t> found(ITEM_COUNT);
     g_scoreKind = kind;
-    if (person < 1000 && QueryItems(found.data(), 0, 0, ScoreItemOfKind, person) > 0) return GetItemQueryBest();
-    const int count = QueryItems(found.data(), 0, 0, ScoreItemOfKind, FIGHT_NO_PERSON);
+    if (person < 1000 && QueryItems(found, 0, 0, ScoreItemOfKind, person) > 0) return GetItemQueryBest();
+    const int count = QueryItems(found, 0, 0, ScoreItemOfKind, FIGHT_NO_PERSON);
     if (count <= 0) return FIGHT_NO_ITEM;
     return static_cast<int>(found[Rand(static_cast<uint16_t>(count))]);
 }

@@ -34,7 +34,7 @@ uint32_t OtherKindNotWanted(CPerson& p) { return p.GetFactionKind() != g_kind &&
 std::vector<int> Query(PersonScore score) {
     std::vector<uint32_t> ids(OFFICER_COUNT);
     g_kind = GetAnyPersonById(GetProtagonistId()).GetFactionKind();
-    const int n = QueryOfficersByForce(ids.data(), QP_DROP_PROTAGONIST, score, kAnyForce, kAnyPlace);
+    const int n = QueryOfficersByForce(ids, QP_DROP_PROTAGONIST, score, kAnyForce, kAnyPlace);
     return std::vector<int>(ids.begin(), ids.begin() + n);
 }
 

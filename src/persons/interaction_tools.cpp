@@ -151,7 +151,7 @@ int nSumSubordinateStipends(int* count) {
     int total = 0, n = 0;
     if (bIsPersonId(me)) {
         std::vector<uint32_t> ids(STATUS_PERSON_COUNT);
-        n = QuerySubordinates(me, ids.data(), 0, nullptr, PLACE_NONE, 0x0F);
+        n = QuerySubordinates(me, ids, 0, nullptr, PLACE_NONE, 0x0F);
         for (int i = 0; i < n; ++i)
             total += GetAnyPersonById(static_cast<int>(ids[static_cast<size_t>(i)])).nGetStipend();
     }
@@ -243,7 +243,7 @@ void TakeMedicine() {
     CPerson& person = GetPerson(me);
     if (person.TestFlagBit28()) return;
     std::vector<uint32_t> medicines(ITEM_COUNT);
-    const int n = QueryItems(medicines.data(), kMedicineKinds, 0, nullptr, me);
+    const int n = QueryItems(medicines, kMedicineKinds, 0, nullptr, me);
     if (n <= 0) return;
     auto say = [me](MessageId id) { g_MessageWindow.ShowMessage(me, id, me, 1); };
     g_MessageWindow.Begin(kTalkZOrder);

@@ -38,7 +38,7 @@ CPerson& Pr() { return Person(Me()); }
 // value) left in the query's best-of slot.
 std::vector<uint32_t> InstrumentsInPlay() {
     std::vector<uint32_t> ids(ITEM_COUNT);
-    const int n = QueryItems(ids.data(), 0, 0, InstrumentPlayScore, Me());
+    const int n = QueryItems(ids, 0, 0, InstrumentPlayScore, Me());
     ids.resize(static_cast<size_t>(n));
     return ids;
 }

@@ -3,6 +3,7 @@
 #include "engine/big5.h"
 #include "engine/surface.h"
 #include "ui/image_library.h"
+#include "shell/file_reports.h"
 #include "shell/system_file.h"
 #include "world/person_table.h"
 #include "world/world_data.h"
@@ -93,6 +94,12 @@ void SetDefaultFaceParts(uint8_t* parts, int group) {
 int FacePartLists::Load() {
     entries.clear();
     const int n = CountFacePartEntries();
+    // A damaged pack is told to the player; the parts of the others are offered.
+    const std::string damaged = FindDamagedFacePartPack();
+    if (!damaged.empty())
+        ReportUnreadableFile("臉部零件檔案", damaged, "檔案不完整或已損壞",
+                             n <= 0 ? "無法編輯臉孔" : "其中的零件無法選用");
+    else if (n <= 0) ReportUnreadableFile("臉部零件檔案", "M_FC00.qzr", "檔案遺失", "無法編輯臉孔");
     if (n <= 0) return 0;
     entries.resize(static_cast<size_t>(n));
     LoadFacePartPacks(entries.data(), n, nullptr);

@@ -106,9 +106,8 @@ std::vector<uint32_t> HeldPlaces() {
 
 void ShowItemListScreen(uint32_t z, uint32_t closeLabelKind) {
     std::vector<uint32_t> buffer(ITEM_COUNT);
-    const std::vector<uint32_t> items =
-        Collected(QueryItems(buffer.data(), 0, 0x84000000u, nullptr, PERSON_NONE), buffer);
-    const std::vector<uint32_t> carried = Collected(QueryCarriedItems(buffer.data(), 0, 0, nullptr), buffer);
+    const std::vector<uint32_t> items = Collected(QueryItems(buffer, 0, 0x84000000u, nullptr, PERSON_NONE), buffer);
+    const std::vector<uint32_t> carried = Collected(QueryCarriedItems(buffer, 0, 0, nullptr), buffer);
     if (items.empty() && carried.empty()) {
         Say(kNoValuablesMessage);
         return;
@@ -119,7 +118,7 @@ void ShowItemListScreen(uint32_t z, uint32_t closeLabelKind) {
 
 void ShowGoodsListScreen() {
     std::vector<uint32_t> buffer(GOODS_COUNT);
-    const std::vector<uint32_t> goods = Collected(QueryGoods(buffer.data(), 0x80000000u, nullptr), buffer);
+    const std::vector<uint32_t> goods = Collected(QueryGoods(buffer, 0x80000000u, nullptr), buffer);
     if (goods.empty()) {
         Say(kNoGoodsMessage);
         return;
@@ -130,7 +129,7 @@ void ShowGoodsListScreen() {
 void ShowOwnItemListScreen(uint32_t z, uint32_t closeLabelKind) {
     std::vector<uint32_t> buffer(CATALOGUE_COUNT);
     const std::vector<uint32_t> cards =
-        Collected(QueryCatalogueEntries(GetProtagonistId(), buffer.data(), 0x7a000000u, nullptr), buffer);
+        Collected(QueryCatalogueEntries(GetProtagonistId(), buffer, 0x7a000000u, nullptr), buffer);
     if (cards.empty()) {
         Say(kNoCardsMessage);
         return;
@@ -140,8 +139,7 @@ void ShowOwnItemListScreen(uint32_t z, uint32_t closeLabelKind) {
 
 void ShowRolePersonListScreen() {
     std::vector<uint32_t> buffer(PERSON_BOUND);
-    std::vector<uint32_t> ids =
-        Collected(QueryPersons(buffer.data(), 0x82800000u, nullptr, FACTION_NONE, PLACE_NONE), buffer);
+    std::vector<uint32_t> ids = Collected(QueryPersons(buffer, 0x82800000u, nullptr, FACTION_NONE, PLACE_NONE), buffer);
     for (int t = FIRST_TOWNSPERSON; t <= 1056; ++t) {
         CPerson& p = GetAnyPersonById(t);
         if (p.bHasDebuted() && !p.bIsDead() && p.bExists()) ids.push_back(static_cast<uint32_t>(t));
@@ -180,8 +178,7 @@ void ShowTownPriceListScreen() {
 void ShowTradeRouteListScreen() {
     std::vector<uint32_t> buffer(TRADE_ROUTE_COUNT);
     const std::vector<uint32_t> ids = Collected(
-        QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE, PLACE_NONE),
-        buffer);
+        QueryTradeRoutes(buffer, 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE, PLACE_NONE), buffer);
     if (ids.empty()) return;
     ShowTradeRouteList(ids.data(), static_cast<int>(ids.size()), kListZ, 1);
 }

@@ -52,14 +52,14 @@ uint32_t OnlyGradeOne(CItem& item) { return item.GetGrade() == 1 ? 1 : 0; }
 // 1 (whose count becomes 1); ITEM_NONE when there is neither.
 int PickStartingItem(uint32_t low, uint32_t high) {
     std::vector<uint32_t> ids(ITEM_COUNT);
-    int n = QueryItems(ids.data(), low, high | 0x80000000u, nullptr, PERSON_NONE);
+    int n = QueryItems(ids, low, high | 0x80000000u, nullptr, PERSON_NONE);
     if (n > 0) {
         std::stable_sort(ids.begin(), ids.begin() + n, [](uint32_t a, uint32_t b) {
             return GetItemById(static_cast<int>(a)).GetGrade() < GetItemById(static_cast<int>(b)).GetGrade();
         });
         return static_cast<int>(ids[0]);
     }
-    n = QueryItems(ids.data(), low, high, OnlyGradeOne, PERSON_NONE);
+    n = QueryItems(ids, low, high, OnlyGradeOne, PERSON_NONE);
     if (n <= 0) return ITEM_NONE;
     for (int i = 0; i < n; ++i) std::swap(ids[Rand(static_cast<uint16_t>(n))], ids[Rand(static_cast<uint16_t>(n))]);
     GetItemById(static_cast<int>(ids[0])).SetCount(1);
@@ -216,7 +216,7 @@ uint32_t IsHouseContactClass(CPerson& person) {
 void RevealFriendlyPlaces(int faction) {
     g_setUpFaction = faction;
     std::vector<uint32_t> ids(PLACE_COUNT);
-    const int n = QueryPlaces(ids.data(), 0, HeldByFriend, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY);
+    const int n = QueryPlaces(ids, 0, HeldByFriend, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY);
     for (int i = 0; i < n; ++i) GetPlaceById(static_cast<int>(ids[i])).SetIntelLevel(3);
 }
 
@@ -224,7 +224,7 @@ void RevealFriendlyPlaces(int faction) {
 void ResetBranchRegionCounters(int faction) {
     g_setUpFaction = faction;
     std::vector<uint32_t> ids(PLACE_COUNT);
-    const int n = QueryTowns(ids.data(), 0, InBranchRegion, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY, REGION_NONE);
+    const int n = QueryTowns(ids, 0, InBranchRegion, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY, REGION_NONE);
     for (int i = 0; i < n; ++i) {
         CTown& town = GetTownById(static_cast<int>(ids[i]));
         town.ResetRicePriceCounter();
@@ -270,8 +270,7 @@ void AssignHouseContacts(COfficer& hero, int faction) {
             continue;
         const int slot = state.nFindOrAddFactionSlot(i);
         if (slot >= 15) continue;
-        const int n =
-            QueryPersons(ids.data(), QP_DROP_CLASS0, IsHouseContactClass, ForceIndexToFactionId(i), PLACE_NONE);
+        const int n = QueryPersons(ids, QP_DROP_CLASS0, IsHouseContactClass, ForceIndexToFactionId(i), PLACE_NONE);
         if (n <= 0) {
             state.SetFactionSlot(slot, FORCE_NONE);
             force.DropMerchantHouse(house);
@@ -292,7 +291,7 @@ void AssignHouseContacts(COfficer& hero, int faction) {
 
 void MarkOwnedEntriesSeen(int me) {
     std::vector<uint32_t> entries(1200);
-    const int n = QueryCatalogueEntries(me, entries.data(), 0x7A000000u, nullptr);
+    const int n = QueryCatalogueEntries(me, entries, 0x7A000000u, nullptr);
     for (int i = 0; i < n; ++i) g_SystemFile.SetPersonSeen(static_cast<int>(entries[i]), 1);
 }
 

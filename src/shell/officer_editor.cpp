@@ -230,7 +230,7 @@ int IsFatherCandidate(int person, int birthByte) {
 
 int ChooseHomePlace() {
     std::vector<uint32_t> towns(PLACE_NONE + 1);
-    const int n = QueryTowns(towns.data(), 0, nullptr, -1, -1, -1, -1);
+    const int n = QueryTowns(towns, 0, nullptr, -1, -1, -1, -1);
     return nChoosePlaceFromList(towns.data(), n, kPersonListZ, 0, 0);
 }
 

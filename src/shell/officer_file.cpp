@@ -313,6 +313,16 @@ int CountFacePartEntries() {
     return total;
 }
 
+std::string FindDamagedFacePartPack() {
+    for (const PackFile& p : FindPacks()) {
+        const std::vector<uint8_t> bytes = ReadPack(p.path);
+        const int n = FacePartPackCount(bytes.data(), bytes.size());
+        if (n <= 0 || (bytes.size() - 6) / sizeof(FacePartEntry) < static_cast<size_t>(n))
+            return p.path.substr(p.path.find_last_of('/') + 1);
+    }
+    return {};
+}
+
 int LoadFacePartPacks(FacePartEntry* entries, int count, uint32_t* counts) {
     if (counts) std::fill(counts, counts + static_cast<size_t>(FACE_GROUP_COUNT) * FACE_CATEGORY_COUNT, 0u);
     if (!entries || count <= 0) return 1;

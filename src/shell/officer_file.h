@@ -118,6 +118,9 @@ void SaveOfficerFile(int slot);
 
 // Face-part packs of the program folder and then the PARTS folder.
 int CountFacePartEntries();
+// The name of the first parts pack that cannot be read whole (its tag is
+// wrong, or it holds fewer entries than it counts); empty when all can.
+std::string FindDamagedFacePartPack();
 // Fills up to `count` entries in reading order and the 8 x 9 table (group-
 // major) of usable entries per group and category; 1.
 int LoadFacePartPacks(FacePartEntry* entries, int count, uint32_t* counts);

@@ -8,6 +8,7 @@
 #include "events/event_manager.h"
 #include "platform/platform.h"
 #include "shell/background_layer.h"
+#include "shell/file_reports.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "shell/system_file.h"
@@ -111,15 +112,22 @@ int bWriteSaveGame(const char* name, uint32_t folder) {
 }
 
 int bReadSaveGame(const char* name, int saveFolder) {
+    // A refusal is told to the player: the save's kind and name, what was
+    // wrong, and that the title comes back.
+    const bool guided = saveFolder == 0 && std::strcmp(name, GUIDED_START_FILE) == 0;
+    auto refuse = [&](const char* what) {
+        ReportUnreadableFile(guided ? "教學存檔" : "存檔", name, what, "回到標題畫面");
+        return 0;
+    };
     CSaveFile file;
-    if (!file.bOpenForLoad(name, saveFolder)) return 0;
+    if (!file.bOpenForLoad(name, saveFolder)) return refuse("檔案遺失、大小或檢查和不符");
     const std::vector<uint8_t>& body = file.Body();
-    if (body.size() < WORLD_SAVED_SIZE + sizeof(NavigatorSaveRecord) + kShellBlockSize) return 0;
+    if (body.size() < WORLD_SAVED_SIZE + sizeof(NavigatorSaveRecord) + kShellBlockSize) return refuse("檔案不完整");
     NavigatorSaveRecord nav;
     std::memcpy(&nav, body.data() + WORLD_SAVED_SIZE, sizeof nav);
     if (!bIsNavigatorRecordSound(nav) || !bIsShellRecordSound(body.data() + body.size() - kShellBlockSize) ||
         file.Header().scenario > 8)
-        return 0;
+        return refuse("場景或劇本資料超出範圍");
     g_CursorSet.PushCursor(3);
     std::vector<uint8_t> before = SnapshotBodies();
     // The world takes its body only when all of it is sound.
@@ -132,7 +140,7 @@ int bReadSaveGame(const char* name, int saveFolder) {
     if (!ok) {
         RestoreBodies(std::move(before));
         g_CursorSet.PopCursor();
-        return 0;
+        return refuse("世界、事件或場景資料已損壞");
     }
     file.Close();
     ResetMapBlockSlots();

@@ -227,7 +227,7 @@ void MoveSurvivorToRefuge(int person, int destination, int place, int owner, boo
 // Those who got away: they follow their faction to another of its places,
 // or, with none left, are set free.
 void SettleSurvivors(int place, int owner, int holder, int holderClass, const uint32_t* listed, int count, int leader,
-                     int captorHead, bool rulerTaken, uint32_t* refuges, int refugeCount) {
+                     int captorHead, bool rulerTaken, std::span<uint32_t> refuges, int refugeCount) {
     int destination = PLACE_NONE;
     bool demote = false;
     int headHome = PLACE_NONE;
@@ -236,10 +236,10 @@ void SettleSurvivors(int place, int owner, int holder, int holderClass, const ui
         headHome = bIsPersonId(head) ? GetPerson(head).GetHomePlaceId() : PLACE_NONE;
         if (refugeCount == 0) {
             refugeCount = QueryPlaces(refuges, 0, nullptr, owner, COUNTRY_NONE, PROVINCE_ANY);
-            refugeCount = CompactIdList(refuges, static_cast<uint32_t>(place), refugeCount);
+            refugeCount = CompactIdList(refuges.data(), static_cast<uint32_t>(place), refugeCount);
         }
         if (holderClass == 7) {
-            destination = FindBestPlaceOfHolder(holder, refuges, refugeCount);
+            destination = FindBestPlaceOfHolder(holder, refuges.data(), refugeCount);
             if (destination == PLACE_NONE) {
                 HandHoldingsToHead(holder, place, head);
                 destination = headHome;
@@ -249,8 +249,8 @@ void SettleSurvivors(int place, int owner, int holder, int holderClass, const ui
             if (headHome != place) {
                 destination = headHome;
             } else if (refugeCount > 0) {
-                destination = FindBestPlaceOfHolder(holder, refuges, refugeCount);
-                if (destination == PLACE_NONE) destination = ChooseRulerRefuge(owner, refuges, refugeCount);
+                destination = FindBestPlaceOfHolder(holder, refuges.data(), refugeCount);
+                if (destination == PLACE_NONE) destination = ChooseRulerRefuge(owner, refuges.data(), refugeCount);
                 if (destination != PLACE_NONE) GetPlaceById(destination).SetHolderId(head);
             }
         } else {

@@ -55,12 +55,12 @@ void SetStrategyAndTarget(int band, int strategy, int target) {
 
 // The forts of the band's kind that the faction owns (mask as the place
 // queries take it).
-int ListForts(int band, int owner, uint32_t mask, uint32_t* out) {
+int ListForts(int band, int owner, uint32_t mask, std::span<uint32_t> out) {
     return bIsWater(band) ? QuerySeaForts(out, mask, nullptr, owner, COUNTRY_NONE, PROVINCE_ANY)
                           : QueryMountainForts(out, mask, nullptr, owner, COUNTRY_NONE, PROVINCE_ANY);
 }
 // The forts of the band's kind that the person holds.
-int ListHeldForts(int band, int holder, uint32_t* out) {
+int ListHeldForts(int band, int holder, std::span<uint32_t> out) {
     return bIsWater(band) ? QuerySeaFortsOfLord(holder, out, 0, nullptr, COUNTRY_NONE, PROVINCE_ANY)
                           : QueryMountainFortsOfLord(holder, out, 0, nullptr, COUNTRY_NONE, PROVINCE_ANY);
 }

@@ -78,7 +78,7 @@ int ListCastles(uint32_t* out, int notOf, int country, int province, int onlyOf)
     return n;
 }
 
-int LordCastles(CForce& force, uint32_t* out) { return nQueryPlacesOfLordByKind(force.GetHeadId(), out); }
+int LordCastles(CForce& force, std::span<uint32_t> out) { return nQueryPlacesOfLordByKind(force.GetHeadId(), out); }
 
 bool bProtagonistIsMember(CForce& force) { return GetProtagonistFactionId() == Id(force); }
 

@@ -282,7 +282,7 @@ int bDecidesToAttack(int person, int eager) {
     return drawn && bCanRaiseArmyAt(p.GetHomePlaceId()) && !GetProtagonistTable().IsStoryFlagSet(1) ? 1 : 0;
 }
 
-int nQueryPlacesOfLordByKind(int lord, uint32_t* out) {
+int nQueryPlacesOfLordByKind(int lord, std::span<uint32_t> out) {
     uint32_t mask = 0;
     switch (GetAnyPersonById(lord).GetFactionKind()) {
     case FACTION_KIND_FORCE: mask = 0x2000000; break;

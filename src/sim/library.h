@@ -4,6 +4,7 @@
 // army is put on the map, and the recruitment of free officers.
 #pragma once
 
+#include <span>
 #include "worldmap/army_raising.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ void AttackCourseTarget(int faction);
 int bIsRankedHolder(int person);
 void SendArmyAgainst(int from, int target);
 int bDecidesToAttack(int person, int eager);
-int nQueryPlacesOfLordByKind(int lord, uint32_t* out);
+int nQueryPlacesOfLordByKind(int lord, std::span<uint32_t> out);
 int nListArmyOfficers(int faction, int place, uint32_t* out);
 
 // ------------------------------------------------------ recruitment

@@ -246,7 +246,7 @@ int GetNewPlaceLordClass(int faction, int person) {
     }
 }
 
-int nListFactionMembers(int faction, uint32_t* out) {
+int nListFactionMembers(int faction, std::span<uint32_t> out) {
     if (faction != GetProtagonistFactionId())
         return QuerySubordinates(HeadOf(faction), out, MASK_MEMBERS, nullptr, PLACE_NONE, 7);
     int n = QueryPersons(

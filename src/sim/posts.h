@@ -3,6 +3,7 @@
 // a retainer sent from a crowded home to a place lord with few people.
 #pragma once
 
+#include <span>
 #include <cstdint>
 
 class CPerson;
@@ -15,7 +16,7 @@ void AppointPlaceLord(int faction);
 // The class a member of the faction takes as a new place lord.
 int GetNewPlaceLordClass(int faction, int person);
 void MoveSubVassalsTo(int person, int place);
-int nListFactionMembers(int faction, uint32_t* out);
+int nListFactionMembers(int faction, std::span<uint32_t> out);
 int bIsHomeCrowded(int head);
 int bIsRetainerCandidate(CPerson& person);
 void AttachRetainerAt(int place, int faction);

@@ -4,6 +4,7 @@
 // yes or no. They change nothing in the world.
 #pragma once
 
+#include <span>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -108,7 +109,7 @@ std::vector<int> Neighbours(int place, NeighbourKind kind);
 
 // What the pickers share: the places a lord looks out from, and whether a
 // faction's head can receive an envoy.
-int nListLordBasePlaces(int a, int lord, uint32_t* out);
+int nListLordBasePlaces(int a, int lord, std::span<uint32_t> out);
 int bIsHeadAvailable(int faction);
 int bHasFundsAtHome(int lord, int funds);
 // The merchant house of the lord's faction, or null.

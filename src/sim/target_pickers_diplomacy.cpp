@@ -216,7 +216,7 @@ int bHasFundsAtHome(int lord, int funds) {
     return bIsValidPlaceId(home) && GetPlaceById(home).GetWarFunds() >= funds ? 1 : 0;
 }
 
-int nListLordBasePlaces(int a, int lord, uint32_t* out) {
+int nListLordBasePlaces(int a, int lord, std::span<uint32_t> out) {
     // Nobody holds the places without a holder.
     if (!bIsPersonId(lord)) return 0;
     if (GetAnyPersonById(lord).IsClassInTopSet()) return QueryPlaces(out, 0, nullptr, a, COUNTRY_NONE, PROVINCE_ANY);

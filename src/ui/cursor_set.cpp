@@ -1,5 +1,7 @@
 #include "ui/cursor_set.h"
 
+#include "shell/file_reports.h"
+
 #include "engine/file.h"
 #include "ui/cursor_file.h"
 
@@ -36,15 +38,20 @@ namespace {
 // Cursor files are small; anything larger is not one.
 constexpr uint32_t kMaxCursorFileBytes = 4u << 20;
 
+// A file that is there but cannot be used is reported to the player; the
+// system arrow then stands in for it so that a pointer always shows.
 plat::CursorHandle LoadCursorFile(const char* name) {
     CFile file;
     if (!file.bOpen(name, 0, FOLDER_PROGRAM)) return 0;
     const uint32_t size = file.GetSize();
-    if (size == 0 || size > kMaxCursorFileBytes) return 0;
-    std::vector<uint8_t> bytes(size);
-    if (!file.bReadAll(bytes.data(), size)) return 0;
+    std::vector<uint8_t> bytes(size <= kMaxCursorFileBytes ? size : 0);
     plat::CursorImage image;
-    if (!DecodeCursorFile(bytes.data(), bytes.size(), image)) return 0;
+    const bool read = !bytes.empty() && file.bReadAll(bytes.data(), size);
+    file.Close();
+    if (!read || !DecodeCursorFile(bytes.data(), bytes.size(), image)) {
+        ReportUnreadableFile("游標檔案", name, "檔案不完整或已損壞", "改用系統的箭頭游標");
+        return plat::SystemArrowCursor();
+    }
     return plat::CreateCursor(image, name);
 }
 
@@ -59,8 +66,9 @@ void CCursorSet::LoadCursors() {
 }
 
 void CCursorSet::FreeCursors() {
+    const plat::CursorHandle arrow = plat::SystemArrowCursor();
     for (uint32_t kind = 1; kind < kKinds; ++kind) {
-        if (m_handles[kind]) plat::DestroyCursor(m_handles[kind]);
+        if (m_handles[kind] && m_handles[kind] != arrow) plat::DestroyCursor(m_handles[kind]);
         m_handles[kind] = 0;
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/file.h"
 #include "engine/format.h"
 #include "platform/platform.h"
+#include "shell/file_reports.h"
 
 #include <cstring>
 
@@ -88,6 +89,7 @@ int CMessageFormatter::LoadMessageFilesFrom(const std::string& folder) {
         DescrambleMessageFile(image.data(), image.size());
         if (!bAddMessageFile(number, std::move(image))) {
             plat::DebugLog("message file " + entry.name + " left out: its offsets do not fit the file");
+            ReportUnreadableFile("訊息檔案", "TW\\" + entry.name, "索引超出檔案範圍", "其中的訊息無法顯示");
             continue;
         }
         ++loaded;

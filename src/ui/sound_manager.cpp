@@ -2,8 +2,11 @@
 
 #include "engine/file.h"
 #include "platform/platform.h"
+#include "shell/file_reports.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -15,6 +18,25 @@ SoundEffectPreloadFn g_effectPreloaded = nullptr;
 SoundEffectClearFn g_clearPreload = nullptr;
 
 std::string NativePath(const char* name) { return plat::ResolvePath(plat::ExecutableDir(), name); }
+
+// A sound file that is there but cannot be played is told to the player once
+// a run (an effect is opened at every play); the game goes on without it. A
+// missing file stays silent.
+void ReportUnplayableSound(const char* name) {
+    static std::set<std::string> told;
+    if (!name || told.count(name)) return;
+    plat::File* f = plat::OpenFile(NativePath(name), plat::OpenMode::Read);
+    if (!f) return;
+    plat::CloseFile(f);
+    told.insert(name);
+    ReportUnreadableFile("聲音檔案", name, "格式不符或已損壞", "這個聲音不會播放");
+}
+
+plat::Sound* OpenSoundFile(const char* name) {
+    plat::Sound* s = plat::OpenSound(NativePath(name));
+    if (!s) ReportUnplayableSound(name);
+    return s;
+}
 
 bool ValidChannel(int channel) { return channel >= 0 && channel < CSoundManager::kChannels; }
 
@@ -103,7 +125,7 @@ int CSoundManager::StartLoopBuffer(int32_t loopSound) {
     if (g_loopBuffer || loopSound == -1) return 1;
     const char* name = g_effectName ? g_effectName(loopSound) : nullptr;
     if (!name) return 0;
-    g_loopBuffer = plat::OpenSound(NativePath(name));
+    g_loopBuffer = OpenSoundFile(name);
     if (!g_loopBuffer) return 0;
     plat::PlaySound(g_loopBuffer, true);
     return 1;
@@ -146,7 +168,7 @@ plat::Sound* CSoundManager::OpenEffect(int32_t id) {
         !m_preloaded[id].data.empty())
         return plat::OpenSoundMemory(m_preloaded[id].data.data(), m_preloaded[id].data.size());
     const char* name = g_effectName ? g_effectName(id) : nullptr;
-    return name ? plat::OpenSound(NativePath(name)) : nullptr;
+    return name ? OpenSoundFile(name) : nullptr;
 }
 
 int CSoundManager::PlaySE(int channel, int32_t id, int loop, int32_t volume, int32_t pan) {
@@ -244,6 +266,7 @@ int CSoundManager::bPlayBGM(const char* name, int loop) {
     } else {
         // The stream stays silent; the front still counts the number as current.
         plat::DebugLog(std::string("music refused: ") + name);
+        ReportUnplayableSound(name);
     }
     return 1;
 }

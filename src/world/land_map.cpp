@@ -78,10 +78,11 @@ int CMapGrid::Load(const char* fileName, int width, int height, int smallFlag) {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     m_cells.assign(count, 0);
     std::vector<uint8_t> bytes;
-    if (!ReadProgramFile(fileName, static_cast<uint32_t>(count * 2), bytes)) return 0;
-    const size_t got = bytes.size() / 2;
+    // One byte past the grid is asked for: a longer file is not the grid either.
+    if (!ReadProgramFile(fileName, static_cast<uint32_t>(count * 2 + 1), bytes)) return 0;
+    const size_t got = std::min(bytes.size() / 2, count);
     for (size_t i = 0; i < got; ++i) m_cells[i] = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    return got == count ? 1 : 0;
+    return bytes.size() == count * 2 ? 1 : 0;
 }
 
 int CMapGrid::LoadMainMap() { return Load(MAIN_MAP_FILE, MAIN_MAP_WIDTH, MAIN_MAP_HEIGHT, 0); }

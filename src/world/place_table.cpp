@@ -1,6 +1,7 @@
 #include "world/place_table.h"
 
 #include "platform/platform.h"
+#include "shell/file_reports.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
 
@@ -123,10 +124,12 @@ void CPlaceTable::ReadRouteFile() {
         plat::DebugLog("world: route file MapRoute.qzr missing; every route has length 0");
         return;
     }
-    if (!bTakeRouteFile(image))
+    if (!bTakeRouteFile(image)) {
         plat::DebugLog(
             "world: route file MapRoute.qzr damaged (not 32274 bytes or a path over 251 steps); "
             "every route has length 0");
+        ReportUnreadableFile("路線檔案", MAP_ROUTE_FILE, "大小不符或路徑過長", "各地之間的路線都當作沒有長度");
+    }
 }
 
 void CPlaceTable::SetTownTradeDefaults(TownTradeRecord& row) {

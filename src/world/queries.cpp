@@ -31,7 +31,7 @@ uint32_t g_postBest = POST_NONE;
 // count of kept ids.
 class Scan {
 public:
-    Scan(uint32_t* out, uint32_t& best, uint32_t none) : m_out(out), m_best(best) { m_best = none; }
+    Scan(QueryOut out, uint32_t& best, uint32_t none) : m_out(out), m_best(best) { m_best = none; }
 
     // Scores a candidate that passed its tests; false when the score drops it.
     template <class F>
@@ -45,14 +45,14 @@ public:
             m_bestScore = s;
             m_best = id;
         }
-        if (m_out) m_out[m_count] = id;
+        m_out.Put(m_count, id);
         ++m_count;
         return true;
     }
-    int Count() const { return m_count; }
+    int Count() const { return m_out.Result(m_count); }
 
 private:
-    uint32_t* m_out;
+    QueryOut m_out;
     uint32_t& m_best;
     uint32_t m_bestScore = 0;
     int m_count = 0;
@@ -126,7 +126,7 @@ int PassesOfficerFilter(CPerson& p, uint32_t mask) {
 }
 
 namespace {
-int QueryPersonRange(int end, uint32_t* out, uint32_t mask, PersonScore score, int faction, int place, bool byForce,
+int QueryPersonRange(int end, QueryOut out, uint32_t mask, PersonScore score, int faction, int place, bool byForce,
                      int (*filter)(CPerson&, uint32_t)) {
     Scan scan(out, g_personBest, PERSON_NONE);
     for (int id = 0; id < end; ++id) {
@@ -148,18 +148,18 @@ int QueryPersonRange(int end, uint32_t* out, uint32_t mask, PersonScore score, i
 }
 }  // namespace
 
-int QueryPersons(uint32_t* out, uint32_t mask, PersonScore score, int faction, int place) {
+int QueryPersons(QueryOut out, uint32_t mask, PersonScore score, int faction, int place) {
     return QueryPersonRange(STATUS_PERSON_COUNT, out, mask, score, faction, place, false, PassesPersonFilter);
 }
-int QueryOfficers(uint32_t* out, uint32_t mask, PersonScore score, int faction, int place) {
+int QueryOfficers(QueryOut out, uint32_t mask, PersonScore score, int faction, int place) {
     return QueryPersonRange(OFFICER_COUNT, out, mask, score, faction, place, false, PassesOfficerFilter);
 }
-int QueryOfficersByForce(uint32_t* out, uint32_t mask, PersonScore score, int force, int place) {
+int QueryOfficersByForce(QueryOut out, uint32_t mask, PersonScore score, int force, int place) {
     return QueryPersonRange(OFFICER_COUNT, out, mask, score, force, place, true, PassesOfficerFilter);
 }
 
 namespace {
-int QuerySubordinateRange(int end, bool byForce, int p, uint32_t* out, uint32_t mask, SubordinateScore score, int place,
+int QuerySubordinateRange(int end, bool byForce, int p, QueryOut out, uint32_t mask, SubordinateScore score, int place,
                           int standingBits, int (*filter)(CPerson&, uint32_t)) {
     Scan scan(out, g_subordinateBest, PERSON_NONE);
     if (p < 0 || p >= end) return 0;
@@ -184,11 +184,11 @@ int QuerySubordinateRange(int end, bool byForce, int p, uint32_t* out, uint32_t 
 }
 }  // namespace
 
-int QuerySubordinates(int person, uint32_t* out, uint32_t mask, SubordinateScore score, int place, int standingBits) {
+int QuerySubordinates(int person, QueryOut out, uint32_t mask, SubordinateScore score, int place, int standingBits) {
     return QuerySubordinateRange(STATUS_PERSON_COUNT, false, person, out, mask, score, place, standingBits,
                                  PassesPersonFilter);
 }
-int QueryOfficerSubordinates(int person, uint32_t* out, uint32_t mask, SubordinateScore score, int place,
+int QueryOfficerSubordinates(int person, QueryOut out, uint32_t mask, SubordinateScore score, int place,
                              int standingBits) {
     return QuerySubordinateRange(OFFICER_COUNT, true, person, out, mask, score, place, standingBits,
                                  PassesOfficerFilter);
@@ -244,7 +244,7 @@ bool IsFortInArea(CPlace& place, int faction, int country, int province, uint32_
 }
 
 template <class Test>
-int ScanPlaces(int first, int end, uint32_t* out, PlaceScore score, Test test) {
+int ScanPlaces(int first, int end, QueryOut out, PlaceScore score, Test test) {
     Scan scan(out, g_placeBest, PLACE_NONE);
     for (int id = first; id < end; ++id) {
         CPlace& place = GetPlaceById(id);
@@ -288,7 +288,7 @@ int IsTownInArea(int town, int faction, int country, int province, int region) {
     return 1;
 }
 
-int QueryPlaces(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province) {
+int QueryPlaces(QueryOut out, uint32_t mask, PlaceScore score, int faction, int country, int province) {
     int first = 0, end = PLACE_COUNT;
     if (Has(mask, 25)) end = CASTLE_COUNT;
     else if (Has(mask, 24)) first = FIRST_MOUNTAIN_FORT, end = FIRST_SEA_FORT;
@@ -300,49 +300,49 @@ int QueryPlaces(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int
     });
 }
 
-int QueryPlacesOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province) {
+int QueryPlacesOfLord(int lord, QueryOut out, uint32_t mask, PlaceScore score, int country, int province) {
     return ScanPlaces(0, PLACE_COUNT, out, score, [&](CPlace& p) {
         return !bIsTownId(p.GetPlaceId()) && p.GetHolderId() == lord && InCountryAndProvince(p, country, province) &&
                PassesPlaceOrCastleFilter(p, mask, false);
     });
 }
 
-int QueryCastles(uint32_t* out, uint32_t mask, PlaceScore score, int force, int country, int province) {
+int QueryCastles(QueryOut out, uint32_t mask, PlaceScore score, int force, int country, int province) {
     return ScanPlaces(0, CASTLE_COUNT, out, score, [&](CPlace& p) {
         return p.IsHeld() && IsCastleInForceArea(p.GetPlaceId(), force, country, province, mask) &&
                PassesPlaceOrCastleFilter(p, mask, true);
     });
 }
 
-int QueryCastlesOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province) {
+int QueryCastlesOfLord(int lord, QueryOut out, uint32_t mask, PlaceScore score, int country, int province) {
     return ScanPlaces(0, CASTLE_COUNT, out, score, [&](CPlace& p) {
         return p.GetHolderId() == lord && InCountryAndProvince(p, country, province) &&
                PassesPlaceOrCastleFilter(p, mask, true);
     });
 }
 
-int QueryMountainForts(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province) {
+int QueryMountainForts(QueryOut out, uint32_t mask, PlaceScore score, int faction, int country, int province) {
     return ScanPlaces(FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT, out, score, [&](CPlace& p) {
         return p.IsHeld() && IsFortInArea(p, faction, country, province, mask) && PassesFortFilter(p, mask);
     });
 }
-int QuerySeaForts(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province) {
+int QuerySeaForts(QueryOut out, uint32_t mask, PlaceScore score, int faction, int country, int province) {
     return ScanPlaces(FIRST_SEA_FORT, PLACE_COUNT, out, score, [&](CPlace& p) {
         return p.IsHeld() && IsFortInArea(p, faction, country, province, mask) && PassesFortFilter(p, mask);
     });
 }
-int QueryMountainFortsOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province) {
+int QueryMountainFortsOfLord(int lord, QueryOut out, uint32_t mask, PlaceScore score, int country, int province) {
     return ScanPlaces(FIRST_MOUNTAIN_FORT, FIRST_SEA_FORT, out, score, [&](CPlace& p) {
         return p.GetHolderId() == lord && InCountryAndProvince(p, country, province) && PassesFortFilter(p, mask);
     });
 }
-int QuerySeaFortsOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province) {
+int QuerySeaFortsOfLord(int lord, QueryOut out, uint32_t mask, PlaceScore score, int country, int province) {
     return ScanPlaces(FIRST_SEA_FORT, PLACE_COUNT, out, score, [&](CPlace& p) {
         return p.GetHolderId() == lord && InCountryAndProvince(p, country, province) && PassesFortFilter(p, mask);
     });
 }
 
-int QueryTowns(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province, int region) {
+int QueryTowns(QueryOut out, uint32_t mask, PlaceScore score, int faction, int country, int province, int region) {
     int end = Has(mask, 26) ? FIRST_MOUNTAIN_FORT : FIRST_TOWN + 62;
     return ScanPlaces(FIRST_TOWN, end, out, score, [&](CPlace& p) {
         return IsTownInArea(p.GetPlaceId(), faction, country, province, region) &&
@@ -351,24 +351,24 @@ int QueryTowns(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int 
 }
 
 namespace {
-int ListCastles(uint32_t* out, int force, bool owned, bool (*in)(CCastle&, int), int area) {
+int ListCastles(QueryOut out, int force, bool owned, bool (*in)(CCastle&, int), int area) {
     int n = 0;
     for (int c = 0; c < CASTLE_COUNT; ++c) {
         CCastle& castle = GetCastleById(c);
         if (!in(castle, area)) continue;
         if ((castle.GetOwnerForceIndex() == force) != owned) continue;
-        if (out) out[n] = static_cast<uint32_t>(c);
+        out.Put(n, static_cast<uint32_t>(c));
         ++n;
     }
-    return n;
+    return out.Result(n);
 }
 }  // namespace
 
-int ListCastlesOfCountry(uint32_t* out, int force, int country, int owned) {
+int ListCastlesOfCountry(QueryOut out, int force, int country, int owned) {
     return ListCastles(
         out, force, owned != 0, [](CCastle& c, int a) { return c.GetCountryId() == a; }, country);
 }
-int ListCastlesOfProvince(uint32_t* out, int force, int province, int owned) {
+int ListCastlesOfProvince(QueryOut out, int force, int province, int owned) {
     return ListCastles(
         out, force, owned != 0, [](CCastle& c, int a) { return c.GetProvince() == a; }, province);
 }
@@ -409,7 +409,7 @@ int PassesForceFilter(int reference, int candidate, uint32_t mask) {
     return 1;
 }
 
-int QueryFactions(int faction, uint32_t* out, uint32_t mask, FactionScore score) {
+int QueryFactions(int faction, QueryOut out, uint32_t mask, FactionScore score) {
     Scan scan(out, g_factionBest, FACTION_NONE);
     for (int c = 0; c < FACTION_COUNT; ++c) {
         if (c == faction || !GetFactionById(c).IsActive() || !PassesFactionFilter(faction, c, mask)) continue;
@@ -418,7 +418,7 @@ int QueryFactions(int faction, uint32_t* out, uint32_t mask, FactionScore score)
     return scan.Count();
 }
 
-int QueryForces(int force, uint32_t* out, uint32_t mask, FactionScore score) {
+int QueryForces(int force, QueryOut out, uint32_t mask, FactionScore score) {
     Scan scan(out, g_forceBest, FORCE_NONE);
     for (int c = 0; c < FORCE_COUNT; ++c) {
         if (c == force || !GetForceByIndex(c).IsActive() || !PassesForceFilter(force, c, mask)) continue;
@@ -428,8 +428,7 @@ int QueryForces(int force, uint32_t* out, uint32_t mask, FactionScore score) {
 }
 
 namespace {
-int QueryForcesInArea(bool (*in)(CCastle&, int), int area, int force, uint32_t* out, uint32_t mask,
-                      FactionScore score) {
+int QueryForcesInArea(bool (*in)(CCastle&, int), int area, int force, QueryOut out, uint32_t mask, FactionScore score) {
     Scan scan(out, g_forceBest, FORCE_NONE);
     uint8_t seen[9] = {};  // 72 bits, most significant bit first in each byte
     for (int castle = 0; castle < CASTLE_COUNT; ++castle) {
@@ -447,16 +446,16 @@ int QueryForcesInArea(bool (*in)(CCastle&, int), int area, int force, uint32_t* 
 }
 }  // namespace
 
-int QueryForcesInCountry(int country, int force, uint32_t* out, uint32_t mask, FactionScore score) {
+int QueryForcesInCountry(int country, int force, QueryOut out, uint32_t mask, FactionScore score) {
     return QueryForcesInArea([](CCastle& c, int a) { return c.GetCountryId() == a; }, country, force, out, mask, score);
 }
-int QueryForcesInProvince(int province, int force, uint32_t* out, uint32_t mask, FactionScore score) {
+int QueryForcesInProvince(int province, int force, QueryOut out, uint32_t mask, FactionScore score) {
     return QueryForcesInArea([](CCastle& c, int a) { return c.GetProvince() == a; }, province, force, out, mask, score);
 }
 
 // ------------------------------------------------------------------ posts
 
-int QueryPostsOfPerson(int person, uint32_t* out, uint32_t mask, PostScore score) {
+int QueryPostsOfPerson(int person, QueryOut out, uint32_t mask, PostScore score) {
     g_postBest = POST_NONE;
     int current = bIsOfficerId(person) ? GetOfficerById(person).GetPost() : POST_NONE;
     int n = 0;
@@ -464,10 +463,10 @@ int QueryPostsOfPerson(int person, uint32_t* out, uint32_t mask, PostScore score
         if (GetPostTable().GetHolder(post) != person) continue;
         if (Has(mask, 31) && post == current) continue;
         if (!score || score(post) != 0) g_postBest = static_cast<uint32_t>(post);
-        if (out) out[n] = static_cast<uint32_t>(post);
+        out.Put(n, static_cast<uint32_t>(post));
         ++n;
     }
-    return n;
+    return out.Result(n);
 }
 
 // ------------------------------------------------------------------ items
@@ -544,7 +543,7 @@ int GetTacticQueryBest() { return static_cast<int>(g_tacticBest); }
 int GetCatalogueQueryBest() { return static_cast<int>(g_catalogueBest); }
 int GetTradeRouteQueryBest() { return static_cast<int>(g_tradeRouteBest); }
 
-int QueryCarriedItems(uint32_t* out, uint32_t kindLow, uint32_t kindHigh, ItemScore score) {
+int QueryCarriedItems(QueryOut out, uint32_t kindLow, uint32_t kindHigh, ItemScore score) {
     // The in-play options do not apply to what he carries.
     kindHigh &= ~((1u << 31) | (1u << 26) | (1u << 25) | (1u << 24));
     Scan scan(out, g_itemBest, ITEM_NONE);
@@ -559,7 +558,7 @@ int QueryCarriedItems(uint32_t* out, uint32_t kindLow, uint32_t kindHigh, ItemSc
     return scan.Count();
 }
 
-int QueryItems(uint32_t* out, uint32_t kindLow, uint32_t kindHigh, ItemScore score, int owner) {
+int QueryItems(QueryOut out, uint32_t kindLow, uint32_t kindHigh, ItemScore score, int owner) {
     Scan scan(out, g_itemBest, ITEM_NONE);
     int end = Has(kindLow, 14) ? CONSTANT_ITEM_COUNT : ITEM_COUNT;
     for (int id = 0; id < end; ++id) {
@@ -582,7 +581,7 @@ int PassesGoodsFilter(int goods, uint32_t mask) {
     return 1;
 }
 
-int QueryGoods(uint32_t* out, uint32_t mask, GoodsScore score) {
+int QueryGoods(QueryOut out, uint32_t mask, GoodsScore score) {
     Scan scan(out, g_goodsBest, GOODS_NONE);
     for (int g = 0; g < GOODS_COUNT; ++g) {
         if (!PassesGoodsFilter(g, mask)) continue;
@@ -617,7 +616,7 @@ int PassesArmyFilter(CArmy& army, uint32_t mask) {
     return 1;
 }
 
-int QueryArmies(uint32_t* out, uint32_t mask, ArmyScore score, int faction) {
+int QueryArmies(QueryOut out, uint32_t mask, ArmyScore score, int faction) {
     Scan scan(out, g_armyBest, ARMY_NONE);
     for (int i = 0; i < ARMY_COUNT; ++i) {
         CArmy& army = GetArmyByIndex(i);
@@ -637,7 +636,7 @@ int PassesTechniqueFilter(int technique, uint32_t mask) {
     return w <= 6 && Has(mask, 6 - w) ? 1 : 0;
 }
 
-int QueryTechniquesOfPerson(int person, uint32_t* out, uint32_t mask, TechniqueScore score) {
+int QueryTechniquesOfPerson(int person, QueryOut out, uint32_t mask, TechniqueScore score) {
     g_techniqueBest = g_techniqueWorst = TECHNIQUE_COUNT;
     if (!bIsPersonOrTownspersonId(person)) return 0;
     CPerson& p = GetPersonOrTownspersonById(person);
@@ -652,10 +651,10 @@ int QueryTechniquesOfPerson(int person, uint32_t* out, uint32_t mask, TechniqueS
         }
         if (s > best || (s == best && Chance(50))) best = s, g_techniqueBest = static_cast<uint32_t>(t);
         if (s < worst || (s == worst && Chance(50))) worst = s, g_techniqueWorst = static_cast<uint32_t>(t);
-        if (out) out[n] = static_cast<uint32_t>(t);
+        out.Put(n, static_cast<uint32_t>(t));
         ++n;
     }
-    return n;
+    return out.Result(n);
 }
 
 int PassesTacticFilter(const TacticRecord& tactic, uint32_t mask) {
@@ -666,7 +665,7 @@ int PassesTacticFilter(const TacticRecord& tactic, uint32_t mask) {
     return 1;
 }
 
-int QueryTacticsOfPerson(int person, uint32_t* out, uint32_t mask, TacticScore score) {
+int QueryTacticsOfPerson(int person, QueryOut out, uint32_t mask, TacticScore score) {
     g_tacticBest = TACTIC_COUNT;
     if (!bIsPersonId(person)) return 0;
     Scan scan(out, g_tacticBest, TACTIC_COUNT);
@@ -720,7 +719,7 @@ int PassesCatalogueKindFilter(int entry, uint32_t mask) {
     return kind >= 1 && kind <= 15 && Has(mask, 20 - kind) ? 1 : 0;
 }
 
-int QueryCatalogueEntries(int person, uint32_t* out, uint32_t mask, CatalogueScore score) {
+int QueryCatalogueEntries(int person, QueryOut out, uint32_t mask, CatalogueScore score) {
     if ((mask & CATALOGUE_CATEGORY_BITS) == 0) mask |= CATALOGUE_CATEGORY_BITS;
     if ((mask & CATALOGUE_KIND_BITS) == 0) mask |= CATALOGUE_KIND_BITS;
     int first = Has(mask, 31) ? 0 : CATALOGUE_FIRST_TITLE;
@@ -766,8 +765,8 @@ int IsTradeRouteInArea(CTradeRoute& route, int traderFaction, int trader, int to
     return 1;
 }
 
-int QueryTradeRoutes(uint32_t* out, uint32_t mask, TradeRouteScore score, int traderFaction, int trader,
-                     int tollFaction, int region, int town) {
+int QueryTradeRoutes(QueryOut out, uint32_t mask, TradeRouteScore score, int traderFaction, int trader, int tollFaction,
+                     int region, int town) {
     Scan scan(out, g_tradeRouteBest, TRADE_ROUTE_NONE);
     CTradeRouteTable& routes = GetTradeRouteTable();
     for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {

@@ -5,9 +5,42 @@
 // ids to the caller's array (null: count only), returns their count and
 // leaves the best id in the best-of slot of its kind; ties go to the later
 // candidate on a coin flip of the shared generator.
+//
+// The array is given with its capacity: no more ids than it holds are
+// written, and the count returned is then the number written (the scan still
+// runs to the end, so the best-of slot and the generator's draws are those of
+// an array large enough for all).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <type_traits>
+
+// Where a query writes the ids it keeps: an array with its capacity (a C
+// array, a std::array or std::vector, a span), or nullptr to count only. A
+// bare pointer is refused at compile time: it carries no capacity.
+class QueryOut {
+public:
+    QueryOut(std::nullptr_t) {}                                           // NOLINT(google-explicit-constructor)
+    QueryOut(std::span<uint32_t> ids) : m_ids(ids), m_counting(false) {}  // NOLINT(google-explicit-constructor)
+    template <class R>
+    requires std::is_convertible_v<R&, std::span<uint32_t>> QueryOut(R& ids)
+        : m_ids(std::span<uint32_t>(ids)), m_counting(false) {}  // NOLINT(google-explicit-constructor)
+
+    // Writes the id at position n when the array holds it.
+    void Put(int n, uint32_t id) const {
+        if (n >= 0 && static_cast<size_t>(n) < m_ids.size()) m_ids[static_cast<size_t>(n)] = id;
+    }
+    // The count a query returns after keeping `kept` ids.
+    int Result(int kept) const {
+        return m_counting || static_cast<size_t>(kept) <= m_ids.size() ? kept : static_cast<int>(m_ids.size());
+    }
+
+private:
+    std::span<uint32_t> m_ids;
+    bool m_counting = true;
+};
 
 class CArmy;
 class CItem;
@@ -77,12 +110,12 @@ enum PersonQueryBit : uint32_t {
 int PassesPersonFilter(CPerson& person, uint32_t mask);
 int PassesOfficerFilter(CPerson& person, uint32_t mask);
 
-int QueryPersons(uint32_t* out, uint32_t mask, PersonScore score, int faction, int place);
-int QueryOfficers(uint32_t* out, uint32_t mask, PersonScore score, int faction, int place);
-int QueryOfficersByForce(uint32_t* out, uint32_t mask, PersonScore score, int force, int place);
+int QueryPersons(QueryOut out, uint32_t mask, PersonScore score, int faction, int place);
+int QueryOfficers(QueryOut out, uint32_t mask, PersonScore score, int faction, int place);
+int QueryOfficersByForce(QueryOut out, uint32_t mask, PersonScore score, int force, int place);
 // standingBits: bit 0 standing 1 ... bit 3 standing 4.
-int QuerySubordinates(int person, uint32_t* out, uint32_t mask, SubordinateScore score, int place, int standingBits);
-int QueryOfficerSubordinates(int person, uint32_t* out, uint32_t mask, SubordinateScore score, int place,
+int QuerySubordinates(int person, QueryOut out, uint32_t mask, SubordinateScore score, int place, int standingBits);
+int QueryOfficerSubordinates(int person, QueryOut out, uint32_t mask, SubordinateScore score, int place,
                              int standingBits);
 
 // ------------------------------------------------------------------ places
@@ -90,63 +123,63 @@ int IsPlaceInFactionArea(int place, int faction, int country, int province, uint
 int IsCastleInForceArea(int castle, int force, int country, int province, uint32_t mask);
 int IsTownInArea(int town, int faction, int country, int province, int region);
 
-int QueryPlaces(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province);
-int QueryPlacesOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province);
-int QueryCastles(uint32_t* out, uint32_t mask, PlaceScore score, int force, int country, int province);
-int QueryCastlesOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province);
-int QueryMountainForts(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province);
-int QuerySeaForts(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province);
-int QueryMountainFortsOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province);
-int QuerySeaFortsOfLord(int lord, uint32_t* out, uint32_t mask, PlaceScore score, int country, int province);
-int QueryTowns(uint32_t* out, uint32_t mask, PlaceScore score, int faction, int country, int province, int region);
-int ListCastlesOfCountry(uint32_t* out, int force, int country, int owned);
-int ListCastlesOfProvince(uint32_t* out, int force, int province, int owned);
+int QueryPlaces(QueryOut out, uint32_t mask, PlaceScore score, int faction, int country, int province);
+int QueryPlacesOfLord(int lord, QueryOut out, uint32_t mask, PlaceScore score, int country, int province);
+int QueryCastles(QueryOut out, uint32_t mask, PlaceScore score, int force, int country, int province);
+int QueryCastlesOfLord(int lord, QueryOut out, uint32_t mask, PlaceScore score, int country, int province);
+int QueryMountainForts(QueryOut out, uint32_t mask, PlaceScore score, int faction, int country, int province);
+int QuerySeaForts(QueryOut out, uint32_t mask, PlaceScore score, int faction, int country, int province);
+int QueryMountainFortsOfLord(int lord, QueryOut out, uint32_t mask, PlaceScore score, int country, int province);
+int QuerySeaFortsOfLord(int lord, QueryOut out, uint32_t mask, PlaceScore score, int country, int province);
+int QueryTowns(QueryOut out, uint32_t mask, PlaceScore score, int faction, int country, int province, int region);
+int ListCastlesOfCountry(QueryOut out, int force, int country, int owned);
+int ListCastlesOfProvince(QueryOut out, int force, int province, int owned);
 
 // ---------------------------------------------------------------- factions
 int PassesFactionFilter(int reference, int candidate, uint32_t mask);
 int PassesForceFilter(int reference, int candidate, uint32_t mask);
-int QueryFactions(int faction, uint32_t* out, uint32_t mask, FactionScore score);
-int QueryForces(int force, uint32_t* out, uint32_t mask, FactionScore score);
-int QueryForcesInCountry(int country, int force, uint32_t* out, uint32_t mask, FactionScore score);
-int QueryForcesInProvince(int province, int force, uint32_t* out, uint32_t mask, FactionScore score);
+int QueryFactions(int faction, QueryOut out, uint32_t mask, FactionScore score);
+int QueryForces(int force, QueryOut out, uint32_t mask, FactionScore score);
+int QueryForcesInCountry(int country, int force, QueryOut out, uint32_t mask, FactionScore score);
+int QueryForcesInProvince(int province, int force, QueryOut out, uint32_t mask, FactionScore score);
 
 // ------------------------------------------------------------------- other
-int QueryPostsOfPerson(int person, uint32_t* out, uint32_t mask, PostScore score);
+int QueryPostsOfPerson(int person, QueryOut out, uint32_t mask, PostScore score);
 
 // ------------------------------------------------------------------ items
 // The two kind masks are one 64-bit value, high word above low word: kind k
 // is bit 47 - k; masks without kind bits select every kind. The high word
 // also holds the owner bits 31..27 and the options (see the sources).
-int QueryCarriedItems(uint32_t* out, uint32_t kindLow, uint32_t kindHigh, ItemScore score);
+int QueryCarriedItems(QueryOut out, uint32_t kindLow, uint32_t kindHigh, ItemScore score);
 // Owner 0..1099 keeps that person's items; any other value the owner bits.
-int QueryItems(uint32_t* out, uint32_t kindLow, uint32_t kindHigh, ItemScore score, int owner);
+int QueryItems(QueryOut out, uint32_t kindLow, uint32_t kindHigh, ItemScore score, int owner);
 
 // ---------------------------------------------------------- goods, armies
 // Bit 31 keeps what the protagonist carries; 29 drops staples, 30 the others.
 int PassesGoodsFilter(int goods, uint32_t mask);
-int QueryGoods(uint32_t* out, uint32_t mask, GoodsScore score);
+int QueryGoods(QueryOut out, uint32_t mask, GoodsScore score);
 int PassesArmyFilter(CArmy& army, uint32_t mask);
-int QueryArmies(uint32_t* out, uint32_t mask, ArmyScore score, int faction);
+int QueryArmies(QueryOut out, uint32_t mask, ArmyScore score, int faction);
 
 // -------------------------------------- techniques, tactics, the catalogue
 // Techniques the person 0..1059 knows (bit 31: does not), keeping both the
 // best and the worst scored.
 int PassesTechniqueFilter(int technique, uint32_t mask);
-int QueryTechniquesOfPerson(int person, uint32_t* out, uint32_t mask, TechniqueScore score);
+int QueryTechniquesOfPerson(int person, QueryOut out, uint32_t mask, TechniqueScore score);
 // Tactics the person 0..999 has (bit 31: has not; bit 30: all).
 int PassesTacticFilter(const TacticRecord& tactic, uint32_t mask);
-int QueryTacticsOfPerson(int person, uint32_t* out, uint32_t mask, TacticScore score);
+int QueryTacticsOfPerson(int person, QueryOut out, uint32_t mask, TacticScore score);
 // Entries 800..1117 (0..1117 with bit 31); with a person 0..1099 only those
 // he owns (bit 23: does not own).
 int PassesCatalogueCategoryFilter(int entry, uint32_t mask);
 int PassesCatalogueKindFilter(int entry, uint32_t mask);
-int QueryCatalogueEntries(int person, uint32_t* out, uint32_t mask, CatalogueScore score);
+int QueryCatalogueEntries(int person, QueryOut out, uint32_t mask, CatalogueScore score);
 
 // ----------------------------------------------------------- trade routes
 int PassesTradeRouteFilter(CTradeRoute& route, uint32_t mask);
 int IsTradeRouteInArea(CTradeRoute& route, int traderFaction, int trader, int tollFaction, int region, int town);
-int QueryTradeRoutes(uint32_t* out, uint32_t mask, TradeRouteScore score, int traderFaction, int trader,
-                     int tollFaction, int region, int town);
+int QueryTradeRoutes(QueryOut out, uint32_t mask, TradeRouteScore score, int traderFaction, int trader, int tollFaction,
+                     int region, int town);
 
 // The four top classes: lord, house master, band head, water-band head.
 bool IsTopClass(int cls);

@@ -128,16 +128,28 @@ constexpr uint32_t MAX_FILE = 4u << 20;
 
 }  // namespace
 
-bool LoadWorldConstantsImage(const std::vector<uint8_t>& image) {
+bool LoadWorldConstantsImage(const std::vector<uint8_t>& image, const char** fault) {
+    const char* unused = nullptr;
+    const char*& what = fault ? *fault : unused;
+    what = nullptr;
     ClearTables();
-    if (image.size() < 12 || std::memcmp(image.data(), "TSWCONST", 8) != 0) return false;
+    if (image.size() < 12 || std::memcmp(image.data(), "TSWCONST", 8) != 0) {
+        what = "檔案標記不符";
+        return false;
+    }
     uint64_t sections = U32(image.data() + 8);
-    if (12 + sections * 16 > image.size()) return false;
+    if (12 + sections * 16 > image.size()) {
+        what = "區段表超出檔案";
+        return false;
+    }
     for (uint64_t s = 0; s < sections; ++s) {
         const uint8_t* entry = image.data() + 12 + s * 16;
         uint32_t id = U32(entry), rowSize = U32(entry + 4), rows = U32(entry + 8), offset = U32(entry + 12);
         uint64_t end = offset + static_cast<uint64_t>(rowSize) * rows;
-        if (end > image.size()) continue;
+        if (end > image.size()) {
+            what = "有區段超出檔案";
+            continue;
+        }
         for (const SectionTable& t : kSections) {
             if (t.id != id || t.rowSize != rowSize) continue;
             uint32_t n = rows < t.count ? rows : t.count;
@@ -148,13 +160,14 @@ bool LoadWorldConstantsImage(const std::vector<uint8_t>& image) {
     return true;
 }
 
-bool LoadWorldConstants() {
+bool LoadWorldConstants(const char** fault) {
     std::vector<uint8_t> image;
     if (!ReadProgramFile(WORLD_CONSTANTS_FILE, MAX_FILE, image)) {
         ClearTables();
+        if (fault) *fault = "檔案遺失";
         return false;
     }
-    return LoadWorldConstantsImage(image);
+    return LoadWorldConstantsImage(image, fault);
 }
 
 const PersonStaticRecord& GetStaticPersonRecord(int person) {

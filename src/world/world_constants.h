@@ -126,10 +126,12 @@ struct PersonScenarioRecord {
 static_assert(sizeof(PersonScenarioRecord) == 138);
 
 // Reads the file of the program folder; false when it does not open or its tag
-// is wrong (the tables then hold zero rows).
-bool LoadWorldConstants();
+// is wrong (the tables then hold zero rows). A section that lies past the
+// file's end is left out and the rest taken. With `fault` given it is set to
+// what was wrong (a UTF-8 literal), or to nullptr for a whole file.
+bool LoadWorldConstants(const char** fault = nullptr);
 // Takes a file image already in memory, with the same checks.
-bool LoadWorldConstantsImage(const std::vector<uint8_t>& image);
+bool LoadWorldConstantsImage(const std::vector<uint8_t>& image, const char** fault = nullptr);
 
 // Ids outside 0..799 read record 0.
 const PersonStaticRecord& GetStaticPersonRecord(int person);

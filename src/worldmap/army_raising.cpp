@@ -117,12 +117,12 @@ uint32_t OfficerCandidateScoreWithProtagonist(CPerson& p) {
     return static_cast<uint32_t>(Leadership(p) + 256 * cls);
 }
 
-int nQueryArmyOfficers(uint32_t* out, int faction, int place, uint32_t mask, uint32_t (*score)(CPerson&)) {
+int nQueryArmyOfficers(std::span<uint32_t> out, int faction, int place, uint32_t mask, uint32_t (*score)(CPerson&)) {
     if (!bIsValidFactionId(faction) || !bIsValidPlaceId(place)) return 0;
     return QueryPersons(out, mask, score, faction, place);
 }
 
-int nCountOfficerCandidates(uint32_t* out, int withHolder, int place) {
+int nCountOfficerCandidates(std::span<uint32_t> out, int withHolder, int place) {
     const int owner = PlaceOwnerFaction(place);
     if (!bIsValidFactionId(owner)) return 0;
     int n = nQueryArmyOfficers(out, owner, place, ARMY_OFFICER_MASK, OfficerCandidateScore);

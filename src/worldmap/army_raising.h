@@ -6,6 +6,7 @@
 // defence army of a place under attack.
 #pragma once
 
+#include <span>
 #include <cstdint>
 
 class CPerson;
@@ -28,10 +29,10 @@ int bRaiseArmyAtPlace(int place, ArmyTroopRecord& troops, const ArmyOrder& order
 uint32_t OfficerCandidateScore(CPerson& p);
 uint32_t OfficerCandidateScoreWithProtagonist(CPerson& p);
 // The officer filter over the faction's persons living at the place.
-int nQueryArmyOfficers(uint32_t* out, int faction, int place, uint32_t mask, uint32_t (*score)(CPerson&));
+int nQueryArmyOfficers(std::span<uint32_t> out, int faction, int place, uint32_t mask, uint32_t (*score)(CPerson&));
 // The owner's officer candidates at the place, with the holder appended when
 // asked and he is a person. out holds at least 1001 ids.
-int nCountOfficerCandidates(uint32_t* out, int withHolder, int place);
+int nCountOfficerCandidates(std::span<uint32_t> out, int withHolder, int place);
 // A person's fitness to lead a unit out of the place, by the holder's style.
 int ScoreOfficerForPlace(int person, int place);
 // The commander: the holder himself or the best candidate; PERSON_NONE when

@@ -4,6 +4,7 @@
 #include "engine/surface.h"
 #include "engine/text_printer.h"
 #include "platform/platform.h"
+#include "shell/file_reports.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "ui/decorations.h"
@@ -125,9 +126,11 @@ void CMapPictureCache::LoadBlockPlaces() {
     switch (ParseMapBlockPlaces(image.data(), image.size(), blockPlaces)) {
     case MapBlockTableRead::Short:
         plat::DebugLog(std::string(kMapBlockPlacesFile) + ": short file of " + std::to_string(image.size()) + " bytes");
+        ReportUnreadableFile("地圖區塊檔案", kMapBlockPlacesFile, "檔案不完整", "部分地名與圖示不會顯示");
         break;
     case MapBlockTableRead::Repaired:
         plat::DebugLog(std::string(kMapBlockPlacesFile) + ": counts or place ids out of range were dropped");
+        ReportUnreadableFile("地圖區塊檔案", kMapBlockPlacesFile, "數目或地點編號超出範圍", "部分地名與圖示不會顯示");
         break;
     case MapBlockTableRead::Complete: break;
     }

@@ -220,4 +220,21 @@ TEST_F(StagingTest, TheScreenCommandAsksTheSceneForItsScreens) {
     }
 }
 
+// A stand-in given for the screens takes every screen a script asks for in
+// their place (the fight of screen 0 would otherwise play here); nullptr
+// gives the screens back.
+std::vector<int> g_screensAsked;
+void NoteScreen(int screen) { g_screensAsked.push_back(screen); }
+
+TEST_F(StagingTest, AScreenStandInTakesTheScreenRequestsInsteadOfTheScreens) {
+    g_screensAsked.clear();
+    SetScriptScreenOpener(NoteScreen);
+    for (int screen : {0, 1, 5, 19, 20, 22, -3}) EXPECT_EQ(Run({62u | static_cast<uint32_t>(screen) << 8}), 4u);
+    SetScriptScreenOpener(nullptr);
+    EXPECT_EQ(g_screensAsked, (std::vector<int>{0, 1, 5, 19, 20, 22, -3}));
+    // Without the stand-in a number no screen has does nothing and is not noted.
+    EXPECT_EQ(Run({62u | 40u << 8}), 4u);
+    EXPECT_EQ(g_screensAsked.size(), 7u);
+}
+
 }  // namespace

@@ -400,7 +400,7 @@ TEST_F(PersonWindowTest, TheValuablesButtonListsThemAndShowsWhatChanged) {
     dropCarried();
     me.AddItem(firstItem);
     std::vector<uint32_t> buffer(ITEM_COUNT);
-    ASSERT_GT(QueryCarriedItems(buffer.data(), 0, 0, nullptr), 0);
+    ASSERT_GT(QueryCarriedItems(buffer, 0, 0, nullptr), 0);
     const struct {
         const char* name;
         std::function<void()> meanwhile;
@@ -459,13 +459,12 @@ TEST_F(PersonWindowTest, TheCardsButtonListsTheOwnedCards) {
     std::vector<uint32_t> buffer(CATALOGUE_COUNT);
     int without = -1;
     for (int id = 1; id < 100 && without < 0; ++id)
-        if (GetAnyPersonById(id).bExists() && QueryCatalogueEntries(id, buffer.data(), 0x7a000000u, nullptr) == 0)
+        if (GetAnyPersonById(id).bExists() && QueryCatalogueEntries(id, buffer, 0x7a000000u, nullptr) == 0)
             without = id;
     ASSERT_GE(without, 0);
     int with = -1;
     for (int id = 1; id < 100 && with < 0; ++id)
-        if (GetAnyPersonById(id).bExists() && QueryCatalogueEntries(id, buffer.data(), 0x7a000000u, nullptr) > 0)
-            with = id;
+        if (GetAnyPersonById(id).bExists() && QueryCatalogueEntries(id, buffer, 0x7a000000u, nullptr) > 0) with = id;
     if (with < 0) {
         GetAnyPersonById(without == 1 ? 2 : 1).SetHoldsTitle(2, 1);
         with = without == 1 ? 2 : 1;

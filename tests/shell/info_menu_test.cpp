@@ -102,8 +102,8 @@ TEST_F(InfoMenu, NoValuablesSaySoAndTheMenuComesBackWhereItWasLeft) {
     for (int slot = PROTAGONIST_ITEM_SLOTS - 1; slot >= 0; --slot)
         if (const int id = state.GetItem(slot); bIsValidItemId(id)) state.RemoveItem(id);
     std::vector<uint32_t> buffer(ITEM_COUNT);
-    ASSERT_EQ(QueryItems(buffer.data(), 0, 0x84000000u, nullptr, PERSON_NONE), 0);
-    ASSERT_EQ(QueryCarriedItems(buffer.data(), 0, 0, nullptr), 0);
+    ASSERT_EQ(QueryItems(buffer, 0, 0x84000000u, nullptr, PERSON_NONE), 0);
+    ASSERT_EQ(QueryCarriedItems(buffer, 0, 0, nullptr), 0);
     // "貴重品" is the second row without the hall; the talk window answers
     // and a click closes it. The menu stands where it was left: the same
     // moves reach the entry again before the menu is cancelled.
@@ -166,9 +166,8 @@ TEST_F(InfoMenu, ThePriceEntriesOpenTheRiceHorseAndGoodsTables) {
 
 TEST_F(InfoMenu, TheTradeRoutesListEveryRoute) {
     std::vector<uint32_t> buffer(TRADE_ROUTE_COUNT);
-    ASSERT_GT(
-        QueryTradeRoutes(buffer.data(), 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE, PLACE_NONE),
-        0);
+    ASSERT_GT(QueryTradeRoutes(buffer, 0, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, REGION_NONE, PLACE_NONE),
+              0);
     // "銷售通路" is the first entry of "其他", the seventh group: the list with
     // the route panel at (428, 120), whose "地圖" (44 above the close button
     // at (700, 432)) opens the first route's map; a right click closes the
@@ -225,7 +224,7 @@ TEST_F(InfoMenu, TheCardsEntryShowsTheGalleryAndGoingToASiteClosesTheMenu) {
     me.SetFlag70(40, 1);
     me.SetFlag54(0, 1);
     std::vector<uint32_t> buffer(CATALOGUE_COUNT);
-    const int owned = QueryCatalogueEntries(GetProtagonistId(), buffer.data(), 0x7a000000u, nullptr);
+    const int owned = QueryCatalogueEntries(GetProtagonistId(), buffer, 0x7a000000u, nullptr);
     std::vector<int> categories;
     for (int i = 0; i < owned; ++i)
         categories.push_back(GetCatalogueCategory(static_cast<int>(buffer[static_cast<size_t>(i)])));

@@ -385,6 +385,44 @@ TEST_F(Queries, ItemsWithoutKindMasksListEveryExistingItemThatPassesTheOwnerRule
     for (int i = 0; i < n; ++i) EXPECT_EQ(GetItemById(static_cast<int>(all[i])).GetOwner(), owner);
 }
 
+// The world map's horse check asks with room for one id; a second matching
+// item must not be written past it.
+TEST_F(Queries, AnArrayIsWrittenNoFurtherThanItsCapacity) {
+    g_Shell.SetProtagonistId(1);
+    constexpr uint32_t kHorses = 0;  // every kind: the protagonist's items
+    int given = 0;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT && given < 2; ++id)
+        if (GetItemById(id).GetKind() == 7) {
+            GetItemById(id).SetOwner(1);
+            GetItemById(id).SetInPlay(1);
+            ++given;
+        }
+    ASSERT_EQ(given, 2);
+    const int all = QueryItems(nullptr, 0, kHorses, nullptr, 1);
+    ASSERT_GE(all, 2);
+    struct Guarded {
+        uint32_t found[1];
+        uint32_t after[3];
+    } guarded{{ITEM_NONE}, {0xA5A5A5A5u, 0xA5A5A5A5u, 0xA5A5A5A5u}};
+    EXPECT_EQ(QueryItems(guarded.found, 0, kHorses, nullptr, 1), 1);
+    EXPECT_LT(guarded.found[0], static_cast<uint32_t>(ITEM_COUNT));
+    for (uint32_t word : guarded.after) EXPECT_EQ(word, 0xA5A5A5A5u);
+    // As the scene asks (the sanitizer build catches a write past it).
+    uint32_t found[1];
+    EXPECT_EQ(QueryItems(found, 0, kHorses, ItemScore{}, 1), 1);
+    // The count is of what was written; the best-of slot still weighs every
+    // candidate.
+    std::vector<uint32_t> room(static_cast<size_t>(all) - 1);
+    EXPECT_EQ(QueryItems(room, 0, kHorses, nullptr, 1), all - 1);
+    EXPECT_NE(GetItemQueryBest(), ITEM_NONE);
+    // The other writers: posts, castle lists and techniques.
+    uint32_t one[1] = {CASTLE_COUNT};
+    const int castles = ListCastlesOfCountry(nullptr, FORCE_NONE, GetCastleById(0).GetCountryId(), 0);
+    ASSERT_GE(castles, 2);
+    EXPECT_EQ(ListCastlesOfCountry(std::span<uint32_t>(one, 1), FORCE_NONE, GetCastleById(0).GetCountryId(), 0), 1);
+    EXPECT_LT(one[0], static_cast<uint32_t>(CASTLE_COUNT));
+}
+
 TEST_F(Queries, GoodsByStapleAndCarriedBits) {
     g_Shell.SetProtagonistId(1);
     int staples = 0;

@@ -25,7 +25,7 @@ static_assert(kLastRoute < TRADE_ROUTE_COUNT);
 
 
 // The posts the lord of the protagonist's force may still give away.
-int ListGrantablePosts(uint32_t* posts) {
+int ListGrantablePosts(std::span<uint32_t> posts) {
     const int force = GetProtagonist().GetForceIndex();
     const int head = bIsForceIdInRange(force) ? GetFactionById(force).GetHeadId() : GetProtagonistId();
     return QueryPostsOfPerson(head, posts, 0x80000000u, nullptr);

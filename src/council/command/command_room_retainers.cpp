@@ -41,7 +41,7 @@ uint32_t FortTakes(CPlace& place) { return static_cast<uint32_t>(CanPlaceHolderT
 uint32_t TownTakes(CPlace& place) { return static_cast<uint32_t>(CanBranchManagerTakeRetainer(place)); }
 
 // The places a dispatch may go to, by the kind of the protagonist's faction.
-int ListDispatchPlaces(uint32_t* out) {
+int ListDispatchPlaces(std::span<uint32_t> out) {
     const int faction = GetProtagonist().GetFactionId();
     switch (GetFactionKind(faction)) {
     case FACTION_KIND_FORCE:

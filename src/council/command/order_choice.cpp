@@ -1228,7 +1228,7 @@ void ShowConveyOrdersNotes(int advisor, const uint32_t* persons, int count) {
         }
 }
 
-int ListFreeSubordinates(int place, uint32_t* out) {
+int ListFreeSubordinates(int place, std::span<uint32_t> out) {
     return QuerySubordinates(GetProtagonistId(), out, (1u << 12) | (1u << 13) | (1u << 15), nullptr, place, 7);
 }
 

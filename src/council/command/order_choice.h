@@ -6,6 +6,7 @@
 // peddling are lowered in their counts and restored before it.
 #pragma once
 
+#include <span>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -160,4 +161,4 @@ int BookOrders(OrderBoard& board);
 // The notes before the window: the protagonist's own attack order, the ill.
 void ShowConveyOrdersNotes(int advisor, const uint32_t* persons, int count);
 // The subordinates free for orders at the place.
-int ListFreeSubordinates(int place, uint32_t* out);
+int ListFreeSubordinates(int place, std::span<uint32_t> out);

@@ -37,7 +37,7 @@ bool ManagedByHeroOrGeneric(int manager) { return manager == Hero() || manager =
 
 // The towns a merchant protagonist rules: those of his house's branches for
 // a top class, else his home place; each run by him or the generic manager.
-int ListHouseTowns(uint32_t* out) {
+int ListHouseTowns(std::span<uint32_t> out) {
     CMerchantHouse* house = MyHouse();
     int n;
     if (IsTopClass(GetProtagonist().GetClass())) {
@@ -53,7 +53,7 @@ int ListHouseTowns(uint32_t* out) {
 }
 
 // All places of the faction for a top class, else those he holds.
-int ListRuledCandidates(uint32_t* out) {
+int ListRuledCandidates(std::span<uint32_t> out) {
     if (IsTopClass(GetProtagonist().GetClass())) return QueryPlaces(out, 0, nullptr, MyFaction(), 67, 11);
     return QueryPlacesOfLord(Hero(), out, 0x80000000u, nullptr, 67, 11);
 }
@@ -63,7 +63,7 @@ bool Reachable(int place) { return nGetTravelCost(GetProtagonist().GetHomePlaceI
 bool Besieged(int place) { return GetPlaceById(place).GetBattleFlag() != 0; }
 
 template <class Keep>
-int KeepIf(uint32_t* out, int n, Keep keep) {
+int KeepIf(std::span<uint32_t> out, int n, Keep keep) {
     int kept = 0;
     for (int i = 0; i < n; ++i)
         if (keep(static_cast<int>(out[i]))) out[kept++] = out[i];
@@ -253,14 +253,14 @@ void AddPlaceStock(int place, int resource, int n) {
 
 // ------------------------------------------------------------------ places
 
-int nListTransportPlaces(uint32_t* out) {
+int nListTransportPlaces(std::span<uint32_t> out) {
     if (MyKind() == FACTION_KIND_MERCHANT_HOUSE) return ListHouseTowns(out);
     const int n = ListRuledCandidates(out);
     return KeepIf(out, n,
                   [](int p) { return GetPlaceById(p).GetHolderId() == Hero() && !Besieged(p) && Reachable(p); });
 }
 
-int ListDirectPlaces(uint32_t* out) {
+int ListDirectPlaces(std::span<uint32_t> out) {
     if (MyKind() == FACTION_KIND_MERCHANT_HOUSE) return ListHouseTowns(out);
     const bool force = MyKind() == FACTION_KIND_FORCE;
     const int n = ListRuledCandidates(out);
@@ -268,7 +268,7 @@ int ListDirectPlaces(uint32_t* out) {
                   [force](int p) { return GetPlaceById(p).GetHolderId() == Hero() && (!force || Reachable(p)); });
 }
 
-int ListFrontCastles(uint32_t* out) {
+int ListFrontCastles(std::span<uint32_t> out) {
     const int n = ListRuledCandidates(out);
     return KeepIf(out, n, [](int p) {
         return GetPlaceById(p).GetHolderId() == Hero() && !Besieged(p) && Reachable(p) &&

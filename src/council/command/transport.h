@@ -3,6 +3,7 @@
 // own places, gathered into one place or sent from the rear to the front.
 #pragma once
 
+#include <span>
 #include <cstdint>
 
 class CMerchantHouse;
@@ -42,11 +43,11 @@ void AddPlaceStock(int place, int resource, int n);
 CMerchantHouse* GetProtagonistHouse();
 
 // The own places that take part in transport.
-int nListTransportPlaces(uint32_t* out);
+int nListTransportPlaces(std::span<uint32_t> out);
 // The places the protagonist rules directly.
-int ListDirectPlaces(uint32_t* out);
+int ListDirectPlaces(std::span<uint32_t> out);
 // The protagonist's castles that border a castle of an unrelated owner.
-int ListFrontCastles(uint32_t* out);
+int ListFrontCastles(std::span<uint32_t> out);
 // 1 when the place may receive: a town always; else not while besieged or
 // when another faction's army heads for it (saying why).
 int CanPlaceReceiveTransport(int place);
