@@ -124,10 +124,15 @@ void Felt(Canvas& c, Rgba felt, uint32_t seed, const std::string& title, const P
 }
 
 void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
-    // The seat panels of each table (three dice, cards, two dice).
+    // The seat panels of each table (three dice, cards, two dice), around
+    // what each seat's status shows and inside the window with their
+    // borders: at the dice table the seat's bet stands beside its canvas
+    // (right of it on the left-hand seat, left of it on the others); at the
+    // card table the right-hand seats use 144 x 72 of their canvases (name,
+    // hand, value icon, chips).
     static const Panel panels[3][4] = {
-        {{28, 216, 136, 72}, {644, 168, 136, 72}, {644, 344, 136, 72}, {644, 520, 136, 72}},
-        {{20, 216, 152, 96}, {644, 168, 152, 96}, {644, 344, 152, 96}, {644, 520, 152, 96}},
+        {{28, 216, 180, 72}, {600, 168, 180, 72}, {600, 344, 180, 72}, {600, 520, 180, 72}},
+        {{20, 216, 152, 96}, {644, 168, 144, 72}, {644, 344, 144, 72}, {644, 520, 144, 72}},
         {{28, 520, 132, 56}, {28, 216, 132, 56}, {644, 216, 132, 56}, {644, 520, 132, 56}}};
     const struct {
         uint32_t id;

@@ -123,6 +123,13 @@ bool SetUpTutorialSiege() {
     GetPersonTable().GetAnyPerson(122).SetFaction(kBandFaction);
     GetPlaceById(kForcePlace).SetHolderId(565);
     GetPlaceById(kSiegePlace).SetHolderId(kCastellan);
+    // The army's side knows the two places it may ask for relief: the lesson
+    // reads their troops aloud.
+    for (const int known : {kForcePlace, kBandPlace}) {
+        CPlace& place = GetPlaceById(known);
+        place.SetIntelFull();
+        for (int aspect = 0; aspect < 3; ++aspect) place.SetIntelDetail(aspect, 2);
+    }
     GetFactionById(kBandFaction).SetRelationStatus(kAttackerFaction, 1);
     GetFactionById(kAttackerFaction).SetRelationStatus(kBandFaction, 1);
     // The two armies.

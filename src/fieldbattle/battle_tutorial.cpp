@@ -896,11 +896,14 @@ int CreateTutorialArmies(int armies[5]) {
 
 void CFieldBattle::RunTutorialPasses() {
     // The lesson shows every army from its start: the armies that would
-    // arrive later take the field at once.
+    // arrive later take the field at once, and begin the round as those
+    // already there did (so that their units can move when the lesson
+    // moves them).
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
         if (!m_sides[s].HasArmy() || !m_sides[s].arrivalDelay) continue;
         m_sides[s].arrivalDelay = 0;
         PlaceSideOnMap(s);
+        BeginSideUnitTurns(s);
     }
     CBattleTutorialPlayer* player = GetBattleTutorialPlayer();
     if (!player) return;
@@ -914,6 +917,7 @@ void CFieldBattle::RunTutorialPasses() {
         const int side = player->GetUnitSide(), unit = player->GetUnitIndex();
         if (side < 0 || side >= FIELD_SIDE_COUNT || unit < 0 || unit >= FIELD_UNIT_COUNT) return;
         RunScreenUnitTurn(side, unit);
+        if (s_tutorialTurnObserver) s_tutorialTurnObserver(side, unit);
     }
 }
 

@@ -1499,23 +1499,46 @@ int CFieldBattleMap::PlayEffectSound(int effect) {
     return sound;
 }
 
+namespace {
+
+constexpr uint32_t kBlinkPhaseMs = 500;
+
+// One phase of a blink: half a second, cut short by a key or a button. A
+// button still held from the click that put the last talk away does not count
+// until it is released: a blink that follows a line runs its course.
+void WaitBlinkPhase(bool& heldSinceStart) {
+    CUiManager* ui = GetUiManager();
+    const uint32_t start = GetTickCount();
+    while (GetTickCount() - start < kBlinkPhaseMs) {
+        const bool down = ui && (ui->bIsLeftButtonDown() || ui->bIsRightButtonDown());
+        if (heldSinceStart) heldSinceStart = down;
+        else if (down) return;
+        if (ui && ui->bPopKey()) return;
+        WaitTenths(1);
+    }
+}
+
+}  // namespace
+
 void CFieldBattleMap::BlinkUnit(int side, int unit, int times) {
     CFieldBattleMap* screen = View();
     const FieldBattleSideRecord* rec = GetFieldBattleSide(side);
     if (!screen || !rec) return;
     if (unit < FIELD_UNIT_COUNT && !rec->units[unit].IsOnField()) return;
+    CUiManager* ui = GetUiManager();
+    bool held = ui && (ui->bIsLeftButtonDown() || ui->bIsRightButtonDown());
     // Input cuts a phase short; the blinking goes on.
     for (int i = 0; i < times; ++i) {
         {
             CUpdateScope phase;
             screen->HideMarkers(side, unit);
         }
-        bWaitTenthsUnlessInput(5);
+        WaitBlinkPhase(held);
         {
             CUpdateScope phase;
             screen->HideMarkers(FIELD_SIDE_NONE, FIELD_UNIT_NONE);
         }
-        bWaitTenthsUnlessInput(5);
+        WaitBlinkPhase(held);
     }
 }
 

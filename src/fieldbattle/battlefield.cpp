@@ -298,6 +298,13 @@ void CFieldBattle::ShowArrival(int s) {
     g_MessageWindow.End();
 }
 
+void CFieldBattle::BeginSideUnitTurns(int s) {
+    FieldBattleSideRecord& side = m_sides[s];
+    for (int u = 0; u < FIELD_UNIT_COUNT; ++u)
+        if (side.units[u].IsOnField())
+            side.units[u].BeginTurn(g_FieldBattleMap ? g_FieldBattleMap->IsUnitOnWater(s, u) : 0);
+}
+
 void CFieldBattle::BeginRound(int first) {
     ++m_roundsBegun;
     const int worldWeather = std::min(::GetWeather(), 2);
@@ -332,12 +339,8 @@ void CFieldBattle::BeginRound(int first) {
             FieldWeatherSoundOff();
         }
     }
-    for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
-        FieldBattleSideRecord& side = m_sides[s];
-        if (!side.HasArmy() || side.arrivalDelay) continue;
-        for (int u = 0; u < FIELD_UNIT_COUNT; ++u)
-            if (side.units[u].IsOnField()) side.units[u].BeginTurn(map ? map->IsUnitOnWater(s, u) : 0);
-    }
+    for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
+        if (m_sides[s].HasArmy() && !m_sides[s].arrivalDelay) BeginSideUnitTurns(s);
     if (first && m_script == 0)
         for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
             if (!m_sides[s].HasArmy() || !m_sides[s].HasOfficer(110)) continue;

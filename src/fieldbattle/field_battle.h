@@ -246,6 +246,11 @@ public:
     // without fighting (-1 ends the seam); the given armies count as flagged.
     static void SetFixedOutcome(int outcome) { s_fixedOutcome = outcome; }
     static void SetFixedFlaggedArmies(const std::bitset<100>& armies) { s_flagged = armies; }
+    // Tests that follow the tutorial: told after each turn the lesson gives.
+    using TutorialTurnObserver = std::function<void(int side, int unit)>;
+    static void SetTutorialTurnObserverForTests(TutorialTurnObserver observer) {
+        s_tutorialTurnObserver = std::move(observer);
+    }
     // Battles run to their end since the program started (the simulation's report).
     static int nGetBattlesFought() { return s_fought; }
 
@@ -260,6 +265,9 @@ private:
     // The tutorial's passes: the lesson's script names the unit that acts
     // next until it reaches its end.
     void RunTutorialPasses();
+    // The round's start for the units of a side on the field (their movement
+    // points, the lapse of their conditions).
+    void BeginSideUnitTurns(int side);
     void FindPlayerSide();
     void ShowArrival(int side);
     // The result word from the outcome and the side of army 0's or the
@@ -288,6 +296,7 @@ private:
     int m_roundsBegun = 0;
 
     static inline UnitAction s_unitAction;
+    static inline TutorialTurnObserver s_tutorialTurnObserver;
     static inline int s_fixedOutcome = -1;
     static inline int s_fought = 0;
     static inline std::bitset<100> s_flagged;

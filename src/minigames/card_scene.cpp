@@ -320,7 +320,7 @@ void CCardTable::DrawSeatInfo(int seat) {
     const std::string name = GetSeatName(seat);
     CUpdateScope update;
     ClearTableCanvas(canvas);
-    PrintOnTable(canvas, p == 0 ? 8 : std::max(0, 8 * (16 - static_cast<int>(name.size())) + 24), 0, name, 0);
+    PrintOnTable(canvas, p == 0 ? 8 : std::max(0, 8 * (16 - static_cast<int>(name.size()))), 0, name, 0);
     const uint32_t code = m_code[seat];
     if (code < CARD_NO_VALUE) {
         const std::string hand = GetCardValueName(static_cast<int>(code));

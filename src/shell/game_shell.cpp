@@ -22,6 +22,7 @@
 #include "ui/animation_timers.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 #include "world/calendar.h"
 #include "world/player.h"
@@ -452,6 +453,14 @@ int CGameShell::bStartNewGame() {
 }
 
 void CGameShell::RunGameLoop(int newGame) {
+    RunGameLoopPasses(newGame);
+    // Every loop of the game has closed on the way back to the title. A close
+    // raised where no modal loop was open (the siege lesson's last word)
+    // would otherwise close the title's next screen at once.
+    g_ModalClose = 0;
+}
+
+void CGameShell::RunGameLoopPasses(int newGame) {
     RebuildAllPlaceLabels();
     uint32_t mode = newGame ? RUN_NEW_GAME : RUN_AFTER_LOAD;
     for (;;) {

@@ -178,6 +178,8 @@ public:
     void ApplySystemArrow();
 
 private:
+    // The passes of the game loop, until a request ends the game.
+    void RunGameLoopPasses(int newGame);
     void SetOption(uint8_t bit, uint32_t v) { m_options = v ? (m_options | bit) : (m_options & ~bit); }
 
     ShellSaveRecord m_block{};

@@ -98,6 +98,11 @@ void RunTutorialWorldDay() {
         world.SetWeather(0);
     } while (world.CWorldHeader::Record().moveTick != 0 && r->bIsInUse());
     if (!r->bIsInUse()) return;
+    // The calendar keeps step with the siege's day count, the provisions and
+    // the health the day takes (as on the days the screen shows; the daily
+    // update does not run).
+    while (!world.bAdvanceStep()) {}
+    world.SetWeather(0);
     r->Header().nAddDay();
     r->Header().dailyFlags |= WAR_DAILY_REDRAW;
     WarHeaderRecord& h = r->Header();

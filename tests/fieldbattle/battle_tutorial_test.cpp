@@ -279,4 +279,29 @@ TEST_F(BattleTutorialTest, TheLessonRunsToItsEndOnTheScreen) {
     ui->FlushInput();
 }
 
+// The units the lesson moves stand where it moves them once their turns are
+// over: the player's four companions moved, then struck, shot or fired a
+// volley from there.
+TEST_F(BattleTutorialTest, TheLessonsUnitsMoveWhereItMovesThem) {
+    std::map<std::pair<int, int>, HexPoint> after;
+    CFieldBattle::SetTutorialTurnObserverForTests([&](int side, int unit) {
+        after[{side, unit}] = g_FieldBattleMap ? g_FieldBattleMap->GetUnitHex(side, unit) : HexPoint{-1, -1};
+    });
+    Enters(800, 250);
+    RunTutorialBattle();
+    CFieldBattle::SetTutorialTurnObserverForTests(nullptr);
+    const struct {
+        int side, unit;
+        HexPoint at;
+    } moved[] = {{2, 1, {22, 11}}, {2, 2, {21, 11}}, {2, 3, {22, 13}}, {2, 4, {21, 12}}};
+    for (const auto& m : moved) {
+        SCOPED_TRACE(std::to_string(m.side) + "/" + std::to_string(m.unit));
+        const auto it = after.find({m.side, m.unit});
+        ASSERT_NE(it, after.end());
+        EXPECT_EQ(it->second, m.at);
+    }
+    EXPECT_EQ(GetBattleTutorialPlayer(), nullptr);
+    ui->FlushInput();
+}
+
 }  // namespace

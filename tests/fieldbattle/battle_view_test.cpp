@@ -5,6 +5,7 @@
 
 #include "engine/big5.h"
 #include "engine/surface.h"
+#include "engine/ui_manager.h"
 #include "engine/waits.h"
 #include "fieldbattle/battle_pictures.h"
 #include "fieldbattle/field_battle.h"
@@ -12,6 +13,7 @@
 #include "fieldbattle/unit_marker.h"
 #include "info/picture_cache.h"
 #include "info/tactic_list.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -794,6 +796,57 @@ TEST_F(FieldBattleViewTest, ABlinkEndsWithTheMarkersShown) {
     EXPECT_EQ(marker(), before);
     map->BlinkUnit(0, 5, 1);
     EXPECT_EQ(marker(), before);
+}
+
+// A blink takes half a second a phase. The button still held from the click
+// that put the last line away does not cut it; a press during the blink, or a
+// key, cuts short the phase it comes in (a held button every phase after).
+TEST_F(FieldBattleViewTest, ABlinkRunsItsCourseUnlessNewInputComes) {
+    map->DrawMap(0, nullptr);
+    ASSERT_TRUE(map->Marker(0, 0).IsShown());
+    auto push = [](plat::EventKind kind, uint32_t vk, uint64_t at) {
+        plat::Event e;
+        e.kind = kind;
+        e.vk = vk;
+        e.x = 300;
+        e.y = 300;
+        plat::headless::PushEvent(e, at);
+    };
+    struct Case {
+        const char* what;
+        plat::EventKind kind;  // None: nothing comes during the blink
+        uint32_t vk;
+        bool heldBefore;
+        uint64_t atLeast, below;
+    };
+    const Case cases[] = {
+        {"nothing", plat::EventKind::None, 0, false, 3000, 3100},
+        {"the button of the last line still held", plat::EventKind::None, 0, true, 3000, 3100},
+        {"a press during the blink", plat::EventKind::LButtonDown, 0, false, 1200, 1400},
+        {"a key during the blink", plat::EventKind::KeyDown, 0x20, false, 2700, 2800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CUiManager* ui = GetUiManager();
+        ASSERT_NE(ui, nullptr);
+        if (c.heldBefore) {
+            push(plat::EventKind::LButtonDown, 0, plat::headless::Now());
+            WaitTenths(2);
+            ASSERT_TRUE(ui->bIsLeftButtonDown());
+            push(plat::EventKind::LButtonUp, 0, plat::headless::Now() + 200);
+        }
+        const uint64_t start = plat::headless::Now();
+        if (c.kind != plat::EventKind::None) push(c.kind, c.vk, start + 1200);
+        map->BlinkUnit(0, 0, 3);
+        const uint64_t took = plat::headless::Now() - start;
+        EXPECT_GE(took, c.atLeast);
+        EXPECT_LT(took, c.below);
+        EXPECT_TRUE(map->Marker(0, 0).Figure()->bIsVisible());
+        push(plat::EventKind::LButtonUp, 0, plat::headless::Now());
+        WaitTenths(2);
+        ui->FlushInput();
+        ui->ResetButtons();
+    }
 }
 
 // Without the talk flag the challenge's talk says nothing; the selection

@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "ui/image_library.h"
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
 #include "world/person.h"
@@ -24,8 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -218,6 +221,57 @@ TEST_F(GamblingScene, ADebtEndsInTheBeatingAndTheBouncersFight) {
     EXPECT_EQ(GetProtagonist().nGetHealth(), std::min(healthBefore, 80) / 5);
     // The house books what it was owed: (rate x debt + paid) / 10.
     EXPECT_EQ(GetCasinoFunds(kTown), std::min(fundsBefore + 20000, CASINO_FUNDS_MAX));
+}
+
+// Each table's backdrop frames the seats' status: the panels stand inside the
+// window with their borders, and at the dice table the seats' bets (beside
+// their canvases) lie on the panels.
+TEST_F(GamblingScene, TheSeatPanelsStayInTheWindowAndHoldTheBets) {
+    auto near = [](uint16_t a, uint16_t b) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(static_cast<int>((a >> (5 * k)) & 31) - static_cast<int>((b >> (5 * k)) & 31)) > 2)
+                return false;
+        return true;
+    };
+    struct Spot {
+        int x, y;
+        bool onPanel;
+    };
+    const struct {
+        uint32_t image;
+        CPoint inside;  // a point of the left-hand seat's canvas
+        std::vector<Spot> spots;
+    } tables[] = {
+        // Three dice: the bets at (168, 244) and (600, 196 / 372 / 548), 40 x 24.
+        {0x890CA,
+         {40, 230},
+         {{188, 256, true},
+          {620, 208, true},
+          {620, 384, true},
+          {620, 560, true},
+          {797, 200, false},
+          {797, 590, false},
+          {700, 597, false}}},
+        // Cards: the right-hand seats' panels end before the window's edges.
+        {0x890E7,
+         {40, 230},
+         {{700, 200, true},
+          {700, 580, true},
+          {797, 200, false},
+          {797, 380, false},
+          {797, 560, false},
+          {700, 597, false}}},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.image);
+        CSurface backdrop;
+        ASSERT_NE(LoadArchiveImage(&backdrop, t.image, 0), 0);
+        ASSERT_EQ(backdrop.width, 800);
+        ASSERT_EQ(backdrop.height, 600);
+        const uint16_t parchment = backdrop.GetPixel16(t.inside);
+        for (const Spot& s : t.spots)
+            EXPECT_EQ(near(backdrop.GetPixel16(CPoint{s.x, s.y}), parchment), s.onPanel) << s.x << "," << s.y;
+    }
 }
 
 }  // namespace

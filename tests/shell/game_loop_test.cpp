@@ -190,6 +190,19 @@ TEST_F(GameLoop, EndingsFourAndSevenPlayOnWithoutCredits) {
     }
 }
 
+// A lesson that ends the game from outside every modal loop leaves the close
+// raised: the loop is over once it is back at the title, and the title's
+// screens (the new game's scenario list among them) open and stay.
+TEST_F(GameLoop, LeavingToTheTitleSpendsACloseRaisedOutsideTheLoops) {
+    g_Shell.RequestLeave(0);
+    g_ModalClose = 1;
+    ASSERT_EQ(g_ModalDepth, 0u);
+    g_Shell.RunGameLoop(1);
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_LEAVE));
+    EXPECT_EQ(g_ModalClose, 0u);
+    g_Shell.ClearRequest();
+}
+
 // The system button, its save row, a slot and its question: three modal
 // loops open when the game is over.
 TEST_F(GameLoop, GameOverPostedThreeDialogsDeepEndsThePlayWithCredits) {

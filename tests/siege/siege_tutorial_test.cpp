@@ -16,6 +16,7 @@
 #include "ui/picture_window.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
+#include "world/calendar.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/protagonist.h"
@@ -216,6 +217,11 @@ TEST_F(SiegeTutorialTest, TheGuidedStartsSiegeRunsTheLessonAndItsRelief) {
     CWarRecord* r = GetWarTable().GetPlayerRecord();
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(bIsPlayerCouncilRequested(), 1);
+    // The army's side knows the troops of the places the lesson shows for
+    // relief: their panels give figures, not "unknown".
+    for (const int place : {95, 253})
+        for (int aspect = 0; aspect < 3; ++aspect)
+            EXPECT_EQ(GetPlaceById(place).GetIntelDetail(aspect), 2) << place << " " << aspect;
     Script(Keys(300, 900000, 27));
     Budget(1200000, "the guided start's lesson");
     RunPlayerSiege();
@@ -287,10 +293,15 @@ TEST_F(SiegeTutorialTest, DayOneWaitsAMonthAtMostAndKeepsTheGate) {
     r.Header().SetWork(AREA_MAIN_GATE, 1, 3000);
     const int health = GetProtagonistTable().GetHealth();
     const int provisions = GetArmyByIndex(0).GetProvisions();
+    auto dayNumber = [] { return (GetYearIndex() * 12 + GetMonth()) * 30 + GetDay(); };
+    const int date = dayNumber();
     // No relief could be formed: the wait gives up after 30 days.
     EXPECT_EQ(nWaitTutorialRelief(), kTutorialReliefWaitDays);
     EXPECT_EQ(r.Header().GetWork(AREA_MAIN_GATE), 350);
     EXPECT_EQ(r.Header().GetDays(), kTutorialReliefWaitDays);
+    // The calendar went on by as many days as the siege counted.
+    EXPECT_EQ(dayNumber() - date, kTutorialReliefWaitDays);
+    EXPECT_EQ(GetQuarter(), 0);
     EXPECT_EQ(GetProtagonistTable().GetHealth(), std::max(health - kTutorialReliefWaitDays, 0));
     EXPECT_LT(GetArmyByIndex(0).GetProvisions(), provisions);
     // Gates above 1050 lose 700 a day, at most down to 350.
