@@ -248,4 +248,28 @@ TEST_F(SampleMessageTexts, PricesPrintTheSumThatIsPaid) {
     }
 }
 
+// The haggle's last words name the prize symbols that the reels show for
+// the result each of them closes: a pair of ordinary symbols has none, a
+// pair with a prize symbol one, and so on.
+TEST_F(SampleMessageTexts, HaggleResultsNameThePrizeSymbolsOnTheReels) {
+    struct Case {
+        MessageId id;
+        const char* prizes;  // "" when the reels show none
+    } cases[] = {
+        {1388, ""},          // a pair of ordinary symbols, no prize symbol
+        {1387, "一個「福」"},  // a pair of ordinary symbols and a prize symbol
+        {1389, "一個「福」"},  // one prize symbol without a pair
+        {1386, "兩個「福」"},  // a pair of prize symbols
+        {1383, "三個「福」"},  // three prize symbols
+        {1385, ""},          // three equal ordinary symbols
+        {1390, ""},          // nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string shown = text->Text(c.id);
+        if (*c.prizes) EXPECT_NE(shown.find(Big5(c.prizes)), std::string::npos);
+        else EXPECT_EQ(shown.find(Big5("福")), std::string::npos);
+    }
+}
+
 }  // namespace
