@@ -233,8 +233,7 @@ TEST_F(EnteringService, ANewcomerEntersALordsServiceThroughAVassalWithinSixtyDay
         CPerson& p = P(id);
         if (id == kNewcomer || !p.IsClassInLowerFive() || p.GetVassalStatus() != 1 || !p.IsClassPastFirstStep())
             continue;
-        if (vassal == PERSON_NONE ||
-            GetInnateCompatibility(kNewcomer, id) < GetInnateCompatibility(kNewcomer, vassal))
+        if (vassal == PERSON_NONE || GetInnateCompatibility(kNewcomer, id) < GetInnateCompatibility(kNewcomer, vassal))
             vassal = id;
     }
     ASSERT_NE(vassal, PERSON_NONE);

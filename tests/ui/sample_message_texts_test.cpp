@@ -256,13 +256,13 @@ TEST_F(SampleMessageTexts, HaggleResultsNameThePrizeSymbolsOnTheReels) {
         MessageId id;
         const char* prizes;  // "" when the reels show none
     } cases[] = {
-        {1388, ""},          // a pair of ordinary symbols, no prize symbol
+        {1388, ""},            // a pair of ordinary symbols, no prize symbol
         {1387, "一個「福」"},  // a pair of ordinary symbols and a prize symbol
         {1389, "一個「福」"},  // one prize symbol without a pair
         {1386, "兩個「福」"},  // a pair of prize symbols
         {1383, "三個「福」"},  // three prize symbols
-        {1385, ""},          // three equal ordinary symbols
-        {1390, ""},          // nothing
+        {1385, ""},            // three equal ordinary symbols
+        {1390, ""},            // nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
