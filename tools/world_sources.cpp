@@ -1,7 +1,6 @@
 #include "tools/world_sources.h"
 
 #include "tools/kit.h"
-#include "tools/realm_sources.h"
 #include "world/ids.h"
 
 #include <cstdlib>
@@ -284,7 +283,7 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
         error = "the world needs 274 places, 66 commanderies and 489 routes";
         return false;
     }
-    return RaiseRealms(dir, out, error);
+    return true;
 }
 
 }  // namespace kit
