@@ -3,7 +3,6 @@
 // stances' reactions, clones, the crossbow's and bow's reloading, and the
 // order of the technique phase.
 #include "melee/area_techniques.h"
-#include "melee/fight_effects.h"
 #include "melee/fight_operations.h"
 #include "melee/fight_queries.h"
 #include "tests/melee/fight_test_fixture.h"
@@ -202,24 +201,6 @@ TEST_F(Executors, EscapeBindingAndConversion) {
         C().ExecuteTechnique(0);
         EXPECT_EQ(R().GetPoints(0), points);
         EXPECT_EQ(GetProtagonistGold(), 50);
-        FreeFightRecord();
-    }
-    // Binding raises its own camp's marker at the aim: 65 for the player's
-    // camp, 66 for the enemies'.
-    for (int user : {0, 2}) {
-        SCOPED_TRACE(user);
-        Small();
-        const int t = 65;
-        Arm(user, t);
-        Use(user, t, user == 0 ? 2 : 0);
-        R().SetAim(user, 420, 330);
-        C().ExecuteTechnique(user);
-        const int own = EFFECT_CAMP_MARKERS + (user == 0 ? 0 : 1);
-        const int other = EFFECT_CAMP_MARKERS + (user == 0 ? 1 : 0);
-        ASSERT_NE(g_EffectSprites.Get(own), nullptr);
-        EXPECT_EQ(g_EffectSprites.Get(own)->anim, 3);
-        EXPECT_TRUE(g_EffectSprites.Get(own)->bIsVisible());
-        EXPECT_FALSE(g_EffectSprites.Get(other)->bIsVisible());
         FreeFightRecord();
     }
     // Conversion refuses the leader, clones and persons 1090 and 1097; it

@@ -122,10 +122,15 @@ TEST_F(FaceEditor, TheGroupTabAsksOnlyTheFirstChangeOfAVisitAndEveryChangeResets
     lists_.Build();
     CFaceEditState s(lists_);
     s.SelectGroup(0, nullptr);
-    std::vector<uint8_t> expected(144);
+    // A group's default face as person 800 keeps it.
     const auto defaultFace = [&](int g) {
-        SetDefaultFaceParts(expected.data(), g);
-        return expected;
+        const std::vector<uint8_t> kept = Face();
+        std::vector<uint8_t> parts(144);
+        SetDefaultFaceParts(parts.data(), g);
+        SetScratchFace(parts.data());
+        std::vector<uint8_t> face = Face();
+        SetScratchFace(kept.data());
+        return face;
     };
     g_groupAsks = 0;
     g_groupAnswer = 0;
