@@ -15,7 +15,7 @@ namespace {
 constexpr int kW = 800, kH = 600;
 constexpr int kHorizon = 250;
 
-Rgba Mix(Rgba a, Rgba b, double t) {
+Rgba PlaceSceneMix(Rgba a, Rgba b, double t) {
     return Rgba{Clamp8(a.r + (b.r - a.r) * t), Clamp8(a.g + (b.g - a.g) * t), Clamp8(a.b + (b.b - a.b) * t), 255};
 }
 
@@ -28,13 +28,13 @@ void PaintLand(Canvas& c, uint32_t seed, bool sea, double hillHeight) {
         for (int x = 0; x < kW; ++x) {
             Rgba p;
             if (y < kHorizon) {
-                p = Mix(skyTop, skyLow, y / static_cast<double>(kHorizon));
+                p = PlaceSceneMix(skyTop, skyLow, y / static_cast<double>(kHorizon));
             } else if (sea && y < kH - 120) {
                 const double wave = 0.9 + 0.12 * std::sin(x / 11.0 + y * 0.7) + 0.05 * ((x * 7 + y * 3) % 5) / 4.0;
-                p = Shade(Mix(water, Rgba{120, 160, 186, 255}, (kH - y) / 600.0), wave);
+                p = Shade(PlaceSceneMix(water, Rgba{120, 160, 186, 255}, (kH - y) / 600.0), wave);
             } else {
                 const double n = ((x * 13 + y * 7 + seed) % 17) / 17.0;
-                p = Shade(Mix(ground, earth, (y - kHorizon) / 700.0), 0.9 + 0.15 * n);
+                p = Shade(PlaceSceneMix(ground, earth, (y - kHorizon) / 700.0), 0.9 + 0.15 * n);
             }
             c.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) = p;
         }
