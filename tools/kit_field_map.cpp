@@ -145,8 +145,8 @@ bool ReadFieldLayoutGrid(const std::string& dir, int layout, FieldMapAttrRecord&
 
 namespace {
 
-Register KitFieldMapReg("fieldmap", "battlefields: fieldmap SRCDIR OUT | fieldmap --dump IN [OUTDIR]", RunFieldMap);
-RegisterSample KitFieldMapSample("fieldmaps", SampleFieldMaps);
+Register reg("fieldmap", "battlefields: fieldmap SRCDIR OUT | fieldmap --dump IN [OUTDIR]", RunFieldMap);
+RegisterSample sample("fieldmaps", SampleFieldMaps);
 
 }  // namespace
 }  // namespace kit

@@ -25,19 +25,19 @@
 
 namespace {
 
-CFaction& TargetPickersTradeF(int id) { return GetFactionById(id); }
+CFaction& F(int id) { return GetFactionById(id); }
 
 int DrawOf(const std::vector<int>& found, int none) {
     return found.empty() ? none : found[RandAlt(static_cast<int32_t>(found.size()))];
 }
 
-bool bTargetPickersTradeIsAvailable(int person) {
+bool bIsAvailable(int person) {
     if (!bIsPersonId(person)) return false;
     CPerson& p = GetPerson(person);
     return p.bExists() && !p.bIsIll() && !p.IsAbsent() && !p.bIsInArmy();
 }
 
-bool bTargetPickersTradeHomeIsSafe(int person) {
+bool bHomeIsSafe(int person) {
     const int home = GetAnyPersonById(person).GetHomePlaceId();
     return !bIsValidPlaceId(home) || !GetPlaceById(home).GetBattleFlag();
 }
@@ -52,12 +52,10 @@ bool bIsWorkableRoute(CTradeRoute& route) {
     return false;
 }
 
-int TargetPickersTradeFactionOf(int lord) {
-    return bIsAnyPersonId(lord) ? GetAnyPersonById(lord).GetFactionId() : FACTION_NONE;
-}
+int FactionOf(int lord) { return bIsAnyPersonId(lord) ? GetAnyPersonById(lord).GetFactionId() : FACTION_NONE; }
 
 // The lord's own branch when it can pay the funds.
-bool bTargetPickersTradeBranchCanPay(int lord, int funds) {
+bool bBranchCanPay(int lord, int funds) {
     CMerchantHouse* house = GetLordHouse(lord);
     if (!house) return false;
     const int branch = house->nFindBranchOfManager(lord);
@@ -73,8 +71,7 @@ int PickRouteToEscort(int a) {
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
         if (!bIsWorkableRoute(route) || route.GetTraderFaction() != a) continue;
         const int recorded = route.GetTollFaction();
-        if ((recorded == FACTION_NONE || recorded == mine) && bTargetPickersTradeIsAvailable(route.GetTrader()))
-            found.push_back(r);
+        if ((recorded == FACTION_NONE || recorded == mine) && bIsAvailable(route.GetTrader())) found.push_back(r);
     }
     return DrawOf(found, TRADE_ROUTE_COUNT + 1);
 }
@@ -86,10 +83,9 @@ int PickRouteToRaid(int a) {
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
         const int trader = route.GetTraderFaction();
         if (!bIsWorkableRoute(route) || trader == a || !bIsValidFactionId(trader)) continue;
-        if (bIsValidFactionId(a) && TargetPickersTradeF(a).GetFriendshipLevel(trader) >= 3) continue;
+        if (bIsValidFactionId(a) && F(a).GetFriendshipLevel(trader) >= 3) continue;
         const int recorded = route.GetTollFaction();
-        if (bIsValidFactionId(recorded) && recorded != mine && bTargetPickersTradeIsAvailable(route.GetTrader()))
-            found.push_back(r);
+        if (bIsValidFactionId(recorded) && recorded != mine && bIsAvailable(route.GetTrader())) found.push_back(r);
     }
     return DrawOf(found, TRADE_ROUTE_COUNT + 1);
 }
@@ -101,8 +97,8 @@ int PickRouteToNegotiate(int a, uint32_t* faction, uint32_t* routeOut) {
         const int trader = route.GetTraderFaction();
         if (!bIsWorkableRoute(route) || route.GetTollFaction() != a || !bIsValidFactionId(trader)) continue;
         if (route.GetCost() == 60000 || route.GetResult() <= 200) continue;
-        if (bIsValidFactionId(a) && TargetPickersTradeF(a).GetFriendshipLevel(trader) <= 1) continue;
-        if (bTargetPickersTradeIsAvailable(route.GetTrader())) found.push_back(r);
+        if (bIsValidFactionId(a) && F(a).GetFriendshipLevel(trader) <= 1) continue;
+        if (bIsAvailable(route.GetTrader())) found.push_back(r);
     }
     if (found.empty()) return 0;
     const int r = found[RandAlt(static_cast<int32_t>(found.size()))];
@@ -113,7 +109,7 @@ int PickRouteToNegotiate(int a, uint32_t* faction, uint32_t* routeOut) {
 
 int PickRiceCastle(int a, int funds) {
     if (!bIsValidFactionId(a)) return PLACE_NONE;
-    const int head = TargetPickersTradeF(a).GetHeadId();
+    const int head = F(a).GetHeadId();
     if (!bIsPersonId(head) || !bHasFundsAtHome(head, funds)) return PLACE_NONE;
     const int mine = GetProtagonistFactionId();
     uint32_t list[PLACE_COUNT];
@@ -129,10 +125,10 @@ int PickRiceCastle(int a, int funds) {
         if (!bIsPersonId(holder) || GetPerson(holder).GetHomePlaceId() != id || castle.GetBattleFlag()) continue;
         if (castle.GetProvisions() < 30000 || !bIsValidFactionId(owner) || owner == a || owner == mine) continue;
         auto unfriendly = [owner](int x) {
-            return !bIsValidFactionId(x) || (TargetPickersTradeF(x).GetRelationStatus(owner) == RELATION_NONE &&
-                                             TargetPickersTradeF(x).GetFriendshipLevel(owner) < 3);
+            return !bIsValidFactionId(x) ||
+                   (F(x).GetRelationStatus(owner) == RELATION_NONE && F(x).GetFriendshipLevel(owner) < 3);
         };
-        if (unfriendly(a) && unfriendly(mine) && bTargetPickersTradeIsAvailable(holder)) found.push_back(id);
+        if (unfriendly(a) && unfriendly(mine) && bIsAvailable(holder)) found.push_back(id);
     }
     return DrawOf(found, PLACE_NONE);
 }
@@ -152,15 +148,12 @@ int PickValuables(int a, uint32_t* owner, uint32_t* item) {
         CItem& it = GetItemById(i);
         if (sought.count(i) || !it.IsUsed() || it.GetValue() == 0 || it.GetGrade() <= 4 || it.GetKind() == 7) continue;
         const int holder = it.GetOwner();
-        if (!bIsPersonId(holder) || holder == me || !bTargetPickersTradeIsAvailable(holder) ||
-            !bTargetPickersTradeHomeIsSafe(holder))
-            continue;
+        if (!bIsPersonId(holder) || holder == me || !bIsAvailable(holder) || !bHomeIsSafe(holder)) continue;
         CPerson& h = GetPerson(holder);
         const int f = h.GetFactionId();
         if (h.IsClassInUpperSet() || f == mine || f == a) continue;
-        if (bIsValidFactionId(f) &&
-            ((bIsValidFactionId(mine) && TargetPickersTradeF(f).GetRelationStatus(mine) != RELATION_NONE) ||
-             (bIsValidFactionId(a) && TargetPickersTradeF(f).GetRelationStatus(a) != RELATION_NONE)))
+        if (bIsValidFactionId(f) && ((bIsValidFactionId(mine) && F(f).GetRelationStatus(mine) != RELATION_NONE) ||
+                                     (bIsValidFactionId(a) && F(f).GetRelationStatus(a) != RELATION_NONE)))
             continue;
         found.push_back(i);
     }
@@ -178,21 +171,19 @@ int PickAssaultVictim(int a) {
     for (int id = 0; id < OFFICER_COUNT; ++id) {
         CPerson& o = GetPerson(id);
         const int f = o.GetFactionId();
-        if (!bTargetPickersTradeIsAvailable(id) || !bIsForceFactionId(f) || f == a || f == mine) continue;
+        if (!bIsAvailable(id) || !bIsForceFactionId(f) || f == a || f == mine) continue;
         if (o.GetBaseClass() <= 4 || o.GetTemperament() == 2 || o.GetSpirit() == 0 || o.GetAmbition() <= 49) continue;
-        if (!bTargetPickersTradeHomeIsSafe(id)) continue;
-        if (TargetPickersTradeF(a).GetRelationStatus(f) != RELATION_NONE ||
-            TargetPickersTradeF(a).GetFriendshipLevel(f) >= 4)
-            continue;
-        if (TargetPickersTradeF(a).HasHostility(f) || TargetPickersTradeF(f).HasHostility(a)) continue;
+        if (!bHomeIsSafe(id)) continue;
+        if (F(a).GetRelationStatus(f) != RELATION_NONE || F(a).GetFriendshipLevel(f) >= 4) continue;
+        if (F(a).HasHostility(f) || F(f).HasHostility(a)) continue;
         found.push_back(id);
     }
     return DrawOf(found, PERSON_NONE);
 }
 
 int PickFundsRecipient(int lord, int funds) {
-    if (!bTargetPickersTradeBranchCanPay(lord, funds)) return FACTION_NONE;
-    const int own = TargetPickersTradeFactionOf(lord);
+    if (!bBranchCanPay(lord, funds)) return FACTION_NONE;
+    const int own = FactionOf(lord);
     std::set<int> recorded;
     for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
@@ -201,12 +192,12 @@ int PickFundsRecipient(int lord, int funds) {
     }
     std::vector<int> found;
     for (int f : recorded)
-        if (TargetPickersTradeF(own).GetFriendship(f) < 19 && bIsHeadAvailable(f)) found.push_back(f);
+        if (F(own).GetFriendship(f) < 19 && bIsHeadAvailable(f)) found.push_back(f);
     return DrawOf(found, FACTION_NONE);
 }
 
 int PickInvestmentTown(int lord, int funds) {
-    if (!bTargetPickersTradeBranchCanPay(lord, funds)) return PLACE_NONE;
+    if (!bBranchCanPay(lord, funds)) return PLACE_NONE;
     CMerchantHouse* house = GetLordHouse(lord);
     std::vector<int> found;
     // The towns of the land only: 242..245 lie abroad.
@@ -220,9 +211,9 @@ int PickInvestmentTown(int lord, int funds) {
 }
 
 int PickPromotionBranch(int lord, int funds) {
-    if (bIsProtagonistWorkKindIn({3, 4, 11}) || !bTargetPickersTradeBranchCanPay(lord, funds)) return PLACE_NONE;
+    if (bIsProtagonistWorkKindIn({3, 4, 11}) || !bBranchCanPay(lord, funds)) return PLACE_NONE;
     CMerchantHouse* house = GetLordHouse(lord);
-    const int own = TargetPickersTradeFactionOf(lord);
+    const int own = FactionOf(lord);
     std::set<int> regions;
     for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
@@ -240,8 +231,8 @@ int PickPromotionBranch(int lord, int funds) {
 }
 
 int PickTreasureToBuy(int lord, int funds) {
-    if (bIsProtagonistWorkKindIn({1, 3}) || !bTargetPickersTradeBranchCanPay(lord, funds)) return ITEM_NONE;
-    const int own = TargetPickersTradeFactionOf(lord);
+    if (bIsProtagonistWorkKindIn({1, 3}) || !bBranchCanPay(lord, funds)) return ITEM_NONE;
+    const int own = FactionOf(lord);
     std::vector<int> found;
     for (int i = 0; i < CONSTANT_ITEM_COUNT; ++i) {
         CItem& it = GetItemById(i);

@@ -24,7 +24,7 @@ namespace {
 constexpr uint16_t kText = 0x1084, kPressedText = 0x4EDF, kLabelText = 0x0D40;
 constexpr int kPromptLineBytes = 44;
 
-void NameEntryFreeSurface(CSurface*& s) {
+void FreeSurface(CSurface*& s) {
     if (!s) return;
     s->Free();
     delete s;
@@ -264,7 +264,7 @@ void CNameEntryDialog::Close() {
     CContainer::Hide();
     if (bIsAttached()) CContainer::Detach();
     if (surface == dialogSurface) surface = nullptr;
-    NameEntryFreeSurface(dialogSurface);
+    FreeSurface(dialogSurface);
     if (decideButton) {
         RemoveChild(decideButton);
         decideButton->Detach();
@@ -410,7 +410,7 @@ void CNameEditPanel::Close() {
     CContainer::Hide();
     if (bIsAttached()) CContainer::Detach();
     if (surface == panelSurface) surface = nullptr;
-    NameEntryFreeSurface(panelSurface);
+    FreeSurface(panelSurface);
     if (decideButton) {
         RemoveChild(decideButton);
         decideButton->Detach();
