@@ -133,8 +133,7 @@ int nListOwnWeapons(std::vector<uint32_t>& out) {
     out.clear();
     for (int id = CONSTANT_ITEM_COUNT; id < ITEM_COUNT; ++id) {
         CItem& item = GetItemById(id);
-        if (item.IsUsed() && item.GetCategory() == 0 && item.GetCount() != 0)
-            out.push_back(static_cast<uint32_t>(id));
+        if (item.IsUsed() && item.GetCategory() == 0 && item.GetCount() != 0) out.push_back(static_cast<uint32_t>(id));
     }
     if (!out.empty()) SortItemIds(0, out.data(), static_cast<int>(out.size()), 3);
     return static_cast<int>(out.size());
