@@ -10,6 +10,7 @@
 #include "shell/file_reports.h"
 #include "shell/save_slots.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/shell/support_log_lines.h"
 #include "ui/cursor_set.h"
 #include "ui/message_text.h"
 #include "world/place_table.h"
@@ -69,13 +70,7 @@ protected:
     }
     // The support log's lines as UTF-8.
     static std::vector<std::string> LogLines() {
-        std::ifstream in(ResolveFolderPath("SUPPORT.LOG", FOLDER_SAVE), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        std::vector<std::string> lines;
-        std::istringstream text(plat::Big5ToUtf8(s.str()));
-        for (std::string l; std::getline(text, l);) lines.push_back(l);
-        return lines;
+        return shelltest::ReadSupportLogLines(ResolveFolderPath("SUPPORT.LOG", FOLDER_SAVE));
     }
     fs::path home_;
     std::string oldHome_;

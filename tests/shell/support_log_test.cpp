@@ -4,6 +4,7 @@
 #include "platform/common/machine_info.h"
 #include "shell/support_log.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/shell/support_log_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,7 @@ protected:
         fs::remove_all(home_);
     }
     // The log's lines as UTF-8.
-    std::vector<std::string> Lines() const {
-        std::ifstream in(saveDir_ / "SUPPORT.LOG", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        std::vector<std::string> lines;
-        std::istringstream text(plat::Big5ToUtf8(s.str()));
-        for (std::string l; std::getline(text, l);) lines.push_back(l);
-        return lines;
-    }
+    std::vector<std::string> Lines() const { return shelltest::ReadSupportLogLines(saveDir_ / "SUPPORT.LOG"); }
     bool Has(const std::string& line) const {
         for (const auto& l : Lines())
             if (l == line) return true;
