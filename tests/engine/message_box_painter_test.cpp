@@ -114,7 +114,7 @@ TEST_F(MessageBoxPainting, TheBoxShowsCentredInThePictureAndGoesAgain) {
     std::vector<uint16_t> picture(800 * 600);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint16_t>((i / 800) * 31 / 600 << 5);
     plat::Present(picture.data(), 800, plat::Rect{0, 0, 800, 600});
-    const std::string dir = TESSALY_BIN_DIR "/../captures";
+    const std::string dir = TESSALY_BIN_DIR + "/../captures";
     std::filesystem::create_directories(dir);
     std::filesystem::remove(dir + "/quit-question.png");
     std::filesystem::remove(dir + "/messagebox-2.png");

@@ -16,7 +16,7 @@
 
 // The path of captures/NAME.png in the build tree; the folder is made.
 inline std::string CapturePath(const std::string& name) {
-    const std::string dir = TESSALY_BIN_DIR "/../captures";
+    const std::string dir = TESSALY_BIN_DIR + "/../captures";
     plat::MakeDirectory(dir);
     return dir + "/" + name + ".png";
 }

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using soundtest::SoundFront;
 
 std::string SampleMovie(const char* name) {
-    std::string path = TESSALY_BIN_DIR "/MOVIE/";
+    std::string path = TESSALY_BIN_DIR + "/MOVIE/";
     return path += name;
 }
 

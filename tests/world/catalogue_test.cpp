@@ -113,7 +113,7 @@ protected:
         using SampleWorldTest::TearDown;
     } world_;
     static void Capture(const CSurface& s, const char* name) {
-        std::string path = TESSALY_BIN_DIR "/";
+        std::string path = TESSALY_BIN_DIR + "/";
         path += name;
         plat::headless::WritePng(path, reinterpret_cast<const uint16_t*>(s.pixels), s.width, s.height, s.width);
     }

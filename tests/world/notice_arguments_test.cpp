@@ -39,7 +39,7 @@ protected:
         g_Shell.SetProtagonistId(kMe);
         g_SystemFile.MakeDefaults();
         g_MessageText.FreeMessageFiles();
-        ASSERT_EQ(g_MessageText.LoadMessageFilesFrom(TESSALY_BIN_DIR "/TW"), 1);
+        ASSERT_EQ(g_MessageText.LoadMessageFilesFrom(TESSALY_BIN_DIR + "/TW"), 1);
         m_start = worldtest::SaveWorld();
         g_shown.clear();
         SetWorldNoticeObserver([](int kind, int, int message, int) {
