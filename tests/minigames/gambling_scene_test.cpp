@@ -70,6 +70,17 @@ public:
         Next();
     }
     void Stop() { plat::headless::SetBudget(UINT64_MAX, {}); }
+    // The machine came to stand once, as wanted.
+    void ExpectOneSpin(const HaggleSpin& want) const {
+        ASSERT_EQ(spins.size(), 1u);
+        const HaggleSpin& got = spins[0];
+        EXPECT_EQ(got.kinds, want.kinds);
+        EXPECT_EQ(got.result, want.result);
+        EXPECT_EQ(got.channel2, want.channel2);
+        EXPECT_EQ(got.highlightsShown, want.highlightsShown);
+        EXPECT_EQ(got.highlightOpacities, want.highlightOpacities);
+        EXPECT_EQ(got.pairHighlightsShown, want.pairHighlightsShown);
+    }
     std::vector<HaggleSpin> spins;
     // Every line the talk window showed, in order.
     std::vector<std::string> talk;
@@ -247,15 +258,9 @@ TEST_F(GamblingScene, HaggleInPracticeMode) {
     // The practice stood in the musician's house: three equal ordinary
     // symbols, played boldly, with the protagonist's arithmetic 3.
     EXPECT_EQ(g_Shell.nGetDestinationCode(), 10u);
-    ASSERT_EQ(machine.spins.size(), 1u);
-    const HaggleSpin& spin = machine.spins[0];
-    EXPECT_EQ(spin.kinds, (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(spin.result, 3);
-    // The first two stood highlighted, then all three, at full strength.
-    EXPECT_EQ(spin.pairHighlightsShown, (std::vector<int>{1, 1, 0}));
-    EXPECT_EQ(spin.highlightsShown, (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(spin.highlightOpacities, (std::vector<int>{255, 255, 255}));
-    EXPECT_EQ(spin.channel2, 151);
+    // The first two stood highlighted, then all three, at full strength;
+    // SE 151 on channel 2.
+    machine.ExpectOneSpin({{1, 1, 1}, 3, 151, {1, 1, 1}, {255, 255, 255}, {1, 1, 0}});
     EXPECT_EQ(score, 5 * 3 + 65);
     // The keeper's greeting, the choice, the spin, the first reel's symbol,
     // the pair, the result.
@@ -287,17 +292,10 @@ TEST_F(GamblingScene, HaggleAtASmithyWhenBuying) {
     g_GameSound.Terminate();
     FreeTableWindow(room);
     EXPECT_EQ(g_Shell.nGetDestinationCode(), 12u);
-    // A pair of ordinary symbols beside a prize symbol.
-    ASSERT_EQ(machine.spins.size(), 1u);
-    const HaggleSpin& spin = machine.spins[0];
-    EXPECT_EQ(spin.kinds, (std::vector<int>{0, 1, 1}));
-    EXPECT_EQ(spin.result, 2);
-    // The pair stood highlighted while it was talked of; the result takes
-    // the highlights down at opacity 64.
-    EXPECT_EQ(spin.pairHighlightsShown, (std::vector<int>{0, 1, 1}));
-    EXPECT_EQ(spin.highlightsShown, (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(spin.highlightOpacities, (std::vector<int>{64, 64, 64}));
-    EXPECT_EQ(spin.channel2, 140);
+    // A pair of ordinary symbols beside a prize symbol: the pair stood
+    // highlighted while it was talked of, the result (SE 140 on channel 2)
+    // takes the highlights down at opacity 64.
+    machine.ExpectOneSpin({{0, 1, 1}, 2, 140, {0, 0, 0}, {64, 64, 64}, {0, 1, 1}});
     EXPECT_EQ(score, 5 * 3 + 25);
     // Buying, the smithy's greeting, bold play and the smithy's answer, the
     // spin, the first reel's symbol, the pair, the result.
