@@ -327,6 +327,37 @@ TEST_F(FacilityScene, AHorsePurchaseRaisesThePriceByATenth) {
     EXPECT_EQ(Hero().GetJobResult(), 20);
 }
 
+TEST_F(FacilityScene, TheRivalMocksTheHorsemanshipOnceTheOrderIsDone) {
+    // The protagonist's order is done (awaiting its report): no order is
+    // under way, so the rival may speak of his riding.
+    constexpr int kRival = 1;
+    // A rival stays his while both serve nobody and live in one place.
+    Hero().SetFaction(FACTION_NONE);
+    GetAnyPersonById(kRival).SetFaction(FACTION_NONE);
+    GetAnyPersonById(kRival).SetHomePlace(Hero().GetHomePlaceId());
+    GetProtagonistTable().SetRivalPerson(kRival);
+    ASSERT_EQ(GetProtagonistRival(), kRival);
+    GetAnyPersonById(kRival).ClearJob();
+    GiveOrder(5, 0);
+    Hero().SetJobStatus(3);
+    Hero().SetSkillLevel(1, 0);
+    GetAnyPersonById(kRival).SetSkillLevel(1, 3);
+    Answer({});
+    auto scene = Open<CHorseDealerScene>(182);
+    int spoke = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        said.clear();
+        SetRandomSeed(seed);
+        const bool mocks = Chance(20);
+        SetRandomSeed(seed);
+        scene->Greet();
+        EXPECT_EQ(Said(8005), mocks) << seed;
+        EXPECT_TRUE(Said(9073)) << seed;
+        spoke += mocks ? 1 : 0;
+    }
+    EXPECT_GT(spoke, 0);
+}
+
 TEST_F(FacilityScene, TheFineHorseOfferComesOncePerVisit) {
     // Twice no; then the trader is gone and the offer stays used.
     Answer({});
