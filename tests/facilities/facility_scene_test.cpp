@@ -331,17 +331,10 @@ TEST_F(FacilityScene, TheRivalMocksTheHorsemanshipOnceTheOrderIsDone) {
     // The protagonist's order is done (awaiting its report): no order is
     // under way, so the rival may speak of his riding.
     constexpr int kRival = 1;
-    // A rival stays his while both serve nobody and live in one place.
-    Hero().SetFaction(FACTION_NONE);
-    GetAnyPersonById(kRival).SetFaction(FACTION_NONE);
-    GetAnyPersonById(kRival).SetHomePlace(Hero().GetHomePlaceId());
-    GetProtagonistTable().SetRivalPerson(kRival);
+    SetUpRival(kRival, 1);
     ASSERT_EQ(GetProtagonistRival(), kRival);
-    GetAnyPersonById(kRival).ClearJob();
     GiveOrder(5, 0);
     Hero().SetJobStatus(3);
-    Hero().SetSkillLevel(1, 0);
-    GetAnyPersonById(kRival).SetSkillLevel(1, 3);
     Answer({});
     auto scene = Open<CHorseDealerScene>(182);
     int spoke = 0;

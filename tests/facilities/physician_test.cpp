@@ -141,15 +141,8 @@ TEST_F(Physician, AUniqueMedicineComesWithoutTheAmountPrompt) {
 TEST_F(Physician, TheRivalSpeaksOfMedicineOnlyWhenNoJobIsUnderWay) {
     // A done job (status 3) waits for its report: he is free for the remark.
     constexpr int kRival = 1;
-    // A rival stays his while both serve nobody and live in one place.
-    Hero().SetFaction(FACTION_NONE);
-    GetAnyPersonById(kRival).SetFaction(FACTION_NONE);
-    GetAnyPersonById(kRival).SetHomePlace(Hero().GetHomePlaceId());
-    GetProtagonistTable().SetRivalPerson(kRival);
+    SetUpRival(kRival, 15);
     ASSERT_EQ(GetProtagonistRival(), kRival);
-    GetAnyPersonById(kRival).ClearJob();
-    GetAnyPersonById(kRival).SetSkillLevel(15, 3);
-    Hero().SetSkillLevel(15, 0);
     Hero().AssignJob(5, 1, 30, 0, 0, 0, 1, 1);
     struct Case {
         int status;

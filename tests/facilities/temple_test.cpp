@@ -45,15 +45,8 @@ TEST_F(Temple, TheKeeperIsAMonkOrTheTemplesOwnMonk) {
 
 TEST_F(Temple, TheRivalsEtiquetteRemarkWaitsOnlyForAJobUnderWay) {
     constexpr int kRival = 1;
-    // A rival stays his while both serve nobody and live in one place.
-    Hero().SetFaction(FACTION_NONE);
-    GetAnyPersonById(kRival).SetFaction(FACTION_NONE);
-    GetAnyPersonById(kRival).SetHomePlace(Hero().GetHomePlaceId());
-    GetProtagonistTable().SetRivalPerson(kRival);
+    SetUpRival(kRival, 12);
     ASSERT_EQ(GetProtagonistRival(), kRival);
-    GetAnyPersonById(kRival).ClearJob();
-    GetAnyPersonById(kRival).SetSkillLevel(12, 3);
-    Hero().SetSkillLevel(12, 0);
     Hero().AssignJob(5, 1, 30, 0, 0, 0, 1, 1);
     struct Case {
         int status;
