@@ -538,6 +538,8 @@ void CommissionWorkAction(int keeper) {
     }
     }
     talk.Close();
+    // Only the order the work was commissioned for advances: the target word
+    // of any other order names no place of this kind.
     if (onOrder && me.bIsInService() && me.GetJobTarget() == target) {
         me.SetJobStatus(status);
         me.SetJobResult(result);

@@ -92,7 +92,7 @@ void CHorseDealerScene::Greet() {
         }
         if (!m_rival && Chance(30)) g_MessageWindow.ShowMessage(rival, 9041, HeroId(), 1);
     }
-    if ((Hero().bHasJobStatus() || GetAnyPersonById(rival).bHasJobStatus()) && !InTraining()) return Say(9073);
+    if ((Hero().bIsInService() || GetAnyPersonById(rival).bIsInService()) && !InTraining()) return Say(9073);
     if (Chance(20) && Hero().GetSkillLevel(1) <= GetAnyPersonById(rival).GetSkillLevel(1))
         g_MessageWindow.ShowMessage(rival, 8005, HeroId(), 1);
     Say(9073);

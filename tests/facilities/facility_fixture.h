@@ -78,6 +78,20 @@ protected:
         g_Navigator.AdvanceKind();
     }
     static CPerson& Hero() { return GetProtagonist(); }
+    // The protagonist's rival for a remark on arrival: a rival stays his
+    // while both serve nobody and live in one place. The rival has no job,
+    // `skill` at 3 against the protagonist's 0, and counter 17 is 0.
+    static void SetUpRival(int rival, int skill) {
+        Hero().SetFaction(FACTION_NONE);
+        CPerson& r = GetAnyPersonById(rival);
+        r.SetFaction(FACTION_NONE);
+        r.SetHomePlace(Hero().GetHomePlaceId());
+        r.ClearJob();
+        r.SetSkillLevel(skill, 3);
+        Hero().SetSkillLevel(skill, 0);
+        GetProtagonistTable().SetRivalPerson(rival);
+        GetProtagonistTable().SetCounter(17, 0);
+    }
     // Every modal loop closes at its first tick and every talk that waits
     // gets the Enter key; the talk's texts are kept.
     void AnswerEverything() {
