@@ -8,9 +8,11 @@
 #include "engine/ui_manager.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/ui/capture_pixels.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -60,6 +62,19 @@ protected:
         const std::string path = CapturePath(name);
         EXPECT_TRUE(plat::headless::WritePng(path, plat::headless::Frame().data(), 800, 600, 800));
         return path;
+    }
+
+    // captures/NAME.png removed before the run that is to write it, so that a
+    // file an earlier run left cannot pass for it; returns the path.
+    static std::string ForgetCaptured(const std::string& name) { return e2e::ForgetCapture(CapturePath(name)); }
+    // captures/NAME.png as this run wrote it (width 0 when there is none).
+    static e2e::Picture Captured(const std::string& name) { return e2e::ReadCapture(CapturePath(name)); }
+
+    // Each sight in captures/NAME.png of this run.
+    static void ExpectSights(std::initializer_list<e2e::Sight> sights) {
+        for (const e2e::Sight& s : sights)
+            EXPECT_GE(e2e::Measure(Captured(s.capture), s), s.least)
+                << s.capture << " at " << s.area.x << "," << s.area.y << " " << s.area.w << "x" << s.area.h;
     }
 
     // Presents the screen and captures it as NAME; returns the path.
