@@ -83,6 +83,19 @@ protected:
         return Capture(name);
     }
 
+    // Before a run that is to capture NAME: the capture an earlier run left
+    // removed and the screen as it stands now taken as NAME_before, the
+    // reference it is compared with.
+    void ShootBefore(const std::string& name) {
+        ForgetCaptured(name);
+        Shoot(name + "_before");
+    }
+    // The pixels (of every second row and column) of the area that NAME
+    // changed against NAME_before (-1 when either is missing).
+    static int ChangedFromBefore(const std::string& name, const e2e::Area& area = {0, 0, 800, 600}) {
+        return e2e::Differing(Captured(name + "_before"), Captured(name), area);
+    }
+
     // Loads script lines for the headless input (see At and Click).
     void Script(const std::string& lines) {
         plat::headless::ScriptError error;
