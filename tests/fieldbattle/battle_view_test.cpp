@@ -1025,8 +1025,8 @@ TEST_F(FieldBattleViewTest, TheTacticListForInformationOpensTheTacticsCard) {
     ForgetCaptured("field_battle_tactic_card");
     ForgetCaptured("field_battle_tactic_card_before");
     // The list as it stands, then the card over it.
-    Script(At(300) + "capture field_battle_tactic_card_before\n" + Click(400, 200, kSecondRowY) + At(900) + "capture field_battle_tactic_card\n" + Click(1200, 400, 300, "r") +
-           Click(1600, 600, 400, "r"));
+    Script(At(300) + "capture field_battle_tactic_card_before\n" + Click(400, 200, kSecondRowY) + At(900) +
+           "capture field_battle_tactic_card\n" + Click(1200, 400, 300, "r") + Click(1600, 600, 400, "r"));
     nChooseTactic(0, ids, usable, 3, 3, 1, 61, 400);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_GT(ChangedFromBefore("field_battle_tactic_card"), 1000);

@@ -311,9 +311,9 @@ TEST_F(PerformanceAnimationTest, CapturesOfTheVolleyTheTrapTheAmbushAndTheCharge
     map->SetHexMark(8, 9, 3);
     Script(At(20) + "capture field_battle_trap_springs\n");
     EXPECT_EQ(map->TriggerTrap(HexPoint{8, 9}, 0, 0), 1);
-    EXPECT_GT(e2e::Differing(Captured("field_battle_before_trap"), Captured("field_battle_trap_springs"),
-                             kPerformanceField),
-              400);
+    EXPECT_GT(
+        e2e::Differing(Captured("field_battle_before_trap"), Captured("field_battle_trap_springs"), kPerformanceField),
+        400);
 
     battle->Side(1).units[2].SetStatus(38, 0);
     map->RefreshMarkers();

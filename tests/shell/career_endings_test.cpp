@@ -113,7 +113,7 @@ TEST_F(Endings, ABandOfTheProtagonistHoldingEveryFortOfItsKindEnds) {
         const char* name;
         int first, last;  // the forts
         int band, kind;
-        int mine;         // the protagonist's faction
+        int mine;  // the protagonist's faction
         bool oneElsewhere;
         bool posted;
     };
