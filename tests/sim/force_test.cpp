@@ -22,6 +22,8 @@ TEST_F(Forces, ACapitalMarchSkipsFriendlyCountriesAndEndsAtTheCapital) {
     CForce& force = GetForceByIndex(3);
     ASSERT_EQ(force.GetHeadId(), 119);
     ASSERT_EQ(GetPlaceById(38).GetOwnerFactionId(), 3);
+    for (int c = 0; c < CASTLE_COUNT; ++c)
+        if (GetPlaceById(c).GetOwnerFactionId() != 3) GetCastleById(c).SetHolderId(PERSON_NONE);
     EXPECT_EQ(bFollowCapitalMarchRoute(3), 1);
     EXPECT_EQ(force.GetStrategy(), 4);
     EXPECT_EQ(force.GetStrategyTarget(), 32);
