@@ -25,7 +25,7 @@ bool ReadText(const std::string& path, std::string& text) {
 }
 
 // The ids of the texts a source gives.
-std::set<uint32_t> SourceIds(const std::string& source) {
+std::set<uint32_t> KitMessagesSourceIds(const std::string& source) {
     std::set<uint32_t> ids;
     for (size_t at = 0; at < source.size();) {
         const size_t end = std::min(source.find('\n', at), source.size());
@@ -47,7 +47,7 @@ bool CompileFile(const std::string& in, const std::string& out, const std::map<u
         return false;
     }
     if (!extra.empty()) {
-        const std::set<uint32_t> given = SourceIds(source);
+        const std::set<uint32_t> given = KitMessagesSourceIds(source);
         if (!source.empty() && source.back() != '\n') source += '\n';
         for (const auto& [id, text] : extra)
             if (!given.count(id)) source += std::to_string(id) + "\t" + text + "\n";

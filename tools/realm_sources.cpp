@@ -11,11 +11,11 @@
 namespace kit {
 namespace {
 
-int Num(const TableCell& cell, const char* column) { return TableNumber(cell, column); }
+int RealmNum(const TableCell& cell, const char* column) { return TableNumber(cell, column); }
 
 // A well-mixed number of a person and a purpose, so that every draw of the
 // same person is stable and the draws of neighbours differ.
-uint32_t Draw(int id, uint32_t purpose) {
+uint32_t RealmDraw(int id, uint32_t purpose) {
     uint32_t x = static_cast<uint32_t>(id) * 2654435761u ^ purpose * 40503u;
     x ^= x >> 15;
     x *= 2246822519u;
@@ -23,25 +23,25 @@ uint32_t Draw(int id, uint32_t purpose) {
     return x;
 }
 
-int Between(int id, uint32_t purpose, int low, int high) {
-    return low + static_cast<int>(Draw(id, purpose) % static_cast<uint32_t>(high - low + 1));
+int RealmBetween(int id, uint32_t purpose, int low, int high) {
+    return low + static_cast<int>(RealmDraw(id, purpose) % static_cast<uint32_t>(high - low + 1));
 }
 
-struct Word {
+struct RealmWord {
     std::string text, reading;
 };
 
 struct RealmWords {
-    std::vector<Word> families, men, women;
+    std::vector<RealmWord> families, men, women;
     std::vector<std::string> origins, virtues, castellanDuties, retainerDuties, lordDuties;
 };
 
-const std::string& Pick(const std::vector<std::string>& list, int id, uint32_t purpose) {
-    return list[Draw(id, purpose) % list.size()];
+const std::string& RealmPick(const std::vector<std::string>& list, int id, uint32_t purpose) {
+    return list[RealmDraw(id, purpose) % list.size()];
 }
 
 // `pattern` with each "%s" replaced by the next of `args`.
-std::string Fill(const std::string& pattern, const std::vector<std::string>& args) {
+std::string RealmFill(const std::string& pattern, const std::vector<std::string>& args) {
     std::string out;
     size_t next = 0;
     for (size_t at = 0; at < pattern.size(); ++at) {
@@ -60,7 +60,7 @@ bool ReadRealmWords(const std::string& dir, RealmWords& words, std::string& erro
         dir + "/realm_names.csv",
         [&](const TableCell& cell, std::string& why) {
             const std::string kind = cell("kind"), text = cell("text");
-            const Word word{text, cell("reading")};
+            const RealmWord word{text, cell("reading")};
             if (kind == "family") words.families.push_back(word);
             else if (kind == "given_m") words.men.push_back(word);
             else if (kind == "given_f") words.women.push_back(word);
@@ -88,14 +88,14 @@ bool ReadRealmWords(const std::string& dir, RealmWords& words, std::string& erro
 
 // The persons the other sources already hold: their ids, full names,
 // families and factions.
-struct KnownPersons {
+struct RealmKnownPersons {
     std::set<int> ids;
     std::set<std::string> names;
     std::map<int, std::string> family;
     std::map<int, int> faction;
 };
 
-bool ReadKnownPersons(const std::string& dir, KnownPersons& known, std::string& error) {
+bool ReadRealmKnownPersons(const std::string& dir, RealmKnownPersons& known, std::string& error) {
     for (const char* file : {"persons.csv", "persons_guide.csv"}) {
         const bool ok = ReadCsvRows(
             dir + "/" + file, 12, true,
@@ -115,7 +115,7 @@ bool ReadKnownPersons(const std::string& dir, KnownPersons& known, std::string& 
 
 struct Realm {
     int force = 0, lord = -1;
-    Word family, given;
+    RealmWord family, given;
     bool woman = false;
     ForceSource source;
     std::vector<int> countries;
@@ -123,11 +123,11 @@ struct Realm {
 };
 
 // Who a raised person is: his realm, his part in it and the castle he holds.
-enum class Part { Lord, Castellan, Retainer };
+enum class RealmRole { Lord, Castellan, Retainer };
 
-class Raiser {
+class RealmRaiser {
 public:
-    Raiser(WorldSources& sources, const RealmWords& words, KnownPersons& known)
+    RealmRaiser(WorldSources& sources, const RealmWords& words, RealmKnownPersons& known)
         : m_sources(sources), m_words(words), m_known(known) {}
 
     bool Raise(const Realm& realm, std::string& error) {
@@ -149,7 +149,7 @@ public:
             ForceSource force = realm.source;
             if (!Take(force.lord, realm, error)) return false;
             m_sources.forces.push_back(force);
-            Add(force.lord, realm, Part::Lord, seat, house);
+            Add(force.lord, realm, RealmRole::Lord, seat, house);
             m_sources.places[static_cast<size_t>(seat)].holder = force.lord;
         } else {
             house = m_known.family[realm.lord];
@@ -158,13 +158,13 @@ public:
         for (size_t k = 0; k < castles.size(); ++k) {
             int id = 0;
             if (!Take(id, realm, error)) return false;
-            Add(id, realm, Part::Castellan, castles[k], house, k == 0);
+            Add(id, realm, RealmRole::Castellan, castles[k], house, k == 0);
             m_sources.places[static_cast<size_t>(castles[k])].holder = id;
         }
         for (int k = 0; k < realm.retainers; ++k) {
             int id = 0;
             if (!Take(id, realm, error)) return false;
-            Add(id, realm, Part::Retainer, seat, house);
+            Add(id, realm, RealmRole::Retainer, seat, house);
         }
         return true;
     }
@@ -190,44 +190,44 @@ private:
 
     // A name of the pools that nobody bears yet: the house's family for the
     // lord and his first castellan (his kin), a drawn one for the others.
-    void Name(int id, const Realm& realm, Part part, bool kin, bool woman, Word& family, Word& given) {
-        if (part == Part::Lord) {
+    void Name(int id, const Realm& realm, RealmRole part, bool kin, bool woman, RealmWord& family, RealmWord& given) {
+        if (part == RealmRole::Lord) {
             family = realm.family;
             given = realm.given;
             m_known.names.insert(family.text + given.text);
             return;
         }
-        family = kin && realm.lord < 0 ? realm.family : m_words.families[Draw(id, 1) % m_words.families.size()];
-        const std::vector<Word>& pool = woman ? m_words.women : m_words.men;
-        size_t at = Draw(id, 2) % pool.size();
+        family = kin && realm.lord < 0 ? realm.family : m_words.families[RealmDraw(id, 1) % m_words.families.size()];
+        const std::vector<RealmWord>& pool = woman ? m_words.women : m_words.men;
+        size_t at = RealmDraw(id, 2) % pool.size();
         for (size_t tries = 0; tries < pool.size() && m_known.names.count(family.text + pool[at].text); ++tries)
             at = (at + 1) % pool.size();
         given = pool[at];
         m_known.names.insert(family.text + given.text);
     }
 
-    void Add(int id, const Realm& realm, Part part, int home, const std::string& house, bool kin = false) {
-        const bool woman = part == Part::Lord ? realm.woman : Draw(id, 3) % 9 == 0;
-        Word family, given;
+    void Add(int id, const Realm& realm, RealmRole part, int home, const std::string& house, bool kin = false) {
+        const bool woman = part == RealmRole::Lord ? realm.woman : RealmDraw(id, 3) % 9 == 0;
+        RealmWord family, given;
         Name(id, realm, part, kin, woman, family, given);
         const PlaceSource& place = m_sources.places[static_cast<size_t>(home)];
         const bool seatHolder = m_sources.countries[static_cast<size_t>(place.country)].seat == home;
         int cls = 0, low = 0, high = 0, fame = 0, loyalty = 0;
         switch (part) {
-        case Part::Lord: cls = 8, low = 55, high = 92, fame = Between(id, 4, 30, 60), loyalty = 100; break;
-        case Part::Castellan:
-            cls = seatHolder ? 6 : Between(id, 5, 4, 5), low = 38, high = 82;
-            fame = Between(id, 4, 8, 30) + (seatHolder ? 8 : 0), loyalty = Between(id, 6, 60, 100);
+        case RealmRole::Lord: cls = 8, low = 55, high = 92, fame = RealmBetween(id, 4, 30, 60), loyalty = 100; break;
+        case RealmRole::Castellan:
+            cls = seatHolder ? 6 : RealmBetween(id, 5, 4, 5), low = 38, high = 82;
+            fame = RealmBetween(id, 4, 8, 30) + (seatHolder ? 8 : 0), loyalty = RealmBetween(id, 6, 60, 100);
             break;
-        case Part::Retainer:
-            cls = Between(id, 5, 2, 3), low = 30, high = 72;
-            fame = Between(id, 4, 4, 18), loyalty = Between(id, 6, 55, 95);
+        case RealmRole::Retainer:
+            cls = RealmBetween(id, 5, 2, 3), low = 30, high = 72;
+            fame = RealmBetween(id, 4, 4, 18), loyalty = RealmBetween(id, 6, 55, 95);
             break;
         }
         // The women's faces among the drawn ones; the men take any face.
         static const int kWomenFaces[] = {7, 14, 21, 28, 42};
-        const int face = woman ? kWomenFaces[Draw(id, 7) % 5] : Between(id, 7, 1, 99);
-        const int born = part == Part::Lord ? Between(id, 8, 100, 111) : Between(id, 8, 100, 118);
+        const int face = woman ? kWomenFaces[RealmDraw(id, 7) % 5] : RealmBetween(id, 7, 1, 99);
+        const int born = part == RealmRole::Lord ? RealmBetween(id, 8, 100, 111) : RealmBetween(id, 8, 100, 118);
         const int faction = realm.force;
         std::vector<std::string> row = {std::to_string(id),
                                         family.text,
@@ -239,27 +239,28 @@ private:
                                         std::to_string(face),
                                         std::to_string(born),
                                         "0",
-                                        std::to_string(Between(id, 9, 70, 95)),
+                                        std::to_string(RealmBetween(id, 9, 70, 95)),
                                         std::to_string(faction),
                                         std::to_string(home)};
-        for (uint32_t a = 0; a < 5; ++a) row.push_back(std::to_string(Between(id, 20 + a, low, high)));
+        for (uint32_t a = 0; a < 5; ++a) row.push_back(std::to_string(RealmBetween(id, 20 + a, low, high)));
         row.push_back(std::to_string(fame));
         row.push_back(std::to_string(loyalty));
         row.push_back(std::to_string(id % 61) + " " + std::to_string(id * 3 % 61));  // tactics
         row.emplace_back();                                                          // arts
-        row.push_back(part == Part::Lord ? std::to_string(Between(id, 10, 50, 90)) : "");
+        row.push_back(part == RealmRole::Lord ? std::to_string(RealmBetween(id, 10, 50, 90)) : "");
         m_known.family[id] = family.text;
         m_known.faction[id] = faction;
 
-        const std::string& origin = Pick(m_words.origins, id, 11);
-        const size_t first = Draw(id, 12) % m_words.virtues.size();
-        const size_t second = (first + 1 + Draw(id, 13) % (m_words.virtues.size() - 1)) % m_words.virtues.size();
+        const std::string& origin = RealmPick(m_words.origins, id, 11);
+        const size_t first = RealmDraw(id, 12) % m_words.virtues.size();
+        const size_t second = (first + 1 + RealmDraw(id, 13) % (m_words.virtues.size() - 1)) % m_words.virtues.size();
         std::string duty;
-        if (part == Part::Lord)
-            duty =
-                Fill(Pick(m_words.lordDuties, id, 14), {m_sources.countries[static_cast<size_t>(place.country)].name});
-        else if (part == Part::Castellan) duty = Fill(Pick(m_words.castellanDuties, id, 14), {house, place.name});
-        else duty = Fill(Pick(m_words.retainerDuties, id, 14), {house});
+        if (part == RealmRole::Lord)
+            duty = RealmFill(RealmPick(m_words.lordDuties, id, 14),
+                             {m_sources.countries[static_cast<size_t>(place.country)].name});
+        else if (part == RealmRole::Castellan)
+            duty = RealmFill(RealmPick(m_words.castellanDuties, id, 14), {house, place.name});
+        else duty = RealmFill(RealmPick(m_words.retainerDuties, id, 14), {house});
         const std::string profile = origin + "人　生於亂世\\n" + family.text + given.text + "，" + origin + "人。" +
                                     m_words.virtues[first] + m_words.virtues[second] + duty;
         m_sources.raised.push_back({row, profile});
@@ -267,11 +268,11 @@ private:
 
     WorldSources& m_sources;
     const RealmWords& m_words;
-    KnownPersons& m_known;
+    RealmKnownPersons& m_known;
     int m_next = 0;
 };
 
-std::vector<int> Numbers(const std::string& cell) {
+std::vector<int> RealmNumbers(const std::string& cell) {
     std::vector<int> out;
     std::istringstream in(cell);
     std::string word;
@@ -284,18 +285,18 @@ std::vector<int> Numbers(const std::string& cell) {
 bool RaiseRealms(const std::string& dir, WorldSources& sources, std::string& error) {
     if (!std::ifstream(dir + "/realms.csv")) return true;
     RealmWords words;
-    KnownPersons known;
-    if (!ReadRealmWords(dir, words, error) || !ReadKnownPersons(dir, known, error)) return false;
+    RealmKnownPersons known;
+    if (!ReadRealmWords(dir, words, error) || !ReadRealmKnownPersons(dir, known, error)) return false;
     std::vector<Realm> realms;
     const bool ok = ReadTable(
         dir + "/realms.csv",
         [&](const TableCell& cell, std::string& why) {
             Realm r;
-            r.force = Num(cell, "force");
-            r.lord = Num(cell, "lord");
-            r.countries = Numbers(cell("countries"));
-            r.firstPerson = Num(cell, "first_person");
-            r.retainers = std::max(0, Num(cell, "retainers"));
+            r.force = RealmNum(cell, "force");
+            r.lord = RealmNum(cell, "lord");
+            r.countries = RealmNumbers(cell("countries"));
+            r.firstPerson = RealmNum(cell, "first_person");
+            r.retainers = std::max(0, RealmNum(cell, "retainers"));
             const bool known = std::any_of(sources.forces.begin(), sources.forces.end(),
                                            [&](const ForceSource& f) { return f.id == r.force && f.lord == r.lord; });
             if (!bIsForceIdInRange(r.force) || r.countries.empty() || r.firstPerson < 0 ||
@@ -315,11 +316,11 @@ bool RaiseRealms(const std::string& dir, WorldSources& sources, std::string& err
                 r.woman = cell("sex") == "f";
                 r.source = {r.force,
                             0,
-                            Num(cell, "lord_type"),
-                            Num(cell, "policy"),
-                            Num(cell, "grand_policy"),
-                            Num(cell, "strategy"),
-                            Num(cell, "emblem")};
+                            RealmNum(cell, "lord_type"),
+                            RealmNum(cell, "policy"),
+                            RealmNum(cell, "grand_policy"),
+                            RealmNum(cell, "strategy"),
+                            RealmNum(cell, "emblem")};
                 const bool taken =
                     std::any_of(sources.forces.begin(), sources.forces.end(),
                                 [&](const ForceSource& f) { return f.id == r.force; }) ||
@@ -334,7 +335,7 @@ bool RaiseRealms(const std::string& dir, WorldSources& sources, std::string& err
         },
         error);
     if (!ok) return false;
-    Raiser raiser(sources, words, known);
+    RealmRaiser raiser(sources, words, known);
     for (const Realm& r : realms)
         if (!raiser.Raise(r, error)) return false;
     std::sort(sources.raised.begin(), sources.raised.end(),

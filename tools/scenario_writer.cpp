@@ -397,7 +397,7 @@ namespace {
 // One row of a persons source (the columns of persons.csv) compiled into the
 // world of a scenario whose start year is `year`; false with a reason. A
 // cell that is not a number throws NotANumber.
-bool CompilePersonRow(const std::vector<std::string>& c, int year, CompiledWorld& out, std::string& why) {
+bool ScenarioWriterCompilePersonRow(const std::vector<std::string>& c, int year, CompiledWorld& out, std::string& why) {
     if (c.size() < 22) {
         why = "22 columns expected";
         return false;
@@ -515,7 +515,7 @@ bool CompilePersonRows(const std::string& sourceDir, const std::string& file, in
                 continue;
             }
             const std::vector<std::string> c = SplitCsv(line);
-            if (std::string why; !CompilePersonRow(c, year, out, why)) {
+            if (std::string why; !ScenarioWriterCompilePersonRow(c, year, out, why)) {
                 error = file + " line " + std::to_string(lineNo) + ": ";
                 error += why;
                 return false;
@@ -541,7 +541,7 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
     // The persons the realms raise, as rows of persons.csv.
     try {
         for (const RaisedPerson& p : sources.raised)
-            if (std::string why; !CompilePersonRow(p.row, year, out, why)) {
+            if (std::string why; !ScenarioWriterCompilePersonRow(p.row, year, out, why)) {
                 error = "raised person " + p.row[0] + ": ";
                 error += why;
                 return false;

@@ -112,7 +112,7 @@ private:
 // Nobody plans a relief at the screen: every map of the places that might
 // send help is closed and, asked then whether to give the plan up, he does;
 // every other question of the plan is declined.
-class DeclinedReliefPlans : public CReliefPlanTalk {
+class SimulateDeclinedReliefPlans : public CReliefPlanTalk {
 public:
     int32_t RunMap(CPlaceListDialog&) override {
         m_mapClosed = true;
@@ -193,7 +193,7 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     SetWorldNoticeObserver(Transcribe);
     SetWorldAnswerSource(DeclineEveryQuestion);
     SetEventTalk(&talk);
-    DeclinedReliefPlans reliefPlans;
+    SimulateDeclinedReliefPlans reliefPlans;
     SetReliefPlanTalk(&reliefPlans);
     bool wasActive[ARMY_COUNT], wasInSiege[ARMY_COUNT];
     int orderBefore[ARMY_COUNT];
