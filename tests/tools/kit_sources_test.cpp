@@ -88,6 +88,7 @@ TEST(KitSources, AMalformedNumberRefusesItsSourceNamingFileAndLine) {
         {"bands.csv", "mountain,0,600,12,601 602,246 247,", "mountain,0,600,12,601 6O2,246 247,", "'6O2'"},
         {"bands.csv", "mountain,0,600,12,601 602,246 247,", "mountain,0,600,12,601 602,246:60l 247,", "'60l'"},
         {"houses.csv", "180:632:20000:0 ", "180:632:2OOOO:0 ", "'2OOOO'"},
+        {"realms.csv", "\n8,,袁,yuan,本初,benchu,m,24,", "\n8,,袁,yuan,本初,benchu,m,2y,", "column emblem: '2y'"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -99,6 +100,35 @@ TEST(KitSources, AMalformedNumberRefusesItsSourceNamingFileAndLine) {
         EXPECT_FALSE(kit::CompileWorldSources(dir.string(), world, error)) << c.file << ": " << c.to;
         EXPECT_NE(error.find(std::string(c.file) + " line " + std::to_string(line) + ": "), std::string::npos) << error;
         EXPECT_NE(error.find(std::string(c.bad) + " is not a number"), std::string::npos) << error;
+        fs::remove_all(dir);
+    }
+}
+
+// A realm that cannot be raised as written refuses the sources with the
+// reason, instead of leaving castles without a holder or two persons on one id.
+TEST(KitSources, ARealmThatCannotBeRaisedRefusesTheSources) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* reason;
+    } cases[] = {
+        // A new force on the id of a force of factions.csv.
+        {"\n8,,袁,", "\n7,,袁,", "a new force needs an id of its own"},
+        // The seat of the first commandery (castle 38) is held already.
+        {",0,1,1,1,10 11,438,1", ",0,1,1,1,14 11,438,1", "the seat of force 8 is held already"},
+        // The ids from 790 up run out before the realm's thirteen persons.
+        {",28 29 32 33,488,1", ",28 29 32 33,790,1", "force 14 runs out of person ids"},
+        // A lord given for a force that factions.csv does not have.
+        {"\n6,56,", "\n6,57,", "force 6 with lord 57 is not in factions.csv"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path dir = CopyOfSampleWorld("realms-" + std::to_string(n++));
+        ASSERT_GT(Spoil(dir / "realms.csv", c.from, c.to), 0) << "realms.csv no longer holds '" << c.from << "'";
+        kit::CompiledWorld world;
+        std::string error;
+        EXPECT_FALSE(kit::CompileWorldSources(dir.string(), world, error)) << c.to;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         fs::remove_all(dir);
     }
 }
