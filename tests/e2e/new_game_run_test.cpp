@@ -148,7 +148,7 @@ TEST_F(NewGameRun, TheQuestionOfGoingBackToTheTitleLeavesNothingOnTheNextNewGame
         const struct {
             int x, y;
             const char* shot;
-        } steps[] = {{400, 300, nullptr},      {113, 186, nullptr},       {626, 106, nullptr}, {400, 110, nullptr},
+        } steps[] = {{400, 300, nullptr},        {113, 186, nullptr},     {626, 106, nullptr}, {400, 110, nullptr},
                      {750, 514, "story-person"}, {750, 514, "abilities"}, {632, 436, nullptr}};
         for (const auto& step : steps) {
             if (step.shot) s += std::to_string(at - 200) + " capture " + prefix + step.shot + "\n";
