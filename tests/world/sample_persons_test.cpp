@@ -64,7 +64,7 @@ TEST_F(SamplePersons, GenericSpeakersAreNamedForTheirRoles) {
         {1063, "酒保"},      // the tavern
         {1064, "客棧掌櫃"},  // the inn
     };
-    for (const Case& c : cases) EXPECT_EQ(GetPerson(c.id).GetFullName(), Big5(c.name)) << c.id;
+    for (const Case& c : cases) EXPECT_EQ(GetAnyPersonById(c.id).GetFullName(), Big5(c.name)) << c.id;
 }
 
 // A town's smithy is kept by a smith who lives in the town; the band's
@@ -77,7 +77,7 @@ TEST_F(SamplePersons, TheBandsMessengerKeepsNoShop) {
         const int smith = t.GetFacilityOwner(12);
         if (smith < 1000 || smith >= 1060) continue;
         ++smithies;
-        EXPECT_EQ(GetPerson(smith).GetHomePlaceId(), town) << smith;
+        EXPECT_EQ(GetAnyPersonById(smith).GetHomePlaceId(), town) << smith;
     }
     EXPECT_GT(smithies, 4);
 }
