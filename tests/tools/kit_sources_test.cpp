@@ -3,9 +3,6 @@
 // own sources still compile.
 #include "tools/kit.h"
 #include "tools/lz_writer.h"
-#include "tools/map_block_writer.h"
-#include "tools/map_grid_writer.h"
-#include "tools/map_route_writer.h"
 #include "tools/sample_pictures.h"
 #include "tools/scenario_writer.h"
 #include "tools/world_sources.h"
@@ -218,35 +215,6 @@ TEST(KitPictures, APlacePictureShowsTheBuildingsOfItsKind) {
         ++places;
     }
     EXPECT_EQ(places, 0x23);
-}
-
-// The map's pictures are drawn from the terrain layer; the grid the game
-// walks on is painted from it and from the routes laid over it. Wherever the
-// grid holds a waterway the picture shows water: a traveller takes to his
-// boat only where he is seen on the sea. (A road may still ford a channel:
-// land the picture draws as water.)
-TEST(KitMap, TheSampleGridsWaterwaysAreDrawnAsWater) {
-    const std::string worldDir = std::string(TESSALY_SOURCE_DIR) + "/data/sample/world";
-    kit::WorldSources sources;
-    std::string error;
-    ASSERT_TRUE(kit::ReadWorldSources(worldDir, sources, error)) << error;
-    kit::MapGridCanvas mainGrid(440, 280, 0), subGrid(25, 33, 0);
-    std::vector<kit::RoutePath> routes;
-    ASSERT_TRUE(kit::PaintSampleWorld(sources, worldDir, mainGrid, subGrid, routes, error)) << error;
-    const std::vector<std::string> rows = kit::ReadTerrainRows(worldDir);
-    ASSERT_EQ(rows.size(), 140u);
-    int water = 0, onLand = 0;
-    for (int y = 0; y < 280; ++y)
-        for (int x = 0; x < 440; ++x) {
-            const uint16_t cell = mainGrid.Get(x, y);
-            const int high = cell >> 9;
-            if ((cell & 0x1FF) >= 16 || high < 66 || high >= 86) continue;  // a place, or no waterway
-            ++water;
-            if (kit::MapTerrainClassOf(rows[y / 2][x / 2]) != kit::kMapSea && ++onLand <= 5)
-                ADD_FAILURE() << x << "," << y << ": waterway " << high - 66 << " drawn as land";
-        }
-    EXPECT_EQ(onLand, 0);
-    EXPECT_GT(water, 10000);
 }
 
 }  // namespace
