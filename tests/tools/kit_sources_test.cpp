@@ -3,6 +3,7 @@
 // own sources still compile.
 #include "tools/kit.h"
 #include "tools/lz_writer.h"
+#include "tools/sample_pictures.h"
 #include "tools/scenario_writer.h"
 #include "tools/world_sources.h"
 
@@ -197,6 +198,53 @@ TEST(KitPictures, APictureTooSmallForTheShapesIsStillWhole) {
         }
         EXPECT_EQ(hash, d.hash) << d.width << "x" << d.height;
     }
+}
+
+// A place's picture shows what stands there: on the ground below the
+// horizon, in the part of the picture that a place's view keeps above its
+// facility buttons, the
+// white walls of a castle or a town, the logs of a mountain fort's palisade,
+// the water and the pier of a sea fort; and every place picture of the sample
+// manifest is drawn so.
+TEST(KitPictures, APlacePictureShowsTheBuildingsOfItsKind) {
+    auto white = [](const kit::Rgba& p) { return p.r > 200 && p.g > 200 && p.b > 190; };
+    auto log = [](const kit::Rgba& p) { return p.r > p.g + 20 && p.g > p.b + 15 && p.r < 160; };
+    auto water = [](const kit::Rgba& p) { return p.b > p.r + 50 && p.b > 110; };
+    const struct {
+        const char* kind;
+        bool (*mark)(const kit::Rgba&);
+        int least;
+    } cases[] = {
+        {"castle", +white, 20000},
+        {"town", +white, 20000},
+        {"mountain", +log, 12000},
+        {"sea", +water, 30000},
+    };
+    auto directive = kit::ManifestDirectives().find("placescene");
+    ASSERT_NE(directive, kit::ManifestDirectives().end());
+    for (const auto& c : cases) {
+        int marked = 0, painted = 0;
+        directive->second({"placescene", "0x10012000", c.kind, "lz"},
+                          [&](uint32_t id, const kit::Canvas& canvas, int, bool) {
+                              ++painted;
+                              EXPECT_EQ(id, 0x10012000u);
+                              ASSERT_EQ(canvas.w, 800u);
+                              ASSERT_EQ(canvas.h, 600u);
+                              for (uint32_t y = 260; y < 400; ++y)
+                                  for (uint32_t x = 0; x < 800; ++x) marked += c.mark(canvas.px[y * 800 + x]) ? 1 : 0;
+                          });
+        EXPECT_EQ(painted, 1) << c.kind;
+        EXPECT_GT(marked, c.least) << c.kind;
+    }
+    std::ifstream manifest(std::string(TESSALY_SOURCE_DIR) + "/data/sample/pictures.manifest");
+    std::string line;
+    int places = 0;
+    while (std::getline(manifest, line)) {
+        if (line.find(" 0x10012") == std::string::npos || line.rfind("archive", 0) == 0) continue;
+        EXPECT_EQ(line.rfind("placescene ", 0), 0u) << line;
+        ++places;
+    }
+    EXPECT_EQ(places, 0x23);
 }
 
 }  // namespace
