@@ -44,6 +44,16 @@ constexpr SampleText kSampleTexts[] = {
     // a lord who changes side takes his vassals with him or leaves them
     {6520, "p0 f0"},
     {6521, "p0 f0"},
+    // the lord's yearly results ceremony
+    {6522, ""},
+    {6524, ""},
+    {6525, "p2"},
+    {6528, "s0"},
+    {6530, ""},
+    {6532, "i0"},
+    {6534, ""},
+    {6535, "p2"},
+    {6537, ""},
     // illness
     {10020, ""},
     {10021, "p0"},
