@@ -41,9 +41,7 @@ CPerson& Pr() { return Person(Me()); }
 
 // His job of obtaining a valuable (type 37 or 66) under way (status 1 or 2)
 // leads to the person; a reported one, its type kept with status 0, does not.
-int bJobLeadsTo(int person) {
-    return (Pr().HasJob(37) || Pr().HasJob(66)) && Pr().GetJobTarget() == person ? 1 : 0;
-}
+int bJobLeadsTo(int person) { return (Pr().HasJob(37) || Pr().HasJob(66)) && Pr().GetJobTarget() == person ? 1 : 0; }
 
 int bCameFromFacility(int facility) {
     return g_Navigator.previousKind == kSceneFacility &&

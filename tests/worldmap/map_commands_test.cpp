@@ -148,9 +148,7 @@ TEST_F(MapCommands, AHiddenSiteShowsWhileItsVisitingJobIsUnderWay) {
     PersonJobRecord& job = GetPersonTable().JobRows()[Me()];
     job.jobType = 36;
     job.target = static_cast<uint16_t>(CATALOGUE_FIRST_SITE + hidden);
-    const struct {
-        int status, shown;
-    } cases[] = {{1, 1}, {2, 1}, {3, 0}, {0, 0}};
+    const struct { int status, shown; } cases[] = {{1, 1}, {2, 1}, {3, 0}, {0, 0}};
     for (const auto& c : cases) {
         me.SetJobStatus(c.status);
         ASSERT_EQ(me.GetJobStatus(), c.status);
