@@ -172,8 +172,8 @@ int CFortHallScene::bCheckArrival() {
     const int k = m_keeper;
     if (!bIsPersonId(k)) return 0;
     COfficer& me = Hero();
-    if (Person(k).GetFactionId() != GetProtagonistFactionId()) return bGreetBandVisitor(k);
-    if (me.GetHomePlaceId() != m_place || !me.IsClassInLowerFive()) return bGreetBandVisitor(k);
+    if (Person(k).GetFactionId() != GetProtagonistFactionId()) return GreetAndTryCommission(k);
+    if (me.GetHomePlaceId() != m_place || !me.IsClassInLowerFive()) return GreetAndTryCommission(k);
     if (me.GetJobType() == 142) return 1;
     const int council = GetWorld().CWorldHeader::Record().councilCountdown;
     if ((me.GetJobDaysLeft() != 0 || !me.bHasJobStatus()) && council != 0) {
