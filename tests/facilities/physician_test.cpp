@@ -151,17 +151,8 @@ TEST_F(Physician, TheRivalSpeaksOfMedicineOnlyWhenNoJobIsUnderWay) {
     for (const Case& c : cases) {
         Hero().SetJobStatus(c.status);
         ASSERT_EQ(Hero().GetJobStatus(), c.status);
-        int spoke = 0;
-        for (uint32_t seed = 1; seed <= 40; ++seed) {
-            GetProtagonistTable().SetCounter(17, 0);
-            talk.lines.clear();
-            SetRandomSeed(seed);
-            const bool speaks = c.free && !Chance(90);
-            SetRandomSeed(seed);
-            scene->RivalMedicineRemark();
-            EXPECT_EQ(talk.IndexOf(8230) >= 0, speaks) << c.status << " seed " << seed;
-            spoke += speaks ? 1 : 0;
-        }
+        const int spoke =
+            facilitytest::ExpectRivalRemarkBySeeds(talk, 8230, c.free, c.status, [&] { scene->RivalMedicineRemark(); });
         if (c.free) {
             EXPECT_GT(spoke, 0) << c.status;
         }

@@ -56,17 +56,8 @@ TEST_F(Temple, TheRivalsEtiquetteRemarkWaitsOnlyForAJobUnderWay) {
     for (const Case& c : cases) {
         Hero().SetJobStatus(c.status);
         ASSERT_EQ(Hero().GetJobStatus(), c.status);
-        int spoke = 0;
-        for (uint32_t seed = 1; seed <= 40; ++seed) {
-            GetProtagonistTable().SetCounter(17, 0);
-            talk.lines.clear();
-            SetRandomSeed(seed);
-            const bool speaks = c.free && !Chance(90);
-            SetRandomSeed(seed);
-            scene->Arrive();
-            EXPECT_EQ(talk.IndexOf(8231) >= 0, speaks) << c.status << " seed " << seed;
-            spoke += speaks ? 1 : 0;
-        }
+        const int spoke =
+            facilitytest::ExpectRivalRemarkBySeeds(talk, 8231, c.free, c.status, [&] { scene->Arrive(); });
         if (c.free) {
             EXPECT_GT(spoke, 0);
         }
