@@ -143,4 +143,34 @@ TEST_F(DamagedStartRun, EachDamagedFileReadAtTheStartIsToldAndTheTitleFollows) {
     }
 }
 
+// The face parts, met in the officer editor (open to a player who has seen
+// fifty persons): "新增登錄", then "容貌" with the pack damaged. The box says
+// the face cannot be edited; the editor stays.
+TEST_F(DamagedStartRun, DamagedFacePartsAreToldWhenTheFaceIsToBeEdited) {
+    const fs::path captures = dir_ / "captures";
+    fs::create_directories(captures);
+    SetSetting("MovieMode", 1);
+    const fs::path folder = CopyProgramFolderWithout("");
+    std::ofstream(folder / "M_FC00.qzr", std::ios::binary | std::ios::trunc) << std::string(100, '\0');
+    const fs::path system = dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/savedata.qzr";
+    fs::create_directories(system.parent_path());
+    std::ofstream(system, std::ios::binary) << e2e::SeenEveryoneSystemFile();
+    const std::string script = "0 answer ok\n" + e2e::ClickAt(4000, 400, 300) + e2e::ClickAt(5500, 674, 145) +
+                               e2e::ClickAt(9000, 390, 495) + e2e::ClickAt(12000, 67, 84) +
+                               "14000 capture after\n14500 close\n0 answer yes\n";
+    EXPECT_EQ(RunFrom(folder, script, "--capture-dir '" + captures.string() + "'"), 1) << errors_;
+    const std::string boxes = e2e::Slurp(captures / "messagebox.log");
+    EXPECT_NE(boxes.find("臉部零件檔案 M_FC00.qzr 無法讀取（檔案不完整或已損壞），無法編輯臉孔。 -> ok"),
+              std::string::npos)
+        << boxes;
+    ExpectDrawnBox(captures / "messagebox-1.png");
+    // The editor is still there after the box: its paper page with the
+    // portrait's frame.
+    e2e::Picture after;
+    ASSERT_TRUE(e2e::ReadPng(captures / "after.png", after));
+    EXPECT_GT(e2e::Colours(after, e2e::Area{20, 60, 300, 330}), 20);
+    const std::string log = e2e::Slurp(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SUPPORT.LOG");
+    EXPECT_NE(log.find("M_FC00.qzr"), std::string::npos) << log;
+}
+
 }  // namespace
