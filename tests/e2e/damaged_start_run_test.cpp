@@ -13,8 +13,13 @@ namespace fs = std::filesystem;
 
 using DamagedStartRun = e2e::HeadlessRun;
 
-// The error box drawn over the middle of the screen: its grey face.
-void ExpectDrawnBox(const fs::path& capture) {
+// The error box drawn over the middle of the screen: its grey face. The
+// capture is kept beside the run's folder under the case's name, to be
+// looked at (TESSALY_E2E_KEEP keeps the folder).
+void ExpectDrawnBox(const fs::path& capture, const std::string& name) {
+    const fs::path kept = capture.parent_path().parent_path() / "boxes" / (name + ".png");
+    fs::create_directories(kept.parent_path());
+    if (fs::exists(capture)) fs::copy_file(capture, kept, fs::copy_options::overwrite_existing);
     e2e::Picture box;
     ASSERT_TRUE(e2e::ReadPng(capture, box)) << capture;
     int face = 0;
@@ -77,7 +82,7 @@ TEST_F(DamagedStartRun, ADamagedSaveMetInPlayIsToldAndTheTitleMenuComesBack) {
         const std::string boxes = e2e::Slurp(captures / "messagebox.log");
         EXPECT_NE(boxes.find(c.shown), std::string::npos) << boxes;
         EXPECT_NE(boxes.find("要結束Orvane Tessaly嗎？ -> yes"), std::string::npos) << boxes;
-        ExpectDrawnBox(captures / "messagebox-1.png");
+        ExpectDrawnBox(captures / "messagebox-1.png", c.name);
         // The title menu after the box: the red tile of "重新開始" at the upper left.
         e2e::Picture after;
         ASSERT_TRUE(e2e::ReadPng(captures / "after.png", after));
@@ -128,7 +133,7 @@ TEST_F(DamagedStartRun, EachDamagedFileReadAtTheStartIsToldAndTheTitleFollows) {
 
         const std::string boxes = e2e::Slurp(captures / "messagebox.log");
         EXPECT_NE(boxes.find(c.shown), std::string::npos) << boxes;
-        ExpectDrawnBox(captures / "messagebox-1.png");
+        ExpectDrawnBox(captures / "messagebox-1.png", fs::path(c.file).filename().string());
         EXPECT_NE(boxes.find("要結束Orvane Tessaly嗎？ -> yes"), std::string::npos) << boxes;
         const std::string log = e2e::Slurp(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SUPPORT.LOG");
         const std::string name = fs::path(c.file).filename().string();
@@ -163,7 +168,7 @@ TEST_F(DamagedStartRun, DamagedFacePartsAreToldWhenTheFaceIsToBeEdited) {
     EXPECT_NE(boxes.find("臉部零件檔案 M_FC00.qzr 無法讀取（檔案不完整或已損壞），無法編輯臉孔。 -> ok"),
               std::string::npos)
         << boxes;
-    ExpectDrawnBox(captures / "messagebox-1.png");
+    ExpectDrawnBox(captures / "messagebox-1.png", "face-parts");
     // The editor is still there after the box: its paper page with the
     // portrait's frame.
     e2e::Picture after;
